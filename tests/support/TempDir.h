@@ -1,0 +1,27 @@
+// A temporary folder that a test owns and that is removed with it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace vxtest {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::filesystem::path& p) const { return path_ / p; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Whole file as bytes, and a file written from bytes.
+std::string readFile(const std::filesystem::path& p);
+void writeFile(const std::filesystem::path& p, const std::string& bytes);
+
+} // namespace vxtest
