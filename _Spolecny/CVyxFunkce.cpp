@@ -1,0 +1,184 @@
+#include "_Spolecny/CVyxFunkce.h"
+
+#include "os/Czech.h"
+
+#include <cwchar>
+#include <unordered_map>
+
+CVyxException::CVyxException(const char* message, int line, const char* sourceFile)
+{
+    m_text = message ? message : "";
+    m_text += ", Line ";
+    m_text += std::to_string(line);
+    m_text += ",\n";
+    m_text += sourceFile ? sourceFile : "";
+}
+
+CVyxException::CVyxException(const char* message, int line, const char* sourceFile, int errorCode)
+{
+    m_text = message ? message : "";
+    m_text += " - ";
+    m_text += std::to_string(errorCode);
+    m_text += ", Line ";
+    m_text += std::to_string(line);
+    m_text += ",\n";
+    m_text += sourceFile ? sourceFile : "";
+}
+
+const char* CVyxException::what() const noexcept
+{
+    return m_text.c_str();
+}
+
+CVyxEasyExcept::CVyxEasyExcept(const wchar_t* text)
+    : m_text(text ? text : L"")
+{
+}
+
+const wchar_t* CVyxEasyExcept::GetText() const
+{
+    return m_text.c_str();
+}
+
+wchar_t* NaVelkaPismena(wchar_t* text)
+{
+    if (!text)
+        return text;
+    for (wchar_t* p = text; *p; ++p)
+        *p = os::cz::toUpper(*p);
+    return text;
+}
+
+std::wstring& NaVelkaPismena(std::wstring& text)
+{
+    os::cz::toUpper(text);
+    return text;
+}
+
+wchar_t ToUpperCz(wchar_t ch)
+{
+    return os::cz::toUpper(ch);
+}
+
+wchar_t UpperCaseCharCallback(wchar_t& ch)
+{
+    if (!os::cz::isLower(ch))
+        return 0;
+    ch = ToUpperCz(ch);
+    return ch;
+}
+
+namespace {
+
+// Letters of code page 1250 with a diacritic mark, a stroke or the sharp s, and the plain
+// letter that stands for each.
+const std::unordered_map<wchar_t, wchar_t>& diacriticsTable()
+{
+    static const std::unordered_map<wchar_t, wchar_t> table = [] {
+        struct Row { wchar_t plain; const wchar_t* letters; };
+        static const Row rows[] = {
+            {L'A', L"ÁÂÄĂĄ"}, {L'a', L"áâäăą"}, {L'C', L"ÇĆČ"}, {L'c', L"çćč"},
+            {L'D', L"ĎĐ"},    {L'd', L"ďđ"},    {L'E', L"ÉËĘĚ"}, {L'e', L"éëęě"},
+            {L'I', L"ÍÎ"},    {L'i', L"íî"},    {L'L', L"ĹĽŁ"},  {L'l', L"ĺľł"},
+            {L'N', L"ŃŇ"},    {L'n', L"ńň"},    {L'O', L"ÓÔÖŐ"}, {L'o', L"óôöő"},
+            {L'R', L"ŔŘ"},    {L'r', L"ŕř"},    {L'S', L"ŚŞŠ"},  {L's', L"ßśşš"},
+            {L'T', L"ŢŤ"},    {L't', L"ţť"},    {L'U', L"ÚÜŮŰ"}, {L'u', L"úüůű"},
+            {L'Y', L"Ý"},     {L'y', L"ý"},     {L'Z', L"ŹŻŽ"},  {L'z', L"źżž"},
+        };
+        std::unordered_map<wchar_t, wchar_t> t;
+        for (const Row& r : rows)
+            for (const wchar_t* p = r.letters; *p; ++p)
+                t.emplace(*p, r.plain);
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+wchar_t* OdstranDiakritiku(wchar_t* text)
+{
+    if (!text)
+        return nullptr;
+    const auto& table = diacriticsTable();
+    for (wchar_t* p = text; *p; ++p) {
+        auto it = table.find(*p);
+        if (it != table.end())
+            *p = it->second;
+    }
+    return text;
+}
+
+std::wstring& OdstranDiakritiku(std::wstring& text)
+{
+    const auto& table = diacriticsTable();
+    for (wchar_t& c : text) {
+        auto it = table.find(c);
+        if (it != table.end())
+            c = it->second;
+    }
+    return text;
+}
+
+std::wstring NormalizovanyKlic(const std::wstring& name)
+{
+    std::wstring key = name;
+    OdstranDiakritiku(key);
+    NaVelkaPismena(key);
+    return key;
+}
+
+std::wstring& Orizni(std::wstring& text)
+{
+    std::size_t begin = 0;
+    while (begin < text.size() && os::cz::isSpace(text[begin]))
+        ++begin;
+    text.erase(0, begin);
+    std::size_t end = text.size();
+    while (end > 0 && os::cz::isSpace(text[end - 1]))
+        --end;
+    text.erase(end);
+    return text;
+}
+
+std::wstring OriznutaKopie(std::wstring text)
+{
+    Orizni(text);
+    return text;
+}
+
+std::wstring OrizniText(const wchar_t* text)
+{
+    return OriznutaKopie(text ? std::wstring(text) : std::wstring());
+}
+
+std::list<std::wstring> RozdelPodleStredniku(const std::wstring& text)
+{
+    std::list<std::wstring> pieces;
+    if (text.empty())
+        return pieces;
+    std::size_t p = 0;
+    for (;;) {
+        std::size_t semicolon = text.find(L';', p);
+        std::wstring piece = text.substr(p, semicolon == std::wstring::npos ? std::wstring::npos : semicolon - p);
+        Orizni(piece);
+        if (!piece.empty())
+            pieces.push_back(std::move(piece));
+        if (semicolon == std::wstring::npos)
+            break;
+        p = semicolon + 1;
+    }
+    return pieces;
+}
+
+std::wstring NormalizujNazev(const std::wstring& name)
+{
+    auto separator = [](wchar_t c) { return c == L'_' || c == L'-' || c == L'.' || c == L' '; };
+    std::size_t k = 0;
+    while (k < name.size() && separator(name[k]))
+        ++k;
+    std::size_t e = name.size();
+    while (e > k && separator(name[e - 1]))
+        --e;
+    return name.substr(k, e - k);
+}

@@ -1,0 +1,98 @@
+#include "_Spolecny/CVyxFunkce.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+TEST(CVyxException, TextIsMessageLineAndFile)
+{
+    CVyxException e("Chyba při úpravě řetězce", 318, "src/CVyxFunkce.cpp", 22);
+    EXPECT_STREQ(e.what(), "Chyba při úpravě řetězce - 22, Line 318,\nsrc/CVyxFunkce.cpp");
+    EXPECT_STREQ(CVyxException("x", -7, "f").what(), "x, Line -7,\nf");
+    EXPECT_STREQ(CVyxException("x", 0, "f").what(), "x, Line 0,\nf");
+}
+
+TEST(CVyxException, CopyHasItsOwnText)
+{
+    try {
+        VYX_THROW("Duplicitní prvek");
+    } catch (const std::exception& caught) {
+        CVyxException copy = dynamic_cast<const CVyxException&>(caught);
+        EXPECT_STREQ(copy.what(), caught.what());
+        EXPECT_NE(copy.what(), caught.what());
+        EXPECT_EQ(std::string(copy.what()).rfind("Duplicitní prvek, Line ", 0), 0u);
+    }
+}
+
+TEST(CVyxEasyExcept, PassesHandlersForStandardExceptions)
+{
+    bool standardCaught = false;
+    bool easyCaught = false;
+    try {
+        try {
+            throw CVyxEasyExcept(L"Hladinu nelze otevřít ani pro čtení");
+        } catch (const std::exception&) {
+            standardCaught = true;
+        }
+    } catch (const CVyxEasyExcept& e) {
+        easyCaught = std::wstring(e.GetText()) == L"Hladinu nelze otevřít ani pro čtení";
+    }
+    EXPECT_FALSE(standardCaught);
+    EXPECT_TRUE(easyCaught);
+}
+
+TEST(TextHelpers, DiacriticsAndUpperCase)
+{
+    struct Case { std::wstring in, plain; };
+    const Case cases[] = {
+        {L"Žluťoučký kůň", L"Zlutoucky kun"},
+        {L"ß", L"s"},
+        {L"Łódź", L"Lodz"},
+        {L"Àñ?", L"Àñ?"},
+        {L"", L""},
+    };
+    for (const Case& c : cases) {
+        std::wstring s = c.in;
+        EXPECT_EQ(OdstranDiakritiku(s), c.plain);
+        std::vector<wchar_t> buf(c.in.begin(), c.in.end());
+        buf.push_back(0);
+        EXPECT_EQ(std::wstring(OdstranDiakritiku(buf.data())), c.plain);
+    }
+    EXPECT_EQ(OdstranDiakritiku(static_cast<wchar_t*>(nullptr)), nullptr);
+
+    std::wstring koty = L"kóty";
+    EXPECT_EQ(NaVelkaPismena(koty), L"KÓTY");
+    EXPECT_EQ(NormalizovanyKlic(L"kóty"), L"KOTY");
+    EXPECT_EQ(NormalizovanyKlic(L"VC_popisy_velké"), L"VC_POPISY_VELKE");
+    std::wstring empty;
+    EXPECT_EQ(NaVelkaPismena(empty), L"");
+}
+
+TEST(TextHelpers, UpperCaseCharCallback)
+{
+    struct Case { wchar_t in, stored, returned; };
+    const Case cases[] = {{L'ř', L'Ř', L'Ř'}, {L'a', L'A', L'A'}, {L'7', L'7', 0}, {L'Q', L'Q', 0}, {L'-', L'-', 0}};
+    for (const Case& c : cases) {
+        wchar_t ch = c.in;
+        EXPECT_EQ(UpperCaseCharCallback(ch), c.returned);
+        EXPECT_EQ(ch, c.stored);
+    }
+    EXPECT_EQ(ToUpperCz(L'ž'), L'Ž');
+}
+
+TEST(TextHelpers, TrimSplitAndSeparators)
+{
+    EXPECT_EQ(OrizniText(L" \t\r\n\v\f "), L"");
+    EXPECT_EQ(OrizniText(L"  a b \n"), L"a b");
+    EXPECT_EQ(OriznutaKopie(L"\tx"), L"x");
+
+    EXPECT_EQ(RozdelPodleStredniku(L" a ; ;b;"), (std::list<std::wstring>{L"a", L"b"}));
+    EXPECT_TRUE(RozdelPodleStredniku(L";;").empty());
+    EXPECT_TRUE(RozdelPodleStredniku(L"").empty());
+    EXPECT_EQ(RozdelPodleStredniku(L"PT;UT;HTU"), (std::list<std::wstring>{L"PT", L"UT", L"HTU"}));
+
+    EXPECT_EQ(NormalizujNazev(L"__CARA-1."), L"CARA-1");
+    EXPECT_EQ(NormalizujNazev(L"_-. "), L"");
+    EXPECT_EQ(NormalizujNazev(L""), L"");
+    EXPECT_EQ(NormalizujNazev(L"Čára"), L"Čára");
+}
