@@ -1,0 +1,995 @@
+#include "os/Registry.h"
+
+#include "os/Text.h"
+
+#include <unicode/uchar.h>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace os {
+
+// ---------------------------------------------------------------------------------------
+// Values
+
+RegValue RegValue::string(std::wstring_view text)
+{
+    return units(toUtf16(text));
+}
+
+RegValue RegValue::units(std::u16string_view units)
+{
+    RegValue v;
+    v.type = RegType::String;
+    v.data.reserve(units.size() * 2 + 2);
+    for (char16_t u : units) {
+        v.data.push_back(static_cast<char>(u & 0xFF));
+        v.data.push_back(static_cast<char>(u >> 8));
+    }
+    v.data.append(2, '\0');
+    return v;
+}
+
+RegValue RegValue::binary(std::string_view bytes)
+{
+    return RegValue{RegType::Binary, std::string(bytes)};
+}
+
+namespace {
+
+std::string littleEndian(std::uint64_t v, int width)
+{
+    std::string s;
+    for (int i = 0; i < width; ++i)
+        s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return s;
+}
+
+} // namespace
+
+RegValue RegValue::binary8(std::uint8_t v) { return {RegType::Binary, littleEndian(v, 1)}; }
+RegValue RegValue::binary16(std::uint16_t v) { return {RegType::Binary, littleEndian(v, 2)}; }
+RegValue RegValue::binary32(std::uint32_t v) { return {RegType::Binary, littleEndian(v, 4)}; }
+RegValue RegValue::dword(std::uint32_t v) { return {RegType::Dword, littleEndian(v, 4)}; }
+
+std::u16string RegValue::unitsUpToTerminator() const
+{
+    std::u16string out;
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+        auto u = static_cast<char16_t>(static_cast<unsigned char>(data[i]) |
+                                       (static_cast<unsigned char>(data[i + 1]) << 8));
+        if (u == 0)
+            break;
+        out.push_back(u);
+    }
+    return out;
+}
+
+std::wstring RegValue::text() const
+{
+    return fromUtf16(unitsUpToTerminator());
+}
+
+// ---------------------------------------------------------------------------------------
+// Hive trees
+
+namespace {
+
+std::wstring fold(std::wstring_view s)
+{
+    std::wstring out;
+    out.reserve(s.size());
+    for (wchar_t c : s)
+        out.push_back(static_cast<wchar_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT)));
+    return out;
+}
+
+bool hasControl(std::wstring_view s)
+{
+    for (wchar_t c : s)
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
+// Splits a key name into its parts; false for an empty part or a control character.
+bool splitKey(std::wstring_view key, std::vector<std::wstring>& parts)
+{
+    parts.clear();
+    if (!key.empty() && key.back() == L'\\')
+        key.remove_suffix(1);
+    if (key.empty())
+        return true;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = key.find(L'\\', start);
+        std::wstring_view part = key.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start);
+        if (part.empty() || hasControl(part))
+            return false;
+        parts.emplace_back(part);
+        if (end == std::wstring_view::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
+struct Node {
+    std::wstring name;
+    std::vector<std::pair<std::wstring, RegValue>> values;   // creation order
+    std::map<std::wstring, std::unique_ptr<Node>> children;  // by folded name
+
+    Node* child(const std::wstring& name) const
+    {
+        auto it = children.find(fold(name));
+        return it == children.end() ? nullptr : it->second.get();
+    }
+    Node* childOrNew(const std::wstring& name)
+    {
+        auto& slot = children[fold(name)];
+        if (!slot) {
+            slot = std::make_unique<Node>();
+            slot->name = name;
+        }
+        return slot.get();
+    }
+    RegValue* value(std::wstring_view name)
+    {
+        std::wstring f = fold(name);
+        for (auto& [n, v] : values)
+            if (fold(n) == f)
+                return &v;
+        return nullptr;
+    }
+    void setValue(std::wstring_view name, RegValue v)
+    {
+        if (RegValue* existing = value(name))
+            *existing = std::move(v);
+        else
+            values.emplace_back(std::wstring(name), std::move(v));
+    }
+};
+
+Node* findKey(Node* root, const std::vector<std::wstring>& parts)
+{
+    Node* n = root;
+    for (const auto& p : parts) {
+        n = n->child(p);
+        if (!n)
+            return nullptr;
+    }
+    return n;
+}
+
+const char* rootName(Hive h)
+{
+    return h == Hive::LocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
+
+const char* fileName(Hive h)
+{
+    return h == Hive::LocalMachine ? "HKLM.reg" : "HKCU.reg";
+}
+
+constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
+
+// ---------------------------------------------------------------------------------------
+// Parsing the ".reg" text
+
+struct ParseError {
+    std::size_t line = 0;
+    std::string reason;
+};
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool equalsAsciiNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Reads a quoted text starting at s[pos] == '"'; pos ends after the closing quote.
+bool parseQuoted(std::string_view s, std::size_t& pos, std::string& out, std::string& why)
+{
+    out.clear();
+    ++pos;
+    while (pos < s.size()) {
+        char c = s[pos++];
+        if (c == '"')
+            return true;
+        if (c == '\\') {
+            if (pos >= s.size())
+                break;
+            char e = s[pos++];
+            if (e != '\\' && e != '"') {
+                why = std::string("unknown escape \\") + e + " in a quoted text (a backslash is written \\\\)";
+                return false;
+            }
+            out.push_back(e);
+        } else {
+            out.push_back(c);
+        }
+    }
+    why = "a quoted text has no closing quote";
+    return false;
+}
+
+bool parseHexBytes(std::string_view s, std::string& out, std::string& why)
+{
+    out.clear();
+    s = trim(s);
+    if (s.empty())
+        return true;
+    std::size_t pos = 0;
+    for (;;) {
+        std::string_view rest = s.substr(pos);
+        std::size_t comma = rest.find(',');
+        std::string_view tok = trim(rest.substr(0, comma));
+        if (tok.size() != 2 || hexDigit(tok[0]) < 0 || hexDigit(tok[1]) < 0) {
+            why = "\"" + std::string(tok) + "\" is not a byte of two hex digits";
+            return false;
+        }
+        out.push_back(static_cast<char>(hexDigit(tok[0]) * 16 + hexDigit(tok[1])));
+        if (comma == std::string_view::npos)
+            return true;
+        pos += comma + 1;
+        if (trim(s.substr(pos)).empty())
+            return true;   // a trailing comma
+    }
+}
+
+bool parseHive(std::string_view text, Hive hive, Node& root, ParseError& err)
+{
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+
+    bool anyContent = false;
+    for (auto l : lines)
+        if (!trim(l).empty())
+            anyContent = true;
+    if (!anyContent)
+        return true;   // an empty file is an empty hive
+
+    auto fail = [&](std::size_t line, std::string reason) {
+        err.line = line + 1;
+        err.reason = std::move(reason);
+        return false;
+    };
+
+    if (trim(lines[0]) != kHeader)
+        return fail(0, "the first line must be \"" + std::string(kHeader) + "\"");
+
+    Node* current = nullptr;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::string_view line = trim(lines[i]);
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (toUtf8(fromUtf8(line)) != line)
+            return fail(i, "the line is not UTF-8 text");
+
+        if (line.front() == '[') {
+            if (line.back() != ']')
+                return fail(i, "a key line must end with \"]\"");
+            std::string_view inner = line.substr(1, line.size() - 2);
+            if (!inner.empty() && inner.front() == '-')
+                return fail(i, "a key deletion (\"[-...]\") does not belong in a hive file");
+            std::size_t slash = inner.find('\\');
+            std::string_view top = inner.substr(0, slash);
+            if (!equalsAsciiNoCase(top, rootName(hive)))
+                return fail(i, "the key must lie under " + std::string(rootName(hive)));
+            std::vector<std::wstring> parts;
+            std::wstring rest = slash == std::string_view::npos ? std::wstring() : fromUtf8(inner.substr(slash + 1));
+            if (!splitKey(rest, parts) || (slash != std::string_view::npos && parts.empty()))
+                return fail(i, "the key name has an empty part or a control character");
+            current = &root;
+            for (const auto& p : parts)
+                current = current->childOrNew(p);
+            continue;
+        }
+
+        if (!current)
+            return fail(i, "a value must follow a key line \"[...]\"");
+
+        std::size_t pos = 0;
+        std::string name, why;
+        if (line.front() == '@') {
+            pos = 1;
+        } else if (line.front() == '"') {
+            if (!parseQuoted(line, pos, name, why))
+                return fail(i, why);
+        } else {
+            return fail(i, "a value line must start with a quoted name or @");
+        }
+        std::string_view rest = trim(line.substr(pos));
+        if (rest.empty() || rest.front() != '=')
+            return fail(i, "\"=\" expected after the value name");
+        rest = trim(rest.substr(1));
+
+        RegValue value;
+        if (!rest.empty() && rest.front() == '"') {
+            std::size_t p = 0;
+            std::string s;
+            if (!parseQuoted(rest, p, s, why))
+                return fail(i, why);
+            if (!trim(rest.substr(p)).empty())
+                return fail(i, "unexpected text after the quoted value");
+            value = RegValue::string(fromUtf8(s));
+        } else if (rest.substr(0, 6) == "dword:") {
+            std::string_view digits = trim(rest.substr(6));
+            if (digits.empty() || digits.size() > 8)
+                return fail(i, "a dword needs one to eight hex digits");
+            std::uint32_t v = 0;
+            for (char c : digits) {
+                if (hexDigit(c) < 0)
+                    return fail(i, "a dword needs one to eight hex digits");
+                v = v * 16 + static_cast<std::uint32_t>(hexDigit(c));
+            }
+            value = RegValue::dword(v);
+        } else if (rest.substr(0, 3) == "hex") {
+            std::size_t start = i;
+            std::uint32_t type = 3;
+            std::string_view after = rest.substr(3);
+            if (!after.empty() && after.front() == '(') {
+                std::size_t close = after.find(')');
+                if (close == std::string_view::npos || close == 1 || close > 9)
+                    return fail(i, "hex(N) needs a type number of one to eight hex digits");
+                type = 0;
+                for (char c : after.substr(1, close - 1)) {
+                    if (hexDigit(c) < 0)
+                        return fail(i, "hex(N) needs a type number of one to eight hex digits");
+                    type = type * 16 + static_cast<std::uint32_t>(hexDigit(c));
+                }
+                after.remove_prefix(close + 1);
+            }
+            if (after.empty() || after.front() != ':')
+                return fail(i, "\":\" expected after hex");
+            std::string bytesText(trim(after.substr(1)));
+            while (!bytesText.empty() && bytesText.back() == '\\') {
+                bytesText.pop_back();
+                if (++i >= lines.size() || trim(lines[i]).empty())
+                    return fail(start, "the continued hex value has no continuation line");
+                std::string_view next = trim(lines[i]);
+                if (toUtf8(fromUtf8(next)) != next)
+                    return fail(i, "the line is not UTF-8 text");
+                bytesText += next;
+            }
+            std::string bytes;
+            if (!parseHexBytes(bytesText, bytes, why))
+                return fail(start, why);
+            value.type = static_cast<RegType>(type);
+            value.data = std::move(bytes);
+        } else if (rest == "-") {
+            return fail(i, "a value deletion (\"=-\") does not belong in a hive file");
+        } else {
+            return fail(i, "the value must be a quoted text, dword:, hex: or hex(N):");
+        }
+        std::wstring wname = fromUtf8(name);
+        if (hasControl(wname))
+            return fail(i, "the value name has a control character");
+        current->setValue(wname, std::move(value));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing the ".reg" text
+
+void appendQuoted(std::string& out, std::string_view utf8)
+{
+    out.push_back('"');
+    for (char c : utf8) {
+        if (c == '\\' || c == '"')
+            out.push_back('\\');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+// A string value that can be written as a quoted text: whole units, exactly one zero unit
+// at the end, well-formed UTF-16, no control characters.
+bool plainText(const RegValue& v, std::wstring& text)
+{
+    if (v.data.size() < 2 || v.data.size() % 2 != 0)
+        return false;
+    std::u16string u = v.unitsUpToTerminator();
+    if (u.size() * 2 + 2 != v.data.size())
+        return false;
+    for (std::size_t i = 0; i < u.size(); ++i) {
+        char16_t c = u[i];
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+            return false;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= u.size() || u[i + 1] < 0xDC00 || u[i + 1] > 0xDFFF)
+                return false;
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+    }
+    text = fromUtf16(u);
+    return true;
+}
+
+void appendHex(std::string& out, std::string head, const std::string& data)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string line = std::move(head);
+    bool anyOnLine = false;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        auto b = static_cast<unsigned char>(data[i]);
+        std::string tok{digits[b >> 4], digits[b & 15]};
+        if (i + 1 < data.size())
+            tok.push_back(',');
+        if (anyOnLine && line.size() + tok.size() + 1 > 80) {
+            out += line;
+            out += "\\\n";
+            line = "  ";
+        }
+        line += tok;
+        anyOnLine = true;
+    }
+    out += line;
+    out.push_back('\n');
+}
+
+void appendValue(std::string& out, const std::wstring& name, const RegValue& v)
+{
+    std::string head;
+    if (name.empty())
+        head = "@";
+    else
+        appendQuoted(head, toUtf8(name));
+    head.push_back('=');
+
+    std::wstring text;
+    if (v.type == RegType::String && plainText(v, text)) {
+        out += head;
+        appendQuoted(out, toUtf8(text));
+        out.push_back('\n');
+    } else if (v.type == RegType::Dword && v.data.size() == 4) {
+        char buf[16];
+        std::uint32_t n = 0;
+        for (int i = 3; i >= 0; --i)
+            n = (n << 8) | static_cast<unsigned char>(v.data[static_cast<std::size_t>(i)]);
+        std::snprintf(buf, sizeof buf, "dword:%08x", n);
+        out += head + buf + "\n";
+    } else if (v.type == RegType::Binary) {
+        appendHex(out, head + "hex:", v.data);
+    } else {
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "hex(%x):", static_cast<unsigned>(v.type));
+        appendHex(out, head + buf, v.data);
+    }
+}
+
+void appendNode(std::string& out, const Node& n, const std::string& path, bool isRoot)
+{
+    if (!isRoot || !n.values.empty()) {
+        out += "[" + path + "]\n";
+        for (const auto& [name, value] : n.values)
+            appendValue(out, name, value);
+        out.push_back('\n');
+    }
+    for (const auto& [key, child] : n.children)
+        appendNode(out, *child, path + "\\" + toUtf8(child->name), false);
+}
+
+std::string serialize(const Node& root, Hive hive)
+{
+    std::string out(kHeader);
+    out += "\n\n";
+    appendNode(out, root, rootName(hive), true);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Process-wide state
+
+struct Hook {
+    Hive hive;
+    std::vector<std::wstring> prefix;   // folded parts
+    bool keyLevel;                      // true: the key itself; false: its values
+    int code;
+};
+
+struct HiveCache {
+    fs::path file;
+    bool valid = false;     // `root` and `error` reflect `raw` of `file`
+    bool exists = false;
+    std::string raw;
+    int error = Registry::Ok;
+    std::string problem;
+    std::unique_ptr<Node> root;
+};
+
+struct State {
+    std::mutex mutex;
+    std::optional<fs::path> folder;
+    HiveCache hives[2];
+    bool machineWritable = false;
+    std::vector<Hook> hooks;
+    std::set<std::string> reported;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+HiveCache& cacheOf(State& st, Hive h)
+{
+    return st.hives[h == Hive::LocalMachine ? 0 : 1];
+}
+
+fs::path folderFor(const State& st, Hive h)
+{
+    if (st.folder)
+        return *st.folder;
+    if (const char* v = std::getenv("VYX_REGISTRY"); v && *v)
+        return v;
+    if (h == Hive::LocalMachine)
+        return "/etc/pilverando";
+    if (const char* v = std::getenv("XDG_CONFIG_HOME"); v && *v)
+        return fs::path(v) / "pilverando";
+    if (const char* v = std::getenv("HOME"); v && *v)
+        return fs::path(v) / ".config" / "pilverando";
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        return fs::path(pw->pw_dir) / ".config" / "pilverando";
+    return fs::path(".config") / "pilverando";
+}
+
+// Reads the whole file; a missing file is not an error.
+bool readWhole(const fs::path& p, std::string& out, bool& exists, std::string& why)
+{
+    out.clear();
+    exists = false;
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return true;
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat sb {};
+    if (::fstat(fd, &sb) == 0 && S_ISDIR(sb.st_mode)) {
+        ::close(fd);
+        why = "it is a folder";
+        return false;
+    }
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            why = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    exists = true;
+    return true;
+}
+
+void report(State& st, const std::string& problem)
+{
+    if (st.reported.insert(problem).second)
+        std::fprintf(stderr, "registry: %s\n", problem.c_str());
+}
+
+// Brings the cache of a hive up to date with its file.
+int refresh(State& st, Hive h)
+{
+    HiveCache& c = cacheOf(st, h);
+    fs::path file = folderFor(st, h) / fileName(h);
+    if (file != c.file) {
+        c = HiveCache{};
+        c.file = file;
+    }
+    std::string raw, why;
+    bool exists = false;
+    if (!readWhole(file, raw, exists, why)) {
+        c.valid = false;
+        c.root.reset();
+        c.error = Registry::HiveUnreadable;
+        c.problem = file.string() + ": the registry file cannot be read (" + why +
+                    "); its values can be neither read nor written";
+        report(st, c.problem);
+        return c.error;
+    }
+    if (c.valid && exists == c.exists && raw == c.raw)
+        return c.error;
+
+    c.raw = std::move(raw);
+    c.exists = exists;
+    c.valid = true;
+    auto root = std::make_unique<Node>();
+    ParseError err;
+    if (exists && !parseHive(c.raw, h, *root, err)) {
+        c.root.reset();
+        c.error = Registry::HiveDamaged;
+        c.problem = file.string() + ":" + std::to_string(err.line) + ": the registry file is damaged: " +
+                    err.reason + "; its values can be neither read nor written until it is mended";
+        report(st, c.problem);
+        return c.error;
+    }
+    if (!c.problem.empty())
+        st.reported.erase(c.problem);
+    c.root = std::move(root);
+    c.error = Registry::Ok;
+    c.problem.clear();
+    return Registry::Ok;
+}
+
+// Writes the cached tree of a hive to its file through a temporary file.
+int writeHive(HiveCache& c, Hive h)
+{
+    const std::string text = serialize(*c.root, h);
+    static std::atomic<unsigned> counter{0};
+    fs::path tmp = c.file.parent_path() /
+                   ("." + std::string(fileName(h)) + ".tmp-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter++));
+    mode_t mode = 0644;
+    struct stat sb {};
+    if (::stat(c.file.c_str(), &sb) == 0)
+        mode = sb.st_mode & 07777;
+
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0)
+        return Registry::HiveUnwritable;
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(tmp.c_str(), c.file.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return Registry::HiveUnwritable;
+    }
+    c.raw = text;
+    c.exists = true;
+    c.valid = true;
+    return Registry::Ok;
+}
+
+// An advisory lock between processes that write the same hive.
+class FileLock {
+public:
+    explicit FileLock(const fs::path& p) : fd_(::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+    {
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
+    }
+    ~FileLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_;
+};
+
+bool underPrefix(const std::vector<std::wstring>& parts, const std::vector<std::wstring>& prefix)
+{
+    if (prefix.size() > parts.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (fold(parts[i]) != prefix[i])
+            return false;
+    return true;
+}
+
+int hookCode(const State& st, Hive h, const std::vector<std::wstring>& parts, bool keyLevel)
+{
+    for (const auto& hook : st.hooks)
+        if (hook.hive == h && hook.keyLevel == keyLevel && underPrefix(parts, hook.prefix))
+            return hook.code;
+    return Registry::Ok;
+}
+
+struct Change {
+    int code;
+    bool changed;
+};
+
+// Runs one change of a hive: permission checks, a fresh view of the file under the lock,
+// the change, and the new file. A failed write leaves the cache to be re-read.
+int mutate(Hive h, std::wstring_view key, bool valueLevel, const std::function<Change(Node&, const std::vector<std::wstring>&)>& change)
+{
+    State& st = state();
+    std::lock_guard lock(st.mutex);
+    std::vector<std::wstring> parts;
+    if (!splitKey(key, parts))
+        return Registry::BadName;
+    if (h == Hive::LocalMachine && !st.machineWritable)
+        return Registry::AccessDenied;
+    if (int code = hookCode(st, h, parts, true))
+        return code;
+    if (valueLevel)
+        if (int code = hookCode(st, h, parts, false))
+            return code;
+
+    fs::path folder = folderFor(st, h);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        return Registry::HiveUnwritable;
+    FileLock fileLock(folder / ("." + std::string(fileName(h)) + ".lock"));
+
+    if (int code = refresh(st, h))
+        return code;
+    HiveCache& c = cacheOf(st, h);
+    Change r = change(*c.root, parts);
+    if (r.code != Registry::Ok || !r.changed)
+        return r.code;
+    int code = writeHive(c, h);
+    if (code != Registry::Ok)
+        c.valid = false;
+    return code;
+}
+
+// Runs a read of a hive.
+int inspect(Hive h, std::wstring_view key, const std::function<int(Node&)>& look)
+{
+    State& st = state();
+    std::lock_guard lock(st.mutex);
+    std::vector<std::wstring> parts;
+    if (!splitKey(key, parts))
+        return Registry::BadName;
+    if (int code = refresh(st, h))
+        return code;
+    Node* n = findKey(cacheOf(st, h).root.get(), parts);
+    if (!n)
+        return Registry::NotFound;
+    return look(*n);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Registry
+
+int Registry::getValue(Hive hive, std::wstring_view key, std::wstring_view name, RegValue& out)
+{
+    return inspect(hive, key, [&](Node& n) {
+        RegValue* v = n.value(name);
+        if (!v)
+            return NotFound;
+        out = *v;
+        return Ok;
+    });
+}
+
+int Registry::openKey(Hive hive, std::wstring_view key)
+{
+    return inspect(hive, key, [](Node&) { return Ok; });
+}
+
+int Registry::listValues(Hive hive, std::wstring_view key, std::vector<std::wstring>& names)
+{
+    return inspect(hive, key, [&](Node& n) {
+        names.clear();
+        for (const auto& v : n.values)
+            names.push_back(v.first);
+        return Ok;
+    });
+}
+
+int Registry::listSubkeys(Hive hive, std::wstring_view key, std::vector<std::wstring>& names)
+{
+    return inspect(hive, key, [&](Node& n) {
+        names.clear();
+        for (const auto& c : n.children)
+            names.push_back(c.second->name);
+        return Ok;
+    });
+}
+
+int Registry::createKey(Hive hive, std::wstring_view key)
+{
+    return mutate(hive, key, false, [](Node& root, const std::vector<std::wstring>& parts) {
+        if (findKey(&root, parts))
+            return Change{Ok, false};
+        Node* n = &root;
+        for (const auto& p : parts)
+            n = n->childOrNew(p);
+        return Change{Ok, true};
+    });
+}
+
+int Registry::setValue(Hive hive, std::wstring_view key, std::wstring_view name, const RegValue& value)
+{
+    if (hasControl(name))
+        return BadName;
+    return mutate(hive, key, true, [&](Node& root, const std::vector<std::wstring>& parts) {
+        Node* n = &root;
+        for (const auto& p : parts)
+            n = n->childOrNew(p);
+        RegValue* old = n->value(name);
+        if (old && *old == value)
+            return Change{Ok, false};
+        n->setValue(name, value);
+        return Change{Ok, true};
+    });
+}
+
+int Registry::deleteValue(Hive hive, std::wstring_view key, std::wstring_view name)
+{
+    return mutate(hive, key, true, [&](Node& root, const std::vector<std::wstring>& parts) {
+        Node* n = findKey(&root, parts);
+        if (!n)
+            return Change{NotFound, false};
+        std::wstring f = fold(name);
+        for (auto it = n->values.begin(); it != n->values.end(); ++it)
+            if (fold(it->first) == f) {
+                n->values.erase(it);
+                return Change{Ok, true};
+            }
+        return Change{NotFound, false};
+    });
+}
+
+int Registry::deleteKey(Hive hive, std::wstring_view key)
+{
+    return mutate(hive, key, false, [&](Node& root, const std::vector<std::wstring>& parts) {
+        if (parts.empty())
+            return Change{AccessDenied, false};
+        std::vector<std::wstring> parentParts(parts.begin(), parts.end() - 1);
+        Node* parent = findKey(&root, parentParts);
+        if (!parent || !parent->children.erase(fold(parts.back())))
+            return Change{NotFound, false};
+        return Change{Ok, true};
+    });
+}
+
+fs::path Registry::hiveFile(Hive hive)
+{
+    State& st = state();
+    std::lock_guard lock(st.mutex);
+    return folderFor(st, hive) / fileName(hive);
+}
+
+void Registry::useFolder(std::optional<fs::path> folder)
+{
+    State& st = state();
+    std::lock_guard lock(st.mutex);
+    st.folder = std::move(folder);
+    for (auto& c : st.hives)
+        c = HiveCache{};
+}
+
+std::optional<fs::path> Registry::folderOverride()
+{
+    State& st = state();
+    std::lock_guard lock(st.mutex);
+    return st.folder;
+}
+
+void Registry::resetCaches()
+{
+    State& st = state();
+    std::lock_guard lock(st.mutex);
+    for (auto& c : st.hives)
+        c = HiveCache{};
+}
+
+std::string Registry::problem(Hive hive)
+{
+    State& st = state();
+    std::lock_guard lock(st.mutex);
+    refresh(st, hive);
+    return cacheOf(st, hive).problem;
+}
+
+void Registry::setMachineWritable(bool writable)
+{
+    State& st = state();
+    std::lock_guard lock(st.mutex);
+    st.machineWritable = writable;
+}
+
+namespace {
+
+void setHook(Hive hive, std::wstring_view keyPrefix, bool keyLevel, int code)
+{
+    State& st = state();
+    std::lock_guard lock(st.mutex);
+    std::vector<std::wstring> parts;
+    splitKey(keyPrefix, parts);
+    for (auto& p : parts)
+        p = fold(p);
+    std::erase_if(st.hooks, [&](const Hook& h) { return h.hive == hive && h.keyLevel == keyLevel && h.prefix == parts; });
+    if (code != Registry::Ok)
+        st.hooks.push_back(Hook{hive, std::move(parts), keyLevel, code});
+}
+
+} // namespace
+
+void Registry::setWriteProtected(Hive hive, std::wstring_view keyPrefix, bool isProtected)
+{
+    setHook(hive, keyPrefix, true, isProtected ? AccessDenied : Ok);
+}
+
+void Registry::setValueWriteFailure(Hive hive, std::wstring_view keyPrefix, int code)
+{
+    setHook(hive, keyPrefix, false, code);
+}
+
+void Registry::clearTestHooks()
+{
+    State& st = state();
+    std::lock_guard lock(st.mutex);
+    st.hooks.clear();
+    st.machineWritable = false;
+}
+
+} // namespace os

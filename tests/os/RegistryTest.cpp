@@ -1,0 +1,428 @@
+#include "os/Registry.h"
+#include "os/Text.h"
+
+#include "support/ScopedRegistry.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+using os::Hive;
+using os::RegType;
+using os::Registry;
+using os::RegValue;
+
+namespace {
+
+constexpr Hive CU = Hive::CurrentUser;
+constexpr Hive LM = Hive::LocalMachine;
+
+std::string bytes(std::initializer_list<int> list)
+{
+    std::string s;
+    for (int b : list)
+        s.push_back(static_cast<char>(b));
+    return s;
+}
+
+class RegistryTest : public ::testing::Test {
+protected:
+    vxtest::ScopedRegistry reg;
+
+    std::string fileText(Hive h = CU) const { return vxtest::readFile(reg.file(h)); }
+    void writeText(const std::string& text, Hive h = CU) const { vxtest::writeFile(reg.file(h), text); }
+    RegValue get(std::wstring_view key, std::wstring_view name, Hive h = CU) const
+    {
+        RegValue v;
+        EXPECT_EQ(Registry::getValue(h, key, name, v), Registry::Ok) << "reading " << os::toUtf8(name);
+        return v;
+    }
+};
+
+} // namespace
+
+TEST(RegValue, BytesAsWindowsStoresThem)
+{
+    EXPECT_EQ(RegValue::string(L"Ač").data, bytes({'A', 0, 0x0D, 0x01, 0, 0}));
+    EXPECT_EQ(RegValue::string(L"").data, bytes({0, 0}));
+    EXPECT_EQ(RegValue::string(L"\U0001F600").data.size(), 6u);   // a surrogate pair and the terminator
+    EXPECT_EQ(RegValue::units(u"\x0005\xFFFF").data, bytes({5, 0, 0xFF, 0xFF, 0, 0}));
+    EXPECT_EQ(RegValue::binary8(0x82).data, bytes({0x82}));
+    EXPECT_EQ(RegValue::binary16(0x0582).data, bytes({0x82, 0x05}));
+    EXPECT_EQ(RegValue::binary32(0x01020304).data, bytes({4, 3, 2, 1}));
+    EXPECT_EQ(RegValue::dword(20).type, RegType::Dword);
+    EXPECT_EQ(RegValue::dword(20).data, bytes({20, 0, 0, 0}));
+    // Units up to the first zero; whatever follows it is not text.
+    RegValue v{RegType::String, bytes({'a', 0, 0, 0, 'b', 0})};
+    EXPECT_EQ(v.text(), L"a");
+}
+
+TEST_F(RegistryTest, MissingFileIsAnEmptyHive)
+{
+    RegValue v;
+    EXPECT_EQ(Registry::getValue(CU, L"Software\\Pilverando", L"X", v), Registry::NotFound);
+    EXPECT_EQ(Registry::openKey(CU, L"Software"), Registry::NotFound);
+    EXPECT_EQ(Registry::openKey(CU, L""), Registry::Ok);
+    EXPECT_FALSE(std::filesystem::exists(reg.file(CU)));
+}
+
+TEST_F(RegistryTest, WrittenHiveReadsBackIdentically)
+{
+    const std::vector<std::pair<std::wstring, RegValue>> values = {
+        {L"InstallPath", RegValue::string(L"/opt/vyx/")},
+        {L"Czech \"quoted\" \\ name", RegValue::string(L"Chodník - dlažba;Zeleň;")},
+        {L"Empty", RegValue::string(L"")},
+        {L"", RegValue::string(L"unnamed")},
+        {L"Units", RegValue::units(u"\x0005\x0064\xD800\x0001")},     // numbers kept as units, a lone surrogate
+        {L"NoTerminator", RegValue{RegType::String, bytes({'a', 0, 'b', 0})}},
+        {L"OddString", RegValue{RegType::String, bytes({'a', 0, 'b'})}},
+        {L"Control", RegValue::string(L"a\tb\nc")},
+        {L"Astral", RegValue::string(L"\U0001F600")},
+        {L"Byte", RegValue::binary8(1)},
+        {L"Word", RegValue::binary16(0xFFFF)},
+        {L"Float", RegValue::binary32(0x41A00000)},
+        {L"EmptyBinary", RegValue::binary("")},
+        {L"LongBinary", RegValue::binary(std::string(300, '\x5A'))},
+        {L"Dword", RegValue::dword(0xFFFFFFFF)},
+        {L"ShortDword", RegValue{RegType::Dword, bytes({1, 2})}},
+        {L"Qword", RegValue{RegType::Qword, bytes({1, 2, 3, 4, 5, 6, 7, 8})}},
+        {L"OddType", RegValue{static_cast<RegType>(0x1234), bytes({9})}},
+    };
+    const std::wstring key = L"Software\\Pilverando\\VyxCut\\Nastaveni";
+    for (const auto& [name, value] : values)
+        ASSERT_EQ(Registry::setValue(CU, key, name, value), Registry::Ok) << os::toUtf8(name);
+    ASSERT_EQ(Registry::createKey(CU, L"Software\\Pilverando\\Common"), Registry::Ok);
+    const std::string written = fileText();
+
+    Registry::resetCaches();
+    for (const auto& [name, value] : values)
+        EXPECT_EQ(get(key, name), value) << os::toUtf8(name);
+    EXPECT_EQ(Registry::openKey(CU, L"Software\\Pilverando\\Common"), Registry::Ok);
+    std::vector<std::wstring> names;
+    ASSERT_EQ(Registry::listValues(CU, key, names), Registry::Ok);
+    ASSERT_EQ(names.size(), values.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(names[i], values[i].first);
+
+    // The re-read tree writes the same text again.
+    ASSERT_EQ(Registry::setValue(CU, key, L"Extra", RegValue::binary8(0)), Registry::Ok);
+    ASSERT_EQ(Registry::deleteValue(CU, key, L"Extra"), Registry::Ok);
+    EXPECT_EQ(fileText(), written);
+}
+
+TEST_F(RegistryTest, FileIsReadableRegExport)
+{
+    const std::wstring key = L"Software\\Pilverando\\VyxCut\\Nastaveni";
+    ASSERT_EQ(Registry::setValue(CU, key, L"ImplicitniPovrchy", RegValue::string(L"Zeleň;")), Registry::Ok);
+    ASSERT_EQ(Registry::setValue(CU, key, L"NASTAVENO", RegValue::binary8(1)), Registry::Ok);
+    ASSERT_EQ(Registry::setValue(CU, key, L"Main_DispStatus", RegValue::dword(20)), Registry::Ok);
+    ASSERT_EQ(Registry::setValue(CU, key, L"0", RegValue::units(u"\x0005\x0064")), Registry::Ok);
+    ASSERT_EQ(Registry::setValue(CU, key, L"Path", RegValue::string(L"C:\\x \"y\"")), Registry::Ok);
+    ASSERT_EQ(Registry::setValue(CU, L"Software\\Pilverando\\Common", L"", RegValue::string(L"QU")), Registry::Ok);
+    EXPECT_EQ(fileText(),
+              "Windows Registry Editor Version 5.00\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software]\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Pilverando]\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Pilverando\\Common]\n"
+              "@=\"QU\"\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Pilverando\\VyxCut]\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Pilverando\\VyxCut\\Nastaveni]\n"
+              "\"ImplicitniPovrchy\"=\"Zeleň;\"\n"
+              "\"NASTAVENO\"=hex:01\n"
+              "\"Main_DispStatus\"=dword:00000014\n"
+              "\"0\"=hex(1):05,00,64,00,00,00\n"
+              "\"Path\"=\"C:\\\\x \\\"y\\\"\"\n"
+              "\n");
+}
+
+TEST_F(RegistryTest, LongHexValuesWrapAndReadBack)
+{
+    std::string data;
+    for (int i = 0; i < 200; ++i)
+        data.push_back(static_cast<char>(i));
+    ASSERT_EQ(Registry::setValue(CU, L"K", L"Long", RegValue::binary(data)), Registry::Ok);
+    const std::string text = fileText();
+    std::size_t start = 0;
+    int lines = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+        start = end + 1;
+        ++lines;
+    }
+    EXPECT_GT(lines, 8);
+    Registry::resetCaches();
+    EXPECT_EQ(get(L"K", L"Long").data, data);
+}
+
+TEST_F(RegistryTest, HandWrittenFileIsAccepted)
+{
+    writeText("\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+              "\r\n"
+              "; install paths, written by hand\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Pilverando\\VyxCut]\r\n"
+              "  \"DataPath\" = \"/srv/vyx/data/\"  \r\n"
+              "\"Bytes\"=hex:01,02,\\\r\n"
+              "    03,04,\r\n"
+              "\"Number\"=dword:1A\r\n"
+              "\"Typed\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+              "\r\n"
+              "[hkey_current_user\\SOFTWARE\\pilverando\\vyxcut]\r\n"
+              "\"datapath\"=\"/srv/other/\"\r\n");
+    EXPECT_EQ(get(L"Software\\Pilverando\\VyxCut\\", L"DataPath").text(), L"/srv/other/");
+    EXPECT_EQ(get(L"Software\\Pilverando\\VyxCut", L"Bytes").data, bytes({1, 2, 3, 4}));
+    EXPECT_EQ(get(L"Software\\Pilverando\\VyxCut", L"Number"), RegValue::dword(26));
+    EXPECT_EQ(get(L"Software\\Pilverando\\VyxCut", L"Typed").type, RegType::Qword);
+    // The spelling of the first definition stays.
+    std::vector<std::wstring> names;
+    ASSERT_EQ(Registry::listSubkeys(CU, L"software", names), Registry::Ok);
+    EXPECT_EQ(names, std::vector<std::wstring>{L"Pilverando"});
+    ASSERT_EQ(Registry::listValues(CU, L"Software\\Pilverando\\VyxCut", names), Registry::Ok);
+    EXPECT_EQ(names.front(), L"DataPath");
+}
+
+TEST_F(RegistryTest, NamesAreCaseInsensitiveAndKeepTheirSpelling)
+{
+    ASSERT_EQ(Registry::setValue(CU, L"Software\\Pilverando\\Žluť", L"Hodnota", RegValue::binary8(1)), Registry::Ok);
+    EXPECT_EQ(get(L"SOFTWARE\\pilverando\\ŽLUŤ\\", L"HODNOTA"), RegValue::binary8(1));
+    ASSERT_EQ(Registry::setValue(CU, L"software\\PILVERANDO\\žluť", L"hodnota", RegValue::binary8(2)), Registry::Ok);
+    std::vector<std::wstring> names;
+    ASSERT_EQ(Registry::listValues(CU, L"Software\\Pilverando\\Žluť", names), Registry::Ok);
+    EXPECT_EQ(names, std::vector<std::wstring>{L"Hodnota"});
+    EXPECT_NE(fileText().find("[HKEY_CURRENT_USER\\Software\\Pilverando\\Žluť]"), std::string::npos);
+}
+
+TEST_F(RegistryTest, BadNamesAreRefused)
+{
+    for (std::wstring_view key : {L"\\Software", L"Software\\\\Pilverando", L"A\nB"}) {
+        RegValue v;
+        EXPECT_EQ(Registry::getValue(CU, key, L"x", v), Registry::BadName) << os::toUtf8(key);
+        EXPECT_EQ(Registry::setValue(CU, key, L"x", RegValue::binary8(1)), Registry::BadName) << os::toUtf8(key);
+    }
+    EXPECT_EQ(Registry::setValue(CU, L"K", L"line\nbreak", RegValue::binary8(1)), Registry::BadName);
+    EXPECT_FALSE(std::filesystem::exists(reg.file(CU)));
+}
+
+TEST_F(RegistryTest, DeletingValuesAndKeys)
+{
+    ASSERT_EQ(Registry::setValue(CU, L"A\\B\\C", L"v", RegValue::binary8(1)), Registry::Ok);
+    ASSERT_EQ(Registry::setValue(CU, L"A", L"w", RegValue::binary8(1)), Registry::Ok);
+    EXPECT_EQ(Registry::deleteValue(CU, L"A\\B\\C", L"V"), Registry::Ok);
+    EXPECT_EQ(Registry::deleteValue(CU, L"A\\B\\C", L"v"), Registry::NotFound);
+    EXPECT_EQ(Registry::deleteValue(CU, L"A\\X", L"v"), Registry::NotFound);
+    EXPECT_EQ(Registry::deleteKey(CU, L"a\\b"), Registry::Ok);
+    EXPECT_EQ(Registry::openKey(CU, L"A\\B\\C"), Registry::NotFound);
+    EXPECT_EQ(Registry::openKey(CU, L"A"), Registry::Ok);
+    EXPECT_EQ(Registry::deleteKey(CU, L"A\\B"), Registry::NotFound);
+    EXPECT_EQ(Registry::deleteKey(CU, L""), Registry::AccessDenied);
+    Registry::resetCaches();
+    EXPECT_EQ(Registry::openKey(CU, L"A\\B"), Registry::NotFound);
+    EXPECT_EQ(get(L"A", L"w"), RegValue::binary8(1));
+}
+
+TEST_F(RegistryTest, MachineHiveIsReadOnlyUnlessAllowed)
+{
+    EXPECT_EQ(Registry::setValue(LM, L"Software\\Pilverando", L"CommonDataPath", RegValue::string(L"/x/")),
+              Registry::AccessDenied);
+    EXPECT_EQ(Registry::createKey(LM, L"Software"), Registry::AccessDenied);
+    EXPECT_FALSE(std::filesystem::exists(reg.file(LM)));
+    reg.setMachineValue(L"Software\\Pilverando", L"CommonDataPath", RegValue::string(L"/x/"));
+    EXPECT_EQ(get(L"Software\\Pilverando", L"CommonDataPath", LM).text(), L"/x/");
+    EXPECT_NE(fileText(LM).find("[HKEY_LOCAL_MACHINE\\Software\\Pilverando]"), std::string::npos);
+    RegValue v;
+    EXPECT_EQ(Registry::getValue(CU, L"Software\\Pilverando", L"CommonDataPath", v), Registry::NotFound);
+}
+
+TEST_F(RegistryTest, WriteProtectedKeysAndTheirSubkeys)
+{
+    ASSERT_EQ(Registry::setValue(CU, L"Software\\A", L"v", RegValue::binary8(1)), Registry::Ok);
+    Registry::setWriteProtected(CU, L"software\\a", true);
+    EXPECT_EQ(Registry::createKey(CU, L"Software\\A"), Registry::AccessDenied);
+    EXPECT_EQ(Registry::createKey(CU, L"Software\\A\\New"), Registry::AccessDenied);
+    EXPECT_EQ(Registry::setValue(CU, L"Software\\A", L"v", RegValue::binary8(2)), Registry::AccessDenied);
+    EXPECT_EQ(Registry::deleteValue(CU, L"Software\\A", L"v"), Registry::AccessDenied);
+    EXPECT_EQ(Registry::deleteKey(CU, L"Software\\A"), Registry::AccessDenied);
+    // Reads still work; a sibling whose name only starts alike is not protected.
+    EXPECT_EQ(get(L"Software\\A", L"v"), RegValue::binary8(1));
+    EXPECT_EQ(Registry::setValue(CU, L"Software\\AB", L"v", RegValue::binary8(2)), Registry::Ok);
+    Registry::setWriteProtected(CU, L"Software\\A", false);
+    EXPECT_EQ(Registry::setValue(CU, L"Software\\A", L"v", RegValue::binary8(2)), Registry::Ok);
+}
+
+TEST_F(RegistryTest, ValueWriteFailureLetsTheKeyOpen)
+{
+    Registry::setValueWriteFailure(CU, L"Software\\A", 1013);
+    EXPECT_EQ(Registry::createKey(CU, L"Software\\A"), Registry::Ok);
+    EXPECT_EQ(Registry::setValue(CU, L"Software\\A", L"v", RegValue::binary8(1)), 1013);
+    Registry::clearTestHooks();
+    EXPECT_EQ(Registry::setValue(CU, L"Software\\A", L"v", RegValue::binary8(1)), Registry::Ok);
+}
+
+TEST_F(RegistryTest, ChangesByAnotherProcessAreSeen)
+{
+    ASSERT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::string(L"aaaa")), Registry::Ok);
+    std::string text = fileText();
+    // Same size, same moment: only the content tells the change.
+    text.replace(text.find("aaaa"), 4, "bbbb");
+    writeText(text);
+    EXPECT_EQ(get(L"K", L"v").text(), L"bbbb");
+    // A write starts from the changed file, so the other process's change is kept.
+    text += "[HKEY_CURRENT_USER\\Other]\n\"x\"=hex:07\n";
+    writeText(text);
+    ASSERT_EQ(Registry::setValue(CU, L"K", L"w", RegValue::binary8(1)), Registry::Ok);
+    Registry::resetCaches();
+    EXPECT_EQ(get(L"Other", L"x"), RegValue::binary8(7));
+    EXPECT_EQ(get(L"K", L"v").text(), L"bbbb");
+    std::filesystem::remove(reg.file(CU));
+    RegValue v;
+    EXPECT_EQ(Registry::getValue(CU, L"K", L"v", v), Registry::NotFound);
+}
+
+TEST_F(RegistryTest, WriteLeavesNoTemporaryFiles)
+{
+    ASSERT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(1)), Registry::Ok);
+    ASSERT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(2)), Registry::Ok);
+    for (const auto& entry : std::filesystem::directory_iterator(reg.folder()))
+        EXPECT_TRUE(entry.path().filename() == "HKCU.reg" || entry.path().filename() == ".HKCU.reg.lock")
+            << entry.path();
+}
+
+TEST_F(RegistryTest, UnwritableFolderGivesAnErrorAndKeepsTheOldFile)
+{
+    ASSERT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(1)), Registry::Ok);
+    // A folder where the temporary file should go makes the write fail like a full disk.
+    vxtest::TempDir other;
+    Registry::useFolder(other.path() / "file");
+    vxtest::writeFile(other.path() / "file", "not a folder");
+    EXPECT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(2)), Registry::HiveUnwritable);
+    Registry::useFolder(reg.folder());
+    EXPECT_EQ(get(L"K", L"v"), RegValue::binary8(1));
+}
+
+struct DamagedCase {
+    const char* text;
+    int line;
+    const char* reason;
+};
+
+class DamagedHive : public RegistryTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedHive, ReadsFailWritesAreRefusedFileStays)
+{
+    const DamagedCase& c = GetParam();
+    const std::string text = std::string("Windows Registry Editor Version 5.00\n\n") + c.text;
+    writeText(text);
+    testing::internal::CaptureStderr();
+    RegValue v;
+    EXPECT_EQ(Registry::getValue(CU, L"K", L"v", v), Registry::HiveDamaged);
+    EXPECT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(1)), Registry::HiveDamaged);
+    EXPECT_EQ(Registry::createKey(CU, L"New"), Registry::HiveDamaged);
+    EXPECT_EQ(Registry::deleteValue(CU, L"K", L"v"), Registry::HiveDamaged);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(vxtest::readFile(reg.file(CU)), text);
+
+    const std::string where = reg.file(CU).string() + ":" + std::to_string(c.line) + ":";
+    EXPECT_NE(err.find(where), std::string::npos) << err;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_EQ(err.find(where), err.rfind(where)) << "reported more than once: " << err;
+    EXPECT_NE(Registry::problem(CU).find(where), std::string::npos);
+
+    // Mended by hand, the hive works again.
+    writeText("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"v\"=hex:05\n");
+    EXPECT_EQ(get(L"K", L"v"), RegValue::binary8(5));
+    EXPECT_EQ(Registry::problem(CU), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, DamagedHive,
+    ::testing::Values(
+        DamagedCase{"\"v\"=hex:01\n", 3, "must follow a key line"},
+        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\"=hex:1\n", 4, "two hex digits"},
+        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\"=\"C:\\temp\"\n", 4, "unknown escape"},
+        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\"=\"open\n", 4, "no closing quote"},
+        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\"=dword:123456789\n", 4, "eight hex digits"},
+        DamagedCase{"[HKEY_CURRENT_USER\\K]\nv=hex:01\n", 4, "quoted name"},
+        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\" hex:01\n", 4, "\"=\" expected"},
+        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\"=-\n", 4, "deletion"},
+        DamagedCase{"[-HKEY_CURRENT_USER\\K]\n", 3, "deletion"},
+        DamagedCase{"[HKEY_LOCAL_MACHINE\\K]\n", 3, "HKEY_CURRENT_USER"},
+        DamagedCase{"[HKEY_CURRENT_USER\\K\n", 3, "\"]\""},
+        DamagedCase{"[HKEY_CURRENT_USER\\K\\\\L]\n", 3, "empty part"},
+        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\"=hex:01,\\\n", 4, "no continuation line"},
+        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\"=\"\xC8\xE1st\"\n", 4, "not UTF-8"},
+        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\"=text\n", 4, "quoted text, dword:"}));
+
+TEST_F(RegistryTest, WrongHeaderIsDamage)
+{
+    writeText("REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n");
+    testing::internal::CaptureStderr();
+    RegValue v;
+    EXPECT_EQ(Registry::getValue(CU, L"K", L"v", v), Registry::HiveDamaged);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(":1: the registry file is damaged"), std::string::npos);
+}
+
+TEST_F(RegistryTest, HiveThatIsAFolderCannotBeRead)
+{
+    std::filesystem::create_directory(reg.file(CU));
+    testing::internal::CaptureStderr();
+    RegValue v;
+    EXPECT_EQ(Registry::getValue(CU, L"K", L"v", v), Registry::HiveUnreadable);
+    EXPECT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(1)), Registry::HiveUnreadable);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
+}
+
+TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 20; ++i)
+                Registry::setValue(CU, L"K", L"v" + std::to_wstring(t) + L"_" + std::to_wstring(i),
+                                   RegValue::binary8(static_cast<std::uint8_t>(i)));
+        });
+    for (auto& th : threads)
+        th.join();
+    Registry::resetCaches();
+    std::vector<std::wstring> names;
+    ASSERT_EQ(Registry::listValues(CU, L"K", names), Registry::Ok);
+    EXPECT_EQ(names.size(), 80u);
+}
+
+TEST(RegistryFolders, EnvironmentChoosesTheFolders)
+{
+    vxtest::ScopedRegistry scoped;
+    Registry::useFolder(std::nullopt);
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto vyx = saved("VYX_REGISTRY"), xdg = saved("XDG_CONFIG_HOME"), home = saved("HOME");
+
+    setenv("VYX_REGISTRY", "/tmp/vx-reg", 1);
+    EXPECT_EQ(Registry::hiveFile(CU), "/tmp/vx-reg/HKCU.reg");
+    EXPECT_EQ(Registry::hiveFile(LM), "/tmp/vx-reg/HKLM.reg");
+    unsetenv("VYX_REGISTRY");
+    setenv("XDG_CONFIG_HOME", "/tmp/vx-config", 1);
+    EXPECT_EQ(Registry::hiveFile(CU), "/tmp/vx-config/pilverando/HKCU.reg");
+    EXPECT_EQ(Registry::hiveFile(LM), "/etc/pilverando/HKLM.reg");
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", "/tmp/vx-home", 1);
+    EXPECT_EQ(Registry::hiveFile(CU), "/tmp/vx-home/.config/pilverando/HKCU.reg");
+
+    auto restore = [](const char* name, const std::optional<std::string>& v) {
+        if (v)
+            setenv(name, v->c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    restore("VYX_REGISTRY", vyx);
+    restore("XDG_CONFIG_HOME", xdg);
+    restore("HOME", home);
+}
