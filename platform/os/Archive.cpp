@@ -1,0 +1,396 @@
+#include "os/Archive.h"
+
+#include "os/Text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace os {
+
+FileError::FileError(std::error_code code, std::filesystem::path path, const std::string& operation)
+    : std::system_error(code, operation + " " + path.string()), path_(std::move(path))
+{
+}
+
+namespace {
+
+std::string causeText(ArchiveError::Cause cause)
+{
+    switch (cause) {
+    case ArchiveError::Cause::EndOfFile: return "unexpected end of file";
+    case ArchiveError::Cause::ReadOnly: return "write on an archive that is loading";
+    case ArchiveError::Cause::WriteOnly: return "read on an archive that is storing";
+    case ArchiveError::Cause::BadFormat: return "bad file format";
+    }
+    return "archive error";
+}
+
+[[noreturn]] void throwErrno(const std::filesystem::path& path, const char* operation)
+{
+    throw FileError(std::error_code(errno, std::generic_category()), path, operation);
+}
+
+template <class T>
+T fromLittleEndian(const unsigned char* b)
+{
+    std::uint64_t v = 0;
+    for (std::size_t i = sizeof(T); i-- > 0;)
+        v = (v << 8) | b[i];
+    return static_cast<T>(v);
+}
+
+template <class T>
+void toLittleEndian(T value, unsigned char* b)
+{
+    auto v = static_cast<std::uint64_t>(value);
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        b[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+}
+
+} // namespace
+
+ArchiveError::ArchiveError(Cause cause, const std::string& detail)
+    : std::runtime_error(detail.empty() ? causeText(cause) : causeText(cause) + ": " + detail), cause_(cause)
+{
+}
+
+// ---------------------------------------------------------------------------------------
+
+Archive::Archive(const std::filesystem::path& file, Mode mode) : mode_(mode), path_(file)
+{
+    if (mode == Mode::Load) {
+        fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            throwErrno(file, "open");
+        struct stat sb {};
+        if (::fstat(fd_, &sb) != 0 || S_ISDIR(sb.st_mode)) {
+            int err = S_ISDIR(sb.st_mode) ? EISDIR : errno;
+            ::close(fd_);
+            fd_ = -1;
+            throw FileError(std::error_code(err, std::generic_category()), file, "open");
+        }
+        fileSize_ = static_cast<std::uint64_t>(sb.st_size);
+    } else {
+        fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ < 0)
+            throwErrno(file, "open");
+    }
+}
+
+Archive::Archive(Mode mode, std::string bytes) : mode_(mode), inMemory_(true)
+{
+    if (mode == Mode::Load)
+        memory_ = std::move(bytes);
+}
+
+Archive::~Archive()
+{
+    try {
+        close();
+    } catch (...) {
+        // A destructor must not throw; close() reports the error to those who call it.
+    }
+}
+
+void Archive::mustLoad() const
+{
+    if (closed_)
+        throw std::logic_error("the archive is closed");
+    if (mode_ != Mode::Load)
+        throw ArchiveError(ArchiveError::Cause::WriteOnly, path_.string());
+}
+
+void Archive::mustStore() const
+{
+    if (closed_)
+        throw std::logic_error("the archive is closed");
+    if (mode_ != Mode::Store)
+        throw ArchiveError(ArchiveError::Cause::ReadOnly, path_.string());
+}
+
+std::uint64_t Archive::remaining() const
+{
+    if (inMemory_)
+        return memory_.size() - memoryPos_;
+    return fileSize_ > position_ ? fileSize_ - position_ : 0;
+}
+
+bool Archive::fill()
+{
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer_, BufferSize);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throwErrno(path_, "read");
+        bufStart_ = 0;
+        bufEnd_ = static_cast<std::size_t>(n);
+        return n > 0;
+    }
+}
+
+void Archive::read(void* dst, std::size_t n)
+{
+    mustLoad();
+    if (remaining() < n)
+        throw ArchiveError(ArchiveError::Cause::EndOfFile, path_.string());
+    if (inMemory_) {
+        std::memcpy(dst, memory_.data() + memoryPos_, n);
+        memoryPos_ += n;
+        position_ += n;
+        return;
+    }
+    // Every caller reads into a temporary of its own, so a file that shrank since it was
+    // opened still transfers nothing to the caller's target.
+    char* out = static_cast<char*>(dst);
+    std::size_t got = 0;
+    while (got < n) {
+        if (bufStart_ == bufEnd_ && !fill())
+            throw ArchiveError(ArchiveError::Cause::EndOfFile, path_.string());
+        std::size_t take = std::min(n - got, bufEnd_ - bufStart_);
+        std::memcpy(out + got, buffer_ + bufStart_, take);
+        bufStart_ += take;
+        got += take;
+        position_ += take;
+    }
+}
+
+void Archive::writeOut(const char* data, std::size_t n)
+{
+    while (n > 0) {
+        ssize_t w = ::write(fd_, data, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0)
+            throwErrno(path_, "write");
+        data += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+void Archive::write(const void* src, std::size_t n)
+{
+    mustStore();
+    const char* data = static_cast<const char*>(src);
+    position_ += n;
+    if (inMemory_) {
+        memory_.append(data, n);
+        return;
+    }
+    if (bufEnd_ + n > BufferSize) {
+        writeOut(buffer_, bufEnd_);
+        bufEnd_ = 0;
+    }
+    if (n >= BufferSize) {
+        writeOut(data, n);
+        return;
+    }
+    std::memcpy(buffer_ + bufEnd_, data, n);
+    bufEnd_ += n;
+}
+
+void Archive::flush()
+{
+    if (closed_ || mode_ != Mode::Store || inMemory_ || bufEnd_ == 0)
+        return;
+    std::size_t n = bufEnd_;
+    bufEnd_ = 0;
+    writeOut(buffer_, n);
+}
+
+void Archive::close()
+{
+    if (closed_)
+        return;
+    try {
+        flush();
+    } catch (...) {
+        closed_ = true;
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        throw;
+    }
+    closed_ = true;
+    if (fd_ >= 0) {
+        int rc = ::close(fd_);
+        fd_ = -1;
+        if (rc != 0 && mode_ == Mode::Store)
+            throwErrno(path_, "close");
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Primitives
+
+void Archive::writeByte(std::uint8_t v) { write(&v, 1); }
+
+void Archive::writeBool(bool v) { writeByte(v ? 1 : 0); }
+
+void Archive::writeWord(std::uint32_t v)
+{
+    unsigned char b[2];
+    toLittleEndian(static_cast<std::uint16_t>(v & 0xFFFF), b);
+    write(b, 2);
+}
+
+void Archive::writeDword(std::uint32_t v)
+{
+    unsigned char b[4];
+    toLittleEndian(v, b);
+    write(b, 4);
+}
+
+void Archive::writeFloat(float v) { writeDword(std::bit_cast<std::uint32_t>(v)); }
+
+void Archive::writeDouble(double v) { writeCount(std::bit_cast<std::uint64_t>(v)); }
+
+void Archive::writeCount(std::uint64_t v)
+{
+    unsigned char b[8];
+    toLittleEndian(v, b);
+    write(b, 8);
+}
+
+void Archive::writeUnits(std::u16string_view units)
+{
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (char16_t u : units) {
+        bytes.push_back(static_cast<char>(u & 0xFF));
+        bytes.push_back(static_cast<char>(u >> 8));
+    }
+    write(bytes.data(), bytes.size());
+}
+
+void Archive::writeBytes(std::string_view bytes) { write(bytes.data(), bytes.size()); }
+
+void Archive::writeString(std::wstring_view text)
+{
+    mustStore();
+    const std::u16string units = toUtf16(text);
+    const std::uint64_t n = units.size();
+    std::string head;
+    auto put = [&head](std::uint64_t v, int width) {
+        for (int i = 0; i < width; ++i)
+            head.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    put(0xFF, 1);
+    put(0xFFFE, 2);
+    if (n < 0xFF) {
+        put(n, 1);
+    } else {
+        put(0xFF, 1);
+        if (n < 0xFFFE) {
+            put(n, 2);
+        } else {
+            put(0xFFFF, 2);
+            if (n < 0xFFFFFFFF) {
+                put(n, 4);
+            } else {
+                put(0xFFFFFFFF, 4);
+                put(n, 8);
+            }
+        }
+    }
+    writeBytes(head);
+    writeUnits(units);
+}
+
+std::uint8_t Archive::readByte()
+{
+    unsigned char b;
+    read(&b, 1);
+    return b;
+}
+
+bool Archive::readBool() { return readByte() != 0; }
+
+std::uint16_t Archive::readWordUnsigned()
+{
+    unsigned char b[2];
+    read(b, 2);
+    return fromLittleEndian<std::uint16_t>(b);
+}
+
+std::int32_t Archive::readWord()
+{
+    return static_cast<std::int16_t>(readWordUnsigned());
+}
+
+std::uint32_t Archive::readDword()
+{
+    unsigned char b[4];
+    read(b, 4);
+    return fromLittleEndian<std::uint32_t>(b);
+}
+
+float Archive::readFloat() { return std::bit_cast<float>(readDword()); }
+
+double Archive::readDouble() { return std::bit_cast<double>(readCount()); }
+
+std::uint64_t Archive::readCount()
+{
+    unsigned char b[8];
+    read(b, 8);
+    return fromLittleEndian<std::uint64_t>(b);
+}
+
+char16_t Archive::readUnit() { return static_cast<char16_t>(readWordUnsigned()); }
+
+std::string Archive::readBytes(std::size_t count)
+{
+    mustLoad();
+    if (remaining() < count)
+        throw ArchiveError(ArchiveError::Cause::EndOfFile, path_.string());
+    std::string out(count, '\0');
+    read(out.data(), count);
+    return out;
+}
+
+std::wstring Archive::readString()
+{
+    mustLoad();
+    bool unicode = false;
+    // The escalating length; after FF, a word FFFE is the Unicode tag and the real length
+    // follows, starting again with one byte.
+    auto afterEscape = [this](std::uint16_t w) -> std::uint64_t {
+        if (w < 0xFFFF)
+            return w;
+        std::uint32_t d = readDword();
+        if (d < 0xFFFFFFFF)
+            return d;
+        return readCount();
+    };
+    std::uint64_t length = readByte();
+    if (length == 0xFF) {
+        std::uint16_t w = readWordUnsigned();
+        if (w == 0xFFFE) {
+            unicode = true;
+            length = readByte();
+            if (length == 0xFF)
+                length = afterEscape(readWordUnsigned());
+        } else {
+            length = afterEscape(w);
+        }
+    }
+
+    const std::uint64_t unit = unicode ? 2 : 1;
+    if (length > std::numeric_limits<std::uint64_t>::max() / unit ||
+        length * unit > std::string().max_size() || length > std::wstring().max_size())
+        throw std::bad_alloc();
+    std::string bytes = readBytes(static_cast<std::size_t>(length * unit));
+    if (!unicode)
+        return fromCp1250(bytes);
+    return fromUtf16Le(bytes);
+}
+
+} // namespace os

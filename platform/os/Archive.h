@@ -1,0 +1,148 @@
+// The binary archive stream of the system's files (catalogue, project, terrain): a stream
+// that either loads or stores, over a file with a 4096-byte buffer or over bytes in memory.
+//
+// Layout of the primitives (little-endian, packed):
+//   byte 1, bool 1 (written 0/1, read non-zero = true), word 2, double word 4, float 4,
+//   double 8, count 8 (unsigned 64-bit), string: see writeString.
+//
+// Errors:
+//   FileError          the file cannot be opened, written, flushed or closed (errno kept)
+//   ArchiveError       end of file, a write on a loading archive (ReadOnly), a read on a
+//                      storing archive (WriteOnly), bad format (raised by record readers)
+//   std::bad_alloc     a string length whose byte size cannot be held in memory
+// A failed read or write transfers nothing: the target keeps its value.
+// Callers report file errors and archive errors differently, so the two never mix.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace os {
+
+class FileError : public std::system_error {
+public:
+    FileError(std::error_code code, std::filesystem::path path, const std::string& operation);
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class ArchiveError : public std::runtime_error {
+public:
+    enum class Cause { EndOfFile, ReadOnly, WriteOnly, BadFormat };
+    explicit ArchiveError(Cause cause, const std::string& detail = {});
+    Cause cause() const { return cause_; }
+
+private:
+    Cause cause_;
+};
+
+class Archive {
+public:
+    enum class Mode { Load, Store };
+    static constexpr std::size_t BufferSize = 4096;
+
+    // A file: Load opens it for reading, Store creates or truncates it. FileError when it
+    // cannot be opened (or is a folder).
+    Archive(const std::filesystem::path& file, Mode mode);
+    // Memory: Load reads the given bytes; Store appends to an internal buffer (memory()).
+    explicit Archive(Mode mode, std::string bytes = {});
+    // Flushes a storing archive that was not closed; never throws (errors are lost: call
+    // close() to see them).
+    ~Archive();
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+
+    bool isLoading() const { return mode_ == Mode::Load; }
+    bool isStoring() const { return mode_ == Mode::Store; }
+    // Writes the buffer out (storing). FileError on failure.
+    void flush();
+    // Flushes and closes the file; FileError on failure. Idempotent.
+    void close();
+    // The bytes of a memory archive: all stored so far, or the ones being loaded.
+    const std::string& memory() const { return memory_; }
+    // Bytes read or written so far.
+    std::uint64_t position() const { return position_; }
+
+    void writeByte(std::uint8_t v);
+    void writeBool(bool v);
+    void writeWord(std::uint32_t v);           // the low 16 bits
+    void writeDword(std::uint32_t v);
+    void writeFloat(float v);
+    void writeDouble(double v);
+    void writeCount(std::uint64_t v);
+    // Unicode form: the tag FF FE FF, the length in UTF-16 units (one byte below 255; else
+    // FF and a word below FFFE; else FF FFFF and a double word below FFFFFFFF; else FF FFFF
+    // FFFFFFFF and 8 bytes), then the units, UTF-16LE, no terminator.
+    void writeString(std::wstring_view text);
+    void writeUnits(std::u16string_view units);   // raw UTF-16LE units
+    void writeBytes(std::string_view bytes);
+
+    std::uint8_t readByte();
+    bool readBool();
+    std::uint16_t readWordUnsigned();
+    std::int32_t readWord();                   // signed 16 bits widened with the sign
+    std::uint32_t readDword();
+    float readFloat();
+    double readDouble();
+    std::uint64_t readCount();
+    // Unicode form as written; a string without the tag is 8-bit text of that many bytes
+    // in code page 1250.
+    std::wstring readString();
+    char16_t readUnit();
+    std::string readBytes(std::size_t count);
+
+    Archive& operator<<(std::uint8_t v) { writeByte(v); return *this; }
+    Archive& operator<<(bool v) { writeBool(v); return *this; }
+    Archive& operator<<(std::uint16_t v) { writeWord(v); return *this; }
+    Archive& operator<<(std::int16_t v) { writeWord(static_cast<std::uint16_t>(v)); return *this; }
+    Archive& operator<<(std::uint32_t v) { writeDword(v); return *this; }
+    Archive& operator<<(std::int32_t v) { writeDword(static_cast<std::uint32_t>(v)); return *this; }
+    Archive& operator<<(float v) { writeFloat(v); return *this; }
+    Archive& operator<<(double v) { writeDouble(v); return *this; }
+    Archive& operator<<(std::uint64_t v) { writeCount(v); return *this; }
+    Archive& operator<<(const std::wstring& v) { writeString(v); return *this; }
+    Archive& operator<<(const wchar_t* v) { writeString(v); return *this; }
+    Archive& operator<<(const char*) = delete;   // would silently become a bool
+
+    Archive& operator>>(std::uint8_t& v) { v = readByte(); return *this; }
+    Archive& operator>>(bool& v) { v = readBool(); return *this; }
+    Archive& operator>>(std::uint16_t& v) { v = readWordUnsigned(); return *this; }
+    Archive& operator>>(std::int16_t& v) { v = static_cast<std::int16_t>(readWord()); return *this; }
+    Archive& operator>>(std::uint32_t& v) { v = readDword(); return *this; }
+    Archive& operator>>(std::int32_t& v) { v = static_cast<std::int32_t>(readDword()); return *this; }
+    Archive& operator>>(float& v) { v = readFloat(); return *this; }
+    Archive& operator>>(double& v) { v = readDouble(); return *this; }
+    Archive& operator>>(std::uint64_t& v) { v = readCount(); return *this; }
+    Archive& operator>>(std::wstring& v) { v = readString(); return *this; }
+
+private:
+    void mustLoad() const;
+    void mustStore() const;
+    void read(void* dst, std::size_t n);       // into a temporary of the caller
+    void write(const void* src, std::size_t n);
+    bool fill();                               // false at the end of the file
+    void writeOut(const char* data, std::size_t n);
+    std::uint64_t remaining() const;
+
+    Mode mode_;
+    int fd_ = -1;
+    bool inMemory_ = false;
+    bool closed_ = false;
+    std::filesystem::path path_;
+    std::string memory_;
+    std::size_t memoryPos_ = 0;
+    char buffer_[BufferSize];
+    std::size_t bufStart_ = 0;
+    std::size_t bufEnd_ = 0;
+    std::uint64_t fileSize_ = 0;
+    std::uint64_t position_ = 0;
+};
+
+} // namespace os

@@ -1,0 +1,291 @@
+#include "os/Archive.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using os::Archive;
+using os::ArchiveError;
+
+namespace {
+
+std::string bytes(std::initializer_list<int> list)
+{
+    std::string s;
+    for (int b : list)
+        s.push_back(static_cast<char>(b));
+    return s;
+}
+
+std::string stored(const std::function<void(Archive&)>& write)
+{
+    Archive ar(Archive::Mode::Store);
+    write(ar);
+    return ar.memory();
+}
+
+ArchiveError::Cause causeOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const ArchiveError& e) {
+        return e.cause();
+    }
+    ADD_FAILURE() << "no archive error";
+    return ArchiveError::Cause::BadFormat;
+}
+
+} // namespace
+
+TEST(Archive, PrimitivesByteForByte)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Archive&)> write;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"byte", [](Archive& a) { a << std::uint8_t{0xAB}; }, bytes({0xAB})},
+        {"bool true", [](Archive& a) { a << true; }, bytes({1})},
+        {"bool false", [](Archive& a) { a << false; }, bytes({0})},
+        {"word", [](Archive& a) { a << std::uint16_t{0x1234}; }, bytes({0x34, 0x12})},
+        {"word of a 32-bit value", [](Archive& a) { a.writeWord(0xABCD1234u); }, bytes({0x34, 0x12})},
+        {"negative word", [](Archive& a) { a << std::int16_t{-2}; }, bytes({0xFE, 0xFF})},
+        {"dword", [](Archive& a) { a << std::uint32_t{0x01020304}; }, bytes({4, 3, 2, 1})},
+        {"int", [](Archive& a) { a << std::int32_t{-1}; }, bytes({0xFF, 0xFF, 0xFF, 0xFF})},
+        {"float", [](Archive& a) { a << 20.0f; }, bytes({0, 0, 0xA0, 0x41})},
+        {"double", [](Archive& a) { a << 1.5; }, bytes({0, 0, 0, 0, 0, 0, 0xF8, 0x3F})},
+        {"count", [](Archive& a) { a << std::uint64_t{0x0102030405060708}; }, bytes({8, 7, 6, 5, 4, 3, 2, 1})},
+        {"packed", [](Archive& a) { a << std::uint8_t{1} << std::uint32_t{2} << std::uint16_t{3}; },
+         bytes({1, 2, 0, 0, 0, 3, 0})},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stored(c.write), c.expected) << c.what;
+}
+
+TEST(Archive, PrimitivesReadBack)
+{
+    Archive in(Archive::Mode::Load, bytes({0xFF, 0x02, 0x00, 0xFF, 0xFF, 0xFE, 0xFF, 0x34, 0x12, 0, 0, 0xA0, 0x41,
+                                           0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 8, 7, 6, 5, 4, 3, 2, 1, 4, 3, 2, 1}));
+    EXPECT_EQ(in.readByte(), 0xFF);
+    EXPECT_TRUE(in.readBool());                     // 0x02 is true
+    EXPECT_FALSE(in.readBool());
+    EXPECT_EQ(in.readWord(), -1);                   // widened with its sign
+    EXPECT_EQ(in.readWordUnsigned(), 0xFFFE);
+    std::int16_t w;
+    in >> w;
+    EXPECT_EQ(w, 0x1234);
+    EXPECT_EQ(in.readFloat(), 20.0f);
+    EXPECT_EQ(in.readDouble(), 1.5);
+    EXPECT_EQ(in.readCount(), 0x0102030405060708u);
+    std::int32_t i;
+    in >> i;
+    EXPECT_EQ(i, 0x01020304);
+    EXPECT_EQ(in.position(), 33u);
+}
+
+TEST(Archive, StringLengthEscalates)
+{
+    struct Case {
+        std::size_t units;
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {0, bytes({0xFF, 0xFE, 0xFF, 0x00})},
+        {3, bytes({0xFF, 0xFE, 0xFF, 0x03})},
+        {254, bytes({0xFF, 0xFE, 0xFF, 0xFE})},
+        {255, bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0x00})},
+        {0xFFFD, bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFD, 0xFF})},
+        {0xFFFE, bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00})},
+        {0x10000, bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00})},
+    };
+    for (const auto& c : cases) {
+        std::wstring text(c.units, L'ž');
+        std::string out = stored([&](Archive& a) { a << text; });
+        ASSERT_EQ(out.size(), c.prefix.size() + 2 * c.units) << c.units;
+        EXPECT_EQ(out.substr(0, c.prefix.size()), c.prefix) << c.units;
+        if (c.units) {
+            EXPECT_EQ(out.substr(c.prefix.size(), 2), bytes({0x7E, 0x01}));
+        }
+        Archive in(Archive::Mode::Load, out);
+        EXPECT_EQ(in.readString(), text) << c.units;
+        EXPECT_EQ(in.position(), out.size());
+    }
+}
+
+TEST(Archive, StringsOutsideTheBasicPlaneTakeTwoUnits)
+{
+    std::string out = stored([](Archive& a) { a << L"a\U0001F600"; });
+    EXPECT_EQ(out, bytes({0xFF, 0xFE, 0xFF, 3, 'a', 0, 0x3D, 0xD8, 0x00, 0xDE}));
+    EXPECT_EQ(Archive(Archive::Mode::Load, out).readString(), L"a\U0001F600");
+}
+
+TEST(Archive, ReadsEveryLengthForm)
+{
+    struct Case {
+        const char* what;
+        std::string data;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {"untagged 8-bit", bytes({3, 'A', 'B', 'C'}), L"ABC"},
+        {"untagged code page 1250", bytes({2, 0xE8, 0x8A}), L"čŠ"},
+        {"untagged word length", bytes({0xFF, 2, 0, 'o', 'k'}), L"ok"},
+        {"untagged dword length", bytes({0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 'x'}), L"x"},
+        {"Unicode dword length", bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 'y', 0}), L"y"},
+        {"Unicode 8-byte length",
+         bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0, 'z', 0}), L"z"},
+    };
+    for (const auto& c : cases) {
+        Archive in(Archive::Mode::Load, c.data);
+        EXPECT_EQ(in.readString(), c.expected) << c.what;
+        EXPECT_EQ(in.position(), c.data.size()) << c.what;
+    }
+}
+
+TEST(Archive, ImpossibleStringLengths)
+{
+    // A byte size beyond the address space: out of memory, before anything is allocated.
+    Archive huge(Archive::Mode::Load,
+                 bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                        0xFF, 0xFF}));
+    EXPECT_THROW(huge.readString(), std::bad_alloc);
+    // A length longer than what is left: end of file, the target keeps its text.
+    Archive longer(Archive::Mode::Load, bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 0}));
+    std::wstring target = L"kept";
+    EXPECT_EQ(causeOf([&] { longer >> target; }), ArchiveError::Cause::EndOfFile);
+    EXPECT_EQ(target, L"kept");
+}
+
+TEST(Archive, EndOfFileTransfersNothing)
+{
+    Archive in(Archive::Mode::Load, bytes({1, 2, 3}));
+    std::uint32_t d = 77;
+    EXPECT_EQ(causeOf([&] { in >> d; }), ArchiveError::Cause::EndOfFile);
+    EXPECT_EQ(d, 77u);
+    EXPECT_EQ(in.position(), 0u);
+    double x = 2.5;
+    EXPECT_EQ(causeOf([&] { in >> x; }), ArchiveError::Cause::EndOfFile);
+    EXPECT_EQ(x, 2.5);
+    std::uint16_t w;
+    in >> w;
+    EXPECT_EQ(w, 0x0201);
+    std::uint8_t b;
+    in >> b;
+    EXPECT_EQ(causeOf([&] { in >> b; }), ArchiveError::Cause::EndOfFile);
+    EXPECT_EQ(b, 3);
+}
+
+TEST(Archive, WrongDirectionThrowsAndTransfersNothing)
+{
+    Archive loading(Archive::Mode::Load, bytes({5, 0, 0, 0}));
+    EXPECT_EQ(causeOf([&] { loading << std::uint32_t{1}; }), ArchiveError::Cause::ReadOnly);
+    EXPECT_EQ(causeOf([&] { loading.writeString(L"x"); }), ArchiveError::Cause::ReadOnly);
+    EXPECT_EQ(loading.readDword(), 5u);   // the failed writes moved nothing
+
+    Archive storing(Archive::Mode::Store);
+    std::uint32_t d = 9;
+    EXPECT_EQ(causeOf([&] { storing >> d; }), ArchiveError::Cause::WriteOnly);
+    std::wstring s = L"kept";
+    EXPECT_EQ(causeOf([&] { storing >> s; }), ArchiveError::Cause::WriteOnly);
+    EXPECT_EQ(d, 9u);
+    EXPECT_EQ(s, L"kept");
+    EXPECT_TRUE(storing.memory().empty());
+}
+
+TEST(Archive, ErrorKindsStayApart)
+{
+    static_assert(!std::is_base_of_v<std::system_error, ArchiveError>);
+    static_assert(!std::is_base_of_v<ArchiveError, os::FileError>);
+    ArchiveError bad(ArchiveError::Cause::BadFormat, "unknown record version 7");
+    EXPECT_EQ(bad.cause(), ArchiveError::Cause::BadFormat);
+    EXPECT_STREQ(bad.what(), "bad file format: unknown record version 7");
+}
+
+TEST(ArchiveFile, RoundTripAcrossTheBuffer)
+{
+    vxtest::TempDir dir;
+    const auto file = dir / "data.bin";
+    {
+        Archive out(file, Archive::Mode::Store);
+        for (int i = 0; i < 3000; ++i)
+            out << static_cast<std::uint8_t>(i) << static_cast<std::uint16_t>(i);
+        out << std::wstring(5000, L'ř') << 3.25;
+        out.close();
+    }
+    const std::string content = vxtest::readFile(file);
+    EXPECT_EQ(content.size(), 9000u + 6 + 10000 + 8);
+    EXPECT_EQ(content.substr(0, 6), bytes({0, 0, 0, 1, 1, 0}));
+
+    Archive in(file, Archive::Mode::Load);
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_EQ(in.readByte(), static_cast<std::uint8_t>(i));
+        ASSERT_EQ(in.readWordUnsigned(), static_cast<std::uint16_t>(i));
+    }
+    EXPECT_EQ(in.readString(), std::wstring(5000, L'ř'));
+    EXPECT_EQ(in.readDouble(), 3.25);
+    std::uint8_t b = 1;
+    EXPECT_EQ(causeOf([&] { in >> b; }), ArchiveError::Cause::EndOfFile);
+    EXPECT_EQ(b, 1);
+}
+
+TEST(ArchiveFile, StoresThroughTheBuffer)
+{
+    vxtest::TempDir dir;
+    const auto file = dir / "buffered.bin";
+    Archive out(file, Archive::Mode::Store);
+    out << std::uint32_t{1};
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    out.writeBytes(std::string(Archive::BufferSize, 'x'));
+    EXPECT_GE(std::filesystem::file_size(file), Archive::BufferSize);
+    out.flush();
+    EXPECT_EQ(std::filesystem::file_size(file), Archive::BufferSize + 4);
+}
+
+TEST(ArchiveFile, DestructorFlushes)
+{
+    vxtest::TempDir dir;
+    {
+        Archive out(dir / "a.bin", Archive::Mode::Store);
+        out << std::uint16_t{7};
+    }
+    EXPECT_EQ(vxtest::readFile(dir / "a.bin"), bytes({7, 0}));
+}
+
+TEST(ArchiveFile, OpenFailuresAreFileErrors)
+{
+    vxtest::TempDir dir;
+    try {
+        Archive in(dir / "missing.vxc", Archive::Mode::Load);
+        FAIL();
+    } catch (const os::FileError& e) {
+        EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory);
+        EXPECT_EQ(e.path(), dir / "missing.vxc");
+    }
+    EXPECT_THROW(Archive(dir.path(), Archive::Mode::Load), os::FileError);
+    EXPECT_THROW(Archive(dir / "no" / "such.vxc", Archive::Mode::Store), os::FileError);
+}
+
+TEST(ArchiveFile, WriteFailureIsReportedByCloseNotByTheDestructor)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    {
+        Archive out("/dev/full", Archive::Mode::Store);
+        out << std::uint32_t{1};
+        try {
+            out.close();
+            FAIL() << "close of a full device succeeded";
+        } catch (const os::FileError& e) {
+            EXPECT_EQ(e.code(), std::errc::no_space_on_device);
+        }
+    }
+    {
+        Archive out("/dev/full", Archive::Mode::Store);
+        out << std::uint32_t{1};
+    }   // the destructor swallows the same error
+}
