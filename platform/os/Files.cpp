@@ -1,0 +1,148 @@
+#include "os/Files.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace os {
+
+bool isNotFoundError(const std::error_code& ec)
+{
+    return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory ||
+           ec == std::errc::filename_too_long;
+}
+
+PathKind pathKind(const fs::path& p)
+{
+    std::error_code ec;
+    fs::file_status st = fs::symlink_status(p, ec);
+    if (ec) {
+        if (isNotFoundError(ec))
+            return PathKind::NotFound;
+        throw fs::filesystem_error("status", p, ec);
+    }
+    switch (st.type()) {
+    case fs::file_type::not_found: return PathKind::NotFound;
+    case fs::file_type::regular: return PathKind::Regular;
+    case fs::file_type::directory: return PathKind::Directory;
+    case fs::file_type::symlink: return PathKind::SymbolicLink;
+    default: return PathKind::Other;
+    }
+}
+
+bool createFolder(const fs::path& p)
+{
+    std::error_code ec;
+    bool created = fs::create_directory(p, ec);
+    if (ec)
+        throw fs::filesystem_error("create_directory", p, ec);
+    return created;
+}
+
+bool removeFile(const fs::path& p)
+{
+    std::error_code ec;
+    bool removed = fs::remove(p, ec);
+    if (ec)
+        throw fs::filesystem_error("remove", p, ec);
+    return removed;
+}
+
+void renamePath(const fs::path& from, const fs::path& to)
+{
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec)
+        throw fs::filesystem_error("rename", from, to, ec);
+}
+
+namespace {
+
+std::mutex documentsMutex;
+bool documentsOverridden = false;
+std::optional<fs::path> documentsOverride;
+
+std::optional<fs::path> homeFolder()
+{
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return fs::path(h);
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        return fs::path(pw->pw_dir);
+    return std::nullopt;
+}
+
+// The XDG_DOCUMENTS_DIR line of user-dirs.dirs: "$HOME/..." or an absolute path.
+std::optional<fs::path> fromUserDirs(const fs::path& home)
+{
+    fs::path config;
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+        config = x;
+    else
+        config = home / ".config";
+    std::ifstream in(config / "user-dirs.dirs");
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string key = "XDG_DOCUMENTS_DIR=";
+        std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size(), key) != 0)
+            continue;
+        std::string value = line.substr(start + key.size());
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+            value.pop_back();
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.rfind("$HOME", 0) == 0)
+            return fs::path(home.string() + value.substr(5));
+        if (!value.empty() && value.front() == '/')
+            return fs::path(value);
+    }
+    return std::nullopt;
+}
+
+fs::path withSeparator(fs::path p)
+{
+    if (p.has_filename())
+        p /= "";
+    return p;
+}
+
+} // namespace
+
+std::optional<fs::path> documentsFolder()
+{
+    {
+        std::lock_guard lock(documentsMutex);
+        if (documentsOverridden)
+            return documentsOverride ? std::optional<fs::path>(withSeparator(*documentsOverride)) : std::nullopt;
+    }
+    if (const char* d = std::getenv("XDG_DOCUMENTS_DIR"); d && *d)
+        return withSeparator(d);
+    std::optional<fs::path> home = homeFolder();
+    if (!home)
+        return std::nullopt;
+    if (auto fromFile = fromUserDirs(*home))
+        return withSeparator(*fromFile);
+    return withSeparator(*home / "Documents");
+}
+
+void setDocumentsFolderForTests(std::optional<fs::path> folder)
+{
+    std::lock_guard lock(documentsMutex);
+    documentsOverridden = true;
+    documentsOverride = std::move(folder);
+}
+
+void resetDocumentsFolderForTests()
+{
+    std::lock_guard lock(documentsMutex);
+    documentsOverridden = false;
+    documentsOverride.reset();
+}
+
+} // namespace os

@@ -1,0 +1,44 @@
+// Files and folders: status of a path, one-level folder creation, removal and renaming,
+// and the user's Documents folder.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace os {
+
+// Kinds of a path, not following a final symbolic link. Linux has no junctions: the kind
+// Junction is never reported here, but callers keep treating it like a symbolic link.
+enum class PathKind { NotFound, Regular, Directory, SymbolicLink, Junction, Other };
+
+// True for the errors that mean "there is no such path": no such file, a part of the path
+// that is not a folder, a name too long (the Windows errors 2, 3, 53 and 123).
+bool isNotFoundError(const std::error_code& ec);
+
+// The kind of the path. Other errors (no permission to search a folder, a loop of links,
+// I/O) throw std::filesystem::filesystem_error with the operation "status".
+PathKind pathKind(const std::filesystem::path& p);
+
+// Creates one folder level. True when created, false when a folder was there already.
+// Throws std::filesystem::filesystem_error "create_directory" (missing parent, a file of
+// that name, no permission).
+bool createFolder(const std::filesystem::path& p);
+
+// Removes a file (or an empty folder); false when it did not exist. Throws
+// std::filesystem::filesystem_error "remove" on other errors.
+bool removeFile(const std::filesystem::path& p);
+
+// Renames or moves a file or folder within one file system, replacing a file of the new
+// name. Throws std::filesystem::filesystem_error "rename".
+void renamePath(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The user's Documents folder, ending with a separator: $XDG_DOCUMENTS_DIR, else the
+// XDG_DOCUMENTS_DIR line of $XDG_CONFIG_HOME/user-dirs.dirs (default
+// ~/.config/user-dirs.dirs), else $HOME/Documents. The folder need not exist. nullopt
+// when no home folder is known.
+std::optional<std::filesystem::path> documentsFolder();
+// Test hook: documentsFolder() answers this (nullopt: no folder can be had) until reset.
+void setDocumentsFolderForTests(std::optional<std::filesystem::path> folder);
+void resetDocumentsFolderForTests();
+
+} // namespace os

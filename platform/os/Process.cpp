@@ -1,0 +1,81 @@
+#include "os/Process.h"
+
+#include "os/Text.h"
+
+#include <unicode/uchar.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace os {
+
+namespace {
+
+std::wstring fold(std::wstring_view s)
+{
+    std::wstring out;
+    for (wchar_t c : s)
+        out.push_back(static_cast<wchar_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT)));
+    return out;
+}
+
+std::string readSmallFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names a process answers to: its executable's file name and the name it was started
+// under (a link such as "sh" to "dash").
+std::vector<std::wstring> namesOf(const fs::path& proc)
+{
+    std::vector<std::wstring> names;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink(proc / "exe", ec);
+    if (!ec) {
+        std::string name = exe.filename().string();
+        const std::string deleted = " (deleted)";
+        if (name.size() > deleted.size() && name.ends_with(deleted))
+            name.resize(name.size() - deleted.size());
+        names.push_back(fromUtf8(name));
+    }
+    std::string cmdline = readSmallFile(proc / "cmdline");
+    if (std::size_t nul = cmdline.find('\0'); nul != std::string::npos)
+        cmdline.resize(nul);
+    if (!cmdline.empty())
+        names.push_back(fromUtf8(fs::path(cmdline).filename().string()));
+    if (names.empty()) {
+        std::string comm = readSmallFile(proc / "comm");
+        while (!comm.empty() && comm.back() == '\n')
+            comm.pop_back();
+        if (!comm.empty())
+            names.push_back(fromUtf8(comm));
+    }
+    return names;
+}
+
+} // namespace
+
+bool isProcessRunning(std::wstring_view executableName)
+{
+    if (executableName.empty())
+        return false;
+    const std::wstring wanted = fold(executableName);
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string pid = it->path().filename().string();
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        for (const auto& name : namesOf(it->path()))
+            if (fold(name) == wanted)
+                return true;
+    }
+    return false;
+}
+
+} // namespace os

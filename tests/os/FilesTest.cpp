@@ -1,0 +1,152 @@
+#include "os/Files.h"
+#include "os/Process.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace fs = std::filesystem;
+using os::PathKind;
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvVar()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
+TEST(Files, PathKinds)
+{
+    vxtest::TempDir dir;
+    vxtest::writeFile(dir / "file", "x");
+    fs::create_directory(dir / "folder");
+    fs::create_directory_symlink(dir / "folder", dir / "link-to-folder");
+    fs::create_symlink(dir / "file", dir / "link-to-file");
+    fs::create_symlink(dir / "missing", dir / "dangling");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+
+    const std::pair<fs::path, PathKind> cases[] = {
+        {dir / "missing", PathKind::NotFound},
+        {dir / "missing" / "deeper", PathKind::NotFound},
+        {dir / "file" / "below-a-file", PathKind::NotFound},
+        {dir / std::string(300, 'n'), PathKind::NotFound},
+        {"", PathKind::NotFound},
+        {dir / "file", PathKind::Regular},
+        {dir / "folder", PathKind::Directory},
+        {dir / "folder" / "", PathKind::Directory},
+        {dir / "link-to-folder", PathKind::SymbolicLink},
+        {dir / "link-to-file", PathKind::SymbolicLink},
+        {dir / "dangling", PathKind::SymbolicLink},
+        {dir / "fifo", PathKind::Other},
+    };
+    for (const auto& [path, kind] : cases)
+        EXPECT_EQ(os::pathKind(path), kind) << path;
+}
+
+TEST(Files, OtherStatusErrorsAreRaised)
+{
+    vxtest::TempDir dir;
+    fs::create_symlink("loop", dir / "loop");
+    try {
+        os::pathKind(dir / "loop" / "x");
+        FAIL() << "no error for a loop of links";
+    } catch (const fs::filesystem_error& e) {
+        EXPECT_EQ(e.code(), std::errc::too_many_symbolic_link_levels);
+        EXPECT_NE(std::string(e.what()).find("status"), std::string::npos) << e.what();
+    }
+}
+
+TEST(Files, CreateOneFolderLevel)
+{
+    vxtest::TempDir dir;
+    EXPECT_TRUE(os::createFolder(dir / "_VyxCut"));
+    EXPECT_FALSE(os::createFolder(dir / "_VyxCut"));
+    EXPECT_EQ(os::pathKind(dir / "_VyxCut"), PathKind::Directory);
+    vxtest::writeFile(dir / "file", "x");
+    for (const fs::path& bad : {dir / "a" / "b", dir / "file"}) {
+        try {
+            os::createFolder(bad);
+            FAIL() << bad;
+        } catch (const fs::filesystem_error& e) {
+            EXPECT_NE(std::string(e.what()).find("create_directory"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(os::pathKind(dir / "a"), PathKind::NotFound);
+}
+
+TEST(Files, RemoveAndRename)
+{
+    vxtest::TempDir dir;
+    vxtest::writeFile(dir / "a.vxc", "1");
+    vxtest::writeFile(dir / "b.vxc", "2");
+    os::renamePath(dir / "a.vxc", dir / "b.vxc");
+    EXPECT_EQ(vxtest::readFile(dir / "b.vxc"), "1");
+    EXPECT_THROW(os::renamePath(dir / "a.vxc", dir / "c.vxc"), fs::filesystem_error);
+    fs::create_directory(dir / "!Vxc_bak");
+    os::renamePath(dir / "!Vxc_bak", dir / "BAK");
+    EXPECT_EQ(os::pathKind(dir / "BAK"), PathKind::Directory);
+    EXPECT_TRUE(os::removeFile(dir / "b.vxc"));
+    EXPECT_FALSE(os::removeFile(dir / "b.vxc"));
+}
+
+TEST(Files, DocumentsFolder)
+{
+    vxtest::TempDir home;
+    EnvVar h("HOME", home.path().c_str());
+    EnvVar x("XDG_CONFIG_HOME", nullptr);
+    {
+        EnvVar d("XDG_DOCUMENTS_DIR", "/srv/docs");
+        EXPECT_EQ(os::documentsFolder(), fs::path("/srv/docs/"));
+    }
+    EnvVar d("XDG_DOCUMENTS_DIR", nullptr);
+    EXPECT_EQ(os::documentsFolder(), home / "Documents" / "");
+
+    fs::create_directory(home / ".config");
+    vxtest::writeFile(home / ".config" / "user-dirs.dirs",
+                      "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Plocha\"\n"
+                      "XDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\n");
+    EXPECT_EQ(os::documentsFolder(), home / "Dokumenty" / "");
+
+    os::setDocumentsFolderForTests(fs::path("/tmp/docs"));
+    EXPECT_EQ(os::documentsFolder(), fs::path("/tmp/docs/"));
+    os::setDocumentsFolderForTests(std::nullopt);
+    EXPECT_EQ(os::documentsFolder(), std::nullopt);
+    os::resetDocumentsFolderForTests();
+    EXPECT_EQ(os::documentsFolder(), home / "Dokumenty" / "");
+}
+
+TEST(Process, RunningProcessByExecutableName)
+{
+    EXPECT_TRUE(os::isProcessRunning(L"test_os"));
+    EXPECT_TRUE(os::isProcessRunning(L"TEST_OS"));
+    EXPECT_FALSE(os::isProcessRunning(L"no-such-program-7f3a"));
+    EXPECT_FALSE(os::isProcessRunning(L""));
+}
