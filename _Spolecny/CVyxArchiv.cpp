@@ -1,0 +1,75 @@
+#include "_Spolecny/CVyxArchiv.h"
+
+#include "_Spolecny/CVyxFunkce.h"
+
+#include <string>
+
+namespace {
+
+// Joins the surrogate pairs of a zero-terminated buffer of units into characters.
+void SpojPary(wchar_t* buffer)
+{
+    wchar_t* cil = buffer;
+    for (const wchar_t* zdroj = buffer; *zdroj; ++zdroj) {
+        wchar_t c = *zdroj;
+        if (c >= 0xD800 && c <= 0xDBFF && zdroj[1] >= 0xDC00 && zdroj[1] <= 0xDFFF) {
+            c = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (zdroj[1] - 0xDC00));
+            ++zdroj;
+        }
+        *cil++ = c;
+    }
+    *cil = 0;
+}
+
+} // namespace
+
+void SerializujPevnyRetezec(os::Archive& ar, wchar_t* buffer, int n, bool ukonceny)
+{
+    if (ar.isStoring()) {
+        const std::size_t nejvice = n > 1 ? static_cast<std::size_t>(n - 1) : 0;
+        std::u16string jednotky;
+        for (const wchar_t* p = buffer; *p; ++p) {
+            auto c = static_cast<std::uint32_t>(*p);
+            if (c > 0xFFFF) {
+                if (jednotky.size() + 2 > nejvice)
+                    break;
+                c -= 0x10000;
+                jednotky.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+                jednotky.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+            } else {
+                if (jednotky.size() + 1 > nejvice)
+                    break;
+                jednotky.push_back(static_cast<char16_t>(c));
+            }
+        }
+        jednotky.push_back(0);
+        ar.writeUnits(jednotky);
+        return;
+    }
+
+    if (ukonceny) {
+        if (n < 0)
+            throw CVyxException("Načítaný řetězec není ukončen nulou", __LINE__, __FILE__);
+        for (int i = 0; i <= n; ++i) {
+            buffer[i] = ar.readUnit();
+            if (buffer[i] == 0) {
+                SpojPary(buffer);
+                return;
+            }
+        }
+        throw CVyxException("Načítaný řetězec není ukončen nulou", __LINE__, __FILE__);
+    }
+
+    if (n < 0)
+        return;
+    const std::string bajty = ar.readBytes(2 * (static_cast<std::size_t>(n) + 1));
+    bool ukoncen = false;
+    for (int i = 0; i <= n; ++i) {
+        buffer[i] = static_cast<wchar_t>(static_cast<unsigned char>(bajty[2 * i]) |
+                                         (static_cast<unsigned char>(bajty[2 * i + 1]) << 8));
+        ukoncen = ukoncen || buffer[i] == 0;
+    }
+    if (!ukoncen)
+        buffer[n] = 0;
+    SpojPary(buffer);
+}

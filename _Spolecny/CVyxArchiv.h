@@ -1,0 +1,35 @@
+// The system's own helpers over the archive stream: enumeration bytes and the fixed text
+// fields of the catalogue and the older label records.
+#pragma once
+
+#include "os/Archive.h"
+
+#include <cstdint>
+#include <type_traits>
+
+// An enumeration is stored as one byte and read back zero-extended (0xFF gives 255).
+template <class Enum>
+    requires std::is_enum_v<Enum>
+os::Archive& operator>>(os::Archive& ar, Enum& hodnota)
+{
+    hodnota = static_cast<Enum>(static_cast<std::uint32_t>(ar.readByte()));
+    return ar;
+}
+
+// Writes the low byte, so that an enumeration never goes out as a double word by accident.
+template <class Enum>
+    requires std::is_enum_v<Enum>
+os::Archive& operator<<(os::Archive& ar, Enum hodnota)
+{
+    ar.writeByte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(hodnota) & 0xFF));
+    return ar;
+}
+
+// One fixed text field of size n, in the archive's direction. The buffer holds n + 1
+// elements, each one UTF-16 unit (a character above U+FFFF takes two units in the file).
+// Storing: the text up to its zero, at most n - 1 units, then one zero unit.
+// Loading, ukonceny: units up to and including a zero, at most n + 1; none among them (or
+//   n < 0) throws CVyxException "Načítaný řetězec není ukončen nulou", the units read stay.
+// Loading, not ukonceny: exactly n + 1 units; when none of them is zero the last element
+//   becomes zero, so the buffer is always terminated.
+void SerializujPevnyRetezec(os::Archive& ar, wchar_t* buffer, int n, bool ukonceny);
