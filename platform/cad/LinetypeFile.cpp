@@ -376,7 +376,8 @@ LinetypeLookup LinetypeFile::find(std::wstring_view name) const {
         return result;
     }
     result.status = LinetypeStatus::NameNotFound;
-    result.message = "linetype " + narrow(name) + " is not defined in " + path_.string();
+    result.message = "linetype " + narrow(name) + " is not defined in " +
+                     (path_.empty() ? std::string("the file") : path_.string());
     return result;
 }
 
@@ -559,7 +560,10 @@ public:
             return v > 127 ? v - 256 : v;
         };
         while (i < b.size()) {
+            // What a skipped command must not change: the strokes so far and the pen.
             const std::size_t mark = out_.size();
+            const std::size_t lastSize = out_.empty() ? 0 : out_.back().size();
+            const bool wasOpen = open_;
             const Pen saved = pen;
             const bool skipping = skipNext;
             skipNext = false;
@@ -669,7 +673,9 @@ public:
             if (skipping) {
                 pen = saved;
                 out_.resize(mark);
-                open_ = false;
+                if (mark > 0)
+                    out_.back().resize(lastSize);
+                open_ = wasOpen;
             }
         }
     }

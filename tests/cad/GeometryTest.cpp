@@ -32,13 +32,17 @@ void expectNear(const Point2d& a, const Point2d& b, double eps = 1e-9) {
 
 // ---------------------------------------------------------------- tolerance
 
-TEST(Tolerance, GlobalStartsAtDefaultAndCanBeSet) {
+TEST(Tolerance, GlobalIsUsedWhereNoneIsGiven) {
+    EXPECT_EQ(Tolerance::defaultTolerance().equalPoint, 1e-10);
+    EXPECT_EQ(Tolerance::defaultTolerance().equalVector, 1e-10);
     const Tolerance saved = Tolerance::global();
-    EXPECT_EQ(saved.equalPoint, 1e-10);
     Tolerance::setGlobal(Tolerance(9.999999747378752e-6));
     EXPECT_TRUE(Point2d(0, 0).isEqualTo(Point2d(5e-6, 0)));
-    Tolerance::setGlobal(saved);
+    EXPECT_EQ(Vector2d(5e-6, 0).normal(), Vector2d(0, 0));
+    Tolerance::setGlobal(Tolerance::defaultTolerance());
     EXPECT_FALSE(Point2d(0, 0).isEqualTo(Point2d(5e-6, 0)));
+    EXPECT_EQ(Vector2d(5e-6, 0).normal(), Vector2d(1, 0));
+    Tolerance::setGlobal(saved);
 }
 
 TEST(Tolerance, PointEqualityIsInclusiveAtTheTolerance) {

@@ -260,7 +260,9 @@ const char* kShapes = "; shapes of our linetypes\n"
                       "*7,5,MOVE\n"
                       "8,(-2,3),01C,0\n"
                       "*8,4,CIRCLE\n"
-                      "00A,(1,000),0\n";
+                      "00A,(1,000),0\n"
+                      "*9,5,VERTMIDDLE\n"
+                      "010,0E,014,010,0\n";
 
 ShapeFile shapes() {
     ShapeFile f;
@@ -282,7 +284,7 @@ void expectStrokes(const std::vector<std::vector<Point2d>>& got, const std::vect
 
 TEST(ShapeFileText, HeadersBytesAndLookup) {
     const ShapeFile f = shapes();
-    ASSERT_EQ(f.shapes().size(), 8u);
+    ASSERT_EQ(f.shapes().size(), 9u);
     const ShapeDefinition* square = f.find(L"square");
     ASSERT_NE(square, nullptr);
     EXPECT_EQ(square->number, 1);
@@ -320,6 +322,7 @@ TEST(ShapeFileText, StrokesFollowTheShapeCodes) {
     expectStrokes(f.strokes(4), {{{0, 0}, {2, 0}}});
     expectStrokes(f.strokes(5), f.strokes(1)); // sub-shape
     expectStrokes(f.strokes(6), {{{0, 0}, {1, 0}}}); // the vertical-only step is skipped
+    expectStrokes(f.strokes(9), {{{0, 0}, {1, 0}, {2, 0}}});
     expectStrokes(f.strokes(7), {{{0, 0}, {-2, 3}, {-2, 2}}});
     EXPECT_TRUE(f.strokes(42).empty());
 
