@@ -1,0 +1,737 @@
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+
+#include "_Spolecny/CVyxBaseNastav.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxArchivKatalogu.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
+#include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
+#include "_Spolecny/_Vuvuvadaz/VyxKatalogZpravy.h"
+
+#include "os/Archive.h"
+#include "os/Numbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* VYSSI_VERZE = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
+constexpr uint8_t KONEC_SEZNAMU = 0xFF;
+constexpr int32_t ZPRAVA_CHYBNA_HODNOTA = 1;
+constexpr int32_t ZPRAVA_PREPSAT_MATERIAL = 2;
+
+std::wstring cislo(double hodnota, int desetinna)
+{
+    return os::formatFixed(hodnota, desetinna, L',');
+}
+
+// Copy into a buffer of `jednotek` units with its terminator, as the label settings are
+// copied: a text that does not fit is an error.
+std::wstring kopieOmezena(const std::wstring& text, std::size_t jednotek)
+{
+    if (DelkaUtf16(text) + 1 > jednotek)
+        VYX_THROW("Chyba při kopírování řetězce v paměti");
+    return text;
+}
+
+// A text cut to the units of a fixed field's memory buffer.
+std::wstring orizniNaJednotky(const std::wstring& text, std::size_t jednotek)
+{
+    std::wstring out;
+    std::size_t n = 0;
+    for (wchar_t c : text) {
+        std::size_t u = static_cast<uint32_t>(c) > 0xFFFF ? 2 : 1;
+        if (n + u > jednotek)
+            break;
+        out.push_back(c);
+        n += u;
+    }
+    return out;
+}
+
+} // namespace
+
+std::size_t DelkaUtf16(const std::wstring& text)
+{
+    std::size_t n = 0;
+    for (wchar_t c : text)
+        n += static_cast<uint32_t>(c) > 0xFFFF ? 2 : 1;
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------
+// CVyxProfil
+
+CVyxProfil::CVyxProfil(CVyxMaterial* material, int32_t dn)
+    : m_iDN(dn), m_fVnitrni(DejDN(dn)), m_pMaterial(material)
+{
+    VytvorPopis();
+}
+
+CVyxProfil::CVyxProfil(CVyxMaterial* material, const CVyxProfil& other)
+    : m_iDN(other.m_iDN), m_fVnitrni(other.m_fVnitrni), m_fStena(other.m_fStena), m_uSirka(other.m_uSirka),
+      m_pMaterial(material), m_sKodMontaz(other.m_sKodMontaz), m_sKodMaterial(other.m_sKodMaterial),
+      m_Odkazy(other.m_Odkazy)
+{
+    VytvorPopis();
+}
+
+CVyxProfil& CVyxProfil::operator=(const CVyxProfil& other)
+{
+    if (this != &other) {
+        m_iDN = other.m_iDN;
+        m_fVnitrni = other.m_fVnitrni;
+        m_fStena = other.m_fStena;
+        m_uSirka = other.m_uSirka;
+        m_sKodMontaz = other.m_sKodMontaz;
+        m_sKodMaterial = other.m_sKodMaterial;
+        VytvorPopis();
+    }
+    return *this;
+}
+
+void CVyxProfil::OznacZmenu()
+{
+    if (m_pMaterial)
+        m_pMaterial->OznacZmenu();
+}
+
+void CVyxProfil::NastavStenu(float stena)
+{
+    m_fVnitrni = m_fVnitrni + 2.0f * m_fStena - 2.0f * stena;
+    m_fStena = stena;
+    VytvorPopis();
+}
+
+void CVyxProfil::NastavVnejsiPrumer(float vnejsi)
+{
+    m_fVnitrni = vnejsi - 2.0f * m_fStena;
+    VytvorPopis();
+}
+
+void CVyxProfil::NastavRozmery(float vnitrni, float stena)
+{
+    m_fVnitrni = vnitrni;
+    m_fStena = stena;
+    VytvorPopis();
+}
+
+void CVyxProfil::NastavSirku(uint32_t sirka)
+{
+    m_uSirka = sirka;
+    VytvorPopis();
+}
+
+void CVyxProfil::NastavKodMontaz(const std::wstring& kod)
+{
+    m_sKodMontaz = orizniNaJednotky(kod, N_KOD);
+    VytvorPopis();
+}
+
+void CVyxProfil::NastavKodMaterial(const std::wstring& kod)
+{
+    m_sKodMaterial = orizniNaJednotky(kod, N_KOD);
+    VytvorPopis();
+}
+
+bool CVyxProfil::presun(int32_t dn, bool prevzitDN)
+{
+    if (dn == m_iDN || dn < 0 || dn >= POCET_DN || !m_pMaterial)
+        return false;
+    auto& mapa = m_pMaterial->m_Profily;
+    if (mapa.count(dn))
+        return false;
+    auto uzel = mapa.extract(m_iDN);
+    if (uzel.empty() || uzel.mapped().get() != this) {
+        if (!uzel.empty())
+            mapa.insert(std::move(uzel));
+        return false;
+    }
+    uzel.key() = dn;
+    mapa.insert(std::move(uzel));
+    m_iDN = dn;
+    if (prevzitDN)
+        m_fVnitrni = DejDN(dn);
+    return true;
+}
+
+bool CVyxProfil::NastavDN(int32_t dn, bool prevzitDNJakoVnitrni)
+{
+    if (!presun(dn, prevzitDNJakoVnitrni))
+        return false;
+    VytvorPopis();
+    return true;
+}
+
+bool CVyxProfil::ZmenDN(int32_t dn, bool prevzitDNJakoVnitrni)
+{
+    if (!presun(dn, prevzitDNJakoVnitrni))
+        return false;
+    CVyxSezMaterialu* seznam = m_pMaterial->GetSeznam();
+    bool ulozeno = seznam && seznam->JeUlozeno();
+    VytvorPopis();
+    if (seznam)
+        seznam->NastavUlozeno(ulozeno);
+    return true;
+}
+
+void CVyxProfil::VytvorPopis()
+{
+    const int32_t typ = m_pMaterial ? m_pMaterial->GetTypPopisu() : POPIS_D_X_T;
+    const float vnejsi = m_fVnitrni + 2.0f * m_fStena;
+    auto nastav = [](std::wstring& cil, std::wstring text, std::size_t max) {
+        if (text.empty() || DelkaUtf16(text) > max)
+            VYX_THROW("Nepodařilo se vytvořit popis");
+        cil = std::move(text);
+    };
+    OznacZmenu();
+    if (typ == POPIS_DN) {
+        const std::wstring dn = cislo(DejDN(m_iDN), 0);
+        nastav(m_sPopis, L"DN " + dn, MAX_POPIS);
+        nastav(m_sPopisKratky, dn, MAX_POPIS_KRATKY);
+        return;
+    }
+    nastav(m_sPopisKratky, L"d" + cislo(vnejsi, 0), MAX_POPIS_KRATKY);
+    if (typ == POPIS_D_X_T) {
+        nastav(m_sPopis, cislo(vnejsi, 0) + L"x" + cislo(m_fStena, 1), MAX_POPIS);
+    } else {
+        const float prumer = m_pMaterial->GetVnitrni() ? m_fVnitrni : vnejsi;
+        nastav(m_sPopis, m_pMaterial->GetPredpona() + cislo(prumer, 0) + m_pMaterial->GetPripona(), MAX_POPIS);
+    }
+}
+
+bool CVyxProfil::ZkontrolujHodnoty()
+{
+    bool opraveno = false;
+    if (!std::isfinite(m_fVnitrni) || !(m_fVnitrni > 0.0f)) {
+        m_fVnitrni = DejDN(m_iDN);
+        opraveno = true;
+    }
+    if (!std::isfinite(m_fStena) || m_fStena < 0.0f) {
+        m_fStena = 3.0f;
+        opraveno = true;
+    }
+    CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance();
+    if (opraveno && !(nastaveni && nastaveni->JeOdpoved(ZPRAVA_CHYBNA_HODNOTA))) {
+        ZpravaKatalogu z;
+        z.instrukce = L"Nalezena chybná hodnota při načítání materiálu";
+        z.text = L"U materiálu " + (m_pMaterial ? m_pMaterial->GetName() : std::wstring()) +
+                 L" byly načteny chybné hodnoty u profilu DN " + cislo(DejDN(m_iDN), 0) +
+                 L", \nbudou nastaveny implicitní hodnoty - po načtení zkontrolujte.";
+        z.tlacitka = TL_OK;
+        z.nezobrazovat = true;
+        z.ikona = KAT_IKONA_VAROVANI;
+        uint32_t odpoved = ZobrazZpravuKatalogu(z);
+        if ((odpoved & ODP_NEZOBRAZOVAT) && nastaveni)
+            nastaveni->ZapamatujOdpoved(ZPRAVA_CHYBNA_HODNOTA, static_cast<int32_t>(odpoved));
+    }
+    return opraveno;
+}
+
+bool CVyxProfil::Vymaz()
+{
+    if (JePouzivan()) {
+        ZobrazHlaseniKatalogu(L"Profil je používán, nelze jej vymazat", TitulekKatalogu(), KAT_IKONA_VAROVANI);
+        return false;
+    }
+    CVyxMaterial* material = m_pMaterial;
+    if (!material)
+        return false;
+    return material->VymazProfil(this);   // frees this profile
+}
+
+CVyxProfil* CVyxProfil::PridejOdkaz(CVyxProfil** odkaz)
+{
+    if (std::find(m_Odkazy.begin(), m_Odkazy.end(), odkaz) != m_Odkazy.end())
+        VYX_THROW("Předaný odkaz již existuje v seznamu odkazů");
+    m_Odkazy.push_back(odkaz);
+    return this;
+}
+
+void CVyxProfil::OdeberOdkaz(CVyxProfil** odkaz)
+{
+    if (m_Odkazy.empty())
+        VYX_THROW("Počet ukazatelů je 0");
+    auto it = std::find(m_Odkazy.begin(), m_Odkazy.end(), odkaz);
+    if (it == m_Odkazy.end())
+        VYX_THROW("Předaný ukazatel není v seznamu odkazů");
+    m_Odkazy.erase(it);
+}
+
+void CVyxProfil::PresmerujOdkazy()
+{
+    for (CVyxProfil** odkaz : m_Odkazy)
+        *odkaz = this;
+}
+
+void CVyxProfil::Serialize(os::Archive& ar)
+{
+    constexpr uint8_t VERZE_PROFILU = 7;
+    if (ar.isStoring()) {
+        ar << VERZE_PROFILU;
+        ar.writeWord(static_cast<uint32_t>(m_iDN));
+        ar << m_fVnitrni << m_fStena << m_uSirka;
+        ZapisPevnyText(ar, m_sKodMontaz, N_KOD);
+        ZapisPevnyText(ar, m_sKodMaterial, N_KOD);
+        return;
+    }
+    const uint8_t verze = ar.readByte();
+    if (verze == KONEC_SEZNAMU) {
+        m_iDN = -1;
+        return;
+    }
+    if (verze > VERZE_PROFILU)
+        VYX_THROW(VYSSI_VERZE);
+    m_iDN = ar.readWord();
+    if (verze <= 2 && m_iDN >= DN_VLOZENY_RADEK)
+        ++m_iDN;
+    m_fVnitrni = ar.readFloat();
+    m_fStena = ar.readFloat();
+    if (verze <= 6)
+        ar.readDword();
+    if (verze >= 5)
+        m_uSirka = ar.readDword();
+    m_sKodMontaz = CtiPevnyText(ar, N_KOD, verze >= 4);
+    if (verze >= 5)
+        m_sKodMaterial = CtiPevnyText(ar, N_KOD, true);
+    if (verze <= 5)
+        CtiPevnyText(ar, verze <= 1 ? 10 : 14, verze >= 4);   // old label, rebuilt below
+    ZkontrolujHodnoty();
+    VytvorPopis();
+}
+
+// ---------------------------------------------------------------------------------------
+// CVyxMaterial
+
+CVyxMaterial::CVyxMaterial(CVyxSezMaterialu* seznam) : m_pSeznam(seznam) {}
+
+CVyxMaterial::CVyxMaterial(CVyxSezMaterialu* seznam, const std::wstring& nazev, uint64_t filtr, int32_t typPopisu)
+    : m_iTypPopisu(typPopisu), m_sNazev(nazev), m_fDrsnost(1e-5f), m_pSeznam(seznam)
+{
+    const uint32_t pouziti = static_cast<uint32_t>(filtr & 0xFFFFFFFFu);
+    const uint32_t site = static_cast<uint32_t>(filtr >> 32);
+    if (pouziti)
+        m_uMaskaPouziti = pouziti;
+    if (site)
+        m_uMaskaSiti = site;
+}
+
+CVyxMaterial::CVyxMaterial(CVyxSezMaterialu* seznam, const CVyxMaterial& other)
+    : m_iTypPopisu(other.m_iTypPopisu), m_sPredpona(kopieOmezena(other.m_sPredpona, N_PREDPONA + 1)),
+      m_sPripona(kopieOmezena(other.m_sPripona, N_PREDPONA + 1)), m_bVnitrni(other.m_bVnitrni),
+      m_sNazev(other.m_sNazev), m_sNazevVykres(other.m_sNazevVykres), m_sPopis(other.m_sPopis),
+      m_sVyrobce(other.m_sVyrobce), m_fDrsnost(other.m_fDrsnost), m_uMaskaPouziti(other.m_uMaskaPouziti),
+      m_uMaskaSiti(other.m_uMaskaSiti), m_pSeznam(seznam), m_iPN(other.m_iPN), m_iSDR(other.m_iSDR),
+      m_uTvar(other.m_uTvar), m_Odkazy(other.m_Odkazy)
+{
+    for (const auto& [dn, profil] : other.m_Profily)
+        m_Profily.emplace(dn, std::make_unique<CVyxProfil>(this, *profil));
+}
+
+CVyxMaterial::~CVyxMaterial() = default;
+
+void CVyxMaterial::OznacZmenu()
+{
+    if (m_pSeznam)
+        m_pSeznam->NastavUlozeno(false);
+}
+
+float CVyxMaterial::GetHodnotaSDR() const
+{
+    return DejSDR(m_iSDR);
+}
+
+SMaterialData CVyxMaterial::DejStrukturu() const
+{
+    SMaterialData d;
+    d.m_sNazev = m_sNazev;
+    d.m_sVyrobce = m_sVyrobce;
+    d.m_sPopis = m_sPopis;
+    d.m_iPN = m_iPN;
+    d.m_iSDR = m_iSDR;
+    d.m_dDrsnost = m_fDrsnost;
+    d.m_sDrsnost = os::formatFixed(m_fDrsnost, 5);
+    d.m_iMaskaPouziti = static_cast<int32_t>(m_uMaskaPouziti);
+    d.m_iMaskaSiti = static_cast<int32_t>(m_uMaskaSiti);
+    d.m_iTypPopisu = m_iTypPopisu;
+    d.m_iTvar = m_uTvar;
+    d.m_sPredpona = m_sPredpona;
+    d.m_sPripona = m_sPripona;
+    d.m_bVnitrni = m_bVnitrni ? 1 : 0;
+    d.m_sNazevVykres = m_sNazevVykres;
+    return d;
+}
+
+void CVyxMaterial::vlozProfil(std::unique_ptr<CVyxProfil> profil)
+{
+    const int32_t dn = profil->GetDN();
+    if (!m_Profily.emplace(dn, std::move(profil)).second)
+        VYX_THROW("Nelze vložit profil");
+    OznacZmenu();
+}
+
+bool CVyxMaterial::PridejProfil(int32_t dn, CVyxProfil** novy)
+{
+    if (novy)
+        *novy = nullptr;
+    // An index outside the table would have no row to size or label it by.
+    if (dn < 0 || dn >= POCET_DN || m_Profily.count(dn))
+        return false;
+    auto vlozeny = m_Profily.emplace(dn, std::make_unique<CVyxProfil>(this, dn));
+    CVyxProfil* profil = vlozeny.first->second.get();
+    const float stena = dn < 19 ? 3.0f : 5.0f;
+    if (m_iTypPopisu == POPIS_DN) {
+        profil->m_fStena = stena;
+        profil->m_fVnitrni = DejDN(dn);
+    } else {
+        const float vnejsi = DejVychoziVnejsiPrumer(dn);
+        profil->m_fVnitrni = vnejsi;
+        profil->m_fStena = 0.0f;
+        // A material whose SDR is unset (-1) or none sizes its wall like one without SDR.
+        const float sdr = DejSDR(m_iSDR);
+        profil->NastavStenu(sdr > 0.0f ? vnejsi / sdr : stena);
+    }
+    profil->VytvorPopis();
+    OznacZmenu();
+    if (novy)
+        *novy = profil;
+    return true;
+}
+
+CVyxProfil* CVyxMaterial::PridejPrazdnyProfil(int32_t dn)
+{
+    auto vlozeny = m_Profily.emplace(dn, std::make_unique<CVyxProfil>(this, dn));
+    if (!vlozeny.second)
+        return nullptr;
+    OznacZmenu();
+    return vlozeny.first->second.get();
+}
+
+void CVyxMaterial::VytvorRaduProfilu(int32_t od, int32_t po)
+{
+    VymazProfily();
+    for (int32_t dn = od; dn <= po; ++dn)
+        if (!PridejProfil(dn))
+            VYX_THROW("Nelze přidat profil");
+}
+
+int32_t CVyxMaterial::DejVolneDN(int32_t dn) const
+{
+    int32_t i = std::max(dn, 0);
+    while (i < POCET_DN && m_Profily.count(i))
+        ++i;
+    return i < POCET_DN ? i : -1;
+}
+
+bool CVyxMaterial::VymazProfil(CVyxProfil* profil)
+{
+    if (!profil || profil->JePouzivan())
+        return false;
+    auto it = m_Profily.find(profil->GetDN());
+    if (it == m_Profily.end() || it->second.get() != profil)
+        return false;
+    m_Profily.erase(it);
+    OznacZmenu();
+    return true;
+}
+
+void CVyxMaterial::VymazProfily()
+{
+    m_Profily.clear();
+    OznacZmenu();
+}
+
+CVyxProfil* CVyxMaterial::NajdiProfil(int32_t dn) const
+{
+    auto it = m_Profily.find(dn);
+    return it == m_Profily.end() ? nullptr : it->second.get();
+}
+
+CVyxProfil* CVyxMaterial::NajdiNejblizsiProfil(int32_t dn)
+{
+    if (dn == -1)
+        return nullptr;
+    if (m_Profily.empty())
+        VytvorRaduProfilu(dn, dn);
+    auto it = m_Profily.lower_bound(dn);
+    if (it == m_Profily.end())
+        return std::prev(it)->second.get();
+    return it->second.get();
+}
+
+void CVyxMaterial::KopirujProfily(const CVyxMaterial& other)
+{
+    for (const auto& [dn, profil] : other.m_Profily) {
+        if (m_Profily.count(dn))
+            continue;
+        auto kopie = std::make_unique<CVyxProfil>(this, *profil);
+        kopie->m_Odkazy.clear();
+        m_Profily.emplace(dn, std::move(kopie));
+    }
+    OznacZmenu();
+}
+
+void CVyxMaterial::SlucProfily(const CVyxMaterial& other, bool prepsat)
+{
+    for (const auto& [dn, profil] : other.m_Profily) {
+        auto it = m_Profily.find(dn);
+        if (it == m_Profily.end()) {
+            vlozProfil(std::make_unique<CVyxProfil>(this, *profil));
+        } else if (prepsat) {
+            *it->second = *profil;
+            OznacZmenu();
+        }
+    }
+}
+
+bool CVyxMaterial::Vymaz()
+{
+    if (JePouzivan()) {
+        ZobrazHlaseniKatalogu(L"Materiál je používán, nelze jej vymazat", TitulekKatalogu(), KAT_IKONA_VAROVANI);
+        return false;
+    }
+    return m_pSeznam && m_pSeznam->VymazMaterial(m_sNazev);   // frees this material
+}
+
+bool CVyxMaterial::Prejmenuj(const std::wstring& nazev)
+{
+    if (DelkaUtf16(nazev) > MAX_NAZEV_MATERIALU)
+        VYX_THROW("Příliš dlouhý název");
+    if (!m_pSeznam) {
+        m_sNazev = nazev;
+        return true;
+    }
+    return m_pSeznam->PrejmenujMaterial(nazev, this);
+}
+
+void CVyxMaterial::NastavZeStruktury(const SMaterialData& d)
+{
+    if (d.m_sNazev != m_sNazev)
+        VYX_THROW("Jméno materiálu v předané struktuře nesouhlasí");
+    if (DelkaUtf16(d.m_sVyrobce) > MAX_VYROBCE)
+        VYX_THROW("Příliš dlouhý výrobce");
+    if (d.m_dDrsnost == -1000.0) {
+        double hodnota = 0.0;
+        os::parseLeadingDouble(d.m_sDrsnost, hodnota);
+        m_fDrsnost = static_cast<float>(hodnota);
+    } else {
+        m_fDrsnost = static_cast<float>(d.m_dDrsnost);
+    }
+    m_sNazevVykres = d.m_sNazevVykres;
+    m_sVyrobce = d.m_sVyrobce;
+    m_sPopis = d.m_sPopis;
+    m_iPN = d.m_iPN;
+    m_iSDR = d.m_iSDR;
+    m_uTvar = static_cast<uint8_t>(d.m_iTvar);
+    if (m_iPN == -1 || m_iSDR == -1)
+        VYX_THROW("SDR nebo PN nenalezeno v seznamu ");
+    m_uMaskaPouziti = static_cast<uint32_t>(d.m_iMaskaPouziti);
+    m_uMaskaSiti = static_cast<uint32_t>(d.m_iMaskaSiti);
+    const bool zmenaPopisu = d.m_iTypPopisu != m_iTypPopisu || (d.m_bVnitrni != 0) != m_bVnitrni ||
+                             d.m_sPredpona != m_sPredpona || d.m_sPripona != m_sPripona;
+    m_iTypPopisu = d.m_iTypPopisu;
+    m_bVnitrni = d.m_bVnitrni != 0;
+    m_sPredpona = kopieOmezena(d.m_sPredpona, N_PREDPONA + 1);
+    m_sPripona = kopieOmezena(d.m_sPripona, N_PREDPONA + 1);
+    if (zmenaPopisu)
+        for (auto& [dn, profil] : m_Profily)
+            profil->VytvorPopis();
+    OznacZmenu();
+}
+
+void CVyxMaterial::NastavTypPopisu(int32_t typ)
+{
+    m_iTypPopisu = typ;
+    for (auto& [dn, profil] : m_Profily)
+        profil->VytvorPopis();
+    OznacZmenu();
+}
+
+void CVyxMaterial::prevezmiPopisAMasky(const CVyxMaterial& o)
+{
+    m_iTypPopisu = o.m_iTypPopisu;
+    m_sPredpona = kopieOmezena(o.m_sPredpona, N_PREDPONA + 1);
+    m_sPripona = kopieOmezena(o.m_sPripona, N_PREDPONA + 1);
+    m_bVnitrni = o.m_bVnitrni;
+    m_sNazevVykres = o.m_sNazevVykres;
+    m_sPopis = o.m_sPopis;
+    m_sVyrobce = o.m_sVyrobce;
+    m_fDrsnost = o.m_fDrsnost;
+    m_uMaskaPouziti = o.m_uMaskaPouziti;
+    m_uMaskaSiti = o.m_uMaskaSiti;
+    m_iPN = o.m_iPN;
+    m_iSDR = o.m_iSDR;
+    m_uTvar = o.m_uTvar;
+    for (auto& [dn, profil] : m_Profily)
+        profil->VytvorPopis();
+    OznacZmenu();
+}
+
+void CVyxMaterial::PrevezmiVlastnosti(const CVyxMaterial& other)
+{
+    prevezmiPopisAMasky(other);
+}
+
+namespace {
+
+bool shodneProfily(const CVyxProfil& a, const CVyxProfil& b)
+{
+    return a.GetDN() == b.GetDN() && std::fabs(a.GetVnitrni() - b.GetVnitrni()) <= 0.001f &&
+           std::fabs(a.GetStena() - b.GetStena()) <= 0.0001f && a.GetKodMontaz() == b.GetKodMontaz();
+}
+
+} // namespace
+
+bool CVyxMaterial::JeShodny(const CVyxMaterial& o) const
+{
+    if (m_sNazev != o.m_sNazev || m_sNazevVykres != o.m_sNazevVykres || m_sPopis != o.m_sPopis ||
+        m_sVyrobce != o.m_sVyrobce || m_Profily.size() != o.m_Profily.size())
+        return false;
+    for (auto a = m_Profily.begin(), b = o.m_Profily.begin(); a != m_Profily.end(); ++a, ++b)
+        if (!shodneProfily(*a->second, *b->second))
+            return false;
+    return true;
+}
+
+bool CVyxMaterial::PorovnejSProjektem(CVyxMaterial& prichozi, uint32_t& odpoved)
+{
+    odpoved = 0;
+    // A project never changes these texts in the catalogue.
+    prichozi.m_sNazevVykres = m_sNazevVykres;
+    prichozi.m_sPopis = m_sPopis;
+    prichozi.m_sVyrobce = m_sVyrobce;
+
+    std::wstring rozdily;
+    bool lisiSe = false;
+    bool chybi = false;
+    for (const auto& [dn, profil] : prichozi.m_Profily) {
+        const CVyxProfil* nas = NajdiProfil(dn);
+        if (!nas) {
+            chybi = true;
+            rozdily += L"\n - Chybějící profil: " + profil->GetPopis();
+        } else if (!shodneProfily(*nas, *profil)) {
+            lisiSe = true;
+            rozdily += L"\n - Odlišný profil (obecný: " + nas->GetPopis() + L" - projekt: " + profil->GetPopis() + L")";
+        }
+    }
+    if (!lisiSe && !chybi)
+        return true;
+    if (!lisiSe) {
+        odpoved = TL_ANO;
+        return false;
+    }
+    CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance();
+    if (nastaveni && nastaveni->DejOdpoved(ZPRAVA_PREPSAT_MATERIAL) != 0) {
+        odpoved = static_cast<uint32_t>(nastaveni->DejOdpoved(ZPRAVA_PREPSAT_MATERIAL));
+        return false;
+    }
+    ZpravaKatalogu z;
+    z.instrukce = L"Přepsat materiál <" + m_sNazev + L"> v obecnémseznamu materiálem z projektu?";
+    z.text = L"Materiál, který je obsažen v projektu se liší od materiálu v obecném seznamu\n"
+             L"Pokud odpovíte NE bude materiál v projektu upraven na parametry obecného materiálu";
+    z.rozsireni = L"\n\nRozdílné profily:" + rozdily;
+    z.tlacitka = TL_ANO | TL_NE | TL_ANO_VSEM | TL_NE_VSEM;
+    z.ikona = KAT_IKONA_ZADNA;
+    odpoved = ZobrazZpravuKatalogu(z);
+    if ((odpoved & ODP_VSEM) && nastaveni)
+        nastaveni->ZapamatujOdpoved(ZPRAVA_PREPSAT_MATERIAL, static_cast<int32_t>(odpoved));
+    return false;
+}
+
+CVyxMaterial* CVyxMaterial::PridejOdkaz(CVyxMaterial** odkaz)
+{
+    if (std::find(m_Odkazy.begin(), m_Odkazy.end(), odkaz) != m_Odkazy.end())
+        VYX_THROW("Předaný odkaz již existuje v seznamu odkazů");
+    m_Odkazy.push_back(odkaz);
+    return this;
+}
+
+void CVyxMaterial::OdeberOdkaz(CVyxMaterial** odkaz)
+{
+    if (m_Odkazy.empty())
+        VYX_THROW("Počet ukazatelů je 0");
+    auto it = std::find(m_Odkazy.begin(), m_Odkazy.end(), odkaz);
+    if (it == m_Odkazy.end())
+        VYX_THROW("Předaný ukazatel není v seznamu odkazů");
+    m_Odkazy.erase(it);
+}
+
+void CVyxMaterial::PresmerujOdkazy()
+{
+    for (CVyxMaterial** odkaz : m_Odkazy)
+        *odkaz = this;
+}
+
+void CVyxMaterial::VymazOdkazy()
+{
+    m_Odkazy.clear();
+    for (auto& [dn, profil] : m_Profily)
+        profil->VymazOdkazy();
+}
+
+void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
+{
+    if (ar.isStoring()) {
+        ar << VERZE;
+        ar << static_cast<uint8_t>(m_iTypPopisu);
+        ar << m_bVnitrni;
+        ZapisPevnyText(ar, m_sPredpona, N_PREDPONA);
+        ZapisPevnyText(ar, m_sPripona, N_PREDPONA);
+        ar << m_sNazev << m_sPopis << m_sVyrobce << m_fDrsnost;
+        ar.writeWord(m_uMaskaSiti);
+        ar.writeWord(m_uMaskaPouziti);
+        ar.writeWord(static_cast<uint32_t>(m_iPN));
+        ar.writeWord(static_cast<uint32_t>(m_iSDR));
+        ar << m_uTvar;
+        for (auto& [dn, profil] : m_Profily)
+            if (!jenPouzite || profil->JePouzivan())
+                profil->Serialize(ar);
+        ar << KONEC_SEZNAMU;
+        ar << m_sNazevVykres;
+        return;
+    }
+    const uint8_t verze = ar.readByte();
+    if (verze == KONEC_SEZNAMU) {
+        m_iId = -1;
+        return;
+    }
+    if (verze > VERZE)
+        VYX_THROW(VYSSI_VERZE);
+    if (verze <= 2) {
+        m_iTypPopisu = ar.readBool() ? POPIS_DN : POPIS_D_X_T;
+    } else {
+        m_iTypPopisu = ar.readByte();
+        m_bVnitrni = ar.readBool();
+        m_sPredpona = CtiPevnyText(ar, N_PREDPONA, verze >= 4);
+        m_sPripona = CtiPevnyText(ar, N_PREDPONA, verze >= 4);
+    }
+    m_sNazev = ar.readString();
+    m_sPopis = ar.readString();
+    m_sVyrobce = ar.readString();
+    m_fDrsnost = ar.readFloat();
+    m_uMaskaSiti = static_cast<uint32_t>(ar.readWord());
+    if (m_uMaskaSiti == 0)
+        m_uMaskaSiti = 31;
+    m_uMaskaPouziti = static_cast<uint32_t>(ar.readWord());
+    if (m_uMaskaPouziti == 0)
+        m_uMaskaPouziti = 3;
+    m_iPN = ar.readWord();
+    m_iSDR = ar.readWord();
+    if (verze >= 5)
+        m_uTvar = ar.readByte();
+    uint64_t pocet = verze <= 1 ? ar.readCount() : 0;
+    for (uint64_t i = 0; verze >= 2 || i < pocet; ++i) {
+        auto profil = std::make_unique<CVyxProfil>(this, 0);
+        profil->Serialize(ar);
+        if (profil->GetDN() == -1) {
+            if (verze <= 1)   // a counted list has no end marker to stop at
+                VYX_THROW("Nelze vložit nový profil");
+            break;
+        }
+        const int32_t dn = profil->GetDN();
+        if (!m_Profily.emplace(dn, std::move(profil)).second)
+            VYX_THROW("Nelze vložit nový profil");
+        OznacZmenu();
+    }
+    m_sNazevVykres = verze >= 6 ? ar.readString() : m_sNazev;
+}

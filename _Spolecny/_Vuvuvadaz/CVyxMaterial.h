@@ -1,0 +1,227 @@
+// A pipe material of the catalogue and its size profiles (one per DN index), with their
+// records in the catalogue and project files.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace os { class Archive; }
+
+class CVyxMaterial;
+class CVyxSezMaterialu;
+
+// Shapes of the cross-section.
+enum : uint8_t { TVAR_KRUH = 0, TVAR_VEJCE = 1, TVAR_VEJCE_PRAHA = 2, TVAR_TLAMA = 3, TVAR_OBDELNIK = 4 };
+// Label kinds.
+enum : int32_t { POPIS_DN = 0, POPIS_D_X_T = 1, POPIS_JINY = 2 };
+
+constexpr uint64_t FILTR_VSE = 0x1F00000003ull;
+constexpr std::size_t MAX_NAZEV_MATERIALU = 20;
+constexpr std::size_t MAX_VYROBCE = 25;
+// Fixed text fields: N of the file layout; the memory buffer holds N units and a zero.
+constexpr std::size_t N_KOD = 10;
+constexpr std::size_t N_PREDPONA = 6;
+// Label lengths in UTF-16 units (buffers of 15 and 6).
+constexpr std::size_t MAX_POPIS = 14;
+constexpr std::size_t MAX_POPIS_KRATKY = 5;
+
+// Length of a text in UTF-16 units, the measure of every fixed buffer above.
+std::size_t DelkaUtf16(const std::wstring& text);
+
+// The editable values of one material, as the material dialogs exchange them.
+struct SMaterialData {
+    std::wstring m_sNazev;
+    std::wstring m_sVyrobce;
+    std::wstring m_sPopis;
+    int32_t m_iPN = -1;
+    int32_t m_iSDR = -1;
+    double m_dDrsnost = -1000.0;   // -1000: the text applies
+    std::wstring m_sDrsnost;
+    int32_t m_iMaskaPouziti = 3;
+    int32_t m_iMaskaSiti = 31;
+    int32_t m_iTypPopisu = POPIS_D_X_T;
+    int32_t m_iTvar = TVAR_KRUH;
+    std::wstring m_sPredpona;
+    std::wstring m_sPripona;
+    uint8_t m_bVnitrni = 0;
+    std::wstring m_sNazevVykres;
+
+    uint64_t DejFiltr() const { return (uint64_t(uint32_t(m_iMaskaSiti)) << 32) | uint32_t(m_iMaskaPouziti); }
+};
+
+class CVyxProfil {
+public:
+    // DN index and inner diameter from the index (its nominal diameter), wall 0.
+    CVyxProfil(CVyxMaterial* material, int32_t dn);
+    // A profile of the given material with the stored values and users of the other.
+    CVyxProfil(CVyxMaterial* material, const CVyxProfil& other);
+    CVyxProfil& operator=(const CVyxProfil& other);   // values only; users stay
+    CVyxProfil(const CVyxProfil&) = delete;
+    virtual ~CVyxProfil() = default;
+
+    // The profile record; after a load the values are checked and the labels rebuilt.
+    virtual void Serialize(os::Archive& ar);
+
+    int32_t GetDN() const { return m_iDN; }
+    float GetVnitrni() const { return m_fVnitrni; }
+    float GetStena() const { return m_fStena; }
+    float GetVnejsi() const { return m_fVnitrni + 2.0f * m_fStena; }
+    uint32_t GetSirka() const { return m_uSirka; }
+    CVyxMaterial* GetMaterial() const { return m_pMaterial; }
+    const std::wstring& GetKodMontaz() const { return m_sKodMontaz; }
+    const std::wstring& GetKodMaterial() const { return m_sKodMaterial; }
+    const std::wstring& GetPopis() const { return m_sPopis; }
+    const std::wstring& GetPopisKratky() const { return m_sPopisKratky; }
+
+    void NastavStenu(float stena);            // keeps the outer diameter
+    void NastavVnejsiPrumer(float vnejsi);    // keeps the wall
+    void NastavRozmery(float vnitrni, float stena);
+    void NastavSirku(uint32_t sirka);
+    void NastavKodMontaz(const std::wstring& kod);     // cut to N units
+    void NastavKodMaterial(const std::wstring& kod);
+    // Moves the profile to another DN index of its material; false when the index is the
+    // current one, outside the table, or taken by another profile.
+    bool NastavDN(int32_t dn, bool prevzitDNJakoVnitrni);
+    // The same for the dialogs, without marking the catalogue changed.
+    bool ZmenDN(int32_t dn, bool prevzitDNJakoVnitrni);
+
+    // Rebuilds both labels from the material's label settings.
+    void VytvorPopis();
+    // Repairs impossible loaded values; true when one was replaced.
+    bool ZkontrolujHodnoty();
+    bool JePouzivan() const { return !m_Odkazy.empty(); }
+    // Deletes the profile when unused (the object is freed); false with a warning otherwise.
+    bool Vymaz();
+
+    // Usage references: addresses of holders' profile pointers.
+    CVyxProfil* PridejOdkaz(CVyxProfil** odkaz);
+    void OdeberOdkaz(CVyxProfil** odkaz);
+    void PresmerujOdkazy();
+    const std::vector<CVyxProfil**>& DejOdkazy() const { return m_Odkazy; }
+    void VymazOdkazy() { m_Odkazy.clear(); }
+
+    // Row handle of the profile in the dialogs' tree list; not stored.
+    void* m_hPolozka = nullptr;
+
+private:
+    friend class CVyxMaterial;
+    void OznacZmenu();
+    bool presun(int32_t dn, bool prevzitDN);
+
+    int32_t m_iDN = -1;
+    float m_fVnitrni = 0.0f;
+    float m_fStena = 0.0f;
+    uint32_t m_uSirka = 0;
+    CVyxMaterial* m_pMaterial = nullptr;
+    std::wstring m_sKodMontaz;
+    std::wstring m_sKodMaterial;
+    std::wstring m_sPopis;
+    std::wstring m_sPopisKratky;
+    std::vector<CVyxProfil**> m_Odkazy;
+};
+
+class CVyxMaterial {
+public:
+    using MapaProfilu = std::map<int32_t, std::unique_ptr<CVyxProfil>>;
+
+    explicit CVyxMaterial(CVyxSezMaterialu* seznam);
+    CVyxMaterial(CVyxSezMaterialu* seznam, const std::wstring& nazev, uint64_t filtr, int32_t typPopisu);
+    // Deep copy (profiles and users lists) for another catalogue.
+    CVyxMaterial(CVyxSezMaterialu* seznam, const CVyxMaterial& other);
+    CVyxMaterial(const CVyxMaterial&) = delete;
+    CVyxMaterial& operator=(const CVyxMaterial&) = delete;
+    virtual ~CVyxMaterial();
+
+    // The material record; in used-only mode only profiles with users are written.
+    virtual void Serialize(os::Archive& ar, bool jenPouzite);
+
+    // Record version the writer writes.
+    static constexpr uint8_t VERZE = 6;
+
+    int32_t GetId() const { return m_iId; }
+    void SetId(int32_t id) { m_iId = id; }
+    const std::wstring& GetName() const { return m_sNazev; }
+    const std::wstring& GetNazevVykres() const { return m_sNazevVykres; }
+    const std::wstring& GetPopis() const { return m_sPopis; }
+    const std::wstring& GetVyrobce() const { return m_sVyrobce; }
+    float GetDrsnost() const { return m_fDrsnost; }
+    uint32_t GetMaskaPouziti() const { return m_uMaskaPouziti; }
+    uint32_t GetMaskaSiti() const { return m_uMaskaSiti; }
+    uint64_t GetFiltr() const { return (uint64_t(m_uMaskaSiti) << 32) | m_uMaskaPouziti; }
+    int32_t GetTypPopisu() const { return m_iTypPopisu; }
+    const std::wstring& GetPredpona() const { return m_sPredpona; }
+    const std::wstring& GetPripona() const { return m_sPripona; }
+    bool GetVnitrni() const { return m_bVnitrni; }
+    int32_t GetPN() const { return m_iPN; }
+    int32_t GetSDR() const { return m_iSDR; }
+    float GetHodnotaSDR() const;
+    uint8_t GetTvar() const { return m_uTvar; }
+    CVyxSezMaterialu* GetSeznam() const { return m_pSeznam; }
+    const MapaProfilu& GetProfily() const { return m_Profily; }
+    // The editor record of this material's current values.
+    SMaterialData DejStrukturu() const;
+
+    // Profiles.
+    bool PridejProfil(int32_t dn, CVyxProfil** novy = nullptr);
+    CVyxProfil* PridejPrazdnyProfil(int32_t dn);
+    void VytvorRaduProfilu(int32_t od, int32_t po);
+    int32_t DejVolneDN(int32_t dn) const;
+    bool VymazProfil(CVyxProfil* profil);
+    void VymazProfily();
+    CVyxProfil* NajdiProfil(int32_t dn) const;
+    // The profile of that DN index, else the next larger one, else the largest; a
+    // material without profiles first gets one for the index; null for -1.
+    CVyxProfil* NajdiNejblizsiProfil(int32_t dn);
+    CVyxProfil* DejProfil(int32_t dn) { return NajdiNejblizsiProfil(dn); }
+    void KopirujProfily(const CVyxMaterial& other);
+    void SlucProfily(const CVyxMaterial& other, bool prepsat);
+
+    // Attributes.
+    bool Vymaz();
+    bool Prejmenuj(const std::wstring& nazev);
+    void NastavZeStruktury(const SMaterialData& data);
+    void NastavTypPopisu(int32_t typ);
+    void PrevezmiVlastnosti(const CVyxMaterial& other);
+    bool JeShodny(const CVyxMaterial& other) const;
+    // Compares a material arriving with a project with this catalogue material; asks the
+    // user when profiles differ. True when equal; otherwise `odpoved` holds the answer.
+    bool PorovnejSProjektem(CVyxMaterial& prichozi, uint32_t& odpoved);
+
+    // Usage references: addresses of holders' material pointers.
+    CVyxMaterial* PridejOdkaz(CVyxMaterial** odkaz);
+    void OdeberOdkaz(CVyxMaterial** odkaz);
+    void PresmerujOdkazy();
+    bool JePouzivan() const { return !m_Odkazy.empty(); }
+    const std::vector<CVyxMaterial**>& DejOdkazy() const { return m_Odkazy; }
+    void VymazOdkazy();   // of the material and its profiles
+
+    void OznacZmenu();
+
+private:
+    friend class CVyxSezMaterialu;
+    friend class CVyxProfil;
+    void vlozProfil(std::unique_ptr<CVyxProfil> profil);   // throws "Nelze vložit profil"
+    void prevezmiPopisAMasky(const CVyxMaterial& other);
+
+    int32_t m_iId = -2;
+    int32_t m_iTypPopisu = POPIS_D_X_T;
+    std::wstring m_sPredpona;
+    std::wstring m_sPripona;
+    bool m_bVnitrni = false;
+    std::wstring m_sNazev;
+    std::wstring m_sNazevVykres;
+    std::wstring m_sPopis;
+    std::wstring m_sVyrobce;
+    float m_fDrsnost = 0.0f;
+    uint32_t m_uMaskaPouziti = 3;
+    uint32_t m_uMaskaSiti = 31;
+    MapaProfilu m_Profily;
+    CVyxSezMaterialu* m_pSeznam = nullptr;
+    int32_t m_iPN = -1;
+    int32_t m_iSDR = -1;
+    uint8_t m_uTvar = TVAR_KRUH;
+    std::vector<CVyxMaterial**> m_Odkazy;
+};

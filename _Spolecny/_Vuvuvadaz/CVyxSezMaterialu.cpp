@@ -1,0 +1,472 @@
+#include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
+
+#include "_Spolecny/CVyxBaseNastav.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxRegistry.h"
+#include "_Spolecny/_Vuvuvadaz/VyxKatalogZpravy.h"
+
+#include "os/Archive.h"
+#include "os/Text.h"
+
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr const char* VYSSI_VERZE = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
+constexpr uint8_t KONEC_SEZNAMU = 0xFF;
+constexpr int32_t ZPRAVA_CHYBNA_HODNOTA = 1;
+constexpr int32_t ZPRAVA_PREPSAT_MATERIAL = 2;
+
+void zapomenOdpoved(int32_t zprava)
+{
+    if (CVyxBaseNastav* n = CVyxBaseNastav::Instance())
+        n->ZapomenOdpoved(zprava);
+}
+
+std::filesystem::path souborVeSlozce(int druh, const wchar_t* nazev)
+{
+    return std::filesystem::path(DejCestuZRegistru(REG_KLIC_PILVERANDO, druh)) / L"Vuvuvadaz" / nazev;
+}
+
+void nelzeOtevrit(const std::filesystem::path& soubor, const std::wstring& text)
+{
+    ZpravaKatalogu z;
+    z.instrukce = L"Nelze otevřít soubor:\n" + soubor.wstring();
+    z.text = text;
+    z.tlacitka = TL_OK;
+    z.ikona = KAT_IKONA_CHYBA;
+    ZobrazZpravuKatalogu(z);
+}
+
+// A free name beside the file for a copy of a damaged catalogue.
+std::filesystem::path nazevZalohy(const std::filesystem::path& soubor)
+{
+    for (int i = 1;; ++i) {
+        std::filesystem::path kandidat = soubor;
+        kandidat += i == 1 ? L".poskozeny" : L".poskozeny" + std::to_wstring(i);
+        std::error_code ec;
+        if (!std::filesystem::exists(kandidat, ec) || i >= 1000)
+            return kandidat;
+    }
+}
+
+} // namespace
+
+bool PorovnaniNazvuMaterialu::operator()(const std::wstring& a, const std::wstring& b) const
+{
+    // UTF-16 order differs from code-point order only where a surrogate pair meets a unit
+    // from U+E000 to U+FFFF; compare the first units in that case.
+    auto jednotka = [](wchar_t c) -> uint32_t {
+        uint32_t v = static_cast<uint32_t>(c);
+        return v > 0xFFFF ? 0xD800 + ((v - 0x10000) >> 10) : v;
+    };
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i])
+            continue;
+        uint32_t ua = jednotka(a[i]), ub = jednotka(b[i]);
+        if (ua != ub)
+            return ua < ub;
+        return static_cast<uint32_t>(a[i]) < static_cast<uint32_t>(b[i]);
+    }
+    return a.size() < b.size();
+}
+
+CVyxSezMaterialu::~CVyxSezMaterialu()
+{
+    for (auto& [nazev, material] : m_Materialy)
+        delete material;
+}
+
+CVyxSezMaterialu& CVyxSezMaterialu::operator=(const CVyxSezMaterialu& other)
+{
+    if (this == &other)
+        return *this;
+    VymazVuvuvadaz(true);
+    for (const auto& [nazev, material] : other.m_Materialy)
+        m_Materialy.emplace(nazev, new CVyxMaterial(this, *material));
+    m_bUlozeno = other.m_bUlozeno;
+    return *this;
+}
+
+bool CVyxSezMaterialu::PridejMaterial(const std::wstring& nazev, CVyxMaterial*& material)
+{
+    material = nullptr;
+    auto novy = std::make_unique<CVyxMaterial>(this, nazev, FILTR_VSE, POPIS_D_X_T);
+    if (!m_Materialy.emplace(nazev, novy.get()).second)
+        return false;
+    material = novy.release();
+    NastavUlozeno(false);
+    return true;
+}
+
+bool CVyxSezMaterialu::VytvorMaterial(const std::wstring& nazev, uint64_t filtr, int32_t typPopisu, CVyxMaterial** material)
+{
+    if (material)
+        *material = nullptr;
+    if (ExistujeMaterial(nazev))
+        return false;
+    auto novy = std::make_unique<CVyxMaterial>(this, nazev, filtr, typPopisu);
+    if (!m_Materialy.emplace(nazev, novy.get()).second)
+        VYX_THROW("Nelze vložit nový materiál");
+    if (material)
+        *material = novy.get();
+    novy.release();
+    NastavUlozeno(false);
+    return true;
+}
+
+bool CVyxSezMaterialu::PrejmenujMaterial(const std::wstring& novyNazev, CVyxMaterial* material)
+{
+    if (!material)
+        return false;
+    auto it = m_Materialy.find(novyNazev);
+    if (it != m_Materialy.end())
+        return it->second == material;   // its own name
+    auto stary = m_Materialy.find(material->m_sNazev);
+    if (stary == m_Materialy.end() || stary->second != material)
+        return false;
+    auto uzel = m_Materialy.extract(stary);
+    uzel.key() = novyNazev;
+    m_Materialy.insert(std::move(uzel));
+    material->m_sNazev = novyNazev;
+    NastavUlozeno(false);
+    return true;
+}
+
+bool CVyxSezMaterialu::VymazMaterial(const std::wstring& nazev)
+{
+    auto it = m_Materialy.find(nazev);
+    if (it == m_Materialy.end() || it->second->JePouzivan())
+        return false;
+    CVyxMaterial* material = it->second;
+    m_Materialy.erase(it);
+    delete material;
+    NastavUlozeno(false);
+    return true;
+}
+
+void CVyxSezMaterialu::VymazVuvuvadaz(bool jenNepouzite)
+{
+    for (auto& [nazev, material] : m_Materialy) {
+        if (!jenNepouzite || !material->JePouzivan())
+            delete material;
+        else
+            material->m_pSeznam = nullptr;   // lives on for its users, outside any catalogue
+    }
+    m_Materialy.clear();
+    NastavUlozeno(true);
+}
+
+void CVyxSezMaterialu::ObnovOdkazy()
+{
+    for (auto& [nazev, material] : m_Materialy) {
+        material->PresmerujOdkazy();
+        for (auto& [dn, profil] : material->m_Profily)
+            profil->PresmerujOdkazy();
+    }
+}
+
+void CVyxSezMaterialu::VymazOdkazy()
+{
+    for (auto& [nazev, material] : m_Materialy)
+        material->VymazOdkazy();
+}
+
+void CVyxSezMaterialu::ResetujId()
+{
+    for (auto& [nazev, material] : m_Materialy)
+        material->m_iId = -2;
+}
+
+int32_t CVyxSezMaterialu::DejId(const CVyxMaterial* material) const
+{
+    if (!material)
+        return -1;
+    auto it = m_Materialy.find(material->GetName());
+    return it == m_Materialy.end() ? -1 : it->second->m_iId;
+}
+
+CVyxMaterial* CVyxSezMaterialu::NajdiPodleId(int32_t id) const
+{
+    if (id == -1)
+        return nullptr;
+    for (const auto& [nazev, material] : m_Materialy)
+        if (material->m_iId == id)
+            return material;
+    return nullptr;
+}
+
+bool CVyxSezMaterialu::NajdiMaterial(const std::wstring& nazev, CVyxMaterial*& material) const
+{
+    material = NajdiMaterial(nazev);
+    return material != nullptr;
+}
+
+CVyxMaterial* CVyxSezMaterialu::NajdiMaterial(const std::wstring& nazev) const
+{
+    auto it = m_Materialy.find(nazev);
+    return it == m_Materialy.end() ? nullptr : it->second;
+}
+
+bool CVyxSezMaterialu::ExistujeMaterial(const std::wstring& nazev) const
+{
+    return m_Materialy.count(nazev) != 0;
+}
+
+bool CVyxSezMaterialu::VlozMaterial(CVyxMaterial* material)
+{
+    if (!material || !m_Materialy.emplace(material->GetName(), material).second)
+        return false;
+    material->m_pSeznam = this;
+    NastavUlozeno(false);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The list record
+
+void CVyxSezMaterialu::vlozNebo(CVyxMaterial* prichozi, bool jenPouzite, bool& zmeneno)
+{
+    std::unique_ptr<CVyxMaterial> novy(prichozi);
+    auto it = m_Materialy.find(novy->GetName());
+    if (it == m_Materialy.end()) {
+        novy->m_pSeznam = this;
+        m_Materialy.emplace(novy->GetName(), novy.release());
+        zmeneno = true;
+        return;
+    }
+    CVyxMaterial* nas = it->second;
+    if (!jenPouzite) {
+        if (!nas->JeShodny(*novy)) {
+            nas->SlucProfily(*novy, false);
+            zmeneno = true;
+        }
+        return;
+    }
+    uint32_t odpoved = 0;
+    if (nas->PorovnejSProjektem(*novy, odpoved))
+        return;
+    if (odpoved & TL_ANO) {
+        nas->SlucProfily(*novy, true);
+        nas->prevezmiPopisAMasky(*novy);
+    } else {
+        nas->SlucProfily(*novy, false);
+    }
+    zmeneno = true;
+}
+
+void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
+{
+    if (ar.isStoring()) {
+        ar << VERZE;
+        int32_t id = 0;
+        for (auto& [nazev, material] : m_Materialy) {
+            if (jenPouzite && !material->JePouzivan())
+                continue;
+            if (jenPouzite)
+                material->m_iId = id++;
+            material->Serialize(ar, jenPouzite);
+        }
+        ar << KONEC_SEZNAMU;
+        return;
+    }
+
+    zapomenOdpoved(ZPRAVA_CHYBNA_HODNOTA);
+    zapomenOdpoved(ZPRAVA_PREPSAT_MATERIAL);
+    ResetujId();
+    const uint8_t verze = ar.readByte();
+    if (verze > VERZE)
+        VYX_THROW(VYSSI_VERZE);
+    const uint64_t pocet = verze <= 1 ? ar.readCount() : 0;
+
+    // The whole list is read before anything is merged, so a damaged list changes nothing.
+    std::vector<std::unique_ptr<CVyxMaterial>> prichozi;
+    for (uint64_t i = 0; verze >= 2 || i < pocet; ++i) {
+        auto material = std::make_unique<CVyxMaterial>(nullptr);
+        material->Serialize(ar, jenPouzite);
+        if (material->GetId() == -1) {
+            if (verze <= 1)   // a counted list has no end marker
+                VYX_THROW("Nelze vložit nový materiál");
+            break;
+        }
+        prichozi.push_back(std::move(material));
+    }
+    if (verze <= 2)
+        for (int i = 0; i < 3; ++i)
+            ar.readDword();
+
+    bool zmeneno = false;
+    for (std::size_t i = 0; i < prichozi.size(); ++i) {
+        const std::wstring nazev = prichozi[i]->GetName();
+        vlozNebo(prichozi[i].release(), jenPouzite, zmeneno);
+        m_Materialy.at(nazev)->m_iId = static_cast<int32_t>(i);
+    }
+    NastavUlozeno(true);
+    zapomenOdpoved(ZPRAVA_PREPSAT_MATERIAL);
+    if (jenPouzite && zmeneno)
+        UlozKatalog();
+}
+
+// ---------------------------------------------------------------------------------------
+// Files
+
+std::filesystem::path CVyxSezMaterialu::DejSouborStandardni()
+{
+    return souborVeSlozce(CESTA_COMMON_INSTALL, SOUBOR_STANDARDNI);
+}
+
+std::filesystem::path CVyxSezMaterialu::DejSouborUzivatelsky()
+{
+    return souborVeSlozce(CESTA_COMMON_DATA, SOUBOR_UZIVATELSKY);
+}
+
+std::filesystem::path CVyxSezMaterialu::DejSouborUzivatelskyStarsi()
+{
+    return souborVeSlozce(CESTA_COMMON_DATA, SOUBOR_UZIVATELSKY_STARSI);
+}
+
+void CVyxSezMaterialu::CtiSoubor(const std::filesystem::path& soubor)
+{
+    os::Archive ar(soubor, os::Archive::Mode::Load);
+    Serialize(ar, false);
+    ar.close();
+}
+
+void CVyxSezMaterialu::ZapisSoubor(const std::filesystem::path& soubor)
+{
+    // The old file is replaced only by a completely written new one.
+    std::filesystem::path docasny = soubor;
+    docasny += L".tmp";
+    try {
+        {
+            os::Archive ar(docasny, os::Archive::Mode::Store);
+            Serialize(ar, false);
+            ar.close();
+        }
+        std::error_code ec;
+        std::filesystem::rename(docasny, soubor, ec);
+        if (ec)
+            throw os::FileError(ec, soubor, "rename");
+    } catch (...) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(docasny, ec))
+            std::filesystem::remove(docasny, ec);
+        throw;
+    }
+}
+
+// Reads one file; reports a failure and answers false.
+bool CVyxSezMaterialu::nactiSoubor(const std::filesystem::path& soubor)
+{
+    try {
+        CtiSoubor(soubor);
+        return true;
+    } catch (const os::FileError&) {
+        ZobrazHlaseniKatalogu(L"Chyba při čtení ze souboru", L"Neočekávaná výjimka", KAT_IKONA_CHYBA);
+    } catch (const os::ArchiveError&) {
+        ZobrazHlaseniKatalogu(L"Chyba při čtení ze souboru", L"Neočekávaná výjimka", KAT_IKONA_CHYBA);
+    } catch (const std::exception& e) {
+        ZobrazVyjimkuKatalogu(e);
+    }
+    return false;
+}
+
+namespace {
+
+bool lzeOtevrit(const std::filesystem::path& soubor)
+{
+    try {
+        os::Archive ar(soubor, os::Archive::Mode::Load);
+        return true;
+    } catch (const os::FileError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool CVyxSezMaterialu::NactiKatalog(bool standardni)
+{
+    std::filesystem::path soubor;
+    try {
+        if (standardni) {
+            soubor = DejSouborStandardni();
+            if (!lzeOtevrit(soubor)) {
+                nelzeOtevrit(soubor, L"\nDoporučujeme přeinstalovat program" + TitulekKatalogu());
+                return false;
+            }
+        } else {
+            soubor = DejSouborUzivatelsky();
+            if (!lzeOtevrit(soubor)) {
+                std::filesystem::path starsi = DejSouborUzivatelskyStarsi();
+                if (!lzeOtevrit(starsi)) {
+                    nelzeOtevrit(soubor, L"Bude načten standardní soubor");
+                    bool nacteno = NactiKatalog(true);
+                    if (nacteno)
+                        UlozKatalog();
+                    return nacteno;
+                }
+                soubor = starsi;
+            }
+        }
+    } catch (const std::exception& e) {
+        ZobrazVyjimkuKatalogu(e);
+        return false;
+    }
+
+    if (!nactiSoubor(soubor)) {
+        if (!standardni)
+            m_PoskozenySoubor = soubor;
+        return false;
+    }
+    // The standard catalogue still has to become the user file.
+    NastavUlozeno(!standardni);
+    ResetujId();
+    return true;
+}
+
+bool CVyxSezMaterialu::UlozKatalog()
+{
+    if (m_Materialy.empty())
+        return true;
+    std::filesystem::path soubor;
+    try {
+        soubor = DejSouborUzivatelsky();
+        std::error_code ec;
+        const std::filesystem::path slozka = soubor.parent_path();
+        if (!std::filesystem::is_directory(slozka, ec)) {
+            std::filesystem::create_directory(slozka, ec);
+            if (ec || !std::filesystem::is_directory(slozka, ec))
+                VYX_THROW("Adresář nelze založit");
+        }
+        // A user file that could not be read is kept aside before it is replaced.
+        if (!m_PoskozenySoubor.empty() && m_PoskozenySoubor == soubor && std::filesystem::exists(soubor, ec)) {
+            std::filesystem::copy_file(soubor, nazevZalohy(soubor), ec);
+            if (ec)
+                throw os::FileError(ec, soubor, "copy");
+        }
+        m_PoskozenySoubor.clear();
+
+        std::filesystem::path docasny = soubor;
+        docasny += L".tmp";
+        try {
+            os::Archive test(docasny, os::Archive::Mode::Store);
+            test.close();
+        } catch (const os::FileError&) {
+            nelzeOtevrit(soubor, L"Nelze uložit provedené změny");
+            return false;
+        }
+        ZapisSoubor(soubor);
+        NastavUlozeno(true);
+        return true;
+    } catch (const os::FileError&) {
+        ZobrazHlaseniKatalogu(L"Chyba při zápisu do souboru", L"Neočekávaná výjimka", KAT_IKONA_CHYBA);
+    } catch (const os::ArchiveError&) {
+        ZobrazHlaseniKatalogu(L"Chyba při zápisu do souboru", L"Neočekávaná výjimka", KAT_IKONA_CHYBA);
+    } catch (const std::exception& e) {
+        ZobrazVyjimkuKatalogu(e);
+    }
+    return false;
+}

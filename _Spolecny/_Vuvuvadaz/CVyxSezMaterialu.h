@@ -1,0 +1,89 @@
+// The pipe catalogue: materials keyed by name, its catalogue files and the list record
+// that the catalogue file and every project file hold.
+#pragma once
+
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace os { class Archive; }
+
+// Order of the names: ordinal comparison of their UTF-16 units.
+struct PorovnaniNazvuMaterialu {
+    bool operator()(const std::wstring& a, const std::wstring& b) const;
+};
+
+class CVyxSezMaterialu {
+public:
+    using MapaMaterialu = std::map<std::wstring, CVyxMaterial*, PorovnaniNazvuMaterialu>;
+
+    static constexpr uint8_t VERZE = 3;
+
+    CVyxSezMaterialu() = default;
+    CVyxSezMaterialu(const CVyxSezMaterialu&) = delete;
+    // Empties this catalogue (keeping used materials alive for their users) and takes deep
+    // copies of the other's materials with their users lists and its saved flag.
+    CVyxSezMaterialu& operator=(const CVyxSezMaterialu& other);
+    virtual ~CVyxSezMaterialu();
+
+    // Loads the standard catalogue (true) or the user catalogue (false) into this one,
+    // merging. Errors are reported to the user; false when nothing could be loaded. A file
+    // that cannot be read completely changes nothing.
+    bool NactiKatalog(bool standardni);
+    // Writes the whole catalogue to the user catalogue file. Errors are reported; false
+    // on failure, and the file on disk is then as it was.
+    bool UlozKatalog();
+    // The list record. Loading merges into the catalogue and is all or nothing: a record
+    // that fails leaves the catalogue as it was. Storing in used-only mode writes only
+    // used materials and profiles and numbers the written materials.
+    virtual void Serialize(os::Archive& ar, bool jenPouzite);
+
+    bool PridejMaterial(const std::wstring& nazev, CVyxMaterial*& material);
+    bool VytvorMaterial(const std::wstring& nazev, uint64_t filtr, int32_t typPopisu, CVyxMaterial** material = nullptr);
+    bool PrejmenujMaterial(const std::wstring& novyNazev, CVyxMaterial* material);
+    bool VymazMaterial(const std::wstring& nazev);
+    void VymazVuvuvadaz(bool jenNepouzite);
+    void ObnovOdkazy();
+    void VymazOdkazy();
+    void ResetujId();
+    int32_t DejId(const CVyxMaterial* material) const;
+    CVyxMaterial* NajdiPodleId(int32_t id) const;
+    bool NajdiMaterial(const std::wstring& nazev, CVyxMaterial*& material) const;
+    CVyxMaterial* NajdiMaterial(const std::wstring& nazev) const;
+    bool ExistujeMaterial(const std::wstring& nazev) const;
+    bool VlozMaterial(CVyxMaterial* material);
+
+    const MapaMaterialu& GetMaterialy() const { return m_Materialy; }
+    std::size_t GetPocet() const { return m_Materialy.size(); }
+    bool JeUlozeno() const { return m_bUlozeno != 0; }
+    void NastavUlozeno(bool ulozeno) { m_bUlozeno = ulozeno ? 1 : 0; }
+
+    // The catalogue files: folder "Vuvuvadaz" under the shared install path (standard)
+    // or the shared data path (user). Throw when the path is not in the registry.
+    static std::filesystem::path DejSouborStandardni();
+    static std::filesystem::path DejSouborUzivatelsky();
+    static std::filesystem::path DejSouborUzivatelskyStarsi();
+    static constexpr const wchar_t* SOUBOR_STANDARDNI = L"Potrubi_std_2026.vxp";
+    static constexpr const wchar_t* SOUBOR_UZIVATELSKY = L"Potrubi_2026.vxp";
+    static constexpr const wchar_t* SOUBOR_UZIVATELSKY_STARSI = L"Potrubi.vxp";
+
+    // Writes the catalogue file (one list record) to any path, through a temporary file in
+    // the same folder that replaces the old file only after it was written completely.
+    // Throws os::FileError / CVyxException; the old file stays on failure.
+    void ZapisSoubor(const std::filesystem::path& soubor);
+    // Reads one catalogue file into this catalogue (merging); throws on failure, and the
+    // catalogue then is as it was.
+    void CtiSoubor(const std::filesystem::path& soubor);
+
+private:
+    bool nactiSoubor(const std::filesystem::path& soubor);
+    void vlozNebo(CVyxMaterial* prichozi, bool jenPouzite, bool& zmeneno);
+
+    MapaMaterialu m_Materialy;
+    uint8_t m_bUlozeno = 1;
+    // A user file that could not be read; kept aside before it is first overwritten.
+    std::filesystem::path m_PoskozenySoubor;
+};
