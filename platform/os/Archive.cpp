@@ -77,7 +77,11 @@ Archive::Archive(const std::filesystem::path& file, Mode mode) : mode_(mode), pa
             fd_ = -1;
             throw FileError(std::error_code(err, std::generic_category()), file, "open");
         }
-        fileSize_ = static_cast<std::uint64_t>(sb.st_size);
+        // Only a regular file's size says how much is left; other files end when read() says so.
+        if (S_ISREG(sb.st_mode))
+            fileSize_ = static_cast<std::uint64_t>(sb.st_size);
+        else
+            fileSize_ = std::numeric_limits<std::uint64_t>::max();
     } else {
         fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd_ < 0)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <thread>
 
@@ -393,6 +396,28 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
     std::vector<std::wstring> names;
     ASSERT_EQ(Registry::listValues(CU, L"K", names), Registry::Ok);
     EXPECT_EQ(names.size(), 80u);
+}
+
+TEST_F(RegistryTest, WritersInTwoProcessesLoseNothing)
+{
+    auto writeMany = [](const wchar_t* prefix) {
+        for (int i = 0; i < 25; ++i)
+            if (Registry::setValue(CU, L"K", prefix + std::to_wstring(i), RegValue::binary8(1)) != Registry::Ok)
+                return false;
+        return true;
+    };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(writeMany(L"child") ? 0 : 1);
+    const bool parentOk = writeMany(L"parent");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(parentOk);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<std::wstring> names;
+    ASSERT_EQ(Registry::listValues(CU, L"K", names), Registry::Ok);
+    EXPECT_EQ(names.size(), 50u);
 }
 
 TEST(RegistryFolders, EnvironmentChoosesTheFolders)
