@@ -310,6 +310,7 @@ TEST_F(RegistryTest, UnwritableFolderGivesAnErrorAndKeepsTheOldFile)
 }
 
 struct DamagedCase {
+    const char* name;
     const char* text;
     int line;
     const char* reason;
@@ -346,21 +347,22 @@ TEST_P(DamagedHive, ReadsFailWritesAreRefusedFileStays)
 INSTANTIATE_TEST_SUITE_P(
     Registry, DamagedHive,
     ::testing::Values(
-        DamagedCase{"\"v\"=hex:01\n", 3, "must follow a key line"},
-        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\"=hex:1\n", 4, "two hex digits"},
-        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\"=\"C:\\temp\"\n", 4, "unknown escape"},
-        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\"=\"open\n", 4, "no closing quote"},
-        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\"=dword:123456789\n", 4, "eight hex digits"},
-        DamagedCase{"[HKEY_CURRENT_USER\\K]\nv=hex:01\n", 4, "quoted name"},
-        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\" hex:01\n", 4, "\"=\" expected"},
-        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\"=-\n", 4, "deletion"},
-        DamagedCase{"[-HKEY_CURRENT_USER\\K]\n", 3, "deletion"},
-        DamagedCase{"[HKEY_LOCAL_MACHINE\\K]\n", 3, "HKEY_CURRENT_USER"},
-        DamagedCase{"[HKEY_CURRENT_USER\\K\n", 3, "\"]\""},
-        DamagedCase{"[HKEY_CURRENT_USER\\K\\\\L]\n", 3, "empty part"},
-        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\"=hex:01,\\\n", 4, "no continuation line"},
-        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\"=\"\xC8\xE1st\"\n", 4, "not UTF-8"},
-        DamagedCase{"[HKEY_CURRENT_USER\\K]\n\"v\"=text\n", 4, "quoted text, dword:"}));
+        DamagedCase{"ValueOutsideKey", "\"v\"=hex:01\n", 3, "must follow a key line"},
+        DamagedCase{"ShortHexByte", "[HKEY_CURRENT_USER\\K]\n\"v\"=hex:1\n", 4, "two hex digits"},
+        DamagedCase{"UnknownEscape", "[HKEY_CURRENT_USER\\K]\n\"v\"=\"C:\\temp\"\n", 4, "unknown escape"},
+        DamagedCase{"UnclosedQuote", "[HKEY_CURRENT_USER\\K]\n\"v\"=\"open\n", 4, "no closing quote"},
+        DamagedCase{"LongDword", "[HKEY_CURRENT_USER\\K]\n\"v\"=dword:123456789\n", 4, "eight hex digits"},
+        DamagedCase{"UnquotedName", "[HKEY_CURRENT_USER\\K]\nv=hex:01\n", 4, "quoted name"},
+        DamagedCase{"MissingEquals", "[HKEY_CURRENT_USER\\K]\n\"v\" hex:01\n", 4, "\"=\" expected"},
+        DamagedCase{"ValueDeletion", "[HKEY_CURRENT_USER\\K]\n\"v\"=-\n", 4, "deletion"},
+        DamagedCase{"KeyDeletion", "[-HKEY_CURRENT_USER\\K]\n", 3, "deletion"},
+        DamagedCase{"OtherHive", "[HKEY_LOCAL_MACHINE\\K]\n", 3, "HKEY_CURRENT_USER"},
+        DamagedCase{"UnclosedKey", "[HKEY_CURRENT_USER\\K\n", 3, "\"]\""},
+        DamagedCase{"EmptyKeyPart", "[HKEY_CURRENT_USER\\K\\\\L]\n", 3, "empty part"},
+        DamagedCase{"ContinuationAtEnd", "[HKEY_CURRENT_USER\\K]\n\"v\"=hex:01,\\\n", 4, "no continuation line"},
+        DamagedCase{"NotUtf8", "[HKEY_CURRENT_USER\\K]\n\"v\"=\"\xC8\xE1st\"\n", 4, "not UTF-8"},
+        DamagedCase{"UnknownValueForm", "[HKEY_CURRENT_USER\\K]\n\"v\"=text\n", 4, "quoted text, dword:"}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RegistryTest, WrongHeaderIsDamage)
 {
