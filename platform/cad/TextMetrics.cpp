@@ -216,15 +216,15 @@ struct TextMetrics::Impl {
         return p;
     }
 
-    std::filesystem::path resolve(const FontSpec& spec) const {
-        Style style{spec.bold, spec.italic};
-        const std::string fileText = os::toUtf8(spec.fontFile);
+    std::filesystem::path resolve(const TextFont& font) const {
+        Style style{font.bold, font.italic};
+        const std::string fileText = os::toUtf8(font.fontFile);
         const std::filesystem::path file(fileText);
         std::error_code ec;
         if (file.is_absolute() && isFontFile(fileText) && std::filesystem::is_regular_file(file, ec))
             return file;
 
-        const std::string typeface = lowerAscii(spec.typeface);
+        const std::string typeface = lowerAscii(font.typeface);
         for (const Known& k : kTypefaces)
             if (typeface == k.name) {
                 auto p = locate(k.family, style);
@@ -300,9 +300,9 @@ std::filesystem::path TextMetrics::defaultFontFolder() {
     return "/usr/share/fonts/truetype";
 }
 
-std::filesystem::path TextMetrics::fontFileFor(const FontSpec& font) const { return impl_->resolve(font); }
+std::filesystem::path TextMetrics::fontFileFor(const TextFont& font) const { return impl_->resolve(font); }
 
-TextExtents TextMetrics::measure(std::wstring_view text, const FontSpec& font, double height, double widthFactor,
+TextExtents TextMetrics::measure(std::wstring_view text, const TextFont& font, double height, double widthFactor,
                                  double obliqueAngle) {
     if (!(height > 0.0) || !std::isfinite(height))
         throw std::invalid_argument("text height must be greater than 0");

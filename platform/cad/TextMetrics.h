@@ -26,14 +26,14 @@
 namespace cad {
 
 // What a text style says about its font.
-struct FontSpec {
+struct TextFont {
     std::wstring fontFile; // "ArialN.ttf", "arial.ttf", a full path, "txt.shx"; may be empty
     std::wstring typeface; // "Arial Narrow"; empty when the style names only a file
     bool bold = false;
     bool italic = false;
 
-    FontSpec() = default;
-    explicit FontSpec(std::wstring file, std::wstring face = {}, bool isBold = false, bool isItalic = false)
+    TextFont() = default;
+    explicit TextFont(std::wstring file, std::wstring face = {}, bool isBold = false, bool isItalic = false)
         : fontFile(std::move(file)), typeface(std::move(face)), bold(isBold), italic(isItalic) {}
 };
 
@@ -76,13 +76,13 @@ public:
     // or from the file's name ("arialbd.ttf"). An absolute path to an existing
     // TrueType or OpenType file is used as it is. Unknown names give Liberation Sans.
     // Throws FontNotFound when not even that exists.
-    std::filesystem::path fontFileFor(const FontSpec& font) const;
+    std::filesystem::path fontFileFor(const TextFont& font) const;
 
     // Extents of the text at the given height (> 0) and width factor (> 0), with
     // the obliquing angle in radians (|angle| < 85 degrees). Throws
     // std::invalid_argument for values out of these ranges, FontNotFound when no
     // font loads. Characters the font lacks are measured in DejaVu Sans.
-    TextExtents measure(std::wstring_view text, const FontSpec& font, double height, double widthFactor = 1.0,
+    TextExtents measure(std::wstring_view text, const TextFont& font, double height, double widthFactor = 1.0,
                         double obliqueAngle = 0.0);
 
 private:

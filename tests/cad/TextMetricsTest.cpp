@@ -13,36 +13,36 @@ using namespace cad;
 
 namespace {
 
-const FontSpec kArial(L"arial.ttf", L"Arial");
-const FontSpec kNarrow(L"ArialN.ttf", L"Arial Narrow"); // what the system's text styles hold
+const TextFont kArial(L"arial.ttf", L"Arial");
+const TextFont kNarrow(L"ArialN.ttf", L"Arial Narrow"); // what the system's text styles hold
 
 TextMetrics& metrics() { return TextMetrics::shared(); }
 
 } // namespace
 
 TEST(TextMetricsFonts, StyleFontsMapToStandIns) {
-    struct Case { FontSpec font; const char* file; };
+    struct Case { TextFont font; const char* file; };
     const std::vector<Case> cases = {
-        {FontSpec(L"ArialN.ttf", L"Arial Narrow"), "LiberationSansNarrow-Regular.ttf"},
-        {FontSpec(L"ARIALN.TTF"), "LiberationSansNarrow-Regular.ttf"},
-        {FontSpec(L"", L"arial narrow"), "LiberationSansNarrow-Regular.ttf"},
-        {FontSpec(L"arial.ttf"), "LiberationSans-Regular.ttf"},
-        {FontSpec(L"arialbd.ttf"), "LiberationSans-Bold.ttf"},
-        {FontSpec(L"arial.ttf", L"", true, true), "LiberationSans-BoldItalic.ttf"},
-        {FontSpec(L"", L"Arial", false, true), "LiberationSans-Italic.ttf"},
-        {FontSpec(L"arialnb.ttf"), "LiberationSansNarrow-Bold.ttf"},
-        {FontSpec(L"times.ttf"), "LiberationSerif-Regular.ttf"},
-        {FontSpec(L"cour.ttf", L"Courier New"), "LiberationMono-Regular.ttf"},
-        {FontSpec(L"verdana.ttf"), "DejaVuSans.ttf"},
-        {FontSpec(L"", L"DejaVu Sans", true, false), "DejaVuSans-Bold.ttf"},
-        {FontSpec(L"DejaVuSansCondensed.ttf"), "DejaVuSansCondensed.ttf"},
+        {TextFont(L"ArialN.ttf", L"Arial Narrow"), "LiberationSansNarrow-Regular.ttf"},
+        {TextFont(L"ARIALN.TTF"), "LiberationSansNarrow-Regular.ttf"},
+        {TextFont(L"", L"arial narrow"), "LiberationSansNarrow-Regular.ttf"},
+        {TextFont(L"arial.ttf"), "LiberationSans-Regular.ttf"},
+        {TextFont(L"arialbd.ttf"), "LiberationSans-Bold.ttf"},
+        {TextFont(L"arial.ttf", L"", true, true), "LiberationSans-BoldItalic.ttf"},
+        {TextFont(L"", L"Arial", false, true), "LiberationSans-Italic.ttf"},
+        {TextFont(L"arialnb.ttf"), "LiberationSansNarrow-Bold.ttf"},
+        {TextFont(L"times.ttf"), "LiberationSerif-Regular.ttf"},
+        {TextFont(L"cour.ttf", L"Courier New"), "LiberationMono-Regular.ttf"},
+        {TextFont(L"verdana.ttf"), "DejaVuSans.ttf"},
+        {TextFont(L"", L"DejaVu Sans", true, false), "DejaVuSans-Bold.ttf"},
+        {TextFont(L"DejaVuSansCondensed.ttf"), "DejaVuSansCondensed.ttf"},
         // The typeface decides over the file when both are known.
-        {FontSpec(L"arial.ttf", L"Arial Narrow"), "LiberationSansNarrow-Regular.ttf"},
+        {TextFont(L"arial.ttf", L"Arial Narrow"), "LiberationSansNarrow-Regular.ttf"},
         // Unknown fonts and shape fonts fall back to Liberation Sans.
-        {FontSpec(L"txt.shx"), "LiberationSans-Regular.ttf"},
-        {FontSpec(L"C:\\Fonts\\VX_IS.shx"), "LiberationSans-Regular.ttf"},
-        {FontSpec(L"neznámé.ttf", L"Žádné písmo"), "LiberationSans-Regular.ttf"},
-        {FontSpec(), "LiberationSans-Regular.ttf"},
+        {TextFont(L"txt.shx"), "LiberationSans-Regular.ttf"},
+        {TextFont(L"C:\\Fonts\\VX_IS.shx"), "LiberationSans-Regular.ttf"},
+        {TextFont(L"neznámé.ttf", L"Žádné písmo"), "LiberationSans-Regular.ttf"},
+        {TextFont(), "LiberationSans-Regular.ttf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "file '" << os::toUtf8(c.font.fontFile) << "' typeface '"
@@ -52,8 +52,8 @@ TEST(TextMetricsFonts, StyleFontsMapToStandIns) {
 }
 
 TEST(TextMetricsFonts, AbsolutePathToExistingFontIsUsed) {
-    const auto dejavu = metrics().fontFileFor(FontSpec(L"", L"DejaVu Serif"));
-    EXPECT_EQ(metrics().fontFileFor(FontSpec(dejavu.wstring())), dejavu);
+    const auto dejavu = metrics().fontFileFor(TextFont(L"", L"DejaVu Serif"));
+    EXPECT_EQ(metrics().fontFileFor(TextFont(dejavu.wstring())), dejavu);
 }
 
 TEST(TextMetricsFonts, FolderWithoutFontsThrows) {
@@ -64,7 +64,7 @@ TEST(TextMetricsFonts, FolderWithoutFontsThrows) {
 }
 
 TEST(TextMetrics, HeightIsTheCapitalHeight) {
-    for (const FontSpec& font : {kArial, kNarrow, FontSpec(L"", L"DejaVu Sans"), FontSpec(L"timesbd.ttf")}) {
+    for (const TextFont& font : {kArial, kNarrow, TextFont(L"", L"DejaVu Sans"), TextFont(L"timesbd.ttf")}) {
         for (const double h : {1.0, 2.5, 0.18}) {
             const TextExtents e = metrics().measure(L"H", font, h);
             EXPECT_NEAR(e.ink.max.y, h, 1e-9 * h);
@@ -92,7 +92,7 @@ TEST(TextMetrics, NarrowFontIsNarrowerAndBoldIsWider) {
     const std::wstring text = L"TEČKOVANÁ 1:500";
     const double arial = metrics().measure(text, kArial, 1.0).advance;
     EXPECT_LT(metrics().measure(text, kNarrow, 1.0).advance, 0.9 * arial);
-    EXPECT_GT(metrics().measure(text, FontSpec(L"arial.ttf", L"", true), 1.0).advance, arial);
+    EXPECT_GT(metrics().measure(text, TextFont(L"arial.ttf", L"", true), 1.0).advance, arial);
 }
 
 TEST(TextMetrics, ObliqueSlantsInkWithoutMovingPen) {
@@ -136,7 +136,7 @@ TEST(TextMetrics, ControlSequencesAreMeasuredRaw) {
 TEST(TextMetrics, MissingCharactersComeFromDejaVu) {
     // The diameter sign is not in Liberation Sans; DejaVu Sans has it.
     const TextExtents inArial = metrics().measure(L"\u2300", kArial, 1.0);
-    const TextExtents inDejaVu = metrics().measure(L"\u2300", FontSpec(L"", L"DejaVu Sans"), 1.0);
+    const TextExtents inDejaVu = metrics().measure(L"\u2300", TextFont(L"", L"DejaVu Sans"), 1.0);
     EXPECT_FALSE(inArial.ink.isEmpty());
     EXPECT_NEAR(inArial.advance, inDejaVu.advance, 1e-12);
     EXPECT_NEAR(inArial.ink.max.x, inDejaVu.ink.max.x, 1e-12);
