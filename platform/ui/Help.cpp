@@ -1,0 +1,33 @@
+#include "ui/Help.h"
+
+#include "ui/Dialog.h"
+
+#include <QUrl>
+
+namespace ui::help {
+
+namespace {
+std::optional<Request> g_last;
+}
+
+std::filesystem::path pageOf(const std::filesystem::path& helpFile, int context)
+{
+    std::filesystem::path folder = helpFile;
+    folder.replace_extension();
+    return folder / (std::to_string(context) + ".html");
+}
+
+bool show(const std::filesystem::path& helpFile, int context)
+{
+    g_last = Request{helpFile, context};
+    const auto page = pageOf(helpFile, context);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(page, ec))
+        return false;
+    return openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())).toString().toStdWString());
+}
+
+std::optional<Request> lastRequest() { return g_last; }
+void clearLastRequest() { g_last.reset(); }
+
+} // namespace ui::help

@@ -1,0 +1,240 @@
+#include "ui/Prompter.h"
+
+#include "os/Text.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <map>
+
+namespace ui {
+
+namespace {
+
+QString qs(const std::wstring& s) { return QString::fromStdWString(s); }
+
+QMessageBox::Icon qtIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class QtPrompter : public Prompter {
+public:
+    Answer ask(const Question& q) override
+    {
+        QWidget* owner = q.owner ? q.owner : QApplication::activeWindow();
+        QMessageBox box(owner);
+        box.setWindowTitle(qs(q.title));
+        box.setIcon(qtIcon(q.icon));
+        if (q.instruction.empty()) {
+            box.setText(qs(q.text));
+        } else {
+            box.setText(QStringLiteral("<b>%1</b>").arg(qs(q.instruction).toHtmlEscaped()));
+            box.setInformativeText(qs(q.text));
+        }
+        std::map<QAbstractButton*, int> ids;
+        QPushButton* first = nullptr;
+        for (const Button& b : q.buttons) {
+            QPushButton* pb = box.addButton(qs(b.caption), QMessageBox::ActionRole);
+            ids[pb] = b.id;
+            if (!first)
+                first = pb;
+            if (b.id == q.defaultButton)
+                box.setDefaultButton(pb);
+        }
+        if (!q.defaultButton && first)
+            box.setDefaultButton(first);
+        QCheckBox* check = nullptr;
+        if (!q.verificationText.empty()) {
+            check = new QCheckBox(qs(q.verificationText));
+            box.setCheckBox(check);
+        }
+        if (!q.expandedInfo.empty())
+            box.setDetailedText(qs(q.expandedInfo));
+        if (q.width > 0)
+            box.setMinimumWidth(q.width);
+        box.exec();
+        Answer a;
+        if (auto it = ids.find(box.clickedButton()); it != ids.end())
+            a.button = it->second;
+        a.verified = check && check->isChecked();
+        return a;
+    }
+
+    std::optional<std::filesystem::path> chooseFile(const FileRequest& r) override
+    {
+        QFileDialog dlg(nullptr, qs(r.title));
+        dlg.setAcceptMode(r.mode == FileRequest::Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dlg.setFileMode(r.mode == FileRequest::Mode::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (!r.typeName.empty())
+            dlg.setNameFilter(QStringLiteral("%1 (%2)").arg(qs(r.typeName), qs(r.pattern)));
+        if (!r.defaultSuffix.empty())
+            dlg.setDefaultSuffix(qs(r.defaultSuffix));
+        if (!r.folder.empty())
+            dlg.setDirectory(QString::fromStdString(r.folder.string()));
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return std::nullopt;
+        return std::filesystem::path(dlg.selectedFiles().front().toStdString());
+    }
+
+    std::optional<int> chooseColourIndex(int current) override
+    {
+        bool ok = false;
+        const int v = QInputDialog::getInt(QApplication::activeWindow(), QStringLiteral("Vyberte barvu"),
+                                           QStringLiteral("Číslo barvy (1–255):"), current >= 1 && current <= 255 ? current : 1,
+                                           1, 255, 1, &ok);
+        if (!ok)
+            return std::nullopt;
+        return v;
+    }
+};
+
+Prompter* g_prompter = nullptr;
+
+Prompter& qtPrompter()
+{
+    static QtPrompter p;
+    return p;
+}
+
+bool contains(const std::wstring& hay, const std::wstring& needle)
+{
+    return hay.find(needle) != std::wstring::npos;
+}
+
+} // namespace
+
+std::string Question::describe() const
+{
+    std::wstring s = L"[" + title + L"] ";
+    if (!instruction.empty())
+        s += instruction + L" | ";
+    s += text;
+    return os::toUtf8(s);
+}
+
+Prompter& prompter() { return g_prompter ? *g_prompter : qtPrompter(); }
+void setPrompter(Prompter* p) { g_prompter = p; }
+
+int messageBox(QWidget* owner, const std::wstring& text, const std::wstring& title, Buttons buttons, Icon icon)
+{
+    Question q;
+    q.owner = owner;
+    q.title = title;
+    q.text = text;
+    q.icon = icon;
+    switch (buttons) {
+    case Buttons::Ok: q.buttons = {{IdOk, L"OK"}}; break;
+    case Buttons::OkCancel: q.buttons = {{IdOk, L"OK"}, {IdCancel, L"Storno"}}; break;
+    case Buttons::YesNo: q.buttons = {{IdYes, L"Ano"}, {IdNo, L"Ne"}}; break;
+    case Buttons::YesNoCancel: q.buttons = {{IdYes, L"Ano"}, {IdNo, L"Ne"}, {IdCancel, L"Storno"}}; break;
+    }
+    const Answer a = prompter().ask(q);
+    if (a.button)
+        return a.button;
+    // Closed without a button: Cancel where there is one, else the only answer.
+    if (buttons == Buttons::Ok)
+        return IdOk;
+    if (buttons == Buttons::YesNo)
+        return IdNo;
+    return IdCancel;
+}
+
+ScriptedPrompter::ScriptedPrompter(Unscripted onUnscripted)
+    : onUnscripted_(std::move(onUnscripted)), previous_(g_prompter)
+{
+    setPrompter(this);
+}
+
+ScriptedPrompter::~ScriptedPrompter()
+{
+    if (g_prompter == this)
+        setPrompter(previous_);
+}
+
+ScriptedPrompter& ScriptedPrompter::answer(int button, bool verified, std::wstring expectText)
+{
+    answers_.push_back(Scripted{Answer{button, verified}, std::move(expectText)});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::chooseFile(std::filesystem::path file)
+{
+    files_.push_back(std::move(file));
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::cancelFile()
+{
+    files_.push_back(std::nullopt);
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::chooseColour(std::optional<int> index)
+{
+    colours_.push_back(index);
+    return *this;
+}
+
+Answer ScriptedPrompter::ask(const Question& q)
+{
+    asked_.push_back(q);
+    const bool matches = !answers_.empty()
+        && (answers_.front().expectText.empty() || contains(q.text, answers_.front().expectText)
+            || contains(q.instruction, answers_.front().expectText));
+    if (!matches) {
+        if (onUnscripted_)
+            return onUnscripted_(q);
+        throw UnscriptedQuestion("Unscripted question: " + q.describe());
+    }
+    const Answer a = answers_.front().answer;
+    answers_.pop_front();
+    return a;
+}
+
+std::optional<std::filesystem::path> ScriptedPrompter::chooseFile(const FileRequest& r)
+{
+    fileRequests_.push_back(r);
+    if (files_.empty()) {
+        const std::string what = "Unscripted file prompt: " + os::toUtf8(r.title);
+        if (onUnscripted_) {
+            Question q;
+            q.title = r.title;
+            onUnscripted_(q);
+            return std::nullopt;
+        }
+        throw UnscriptedQuestion(what);
+    }
+    auto f = files_.front();
+    files_.pop_front();
+    return f;
+}
+
+std::optional<int> ScriptedPrompter::chooseColourIndex(int)
+{
+    if (colours_.empty()) {
+        if (onUnscripted_) {
+            Question q;
+            q.title = L"colour chooser";
+            onUnscripted_(q);
+            return std::nullopt;
+        }
+        throw UnscriptedQuestion("Unscripted colour chooser");
+    }
+    auto c = colours_.front();
+    colours_.pop_front();
+    return c;
+}
+
+} // namespace ui

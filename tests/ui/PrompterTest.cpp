@@ -1,0 +1,85 @@
+// The scripted prompter: answers in order, records the questions, fails fast.
+#include "ui/Prompter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScriptedPrompter, AnswersInOrderAndRecordsWhatWasAsked)
+{
+    ui::ScriptedPrompter p;
+    p.answer(ui::IdNo).answer(ui::IdCancel);
+    EXPECT_EQ(ui::messageBox(nullptr, L"Uložit změny?", L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Question),
+              ui::IdNo);
+    EXPECT_EQ(ui::messageBox(nullptr, L"Pokračovat?", L"T", ui::Buttons::YesNoCancel), ui::IdCancel);
+    ASSERT_EQ(p.asked().size(), 2u);
+    const ui::Question& q = p.asked()[0];
+    EXPECT_EQ(q.title, L"VyxCut pro BricsCad");
+    EXPECT_EQ(q.text, L"Uložit změny?");
+    EXPECT_EQ(q.icon, ui::Icon::Question);
+    ASSERT_EQ(q.buttons.size(), 2u);
+    EXPECT_EQ(q.buttons[0].caption, L"Ano");
+    EXPECT_EQ(q.buttons[1].id, ui::IdNo);
+    EXPECT_EQ(p.asked()[1].buttons.size(), 3u);
+    EXPECT_EQ(p.pendingAnswers(), 0u);
+}
+
+TEST(ScriptedPrompter, AnUnscriptedQuestionFailsFastWithItsText)
+{
+    ui::ScriptedPrompter p;
+    try {
+        ui::messageBox(nullptr, L"Soubor nelze otevřít", L"Chyba");
+        FAIL() << "no exception";
+    } catch (const ui::UnscriptedQuestion& e) {
+        EXPECT_NE(std::string(e.what()).find("Soubor nelze otevřít"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ScriptedPrompter, AnAnswerForAnotherTextCountsAsUnscripted)
+{
+    ui::ScriptedPrompter p;
+    p.answer(ui::IdYes, false, L"Smazat");
+    EXPECT_THROW(ui::messageBox(nullptr, L"Uložit?", L"T", ui::Buttons::YesNo), ui::UnscriptedQuestion);
+    EXPECT_EQ(ui::messageBox(nullptr, L"Smazat trasu?", L"T", ui::Buttons::YesNo), ui::IdYes);
+}
+
+TEST(ScriptedPrompter, AHandlerMayTakeTheUnscriptedQuestion)
+{
+    std::vector<std::string> seen;
+    ui::ScriptedPrompter p([&](const ui::Question& q) {
+        seen.push_back(q.describe());
+        return ui::Answer{};
+    });
+    EXPECT_EQ(ui::messageBox(nullptr, L"x", L"T", ui::Buttons::YesNo), ui::IdNo); // closed: No
+    EXPECT_EQ(ui::messageBox(nullptr, L"x", L"T", ui::Buttons::OkCancel), ui::IdCancel);
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST(ScriptedPrompter, FilePromptsAndColoursComeFromTheirOwnScripts)
+{
+    ui::ScriptedPrompter p;
+    p.chooseFile("/tmp/a.vxc").cancelFile().chooseColour(12);
+    ui::FileRequest r;
+    r.title = L"Otevřít";
+    EXPECT_EQ(ui::prompter().chooseFile(r), std::filesystem::path("/tmp/a.vxc"));
+    EXPECT_EQ(ui::prompter().chooseFile(r), std::nullopt);
+    EXPECT_THROW(ui::prompter().chooseFile(r), ui::UnscriptedQuestion);
+    EXPECT_EQ(p.fileRequests().size(), 3u);
+    EXPECT_EQ(ui::prompter().chooseColourIndex(1), 12);
+}
+
+TEST(ScriptedPrompter, RestoresThePreviousPrompterWhenItEnds)
+{
+    ui::Prompter* before = &ui::prompter();
+    {
+        ui::ScriptedPrompter outer;
+        {
+            ui::ScriptedPrompter inner;
+            EXPECT_EQ(&ui::prompter(), &inner);
+        }
+        EXPECT_EQ(&ui::prompter(), &outer);
+    }
+    EXPECT_EQ(&ui::prompter(), before);
+}
+
+} // namespace
