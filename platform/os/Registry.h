@@ -21,18 +21,20 @@
 //     "0"=hex(1):05,00,64,00,00,00
 //     @="the key's unnamed value"
 //
-// Strings are quoted with \\ and \" as the only escapes; a string that is not plain text
-// (control characters, lone surrogates, no single terminator at its end) is written as
-// hex(1):. Long hex lines are wrapped with ",\" and indented continuation lines. Lines
-// starting with ";" are comments; they are dropped when the stand-in rewrites the file.
+// Every section of HKLM.reg names a key under HKEY_LOCAL_MACHINE, every section of
+// HKCU.reg one under HKEY_CURRENT_USER. Strings are quoted with \\ and \" as the only
+// escapes; a string that is not plain text (control characters, lone surrogates, no
+// single terminator at its end) is written as hex(1):. Long hex lines are wrapped with
+// ",\" and indented continuation lines. Lines starting with ";" are comments; they are
+// dropped when the stand-in rewrites the file.
 // Key sections are written in case-insensitive name order, values in creation order.
 //
 // Folder: $VYX_REGISTRY for both hives when set; otherwise $XDG_CONFIG_HOME/pilverando
 // (default ~/.config/pilverando) for CurrentUser and /etc/pilverando for LocalMachine.
 // A missing file is an empty hive. Every operation re-reads the file when it changed, so
 // edits by another process or by hand are seen at once. A write goes to a temporary file
-// that is renamed over the old one, under an advisory lock, so a hive is never half
-// written and two processes do not lose each other's writes.
+// that is renamed over the old one, under an advisory lock (".HKCU.reg.lock" beside the
+// file), so a hive is never half written and two processes do not lose each other's writes.
 //
 // A file that cannot be parsed is a damaged hive: reads and writes of that hive fail with
 // HiveDamaged and the file is left exactly as it is (it is never replaced by less). The
