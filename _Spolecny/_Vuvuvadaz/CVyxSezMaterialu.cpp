@@ -233,7 +233,8 @@ void CVyxSezMaterialu::vlozNebo(CVyxMaterial* prichozi, bool jenPouzite, bool& z
     auto it = m_Materialy.find(novy->GetName());
     if (it == m_Materialy.end()) {
         novy->m_pSeznam = this;
-        m_Materialy.emplace(novy->GetName(), novy.release());
+        const std::wstring nazev = novy->GetName();
+        m_Materialy.emplace(nazev, novy.release());
         zmeneno = true;
         return;
     }
