@@ -271,6 +271,16 @@ struct TextMetrics::Impl {
         return faces.emplace(key, std::move(face)).first->second.get();
     }
 
+    // The face standing in for the style's font; its fallback when that file fails.
+    Face* loadFor(const TextFont& font) {
+        Face* face = load(resolve(font));
+        if (!face)
+            face = load(fallback(Style{font.bold, font.italic}));
+        if (!face)
+            throw FontNotFound("no font file could be loaded for the text style");
+        return face;
+    }
+
     const Glyph& glyph(Face& face, char32_t c) {
         auto it = face.glyphs.find(c);
         if (it != face.glyphs.end())
@@ -302,6 +312,19 @@ std::filesystem::path TextMetrics::defaultFontFolder() {
 
 std::filesystem::path TextMetrics::fontFileFor(const TextFont& font) const { return impl_->resolve(font); }
 
+FontMetrics TextMetrics::fontMetrics(const TextFont& font, double height) {
+    if (!(height > 0.0) || !std::isfinite(height))
+        throw std::invalid_argument("text height must be greater than 0");
+    std::lock_guard lock(impl_->mutex);
+    Face* face = impl_->loadFor(font);
+    const double s = height / face->capHeight;
+    FontMetrics m;
+    m.capHeight = height;
+    m.ascent = face->face->ascender * s;
+    m.descent = face->face->descender * s;
+    return m;
+}
+
 TextExtents TextMetrics::measure(std::wstring_view text, const TextFont& font, double height, double widthFactor,
                                  double obliqueAngle) {
     if (!(height > 0.0) || !std::isfinite(height))
@@ -314,11 +337,7 @@ TextExtents TextMetrics::measure(std::wstring_view text, const TextFont& font, d
 
     std::lock_guard lock(impl_->mutex);
     const Style style{font.bold, font.italic};
-    Face* face = impl_->load(impl_->resolve(font));
-    if (!face)
-        face = impl_->load(impl_->fallback(style));
-    if (!face)
-        throw FontNotFound("no font file could be loaded for the text style");
+    Face* face = impl_->loadFor(font);
     Face* spare = nullptr; // DejaVu Sans for characters the face lacks
     bool spareTried = false;
 

@@ -51,6 +51,13 @@ struct TextExtents {
     double fullWidth() const;
 };
 
+// Vertical measures of a font at a text height, in drawing units above the baseline.
+struct FontMetrics {
+    double capHeight = 0.0; // the text height itself
+    double ascent = 0.0;    // top of the font's tallest design (accents included)
+    double descent = 0.0;   // bottom of descenders, negative
+};
+
 // No usable font file at all (the font packages are missing).
 class FontNotFound : public std::runtime_error {
 public:
@@ -84,6 +91,9 @@ public:
     // font loads. Characters the font lacks are measured in DejaVu Sans.
     TextExtents measure(std::wstring_view text, const TextFont& font, double height, double widthFactor = 1.0,
                         double obliqueAngle = 0.0);
+
+    // Ascent and descent of the stand-in font at the given height (> 0).
+    FontMetrics fontMetrics(const TextFont& font, double height);
 
 private:
     struct Impl;

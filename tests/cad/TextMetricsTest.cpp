@@ -76,6 +76,17 @@ TEST(TextMetrics, HeightIsTheCapitalHeight) {
     EXPECT_GT(metrics().measure(L"Č", kArial, 1.0).ink.max.y, 1.1);
 }
 
+TEST(TextMetrics, FontMetricsFollowTheCapitalHeight) {
+    const FontMetrics m = metrics().fontMetrics(kArial, 2.0);
+    EXPECT_EQ(m.capHeight, 2.0);
+    // Accented capitals and descenders stay inside the font's ascent and descent.
+    const TextExtents e = metrics().measure(L"ŠÁgjy", kArial, 2.0);
+    EXPECT_GT(m.ascent, e.ink.max.y);
+    EXPECT_LT(m.descent, e.ink.min.y);
+    EXPECT_LT(e.ink.min.y, 0.0);
+    EXPECT_THROW(metrics().fontMetrics(kArial, 0.0), std::invalid_argument);
+}
+
 TEST(TextMetrics, WidthScalesWithHeightAndWidthFactor) {
     const TextExtents base = metrics().measure(L"Šachta Š1", kNarrow, 2.0);
     const TextExtents twice = metrics().measure(L"Šachta Š1", kNarrow, 4.0);
