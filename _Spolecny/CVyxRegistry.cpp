@@ -213,6 +213,27 @@ bool UlozSklon(std::wstring_view nazev, float sklon)
     return true;
 }
 
+bool ZapisDoRegistru(std::wstring_view nazev, std::wstring_view text, std::wstring_view podklic)
+{
+    return ZapisRetezecDoRegistru(std::wstring(REG_KLIC_VYXCUT) + std::wstring(podklic), nazev, text);
+}
+
+bool NactiZRegistru(std::wstring_view nazev, std::uint32_t& vystup, std::wstring_view podklic,
+                    os::RegType ocekavanyTyp)
+{
+    os::RegValue hodnota;
+    if (os::Registry::getValue(HKCU, std::wstring(REG_KLIC_VYXCUT) + std::wstring(podklic), nazev, hodnota) !=
+        os::Registry::Ok)
+        return false;
+    if (hodnota.type != ocekavanyTyp || hodnota.data.size() != 4)
+        return false;
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(hodnota.data[static_cast<std::size_t>(i)]);
+    vystup = v;
+    return true;
+}
+
 bool NactiBoolZRegistru(std::wstring_view nazev, std::uint8_t& vystup, std::wstring_view podklic)
 {
     return CtiBinarniHodnotu(std::wstring(REG_KLIC_VYXCUT) + std::wstring(podklic), nazev, &vystup, 1);

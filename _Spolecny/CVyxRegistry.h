@@ -87,6 +87,12 @@ bool CtiHodnotuNastaveni(std::wstring_view nazev, T& vystup)
     return true;
 }
 
+// A string value, resp. a 4-byte value of exactly the expected type, under
+// "Software\Pilverando\VyxCut\" + podklic.
+bool ZapisDoRegistru(std::wstring_view nazev, std::wstring_view text, std::wstring_view podklic);
+bool NactiZRegistru(std::wstring_view nazev, std::uint32_t& vystup, std::wstring_view podklic,
+                    os::RegType ocekavanyTyp);
+
 // One byte REG_BINARY under "Software\Pilverando\VyxCut\" + podklic.
 bool NactiBoolZRegistru(std::wstring_view nazev, std::uint8_t& vystup, std::wstring_view podklic);
 bool UlozBoolDoRegistru(std::wstring_view nazev, std::uint8_t hodnota, std::wstring_view podklic);

@@ -227,6 +227,25 @@ TEST_F(CVyxRegistryTest, ValuesWrittenAreReadBack)
     EXPECT_EQ(metry, 2);
 }
 
+TEST_F(CVyxRegistryTest, ValuesOfTheNetworkKinds)
+{
+    EXPECT_TRUE(ZapisDoRegistru(L"DefMat_Vodovod", L"PE 100", L"Nastaveni"));
+    EXPECT_EQ(userValue(kNastaveni, L"DefMat_Vodovod"), RegValue::string(L"PE 100"));
+    user(kNastaveni, L"DefDN_Vodovod", RegValue::binary32(12));
+    user(kNastaveni, L"DefDN_Plynovod", RegValue::dword(13));
+    user(kNastaveni, L"DefDN_Teplovod", RegValue::binary16(14));
+    std::uint32_t dn = 99;
+    EXPECT_TRUE(NactiZRegistru(L"DefDN_Vodovod", dn, L"Nastaveni", RegType::Binary));
+    EXPECT_EQ(dn, 12u);
+    dn = 99;
+    EXPECT_FALSE(NactiZRegistru(L"DefDN_Plynovod", dn, L"Nastaveni", RegType::Binary));
+    EXPECT_FALSE(NactiZRegistru(L"DefDN_Teplovod", dn, L"Nastaveni", RegType::Binary));
+    EXPECT_FALSE(NactiZRegistru(L"DefDN_Elektro", dn, L"Nastaveni", RegType::Binary));
+    EXPECT_EQ(dn, 99u);
+    EXPECT_TRUE(NactiZRegistru(L"DefDN_Plynovod", dn, L"Nastaveni", RegType::Dword));
+    EXPECT_EQ(dn, 13u);
+}
+
 TEST_F(CVyxRegistryTest, PrefixSources)
 {
     std::wstring p = L"kept";
