@@ -439,9 +439,11 @@ LinetypeStatus ShapeFile::load(const std::filesystem::path& path) {
 LinetypeStatus ShapeFile::parse(std::string_view bytes) {
     shapes_.clear();
     message_.clear();
-    // A compiled file starts with readable text too; its control bytes give it away.
+    // A compiled file starts with readable text too; its control bytes give it away
+    // (UTF-16 text, which has zero bytes, announces itself by its mark).
+    const bool utf16 = bytes.starts_with("\xFF\xFE");
     for (const char c : bytes.substr(0, 4096))
-        if (c == 0 || c == 0x1A) {
+        if ((c == 0 && !utf16) || c == 0x1A) {
             message_ = "not a shape source file (compiled shape files are not read)";
             return LinetypeStatus::Malformed;
         }

@@ -292,6 +292,10 @@ TEST(ShapeFileText, HeadersBytesAndLookup) {
     EXPECT_EQ(f.find(7)->bytes, (std::vector<int>{8, -2, 3, 0x1C, 0}));
     EXPECT_EQ(f.find(L"LIFT")->bytes.size(), 5u); // over two lines, comment ignored
     EXPECT_EQ(f.find(L"NONE"), nullptr);
+
+    ShapeFile wide;
+    EXPECT_EQ(wide.parse("\xFF\xFE" + os::toUtf16Le(os::fromUtf8(kShapes))), LinetypeStatus::Ok) << wide.message();
+    EXPECT_EQ(wide.shapes().size(), f.shapes().size());
     EXPECT_EQ(f.find(99), nullptr);
 }
 
