@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
             zpravy.push_back(z);
             if (z.druh != ZpravaKatalogu::Druh::Otazka)
                 return 0u;
+            // A notice with one OK button needs no script.
+            if (z.tlacitka == TL_OK && !z.nezobrazovat)
+                return static_cast<uint32_t>(TL_OK);
             if (odpovedi.empty()) {
                 ADD_FAILURE() << "unscripted question";
                 return 0u;
@@ -30,7 +34,13 @@ public:
             return o;
         });
     }
-    ~Uzivatel() { NastavOdpovedniKatalogu({}); }
+    ~Uzivatel()
+    {
+        NastavOdpovedniKatalogu({});
+        if (::testing::Test::HasFailure())
+            for (const auto& t : texty())
+                std::wcerr << L"  box: " << t << L"\n";
+    }
 
     // Texts of all boxes, for searching.
     std::vector<std::wstring> texty() const

@@ -1,0 +1,320 @@
+// The catalogue files: standard and user catalogue, the first start, damaged and newer
+// files, failed saves, and the merge rules of catalogue files and project lists.
+#include "KatalogProstredi.h"
+
+#include "_Spolecny/CVyxRegistry.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
+
+#include "os/Archive.h"
+#include "support/ScopedRegistry.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using vxtest::readFile;
+using vxtest::writeFile;
+
+namespace {
+
+class KatalogSoubory : public kattest::KatalogTest {
+protected:
+    KatalogSoubory()
+    {
+        registr.setMachineValue(REG_KLIC_PILVERANDO, L"CommonInstallPath", os::RegValue::string(instalace.wstring()));
+        registr.setMachineValue(REG_KLIC_PILVERANDO, L"CommonDataPath", os::RegValue::string(data.wstring()));
+        fs::create_directories(instalace / "Vuvuvadaz");
+        fs::create_directories(data);
+    }
+
+    fs::path standardni() const { return instalace / "Vuvuvadaz" / "Potrubi_std_2026.vxp"; }
+    fs::path uzivatelsky() const { return data / "Vuvuvadaz" / "Potrubi_2026.vxp"; }
+    fs::path starsi() const { return data / "Vuvuvadaz" / "Potrubi.vxp"; }
+
+    // A catalogue file of one material with profiles at the given DN indices.
+    static std::string soubor(const std::wstring& nazev, std::initializer_list<int32_t> dn, float stena = 3.0f)
+    {
+        CVyxSezMaterialu s;
+        CVyxMaterial* m = nullptr;
+        s.PridejMaterial(nazev, m);
+        for (int32_t i : dn) {
+            CVyxProfil* p = nullptr;
+            m->PridejProfil(i, &p);
+            p->NastavStenu(stena);
+        }
+        os::Archive ar(os::Archive::Mode::Store);
+        s.Serialize(ar, false);
+        return ar.memory();
+    }
+
+    static void nactiProjekt(CVyxSezMaterialu& s, const std::string& bajty)
+    {
+        os::Archive ar(os::Archive::Mode::Load, bajty);
+        s.Serialize(ar, true);
+    }
+
+    vxtest::ScopedRegistry registr;
+    vxtest::TempDir slozka;
+    fs::path instalace = slozka / "install";
+    fs::path data = slozka / "data";
+};
+
+} // namespace
+
+TEST_F(KatalogSoubory, FirstStartWritesTheUserCatalogueFromTheStandardOne)
+{
+    const std::string std = soubor(L"PVC SN 8", {13, 16});
+    writeFile(standardni(), std);
+    CVyxSezMaterialu s;
+    ASSERT_TRUE(s.NactiKatalog(false));
+    ASSERT_EQ(uzivatel.zpravy.size(), 1u);
+    EXPECT_EQ(uzivatel.zpravy[0].instrukce, L"Nelze otevřít soubor:\n" + uzivatelsky().wstring());
+    EXPECT_EQ(uzivatel.zpravy[0].text, L"Bude načten standardní soubor");
+    EXPECT_TRUE(s.JeUlozeno());
+    EXPECT_EQ(readFile(uzivatelsky()), std);
+    EXPECT_FALSE(fs::exists(uzivatelsky().string() + ".tmp"));
+    // The next start reads the user file without a word.
+    CVyxSezMaterialu t;
+    ASSERT_TRUE(t.NactiKatalog(false));
+    EXPECT_EQ(uzivatel.zpravy.size(), 1u);
+    EXPECT_NE(t.NajdiMaterial(L"PVC SN 8"), nullptr);
+    EXPECT_EQ(t.DejId(t.NajdiMaterial(L"PVC SN 8")), -2);
+}
+
+TEST_F(KatalogSoubory, OlderUserFileIsTheFallBack)
+{
+    fs::create_directories(data / "Vuvuvadaz");
+    writeFile(starsi(), soubor(L"Kamenina", {13}));
+    CVyxSezMaterialu s;
+    ASSERT_TRUE(s.NactiKatalog(false));
+    EXPECT_TRUE(uzivatel.zpravy.empty());
+    EXPECT_NE(s.NajdiMaterial(L"Kamenina"), nullptr);
+    EXPECT_TRUE(s.JeUlozeno());
+}
+
+TEST_F(KatalogSoubory, StandardCatalogueLoadsUnsaved)
+{
+    writeFile(standardni(), soubor(L"PE 100, RC 11", {11}));
+    CVyxSezMaterialu s;
+    ASSERT_TRUE(s.NactiKatalog(true));
+    EXPECT_FALSE(s.JeUlozeno());
+    EXPECT_FALSE(fs::exists(uzivatelsky()));
+}
+
+TEST_F(KatalogSoubory, MissingFilesAndPathsAreReported)
+{
+    CVyxSezMaterialu s;
+    EXPECT_FALSE(s.NactiKatalog(true));
+    ASSERT_EQ(uzivatel.zpravy.size(), 1u);
+    EXPECT_EQ(uzivatel.zpravy[0].instrukce, L"Nelze otevřít soubor:\n" + standardni().wstring());
+    EXPECT_EQ(uzivatel.zpravy[0].text, L"\nDoporučujeme přeinstalovat programVyxCut pro BricsCad");
+    EXPECT_EQ(uzivatel.zpravy[0].ikona, KAT_IKONA_CHYBA);
+
+    // Neither user file nor standard file: two messages, nothing written.
+    EXPECT_FALSE(s.NactiKatalog(false));
+    EXPECT_EQ(uzivatel.zpravy.size(), 3u);
+    EXPECT_FALSE(fs::exists(uzivatelsky()));
+
+    os::Registry::deleteKey(os::Hive::LocalMachine, L"Software\\Pilverando");
+    os::Registry::setMachineWritable(true);
+    os::Registry::deleteKey(os::Hive::LocalMachine, L"Software\\Pilverando");
+    os::Registry::setMachineWritable(false);
+    EXPECT_FALSE(s.NactiKatalog(false));
+    EXPECT_TRUE(uzivatel.bylo(L"Program vyvolal výjimku||Nelze načíst Install/Data Path z registru Windows"));
+}
+
+TEST_F(KatalogSoubory, DamagedUserFileChangesNothingAndIsKeptAside)
+{
+    fs::create_directories(data / "Vuvuvadaz");
+    const std::string cely = soubor(L"Beton", {17, 19, 21});
+    const std::string poskozeny = cely.substr(0, cely.size() - 7);
+    writeFile(uzivatelsky(), poskozeny);
+
+    CVyxSezMaterialu s;
+    CVyxMaterial* m = nullptr;
+    s.PridejMaterial(L"Vlastni", m);
+    s.NastavUlozeno(true);
+    EXPECT_FALSE(s.NactiKatalog(false));
+    EXPECT_TRUE(uzivatel.bylo(L"Neočekávaná výjimka||Chyba při čtení ze souboru"));
+    EXPECT_EQ(s.GetPocet(), 1u);
+    EXPECT_EQ(s.NajdiMaterial(L"Beton"), nullptr);
+    EXPECT_TRUE(s.JeUlozeno());
+    EXPECT_EQ(readFile(uzivatelsky()), poskozeny);
+
+    // The first save keeps the unreadable file beside the new one.
+    s.NastavUlozeno(false);
+    ASSERT_TRUE(s.UlozKatalog());
+    EXPECT_EQ(readFile(uzivatelsky().string() + ".poskozeny"), poskozeny);
+    CVyxSezMaterialu t;
+    ASSERT_TRUE(t.NactiKatalog(false));
+    EXPECT_NE(t.NajdiMaterial(L"Vlastni"), nullptr);
+}
+
+TEST_F(KatalogSoubory, NewerUserFileIsRefused)
+{
+    fs::create_directories(data / "Vuvuvadaz");
+    std::string novejsi = soubor(L"Beton", {17});
+    novejsi[0] = 4;
+    writeFile(uzivatelsky(), novejsi);
+    CVyxSezMaterialu s;
+    EXPECT_FALSE(s.NactiKatalog(false));
+    EXPECT_TRUE(uzivatel.bylo(
+        L"Program vyvolal výjimku||Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program"));
+    EXPECT_EQ(s.GetPocet(), 0u);
+    EXPECT_EQ(readFile(uzivatelsky()), novejsi);
+}
+
+TEST_F(KatalogSoubory, FailedSaveLeavesTheOldFile)
+{
+    fs::create_directories(data / "Vuvuvadaz");
+    const std::string stary = soubor(L"Stary", {13});
+    writeFile(uzivatelsky(), stary);
+    CVyxSezMaterialu s;
+    CVyxMaterial* m = nullptr;
+    s.PridejMaterial(L"Novy", m);
+
+    // The new file cannot be created.
+    fs::create_directory(uzivatelsky().string() + ".tmp");
+    EXPECT_FALSE(s.UlozKatalog());
+    ASSERT_EQ(uzivatel.zpravy.size(), 1u);
+    EXPECT_EQ(uzivatel.zpravy[0].instrukce, L"Nelze otevřít soubor:\n" + uzivatelsky().wstring());
+    EXPECT_EQ(uzivatel.zpravy[0].text, L"Nelze uložit provedené změny");
+    EXPECT_EQ(readFile(uzivatelsky()), stary);
+    EXPECT_FALSE(s.JeUlozeno());
+    fs::remove(uzivatelsky().string() + ".tmp");
+
+    // The new file cannot take the old one's place.
+    fs::remove(uzivatelsky());
+    fs::create_directories(uzivatelsky() / "obsah");
+    EXPECT_FALSE(s.UlozKatalog());
+    EXPECT_TRUE(uzivatel.bylo(L"Neočekávaná výjimka||Chyba při zápisu do souboru"));
+    EXPECT_TRUE(fs::is_directory(uzivatelsky() / "obsah"));
+    EXPECT_FALSE(fs::exists(uzivatelsky().string() + ".tmp"));
+    fs::remove_all(uzivatelsky());
+
+    ASSERT_TRUE(s.UlozKatalog());
+    EXPECT_TRUE(s.JeUlozeno());
+}
+
+TEST_F(KatalogSoubory, SaveCreatesTheFolderOnceAndSkipsAnEmptyCatalogue)
+{
+    CVyxSezMaterialu prazdny;
+    EXPECT_TRUE(prazdny.UlozKatalog());
+    EXPECT_FALSE(fs::exists(data / "Vuvuvadaz"));
+
+    CVyxSezMaterialu s;
+    CVyxMaterial* m = nullptr;
+    s.PridejMaterial(L"M", m);
+    fs::create_directories(data);
+    writeFile(data / "Vuvuvadaz", "soubor, ne složka");
+    EXPECT_FALSE(s.UlozKatalog());
+    EXPECT_TRUE(uzivatel.bylo(L"Adresář nelze založit"));
+    fs::remove(data / "Vuvuvadaz");
+    EXPECT_TRUE(s.UlozKatalog());
+    EXPECT_TRUE(fs::exists(uzivatelsky()));
+}
+
+TEST_F(KatalogSoubory, CatalogueFileAddsMissingProfilesWithoutAsking)
+{
+    fs::create_directories(data / "Vuvuvadaz");
+    writeFile(uzivatelsky(), soubor(L"M", {13, 14, 20}, 9.0f));
+    CVyxSezMaterialu s;
+    CVyxMaterial* m = nullptr;
+    s.PridejMaterial(L"M", m);
+    m->PridejProfil(13);
+    m->PridejProfil(14);
+    SMaterialData d = m->DejStrukturu();
+    d.m_iPN = 4;
+    d.m_iSDR = 0;
+    d.m_sVyrobce = L"Můj";
+    m->NastavZeStruktury(d);
+    ASSERT_TRUE(s.NactiKatalog(false));
+    EXPECT_TRUE(uzivatel.zpravy.empty());
+    EXPECT_EQ(m->GetProfily().size(), 3u);
+    EXPECT_EQ(m->NajdiProfil(13)->GetStena(), 3.0f);   // its own profile stays
+    EXPECT_EQ(m->NajdiProfil(20)->GetStena(), 9.0f);
+    EXPECT_EQ(m->GetPN(), 4);
+    EXPECT_EQ(m->GetVyrobce(), L"Můj");
+}
+
+TEST_F(KatalogSoubory, ProjectWithExtraProfilesOnlyTakesThemAndTheSettingsWithoutAsking)
+{
+    CVyxSezMaterialu projekt;
+    CVyxMaterial* pm = nullptr;
+    projekt.PridejMaterial(L"M", pm);
+    SMaterialData d = pm->DejStrukturu();
+    d.m_iPN = 2;
+    d.m_iSDR = 4;
+    d.m_iTypPopisu = POPIS_DN;
+    d.m_dDrsnost = 0.013;
+    d.m_sVyrobce = L"Z projektu";
+    pm->NastavZeStruktury(d);
+    pm->PridejProfil(13);
+    pm->PridejProfil(17);
+    os::Archive ar(os::Archive::Mode::Store);
+    projekt.Serialize(ar, false);
+
+    CVyxSezMaterialu s;
+    CVyxMaterial* m = nullptr;
+    s.PridejMaterial(L"M", m);
+    SMaterialData e = m->DejStrukturu();
+    e.m_iPN = e.m_iSDR = 0;
+    e.m_iTypPopisu = POPIS_DN;
+    e.m_sVyrobce = L"Katalog";
+    m->NastavZeStruktury(e);
+    m->PridejProfil(13);
+    nactiProjekt(s, ar.memory());
+    EXPECT_TRUE(uzivatel.zpravy.empty());
+    EXPECT_EQ(m->GetProfily().size(), 2u);
+    EXPECT_EQ(m->GetPN(), 2);
+    EXPECT_EQ(m->GetSDR(), 4);
+    EXPECT_FLOAT_EQ(m->GetDrsnost(), 0.013f);
+    EXPECT_EQ(m->GetVyrobce(), L"Katalog");   // texts never come from a project
+    EXPECT_EQ(m->GetId(), 0);
+    // The catalogue changed: the user file now holds the new profile.
+    CVyxSezMaterialu t;
+    ASSERT_TRUE(t.NactiKatalog(false));
+    EXPECT_NE(t.NajdiMaterial(L"M")->NajdiProfil(17), nullptr);
+}
+
+TEST_F(KatalogSoubory, ConflictingProjectMaterialsAskOnceForAll)
+{
+    CVyxSezMaterialu projekt, s;
+    for (const wchar_t* nazev : {L"A", L"B", L"C"}) {
+        CVyxMaterial* m = nullptr;
+        CVyxProfil* p = nullptr;
+        projekt.PridejMaterial(nazev, m);
+        m->PridejProfil(13, &p);
+        p->NastavStenu(9.0f);
+        m->PridejProfil(14);
+        s.PridejMaterial(nazev, m);
+        m->PridejProfil(13);
+    }
+    os::Archive ar(os::Archive::Mode::Store);
+    projekt.Serialize(ar, false);
+
+    uzivatel.odpovedi = {ODP_VSEM | TL_ANO};
+    nactiProjekt(s, ar.memory());
+    ASSERT_EQ(uzivatel.zpravy.size(), 1u);
+    const ZpravaKatalogu& z = uzivatel.zpravy[0];
+    EXPECT_EQ(z.instrukce, L"Přepsat materiál <A> v obecnémseznamu materiálem z projektu?");
+    EXPECT_EQ(z.tlacitka, TL_ANO | TL_NE | TL_ANO_VSEM | TL_NE_VSEM);
+    EXPECT_EQ(z.rozsireni, L"\n\nRozdílné profily:\n - Odlišný profil (obecný: 160x3,0 - projekt: 160x9,0)"
+                           L"\n - Chybějící profil: 200x3,0");
+    for (const wchar_t* nazev : {L"A", L"B", L"C"})
+        EXPECT_EQ(s.NajdiMaterial(nazev)->NajdiProfil(13)->GetStena(), 9.0f) << nazev;
+
+    // The next load asks again; "Ne" keeps the catalogue's profile and adds the missing.
+    CVyxSezMaterialu u;
+    CVyxMaterial* m = nullptr;
+    u.PridejMaterial(L"A", m);
+    m->PridejProfil(13);
+    uzivatel.odpovedi = {TL_NE};
+    nactiProjekt(u, ar.memory());
+    EXPECT_EQ(uzivatel.zpravy.size(), 2u);
+    EXPECT_EQ(m->NajdiProfil(13)->GetStena(), 3.0f);
+    EXPECT_NE(m->NajdiProfil(14), nullptr);
+    EXPECT_NE(u.NajdiMaterial(L"B"), nullptr);
+}
