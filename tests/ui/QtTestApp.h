@@ -3,6 +3,10 @@
 
 #include "ui/Prompter.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QString>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace vxtest {
@@ -15,6 +19,18 @@ inline ui::ScriptedPrompter::Unscripted failOnUnscripted()
         ADD_FAILURE() << "Unscripted question: " << q.describe();
         return ui::Answer{};
     };
+}
+
+// Types text key by key (press and release), any letters, Czech ones included.
+inline void typeText(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        const int key = c.isLetter() ? c.toUpper().unicode() : (c.unicode() < 0x80 ? c.unicode() : int(Qt::Key_unknown));
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
 }
 
 } // namespace vxtest

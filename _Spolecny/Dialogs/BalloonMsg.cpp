@@ -1,0 +1,122 @@
+#include "_Spolecny/Dialogs/BalloonMsg.h"
+
+#include "ui/Prompter.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include <algorithm>
+
+namespace {
+std::vector<CBalloonMsgWnd*>& zive()
+{
+    static std::vector<CBalloonMsgWnd*> v;
+    return v;
+}
+bool (*g_zjisteniBalonku)() = nullptr;
+constexpr int kTik = 30;
+} // namespace
+
+CBalloonMsgWnd::CBalloonMsgWnd(const std::wstring& titulek, const std::wstring& text, int ikona,
+                               std::optional<QPoint> bod)
+    : m_pOkno(new ui::BalloonWindow(QString::fromStdWString(titulek), QString::fromStdWString(text), ikona, 250))
+{
+    zive().push_back(this);
+    connect(m_pOkno, &ui::BalloonWindow::popped, this, [this]() { Konec(); });
+    m_pOkno->showAt(bod ? *bod : QCursor::pos());
+    m_Casovac.start(kTik, [this]() { Tik(); });
+}
+
+CBalloonMsgWnd::~CBalloonMsgWnd()
+{
+    m_Casovac.stop();
+    delete m_pOkno;
+    auto& v = zive();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+const std::vector<CBalloonMsgWnd*>& CBalloonMsgWnd::Vsechny() { return zive(); }
+
+void CBalloonMsgWnd::ZavriVsechny()
+{
+    while (!zive().empty())
+        delete zive().front();
+}
+
+void CBalloonMsgWnd::Tik()
+{
+    if (m_bUkoncit) {
+        Konec();
+        return;
+    }
+    if (!m_pOkno->isVisible())
+        return;
+    const ui::GuiState ted = ui::currentGuiState();
+    if (m_bStavZaznamenan) {
+        if (!(ted == m_Stav))
+            Konec();
+    } else if (ted.focus) {
+        // Without a focus window nothing is recorded: only a click on the balloon or a
+        // close request ends it then.
+        m_Stav = ted;
+        m_bStavZaznamenan = true;
+    }
+}
+
+void CBalloonMsgWnd::Konec()
+{
+    m_Casovac.stop();
+    m_pOkno->hide();
+    deleteLater();
+}
+
+bool ZobrazBalonek(const std::wstring& titulek, const std::wstring& text, const QPoint* bod, int ikona)
+{
+    ui::prompter().noteBalloon(ui::BalloonNote{titulek, text, ikona, nullptr});
+    new CBalloonMsgWnd(titulek, text, ikona, bod ? std::optional<QPoint>(*bod) : std::nullopt);
+    return true;
+}
+
+bool ZobrazBalonek(const std::wstring& titulek, const std::wstring& text, QWidget* okno, int ikona)
+{
+    if (!okno)
+        return ZobrazBalonek(titulek, text, static_cast<const QPoint*>(nullptr), ikona);
+    ui::prompter().noteBalloon(ui::BalloonNote{titulek, text, ikona, okno});
+    const QRect r(okno->mapToGlobal(QPoint(0, 0)), okno->size());
+    new CBalloonMsgWnd(titulek, text, ikona, QPoint((r.left() + r.left() + r.width()) / 2, (r.top() + r.top() + r.height()) / 2));
+    return true;
+}
+
+bool BalonkyPovoleny() { return g_zjisteniBalonku ? g_zjisteniBalonku() : true; }
+void NastavZjisteniBalonku(bool (*zjisteni)()) { g_zjisteniBalonku = zjisteni; }
+
+void BalonekNeboZprava(unsigned int priznaky, const std::wstring& titulek, const std::wstring& text, QWidget* vlastnik)
+{
+    int ikona = BALONEK_ZADNA;
+    ui::Icon ikonaBoxu = ui::Icon::None;
+    if ((priznaky & 0x30) == 0x30) {
+        ikona = BALONEK_VAROVANI;
+        ikonaBoxu = ui::Icon::Warning;
+    } else if (priznaky & 0x40) {
+        ikona = BALONEK_INFORMACE;
+        ikonaBoxu = ui::Icon::Information;
+    } else if (priznaky & 0x10) {
+        ikona = BALONEK_CHYBA;
+        ikonaBoxu = ui::Icon::Error;
+    } else if (priznaky & 0x20) {
+        ikonaBoxu = ui::Icon::Question;
+    }
+    QWidget* kde = vlastnik ? vlastnik : QApplication::activeWindow();
+    if (!BalonkyPovoleny() || !kde) {
+        ui::Buttons tlacitka = ui::Buttons::Ok;
+        switch (priznaky & 0xF) {
+        case 1: tlacitka = ui::Buttons::OkCancel; break;
+        case 3: tlacitka = ui::Buttons::YesNoCancel; break;
+        case 4: tlacitka = ui::Buttons::YesNo; break;
+        default: break;
+        }
+        ui::messageBox(vlastnik, text, titulek, tlacitka, ikonaBoxu);
+        return;
+    }
+    ZobrazBalonek(titulek, text, kde, ikona);
+}

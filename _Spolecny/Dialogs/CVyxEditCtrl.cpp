@@ -1,0 +1,468 @@
+#include "_Spolecny/Dialogs/CVyxEditCtrl.h"
+
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/BalloonMsg.h"
+#include "_Spolecny/Dialogs/KontrolyTextu.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+#include "os/Czech.h"
+#include "os/Numbers.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <memory>
+#include <regex>
+
+const QColor CCheckedEdit::BarvaNeplatne(255, 255, 160);
+const QColor CCheckedEdit::BarvaPlatne(255, 255, 255);
+const QColor CCheckedEdit::BarvaZakazane(200, 200, 200);
+const QColor CCheckedEdit::BarvaNeplatnehoTextu(255, 0, 0);
+
+namespace {
+
+bool celaShoda(const std::wstring& text, const wchar_t* vzor)
+{
+    const std::wregex re(vzor, std::regex::ECMAScript);
+    return std::regex_match(text, re);
+}
+
+bool prubezneCeleCislo(const std::wstring& t) { return celaShoda(t, L"[-+]?[0-9]*"); }
+bool celeCislo(const std::wstring& t) { return celaShoda(t, L"[-+]?[0-9]+"); }
+bool prubezneDesetinne(const std::wstring& t) { return celaShoda(t, L"[-+]?[0-9]*(\\.[0-9]*)?"); }
+// The decimal-number test of the whole text ('.' as the decimal point).
+bool desetinneCislo(const std::wstring& t) { return celaShoda(t, L"^[+-]?([0-9]*[.])?[0-9]+$"); }
+
+bool email(const std::wstring& t)
+{
+    if (t.empty())
+        return false;
+    // \w as ASCII word characters: the classic locale, not the process locale.
+    std::wregex re;
+    re.imbue(std::locale::classic());
+    re.assign(L"(\\w+)(\\.|_)?(\\w*)@(\\w+)(\\.(\\w+))+", std::regex::ECMAScript);
+    return std::regex_match(t, re);
+}
+
+bool nazevSouboru(const std::wstring& t)
+{
+    if (t.empty() || t[0] == L' ' || t[0] == L'.')
+        return false;
+    return t.find_first_of(L"\\/:?\"<>|*") == std::wstring::npos;
+}
+
+wchar_t carkaNaTecku(wchar_t& c)
+{
+    if (c == L',')
+        c = L'.';
+    return c;
+}
+
+std::wstring orizniVpravo(std::wstring s)
+{
+    while (!s.empty() && os::cz::isSpace(s.back()))
+        s.pop_back();
+    return s;
+}
+
+bool tisknutelny(const QKeyEvent* e)
+{
+    if (e->text().isEmpty())
+        return false;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    const QChar c = e->text().front();
+    return c.isPrint() || c.isSurrogate();
+}
+
+} // namespace
+
+// ---- CCheckedEdit ----
+
+CCheckedEdit::CCheckedEdit(KontrolaTextu celkovaKontrola, KontrolaTextu prubeznaKontrola, FiltrZnaku filtr,
+                           const wchar_t* textBalonku, const wchar_t* titulekBalonku, bool prazdnyPovolen,
+                           int maxDelka, QWidget* parent)
+    : QLineEdit(parent), m_bPrazdnyPovolen(prazdnyPovolen), m_strTextBalonku(textBalonku ? textBalonku : L""),
+      m_strTitulekBalonku(titulekBalonku ? titulekBalonku : L"Chybný vstup"), m_pPrubezna(prubeznaKontrola),
+      m_pCelkova(celkovaKontrola), m_pFiltr(filtr), m_nMaxDelka(maxDelka)
+{
+    connect(this, &QLineEdit::textChanged, this, [this]() { PriZmeneTextu(); });
+    Obarvi();
+}
+
+CCheckedEdit::CCheckedEdit(unsigned typKontroly, QWidget* parent)
+    : CCheckedEdit(nullptr, nullptr, nullptr, nullptr, nullptr, false, -1, parent)
+{
+    NastavTypKontroly(typKontroly, -1);
+}
+
+CCheckedEdit::~CCheckedEdit() = default;
+
+void CCheckedEdit::NastavTypKontroly(unsigned typ, int maxDelka)
+{
+    m_strTitulekBalonku = L"Chybný vstup";
+    if (typ & KONTROLA_ZADNA) {
+        m_pPrubezna = m_pCelkova = nullptr;
+        m_pFiltr = nullptr;
+        m_strTextBalonku.clear();
+    } else if (typ & KONTROLA_CELE_CISLO) {
+        m_pPrubezna = prubezneCeleCislo;
+        m_pCelkova = celeCislo;
+        m_pFiltr = nullptr;
+        m_strTextBalonku = L"Zadejte celé číslo";
+    } else if (typ & KONTROLA_DESETINNE_CISLO) {
+        m_pPrubezna = prubezneDesetinne;
+        m_pCelkova = desetinneCislo;
+        m_pFiltr = carkaNaTecku;
+        m_strTextBalonku = L"Zadejte desetinné číslo";
+    } else if (typ & KONTROLA_CISLICE_PISMENA) {
+        m_pPrubezna = m_pCelkova = IsWordText;
+        m_pFiltr = nullptr;
+        m_strTextBalonku = L"Zadejte číslice nebo písmena";
+    } else if (typ & KONTROLA_EMAIL) {
+        m_pPrubezna = nullptr;
+        m_pCelkova = email;
+        m_pFiltr = nullptr;
+        m_strTextBalonku = L"Zadejte platný email";
+    } else if (typ & KONTROLA_NAZEV_SOUBORU) {
+        m_pPrubezna = m_pCelkova = nazevSouboru;
+        m_pFiltr = nullptr;
+        m_strTextBalonku = L"Zadejte název bez '<>*:\\?'(platný název souboru Windows)";
+    }
+    m_nMaxDelka = maxDelka;
+    if (maxDelka != -1)
+        m_strTextBalonku += L"\nmax. " + std::to_wstring(maxDelka) + L" znaků";
+    if (typ & KONTROLA_PRAZDNY_POVOLEN)
+        m_bPrazdnyPovolen = true;
+}
+
+bool CCheckedEdit::ShowErrorBalloon(const wchar_t* text, const wchar_t* titulek)
+{
+    return ZobrazBalonek(titulek ? std::wstring(titulek) : m_strTitulekBalonku,
+                         text ? std::wstring(text) : m_strTextBalonku, this, BALONEK_CHYBA);
+}
+
+bool CCheckedEdit::IsValid()
+{
+    // Judged now: a control that was never painted (a hidden page) has not judged its
+    // text yet.
+    CheckText();
+    if (!m_bPlatny)
+        ShowErrorBalloon();
+    return m_bPlatny;
+}
+
+bool CCheckedEdit::CheckText()
+{
+    const bool predtim = m_bPlatny;
+    if (!m_pCelkova) {
+        m_bPlatny = true;
+    } else {
+        m_strPosuzovany = orizniVpravo(text().toStdWString());
+        if (m_strPosuzovany.empty())
+            m_bPlatny = m_bPrazdnyPovolen;
+        else
+            m_bPlatny = (m_nMaxDelka == -1 || static_cast<int>(m_strPosuzovany.size()) <= m_nMaxDelka)
+                && m_pCelkova(m_strPosuzovany);
+    }
+    if (predtim != m_bPlatny) {
+        Obarvi();
+        update();
+    }
+    return m_pCelkova && !m_bPlatny;
+}
+
+void CCheckedEdit::Obarvi()
+{
+    QPalette p = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Base, m_bPlatny ? BarvaPlatne : BarvaNeplatne);
+        p.setColor(group, QPalette::Text, m_bPlatny ? QColor(0, 0, 0) : BarvaNeplatnehoTextu);
+    }
+    setPalette(p);
+}
+
+void CCheckedEdit::PriZmeneTextu()
+{
+    if (m_bPotlacit) {
+        m_bPotlacit = false;
+        return;
+    }
+    if (!CheckText())
+        emit zmenaTextu();
+}
+
+void CCheckedEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (!tisknutelny(event)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    std::wstring znaky = event->text().toStdWString();
+    wchar_t c = znaky.empty() ? 0 : znaky.front();
+    if (m_pFiltr)
+        m_pFiltr(c);
+    bool prijmout = true;
+    if (m_pPrubezna || m_nMaxDelka != -1) {
+        const QString t = text();
+        if (m_nMaxDelka != -1 && t.size() >= m_nMaxDelka) {
+            prijmout = false;
+        } else if (m_pPrubezna) {
+            const int zacatek = hasSelectedText() ? selectionStart() : cursorPosition();
+            const int delka = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
+            std::wstring budouci = t.toStdWString();
+            // Qt counts UTF-16 units; the texts here are of the Basic Multilingual Plane.
+            budouci.replace(static_cast<std::size_t>(zacatek), static_cast<std::size_t>(delka), 1, c);
+            prijmout = m_pPrubezna(budouci);
+        }
+    }
+    if (!prijmout) {
+        QApplication::beep();
+        ShowErrorBalloon();
+        event->accept();
+        return;
+    }
+    insert(QString::fromWCharArray(&c, 1));
+    event->accept();
+}
+
+void CCheckedEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason)
+        PriZtrateFokusu();
+}
+
+void CCheckedEdit::PriZtrateFokusu()
+{
+    std::wstring oriznuty = orizniVpravo(text().toStdWString());
+    if (ui::sendToParent(this, WM_VX_HODNOTA, ui::handleOf(this), reinterpret_cast<ui::LParam>(&oriznuty)))
+        return;
+    NastavTextPotichu(QString::fromStdWString(oriznuty));
+    emit ztrataFokusu();
+}
+
+void CCheckedEdit::NastavTextPotichu(const QString& t)
+{
+    if (t == text())
+        return;
+    m_bPotlacit = true;
+    setText(t);
+    m_bPotlacit = false;
+}
+
+void CCheckedEdit::paintEvent(QPaintEvent* event)
+{
+    CheckText();
+    QLineEdit::paintEvent(event);
+}
+
+// ---- CDoubleEdit ----
+
+CDoubleEdit::CDoubleEdit(int desetin, bool prazdnyPovolen, double vychozi, const wchar_t* textBalonku,
+                         const wchar_t* titulekBalonku, QWidget* parent)
+    : CCheckedEdit(desetinneCislo, prubezneDesetinne, carkaNaTecku, textBalonku, titulekBalonku, prazdnyPovolen, -1,
+                   parent),
+      m_dVychozi(vychozi), m_nDesetin(desetin)
+{
+}
+
+bool CDoubleEdit::GetValue(double& hodnota) const
+{
+    if (!JePlatny())
+        return false;
+    const std::wstring t = text().toStdWString();
+    if (orizniVpravo(t).empty()) {
+        hodnota = m_dVychozi;
+        return true;
+    }
+    double v = 0;
+    if (os::parseLeadingDouble(t, v) == 0 || !std::isfinite(v))
+        return false;
+    hodnota = v;
+    return true;
+}
+
+void CDoubleEdit::Potvrd()
+{
+    CheckText();
+    double v = 0;
+    if (GetValue(v))
+        ui::sendToParent(this, WM_VX_HODNOTA, ui::handleOf(this), reinterpret_cast<ui::LParam>(&v));
+    else
+        setText(QString());
+}
+
+void CDoubleEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Potvrd();
+        QLineEdit::keyPressEvent(event); // the dialog's default processing follows
+        return;
+    }
+    CCheckedEdit::keyPressEvent(event);
+}
+
+void CDoubleEdit::PriZtrateFokusu()
+{
+    Potvrd();
+    emit ztrataFokusu();
+}
+
+// ---- CVyxDblSpinBtnCtrl ----
+
+namespace {
+// Scaled units of a decimal value; rounded, since 4.35 * 1000 is 4349.999... in binary.
+int32_t skaluj(double v) { return static_cast<int32_t>(std::llround(v * 1000.0)); }
+
+int64_t podlahaDeleni(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+} // namespace
+
+CVyxDblSpinBtnCtrl::CVyxDblSpinBtnCtrl(double minimum, double maximum, double krok, double rychlyKrok, QWidget* parent)
+    : QWidget(parent), m_nMeritko(1000)
+{
+    const double mez = 2147483.647, mezKroku = 4294967.295;
+    if (minimum > mez || maximum > mez || krok > mezKroku || rychlyKrok > mezKroku || minimum < -mez - 0.001
+        || maximum < -mez - 0.001)
+        VYX_THROW("Hodnoty pro CVyxDblSpinBtnCtrl jsou příliš velké pro správnou funkci.");
+    m_nMin = skaluj(minimum);
+    m_nMax = skaluj(maximum);
+    m_nKrok = static_cast<uint32_t>(std::llround(krok * 1000.0));
+    m_nRychlyKrok = static_cast<int32_t>(std::llround(rychlyKrok * 1000.0));
+    Vytvor();
+}
+
+CVyxDblSpinBtnCtrl::CVyxDblSpinBtnCtrl(int minimum, int maximum, int krok, int rychlyKrok, QWidget* parent)
+    : QWidget(parent), m_nMeritko(1), m_nKrok(static_cast<uint32_t>(krok)), m_nRychlyKrok(rychlyKrok), m_nMin(minimum),
+      m_nMax(maximum)
+{
+    Vytvor();
+}
+
+void CVyxDblSpinBtnCtrl::Vytvor()
+{
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    m_pNahoru = new QToolButton(this);
+    m_pNahoru->setArrowType(Qt::UpArrow);
+    m_pDolu = new QToolButton(this);
+    m_pDolu->setArrowType(Qt::DownArrow);
+    for (QToolButton* b : {m_pNahoru, m_pDolu}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedSize(16, 11);
+        l->addWidget(b);
+    }
+    connect(m_pNahoru, &QToolButton::pressed, this, [this]() { Stisk(true); });
+    connect(m_pDolu, &QToolButton::pressed, this, [this]() { Stisk(false); });
+    connect(m_pNahoru, &QToolButton::released, this, [this]() { Uvolneni(); });
+    connect(m_pDolu, &QToolButton::released, this, [this]() { Uvolneni(); });
+}
+
+void CVyxDblSpinBtnCtrl::SetBuddy(QWidget* buddy) { m_pBuddy = buddy; }
+
+bool CVyxDblSpinBtnCtrl::PosunPozice(int delta)
+{
+    if (!m_pBuddy)
+        return false;
+    auto* edit = qobject_cast<QLineEdit*>(m_pBuddy);
+    const std::wstring text = edit ? edit->text().toStdWString() : std::wstring();
+    int64_t pozice = 0;
+    if (!text.empty()) {
+        double v = 0;
+        if (os::parseLeadingDouble(text, v) == 0)
+            return false;
+        pozice = std::llround(v * m_nMeritko);
+    }
+    int64_t nova = pozice - delta;
+    if (m_nKrok != 0) {
+        const int64_t krok = m_nKrok;
+        if (pozice % krok != 0)
+            nova = delta < 0 ? (podlahaDeleni(pozice, krok) + 1) * krok : podlahaDeleni(pozice, krok) * krok;
+    }
+    if (nova > m_nMax)
+        nova = m_nMax;
+    if (nova < m_nMin)
+        nova = m_nMin;
+    double hodnota = static_cast<double>(nova) / m_nMeritko;
+
+    auto* buddy = dynamic_cast<CDoubleEdit*>(m_pBuddy);
+    if (!buddy)
+        VYX_THROW("Edit Box není typu CDoubleEdit");
+    if (ui::sendToParent(this, WM_VX_POSUN, ui::handleOf(buddy), reinterpret_cast<ui::LParam>(&hodnota)) == 0) {
+        const std::wstring s = os::formatFixed(hodnota, buddy->Desetin());
+        if (ui::sendToParent(this, WM_VX_HODNOTA, ui::handleOf(this), reinterpret_cast<ui::LParam>(&hodnota)) == 0)
+            buddy->setText(QString::fromStdWString(s));
+    }
+    return true;
+}
+
+void CVyxDblSpinBtnCtrl::Stisk(bool nahoru)
+{
+    m_bNahoru = nahoru;
+    m_nStiskCas = ui::clock().nowMs();
+    try {
+        PosunPozice(nahoru ? -static_cast<int>(m_nKrok) : static_cast<int>(m_nKrok));
+    } catch (const std::exception& e) {
+        UkazVyjimku(e, this);
+        return;
+    }
+    m_Opakovani.start(ZpozdeniOpakovani, [this]() {
+        m_Opakovani.start(PeriodaOpakovani, [this]() { Opakuj(); });
+        Opakuj();
+    });
+}
+
+void CVyxDblSpinBtnCtrl::Opakuj()
+{
+    const int64_t drzeno = ui::clock().nowMs() - m_nStiskCas;
+    const bool rychle = m_nRychlyKrok != 0 && drzeno >= static_cast<int64_t>(m_nSekundDoRychleho) * 1000;
+    const int krok = rychle ? m_nRychlyKrok : static_cast<int>(m_nKrok);
+    try {
+        PosunPozice(m_bNahoru ? -krok : krok);
+    } catch (const std::exception& e) {
+        m_Opakovani.stop();
+        UkazVyjimku(e, this);
+    }
+}
+
+void CVyxDblSpinBtnCtrl::Uvolneni() { m_Opakovani.stop(); }
+
+// ---- case edits ----
+
+namespace {
+// The key event with its letter turned to the other case, or null when nothing changes.
+std::unique_ptr<QKeyEvent> zmenenaVelikost(const QKeyEvent* event, bool naVelka)
+{
+    if (!tisknutelny(event) || event->text().size() != 1)
+        return nullptr;
+    wchar_t c = event->text().front().unicode();
+    if (naVelka && os::cz::isLower(c))
+        c = ToUpperCz(c);
+    else if (!naVelka && os::cz::isUpper(c))
+        c = os::cz::toLower(c);
+    else
+        return nullptr;
+    return std::make_unique<QKeyEvent>(event->type(), event->key(), event->modifiers(), QString::fromWCharArray(&c, 1),
+                                       event->isAutoRepeat(), static_cast<quint16>(event->count()));
+}
+} // namespace
+
+void CUpperCaseEdit::keyPressEvent(QKeyEvent* event)
+{
+    auto zmeneny = zmenenaVelikost(event, true);
+    QLineEdit::keyPressEvent(zmeneny ? zmeneny.get() : event);
+}
+
+void CLowerCaseEdit::keyPressEvent(QKeyEvent* event)
+{
+    auto zmeneny = zmenenaVelikost(event, false);
+    QLineEdit::keyPressEvent(zmeneny ? zmeneny.get() : event);
+}

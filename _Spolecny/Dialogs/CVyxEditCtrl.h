@@ -1,0 +1,178 @@
+// Validated edit boxes and the decimal spin button.
+//
+// CCheckedEdit filters typed characters, judges the whole text after each change,
+// colours an invalid text (red on pale yellow), shows an error balloon when a keystroke
+// is refused or when a dialog asks IsValid, and reports the committed text to its parent
+// (WM_VX_HODNOTA) when it loses the focus. CDoubleEdit holds a decimal number with '.'
+// (a typed ',' becomes '.'), read independently of the process locale.
+#pragma once
+
+#include "ui/Clock.h"
+#include "ui/Window.h"
+
+#include <QColor>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+// Private messages of the controls to their dialog.
+constexpr unsigned WM_VX_POSUN = 0x83FB;   // wParam buddy edit, lParam double* proposed value
+constexpr unsigned WM_VX_HODNOTA = 0x83FC; // wParam sender, lParam double* or std::wstring*
+constexpr unsigned WM_VX_BARVA = 0x83FD;   // a colour was chosen
+
+// Kind bits of NastavTypKontroly.
+constexpr unsigned KONTROLA_ZADNA = 0x01;
+constexpr unsigned KONTROLA_CELE_CISLO = 0x02;
+constexpr unsigned KONTROLA_DESETINNE_CISLO = 0x04;
+constexpr unsigned KONTROLA_CISLICE_PISMENA = 0x08;
+constexpr unsigned KONTROLA_EMAIL = 0x10;
+constexpr unsigned KONTROLA_PRAZDNY_POVOLEN = 0x20;
+constexpr unsigned KONTROLA_NAZEV_SOUBORU = 0x40;
+
+using KontrolaTextu = bool (*)(const std::wstring&);
+using FiltrZnaku = wchar_t (*)(wchar_t&);
+
+class CCheckedEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    CCheckedEdit(KontrolaTextu celkovaKontrola, KontrolaTextu prubeznaKontrola, FiltrZnaku filtr,
+                 const wchar_t* textBalonku, const wchar_t* titulekBalonku, bool prazdnyPovolen, int maxDelka,
+                 QWidget* parent = nullptr);
+    explicit CCheckedEdit(unsigned typKontroly, QWidget* parent = nullptr);
+    ~CCheckedEdit() override;
+
+    void NastavTypKontroly(unsigned typKontroly, int maxDelka = -1);
+    // Shows the error balloon when the text is invalid.
+    bool IsValid();
+    bool ShowErrorBalloon(const wchar_t* text = nullptr, const wchar_t* titulek = nullptr);
+    // Judges the text now; true (handled) when it is invalid.
+    bool CheckText();
+
+    bool JePlatny() const { return m_bPlatny; }
+    const std::wstring& TextBalonku() const { return m_strTextBalonku; }
+    const std::wstring& TitulekBalonku() const { return m_strTitulekBalonku; }
+    int MaxDelka() const { return m_nMaxDelka; }
+    bool PrazdnyPovolen() const { return m_bPrazdnyPovolen; }
+    void NastavPrazdnyPovolen(bool povolen) { m_bPrazdnyPovolen = povolen; }
+    const std::wstring& PosuzovanyText() const { return m_strPosuzovany; }
+
+    static const QColor BarvaNeplatne;  // 255,255,160
+    static const QColor BarvaPlatne;    // white
+    static const QColor BarvaZakazane;  // 200,200,200; kept, not painted
+    static const QColor BarvaNeplatnehoTextu; // red
+
+signals:
+    // The text changed and is valid (an invalid change is not passed on).
+    void zmenaTextu();
+    // The edit lost the focus and its parent did not take the value over.
+    void ztrataFokusu();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    // Called when the focus leaves; the decimal edit replaces it.
+    virtual void PriZtrateFokusu();
+    void NastavTextPotichu(const QString& text);
+
+private:
+    void PriZmeneTextu();
+    void Obarvi();
+    bool m_bPlatny = true;
+    bool m_bPrazdnyPovolen = false;
+    bool m_bPotlacit = false;
+    std::wstring m_strTextBalonku;
+    std::wstring m_strTitulekBalonku;
+    std::wstring m_strPosuzovany;
+    KontrolaTextu m_pPrubezna = nullptr;
+    KontrolaTextu m_pCelkova = nullptr;
+    FiltrZnaku m_pFiltr = nullptr;
+    int m_nMaxDelka = -1;
+};
+
+class CDoubleEdit : public CCheckedEdit {
+    Q_OBJECT
+public:
+    CDoubleEdit(int desetin, bool prazdnyPovolen, double vychozi, const wchar_t* textBalonku = nullptr,
+                const wchar_t* titulekBalonku = nullptr, QWidget* parent = nullptr);
+    // False when the text is invalid or no number; an empty text gives the default.
+    bool GetValue(double& hodnota) const;
+    int Desetin() const { return m_nDesetin; }
+    double Vychozi() const { return m_dVychozi; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void PriZtrateFokusu() override;
+
+private:
+    void Potvrd();
+    double m_dVychozi;
+    int m_nDesetin;
+};
+
+// A spin button that steps the value of its CDoubleEdit buddy. Values are kept scaled
+// (x1000 for decimals) as whole numbers; a held arrow repeats, and after a second the
+// fast step is used.
+class CVyxDblSpinBtnCtrl : public QWidget {
+    Q_OBJECT
+public:
+    CVyxDblSpinBtnCtrl(double minimum, double maximum, double krok, double rychlyKrok, QWidget* parent = nullptr);
+    CVyxDblSpinBtnCtrl(int minimum, int maximum, int krok, int rychlyKrok, QWidget* parent = nullptr);
+
+    void SetBuddy(QWidget* buddy);
+    QWidget* GetBuddy() const { return m_pBuddy; }
+
+    // The position is about to change by delta scaled units (negative: up); runs the
+    // whole step. Returns the new scaled position, or nothing when nothing happened.
+    bool PosunPozice(int delta);
+
+    // The held-arrow timing.
+    static constexpr int ZpozdeniOpakovani = 500; // ms before the first repeat
+    static constexpr int PeriodaOpakovani = 100;  // ms between repeats
+    void Stisk(bool nahoru);  // an arrow pressed
+    void Uvolneni();          // released
+    QToolButton* TlacitkoNahoru() const { return m_pNahoru; }
+    QToolButton* TlacitkoDolu() const { return m_pDolu; }
+
+    int Meritko() const { return m_nMeritko; }
+    uint32_t Krok() const { return m_nKrok; }
+    int32_t RychlyKrok() const { return m_nRychlyKrok; }
+    int32_t Minimum() const { return m_nMin; }
+    int32_t Maximum() const { return m_nMax; }
+
+private:
+    void Vytvor();
+    void Opakuj();
+    int16_t m_nMeritko;
+    uint32_t m_nKrok;
+    int32_t m_nRychlyKrok;
+    int32_t m_nMin;
+    int32_t m_nMax;
+    uint32_t m_nSekundDoRychleho = 1;
+    QWidget* m_pBuddy = nullptr;
+    QToolButton* m_pNahoru = nullptr;
+    QToolButton* m_pDolu = nullptr;
+    ui::Timer m_Opakovani;
+    std::int64_t m_nStiskCas = 0;
+    bool m_bNahoru = false;
+};
+
+// Edits that only turn typed letters to upper or lower case by the Czech rules.
+class CUpperCaseEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class CLowerCaseEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};

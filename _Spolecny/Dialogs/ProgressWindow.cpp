@@ -1,0 +1,74 @@
+#include "_Spolecny/Dialogs/ProgressWindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QWidget>
+
+#include <climits>
+
+namespace {
+// The window ignores every request to close it.
+class OknoPrubehu : public QWidget {
+public:
+    OknoPrubehu(QWidget* vlastnik)
+        : QWidget(vlastnik, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    {
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+};
+} // namespace
+
+CProgressWindow::CProgressWindow(QWidget* vlastnik, const std::wstring& titulek, const std::wstring& text,
+                                 uint64_t celkem, int16_t krok)
+    : m_pVlastnik(vlastnik), m_nCelkem(celkem), m_strTitulek(titulek), m_strText(text)
+{
+    m_nKrok = krok == 1 ? 1 : static_cast<int16_t>(krok / 100 * 100);
+    if (m_nKrok <= 0) // a step below 100 would divide by zero
+        m_nKrok = 1;
+
+    auto* okno = new OknoPrubehu(vlastnik);
+    okno->setWindowTitle(QString::fromStdWString(titulek));
+    okno->setFixedSize(600, 140);
+    if (vlastnik) {
+        const QRect r = vlastnik->frameGeometry();
+        okno->move(r.left() + (r.width() - 600) / 2, r.top() + (r.height() - 140) / 2);
+    }
+    m_pOkno = okno;
+    m_pText = new QLabel(QString::fromStdWString(text), okno);
+    m_pText->setGeometry(10, 10, 580, 20);
+    m_pUkazatel = new QProgressBar(okno);
+    m_pUkazatel->setGeometry(10, 40, 560, 20);
+    m_pUkazatel->setTextVisible(false);
+    const uint64_t rozsah = m_nCelkem / static_cast<uint64_t>(m_nKrok);
+    m_pUkazatel->setRange(0, rozsah > INT_MAX ? INT_MAX : static_cast<int>(rozsah));
+    m_pUkazatel->setValue(0);
+    m_pStav = new QLabel(okno);
+    m_pStav->setGeometry(10, 70, 580, 20);
+    if (vlastnik)
+        vlastnik->setEnabled(false);
+    okno->show();
+    okno->repaint();
+}
+
+CProgressWindow::~CProgressWindow()
+{
+    if (m_pVlastnik)
+        m_pVlastnik->setEnabled(true);
+    delete m_pOkno;
+}
+
+void CProgressWindow::Step()
+{
+    m_nAktualni += static_cast<uint64_t>(m_nPrirustek);
+    if (m_nAktualni % static_cast<uint64_t>(m_nKrok) != 0 || !m_pOkno || m_nAktualni > m_nCelkem || !m_pStav
+        || !m_pUkazatel)
+        return;
+    m_pStav->setText(QStringLiteral("Zpracovávám položku %1 / %2").arg(m_nAktualni).arg(m_nCelkem));
+    const uint64_t pozice = m_nAktualni / static_cast<uint64_t>(m_nKrok);
+    m_pUkazatel->setValue(pozice > INT_MAX ? INT_MAX : static_cast<int>(pozice));
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,44 @@
+// A small stand-alone progress window for long loops on the user-interface thread: a
+// line of text, a bar and "Zpracovávám položku %i / %i". Its owner is disabled while it
+// exists; the user cannot close it; each visible step lets pending events run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <QPointer>
+
+class QWidget;
+class QLabel;
+class QProgressBar;
+
+class CProgressWindow {
+public:
+    CProgressWindow(QWidget* vlastnik, const std::wstring& titulek, const std::wstring& text, uint64_t celkem,
+                    int16_t krok);
+    ~CProgressWindow();
+    CProgressWindow(const CProgressWindow&) = delete;
+    CProgressWindow& operator=(const CProgressWindow&) = delete;
+
+    void Step();
+
+    QWidget* Okno() const { return m_pOkno; }
+    QProgressBar* Ukazatel() const { return m_pUkazatel; }
+    QLabel* RadekTextu() const { return m_pText; }
+    QLabel* RadekStavu() const { return m_pStav; }
+    int16_t Krok() const { return m_nKrok; }
+    uint64_t Aktualni() const { return m_nAktualni; }
+
+private:
+    QPointer<QWidget> m_pVlastnik;
+    QWidget* m_pOkno = nullptr;
+    QProgressBar* m_pUkazatel = nullptr;
+    QLabel* m_pText = nullptr;
+    QLabel* m_pStav = nullptr;
+    uint64_t m_nCelkem;
+    int16_t m_nKrok;
+    int32_t m_nPrirustek = 1;
+    uint64_t m_nAktualni = 0;
+    std::wstring m_strTitulek;
+    std::wstring m_strText;
+};

@@ -1,0 +1,197 @@
+#include "_Spolecny/Dialogs/VxAcDialog.h"
+
+#include "_Spolecny/CVyxFunkce.h"
+#include "ui/Prompter.h"
+#include "ui/Resources.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+
+// ---- ToolTipInfo ----
+
+ToolTipInfo::ToolTipInfo(const std::wstring& text) : m_strText(text), m_pToolTip(std::make_unique<ui::ToolTip>()) {}
+
+ToolTipInfo::ToolTipInfo(const ToolTipInfo& other)
+    : m_strText(other.m_strText), m_pToolTip(std::make_unique<ui::ToolTip>()), m_nMaxWidth(other.m_nMaxWidth)
+{
+}
+
+ToolTipInfo& ToolTipInfo::operator=(const ToolTipInfo& other)
+{
+    if (this != &other) {
+        m_strText = other.m_strText;
+        m_nMaxWidth = other.m_nMaxWidth;
+        m_pToolTip = std::make_unique<ui::ToolTip>();
+    }
+    return *this;
+}
+
+ToolTipInfo::~ToolTipInfo() = default;
+
+// ---- CVxAcDialog ----
+
+std::wstring CVxAcDialog::s_strTitulekZprav = L"VyxCut pro BricsCad";
+
+CVxAcDialog::CVxAcDialog(unsigned idSablony, QWidget* rodic, const std::wstring& zahlavi, int idIkony, int idNapovedy)
+    : ui::Dialog(idSablony, rodic), m_strZahlavi(zahlavi), m_nIdNapovedy(idNapovedy), m_nIdIkony(idIkony)
+{
+    m_FontNormalni.face = L"Arial";
+    m_FontNormalni.pixelHeight = ui::pointsToPixels(130);
+    m_FontTucny = m_FontNormalni;
+    m_FontTucny.weight = 700;
+    m_FontTucny.pixelHeight = static_cast<int>(m_FontNormalni.pixelHeight * 0.76);
+    if (idIkony != 0)
+        m_Ikona = ui::icon(idIkony);
+}
+
+CVxAcDialog::~CVxAcDialog() = default;
+
+ui::ToolTip* CVxAcDialog::AddToolTip(ToolTipMap& mapa, int idPrvku, const std::wstring& text)
+{
+    auto it = mapa.find(idPrvku);
+    if (it == mapa.end())
+        it = mapa.emplace(idPrvku, ToolTipInfo(text)).first;
+    return it->second.m_pToolTip.get();
+}
+
+ui::ToolTip* CVxAcDialog::AddToolTip(int idPrvku, const std::wstring& text)
+{
+    return AddToolTip(m_ToolTipy, idPrvku, text);
+}
+
+QFont CVxAcDialog::TucnyFont() const { return ui::toQFont(m_FontTucny); }
+
+bool CVxAcDialog::initDialog()
+{
+    ui::Dialog::initDialog();
+    for (auto& [id, info] : m_ToolTipy) {
+        ui::ToolTip* tip = info.m_pToolTip.get();
+        if (!tip || !tip->create(this))
+            continue;
+        if (info.m_nMaxWidth > 0)
+            tip->setMaxWidth(info.m_nMaxWidth);
+        if (QWidget* prvek = control(id))
+            tip->addTool(prvek, QString::fromStdWString(info.m_strText));
+        tip->activate(true);
+    }
+    if (!m_Ikona.isNull())
+        setWindowIcon(m_Ikona);
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
+    m_nPocatecniSirka = width();
+    m_nPocatecniVyska = height();
+    setMinimumSize(m_nPocatecniSirka, m_nPocatecniVyska);
+    if (auto* tlacitko = qobject_cast<QPushButton*>(control(m_nIdNapovedy))) {
+        tlacitko->setProperty("vx_ownerDraw", true);
+        tlacitko->installEventFilter(this);
+    }
+    for (auto* odkaz : findChildren<ui::LinkLabel*>())
+        connect(odkaz, &QLabel::linkActivated, this, [this](const QString& url) { OtevriOdkaz(url); });
+    return true;
+}
+
+void CVxAcDialog::showEvent(QShowEvent* event)
+{
+    ui::Dialog::showEvent(event);
+    for (auto& [id, info] : m_ToolTipy)
+        if (info.m_pToolTip && info.m_pToolTip->isCreated())
+            info.m_pToolTip->activate(true);
+}
+
+void CVxAcDialog::KresliZahlavi(ui::DC& dc, int sirkaKlienta) const
+{
+    if (m_strZahlavi.empty())
+        return;
+    dc.moveTo({20, 45});
+    dc.setBackground(ui::sysColor(ui::SysColor::Window), false);
+    dc.selectFont(m_FontNormalni);
+    dc.selectPen(ui::Pen{ui::rgb(0, 0, 0), 1, ui::PenStyle::Solid});
+    dc.lineTo({sirkaKlienta - 20, 45});
+    dc.setTextColor(ui::sysColor(ui::SysColor::HotLight));
+    dc.textOut({20, 18}, m_strZahlavi);
+}
+
+void CVxAcDialog::KresliTlacitkoNapovedy(ui::DC& dc, const ui::Rect& r, bool stisknuto, const std::wstring& text) const
+{
+    dc.fillRect(r, stisknuto ? ui::rgb(200, 200, 0) : ui::rgb(249, 242, 119));
+    dc.drawEdge(r, stisknuto ? ui::Edge::Sunken : ui::Edge::Raised);
+    dc.selectFont(m_FontTucny);
+    dc.setBackground(ui::rgb(249, 242, 119), false);
+    dc.setTextColor(ui::rgb(0, 0, 0));
+    dc.drawText(r, text, ui::TextCenter | ui::TextVCenter | ui::TextSingleLine);
+}
+
+void CVxAcDialog::paintEvent(QPaintEvent* event)
+{
+    ui::Dialog::paintEvent(event);
+    if (m_strZahlavi.empty())
+        return;
+    QPainter p(this);
+    ui::PainterDC dc(p);
+    KresliZahlavi(dc, width());
+}
+
+bool CVxAcDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == control(m_nIdNapovedy)) {
+        auto* tlacitko = static_cast<QPushButton*>(watched);
+        QPainter p(tlacitko);
+        ui::PainterDC dc(p);
+        KresliTlacitkoNapovedy(dc, ui::Rect{0, 0, tlacitko->width(), tlacitko->height()}, tlacitko->isDown(),
+                               tlacitko->text().toStdWString());
+        return true;
+    }
+    return ui::Dialog::eventFilter(watched, event);
+}
+
+void CVxAcDialog::OtevriOdkaz(const QString& url)
+{
+    if (url.isEmpty())
+        return;
+    if (!ui::openUrl(url.toStdWString()))
+        ui::messageBox(this, L"Nelze otevřít hypertextový odkaz.", s_strTitulekZprav, ui::Buttons::Ok, ui::Icon::Error);
+}
+
+void CVxAcDialog::SaveAndHideWindows(std::vector<QWidget*> okna)
+{
+    ui::MainFrame& hlavni = ui::mainFrame();
+    if (hlavni.isEnabled())
+        return;
+    okna.push_back(this);
+    for (QWidget* okno : okna) {
+        if (!okno)
+            continue;
+        const bool povoleno = okno->isEnabled();
+        m_UlozenaOkna.emplace_back(okno, povoleno);
+        if (povoleno)
+            okno->setEnabled(false);
+        okno->hide();
+    }
+    hlavni.beginExcursion();
+    hlavni.setEnabled(true);
+    hlavni.takeFocus();
+}
+
+void CVxAcDialog::RestoreSavedWindows()
+{
+    ui::MainFrame& hlavni = ui::mainFrame();
+    hlavni.endExcursion();
+    hlavni.setEnabled(false);
+    if (m_UlozenaOkna.empty())
+        VYX_THROW("Chyba při přechodu do editoru AutoCADu, nebylo uloženo žádné aktivní okno!");
+    QWidget* posledni = nullptr;
+    for (auto it = m_UlozenaOkna.rbegin(); it != m_UlozenaOkna.rend(); ++it) {
+        if (!it->first)
+            continue;
+        it->first->show();
+        it->first->setEnabled(it->second);
+        posledni = it->first;
+    }
+    if (posledni) {
+        posledni->activateWindow();
+        posledni->setFocus();
+    }
+    m_UlozenaOkna.clear();
+}

@@ -1,0 +1,91 @@
+// The base of every dialog: header text with a rule under it, the dialog's icon, balloon
+// tool tips registered by control id, a minimum size equal to the first size, a yellow
+// help button, hyperlinks, and hiding of the dialog's windows while the user works in
+// the drawing.
+#pragma once
+
+#include "ui/DC.h"
+#include "ui/Dialog.h"
+#include "ui/ToolTip.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One tool tip of a dialog: its text, its own tool-tip object (a copy gets a new one)
+// and the maximum width.
+struct ToolTipInfo {
+    explicit ToolTipInfo(const std::wstring& text);
+    ToolTipInfo(const ToolTipInfo& other);
+    ToolTipInfo& operator=(const ToolTipInfo& other);
+    ~ToolTipInfo();
+
+    std::wstring m_strText;
+    std::unique_ptr<ui::ToolTip> m_pToolTip;
+    int m_nMaxWidth = 200;
+};
+
+using ToolTipMap = std::map<int, ToolTipInfo>;
+
+// Dialogs that have no help button pass this id (no template uses it).
+constexpr int BEZ_NAPOVEDY = 16958;
+
+class CVxAcDialog : public ui::Dialog {
+    Q_OBJECT
+public:
+    CVxAcDialog(unsigned idSablony, QWidget* rodic, const std::wstring& zahlavi, int idIkony, int idNapovedy);
+    ~CVxAcDialog() override;
+
+    // Registers a tool tip; an existing entry for the control is kept (the first text wins).
+    ui::ToolTip* AddToolTip(int idPrvku, const std::wstring& text);
+    static ui::ToolTip* AddToolTip(ToolTipMap& mapa, int idPrvku, const std::wstring& text);
+    const ToolTipMap& ToolTipy() const { return m_ToolTipy; }
+
+    // Work in the drawing: hides and disables the given windows and the dialog, and
+    // hands the input to the CAD main window; RestoreSavedWindows undoes it.
+    void SaveAndHideWindows(std::vector<QWidget*> okna);
+    void RestoreSavedWindows();
+    std::size_t PocetUlozenychOken() const { return m_UlozenaOkna.size(); }
+
+    // The painting of the header and of the help button, through a device context.
+    void KresliZahlavi(ui::DC& dc, int sirkaKlienta) const;
+    void KresliTlacitkoNapovedy(ui::DC& dc, const ui::Rect& r, bool stisknuto, const std::wstring& text) const;
+
+    const std::wstring& Zahlavi() const { return m_strZahlavi; }
+    const QIcon& Ikona() const { return m_Ikona; }
+    const ui::Font& FontNormalni() const { return m_FontNormalni; }
+    const ui::Font& FontTucny() const { return m_FontTucny; }
+    // The bold font for static controls of derived dialogs.
+    QFont TucnyFont() const;
+    QSize PocatecniVelikost() const { return QSize(m_nPocatecniSirka, m_nPocatecniVyska); }
+    int IdNapovedy() const { return m_nIdNapovedy; }
+
+    // Title of the program's message boxes ("VyxCut pro BricsCad"; the catalogue editor
+    // sets its own).
+    static std::wstring s_strTitulekZprav;
+
+protected:
+    bool initDialog() override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A link control was clicked.
+    void OtevriOdkaz(const QString& url);
+
+private:
+    ToolTipMap m_ToolTipy;
+    ui::Font m_FontTucny;
+    ui::Font m_FontNormalni;
+    std::wstring m_strZahlavi;
+    QIcon m_Ikona;
+    int m_nPocatecniSirka = 0;
+    int m_nPocatecniVyska = 0;
+    int m_nIdNapovedy;
+    int m_nIdIkony;
+    std::vector<std::pair<QPointer<QWidget>, bool>> m_UlozenaOkna;
+};

@@ -1,0 +1,193 @@
+// The validated edit box: filter, keystroke and whole-text checks, colours, balloon,
+// the committed text on losing the focus.
+#include "EditHost.h"
+#include "QtTestApp.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/BalloonMsg.h"
+#include "_Spolecny/Dialogs/KontrolyTextu.h"
+
+#include <QFocusEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class CheckedEdit : public ::testing::Test {
+protected:
+    void TearDown() override { CBalloonMsgWnd::ZavriVsechny(); }
+    CCheckedEdit* make(unsigned kind, int maxLength = -1)
+    {
+        auto* e = new CCheckedEdit(kind, &host);
+        if (maxLength != -1)
+            e->NastavTypKontroly(kind, maxLength);
+        return e;
+    }
+    static void type(QWidget* w, const QString& s) { vxtest::typeText(w, s); }
+    static void loseFocus(QWidget* w)
+    {
+        QFocusEvent ev(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &ev);
+    }
+    ui::ScriptedPrompter prompter{vxtest::failOnUnscripted()};
+    vxtest::EditHost host;
+};
+
+TEST_F(CheckedEdit, RefusesACharacterOutsideItsFilterWithABalloon)
+{
+    CCheckedEdit* e = make(KONTROLA_CELE_CISLO);
+    type(e, "12a3");
+    EXPECT_EQ(e->text(), QString("123"));
+    ASSERT_EQ(prompter.balloons().size(), 1u);
+    EXPECT_EQ(prompter.balloons()[0].title, L"Chybný vstup");
+    EXPECT_EQ(prompter.balloons()[0].text, L"Zadejte celé číslo");
+    EXPECT_EQ(prompter.balloons()[0].icon, BALONEK_CHYBA);
+    EXPECT_EQ(prompter.balloons()[0].at, e);
+    ASSERT_EQ(CBalloonMsgWnd::Vsechny().size(), 1u);
+    EXPECT_TRUE(CBalloonMsgWnd::Vsechny()[0]->Okno()->isVisible());
+}
+
+TEST_F(CheckedEdit, AFullBoxRefusesEvenWhenTheWholeTextIsSelected)
+{
+    CCheckedEdit* e = make(KONTROLA_CELE_CISLO, 3);
+    type(e, "123");
+    e->selectAll();
+    type(e, "4");
+    EXPECT_EQ(e->text(), QString("123"));
+    ASSERT_EQ(prompter.balloons().size(), 1u);
+    EXPECT_EQ(prompter.balloons()[0].text, L"Zadejte celé číslo\nmax. 3 znaků");
+}
+
+TEST_F(CheckedEdit, InvalidTextTurnsRedOnYellowAndIsNotPassedOn)
+{
+    CCheckedEdit* e = make(KONTROLA_CELE_CISLO);
+    QSignalSpy changed(e, &CCheckedEdit::zmenaTextu);
+    type(e, "-");
+    EXPECT_EQ(e->text(), QString("-")); // the keystroke check accepts a lone sign
+    EXPECT_FALSE(e->JePlatny());
+    EXPECT_EQ(e->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 160));
+    EXPECT_EQ(e->palette().color(QPalette::Active, QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(prompter.balloons().empty());
+    type(e, "5");
+    EXPECT_TRUE(e->JePlatny());
+    EXPECT_EQ(e->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 255));
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(CheckedEdit, IsValidShowsTheBalloonOnlyForAnInvalidText)
+{
+    CCheckedEdit* e = make(KONTROLA_DESETINNE_CISLO);
+    e->setText("1.5");
+    EXPECT_TRUE(e->IsValid());
+    EXPECT_TRUE(prompter.balloons().empty());
+    e->setText("");
+    EXPECT_FALSE(e->IsValid());
+    ASSERT_EQ(prompter.balloons().size(), 1u);
+    EXPECT_EQ(prompter.balloons()[0].text, L"Zadejte desetinné číslo");
+}
+
+TEST_F(CheckedEdit, ACommaTypedIntoADecimalBoxBecomesAPoint)
+{
+    CCheckedEdit* e = make(KONTROLA_DESETINNE_CISLO);
+    type(e, "12,5");
+    EXPECT_EQ(e->text(), QString("12.5"));
+    EXPECT_TRUE(e->JePlatny());
+}
+
+TEST_F(CheckedEdit, PastedTextIsNotFilteredButJudgedAsAWhole)
+{
+    CCheckedEdit* e = make(KONTROLA_CELE_CISLO);
+    e->insert("12a");
+    EXPECT_EQ(e->text(), QString("12a"));
+    EXPECT_FALSE(e->JePlatny());
+}
+
+struct WholeTextCase {
+    unsigned kind;
+    const char* text;
+    bool valid;
+};
+
+TEST_F(CheckedEdit, WholeTextRulesOfTheKinds)
+{
+    const WholeTextCase cases[] = {
+        {KONTROLA_CELE_CISLO, "12  ", true},   // trailing blanks are trimmed
+        {KONTROLA_CELE_CISLO, "  12", false},  // leading ones are not
+        {KONTROLA_CELE_CISLO, "", false},
+        {KONTROLA_CELE_CISLO | KONTROLA_PRAZDNY_POVOLEN, "   ", true},
+        {KONTROLA_CELE_CISLO | KONTROLA_DESETINNE_CISLO, "1.5", false}, // the first bit wins
+        {KONTROLA_DESETINNE_CISLO, ".5", true},
+        {KONTROLA_DESETINNE_CISLO, "1.", false},
+        {KONTROLA_DESETINNE_CISLO, "1e3", false},
+        {KONTROLA_CISLICE_PISMENA, "Trasa_1", true},
+        {KONTROLA_CISLICE_PISMENA, "Trasa 1", false},
+        {KONTROLA_EMAIL, "jan.novak@firma.cz", true},
+        {KONTROLA_EMAIL, "jan@firma", false},
+        {KONTROLA_NAZEV_SOUBORU, "Profil 1.csv", true},
+        {KONTROLA_NAZEV_SOUBORU, ".skryty", false},
+        {KONTROLA_NAZEV_SOUBORU, " mezera", false},
+        {KONTROLA_NAZEV_SOUBORU, "a:b", false},
+        {KONTROLA_ZADNA, "cokoli", true},
+    };
+    for (const auto& c : cases) {
+        CCheckedEdit* e = make(c.kind);
+        e->setText(QString::fromUtf8(c.text));
+        e->CheckText();
+        EXPECT_EQ(e->JePlatny(), c.valid) << "kind " << c.kind << " text '" << c.text << "'";
+    }
+}
+
+TEST_F(CheckedEdit, WithoutTextsTheTitleIsChybnyVstupAndTheHintEmpty)
+{
+    CCheckedEdit e(IsValidPrefix, IsWordText, UpperCaseCharCallback, nullptr, nullptr, false, -1, &host);
+    EXPECT_EQ(e.TitulekBalonku(), L"Chybný vstup");
+    EXPECT_EQ(e.TextBalonku(), L"");
+    type(&e, "ř1");
+    EXPECT_EQ(e.text(), QString("Ř1"));
+    EXPECT_TRUE(e.JePlatny());
+    type(&e, "-");
+    EXPECT_EQ(e.text(), QString("Ř1"));
+    ASSERT_EQ(prompter.balloons().size(), 1u);
+    EXPECT_EQ(prompter.balloons()[0].title, L"Chybný vstup");
+    EXPECT_EQ(prompter.balloons()[0].text, L"");
+}
+
+TEST_F(CheckedEdit, LosingTheFocusCommitsTheTrimmedTextToTheParent)
+{
+    CCheckedEdit* e = make(KONTROLA_ZADNA);
+    QSignalSpy lost(e, &CCheckedEdit::ztrataFokusu);
+    QSignalSpy changed(e, &CCheckedEdit::zmenaTextu);
+    e->setText("Stoka A  ");
+    changed.clear();
+    loseFocus(e);
+    ASSERT_EQ(host.received.size(), 1u);
+    EXPECT_EQ(host.received[0].message, WM_VX_HODNOTA);
+    EXPECT_EQ(host.received[0].from, e);
+    EXPECT_EQ(host.received[0].text, std::optional<std::wstring>(L"Stoka A"));
+    EXPECT_EQ(e->text(), QString("Stoka A"));
+    EXPECT_EQ(changed.count(), 0); // the control's own rewrite is not judged or passed on
+    EXPECT_EQ(lost.count(), 1);
+}
+
+TEST_F(CheckedEdit, AParentThatTakesTheValueEndsTheMatter)
+{
+    CCheckedEdit* e = make(KONTROLA_ZADNA);
+    QSignalSpy lost(e, &CCheckedEdit::ztrataFokusu);
+    host.vetoValue = 1;
+    e->setText("abc  ");
+    loseFocus(e);
+    EXPECT_EQ(e->text(), QString("abc  "));
+    EXPECT_EQ(lost.count(), 0);
+}
+
+TEST(CaseEdits, TypedLettersChangeCaseByCzechRules)
+{
+    CUpperCaseEdit up;
+    vxtest::typeText(&up, "žluťoučký 1");
+    EXPECT_EQ(up.text(), QString("ŽLUŤOUČKÝ 1"));
+    CLowerCaseEdit down;
+    vxtest::typeText(&down, "ŘEKA Č1");
+    EXPECT_EQ(down.text(), QString("řeka č1"));
+}
+
+} // namespace

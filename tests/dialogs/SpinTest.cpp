@@ -1,0 +1,176 @@
+// The decimal edit and the decimal spin button.
+#include "EditHost.h"
+#include "QtTestApp.h"
+#include "_Spolecny/CVyxFunkce.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class DoubleEdit : public ::testing::Test {
+protected:
+    ui::ScriptedPrompter prompter{vxtest::failOnUnscripted()};
+    vxtest::EditHost host;
+};
+
+TEST_F(DoubleEdit, GivesTheNumberTypedWithACzechDecimalComma)
+{
+    CDoubleEdit e(2, false, 0.0, nullptr, nullptr, &host);
+    vxtest::typeText(&e, "-12,75");
+    EXPECT_EQ(e.text(), QString("-12.75"));
+    double v = 0;
+    ASSERT_TRUE(e.GetValue(v));
+    EXPECT_DOUBLE_EQ(v, -12.75);
+}
+
+TEST_F(DoubleEdit, EnterReportsTheValueOrTheDefaultOfAnEmptyBox)
+{
+    CDoubleEdit allowed(2, true, 3.5, nullptr, nullptr, &host);
+    QTest::keyClick(&allowed, Qt::Key_Return);
+    ASSERT_EQ(host.received.size(), 1u);
+    EXPECT_EQ(host.received[0].value, std::optional<double>(3.5));
+    EXPECT_EQ(host.received[0].from, &allowed);
+
+    CDoubleEdit required(2, false, 3.5, nullptr, nullptr, &host);
+    QTest::keyClick(&required, Qt::Key_Return);
+    EXPECT_EQ(host.received.size(), 1u); // nothing reported
+
+    allowed.setText("7.25");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QSignalSpy lost(&allowed, &CCheckedEdit::ztrataFokusu);
+    QApplication::sendEvent(&allowed, &out);
+    ASSERT_EQ(host.received.size(), 2u);
+    EXPECT_EQ(host.received[1].value, std::optional<double>(7.25));
+    EXPECT_EQ(lost.count(), 1);
+}
+
+TEST_F(DoubleEdit, AnInvalidTextIsEmptiedOnEnter)
+{
+    CDoubleEdit e(2, true, 0.0, nullptr, nullptr, &host);
+    e.setText("1.");
+    QTest::keyClick(&e, Qt::Key_Return);
+    EXPECT_EQ(e.text(), QString());
+    EXPECT_TRUE(host.received.empty());
+}
+
+class Spin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        edit = new CDoubleEdit(2, false, 0.0, nullptr, nullptr, &host);
+        spin = new CVyxDblSpinBtnCtrl(-5.0, 10.0, 0.5, 2.0, &host);
+        spin->SetBuddy(edit);
+    }
+    double value() const { return edit->text().toDouble(); }
+    ui::ManualClock clock;
+    ui::ScriptedPrompter prompter{vxtest::failOnUnscripted()};
+    vxtest::EditHost host;
+    CDoubleEdit* edit = nullptr;
+    CVyxDblSpinBtnCtrl* spin = nullptr;
+};
+
+struct StepCase {
+    const char* start;
+    int delta;
+    const char* expected;
+};
+
+TEST_F(Spin, StepsAndSnapsToTheGrid)
+{
+    const StepCase cases[] = {
+        {"1.0", -500, "1.50"},  {"1.2", -500, "1.50"},  {"1.2", 500, "1.00"},   {"", -500, "0.50"},
+        {"9.8", -500, "10.00"}, {"10", -500, "10.00"},  {"-4.8", 500, "-5.00"}, {"-1.2", -500, "-1.00"},
+        {"-1.2", 500, "-1.50"}, {"-1.5", 500, "-2.00"}, {"4.35", -500, "4.50"}, {"-9", 500, "-5.00"},
+    };
+    for (const auto& c : cases) {
+        edit->setText(c.start);
+        ASSERT_TRUE(spin->PosunPozice(c.delta));
+        EXPECT_EQ(edit->text(), QString(c.expected)) << c.start << " " << c.delta;
+    }
+}
+
+TEST_F(Spin, TheParentMayTakeTheProposedValue)
+{
+    edit->setText("1.0");
+    host.vetoMove = 1;
+    spin->PosunPozice(-500);
+    EXPECT_EQ(edit->text(), QString("1.0"));
+    ASSERT_EQ(host.received.size(), 1u);
+    EXPECT_EQ(host.received[0].message, WM_VX_POSUN);
+    EXPECT_EQ(host.received[0].from, edit);
+    EXPECT_EQ(host.received[0].value, std::optional<double>(1.5));
+
+    host.vetoMove = 0;
+    host.vetoValue = 1;
+    host.received.clear();
+    spin->PosunPozice(-500);
+    EXPECT_EQ(edit->text(), QString("1.0"));
+    ASSERT_EQ(host.received.size(), 2u);
+    EXPECT_EQ(host.received[1].message, WM_VX_HODNOTA);
+    EXPECT_EQ(host.received[1].from, spin);
+}
+
+TEST_F(Spin, AHeldArrowRepeatsAndAcceleratesAfterASecond)
+{
+    edit->setText("0");
+    QTest::mousePress(spin->TlacitkoNahoru(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(value(), 0.5); // at once
+    clock.advance(CVyxDblSpinBtnCtrl::ZpozdeniOpakovani - 1);
+    EXPECT_DOUBLE_EQ(value(), 0.5);
+    clock.advance(1); // 500 ms: first repeat
+    EXPECT_DOUBLE_EQ(value(), 1.0);
+    clock.advance(400); // 600..900 ms: four more small steps
+    EXPECT_DOUBLE_EQ(value(), 3.0);
+    clock.advance(100); // 1000 ms: the fast step
+    EXPECT_DOUBLE_EQ(value(), 5.0);
+    clock.advance(200);
+    EXPECT_DOUBLE_EQ(value(), 9.0);
+    clock.advance(100);
+    EXPECT_DOUBLE_EQ(value(), 10.0); // never beyond the maximum
+    QTest::mouseRelease(spin->TlacitkoNahoru(), Qt::LeftButton);
+    clock.advance(1000);
+    EXPECT_DOUBLE_EQ(value(), 10.0);
+    EXPECT_EQ(clock.activeTimers(), 0u);
+
+    QTest::mouseClick(spin->TlacitkoDolu(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(value(), 9.5);
+}
+
+TEST_F(Spin, WholeNumbersUseScaleOne)
+{
+    CVyxDblSpinBtnCtrl whole(0, 100, 5, 0, &host);
+    whole.SetBuddy(edit);
+    edit->setText("12");
+    whole.PosunPozice(-5);
+    EXPECT_EQ(edit->text(), QString("15.00"));
+    EXPECT_EQ(whole.Meritko(), 1);
+}
+
+TEST(SpinErrors, ValuesTooLargeAndABuddyOfAnotherClassThrow)
+{
+    try {
+        CVyxDblSpinBtnCtrl s(0.0, 2147483.648, 1.0, 0.0);
+        FAIL();
+    } catch (const CVyxException& e) {
+        EXPECT_NE(std::string(e.what()).find("Hodnoty pro CVyxDblSpinBtnCtrl jsou příliš velké pro správnou funkci."),
+                  std::string::npos);
+    }
+    EXPECT_THROW(CVyxDblSpinBtnCtrl(0.0, 1.0, 4294967.296, 0.0), CVyxException);
+    EXPECT_NO_THROW(CVyxDblSpinBtnCtrl(0.0, 2147483.647, 4294967.295, 0.0));
+
+    CVyxDblSpinBtnCtrl s(0.0, 10.0, 1.0, 0.0);
+    QLineEdit plain;
+    plain.setText("1");
+    s.SetBuddy(&plain);
+    try {
+        s.PosunPozice(-1000);
+        FAIL();
+    } catch (const CVyxException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Edit Box není typu CDoubleEdit", 0), 0u);
+    }
+    CVyxDblSpinBtnCtrl noBuddy(0.0, 10.0, 1.0, 0.0);
+    EXPECT_FALSE(noBuddy.PosunPozice(-1000));
+}
+
+} // namespace

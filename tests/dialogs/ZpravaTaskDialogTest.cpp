@@ -1,0 +1,114 @@
+// The message box with selectable buttons, the exception box and the text checks.
+#include "QtTestApp.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/KontrolyTextu.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+
+namespace {
+
+std::vector<std::wstring> captions(const ui::Question& q)
+{
+    std::vector<std::wstring> out;
+    for (const auto& b : q.buttons)
+        out.push_back(b.caption);
+    return out;
+}
+
+TEST(ZpravaTaskDialog, ShowsTheButtonsOfTheMaskInBitOrderTheFirstAsDefault)
+{
+    ui::ScriptedPrompter p;
+    p.answer(1).answer(2);
+    ZpravaTaskDialog(nullptr, L"Hlavní", L"Obsah", 1);
+    ZpravaTaskDialog(nullptr, L"Hlavní", L"Obsah", 32 | 16 | 4 | 2);
+    ASSERT_EQ(p.asked().size(), 2u);
+    EXPECT_EQ(captions(p.asked()[0]), std::vector<std::wstring>{L"Ok"});
+    const ui::Question& q = p.asked()[1];
+    EXPECT_EQ(captions(q), (std::vector<std::wstring>{L"Ano", L"Ne", L"Ano všem", L"Ne všem"}));
+    EXPECT_EQ(q.defaultButton, 2);
+    EXPECT_EQ(q.title, L"VyxCut pro BricsCad");
+    EXPECT_EQ(q.instruction, L"Hlavní");
+    EXPECT_EQ(q.text, L"Obsah");
+    EXPECT_EQ(q.icon, ui::Icon::Warning);
+    EXPECT_TRUE(q.verificationText.empty());
+    EXPECT_EQ(q.kind, ui::Question::Kind::TaskDialog);
+}
+
+struct AnswerCase {
+    int pressed;
+    bool showBox;
+    bool ticked;
+    uint32_t expected;
+};
+
+TEST(ZpravaTaskDialog, AnswersWithTheBitOfThePressedButton)
+{
+    const AnswerCase cases[] = {
+        {1, false, false, 0x01},  {2, false, false, 0x02}, {4, false, false, 0x04}, {8, false, false, 0x08},
+        {16, false, false, 0x42}, {32, false, false, 0x44}, {2, true, false, 0x02},  {2, true, true, 0x82},
+        {16, true, true, 0xC2},   {32, true, true, 0xC4},
+        {4, false, true, 0x04}, // a tick without a shown box counts for nothing
+        {0, true, true, 0x00},  // the dialog could not be shown
+    };
+    for (const auto& c : cases) {
+        ui::ScriptedPrompter p;
+        p.answer(c.pressed, c.ticked);
+        const uint32_t a = ZpravaTaskDialog(nullptr, L"Otázka", L"", 63, c.showBox, IKONA_INFORMACE, nullptr, nullptr,
+                                            L"Již více nezobrazovat");
+        EXPECT_EQ(a, c.expected) << "pressed " << c.pressed << " box " << c.showBox << " ticked " << c.ticked;
+        EXPECT_EQ(g_PosledniOdpoved, c.expected);
+    }
+}
+
+TEST(ZpravaTaskDialog, CarriesCheckBoxFooterTitleAndWidth)
+{
+    ui::ScriptedPrompter p;
+    p.answer(4);
+    ZpravaTaskDialog(nullptr, L"Hladina 0 je zamčená", L"ODEMKNOUT?", 2 | 4, true, IKONA_VAROVANI, L"Podrobnosti",
+                     L"Quinzův řez", L"Již více nezobrazovat", 230);
+    const ui::Question& q = p.asked().at(0);
+    EXPECT_EQ(q.verificationText, L"Již více nezobrazovat");
+    EXPECT_EQ(q.expandedInfo, L"Podrobnosti");
+    EXPECT_TRUE(q.expandedInFooter);
+    EXPECT_EQ(q.title, L"Quinzův řez");
+    EXPECT_EQ(q.width, 230);
+}
+
+TEST(UkazVyjimku, ShowsTheExceptionTextUnderItsTitleWithDiacriticsIntact)
+{
+    ui::ScriptedPrompter p;
+    p.answer(ui::IdOk);
+    try {
+        VYX_THROW("Nelze otevřít pBlockTable pro zápis");
+    } catch (const std::exception& e) {
+        UkazVyjimku(e);
+    }
+    const ui::Question& q = p.asked().at(0);
+    EXPECT_EQ(q.title, L"Program vyvolal výjimku");
+    EXPECT_EQ(q.icon, ui::Icon::Error);
+    EXPECT_EQ(q.text.rfind(L"Nelze otevřít pBlockTable pro zápis, Line ", 0), 0u);
+    ASSERT_EQ(q.buttons.size(), 1u);
+}
+
+TEST(UkazVyjimku, AnEmptyTextShowsNothing)
+{
+    ui::ScriptedPrompter p; // any question would throw
+    UkazVyjimku(std::runtime_error(""));
+    EXPECT_TRUE(p.asked().empty());
+}
+
+TEST(KontrolyTextu, WordTextAndLayerPrefix)
+{
+    const std::pair<const wchar_t*, bool> prefixes[] = {
+        {L"A", false}, {L"ABCD", false}, {L"A-B", false}, {L"", false}, {L"AB", true}, {L"ABC", true}, {L"A_1", true},
+        {L"ŽĎ", true}, {L"A B", false},
+    };
+    for (const auto& [text, ok] : prefixes)
+        EXPECT_EQ(IsValidPrefix(text), ok);
+    const std::pair<const wchar_t*, bool> words[] = {
+        {L"", false}, {L"ab cd", false}, {L"abc123", true}, {L"Kanalizace_2", true}, {L"x.y", false}, {L"čšř", true},
+    };
+    for (const auto& [text, ok] : words)
+        EXPECT_EQ(IsWordText(text), ok);
+}
+
+} // namespace
