@@ -71,6 +71,9 @@ TEST(TextMetrics, HeightIsTheCapitalHeight) {
             EXPECT_NEAR(e.ink.min.y, 0.0, 1e-9);
         }
     }
+    // Liberation Sans: "H" advances 1479 font units, capitals are 1409 units tall.
+    EXPECT_NEAR(metrics().measure(L"H", kArial, 1.0).advance, 1479.0 / 1409.0, 1e-12);
+    EXPECT_NEAR(metrics().measure(L"HH", kArial, 2.5, 0.8).advance, 2 * 2.5 * 0.8 * 1479.0 / 1409.0, 1e-12);
     // Descenders go below the baseline, accents above the capital height.
     EXPECT_LT(metrics().measure(L"g", kArial, 1.0).ink.min.y, -0.2);
     EXPECT_GT(metrics().measure(L"Č", kArial, 1.0).ink.max.y, 1.1);
