@@ -121,6 +121,8 @@ std::string readComplex(const std::wstring& token, LinetypeDash& dash) {
             return "text not closed by a quote: " + narrow(token);
         dash.kind = LinetypeDash::Kind::Text;
         dash.text = first.substr(1, first.size() - 2);
+        if (dash.text.empty())
+            return "empty text in " + narrow(token);
         dash.textStyle = fields[1];
     } else {
         if (first.find(L'"') != std::wstring::npos)

@@ -121,6 +121,7 @@ TEST(LinetypePattern, MalformedPatternsAreReportedWithTheirLine) {
         {"A,1,SH,f.shx]", "unbalanced"},
         {"A,1,[SH,f.shx]x", "after a closing bracket"},
         {"A,1,[\"T\"x,STYLE]", "not closed"},
+        {"A,1,[\"\",STYLE]", "empty text"},
     };
     for (const auto& c : cases) {
         const LinetypeEntry e = parseOne(c.pattern);
