@@ -815,8 +815,9 @@ LinetypeStatus resolveShapes(LinetypeDefinition& definition, const std::vector<s
             loaded.emplace_back(*path, std::move(f));
             file = &loaded.back().second;
         }
+        // Number 0 is a font file's description, not a shape.
         const ShapeDefinition* shape = file->find(dash.shapeName);
-        if (!shape)
+        if (!shape || shape->number == 0)
             return fail(LinetypeStatus::ShapeNotFound, "linetype " + narrow(definition.name) + ": shape " +
                                                            narrow(dash.shapeName) + " not in " + path->string());
         dash.shapeNumber = shape->number;

@@ -372,16 +372,19 @@ TEST(ShapeFileText, ResolvingShapeDashes) {
     vxtest::TempDir dir;
     vxtest::writeFile(dir / "VX_IS.shp", kShapes);
     vxtest::writeFile(dir / "BAD.shp", "*1,9,X\n0\n");
+    vxtest::writeFile(dir / "FONT.shp", "*0,4,TITLE\n10,2,0,0\n*65,2,A\n010,0\n");
     LinetypeFile file;
     file.parse("*_OK\nA,1,[square,VX_IS.shx],-1,[circle,vx_is.shx,S=2],-1\n"
                "*_NOSHAPE\nA,1,[TRIANGLE,VX_IS.shx],-1\n"
                "*_NOFILE\nA,1,[SQUARE,NIC.shx],-1\n"
-               "*_BADFILE\nA,1,[SQUARE,BAD.shx],-1\n");
+               "*_BADFILE\nA,1,[SQUARE,BAD.shx],-1\n"
+               "*_TITLE\nA,1,[TITLE,FONT.shx],-1\n");
     struct Case { const wchar_t* name; LinetypeStatus status; };
     for (const auto& c : std::vector<Case>{{L"_OK", LinetypeStatus::Ok},
                                            {L"_NOSHAPE", LinetypeStatus::ShapeNotFound},
                                            {L"_NOFILE", LinetypeStatus::ShapeFileNotFound},
-                                           {L"_BADFILE", LinetypeStatus::Malformed}}) {
+                                           {L"_BADFILE", LinetypeStatus::Malformed},
+                                           {L"_TITLE", LinetypeStatus::ShapeNotFound}}) {
         LinetypeDefinition def = file.find(c.name).entry->definition;
         std::string message;
         EXPECT_EQ(resolveShapes(def, {dir.path()}, &message), c.status) << os::toUtf8(c.name) << ": " << message;
