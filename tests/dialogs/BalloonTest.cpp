@@ -1,0 +1,141 @@
+// Balloon messages: shown at the control, closed when the user acts, without blocking.
+#include "QtTestApp.h"
+#include "_Spolecny/Dialogs/BalloonMsg.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+class Balloon : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* l = new QVBoxLayout(&window);
+        first = new QLineEdit;
+        second = new QLineEdit;
+        l->addWidget(first);
+        l->addWidget(second);
+        window.show();
+        window.activateWindow();
+        first->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), first);
+    }
+    void TearDown() override
+    {
+        CBalloonMsgWnd::ZavriVsechny();
+        NastavZjisteniBalonku(nullptr);
+    }
+    static std::size_t live()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return CBalloonMsgWnd::Vsechny().size();
+    }
+    ui::ManualClock clock;
+    ui::ScriptedPrompter prompter{vxtest::failOnUnscripted()};
+    QWidget window;
+    QLineEdit* first = nullptr;
+    QLineEdit* second = nullptr;
+};
+
+TEST_F(Balloon, PointsAtTheCentreOfTheControlAndDoesNotTakeTheFocus)
+{
+    ZobrazBalonek(L"Projekt byl uložen do souboru", L"/data/Projekt.vxc", second, BALONEK_INFORMACE);
+    ASSERT_EQ(live(), 1u);
+    ui::BalloonWindow* b = CBalloonMsgWnd::Vsechny()[0]->Okno();
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(b->title(), QString("Projekt byl uložen do souboru"));
+    EXPECT_EQ(b->icon(), BALONEK_INFORMACE);
+    const QPoint centre = second->mapToGlobal(QPoint(second->width() / 2, second->height() / 2));
+    EXPECT_EQ(b->pos(), centre - QPoint(20, 0)); // the stem's tip sits 20 px from the left edge
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    ASSERT_EQ(prompter.balloons().size(), 1u);
+    EXPECT_EQ(prompter.balloons()[0].text, L"/data/Projekt.vxc");
+}
+
+TEST_F(Balloon, StaysWhileTheUserWorksInTheSameControlAndClosesWhenTheFocusMoves)
+{
+    ZobrazBalonek(L"Chybný vstup", L"Zadejte celé číslo", first, BALONEK_CHYBA);
+    clock.advance(30); // records the input state
+    vxtest::typeText(first, "12");
+    clock.advance(300);
+    EXPECT_EQ(live(), 1u);
+    second->setFocus();
+    QApplication::processEvents();
+    clock.advance(30);
+    EXPECT_EQ(live(), 0u);
+}
+
+TEST_F(Balloon, ClosesWhenAnotherWindowIsActivated)
+{
+    ZobrazBalonek(L"T", L"text", first, BALONEK_ZADNA);
+    clock.advance(30);
+    QWidget other;
+    auto* e = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    e->setFocus();
+    QApplication::processEvents();
+    clock.advance(30);
+    EXPECT_EQ(live(), 0u);
+}
+
+TEST_F(Balloon, AClickOnTheBalloonOrACloseRequestEndsIt)
+{
+    ZobrazBalonek(L"A", L"a", first, BALONEK_ZADNA);
+    ZobrazBalonek(L"B", L"b", second, BALONEK_ZADNA);
+    ASSERT_EQ(live(), 2u); // two balloons at once
+    QTest::mouseClick(CBalloonMsgWnd::Vsechny()[0]->Okno(), Qt::LeftButton);
+    EXPECT_EQ(live(), 1u);
+    CBalloonMsgWnd::Vsechny()[0]->ZadostOUkonceni();
+    clock.advance(30);
+    EXPECT_EQ(live(), 0u);
+}
+
+TEST_F(Balloon, WithoutAFocusWindowNothingIsRecordedAndOnlyItsOwnEndCloses)
+{
+    QApplication::focusWidget()->clearFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    ZobrazBalonek(L"T", L"text", static_cast<QWidget*>(nullptr), BALONEK_ZADNA);
+    clock.advance(30);
+    second->setFocus();
+    QApplication::processEvents();
+    clock.advance(30); // the state recorded now, with the focus in `second`
+    EXPECT_EQ(live(), 1u);
+}
+
+struct FlagCase {
+    unsigned flags;
+    int balloonIcon;
+    ui::Icon boxIcon;
+};
+
+TEST_F(Balloon, BalonekNeboZpravaUsesABalloonOrFallsBackToAMessageBox)
+{
+    const FlagCase cases[] = {
+        {0x40, BALONEK_INFORMACE, ui::Icon::Information},
+        {0x30, BALONEK_VAROVANI, ui::Icon::Warning},
+        {0x10, BALONEK_CHYBA, ui::Icon::Error},
+        {0x00, BALONEK_ZADNA, ui::Icon::None},
+    };
+    for (const auto& c : cases) {
+        BalonekNeboZprava(c.flags, L"Titulek", L"Funkce zatím není definována", second);
+        ASSERT_FALSE(prompter.balloons().empty());
+        EXPECT_EQ(prompter.balloons().back().icon, c.balloonIcon) << c.flags;
+        EXPECT_EQ(prompter.balloons().back().at, second);
+    }
+    EXPECT_TRUE(prompter.asked().empty());
+
+    NastavZjisteniBalonku([]() { return false; });
+    for (const auto& c : cases) {
+        prompter.answer(ui::IdOk);
+        BalonekNeboZprava(c.flags, L"Titulek", L"Je plánována do dalších verzí", second);
+        EXPECT_EQ(prompter.asked().back().icon, c.boxIcon) << c.flags;
+        EXPECT_EQ(prompter.asked().back().text, L"Je plánována do dalších verzí");
+    }
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+// The progress window.
+#include "QtTestApp.h"
+#include "_Spolecny/Dialogs/ProgressWindow.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace {
+
+TEST(ProgressWindow, UpdatesOnlyAtMultiplesOfTheStepWithinTheTotal)
+{
+    QWidget owner;
+    owner.setGeometry(100, 100, 1000, 600);
+    owner.show();
+    std::vector<QString> seen;
+    {
+        CProgressWindow w(&owner, L"Načítám entity 3D terénu", L"Probíhá načítání – čekejte prosím...", 1200, 500);
+        EXPECT_FALSE(owner.isEnabled());
+        EXPECT_EQ(w.Okno()->size(), QSize(600, 140));
+        EXPECT_EQ(w.Okno()->windowTitle(), QString("Načítám entity 3D terénu"));
+        EXPECT_EQ(w.RadekTextu()->text(), QString("Probíhá načítání – čekejte prosím..."));
+        EXPECT_EQ(w.Ukazatel()->maximum(), 2);
+        EXPECT_TRUE(w.RadekStavu()->text().isEmpty());
+        for (int i = 1; i <= 1200; ++i) {
+            w.Step();
+            if (seen.empty() || seen.back() != w.RadekStavu()->text())
+                seen.push_back(w.RadekStavu()->text());
+            if (i == 1000) {
+                EXPECT_EQ(w.Ukazatel()->value(), 2);
+            }
+        }
+        EXPECT_EQ(w.RadekStavu()->text(), QString("Zpracovávám položku 1000 / 1200"));
+    }
+    EXPECT_EQ(seen, (std::vector<QString>{"", "Zpracovávám položku 500 / 1200", "Zpracovávám položku 1000 / 1200"}));
+    EXPECT_TRUE(owner.isEnabled());
+}
+
+TEST(ProgressWindow, StepOneUpdatesEveryItemAndOtherStepsRoundDownToHundreds)
+{
+    CProgressWindow one(nullptr, L"T", L"t", 3, 1);
+    EXPECT_EQ(one.Ukazatel()->maximum(), 3);
+    one.Step();
+    EXPECT_EQ(one.RadekStavu()->text(), QString("Zpracovávám položku 1 / 3"));
+    EXPECT_EQ(one.Ukazatel()->value(), 1);
+    CProgressWindow odd(nullptr, L"T", L"t", 1000, 250);
+    EXPECT_EQ(odd.Krok(), 200);
+    CProgressWindow tiny(nullptr, L"T", L"t", 1000, 50); // would divide by zero
+    EXPECT_EQ(tiny.Krok(), 1);
+}
+
+TEST(ProgressWindow, CannotBeClosedByTheUser)
+{
+    CProgressWindow w(nullptr, L"Generování 3D terénů", L"Generuji 3D terény, prosím čekejte...", 30000, 2000);
+    EXPECT_FALSE(w.Okno()->close());
+    EXPECT_TRUE(w.Okno()->isVisible());
+}
+
+} // namespace
