@@ -1,0 +1,676 @@
+#include "cad/Database.h"
+
+#include "cad/Entities.h"
+#include "cad/Objects.h"
+#include "cad/SymbolTables.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace cad {
+
+// ---------------------------------------------------------------- ObjectId
+
+bool ObjectId::isValid() const { return slot_ != nullptr && slot_->object != nullptr; }
+bool ObjectId::isErased() const { return isValid() && slot_->object->isErased(); }
+Handle ObjectId::handle() const { return slot_ ? slot_->handle : 0; }
+Database* ObjectId::database() const { return slot_ ? slot_->database : nullptr; }
+
+std::strong_ordering ObjectId::operator<=>(const ObjectId& o) const
+{
+    if (auto c = handle() <=> o.handle(); c != 0)
+        return c;
+    return std::less<const void*>()(slot_, o.slot_) ? std::strong_ordering::less
+           : slot_ == o.slot_                      ? std::strong_ordering::equal
+                                                   : std::strong_ordering::greater;
+}
+
+// ---------------------------------------------------------------- Object
+
+Object::~Object() = default;
+
+ObjectId Object::id() const { return ObjectId(slot_); }
+Handle Object::handle() const { return slot_ ? slot_->handle : 0; }
+Database* Object::database() const { return slot_ ? slot_->database : nullptr; }
+
+bool Object::isWriteEnabled() const { return slot_ == nullptr || slot_->writer || slot_->transactionWrite; }
+bool Object::isReadEnabled() const { return slot_ == nullptr || slot_->readers > 0 || isWriteEnabled() || slot_->transactionOpen > 0; }
+bool Object::isOpen() const { return slot_ != nullptr && (slot_->writer || slot_->readers > 0 || slot_->transactionOpen > 0); }
+
+Status Object::close()
+{
+    if (slot_ == nullptr)
+        return Status::NotInDatabase;
+    if (slot_->writer) {
+        slot_->writer = false;
+        return Status::Success;
+    }
+    if (slot_->readers > 0) {
+        --slot_->readers;
+        return Status::Success;
+    }
+    if (slot_->transactionOpen > 0)
+        return Status::Success;  // its transaction closes it
+    return Status::NotOpen;
+}
+
+Status Object::upgradeOpen()
+{
+    if (slot_ == nullptr)
+        return Status::NotInDatabase;
+    if (slot_->writer)
+        return Status::Success;
+    if (slot_->readers == 1) {
+        slot_->readers = 0;
+        slot_->writer = true;
+        return Status::Success;
+    }
+    if (slot_->readers > 1)
+        return Status::AlreadyOpenForRead;
+    if (slot_->transactionOpen > 0) {
+        slot_->transactionWrite = true;
+        return Status::Success;
+    }
+    return Status::NotOpen;
+}
+
+Status Object::downgradeOpen()
+{
+    if (slot_ == nullptr)
+        return Status::NotInDatabase;
+    if (slot_->writer) {
+        slot_->writer = false;
+        slot_->readers = 1;
+        return Status::Success;
+    }
+    if (slot_->transactionOpen > 0) {
+        slot_->transactionWrite = false;
+        return Status::Success;
+    }
+    return slot_->readers > 0 ? Status::Success : Status::NotOpen;
+}
+
+Status Object::beginWrite()
+{
+    if (slot_ == nullptr)
+        return Status::Success;
+    if (!slot_->writer && !slot_->transactionWrite)
+        return Status::NotOpenForWrite;
+    if (!slot_->database->transactions_.empty())
+        slot_->database->recordUndo(slot_);
+    return Status::Success;
+}
+
+Status Object::erase(bool erasing)
+{
+    if (erasing == erased_)
+        return erasing ? Status::WasErased : Status::WasNotErased;
+    if (Database* db = database()) {
+        ObjectId me = id();
+        if (erasing && (me == db->layerZero() || me == db->modelSpace() || me == db->paperSpace() ||
+                        me == db->byLayerLinetype() || me == db->byBlockLinetype() ||
+                        me == db->continuousLinetype() || me == db->namedObjectsDictionary() ||
+                        dynamic_cast<SymbolTable*>(this) != nullptr))
+            return Status::CannotErase;
+    }
+    if (Status s = beginWrite(); s != Status::Success)
+        return s;
+    erased_ = erasing;
+    return Status::Success;
+}
+
+std::vector<std::wstring> Object::xdataApplications() const
+{
+    std::vector<std::wstring> names;
+    for (const auto& b : xdata_)
+        names.push_back(b.application);
+    return names;
+}
+
+ItemList Object::xdata(std::wstring_view application) const
+{
+    for (const auto& b : xdata_)
+        if (sameSymbolName(b.application, application))
+            return b.items;
+    return {};
+}
+
+bool Object::hasXdata(std::wstring_view application) const
+{
+    for (const auto& b : xdata_)
+        if (sameSymbolName(b.application, application))
+            return true;
+    return false;
+}
+
+Status Object::setXdata(std::wstring_view application, ItemList items)
+{
+    if (application.empty())
+        return Status::InvalidInput;
+    if (Database* db = database()) {
+        auto* apps = static_cast<const SymbolTable*>(db->peek(db->regAppTable()));
+        if (apps->find(application).isNull())
+            return Status::KeyNotFound;
+    }
+    for (const auto& it : items)
+        if (it.code < 1000 || it.code > 1071 || it.code == 1001)
+            return Status::InvalidInput;
+    if (Status s = beginWrite(); s != Status::Success)
+        return s;
+    auto pos = std::find_if(xdata_.begin(), xdata_.end(),
+                            [&](const XdataBlock& b) { return sameSymbolName(b.application, application); });
+    if (items.empty()) {
+        if (pos != xdata_.end())
+            xdata_.erase(pos);
+    } else if (pos != xdata_.end()) {
+        pos->items = std::move(items);
+    } else {
+        xdata_.push_back({std::wstring(application), std::move(items)});
+    }
+    return Status::Success;
+}
+
+Status Object::appendXdata(std::wstring_view application, const ItemList& items)
+{
+    ItemList all = xdata(application);
+    all.insert(all.end(), items.begin(), items.end());
+    return setXdata(application, std::move(all));
+}
+
+Status Object::setAnnotative(bool annotative)
+{
+    if (Status s = beginWrite(); s != Status::Success)
+        return s;
+    annotative_ = annotative;
+    return Status::Success;
+}
+
+bool Object::hasScaleContext(ObjectId scale) const
+{
+    return std::find(scales_.begin(), scales_.end(), scale) != scales_.end();
+}
+
+Status Object::addScaleContext(ObjectId scale)
+{
+    if (scale.isNull())
+        return Status::NullObjectId;
+    if (Database* db = database(); db && !dynamic_cast<const AnnotationScale*>(db->peek(scale)))
+        return Status::WrongObjectType;
+    if (hasScaleContext(scale))
+        return Status::Success;
+    if (Status s = beginWrite(); s != Status::Success)
+        return s;
+    scales_.push_back(scale);
+    return Status::Success;
+}
+
+Status Object::removeScaleContext(ObjectId scale)
+{
+    auto pos = std::find(scales_.begin(), scales_.end(), scale);
+    if (pos == scales_.end())
+        return Status::KeyNotFound;
+    if (Status s = beginWrite(); s != Status::Success)
+        return s;
+    scales_.erase(std::find(scales_.begin(), scales_.end(), scale));
+    return Status::Success;
+}
+
+// ---------------------------------------------------------------- Database
+
+namespace {
+
+std::wstring makeGuid()
+{
+    std::random_device rd;
+    std::mt19937_64 gen((std::uint64_t(rd()) << 32) ^ rd());
+    std::uint64_t a = gen(), b = gen();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%04X-%012llX}", unsigned(a >> 32), unsigned((a >> 16) & 0xFFFF),
+                  unsigned((a & 0x0FFF) | 0x4000), unsigned(((b >> 48) & 0x3FFF) | 0x8000),
+                  static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFull));
+    return std::wstring(buf, buf + std::char_traits<char>::length(buf));
+}
+
+} // namespace
+
+Database::Database()
+{
+    createStandardContent();
+}
+
+Database::~Database()
+{
+    transactions_.clear();
+    // Objects first, so no destructor sees a half-torn slot list.
+    for (auto& s : slots_)
+        s.object.reset();
+}
+
+detail::Slot* Database::newSlot(Handle handle)
+{
+    slots_.emplace_back();
+    detail::Slot* s = &slots_.back();
+    s->database = this;
+    s->handle = handle;
+    byHandle_[handle] = s;
+    if (handle >= nextHandle_)
+        nextHandle_ = handle + 1;
+    return s;
+}
+
+ObjectId Database::idFromHandle(Handle handle) const
+{
+    auto it = byHandle_.find(handle);
+    if (it == byHandle_.end() || !it->second->object)
+        return ObjectId();
+    return ObjectId(it->second);
+}
+
+ObjectId Database::idForHandle(Handle handle)
+{
+    if (handle == 0)
+        return ObjectId();
+    auto it = byHandle_.find(handle);
+    if (it != byHandle_.end())
+        return ObjectId(it->second);
+    return ObjectId(newSlot(handle));
+}
+
+void Database::placeReadObject(ObjectId id, std::unique_ptr<Object> object, ObjectId owner)
+{
+    detail::Slot* s = id.slot_;
+    object->slot_ = s;
+    object->owner_ = owner;
+    s->object = std::move(object);
+}
+
+const Object* Database::peek(ObjectId id) const
+{
+    if (id.slot_ == nullptr || id.slot_->database != this)
+        return nullptr;
+    return id.slot_->object.get();
+}
+
+std::size_t Database::objectCount() const
+{
+    std::size_t n = 0;
+    for (const auto& s : slots_)
+        n += s.object ? 1 : 0;
+    return n;
+}
+
+std::vector<ObjectId> Database::allObjects() const
+{
+    std::vector<ObjectId> ids;
+    for (const auto& s : slots_)
+        if (s.object)
+            ids.push_back(ObjectId(const_cast<detail::Slot*>(&s)));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+Status Database::open(ObjectId id, OpenMode mode, Object*& object, bool openErased)
+{
+    object = nullptr;
+    if (id.isNull())
+        return Status::NullObjectId;
+    detail::Slot* s = id.slot_;
+    if (s->database != this)
+        return Status::WrongDatabase;
+    if (!s->object)
+        return Status::ObjectNotFound;
+    if (s->object->isErased() && !openErased)
+        return Status::WasErased;
+    if (s->writer)
+        return Status::AlreadyOpenForWrite;
+    if (mode == OpenMode::Read) {
+        ++s->readers;
+    } else {
+        if (s->readers > 0)
+            return Status::AlreadyOpenForRead;
+        s->writer = true;
+    }
+    object = s->object.get();
+    return Status::Success;
+}
+
+Status Database::addObject(std::unique_ptr<Object> object, ObjectId owner, ObjectId* id)
+{
+    if (!object)
+        return Status::InvalidInput;
+    if (object->slot_ != nullptr)
+        return Status::AlreadyInDatabase;
+    if (!owner.isNull() && owner.slot_->database != this)
+        return Status::WrongDatabase;
+    detail::Slot* s = newSlot(nextHandle_);
+    object->slot_ = s;
+    object->owner_ = owner;
+    s->object = std::move(object);
+    if (!transactions_.empty()) {
+        Transaction& t = transactions_.back();
+        t.recorded[s] = t.undo.size();
+        t.undo.push_back({s, nullptr});
+        s->transactionOpen = transactionDepth();
+        s->transactionWrite = true;
+        t.opened.push_back(s);
+    } else {
+        s->writer = true;
+    }
+    if (id)
+        *id = ObjectId(s);
+    return Status::Success;
+}
+
+void Database::recordUndo(detail::Slot* slot)
+{
+    Transaction& t = transactions_.back();
+    if (t.recorded.count(slot))
+        return;
+    t.recorded[slot] = t.undo.size();
+    t.undo.push_back({slot, slot->object->clone()});
+}
+
+Status Database::startTransaction()
+{
+    transactions_.emplace_back();
+    return Status::Success;
+}
+
+void Database::closeTransactionOpens(Transaction& t)
+{
+    for (detail::Slot* s : t.opened) {
+        if (s->transactionOpen == transactionDepth()) {
+            s->transactionOpen = 0;
+            s->transactionWrite = false;
+        }
+    }
+}
+
+Status Database::endTransaction()
+{
+    if (transactions_.empty())
+        return Status::NoActiveTransaction;
+    Transaction& t = transactions_.back();
+    closeTransactionOpens(t);
+    Transaction done = std::move(t);
+    transactions_.pop_back();
+    if (!transactions_.empty()) {
+        Transaction& outer = transactions_.back();
+        for (auto& e : done.undo) {
+            if (outer.recorded.count(e.slot))
+                continue;
+            outer.recorded[e.slot] = outer.undo.size();
+            outer.undo.push_back(std::move(e));
+        }
+    }
+    return Status::Success;
+}
+
+Status Database::abortTransaction()
+{
+    if (transactions_.empty())
+        return Status::NoActiveTransaction;
+    Transaction& t = transactions_.back();
+    closeTransactionOpens(t);
+    for (auto it = t.undo.rbegin(); it != t.undo.rend(); ++it) {
+        detail::Slot* s = it->slot;
+        if (!it->before) {
+            s->object.reset();
+            s->writer = false;
+            s->readers = 0;
+            s->transactionOpen = 0;
+            s->transactionWrite = false;
+        } else if (s->object) {
+            s->object->assignFrom(*it->before);
+        }
+    }
+    transactions_.pop_back();
+    return Status::Success;
+}
+
+Status Database::getObject(ObjectId id, OpenMode mode, Object*& object, bool openErased)
+{
+    object = nullptr;
+    if (transactions_.empty())
+        return Status::NoActiveTransaction;
+    if (id.isNull())
+        return Status::NullObjectId;
+    detail::Slot* s = id.slot_;
+    if (s->database != this)
+        return Status::WrongDatabase;
+    if (!s->object)
+        return Status::ObjectNotFound;
+    if (s->object->isErased() && !openErased)
+        return Status::WasErased;
+    if (s->transactionOpen == 0) {
+        s->transactionOpen = transactionDepth();
+        transactions_.back().opened.push_back(s);
+    }
+    if (mode == OpenMode::Write)
+        s->transactionWrite = true;
+    object = s->object.get();
+    return Status::Success;
+}
+
+// ---- header values that name records
+
+namespace {
+template <class T>
+bool isA(const Database& db, ObjectId id)
+{
+    return dynamic_cast<const T*>(db.peek(id)) != nullptr && !id.isErased();
+}
+ObjectId dictEntry(const Database& db, ObjectId dict, const wchar_t* key)
+{
+    auto* d = dynamic_cast<const Dictionary*>(db.peek(dict));
+    return d ? d->get(key) : ObjectId();
+}
+} // namespace
+
+ObjectId Database::layoutDictionary() const { return dictEntry(*this, namedObjects_, L"ACAD_LAYOUT"); }
+ObjectId Database::multileaderStyleDictionary() const { return dictEntry(*this, namedObjects_, L"ACAD_MLEADERSTYLE"); }
+ObjectId Database::tableStyleDictionary() const { return dictEntry(*this, namedObjects_, L"ACAD_TABLESTYLE"); }
+ObjectId Database::scaleListDictionary() const { return dictEntry(*this, namedObjects_, L"ACAD_SCALELIST"); }
+
+Status Database::setCurrentLayer(ObjectId layer)
+{
+    if (!isA<LayerRecord>(*this, layer))
+        return layer.isNull() ? Status::NullObjectId : Status::WrongObjectType;
+    currentLayer_ = layer;
+    return Status::Success;
+}
+
+Status Database::setCurrentTextStyle(ObjectId style)
+{
+    if (!isA<TextStyleRecord>(*this, style))
+        return style.isNull() ? Status::NullObjectId : Status::WrongObjectType;
+    currentTextStyle_ = style;
+    return Status::Success;
+}
+
+Status Database::setCurrentDimStyle(ObjectId style)
+{
+    if (!isA<DimStyleRecord>(*this, style))
+        return style.isNull() ? Status::NullObjectId : Status::WrongObjectType;
+    currentDimStyle_ = style;
+    return Status::Success;
+}
+
+Status Database::setCurrentMultileaderStyle(ObjectId style)
+{
+    if (!isA<MultileaderStyle>(*this, style))
+        return style.isNull() ? Status::NullObjectId : Status::WrongObjectType;
+    currentMleaderStyle_ = style;
+    return Status::Success;
+}
+
+Status Database::setCurrentAnnotationScale(ObjectId scale)
+{
+    if (!isA<AnnotationScale>(*this, scale))
+        return scale.isNull() ? Status::NullObjectId : Status::WrongObjectType;
+    currentScale_ = scale;
+    return Status::Success;
+}
+
+// ---- the standard content of a new drawing
+
+namespace {
+
+template <class T>
+ObjectId addRecord(Database& db, ObjectId table, std::unique_ptr<T> record)
+{
+    SymbolTable* t = nullptr;
+    db.open(table, OpenMode::Write, t);
+    ObjectId id;
+    Object* raw = record.get();
+    if (t->add(std::move(record), &id) == Status::Success)
+        raw->close();
+    t->close();
+    return id;
+}
+
+ObjectId addDictionaryEntry(Database& db, ObjectId dict, const std::wstring& key, std::unique_ptr<Object> object)
+{
+    Dictionary* d = nullptr;
+    db.open(dict, OpenMode::Write, d);
+    ObjectId id;
+    Object* raw = object.get();
+    if (d->setAt(key, std::move(object), &id) == Status::Success)
+        raw->close();
+    d->close();
+    return id;
+}
+
+} // namespace
+
+void Database::clearForReading()
+{
+    transactions_.clear();
+    for (auto& s : slots_)
+        s.object.reset();
+    slots_.clear();
+    byHandle_.clear();
+    nextHandle_ = 1;
+}
+
+void Database::createStandardContent()
+{
+    auto makeTable = [&](TableKind kind) {
+        ObjectId id;
+        auto t = std::make_unique<SymbolTable>(kind);
+        Object* raw = t.get();
+        addObject(std::move(t), ObjectId(), &id);
+        raw->close();
+        return id;
+    };
+    viewportTable_ = makeTable(TableKind::Viewport);
+    linetypeTable_ = makeTable(TableKind::Linetype);
+    layerTable_ = makeTable(TableKind::Layer);
+    textStyleTable_ = makeTable(TableKind::TextStyle);
+    viewTable_ = makeTable(TableKind::View);
+    ucsTable_ = makeTable(TableKind::Ucs);
+    regAppTable_ = makeTable(TableKind::RegApp);
+    dimStyleTable_ = makeTable(TableKind::DimStyle);
+    blockTable_ = makeTable(TableKind::Block);
+    {
+        auto nod = std::make_unique<Dictionary>();
+        Object* raw = nod.get();
+        addObject(std::move(nod), ObjectId(), &namedObjects_);
+        raw->close();
+    }
+
+    addRecord(*this, viewportTable_, std::make_unique<ViewportRecord>(L"*Active"));
+    byBlockLinetype_ = addRecord(*this, linetypeTable_, std::make_unique<LinetypeRecord>(L"ByBlock"));
+    byLayerLinetype_ = addRecord(*this, linetypeTable_, std::make_unique<LinetypeRecord>(L"ByLayer"));
+    {
+        auto cont = std::make_unique<LinetypeRecord>(L"Continuous");
+        cont->setDescription(L"Solid line");
+        continuousLinetype_ = addRecord(*this, linetypeTable_, std::move(cont));
+    }
+    {
+        auto zero = std::make_unique<LayerRecord>(L"0");
+        zero->setLinetype(continuousLinetype_);
+        layerZero_ = addRecord(*this, layerTable_, std::move(zero));
+    }
+    {
+        auto standard = std::make_unique<TextStyleRecord>(L"Standard");
+        standard->setFontFile(L"arial.ttf");
+        currentTextStyle_ = addRecord(*this, textStyleTable_, std::move(standard));
+    }
+    for (const wchar_t* app : {L"ACAD", L"AcAecLayerStandard", L"AcadAnnotative", L"VX_CAD"})
+        addRecord(*this, regAppTable_, std::make_unique<RegAppRecord>(app));
+    {
+        auto dim = std::make_unique<DimStyleRecord>(L"Standard");
+        currentDimStyle_ = addRecord(*this, dimStyleTable_, std::move(dim));
+    }
+    modelSpace_ = addRecord(*this, blockTable_, std::make_unique<BlockTableRecord>(L"*Model_Space"));
+    paperSpace_ = addRecord(*this, blockTable_, std::make_unique<BlockTableRecord>(L"*Paper_Space"));
+    currentLayer_ = layerZero_;
+
+    auto newDict = [&](const wchar_t* key) {
+        return addDictionaryEntry(*this, namedObjects_, key, std::make_unique<Dictionary>());
+    };
+    newDict(L"ACAD_GROUP");
+    ObjectId layouts = newDict(L"ACAD_LAYOUT");
+    ObjectId mleaderStyles = newDict(L"ACAD_MLEADERSTYLE");
+    ObjectId scales = newDict(L"ACAD_SCALELIST");
+    ObjectId tableStyles = newDict(L"ACAD_TABLESTYLE");
+
+    auto bindLayout = [&](ObjectId space, const wchar_t* name, int order) {
+        auto layout = std::make_unique<Layout>(name);
+        layout->setTabOrder(order);
+        layout->setBlockRecord(space);
+        ObjectId lid = addDictionaryEntry(*this, layouts, name, std::move(layout));
+        BlockTableRecord* r = nullptr;
+        open(space, OpenMode::Write, r);
+        r->setLayout(lid);
+        r->close();
+    };
+    bindLayout(modelSpace_, L"Model", 0);
+    bindLayout(paperSpace_, L"Layout1", 1);
+
+    {
+        auto standard = std::make_unique<MultileaderStyle>();
+        standard->textStyle = currentTextStyle_;
+        currentMleaderStyle_ = addDictionaryEntry(*this, mleaderStyles, L"Standard", std::move(standard));
+    }
+    {
+        auto standard = std::make_unique<TableStyle>();
+        standard->setTextStyle(currentTextStyle_);
+        addDictionaryEntry(*this, tableStyles, L"Standard", std::move(standard));
+    }
+    currentScale_ = addDictionaryEntry(*this, scales, L"A0", std::make_unique<AnnotationScale>(L"1:1", 1.0, 1.0));
+    fingerprintGuid_ = makeGuid();
+}
+
+void Database::bindStandardIds()
+{
+    auto findTable = [&](TableKind kind) {
+        for (auto& s : slots_)
+            if (auto* t = dynamic_cast<SymbolTable*>(s.object.get()); t && t->kind() == kind)
+                return ObjectId(&s);
+        return ObjectId();
+    };
+    viewportTable_ = findTable(TableKind::Viewport);
+    linetypeTable_ = findTable(TableKind::Linetype);
+    layerTable_ = findTable(TableKind::Layer);
+    textStyleTable_ = findTable(TableKind::TextStyle);
+    viewTable_ = findTable(TableKind::View);
+    ucsTable_ = findTable(TableKind::Ucs);
+    regAppTable_ = findTable(TableKind::RegApp);
+    dimStyleTable_ = findTable(TableKind::DimStyle);
+    blockTable_ = findTable(TableKind::Block);
+    auto rec = [&](ObjectId table, const wchar_t* name) {
+        auto* t = dynamic_cast<const SymbolTable*>(peek(table));
+        return t ? t->find(name) : ObjectId();
+    };
+    byBlockLinetype_ = rec(linetypeTable_, L"ByBlock");
+    byLayerLinetype_ = rec(linetypeTable_, L"ByLayer");
+    continuousLinetype_ = rec(linetypeTable_, L"Continuous");
+    layerZero_ = rec(layerTable_, L"0");
+    modelSpace_ = rec(blockTable_, L"*Model_Space");
+    paperSpace_ = rec(blockTable_, L"*Paper_Space");
+}
+
+} // namespace cad

@@ -1,0 +1,206 @@
+// The drawing database: owns every object of one drawing and hands them out by id.
+#pragma once
+
+#include "cad/Geometry.h"
+#include "cad/Object.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace cad {
+
+class Entity;
+
+// Origin and axes of a user coordinate system as the header keeps them.
+struct UcsFrame {
+    Point3d origin;
+    Vector3d xAxis = Vector3d::xAxis();
+    Vector3d yAxis = Vector3d::yAxis();
+    bool operator==(const UcsFrame&) const = default;
+};
+
+namespace detail {
+struct Slot {
+    Database* database = nullptr;
+    Handle handle = 0;
+    std::unique_ptr<Object> object;
+    int readers = 0;          // direct opens for read
+    bool writer = false;      // direct open for write
+    int transactionOpen = 0;  // depth of the transaction that opened it (0 none)
+    bool transactionWrite = false;
+};
+} // namespace detail
+
+class Database {
+public:
+    // A new drawing: the tables with their standard records (layer "0", linetypes
+    // ByBlock, ByLayer and Continuous, text style "Standard", dimension style
+    // "Standard", applications "ACAD" and the stand-in's own), model and paper space with
+    // their layouts, the named-object dictionary with the standard dictionaries, and the
+    // annotation scale "1:1".
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // ---- tables, dictionaries and the database's own records
+    ObjectId layerTable() const { return layerTable_; }
+    ObjectId linetypeTable() const { return linetypeTable_; }
+    ObjectId textStyleTable() const { return textStyleTable_; }
+    ObjectId dimStyleTable() const { return dimStyleTable_; }
+    ObjectId blockTable() const { return blockTable_; }
+    ObjectId regAppTable() const { return regAppTable_; }
+    ObjectId ucsTable() const { return ucsTable_; }
+    ObjectId viewTable() const { return viewTable_; }
+    ObjectId viewportTable() const { return viewportTable_; }
+    ObjectId namedObjectsDictionary() const { return namedObjects_; }
+    // Entries of the named-object dictionary (null when missing).
+    ObjectId layoutDictionary() const;
+    ObjectId multileaderStyleDictionary() const;
+    ObjectId tableStyleDictionary() const;
+    ObjectId scaleListDictionary() const;
+
+    ObjectId byLayerLinetype() const { return byLayerLinetype_; }
+    ObjectId byBlockLinetype() const { return byBlockLinetype_; }
+    ObjectId continuousLinetype() const { return continuousLinetype_; }
+    ObjectId layerZero() const { return layerZero_; }
+    ObjectId modelSpace() const { return modelSpace_; }
+    ObjectId paperSpace() const { return paperSpace_; }
+    // Model space when TILEMODE is 1, else paper space.
+    ObjectId currentSpace() const { return tileMode_ ? modelSpace_ : paperSpace_; }
+
+    // ---- header values
+    int insUnits() const { return insUnits_; }
+    void setInsUnits(int units) { insUnits_ = units; }
+    bool tileMode() const { return tileMode_; }
+    void setTileMode(bool modelSpaceActive) { tileMode_ = modelSpaceActive; }
+    ObjectId currentLayer() const { return currentLayer_; }
+    Status setCurrentLayer(ObjectId layer);
+    ObjectId currentTextStyle() const { return currentTextStyle_; }
+    Status setCurrentTextStyle(ObjectId style);
+    ObjectId currentDimStyle() const { return currentDimStyle_; }
+    Status setCurrentDimStyle(ObjectId style);
+    ObjectId currentMultileaderStyle() const { return currentMleaderStyle_; }
+    Status setCurrentMultileaderStyle(ObjectId style);
+    // CANNOSCALE: an AnnotationScale of the scale list.
+    ObjectId currentAnnotationScale() const { return currentScale_; }
+    Status setCurrentAnnotationScale(ObjectId scale);
+    const UcsFrame& modelSpaceUcs() const { return modelUcs_; }
+    void setModelSpaceUcs(const UcsFrame& ucs) { modelUcs_ = ucs; }
+    const UcsFrame& paperSpaceUcs() const { return paperUcs_; }
+    void setPaperSpaceUcs(const UcsFrame& ucs) { paperUcs_ = ucs; }
+    // The fingerprint GUID, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", made once per
+    // drawing and kept by the file.
+    const std::wstring& fingerprintGuid() const { return fingerprintGuid_; }
+    void setFingerprintGuid(const std::wstring& guid) { fingerprintGuid_ = guid; }
+    double linetypeScale() const { return ltScale_; }
+    void setLinetypeScale(double scale) { ltScale_ = scale; }
+    bool mirrorText() const { return mirrText_; }
+    void setMirrorText(bool on) { mirrText_ = on; }
+
+    // ---- objects
+    ObjectId idFromHandle(Handle handle) const;
+    // Opens for read or write. An erased object opens only with openErased.
+    Status open(ObjectId id, OpenMode mode, Object*& object, bool openErased = false);
+    template <class T>
+    Status open(ObjectId id, OpenMode mode, T*& object, bool openErased = false)
+    {
+        object = nullptr;
+        Object* o = nullptr;
+        Status s = open(id, mode, o, openErased);
+        if (s != Status::Success)
+            return s;
+        object = dynamic_cast<T*>(o);
+        if (object == nullptr) {
+            o->close();
+            return Status::WrongObjectType;
+        }
+        return Status::Success;
+    }
+    // The object without opening it (null for a null or dead id). For reading only.
+    const Object* peek(ObjectId id) const;
+    // Adds a new object owned by owner (an id of this database or null for the root
+    // dictionary). The object stays open for write until closed. Owners' own add
+    // functions (tables, block records, dictionaries) call this; use those.
+    Status addObject(std::unique_ptr<Object> object, ObjectId owner, ObjectId* id = nullptr);
+    // Count of live objects (erased included).
+    std::size_t objectCount() const;
+    // Every live object in handle order.
+    std::vector<ObjectId> allObjects() const;
+
+    // ---- transactions
+    // Transactions nest. An abort restores every object changed, added or erased inside
+    // (and the nested transactions committed into it); a commit hands the undo record to
+    // the enclosing transaction. Objects opened through getObject close at the end of
+    // their transaction. Header values are not part of the undo record.
+    Status startTransaction();
+    Status endTransaction();
+    Status abortTransaction();
+    int transactionDepth() const { return static_cast<int>(transactions_.size()); }
+    Status getObject(ObjectId id, OpenMode mode, Object*& object, bool openErased = false);
+    template <class T>
+    Status getObject(ObjectId id, OpenMode mode, T*& object, bool openErased = false)
+    {
+        object = nullptr;
+        Object* o = nullptr;
+        Status s = getObject(id, mode, o, openErased);
+        if (s != Status::Success)
+            return s;
+        object = dynamic_cast<T*>(o);
+        return object ? Status::Success : Status::WrongObjectType;
+    }
+
+    // ---- used by the file reader and writer
+    Handle handleSeed() const { return nextHandle_; }
+    // The id for a handle read from a file; makes an empty slot that a later record fills.
+    ObjectId idForHandle(Handle handle);
+    // Puts a freshly read object into the slot of its handle (closed).
+    void placeReadObject(ObjectId id, std::unique_ptr<Object> object, ObjectId owner);
+    Handle newHandle() { return nextHandle_++; }
+    // Re-reads the well-known ids after a file has filled the database.
+    void bindStandardIds();
+    void clearForReading();
+
+private:
+    friend class Object;
+    friend class ObjectId;
+    friend class DxfReader;
+    friend class DxfWriter;
+
+    struct UndoEntry {
+        detail::Slot* slot;
+        std::unique_ptr<Object> before;  // null: the object was added inside
+    };
+    struct Transaction {
+        std::vector<UndoEntry> undo;
+        std::unordered_map<detail::Slot*, std::size_t> recorded;
+        std::vector<detail::Slot*> opened;
+    };
+
+    detail::Slot* newSlot(Handle handle);
+    void recordUndo(detail::Slot* slot);
+    void closeTransactionOpens(Transaction& t);
+    void createStandardContent();
+
+    std::deque<detail::Slot> slots_;
+    std::unordered_map<Handle, detail::Slot*> byHandle_;
+    Handle nextHandle_ = 1;
+    std::vector<Transaction> transactions_;
+
+    ObjectId layerTable_, linetypeTable_, textStyleTable_, dimStyleTable_, blockTable_, regAppTable_,
+        ucsTable_, viewTable_, viewportTable_, namedObjects_;
+    ObjectId byLayerLinetype_, byBlockLinetype_, continuousLinetype_, layerZero_, modelSpace_, paperSpace_;
+    ObjectId currentLayer_, currentTextStyle_, currentDimStyle_, currentMleaderStyle_, currentScale_;
+
+    int insUnits_ = 6;
+    bool tileMode_ = true;
+    bool mirrText_ = false;
+    double ltScale_ = 1.0;
+    UcsFrame modelUcs_, paperUcs_;
+    std::wstring fingerprintGuid_;
+};
+
+} // namespace cad

@@ -1,0 +1,38 @@
+// Drawing files of the stand-in: DXF, release 2007 (AC1021), UTF-8.
+#pragma once
+
+#include "cad/Database.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace cad {
+
+// The extension of the stand-in's drawing files, used wherever the system names its
+// drawing files (block files, drawings); the template extension likewise.
+inline constexpr const wchar_t* kDrawingExtension = L".dxf";
+inline constexpr const wchar_t* kTemplateExtension = L".dxf";
+
+// Writes the whole database. FileAccessError when the file cannot be written. The file
+// is written to a temporary name and renamed, so a failure leaves no half drawing.
+Status writeDrawing(const Database& db, const std::filesystem::path& file);
+// The file's text, for tests and in-memory use.
+std::string writeDrawingToString(const Database& db);
+
+// Reads a drawing into a fresh database. FileNotFound, FileAccessError or BadDrawingFile;
+// error receives a short explanation.
+Status readDrawing(const std::filesystem::path& file, std::unique_ptr<Database>& db, std::string* error = nullptr);
+Status readDrawingFromString(const std::string& text, std::unique_ptr<Database>& db, std::string* error = nullptr);
+
+// Copies the model space of a side database into target as a new block definition of the
+// given name (with the side database's layers, linetypes and styles that it uses and the
+// target lacks). DuplicateRecordName when target has a live block of that name.
+Status insertAsBlock(Database& target, const std::wstring& blockName, const Database& source, ObjectId* blockId = nullptr);
+
+// Reads a drawing file into a side database and inserts it as a block definition. The
+// side database is discarded afterwards.
+Status insertBlockFromFile(Database& target, const std::wstring& blockName, const std::filesystem::path& file,
+                           ObjectId* blockId = nullptr);
+
+} // namespace cad

@@ -1,0 +1,395 @@
+#include "cad/DxfIo.h"
+
+#include "cad/Database.h"
+#include "cad/SymbolTables.h"
+#include "os/Text.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace cad {
+
+// ---------------------------------------------------------------- writing
+
+void DxfOut::code(int c)
+{
+    char tmp[16];
+    auto r = std::to_chars(tmp, tmp + sizeof tmp, c);
+    buf_.append(tmp, r.ptr);
+    buf_ += '\n';
+}
+
+void DxfOut::text(int c, std::string_view utf8)
+{
+    code(c);
+    for (char ch : utf8) {
+        unsigned char u = static_cast<unsigned char>(ch);
+        if (u < 0x20) {  // control characters travel as caret pairs
+            buf_ += '^';
+            buf_ += static_cast<char>(u + 0x40);
+        } else if (ch == '^') {
+            buf_ += "^ ";
+        } else {
+            buf_ += ch;
+        }
+    }
+    buf_ += '\n';
+}
+
+void DxfOut::text(int c, std::wstring_view t)
+{
+    bool ascii = true;
+    for (wchar_t ch : t)
+        if (ch >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        std::string s(t.begin(), t.end());
+        text(c, s);
+    } else {
+        text(c, os::toUtf8(t));
+    }
+}
+
+void DxfOut::integer(int c, long long value)
+{
+    code(c);
+    char tmp[32];
+    auto r = std::to_chars(tmp, tmp + sizeof tmp, value);
+    buf_.append(tmp, r.ptr);
+    buf_ += '\n';
+}
+
+void DxfOut::real(int c, double value)
+{
+    code(c);
+    if (value == 0.0)
+        value = 0.0;  // no "-0"
+    char tmp[48];
+    auto r = std::to_chars(tmp, tmp + sizeof tmp, value);
+    buf_.append(tmp, r.ptr);
+    // Readers expect a decimal point in real values.
+    bool hasPoint = false;
+    for (char* p = tmp; p != r.ptr; ++p)
+        if (*p == '.' || *p == 'e' || *p == 'n' || *p == 'i')
+            hasPoint = true;
+    if (!hasPoint)
+        buf_ += ".0";
+    buf_ += '\n';
+}
+
+void DxfOut::point(int c, const Point3d& p)
+{
+    real(c, p.x);
+    real(c + 10, p.y);
+    real(c + 20, p.z);
+}
+
+void DxfOut::point2d(int c, const Point2d& p)
+{
+    real(c, p.x);
+    real(c + 10, p.y);
+}
+
+void DxfOut::handle(int c, Handle h)
+{
+    code(c);
+    char tmp[24];
+    auto r = std::to_chars(tmp, tmp + sizeof tmp, h, 16);
+    for (char* p = tmp; p != r.ptr; ++p)
+        buf_ += static_cast<char>(*p >= 'a' && *p <= 'f' ? *p - 32 : *p);
+    buf_ += '\n';
+}
+
+void DxfOut::reference(int c, ObjectId id)
+{
+    handle(c, id.isValid() && !id.isErased() ? id.handle() : 0);
+}
+
+void DxfOut::recordName(int c, ObjectId id)
+{
+    const auto* rec = db_ ? dynamic_cast<const SymbolTableRecord*>(db_->peek(id)) : nullptr;
+    text(c, rec ? std::wstring_view(rec->name()) : std::wstring_view());
+}
+
+void DxfOut::color(const Color& c, bool layerStyle)
+{
+    switch (c.method()) {
+    case Color::Method::ByLayer:
+        if (!layerStyle)
+            integer(62, 256);
+        break;
+    case Color::Method::ByBlock: integer(62, 0); break;
+    case Color::Method::Index: integer(62, c.index()); break;
+    case Color::Method::True:
+        integer(62, c.index());
+        integer(420, static_cast<long long>(c.rgb()));
+        break;
+    case Color::Method::None: integer(62, 257); break;
+    }
+}
+
+// ---------------------------------------------------------------- tags
+
+bool splitDxfTags(std::string_view text, std::vector<DxfTag>& tags, std::string* error)
+{
+    tags.clear();
+    tags.reserve(text.size() / 12);
+    std::size_t pos = 0;
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
+        pos = 3;
+    auto nextLine = [&](std::string_view& line) {
+        if (pos >= text.size())
+            return false;
+        std::size_t e = text.find('\n', pos);
+        if (e == std::string_view::npos)
+            e = text.size();
+        line = text.substr(pos, e - pos);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        pos = e + 1;
+        return true;
+    };
+    std::string_view codeLine, valueLine;
+    std::size_t lineNo = 0;
+    while (nextLine(codeLine)) {
+        ++lineNo;
+        std::size_t a = 0, b = codeLine.size();
+        while (a < b && (codeLine[a] == ' ' || codeLine[a] == '\t'))
+            ++a;
+        while (b > a && (codeLine[b - 1] == ' ' || codeLine[b - 1] == '\t'))
+            --b;
+        if (a == b && pos >= text.size())
+            break;  // trailing empty line
+        int code = 0;
+        auto r = std::from_chars(codeLine.data() + a, codeLine.data() + b, code);
+        if (r.ec != std::errc() || r.ptr != codeLine.data() + b) {
+            if (error)
+                *error = "bad group code at line " + std::to_string(lineNo);
+            return false;
+        }
+        if (!nextLine(valueLine)) {
+            if (error)
+                *error = "missing value at line " + std::to_string(lineNo + 1);
+            return false;
+        }
+        ++lineNo;
+        tags.push_back({code, valueLine});
+        if (code == 0 && valueLine == "EOF")
+            break;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- record reads
+
+const DxfTag* DxfRecord::find(int code, const DxfTag* from) const
+{
+    for (const DxfTag* t = from ? from : begin_; t < end_; ++t)
+        if (t->code == code)
+            return t;
+    return nullptr;
+}
+
+DxfRecord DxfRecord::subclass(std::string_view name) const
+{
+    for (const DxfTag* t = begin_; t < end_; ++t) {
+        if (t->code == 100 && t->value == name) {
+            const DxfTag* e = t + 1;
+            while (e < end_ && e->code != 100)
+                ++e;
+            return DxfRecord(db_, t + 1, e, map_);
+        }
+    }
+    return DxfRecord(db_, end_, end_, map_);
+}
+
+std::wstring DxfRecord::decodeText(std::string_view value)
+{
+    bool plain = true;
+    for (char ch : value)
+        if (static_cast<unsigned char>(ch) >= 0x80 || ch == '^' || ch == '\\') {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return std::wstring(value.begin(), value.end());
+    std::string bytes;
+    bytes.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        char ch = value[i];
+        if (ch == '^' && i + 1 < value.size()) {
+            char n = value[i + 1];
+            bytes += n == ' ' ? '^' : static_cast<char>(n - 0x40);
+            ++i;
+        } else {
+            bytes += ch;
+        }
+    }
+    std::wstring w = os::fromUtf8(bytes);
+    // \U+XXXX escapes of older writers.
+    std::wstring out;
+    out.reserve(w.size());
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        if (w[i] == L'\\' && i + 6 < w.size() + 0 && w.compare(i, 3, L"\\U+") == 0 && i + 7 <= w.size()) {
+            wchar_t* end = nullptr;
+            std::wstring hex = w.substr(i + 3, 4);
+            unsigned long v = std::wcstoul(hex.c_str(), &end, 16);
+            if (end == hex.c_str() + 4) {
+                out += static_cast<wchar_t>(v);
+                i += 6;
+                continue;
+            }
+        }
+        out += w[i];
+    }
+    return out;
+}
+
+long long DxfRecord::toInteger(std::string_view v)
+{
+    while (!v.empty() && v.front() == ' ')
+        v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    if (!v.empty() && v.front() == '+')
+        v.remove_prefix(1);
+    long long r = 0;
+    auto res = std::from_chars(v.data(), v.data() + v.size(), r);
+    if (res.ec != std::errc()) {
+        double d = toReal(v);
+        return static_cast<long long>(d);
+    }
+    return r;
+}
+
+double DxfRecord::toReal(std::string_view v)
+{
+    while (!v.empty() && v.front() == ' ')
+        v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    if (!v.empty() && v.front() == '+')
+        v.remove_prefix(1);
+    double d = 0.0;
+    std::from_chars(v.data(), v.data() + v.size(), d);
+    return d;
+}
+
+Handle DxfRecord::toHandle(std::string_view v)
+{
+    while (!v.empty() && v.front() == ' ')
+        v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    Handle h = 0;
+    std::from_chars(v.data(), v.data() + v.size(), h, 16);
+    return h;
+}
+
+Point3d DxfRecord::pointAt(const DxfTag* t, const DxfTag* end)
+{
+    Point3d p;
+    p.x = toReal(t->value);
+    const DxfTag* n = t + 1;
+    if (n < end && n->code == t->code + 10) {
+        p.y = toReal(n->value);
+        ++n;
+        if (n < end && n->code == t->code + 20)
+            p.z = toReal(n->value);
+    }
+    return p;
+}
+
+std::wstring DxfRecord::text(int code, std::wstring_view fallback) const
+{
+    const DxfTag* t = find(code);
+    return t ? decodeText(t->value) : std::wstring(fallback);
+}
+
+std::string DxfRecord::utf8(int code) const
+{
+    const DxfTag* t = find(code);
+    return t ? std::string(t->value) : std::string();
+}
+
+long long DxfRecord::integer(int code, long long fallback) const
+{
+    const DxfTag* t = find(code);
+    return t ? toInteger(t->value) : fallback;
+}
+
+double DxfRecord::real(int code, double fallback) const
+{
+    const DxfTag* t = find(code);
+    return t ? toReal(t->value) : fallback;
+}
+
+Point3d DxfRecord::point(int code, const Point3d& fallback) const
+{
+    const DxfTag* t = find(code);
+    return t ? pointAt(t, end_) : fallback;
+}
+
+Vector3d DxfRecord::vector(int code, const Vector3d& fallback) const
+{
+    const DxfTag* t = find(code);
+    if (!t)
+        return fallback;
+    Point3d p = pointAt(t, end_);
+    return {p.x, p.y, p.z};
+}
+
+ObjectId DxfRecord::resolve(Handle h) const
+{
+    if (h == 0 || !db_)
+        return ObjectId();
+    if (map_) {
+        auto it = map_->find(h);
+        return it != map_->end() ? it->second : ObjectId();
+    }
+    return db_->idForHandle(h);
+}
+
+ObjectId DxfRecord::reference(int code) const
+{
+    const DxfTag* t = find(code);
+    return t ? resolve(toHandle(t->value)) : ObjectId();
+}
+
+namespace {
+ObjectId byName(Database* db, ObjectId table, const DxfRecord& r, int code)
+{
+    const DxfTag* t = r.find(code);
+    if (!t || !db)
+        return ObjectId();
+    auto* tab = dynamic_cast<const SymbolTable*>(db->peek(table));
+    return tab ? tab->find(DxfRecord::decodeText(t->value)) : ObjectId();
+}
+} // namespace
+
+ObjectId DxfRecord::layerByName(int code) const { return byName(db_, db_ ? db_->layerTable() : ObjectId(), *this, code); }
+ObjectId DxfRecord::linetypeByName(int code) const { return byName(db_, db_ ? db_->linetypeTable() : ObjectId(), *this, code); }
+ObjectId DxfRecord::textStyleByName(int code) const { return byName(db_, db_ ? db_->textStyleTable() : ObjectId(), *this, code); }
+ObjectId DxfRecord::dimStyleByName(int code) const { return byName(db_, db_ ? db_->dimStyleTable() : ObjectId(), *this, code); }
+ObjectId DxfRecord::blockByName(int code) const { return byName(db_, db_ ? db_->blockTable() : ObjectId(), *this, code); }
+
+Color DxfRecord::color() const
+{
+    const DxfTag* tc = find(420);
+    long long index = integer(62, 256);
+    if (tc) {
+        long long rgb = toInteger(tc->value);
+        return Color::fromRgb(int((rgb >> 16) & 255), int((rgb >> 8) & 255), int(rgb & 255));
+    }
+    if (index == 256)
+        return Color::byLayer();
+    if (index == 0)
+        return Color::byBlock();
+    if (index == 257)
+        return Color::none();
+    return Color::fromIndex(static_cast<int>(index < 0 ? -index : index));
+}
+
+} // namespace cad

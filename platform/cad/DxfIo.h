@@ -1,0 +1,123 @@
+// Group-code level reading and writing of the drawing format (internal to the cad
+// library; objects use it to write and read their own fields).
+#pragma once
+
+#include "cad/Geometry.h"
+#include "cad/ObjectId.h"
+#include "cad/SymbolTables.h"
+#include "cad/Values.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace cad {
+
+class Database;
+class Color;
+
+// Writes group codes and values, one per line, as text (UTF-8).
+class DxfOut {
+public:
+    explicit DxfOut(const Database* db) : db_(db) {}
+
+    void text(int code, std::string_view utf8);
+    void text(int code, std::wstring_view text);
+    void integer(int code, long long value);
+    void real(int code, double value);
+    void point(int code, const Point3d& p);  // code, code + 10, code + 20
+    void point(int code, const Vector3d& v) { point(code, Point3d(v.x, v.y, v.z)); }
+    void point2d(int code, const Point2d& p);
+    void handle(int code, Handle h);
+    // The handle of an id (0 for null).
+    void reference(int code, ObjectId id);
+    // The name of the table record an id names ("" for null).
+    void recordName(int code, ObjectId id);
+    // Colour of an entity or layer (62 index, 420 true colour).
+    void color(const Color& c, bool layerStyle = false);
+
+    const Database* database() const { return db_; }
+    std::string& buffer() { return buf_; }
+
+private:
+    void code(int c);
+    const Database* db_;
+    std::string buf_;
+};
+
+struct DxfTag {
+    int code;
+    std::string_view value;
+};
+
+// Splits a file's text into tags; false when the text is not group-code pairs.
+bool splitDxfTags(std::string_view text, std::vector<DxfTag>& tags, std::string* error);
+
+// The tags of one record (after its "0 NAME" tag, xdata excluded), with typed reads.
+// Translation of the handles of a file into ids of the database that reads it (used when
+// records of one database are copied into another).
+using HandleMap = std::unordered_map<Handle, ObjectId>;
+
+class DxfRecord {
+public:
+    DxfRecord(Database* db, const DxfTag* begin, const DxfTag* end, const HandleMap* map = nullptr)
+        : db_(db), begin_(begin), end_(end), map_(map) {}
+
+    const DxfTag* begin() const { return begin_; }
+    const DxfTag* end() const { return end_; }
+    std::size_t size() const { return std::size_t(end_ - begin_); }
+    Database* database() const { return db_; }
+    const HandleMap* handleMap() const { return map_; }
+    // The id a handle of the file stands for (null for 0 or, with a map, an unmapped one).
+    ObjectId resolve(Handle handle) const;
+
+    // First tag of the code at or after from (null when none).
+    const DxfTag* find(int code, const DxfTag* from = nullptr) const;
+    bool has(int code) const { return find(code) != nullptr; }
+    // The tags after "100 subclass" up to the next 100 (empty record when missing).
+    DxfRecord subclass(std::string_view name) const;
+
+    std::wstring text(int code, std::wstring_view fallback = {}) const;
+    std::string utf8(int code) const;
+    long long integer(int code, long long fallback = 0) const;
+    double real(int code, double fallback = 0.0) const;
+    Point3d point(int code, const Point3d& fallback = Point3d()) const;
+    Vector3d vector(int code, const Vector3d& fallback) const;
+    ObjectId reference(int code) const;
+    // Record by name in one of the database's tables (null when missing).
+    ObjectId layerByName(int code) const;
+    ObjectId linetypeByName(int code) const;
+    ObjectId textStyleByName(int code) const;
+    ObjectId dimStyleByName(int code) const;
+    ObjectId blockByName(int code) const;
+    Color color() const;
+
+    static std::wstring decodeText(std::string_view value);
+    static long long toInteger(std::string_view value);
+    static double toReal(std::string_view value);
+    static Handle toHandle(std::string_view value);
+    // The point whose x is at tag t (y and z follow when present).
+    static Point3d pointAt(const DxfTag* t, const DxfTag* end);
+
+private:
+    Database* db_;
+    const DxfTag* begin_;
+    const DxfTag* end_;
+    const HandleMap* map_;
+};
+
+// Typed items (xrecords, xdata) to and from groups.
+void writeItems(DxfOut& out, const ItemList& items);
+ItemList readItems(const DxfRecord& record);
+
+// Values of dynamic-block properties in xdata groups (1040 real, 1070 short, 1000 text).
+void writeDynamicValue(DxfOut& out, const DynamicValue& value);
+DynamicValue readDynamicValue(const DxfTag& tag);
+
+// Degrees in the file, radians in memory.
+inline double toDegrees(double radians) { return radians * 180.0 / kPi; }
+inline double toRadians(double degrees) { return degrees * kPi / 180.0; }
+
+} // namespace cad

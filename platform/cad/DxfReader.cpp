@@ -1,0 +1,476 @@
+// Reads a DXF drawing into a database, and copies drawings into others as blocks.
+#include "cad/Database.h"
+#include "cad/DrawingFile.h"
+#include "cad/DxfIo.h"
+#include "cad/Entities.h"
+#include "cad/Objects.h"
+#include "cad/SymbolTables.h"
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace cad {
+
+namespace {
+
+std::unique_ptr<Object> makeRecord(std::string_view name)
+{
+    if (name == "LAYER") return std::make_unique<LayerRecord>();
+    if (name == "LTYPE") return std::make_unique<LinetypeRecord>();
+    if (name == "STYLE") return std::make_unique<TextStyleRecord>();
+    if (name == "DIMSTYLE") return std::make_unique<DimStyleRecord>();
+    if (name == "BLOCK_RECORD") return std::make_unique<BlockTableRecord>();
+    if (name == "APPID") return std::make_unique<RegAppRecord>();
+    if (name == "UCS") return std::make_unique<UcsRecord>();
+    if (name == "VIEW") return std::make_unique<ViewRecord>();
+    if (name == "VPORT") return std::make_unique<ViewportRecord>();
+    return nullptr;
+}
+
+TableKind tableKind(std::string_view name)
+{
+    if (name == "VPORT") return TableKind::Viewport;
+    if (name == "LTYPE") return TableKind::Linetype;
+    if (name == "STYLE") return TableKind::TextStyle;
+    if (name == "VIEW") return TableKind::View;
+    if (name == "UCS") return TableKind::Ucs;
+    if (name == "APPID") return TableKind::RegApp;
+    if (name == "DIMSTYLE") return TableKind::DimStyle;
+    if (name == "BLOCK_RECORD") return TableKind::Block;
+    return TableKind::Layer;
+}
+
+std::unique_ptr<Entity> makeEntity(std::string_view name, const DxfRecord& r)
+{
+    if (name == "LINE") return std::make_unique<Line>();
+    if (name == "POINT") return std::make_unique<PointEntity>();
+    if (name == "CIRCLE") return std::make_unique<Circle>();
+    if (name == "ARC") return std::make_unique<Arc>();
+    if (name == "ELLIPSE") return std::make_unique<Ellipse>();
+    if (name == "LWPOLYLINE") return std::make_unique<Polyline>();
+    if (name == "POLYLINE") {
+        long long flags = 0;
+        for (const DxfTag* t = r.begin(); t < r.end(); ++t)
+            if (t->code == 70)
+                flags = DxfRecord::toInteger(t->value);
+        if (flags & 64) return std::make_unique<PolyfaceMesh>();
+        if (flags & 16) return std::make_unique<PolygonMesh>();
+        if (flags & 8) return std::make_unique<Polyline3d>();
+        return std::make_unique<Polyline2d>();
+    }
+    if (name == "3DFACE") return std::make_unique<Face3d>();
+    if (name == "MESH") return std::make_unique<SubDMesh>();
+    if (name == "REGION") return std::make_unique<Region>();
+    if (name == "3DSOLID") return std::make_unique<Solid3d>();
+    if (name == "TEXT") return std::make_unique<Text>();
+    if (name == "MTEXT") return std::make_unique<MText>();
+    if (name == "ATTDEF") return std::make_unique<AttributeDefinition>();
+    if (name == "ATTRIB") return std::make_unique<Attribute>();
+    if (name == "INSERT") return std::make_unique<BlockReference>();
+    if (name == "DIMENSION") return std::make_unique<Dimension>();
+    if (name == "ACAD_TABLE") return std::make_unique<Table>();
+    if (name == "MULTILEADER") return std::make_unique<Multileader>();
+    return nullptr;
+}
+
+std::unique_ptr<Object> makeObject(std::string_view name)
+{
+    if (name == "DICTIONARY") return std::make_unique<Dictionary>();
+    if (name == "XRECORD") return std::make_unique<Xrecord>();
+    if (name == "LAYOUT") return std::make_unique<Layout>();
+    if (name == "SCALE") return std::make_unique<AnnotationScale>();
+    if (name == "MLEADERSTYLE") return std::make_unique<MultileaderStyle>();
+    if (name == "TABLESTYLE") return std::make_unique<TableStyle>();
+    return nullptr;
+}
+
+} // namespace
+
+class DxfReader {
+public:
+    DxfReader(Database& db, const std::vector<DxfTag>& tags) : db_(db), tags_(tags) {}
+
+    Status run(std::string* error)
+    {
+        db_.clearForReading();
+        std::size_t i = 0;
+        bool sawTables = false;
+        while (i < tags_.size()) {
+            const DxfTag& t = tags_[i];
+            if (t.code == 0 && t.value == "EOF")
+                break;
+            if (!(t.code == 0 && t.value == "SECTION") || i + 1 >= tags_.size() || tags_[i + 1].code != 2) {
+                if (error)
+                    *error = "expected a section";
+                return Status::BadDrawingFile;
+            }
+            std::string_view name = tags_[i + 1].value;
+            i += 2;
+            std::size_t end = i;
+            while (end < tags_.size() && !(tags_[end].code == 0 && tags_[end].value == "ENDSEC"))
+                ++end;
+            if (name == "HEADER")
+                headerBegin_ = i, headerEnd_ = end;
+            else if (name == "TABLES")
+                tables(i, end), sawTables = true, bindCurrentRecords();
+            else if (name == "BLOCKS")
+                blocks(i, end);
+            else if (name == "ENTITIES")
+                entities(i, end);
+            else if (name == "OBJECTS")
+                objects(i, end);
+            i = end + 1;
+        }
+        if (!sawTables) {
+            if (error)
+                *error = "the drawing has no tables";
+            return Status::BadDrawingFile;
+        }
+        db_.bindStandardIds();
+        if (db_.layerZero().isNull() || db_.modelSpace().isNull()) {
+            if (error)
+                *error = "the drawing lacks layer 0 or model space";
+            return Status::BadDrawingFile;
+        }
+        finish();
+        return Status::Success;
+    }
+
+private:
+    // The tags of the record that starts at i (after its "0 NAME"), up to the next 0.
+    std::size_t recordEnd(std::size_t i, std::size_t end) const
+    {
+        std::size_t e = i + 1;
+        while (e < end && tags_[e].code != 0)
+            ++e;
+        return e;
+    }
+
+    DxfRecord record(std::size_t i, std::size_t e) const
+    {
+        return DxfRecord(&db_, tags_.data() + i + 1, tags_.data() + e);
+    }
+
+    ObjectId idOf(const DxfRecord& r, int code = 5)
+    {
+        const DxfTag* h = r.find(code);
+        Handle handle = h ? DxfRecord::toHandle(h->value) : 0;
+        if (handle == 0 || db_.idFromHandle(handle).isValid())
+            handle = db_.newHandle();  // missing or clashing handles get fresh ones
+        return db_.idForHandle(handle);
+    }
+
+    void tables(std::size_t i, std::size_t end)
+    {
+        SymbolTable* table = nullptr;
+        while (i < end) {
+            std::size_t e = recordEnd(i, end);
+            std::string_view name = tags_[i].value;
+            DxfRecord r = record(i, e);
+            if (name == "TABLE") {
+                auto t = std::make_unique<SymbolTable>(tableKind(r.utf8(2)));
+                table = t.get();
+                db_.placeReadObject(idOf(r), std::move(t), ObjectId());
+            } else if (name == "ENDTAB") {
+                table = nullptr;
+                db_.bindStandardIds();  // later tables look names up in this one
+            } else if (table) {
+                if (auto obj = makeRecord(name)) {
+                    obj->readDxf(r);
+                    ObjectId id = idOf(r, name == "DIMSTYLE" ? 105 : 5);
+                    db_.placeReadObject(id, std::move(obj), table->id());
+                    table->records_.push_back(id);
+                }
+            }
+            i = e;
+        }
+    }
+
+    // Reads the entity at i with its sub-records; returns the index after them.
+    std::size_t readEntity(std::size_t i, std::size_t end, BlockTableRecord* owner)
+    {
+        std::size_t e = recordEnd(i, end);
+        std::string_view name = tags_[i].value;
+        DxfRecord r = record(i, e);
+        std::unique_ptr<Entity> entity = makeEntity(name, r);
+        if (!entity || name == "ATTRIB")
+            return skipSubRecords(e, end);
+        entity->readDxf(r);
+        if (!owner) {
+            bool paper = r.integer(67, 0) == 1;
+            owner = const_cast<BlockTableRecord*>(
+                dynamic_cast<const BlockTableRecord*>(db_.peek(paper ? paperSpace_ : modelSpace_)));
+            if (!owner)
+                return skipSubRecords(e, end);
+        }
+        ObjectId id = idOf(r);
+        Entity* raw = entity.get();
+        db_.placeReadObject(id, std::move(entity), owner->id());
+        owner->entities_.push_back(id);
+        i = e;
+        if (auto* ref = dynamic_cast<BlockReference*>(raw)) {
+            while (i < end && tags_[i].value == "ATTRIB") {
+                std::size_t ae = recordEnd(i, end);
+                DxfRecord ar = record(i, ae);
+                auto attr = std::make_unique<Attribute>();
+                attr->readDxf(ar);
+                ObjectId aid = idOf(ar);
+                db_.placeReadObject(aid, std::move(attr), id);
+                ref->attributes_.push_back(aid);
+                i = ae;
+            }
+            if (i < end && tags_[i].value == "SEQEND") {
+                std::size_t se = recordEnd(i, end);
+                ref->seqendHandle_ = idOf(record(i, se)).handle();
+                i = se;
+            }
+        } else if (auto* p = dynamic_cast<VertexPolyline*>(raw)) {
+            while (i < end && tags_[i].value == "VERTEX") {
+                std::size_t ve = recordEnd(i, end);
+                DxfRecord vr = record(i, ve);
+                int flags = int(vr.integer(70, 0));
+                p->subHandles_.push_back(idOf(vr).handle());
+                if ((flags & 128) && !(flags & 64)) {
+                    PolyfaceFace f{int(vr.integer(71, 0)), int(vr.integer(72, 0)), int(vr.integer(73, 0)),
+                                   int(vr.integer(74, 0))};
+                    p->faces_.push_back(f);
+                } else {
+                    MeshVertex v;
+                    v.point = vr.point(10);
+                    v.startWidth = vr.real(40, 0.0);
+                    v.endWidth = vr.real(41, 0.0);
+                    v.bulge = vr.real(42, 0.0);
+                    p->vertices_.push_back(v);
+                }
+                i = ve;
+            }
+            if (i < end && tags_[i].value == "SEQEND") {
+                std::size_t se = recordEnd(i, end);
+                p->subHandles_.push_back(idOf(record(i, se)).handle());
+                i = se;
+            }
+        }
+        return i;
+    }
+
+    std::size_t skipSubRecords(std::size_t i, std::size_t end)
+    {
+        while (i < end && (tags_[i].value == "ATTRIB" || tags_[i].value == "VERTEX"))
+            i = recordEnd(i, end);
+        if (i < end && tags_[i].value == "SEQEND")
+            i = recordEnd(i, end);
+        return i;
+    }
+
+    void bindSpaces()
+    {
+        db_.bindStandardIds();
+        modelSpace_ = db_.modelSpace();
+        paperSpace_ = db_.paperSpace();
+    }
+
+    void blocks(std::size_t i, std::size_t end)
+    {
+        bindSpaces();
+        BlockTableRecord* current = nullptr;
+        while (i < end) {
+            std::size_t e = recordEnd(i, end);
+            std::string_view name = tags_[i].value;
+            DxfRecord r = record(i, e);
+            if (name == "BLOCK") {
+                ObjectId btr = r.reference(330);
+                if (!dynamic_cast<const BlockTableRecord*>(db_.peek(btr)))
+                    btr = r.blockByName(2);
+                current = const_cast<BlockTableRecord*>(dynamic_cast<const BlockTableRecord*>(db_.peek(btr)));
+                if (current) {
+                    current->beginHandle_ = DxfRecord::toHandle(r.utf8(5));
+                    current->blockFlags_ = int(r.integer(70, 0)) & (1 | 4 | 8);
+                    current->origin_ = r.point(10);
+                    current->xrefPath_ = r.text(1);
+                    current->description_ = r.text(4);
+                }
+                i = e;
+            } else if (name == "ENDBLK") {
+                if (current)
+                    current->endHandle_ = DxfRecord::toHandle(r.utf8(5));
+                current = nullptr;
+                i = e;
+            } else if (current && !current->isModelSpace() && !current->isPaperSpace()) {
+                i = readEntity(i, end, current);
+            } else if (current) {
+                // Layout blocks repeat what the entities section holds; a file may still
+                // put entities here, which belong to that layout.
+                i = readEntity(i, end, current);
+            } else {
+                i = e;
+            }
+        }
+    }
+
+    void entities(std::size_t i, std::size_t end)
+    {
+        bindSpaces();
+        while (i < end)
+            i = readEntity(i, end, nullptr);
+    }
+
+    void objects(std::size_t i, std::size_t end)
+    {
+        bool first = true;
+        while (i < end) {
+            std::size_t e = recordEnd(i, end);
+            std::string_view name = tags_[i].value;
+            DxfRecord r = record(i, e);
+            if (auto obj = makeObject(name)) {
+                obj->readDxf(r);
+                ObjectId owner = obj->ownerId();
+                ObjectId id = idOf(r);
+                if (first && name == "DICTIONARY")
+                    db_.namedObjects_ = id;
+                db_.placeReadObject(id, std::move(obj), owner);
+            }
+            first = false;
+            i = e;
+        }
+    }
+
+    // Current layer and styles, as soon as the tables are known (entities fall back to them).
+    void bindCurrentRecords()
+    {
+        db_.bindStandardIds();
+        auto tableFind = [&](ObjectId table, const std::wstring& name) {
+            auto* t = dynamic_cast<const SymbolTable*>(db_.peek(table));
+            return t && !name.empty() ? t->find(name) : ObjectId();
+        };
+        db_.currentLayer_ = tableFind(db_.layerTable(), headerText("$CLAYER", 8));
+        if (db_.currentLayer_.isNull())
+            db_.currentLayer_ = db_.layerZero();
+        db_.currentTextStyle_ = tableFind(db_.textStyleTable(), headerText("$TEXTSTYLE", 7));
+        if (db_.currentTextStyle_.isNull())
+            db_.currentTextStyle_ = tableFind(db_.textStyleTable(), L"Standard");
+        db_.currentDimStyle_ = tableFind(db_.dimStyleTable(), headerText("$DIMSTYLE", 2));
+        if (db_.currentDimStyle_.isNull())
+            db_.currentDimStyle_ = tableFind(db_.dimStyleTable(), L"Standard");
+    }
+
+    std::wstring headerText(const char* var, int code) const
+    {
+        for (std::size_t i = headerBegin_; i + 1 < headerEnd_; ++i)
+            if (tags_[i].code == 9 && tags_[i].value == var) {
+                DxfRecord r(&db_, tags_.data() + i + 1, tags_.data() + headerEnd_);
+                const DxfTag* t = tags_.data() + i + 1;
+                if (t->code == code)
+                    return DxfRecord::decodeText(t->value);
+                (void)r;
+            }
+        return {};
+    }
+    const DxfTag* headerTag(const char* var) const
+    {
+        for (std::size_t i = headerBegin_; i + 1 < headerEnd_; ++i)
+            if (tags_[i].code == 9 && tags_[i].value == var)
+                return tags_.data() + i + 1;
+        return nullptr;
+    }
+    Point3d headerPoint(const char* var, const Point3d& fallback) const
+    {
+        const DxfTag* t = headerTag(var);
+        return t && t->code == 10 ? DxfRecord::pointAt(t, tags_.data() + headerEnd_) : fallback;
+    }
+
+    void finish()
+    {
+        // Applications the stand-in writes on its own.
+        if (auto* apps = const_cast<SymbolTable*>(dynamic_cast<const SymbolTable*>(db_.peek(db_.regAppTable())))) {
+            for (const wchar_t* app : {L"ACAD", L"AcAecLayerStandard", L"AcadAnnotative", L"VX_CAD"}) {
+                if (apps->has(app))
+                    continue;
+                auto rec = std::make_unique<RegAppRecord>(app);
+                ObjectId id;
+                Object* raw = rec.get();
+                db_.addObject(std::move(rec), apps->id(), &id);
+                raw->close();
+                apps->records_.push_back(id);
+            }
+        }
+        if (auto* d = dynamic_cast<const Dictionary*>(db_.peek(db_.multileaderStyleDictionary()))) {
+            std::wstring name = headerText("$CMLEADERSTYLE", 2);
+            db_.currentMleaderStyle_ = d->get(name.empty() ? L"Standard" : name);
+        }
+        if (auto* d = dynamic_cast<const Dictionary*>(db_.peek(db_.scaleListDictionary()))) {
+            std::wstring name = headerText("$CANNOSCALE", 1);
+            for (const auto& [key, id] : d->entries())
+                if (auto* s = dynamic_cast<const AnnotationScale*>(db_.peek(id)); s && (s->name() == name || name.empty())) {
+                    db_.currentScale_ = id;
+                    break;
+                }
+        }
+        if (const DxfTag* t = headerTag("$INSUNITS"))
+            db_.insUnits_ = int(DxfRecord::toInteger(t->value));
+        if (const DxfTag* t = headerTag("$TILEMODE"))
+            db_.tileMode_ = DxfRecord::toInteger(t->value) != 0;
+        if (const DxfTag* t = headerTag("$MIRRTEXT"))
+            db_.mirrText_ = DxfRecord::toInteger(t->value) != 0;
+        if (const DxfTag* t = headerTag("$LTSCALE"))
+            db_.ltScale_ = DxfRecord::toReal(t->value);
+        db_.modelUcs_ = {headerPoint("$UCSORG", Point3d()), headerPoint("$UCSXDIR", Point3d(1, 0, 0)).asVector(),
+                         headerPoint("$UCSYDIR", Point3d(0, 1, 0)).asVector()};
+        db_.paperUcs_ = {headerPoint("$PUCSORG", Point3d()), headerPoint("$PUCSXDIR", Point3d(1, 0, 0)).asVector(),
+                         headerPoint("$PUCSYDIR", Point3d(0, 1, 0)).asVector()};
+        std::wstring guid = headerText("$FINGERPRINTGUID", 2);
+        if (!guid.empty())
+            db_.fingerprintGuid_ = guid;
+        if (const DxfTag* t = headerTag("$HANDSEED")) {
+            Handle seed = DxfRecord::toHandle(t->value);
+            if (seed > db_.nextHandle_)
+                db_.nextHandle_ = seed;
+        }
+    }
+
+    Database& db_;
+    const std::vector<DxfTag>& tags_;
+    std::size_t headerBegin_ = 0, headerEnd_ = 0;
+    ObjectId modelSpace_, paperSpace_;
+};
+
+Status readDrawingFromString(const std::string& text, std::unique_ptr<Database>& db, std::string* error)
+{
+    std::vector<DxfTag> tags;
+    if (!splitDxfTags(text, tags, error))
+        return Status::BadDrawingFile;
+    auto fresh = std::make_unique<Database>();
+    Status s = DxfReader(*fresh, tags).run(error);
+    if (s == Status::Success)
+        db = std::move(fresh);
+    return s;
+}
+
+Status readDrawing(const std::filesystem::path& file, std::unique_ptr<Database>& db, std::string* error)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        if (error)
+            *error = "no such file";
+        return Status::FileNotFound;
+    }
+    std::ifstream f(file, std::ios::binary);
+    if (!f) {
+        if (error)
+            *error = "cannot open the file";
+        return Status::FileAccessError;
+    }
+    std::string text;
+    f.seekg(0, std::ios::end);
+    text.resize(std::size_t(f.tellg()));
+    f.seekg(0);
+    f.read(text.data(), std::streamsize(text.size()));
+    if (!f) {
+        if (error)
+            *error = "cannot read the file";
+        return Status::FileAccessError;
+    }
+    return readDrawingFromString(text, db, error);
+}
+
+} // namespace cad

@@ -1,0 +1,361 @@
+// Writes a database as a DXF drawing (AC1021, UTF-8).
+#include "cad/Database.h"
+#include "cad/DrawingFile.h"
+#include "cad/DxfIo.h"
+#include "cad/Entities.h"
+#include "cad/Objects.h"
+#include "cad/SymbolTables.h"
+#include "os/Text.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace cad {
+
+class DxfWriter {
+public:
+    explicit DxfWriter(const Database& db) : db_(db), out_(&db) {}
+
+    std::string run()
+    {
+        prepareHandles();
+        out_.buffer().reserve(db_.objectCount() * 160);
+        header();
+        classes();
+        tables();
+        blocks();
+        entities();
+        objects();
+        out_.text(0, "EOF");
+        return std::move(out_.buffer());
+    }
+
+private:
+    template <class T>
+    const T* get(ObjectId id) const
+    {
+        return dynamic_cast<const T*>(db_.peek(id));
+    }
+
+    // Vertex, end-of-sequence and block begin/end records carry handles of their own;
+    // they are handed out once, so writing the same database twice gives the same file.
+    void prepareHandles()
+    {
+        Database& db = const_cast<Database&>(db_);
+        for (auto& slot : db.slots_) {
+            Object* o = slot.object.get();
+            if (!o)
+                continue;
+            if (auto* p = dynamic_cast<VertexPolyline*>(o)) {
+                std::size_t need = p->vertices_.size() + p->faces_.size() + 1;
+                while (p->subHandles_.size() < need)
+                    p->subHandles_.push_back(db.newHandle());
+            } else if (auto* r = dynamic_cast<BlockReference*>(o)) {
+                if (r->seqendHandle_ == 0 && !r->attributes_.empty())
+                    r->seqendHandle_ = db.newHandle();
+            } else if (auto* b = dynamic_cast<BlockTableRecord*>(o)) {
+                if (b->beginHandle_ == 0)
+                    b->beginHandle_ = db.newHandle();
+                if (b->endHandle_ == 0)
+                    b->endHandle_ = db.newHandle();
+            }
+        }
+    }
+
+    void headerVar(const char* name) { out_.text(9, name); }
+
+    std::wstring recordName(ObjectId id) const
+    {
+        auto* r = get<SymbolTableRecord>(id);
+        return r ? r->name() : std::wstring();
+    }
+
+    void header()
+    {
+        out_.text(0, "SECTION");
+        out_.text(2, "HEADER");
+        headerVar("$ACADVER");
+        out_.text(1, "AC1021");
+        headerVar("$ACADMAINTVER");
+        out_.integer(70, 105);
+        headerVar("$DWGCODEPAGE");
+        out_.text(3, "ANSI_1252");
+        headerVar("$INSBASE");
+        out_.point(10, Point3d());
+        headerVar("$LTSCALE");
+        out_.real(40, db_.linetypeScale());
+        headerVar("$MIRRTEXT");
+        out_.integer(70, db_.mirrorText() ? 1 : 0);
+        headerVar("$TILEMODE");
+        out_.integer(70, db_.tileMode() ? 1 : 0);
+        headerVar("$CLAYER");
+        out_.text(8, recordName(db_.currentLayer()));
+        headerVar("$CELTYPE");
+        out_.text(6, "ByLayer");
+        headerVar("$TEXTSTYLE");
+        out_.text(7, recordName(db_.currentTextStyle()));
+        headerVar("$DIMSTYLE");
+        out_.text(2, recordName(db_.currentDimStyle()));
+        if (auto* d = get<Dictionary>(db_.multileaderStyleDictionary())) {
+            std::wstring key = d->keyOf(db_.currentMultileaderStyle());
+            if (!key.empty()) {
+                headerVar("$CMLEADERSTYLE");
+                out_.text(2, key);
+            }
+        }
+        headerVar("$INSUNITS");
+        out_.integer(70, db_.insUnits());
+        headerVar("$MEASUREMENT");
+        out_.integer(70, 1);
+        headerVar("$UCSORG");
+        out_.point(10, db_.modelSpaceUcs().origin);
+        headerVar("$UCSXDIR");
+        out_.point(10, db_.modelSpaceUcs().xAxis);
+        headerVar("$UCSYDIR");
+        out_.point(10, db_.modelSpaceUcs().yAxis);
+        headerVar("$PUCSORG");
+        out_.point(10, db_.paperSpaceUcs().origin);
+        headerVar("$PUCSXDIR");
+        out_.point(10, db_.paperSpaceUcs().xAxis);
+        headerVar("$PUCSYDIR");
+        out_.point(10, db_.paperSpaceUcs().yAxis);
+        headerVar("$HANDSEED");
+        out_.handle(5, db_.handleSeed());
+        headerVar("$FINGERPRINTGUID");
+        out_.text(2, db_.fingerprintGuid());
+        if (auto* s = get<AnnotationScale>(db_.currentAnnotationScale())) {
+            headerVar("$CANNOSCALE");
+            out_.text(1, s->name());
+        }
+        out_.text(0, "ENDSEC");
+    }
+
+    void classes()
+    {
+        struct ClassInfo {
+            const char* dxf;
+            const char* cpp;
+            int flags;
+            bool entity;
+        };
+        static const ClassInfo kClasses[] = {
+            {"LAYOUT", "AcDbLayout", 0, false},
+            {"SCALE", "AcDbScale", 1153, false},
+            {"MLEADERSTYLE", "AcDbMLeaderStyle", 4095, false},
+            {"TABLESTYLE", "AcDbTableStyle", 4095, false},
+            {"MULTILEADER", "AcDbMLeader", 1025, true},
+            {"ACAD_TABLE", "AcDbTable", 1025, true},
+            {"MESH", "AcDbSubDMesh", 0, true},
+        };
+        out_.text(0, "SECTION");
+        out_.text(2, "CLASSES");
+        for (const auto& c : kClasses) {
+            out_.text(0, "CLASS");
+            out_.text(1, c.dxf);
+            out_.text(2, c.cpp);
+            out_.text(3, "ObjectDBX Classes");
+            out_.integer(90, c.flags);
+            out_.integer(91, 0);
+            out_.integer(280, 0);
+            out_.integer(281, c.entity ? 1 : 0);
+        }
+        out_.text(0, "ENDSEC");
+    }
+
+    void tables()
+    {
+        out_.text(0, "SECTION");
+        out_.text(2, "TABLES");
+        for (ObjectId tid : {db_.viewportTable(), db_.linetypeTable(), db_.layerTable(), db_.textStyleTable(),
+                             db_.viewTable(), db_.ucsTable(), db_.regAppTable(), db_.dimStyleTable(), db_.blockTable()}) {
+            auto* t = get<SymbolTable>(tid);
+            if (!t)
+                continue;
+            t->writeDxf(out_);
+            for (ObjectId r : t->records())
+                db_.peek(r)->writeDxf(out_);
+            out_.text(0, "ENDTAB");
+        }
+        out_.text(0, "ENDSEC");
+    }
+
+    void writeEntity(const Entity& e)
+    {
+        e.writeDxf(out_);
+        if (auto* ref = dynamic_cast<const BlockReference*>(&e)) {
+            auto attrs = ref->attributes();
+            if (attrs.empty())
+                return;
+            for (ObjectId a : attrs)
+                db_.peek(a)->writeDxf(out_);
+            seqend(ref->seqendHandle_, e);
+        } else if (auto* p = dynamic_cast<const VertexPolyline*>(&e)) {
+            writeVertices(*p);
+        }
+    }
+
+    void seqend(Handle h, const Entity& owner)
+    {
+        out_.text(0, "SEQEND");
+        out_.handle(5, h);
+        out_.reference(330, owner.id());
+        out_.text(100, "AcDbEntity");
+        out_.recordName(8, owner.layer());
+    }
+
+    void writeVertices(const VertexPolyline& p)
+    {
+        auto kind = p.kind();
+        std::size_t h = 0;
+        auto head = [&](const char* sub) {
+            out_.text(0, "VERTEX");
+            out_.handle(5, p.subHandles_[h++]);
+            out_.reference(330, p.id());
+            out_.text(100, "AcDbEntity");
+            out_.recordName(8, p.layer());
+            out_.text(100, "AcDbVertex");
+            out_.text(100, sub);
+        };
+        for (const auto& v : p.vertices_) {
+            switch (kind) {
+            case VertexPolyline::Kind::Curve2d:
+                head("AcDb2dVertex");
+                out_.point(10, Point3d(v.point.x, v.point.y, 0.0));
+                if (v.startWidth != 0.0)
+                    out_.real(40, v.startWidth);
+                if (v.endWidth != 0.0)
+                    out_.real(41, v.endWidth);
+                if (v.bulge != 0.0)
+                    out_.real(42, v.bulge);
+                out_.integer(70, 0);
+                break;
+            case VertexPolyline::Kind::Curve3d:
+                head("AcDb3dPolylineVertex");
+                out_.point(10, v.point);
+                out_.integer(70, 32);
+                break;
+            case VertexPolyline::Kind::PolygonMesh:
+                head("AcDbPolygonMeshVertex");
+                out_.point(10, v.point);
+                out_.integer(70, 64);
+                break;
+            case VertexPolyline::Kind::PolyfaceMesh:
+                head("AcDbPolyFaceMeshVertex");
+                out_.point(10, v.point);
+                out_.integer(70, 192);
+                break;
+            }
+        }
+        for (const auto& f : p.faces_) {
+            out_.text(0, "VERTEX");
+            out_.handle(5, p.subHandles_[h++]);
+            out_.reference(330, p.id());
+            out_.text(100, "AcDbEntity");
+            out_.recordName(8, p.layer());
+            out_.text(100, "AcDbFaceRecord");
+            out_.point(10, Point3d());
+            out_.integer(70, 128);
+            for (int i = 0; i < 4; ++i)
+                if (f[std::size_t(i)] != 0 || i < 3)
+                    out_.integer(71 + i, f[std::size_t(i)]);
+        }
+        seqend(p.subHandles_[h], p);
+    }
+
+    void blocks()
+    {
+        out_.text(0, "SECTION");
+        out_.text(2, "BLOCKS");
+        auto* table = get<SymbolTable>(db_.blockTable());
+        for (ObjectId id : table->records()) {
+            auto* b = get<BlockTableRecord>(id);
+            bool layoutBlock = b->isModelSpace() || b->isPaperSpace();
+            out_.text(0, "BLOCK");
+            out_.handle(5, b->beginHandle_);
+            out_.reference(330, id);
+            out_.text(100, "AcDbEntity");
+            out_.text(8, "0");
+            out_.text(100, "AcDbBlockBegin");
+            out_.text(2, b->name());
+            int flags = b->blockFlags_ | (b->hasAttributeDefinitions() ? 2 : 0) | (b->isDependent() ? 16 : 0);
+            out_.integer(70, flags);
+            out_.point(10, b->origin());
+            out_.text(3, b->name());
+            out_.text(1, b->externalPath());
+            if (!b->description().empty())
+                out_.text(4, b->description());
+            if (!layoutBlock)
+                for (ObjectId e : b->entities())
+                    writeEntity(*get<Entity>(e));
+            out_.text(0, "ENDBLK");
+            out_.handle(5, b->endHandle_);
+            out_.reference(330, id);
+            out_.text(100, "AcDbEntity");
+            out_.text(8, "0");
+            out_.text(100, "AcDbBlockEnd");
+        }
+        out_.text(0, "ENDSEC");
+    }
+
+    void entities()
+    {
+        out_.text(0, "SECTION");
+        out_.text(2, "ENTITIES");
+        for (ObjectId space : {db_.modelSpace(), db_.paperSpace()})
+            if (auto* b = get<BlockTableRecord>(space))
+                for (ObjectId e : b->entities())
+                    writeEntity(*get<Entity>(e));
+        out_.text(0, "ENDSEC");
+    }
+
+    void writeObjectTree(ObjectId id)
+    {
+        const Object* o = db_.peek(id);
+        if (!o || o->isErased())
+            return;
+        o->writeDxf(out_);
+        if (auto* d = dynamic_cast<const Dictionary*>(o))
+            for (const auto& [key, child] : d->entries())
+                writeObjectTree(child);
+    }
+
+    void objects()
+    {
+        out_.text(0, "SECTION");
+        out_.text(2, "OBJECTS");
+        writeObjectTree(db_.namedObjectsDictionary());
+        out_.text(0, "ENDSEC");
+    }
+
+    const Database& db_;
+    DxfOut out_;
+};
+
+std::string writeDrawingToString(const Database& db)
+{
+    return DxfWriter(db).run();
+}
+
+Status writeDrawing(const Database& db, const std::filesystem::path& file)
+{
+    std::string text = writeDrawingToString(db);
+    std::filesystem::path tmp = file;
+    tmp += ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        if (!f)
+            return Status::FileAccessError;
+        f.write(text.data(), std::streamsize(text.size()));
+        if (!f)
+            return Status::FileAccessError;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        return Status::FileAccessError;
+    }
+    return Status::Success;
+}
+
+} // namespace cad

@@ -1,0 +1,761 @@
+#include "cad/Entity.h"
+
+#include "cad/Database.h"
+#include "cad/DxfIo.h"
+#include "cad/Entities.h"
+#include "cad/SymbolTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+namespace cad {
+
+#define WRITE_OR_RETURN                                    \
+    if (Status s = beginWrite(); s != Status::Success) \
+    return s
+
+Status Entity::setLayer(ObjectId layer)
+{
+    if (layer.isNull())
+        return Status::NullObjectId;
+    if (Database* db = database(); db && !dynamic_cast<const LayerRecord*>(db->peek(layer)))
+        return Status::WrongObjectType;
+    WRITE_OR_RETURN;
+    layer_ = layer;
+    return Status::Success;
+}
+
+Status Entity::setLayer(std::wstring_view name)
+{
+    Database* db = database();
+    if (!db)
+        return Status::NotInDatabase;
+    auto* t = static_cast<const SymbolTable*>(db->peek(db->layerTable()));
+    ObjectId id = t->find(name);
+    if (id.isNull())
+        return Status::KeyNotFound;
+    return setLayer(id);
+}
+
+std::wstring Entity::layerName() const
+{
+    const Database* db = layer_.database();
+    auto* r = db ? dynamic_cast<const LayerRecord*>(db->peek(layer_)) : nullptr;
+    return r ? r->name() : std::wstring();
+}
+
+Status Entity::setColor(Color c)
+{
+    WRITE_OR_RETURN;
+    color_ = c;
+    return Status::Success;
+}
+Status Entity::setLinetype(ObjectId id)
+{
+    WRITE_OR_RETURN;
+    linetype_ = id;
+    return Status::Success;
+}
+Status Entity::setLineWeight(LineWeight w)
+{
+    if (!isValidLineWeight(int(w)) || w == LineWeight::Default)
+        return Status::InvalidInput;
+    WRITE_OR_RETURN;
+    lineWeight_ = w;
+    return Status::Success;
+}
+Status Entity::setLinetypeScale(double s)
+{
+    if (s <= 0.0)
+        return Status::InvalidInput;
+    WRITE_OR_RETURN;
+    linetypeScale_ = s;
+    return Status::Success;
+}
+Status Entity::setVisible(bool v)
+{
+    WRITE_OR_RETURN;
+    visible_ = v;
+    return Status::Success;
+}
+Status Entity::setPropertiesByLayer()
+{
+    WRITE_OR_RETURN;
+    color_ = Color::byLayer();
+    lineWeight_ = LineWeight::ByLayer;
+    if (Database* db = database())
+        linetype_ = db->byLayerLinetype();
+    else
+        linetype_ = ObjectId();
+    return Status::Success;
+}
+
+void Entity::writeEntityHead(DxfOut& out) const
+{
+    out.text(100, "AcDbEntity");
+    if (const Database* db = out.database(); db && ownerId() == db->paperSpace())
+        out.integer(67, 1);
+    out.recordName(8, layer_);
+    const Database* db = out.database();
+    if (!linetype_.isNull() && (!db || linetype_ != db->byLayerLinetype()))
+        out.recordName(6, linetype_);
+    if (!color_.isByLayer())
+        out.color(color_);
+    if (lineWeight_ != LineWeight::ByLayer)
+        out.integer(370, int(lineWeight_));
+    if (linetypeScale_ != 1.0)
+        out.real(48, linetypeScale_);
+    if (!visible_)
+        out.integer(60, 1);
+}
+
+void Entity::readEntityHead(const DxfRecord& record)
+{
+    DxfRecord r = record.subclass("AcDbEntity");
+    Database* db = record.database();
+    layer_ = r.layerByName(8);
+    if (layer_.isNull() && db)
+        layer_ = db->layerZero();
+    linetype_ = r.has(6) ? r.linetypeByName(6) : ObjectId();
+    if (linetype_.isNull() && db)
+        linetype_ = db->byLayerLinetype();
+    color_ = r.color();
+    lineWeight_ = LineWeight(int(r.integer(370, -1)));
+    linetypeScale_ = r.real(48, 1.0);
+    visible_ = r.integer(60, 0) == 0;
+}
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+
+bool isZ(const Vector3d& n) { return n.x == 0.0 && n.y == 0.0 && n.z == 1.0; }
+
+// World point to the object coordinates of the plane with this normal, and back.
+Point3d toOcs(const Point3d& p, const Vector3d& n)
+{
+    if (isZ(n))
+        return p;
+    auto inv = Matrix3d::planeToWorld(n).inverse();
+    return inv ? *inv * p : p;
+}
+Point3d fromOcs(const Point3d& p, const Vector3d& n)
+{
+    return isZ(n) ? p : Matrix3d::planeToWorld(n) * p;
+}
+
+void writeNormal(DxfOut& out, const Vector3d& n)
+{
+    if (!isZ(n))
+        out.point(210, n);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- line, point
+
+void Line::writeFields(DxfOut& out) const
+{
+    writeEntityHead(out);
+    out.text(100, "AcDbLine");
+    if (thickness_ != 0.0)
+        out.real(39, thickness_);
+    out.point(10, startPoint_);
+    out.point(11, endPoint_);
+    writeNormal(out, normal_);
+}
+void Line::readFields(const DxfRecord& record)
+{
+    readEntityHead(record);
+    DxfRecord r = record.subclass("AcDbLine");
+    thickness_ = r.real(39, 0.0);
+    startPoint_ = r.point(10);
+    endPoint_ = r.point(11);
+    normal_ = r.vector(210, Vector3d::zAxis());
+}
+Status Line::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    startPoint_ = m * startPoint_;
+    endPoint_ = m * endPoint_;
+    normal_ = (m * normal_).normal();
+    return Status::Success;
+}
+
+void PointEntity::writeFields(DxfOut& out) const
+{
+    writeEntityHead(out);
+    out.text(100, "AcDbPoint");
+    out.point(10, position_);
+    writeNormal(out, normal_);
+}
+void PointEntity::readFields(const DxfRecord& record)
+{
+    readEntityHead(record);
+    DxfRecord r = record.subclass("AcDbPoint");
+    position_ = r.point(10);
+    normal_ = r.vector(210, Vector3d::zAxis());
+}
+Status PointEntity::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    position_ = m * position_;
+    return Status::Success;
+}
+
+// ---------------------------------------------------------------- circle, arc, ellipse
+
+void Circle::writeFields(DxfOut& out) const
+{
+    writeEntityHead(out);
+    out.text(100, "AcDbCircle");
+    if (thickness_ != 0.0)
+        out.real(39, thickness_);
+    out.point(10, toOcs(center_, normal_));
+    out.real(40, radius_);
+    writeNormal(out, normal_);
+}
+void Circle::readFields(const DxfRecord& record)
+{
+    readEntityHead(record);
+    DxfRecord r = record.subclass("AcDbCircle");
+    thickness_ = r.real(39, 0.0);
+    normal_ = r.vector(210, Vector3d::zAxis());
+    center_ = fromOcs(r.point(10), normal_);
+    radius_ = r.real(40, 1.0);
+}
+Status Circle::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    center_ = m * center_;
+    radius_ *= m.scale();
+    normal_ = (m * normal_).normal();
+    return Status::Success;
+}
+
+void Arc::writeFields(DxfOut& out) const
+{
+    writeEntityHead(out);
+    out.text(100, "AcDbCircle");
+    out.point(10, toOcs(center_, normal_));
+    out.real(40, radius_);
+    writeNormal(out, normal_);
+    out.text(100, "AcDbArc");
+    out.real(50, toDegrees(startAngle_));
+    out.real(51, toDegrees(endAngle_));
+}
+void Arc::readFields(const DxfRecord& record)
+{
+    readEntityHead(record);
+    DxfRecord r = record.subclass("AcDbCircle");
+    normal_ = r.vector(210, Vector3d::zAxis());
+    center_ = fromOcs(r.point(10), normal_);
+    radius_ = r.real(40, 1.0);
+    DxfRecord a = record.subclass("AcDbArc");
+    startAngle_ = toRadians(a.real(50, 0.0));
+    endAngle_ = toRadians(a.real(51, 180.0));
+}
+Status Arc::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    Point3d s = center_ + Vector3d(std::cos(startAngle_), std::sin(startAngle_), 0.0) * radius_;
+    center_ = m * center_;
+    s = m * s;
+    double delta = endAngle_ - startAngle_;
+    startAngle_ = (s - center_).toVector2d().angle();
+    endAngle_ = startAngle_ + delta;
+    radius_ *= m.scale();
+    return Status::Success;
+}
+
+void Ellipse::writeFields(DxfOut& out) const
+{
+    writeEntityHead(out);
+    out.text(100, "AcDbEllipse");
+    out.point(10, center_);
+    out.point(11, majorAxis_);
+    out.point(210, normal_);
+    out.real(40, radiusRatio_);
+    out.real(41, startParam_);
+    out.real(42, endParam_);
+}
+void Ellipse::readFields(const DxfRecord& record)
+{
+    readEntityHead(record);
+    DxfRecord r = record.subclass("AcDbEllipse");
+    center_ = r.point(10);
+    majorAxis_ = r.vector(11, Vector3d::xAxis());
+    normal_ = r.vector(210, Vector3d::zAxis());
+    radiusRatio_ = r.real(40, 1.0);
+    startParam_ = r.real(41, 0.0);
+    endParam_ = r.real(42, kTwoPi);
+}
+Status Ellipse::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    center_ = m * center_;
+    majorAxis_ = m * majorAxis_;
+    normal_ = (m * normal_).normal();
+    return Status::Success;
+}
+
+// ---------------------------------------------------------------- lightweight polyline
+
+Status Polyline::addVertex(const Point2d& p, double bulge)
+{
+    WRITE_OR_RETURN;
+    vertices_.push_back({p, bulge, 0.0, 0.0});
+    return Status::Success;
+}
+
+std::size_t Polyline::segmentCount() const
+{
+    if (vertices_.size() < 2)
+        return 0;
+    return closed_ ? vertices_.size() : vertices_.size() - 1;
+}
+
+Polyline::SegmentType Polyline::segmentType(std::size_t i) const
+{
+    if (vertices_.empty())
+        return SegmentType::Empty;
+    if (vertices_.size() == 1)
+        return SegmentType::Point;
+    if (i >= segmentCount())
+        return SegmentType::Empty;
+    const auto& a = vertices_[i];
+    const auto& b = vertices_[(i + 1) % vertices_.size()];
+    if (a.point == b.point)
+        return SegmentType::Coincident;
+    return a.bulge != 0.0 ? SegmentType::Arc : SegmentType::Line;
+}
+
+LineSeg2d Polyline::lineSegmentAt(std::size_t i) const
+{
+    if (vertices_.empty())
+        return {};
+    return LineSeg2d(vertices_.at(i % vertices_.size()).point, vertices_.at((i + 1) % vertices_.size()).point);
+}
+
+Point3d Polyline::closestPointTo(const Point3d& p) const
+{
+    Point2d q(p.x, p.y);
+    Point2d best = vertices_.empty() ? Point2d() : vertices_[0].point;
+    double bestD = q.distanceTo(best);
+    for (std::size_t i = 0; i < segmentCount(); ++i) {
+        LineSeg2d seg = lineSegmentAt(i);
+        double bulge = vertices_[i].bulge;
+        Point2d c;
+        if (bulge == 0.0) {
+            c = seg.closestPointTo(q);
+        } else {
+            // Arc through the segment: centre from chord and bulge.
+            double theta = 4.0 * std::atan(bulge);
+            Vector2d chord = seg.end - seg.start;
+            double len = chord.length();
+            double radius = len / (2.0 * std::sin(theta / 2.0));
+            Point2d mid = seg.midPoint();
+            double h = radius * std::cos(theta / 2.0);
+            Point2d centre = mid + chord.perpendicular().normal() * h;
+            double r = std::fabs(radius);
+            double a0 = (seg.start - centre).angle();
+            double sweep = theta;
+            double aq = (q - centre).angle();
+            double rel = bulge > 0 ? normalizeAngle(aq - a0) : normalizeAngle(a0 - aq);
+            if (rel <= std::fabs(sweep))
+                c = polarPoint(centre, aq, r);
+            else
+                c = q.distanceTo(seg.start) < q.distanceTo(seg.end) ? seg.start : seg.end;
+        }
+        double d = q.distanceTo(c);
+        if (d < bestD) {
+            bestD = d;
+            best = c;
+        }
+    }
+    return Point3d(best.x, best.y, elevation_);
+}
+
+Status Polyline::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    for (auto& v : vertices_) {
+        Point3d p = m * Point3d(v.point.x, v.point.y, elevation_);
+        v.point = Point2d(p.x, p.y);
+    }
+    elevation_ = (m * Point3d(0, 0, elevation_)).z;
+    return Status::Success;
+}
+
+void Polyline::writeFields(DxfOut& out) const
+{
+    writeEntityHead(out);
+    out.text(100, "AcDbPolyline");
+    out.integer(90, static_cast<long long>(vertices_.size()));
+    out.integer(70, closed_ ? 1 : 0);
+    if (constantWidth_ != 0.0)
+        out.real(43, constantWidth_);
+    if (elevation_ != 0.0)
+        out.real(38, elevation_);
+    bool widths = std::any_of(vertices_.begin(), vertices_.end(),
+                              [](const PolylineVertex& v) { return v.startWidth != 0.0 || v.endWidth != 0.0; });
+    for (const auto& v : vertices_) {
+        out.point2d(10, v.point);
+        if (widths) {
+            out.real(40, v.startWidth);
+            out.real(41, v.endWidth);
+        }
+        if (v.bulge != 0.0)
+            out.real(42, v.bulge);
+    }
+    writeNormal(out, normal_);
+}
+
+void Polyline::readFields(const DxfRecord& record)
+{
+    readEntityHead(record);
+    DxfRecord r = record.subclass("AcDbPolyline");
+    closed_ = (r.integer(70, 0) & 1) != 0;
+    constantWidth_ = r.real(43, 0.0);
+    elevation_ = r.real(38, 0.0);
+    normal_ = r.vector(210, Vector3d::zAxis());
+    vertices_.clear();
+    for (const DxfTag* t = r.begin(); t < r.end(); ++t) {
+        switch (t->code) {
+        case 10: {
+            Point3d p = DxfRecord::pointAt(t, r.end());
+            vertices_.push_back({Point2d(p.x, p.y), 0.0, 0.0, 0.0});
+            break;
+        }
+        case 40:
+            if (!vertices_.empty())
+                vertices_.back().startWidth = DxfRecord::toReal(t->value);
+            break;
+        case 41:
+            if (!vertices_.empty())
+                vertices_.back().endWidth = DxfRecord::toReal(t->value);
+            break;
+        case 42:
+            if (!vertices_.empty())
+                vertices_.back().bulge = DxfRecord::toReal(t->value);
+            break;
+        default: break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- heavy polylines
+
+Status VertexPolyline::setVertices(std::vector<MeshVertex> v)
+{
+    WRITE_OR_RETURN;
+    vertices_ = std::move(v);
+    return Status::Success;
+}
+Status VertexPolyline::setClosed(bool c)
+{
+    WRITE_OR_RETURN;
+    closed_ = c;
+    return Status::Success;
+}
+Status VertexPolyline::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    for (auto& v : vertices_)
+        v.point = m * v.point;
+    return Status::Success;
+}
+Status Polyline2d::setElevation(double z)
+{
+    WRITE_OR_RETURN;
+    elevation_ = z;
+    return Status::Success;
+}
+Status PolygonMesh::setMesh(int m, int n, std::vector<Point3d> points, bool closedM, bool closedN)
+{
+    if (m < 2 || n < 2 || points.size() != std::size_t(m) * std::size_t(n))
+        return Status::InvalidInput;
+    WRITE_OR_RETURN;
+    m_ = m;
+    n_ = n;
+    closed_ = closedM;
+    closedN_ = closedN;
+    vertices_.clear();
+    for (const auto& p : points)
+        vertices_.push_back({p});
+    return Status::Success;
+}
+Status PolyfaceMesh::setMesh(std::vector<Point3d> points, std::vector<PolyfaceFace> faces)
+{
+    for (const auto& f : faces)
+        for (int i : f)
+            if (std::abs(i) > int(points.size()))
+                return Status::InvalidInput;
+    WRITE_OR_RETURN;
+    vertices_.clear();
+    for (const auto& p : points)
+        vertices_.push_back({p});
+    faces_ = std::move(faces);
+    return Status::Success;
+}
+
+void VertexPolyline::writeVertexPolyline(DxfOut& out) const
+{
+    writeEntityHead(out);
+    Kind k = kind();
+    const char* sub = k == Kind::Curve2d ? "AcDb2dPolyline"
+                      : k == Kind::Curve3d ? "AcDb3dPolyline"
+                      : k == Kind::PolygonMesh ? "AcDbPolygonMesh"
+                                               : "AcDbPolyFaceMesh";
+    out.text(100, sub);
+    out.integer(66, 1);
+    out.point(10, Point3d(0.0, 0.0, k == Kind::Curve2d ? elevation_ : 0.0));
+    int flags = closed_ ? 1 : 0;
+    if (k == Kind::Curve3d)
+        flags |= 8;
+    if (k == Kind::PolygonMesh)
+        flags |= 16 | (closedN_ ? 32 : 0);
+    if (k == Kind::PolyfaceMesh)
+        flags = 64;
+    out.integer(70, flags);
+    if (k == Kind::PolygonMesh) {
+        out.integer(71, m_);
+        out.integer(72, n_);
+    } else if (k == Kind::PolyfaceMesh) {
+        out.integer(71, static_cast<long long>(vertices_.size()));
+        out.integer(72, static_cast<long long>(faces_.size()));
+    }
+    writeNormal(out, normal_);
+}
+
+void VertexPolyline::readVertexPolyline(const DxfRecord& record)
+{
+    readEntityHead(record);
+    int flags = int(record.integer(70, 0));
+    closed_ = (flags & 1) != 0;
+    closedN_ = (flags & 32) != 0;
+    m_ = int(record.integer(71, 0));
+    n_ = int(record.integer(72, 0));
+    elevation_ = record.point(10).z;
+    normal_ = record.vector(210, Vector3d::zAxis());
+}
+
+void Polyline2d::writeFields(DxfOut& out) const { writeVertexPolyline(out); }
+void Polyline2d::readFields(const DxfRecord& r) { readVertexPolyline(r); }
+void Polyline3d::writeFields(DxfOut& out) const { writeVertexPolyline(out); }
+void Polyline3d::readFields(const DxfRecord& r) { readVertexPolyline(r); }
+void PolygonMesh::writeFields(DxfOut& out) const { writeVertexPolyline(out); }
+void PolygonMesh::readFields(const DxfRecord& r) { readVertexPolyline(r); }
+void PolyfaceMesh::writeFields(DxfOut& out) const { writeVertexPolyline(out); }
+void PolyfaceMesh::readFields(const DxfRecord& r) { readVertexPolyline(r); }
+
+// ---------------------------------------------------------------- faces and meshes
+
+Status Face3d::setCorner(int i, const Point3d& p)
+{
+    if (i < 0 || i > 3)
+        return Status::OutOfRange;
+    WRITE_OR_RETURN;
+    corners_[std::size_t(i)] = p;
+    return Status::Success;
+}
+Status Face3d::setInvisibleEdges(int f)
+{
+    WRITE_OR_RETURN;
+    invisible_ = f & 15;
+    return Status::Success;
+}
+Status Face3d::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    for (auto& c : corners_)
+        c = m * c;
+    return Status::Success;
+}
+void Face3d::writeFields(DxfOut& out) const
+{
+    writeEntityHead(out);
+    out.text(100, "AcDbFace");
+    for (int i = 0; i < 4; ++i)
+        out.point(10 + i, corners_[std::size_t(i)]);
+    if (invisible_ != 0)
+        out.integer(70, invisible_);
+}
+void Face3d::readFields(const DxfRecord& record)
+{
+    readEntityHead(record);
+    DxfRecord r = record.subclass("AcDbFace");
+    for (int i = 0; i < 4; ++i)
+        corners_[std::size_t(i)] = r.point(10 + i, i == 3 ? r.point(12) : Point3d());
+    invisible_ = int(r.integer(70, 0));
+}
+
+Status SubDMesh::setMesh(std::vector<Point3d> v, MeshFaces f, int level)
+{
+    for (const auto& face : f)
+        for (int i : face)
+            if (i < 0 || i >= int(v.size()))
+                return Status::InvalidInput;
+    WRITE_OR_RETURN;
+    vertices_ = std::move(v);
+    faces_ = std::move(f);
+    level_ = level;
+    return Status::Success;
+}
+Status SubDMesh::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    for (auto& v : vertices_)
+        v = m * v;
+    return Status::Success;
+}
+void SubDMesh::writeFields(DxfOut& out) const
+{
+    writeEntityHead(out);
+    out.text(100, "AcDbSubDMesh");
+    out.integer(71, 2);
+    out.integer(72, 0);
+    out.integer(91, level_);
+    out.integer(92, static_cast<long long>(vertices_.size()));
+    for (const auto& v : vertices_)
+        out.point(10, v);
+    long long items = 0;
+    for (const auto& f : faces_)
+        items += 1 + static_cast<long long>(f.size());
+    out.integer(93, items);
+    for (const auto& f : faces_) {
+        out.integer(90, static_cast<long long>(f.size()));
+        for (int i : f)
+            out.integer(90, i);
+    }
+    out.integer(94, 0);
+    out.integer(95, 0);
+    out.integer(90, 0);
+}
+void SubDMesh::readFields(const DxfRecord& record)
+{
+    readEntityHead(record);
+    DxfRecord r = record.subclass("AcDbSubDMesh");
+    level_ = int(r.integer(91, 0));
+    vertices_.clear();
+    faces_.clear();
+    const DxfTag* t = r.find(92);
+    if (!t)
+        return;
+    long long nv = DxfRecord::toInteger(t->value);
+    ++t;
+    for (long long i = 0; i < nv && t < r.end() && t->code == 10; ++i) {
+        vertices_.push_back(DxfRecord::pointAt(t, r.end()));
+        t += 3;
+    }
+    if (t >= r.end() || t->code != 93)
+        return;
+    long long items = DxfRecord::toInteger(t->value);
+    ++t;
+    const DxfTag* stop = t + items;
+    while (t < stop && t < r.end() && t->code == 90) {
+        long long n = DxfRecord::toInteger(t->value);
+        ++t;
+        std::vector<int> face;
+        for (long long i = 0; i < n && t < r.end(); ++i, ++t)
+            face.push_back(int(DxfRecord::toInteger(t->value)));
+        faces_.push_back(std::move(face));
+    }
+}
+
+// ---------------------------------------------------------------- regions and solids
+
+Status ModelerGeometry::setData(std::vector<std::wstring> lines)
+{
+    WRITE_OR_RETURN;
+    data_ = std::move(lines);
+    return Status::Success;
+}
+Status ModelerGeometry::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    std::wstring line = L"transform";
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            line += L" " + std::to_wstring(m.m[r][c]);
+    data_.push_back(line);
+    return Status::Success;
+}
+void ModelerGeometry::writeModeler(DxfOut& out) const
+{
+    writeEntityHead(out);
+    out.text(100, "AcDbModelerGeometry");
+    out.integer(70, 1);
+    for (const auto& l : data_)
+        out.text(1, l);
+}
+void ModelerGeometry::readModeler(const DxfRecord& record)
+{
+    readEntityHead(record);
+    DxfRecord r = record.subclass("AcDbModelerGeometry");
+    data_.clear();
+    for (const DxfTag* t = r.begin(); t < r.end(); ++t) {
+        if (t->code == 1)
+            data_.push_back(DxfRecord::decodeText(t->value));
+        else if (t->code == 3 && !data_.empty())
+            data_.back() += DxfRecord::decodeText(t->value);
+    }
+}
+
+namespace {
+std::wstring num(double v)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return std::wstring(buf, buf + std::strlen(buf));
+}
+} // namespace
+
+Status Region::fromCircle(const Point3d& c, double radius, const Vector3d& n, std::unique_ptr<Region>& out)
+{
+    if (!(radius > 0.0) || n.isZeroLength())
+        return Status::InvalidInput;
+    out = std::make_unique<Region>();
+    out->data_ = {L"region circle " + num(c.x) + L" " + num(c.y) + L" " + num(c.z) + L" " + num(radius) + L" " +
+                  num(n.x) + L" " + num(n.y) + L" " + num(n.z)};
+    return Status::Success;
+}
+
+bool Region::circle(Point3d& c, double& radius, Vector3d& n) const
+{
+    if (data_.empty())
+        return false;
+    double v[7];
+    if (std::swscanf(data_[0].c_str(), L"region circle %lf %lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4],
+                     &v[5], &v[6]) != 7)
+        return false;
+    c = Point3d(v[0], v[1], v[2]);
+    radius = v[3];
+    n = Vector3d(v[4], v[5], v[6]);
+    return true;
+}
+
+Status Solid3d::extrude(const Region& region, const Vector3d& path, double taper)
+{
+    if (region.data().empty() || path.isZeroLength())
+        return Status::InvalidInput;
+    WRITE_OR_RETURN;
+    data_ = region.data();
+    data_.push_back(L"extrude " + num(path.x) + L" " + num(path.y) + L" " + num(path.z) + L" " + num(taper));
+    return Status::Success;
+}
+
+void Region::writeFields(DxfOut& out) const { writeModeler(out); }
+void Region::readFields(const DxfRecord& r) { readModeler(r); }
+void Solid3d::writeFields(DxfOut& out) const
+{
+    writeModeler(out);
+    out.text(100, "AcDb3dSolid");
+    out.handle(350, 0);
+}
+void Solid3d::readFields(const DxfRecord& r) { readModeler(r); }
+
+} // namespace cad

@@ -1,0 +1,52 @@
+// Graphical objects: the common properties every entity carries.
+#pragma once
+
+#include "cad/Geometry.h"
+#include "cad/Object.h"
+
+#include <string>
+
+namespace cad {
+
+class Entity : public Object {
+public:
+    ObjectId layer() const { return layer_; }
+    Status setLayer(ObjectId layer);
+    // By name; KeyNotFound when the database has no such layer.
+    Status setLayer(std::wstring_view name);
+    std::wstring layerName() const;
+    Color color() const { return color_; }
+    Status setColor(Color color);
+    ObjectId linetype() const { return linetype_; }
+    Status setLinetype(ObjectId linetype);
+    LineWeight lineWeight() const { return lineWeight_; }
+    Status setLineWeight(LineWeight weight);
+    double linetypeScale() const { return linetypeScale_; }
+    Status setLinetypeScale(double scale);
+    bool isVisible() const { return visible_; }
+    Status setVisible(bool visible);
+    // Colour, linetype and lineweight ByLayer.
+    Status setPropertiesByLayer();
+    // The block record that owns the entity.
+    ObjectId blockId() const { return ownerId(); }
+
+    // Moves, rotates, scales or mirrors the entity in place.
+    virtual Status transformBy(const Matrix3d& transform) = 0;
+
+protected:
+    Entity() = default;
+    void writeEntityHead(DxfOut& out) const;
+    void readEntityHead(const DxfRecord& record);
+
+private:
+    friend class BlockTableRecord;
+    friend class DxfReader;
+    ObjectId layer_;
+    ObjectId linetype_;
+    Color color_ = Color::byLayer();
+    LineWeight lineWeight_ = LineWeight::ByLayer;
+    double linetypeScale_ = 1.0;
+    bool visible_ = true;
+};
+
+} // namespace cad

@@ -1,0 +1,526 @@
+#include "cad/Database.h"
+#include "cad/DxfIo.h"
+#include "cad/Entities.h"
+#include "cad/Objects.h"
+
+#include <cmath>
+
+namespace cad {
+
+#define WRITE_OR_RETURN                                    \
+    if (Status s = beginWrite(); s != Status::Success) \
+    return s
+
+// ---------------------------------------------------------------- table
+
+Status Table::setSize(int rows, int columns)
+{
+    if (rows < 1 || columns < 1)
+        return Status::InvalidInput;
+    WRITE_OR_RETURN;
+    rowHeights_.assign(std::size_t(rows), 7.0);
+    columnWidths_.assign(std::size_t(columns), 25.0);
+    cells_.assign(std::size_t(rows) * std::size_t(columns), Cell());
+    return Status::Success;
+}
+Status Table::setRowHeight(int row, double h)
+{
+    if (row < 0 || row >= rowCount())
+        return Status::OutOfRange;
+    if (h <= 0.0)
+        return Status::InvalidInput;
+    WRITE_OR_RETURN;
+    rowHeights_[std::size_t(row)] = h;
+    return Status::Success;
+}
+Status Table::setColumnWidth(int column, double w)
+{
+    if (column < 0 || column >= columnCount())
+        return Status::OutOfRange;
+    if (w <= 0.0)
+        return Status::InvalidInput;
+    WRITE_OR_RETURN;
+    columnWidths_[std::size_t(column)] = w;
+    return Status::Success;
+}
+const Table::Cell& Table::cell(int row, int column) const
+{
+    return cells_.at(std::size_t(row) * columnWidths_.size() + std::size_t(column));
+}
+Status Table::setCell(int row, int column, const Cell& c)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return Status::OutOfRange;
+    WRITE_OR_RETURN;
+    Cell& target = cells_[std::size_t(row) * columnWidths_.size() + std::size_t(column)];
+    // Merge state belongs to mergeCells.
+    Cell copy = c;
+    copy.mergeWidth = target.mergeWidth;
+    copy.mergeHeight = target.mergeHeight;
+    copy.merged = target.merged;
+    target = copy;
+    return Status::Success;
+}
+Status Table::setCellText(int row, int column, const std::wstring& text)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return Status::OutOfRange;
+    Cell c = cell(row, column);
+    c.text = text;
+    return setCell(row, column, c);
+}
+bool Table::isMergedCell(int row, int column) const
+{
+    const Cell& c = cell(row, column);
+    return c.merged || c.mergeWidth > 1 || c.mergeHeight > 1;
+}
+Status Table::mergeCells(int top, int left, int bottom, int right)
+{
+    if (top < 0 || left < 0 || bottom >= rowCount() || right >= columnCount() || top > bottom || left > right)
+        return Status::OutOfRange;
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c)
+            if (isMergedCell(r, c))
+                return Status::InvalidInput;
+    WRITE_OR_RETURN;
+    std::size_t cols = columnWidths_.size();
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c)
+            cells_[std::size_t(r) * cols + std::size_t(c)].merged = !(r == top && c == left);
+    Cell& first = cells_[std::size_t(top) * cols + std::size_t(left)];
+    first.mergeWidth = right - left + 1;
+    first.mergeHeight = bottom - top + 1;
+    return Status::Success;
+}
+
+Status Table::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    position_ = m * position_;
+    direction_ = (m * direction_).normal();
+    return Status::Success;
+}
+
+Status Table::generateLayout()
+{
+    Database* db = database();
+    if (!db)
+        return Status::NotInDatabase;
+    WRITE_OR_RETURN;
+    BlockTableRecord* block = nullptr;
+    if (block_.isValid() && !block_.isErased()) {
+        if (Status s = db->open(block_, OpenMode::Write, block); s != Status::Success)
+            return s;
+        for (ObjectId e : block->entities()) {
+            Object* o = nullptr;
+            if (db->open(e, OpenMode::Write, o) == Status::Success) {
+                o->erase();
+                o->close();
+            }
+        }
+    } else {
+        SymbolTable* t = nullptr;
+        if (Status s = db->open(db->blockTable(), OpenMode::Write, t); s != Status::Success)
+            return s;
+        int n = 1;
+        while (t->has(L"*T" + std::to_wstring(n)))
+            ++n;
+        auto rec = std::make_unique<BlockTableRecord>(L"*T" + std::to_wstring(n));
+        rec->setAnonymous(true);
+        block = rec.get();
+        Status s = t->add(std::move(rec), &block_);
+        t->close();
+        if (s != Status::Success)
+            return s;
+    }
+    // Grid lines and cell texts, in block coordinates (the table's position is the origin).
+    double width = 0.0, height = 0.0;
+    for (double w : columnWidths_)
+        width += w;
+    for (double h : rowHeights_)
+        height += h;
+    auto add = [&](std::unique_ptr<Entity> e) {
+        e->setLayer(db->layerZero());
+        e->setColor(Color::byBlock());
+        Entity* raw = e.get();
+        block->appendEntity(std::move(e));
+        raw->close();
+    };
+    double y = 0.0;
+    add(std::make_unique<Line>(Point3d(0, 0, 0), Point3d(width, 0, 0)));
+    for (double h : rowHeights_) {
+        y -= h;
+        add(std::make_unique<Line>(Point3d(0, y, 0), Point3d(width, y, 0)));
+    }
+    double x = 0.0;
+    add(std::make_unique<Line>(Point3d(0, 0, 0), Point3d(0, -height, 0)));
+    for (double w : columnWidths_) {
+        x += w;
+        add(std::make_unique<Line>(Point3d(x, 0, 0), Point3d(x, -height, 0)));
+    }
+    double top = 0.0;
+    for (int r = 0; r < rowCount(); ++r) {
+        double left = 0.0;
+        for (int c = 0; c < columnCount(); ++c) {
+            const Cell& cl = cell(r, c);
+            if (!cl.merged && !cl.text.empty()) {
+                double h = cl.textHeight > 0.0 ? cl.textHeight : 2.5;
+                double margin = cl.leftMargin >= 0.0 ? cl.leftMargin : horizontalMargin_;
+                double rowsHeight = 0.0;
+                for (int k = r; k < r + cl.mergeHeight && k < rowCount(); ++k)
+                    rowsHeight += rowHeights_[std::size_t(k)];
+                auto text = std::make_unique<Text>(Point3d(left + margin, top - rowsHeight / 2.0, 0), cl.text, h);
+                text->setHorizontalMode(TextHorzMode::Left);
+                text->setVerticalMode(TextVertMode::Middle);
+                text->setAlignmentPoint(text->position());
+                text->setTextStyle(cl.textStyle.isNull() ? (textStyle_.isNull() ? db->currentTextStyle() : textStyle_)
+                                                          : cl.textStyle);
+                add(std::move(text));
+            }
+            left += columnWidths_[std::size_t(c)];
+        }
+        top -= rowHeights_[std::size_t(r)];
+    }
+    block->close();
+    return Status::Success;
+}
+
+void Table::writeFields(DxfOut& out) const
+{
+    writeEntityHead(out);
+    out.text(100, "AcDbBlockReference");
+    if (block_.isValid() && !block_.isErased())
+        out.recordName(2, block_);
+    out.point(10, position_);
+    out.text(100, "AcDbTable");
+    out.integer(280, 0);
+    if (tableStyle_.isValid())
+        out.reference(342, tableStyle_);
+    if (block_.isValid() && !block_.isErased())
+        out.reference(343, block_);
+    out.point(11, direction_);
+    out.integer(90, 22);
+    out.integer(91, rowCount());
+    out.integer(92, columnCount());
+    out.integer(93, 0);
+    out.integer(94, 0);
+    out.integer(95, 0);
+    out.integer(96, 0);
+    for (double h : rowHeights_)
+        out.real(141, h);
+    for (double w : columnWidths_)
+        out.real(142, w);
+    for (const Cell& c : cells_) {
+        out.integer(171, 1);
+        out.integer(172, 0);
+        out.integer(173, c.merged || c.mergeWidth > 1 || c.mergeHeight > 1 ? 1 : 0);
+        out.integer(174, 0);
+        out.integer(175, c.mergeWidth);
+        out.integer(176, c.mergeHeight);
+        out.integer(91, 0);
+        out.integer(178, 0);
+        out.real(145, 0.0);
+        out.integer(170, c.alignment);
+        out.real(140, c.textHeight);
+        out.recordName(7, c.textStyle);
+        out.text(1, c.text);
+    }
+}
+
+void Table::readFields(const DxfRecord& record)
+{
+    readEntityHead(record);
+    DxfRecord b = record.subclass("AcDbBlockReference");
+    position_ = b.point(10);
+    DxfRecord r = record.subclass("AcDbTable");
+    tableStyle_ = r.reference(342);
+    block_ = r.reference(343);
+    direction_ = r.vector(11, Vector3d::xAxis());
+    int rows = int(r.integer(91, 0));
+    int cols = int(r.integer(92, 0));
+    rowHeights_.clear();
+    columnWidths_.clear();
+    for (const DxfTag* t = r.begin(); t < r.end(); ++t) {
+        if (t->code == 141)
+            rowHeights_.push_back(DxfRecord::toReal(t->value));
+        else if (t->code == 142)
+            columnWidths_.push_back(DxfRecord::toReal(t->value));
+    }
+    rowHeights_.resize(std::size_t(std::max(rows, 0)), 7.0);
+    columnWidths_.resize(std::size_t(std::max(cols, 0)), 25.0);
+    cells_.assign(rowHeights_.size() * columnWidths_.size(), Cell());
+    std::size_t index = 0;
+    Cell* c = nullptr;
+    for (const DxfTag* t = r.begin(); t < r.end(); ++t) {
+        if (t->code == 171) {
+            c = index < cells_.size() ? &cells_[index++] : nullptr;
+            continue;
+        }
+        if (!c)
+            continue;
+        switch (t->code) {
+        case 175: c->mergeWidth = int(DxfRecord::toInteger(t->value)); break;
+        case 176: c->mergeHeight = int(DxfRecord::toInteger(t->value)); break;
+        case 170: c->alignment = int(DxfRecord::toInteger(t->value)); break;
+        case 140: c->textHeight = DxfRecord::toReal(t->value); break;
+        case 7: c->textStyle = DxfRecord(record.database(), t, t + 1, record.handleMap()).textStyleByName(7); break;
+        case 1: c->text = DxfRecord::decodeText(t->value); break;
+        default: break;
+        }
+    }
+    // Covered cells follow from the merges that start elsewhere.
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            const Cell& m = cells_[std::size_t(row) * std::size_t(cols) + std::size_t(col)];
+            for (int dr = 0; dr < m.mergeHeight; ++dr)
+                for (int dc = 0; dc < m.mergeWidth; ++dc)
+                    if ((dr || dc) && row + dr < rows && col + dc < cols)
+                        cells_[std::size_t(row + dr) * std::size_t(cols) + std::size_t(col + dc)].merged = true;
+        }
+}
+
+// Colours of the table and cells and margins at full fidelity.
+void Table::writeCadSections(DxfOut& out) const
+{
+    out.text(1000, "TABLE");
+    out.text(1002, "{");
+    out.reference(1005, textStyle_);
+    out.integer(1071, encodeColorWord(backgroundColor_));
+    out.real(1040, horizontalMargin_);
+    out.real(1040, verticalMargin_);
+    for (const Cell& c : cells_) {
+        out.integer(1071, encodeColorWord(c.contentColor));
+        out.integer(1071, encodeColorWord(c.backgroundColor));
+        out.real(1040, c.leftMargin);
+    }
+    out.text(1002, "}");
+}
+
+void Table::readCadSection(std::string_view key, const DxfRecord& items)
+{
+    if (key != "TABLE")
+        return;
+    const DxfTag* t = items.begin();
+    const DxfTag* e = items.end();
+    if (e - t < 4)
+        return;
+    textStyle_ = items.resolve(DxfRecord::toHandle(t[0].value));
+    backgroundColor_ = decodeColorWord(std::int32_t(DxfRecord::toInteger(t[1].value)));
+    horizontalMargin_ = DxfRecord::toReal(t[2].value);
+    verticalMargin_ = DxfRecord::toReal(t[3].value);
+    t += 4;
+    for (Cell& c : cells_) {
+        if (e - t < 3)
+            break;
+        c.contentColor = decodeColorWord(std::int32_t(DxfRecord::toInteger(t[0].value)));
+        c.backgroundColor = decodeColorWord(std::int32_t(DxfRecord::toInteger(t[1].value)));
+        c.leftMargin = DxfRecord::toReal(t[2].value);
+        t += 3;
+    }
+}
+
+// ---------------------------------------------------------------- multileader
+
+Status Multileader::addLeader(const Leader& leader, int* index)
+{
+    WRITE_OR_RETURN;
+    leaders_.push_back(leader);
+    if (index)
+        *index = int(leaders_.size()) - 1;
+    return Status::Success;
+}
+Status Multileader::setLeaders(std::vector<Leader> l)
+{
+    WRITE_OR_RETURN;
+    leaders_ = std::move(l);
+    return Status::Success;
+}
+Status Multileader::firstVertex(Point3d& p) const
+{
+    if (leaders_.empty() || leaders_[0].lines.empty() || leaders_[0].lines[0].points.empty())
+        return Status::InvalidInput;
+    p = leaders_[0].lines[0].points[0];
+    return Status::Success;
+}
+std::wstring Multileader::plainText() const
+{
+    MText m;
+    m.setContents(contents_);
+    return m.plainText();
+}
+Status Multileader::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    textLocation_ = m * textLocation_;
+    for (auto& l : leaders_) {
+        l.landingPoint = m * l.landingPoint;
+        l.doglegDirection = (m * l.doglegDirection).normal();
+        for (auto& line : l.lines)
+            for (auto& p : line.points)
+                p = m * p;
+    }
+    return Status::Success;
+}
+
+void Multileader::writeFields(DxfOut& out) const
+{
+    const Database* db = out.database();
+    writeEntityHead(out);
+    out.text(100, "AcDbMLeader");
+    out.integer(270, 2);
+    out.text(300, "CONTEXT_DATA{");
+    out.real(40, scale_);
+    out.point(10, textLocation_);
+    out.real(41, textHeight_);
+    out.real(140, arrowSize_);
+    out.real(145, landingGap_);
+    out.integer(174, textLeftAttachment_);
+    out.integer(175, textRightAttachment_);
+    out.integer(176, textAlignment_);
+    out.integer(177, 0);
+    out.integer(290, 1);
+    out.text(304, contents_);
+    out.point(11, Vector3d::zAxis());
+    out.reference(340, textStyle_);
+    out.point(12, textLocation_);
+    out.point(13, Vector3d::xAxis());
+    out.real(42, 0.0);
+    out.real(43, textWidth_);
+    out.real(44, 0.0);
+    out.real(45, 1.0);
+    out.integer(170, 1);
+    out.integer(90, encodeColorWord(Color::byBlock()));
+    out.integer(171, textAttachment_);
+    out.integer(172, 1);
+    out.integer(91, -939524096);
+    out.real(141, 1.5);
+    out.integer(92, 0);
+    out.integer(291, 0);
+    out.integer(292, 0);
+    out.integer(173, 0);
+    out.integer(293, 0);
+    out.real(142, 0.0);
+    out.real(143, 0.0);
+    out.integer(294, 0);
+    out.integer(295, 1);
+    out.integer(296, 0);
+    out.point(110, Point3d());
+    out.point(111, Vector3d::xAxis());
+    out.point(112, Vector3d::yAxis());
+    out.integer(297, 0);
+    int li = 0;
+    for (const auto& l : leaders_) {
+        out.text(302, "LEADER{");
+        out.integer(290, 1);
+        out.integer(291, 1);
+        out.point(10, l.landingPoint);
+        out.point(11, l.doglegDirection);
+        out.integer(90, li++);
+        out.real(40, l.doglegLength);
+        int ln = 0;
+        for (const auto& line : l.lines) {
+            out.text(304, "LEADER_LINE{");
+            for (const auto& p : line.points)
+                out.point(10, p);
+            out.integer(91, ln++);
+            out.integer(92, encodeColorWord(Color::byBlock()));
+            out.text(305, "}");
+        }
+        out.text(303, "}");
+    }
+    out.text(301, "}");
+    out.reference(340, style_);
+    out.integer(90, 0);
+    out.integer(170, 1);
+    out.integer(91, encodeColorWord(Color::byBlock()));
+    out.reference(341, db ? db->byBlockLinetype() : ObjectId());
+    out.integer(171, -2);
+    out.integer(290, 1);
+    out.integer(291, enableDogleg_ ? 1 : 0);
+    out.real(41, leaders_.empty() ? 0.0 : leaders_[0].doglegLength);
+    out.real(42, arrowSize_);
+    out.integer(172, 2);
+    out.reference(343, textStyle_);
+    out.integer(173, textLeftAttachment_);
+    out.integer(95, textRightAttachment_);
+    out.integer(174, 1);
+    out.integer(175, textAlignment_);
+    out.integer(92, encodeColorWord(Color::byBlock()));
+    out.integer(292, 0);
+    out.integer(93, encodeColorWord(Color::byBlock()));
+    out.point(10, Point3d(1, 1, 1));
+    out.real(43, 0.0);
+    out.integer(176, blockConnectionType_);
+    out.integer(293, isAnnotative() ? 1 : 0);
+    out.integer(294, 0);
+    out.integer(178, 0);
+    out.integer(179, 1);
+    out.real(45, scale_);
+}
+
+void Multileader::readFields(const DxfRecord& record)
+{
+    readEntityHead(record);
+    DxfRecord r = record.subclass("AcDbMLeader");
+    const DxfTag* ctxBegin = nullptr;
+    const DxfTag* ctxEnd = nullptr;
+    for (const DxfTag* t = r.begin(); t < r.end(); ++t) {
+        if (t->code == 300 && t->value == "CONTEXT_DATA{")
+            ctxBegin = t + 1;
+        else if (t->code == 301 && ctxBegin)
+            ctxEnd = t;
+    }
+    if (!ctxBegin || !ctxEnd)
+        return;
+    const DxfTag* firstLeader = ctxBegin;
+    while (firstLeader < ctxEnd && firstLeader->code != 302)
+        ++firstLeader;
+    DxfRecord ctx(record.database(), ctxBegin, firstLeader, record.handleMap());
+    scale_ = ctx.real(40, 1.0);
+    textHeight_ = ctx.real(41, 2.5);
+    arrowSize_ = ctx.real(140, 4.0);
+    landingGap_ = ctx.real(145, 2.0);
+    textLeftAttachment_ = int(ctx.integer(174, 1));
+    textRightAttachment_ = int(ctx.integer(175, 1));
+    textAlignment_ = int(ctx.integer(176, 0));
+    contents_ = ctx.text(304);
+    textStyle_ = ctx.reference(340);
+    textLocation_ = ctx.point(12, ctx.point(10));
+    textWidth_ = ctx.real(43, 0.0);
+    textAttachment_ = int(ctx.integer(171, 1));
+    leaders_.clear();
+    for (const DxfTag* t = firstLeader; t < ctxEnd; ++t) {
+        if (t->code == 302) {
+            leaders_.emplace_back();
+            continue;
+        }
+        if (leaders_.empty())
+            continue;
+        Leader& l = leaders_.back();
+        if (t->code == 304) {
+            l.lines.emplace_back();
+            for (++t; t < ctxEnd && t->code != 305; ++t)
+                if (t->code == 10) {
+                    l.lines.back().points.push_back(DxfRecord::pointAt(t, ctxEnd));
+                    t += 2;
+                }
+            continue;
+        }
+        if (t->code == 10) {
+            l.landingPoint = DxfRecord::pointAt(t, ctxEnd);
+            t += 2;
+        } else if (t->code == 11) {
+            Point3d d = DxfRecord::pointAt(t, ctxEnd);
+            l.doglegDirection = Vector3d(d.x, d.y, d.z);
+            t += 2;
+        } else if (t->code == 40) {
+            l.doglegLength = DxfRecord::toReal(t->value);
+        }
+    }
+    DxfRecord rest(record.database(), ctxEnd + 1, r.end(), record.handleMap());
+    style_ = rest.reference(340);
+    enableDogleg_ = rest.integer(291, 1) != 0;
+    blockConnectionType_ = int(rest.integer(176, 0));
+}
+
+} // namespace cad

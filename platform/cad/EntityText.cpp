@@ -1,0 +1,743 @@
+#include "cad/Database.h"
+#include "cad/DxfIo.h"
+#include "cad/Entities.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+
+namespace cad {
+
+#define WRITE_OR_RETURN                                    \
+    if (Status s = beginWrite(); s != Status::Success) \
+    return s
+
+namespace {
+bool isZ(const Vector3d& n) { return n.x == 0.0 && n.y == 0.0 && n.z == 1.0; }
+} // namespace
+
+// ---------------------------------------------------------------- text
+
+bool Text::anchorsAtPosition() const
+{
+    return verticalMode_ == TextVertMode::Base &&
+           (horizontalMode_ == TextHorzMode::Left || horizontalMode_ == TextHorzMode::Aligned ||
+            horizontalMode_ == TextHorzMode::Fit);
+}
+
+Status Text::setAnchorPoint(const Point3d& p)
+{
+    WRITE_OR_RETURN;
+    if (anchorsAtPosition())
+        position_ = p;
+    else
+        alignmentPoint_ = p;
+    return Status::Success;
+}
+
+Status Text::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    Point3d tip = position_ + Vector3d(std::cos(rotation_), std::sin(rotation_), 0.0);
+    position_ = m * position_;
+    alignmentPoint_ = m * alignmentPoint_;
+    tip = m * tip;
+    rotation_ = (tip - position_).toVector2d().angle();
+    height_ *= m.scale();
+    return Status::Success;
+}
+
+void Text::writeTextFields(DxfOut& out, bool withSecondSubclass) const
+{
+    writeEntityHead(out);
+    out.text(100, "AcDbText");
+    if (thickness_ != 0.0)
+        out.real(39, thickness_);
+    out.point(10, position_);
+    out.real(40, height_);
+    out.text(1, textString_);
+    if (rotation_ != 0.0)
+        out.real(50, toDegrees(rotation_));
+    if (widthFactor_ != 1.0)
+        out.real(41, widthFactor_);
+    if (oblique_ != 0.0)
+        out.real(51, toDegrees(oblique_));
+    out.recordName(7, textStyle_);
+    if (generationFlags_ != 0)
+        out.integer(71, generationFlags_);
+    if (horizontalMode_ != TextHorzMode::Left)
+        out.integer(72, int(horizontalMode_));
+    if (!(horizontalMode_ == TextHorzMode::Left && verticalMode_ == TextVertMode::Base))
+        out.point(11, alignmentPoint_);
+    if (!isZ(normal_))
+        out.point(210, normal_);
+    if (withSecondSubclass) {
+        out.text(100, "AcDbText");
+        if (verticalMode_ != TextVertMode::Base)
+            out.integer(73, int(verticalMode_));
+    }
+}
+
+void Text::readTextFields(const DxfRecord& record)
+{
+    readEntityHead(record);
+    DxfRecord r = record.subclass("AcDbText");
+    thickness_ = r.real(39, 0.0);
+    position_ = r.point(10);
+    height_ = r.real(40, 2.5);
+    textString_ = r.text(1);
+    rotation_ = toRadians(r.real(50, 0.0));
+    widthFactor_ = r.real(41, 1.0);
+    oblique_ = toRadians(r.real(51, 0.0));
+    textStyle_ = r.textStyleByName(7);
+    if (textStyle_.isNull() && record.database())
+        textStyle_ = record.database()->currentTextStyle();
+    generationFlags_ = int(r.integer(71, 0));
+    horizontalMode_ = TextHorzMode(r.integer(72, 0));
+    alignmentPoint_ = r.point(11, position_);
+    normal_ = r.vector(210, Vector3d::zAxis());
+    // The vertical mode sits in the second text subclass (73) or in the attribute's (74).
+    long long v = 0;
+    std::string_view sub;
+    for (const DxfTag* t = record.begin(); t < record.end(); ++t) {
+        if (t->code == 100)
+            sub = t->value;
+        else if (t->code == 73 && sub == "AcDbText")
+            v = DxfRecord::toInteger(t->value);
+        else if (t->code == 74 && (sub == "AcDbAttribute" || sub == "AcDbAttributeDefinition"))
+            v = DxfRecord::toInteger(t->value);
+    }
+    verticalMode_ = TextVertMode(v);
+}
+
+void Text::writeFields(DxfOut& out) const { writeTextFields(out, true); }
+void Text::readFields(const DxfRecord& r) { readTextFields(r); }
+
+// ---------------------------------------------------------------- mtext
+
+double MText::rotation() const
+{
+    return direction_.toVector2d().angle();
+}
+
+Status MText::setRotation(double a)
+{
+    WRITE_OR_RETURN;
+    direction_ = Vector3d(std::cos(a), std::sin(a), 0.0);
+    return Status::Success;
+}
+
+std::wstring MText::plainText() const
+{
+    std::wstring out;
+    const std::wstring& s = contents_;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        wchar_t c = s[i];
+        if (c == L'{' || c == L'}')
+            continue;
+        if (c != L'\\' || i + 1 >= s.size()) {
+            out += c;
+            continue;
+        }
+        wchar_t k = s[++i];
+        switch (k) {
+        case L'P': out += L'\n'; break;
+        case L'~': out += L' '; break;
+        case L'\\': case L'{': case L'}': out += k; break;
+        case L'L': case L'l': case L'O': case L'o': case L'K': case L'k': break;
+        case L'S': {  // stacked text: a^b -> a/b
+            std::size_t e = s.find(L';', i);
+            std::wstring part = s.substr(i + 1, e == std::wstring::npos ? std::wstring::npos : e - i - 1);
+            for (auto& ch : part)
+                if (ch == L'^' || ch == L'#')
+                    ch = L'/';
+            out += part;
+            i = e == std::wstring::npos ? s.size() : e;
+            break;
+        }
+        default: {  // \f...; \H...; \C...; and the like end at ';'
+            std::size_t e = s.find(L';', i);
+            i = e == std::wstring::npos ? s.size() : e;
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+Status MText::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    location_ = m * location_;
+    direction_ = (m * direction_).normal();
+    textHeight_ *= m.scale();
+    width_ *= m.scale();
+    return Status::Success;
+}
+
+namespace {
+void writeLongText(DxfOut& out, const std::wstring& text)
+{
+    // Chunks of 250 characters in group 3, the rest in group 1.
+    std::size_t pos = 0;
+    while (text.size() - pos > 250) {
+        std::size_t n = 250;
+        out.text(3, std::wstring_view(text).substr(pos, n));
+        pos += n;
+    }
+    out.text(1, std::wstring_view(text).substr(pos));
+}
+std::wstring readLongText(const DxfRecord& r)
+{
+    std::wstring s;
+    for (const DxfTag* t = r.begin(); t < r.end(); ++t)
+        if (t->code == 3)
+            s += DxfRecord::decodeText(t->value);
+    return s + r.text(1);
+}
+} // namespace
+
+void MText::writeFields(DxfOut& out) const
+{
+    writeEntityHead(out);
+    out.text(100, "AcDbMText");
+    out.point(10, location_);
+    out.real(40, textHeight_);
+    out.real(41, width_);
+    if (definedHeight_ != 0.0)
+        out.real(46, definedHeight_);
+    out.integer(71, attachment_);
+    out.integer(72, flowDirection_);
+    writeLongText(out, contents_);
+    out.recordName(7, textStyle_);
+    if (!isZ(normal_))
+        out.point(210, normal_);
+    out.point(11, direction_);
+    out.integer(73, 1);
+    out.real(44, lineSpacingFactor_);
+}
+
+void MText::readFields(const DxfRecord& record)
+{
+    readEntityHead(record);
+    DxfRecord r = record.subclass("AcDbMText");
+    location_ = r.point(10);
+    textHeight_ = r.real(40, 2.5);
+    width_ = r.real(41, 0.0);
+    definedHeight_ = r.real(46, 0.0);
+    attachment_ = int(r.integer(71, 1));
+    flowDirection_ = int(r.integer(72, 1));
+    contents_ = readLongText(r);
+    textStyle_ = r.textStyleByName(7);
+    if (textStyle_.isNull() && record.database())
+        textStyle_ = record.database()->currentTextStyle();
+    normal_ = r.vector(210, Vector3d::zAxis());
+    if (r.has(11))
+        direction_ = r.vector(11, Vector3d::xAxis());
+    else {
+        double a = toRadians(r.real(50, 0.0));
+        direction_ = Vector3d(std::cos(a), std::sin(a), 0.0);
+    }
+    lineSpacingFactor_ = r.real(44, 1.0);
+}
+
+// ---------------------------------------------------------------- attributes
+
+namespace {
+void writeMultiline(DxfOut& out, const MultilineText& m)
+{
+    out.text(1000, "MTEXT");
+    out.text(1002, "{");
+    out.text(1000, m.contents);
+    out.point(1010, m.location);
+    out.real(1040, m.width);
+    out.real(1040, m.definedHeight);
+    out.integer(1070, m.attachment);
+    out.text(1002, "}");
+}
+MultilineText readMultiline(const DxfRecord& items)
+{
+    MultilineText m;
+    m.contents = items.text(1000);
+    m.location = items.point(1010);
+    const DxfTag* w = items.find(1040);
+    if (w) {
+        m.width = DxfRecord::toReal(w->value);
+        if (const DxfTag* h = items.find(1040, w + 1))
+            m.definedHeight = DxfRecord::toReal(h->value);
+    }
+    m.attachment = int(items.integer(1070, 1));
+    return m;
+}
+} // namespace
+
+Status AttributeDefinition::setAttributeFlags(int f)
+{
+    WRITE_OR_RETURN;
+    flags_ = f & 15;
+    return Status::Success;
+}
+Status AttributeDefinition::setMultilineText(const MultilineText& m)
+{
+    WRITE_OR_RETURN;
+    multiline_ = true;
+    mtext_ = m;
+    return Status::Success;
+}
+
+void AttributeDefinition::writeFields(DxfOut& out) const
+{
+    writeTextFields(out, true);
+    out.text(100, "AcDbAttributeDefinition");
+    out.text(3, prompt_);
+    out.text(2, tag_);
+    out.integer(70, flags_);
+    if (lockPosition_)
+        out.integer(280, 1);
+}
+void AttributeDefinition::readFields(const DxfRecord& record)
+{
+    readTextFields(record);
+    DxfRecord r = record.subclass("AcDbAttributeDefinition");
+    prompt_ = r.text(3);
+    tag_ = r.text(2);
+    flags_ = int(r.integer(70, 0));
+    lockPosition_ = r.integer(280, 0) != 0;
+}
+
+Status Attribute::setAttributeFlags(int f)
+{
+    WRITE_OR_RETURN;
+    flags_ = f & 15;
+    return Status::Success;
+}
+
+Status Attribute::setFromDefinition(const AttributeDefinition& d, const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    // Copy the text part, keep our own identity and ownership.
+    setTag(d.tag());
+    flags_ = d.attributeFlags();
+    lockPosition_ = d.lockPosition();
+    setPosition(d.position());
+    setAlignmentPoint(d.alignmentPoint());
+    setTextString(d.textString());
+    setTextStyle(d.textStyle());
+    setHeight(d.height());
+    setRotation(d.rotation());
+    setWidthFactor(d.widthFactor());
+    setOblique(d.oblique());
+    setHorizontalMode(d.horizontalMode());
+    setVerticalMode(d.verticalMode());
+    setNormal(d.normal());
+    setLayer(d.layer());
+    setColor(d.color());
+    setLinetype(d.linetype());
+    setLineWeight(d.lineWeight());
+    multiline_ = d.isMultiline();
+    mtext_ = d.multilineText();
+    if (multiline_)
+        mtext_.location = m * mtext_.location;
+    return transformBy(m);
+}
+
+Status Attribute::convertToMultiline(const MultilineText& m)
+{
+    WRITE_OR_RETURN;
+    multiline_ = true;
+    mtext_ = m;
+    if (mtext_.contents.empty())
+        mtext_.contents = textString();
+    if (m.contents.empty() && m.location == Point3d())
+        mtext_.location = anchorPoint();
+    return Status::Success;
+}
+Status Attribute::setMultilineText(const MultilineText& m)
+{
+    WRITE_OR_RETURN;
+    multiline_ = true;
+    mtext_ = m;
+    return Status::Success;
+}
+std::wstring Attribute::displayText() const
+{
+    return multiline_ ? mtext_.contents : textString();
+}
+
+void Attribute::writeFields(DxfOut& out) const
+{
+    writeTextFields(out, false);
+    out.text(100, "AcDbAttribute");
+    out.integer(280, 0);
+    out.text(2, tag_);
+    out.integer(70, flags_);
+    if (verticalMode() != TextVertMode::Base)
+        out.integer(74, int(verticalMode()));
+    if (lockPosition_)
+        out.integer(280, 1);
+}
+void Attribute::readFields(const DxfRecord& record)
+{
+    readTextFields(record);
+    DxfRecord r = record.subclass("AcDbAttribute");
+    tag_ = r.text(2);
+    flags_ = int(r.integer(70, 0));
+    const DxfTag* lock = r.find(280);
+    if (lock && lock == r.begin())
+        lock = r.find(280, lock + 1);
+    lockPosition_ = lock && DxfRecord::toInteger(lock->value) != 0;
+}
+
+// Multi-line forms travel in the stand-in's own xdata.
+void AttributeDefinition::writeCadSections(DxfOut& out) const
+{
+    if (multiline_)
+        writeMultiline(out, mtext_);
+}
+void AttributeDefinition::readCadSection(std::string_view key, const DxfRecord& items)
+{
+    if (key == "MTEXT") {
+        multiline_ = true;
+        mtext_ = readMultiline(items);
+    }
+}
+void Attribute::writeCadSections(DxfOut& out) const
+{
+    if (multiline_)
+        writeMultiline(out, mtext_);
+}
+void Attribute::readCadSection(std::string_view key, const DxfRecord& items)
+{
+    if (key == "MTEXT") {
+        multiline_ = true;
+        mtext_ = readMultiline(items);
+    }
+}
+
+// ---------------------------------------------------------------- block reference
+
+Status BlockReference::setScaleFactors(const Vector3d& s)
+{
+    if (s.x == 0.0 || s.z == 0.0)
+        return Status::InvalidInput;
+    WRITE_OR_RETURN;
+    scales_ = s;
+    if (scales_.y == 0.0)  // 0 stands for "as X"
+        scales_.y = scales_.x;
+    return Status::Success;
+}
+
+Matrix3d BlockReference::blockTransform() const
+{
+    Point3d base;
+    if (const Database* db = blockRecord_.database())
+        if (auto* b = dynamic_cast<const BlockTableRecord*>(db->peek(blockRecord_)))
+            base = b->origin();
+    return Matrix3d::blockTransform(base, position_, scales_, rotation_, normal_);
+}
+
+Status BlockReference::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    Point3d tip = position_ + Vector3d(std::cos(rotation_), std::sin(rotation_), 0.0);
+    position_ = m * position_;
+    tip = m * tip;
+    rotation_ = (tip - position_).toVector2d().angle();
+    double f = m.scale();
+    scales_ = scales_ * f;
+    if (Database* db = database()) {
+        for (ObjectId a : attributes_) {
+            Attribute* attr = nullptr;
+            if (db->open(a, OpenMode::Write, attr) == Status::Success) {
+                attr->transformBy(m);
+                attr->close();
+            }
+        }
+    }
+    return Status::Success;
+}
+
+std::vector<ObjectId> BlockReference::attributes(bool includeErased) const
+{
+    std::vector<ObjectId> out;
+    for (ObjectId id : attributes_)
+        if (id.isValid() && (includeErased || !id.isErased()))
+            out.push_back(id);
+    return out;
+}
+
+Status BlockReference::appendAttribute(std::unique_ptr<Attribute> attribute, ObjectId* id)
+{
+    if (!attribute)
+        return Status::InvalidInput;
+    Database* db = database();
+    if (!db)
+        return Status::NotInDatabase;
+    if (Status s = beginWrite(); s != Status::Success)
+        return s;
+    if (attribute->layer().isNull())
+        attribute->setLayer(layer());
+    if (attribute->linetype().isNull())
+        attribute->setLinetype(db->byLayerLinetype());
+    if (attribute->textStyle().isNull())
+        attribute->setTextStyle(db->currentTextStyle());
+    ObjectId newId;
+    if (Status s = db->addObject(std::move(attribute), Object::id(), &newId); s != Status::Success)
+        return s;
+    attributes_.push_back(newId);
+    if (seqendHandle_ == 0)
+        seqendHandle_ = db->newHandle();
+    if (id)
+        *id = newId;
+    return Status::Success;
+}
+
+ObjectId BlockReference::attributeByTag(std::wstring_view tag) const
+{
+    const Database* db = database();
+    for (ObjectId a : attributes_) {
+        auto* attr = db ? dynamic_cast<const Attribute*>(db->peek(a)) : nullptr;
+        if (attr && !attr->isErased() && sameSymbolName(attr->tag(), tag))
+            return a;
+    }
+    return ObjectId();
+}
+
+bool BlockReference::isDynamic() const
+{
+    const Database* db = blockRecord_.database();
+    auto* b = db ? dynamic_cast<const BlockTableRecord*>(db->peek(blockRecord_)) : nullptr;
+    return b && b->isDynamic();
+}
+
+std::vector<DynamicPropertyValue> BlockReference::dynamicProperties() const
+{
+    std::vector<DynamicPropertyValue> out;
+    const Database* db = blockRecord_.database();
+    auto* b = db ? dynamic_cast<const BlockTableRecord*>(db->peek(blockRecord_)) : nullptr;
+    if (!b)
+        return out;
+    for (const auto& def : b->dynamicProperties()) {
+        DynamicPropertyValue v{def.name, def.defaultValue};
+        for (const auto& held : dynamicValues_)
+            if (held.name == def.name)
+                v.value = held.value;
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+Status BlockReference::setDynamicProperty(std::wstring_view name, const DynamicValue& value)
+{
+    const Database* db = blockRecord_.database();
+    auto* b = db ? dynamic_cast<const BlockTableRecord*>(db->peek(blockRecord_)) : nullptr;
+    const DynamicPropertyDefinition* def = b ? b->dynamicProperty(name) : nullptr;
+    if (!def)
+        return Status::KeyNotFound;
+    if (value.index() != def->defaultValue.index())
+        return Status::WrongObjectType;
+    if (!def->allowedValues.empty() &&
+        std::find(def->allowedValues.begin(), def->allowedValues.end(), value) == def->allowedValues.end())
+        return Status::InvalidInput;
+    WRITE_OR_RETURN;
+    for (auto& held : dynamicValues_)
+        if (held.name == name) {
+            held.value = value;
+            return Status::Success;
+        }
+    dynamicValues_.push_back({std::wstring(name), value});
+    return Status::Success;
+}
+
+void BlockReference::writeFields(DxfOut& out) const
+{
+    writeEntityHead(out);
+    out.text(100, "AcDbBlockReference");
+    bool withAttributes = false;
+    for (ObjectId a : attributes_)
+        withAttributes |= a.isValid() && !a.isErased();
+    if (withAttributes)
+        out.integer(66, 1);
+    out.recordName(2, blockRecord_);
+    out.point(10, position_);
+    if (scales_.x != 1.0)
+        out.real(41, scales_.x);
+    if (scales_.y != 1.0)
+        out.real(42, scales_.y);
+    if (scales_.z != 1.0)
+        out.real(43, scales_.z);
+    if (rotation_ != 0.0)
+        out.real(50, toDegrees(rotation_));
+    if (!isZ(normal_))
+        out.point(210, normal_);
+}
+
+void BlockReference::readFields(const DxfRecord& record)
+{
+    readEntityHead(record);
+    DxfRecord r = record.subclass("AcDbBlockReference");
+    blockRecord_ = r.blockByName(2);
+    position_ = r.point(10);
+    scales_ = Vector3d(r.real(41, 1.0), r.real(42, 1.0), r.real(43, 1.0));
+    rotation_ = toRadians(r.real(50, 0.0));
+    normal_ = r.vector(210, Vector3d::zAxis());
+}
+
+void BlockReference::writeCadSections(DxfOut& out) const
+{
+    if (dynamicValues_.empty())
+        return;
+    out.text(1000, "DYNVAL");
+    out.text(1002, "{");
+    for (const auto& v : dynamicValues_) {
+        out.text(1000, v.name);
+        writeDynamicValue(out, v.value);
+    }
+    out.text(1002, "}");
+}
+
+void BlockReference::readCadSection(std::string_view key, const DxfRecord& items)
+{
+    if (key != "DYNVAL")
+        return;
+    dynamicValues_.clear();
+    for (const DxfTag* t = items.begin(); t + 1 < items.end(); t += 2)
+        dynamicValues_.push_back({DxfRecord::decodeText(t[0].value), readDynamicValue(t[1])});
+}
+
+// ---------------------------------------------------------------- dimension
+
+double Dimension::measurement() const
+{
+    Vector3d dir(std::cos(rotation_), std::sin(rotation_), 0.0);
+    return std::fabs((xLine2Point_ - xLine1Point_).dot(dir));
+}
+
+Status Dimension::generateLayout()
+{
+    Database* db = database();
+    if (!db)
+        return Status::NotInDatabase;
+    WRITE_OR_RETURN;
+    BlockTableRecord* block = nullptr;
+    if (geometryBlock_.isValid() && !geometryBlock_.isErased()) {
+        if (Status s = db->open(geometryBlock_, OpenMode::Write, block); s != Status::Success)
+            return s;
+        for (ObjectId e : block->entities()) {
+            Object* o = nullptr;
+            if (db->open(e, OpenMode::Write, o) == Status::Success) {
+                o->erase();
+                o->close();
+            }
+        }
+    } else {
+        SymbolTable* t = nullptr;
+        if (Status s = db->open(db->blockTable(), OpenMode::Write, t); s != Status::Success)
+            return s;
+        int n = 1;
+        while (t->has(L"*D" + std::to_wstring(n)))
+            ++n;
+        auto rec = std::make_unique<BlockTableRecord>(L"*D" + std::to_wstring(n));
+        rec->setAnonymous(true);
+        block = rec.get();
+        Status s = t->add(std::move(rec), &geometryBlock_);
+        t->close();
+        if (s != Status::Success)
+            return s;
+    }
+    // Extension lines, the dimension line through dimLinePoint, and the measured text.
+    Vector3d dir(std::cos(rotation_), std::sin(rotation_), 0.0);
+    auto onDimLine = [&](const Point3d& p) { return dimLinePoint_ - dir * (dimLinePoint_ - p).dot(dir); };
+    Point3d a = onDimLine(xLine1Point_), b = onDimLine(xLine2Point_);
+    auto add = [&](std::unique_ptr<Entity> e) {
+        e->setLayer(db->layerZero());
+        e->setColor(Color::byBlock());
+        Entity* raw = e.get();
+        block->appendEntity(std::move(e));
+        raw->close();
+    };
+    add(std::make_unique<Line>(xLine1Point_, a));
+    add(std::make_unique<Line>(xLine2Point_, b));
+    add(std::make_unique<Line>(a, b));
+    std::wstring label = dimensionText_;
+    if (label.empty() || label == L"<>") {
+        wchar_t buf[64];
+        std::swprintf(buf, 64, L"%.2f", measurement());
+        label = buf;
+    }
+    auto text = std::make_unique<Text>(textPosition_, label, 2.5);
+    text->setTextStyle(textStyleOverride_.isNull() ? db->currentTextStyle() : textStyleOverride_);
+    add(std::move(text));
+    block->close();
+    return Status::Success;
+}
+
+Status Dimension::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    xLine1Point_ = m * xLine1Point_;
+    xLine2Point_ = m * xLine2Point_;
+    dimLinePoint_ = m * dimLinePoint_;
+    textPosition_ = m * textPosition_;
+    return Status::Success;
+}
+
+void Dimension::writeFields(DxfOut& out) const
+{
+    writeEntityHead(out);
+    out.text(100, "AcDbDimension");
+    if (geometryBlock_.isValid() && !geometryBlock_.isErased())
+        out.recordName(2, geometryBlock_);
+    out.point(10, dimLinePoint_);
+    out.point(11, textPosition_);
+    out.integer(70, 0 | 32);
+    out.text(1, dimensionText_);
+    out.recordName(3, dimensionStyle_);
+    out.text(100, "AcDbAlignedDimension");
+    out.point(13, xLine1Point_);
+    out.point(14, xLine2Point_);
+    out.real(50, toDegrees(rotation_));
+    out.text(100, "AcDbRotatedDimension");
+}
+
+void Dimension::readFields(const DxfRecord& record)
+{
+    readEntityHead(record);
+    DxfRecord r = record.subclass("AcDbDimension");
+    geometryBlock_ = r.blockByName(2);
+    dimLinePoint_ = r.point(10);
+    textPosition_ = r.point(11);
+    dimensionText_ = r.text(1);
+    dimensionStyle_ = r.dimStyleByName(3);
+    if (dimensionStyle_.isNull() && record.database())
+        dimensionStyle_ = record.database()->currentDimStyle();
+    DxfRecord a = record.subclass("AcDbAlignedDimension");
+    xLine1Point_ = a.point(13);
+    xLine2Point_ = a.point(14);
+    rotation_ = toRadians(a.real(50, 0.0));
+}
+
+// The text-style override is a dimension-variable override in the host's own xdata.
+void Dimension::writeExtraXdata(DxfOut& out) const
+{
+    if (!textStyleOverride_.isValid() || textStyleOverride_.isErased())
+        return;
+    out.text(1001, "ACAD");
+    out.text(1000, "DSTYLE");
+    out.text(1002, "{");
+    out.integer(1070, 340);
+    out.reference(1005, textStyleOverride_);
+    out.text(1002, "}");
+}
+
+bool Dimension::readExtraXdata(std::wstring_view app, const DxfRecord& items)
+{
+    if (app != L"ACAD" || items.text(1000) != L"DSTYLE")
+        return false;
+    for (const DxfTag* t = items.begin(); t + 1 < items.end(); ++t)
+        if (t->code == 1070 && DxfRecord::toInteger(t->value) == 340 && t[1].code == 1005)
+            textStyleOverride_ = items.resolve(DxfRecord::toHandle(t[1].value));
+    return true;
+}
+
+} // namespace cad

@@ -1,0 +1,217 @@
+#include "cad/Database.h"
+#include "cad/DxfIo.h"
+#include "cad/Object.h"
+#include "cad/SymbolTables.h"
+
+#include <algorithm>
+
+namespace cad {
+
+// ---------------------------------------------------------------- values
+
+bool isValidLineWeight(int v)
+{
+    static const int kWeights[] = {-3, -2, -1, 0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70,
+                                   80, 90, 100, 106, 120, 140, 158, 200, 211};
+    return std::find(std::begin(kWeights), std::end(kWeights), v) != std::end(kWeights);
+}
+
+Item::Kind Item::kindOf(int c)
+{
+    if (c >= 1000) {
+        if (c == 1005)
+            return Kind::Reference;
+        if (c < 1010)
+            return Kind::Text;
+        if (c < 1040)
+            return Kind::Point;
+        if (c < 1060)
+            return Kind::Real;
+        return Kind::Integer;
+    }
+    if (c < 10 || c == 100 || c == 102 || (c >= 300 && c < 320) || (c >= 410 && c < 420) || (c >= 430 && c < 440) ||
+        (c >= 470 && c < 480) || c == 999)
+        return Kind::Text;
+    if (c == 105 || (c >= 320 && c < 370) || (c >= 390 && c < 400) || (c >= 480 && c < 482))
+        return Kind::Reference;
+    if ((c >= 10 && c < 40) || (c >= 110 && c < 140) || (c >= 210 && c < 240))
+        return Kind::Point;
+    if ((c >= 40 && c < 60) || (c >= 140 && c < 150) || (c >= 460 && c < 470))
+        return Kind::Real;
+    if (c >= 290 && c < 300)
+        return Kind::Boolean;
+    return Kind::Integer;
+}
+
+std::wstring Item::asText() const
+{
+    auto* v = std::get_if<std::wstring>(&value);
+    return v ? *v : std::wstring();
+}
+Point3d Item::asPoint() const
+{
+    auto* v = std::get_if<Point3d>(&value);
+    return v ? *v : Point3d();
+}
+double Item::asReal() const
+{
+    if (auto* v = std::get_if<double>(&value))
+        return *v;
+    if (auto* i = std::get_if<std::int64_t>(&value))
+        return double(*i);
+    return 0.0;
+}
+std::int64_t Item::asInteger() const
+{
+    if (auto* v = std::get_if<std::int64_t>(&value))
+        return *v;
+    return 0;
+}
+ObjectId Item::asReference() const
+{
+    auto* v = std::get_if<ObjectId>(&value);
+    return v ? *v : ObjectId();
+}
+
+void writeItems(DxfOut& out, const ItemList& items)
+{
+    for (const Item& it : items) {
+        switch (Item::kindOf(it.code)) {
+        case Item::Kind::Text: out.text(it.code, it.asText()); break;
+        case Item::Kind::Point: out.point(it.code, it.asPoint()); break;
+        case Item::Kind::Real: out.real(it.code, it.asReal()); break;
+        case Item::Kind::Integer:
+        case Item::Kind::Boolean: out.integer(it.code, it.asInteger()); break;
+        case Item::Kind::Reference: out.reference(it.code, it.asReference()); break;
+        }
+    }
+}
+
+ItemList readItems(const DxfRecord& r)
+{
+    ItemList items;
+    for (const DxfTag* t = r.begin(); t < r.end(); ++t) {
+        switch (Item::kindOf(t->code)) {
+        case Item::Kind::Text: items.push_back(Item::text(t->code, DxfRecord::decodeText(t->value))); break;
+        case Item::Kind::Point: {
+            Point3d p = DxfRecord::pointAt(t, r.end());
+            int base = t->code;
+            if (t + 1 < r.end() && t[1].code == base + 10)
+                ++t;
+            if (t + 1 < r.end() && t[1].code == base + 20)
+                ++t;
+            items.push_back(Item::point(base, p));
+            break;
+        }
+        case Item::Kind::Real: items.push_back(Item::real(t->code, DxfRecord::toReal(t->value))); break;
+        case Item::Kind::Integer:
+        case Item::Kind::Boolean: items.push_back(Item::integer(t->code, DxfRecord::toInteger(t->value))); break;
+        case Item::Kind::Reference: {
+            Handle h = DxfRecord::toHandle(t->value);
+            items.push_back(Item::reference(t->code, h ? r.resolve(h) : ObjectId()));
+            break;
+        }
+        }
+    }
+    return items;
+}
+
+// ---------------------------------------------------------------- object records
+
+void Object::writeDxf(DxfOut& out) const
+{
+    out.text(0, dxfName());
+    if (auto* table = dynamic_cast<const SymbolTable*>(this))
+        out.text(2, table->tableName());
+    out.handle(dynamic_cast<const DimStyleRecord*>(this) ? 105 : 5, handle());
+    out.reference(330, owner_);
+    writeFields(out);
+    for (const auto& b : xdata_) {
+        out.text(1001, b.application);
+        writeItems(out, b.items);
+    }
+    writeExtraXdata(out);
+    if (annotative_) {
+        out.text(1001, "AcadAnnotative");
+        out.text(1000, "AnnotativeData");
+        out.text(1002, "{");
+        out.integer(1070, 1);
+        out.integer(1070, 1);
+        out.text(1002, "}");
+    }
+    DxfOut sections(out.database());
+    writeCadSections(sections);
+    if (!scales_.empty()) {
+        sections.text(1000, "SCALES");
+        sections.text(1002, "{");
+        for (ObjectId s : scales_)
+            sections.reference(1005, s);
+        sections.text(1002, "}");
+    }
+    if (!sections.buffer().empty()) {
+        out.text(1001, "VX_CAD");
+        out.buffer() += sections.buffer();
+    }
+}
+
+void Object::readDxf(const DxfRecord& record)
+{
+    const DxfTag* t = record.begin();
+    const DxfTag* end = record.end();
+    const DxfTag* xdataStart = record.find(1001);
+    if (!xdataStart)
+        xdataStart = end;
+    // Head: handle, application groups and owner before the first subclass marker.
+    const DxfTag* body = t;
+    for (; body < xdataStart && body->code != 100; ++body) {
+        if (body->code == 102 && body->value.size() > 1 && body->value[0] == '{') {
+            while (body + 1 < xdataStart && !(body[1].code == 102 && body[1].value == "}"))
+                ++body;
+            ++body;
+        } else if (body->code == 330 && owner_.isNull() && record.database()) {
+            owner_ = record.resolve(DxfRecord::toHandle(body->value));
+        } else if (body->code != 5 && body->code != 105 && body->code != 330 && body->code != 360) {
+            break;  // records without subclass markers start their fields here
+        }
+    }
+    readFields(DxfRecord(record.database(), body, xdataStart, record.handleMap()));
+
+    for (const DxfTag* x = xdataStart; x < end;) {
+        const DxfTag* next = x + 1;
+        while (next < end && next->code != 1001)
+            ++next;
+        std::wstring app = DxfRecord::decodeText(x->value);
+        DxfRecord items(record.database(), x + 1, next, record.handleMap());
+        if (app == L"AcadAnnotative") {
+            annotative_ = items.integer(1070, 0) != 0;
+        } else if (app == L"VX_CAD") {
+            for (const DxfTag* k = items.begin(); k < items.end(); ++k) {
+                if (k->code != 1000 || k + 1 >= items.end() || k[1].code != 1002)
+                    continue;
+                const DxfTag* open = k + 1;
+                const DxfTag* close = open + 1;
+                int depth = 1;
+                for (; close < items.end(); ++close) {
+                    if (close->code == 1002)
+                        depth += close->value == "{" ? 1 : -1;
+                    if (depth == 0)
+                        break;
+                }
+                DxfRecord section(record.database(), open + 1, close, record.handleMap());
+                if (k->value == "SCALES") {
+                    for (const DxfTag* s = section.begin(); s < section.end(); ++s)
+                        if (s->code == 1005)
+                            scales_.push_back(record.resolve(DxfRecord::toHandle(s->value)));
+                } else {
+                    readCadSection(k->value, section);
+                }
+                k = close;
+            }
+        } else if (!readExtraXdata(app, items)) {
+            xdata_.push_back({app, readItems(items)});
+        }
+        x = next;
+    }
+}
+
+} // namespace cad
