@@ -1,6 +1,7 @@
 #include "_Spolecny/Dialogs/FileDialogs.h"
 
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxRegistry.h"
 
 #include <filesystem>
 
@@ -24,13 +25,6 @@ const DruhSouboru g_Druhy[] = {
     {L"Datový soubor programu Ordevo", L"*.cut", L" cut", nullptr, 0},
 };
 
-std::wstring bezCesty(const wchar_t*, int)
-{
-    VYX_THROW("Nelze načíst Install/Data Path z registru Windows (z HKLM ani z HKCU), chyba instalace programu");
-}
-
-CteniCesty g_cteni = bezCesty;
-
 bool jeSlozka(const std::wstring& s)
 {
     std::error_code ec;
@@ -39,15 +33,13 @@ bool jeSlozka(const std::wstring& s)
 
 } // namespace
 
-void NastavCteniCesty(CteniCesty cteni) { g_cteni = cteni ? cteni : bezCesty; }
-
 bool SetupFileDialog(int druh, ui::FileRequest& dialog, const std::wstring& titulek)
 {
     if (druh < 1 || druh > 7)
         return false;
     const DruhSouboru& d = g_Druhy[druh - 1];
     if (d.klic) {
-        const std::wstring slozka = g_cteni(d.klic, d.index);
+        const std::wstring slozka = DejCestuZRegistru(d.klic, d.index);
         if (jeSlozka(slozka))
             dialog.folder = std::filesystem::path(slozka);
     }

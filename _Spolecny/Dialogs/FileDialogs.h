@@ -10,15 +10,10 @@
 // 6 "*.csv", 7 the other profile program's "*.cut".
 //
 // Prepares a request: title + the kind's suffix, one file type, the default extension
-// and, for kinds 3 and 4, the start folder from the registry. False for an unknown kind.
+// and, for kinds 3 and 4, the start folder from the registry (DejCestuZRegistru, which
+// throws CVyxException when the path is missing). False for an unknown kind.
 bool SetupFileDialog(int druh, ui::FileRequest& dialog, const std::wstring& titulek);
 
 // Asks for a file to open; true with the path when the user chose one. On cancel the
 // out value is left as it was. A start folder given here wins over the kind's folder.
 bool BrowseFileToOpen(std::wstring& cesta, int druh, const wchar_t* pocatecniSlozka = nullptr);
-
-// Where kinds 3 and 4 start: the install or data path read from the registry (key below
-// HKLM or HKCU, value index 2 DataPath, 4 CommonDataPath); replaceable until the
-// registry helper is linked here.
-using CteniCesty = std::wstring (*)(const wchar_t* klic, int index);
-void NastavCteniCesty(CteniCesty cteni);

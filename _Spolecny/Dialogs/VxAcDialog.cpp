@@ -1,6 +1,7 @@
 #include "_Spolecny/Dialogs/VxAcDialog.h"
 
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/VyxIkony.h"
 #include "ui/Prompter.h"
 #include "ui/Resources.h"
 
@@ -42,6 +43,7 @@ CVxAcDialog::CVxAcDialog(unsigned idSablony, QWidget* rodic, const std::wstring&
     m_FontTucny = m_FontNormalni;
     m_FontTucny.weight = 700;
     m_FontTucny.pixelHeight = static_cast<int>(m_FontNormalni.pixelHeight * 0.76);
+    ZaregistrujIkony();
     if (idIkony != 0)
         m_Ikona = ui::icon(idIkony);
 }

@@ -1,21 +1,29 @@
 // The file prompts of the seven kinds.
 #include "QtTestApp.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/Dialogs/FileDialogs.h"
 #include "support/TempDir.h"
 
 namespace {
 
-std::filesystem::path g_dataFolder;
-
+// A private registry with the install paths pointing into a temporary folder.
 class FileDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_dataFolder = dir.path();
-        NastavCteniCesty([](const wchar_t*, int) { return g_dataFolder.wstring() + L"/"; });
+        os::Registry::useFolder(registry.path());
+        os::Registry::setMachineWritable(true);
+        const auto folder = os::RegValue::string(dir.path().wstring());
+        os::Registry::setValue(os::Hive::LocalMachine, REG_KLIC_PILVERANDO, L"CommonDataPath", folder);
+        os::Registry::setValue(os::Hive::CurrentUser, REG_KLIC_VYXCUT, L"DataPath", folder);
     }
-    void TearDown() override { NastavCteniCesty(nullptr); }
+    void TearDown() override
+    {
+        os::Registry::clearTestHooks();
+        os::Registry::useFolder(std::nullopt);
+    }
+    vxtest::TempDir registry;
     vxtest::TempDir dir;
     ui::ScriptedPrompter prompter;
 };
@@ -90,6 +98,8 @@ TEST_F(FileDialogs, SaveAsUsesTheSetupOnASaveRequest)
 
 TEST(FileDialogsRegistry, AMissingInstallPathRaisesTheInstallationError)
 {
+    vxtest::TempDir empty;
+    os::Registry::useFolder(empty.path());
     ui::ScriptedPrompter prompter;
     std::wstring path;
     try {
@@ -101,6 +111,7 @@ TEST(FileDialogsRegistry, AMissingInstallPathRaisesTheInstallationError)
                   0u);
     }
     EXPECT_TRUE(prompter.fileRequests().empty());
+    os::Registry::useFolder(std::nullopt);
 }
 
 } // namespace
