@@ -89,6 +89,8 @@ std::unique_ptr<Object> makeObject(std::string_view name)
 
 class DxfReader {
 public:
+    static Status insertAsBlock(Database& target, const std::wstring& blockName, const Database& source, ObjectId* blockId);
+
     DxfReader(Database& db, const std::vector<DxfTag>& tags) : db_(db), tags_(tags) {}
 
     Status run(std::string* error)
@@ -433,6 +435,177 @@ private:
     std::size_t headerBegin_ = 0, headerEnd_ = 0;
     ObjectId modelSpace_, paperSpace_;
 };
+
+namespace {
+
+// A record of one database read into another through the file form, with handles
+// translated by the map.
+template <class Make>
+auto copyThroughFile(const Database& source, const Object& object, Database& target, const HandleMap& map, Make make)
+{
+    DxfOut out(&source);
+    object.writeDxf(out);
+    std::vector<DxfTag> tags;
+    splitDxfTags(out.buffer(), tags, nullptr);
+    DxfRecord r(&target, tags.data() + 1, tags.data() + tags.size(), &map);
+    auto copy = make(tags[0].value, r);
+    if (copy)
+        copy->readDxf(r);
+    return copy;
+}
+
+} // namespace
+
+Status DxfReader::insertAsBlock(Database& target, const std::wstring& blockName, const Database& source, ObjectId* blockId)
+{
+    auto* blocks = dynamic_cast<const SymbolTable*>(target.peek(target.blockTable()));
+    if (!blocks)
+        return Status::NotInDatabase;
+    if (!isValidSymbolName(blockName) || blockName.empty())
+        return Status::InvalidSymbolName;
+    if (blocks->has(blockName))
+        return Status::DuplicateRecordName;
+    HandleMap map;
+    auto table = [&](const Database& db, ObjectId id) { return const_cast<SymbolTable*>(dynamic_cast<const SymbolTable*>(db.peek(id))); };
+
+    // Records the block's content needs: matched by name, copied when missing.
+    for (auto [sourceTable, targetTable] :
+         {std::pair{source.regAppTable(), target.regAppTable()}, std::pair{source.textStyleTable(), target.textStyleTable()},
+          std::pair{source.linetypeTable(), target.linetypeTable()}, std::pair{source.layerTable(), target.layerTable()},
+          std::pair{source.dimStyleTable(), target.dimStyleTable()}}) {
+        SymbolTable* from = table(source, sourceTable);
+        SymbolTable* to = table(target, targetTable);
+        for (ObjectId id : from->records()) {
+            auto* rec = static_cast<const SymbolTableRecord*>(source.peek(id));
+            ObjectId existing = rec->name().empty() ? ObjectId() : to->find(rec->name());
+            if (!existing.isNull()) {
+                map[id.handle()] = existing;
+                continue;
+            }
+            auto copy = copyThroughFile(source, *rec, target, map, [](std::string_view n, const DxfRecord&) { return makeRecord(n); });
+            if (!copy)
+                continue;
+            ObjectId newId;
+            if (target.addObject(std::move(copy), to->id(), &newId) != Status::Success)
+                continue;
+            to->records_.push_back(newId);
+            const_cast<Object*>(target.peek(newId))->close();
+            map[id.handle()] = newId;
+        }
+    }
+
+    // Blocks: the source's model space becomes the new block; its other blocks come along
+    // when the target lacks them (anonymous ones under fresh names).
+    SymbolTable* toBlocks = table(target, target.blockTable());
+    std::vector<std::pair<const BlockTableRecord*, BlockTableRecord*>> pairs;
+    auto newBlock = [&](const std::wstring& name, const BlockTableRecord* from) -> BlockTableRecord* {
+        auto rec = std::make_unique<BlockTableRecord>(name);
+        BlockTableRecord* raw = rec.get();
+        ObjectId id;
+        if (target.addObject(std::move(rec), toBlocks->id(), &id) != Status::Success)
+            return nullptr;
+        raw->close();
+        raw->beginHandle_ = target.newHandle();
+        raw->endHandle_ = target.newHandle();
+        toBlocks->records_.push_back(id);
+        map[from->handle()] = id;
+        pairs.emplace_back(from, raw);
+        return raw;
+    };
+    auto* sourceModel = static_cast<const BlockTableRecord*>(source.peek(source.modelSpace()));
+    BlockTableRecord* created = newBlock(blockName, sourceModel);
+    if (!created)
+        return Status::InvalidInput;
+    created->dynamicProperties_ = sourceModel->dynamicProperties_;
+    created->annotative_ = sourceModel->annotative_;
+    for (ObjectId id : table(source, source.blockTable())->records()) {
+        auto* b = static_cast<const BlockTableRecord*>(source.peek(id));
+        if (b->isModelSpace() || b->isPaperSpace())
+            continue;
+        ObjectId existing = b->isAnonymous() ? ObjectId() : toBlocks->find(b->name());
+        if (!existing.isNull()) {
+            map[id.handle()] = existing;
+            continue;
+        }
+        std::wstring name = b->name();
+        if (b->isAnonymous()) {
+            std::wstring prefix = name.substr(0, 2);
+            int n = 1;
+            while (toBlocks->has(prefix + std::to_wstring(n)))
+                ++n;
+            name = prefix + std::to_wstring(n);
+        }
+        if (BlockTableRecord* nb = newBlock(name, b)) {
+            nb->origin_ = b->origin_;
+            nb->blockFlags_ = b->blockFlags_;
+            nb->description_ = b->description_;
+            nb->dynamicProperties_ = b->dynamicProperties_;
+            nb->annotative_ = b->annotative_;
+        }
+    }
+    auto mapped = [&](ObjectId id) {
+        auto it = map.find(id.handle());
+        return it != map.end() ? it->second : ObjectId();
+    };
+    auto makeEntityFor = [](std::string_view n, const DxfRecord& r) { return makeEntity(n, r); };
+    for (auto [from, to] : pairs) {
+        for (ObjectId eid : from->entities()) {
+            auto* e = static_cast<const Entity*>(source.peek(eid));
+            auto copy = copyThroughFile(source, *e, target, map, makeEntityFor);
+            if (!copy)
+                continue;
+            Entity* raw = copy.get();
+            if (auto* ref = dynamic_cast<BlockReference*>(raw))
+                ref->blockRecord_ = mapped(static_cast<const BlockReference*>(e)->blockRecord_);
+            if (auto* dim = dynamic_cast<Dimension*>(raw))
+                dim->geometryBlock_ = mapped(static_cast<const Dimension*>(e)->geometryBlock_);
+            if (auto* t = dynamic_cast<Table*>(raw))
+                t->block_ = mapped(static_cast<const Table*>(e)->block_);
+            if (auto* p = dynamic_cast<VertexPolyline*>(raw)) {
+                auto* sp = static_cast<const VertexPolyline*>(e);
+                p->vertices_ = sp->vertices_;
+                p->faces_ = sp->faces_;
+            }
+            ObjectId newId;
+            if (target.addObject(std::move(copy), to->id(), &newId) != Status::Success)
+                continue;
+            to->entities_.push_back(newId);
+            raw->close();
+            if (auto* ref = dynamic_cast<BlockReference*>(raw)) {
+                for (ObjectId aid : static_cast<const BlockReference*>(e)->attributes()) {
+                    auto attr = copyThroughFile(source, *source.peek(aid), target, map, makeEntityFor);
+                    if (!attr)
+                        continue;
+                    Entity* rawAttr = attr.get();
+                    ObjectId newAttr;
+                    if (target.addObject(std::move(attr), newId, &newAttr) == Status::Success) {
+                        ref->attributes_.push_back(newAttr);
+                        rawAttr->close();
+                    }
+                }
+                if (!ref->attributes_.empty())
+                    ref->seqendHandle_ = target.newHandle();
+            }
+        }
+    }
+    if (blockId)
+        *blockId = created->id();
+    return Status::Success;
+}
+
+Status insertAsBlock(Database& target, const std::wstring& blockName, const Database& source, ObjectId* blockId)
+{
+    return DxfReader::insertAsBlock(target, blockName, source, blockId);
+}
+
+Status insertBlockFromFile(Database& target, const std::wstring& blockName, const std::filesystem::path& file,
+                           ObjectId* blockId)
+{
+    std::unique_ptr<Database> side;
+    if (Status s = readDrawing(file, side); s != Status::Success)
+        return s;
+    return insertAsBlock(target, blockName, *side, blockId);
+}
 
 Status readDrawingFromString(const std::string& text, std::unique_ptr<Database>& db, std::string* error)
 {

@@ -488,6 +488,9 @@ public:
     // dimension is added to a block record).
     Status generateLayout();
     Status transformBy(const Matrix3d& m) override;
+
+private:
+    friend class DxfReader;
 };
 
 class Table : public Entity {

@@ -98,6 +98,7 @@ protected:
 
 private:
     friend class Database;
+    friend class DxfReader;
     struct XdataBlock {
         std::wstring application;
         ItemList items;

@@ -1,5 +1,7 @@
 #include "cad/Status.h"
 
+#include <ostream>
+
 namespace cad {
 
 const char* statusText(Status status)
@@ -35,6 +37,11 @@ const char* statusText(Status status)
     case Status::OutOfRange: return "Out of range";
     }
     return "Unknown status";
+}
+
+std::ostream& operator<<(std::ostream& out, Status status)
+{
+    return out << statusText(status);
 }
 
 } // namespace cad

@@ -2,6 +2,7 @@
 // statuses up (Success is 0, so a sum of 0 means every step succeeded).
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 namespace cad {
@@ -39,6 +40,9 @@ enum class Status : int {
 
 // English text naming the status, for messages ("%s" in the callers' texts).
 const char* statusText(Status status);
+
+// The text, for test output and logs.
+std::ostream& operator<<(std::ostream& out, Status status);
 
 // Adding statuses yields their sum; 0 means all were Success.
 constexpr int operator+(Status a, Status b) { return static_cast<int>(a) + static_cast<int>(b); }
