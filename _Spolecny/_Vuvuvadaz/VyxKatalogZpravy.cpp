@@ -1,8 +1,10 @@
 #include "_Spolecny/_Vuvuvadaz/VyxKatalogZpravy.h"
 
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+
 #include "os/Text.h"
 
-#include <cstdio>
+#include "ui/Prompter.h"
 
 namespace {
 
@@ -16,15 +18,6 @@ OdpovedniKatalogu& odpovedni()
 {
     static OdpovedniKatalogu f;
     return f;
-}
-
-// The default button of a mask: the first one, in the order of the button bits.
-uint32_t vychoziOdpoved(uint32_t maska)
-{
-    for (uint32_t bit = TL_OK; bit <= TL_NE_VSEM; bit <<= 1)
-        if (maska & bit)
-            return bit == TL_ANO_VSEM ? (ODP_VSEM | TL_ANO) : bit == TL_NE_VSEM ? (ODP_VSEM | TL_NE) : bit;
-    return 0;
 }
 
 } // namespace
@@ -44,9 +37,6 @@ void NastavOdpovedniKatalogu(OdpovedniKatalogu f)
     odpovedni() = std::move(f);
 }
 
-// PROVISIONAL: the task dialog with selectable buttons of the common dialogs does not
-// exist yet; until it does, a question is answered with its default button and error
-// boxes go to stderr. Replace the two bodies below by calls of ZpravaTaskDialog.
 uint32_t ZobrazZpravuKatalogu(const ZpravaKatalogu& zprava)
 {
     ZpravaKatalogu z = zprava;
@@ -54,9 +44,9 @@ uint32_t ZobrazZpravuKatalogu(const ZpravaKatalogu& zprava)
         z.titulek = titulek();
     if (odpovedni())
         return odpovedni()(z);
-    std::fprintf(stderr, "%s: %s %s\n", os::toUtf8(z.titulek).c_str(), os::toUtf8(z.instrukce).c_str(),
-                 os::toUtf8(z.text).c_str());
-    return vychoziOdpoved(z.tlacitka);
+    return ZpravaTaskDialog(nullptr, z.instrukce.c_str(), z.text.c_str(), z.tlacitka, z.nezobrazovat,
+                            static_cast<uint16_t>(z.ikona), z.rozsireni.empty() ? nullptr : z.rozsireni.c_str(),
+                            z.titulek.c_str(), z.nezobrazovat ? L"Již více nezobrazovat" : nullptr, 0);
 }
 
 void ZobrazHlaseniKatalogu(const std::wstring& text, const std::wstring& t, int32_t ikona)
@@ -70,7 +60,11 @@ void ZobrazHlaseniKatalogu(const std::wstring& text, const std::wstring& t, int3
         odpovedni()(z);
         return;
     }
-    std::fprintf(stderr, "%s: %s\n", os::toUtf8(z.titulek).c_str(), os::toUtf8(text).c_str());
+    const ui::Icon ikonaUi = ikona == KAT_IKONA_CHYBA      ? ui::Icon::Error
+                             : ikona == KAT_IKONA_VAROVANI ? ui::Icon::Warning
+                             : ikona == KAT_IKONA_INFORMACE ? ui::Icon::Information
+                                                            : ui::Icon::None;
+    ui::messageBox(nullptr, z.text, z.titulek, ui::Buttons::Ok, ikonaUi);
 }
 
 void ZobrazVyjimkuKatalogu(const std::exception& e)
@@ -87,5 +81,5 @@ void ZobrazVyjimkuKatalogu(const std::exception& e)
         odpovedni()(z);
         return;
     }
-    std::fprintf(stderr, "Program vyvolal výjimku: %s\n", what);
+    UkazVyjimku(e);
 }

@@ -1,6 +1,6 @@
 // The one door through which the catalogue talks to the user: its questions and warnings
-// (task dialogs with buttons chosen by mask) and its error boxes. Kept in one place so the
-// catalogue stays free of any window system and tests can answer in its stead.
+// (the task dialog with buttons chosen by mask, ZpravaTaskDialog) and its message boxes.
+// Kept in one place so that tests and the generator tool can answer in the user's stead.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,8 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 
+#include "ui/Prompter.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -376,4 +378,39 @@ TEST_F(KatalogTest, MaterialComparisonAndMergeOfProfiles)
     a->SlucProfily(*b, true);
     EXPECT_EQ(a->NajdiProfil(13)->GetVnitrni(), 100.0f);
     EXPECT_EQ(a->NajdiProfil(13)->GetMaterial(), a);
+}
+
+TEST(KatalogZpravy, QuestionsAndBoxesReachThePrompter)
+{
+    ui::ScriptedPrompter prompter;
+    prompter.answer(TL_ANO_VSEM).answer(TL_OK, true).answer(ui::IdOk);
+    ZpravaKatalogu z;
+    z.instrukce = L"Otázka";
+    z.text = L"Text";
+    z.rozsireni = L"Více";
+    z.tlacitka = TL_ANO | TL_NE | TL_ANO_VSEM | TL_NE_VSEM;
+    EXPECT_EQ(ZobrazZpravuKatalogu(z), 0x42u);
+    z.tlacitka = TL_OK;
+    z.nezobrazovat = true;
+    z.ikona = KAT_IKONA_VAROVANI;
+    z.rozsireni.clear();
+    NastavTitulekKatalogu(L"Viroriviz potrubí");
+    EXPECT_EQ(ZobrazZpravuKatalogu(z), 0x81u);
+    NastavTitulekKatalogu(L"VyxCut pro BricsCad");
+    ZobrazHlaseniKatalogu(L"Chyba při čtení ze souboru", L"Neočekávaná výjimka", KAT_IKONA_CHYBA);
+
+    const auto& q = prompter.asked();
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_EQ(q[0].kind, ui::Question::Kind::TaskDialog);
+    EXPECT_EQ(q[0].title, L"VyxCut pro BricsCad");
+    ASSERT_EQ(q[0].buttons.size(), 4u);
+    EXPECT_EQ(q[0].buttons[2].caption, L"Ano všem");
+    EXPECT_EQ(q[0].expandedInfo, L"Více");
+    EXPECT_TRUE(q[0].verificationText.empty());
+    EXPECT_EQ(q[1].title, L"Viroriviz potrubí");
+    EXPECT_EQ(q[1].verificationText, L"Již více nezobrazovat");
+    EXPECT_EQ(q[1].icon, ui::Icon::Warning);
+    EXPECT_EQ(q[2].kind, ui::Question::Kind::MessageBox);
+    EXPECT_EQ(q[2].title, L"Neočekávaná výjimka");
+    EXPECT_EQ(q[2].icon, ui::Icon::Error);
 }
