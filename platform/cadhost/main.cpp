@@ -1,0 +1,94 @@
+// cadhost: the host program. Headless form:
+//   cadhost --script file.scr [--open in.dxf] [--save out.dxf] [--load module.so]...
+// runs the script against one drawing (the opened one, or a new one), prints the
+// command line to standard output, saves the drawing when asked, and exits non-zero
+// with a message on standard error when anything fails.
+#include "host/Host.h"
+#include "host/Script.h"
+
+#include "os/Text.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+int usage(const std::string& problem)
+{
+    std::cerr << "cadhost: " << problem << "\n"
+              << "usage: cadhost --script file.scr [--open in.dxf] [--save out.dxf] [--load module.so]...\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::optional<std::filesystem::path> script, open, save;
+    std::vector<std::filesystem::path> modules;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::optional<std::filesystem::path> {
+            if (i + 1 >= argc)
+                return std::nullopt;
+            return std::filesystem::path(argv[++i]);
+        };
+        std::optional<std::filesystem::path> v;
+        if (arg == "--script" || arg == "--open" || arg == "--save" || arg == "--load") {
+            v = value();
+            if (!v)
+                return usage(arg + " needs a file");
+        }
+        if (arg == "--script")
+            script = v;
+        else if (arg == "--open")
+            open = v;
+        else if (arg == "--save")
+            save = v;
+        else if (arg == "--load")
+            modules.push_back(*v);
+        else if (arg == "--help" || arg == "-h")
+            return usage("runs a script headless");
+        else
+            return usage("unknown argument " + arg + " (the windowed form is not available)");
+    }
+    if (!script)
+        return usage("--script is required");
+
+    std::string where = "cadhost";
+    try {
+        host::HostOptions options;
+        options.newDocument = !open;
+        host::Host host(std::move(options));
+        host.commandLine().addListener([](std::wstring_view text) {
+            std::cout << os::toUtf8(text);
+            std::cout.flush();
+        });
+        if (open) {
+            where = "cadhost: " + open->string();
+            host.documents().open(*open);
+        }
+        for (const auto& m : modules) {
+            where = "cadhost: " + m.string();
+            host.modules().load(m);
+        }
+        where = "cadhost: " + script->string();
+        host::ScriptRunner(host).runFile(*script);
+        if (save) {
+            where = "cadhost: " + save->string();
+            host.documents().save(host.documents().currentDocument(), *save);
+        }
+        std::cout << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::cout << "\n";
+        std::cout.flush();
+        std::cerr << where << ": " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,30 @@
+// A fresh host per test: settings in memory, one new drawing, the scripted queue.
+#pragma once
+
+#include "host/Host.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace hosttest {
+
+inline host::HostOptions memoryOptions()
+{
+    host::HostOptions o;
+    o.settingsStore = std::make_unique<host::MemorySettingsStore>();
+    return o;
+}
+
+class HostTest : public ::testing::Test {
+protected:
+    HostTest() : host(memoryOptions()) {}
+
+    host::ScriptedInput& input() { return host.editor().script(); }
+    host::Document& doc() { return host.documents().currentDocument(); }
+    std::wstring output() { return host.commandLine().takeNew(); }
+
+    host::Host host;
+};
+
+} // namespace hosttest

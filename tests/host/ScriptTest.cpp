@@ -1,0 +1,160 @@
+// Scripts: in the host and through the headless host program, with the test module
+// loaded: load, command, prompt, drawing, save, unload.
+#include "HostFixture.h"
+
+#include "host/Script.h"
+
+#include "cad/Database.h"
+#include "cad/DrawingFile.h"
+#include "cad/Entities.h"
+#include "cad/SymbolTables.h"
+#include "support/TempDir.h"
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+using hosttest::HostTest;
+
+std::vector<const cad::Line*> linesOf(const cad::Database& db)
+{
+    std::vector<const cad::Line*> out;
+    const auto* space = dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()));
+    for (cad::ObjectId id : space->entities())
+        if (const auto* line = dynamic_cast<const cad::Line*>(db.peek(id)))
+            out.push_back(line);
+    return out;
+}
+
+TEST_F(HostTest, ScriptRunsCommandsAnswersPromptsAndLispCalls)
+{
+    host::ScriptRunner(host).run({L"MODULELOAD", HOSTTEST_MODULE_W, L"; a comment", L"", L"TESTLINE", L"0,0",
+                                  L"10,5", L"(hosttest_types 1 \"a\")", L"MODULEUNLOAD", L"hosttest", L"TESTLINE"});
+    std::wstring out = output();
+    EXPECT_NE(out.find(L"\nCommand: TESTLINE\nStart point: 0,0\nEnd point: 10,5\nLine drawn."), std::wstring::npos)
+        << std::string(out.begin(), out.end());
+    EXPECT_NE(out.find(L"\nCommand: (hosttest_types 1 \"a\")\n\"16-bit integer string\""), std::wstring::npos);
+    EXPECT_NE(out.find(L"\nCommand: TESTLINE\nUnknown command \"TESTLINE\"."), std::wstring::npos);
+    ASSERT_EQ(linesOf(doc().database()).size(), 1u);
+    EXPECT_EQ(linesOf(doc().database())[0]->endPoint(), host::Point3d(10, 5, 0));
+}
+
+TEST_F(HostTest, ScriptThatEndsInsideAPromptFailsAtTheCommandsLine)
+{
+    host.modules().load(HOSTTEST_MODULE);
+    try {
+        host::ScriptRunner(host).run({L"(hosttest_t)", L"TESTLINE", L"0,0"});
+        FAIL() << "no error";
+    } catch (const host::ScriptError& e) {
+        EXPECT_EQ(e.line(), 2);
+        EXPECT_NE(std::string(e.what()).find("End point:"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(HostTest, ScriptRestoresTheInputSourceOfTheTest)
+{
+    host::ScriptedInput mine;
+    host.editor().setInput(&mine);
+    host::ScriptRunner(host).run({L"(getvar \"CVPORT\")"});
+    EXPECT_EQ(host.editor().inputSource(), &mine);
+    EXPECT_NE(output().find(L"\n2"), std::wstring::npos);
+}
+
+// ---- the program
+
+struct HostRun {
+    int exitCode;
+    std::string output; // standard output and error
+};
+
+HostRun cadhost(const std::string& arguments)
+{
+    std::string command = std::string(CADHOST_EXE) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    HostRun run{-1, {}};
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, n);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(Cadhost, RunsTheTestModuleEndToEndAndSavesTheLine)
+{
+    vxtest::TempDir dir;
+    vxtest::writeFile(dir / "draw.scr", "TESTLINE\n1,2\n@10,0\n(hosttest_nil)\n(hosttest_types \"Žluť\" 2.5)\n"
+                                        "MODULEUNLOAD\nhosttest\nTESTLINE\n");
+    HostRun run = cadhost("--script " + (dir / "draw.scr").string() + " --load " HOSTTEST_MODULE " --save " +
+                      (dir / "out.dxf").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Start point: 1,2\nEnd point: @10,0\nLine drawn."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Command: (hosttest_nil)\nnil"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\"string real\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Unknown command \"TESTLINE\"."), std::string::npos) << run.output;
+
+    std::unique_ptr<cad::Database> db;
+    std::string why;
+    ASSERT_EQ(cad::readDrawing(dir / "out.dxf", db, &why), cad::Status::Success) << why;
+    auto lines = linesOf(*db);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->startPoint(), host::Point3d(1, 2, 0));
+    EXPECT_EQ(lines[0]->endPoint(), host::Point3d(11, 2, 0));
+}
+
+TEST(Cadhost, OpensADrawingAndAddsToIt)
+{
+    vxtest::TempDir dir;
+    vxtest::writeFile(dir / "a.scr", "TESTLINE\n0,0\n5,5\n");
+    ASSERT_EQ(cadhost("--script " + (dir / "a.scr").string() + " --load " HOSTTEST_MODULE " --save " +
+                      (dir / "one.dxf").string()).exitCode, 0);
+    HostRun run = cadhost("--script " + (dir / "a.scr").string() + " --open " + (dir / "one.dxf").string() +
+                      " --load " HOSTTEST_MODULE " --save " + (dir / "two.dxf").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::unique_ptr<cad::Database> db;
+    ASSERT_EQ(cad::readDrawing(dir / "two.dxf", db), cad::Status::Success);
+    EXPECT_EQ(linesOf(*db).size(), 2u);
+}
+
+struct FailCase {
+    std::string script;
+    std::string arguments; // after --script <file>
+    int exitCode;
+    std::string message;
+};
+
+class CadhostFailure : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(CadhostFailure, ExitsNonZeroWithAClearMessage)
+{
+    vxtest::TempDir dir;
+    vxtest::writeFile(dir / "s.scr", GetParam().script);
+    std::string arguments = GetParam().arguments;
+    for (std::size_t at; (at = arguments.find("$DIR")) != std::string::npos;)
+        arguments.replace(at, 4, dir.path().string());
+    HostRun run = cadhost("--script " + (dir / "s.scr").string() + " " + arguments);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.output;
+    EXPECT_NE(run.output.find(GetParam().message), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CadhostFailure,
+    ::testing::Values(
+        FailCase{"TESTLINE\n0,0\n", "--load " HOSTTEST_MODULE, 1, "line 1: the script ended while a prompt was waiting"},
+        FailCase{"(getvar \"CVPORT\")\n", "--open $DIR/missing.dxf", 1, "missing.dxf cannot be read"},
+        FailCase{"", "--load $DIR/missing.so", 1, "missing.so does not exist"},
+        FailCase{"", "--bogus", 2, "unknown argument --bogus"},
+        FailCase{"", "--save", 2, "--save needs a file"}));
+
+TEST(Cadhost, MissingScriptIsAUsageError)
+{
+    HostRun run = cadhost("");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("--script is required"), std::string::npos);
+}
+
+} // namespace
