@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 
 // ---- ToolTipInfo ----
@@ -34,6 +35,23 @@ ToolTipInfo::~ToolTipInfo() = default;
 // ---- CVxAcDialog ----
 
 std::wstring CVxAcDialog::s_strTitulekZprav = L"VyxCut pro BricsCad";
+VariantaZakladu CVxAcDialog::s_Varianta = VariantaZakladu::VyxCut;
+
+void CVxAcDialog::NastavVariantu(VariantaZakladu varianta)
+{
+    s_Varianta = varianta;
+    s_strTitulekZprav = varianta == VariantaZakladu::Vuvuvadaz ? L"Viroriviz potrubí" : L"VyxCut pro BricsCad";
+}
+
+double CVxAcDialog::MeritkoZahlavi() const
+{
+    if (s_Varianta != VariantaZakladu::Vuvuvadaz)
+        return 1.0;
+    const QScreen* obrazovka = screen();
+    if (!obrazovka || obrazovka->logicalDotsPerInchX() <= 0 || obrazovka->logicalDotsPerInchY() <= 0)
+        return 1.0;
+    return obrazovka->logicalDotsPerInchX() / 96.0;
+}
 
 CVxAcDialog::CVxAcDialog(unsigned idSablony, QWidget* rodic, const std::wstring& zahlavi, int idIkony, int idNapovedy)
     : ui::Dialog(idSablony, rodic), m_strZahlavi(zahlavi), m_nIdNapovedy(idNapovedy), m_nIdIkony(idIkony)
@@ -44,6 +62,8 @@ CVxAcDialog::CVxAcDialog(unsigned idSablony, QWidget* rodic, const std::wstring&
     m_FontTucny.weight = 700;
     m_FontTucny.pixelHeight = static_cast<int>(m_FontNormalni.pixelHeight * 0.76);
     ZaregistrujIkony();
+    if (s_Varianta == VariantaZakladu::Vuvuvadaz)
+        idIkony = m_nIdIkony = IKONA_MATERIAL;
     if (idIkony != 0)
         m_Ikona = ui::icon(idIkony);
 }
@@ -85,6 +105,8 @@ bool CVxAcDialog::initDialog()
     m_nPocatecniSirka = width();
     m_nPocatecniVyska = height();
     setMinimumSize(m_nPocatecniSirka, m_nPocatecniVyska);
+    if (s_Varianta == VariantaZakladu::VyxCInit)
+        return true;
     if (auto* tlacitko = qobject_cast<QPushButton*>(control(m_nIdNapovedy))) {
         tlacitko->setProperty("vx_ownerDraw", true);
         tlacitko->installEventFilter(this);
@@ -106,13 +128,20 @@ void CVxAcDialog::KresliZahlavi(ui::DC& dc, int sirkaKlienta) const
 {
     if (m_strZahlavi.empty())
         return;
-    dc.moveTo({20, 45});
+    int okraj = 20, linka = 45, textX = 20, textY = 18;
+    if (s_Varianta == VariantaZakladu::Vuvuvadaz) {
+        const double s = MeritkoZahlavi();
+        okraj = textX = static_cast<int>(18 * s);
+        linka = static_cast<int>(45 * s);
+        textY = linka * 4 / 10;
+    }
+    dc.moveTo({okraj, linka});
     dc.setBackground(ui::sysColor(ui::SysColor::Window), false);
     dc.selectFont(m_FontNormalni);
     dc.selectPen(ui::Pen{ui::rgb(0, 0, 0), 1, ui::PenStyle::Solid});
-    dc.lineTo({sirkaKlienta - 20, 45});
+    dc.lineTo({sirkaKlienta - okraj, linka});
     dc.setTextColor(ui::sysColor(ui::SysColor::HotLight));
-    dc.textOut({20, 18}, m_strZahlavi);
+    dc.textOut({textX, textY}, m_strZahlavi);
 }
 
 void CVxAcDialog::KresliTlacitkoNapovedy(ui::DC& dc, const ui::Rect& r, bool stisknuto, const std::wstring& text) const
@@ -159,7 +188,7 @@ void CVxAcDialog::OtevriOdkaz(const QString& url)
 void CVxAcDialog::SaveAndHideWindows(std::vector<QWidget*> okna)
 {
     ui::MainFrame& hlavni = ui::mainFrame();
-    if (hlavni.isEnabled())
+    if (hlavni.isEnabled() || s_Varianta == VariantaZakladu::VyxCInit)
         return;
     okna.push_back(this);
     for (QWidget* okno : okna) {

@@ -35,6 +35,11 @@ using ToolTipMap = std::map<int, ToolTipInfo>;
 // Dialogs that have no help button pass this id (no template uses it).
 constexpr int BEZ_NAPOVEDY = 16958;
 
+// The builds of the base in the three deliverables: the catalogue editor always shows its
+// own icon, titles its boxes "Viroriviz potrubí" and scales the header with the screen's
+// resolution; the profile initialiser has no help button, no links and no excursions.
+enum class VariantaZakladu { VyxCut, Vuvuvadaz, VyxCInit };
+
 class CVxAcDialog : public ui::Dialog {
     Q_OBJECT
 public:
@@ -68,6 +73,12 @@ public:
     // Title of the program's message boxes ("VyxCut pro BricsCad"; the catalogue editor
     // sets its own).
     static std::wstring s_strTitulekZprav;
+    // Chosen once by the program at start-up (also sets the title of the boxes).
+    static void NastavVariantu(VariantaZakladu varianta);
+    static VariantaZakladu Varianta() { return s_Varianta; }
+    // The header's scale: the screen's horizontal resolution / 96 in the catalogue
+    // editor (1 when unknown), else 1.
+    double MeritkoZahlavi() const;
 
 protected:
     bool initDialog() override;
@@ -78,6 +89,7 @@ protected:
     void OtevriOdkaz(const QString& url);
 
 private:
+    static VariantaZakladu s_Varianta;
     ToolTipMap m_ToolTipy;
     ui::Font m_FontTucny;
     ui::Font m_FontNormalni;

@@ -238,3 +238,40 @@ TEST_F(Excursion, RestoringWithoutSavedWindowsThrows)
 }
 
 } // namespace
+
+namespace {
+
+class Variant : public ::testing::Test {
+protected:
+    void TearDown() override { CVxAcDialog::NastavVariantu(VariantaZakladu::VyxCut); }
+};
+
+TEST_F(Variant, TheCatalogueEditorShowsItsIconTitleAndScaledHeader)
+{
+    CVxAcDialog::NastavVariantu(VariantaZakladu::Vuvuvadaz);
+    CVxAcDialog d(612, nullptr, L"Editace materiálů", 150, BEZ_NAPOVEDY);
+    ASSERT_FALSE(d.Ikona().isNull());
+    EXPECT_EQ(d.Ikona().pixmap(16, 16).toImage(), ui::icon(IKONA_MATERIAL).pixmap(16, 16).toImage());
+    EXPECT_EQ(CVxAcDialog::s_strTitulekZprav, L"Viroriviz potrubí");
+    const double s = d.MeritkoZahlavi();
+    ui::RecordingDC dc;
+    d.KresliZahlavi(dc, 500);
+    const int edge = static_cast<int>(18 * s), rule = static_cast<int>(45 * s);
+    EXPECT_EQ(dc.callsOf(L"moveTo").at(0), L"moveTo " + std::to_wstring(edge) + L"," + std::to_wstring(rule));
+    EXPECT_EQ(dc.callsOf(L"lineTo").at(0), L"lineTo " + std::to_wstring(500 - edge) + L"," + std::to_wstring(rule));
+    EXPECT_EQ(dc.callsOf(L"textOut").at(0).rfind(L"textOut " + std::to_wstring(edge) + L"," + std::to_wstring(rule * 4 / 10), 0),
+              0u);
+}
+
+TEST_F(Variant, TheProfileInitialiserDrawsNoHelpButtonAndMakesNoExcursion)
+{
+    CVxAcDialog::NastavVariantu(VariantaZakladu::VyxCInit);
+    Sample d(L"Inicializace profilu");
+    d.ensureInitialized();
+    EXPECT_FALSE(d.help->property("vx_ownerDraw").isValid());
+    EXPECT_EQ(d.edit->toolTip(), QString("Předpona hladin výkresu"));
+    d.SaveAndHideWindows({});
+    EXPECT_EQ(d.PocetUlozenychOken(), 0u);
+}
+
+} // namespace
