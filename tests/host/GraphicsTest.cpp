@@ -2,7 +2,9 @@
 // recorded in the order they happened.
 #include "HostFixture.h"
 
+#include "cad/Database.h"
 #include "cad/Entities.h"
+#include "cad/SymbolTables.h"
 
 #include <stdexcept>
 
@@ -66,6 +68,36 @@ TEST_F(HostTest, MonitorSeesEveryCursorPositionAndTheDrawingIsRecorded)
     EXPECT_EQ(events[0].kind, GraphicsEvent::Kind::StatusText);
     EXPECT_EQ(events[1].kind, GraphicsEvent::Kind::MonitorCall);
     EXPECT_EQ(host.editor().statusText(-1), L"bod");
+}
+
+TEST_F(HostTest, MonitorSeesTheEntitiesUnderTheAperture)
+{
+    cad::Database& db = doc().database();
+    cad::BlockTableRecord* space = nullptr;
+    ASSERT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, space), cad::Status::Success);
+    cad::ObjectId near, far;
+    auto a = std::make_unique<cad::Line>(Point3d(0, 0, 0), Point3d(10, 0, 0));
+    auto b = std::make_unique<cad::Line>(Point3d(0, 50, 0), Point3d(10, 50, 0));
+    cad::Line* ra = a.get();
+    cad::Line* rb = b.get();
+    space->appendEntity(std::move(a), &near);
+    space->appendEntity(std::move(b), &far);
+    ra->close();
+    rb->close();
+    space->close();
+
+    struct Collect : host::InputPointMonitor {
+        void monitorInputPoint(const host::InputPoint& input, host::DrawContext&) override { seen = input.entitiesUnderAperture; }
+        std::vector<host::EntityId> seen;
+    } monitor;
+    host::MonitorScope scope(doc(), monitor);
+    input().move(5, 0.01).point(5, 25);
+    host.editor().getPoint(L"\nBod: ");
+    // The last call was at the pick, where nothing lies.
+    EXPECT_TRUE(monitor.seen.empty());
+    input().move(5, 0.01).cancel();
+    host.editor().getPoint(L"\nBod: ");
+    EXPECT_EQ(monitor.seen, std::vector<host::EntityId>{near});
 }
 
 TEST_F(HostTest, TypedPointsDoNotMoveTheCursor)

@@ -68,9 +68,12 @@ struct HostRun {
     std::string output; // standard output and error
 };
 
+// The program keeps its settings in the registry: a private folder per run.
 HostRun cadhost(const std::string& arguments)
 {
-    std::string command = std::string(CADHOST_EXE) + " " + arguments + " 2>&1";
+    vxtest::TempDir registry;
+    std::string command = "VYX_REGISTRY='" + registry.path().string() + "' " + std::string(CADHOST_EXE) + " " +
+                          arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     HostRun run{-1, {}};
     if (!pipe)
