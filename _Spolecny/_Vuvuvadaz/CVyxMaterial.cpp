@@ -285,6 +285,9 @@ void CVyxProfil::Serialize(os::Archive& ar)
     m_iDN = ar.readWord();
     if (verze <= 2 && m_iDN >= DN_VLOZENY_RADEK)
         ++m_iDN;
+    // Only a damaged file holds an index outside the table.
+    if (m_iDN < 0 || m_iDN >= POCET_DN)
+        throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "DN index out of the table");
     m_fVnitrni = ar.readFloat();
     m_fStena = ar.readFloat();
     if (verze <= 6)
@@ -724,8 +727,8 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
         auto profil = std::make_unique<CVyxProfil>(this, 0);
         profil->Serialize(ar);
         if (profil->GetDN() == -1) {
-            if (verze <= 1)   // a counted list has no end marker to stop at
-                VYX_THROW("Nelze vložit nový profil");
+            if (verze <= 1)   // a counted list has no end marker: the file is damaged
+                throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "end marker in a counted profile list");
             break;
         }
         const int32_t dn = profil->GetDN();

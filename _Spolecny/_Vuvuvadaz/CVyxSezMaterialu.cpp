@@ -288,8 +288,8 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
         auto material = std::make_unique<CVyxMaterial>(nullptr);
         material->Serialize(ar, jenPouzite);
         if (material->GetId() == -1) {
-            if (verze <= 1)   // a counted list has no end marker
-                VYX_THROW("Nelze vložit nový materiál");
+            if (verze <= 1)   // a counted list has no end marker: the file is damaged
+                throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "end marker in a counted material list");
             break;
         }
         prichozi.push_back(std::move(material));

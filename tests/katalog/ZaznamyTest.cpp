@@ -413,3 +413,29 @@ TEST_F(KatalogTest, UsedOnlyListHoldsUsedMaterialsAndProfiles)
     // registry paths in this test).
     EXPECT_TRUE(uzivatel.bylo(L"Nelze načíst Install/Data Path"));
 }
+
+TEST_F(KatalogTest, DamagedRecordsAreBadFormat)
+{
+    const std::string poskozene[] = {
+        // A DN index outside the table.
+        Bajty().b(3).raw(spolecne(Bajty().b(2).b(1), 4, 2, 1, 1)).raw(profil7(28, 1.0f, 1.0f, 0, u"", u"")).b(0xFF).b(0xFF),
+        Bajty().b(3).raw(spolecne(Bajty().b(2).b(1), 4, 2, 1, 1)).raw(profil7(0xFFFF, 1.0f, 1.0f, 0, u"", u"")).b(0xFF).b(0xFF),
+        // End markers inside counted lists.
+        Bajty().b(1).qw(2).raw(spolecne(Bajty().b(0).b(1), 0, 0, 0, 0).qw(0)).b(0xFF).dw(0).dw(0).dw(0),
+        Bajty().b(1).qw(1).raw(spolecne(Bajty().b(0).b(1), 0, 0, 0, 0).qw(2).raw(P2)).b(0xFF).dw(0).dw(0).dw(0),
+        // A fixed field without its zero unit.
+        Bajty().b(3).raw(spolecne(Bajty().b(2).b(1), 4, 2, 1, 1)).b(7).w(1).f(1.0f).f(1.0f).dw(0).units(u"ABCDEFGHIJK").b(0xFF),
+    };
+    for (const std::string& b : poskozene) {
+        CVyxSezMaterialu s;
+        EXPECT_ANY_THROW(nacti(s, b));
+        EXPECT_EQ(s.GetPocet(), 0u);
+    }
+    // Of an old table, the last row becomes the last row of the current one.
+    CVyxSezMaterialu s;
+    Bajty b;
+    b.b(3).raw(spolecne(Bajty().b(2).b(1), 4, 2, 1, 1))
+        .b(2).w(26).f(1180.0f).f(10.0f).dw(0).pevnyCely(u"", 10).pevnyCely(u"", 14).b(0xFF).b(0xFF);
+    nacti(s, b);
+    EXPECT_NE(s.NajdiMaterial(L"PE")->NajdiProfil(27), nullptr);
+}
