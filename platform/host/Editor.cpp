@@ -648,7 +648,41 @@ Result Editor::setCurrentView(const Point2d& centre, double height, double width
     e.height = height;
     e.width = width;
     host_.graphicsLog().add(std::move(e));
-    return doc->view().set(centre, height, width) ? Result::Normal : Result::Reject;
+    if (!doc->view().set(centre, height, width))
+        return Result::Reject;
+    auto reactors = reactors_; // a reactor may remove itself
+    for (auto& [reactor, owner] : reactors)
+        reactor->viewChanged(*doc);
+    return Result::Normal;
+}
+
+bool Editor::addReactor(EditorReactor* reactor)
+{
+    if (!reactor)
+        return false;
+    for (const auto& r : reactors_)
+        if (r.first == reactor)
+            return false;
+    reactors_.emplace_back(reactor, Document::runningModule());
+    return true;
+}
+
+bool Editor::removeReactor(EditorReactor* reactor)
+{
+    return std::erase_if(reactors_, [&](const auto& r) { return r.first == reactor; }) > 0;
+}
+
+void Editor::removeReactorsOwnedBy(const Module* module)
+{
+    if (module)
+        std::erase_if(reactors_, [&](const auto& r) { return r.second == module; });
+}
+
+void Editor::notifyCommandEnded(const std::wstring& globalName)
+{
+    auto reactors = reactors_;
+    for (auto& [reactor, owner] : reactors)
+        reactor->commandEnded(globalName);
 }
 
 void Editor::setCursorPosition(int x, int y)

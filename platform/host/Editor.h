@@ -72,6 +72,15 @@ private:
     InputPointMonitor& monitor_;
 };
 
+// Notifications of the editor. Reactors added while a module's code runs are removed
+// when that module unloads.
+class EditorReactor {
+public:
+    virtual ~EditorReactor() = default;
+    virtual void viewChanged(Document&) {}
+    virtual void commandEnded(const std::wstring& /*globalName*/) {}
+};
+
 class Editor {
 public:
     explicit Editor(Host& host);
@@ -123,6 +132,11 @@ public:
     void setCursorPosition(int x, int y);
     Point2d cursorPosition() const { return cursor_; }
 
+    bool addReactor(EditorReactor* reactor);
+    bool removeReactor(EditorReactor* reactor);
+    void removeReactorsOwnedBy(const Module* module);
+    void notifyCommandEnded(const std::wstring& globalName);
+
     // The last point given (for relative input).
     Point3d lastPoint() const { return lastPoint_; }
 
@@ -146,6 +160,7 @@ private:
     int regens_ = 0;
     Point2d cursor_;
     Point3d lastPoint_;
+    std::vector<std::pair<EditorReactor*, Module*>> reactors_;
 };
 
 } // namespace host

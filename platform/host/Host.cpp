@@ -73,6 +73,7 @@ bool Host::runCommand(const std::wstring& typedName)
     if (doc && !(command.flags & CommandTransparent))
         lock.emplace(*doc);
     modules_.runAs(command.owner, command.handler);
+    editor_.notifyCommandEnded(command.globalName);
     return true;
 }
 
@@ -129,10 +130,12 @@ void Host::defineVariables()
                   return Result::Normal;
               }});
     v.define({L"TILEMODE", K::Int16, [db] { return Value::int16(db().tileMode() ? 1 : 0); },
-              [db](const Value& x) {
+              [db, doc](const Value& x) {
                   if (x.asInteger() != 0 && x.asInteger() != 1)
                       return Result::Reject;
                   db().setTileMode(x.asInteger() == 1);
+                  // Model space shows in viewport 2; a layout starts in its paper space (1).
+                  doc().view().setViewportNumber(x.asInteger() == 1 ? 2 : 1);
                   return Result::Normal;
               }});
     v.define({L"INSUNITS", K::Int16, [db] { return Value::int16(static_cast<std::int16_t>(db().insUnits())); },

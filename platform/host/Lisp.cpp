@@ -17,9 +17,13 @@ Lisp::Lisp(Host& host) : host_(host)
         if (args.size() != 2 || args[0].kind() != Value::Kind::String)
             throw LispError("bad argument type or count: (setvar \"name\" value)");
         Result r = host_.variables().set(args[0].asString(), args[1]);
+        const std::string name = os::toUtf8(args[0].asString());
+        if (r == Result::Error && !host_.variables().exists(args[0].asString()))
+            throw LispError("the system variable " + name + " does not exist");
+        if (r != Result::Normal && host_.variables().isReadOnly(args[0].asString()))
+            throw LispError("the system variable " + name + " is read-only");
         if (r != Result::Normal)
-            throw LispError("the system variable " + os::toUtf8(args[0].asString()) +
-                            (r == Result::Error ? " does not exist" : " refuses the value " + os::toUtf8(args[1].print())));
+            throw LispError("the system variable " + name + " refuses the value " + os::toUtf8(args[1].print()));
         return args[1];
     });
 }

@@ -94,6 +94,7 @@ Module& ModuleManager::load(const std::filesystem::path& path)
     if (answer != 0) {
         // Take back whatever it registered before it failed.
         host_.commands().removeOwnedBy(&m);
+        host_.editor().removeReactorsOwnedBy(&m);
         for (Document* d : host_.documents().documents()) {
             d->removeLispOwnedBy(&m);
             d->removeDataOwnedBy(&m);
@@ -155,6 +156,7 @@ void ModuleManager::unload(Module& m)
     } catch (...) {
     }
     host_.commands().removeOwnedBy(&m);
+    host_.editor().removeReactorsOwnedBy(&m);
     for (Document* d : host_.documents().documents()) {
         d->removeLispOwnedBy(&m);
         d->removeDataOwnedBy(&m);

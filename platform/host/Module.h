@@ -1,7 +1,7 @@
 // Loaded modules. Loading resolves the exports of ModuleAbi.h and sends Init, then
 // DrawingLoad for every open document. Unloading sends DrawingUnload for every open
 // document and Unload, then removes whatever the module left registered (commands,
-// LISP functions, per-document data) before the library is closed, so that nothing
+// LISP functions, editor reactors, per-document data) before the library is closed, so that nothing
 // points into a library that is gone.
 #pragma once
 

@@ -98,6 +98,12 @@ Result SystemVariables::set(const std::wstring& name, const Value& value)
     }
 }
 
+bool SystemVariables::isReadOnly(const std::wstring& name) const
+{
+    auto it = vars_.find(upperAscii(name));
+    return it != vars_.end() && !it->second.set;
+}
+
 bool SystemVariables::exists(const std::wstring& name) const { return vars_.count(upperAscii(name)) > 0; }
 
 std::vector<std::wstring> SystemVariables::names() const

@@ -36,6 +36,7 @@ public:
     Result set(const std::wstring& name, const Value& value);
 
     bool exists(const std::wstring& name) const;
+    bool isReadOnly(const std::wstring& name) const;
     std::vector<std::wstring> names() const;
 
 private:

@@ -198,6 +198,26 @@ TEST_F(HostTest, ZoomIsRecordedWithWhatWasAsked)
     EXPECT_DOUBLE_EQ(zooms[0].width, 40);
 }
 
+TEST_F(HostTest, ReactorsHearOfViewChangesAndEndedCommands)
+{
+    struct Listener : host::EditorReactor {
+        void viewChanged(host::Document& d) override { views.push_back(d.view().height()); }
+        void commandEnded(const std::wstring& name) override { commands.push_back(name); }
+        std::vector<double> views;
+        std::vector<std::wstring> commands;
+    } listener;
+    ASSERT_TRUE(host.editor().addReactor(&listener));
+    EXPECT_FALSE(host.editor().addReactor(&listener));
+    host.editor().setCurrentView(host::Point2d(0, 0), 30, 1);
+    host.editor().setCurrentView(host::Point2d(0, 0), -1, 1); // refused: no change to tell
+    host.commands().add(L"T", L"NOTHING", L"NIC", host::CommandModal, [] {});
+    host.runCommand(L"NIC");
+    EXPECT_TRUE(host.editor().removeReactor(&listener));
+    host.editor().setCurrentView(host::Point2d(0, 0), 40, 1);
+    EXPECT_EQ(listener.views, std::vector<double>{30});
+    EXPECT_EQ(listener.commands, std::vector<std::wstring>{L"NOTHING"});
+}
+
 TEST_F(HostTest, ViewMapsWorldPointsToPixels)
 {
     host.editor().setCurrentView(host::Point2d(0, 0), 90, 1);

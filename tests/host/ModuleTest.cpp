@@ -122,7 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
         LispCase{L"(hosttest_nil \"ignored\")", L"nil"},
         LispCase{L"(hosttest_t)", L"T"},
         LispCase{L"(hosttest_types (getvar \"DWGTITLED\"))", L"\"16-bit integer\""},
-        LispCase{L"(no_such_function 1)", L"Error: no function definition: no_such_function"}));
+        LispCase{L"(no_such_function 1)", L"Error: no function definition: no_such_function"},
+        LispCase{L"(getvar \"cvport\")", L"2"},
+        LispCase{L"(getvar \"NO_SUCH\")", L"nil"},
+        LispCase{L"(setvar \"MIRRTEXT\" 0)", L"0"},
+        LispCase{L"(setvar \"VIEWSIZE\" 4.0)", L"Error: the system variable VIEWSIZE is read-only"},
+        LispCase{L"(setvar \"NO_SUCH\" 1)", L"Error: the system variable NO_SUCH does not exist"},
+        LispCase{L"(setvar \"INSUNITS\" \"m\")", L"Error: the system variable INSUNITS refuses the value \"m\""}));
 
 TEST_F(ModuleTest, MalformedCallIsReportedOnTheCommandLine)
 {

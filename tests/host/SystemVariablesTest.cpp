@@ -87,6 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SetCase{L"TRUSTEDPATHS", Value::int16(1), Result::Reject},
                       SetCase{L"basefile", Value::string(L"/t/quinz_mm.dxf"), Result::Normal}));
 
+TEST_F(HostTest, LeavingModelSpaceMakesThePaperSpaceViewportCurrent)
+{
+    ASSERT_EQ(host.variables().set(L"TILEMODE", Value::int16(0)), Result::Normal);
+    EXPECT_FALSE(doc().database().tileMode());
+    EXPECT_EQ(host.variables().get(L"CVPORT")->asInt16(), 1);
+    ASSERT_EQ(host.variables().set(L"CVPORT", Value::int16(3)), Result::Normal); // a viewport of the layout
+    EXPECT_EQ(host.variables().get(L"CVPORT")->asInt16(), 3);
+    ASSERT_EQ(host.variables().set(L"TILEMODE", Value::int16(1)), Result::Normal);
+    EXPECT_EQ(host.variables().get(L"CVPORT")->asInt16(), 2);
+}
+
 TEST_F(HostTest, DrawingVariablesLiveInTheDatabase)
 {
     ASSERT_EQ(host.variables().set(L"INSUNITS", Value::int16(4)), Result::Normal);
