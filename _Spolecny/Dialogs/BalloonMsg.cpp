@@ -77,13 +77,20 @@ bool ZobrazBalonek(const std::wstring& titulek, const std::wstring& text, const 
     return true;
 }
 
+CBalloonMsgWnd* CBalloonMsgWnd::Ukaz(const std::wstring& titulek, const std::wstring& text, QWidget* okno, int ikona)
+{
+    ui::prompter().noteBalloon(ui::BalloonNote{titulek, text, ikona, okno});
+    std::optional<QPoint> bod;
+    if (okno) {
+        const QRect r(okno->mapToGlobal(QPoint(0, 0)), okno->size());
+        bod = QPoint((r.left() + r.left() + r.width()) / 2, (r.top() + r.top() + r.height()) / 2);
+    }
+    return new CBalloonMsgWnd(titulek, text, ikona, bod);
+}
+
 bool ZobrazBalonek(const std::wstring& titulek, const std::wstring& text, QWidget* okno, int ikona)
 {
-    if (!okno)
-        return ZobrazBalonek(titulek, text, static_cast<const QPoint*>(nullptr), ikona);
-    ui::prompter().noteBalloon(ui::BalloonNote{titulek, text, ikona, okno});
-    const QRect r(okno->mapToGlobal(QPoint(0, 0)), okno->size());
-    new CBalloonMsgWnd(titulek, text, ikona, QPoint((r.left() + r.left() + r.width()) / 2, (r.top() + r.top() + r.height()) / 2));
+    CBalloonMsgWnd::Ukaz(titulek, text, okno, ikona);
     return true;
 }
 

@@ -28,6 +28,9 @@ public:
     // Ends the balloon at its next tick.
     void ZadostOUkonceni() { m_bUkoncit = true; }
     ui::BalloonWindow* Okno() const { return m_pOkno; }
+    // Starts a balloon at the centre of a window (null: at the mouse cursor) and tells
+    // the prompter; the balloon deletes itself when it ends.
+    static CBalloonMsgWnd* Ukaz(const std::wstring& titulek, const std::wstring& text, QWidget* okno, int ikona);
     // The live balloons, oldest first.
     static const std::vector<CBalloonMsgWnd*>& Vsechny();
     static void ZavriVsechny();

@@ -97,7 +97,7 @@ CCheckedEdit::CCheckedEdit(unsigned typKontroly, QWidget* parent)
     NastavTypKontroly(typKontroly, -1);
 }
 
-CCheckedEdit::~CCheckedEdit() = default;
+CCheckedEdit::~CCheckedEdit() { delete m_pBalonek.data(); }
 
 void CCheckedEdit::NastavTypKontroly(unsigned typ, int maxDelka)
 {
@@ -139,8 +139,10 @@ void CCheckedEdit::NastavTypKontroly(unsigned typ, int maxDelka)
 
 bool CCheckedEdit::ShowErrorBalloon(const wchar_t* text, const wchar_t* titulek)
 {
-    return ZobrazBalonek(titulek ? std::wstring(titulek) : m_strTitulekBalonku,
-                         text ? std::wstring(text) : m_strTextBalonku, this, BALONEK_CHYBA);
+    delete m_pBalonek.data();
+    m_pBalonek = CBalloonMsgWnd::Ukaz(titulek ? std::wstring(titulek) : m_strTitulekBalonku,
+                                      text ? std::wstring(text) : m_strTextBalonku, this, BALONEK_CHYBA);
+    return true;
 }
 
 bool CCheckedEdit::IsValid()
@@ -223,6 +225,7 @@ void CCheckedEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    delete m_pBalonek.data();
     insert(QString::fromWCharArray(&c, 1));
     event->accept();
 }

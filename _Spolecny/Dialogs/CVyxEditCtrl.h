@@ -7,10 +7,12 @@
 // (a typed ',' becomes '.'), read independently of the process locale.
 #pragma once
 
+#include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "ui/Clock.h"
 #include "ui/Window.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QWidget>
@@ -48,6 +50,7 @@ public:
     // Shows the error balloon when the text is invalid.
     bool IsValid();
     bool ShowErrorBalloon(const wchar_t* text = nullptr, const wchar_t* titulek = nullptr);
+    CBalloonMsgWnd* Balonek() const { return m_pBalonek; }
     // Judges the text now; true (handled) when it is invalid.
     bool CheckText();
 
@@ -91,6 +94,8 @@ private:
     KontrolaTextu m_pCelkova = nullptr;
     FiltrZnaku m_pFiltr = nullptr;
     int m_nMaxDelka = -1;
+    // The edit's own error balloon: a new one replaces it, a typed character ends it.
+    QPointer<CBalloonMsgWnd> m_pBalonek;
 };
 
 class CDoubleEdit : public CCheckedEdit {

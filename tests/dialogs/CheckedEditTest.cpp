@@ -35,8 +35,8 @@ protected:
 TEST_F(CheckedEdit, RefusesACharacterOutsideItsFilterWithABalloon)
 {
     CCheckedEdit* e = make(KONTROLA_CELE_CISLO);
-    type(e, "12a3");
-    EXPECT_EQ(e->text(), QString("123"));
+    type(e, "12a");
+    EXPECT_EQ(e->text(), QString("12"));
     ASSERT_EQ(prompter.balloons().size(), 1u);
     EXPECT_EQ(prompter.balloons()[0].title, L"Chybný vstup");
     EXPECT_EQ(prompter.balloons()[0].text, L"Zadejte celé číslo");
@@ -44,6 +44,17 @@ TEST_F(CheckedEdit, RefusesACharacterOutsideItsFilterWithABalloon)
     EXPECT_EQ(prompter.balloons()[0].at, e);
     ASSERT_EQ(CBalloonMsgWnd::Vsechny().size(), 1u);
     EXPECT_TRUE(CBalloonMsgWnd::Vsechny()[0]->Okno()->isVisible());
+}
+
+TEST_F(CheckedEdit, KeepsOneErrorBalloonThatTheNextGoodKeystrokeEnds)
+{
+    CCheckedEdit* e = make(KONTROLA_CELE_CISLO);
+    type(e, "ab");
+    EXPECT_EQ(prompter.balloons().size(), 2u);
+    ASSERT_EQ(CBalloonMsgWnd::Vsechny().size(), 1u);
+    EXPECT_EQ(CBalloonMsgWnd::Vsechny()[0], e->Balonek());
+    type(e, "1");
+    EXPECT_TRUE(CBalloonMsgWnd::Vsechny().empty());
 }
 
 TEST_F(CheckedEdit, AFullBoxRefusesEvenWhenTheWholeTextIsSelected)

@@ -33,6 +33,17 @@ TEST(ZpravaTaskDialog, ShowsTheButtonsOfTheMaskInBitOrderTheFirstAsDefault)
     EXPECT_EQ(q.kind, ui::Question::Kind::TaskDialog);
 }
 
+TEST(ZpravaTaskDialog, AnUnscriptedQuestionFailsFastWithItsText)
+{
+    ui::ScriptedPrompter p;
+    try {
+        ZpravaTaskDialog(nullptr, L"Definovat vkládací bod automaticky?", L"", 2 | 4 | 16);
+        FAIL() << "no exception";
+    } catch (const ui::UnscriptedQuestion& e) {
+        EXPECT_NE(std::string(e.what()).find("Definovat vkládací bod automaticky?"), std::string::npos);
+    }
+}
+
 struct AnswerCase {
     int pressed;
     bool showBox;
