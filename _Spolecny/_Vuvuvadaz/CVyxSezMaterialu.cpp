@@ -9,6 +9,7 @@
 #include "os/Text.h"
 
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -335,11 +336,19 @@ void CVyxSezMaterialu::CtiSoubor(const std::filesystem::path& soubor)
     ar.close();
 }
 
+std::filesystem::path CVyxSezMaterialu::DejDocasnySoubor(const std::filesystem::path& soubor)
+{
+    // Named by the process, so that the plug-in and the editor program saving at once do
+    // not write into one temporary file.
+    std::filesystem::path docasny = soubor;
+    docasny += L"." + std::to_wstring(::getpid()) + L".tmp";
+    return docasny;
+}
+
 void CVyxSezMaterialu::ZapisSoubor(const std::filesystem::path& soubor)
 {
     // The old file is replaced only by a completely written new one.
-    std::filesystem::path docasny = soubor;
-    docasny += L".tmp";
+    const std::filesystem::path docasny = DejDocasnySoubor(soubor);
     try {
         {
             os::Archive ar(docasny, os::Archive::Mode::Store);
@@ -450,8 +459,7 @@ bool CVyxSezMaterialu::UlozKatalog()
         }
         m_PoskozenySoubor.clear();
 
-        std::filesystem::path docasny = soubor;
-        docasny += L".tmp";
+        const std::filesystem::path docasny = DejDocasnySoubor(soubor);
         try {
             os::Archive test(docasny, os::Archive::Mode::Store);
             test.close();

@@ -74,6 +74,8 @@ public:
     // the same folder that replaces the old file only after it was written completely.
     // Throws os::FileError / CVyxException; the old file stays on failure.
     void ZapisSoubor(const std::filesystem::path& soubor);
+    // The temporary file of a save: beside the file, named by the process.
+    static std::filesystem::path DejDocasnySoubor(const std::filesystem::path& soubor);
     // Reads one catalogue file into this catalogue (merging); throws on failure, and the
     // catalogue then is as it was.
     void CtiSoubor(const std::filesystem::path& soubor);

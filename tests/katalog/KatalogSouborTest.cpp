@@ -74,7 +74,7 @@ TEST_F(KatalogSoubory, FirstStartWritesTheUserCatalogueFromTheStandardOne)
     EXPECT_EQ(uzivatel.zpravy[0].text, L"Bude načten standardní soubor");
     EXPECT_TRUE(s.JeUlozeno());
     EXPECT_EQ(readFile(uzivatelsky()), std);
-    EXPECT_FALSE(fs::exists(uzivatelsky().string() + ".tmp"));
+    EXPECT_FALSE(fs::exists(CVyxSezMaterialu::DejDocasnySoubor(uzivatelsky())));
     // The next start reads the user file without a word.
     CVyxSezMaterialu t;
     ASSERT_TRUE(t.NactiKatalog(false));
@@ -176,14 +176,14 @@ TEST_F(KatalogSoubory, FailedSaveLeavesTheOldFile)
     s.PridejMaterial(L"Novy", m);
 
     // The new file cannot be created.
-    fs::create_directory(uzivatelsky().string() + ".tmp");
+    fs::create_directory(CVyxSezMaterialu::DejDocasnySoubor(uzivatelsky()));
     EXPECT_FALSE(s.UlozKatalog());
     ASSERT_EQ(uzivatel.zpravy.size(), 1u);
     EXPECT_EQ(uzivatel.zpravy[0].instrukce, L"Nelze otevřít soubor:\n" + uzivatelsky().wstring());
     EXPECT_EQ(uzivatel.zpravy[0].text, L"Nelze uložit provedené změny");
     EXPECT_EQ(readFile(uzivatelsky()), stary);
     EXPECT_FALSE(s.JeUlozeno());
-    fs::remove(uzivatelsky().string() + ".tmp");
+    fs::remove(CVyxSezMaterialu::DejDocasnySoubor(uzivatelsky()));
 
     // The new file cannot take the old one's place.
     fs::remove(uzivatelsky());
@@ -191,7 +191,7 @@ TEST_F(KatalogSoubory, FailedSaveLeavesTheOldFile)
     EXPECT_FALSE(s.UlozKatalog());
     EXPECT_TRUE(uzivatel.bylo(L"Neočekávaná výjimka||Chyba při zápisu do souboru"));
     EXPECT_TRUE(fs::is_directory(uzivatelsky() / "obsah"));
-    EXPECT_FALSE(fs::exists(uzivatelsky().string() + ".tmp"));
+    EXPECT_FALSE(fs::exists(CVyxSezMaterialu::DejDocasnySoubor(uzivatelsky())));
     fs::remove_all(uzivatelsky());
 
     ASSERT_TRUE(s.UlozKatalog());
