@@ -412,10 +412,30 @@ CVyxProfil* CVyxMaterial::PridejPrazdnyProfil(int32_t dn)
 
 void CVyxMaterial::VytvorRaduProfilu(int32_t od, int32_t po)
 {
-    VymazProfily();
-    for (int32_t dn = od; dn <= po; ++dn)
-        if (!PridejProfil(dn))
+    // Used profiles are not freed: those inside the range hand their users to the new
+    // profile of their DN index, the others stay.
+    MapaProfilu pouzite;
+    for (auto it = m_Profily.begin(); it != m_Profily.end();) {
+        if (it->second->JePouzivan())
+            pouzite.insert(m_Profily.extract(it++));
+        else
+            it = m_Profily.erase(it);
+    }
+    OznacZmenu();
+    for (int32_t dn = od; dn <= po; ++dn) {
+        CVyxProfil* novy = nullptr;
+        if (!PridejProfil(dn, &novy))
             VYX_THROW("Nelze přidat profil");
+        auto stary = pouzite.find(dn);
+        if (stary == pouzite.end())
+            continue;
+        for (CVyxProfil** odkaz : stary->second->m_Odkazy)
+            if (*odkaz == stary->second.get())
+                *odkaz = novy;
+        novy->m_Odkazy = std::move(stary->second->m_Odkazy);
+        pouzite.erase(stary);
+    }
+    m_Profily.merge(pouzite);
 }
 
 int32_t CVyxMaterial::DejVolneDN(int32_t dn) const
@@ -440,7 +460,8 @@ bool CVyxMaterial::VymazProfil(CVyxProfil* profil)
 
 void CVyxMaterial::VymazProfily()
 {
-    m_Profily.clear();
+    // A used profile stays: freeing it would leave its holders pointing at nothing.
+    std::erase_if(m_Profily, [](const auto& p) { return !p.second->JePouzivan(); });
     OznacZmenu();
 }
 

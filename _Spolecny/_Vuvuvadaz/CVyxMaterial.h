@@ -167,10 +167,12 @@ public:
     // Profiles.
     bool PridejProfil(int32_t dn, CVyxProfil** novy = nullptr);
     CVyxProfil* PridejPrazdnyProfil(int32_t dn);
+    // Replaces the profiles by one per DN index of the range; a used profile hands its
+    // users to the new profile of its DN index, or stays when its index is outside.
     void VytvorRaduProfilu(int32_t od, int32_t po);
     int32_t DejVolneDN(int32_t dn) const;
     bool VymazProfil(CVyxProfil* profil);
-    void VymazProfily();
+    void VymazProfily();   // all unused profiles
     CVyxProfil* NajdiProfil(int32_t dn) const;
     // The profile of that DN index, else the next larger one, else the largest; a
     // material without profiles first gets one for the index; null for -1.

@@ -414,3 +414,29 @@ TEST(KatalogZpravy, QuestionsAndBoxesReachThePrompter)
     EXPECT_EQ(q[2].title, L"Neočekávaná výjimka");
     EXPECT_EQ(q[2].icon, ui::Icon::Error);
 }
+
+TEST_F(KatalogTest, BulkOperationsNeverFreeUsedProfiles)
+{
+    CVyxSezMaterialu seznam;
+    CVyxMaterial* m = nullptr;
+    ASSERT_TRUE(seznam.VytvorMaterial(L"M", FILTR_VSE, POPIS_DN, &m));
+    for (int32_t dn : {10, 13, 20})
+        ASSERT_TRUE(m->PridejProfil(dn));
+    CVyxProfil* drzak13 = m->NajdiProfil(13)->PridejOdkaz(&drzak13);
+    CVyxProfil* drzak20 = m->NajdiProfil(20)->PridejOdkaz(&drzak20);
+    CVyxProfil* puvodni20 = drzak20;
+
+    m->VymazProfily();
+    EXPECT_EQ(m->GetProfily().size(), 2u);
+    EXPECT_EQ(m->NajdiProfil(13), drzak13);
+
+    // A regenerated row takes over the holders of its DN; a used profile outside stays.
+    m->VytvorRaduProfilu(11, 14);
+    EXPECT_EQ(m->GetProfily().size(), 5u);
+    EXPECT_EQ(m->NajdiProfil(13), drzak13);
+    EXPECT_TRUE(drzak13->JePouzivan());
+    EXPECT_EQ(m->NajdiProfil(20), puvodni20);
+    EXPECT_FALSE(m->NajdiProfil(11)->JePouzivan());
+    drzak13->OdeberOdkaz(&drzak13);
+    drzak20->OdeberOdkaz(&drzak20);
+}
