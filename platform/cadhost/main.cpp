@@ -1,8 +1,9 @@
 // cadhost: the host program. Headless form:
-//   cadhost --script file.scr [--open in.dxf] [--save out.dxf] [--load module.so]...
+//   cadhost --script file.scr [--open in.dxf] [--save out.dxf] [--load module.so]... [--no-startup]
 // runs the script against one drawing (the opened one, or a new one), prints the
 // command line to standard output, saves the drawing when asked, and exits non-zero
-// with a message on standard error when anything fails.
+// with a message on standard error when anything fails. The modules of the host's
+// start-up setting load first, unless --no-startup; then those of --load.
 #include "host/Host.h"
 #include "host/Script.h"
 
@@ -21,7 +22,8 @@ namespace {
 int usage(const std::string& problem)
 {
     std::cerr << "cadhost: " << problem << "\n"
-              << "usage: cadhost --script file.scr [--open in.dxf] [--save out.dxf] [--load module.so]...\n";
+              << "usage: cadhost --script file.scr [--open in.dxf] [--save out.dxf] [--load module.so]... "
+                 "[--no-startup]\n";
     return 2;
 }
 
@@ -31,6 +33,7 @@ int main(int argc, char** argv)
 {
     std::optional<std::filesystem::path> script, open, save;
     std::vector<std::filesystem::path> modules;
+    bool startup = true;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::optional<std::filesystem::path> {
@@ -52,6 +55,8 @@ int main(int argc, char** argv)
             save = v;
         else if (arg == "--load")
             modules.push_back(*v);
+        else if (arg == "--no-startup")
+            startup = false;
         else if (arg == "--help" || arg == "-h")
             return usage("runs a script headless");
         else
@@ -72,6 +77,18 @@ int main(int argc, char** argv)
         if (open) {
             where = "cadhost: " + open->string();
             host.documents().open(*open);
+        }
+        if (startup) {
+            auto first = host.settings().startupModules();
+            std::error_code ec;
+            // A module named both ways loads once.
+            std::erase_if(modules, [&](const std::filesystem::path& m) {
+                for (const auto& f : first)
+                    if (std::filesystem::absolute(f, ec) == std::filesystem::absolute(m, ec))
+                        return true;
+                return false;
+            });
+            modules.insert(modules.begin(), first.begin(), first.end());
         }
         for (const auto& m : modules) {
             where = "cadhost: " + m.string();

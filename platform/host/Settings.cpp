@@ -181,6 +181,30 @@ Result Settings::unloadPartialMenu(const std::wstring& name)
     return Result::Error;
 }
 
+std::vector<std::filesystem::path> Settings::startupModules() const
+{
+    std::vector<std::filesystem::path> out;
+    std::wstring joined = store_->read(rootKey_ + L"\\Startup", L"Modules").value_or(L"");
+    std::size_t start = 0;
+    while (start < joined.size()) {
+        std::size_t end = joined.find(L';', start);
+        if (end == std::wstring::npos)
+            end = joined.size();
+        if (end > start)
+            out.emplace_back(joined.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+void Settings::setStartupModules(const std::vector<std::filesystem::path>& modules)
+{
+    std::wstring joined;
+    for (const auto& m : modules)
+        joined += (joined.empty() ? L"" : L";") + m.wstring();
+    store_->write(rootKey_ + L"\\Startup", L"Modules", joined);
+}
+
 std::vector<MenuGroup> Settings::partialMenus() const
 {
     std::vector<MenuGroup> out;

@@ -86,6 +86,10 @@ public:
     Result unloadPartialMenu(const std::wstring& name);
     std::vector<MenuGroup> partialMenus() const;
 
+    // Modules the host program loads at start, in order.
+    std::vector<std::filesystem::path> startupModules() const;
+    void setStartupModules(const std::vector<std::filesystem::path>& modules);
+
     // Makes writes of one setting (environment or profile value) fail, for tests of the
     // callers' error paths.
     void refuseWrites(const std::wstring& name, bool refuse = true);

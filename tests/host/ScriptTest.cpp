@@ -8,6 +8,7 @@
 #include "cad/DrawingFile.h"
 #include "cad/Entities.h"
 #include "cad/SymbolTables.h"
+#include "os/Registry.h"
 #include "support/TempDir.h"
 
 #include <cstdio>
@@ -68,12 +69,12 @@ struct HostRun {
     std::string output; // standard output and error
 };
 
-// The program keeps its settings in the registry: a private folder per run.
-HostRun cadhost(const std::string& arguments)
+// The program keeps its settings in the registry: a private folder per run unless given.
+HostRun cadhost(const std::string& arguments, const std::filesystem::path& registryFolder = {})
 {
     vxtest::TempDir registry;
-    std::string command = "VYX_REGISTRY='" + registry.path().string() + "' " + std::string(CADHOST_EXE) + " " +
-                          arguments + " 2>&1";
+    std::string folder = registryFolder.empty() ? registry.path().string() : registryFolder.string();
+    std::string command = "VYX_REGISTRY='" + folder + "' " + std::string(CADHOST_EXE) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     HostRun run{-1, {}};
     if (!pipe)
@@ -121,6 +122,22 @@ TEST(Cadhost, OpensADrawingAndAddsToIt)
     std::unique_ptr<cad::Database> db;
     ASSERT_EQ(cad::readDrawing(dir / "two.dxf", db), cad::Status::Success);
     EXPECT_EQ(linesOf(*db).size(), 2u);
+}
+
+TEST(Cadhost, LoadsTheStartupModulesOfItsSettings)
+{
+    vxtest::TempDir dir;
+    os::Registry::useFolder(dir.path());
+    host::Settings(std::make_unique<host::RegistrySettingsStore>()).setStartupModules({HOSTTEST_MODULE});
+    os::Registry::useFolder(std::nullopt);
+    vxtest::writeFile(dir / "s.scr", "(hosttest_t)\n");
+    HostRun run = cadhost("--script " + (dir / "s.scr").string(), dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("(hosttest_t)\nT"), std::string::npos) << run.output;
+    run = cadhost("--script " + (dir / "s.scr").string() + " --load " HOSTTEST_MODULE, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.output; // named twice, loaded once
+    run = cadhost("--script " + (dir / "s.scr").string() + " --no-startup", dir.path());
+    EXPECT_NE(run.output.find("no function definition: hosttest_t"), std::string::npos) << run.output;
 }
 
 struct FailCase {
