@@ -1,0 +1,152 @@
+#include "_Cut/CVyxCut.h"
+
+#include "_Spolecny/CVyxAc.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxPredpony.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+
+#include "host/Host.h"
+#include "os/Files.h"
+#include "os/Text.h"
+#include "ui/Prompter.h"
+
+#include <exception>
+#include <filesystem>
+
+namespace {
+
+constexpr wchar_t kOddelovac = std::filesystem::path::preferred_separator;
+
+std::wstring sOddelovacem(std::wstring cesta)
+{
+    if (cesta.empty() || cesta.back() != kOddelovac)
+        cesta.push_back(kOddelovac);
+    return cesta;
+}
+
+// A folder named with a final separator would be followed if it is a link.
+std::filesystem::path bezKoncovehoOddelovace(const std::wstring& cesta)
+{
+    std::filesystem::path p(cesta);
+    if (!p.has_filename() && p.has_parent_path())
+        p = p.parent_path();
+    return p;
+}
+
+std::wstring bezPripony(const std::wstring& nazev)
+{
+    const std::size_t tecka = nazev.rfind(L'.');
+    return tecka == std::wstring::npos ? nazev : nazev.substr(0, tecka);
+}
+
+void tiskni(const std::wstring& text)
+{
+    if (host::Host* h = host::Host::instanceOrNull())
+        h->commandLine().print(text);
+}
+
+void vratOknoCadu()
+{
+    if (host::Host* h = host::Host::instanceOrNull()) {
+        host::MainWindow& okno = h->documents().mainWindow();
+        okno.enable();
+        okno.show();
+        okno.focus();
+    }
+}
+
+} // namespace
+
+CVyxCut::CVyxCut()
+{
+    try {
+        InitFromDrawing();
+    } catch (const std::exception& e) {
+        UkazVyjimku(e);
+        vratOknoCadu();
+    } catch (...) {
+        tiskni(L"\n!!!!Program ukončen s výjimkou (exception) neznámého typu!!!!");
+        vratOknoCadu();
+    }
+}
+
+CVyxCut::~CVyxCut()
+{
+    // An exception must not leave a destructor: it would end the host.
+    try {
+        if (IsModified()) {
+            const int odpoved = ui::messageBox(
+                nullptr, L"Kritická chyba,\nprogram AutoCAD bude ukončen.\nUložit rozpracovaný projekt do souboru?",
+                L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Warning);
+            if (odpoved == ui::IdYes)
+                SaveToFile();
+            else
+                ClearModified(ZMENY_K_ULOZENI);
+        }
+    } catch (const std::exception& e) {
+        try {
+            UkazVyjimku(e);
+        } catch (...) {
+            tiskni(L"\n" + os::fromUtf8(e.what()));
+        }
+    } catch (...) {
+        tiskni(L"\n!!!!Program ukončen s výjimkou (exception) neznámého typu!!!!");
+    }
+}
+
+void CVyxCut::InitFromDrawing()
+{
+    const std::wstring vykres = bezPripony(CtiSystemovouPromennouText(L"DWGNAME"));
+    const std::wstring otisk = DejOtiskVykresu();
+    const std::wstring adresar = CtiSystemovouPromennouText(L"DWGPREFIX");
+    m_strCestaVykresu = sOddelovacem(adresar) + vykres;
+    m_strOtisk = otisk;
+    SetName(bezPripony(vykres));
+    ClearModified(ZMENY_PROJEKTU);
+}
+
+void CVyxCut::NabidniUlozeni(bool kriticka)
+{
+    if (IsModified()) {
+        const wchar_t* text = kriticka
+            ? L"Kritická chyba,\nprogram AutoCAD bude ukončen.\nUložit rozpracovaný projekt do souboru?"
+            : L"Ukončení Autocadu!\nUložit rozpracovaný projekt do souboru?";
+        if (ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Warning) ==
+            ui::IdYes) {
+            SaveToFile();
+            return;
+        }
+    }
+    ClearModified(ZMENY_K_ULOZENI);
+}
+
+bool CVyxCut::SaveToFile()
+{
+    // The project file comes with the model; until then nothing can be written.
+    tiskni(L"\nUložení projektu do souboru zatím není k dispozici.");
+    return false;
+}
+
+std::wstring DejAdresarVykresu()
+{
+    // A drawing never saved has no folder the user chose (the host gives it its working
+    // folder): its data go to the Documents folder.
+    if (CtiSystemovouPromennou(L"DWGTITLED") == 0)
+        return DejAdresarDokumentu();
+    const std::wstring adresar = CtiSystemovouPromennouText(L"DWGPREFIX");
+    if (JeAdresarZapisovatelny(bezKoncovehoOddelovace(adresar)))
+        return sOddelovacem(adresar);
+    VYX_THROW("Výkres je uložen v adresářové cestě, která není určena pro čtení");
+}
+
+void DejDatovyAdresar(const CVyxCut& projekt, std::wstring& vystup, bool slozkaPouze, bool zalozit)
+{
+    std::wstring adresar = projekt.GetDatovyAdresar();
+    if (adresar.empty())
+        adresar = DejAdresarVykresu() + DATOVY_PODADRESAR;
+    adresar = sOddelovacem(adresar);
+    const std::filesystem::path slozka = bezKoncovehoOddelovace(adresar);
+    if (os::pathKind(slozka) == os::PathKind::NotFound && zalozit)
+        os::createFolder(slozka);
+    vystup = slozkaPouze ? adresar : adresar + projekt.GetName();
+}

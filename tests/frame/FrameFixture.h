@@ -1,0 +1,62 @@
+// The world of one frame test: a private registry, a fresh host with one new drawing and
+// its settings in memory, and the message part of a CVyxException.
+#pragma once
+
+#include "cad/Database.h"
+#include "host/Host.h"
+#include "os/Text.h"
+#include "os/Registry.h"
+#include "support/ScopedRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace frametest {
+
+inline host::HostOptions memoryHost()
+{
+    host::HostOptions o;
+    o.settingsStore = std::make_unique<host::MemorySettingsStore>();
+    return o;
+}
+
+// The message of what f throws, up to ", Line " for a CVyxException; "(nothing thrown)".
+inline std::string messageOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        std::string text = e.what();
+        return text.substr(0, text.find(", Line "));
+    }
+    return "(nothing thrown)";
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    vxtest::ScopedRegistry reg;
+    host::Host host{memoryHost()};
+
+    host::Document& doc() { return host.documents().currentDocument(); }
+
+    void user(std::wstring_view key, std::wstring_view name, const os::RegValue& v)
+    {
+        ASSERT_EQ(os::Registry::setValue(os::Hive::CurrentUser, key, name, v), os::Registry::Ok);
+    }
+    // The value as stored, or a value of type None when missing.
+    os::RegValue userValue(std::wstring_view key, std::wstring_view name)
+    {
+        os::RegValue v;
+        os::Registry::getValue(os::Hive::CurrentUser, key, name, v);
+        return v;
+    }
+};
+
+inline const std::wstring kNastaveni = L"Software\\Pilverando\\VyxCut\\Nastaveni";
+inline const std::wstring kDialogy = L"Software\\Pilverando\\VyxCut\\Dialogy";
+inline const std::wstring kCommon = L"Software\\Pilverando\\Common";
+
+} // namespace frametest

@@ -1,0 +1,137 @@
+// The built VyxCut module loaded into a host in this process.
+#include "FrameFixture.h"
+
+#include "support/TempDir.h"
+#include "ui/Prompter.h"
+
+using namespace frametest;
+using os::RegValue;
+
+namespace {
+
+const std::wstring kVyxCut = L"Software\\Pilverando\\VyxCut";
+const std::wstring kPilverando = L"Software\\Pilverando";
+
+class VyxCutModuleTest : public FrameTest {
+protected:
+    VyxCutModuleTest()
+    {
+        reg.setMachineValue(kVyxCut, L"InstallPath", RegValue::string(L"/opt/vyx"));
+        reg.setMachineValue(kVyxCut, L"DataPath", RegValue::string(L"/var/vyx/"));
+        reg.setMachineValue(kPilverando, L"CommonInstallPath", RegValue::string(L"/opt/pilverando/"));
+        reg.setMachineValue(kPilverando, L"CommonDataPath", RegValue::string(L"/srv/pilverando"));
+    }
+    host::Module& load() { return host.modules().load(VYXCUT_MODULE); }
+    std::wstring output() { return host.commandLine().takeNew(); }
+
+    ui::ScriptedPrompter prompter{[](const ui::Question& q) {
+        ADD_FAILURE() << "unexpected question: " << q.describe();
+        return ui::Answer{ui::IdNo};
+    }};
+};
+
+const std::wstring kPrototyp = L"\n!!!Špatný typ nebo počet argumentů, prototyp funkce je (vyxc_nacti_cestu strSoubor "
+                               L"[strAdresar] [Podadresar] [int typCesty])";
+const std::wstring kTyp = L"\nChybně zadaná hodnota typu - očekává se 1 až 4";
+
+} // namespace
+
+TEST_F(VyxCutModuleTest, LoadingPrintsTheBannerAndRegistersTheCommands)
+{
+    host::Module& m = load();
+    EXPECT_EQ(m.name(), L"VyxCut");
+    EXPECT_STREQ(m.object()->version, "2026");
+    EXPECT_NE(output().find(L"VyxCut - verze: 2026 (pro BricsCAD 2022) - sestavení 6\nnačten soubor: "), std::wstring::npos);
+    EXPECT_TRUE(host.runCommand(L"VC"));
+    EXPECT_EQ(output(), L"\nPříkaz VC (hlavní dialog) zatím není k dispozici.");
+    EXPECT_TRUE(host.runCommand(L"_VFI"));
+    EXPECT_EQ(output(), L"\nPříkaz VFI (filtry hladin) zatím není k dispozici.");
+    EXPECT_NE(doc().findLisp(L"vyxc_nacti_cestu"), nullptr);
+}
+
+TEST_F(VyxCutModuleTest, PathFunctionJoinsTheRegistryPathTheFoldersAndTheFile)
+{
+    load();
+    struct Case {
+        const wchar_t* call;
+        host::Value result;
+        std::wstring printed;
+    };
+    const host::Value nil;
+    const Case cases[] = {
+        {L"(vyxc_nacti_cestu \"a.dwg\")", host::Value::string(L"/opt/vyx/a.dwg"), L""},
+        {L"(vyxc_nacti_cestu \"a.dwg\" \"BLOKY\")", host::Value::string(L"/opt/vyx/BLOKY/a.dwg"), L""},
+        {L"(vyxc_nacti_cestu \"a.dwg\" 4)", host::Value::string(L"/srv/pilverando/a.dwg"), L""},
+        {L"(vyxc_nacti_cestu \"a.dwg\" 2)", host::Value::string(L"/var/vyx/a.dwg"), L""},
+        {L"(vyxc_nacti_cestu \"a.dwg\" \"X\" \"Y\" 3)", host::Value::string(L"/opt/pilverando/X/Y/a.dwg"), L""},
+        {L"(vyxc_nacti_cestu \"a.dwg\" \"X\" 2)", host::Value::string(L"/var/vyx/X/a.dwg"), L""},
+        {L"(vyxc_nacti_cestu \"a.dwg\" \"X/\")", host::Value::string(L"/opt/vyx/X/a.dwg"), L""},
+        {L"(vyxc_nacti_cestu \"a.dwg\" 2.5)", host::Value::string(L"/opt/vyx/a.dwg"), L""},
+        {L"(vyxc_nacti_cestu \"a.dwg\" \"X\" 70000)", host::Value::string(L"/opt/vyx/X/a.dwg"), L""},
+        {L"(vyxc_nacti_cestu)", nil, kPrototyp},
+        {L"(vyxc_nacti_cestu 5)", nil, kPrototyp},
+        {L"(vyxc_nacti_cestu \"a.dwg\" 0)", nil, kTyp},
+        {L"(vyxc_nacti_cestu \"a.dwg\" 5)", nil, kTyp},
+        {L"(vyxc_nacti_cestu \"a.dwg\" -1)", nil, kTyp},
+        {L"(vyxc_nacti_cestu \"a.dwg\" \"X\" \"Y\" 5)", nil, kTyp},
+    };
+    for (const Case& c : cases) {
+        output();
+        EXPECT_EQ(host.lisp().evaluate(c.call), c.result) << os::toUtf8(c.call);
+        EXPECT_EQ(output(), c.printed) << os::toUtf8(c.call);
+    }
+}
+
+TEST_F(VyxCutModuleTest, MissingPathIsShownAndGivesNil)
+{
+    load();
+    os::Registry::deleteValue(os::Hive::LocalMachine, kVyxCut, L"DataPath"); // machine hive: refused, stays
+    prompter.answer(ui::IdOk, false,
+                    L"Nelze načíst Install/Data Path z registru Windows (z HKLM ani z HKCU), chyba instalace programu");
+    EXPECT_EQ(host.lisp().evaluate(L"(vyxc_nacti_cestu \"a.dwg\" 1)").kind(), host::Value::Kind::String);
+    EXPECT_TRUE(prompter.asked().empty());
+    os::Registry::setMachineWritable(true);
+    os::Registry::deleteKey(os::Hive::LocalMachine, kVyxCut);
+    os::Registry::setMachineWritable(false);
+    EXPECT_TRUE(host.lisp().evaluate(L"(vyxc_nacti_cestu \"a.dwg\" 1)").isNil());
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].title, L"Program vyvolal výjimku");
+}
+
+TEST_F(VyxCutModuleTest, UnloadingRemovesTheCommandsAndStoresTheSettings)
+{
+    load();
+    const auto hive = reg.file(os::Hive::CurrentUser);
+    EXPECT_TRUE(host.modules().unload(L"VyxCut"));
+    EXPECT_EQ(host.commands().find(L"VC"), nullptr);
+    EXPECT_EQ(host.commands().find(L"VFI"), nullptr);
+    EXPECT_EQ(doc().findLisp(L"vyxc_nacti_cestu"), nullptr);
+    const std::string text = vxtest::readFile(hive);
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Pilverando\\VyxCut\\Nastaveni]\n\"NASTAVENO\"=hex:00\n"
+                        "\"Glob_prepinace\"=hex:82,05\n\"TypHloubky\"=hex:00\n\"TypJednotek\"=hex:00\n"
+                        "\"CasUkladani\"=hex:05,00,00,00\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Pilverando\\Common]\n\"PREDPONA\"=\"QU\"\n"), std::string::npos);
+
+    // Loaded again, it reads what it stored and starts as before.
+    user(kNastaveni, L"CasUkladani", RegValue::binary32(9));
+    load();
+    EXPECT_NE(output().find(L"sestavení 6"), std::wstring::npos);
+    EXPECT_TRUE(host.modules().unload(L"VyxCut"));
+    EXPECT_EQ(userValue(kNastaveni, L"CasUkladani"), RegValue::binary32(9));
+}
+
+TEST_F(VyxCutModuleTest, DrawingsOpenedLaterGetTheFunctionToo)
+{
+    load();
+    host::Document& second = host.documents().newDocument();
+    EXPECT_NE(second.findLisp(L"vyxc_nacti_cestu"), nullptr);
+    EXPECT_EQ(host.lisp().evaluate(L"(vyxc_nacti_cestu \"b.dwg\")"), host::Value::string(L"/opt/vyx/b.dwg"));
+}
+
+TEST_F(VyxCutModuleTest, HostEndingWithAnUnchangedProjectAsksNothing)
+{
+    load();
+    // The fixture's prompter fails the test on any question when the host quits.
+}

@@ -1,0 +1,23 @@
+#!/bin/bash
+# cadhost --script with the built VyxCut module: banner, the path function, the
+# commands, unloading and the settings it leaves in the registry.
+# Arguments: cadhost executable, VyxCut module, this folder.
+set -u
+cadhost=$1 module=$2 here=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export VYX_REGISTRY=$work
+cp "$here/cadhost_script.HKLM.reg" "$work/HKLM.reg"
+
+out=$("$cadhost" --load "$module" --script "$here/cadhost_script.scr") || { echo "cadhost failed"; exit 1; }
+expected=$(cat "$here/cadhost_script.out")
+if [ "$out" != "$expected" ]; then
+    echo "output differs:"
+    diff <(echo "$expected") <(echo "$out")
+    exit 1
+fi
+for line in '"NASTAVENO"=hex:00' '"Glob_prepinace"=hex:82,05' '"CasUkladani"=hex:05,00,00,00' \
+            '"Sklon0"=hex:00,00,a0,41' '"PREDPONA"="QU"' '"0"=hex(1):00,00,78,00,32,00,46,00,46,00,32,00,7d,00,00,00'; do
+    grep -qxF "$line" "$work/HKCU.reg" || { echo "HKCU.reg lacks $line"; cat "$work/HKCU.reg"; exit 1; }
+done
+echo "ok"
