@@ -138,6 +138,17 @@ TEST_F(ModuleTest, MalformedCallIsReportedOnTheCommandLine)
     EXPECT_NE(output().find(L"\nError: LISP syntax error"), std::wstring::npos);
 }
 
+TEST_F(ModuleTest, LispFunctionsAreLookedUpInTheCurrentDocument)
+{
+    load();
+    host::Document& first = doc();
+    host::Document& second = host.documents().newDocument();
+    ASSERT_TRUE(second.undefineLisp(L"hosttest_t", 2));
+    EXPECT_EQ(host.runLisp(L"(hosttest_t)"), host::Value::nil());
+    host.documents().setCurrent(first);
+    EXPECT_EQ(host.runLisp(L"(hosttest_t)"), host::Value::t());
+}
+
 TEST_F(ModuleTest, LispCallGivesTheFunctionCodeOfTheDefinition)
 {
     load();
