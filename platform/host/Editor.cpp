@@ -60,10 +60,23 @@ std::wstring upper(std::wstring s)
 
 Answer Editor::ask(const InputRequest& request)
 {
-    std::optional<Answer> a = input().next(request);
-    if (!a)
-        throw NoScriptedAnswer("no scripted answer for the prompt \"" + os::toUtf8(trim(request.prompt)) + "\"");
-    return std::move(*a);
+    for (;;) {
+        std::optional<Answer> a = input().next(request);
+        if (!a)
+            throw NoScriptedAnswer("no scripted answer for the prompt \"" + os::toUtf8(trim(request.prompt)) + "\"");
+        // "'NAME" runs a transparent command inside the prompt, which then goes on.
+        if (a->kind == Answer::Kind::Text && a->text.size() > 1 && a->text[0] == L'\'') {
+            const Command* c = host_.commands().find(a->text);
+            if (c && (c->flags & CommandTransparent)) {
+                echo(a->text);
+                host_.runCommand(a->text);
+                host_.commandLine().print(request.prompt.empty() || request.prompt[0] != L'\n' ? L"\n" + request.prompt
+                                                                                             : request.prompt);
+                continue;
+            }
+        }
+        return std::move(*a);
+    }
 }
 
 void Editor::echo(const std::wstring& text) { host_.commandLine().print(text); }

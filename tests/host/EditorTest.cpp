@@ -77,6 +77,20 @@ TEST_F(HostTest, PromptAndTypedAnswerShowOnTheCommandLine)
     EXPECT_EQ(output(), L"\nVyber bod: 3,4");
 }
 
+TEST_F(HostTest, TransparentCommandRunsInsideAPrompt)
+{
+    int runs = 0;
+    host.commands().add(L"T", L"LOOK", L"LOOK", host::CommandTransparent, [&] { ++runs; });
+    host.commands().add(L"T", L"MODAL", L"MODAL", host::CommandModal, [&] { runs += 100; });
+    input().text(L"'LOOK").text(L"'MODAL").text(L"1,1");
+    auto r = host.editor().getPoint(L"\nBod: ");
+    EXPECT_EQ(runs, 1);
+    // A modal command is no answer and no command inside a prompt.
+    EXPECT_EQ(r.status, Result::Normal);
+    EXPECT_EQ(r.value, Point3d(1, 1, 0));
+    EXPECT_EQ(output(), L"\nBod: 'LOOK\nBod: 'MODAL\nThat is not a point.\nBod: 1,1");
+}
+
 TEST_F(HostTest, PlanFlagDropsTheElevation)
 {
     input().point(1, 2, 3).text(L"4,5,6");
