@@ -220,6 +220,8 @@ Status Object::removeScaleContext(ObjectId scale)
 
 namespace {
 
+constexpr Handle kDenseHandleLimit = Handle(1) << 26;
+
 std::wstring makeGuid()
 {
     std::random_device rd;
@@ -253,27 +255,40 @@ detail::Slot* Database::newSlot(Handle handle)
     detail::Slot* s = &slots_.back();
     s->database = this;
     s->handle = handle;
-    byHandle_[handle] = s;
+    if (handle < kDenseHandleLimit) {
+        if (handle >= denseHandles_.size())
+            denseHandles_.resize(std::max<std::size_t>(handle + 1, denseHandles_.size() * 2), nullptr);
+        denseHandles_[handle] = s;
+    } else {
+        sparseHandles_[handle] = s;
+    }
     if (handle >= nextHandle_)
         nextHandle_ = handle + 1;
     return s;
 }
 
+detail::Slot* Database::slotOf(Handle handle) const
+{
+    if (handle < kDenseHandleLimit)
+        return handle < denseHandles_.size() ? denseHandles_[handle] : nullptr;
+    auto it = sparseHandles_.find(handle);
+    return it != sparseHandles_.end() ? it->second : nullptr;
+}
+
 ObjectId Database::idFromHandle(Handle handle) const
 {
-    auto it = byHandle_.find(handle);
-    if (it == byHandle_.end() || !it->second->object)
+    detail::Slot* s = slotOf(handle);
+    if (s == nullptr || !s->object)
         return ObjectId();
-    return ObjectId(it->second);
+    return ObjectId(s);
 }
 
 ObjectId Database::idForHandle(Handle handle)
 {
     if (handle == 0)
         return ObjectId();
-    auto it = byHandle_.find(handle);
-    if (it != byHandle_.end())
-        return ObjectId(it->second);
+    if (detail::Slot* s = slotOf(handle))
+        return ObjectId(s);
     return ObjectId(newSlot(handle));
 }
 
@@ -550,7 +565,8 @@ void Database::clearForReading()
     for (auto& s : slots_)
         s.object.reset();
     slots_.clear();
-    byHandle_.clear();
+    denseHandles_.clear();
+    sparseHandles_.clear();
     nextHandle_ = 1;
 }
 

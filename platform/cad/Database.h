@@ -186,7 +186,10 @@ private:
     void createStandardContent();
 
     std::deque<detail::Slot> slots_;
-    std::unordered_map<Handle, detail::Slot*> byHandle_;
+    // Handles are mostly dense from 1: a vector indexed by handle, a map for the rest.
+    detail::Slot* slotOf(Handle handle) const;
+    std::vector<detail::Slot*> denseHandles_;
+    std::unordered_map<Handle, detail::Slot*> sparseHandles_;
     Handle nextHandle_ = 1;
     std::vector<Transaction> transactions_;
 

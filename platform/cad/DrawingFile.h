@@ -4,6 +4,7 @@
 #include "cad/Database.h"
 
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,8 @@ inline constexpr const wchar_t* kTemplateExtension = L".dxf";
 // Writes the whole database. FileAccessError when the file cannot be written. The file
 // is written to a temporary name and renamed, so a failure leaves no half drawing.
 Status writeDrawing(const Database& db, const std::filesystem::path& file);
+// Writes the drawing's text to a stream, in pieces as it goes.
+Status writeDrawing(const Database& db, std::ostream& out);
 // The file's text, for tests and in-memory use.
 std::string writeDrawingToString(const Database& db);
 

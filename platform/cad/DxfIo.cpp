@@ -4,12 +4,22 @@
 #include "cad/SymbolTables.h"
 #include "os/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <ostream>
 
 namespace cad {
 
 // ---------------------------------------------------------------- writing
+
+void DxfOut::flush()
+{
+    if (sink_ && !buf_.empty()) {
+        sink_->write(buf_.data(), std::streamsize(buf_.size()));
+        buf_.clear();
+    }
+}
 
 void DxfOut::code(int c)
 {
@@ -45,8 +55,18 @@ void DxfOut::text(int c, std::wstring_view t)
             break;
         }
     if (ascii) {
-        std::string s(t.begin(), t.end());
-        text(c, s);
+        code(c);
+        for (wchar_t ch : t) {
+            if (ch < 0x20) {
+                buf_ += '^';
+                buf_ += static_cast<char>(ch + 0x40);
+            } else if (ch == L'^') {
+                buf_ += "^ ";
+            } else {
+                buf_ += static_cast<char>(ch);
+            }
+        }
+        buf_ += '\n';
     } else {
         text(c, os::toUtf8(t));
     }
@@ -109,8 +129,24 @@ void DxfOut::reference(int c, ObjectId id)
 
 void DxfOut::recordName(int c, ObjectId id)
 {
+    for (const auto& e : nameCache_) {
+        if (e.id == id && !id.isNull()) {
+            code(c);
+            buf_ += e.utf8;
+            buf_ += '\n';
+            return;
+        }
+    }
     const auto* rec = db_ ? dynamic_cast<const SymbolTableRecord*>(db_->peek(id)) : nullptr;
+    std::size_t start = buf_.size();
     text(c, rec ? std::wstring_view(rec->name()) : std::wstring_view());
+    if (rec) {
+        // Keep the encoded value (after the code line) for the next time.
+        std::size_t valueStart = buf_.find('\n', start) + 1;
+        NameCacheEntry& slot = nameCache_[nameCacheNext_++ % 8];
+        slot.id = id;
+        slot.utf8.assign(buf_, valueStart, buf_.size() - valueStart - 1);
+    }
 }
 
 void DxfOut::color(const Color& c, bool layerStyle)
@@ -135,7 +171,7 @@ void DxfOut::color(const Color& c, bool layerStyle)
 bool splitDxfTags(std::string_view text, std::vector<DxfTag>& tags, std::string* error)
 {
     tags.clear();
-    tags.reserve(text.size() / 12);
+    tags.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
     std::size_t pos = 0;
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
         pos = 3;

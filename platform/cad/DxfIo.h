@@ -8,6 +8,7 @@
 #include "cad/Values.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,7 +22,17 @@ class Color;
 // Writes group codes and values, one per line, as text (UTF-8).
 class DxfOut {
 public:
-    explicit DxfOut(const Database* db) : db_(db) {}
+    // With a sink, the text goes there in pieces (see flushIfLarge); else it stays in
+    // buffer().
+    explicit DxfOut(const Database* db, std::ostream* sink = nullptr) : db_(db), sink_(sink) {}
+
+    // Hands the buffered text to the sink once it has grown past a megabyte.
+    void flushIfLarge()
+    {
+        if (sink_ && buf_.size() > (std::size_t(1) << 20))
+            flush();
+    }
+    void flush();
 
     void text(int code, std::string_view utf8);
     void text(int code, std::wstring_view text);
@@ -44,7 +55,15 @@ public:
 private:
     void code(int c);
     const Database* db_;
+    std::ostream* sink_;
     std::string buf_;
+    // Names of the few records entities name over and over (layers, styles, blocks).
+    struct NameCacheEntry {
+        ObjectId id;
+        std::string utf8;
+    };
+    NameCacheEntry nameCache_[8];
+    unsigned nameCacheNext_ = 0;
 };
 
 struct DxfTag {

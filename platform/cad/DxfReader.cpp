@@ -6,6 +6,7 @@
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 
+#include <charconv>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -87,42 +88,137 @@ std::unique_ptr<Object> makeObject(std::string_view name)
 
 } // namespace
 
+// Reads one record at a time ("0 NAME" and the tags up to the next 0), so a large
+// drawing never holds all its tags at once.
+class DxfRecordStream {
+public:
+    explicit DxfRecordStream(std::string_view text) : text_(text)
+    {
+        if (text_.size() >= 3 && text_.substr(0, 3) == "\xEF\xBB\xBF")
+            pos_ = 3;
+    }
+
+    // The next record; false at the end of the text or after a malformed tag.
+    bool next(std::string_view& name, std::vector<DxfTag>& tags)
+    {
+        tags.clear();
+        if (!pending_ && !readTag(pendingTag_))
+            return false;
+        pending_ = false;
+        if (pendingTag_.code != 0) {
+            bad_ = true;
+            return false;
+        }
+        name = pendingTag_.value;
+        DxfTag t;
+        while (readTag(t)) {
+            if (t.code == 0) {
+                pendingTag_ = t;
+                pending_ = true;
+                return true;
+            }
+            tags.push_back(t);
+        }
+        return !bad_;
+    }
+    // The name of the record that follows (empty at the end).
+    std::string_view peekName()
+    {
+        if (!pending_) {
+            if (!readTag(pendingTag_))
+                return {};
+            pending_ = true;
+        }
+        return pendingTag_.code == 0 ? pendingTag_.value : std::string_view();
+    }
+    bool bad() const { return bad_; }
+    std::size_t line() const { return line_; }
+
+private:
+    bool readLine(std::string_view& line)
+    {
+        if (pos_ >= text_.size())
+            return false;
+        std::size_t e = text_.find('\n', pos_);
+        if (e == std::string_view::npos)
+            e = text_.size();
+        line = text_.substr(pos_, e - pos_);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        pos_ = e + 1;
+        ++line_;
+        return true;
+    }
+    bool readTag(DxfTag& t)
+    {
+        std::string_view codeLine, value;
+        if (done_ || !readLine(codeLine))
+            return false;
+        std::size_t a = 0, b = codeLine.size();
+        while (a < b && (codeLine[a] == ' ' || codeLine[a] == '\t'))
+            ++a;
+        while (b > a && (codeLine[b - 1] == ' ' || codeLine[b - 1] == '\t'))
+            --b;
+        if (a == b && pos_ >= text_.size())
+            return false;
+        int code = 0;
+        auto r = std::from_chars(codeLine.data() + a, codeLine.data() + b, code);
+        if (r.ec != std::errc() || r.ptr != codeLine.data() + b || !readLine(value)) {
+            bad_ = true;
+            return false;
+        }
+        t = {code, value};
+        if (code == 0 && value == "EOF")
+            done_ = true;
+        return true;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::size_t line_ = 0;
+    DxfTag pendingTag_{0, {}};
+    bool pending_ = false;
+    bool bad_ = false;
+    bool done_ = false;
+};
+
 class DxfReader {
 public:
     static Status insertAsBlock(Database& target, const std::wstring& blockName, const Database& source, ObjectId* blockId);
 
-    DxfReader(Database& db, const std::vector<DxfTag>& tags) : db_(db), tags_(tags) {}
+    DxfReader(Database& db, std::string_view text) : db_(db), in_(text) {}
 
     Status run(std::string* error)
     {
         db_.clearForReading();
-        std::size_t i = 0;
         bool sawTables = false;
-        while (i < tags_.size()) {
-            const DxfTag& t = tags_[i];
-            if (t.code == 0 && t.value == "EOF")
+        std::string_view name;
+        while (in_.next(name, tags_)) {
+            if (name == "EOF")
                 break;
-            if (!(t.code == 0 && t.value == "SECTION") || i + 1 >= tags_.size() || tags_[i + 1].code != 2) {
+            if (name != "SECTION" || tags_.empty() || tags_[0].code != 2) {
                 if (error)
-                    *error = "expected a section";
+                    *error = "expected a section near line " + std::to_string(in_.line());
                 return Status::BadDrawingFile;
             }
-            std::string_view name = tags_[i + 1].value;
-            i += 2;
-            std::size_t end = i;
-            while (end < tags_.size() && !(tags_[end].code == 0 && tags_[end].value == "ENDSEC"))
-                ++end;
-            if (name == "HEADER")
-                headerBegin_ = i, headerEnd_ = end;
-            else if (name == "TABLES")
-                tables(i, end), sawTables = true, bindCurrentRecords();
-            else if (name == "BLOCKS")
-                blocks(i, end);
-            else if (name == "ENTITIES")
-                entities(i, end);
-            else if (name == "OBJECTS")
-                objects(i, end);
-            i = end + 1;
+            std::string section(tags_[0].value);
+            if (section == "HEADER")
+                header();
+            else if (section == "TABLES")
+                tables(), sawTables = true, bindCurrentRecords();
+            else if (section == "BLOCKS")
+                blocks();
+            else if (section == "ENTITIES")
+                entities();
+            else if (section == "OBJECTS")
+                objects();
+            else
+                skipSection();
+        }
+        if (in_.bad()) {
+            if (error)
+                *error = "malformed group code near line " + std::to_string(in_.line());
+            return Status::BadDrawingFile;
         }
         if (!sawTables) {
             if (error)
@@ -140,18 +236,32 @@ public:
     }
 
 private:
-    // The tags of the record that starts at i (after its "0 NAME"), up to the next 0.
-    std::size_t recordEnd(std::size_t i, std::size_t end) const
+    // The next record of the section into tags_; false at ENDSEC or the end.
+    bool nextInSection(std::string_view& name)
     {
-        std::size_t e = i + 1;
-        while (e < end && tags_[e].code != 0)
-            ++e;
-        return e;
+        if (!in_.next(name, tags_))
+            return false;
+        return name != "ENDSEC";
     }
 
-    DxfRecord record(std::size_t i, std::size_t e) const
+    void skipSection()
     {
-        return DxfRecord(&db_, tags_.data() + i + 1, tags_.data() + e);
+        std::string_view name;
+        while (nextInSection(name)) {
+        }
+    }
+
+    // The header holds no records: its variables (9 tags and their values) came with the
+    // section's own record.
+    void header()
+    {
+        header_.assign(tags_.begin() + 1, tags_.end());
+        skipSection();
+    }
+
+    DxfRecord record(const std::vector<DxfTag>& tags) const
+    {
+        return DxfRecord(&db_, tags.data(), tags.data() + tags.size());
     }
 
     ObjectId idOf(const DxfRecord& r, int code = 5)
@@ -163,13 +273,12 @@ private:
         return db_.idForHandle(handle);
     }
 
-    void tables(std::size_t i, std::size_t end)
+    void tables()
     {
         SymbolTable* table = nullptr;
-        while (i < end) {
-            std::size_t e = recordEnd(i, end);
-            std::string_view name = tags_[i].value;
-            DxfRecord r = record(i, e);
+        std::string_view name;
+        while (nextInSection(name)) {
+            DxfRecord r = record(tags_);
             if (name == "TABLE") {
                 auto t = std::make_unique<SymbolTable>(tableKind(r.utf8(2)));
                 table = t.get();
@@ -185,52 +294,47 @@ private:
                     table->records_.push_back(id);
                 }
             }
-            i = e;
         }
     }
 
-    // Reads the entity at i with its sub-records; returns the index after them.
-    std::size_t readEntity(std::size_t i, std::size_t end, BlockTableRecord* owner)
+    // Reads the entity in tags_ and the sub-records that follow it.
+    void readEntity(std::string_view name, BlockTableRecord* owner)
     {
-        std::size_t e = recordEnd(i, end);
-        std::string_view name = tags_[i].value;
-        DxfRecord r = record(i, e);
+        DxfRecord r = record(tags_);
         std::unique_ptr<Entity> entity = makeEntity(name, r);
-        if (!entity || name == "ATTRIB")
-            return skipSubRecords(e, end);
+        if (!entity || name == "ATTRIB") {
+            skipSubRecords();
+            return;
+        }
         entity->readDxf(r);
         if (!owner) {
             bool paper = r.integer(67, 0) == 1;
             owner = const_cast<BlockTableRecord*>(
                 dynamic_cast<const BlockTableRecord*>(db_.peek(paper ? paperSpace_ : modelSpace_)));
-            if (!owner)
-                return skipSubRecords(e, end);
+            if (!owner) {
+                skipSubRecords();
+                return;
+            }
         }
         ObjectId id = idOf(r);
         Entity* raw = entity.get();
         db_.placeReadObject(id, std::move(entity), owner->id());
         owner->entities_.push_back(id);
-        i = e;
+        std::string_view sub;
         if (auto* ref = dynamic_cast<BlockReference*>(raw)) {
-            while (i < end && tags_[i].value == "ATTRIB") {
-                std::size_t ae = recordEnd(i, end);
-                DxfRecord ar = record(i, ae);
+            while (in_.peekName() == "ATTRIB" && in_.next(sub, subTags_)) {
+                DxfRecord ar = record(subTags_);
                 auto attr = std::make_unique<Attribute>();
                 attr->readDxf(ar);
                 ObjectId aid = idOf(ar);
                 db_.placeReadObject(aid, std::move(attr), id);
                 ref->attributes_.push_back(aid);
-                i = ae;
             }
-            if (i < end && tags_[i].value == "SEQEND") {
-                std::size_t se = recordEnd(i, end);
-                ref->seqendHandle_ = idOf(record(i, se)).handle();
-                i = se;
-            }
+            if (in_.peekName() == "SEQEND" && in_.next(sub, subTags_))
+                ref->seqendHandle_ = idOf(record(subTags_)).handle();
         } else if (auto* p = dynamic_cast<VertexPolyline*>(raw)) {
-            while (i < end && tags_[i].value == "VERTEX") {
-                std::size_t ve = recordEnd(i, end);
-                DxfRecord vr = record(i, ve);
+            while (in_.peekName() == "VERTEX" && in_.next(sub, subTags_)) {
+                DxfRecord vr = record(subTags_);
                 int flags = int(vr.integer(70, 0));
                 p->subHandles_.push_back(idOf(vr).handle());
                 if ((flags & 128) && !(flags & 64)) {
@@ -245,24 +349,19 @@ private:
                     v.bulge = vr.real(42, 0.0);
                     p->vertices_.push_back(v);
                 }
-                i = ve;
             }
-            if (i < end && tags_[i].value == "SEQEND") {
-                std::size_t se = recordEnd(i, end);
-                p->subHandles_.push_back(idOf(record(i, se)).handle());
-                i = se;
-            }
+            if (in_.peekName() == "SEQEND" && in_.next(sub, subTags_))
+                p->subHandles_.push_back(idOf(record(subTags_)).handle());
         }
-        return i;
     }
 
-    std::size_t skipSubRecords(std::size_t i, std::size_t end)
+    void skipSubRecords()
     {
-        while (i < end && (tags_[i].value == "ATTRIB" || tags_[i].value == "VERTEX"))
-            i = recordEnd(i, end);
-        if (i < end && tags_[i].value == "SEQEND")
-            i = recordEnd(i, end);
-        return i;
+        std::string_view sub;
+        while ((in_.peekName() == "ATTRIB" || in_.peekName() == "VERTEX") && in_.next(sub, subTags_)) {
+        }
+        if (in_.peekName() == "SEQEND")
+            in_.next(sub, subTags_);
     }
 
     void bindSpaces()
@@ -272,14 +371,13 @@ private:
         paperSpace_ = db_.paperSpace();
     }
 
-    void blocks(std::size_t i, std::size_t end)
+    void blocks()
     {
         bindSpaces();
         BlockTableRecord* current = nullptr;
-        while (i < end) {
-            std::size_t e = recordEnd(i, end);
-            std::string_view name = tags_[i].value;
-            DxfRecord r = record(i, e);
+        std::string_view name;
+        while (nextInSection(name)) {
+            DxfRecord r = record(tags_);
             if (name == "BLOCK") {
                 ObjectId btr = r.reference(330);
                 if (!dynamic_cast<const BlockTableRecord*>(db_.peek(btr)))
@@ -292,38 +390,30 @@ private:
                     current->xrefPath_ = r.text(1);
                     current->description_ = r.text(4);
                 }
-                i = e;
             } else if (name == "ENDBLK") {
                 if (current)
                     current->endHandle_ = DxfRecord::toHandle(r.utf8(5));
                 current = nullptr;
-                i = e;
-            } else if (current && !current->isModelSpace() && !current->isPaperSpace()) {
-                i = readEntity(i, end, current);
             } else if (current) {
-                // Layout blocks repeat what the entities section holds; a file may still
-                // put entities here, which belong to that layout.
-                i = readEntity(i, end, current);
-            } else {
-                i = e;
+                readEntity(name, current);
             }
         }
     }
 
-    void entities(std::size_t i, std::size_t end)
+    void entities()
     {
         bindSpaces();
-        while (i < end)
-            i = readEntity(i, end, nullptr);
+        std::string_view name;
+        while (nextInSection(name))
+            readEntity(name, nullptr);
     }
 
-    void objects(std::size_t i, std::size_t end)
+    void objects()
     {
         bool first = true;
-        while (i < end) {
-            std::size_t e = recordEnd(i, end);
-            std::string_view name = tags_[i].value;
-            DxfRecord r = record(i, e);
+        std::string_view name;
+        while (nextInSection(name)) {
+            DxfRecord r = record(tags_);
             if (auto obj = makeObject(name)) {
                 obj->readDxf(r);
                 ObjectId owner = obj->ownerId();
@@ -333,7 +423,6 @@ private:
                 db_.placeReadObject(id, std::move(obj), owner);
             }
             first = false;
-            i = e;
         }
     }
 
@@ -356,29 +445,22 @@ private:
             db_.currentDimStyle_ = tableFind(db_.dimStyleTable(), L"Standard");
     }
 
-    std::wstring headerText(const char* var, int code) const
-    {
-        for (std::size_t i = headerBegin_; i + 1 < headerEnd_; ++i)
-            if (tags_[i].code == 9 && tags_[i].value == var) {
-                DxfRecord r(&db_, tags_.data() + i + 1, tags_.data() + headerEnd_);
-                const DxfTag* t = tags_.data() + i + 1;
-                if (t->code == code)
-                    return DxfRecord::decodeText(t->value);
-                (void)r;
-            }
-        return {};
-    }
     const DxfTag* headerTag(const char* var) const
     {
-        for (std::size_t i = headerBegin_; i + 1 < headerEnd_; ++i)
-            if (tags_[i].code == 9 && tags_[i].value == var)
-                return tags_.data() + i + 1;
+        for (std::size_t i = 0; i + 1 < header_.size(); ++i)
+            if (header_[i].code == 9 && header_[i].value == var)
+                return header_.data() + i + 1;
         return nullptr;
+    }
+    std::wstring headerText(const char* var, int code) const
+    {
+        const DxfTag* t = headerTag(var);
+        return t && t->code == code ? DxfRecord::decodeText(t->value) : std::wstring();
     }
     Point3d headerPoint(const char* var, const Point3d& fallback) const
     {
         const DxfTag* t = headerTag(var);
-        return t && t->code == 10 ? DxfRecord::pointAt(t, tags_.data() + headerEnd_) : fallback;
+        return t && t->code == 10 ? DxfRecord::pointAt(t, header_.data() + header_.size()) : fallback;
     }
 
     void finish()
@@ -431,8 +513,8 @@ private:
     }
 
     Database& db_;
-    const std::vector<DxfTag>& tags_;
-    std::size_t headerBegin_ = 0, headerEnd_ = 0;
+    DxfRecordStream in_;
+    std::vector<DxfTag> tags_, subTags_, header_;
     ObjectId modelSpace_, paperSpace_;
 };
 
@@ -609,11 +691,8 @@ Status insertBlockFromFile(Database& target, const std::wstring& blockName, cons
 
 Status readDrawingFromString(const std::string& text, std::unique_ptr<Database>& db, std::string* error)
 {
-    std::vector<DxfTag> tags;
-    if (!splitDxfTags(text, tags, error))
-        return Status::BadDrawingFile;
     auto fresh = std::make_unique<Database>();
-    Status s = DxfReader(*fresh, tags).run(error);
+    Status s = DxfReader(*fresh, text).run(error);
     if (s == Status::Success)
         db = std::move(fresh);
     return s;

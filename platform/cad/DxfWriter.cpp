@@ -7,6 +7,7 @@
 #include "cad/SymbolTables.h"
 #include "os/Text.h"
 
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -14,12 +15,10 @@ namespace cad {
 
 class DxfWriter {
 public:
-    explicit DxfWriter(const Database& db) : db_(db), out_(&db) {}
+    explicit DxfWriter(const Database& db, std::ostream* sink = nullptr) : db_(db), out_(&db, sink) {}
 
     std::string run()
     {
-        prepareHandles();
-        out_.buffer().reserve(db_.objectCount() * 160);
         header();
         classes();
         tables();
@@ -27,6 +26,7 @@ public:
         entities();
         objects();
         out_.text(0, "EOF");
+        out_.flush();
         return std::move(out_.buffer());
     }
 
@@ -37,29 +37,14 @@ private:
         return dynamic_cast<const T*>(db_.peek(id));
     }
 
-    // Vertex, end-of-sequence and block begin/end records carry handles of their own;
-    // they are handed out once, so writing the same database twice gives the same file.
-    void prepareHandles()
+    // Vertex, end-of-sequence and block begin/end records carry handles of their own,
+    // handed out when their owners join the database (or are read). A record that still
+    // lacks one gets it here.
+    Handle ensure(Handle& h) const
     {
-        Database& db = const_cast<Database&>(db_);
-        for (auto& slot : db.slots_) {
-            Object* o = slot.object.get();
-            if (!o)
-                continue;
-            if (auto* p = dynamic_cast<VertexPolyline*>(o)) {
-                std::size_t need = p->vertices_.size() + p->faces_.size() + 1;
-                while (p->subHandles_.size() < need)
-                    p->subHandles_.push_back(db.newHandle());
-            } else if (auto* r = dynamic_cast<BlockReference*>(o)) {
-                if (r->seqendHandle_ == 0 && !r->attributes_.empty())
-                    r->seqendHandle_ = db.newHandle();
-            } else if (auto* b = dynamic_cast<BlockTableRecord*>(o)) {
-                if (b->beginHandle_ == 0)
-                    b->beginHandle_ = db.newHandle();
-                if (b->endHandle_ == 0)
-                    b->endHandle_ = db.newHandle();
-            }
-        }
+        if (h == 0)
+            h = const_cast<Database&>(db_).newHandle();
+        return h;
     }
 
     void headerVar(const char* name) { out_.text(9, name); }
@@ -181,16 +166,19 @@ private:
 
     void writeEntity(const Entity& e)
     {
+        out_.flushIfLarge();
         e.writeDxf(out_);
-        if (auto* ref = dynamic_cast<const BlockReference*>(&e)) {
+        const char* name = e.dxfName();
+        if (name == BlockReference::kDxfName) {
+            auto* ref = static_cast<const BlockReference*>(&e);
             auto attrs = ref->attributes();
             if (attrs.empty())
                 return;
             for (ObjectId a : attrs)
                 db_.peek(a)->writeDxf(out_);
-            seqend(ref->seqendHandle_, e);
-        } else if (auto* p = dynamic_cast<const VertexPolyline*>(&e)) {
-            writeVertices(*p);
+            seqend(ensure(const_cast<BlockReference*>(ref)->seqendHandle_), e);
+        } else if (std::strcmp(name, "POLYLINE") == 0) {
+            writeVertices(static_cast<const VertexPolyline&>(e));
         }
     }
 
@@ -206,6 +194,9 @@ private:
     void writeVertices(const VertexPolyline& p)
     {
         auto kind = p.kind();
+        auto& handles = const_cast<VertexPolyline&>(p).subHandles_;
+        while (handles.size() < p.vertices_.size() + p.faces_.size() + 1)
+            handles.push_back(const_cast<Database&>(db_).newHandle());
         std::size_t h = 0;
         auto head = [&](const char* sub) {
             out_.text(0, "VERTEX");
@@ -271,7 +262,7 @@ private:
             auto* b = get<BlockTableRecord>(id);
             bool layoutBlock = b->isModelSpace() || b->isPaperSpace();
             out_.text(0, "BLOCK");
-            out_.handle(5, b->beginHandle_);
+            out_.handle(5, ensure(const_cast<BlockTableRecord*>(b)->beginHandle_));
             out_.reference(330, id);
             out_.text(100, "AcDbEntity");
             out_.text(8, "0");
@@ -286,9 +277,9 @@ private:
                 out_.text(4, b->description());
             if (!layoutBlock)
                 for (ObjectId e : b->entities())
-                    writeEntity(*get<Entity>(e));
+                    writeEntity(*static_cast<const Entity*>(db_.peek(e)));
             out_.text(0, "ENDBLK");
-            out_.handle(5, b->endHandle_);
+            out_.handle(5, ensure(const_cast<BlockTableRecord*>(b)->endHandle_));
             out_.reference(330, id);
             out_.text(100, "AcDbEntity");
             out_.text(8, "0");
@@ -304,7 +295,7 @@ private:
         for (ObjectId space : {db_.modelSpace(), db_.paperSpace()})
             if (auto* b = get<BlockTableRecord>(space))
                 for (ObjectId e : b->entities())
-                    writeEntity(*get<Entity>(e));
+                    writeEntity(*static_cast<const Entity*>(db_.peek(e)));
         out_.text(0, "ENDSEC");
     }
 
@@ -336,18 +327,28 @@ std::string writeDrawingToString(const Database& db)
     return DxfWriter(db).run();
 }
 
+Status writeDrawing(const Database& db, std::ostream& out)
+{
+    DxfWriter(db, &out).run();
+    return out ? Status::Success : Status::FileAccessError;
+}
+
 Status writeDrawing(const Database& db, const std::filesystem::path& file)
 {
-    std::string text = writeDrawingToString(db);
     std::filesystem::path tmp = file;
     tmp += ".tmp";
     {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
         if (!f)
             return Status::FileAccessError;
-        f.write(text.data(), std::streamsize(text.size()));
-        if (!f)
+        DxfWriter(db, &f).run();
+        f.flush();
+        if (!f) {
+            f.close();
+            std::error_code ignored;
+            std::filesystem::remove(tmp, ignored);
             return Status::FileAccessError;
+        }
     }
     std::error_code ec;
     std::filesystem::rename(tmp, file, ec);

@@ -167,7 +167,12 @@ protected:
 private:
     friend class DxfReader;
     friend class DxfWriter;
-    std::vector<Handle> subHandles_;  // vertex records and the end-of-sequence record
+    friend class BlockTableRecord;
+    std::vector<Handle> subHandles_;
+
+protected:
+    // Handles for the vertex and end-of-sequence records, once the polyline is in a database.
+    void ensureSubHandles();
 };
 
 class Polyline2d : public VertexPolyline {

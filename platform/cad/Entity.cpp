@@ -449,10 +449,20 @@ void Polyline::readFields(const DxfRecord& record)
 
 // ---------------------------------------------------------------- heavy polylines
 
+void VertexPolyline::ensureSubHandles()
+{
+    Database* db = database();
+    if (!db)
+        return;
+    while (subHandles_.size() < vertices_.size() + faces_.size() + 1)
+        subHandles_.push_back(db->newHandle());
+}
+
 Status VertexPolyline::setVertices(std::vector<MeshVertex> v)
 {
     WRITE_OR_RETURN;
     vertices_ = std::move(v);
+    ensureSubHandles();
     return Status::Success;
 }
 Status VertexPolyline::setClosed(bool c)
@@ -486,6 +496,7 @@ Status PolygonMesh::setMesh(int m, int n, std::vector<Point3d> points, bool clos
     vertices_.clear();
     for (const auto& p : points)
         vertices_.push_back({p});
+    ensureSubHandles();
     return Status::Success;
 }
 Status PolyfaceMesh::setMesh(std::vector<Point3d> points, std::vector<PolyfaceFace> faces)
@@ -499,6 +510,7 @@ Status PolyfaceMesh::setMesh(std::vector<Point3d> points, std::vector<PolyfaceFa
     for (const auto& p : points)
         vertices_.push_back({p});
     faces_ = std::move(faces);
+    ensureSubHandles();
     return Status::Success;
 }
 

@@ -121,9 +121,10 @@ ItemList readItems(const DxfRecord& r)
 void Object::writeDxf(DxfOut& out) const
 {
     out.text(0, dxfName());
-    if (auto* table = dynamic_cast<const SymbolTable*>(this))
-        out.text(2, table->tableName());
-    out.handle(dynamic_cast<const DimStyleRecord*>(this) ? 105 : 5, handle());
+    const char* name = dxfName();
+    if (name == SymbolTable::kDxfName)
+        out.text(2, static_cast<const SymbolTable*>(this)->tableName());
+    out.handle(name == DimStyleRecord::kDxfName ? 105 : 5, handle());
     out.reference(330, owner_);
     writeFields(out);
     for (const auto& b : xdata_) {

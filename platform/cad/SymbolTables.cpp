@@ -729,6 +729,8 @@ Status BlockTableRecord::appendEntity(std::unique_ptr<Entity> entity, ObjectId* 
     if (Status s = db->addObject(std::move(entity), Object::id(), &newId); s != Status::Success)
         return s;
     entities_.push_back(newId);
+    if (auto* poly = dynamic_cast<VertexPolyline*>(const_cast<Object*>(db->peek(newId))))
+        poly->ensureSubHandles();
     if (auto* dim = dynamic_cast<Dimension*>(db->peek(newId) ? const_cast<Object*>(db->peek(newId)) : nullptr);
         dim && dim->geometryBlock().isNull())
         dim->generateLayout();
