@@ -141,7 +141,7 @@ TEST(LoadLinetype, LoadsDashesWithTextsAndShapes)
     ASSERT_EQ(linetypeNames(lin, names), Status::Success);
     EXPECT_EQ(names, (std::vector<std::wstring>{L"IZOLACE", L"TEČKOVANÁ", L"_ZNACKA", L"_CHYBI"}));
 
-    // The loaded linetypes survive a file round trip and pass the independent audit.
+    // The loaded linetypes survive a file round trip.
     std::unique_ptr<Database> back;
     std::string text = writeDrawingToString(db);
     ASSERT_EQ(readDrawingFromString(text, back), Status::Success);

@@ -6,6 +6,7 @@
 #include "cad/DrawingFile.h"
 #include "cad/DxfIo.h"
 #include "cad/Entities.h"
+#include "cad/LinetypeLoading.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 #include "os/Text.h"
@@ -279,6 +280,48 @@ TEST(DxfRoundTrip, ReadsADrawingWrittenByAnotherProgram)
     ASSERT_EQ(writeDrawing(d, dir / "znovu.dxf"), Status::Success);
     std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + (dir / "znovu.dxf").string() + "' 2>&1");
     EXPECT_NE(report.find("audit errors=0 fixes=0"), std::string::npos) << report;
+}
+
+// Every kind of drawing the stand-in writes, audited by the independent reader in one run.
+TEST(DxfRoundTrip, EveryWrittenDrawingPassesTheIndependentAudit)
+{
+    vxtest::TempDir dir;
+    std::vector<std::filesystem::path> files;
+    auto save = [&](const Database& db, const char* name) {
+        files.push_back(dir / name);
+        ASSERT_EQ(writeDrawing(db, files.back()), Status::Success);
+    };
+    Database empty;
+    save(empty, "prazdny.dxf");
+
+    // A drawing with a block read from a block file, loaded linetypes, erased records and
+    // objects, and a paper-space entity.
+    auto full = vxtest::makeFullDrawing();
+    save(*full, "blok.dxf");
+    Database db;
+    ASSERT_EQ(insertBlockFromFile(db, L"vyxc_blok", files.back()), Status::Success);
+    // The block brought its text style along; the linetypes' text dashes use it.
+    ASSERT_NE(findRecord(db, db.textStyleTable(), L"VX_TXT_MALY"), ObjectId());
+    ASSERT_EQ(loadLinetype(db, VX_SOURCE_DIR "/tests/cad/fixtures/lin/VX_test.lin", L"IZOLACE"), Status::DuplicateRecordName);
+    ASSERT_EQ(loadLinetype(db, VX_SOURCE_DIR "/tests/cad/fixtures/lin/VX_test.lin", L"_ZNACKA"), Status::Success);
+    BlockTableRecord* paper = nullptr;
+    ASSERT_EQ(db.open(db.paperSpace(), OpenMode::Write, paper), Status::Success);
+    auto text = std::make_unique<Text>(Point3d(1, 1, 0), L"Rohové razítko", 3.0);
+    Text* rawText = text.get();
+    paper->appendEntity(std::move(text));
+    rawText->close();
+    auto gone = std::make_unique<Circle>(Point3d(1, 1, 0), 1.0);
+    Circle* rawGone = gone.get();
+    paper->appendEntity(std::move(gone));
+    rawGone->erase();
+    rawGone->close();
+    paper->close();
+    save(db, "vlozeny.dxf");
+
+    for (const auto& f : files) {
+        std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + f.string() + "' 2>&1");
+        EXPECT_NE(report.find("audit errors=0 fixes=0"), std::string::npos) << f << "\n" << report;
+    }
 }
 
 TEST(DxfRoundTrip, UnreadableFilesGiveStatuses)
