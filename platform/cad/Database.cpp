@@ -30,6 +30,37 @@ std::strong_ordering ObjectId::operator<=>(const ObjectId& o) const
 
 Object::~Object() = default;
 
+Object::Object(const Object& o)
+    : slot_(o.slot_), owner_(o.owner_), erased_(o.erased_), annotative_(o.annotative_),
+      extras_(o.extras_ ? std::make_unique<Extras>(*o.extras_) : nullptr)
+{
+}
+
+Object& Object::operator=(const Object& o)
+{
+    if (this != &o) {
+        slot_ = o.slot_;
+        owner_ = o.owner_;
+        erased_ = o.erased_;
+        annotative_ = o.annotative_;
+        extras_ = o.extras_ ? std::make_unique<Extras>(*o.extras_) : nullptr;
+    }
+    return *this;
+}
+
+Object::Extras& Object::extras()
+{
+    if (!extras_)
+        extras_ = std::make_unique<Extras>();
+    return *extras_;
+}
+
+const Object::Extras& Object::extrasView() const
+{
+    static const Extras none;
+    return extras_ ? *extras_ : none;
+}
+
 ObjectId Object::id() const { return ObjectId(slot_); }
 Handle Object::handle() const { return slot_ ? slot_->handle : 0; }
 Database* Object::database() const { return slot_ ? slot_->database : nullptr; }
@@ -123,14 +154,14 @@ Status Object::erase(bool erasing)
 std::vector<std::wstring> Object::xdataApplications() const
 {
     std::vector<std::wstring> names;
-    for (const auto& b : xdata_)
+    for (const auto& b : extrasView().xdata)
         names.push_back(b.application);
     return names;
 }
 
 ItemList Object::xdata(std::wstring_view application) const
 {
-    for (const auto& b : xdata_)
+    for (const auto& b : extrasView().xdata)
         if (sameSymbolName(b.application, application))
             return b.items;
     return {};
@@ -138,7 +169,7 @@ ItemList Object::xdata(std::wstring_view application) const
 
 bool Object::hasXdata(std::wstring_view application) const
 {
-    for (const auto& b : xdata_)
+    for (const auto& b : extrasView().xdata)
         if (sameSymbolName(b.application, application))
             return true;
     return false;
@@ -158,15 +189,16 @@ Status Object::setXdata(std::wstring_view application, ItemList items)
             return Status::InvalidInput;
     if (Status s = beginWrite(); s != Status::Success)
         return s;
-    auto pos = std::find_if(xdata_.begin(), xdata_.end(),
+    auto& blocks = extras().xdata;
+    auto pos = std::find_if(blocks.begin(), blocks.end(),
                             [&](const XdataBlock& b) { return sameSymbolName(b.application, application); });
     if (items.empty()) {
-        if (pos != xdata_.end())
-            xdata_.erase(pos);
-    } else if (pos != xdata_.end()) {
+        if (pos != blocks.end())
+            blocks.erase(pos);
+    } else if (pos != blocks.end()) {
         pos->items = std::move(items);
     } else {
-        xdata_.push_back({std::wstring(application), std::move(items)});
+        blocks.push_back({std::wstring(application), std::move(items)});
     }
     return Status::Success;
 }
@@ -188,7 +220,8 @@ Status Object::setAnnotative(bool annotative)
 
 bool Object::hasScaleContext(ObjectId scale) const
 {
-    return std::find(scales_.begin(), scales_.end(), scale) != scales_.end();
+    const auto& scales = extrasView().scales;
+    return std::find(scales.begin(), scales.end(), scale) != scales.end();
 }
 
 Status Object::addScaleContext(ObjectId scale)
@@ -201,18 +234,18 @@ Status Object::addScaleContext(ObjectId scale)
         return Status::Success;
     if (Status s = beginWrite(); s != Status::Success)
         return s;
-    scales_.push_back(scale);
+    extras().scales.push_back(scale);
     return Status::Success;
 }
 
 Status Object::removeScaleContext(ObjectId scale)
 {
-    auto pos = std::find(scales_.begin(), scales_.end(), scale);
-    if (pos == scales_.end())
+    if (!hasScaleContext(scale))
         return Status::KeyNotFound;
     if (Status s = beginWrite(); s != Status::Success)
         return s;
-    scales_.erase(std::find(scales_.begin(), scales_.end(), scale));
+    auto& scales = extras().scales;
+    scales.erase(std::find(scales.begin(), scales.end(), scale));
     return Status::Success;
 }
 

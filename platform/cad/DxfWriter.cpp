@@ -171,14 +171,29 @@ private:
         const char* name = e.dxfName();
         if (name == BlockReference::kDxfName) {
             auto* ref = static_cast<const BlockReference*>(&e);
-            auto attrs = ref->attributes();
-            if (attrs.empty())
+            bool any = false;
+            for (ObjectId a : ref->attributes_) {
+                const Object* attr = db_.peek(a);
+                if (attr && !attr->isErased()) {
+                    attr->writeDxf(out_);
+                    any = true;
+                }
+            }
+            if (!any)
                 return;
-            for (ObjectId a : attrs)
-                db_.peek(a)->writeDxf(out_);
             seqend(ensure(const_cast<BlockReference*>(ref)->seqendHandle_), e);
         } else if (std::strcmp(name, "POLYLINE") == 0) {
             writeVertices(static_cast<const VertexPolyline&>(e));
+        }
+    }
+
+    // One pass over the block's entities (a separate filtering pass would walk them twice).
+    void writeEntities(const BlockTableRecord& b)
+    {
+        for (ObjectId id : b.entities_) {
+            const Object* e = db_.peek(id);
+            if (e && !e->isErased())
+                writeEntity(*static_cast<const Entity*>(e));
         }
     }
 
@@ -276,8 +291,7 @@ private:
             if (!b->description().empty())
                 out_.text(4, b->description());
             if (!layoutBlock)
-                for (ObjectId e : b->entities())
-                    writeEntity(*static_cast<const Entity*>(db_.peek(e)));
+                writeEntities(*b);
             out_.text(0, "ENDBLK");
             out_.handle(5, ensure(const_cast<BlockTableRecord*>(b)->endHandle_));
             out_.reference(330, id);
@@ -294,8 +308,7 @@ private:
         out_.text(2, "ENTITIES");
         for (ObjectId space : {db_.modelSpace(), db_.paperSpace()})
             if (auto* b = get<BlockTableRecord>(space))
-                for (ObjectId e : b->entities())
-                    writeEntity(*static_cast<const Entity*>(db_.peek(e)));
+                writeEntities(*b);
         out_.text(0, "ENDSEC");
     }
 

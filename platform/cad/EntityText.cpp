@@ -555,7 +555,10 @@ void BlockReference::writeFields(DxfOut& out) const
     out.text(100, "AcDbBlockReference");
     bool withAttributes = false;
     for (ObjectId a : attributes_)
-        withAttributes |= a.isValid() && !a.isErased();
+        if (a.isValid() && !a.isErased()) {
+            withAttributes = true;
+            break;
+        }
     if (withAttributes)
         out.integer(66, 1);
     out.recordName(2, blockRecord_);

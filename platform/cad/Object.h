@@ -64,7 +64,7 @@ public:
     // for which the object carries a representation.
     bool isAnnotative() const { return annotative_; }
     Status setAnnotative(bool annotative);
-    const std::vector<ObjectId>& scaleContexts() const { return scales_; }
+    const std::vector<ObjectId>& scaleContexts() const { return extrasView().scales; }
     bool hasScaleContext(ObjectId scale) const;
     Status addScaleContext(ObjectId scale);
     Status removeScaleContext(ObjectId scale);
@@ -76,8 +76,8 @@ public:
 
 protected:
     Object() = default;
-    Object(const Object&) = default;
-    Object& operator=(const Object&) = default;
+    Object(const Object& other);
+    Object& operator=(const Object& other);
 
     // Every setter starts with this: checks write access and keeps what an abort of the
     // current transaction needs.
@@ -105,12 +105,19 @@ private:
         bool operator==(const XdataBlock&) const = default;
     };
 
+    // What few objects carry lives apart, so the many plain ones stay small.
+    struct Extras {
+        std::vector<ObjectId> scales;
+        std::vector<XdataBlock> xdata;
+    };
+    Extras& extras();
+    const Extras& extrasView() const;
+
     detail::Slot* slot_ = nullptr;
     ObjectId owner_;
     bool erased_ = false;
     bool annotative_ = false;
-    std::vector<ObjectId> scales_;
-    std::vector<XdataBlock> xdata_;
+    std::unique_ptr<Extras> extras_;
 };
 
 // Declares the per-class boilerplate: name in the file, copy, state restore, file I/O.

@@ -127,7 +127,7 @@ void Object::writeDxf(DxfOut& out) const
     out.handle(name == DimStyleRecord::kDxfName ? 105 : 5, handle());
     out.reference(330, owner_);
     writeFields(out);
-    for (const auto& b : xdata_) {
+    for (const auto& b : extrasView().xdata) {
         out.text(1001, b.application);
         writeItems(out, b.items);
     }
@@ -142,10 +142,10 @@ void Object::writeDxf(DxfOut& out) const
     }
     DxfOut sections(out.database());
     writeCadSections(sections);
-    if (!scales_.empty()) {
+    if (!extrasView().scales.empty()) {
         sections.text(1000, "SCALES");
         sections.text(1002, "{");
-        for (ObjectId s : scales_)
+        for (ObjectId s : extrasView().scales)
             sections.reference(1005, s);
         sections.text(1002, "}");
     }
@@ -202,14 +202,14 @@ void Object::readDxf(const DxfRecord& record)
                 if (k->value == "SCALES") {
                     for (const DxfTag* s = section.begin(); s < section.end(); ++s)
                         if (s->code == 1005)
-                            scales_.push_back(record.resolve(DxfRecord::toHandle(s->value)));
+                            extras().scales.push_back(record.resolve(DxfRecord::toHandle(s->value)));
                 } else {
                     readCadSection(k->value, section);
                 }
                 k = close;
             }
         } else if (!readExtraXdata(app, items)) {
-            xdata_.push_back({app, readItems(items)});
+            extras().xdata.push_back({app, readItems(items)});
         }
         x = next;
     }
