@@ -75,6 +75,8 @@ int CVyxCutApp::On_kUnloadAppMsg(void*)
     // The settings go even when storing them failed, so that a new load can make them.
     delete g_pSettings;
     g_pSettings = nullptr;
+    // The tree-list control registers no window class with the Qt stand-in: nothing to
+    // unregister.
     return 0;
 }
 
