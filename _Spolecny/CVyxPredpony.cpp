@@ -1,5 +1,6 @@
 #include "_Spolecny/CVyxPredpony.h"
 
+#include "_Spolecny/CVyxPredponaVykresu.h"
 #include "_Spolecny/CVyxRegistry.h"
 
 #include "cad/Database.h"
@@ -16,7 +17,23 @@ std::wstring CVyxPredpony::NactiGlobalniPredponu()
 CVyxPredpony::CVyxPredpony(std::wstring globalniPredpona)
     : m_strGlobalni(std::move(globalniPredpona)), m_strOtisk(DejOtiskVykresu())
 {
+    NastavAktivniPredpony(this);
 }
+
+CVyxPredpony::~CVyxPredpony()
+{
+    OdregistrujPredpony(this);
+}
+
+std::wstring CVyxPredpony::DejPredponuVykresu() { return ::DejPredponuVykresu(*this); }
+std::wstring CVyxPredpony::DejPredponu() { return ::DejPredponu(*this); }
+std::optional<std::wstring> CVyxPredpony::ZobrazDialog(const std::wstring* danaGlobalni)
+{
+    return ::ZobrazDialog(*this, danaGlobalni);
+}
+void CVyxPredpony::Proved() { ::Proved(*this); }
+void CVyxPredpony::NastavPredponuVykresu(const std::wstring& predpona) { ::NastavPredponuVykresu(*this, predpona); }
+std::wstring CVyxPredpony::JmenoHladiny(const std::wstring& nazev) { return DejPredponu() + L"_" + nazev; }
 
 void CVyxPredpony::UlozGlobalniPredponu() const
 {

@@ -3,6 +3,7 @@
 // long as the settings object lives. The settings object holds one.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -15,6 +16,25 @@ public:
 
     // Drawing prefix empty; the fingerprint of the current drawing (empty without one).
     explicit CVyxPredpony(std::wstring globalniPredpona);
+    // The last object made is the one the layer names use (the settings object's);
+    // destroying it falls back to a module-wide one.
+    ~CVyxPredpony();
+    CVyxPredpony(const CVyxPredpony&) = delete;
+    CVyxPredpony& operator=(const CVyxPredpony&) = delete;
+
+    // The drawing's prefix (a drawing without one takes the global prefix, written into it).
+    std::wstring DejPredponuVykresu();
+    // The prefix to use now: asks with the dialog when the drawing's prefix differs from
+    // the global one (or applies the remembered choices); Cancel keeps the drawing's.
+    std::wstring DejPredponu();
+    // The global prefix after OK; nothing after Cancel or when the remembered choices
+    // were applied. danaGlobalni: opened from the settings dialog with its own prefix.
+    std::optional<std::wstring> ZobrazDialog(const std::wstring* danaGlobalni = nullptr);
+    // Applies the remembered choices: renames the layers, re-sets the drawing's prefix.
+    void Proved();
+    void NastavPredponuVykresu(const std::wstring& predpona);
+    // DejPredponu() + "_" + name.
+    std::wstring JmenoHladiny(const std::wstring& nazev);
 
     // Writes the global prefix to PREDPONA of "Software\Pilverando\Common"; throws
     // CVyxException when the registry refuses. The settings object calls it when it

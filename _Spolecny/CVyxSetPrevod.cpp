@@ -1,0 +1,281 @@
+// Conversion of old standards: styles, layers and linetypes under old names become the
+// current standard.
+#include "_Spolecny/CVyxSet.h"
+
+#include "_Spolecny/CVyxDWG.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxRegistry.h"
+
+#include "cad/Objects.h"
+#include "cad/SymbolTables.h"
+#include "host/Host.h"
+#include "os/Text.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+template <class... Args>
+void Tiskni(const wchar_t* format, Args... args)
+{
+    if (host::Host* h = host::Host::instanceOrNull())
+        h->commandLine().printf(format, args...);
+}
+
+// Replaces an id through the pairs; true when a pair matched.
+bool Nahrad(const SeznamDvojicId& dvojice, cad::ObjectId& id)
+{
+    for (const auto& [stare, nove] : dvojice)
+        if (stare == id) {
+            id = nove;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+void PrevodniTabulkaStylu::NactiPrevodTypuCar(const std::filesystem::path& soubor)
+{
+    std::ifstream f(soubor, std::ios::binary);
+    if (!f) {
+        Tiskni(L"\nNepodařilo se otevřít soubor <%ls> pro čtení", soubor.wstring().c_str());
+        VYX_THROW("Nelze otevřít soubor s definicí převodní tabulky, opravte instalaci");
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string bajty = ss.str();
+    if (bajty.rfind("\xEF\xBB\xBF", 0) == 0)
+        bajty.erase(0, 3);
+    std::wstring text = os::fromUtf8(bajty);
+    std::size_t zacatek = 0;
+    while (zacatek < text.size()) {
+        std::size_t konec = text.find(L'\n', zacatek);
+        if (konec == std::wstring::npos)
+            konec = text.size();
+        std::wstring radek = OriznutaKopie(text.substr(zacatek, konec - zacatek));
+        zacatek = konec + 1;
+        if (radek.empty())
+            continue;
+        std::list<std::wstring> casti = RozdelPodleStredniku(radek);
+        if (casti.empty())
+            continue;
+        const std::wstring novy = casti.front();
+        casti.pop_front();
+        for (const std::wstring& stary : casti)
+            TypyCar[NormalizovanyKlic(stary)] = novy;
+    }
+}
+
+void PrevodniTabulkaStylu::Napln()
+{
+    for (const wchar_t* s : {L"TEXT-KR-P", L"TEXT-KR", L"TEXT-020", L"TEXT-035"})
+        TextoveStyly[s] = L"VX_TXT_MALY";
+    for (const wchar_t* s : {L"TEXT-050", L"TEXT-NADPIS"})
+        TextoveStyly[s] = L"VX_TXT_VELKY";
+    StylyMultiodkazu = {{L"KR_POZICE", L"VX_POZICE"}, {L"KR_SIPKA", L"VX_SIPKA"}, {L"KR_TECKA", L"VX_TECKA"},
+                        {L"KR_VYTYCENI", L"VX_VYTYCENI"}};
+    KotovaciStyly = {{L"P_VNEJSI", L"VX_VNEJSI"},     {L"P_M_VNEJSI", L"VX_VNEJSI_M"},
+                     {L"P_VNITRNI", L"VX_VNITRNI"},   {L"P_M_VNITRNI", L"VX_VNITRNI_M"},
+                     {L"P_VODA2", L"VX_VODA1"},       {L"P_VODA1", L"VX_VODA2"},
+                     {L"KANALIZACE", L"VX_KANREZ"},   {L"KANALIZACE+", L"VX_KANREZ"},
+                     {L"KANALIZACE-", L"VX_KANREZ"},  {L"KANALIZACE-S", L"VX_KANREZ"},
+                     {L"STANICENI", L"VX_KANSTAN"}};
+    const std::filesystem::path lin(AdresarTypuCar());
+    CtiNazvyTypuCar(lin / SOUBOR_TYPU_CAR_IS, StandardniTypyCar);
+    CtiNazvyTypuCar(lin / SOUBOR_TYPU_CAR_ZAKLADNI, StandardniTypyCar);
+    NactiPrevodTypuCar(std::filesystem::path(DejCestuZRegistru(REG_KLIC_VYXCUT, CESTA_INSTALL)) /
+                       SOUBOR_PREVODU_TYPU_CAR);
+}
+
+void PrevedStareStandardy(int priznaky)
+{
+    cad::Database& db = PracovniDatabaze();
+    if (priznaky & PREVOD_HLADINY) {
+        DefiniceHladiny prazdna;
+        PrevedStareHladiny(prazdna);
+    }
+    PrevodniTabulkaStylu tabulka;
+    tabulka.Napln();
+
+    SeznamDvojicId dvojiceTS, dvojiceMLS, dvojiceDS, dvojiceLT;
+
+    if (priznaky & PREVOD_TYPY_CAR) {
+        std::map<std::wstring, cad::ObjectId> aktualizovat;
+        auto* typy = static_cast<const cad::SymbolTable*>(db.peek(db.linetypeTable()));
+        for (cad::ObjectId id : typy->records()) {
+            const auto* r = dynamic_cast<const cad::LinetypeRecord*>(db.peek(id));
+            if (!r || r->isDependent())
+                continue;
+            const std::wstring klic = NormalizovanyKlic(r->name());
+            if (auto it = tabulka.TypyCar.find(klic); it != tabulka.TypyCar.end()) {
+                cad::ObjectId novy = ZajistiTypCary(it->second);
+                if (novy != id)
+                    dvojiceLT.emplace_back(id, novy);
+            } else if (tabulka.StandardniTypyCar.count(klic)) {
+                aktualizovat.emplace(r->name(), id);
+            }
+        }
+        if (!aktualizovat.empty())
+            AktualizujTypyCar(aktualizovat, &db);
+    }
+
+    if (priznaky & PREVOD_STYLY) {
+        // Multileader styles are keyed by their dictionary entry, which cannot be renamed
+        // in place: a missing current style is made from its definition and the old one
+        // merged into it.
+        int nalezeno = 0, prejmenovano = 0;
+        for (const auto& [stary, novy] : tabulka.StylyMultiodkazu) {
+            cad::ObjectId idStary = DejIdStyluMultiodkazu(stary);
+            if (idStary.isNull())
+                continue;
+            ++nalezeno;
+            cad::ObjectId idNovy = DejIdStyluMultiodkazu(novy);
+            if (idNovy.isNull()) {
+                const DefiniceStyluMultiodkazu* d = nullptr;
+                if (!NajdiDefiniciStyluMultiodkazu(novy, d))
+                    VYX_THROW("Nenalezen název v mapě");
+                idNovy = VytvorStylMultiodkazu(*d);
+                ++prejmenovano;
+            }
+            dvojiceMLS.emplace_back(idStary, idNovy);
+        }
+        const int slouceniMLS = static_cast<int>(dvojiceMLS.size()) - prejmenovano;
+
+        auto prevedTabulku = [&](const std::map<std::wstring, std::wstring>& mapa, auto dejId, SeznamDvojicId& dvojice,
+                                 auto prejmenuj, int& found, int& renamed) {
+            for (const auto& [stary, novy] : mapa) {
+                cad::ObjectId idStary = dejId(stary);
+                if (idStary.isNull())
+                    continue;
+                ++found;
+                cad::ObjectId idNovy = dejId(novy);
+                if (!idNovy.isNull()) {
+                    dvojice.emplace_back(idStary, idNovy);
+                    continue;
+                }
+                prejmenuj(idStary, novy);
+                ++renamed;
+            }
+        };
+        int nalezenoDS = 0, prejmenovanoDS = 0;
+        prevedTabulku(
+            tabulka.KotovaciStyly, [](const std::wstring& n) { return DejIdKotovacihoStylu(n); }, dvojiceDS,
+            [&db](cad::ObjectId id, const std::wstring& novy) {
+                const DefiniceKotovacihoStylu* d = nullptr;
+                if (!NajdiDefiniciKotovacihoStylu(novy, d))
+                    VYX_THROW("Nenalezen název v mapě");
+                cad::DimStyleRecord* r = nullptr;
+                if (db.open(id, cad::OpenMode::Write, r) != cad::Status::Success)
+                    VYX_THROW("Nelze otevřít DimStyle table for reading");
+                r->setName(d->Nazev);
+                NastavKotovaciStyl(*d, r);
+                r->setArrow(cad::DimVar::DIMBLK, d->Sipka);
+                r->close();
+            },
+            nalezenoDS, prejmenovanoDS);
+        int nalezenoTS = 0, prejmenovanoTS = 0;
+        prevedTabulku(
+            tabulka.TextoveStyly, [](const std::wstring& n) { return DejIdTextovehoStylu(n); }, dvojiceTS,
+            [&db](cad::ObjectId id, const std::wstring& novy) {
+                const DefiniceTextovehoStylu* d = nullptr;
+                if (!NajdiDefiniciTextovehoStylu(novy, d))
+                    VYX_THROW("Nenalezen název v mapě");
+                cad::TextStyleRecord* r = nullptr;
+                if (db.open(id, cad::OpenMode::Write, r) != cad::Status::Success)
+                    VYX_THROW("Nelze otevřít table for reading");
+                r->setName(d->Nazev);
+                NastavTextovyStyl(*d, r);
+                r->close();
+            },
+            nalezenoTS, prejmenovanoTS);
+        Tiskni(L"\nNalezeno: %i a přejmenováno %i starých textových stylů. %i bude sloučeno", nalezenoTS,
+               prejmenovanoTS, static_cast<int>(dvojiceTS.size()));
+        Tiskni(L"\nNalezeno: %i a přejmenováno %i starých stylů multiodkazu. %i bude sloučeno", nalezeno,
+               prejmenovano, slouceniMLS);
+        Tiskni(L"\nNalezeno: %i a přejmenováno %i starých kótovacích stylů. %i bude sloučeno", nalezenoDS,
+               prejmenovanoDS, static_cast<int>(dvojiceDS.size()));
+        Tiskni(L"%ls", L"\n");
+    }
+
+    if (!dvojiceTS.empty()) {
+        int vDS = 0, vMLS = 0;
+        auto* ds = static_cast<const cad::SymbolTable*>(db.peek(db.dimStyleTable()));
+        for (cad::ObjectId id : ds->records()) {
+            cad::DimStyleRecord* r = nullptr;
+            if (db.open(id, cad::OpenMode::Write, r) != cad::Status::Success)
+                continue;
+            cad::ObjectId styl = r->id(cad::DimVar::DIMTXSTY);
+            if (Nahrad(dvojiceTS, styl) && r->set(cad::DimVar::DIMTXSTY, styl) == cad::Status::Success)
+                ++vDS;
+            r->close();
+        }
+        Tiskni(L"\nBylo převedeno %i textových stylů v kótovacích stylech", vDS);
+        for (cad::ObjectId slovnik : {db.multileaderStyleDictionary(), db.tableStyleDictionary()}) {
+            const auto* d = dynamic_cast<const cad::Dictionary*>(db.peek(slovnik));
+            if (!d)
+                continue;
+            for (const auto& [klic, id] : d->entries()) {
+                cad::Object* o = nullptr;
+                if (db.open(id, cad::OpenMode::Write, o) != cad::Status::Success)
+                    continue;
+                if (auto* m = dynamic_cast<cad::MultileaderStyle*>(o)) {
+                    cad::ObjectId styl = m->textStyle;
+                    if (Nahrad(dvojiceTS, styl) && m->checkWritable() == cad::Status::Success) {
+                        m->textStyle = styl;
+                        ++vMLS;
+                    }
+                } else if (auto* t = dynamic_cast<cad::TableStyle*>(o)) {
+                    cad::ObjectId styl = t->rows[0].textStyle;
+                    if (Nahrad(dvojiceTS, styl) && t->setTextStyle(styl) == cad::Status::Success)
+                        ++vMLS;
+                }
+                o->close();
+            }
+            Tiskni(L"\nBylo převedeno %i textových stylů v M-Leader stylech", vMLS);
+        }
+    }
+    if (!dvojiceLT.empty()) {
+        int prevedeno = 0, neprevedeno = 0;
+        auto* vrstvy = static_cast<const cad::SymbolTable*>(db.peek(db.layerTable()));
+        for (cad::ObjectId id : vrstvy->records()) {
+            cad::LayerRecord* h = nullptr;
+            if (db.open(id, cad::OpenMode::Write, h) != cad::Status::Success)
+                continue;
+            cad::ObjectId typ = h->linetype();
+            if (Nahrad(dvojiceLT, typ)) {
+                if (h->setLinetype(typ) == cad::Status::Success) {
+                    ++prevedeno;
+                } else {
+                    ++neprevedeno;
+                    Tiskni(L"\nHladina:    %ls    LType:   %ls", h->name().c_str(), DejNazevZaznamu(typ).c_str());
+                }
+            }
+            h->close();
+        }
+        Tiskni(L"\nBylo převedeno %i typů čar v hladinách, nebylo možné převést %i typů čar v hladinách", prevedeno,
+               neprevedeno);
+    }
+
+    CVyxCmd::ZmenTS_DS_MLS fce(&dvojiceMLS, &dvojiceTS, &dvojiceDS, &dvojiceLT);
+    ProjdiVsechnyBloky(fce, PROJDI_MODEL | PROJDI_LAYOUTY | PROJDI_BLOKY, true, 2);
+
+    int nesmazano = 0;
+    cad::ObjectId aktualni = db.currentTextStyle();
+    for (const SeznamDvojicId* seznam : {&dvojiceTS, &dvojiceDS, &dvojiceLT})
+        nesmazano += NahradStyly(*seznam, aktualni);
+    for (const auto& [stary, novy] : dvojiceMLS) {
+        cad::Dictionary* d = nullptr;
+        if (db.open(db.multileaderStyleDictionary(), cad::OpenMode::Write, d) != cad::Status::Success) {
+            ++nesmazano;
+            continue;
+        }
+        const std::wstring klic = d->keyOf(stary);
+        if (klic.empty() || d->remove(klic) != cad::Status::Success)
+            ++nesmazano;
+        d->close();
+    }
+    if (nesmazano != 0)
+        Tiskni(L"\nNepodařilo se smazat %i starých stylů", nesmazano);
+}

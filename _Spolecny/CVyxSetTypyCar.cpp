@@ -1,0 +1,222 @@
+// Linetypes of the standard: loading from the plug-in's linetype files, the shape style,
+// the in-place update of linetypes and the names a linetype file defines.
+#include "_Spolecny/CVyxSet.h"
+
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxLTStyl.h"
+#include "_Spolecny/CVyxRegistry.h"
+
+#include "cad/SymbolTables.h"
+#include "host/Host.h"
+#include "os/Text.h"
+
+#include <cwctype>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+std::wstring MalaPismena(std::wstring s)
+{
+    for (wchar_t& c : s)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return s;
+}
+
+// Lines of a UTF-8 text file (a byte-order mark skipped); false when it cannot be read.
+bool CtiRadkyUtf8(const std::filesystem::path& cesta, std::vector<std::wstring>& radky)
+{
+    std::ifstream f(cesta, std::ios::binary);
+    if (!f)
+        return false;
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string bajty = ss.str();
+    if (bajty.rfind("\xEF\xBB\xBF", 0) == 0)
+        bajty.erase(0, 3);
+    std::wstring text;
+    try {
+        text = os::fromUtf8(bajty);
+    } catch (const std::exception&) {
+        text = os::fromCp1250(bajty);
+    }
+    std::size_t zacatek = 0;
+    while (zacatek <= text.size()) {
+        std::size_t konec = text.find(L'\n', zacatek);
+        if (konec == std::wstring::npos)
+            konec = text.size();
+        radky.push_back(text.substr(zacatek, konec - zacatek));
+        zacatek = konec + 1;
+    }
+    return true;
+}
+
+std::wstring OrizniMezery(const std::wstring& s)
+{
+    const std::size_t a = s.find_first_not_of(L" \t\r\n");
+    if (a == std::wstring::npos)
+        return {};
+    const std::size_t b = s.find_last_not_of(L" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+} // namespace
+
+std::wstring AdresarTypuCar()
+{
+    std::wstring adresar = DejCestuZRegistru(REG_KLIC_PILVERANDO, CESTA_COMMON_DATA) + L"LIN";
+    adresar += static_cast<wchar_t>(std::filesystem::path::preferred_separator);
+    return adresar;
+}
+
+void NactiStandardniTypyCar(const std::wstring& nazev, cad::Database* db)
+{
+    if (!db)
+        db = &PracovniDatabaze();
+    const bool is = !nazev.empty() && nazev[0] == L'_';
+    const std::wstring adresar = AdresarTypuCar();
+    const std::filesystem::path soubor =
+        std::filesystem::path(adresar) / (is ? SOUBOR_TYPU_CAR_IS : SOUBOR_TYPU_CAR_ZAKLADNI);
+    cad::Status s = NactiTypCaryZeSouboru(*db, nazev, soubor);
+    if (s == cad::Status::Success || s == cad::Status::DuplicateRecordName)
+        return;
+    if (is) {
+        ZaregistrujTvarovySoubor(adresar);
+    } else if (ZajistiTextovyStyl(L"VX_TXT_MALY").isNull()) {
+        VYX_THROW("Nelze vytvořit VX_TXT_MALY pro čáry s textem");
+    }
+    s = NactiTypCaryZeSouboru(*db, nazev, soubor);
+    if (s != cad::Status::Success && s != cad::Status::DuplicateRecordName)
+        VYX_THROW("Nelze načíst standardní typy čar ze souboru, možná jen není nastavena správná vyhlednávací "
+                  "cesta nebo je otevřene LineTypeTable");
+}
+
+cad::ObjectId ZajistiTypCary(const std::wstring& nazev)
+{
+    cad::Database& db = PracovniDatabaze();
+    if (nazev == L"*CONT*")
+        return db.continuousLinetype();
+    cad::ObjectId id = DejIdTypuCary(nazev);
+    if (id.isNull()) {
+        NactiStandardniTypyCar(nazev, &db);
+        id = DejIdTypuCary(nazev);
+    }
+    if (id.isNull())
+        VYX_THROW("Nelze načíst standardní typy čar");
+    return id;
+}
+
+cad::ObjectId ZaregistrujTvarovySoubor(const std::wstring& adresar)
+{
+    cad::Database& db = PracovniDatabaze();
+    cad::SymbolTable* t = nullptr;
+    if (cad::Status s = db.open(db.textStyleTable(), cad::OpenMode::Read, t); s != cad::Status::Success)
+        VYX_THROW_CODE("Nelze získat AcDbTextStyleTableIterator", static_cast<int>(s));
+    const std::wstring hledane = MalaPismena(TVAROVY_SOUBOR);
+    for (cad::ObjectId id : t->records()) {
+        cad::TextStyleRecord* ts = nullptr;
+        if (cad::Status s = db.open(id, cad::OpenMode::Read, ts); s != cad::Status::Success) {
+            t->close();
+            VYX_THROW_CODE("Nelze otevřít AcDbTextStyleTableRecord pro čtení", static_cast<int>(s));
+        }
+        const bool shoda = MalaPismena(ts->fontFile()) == hledane;
+        ts->close();
+        if (shoda) {
+            t->close();
+            return id;
+        }
+    }
+    if (t->upgradeOpen() != cad::Status::Success) {
+        t->close();
+        VYX_THROW("Nelze přeotevřít AcDbTextStyleTableRecord pro zápis");
+    }
+    auto styl = std::make_unique<cad::TextStyleRecord>(L"");
+    cad::TextStyleRecord* p = styl.get();
+    p->setShapeFile(true);
+    p->setFontFile(adresar + TVAROVY_SOUBOR);
+    cad::ObjectId id;
+    if (cad::Status s = t->add(std::move(styl), &id); s != cad::Status::Success) {
+        t->close();
+        VYX_THROW_CODE("Nelze přidat záznam do LineType Table", static_cast<int>(s));
+    }
+    p->close();
+    t->close();
+    return id;
+}
+
+int AktualizujTypyCar(const std::map<std::wstring, cad::ObjectId>& typy, cad::Database* db)
+{
+    if (!db)
+        db = &PracovniDatabaze();
+    cad::SymbolTable* t = nullptr;
+    if (db->open(db->linetypeTable(), cad::OpenMode::Write, t) != cad::Status::Success)
+        VYX_THROW("Nelze otevřít LineType table for writting");
+    for (const auto& [nazev, id] : typy) {
+        cad::LinetypeRecord* r = nullptr;
+        if (db->open(id, cad::OpenMode::Write, r) != cad::Status::Success)
+            continue;
+        // The old record steps aside (to the first free "_VXW_n") so that the file can
+        // bring a fresh one under the name.
+        for (int pokus = 0; pokus < 75; ++pokus) {
+            const std::wstring jmeno = nazev + L"_VXW_" + std::wstring(1, static_cast<wchar_t>(L'0' + pokus));
+            if (r->setName(jmeno) == cad::Status::Success)
+                break;
+        }
+        r->close();
+    }
+    t->close();
+
+    for (const auto& [nazev, id] : typy)
+        NactiStandardniTypyCar(nazev, db);
+
+    if (db->open(db->linetypeTable(), cad::OpenMode::Write, t) != cad::Status::Success)
+        VYX_THROW("Nelze otevřít LineType table for writting");
+    int pocet = 0;
+    for (const auto& [nazev, idStary] : typy) {
+        cad::LinetypeRecord* novy = nullptr;
+        cad::ObjectId idNovy = t->find(nazev);
+        if (idNovy == idStary || db->open(idNovy, cad::OpenMode::Write, novy) != cad::Status::Success) {
+            t->close();
+            VYX_THROW("Ltype načtený jako vzor nejde otevřít");
+        }
+        CVyxLTStyl vzor(novy);
+        if (novy->erase() != cad::Status::Success) {
+            novy->close();
+            t->close();
+            VYX_THROW("Ltype načtený jako vzor nejde vymazat");
+        }
+        novy->close();
+        cad::LinetypeRecord* stary = nullptr;
+        if (db->open(idStary, cad::OpenMode::Write, stary) != cad::Status::Success)
+            continue;
+        vzor.m_strNazev = nazev;
+        if (vzor.NastavDoZaznamu(stary) != 0) {
+            if (host::Host* h = host::Host::instanceOrNull())
+                h->commandLine().printf(L"\nNelze aktualizovat typ čáry %ls", nazev.c_str());
+        } else {
+            ++pocet;
+        }
+        stary->close();
+    }
+    t->close();
+    if (host::Host* h = host::Host::instanceOrNull())
+        h->commandLine().printf(L"\nBylo přejmenováno a zaktualizováno %i typů čar (Linetype)", pocet);
+    return pocet;
+}
+
+void CtiNazvyTypuCar(const std::filesystem::path& cesta, std::set<std::wstring>& nazvy)
+{
+    std::vector<std::wstring> radky;
+    if (!CtiRadkyUtf8(cesta, radky))
+        VYX_THROW("Nelze otevřít .lin soubor");
+    for (const std::wstring& surovy : radky) {
+        const std::wstring radek = OrizniMezery(surovy);
+        if (radek.empty() || radek[0] != L'*')
+            continue;
+        std::wstring nazev = OrizniMezery(radek.substr(1, radek.find(L',') == std::wstring::npos
+                                                               ? std::wstring::npos
+                                                               : radek.find(L',') - 1));
+        nazvy.insert(NormalizovanyKlic(nazev));
+    }
+}

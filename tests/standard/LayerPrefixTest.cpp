@@ -1,0 +1,168 @@
+// The layer prefix: the drawing's prefix against the global one, the dialog's choices,
+// and the renaming of layers to a new prefix.
+#include "StandardFixture.h"
+
+#include "_Spolecny/CVyxXRecord.h"
+
+#include <algorithm>
+
+namespace stdtest {
+namespace {
+
+class PrefixTest : public StandardTest {
+protected:
+    // Answers the dialog with the function; counts the times it was shown.
+    void answerDialog(std::function<bool(VolbyDialoguPredpony&)> f)
+    {
+        NastavSpousteniDialoguPredpony([this, f](VolbyDialoguPredpony& v) {
+            ++shown;
+            seen = v;
+            return f(v);
+        });
+    }
+    bool has(const std::wstring& name)
+    {
+        auto names = layerNames();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+    int shown = 0;
+    VolbyDialoguPredpony seen;
+};
+
+TEST_F(PrefixTest, ANewDrawingTakesTheGlobalPrefixWithoutAsking)
+{
+    answerDialog([](VolbyDialoguPredpony&) { return true; });
+    EXPECT_EQ(DejPredponuHladin(), L"VC");
+    std::wstring ulozena;
+    ASSERT_TRUE(CtiPredponuVykresu(ulozena));
+    EXPECT_EQ(ulozena, L"VC");
+    EXPECT_EQ(JmenoHladiny(L"osy"), L"VC_osy");
+    EXPECT_EQ(predpony.JmenoHladiny(L"terén"), L"VC_terén");
+    EXPECT_EQ(predpony.DejPredponuVykresu(), L"VC");
+    EXPECT_EQ(shown, 0);
+}
+
+TEST_F(PrefixTest, ADifferentPrefixAsksAndOkRenamesOnlyLayersOfThatPrefix)
+{
+    ZapisPredponuDoVykresu(L"AB");
+    const cad::ObjectId kotyAB = addLayer(L"AB_kóty");
+    const cad::ObjectId osyAB = addLayer(L"AB_osy");
+    const cad::ObjectId osyVC = addLayer(L"VC_osy");
+    const cad::ObjectId car = addLine(osyAB);
+    addLayer(L"ABECEDA");
+    addLayer(L"AB");
+    addLayer(L"XY_kóty");
+    addLayer(L"AB_ref", false, true);
+    answerDialog([](VolbyDialoguPredpony&) { return true; });
+
+    EXPECT_EQ(JmenoHladiny(L"kóty"), L"VC_kóty");
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(seen.vykresu, L"AB");
+    EXPECT_EQ(seen.globalni, L"VC");
+    EXPECT_EQ(seen.dalsi, std::set<std::wstring>{L"XY"});
+
+    EXPECT_EQ(layer(L"VC_kóty")->id(), kotyAB);
+    EXPECT_TRUE(has(L"ABECEDA"));
+    EXPECT_TRUE(has(L"AB"));
+    EXPECT_TRUE(has(L"XY_kóty"));
+    EXPECT_TRUE(has(L"AB_ref"));
+    EXPECT_FALSE(has(L"AB_osy"));
+    EXPECT_TRUE(osyAB.isErased());
+    EXPECT_EQ(layerOf(car), osyVC);
+    std::wstring ulozena;
+    ASSERT_TRUE(CtiPredponuVykresu(ulozena));
+    EXPECT_EQ(ulozena, L"VC");
+
+    // The drawing now agrees with the global prefix: no more questions.
+    EXPECT_EQ(JmenoHladiny(L"osy"), L"VC_osy");
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(PrefixTest, APrefixThatIsOnlyTheBeginningOfANameRenamesNothing)
+{
+    addLayer(L"VCELY");
+    addLayer(L"VC_kóty");
+    EXPECT_EQ(PrejmenujPredponuHladin(L"VC", L"CD"), 1);
+    EXPECT_TRUE(has(L"VCELY"));
+    EXPECT_TRUE(has(L"CD_kóty"));
+    EXPECT_TRUE(has(L"0"));
+    EXPECT_NE(output().find(L"Bylo převedeno 1 hladin, bude sloučeno 0 hladin"), std::wstring::npos);
+}
+
+TEST_F(PrefixTest, CancelChangesNothingAndUsesTheDrawingsPrefix)
+{
+    ZapisPredponuDoVykresu(L"AB");
+    addLayer(L"AB_kóty");
+    answerDialog([](VolbyDialoguPredpony&) { return false; });
+
+    EXPECT_EQ(JmenoHladiny(L"kóty"), L"AB_kóty");
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(has(L"AB_kóty"));
+    EXPECT_FALSE(has(L"VC_kóty"));
+    std::wstring ulozena;
+    ASSERT_TRUE(CtiPredponuVykresu(ulozena));
+    EXPECT_EQ(ulozena, L"AB");
+    EXPECT_TRUE(predpony.m_bPouzitGlobalni);
+    EXPECT_TRUE(predpony.m_bPrejmenovatHladiny);
+}
+
+TEST_F(PrefixTest, DoNotAskAppliesTheRememberedChoicesWithoutTheDialog)
+{
+    ZapisPredponuDoVykresu(L"AB");
+    addLayer(L"AB_kóty");
+    addLayer(L"CD_osy");
+    answerDialog([](VolbyDialoguPredpony& v) {
+        v.neptat = true;
+        v.iDalsi = true;
+        v.prenastavit = false;
+        return true;
+    });
+    EXPECT_EQ(JmenoHladiny(L"kóty"), L"VC_kóty");
+    EXPECT_TRUE(has(L"VC_kóty"));
+    EXPECT_TRUE(has(L"VC_osy"));
+    EXPECT_EQ(shown, 1);
+
+    // Another drawing with yet another prefix: renamed without a question.
+    host.documents().newDocument();
+    ZapisPredponuDoVykresu(L"QQ");
+    addLayer(L"QQ_terén");
+    EXPECT_EQ(JmenoHladiny(L"terén"), L"VC_terén");
+    EXPECT_TRUE(has(L"VC_terén"));
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(PrefixTest, UsingTheDrawingsPrefixRenamesOtherFamiliesToIt)
+{
+    ZapisPredponuDoVykresu(L"AB");
+    addLayer(L"AB_kóty");
+    addLayer(L"CD_osy");
+    addLayer(L"QQ_nic");
+    answerDialog([](VolbyDialoguPredpony& v) {
+        v.pouzitGlobalni = false;
+        v.iDalsi = true;
+        return true;
+    });
+    EXPECT_EQ(JmenoHladiny(L"kóty"), L"AB_kóty");
+    EXPECT_TRUE(has(L"AB_osy"));
+    EXPECT_TRUE(has(L"QQ_nic"));
+    EXPECT_EQ(seen.dalsi, std::set<std::wstring>{L"CD"});
+}
+
+TEST_F(PrefixTest, OpenedWithAGivenGlobalPrefixClearsDoNotAsk)
+{
+    predpony.m_bNeptat = true;
+    answerDialog([](VolbyDialoguPredpony& v) {
+        v.globalni = L"ZZ";
+        return true;
+    });
+    const std::wstring dana = L"ZZ";
+    auto vysledek = ZobrazDialog(predpony, &dana);
+    ASSERT_TRUE(vysledek.has_value());
+    EXPECT_EQ(*vysledek, L"ZZ");
+    EXPECT_TRUE(seen.danaGlobalni);
+    EXPECT_FALSE(predpony.m_bNeptat);
+    EXPECT_EQ(predpony.m_strGlobalni, L"ZZ");
+}
+
+} // namespace
+} // namespace stdtest
