@@ -3,10 +3,15 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QWidget>
 
 #include <climits>
+
+struct CProgressWindow::Vlastnik {
+    QPointer<QWidget> okno;
+};
 
 namespace {
 // The window ignores every request to close it.
@@ -24,7 +29,7 @@ protected:
 
 CProgressWindow::CProgressWindow(QWidget* vlastnik, const std::wstring& titulek, const std::wstring& text,
                                  uint64_t celkem, int16_t krok)
-    : m_pVlastnik(vlastnik), m_nCelkem(celkem), m_strTitulek(titulek), m_strText(text)
+    : m_pVlastnik(std::make_unique<Vlastnik>(Vlastnik{vlastnik})), m_nCelkem(celkem), m_strTitulek(titulek), m_strText(text)
 {
     m_nKrok = krok == 1 ? 1 : static_cast<int16_t>(krok / 100 * 100);
     if (m_nKrok <= 0) // a step below 100 would divide by zero
@@ -56,8 +61,8 @@ CProgressWindow::CProgressWindow(QWidget* vlastnik, const std::wstring& titulek,
 
 CProgressWindow::~CProgressWindow()
 {
-    if (m_pVlastnik)
-        m_pVlastnik->setEnabled(true);
+    if (m_pVlastnik->okno)
+        m_pVlastnik->okno->setEnabled(true);
     delete m_pOkno;
 }
 

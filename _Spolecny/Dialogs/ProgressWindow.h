@@ -1,12 +1,12 @@
 // A small stand-alone progress window for long loops on the user-interface thread: a
 // line of text, a bar and "Zpracovávám položku %i / %i". Its owner is disabled while it
-// exists; the user cannot close it; each visible step lets pending events run.
+// exists; the user cannot close it; each visible step lets pending events run. No Qt
+// header here, so code without Qt may hold one.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
-
-#include <QPointer>
 
 class QWidget;
 class QLabel;
@@ -30,7 +30,8 @@ public:
     uint64_t Aktualni() const { return m_nAktualni; }
 
 private:
-    QPointer<QWidget> m_pVlastnik;
+    struct Vlastnik; // a guarded pointer to the owner, which may go first
+    std::unique_ptr<Vlastnik> m_pVlastnik;
     QWidget* m_pOkno = nullptr;
     QProgressBar* m_pUkazatel = nullptr;
     QLabel* m_pText = nullptr;
