@@ -1,11 +1,13 @@
 #include "ui/Prompter.h"
 
 #include "os/Text.h"
+#include "ui/Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QInputDialog>
+#include <QGridLayout>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -88,15 +90,33 @@ public:
         return std::filesystem::path(dlg.selectedFiles().front().toStdString());
     }
 
+    // A grid of the 255 colour indices; a click chooses, Esc cancels.
     std::optional<int> chooseColourIndex(int current) override
     {
-        bool ok = false;
-        const int v = QInputDialog::getInt(QApplication::activeWindow(), QStringLiteral("Vyberte barvu"),
-                                           QStringLiteral("Číslo barvy (1–255):"), current >= 1 && current <= 255 ? current : 1,
-                                           1, 255, 1, &ok);
-        if (!ok)
+        QDialog dlg(QApplication::activeWindow());
+        dlg.setWindowTitle(QStringLiteral("Vyberte barvu"));
+        auto* grid = new QGridLayout(&dlg);
+        grid->setSpacing(1);
+        std::optional<int> chosen;
+        for (int index = 1; index <= 255; ++index) {
+            auto* b = new QToolButton(&dlg);
+            const Color c = aciColor(index);
+            b->setFixedSize(16, 16);
+            b->setToolTip(QStringLiteral("Barva %1").arg(index));
+            b->setStyleSheet(QStringLiteral("background-color: rgb(%1,%2,%3); border: %4px solid black;")
+                                 .arg(c.r).arg(c.g).arg(c.b).arg(index == current ? 2 : 1));
+            QObject::connect(b, &QToolButton::clicked, &dlg, [&dlg, &chosen, index]() {
+                chosen = index;
+                dlg.accept();
+            });
+            // The first nine alone in the top row, the shades in rows of 24 hues, greys last.
+            const int row = index < 10 ? 0 : index < 250 ? 1 + (index - 10) % 10 : 11;
+            const int col = index < 10 ? index - 1 : index < 250 ? (index - 10) / 10 : index - 250;
+            grid->addWidget(b, row, col);
+        }
+        if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
-        return v;
+        return chosen;
     }
 };
 
