@@ -1,0 +1,166 @@
+#include "_Spolecny/CVyxVyber.h"
+
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxSet.h"
+
+#include "cad/Entities.h"
+#include "host/Host.h"
+
+#include <regex>
+
+namespace {
+
+constexpr const wchar_t* kVyzva = L"\nVyber text, mtext, multileader (i v bloku nebo v referenci), nebo atribut: ";
+constexpr const wchar_t* kMusis = L"\nMusíte vybrat text, mtext, multileader (i v bloku nebo v referenci), nebo atribut!!! ";
+
+void Tiskni(const wchar_t* text)
+{
+    host::commandLine().print(text);
+}
+
+bool JeTextovy(const cad::Object* o)
+{
+    return cad::isExactly<cad::Text>(o) || cad::isExactly<cad::Multileader>(o) || cad::isExactly<cad::MText>(o);
+}
+
+} // namespace
+
+std::wstring NormalizujCislo(std::wstring text)
+{
+    for (wchar_t& c : text) {
+        if (c == L',' || c == L' ')
+            c = L'.';
+        else if (c == L'%' || c == L'o' || c == L'O')
+            c = L'0';
+    }
+    const std::size_t konec = text.find_first_of(L"\n\r ");
+    if (konec != std::wstring::npos)
+        text.erase(konec);
+    return text;
+}
+
+bool JeDesetinneCislo(const std::wstring& text)
+{
+    static const std::wregex vzor(L"^[+-]?([0-9]*[.])?[0-9]+$");
+    return std::regex_match(text, vzor);
+}
+
+int DejVnorenouEntitu(const host::SelectionSet& vyber, cad::Entity*& entita, std::vector<cad::ObjectId>* kontejnery,
+                      std::unique_ptr<cad::Entity>* segment)
+{
+    entita = nullptr;
+    if (vyber.empty())
+        return 5;
+    const host::PickedEntity& pick = vyber.at(0);
+    const cad::ObjectId id = pick.innermost.isNull() ? pick.entity : pick.innermost;
+    cad::Database* db = id.database();
+    cad::Status s = db ? db->open(id, cad::OpenMode::Read, entita) : cad::Status::NullObjectId;
+    if (s != cad::Status::Success) {
+        Tiskni(L"\n....Nepodařilo se otevřít entitu...");
+        return static_cast<int>(s);
+    }
+    if (segment && cad::isExactly<cad::Polyline>(entita)) {
+        auto* p = static_cast<cad::Polyline*>(entita);
+        const std::size_t hrana = pick.marker > 0 ? static_cast<std::size_t>(pick.marker - 1) : p->segmentCount();
+        if (hrana >= p->segmentCount() || p->segmentType(hrana) != cad::Polyline::SegmentType::Line) {
+            Tiskni(L"\n....Nepodařilo se najít subentitu Pline...");
+            p->close();
+            return static_cast<int>(cad::Status::InvalidInput);
+        }
+        const cad::LineSeg2d u = p->lineSegmentAt(hrana);
+        *segment = std::make_unique<cad::Line>(cad::Point3d(u.start.x, u.start.y, p->elevation()),
+                                               cad::Point3d(u.end.x, u.end.y, p->elevation()));
+        p->close();
+    }
+    if (kontejnery)
+        kontejnery->insert(kontejnery->end(), pick.containers.begin(), pick.containers.end());
+    return 0;
+}
+
+int VyberText(cad::Point2d& bod, std::wstring& text, bool opakovat, const wchar_t* vyzva)
+{
+    const std::vector<std::wstring> filtr = {L"ATTRIB", L"INSERT", L"MULTILEADER", L"TEXT", L"MTEXT"};
+    for (;;) {
+        const int rizeni = 0x840 | (opakovat ? 1 : 0);
+        host::SelectionResult r = host::editor().select(host::SelectionMode::NestedSingle, filtr, vyzva ? vyzva : kVyzva, rizeni);
+        switch (r.status) {
+        case host::Result::Normal:
+            break;
+        case host::Result::Cancel:
+            return VYBER_ZRUSENO;
+        case host::Result::None:
+        case host::Result::Error:
+        case host::Result::Reject:
+            if (!opakovat)
+                return VYBER_NIC;
+            Tiskni(kMusis);
+            continue;
+        default:
+            Tiskni(kMusis);
+            continue;
+        }
+        if (r.set.empty()) {
+            if (!opakovat)
+                return VYBER_NIC;
+            Tiskni(kMusis);
+            continue;
+        }
+
+        cad::Database& db = PracovniDatabaze();
+        cad::Entity* zdroj = nullptr;
+        if (cad::Status s = db.open(r.set.name(0), cad::OpenMode::Read, zdroj); s != cad::Status::Success)
+            VYX_THROW_CODE("Neznámá chyba při výběru entity - nelze otevřít pComplexEntity pro čtení",
+                           static_cast<int>(s));
+        std::vector<cad::ObjectId> kontejnery;
+        if (!JeTextovy(zdroj)) {
+            zdroj->close();
+            zdroj = nullptr;
+            if (int s = DejVnorenouEntitu(r.set, zdroj, &kontejnery); s != 0)
+                VYX_THROW_CODE("Nelze získat nebo otevřít subentitu z bloku", s);
+            if (!JeTextovy(zdroj) && !cad::isExactly<cad::Attribute>(zdroj)) {
+                zdroj->close();
+                if (!opakovat)
+                    return VYBER_CHYBA;
+                Tiskni(L"\nNebyl vybrán atribut, text nebo Mtext, nebo MLeader byť jako součást bloku !!");
+                continue;
+            }
+        }
+
+        cad::Point3d p;
+        if (auto* a = dynamic_cast<cad::Attribute*>(zdroj)) {
+            text = a->textString();
+            p = a->position();
+            // An attribute already stands where its reference shows it: its own reference
+            // is no container to transform by.
+            if (!kontejnery.empty() && kontejnery.front() == a->ownerId())
+                kontejnery.erase(kontejnery.begin());
+        } else if (auto* t = dynamic_cast<cad::Text*>(zdroj)) {
+            text = t->textString();
+            p = t->anchorPoint();
+        } else if (auto* m = dynamic_cast<cad::MText*>(zdroj)) {
+            text = m->plainText();
+            p = m->location();
+        } else if (auto* ml = dynamic_cast<cad::Multileader*>(zdroj)) {
+            text = ml->plainText();
+            ml->firstVertex(p);
+        }
+        for (cad::ObjectId k : kontejnery) {
+            cad::BlockReference* ref = nullptr;
+            if (cad::Status s = db.open(k, cad::OpenMode::Read, ref); s != cad::Status::Success) {
+                zdroj->close();
+                VYX_THROW_CODE("Nelze otevřít rodičovskou referenci bloku", static_cast<int>(s));
+            }
+            p = ref->blockTransform() * p;
+            ref->close();
+        }
+        zdroj->close();
+        bod = cad::Point2d(p.x, p.y);
+
+        text = NormalizujCislo(text);
+        if (JeDesetinneCislo(text))
+            return VYBER_NORMAL;
+        Tiskni(L"\nVybraný text není převoditelný na číslo v desetinném formátu");
+        if (!opakovat)
+            return VYBER_CHYBA;
+    }
+}

@@ -1,0 +1,94 @@
+#include "EntityFixture.h"
+
+#include "cad/SymbolTables.h"
+#include "os/Registry.h"
+
+#include <filesystem>
+
+namespace enttest {
+
+std::string messageOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        std::string text = e.what();
+        return text.substr(0, text.find(", Line "));
+    }
+    return "(nothing thrown)";
+}
+
+namespace {
+host::HostOptions options()
+{
+    host::HostOptions o;
+    o.settingsStore = std::make_unique<host::MemorySettingsStore>();
+    return o;
+}
+} // namespace
+
+EntityTest::EntityTest()
+{
+    const std::wstring install = std::filesystem::path(VX_BINARY_DIR "/data/").wstring();
+    const std::wstring data = std::filesystem::path(VX_SOURCE_DIR "/data/").wstring();
+    registry.setMachineValue(L"Software\\Pilverando\\VyxCut\\", L"InstallPath", os::RegValue::string(install));
+    registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath", os::RegValue::string(data));
+    os::Registry::setValue(os::Hive::CurrentUser, L"Software\\Pilverando\\Common", L"PREDPONA",
+                           os::RegValue::string(L"VC"));
+    host = std::make_unique<host::Host>(options());
+    settings = std::make_unique<CVyxNastav>();
+    g_pSettings = settings.get();
+}
+
+EntityTest::~EntityTest()
+{
+    closeModel();
+    g_pSettings = nullptr;
+    settings.reset();
+    host.reset();
+}
+
+cad::BlockTableRecord* EntityTest::model()
+{
+    if (!model_) {
+        EXPECT_EQ(db().open(db().modelSpace(), cad::OpenMode::Write, model_), cad::Status::Success);
+    }
+    return model_;
+}
+
+void EntityTest::closeModel()
+{
+    if (model_ && model_->isOpen())
+        model_->close();
+    model_ = nullptr;
+}
+
+cad::ObjectId EntityTest::makeBlock(const std::wstring& name, const std::function<void(cad::BlockTableRecord*)>& fill)
+{
+    cad::SymbolTable* t = nullptr;
+    EXPECT_EQ(db().open(db().blockTable(), cad::OpenMode::Write, t), cad::Status::Success);
+    auto rec = std::make_unique<cad::BlockTableRecord>(name);
+    cad::BlockTableRecord* b = rec.get();
+    cad::ObjectId id;
+    EXPECT_EQ(t->add(std::move(rec), &id), cad::Status::Success);
+    t->close();
+    fill(b);
+    b->close();
+    return id;
+}
+
+cad::ObjectId EntityTest::addLayer(const std::wstring& name, bool locked)
+{
+    cad::SymbolTable* t = nullptr;
+    EXPECT_EQ(db().open(db().layerTable(), cad::OpenMode::Write, t), cad::Status::Success);
+    auto rec = std::make_unique<cad::LayerRecord>(name);
+    cad::LayerRecord* p = rec.get();
+    cad::ObjectId id;
+    EXPECT_EQ(t->add(std::move(rec), &id), cad::Status::Success);
+    p->setLocked(locked);
+    p->close();
+    t->close();
+    return id;
+}
+
+} // namespace enttest
