@@ -1,0 +1,224 @@
+// Picking a height from text-like entities with scripted picks.
+#include "EntityFixture.h"
+
+#include "_Spolecny/CVyxVyber.h"
+
+namespace enttest {
+namespace {
+
+cad::Point3d P(double x, double y) { return {x, y, 0}; }
+
+class Picking : public EntityTest {
+protected:
+    template <class T>
+    cad::ObjectId add(std::unique_ptr<T> e, cad::BlockTableRecord* into = nullptr)
+    {
+        cad::BlockTableRecord* b = into ? into : model();
+        T* p = e.get();
+        cad::ObjectId id;
+        EXPECT_EQ(b->appendEntity(std::move(e), &id), cad::Status::Success);
+        p->close();
+        return id;
+    }
+    cad::ObjectId text(const std::wstring& s, const cad::Point3d& at, cad::BlockTableRecord* into = nullptr)
+    {
+        return add(std::make_unique<cad::Text>(at, s, 2.0), into);
+    }
+    void pick(cad::ObjectId top, cad::ObjectId inner = {}, std::vector<cad::ObjectId> containers = {})
+    {
+        host->editor().script().pick(host::PickedEntity{top, inner.isNull() ? top : inner, containers, P(0, 0), 0});
+    }
+    int choose(bool repeat = false)
+    {
+        closeModel();
+        return VyberText(point, picked, repeat);
+    }
+    cad::Point2d point;
+    std::wstring picked;
+};
+
+struct Normalised {
+    std::wstring text;
+    std::wstring result;
+    bool number;
+};
+
+class PickedText : public Picking, public ::testing::WithParamInterface<Normalised> {};
+
+TEST_P(PickedText, IsNormalisedAndTestedAsADecimalNumber)
+{
+    pick(text(GetParam().text, P(3, 4)));
+    const int r = choose();
+    EXPECT_EQ(picked, GetParam().result);
+    EXPECT_EQ(r, GetParam().number ? VYBER_NORMAL : VYBER_CHYBA);
+    if (!GetParam().number) {
+        EXPECT_NE(output().find(L"\nVybraný text není převoditelný na číslo v desetinném formátu"), std::wstring::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PickedText,
+                         ::testing::Values(Normalised{L"125,40", L"125.40", true}, Normalised{L"1 250", L"1.250", true},
+                                           Normalised{L"O.5", L"0.5", true}, Normalised{L"245.3 m", L"245.3.m", false},
+                                           Normalised{L"+3.25", L"+3.25", true}, Normalised{L"1%", L"10", true},
+                                           Normalised{L"zdi", L"zdi", false}));
+
+TEST(DecimalNumber, WholeTextMustBeANumber)
+{
+    for (const wchar_t* yes : {L"12", L"-0.5", L".5", L"+3.25"})
+        EXPECT_TRUE(JeDesetinneCislo(yes)) << yes;
+    for (const wchar_t* no : {L"1.", L"1e3", L"1,5", L"", L"- 1", L"1.2.3"})
+        EXPECT_FALSE(JeDesetinneCislo(no)) << no;
+}
+
+TEST_F(Picking, ACentredTextGivesItsAlignmentPointALeftOneItsPosition)
+{
+    auto centred = std::make_unique<cad::Text>(P(0, 0), L"10", 2.0);
+    centred->setHorizontalMode(cad::TextHorzMode::Center);
+    centred->setAlignmentPoint(P(7, 8));
+    pick(add(std::move(centred)));
+    EXPECT_EQ(choose(), VYBER_NORMAL);
+    EXPECT_EQ(point, cad::Point2d(7, 8));
+
+    pick(text(L"11", P(3, 4)));
+    EXPECT_EQ(choose(), VYBER_NORMAL);
+    EXPECT_EQ(point, cad::Point2d(3, 4));
+}
+
+TEST_F(Picking, AnMTextGivesItsFirstLineAndItsLocation)
+{
+    auto m = std::make_unique<cad::MText>();
+    m->setContents(L"245,30\\Pterén");
+    m->setLocation(P(20, 30));
+    pick(add(std::move(m)));
+    EXPECT_EQ(choose(), VYBER_NORMAL);
+    EXPECT_EQ(picked, L"245.30");
+    EXPECT_EQ(point, cad::Point2d(20, 30));
+}
+
+TEST_F(Picking, AMultileaderGivesItsTextAndTheFirstVertexOfItsLeader)
+{
+    auto ml = std::make_unique<cad::Multileader>();
+    ml->setContents(L"301,5");
+    cad::Multileader::Leader leader;
+    leader.lines.push_back({{P(40, 41), P(45, 46)}});
+    ml->addLeader(leader);
+    pick(add(std::move(ml)));
+    EXPECT_EQ(choose(), VYBER_NORMAL);
+    EXPECT_EQ(picked, L"301.5");
+    EXPECT_EQ(point, cad::Point2d(40, 41));
+}
+
+TEST_F(Picking, ATextInsideABlockReferenceStandsWhereTheReferenceShowsIt)
+{
+    cad::ObjectId inner;
+    const cad::ObjectId block = makeBlock(L"B", [&](cad::BlockTableRecord* b) { inner = text(L"7", P(1, 2), b); });
+    ParametryBloku p;
+    p.Blok = block;
+    p.Hladina = db().layerZero();
+    p.Vlozeni = P(100, 50);
+    cad::BlockReference* r = nullptr;
+    const cad::ObjectId ref = VytvorReferenciBloku(r, p, model(), true, false);
+    pick(ref, inner, {ref});
+    EXPECT_EQ(choose(), VYBER_NORMAL);
+    EXPECT_EQ(point, cad::Point2d(101, 52));
+}
+
+TEST_F(Picking, ANestedAttributeOfARotatedScaledReference)
+{
+    const cad::ObjectId innerBlock = makeBlock(L"INNER", [](cad::BlockTableRecord* b) {
+        auto a = std::make_unique<cad::AttributeDefinition>();
+        a->setTag(L"VYSKA");
+        a->setPosition(P(1, 2));
+        cad::AttributeDefinition* p = a.get();
+        b->appendEntity(std::move(a));
+        p->close();
+    });
+    ParametryBloku p;
+    p.Blok = innerBlock;
+    p.Hladina = db().layerZero();
+    p.Atributy[L"VYSKA"] = {L"250,75", false, -1, -1};
+
+    // Directly in model space, rotated by 90 degrees and scaled by 2.
+    p.Vlozeni = P(100, 50);
+    p.Rotace = cad::kPi / 2;
+    p.MeritkoX = p.MeritkoY = 2;
+    cad::BlockReference* r = nullptr;
+    const cad::ObjectId ref = VytvorReferenciBloku(r, p, model(), true, false);
+    const cad::ObjectId att = peek<cad::BlockReference>(ref)->attributeByTag(L"VYSKA");
+    pick(ref, att, {ref});
+    EXPECT_EQ(choose(), VYBER_NORMAL);
+    EXPECT_EQ(picked, L"250.75");
+    EXPECT_NEAR(point.x, 96, 1e-9);
+    EXPECT_NEAR(point.y, 52, 1e-9);
+
+    // Inside another block whose reference is rotated and scaled.
+    p.Vlozeni = P(5, 0);
+    p.Rotace = 0;
+    p.MeritkoX = p.MeritkoY = 1;
+    cad::ObjectId innerRef;
+    const cad::ObjectId outerBlock = makeBlock(L"OUTER", [&](cad::BlockTableRecord* b) {
+        cad::BlockReference* ir = nullptr;
+        innerRef = VytvorReferenciBloku(ir, p, b, true, false);
+    });
+    ParametryBloku o;
+    o.Blok = outerBlock;
+    o.Hladina = db().layerZero();
+    o.Vlozeni = P(100, 50);
+    o.Rotace = cad::kPi / 2;
+    o.MeritkoX = o.MeritkoY = 2;
+    const cad::ObjectId outerRef = VytvorReferenciBloku(r, o, model(), true, false);
+    const cad::ObjectId nestedAtt = peek<cad::BlockReference>(innerRef)->attributeByTag(L"VYSKA");
+    pick(outerRef, nestedAtt, {innerRef, outerRef});
+    EXPECT_EQ(choose(), VYBER_NORMAL);
+    EXPECT_NEAR(point.x, 96, 1e-9);  // (6, 2) scaled to (12, 4), turned to (-4, 12), moved
+    EXPECT_NEAR(point.y, 62, 1e-9);
+}
+
+TEST_F(Picking, NothingPickedEndsAtOnceOrAsksAgainWithTheRepeatFlag)
+{
+    host->editor().script().enter();
+    EXPECT_EQ(choose(false), VYBER_NIC);
+    output();
+
+    host->editor().script().enter();
+    pick(text(L"12", P(0, 0)));
+    EXPECT_EQ(choose(true), VYBER_NORMAL);
+    const std::wstring out = output();
+    EXPECT_NE(out.find(L"\nMusíte vybrat text, mtext, multileader (i v bloku nebo v referenci), nebo atribut!!! "),
+              std::wstring::npos);
+    EXPECT_NE(out.find(L"\nVyber text, mtext, multileader (i v bloku nebo v referenci), nebo atribut: "),
+              std::wstring::npos);
+    const auto& requests = host->editor().script().requests();
+    EXPECT_EQ(requests.back().flags, 0x841);
+    EXPECT_EQ(requests.back().mode, host::SelectionMode::NestedSingle);
+}
+
+TEST_F(Picking, CancelEndsThePick)
+{
+    host->editor().script().cancel();
+    EXPECT_EQ(choose(true), VYBER_ZRUSENO);
+}
+
+TEST_F(Picking, ALineInsideABlockIsNoText)
+{
+    cad::ObjectId line;
+    const cad::ObjectId block = makeBlock(L"B", [&](cad::BlockTableRecord* b) {
+        line = add(std::make_unique<cad::Line>(P(0, 0), P(1, 1)), b);
+    });
+    ParametryBloku p;
+    p.Blok = block;
+    p.Hladina = db().layerZero();
+    cad::BlockReference* r = nullptr;
+    const cad::ObjectId ref = VytvorReferenciBloku(r, p, model(), true, false);
+    pick(ref, line, {ref});
+    EXPECT_EQ(choose(false), VYBER_CHYBA);
+
+    pick(ref, line, {ref});
+    pick(text(L"3", P(0, 0)));
+    EXPECT_EQ(choose(true), VYBER_NORMAL);
+    EXPECT_NE(output().find(L"\nNebyl vybrán atribut, text nebo Mtext, nebo MLeader byť jako součást bloku !!"),
+              std::wstring::npos);
+}
+
+} // namespace
+} // namespace enttest
