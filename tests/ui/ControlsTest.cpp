@@ -7,6 +7,8 @@
 #include "ui/ToolTip.h"
 
 #include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <fstream>
 
@@ -105,6 +107,33 @@ TEST(ToolTip, ShowsItsTextOnItsControlOnlyWhileActiveAndWrapsAtTheWidth)
                                                  "podélného profilu"));
     tip.activate(false);
     EXPECT_TRUE(w->toolTip().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The real chooser, driven from the event loop: it lists the 255 indices and a click on
+// one chooses it.
+TEST(ColourChooser, OffersTheIndicesAndAClickChooses)
+{
+    int swatches = 0;
+    QTimer::singleShot(0, [&]() {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            ADD_FAILURE() << "no colour chooser";
+            return;
+        }
+        const auto buttons = dlg->findChildren<QToolButton*>();
+        swatches = static_cast<int>(buttons.size());
+        for (QToolButton* b : buttons)
+            if (b->toolTip() == "Barva 34")
+                b->click();
+        if (dlg->isVisible())
+            dlg->reject(); // never leave a dialog waiting
+    });
+    EXPECT_EQ(ui::prompter().chooseColourIndex(7), 34);
+    EXPECT_EQ(swatches, 255);
 }
 
 } // namespace
