@@ -25,7 +25,8 @@ public:
     std::size_t size() const;
     // Adds a new object under the key. A live entry of that key is erased and replaced
     // (the replacing behaviour callers want for settings); the dictionary must be open
-    // for write and the new object stays open for write until closed.
+    // for write and the new object stays open for write until closed. On failure the
+    // object is destroyed.
     Status setAt(const std::wstring& key, std::unique_ptr<Object> object, ObjectId* id = nullptr);
     // Erases the entry's object and drops the key.
     Status remove(std::wstring_view key);

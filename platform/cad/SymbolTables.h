@@ -42,6 +42,7 @@ public:
     // Adds a record; DuplicateRecordName when a live record has the name, InvalidSymbolName
     // for a name the format cannot hold, WrongObjectType for a record of another table. The
     // table must be open for write; the new record stays open for write until closed.
+    // On failure the record is destroyed.
     Status add(std::unique_ptr<SymbolTableRecord> record, ObjectId* id = nullptr);
 
 private:
@@ -273,7 +274,7 @@ public:
 
     // Adds an entity: it takes the database's current layer, ByLayer colour, linetype
     // and lineweight where it has none. The record must be open for write; the entity
-    // stays open for write until closed.
+    // stays open for write until closed. On failure the entity is destroyed.
     Status appendEntity(std::unique_ptr<Entity> entity, ObjectId* id = nullptr);
     // Entities in drawing order.
     std::vector<ObjectId> entities(bool includeErased = false) const;
