@@ -60,6 +60,8 @@ void vratOknoCadu()
 CVyxCut::CVyxCut()
 {
     try {
+        // The catalogue reports its own failures; the project then starts with what loaded.
+        m_Materialy.NactiKatalog(false);
         InitFromDrawing();
     } catch (const std::exception& e) {
         UkazVyjimku(e);

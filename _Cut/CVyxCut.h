@@ -3,9 +3,11 @@
 //
 // So far it holds what binding to the drawing, the quit question and the data folder
 // need: its name, the drawing path, the drawing's fingerprint, its own data folder and
-// its change flags. Networks, terrains, the material list and the project file come with
-// the model.
+// its change flags, and the material list loaded from the pipe catalogue. Networks,
+// terrains and the project file come with the model.
 #pragma once
+
+#include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +19,8 @@ public:
     static constexpr uint32_t ZMENY_K_ULOZENI = 0x7F;
     static constexpr uint32_t ZMENY_PROJEKTU = 0x2FF;
 
-    // Binds to the current drawing. A failure is reported here (the exception box, or a
+    // Loads the pipe catalogue into the material list, then binds to the current
+    // drawing. A failure is reported here (the exception box, or a
     // line for an unknown exception) and the CAD window is given back; the project then
     // exists with what was built.
     CVyxCut();
@@ -49,12 +52,16 @@ public:
     const std::wstring& GetDatovyAdresar() const { return m_strDatovyAdresar; }
     void SetDatovyAdresar(const std::wstring& adresar) { m_strDatovyAdresar = adresar; }
 
+    CVyxSezMaterialu& GetMaterialy() { return m_Materialy; }
+    const CVyxSezMaterialu& GetMaterialy() const { return m_Materialy; }
+
     uint32_t GetZmeny() const { return m_nZmeny; }
     bool IsModified() const { return (m_nZmeny & ZMENY_K_ULOZENI) != 0; }
     void SetModified(uint32_t maska) { m_nZmeny |= maska; }
     void ClearModified(uint32_t maska) { m_nZmeny &= ~maska; }
 
 private:
+    CVyxSezMaterialu m_Materialy;
     std::wstring m_strNazev;
     std::wstring m_strCestaVykresu;
     std::wstring m_strOtisk;

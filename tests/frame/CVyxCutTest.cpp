@@ -189,3 +189,23 @@ TEST_F(CVyxCutTest, DeletingAModifiedProjectAsksOnceAndNeverThrows)
     } // an unscripted question throws inside the destructor: reported, not passed on
     EXPECT_EQ(prompter.asked().size(), 3u) << "the question, then the exception box";
 }
+
+TEST_F(CVyxCutTest, ProjectLoadsTheUserCatalogue)
+{
+    CVyxCut project;
+    EXPECT_NE(project.GetMaterialy().NajdiMaterial(L"PVC SN 8"), nullptr);
+    EXPECT_NE(project.GetMaterialy().NajdiMaterial(L"PE 100, RC 11"), nullptr);
+}
+
+TEST_F(CVyxCutTest, NewMachineGetsItsUserCatalogueFromTheStandardOne)
+{
+    const fs::path user = fs::path(catalogue.data) / "Vuvuvadaz" / "Potrubi_2026.vxp";
+    fs::remove(user);
+    ui::ScriptedPrompter prompter;
+    prompter.answer(ui::IdOk, false, L"Bude načten standardní soubor");
+    CVyxCut project;
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_TRUE(fs::exists(user));
+    EXPECT_NE(project.GetMaterialy().NajdiMaterial(L"PVC SN 8"), nullptr);
+    EXPECT_TRUE(project.GetMaterialy().JeUlozeno());
+}

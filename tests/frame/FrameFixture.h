@@ -7,9 +7,11 @@
 #include "os/Text.h"
 #include "os/Registry.h"
 #include "support/ScopedRegistry.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,9 +37,35 @@ inline std::string messageOf(const std::function<void()>& f)
     return "(nothing thrown)";
 }
 
+// The shared install and data folders of a machine on which the pipe catalogue is
+// installed and the user has a catalogue of his own (a copy of the standard one), so that
+// creating the project asks nothing.
+class CatalogueFolders {
+public:
+    explicit CatalogueFolders(vxtest::ScopedRegistry& reg)
+    {
+        namespace fs = std::filesystem;
+        const fs::path standard = fs::path(VX_BINARY_DIR) / "data" / "Vuvuvadaz" / "Potrubi_std_2026.vxp";
+        fs::create_directories(dir_ / "install" / "Vuvuvadaz");
+        fs::create_directories(dir_ / "data" / "Vuvuvadaz");
+        fs::copy_file(standard, dir_ / "install" / "Vuvuvadaz" / "Potrubi_std_2026.vxp");
+        fs::copy_file(standard, dir_ / "data" / "Vuvuvadaz" / "Potrubi_2026.vxp");
+        install = (dir_ / "install").wstring() + L"/";
+        data = (dir_ / "data").wstring() + L"/";
+        reg.setMachineValue(L"Software\\Pilverando", L"CommonInstallPath", os::RegValue::string(install));
+        reg.setMachineValue(L"Software\\Pilverando", L"CommonDataPath", os::RegValue::string(data));
+    }
+    std::wstring install;   // ends with a separator
+    std::wstring data;
+
+private:
+    vxtest::TempDir dir_;
+};
+
 class FrameTest : public ::testing::Test {
 protected:
     vxtest::ScopedRegistry reg;
+    CatalogueFolders catalogue{reg};
     host::Host host{memoryHost()};
 
     host::Document& doc() { return host.documents().currentDocument(); }

@@ -18,8 +18,6 @@ protected:
     {
         reg.setMachineValue(kVyxCut, L"InstallPath", RegValue::string(L"/opt/vyx"));
         reg.setMachineValue(kVyxCut, L"DataPath", RegValue::string(L"/var/vyx/"));
-        reg.setMachineValue(kPilverando, L"CommonInstallPath", RegValue::string(L"/opt/pilverando/"));
-        reg.setMachineValue(kPilverando, L"CommonDataPath", RegValue::string(L"/srv/pilverando"));
     }
     host::Module& load() { return host.modules().load(VYXCUT_MODULE); }
     std::wstring output() { return host.commandLine().takeNew(); }
@@ -61,9 +59,9 @@ TEST_F(VyxCutModuleTest, PathFunctionJoinsTheRegistryPathTheFoldersAndTheFile)
     const Case cases[] = {
         {L"(vyxc_nacti_cestu \"a.dwg\")", host::Value::string(L"/opt/vyx/a.dwg"), L""},
         {L"(vyxc_nacti_cestu \"a.dwg\" \"BLOKY\")", host::Value::string(L"/opt/vyx/BLOKY/a.dwg"), L""},
-        {L"(vyxc_nacti_cestu \"a.dwg\" 4)", host::Value::string(L"/srv/pilverando/a.dwg"), L""},
+        {L"(vyxc_nacti_cestu \"a.dwg\" 4)", host::Value::string(catalogue.data + L"a.dwg"), L""},
         {L"(vyxc_nacti_cestu \"a.dwg\" 2)", host::Value::string(L"/var/vyx/a.dwg"), L""},
-        {L"(vyxc_nacti_cestu \"a.dwg\" \"X\" \"Y\" 3)", host::Value::string(L"/opt/pilverando/X/Y/a.dwg"), L""},
+        {L"(vyxc_nacti_cestu \"a.dwg\" \"X\" \"Y\" 3)", host::Value::string(catalogue.install + L"X/Y/a.dwg"), L""},
         {L"(vyxc_nacti_cestu \"a.dwg\" \"X\" 2)", host::Value::string(L"/var/vyx/X/a.dwg"), L""},
         {L"(vyxc_nacti_cestu \"a.dwg\" \"X/\")", host::Value::string(L"/opt/vyx/X/a.dwg"), L""},
         {L"(vyxc_nacti_cestu \"a.dwg\" 2.5)", host::Value::string(L"/opt/vyx/a.dwg"), L""},

@@ -7,10 +7,15 @@ cadhost=$1 module=$2 here=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VYX_REGISTRY=$work
-cp "$here/cadhost_script.HKLM.reg" "$work/HKLM.reg"
+# The shared folders hold the standard catalogue and the user's copy of it, so that the
+# project starts without a question.
+standard=$(dirname "$cadhost")/../data/Vuvuvadaz/Potrubi_std_2026.vxp
+mkdir -p "$work/install/Vuvuvadaz" "$work/data/Vuvuvadaz"
+cp "$standard" "$work/install/Vuvuvadaz/" && cp "$standard" "$work/data/Vuvuvadaz/Potrubi_2026.vxp" || exit 1
+sed -e "s|@INSTALL@|$work/install|" -e "s|@DATA@|$work/data|" "$here/cadhost_script.HKLM.reg" > "$work/HKLM.reg"
 
 out=$("$cadhost" --load "$module" --script "$here/cadhost_script.scr") || { echo "cadhost failed"; exit 1; }
-expected=$(cat "$here/cadhost_script.out")
+expected=$(sed -e "s|@DATA@|$work/data|" "$here/cadhost_script.out")
 if [ "$out" != "$expected" ]; then
     echo "output differs:"
     diff <(echo "$expected") <(echo "$out")
