@@ -61,6 +61,7 @@ std::unique_ptr<Entity> makeEntity(std::string_view name, const DxfRecord& r)
         return std::make_unique<Polyline2d>();
     }
     if (name == "3DFACE") return std::make_unique<Face3d>();
+    if (name == "SOLID") return std::make_unique<Solid2d>();
     if (name == "MESH") return std::make_unique<SubDMesh>();
     if (name == "REGION") return std::make_unique<Region>();
     if (name == "3DSOLID") return std::make_unique<Solid3d>();

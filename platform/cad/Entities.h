@@ -228,6 +228,24 @@ private:
     int invisible_ = 0;
 };
 
+// Filled 2D quadrilateral or triangle ("2D solid"). Corners in the file's order: the
+// outline runs 0, 1, 3, 2; a triangle repeats corner 2 as corner 3.
+class Solid2d : public Entity {
+    CAD_OBJECT_CLASS(Solid2d, "SOLID")
+public:
+    Solid2d() = default;
+    Solid2d(const Point3d& a, const Point3d& b, const Point3d& c, const Point3d& d) : corners_{a, b, c, d} {}
+    const Point3d& corner(int index) const { return corners_.at(std::size_t(index)); }
+    Status setCorner(int index, const Point3d& p);
+    const Vector3d& normal() const { return normal_; }
+    Status setNormal(const Vector3d& n);
+    Status transformBy(const Matrix3d& m) override;
+
+private:
+    std::array<Point3d, 4> corners_{};
+    Vector3d normal_ = Vector3d::zAxis();
+};
+
 // Subdivision mesh: vertices and faces of any vertex count.
 using MeshFaces = std::vector<std::vector<int>>;
 class SubDMesh : public Entity {

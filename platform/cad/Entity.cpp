@@ -605,6 +605,47 @@ void Face3d::readFields(const DxfRecord& record)
     invisible_ = int(r.integer(70, 0));
 }
 
+Status Solid2d::setCorner(int i, const Point3d& p)
+{
+    if (i < 0 || i > 3)
+        return Status::OutOfRange;
+    WRITE_OR_RETURN;
+    corners_[std::size_t(i)] = p;
+    return Status::Success;
+}
+Status Solid2d::setNormal(const Vector3d& n)
+{
+    if (n.isZeroLength())
+        return Status::InvalidInput;
+    WRITE_OR_RETURN;
+    normal_ = n;
+    return Status::Success;
+}
+Status Solid2d::transformBy(const Matrix3d& m)
+{
+    WRITE_OR_RETURN;
+    for (auto& c : corners_)
+        c = m * c;
+    normal_ = (m * normal_).normal();
+    return Status::Success;
+}
+void Solid2d::writeFields(DxfOut& out) const
+{
+    writeEntityHead(out);
+    out.text(100, "AcDbTrace");
+    for (int i = 0; i < 4; ++i)
+        out.point(10 + i, toOcs(corners_[std::size_t(i)], normal_));
+    writeNormal(out, normal_);
+}
+void Solid2d::readFields(const DxfRecord& record)
+{
+    readEntityHead(record);
+    DxfRecord r = record.subclass("AcDbTrace");
+    normal_ = r.vector(210, Vector3d::zAxis());
+    for (int i = 0; i < 4; ++i)
+        corners_[std::size_t(i)] = fromOcs(r.point(10 + i, i == 3 ? r.point(12) : Point3d()), normal_);
+}
+
 Status SubDMesh::setMesh(std::vector<Point3d> v, MeshFaces f, int level)
 {
     for (const auto& face : f)

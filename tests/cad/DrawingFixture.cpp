@@ -197,6 +197,9 @@ std::unique_ptr<Database> makeFullDrawing()
     pface->setMesh({Point3d(0, 0, 0), Point3d(1, 0, 0), Point3d(1, 1, 1), Point3d(0, 1, 1)}, {{1, 2, 3, 0}, {1, -3, 4, 0}});
     append(d, ms, std::move(pface));
     append(d, ms, std::make_unique<Face3d>(Point3d(0, 0, 0), Point3d(1, 0, 0), Point3d(1, 1, 0.5), Point3d(0, 1, 0.5)));
+    auto filled = std::make_unique<Solid2d>(Point3d(0, 0, 0), Point3d(2, 0, 0), Point3d(0, 1, 0), Point3d(2, 1, 0));
+    filled->setColor(Color::fromIndex(2));
+    append(d, ms, std::move(filled));
     auto mesh = std::make_unique<SubDMesh>();
     mesh->setMesh({Point3d(0, 0, 0), Point3d(1, 0, 0), Point3d(1, 1, 0), Point3d(0, 1, 0)}, {{0, 1, 2, 3}}, 0);
     append(d, ms, std::move(mesh));

@@ -154,7 +154,7 @@ TEST(DxfRoundTrip, ValuesComeBackTyped)
             EXPECT_EQ(x[3].asText(), L"Trasa č. 1");
         }
     }
-    for (const char* kind : {"LINE", "POINT", "CIRCLE", "ARC", "ELLIPSE", "LWPOLYLINE", "3DFACE", "MESH", "REGION",
+    for (const char* kind : {"LINE", "POINT", "CIRCLE", "ARC", "ELLIPSE", "LWPOLYLINE", "3DFACE", "SOLID", "MESH", "REGION",
                              "3DSOLID", "TEXT", "MTEXT", "INSERT", "DIMENSION", "ACAD_TABLE", "MULTILEADER"})
         EXPECT_EQ(kinds[kind], 1) << kind;
     EXPECT_EQ(kinds["POLYLINE"], 4);
