@@ -2,8 +2,11 @@
 //   cadhost --script file.scr [--open in.dxf] [--save out.dxf] [--load module.so]... [--no-startup]
 // runs the script against one drawing (the opened one, or a new one), prints the
 // command line to standard output, saves the drawing when asked, and exits non-zero
-// with a message on standard error when anything fails. The modules of the host's
+// with a message on standard error when anything fails. Message boxes are printed on the
+// command line and answered with their default button. The modules of the host's
 // start-up setting load first, unless --no-startup; then those of --load.
+#include "HeadlessPrompter.h"
+
 #include "host/Host.h"
 #include "host/Script.h"
 
@@ -16,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using cadhost::HeadlessPrompter;
 
 namespace {
 
@@ -74,6 +79,7 @@ int main(int argc, char** argv)
             std::cout << os::toUtf8(text);
             std::cout.flush();
         });
+        HeadlessPrompter prompter([&host](std::wstring_view text) { host.commandLine().print(text); });
         if (open) {
             where = "cadhost: " + open->string();
             host.documents().open(*open);
