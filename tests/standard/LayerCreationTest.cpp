@@ -134,6 +134,25 @@ TEST_F(StandardTest, LinetypesComeFromTheirFilesWithShapesAndTexts)
     EXPECT_EQ(ZajistiTypCary(L"*CONT*"), db().continuousLinetype());
 }
 
+TEST_F(StandardTest, ALinetypeHeldInMemoryIsCreatedOnceUnderItsName)
+{
+    CVyxLTStyl styl;
+    styl.m_strNazev = L"MOJE";
+    CVyxLTStyl::Carka carka;
+    carka.delka = 2.0;
+    styl.m_Carky = {carka, carka};
+    styl.m_Carky[1].delka = -1.0;
+    const cad::ObjectId id = styl.Vytvor();
+    ASSERT_FALSE(id.isNull());
+    CVyxLTStyl precteny(id);
+    EXPECT_EQ(precteny.m_nPocetCarek, 2);
+    EXPECT_EQ(precteny.m_dDelkaVzoru, 3.0);
+    output();
+    EXPECT_EQ(styl.Vytvor(), id);
+    EXPECT_NE(output().find(L"Linetype MOJE is existing!"), std::wstring::npos);
+    EXPECT_FALSE(styl.Vytvor(L"JINA").isNull());
+}
+
 TEST_F(StandardTest, TheLinetypeFilesDefineTheStandardsNames)
 {
     std::set<std::wstring> nazvy;

@@ -6,6 +6,8 @@
 
 #include "cad/Entities.h"
 
+#include <stdexcept>
+
 namespace stdtest {
 namespace {
 
@@ -118,6 +120,20 @@ TEST_F(WalkerTest, ChangesAreCommittedAtTheEndAndAbortedOnAnException)
     EXPECT_EQ(layerOf(model2), nova);
     EXPECT_NE(output().find(L"Chyba při procházení výkresu....doporučujeme restaurovat výkres!!!!"),
               std::wstring::npos);
+}
+
+TEST_F(WalkerTest, AnUnexpectedErrorIsShownAndTheWalkGivesNothing)
+{
+    class Hazi : public CVyxCmd::ProjdiDwgFce {
+    public:
+        int operator()(cad::ObjectId) override { throw std::runtime_error("jiná chyba"); }
+    };
+    Hazi f;
+    prompter.answer(ui::IdOk, false, L"Neočekávaná chyba při procházení výkresu");
+    EXPECT_EQ(ProjdiVsechnyBloky(f, PROJDI_MODEL, false), 0);
+    EXPECT_EQ(prompter.asked().back().title, L"VyxCut pro BricsCad");
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_FALSE(f.JeTransakce());
 }
 
 TEST_F(WalkerTest, AnEntityOnALockedLayerIsAFailureAndStays)
