@@ -34,7 +34,7 @@ EntityTest::EntityTest()
     registry.setMachineValue(L"Software\\Pilverando\\VyxCut\\", L"InstallPath", os::RegValue::string(install));
     registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath", os::RegValue::string(data));
     os::Registry::setValue(os::Hive::CurrentUser, L"Software\\Pilverando\\Common", L"PREDPONA",
-                           os::RegValue::string(L"VC"));
+                           os::RegValue::string(L"XY"));
     host = std::make_unique<host::Host>(options());
     settings = std::make_unique<CVyxNastav>();
     g_pSettings = settings.get();

@@ -1,0 +1,146 @@
+// Drawing preparation on new drawings, with locked layers and without the block library.
+#include "EntityFixture.h"
+
+#include "_Base/PripravVykres.h"
+#include "_Spolecny/CVyxRegistry.h"
+#include "_Spolecny/CVyxSet.h"
+
+#include "cad/SymbolTables.h"
+#include "os/Registry.h"
+
+namespace enttest {
+namespace {
+
+constexpr int ANO = 2, NE = 4, ANO_VSEM = 16;
+
+class Preparation : public EntityTest {
+protected:
+    const cad::LayerRecord* layer(const std::wstring& name)
+    {
+        auto* t = peek<cad::SymbolTable>(db().layerTable());
+        return peek<cad::LayerRecord>(t->find(name));
+    }
+    void lock(cad::ObjectId id, bool locked = true)
+    {
+        cad::LayerRecord* l = nullptr;
+        ASSERT_EQ(db().open(id, cad::OpenMode::Write, l), cad::Status::Success);
+        l->setLocked(locked);
+        l->close();
+    }
+    std::size_t tableSize(cad::ObjectId table) { return peek<cad::SymbolTable>(table)->records().size(); }
+};
+
+TEST_F(Preparation, ANewDrawingGetsStylesProfileLayersAndSupportBlocks)
+{
+    closeModel();
+    ASSERT_TRUE(PripravVykres());
+    EXPECT_TRUE(prompter.asked().empty());
+    const auto* small = peek<cad::TextStyleRecord>(settings->m_idTextovychStylu[0]);
+    const auto* big = peek<cad::TextStyleRecord>(settings->m_idTextovychStylu[1]);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(small->name(), L"VX_TXT_MALY");
+    EXPECT_EQ(big->name(), L"VX_TXT_VELKY");
+    for (std::size_t i = 0; i < HladinyProfilu.size(); ++i) {
+        const auto* l = peek<cad::LayerRecord>(settings->m_idHladinProfilu[i]);
+        ASSERT_NE(l, nullptr) << i;
+        EXPECT_EQ(l->name(), std::wstring(L"XY_") + HladinyProfilu[i]);
+    }
+    for (std::size_t i = 0; i < BlokyVykresu.size(); ++i) {
+        const auto* b = peek<cad::BlockTableRecord>(settings->m_idBloku[i]);
+        ASSERT_NE(b, nullptr) << i;
+        EXPECT_EQ(b->name(), BlokyVykresu[i]);
+        EXPECT_EQ(b->isAnnotative(), i < 2) << i;
+    }
+    EXPECT_TRUE(peek<cad::BlockTableRecord>(settings->m_idBloku[2])->isDynamic());
+
+    // A second preparation finds everything and changes nothing.
+    const std::size_t objects = db().objectCount();
+    ASSERT_TRUE(PripravVykres());
+    EXPECT_EQ(db().objectCount(), objects);
+}
+
+TEST_F(Preparation, ALockedLayerZeroNotUnlockedStopsBeforeAnythingIsMade)
+{
+    closeModel();
+    lock(db().layerZero());
+    const std::size_t layers = tableSize(db().layerTable()), styles = tableSize(db().textStyleTable()),
+                      blocks = tableSize(db().blockTable());
+    prompter.answer(NE, false, L"Hladina 0 je zamčená, ODEMKNOUT?");
+    prompter.answer(ui::IdOk, false, L"Hladina 0 je zamčená");
+    EXPECT_FALSE(PripravVykres());
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_EQ(prompter.asked()[0].title, L"VyxCut pro BricsCad");
+    EXPECT_EQ(prompter.asked()[1].title, L"VyxCut pro BricsCad - Chyba");
+    EXPECT_EQ(prompter.asked()[1].text, L"Hladina 0 je zamčená");
+    EXPECT_TRUE(layer(L"0")->isLocked());
+    EXPECT_EQ(tableSize(db().layerTable()), layers);
+    EXPECT_EQ(tableSize(db().textStyleTable()), styles);
+    EXPECT_EQ(tableSize(db().blockTable()), blocks);
+}
+
+TEST_F(Preparation, YesToAllUnlocksEveryLayerOfThisPreparationOnly)
+{
+    closeModel();
+    lock(db().layerZero());
+    lock(addLayer(L"XY_VC_kóty"));
+    lock(addLayer(L"XY_VC_značky"));
+    prompter.answer(ANO_VSEM, false, L"Hladina 0 je zamčená, ODEMKNOUT?");
+    ASSERT_TRUE(PripravVykres());
+    EXPECT_EQ(prompter.asked().size(), 1u);
+    EXPECT_FALSE(layer(L"0")->isLocked());
+    EXPECT_FALSE(layer(L"XY_VC_kóty")->isLocked());
+    EXPECT_FALSE(layer(L"XY_VC_značky")->isLocked());
+    EXPECT_FALSE(settings->JeOdpoved(ODPOVED_ODEMKNOUT_HLADINY));
+
+    lock(db().layerZero());
+    prompter.answer(ANO, false, L"Hladina 0 je zamčená, ODEMKNOUT?");
+    ASSERT_TRUE(PripravVykres());
+    EXPECT_EQ(prompter.asked().size(), 2u) << "the next preparation asks again";
+}
+
+TEST_F(Preparation, YesUnlocksLayerZeroAndEveryLockedProfileLayerAsksOnItsOwn)
+{
+    closeModel();
+    lock(db().layerZero());
+    lock(addLayer(L"XY_VC_kóty"));
+    prompter.answer(ANO, false, L"Hladina 0 je zamčená, ODEMKNOUT?");
+    prompter.answer(ANO, false, L"Hladina XY_VC_kóty je zamčená, ODEMKNOUT?");
+    ASSERT_TRUE(PripravVykres());
+    EXPECT_EQ(prompter.asked().size(), 2u);
+    EXPECT_FALSE(layer(L"0")->isLocked());
+    EXPECT_FALSE(layer(L"XY_VC_kóty")->isLocked());
+}
+
+TEST_F(Preparation, WithoutTheBlockFilesTheBlockIdsStayNull)
+{
+    closeModel();
+    registry.setMachineValue(L"Software\\Pilverando\\VyxCut\\", L"InstallPath",
+                             os::RegValue::string(temp.path().wstring() + L"/"));
+    ASSERT_TRUE(PripravVykres());
+    for (const cad::ObjectId& id : settings->m_idBloku)
+        EXPECT_TRUE(id.isNull());
+    EXPECT_FALSE(settings->m_idHladinProfilu[17].isNull());
+}
+
+TEST_F(Preparation, NetworkLabelLayersByKindMask)
+{
+    closeModel();
+    HladinySite sit;
+    sit.Nazvy = {L"SPL_lomy", L"VOD_lomy", L"useky", L"trasy"};
+    sit.Barvy = {1, 2, 3, 4};
+    const std::size_t layers = tableSize(db().layerTable());
+    ZajistiHladinySite(0x80, sit);
+    EXPECT_EQ(tableSize(db().layerTable()), layers);
+    ZajistiHladinySite(0, sit);
+    EXPECT_EQ(tableSize(db().layerTable()), layers + 2);
+    EXPECT_EQ(peek<cad::LayerRecord>(settings->m_idHladinSite[2])->name(), L"XY_useky");
+    EXPECT_EQ(peek<cad::LayerRecord>(settings->m_idHladinSite[3])->color(), cad::Color::fromIndex(4));
+    ZajistiHladinySite(0x2, sit);
+    EXPECT_EQ(peek<cad::LayerRecord>(settings->m_idHladinSite[0])->name(), L"XY_SPL_lomy");
+    ZajistiHladinySite(0x10, sit);
+    EXPECT_EQ(peek<cad::LayerRecord>(settings->m_idHladinSite[1])->name(), L"XY_VOD_lomy");
+}
+
+} // namespace
+} // namespace enttest
