@@ -1,14 +1,41 @@
 #!/usr/bin/env bash
-# Builds the system and starts the host program with the VyxCut modules loaded.
+# Builds the system and starts the host program with VyxCut loaded, as installed from the
+# build tree: the machine hive of the registry names the build's data folder as the
+# install folders and a folder of the user's as the data folders.
+#
+#   ./run.sh --script file.scr [--open in.dxf] [--save out.dxf]
+#
+# The host runs headless: every script line is a command, a LISP call in parentheses, or
+# an answer to the current prompt.
 set -euo pipefail
 cd "$(dirname "$0")"
+ROOT="$(pwd)"
 BUILD_DIR="${BUILD_DIR:-build}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 cmake --build "$BUILD_DIR" -j "$(nproc)"
-if [ ! -x "$BUILD_DIR/bin/cadhost" ]; then
-  echo "The host program (cadhost) is not built yet; there is nothing to run." >&2
-  exit 1
+BUILD="$(cd "$BUILD_DIR" && pwd)"
+
+export VYX_REGISTRY="${VYX_REGISTRY:-${XDG_CONFIG_HOME:-$HOME/.config}/pilverando}"
+DATA_HOME="${XDG_DATA_HOME:-$HOME/.local/share}/pilverando"
+mkdir -p "$VYX_REGISTRY" "$DATA_HOME/VyxCut" "$DATA_HOME/LIN"
+# Linetypes and their shapes live in the shared data folder.
+cp -u "$ROOT"/data/LIN/* "$DATA_HOME/LIN/" 2>/dev/null || true
+cat > "$VYX_REGISTRY/HKLM.reg" <<REG
+Windows Registry Editor Version 5.00
+
+[HKEY_LOCAL_MACHINE\\Software\\Pilverando]
+"CommonInstallPath"="$BUILD/data/"
+"CommonDataPath"="$DATA_HOME/"
+
+[HKEY_LOCAL_MACHINE\\Software\\Pilverando\\VyxCut]
+"InstallPath"="$BUILD/data/"
+"DataPath"="$DATA_HOME/VyxCut/"
+REG
+
+if [ $# -eq 0 ]; then
+  echo "usage: ./run.sh --script file.scr [--open in.dxf] [--save out.dxf]" >&2
+  exit 2
 fi
-exec "$BUILD_DIR/bin/cadhost" "$@"
+exec "$BUILD/bin/cadhost" --load "$BUILD/lib/VyxCut.so" "$@"
