@@ -6,6 +6,7 @@
 #include "cad/Entities.h"
 #include "host/Host.h"
 
+#include <functional>
 #include <regex>
 
 namespace {
@@ -163,4 +164,138 @@ int VyberText(cad::Point2d& bod, std::wstring& text, bool opakovat, const wchar_
         if (!opakovat)
             return VYBER_CHYBA;
     }
+}
+
+// ---------------------------------------------------------------- pick operations without caller
+
+namespace {
+
+std::wstring Formatuj(const wchar_t* vzor, const wchar_t* co)
+{
+    std::wstring s = vzor;
+    const std::size_t i = s.find(L"%ls");
+    if (i != std::wstring::npos)
+        s.replace(i, 3, co);
+    return s;
+}
+
+// A pick-first set when asked and present (then cleared), else a selection in the mode;
+// repeated with the message until something is picked when opakovat is set.
+int Vyber(host::SelectionSet& vyber, host::SelectionMode rezim, const std::vector<std::wstring>& filtr,
+          const std::wstring& vyzva, const std::wstring& zprava, bool opakovat, bool predvyber)
+{
+    vyber.clear();
+    if (predvyber) {
+        host::SelectionResult r = host::editor().select(host::SelectionMode::PickFirst, filtr);
+        if (r.status == host::Result::Normal && !r.set.empty()) {
+            vyber = std::move(r.set);
+            if (host::Document* d = host::documents().current())
+                d->pickFirst().clear();
+            return VYBER_OK;
+        }
+    }
+    for (;;) {
+        host::SelectionResult r = host::editor().select(rezim, filtr, vyzva, opakovat ? 1 : 0);
+        if (r.status == host::Result::Normal && !r.set.empty()) {
+            vyber = std::move(r.set);
+            return VYBER_OK;
+        }
+        if (r.status == host::Result::Cancel || !opakovat)
+            return VYBER_NIC_NEVYBRANO;
+        Tiskni(zprava.c_str());
+    }
+}
+
+// The nested pick loop: the innermost entity must pass the test.
+int VyberVnorene(cad::Entity*& entita, std::unique_ptr<cad::Entity>* segment, const std::vector<std::wstring>& filtr,
+                 const wchar_t* vyzva, const wchar_t* zprava, const wchar_t* spatna,
+                 const std::function<bool(const cad::Entity*)>& vyhovuje, bool opakovat, bool nechatOtevrene)
+{
+    entita = nullptr;
+    for (;;) {
+        host::SelectionSet vyber;
+        if (Vyber(vyber, host::SelectionMode::NestedSingle, filtr, vyzva, zprava, opakovat, false) != VYBER_OK)
+            return VYBER_NIC_NEVYBRANO;
+        cad::Entity* e = nullptr;
+        if (DejVnorenouEntitu(vyber, e, nullptr, segment) != 0) {
+            Tiskni(L"\nNeznámá chyba...");
+            return VYBER_NIC_NEVYBRANO;
+        }
+        if (vyhovuje(e) || (segment && *segment)) {
+            if (!nechatOtevrene && e->isOpen())
+                e->close();
+            entita = e;
+            return VYBER_OK;
+        }
+        if (e->isOpen())
+            e->close();
+        Tiskni(spatna);
+        if (!opakovat)
+            return VYBER_SPATNA_ENTITA;
+    }
+}
+
+} // namespace
+
+int VyberTextySadou(host::SelectionSet& vyber, bool opakovat, const wchar_t* co)
+{
+    return Vyber(vyber, host::SelectionMode::Single, {L"TEXT", L"MTEXT", L"MULTILEADER"},
+                 Formatuj(L"\nVyber %ls:", co), Formatuj(L"\nMusíte vybrat %ls!!!", co), opakovat, true);
+}
+
+int VyberTextId(cad::ObjectId& id, bool opakovat, const wchar_t* co)
+{
+    host::SelectionSet vyber;
+    const int r = VyberTextySadou(vyber, opakovat, co);
+    id = r == VYBER_OK ? vyber.name(0) : cad::ObjectId();
+    return r;
+}
+
+int VyberUsecku(host::SelectionSet& vyber, bool opakovat)
+{
+    return Vyber(vyber, host::SelectionMode::Ordinary, {L"LINE"}, L"\nVyber úsečku: ", L"\nMusíte vybrat úsečku!!!: ",
+                 opakovat, false);
+}
+
+int VyberDefiniciAtributu(host::SelectionSet& vyber, bool opakovat)
+{
+    return Vyber(vyber, host::SelectionMode::Ordinary, {L"ATTDEF"}, L"\nVyber DEFINICI ATRIBUTU: ",
+                 L"\nMusíte vybrat DEFINICI ATRIBUTU!!!: ", opakovat, true);
+}
+
+int VyberUsecku2(cad::Entity*& usecka, std::unique_ptr<cad::Entity>& segment, cad::ObjectId& polylinie, bool opakovat,
+                 bool nechatOtevrene)
+{
+    segment.reset();
+    const int r = VyberVnorene(
+        usecka, &segment, {L"LWPOLYLINE", L"LINE", L"INSERT"},
+        L"\nVyber úsečku nebo polyline (i v bloku nebo externí referenci): ",
+        L"\nMusíte vybrat úsečku nebo polyline!!!: ",
+        L"\nNebyla vybrána úsečka, je třeba vybrat úsečku, byť jako součást bloku !!",
+        [](const cad::Entity* e) { return cad::isExactly<cad::Line>(e); }, opakovat, nechatOtevrene);
+    polylinie = (r == VYBER_OK && segment && usecka) ? usecka->id() : cad::ObjectId();
+    return r;
+}
+
+int VyberTextNeboAtribut(cad::Entity*& entita, bool opakovat, bool nechatOtevrene)
+{
+    return VyberVnorene(
+        entita, nullptr, {L"MULTILEADER", L"TEXT", L"MTEXT", L"ATTRIB", L"INSERT"},
+        L"\nVyber text nebo Mtext, multiodkaz mebo atribut v bloku: ",
+        L"\nMusíte vybrat text nebo Mtext, multiodkaz nebo atribut v bloku: ",
+        L"\nNebyla vybrána text nebo Mtext, multiodkaz mebo atribut v bloku!! ",
+        [](const cad::Entity* e) { return JeTextovy(e) || cad::isExactly<cad::Attribute>(e); }, opakovat,
+        nechatOtevrene);
+}
+
+int VyberUsecnuNeboText(cad::Entity*& entita, std::unique_ptr<cad::Entity>& segment, bool opakovat,
+                        bool nechatOtevrene)
+{
+    segment.reset();
+    return VyberVnorene(
+        entita, &segment, {L"LWPOLYLINE", L"LINE", L"INSERT", L"MULTILEADER", L"TEXT", L"MTEXT"},
+        L"\nVyber úsečku, polyline, text nebo Mtext (i v bloku nebo v referenci), nebo multiodkaz: ",
+        L"\nMusíte vybrat úsečku, polyline, text nebo Mtext!!!: ",
+        L"\nNebyla vybrána úsečka, text nebo Mtext, nebo MLeader byť jako součást bloku !!",
+        [](const cad::Entity* e) { return JeTextovy(e) || cad::isExactly<cad::Line>(e); }, opakovat, nechatOtevrene);
 }

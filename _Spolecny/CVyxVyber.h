@@ -35,3 +35,23 @@ int DejVnorenouEntitu(const host::SelectionSet& vyber, cad::Entity*& entita,
 std::wstring NormalizujCislo(std::wstring text);
 // True when the whole text is a decimal number ("^[+-]?([0-9]*[.])?[0-9]+$").
 bool JeDesetinneCislo(const std::wstring& text);
+
+// Pick operations that nothing in the system calls yet. They return 0 with a valid pick
+// and 3 when nothing was picked (without repeating) or on cancel; the nested ones return
+// 34 for a wrong entity without repeating and 3 when the entity cannot be opened. With
+// nechatOtevrene the entity stays open for read, else it is closed.
+inline constexpr int VYBER_OK = 0;
+inline constexpr int VYBER_NIC_NEVYBRANO = 3;
+inline constexpr int VYBER_SPATNA_ENTITA = 34;
+
+int VyberTextySadou(host::SelectionSet& vyber, bool opakovat, const wchar_t* co = L"TEXT, MTEXT nebo MultiODKAZ");
+int VyberTextId(cad::ObjectId& id, bool opakovat, const wchar_t* co = L"TEXT, MTEXT nebo MultiODKAZ");
+int VyberUsecku(host::SelectionSet& vyber, bool opakovat);
+int VyberDefiniciAtributu(host::SelectionSet& vyber, bool opakovat);
+// A line, or the straight segment of a lightweight polyline at the pick (a new line the
+// caller owns, in segment; polylinie receives the polyline's id).
+int VyberUsecku2(cad::Entity*& usecka, std::unique_ptr<cad::Entity>& segment, cad::ObjectId& polylinie,
+                 bool opakovat, bool nechatOtevrene);
+int VyberTextNeboAtribut(cad::Entity*& entita, bool opakovat, bool nechatOtevrene);
+int VyberUsecnuNeboText(cad::Entity*& entita, std::unique_ptr<cad::Entity>& segment, bool opakovat,
+                        bool nechatOtevrene);

@@ -220,5 +220,64 @@ TEST_F(Picking, ALineInsideABlockIsNoText)
               std::wstring::npos);
 }
 
+TEST_F(Picking, OtherPicksTakeThePickFirstSetOrAskAgain)
+{
+    const cad::ObjectId t = text(L"x", P(0, 0));
+    closeModel();
+    doc().pickFirst().push_back(host::PickedEntity{t, t, {}, P(0, 0), 0});
+    cad::ObjectId id;
+    EXPECT_EQ(VyberTextId(id, false), VYBER_OK);
+    EXPECT_EQ(id, t);
+    EXPECT_TRUE(doc().pickFirst().empty()) << "the pick-first set is cleared";
+
+    host->editor().script().enter();
+    host->editor().script().pick(host::PickedEntity{t, t, {}, P(0, 0), 0});
+    EXPECT_EQ(VyberTextId(id, true), VYBER_OK);
+    EXPECT_NE(output().find(L"\nMusíte vybrat TEXT, MTEXT nebo MultiODKAZ!!!"), std::wstring::npos);
+    host->editor().script().cancel();
+    EXPECT_EQ(VyberTextId(id, true), VYBER_NIC_NEVYBRANO);
+}
+
+TEST_F(Picking, APolylineSegmentComesBackAsALineWithItsPolyline)
+{
+    auto pl = std::make_unique<cad::Polyline>();
+    pl->addVertex(cad::Point2d(0, 0));
+    pl->addVertex(cad::Point2d(10, 0));
+    pl->addVertex(cad::Point2d(10, 5));
+    const cad::ObjectId id = add(std::move(pl));
+    closeModel();
+    host->editor().script().pick(host::PickedEntity{id, id, {}, P(10, 2), 2});
+    cad::Entity* e = nullptr;
+    std::unique_ptr<cad::Entity> segment;
+    cad::ObjectId polyline;
+    EXPECT_EQ(VyberUsecku2(e, segment, polyline, false, false), VYBER_OK);
+    const auto* line = dynamic_cast<const cad::Line*>(segment.get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->startPoint(), P(10, 0));
+    EXPECT_EQ(line->endPoint(), P(10, 5));
+    EXPECT_EQ(polyline, id);
+
+    cad::ObjectId inner;
+    const cad::ObjectId block = makeBlock(L"B", [&](cad::BlockTableRecord* b) { inner = text(L"7", P(1, 2), b); });
+    ParametryBloku p;
+    p.Blok = block;
+    p.Hladina = db().layerZero();
+    cad::BlockReference* r = nullptr;
+    const cad::ObjectId ref = VytvorReferenciBloku(r, p, model(), true, false);
+    closeModel();
+    host->editor().script().pick(host::PickedEntity{ref, inner, {ref}, P(0, 0), 0});
+    EXPECT_EQ(VyberUsecku2(e, segment, polyline, false, false), VYBER_SPATNA_ENTITA);
+    EXPECT_NE(output().find(L"\nNebyla vybrána úsečka, je třeba vybrat úsečku, byť jako součást bloku !!"),
+              std::wstring::npos);
+
+    const cad::ObjectId t = text(L"x", P(50, 50));
+    closeModel();
+    cad::Entity* te = nullptr;
+    host->editor().script().pick(host::PickedEntity{t, t, {}, P(0, 0), 0});
+    EXPECT_EQ(VyberTextNeboAtribut(te, false, true), VYBER_OK);
+    EXPECT_TRUE(te->isOpen());
+    te->close();
+}
+
 } // namespace
 } // namespace enttest
