@@ -214,9 +214,7 @@ std::unique_ptr<cad::Entity> SestavPolylinii(const std::vector<cad::Point3d>& bo
 
 std::unique_ptr<cad::Entity> SestavSolid(const std::array<cad::Point3d, 4>& b, int barva)
 {
-    // The stand-in has no 2D solid: a 3D face over the same outline (solid order
-    // 0, 1, 2, 3 is the outline 0, 1, 3, 2).
-    auto f = std::make_unique<cad::Face3d>(b[0], b[1], b[3], b[2]);
+    auto f = std::make_unique<cad::Solid2d>(b[0], b[1], b[2], b[3]);
     f->setColor(cad::Color::fromIndex(barva));
     return f;
 }

@@ -33,9 +33,11 @@ TEST_F(TemporaryGraphics, TheGlyphUnitFollowsTheViewSize)
     EXPECT_DOUBLE_EQ(PomerStranObrazovky(), 1600.0 / 900.0);
 
     NakresliDocasnyCtverec(cad::Point2d(0, 0), 1);
-    const auto* face = dynamic_cast<const cad::Face3d*>(host->transients().shown().back().entity);
+    const auto* face = dynamic_cast<const cad::Solid2d*>(host->transients().shown().back().entity);
     ASSERT_NE(face, nullptr);
     EXPECT_NEAR(face->corner(1).x - face->corner(0).x, 0.7 * 1600.0 / 150.0, 1e-9);
+    EXPECT_NEAR(face->corner(2).x, face->corner(0).x, 1e-12) << "solid order: the third corner below the first";
+    EXPECT_NEAR(face->corner(2).y, -0.35 * 1600.0 / 150.0, 1e-12);
 }
 
 TEST_F(TemporaryGraphics, MarkersAreShownRecordedPerViewportAndErasedAllAtOnce)
@@ -95,7 +97,7 @@ TEST_F(TemporaryGraphics, AZoomRedrawsTheMarkersAtTheNewSize)
     view().set(cad::Point2d(0, 0), 900.0, 1600.0);
     host->editor().setCurrentView(cad::Point2d(0, 0), 900.0, 1600.0);
     ASSERT_EQ(shown(), 1u);
-    const auto* face = dynamic_cast<const cad::Face3d*>(host->transients().shown()[0].entity);
+    const auto* face = dynamic_cast<const cad::Solid2d*>(host->transients().shown()[0].entity);
     EXPECT_NEAR(face->corner(1).x - face->corner(0).x, 0.7 * 1600.0 / 150.0, 1e-9);
     EXPECT_EQ(DocasneCtverce.size(), 1u) << "a refresh keeps the records and adds none";
 }
