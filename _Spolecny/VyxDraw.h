@@ -3,7 +3,9 @@
 // all at once; zooming to windows and points with remembered view heights.
 //
 // The stores are module-wide, not per document, and only the user-interface thread
-// touches them.
+// touches them. The first marker installs an editor reactor (DocasnyReaktor) that redraws
+// the markers at the new glyph size when the view height changes by more than 10 %;
+// erase-all removes it.
 #pragma once
 
 #include "cad/Entity.h"
