@@ -108,31 +108,8 @@ Status Table::generateLayout()
         return Status::NotInDatabase;
     WRITE_OR_RETURN;
     BlockTableRecord* block = nullptr;
-    if (block_.isValid() && !block_.isErased()) {
-        if (Status s = db->open(block_, OpenMode::Write, block); s != Status::Success)
-            return s;
-        for (ObjectId e : block->entities()) {
-            Object* o = nullptr;
-            if (db->open(e, OpenMode::Write, o) == Status::Success) {
-                o->erase();
-                o->close();
-            }
-        }
-    } else {
-        SymbolTable* t = nullptr;
-        if (Status s = db->open(db->blockTable(), OpenMode::Write, t); s != Status::Success)
-            return s;
-        int n = 1;
-        while (t->has(L"*T" + std::to_wstring(n)))
-            ++n;
-        auto rec = std::make_unique<BlockTableRecord>(L"*T" + std::to_wstring(n));
-        rec->setAnonymous(true);
-        block = rec.get();
-        Status s = t->add(std::move(rec), &block_);
-        t->close();
-        if (s != Status::Success)
-            return s;
-    }
+    if (Status s = openGeneratedBlock(*db, block_, L"*T", block); s != Status::Success)
+        return s;
     // Grid lines and cell texts, in block coordinates (the table's position is the origin).
     double width = 0.0, height = 0.0;
     for (double w : columnWidths_)

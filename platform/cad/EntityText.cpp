@@ -623,31 +623,8 @@ Status Dimension::generateLayout()
         return Status::NotInDatabase;
     WRITE_OR_RETURN;
     BlockTableRecord* block = nullptr;
-    if (geometryBlock_.isValid() && !geometryBlock_.isErased()) {
-        if (Status s = db->open(geometryBlock_, OpenMode::Write, block); s != Status::Success)
-            return s;
-        for (ObjectId e : block->entities()) {
-            Object* o = nullptr;
-            if (db->open(e, OpenMode::Write, o) == Status::Success) {
-                o->erase();
-                o->close();
-            }
-        }
-    } else {
-        SymbolTable* t = nullptr;
-        if (Status s = db->open(db->blockTable(), OpenMode::Write, t); s != Status::Success)
-            return s;
-        int n = 1;
-        while (t->has(L"*D" + std::to_wstring(n)))
-            ++n;
-        auto rec = std::make_unique<BlockTableRecord>(L"*D" + std::to_wstring(n));
-        rec->setAnonymous(true);
-        block = rec.get();
-        Status s = t->add(std::move(rec), &geometryBlock_);
-        t->close();
-        if (s != Status::Success)
-            return s;
-    }
+    if (Status s = openGeneratedBlock(*db, geometryBlock_, L"*D", block); s != Status::Success)
+        return s;
     // Extension lines, the dimension line through dimLinePoint, and the measured text.
     Vector3d dir(std::cos(rotation_), std::sin(rotation_), 0.0);
     auto onDimLine = [&](const Point3d& p) { return dimLinePoint_ - dir * (dimLinePoint_ - p).dot(dir); };

@@ -1042,4 +1042,37 @@ void ViewportRecord::readFields(const DxfRecord& r)
     aspect_ = r.real(41, 1.5);
 }
 
+Status openGeneratedBlock(Database& db, ObjectId& blockId, std::wstring_view anonymousPrefix,
+                          BlockTableRecord*& block)
+{
+    block = nullptr;
+    if (blockId.isValid() && !blockId.isErased()) {
+        if (Status s = db.open(blockId, OpenMode::Write, block); s != Status::Success)
+            return s;
+        for (ObjectId e : block->entities()) {
+            Object* o = nullptr;
+            if (db.open(e, OpenMode::Write, o) == Status::Success) {
+                o->erase();
+                o->close();
+            }
+        }
+        return Status::Success;
+    }
+    SymbolTable* t = nullptr;
+    if (Status s = db.open(db.blockTable(), OpenMode::Write, t); s != Status::Success)
+        return s;
+    const std::wstring prefix(anonymousPrefix);
+    int n = 1;
+    while (t->has(prefix + std::to_wstring(n)))
+        ++n;
+    auto rec = std::make_unique<BlockTableRecord>(prefix + std::to_wstring(n));
+    rec->setAnonymous(true);
+    BlockTableRecord* created = rec.get();
+    Status s = t->add(std::move(rec), &blockId);
+    t->close();
+    if (s == Status::Success)
+        block = created;
+    return s;
+}
+
 } // namespace cad

@@ -390,4 +390,10 @@ private:
     double aspect_ = 1.5;
 };
 
+// The block that holds an entity's generated graphics (tables, dimensions): the existing
+// one is opened for write and emptied; without one, an anonymous block named prefix + n
+// ("*T1", "*D2") is created and its id stored in blockId. The block is left open for write.
+Status openGeneratedBlock(Database& db, ObjectId& blockId, std::wstring_view anonymousPrefix,
+                          BlockTableRecord*& block);
+
 } // namespace cad
