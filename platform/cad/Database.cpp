@@ -521,45 +521,29 @@ ObjectId Database::multileaderStyleDictionary() const { return dictEntry(*this, 
 ObjectId Database::tableStyleDictionary() const { return dictEntry(*this, namedObjects_, L"ACAD_TABLESTYLE"); }
 ObjectId Database::scaleListDictionary() const { return dictEntry(*this, namedObjects_, L"ACAD_SCALELIST"); }
 
-Status Database::setCurrentLayer(ObjectId layer)
+namespace {
+
+// A current-record setting accepts only a record of its own kind.
+template <class T>
+Status setCurrent(const Database& db, ObjectId id, ObjectId& slot)
 {
-    if (!isA<LayerRecord>(*this, layer))
-        return layer.isNull() ? Status::NullObjectId : Status::WrongObjectType;
-    currentLayer_ = layer;
+    if (!isA<T>(db, id))
+        return id.isNull() ? Status::NullObjectId : Status::WrongObjectType;
+    slot = id;
     return Status::Success;
 }
 
-Status Database::setCurrentTextStyle(ObjectId style)
-{
-    if (!isA<TextStyleRecord>(*this, style))
-        return style.isNull() ? Status::NullObjectId : Status::WrongObjectType;
-    currentTextStyle_ = style;
-    return Status::Success;
-}
+} // namespace
 
-Status Database::setCurrentDimStyle(ObjectId style)
-{
-    if (!isA<DimStyleRecord>(*this, style))
-        return style.isNull() ? Status::NullObjectId : Status::WrongObjectType;
-    currentDimStyle_ = style;
-    return Status::Success;
-}
+Status Database::setCurrentLayer(ObjectId layer) { return setCurrent<LayerRecord>(*this, layer, currentLayer_); }
 
-Status Database::setCurrentMultileaderStyle(ObjectId style)
-{
-    if (!isA<MultileaderStyle>(*this, style))
-        return style.isNull() ? Status::NullObjectId : Status::WrongObjectType;
-    currentMleaderStyle_ = style;
-    return Status::Success;
-}
+Status Database::setCurrentTextStyle(ObjectId style) { return setCurrent<TextStyleRecord>(*this, style, currentTextStyle_); }
 
-Status Database::setCurrentAnnotationScale(ObjectId scale)
-{
-    if (!isA<AnnotationScale>(*this, scale))
-        return scale.isNull() ? Status::NullObjectId : Status::WrongObjectType;
-    currentScale_ = scale;
-    return Status::Success;
-}
+Status Database::setCurrentDimStyle(ObjectId style) { return setCurrent<DimStyleRecord>(*this, style, currentDimStyle_); }
+
+Status Database::setCurrentMultileaderStyle(ObjectId style) { return setCurrent<MultileaderStyle>(*this, style, currentMleaderStyle_); }
+
+Status Database::setCurrentAnnotationScale(ObjectId scale) { return setCurrent<AnnotationScale>(*this, scale, currentScale_); }
 
 // ---- the standard content of a new drawing
 
