@@ -15,6 +15,26 @@
 
 namespace {
 
+// Every material and profile keeps the addresses of the pointers that hold it.
+template <class T>
+void pridejOdkaz(std::vector<T**>& odkazy, T** odkaz)
+{
+    if (std::find(odkazy.begin(), odkazy.end(), odkaz) != odkazy.end())
+        VYX_THROW("Předaný odkaz již existuje v seznamu odkazů");
+    odkazy.push_back(odkaz);
+}
+
+template <class T>
+void odeberOdkaz(std::vector<T**>& odkazy, T** odkaz)
+{
+    if (odkazy.empty())
+        VYX_THROW("Počet ukazatelů je 0");
+    auto it = std::find(odkazy.begin(), odkazy.end(), odkaz);
+    if (it == odkazy.end())
+        VYX_THROW("Předaný ukazatel není v seznamu odkazů");
+    odkazy.erase(it);
+}
+
 constexpr const char* VYSSI_VERZE = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
 constexpr uint8_t KONEC_SEZNAMU = 0xFF;
 constexpr int32_t ZPRAVA_CHYBNA_HODNOTA = 1;
@@ -242,20 +262,13 @@ bool CVyxProfil::Vymaz()
 
 CVyxProfil* CVyxProfil::PridejOdkaz(CVyxProfil** odkaz)
 {
-    if (std::find(m_Odkazy.begin(), m_Odkazy.end(), odkaz) != m_Odkazy.end())
-        VYX_THROW("Předaný odkaz již existuje v seznamu odkazů");
-    m_Odkazy.push_back(odkaz);
+    pridejOdkaz(m_Odkazy, odkaz);
     return this;
 }
 
 void CVyxProfil::OdeberOdkaz(CVyxProfil** odkaz)
 {
-    if (m_Odkazy.empty())
-        VYX_THROW("Počet ukazatelů je 0");
-    auto it = std::find(m_Odkazy.begin(), m_Odkazy.end(), odkaz);
-    if (it == m_Odkazy.end())
-        VYX_THROW("Předaný ukazatel není v seznamu odkazů");
-    m_Odkazy.erase(it);
+    odeberOdkaz(m_Odkazy, odkaz);
 }
 
 void CVyxProfil::PresmerujOdkazy()
@@ -664,20 +677,13 @@ bool CVyxMaterial::PorovnejSProjektem(CVyxMaterial& prichozi, uint32_t& odpoved)
 
 CVyxMaterial* CVyxMaterial::PridejOdkaz(CVyxMaterial** odkaz)
 {
-    if (std::find(m_Odkazy.begin(), m_Odkazy.end(), odkaz) != m_Odkazy.end())
-        VYX_THROW("Předaný odkaz již existuje v seznamu odkazů");
-    m_Odkazy.push_back(odkaz);
+    pridejOdkaz(m_Odkazy, odkaz);
     return this;
 }
 
 void CVyxMaterial::OdeberOdkaz(CVyxMaterial** odkaz)
 {
-    if (m_Odkazy.empty())
-        VYX_THROW("Počet ukazatelů je 0");
-    auto it = std::find(m_Odkazy.begin(), m_Odkazy.end(), odkaz);
-    if (it == m_Odkazy.end())
-        VYX_THROW("Předaný ukazatel není v seznamu odkazů");
-    m_Odkazy.erase(it);
+    odeberOdkaz(m_Odkazy, odkaz);
 }
 
 void CVyxMaterial::PresmerujOdkazy()
