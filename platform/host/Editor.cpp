@@ -320,10 +320,12 @@ PromptResult<std::wstring> Editor::getString(std::wstring_view prompt, bool allo
     }
 }
 
-PromptResult<double> Editor::getReal(std::wstring_view prompt, int flags)
+PromptResult<double> Editor::numberPrompt(InputRequest::Kind kind, std::wstring_view prompt, int flags,
+                                          const wchar_t* needed, const wchar_t* notANumber,
+                                          const std::function<std::optional<double>(const std::wstring&)>& parse)
 {
     InputRequest r;
-    r.kind = InputRequest::Kind::Real;
+    r.kind = kind;
     r.prompt = prompt;
     r.flags = flags;
     host_.commandLine().print(r.prompt);
@@ -335,16 +337,19 @@ PromptResult<double> Editor::getReal(std::wstring_view prompt, int flags)
         }
         if (a.kind == Answer::Kind::Enter || (a.kind == Answer::Kind::Text && trim(a.text).empty())) {
             if (flags & InputNoEmpty) {
-                reprompt(L"\nA number is needed.", r);
+                reprompt(needed, r);
                 continue;
             }
             return {Result::None, {}};
         }
-        std::optional<double> d = a.kind == Answer::Kind::Text ? parseNumber(a.text) : std::nullopt;
-        if (a.kind == Answer::Kind::Text)
-            echo(a.text);
+        if (a.kind != Answer::Kind::Text) {
+            reprompt(needed, r);
+            continue;
+        }
+        echo(a.text);
+        std::optional<double> d = parse(a.text);
         if (!d) {
-            reprompt(L"\nA number is needed.", r);
+            reprompt(notANumber, r);
             continue;
         }
         if ((flags & InputNoZero) && *d == 0) {
@@ -359,48 +364,25 @@ PromptResult<double> Editor::getReal(std::wstring_view prompt, int flags)
     }
 }
 
+PromptResult<double> Editor::getReal(std::wstring_view prompt, int flags)
+{
+    return numberPrompt(InputRequest::Kind::Real, prompt, flags, L"\nA number is needed.", L"\nA number is needed.",
+                        [](const std::wstring& text) { return parseNumber(text); });
+}
+
 PromptResult<int> Editor::getInteger(std::wstring_view prompt, int flags)
 {
-    InputRequest r;
-    r.kind = InputRequest::Kind::Integer;
-    r.prompt = prompt;
-    r.flags = flags;
-    host_.commandLine().print(r.prompt);
-    for (;;) {
-        Answer a = ask(r);
-        if (a.kind == Answer::Kind::Cancel) {
-            echo(L"*Cancel*");
-            return {Result::Cancel, {}};
-        }
-        if (a.kind == Answer::Kind::Enter || (a.kind == Answer::Kind::Text && trim(a.text).empty())) {
-            if (flags & InputNoEmpty) {
-                reprompt(L"\nA whole number is needed.", r);
-                continue;
-            }
-            return {Result::None, {}};
-        }
-        if (a.kind != Answer::Kind::Text) {
-            reprompt(L"\nA whole number is needed.", r);
-            continue;
-        }
-        echo(a.text);
-        std::wstring t = trim(a.text);
-        long long i = 0;
-        if (os::parseLeadingInt(t, i) != t.size() || i < std::numeric_limits<std::int16_t>::min() ||
-            i > std::numeric_limits<std::int16_t>::max()) {
-            reprompt(L"\nA whole number from -32768 to 32767 is needed.", r);
-            continue;
-        }
-        if ((flags & InputNoZero) && i == 0) {
-            reprompt(L"\nThe value must not be zero.", r);
-            continue;
-        }
-        if ((flags & InputNoNegative) && i < 0) {
-            reprompt(L"\nThe value must not be negative.", r);
-            continue;
-        }
-        return {Result::Normal, static_cast<int>(i)};
-    }
+    auto r = numberPrompt(InputRequest::Kind::Integer, prompt, flags, L"\nA whole number is needed.",
+                          L"\nA whole number from -32768 to 32767 is needed.",
+                          [](const std::wstring& text) -> std::optional<double> {
+                              const std::wstring t = trim(text);
+                              long long i = 0;
+                              if (os::parseLeadingInt(t, i) != t.size() || i < std::numeric_limits<std::int16_t>::min() ||
+                                  i > std::numeric_limits<std::int16_t>::max())
+                                  return std::nullopt;
+                              return static_cast<double>(i);
+                          });
+    return {r.status, static_cast<int>(r.value)};
 }
 
 PromptResult<double> Editor::getDistance(std::optional<Point3d> base, std::wstring_view prompt, int flags)

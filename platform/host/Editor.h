@@ -8,6 +8,7 @@
 #include "host/Input.h"
 #include "host/Types.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -148,6 +149,11 @@ private:
     bool parsePoint(const std::wstring& text, const std::optional<Point3d>& base, Point3d& out) const;
     PromptResult<Point3d> pointPrompt(InputRequest request);
     void reprompt(const wchar_t* message, const InputRequest& request);
+    // The loop of the number prompts: Enter, cancel, the number test and the value rules.
+    // `parse` gives the number of a typed answer, or nothing when it is not one.
+    PromptResult<double> numberPrompt(InputRequest::Kind kind, std::wstring_view prompt, int flags,
+                                      const wchar_t* needed, const wchar_t* notANumber,
+                                      const std::function<std::optional<double>(const std::wstring&)>& parse);
     void echo(const std::wstring& text);
     bool passesFilter(const PickedEntity& e, const std::vector<std::wstring>& filter) const;
     std::optional<PickedEntity> pickAt(const Point3d& p, SelectionMode mode) const;
