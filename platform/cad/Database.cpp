@@ -358,9 +358,8 @@ std::vector<ObjectId> Database::allObjects() const
     return ids;
 }
 
-Status Database::open(ObjectId id, OpenMode mode, Object*& object, bool openErased)
+Status Database::openableSlot(ObjectId id, bool openErased, detail::Slot*& slot) const
 {
-    object = nullptr;
     if (id.isNull())
         return Status::NullObjectId;
     detail::Slot* s = id.slot_;
@@ -370,6 +369,16 @@ Status Database::open(ObjectId id, OpenMode mode, Object*& object, bool openEras
         return Status::ObjectNotFound;
     if (s->object->isErased() && !openErased)
         return Status::WasErased;
+    slot = s;
+    return Status::Success;
+}
+
+Status Database::open(ObjectId id, OpenMode mode, Object*& object, bool openErased)
+{
+    object = nullptr;
+    detail::Slot* s = nullptr;
+    if (Status st = openableSlot(id, openErased, s); st != Status::Success)
+        return st;
     if (s->writer)
         return Status::AlreadyOpenForWrite;
     if (mode == OpenMode::Read) {
@@ -482,15 +491,9 @@ Status Database::getObject(ObjectId id, OpenMode mode, Object*& object, bool ope
     object = nullptr;
     if (transactions_.empty())
         return Status::NoActiveTransaction;
-    if (id.isNull())
-        return Status::NullObjectId;
-    detail::Slot* s = id.slot_;
-    if (s->database != this)
-        return Status::WrongDatabase;
-    if (!s->object)
-        return Status::ObjectNotFound;
-    if (s->object->isErased() && !openErased)
-        return Status::WasErased;
+    detail::Slot* s = nullptr;
+    if (Status st = openableSlot(id, openErased, s); st != Status::Success)
+        return st;
     if (s->transactionOpen == 0) {
         s->transactionOpen = transactionDepth();
         transactions_.back().opened.push_back(s);

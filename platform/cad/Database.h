@@ -165,6 +165,10 @@ public:
     void clearForReading();
 
 private:
+    // The slot of an id that may be opened: not null, of this database, holding an object
+    // that is not erased unless openErased.
+    Status openableSlot(ObjectId id, bool openErased, detail::Slot*& slot) const;
+
     friend class Object;
     friend class ObjectId;
     friend class DxfReader;
