@@ -5,6 +5,7 @@
 #include "cad/SymbolTables.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -361,13 +362,16 @@ public:
     Status transformBy(const Matrix3d& m) override;
 };
 
-// The multi-line form of an attribute or attribute definition.
+// The multi-line form of an attribute or attribute definition, with the annotative
+// state and annotation scales (ids of AnnotationScale objects) of its mtext.
 struct MultilineText {
     std::wstring contents;
     Point3d location;
     double width = 0.0;
     double definedHeight = 0.0;
     int attachment = 1;
+    bool annotative = false;
+    std::vector<ObjectId> scales;
     bool operator==(const MultilineText&) const = default;
 };
 
@@ -424,6 +428,14 @@ public:
     // (when m.contents is empty) at the attribute's position.
     Status convertToMultiline(const MultilineText& m = {});
     Status setMultilineText(const MultilineText& m);
+    // The multi-line form as a free-standing mtext (in no database, with the attribute's
+    // text style, height and rotation), to be changed and stored back with
+    // setMultilineText: annotation scales are added to it as to any object. Null when the
+    // attribute is not multi-line.
+    std::unique_ptr<MText> multilineTextAsMText() const;
+    // Takes contents, location, width, defined height, attachment, annotative state and
+    // scales of the mtext.
+    Status setMultilineText(const MText& m);
     // The visible text: the multi-line contents or the text string.
     std::wstring displayText() const;
 

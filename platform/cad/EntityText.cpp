@@ -253,6 +253,11 @@ void writeMultiline(DxfOut& out, const MultilineText& m)
     out.real(1040, m.width);
     out.real(1040, m.definedHeight);
     out.integer(1070, m.attachment);
+    // Annotative state and scales only when set, so other multi-line texts stay as before.
+    if (m.annotative || !m.scales.empty())
+        out.integer(1070, m.annotative ? 1 : 0);
+    for (ObjectId s : m.scales)
+        out.reference(1005, s);
     out.text(1002, "}");
 }
 MultilineText readMultiline(const DxfRecord& items)
@@ -266,7 +271,14 @@ MultilineText readMultiline(const DxfRecord& items)
         if (const DxfTag* h = items.find(1040, w + 1))
             m.definedHeight = DxfRecord::toReal(h->value);
     }
-    m.attachment = int(items.integer(1070, 1));
+    if (const DxfTag* a = items.find(1070)) {
+        m.attachment = int(DxfRecord::toInteger(a->value));
+        if (const DxfTag* n = items.find(1070, a + 1))
+            m.annotative = DxfRecord::toInteger(n->value) != 0;
+    }
+    for (const DxfTag* s = items.find(1005); s; s = items.find(1005, s + 1))
+        if (ObjectId id = items.resolve(DxfRecord::toHandle(s->value)); !id.isNull())
+            m.scales.push_back(id);
     return m;
 }
 } // namespace
@@ -358,6 +370,36 @@ Status Attribute::setMultilineText(const MultilineText& m)
     multiline_ = true;
     mtext_ = m;
     return Status::Success;
+}
+std::unique_ptr<MText> Attribute::multilineTextAsMText() const
+{
+    if (!multiline_)
+        return nullptr;
+    auto m = std::make_unique<MText>();
+    m->setContents(mtext_.contents);
+    m->setLocation(mtext_.location);
+    m->setWidth(mtext_.width);
+    m->setDefinedHeight(mtext_.definedHeight);
+    m->setAttachment(mtext_.attachment);
+    m->setTextStyle(textStyle());
+    m->setTextHeight(height());
+    m->setRotation(rotation());
+    m->setAnnotative(mtext_.annotative);
+    for (ObjectId s : mtext_.scales)
+        m->addScaleContext(s);
+    return m;
+}
+Status Attribute::setMultilineText(const MText& m)
+{
+    MultilineText t;
+    t.contents = m.contents();
+    t.location = m.location();
+    t.width = m.width();
+    t.definedHeight = m.definedHeight();
+    t.attachment = m.attachment();
+    t.annotative = m.isAnnotative();
+    t.scales = m.scaleContexts();
+    return setMultilineText(t);
 }
 std::wstring Attribute::displayText() const
 {

@@ -324,6 +324,79 @@ TEST(DxfRoundTrip, EveryWrittenDrawingPassesTheIndependentAudit)
     }
 }
 
+// The mtext of a multi-line attribute carries its own annotative state and scales; a
+// multi-line attribute without them is written as before.
+TEST(DxfRoundTrip, TheMtextOfAMultilineAttributeKeepsItsScales)
+{
+    Database db;
+    const ObjectId scale = db.currentAnnotationScale();
+    ASSERT_FALSE(scale.isNull());
+    SymbolTable* blocks = nullptr;
+    ASSERT_EQ(db.open(db.blockTable(), OpenMode::Write, blocks), Status::Success);
+    auto label = std::make_unique<BlockTableRecord>(L"POPIS");
+    BlockTableRecord* rawLabel = label.get();
+    ObjectId block;
+    ASSERT_EQ(blocks->add(std::move(label), &block), Status::Success);
+    rawLabel->close();
+    blocks->close();
+    BlockTableRecord* ms = nullptr;
+    ASSERT_EQ(db.open(db.modelSpace(), OpenMode::Write, ms), Status::Success);
+    auto ref = std::make_unique<BlockReference>(Point3d(0, 0, 0), block);
+    BlockReference* r = ref.get();
+    ASSERT_EQ(ms->appendEntity(std::move(ref)), Status::Success);
+    ms->close();
+    std::vector<Attribute*> attributes;
+    for (const wchar_t* tag : {L"S", L"BEZ"}) {
+        auto a = std::make_unique<Attribute>();
+        a->setTag(tag);
+        a->setTextString(L"DN 300\\PPVC");
+        a->setHeight(2.5);
+        attributes.push_back(a.get());
+        ASSERT_EQ(r->appendAttribute(std::move(a)), Status::Success);
+    }
+    Attribute* scaled = attributes[0];
+    EXPECT_EQ(scaled->multilineTextAsMText(), nullptr) << "not multi-line yet";
+    ASSERT_EQ(scaled->convertToMultiline(), Status::Success);
+    ASSERT_EQ(attributes[1]->convertToMultiline(), Status::Success);
+    std::unique_ptr<MText> m = scaled->multilineTextAsMText();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->contents(), scaled->multilineText().contents);
+    EXPECT_EQ(m->textHeight(), 2.5);
+    ASSERT_EQ(m->setAnnotative(true), Status::Success);
+    ASSERT_EQ(m->addScaleContext(scale), Status::Success);
+    ASSERT_EQ(scaled->setMultilineText(*m), Status::Success);
+    EXPECT_TRUE(scaled->multilineText().annotative);
+    EXPECT_EQ(scaled->multilineText().scales, std::vector<ObjectId>{scale});
+    EXPECT_EQ(scaled->multilineTextAsMText()->scaleContexts(), std::vector<ObjectId>{scale});
+    const std::string plainDump = dump(db, *attributes[1]);
+    EXPECT_EQ(plainDump.find("1005"), std::string::npos) << plainDump;
+    for (Attribute* a : attributes)
+        a->close();
+    r->close();
+
+    vxtest::TempDir dir;
+    const auto file = dir / "mtext.dxf";
+    ASSERT_EQ(writeDrawing(db, file), Status::Success);
+    std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + file.string() + "' 2>&1");
+    EXPECT_NE(report.find("audit errors=0 fixes=0"), std::string::npos) << report;
+    std::unique_ptr<Database> back;
+    std::string error;
+    ASSERT_EQ(readDrawing(file, back, &error), Status::Success) << error;
+    const auto* again = get<BlockReference>(*back, back->idFromHandle(r->handle()));
+    ASSERT_NE(again, nullptr);
+    const auto* s = get<Attribute>(*back, again->attributeByTag(L"S"));
+    const auto* bez = get<Attribute>(*back, again->attributeByTag(L"BEZ"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(bez, nullptr);
+    EXPECT_TRUE(s->multilineText().annotative);
+    ASSERT_EQ(s->multilineText().scales.size(), 1u);
+    EXPECT_EQ(s->multilineText().scales[0], back->currentAnnotationScale());
+    EXPECT_TRUE(bez->isMultiline());
+    EXPECT_FALSE(bez->multilineText().annotative);
+    EXPECT_TRUE(bez->multilineText().scales.empty());
+    EXPECT_EQ(dump(*back, *bez), plainDump);
+}
+
 TEST(DxfRoundTrip, UnreadableFilesGiveStatuses)
 {
     std::unique_ptr<Database> db;
