@@ -299,8 +299,15 @@ bool VytvorAtributy(cad::BlockReference* reference, const ParametryBloku& p, cad
         }
         if (anotativni)
             PridejAktualniMeritko(a, db);
-        if (hodnota != p.Atributy.end() && hodnota->second.Viceradkovy)
+        if (hodnota != p.Atributy.end() && hodnota->second.Viceradkovy) {
             soucet += a->convertToMultiline();
+            // The mtext of the multiline attribute keeps its own scales.
+            if (anotativni)
+                if (std::unique_ptr<cad::MText> mtext = a->multilineTextAsMText()) {
+                    PridejAktualniMeritko(mtext.get(), db);
+                    soucet += a->setMultilineText(*mtext);
+                }
+        }
         if (soucet != 0)
             LadiciVypis(L"Nepodařilo se správně nastavit všechny parametry atributu %ls", ad->tag().c_str());
         a->close();
@@ -556,6 +563,8 @@ cad::ObjectId VytvorTabulku(cad::Table*& tabulka, const CVyxTabulka& t, cad::Blo
     for (int k = 0; k < sloupcu; ++k)
         nova->setColumnWidth(k, t.Sloupce[k].Sirka);
 
+    // The white background is the default of every row; title and header then take their
+    // own colours, data rows keep it.
     const cad::Color pozadiDat = t.BilePozadi ? cad::Color::fromRgb(255, 255, 255) : cad::Color::none();
     int radek = 0;
     if (t.VyskaTitulku != 0.0) {
@@ -565,7 +574,7 @@ cad::ObjectId VytvorTabulku(cad::Table*& tabulka, const CVyxTabulka& t, cad::Blo
         c.textStyle = t.TextovyStyl;
         c.alignment = t.ZarovnaniTitulku;
         c.contentColor = t.BarvaTitulku;
-        c.backgroundColor = t.BilePozadi ? pozadiDat : t.PozadiTitulku;
+        c.backgroundColor = t.PozadiTitulku;
         c.leftMargin = t.VyskaDat;
         nova->setCell(radek, 0, c);
         if (sloupcu > 1)
@@ -581,7 +590,7 @@ cad::ObjectId VytvorTabulku(cad::Table*& tabulka, const CVyxTabulka& t, cad::Blo
             c.textStyle = t.TextovyStyl;
             c.alignment = t.Sloupce[k].Zarovnani;
             c.contentColor = t.BarvaHlavicky;
-            c.backgroundColor = t.BilePozadi ? pozadiDat : t.PozadiHlavicky;
+            c.backgroundColor = t.PozadiHlavicky;
             c.leftMargin = t.VyskaDat;
             nova->setCell(radek, k, c);
         }

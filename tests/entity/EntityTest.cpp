@@ -191,6 +191,56 @@ TEST_F(EntityCreation, AMultilineValueMakesAMultilineAttribute)
     EXPECT_TRUE(a->isAnnotative());
 }
 
+// An annotative reference gives the current scale to the reference, its attributes and
+// the mtext of a multiline attribute; the scales survive the drawing file.
+TEST_F(EntityCreation, TheMtextOfAnAnnotativeMultilineAttributeGetsTheCurrentScale)
+{
+    const cad::ObjectId scale = db().currentAnnotationScale();
+    ASSERT_FALSE(scale.isNull());
+    const cad::ObjectId block = makeBlock(L"B", fillLabel);
+    struct Case {
+        bool annotative;
+        bool multiline;
+    };
+    std::vector<cad::ObjectId> refs;
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+        ParametryBloku p = blockParams(block);
+        p.Atributy[L"NAZEV"] = {L"PVC - DN 300", c.multiline, -1, -1};
+        cad::BlockReference* r = nullptr;
+        refs.push_back(VytvorReferenciBloku(r, p, model(), true, c.annotative));
+        const cad::Attribute* a = attribute(refs.back(), L"NAZEV");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->isMultiline(), c.multiline);
+        EXPECT_EQ(a->hasScaleContext(scale), c.annotative);
+        const std::vector<cad::ObjectId> expected =
+            c.annotative && c.multiline ? std::vector<cad::ObjectId>{scale} : std::vector<cad::ObjectId>{};
+        EXPECT_EQ(a->multilineText().scales, expected) << c.annotative << c.multiline;
+        EXPECT_EQ(a->multilineText().annotative, c.annotative && c.multiline);
+        EXPECT_EQ(a->displayText(), L"PVC - DN 300");
+    }
+    closeModel();
+
+    const std::filesystem::path file = temp.path() / "mtext.dxf";
+    ASSERT_EQ(cad::writeDrawing(db(), file), cad::Status::Success);
+    std::unique_ptr<cad::Database> back;
+    std::string error;
+    ASSERT_EQ(cad::readDrawing(file, back, &error), cad::Status::Success) << error;
+    const auto* ref = dynamic_cast<const cad::BlockReference*>(back->peek(back->idFromHandle(refs[0].handle())));
+    ASSERT_NE(ref, nullptr);
+    const auto* a = dynamic_cast<const cad::Attribute*>(back->peek(ref->attributeByTag(L"NAZEV")));
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->multilineText().scales.size(), 1u);
+    EXPECT_EQ(a->multilineText().scales[0].handle(), scale.handle());
+    EXPECT_TRUE(a->multilineText().annotative);
+    const auto* plain = dynamic_cast<const cad::BlockReference*>(back->peek(back->idFromHandle(refs[2].handle())));
+    ASSERT_NE(plain, nullptr);
+    const auto* b = dynamic_cast<const cad::Attribute*>(back->peek(plain->attributeByTag(L"NAZEV")));
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->isMultiline());
+    EXPECT_TRUE(b->multilineText().scales.empty());
+    EXPECT_FALSE(b->multilineText().annotative);
+}
+
 TEST_F(EntityCreation, AFailedReferenceLeavesTheCallersRecordOpenAndAddsNothing)
 {
     const cad::ObjectId block = makeBlock(L"B", fillLabel);
@@ -448,6 +498,61 @@ TEST_F(EntityCreation, ATableWithTitleHeaderAndAMergedRowSharesOneTableStyle)
     const auto* dict = peek<cad::Dictionary>(db().tableStyleDictionary());
     EXPECT_EQ(dict->get(L"Vx_TblStyle"), style);
 }
+
+// The white background is the default of every row; the title and header rows then take
+// their own colours, the data rows keep the default.
+struct TableColourCase {
+    bool white;
+    cad::Color titleBackground, headerBackground;
+    cad::Color expectedData;
+};
+
+void PrintTo(const TableColourCase& c, std::ostream* os)
+{
+    auto colour = [](const cad::Color& k) {
+        return k.method() == cad::Color::Method::None ? std::string("none")
+               : k.isTrueColor()                      ? "rgb" + std::to_string(k.rgb())
+                                                      : std::to_string(k.index());
+    };
+    *os << (c.white ? "white" : "plain") << "_title_" << colour(c.titleBackground) << "_header_"
+        << colour(c.headerBackground);
+}
+
+class TableColours : public EntityCreation, public ::testing::WithParamInterface<TableColourCase> {};
+
+TEST_P(TableColours, TitleAndHeaderKeepTheirOwnColoursOverTheBackground)
+{
+    const TableColourCase& c = GetParam();
+    CVyxTabulka t;
+    t.Titulek = L"Výkaz";
+    t.BilePozadi = c.white;
+    t.PozadiTitulku = c.titleBackground;
+    t.PozadiHlavicky = c.headerBackground;
+    t.BarvaTitulku = cad::Color::fromIndex(1);
+    t.BarvaHlavicky = cad::Color::fromIndex(5);
+    t.Sloupce = {{20, L"Bod", 4}, {30, L"X", 6}};
+    t.PridejRadek().Bunky = {{L"1", 4}, {L"100.00", 6}};
+    cad::Table* tab = nullptr;
+    const auto* table = peek<cad::Table>(VytvorTabulku(tab, t, model()));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->backgroundColor(), c.white ? cad::Color::fromRgb(255, 255, 255) : cad::Color::none());
+    EXPECT_EQ(table->cell(0, 0).backgroundColor, c.titleBackground);
+    EXPECT_EQ(table->cell(0, 0).contentColor, cad::Color::fromIndex(1));
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(table->cell(1, k).backgroundColor, c.headerBackground) << k;
+        EXPECT_EQ(table->cell(1, k).contentColor, cad::Color::fromIndex(5)) << k;
+        EXPECT_EQ(table->cell(2, k).backgroundColor, c.expectedData) << k;
+    }
+}
+
+constexpr cad::Color kWhite = cad::Color::fromRgb(255, 255, 255);
+INSTANTIATE_TEST_SUITE_P(
+    Backgrounds, TableColours,
+    ::testing::Values(TableColourCase{true, cad::Color::fromIndex(3), cad::Color::fromIndex(4), kWhite},
+                      TableColourCase{true, cad::Color::none(), cad::Color::none(), kWhite},
+                      TableColourCase{true, cad::Color::fromRgb(200, 200, 200), cad::Color::none(), kWhite},
+                      TableColourCase{false, cad::Color::fromIndex(3), cad::Color::fromIndex(4), cad::Color::none()},
+                      TableColourCase{false, cad::Color::none(), cad::Color::none(), cad::Color::none()}));
 
 // ---------------------------------------------------------------- arrows
 
