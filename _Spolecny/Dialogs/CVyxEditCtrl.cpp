@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <regex>
@@ -177,10 +178,13 @@ bool CCheckedEdit::CheckText()
 
 void CCheckedEdit::Obarvi()
 {
-    QPalette p = palette();
+    // Only the colours that validity decides are set; the rest, the text colour of a valid
+    // text among them, stays the system's and follows its changes.
+    QPalette p;
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         p.setColor(group, QPalette::Base, m_bPlatny ? BarvaPlatne : BarvaNeplatne);
-        p.setColor(group, QPalette::Text, m_bPlatny ? QColor(0, 0, 0) : BarvaNeplatnehoTextu);
+        if (!m_bPlatny)
+            p.setColor(group, QPalette::Text, BarvaNeplatnehoTextu);
     }
     setPalette(p);
 }
@@ -316,8 +320,20 @@ void CDoubleEdit::PriZtrateFokusu()
 // ---- CVyxDblSpinBtnCtrl ----
 
 namespace {
-// Scaled units of a decimal value; rounded, since 4.35 * 1000 is 4349.999... in binary.
-int32_t skaluj(double v) { return static_cast<int32_t>(std::llround(v * 1000.0)); }
+// The value times the scale, truncated towards zero as the decimal text reads: 4.35 * 1000
+// is 4349.999... in binary and counts as 4350, 2.7 at scale 1 is 2. Kept far inside the
+// 64-bit range; the positions are clamped to the spin's bounds afterwards.
+int64_t skalujOrizni(double v, int meritko)
+{
+    if (std::isnan(v))
+        return 0;
+    const double x = std::clamp(v * meritko, -1e15, 1e15);
+    const double blizke = std::nearbyint(x);
+    if (std::fabs(x - blizke) <= 1e-9 * std::max(1.0, std::fabs(x)))
+        return static_cast<int64_t>(blizke);
+    return static_cast<int64_t>(std::trunc(x));
+}
+int32_t skaluj(double v) { return static_cast<int32_t>(skalujOrizni(v, 1000)); }
 
 int64_t podlahaDeleni(int64_t a, int64_t b)
 {
@@ -337,8 +353,8 @@ CVyxDblSpinBtnCtrl::CVyxDblSpinBtnCtrl(double minimum, double maximum, double kr
         VYX_THROW("Hodnoty pro CVyxDblSpinBtnCtrl jsou příliš velké pro správnou funkci.");
     m_nMin = skaluj(minimum);
     m_nMax = skaluj(maximum);
-    m_nKrok = static_cast<uint32_t>(std::llround(krok * 1000.0));
-    m_nRychlyKrok = static_cast<int32_t>(std::llround(rychlyKrok * 1000.0));
+    m_nKrok = static_cast<uint32_t>(skalujOrizni(krok, 1000));
+    m_nRychlyKrok = static_cast<int32_t>(skalujOrizni(rychlyKrok, 1000));
     Vytvor();
 }
 
@@ -382,7 +398,7 @@ bool CVyxDblSpinBtnCtrl::PosunPozice(int delta)
         double v = 0;
         if (os::parseLeadingDouble(text, v) == 0)
             return false;
-        pozice = std::llround(v * m_nMeritko);
+        pozice = skalujOrizni(v, m_nMeritko);
     }
     int64_t nova = pozice - delta;
     if (m_nKrok != 0) {

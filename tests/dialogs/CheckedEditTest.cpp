@@ -6,9 +6,12 @@
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/Dialogs/KontrolyTextu.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <utility>
 
 namespace {
 
@@ -83,6 +86,42 @@ TEST_F(CheckedEdit, InvalidTextTurnsRedOnYellowAndIsNotPassedOn)
     EXPECT_TRUE(e->JePlatny());
     EXPECT_EQ(e->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 255));
     EXPECT_EQ(changed.count(), 1);
+}
+
+// A valid text is drawn in the system's colour of text in an edit box, also after the
+// system colours change; an invalid one in red.
+TEST_F(CheckedEdit, AValidTextHasTheSystemsTextColour)
+{
+    struct RestorePalette {
+        QPalette saved = QApplication::palette();
+        ~RestorePalette()
+        {
+            QApplication::setPalette(saved);
+            QApplication::processEvents();
+        }
+    } restore;
+    auto setSystemText = [&](const QColor& c) {
+        QPalette p = restore.saved;
+        p.setColor(QPalette::Text, c);
+        QApplication::setPalette(p);
+        QApplication::processEvents(); // the change reaches the windows as an event
+    };
+    auto textColours = [](const CCheckedEdit* e) {
+        return std::pair(e->palette().color(QPalette::Active, QPalette::Text),
+                         e->palette().color(QPalette::Inactive, QPalette::Text));
+    };
+    const QColor navy(20, 40, 120), green(0, 90, 0);
+    setSystemText(navy);
+    CCheckedEdit* e = make(KONTROLA_CELE_CISLO);
+    type(e, "7");
+    EXPECT_EQ(textColours(e), std::pair(navy, navy));
+    e->setText("-");
+    EXPECT_EQ(textColours(e), std::pair(QColor(255, 0, 0), QColor(255, 0, 0)));
+    e->setText("12");
+    EXPECT_EQ(textColours(e), std::pair(navy, navy));
+    EXPECT_EQ(e->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 255));
+    setSystemText(green);
+    EXPECT_EQ(textColours(e), std::pair(green, green));
 }
 
 TEST_F(CheckedEdit, IsValidShowsTheBalloonOnlyForAnInvalidText)

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 class DoubleEdit : public ::testing::Test {
@@ -145,6 +147,34 @@ TEST_F(Spin, WholeNumbersUseScaleOne)
     whole.PosunPozice(-5);
     EXPECT_EQ(edit->text(), QString("15.00"));
     EXPECT_EQ(whole.Meritko(), 1);
+}
+
+// The buddy's text times the scale is truncated, not rounded, before the step; a text
+// that is a whole number of scaled units stays that number despite binary fractions.
+struct TruncationCase {
+    bool whole;  // scale 1, step 1; else scale 1000, step 0.001
+    const char* start;
+    int delta;
+    const char* expected;
+};
+
+TEST_F(Spin, TheBuddysValueIsTruncatedToScaledUnits)
+{
+    const TruncationCase cases[] = {
+        {true, "2.7", -1, "3"},        {true, "2.7", 1, "1"},          {true, "-2.7", -1, "-1"},
+        {true, "-2.7", 1, "-3"},       {true, "2", -1, "3"},           {false, "1.2349", -1, "1.2350"},
+        {false, "1.2349", 1, "1.2330"}, {false, "4.35", -1, "4.3510"}, {false, "0.007", 1, "0.0060"},
+    };
+    for (const auto& c : cases) {
+        CDoubleEdit buddy(c.whole ? 0 : 4, false, 0.0, nullptr, nullptr, &host);
+        std::unique_ptr<CVyxDblSpinBtnCtrl> s =
+            c.whole ? std::make_unique<CVyxDblSpinBtnCtrl>(-10, 100, 1, 0, &host)
+                    : std::make_unique<CVyxDblSpinBtnCtrl>(-10.0, 100.0, 0.001, 0.0, &host);
+        s->SetBuddy(&buddy);
+        buddy.setText(c.start);
+        ASSERT_TRUE(s->PosunPozice(c.delta));
+        EXPECT_EQ(buddy.text(), QString(c.expected)) << c.start << " " << c.delta;
+    }
 }
 
 TEST(SpinErrors, ValuesTooLargeAndABuddyOfAnotherClassThrow)
