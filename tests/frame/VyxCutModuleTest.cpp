@@ -2,7 +2,12 @@
 #include "FrameFixture.h"
 
 #include "support/TempDir.h"
+#include "os/Files.h"
 #include "ui/Prompter.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <map>
 
 using namespace frametest;
 using os::RegValue;
@@ -128,8 +133,43 @@ TEST_F(VyxCutModuleTest, DrawingsOpenedLaterGetTheFunctionToo)
     EXPECT_EQ(host.lisp().evaluate(L"(vyxc_nacti_cestu \"b.dwg\")"), host::Value::string(L"/opt/vyx/b.dwg"));
 }
 
+namespace {
+// Every file below the folders with its bytes.
+std::map<std::filesystem::path, std::string> filesBelow(std::initializer_list<std::filesystem::path> roots)
+{
+    std::map<std::filesystem::path, std::string> files;
+    for (const auto& root : roots)
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+            files[e.path()] = e.is_regular_file() ? vxtest::readFile(e.path()) : std::string("<folder>");
+    return files;
+}
+} // namespace
+
+// The host quits with a project that nothing changed: no question, no project file or data
+// folder, and the module unloads as usual (commands gone, settings stored).
 TEST_F(VyxCutModuleTest, HostEndingWithAnUnchangedProjectAsksNothing)
 {
+    namespace fs = std::filesystem;
+    vxtest::TempDir work;
+    fs::create_directories(work / "Dokumenty");
+    fs::create_directories(work / "Stavba");
+    os::setDocumentsFolderForTests(work / "Dokumenty");
+    struct ResetDocuments {
+        ~ResetDocuments() { os::resetDocumentsFolderForTests(); }
+    } resetDocuments;
+    doc().setPath(work / "Stavba" / "Sit.dxf", true);
     load();
-    // The fixture's prompter fails the test on any question when the host quits.
+    output();
+    const auto before = filesBelow({work.path(), fs::path(catalogue.install), fs::path(catalogue.data)});
+
+    host.modules().quit();
+
+    EXPECT_TRUE(prompter.asked().empty());
+    EXPECT_EQ(output(), L"") << "nothing saved, nothing reported";
+    EXPECT_EQ(filesBelow({work.path(), fs::path(catalogue.install), fs::path(catalogue.data)}), before);
+    EXPECT_FALSE(fs::exists(work / "Stavba" / "_VyxCut"));
+    EXPECT_TRUE(host.modules().modules().empty());
+    EXPECT_EQ(host.commands().find(L"VC"), nullptr);
+    EXPECT_EQ(doc().findLisp(L"vyxc_nacti_cestu"), nullptr);
+    EXPECT_EQ(userValue(kNastaveni, L"CasUkladani"), RegValue::binary32(5)) << "the settings were stored at unload";
 }
