@@ -548,36 +548,7 @@ Status Database::setCurrentMultileaderStyle(ObjectId style) { return setCurrent<
 
 Status Database::setCurrentAnnotationScale(ObjectId scale) { return setCurrent<AnnotationScale>(*this, scale, currentScale_); }
 
-// ---- the standard content of a new drawing
-
-namespace {
-
-template <class T>
-ObjectId addRecord(Database& db, ObjectId table, std::unique_ptr<T> record)
-{
-    SymbolTable* t = nullptr;
-    db.open(table, OpenMode::Write, t);
-    ObjectId id;
-    Object* raw = record.get();
-    if (t->add(std::move(record), &id) == Status::Success)
-        raw->close();
-    t->close();
-    return id;
-}
-
-ObjectId addDictionaryEntry(Database& db, ObjectId dict, const std::wstring& key, std::unique_ptr<Object> object)
-{
-    Dictionary* d = nullptr;
-    db.open(dict, OpenMode::Write, d);
-    ObjectId id;
-    Object* raw = object.get();
-    if (d->setAt(key, std::move(object), &id) == Status::Success)
-        raw->close();
-    d->close();
-    return id;
-}
-
-} // namespace
+// ---- the standard content of a new drawing (StandardContent.cpp adds it)
 
 void Database::clearForReading()
 {
@@ -588,95 +559,22 @@ void Database::clearForReading()
     denseHandles_.clear();
     sparseHandles_.clear();
     nextHandle_ = 1;
+    // The ids named slots that are gone.
+    for (ObjectId* id : {&layerTable_, &linetypeTable_, &textStyleTable_, &dimStyleTable_, &blockTable_, &regAppTable_,
+                         &ucsTable_, &viewTable_, &viewportTable_, &namedObjects_, &byLayerLinetype_, &byBlockLinetype_,
+                         &continuousLinetype_, &layerZero_, &modelSpace_, &paperSpace_, &currentLayer_,
+                         &currentTextStyle_, &currentDimStyle_, &currentMleaderStyle_, &currentScale_})
+        *id = ObjectId();
+    classes_.clear();
+    headerExtras_.clear();
 }
 
 void Database::createStandardContent()
 {
-    auto makeTable = [&](TableKind kind) {
-        ObjectId id;
-        auto t = std::make_unique<SymbolTable>(kind);
-        Object* raw = t.get();
-        addObject(std::move(t), ObjectId(), &id);
-        raw->close();
-        return id;
-    };
-    viewportTable_ = makeTable(TableKind::Viewport);
-    linetypeTable_ = makeTable(TableKind::Linetype);
-    layerTable_ = makeTable(TableKind::Layer);
-    textStyleTable_ = makeTable(TableKind::TextStyle);
-    viewTable_ = makeTable(TableKind::View);
-    ucsTable_ = makeTable(TableKind::Ucs);
-    regAppTable_ = makeTable(TableKind::RegApp);
-    dimStyleTable_ = makeTable(TableKind::DimStyle);
-    blockTable_ = makeTable(TableKind::Block);
-    {
-        auto nod = std::make_unique<Dictionary>();
-        Object* raw = nod.get();
-        addObject(std::move(nod), ObjectId(), &namedObjects_);
-        raw->close();
-    }
-
-    addRecord(*this, viewportTable_, std::make_unique<ViewportRecord>(L"*Active"));
-    byBlockLinetype_ = addRecord(*this, linetypeTable_, std::make_unique<LinetypeRecord>(L"ByBlock"));
-    byLayerLinetype_ = addRecord(*this, linetypeTable_, std::make_unique<LinetypeRecord>(L"ByLayer"));
-    {
-        auto cont = std::make_unique<LinetypeRecord>(L"Continuous");
-        cont->setDescription(L"Solid line");
-        continuousLinetype_ = addRecord(*this, linetypeTable_, std::move(cont));
-    }
-    {
-        auto zero = std::make_unique<LayerRecord>(L"0");
-        zero->setLinetype(continuousLinetype_);
-        layerZero_ = addRecord(*this, layerTable_, std::move(zero));
-    }
-    {
-        auto standard = std::make_unique<TextStyleRecord>(L"Standard");
-        standard->setFontFile(L"arial.ttf");
-        currentTextStyle_ = addRecord(*this, textStyleTable_, std::move(standard));
-    }
-    for (const wchar_t* app : {L"ACAD", L"AcAecLayerStandard", L"AcadAnnotative", L"VX_CAD"})
-        addRecord(*this, regAppTable_, std::make_unique<RegAppRecord>(app));
-    {
-        auto dim = std::make_unique<DimStyleRecord>(L"Standard");
-        currentDimStyle_ = addRecord(*this, dimStyleTable_, std::move(dim));
-    }
-    modelSpace_ = addRecord(*this, blockTable_, std::make_unique<BlockTableRecord>(L"*Model_Space"));
-    paperSpace_ = addRecord(*this, blockTable_, std::make_unique<BlockTableRecord>(L"*Paper_Space"));
-    currentLayer_ = layerZero_;
-
-    auto newDict = [&](const wchar_t* key) {
-        return addDictionaryEntry(*this, namedObjects_, key, std::make_unique<Dictionary>());
-    };
-    newDict(L"ACAD_GROUP");
-    ObjectId layouts = newDict(L"ACAD_LAYOUT");
-    ObjectId mleaderStyles = newDict(L"ACAD_MLEADERSTYLE");
-    ObjectId scales = newDict(L"ACAD_SCALELIST");
-    ObjectId tableStyles = newDict(L"ACAD_TABLESTYLE");
-
-    auto bindLayout = [&](ObjectId space, const wchar_t* name, int order) {
-        auto layout = std::make_unique<Layout>(name);
-        layout->setTabOrder(order);
-        layout->setBlockRecord(space);
-        ObjectId lid = addDictionaryEntry(*this, layouts, name, std::move(layout));
-        BlockTableRecord* r = nullptr;
-        open(space, OpenMode::Write, r);
-        r->setLayout(lid);
-        r->close();
-    };
-    bindLayout(modelSpace_, L"Model", 0);
-    bindLayout(paperSpace_, L"Layout1", 1);
-
-    {
-        auto standard = std::make_unique<MultileaderStyle>();
-        standard->textStyle = currentTextStyle_;
-        currentMleaderStyle_ = addDictionaryEntry(*this, mleaderStyles, L"Standard", std::move(standard));
-    }
-    {
-        auto standard = std::make_unique<TableStyle>();
-        standard->setTextStyle(currentTextStyle_);
-        addDictionaryEntry(*this, tableStyles, L"Standard", std::move(standard));
-    }
-    currentScale_ = addDictionaryEntry(*this, scales, L"A0", std::make_unique<AnnotationScale>(L"1:1", 1.0, 1.0));
+    addMissingTables();
+    addMissingNamedObjects();
+    addMissingStandardRecords();
+    addMissingDictionaries();
     fingerprintGuid_ = makeGuid();
 }
 

@@ -163,6 +163,19 @@ public:
     // Re-reads the well-known ids after a file has filled the database.
     void bindStandardIds();
     void clearForReading();
+    // What the reader needs before it places entities: the tables with their standard
+    // records (layer "0", the linetypes ByBlock, ByLayer and Continuous, text and
+    // dimension style "Standard", the applications the stand-in writes), model and paper
+    // space. Adds only what is missing.
+    void addMissingStandardRecords();
+    // The repair step after a file is read, before anything else looks at the drawing:
+    // everything addMissingStandardRecords adds, the named-object dictionary with its
+    // standard dictionaries, a layout for every layout block, the standard multileader
+    // and table styles, the scale 1:1, the current records, the applications that xdata
+    // names; and owners made right: a dictionary's entries and an extension dictionary
+    // belong to their holder, a layout to ACAD_LAYOUT and to its block record (and the
+    // block record links back), an object owned through an unmodelled container to it.
+    void repairAfterReading();
 
 private:
     // The slot of an id that may be opened: not null, of this database, holding an object
@@ -188,6 +201,23 @@ private:
     void recordUndo(detail::Slot* slot);
     void closeTransactionOpens(Transaction& t);
     void createStandardContent();
+    void addMissingTables();
+    void addMissingNamedObjects();
+    void addMissingDictionaries();
+    void addMissingLayouts(ObjectId layoutDictionary);
+    void repairOwners();
+
+    // A class of the CLASSES section of a read file, written again while objects of
+    // its kind live (kinds the database does not model).
+    struct DxfClass {
+        std::string dxfName, cppName, application;
+        long long flags = 0;
+        bool entity = false;
+    };
+    std::vector<DxfClass> classes_;
+    // Header variables of a read file that the database does not hold ("9 $NAME" and
+    // its groups), written again after the database's own.
+    RawTags headerExtras_;
 
     std::deque<detail::Slot> slots_;
     // Handles are mostly dense from 1: a vector indexed by handle, a map for the rest.

@@ -72,6 +72,13 @@ void DxfOut::text(int c, std::wstring_view t)
     }
 }
 
+void DxfOut::raw(int c, std::string_view value)
+{
+    code(c);
+    buf_.append(value);
+    buf_ += '\n';
+}
+
 void DxfOut::integer(int c, long long value)
 {
     code(c);
@@ -168,52 +175,101 @@ void DxfOut::color(const Color& c, bool layerStyle)
 
 // ---------------------------------------------------------------- tags
 
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+} // namespace
+
+DxfTagReader::DxfTagReader(std::string_view text) : text_(text)
+{
+    if (text_.size() >= 3 && text_.substr(0, 3) == "\xEF\xBB\xBF")
+        pos_ = 3;
+    // Files of old Macintosh programs end their lines with CR alone.
+    if (text_.find('\n', pos_) == std::string_view::npos && text_.find('\r', pos_) != std::string_view::npos)
+        separator_ = '\r';
+}
+
+bool DxfTagReader::readLine(std::string_view& line)
+{
+    if (pos_ >= text_.size())
+        return false;
+    std::size_t e = text_.find(separator_, pos_);
+    if (e == std::string_view::npos)
+        e = text_.size();
+    line = text_.substr(pos_, e - pos_);
+    while (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    pos_ = e + 1;
+    ++lineNo_;
+    return true;
+}
+
+bool DxfTagReader::restIsBlank() const
+{
+    for (std::size_t i = pos_; i < text_.size(); ++i)
+        if (!isBlank(text_[i]) && text_[i] != '\n' && text_[i] != '\0' && text_[i] != '\x1A')
+            return false;
+    return true;
+}
+
+bool DxfTagReader::next(DxfTag& tag)
+{
+    while (!done_ && !bad_) {
+        std::string_view codeLine, value;
+        if (!readLine(codeLine))
+            return false;
+        line_ = lineNo_;
+        std::size_t a = 0, b = codeLine.size();
+        while (a < b && isBlank(codeLine[a]))
+            ++a;
+        while (b > a && isBlank(codeLine[b - 1]))
+            --b;
+        if (a == b && restIsBlank()) {
+            done_ = true;  // blank lines (or an end-of-file mark) after the last pair
+            return false;
+        }
+        if (a < b && codeLine[a] == '+')
+            ++a;
+        int code = 0;
+        auto r = std::from_chars(codeLine.data() + a, codeLine.data() + b, code);
+        if (a == b || r.ec != std::errc() || r.ptr != codeLine.data() + b) {
+            bad_ = true;
+            error_ = "bad group code at line " + std::to_string(line_);
+            return false;
+        }
+        if (!readLine(value)) {
+            bad_ = true;
+            error_ = "missing value at line " + std::to_string(line_ + 1);
+            return false;
+        }
+        if (code == 999)
+            continue;  // a comment
+        if (code == 0) {
+            // Record names hold no blanks; some writers pad them.
+            while (!value.empty() && isBlank(value.back()))
+                value.remove_suffix(1);
+            while (!value.empty() && isBlank(value.front()))
+                value.remove_prefix(1);
+            if (value == "EOF")
+                done_ = true;
+        }
+        tag = {code, value};
+        return true;
+    }
+    return false;
+}
+
 bool splitDxfTags(std::string_view text, std::vector<DxfTag>& tags, std::string* error)
 {
     tags.clear();
     tags.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
-    std::size_t pos = 0;
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
-        pos = 3;
-    auto nextLine = [&](std::string_view& line) {
-        if (pos >= text.size())
-            return false;
-        std::size_t e = text.find('\n', pos);
-        if (e == std::string_view::npos)
-            e = text.size();
-        line = text.substr(pos, e - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        pos = e + 1;
-        return true;
-    };
-    std::string_view codeLine, valueLine;
-    std::size_t lineNo = 0;
-    while (nextLine(codeLine)) {
-        ++lineNo;
-        std::size_t a = 0, b = codeLine.size();
-        while (a < b && (codeLine[a] == ' ' || codeLine[a] == '\t'))
-            ++a;
-        while (b > a && (codeLine[b - 1] == ' ' || codeLine[b - 1] == '\t'))
-            --b;
-        if (a == b && pos >= text.size())
-            break;  // trailing empty line
-        int code = 0;
-        auto r = std::from_chars(codeLine.data() + a, codeLine.data() + b, code);
-        if (r.ec != std::errc() || r.ptr != codeLine.data() + b) {
-            if (error)
-                *error = "bad group code at line " + std::to_string(lineNo);
-            return false;
-        }
-        if (!nextLine(valueLine)) {
-            if (error)
-                *error = "missing value at line " + std::to_string(lineNo + 1);
-            return false;
-        }
-        ++lineNo;
-        tags.push_back({code, valueLine});
-        if (code == 0 && valueLine == "EOF")
-            break;
+    DxfTagReader reader(text);
+    DxfTag t;
+    while (reader.next(t))
+        tags.push_back(t);
+    if (reader.bad()) {
+        if (error)
+            *error = reader.error();
+        return false;
     }
     return true;
 }
@@ -230,7 +286,9 @@ const DxfTag* DxfRecord::find(int code, const DxfTag* from) const
 
 DxfRecord DxfRecord::subclass(std::string_view name) const
 {
+    bool anyMarker = false;
     for (const DxfTag* t = begin_; t < end_; ++t) {
+        anyMarker = anyMarker || t->code == 100;
         if (t->code == 100 && t->value == name) {
             const DxfTag* e = t + 1;
             while (e < end_ && e->code != 100)
@@ -238,6 +296,8 @@ DxfRecord DxfRecord::subclass(std::string_view name) const
             return DxfRecord(db_, t + 1, e, map_);
         }
     }
+    if (!anyMarker)
+        return *this;
     return DxfRecord(db_, end_, end_, map_);
 }
 
@@ -410,6 +470,47 @@ ObjectId DxfRecord::linetypeByName(int code) const { return byName(db_, db_ ? db
 ObjectId DxfRecord::textStyleByName(int code) const { return byName(db_, db_ ? db_->textStyleTable() : ObjectId(), *this, code); }
 ObjectId DxfRecord::dimStyleByName(int code) const { return byName(db_, db_ ? db_->dimStyleTable() : ObjectId(), *this, code); }
 ObjectId DxfRecord::blockByName(int code) const { return byName(db_, db_ ? db_->blockTable() : ObjectId(), *this, code); }
+
+// ---------------------------------------------------------------- raw groups
+
+bool isReferenceCode(int c)
+{
+    return (c >= 330 && c < 370) || (c >= 390 && c < 400) || c == 480 || c == 481;
+}
+
+RawTag readRawTag(const DxfRecord& r, const DxfTag& t)
+{
+    RawTag raw;
+    raw.code = t.code;
+    if (isReferenceCode(t.code))
+        raw.reference = r.resolve(DxfRecord::toHandle(t.value));
+    else
+        raw.value.assign(t.value);
+    return raw;
+}
+
+RawTags readRawTags(const DxfRecord& r)
+{
+    RawTags tags;
+    tags.reserve(r.size());
+    for (const DxfTag* t = r.begin(); t < r.end(); ++t)
+        tags.push_back(readRawTag(r, *t));
+    return tags;
+}
+
+void writeRawTag(DxfOut& out, const RawTag& t)
+{
+    if (isReferenceCode(t.code))
+        out.reference(t.code, t.reference);
+    else
+        out.raw(t.code, t.value);
+}
+
+void writeRawTags(DxfOut& out, const RawTags& tags)
+{
+    for (const RawTag& t : tags)
+        writeRawTag(out, t);
+}
 
 Color DxfRecord::color() const
 {

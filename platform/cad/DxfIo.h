@@ -36,6 +36,8 @@ public:
 
     void text(int code, std::string_view utf8);
     void text(int code, std::wstring_view text);
+    // A value written exactly as a file gave it (already in the file's encoding).
+    void raw(int code, std::string_view value);
     void integer(int code, long long value);
     void real(int code, double value);
     void point(int code, const Point3d& p);  // code, code + 10, code + 20
@@ -71,6 +73,36 @@ struct DxfTag {
     std::string_view value;
 };
 
+// Reads the group-code and value pairs of a file's text. Takes in its stride what other
+// programs write: a byte-order mark, LF, CR LF (also CR CR LF) or CR line ends, a last
+// line without a line end, blanks around the group code, blank lines at the end, and
+// comments (999), which it skips.
+class DxfTagReader {
+public:
+    explicit DxfTagReader(std::string_view text);
+    // The next tag; false at the end of the text, after "0 EOF", or at a malformed pair
+    // (then bad() is true).
+    bool next(DxfTag& tag);
+    bool bad() const { return bad_; }
+    // The line of the last group code read (1-based).
+    std::size_t line() const { return line_; }
+    // What was wrong, for a bad pair.
+    const std::string& error() const { return error_; }
+
+private:
+    bool readLine(std::string_view& line);
+    bool restIsBlank() const;
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::size_t lineNo_ = 0;
+    std::size_t line_ = 0;
+    char separator_ = '\n';
+    bool bad_ = false;
+    bool done_ = false;
+    std::string error_;
+};
+
 // Splits a file's text into tags; false when the text is not group-code pairs.
 bool splitDxfTags(std::string_view text, std::vector<DxfTag>& tags, std::string* error);
 
@@ -95,7 +127,9 @@ public:
     // First tag of the code at or after from (null when none).
     const DxfTag* find(int code, const DxfTag* from = nullptr) const;
     bool has(int code) const { return find(code) != nullptr; }
-    // The tags after "100 subclass" up to the next 100 (empty record when missing).
+    // The tags after "100 subclass" up to the next 100 (empty record when missing). A
+    // record without any subclass marker (the older form of the format) is all one
+    // subclass: the whole record.
     DxfRecord subclass(std::string_view name) const;
 
     std::wstring text(int code, std::wstring_view fallback = {}) const;
@@ -126,6 +160,12 @@ private:
     const DxfTag* end_;
     const HandleMap* map_;
 };
+
+// Groups kept as read (records of kinds the database does not model).
+RawTags readRawTags(const DxfRecord& record);
+void writeRawTags(DxfOut& out, const RawTags& tags);
+RawTag readRawTag(const DxfRecord& record, const DxfTag& tag);
+void writeRawTag(DxfOut& out, const RawTag& tag);
 
 // Typed items (xrecords, xdata) to and from groups.
 void writeItems(DxfOut& out, const ItemList& items);

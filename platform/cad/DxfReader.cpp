@@ -6,9 +6,13 @@
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 
+#include <unicode/ucnv.h>
+
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 namespace cad {
@@ -70,10 +74,22 @@ std::unique_ptr<Entity> makeEntity(std::string_view name, const DxfRecord& r)
     if (name == "ATTDEF") return std::make_unique<AttributeDefinition>();
     if (name == "ATTRIB") return std::make_unique<Attribute>();
     if (name == "INSERT") return std::make_unique<BlockReference>();
-    if (name == "DIMENSION") return std::make_unique<Dimension>();
     if (name == "ACAD_TABLE") return std::make_unique<Table>();
     if (name == "MULTILEADER") return std::make_unique<Multileader>();
-    return nullptr;
+    // Kinds the database does not model are kept as read, when the record carries the
+    // subclass markers that let them be written again (not so in release 12 files).
+    bool markers = r.has(100);
+    if (name == "DIMENSION") {
+        // The database models the linear (rotated) dimension; the other kinds stay as read.
+        if ((r.subclass("AcDbDimension").integer(70, 0) & 7) == 0)
+            return std::make_unique<Dimension>();
+        return markers ? std::make_unique<OpaqueEntity>(std::string(name)) : nullptr;
+    }
+    for (std::string_view structural : {"VERTEX", "SEQEND", "ATTRIB", "BLOCK", "ENDBLK", "SECTION", "ENDSEC", "TABLE",
+                                        "ENDTAB", "EOF", "CLASS"})
+        if (name == structural)
+            return nullptr;
+    return markers && !name.empty() ? std::make_unique<OpaqueEntity>(std::string(name)) : nullptr;
 }
 
 std::unique_ptr<Object> makeObject(std::string_view name)
@@ -84,7 +100,65 @@ std::unique_ptr<Object> makeObject(std::string_view name)
     if (name == "SCALE") return std::make_unique<AnnotationScale>();
     if (name == "MLEADERSTYLE") return std::make_unique<MultileaderStyle>();
     if (name == "TABLESTYLE") return std::make_unique<TableStyle>();
-    return nullptr;
+    if (name.empty())
+        return nullptr;
+    return std::make_unique<OpaqueObject>(std::string(name));
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    std::size_t i = 0, n = text.size();
+    while (i < n) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || (extra == 1 && b < 0xC2))
+            return false;
+        for (int k = 1; k <= extra; ++k)
+            if (i + k >= n || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += std::size_t(extra) + 1;
+    }
+    return true;
+}
+
+// Files of releases before 2007 hold their text in the code page their header names
+// ($DWGCODEPAGE, "ANSI_1250"); such text becomes UTF-8 here. Text that already is UTF-8
+// (as some writers put in any release) stays as it is.
+std::string_view asUtf8(std::string_view raw, std::string& storage)
+{
+    std::string_view version, codePage, variable;
+    DxfTagReader tags(raw);
+    DxfTag t;
+    while (tags.next(t)) {
+        if (t.code == 0 && t.value != "SECTION")
+            break;  // the header is the first section; nothing past it is needed
+        if (t.code == 9)
+            variable = t.value;
+        else if (variable == "$ACADVER" && t.code == 1)
+            version = t.value;
+        else if (variable == "$DWGCODEPAGE" && t.code == 3)
+            codePage = t.value;
+    }
+    if (version.empty() || version >= "AC1021" || raw.size() > std::size_t(INT32_MAX))
+        return raw;
+    bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii || isValidUtf8(raw))
+        return raw;
+    std::string number = "1252";  // the format's default code page
+    if (codePage.size() > 5 && (codePage.substr(0, 5) == "ANSI_" || codePage.substr(0, 5) == "ansi_"))
+        number = std::string(codePage.substr(5));
+    for (const std::string& name : {"windows-" + number, "cp" + number}) {
+        UErrorCode err = U_ZERO_ERROR;
+        int32_t n = ucnv_convert("UTF-8", name.c_str(), nullptr, 0, raw.data(), int32_t(raw.size()), &err);
+        if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err))
+            continue;
+        storage.assign(std::size_t(n), '\0');
+        err = U_ZERO_ERROR;
+        ucnv_convert("UTF-8", name.c_str(), storage.data(), n, raw.data(), int32_t(raw.size()), &err);
+        if (U_SUCCESS(err))
+            return storage;
+    }
+    return raw;
 }
 
 } // namespace
@@ -93,17 +167,13 @@ std::unique_ptr<Object> makeObject(std::string_view name)
 // drawing never holds all its tags at once.
 class DxfRecordStream {
 public:
-    explicit DxfRecordStream(std::string_view text) : text_(text)
-    {
-        if (text_.size() >= 3 && text_.substr(0, 3) == "\xEF\xBB\xBF")
-            pos_ = 3;
-    }
+    explicit DxfRecordStream(std::string_view text) : in_(text) {}
 
     // The next record; false at the end of the text or after a malformed tag.
     bool next(std::string_view& name, std::vector<DxfTag>& tags)
     {
         tags.clear();
-        if (!pending_ && !readTag(pendingTag_))
+        if (!pending_ && !in_.next(pendingTag_))
             return false;
         pending_ = false;
         if (pendingTag_.code != 0) {
@@ -112,7 +182,7 @@ public:
         }
         name = pendingTag_.value;
         DxfTag t;
-        while (readTag(t)) {
+        while (in_.next(t)) {
             if (t.code == 0) {
                 pendingTag_ = t;
                 pending_ = true;
@@ -120,79 +190,38 @@ public:
             }
             tags.push_back(t);
         }
-        return !bad_;
+        return !bad();
     }
     // The name of the record that follows (empty at the end).
     std::string_view peekName()
     {
         if (!pending_) {
-            if (!readTag(pendingTag_))
+            if (!in_.next(pendingTag_))
                 return {};
             pending_ = true;
         }
         return pendingTag_.code == 0 ? pendingTag_.value : std::string_view();
     }
-    bool bad() const { return bad_; }
-    std::size_t line() const { return line_; }
+    bool bad() const { return bad_ || in_.bad(); }
+    std::size_t line() const { return in_.line(); }
 
 private:
-    bool readLine(std::string_view& line)
-    {
-        if (pos_ >= text_.size())
-            return false;
-        std::size_t e = text_.find('\n', pos_);
-        if (e == std::string_view::npos)
-            e = text_.size();
-        line = text_.substr(pos_, e - pos_);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        pos_ = e + 1;
-        ++line_;
-        return true;
-    }
-    bool readTag(DxfTag& t)
-    {
-        std::string_view codeLine, value;
-        if (done_ || !readLine(codeLine))
-            return false;
-        std::size_t a = 0, b = codeLine.size();
-        while (a < b && (codeLine[a] == ' ' || codeLine[a] == '\t'))
-            ++a;
-        while (b > a && (codeLine[b - 1] == ' ' || codeLine[b - 1] == '\t'))
-            --b;
-        if (a == b && pos_ >= text_.size())
-            return false;
-        int code = 0;
-        auto r = std::from_chars(codeLine.data() + a, codeLine.data() + b, code);
-        if (r.ec != std::errc() || r.ptr != codeLine.data() + b || !readLine(value)) {
-            bad_ = true;
-            return false;
-        }
-        t = {code, value};
-        if (code == 0 && value == "EOF")
-            done_ = true;
-        return true;
-    }
-
-    std::string_view text_;
-    std::size_t pos_ = 0;
-    std::size_t line_ = 0;
+    DxfTagReader in_;
     DxfTag pendingTag_{0, {}};
     bool pending_ = false;
     bool bad_ = false;
-    bool done_ = false;
 };
 
 class DxfReader {
 public:
     static Status insertAsBlock(Database& target, const std::wstring& blockName, const Database& source, ObjectId* blockId);
 
-    DxfReader(Database& db, std::string_view text) : db_(db), in_(text) {}
+    DxfReader(Database& db, std::string_view text) : db_(db), text_(text), in_(text) {}
 
     Status run(std::string* error)
     {
         db_.clearForReading();
-        bool sawTables = false;
+        bool sawSection = false;
         std::string_view name;
         while (in_.next(name, tags_)) {
             if (name == "EOF")
@@ -202,11 +231,14 @@ public:
                     *error = "expected a section near line " + std::to_string(in_.line());
                 return Status::BadDrawingFile;
             }
+            sawSection = true;
             std::string section(tags_[0].value);
             if (section == "HEADER")
                 header();
+            else if (section == "CLASSES")
+                classes();
             else if (section == "TABLES")
-                tables(), sawTables = true, bindCurrentRecords();
+                tables(), bindCurrentRecords();
             else if (section == "BLOCKS")
                 blocks();
             else if (section == "ENTITIES")
@@ -221,15 +253,9 @@ public:
                 *error = "malformed group code near line " + std::to_string(in_.line());
             return Status::BadDrawingFile;
         }
-        if (!sawTables) {
+        if (!sawSection) {
             if (error)
-                *error = "the drawing has no tables";
-            return Status::BadDrawingFile;
-        }
-        db_.bindStandardIds();
-        if (db_.layerZero().isNull() || db_.modelSpace().isNull()) {
-            if (error)
-                *error = "the drawing lacks layer 0 or model space";
+                *error = "the file holds no drawing sections";
             return Status::BadDrawingFile;
         }
         finish();
@@ -257,7 +283,46 @@ private:
     void header()
     {
         header_.assign(tags_.begin() + 1, tags_.end());
+        std::wstring version = headerText("$ACADVER", 1);
+        beforeRelease2000_ = !version.empty() && version < L"AC1015";
+        if (const DxfTag* t = headerTag("$HANDSEED"))
+            handleSeed_ = DxfRecord::toHandle(t->value);
         skipSection();
+    }
+
+    // Header variables the database does not hold travel on unchanged (files of release
+    // 2000 and later; the variables of older releases mean nothing to release 2007).
+    void keepHeaderExtras()
+    {
+        if (beforeRelease2000_)
+            return;
+        static const char* const kOwn[] = {
+            "$ACADVER",  "$ACADMAINTVER", "$DWGCODEPAGE", "$LTSCALE",       "$MIRRTEXT",        "$TILEMODE",
+            "$CLAYER",   "$TEXTSTYLE",    "$DIMSTYLE",    "$CMLEADERSTYLE", "$INSUNITS",        "$UCSORG",
+            "$UCSXDIR",  "$UCSYDIR",      "$PUCSORG",     "$PUCSXDIR",      "$PUCSYDIR",        "$HANDSEED",
+            "$FINGERPRINTGUID", "$CANNOSCALE"};
+        DxfRecord all = record(header_);
+        bool keep = false;
+        for (const DxfTag& t : header_) {
+            if (t.code == 9)
+                keep = std::none_of(std::begin(kOwn), std::end(kOwn), [&](const char* v) { return t.value == v; });
+            if (keep)
+                db_.headerExtras_.push_back(readRawTag(all, t));
+        }
+    }
+
+    // Classes of the file, kept for the objects of kinds the database does not model.
+    void classes()
+    {
+        std::string_view name;
+        while (nextInSection(name)) {
+            if (name != "CLASS")
+                continue;
+            DxfRecord r = record(tags_);
+            Database::DxfClass c{r.utf8(1), r.utf8(2), r.utf8(3), r.integer(90, 0), r.integer(281, 0) != 0};
+            if (!c.dxfName.empty())
+                db_.classes_.push_back(std::move(c));
+        }
     }
 
     DxfRecord record(const std::vector<DxfTag>& tags) const
@@ -265,13 +330,49 @@ private:
         return DxfRecord(&db_, tags.data(), tags.data() + tags.size());
     }
 
+    // Handles handed out while the file is read must not take one that a later record of
+    // the file carries: the first time one is needed, the file's handles are counted.
+    void needFreshHandles()
+    {
+        if (handlesReserved_)
+            return;
+        handlesReserved_ = true;
+        Handle highest = handleSeed_ > 0 ? handleSeed_ - 1 : 0;
+        DxfTagReader all(text_);
+        DxfTag t;
+        while (all.next(t))
+            if (t.code == 5 || t.code == 105)
+                highest = std::max(highest, DxfRecord::toHandle(t.value));
+        seeHandle(highest);
+    }
+
+    // A handle of the file: fresh ones are handed out above it.
+    void seeHandle(Handle h)
+    {
+        if (h >= db_.nextHandle_ && h < std::numeric_limits<Handle>::max())
+            db_.nextHandle_ = h + 1;
+    }
+
     ObjectId idOf(const DxfRecord& r, int code = 5)
     {
         const DxfTag* h = r.find(code);
         Handle handle = h ? DxfRecord::toHandle(h->value) : 0;
-        if (handle == 0 || db_.idFromHandle(handle).isValid())
+        if (handle == 0 || db_.idFromHandle(handle).isValid()) {
+            needFreshHandles();
             handle = db_.newHandle();  // missing or clashing handles get fresh ones
+        }
         return db_.idForHandle(handle);
+    }
+
+    // The handle of a sub-record (block begin and end, vertex, end of sequence).
+    Handle subHandle(const DxfRecord& r)
+    {
+        Handle h = DxfRecord::toHandle(r.utf8(5));
+        if (h != 0 && !db_.idFromHandle(h).isValid()) {
+            seeHandle(h);
+            return h;
+        }
+        return 0;  // the writer gives it one
     }
 
     void tables()
@@ -298,6 +399,35 @@ private:
         }
     }
 
+    // The layer an entity of the file names, made when the LAYER table lacks it (as
+    // other readers do; the entity would else fall to layer 0).
+    void ensureLayer(Entity& entity, const DxfRecord& r)
+    {
+        if (!entity.layer_.isNull() && entity.layer_ != db_.layerZero())
+            return;
+        const DxfTag* t = r.subclass("AcDbEntity").find(8);
+        if (!t)
+            return;
+        std::wstring name = DxfRecord::decodeText(t->value);
+        if (name.empty() || name == L"0" || !isValidSymbolName(name))
+            return;
+        SymbolTable* layers = const_cast<SymbolTable*>(dynamic_cast<const SymbolTable*>(db_.peek(db_.layerTable())));
+        if (!layers)
+            return;
+        ObjectId id = layers->find(name);
+        if (id.isNull()) {
+            needFreshHandles();
+            auto layer = std::make_unique<LayerRecord>(name);
+            Object* raw = layer.get();
+            if (db_.addObject(std::move(layer), layers->id(), &id) != Status::Success)
+                return;
+            static_cast<LayerRecord*>(raw)->setLinetype(db_.continuousLinetype());
+            raw->close();
+            layers->records_.push_back(id);
+        }
+        entity.layer_ = id;
+    }
+
     // Reads the entity in tags_ and the sub-records that follow it.
     void readEntity(std::string_view name, BlockTableRecord* owner)
     {
@@ -308,8 +438,9 @@ private:
             return;
         }
         entity->readDxf(r);
+        ensureLayer(*entity, r);
         if (!owner) {
-            bool paper = r.integer(67, 0) == 1;
+            bool paper = r.subclass("AcDbEntity").integer(67, 0) == 1;
             owner = const_cast<BlockTableRecord*>(
                 dynamic_cast<const BlockTableRecord*>(db_.peek(paper ? paperSpace_ : modelSpace_)));
             if (!owner) {
@@ -327,17 +458,18 @@ private:
                 DxfRecord ar = record(subTags_);
                 auto attr = std::make_unique<Attribute>();
                 attr->readDxf(ar);
+                ensureLayer(*attr, ar);
                 ObjectId aid = idOf(ar);
                 db_.placeReadObject(aid, std::move(attr), id);
                 ref->attributes_.push_back(aid);
             }
             if (in_.peekName() == "SEQEND" && in_.next(sub, subTags_))
-                ref->seqendHandle_ = idOf(record(subTags_)).handle();
+                ref->seqendHandle_ = subHandle(record(subTags_));
         } else if (auto* p = dynamic_cast<VertexPolyline*>(raw)) {
             while (in_.peekName() == "VERTEX" && in_.next(sub, subTags_)) {
                 DxfRecord vr = record(subTags_);
                 int flags = int(vr.integer(70, 0));
-                p->subHandles_.push_back(idOf(vr).handle());
+                p->subHandles_.push_back(subHandle(vr));
                 if ((flags & 128) && !(flags & 64)) {
                     PolyfaceFace f{int(vr.integer(71, 0)), int(vr.integer(72, 0)), int(vr.integer(73, 0)),
                                    int(vr.integer(74, 0))};
@@ -352,8 +484,20 @@ private:
                 }
             }
             if (in_.peekName() == "SEQEND" && in_.next(sub, subTags_))
-                p->subHandles_.push_back(idOf(record(subTags_)).handle());
+                p->subHandles_.push_back(subHandle(record(subTags_)));
+            fillSubHandles(*p);
         }
+    }
+
+    // Vertices and the end of sequence whose handles the file did not give (or gave
+    // twice) get fresh ones.
+    void fillSubHandles(VertexPolyline& p)
+    {
+        for (Handle& h : p.subHandles_)
+            if (h == 0) {
+                needFreshHandles();
+                h = db_.newHandle();
+            }
     }
 
     void skipSubRecords()
@@ -365,11 +509,51 @@ private:
             in_.next(sub, subTags_);
     }
 
+    // Model and paper space, made when the file has no tables for them (a file of its
+    // entities alone).
     void bindSpaces()
     {
         db_.bindStandardIds();
+        if (db_.layerZero().isNull() || db_.modelSpace().isNull() || db_.paperSpace().isNull() ||
+            db_.byLayerLinetype().isNull()) {
+            needFreshHandles();
+            db_.addMissingStandardRecords();
+            db_.bindStandardIds();
+        }
         modelSpace_ = db_.modelSpace();
         paperSpace_ = db_.paperSpace();
+    }
+
+    // The block record of a BLOCK: by its owner handle, else by name; files without block
+    // records (release 12) get one made.
+    BlockTableRecord* blockRecordOf(const DxfRecord& r)
+    {
+        auto btr = [&](ObjectId id) {
+            return const_cast<BlockTableRecord*>(dynamic_cast<const BlockTableRecord*>(db_.peek(id)));
+        };
+        if (BlockTableRecord* b = btr(r.reference(330)))
+            return b;
+        std::wstring name = r.text(2);
+        if (sameSymbolName(name, L"$Model_Space"))
+            return btr(modelSpace_);
+        if (sameSymbolName(name, L"$Paper_Space"))
+            return btr(paperSpace_);
+        auto* blocks = const_cast<SymbolTable*>(dynamic_cast<const SymbolTable*>(db_.peek(db_.blockTable())));
+        if (!blocks)
+            return nullptr;
+        if (BlockTableRecord* b = btr(blocks->find(name)))
+            return b;
+        if (name.empty() || !isValidSymbolName(name))
+            return nullptr;
+        needFreshHandles();
+        auto rec = std::make_unique<BlockTableRecord>(name);
+        BlockTableRecord* raw = rec.get();
+        ObjectId id;
+        if (db_.addObject(std::move(rec), blocks->id(), &id) != Status::Success)
+            return nullptr;
+        raw->close();
+        blocks->records_.push_back(id);
+        return raw;
     }
 
     void blocks()
@@ -380,12 +564,9 @@ private:
         while (nextInSection(name)) {
             DxfRecord r = record(tags_);
             if (name == "BLOCK") {
-                ObjectId btr = r.reference(330);
-                if (!dynamic_cast<const BlockTableRecord*>(db_.peek(btr)))
-                    btr = r.blockByName(2);
-                current = const_cast<BlockTableRecord*>(dynamic_cast<const BlockTableRecord*>(db_.peek(btr)));
+                current = blockRecordOf(r);
                 if (current) {
-                    current->beginHandle_ = DxfRecord::toHandle(r.utf8(5));
+                    current->beginHandle_ = subHandle(r);
                     current->blockFlags_ = int(r.integer(70, 0)) & (1 | 4 | 8);
                     current->origin_ = r.point(10);
                     current->xrefPath_ = r.text(1);
@@ -393,7 +574,7 @@ private:
                 }
             } else if (name == "ENDBLK") {
                 if (current)
-                    current->endHandle_ = DxfRecord::toHandle(r.utf8(5));
+                    current->endHandle_ = subHandle(r);
                 current = nullptr;
             } else if (current) {
                 readEntity(name, current);
@@ -466,19 +647,10 @@ private:
 
     void finish()
     {
-        // Applications the stand-in writes on its own.
-        if (auto* apps = const_cast<SymbolTable*>(dynamic_cast<const SymbolTable*>(db_.peek(db_.regAppTable())))) {
-            for (const wchar_t* app : {L"ACAD", L"AcAecLayerStandard", L"AcadAnnotative", L"VX_CAD"}) {
-                if (apps->has(app))
-                    continue;
-                auto rec = std::make_unique<RegAppRecord>(app);
-                ObjectId id;
-                Object* raw = rec.get();
-                db_.addObject(std::move(rec), apps->id(), &id);
-                raw->close();
-                apps->records_.push_back(id);
-            }
-        }
+        // Fresh handles stay above every handle of the file, sub-records' included.
+        seeHandle(handleSeed_ > 0 ? handleSeed_ - 1 : 0);
+        keepHeaderExtras();
+        db_.bindStandardIds();
         if (auto* d = dynamic_cast<const Dictionary*>(db_.peek(db_.multileaderStyleDictionary()))) {
             std::wstring name = headerText("$CMLEADERSTYLE", 2);
             db_.currentMleaderStyle_ = d->get(name.empty() ? L"Standard" : name);
@@ -506,17 +678,18 @@ private:
         std::wstring guid = headerText("$FINGERPRINTGUID", 2);
         if (!guid.empty())
             db_.fingerprintGuid_ = guid;
-        if (const DxfTag* t = headerTag("$HANDSEED")) {
-            Handle seed = DxfRecord::toHandle(t->value);
-            if (seed > db_.nextHandle_)
-                db_.nextHandle_ = seed;
-        }
+        // What a drawing of another program lacks, and owners made right.
+        db_.repairAfterReading();
     }
 
     Database& db_;
+    std::string_view text_;
     DxfRecordStream in_;
     std::vector<DxfTag> tags_, subTags_, header_;
     ObjectId modelSpace_, paperSpace_;
+    Handle handleSeed_ = 0;
+    bool handlesReserved_ = false;
+    bool beforeRelease2000_ = false;
 };
 
 namespace {
@@ -693,7 +866,8 @@ Status insertBlockFromFile(Database& target, const std::wstring& blockName, cons
 Status readDrawingFromString(const std::string& text, std::unique_ptr<Database>& db, std::string* error)
 {
     auto fresh = std::make_unique<Database>();
-    Status s = DxfReader(*fresh, text).run(error);
+    std::string converted;
+    Status s = DxfReader(*fresh, asUtf8(text, converted)).run(error);
     if (s == Status::Success)
         db = std::move(fresh);
     return s;

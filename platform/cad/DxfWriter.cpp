@@ -7,9 +7,13 @@
 #include "cad/SymbolTables.h"
 #include "os/Text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace cad {
 
@@ -49,6 +53,21 @@ private:
 
     void headerVar(const char* name) { out_.text(9, name); }
 
+    // The groups of a variable a read file gave (null when it gave none).
+    bool writeKeptVariable(std::string_view name)
+    {
+        const RawTags& extras = db_.headerExtras_;
+        for (std::size_t i = 0; i < extras.size(); ++i) {
+            if (extras[i].code != 9 || extras[i].value != name)
+                continue;
+            do
+                writeRawTag(out_, extras[i++]);
+            while (i < extras.size() && extras[i].code != 9);
+            return true;
+        }
+        return false;
+    }
+
     std::wstring recordName(ObjectId id) const
     {
         auto* r = get<SymbolTableRecord>(id);
@@ -65,8 +84,10 @@ private:
         out_.integer(70, 105);
         headerVar("$DWGCODEPAGE");
         out_.text(3, "ANSI_1252");
-        headerVar("$INSBASE");
-        out_.point(10, Point3d());
+        if (!writeKeptVariable("$INSBASE")) {
+            headerVar("$INSBASE");
+            out_.point(10, Point3d());
+        }
         headerVar("$LTSCALE");
         out_.real(40, db_.linetypeScale());
         headerVar("$MIRRTEXT");
@@ -75,8 +96,10 @@ private:
         out_.integer(70, db_.tileMode() ? 1 : 0);
         headerVar("$CLAYER");
         out_.text(8, recordName(db_.currentLayer()));
-        headerVar("$CELTYPE");
-        out_.text(6, "ByLayer");
+        if (!writeKeptVariable("$CELTYPE")) {
+            headerVar("$CELTYPE");
+            out_.text(6, "ByLayer");
+        }
         headerVar("$TEXTSTYLE");
         out_.text(7, recordName(db_.currentTextStyle()));
         headerVar("$DIMSTYLE");
@@ -90,8 +113,10 @@ private:
         }
         headerVar("$INSUNITS");
         out_.integer(70, db_.insUnits());
-        headerVar("$MEASUREMENT");
-        out_.integer(70, 1);
+        if (!writeKeptVariable("$MEASUREMENT")) {
+            headerVar("$MEASUREMENT");
+            out_.integer(70, 1);
+        }
         headerVar("$UCSORG");
         out_.point(10, db_.modelSpaceUcs().origin);
         headerVar("$UCSXDIR");
@@ -111,6 +136,14 @@ private:
         if (auto* s = get<AnnotationScale>(db_.currentAnnotationScale())) {
             headerVar("$CANNOSCALE");
             out_.text(1, s->name());
+        }
+        // The other variables of a read file, as it gave them.
+        bool keep = false;
+        for (const RawTag& t : db_.headerExtras_) {
+            if (t.code == 9)
+                keep = t.value != "$INSBASE" && t.value != "$CELTYPE" && t.value != "$MEASUREMENT";
+            if (keep)
+                writeRawTag(out_, t);
         }
         out_.text(0, "ENDSEC");
     }
@@ -134,15 +167,29 @@ private:
         };
         out_.text(0, "SECTION");
         out_.text(2, "CLASSES");
-        for (const auto& c : kClasses) {
+        auto writeClass = [&](std::string_view dxf, std::string_view cpp, std::string_view app, long long flags, bool entity) {
             out_.text(0, "CLASS");
-            out_.text(1, c.dxf);
-            out_.text(2, c.cpp);
-            out_.text(3, "ObjectDBX Classes");
-            out_.integer(90, c.flags);
+            out_.raw(1, dxf);
+            out_.raw(2, cpp);
+            out_.raw(3, app);
+            out_.integer(90, flags);
             out_.integer(91, 0);
             out_.integer(280, 0);
-            out_.integer(281, c.entity ? 1 : 0);
+            out_.integer(281, entity ? 1 : 0);
+        };
+        for (const auto& c : kClasses)
+            writeClass(c.dxf, c.cpp, "ObjectDBX Classes", c.flags, c.entity);
+        // Classes of a read file, for the kinds it brought that live on here.
+        if (!db_.classes_.empty()) {
+            std::set<std::string_view> used;
+            for (const auto& slot : db_.slots_)
+                if (const Object* o = slot.object.get(); o && !o->isErased() && isOpaque(o))
+                    used.insert(o->dxfName());
+            for (const auto& c : db_.classes_) {
+                bool ours = std::any_of(std::begin(kClasses), std::end(kClasses), [&](const ClassInfo& k) { return c.dxfName == k.dxf; });
+                if (!ours && used.erase(c.dxfName))
+                    writeClass(c.dxfName, c.cppName, c.application, c.flags, c.entity);
+            }
         }
         out_.text(0, "ENDSEC");
     }
@@ -275,7 +322,9 @@ private:
         auto* table = get<SymbolTable>(db_.blockTable());
         for (ObjectId id : table->records()) {
             auto* b = get<BlockTableRecord>(id);
-            bool layoutBlock = b->isModelSpace() || b->isPaperSpace();
+            // The entities of model space and of the current paper space are in the
+            // ENTITIES section; the other paper-space layouts keep theirs in their block.
+            bool layoutBlock = id == db_.modelSpace() || id == db_.paperSpace();
             out_.text(0, "BLOCK");
             out_.handle(5, ensure(const_cast<BlockTableRecord*>(b)->beginHandle_));
             out_.reference(330, id);
@@ -312,27 +361,88 @@ private:
         out_.text(0, "ENDSEC");
     }
 
+    static bool isOpaque(const Object* o)
+    {
+        return dynamic_cast<const OpaqueObject*>(o) || dynamic_cast<const OpaqueEntity*>(o);
+    }
+    // Objects of the OBJECTS section: neither entities nor tables and their records.
+    static bool isObjectsSectionObject(const Object* o)
+    {
+        return !dynamic_cast<const Entity*>(o) && !dynamic_cast<const SymbolTable*>(o) &&
+               !dynamic_cast<const SymbolTableRecord*>(o);
+    }
+
+    // An object and what it owns: a dictionary its entries, any other object what names
+    // it as owner; then the extension dictionary. Each object once.
     void writeObjectTree(ObjectId id)
     {
         const Object* o = db_.peek(id);
-        if (!o || o->isErased())
+        if (!o || o->isErased() || !written_.insert(id).second)
             return;
         o->writeDxf(out_);
-        if (auto* d = dynamic_cast<const Dictionary*>(o))
+        if (auto* d = dynamic_cast<const Dictionary*>(o)) {
             for (const auto& [key, child] : d->entries())
                 writeObjectTree(child);
+        } else if (auto it = owned_.find(id); it != owned_.end()) {
+            for (ObjectId child : it->second)
+                writeObjectTree(child);
+        }
+        writeObjectTree(o->extensionDictionary());
     }
 
     void objects()
     {
         out_.text(0, "SECTION");
         out_.text(2, "OBJECTS");
+        // Who owns which object of the section (few beside the dictionaries' entries).
+        std::vector<ObjectId> candidates;
+        for (auto& slot : db_.slots_) {
+            const Object* o = slot.object.get();
+            if (o && !o->isErased() && isObjectsSectionObject(o) && !dynamic_cast<const Dictionary*>(db_.peek(o->ownerId())))
+                candidates.push_back(o->id());
+        }
+        std::sort(candidates.begin(), candidates.end());
+        for (ObjectId id : candidates)
+            owned_[db_.peek(id)->ownerId()].push_back(id);
         writeObjectTree(db_.namedObjectsDictionary());
+        // Extension dictionaries and other objects that entities and records own.
+        std::vector<ObjectId> holders;
+        for (auto& slot : db_.slots_) {
+            const Object* o = slot.object.get();
+            if (o && !o->isErased() && !isObjectsSectionObject(o) &&
+                (owned_.count(o->id()) || !o->extensionDictionary().isNull()))
+                holders.push_back(o->id());
+        }
+        std::sort(holders.begin(), holders.end());
+        for (ObjectId holder : holders) {
+            if (!liveInFile(holder))
+                continue;
+            writeObjectTree(db_.peek(holder)->extensionDictionary());
+            if (auto it = owned_.find(holder); it != owned_.end())
+                for (ObjectId child : it->second)
+                    writeObjectTree(child);
+        }
         out_.text(0, "ENDSEC");
+    }
+
+    // An entity or record that the file holds: not erased, and its owners neither.
+    bool liveInFile(ObjectId id) const
+    {
+        for (int depth = 0; depth < 8 && !id.isNull(); ++depth) {
+            const Object* o = db_.peek(id);
+            if (!o || o->isErased())
+                return false;
+            if (dynamic_cast<const SymbolTable*>(o))
+                return true;
+            id = o->ownerId();
+        }
+        return false;
     }
 
     const Database& db_;
     DxfOut out_;
+    std::unordered_set<ObjectId> written_;
+    std::unordered_map<ObjectId, std::vector<ObjectId>> owned_;
 };
 
 std::string writeDrawingToString(const Database& db)

@@ -630,4 +630,28 @@ private:
     std::vector<Leader> leaders_;
 };
 
+// An entity of a kind the database does not model (hatches, splines, viewports, ...),
+// read from a file. Its common properties (layer, colour, linetype, lineweight,
+// visibility) are the entity's own and may change; the rest of its groups are kept as
+// read and written back unchanged. It cannot be transformed (NotApplicable).
+class OpaqueEntity : public Entity {
+public:
+    explicit OpaqueEntity(std::string dxfName = "ENTITY") : name_(std::move(dxfName)) {}
+    const char* dxfName() const override { return name_.c_str(); }
+    std::unique_ptr<Object> clone() const override { return std::make_unique<OpaqueEntity>(*this); }
+    // The groups after the common entity part, xdata excluded.
+    const RawTags& tags() const { return tags_; }
+    Status transformBy(const Matrix3d&) override { return Status::NotApplicable; }
+
+protected:
+    void assignFrom(const Object& other) override { *this = static_cast<const OpaqueEntity&>(other); }
+    void writeFields(DxfOut& out) const override;
+    void readFields(const DxfRecord& record) override;
+
+private:
+    std::string name_;
+    RawTags entityGroups_;  // groups of the common entity part that Entity does not hold
+    RawTags tags_;
+};
+
 } // namespace cad

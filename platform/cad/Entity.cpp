@@ -96,8 +96,15 @@ Status Entity::setPropertiesByLayer()
 void Entity::writeEntityHead(DxfOut& out) const
 {
     out.text(100, "AcDbEntity");
-    if (const Database* db = out.database(); db && ownerId() == db->paperSpace())
-        out.integer(67, 1);
+    if (const Database* db = out.database(); db && ownerId() != db->modelSpace()) {
+        // Paper space: the current layout's block or another layout's.
+        bool paper = ownerId() == db->paperSpace();
+        if (!paper)
+            if (auto* b = dynamic_cast<const BlockTableRecord*>(db->peek(ownerId())); b && b->isLayout())
+                paper = true;
+        if (paper)
+            out.integer(67, 1);
+    }
     out.recordName(8, layer_);
     const Database* db = out.database();
     if (!linetype_.isNull() && (!db || linetype_ != db->byLayerLinetype()))
@@ -810,5 +817,43 @@ void Solid3d::writeFields(DxfOut& out) const
     out.handle(350, 0);
 }
 void Solid3d::readFields(const DxfRecord& r) { readModeler(r); }
+
+// ---------------------------------------------------------------- entities of other kinds
+
+namespace {
+// Groups of the common entity part that Entity itself reads and writes.
+bool isCommonEntityCode(int code)
+{
+    switch (code) {
+    case 8: case 6: case 62: case 420: case 370: case 48: case 60: case 67: return true;
+    default: return false;
+    }
+}
+} // namespace
+
+void OpaqueEntity::writeFields(DxfOut& out) const
+{
+    writeEntityHead(out);
+    for (const RawTag& t : entityGroups_) {
+        if (t.code == 430 && !color().isTrueColor())
+            continue;  // a colour-book name belongs to the true colour it came with
+        writeRawTag(out, t);
+    }
+    writeRawTags(out, tags_);
+}
+
+void OpaqueEntity::readFields(const DxfRecord& record)
+{
+    readEntityHead(record);
+    entityGroups_.clear();
+    const DxfTag* t = record.begin();
+    const DxfTag* end = record.end();
+    if (t < end && t->code == 100 && t->value == "AcDbEntity") {
+        for (++t; t < end && t->code != 100; ++t)
+            if (!isCommonEntityCode(t->code))
+                entityGroups_.push_back(readRawTag(record, *t));
+    }
+    tags_ = readRawTags(DxfRecord(record.database(), t, end, record.handleMap()));
+}
 
 } // namespace cad

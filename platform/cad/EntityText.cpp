@@ -299,11 +299,15 @@ Status AttributeDefinition::setMultilineText(const MultilineText& m)
 
 void AttributeDefinition::writeFields(DxfOut& out) const
 {
-    writeTextFields(out, true);
+    // One text subclass: the vertical mode is the definition's own group (74).
+    writeTextFields(out, false);
     out.text(100, "AcDbAttributeDefinition");
+    out.integer(280, 0);
     out.text(3, prompt_);
     out.text(2, tag_);
     out.integer(70, flags_);
+    if (verticalMode() != TextVertMode::Base)
+        out.integer(74, int(verticalMode()));
     if (lockPosition_)
         out.integer(280, 1);
 }
@@ -314,7 +318,11 @@ void AttributeDefinition::readFields(const DxfRecord& record)
     prompt_ = r.text(3);
     tag_ = r.text(2);
     flags_ = int(r.integer(70, 0));
-    lockPosition_ = r.integer(280, 0) != 0;
+    // A version (280) may come before the lock flag (280 again).
+    const DxfTag* lock = r.find(280);
+    if (lock && lock == r.begin())
+        lock = r.find(280, lock + 1);
+    lockPosition_ = lock && DxfRecord::toInteger(lock->value) != 0;
 }
 
 Status Attribute::setAttributeFlags(int f)

@@ -69,6 +69,10 @@ public:
     Status addScaleContext(ObjectId scale);
     Status removeScaleContext(ObjectId scale);
 
+    // The extension dictionary a file gave the object (null when it has none). It is
+    // kept, owned by the object, and written with it.
+    ObjectId extensionDictionary() const { return extrasView().extensionDictionary; }
+
     // Writes the whole record ("0 NAME" through xdata) in the drawing format.
     void writeDxf(DxfOut& out) const;
     // Reads the class's fields (and the common part) from a record of the file.
@@ -109,6 +113,8 @@ private:
     struct Extras {
         std::vector<ObjectId> scales;
         std::vector<XdataBlock> xdata;
+        ObjectId extensionDictionary;
+        std::vector<ObjectId> reactors;  // persistent reactors of a read file, kept as they were
     };
     Extras& extras();
     const Extras& extrasView() const;

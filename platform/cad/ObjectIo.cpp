@@ -125,6 +125,24 @@ void Object::writeDxf(DxfOut& out) const
     if (name == SymbolTable::kDxfName)
         out.text(2, static_cast<const SymbolTable*>(this)->tableName());
     out.handle(name == DimStyleRecord::kDxfName ? 105 : 5, handle());
+    if (extras_) {
+        bool anyReactor = false;
+        for (ObjectId r : extras_->reactors)
+            anyReactor = anyReactor || (r.isValid() && !r.isErased());
+        if (anyReactor) {
+            out.text(102, "{ACAD_REACTORS");
+            for (ObjectId r : extras_->reactors)
+                if (r.isValid() && !r.isErased())
+                    out.reference(330, r);
+            out.text(102, "}");
+        }
+        ObjectId xdict = extras_->extensionDictionary;
+        if (xdict.isValid() && !xdict.isErased()) {
+            out.text(102, "{ACAD_XDICTIONARY");
+            out.reference(360, xdict);
+            out.text(102, "}");
+        }
+    }
     out.reference(330, owner_);
     writeFields(out);
     for (const auto& b : extrasView().xdata) {
@@ -164,16 +182,25 @@ void Object::readDxf(const DxfRecord& record)
         xdataStart = end;
     // Head: handle, application groups and owner before the first subclass marker.
     const DxfTag* body = t;
-    for (; body < xdataStart && body->code != 100; ++body) {
+    while (body < xdataStart && body->code != 100) {
         if (body->code == 102 && body->value.size() > 1 && body->value[0] == '{') {
-            while (body + 1 < xdataStart && !(body[1].code == 102 && body[1].value == "}"))
-                ++body;
-            ++body;
-        } else if (body->code == 330 && owner_.isNull() && record.database()) {
-            owner_ = record.resolve(DxfRecord::toHandle(body->value));
-        } else if (body->code != 5 && body->code != 105 && body->code != 330 && body->code != 360) {
-            break;  // records without subclass markers start their fields here
+            std::string_view group = body->value;
+            const DxfTag* g = body + 1;
+            for (; g < xdataStart && !(g->code == 102 && g->value == "}"); ++g) {
+                if (group == "{ACAD_XDICTIONARY" && g->code == 360)
+                    extras().extensionDictionary = record.resolve(DxfRecord::toHandle(g->value));
+                else if (group == "{ACAD_REACTORS" && g->code == 330)
+                    if (ObjectId r = record.resolve(DxfRecord::toHandle(g->value)); !r.isNull())
+                        extras().reactors.push_back(r);
+            }
+            body = g < xdataStart ? g + 1 : xdataStart;  // past the closing "}"
+            continue;
         }
+        if (body->code == 330 && owner_.isNull() && record.database())
+            owner_ = record.resolve(DxfRecord::toHandle(body->value));
+        else if (body->code != 5 && body->code != 105 && body->code != 330 && body->code != 360)
+            break;  // records without subclass markers start their fields here
+        ++body;
     }
     readFields(DxfRecord(record.database(), body, xdataStart, record.handleMap()));
 

@@ -241,6 +241,12 @@ void AnnotationScale::readFields(const DxfRecord& r)
     unit_ = r.integer(290, 0) != 0;
 }
 
+// ---------------------------------------------------------------- objects of other kinds
+
+void OpaqueObject::writeFields(DxfOut& out) const { writeRawTags(out, tags_); }
+
+void OpaqueObject::readFields(const DxfRecord& r) { tags_ = readRawTags(r); }
+
 // ---------------------------------------------------------------- styles
 
 std::int32_t encodeColorWord(Color c)

@@ -92,6 +92,28 @@ private:
     bool unit_ = false;
 };
 
+// An object of a kind the database does not model (visual styles, materials, multiline
+// styles, dictionary variables, placeholders, ...), read from a file. It keeps its
+// groups as read, references as ids, and is written back unchanged, so opening and
+// saving a drawing loses none of it.
+class OpaqueObject : public Object {
+public:
+    explicit OpaqueObject(std::string dxfName = "OBJECT") : name_(std::move(dxfName)) {}
+    const char* dxfName() const override { return name_.c_str(); }
+    std::unique_ptr<Object> clone() const override { return std::make_unique<OpaqueObject>(*this); }
+    // The groups after the head (handle, application groups, owner), xdata excluded.
+    const RawTags& tags() const { return tags_; }
+
+protected:
+    void assignFrom(const Object& other) override { *this = static_cast<const OpaqueObject&>(other); }
+    void writeFields(DxfOut& out) const override;
+    void readFields(const DxfRecord& record) override;
+
+private:
+    std::string name_;
+    RawTags tags_;
+};
+
 // Raw colour word of styles: ByLayer, ByBlock, index or true colour.
 std::int32_t encodeColorWord(Color color);
 Color decodeColorWord(std::int32_t word);

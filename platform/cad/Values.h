@@ -97,4 +97,17 @@ struct Item {
 
 using ItemList = std::vector<Item>;
 
+// One group of a record the database does not model, kept as the file gave it. Object
+// references (330-369, 390-399, 480, 481) are kept as ids instead, so they follow the
+// objects; a reference to an object that is gone is written as handle 0.
+struct RawTag {
+    int code = 0;
+    std::string value;   // the file's text of the value (empty for a reference)
+    ObjectId reference;  // for reference codes
+    bool operator==(const RawTag&) const = default;
+};
+using RawTags = std::vector<RawTag>;
+// Group codes whose values are handles of other objects of the drawing.
+bool isReferenceCode(int code);
+
 } // namespace cad
