@@ -160,6 +160,29 @@ Status Layout::setBlockRecord(ObjectId r)
 
 void Layout::writeFields(DxfOut& out) const
 {
+    if (keptGroups_) {
+        out.text(100, "AcDbPlotSettings");
+        writeRawTags(out, plotSettings_);
+        out.text(100, "AcDbLayout");
+        bool name = false, tab = false, block = false;
+        for (const RawTag& t : layoutGroups_) {
+            if (t.code == 1 && !name)
+                out.text(1, name_), name = true;
+            else if (t.code == 71 && !tab)
+                out.integer(71, tabOrder_), tab = true;
+            else if (t.code == 330 && !block)
+                out.reference(330, blockRecord_), block = true;
+            else
+                writeRawTag(out, t);
+        }
+        if (!name)
+            out.text(1, name_);
+        if (!tab)
+            out.integer(71, tabOrder_);
+        if (!block)
+            out.reference(330, blockRecord_);
+        return;
+    }
     out.text(100, "AcDbPlotSettings");
     out.text(1, "");
     out.text(2, "none_device");
@@ -208,6 +231,11 @@ void Layout::readFields(const DxfRecord& r)
     name_ = sub.text(1);
     tabOrder_ = int(sub.integer(71, 0));
     blockRecord_ = sub.reference(330);
+    keptGroups_ = r.has(100) && sub.size() > 0;
+    if (keptGroups_) {
+        plotSettings_ = readRawTags(r.subclass("AcDbPlotSettings"));
+        layoutGroups_ = readRawTags(sub);
+    }
 }
 
 // ---------------------------------------------------------------- annotation scale

@@ -68,6 +68,11 @@ private:
     std::wstring name_;
     int tabOrder_ = 0;
     ObjectId blockRecord_;
+    // The plot settings and layout groups of a read file (paper, limits, viewport, UCS),
+    // written again with the name, tab order and block record above.
+    bool keptGroups_ = false;
+    RawTags plotSettings_;
+    RawTags layoutGroups_;
 };
 
 // Annotation scale: paper units to drawing units ("1:500" is 1 paper unit to 500).

@@ -401,7 +401,8 @@ TEST(DxfRoundTrip, UnreadableFilesGiveStatuses)
 {
     std::unique_ptr<Database> db;
     EXPECT_EQ(readDrawing("/nonexistent/x.dxf", db), Status::FileNotFound);
-    EXPECT_EQ(readDrawingFromString("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n", db), Status::BadDrawingFile);
+    EXPECT_EQ(readDrawingFromString("0\nEOF\n", db), Status::BadDrawingFile);
+    EXPECT_EQ(readDrawingFromString("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n", db), Status::BadDrawingFile);
     EXPECT_EQ(readDrawingFromString("hello\nworld\n", db), Status::BadDrawingFile);
     EXPECT_EQ(db, nullptr);
 }
