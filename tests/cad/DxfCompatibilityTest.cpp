@@ -555,6 +555,43 @@ TEST(ForeignDrawings, FreshHandlesStayAboveTheFilesHandles)
     EXPECT_EQ(seen["140"], 1);
 }
 
+// The same for a complete file whose handle seed is too low: the vertices and the end of
+// sequence of its last polyline carry the highest handles.
+TEST(ForeignDrawings, FreshHandlesStayAboveVertexHandlesDespiteALowSeed)
+{
+    Database db;
+    BlockTableRecord* model = nullptr;
+    ASSERT_EQ(db.open(db.modelSpace(), OpenMode::Write, model), Status::Success);
+    auto poly = std::make_unique<Polyline3d>();
+    Polyline3d* raw = poly.get();
+    model->appendEntity(std::move(poly));
+    raw->setVertices({MeshVertex{Point3d(0, 0, 0)}, MeshVertex{Point3d(1, 1, 1)}});
+    raw->close();
+    model->close();
+    std::string text = writeDrawingToString(db);
+    std::size_t seed = text.find("$HANDSEED\n5\n");
+    ASSERT_NE(seed, std::string::npos);
+    seed += 12;
+    text.replace(seed, text.find('\n', seed) - seed, "1");
+
+    auto back = readText(text);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->open(back->modelSpace(), OpenMode::Write, model), Status::Success);
+    for (int i = 0; i < 4; ++i) {
+        auto line = std::make_unique<Line>(Point3d(0, 0, 0), Point3d(i, 1, 0));
+        Line* l = line.get();
+        ASSERT_EQ(model->appendEntity(std::move(line)), Status::Success);
+        l->close();
+    }
+    model->close();
+    std::map<std::string, int> seen;
+    for (const Record& r : records(writeDrawingToString(*back)))
+        for (const auto& [code, value] : r.tags)
+            if (code == 5 || code == 105) {
+                EXPECT_EQ(++seen[value], 1) << "handle " << value << " of " << r.name << " twice";
+            }
+}
+
 // A drawing inserted as a block brings the entities of kinds the database does not
 // model; their references to objects the block does not bring become null.
 TEST(ForeignDrawings, InsertingAsABlockCopiesKindsTheDatabaseDoesNotModel)
