@@ -817,6 +817,20 @@ Status DxfReader::insertAsBlock(Database& target, const std::wstring& blockName,
                 dim->geometryBlock_ = mapped(static_cast<const Dimension*>(e)->geometryBlock_);
             if (auto* t = dynamic_cast<Table*>(raw))
                 t->block_ = mapped(static_cast<const Table*>(e)->block_);
+            if (auto* o = dynamic_cast<OpaqueEntity*>(raw); o && std::string_view(o->dxfName()) == "DIMENSION") {
+                // The geometry block goes by name, and anonymous blocks got fresh names.
+                for (RawTag& t : o->tags_)
+                    if (t.code == 2) {
+                        auto* from = table(source, source.blockTable());
+                        ObjectId block = mapped(from->find(DxfRecord::decodeText(t.value)));
+                        if (auto* b = dynamic_cast<const BlockTableRecord*>(target.peek(block))) {
+                            DxfOut name(&target);
+                            name.text(2, b->name());
+                            t.value = name.buffer().substr(2, name.buffer().size() - 3);
+                        }
+                        break;
+                    }
+            }
             if (auto* p = dynamic_cast<VertexPolyline*>(raw)) {
                 auto* sp = static_cast<const VertexPolyline*>(e);
                 p->vertices_ = sp->vertices_;

@@ -649,6 +649,7 @@ protected:
     void readFields(const DxfRecord& record) override;
 
 private:
+    friend class DxfReader;
     std::string name_;
     RawTags entityGroups_;  // groups of the common entity part that Entity does not hold
     RawTags tags_;

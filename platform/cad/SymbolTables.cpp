@@ -725,6 +725,8 @@ Status BlockTableRecord::appendEntity(std::unique_ptr<Entity> entity, ObjectId* 
         t->setTextStyle(db->currentTextStyle());
     if (auto* m = dynamic_cast<MText*>(entity.get()); m && m->textStyle().isNull())
         m->setTextStyle(db->currentTextStyle());
+    if (auto* d = dynamic_cast<Dimension*>(entity.get()); d && d->dimensionStyle().isNull())
+        d->setDimensionStyle(db->currentDimStyle());
     ObjectId newId;
     if (Status s = db->addObject(std::move(entity), Object::id(), &newId); s != Status::Success)
         return s;

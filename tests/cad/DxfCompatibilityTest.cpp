@@ -347,9 +347,13 @@ TEST(ForeignDrawings, KindsTheDatabaseDoesNotModelAreKept)
     EXPECT_EQ(n["ACDBDICTIONARYWDFLT"], 1);
     EXPECT_EQ(n["GROUP"], 1);
     EXPECT_GE(n["DICTIONARYVAR"], 2);
-    EXPECT_EQ(n["HATCH"], 2);
+    std::map<std::string, int> model;
+    for (ObjectId id : entitiesOf(d, d.modelSpace()))
+        ++model[d.peek(id)->dxfName()];
+    EXPECT_EQ(model["HATCH"], 2);
+    EXPECT_EQ(model["DIMENSION"], 2);
     for (const char* kind : {"SPLINE", "XLINE", "RAY", "LEADER", "MTEXT", "ELLIPSE"})
-        EXPECT_EQ(n[kind], 1) << kind;
+        EXPECT_EQ(model[kind], 1) << kind;
 
     const OpaqueEntity* solid = nullptr;
     for (ObjectId id : entitiesOf(d, d.modelSpace()))
@@ -599,6 +603,17 @@ TEST(ForeignDrawings, InsertingAsABlockCopiesKindsTheDatabaseDoesNotModel)
     auto source = readForeign("ezdxf_R2007.dxf");
     ASSERT_NE(source, nullptr);
     Database target;
+    // The target has anonymous dimension blocks of its own, so the source's get new names.
+    BlockTableRecord* model = nullptr;
+    ASSERT_EQ(target.open(target.modelSpace(), OpenMode::Write, model), Status::Success);
+    for (int i = 0; i < 2; ++i) {
+        auto dim = std::make_unique<Dimension>();
+        dim->setXLine2Point(Point3d(10, 0, 0));
+        Dimension* raw = dim.get();
+        ASSERT_EQ(model->appendEntity(std::move(dim)), Status::Success);
+        raw->close();
+    }
+    model->close();
     ObjectId blockId;
     ASSERT_EQ(insertAsBlock(target, L"CIZI", *source, &blockId), Status::Success);
     std::map<std::string, int> n;
@@ -613,6 +628,17 @@ TEST(ForeignDrawings, InsertingAsABlockCopiesKindsTheDatabaseDoesNotModel)
     EXPECT_EQ(n["HATCH"], 2);
     EXPECT_EQ(n["SPLINE"], 1);
     EXPECT_EQ(n["LEADER"], 1);
+    EXPECT_EQ(n["DIMENSION"], 2);
+    // The radial dimension (kept as read) names its geometry block by its new name.
+    for (ObjectId id : entitiesOf(target, blockId))
+        if (auto* e = get<OpaqueEntity>(target, id); e && std::string(e->dxfName()) == "DIMENSION") {
+            auto name = std::find_if(e->tags().begin(), e->tags().end(), [](const RawTag& t) { return t.code == 2; });
+            ASSERT_NE(name, e->tags().end());
+            EXPECT_EQ(name->value, "*D4");
+            auto* geometry = get<BlockTableRecord>(target, findRecord(target, target.blockTable(), L"*D4"));
+            ASSERT_NE(geometry, nullptr);
+            EXPECT_FALSE(geometry->entities().empty());
+        }
     auto* hatchLayer = get<LayerRecord>(target, findRecord(target, target.layerTable(), L"TEREN"));
     ASSERT_NE(hatchLayer, nullptr);
     vxtest::TempDir dir;
@@ -748,4 +774,20 @@ TEST(DxfSubclassMarkers, AttributeDefinitionGroupsSitInTheirSubclass)
     EXPECT_EQ(again->verticalMode(), TextVertMode::Top);
     EXPECT_TRUE(again->lockPosition());
     EXPECT_EQ(again->attributeFlags(), 8);
+}
+
+// A dimension added without a style takes the current one (a file may not name none).
+TEST(DxfSubclassMarkers, ADimensionAddedWithoutAStyleTakesTheCurrentOne)
+{
+    Database db;
+    BlockTableRecord* model = nullptr;
+    ASSERT_EQ(db.open(db.modelSpace(), OpenMode::Write, model), Status::Success);
+    auto dim = std::make_unique<Dimension>();
+    dim->setXLine2Point(Point3d(10, 0, 0));
+    Dimension* raw = dim.get();
+    ASSERT_EQ(model->appendEntity(std::move(dim)), Status::Success);
+    raw->close();
+    model->close();
+    EXPECT_EQ(raw->dimensionStyle(), db.currentDimStyle());
+    EXPECT_NE(dump(db, *raw).find("\n3\nStandard\n"), std::string::npos);
 }
