@@ -33,17 +33,28 @@ std::unique_ptr<Object> makeRecord(std::string_view name)
     return nullptr;
 }
 
-TableKind tableKind(std::string_view name)
+// The table of that name; false for a name the format does not know.
+bool tableKind(std::string_view name, TableKind& kind)
 {
-    if (name == "VPORT") return TableKind::Viewport;
-    if (name == "LTYPE") return TableKind::Linetype;
-    if (name == "STYLE") return TableKind::TextStyle;
-    if (name == "VIEW") return TableKind::View;
-    if (name == "UCS") return TableKind::Ucs;
-    if (name == "APPID") return TableKind::RegApp;
-    if (name == "DIMSTYLE") return TableKind::DimStyle;
-    if (name == "BLOCK_RECORD") return TableKind::Block;
-    return TableKind::Layer;
+    static const std::pair<std::string_view, TableKind> kTables[] = {
+        {"VPORT", TableKind::Viewport}, {"LTYPE", TableKind::Linetype}, {"LAYER", TableKind::Layer},
+        {"STYLE", TableKind::TextStyle}, {"VIEW", TableKind::View},     {"UCS", TableKind::Ucs},
+        {"APPID", TableKind::RegApp},    {"DIMSTYLE", TableKind::DimStyle}, {"BLOCK_RECORD", TableKind::Block}};
+    for (auto [n, k] : kTables)
+        if (n == name) {
+            kind = k;
+            return true;
+        }
+    return false;
+}
+
+// Names that frame the file's sections, tables and blocks: never a record to keep.
+bool isStructural(std::string_view name)
+{
+    for (std::string_view s : {"SECTION", "ENDSEC", "TABLE", "ENDTAB", "BLOCK", "ENDBLK", "CLASS", "EOF"})
+        if (name == s)
+            return true;
+    return false;
 }
 
 std::unique_ptr<Entity> makeEntity(std::string_view name, const DxfRecord& r)
@@ -85,10 +96,8 @@ std::unique_ptr<Entity> makeEntity(std::string_view name, const DxfRecord& r)
             return std::make_unique<Dimension>();
         return markers ? std::make_unique<OpaqueEntity>(std::string(name)) : nullptr;
     }
-    for (std::string_view structural : {"VERTEX", "SEQEND", "ATTRIB", "BLOCK", "ENDBLK", "SECTION", "ENDSEC", "TABLE",
-                                        "ENDTAB", "EOF", "CLASS"})
-        if (name == structural)
-            return nullptr;
+    if (name == "VERTEX" || name == "SEQEND" || name == "ATTRIB" || isStructural(name))
+        return nullptr;  // sub-records out of place
     return markers && !name.empty() ? std::make_unique<OpaqueEntity>(std::string(name)) : nullptr;
 }
 
@@ -100,7 +109,7 @@ std::unique_ptr<Object> makeObject(std::string_view name)
     if (name == "SCALE") return std::make_unique<AnnotationScale>();
     if (name == "MLEADERSTYLE") return std::make_unique<MultileaderStyle>();
     if (name == "TABLESTYLE") return std::make_unique<TableStyle>();
-    if (name.empty())
+    if (name.empty() || isStructural(name))
         return nullptr;
     return std::make_unique<OpaqueObject>(std::string(name));
 }
@@ -382,7 +391,11 @@ private:
         while (nextInSection(name)) {
             DxfRecord r = record(tags_);
             if (name == "TABLE") {
-                auto t = std::make_unique<SymbolTable>(tableKind(r.utf8(2)));
+                TableKind kind;
+                table = nullptr;
+                if (!tableKind(r.utf8(2), kind))
+                    continue;  // a table of no known kind: its records are skipped
+                auto t = std::make_unique<SymbolTable>(kind);
                 table = t.get();
                 db_.placeReadObject(idOf(r), std::move(t), ObjectId());
             } else if (name == "ENDTAB") {
@@ -603,8 +616,8 @@ private:
                 if (first && name == "DICTIONARY")
                     db_.namedObjects_ = id;
                 db_.placeReadObject(id, std::move(obj), owner);
+                first = false;  // the named-object dictionary is the first object
             }
-            first = false;
         }
     }
 

@@ -96,18 +96,22 @@ void Text::readTextFields(const DxfRecord& record)
     horizontalMode_ = TextHorzMode(r.integer(72, 0));
     alignmentPoint_ = r.point(11, position_);
     normal_ = r.vector(210, Vector3d::zAxis());
-    // The vertical mode sits in the second text subclass (73) or in the attribute's (74).
+    // The vertical mode sits in the second text subclass (73) or in the attribute's (74);
+    // records without subclass markers (release 12) hold it in 73 for a text and in 74
+    // for an attribute, whose 73 is the field length.
     long long v = 0;
     std::string_view sub;
+    bool markers = record.has(100);
+    bool attribute = dynamic_cast<const AttributeDefinition*>(this) || dynamic_cast<const Attribute*>(this);
     for (const DxfTag* t = record.begin(); t < record.end(); ++t) {
         if (t->code == 100)
             sub = t->value;
-        else if (t->code == 73 && sub == "AcDbText")
+        else if (t->code == 73 && (markers ? sub == "AcDbText" : !attribute))
             v = DxfRecord::toInteger(t->value);
-        else if (t->code == 74 && (sub == "AcDbAttribute" || sub == "AcDbAttributeDefinition"))
+        else if (t->code == 74 && (markers ? sub == "AcDbAttribute" || sub == "AcDbAttributeDefinition" : attribute))
             v = DxfRecord::toInteger(t->value);
     }
-    verticalMode_ = TextVertMode(v);
+    verticalMode_ = TextVertMode(v >= 0 && v <= 3 ? v : 0);
 }
 
 void Text::writeFields(DxfOut& out) const { writeTextFields(out, true); }

@@ -285,7 +285,8 @@ void Database::repairOwners()
         }
         if (o->extras_) {
             ObjectId& xdict = o->extras_->extensionDictionary;
-            if (auto* x = dynamic_cast<Dictionary*>(xdict.isValid() && xdict.database() == this ? xdict.slot_->object.get() : nullptr))
+            auto* x = dynamic_cast<Dictionary*>(xdict.isValid() && xdict.database() == this ? xdict.slot_->object.get() : nullptr);
+            if (x && x != o)
                 x->owner_ = self;
             else
                 xdict = ObjectId();

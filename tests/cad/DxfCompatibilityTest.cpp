@@ -465,6 +465,56 @@ TEST(ForeignDrawings, Release12OpensWithHandlesAssigned)
     }
 }
 
+// Release 12 records hold the vertical mode of a text in 73 and of an attribute in 74
+// (where 73 is the field length).
+TEST(ForeignDrawings, Release12TextsKeepTheirVerticalMode)
+{
+    auto db = readText("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nBLOCKS\n"
+                       "0\nBLOCK\n8\n0\n2\nZNACKA\n70\n2\n10\n0\n20\n0\n30\n0\n"
+                       "0\nATTDEF\n8\n0\n10\n0\n20\n0\n40\n1\n1\n\n3\nVýška\n2\nVYSKA\n70\n0\n73\n5\n72\n1\n74\n3\n"
+                       "11\n1\n21\n1\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nENTITIES\n"
+                       "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nStřed\n72\n1\n73\n2\n11\n5\n21\n5\n"
+                       "0\nENDSEC\n0\nEOF\n");
+    ASSERT_NE(db, nullptr);
+    auto* text = get<Text>(*db, entitiesOf(*db, db->modelSpace())[0]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->verticalMode(), TextVertMode::Middle);
+    EXPECT_EQ(text->alignmentPoint(), Point3d(5, 5, 0));
+    auto* block = get<BlockTableRecord>(*db, findRecord(*db, db->blockTable(), L"ZNACKA"));
+    ASSERT_NE(block, nullptr);
+    auto* def = get<AttributeDefinition>(*db, block->entities()[0]);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->verticalMode(), TextVertMode::Top);
+    EXPECT_EQ(def->prompt(), L"Výška");
+}
+
+// Records that frame the file, met where they do not belong, and tables of no known kind
+// are skipped, not kept.
+TEST(ForeignDrawings, RecordsOutOfPlaceAreNotKept)
+{
+    std::string text = writeDrawingToString(Database());
+    const std::string tablesHead = "0\nSECTION\n2\nTABLES\n", objectsHead = "0\nSECTION\n2\nOBJECTS\n";
+    std::size_t tables = text.find(tablesHead);
+    ASSERT_NE(tables, std::string::npos);
+    text.insert(tables + tablesHead.size(), "0\nTABLE\n2\nNEZNAMA\n5\nF000\n70\n1\n0\nLAYER\n5\nF001\n2\nCIZI\n70\n0\n62\n1\n6\nContinuous\n0\nENDTAB\n");
+    std::size_t objects = text.find(objectsHead);
+    ASSERT_NE(objects, std::string::npos);
+    text.insert(objects + objectsHead.size(), "0\nBLOCK\n5\nF002\n330\n0\n0\nENDTAB\n5\nF003\n");
+    auto db = readText(text);
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(findRecord(*db, db->layerTable(), L"CIZI"), ObjectId());
+    EXPECT_FALSE(db->idFromHandle(0xF002).isValid());
+    // The named-object dictionary after them is still the file's.
+    std::unique_ptr<Database> plain;
+    ASSERT_EQ(readDrawingFromString(writeDrawingToString(Database()), plain), Status::Success);
+    EXPECT_EQ(db->namedObjectsDictionary().handle(), plain->namedObjectsDictionary().handle());
+    std::string again = writeDrawingToString(*db);
+    EXPECT_EQ(again.find("NEZNAMA"), std::string::npos);
+    EXPECT_EQ(again.find("CIZI"), std::string::npos);
+}
+
 // Releases before 2007 hold text in their code page (or, from some writers, in UTF-8);
 // both read to the same names.
 TEST(ForeignDrawings, OlderReleasesAreReadInTheirCodePage)
