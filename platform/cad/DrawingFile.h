@@ -24,7 +24,9 @@ Status writeDrawing(const Database& db, std::ostream& out);
 std::string writeDrawingToString(const Database& db);
 
 // Reads a drawing into a fresh database. FileNotFound, FileAccessError or BadDrawingFile;
-// error receives a short explanation.
+// error receives a short explanation. Drawings of other programs (any release from 12,
+// comments, CR LF, a file of entities alone) open: what they lack is added, and what the
+// database does not model is kept for writing (README, "Reading what other programs write").
 Status readDrawing(const std::filesystem::path& file, std::unique_ptr<Database>& db, std::string* error = nullptr);
 Status readDrawingFromString(const std::string& text, std::unique_ptr<Database>& db, std::string* error = nullptr);
 
