@@ -7,6 +7,7 @@
 
 #include "host/Host.h"
 #include "os/Files.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 #include "ui/Prompter.h"
 
@@ -27,7 +28,7 @@ std::wstring sOddelovacem(std::wstring cesta)
 // A folder named with a final separator would be followed if it is a link.
 std::filesystem::path bezKoncovehoOddelovace(const std::wstring& cesta)
 {
-    std::filesystem::path p(cesta);
+    std::filesystem::path p = os::pathFromWide(cesta);
     if (!p.has_filename() && p.has_parent_path())
         p = p.parent_path();
     return p;

@@ -5,6 +5,7 @@
 #include "cad/Database.h"
 #include "host/Host.h"
 #include "os/Files.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ std::wstring DejAdresarDokumentu()
     std::optional<std::filesystem::path> dokumenty = os::documentsFolder();
     if (!dokumenty || dokumenty->empty())
         VYX_THROW("Nelze získat windows documents path");
-    std::wstring cesta = dokumenty->wstring();
+    std::wstring cesta = os::wideFromPath(*dokumenty);
     if (cesta.back() != std::filesystem::path::preferred_separator)
         cesta.push_back(std::filesystem::path::preferred_separator);
     return cesta;

@@ -9,6 +9,7 @@
 
 #include "cad/DrawingFile.h"
 #include "cad/Objects.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <cmath>
@@ -372,7 +373,7 @@ cad::ObjectId NactiBlok(const std::wstring& nazev, bool anotativni)
     cad::ObjectId id = tabulka->find(nazev);
     tabulka->close();
     if (id.isNull()) {
-        const std::filesystem::path soubor(os::toUtf8(SouborBloku(nazev)));
+        const std::filesystem::path soubor = os::pathFromWide(SouborBloku(nazev));
         cad::ObjectId nove;
         if (cad::insertBlockFromFile(db, nazev, soubor, &nove) == cad::Status::Success)
             id = nove;

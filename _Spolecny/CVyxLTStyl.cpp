@@ -5,6 +5,7 @@
 
 #include "cad/LinetypeLoading.h"
 #include "host/Host.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <cwctype>
@@ -27,7 +28,7 @@ cad::Status NactiTypCaryZeSouboru(cad::Database& db, const std::wstring& nazev, 
     std::vector<std::filesystem::path> adresare;
     if (host::Host* h = host::Host::instanceOrNull())
         for (const std::wstring& kus : RozdelPodleStredniku(h->settings().environment(L"ACAD").value_or(L"")))
-            adresare.emplace_back(kus);
+            adresare.push_back(os::pathFromWide(kus));
     return cad::loadLinetype(db, soubor, nazev, adresare);
 }
 

@@ -2,6 +2,7 @@
 
 #include "_Spolecny/CVyxFunkce.h"
 #include "os/Files.h"
+#include "os/Paths.h"
 #include "os/Process.h"
 #include "os/Text.h"
 
@@ -89,7 +90,7 @@ std::wstring DejPodadresarZRegistru(std::wstring_view klic, std::wstring_view po
     if (cesta.back() != kSeparator)
         cesta.push_back(kSeparator);
     if (zalozit) {
-        const std::filesystem::path adresar(os::toUtf8(cesta));
+        const std::filesystem::path adresar = os::pathFromWide(cesta);
         std::error_code ec;
         if (!std::filesystem::is_directory(adresar, ec)) {
             try {

@@ -9,6 +9,8 @@
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 #include "host/Host.h"
+#include "os/Files.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <fstream>
@@ -38,9 +40,14 @@ bool Nahrad(const SeznamDvojicId& dvojice, cad::ObjectId& id)
 
 void PrevodniTabulkaStylu::NactiPrevodTypuCar(const std::filesystem::path& soubor)
 {
+    // A folder opens for reading and would read as an empty table.
+    if (os::isFolder(soubor)) {
+        Tiskni(L"\nNepodařilo se otevřít soubor <%ls> pro čtení, je to adresář", os::wideFromPath(soubor).c_str());
+        VYX_THROW("Nelze otevřít soubor s definicí převodní tabulky, opravte instalaci");
+    }
     std::ifstream f(soubor, std::ios::binary);
     if (!f) {
-        Tiskni(L"\nNepodařilo se otevřít soubor <%ls> pro čtení", soubor.wstring().c_str());
+        Tiskni(L"\nNepodařilo se otevřít soubor <%ls> pro čtení", os::wideFromPath(soubor).c_str());
         VYX_THROW("Nelze otevřít soubor s definicí převodní tabulky, opravte instalaci");
     }
     std::stringstream ss;
@@ -82,11 +89,11 @@ void PrevodniTabulkaStylu::Napln()
                      {L"KANALIZACE", L"VX_KANREZ"},   {L"KANALIZACE+", L"VX_KANREZ"},
                      {L"KANALIZACE-", L"VX_KANREZ"},  {L"KANALIZACE-S", L"VX_KANREZ"},
                      {L"STANICENI", L"VX_KANSTAN"}};
-    const std::filesystem::path lin(AdresarTypuCar());
-    CtiNazvyTypuCar(lin / SOUBOR_TYPU_CAR_IS, StandardniTypyCar);
-    CtiNazvyTypuCar(lin / SOUBOR_TYPU_CAR_ZAKLADNI, StandardniTypyCar);
-    NactiPrevodTypuCar(std::filesystem::path(DejCestuZRegistru(REG_KLIC_VYXCUT, CESTA_INSTALL)) /
-                       SOUBOR_PREVODU_TYPU_CAR);
+    const std::filesystem::path lin = os::pathFromWide(AdresarTypuCar());
+    CtiNazvyTypuCar(os::joinPath(lin, SOUBOR_TYPU_CAR_IS), StandardniTypyCar);
+    CtiNazvyTypuCar(os::joinPath(lin, SOUBOR_TYPU_CAR_ZAKLADNI), StandardniTypyCar);
+    NactiPrevodTypuCar(
+        os::joinPath(os::pathFromWide(DejCestuZRegistru(REG_KLIC_VYXCUT, CESTA_INSTALL)), SOUBOR_PREVODU_TYPU_CAR));
 }
 
 void PrevedStareStandardy(int priznaky)

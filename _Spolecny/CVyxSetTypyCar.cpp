@@ -8,6 +8,8 @@
 
 #include "cad/SymbolTables.h"
 #include "host/Host.h"
+#include "os/Files.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <cwctype>
@@ -27,6 +29,9 @@ std::wstring MalaPismena(std::wstring s)
 // Lines of a UTF-8 text file (a byte-order mark skipped); false when it cannot be read.
 bool CtiRadkyUtf8(const std::filesystem::path& cesta, std::vector<std::wstring>& radky)
 {
+    // A folder opens for reading and reads as an empty file.
+    if (os::isFolder(cesta))
+        return false;
     std::ifstream f(cesta, std::ios::binary);
     if (!f)
         return false;
@@ -77,7 +82,7 @@ void NactiStandardniTypyCar(const std::wstring& nazev, cad::Database* db)
     const bool is = !nazev.empty() && nazev[0] == L'_';
     const std::wstring adresar = AdresarTypuCar();
     const std::filesystem::path soubor =
-        std::filesystem::path(adresar) / (is ? SOUBOR_TYPU_CAR_IS : SOUBOR_TYPU_CAR_ZAKLADNI);
+        os::joinPath(os::pathFromWide(adresar), is ? SOUBOR_TYPU_CAR_IS : SOUBOR_TYPU_CAR_ZAKLADNI);
     cad::Status s = NactiTypCaryZeSouboru(*db, nazev, soubor);
     if (s == cad::Status::Success || s == cad::Status::DuplicateRecordName)
         return;
@@ -208,8 +213,13 @@ int AktualizujTypyCar(const std::map<std::wstring, cad::ObjectId>& typy, cad::Da
 void CtiNazvyTypuCar(const std::filesystem::path& cesta, std::set<std::wstring>& nazvy)
 {
     std::vector<std::wstring> radky;
-    if (!CtiRadkyUtf8(cesta, radky))
+    if (!CtiRadkyUtf8(cesta, radky)) {
+        if (os::isFolder(cesta))
+            if (host::Host* h = host::Host::instanceOrNull())
+                h->commandLine().printf(L"\nNepodařilo se otevřít soubor <%ls> pro čtení, je to adresář",
+                                        os::wideFromPath(cesta).c_str());
         VYX_THROW("Nelze otevřít .lin soubor");
+    }
     for (const std::wstring& surovy : radky) {
         const std::wstring radek = OrizniMezery(surovy);
         if (radek.empty() || radek[0] != L'*')

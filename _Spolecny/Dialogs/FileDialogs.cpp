@@ -3,6 +3,8 @@
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxRegistry.h"
 
+#include "os/Paths.h"
+
 #include <filesystem>
 
 namespace {
@@ -28,7 +30,7 @@ const DruhSouboru g_Druhy[] = {
 bool jeSlozka(const std::wstring& s)
 {
     std::error_code ec;
-    return !s.empty() && std::filesystem::is_directory(std::filesystem::path(s), ec);
+    return !s.empty() && std::filesystem::is_directory(os::pathFromWide(s), ec);
 }
 
 } // namespace
@@ -41,7 +43,7 @@ bool SetupFileDialog(int druh, ui::FileRequest& dialog, const std::wstring& titu
     if (d.klic) {
         const std::wstring slozka = DejCestuZRegistru(d.klic, d.index);
         if (jeSlozka(slozka))
-            dialog.folder = std::filesystem::path(slozka);
+            dialog.folder = os::pathFromWide(slozka);
     }
     dialog.title = titulek + d.pripona;
     const std::wstring vzor = d.vzor;
@@ -59,10 +61,10 @@ bool BrowseFileToOpen(std::wstring& cesta, int druh, const wchar_t* pocatecniSlo
         return false;
     dialog.fileSystemOnly = true;
     if (pocatecniSlozka && jeSlozka(pocatecniSlozka))
-        dialog.folder = std::filesystem::path(pocatecniSlozka);
+        dialog.folder = os::pathFromWide(pocatecniSlozka);
     const auto vybrany = ui::prompter().chooseFile(dialog);
     if (!vybrany)
         return false;
-    cesta = vybrany->wstring();
+    cesta = os::wideFromPath(*vybrany);
     return true;
 }

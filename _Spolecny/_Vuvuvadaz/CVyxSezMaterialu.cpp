@@ -6,6 +6,7 @@
 #include "_Spolecny/_Vuvuvadaz/VyxKatalogZpravy.h"
 
 #include "os/Archive.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <system_error>
@@ -27,13 +28,13 @@ void zapomenOdpoved(int32_t zprava)
 
 std::filesystem::path souborVeSlozce(int druh, const wchar_t* nazev)
 {
-    return std::filesystem::path(DejCestuZRegistru(REG_KLIC_PILVERANDO, druh)) / L"Vuvuvadaz" / nazev;
+    return os::joinPath(os::pathFromWide(DejCestuZRegistru(REG_KLIC_PILVERANDO, druh)) / "Vuvuvadaz", nazev);
 }
 
 void nelzeOtevrit(const std::filesystem::path& soubor, const std::wstring& text)
 {
     ZpravaKatalogu z;
-    z.instrukce = L"Nelze otevřít soubor:\n" + soubor.wstring();
+    z.instrukce = L"Nelze otevřít soubor:\n" + os::wideFromPath(soubor);
     z.text = text;
     z.tlacitka = TL_OK;
     z.ikona = KAT_IKONA_CHYBA;
@@ -45,7 +46,7 @@ std::filesystem::path nazevZalohy(const std::filesystem::path& soubor)
 {
     for (int i = 1;; ++i) {
         std::filesystem::path kandidat = soubor;
-        kandidat += i == 1 ? L".poskozeny" : L".poskozeny" + std::to_wstring(i);
+        kandidat += i == 1 ? std::string(".poskozeny") : ".poskozeny" + std::to_string(i);
         std::error_code ec;
         if (!std::filesystem::exists(kandidat, ec) || i >= 1000)
             return kandidat;
@@ -341,7 +342,7 @@ std::filesystem::path CVyxSezMaterialu::DejDocasnySoubor(const std::filesystem::
     // Named by the process, so that the plug-in and the editor program saving at once do
     // not write into one temporary file.
     std::filesystem::path docasny = soubor;
-    docasny += L"." + std::to_wstring(::getpid()) + L".tmp";
+    docasny += "." + std::to_string(::getpid()) + ".tmp";
     return docasny;
 }
 

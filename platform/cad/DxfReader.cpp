@@ -904,9 +904,13 @@ Status readDrawing(const std::filesystem::path& file, std::unique_ptr<Database>&
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
+        // Only what is not there at all is "not found"; a folder or a device is refused.
+        const bool exists = std::filesystem::exists(file, ec);
         if (error)
-            *error = "no such file";
-        return Status::FileNotFound;
+            *error = !exists ? "no such file"
+                     : std::filesystem::is_directory(file, ec) ? "it is a folder, not a drawing file"
+                                                               : "it is not a regular file";
+        return exists ? Status::FileAccessError : Status::FileNotFound;
     }
     std::ifstream f(file, std::ios::binary);
     if (!f) {

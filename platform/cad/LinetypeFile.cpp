@@ -1,6 +1,8 @@
 #include "cad/LinetypeFile.h"
 
 #include "os/Czech.h"
+#include "os/Files.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <charconv>
@@ -227,6 +229,11 @@ std::string readBytes(const std::filesystem::path& path, LinetypeStatus& status)
         status = LinetypeStatus::FileNotFound;
         return {};
     }
+    // A folder opens for reading and reads as an empty file.
+    if (os::isFolder(path)) {
+        status = LinetypeStatus::ReadError;
+        return {};
+    }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     if (!in || !(out << in.rdbuf()) || in.bad()) {
@@ -240,6 +247,12 @@ std::string readBytes(const std::filesystem::path& path, LinetypeStatus& status)
     }
     status = LinetypeStatus::Ok;
     return out.str();
+}
+
+// "<path>: <what went wrong>" for a file that could not be read.
+std::string fileProblem(const std::filesystem::path& path, LinetypeStatus status) {
+    const bool folder = status == LinetypeStatus::ReadError && os::isFolder(path);
+    return os::displayPath(path) + ": " + (folder ? "is a folder, not a file" : linetypeStatusText(status));
 }
 
 } // namespace
@@ -379,7 +392,7 @@ LinetypeLookup LinetypeFile::find(std::wstring_view name) const {
     }
     result.status = LinetypeStatus::NameNotFound;
     result.message = "linetype " + narrow(name) + " is not defined in " +
-                     (path_.empty() ? std::string("the file") : path_.string());
+                     (path_.empty() ? std::string("the file") : os::displayPath(path_));
     return result;
 }
 
@@ -388,7 +401,7 @@ LinetypeReadResult readLinetype(const std::filesystem::path& linFile, std::wstri
     LinetypeFile file;
     result.status = file.load(linFile);
     if (result.status != LinetypeStatus::Ok) {
-        result.message = linFile.string() + ": " + linetypeStatusText(result.status);
+        result.message = fileProblem(linFile, result.status);
         return result;
     }
     const LinetypeLookup found = file.find(name);
@@ -432,7 +445,7 @@ LinetypeStatus ShapeFile::load(const std::filesystem::path& path) {
     LinetypeStatus status;
     const std::string bytes = readBytes(path, status);
     if (status != LinetypeStatus::Ok) {
-        message_ = path.string() + ": " + linetypeStatusText(status);
+        message_ = fileProblem(path, status);
         return status;
     }
     return parse(bytes);
@@ -758,7 +771,7 @@ std::optional<std::filesystem::path> locateShapeFile(std::wstring_view reference
 
     std::vector<std::filesystem::path> where;
     if (cut != std::string::npos) {
-        const std::filesystem::path own(ref.substr(0, cut));
+        const std::filesystem::path own = os::pathFromUtf8(ref.substr(0, cut));
         if (own.is_absolute())
             where.push_back(own);
     }
@@ -772,7 +785,7 @@ std::optional<std::filesystem::path> locateShapeFile(std::wstring_view reference
         for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
             if (!item.is_regular_file(ec))
                 continue;
-            const std::wstring name = os::fromUtf8(item.path().filename().string());
+            const std::wstring name = os::fileNameOf(item.path());
             if (!shp && sameSymbolName(name, wantShp))
                 shp = item.path();
             else if (!shx && sameSymbolName(name, wantShx))
@@ -819,7 +832,7 @@ LinetypeStatus resolveShapes(LinetypeDefinition& definition, const std::vector<s
         const ShapeDefinition* shape = file->find(dash.shapeName);
         if (!shape || shape->number == 0)
             return fail(LinetypeStatus::ShapeNotFound, "linetype " + narrow(definition.name) + ": shape " +
-                                                           narrow(dash.shapeName) + " not in " + path->string());
+                                                           narrow(dash.shapeName) + " not in " + os::displayPath(*path));
         dash.shapeNumber = shape->number;
     }
     if (message)

@@ -1,5 +1,6 @@
 #include "cad/TextMetrics.h"
 
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <ft2build.h>
@@ -212,14 +213,14 @@ struct TextMetrics::Impl {
         if (p.empty())
             p = locate(Family::DejaVuSans, style);
         if (p.empty())
-            throw FontNotFound("no Liberation Sans or DejaVu Sans font under " + folder.string());
+            throw FontNotFound("no Liberation Sans or DejaVu Sans font under " + os::displayPath(folder));
         return p;
     }
 
     std::filesystem::path resolve(const TextFont& font) const {
         Style style{font.bold, font.italic};
         const std::string fileText = os::toUtf8(font.fontFile);
-        const std::filesystem::path file(fileText);
+        const std::filesystem::path file = os::pathFromWide(font.fontFile);
         std::error_code ec;
         if (file.is_absolute() && isFontFile(fileText) && std::filesystem::is_regular_file(file, ec))
             return file;
@@ -255,7 +256,8 @@ struct TextMetrics::Impl {
     }
 
     Face* load(const std::filesystem::path& path) {
-        const std::string key = path.string();
+        // FreeType takes the file system's bytes.
+        const std::string key = os::utf8FromPath(path);
         if (auto it = faces.find(key); it != faces.end())
             return it->second.get();
         if (!library && FT_Init_FreeType(&library) != 0) {
@@ -306,7 +308,7 @@ TextMetrics& TextMetrics::shared() {
 
 std::filesystem::path TextMetrics::defaultFontFolder() {
     if (const char* dir = std::getenv("VX_FONT_DIR"); dir && *dir)
-        return dir;
+        return os::pathFromUtf8(dir);
     return "/usr/share/fonts/truetype";
 }
 

@@ -10,6 +10,7 @@
 #include "host/Host.h"
 #include "host/Script.h"
 
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <cstdio>
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
         auto value = [&]() -> std::optional<std::filesystem::path> {
             if (i + 1 >= argc)
                 return std::nullopt;
-            return std::filesystem::path(argv[++i]);
+            return os::pathFromUtf8(argv[++i]);
         };
         std::optional<std::filesystem::path> v;
         if (arg == "--script" || arg == "--open" || arg == "--save" || arg == "--load") {
@@ -81,7 +82,7 @@ int main(int argc, char** argv)
         });
         HeadlessPrompter prompter([&host](std::wstring_view text) { host.commandLine().print(text); });
         if (open) {
-            where = "cadhost: " + open->string();
+            where = "cadhost: " + os::displayPath(*open);
             host.documents().open(*open);
         }
         if (startup) {
@@ -97,13 +98,13 @@ int main(int argc, char** argv)
             modules.insert(modules.begin(), first.begin(), first.end());
         }
         for (const auto& m : modules) {
-            where = "cadhost: " + m.string();
+            where = "cadhost: " + os::displayPath(m);
             host.modules().load(m);
         }
-        where = "cadhost: " + script->string();
+        where = "cadhost: " + os::displayPath(*script);
         host::ScriptRunner(host).runFile(*script);
         if (save) {
-            where = "cadhost: " + save->string();
+            where = "cadhost: " + os::displayPath(*save);
             host.documents().save(host.documents().currentDocument(), *save);
         }
         std::cout << "\n";

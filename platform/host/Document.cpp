@@ -4,6 +4,8 @@
 
 #include "cad/Database.h"
 
+#include "os/Paths.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -46,9 +48,11 @@ Document::~Document() = default;
 cad::Database& Document::database()
 {
     if (!database_)
-        throw HostError("the document " + path_.filename().string() + " has no drawing database");
+        throw HostError("the document " + os::displayPath(path_.filename()) + " has no drawing database");
     return *database_;
 }
+
+std::wstring Document::fileName() const { return os::fileNameOf(path_); }
 
 void Document::setPath(const std::filesystem::path& path, bool titled)
 {
@@ -168,7 +172,7 @@ Document& DocumentManager::newDocument()
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::current_path(ec);
     std::wstring name = L"Drawing" + std::to_wstring(++untitled_) + kDrawingExtension;
-    return adopt(std::make_unique<Document>(files_->create(), folder / name, false));
+    return adopt(std::make_unique<Document>(files_->create(), os::joinPath(folder, name), false));
 }
 
 Document& DocumentManager::open(const std::filesystem::path& path)

@@ -88,7 +88,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     bool isTitled() const { return titled_; }
     void setPath(const std::filesystem::path& path, bool titled = true);
-    std::wstring fileName() const { return path_.filename().wstring(); }
+    std::wstring fileName() const;
 
     View& view() { return view_; }
     const View& view() const { return view_; }

@@ -1,6 +1,6 @@
 #include "host/Document.h"
 
-#include "os/Text.h"
+#include "os/Paths.h"
 
 #include "cad/Database.h"
 #include "cad/DrawingFile.h"
@@ -19,7 +19,7 @@ public:
         std::string why;
         cad::Status s = cad::readDrawing(path, db, &why);
         if (s != cad::Status::Success || !db)
-            throw HostError("the drawing " + os::toUtf8(path.wstring()) + " cannot be read: " +
+            throw HostError("the drawing " + os::displayPath(path) + " cannot be read: " +
                             (why.empty() ? cad::statusText(s) : why));
         return db;
     }
@@ -28,7 +28,7 @@ public:
     {
         cad::Status s = cad::writeDrawing(database, path);
         if (s != cad::Status::Success)
-            throw HostError("the drawing " + os::toUtf8(path.wstring()) + " cannot be written: " + cad::statusText(s));
+            throw HostError("the drawing " + os::displayPath(path) + " cannot be written: " + cad::statusText(s));
     }
 };
 

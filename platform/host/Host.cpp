@@ -1,5 +1,6 @@
 #include "host/Host.h"
 
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include "cad/Database.h"
@@ -13,7 +14,7 @@ Host* g_host = nullptr;
 
 std::wstring separatorTerminated(const std::filesystem::path& folder)
 {
-    std::wstring s = folder.wstring();
+    std::wstring s = os::wideFromPath(folder);
     if (s.empty() || s.back() != std::filesystem::path::preferred_separator)
         s += std::filesystem::path::preferred_separator;
     return s;
@@ -193,7 +194,7 @@ void Host::defineBuiltinCommands()
         if (!path.ok() || path.value.empty())
             return;
         try {
-            Module& m = modules_.load(std::filesystem::path(path.value));
+            Module& m = modules_.load(os::pathFromWide(path.value));
             commandLine_.print(L"\nModule " + m.name() + L" loaded.");
         } catch (const HostError& e) {
             commandLine_.print(L"\nError: " + os::fromUtf8(e.what()));
@@ -212,8 +213,8 @@ void Host::defineBuiltinCommands()
         auto path = editor_.getString(L"\nSave drawing as: ", true);
         if (!path.ok() || path.value.empty())
             return;
-        documents_.save(documents_.currentDocument(), std::filesystem::path(path.value));
-        commandLine_.print(L"\nSaved " + documents_.currentDocument().path().wstring() + L".");
+        documents_.save(documents_.currentDocument(), os::pathFromWide(path.value));
+        commandLine_.print(L"\nSaved " + os::wideFromPath(documents_.currentDocument().path()) + L".");
     });
     commands_.add(L"HOST", L"REGEN", L"REGEN", CommandModal, [this] { editor_.regen(); });
     commands_.add(L"HOST", L"REDRAW", L"REDRAW", CommandTransparent, [this] { editor_.redraw(); });

@@ -2,6 +2,8 @@
 
 #include "host/Host.h"
 
+#include "os/Files.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <algorithm>
@@ -54,16 +56,18 @@ Module& ModuleManager::load(const std::filesystem::path& path)
 {
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(path, ec);
-    const std::string shown = os::toUtf8(full.wstring());
-    if (find(full.wstring()) || find(full.stem().wstring()))
+    const std::string shown = os::displayPath(full);
+    if (find(os::wideFromPath(full)) || find(os::stemOf(full)))
         throw HostError("the module " + shown + " is already loaded");
+    if (os::isFolder(full))
+        throw HostError("the module " + shown + " is a folder, not a module file");
     if (!std::filesystem::is_regular_file(full, ec))
         throw HostError("the module " + shown + " does not exist");
 
     auto module = std::unique_ptr<Module>(new Module());
     module->manager_ = this;
     module->path_ = full;
-    module->name_ = full.stem().wstring();
+    module->name_ = os::stemOf(full);
     module->library_ = dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module->library_) {
         const char* why = dlerror();
@@ -113,8 +117,8 @@ Module& ModuleManager::load(const std::filesystem::path& path)
 Module* ModuleManager::find(const std::wstring& nameOrPath) const
 {
     for (const auto& m : modules_)
-        if (upper(m->name_) == upper(nameOrPath) || m->path_.wstring() == nameOrPath ||
-            upper(m->path_.filename().wstring()) == upper(nameOrPath))
+        if (upper(m->name_) == upper(nameOrPath) || os::wideFromPath(m->path_) == nameOrPath ||
+            upper(os::fileNameOf(m->path_)) == upper(nameOrPath))
             return m.get();
     return nullptr;
 }
@@ -132,7 +136,7 @@ bool ModuleManager::unload(const std::wstring& nameOrPath)
     Module* m = find(nameOrPath);
     if (!m) {
         std::error_code ec;
-        m = find(std::filesystem::absolute(nameOrPath, ec).wstring());
+        m = find(os::wideFromPath(std::filesystem::absolute(os::pathFromWide(nameOrPath), ec)));
     }
     if (!m)
         return false;

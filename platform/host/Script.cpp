@@ -2,6 +2,8 @@
 
 #include "host/Host.h"
 
+#include "os/Files.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <fstream>
@@ -11,9 +13,12 @@ namespace host {
 
 std::vector<std::wstring> ScriptRunner::readLines(const std::filesystem::path& file)
 {
+    // A folder opens for reading and reads as an empty script.
+    if (os::isFolder(file))
+        throw HostError("the script " + os::displayPath(file) + " is a folder, not a script file");
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw HostError("the script " + os::toUtf8(file.wstring()) + " cannot be read");
+        throw HostError("the script " + os::displayPath(file) + " cannot be read");
     std::stringstream buffer;
     buffer << in.rdbuf();
     std::string bytes = buffer.str();

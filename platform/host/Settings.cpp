@@ -1,5 +1,6 @@
 #include "host/Settings.h"
 
+#include "os/Paths.h"
 #include "os/Registry.h"
 
 #include <algorithm>
@@ -162,11 +163,11 @@ Result Settings::loadPartialMenu(const std::filesystem::path& path)
     std::ifstream probe(path, std::ios::binary);
     if (!probe)
         return Result::Error;
-    std::wstring name = path.filename().wstring();
+    std::wstring name = os::fileNameOf(path);
     for (const MenuGroup& g : partialMenus())
         if (upperAscii(g.name) == upperAscii(name))
             return Result::Error;
-    return store_->write(profileKey() + L"\\Menus", name, std::filesystem::absolute(path, ec).wstring())
+    return store_->write(profileKey() + L"\\Menus", name, os::wideFromPath(std::filesystem::absolute(path, ec)))
                ? Result::Normal
                : Result::Error;
 }
@@ -174,7 +175,7 @@ Result Settings::loadPartialMenu(const std::filesystem::path& path)
 Result Settings::unloadPartialMenu(const std::wstring& name)
 {
     for (const MenuGroup& g : partialMenus()) {
-        std::wstring stem = std::filesystem::path(g.name).stem().wstring();
+        std::wstring stem = os::stemOf(os::pathFromWide(g.name));
         if (upperAscii(g.name) == upperAscii(name) || upperAscii(stem) == upperAscii(name))
             return store_->remove(profileKey() + L"\\Menus", g.name) ? Result::Normal : Result::Error;
     }
@@ -191,7 +192,7 @@ std::vector<std::filesystem::path> Settings::startupModules() const
         if (end == std::wstring::npos)
             end = joined.size();
         if (end > start)
-            out.emplace_back(joined.substr(start, end - start));
+            out.push_back(os::pathFromWide(joined.substr(start, end - start)));
         start = end + 1;
     }
     return out;
@@ -201,7 +202,7 @@ void Settings::setStartupModules(const std::vector<std::filesystem::path>& modul
 {
     std::wstring joined;
     for (const auto& m : modules)
-        joined += (joined.empty() ? L"" : L";") + m.wstring();
+        joined += (joined.empty() ? L"" : L";") + os::wideFromPath(m);
     store_->write(rootKey_ + L"\\Startup", L"Modules", joined);
 }
 
@@ -210,7 +211,8 @@ std::vector<MenuGroup> Settings::partialMenus() const
     std::vector<MenuGroup> out;
     for (const std::wstring& n : store_->names(profileKey() + L"\\Menus")) {
         std::wstring path = store_->read(profileKey() + L"\\Menus", n).value_or(L"");
-        out.push_back({std::filesystem::path(path).filename().wstring(), path});
+        const std::filesystem::path file = os::pathFromWide(path);
+        out.push_back({os::fileNameOf(file), file});
     }
     return out;
 }

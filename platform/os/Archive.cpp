@@ -1,5 +1,6 @@
 #include "os/Archive.h"
 
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <fcntl.h>
@@ -16,7 +17,7 @@
 namespace os {
 
 FileError::FileError(std::error_code code, std::filesystem::path path, const std::string& operation)
-    : std::system_error(code, operation + " " + path.string()), path_(std::move(path))
+    : std::system_error(code, operation + " " + displayPath(path)), path_(std::move(path))
 {
 }
 
@@ -109,7 +110,7 @@ void Archive::mustLoad() const
     if (closed_)
         throw std::logic_error("the archive is closed");
     if (mode_ != Mode::Load)
-        throw ArchiveError(ArchiveError::Cause::WriteOnly, path_.string());
+        throw ArchiveError(ArchiveError::Cause::WriteOnly, displayPath(path_));
 }
 
 void Archive::mustStore() const
@@ -117,7 +118,7 @@ void Archive::mustStore() const
     if (closed_)
         throw std::logic_error("the archive is closed");
     if (mode_ != Mode::Store)
-        throw ArchiveError(ArchiveError::Cause::ReadOnly, path_.string());
+        throw ArchiveError(ArchiveError::Cause::ReadOnly, displayPath(path_));
 }
 
 std::uint64_t Archive::remaining() const
@@ -145,7 +146,7 @@ void Archive::read(void* dst, std::size_t n)
 {
     mustLoad();
     if (remaining() < n)
-        throw ArchiveError(ArchiveError::Cause::EndOfFile, path_.string());
+        throw ArchiveError(ArchiveError::Cause::EndOfFile, displayPath(path_));
     if (inMemory_) {
         std::memcpy(dst, memory_.data() + memoryPos_, n);
         memoryPos_ += n;
@@ -158,7 +159,7 @@ void Archive::read(void* dst, std::size_t n)
     std::size_t got = 0;
     while (got < n) {
         if (bufStart_ == bufEnd_ && !fill())
-            throw ArchiveError(ArchiveError::Cause::EndOfFile, path_.string());
+            throw ArchiveError(ArchiveError::Cause::EndOfFile, displayPath(path_));
         std::size_t take = std::min(n - got, bufEnd_ - bufStart_);
         std::memcpy(out + got, buffer_ + bufStart_, take);
         bufStart_ += take;
@@ -354,7 +355,7 @@ std::string Archive::readBytes(std::size_t count)
 {
     mustLoad();
     if (remaining() < count)
-        throw ArchiveError(ArchiveError::Cause::EndOfFile, path_.string());
+        throw ArchiveError(ArchiveError::Cause::EndOfFile, displayPath(path_));
     std::string out(count, '\0');
     read(out.data(), count);
     return out;

@@ -1,5 +1,7 @@
 #include "os/Files.h"
 
+#include "os/Paths.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -34,6 +36,12 @@ PathKind pathKind(const fs::path& p)
     case fs::file_type::symlink: return PathKind::SymbolicLink;
     default: return PathKind::Other;
     }
+}
+
+bool isFolder(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::is_directory(p, ec);
 }
 
 bool createFolder(const fs::path& p)
@@ -71,9 +79,9 @@ std::optional<fs::path> documentsOverride;
 std::optional<fs::path> homeFolder()
 {
     if (const char* h = std::getenv("HOME"); h && *h)
-        return fs::path(h);
+        return pathFromUtf8(h);
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
-        return fs::path(pw->pw_dir);
+        return pathFromUtf8(pw->pw_dir);
     return std::nullopt;
 }
 
@@ -82,7 +90,7 @@ std::optional<fs::path> fromUserDirs(const fs::path& home)
 {
     fs::path config;
     if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
-        config = x;
+        config = pathFromUtf8(x);
     else
         config = home / ".config";
     std::ifstream in(config / "user-dirs.dirs");
@@ -98,9 +106,9 @@ std::optional<fs::path> fromUserDirs(const fs::path& home)
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         if (value.rfind("$HOME", 0) == 0)
-            return fs::path(home.string() + value.substr(5));
+            return pathFromUtf8(utf8FromPath(home) + value.substr(5));
         if (!value.empty() && value.front() == '/')
-            return fs::path(value);
+            return pathFromUtf8(value);
     }
     return std::nullopt;
 }
@@ -122,7 +130,7 @@ std::optional<fs::path> documentsFolder()
             return documentsOverride ? std::optional<fs::path>(withSeparator(*documentsOverride)) : std::nullopt;
     }
     if (const char* d = std::getenv("XDG_DOCUMENTS_DIR"); d && *d)
-        return withSeparator(d);
+        return withSeparator(pathFromUtf8(d));
     std::optional<fs::path> home = homeFolder();
     if (!home)
         return std::nullopt;

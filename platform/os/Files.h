@@ -19,6 +19,11 @@ bool isNotFoundError(const std::error_code& ec);
 // I/O) throw std::filesystem::filesystem_error with the operation "status".
 PathKind pathKind(const std::filesystem::path& p);
 
+// True when the path names a folder, following links; false on any error. Readers that
+// expect a file ask this first: opening a folder for reading succeeds on Linux and reads
+// as an empty file.
+bool isFolder(const std::filesystem::path& p);
+
 // Creates one folder level. True when created, false when a folder was there already.
 // Throws std::filesystem::filesystem_error "create_directory" (missing parent, a file of
 // that name, no permission).

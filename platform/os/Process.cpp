@@ -1,3 +1,4 @@
+#include "os/Paths.h"
 #include "os/Process.h"
 
 #include "os/Text.h"
@@ -38,7 +39,7 @@ std::vector<std::wstring> namesOf(const fs::path& proc)
     std::error_code ec;
     fs::path exe = fs::read_symlink(proc / "exe", ec);
     if (!ec) {
-        std::string name = exe.filename().string();
+        std::string name = utf8FromPath(exe.filename());
         const std::string deleted = " (deleted)";
         if (name.size() > deleted.size() && name.ends_with(deleted))
             name.resize(name.size() - deleted.size());
@@ -48,7 +49,7 @@ std::vector<std::wstring> namesOf(const fs::path& proc)
     if (std::size_t nul = cmdline.find('\0'); nul != std::string::npos)
         cmdline.resize(nul);
     if (!cmdline.empty())
-        names.push_back(fromUtf8(fs::path(cmdline).filename().string()));
+        names.push_back(fileNameOf(pathFromUtf8(cmdline)));
     if (names.empty()) {
         std::string comm = readSmallFile(proc / "comm");
         while (!comm.empty() && comm.back() == '\n')
@@ -68,7 +69,7 @@ bool isProcessRunning(std::wstring_view executableName)
     const std::wstring wanted = fold(executableName);
     std::error_code ec;
     for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string pid = it->path().filename().string();
+        const std::string pid = utf8FromPath(it->path().filename());
         if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos)
             continue;
         for (const auto& name : namesOf(it->path()))

@@ -1,5 +1,6 @@
 #include "os/Registry.h"
 
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <unicode/uchar.h>
@@ -579,15 +580,15 @@ fs::path folderFor(const State& st, Hive h)
     if (st.folder)
         return *st.folder;
     if (const char* v = std::getenv("VYX_REGISTRY"); v && *v)
-        return v;
+        return pathFromUtf8(v);
     if (h == Hive::LocalMachine)
         return "/etc/pilverando";
     if (const char* v = std::getenv("XDG_CONFIG_HOME"); v && *v)
-        return fs::path(v) / "pilverando";
+        return pathFromUtf8(v) / "pilverando";
     if (const char* v = std::getenv("HOME"); v && *v)
-        return fs::path(v) / ".config" / "pilverando";
+        return pathFromUtf8(v) / ".config" / "pilverando";
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
-        return fs::path(pw->pw_dir) / ".config" / "pilverando";
+        return pathFromUtf8(pw->pw_dir) / ".config" / "pilverando";
     return fs::path(".config") / "pilverando";
 }
 
@@ -649,7 +650,7 @@ int refresh(State& st, Hive h)
         c.valid = false;
         c.root.reset();
         c.error = Registry::HiveUnreadable;
-        c.problem = file.string() + ": the registry file cannot be read (" + why +
+        c.problem = displayPath(file) + ": the registry file cannot be read (" + why +
                     "); its values can be neither read nor written";
         report(st, c.problem);
         return c.error;
@@ -665,7 +666,7 @@ int refresh(State& st, Hive h)
     if (exists && !parseHive(c.raw, h, *root, err)) {
         c.root.reset();
         c.error = Registry::HiveDamaged;
-        c.problem = file.string() + ":" + std::to_string(err.line) + ": the registry file is damaged: " +
+        c.problem = displayPath(file) + ":" + std::to_string(err.line) + ": the registry file is damaged: " +
                     err.reason + "; its values can be neither read nor written until it is mended";
         report(st, c.problem);
         return c.error;

@@ -2,6 +2,8 @@
 
 #include "ui/Dialog.h"
 
+#include "os/Paths.h"
+
 #include <QUrl>
 
 namespace ui::help {
@@ -24,7 +26,7 @@ bool show(const std::filesystem::path& helpFile, int context)
     std::error_code ec;
     if (!std::filesystem::is_regular_file(page, ec))
         return false;
-    return openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())).toString().toStdWString());
+    return openUrl(QUrl::fromLocalFile(QString::fromStdString(os::utf8FromPath(page))).toString().toStdWString());
 }
 
 std::optional<Request> lastRequest() { return g_last; }

@@ -1,5 +1,6 @@
 #include "ui/Prompter.h"
 
+#include "os/Paths.h"
 #include "os/Text.h"
 #include "ui/Controls.h"
 
@@ -84,10 +85,10 @@ public:
         if (!r.defaultSuffix.empty())
             dlg.setDefaultSuffix(qs(r.defaultSuffix));
         if (!r.folder.empty())
-            dlg.setDirectory(QString::fromStdString(r.folder.string()));
+            dlg.setDirectory(QString::fromStdString(os::utf8FromPath(r.folder)));
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return std::nullopt;
-        return std::filesystem::path(dlg.selectedFiles().front().toStdString());
+        return os::pathFromUtf8(dlg.selectedFiles().front().toStdString());
     }
 
     // A grid of the 255 colour indices; a click chooses, Esc cancels.

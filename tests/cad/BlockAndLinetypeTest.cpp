@@ -5,6 +5,7 @@
 #include "cad/Entities.h"
 #include "cad/LinetypeLoading.h"
 #include "cad/SymbolTables.h"
+#include "os/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ void writeBlockFile(const std::filesystem::path& file)
 TEST(InsertBlock, DrawingFileBecomesABlockDefinition)
 {
     vxtest::TempDir dir;
-    auto file = dir / (std::wstring(L"vyxc_sachta") + kDrawingExtension);
+    auto file = os::joinPath(dir.path(), std::wstring(L"vyxc_sachta") + kDrawingExtension);
     writeBlockFile(file);
 
     Database db;

@@ -9,6 +9,7 @@
 #include "cad/LinetypeLoading.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <gtest/gtest.h>
@@ -206,7 +207,7 @@ TEST(DxfRoundTrip, IndependentReaderAuditsCleanAndReadsTheSame)
     auto db = vxtest::makeFullDrawing();
     auto file = dir / "plna.dxf";
     ASSERT_EQ(writeDrawing(*db, file), Status::Success);
-    std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + file.string() + "' 2>&1");
+    std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + os::utf8FromPath(file) + "' 2>&1");
     EXPECT_NE(report.find("audit errors=0 fixes=0"), std::string::npos) << report;
     for (const char* expected : {
              "layer VC_teren_4TER color=3 linetype=TEČKOVANÁ",
@@ -278,7 +279,7 @@ TEST(DxfRoundTrip, ReadsADrawingWrittenByAnotherProgram)
     // And what we make of it passes the audit too.
     vxtest::TempDir dir;
     ASSERT_EQ(writeDrawing(d, dir / "znovu.dxf"), Status::Success);
-    std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + (dir / "znovu.dxf").string() + "' 2>&1");
+    std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + os::utf8FromPath(dir / "znovu.dxf") + "' 2>&1");
     EXPECT_NE(report.find("audit errors=0 fixes=0"), std::string::npos) << report;
 }
 
@@ -319,7 +320,7 @@ TEST(DxfRoundTrip, EveryWrittenDrawingPassesTheIndependentAudit)
     save(db, "vlozeny.dxf");
 
     for (const auto& f : files) {
-        std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + f.string() + "' 2>&1");
+        std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + os::utf8FromPath(f) + "' 2>&1");
         EXPECT_NE(report.find("audit errors=0 fixes=0"), std::string::npos) << f << "\n" << report;
     }
 }

@@ -1,5 +1,6 @@
 #include "cad/LinetypeFile.h"
 
+#include "os/Paths.h"
 #include "os/Text.h"
 #include "support/TempDir.h"
 
@@ -364,7 +365,7 @@ TEST(ShapeFileText, LocatingTheSourceOfAShapeReference) {
     EXPECT_EQ(locateShapeFile(L"missing.shx", {lin, other}), std::nullopt);
     EXPECT_EQ(locateShapeFile(L"", {lin}), std::nullopt);
     // An absolute reference looks in its own folder first, then in the given ones.
-    EXPECT_EQ(locateShapeFile(os::fromUtf8((other / "VX_IS.shx").string()), {lin}), other / "vx_is.SHP");
+    EXPECT_EQ(locateShapeFile(os::wideFromPath(other / "VX_IS.shx"), {lin}), other / "vx_is.SHP");
     EXPECT_EQ(locateShapeFile(L"C:\\Data\\LIN\\only.SHX", {lin}), lin / "ONLY.shx");
 }
 

@@ -1,5 +1,6 @@
 #include "cad/TextMetrics.h"
 
+#include "os/Paths.h"
 #include "os/Text.h"
 #include "support/TempDir.h"
 
@@ -47,13 +48,13 @@ TEST(TextMetricsFonts, StyleFontsMapToStandIns) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "file '" << os::toUtf8(c.font.fontFile) << "' typeface '"
                                         << os::toUtf8(c.font.typeface) << "'");
-        EXPECT_EQ(metrics().fontFileFor(c.font).filename().string(), c.file);
+        EXPECT_EQ(os::utf8FromPath(metrics().fontFileFor(c.font).filename()), c.file);
     }
 }
 
 TEST(TextMetricsFonts, AbsolutePathToExistingFontIsUsed) {
     const auto dejavu = metrics().fontFileFor(TextFont(L"", L"DejaVu Serif"));
-    EXPECT_EQ(metrics().fontFileFor(TextFont(dejavu.wstring())), dejavu);
+    EXPECT_EQ(metrics().fontFileFor(TextFont(os::wideFromPath(dejavu))), dejavu);
 }
 
 TEST(TextMetricsFonts, FolderWithoutFontsThrows) {

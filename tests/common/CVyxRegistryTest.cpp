@@ -1,6 +1,7 @@
 #include "_Spolecny/CVyxRegistry.h"
 
 #include "_Spolecny/CVyxFunkce.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 #include "support/ScopedRegistry.h"
 
@@ -82,8 +83,8 @@ TEST_F(CVyxRegistryTest, SubfolderIsAppendedAndCreatedOneLevel)
 {
     const std::filesystem::path root = reg.folder() / "install";
     std::filesystem::create_directory(root);
-    user(kVyxCut, L"InstallPath", RegValue::string(os::fromUtf8(root.string())));
-    const std::wstring expected = os::fromUtf8(root.string()) + L"/BLOKY/";
+    user(kVyxCut, L"InstallPath", RegValue::string(os::wideFromPath(root)));
+    const std::wstring expected = os::wideFromPath(root) + L"/BLOKY/";
 
     EXPECT_EQ(DejPodadresarZRegistru(kVyxCut, L"BLOKY", CESTA_INSTALL, false), expected);
     EXPECT_FALSE(std::filesystem::exists(root / "BLOKY"));

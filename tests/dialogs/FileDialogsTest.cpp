@@ -3,6 +3,7 @@
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/Dialogs/FileDialogs.h"
+#include "os/Paths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -14,7 +15,7 @@ protected:
     {
         os::Registry::useFolder(registry.path());
         os::Registry::setMachineWritable(true);
-        const auto folder = os::RegValue::string(dir.path().wstring());
+        const auto folder = os::RegValue::string(os::wideFromPath(dir.path()));
         os::Registry::setValue(os::Hive::LocalMachine, REG_KLIC_PILVERANDO, L"CommonDataPath", folder);
         os::Registry::setValue(os::Hive::CurrentUser, REG_KLIC_VYXCUT, L"DataPath", folder);
     }
@@ -80,7 +81,7 @@ TEST_F(FileDialogs, AStartFolderOfTheCallerWinsAndAMissingOneIsIgnored)
     std::filesystem::create_directories(own);
     prompter.chooseFile("/x/a.vxp").chooseFile("/x/b.vxp");
     std::wstring path;
-    ASSERT_TRUE(BrowseFileToOpen(path, 3, own.wstring().c_str()));
+    ASSERT_TRUE(BrowseFileToOpen(path, 3, os::wideFromPath(own).c_str()));
     EXPECT_EQ(path, L"/x/a.vxp");
     EXPECT_EQ(prompter.fileRequests().back().folder, own);
     ASSERT_TRUE(BrowseFileToOpen(path, 3, L"/neexistuje/nikde"));

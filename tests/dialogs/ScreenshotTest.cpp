@@ -5,6 +5,7 @@
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/VxAcDialog.h"
 #include "_Spolecny/Dialogs/VyxIkony.h"
+#include "os/Paths.h"
 #include "ui/Resources.h"
 
 #include <QCheckBox>
@@ -122,7 +123,7 @@ TEST(Screenshot, DialogWithHeaderIconToolTipsAndCzechText)
     const auto folder = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "ui";
     std::filesystem::create_directories(folder);
     const auto file = folder / "VxAcDialog.png";
-    ASSERT_TRUE(shot.save(QString::fromStdString(file.string()), "PNG"));
+    ASSERT_TRUE(shot.save(QString::fromStdString(os::utf8FromPath(file)), "PNG"));
     QToolTip::hideText();
 
     EXPECT_EQ(missingGlyphs(ui::toQFont(d.FontNormalni()), kHeader), QString());

@@ -1,6 +1,7 @@
 #include "EntityFixture.h"
 
 #include "cad/SymbolTables.h"
+#include "os/Paths.h"
 #include "os/Registry.h"
 
 #include <filesystem>
@@ -29,8 +30,8 @@ host::HostOptions options()
 
 EntityTest::EntityTest()
 {
-    const std::wstring install = std::filesystem::path(VX_BINARY_DIR "/data/").wstring();
-    const std::wstring data = std::filesystem::path(VX_SOURCE_DIR "/data/").wstring();
+    const std::wstring install = os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data/"));
+    const std::wstring data = os::wideFromPath(os::pathFromUtf8(VX_SOURCE_DIR "/data/"));
     registry.setMachineValue(L"Software\\Pilverando\\VyxCut\\", L"InstallPath", os::RegValue::string(install));
     registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath", os::RegValue::string(data));
     os::Registry::setValue(os::Hive::CurrentUser, L"Software\\Pilverando\\Common", L"PREDPONA",

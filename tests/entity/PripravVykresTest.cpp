@@ -6,6 +6,7 @@
 #include "_Spolecny/CVyxSet.h"
 
 #include "cad/SymbolTables.h"
+#include "os/Paths.h"
 #include "os/Registry.h"
 
 namespace enttest {
@@ -116,7 +117,7 @@ TEST_F(Preparation, WithoutTheBlockFilesTheBlockIdsStayNull)
 {
     closeModel();
     registry.setMachineValue(L"Software\\Pilverando\\VyxCut\\", L"InstallPath",
-                             os::RegValue::string(temp.path().wstring() + L"/"));
+                             os::RegValue::string(os::wideFromPath(temp.path()) + L"/"));
     ASSERT_TRUE(PripravVykres());
     for (const cad::ObjectId& id : settings->m_idBloku)
         EXPECT_TRUE(id.isNull());

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "os/Files.h"
+#include "os/Paths.h"
 
 using namespace frametest;
 
@@ -31,7 +32,7 @@ TEST_F(CVyxAcTest, SystemVariablesAreReadWithTypedErrors)
 {
     vxtest::TempDir dir;
     doc().setPath(dir / "Site.dxf", true);
-    EXPECT_EQ(CtiSystemovouPromennouText(L"DWGPREFIX"), dir.path().wstring() + L"/");
+    EXPECT_EQ(CtiSystemovouPromennouText(L"DWGPREFIX"), os::wideFromPath(dir.path()) + L"/");
     EXPECT_EQ(CtiSystemovouPromennou(L"DWGTITLED"), 1);
     EXPECT_EQ(messageOf([] { CtiSystemovouPromennouText(L"DWGTITLED"); }), kTyp);
     EXPECT_EQ(messageOf([] { CtiSystemovouPromennou(L"VIEWSIZE"); }), kTyp);

@@ -5,6 +5,7 @@
 
 #include "cad/Database.h"
 #include "os/Files.h"
+#include "os/Paths.h"
 #include "ui/Prompter.h"
 
 using namespace frametest;
@@ -24,7 +25,7 @@ protected:
     // The current drawing as saved under a path (nothing is written).
     void savedAs(const fs::path& path) { doc().setPath(path, true); }
 
-    static std::wstring s(const fs::path& p) { return p.wstring(); }
+    static std::wstring s(const fs::path& p) { return os::wideFromPath(p); }
 
     vxtest::TempDir docs;
     vxtest::TempDir work;
@@ -199,7 +200,7 @@ TEST_F(CVyxCutTest, ProjectLoadsTheUserCatalogue)
 
 TEST_F(CVyxCutTest, NewMachineGetsItsUserCatalogueFromTheStandardOne)
 {
-    const fs::path user = fs::path(catalogue.data) / "Vuvuvadaz" / "Potrubi_2026.vxp";
+    const fs::path user = os::pathFromWide(catalogue.data) / "Vuvuvadaz" / "Potrubi_2026.vxp";
     fs::remove(user);
     ui::ScriptedPrompter prompter;
     prompter.answer(ui::IdOk, false, L"Bude načten standardní soubor");

@@ -4,6 +4,7 @@
 
 #include "cad/Database.h"
 #include "host/Host.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 #include "os/Registry.h"
 #include "support/ScopedRegistry.h"
@@ -50,8 +51,8 @@ public:
         fs::create_directories(dir_ / "data" / "Vuvuvadaz");
         fs::copy_file(standard, dir_ / "install" / "Vuvuvadaz" / "Potrubi_std_2026.vxp");
         fs::copy_file(standard, dir_ / "data" / "Vuvuvadaz" / "Potrubi_2026.vxp");
-        install = (dir_ / "install").wstring() + L"/";
-        data = (dir_ / "data").wstring() + L"/";
+        install = os::wideFromPath(dir_ / "install") + L"/";
+        data = os::wideFromPath(dir_ / "data") + L"/";
         reg.setMachineValue(L"Software\\Pilverando", L"CommonInstallPath", os::RegValue::string(install));
         reg.setMachineValue(L"Software\\Pilverando", L"CommonDataPath", os::RegValue::string(data));
     }

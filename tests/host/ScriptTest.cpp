@@ -8,6 +8,7 @@
 #include "cad/DrawingFile.h"
 #include "cad/Entities.h"
 #include "cad/SymbolTables.h"
+#include "os/Paths.h"
 #include "os/Registry.h"
 #include "support/TempDir.h"
 
@@ -73,7 +74,7 @@ struct HostRun {
 HostRun cadhost(const std::string& arguments, const std::filesystem::path& registryFolder = {})
 {
     vxtest::TempDir registry;
-    std::string folder = registryFolder.empty() ? registry.path().string() : registryFolder.string();
+    std::string folder = registryFolder.empty() ? os::utf8FromPath(registry.path()) : os::utf8FromPath(registryFolder);
     std::string command = "VYX_REGISTRY='" + folder + "' " + std::string(CADHOST_EXE) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     HostRun run{-1, {}};
@@ -93,8 +94,8 @@ TEST(Cadhost, RunsTheTestModuleEndToEndAndSavesTheLine)
     vxtest::TempDir dir;
     vxtest::writeFile(dir / "draw.scr", "TESTLINE\n1,2\n@10,0\n(hosttest_nil)\n(hosttest_types \"Žluť\" 2.5)\n"
                                         "MODULEUNLOAD\nhosttest\nTESTLINE\n");
-    HostRun run = cadhost("--script " + (dir / "draw.scr").string() + " --load " HOSTTEST_MODULE " --save " +
-                      (dir / "out.dxf").string());
+    HostRun run = cadhost("--script " + os::utf8FromPath(dir / "draw.scr") + " --load " HOSTTEST_MODULE " --save " +
+                      os::utf8FromPath(dir / "out.dxf"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Start point: 1,2\nEnd point: @10,0\nLine drawn."), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Command: (hosttest_nil)\nnil"), std::string::npos) << run.output;
@@ -114,10 +115,10 @@ TEST(Cadhost, OpensADrawingAndAddsToIt)
 {
     vxtest::TempDir dir;
     vxtest::writeFile(dir / "a.scr", "TESTLINE\n0,0\n5,5\n");
-    ASSERT_EQ(cadhost("--script " + (dir / "a.scr").string() + " --load " HOSTTEST_MODULE " --save " +
-                      (dir / "one.dxf").string()).exitCode, 0);
-    HostRun run = cadhost("--script " + (dir / "a.scr").string() + " --open " + (dir / "one.dxf").string() +
-                      " --load " HOSTTEST_MODULE " --save " + (dir / "two.dxf").string());
+    ASSERT_EQ(cadhost("--script " + os::utf8FromPath(dir / "a.scr") + " --load " HOSTTEST_MODULE " --save " +
+                      os::utf8FromPath(dir / "one.dxf")).exitCode, 0);
+    HostRun run = cadhost("--script " + os::utf8FromPath(dir / "a.scr") + " --open " + os::utf8FromPath(dir / "one.dxf") +
+                      " --load " HOSTTEST_MODULE " --save " + os::utf8FromPath(dir / "two.dxf"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::unique_ptr<cad::Database> db;
     ASSERT_EQ(cad::readDrawing(dir / "two.dxf", db), cad::Status::Success);
@@ -131,12 +132,12 @@ TEST(Cadhost, LoadsTheStartupModulesOfItsSettings)
     host::Settings(std::make_unique<host::RegistrySettingsStore>()).setStartupModules({HOSTTEST_MODULE});
     os::Registry::useFolder(std::nullopt);
     vxtest::writeFile(dir / "s.scr", "(hosttest_t)\n");
-    HostRun run = cadhost("--script " + (dir / "s.scr").string(), dir.path());
+    HostRun run = cadhost("--script " + os::utf8FromPath(dir / "s.scr"), dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("(hosttest_t)\nT"), std::string::npos) << run.output;
-    run = cadhost("--script " + (dir / "s.scr").string() + " --load " HOSTTEST_MODULE, dir.path());
+    run = cadhost("--script " + os::utf8FromPath(dir / "s.scr") + " --load " HOSTTEST_MODULE, dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.output; // named twice, loaded once
-    run = cadhost("--script " + (dir / "s.scr").string() + " --no-startup", dir.path());
+    run = cadhost("--script " + os::utf8FromPath(dir / "s.scr") + " --no-startup", dir.path());
     EXPECT_NE(run.output.find("no function definition: hosttest_t"), std::string::npos) << run.output;
 }
 
@@ -155,8 +156,8 @@ TEST_P(CadhostFailure, ExitsNonZeroWithAClearMessage)
     vxtest::writeFile(dir / "s.scr", GetParam().script);
     std::string arguments = GetParam().arguments;
     for (std::size_t at; (at = arguments.find("$DIR")) != std::string::npos;)
-        arguments.replace(at, 4, dir.path().string());
-    HostRun run = cadhost("--script " + (dir / "s.scr").string() + " " + arguments);
+        arguments.replace(at, 4, os::utf8FromPath(dir.path()));
+    HostRun run = cadhost("--script " + os::utf8FromPath(dir / "s.scr") + " " + arguments);
     EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.output;
     EXPECT_NE(run.output.find(GetParam().message), std::string::npos) << run.output;
 }

@@ -6,6 +6,7 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 
 #include "os/Archive.h"
+#include "os/Paths.h"
 #include "support/ScopedRegistry.h"
 #include "support/TempDir.h"
 
@@ -23,8 +24,8 @@ class KatalogSoubory : public kattest::KatalogTest {
 protected:
     KatalogSoubory()
     {
-        registr.setMachineValue(REG_KLIC_PILVERANDO, L"CommonInstallPath", os::RegValue::string(instalace.wstring()));
-        registr.setMachineValue(REG_KLIC_PILVERANDO, L"CommonDataPath", os::RegValue::string(data.wstring()));
+        registr.setMachineValue(REG_KLIC_PILVERANDO, L"CommonInstallPath", os::RegValue::string(os::wideFromPath(instalace)));
+        registr.setMachineValue(REG_KLIC_PILVERANDO, L"CommonDataPath", os::RegValue::string(os::wideFromPath(data)));
         fs::create_directories(instalace / "Vuvuvadaz");
         fs::create_directories(data);
     }
@@ -70,7 +71,7 @@ TEST_F(KatalogSoubory, FirstStartWritesTheUserCatalogueFromTheStandardOne)
     CVyxSezMaterialu s;
     ASSERT_TRUE(s.NactiKatalog(false));
     ASSERT_EQ(uzivatel.zpravy.size(), 1u);
-    EXPECT_EQ(uzivatel.zpravy[0].instrukce, L"Nelze otevřít soubor:\n" + uzivatelsky().wstring());
+    EXPECT_EQ(uzivatel.zpravy[0].instrukce, L"Nelze otevřít soubor:\n" + os::wideFromPath(uzivatelsky()));
     EXPECT_EQ(uzivatel.zpravy[0].text, L"Bude načten standardní soubor");
     EXPECT_TRUE(s.JeUlozeno());
     EXPECT_EQ(readFile(uzivatelsky()), std);
@@ -108,7 +109,7 @@ TEST_F(KatalogSoubory, MissingFilesAndPathsAreReported)
     CVyxSezMaterialu s;
     EXPECT_FALSE(s.NactiKatalog(true));
     ASSERT_EQ(uzivatel.zpravy.size(), 1u);
-    EXPECT_EQ(uzivatel.zpravy[0].instrukce, L"Nelze otevřít soubor:\n" + standardni().wstring());
+    EXPECT_EQ(uzivatel.zpravy[0].instrukce, L"Nelze otevřít soubor:\n" + os::wideFromPath(standardni()));
     EXPECT_EQ(uzivatel.zpravy[0].text, L"\nDoporučujeme přeinstalovat programVyxCut pro BricsCad");
     EXPECT_EQ(uzivatel.zpravy[0].ikona, KAT_IKONA_CHYBA);
 
@@ -146,7 +147,7 @@ TEST_F(KatalogSoubory, DamagedUserFileChangesNothingAndIsKeptAside)
     // The first save keeps the unreadable file beside the new one.
     s.NastavUlozeno(false);
     ASSERT_TRUE(s.UlozKatalog());
-    EXPECT_EQ(readFile(uzivatelsky().string() + ".poskozeny"), poskozeny);
+    EXPECT_EQ(readFile(os::pathFromUtf8(os::utf8FromPath(uzivatelsky()) + ".poskozeny")), poskozeny);
     CVyxSezMaterialu t;
     ASSERT_TRUE(t.NactiKatalog(false));
     EXPECT_NE(t.NajdiMaterial(L"Vlastni"), nullptr);
@@ -179,7 +180,7 @@ TEST_F(KatalogSoubory, FailedSaveLeavesTheOldFile)
     fs::create_directory(CVyxSezMaterialu::DejDocasnySoubor(uzivatelsky()));
     EXPECT_FALSE(s.UlozKatalog());
     ASSERT_EQ(uzivatel.zpravy.size(), 1u);
-    EXPECT_EQ(uzivatel.zpravy[0].instrukce, L"Nelze otevřít soubor:\n" + uzivatelsky().wstring());
+    EXPECT_EQ(uzivatel.zpravy[0].instrukce, L"Nelze otevřít soubor:\n" + os::wideFromPath(uzivatelsky()));
     EXPECT_EQ(uzivatel.zpravy[0].text, L"Nelze uložit provedené změny");
     EXPECT_EQ(readFile(uzivatelsky()), stary);
     EXPECT_FALSE(s.JeUlozeno());

@@ -5,6 +5,7 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 
 #include "os/Archive.h"
+#include "os/Paths.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST_F(StandardniKatalog, MatchesItsTable)
     vxtest::TempDir tmp;
     const fs::path znovu = tmp / "znovu.vxp";
     const std::string prikaz = std::string("\"") + VX_BINARY_DIR + "/bin/generuj_katalog\" \"" + VX_SOURCE_DIR +
-                               "/data/Vuvuvadaz/Potrubi_std_2026.csv\" \"" + znovu.string() + "\" > /dev/null";
+                               "/data/Vuvuvadaz/Potrubi_std_2026.csv\" \"" + os::utf8FromPath(znovu) + "\" > /dev/null";
     ASSERT_EQ(std::system(prikaz.c_str()), 0);
     EXPECT_EQ(vxtest::readFile(znovu), vxtest::readFile(SOUBOR));
 }
@@ -98,7 +99,7 @@ TEST(GeneratorKatalogu, FaultyTableYieldsNoFile)
     for (std::size_t i = 0; i < std::size(tabulky); ++i) {
         vxtest::writeFile(tmp / "t.csv", tabulky[i]);
         const std::string prikaz = std::string("\"") + VX_BINARY_DIR + "/bin/generuj_katalog\" \"" +
-                                   (tmp / "t.csv").string() + "\" \"" + (tmp / "t.vxp").string() + "\" 2> /dev/null";
+                                   os::utf8FromPath(tmp / "t.csv") + "\" \"" + os::utf8FromPath(tmp / "t.vxp") + "\" 2> /dev/null";
         EXPECT_NE(std::system(prikaz.c_str()), 0) << i;
         EXPECT_FALSE(fs::exists(tmp / "t.vxp")) << i;
     }

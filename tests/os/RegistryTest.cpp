@@ -1,6 +1,7 @@
 #include "os/Registry.h"
 #include "os/Text.h"
 
+#include "os/Paths.h"
 #include "support/ScopedRegistry.h"
 #include "support/TempDir.h"
 
@@ -332,7 +333,7 @@ TEST_P(DamagedHive, ReadsFailWritesAreRefusedFileStays)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(vxtest::readFile(reg.file(CU)), text);
 
-    const std::string where = reg.file(CU).string() + ":" + std::to_string(c.line) + ":";
+    const std::string where = os::displayPath(reg.file(CU)) + ":" + std::to_string(c.line) + ":";
     EXPECT_NE(err.find(where), std::string::npos) << err;
     EXPECT_NE(err.find(c.reason), std::string::npos) << err;
     EXPECT_EQ(err.find(where), err.rfind(where)) << "reported more than once: " << err;

@@ -6,6 +6,7 @@
 #include "_Spolecny/CVyxXRecord.h"
 
 #include "cad/Entities.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <algorithm>
@@ -156,9 +157,9 @@ TEST_F(StandardTest, ALinetypeHeldInMemoryIsCreatedOnceUnderItsName)
 TEST_F(StandardTest, TheLinetypeFilesDefineTheStandardsNames)
 {
     std::set<std::wstring> nazvy;
-    const std::filesystem::path lin(AdresarTypuCar());
-    CtiNazvyTypuCar(lin / SOUBOR_TYPU_CAR_ZAKLADNI, nazvy);
-    CtiNazvyTypuCar(lin / SOUBOR_TYPU_CAR_IS, nazvy);
+    const std::filesystem::path lin = os::pathFromWide(AdresarTypuCar());
+    CtiNazvyTypuCar(os::joinPath(lin, SOUBOR_TYPU_CAR_ZAKLADNI), nazvy);
+    CtiNazvyTypuCar(os::joinPath(lin, SOUBOR_TYPU_CAR_IS), nazvy);
     for (const wchar_t* n : {L"TECKOVANA", L"IZOLACE", L"SV", L"_KRIZKY"})
         EXPECT_TRUE(nazvy.count(n)) << os::toUtf8(n);
     EXPECT_THROW(CtiNazvyTypuCar(lin / "neni.lin", nazvy), CVyxException);

@@ -4,6 +4,7 @@
 
 #include "cad/DrawingFile.h"
 #include "cad/Entities.h"
+#include "os/Paths.h"
 
 #include <array>
 #include <cstdio>
@@ -22,7 +23,7 @@ host::HostOptions options()
 
 StandardTest::StandardTest() : host(options())
 {
-    const std::wstring data = std::filesystem::path(VX_SOURCE_DIR "/data/").wstring();
+    const std::wstring data = os::wideFromPath(os::pathFromUtf8(VX_SOURCE_DIR "/data/"));
     registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath", os::RegValue::string(data));
     registry.setMachineValue(L"Software\\Pilverando\\VyxCut\\", L"InstallPath", os::RegValue::string(data));
     NastavAktivniPredpony(&predpony);
@@ -95,7 +96,7 @@ std::vector<std::string> StandardTest::ezdxf(const std::filesystem::path& file)
     const std::filesystem::path artefakty = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "standard";
     std::filesystem::create_directories(artefakty, ec);
     std::filesystem::copy_file(file, artefakty / file.filename(), std::filesystem::copy_options::overwrite_existing, ec);
-    const std::string cmd = std::string("/usr/bin/python3 ") + VX_EZDXF_STANDARD + " '" + file.string() + "' 2>&1";
+    const std::string cmd = std::string("/usr/bin/python3 ") + VX_EZDXF_STANDARD + " '" + os::utf8FromPath(file) + "' 2>&1";
     std::vector<std::string> lines;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe)

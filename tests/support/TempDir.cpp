@@ -1,5 +1,7 @@
 #include "support/TempDir.h"
 
+#include "os/Paths.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -9,10 +11,10 @@ namespace vxtest {
 
 TempDir::TempDir()
 {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vxtest-XXXXXX").string();
+    std::string tmpl = os::utf8FromPath(std::filesystem::temp_directory_path() / "vxtest-XXXXXX");
     if (!mkdtemp(tmpl.data()))
         throw std::runtime_error("cannot create a temporary folder");
-    path_ = tmpl;
+    path_ = os::pathFromUtf8(tmpl);
 }
 
 TempDir::~TempDir()
@@ -22,11 +24,18 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ec);
 }
 
+std::filesystem::path czechFolder(const std::filesystem::path& base)
+{
+    const std::filesystem::path folder = os::joinPath(base, L"Projekty/Kanalizace Přerov");
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 std::string readFile(const std::filesystem::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     if (!in)
-        throw std::runtime_error("cannot read " + p.string());
+        throw std::runtime_error("cannot read " + os::displayPath(p));
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -34,7 +43,7 @@ void writeFile(const std::filesystem::path& p, const std::string& bytes)
 {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     if (!out)
-        throw std::runtime_error("cannot write " + p.string());
+        throw std::runtime_error("cannot write " + os::displayPath(p));
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 

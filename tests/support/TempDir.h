@@ -20,6 +20,9 @@ private:
     std::filesystem::path path_;
 };
 
+// "Projekty/Kanalizace Přerov" under base, created: where our users keep their work.
+std::filesystem::path czechFolder(const std::filesystem::path& base);
+
 // Whole file as bytes, and a file written from bytes.
 std::string readFile(const std::filesystem::path& p);
 void writeFile(const std::filesystem::path& p, const std::string& bytes);

@@ -7,6 +7,7 @@
 #include "cad/DrawingFile.h"
 #include "cad/Entities.h"
 #include "cad/SymbolTables.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <cmath>
@@ -227,7 +228,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: generuj_bloky <output folder>\n");
         return 2;
     }
-    const std::filesystem::path cil(argv[1]);
+    const std::filesystem::path cil = os::pathFromUtf8(argv[1]);
     std::filesystem::create_directories(cil);
 
     const std::vector<Blok> bloky = {
@@ -266,9 +267,9 @@ int main(int argc, char** argv)
     for (const Blok& b : bloky) {
         Kresba k;
         b.kresli(k);
-        const std::filesystem::path soubor = cil / os::toUtf8(std::wstring(b.nazev) + kDrawingExtension);
+        const std::filesystem::path soubor = os::joinPath(cil, std::wstring(b.nazev) + kDrawingExtension);
         if (!k.zapis(soubor)) {
-            std::fprintf(stderr, "cannot write %s\n", soubor.string().c_str());
+            std::fprintf(stderr, "cannot write %s\n", os::displayPath(soubor).c_str());
             ++chyby;
         }
     }

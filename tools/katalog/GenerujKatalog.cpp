@@ -7,7 +7,9 @@
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 #include "_Spolecny/_Vuvuvadaz/VyxKatalogZpravy.h"
 
+#include "os/Files.h"
 #include "os/Numbers.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <cstdio>
@@ -141,7 +143,13 @@ int main(int argc, char** argv)
         throw ChybaTabulky("the catalogue asked: " + os::toUtf8(z.instrukce + L" " + z.text));
     });
 
-    std::ifstream vstup(argv[1], std::ios::binary);
+    const std::filesystem::path tabulka = os::pathFromUtf8(argv[1]);
+    // A folder opens for reading and reads as an empty table.
+    if (os::isFolder(tabulka)) {
+        std::fprintf(stderr, "%s: is a folder, not a table\n", argv[1]);
+        return 1;
+    }
+    std::ifstream vstup(tabulka, std::ios::binary);
     if (!vstup) {
         std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
         return 1;
@@ -171,7 +179,7 @@ int main(int argc, char** argv)
                 throw ChybaTabulky("the material " + os::toUtf8(nazev) + " has no profiles");
         if (katalog.GetPocet() == 0)
             throw ChybaTabulky("no materials");
-        katalog.ZapisSoubor(argv[2]);
+        katalog.ZapisSoubor(os::pathFromUtf8(argv[2]));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s:%d: %s\n", argv[1], cislo, e.what());
         return 1;
