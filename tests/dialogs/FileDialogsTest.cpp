@@ -88,6 +88,22 @@ TEST_F(FileDialogs, AStartFolderOfTheCallerWinsAndAMissingOneIsIgnored)
     EXPECT_EQ(prompter.fileRequests().back().folder.lexically_normal(), (dir.path() / "").lexically_normal());
 }
 
+TEST_F(FileDialogs, FoldersAndFilesWithCzechNames)
+{
+    const auto czech = vxtest::czechFolder(dir.path());
+    os::Registry::setValue(os::Hive::LocalMachine, REG_KLIC_PILVERANDO, L"CommonDataPath",
+                           os::RegValue::string(os::wideFromPath(czech)));
+    const auto chosen = os::joinPath(czech, L"katalog č. 1.vxp");
+    prompter.chooseFile(chosen).chooseFile(chosen);
+    std::wstring path;
+    ASSERT_TRUE(BrowseFileToOpen(path, 3));
+    EXPECT_EQ(path, os::wideFromPath(chosen));
+    EXPECT_EQ(prompter.fileRequests().back().folder.lexically_normal(), (czech / "").lexically_normal());
+    // The caller's own start folder.
+    ASSERT_TRUE(BrowseFileToOpen(path, 5, os::wideFromPath(czech).c_str()));
+    EXPECT_EQ(prompter.fileRequests().back().folder, czech);
+}
+
 TEST_F(FileDialogs, SaveAsUsesTheSetupOnASaveRequest)
 {
     ui::FileRequest r;

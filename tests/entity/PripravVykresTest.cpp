@@ -124,6 +124,26 @@ TEST_F(Preparation, WithoutTheBlockFilesTheBlockIdsStayNull)
     EXPECT_FALSE(settings->m_idHladinProfilu[17].isNull());
 }
 
+TEST_F(Preparation, BlockLibraryAndLinetypesInFoldersWithCzechNames)
+{
+    closeModel();
+    namespace fs = std::filesystem;
+    const fs::path root = vxtest::czechFolder(temp.path());
+    const fs::path install = os::joinPath(root, L"Instalace programů");
+    const fs::path data = os::joinPath(root, L"Společná data");
+    fs::create_directories(install);
+    fs::create_directories(data);
+    fs::copy(os::pathFromUtf8(VX_BINARY_DIR "/data/BLOKY"), install / "BLOKY");
+    fs::copy(os::pathFromUtf8(VX_SOURCE_DIR "/data/LIN"), data / "LIN");
+    registry.setMachineValue(L"Software\\Pilverando\\VyxCut\\", L"InstallPath",
+                             os::RegValue::string(os::wideFromPath(install) + L"/"));
+    registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath",
+                             os::RegValue::string(os::wideFromPath(data) + L"/"));
+    ASSERT_TRUE(PripravVykres());
+    for (std::size_t i = 0; i < BlokyVykresu.size(); ++i)
+        EXPECT_FALSE(settings->m_idBloku[i].isNull()) << i;
+}
+
 TEST_F(Preparation, NetworkLabelLayersByKindMask)
 {
     closeModel();

@@ -111,6 +111,44 @@ TEST(Cadhost, RunsTheTestModuleEndToEndAndSavesTheLine)
     EXPECT_EQ(lines[0]->endPoint(), host::Point3d(11, 2, 0));
 }
 
+// Quoted for the shell: our users' folder names have spaces.
+std::string quoted(const std::filesystem::path& p) { return "'" + os::utf8FromPath(p) + "'"; }
+
+TEST(Cadhost, WorksWithCzechFoldersThroughout)
+{
+    vxtest::TempDir dir;
+    const std::filesystem::path folder = vxtest::czechFolder(dir.path());
+    const std::filesystem::path registry = os::joinPath(folder, L"nastavení");
+    const std::filesystem::path module = folder / "hosttest.so";
+    const std::filesystem::path script = os::joinPath(folder, L"skript č. 1.scr");
+    const std::filesystem::path first = os::joinPath(folder, L"výkres č. 1.dxf");
+    const std::filesystem::path second = os::joinPath(folder, L"výkres č. 2.dxf");
+    std::filesystem::create_directory(registry);
+    std::filesystem::copy_file(HOSTTEST_MODULE, module);
+    vxtest::writeFile(script, "TESTLINE\n0,0\n5,5\n(getvar \"DWGNAME\")\n(getvar \"DWGPREFIX\")\n");
+
+    HostRun run = cadhost("--script " + quoted(script) + " --load " + quoted(module) + " --save " + quoted(first),
+                          registry);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    run = cadhost("--script " + quoted(script) + " --open " + quoted(first) + " --load " + quoted(module) +
+                      " --save " + quoted(second),
+                  registry);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("\"v\xC3\xBDkres \xC4\x8D. 1.dxf\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\"" + os::utf8FromPath(folder) + "/\""), std::string::npos) << run.output;
+    std::unique_ptr<cad::Database> db;
+    ASSERT_EQ(cad::readDrawing(second, db), cad::Status::Success);
+    EXPECT_EQ(linesOf(*db).size(), 2u);
+
+    // A drawing missing from such a folder gets the host's own message.
+    const std::filesystem::path missing = os::joinPath(folder, L"chybějící výkres.dxf");
+    run = cadhost("--script " + quoted(script) + " --open " + quoted(missing), registry);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("the drawing " + os::utf8FromPath(missing) + " cannot be read: no such file"),
+              std::string::npos)
+        << run.output;
+}
+
 TEST(Cadhost, OpensADrawingAndAddsToIt)
 {
     vxtest::TempDir dir;
