@@ -8,6 +8,7 @@
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ std::string runPython(const std::string& command)
 
 std::string audit(const std::filesystem::path& file)
 {
-    return runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + file.string() + "' 2>&1");
+    return runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + os::utf8FromPath(file) + "' 2>&1");
 }
 
 std::unique_ptr<Database> readForeign(const char* name)
@@ -203,7 +204,7 @@ TEST(ForeignDrawings, EveryFileOpensSavesCleanAndKeepsItsContent)
     for (const auto& entry : std::filesystem::directory_iterator(kForeign)) {
         if (entry.path().extension() != ".dxf")
             continue;
-        std::string name = entry.path().filename().string();
+        std::string name = os::utf8FromPath(entry.path().filename());
         std::unique_ptr<Database> db;
         std::string error;
         ASSERT_EQ(readDrawing(entry.path(), db, &error), Status::Success) << name << ": " << error;
@@ -214,8 +215,8 @@ TEST(ForeignDrawings, EveryFileOpensSavesCleanAndKeepsItsContent)
         std::unique_ptr<Database> again;
         ASSERT_EQ(readDrawingFromString(first, again, &error), Status::Success) << name << ": " << error;
         EXPECT_EQ(writeDrawingToString(*again), first) << name;
-        pairs += " '" + entry.path().string() + "' '" + out.string() + "'";
-        saved.push_back(out.string());
+        pairs += " '" + os::utf8FromPath(entry.path()) + "' '" + os::utf8FromPath(out) + "'";
+        saved.push_back(os::utf8FromPath(out));
     }
     ASSERT_GE(saved.size(), 12u);
     std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_compare.py" + pairs + " 2>&1");

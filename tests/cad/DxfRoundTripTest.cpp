@@ -378,7 +378,7 @@ TEST(DxfRoundTrip, TheMtextOfAMultilineAttributeKeepsItsScales)
     vxtest::TempDir dir;
     const auto file = dir / "mtext.dxf";
     ASSERT_EQ(writeDrawing(db, file), Status::Success);
-    std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + file.string() + "' 2>&1");
+    std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + os::utf8FromPath(file) + "' 2>&1");
     EXPECT_NE(report.find("audit errors=0 fixes=0"), std::string::npos) << report;
     std::unique_ptr<Database> back;
     std::string error;

@@ -3,6 +3,7 @@
 
 #include "support/TempDir.h"
 #include "os/Files.h"
+#include "os/Paths.h"
 #include "ui/Prompter.h"
 
 #include <filesystem>
@@ -160,13 +161,13 @@ TEST_F(VyxCutModuleTest, HostEndingWithAnUnchangedProjectAsksNothing)
     doc().setPath(work / "Stavba" / "Sit.dxf", true);
     load();
     output();
-    const auto before = filesBelow({work.path(), fs::path(catalogue.install), fs::path(catalogue.data)});
+    const auto before = filesBelow({work.path(), os::pathFromWide(catalogue.install), os::pathFromWide(catalogue.data)});
 
     host.modules().quit();
 
     EXPECT_TRUE(prompter.asked().empty());
     EXPECT_EQ(output(), L"") << "nothing saved, nothing reported";
-    EXPECT_EQ(filesBelow({work.path(), fs::path(catalogue.install), fs::path(catalogue.data)}), before);
+    EXPECT_EQ(filesBelow({work.path(), os::pathFromWide(catalogue.install), os::pathFromWide(catalogue.data)}), before);
     EXPECT_FALSE(fs::exists(work / "Stavba" / "_VyxCut"));
     EXPECT_TRUE(host.modules().modules().empty());
     EXPECT_EQ(host.commands().find(L"VC"), nullptr);
