@@ -53,6 +53,7 @@ struct BadDrawingCase {
     const wchar_t* name; // in the Czech folder; empty: the folder itself
     Status status;
     const char* why;
+    friend void PrintTo(const BadDrawingCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class BadDrawing : public CzechFolder, public ::testing::WithParamInterface<BadDrawingCase> {};

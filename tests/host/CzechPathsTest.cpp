@@ -61,6 +61,7 @@ struct BadDrawingCase {
     const char* what;
     const wchar_t* name; // in the Czech folder; empty: the folder itself
     const char* reason;
+    friend void PrintTo(const BadDrawingCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class BadDrawing : public CzechPaths, public ::testing::WithParamInterface<BadDrawingCase> {};
@@ -117,6 +118,7 @@ struct BadScriptCase {
     const char* what;
     const wchar_t* name; // in the Czech folder; empty: the folder itself
     const char* reason;
+    friend void PrintTo(const BadScriptCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class BadScript : public CzechPaths, public ::testing::WithParamInterface<BadScriptCase> {};

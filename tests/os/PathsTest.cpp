@@ -22,6 +22,7 @@ struct ConversionCase {
     std::string bytes;   // the path on disk
     std::wstring wide;   // its system text
     std::string display; // as messages show it
+    friend void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class PathConversion : public ::testing::TestWithParam<ConversionCase> {};

@@ -77,6 +77,7 @@ struct MissingFileCase {
     bool folder;        // a folder in its place, else the file is missing
     const char* thrown;
     const wchar_t* printed; // after the path; nullptr: nothing is printed
+    friend void PrintTo(const MissingFileCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class MissingFile : public CzechFolders, public ::testing::WithParamInterface<MissingFileCase> {};
