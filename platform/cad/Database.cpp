@@ -253,6 +253,8 @@ Status Object::removeScaleContext(ObjectId scale)
 
 namespace {
 
+// Handles below this may live in the vector, when the vector stays in proportion to the
+// objects (a file's lone large handle must not allocate for all handles below it).
 constexpr Handle kDenseHandleLimit = Handle(1) << 26;
 
 std::wstring makeGuid()
@@ -288,7 +290,8 @@ detail::Slot* Database::newSlot(Handle handle)
     detail::Slot* s = &slots_.back();
     s->database = this;
     s->handle = handle;
-    if (handle < kDenseHandleLimit) {
+    if (handle < denseHandles_.size() ||
+        (handle < kDenseHandleLimit && handle < 4 * slots_.size() + 4096)) {
         if (handle >= denseHandles_.size())
             denseHandles_.resize(std::max<std::size_t>(handle + 1, denseHandles_.size() * 2), nullptr);
         denseHandles_[handle] = s;
@@ -302,8 +305,10 @@ detail::Slot* Database::newSlot(Handle handle)
 
 detail::Slot* Database::slotOf(Handle handle) const
 {
-    if (handle < kDenseHandleLimit)
-        return handle < denseHandles_.size() ? denseHandles_[handle] : nullptr;
+    if (handle < denseHandles_.size() && denseHandles_[handle])
+        return denseHandles_[handle];
+    if (sparseHandles_.empty())
+        return nullptr;
     auto it = sparseHandles_.find(handle);
     return it != sparseHandles_.end() ? it->second : nullptr;
 }

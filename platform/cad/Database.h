@@ -162,6 +162,8 @@ public:
     Handle newHandle() { return nextHandle_++; }
     // Re-reads the well-known ids after a file has filled the database.
     void bindStandardIds();
+    // Drops every object and every id the database keeps (tables, standard records,
+    // current records), so nothing points into the content that was there.
     void clearForReading();
     // What the reader needs before it places entities: the tables with their standard
     // records (layer "0", the linetypes ByBlock, ByLayer and Continuous, text and
@@ -176,6 +178,13 @@ public:
     // belong to their holder, a layout to ACAD_LAYOUT and to its block record (and the
     // block record links back), an object owned through an unmodelled container to it.
     void repairAfterReading();
+    // The last step of a read, after any repair: current records that are still unset get
+    // their defaults (layer 0, "Standard", the first scale); then every id the database
+    // keeps must name a live object of this drawing of its kind, the tables must hold
+    // records of their own kind, the dictionaries from the named-object dictionary must
+    // form a tree of objects, and no block may contain itself. BadDrawingFile and a
+    // message otherwise.
+    Status checkAfterRead(std::string* error);
 
 private:
     // The slot of an id that may be opened: not null, of this database, holding an object

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 
@@ -252,7 +253,7 @@ bool DxfTagReader::next(DxfTag& tag)
             if (value == "EOF")
                 done_ = true;
         }
-        tag = {code, value};
+        tag = {code, value, lineNo_};
         return true;
     }
     return false;
@@ -343,59 +344,150 @@ std::wstring DxfRecord::decodeText(std::string_view value)
     return out;
 }
 
-long long DxfRecord::toInteger(std::string_view v)
+namespace {
+
+std::string_view trimBlanks(std::string_view v)
 {
-    while (!v.empty() && v.front() == ' ')
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
         v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ')
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t'))
         v.remove_suffix(1);
-    if (!v.empty() && v.front() == '+')
+    return v;
+}
+
+// The value as the message quotes it (long values cut).
+std::string quoted(std::string_view v)
+{
+    std::string q = "\"";
+    for (char c : v.substr(0, 40))  // plain ASCII, so the message stays valid text
+        q += static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F ? '?' : c;
+    if (v.size() > 40)
+        q += "...";
+    q += '"';
+    return q;
+}
+
+[[noreturn]] void fail(const DxfTag& tag, const std::string& what)
+{
+    throw DxfReadError(tag.line, what + " (group code " + std::to_string(tag.code) + ")");
+}
+
+} // namespace
+
+std::string DxfReadError::describe() const
+{
+    std::string s = what();
+    if (line_ != 0)
+        s += " at line " + std::to_string(line_);
+    return s;
+}
+
+long long DxfRecord::parseInteger(const DxfTag& tag)
+{
+    std::string_view v = trimBlanks(tag.value);
+    std::string_view digits = v;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
+        digits.remove_prefix(1);
+    bool ok = !digits.empty() &&
+              std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!ok)
+        fail(tag, "not an integer: " + quoted(tag.value));
+    if (v.front() == '+')
         v.remove_prefix(1);
     long long r = 0;
     auto res = std::from_chars(v.data(), v.data() + v.size(), r);
-    if (res.ec != std::errc()) {
-        double d = toReal(v);
-        return static_cast<long long>(d);
-    }
+    if (res.ec != std::errc() || res.ptr != v.data() + v.size())
+        fail(tag, "integer out of range: " + quoted(tag.value));
     return r;
 }
 
-double DxfRecord::toReal(std::string_view v)
+void DxfRecord::throwOutOfRange(const DxfTag& tag)
 {
-    while (!v.empty() && v.front() == ' ')
-        v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ')
-        v.remove_suffix(1);
-    if (!v.empty() && v.front() == '+')
+    fail(tag, "value out of range: " + quoted(tag.value));
+}
+
+double DxfRecord::toReal(const DxfTag& tag)
+{
+    std::string_view v = trimBlanks(tag.value);
+    if (v.size() > 1 && v.front() == '+' && v[1] != '-' && v[1] != '+')
         v.remove_prefix(1);
     double d = 0.0;
-    std::from_chars(v.data(), v.data() + v.size(), d);
+    auto res = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (res.ptr != v.data() + v.size() || v.empty())
+        fail(tag, "not a number: " + quoted(tag.value));
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too small to hold is zero (or the nearest denormal); too large is an error.
+        std::string copy(v);
+        d = std::strtod(copy.c_str(), nullptr);
+    } else if (res.ec != std::errc()) {
+        fail(tag, "not a number: " + quoted(tag.value));
+    }
+    if (!std::isfinite(d))
+        fail(tag, "number out of range: " + quoted(tag.value));
     return d;
 }
 
-Handle DxfRecord::toHandle(std::string_view v)
+bool DxfRecord::parseHandle(std::string_view value, Handle& handle)
 {
-    while (!v.empty() && v.front() == ' ')
+    std::string_view v = trimBlanks(value);
+    bool ok = !v.empty() && std::all_of(v.begin(), v.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    });
+    if (!ok)
+        return false;
+    while (v.size() > 1 && v.front() == '0')
         v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ')
-        v.remove_suffix(1);
     Handle h = 0;
-    std::from_chars(v.data(), v.data() + v.size(), h, 16);
-    return h;
+    auto res = std::from_chars(v.data(), v.data() + v.size(), h, 16);
+    if (res.ec != std::errc() || h > kMaxFileHandle)
+        return false;
+    handle = h;
+    return true;
+}
+
+Handle DxfRecord::toHandle(const DxfTag& tag)
+{
+    Handle h = 0;
+    if (parseHandle(tag.value, h))
+        return h;
+    std::string_view v = trimBlanks(tag.value);
+    bool hex = !v.empty() && std::all_of(v.begin(), v.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    });
+    fail(tag, (hex ? "handle out of range: " : "not a handle: ") + quoted(tag.value));
+}
+
+std::size_t DxfRecord::toCount(const DxfTag& tag, std::size_t limit)
+{
+    long long n = parseInteger(tag);
+    if (n < 0 || static_cast<unsigned long long>(n) > limit)
+        fail(tag, "count " + std::to_string(n) + " does not fit the record (at most " + std::to_string(limit) + ")");
+    return static_cast<std::size_t>(n);
 }
 
 Point3d DxfRecord::pointAt(const DxfTag* t, const DxfTag* end)
 {
     Point3d p;
-    p.x = toReal(t->value);
+    p.x = toReal(*t);
     const DxfTag* n = t + 1;
     if (n < end && n->code == t->code + 10) {
-        p.y = toReal(n->value);
+        p.y = toReal(*n);
         ++n;
         if (n < end && n->code == t->code + 20)
-            p.z = toReal(n->value);
+            p.z = toReal(*n);
     }
     return p;
+}
+
+const DxfTag* DxfRecord::afterPoint(const DxfTag* t, const DxfTag* end)
+{
+    const DxfTag* n = t + 1;
+    if (n < end && n->code == t->code + 10) {
+        ++n;
+        if (n < end && n->code == t->code + 20)
+            ++n;
+    }
+    return n;
 }
 
 std::wstring DxfRecord::text(int code, std::wstring_view fallback) const
@@ -410,16 +502,10 @@ std::string DxfRecord::utf8(int code) const
     return t ? std::string(t->value) : std::string();
 }
 
-long long DxfRecord::integer(int code, long long fallback) const
-{
-    const DxfTag* t = find(code);
-    return t ? toInteger(t->value) : fallback;
-}
-
 double DxfRecord::real(int code, double fallback) const
 {
     const DxfTag* t = find(code);
-    return t ? toReal(t->value) : fallback;
+    return t ? toReal(*t) : fallback;
 }
 
 Point3d DxfRecord::point(int code, const Point3d& fallback) const
@@ -451,7 +537,7 @@ ObjectId DxfRecord::resolve(Handle h) const
 ObjectId DxfRecord::reference(int code) const
 {
     const DxfTag* t = find(code);
-    return t ? resolve(toHandle(t->value)) : ObjectId();
+    return t ? resolve(toHandle(*t)) : ObjectId();
 }
 
 namespace {
@@ -483,7 +569,7 @@ RawTag readRawTag(const DxfRecord& r, const DxfTag& t)
     RawTag raw;
     raw.code = t.code;
     if (isReferenceCode(t.code))
-        raw.reference = r.resolve(DxfRecord::toHandle(t.value));
+        raw.reference = r.resolve(DxfRecord::toHandle(t));
     else
         raw.value.assign(t.value);
     return raw;
@@ -515,9 +601,10 @@ void writeRawTags(DxfOut& out, const RawTags& tags)
 Color DxfRecord::color() const
 {
     const DxfTag* tc = find(420);
-    long long index = integer(62, 256);
+    const DxfTag* ti = find(62);
+    int index = ti ? toInteger<std::int16_t>(*ti) : 256;
     if (tc) {
-        long long rgb = toInteger(tc->value);
+        std::int32_t rgb = toInteger<std::int32_t>(*tc);
         return Color::fromRgb(int((rgb >> 16) & 255), int((rgb >> 8) & 255), int(rgb & 255));
     }
     if (index == 256)
@@ -526,7 +613,10 @@ Color DxfRecord::color() const
         return Color::byBlock();
     if (index == 257)
         return Color::none();
-    return Color::fromIndex(static_cast<int>(index < 0 ? -index : index));
+    int magnitude = index < 0 ? -index : index;
+    if (magnitude > 255)
+        throwOutOfRange(*ti);
+    return Color::fromIndex(magnitude);
 }
 
 } // namespace cad

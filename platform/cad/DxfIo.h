@@ -9,6 +9,9 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -71,6 +74,7 @@ private:
 struct DxfTag {
     int code;
     std::string_view value;
+    std::size_t line = 0;  // line of the group code in the file (0 when not known)
 };
 
 // Reads the group-code and value pairs of a file's text. Takes in its stride what other
@@ -103,6 +107,23 @@ private:
     std::string error_;
 };
 
+// What a record reader throws for a value or a structure it cannot take (a malformed
+// number, a count the record cannot hold). The drawing reader turns it into a status
+// and a message; it never leaves the library.
+class DxfReadError : public std::runtime_error {
+public:
+    DxfReadError(std::size_t line, const std::string& what) : std::runtime_error(what), line_(line) {}
+    std::size_t line() const { return line_; }
+    // The message with its line ("... at line 12").
+    std::string describe() const;
+
+private:
+    std::size_t line_;
+};
+
+// Handles above this are refused, so handing out new ones can never wrap to 0.
+inline constexpr Handle kMaxFileHandle = (Handle(1) << 62) - 1;
+
 // Splits a file's text into tags; false when the text is not group-code pairs.
 bool splitDxfTags(std::string_view text, std::vector<DxfTag>& tags, std::string* error);
 
@@ -132,9 +153,16 @@ public:
     // subclass: the whole record.
     DxfRecord subclass(std::string_view name) const;
 
+    // Typed reads of the first tag of a code. A value that does not parse, or does not fit
+    // the type asked for, throws DxfReadError naming its line.
     std::wstring text(int code, std::wstring_view fallback = {}) const;
     std::string utf8(int code) const;
-    long long integer(int code, long long fallback = 0) const;
+    template <class T = long long>
+    T integer(int code, std::type_identity_t<T> fallback = T()) const
+    {
+        const DxfTag* t = find(code);
+        return t ? toInteger<T>(*t) : fallback;
+    }
     double real(int code, double fallback = 0.0) const;
     Point3d point(int code, const Point3d& fallback = Point3d()) const;
     Vector3d vector(int code, const Vector3d& fallback) const;
@@ -148,13 +176,34 @@ public:
     Color color() const;
 
     static std::wstring decodeText(std::string_view value);
-    static long long toInteger(std::string_view value);
-    static double toReal(std::string_view value);
-    static Handle toHandle(std::string_view value);
+    // Strict reads: blanks around the value, an optional sign and decimal digits for an
+    // integer; a finite number for a real; hexadecimal digits up to kMaxFileHandle for a
+    // handle. Anything else throws DxfReadError.
+    template <class T = long long>
+    static T toInteger(const DxfTag& tag)
+    {
+        long long v = parseInteger(tag);
+        if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+            v > static_cast<long long>(std::numeric_limits<T>::max()))
+            throwOutOfRange(tag);
+        return static_cast<T>(v);
+    }
+    static double toReal(const DxfTag& tag);
+    static Handle toHandle(const DxfTag& tag);
+    // The same without throwing: false for a value that is not a handle.
+    static bool parseHandle(std::string_view value, Handle& handle);
+    // Count of items that follow in the record, at most limit (the tags left), else a
+    // read error.
+    static std::size_t toCount(const DxfTag& tag, std::size_t limit);
     // The point whose x is at tag t (y and z follow when present).
     static Point3d pointAt(const DxfTag* t, const DxfTag* end);
+    // The tag after the point whose x is at t.
+    static const DxfTag* afterPoint(const DxfTag* t, const DxfTag* end);
 
 private:
+    static long long parseInteger(const DxfTag& tag);
+    [[noreturn]] static void throwOutOfRange(const DxfTag& tag);
+
     Database* db_;
     const DxfTag* begin_;
     const DxfTag* end_;
@@ -166,6 +215,9 @@ RawTags readRawTags(const DxfRecord& record);
 void writeRawTags(DxfOut& out, const RawTags& tags);
 RawTag readRawTag(const DxfRecord& record, const DxfTag& tag);
 void writeRawTag(DxfOut& out, const RawTag& tag);
+// A block of the database's block table that contains itself, through references,
+// tables or dimensions drawn inside it (null when none does).
+ObjectId blockInCycle(const Database& db);
 
 // Typed items (xrecords, xdata) to and from groups.
 void writeItems(DxfOut& out, const ItemList& items);

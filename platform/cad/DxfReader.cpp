@@ -13,7 +13,10 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <new>
 #include <sstream>
+#include <unordered_set>
 
 namespace cad {
 
@@ -69,7 +72,7 @@ std::unique_ptr<Entity> makeEntity(std::string_view name, const DxfRecord& r)
         long long flags = 0;
         for (const DxfTag* t = r.begin(); t < r.end(); ++t)
             if (t->code == 70)
-                flags = DxfRecord::toInteger(t->value);
+                flags = DxfRecord::toInteger<int>(*t);
         if (flags & 64) return std::make_unique<PolyfaceMesh>();
         if (flags & 16) return std::make_unique<PolygonMesh>();
         if (flags & 8) return std::make_unique<Polyline3d>();
@@ -190,6 +193,7 @@ public:
             return false;
         }
         name = pendingTag_.value;
+        recordLine_ = pendingTag_.line;
         DxfTag t;
         while (in_.next(t)) {
             if (t.code == 0) {
@@ -213,9 +217,12 @@ public:
     }
     bool bad() const { return bad_ || in_.bad(); }
     std::size_t line() const { return in_.line(); }
+    // Line of the name of the record next() gave last.
+    std::size_t recordLine() const { return recordLine_; }
 
 private:
     DxfTagReader in_;
+    std::size_t recordLine_ = 0;
     DxfTag pendingTag_{0, {}};
     bool pending_ = false;
     bool bad_ = false;
@@ -224,10 +231,26 @@ private:
 class DxfReader {
 public:
     static Status insertAsBlock(Database& target, const std::wstring& blockName, const Database& source, ObjectId* blockId);
+    static Status copyAsBlock(Database& target, const std::wstring& blockName, const Database& source,
+                              const BlockTableRecord& sourceModelSpace, ObjectId* blockId);
 
     DxfReader(Database& db, std::string_view text) : db_(db), text_(text), in_(text) {}
 
+    // Never throws: a value or structure the reader cannot take ends the read with
+    // BadDrawingFile and a message naming the line.
     Status run(std::string* error)
+    {
+        try {
+            return read(error);
+        } catch (const DxfReadError& e) {
+            if (error)
+                *error = e.describe();
+            return Status::BadDrawingFile;
+        }
+    }
+
+private:
+    Status read(std::string* error)
     {
         db_.clearForReading();
         bool sawSection = false;
@@ -268,10 +291,10 @@ public:
             return Status::BadDrawingFile;
         }
         finish();
-        return Status::Success;
+        // Last, after every repair: what the database keeps must hold together.
+        return db_.checkAfterRead(error);
     }
 
-private:
     // The next record of the section into tags_; false at ENDSEC or the end.
     bool nextInSection(std::string_view& name)
     {
@@ -295,7 +318,7 @@ private:
         std::wstring version = headerText("$ACADVER", 1);
         beforeRelease2000_ = !version.empty() && version < L"AC1015";
         if (const DxfTag* t = headerTag("$HANDSEED"))
-            handleSeed_ = DxfRecord::toHandle(t->value);
+            handleSeed_ = DxfRecord::toHandle(*t);
         skipSection();
     }
 
@@ -349,9 +372,10 @@ private:
         Handle highest = handleSeed_ > 0 ? handleSeed_ - 1 : 0;
         DxfTagReader all(text_);
         DxfTag t;
-        while (all.next(t))
-            if (t.code == 5 || t.code == 105)
-                highest = std::max(highest, DxfRecord::toHandle(t.value));
+        Handle h = 0;
+        while (all.next(t))  // 5 is no handle in some records (a release 12 DIMSTYLE's DIMBLK)
+            if ((t.code == 5 || t.code == 105) && DxfRecord::parseHandle(t.value, h))
+                highest = std::max(highest, h);
         seeHandle(highest);
     }
 
@@ -365,7 +389,7 @@ private:
     ObjectId idOf(const DxfRecord& r, int code = 5)
     {
         const DxfTag* h = r.find(code);
-        Handle handle = h ? DxfRecord::toHandle(h->value) : 0;
+        Handle handle = h ? DxfRecord::toHandle(*h) : 0;
         if (handle == 0 || db_.idFromHandle(handle).isValid()) {
             needFreshHandles();
             handle = db_.newHandle();  // missing or clashing handles get fresh ones
@@ -376,7 +400,8 @@ private:
     // The handle of a sub-record (block begin and end, vertex, end of sequence).
     Handle subHandle(const DxfRecord& r)
     {
-        Handle h = DxfRecord::toHandle(r.utf8(5));
+        const DxfTag* t = r.find(5);
+        Handle h = t ? DxfRecord::toHandle(*t) : 0;
         if (h != 0 && !db_.idFromHandle(h).isValid()) {
             seeHandle(h);
             return h;
@@ -395,21 +420,47 @@ private:
                 table = nullptr;
                 if (!tableKind(r.utf8(2), kind))
                     continue;  // a table of no known kind: its records are skipped
+                if (auto it = tablesRead_.find(kind); it != tablesRead_.end()) {
+                    table = it->second;  // a second table of a kind adds to the first
+                    continue;
+                }
                 auto t = std::make_unique<SymbolTable>(kind);
                 table = t.get();
+                tablesRead_[kind] = table;
                 db_.placeReadObject(idOf(r), std::move(t), ObjectId());
             } else if (name == "ENDTAB") {
                 table = nullptr;
                 db_.bindStandardIds();  // later tables look names up in this one
             } else if (table) {
                 if (auto obj = makeRecord(name)) {
+                    if (static_cast<const SymbolTableRecord&>(*obj).tableKind() != table->kind())
+                        throw DxfReadError(in_.recordLine(), "a " + std::string(name) + " record in the " +
+                                                                 table->tableName() + " table");
                     obj->readDxf(r);
                     ObjectId id = idOf(r, name == "DIMSTYLE" ? 105 : 5);
+                    if (auto* layer = dynamic_cast<LayerRecord*>(obj.get()); layer && layer->linetype().isNull()) {
+                        const DxfTag* lt = r.find(6);
+                        layersWithoutLinetype_.emplace_back(id, lt ? lt->value : std::string_view());
+                    }
                     db_.placeReadObject(id, std::move(obj), table->id());
                     table->records_.push_back(id);
                 }
             }
         }
+        // Layers read before the linetype table name their linetypes now.
+        db_.bindStandardIds();
+        auto* linetypes = dynamic_cast<const SymbolTable*>(db_.peek(db_.linetypeTable()));
+        for (const auto& [id, name] : layersWithoutLinetype_) {
+            ObjectId linetype = linetypes && !name.empty() ? linetypes->find(DxfRecord::decodeText(name)) : ObjectId();
+            if (linetype.isNull())
+                linetype = db_.continuousLinetype();
+            LayerRecord* layer = nullptr;
+            if (!linetype.isNull() && db_.open(id, OpenMode::Write, layer) == Status::Success) {
+                layer->setLinetype(linetype);
+                layer->close();
+            }
+        }
+        layersWithoutLinetype_.clear();
     }
 
     // The layer an entity of the file names, made when the LAYER table lacks it (as
@@ -481,11 +532,19 @@ private:
         } else if (auto* p = dynamic_cast<VertexPolyline*>(raw)) {
             while (in_.peekName() == "VERTEX" && in_.next(sub, subTags_)) {
                 DxfRecord vr = record(subTags_);
-                int flags = int(vr.integer(70, 0));
+                int flags = vr.integer<int>(70, 0);
                 p->subHandles_.push_back(subHandle(vr));
                 if ((flags & 128) && !(flags & 64)) {
-                    PolyfaceFace f{int(vr.integer(71, 0)), int(vr.integer(72, 0)), int(vr.integer(73, 0)),
-                                   int(vr.integer(74, 0))};
+                    PolyfaceFace f{};
+                    for (int i = 0; i < 4; ++i) {
+                        const DxfTag* t = vr.find(71 + i);
+                        f[std::size_t(i)] = t ? DxfRecord::toInteger<int>(*t) : 0;
+                        // Faces follow the vertices they name.
+                        if (t && std::abs(static_cast<long long>(f[std::size_t(i)])) >
+                                     static_cast<long long>(p->vertices_.size()))
+                            throw DxfReadError(t->line, "face corner " + std::to_string(f[std::size_t(i)]) +
+                                                            " names no vertex of the mesh");
+                    }
                     p->faces_.push_back(f);
                 } else {
                     MeshVertex v;
@@ -580,7 +639,7 @@ private:
                 current = blockRecordOf(r);
                 if (current) {
                     current->beginHandle_ = subHandle(r);
-                    current->blockFlags_ = int(r.integer(70, 0)) & (1 | 4 | 8);
+                    current->blockFlags_ = r.integer<int>(70, 0) & (1 | 4 | 8);
                     current->origin_ = r.point(10);
                     current->xrefPath_ = r.text(1);
                     current->description_ = r.text(4);
@@ -666,24 +725,22 @@ private:
         db_.bindStandardIds();
         if (auto* d = dynamic_cast<const Dictionary*>(db_.peek(db_.multileaderStyleDictionary()))) {
             std::wstring name = headerText("$CMLEADERSTYLE", 2);
-            db_.currentMleaderStyle_ = d->get(name.empty() ? L"Standard" : name);
+            db_.currentMleaderStyle_ = firstOfKind<MultileaderStyle>(
+                *d, [&](const std::wstring& key, const MultileaderStyle&) { return key == name; });
         }
         if (auto* d = dynamic_cast<const Dictionary*>(db_.peek(db_.scaleListDictionary()))) {
             std::wstring name = headerText("$CANNOSCALE", 1);
-            for (const auto& [key, id] : d->entries())
-                if (auto* s = dynamic_cast<const AnnotationScale*>(db_.peek(id)); s && (s->name() == name || name.empty())) {
-                    db_.currentScale_ = id;
-                    break;
-                }
+            db_.currentScale_ = firstOfKind<AnnotationScale>(
+                *d, [&](const std::wstring&, const AnnotationScale& s) { return s.name() == name; });
         }
         if (const DxfTag* t = headerTag("$INSUNITS"))
-            db_.insUnits_ = int(DxfRecord::toInteger(t->value));
+            db_.insUnits_ = DxfRecord::toInteger<int>(*t);
         if (const DxfTag* t = headerTag("$TILEMODE"))
-            db_.tileMode_ = DxfRecord::toInteger(t->value) != 0;
+            db_.tileMode_ = DxfRecord::toInteger(*t) != 0;
         if (const DxfTag* t = headerTag("$MIRRTEXT"))
-            db_.mirrText_ = DxfRecord::toInteger(t->value) != 0;
+            db_.mirrText_ = DxfRecord::toInteger(*t) != 0;
         if (const DxfTag* t = headerTag("$LTSCALE"))
-            db_.ltScale_ = DxfRecord::toReal(t->value);
+            db_.ltScale_ = DxfRecord::toReal(*t);
         db_.modelUcs_ = {headerPoint("$UCSORG", Point3d()), headerPoint("$UCSXDIR", Point3d(1, 0, 0)).asVector(),
                          headerPoint("$UCSYDIR", Point3d(0, 1, 0)).asVector()};
         db_.paperUcs_ = {headerPoint("$PUCSORG", Point3d()), headerPoint("$PUCSXDIR", Point3d(1, 0, 0)).asVector(),
@@ -695,6 +752,15 @@ private:
         db_.repairAfterReading();
     }
 
+    template <class T, class Match>
+    ObjectId firstOfKind(const Dictionary& d, Match match) const
+    {
+        for (const auto& [key, id] : d.entries())
+            if (auto* o = dynamic_cast<const T*>(db_.peek(id)); o && match(key, *o))
+                return id;
+        return ObjectId();
+    }
+
     Database& db_;
     std::string_view text_;
     DxfRecordStream in_;
@@ -703,6 +769,8 @@ private:
     Handle handleSeed_ = 0;
     bool handlesReserved_ = false;
     bool beforeRelease2000_ = false;
+    std::map<TableKind, SymbolTable*> tablesRead_;
+    std::vector<std::pair<ObjectId, std::string_view>> layersWithoutLinetype_;
 };
 
 namespace {
@@ -727,13 +795,33 @@ auto copyThroughFile(const Database& source, const Object& object, Database& tar
 
 Status DxfReader::insertAsBlock(Database& target, const std::wstring& blockName, const Database& source, ObjectId* blockId)
 {
-    auto* blocks = dynamic_cast<const SymbolTable*>(target.peek(target.blockTable()));
+    auto table = [&](const Database& db, ObjectId id) { return const_cast<SymbolTable*>(dynamic_cast<const SymbolTable*>(db.peek(id))); };
+    auto* blocks = table(target, target.blockTable());
+    for (ObjectId t : {target.regAppTable(), target.textStyleTable(), target.linetypeTable(), target.layerTable(),
+                       target.dimStyleTable()})
+        if (!table(target, t))
+            return Status::NotInDatabase;
     if (!blocks)
         return Status::NotInDatabase;
     if (!isValidSymbolName(blockName) || blockName.empty())
         return Status::InvalidSymbolName;
     if (blocks->has(blockName))
         return Status::DuplicateRecordName;
+    // The source's blocks are copied flat; a block that contains itself would make the new
+    // block contain itself too.
+    auto* sourceModel = dynamic_cast<const BlockTableRecord*>(source.peek(source.modelSpace()));
+    if (!sourceModel || !blockInCycle(source).isNull())
+        return Status::InvalidInput;
+    try {
+        return copyAsBlock(target, blockName, source, *sourceModel, blockId);
+    } catch (const DxfReadError&) {
+        return Status::InvalidInput;  // a value the file form cannot carry (not finite)
+    }
+}
+
+Status DxfReader::copyAsBlock(Database& target, const std::wstring& blockName, const Database& source,
+                              const BlockTableRecord& sourceModelSpace, ObjectId* blockId)
+{
     HandleMap map;
     auto table = [&](const Database& db, ObjectId id) { return const_cast<SymbolTable*>(dynamic_cast<const SymbolTable*>(db.peek(id))); };
 
@@ -744,8 +832,12 @@ Status DxfReader::insertAsBlock(Database& target, const std::wstring& blockName,
           std::pair{source.dimStyleTable(), target.dimStyleTable()}}) {
         SymbolTable* from = table(source, sourceTable);
         SymbolTable* to = table(target, targetTable);
+        if (!from)
+            continue;
         for (ObjectId id : from->records()) {
-            auto* rec = static_cast<const SymbolTableRecord*>(source.peek(id));
+            auto* rec = dynamic_cast<const SymbolTableRecord*>(source.peek(id));
+            if (!rec)
+                continue;
             ObjectId existing = rec->name().empty() ? ObjectId() : to->find(rec->name());
             if (!existing.isNull()) {
                 map[id.handle()] = existing;
@@ -781,15 +873,19 @@ Status DxfReader::insertAsBlock(Database& target, const std::wstring& blockName,
         pairs.emplace_back(from, raw);
         return raw;
     };
-    auto* sourceModel = static_cast<const BlockTableRecord*>(source.peek(source.modelSpace()));
+    const BlockTableRecord* sourceModel = &sourceModelSpace;
     BlockTableRecord* created = newBlock(blockName, sourceModel);
     if (!created)
         return Status::InvalidInput;
     created->dynamicProperties_ = sourceModel->dynamicProperties_;
     created->annotative_ = sourceModel->annotative_;
-    for (ObjectId id : table(source, source.blockTable())->records()) {
-        auto* b = static_cast<const BlockTableRecord*>(source.peek(id));
-        if (b->isModelSpace() || b->isPaperSpace())
+    std::vector<ObjectId> sourceBlocks;
+    if (auto* t = table(source, source.blockTable()))
+        sourceBlocks = t->records();
+    std::map<std::wstring, int> nextAnonymous;  // per prefix, so many anonymous blocks stay cheap
+    for (ObjectId id : sourceBlocks) {
+        auto* b = dynamic_cast<const BlockTableRecord*>(source.peek(id));
+        if (!b || b == sourceModel || b->isModelSpace() || b->isPaperSpace())
             continue;
         ObjectId existing = b->isAnonymous() ? ObjectId() : toBlocks->find(b->name());
         if (!existing.isNull()) {
@@ -799,10 +895,10 @@ Status DxfReader::insertAsBlock(Database& target, const std::wstring& blockName,
         std::wstring name = b->name();
         if (b->isAnonymous()) {
             std::wstring prefix = name.substr(0, 2);
-            int n = 1;
+            int& n = nextAnonymous.try_emplace(prefix, 1).first->second;
             while (toBlocks->has(prefix + std::to_wstring(n)))
                 ++n;
-            name = prefix + std::to_wstring(n);
+            name = prefix + std::to_wstring(n++);
         }
         if (BlockTableRecord* nb = newBlock(name, b)) {
             nb->origin_ = b->origin_;
@@ -819,7 +915,9 @@ Status DxfReader::insertAsBlock(Database& target, const std::wstring& blockName,
     auto makeEntityFor = [](std::string_view n, const DxfRecord& r) { return makeEntity(n, r); };
     for (auto [from, to] : pairs) {
         for (ObjectId eid : from->entities()) {
-            auto* e = static_cast<const Entity*>(source.peek(eid));
+            auto* e = dynamic_cast<const Entity*>(source.peek(eid));
+            if (!e)
+                continue;
             auto copy = copyThroughFile(source, *e, target, map, makeEntityFor);
             if (!copy)
                 continue;
@@ -856,7 +954,10 @@ Status DxfReader::insertAsBlock(Database& target, const std::wstring& blockName,
             raw->close();
             if (auto* ref = dynamic_cast<BlockReference*>(raw)) {
                 for (ObjectId aid : static_cast<const BlockReference*>(e)->attributes()) {
-                    auto attr = copyThroughFile(source, *source.peek(aid), target, map, makeEntityFor);
+                    const Object* sourceAttr = source.peek(aid);
+                    if (!sourceAttr)
+                        continue;
+                    auto attr = copyThroughFile(source, *sourceAttr, target, map, makeEntityFor);
                     if (!attr)
                         continue;
                     Entity* rawAttr = attr.get();
@@ -892,12 +993,20 @@ Status insertBlockFromFile(Database& target, const std::wstring& blockName, cons
 
 Status readDrawingFromString(const std::string& text, std::unique_ptr<Database>& db, std::string* error)
 {
-    auto fresh = std::make_unique<Database>();
-    std::string converted;
-    Status s = DxfReader(*fresh, asUtf8(text, converted)).run(error);
-    if (s == Status::Success)
-        db = std::move(fresh);
-    return s;
+    try {
+        auto fresh = std::make_unique<Database>();
+        std::string converted;
+        Status s = DxfReader(*fresh, asUtf8(text, converted)).run(error);
+        if (s == Status::Success)
+            db = std::move(fresh);
+        return s;
+    } catch (const std::bad_alloc&) {
+        // Every count is bounded by the file, so only a drawing too large for the memory
+        // gets here.
+        if (error)
+            *error = "not enough memory to read the drawing";
+        return Status::BadDrawingFile;
+    }
 }
 
 Status readDrawing(const std::filesystem::path& file, std::unique_ptr<Database>& db, std::string* error)

@@ -11,8 +11,10 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <unordered_set>
 
 namespace cad {
@@ -215,7 +217,8 @@ private:
     {
         out_.flushIfLarge();
         e.writeDxf(out_);
-        const char* name = e.dxfName();
+        // Texts, not pointers: equal literals need not share an address.
+        std::string_view name = e.dxfName();
         if (name == BlockReference::kDxfName) {
             auto* ref = static_cast<const BlockReference*>(&e);
             bool any = false;
@@ -229,7 +232,7 @@ private:
             if (!any)
                 return;
             seqend(ensure(const_cast<BlockReference*>(ref)->seqendHandle_), e);
-        } else if (std::strcmp(name, "POLYLINE") == 0) {
+        } else if (name == "POLYLINE") {
             writeVertices(static_cast<const VertexPolyline&>(e));
         }
     }
@@ -320,10 +323,12 @@ private:
         out_.text(0, "SECTION");
         out_.text(2, "BLOCKS");
         auto* table = get<SymbolTable>(db_.blockTable());
-        for (ObjectId id : table->records()) {
+        for (ObjectId id : table ? table->records() : std::vector<ObjectId>()) {
             auto* b = get<BlockTableRecord>(id);
             // The entities of model space and of the current paper space are in the
             // ENTITIES section; the other paper-space layouts keep theirs in their block.
+            if (!b)
+                continue;
             bool layoutBlock = id == db_.modelSpace() || id == db_.paperSpace();
             out_.text(0, "BLOCK");
             out_.handle(5, ensure(const_cast<BlockTableRecord*>(b)->beginHandle_));
@@ -373,21 +378,30 @@ private:
     }
 
     // An object and what it owns: a dictionary its entries, any other object what names
-    // it as owner; then the extension dictionary. Each object once.
-    void writeObjectTree(ObjectId id)
+    // it as owner; then the extension dictionary. Each object once, without recursion (a
+    // chain of nested dictionaries may be long).
+    void writeObjectTree(ObjectId root)
     {
-        const Object* o = db_.peek(id);
-        if (!o || o->isErased() || !written_.insert(id).second)
-            return;
-        o->writeDxf(out_);
-        if (auto* d = dynamic_cast<const Dictionary*>(o)) {
-            for (const auto& [key, child] : d->entries())
-                writeObjectTree(child);
-        } else if (auto it = owned_.find(id); it != owned_.end()) {
-            for (ObjectId child : it->second)
-                writeObjectTree(child);
+        std::vector<ObjectId> pending{root};
+        while (!pending.empty()) {
+            ObjectId id = pending.back();
+            pending.pop_back();
+            const Object* o = db_.peek(id);
+            if (!o || o->isErased() || !written_.insert(id).second)
+                continue;
+            o->writeDxf(out_);
+            out_.flushIfLarge();
+            // Pushed in reverse, so they come out in the order written.
+            pending.push_back(o->extensionDictionary());
+            if (auto* d = dynamic_cast<const Dictionary*>(o)) {
+                auto entries = d->entries();
+                for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+                    pending.push_back(it->second);
+            } else if (auto it = owned_.find(id); it != owned_.end()) {
+                for (auto child = it->second.rbegin(); child != it->second.rend(); ++child)
+                    pending.push_back(*child);
+            }
         }
-        writeObjectTree(o->extensionDictionary());
     }
 
     void objects()

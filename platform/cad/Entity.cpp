@@ -130,7 +130,7 @@ void Entity::readEntityHead(const DxfRecord& record)
     if (linetype_.isNull() && db)
         linetype_ = db->byLayerLinetype();
     color_ = r.color();
-    lineWeight_ = LineWeight(int(r.integer(370, -1)));
+    lineWeight_ = LineWeight(r.integer<int>(370, -1));
     linetypeScale_ = r.real(48, 1.0);
     visible_ = r.integer(60, 0) == 0;
 }
@@ -439,15 +439,15 @@ void Polyline::readFields(const DxfRecord& record)
         }
         case 40:
             if (!vertices_.empty())
-                vertices_.back().startWidth = DxfRecord::toReal(t->value);
+                vertices_.back().startWidth = DxfRecord::toReal(*t);
             break;
         case 41:
             if (!vertices_.empty())
-                vertices_.back().endWidth = DxfRecord::toReal(t->value);
+                vertices_.back().endWidth = DxfRecord::toReal(*t);
             break;
         case 42:
             if (!vertices_.empty())
-                vertices_.back().bulge = DxfRecord::toReal(t->value);
+                vertices_.back().bulge = DxfRecord::toReal(*t);
             break;
         default: break;
         }
@@ -553,11 +553,11 @@ void VertexPolyline::writeVertexPolyline(DxfOut& out) const
 void VertexPolyline::readVertexPolyline(const DxfRecord& record)
 {
     readEntityHead(record);
-    int flags = int(record.integer(70, 0));
+    int flags = record.integer<int>(70, 0);
     closed_ = (flags & 1) != 0;
     closedN_ = (flags & 32) != 0;
-    m_ = int(record.integer(71, 0));
-    n_ = int(record.integer(72, 0));
+    m_ = record.integer<int>(71, 0);
+    n_ = record.integer<int>(72, 0);
     elevation_ = record.point(10).z;
     normal_ = record.vector(210, Vector3d::zAxis());
 }
@@ -609,7 +609,7 @@ void Face3d::readFields(const DxfRecord& record)
     DxfRecord r = record.subclass("AcDbFace");
     for (int i = 0; i < 4; ++i)
         corners_[std::size_t(i)] = r.point(10 + i, i == 3 ? r.point(12) : Point3d());
-    invisible_ = int(r.integer(70, 0));
+    invisible_ = r.integer<int>(70, 0);
 }
 
 Status Solid2d::setCorner(int i, const Point3d& p)
@@ -699,29 +699,34 @@ void SubDMesh::readFields(const DxfRecord& record)
 {
     readEntityHead(record);
     DxfRecord r = record.subclass("AcDbSubDMesh");
-    level_ = int(r.integer(91, 0));
+    level_ = r.integer<int>(91, 0);
     vertices_.clear();
     faces_.clear();
     const DxfTag* t = r.find(92);
     if (!t)
         return;
-    long long nv = DxfRecord::toInteger(t->value);
+    // Counts are bounded by the tags that follow them.
+    std::size_t nv = DxfRecord::toCount(*t, std::size_t(r.end() - t - 1));
     ++t;
-    for (long long i = 0; i < nv && t < r.end() && t->code == 10; ++i) {
+    for (std::size_t i = 0; i < nv && t < r.end() && t->code == 10; ++i) {
         vertices_.push_back(DxfRecord::pointAt(t, r.end()));
-        t += 3;
+        t = DxfRecord::afterPoint(t, r.end());
     }
     if (t >= r.end() || t->code != 93)
         return;
-    long long items = DxfRecord::toInteger(t->value);
+    std::size_t items = DxfRecord::toCount(*t, std::size_t(r.end() - t - 1));
     ++t;
     const DxfTag* stop = t + items;
-    while (t < stop && t < r.end() && t->code == 90) {
-        long long n = DxfRecord::toInteger(t->value);
+    while (t < stop && t->code == 90) {
+        std::size_t n = DxfRecord::toCount(*t, std::size_t(stop - t - 1));
         ++t;
         std::vector<int> face;
-        for (long long i = 0; i < n && t < r.end(); ++i, ++t)
-            face.push_back(int(DxfRecord::toInteger(t->value)));
+        for (std::size_t i = 0; i < n; ++i, ++t) {
+            int index = DxfRecord::toInteger<int>(*t);
+            if (index < 0 || std::size_t(index) >= vertices_.size())
+                throw DxfReadError(t->line, "face corner " + std::to_string(index) + " names no vertex of the mesh");
+            face.push_back(index);
+        }
         faces_.push_back(std::move(face));
     }
 }

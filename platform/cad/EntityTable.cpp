@@ -213,21 +213,35 @@ void Table::readFields(const DxfRecord& record)
     tableStyle_ = r.reference(342);
     block_ = r.reference(343);
     direction_ = r.vector(11, Vector3d::xAxis());
-    int rows = int(r.integer(91, 0));
-    int cols = int(r.integer(92, 0));
+    // Each row, column and cell has groups of its own, so the record bounds the sizes.
+    const DxfTag* rowsTag = r.find(91);
+    const DxfTag* colsTag = r.find(92);
+    const std::size_t limit = r.size();
+    int rows = rowsTag ? int(DxfRecord::toCount(*rowsTag, limit)) : 0;
+    int cols = colsTag ? int(DxfRecord::toCount(*colsTag, limit)) : 0;
+    if (std::size_t(rows) * std::size_t(cols) > limit)
+        throw DxfReadError(rowsTag->line, "a table of " + std::to_string(rows) + " by " + std::to_string(cols) +
+                                              " cells does not fit its record");
     rowHeights_.clear();
     columnWidths_.clear();
     for (const DxfTag* t = r.begin(); t < r.end(); ++t) {
         if (t->code == 141)
-            rowHeights_.push_back(DxfRecord::toReal(t->value));
+            rowHeights_.push_back(DxfRecord::toReal(*t));
         else if (t->code == 142)
-            columnWidths_.push_back(DxfRecord::toReal(t->value));
+            columnWidths_.push_back(DxfRecord::toReal(*t));
     }
     rowHeights_.resize(std::size_t(std::max(rows, 0)), 7.0);
     columnWidths_.resize(std::size_t(std::max(cols, 0)), 25.0);
     cells_.assign(rowHeights_.size() * columnWidths_.size(), Cell());
     std::size_t index = 0;
     Cell* c = nullptr;
+    // A merge starts at its cell and stays inside the table.
+    auto mergeSize = [&](const DxfTag& t, int room) {
+        int n = DxfRecord::toInteger<int>(t);
+        if (n < 0 || n > room)
+            throw DxfReadError(t.line, "a cell merged over " + std::to_string(n) + " cells runs outside the table");
+        return std::max(n, 1);
+    };
     for (const DxfTag* t = r.begin(); t < r.end(); ++t) {
         if (t->code == 171) {
             c = index < cells_.size() ? &cells_[index++] : nullptr;
@@ -236,23 +250,34 @@ void Table::readFields(const DxfRecord& record)
         if (!c)
             continue;
         switch (t->code) {
-        case 175: c->mergeWidth = int(DxfRecord::toInteger(t->value)); break;
-        case 176: c->mergeHeight = int(DxfRecord::toInteger(t->value)); break;
-        case 170: c->alignment = int(DxfRecord::toInteger(t->value)); break;
-        case 140: c->textHeight = DxfRecord::toReal(t->value); break;
+        case 175: c->mergeWidth = mergeSize(*t, cols - int((index - 1) % std::size_t(cols))); break;
+        case 176: c->mergeHeight = mergeSize(*t, rows - int((index - 1) / std::size_t(cols))); break;
+        case 170: c->alignment = DxfRecord::toInteger<int>(*t); break;
+        case 140: c->textHeight = DxfRecord::toReal(*t); break;
         case 7: c->textStyle = DxfRecord(record.database(), t, t + 1, record.handleMap()).textStyleByName(7); break;
         case 1: c->text = DxfRecord::decodeText(t->value); break;
         default: break;
         }
     }
-    // Covered cells follow from the merges that start elsewhere.
+    // Covered cells follow from the merges that start elsewhere. Merges may not overlap,
+    // so every cell is covered at most once.
+    auto at = [&](int row, int col) -> Cell& { return cells_[std::size_t(row) * std::size_t(cols) + std::size_t(col)]; };
     for (int row = 0; row < rows; ++row)
         for (int col = 0; col < cols; ++col) {
-            const Cell& m = cells_[std::size_t(row) * std::size_t(cols) + std::size_t(col)];
+            const Cell& m = at(row, col);
+            if (m.mergeWidth == 1 && m.mergeHeight == 1)
+                continue;
             for (int dr = 0; dr < m.mergeHeight; ++dr)
-                for (int dc = 0; dc < m.mergeWidth; ++dc)
-                    if ((dr || dc) && row + dr < rows && col + dc < cols)
-                        cells_[std::size_t(row + dr) * std::size_t(cols) + std::size_t(col + dc)].merged = true;
+                for (int dc = 0; dc < m.mergeWidth; ++dc) {
+                    if (!dr && !dc)
+                        continue;
+                    Cell& covered = at(row + dr, col + dc);
+                    if (covered.merged || covered.mergeWidth > 1 || covered.mergeHeight > 1 || m.merged)
+                        throw DxfReadError(rowsTag ? rowsTag->line : 0,
+                                           "merged cells overlap at row " + std::to_string(row + dr + 1) +
+                                               ", column " + std::to_string(col + dc + 1));
+                    covered.merged = true;
+                }
         }
 }
 
@@ -281,17 +306,17 @@ void Table::readCadSection(std::string_view key, const DxfRecord& items)
     const DxfTag* e = items.end();
     if (e - t < 4)
         return;
-    textStyle_ = items.resolve(DxfRecord::toHandle(t[0].value));
-    backgroundColor_ = decodeColorWord(std::int32_t(DxfRecord::toInteger(t[1].value)));
-    horizontalMargin_ = DxfRecord::toReal(t[2].value);
-    verticalMargin_ = DxfRecord::toReal(t[3].value);
+    textStyle_ = items.resolve(DxfRecord::toHandle(t[0]));
+    backgroundColor_ = decodeColorWord(DxfRecord::toInteger<std::int32_t>(t[1]));
+    horizontalMargin_ = DxfRecord::toReal(t[2]);
+    verticalMargin_ = DxfRecord::toReal(t[3]);
     t += 4;
     for (Cell& c : cells_) {
         if (e - t < 3)
             break;
-        c.contentColor = decodeColorWord(std::int32_t(DxfRecord::toInteger(t[0].value)));
-        c.backgroundColor = decodeColorWord(std::int32_t(DxfRecord::toInteger(t[1].value)));
-        c.leftMargin = DxfRecord::toReal(t[2].value);
+        c.contentColor = decodeColorWord(DxfRecord::toInteger<std::int32_t>(t[0]));
+        c.backgroundColor = decodeColorWord(DxfRecord::toInteger<std::int32_t>(t[1]));
+        c.leftMargin = DxfRecord::toReal(t[2]);
         t += 3;
     }
 }
@@ -442,9 +467,9 @@ void Multileader::readFields(const DxfRecord& record)
     const DxfTag* ctxBegin = nullptr;
     const DxfTag* ctxEnd = nullptr;
     for (const DxfTag* t = r.begin(); t < r.end(); ++t) {
-        if (t->code == 300 && t->value == "CONTEXT_DATA{")
+        if (t->code == 300 && t->value == "CONTEXT_DATA{" && !ctxBegin)
             ctxBegin = t + 1;
-        else if (t->code == 301 && ctxBegin)
+        else if (t->code == 301 && ctxBegin && !ctxEnd)
             ctxEnd = t;
     }
     if (!ctxBegin || !ctxEnd)
@@ -457,14 +482,14 @@ void Multileader::readFields(const DxfRecord& record)
     textHeight_ = ctx.real(41, 2.5);
     arrowSize_ = ctx.real(140, 4.0);
     landingGap_ = ctx.real(145, 2.0);
-    textLeftAttachment_ = int(ctx.integer(174, 1));
-    textRightAttachment_ = int(ctx.integer(175, 1));
-    textAlignment_ = int(ctx.integer(176, 0));
+    textLeftAttachment_ = ctx.integer<int>(174, 1);
+    textRightAttachment_ = ctx.integer<int>(175, 1);
+    textAlignment_ = ctx.integer<int>(176, 0);
     contents_ = ctx.text(304);
     textStyle_ = ctx.reference(340);
     textLocation_ = ctx.point(12, ctx.point(10));
     textWidth_ = ctx.real(43, 0.0);
-    textAttachment_ = int(ctx.integer(171, 1));
+    textAttachment_ = ctx.integer<int>(171, 1);
     leaders_.clear();
     for (const DxfTag* t = firstLeader; t < ctxEnd; ++t) {
         if (t->code == 302) {
@@ -479,25 +504,27 @@ void Multileader::readFields(const DxfRecord& record)
             for (++t; t < ctxEnd && t->code != 305; ++t)
                 if (t->code == 10) {
                     l.lines.back().points.push_back(DxfRecord::pointAt(t, ctxEnd));
-                    t += 2;
+                    t = DxfRecord::afterPoint(t, ctxEnd) - 1;
                 }
+            if (t == ctxEnd)
+                break;
             continue;
         }
         if (t->code == 10) {
             l.landingPoint = DxfRecord::pointAt(t, ctxEnd);
-            t += 2;
+            t = DxfRecord::afterPoint(t, ctxEnd) - 1;
         } else if (t->code == 11) {
             Point3d d = DxfRecord::pointAt(t, ctxEnd);
             l.doglegDirection = Vector3d(d.x, d.y, d.z);
-            t += 2;
+            t = DxfRecord::afterPoint(t, ctxEnd) - 1;
         } else if (t->code == 40) {
-            l.doglegLength = DxfRecord::toReal(t->value);
+            l.doglegLength = DxfRecord::toReal(*t);
         }
     }
     DxfRecord rest(record.database(), ctxEnd + 1, r.end(), record.handleMap());
     style_ = rest.reference(340);
     enableDogleg_ = rest.integer(291, 1) != 0;
-    blockConnectionType_ = int(rest.integer(176, 0));
+    blockConnectionType_ = rest.integer<int>(176, 0);
 }
 
 } // namespace cad

@@ -92,8 +92,8 @@ void Text::readTextFields(const DxfRecord& record)
     textStyle_ = r.textStyleByName(7);
     if (textStyle_.isNull() && record.database())
         textStyle_ = record.database()->currentTextStyle();
-    generationFlags_ = int(r.integer(71, 0));
-    horizontalMode_ = TextHorzMode(r.integer(72, 0));
+    generationFlags_ = r.integer<int>(71, 0);
+    horizontalMode_ = TextHorzMode(r.integer<int>(72, 0));
     alignmentPoint_ = r.point(11, position_);
     normal_ = r.vector(210, Vector3d::zAxis());
     // The vertical mode sits in the second text subclass (73) or in the attribute's (74);
@@ -107,9 +107,9 @@ void Text::readTextFields(const DxfRecord& record)
         if (t->code == 100)
             sub = t->value;
         else if (t->code == 73 && (markers ? sub == "AcDbText" : !attribute))
-            v = DxfRecord::toInteger(t->value);
+            v = DxfRecord::toInteger<int>(*t);
         else if (t->code == 74 && (markers ? sub == "AcDbAttribute" || sub == "AcDbAttributeDefinition" : attribute))
-            v = DxfRecord::toInteger(t->value);
+            v = DxfRecord::toInteger<int>(*t);
     }
     verticalMode_ = TextVertMode(v >= 0 && v <= 3 ? v : 0);
 }
@@ -229,8 +229,8 @@ void MText::readFields(const DxfRecord& record)
     textHeight_ = r.real(40, 2.5);
     width_ = r.real(41, 0.0);
     definedHeight_ = r.real(46, 0.0);
-    attachment_ = int(r.integer(71, 1));
-    flowDirection_ = int(r.integer(72, 1));
+    attachment_ = r.integer<int>(71, 1);
+    flowDirection_ = r.integer<int>(72, 1);
     contents_ = readLongText(r);
     textStyle_ = r.textStyleByName(7);
     if (textStyle_.isNull() && record.database())
@@ -271,17 +271,17 @@ MultilineText readMultiline(const DxfRecord& items)
     m.location = items.point(1010);
     const DxfTag* w = items.find(1040);
     if (w) {
-        m.width = DxfRecord::toReal(w->value);
+        m.width = DxfRecord::toReal(*w);
         if (const DxfTag* h = items.find(1040, w + 1))
-            m.definedHeight = DxfRecord::toReal(h->value);
+            m.definedHeight = DxfRecord::toReal(*h);
     }
     if (const DxfTag* a = items.find(1070)) {
-        m.attachment = int(DxfRecord::toInteger(a->value));
+        m.attachment = DxfRecord::toInteger<int>(*a);
         if (const DxfTag* n = items.find(1070, a + 1))
-            m.annotative = DxfRecord::toInteger(n->value) != 0;
+            m.annotative = DxfRecord::toInteger(*n) != 0;
     }
     for (const DxfTag* s = items.find(1005); s; s = items.find(1005, s + 1))
-        if (ObjectId id = items.resolve(DxfRecord::toHandle(s->value)); !id.isNull())
+        if (ObjectId id = items.resolve(DxfRecord::toHandle(*s)); !id.isNull())
             m.scales.push_back(id);
     return m;
 }
@@ -321,12 +321,12 @@ void AttributeDefinition::readFields(const DxfRecord& record)
     DxfRecord r = record.subclass("AcDbAttributeDefinition");
     prompt_ = r.text(3);
     tag_ = r.text(2);
-    flags_ = int(r.integer(70, 0));
+    flags_ = r.integer<int>(70, 0);
     // A version (280) may come before the lock flag (280 again).
     const DxfTag* lock = r.find(280);
     if (lock && lock == r.begin())
         lock = r.find(280, lock + 1);
-    lockPosition_ = lock && DxfRecord::toInteger(lock->value) != 0;
+    lockPosition_ = lock && DxfRecord::toInteger(*lock) != 0;
 }
 
 Status Attribute::setAttributeFlags(int f)
@@ -435,11 +435,11 @@ void Attribute::readFields(const DxfRecord& record)
     readTextFields(record);
     DxfRecord r = record.subclass("AcDbAttribute");
     tag_ = r.text(2);
-    flags_ = int(r.integer(70, 0));
+    flags_ = r.integer<int>(70, 0);
     const DxfTag* lock = r.find(280);
     if (lock && lock == r.begin())
         lock = r.find(280, lock + 1);
-    lockPosition_ = lock && DxfRecord::toInteger(lock->value) != 0;
+    lockPosition_ = lock && DxfRecord::toInteger(*lock) != 0;
 }
 
 // Multi-line forms travel in the stand-in's own xdata.
@@ -769,8 +769,8 @@ bool Dimension::readExtraXdata(std::wstring_view app, const DxfRecord& items)
     if (app != L"ACAD" || items.text(1000) != L"DSTYLE")
         return false;
     for (const DxfTag* t = items.begin(); t + 1 < items.end(); ++t)
-        if (t->code == 1070 && DxfRecord::toInteger(t->value) == 340 && t[1].code == 1005)
-            textStyleOverride_ = items.resolve(DxfRecord::toHandle(t[1].value));
+        if (t->code == 1070 && DxfRecord::toInteger(*t) == 340 && t[1].code == 1005)
+            textStyleOverride_ = items.resolve(DxfRecord::toHandle(t[1]));
     return true;
 }
 

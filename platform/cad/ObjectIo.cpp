@@ -96,18 +96,15 @@ ItemList readItems(const DxfRecord& r)
         case Item::Kind::Point: {
             Point3d p = DxfRecord::pointAt(t, r.end());
             int base = t->code;
-            if (t + 1 < r.end() && t[1].code == base + 10)
-                ++t;
-            if (t + 1 < r.end() && t[1].code == base + 20)
-                ++t;
+            t = DxfRecord::afterPoint(t, r.end()) - 1;
             items.push_back(Item::point(base, p));
             break;
         }
-        case Item::Kind::Real: items.push_back(Item::real(t->code, DxfRecord::toReal(t->value))); break;
+        case Item::Kind::Real: items.push_back(Item::real(t->code, DxfRecord::toReal(*t))); break;
         case Item::Kind::Integer:
-        case Item::Kind::Boolean: items.push_back(Item::integer(t->code, DxfRecord::toInteger(t->value))); break;
+        case Item::Kind::Boolean: items.push_back(Item::integer(t->code, DxfRecord::toInteger(*t))); break;
         case Item::Kind::Reference: {
-            Handle h = DxfRecord::toHandle(t->value);
+            Handle h = DxfRecord::toHandle(*t);
             items.push_back(Item::reference(t->code, h ? r.resolve(h) : ObjectId()));
             break;
         }
@@ -121,7 +118,7 @@ ItemList readItems(const DxfRecord& r)
 void Object::writeDxf(DxfOut& out) const
 {
     out.text(0, dxfName());
-    const char* name = dxfName();
+    std::string_view name = dxfName();  // texts, not pointers: literals need not be merged
     if (name == SymbolTable::kDxfName)
         out.text(2, static_cast<const SymbolTable*>(this)->tableName());
     out.handle(name == DimStyleRecord::kDxfName ? 105 : 5, handle());
@@ -188,16 +185,16 @@ void Object::readDxf(const DxfRecord& record)
             const DxfTag* g = body + 1;
             for (; g < xdataStart && !(g->code == 102 && g->value == "}"); ++g) {
                 if (group == "{ACAD_XDICTIONARY" && g->code == 360)
-                    extras().extensionDictionary = record.resolve(DxfRecord::toHandle(g->value));
+                    extras().extensionDictionary = record.resolve(DxfRecord::toHandle(*g));
                 else if (group == "{ACAD_REACTORS" && g->code == 330)
-                    if (ObjectId r = record.resolve(DxfRecord::toHandle(g->value)); !r.isNull())
+                    if (ObjectId r = record.resolve(DxfRecord::toHandle(*g)); !r.isNull())
                         extras().reactors.push_back(r);
             }
             body = g < xdataStart ? g + 1 : xdataStart;  // past the closing "}"
             continue;
         }
         if (body->code == 330 && owner_.isNull() && record.database())
-            owner_ = record.resolve(DxfRecord::toHandle(body->value));
+            owner_ = record.resolve(DxfRecord::toHandle(*body));
         else if (body->code != 5 && body->code != 105 && body->code != 330 && body->code != 360)
             break;  // records without subclass markers start their fields here
         ++body;
@@ -229,10 +226,12 @@ void Object::readDxf(const DxfRecord& record)
                 if (k->value == "SCALES") {
                     for (const DxfTag* s = section.begin(); s < section.end(); ++s)
                         if (s->code == 1005)
-                            extras().scales.push_back(record.resolve(DxfRecord::toHandle(s->value)));
+                            extras().scales.push_back(record.resolve(DxfRecord::toHandle(*s)));
                 } else {
                     readCadSection(k->value, section);
                 }
+                if (close == items.end())
+                    break;
                 k = close;
             }
         } else if (!readExtraXdata(app, items)) {

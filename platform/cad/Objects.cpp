@@ -105,7 +105,7 @@ void Dictionary::readFields(const DxfRecord& r)
         if (t->code == 3)
             key = DxfRecord::decodeText(t->value);
         else if ((t->code == 350 || t->code == 360) && !key.empty())
-            entries_[key] = r.resolve(DxfRecord::toHandle(t->value));
+            entries_[key] = r.resolve(DxfRecord::toHandle(*t));
     }
 }
 
@@ -229,7 +229,7 @@ void Layout::readFields(const DxfRecord& r)
 {
     DxfRecord sub = r.subclass("AcDbLayout");
     name_ = sub.text(1);
-    tabOrder_ = int(sub.integer(71, 0));
+    tabOrder_ = sub.integer<int>(71, 0);
     blockRecord_ = sub.reference(330);
     keptGroups_ = r.has(100) && sub.size() > 0;
     if (keptGroups_) {
@@ -356,12 +356,12 @@ void MultileaderStyle::writeFields(DxfOut& out) const
 
 void MultileaderStyle::readFields(const DxfRecord& r)
 {
-    contentType = int(r.integer(170, 2));
-    maxLeaderPoints = int(r.integer(90, 2));
-    leaderLineType = int(r.integer(173, 1));
-    leaderColor = decodeColorWord(std::int32_t(r.integer(91, 0)));
+    contentType = r.integer<int>(170, 2);
+    maxLeaderPoints = r.integer<int>(90, 2);
+    leaderLineType = r.integer<int>(173, 1);
+    leaderColor = decodeColorWord(r.integer<std::int32_t>(91, 0));
     leaderLinetype = r.reference(340);
-    leaderLineWeight = int(r.integer(92, -2));
+    leaderLineWeight = r.integer<int>(92, -2);
     enableLanding = r.integer(290, 1) != 0;
     landingGap = r.real(42, 2.0);
     enableDogleg = r.integer(291, 1) != 0;
@@ -371,24 +371,24 @@ void MultileaderStyle::readFields(const DxfRecord& r)
     arrowSize = r.real(44, 4.0);
     defaultText = r.text(300);
     textStyle = r.reference(342);
-    textLeftAttachment = int(r.integer(174, 1));
-    textRightAttachment = int(r.integer(178, 1));
-    textAngleType = int(r.integer(175, 1));
-    textAlignment = int(r.integer(176, 0));
-    textColor = decodeColorWord(std::int32_t(r.integer(93, 0)));
+    textLeftAttachment = r.integer<int>(174, 1);
+    textRightAttachment = r.integer<int>(178, 1);
+    textAngleType = r.integer<int>(175, 1);
+    textAlignment = r.integer<int>(176, 0);
+    textColor = decodeColorWord(r.integer<std::int32_t>(93, 0));
     textHeight = r.real(45, 4.0);
     textFrame = r.integer(292, 0) != 0;
     textAlwaysLeft = r.integer(297, 0) != 0;
     alignSpace = r.real(46, 4.0);
     block = r.reference(343);
-    blockColor = decodeColorWord(std::int32_t(r.integer(94, 0)));
+    blockColor = decodeColorWord(r.integer<std::int32_t>(94, 0));
     blockScale = r.real(47, 1.0);
-    blockConnectionType = int(r.integer(177, 0));
+    blockConnectionType = r.integer<int>(177, 0);
     scale = r.real(142, 1.0);
     breakGap = r.real(143, 3.75);
-    textAttachmentDirection = int(r.integer(271, 0));
-    textBottomAttachment = int(r.integer(272, 9));
-    textTopAttachment = int(r.integer(273, 9));
+    textAttachmentDirection = r.integer<int>(271, 0);
+    textBottomAttachment = r.integer<int>(272, 9);
+    textTopAttachment = r.integer<int>(273, 9);
     if (r.integer(296, 0) != 0)
         Object::setAnnotative(true);
 }
@@ -444,21 +444,25 @@ void TableStyle::readFields(const DxfRecord& r)
         }
         if (row < 0)
             continue;
-        long long v = DxfRecord::toInteger(t->value);
+        auto v = [t] { return DxfRecord::toInteger<std::int32_t>(*t); };
         switch (t->code) {
-        case 140: rows[row].textHeight = DxfRecord::toReal(t->value); break;
-        case 170: rows[row].alignment = int(v); break;
-        case 62: rows[row].textColor = v == 0 ? Color::byBlock() : Color::fromIndex(int(v)); break;
-        case 63: rows[row].backgroundColor = Color::fromIndex(int(v)); break;
+        case 140: rows[row].textHeight = DxfRecord::toReal(*t); break;
+        case 170: rows[row].alignment = v(); break;
+        case 62: {
+            std::int16_t index = DxfRecord::toInteger<std::int16_t>(*t);
+            rows[row].textColor = index == 0 ? Color::byBlock() : Color::fromIndex(index);
+            break;
+        }
+        case 63: rows[row].backgroundColor = Color::fromIndex(DxfRecord::toInteger<std::int16_t>(*t)); break;
         case 283:
-            if (v == 0)
+            if (v() == 0)
                 rows[row].backgroundColor = Color::none();
             break;
         case 421:
-            rows[row].textColor = Color::fromRgb(int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255));
+            rows[row].textColor = Color::fromRgb(int((v() >> 16) & 255), int((v() >> 8) & 255), int(v() & 255));
             break;
         case 441:
-            rows[row].backgroundColor = Color::fromRgb(int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255));
+            rows[row].backgroundColor = Color::fromRgb(int((v() >> 16) & 255), int((v() >> 8) & 255), int(v() & 255));
             break;
         default: break;
         }

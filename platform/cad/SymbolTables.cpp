@@ -150,7 +150,7 @@ void SymbolTableRecord::writeRecordHead(DxfOut& out, const char* subclass) const
 void SymbolTableRecord::readRecordHead(const DxfRecord& r)
 {
     name_ = r.text(2);
-    flags_ = static_cast<int>(r.integer(70, 0));
+    flags_ = r.integer<int>(70, 0);
 }
 
 #define WRITE_OR_RETURN                                    \
@@ -227,20 +227,20 @@ void LayerRecord::writeFields(DxfOut& out) const
 void LayerRecord::readFields(const DxfRecord& r)
 {
     readRecordHead(r);
-    long long ci = r.integer(62, 7);
+    int ci = r.integer<std::int16_t>(62, 7);
     off_ = ci < 0;
     if (r.has(420)) {
-        long long rgb = r.integer(420);
+        std::int32_t rgb = r.integer<std::int32_t>(420);
         color_ = Color::fromRgb(int((rgb >> 16) & 255), int((rgb >> 8) & 255), int(rgb & 255));
     } else {
-        int idx = int(std::llabs(ci));
+        int idx = std::abs(ci);
         color_ = Color::fromIndex(idx >= 1 && idx <= 255 ? idx : 7);
     }
     linetype_ = r.linetypeByName(6);
     if (linetype_.isNull() && r.database())
         linetype_ = r.database()->continuousLinetype();  // an undefined linetype draws solid
     plottable_ = r.integer(290, 1) != 0;
-    lineWeight_ = LineWeight(int(r.integer(370, -3)));
+    lineWeight_ = LineWeight(r.integer<int>(370, -3));
 }
 
 void LayerRecord::writeExtraXdata(DxfOut& out) const
@@ -320,20 +320,20 @@ void LinetypeRecord::readFields(const DxfRecord& r)
     for (const DxfTag* t = sub.begin(); t < sub.end(); ++t) {
         if (t->code == 49) {
             dashes_.emplace_back();
-            dashes_.back().length = DxfRecord::toReal(t->value);
+            dashes_.back().length = DxfRecord::toReal(*t);
             continue;
         }
         if (dashes_.empty())
             continue;
         Dash& d = dashes_.back();
         switch (t->code) {
-        case 74: d.ucsOriented = (DxfRecord::toInteger(t->value) & 1) != 0; break;
-        case 75: d.shapeNumber = int(DxfRecord::toInteger(t->value)); break;
-        case 340: d.style = r.resolve(DxfRecord::toHandle(t->value)); break;
-        case 46: d.scale = DxfRecord::toReal(t->value); break;
-        case 50: d.rotation = DxfRecord::toReal(t->value); break;
-        case 44: d.xOffset = DxfRecord::toReal(t->value); break;
-        case 45: d.yOffset = DxfRecord::toReal(t->value); break;
+        case 74: d.ucsOriented = (DxfRecord::toInteger(*t) & 1) != 0; break;
+        case 75: d.shapeNumber = DxfRecord::toInteger<int>(*t); break;
+        case 340: d.style = r.resolve(DxfRecord::toHandle(*t)); break;
+        case 46: d.scale = DxfRecord::toReal(*t); break;
+        case 50: d.rotation = DxfRecord::toReal(*t); break;
+        case 44: d.xOffset = DxfRecord::toReal(*t); break;
+        case 45: d.yOffset = DxfRecord::toReal(*t); break;
         case 9: d.text = DxfRecord::decodeText(t->value); break;
         default: break;
         }
@@ -430,7 +430,7 @@ void TextStyleRecord::readFields(const DxfRecord& r)
     textSize_ = r.real(40, 0.0);
     widthFactor_ = r.real(41, 1.0);
     obliquing_ = toRadians(r.real(50, 0.0));
-    generation_ = int(r.integer(71, 0));
+    generation_ = r.integer<int>(71, 0);
     priorSize_ = r.real(42, 2.5);
     fontFile_ = r.text(3);
     bigFontFile_ = r.text(4);
@@ -698,10 +698,10 @@ void DimStyleRecord::readFields(const DxfRecord& r)
         if (!t || i.code == 70 || i.code == 2)
             continue;
         switch (i.kind) {
-        case DimKind::Real: values_[i.var] = DxfRecord::toReal(t->value); break;
-        case DimKind::Int: values_[i.var] = int(DxfRecord::toInteger(t->value)); break;
+        case DimKind::Real: values_[i.var] = DxfRecord::toReal(*t); break;
+        case DimKind::Int: values_[i.var] = DxfRecord::toInteger<int>(*t); break;
         case DimKind::Text: values_[i.var] = DxfRecord::decodeText(t->value); break;
-        case DimKind::Id: values_[i.var] = r.resolve(DxfRecord::toHandle(t->value)); break;
+        case DimKind::Id: values_[i.var] = r.resolve(DxfRecord::toHandle(*t)); break;
         }
     }
 }
@@ -860,7 +860,7 @@ void BlockTableRecord::readFields(const DxfRecord& r)
 {
     name_ = r.text(2);
     layout_ = r.reference(340);
-    units_ = int(r.integer(70, 0));
+    units_ = r.integer<int>(70, 0);
     explodable_ = r.integer(280, 1) != 0;
 }
 
@@ -877,9 +877,9 @@ void writeDynamicValue(DxfOut& out, const DynamicValue& v)
 DynamicValue readDynamicValue(const DxfTag& t)
 {
     if (t.code == 1040)
-        return DxfRecord::toReal(t.value);
+        return DxfRecord::toReal(t);
     if (t.code == 1070)
-        return static_cast<std::int16_t>(DxfRecord::toInteger(t.value));
+        return DxfRecord::toInteger<std::int16_t>(t);
     return DxfRecord::decodeText(t.value);
 }
 
@@ -910,10 +910,10 @@ void BlockTableRecord::readCadSection(std::string_view key, const DxfRecord& ite
     for (const DxfTag* t = items.begin(); t + 4 < items.end();) {
         DynamicPropertyDefinition p;
         p.name = DxfRecord::decodeText(t[0].value);
-        p.type = DynamicPropertyType(DxfRecord::toInteger(t[1].value));
-        p.isVisibility = DxfRecord::toInteger(t[2].value) != 0;
+        p.type = DynamicPropertyType(DxfRecord::toInteger<int>(t[1]));
+        p.isVisibility = DxfRecord::toInteger(t[2]) != 0;
         p.defaultValue = readDynamicValue(t[3]);
-        long long n = DxfRecord::toInteger(t[4].value);
+        long long n = DxfRecord::toInteger(t[4]);
         t += 5;
         for (long long i = 0; i < n && t < items.end(); ++i, ++t)
             p.allowedValues.push_back(readDynamicValue(*t));

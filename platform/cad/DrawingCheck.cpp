@@ -1,0 +1,205 @@
+// The check that ends every read of a drawing: what the database keeps holds together,
+// so no walk over the drawing can fall through a dangling id or loop for ever.
+#include "cad/Database.h"
+#include "cad/DxfIo.h"
+#include "cad/Entities.h"
+#include "cad/Objects.h"
+#include "cad/SymbolTables.h"
+#include "os/Text.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace cad {
+
+namespace {
+
+// The blocks an entity draws: a reference's block, a table's and a dimension's graphics.
+ObjectId drawnBlock(const Object* o)
+{
+    if (auto* ref = dynamic_cast<const BlockReference*>(o))
+        return ref->blockRecord();
+    if (auto* table = dynamic_cast<const Table*>(o))
+        return table->graphicsBlock();
+    if (auto* dim = dynamic_cast<const Dimension*>(o))
+        return dim->geometryBlock();
+    return ObjectId();
+}
+
+} // namespace
+
+ObjectId blockInCycle(const Database& db)
+{
+    auto* blocks = dynamic_cast<const SymbolTable*>(db.peek(db.blockTable()));
+    if (!blocks)
+        return ObjectId();
+    // Depth-first, without recursion (a chain of nested blocks may be long).
+    enum class Mark { OnPath, Done };
+    std::unordered_map<const BlockTableRecord*, Mark> marks;
+    struct Frame {
+        const BlockTableRecord* block;
+        std::vector<ObjectId> entities;
+        std::size_t next = 0;
+    };
+    for (ObjectId start : blocks->records(true)) {
+        auto* root = dynamic_cast<const BlockTableRecord*>(db.peek(start));
+        if (!root || marks.count(root))
+            continue;
+        std::vector<Frame> path;
+        path.push_back({root, root->entities(true)});
+        marks[root] = Mark::OnPath;
+        while (!path.empty()) {
+            Frame& top = path.back();
+            if (top.next == top.entities.size()) {
+                marks[top.block] = Mark::Done;
+                path.pop_back();
+                continue;
+            }
+            ObjectId target = drawnBlock(db.peek(top.entities[top.next++]));
+            auto* inner = dynamic_cast<const BlockTableRecord*>(db.peek(target));
+            if (!inner)
+                continue;
+            auto it = marks.find(inner);
+            if (it != marks.end() && it->second == Mark::OnPath)
+                return target;
+            if (it != marks.end())
+                continue;
+            marks[inner] = Mark::OnPath;
+            path.push_back({inner, inner->entities(true)});
+        }
+    }
+    return ObjectId();
+}
+
+Status Database::checkAfterRead(std::string* error)
+{
+    auto fail = [&](const std::string& what) {
+        if (error)
+            *error = what;
+        return Status::BadDrawingFile;
+    };
+    auto live = [&](ObjectId id) { return peek(id) != nullptr && !id.isErased(); };
+    auto tableOf = [&](ObjectId id) { return dynamic_cast<const SymbolTable*>(peek(id)); };
+    auto recordName = [&](ObjectId table, const wchar_t* name) {
+        auto* t = tableOf(table);
+        return t ? t->find(name) : ObjectId();
+    };
+
+    // Current records a repair left unset take the defaults a new drawing has.
+    if (currentLayer_.isNull())
+        currentLayer_ = layerZero_;
+    if (currentTextStyle_.isNull())
+        currentTextStyle_ = recordName(textStyleTable_, L"Standard");
+    if (currentDimStyle_.isNull())
+        currentDimStyle_ = recordName(dimStyleTable_, L"Standard");
+    auto firstEntry = [&](ObjectId dictionary, auto* kind, const wchar_t* preferred) {
+        using T = std::remove_pointer_t<decltype(kind)>;
+        auto* d = dynamic_cast<const Dictionary*>(peek(dictionary));
+        if (!d)
+            return ObjectId();
+        if (preferred)
+            if (ObjectId id = d->get(preferred); dynamic_cast<const T*>(peek(id)))
+                return id;
+        for (const auto& [key, id] : d->entries())
+            if (dynamic_cast<const T*>(peek(id)))
+                return id;
+        return ObjectId();
+    };
+    if (currentMleaderStyle_.isNull())
+        currentMleaderStyle_ = firstEntry(multileaderStyleDictionary(), static_cast<MultileaderStyle*>(nullptr), L"Standard");
+    if (currentScale_.isNull())
+        currentScale_ = firstEntry(scaleListDictionary(), static_cast<AnnotationScale*>(nullptr), nullptr);
+
+    // The tables: all present, each of its kind, holding records of its kind only.
+    const std::pair<ObjectId, TableKind> tables[] = {
+        {viewportTable_, TableKind::Viewport}, {linetypeTable_, TableKind::Linetype}, {layerTable_, TableKind::Layer},
+        {textStyleTable_, TableKind::TextStyle}, {viewTable_, TableKind::View}, {ucsTable_, TableKind::Ucs},
+        {regAppTable_, TableKind::RegApp}, {dimStyleTable_, TableKind::DimStyle}, {blockTable_, TableKind::Block}};
+    for (const auto& [id, kind] : tables) {
+        auto* t = tableOf(id);
+        if (!t || t->kind() != kind || id.isErased())
+            return fail(std::string("the drawing lacks a table (") + SymbolTable(kind).tableName() + ")");
+        for (ObjectId r : t->records(true)) {
+            auto* rec = dynamic_cast<const SymbolTableRecord*>(peek(r));
+            if (!rec || rec->tableKind() != kind)
+                return fail(std::string("a ") + (peek(r) ? peek(r)->dxfName() : "missing") + " record in the " +
+                            t->tableName() + " table");
+        }
+    }
+
+    // Every other id kept: unset where the drawing may lack it, else a live object of its kind.
+    struct Kept {
+        ObjectId id;
+        bool required;
+        bool (*fits)(const Object*);
+        const char* what;
+    };
+    auto isLayer = [](const Object* o) { return dynamic_cast<const LayerRecord*>(o) != nullptr; };
+    auto isLinetype = [](const Object* o) { return dynamic_cast<const LinetypeRecord*>(o) != nullptr; };
+    auto isBlock = [](const Object* o) { return dynamic_cast<const BlockTableRecord*>(o) != nullptr; };
+    const Kept kept[] = {
+        {namedObjects_, false, [](const Object* o) { return dynamic_cast<const Dictionary*>(o) != nullptr; },
+         "the named-object dictionary"},
+        {byLayerLinetype_, false, isLinetype, "the linetype ByLayer"},
+        {byBlockLinetype_, false, isLinetype, "the linetype ByBlock"},
+        {continuousLinetype_, false, isLinetype, "the linetype Continuous"},
+        {layerZero_, true, isLayer, "layer 0"},
+        {modelSpace_, true, isBlock, "the model space"},
+        {paperSpace_, false, isBlock, "the paper space"},
+        {currentLayer_, true, isLayer, "the current layer"},
+        {currentTextStyle_, false, [](const Object* o) { return dynamic_cast<const TextStyleRecord*>(o) != nullptr; },
+         "the current text style"},
+        {currentDimStyle_, false, [](const Object* o) { return dynamic_cast<const DimStyleRecord*>(o) != nullptr; },
+         "the current dimension style"},
+        {currentMleaderStyle_, false, [](const Object* o) { return dynamic_cast<const MultileaderStyle*>(o) != nullptr; },
+         "the current multileader style"},
+        {currentScale_, false, [](const Object* o) { return dynamic_cast<const AnnotationScale*>(o) != nullptr; },
+         "the current annotation scale"},
+    };
+    for (const Kept& k : kept) {
+        if (k.id.isNull() ? k.required : !(live(k.id) && k.fits(peek(k.id))))
+            return fail(std::string("the drawing lacks ") + k.what);
+    }
+
+    // Dictionaries from the named-object dictionary: a tree of objects (no entity, no
+    // record, no dictionary that contains itself).
+    if (!namedObjects_.isNull()) {
+        struct Frame {
+            ObjectId dictionary;
+            std::vector<std::pair<std::wstring, ObjectId>> entries;
+            std::size_t next = 0;
+        };
+        std::unordered_set<ObjectId> onPath, done;
+        std::vector<Frame> path;
+        auto enter = [&](ObjectId id) {
+            onPath.insert(id);
+            path.push_back({id, static_cast<const Dictionary*>(peek(id))->entries(true)});
+        };
+        enter(namedObjects_);
+        while (!path.empty()) {
+            Frame& top = path.back();
+            if (top.next == top.entries.size()) {
+                onPath.erase(top.dictionary);
+                done.insert(top.dictionary);
+                path.pop_back();
+                continue;
+            }
+            const auto& [key, id] = top.entries[top.next++];
+            const Object* o = peek(id);
+            if (dynamic_cast<const Entity*>(o) || dynamic_cast<const SymbolTableRecord*>(o) ||
+                dynamic_cast<const SymbolTable*>(o))
+                return fail("the dictionary entry \"" + os::toUtf8(key) + "\" names a " + o->dxfName());
+            if (onPath.count(id))
+                return fail("the dictionary \"" + os::toUtf8(key) + "\" contains itself");
+            if (dynamic_cast<const Dictionary*>(o) && !done.count(id))
+                enter(id);
+        }
+    }
+
+    if (ObjectId block = blockInCycle(*this); !block.isNull())
+        return fail("the block \"" + os::toUtf8(static_cast<const BlockTableRecord*>(peek(block))->name()) +
+                    "\" contains itself");
+    return Status::Success;
+}
+
+} // namespace cad
