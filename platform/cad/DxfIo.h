@@ -74,7 +74,7 @@ private:
 struct DxfTag {
     int code;
     std::string_view value;
-    std::size_t line = 0;  // line of the group code in the file (0 when not known)
+    std::size_t line = 0;  // line of the value in the file (0 when not known)
 };
 
 // Reads the group-code and value pairs of a file's text. Takes in its stride what other

@@ -1,0 +1,631 @@
+// Drawing files that are damaged, hostile or merely unusual: every one reads into a
+// database whose ids hold together, or gives BadDrawingFile with a message naming the
+// place; none crashes, hangs or allocates without bound.
+#include "support/TempDir.h"
+
+#include "cad/DrawingFile.h"
+#include "cad/DxfIo.h"
+#include "cad/Entities.h"
+#include "cad/Objects.h"
+#include "cad/SymbolTables.h"
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+using namespace cad;
+
+namespace {
+
+template <class T>
+const T* get(const Database& db, ObjectId id)
+{
+    return dynamic_cast<const T*>(db.peek(id));
+}
+
+// A small drawing as another program might write it: the tables a drawing needs, model
+// and paper space, and what a test adds to the tables, entities and objects.
+struct DrawingText {
+    std::string header = "9\n$ACADVER\n1\nAC1021\n";
+    bool layersBeforeLinetypes = false;
+    std::string linetypes;     // records after Continuous
+    std::string layers;        // records after layer 0
+    bool withStyleTables = true;  // STYLE, APPID and DIMSTYLE
+    std::string blockRecords;  // records after the two spaces
+    std::string blocks;        // BLOCK ... ENDBLK after the two spaces
+    std::string entities;
+    bool withObjects = true;
+    std::string objects = standardObjects();
+
+    static std::string standardObjects(const std::string& extraEntries = "", const std::string& extraObjects = "")
+    {
+        return "0\nDICTIONARY\n5\nC\n330\n0\n100\nAcDbDictionary\n281\n1\n"
+               "3\nACAD_GROUP\n350\nD\n3\nACAD_SCALELIST\n350\n40\n" +
+               extraEntries +
+               "0\nDICTIONARY\n5\nD\n330\nC\n100\nAcDbDictionary\n281\n1\n"
+               "0\nDICTIONARY\n5\n40\n330\nC\n100\nAcDbDictionary\n281\n1\n3\nA0\n350\n41\n3\nA1\n350\n42\n"
+               "0\nSCALE\n5\n41\n330\n40\n100\nAcDbScale\n70\n0\n300\n1:1\n140\n1.0\n141\n1.0\n290\n1\n"
+               "0\nSCALE\n5\n42\n330\n40\n100\nAcDbScale\n70\n0\n300\n1:500\n140\n1.0\n141\n500.0\n290\n0\n" +
+               extraObjects;
+    }
+
+    std::string text() const
+    {
+        std::string ltype = "0\nTABLE\n2\nLTYPE\n5\n5\n330\n0\n100\nAcDbSymbolTable\n70\n1\n"
+                            "0\nLTYPE\n5\n14\n330\n5\n100\nAcDbSymbolTableRecord\n100\nAcDbLinetypeTableRecord\n"
+                            "2\nContinuous\n70\n0\n3\nSolid line\n72\n65\n73\n0\n40\n0.0\n" +
+                            linetypes + "0\nENDTAB\n";
+        std::string layer = "0\nTABLE\n2\nLAYER\n5\n2\n330\n0\n100\nAcDbSymbolTable\n70\n1\n"
+                            "0\nLAYER\n5\n10\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n"
+                            "2\n0\n70\n0\n62\n7\n6\nContinuous\n" +
+                            layers + "0\nENDTAB\n";
+        std::string t = "0\nSECTION\n2\nHEADER\n" + header + "0\nENDSEC\n0\nSECTION\n2\nTABLES\n";
+        t += layersBeforeLinetypes ? layer + ltype : ltype + layer;
+        if (withStyleTables)
+            t += "0\nTABLE\n2\nSTYLE\n5\n3\n330\n0\n100\nAcDbSymbolTable\n70\n1\n"
+                 "0\nSTYLE\n5\n11\n330\n3\n100\nAcDbSymbolTableRecord\n100\nAcDbTextStyleTableRecord\n"
+                 "2\nStandard\n70\n0\n40\n0.0\n41\n1.0\n50\n0.0\n71\n0\n42\n2.5\n3\narial.ttf\n4\n\n0\nENDTAB\n"
+                 "0\nTABLE\n2\nAPPID\n5\n9\n330\n0\n100\nAcDbSymbolTable\n70\n1\n"
+                 "0\nAPPID\n5\n12\n330\n9\n100\nAcDbSymbolTableRecord\n100\nAcDbRegAppTableRecord\n2\nACAD\n70\n0\n"
+                 "0\nENDTAB\n"
+                 "0\nTABLE\n2\nDIMSTYLE\n5\nA\n330\n0\n100\nAcDbSymbolTable\n70\n1\n"
+                 "0\nDIMSTYLE\n105\n27\n330\nA\n100\nAcDbSymbolTableRecord\n100\nAcDbDimStyleTableRecord\n"
+                 "2\nStandard\n70\n0\n0\nENDTAB\n";
+        t += "0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n330\n0\n100\nAcDbSymbolTable\n70\n2\n"
+             "0\nBLOCK_RECORD\n5\n1F\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n*Model_Space\n"
+             "0\nBLOCK_RECORD\n5\n1B\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n*Paper_Space\n" +
+             blockRecords + "0\nENDTAB\n0\nENDSEC\n";
+        t += "0\nSECTION\n2\nBLOCKS\n"
+             "0\nBLOCK\n5\n20\n330\n1F\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\n*Model_Space\n70\n0\n"
+             "10\n0.0\n20\n0.0\n30\n0.0\n3\n*Model_Space\n1\n\n"
+             "0\nENDBLK\n5\n21\n330\n1F\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockEnd\n"
+             "0\nBLOCK\n5\n1C\n330\n1B\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\n*Paper_Space\n70\n0\n"
+             "10\n0.0\n20\n0.0\n30\n0.0\n3\n*Paper_Space\n1\n\n"
+             "0\nENDBLK\n5\n1D\n330\n1B\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockEnd\n" +
+             blocks + "0\nENDSEC\n";
+        t += "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n";
+        if (withObjects)
+            t += "0\nSECTION\n2\nOBJECTS\n" + objects + "0\nENDSEC\n";
+        return t + "0\nEOF\n";
+    }
+};
+
+// A line in model space; the colour and end x are the test's to spoil.
+std::string line(const std::string& handle, const std::string& color = "1", const std::string& endX = "10.0")
+{
+    return "0\nLINE\n5\n" + handle + "\n330\n1F\n100\nAcDbEntity\n8\n0\n62\n" + color +
+           "\n100\nAcDbLine\n10\n0.0\n20\n0.0\n30\n0.0\n11\n" + endX + "\n21\n5.0\n31\n0.0\n";
+}
+
+// The 1-based line of the first occurrence of a line holding exactly this text.
+std::size_t lineOf(const std::string& text, const std::string& value)
+{
+    std::size_t pos = text.find("\n" + value + "\n");
+    if (pos == std::string::npos)
+        return 0;
+    return std::size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(pos) + 1, '\n')) + 1;
+}
+
+struct ReadResult {
+    Status status;
+    std::string error;
+    std::unique_ptr<Database> db;
+};
+
+ReadResult read(const std::string& text)
+{
+    ReadResult r;
+    r.status = readDrawingFromString(text, r.db, &r.error);
+    return r;
+}
+
+// Every id the database keeps is unset or names a live object of its kind in it.
+void expectIdsHoldTogether(const Database& db)
+{
+    for (ObjectId t : {db.viewportTable(), db.linetypeTable(), db.layerTable(), db.textStyleTable(), db.viewTable(),
+                       db.ucsTable(), db.regAppTable(), db.dimStyleTable(), db.blockTable()})
+        EXPECT_NE(get<SymbolTable>(db, t), nullptr);
+    EXPECT_NE(get<LayerRecord>(db, db.layerZero()), nullptr);
+    EXPECT_NE(get<LayerRecord>(db, db.currentLayer()), nullptr);
+    EXPECT_NE(get<BlockTableRecord>(db, db.modelSpace()), nullptr);
+    auto unsetOr = [&](ObjectId id, bool fits) { EXPECT_TRUE(id.isNull() || (id.database() == &db && fits)); };
+    unsetOr(db.namedObjectsDictionary(), get<Dictionary>(db, db.namedObjectsDictionary()) != nullptr);
+    unsetOr(db.currentAnnotationScale(), get<AnnotationScale>(db, db.currentAnnotationScale()) != nullptr);
+    unsetOr(db.currentMultileaderStyle(), get<MultileaderStyle>(db, db.currentMultileaderStyle()) != nullptr);
+    unsetOr(db.currentTextStyle(), get<TextStyleRecord>(db, db.currentTextStyle()) != nullptr);
+    unsetOr(db.paperSpace(), get<BlockTableRecord>(db, db.paperSpace()) != nullptr);
+    for (ObjectId lt : {db.byLayerLinetype(), db.byBlockLinetype(), db.continuousLinetype()})
+        unsetOr(lt, get<LinetypeRecord>(db, lt) != nullptr);
+    for (ObjectId l : get<SymbolTable>(db, db.layerTable())->records())
+        unsetOr(get<LayerRecord>(db, l)->linetype(), get<LinetypeRecord>(db, get<LayerRecord>(db, l)->linetype()) != nullptr);
+}
+
+// Reads, checks the ids, writes, and reads what was written.
+void expectReadsAndRoundTrips(const std::string& text)
+{
+    ReadResult r = read(text);
+    ASSERT_EQ(r.status, Status::Success) << r.error;
+    expectIdsHoldTogether(*r.db);
+    std::string written = writeDrawingToString(*r.db);
+    ReadResult again = read(written);
+    ASSERT_EQ(again.status, Status::Success) << again.error;
+    expectIdsHoldTogether(*again.db);
+    EXPECT_EQ(writeDrawingToString(*again.db), written);
+}
+
+// Objects whose class name is an equal text at another address than the class's own
+// literal (as happens when the linker does not merge equal literals).
+struct TableNamedElsewhere : SymbolTable {
+    using SymbolTable::SymbolTable;
+    const char* dxfName() const override { return name; }
+    static inline char name[] = "TABLE";
+};
+struct DimStyleNamedElsewhere : DimStyleRecord {
+    using DimStyleRecord::DimStyleRecord;
+    const char* dxfName() const override { return name; }
+    static inline char name[] = "DIMSTYLE";
+};
+struct ReferenceNamedElsewhere : BlockReference {
+    using BlockReference::BlockReference;
+    const char* dxfName() const override { return name; }
+    static inline char name[] = "INSERT";
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- names compared as texts
+
+TEST(DxfWriterNames, ClassNamesCompareAsTextsNotAddresses)
+{
+    Database db;
+    {
+        TableNamedElsewhere table(TableKind::Layer);
+        DxfOut out(&db);
+        table.writeDxf(out);
+        EXPECT_EQ(out.buffer().rfind("0\nTABLE\n2\nLAYER\n", 0), 0u) << out.buffer();
+    }
+    {
+        DimStyleNamedElsewhere style(L"VX");
+        DxfOut out(&db);
+        style.writeDxf(out);
+        EXPECT_EQ(out.buffer().rfind("0\nDIMSTYLE\n105\n", 0), 0u) << out.buffer();
+    }
+    // A reference with an attribute: the attribute and the end of sequence follow it.
+    ObjectId block;
+    {
+        SymbolTable* t = nullptr;
+        ASSERT_EQ(db.open(db.blockTable(), OpenMode::Write, t), Status::Success);
+        auto rec = std::make_unique<BlockTableRecord>(L"ZNACKA");
+        BlockTableRecord* raw = rec.get();
+        ASSERT_EQ(t->add(std::move(rec), &block), Status::Success);
+        raw->close();
+        t->close();
+    }
+    BlockTableRecord* ms = nullptr;
+    ASSERT_EQ(db.open(db.modelSpace(), OpenMode::Write, ms), Status::Success);
+    auto ref = std::make_unique<ReferenceNamedElsewhere>(Point3d(1, 2, 0), block);
+    ReferenceNamedElsewhere* rawRef = ref.get();
+    ASSERT_EQ(ms->appendEntity(std::move(ref)), Status::Success);
+    ms->close();
+    auto attr = std::make_unique<Attribute>();
+    attr->setTag(L"CISLO");
+    attr->setTextString(L"7");
+    Attribute* rawAttr = attr.get();
+    ASSERT_EQ(rawRef->appendAttribute(std::move(attr)), Status::Success);
+    rawAttr->close();
+    rawRef->close();
+    std::string text = writeDrawingToString(db);
+    std::size_t insert = text.find("0\nINSERT\n");
+    ASSERT_NE(insert, std::string::npos);
+    EXPECT_NE(text.find("0\nATTRIB\n", insert), std::string::npos);
+    EXPECT_NE(text.find("0\nSEQEND\n", insert), std::string::npos);
+}
+
+// ---------------------------------------------------------------- ids after a read
+
+TEST(DxfReadIds, DrawingsLackingOptionalPartsReadWriteAndReadBack)
+{
+    struct Case {
+        const char* what;
+        DrawingText drawing;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"complete", DrawingText()});
+    {
+        DrawingText d;
+        d.withObjects = false;
+        cases.push_back({"no OBJECTS section", d});
+    }
+    {
+        DrawingText d;
+        d.objects = "0\nDICTIONARY\n5\nC\n330\n0\n100\nAcDbDictionary\n281\n1\n";
+        cases.push_back({"no scale list", d});
+    }
+    {
+        DrawingText d;
+        d.header += "9\n$CANNOSCALE\n1\n1:999\n9\n$CMLEADERSTYLE\n2\nNeni\n";
+        cases.push_back({"header names records the drawing lacks", d});
+    }
+    {
+        DrawingText d;
+        d.withStyleTables = false;
+        cases.push_back({"no STYLE, APPID and DIMSTYLE tables", d});
+    }
+    {
+        DrawingText d;
+        d.layersBeforeLinetypes = true;
+        cases.push_back({"layers before linetypes", d});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawingText d = c.drawing;
+        d.entities += line("100");
+        expectReadsAndRoundTrips(d.text());
+    }
+}
+
+TEST(DxfReadIds, ScaleTheHeaderNamesButTheListLacksFallsBackToTheList)
+{
+    DrawingText d;
+    d.header += "9\n$CANNOSCALE\n1\n1:999\n";
+    ReadResult r = read(d.text());
+    ASSERT_EQ(r.status, Status::Success) << r.error;
+    auto* scale = get<AnnotationScale>(*r.db, r.db->currentAnnotationScale());
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->name(), L"1:1");
+
+    DrawingText named;
+    named.header += "9\n$CANNOSCALE\n1\n1:500\n";
+    r = read(named.text());
+    ASSERT_EQ(r.status, Status::Success) << r.error;
+    ASSERT_NE(get<AnnotationScale>(*r.db, r.db->currentAnnotationScale()), nullptr);
+    EXPECT_EQ(get<AnnotationScale>(*r.db, r.db->currentAnnotationScale())->name(), L"1:500");
+}
+
+TEST(DxfReadIds, LayersReadBeforeTheirLinetypesKeepThem)
+{
+    DrawingText d;
+    d.layersBeforeLinetypes = true;
+    d.linetypes = "0\nLTYPE\n5\n15\n330\n5\n100\nAcDbSymbolTableRecord\n100\nAcDbLinetypeTableRecord\n"
+                  "2\nCARKOVANA\n70\n0\n3\n_ _ _\n72\n65\n73\n2\n40\n2.0\n49\n1.0\n74\n0\n49\n-1.0\n74\n0\n";
+    d.layers = "0\nLAYER\n5\n16\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n"
+               "2\nVC_KANAL\n70\n0\n62\n3\n6\nCARKOVANA\n"
+               "0\nLAYER\n5\n17\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n"
+               "2\nBEZ_TYPU\n70\n0\n62\n4\n6\nNENI\n";
+    ReadResult r = read(d.text());
+    ASSERT_EQ(r.status, Status::Success) << r.error;
+    const Database& db = *r.db;
+    auto* layers = get<SymbolTable>(db, db.layerTable());
+    auto* kanal = get<LayerRecord>(db, layers->find(L"VC_KANAL"));
+    ASSERT_NE(kanal, nullptr);
+    ASSERT_NE(get<LinetypeRecord>(db, kanal->linetype()), nullptr);
+    EXPECT_EQ(get<LinetypeRecord>(db, kanal->linetype())->name(), L"CARKOVANA");
+    // An unknown linetype draws solid, as when the tables come in the usual order.
+    auto* bez = get<LayerRecord>(db, layers->find(L"BEZ_TYPU"));
+    ASSERT_NE(get<LinetypeRecord>(db, bez->linetype()), nullptr);
+    EXPECT_EQ(get<LinetypeRecord>(db, bez->linetype())->name(), L"Continuous");
+    EXPECT_EQ(get<LinetypeRecord>(db, get<LayerRecord>(db, db.layerZero())->linetype())->name(), L"Continuous");
+}
+
+// ---------------------------------------------------------------- structure
+
+TEST(DxfReadStructure, DrawingsWhoseStructureLoopsOrMixesKindsAreRefused)
+{
+    struct Case {
+        const char* what;
+        DrawingText drawing;
+        const char* message;
+    };
+    std::vector<Case> cases;
+    {
+        DrawingText d;
+        d.objects = DrawingText::standardObjects("3\nSAMA\n350\nC\n");
+        cases.push_back({"named-object dictionary contains itself", d, "contains itself"});
+    }
+    {
+        DrawingText d;
+        d.objects = DrawingText::standardObjects(
+            "3\nVNEJSI\n350\n50\n",
+            "0\nDICTIONARY\n5\n50\n330\nC\n100\nAcDbDictionary\n281\n1\n3\nVNITRNI\n350\n51\n"
+            "0\nDICTIONARY\n5\n51\n330\n50\n100\nAcDbDictionary\n281\n1\n3\nZPET\n350\n50\n");
+        cases.push_back({"two dictionaries contain each other", d, "contains itself"});
+    }
+    {
+        DrawingText d;
+        d.objects = DrawingText::standardObjects("3\nVRSTVA\n350\n10\n");
+        cases.push_back({"dictionary entry names a layer", d, "names a LAYER"});
+    }
+    {
+        DrawingText d;
+        d.blockRecords = "0\nLAYER\n5\n60\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nCIZI\n70\n0\n";
+        cases.push_back({"layer in the block table", d, "a LAYER record in the BLOCK_RECORD table"});
+    }
+    {
+        DrawingText d;
+        d.layers = "0\nBLOCK_RECORD\n5\n61\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\nBLOK\n";
+        cases.push_back({"block record in the layer table", d, "a BLOCK_RECORD record in the LAYER table"});
+    }
+    auto blockWithInsert = [](DrawingText& d, const std::string& handle, const std::string& name,
+                              const std::string& inserted) {
+        d.blockRecords += "0\nBLOCK_RECORD\n5\n" + handle + "\n330\n1\n100\nAcDbSymbolTableRecord\n100\n"
+                          "AcDbBlockTableRecord\n2\n" + name + "\n";
+        d.blocks += "0\nBLOCK\n5\n" + handle + "A\n330\n" + handle + "\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\n" +
+                    name + "\n70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n"
+                    "0\nINSERT\n5\n" + handle + "B\n330\n" + handle + "\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockReference\n2\n" +
+                    inserted + "\n10\n0.0\n20\n0.0\n30\n0.0\n"
+                    "0\nENDBLK\n5\n" + handle + "C\n330\n" + handle + "\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockEnd\n";
+    };
+    {
+        DrawingText d;
+        blockWithInsert(d, "70", "SAM", "SAM");
+        cases.push_back({"block inserts itself", d, "contains itself"});
+    }
+    {
+        DrawingText d;
+        blockWithInsert(d, "70", "TAM", "SEM");
+        blockWithInsert(d, "80", "SEM", "TAM");
+        cases.push_back({"two blocks insert each other", d, "contains itself"});
+    }
+    {
+        DrawingText d;
+        d.entities = "0\nINSERT\n5\n90\n330\n1F\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockReference\n2\n*Model_Space\n"
+                     "10\n0.0\n20\n0.0\n30\n0.0\n";
+        cases.push_back({"model space inserts itself", d, "contains itself"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadResult r = read(c.drawing.text());
+        EXPECT_EQ(r.status, Status::BadDrawingFile);
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+        EXPECT_EQ(r.db, nullptr);
+    }
+}
+
+TEST(DxfReadStructure, SecondTableOfAKindAddsToTheFirstAndUnknownTablesAreDropped)
+{
+    DrawingText d;
+    d.blockRecords = "0\nENDTAB\n0\nTABLE\n2\nLAYER\n5\n62\n330\n0\n100\nAcDbSymbolTable\n70\n1\n"
+                     "0\nLAYER\n5\n63\n330\n62\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nDRUHA\n70\n0\n62\n2\n"
+                     "0\nENDTAB\n0\nTABLE\n2\nNEZNAMA\n5\n64\n330\n0\n70\n1\n"
+                     "0\nLAYER\n5\n65\n330\n64\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nZTRACENA\n70\n0\n";
+    ReadResult r = read(d.text());
+    ASSERT_EQ(r.status, Status::Success) << r.error;
+    auto* layers = get<SymbolTable>(*r.db, r.db->layerTable());
+    EXPECT_FALSE(layers->find(L"DRUHA").isNull());
+    EXPECT_TRUE(layers->find(L"ZTRACENA").isNull());
+    expectReadsAndRoundTrips(d.text());
+}
+
+TEST(InsertBlock, DrawingWithoutStyleTablesBecomesABlock)
+{
+    vxtest::TempDir dir;
+    DrawingText d;
+    d.withStyleTables = false;
+    d.entities = line("100") +
+                 "0\nTEXT\n5\n101\n330\n1F\n100\nAcDbEntity\n8\n0\n100\nAcDbText\n10\n0.0\n20\n0.0\n30\n0.0\n40\n2.5\n"
+                 "1\nPOPIS\n7\nStandard\n100\nAcDbText\n";
+    auto file = dir / (std::wstring(L"bez_stylu") + kDrawingExtension);
+    vxtest::writeFile(file, d.text());
+    Database target;
+    ObjectId block;
+    ASSERT_EQ(insertBlockFromFile(target, L"BEZ_STYLU", file, &block), Status::Success);
+    auto* b = get<BlockTableRecord>(target, block);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->entities().size(), 2u);
+    expectReadsAndRoundTrips(writeDrawingToString(target));
+}
+
+TEST(InsertBlock, SourceWhoseBlockContainsItselfIsRefused)
+{
+    Database source;
+    ObjectId loop;
+    {
+        SymbolTable* t = nullptr;
+        ASSERT_EQ(source.open(source.blockTable(), OpenMode::Write, t), Status::Success);
+        auto rec = std::make_unique<BlockTableRecord>(L"SMYCKA");
+        BlockTableRecord* raw = rec.get();
+        ASSERT_EQ(t->add(std::move(rec), &loop), Status::Success);
+        t->close();
+        ASSERT_EQ(raw->appendEntity(std::make_unique<BlockReference>(Point3d(), loop)), Status::Success);
+        raw->close();
+    }
+    Database target;
+    EXPECT_EQ(insertAsBlock(target, L"SMYCKA", source), Status::InvalidInput);
+    EXPECT_FALSE(get<SymbolTable>(target, target.blockTable())->has(L"SMYCKA"));
+}
+
+// ---------------------------------------------------------------- sizes taken from the file
+
+TEST(DxfReadBounds, CountsLargerThanTheFileAreErrorsNotAllocationsOrLoops)
+{
+    auto table = [](const std::string& rows, const std::string& cols, const std::string& cells) {
+        return "0\nACAD_TABLE\n5\n200\n330\n1F\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockReference\n10\n0.0\n20\n0.0\n30\n0.0\n"
+               "100\nAcDbTable\n280\n0\n11\n1.0\n21\n0.0\n31\n0.0\n90\n22\n91\n" +
+               rows + "\n92\n" + cols + "\n93\n0\n94\n0\n95\n0\n96\n0\n" + cells;
+    };
+    auto cell = [](const std::string& width, const std::string& height) {
+        return "171\n1\n172\n0\n173\n1\n174\n0\n175\n" + width + "\n176\n" + height + "\n91\n0\n178\n0\n145\n0.0\n170\n4\n"
+               "140\n2.5\n7\n\n1\nA\n";
+    };
+    auto mesh = [](const std::string& vertices, const std::string& faceItems, const std::string& faces) {
+        return "0\nMESH\n5\n300\n330\n1F\n100\nAcDbEntity\n8\n0\n100\nAcDbSubDMesh\n71\n2\n72\n0\n91\n0\n92\n" + vertices +
+               "\n10\n0.0\n20\n0.0\n30\n0.0\n10\n1.0\n20\n0.0\n30\n0.0\n10\n0.0\n20\n1.0\n30\n0.0\n93\n" + faceItems +
+               "\n" + faces + "94\n0\n95\n0\n90\n0\n";
+    };
+    auto polyface = [](const std::string& corner) {
+        return "0\nPOLYLINE\n5\n400\n330\n1F\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyFaceMesh\n66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n"
+               "70\n64\n71\n1\n72\n1\n"
+               "0\nVERTEX\n5\n401\n330\n400\n100\nAcDbEntity\n8\n0\n100\nAcDbVertex\n100\nAcDbPolyFaceMeshVertex\n"
+               "10\n0.0\n20\n0.0\n30\n0.0\n70\n192\n"
+               "0\nVERTEX\n5\n402\n330\n400\n100\nAcDbEntity\n8\n0\n100\nAcDbFaceRecord\n10\n0.0\n20\n0.0\n30\n0.0\n"
+               "70\n128\n71\n1\n72\n" + corner + "\n73\n1\n"
+               "0\nSEQEND\n5\n403\n330\n400\n100\nAcDbEntity\n8\n0\n";
+    };
+    struct Case {
+        const char* what;
+        std::string entities;
+        std::string badValue;  // the line the message names holds this
+        const char* message;
+    };
+    const Case cases[] = {
+        {"table of 40000 by 40000 cells", table("40000", "40000", cell("1", "1")), "40000", "does not fit"},
+        {"negative row count", table("-2", "1", cell("1", "1")), "-2", "does not fit"},
+        {"cell merged 2000000000 by 2000000000", table("1", "1", cell("2000000000", "2000000000")), "2000000000",
+         "runs outside the table"},
+        {"merges that overlap", table("2", "2", cell("2", "2") + cell("1", "2") + cell("1", "1") + cell("1", "1")), "",
+         "overlap"},
+        {"mesh of 10^18 vertices", mesh("1000000000000000000", "4", "90\n3\n90\n0\n90\n1\n90\n2\n"),
+         "1000000000000000000", "does not fit"},
+        {"mesh face list of 10^18 items", mesh("3", "1000000000000000000", "90\n3\n90\n0\n90\n1\n90\n2\n"),
+         "1000000000000000000", "does not fit"},
+        {"mesh face of 10^18 corners", mesh("3", "4", "90\n1000000000000000000\n90\n0\n90\n1\n90\n2\n"),
+         "1000000000000000000", "does not fit"},
+        {"mesh face naming a missing vertex", mesh("3", "4", "90\n3\n90\n0\n90\n1\n90\n33\n"), "33", "names no vertex"},
+        {"polyface face naming a missing vertex", polyface("-9"), "-9", "names no vertex"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawingText d;
+        d.entities = c.entities;
+        std::string text = d.text();
+        auto start = std::chrono::steady_clock::now();
+        ReadResult r;
+        ASSERT_NO_THROW(r = read(text));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(r.status, Status::BadDrawingFile);
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+        if (!c.badValue.empty()) {
+            EXPECT_NE(r.error.find("at line " + std::to_string(lineOf(text, c.badValue))), std::string::npos) << r.error;
+        }
+    }
+    // Within bounds the same records read.
+    DrawingText fine;
+    fine.entities = table("2", "2", cell("2", "1") + cell("1", "1") + cell("1", "1") + cell("1", "1")) +
+                    mesh("3", "4", "90\n3\n90\n0\n90\n1\n90\n2\n") + polyface("-1");
+    expectReadsAndRoundTrips(fine.text());
+}
+
+TEST(DxfReadBounds, LoneLargeHandleAllocatesInProportionToTheFile)
+{
+    DrawingText d;
+    d.entities = line("3FFFFFF");
+    std::string text = d.text();
+    struct mallinfo2 before = mallinfo2();
+    ReadResult r = read(text);
+    struct mallinfo2 after = mallinfo2();
+    ASSERT_EQ(r.status, Status::Success) << r.error;
+    EXPECT_EQ(r.db->idFromHandle(0x3FFFFFF).isValid(), true);
+#if !defined(__SANITIZE_ADDRESS__)
+    std::size_t grown = (after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd);
+    EXPECT_LT(grown, std::size_t(16) << 20) << "bytes held after reading " << text.size() << " bytes";
+#endif
+    // New objects get handles above it, and handles near the top are refused.
+    EXPECT_GT(r.db->handleSeed(), Handle(0x3FFFFFF));
+    for (const char* handle : {"4000000000000000", "FFFFFFFFFFFFFFFF", "1FFFFFFFFFFFFFFFF"}) {
+        SCOPED_TRACE(handle);
+        DrawingText big;
+        big.entities = line(handle);
+        ReadResult bad = read(big.text());
+        EXPECT_EQ(bad.status, Status::BadDrawingFile);
+        EXPECT_NE(bad.error.find("handle out of range"), std::string::npos) << bad.error;
+    }
+    DrawingText seed;
+    seed.header += "9\n$HANDSEED\n5\nFFFFFFFFFFFFFFFF\n";
+    EXPECT_EQ(read(seed.text()).status, Status::BadDrawingFile);
+}
+
+// ---------------------------------------------------------------- numbers
+
+TEST(DxfReadNumbers, MalformedOrOutOfRangeValuesAreErrorsNamingTheirLine)
+{
+    struct Case {
+        const char* color;
+        const char* endX;
+        const char* message;
+    };
+    const Case cases[] = {
+        {".1e300", "10.0", "not an integer"},
+        {"1e300", "10.0", "not an integer"},
+        {"12abc", "10.0", "not an integer"},
+        {"-9223372036854775808", "10.0", "out of range"},
+        {"99999999999999999999", "10.0", "out of range"},
+        {"40000", "10.0", "out of range"},
+        {"300", "10.0", "out of range"},
+        {"", "10.0", "not an integer"},
+        {"+-3", "10.0", "not an integer"},
+        {"0x10", "10.0", "not an integer"},
+        {"1", "1.5x", "not a number"},
+        {"1", "nan", "out of range"},
+        {"1", "inf", "out of range"},
+        {"1", "1e999", "out of range"},
+        {"1", "", "not a number"},
+        {"1", "1,5", "not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.color) + " / " + c.endX);
+        DrawingText d;
+        d.entities = line("100") + line("101", c.color, c.endX);
+        std::string text = d.text();
+        // The value's line: the colour or the end x of the second line (lines after its handle).
+        std::size_t lineNo = lineOf(text, "101") + (std::string(c.color) == "1" ? 18 : 8);
+        ReadResult r = read(text);
+        EXPECT_EQ(r.status, Status::BadDrawingFile);
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find("at line " + std::to_string(lineNo)), std::string::npos) << r.error;
+    }
+}
+
+TEST(DxfReadNumbers, BlanksSignsAndUsualFormsAreAccepted)
+{
+    DrawingText d;
+    d.entities = line("100", "  +3 ", " -1.5e2 ") + line("101", "\t256", "+.25") + line("102", "-7", "5.") +
+                 line("103", "0", "1e-320");
+    ReadResult r = read(d.text());
+    ASSERT_EQ(r.status, Status::Success) << r.error;
+    const auto* ms = get<BlockTableRecord>(*r.db, r.db->modelSpace());
+    std::vector<const Line*> lines;
+    for (ObjectId id : ms->entities())
+        lines.push_back(get<Line>(*r.db, id));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]->color(), Color::fromIndex(3));
+    EXPECT_DOUBLE_EQ(lines[0]->endPoint().x, -150.0);
+    EXPECT_TRUE(lines[1]->color().isByLayer());
+    EXPECT_DOUBLE_EQ(lines[1]->endPoint().x, 0.25);
+    EXPECT_EQ(lines[2]->color(), Color::fromIndex(7));
+    EXPECT_DOUBLE_EQ(lines[2]->endPoint().x, 5.0);
+    EXPECT_TRUE(lines[3]->color().isByBlock());
+    EXPECT_GE(lines[3]->endPoint().x, 0.0);
+    EXPECT_LT(lines[3]->endPoint().x, 1e-300);
+}
+
+TEST(DxfReadNumbers, MalformedHandlesAndHeaderValuesAreErrors)
+{
+    struct Case {
+        const char* what;
+        std::string header;
+        std::string entities;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"handle with a stray letter", "", line("10G"), "not a handle"},
+        {"empty handle", "", line(""), "not a handle"},
+        {"units in words", "9\n$INSUNITS\n70\nmm\n", "", "not an integer"},
+        {"units beyond an int", "9\n$INSUNITS\n70\n4294967296\n", "", "out of range"},
+        {"scale not finite", "9\n$LTSCALE\n40\ninf\n", "", "out of range"},
+        {"seed not hexadecimal", "9\n$HANDSEED\n5\n-1\n", "", "not a handle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawingText d;
+        d.header += c.header;
+        d.entities = c.entities;
+        ReadResult r = read(d.text());
+        EXPECT_EQ(r.status, Status::BadDrawingFile);
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find("at line "), std::string::npos) << r.error;
+    }
+}
