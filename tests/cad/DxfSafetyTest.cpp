@@ -514,13 +514,16 @@ TEST(DxfReadBounds, LoneLargeHandleAllocatesInProportionToTheFile)
     DrawingText d;
     d.entities = line("3FFFFFF");
     std::string text = d.text();
-    struct mallinfo2 before = mallinfo2();
+    auto held = [] {
+        struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    std::size_t before = held();
     ReadResult r = read(text);
-    struct mallinfo2 after = mallinfo2();
+    [[maybe_unused]] std::size_t grown = held() - before;
     ASSERT_EQ(r.status, Status::Success) << r.error;
     EXPECT_EQ(r.db->idFromHandle(0x3FFFFFF).isValid(), true);
-#if !defined(__SANITIZE_ADDRESS__)
-    std::size_t grown = (after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd);
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's allocator is not the one mallinfo2 sees
     EXPECT_LT(grown, std::size_t(16) << 20) << "bytes held after reading " << text.size() << " bytes";
 #endif
     // New objects get handles above it, and handles near the top are refused.
