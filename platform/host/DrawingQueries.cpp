@@ -100,8 +100,14 @@ struct Hit {
     PickedEntity pick;
 };
 
+// Entities one pick may look at: references nest, so a small drawing can hold block
+// within block many times over (ten references to a block of ten references, sixteen
+// deep, are 10^16 entities to look at).
+constexpr std::size_t kPickVisits = 1000000;
+
 void collect(cad::Database& db, cad::ObjectId blockId, const Point3d& worldPoint, const cad::Matrix3d& toWorld,
-             double aperture, const std::vector<EntityId>& path, bool nested, std::vector<Hit>& hits, int depth)
+             double aperture, const std::vector<EntityId>& path, bool nested, std::vector<Hit>& hits, int depth,
+             std::size_t& visitsLeft)
 {
     const auto* block = dynamic_cast<const cad::BlockTableRecord*>(db.peek(blockId));
     if (!block || depth > 16)
@@ -112,6 +118,9 @@ void collect(cad::Database& db, cad::ObjectId blockId, const Point3d& worldPoint
     const Point3d local = *inverse * worldPoint;
     const double scale = toWorld.scale() > 0 ? toWorld.scale() : 1.0;
     for (cad::ObjectId id : block->entities()) {
+        if (visitsLeft == 0)
+            return;
+        --visitsLeft;
         const auto* e = dynamic_cast<const cad::Entity*>(db.peek(id));
         if (!e || e->isErased() || !e->isVisible())
             continue;
@@ -120,7 +129,7 @@ void collect(cad::Database& db, cad::ObjectId blockId, const Point3d& worldPoint
             std::vector<EntityId> innerPath = path;
             innerPath.insert(innerPath.begin(), id);
             collect(db, ref->blockRecord(), worldPoint, toWorld * ref->blockTransform(), aperture, innerPath, true,
-                    inner, depth + 1);
+                    inner, depth + 1, visitsLeft);
             for (cad::ObjectId attId : ref->attributes()) {
                 const auto* att = dynamic_cast<const cad::Entity*>(db.peek(attId));
                 if (!att || att->isErased())
@@ -167,7 +176,8 @@ std::vector<PickedEntity> entitiesAt(Document& document, const Point3d& point, d
         return out;
     cad::Database& db = document.database();
     std::vector<Hit> hits;
-    collect(db, db.currentSpace(), point, cad::Matrix3d::identity(), aperture, {}, nested, hits, 0);
+    std::size_t visitsLeft = kPickVisits;
+    collect(db, db.currentSpace(), point, cad::Matrix3d::identity(), aperture, {}, nested, hits, 0, visitsLeft);
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
     for (Hit& h : hits) {
         if (!nested) {

@@ -6,6 +6,8 @@
 #include "cad/Entities.h"
 #include "cad/SymbolTables.h"
 
+#include <chrono>
+
 namespace {
 
 using hosttest::HostTest;
@@ -279,6 +281,28 @@ TEST_F(SelectionTest, NestedPickGivesTheInnermostEntityAndItsContainers)
     ASSERT_EQ(flat.status, Result::Normal);
     EXPECT_EQ(flat.set.at(0).innermost, refId);
     EXPECT_TRUE(flat.set.at(0).containers.empty());
+}
+
+TEST_F(SelectionTest, PickThroughBlocksNestedManyTimesOverEnds)
+{
+    // Sixteen levels of blocks, each holding ten references to the next: 10^15 paths down
+    // to the one line, which a drawing file of a few kilobytes can hold.
+    cad::ObjectId inner = addBlock(L"UROVEN16");
+    cad::ObjectId line = add(std::make_unique<cad::Line>(Point3d(0, 0, 0), Point3d(1, 0, 0)), inner);
+    for (int level = 15; level >= 1; --level) {
+        cad::ObjectId outer = addBlock(L"UROVEN" + std::to_wstring(level));
+        for (int i = 0; i < 10; ++i)
+            add(std::make_unique<cad::BlockReference>(Point3d(0, 0, 0), inner), outer);
+        inner = outer;
+    }
+    cad::ObjectId top = add(std::make_unique<cad::BlockReference>(Point3d(0, 0, 0), inner));
+    input().text(L"0.5,0");
+    auto start = std::chrono::steady_clock::now();
+    auto r = host.editor().select(host::SelectionMode::NestedSingle);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    ASSERT_EQ(r.status, Result::Normal);
+    EXPECT_EQ(r.set.at(0).entity, top);
+    EXPECT_EQ(r.set.at(0).innermost, line);
 }
 
 TEST_F(SelectionTest, PickFirstTakesThePreselectedEntitiesWithoutAsking)
