@@ -24,15 +24,18 @@ Status writeDrawing(const Database& db, std::ostream& out);
 std::string writeDrawingToString(const Database& db);
 
 // Reads a drawing into a fresh database. FileNotFound, FileAccessError or BadDrawingFile;
-// error receives a short explanation. Drawings of other programs (any release from 12,
-// comments, CR LF, a file of entities alone) open: what they lack is added, and what the
-// database does not model is kept for writing (README, "Reading what other programs write").
+// error receives a short explanation (naming the line of a value that cannot be read).
+// Drawings of other programs (any release from 12, comments, CR LF, a file of entities
+// alone) open: what they lack is added, and what the database does not model is kept for
+// writing (README, "Reading what other programs write"). Never throws, whatever the bytes
+// (README, "Reading damaged or hostile files").
 Status readDrawing(const std::filesystem::path& file, std::unique_ptr<Database>& db, std::string* error = nullptr);
 Status readDrawingFromString(const std::string& text, std::unique_ptr<Database>& db, std::string* error = nullptr);
 
 // Copies the model space of a side database into target as a new block definition of the
 // given name (with the side database's layers, linetypes and styles that it uses and the
-// target lacks). DuplicateRecordName when target has a live block of that name.
+// target lacks). DuplicateRecordName when target has a live block of that name;
+// InvalidInput when the source lacks model space or a block of it contains itself.
 Status insertAsBlock(Database& target, const std::wstring& blockName, const Database& source, ObjectId* blockId = nullptr);
 
 // Reads a drawing file into a side database and inserts it as a block definition. The

@@ -16,7 +16,6 @@
 #include <map>
 #include <new>
 #include <sstream>
-#include <unordered_set>
 
 namespace cad {
 
@@ -784,8 +783,11 @@ auto copyThroughFile(const Database& source, const Object& object, Database& tar
     object.writeDxf(out);
     std::vector<DxfTag> tags;
     splitDxfTags(out.buffer(), tags, nullptr);
+    decltype(make(std::string_view(), std::declval<const DxfRecord&>())) copy;
+    if (tags.empty())
+        return copy;
     DxfRecord r(&target, tags.data() + 1, tags.data() + tags.size(), &map);
-    auto copy = make(tags[0].value, r);
+    copy = make(tags[0].value, r);
     if (copy)
         copy->readDxf(r);
     return copy;

@@ -11,6 +11,9 @@ namespace cad {
 namespace {
 
 constexpr const wchar_t* kKey = L"VX_LAYER_FILTERS";
+// Deeper trees come only from damaged files; the tree's own walks (copy, destruction,
+// writing) recurse once per level.
+constexpr int kMaxDepth = 64;
 
 void flatten(const LayerFilter& f, int depth, ItemList& items)
 {
@@ -77,7 +80,7 @@ Status readLayerFilters(const Database& db, LayerFilterTree& tree)
             stack.assign(1, &tree.root);
             continue;
         }
-        if (depth > int(stack.size()) || stack.empty())
+        if (depth < 0 || depth > int(stack.size()) || depth > kMaxDepth || stack.empty())
             return Status::InvalidInput;
         stack.resize(std::size_t(depth));
         stack.back()->children.push_back(node);

@@ -35,6 +35,7 @@ struct LayerFilterTree {
 };
 
 // Reads the drawing's tree; a drawing without one gives the bare root (Success).
+// InvalidInput for a damaged tree (a level out of order, deeper than 64 levels).
 Status readLayerFilters(const Database& db, LayerFilterTree& tree);
 // Replaces the drawing's tree (and its current filter).
 Status writeLayerFilters(Database& db, const LayerFilterTree& tree);

@@ -33,6 +33,47 @@ TEST(LayerFilters, TreeWithCurrentFilterSurvivesTheFile)
     EXPECT_EQ(read.root.findChild(L"vyxcut"), nullptr);  // children are found by exact name
 }
 
+TEST(LayerFilters, DamagedTreesAreRefusedNotFollowed)
+{
+    // The tree as a drawing file may bring it: depth, name and expression per filter.
+    auto treeOf = [](const std::vector<int>& depths) {
+        ItemList items;
+        for (int d : depths) {
+            items.push_back(Item::integer(90, d));
+            items.push_back(Item::text(1, L"F" + std::to_wstring(d)));
+            items.push_back(Item::text(1, L""));
+        }
+        return items;
+    };
+    std::vector<int> chain(100000);
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        chain[i] = int(i);
+    struct Case {
+        const char* what;
+        std::vector<int> depths;
+        Status expected;
+    };
+    const Case cases[] = {
+        {"two levels", {0, 1, 2, 1}, Status::Success},
+        {"negative level", {0, 1, -1}, Status::InvalidInput},
+        {"level skipped", {0, 2}, Status::InvalidInput},
+        {"a hundred thousand levels", chain, Status::InvalidInput},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database db;
+        Dictionary* nod = nullptr;
+        ASSERT_EQ(db.open(db.namedObjectsDictionary(), OpenMode::Write, nod), Status::Success);
+        auto xr = std::make_unique<Xrecord>(treeOf(c.depths));
+        Xrecord* raw = xr.get();
+        ASSERT_EQ(nod->setAt(L"VX_LAYER_FILTERS", std::move(xr)), Status::Success);
+        raw->close();
+        nod->close();
+        LayerFilterTree tree;
+        EXPECT_EQ(readLayerFilters(db, tree), c.expected);
+    }
+}
+
 TEST(LayerFilters, ExpressionsSelectLayerNames)
 {
     struct Case {
