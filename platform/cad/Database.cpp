@@ -475,6 +475,7 @@ Status Database::abortTransaction()
         return Status::NoActiveTransaction;
     Transaction& t = transactions_.back();
     closeTransactionOpens(t);
+    recordNamesChanged();
     for (auto it = t.undo.rbegin(); it != t.undo.rend(); ++it) {
         detail::Slot* s = it->slot;
         if (!it->before) {
@@ -564,6 +565,7 @@ void Database::clearForReading()
     denseHandles_.clear();
     sparseHandles_.clear();
     nextHandle_ = 1;
+    recordNamesChanged();
     // The ids named slots that are gone.
     for (ObjectId* id : {&layerTable_, &linetypeTable_, &textStyleTable_, &dimStyleTable_, &blockTable_, &regAppTable_,
                          &ucsTable_, &viewTable_, &viewportTable_, &namedObjects_, &byLayerLinetype_, &byBlockLinetype_,

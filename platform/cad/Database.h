@@ -128,6 +128,10 @@ public:
     Status addObject(std::unique_ptr<Object> object, ObjectId owner, ObjectId* id = nullptr);
     // Count of live objects (erased included).
     std::size_t objectCount() const;
+    // Moves whenever a record may have changed its name other than by joining its table
+    // (a rename, an abort); tables rebuild their name index when it has moved.
+    std::uint64_t recordNameGeneration() const { return nameGeneration_; }
+    void recordNamesChanged() { ++nameGeneration_; }
     // Every live object in handle order.
     std::vector<ObjectId> allObjects() const;
 
@@ -234,6 +238,7 @@ private:
     std::vector<detail::Slot*> denseHandles_;
     std::unordered_map<Handle, detail::Slot*> sparseHandles_;
     Handle nextHandle_ = 1;
+    std::uint64_t nameGeneration_ = 0;
     std::vector<Transaction> transactions_;
 
     ObjectId layerTable_, linetypeTable_, textStyleTable_, dimStyleTable_, blockTable_, regAppTable_,

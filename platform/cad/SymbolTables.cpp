@@ -3,6 +3,7 @@
 #include "cad/Database.h"
 #include "cad/DxfIo.h"
 #include "cad/Entities.h"
+#include "os/Czech.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,11 +40,36 @@ const char* SymbolTable::tableName() const
     return "";
 }
 
+namespace {
+std::wstring nameKey(std::wstring_view name)
+{
+    std::wstring key(name);
+    for (wchar_t& c : key)
+        c = os::cz::toUpper(c);
+    return key;
+}
+} // namespace
+
 ObjectId SymbolTable::find(std::wstring_view name, bool includeErased) const
 {
     Database* db = database();
+    const std::vector<ObjectId>* candidates = &records_;
+    if (db && records_.size() > 16) {
+        if (indexGeneration_ != db->recordNameGeneration() || indexed_ > records_.size()) {
+            index_.clear();
+            indexed_ = 0;
+            indexGeneration_ = db->recordNameGeneration();
+        }
+        for (; indexed_ < records_.size(); ++indexed_)
+            if (auto* r = dynamic_cast<const SymbolTableRecord*>(db->peek(records_[indexed_])))
+                index_[nameKey(r->name())].push_back(records_[indexed_]);
+        auto it = index_.find(nameKey(name));
+        if (it == index_.end())
+            return ObjectId();
+        candidates = &it->second;
+    }
     ObjectId erasedMatch;
-    for (ObjectId id : records_) {
+    for (ObjectId id : *candidates) {
         const auto* r = static_cast<const SymbolTableRecord*>(db ? db->peek(id) : nullptr);
         if (!r || !sameSymbolName(r->name(), name))
             continue;
@@ -128,6 +154,8 @@ Status SymbolTableRecord::setName(const std::wstring& name)
     if (Status s = beginWrite(); s != Status::Success)
         return s;
     name_ = name;
+    if (Database* db = database())
+        db->recordNamesChanged();
     return Status::Success;
 }
 

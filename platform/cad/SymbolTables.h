@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -49,6 +50,11 @@ private:
     friend class DxfReader;
     TableKind kind_;
     std::vector<ObjectId> records_;
+    // Records by upper-cased name, in table order, so that reading a drawing of many
+    // records is not quadratic. Built as records join; rebuilt when names may have changed.
+    mutable std::unordered_map<std::wstring, std::vector<ObjectId>> index_;
+    mutable std::size_t indexed_ = 0;
+    mutable std::uint64_t indexGeneration_ = 0;
 };
 
 class SymbolTableRecord : public Object {

@@ -170,6 +170,78 @@ TEST_F(DatabaseTest, ErasedRecordsAreFoundOnlyWhenAsked)
     }
 }
 
+TEST(SymbolTableLookup, NamesFollowRenamesErasesAndAborts)
+{
+    // Few records are searched in turn, many through the table's name index: both alike.
+    for (int fillers : {0, 40}) {
+        SCOPED_TRACE(fillers);
+        Database db;
+        auto layers = [&] { return static_cast<const SymbolTable*>(db.peek(db.layerTable())); };
+        auto addLayer = [&](const std::wstring& name, Status expected = Status::Success) {
+            SymbolTable* t = nullptr;
+            EXPECT_EQ(db.open(db.layerTable(), OpenMode::Write, t), Status::Success);
+            auto rec = std::make_unique<LayerRecord>(name);
+            LayerRecord* raw = rec.get();
+            ObjectId id;
+            EXPECT_EQ(t->add(std::move(rec), &id), expected);
+            if (expected == Status::Success)
+                raw->close();
+            t->close();
+            return id;
+        };
+        auto rename = [&](ObjectId id, const std::wstring& name) {
+            LayerRecord* r = nullptr;
+            EXPECT_EQ(db.open(id, OpenMode::Write, r, true), Status::Success);
+            Status s = r->setName(name);
+            r->close();
+            return s;
+        };
+        auto erase = [&](ObjectId id, bool erasing) {
+            LayerRecord* r = nullptr;
+            EXPECT_EQ(db.open(id, OpenMode::Write, r, true), Status::Success);
+            EXPECT_EQ(r->erase(erasing), Status::Success);
+            r->close();
+        };
+        for (int i = 0; i < fillers; ++i)
+            addLayer(L"VÝPLŇ_" + std::to_wstring(i));
+
+        ObjectId sachta = addLayer(L"Šachta");
+        EXPECT_EQ(layers()->find(L"ŠACHTA"), sachta);
+        EXPECT_EQ(layers()->find(L"šachta"), sachta);
+        EXPECT_TRUE(layers()->find(L"Sachta").isNull());
+        addLayer(L"ŠACHTA", Status::DuplicateRecordName);
+
+        EXPECT_EQ(rename(sachta, L"Stoka"), Status::Success);
+        EXPECT_TRUE(layers()->find(L"Šachta").isNull());
+        EXPECT_EQ(layers()->find(L"STOKA"), sachta);
+        ObjectId other = addLayer(L"Šachta");
+        EXPECT_EQ(rename(other, L"stoka"), Status::DuplicateRecordName);
+
+        // The erased record is found only when asked, and a live one of its name wins.
+        erase(sachta, true);
+        EXPECT_TRUE(layers()->find(L"Stoka").isNull());
+        EXPECT_EQ(layers()->find(L"Stoka", true), sachta);
+        ObjectId live = addLayer(L"STOKA");
+        EXPECT_EQ(layers()->find(L"stoka", true), live);
+        erase(live, true);
+        erase(sachta, false);
+        EXPECT_EQ(layers()->find(L"Stoka"), sachta);
+
+        // An abort takes back a rename and a record added inside it.
+        ASSERT_EQ(db.startTransaction(), Status::Success);
+        LayerRecord* r = nullptr;
+        ASSERT_EQ(db.getObject(sachta, OpenMode::Write, r), Status::Success);
+        EXPECT_EQ(r->setName(L"Kanál"), Status::Success);
+        ObjectId added = addLayer(L"Přípojka");
+        EXPECT_EQ(layers()->find(L"KANÁL"), sachta);
+        EXPECT_EQ(layers()->find(L"PŘÍPOJKA"), added);
+        ASSERT_EQ(db.abortTransaction(), Status::Success);
+        EXPECT_TRUE(layers()->find(L"Kanál").isNull());
+        EXPECT_TRUE(layers()->find(L"Přípojka").isNull());
+        EXPECT_EQ(layers()->find(L"Stoka"), sachta);
+    }
+}
+
 TEST_F(DatabaseTest, BlockRecordEraseAndUnerase)
 {
     auto* t = openWrite<SymbolTable>(db.blockTable());

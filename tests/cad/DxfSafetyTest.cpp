@@ -400,6 +400,22 @@ TEST(DxfReadStructure, SecondTableOfAKindAddsToTheFirstAndUnknownTablesAreDroppe
     expectReadsAndRoundTrips(d.text());
 }
 
+TEST(DxfReadStructure, RecordsWithoutHandlesDoNotTakeHandlesUsedLater)
+{
+    DrawingText d;
+    d.header += "9\n$HANDSEED\n5\n1000\n";
+    d.layers = "0\nLAYER\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nBEZ_OZNACENI\n70\n0\n62\n1\n";
+    d.objects = DrawingText::standardObjects("3\nVX_NASTAVENI\n350\n15\n",
+                                             "0\nXRECORD\n5\n15\n330\nC\n100\nAcDbXrecord\n280\n1\n1\nhodnota\n");
+    ReadResult r = read(d.text());
+    ASSERT_EQ(r.status, Status::Success) << r.error;
+    auto* nod = get<Dictionary>(*r.db, r.db->namedObjectsDictionary());
+    auto* xr = get<Xrecord>(*r.db, nod->get(L"VX_NASTAVENI"));
+    ASSERT_NE(xr, nullptr);
+    EXPECT_EQ(xr->handle(), Handle(0x15));
+    EXPECT_GE(get<SymbolTable>(*r.db, r.db->layerTable())->find(L"BEZ_OZNACENI").handle(), Handle(0x1000));
+}
+
 TEST(InsertBlock, DrawingWithoutStyleTablesBecomesABlock)
 {
     vxtest::TempDir dir;
@@ -631,4 +647,36 @@ TEST(DxfReadNumbers, MalformedHandlesAndHeaderValuesAreErrors)
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
         EXPECT_NE(r.error.find("at line "), std::string::npos) << r.error;
     }
+}
+
+// ---------------------------------------------------------------- time
+
+TEST(DxfReadTime, ManyLayersAndEntitiesReadInTimeInProportion)
+{
+    // n layers and n lines, each line on another layer: reading must not compare every
+    // name with every record.
+    auto drawing = [](int n) {
+        DrawingText d;
+        d.header += "9\n$HANDSEED\n5\n1000\n";  // the records without handles get theirs above it
+        for (int i = 0; i < n; ++i)
+            d.layers += "0\nLAYER\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nVRSTVA_" + std::to_string(i) +
+                        "\n70\n0\n62\n7\n6\nContinuous\n";
+        for (int i = 0; i < n; ++i)
+            d.entities += "0\nLINE\n100\nAcDbEntity\n8\nvrstva_" + std::to_string(n - 1 - i) +
+                          "\n100\nAcDbLine\n10\n0.0\n20\n0.0\n30\n0.0\n11\n1.0\n21\n1.0\n31\n0.0\n";
+        return d.text();
+    };
+    auto fastest = [](const std::string& text) {
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            auto start = std::chrono::steady_clock::now();
+            ReadResult r = read(text);
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            EXPECT_EQ(r.status, Status::Success) << r.error;
+        }
+        return best;
+    };
+    double small = fastest(drawing(4000));
+    double large = fastest(drawing(16000));
+    EXPECT_LT(large, 10 * small) << small << " s for 4000, " << large << " s for 16000";
 }
