@@ -1029,9 +1029,24 @@ Status readDrawing(const std::filesystem::path& file, std::unique_ptr<Database>&
             *error = "cannot open the file";
         return Status::FileAccessError;
     }
-    std::string text;
+    // The reader holds the text and several times its size in objects: larger files are
+    // refused before anything is allocated.
+    constexpr std::streamoff kMaxDrawingBytes = std::streamoff(1) << 32;
     f.seekg(0, std::ios::end);
-    text.resize(std::size_t(f.tellg()));
+    std::streamoff size = f.tellg();
+    if (size < 0 || size > kMaxDrawingBytes) {
+        if (error)
+            *error = size < 0 ? "cannot read the file" : "the file is too large for a drawing (over 4 GiB)";
+        return size < 0 ? Status::FileAccessError : Status::BadDrawingFile;
+    }
+    std::string text;
+    try {
+        text.resize(std::size_t(size));
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = "not enough memory to read the drawing";
+        return Status::BadDrawingFile;
+    }
     f.seekg(0);
     f.read(text.data(), std::streamsize(text.size()));
     if (!f) {

@@ -8,6 +8,7 @@
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
+#include "os/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -424,7 +425,7 @@ TEST(InsertBlock, DrawingWithoutStyleTablesBecomesABlock)
     d.entities = line("100") +
                  "0\nTEXT\n5\n101\n330\n1F\n100\nAcDbEntity\n8\n0\n100\nAcDbText\n10\n0.0\n20\n0.0\n30\n0.0\n40\n2.5\n"
                  "1\nPOPIS\n7\nStandard\n100\nAcDbText\n";
-    auto file = dir / (std::wstring(L"bez_stylu") + kDrawingExtension);
+    auto file = os::joinPath(dir.path(), std::wstring(L"výkres bez stylů") + kDrawingExtension);
     vxtest::writeFile(file, d.text());
     Database target;
     ObjectId block;
@@ -523,6 +524,22 @@ TEST(DxfReadBounds, CountsLargerThanTheFileAreErrorsNotAllocationsOrLoops)
     fine.entities = table("2", "2", cell("2", "1") + cell("1", "1") + cell("1", "1") + cell("1", "1")) +
                     mesh("3", "4", "90\n3\n90\n0\n90\n1\n90\n2\n") + polyface("-1");
     expectReadsAndRoundTrips(fine.text());
+}
+
+TEST(DxfReadBounds, FileAboveTheSizeLimitIsRefusedBeforeItIsRead)
+{
+    // A sparse file: no disk taken, and never read.
+    vxtest::TempDir dir;
+    auto file = os::joinPath(dir.path(), std::wstring(L"obří výkres") + kDrawingExtension);
+    vxtest::writeFile(file, "0\nSECTION\n");
+    std::error_code ec;
+    std::filesystem::resize_file(file, (std::uintmax_t(1) << 32) + 1, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    std::unique_ptr<Database> db;
+    std::string error;
+    EXPECT_EQ(readDrawing(file, db, &error), Status::BadDrawingFile);
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    EXPECT_EQ(db, nullptr);
 }
 
 TEST(DxfReadBounds, LoneLargeHandleAllocatesInProportionToTheFile)
