@@ -557,6 +557,14 @@ private:
             if (in_.peekName() == "SEQEND" && in_.next(sub, subTags_))
                 p->subHandles_.push_back(subHandle(record(subTags_)));
             fillSubHandles(*p);
+            // A mesh is read row by row through its sizes; sizes that disagree with its
+            // vertices would send readers outside them.
+            if (dynamic_cast<PolygonMesh*>(p) &&
+                (p->m_ < 1 || p->n_ < 1 ||
+                 std::size_t(p->m_) * std::size_t(p->n_) != p->vertices_.size()))
+                throw DxfReadError(tags_.empty() ? 0 : tags_.front().line,
+                                   "polygon mesh of " + std::to_string(p->m_) + " by " + std::to_string(p->n_) +
+                                       " vertices has " + std::to_string(p->vertices_.size()));
         }
     }
 

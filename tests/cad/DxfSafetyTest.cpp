@@ -482,6 +482,15 @@ TEST(DxfReadBounds, CountsLargerThanTheFileAreErrorsNotAllocationsOrLoops)
                "70\n128\n71\n1\n72\n" + corner + "\n73\n1\n"
                "0\nSEQEND\n5\n403\n330\n400\n100\nAcDbEntity\n8\n0\n";
     };
+    // A polygon mesh of m by n with the given number of vertices.
+    auto polygonMesh = [](const std::string& m, const std::string& n, int vertices) {
+        std::string text = "0\nPOLYLINE\n5\n500\n330\n1F\n100\nAcDbEntity\n8\n0\n100\nAcDbPolygonMesh\n66\n1\n"
+                           "10\n0.0\n20\n0.0\n30\n0.0\n70\n16\n71\n" + m + "\n72\n" + n + "\n";
+        for (int i = 0; i < vertices; ++i)
+            text += "0\nVERTEX\n5\n" + std::to_string(510 + i) + "\n330\n500\n100\nAcDbEntity\n8\n0\n100\nAcDbVertex\n"
+                    "100\nAcDbPolygonMeshVertex\n10\n" + std::to_string(i) + ".0\n20\n0.0\n30\n0.0\n70\n64\n";
+        return text + "0\nSEQEND\n5\n5FF\n330\n500\n100\nAcDbEntity\n8\n0\n";
+    };
     struct Case {
         const char* what;
         std::string entities;
@@ -503,6 +512,8 @@ TEST(DxfReadBounds, CountsLargerThanTheFileAreErrorsNotAllocationsOrLoops)
          "1000000000000000000", "does not fit"},
         {"mesh face naming a missing vertex", mesh("3", "4", "90\n3\n90\n0\n90\n1\n90\n33\n"), "33", "names no vertex"},
         {"polyface face naming a missing vertex", polyface("-9"), "-9", "names no vertex"},
+        {"polygon mesh of 3 by 3 with 4 vertices", polygonMesh("3", "3", 4), "", "has 4"},
+        {"polygon mesh of 0 by 2 with no vertices", polygonMesh("0", "2", 0), "", "has 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -522,7 +533,7 @@ TEST(DxfReadBounds, CountsLargerThanTheFileAreErrorsNotAllocationsOrLoops)
     // Within bounds the same records read.
     DrawingText fine;
     fine.entities = table("2", "2", cell("2", "1") + cell("1", "1") + cell("1", "1") + cell("1", "1")) +
-                    mesh("3", "4", "90\n3\n90\n0\n90\n1\n90\n2\n") + polyface("-1");
+                    mesh("3", "4", "90\n3\n90\n0\n90\n1\n90\n2\n") + polyface("-1") + polygonMesh("2", "2", 4);
     expectReadsAndRoundTrips(fine.text());
 }
 
