@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <new>
 
 namespace os {
 
@@ -356,8 +355,16 @@ std::string Archive::readBytes(std::size_t count)
     mustLoad();
     if (remaining() < count)
         throw ArchiveError(ArchiveError::Cause::EndOfFile, displayPath(path_));
-    std::string out(count, '\0');
-    read(out.data(), count);
+    // The buffer grows with the bytes that really arrive: a pipe's size is unknown, so a
+    // damaged count must end in an end of file, not in an allocation of that size.
+    std::string out;
+    out.reserve(std::min(count, ReadChunk));
+    while (out.size() < count) {
+        const std::size_t have = out.size();
+        const std::size_t n = std::min(count - have, ReadChunk);
+        out.resize(have + n);
+        read(out.data() + have, n);
+    }
     return out;
 }
 
@@ -389,9 +396,10 @@ std::wstring Archive::readString()
     }
 
     const std::uint64_t unit = unicode ? 2 : 1;
-    if (length > std::numeric_limits<std::uint64_t>::max() / unit ||
-        length * unit > std::string().max_size() || length > std::wstring().max_size())
-        throw std::bad_alloc();
+    if (length > std::numeric_limits<std::uint64_t>::max() / unit || length * unit > std::string().max_size() ||
+        length > std::wstring().max_size())
+        throw ArchiveError(ArchiveError::Cause::BadFormat,
+                           "string length " + std::to_string(length) + " cannot be held in memory: " + displayPath(path_));
     std::string bytes = readBytes(static_cast<std::size_t>(length * unit));
     if (!unicode)
         return fromCp1250(bytes);

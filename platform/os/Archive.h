@@ -8,9 +8,11 @@
 // Errors:
 //   FileError          the file cannot be opened, written, flushed or closed (errno kept)
 //   ArchiveError       end of file, a write on a loading archive (ReadOnly), a read on a
-//                      storing archive (WriteOnly), bad format (raised by record readers)
-//   std::bad_alloc     a string length whose byte size cannot be held in memory
+//                      storing archive (WriteOnly), bad format (raised by record readers,
+//                      and for a string length whose byte size cannot be held in memory)
 // A failed read or write transfers nothing: the target keeps its value.
+// A length or count read from the file never allocates more than the bytes that arrive:
+// a length beyond the end of the file (or of a pipe, whose size is unknown) is EndOfFile.
 // Callers report file errors and archive errors differently, so the two never mix.
 #pragma once
 
@@ -47,6 +49,8 @@ class Archive {
 public:
     enum class Mode { Load, Store };
     static constexpr std::size_t BufferSize = 4096;
+    // Long strings and byte runs are read and grown in pieces of this size.
+    static constexpr std::size_t ReadChunk = 1 << 20;
 
     // A file: Load opens it for reading, Store creates or truncates it. FileError when it
     // cannot be opened (or is a folder).

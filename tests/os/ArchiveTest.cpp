@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <stdexcept>
+#include <thread>
 
 using os::Archive;
 using os::ArchiveError;
@@ -149,16 +155,26 @@ TEST(Archive, ReadsEveryLengthForm)
 
 TEST(Archive, ImpossibleStringLengths)
 {
-    // A byte size beyond the address space: out of memory, before anything is allocated.
-    Archive huge(Archive::Mode::Load,
-                 bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                        0xFF, 0xFF}));
-    EXPECT_THROW(huge.readString(), std::bad_alloc);
+    // 8-byte lengths whose byte size cannot be held in memory (2^62 units, about 2^64
+    // units, 2^63 8-bit bytes): bad format, never an allocation.
+    const std::string impossible[] = {
+        bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x40, 'a', 0}),
+        bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
+        bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x80, 'a'}),
+    };
+    for (const std::string& data : impossible) {
+        Archive huge(Archive::Mode::Load, data);
+        std::wstring target = L"kept";
+        EXPECT_EQ(causeOf([&] { huge >> target; }), ArchiveError::Cause::BadFormat);
+        EXPECT_EQ(target, L"kept");
+    }
     // A length longer than what is left: end of file, the target keeps its text.
     Archive longer(Archive::Mode::Load, bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 0}));
     std::wstring target = L"kept";
     EXPECT_EQ(causeOf([&] { longer >> target; }), ArchiveError::Cause::EndOfFile);
     EXPECT_EQ(target, L"kept");
+    Archive run(Archive::Mode::Load, bytes({1, 2, 3}));
+    EXPECT_EQ(causeOf([&] { run.readBytes(std::size_t{1} << 50); }), ArchiveError::Cause::EndOfFile);
 }
 
 TEST(Archive, EndOfFileTransfersNothing)
@@ -288,4 +304,77 @@ TEST(ArchiveFile, WriteFailureIsReportedByCloseNotByTheDestructor)
         Archive out("/dev/full", Archive::Mode::Store);
         out << std::uint32_t{1};
     }   // the destructor swallows the same error
+}
+
+namespace {
+
+// A named pipe that a second thread fills with the given bytes and closes: a stream whose
+// size the archive cannot know.
+class Pipe {
+public:
+    explicit Pipe(std::string data) : path_(dir_ / "stream.vxp")
+    {
+        if (::mkfifo(path_.c_str(), 0600) != 0)
+            throw std::runtime_error("mkfifo");
+        writer_ = std::thread([this, data = std::move(data)] {
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0)
+                return;
+            std::size_t done = 0;
+            while (done < data.size()) {
+                const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+                if (n <= 0)
+                    break;
+                done += static_cast<std::size_t>(n);
+            }
+            ::close(fd);
+        });
+    }
+    ~Pipe() { writer_.join(); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    vxtest::TempDir dir_;
+    std::filesystem::path path_;
+    std::thread writer_;
+};
+
+std::string unicodeHead(std::uint64_t units)
+{
+    std::string s = bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    for (int i = 0; i < 8; ++i)
+        s.push_back(static_cast<char>((units >> (8 * i)) & 0xFF));
+    return s;
+}
+
+} // namespace
+
+TEST(ArchiveFile, LengthsFromAStreamOfUnknownSize)
+{
+    // A declared 2^49 units (2^50 bytes) with 10 bytes behind them: end of file, without
+    // allocating the declared size first.
+    {
+        Pipe pipe(unicodeHead(std::uint64_t{1} << 49) + std::string(10, 'a'));
+        Archive in(pipe.path(), Archive::Mode::Load);
+        std::wstring target = L"kept";
+        EXPECT_EQ(causeOf([&] { in >> target; }), ArchiveError::Cause::EndOfFile);
+        EXPECT_EQ(target, L"kept");
+    }
+    // More units declared than come, across several read pieces.
+    {
+        const std::size_t units = Archive::ReadChunk;   // 2 pieces of bytes declared
+        Pipe pipe(unicodeHead(units) + std::string(Archive::ReadChunk + 10, 'b'));
+        Archive in(pipe.path(), Archive::Mode::Load);
+        EXPECT_EQ(causeOf([&] { in.readString(); }), ArchiveError::Cause::EndOfFile);
+    }
+    // A long string that is all there reads whole, then the value behind it.
+    {
+        const std::wstring text(Archive::ReadChunk + 3, L'ž');
+        Archive out(Archive::Mode::Store);
+        out << text << std::uint32_t{77};
+        Pipe pipe(out.memory());
+        Archive in(pipe.path(), Archive::Mode::Load);
+        EXPECT_EQ(in.readString(), text);
+        EXPECT_EQ(in.readDword(), 77u);
+    }
 }
