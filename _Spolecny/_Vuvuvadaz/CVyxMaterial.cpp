@@ -753,11 +753,8 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
     for (uint64_t i = 0; verze >= 2 || i < pocet; ++i) {
         auto profil = std::make_unique<CVyxProfil>(this, 0);
         profil->Serialize(ar);
-        if (profil->GetDN() == -1) {
-            if (verze <= 1)   // a counted list has no end marker: the file is damaged
-                throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "end marker in a counted profile list");
+        if (profil->GetDN() == -1)   // the end marker, also before the count is reached
             break;
-        }
         const int32_t dn = profil->GetDN();
         if (!m_Profily.emplace(dn, std::move(profil)).second)
             VYX_THROW("Nelze vložit nový profil");

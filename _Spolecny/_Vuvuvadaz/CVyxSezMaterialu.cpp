@@ -285,15 +285,14 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
     const uint64_t pocet = verze <= 1 ? ar.readCount() : 0;
 
     // The whole list is read before anything is merged, so a damaged list changes nothing.
+    // The end marker ends a counted list too, before its count is reached. Every record
+    // takes at least one byte, so a damaged count ends at the end of the file.
     std::vector<std::unique_ptr<CVyxMaterial>> prichozi;
     for (uint64_t i = 0; verze >= 2 || i < pocet; ++i) {
         auto material = std::make_unique<CVyxMaterial>(nullptr);
         material->Serialize(ar, jenPouzite);
-        if (material->GetId() == -1) {
-            if (verze <= 1)   // a counted list has no end marker: the file is damaged
-                throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "end marker in a counted material list");
+        if (material->GetId() == -1)
             break;
-        }
         prichozi.push_back(std::move(material));
     }
     if (verze <= 2)

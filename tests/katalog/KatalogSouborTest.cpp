@@ -153,6 +153,31 @@ TEST_F(KatalogSoubory, DamagedUserFileChangesNothingAndIsKeptAside)
     EXPECT_NE(t.NajdiMaterial(L"Vlastni"), nullptr);
 }
 
+TEST_F(KatalogSoubory, ImpossibleLengthsAreReadErrors)
+{
+    fs::create_directories(data / "Vuvuvadaz");
+    // The list byte 3, a material record of version 6 up to its name, then the Unicode
+    // tag and an 8-byte length.
+    auto sDelkou = [](uint64_t delka) {
+        std::string b = std::string("\x03\x06\x01\x00", 4) + std::string(4, '\0') +
+                        std::string("\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 10);
+        for (int i = 0; i < 8; ++i)
+            b.push_back(static_cast<char>((delka >> (8 * i)) & 0xFF));
+        return b + "P\0E\0";
+    };
+    for (uint64_t delka : {uint64_t{1} << 62, uint64_t{1} << 40, uint64_t{3}}) {
+        writeFile(uzivatelsky(), sDelkou(delka));
+        uzivatel.zpravy.clear();
+        CVyxSezMaterialu s;
+        EXPECT_FALSE(s.NactiKatalog(false)) << delka;
+        ASSERT_EQ(uzivatel.zpravy.size(), 1u) << delka;
+        EXPECT_EQ(uzivatel.zpravy[0].titulek + L"|" + uzivatel.zpravy[0].instrukce + uzivatel.zpravy[0].text,
+                  L"Neočekávaná výjimka|Chyba při čtení ze souboru")
+            << delka;
+        EXPECT_EQ(s.GetPocet(), 0u);
+    }
+}
+
 TEST_F(KatalogSoubory, NewerUserFileIsRefused)
 {
     fs::create_directories(data / "Vuvuvadaz");

@@ -420,9 +420,6 @@ TEST_F(KatalogTest, DamagedRecordsAreBadFormat)
         // A DN index outside the table.
         Bajty().b(3).raw(spolecne(Bajty().b(2).b(1), 4, 2, 1, 1)).raw(profil7(28, 1.0f, 1.0f, 0, u"", u"")).b(0xFF).b(0xFF),
         Bajty().b(3).raw(spolecne(Bajty().b(2).b(1), 4, 2, 1, 1)).raw(profil7(0xFFFF, 1.0f, 1.0f, 0, u"", u"")).b(0xFF).b(0xFF),
-        // End markers inside counted lists.
-        Bajty().b(1).qw(2).raw(spolecne(Bajty().b(0).b(1), 0, 0, 0, 0).qw(0)).b(0xFF).dw(0).dw(0).dw(0),
-        Bajty().b(1).qw(1).raw(spolecne(Bajty().b(0).b(1), 0, 0, 0, 0).qw(2).raw(P2)).b(0xFF).dw(0).dw(0).dw(0),
         // A fixed field without its zero unit.
         Bajty().b(3).raw(spolecne(Bajty().b(2).b(1), 4, 2, 1, 1)).b(7).w(1).f(1.0f).f(1.0f).dw(0).units(u"ABCDEFGHIJK").b(0xFF),
     };
@@ -438,4 +435,78 @@ TEST_F(KatalogTest, DamagedRecordsAreBadFormat)
         .b(2).w(26).f(1180.0f).f(10.0f).dw(0).pevnyCely(u"", 10).pevnyCely(u"", 14).b(0xFF).b(0xFF);
     nacti(s, b);
     EXPECT_NE(s.NajdiMaterial(L"PE")->NajdiProfil(27), nullptr);
+}
+
+TEST_F(KatalogTest, EndMarkerEndsACountedList)
+{
+    // Material records of version 0: a DN-label flag, the common fields and a counted
+    // profile list.
+    const std::string m0 = spolecne(Bajty().b(0).b(1), 0, 0, 2, 4).qw(0);
+    struct Pripad {
+        const char* co;
+        std::string bajty;
+        std::vector<std::size_t> profilu;   // per material, in name order
+    };
+    const Pripad pripady[] = {
+        // List of version 1 counting 3 materials: the marker after the first ends it, the
+        // three ignored values follow.
+        {"list v1", Bajty().b(1).qw(3).raw(m0).b(0xFF).dw(1).dw(2).dw(3), {0}},
+        {"list v0, marker first", Bajty().b(0).qw(2).b(0xFF).dw(1).dw(2).dw(3), {}},
+        // A material of version 1 counting 5 profiles: the marker after the first ends its
+        // list; the list's own count is reached after it.
+        {"profiles v1",
+         Bajty().b(1).qw(1).raw(spolecne(Bajty().b(1).b(0), 4, 2, 1, 1).qw(5).raw(P2).b(0xFF)).dw(0).dw(0).dw(0),
+         {1}},
+        // Both: a material of version 0 whose profile list ends early, then the list's marker.
+        {"both",
+         Bajty().b(0).qw(9).raw(spolecne(Bajty().b(0).b(1), 0, 0, 2, 4).qw(2).raw(P1).b(0xFF)).b(0xFF)
+             .dw(0).dw(0).dw(0),
+         {1}},
+        // A counted list that runs to its count still reads no marker.
+        {"full count", Bajty().b(1).qw(1).raw(m0).dw(0).dw(0).dw(0), {0}},
+    };
+    for (const Pripad& p : pripady) {
+        CVyxSezMaterialu s;
+        EXPECT_EQ(nacti(s, p.bajty), 0u) << p.co;
+        ASSERT_EQ(s.GetPocet(), p.profilu.size()) << p.co;
+        if (!p.profilu.empty()) {
+            CVyxMaterial* m = s.NajdiMaterial(L"PE");
+            ASSERT_NE(m, nullptr) << p.co;
+            EXPECT_EQ(m->GetProfily().size(), p.profilu[0]) << p.co;
+            EXPECT_EQ(s.DejId(m), 0) << p.co;
+        }
+        EXPECT_TRUE(s.JeUlozeno()) << p.co;
+    }
+    // The record after an early marker is read from the right place: a second material
+    // of version 1 follows the one whose profile list ended early.
+    CVyxSezMaterialu s;
+    Bajty b;
+    b.b(1).qw(2)
+        .raw(spolecne(Bajty().b(1).b(0), 4, 2, 1, 1).qw(3).raw(P2).b(0xFF))
+        .b(1).b(1).str(u"PVC").str(u"").str(u"").f(0.0f).w(1).w(1).w(0).w(0).qw(1).raw(P2)
+        .dw(0).dw(0).dw(0);
+    EXPECT_EQ(nacti(s, b), 0u);
+    ASSERT_EQ(s.GetPocet(), 2u);
+    EXPECT_EQ(s.NajdiMaterial(L"PVC")->GetProfily().size(), 1u);
+    EXPECT_EQ(s.NajdiMaterial(L"PVC")->GetTypPopisu(), POPIS_DN);
+    EXPECT_EQ(s.DejId(s.NajdiMaterial(L"PVC")), 1);
+}
+
+TEST_F(KatalogTest, DamagedLengthsAreReadErrorsWithoutAllocating)
+{
+    // A material name of 2^62 units, of 2^40 units, and a count of 2^64-1 records of
+    // which none arrives: each an archive error, nothing merged.
+    const std::string poskozene[] = {
+        Bajty().b(3).b(6).b(1).b(0).pevny(u"").pevny(u"").b(0xFF).w(0xFFFE).b(0xFF).w(0xFFFF).dw(0xFFFFFFFF)
+            .qw(uint64_t{1} << 62).s(),
+        Bajty().b(3).b(6).b(1).b(0).pevny(u"").pevny(u"").b(0xFF).w(0xFFFE).b(0xFF).w(0xFFFF).dw(0xFFFFFFFF)
+            .qw(uint64_t{1} << 40).units(u"PE").s(),
+        Bajty().b(1).qw(~uint64_t{0}).raw(spolecne(Bajty().b(0).b(1), 0, 0, 2, 4).qw(0)).s(),
+        Bajty().b(3).raw(spolecne(Bajty().b(1).b(1), 4, 2, 1, 1)).qw(~uint64_t{0}).raw(P2).s(),
+    };
+    for (const std::string& b : poskozene) {
+        CVyxSezMaterialu s;
+        EXPECT_THROW(nacti(s, b), os::ArchiveError);
+        EXPECT_EQ(s.GetPocet(), 0u);
+    }
 }
