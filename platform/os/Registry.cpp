@@ -110,30 +110,55 @@ bool hasControl(std::wstring_view s)
     return false;
 }
 
-// Splits a key name into its parts; false for an empty part or a control character.
-bool splitKey(std::wstring_view key, std::vector<std::wstring>& parts)
+std::size_t utf16Units(std::wstring_view s)
+{
+    std::size_t n = 0;
+    for (wchar_t c : s)
+        n += static_cast<std::uint32_t>(c) > 0xFFFF ? 2 : 1;
+    return n;
+}
+
+// Splits a key name into its parts; an empty text, or why the name is refused (an empty
+// part, a control character, a part or a nesting beyond the limits).
+std::string splitKeyWhy(std::wstring_view key, std::vector<std::wstring>& parts)
 {
     parts.clear();
     if (!key.empty() && key.back() == L'\\')
         key.remove_suffix(1);
     if (key.empty())
-        return true;
+        return {};
     std::size_t start = 0;
     for (;;) {
         std::size_t end = key.find(L'\\', start);
         std::wstring_view part = key.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start);
         if (part.empty() || hasControl(part))
-            return false;
+            return "the key name has an empty part or a control character";
+        if (utf16Units(part) > Registry::MaxKeyNameLength)
+            return "a part of the key name is longer than " + std::to_string(Registry::MaxKeyNameLength) +
+                   " characters";
+        if (parts.size() == Registry::MaxKeyDepth)
+            return "the key is nested deeper than " + std::to_string(Registry::MaxKeyDepth) + " levels";
         parts.emplace_back(part);
         if (end == std::wstring_view::npos)
-            return true;
+            return {};
         start = end + 1;
     }
+}
+
+bool splitKey(std::wstring_view key, std::vector<std::wstring>& parts)
+{
+    return splitKeyWhy(key, parts).empty();
+}
+
+bool valueNameTooLong(std::wstring_view name)
+{
+    return utf16Units(name) > Registry::MaxValueNameLength;
 }
 
 struct Node {
     std::wstring name;
     std::vector<std::pair<std::wstring, RegValue>> values;   // creation order
+    std::map<std::wstring, std::size_t> valueIndex;          // folded name -> position in values
     std::map<std::wstring, std::unique_ptr<Node>> children;  // by folded name
 
     Node* child(const std::wstring& name) const
@@ -152,18 +177,29 @@ struct Node {
     }
     RegValue* value(std::wstring_view name)
     {
-        std::wstring f = fold(name);
-        for (auto& [n, v] : values)
-            if (fold(n) == f)
-                return &v;
-        return nullptr;
+        auto it = valueIndex.find(fold(name));
+        return it == valueIndex.end() ? nullptr : &values[it->second].second;
     }
     void setValue(std::wstring_view name, RegValue v)
     {
-        if (RegValue* existing = value(name))
-            *existing = std::move(v);
-        else
+        auto [it, added] = valueIndex.emplace(fold(name), values.size());
+        if (added)
             values.emplace_back(std::wstring(name), std::move(v));
+        else
+            values[it->second].second = std::move(v);
+    }
+    bool eraseValue(std::wstring_view name)
+    {
+        auto it = valueIndex.find(fold(name));
+        if (it == valueIndex.end())
+            return false;
+        const std::size_t at = it->second;
+        values.erase(values.begin() + static_cast<std::ptrdiff_t>(at));
+        valueIndex.erase(it);
+        for (auto& [folded, position] : valueIndex)
+            if (position > at)
+                --position;
+        return true;
     }
 };
 
@@ -279,42 +315,65 @@ bool parseHexBytes(std::string_view s, std::string& out, std::string& why)
     }
 }
 
+// The lines of a text one at a time (without "\n" and a "\r" before it), numbered from 0.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : text_(text) {}
+    bool next(std::string_view& line)
+    {
+        if (done_)
+            return false;
+        const std::size_t end = text_.find('\n', start_);
+        line = text_.substr(start_, end == std::string_view::npos ? std::string_view::npos : end - start_);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        index_ = count_++;
+        if (end == std::string_view::npos)
+            done_ = true;
+        else
+            start_ = end + 1;
+        return true;
+    }
+    // The number of the line last given.
+    std::size_t index() const { return index_; }
+
+private:
+    std::string_view text_;
+    std::size_t start_ = 0;
+    std::size_t count_ = 0;
+    std::size_t index_ = 0;
+    bool done_ = false;
+};
+
+// Reads the lines one by one: the work and the memory grow with the file, whatever its
+// shape (no table of lines, no search through a key's values).
 bool parseHive(std::string_view text, Hive hive, Node& root, ParseError& err)
 {
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
 
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start <= text.size();) {
-        std::size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-    }
-
+    std::string_view line;
     bool anyContent = false;
-    for (auto l : lines)
-        if (!trim(l).empty())
-            anyContent = true;
+    for (LineCursor scan(text); !anyContent && scan.next(line);)
+        anyContent = !trim(line).empty();
     if (!anyContent)
         return true;   // an empty file is an empty hive
 
-    auto fail = [&](std::size_t line, std::string reason) {
-        err.line = line + 1;
+    auto fail = [&](std::size_t at, std::string reason) {
+        err.line = at + 1;
         err.reason = std::move(reason);
         return false;
     };
 
-    if (trim(lines[0]) != kHeader)
+    LineCursor lines(text);
+    lines.next(line);
+    if (trim(line) != kHeader)
         return fail(0, "the first line must be \"" + std::string(kHeader) + "\"");
 
     Node* current = nullptr;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::string_view line = trim(lines[i]);
+    while (lines.next(line)) {
+        const std::size_t i = lines.index();
+        line = trim(line);
         if (line.empty() || line.front() == ';')
             continue;
         if (toUtf8(fromUtf8(line)) != line)
@@ -332,7 +391,9 @@ bool parseHive(std::string_view text, Hive hive, Node& root, ParseError& err)
                 return fail(i, "the key must lie under " + std::string(rootName(hive)));
             std::vector<std::wstring> parts;
             std::wstring rest = slash == std::string_view::npos ? std::wstring() : fromUtf8(inner.substr(slash + 1));
-            if (!splitKey(rest, parts) || (slash != std::string_view::npos && parts.empty()))
+            if (std::string why = splitKeyWhy(rest, parts); !why.empty())
+                return fail(i, why);
+            if (slash != std::string_view::npos && parts.empty())
                 return fail(i, "the key name has an empty part or a control character");
             current = &root;
             for (const auto& p : parts)
@@ -399,11 +460,12 @@ bool parseHive(std::string_view text, Hive hive, Node& root, ParseError& err)
             std::string bytesText(trim(after.substr(1)));
             while (!bytesText.empty() && bytesText.back() == '\\') {
                 bytesText.pop_back();
-                if (++i >= lines.size() || trim(lines[i]).empty())
+                std::string_view next;
+                if (!lines.next(next) || trim(next).empty())
                     return fail(start, "the continued hex value has no continuation line");
-                std::string_view next = trim(lines[i]);
+                next = trim(next);
                 if (toUtf8(fromUtf8(next)) != next)
-                    return fail(i, "the line is not UTF-8 text");
+                    return fail(lines.index(), "the line is not UTF-8 text");
                 bytesText += next;
             }
             std::string bytes;
@@ -419,6 +481,9 @@ bool parseHive(std::string_view text, Hive hive, Node& root, ParseError& err)
         std::wstring wname = fromUtf8(name);
         if (hasControl(wname))
             return fail(i, "the value name has a control character");
+        if (valueNameTooLong(wname))
+            return fail(i, "the value name is longer than " + std::to_string(Registry::MaxValueNameLength) +
+                               " characters");
         current->setValue(wname, std::move(value));
     }
     return true;
@@ -592,12 +657,13 @@ fs::path folderFor(const State& st, Hive h)
     return fs::path(".config") / "pilverando";
 }
 
-// Reads the whole file; a missing file is not an error.
+// Reads the whole file; a missing file is not an error. Only a regular file of at most
+// MaxHiveFileSize bytes is read (a pipe in its place would never end).
 bool readWhole(const fs::path& p, std::string& out, bool& exists, std::string& why)
 {
     out.clear();
     exists = false;
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return true;
@@ -605,10 +671,18 @@ bool readWhole(const fs::path& p, std::string& out, bool& exists, std::string& w
         return false;
     }
     struct stat sb {};
-    if (::fstat(fd, &sb) == 0 && S_ISDIR(sb.st_mode)) {
+    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+        why = S_ISDIR(sb.st_mode) ? "it is a folder" : "it is not a regular file";
         ::close(fd);
-        why = "it is a folder";
         return false;
+    }
+    const auto tooLarge = [&why] {
+        why = "it is larger than " + std::to_string(Registry::MaxHiveFileSize) + " bytes";
+        return false;
+    };
+    if (static_cast<std::uint64_t>(sb.st_size) > Registry::MaxHiveFileSize) {
+        ::close(fd);
+        return tooLarge();
     }
     char buf[8192];
     for (;;) {
@@ -622,6 +696,10 @@ bool readWhole(const fs::path& p, std::string& out, bool& exists, std::string& w
         }
         if (n == 0)
             break;
+        if (out.size() + static_cast<std::size_t>(n) > Registry::MaxHiveFileSize) {
+            ::close(fd);
+            return tooLarge();
+        }
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -869,7 +947,7 @@ int Registry::createKey(Hive hive, std::wstring_view key)
 
 int Registry::setValue(Hive hive, std::wstring_view key, std::wstring_view name, const RegValue& value)
 {
-    if (hasControl(name))
+    if (hasControl(name) || valueNameTooLong(name))
         return BadName;
     return mutate(hive, key, true, [&](Node& root, const std::vector<std::wstring>& parts) {
         Node* n = &root;
@@ -889,13 +967,9 @@ int Registry::deleteValue(Hive hive, std::wstring_view key, std::wstring_view na
         Node* n = findKey(&root, parts);
         if (!n)
             return Change{NotFound, false};
-        std::wstring f = fold(name);
-        for (auto it = n->values.begin(); it != n->values.end(); ++it)
-            if (fold(it->first) == f) {
-                n->values.erase(it);
-                return Change{Ok, true};
-            }
-        return Change{NotFound, false};
+        if (!n->eraseValue(name))
+            return Change{NotFound, false};
+        return Change{Ok, true};
     });
 }
 

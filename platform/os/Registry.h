@@ -44,6 +44,7 @@
 // carry "the system error code" (constants below). All functions are thread-safe.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -98,6 +99,15 @@ public:
     static constexpr int HiveDamaged = 1009;    // the hive file cannot be parsed
     static constexpr int HiveUnreadable = 1012; // the hive file exists but cannot be read
     static constexpr int HiveUnwritable = 1013; // the new hive file could not be written
+
+    // Limits, as Windows sets them: a key name has at most 512 parts below the hive's
+    // root, each of at most 255 UTF-16 units; a value name at most 16383 units. A name
+    // beyond them is BadName, a hive file holding one is damaged. A hive file above
+    // MaxHiveFileSize bytes (or one that is not a regular file) is unreadable.
+    static constexpr std::size_t MaxKeyDepth = 512;
+    static constexpr std::size_t MaxKeyNameLength = 255;
+    static constexpr std::size_t MaxValueNameLength = 16383;
+    static constexpr std::size_t MaxHiveFileSize = std::size_t{64} << 20;
 
     // Reads one value. Ok, NotFound, BadName, HiveDamaged or HiveUnreadable.
     static int getValue(Hive hive, std::wstring_view key, std::wstring_view name, RegValue& out);

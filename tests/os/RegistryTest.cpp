@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 using os::Hive;
@@ -382,6 +385,124 @@ TEST_F(RegistryTest, HiveThatIsAFolderCannotBeRead)
     EXPECT_EQ(Registry::getValue(CU, L"K", L"v", v), Registry::HiveUnreadable);
     EXPECT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(1)), Registry::HiveUnreadable);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
+}
+
+namespace {
+
+std::string keyPath(std::size_t depth, const std::string& part = "a")
+{
+    std::string k;
+    for (std::size_t i = 0; i < depth; ++i)
+        k += (i ? "\\" : "") + part;
+    return k;
+}
+
+} // namespace
+
+TEST_F(RegistryTest, KeysNestedBeyondTheLimitAreDamage)
+{
+    // 100,000 levels once overflowed the stack when the hive was written or freed.
+    for (std::size_t depth : {Registry::MaxKeyDepth + 1, std::size_t{100000}}) {
+        const std::string text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + keyPath(depth) +
+                                 "]\n\"v\"=dword:00000001\n";
+        writeText(text);
+        testing::internal::CaptureStderr();
+        RegValue v;
+        EXPECT_EQ(Registry::getValue(CU, L"K", L"v", v), Registry::HiveDamaged) << depth;
+        EXPECT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(1)), Registry::HiveDamaged) << depth;
+        testing::internal::GetCapturedStderr();
+        EXPECT_NE(Registry::problem(CU).find(":3: the registry file is damaged: the key is nested deeper than 512 levels"),
+                  std::string::npos)
+            << Registry::problem(CU).substr(0, 300);
+        EXPECT_EQ(fileText(), text);
+    }
+    // A part longer than 255 characters.
+    writeText("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K\\" + std::string(256, 'x') + "]\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Registry::openKey(CU, L"K"), Registry::HiveDamaged);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(Registry::problem(CU).find("longer than 255 characters"), std::string::npos);
+    // A value name longer than 16383 characters.
+    writeText("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"" + std::string(16384, 'n') +
+              "\"=hex:01\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Registry::openKey(CU, L"K"), Registry::HiveDamaged);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(Registry::problem(CU).find("value name is longer than 16383"), std::string::npos);
+}
+
+TEST_F(RegistryTest, KeysAtTheLimitsWorkAndBeyondAreBadNames)
+{
+    const std::wstring deepest = os::fromUtf8(keyPath(Registry::MaxKeyDepth, "č"));
+    const std::wstring longest(Registry::MaxKeyNameLength, L'ž');
+    const std::wstring longName(Registry::MaxValueNameLength, L'n');
+    ASSERT_EQ(Registry::setValue(CU, deepest, L"v", RegValue::dword(7)), Registry::Ok);
+    ASSERT_EQ(Registry::setValue(CU, L"K\\" + longest, longName, RegValue::dword(8)), Registry::Ok);
+    // Read back from the file, not from what the process keeps.
+    Registry::resetCaches();
+    EXPECT_EQ(get(deepest, L"v"), RegValue::dword(7));
+    EXPECT_EQ(get(L"K\\" + longest, longName), RegValue::dword(8));
+    // A character beyond the basic plane counts as two units, as Windows counts it.
+    EXPECT_EQ(Registry::createKey(CU, std::wstring(127, L'a') + L"\U0001F600"), Registry::Ok);
+    EXPECT_EQ(Registry::createKey(CU, std::wstring(254, L'a') + L"\U0001F600"), Registry::BadName);
+
+    const std::string before = fileText();
+    const std::wstring tooDeep = deepest + L"\\x";
+    RegValue v;
+    EXPECT_EQ(Registry::createKey(CU, tooDeep), Registry::BadName);
+    EXPECT_EQ(Registry::setValue(CU, tooDeep, L"v", RegValue::dword(1)), Registry::BadName);
+    EXPECT_EQ(Registry::getValue(CU, tooDeep, L"v", v), Registry::BadName);
+    EXPECT_EQ(Registry::createKey(CU, L"K\\" + longest + L"ž"), Registry::BadName);
+    EXPECT_EQ(Registry::setValue(CU, L"K", longName + L"n", RegValue::dword(1)), Registry::BadName);
+    EXPECT_EQ(Registry::createKey(CU, os::fromUtf8(keyPath(100000))), Registry::BadName);
+    EXPECT_EQ(fileText(), before);
+}
+
+TEST_F(RegistryTest, ManyValuesOfOneKeyTakeLinearWork)
+{
+    // Each value was once looked up among all before it: 100,000 values took hours.
+    constexpr int count = 100000;
+    std::string text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n";
+    for (int i = 0; i < count; ++i)
+        text += "\"Hodnota" + std::to_string(i) + "\"=dword:" + std::to_string(i % 10) + "\n";
+    text += "\"HODNOTA5\"=dword:00000063\n";   // the same name again: the later value holds
+    writeText(text);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(get(L"K", L"hodnota99999"), RegValue::dword(9));
+    EXPECT_EQ(get(L"K", L"Hodnota5"), RegValue::dword(99));
+    ASSERT_EQ(Registry::deleteValue(CU, L"K", L"Hodnota0"), Registry::Ok);
+    ASSERT_EQ(Registry::setValue(CU, L"K", L"Nova", RegValue::dword(1)), Registry::Ok);
+    std::vector<std::wstring> names;
+    ASSERT_EQ(Registry::listValues(CU, L"K", names), Registry::Ok);
+    ASSERT_EQ(names.size(), std::size_t{count});
+    EXPECT_EQ(names.front(), L"Hodnota1");
+    EXPECT_EQ(names[4], L"Hodnota5");   // creation order, spelling of the first
+    EXPECT_EQ(names.back(), L"Nova");
+    EXPECT_EQ(get(L"K", L"hodnota6"), RegValue::dword(6));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
+TEST_F(RegistryTest, HiveThatIsNoRegularFileOrTooLargeCannotBeRead)
+{
+    // A pipe in the hive's place once blocked the first read for ever.
+    ASSERT_EQ(::mkfifo(reg.file(CU).c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    RegValue v;
+    EXPECT_EQ(Registry::getValue(CU, L"K", L"v", v), Registry::HiveUnreadable);
+    EXPECT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(1)), Registry::HiveUnreadable);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(Registry::problem(CU).find("not a regular file"), std::string::npos);
+    std::filesystem::remove(reg.file(CU));
+
+    // Above the size limit (a sparse file: nothing is written to the disk).
+    vxtest::writeFile(reg.file(CU), "Windows Registry Editor Version 5.00\n\n");
+    std::filesystem::resize_file(reg.file(CU), Registry::MaxHiveFileSize + 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Registry::getValue(CU, L"K", L"v", v), Registry::HiveUnreadable);
+    EXPECT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(1)), Registry::HiveUnreadable);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(Registry::problem(CU).find("larger than 67108864 bytes"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(reg.file(CU)), Registry::MaxHiveFileSize + 1);
 }
 
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
