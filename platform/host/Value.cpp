@@ -128,38 +128,64 @@ std::wstring printString(const std::wstring& s)
 
 std::wstring Value::print() const
 {
-    switch (kind_) {
-    case Kind::Nil: return L"nil";
-    case Kind::True: return L"T";
-    case Kind::Int16:
-    case Kind::Int32: return std::to_wstring(std::get<std::int32_t>(data_));
-    case Kind::Real: return printReal(std::get<double>(data_));
-    case Kind::Point2d: {
-        auto p = std::get<Point3d>(data_);
-        return L"(" + printReal(p.x) + L" " + printReal(p.y) + L")";
+    auto atom = [](const Value& v) -> std::wstring {
+        switch (v.kind_) {
+        case Kind::Nil: return L"nil";
+        case Kind::True: return L"T";
+        case Kind::Int16:
+        case Kind::Int32: return std::to_wstring(std::get<std::int32_t>(v.data_));
+        case Kind::Real: return printReal(std::get<double>(v.data_));
+        case Kind::Point2d: {
+            auto p = std::get<Point3d>(v.data_);
+            return L"(" + printReal(p.x) + L" " + printReal(p.y) + L")";
+        }
+        case Kind::Point3d: {
+            auto p = std::get<Point3d>(v.data_);
+            return L"(" + printReal(p.x) + L" " + printReal(p.y) + L" " + printReal(p.z) + L")";
+        }
+        case Kind::String: return printString(std::get<std::wstring>(v.data_));
+        case Kind::Entity: {
+            const EntityId& id = std::get<EntityId>(v.data_);
+            if (id.isNull())
+                return L"<Entity null>";
+            wchar_t buf[40];
+            std::swprintf(buf, 40, L"<Entity %llX>", static_cast<unsigned long long>(id.handle()));
+            return buf;
+        }
+        case Kind::List: break;
+        }
+        return L"?";
+    };
+    // Lists are walked with a stack of our own, so no nesting exhausts the call stack.
+    struct Open {
+        const std::vector<Value>* items;
+        std::size_t next;
+    };
+    std::vector<Open> open;
+    std::wstring out;
+    const Value* v = this;
+    for (;;) {
+        if (v) {
+            if (v->kind_ == Kind::List) {
+                out += L'(';
+                open.push_back({&std::get<std::vector<Value>>(v->data_), 0});
+            } else {
+                out += atom(*v);
+            }
+            v = nullptr;
+        }
+        if (open.empty())
+            return out;
+        Open& list = open.back();
+        if (list.next == list.items->size()) {
+            out += L')';
+            open.pop_back();
+            continue;
+        }
+        if (list.next)
+            out += L' ';
+        v = &(*list.items)[list.next++];
     }
-    case Kind::Point3d: {
-        auto p = std::get<Point3d>(data_);
-        return L"(" + printReal(p.x) + L" " + printReal(p.y) + L" " + printReal(p.z) + L")";
-    }
-    case Kind::String: return printString(std::get<std::wstring>(data_));
-    case Kind::Entity: {
-        const EntityId& id = std::get<EntityId>(data_);
-        if (id.isNull())
-            return L"<Entity null>";
-        wchar_t buf[40];
-        std::swprintf(buf, 40, L"<Entity %llX>", static_cast<unsigned long long>(id.handle()));
-        return buf;
-    }
-    case Kind::List: {
-        std::wstring out = L"(";
-        const auto& items = std::get<std::vector<Value>>(data_);
-        for (std::size_t i = 0; i < items.size(); ++i)
-            out += (i ? L" " : L"") + items[i].print();
-        return out + L")";
-    }
-    }
-    return L"?";
 }
 
 // ---- reader ----
@@ -209,12 +235,29 @@ private:
                std::iswspace(static_cast<wint_t>(c));
     }
 
+    // Counts one more open list for as long as it is being read.
+    class Nesting {
+    public:
+        explicit Nesting(Reader& r) : r_(r)
+        {
+            if (++r_.depth_ > maxLispNesting)
+                r_.fail("malformed list: lists nested deeper than " + std::to_string(maxLispNesting) + " levels");
+        }
+        ~Nesting() { --r_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Reader& r_;
+    };
+
     LispExpression readExpression()
     {
         if (atEnd())
             fail("expression expected");
         wchar_t c = peek();
         if (c == L'(') {
+            Nesting nesting(*this);
             ++pos_;
             skipSpace();
             if (peek() == L')') { // () is nil
@@ -261,6 +304,7 @@ private:
     {
         if (peek() != L'(')
             return readAtom(); // a quoted atom: 'x is read as the atom (symbols are not values)
+        Nesting nesting(*this);
         ++pos_;
         std::vector<Value> items;
         for (;;) {
@@ -354,6 +398,7 @@ private:
 
     std::wstring_view text_;
     std::size_t pos_ = 0;
+    std::size_t depth_ = 0;
 };
 
 } // namespace

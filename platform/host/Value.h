@@ -4,6 +4,7 @@
 
 #include "host/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -75,7 +76,11 @@ public:
 
 // Reads one expression; anything but white space after it is an error. Integers that
 // fit 16 bits are 16-bit values, larger ones 32-bit; a quoted list of two or three
-// numbers is a point, as a CAD passes it to a function.
+// numbers is a point, as a CAD passes it to a function. Calls and lists nest at most
+// maxLispNesting deep; deeper text is a LispSyntaxError ("malformed list: ..."), so
+// reading, evaluating, copying and freeing an expression never exhaust the stack.
+// Any other text gives an expression or a LispSyntaxError.
+inline constexpr std::size_t maxLispNesting = 256;
 LispExpression readLisp(std::wstring_view text);
 
 } // namespace host

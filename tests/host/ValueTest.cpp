@@ -69,6 +69,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, LispSyntaxTest,
                          ::testing::Values(L"(f \"open", L"(f 1", L"(f 1))", L")", L"", L"(f x)", L"(f 1) (g 2)",
                                            L"(f 1.2.3)"));
 
+std::wstring nested(std::size_t depth, const std::wstring& open, const std::wstring& inner)
+{
+    std::wstring t;
+    for (std::size_t i = 0; i < depth; ++i)
+        t += open;
+    t += inner;
+    t.append(depth, L')');
+    return t;
+}
+
+TEST(LispReader, NestingDeeperThanTheLimitIsMalformed)
+{
+    // Calls and quoted lists nested 20,000 and 100,000 deep once exhausted the stack.
+    const std::wstring texts[] = {
+        nested(20000, L"(f ", L"1"),
+        L"(f " + nested(100000, L"'(", L"1") + L")",
+        nested(host::maxLispNesting + 1, L"(f ", L"1"),
+        L"(f " + nested(host::maxLispNesting, L"'(", L"1") + L")",
+    };
+    for (const std::wstring& t : texts) {
+        try {
+            host::readLisp(t);
+            ADD_FAILURE() << "no error at " << t.size() << " characters";
+        } catch (const host::LispSyntaxError& e) {
+            EXPECT_NE(std::string(e.what()).find("malformed list: lists nested deeper than 256 levels"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+TEST(LispReader, NestingAtTheLimitIsRead)
+{
+    host::LispExpression call = host::readLisp(nested(host::maxLispNesting, L"(f ", L"1"));
+    std::size_t depth = 1;
+    for (const host::LispExpression* e = &call; e->kind == host::LispExpression::Kind::Call; ++depth)
+        e = &e->arguments.at(0);
+    EXPECT_EQ(depth, host::maxLispNesting + 1);   // the calls and the literal 1
+
+    // The call is one level, the quoted lists the others.
+    host::LispExpression quoted = host::readLisp(L"(f " + nested(host::maxLispNesting - 1, L"'(", L"\"x\"") + L")");
+    const Value& list = quoted.arguments.at(0).literal;
+    EXPECT_EQ(list.print(), nested(host::maxLispNesting - 1, L"(", L"\"x\""));
+    Value copy = list;
+    EXPECT_EQ(copy, list);
+}
+
 struct PrintCase {
     Value value;
     const wchar_t* printed;
