@@ -5,6 +5,7 @@
 #include "os/Paths.h"
 #include "os/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -229,8 +230,9 @@ std::string readBytes(const std::filesystem::path& path, LinetypeStatus& status)
         status = LinetypeStatus::FileNotFound;
         return {};
     }
-    // A folder opens for reading and reads as an empty file.
-    if (os::isFolder(path)) {
+    // Only a regular file is read: a folder opens for reading and reads as an empty file,
+    // and a pipe or device in the file's place would block the read or never end.
+    if (os::isFolder(path) || !std::filesystem::is_regular_file(path, ec)) {
         status = LinetypeStatus::ReadError;
         return {};
     }
@@ -424,7 +426,8 @@ std::optional<int> parseShapeByte(std::wstring_view text) {
         negative = s[0] == '-';
         s.erase(0, 1);
     }
-    if (s.empty())
+    // One sign only: from_chars would take a second "-", and negating its INT_MIN overflows.
+    if (s.empty() || s[0] == '-' || s[0] == '+')
         return std::nullopt;
     int base = 10;
     if (s.size() > 1 && s[0] == '0')
@@ -441,6 +444,7 @@ std::optional<int> parseShapeByte(std::wstring_view text) {
 LinetypeStatus ShapeFile::load(const std::filesystem::path& path) {
     path_ = path;
     shapes_.clear();
+    byNumber_.clear();
     message_.clear();
     LinetypeStatus status;
     const std::string bytes = readBytes(path, status);
@@ -453,6 +457,7 @@ LinetypeStatus ShapeFile::load(const std::filesystem::path& path) {
 
 LinetypeStatus ShapeFile::parse(std::string_view bytes) {
     shapes_.clear();
+    byNumber_.clear();
     message_.clear();
     // A compiled file starts with readable text too; its control bytes give it away
     // (UTF-16 text, which has zero bytes, announces itself by its mark).
@@ -505,6 +510,7 @@ LinetypeStatus ShapeFile::parse(std::string_view bytes) {
             for (std::size_t f = 3; f < fields.size(); ++f)
                 name += L"," + fields[f];
             shapes_.push_back({*number, name, {}});
+            byNumber_.emplace(*number, shapes_.size() - 1);   // the first of a number wins
             current = &shapes_.back();
             declared = *count;
             headerLine = lineNo;
@@ -548,10 +554,8 @@ const ShapeDefinition* ShapeFile::find(std::wstring_view name) const {
 }
 
 const ShapeDefinition* ShapeFile::find(int number) const {
-    for (const auto& s : shapes_)
-        if (s.number == number)
-            return &s;
-    return nullptr;
+    const auto it = byNumber_.find(number);
+    return it == byNumber_.end() ? nullptr : &shapes_[it->second];
 }
 
 namespace {
@@ -563,11 +567,36 @@ struct Pen {
     std::vector<Point2d> stack;
 };
 
+// Thrown inside the expansion when a shape goes past the limits; strokes() reports it.
+struct ExpansionLimit {
+    std::string why;
+};
+
 class StrokeBuilder {
 public:
     StrokeBuilder(const ShapeFile& file, std::vector<std::vector<Point2d>>& out) : file_(file), out_(out) {}
 
-    void run(const ShapeDefinition& shape, Pen& pen, int depth) {
+    void run(const ShapeDefinition& shape, Pen& pen) {
+        if (std::find(calls_.begin(), calls_.end(), &shape) != calls_.end())
+            throw ExpansionLimit{"shape " + std::to_string(calls_.front()->number) + " calls shape " +
+                                 std::to_string(shape.number) + " again through its sub-shapes"};
+        if (calls_.size() > ShapeFile::MaxSubshapeDepth)
+            throw ExpansionLimit{"shape " + std::to_string(calls_.front()->number) + " nests sub-shapes deeper than " +
+                                 std::to_string(ShapeFile::MaxSubshapeDepth) + " levels"};
+        calls_.push_back(&shape);
+        runBytes(shape, pen);
+        calls_.pop_back();
+    }
+
+private:
+    // One unit of work: a command carried out or a point drawn.
+    void spend() {
+        if (++work_ > ShapeFile::MaxExpansionWork)
+            throw ExpansionLimit{"shape " + std::to_string(calls_.front()->number) + " takes more than " +
+                                 std::to_string(ShapeFile::MaxExpansionWork) + " steps to draw"};
+    }
+
+    void runBytes(const ShapeDefinition& shape, Pen& pen) {
         const std::vector<int>& b = shape.bytes;
         std::size_t i = 0;
         bool skipNext = false;
@@ -584,6 +613,7 @@ public:
             const Pen saved = pen;
             const bool skipping = skipNext;
             skipNext = false;
+            spend();
             const int code = byte();
             switch (code) {
             case 0:
@@ -614,8 +644,8 @@ public:
                 break;
             case 7: {
                 const int n = byte() & 0xFF;
-                if (const ShapeDefinition* sub = file_.find(n); sub && depth < 8 && sub != &shape)
-                    run(*sub, pen, depth + 1);
+                if (const ShapeDefinition* sub = file_.find(n))
+                    run(*sub, pen);
                 break;
             }
             case 8: {
@@ -697,10 +727,10 @@ public:
         }
     }
 
-private:
     void breakStroke() { open_ = false; }
 
     void lineTo(Pen& pen, const Point2d& to) {
+        spend();
         if (pen.down) {
             if (!open_) {
                 out_.push_back({pen.pos});
@@ -717,7 +747,10 @@ private:
 
     void arcByAngles(Pen& pen, double r, double a0, double a1) {
         const Point2d centre = pen.pos - Vector2d(std::cos(a0), std::sin(a0)) * r;
-        const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(a1 - a0) / (kPi / 16))));
+        // Chords of at most a 32nd of a turn; angles that are no numbers (a scale grown to
+        // infinity) draw two chords rather than convert a NaN to an integer.
+        const double chords = std::ceil(std::fabs(a1 - a0) / (kPi / 16));
+        const int steps = chords > 2.0 && chords < 1024.0 ? static_cast<int>(chords) : 2;
         for (int k = 1; k <= steps; ++k) {
             const double a = a0 + (a1 - a0) * k / steps;
             lineTo(pen, centre + Vector2d(std::cos(a), std::sin(a)) * r);
@@ -746,15 +779,25 @@ private:
     const ShapeFile& file_;
     std::vector<std::vector<Point2d>>& out_;
     bool open_ = false;
+    std::vector<const ShapeDefinition*> calls_;   // the shapes being drawn, outermost first
+    std::size_t work_ = 0;
 };
 
 } // namespace
 
-std::vector<std::vector<Point2d>> ShapeFile::strokes(int number) const {
+std::vector<std::vector<Point2d>> ShapeFile::strokes(int number, std::string* error) const {
     std::vector<std::vector<Point2d>> out;
+    if (error)
+        error->clear();
     if (const ShapeDefinition* s = find(number)) {
         Pen pen;
-        StrokeBuilder(*this, out).run(*s, pen, 0);
+        try {
+            StrokeBuilder(*this, out).run(*s, pen);
+        } catch (const ExpansionLimit& limit) {
+            out.clear();
+            if (error)
+                *error = (path_.empty() ? std::string() : os::displayPath(path_) + ": ") + limit.why;
+        }
     }
     return out;
 }

@@ -31,7 +31,9 @@
 
 #include "cad/Geometry.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -153,14 +155,24 @@ public:
     const ShapeDefinition* find(std::wstring_view name) const;
     const ShapeDefinition* find(int number) const;
 
+    // Bounds of drawing one shape: sub-shapes nest at most MaxSubshapeDepth levels below
+    // it, and it takes at most MaxExpansionWork steps (a command carried out, or a point
+    // drawn, sub-shapes included).
+    static constexpr std::size_t MaxSubshapeDepth = 8;
+    static constexpr std::size_t MaxExpansionWork = 100000;
+
     // The drawn strokes of a shape in shape units, each an open polyline (arcs
     // broken into short chords). Sub-shapes are followed; unknown ones are skipped.
-    std::vector<std::vector<Point2d>> strokes(int number) const;
+    // A shape that calls itself (directly or through others) or goes past the bounds
+    // above draws nothing: the result is empty and *error (when given) says why; it is
+    // cleared otherwise.
+    std::vector<std::vector<Point2d>> strokes(int number, std::string* error = nullptr) const;
 
 private:
     std::filesystem::path path_;
     std::string message_;
     std::vector<ShapeDefinition> shapes_;
+    std::map<int, std::size_t> byNumber_;   // number -> first shape of that number
 };
 
 // The text source standing for a shape file reference as a linetype or a text

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <vector>
 
@@ -221,6 +223,7 @@ TEST(LinetypeFileText, ReadingByPathGivesDistinctStatuses) {
     vxtest::writeFile(dir / "VX_zakladni_cary.lin", "*IZOLACE,izolace\nA,2,-1\n*ROZBITÁ\nA,[X,y.shx]\n");
     vxtest::writeFile(dir / "empty.lin", "");
     std::filesystem::create_directory(dir / "folder.lin");
+    ASSERT_EQ(::mkfifo((dir / "pipe.lin").c_str(), 0600), 0);   // once blocked the read for ever
 
     struct Case { std::filesystem::path file; const wchar_t* name; LinetypeStatus status; };
     const std::vector<Case> cases = {
@@ -230,6 +233,7 @@ TEST(LinetypeFileText, ReadingByPathGivesDistinctStatuses) {
         {dir / "missing.lin", L"IZOLACE", LinetypeStatus::FileNotFound},
         {dir / "empty.lin", L"IZOLACE", LinetypeStatus::NameNotFound},
         {dir / "folder.lin", L"IZOLACE", LinetypeStatus::ReadError},
+        {dir / "pipe.lin", L"IZOLACE", LinetypeStatus::ReadError},
     };
     for (const auto& c : cases) {
         const LinetypeReadResult r = readLinetype(c.file, c.name);
@@ -346,6 +350,82 @@ TEST(ShapeFileText, StrokesFollowTheShapeCodes) {
     EXPECT_TRUE(circle[0].back().isEqualTo(Point2d(0, 0), Tolerance(1e-9)));
     for (const Point2d& p : circle[0])
         EXPECT_NEAR(p.distanceTo(Point2d(-1, 0)), 1.0, 1e-9);
+}
+
+namespace {
+
+// A shape of the given number whose bytes are `calls` sub-shape calls of `callee`, then 0.
+std::string callingShape(int number, int callee, int calls) {
+    std::string text = "*" + std::to_string(number) + "," + std::to_string(2 * calls + 1) + ",S" +
+                       std::to_string(number) + "\n";
+    for (int i = 0; i < calls; ++i)
+        text += "7," + std::to_string(callee) + ",";
+    return text + "0\n";
+}
+
+} // namespace
+
+TEST(ShapeFileText, ShapesThatCallEachOtherEnd) {
+    // Two shapes calling each other 600 times each once ran for ever (600^8 calls).
+    ShapeFile mutual;
+    ASSERT_EQ(mutual.parse(callingShape(1, 2, 600) + callingShape(2, 1, 600)), LinetypeStatus::Ok)
+        << mutual.message();
+    std::string error;
+    EXPECT_TRUE(mutual.strokes(1, &error).empty());
+    EXPECT_EQ(error, "shape 1 calls shape 1 again through its sub-shapes");
+
+    ShapeFile self;
+    ASSERT_EQ(self.parse("*5,4,SELF\n010,7,5,0\n"), LinetypeStatus::Ok);
+    EXPECT_TRUE(self.strokes(5, &error).empty());
+    EXPECT_EQ(error, "shape 5 calls shape 5 again through its sub-shapes");
+
+    // A chain of distinct shapes: eight levels below the first are drawn, nine are not.
+    std::string chain;
+    for (int n = 1; n <= 10; ++n)
+        chain += n < 10 ? callingShape(n, n + 1, 1) : "*10,2,END\n010,0\n";
+    ShapeFile deep;
+    ASSERT_EQ(deep.parse(chain), LinetypeStatus::Ok) << deep.message();
+    expectStrokes(deep.strokes(2, &error), {{{0, 0}, {1, 0}}});
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(deep.strokes(1, &error).empty());
+    EXPECT_EQ(error, "shape 1 nests sub-shapes deeper than 8 levels");
+
+    // No cycle, but 300 x 300 calls of a step: the work is bounded.
+    ShapeFile wide;
+    ASSERT_EQ(wide.parse(callingShape(1, 2, 300) + callingShape(2, 3, 300) + "*3,2,STEP\n010,0\n"),
+              LinetypeStatus::Ok);
+    EXPECT_TRUE(wide.strokes(1, &error).empty());
+    EXPECT_EQ(error, "shape 1 takes more than 100000 steps to draw");
+    // One level less stays inside the bound and draws all 300 steps.
+    const auto drawn = wide.strokes(2, &error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].size(), 301u);
+    EXPECT_TRUE(drawn[0].back().isEqualTo(Point2d(300, 0), Tolerance(1e-9)));
+    // Without a place to put the reason, the result is empty all the same.
+    EXPECT_TRUE(wide.strokes(1).empty());
+}
+
+TEST(ShapeFileText, DamagedNumbersDrawNoUndefinedValues) {
+    // Scaling up 255 times in a row makes the pen's scale infinite; arcs then have no
+    // angle, and still draw a bounded number of chords.
+    std::string bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes += "4,255,";
+    bytes += "00A,(1,000),00C,(2,0,127),0";
+    ShapeFile f;
+    ASSERT_EQ(f.parse("*1," + std::to_string(2 * 300 + 8) + ",BIG\n" + bytes + "\n"), LinetypeStatus::Ok)
+        << f.message();
+    std::string error;
+    const auto drawn = f.strokes(1, &error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].size(), 1u + 32 + 2);   // the start, a circle, a half circle of two chords
+    // A byte with two signs is no number (its negation once overflowed).
+    ShapeFile signs;
+    EXPECT_EQ(signs.parse("*1,2,A\n--2147483648,0\n"), LinetypeStatus::Malformed);
+    EXPECT_NE(signs.message().find("bad shape byte"), std::string::npos) << signs.message();
+    EXPECT_EQ(signs.parse("*-+1,2,A\n010,0\n"), LinetypeStatus::Malformed);
 }
 
 TEST(ShapeFileText, LocatingTheSourceOfAShapeReference) {
