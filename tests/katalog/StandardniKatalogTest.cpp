@@ -104,3 +104,57 @@ TEST(GeneratorKatalogu, FaultyTableYieldsNoFile)
         EXPECT_FALSE(fs::exists(tmp / "t.vxp")) << i;
     }
 }
+
+TEST(GeneratorKatalogu, NumbersOutsideTheirFieldsAreRefusedWithTheLine)
+{
+    vxtest::TempDir tmp;
+    const std::string m = "# table\nM;A;;;;1;;;0;0.01;3;1;0;0;0\n";
+    struct Pripad {
+        std::string tabulka;
+        const char* zprava;   // after "t.csv:"
+    };
+    const Pripad pripady[] = {
+        // A width of 1e19 was converted to an integer beyond its range.
+        {m + "P;150;160;5;1e19;;\n", "3: out of range in the column width: 1e19 (0 to 4294967295)"},
+        {m + "P;150;160;5;4294967296;;\n", "3: out of range in the column width"},
+        {m + "P;150;160;5;-1;;\n", "3: out of range in the column width: -1"},
+        {m + "P;150;160;5;2.5;;\n", "3: not a whole number in the column width"},
+        {m + "P;150;160;5;nan;;\n", "3: not a number in the column width: nan"},
+        {m + "P;150;inf;5;0;;\n", "3: not a number in the column outer diameter: inf"},
+        {m + "P;150;1e39;5;0;;\n", "3: out of range in the column outer diameter"},
+        {m + "P;150;1e400;5;0;;\n", "3: not a number in the column outer diameter"},
+        {m + "P;150;160;-5;0;;\n", "3: out of range in the column wall: -5"},
+        {m + "P;150;160;NaN;0;;\n", "3: not a number in the column wall"},
+        {m + "P;1e300;160;5;0;;\n", "3: no DN row 1e300"},
+        {m + "P;-inf;160;5;0;;\n", "3: not a number in the column DN"},
+        {"M;A;;;;1e10;;;0;0.01;3;1;0;0;0\n", "1: out of range in the column label kind"},
+        {"M;A;;;;1;;;0;-0.01;3;1;0;0;0\n", "1: out of range in the column roughness: -0.01"},
+        {"M;A;;;;1;;;0;nan;3;1;0;0;0\n", "1: not a number in the column roughness"},
+        {"M;A;;;;1;;;0;1e300;3;1;0;0;0\n", "1: out of range in the column roughness"},
+        {"M;A;;;;1;;;0;0.01;3;1;-3e9;0;0\n", "1: out of range in the column PN"},
+        {"M;A;;;;1;;;0;0.01;3;1;0;1e300;0\n", "1: out of range in the column SDR"},
+        {"M;A;;;;1;;;0;0.01;3;1;0;inf;0\n", "1: not a number in the column SDR"},
+        {"M;A;;;;1;;;0;0.01;3;1;0;0;4e9\n", "1: out of range in the column shape"},
+        {"M;A;;;;1;;;9e99;0.01;3;1;0;0;0\n", "1: out of range in the column inner diameter"},
+    };
+    for (const Pripad& p : pripady) {
+        vxtest::writeFile(tmp / "t.csv", p.tabulka);
+        const std::string prikaz = std::string("\"") + VX_BINARY_DIR + "/bin/generuj_katalog\" \"" +
+                                   (tmp / "t.csv").string() + "\" \"" + (tmp / "t.vxp").string() + "\" 2> \"" +
+                                   (tmp / "chyba.txt").string() + "\"";
+        EXPECT_NE(std::system(prikaz.c_str()), 0) << p.tabulka;
+        EXPECT_FALSE(fs::exists(tmp / "t.vxp")) << p.tabulka;
+        const std::string chyba = vxtest::readFile(tmp / "chyba.txt");
+        EXPECT_NE(chyba.find("t.csv:" + std::string(p.zprava)), std::string::npos) << chyba;
+    }
+    // The largest whole width and a small roughness still make a file.
+    vxtest::writeFile(tmp / "t.csv", "M;A;;;;1;;;0;0;3;1;0;0;0\nP;150;160;5;4294967295;;\n");
+    const std::string prikaz = std::string("\"") + VX_BINARY_DIR + "/bin/generuj_katalog\" \"" +
+                               (tmp / "t.csv").string() + "\" \"" + (tmp / "t.vxp").string() + "\" > /dev/null";
+    ASSERT_EQ(std::system(prikaz.c_str()), 0);
+    CVyxSezMaterialu s;
+    s.CtiSoubor(tmp / "t.vxp");
+    ASSERT_NE(s.NajdiMaterial(L"A"), nullptr);
+    ASSERT_NE(s.NajdiMaterial(L"A")->NajdiProfil(13), nullptr);
+    EXPECT_EQ(s.NajdiMaterial(L"A")->NajdiProfil(13)->GetSirka(), 4294967295u);
+}

@@ -1,7 +1,8 @@
 // Builds a catalogue file from a CSV table of materials and their profiles:
 //     generuj_katalog <table.csv> <catalogue.vxp>
 // The table's format is described at its top and in README.md beside this file. Any fault
-// of the table stops the tool with the line number, so a bad table never yields a file.
+// of the table stops the tool with the line number, so a bad table never yields a file;
+// every number is checked for its column's range before it is converted.
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
@@ -12,8 +13,10 @@
 #include "os/Paths.h"
 #include "os/Text.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -41,20 +44,43 @@ std::vector<std::wstring> rozdel(const std::wstring& radek)
     return pole;
 }
 
+std::string popisSloupce(const char* co, const std::wstring& text)
+{
+    return std::string(" in the column ") + co + ": " + os::toUtf8(text);
+}
+
+// A finite number; "nan", "inf" and numbers beyond a double are refused.
 double cislo(const std::wstring& text, const char* co)
 {
     double v = 0.0;
-    if (text.empty() || os::parseLeadingDouble(text, v) != text.size())
-        throw ChybaTabulky(std::string("not a number in the column ") + co + ": " + os::toUtf8(text));
+    if (text.empty() || os::parseLeadingDouble(text, v) != text.size() || !std::isfinite(v))
+        throw ChybaTabulky("not a number" + popisSloupce(co, text));
     return v;
 }
 
-int32_t celeCislo(const std::wstring& text, const char* co)
+// A number stored as a float of the file, from `nejmene` up to the largest float.
+float cisloFloat(const std::wstring& text, const char* co, double nejmene)
 {
     const double v = cislo(text, co);
-    if (v != static_cast<int32_t>(v))
-        throw ChybaTabulky(std::string("not a whole number in the column ") + co + ": " + os::toUtf8(text));
-    return static_cast<int32_t>(v);
+    if (v < nejmene || v > std::numeric_limits<float>::max())
+        throw ChybaTabulky("out of range" + popisSloupce(co, text));
+    return static_cast<float>(v);
+}
+
+// A whole number of the target type; the range is checked before the conversion, which
+// would be undefined outside it.
+template <class T>
+T celeCislo(const std::wstring& text, const char* co)
+{
+    const double v = cislo(text, co);
+    if (v != std::trunc(v))
+        throw ChybaTabulky("not a whole number" + popisSloupce(co, text));
+    if (v < static_cast<double>(std::numeric_limits<T>::min()) ||
+        v > static_cast<double>(std::numeric_limits<T>::max()))
+        throw ChybaTabulky("out of range" + popisSloupce(co, text) + " (" +
+                           std::to_string(std::numeric_limits<T>::min()) + " to " +
+                           std::to_string(std::numeric_limits<T>::max()) + ")");
+    return static_cast<T>(v);
 }
 
 int32_t indexPN(int32_t pn)
@@ -65,10 +91,10 @@ int32_t indexPN(int32_t pn)
     throw ChybaTabulky("no PN row " + std::to_string(pn));
 }
 
-int32_t indexSDR(double sdr)
+int32_t indexSDR(float sdr)
 {
     for (int32_t i = 0; i < POCET_SDR; ++i)
-        if (TabulkaSDR[i].sdr == static_cast<float>(sdr))
+        if (TabulkaSDR[i].sdr == sdr)
             return i;
     throw ChybaTabulky("no SDR row " + std::to_string(sdr));
 }
@@ -87,16 +113,16 @@ CVyxMaterial* material(CVyxSezMaterialu& katalog, const std::vector<std::wstring
     d.m_sNazevVykres = p[2].empty() ? nazev : p[2];
     d.m_sPopis = p[3];
     d.m_sVyrobce = p[4];
-    d.m_iTypPopisu = celeCislo(p[5], "label kind");
+    d.m_iTypPopisu = celeCislo<int32_t>(p[5], "label kind");
     d.m_sPredpona = p[6];
     d.m_sPripona = p[7];
-    d.m_bVnitrni = celeCislo(p[8], "inner diameter") != 0;
-    d.m_dDrsnost = cislo(p[9], "roughness");
-    d.m_iMaskaPouziti = celeCislo(p[10], "usage");
-    d.m_iMaskaSiti = celeCislo(p[11], "network kinds");
-    d.m_iPN = indexPN(celeCislo(p[12], "PN"));
-    d.m_iSDR = indexSDR(cislo(p[13], "SDR"));
-    d.m_iTvar = celeCislo(p[14], "shape");
+    d.m_bVnitrni = celeCislo<int32_t>(p[8], "inner diameter") != 0;
+    d.m_dDrsnost = cisloFloat(p[9], "roughness", 0.0);
+    d.m_iMaskaPouziti = celeCislo<int32_t>(p[10], "usage");
+    d.m_iMaskaSiti = celeCislo<int32_t>(p[11], "network kinds");
+    d.m_iPN = indexPN(celeCislo<int32_t>(p[12], "PN"));
+    d.m_iSDR = indexSDR(cisloFloat(p[13], "SDR", 0.0));
+    d.m_iTvar = celeCislo<int32_t>(p[14], "shape");
     if (d.m_iTypPopisu < 0 || d.m_iTypPopisu > 2 || d.m_iTvar < 0 || d.m_iTvar > 4 || d.m_iMaskaPouziti <= 0 ||
         d.m_iMaskaPouziti > 3 || d.m_iMaskaSiti <= 0 || d.m_iMaskaSiti > 31)
         throw ChybaTabulky("label kind, shape or a mask out of range");
@@ -112,18 +138,22 @@ void profil(CVyxMaterial* m, const std::vector<std::wstring>& p)
         throw ChybaTabulky("a profile line before the first material");
     if (p.size() != 7)
         throw ChybaTabulky("a profile line has 7 fields");
-    const int32_t dn = NajdiIndexDN(static_cast<float>(cislo(p[1], "DN")));
+    const double jmenovity = cislo(p[1], "DN");
+    const int32_t dn = std::fabs(jmenovity) <= std::numeric_limits<float>::max()
+                           ? NajdiIndexDN(static_cast<float>(jmenovity))
+                           : -1;
     if (dn < 0)
         throw ChybaTabulky("no DN row " + os::toUtf8(p[1]));
-    const double vnejsi = cislo(p[2], "outer diameter");
-    const double stena = cislo(p[3], "wall");
-    if (!(stena >= 0.0) || !(vnejsi > 2.0 * stena))
+    const double vnejsi = cisloFloat(p[2], "outer diameter", 0.0);
+    const double stena = cisloFloat(p[3], "wall", 0.0);
+    if (!(vnejsi > 2.0 * stena) || !(static_cast<float>(vnejsi - 2.0 * stena) > 0.0f))
         throw ChybaTabulky("the wall must leave a bore");
+    const uint32_t sirka = celeCislo<uint32_t>(p[4], "width");
     CVyxProfil* pr = nullptr;
     if (!m->PridejProfil(dn, &pr))
         throw ChybaTabulky("a second profile of " + os::toUtf8(p[1]) + " in " + os::toUtf8(m->GetName()));
     pr->NastavRozmery(static_cast<float>(vnejsi - 2.0 * stena), static_cast<float>(stena));
-    pr->NastavSirku(static_cast<uint32_t>(celeCislo(p[4], "width")));
+    pr->NastavSirku(sirka);
     if (DelkaUtf16(p[5]) >= N_KOD || DelkaUtf16(p[6]) >= N_KOD)
         throw ChybaTabulky("item codes have at most 9 characters");
     pr->NastavKodMontaz(p[5]);
