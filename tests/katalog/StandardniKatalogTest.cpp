@@ -140,8 +140,8 @@ TEST(GeneratorKatalogu, NumbersOutsideTheirFieldsAreRefusedWithTheLine)
     for (const Pripad& p : pripady) {
         vxtest::writeFile(tmp / "t.csv", p.tabulka);
         const std::string prikaz = std::string("\"") + VX_BINARY_DIR + "/bin/generuj_katalog\" \"" +
-                                   (tmp / "t.csv").string() + "\" \"" + (tmp / "t.vxp").string() + "\" 2> \"" +
-                                   (tmp / "chyba.txt").string() + "\"";
+                                   os::utf8FromPath(tmp / "t.csv") + "\" \"" + os::utf8FromPath(tmp / "t.vxp") + "\" 2> \"" +
+                                   os::utf8FromPath(tmp / "chyba.txt") + "\"";
         EXPECT_NE(std::system(prikaz.c_str()), 0) << p.tabulka;
         EXPECT_FALSE(fs::exists(tmp / "t.vxp")) << p.tabulka;
         const std::string chyba = vxtest::readFile(tmp / "chyba.txt");
@@ -150,7 +150,7 @@ TEST(GeneratorKatalogu, NumbersOutsideTheirFieldsAreRefusedWithTheLine)
     // The largest whole width and a small roughness still make a file.
     vxtest::writeFile(tmp / "t.csv", "M;A;;;;1;;;0;0;3;1;0;0;0\nP;150;160;5;4294967295;;\n");
     const std::string prikaz = std::string("\"") + VX_BINARY_DIR + "/bin/generuj_katalog\" \"" +
-                               (tmp / "t.csv").string() + "\" \"" + (tmp / "t.vxp").string() + "\" > /dev/null";
+                               os::utf8FromPath(tmp / "t.csv") + "\" \"" + os::utf8FromPath(tmp / "t.vxp") + "\" > /dev/null";
     ASSERT_EQ(std::system(prikaz.c_str()), 0);
     CVyxSezMaterialu s;
     s.CtiSoubor(tmp / "t.vxp");
