@@ -5,9 +5,10 @@
 
 #include <unicode/uchar.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <unistd.h>
 #include <vector>
 #include <string>
 
@@ -25,10 +26,30 @@ std::wstring fold(std::wstring_view s)
     return out;
 }
 
+// A process can end while its files are read; what could not be read counts as empty.
+// (A stream iterator would throw from the middle of the read with "No such process".)
 std::string readSmallFile(const fs::path& p)
 {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n < 0)
+                text.clear();
+            break;
+        }
+        text.append(buf, std::size_t(n));
+        if (text.size() >= 65536)
+            break;
+    }
+    ::close(fd);
+    return text;
 }
 
 // The names a process answers to: its executable's file name and the name it was started
