@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -184,6 +185,8 @@ cad::ObjectId ZajistiTypCary(const std::wstring& nazev);
 cad::ObjectId ZaregistrujTvarovySoubor(const std::wstring& adresar);
 int AktualizujTypyCar(const std::map<std::wstring, cad::ObjectId>& typy, cad::Database* db);
 void CtiNazvyTypuCar(const std::filesystem::path& cesta, std::set<std::wstring>& nazvy);
+// The same from the bytes of a .lin file.
+void CtiNazvyTypuCarZBajtu(std::string_view bajty, std::set<std::wstring>& nazvy);
 
 // ---------------------------------------------------------------- layers
 
@@ -208,6 +211,8 @@ struct PrevodniTabulkaStylu {
     void Napln();
     // Only the conversion table (lines "new;old;old...").
     void NactiPrevodTypuCar(const std::filesystem::path& soubor);
+    // The same from the file's bytes.
+    void NactiPrevodTypuCarZBajtu(std::string bajty);
 };
 
 void PrevedStareStandardy(int priznaky);

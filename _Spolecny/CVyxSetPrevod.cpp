@@ -52,7 +52,11 @@ void PrevodniTabulkaStylu::NactiPrevodTypuCar(const std::filesystem::path& soubo
     }
     std::stringstream ss;
     ss << f.rdbuf();
-    std::string bajty = ss.str();
+    NactiPrevodTypuCarZBajtu(ss.str());
+}
+
+void PrevodniTabulkaStylu::NactiPrevodTypuCarZBajtu(std::string bajty)
+{
     if (bajty.rfind("\xEF\xBB\xBF", 0) == 0)
         bajty.erase(0, 3);
     std::wstring text = os::fromUtf8(bajty);

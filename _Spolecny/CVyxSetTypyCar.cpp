@@ -26,20 +26,11 @@ std::wstring MalaPismena(std::wstring s)
     return s;
 }
 
-// Lines of a UTF-8 text file (a byte-order mark skipped); false when it cannot be read.
-bool CtiRadkyUtf8(const std::filesystem::path& cesta, std::vector<std::wstring>& radky)
+// Lines of UTF-8 text (a byte-order mark skipped).
+void RadkyUtf8(std::string_view bajty, std::vector<std::wstring>& radky)
 {
-    // A folder opens for reading and reads as an empty file.
-    if (os::isFolder(cesta))
-        return false;
-    std::ifstream f(cesta, std::ios::binary);
-    if (!f)
-        return false;
-    std::stringstream ss;
-    ss << f.rdbuf();
-    std::string bajty = ss.str();
-    if (bajty.rfind("\xEF\xBB\xBF", 0) == 0)
-        bajty.erase(0, 3);
+    if (bajty.substr(0, 3) == "\xEF\xBB\xBF")
+        bajty.remove_prefix(3);
     std::wstring text;
     try {
         text = os::fromUtf8(bajty);
@@ -54,6 +45,20 @@ bool CtiRadkyUtf8(const std::filesystem::path& cesta, std::vector<std::wstring>&
         radky.push_back(text.substr(zacatek, konec - zacatek));
         zacatek = konec + 1;
     }
+}
+
+// Lines of a UTF-8 text file; false when it cannot be read.
+bool CtiRadkyUtf8(const std::filesystem::path& cesta, std::vector<std::wstring>& radky)
+{
+    // A folder opens for reading and reads as an empty file.
+    if (os::isFolder(cesta))
+        return false;
+    std::ifstream f(cesta, std::ios::binary);
+    if (!f)
+        return false;
+    std::stringstream ss;
+    ss << f.rdbuf();
+    RadkyUtf8(ss.str(), radky);
     return true;
 }
 
@@ -64,6 +69,20 @@ std::wstring OrizniMezery(const std::wstring& s)
         return {};
     const std::size_t b = s.find_last_not_of(L" \t\r\n");
     return s.substr(a, b - a + 1);
+}
+
+// Normalised names of the linetype headers ("*NAME,description").
+void nazvyZRadku(const std::vector<std::wstring>& radky, std::set<std::wstring>& nazvy)
+{
+    for (const std::wstring& surovy : radky) {
+        const std::wstring radek = OrizniMezery(surovy);
+        if (radek.empty() || radek[0] != L'*')
+            continue;
+        std::wstring nazev = OrizniMezery(radek.substr(1, radek.find(L',') == std::wstring::npos
+                                                               ? std::wstring::npos
+                                                               : radek.find(L',') - 1));
+        nazvy.insert(NormalizovanyKlic(nazev));
+    }
 }
 
 } // namespace
@@ -220,13 +239,12 @@ void CtiNazvyTypuCar(const std::filesystem::path& cesta, std::set<std::wstring>&
                                         os::wideFromPath(cesta).c_str());
         VYX_THROW("Nelze otevřít .lin soubor");
     }
-    for (const std::wstring& surovy : radky) {
-        const std::wstring radek = OrizniMezery(surovy);
-        if (radek.empty() || radek[0] != L'*')
-            continue;
-        std::wstring nazev = OrizniMezery(radek.substr(1, radek.find(L',') == std::wstring::npos
-                                                               ? std::wstring::npos
-                                                               : radek.find(L',') - 1));
-        nazvy.insert(NormalizovanyKlic(nazev));
-    }
+    nazvyZRadku(radky, nazvy);
+}
+
+void CtiNazvyTypuCarZBajtu(std::string_view bajty, std::set<std::wstring>& nazvy)
+{
+    std::vector<std::wstring> radky;
+    RadkyUtf8(bajty, radky);
+    nazvyZRadku(radky, nazvy);
 }

@@ -21,18 +21,22 @@ std::vector<std::wstring> ScriptRunner::readLines(const std::filesystem::path& f
         throw HostError("the script " + os::displayPath(file) + " cannot be read");
     std::stringstream buffer;
     buffer << in.rdbuf();
-    std::string bytes = buffer.str();
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
-        bytes.erase(0, 3);
+    return splitLines(buffer.str());
+}
+
+std::vector<std::wstring> ScriptRunner::splitLines(std::string_view bytes)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
     std::vector<std::wstring> lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
+        std::string_view line = bytes.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         lines.push_back(os::fromUtf8(line));
         start = end + 1;
     }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -36,6 +37,8 @@ public:
     void runFile(const std::filesystem::path& file);
 
     static std::vector<std::wstring> readLines(const std::filesystem::path& file);
+    // The lines of a script file's bytes, as readLines gives them.
+    static std::vector<std::wstring> splitLines(std::string_view bytes);
 
 private:
     Host& host_;

@@ -1025,6 +1025,18 @@ std::string Registry::problem(Hive hive)
     return cacheOf(st, hive).problem;
 }
 
+bool Registry::parseHiveText(Hive hive, std::string_view text, std::string& rewritten, std::string& problem)
+{
+    Node root;
+    ParseError err;
+    if (!parseHive(text, hive, root, err)) {
+        problem = std::to_string(err.line) + ": " + err.reason;
+        return false;
+    }
+    rewritten = serialize(root, hive);
+    return true;
+}
+
 void Registry::setMachineWritable(bool writable)
 {
     State& st = state();

@@ -137,6 +137,11 @@ public:
     // Why the hive's file cannot be used ("file:line: reason"), or empty.
     static std::string problem(Hive hive);
 
+    // Reads the text of a hive file held in memory, as the hive's file is read, and gives
+    // the text the stand-in would write for it. No file, cache or hook is involved. False
+    // with "line: reason" in problem when the text is a damaged hive.
+    static bool parseHiveText(Hive hive, std::string_view text, std::string& rewritten, std::string& problem);
+
     // Writes to LocalMachine are refused with AccessDenied unless allowed here (install
     // tools and tests do).
     static void setMachineWritable(bool writable);

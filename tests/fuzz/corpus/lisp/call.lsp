@@ -1,0 +1,1 @@
+(vyxc_nacti_cestu "a.dwg" "BLOKY")

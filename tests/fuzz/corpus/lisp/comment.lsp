@@ -1,0 +1,1 @@
+(getvar "CVPORT") ; the viewport

@@ -1,0 +1,1 @@
+(setvar "INSUNITS" (getvar "INSUNITS"))
