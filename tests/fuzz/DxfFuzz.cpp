@@ -1,11 +1,74 @@
 // DXF drawings: any text reads into a database or fails with a message; a drawing that
-// was read is written, and what was written reads back and writes the same text again.
+// was read is written with each handle once and below the header's handle seed, and what
+// was written reads back and writes the same text again.
 #include "FuzzSupport.h"
 
 #include "cad/DrawingFile.h"
 
+#include <charconv>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace {
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::uint64_t hex(std::string_view s)
+{
+    s = trimmed(s);
+    std::uint64_t v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    return v;
+}
+
+// The handles of the written text (group 5 of every record, 105 of dimension styles):
+// none twice, all below $HANDSEED.
+void checkHandles(std::string_view text)
+{
+    std::uint64_t seed = 0;
+    std::unordered_set<std::uint64_t> seen;
+    std::string_view record, previousValue;
+    bool inHeader = false;
+    std::size_t pos = 0;
+    auto line = [&] {
+        const std::size_t end = text.find('\n', pos);
+        std::string_view l = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        pos = end == std::string_view::npos ? text.size() : end + 1;
+        return l;
+    };
+    std::string_view lastCode;
+    while (pos < text.size()) {
+        const std::string_view code = trimmed(line());
+        const std::string_view value = trimmed(line());
+        if (code == "0") {
+            record = value;
+        } else if (code == "2" && lastCode == "0" && previousValue == "SECTION") {
+            inHeader = value == "HEADER";
+        } else if (inHeader) {
+            if (code == "5" && lastCode == "9" && previousValue == "$HANDSEED")
+                seed = hex(value);
+        } else if (code == "5" || (code == "105" && record == "DIMSTYLE")) {
+            if (!seen.insert(hex(value)).second)
+                vxfuzz::fault("the handle " + std::string(value) + " is written twice");
+        }
+        lastCode = code;
+        previousValue = value;
+    }
+    for (std::uint64_t h : seen)
+        if (h >= seed)
+            vxfuzz::fault("a handle lies at or above the handle seed");
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -18,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string written = cad::writeDrawingToString(*db);
+    checkHandles(written);
     std::unique_ptr<cad::Database> again;
     why.clear();
     if (cad::readDrawingFromString(written, again, &why) != cad::Status::Success)

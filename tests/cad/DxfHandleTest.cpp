@@ -1,0 +1,159 @@
+// Handles of a written drawing: each is given once and lies below the header's handle seed,
+// also when the drawing was read from a file that lacks some of them or repeats one.
+#include "DrawingFixture.h"
+
+#include "cad/DrawingFile.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace cad;
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+std::string trimmed(const std::string& s)
+{
+    const auto a = s.find_first_not_of(" \r");
+    const auto b = s.find_last_not_of(" \r");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+Pairs pairsOf(const std::string& text)
+{
+    Pairs pairs;
+    std::size_t pos = 0;
+    auto line = [&] {
+        const std::size_t end = text.find('\n', pos);
+        std::string l = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        pos = end == std::string::npos ? text.size() : end + 1;
+        return l;
+    };
+    while (pos < text.size()) {
+        std::string code = trimmed(line());
+        pairs.emplace_back(code, line());
+    }
+    return pairs;
+}
+
+std::string textOf(const Pairs& pairs)
+{
+    std::string out;
+    for (const auto& [code, value] : pairs)
+        out += code + "\n" + value + "\n";
+    return out;
+}
+
+unsigned long long hex(const std::string& s)
+{
+    const std::string t = trimmed(s);
+    unsigned long long v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v, 16);
+    return v;
+}
+
+// Every handle given twice or at or above the handle seed, as "record handle" texts.
+std::vector<std::string> handleFaults(const std::string& text)
+{
+    const Pairs pairs = pairsOf(text);
+    unsigned long long seed = 0;
+    std::vector<std::pair<std::string, unsigned long long>> handles;
+    std::string section, record;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const auto& [code, value] = pairs[i];
+        if (code == "0") {
+            record = trimmed(value);
+            if (record == "SECTION" && i + 1 < pairs.size())
+                section = trimmed(pairs[i + 1].second);
+        } else if (section == "HEADER") {
+            if (code == "9" && trimmed(value) == "$HANDSEED" && i + 1 < pairs.size())
+                seed = hex(pairs[i + 1].second);
+        } else if (code == "5" || (code == "105" && record == "DIMSTYLE")) {
+            handles.emplace_back(record, hex(value));
+        }
+    }
+    std::vector<std::string> faults;
+    std::set<unsigned long long> seen;
+    for (const auto& [rec, h] : handles)
+        if (!seen.insert(h).second || h >= seed)
+            faults.push_back(rec + " " + std::to_string(h) + (h >= seed ? " (seed " + std::to_string(seed) + ")" : ""));
+    return faults;
+}
+
+// Changes to a written drawing, each making one kind of record lack or repeat its handle.
+Pairs dropHandleAfter(Pairs p, const char* name)
+{
+    for (std::size_t i = 0; i + 1 < p.size(); ++i)
+        if (p[i].first == "0" && trimmed(p[i].second) == name && p[i + 1].first == "5")
+            p.erase(p.begin() + static_cast<long>(i) + 1);
+    return p;
+}
+
+Pairs dropRecords(const Pairs& p, const char* name)
+{
+    Pairs out;
+    bool skipping = false;
+    for (const auto& pr : p) {
+        if (pr.first == "0")
+            skipping = trimmed(pr.second) == name;
+        if (!skipping)
+            out.push_back(pr);
+    }
+    return out;
+}
+
+// BLOCK and ENDBLK records take the handle of the first layer.
+Pairs blocksRepeatALayerHandle(Pairs p)
+{
+    std::string layer;
+    for (std::size_t i = 0; i + 1 < p.size() && layer.empty(); ++i)
+        if (p[i].first == "0" && trimmed(p[i].second) == "LAYER" && p[i + 1].first == "5")
+            layer = p[i + 1].second;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i)
+        if (p[i].first == "0" && (trimmed(p[i].second) == "BLOCK" || trimmed(p[i].second) == "ENDBLK") &&
+            p[i + 1].first == "5")
+            p[i + 1].second = layer;
+    return p;
+}
+
+struct Case {
+    const char* name;
+    std::function<Pairs(const Pairs&)> change;
+};
+
+} // namespace
+
+TEST(DxfHandles, AWrittenDrawingGivesEachHandleOnceBelowTheSeed)
+{
+    const std::string written = writeDrawingToString(*vxtest::makeFullDrawing());
+    ASSERT_EQ(handleFaults(written), std::vector<std::string>());
+
+    const Case cases[] = {
+        {"BLOCK and ENDBLK without handles",
+         [](const Pairs& p) { return dropHandleAfter(dropHandleAfter(p, "BLOCK"), "ENDBLK"); }},
+        {"no BLOCK and ENDBLK records", [](const Pairs& p) { return dropRecords(dropRecords(p, "BLOCK"), "ENDBLK"); }},
+        {"BLOCK and ENDBLK repeat a layer's handle", blocksRepeatALayerHandle},
+        {"SEQEND without handles", [](const Pairs& p) { return dropHandleAfter(p, "SEQEND"); }},
+        {"no SEQEND records", [](const Pairs& p) { return dropRecords(p, "SEQEND"); }},
+        {"VERTEX without handles", [](const Pairs& p) { return dropHandleAfter(p, "VERTEX"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Database> db;
+        std::string why;
+        ASSERT_EQ(readDrawingFromString(textOf(c.change(pairsOf(written))), db, &why), Status::Success) << why;
+        const std::string again = writeDrawingToString(*db);
+        EXPECT_EQ(handleFaults(again), std::vector<std::string>());
+        // What was written reads back and is written the same.
+        std::unique_ptr<Database> back;
+        ASSERT_EQ(readDrawingFromString(again, back, &why), Status::Success) << why;
+        EXPECT_EQ(writeDrawingToString(*back), again);
+    }
+}
