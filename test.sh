@@ -1,31 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian packages), builds everything and runs the whole
-# test suite with CTest.
+# test suite with CTest. Extra arguments go to ctest; JOBS sets the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake ninja-build g++ pkg-config ccache
-          qt6-base-dev libicu-dev libfreetype-dev
-          fonts-liberation fonts-dejavu-core
-          googletest libgtest-dev libgmock-dev libbenchmark-dev
-          python3 python3-ezdxf)
-
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
-fi
+tools/packages.sh
 
 BUILD_DIR="${BUILD_DIR:-build}"
-JOBS="$(nproc)"
+JOBS="${JOBS:-$(nproc)}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" -j "$JOBS"
 cd "$BUILD_DIR"
