@@ -71,7 +71,9 @@ set +e
 status=${PIPESTATUS[0]}
 set -e
 
-runs="$(grep -o 'stat::number_of_executed_units: [0-9]*' "$LOG" | tail -1 | awk '{print $2}')"
+# The last count libFuzzer printed: its final statistics, or the last status line of -fork.
+runs="$( (grep -o 'stat::number_of_executed_units: [0-9]*' "$LOG" || grep -o '^#[0-9]*' "$LOG" || true) |
+        tail -1 | tr -d '#' | awk '{print $NF}')"
 echo
 echo "target:     $TARGET"
 echo "executions: ${runs:-unknown}"
