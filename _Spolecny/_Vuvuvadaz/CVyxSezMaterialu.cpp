@@ -9,6 +9,8 @@
 #include "os/Paths.h"
 #include "os/Text.h"
 
+#include <map>
+#include <memory>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -260,6 +262,41 @@ void CVyxSezMaterialu::vlozNebo(CVyxMaterial* prichozi, bool jenPouzite, bool& z
     zmeneno = true;
 }
 
+namespace {
+
+// The merge copies and relabels profiles, and a profile that cannot be labelled in the
+// material it joins throws there (its label does not fit). The same steps run first on
+// copies of the materials concerned, so that such a list fails before anything changes.
+void zkusSloucit(const CVyxSezMaterialu::MapaMaterialu& nase,
+                 const std::vector<std::unique_ptr<CVyxMaterial>>& prichozi, bool jenPouzite)
+{
+    std::map<std::wstring, std::unique_ptr<CVyxMaterial>, PorovnaniNazvuMaterialu> zkousky;
+    std::map<std::wstring, const CVyxMaterial*, PorovnaniNazvuMaterialu> nove;
+    for (const auto& m : prichozi) {
+        const std::wstring& nazev = m->GetName();
+        auto z = zkousky.find(nazev);
+        if (z == zkousky.end()) {
+            const CVyxMaterial* cil = nullptr;
+            if (auto it = nase.find(nazev); it != nase.end())
+                cil = it->second;
+            else if (auto n = nove.find(nazev); n != nove.end())
+                cil = n->second;
+            if (!cil) {
+                nove.emplace(nazev, m.get());
+                continue;
+            }
+            z = zkousky.emplace(nazev, std::make_unique<CVyxMaterial>(nullptr, *cil)).first;
+        }
+        // A project may overwrite the profiles and take the label settings (a question
+        // decides it): both are tried.
+        z->second->SlucProfily(*m, jenPouzite);
+        if (jenPouzite)
+            z->second->PrevezmiVlastnosti(*m);
+    }
+}
+
+} // namespace
+
 void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
 {
     if (ar.isStoring()) {
@@ -299,6 +336,7 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
         for (int i = 0; i < 3; ++i)
             ar.readDword();
 
+    zkusSloucit(m_Materialy, prichozi, jenPouzite);
     bool zmeneno = false;
     for (std::size_t i = 0; i < prichozi.size(); ++i) {
         const std::wstring nazev = prichozi[i]->GetName();
