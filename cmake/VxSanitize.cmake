@@ -16,6 +16,11 @@ if(VYX_SANITIZE)
   set(vx_sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${vx_sanitize_flags})
   add_link_options(${vx_sanitize_flags})
+  # g++'s flow analysis sees through the sanitizer checks badly and reports unset members
+  # inside the standard library (<regex>'s std::function); clang has no such warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 
 if(VYX_FUZZ)
