@@ -16,6 +16,7 @@
 #include <map>
 #include <new>
 #include <sstream>
+#include <unordered_set>
 
 namespace cad {
 
@@ -389,23 +390,50 @@ private:
     {
         const DxfTag* h = r.find(code);
         Handle handle = h ? DxfRecord::toHandle(*h) : 0;
-        if (handle == 0 || db_.idFromHandle(handle).isValid()) {
+        // Missing handles, and ones an object or a sub-record already has, get fresh ones.
+        if (handle == 0 || db_.idFromHandle(handle).isValid() || subRecordHandles_.count(handle) != 0) {
             needFreshHandles();
-            handle = db_.newHandle();  // missing or clashing handles get fresh ones
+            handle = db_.newHandle();
         }
         return db_.idForHandle(handle);
     }
 
-    // The handle of a sub-record (block begin and end, vertex, end of sequence).
+    // The handle of a sub-record (block begin and end, vertex, end of sequence). Sub-records
+    // are no objects, but their handles are taken all the same: no object gets one of them.
     Handle subHandle(const DxfRecord& r)
     {
         const DxfTag* t = r.find(5);
         Handle h = t ? DxfRecord::toHandle(*t) : 0;
-        if (h != 0 && !db_.idFromHandle(h).isValid()) {
+        if (h != 0 && !db_.idFromHandle(h).isValid() && subRecordHandles_.insert(h).second) {
             seeHandle(h);
             return h;
         }
-        return 0;  // the writer gives it one
+        return 0;  // given by fillMissingSubHandles
+    }
+
+    // Block begin and end and end-of-sequence records that the file did not hold, or whose
+    // handle was missing or taken, get fresh ones before anything is written: the handle
+    // seed of a written file must lie above every handle in it.
+    void fillMissingSubHandles()
+    {
+        auto fresh = [this](Handle& h) {
+            if (h == 0) {
+                needFreshHandles();
+                h = db_.newHandle();
+            }
+        };
+        for (detail::Slot& s : db_.slots_) {
+            if (auto* b = dynamic_cast<BlockTableRecord*>(s.object.get())) {
+                fresh(b->beginHandle_);
+                fresh(b->endHandle_);
+            } else if (auto* ref = dynamic_cast<BlockReference*>(s.object.get()); ref && !ref->attributes_.empty()) {
+                fresh(ref->seqendHandle_);
+            } else if (auto* p = dynamic_cast<VertexPolyline*>(s.object.get());
+                       p && p->subHandles_.size() < p->vertices_.size() + p->faces_.size() + 1) {
+                needFreshHandles();
+                p->ensureSubHandles();
+            }
+        }
     }
 
     void tables()
@@ -728,6 +756,7 @@ private:
     {
         // Fresh handles stay above every handle of the file, sub-records' included.
         seeHandle(handleSeed_ > 0 ? handleSeed_ - 1 : 0);
+        fillMissingSubHandles();
         keepHeaderExtras();
         db_.bindStandardIds();
         if (auto* d = dynamic_cast<const Dictionary*>(db_.peek(db_.multileaderStyleDictionary()))) {
@@ -775,6 +804,7 @@ private:
     ObjectId modelSpace_, paperSpace_;
     Handle handleSeed_ = 0;
     bool handlesReserved_ = false;
+    std::unordered_set<Handle> subRecordHandles_;
     bool beforeRelease2000_ = false;
     std::map<TableKind, SymbolTable*> tablesRead_;
     std::vector<std::pair<ObjectId, std::string_view>> layersWithoutLinetype_;
