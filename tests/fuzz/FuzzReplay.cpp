@@ -2,6 +2,8 @@
 // (files, and the files of folders, in name order), without libFuzzer. CTest runs it over
 // the target's seed corpus and regression inputs in every build; a crash, a sanitizer
 // report or an exception that leaves the target ends it, after the input's name.
+#include "os/Paths.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -29,12 +31,12 @@ int main(int argc, char** argv)
 
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
-        const fs::path given(argv[i]);
+        const fs::path given = os::pathFromUtf8(argv[i]);
         std::error_code ec;
         if (fs::is_directory(given, ec)) {
             // Files starting with "." (a placeholder that keeps the folder) are no inputs.
             for (const fs::directory_entry& e : fs::directory_iterator(given, ec))
-                if (e.is_regular_file(ec) && e.path().filename().native().front() != '.')
+                if (e.is_regular_file(ec) && os::fileNameOf(e.path()).rfind(L'.', 0) != 0)
                     inputs.push_back(e.path());
         } else if (fs::is_regular_file(given, ec)) {
             inputs.push_back(given);
@@ -53,11 +55,11 @@ int main(int argc, char** argv)
     for (const fs::path& p : inputs) {
         std::ifstream in(p, std::ios::binary);
         if (!in) {
-            std::fprintf(stderr, "%s: cannot be read\n", p.c_str());
+            std::fprintf(stderr, "%s: cannot be read\n", os::displayPath(p).c_str());
             return 2;
         }
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::printf("replaying %s (%zu bytes)\n", p.c_str(), bytes.size());
+        std::printf("replaying %s (%zu bytes)\n", os::displayPath(p).c_str(), bytes.size());
         std::fflush(stdout);
         // A buffer of the input's exact size (never null), as libFuzzer passes it, so a
         // read past the end is caught.

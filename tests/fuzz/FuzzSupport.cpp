@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "os/Paths.h"
 #include "os/Registry.h"
 
 #include <filesystem>
@@ -29,11 +30,12 @@ void privateRegistry()
     if (!registryFolder().empty())
         return;
     // Memory-backed when the machine has it: targets run many thousands of times.
-    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path().native();
+    std::string pattern =
+        access("/dev/shm", W_OK) == 0 ? "/dev/shm" : os::utf8FromPath(std::filesystem::temp_directory_path());
     pattern += "/vyxfuzz-XXXXXX";
     if (!mkdtemp(pattern.data()))
         fault("no temporary folder for the registry");
-    registryFolder() = pattern;
+    registryFolder() = os::pathFromUtf8(pattern);
     std::atexit(removeRegistryFolder);
     os::Registry::useFolder(registryFolder());
 }
