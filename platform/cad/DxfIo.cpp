@@ -575,12 +575,20 @@ RawTag readRawTag(const DxfRecord& r, const DxfTag& t)
     return raw;
 }
 
+bool isHandleCode(int c)
+{
+    return c == 5 || c == 105;
+}
+
 RawTags readRawTags(const DxfRecord& r)
 {
     RawTags tags;
     tags.reserve(r.size());
+    // A record's handle is in its head; another one in its body is damage, and written
+    // back it would give a second object that handle.
     for (const DxfTag* t = r.begin(); t < r.end(); ++t)
-        tags.push_back(readRawTag(r, *t));
+        if (!isHandleCode(t->code))
+            tags.push_back(readRawTag(r, *t));
     return tags;
 }
 

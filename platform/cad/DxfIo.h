@@ -210,7 +210,10 @@ private:
     const HandleMap* map_;
 };
 
-// Groups kept as read (records of kinds the database does not model).
+// The group codes of a record's own handle (5; 105 in dimension styles).
+bool isHandleCode(int code);
+// Groups kept as read (records of kinds the database does not model); handle groups are
+// not kept.
 RawTags readRawTags(const DxfRecord& record);
 void writeRawTags(DxfOut& out, const RawTags& tags);
 RawTag readRawTag(const DxfRecord& record, const DxfTag& tag);

@@ -60,6 +60,14 @@ bool isStructural(std::string_view name)
     return false;
 }
 
+// A kind name that can be written back as it was read: not empty, no blanks or control
+// characters (the name is written as a C string).
+bool writableName(std::string_view name)
+{
+    return !name.empty() &&
+           std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20 && c != 0x7F; });
+}
+
 std::unique_ptr<Entity> makeEntity(std::string_view name, const DxfRecord& r)
 {
     if (name == "LINE") return std::make_unique<Line>();
@@ -99,9 +107,10 @@ std::unique_ptr<Entity> makeEntity(std::string_view name, const DxfRecord& r)
             return std::make_unique<Dimension>();
         return markers ? std::make_unique<OpaqueEntity>(std::string(name)) : nullptr;
     }
-    if (name == "VERTEX" || name == "SEQEND" || name == "ATTRIB" || isStructural(name))
-        return nullptr;  // sub-records out of place
-    return markers && !name.empty() ? std::make_unique<OpaqueEntity>(std::string(name)) : nullptr;
+    TableKind table;
+    if (name == "VERTEX" || name == "SEQEND" || name == "ATTRIB" || isStructural(name) || tableKind(name, table))
+        return nullptr;  // sub-records and table records out of place
+    return markers && writableName(name) ? std::make_unique<OpaqueEntity>(std::string(name)) : nullptr;
 }
 
 std::unique_ptr<Object> makeObject(std::string_view name)
@@ -112,7 +121,7 @@ std::unique_ptr<Object> makeObject(std::string_view name)
     if (name == "SCALE") return std::make_unique<AnnotationScale>();
     if (name == "MLEADERSTYLE") return std::make_unique<MultileaderStyle>();
     if (name == "TABLESTYLE") return std::make_unique<TableStyle>();
-    if (name.empty() || isStructural(name))
+    if (!writableName(name) || isStructural(name))
         return nullptr;
     return std::make_unique<OpaqueObject>(std::string(name));
 }
@@ -474,8 +483,14 @@ private:
                 }
             }
         }
-        // Layers read before the linetype table name their linetypes now.
+        // Layers read before the linetype table name their linetypes now; those whose
+        // linetype the file lacks take Continuous, made now when the file lacks it too.
         db_.bindStandardIds();
+        if (!layersWithoutLinetype_.empty() && db_.continuousLinetype().isNull()) {
+            needFreshHandles();
+            db_.addMissingStandardRecords();
+            db_.bindStandardIds();
+        }
         auto* linetypes = dynamic_cast<const SymbolTable*>(db_.peek(db_.linetypeTable()));
         for (const auto& [id, name] : layersWithoutLinetype_) {
             ObjectId linetype = linetypes && !name.empty() ? linetypes->find(DxfRecord::decodeText(name)) : ObjectId();

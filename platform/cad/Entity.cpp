@@ -849,16 +849,22 @@ void OpaqueEntity::writeFields(DxfOut& out) const
 
 void OpaqueEntity::readFields(const DxfRecord& record)
 {
-    readEntityHead(record);
-    entityGroups_.clear();
-    const DxfTag* t = record.begin();
+    // The common entity part: after "100 AcDbEntity", or without that marker the groups
+    // before the first subclass marker. The head takes its groups from there and writes
+    // them again, so only the others are kept.
+    const DxfTag* part = record.begin();
     const DxfTag* end = record.end();
-    if (t < end && t->code == 100 && t->value == "AcDbEntity") {
-        for (++t; t < end && t->code != 100; ++t)
-            if (!isCommonEntityCode(t->code))
-                entityGroups_.push_back(readRawTag(record, *t));
-    }
-    tags_ = readRawTags(DxfRecord(record.database(), t, end, record.handleMap()));
+    if (part < end && part->code == 100 && part->value == "AcDbEntity")
+        ++part;
+    const DxfTag* partEnd = part;
+    while (partEnd < end && partEnd->code != 100)
+        ++partEnd;
+    readEntityHead(DxfRecord(record.database(), part, partEnd, record.handleMap()));
+    entityGroups_.clear();
+    for (const DxfTag* t = part; t < partEnd; ++t)
+        if (!isCommonEntityCode(t->code) && !isHandleCode(t->code))
+            entityGroups_.push_back(readRawTag(record, *t));
+    tags_ = readRawTags(DxfRecord(record.database(), partEnd, end, record.handleMap()));
 }
 
 } // namespace cad

@@ -4,6 +4,7 @@
 #include "cad/SymbolTables.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace cad {
 
@@ -206,7 +207,18 @@ void Object::readDxf(const DxfRecord& record)
         while (next < end && next->code != 1001)
             ++next;
         std::wstring app = DxfRecord::decodeText(x->value);
-        DxfRecord items(record.database(), x + 1, next, record.handleMap());
+        // Only xdata groups (1000 to 1071) belong to an application's data. Others after
+        // the first 1001 are damage; kept, some (a handle) would break the written file.
+        auto isXdata = [](const DxfTag& k) { return k.code >= 1000 && k.code <= 1071; };
+        std::vector<DxfTag> onlyXdata;
+        const DxfTag* first = x + 1;
+        const DxfTag* last = next;
+        if (!std::all_of(first, last, isXdata)) {
+            std::copy_if(first, last, std::back_inserter(onlyXdata), isXdata);
+            first = onlyXdata.data();
+            last = first + onlyXdata.size();
+        }
+        DxfRecord items(record.database(), first, last, record.handleMap());
         if (app == L"AcadAnnotative") {
             annotative_ = items.integer(1070, 0) != 0;
         } else if (app == L"VX_CAD") {

@@ -1,6 +1,7 @@
 // Handles of a written drawing: each is given once and lies below the header's handle seed,
 // also when the drawing was read from a file that lacks some of them or repeats one.
 #include "DrawingFixture.h"
+#include "DxfPairs.h"
 
 #include "cad/DrawingFile.h"
 
@@ -17,39 +18,11 @@ using namespace cad;
 
 namespace {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
+using Pairs = vxtest::DxfPairs;
 
-std::string trimmed(const std::string& s)
-{
-    const auto a = s.find_first_not_of(" \r");
-    const auto b = s.find_last_not_of(" \r");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
-Pairs pairsOf(const std::string& text)
-{
-    Pairs pairs;
-    std::size_t pos = 0;
-    auto line = [&] {
-        const std::size_t end = text.find('\n', pos);
-        std::string l = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        pos = end == std::string::npos ? text.size() : end + 1;
-        return l;
-    };
-    while (pos < text.size()) {
-        std::string code = trimmed(line());
-        pairs.emplace_back(code, line());
-    }
-    return pairs;
-}
-
-std::string textOf(const Pairs& pairs)
-{
-    std::string out;
-    for (const auto& [code, value] : pairs)
-        out += code + "\n" + value + "\n";
-    return out;
-}
+std::string trimmed(const std::string& s) { return vxtest::trimmedDxf(s); }
+Pairs pairsOf(const std::string& text) { return vxtest::dxfPairs(text); }
+std::string textOf(const Pairs& pairs) { return vxtest::dxfText(pairs); }
 
 unsigned long long hex(const std::string& s)
 {
