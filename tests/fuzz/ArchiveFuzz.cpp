@@ -1,12 +1,12 @@
 // The archive stream's primitives over bytes: the input is read as a sequence of
 // primitives, each chosen by the byte before it, until the bytes run out (ArchiveError,
-// end of file). What was read is written to a new archive and must read back the same.
+// end of file, or bad format for an impossible string length). What was read is written
+// to a new archive and must read back the same.
 #include "FuzzSupport.h"
 
 #include "os/Archive.h"
 
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -95,10 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             items.push_back(readItem(in, op, choice / OpCount));
         }
     } catch (const os::ArchiveError& e) {
+        // The end of the bytes, or a string length no memory can hold (bad format).
+        if (e.cause() == os::ArchiveError::Cause::BadFormat)
+            return 0;
         if (e.cause() != os::ArchiveError::Cause::EndOfFile)
             vxfuzz::fault(std::string("a read that is not at the end failed: ") + e.what());
-    } catch (const std::bad_alloc&) {
-        return 0; // a string length no memory can hold, as documented
     }
 
     os::Archive out(os::Archive::Mode::Store);
