@@ -121,8 +121,9 @@ std::unique_ptr<Object> makeObject(std::string_view name)
     if (name == "SCALE") return std::make_unique<AnnotationScale>();
     if (name == "MLEADERSTYLE") return std::make_unique<MultileaderStyle>();
     if (name == "TABLESTYLE") return std::make_unique<TableStyle>();
-    if (!writableName(name) || isStructural(name))
-        return nullptr;
+    TableKind table;
+    if (!writableName(name) || isStructural(name) || tableKind(name, table))
+        return nullptr;  // table records out of place too
     return std::make_unique<OpaqueObject>(std::string(name));
 }
 

@@ -143,6 +143,13 @@ TEST(DxfDamage, DamagedRecordsAreWrittenInAFormThatReadsBackTheSame)
                                 "100\nAcDbDimStyleTableRecord\n2\nX\n70\n0\n");
          },
          [](const std::string& w, const Database&) { EXPECT_EQ(w.find("FF05"), std::string::npos); }},
+        {"a dimension style among the objects",
+         [](const std::string& t) {
+             return intoSection(t, "OBJECTS",
+                                "0\nDIMSTYLE\n105\nFF06\n330\nC\n100\nAcDbSymbolTableRecord\n"
+                                "100\nAcDbDimStyleTableRecord\n2\nX\n70\n0\n");
+         },
+         [](const std::string& w, const Database&) { EXPECT_EQ(w.find("FF06"), std::string::npos); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
