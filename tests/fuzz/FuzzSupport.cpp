@@ -3,6 +3,7 @@
 #include "os/Paths.h"
 #include "os/Registry.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -27,6 +28,10 @@ void removeRegistryFolder()
 
 void privateRegistry()
 {
+    // A folder given by the runner (tools/fuzz.sh, CTest) serves every process of a run;
+    // processes that crash or are stopped by libFuzzer leave no folder of their own.
+    if (const char* given = std::getenv("VYX_REGISTRY"); given && *given)
+        return;
     if (!registryFolder().empty())
         return;
     // Memory-backed when the machine has it: targets run many thousands of times.

@@ -23,7 +23,8 @@ inline std::string_view bytes(const std::uint8_t* data, std::size_t size)
 }
 
 // Points the registry at a private empty folder, so that no target reads or writes the
-// configuration of the machine it runs on.
+// configuration of the machine it runs on: $VYX_REGISTRY when the runner sets it, else a
+// new temporary folder removed at exit.
 void privateRegistry();
 
 } // namespace vxfuzz
