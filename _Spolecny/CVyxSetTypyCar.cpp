@@ -26,17 +26,16 @@ std::wstring MalaPismena(std::wstring s)
     return s;
 }
 
-// Lines of UTF-8 text (a byte-order mark skipped).
+// Lines of UTF-8 text (a byte-order mark skipped). Older .lin files are in code page
+// 1250; bytes that are no valid UTF-8 are read in it, as the host's linetype loader does,
+// so both see the same names.
 void RadkyUtf8(std::string_view bajty, std::vector<std::wstring>& radky)
 {
     if (bajty.substr(0, 3) == "\xEF\xBB\xBF")
         bajty.remove_prefix(3);
-    std::wstring text;
-    try {
-        text = os::fromUtf8(bajty);
-    } catch (const std::exception&) {
+    std::wstring text = os::fromUtf8(bajty);
+    if (os::toUtf8(text) != bajty)
         text = os::fromCp1250(bajty);
-    }
     std::size_t zacatek = 0;
     while (zacatek <= text.size()) {
         std::size_t konec = text.find(L'\n', zacatek);

@@ -165,6 +165,17 @@ TEST_F(StandardTest, TheLinetypeFilesDefineTheStandardsNames)
     EXPECT_THROW(CtiNazvyTypuCar(lin / "neni.lin", nazvy), CVyxException);
 }
 
+TEST(LinetypeNames, FilesInUtf8OrCodePage1250GiveTheSameNames)
+{
+    const std::string utf8 = "*\xC4\x8C\xC3\x81RA, popis\nA,1,-1\n";  // "*ČÁRA, popis"
+    const std::string cp1250 = "*\xC8\xC1RA, popis\r\nA,1,-1\r\n";
+    for (const std::string& bajty : {utf8, "\xEF\xBB\xBF" + utf8, cp1250}) {
+        std::set<std::wstring> nazvy;
+        CtiNazvyTypuCarZBajtu(bajty, nazvy);
+        EXPECT_EQ(nazvy, std::set<std::wstring>{L"CARA"});
+    }
+}
+
 TEST_F(StandardTest, UpdatingALinetypeKeepsItsIdAndMovesTheOldOneAside)
 {
     cad::SymbolTable* t = nullptr;
