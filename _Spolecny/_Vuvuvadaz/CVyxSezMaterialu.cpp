@@ -265,33 +265,29 @@ void CVyxSezMaterialu::vlozNebo(CVyxMaterial* prichozi, bool jenPouzite, bool& z
 namespace {
 
 // The merge copies and relabels profiles, and a profile that cannot be labelled in the
-// material it joins throws there (its label does not fit). The same steps run first on
-// copies of the materials concerned, so that such a list fails before anything changes.
+// material it joins throws there (its label does not fit). Which profiles join which
+// label settings depends on the answers to the merge's questions, so every profile of a
+// name is tried under every label setting that the material of that name can end up
+// with: the catalogue's own, and in a project's list each incoming one (a "yes" takes
+// it). Such a list fails before anything changes.
 void zkusSloucit(const CVyxSezMaterialu::MapaMaterialu& nase,
                  const std::vector<std::unique_ptr<CVyxMaterial>>& prichozi, bool jenPouzite)
 {
-    std::map<std::wstring, std::unique_ptr<CVyxMaterial>, PorovnaniNazvuMaterialu> zkousky;
-    std::map<std::wstring, const CVyxMaterial*, PorovnaniNazvuMaterialu> nove;
+    std::map<std::wstring, std::vector<const CVyxMaterial*>, PorovnaniNazvuMaterialu> skupiny;
     for (const auto& m : prichozi) {
-        const std::wstring& nazev = m->GetName();
-        auto z = zkousky.find(nazev);
-        if (z == zkousky.end()) {
-            const CVyxMaterial* cil = nullptr;
-            if (auto it = nase.find(nazev); it != nase.end())
-                cil = it->second;
-            else if (auto n = nove.find(nazev); n != nove.end())
-                cil = n->second;
-            if (!cil) {
-                nove.emplace(nazev, m.get());
-                continue;
-            }
-            z = zkousky.emplace(nazev, std::make_unique<CVyxMaterial>(nullptr, *cil)).first;
+        auto [it, novy] = skupiny.try_emplace(m->GetName());
+        if (novy)
+            if (auto n = nase.find(m->GetName()); n != nase.end())
+                it->second.push_back(n->second);
+        it->second.push_back(m.get());
+    }
+    for (const auto& [nazev, skupina] : skupiny) {
+        const std::size_t nastaveni = jenPouzite ? skupina.size() : 1;
+        for (std::size_t i = 0; i < nastaveni; ++i) {
+            CVyxMaterial zkouska(nullptr, *skupina[i]);
+            for (const CVyxMaterial* m : skupina)
+                zkouska.SlucProfily(*m, true);
         }
-        // A project may overwrite the profiles and take the label settings (a question
-        // decides it): both are tried.
-        z->second->SlucProfily(*m, jenPouzite);
-        if (jenPouzite)
-            z->second->PrevezmiVlastnosti(*m);
     }
 }
 

@@ -51,6 +51,7 @@ TEST_F(KatalogTest, AProfileThatCannotBeLabelledWhereItIsMergedLeavesTheCatalogu
         bool vKatalogu;    // the catalogue holds "PE" labelled "D x t" already
         std::string soubor;
         bool jenPouzite;
+        std::deque<uint32_t> odpovedi = {};
     };
     const Pripad pripady[] = {
         {"into the catalogue's material", true, Bajty().b(3).raw(material(u"A", 0, 13, 100.0f, 5.0f)).raw(obri).b(0xFF), false},
@@ -58,6 +59,10 @@ TEST_F(KatalogTest, AProfileThatCannotBeLabelledWhereItIsMergedLeavesTheCatalogu
          Bajty().b(3).raw(material(u"A", 0, 13, 100.0f, 5.0f)).raw(obri).b(0xFF), true},
         {"into a material read before from the same file", false,
          Bajty().b(3).raw(material(u"PE", 1, 11, 100.0f, 5.0f)).raw(obri).b(0xFF), false},
+        // Labelled by DN it would fit, but the user keeps the catalogue's label settings.
+        {"project form, after label settings the user declines", true,
+         Bajty().b(3).raw(material(u"A", 0, 13, 100.0f, 5.0f)).raw(material(u"PE", 0, 11, 90.0f, 4.0f)).raw(obri).b(0xFF),
+         true, {TL_NE}},
     };
     for (const Pripad& p : pripady) {
         SCOPED_TRACE(p.nazev);
@@ -68,6 +73,7 @@ TEST_F(KatalogTest, AProfileThatCannotBeLabelledWhereItIsMergedLeavesTheCatalogu
             ASSERT_TRUE(pe->PridejProfil(11));
         }
         s.NastavUlozeno(true);
+        uzivatel.odpovedi = p.odpovedi;
         const std::string predtim = uloz(s);
         try {
             nacti(s, p.soubor, p.jenPouzite);
