@@ -9,7 +9,6 @@ namespace os {
 namespace {
 
 constexpr wchar_t kEscapeBase = 0xDC00; // + a byte 0x80..0xFF of an invalid sequence
-constexpr wchar_t kReplacement = 0xFFFD;
 
 bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
@@ -45,25 +44,6 @@ std::size_t decodeOne(std::string_view s, std::size_t i, char32_t& c)
     return n;
 }
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 } // namespace
 
 fs::path pathFromUtf8(std::string_view utf8) { return fs::path(std::string(utf8)); }
@@ -72,17 +52,20 @@ std::string utf8FromPath(const fs::path& p) { return p.native(); }
 
 fs::path pathFromWide(std::wstring_view text)
 {
+    // Escaped bytes go back as they were; the runs between them are plain UTF-8 (where a
+    // lone surrogate becomes U+FFFD).
     std::string bytes;
     bytes.reserve(text.size());
-    for (wchar_t w : text) {
-        const auto c = static_cast<char32_t>(w);
-        if (c >= char32_t(kEscapeBase) + 0x80 && c <= char32_t(kEscapeBase) + 0xFF)
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<char32_t>(text[i]);
+        if (c >= char32_t(kEscapeBase) + 0x80 && c <= char32_t(kEscapeBase) + 0xFF) {
+            bytes += toUtf8(text.substr(run, i - run));
             bytes.push_back(static_cast<char>(c - kEscapeBase));
-        else if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            appendUtf8(bytes, kReplacement);
-        else
-            appendUtf8(bytes, c);
+            run = i + 1;
+        }
     }
+    bytes += toUtf8(text.substr(run));
     return fs::path(std::move(bytes));
 }
 
