@@ -525,6 +525,22 @@ ObjectId dictEntry(const Database& db, ObjectId dict, const wchar_t* key)
 }
 } // namespace
 
+ObjectId Database::table(TableKind kind) const
+{
+    switch (kind) {
+    case TableKind::Viewport: return viewportTable_;
+    case TableKind::Linetype: return linetypeTable_;
+    case TableKind::Layer: return layerTable_;
+    case TableKind::TextStyle: return textStyleTable_;
+    case TableKind::View: return viewTable_;
+    case TableKind::Ucs: return ucsTable_;
+    case TableKind::RegApp: return regAppTable_;
+    case TableKind::DimStyle: return dimStyleTable_;
+    case TableKind::Block: return blockTable_;
+    }
+    return ObjectId();
+}
+
 ObjectId Database::layoutDictionary() const { return dictEntry(*this, namedObjects_, L"ACAD_LAYOUT"); }
 ObjectId Database::multileaderStyleDictionary() const { return dictEntry(*this, namedObjects_, L"ACAD_MLEADERSTYLE"); }
 ObjectId Database::tableStyleDictionary() const { return dictEntry(*this, namedObjects_, L"ACAD_TABLESTYLE"); }

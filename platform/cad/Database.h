@@ -12,6 +12,9 @@
 
 namespace cad {
 
+enum class TableKind;
+class DxfContent;
+
 class Entity;
 
 // Origin and axes of a user coordinate system as the header keeps them.
@@ -57,6 +60,8 @@ public:
     ObjectId viewTable() const { return viewTable_; }
     ObjectId viewportTable() const { return viewportTable_; }
     ObjectId namedObjectsDictionary() const { return namedObjects_; }
+    // The table of that kind (null when missing).
+    ObjectId table(TableKind kind) const;
     // Entries of the named-object dictionary (null when missing).
     ObjectId layoutDictionary() const;
     ObjectId multileaderStyleDictionary() const;
@@ -199,6 +204,7 @@ private:
     friend class ObjectId;
     friend class DxfReader;
     friend class DxfWriter;
+    friend class DxfContent;
 
     struct UndoEntry {
         detail::Slot* slot;
@@ -218,7 +224,10 @@ private:
     void addMissingNamedObjects();
     void addMissingDictionaries();
     void addMissingLayouts(ObjectId layoutDictionary);
+    // Owners made right, then what a written file would not hold dropped.
     void repairOwners();
+    bool repairOwnersOnce(const DxfContent& content);
+    void dropWhatIsNotHeld(const DxfContent& content);
 
     // A class of the CLASSES section of a read file, written again while objects of
     // its kind live (kinds the database does not model).

@@ -1,6 +1,7 @@
 #include "cad/DxfIo.h"
 
 #include "cad/Database.h"
+#include "cad/DxfContent.h"
 #include "cad/SymbolTables.h"
 #include "os/Text.h"
 
@@ -132,7 +133,14 @@ void DxfOut::handle(int c, Handle h)
 
 void DxfOut::reference(int c, ObjectId id)
 {
-    handle(c, id.isValid() && !id.isErased() ? id.handle() : 0);
+    handle(c, holds(id) ? id.handle() : 0);
+}
+
+bool DxfOut::holds(ObjectId id) const
+{
+    if (content_)
+        return content_->holds(id);
+    return id.isValid() && !id.isErased();
 }
 
 void DxfOut::recordName(int c, ObjectId id)

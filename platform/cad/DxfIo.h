@@ -21,6 +21,7 @@ namespace cad {
 
 class Database;
 class Color;
+class DxfContent;
 
 // Writes group codes and values, one per line, as text (UTF-8).
 class DxfOut {
@@ -47,8 +48,14 @@ public:
     void point(int code, const Vector3d& v) { point(code, Point3d(v.x, v.y, v.z)); }
     void point2d(int code, const Point2d& p);
     void handle(int code, Handle h);
-    // The handle of an id (0 for null).
+    // The handle of an id; 0 for null and for what the file does not hold.
     void reference(int code, ObjectId id);
+    // Whether the file holds the object: with the content of a whole file set, what it
+    // holds; else any live object.
+    bool holds(ObjectId id) const;
+    // What the whole file holds (set by the drawing writer; null for records written alone).
+    void setContent(const DxfContent* content) { content_ = content; }
+    const DxfContent* content() const { return content_; }
     // The name of the table record an id names ("" for null).
     void recordName(int code, ObjectId id);
     // Colour of an entity or layer (62 index, 420 true colour).
@@ -61,6 +68,7 @@ private:
     void code(int c);
     const Database* db_;
     std::ostream* sink_;
+    const DxfContent* content_ = nullptr;
     std::string buf_;
     // Names of the few records entities name over and over (layers, styles, blocks).
     struct NameCacheEntry {

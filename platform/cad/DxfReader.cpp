@@ -5,6 +5,7 @@
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
+#include "os/Czech.h"
 
 #include <unicode/ucnv.h>
 
@@ -461,6 +462,13 @@ private:
                     table = it->second;  // a second table of a kind adds to the first
                     continue;
                 }
+                // The repair made the table already (the file's entities came first): the
+                // records join it, so the drawing keeps one table of the kind.
+                if (auto* made = const_cast<SymbolTable*>(dynamic_cast<const SymbolTable*>(db_.peek(db_.table(kind))))) {
+                    table = made;
+                    tablesRead_[kind] = made;
+                    continue;
+                }
                 auto t = std::make_unique<SymbolTable>(kind);
                 table = t.get();
                 tablesRead_[kind] = table;
@@ -474,6 +482,7 @@ private:
                         throw DxfReadError(in_.recordLine(), "a " + std::string(name) + " record in the " +
                                                                  table->tableName() + " table");
                     obj->readDxf(r);
+                    renameIfTaken(*table, static_cast<SymbolTableRecord&>(*obj));
                     ObjectId id = idOf(r, name == "DIMSTYLE" ? 105 : 5);
                     if (auto* layer = dynamic_cast<LayerRecord*>(obj.get()); layer && layer->linetype().isNull()) {
                         const DxfTag* lt = r.find(6);
@@ -504,6 +513,25 @@ private:
             }
         }
         layersWithoutLinetype_.clear();
+    }
+
+    // A record whose name the table has already (a damaged file repeats it, or a table
+    // comes after entities that made its standard records) is kept under a free name
+    // "NAME (2)", "NAME (3)", ...: names stay unique, so every reference by name finds the
+    // record it found when read. Unnamed records (shape-file styles) may repeat.
+    void renameIfTaken(const SymbolTable& table, SymbolTableRecord& record)
+    {
+        if (record.name_.empty() || table.find(record.name_).isNull())
+            return;
+        std::wstring key;
+        for (wchar_t c : record.name_)
+            key += os::cz::toUpper(c);
+        int& n = nextSuffix_.try_emplace(std::pair(table.kind(), key), 2).first->second;
+        std::wstring name;
+        do
+            name = record.name_ + L" (" + std::to_wstring(n++) + L")";
+        while (!table.find(name).isNull());
+        record.name_ = std::move(name);
     }
 
     // The layer an entity of the file names, made when the LAYER table lacks it (as
@@ -637,8 +665,12 @@ private:
     void bindSpaces()
     {
         db_.bindStandardIds();
+        // Entities that name no known text or dimension style take the current one as they
+        // are read: it must exist then (an entity left without one would be written without
+        // a name and read back with the current style).
+        auto live = [&](ObjectId id) { return db_.peek(id) && !id.isErased(); };
         if (db_.layerZero().isNull() || db_.modelSpace().isNull() || db_.paperSpace().isNull() ||
-            db_.byLayerLinetype().isNull()) {
+            db_.byLayerLinetype().isNull() || !live(db_.currentTextStyle_) || !live(db_.currentDimStyle_)) {
             needFreshHandles();
             db_.addMissingStandardRecords();
             db_.bindStandardIds();
@@ -715,7 +747,6 @@ private:
 
     void objects()
     {
-        bool first = true;
         std::string_view name;
         while (nextInSection(name)) {
             DxfRecord r = record(tags_);
@@ -723,10 +754,10 @@ private:
                 obj->readDxf(r);
                 ObjectId owner = obj->ownerId();
                 ObjectId id = idOf(r);
-                if (first && name == "DICTIONARY")
+                if (firstObject_ && name == "DICTIONARY")
                     db_.namedObjects_ = id;
                 db_.placeReadObject(id, std::move(obj), owner);
-                first = false;  // the named-object dictionary is the first object
+                firstObject_ = false;
             }
         }
     }
@@ -823,6 +854,8 @@ private:
     std::unordered_set<Handle> subRecordHandles_;
     bool beforeRelease2000_ = false;
     std::map<TableKind, SymbolTable*> tablesRead_;
+    std::map<std::pair<TableKind, std::wstring>, int> nextSuffix_;  // by upper-cased name
+    bool firstObject_ = true;  // the named-object dictionary is the first object of the file
     std::vector<std::pair<ObjectId, std::string_view>> layersWithoutLinetype_;
 };
 

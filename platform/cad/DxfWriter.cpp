@@ -1,6 +1,7 @@
 // Writes a database as a DXF drawing (AC1021, UTF-8).
 #include "cad/Database.h"
 #include "cad/DrawingFile.h"
+#include "cad/DxfContent.h"
 #include "cad/DxfIo.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
@@ -13,15 +14,15 @@
 #include <set>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
-#include <unordered_set>
-#include <unordered_set>
 
 namespace cad {
 
 class DxfWriter {
 public:
-    explicit DxfWriter(const Database& db, std::ostream* sink = nullptr) : db_(db), out_(&db, sink) {}
+    explicit DxfWriter(const Database& db, std::ostream* sink = nullptr) : db_(db), content_(db), out_(&db, sink)
+    {
+        out_.setContent(&content_);
+    }
 
     std::string run()
     {
@@ -185,7 +186,7 @@ private:
         if (!db_.classes_.empty()) {
             std::set<std::string_view> used;
             for (const auto& slot : db_.slots_)
-                if (const Object* o = slot.object.get(); o && !o->isErased() && isOpaque(o))
+                if (const Object* o = slot.object.get(); o && isOpaque(o) && content_.holds(o->id()))
                     used.insert(o->dxfName());
             for (const auto& c : db_.classes_) {
                 bool ours = std::any_of(std::begin(kClasses), std::end(kClasses), [&](const ClassInfo& k) { return c.dxfName == k.dxf; });
@@ -370,93 +371,20 @@ private:
     {
         return dynamic_cast<const OpaqueObject*>(o) || dynamic_cast<const OpaqueEntity*>(o);
     }
-    // Objects of the OBJECTS section: neither entities nor tables and their records.
-    static bool isObjectsSectionObject(const Object* o)
-    {
-        return !dynamic_cast<const Entity*>(o) && !dynamic_cast<const SymbolTable*>(o) &&
-               !dynamic_cast<const SymbolTableRecord*>(o);
-    }
-
-    // An object and what it owns: a dictionary its entries, any other object what names
-    // it as owner; then the extension dictionary. Each object once, without recursion (a
-    // chain of nested dictionaries may be long).
-    void writeObjectTree(ObjectId root)
-    {
-        std::vector<ObjectId> pending{root};
-        while (!pending.empty()) {
-            ObjectId id = pending.back();
-            pending.pop_back();
-            const Object* o = db_.peek(id);
-            if (!o || o->isErased() || !written_.insert(id).second)
-                continue;
-            o->writeDxf(out_);
-            out_.flushIfLarge();
-            // Pushed in reverse, so they come out in the order written.
-            pending.push_back(o->extensionDictionary());
-            if (auto* d = dynamic_cast<const Dictionary*>(o)) {
-                auto entries = d->entries();
-                for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-                    pending.push_back(it->second);
-            } else if (auto it = owned_.find(id); it != owned_.end()) {
-                for (auto child = it->second.rbegin(); child != it->second.rend(); ++child)
-                    pending.push_back(*child);
-            }
-        }
-    }
-
     void objects()
     {
         out_.text(0, "SECTION");
         out_.text(2, "OBJECTS");
-        // Who owns which object of the section (few beside the dictionaries' entries).
-        std::vector<ObjectId> candidates;
-        for (auto& slot : db_.slots_) {
-            const Object* o = slot.object.get();
-            if (o && !o->isErased() && isObjectsSectionObject(o) && !dynamic_cast<const Dictionary*>(db_.peek(o->ownerId())))
-                candidates.push_back(o->id());
-        }
-        std::sort(candidates.begin(), candidates.end());
-        for (ObjectId id : candidates)
-            owned_[db_.peek(id)->ownerId()].push_back(id);
-        writeObjectTree(db_.namedObjectsDictionary());
-        // Extension dictionaries and other objects that entities and records own.
-        std::vector<ObjectId> holders;
-        for (auto& slot : db_.slots_) {
-            const Object* o = slot.object.get();
-            if (o && !o->isErased() && !isObjectsSectionObject(o) &&
-                (owned_.count(o->id()) || !o->extensionDictionary().isNull()))
-                holders.push_back(o->id());
-        }
-        std::sort(holders.begin(), holders.end());
-        for (ObjectId holder : holders) {
-            if (!liveInFile(holder))
-                continue;
-            writeObjectTree(db_.peek(holder)->extensionDictionary());
-            if (auto it = owned_.find(holder); it != owned_.end())
-                for (ObjectId child : it->second)
-                    writeObjectTree(child);
+        for (ObjectId id : content_.objects()) {
+            db_.peek(id)->writeDxf(out_);
+            out_.flushIfLarge();
         }
         out_.text(0, "ENDSEC");
     }
 
-    // An entity or record that the file holds: not erased, and its owners neither.
-    bool liveInFile(ObjectId id) const
-    {
-        for (int depth = 0; depth < 8 && !id.isNull(); ++depth) {
-            const Object* o = db_.peek(id);
-            if (!o || o->isErased())
-                return false;
-            if (dynamic_cast<const SymbolTable*>(o))
-                return true;
-            id = o->ownerId();
-        }
-        return false;
-    }
-
     const Database& db_;
+    DxfContent content_;
     DxfOut out_;
-    std::unordered_set<ObjectId> written_;
-    std::unordered_map<ObjectId, std::vector<ObjectId>> owned_;
 };
 
 std::string writeDrawingToString(const Database& db)

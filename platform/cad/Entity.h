@@ -10,6 +10,7 @@ namespace cad {
 
 class Entity : public Object {
 public:
+    RecordKind recordKind() const override { return RecordKind::Entity; }
     ObjectId layer() const { return layer_; }
     Status setLayer(ObjectId layer);
     // By name; KeyNotFound when the database has no such layer.

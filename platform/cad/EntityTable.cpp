@@ -166,14 +166,14 @@ void Table::writeFields(DxfOut& out) const
 {
     writeEntityHead(out);
     out.text(100, "AcDbBlockReference");
-    if (block_.isValid() && !block_.isErased())
+    if (out.holds(block_))
         out.recordName(2, block_);
     out.point(10, position_);
     out.text(100, "AcDbTable");
     out.integer(280, 0);
-    if (tableStyle_.isValid())
+    if (out.holds(tableStyle_))
         out.reference(342, tableStyle_);
-    if (block_.isValid() && !block_.isErased())
+    if (out.holds(block_))
         out.reference(343, block_);
     out.point(11, direction_);
     out.integer(90, 22);

@@ -720,7 +720,7 @@ void Dimension::writeFields(DxfOut& out) const
 {
     writeEntityHead(out);
     out.text(100, "AcDbDimension");
-    if (geometryBlock_.isValid() && !geometryBlock_.isErased())
+    if (out.holds(geometryBlock_))
         out.recordName(2, geometryBlock_);
     out.point(10, dimLinePoint_);
     out.point(11, textPosition_);
@@ -754,7 +754,7 @@ void Dimension::readFields(const DxfRecord& record)
 // The text-style override is a dimension-variable override in the host's own xdata.
 void Dimension::writeExtraXdata(DxfOut& out) const
 {
-    if (!textStyleOverride_.isValid() || textStyleOverride_.isErased())
+    if (!out.holds(textStyleOverride_))
         return;
     out.text(1001, "ACAD");
     out.text(1000, "DSTYLE");

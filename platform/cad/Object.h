@@ -19,6 +19,10 @@ class DxfRecord;
 
 enum class OpenMode { Read, Write };
 
+// What record an object is in a drawing file: a table, a record of a table, an entity, or
+// any other object (a record of the OBJECTS section).
+enum class RecordKind { Object, Table, TableRecord, Entity };
+
 // Every object is made by its class's constructor, added to a database by its owner
 // (a table, a block record, a dictionary), and afterwards reached through its id.
 // A change goes through a setter that returns NotOpenForWrite unless the object is open
@@ -35,6 +39,7 @@ public:
 
     // The record name in the drawing format ("LINE", "LAYER", "DICTIONARY", ...).
     virtual const char* dxfName() const = 0;
+    virtual RecordKind recordKind() const { return RecordKind::Object; }
     virtual std::unique_ptr<Object> clone() const = 0;
 
     bool isErased() const { return erased_; }

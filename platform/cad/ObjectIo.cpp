@@ -126,16 +126,16 @@ void Object::writeDxf(DxfOut& out) const
     if (extras_) {
         bool anyReactor = false;
         for (ObjectId r : extras_->reactors)
-            anyReactor = anyReactor || (r.isValid() && !r.isErased());
+            anyReactor = anyReactor || out.holds(r);
         if (anyReactor) {
             out.text(102, "{ACAD_REACTORS");
             for (ObjectId r : extras_->reactors)
-                if (r.isValid() && !r.isErased())
+                if (out.holds(r))
                     out.reference(330, r);
             out.text(102, "}");
         }
         ObjectId xdict = extras_->extensionDictionary;
-        if (xdict.isValid() && !xdict.isErased()) {
+        if (out.holds(xdict)) {
             out.text(102, "{ACAD_XDICTIONARY");
             out.reference(360, xdict);
             out.text(102, "}");
@@ -157,6 +157,7 @@ void Object::writeDxf(DxfOut& out) const
         out.text(1002, "}");
     }
     DxfOut sections(out.database());
+    sections.setContent(out.content());
     writeCadSections(sections);
     if (!extrasView().scales.empty()) {
         sections.text(1000, "SCALES");

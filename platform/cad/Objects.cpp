@@ -33,6 +33,12 @@ std::vector<std::pair<std::wstring, ObjectId>> Dictionary::entries(bool includeE
 
 std::size_t Dictionary::size() const { return entries().size(); }
 
+bool Dictionary::owns(ObjectId entry) const
+{
+    return entry.isValid() && !entry.isErased() && entry.database() == database() &&
+           database()->peek(entry)->ownerId() == id();
+}
+
 Status Dictionary::setAt(const std::wstring& key, std::unique_ptr<Object> object, ObjectId* id)
 {
     if (key.empty() || !object)
@@ -43,7 +49,7 @@ Status Dictionary::setAt(const std::wstring& key, std::unique_ptr<Object> object
     if (Status s = beginWrite(); s != Status::Success)
         return s;
     auto it = entries_.find(key);
-    if (it != entries_.end() && it->second.isValid() && !it->second.isErased()) {
+    if (it != entries_.end() && owns(it->second)) {
         Object* old = nullptr;
         if (Status s = db->open(it->second, OpenMode::Write, old); s != Status::Success)
             return s;
@@ -67,7 +73,7 @@ Status Dictionary::remove(std::wstring_view key)
     Database* db = database();
     if (Status s = beginWrite(); s != Status::Success)
         return s;
-    if (db && it->second.isValid() && !it->second.isErased()) {
+    if (db && owns(it->second)) {
         Object* old = nullptr;
         if (Status s = db->open(it->second, OpenMode::Write, old); s != Status::Success)
             return s;
@@ -91,7 +97,7 @@ void Dictionary::writeFields(DxfOut& out) const
     out.text(100, "AcDbDictionary");
     out.integer(281, 1);
     for (const auto& [k, id] : entries_) {
-        if (!id.isValid() || id.isErased())
+        if (!out.holds(id))
             continue;
         out.text(3, k);
         out.reference(350, id);
@@ -321,7 +327,7 @@ void MultileaderStyle::writeFields(DxfOut& out) const
     out.integer(291, enableDogleg);
     out.real(43, doglegLength);
     out.text(3, description);
-    if (arrowBlock.isValid())
+    if (out.holds(arrowBlock))
         out.reference(341, arrowBlock);
     out.real(44, arrowSize);
     out.text(300, defaultText);
@@ -335,7 +341,7 @@ void MultileaderStyle::writeFields(DxfOut& out) const
     out.integer(292, textFrame);
     out.integer(297, textAlwaysLeft);
     out.real(46, alignSpace);
-    if (block.isValid())
+    if (out.holds(block))
         out.reference(343, block);
     out.integer(94, encodeColorWord(blockColor));
     out.real(47, blockScale);

@@ -26,15 +26,18 @@ public:
     // Adds a new object under the key. A live entry of that key is erased and replaced
     // (the replacing behaviour callers want for settings); the dictionary must be open
     // for write and the new object stays open for write until closed. On failure the
-    // object is destroyed.
+    // object is destroyed. Only what the dictionary owns is erased: an entry that names
+    // an object of another owner (a damaged file's) is only dropped.
     Status setAt(const std::wstring& key, std::unique_ptr<Object> object, ObjectId* id = nullptr);
-    // Erases the entry's object and drops the key.
+    // Erases the entry's object (when the dictionary owns it) and drops the key.
     Status remove(std::wstring_view key);
     // The key under which the object is kept (empty when not here).
     std::wstring keyOf(ObjectId id) const;
 
 private:
     friend class DxfReader;
+    // A live entry that this dictionary owns (its to erase).
+    bool owns(ObjectId entry) const;
     std::map<std::wstring, ObjectId, std::less<>> entries_;
 };
 

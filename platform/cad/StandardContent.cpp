@@ -3,11 +3,13 @@
 // adds only what is missing, so a new drawing and a repaired one share one recipe.
 #include "cad/Database.h"
 
+#include "cad/DxfContent.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace cad {
@@ -51,8 +53,7 @@ const T* live(const Database& db, ObjectId id)
 // Objects that dictionaries and other objects may own (not entities, tables or records).
 bool ownedByObjects(const Object* o)
 {
-    return !dynamic_cast<const Entity*>(o) && !dynamic_cast<const SymbolTable*>(o) &&
-           !dynamic_cast<const SymbolTableRecord*>(o);
+    return o->recordKind() == RecordKind::Object;
 }
 
 // The record of that name, made by make() when the table lacks it.
@@ -278,22 +279,15 @@ void Database::repairOwners()
         if (!o || o->isErased())
             continue;
         ObjectId self(&s);
-        if (auto* d = dynamic_cast<Dictionary*>(o)) {
-            for (const auto& [key, entry] : d->entries())
-                if (Object* e = entry.slot_->object.get(); e != o && ownedByObjects(e))
-                    e->owner_ = self;
-        }
         if (o->extras_) {
             ObjectId& xdict = o->extras_->extensionDictionary;
             auto* x = dynamic_cast<Dictionary*>(xdict.isValid() && xdict.database() == this ? xdict.slot_->object.get() : nullptr);
-            if (x && x != o)
-                x->owner_ = self;
-            else
+            if (!x || x == o)
                 xdict = ObjectId();
         }
         // Containers of other kinds (dictionaries with a default, ...) own what their
         // owner references name, when the file gave those no owner.
-        if (auto* opaque = dynamic_cast<OpaqueObject*>(o)) {
+        if (auto* opaque = o->recordKind() == RecordKind::Object ? dynamic_cast<OpaqueObject*>(o) : nullptr) {
             for (const RawTag& t : opaque->tags())
                 if (t.code >= 350 && t.code < 370 && t.reference.isValid() && t.reference.database() == this)
                     if (Object* child = t.reference.slot_->object.get(); child != o && child->owner_.isNull() && ownedByObjects(child))
@@ -304,6 +298,64 @@ void Database::repairOwners()
                         dimStyleTable_, blockTable_, namedObjects_})
         if (id.isValid() && id.database() == this)
             id.slot_->object->owner_ = ObjectId();
+
+    // A dictionary's entries and an extension dictionary belong to their holder. Only
+    // holders the file holds count (a damaged file may list an object in a second copy of
+    // a dictionary that nothing reaches); of several, the one with the lowest handle. A
+    // new owner can leave objects that only reached each other unreached, so the step
+    // repeats until the owners hold (a few rounds at most). Then what a written file would
+    // not hold goes: objects nothing reaches, erased ones. References to them then read as
+    // they will when the written file is read back.
+    for (int round = 0;; ++round) {
+        DxfContent content(*this);
+        bool changed = round < 16 && repairOwnersOnce(content);
+        if (!changed) {
+            dropWhatIsNotHeld(content);
+            break;
+        }
+    }
+}
+
+bool Database::repairOwnersOnce(const DxfContent& content)
+{
+    std::unordered_map<ObjectId, std::vector<ObjectId>> holdersOf;
+    auto note = [&](ObjectId holder) {
+        const Object* h = peek(holder);
+        if (ObjectId x = h->extensionDictionary(); x != holder && content.holds(x))
+            holdersOf[x].push_back(holder);
+        if (auto* d = dynamic_cast<const Dictionary*>(h))
+            for (const auto& [key, entry] : d->entries())
+                if (entry != holder && content.holds(entry) && ownedByObjects(peek(entry)))
+                    holdersOf[entry].push_back(holder);
+    };
+    for (ObjectId id : content.objects())
+        note(id);
+    for (ObjectId id : content.holders())
+        note(id);
+    bool changed = false;
+    for (ObjectId id : content.objects()) {
+        auto it = holdersOf.find(id);
+        Object* o = id.slot_->object.get();
+        if (id == namedObjects_ || it == holdersOf.end() ||
+            std::find(it->second.begin(), it->second.end(), o->owner_) != it->second.end())
+            continue;
+        o->owner_ = *std::min_element(it->second.begin(), it->second.end());
+        changed = true;
+    }
+    return changed;
+}
+
+void Database::dropWhatIsNotHeld(const DxfContent& content)
+{
+    std::vector<detail::Slot*> drop;
+    for (auto& s : slots_)
+        if (s.object && !content.holds(ObjectId(&s)))
+            drop.push_back(&s);
+    for (detail::Slot* s : drop)
+        s->object.reset();
+    for (ObjectId* id : {&currentMleaderStyle_, &currentScale_})
+        if (!peek(*id))
+            *id = ObjectId();
 }
 
 void Database::repairAfterReading()

@@ -710,7 +710,7 @@ void DimStyleRecord::writeFields(DxfOut& out) const
         case DimKind::Int: out.integer(i.code, std::get<int>(v)); break;
         case DimKind::Text: out.text(i.code, std::get<std::wstring>(v)); break;
         case DimKind::Id:
-            if (std::get<ObjectId>(v).isValid())
+            if (out.holds(std::get<ObjectId>(v)))
                 out.reference(i.code, std::get<ObjectId>(v));
             break;
         }

@@ -32,6 +32,7 @@ class SymbolTable : public Object {
 public:
     explicit SymbolTable(TableKind kind = TableKind::Layer) : kind_(kind) {}
     TableKind kind() const { return kind_; }
+    RecordKind recordKind() const override { return RecordKind::Table; }
     // "LAYER", "LTYPE", ...
     const char* tableName() const;
 
@@ -66,8 +67,10 @@ public:
     bool isDependent() const { return (flags_ & 16) != 0; }
     Status setDependent(bool dependent);
     virtual TableKind tableKind() const = 0;
+    RecordKind recordKind() const override { return RecordKind::TableRecord; }
 
 protected:
+    friend class DxfReader;
     SymbolTableRecord() = default;
     explicit SymbolTableRecord(std::wstring name) : name_(std::move(name)) {}
     void writeRecordHead(DxfOut& out, const char* subclass) const;

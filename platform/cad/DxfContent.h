@@ -1,0 +1,50 @@
+// What a drawing file written from a database holds (internal to the cad library). The
+// writer writes exactly this and writes no reference to anything else; the reader drops
+// what a file would not hold, so a drawing it gives writes out and reads back the same.
+#pragma once
+
+#include "cad/ObjectId.h"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace cad {
+
+class Database;
+class Object;
+
+class DxfContent {
+public:
+    explicit DxfContent(const Database& db);
+
+    // Whether the file holds the object as a record of its own: a table the database
+    // keeps, a record of one, an entity of a block record (or an attribute of such an
+    // entity), an object of the OBJECTS section; never an erased one.
+    bool holds(ObjectId id) const;
+    // The records of the OBJECTS section in the order they are written: the tree of the
+    // named-object dictionary (entries, extension dictionaries, what other objects own),
+    // then what entities, records and tables own, by their handles.
+    const std::vector<ObjectId>& objects() const { return objects_; }
+    // Entities, records and tables the file holds that own objects of the section or
+    // have an extension dictionary, by handle.
+    const std::vector<ObjectId>& holders() const { return holders_; }
+
+    // Objects of the OBJECTS section: neither entities nor tables and their records.
+    static bool isObjectsSectionKind(const Object* o);
+
+private:
+    void walk(ObjectId root);
+    bool holdsRecord(const Object* record) const;
+
+    const Database& db_;
+    std::vector<ObjectId> objects_, holders_;
+    std::unordered_set<ObjectId> inObjects_;
+    // Objects of the section owned by something other than a dictionary, by owner.
+    std::unordered_map<ObjectId, std::vector<ObjectId>> owned_;
+    // The last block record asked about (entities come block by block).
+    mutable ObjectId lastBlock_;
+    mutable bool lastBlockHeld_ = false;
+};
+
+} // namespace cad
