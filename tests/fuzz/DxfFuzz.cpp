@@ -1,6 +1,7 @@
 // DXF drawings: any text reads into a database or fails with a message; a drawing that
-// was read is written with each handle once and below the header's handle seed, and what
-// was written reads back and writes the same text again.
+// was read is written with each handle once and below the header's handle seed, with no
+// reference to a record it does not hold, and what was written reads back and writes the
+// same text again.
 #include "FuzzSupport.h"
 
 #include "cad/DrawingFile.h"
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -30,8 +32,16 @@ std::uint64_t hex(std::string_view s)
     return v;
 }
 
+bool isReferenceCode(std::string_view code)
+{
+    int c = 0;
+    std::from_chars(code.data(), code.data() + code.size(), c);
+    return (c >= 330 && c < 370) || (c >= 390 && c < 400) || c == 480 || c == 481;
+}
+
 // The handles of the written text (group 5 of every record, 105 of dimension styles):
-// none twice, all below $HANDSEED.
+// none twice, all below $HANDSEED; every reference (owners, pointers, handles in xdata)
+// 0 or the handle of a record the text holds.
 void checkHandles(std::string_view text)
 {
     std::uint64_t seed = 0;
@@ -46,11 +56,18 @@ void checkHandles(std::string_view text)
         return l;
     };
     std::string_view lastCode;
+    std::vector<std::string_view> references;
+    bool inXdata = false;
     while (pos < text.size()) {
         const std::string_view code = trimmed(line());
         const std::string_view value = trimmed(line());
+        if (code == "1001")
+            inXdata = true;
+        if (isReferenceCode(code) || (code == "1005" && inXdata && !inHeader))
+            references.push_back(value);
         if (code == "0") {
             record = value;
+            inXdata = false;
         } else if (code == "2" && lastCode == "0" && previousValue == "SECTION") {
             inHeader = value == "HEADER";
         } else if (inHeader) {
@@ -66,6 +83,9 @@ void checkHandles(std::string_view text)
     for (std::uint64_t h : seen)
         if (h >= seed)
             vxfuzz::fault("a handle lies at or above the handle seed");
+    for (std::string_view r : references)
+        if (const std::uint64_t h = hex(r); h != 0 && !seen.count(h))
+            vxfuzz::fault("a reference to " + std::string(r) + ", which the text does not hold");
 }
 
 } // namespace
