@@ -294,8 +294,9 @@ public:
     Status setOrigin(const Point3d& origin);
     const std::wstring& description() const { return description_; }
     Status setDescription(const std::wstring& text);
-    // "*Model_Space" and "*Paper_Space*" blocks belong to layouts.
-    bool isLayout() const { return !layout_.isNull(); }
+    // "*Model_Space" and "*Paper_Space*" blocks belong to layouts (a link to a layout that
+    // is not there, as a damaged file gives, makes no layout block).
+    bool isLayout() const { return layout_.isValid() && !layout_.isErased(); }
     ObjectId layout() const { return layout_; }
     Status setLayout(ObjectId layout);
     bool isModelSpace() const;

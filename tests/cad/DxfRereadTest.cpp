@@ -279,6 +279,28 @@ TEST(DxfReread, RepairsTakeEffectOnTheFirstRead)
                          EXPECT_NE(written.find("9\n$VX_ODKAZ\n330\n0\n"), std::string::npos);
                      }});
 
+    // A block whose link names a layout the file lacks is no layout block: its entities
+    // are not marked as paper space.
+    {
+        std::string text = drawing(Tables(), "", objects());
+        const std::string records = "0\nENDTAB\n0\nENDSEC\n";
+        const std::string block =
+            "0\nBLOCK_RECORD\n5\n73\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\nZNACKA\n340\n77\n";
+        text.insert(text.find(records, text.find("2\nBLOCK_RECORD\n")), block);
+        text.insert(text.find("0\nSECTION\n2\nENTITIES\n"),
+                    section("BLOCKS", "0\nBLOCK\n5\n74\n330\n73\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\nZNACKA\n"
+                                      "70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n" +
+                                          line("75", "0") +
+                                          "0\nENDBLK\n5\n76\n330\n73\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockEnd\n"));
+        cases.push_back({"a block linking to a layout the file lacks", text,
+                         [](const Database& db, const std::string& written) {
+                             auto* block = get<BlockTableRecord>(db, db.idFromHandle(0x73));
+                             ASSERT_NE(block, nullptr);
+                             EXPECT_FALSE(block->isLayout());
+                             EXPECT_EQ(recordWithHandle(written, "75").find("67\n"), std::string::npos);
+                         }});
+    }
+
     // A text that names no style, in a drawing whose style table lacks "Standard" and whose
     // header names none: it takes the current style made for it, as the written file does.
     {
