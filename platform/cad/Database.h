@@ -184,8 +184,10 @@ public:
     // standard dictionaries, a layout for every layout block, the standard multileader
     // and table styles, the scale 1:1, the current records, the applications that xdata
     // names; and owners made right: a dictionary's entries and an extension dictionary
-    // belong to their holder, a layout to ACAD_LAYOUT and to its block record (and the
-    // block record links back), an object owned through an unmodelled container to it.
+    // belong to their holder (one a written file holds), a layout to ACAD_LAYOUT and to its
+    // block record (and the block record links back), an object owned through an
+    // unmodelled container to it. Last, what a written file would not hold (objects nothing
+    // reaches, erased ones) is dropped, so the drawing is what its written file reads back as.
     void repairAfterReading();
     // The last step of a read, after any repair: current records that are still unset get
     // their defaults (layer 0, "Standard", the first scale); then every id the database
