@@ -118,7 +118,8 @@ ItemList readItems(const DxfRecord& r)
 
 void Object::writeDxf(DxfOut& out) const
 {
-    out.text(0, dxfName());
+    // As read: a kind name is no text, so a caret in it stands for itself.
+    out.raw(0, dxfName());
     std::string_view name = dxfName();  // texts, not pointers: literals need not be merged
     if (name == SymbolTable::kDxfName)
         out.text(2, static_cast<const SymbolTable*>(this)->tableName());

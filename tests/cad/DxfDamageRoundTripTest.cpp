@@ -136,6 +136,11 @@ TEST(DxfDamage, DamagedRecordsAreWrittenInAFormThatReadsBackTheSame)
              EXPECT_EQ(w.find("FF04"), std::string::npos);
              EXPECT_EQ(w.find("\n0\n\n"), std::string::npos);
          }},
+        {"a kind name with a caret",
+         [](const std::string& t) {
+             return intoSection(t, "ENTITIES", "0\nWIPE^OUT\n5\nFF07\n100\nAcDbEntity\n8\n0\n100\nAcDbWipeout\n10\n0.0\n");
+         },
+         [](const std::string& w, const Database&) { EXPECT_NE(w.find("0\nWIPE^OUT\n5\nFF07\n"), std::string::npos); }},
         {"a dimension style among the entities",
          [](const std::string& t) {
              return intoSection(t, "ENTITIES",
