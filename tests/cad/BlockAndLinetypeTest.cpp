@@ -1,4 +1,5 @@
 // Drawings inserted as block definitions, and linetypes loaded from .lin files.
+#include "DrawingFixture.h"
 #include "support/TempDir.h"
 
 #include "cad/DrawingFile.h"
@@ -10,14 +11,10 @@
 #include <gtest/gtest.h>
 
 using namespace cad;
+using vxtest::findRecord;
+using vxtest::get;
 
 namespace {
-
-template <class T>
-const T* get(const Database& db, ObjectId id)
-{
-    return dynamic_cast<const T*>(db.peek(id));
-}
 
 template <class T>
 ObjectId add(Database& db, ObjectId table, std::unique_ptr<T> rec)

@@ -4,7 +4,11 @@
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 
+#include "os/Paths.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace cad;
 
@@ -339,6 +343,27 @@ std::unique_ptr<Database> makeFullDrawing()
     ObjectId scale = setEntry(d, d.scaleListDictionary(), L"A1", std::make_unique<AnnotationScale>(L"1:500", 1.0, 500.0));
     EXPECT_EQ(d.setCurrentAnnotationScale(scale), Status::Success);
     return db;
+}
+
+std::string runCommand(const std::string& command)
+{
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    int rc = pclose(p);
+    if (rc != 0)
+        out += "\nexit status " + std::to_string(rc);
+    return out;
+}
+
+std::string ezdxfCheck(const std::filesystem::path& file)
+{
+    return runCommand("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + os::utf8FromPath(file) + "' 2>&1");
 }
 
 } // namespace vxtest

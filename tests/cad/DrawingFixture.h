@@ -3,11 +3,32 @@
 #pragma once
 
 #include "cad/Database.h"
+#include "cad/SymbolTables.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace vxtest {
 
 std::unique_ptr<cad::Database> makeFullDrawing();
+
+// The object behind an id when it is of kind T, else null.
+template <class T>
+const T* get(const cad::Database& db, cad::ObjectId id)
+{
+    return dynamic_cast<const T*>(db.peek(id));
+}
+
+inline cad::ObjectId findRecord(const cad::Database& db, cad::ObjectId table, const wchar_t* name)
+{
+    return get<cad::SymbolTable>(db, table)->find(name);
+}
+
+// Runs a shell command and gives what it printed; a failing exit adds its status.
+std::string runCommand(const std::string& command);
+
+// The independent reader's report on a file: empty output of ezdxf_check.py means sound.
+std::string ezdxfCheck(const std::filesystem::path& file);
 
 } // namespace vxtest

@@ -20,42 +20,12 @@
 #include <sstream>
 
 using namespace cad;
+using vxtest::findRecord;
+using vxtest::get;
 
 namespace {
 
 const std::filesystem::path kForeign = VX_SOURCE_DIR "/tests/cad/fixtures/foreign";
-
-template <class T>
-const T* get(const Database& db, ObjectId id)
-{
-    return dynamic_cast<const T*>(db.peek(id));
-}
-
-ObjectId findRecord(const Database& db, ObjectId table, const wchar_t* name)
-{
-    return get<SymbolTable>(db, table)->find(name);
-}
-
-std::string runPython(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int rc = pclose(p);
-    if (rc != 0)
-        out += "\nexit status " + std::to_string(rc);
-    return out;
-}
-
-std::string audit(const std::filesystem::path& file)
-{
-    return runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + os::utf8FromPath(file) + "' 2>&1");
-}
 
 std::unique_ptr<Database> readForeign(const char* name)
 {
@@ -219,7 +189,7 @@ TEST(ForeignDrawings, EveryFileOpensSavesCleanAndKeepsItsContent)
         saved.push_back(os::utf8FromPath(out));
     }
     ASSERT_GE(saved.size(), 12u);
-    std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_compare.py" + pairs + " 2>&1");
+    std::string report = vxtest::runCommand("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_compare.py" + pairs + " 2>&1");
     for (const auto& file : saved) {
         EXPECT_NE(report.find("audit " + file + " errors=0 fixes=0"), std::string::npos) << file << "\n" << report;
         EXPECT_NE(report.find("checked " + file), std::string::npos) << file << "\n" << report;
@@ -287,7 +257,7 @@ TEST(ForeignDrawings, AnEntitiesOnlyDrawingGetsTheStandardContent)
         EXPECT_TRUE(handles.insert(id.handle()).second) << std::hex << id.handle();
     vxtest::TempDir dir;
     ASSERT_EQ(writeDrawing(d, dir / "jen_entity.dxf"), Status::Success);
-    std::string report = audit(dir / "jen_entity.dxf");
+    std::string report = vxtest::ezdxfCheck(dir / "jen_entity.dxf");
     EXPECT_NE(report.find("audit errors=0 fixes=0"), std::string::npos) << report;
     EXPECT_NE(report.find("layer STENY color=7 linetype=Continuous"), std::string::npos) << report;
 }
@@ -694,7 +664,7 @@ TEST(ForeignDrawings, InsertingAsABlockCopiesKindsTheDatabaseDoesNotModel)
     ASSERT_NE(hatchLayer, nullptr);
     vxtest::TempDir dir;
     ASSERT_EQ(writeDrawing(target, dir / "vlozeny_cizi.dxf"), Status::Success);
-    std::string report = audit(dir / "vlozeny_cizi.dxf");
+    std::string report = vxtest::ezdxfCheck(dir / "vlozeny_cizi.dxf");
     EXPECT_NE(report.find("audit errors=0 fixes=0"), std::string::npos) << report;
 }
 

@@ -1,6 +1,7 @@
 // What a read gives is what its written file reads back as: the reader's repairs take
 // effect on the first read, so write -> read -> write gives the first text again, and
 // the written text refers to no record it does not hold.
+#include "DrawingFixture.h"
 #include "DxfPairs.h"
 
 #include "cad/Database.h"
@@ -18,14 +19,10 @@
 #include <vector>
 
 using namespace cad;
+using vxtest::findRecord;
+using vxtest::get;
 
 namespace {
-
-template <class T>
-const T* get(const Database& db, ObjectId id)
-{
-    return dynamic_cast<const T*>(db.peek(id));
-}
 
 std::string section(const std::string& name, const std::string& body)
 {

@@ -18,6 +18,8 @@
 #include <map>
 
 using namespace cad;
+using vxtest::findRecord;
+using vxtest::get;
 
 namespace {
 
@@ -26,33 +28,6 @@ std::string dump(const Database& db, const Object& o)
     DxfOut out(&db);
     o.writeDxf(out);
     return out.buffer();
-}
-
-template <class T>
-const T* get(const Database& db, ObjectId id)
-{
-    return dynamic_cast<const T*>(db.peek(id));
-}
-
-ObjectId findRecord(const Database& db, ObjectId table, const wchar_t* name)
-{
-    return get<SymbolTable>(db, table)->find(name);
-}
-
-std::string runPython(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int rc = pclose(p);
-    if (rc != 0)
-        out += "\nexit status " + std::to_string(rc);
-    return out;
 }
 
 } // namespace
@@ -207,7 +182,7 @@ TEST(DxfRoundTrip, IndependentReaderAuditsCleanAndReadsTheSame)
     auto db = vxtest::makeFullDrawing();
     auto file = dir / "plna.dxf";
     ASSERT_EQ(writeDrawing(*db, file), Status::Success);
-    std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + os::utf8FromPath(file) + "' 2>&1");
+    std::string report = vxtest::ezdxfCheck(file);
     EXPECT_NE(report.find("audit errors=0 fixes=0"), std::string::npos) << report;
     for (const char* expected : {
              "layer VC_teren_4TER color=3 linetype=TEČKOVANÁ",
@@ -279,7 +254,7 @@ TEST(DxfRoundTrip, ReadsADrawingWrittenByAnotherProgram)
     // And what we make of it passes the audit too.
     vxtest::TempDir dir;
     ASSERT_EQ(writeDrawing(d, dir / "znovu.dxf"), Status::Success);
-    std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + os::utf8FromPath(dir / "znovu.dxf") + "' 2>&1");
+    std::string report = vxtest::ezdxfCheck(dir / "znovu.dxf");
     EXPECT_NE(report.find("audit errors=0 fixes=0"), std::string::npos) << report;
 }
 
@@ -320,7 +295,7 @@ TEST(DxfRoundTrip, EveryWrittenDrawingPassesTheIndependentAudit)
     save(db, "vlozeny.dxf");
 
     for (const auto& f : files) {
-        std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + os::utf8FromPath(f) + "' 2>&1");
+        std::string report = vxtest::ezdxfCheck(f);
         EXPECT_NE(report.find("audit errors=0 fixes=0"), std::string::npos) << f << "\n" << report;
     }
 }
@@ -378,7 +353,7 @@ TEST(DxfRoundTrip, TheMtextOfAMultilineAttributeKeepsItsScales)
     vxtest::TempDir dir;
     const auto file = dir / "mtext.dxf";
     ASSERT_EQ(writeDrawing(db, file), Status::Success);
-    std::string report = runPython("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + os::utf8FromPath(file) + "' 2>&1");
+    std::string report = vxtest::ezdxfCheck(file);
     EXPECT_NE(report.find("audit errors=0 fixes=0"), std::string::npos) << report;
     std::unique_ptr<Database> back;
     std::string error;

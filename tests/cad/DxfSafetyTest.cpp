@@ -1,6 +1,7 @@
 // Drawing files that are damaged, hostile or merely unusual: every one reads into a
 // database whose ids hold together, or gives BadDrawingFile with a message naming the
 // place; none crashes, hangs or allocates without bound.
+#include "DrawingFixture.h"
 #include "support/TempDir.h"
 
 #include "cad/DrawingFile.h"
@@ -19,14 +20,10 @@
 #include <vector>
 
 using namespace cad;
+using vxtest::findRecord;
+using vxtest::get;
 
 namespace {
-
-template <class T>
-const T* get(const Database& db, ObjectId id)
-{
-    return dynamic_cast<const T*>(db.peek(id));
-}
 
 // A small drawing as another program might write it: the tables a drawing needs, model
 // and paper space, and what a test adds to the tables, entities and objects.
