@@ -77,3 +77,449 @@ int PorovnejNazvy(const wchar_t* first, const wchar_t* second)
 {
     return PorovnejNazvy(std::wstring_view(first ? first : L""), std::wstring_view(second ? second : L""));
 }
+
+// ---------------------------------------------------------------------------------------
+// Model root classes
+
+#include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxModel.h"
+#include "_Cut/VyxCutDef.h"
+#include "_Cut/VyxGlobals.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/VyxDraw.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
+#include "os/Archive.h"
+
+#include <string>
+
+uint8_t NactiVerzi(os::Archive& ar, uint8_t nejvyssi)
+{
+    const uint8_t verze = ar.readByte();
+    if (verze > nejvyssi)
+        VYX_THROW(TEXT_VYSSI_VERZE);
+    return verze;
+}
+
+void KopirujNazev(const wchar_t* nazev, wchar_t* buffer, std::size_t velikost)
+{
+    const std::size_t delka = std::wcslen(nazev);
+    if (!buffer || velikost <= delka) {
+        if (buffer && velikost > 0)
+            buffer[0] = L'\0';
+        // ERANGE / EINVAL, as the bounded copy routine answers
+        VYX_THROW_CODE("Nepodařilo se zkopírovat C type řetězec - chyba: ", buffer ? 34 : 22);
+    }
+    std::wmemcpy(buffer, nazev, delka + 1);
+}
+
+uint32_t TridaObjektu(const CVyxObj* objekt)
+{
+    static constexpr uint32_t poradi[] = {ccCut,    ccSit,   ccTrasa,     ccPripojka,    ccUsek,
+                                          ccArcUsek, ccLomBod, ccTerBod,  ccDruhyTerBod, ccXisNew,
+                                          ccXisEx,  ccXSit,  ccXUsek,     ccXUzel,       ccChranicka};
+    const uint32_t druh = objekt ? objekt->GetDruh() : 0;
+    for (uint32_t bit : poradi)
+        if (druh & bit)
+            return bit;
+    VYX_THROW("Neznámá odvozená třída z CVyxObj");
+}
+
+// ---------------------------------------------------------------------------------------
+// CVyxObj
+
+CVyxObj::CVyxObj(uint32_t druh) : m_uDruh(druh) {}
+
+CVyxObj::~CVyxObj() = default;
+
+void CVyxObj::Serialize(os::Archive& ar)
+{
+    if (ar.isStoring()) {
+        ar.writeByte(VERZE_OBJ);
+        ar.writeBool(m_bPriznak);
+    } else {
+        NactiVerzi(ar, VERZE_OBJ);
+        m_bPriznak = ar.readBool();
+    }
+}
+
+const CVyxBaseSit* CVyxObj::GetSit() const
+{
+    return const_cast<CVyxObj*>(this)->GetSit();
+}
+
+const CVyxTrasa* CVyxObj::GetTrasa() const
+{
+    return const_cast<CVyxObj*>(this)->GetTrasa();
+}
+
+const CVyxBaseCont* CVyxObj::GetBaseCont() const
+{
+    return const_cast<CVyxObj*>(this)->GetBaseCont();
+}
+
+const wchar_t* CVyxObj::GetName() const
+{
+    VYX_THROW("Objekt nemá předefinovnaou metodu GetName");
+}
+
+// ---------------------------------------------------------------------------------------
+// CVyxBaseUsek
+
+CVyxBaseUsek::CVyxBaseUsek(CVyxBaseUsek* parent, uint32_t druh) : CVyxObj(druh), m_pParent(parent) {}
+
+CVyxBaseUsek::~CVyxBaseUsek()
+{
+    // A destructor must not throw; the links were registered by this object, so releasing
+    // them cannot fail unless the catalogue was corrupted elsewhere.
+    try {
+        PriradProfil(nullptr);
+        PriradMaterial(nullptr);
+    } catch (...) {
+    }
+}
+
+void CVyxBaseUsek::PriradMaterial(CVyxMaterial*& clen, CVyxMaterial* novy)
+{
+    if (clen == novy)
+        return;
+    if (novy)
+        novy->PridejOdkaz(&clen);   // may throw: the member then keeps its old link
+    if (clen) {
+        try {
+            clen->OdeberOdkaz(&clen);
+        } catch (...) {
+            novy->OdeberOdkaz(&clen);
+            throw;
+        }
+    }
+    clen = novy;
+}
+
+void CVyxBaseUsek::PriradProfil(CVyxProfil*& clen, CVyxProfil* novy)
+{
+    if (clen == novy)
+        return;
+    if (novy)
+        novy->PridejOdkaz(&clen);
+    if (clen) {
+        try {
+            clen->OdeberOdkaz(&clen);
+        } catch (...) {
+            novy->OdeberOdkaz(&clen);
+            throw;
+        }
+    }
+    clen = novy;
+}
+
+bool CVyxBaseUsek::SetModified(uint32_t zmeny)
+{
+    if (m_pParent)
+        m_pParent->SetModified(zmeny);
+    return zmeny != 0;
+}
+
+CVyxCut* CVyxBaseUsek::DejProjekt() const
+{
+    for (const CVyxBaseUsek* o = this; o; o = o->GetParent())
+        if (o->GetDruh() & ccCut)
+            return static_cast<CVyxCut*>(const_cast<CVyxBaseUsek*>(o));
+    return g_pProject;
+}
+
+void CVyxBaseUsek::ZdedMaterialAProfil()
+{
+    m_bVlastniMaterial = false;
+    for (const CVyxBaseUsek* o = this; o; o = o->GetParent()) {
+        if (CVyxProfil* p = o->m_pProfil) {
+            PriradProfil(p);
+            break;
+        }
+    }
+    for (const CVyxBaseUsek* o = this; o; o = o->GetParent()) {
+        if (CVyxMaterial* m = o->m_pMaterial) {
+            PriradMaterial(m);
+            break;
+        }
+    }
+    if (m_pMaterial && m_pProfil) {
+        CVyxProfil* nejblizsi = m_pMaterial->NajdiNejblizsiProfil(m_pProfil->GetDN());
+        if (nejblizsi && nejblizsi != m_pProfil)
+            PriradProfil(nejblizsi);
+    }
+}
+
+void CVyxBaseUsek::Serialize(os::Archive& ar)
+{
+    SerializeBaseUsek(ar);
+}
+
+void CVyxBaseUsek::SerializeBaseUsek(os::Archive& ar)
+{
+    if (ar.isStoring()) {
+        ar.writeByte(VERZE_BASE_USEK);
+        ar.writeBool(m_pMaterial != nullptr);
+        if (m_pMaterial) {
+            const CVyxSezMaterialu* seznam = m_pMaterial->GetSeznam();
+            ar.writeDword(static_cast<uint32_t>(seznam ? seznam->DejId(m_pMaterial) : -1));
+            int32_t cislo;
+            if (m_pProfil) {
+                cislo = m_pProfil->GetDN();
+            } else {
+                const int32_t* typ = GetTypSite();
+                cislo = DejVychoziMaterial(DruhProVychoziHodnoty(typ ? *typ : 0, GetPodtypSite())).dn;
+            }
+            ar.writeWord(static_cast<uint16_t>(cislo));
+        }
+        ar.writeBool(m_bVlastniMaterial);
+        CVyxObj::Serialize(ar);
+        return;
+    }
+
+    const uint8_t verze = NactiVerzi(ar, VERZE_BASE_USEK);
+    if (ar.readBool()) {
+        const int32_t cislo = static_cast<int32_t>(ar.readDword());
+        const int32_t dn = ar.readWord();
+        if (cislo != -1) {
+            CVyxCut* projekt = DejProjekt();
+            CVyxMaterial* material = projekt ? projekt->GetMaterialy().NajdiPodleId(cislo) : nullptr;
+            PriradMaterial(material);
+            if (material)
+                PriradProfil(material->NajdiProfil(dn));
+        } else {
+            PriradMaterial(nullptr);
+        }
+    } else {
+        PriradProfil(nullptr);
+        PriradMaterial(nullptr);
+    }
+    if (verze == 2) {
+        ar.readBool();
+        ar.readBool();
+    }
+    if (verze >= 5)
+        m_bVlastniMaterial = ar.readBool();
+    if (verze >= 3)
+        CVyxObj::Serialize(ar);
+}
+
+// ---------------------------------------------------------------------------------------
+// CVyxBaseCont
+
+CVyxBaseCont::CVyxBaseCont(CVyxBaseUsek* parent, const std::wstring& nazev, uint32_t druh)
+    : CVyxBaseUsek(parent, druh), m_strNazev(nazev)
+{
+}
+
+CVyxBaseCont::~CVyxBaseCont()
+{
+    VymazPotomky();
+}
+
+void CVyxBaseCont::VymazPotomky()
+{
+    MapaPotomku potomci;
+    potomci.swap(m_Potomci);
+    for (auto& [nazev, potomek] : potomci)
+        delete potomek;
+}
+
+void CVyxBaseCont::Serialize(os::Archive& ar)
+{
+    CVyxBaseUsek::Serialize(ar);
+    if (ar.isStoring()) {
+        ar.writeByte(VERZE_BASE_CONT);
+        ar.writeString(m_strNazev);
+        ar.writeBool(m_bRozbaleny);
+        ar.writeByte(static_cast<uint8_t>(m_iTypPopisu));
+        return;
+    }
+    const uint8_t verze = NactiVerzi(ar, VERZE_BASE_CONT);
+    m_strNazev = ar.readString();
+    if (verze > 2)
+        m_bRozbaleny = ar.readBool();
+    if (verze > 3)
+        m_iTypPopisu = static_cast<int8_t>(ar.readByte());
+    else if (!(GetDruh() & ccCut))
+        m_iTypPopisu = -1;
+}
+
+void CVyxBaseCont::GetName(wchar_t* buffer, std::size_t velikost) const
+{
+    KopirujNazev(m_strNazev.c_str(), buffer, velikost);
+}
+
+bool CVyxBaseCont::SetModified(uint32_t zmeny)
+{
+    if (zmeny & (ZMENA_STRUKTURA | ZMENA_XSITE))
+        zmeny |= ZMENA_KRIZENI;
+    m_uZmeny |= zmeny;
+    if (CVyxBaseUsek* parent = GetParent())
+        parent->SetModified(zmeny);
+    return zmeny != 0;
+}
+
+bool CVyxBaseCont::ProjdiBody(fceBaseBod& fce, uint32_t navstevy)
+{
+    for (auto& [nazev, potomek] : m_Potomci)
+        if (!potomek->ProjdiBody(fce, navstevy))
+            return false;
+    return true;
+}
+
+bool CVyxBaseCont::ProjdiUseky(fceBaseUsek& fce)
+{
+    for (auto& [nazev, potomek] : m_Potomci)
+        if (!potomek->ProjdiUseky(fce))
+            return false;
+    return true;
+}
+
+bool CVyxBaseCont::PrejmenujPotomka(const std::wstring& nazev, CVyxBaseCont* potomek)
+{
+    if (potomek->m_strNazev == nazev)
+        return true;
+    auto jiny = m_Potomci.find(std::wstring_view(nazev));
+    if (jiny != m_Potomci.end() && jiny->second != potomek)
+        return false;
+    auto it = m_Potomci.find(&potomek->m_strNazev);
+    if (it == m_Potomci.end() || it->second != potomek)
+        VYX_THROW("Pokus o přejmenování neexistující trasy");
+    m_Potomci.erase(it);
+    potomek->m_strNazev = nazev;
+    m_Potomci.emplace(&potomek->m_strNazev, potomek);
+    SetModified(ZMENA_NAZVY);
+    return true;
+}
+
+bool CVyxBaseCont::SetName(const std::wstring& nazev)
+{
+    CVyxBaseCont* rodic = GetParent() ? GetParent()->GetBaseCont() : nullptr;
+    if (!rodic || rodic == this) {
+        m_strNazev = nazev;
+        return true;
+    }
+    return rodic->PrejmenujPotomka(nazev, this);
+}
+
+void CVyxBaseCont::Zoomuj(int rezim)
+{
+    ZoomOkno(m_LevyDolni, m_PravyHorni, rezim != 0, 0);
+}
+
+bool CVyxBaseCont::IsRozsahZadan()
+{
+    return JeBodVeZobrazeni(m_LevyDolni) && JeBodVeZobrazeni(m_PravyHorni);
+}
+
+void CVyxBaseCont::SmazRez()
+{
+    for (auto& [nazev, potomek] : m_Potomci)
+        potomek->SmazRez();
+}
+
+void CVyxBaseCont::InterpolujTereny(int vrstva)
+{
+    for (auto& [nazev, potomek] : m_Potomci)
+        potomek->InterpolujTereny(vrstva);
+}
+
+void CVyxBaseCont::VykresliSachtoveHodiny(cad::BlockTableRecord* zaznam, cad::Point3d& bod)
+{
+    for (auto& [nazev, potomek] : m_Potomci)
+        potomek->VykresliSachtoveHodiny(zaznam, bod);
+}
+
+void CVyxBaseCont::ZkontrolujChranicky()
+{
+    for (auto& [nazev, potomek] : m_Potomci)
+        potomek->ZkontrolujChranicky();
+}
+
+void CVyxBaseCont::VymazPridaneBody(int32_t puvod)
+{
+    for (auto& [nazev, potomek] : m_Potomci)
+        potomek->VymazPridaneBody(puvod);
+}
+
+void CVyxBaseCont::VykresliSituaci(CVyxTrans& transakce)
+{
+    for (auto& [nazev, potomek] : m_Potomci)
+        potomek->VykresliSituaci(transakce);
+}
+
+void CVyxBaseCont::Vykresli3D(CVyxTrans& transakce)
+{
+    for (auto& [nazev, potomek] : m_Potomci)
+        potomek->Vykresli3D(transakce);
+}
+
+void CVyxBaseCont::Smaz()
+{
+    CVyxBaseCont* rodic = GetParent() ? GetParent()->GetBaseCont() : nullptr;
+    if (!rodic || rodic == this)
+        VYX_THROW("Pokus o smazání neexistující trasy");
+    rodic->SmazPotomka(this);
+}
+
+void CVyxBaseCont::PridejTrasu(CVyxBaseCont* potomek)
+{
+    if (m_Potomci.find(&potomek->m_strNazev) != m_Potomci.end())
+        VYX_THROW("Duplicitní prvek - nelze přidat - neočekávaná chyba programu");
+    CVyxBaseUsek* puvodni = potomek->GetParent();
+    potomek->SetParent(this);
+    try {
+        m_Potomci.emplace(&potomek->m_strNazev, potomek);
+    } catch (...) {
+        potomek->SetParent(puvodni);
+        throw;
+    }
+    SetModified(ZMENA_STRUKTURA);
+}
+
+void CVyxBaseCont::SmazPotomka(CVyxBaseCont* potomek)
+{
+    auto it = potomek ? m_Potomci.find(&potomek->m_strNazev) : m_Potomci.end();
+    if (it == m_Potomci.end() || it->second != potomek)
+        VYX_THROW("Pokus o smazání neexistující trasy");
+    m_Potomci.erase(it);
+    delete potomek;
+    if (m_Potomci.empty())
+        ClearModified(ZMENA_PRAZDNY);
+}
+
+CVyxBaseCont* CVyxBaseCont::NajdiPotomka(std::wstring_view nazev) const
+{
+    auto it = m_Potomci.find(nazev);
+    return it == m_Potomci.end() ? nullptr : it->second;
+}
+
+bool CVyxBaseCont::PopisTrasyVSituaci(uint32_t)
+{
+    if (GetDruh() & ccCut)
+        return false;
+    // The label finder and the plan labels of routes come with the plan labelling.
+    VYX_THROW("PopisTrasyVSituaci pro " + std::string(GetDruh() & ccSit ? "CVyxSit" : "CVyxTrasa") + " nelze");
+}
+
+// ---------------------------------------------------------------------------------------
+// CVyxBaseSit
+
+CVyxBaseSit::CVyxBaseSit(CVyxBaseUsek* parent, uint32_t druh) : CVyxBaseCont(parent, L"", druh) {}
+
+CVyxBaseSit::CVyxBaseSit(CVyxBaseUsek* parent, uint32_t druh, const std::wstring& nazev, int32_t typSite,
+                         int32_t podtyp)
+    : CVyxBaseCont(parent, nazev, druh), m_iTypSite(typSite), m_iPodtyp(podtyp)
+{
+}
+
+bool CVyxBaseSit::IsGravitacni() const
+{
+    return JeKanalizace(m_iTypSite) && m_iPodtyp == 0;
+}
+
+bool CVyxBaseSit::IsTlakova() const
+{
+    return JeKanalizace(m_iTypSite) && m_iPodtyp != 0;
+}

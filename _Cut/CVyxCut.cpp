@@ -1,5 +1,7 @@
 #include "_Cut/CVyxCut.h"
 
+#include "_Cut/CVyxSit.h"
+
 #include "_Spolecny/CVyxAc.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxPredpony.h"
@@ -58,7 +60,7 @@ void vratOknoCadu()
 
 } // namespace
 
-CVyxCut::CVyxCut()
+CVyxCut::CVyxCut() : CVyxBaseCont(nullptr, L"", ccCut)
 {
     try {
         // The catalogue reports its own failures; the project then starts with what loaded.
@@ -95,6 +97,9 @@ CVyxCut::~CVyxCut()
     } catch (...) {
         tiskni(L"\n!!!!Program ukončen s výjimkou (exception) neznámého typu!!!!");
     }
+    // The networks hold links into the material list and points on the terrain records,
+    // which are members of this class and go before the container part.
+    VymazPotomky();
 }
 
 void CVyxCut::InitFromDrawing()
@@ -153,3 +158,106 @@ void DejDatovyAdresar(const CVyxCut& projekt, std::wstring& vystup, bool slozkaP
         os::createFolder(slozka);
     vystup = slozkaPouze ? adresar : adresar + projekt.GetName();
 }
+
+// ---------------------------------------------------------------------------------------
+// The model interface of the project
+
+namespace {
+[[noreturn]] void odmitni(const char* operace)
+{
+    VYX_THROW(std::string(operace) + " - Pro celý projekt nelze volat");
+}
+} // namespace
+
+CVyxBaseSit* CVyxCut::GetSit()
+{
+    VYX_THROW("Nelze vrátit parent Sit pro cut");
+}
+
+CVyxBaseSit* CVyxCut::GetParentSit()
+{
+    VYX_THROW("Nelze vrátit parent Sit pro cut");
+}
+
+CVyxTer* CVyxCut::GetTer(const cad::Point2d& bod)
+{
+    if (CVyxTer* ter = m_Tereny.Najdi(bod))
+        return ter;
+    auto novy = std::make_unique<CVyxTer>(this, bod);
+    return m_Tereny.Vloz(novy);
+}
+
+bool CVyxCut::IsGravitacni() const
+{
+    VYX_THROW("CVyxCut nemá specifikace typu sítě)");
+}
+
+bool CVyxCut::IsTlakova() const
+{
+    VYX_THROW("CVyxCut nemá specifikace typu sítě)");
+}
+
+CVyxMaterial* CVyxCut::GetMaterial() const
+{
+    VYX_THROW("CVyxCut nemá materiál)");
+}
+
+CVyxProfil* CVyxCut::GetProfil() const
+{
+    VYX_THROW("CVyxCut nemá profil)");
+}
+
+bool CVyxCut::SetModified(uint32_t zmeny)
+{
+    const bool vysledek = CVyxBaseCont::SetModified(zmeny);
+    // The saved state in the main dialog's status bar comes with the main dialog.
+    return vysledek;
+}
+
+bool CVyxCut::PopisTrasuVSituaci(cad::BlockTableRecord&, MapyPopisu&, int32_t, uint32_t)
+{
+    VYX_THROW("Nelze popsat trasy pro celý projekt, vždy jen pro síť nebo jednotlivou trasu");
+}
+
+bool CVyxCut::SetName(const std::wstring& nazev)
+{
+    m_strNazev = nazev;
+    return true;
+}
+
+bool CVyxCut::IsPrazdny() const
+{
+    for (const auto& [nazev, sit] : m_Potomci)
+        if (!sit->IsPrazdny())
+            return false;
+    return true;
+}
+
+bool CVyxCut::IsOwnId(uint64_t id) const
+{
+    for (const auto& [nazev, sit] : m_Potomci)
+        if (sit->IsOwnId(id))
+            return true;
+    return false;
+}
+
+void CVyxCut::PridejSit(CVyxSit* sit)
+{
+    PridejTrasu(sit);
+}
+
+void CVyxCut::PrejmenujPripojky(int8_t, const std::wstring&, int32_t) { odmitni("PrejmenujPripojky"); }
+void CVyxCut::NastavHloubkuNivelety(double, int, CVyxBod*, CVyxBod*) { odmitni("NastavHloubkuNivelety"); }
+void CVyxCut::NastavSklonNivelety(double, bool, double, CVyxBod*, CVyxBod*) { odmitni("NastavSklonNIvelety"); }
+bool CVyxCut::AutoSR() { odmitni("AutoSR"); }
+
+// Whole-project operations that come with the project file, drawing and exports.
+void CVyxCut::VykresliRez(int, int) { odmitni("VykresliRez"); }
+void CVyxCut::PopisVSituaci(int, int, uint32_t, int) { odmitni("PopisVSituaci"); }
+void CVyxCut::SouradniceDoAcadu(int, int) { odmitni("SouradniceDoAcadu"); }
+void CVyxCut::SouradniceDoCsv(const VolbyVystupu&, std::wostream&) { odmitni("SouradniceDoCsv"); }
+void CVyxCut::TrasyDoCsv(const VolbyVystupu&, std::wostream&, SouhrnDelek&, bool) { odmitni("TrasyDoCsv"); }
+void CVyxCut::VykopyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("VykopyDoCsv"); }
+void CVyxCut::SachtyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("SachtyDoCsv"); }
+void CVyxCut::RegenerujNiveletyPripojek(bool, bool) { odmitni("RegenerujNiveletyPripojek"); }
+void CVyxCut::NastavHodnotyRezu(const CVyxRez&, uint32_t) { odmitni("NastavHodnotyRezu"); }

@@ -1,23 +1,30 @@
 // The project: the root of the network model for as long as the plug-in is loaded. One
 // instance, created at start-up (g_pProject), bound to the drawing that is current then.
 //
-// So far it holds what binding to the drawing, the quit question and the data folder
-// need: its name, the drawing path, the drawing's fingerprint, its own data folder and
-// its change flags, and the material list loaded from the pipe catalogue. Networks,
-// terrains and the project file come with the model.
+// The root container of the model (kind 0x1): its children are the designed networks. So
+// far it holds what binding to the drawing, the quit question and the data folder need
+// (its name, the drawing path, the drawing's fingerprint, its own data folder and its
+// change flags), the material list loaded from the pipe catalogue, the networks and the
+// terrain map. Existing networks, the project file and the other lists come later.
 #pragma once
 
+#include "_Cut/CVyxBaseClass.h"
+#include "_Cut/CVyxTer.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 
 #include <cstdint>
 #include <string>
 
-class CVyxCut {
+class CVyxSit;
+
+class CVyxCut : public CVyxBaseCont {
 public:
+    static constexpr uint32_t DRUH = ccCut;
+
     // Change flags that the questions to save look at, and those that binding and
     // emptying clear.
-    static constexpr uint32_t ZMENY_K_ULOZENI = 0x7F;
-    static constexpr uint32_t ZMENY_PROJEKTU = 0x2FF;
+    static constexpr uint32_t ZMENY_K_ULOZENI = ZMENA_NEULOZENO;
+    static constexpr uint32_t ZMENY_PROJEKTU = ZMENA_PRAZDNY;
 
     // Loads the pipe catalogue into the material list, then binds to the current
     // drawing. A failure is reported here (the exception box, or a
@@ -25,9 +32,53 @@ public:
     // exists with what was built.
     CVyxCut();
     // Offers to save unsaved changes first (as when the CAD program ends after an error).
-    ~CVyxCut();
-    CVyxCut(const CVyxCut&) = delete;
-    CVyxCut& operator=(const CVyxCut&) = delete;
+    ~CVyxCut() override;
+
+    // The model interface; refusals throw CVyxException with the project's texts.
+    using CVyxObj::GetSit;
+    using CVyxObj::GetTrasa;
+    CVyxBaseSit* GetSit() override;                                       // slot 6
+    CVyxTrasa* GetTrasa() override { return nullptr; }                    // slot 8
+    // The terrain record at the position, created when missing.
+    CVyxTer* GetTer(const cad::Point2d& bod) override;                    // slot 14
+    // The project has no network kind: none.
+    const int32_t* GetTypSite() const override { return nullptr; }       // slot 15
+    int32_t GetPodtypSite() const override { return 0; }                  // slot 16
+    void UkazVSituaci() override {}                                       // slot 17
+    void UkazVRezu() override {}                                          // slot 18
+    bool IsGravitacni() const override;                                   // slot 19
+    bool IsTlakova() const override;                                      // slot 20
+    CVyxMaterial* GetMaterial() const override;                           // slot 21
+    CVyxProfil* GetProfil() const override;                               // slot 22
+    bool SetModified(uint32_t zmeny) override;                            // slot 23
+    bool PopisTrasuVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t nastaveni,
+                            uint32_t maska) override;                     // slot 25
+    // Takes the name directly; true.
+    bool SetName(const std::wstring& nazev) override;                     // slot 29
+    void Zoomuj(int) override {}                                          // slot 30
+    bool IsRozsahZadan() override { return true; }                        // slot 31
+    void VykresliRez(int a, int b) override;                              // slot 39
+    bool IsPrazdny() const override;                                      // slot 40
+    void PopisVSituaci(int a, int b, uint32_t priznaky, int d) override;  // slot 41
+    void SouradniceDoAcadu(int a, int b) override;                        // slot 42
+    void SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud) override;
+    void TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, SouhrnDelek& souhrn, bool hlavicka) override;
+    void VykopyDoCsv(const VolbyVystupu& volby, std::wostream& proud, bool hlavicka) override;
+    void SachtyDoCsv(const VolbyVystupu& volby, std::wostream& proud, bool hlavicka) override;
+    void RegenerujNiveletyPripojek(bool interpolovat, bool proPripojky) override;  // slot 47
+    void PrejmenujPripojky(int8_t filtr, const std::wstring& zaklad, int32_t prvniCislo) override;  // slot 48
+    bool IsOwnId(uint64_t id) const override;                             // slot 49
+    void NastavHodnotyRezu(const CVyxRez& rez, uint32_t skupiny) override;  // slot 50
+    void NastavHloubkuNivelety(double hloubka, int vrstva, CVyxBod* od, CVyxBod* po) override;
+    void NastavSklonNivelety(double sklon, bool vpred, double vyska, CVyxBod* od, CVyxBod* po) override;
+    bool AutoSR() override;                                               // slot 53
+    // Refuses: "Nelze vrátit parent Sit pro cut".
+    virtual CVyxBaseSit* GetParentSit();                                  // slot 56
+
+    // Inserts a designed network under its name; a taken name throws.
+    void PridejSit(CVyxSit* sit);
+    MapaTerenu& GetTereny() { return m_Tereny; }
+    const MapaTerenu& GetTereny() const { return m_Tereny; }
 
     // Name from DWGNAME without its extension; drawing path, fingerprint; clears the
     // change flags 0x2FF. Throws CVyxException when a system variable cannot be read.
@@ -39,12 +90,6 @@ public:
     // Saves to the project file in the data folder; false when nothing was saved.
     bool SaveToFile();
 
-    const wchar_t* GetName() const { return m_strNazev.c_str(); }
-    bool SetName(const std::wstring& nazev)
-    {
-        m_strNazev = nazev;
-        return true;
-    }
     const std::wstring& GetCestaVykresu() const { return m_strCestaVykresu; }
     const std::wstring& GetOtisk() const { return m_strOtisk; }
 
@@ -55,18 +100,12 @@ public:
     CVyxSezMaterialu& GetMaterialy() { return m_Materialy; }
     const CVyxSezMaterialu& GetMaterialy() const { return m_Materialy; }
 
-    uint32_t GetZmeny() const { return m_nZmeny; }
-    bool IsModified() const { return (m_nZmeny & ZMENY_K_ULOZENI) != 0; }
-    void SetModified(uint32_t maska) { m_nZmeny |= maska; }
-    void ClearModified(uint32_t maska) { m_nZmeny &= ~maska; }
-
 private:
     CVyxSezMaterialu m_Materialy;
-    std::wstring m_strNazev;
+    MapaTerenu m_Tereny;
     std::wstring m_strCestaVykresu;
     std::wstring m_strOtisk;
     std::wstring m_strDatovyAdresar;
-    uint32_t m_nZmeny = 0;
 };
 
 // The folder in which the current drawing's data may be written, ending with a separator:

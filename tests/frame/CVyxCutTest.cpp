@@ -144,7 +144,8 @@ TEST_F(CVyxCutTest, MissingParentOfTheDataFolderIsAFileSystemError)
     EXPECT_THROW(DejDatovyAdresar(project, folder, true, true), fs::filesystem_error);
 }
 
-// The question comes exactly when a mark of 0x7F is set; No forgets the marks.
+// The question comes exactly when a mark of 0x7F is set; No forgets the marks (a change of
+// structure or of existing networks also marks the crossings stale, 0x100, which stays).
 TEST_F(CVyxCutTest, QuitQuestionOnlyForUnsavedChanges)
 {
     for (uint32_t marks : {0x0u, 0x80u, 0x200u, 0x1u, 0x40u, 0x27Fu}) {
@@ -160,7 +161,8 @@ TEST_F(CVyxCutTest, QuitQuestionOnlyForUnsavedChanges)
             EXPECT_EQ(prompter.asked()[0].title, L"VyxCut pro BricsCad");
             EXPECT_EQ(prompter.asked()[0].icon, ui::Icon::Warning);
         }
-        EXPECT_EQ(project.GetZmeny(), marks & ~0x7Fu) << std::hex << marks;
+        const uint32_t stale = (marks & 0x41u) ? 0x100u : 0u;
+        EXPECT_EQ(project.GetZmeny(), (marks | stale) & ~0x7Fu) << std::hex << marks;
     }
 }
 

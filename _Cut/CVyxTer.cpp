@@ -1,0 +1,164 @@
+#include "_Cut/CVyxTer.h"
+
+#include "_Cut/CVyxBaseClass.h"
+#include "_Spolecny/CVyxBaseNastav.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+#include "os/Archive.h"
+#include "ui/Prompter.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int32_t kVarovaniTerenu = 20;
+constexpr double kMaximum = std::numeric_limits<double>::max();
+
+bool varovaniZapnuto(int32_t cislo)
+{
+    const CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance();
+    return !nastaveni || !nastaveni->JeOdpoved(cislo);
+}
+
+void vypniVarovani(int32_t cislo, int32_t odpoved)
+{
+    if (CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance())
+        if (!nastaveni->JeOdpoved(cislo))
+            nastaveni->ZapamatujOdpoved(cislo, odpoved);
+}
+
+} // namespace
+
+bool JeKonecne(double hodnota)
+{
+    return !std::isnan(hodnota) && std::fabs(hodnota) <= kMaximum;
+}
+
+void CtiBajt(os::Archive& ar, int32_t& clen)
+{
+    clen = static_cast<int32_t>(static_cast<uint32_t>(ar.readByte()));
+}
+
+CVyxTer::CVyxTer() = default;
+
+CVyxTer::CVyxTer(CVyxCut* projekt, const cad::Point2d& poloha) : m_Poloha(poloha), m_pProjekt(projekt) {}
+
+CVyxTer::~CVyxTer() = default;
+
+void CVyxTer::SetVyska(int vrstva, double vyska, int32_t priznak)
+{
+    m_dVysky.at(std::size_t(vrstva)) = vyska;
+    m_iPriznaky.at(std::size_t(vrstva)) = priznak;
+}
+
+bool CVyxTer::MaVysku(int vrstva) const
+{
+    return GetVyska(vrstva) != NEZADANO;
+}
+
+void CVyxTer::Serialize(os::Archive& ar)
+{
+    if (ar.isStoring()) {
+        ar.writeByte(VERZE);
+        ar.writeDouble(m_Poloha.x);
+        ar.writeDouble(m_Poloha.y);
+        ar.writeDword(POCET_VRSTEV_TERENU);
+        for (int i = 0; i < POCET_VRSTEV_TERENU; ++i) {
+            ar.writeDouble(m_dVysky[std::size_t(i)]);
+            ar.writeByte(static_cast<uint8_t>(m_iPriznaky[std::size_t(i)] & 0xFF));
+        }
+        return;
+    }
+
+    NactiVerzi(ar, VERZE);
+    double x = ar.readDouble();
+    double y = ar.readDouble();
+    if (!JeKonecne(x) || !JeKonecne(y)) {
+        x = y = kMaximum;
+        ui::messageBox(nullptr,
+                       L"Byl nalezem bod s poškozenými souřadnicemi, bude přenastaven na maximální souřadnice - po "
+                       L"načtení zkontrolujte a promažte",
+                       L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::None);
+    }
+    m_Poloha = {x, y};
+    const int32_t pocet = static_cast<int32_t>(ar.readDword());
+    if (pocet > POCET_VRSTEV_TERENU)
+        throw CVyxEasyExcept(L"Je načítán soubor novější verze VyxCutu do staré verze!!");
+    bool chyba = false;
+    for (int32_t i = 0; i < pocet; ++i) {
+        double vyska = ar.readDouble();
+        if (!JeKonecne(vyska)) {
+            vyska = NEZADANO;
+            chyba = true;
+        }
+        int32_t priznak = 0;
+        CtiBajt(ar, priznak);
+        if (priznak == 3)   // the old code of a height entered by the user
+            priznak = TER_UZIVATEL;
+        m_dVysky[std::size_t(i)] = vyska;
+        m_iPriznaky[std::size_t(i)] = priznak;
+    }
+    if (chyba && varovaniZapnuto(kVarovaniTerenu)) {
+        const uint32_t odpoved = ZpravaTaskDialog(
+            nullptr, L"Nalezena chybná hodnota při načítání terénů",
+            L"Byl nalezen terén s nesmyslnou hodnotou, bude vymazán, zkontrolujte po načtení", 1, true,
+            IKONA_VAROVANI, nullptr, L"VyxCut pro BricsCad", L"Již více nezobrazovat");
+        if (odpoved & 0x80)
+            vypniVarovani(kVarovaniTerenu, static_cast<int32_t>(odpoved));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// MapaTerenu
+
+MapaTerenu::Mapa::const_iterator MapaTerenu::najdi(const cad::Point2d& p) const
+{
+    if (!JeKonecne(p.x) || !JeKonecne(p.y))
+        return m_Mapa.end();
+    constexpr double nekonecno = std::numeric_limits<double>::infinity();
+    // Every distinct x of the window costs one jump to the y window: a vertical route with
+    // many points on one x is still found in logarithmic time. A difference of exactly the
+    // tolerance is another position.
+    auto it = m_Mapa.lower_bound({p.x - TOLERANCE_TERENU, -nekonecno});
+    while (it != m_Mapa.end() && it->first.x < p.x + TOLERANCE_TERENU) {
+        const double x = it->first.x;
+        if (std::fabs(x - p.x) < TOLERANCE_TERENU) {
+            for (auto j = m_Mapa.lower_bound({x, p.y - TOLERANCE_TERENU});
+                 j != m_Mapa.end() && j->first.x == x && j->first.y < p.y + TOLERANCE_TERENU; ++j)
+                if (std::fabs(j->first.y - p.y) < TOLERANCE_TERENU)
+                    return j;
+        }
+        it = m_Mapa.upper_bound({x, nekonecno});
+    }
+    return m_Mapa.end();
+}
+
+CVyxTer* MapaTerenu::Najdi(const cad::Point2d& poloha) const
+{
+    auto it = najdi(poloha);
+    return it == m_Mapa.end() ? nullptr : it->second.get();
+}
+
+CVyxTer* MapaTerenu::Vloz(std::unique_ptr<CVyxTer>& ter)
+{
+    const cad::Point2d poloha = ter->GetPoloha();
+    if (!JeKonecne(poloha.x) || !JeKonecne(poloha.y))
+        VYX_THROW("Neplatná poloha terénu");
+    if (CVyxTer* pritomny = Najdi(poloha))
+        return pritomny;
+    CVyxTer* novy = ter.get();
+    m_Mapa.emplace(poloha, std::move(ter));
+    return novy;
+}
+
+bool MapaTerenu::Smaz(CVyxTer* ter)
+{
+    if (!ter)
+        return false;
+    auto it = m_Mapa.find(ter->GetPoloha());
+    if (it == m_Mapa.end() || it->second.get() != ter)
+        return false;
+    m_Mapa.erase(it);
+    return true;
+}

@@ -1,0 +1,111 @@
+// The terrain record: the heights of the four terrain layers at one plan position, shared
+// by every route point standing there, and the project's map of these records.
+#pragma once
+
+#include "cad/Geometry.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace os { class Archive; }
+class CVyxCut;
+
+// Terrain layers: 0 "PT", 1 "UT", 2 "HTU", 3 "4.Ter".
+inline constexpr int POCET_VRSTEV_TERENU = 4;
+
+// Where a layer's height came from.
+enum : int32_t {
+    TER_ZADNA = 0,
+    TER_INTERPOLACE = 1,
+    TER_3D = 2,
+    TER_UZIVATEL = 4,
+    TER_PEVNA = 6,   // heights interpolation leaves alone
+};
+
+class CVyxTer {
+public:
+    static constexpr uint8_t VERZE = 1;
+
+    // A record about to be read: position (0, 0), no heights, no owner.
+    CVyxTer();
+    // A record of the project's map.
+    CVyxTer(CVyxCut* projekt, const cad::Point2d& poloha);
+    virtual ~CVyxTer();
+    CVyxTer(const CVyxTer&) = default;
+    CVyxTer& operator=(const CVyxTer&) = default;
+
+    // Version 1: byte 1, x, y, int32 layer count 4, per layer a double height and a flag
+    // byte. Reading repairs damaged values (see the source) and throws CVyxException for a
+    // newer version, CVyxEasyExcept "Je načítán soubor novější verze VyxCutu do staré
+    // verze!!" for more than four layers.
+    virtual void Serialize(os::Archive& ar);
+
+    const cad::Point2d& GetPoloha() const { return m_Poloha; }
+    void SetPoloha(const cad::Point2d& poloha) { m_Poloha = poloha; }
+    double GetVyska(int vrstva) const { return m_dVysky.at(std::size_t(vrstva)); }
+    int32_t GetPriznak(int vrstva) const { return m_iPriznaky.at(std::size_t(vrstva)); }
+    void SetVyska(int vrstva, double vyska, int32_t priznak);
+    bool MaVysku(int vrstva) const;
+    bool IsPevna(int vrstva) const { return (GetPriznak(vrstva) & TER_PEVNA) != 0; }
+    CVyxCut* GetProjekt() const { return m_pProjekt; }
+    void SetProjekt(CVyxCut* projekt) { m_pProjekt = projekt; }
+
+private:
+    cad::Point2d m_Poloha;
+    std::array<double, POCET_VRSTEV_TERENU> m_dVysky{-1000.0, -1000.0, -1000.0, -1000.0};
+    std::array<int32_t, POCET_VRSTEV_TERENU> m_iPriznaky{0, 0, 0, 0};
+    CVyxCut* m_pProjekt = nullptr;
+};
+
+// Neither NaN nor beyond the largest finite double.
+bool JeKonecne(double hodnota);
+// Reads one byte into a 32-bit member, zero-extended.
+void CtiBajt(os::Archive& ar, int32_t& clen);
+
+// Two coordinates of terrain records are one when they differ by less than this (the
+// single-precision 1e-5 widened to double).
+inline constexpr double TOLERANCE_TERENU = static_cast<double>(1e-5f);
+
+// Strict lexicographic order (x, then y) of the stored positions.
+struct PorovnaniPolohy {
+    bool operator()(const cad::Point2d& a, const cad::Point2d& b) const
+    {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    }
+};
+
+// The project's terrain records keyed by plan position, x first.
+//
+// Two positions whose coordinates both differ by less than TOLERANCE_TERENU are the same
+// key. Comparing "x within the tolerance, then y" directly is not a strict weak order (a
+// chain of x values each within the tolerance of the next makes "equal" intransitive, and
+// a std::map under such an order can lose records), so the map is ordered exactly by
+// (x, y) and every look-up searches the tolerance window around the position instead.
+// Since an insertion first looks for a record within the tolerance, no two records within
+// the tolerance in both coordinates are ever stored, and look-ups, insertions and the
+// iteration order agree with the tolerance rule for every set of records it allows.
+class MapaTerenu {
+public:
+    using Mapa = std::map<cad::Point2d, std::unique_ptr<CVyxTer>, PorovnaniPolohy>;
+
+    // The record within the tolerance of the position, or none.
+    CVyxTer* Najdi(const cad::Point2d& poloha) const;
+    // Inserts a record; when one is already within the tolerance, the given one is not
+    // taken and the present one is returned (the caller keeps ownership of the refused
+    // one through the returned pointer being different). A non-finite position throws.
+    CVyxTer* Vloz(std::unique_ptr<CVyxTer>& ter);
+    // Removes and deletes a record of the map; false when it is not in it.
+    bool Smaz(CVyxTer* ter);
+    void Vymaz() { m_Mapa.clear(); }
+
+    std::size_t size() const { return m_Mapa.size(); }
+    bool empty() const { return m_Mapa.empty(); }
+    Mapa::const_iterator begin() const { return m_Mapa.begin(); }
+    Mapa::const_iterator end() const { return m_Mapa.end(); }
+
+private:
+    Mapa::const_iterator najdi(const cad::Point2d& poloha) const;
+    Mapa m_Mapa;
+};

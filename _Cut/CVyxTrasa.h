@@ -1,0 +1,109 @@
+// Routes and service connections. So far what points and sections need of their route:
+// the ordered break-point list, the break-name prefix, the break-point counter, the
+// network, the subtype, the route number and the profile settings.
+#pragma once
+
+#include "_Cut/CVyxBaseClass.h"
+#include "_Cut/CVyxRez.h"
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+class CVyxLomBod;
+class CVyxSit;
+
+class CVyxTrasa : public CVyxBaseCont {
+public:
+    static constexpr uint32_t DRUH = ccTrasa;
+    using SeznamLomu = std::list<CVyxLomBod*>;
+
+    // A new route: the next route number of the network, the network's subtype and a copy
+    // of its profile settings.
+    CVyxTrasa(CVyxSit* sit, const std::wstring& nazev, const std::wstring& predponaLomu, uint32_t druh = ccTrasa);
+    // Reading: empty texts; the record supplies the route number.
+    CVyxTrasa(CVyxSit* sit, uint32_t druh);
+    // Deletes the break points (each deletes its own section).
+    ~CVyxTrasa() override;
+
+    using CVyxObj::GetSit;
+    using CVyxObj::GetTrasa;
+    CVyxBaseSit* GetSit() override;                                       // slot 6
+    CVyxTrasa* GetTrasa() override { return this; }                       // slot 8
+    CVyxTer* GetTer(const cad::Point2d& bod) override;                    // slot 14
+    const int32_t* GetTypSite() const override;                           // slot 15
+    int32_t GetPodtypSite() const override { return m_iPodtyp; }          // slot 16
+    void UkazVSituaci() override;                                         // slot 17
+    void UkazVRezu() override;                                            // slot 18
+    bool IsGravitacni() const override;                                   // slot 19
+    bool IsTlakova() const override;                                      // slot 20
+    bool PopisTrasuVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t nastaveni,
+                            uint32_t maska) override;                     // slot 25
+    bool ProjdiBody(fceBaseBod& fce, uint32_t navstevy) override;         // slot 26
+    bool ProjdiUseky(fceBaseUsek& fce) override;                          // slot 27
+    void VykresliRez(int a, int b) override;                              // slot 39
+    bool IsPrazdny() const override { return m_Lomy.empty(); }            // slot 40
+    void PopisVSituaci(int a, int b, uint32_t priznaky, int d) override;  // slot 41
+    void SouradniceDoAcadu(int a, int b) override;                        // slot 42
+    void SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud) override;
+    void TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, SouhrnDelek& souhrn, bool hlavicka) override;
+    void VykopyDoCsv(const VolbyVystupu& volby, std::wostream& proud, bool hlavicka) override;
+    void SachtyDoCsv(const VolbyVystupu& volby, std::wostream& proud, bool hlavicka) override;
+    void RegenerujNiveletyPripojek(bool interpolovat, bool proPripojky) override;  // slot 47
+    void PrejmenujPripojky(int8_t filtr, const std::wstring& zaklad, int32_t prvniCislo) override;  // slot 48
+    bool IsOwnId(uint64_t id) const override;                             // slot 49
+    void NastavHodnotyRezu(const CVyxRez& rez, uint32_t skupiny) override;  // slot 50
+    void NastavHloubkuNivelety(double hloubka, int vrstva, CVyxBod* od, CVyxBod* po) override;
+    void NastavSklonNivelety(double sklon, bool vpred, double vyska, CVyxBod* od, CVyxBod* po) override;
+    bool AutoSR() override;                                               // slot 53
+    int64_t GetPocet() const override { return int64_t(m_Lomy.size()); }  // slot 54
+    // Throws "Pro CVyxTrasa je irelenvantní".
+    virtual void NepodporovanaOperace();                                  // slot 56
+
+    CVyxSit* GetSitTrasy() const;
+    SeznamLomu& GetLomy() { return m_Lomy; }
+    const SeznamLomu& GetLomy() const { return m_Lomy; }
+    // Throw "Vector je prázdný, nelze vrátit prvek" on an empty route.
+    CVyxLomBod* PrvniLomBod() const;
+    CVyxLomBod* GetPosledniBod() const;
+
+    const std::wstring& GetNazevLomu() const { return m_strNazevLomu; }
+    void SetNazevLomu(const std::wstring& predpona) { m_strNazevLomu = predpona; }
+    const std::wstring& GetPopis() const { return m_strPopis; }
+    void SetPopis(const std::wstring& popis) { m_strPopis = popis; }
+    const std::wstring& GetSO() const { return m_strSO; }
+    void SetSO(const std::wstring& so) { m_strSO = so; }
+    void SetPodtypSite(int32_t podtyp) { m_iPodtyp = podtyp; }
+    uint16_t GetCisloTrasy() const { return m_uCisloTrasy; }
+    void SetCisloTrasy(uint16_t cislo) { m_uCisloTrasy = cislo; }
+    uint64_t GetId() const;
+    // Increments the signed 8-bit break-point counter (127 is followed by -128) and
+    // answers the new value; a new break point keeps it as its order number.
+    int8_t DalsiPocitadloLomu();
+    int8_t GetPocitadloLomu() const { return m_iPocitadloLomu; }
+    void SetPocitadloLomu(int8_t hodnota) { m_iPocitadloLomu = hodnota; }
+    bool IsRezVykreslen() const { return m_bRezVykreslen; }
+    void SetRezVykreslen(bool vykreslen) { m_bRezVykreslen = vykreslen; }
+    CVyxRez& GetRez() { return m_Rez; }
+    const CVyxRez& GetRez() const { return m_Rez; }
+
+private:
+    std::wstring m_strNazevLomu;
+    std::wstring m_strPopis;
+    std::wstring m_strSO;
+    int32_t m_iPodtyp = 0;
+    SeznamLomu m_Lomy;
+    bool m_bRezVykreslen = false;
+    uint16_t m_uCisloTrasy = 0;
+    int8_t m_iPocitadloLomu = 0;
+    int32_t m_iPriponaBloku = 0;
+    CVyxRez m_Rez;
+};
+
+// A service connection: a route whose first point lies on a main route.
+class CVyxPripojka : public CVyxTrasa {
+public:
+    static constexpr uint32_t DRUH = ccPripojka;
+    CVyxPripojka(CVyxSit* sit, const std::wstring& nazev, const std::wstring& predponaLomu);
+    explicit CVyxPripojka(CVyxSit* sit);
+};
