@@ -110,6 +110,7 @@ void CVyxCut::InitFromDrawing()
     m_strCestaVykresu = sOddelovacem(adresar) + vykres;
     m_strOtisk = otisk;
     SetName(bezPripony(vykres));
+    DoplnVychoziUlozeni();
     ClearModified(ZMENY_PROJEKTU);
 }
 
@@ -261,3 +262,14 @@ void CVyxCut::VykopyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("
 void CVyxCut::SachtyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("SachtyDoCsv"); }
 void CVyxCut::RegenerujNiveletyPripojek(bool, bool) { odmitni("RegenerujNiveletyPripojek"); }
 void CVyxCut::NastavHodnotyRezu(const CVyxRez&, uint32_t) { odmitni("NastavHodnotyRezu"); }
+
+void CVyxCut::DoplnVychoziUlozeni()
+{
+    PridejUlozeni(m_SeznamLozi, L"Pískové lože", 100);
+    PridejUlozeni(m_SeznamLozi, L"Štěrk, geot., písek", 300);
+    PridejUlozeni(m_SeznamLozi, L"Betonová deska", 150);
+    PridejUlozeni(m_SeznamLozi, L"Štěrk, bet. deska", 350);
+    PridejUlozeni(m_SeznamObsypu, L"Písek", 200);
+    PridejUlozeni(m_SeznamObsypu, L"Obetonování", 200);
+    PridejUlozeni(m_SeznamObsypu, L"Bez obsypu", 0);
+}

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "_Cut/CVyxBaseClass.h"
+#include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxTer.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 
@@ -77,6 +78,8 @@ public:
 
     // Inserts a designed network under its name; a taken name throws.
     void PridejSit(CVyxSit* sit);
+    // The record within the tolerance of the position, without creating one.
+    CVyxTer* NajdiTer(const cad::Point2d& bod) const { return m_Tereny.Najdi(bod); }
     MapaTerenu& GetTereny() { return m_Tereny; }
     const MapaTerenu& GetTereny() const { return m_Tereny; }
 
@@ -97,12 +100,21 @@ public:
     const std::wstring& GetDatovyAdresar() const { return m_strDatovyAdresar; }
     void SetDatovyAdresar(const std::wstring& adresar) { m_strDatovyAdresar = adresar; }
 
+    // Bedding (0) and surround (1) records; the defaults when bound to a drawing.
+    CVyxSeznamUlozeni& GetSeznamLozi() { return m_SeznamLozi; }
+    const CVyxSeznamUlozeni& GetSeznamLozi() const { return m_SeznamLozi; }
+    CVyxSeznamUlozeni& GetSeznamObsypu() { return m_SeznamObsypu; }
+    const CVyxSeznamUlozeni& GetSeznamObsypu() const { return m_SeznamObsypu; }
+    void DoplnVychoziUlozeni();
+
     CVyxSezMaterialu& GetMaterialy() { return m_Materialy; }
     const CVyxSezMaterialu& GetMaterialy() const { return m_Materialy; }
 
 private:
     CVyxSezMaterialu m_Materialy;
     MapaTerenu m_Tereny;
+    CVyxSeznamUlozeni m_SeznamLozi{0};
+    CVyxSeznamUlozeni m_SeznamObsypu{1};
     std::wstring m_strCestaVykresu;
     std::wstring m_strOtisk;
     std::wstring m_strDatovyAdresar;

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
+class CVyxChranicka;
 class CVyxLomBod;
 class CVyxSit;
 
@@ -60,6 +62,18 @@ public:
     // Throws "Pro CVyxTrasa je irelenvantní".
     virtual void NepodporovanaOperace();                                  // slot 56
 
+    // Numbers and renames the break points from the start point on (all when none).
+    void PrecislujLomy(CVyxLomBod* start = nullptr);
+    // Grade-line interpolation; comes with the grade line of the route.
+    void InterpolujNiveletu() {}
+    // Highlights the part of the route between two stations; comes with the highlighting.
+    void UkazUsekTrasy(double, double, int) {}
+    // Casings laid on the route, owned.
+    std::vector<CVyxChranicka*>& GetChranicky() { return m_Chranicky; }
+    const std::vector<CVyxChranicka*>& GetChranicky() const { return m_Chranicky; }
+    // Removes the casing from the list, deletes it and marks the route changed (0x004).
+    void SmazChranicku(CVyxChranicka* chranicka);
+
     CVyxSit* GetSitTrasy() const;
     SeznamLomu& GetLomy() { return m_Lomy; }
     const SeznamLomu& GetLomy() const { return m_Lomy; }
@@ -97,6 +111,7 @@ private:
     uint16_t m_uCisloTrasy = 0;
     int8_t m_iPocitadloLomu = 0;
     int32_t m_iPriponaBloku = 0;
+    std::vector<CVyxChranicka*> m_Chranicky;
     CVyxRez m_Rez;
 };
 
@@ -106,4 +121,11 @@ public:
     static constexpr uint32_t DRUH = ccPripojka;
     CVyxPripojka(CVyxSit* sit, const std::wstring& nazev, const std::wstring& predponaLomu);
     explicit CVyxPripojka(CVyxSit* sit);
+
+    // The break point or terrain point of the main route where the connection starts.
+    CVyxBod* GetBodNapojeni() const { return m_pBodNapojeni; }
+    void SetBodNapojeni(CVyxBod* bod) { m_pBodNapojeni = bod; }
+
+private:
+    CVyxBod* m_pBodNapojeni = nullptr;
 };
