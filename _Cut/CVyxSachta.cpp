@@ -1,6 +1,7 @@
 #include "_Cut/CVyxSachta.h"
 
 #include "_Cut/CVyxKovani.h"
+#include "_Cut/CVyxLomBod.h"
 
 #include "os/Archive.h"
 
@@ -36,4 +37,14 @@ void CVyxSachta::Serialize(os::Archive& ar)
     nacteno.m_nKod = ar.readByte();
     nacteno.m_nVrstvaTerenu = ar.readByte();
     *this = nacteno;
+}
+
+double CVyxSachta::GetVyskaPoklopu() const
+{
+    if (!m_pBod || m_nVrstvaTerenu < 0 || m_nVrstvaTerenu > 3)
+        return -1000.0;
+    const double vyska = m_pBod->GetVyskaTerenu(m_nVrstvaTerenu);
+    if (vyska == -1000.0)
+        return -1000.0;
+    return vyska + m_nVyskaNadTerenem / 1000.0;
 }
