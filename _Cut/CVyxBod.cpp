@@ -1,0 +1,430 @@
+#include "_Cut/CVyxBod.h"
+
+#include "_Base/CVyxNastav.h"
+#include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxKovani.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Cut/VyxGlobals.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+
+#include "os/Archive.h"
+#include "ui/Prompter.h"
+
+#include <cstdio>
+#include <memory>
+
+std::map<int32_t, CVyxBod*> g_pointIds;
+
+void ClearPointIds() { g_pointIds.clear(); }
+
+CVyxBod* ReadPointRef(os::Archive& ar)
+{
+    const int32_t index = static_cast<int32_t>(ar.readDword());
+    if (index == 0)
+        return nullptr;
+    const auto it = g_pointIds.find(index);
+    if (it == g_pointIds.end())
+        VYX_THROW("Index nenalezen v mapě bodů");
+    return it->second;
+}
+
+void WritePointRef(os::Archive& ar, const CVyxBod* bod)
+{
+    ar.writeDword(static_cast<uint32_t>(bod ? bod->GetIndexUlozeni() : 0));
+}
+
+double VzdalenostBodu(const CVyxBod* a, const CVyxBod* b)
+{
+    return a->GetPoloha().distanceTo(b->GetPoloha());
+}
+
+double VnejsiPrumer(const CVyxProfil* profil)
+{
+    if (!profil)
+        return 0.0;
+    return static_cast<double>(profil->GetVnejsi()) / 1000.0;
+}
+
+bool CVyxBod::SerializujBody::operator()(CVyxBod* bod)
+{
+    ++m_Pocitadlo;
+    bod->SetIndexUlozeni(m_Pocitadlo);
+    g_pointIds[m_Pocitadlo] = bod;
+    return true;
+}
+
+// ---------------------------------------------------------------- construction
+
+CVyxBod::CVyxBod(uint32_t druh) : CVyxObj(druh) {}
+
+CVyxBod::CVyxBod(const cad::Point2d& poloha, CVyxBaseUsek* vlastnik, uint32_t druh)
+    : CVyxObj(druh), m_pParent(vlastnik)
+{
+    if (vlastnik)
+        m_pTer = vlastnik->GetTer(poloha);
+}
+
+CVyxBod::~CVyxBod()
+{
+    delete m_pDruhyTerBod;
+    m_pDruhyTerBod = nullptr;
+    delete m_pKovani;
+    m_pKovani = nullptr;
+    delete m_pXis;
+    m_pXis = nullptr;
+    // A destructor must not throw: a connection that its network does not know is still
+    // deleted.
+    try {
+        SmazPripojky();
+    } catch (const std::exception&) {
+    }
+    SmazChranicky();
+}
+
+// ---------------------------------------------------------------- record
+
+void CVyxBod::SerializeObj(os::Archive& ar) { CVyxObj::Serialize(ar); }
+
+void CVyxBod::Serialize(os::Archive& ar)
+{
+    if (ar.isStoring()) {
+        ar.writeByte(VERZE);
+        ar.writeString(m_strPopis);
+        const cad::Point2d poloha = GetPoloha();
+        ar.writeDouble(poloha.x);
+        ar.writeDouble(poloha.y);
+        ar.writeBool(m_pDruhyTerBod != nullptr);
+        if (m_pDruhyTerBod)
+            m_pDruhyTerBod->Serialize(ar);
+        ar.writeBool(m_pKovani != nullptr);
+        if (m_pKovani)
+            m_pKovani->Serialize(ar);
+        SerializeObj(ar);
+        return;
+    }
+
+    const uint8_t verze = NactiVerzi(ar, VERZE);
+    m_strPopis = ar.readString();
+    if (verze < 4) {
+        const uint8_t typ = ar.readByte();
+        if ((GetDruh() & 0xFF) >= ccTerBod)
+            static_cast<CVyxTerBod*>(this)->SetTypBodu(typ);
+    }
+    const double x = ar.readDouble();
+    const double y = ar.readDouble();
+    const cad::Point2d poloha(x, y);
+    CVyxCut* projekt = g_pProject;
+    CVyxTer* ter = projekt ? projekt->GetTereny().Najdi(poloha) : nullptr;
+    if (!ter && projekt) {
+        wchar_t text[300];
+        std::swprintf(text, 300,
+                      L"Nenalezen terén v terénním seznamu při serializaci\nx: %.3f, y: %.3f\nBude vytvořen nový - "
+                      L"zkontrolujte a proveďte regeneraci",
+                      x, y);
+        ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Warning);
+        ter = projekt->GetTer(poloha);
+    }
+    if (!ter)
+        VYX_THROW("Projekt neexistuje, nelze načíst bod");
+    m_pTer = ter;
+
+    if (ar.readBool()) {
+        // Only points of a route carry one; a file that nests them is damaged, and reading
+        // it on would recurse once per nesting.
+        if (GetDruh() & ccDruhyTerBod)
+            VYX_THROW("Druhý terénní bod nemůže mít vlastní druhý terénní bod - poškozený soubor");
+        if (!m_pDruhyTerBod)
+            m_pDruhyTerBod = new CVyxDruhyTerBod(this);
+        m_pDruhyTerBod->Serialize(ar);
+    }
+    if (verze < 2)
+        return;
+    if (verze >= 3 && ar.readBool()) {
+        if (!m_pKovani)
+            m_pKovani = new CVyxKovani;
+        m_pKovani->Serialize(ar);
+    }
+    SerializeObj(ar);
+}
+
+// ---------------------------------------------------------------- owner
+
+CVyxBaseSit* CVyxBod::GetSit() { return m_pParent ? m_pParent->GetSit() : nullptr; }
+
+CVyxTrasa* CVyxBod::GetTrasa() { return m_pParent ? m_pParent->GetTrasa() : nullptr; }
+
+CVyxBaseCont* CVyxBod::GetBaseCont() { return m_pParent ? m_pParent->GetBaseCont() : nullptr; }
+
+void CVyxBod::SetParent(CVyxBaseUsek* parent)
+{
+    m_pParent = parent;
+    if (m_pDruhyTerBod)
+        m_pDruhyTerBod->SetParent(parent);
+}
+
+bool CVyxBod::InterpolateTerrainAround(int)
+{
+    // Terrain interpolation around a point comes with the terrain heights of the route.
+    return false;
+}
+
+void CVyxBod::InterpolujTerenyBodu()
+{
+    // Comes with the terrain interpolation along the route.
+}
+
+void CVyxBod::VykresliVPasech() { VYX_THROW("VykresliVPasech pro CVyxBod nelze"); }
+
+// ---------------------------------------------------------------- data
+
+cad::Point2d CVyxBod::GetPoloha() const { return m_pTer ? m_pTer->GetPoloha() : cad::Point2d(); }
+
+void CVyxBod::NastavPopis(const std::wstring& popis)
+{
+    if (popis == m_strPopis)
+        return;
+    m_strPopis = popis;
+    SetModified(ZMENA_BODU_JMENO);
+}
+
+CVyxDruhyTerBod* CVyxBod::VytvorDruhyTerBod()
+{
+    if (!m_pDruhyTerBod) {
+        m_pDruhyTerBod = new CVyxDruhyTerBod(this);
+        SetModified(ZMENA_BODU_POLOHA);
+    }
+    return m_pDruhyTerBod;
+}
+
+CVyxKovani* CVyxBod::VytvorKovani()
+{
+    if (!m_pKovani)
+        m_pKovani = new CVyxKovani;
+    return m_pKovani;
+}
+
+void CVyxBod::SmazKovani()
+{
+    delete m_pKovani;
+    m_pKovani = nullptr;
+}
+
+// ---------------------------------------------------------------- terrain
+
+double CVyxBod::GetVyskaTerenu(int vrstva) const { return m_pTer ? m_pTer->GetVyska(vrstva) : NEZADANO; }
+
+int32_t CVyxBod::GetPriznakTerenu(int vrstva) const { return m_pTer ? m_pTer->GetPriznak(vrstva) : 0; }
+
+bool CVyxBod::NastavTeren(int vrstva, double vyska, int32_t priznak)
+{
+    if (!m_pTer)
+        return false;
+    const int32_t novy = vyska == NEZADANO ? 0 : (priznak == 0 ? TER_UZIVATEL : priznak);
+    const double stara = m_pTer->GetVyska(vrstva);
+    m_pTer->SetVyska(vrstva, stara, novy);
+    if (stara == vyska)
+        return false;
+    m_pTer->SetVyska(vrstva, vyska, novy);
+    SetModified(ZMENA_BODU_TERENY);
+    return true;
+}
+
+double CVyxBod::GetReferencniTeren() const
+{
+    if (!m_pTer)
+        return NEZADANO;
+    static const std::set<int32_t> vychozi{0, 1, 2};
+    const std::set<int32_t>& zobrazene = g_pSettings ? g_pSettings->m_ZobrazeneTereny : vychozi;
+    if (zobrazene.count(1)) {
+        const double ut = m_pTer->GetVyska(1);
+        if (ut == NEZADANO && zobrazene.count(0))
+            return m_pTer->GetVyska(0);
+        return ut;
+    }
+    return m_pTer->GetVyska(0);
+}
+
+double CVyxBod::GetKryti() const
+{
+    const double niveleta = GetNiveleta(true);
+    const double teren = GetReferencniTeren();
+    if (niveleta == NEZADANO || teren == NEZADANO)
+        return NEZADANO;
+    return teren - niveleta - GetMaxVnejsiPrumer();
+}
+
+double CVyxBod::GetHloubka() const
+{
+    const double niveleta = GetNiveleta(true);
+    const double teren = GetReferencniTeren();
+    if (niveleta == NEZADANO || teren == NEZADANO)
+        return NEZADANO;
+    const CVyxBaseSit* sit = GetSit();
+    const int32_t typ = sit ? sit->GetTypHloubky() : 0;
+    if (typ == 1)
+        return teren - niveleta - 0.5 * GetMaxVnejsiPrumer();
+    if (typ == 2)
+        return teren - niveleta;
+    return teren - niveleta - GetMaxVnejsiPrumer();
+}
+
+// ---------------------------------------------------------------- geometry
+
+bool CVyxBod::LeziNaPrimce(const CVyxBod* jiny, const cad::Point2d& bod) const
+{
+    const cad::Tolerance tol(TOLERANCE_BODU, TOLERANCE_BODU);
+    const cad::Vector2d k_jinemu = jiny->GetPoloha() - GetPoloha();
+    const cad::Vector2d k_bodu = bod - GetPoloha();
+    return k_jinemu.isParallelTo(k_bodu, tol);
+}
+
+CVyxProfil* CVyxBod::GetProfil() const
+{
+    const CVyxUsek* usek = GetUsek(true);
+    return usek ? usek->GetProfil() : nullptr;
+}
+
+CVyxMaterial* CVyxBod::GetMaterial() const
+{
+    const CVyxUsek* usek = GetUsek(true);
+    return usek ? usek->GetMaterial() : nullptr;
+}
+
+// ---------------------------------------------------------------- connections and casings
+
+void CVyxBod::SetPoloha(const cad::Point2d& poloha)
+{
+    SetModified(ZMENA_BODU_POLOHA);
+    if (m_pParent)
+        m_pTer = m_pParent->GetTer(poloha);
+}
+
+void CVyxBod::PridejPripojku(CVyxPripojka* pripojka)
+{
+    if (!pripojka)
+        return;
+    pripojka->SetBodNapojeni(this);
+    m_Pripojky.insert(pripojka);
+}
+
+void CVyxBod::OdeberPripojku(CVyxPripojka* pripojka) { m_Pripojky.erase(pripojka); }
+
+void CVyxBod::SmazPripojky()
+{
+    // Each connection leaves this set from its own destructor; work on a copy.
+    const std::set<CVyxPripojka*> pripojky = std::move(m_Pripojky);
+    m_Pripojky.clear();
+    for (CVyxPripojka* pripojka : pripojky) {
+        if (!pripojka)
+            continue;
+        if (pripojka->GetBodNapojeni() == this)
+            pripojka->SetBodNapojeni(nullptr);
+        CVyxBaseUsek* sit = pripojka->GetParent();
+        if (sit && sit->JeDruhu(ccSit | ccCut))
+            static_cast<CVyxBaseCont*>(sit)->SmazPotomka(pripojka);
+        else
+            delete pripojka;
+    }
+}
+
+void CVyxBod::ZkontrolujPripojky()
+{
+    const std::set<CVyxPripojka*> pripojky = m_Pripojky;
+    for (CVyxPripojka* pripojka : pripojky) {
+        if (!pripojka) {
+            m_Pripojky.erase(pripojka);
+            continue;
+        }
+        CVyxBod* napojeni = pripojka->GetBodNapojeni();
+        if (napojeni == this)
+            continue;
+        if (napojeni && napojeni->m_Pripojky.count(pripojka)) {
+            m_Pripojky.erase(pripojka);
+            continue;
+        }
+        pripojka->SetBodNapojeni(this);
+        CVyxLomBod* prvni = pripojka->PrvniLomBod();
+        if (!prvni->GetPoloha().isEqualTo(GetPoloha(), cad::Tolerance(TOLERANCE_BODU))) {
+            wchar_t text[400];
+            std::swprintf(text, 400,
+                          L"Přípojka %ls má nekonzistentní napojovací bod, bod bude upraven, zkontrolujte správnost",
+                          pripojka->GetName());
+            ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Warning);
+            prvni->SetPoloha(GetPoloha());
+            prvni->SetModified(ZMENA_BODU_GEOMETRIE);
+        }
+    }
+}
+
+void CVyxBod::PrevezmiPripojky(CVyxBod* jiny)
+{
+    if (!jiny || jiny == this)
+        return;
+    for (CVyxPripojka* pripojka : jiny->m_Pripojky) {
+        if (!pripojka)
+            continue;
+        pripojka->SetBodNapojeni(this);
+        m_Pripojky.insert(pripojka);
+    }
+    jiny->m_Pripojky.clear();
+    PrevezmiChranicky(jiny);
+}
+
+bool CVyxBod::ZaregistrujChranicku(CVyxChranicka* chranicka) { return m_Chranicky.insert(chranicka).second; }
+
+void CVyxBod::PrevezmiChranicky(CVyxBod* jiny)
+{
+    const std::set<CVyxChranicka*> chranicky = std::move(jiny->m_Chranicky);
+    jiny->m_Chranicky.clear();
+    for (CVyxChranicka* chranicka : chranicky) {
+        if (!chranicka)
+            continue;
+        bool nalezena = false;
+        if (chranicka->GetZacatek() == jiny) {
+            chranicka->SetZacatek(this);
+            nalezena = true;
+        }
+        if (chranicka->GetKonec() == jiny) {
+            chranicka->SetKonec(this);
+            nalezena = true;
+        }
+        if (nalezena) {
+            m_Chranicky.insert(chranicka);
+            continue;
+        }
+        CVyxTrasa* trasa = GetTrasa();
+        wchar_t text[300];
+        std::swprintf(text, 300, L"Na trase %ls nalezena chránička s nekonzistentními parametry, bude vymazána",
+                      trasa ? trasa->GetName() : L"");
+        ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Warning);
+        if (trasa)
+            trasa->SmazChranicku(chranicka);
+        else
+            delete chranicka;
+    }
+}
+
+void CVyxBod::SmazChranicky()
+{
+    const std::set<CVyxChranicka*> chranicky = std::move(m_Chranicky);
+    m_Chranicky.clear();
+    CVyxTrasa* trasa = GetTrasa();
+    for (CVyxChranicka* chranicka : chranicky) {
+        if (!chranicka)
+            continue;
+        // The other end must not keep the casing that is going away.
+        for (CVyxBod* konec : {chranicka->GetZacatek(), chranicka->GetKonec()})
+            if (konec && konec != this)
+                konec->m_Chranicky.erase(chranicka);
+        if (trasa)
+            trasa->SmazChranicku(chranicka);
+        else
+            delete chranicka;
+    }
+}

@@ -1,0 +1,204 @@
+// The points of a route: the abstract point CVyxBod, and (in their own headers) the break
+// point CVyxLomBod, the terrain point CVyxTerBod and the second terrain point
+// CVyxDruhyTerBod.
+//
+// A point stands on a terrain record (CVyxTer) that gives its plan position and that all
+// points at that position share; the project owns the shared records. A break point's
+// owner is its route, a terrain point's its section, a second terrain point's the owner
+// point's owner. The virtual functions continue the model's dispatch table after slot 13
+// in the order the later code relies on ("slot n").
+#pragma once
+
+#include "_Cut/CVyxBaseClass.h"
+
+#include "cad/Geometry.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class CVyxLomBod;
+class CVyxTerBod;
+class CVyxDruhyTerBod;
+class CVyxKovani;
+class CVyxPripojka;
+class CVyxChranicka;
+
+// Change masks a point passes up (slot 14).
+enum : uint32_t {
+    ZMENA_BODU_GEOMETRIE = 1,
+    ZMENA_BODU_TERENY = 2,
+    ZMENA_BODU_NIVELETA = 4,
+    ZMENA_BODU_JMENO = 16,
+    ZMENA_BODU_POLOHA = 32,
+};
+
+// Walk flags of ProjdiVpred / ProjdiVzad: test the starting point itself, its second
+// terrain point; every later position is tested with both.
+enum : int { PROJDI_BOD = 1, PROJDI_DRUHY = 2, PROJDI_OBA = 3 };
+
+// Positions of points are one point within this (the settings' point tolerance, set once
+// and never changed).
+inline constexpr double TOLERANCE_BODU = 0.04;
+
+// The system's window-text colour, read once at start-up; a link colour otherwise.
+inline constexpr uint32_t BARVA_TEXTU_OKNA = 0x000000;
+inline constexpr uint32_t BARVA_VAZBY = 0xFF0000;
+
+class CVyxBod : public CVyxObj {
+public:
+    static constexpr uint8_t VERZE = 4;
+
+    // The loading form: the kind only, no owner and no terrain record yet.
+    explicit CVyxBod(uint32_t druh);
+    // A point at a plan position: the terrain record there comes from the owner (slot 14).
+    CVyxBod(const cad::Point2d& poloha, CVyxBaseUsek* vlastnik, uint32_t druh);
+    // Frees the second terrain point, the fittings and crossing records, deletes the
+    // joined connections and the casings anchored here.
+    ~CVyxBod() override;                                                       // slot 1
+
+    void Serialize(os::Archive& ar) override;                                  // slot 2
+    CVyxBaseUsek* GetParent() const override { return m_pParent; }            // slot 5
+    using CVyxObj::GetSit;
+    CVyxBaseSit* GetSit() override;                                            // slot 6
+    using CVyxObj::GetTrasa;
+    CVyxTrasa* GetTrasa() override;                                            // slot 8
+    using CVyxObj::GetBaseCont;
+    CVyxBaseCont* GetBaseCont() override;                                      // slot 10
+
+    virtual bool SetModified(uint32_t zmeny) = 0;                              // slot 14
+    virtual double GetNiveleta(bool surova) const = 0;                         // slot 15
+    virtual bool HasNiveleta() const = 0;                                      // slot 16
+    virtual double GetStaniceni() const = 0;                                   // slot 17
+    virtual double GetVnejsiPrumer() const = 0;                                // slot 18
+    virtual double GetMaxVnejsiPrumer() const = 0;                             // slot 19
+    // The names of what is linked at the point, ", "-separated, and its colour.
+    virtual std::wstring GetPopisVazeb(uint32_t& barva) = 0;                   // slot 20
+    virtual CVyxUsek* GetUsek(bool predchozi = false) const = 0;               // slot 21
+    // Re-interpolates the terrain layer on both sides after its height was fixed here.
+    virtual bool InterpolateTerrainAround(int vrstva);                         // slot 22
+    // The first point from here towards the route's end (start) that the functor accepts.
+    virtual bool ProjdiVpred(CVyxBod*& nalezeny, CVyxBaseUsek::fceBaseBod& fce, int priznaky) = 0;  // slot 23
+    virtual bool ProjdiVzad(CVyxBod*& nalezeny, CVyxBaseUsek::fceBaseBod& fce, int priznaky) = 0;   // slot 24
+    virtual CVyxLomBod* GetParentLomBod() const = 0;                           // slot 25
+    virtual void SetParent(CVyxBaseUsek* parent);                              // slot 26
+    // The profile bands are drawn by the route's profile drawing.
+    virtual void VykresliVPasech();                                            // slot 27
+
+    // --- the point's data
+    CVyxTer* GetTer() const { return m_pTer; }
+    void SetTer(CVyxTer* ter) { m_pTer = ter; }
+    cad::Point2d GetPoloha() const;
+    const std::wstring& GetPopis() const { return m_strPopis; }
+    // Marks 16 when the text differs.
+    void NastavPopis(const std::wstring& popis);
+
+    CVyxDruhyTerBod* GetDruhyTerBod() const { return m_pDruhyTerBod; }
+    // Creates the second terrain point when missing (marked 32).
+    CVyxDruhyTerBod* VytvorDruhyTerBod();
+
+    // The fittings record (none, or owned).
+    CVyxKovani* GetKovani() const { return m_pKovani; }
+    CVyxKovani* VytvorKovani();
+    void SmazKovani();
+
+    int32_t GetIndexUlozeni() const { return m_nIndexUlozeni; }
+    void SetIndexUlozeni(int32_t index) { m_nIndexUlozeni = index; }
+
+    std::vector<std::wstring>& GetNazvyVazeb() { return m_NazvyVazeb; }
+
+    // The crossing record, or none.
+    CVyxObj* GetXis() const { return m_pXis; }
+
+    // --- terrain heights
+    // Interpolates every layer not fixed here from the nearest fixed points (the terrain
+    // interpolation of the route provides it).
+    void InterpolujTerenyBodu();
+    // Flag of layer: 0 for -1000, else the given one, 4 for 0 (also when the height stays);
+    // the height stored and marked 2 when it differs; true then.
+    bool NastavTeren(int vrstva, double vyska, int32_t priznak);
+    double GetVyskaTerenu(int vrstva) const;
+    int32_t GetPriznakTerenu(int vrstva) const;
+    // The reference terrain by the shown layers: "UT" when shown (the "PT" height when "PT"
+    // is shown too and "UT" has none), else "PT".
+    double GetReferencniTeren() const;
+    // Cover and depth below the reference terrain; -1000 when a value is missing.
+    double GetKryti() const;
+    double GetHloubka() const;
+
+    // --- links
+    const std::set<CVyxPripojka*>& GetPripojky() const { return m_Pripojky; }
+    const std::set<CVyxChranicka*>& GetChranicky() const { return m_Chranicky; }
+    // The connection names this point as its joint point and is listed here.
+    void PridejPripojku(CVyxPripojka* pripojka);
+    void OdeberPripojku(CVyxPripojka* pripojka);
+    // Deletes every joined connection (each leaves its network).
+    void SmazPripojky();
+    // Makes every listed connection refer to this point, repairing stray ones.
+    void ZkontrolujPripojky();
+    // Takes over the connections and casings of another point at the same place.
+    void PrevezmiPripojky(CVyxBod* jiny);
+    // Mark 32 and take the terrain record at the position from the parent.
+    void SetPoloha(const cad::Point2d& poloha);
+    // Adds a casing anchored here; false when it was listed already.
+    bool ZaregistrujChranicku(CVyxChranicka* chranicka);
+    void OdregistrujChranicku(CVyxChranicka* chranicka) { m_Chranicky.erase(chranicka); }
+
+    // --- geometry
+    // True when the plan point lies on the line through this point and the other one
+    // (the two vectors are parallel within the point tolerance).
+    bool LeziNaPrimce(const CVyxBod* jiny, const cad::Point2d& bod) const;
+    CVyxProfil* GetProfil() const;
+    CVyxMaterial* GetMaterial() const;
+
+    // Numbers points before saving: the counter's next value becomes the save index and
+    // enters g_pointIds. Always goes on.
+    class SerializujBody : public CVyxBaseUsek::fceBaseBod {
+    public:
+        explicit SerializujBody(int32_t& pocitadlo) : m_Pocitadlo(pocitadlo) {}
+        bool operator()(CVyxBod* bod) override;
+
+    private:
+        int32_t& m_Pocitadlo;
+    };
+
+protected:
+    // Helpers of the records.
+    void SerializeObj(os::Archive& ar);
+
+    std::wstring m_strPopis;
+    CVyxDruhyTerBod* m_pDruhyTerBod = nullptr;     // owned
+    CVyxKovani* m_pKovani = nullptr;               // owned; the record's optional part
+    CVyxTer* m_pTer = nullptr;                     // shared, not owned
+    CVyxBaseUsek* m_pParent = nullptr;
+    CVyxObj* m_pXis = nullptr;                     // crossing record, owned
+    std::set<CVyxPripojka*> m_Pripojky;            // not owned, deleted with the point
+    std::set<CVyxChranicka*> m_Chranicky;          // casings starting or ending here
+    std::vector<std::wstring> m_NazvyVazeb;
+    int32_t m_nIndexUlozeni = 0;
+
+private:
+    // Casings of a deleted point leave the route and are deleted (route marked 4).
+    void SmazChranicky();
+    // The casings of the other point now start or end here.
+    void PrevezmiChranicky(CVyxBod* jiny);
+};
+
+// Save index -> point of the project file being written or read.
+extern std::map<int32_t, CVyxBod*> g_pointIds;
+void ClearPointIds();
+
+// Reads a point reference (int32 save index): 0 gives none; an index missing from
+// g_pointIds throws CVyxException "Index nenalezen v mapě bodů".
+CVyxBod* ReadPointRef(os::Archive& ar);
+// Writes the point's save index, 0 for none.
+void WritePointRef(os::Archive& ar, const CVyxBod* bod);
+
+// Plan distance of two points (z = 0).
+double VzdalenostBodu(const CVyxBod* a, const CVyxBod* b);
+
+// Outer diameter in metres of a profile, 0 for none: (2 x wall + inner) / 1000, the sum in
+// single precision.
+double VnejsiPrumer(const CVyxProfil* profil);

@@ -1,0 +1,1101 @@
+#include "_Cut/CVyxLomBod.h"
+
+#include "_Cut/CVyxSachta.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Spolecny/CVyxBaseNastav.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+
+#include "os/Archive.h"
+#include "os/Text.h"
+#include "ui/Prompter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+#include <string>
+
+namespace {
+
+// Links of mouths and recipients come from files: a cycle among them must not hang or
+// overflow the stack, so every chain is followed at most this far.
+constexpr int MAX_RETEZ = 1000;
+
+// A task dialog with the box "Již více nezobrazovat" for a numbered warning, unless the
+// user switched that number off; a ticked box switches it off.
+void VarovaniSPameti(int32_t cislo, const wchar_t* hlavni, const std::wstring& obsah)
+{
+    CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance();
+    if (nastaveni && nastaveni->JeOdpoved(cislo))
+        return;
+    const uint32_t odpoved = ZpravaTaskDialog(nullptr, hlavni, obsah.c_str(), 0x1, true, IKONA_VAROVANI, nullptr,
+                                              L"VyxCut pro BricsCad");
+    if ((odpoved & 0x80) && nastaveni)
+        nastaveni->ZapamatujOdpoved(cislo, int32_t(odpoved));
+}
+
+std::wstring Formatuj(const wchar_t* format, const std::wstring& a, const std::wstring& b = {},
+                      const std::wstring& c = {})
+{
+    wchar_t text[600];
+    std::swprintf(text, 600, format, a.c_str(), b.c_str(), c.c_str());
+    return text;
+}
+
+bool JeKonecnaHodnota(double hodnota) { return std::isfinite(hodnota); }
+
+std::wstring NazevObjektu(const CVyxObj* objekt)
+{
+    if (!objekt)
+        return {};
+    try {
+        return objekt->GetName();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- names
+
+std::wstring FormatujJmenoLomu(const std::wstring& predpona, int cislo)
+{
+    const std::wstring jmeno = predpona + std::to_wstring(cislo);
+    if (os::toUtf16(jmeno).size() > MAX_JMENO_LOMU)
+        VYX_THROW("Chyba při kopírování řetězce v paměti");
+    return jmeno;
+}
+
+int CisloZeJmena(const std::wstring& jmeno, const std::wstring& predpona)
+{
+    std::wstring zbytek = jmeno;
+    if (predpona.size() < jmeno.size() && jmeno.compare(0, predpona.size(), predpona) == 0)
+        zbytek = jmeno.substr(predpona.size());
+    std::size_t zacatek = zbytek.size();
+    while (zacatek > 0 && zbytek[zacatek - 1] >= L'0' && zbytek[zacatek - 1] <= L'9')
+        --zacatek;
+    if (zacatek == zbytek.size())
+        return -1;
+    // A run too long for an int saturates: the caller treats numbers above 999 as nonsense.
+    long long hodnota = 0;
+    for (std::size_t i = zacatek; i < zbytek.size(); ++i) {
+        hodnota = hodnota * 10 + (zbytek[i] - L'0');
+        if (hodnota > 2147483647LL)
+            return 2147483647;
+    }
+    return int(hodnota);
+}
+
+void PrecislujLomy(CVyxTrasa& trasa, CVyxLomBod* start)
+{
+    auto& lomy = trasa.GetLomy();
+    if (lomy.empty())
+        return;
+    auto it = lomy.begin();
+    int pozice = 0;
+    if (start) {
+        while (it != lomy.end() && *it != start) {
+            ++it;
+            ++pozice;
+        }
+        if (it == lomy.end())
+            return;
+    }
+    CVyxLomBod* prvni = *it;
+    int cislo = prvni->CisloZeJmena();
+    if (cislo > 999) {
+        VarovaniSPameti(10, L"Zřejmá chyba dat - bude nastavena automatická hodnota",
+                        Formatuj(L"Index lomu trasy %ls je nastaven na nesmyslné číslo - zřejmě chyba dat\nbude "
+                                 L"nastaven na automatické číslování",
+                                 trasa.GetNazev()));
+        cislo = -1;
+    }
+    if (cislo < 0)
+        cislo = pozice;
+    // A name the user gave stays his, also at the start.
+    if (prvni->GetIndex() != INDEX_UZIVATELSKY)
+        prvni->SetIndex(cislo);
+    for (; it != lomy.end(); ++it) {
+        (*it)->Ocisluj(cislo);
+        ++cislo;
+    }
+}
+
+// ---------------------------------------------------------------- construction
+
+CVyxLomBod::CVyxLomBod() : CVyxBod(ccLomBod) {}
+
+CVyxLomBod::CVyxLomBod(const cad::Point2d& poloha, CVyxTrasa* trasa) : CVyxBod(poloha, trasa, ccLomBod)
+{
+    if (!trasa)
+        return;
+    // The order number keys the point's plan labels: after the 8-bit counter wraps it must
+    // still not repeat the number of another point of the route.
+    auto pouzito = [trasa](int8_t hodnota) {
+        for (const CVyxLomBod* bod : trasa->GetLomy())
+            if (bod && bod->GetPoradi() == hodnota)
+                return true;
+        return false;
+    };
+    int8_t hodnota = trasa->DalsiPocitadloLomu();
+    for (int pokus = 0; pokus < 255 && pouzito(hodnota); ++pokus)
+        hodnota = trasa->DalsiPocitadloLomu();
+    m_nPoradi = hodnota;
+
+    const int32_t* typ = trasa->GetTypSite();
+    if (typ && (*typ & 0x7) && trasa->GetPodtypSite() == 0)
+        m_pSachta = new CVyxSachta(this);
+}
+
+CVyxLomBod::~CVyxLomBod()
+{
+    delete m_pUsek;
+    m_pUsek = nullptr;
+    for (CVyxLomBod* usti : m_Odbocky) {
+        if (!usti || usti->m_pRecipient != this)
+            continue;
+        usti->m_pRecipient = nullptr;
+        usti->m_uPriznaky = (usti->m_uPriznaky & ~LOM_USTI) | LOM_VOLNY_ZACATEK;
+    }
+    m_Odbocky.clear();
+    if (m_pRecipient) {
+        auto& seznam = m_pRecipient->m_Odbocky;
+        seznam.erase(std::remove(seznam.begin(), seznam.end(), this), seznam.end());
+        if (seznam.empty())
+            m_pRecipient->m_uPriznaky &= ~LOM_ODBOCKA;
+        m_pRecipient = nullptr;
+    }
+    delete m_pSachta;
+    m_pSachta = nullptr;
+}
+
+// ---------------------------------------------------------------- record
+
+void CVyxLomBod::CtiJmeno(os::Archive& ar, uint8_t verze)
+{
+    std::u16string jednotky;
+    if (verze >= 4) {
+        for (int i = 0;; ++i) {
+            if (i == int(MAX_JMENO_LOMU) + 1)
+                VYX_THROW("Načítaný řetězec není ukončen nulou");
+            const char16_t j = ar.readUnit();
+            if (j == 0)
+                break;
+            jednotky.push_back(j);
+        }
+    } else {
+        const int delka = verze == 3 ? 13 : 9;
+        bool konec = false;
+        for (int i = 0; i < delka; ++i) {
+            const char16_t j = ar.readUnit();
+            if (j == 0)
+                konec = true;
+            if (!konec && jednotky.size() < MAX_JMENO_LOMU)
+                jednotky.push_back(j);
+        }
+    }
+    m_strJmeno = os::fromUtf16(jednotky);
+}
+
+void CVyxLomBod::Serialize(os::Archive& ar)
+{
+    CVyxBod::Serialize(ar);
+    if (ar.isStoring()) {
+        ar.writeByte(VERZE);
+        std::u16string jednotky = os::toUtf16(m_strJmeno);
+        if (jednotky.size() > MAX_JMENO_LOMU)
+            jednotky.resize(MAX_JMENO_LOMU);
+        ar.writeUnits(jednotky);
+        ar.writeWord(0);
+        ar.writeDword(static_cast<uint32_t>(m_nIndex));
+        ar.writeDouble(m_dNiveleta);
+        ar.writeDouble(m_dSpadiste);
+        ar.writeBool(m_bFixNiveleta);
+        ar.writeBool(m_bDrzetSpadiste);
+        ar.writeDouble(m_dStaniceni);
+        ar.writeWord(m_uPriznaky & 0xFFFF);
+        WritePointRef(ar, m_pPredchozi);
+        WritePointRef(ar, m_pDalsi);
+        WritePointRef(ar, m_pRecipient);
+        ar.writeCount(m_Odbocky.size());
+        for (const CVyxLomBod* usti : m_Odbocky)
+            WritePointRef(ar, usti);
+        ar.writeBool(m_pUsek != nullptr);
+        if (m_pUsek)
+            m_pUsek->Serialize(ar);
+        ar.writeWord(static_cast<uint16_t>(m_nPoradi));
+        ar.writeBool(m_bPopisovat);
+        ar.writeBool(m_pSachta != nullptr);
+        if (m_pSachta)
+            m_pSachta->Serialize(ar);
+        return;
+    }
+
+    const uint8_t verze = NactiVerzi(ar, VERZE);
+    CtiJmeno(ar, verze);
+    if (verze >= 3)
+        m_nIndex = static_cast<int32_t>(ar.readDword());
+    m_dNiveleta = ar.readDouble();
+    m_dSpadiste = ar.readDouble();
+    bool chyba = false;
+    if (!JeKonecnaHodnota(m_dNiveleta)) {
+        m_dNiveleta = NEZADANO;
+        chyba = true;
+    }
+    if (!JeKonecnaHodnota(m_dSpadiste)) {
+        m_dSpadiste = NEZADANO;
+        chyba = true;
+    }
+    if (chyba)
+        VarovaniSPameti(21, L"Nalezena chybná hodnota při načítání lomových bodů",
+                        Formatuj(L"Pro lomový bod %ls byla nalezena nesmyslná hodnota nivelety nebo spadiště - "
+                                 L"hodnota byla vymazána",
+                                 m_strJmeno));
+    m_bFixNiveleta = ar.readBool();
+    m_bDrzetSpadiste = ar.readBool();
+    m_dStaniceni = ar.readDouble();
+    m_uPriznaky = ar.readWordUnsigned();
+
+    auto jakoLom = [](CVyxBod* bod) -> CVyxLomBod* {
+        return bod && bod->JeDruhu(ccLomBod) ? static_cast<CVyxLomBod*>(bod) : nullptr;
+    };
+    m_pPredchozi = jakoLom(ReadPointRef(ar));
+    m_pDalsi = jakoLom(ReadPointRef(ar));
+    m_pRecipient = jakoLom(ReadPointRef(ar));
+    m_Odbocky.clear();
+    const uint64_t pocet = ar.readCount();
+    // Entries are read one by one, so a damaged count ends at the end of the file.
+    for (uint64_t i = 0; i < pocet; ++i) {
+        CVyxLomBod* usti = jakoLom(ReadPointRef(ar));
+        if (!usti || std::find(m_Odbocky.begin(), m_Odbocky.end(), usti) == m_Odbocky.end())
+            m_Odbocky.push_back(usti);
+    }
+
+    if (ar.readBool()) {
+        delete m_pUsek;
+        m_pUsek = new CVyxUsek(this);
+        m_pUsek->Serialize(ar);
+    }
+    if (verze >= 2)
+        m_nPoradi = static_cast<int16_t>(ar.readWord());
+    if (verze >= 5)
+        m_bPopisovat = ar.readBool();
+    if (verze >= 6) {
+        if (ar.readBool()) {
+            if (!m_pSachta)
+                m_pSachta = new CVyxSachta(this);
+            m_pSachta->Serialize(ar);
+        } else {
+            delete m_pSachta;
+            m_pSachta = nullptr;
+        }
+    } else {
+        if ((m_uPriznaky & LOM_SACHTA_STARA) && !(m_uPriznaky & (LOM_USTI | LOM_USTI_PRIPOJKY)) && !m_pSachta)
+            m_pSachta = new CVyxSachta(this);
+        m_uPriznaky &= ~LOM_SACHTA_STARA;
+    }
+}
+
+// ---------------------------------------------------------------- owner and names
+
+CVyxTrasa* CVyxLomBod::GetTrasa()
+{
+    if (!m_pParent || !m_pParent->JeDruhu(ccTrasa | ccPripojka))
+        return nullptr;
+    return static_cast<CVyxTrasa*>(m_pParent);
+}
+
+CVyxBaseCont* CVyxLomBod::GetTrasaBodu()
+{
+    CVyxTrasa* trasa = GetTrasa();
+    return trasa ? trasa->GetBaseCont() : nullptr;
+}
+
+CVyxPripojka* CVyxLomBod::GetPripojka() const
+{
+    if (!m_pParent || !m_pParent->JeDruhu(ccPripojka))
+        return nullptr;
+    return static_cast<CVyxPripojka*>(m_pParent);
+}
+
+void CVyxLomBod::GetName(wchar_t* buffer, std::size_t velikost) const { KopirujNazev(GetName(), buffer, velikost); }
+
+const wchar_t* CVyxLomBod::GetName() const
+{
+    const CVyxLomBod* bod = this;
+    for (int krok = 0; krok < MAX_RETEZ; ++krok) {
+        const CVyxPripojka* pripojka = bod->GetPripojka();
+        if (pripojka && (bod->m_uPriznaky & LOM_USTI_PRIPOJKY)) {
+            CVyxBod* napojeni = pripojka->GetBodNapojeni();
+            if (napojeni && napojeni->JeDruhu(ccLomBod)) {
+                bod = static_cast<CVyxLomBod*>(napojeni);
+                continue;
+            }
+        }
+        if (bod->m_pRecipient) {
+            bod = bod->m_pRecipient;
+            continue;
+        }
+        return bod->m_strJmeno.c_str();
+    }
+    return m_strJmeno.c_str();
+}
+
+void CVyxLomBod::SetName(const std::wstring& jmeno)
+{
+    if (jmeno.empty()) {
+        const int odpoved = ui::messageBox(nullptr, L"Zadat lomový bod beze jména?", L"VyxCut pro BricsCad",
+                                           ui::Buttons::YesNo, ui::Icon::Question);
+        if (odpoved != ui::IdYes) {
+            m_nIndex = INDEX_AUTOMATICKY;
+            if (CVyxTrasa* trasa = GetTrasa())
+                PrecislujLomy(*trasa, nullptr);
+            return;
+        }
+    }
+    if (os::toUtf16(jmeno).size() > MAX_JMENO_LOMU)
+        VYX_THROW("Chyba při kopírování řetězce v paměti");
+    m_strJmeno = jmeno;
+    m_nIndex = INDEX_UZIVATELSKY;
+}
+
+int& CVyxLomBod::Ocisluj(int& cislo)
+{
+    if (m_nIndex > 999) {
+        const CVyxTrasa* trasa = const_cast<CVyxLomBod*>(this)->GetTrasa();
+        VarovaniSPameti(10, L"Zřejmá chyba dat - bude nastavena automatická hodnota",
+                        Formatuj(L"Index lomu trasy %ls je nastaven na nesmyslné číslo - zřejmě chyba dat\nbude "
+                                 L"nastaven na automatické číslování",
+                                 trasa ? trasa->GetNazev() : std::wstring()));
+        m_nIndex = INDEX_AUTOMATICKY;
+    }
+    if (cislo > 999)
+        cislo = 100;
+    if (m_nIndex == INDEX_AUTOMATICKY || m_nIndex == 0) {
+        const CVyxTrasa* trasa = const_cast<CVyxLomBod*>(this)->GetTrasa();
+        m_strJmeno = FormatujJmenoLomu(trasa ? trasa->GetNazevLomu() : std::wstring(), cislo);
+    }
+    SetModified(ZMENA_BODU_JMENO);
+    return cislo;
+}
+
+int CVyxLomBod::CisloZeJmena() const
+{
+    const CVyxTrasa* trasa = const_cast<CVyxLomBod*>(this)->GetTrasa();
+    return ::CisloZeJmena(m_strJmeno, trasa ? trasa->GetNazevLomu() : std::wstring());
+}
+
+// ---------------------------------------------------------------- slots
+
+bool CVyxLomBod::SetModified(uint32_t zmeny)
+{
+    if (m_pParent)
+        return m_pParent->SetModified(zmeny);
+    return zmeny != 0;
+}
+
+double CVyxLomBod::GetNiveleta(bool surova) const
+{
+    if (m_uPriznaky & LOM_USTI) {
+        if (!m_pRecipient) {
+            const_cast<CVyxLomBod*>(this)->ZkontrolujOdbocky();
+            return NEZADANO;
+        }
+        // Follow the chain of recipients to a point that stores its own level.
+        const CVyxLomBod* bod = m_pRecipient;
+        for (int krok = 0; krok < MAX_RETEZ && bod; ++krok) {
+            if (!(bod->m_uPriznaky & LOM_USTI))
+                return bod->GetNiveleta(surova);
+            bod = bod->m_pRecipient;
+        }
+        return NEZADANO;
+    }
+    if (m_uPriznaky & LOM_USTI_PRIPOJKY) {
+        const CVyxPripojka* pripojka = GetPripojka();
+        CVyxBod* napojeni = pripojka ? pripojka->GetBodNapojeni() : nullptr;
+        if (!napojeni || napojeni == this)
+            VYX_THROW("Nalezena chyba v integritě odbočení přípojek - spusťte regeneraci!!");
+        return napojeni->GetNiveleta(surova);
+    }
+    if (surova || m_dNiveleta == NEZADANO)
+        return m_dNiveleta;
+    const CVyxBaseSit* sit = const_cast<CVyxLomBod*>(this)->GetSit();
+    const int32_t typ = sit ? sit->GetTypNivelety() : NIVELETA_DNO;
+    if (typ == NIVELETA_VRCH)
+        return m_dNiveleta + GetVnejsiPrumer();
+    if (typ == NIVELETA_OSA)
+        return m_dNiveleta + 0.5 * GetVnejsiPrumer();
+    return m_dNiveleta;
+}
+
+bool CVyxLomBod::HasNiveleta() const { return GetNiveleta(true) != NEZADANO; }
+
+double CVyxLomBod::GetVnejsiPrumer() const
+{
+    if (m_pUsek)
+        return VnejsiPrumer(m_pUsek->GetProfil());
+    if (m_pPredchozi && m_pPredchozi->m_pUsek)
+        return VnejsiPrumer(m_pPredchozi->m_pUsek->GetProfil());
+    return 0.0;
+}
+
+double CVyxLomBod::GetMaxVnejsiPrumer() const
+{
+    const double odtok = m_pUsek ? VnejsiPrumer(m_pUsek->GetProfil()) : 0.0;
+    const double pritok = m_pPredchozi && m_pPredchozi->m_pUsek ? VnejsiPrumer(m_pPredchozi->m_pUsek->GetProfil()) : 0.0;
+    return std::max(odtok, pritok);
+}
+
+CVyxUsek* CVyxLomBod::GetUsek(bool predchozi) const
+{
+    if (m_pUsek)
+        return m_pUsek;
+    if (predchozi && m_pPredchozi && m_pPredchozi->m_pUsek)
+        return m_pPredchozi->m_pUsek;
+    VYX_THROW("Lomový bod nemá úsek");
+}
+
+void CVyxLomBod::SetParent(CVyxBaseUsek* parent)
+{
+    CVyxBod::SetParent(parent);
+    if (m_pUsek)
+        m_pUsek->SetParent(parent);
+}
+
+std::wstring CVyxLomBod::GetPopisVazeb(uint32_t& barva)
+{
+    barva = BARVA_TEXTU_OKNA;
+    std::wstring text;
+    if (m_uPriznaky & LOM_ODBOCKA) {
+        for (CVyxLomBod* usti : m_Odbocky) {
+            if (!usti)
+                continue;
+            text += NazevObjektu(usti->GetTrasa());
+            text += L", ";
+        }
+    } else if (m_uPriznaky & LOM_USTI) {
+        if (m_pRecipient) {
+            text += NazevObjektu(m_pRecipient->GetTrasa());
+            text += L", ";
+            barva = BARVA_VAZBY;
+        } else {
+            ZkontrolujOdbocky();
+        }
+    } else if (m_uPriznaky & LOM_USTI_PRIPOJKY) {
+        const CVyxPripojka* pripojka = GetPripojka();
+        CVyxBod* napojeni = pripojka ? pripojka->GetBodNapojeni() : nullptr;
+        if (!napojeni)
+            VYX_THROW("Nekonzistentní data přípojky - regeneruj projekt");
+        text += NazevObjektu(napojeni->GetTrasa());
+        text += L", ";
+        barva = BARVA_VAZBY;
+    }
+    for (const CVyxPripojka* pripojka : m_Pripojky) {
+        if (!pripojka)
+            continue;
+        text += pripojka->GetName();
+        text += L", ";
+    }
+    if (text.size() > 1)
+        text.resize(text.size() - 2);
+    return text;
+}
+
+bool CVyxLomBod::ProjdiVpred(CVyxBod*& nalezeny, CVyxBaseUsek::fceBaseBod& fce, int priznaky)
+{
+    CVyxLomBod* bod = this;
+    for (int krok = 0; bod && krok < (1 << 20); ++krok) {
+        if ((priznaky & PROJDI_BOD) && fce(bod)) {
+            nalezeny = bod;
+            return true;
+        }
+        if ((priznaky & PROJDI_DRUHY) && bod->m_pDruhyTerBod && fce(bod->m_pDruhyTerBod)) {
+            nalezeny = bod->m_pDruhyTerBod;
+            return true;
+        }
+        if (!bod->m_pDalsi || !bod->m_pUsek)
+            return false;
+        if (ProjdiUsekVpred(bod->m_pUsek, nullptr, nalezeny, fce, PROJDI_OBA))
+            return true;
+        bod = bod->m_pDalsi;
+        priznaky = PROJDI_OBA;
+    }
+    return false;
+}
+
+bool CVyxLomBod::ProjdiVzad(CVyxBod*& nalezeny, CVyxBaseUsek::fceBaseBod& fce, int priznaky)
+{
+    CVyxLomBod* bod = this;
+    for (int krok = 0; bod && krok < (1 << 20); ++krok) {
+        if ((priznaky & PROJDI_DRUHY) && bod->m_pDruhyTerBod && fce(bod->m_pDruhyTerBod)) {
+            nalezeny = bod->m_pDruhyTerBod;
+            return true;
+        }
+        if ((priznaky & PROJDI_BOD) && fce(bod)) {
+            nalezeny = bod;
+            return true;
+        }
+        CVyxLomBod* predchozi = bod->m_pPredchozi;
+        if (!predchozi)
+            return false;
+        if (predchozi->m_pUsek && ProjdiUsekVzad(predchozi->m_pUsek, nullptr, nalezeny, fce, PROJDI_OBA))
+            return true;
+        bod = predchozi;
+        priznaky = PROJDI_OBA;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- structure
+
+void CVyxLomBod::SetUsek(CVyxUsek* usek)
+{
+    if (usek == m_pUsek)
+        return;
+    delete m_pUsek;
+    m_pUsek = usek;
+    if (m_pUsek) {
+        m_pUsek->SetLomBod(this);
+        m_pUsek->SetParent(m_pParent);
+    }
+}
+
+void CVyxLomBod::SmazUsek()
+{
+    delete m_pUsek;
+    m_pUsek = nullptr;
+}
+
+CVyxUsek* CVyxLomBod::VytvorUsek(const CVyxUsek* vzor)
+{
+    delete m_pUsek;
+    m_pUsek = nullptr;
+    m_pUsek = new CVyxUsek(GetTrasa(), this, vzor);
+    return m_pUsek;
+}
+
+bool CVyxLomBod::IsPrvni() const
+{
+    const CVyxTrasa* trasa = const_cast<CVyxLomBod*>(this)->GetTrasa();
+    if (trasa && !trasa->GetLomy().empty())
+        return trasa->GetLomy().front() == this;
+    return m_pPredchozi == nullptr;
+}
+
+bool CVyxLomBod::IsPosledni() const
+{
+    const CVyxTrasa* trasa = const_cast<CVyxLomBod*>(this)->GetTrasa();
+    if (trasa && !trasa->GetLomy().empty())
+        return trasa->GetLomy().back() == this;
+    return m_pDalsi == nullptr;
+}
+
+bool CVyxLomBod::IsUsekBezBodu() const { return !m_pUsek || m_pUsek->GetBody().empty(); }
+
+double CVyxLomBod::GetStaniceniBodu(const CVyxBod* bod) const
+{
+    if (!bod)
+        VYX_THROW("pBod je NULL");
+    return m_dStaniceni + VzdalenostBodu(this, bod);
+}
+
+uint64_t CVyxLomBod::GetId() const
+{
+    const CVyxTrasa* trasa = const_cast<CVyxLomBod*>(this)->GetTrasa();
+    const uint64_t trasy = trasa ? trasa->GetId() & 0x0000FFFFFFFFFFFFull : 0;
+    return trasy | (uint64_t(uint16_t(m_nPoradi)) << 48);
+}
+
+// ---------------------------------------------------------------- levels
+
+namespace {
+
+// A level entered in the network's level reference, as the stored invert.
+double NaDno(const CVyxLomBod& bod, double hodnota, bool surova)
+{
+    if (surova || hodnota == NEZADANO)
+        return hodnota;
+    const CVyxBaseSit* sit = const_cast<CVyxLomBod&>(bod).GetSit();
+    const int32_t typ = sit ? sit->GetTypNivelety() : NIVELETA_DNO;
+    if (typ == NIVELETA_VRCH)
+        return hodnota - bod.GetVnejsiPrumer();
+    if (typ == NIVELETA_OSA)
+        return hodnota - 0.5 * bod.GetVnejsiPrumer();
+    return hodnota;
+}
+
+} // namespace
+
+double CVyxLomBod::GetSpadiste(bool surova) const
+{
+    if (surova || m_dSpadiste == NEZADANO)
+        return m_dSpadiste;
+    const CVyxBaseSit* sit = const_cast<CVyxLomBod*>(this)->GetSit();
+    const int32_t typ = sit ? sit->GetTypNivelety() : NIVELETA_DNO;
+    if (typ == NIVELETA_VRCH)
+        return m_dSpadiste + GetVnejsiPrumer();
+    if (typ == NIVELETA_OSA)
+        return m_dSpadiste + 0.5 * GetVnejsiPrumer();
+    return m_dSpadiste;
+}
+
+double CVyxLomBod::GetNiveletaOdtoku(bool surova) const
+{
+    return (m_uPriznaky & LOM_SPADISTE) ? GetSpadiste(surova) : GetNiveleta(surova);
+}
+
+double CVyxLomBod::GetNejnizsiNiveleta() const
+{
+    const double niveleta = GetNiveleta(true);
+    if (!(m_uPriznaky & LOM_SPADISTE))
+        return niveleta;
+    return std::min(niveleta, m_dSpadiste);
+}
+
+void CVyxLomBod::ZrusSpadiste()
+{
+    SetModified(m_dSpadiste != NEZADANO ? uint32_t(ZMENA_BODU_NIVELETA) : 0u);
+    m_uPriznaky &= ~LOM_SPADISTE;
+    m_dSpadiste = NEZADANO;
+}
+
+bool CVyxLomBod::NastavNiveletu(double hodnota, bool interpolovat, bool drzetSpadisteNaMiste, bool surova)
+{
+    const double nova = NaDno(*this, hodnota, surova);
+    if (nova == m_dNiveleta)
+        return false;
+    SetModified(ZMENA_BODU_NIVELETA);
+    if (nova == NEZADANO) {
+        if (m_dSpadiste != NEZADANO) {
+            m_dNiveleta = m_dSpadiste;
+            ZrusSpadiste();
+        } else {
+            m_dNiveleta = NEZADANO;
+        }
+        m_bDrzetSpadiste = false;
+        return true;
+    }
+
+    const double stara = GetNiveleta(true);
+    const double stareSpadiste = m_dSpadiste;
+    const double horni = m_dSpadiste != NEZADANO ? m_dSpadiste : m_dNiveleta;
+    const double vyskaSpadu = (horni != NEZADANO && m_dNiveleta != NEZADANO) ? horni - m_dNiveleta : 0.0;
+
+    CVyxLomBod* materska = nullptr;
+    bool napojeniVUseku = false;
+    if ((m_uPriznaky & LOM_USTI) && m_pRecipient) {
+        materska = m_pRecipient;
+    } else if (m_uPriznaky & LOM_USTI_PRIPOJKY) {
+        const CVyxPripojka* pripojka = GetPripojka();
+        CVyxBod* napojeni = pripojka ? pripojka->GetBodNapojeni() : nullptr;
+        if (napojeni && napojeni->JeDruhu(ccLomBod))
+            materska = static_cast<CVyxLomBod*>(napojeni);
+        else if (napojeni)
+            napojeniVUseku = true;
+    }
+    if (materska) {
+        if (std::fabs(nova - materska->GetNiveleta(true)) < 0.00001)
+            return false;
+        const int odpoved = ui::messageBox(nullptr,
+                                           L"Upravit výšku mateřské trasy?\n(v opačném případě bude založeno "
+                                           L"spadiště nebo upraveno převýšení odbočky)",
+                                           L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Question);
+        if (odpoved != ui::IdYes)
+            return false;
+        materska->NastavNiveletu(nova, false, false, true);
+    } else if (napojeniVUseku) {
+        ui::messageBox(nullptr, L"Nelze editovat výšku napojení přípojky v trase !!!", L"VyxCut pro BricsCad",
+                       ui::Buttons::Ok, ui::Icon::Question);
+        return false;
+    } else {
+        m_dNiveleta = nova;
+    }
+
+    if (nova == m_dSpadiste || m_dSpadiste == NEZADANO || (m_uPriznaky & LOM_KONEC)) {
+        m_uPriznaky &= ~LOM_SPADISTE;
+        m_dSpadiste = NEZADANO;
+    } else if (m_bDrzetSpadiste && (m_uPriznaky & LOM_SPADISTE) && !drzetSpadisteNaMiste) {
+        m_dSpadiste = m_dNiveleta + vyskaSpadu;
+    }
+    if (interpolovat)
+        if (CVyxTrasa* trasa = GetTrasa())
+            trasa->InterpolujNiveletu();
+    PrepocitejNiveletuUseku(stara, stareSpadiste);
+    return true;
+}
+
+void CVyxLomBod::NastavSpadiste(double hodnota, bool interpolovat, bool drzetNiveletuNaMiste, bool surova)
+{
+    const double nova = NaDno(*this, hodnota, surova);
+    if (nova == m_dSpadiste)
+        return;
+    SetModified(ZMENA_BODU_NIVELETA);
+    const double niveleta = GetNiveleta(true);
+    const double staryStart = ((m_uPriznaky & LOM_SPADISTE) && m_dSpadiste != NEZADANO) ? m_dSpadiste : niveleta;
+    if ((m_uPriznaky & LOM_KONEC) || nova == NEZADANO) {
+        m_dSpadiste = NEZADANO;
+        m_uPriznaky &= ~LOM_SPADISTE;
+        return;
+    }
+    if (niveleta == NEZADANO) {
+        m_bDrzetSpadiste = false;
+        NastavNiveletu(nova, interpolovat, true, true);
+        return;
+    }
+    const double vyskaSpadu = staryStart - m_dNiveleta;
+    if (m_pUsek && staryStart != nova && m_pDalsi) {
+        const double konec = m_pDalsi->GetNiveleta(true);
+        m_pUsek->PosunNapojeniPripojek(staryStart, konec, nova, konec);
+    }
+    if (m_bDrzetSpadiste && !drzetNiveletuNaMiste) {
+        if (!NastavNiveletu(nova - vyskaSpadu, false, false, true))
+            m_bDrzetSpadiste = false;
+    }
+    if (nova != m_dNiveleta) {
+        m_uPriznaky |= LOM_SPADISTE;
+        m_dSpadiste = nova;
+    } else {
+        m_uPriznaky &= ~LOM_SPADISTE;
+        m_dSpadiste = NEZADANO;
+    }
+    if (interpolovat)
+        if (CVyxTrasa* trasa = GetTrasa())
+            trasa->InterpolujNiveletu();
+}
+
+void CVyxLomBod::PosunNapojeni(double novaNiveleta, double staraNiveleta)
+{
+    if (novaNiveleta == NEZADANO || staraNiveleta == NEZADANO)
+        return;
+    std::vector<CVyxLomBod*> napojene;
+    for (CVyxLomBod* usti : m_Odbocky)
+        if (usti)
+            napojene.push_back(usti);
+    for (CVyxPripojka* pripojka : m_Pripojky)
+        if (pripojka)
+            napojene.push_back(pripojka->PrvniLomBod());
+    for (CVyxLomBod* bod : napojene) {
+        if (bod->m_bDrzetSpadiste && (bod->m_uPriznaky & LOM_SPADISTE))
+            bod->NastavSpadiste(bod->m_dSpadiste + novaNiveleta - staraNiveleta, true, true, true);
+    }
+}
+
+void CVyxLomBod::PrepocitejNiveletuUseku(double staraNiveleta, double stareSpadiste)
+{
+    const double niveleta = GetNiveleta(true);
+    if (staraNiveleta != NEZADANO)
+        PosunNapojeni(niveleta, staraNiveleta);
+    if (staraNiveleta == NEZADANO && stareSpadiste == NEZADANO)
+        return;
+    if (m_pUsek && m_pDalsi) {
+        const double novyStart = (m_uPriznaky & LOM_SPADISTE) ? m_dSpadiste : niveleta;
+        if (novyStart != stareSpadiste) {
+            const double konec = m_pDalsi->GetNiveleta(true);
+            const double staryStart = stareSpadiste != NEZADANO ? stareSpadiste : staraNiveleta;
+            m_pUsek->PosunNapojeniPripojek(staryStart, konec, novyStart, konec);
+        }
+    }
+    if (m_pPredchozi && m_pPredchozi->m_pUsek) {
+        if (staraNiveleta == niveleta)
+            return;
+        const double start = m_pPredchozi->GetNiveletaOdtoku(true);
+        m_pPredchozi->m_pUsek->PosunNapojeniPripojek(start, staraNiveleta, start, niveleta);
+    }
+}
+
+// ---------------------------------------------------------------- manhole
+
+CVyxLomBod* CVyxLomBod::GetNositelSachty()
+{
+    CVyxLomBod* bod = this;
+    for (int krok = 0; krok < MAX_RETEZ; ++krok) {
+        if (bod->m_uPriznaky & LOM_USTI) {
+            if (!bod->m_pRecipient)
+                return nullptr;
+            bod = bod->m_pRecipient;
+            continue;
+        }
+        if (bod->m_uPriznaky & LOM_USTI_PRIPOJKY) {
+            const CVyxPripojka* pripojka = bod->GetPripojka();
+            if (!pripojka)
+                VYX_THROW("Lomový bod typu ústí přípojky není na přípojce");
+            CVyxBod* napojeni = pripojka->GetBodNapojeni();
+            if (!napojeni || !napojeni->JeDruhu(ccLomBod))
+                return nullptr;
+            bod = static_cast<CVyxLomBod*>(napojeni);
+            continue;
+        }
+        return bod;
+    }
+    return nullptr;
+}
+
+CVyxSachta* CVyxLomBod::GetSachta()
+{
+    CVyxLomBod* nositel = GetNositelSachty();
+    return nositel ? nositel->m_pSachta : nullptr;
+}
+
+bool CVyxLomBod::MaSachtu() { return GetSachta() != nullptr; }
+
+CVyxSachta* CVyxLomBod::VytvorSachtu()
+{
+    CVyxLomBod* nositel = GetNositelSachty();
+    if (!nositel)
+        return nullptr;
+    if (!nositel->m_pSachta)
+        nositel->m_pSachta = new CVyxSachta(nositel);
+    return nositel->m_pSachta;
+}
+
+bool CVyxLomBod::SmazSachtu()
+{
+    CVyxLomBod* nositel = GetNositelSachty();
+    if (!nositel || !nositel->m_pSachta)
+        return false;
+    delete nositel->m_pSachta;
+    nositel->m_pSachta = nullptr;
+    return true;
+}
+
+void CVyxLomBod::KopirujSachtu(const CVyxSachta& zdroj)
+{
+    if (CVyxSachta* sachta = VytvorSachtu())
+        sachta->KopirujHodnoty(zdroj);
+}
+
+double CVyxLomBod::GetVyskaPoklopu()
+{
+    const CVyxSachta* sachta = GetSachta();
+    if (!sachta)
+        VYX_THROW("Lomový bod nemá šachtu");
+    return sachta->GetVyskaPoklopu();
+}
+
+double CVyxLomBod::GetPrumerSachty()
+{
+    const CVyxSachta* sachta = GetSachta();
+    return sachta ? sachta->GetPrumer() : 0.0;
+}
+
+// ---------------------------------------------------------------- links
+
+bool CVyxLomBod::PridejOdbocku(CVyxLomBod* usti)
+{
+    if (!usti || std::find(m_Odbocky.begin(), m_Odbocky.end(), usti) != m_Odbocky.end())
+        return false;
+    m_uPriznaky |= LOM_ODBOCKA;
+    m_Odbocky.push_back(usti);
+    usti->m_pRecipient = this;
+    usti->m_uPriznaky = (usti->m_uPriznaky & ~LOM_VOLNY_ZACATEK) | LOM_USTI;
+    return true;
+}
+
+void CVyxLomBod::ZrusOdbocku(CVyxLomBod* usti)
+{
+    const auto it = std::find(m_Odbocky.begin(), m_Odbocky.end(), usti);
+    if (it != m_Odbocky.end() && usti) {
+        m_Odbocky.erase(it);
+        usti->m_uPriznaky = (usti->m_uPriznaky & ~LOM_USTI) | LOM_VOLNY_ZACATEK;
+        if (usti->m_uPriznaky & LOM_SPADISTE) {
+            usti->m_dNiveleta = usti->m_dSpadiste;
+            usti->ZrusSpadiste();
+        } else {
+            usti->m_dNiveleta = m_dNiveleta;
+        }
+        usti->m_pRecipient = nullptr;
+        if (CVyxLomBod* nositel = GetNositelSachty(); nositel && nositel->m_pSachta)
+            usti->KopirujSachtu(*nositel->m_pSachta);
+    } else {
+        ZkontrolujOdbocky();
+    }
+    if (m_Odbocky.empty())
+        m_uPriznaky &= ~LOM_ODBOCKA;
+}
+
+void CVyxLomBod::ZrusOdbocky()
+{
+    for (CVyxLomBod* usti : m_Odbocky) {
+        if (!usti)
+            continue;
+        usti->m_uPriznaky = (usti->m_uPriznaky & ~LOM_USTI) | LOM_VOLNY_ZACATEK;
+        usti->m_pRecipient = nullptr;
+        if (usti->m_uPriznaky & LOM_SPADISTE) {
+            usti->m_dNiveleta = usti->m_dSpadiste;
+            usti->ZrusSpadiste();
+        } else {
+            usti->m_dNiveleta = m_dNiveleta;
+        }
+    }
+    m_uPriznaky &= ~LOM_ODBOCKA;
+    m_Odbocky.clear();
+}
+
+bool CVyxLomBod::ZkontrolujOdbocky()
+{
+    std::wstring zprava;
+    const std::wstring jmeno = NazevObjektu(this);
+    const std::wstring trasa = NazevObjektu(GetTrasa());
+    if ((m_uPriznaky & LOM_USTI) && !m_pRecipient)
+        zprava = Formatuj(L"Bod %ls na trase %ls je označen jako ústí trasy nemá recipient.", jmeno, trasa);
+    if (m_pRecipient && !(m_uPriznaky & LOM_USTI))
+        zprava = Formatuj(L"Bod %ls na trase %ls má recipient (trasu %ls) a není označen jako ústí trasy.", jmeno,
+                          trasa, NazevObjektu(m_pRecipient->GetTrasa()));
+    if (!m_Odbocky.empty() && !(m_uPriznaky & LOM_ODBOCKA))
+        zprava = Formatuj(L"Bod %ls na trase %ls má odbočky a není označen jako odbočka.", jmeno, trasa);
+    if ((m_uPriznaky & LOM_ODBOCKA) && m_Odbocky.empty())
+        zprava = Formatuj(L"Bod %ls na trase %ls je označen jako odbočka, ale nemá žádné obočky.", jmeno, trasa);
+    if (zprava.empty())
+        return true;
+    VarovaniSPameti(12, L"Nalezena chyba v integritě odboček - SPUSŤTE REGENERACI!!", zprava);
+    return false;
+}
+
+void CVyxLomBod::AktualizujVazby()
+{
+    if ((m_uPriznaky & LOM_ODBOCKA) && m_Odbocky.empty())
+        m_uPriznaky &= ~LOM_ODBOCKA;
+
+    std::vector<CVyxLomBod*> ponechane;
+    for (CVyxLomBod* usti : m_Odbocky) {
+        if (!usti)
+            continue;
+        const bool platne = usti->IsPrvni() && usti->GetPoloha().isEqualTo(GetPoloha(), cad::Tolerance(TOLERANCE_BODU));
+        if (platne && std::find(ponechane.begin(), ponechane.end(), usti) == ponechane.end()) {
+            ponechane.push_back(usti);
+            usti->m_pRecipient = this;
+            usti->m_uPriznaky = (usti->m_uPriznaky & ~LOM_VOLNY_ZACATEK) | LOM_USTI;
+            usti->m_dNiveleta = m_dNiveleta;
+        } else if (!platne && usti->m_pRecipient == this) {
+            usti->m_uPriznaky &= ~LOM_USTI;
+            usti->m_pRecipient = nullptr;
+        }
+    }
+    m_Odbocky = ponechane;
+    if (m_Odbocky.empty())
+        m_uPriznaky &= ~LOM_ODBOCKA;
+
+    const bool prvni = IsPrvni();
+    CVyxPripojka* pripojka = GetPripojka();
+    if (prvni) {
+        if (!(m_uPriznaky & LOM_ZACATEK) && pripojka)
+            m_uPriznaky |= LOM_USTI_PRIPOJKY;
+        else
+            m_uPriznaky |= m_pRecipient ? LOM_USTI : LOM_VOLNY_ZACATEK;
+        if ((m_uPriznaky & LOM_USTI) && !m_pRecipient)
+            m_uPriznaky = (m_uPriznaky & ~LOM_USTI) | LOM_VOLNY_ZACATEK;
+        if (m_pRecipient && !(m_uPriznaky & LOM_USTI))
+            m_uPriznaky = (m_uPriznaky & ~LOM_VOLNY_ZACATEK) | LOM_USTI;
+    } else {
+        if (m_pRecipient)
+            m_pRecipient->ZrusOdbocku(this);
+        m_uPriznaky &= ~LOM_ZACATEK;
+        m_pRecipient = nullptr;
+    }
+
+    if ((m_uPriznaky & LOM_USTI) && prvni && m_pRecipient)
+        m_pRecipient->PridejOdbocku(this);
+
+    if (IsPosledni()) {
+        m_uPriznaky |= LOM_KONEC;
+        m_pDalsi = nullptr;
+    } else {
+        m_uPriznaky &= ~LOM_KONEC;
+        if (!m_pUsek) {
+            const CVyxUsek* vzor = nullptr;
+            if (m_pPredchozi && m_pPredchozi->m_pUsek)
+                vzor = m_pPredchozi->m_pUsek;
+            else if (m_pDalsi && m_pDalsi->m_pUsek)
+                vzor = m_pDalsi->m_pUsek;
+            VytvorUsek(vzor);
+        }
+    }
+
+    if (!prvni) {
+        m_uPriznaky &= ~LOM_ZACATEK;
+    } else if (pripojka) {
+        // A connection's first point has no recipient; it must not stay listed at one.
+        if (m_pRecipient) {
+            auto& seznam = m_pRecipient->m_Odbocky;
+            seznam.erase(std::remove(seznam.begin(), seznam.end(), this), seznam.end());
+            if (seznam.empty())
+                m_pRecipient->m_uPriznaky &= ~LOM_ODBOCKA;
+        }
+        m_uPriznaky = (m_uPriznaky & ~(LOM_VOLNY_ZACATEK | LOM_USTI)) | LOM_USTI_PRIPOJKY;
+        m_pRecipient = nullptr;
+    } else if (m_pParent && m_pParent->JeDruhu(ccTrasa) && !m_pRecipient) {
+        m_uPriznaky |= LOM_VOLNY_ZACATEK;
+    }
+
+    if (pripojka && prvni) {
+        CVyxBod* napojeni = pripojka->GetBodNapojeni();
+        if (napojeni && !napojeni->JeDruhu(ccLomBod)) {
+            delete m_pSachta;
+            m_pSachta = nullptr;
+        }
+    }
+}
+
+double CVyxLomBod::GetUhelLomu(bool& pravyUhel)
+{
+    constexpr double TOL = 0.018;
+    const double pravy = cad::kPi / 2.0;
+    if (m_uPriznaky & (LOM_VOLNY_ZACATEK | LOM_KONEC))
+        return NEZADANO;
+    cad::Vector2d a, b;
+    const bool usti = (m_uPriznaky & (LOM_USTI | LOM_USTI_PRIPOJKY)) != 0;
+    if (m_uPriznaky & LOM_USTI) {
+        if (!m_pRecipient || !m_pDalsi)
+            return NEZADANO;
+        a = GetPoloha() - m_pDalsi->GetPoloha();
+        if (m_pRecipient->m_pUsek && m_pRecipient->m_pDalsi)
+            b = m_pRecipient->m_pDalsi->GetPoloha() - m_pRecipient->GetPoloha();
+        else if (m_pRecipient->m_pPredchozi)
+            b = m_pRecipient->m_pPredchozi->GetPoloha() - m_pRecipient->GetPoloha();
+        else
+            return NEZADANO;
+    } else if (m_uPriznaky & LOM_USTI_PRIPOJKY) {
+        const CVyxPripojka* pripojka = GetPripojka();
+        CVyxBod* napojeni = pripojka ? pripojka->GetBodNapojeni() : nullptr;
+        if (!napojeni || !m_pDalsi)
+            return NEZADANO;
+        if (napojeni->JeDruhu(ccLomBod)) {
+            const auto* lom = static_cast<CVyxLomBod*>(napojeni);
+            a = GetPoloha() - m_pDalsi->GetPoloha();
+            if (lom->m_pDalsi)
+                b = lom->m_pDalsi->GetPoloha() - lom->GetPoloha();
+            else if (lom->m_pPredchozi)
+                b = lom->GetPoloha() - lom->m_pPredchozi->GetPoloha();
+            else
+                return NEZADANO;
+        } else {
+            const CVyxLomBod* zacatek = napojeni->GetParentLomBod();
+            if (!zacatek || !zacatek->m_pDalsi)
+                return NEZADANO;
+            a = zacatek->m_pDalsi->GetPoloha() - zacatek->GetPoloha();
+            b = GetPoloha() - m_pDalsi->GetPoloha();
+        }
+    } else {
+        if (!m_pDalsi || !m_pPredchozi)
+            return NEZADANO;
+        a = m_pDalsi->GetPoloha() - GetPoloha();
+        b = GetPoloha() - m_pPredchozi->GetPoloha();
+    }
+    const double uhel = a.angleTo(b);
+    if (!usti) {
+        pravyUhel = uhel <= pravy + TOL;
+    } else {
+        const CVyxTrasa* trasa = GetTrasa();
+        if (trasa && trasa->IsGravitacni())
+            pravyUhel = uhel >= pravy - TOL;
+        else
+            pravyUhel = std::fabs(uhel - pravy) < TOL;
+    }
+    return uhel / cad::kPi * 180.0;
+}

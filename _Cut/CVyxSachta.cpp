@@ -1,0 +1,50 @@
+#include "_Cut/CVyxSachta.h"
+
+#include "_Cut/CVyxKovani.h"
+#include "_Cut/CVyxLomBod.h"
+
+#include "os/Archive.h"
+
+void CVyxSachta::KopirujHodnoty(const CVyxSachta& zdroj)
+{
+    CVyxLomBod* bod = m_pBod;
+    *this = zdroj;
+    m_pBod = bod;
+}
+
+void CVyxSachta::Serialize(os::Archive& ar)
+{
+    if (ar.isStoring()) {
+        ar.writeByte(VERZE);
+        ar.writeDword(static_cast<uint32_t>(m_nVnitrniPrumer));
+        ar.writeDword(static_cast<uint32_t>(m_nTloustkaSteny));
+        ar.writeDword(static_cast<uint32_t>(m_nVyskaNadTerenem));
+        ar.writeBool(m_bPrepinac1);
+        ar.writeBool(m_bPrepinac2);
+        ar.writeBool(m_bPrepinac3);
+        ar.writeByte(static_cast<uint8_t>(m_nKod & 0xFF));
+        ar.writeByte(static_cast<uint8_t>(m_nVrstvaTerenu & 0xFF));
+        return;
+    }
+    ZkontrolujVerziBodu(ar.readByte(), VERZE);
+    CVyxSachta nacteno(m_pBod);
+    nacteno.m_nVnitrniPrumer = static_cast<int32_t>(ar.readDword());
+    nacteno.m_nTloustkaSteny = static_cast<int32_t>(ar.readDword());
+    nacteno.m_nVyskaNadTerenem = static_cast<int32_t>(ar.readDword());
+    nacteno.m_bPrepinac1 = ar.readBool();
+    nacteno.m_bPrepinac2 = ar.readBool();
+    nacteno.m_bPrepinac3 = ar.readBool();
+    nacteno.m_nKod = ar.readByte();
+    nacteno.m_nVrstvaTerenu = ar.readByte();
+    *this = nacteno;
+}
+
+double CVyxSachta::GetVyskaPoklopu() const
+{
+    if (!m_pBod || m_nVrstvaTerenu < 0 || m_nVrstvaTerenu > 3)
+        return -1000.0;
+    const double vyska = m_pBod->GetVyskaTerenu(m_nVrstvaTerenu);
+    if (vyska == -1000.0)
+        return -1000.0;
+    return vyska + m_nVyskaNadTerenem / 1000.0;
+}
