@@ -1,6 +1,16 @@
 #include "_Cut/CVyxPodobjekty.h"
 
+#include "_Cut/CVyxBod.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxUsek.h"
+
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -179,4 +189,217 @@ void SerializujUlozeni(CVyxSeznamUlozeni& seznam, os::Archive& ar)
         // A name already in the list keeps the list's record; the file's one is dropped.
         seznam.Vloz(zaznam);
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// CVyxChranicka
+
+namespace {
+// Slopes differing by this many per mille or more make a vertical bend. Slopes come from
+// levels in metres, so a difference that is 0.5 in decimal may come out a hair below it in
+// binary (12.5 - 12.0 from levels 100, 100.12, 100.245): the bound gives that hair.
+constexpr double ROZDIL_SPADU = 0.5 - 1e-9;
+} // namespace
+
+CVyxChranicka::CVyxChranicka(CVyxTrasa* trasa, CVyxBod* od, CVyxBod* po)
+    : CVyxBaseUsek(trasa, ccChranicka), m_pOd(od), m_pDo(po)
+{
+    if (trasa) {
+        PriradMaterial(trasa->GetMaterial());
+        PriradProfil(trasa->GetProfil());
+    }
+}
+
+CVyxChranicka::CVyxChranicka(CVyxTrasa* trasa) : CVyxBaseUsek(trasa, ccChranicka)
+{
+}
+
+CVyxChranicka::~CVyxChranicka()
+{
+    if (m_pOd)
+        m_pOd->OdregistrujChranicku(this);
+    if (m_pDo)
+        m_pDo->OdregistrujChranicku(this);
+}
+
+CVyxBaseSit* CVyxChranicka::GetSit()
+{
+    CVyxTrasa* trasa = GetTrasa();
+    return trasa ? trasa->GetSit() : nullptr;
+}
+
+CVyxTrasa* CVyxChranicka::GetTrasa()
+{
+    return dynamic_cast<CVyxTrasa*>(GetParent());
+}
+
+CVyxBaseCont* CVyxChranicka::GetBaseCont()
+{
+    return GetTrasa();
+}
+
+void CVyxChranicka::GetName(wchar_t* buffer, std::size_t velikost) const
+{
+    KopirujNazev(m_strNazev.c_str(), buffer, velikost);
+}
+
+CVyxTer* CVyxChranicka::GetTer(const cad::Point2d&)
+{
+    VYX_THROW("Neočekávané volání GetTer z CVyxChranicka");
+}
+
+const int32_t* CVyxChranicka::GetTypSite() const
+{
+    const CVyxBaseSit* sit = GetSit();
+    return sit ? sit->GetTypSite() : nullptr;
+}
+
+int32_t CVyxChranicka::GetPodtypSite() const
+{
+    const CVyxTrasa* trasa = GetTrasa();
+    return trasa ? trasa->GetPodtypSite() : 0;
+}
+
+void CVyxChranicka::UkazVSituaci()
+{
+    if (CVyxTrasa* trasa = GetTrasa())
+        trasa->UkazUsekTrasy(GetStaniceniOd(), GetStaniceniDo(), 0);
+}
+
+void CVyxChranicka::UkazVRezu()
+{
+    VYX_THROW("UkazVRezu pro CVyxChranicka nelze");
+}
+
+bool CVyxChranicka::IsGravitacni() const
+{
+    const CVyxTrasa* trasa = GetTrasa();
+    return trasa && trasa->IsGravitacni();
+}
+
+bool CVyxChranicka::IsTlakova() const
+{
+    const CVyxTrasa* trasa = GetTrasa();
+    return trasa && trasa->IsTlakova();
+}
+
+double CVyxChranicka::GetStaniceniOd() const
+{
+    if (!m_pOd)
+        VYX_THROW("pBod je NULL");
+    return m_pOd->GetStaniceni();
+}
+
+double CVyxChranicka::GetStaniceniDo() const
+{
+    if (!m_pDo)
+        VYX_THROW("pBod je NULL");
+    return m_pDo->GetStaniceni();
+}
+
+bool CVyxChranicka::ObsahujeStaniceni(double staniceni) const
+{
+    return GetStaniceniOd() - 0.02 <= staniceni && staniceni <= GetStaniceniDo() + 0.02;
+}
+
+bool CVyxChranicka::MaProfily()
+{
+    CVyxTrasa* trasa = GetTrasa();
+    if (!GetProfil() || !trasa || !m_pOd || !m_pDo)
+        return false;
+    const double e = GetStaniceniOd();
+    const double c = GetStaniceniDo();
+    for (CVyxLomBod* r : trasa->GetLomy()) {
+        CVyxUsek* usek = r->GetVlastniUsek();
+        CVyxLomBod* dalsi = r->GetDalsi();
+        if (!usek || !dalsi)
+            continue;
+        const double b = r->GetStaniceni();
+        const double a = dalsi->GetStaniceni();
+        const double prekryv = std::min(std::max(c, e), std::max(a, b)) - std::max(std::min(c, e), std::min(a, b));
+        if (prekryv > 0.05 && !usek->GetProfil())
+            return false;
+    }
+    return true;
+}
+
+bool CVyxChranicka::Zkontroluj()
+{
+    m_MalyUseky.clear();
+    m_Lomy.clear();
+    m_bVyhovuje = false;
+    CVyxTrasa* trasa = GetTrasa();
+    CVyxProfil* profil = GetProfil();
+    if (!trasa || !profil || !m_pOd || !m_pDo)
+        return false;
+    const double e = GetStaniceniOd();
+    const double c = GetStaniceniDo();
+    const float svetlost = profil->GetVnitrni() - 20.0f;
+    const cad::Tolerance tol(TOLERANCE_BODU, TOLERANCE_BODU);
+    for (CVyxLomBod* r : trasa->GetLomy()) {
+        CVyxUsek* usek = r->GetVlastniUsek();
+        CVyxLomBod* dalsi = r->GetDalsi();
+        if (usek && dalsi) {
+            const double b = r->GetStaniceni();
+            const double a = dalsi->GetStaniceni();
+            const double prekryv =
+                std::min(std::max(c, e), std::max(a, b)) - std::max(std::min(c, e), std::min(a, b));
+            if (prekryv > 0.05) {
+                const CVyxProfil* potrubi = usek->GetProfil();
+                if (potrubi && 2.0f * potrubi->GetStena() + potrubi->GetVnitrni() > svetlost) {
+                    m_MalyUseky.push_back(usek);
+                    return false;
+                }
+            }
+        }
+        const double s = r->GetStaniceni();
+        CVyxLomBod* predchozi = r->GetPredchozi();
+        const bool vnitrni = predchozi && dalsi && !r->MaPriznak(LOM_KONEC | LOM_ZACATEK);
+        if (vnitrni && s >= e - 0.02 && s <= c + 0.02) {
+            const cad::Vector2d pred = r->GetPoloha() - predchozi->GetPoloha();
+            const cad::Vector2d za = dalsi->GetPoloha() - r->GetPoloha();
+            bool lom = !pred.isParallelTo(za, tol);
+            if (!lom && usek && predchozi->GetVlastniUsek())
+                lom = std::fabs(usek->GetSpad() - predchozi->GetVlastniUsek()->GetSpad()) >= ROZDIL_SPADU;
+            if (lom) {
+                m_Lomy.push_back(r);
+                return false;
+            }
+        }
+    }
+    m_bVyhovuje = true;
+    return true;
+}
+
+void CVyxChranicka::Serialize(os::Archive& ar)
+{
+    CVyxBaseUsek::Serialize(ar);
+    if (ar.isStoring()) {
+        ar << VERZE;
+        WritePointRef(ar, m_pOd);
+        WritePointRef(ar, m_pDo);
+        ar << static_cast<uint8_t>(m_nFormatPopisu & 0xFF) << m_strNazev;
+        return;
+    }
+    NactiVerzi(ar, VERZE);
+    CVyxBod* od = ReadPointRef(ar);
+    CVyxBod* po = ReadPointRef(ar);
+    const uint8_t format = ar.readByte();
+    std::wstring nazev = ar.readString();
+    if (m_pOd)
+        m_pOd->OdregistrujChranicku(this);
+    if (m_pDo)
+        m_pDo->OdregistrujChranicku(this);
+    m_pOd = od;
+    m_pDo = po;
+    m_nFormatPopisu = format;
+    m_strNazev = std::move(nazev);
+    if (m_pOd)
+        m_pOd->ZaregistrujChranicku(this);
+    if (m_pDo)
+        m_pDo->ZaregistrujChranicku(this);
+    // A casing read without a profile it needs (a material missing from the file) stays
+    // unchecked rather than being tested against nothing.
+    if (MaProfily())
+        Zkontroluj();
 }

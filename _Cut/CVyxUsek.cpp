@@ -1,0 +1,966 @@
+#include "_Cut/CVyxUsek.h"
+
+#include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTrasa.h"
+
+#include "_Spolecny/CVyxBaseNastav.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+
+#include "os/Archive.h"
+
+#include "ui/Prompter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr const wchar_t* TITULEK = L"VyxCut pro BricsCad";
+constexpr int32_t VAROVANI_BOD_MIMO_USEK = 11;
+
+// The settings' point tolerance; fixed at 0.04 drawing units for the plug-in's life.
+const cad::Tolerance& ToleranceBodu()
+{
+    static const cad::Tolerance tol(TOLERANCE_BODU, TOLERANCE_BODU);
+    return tol;
+}
+
+bool varovaniZapnuto(int32_t cislo)
+{
+    CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance();
+    return !nastaveni || !nastaveni->JeOdpoved(cislo);
+}
+
+void vypniVarovani(int32_t cislo, int32_t odpoved)
+{
+    if (CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance())
+        if (!nastaveni->JeOdpoved(cislo))
+            nastaveni->ZapamatujOdpoved(cislo, odpoved);
+}
+
+std::wstring Formatuj(const wchar_t* format, const wchar_t* a, const wchar_t* b)
+{
+    std::wstring text(std::wcslen(format) + std::wcslen(a) + std::wcslen(b) + 16, L'\0');
+    int n = std::swprintf(text.data(), text.size(), format, a, b);
+    text.resize(n > 0 ? std::size_t(n) : 0);
+    return text;
+}
+
+bool JeNaBode(const CVyxBod* bod, const cad::Point2d& p)
+{
+    return bod && bod->GetTer() && bod->GetPoloha().isEqualTo(p, ToleranceBodu());
+}
+
+// Something hangs on the point: joined connections, a crossing record or casings.
+bool MaVazbu(const CVyxTerBod* bod)
+{
+    return !bod->GetPripojky().empty() || bod->GetXis() != nullptr || !bod->GetChranicky().empty();
+}
+
+double SmerovyUhel(const cad::Vector2d& v)
+{
+    double uhel = std::atan2(v.y, v.x);
+    if (uhel < 0.0)
+        uhel += 2.0 * cad::kPi;
+    return uhel;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// SadaTerBodu
+
+double SadaTerBodu::Klic(const CVyxTerBod* bod) const
+{
+    const CVyxLomBod* start = m_pUsek ? m_pUsek->GetLomBod() : nullptr;
+    if (!bod || !bod->GetTer() || !start || !start->GetTer())
+        return std::numeric_limits<double>::infinity();
+    return start->GetPoloha().distanceTo(bod->GetPoloha());
+}
+
+bool SadaTerBodu::Mensi(const CVyxTerBod* a, const CVyxTerBod* b) const
+{
+    const double ka = Klic(a);
+    const double kb = Klic(b);
+    if (ka != kb)
+        return ka < kb;
+    return std::less<const CVyxTerBod*>()(a, b);
+}
+
+std::pair<SadaTerBodu::const_iterator, bool> SadaTerBodu::Vloz(CVyxTerBod* bod)
+{
+    const double klic = Klic(bod);
+    auto misto = std::upper_bound(m_Body.begin(), m_Body.end(), bod,
+                                  [this](const CVyxTerBod* a, const CVyxTerBod* b) { return Mensi(a, b); });
+    if (std::isfinite(klic)) {
+        // Stored points are more than the tolerance apart, so only the neighbours can be
+        // at the same place.
+        if (misto != m_Body.end() && std::fabs(Klic(*misto) - klic) <= TOLERANCE_BODU_USEKU)
+            return {misto, false};
+        if (misto != m_Body.begin() && std::fabs(Klic(*(misto - 1)) - klic) <= TOLERANCE_BODU_USEKU)
+            return {misto - 1, false};
+    } else {
+        auto stejny = std::find(m_Body.begin(), m_Body.end(), bod);
+        if (stejny != m_Body.end())
+            return {stejny, false};
+    }
+    auto it = m_Body.insert(misto, bod);
+    return {it, true};
+}
+
+SadaTerBodu::const_iterator SadaTerBodu::Najdi(const CVyxTerBod* bod) const
+{
+    return std::find(m_Body.begin(), m_Body.end(), bod);
+}
+
+bool SadaTerBodu::Odeber(const CVyxTerBod* bod)
+{
+    auto it = std::find(m_Body.begin(), m_Body.end(), bod);
+    if (it == m_Body.end())
+        return false;
+    m_Body.erase(it);
+    return true;
+}
+
+SadaTerBodu::Vektor SadaTerBodu::Vyjmi()
+{
+    Vektor body;
+    body.swap(m_Body);
+    return body;
+}
+
+void SadaTerBodu::Seradit()
+{
+    std::stable_sort(m_Body.begin(), m_Body.end(),
+                     [this](const CVyxTerBod* a, const CVyxTerBod* b) { return Mensi(a, b); });
+}
+
+// ---------------------------------------------------------------------------------------
+// CVyxObjekt
+
+CVyxObjekt::CVyxObjekt(CVyxUsek* usek) : m_pUsek(usek)
+{
+    if (!usek)
+        return;
+    CVyxLomBod* start = usek->GetLomBod();
+    CVyxLomBod* konec = usek->GetKoncovyBod();
+    if (start && konec && start->HasNiveleta()) {
+        m_dVrch = konec->GetNiveleta(true) + usek->GetVnejsiPrumer() + 0.2;
+        m_dDno = m_dVrch - 1.5;
+    }
+}
+
+void CVyxObjekt::Serialize(os::Archive& ar)
+{
+    if (ar.isStoring()) {
+        ar << VERZE << m_dVrch << m_dDno << m_dSirka << m_dHodnota1 << m_dHodnota2 << m_dHodnota3 << m_strNazev
+           << static_cast<uint8_t>(m_nPevne & 0xFF);
+        return;
+    }
+    NactiVerzi(ar, VERZE);
+    double vrch = ar.readDouble();
+    double dno = ar.readDouble();
+    double sirka = ar.readDouble();
+    double h1 = ar.readDouble();
+    double h2 = ar.readDouble();
+    double h3 = ar.readDouble();
+    std::wstring nazev = ar.readString();
+    uint8_t pevne = ar.readByte();
+
+    bool opraveno = false;
+    for (double* hodnota : {&vrch, &h1, &h2, &h3}) {
+        if (!std::isfinite(*hodnota) || *hodnota < 0.0) {
+            *hodnota = 0.0;
+            opraveno = true;
+        }
+    }
+    m_dVrch = vrch;
+    m_dDno = dno;
+    m_dSirka = sirka;
+    m_dHodnota1 = h1;
+    m_dHodnota2 = h2;
+    m_dHodnota3 = h3;
+    m_strNazev = std::move(nazev);
+    m_nPevne = pevne;
+    if (opraveno) {
+        std::wstring text(256 + m_strNazev.size(), L'\0');
+        int n = std::swprintf(text.data(), text.size(),
+                              L"U objektu %ls byl načteny chybné hodnoty\nbudou nastaveny implicitní hodnoty - po "
+                              L"načtení zkontrolujte.",
+                              m_strNazev.c_str());
+        text.resize(n > 0 ? std::size_t(n) : 0);
+        ui::messageBox(nullptr, text, TITULEK, ui::Buttons::Ok, ui::Icon::None);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// CVyxUsek: construction
+
+CVyxUsek::CVyxUsek(CVyxTrasa* trasa, CVyxLomBod* start, const CVyxUsek* vzor) : CVyxUsek(trasa, start, vzor, ccUsek)
+{
+}
+
+CVyxUsek::CVyxUsek(CVyxLomBod* start) : CVyxUsek(start, ccUsek)
+{
+}
+
+CVyxUsek::CVyxUsek(CVyxTrasa* trasa, CVyxLomBod* start, const CVyxUsek* vzor, uint32_t druh)
+    : CVyxBaseUsek(trasa, druh), m_pLomBod(start)
+{
+    if (vzor) {
+        PriradMaterial(vzor->GetMaterial());
+        PriradProfil(vzor->GetProfil());
+        m_pLoze = vzor->m_pLoze;
+        m_pObsyp = vzor->m_pObsyp;
+        return;
+    }
+    if (trasa) {
+        PriradMaterial(trasa->GetMaterial());
+        PriradProfil(trasa->GetProfil());
+    }
+    VychoziUlozeni();
+}
+
+CVyxUsek::CVyxUsek(CVyxLomBod* start, uint32_t druh) : CVyxBaseUsek(nullptr, druh), m_pLomBod(start)
+{
+    VychoziUlozeni();
+}
+
+void CVyxUsek::VychoziUlozeni()
+{
+    // Without a project (a model built apart from the plug-in) the section has no records.
+    CVyxCut* projekt = DejProjekt();
+    if (!projekt)
+        return;
+    m_pLoze = projekt->GetSeznamLozi().NajdiPodleJmena(VYCHOZI_LOZE);
+    m_pObsyp = projekt->GetSeznamObsypu().NajdiPodleJmena(VYCHOZI_OBSYP);
+}
+
+CVyxUsek::~CVyxUsek()
+{
+    SmazVsechnyBody();
+    delete m_pObjekt;
+    m_pObjekt = nullptr;
+}
+
+void CVyxUsek::SmazVsechnyBody()
+{
+    // Out of the set first: a point's destructor may ask its section about itself.
+    for (CVyxTerBod* bod : m_Body.Vyjmi())
+        delete bod;
+}
+
+// ---------------------------------------------------------------------------------------
+// Model interface
+
+CVyxBaseSit* CVyxUsek::GetSit()
+{
+    CVyxTrasa* trasa = GetTrasa();
+    return trasa ? trasa->GetSit() : nullptr;
+}
+
+CVyxTrasa* CVyxUsek::GetTrasa()
+{
+    CVyxBaseUsek* parent = GetParent();
+    return parent ? parent->GetTrasa() : nullptr;
+}
+
+CVyxBaseCont* CVyxUsek::GetBaseCont()
+{
+    CVyxTrasa* trasa = GetTrasa();
+    return trasa ? trasa->GetBaseCont() : nullptr;
+}
+
+void CVyxUsek::GetName(wchar_t*, std::size_t) const
+{
+    VYX_THROW("CVyxUsek nemá předefinovanou metodu GetName");
+}
+
+CVyxTer* CVyxUsek::GetTer(const cad::Point2d& bod)
+{
+    CVyxTrasa* trasa = GetTrasa();
+    if (!trasa)
+        VYX_THROW("Úsek nemá trasu, nelze získat terén");
+    const cad::Point2d kopie = bod;
+    return trasa->GetTer(kopie);
+}
+
+const int32_t* CVyxUsek::GetTypSite() const
+{
+    const CVyxBaseSit* sit = GetSit();
+    return sit ? sit->GetTypSite() : nullptr;
+}
+
+int32_t CVyxUsek::GetPodtypSite() const
+{
+    const CVyxTrasa* trasa = GetTrasa();
+    return trasa ? trasa->GetPodtypSite() : 0;
+}
+
+void CVyxUsek::UkazVSituaci()
+{
+    if (CVyxTrasa* trasa = GetTrasa())
+        trasa->UkazVSituaci();
+}
+
+void CVyxUsek::UkazVRezu()
+{
+}
+
+bool CVyxUsek::IsGravitacni() const
+{
+    const CVyxTrasa* trasa = GetTrasa();
+    return trasa && trasa->IsGravitacni();
+}
+
+bool CVyxUsek::IsTlakova() const
+{
+    const CVyxTrasa* trasa = GetTrasa();
+    return trasa && trasa->IsTlakova();
+}
+
+CVyxLomBod* CVyxUsek::GetKoncovyBod() const
+{
+    return m_pLomBod ? m_pLomBod->GetDalsi() : nullptr;
+}
+
+cad::Point2d CVyxUsek::GetPocatek() const
+{
+    if (!m_pLomBod || !m_pLomBod->GetTer())
+        VYX_THROW("Úsek nemá počáteční bod");
+    return m_pLomBod->GetPoloha();
+}
+
+cad::Point2d CVyxUsek::GetKonec() const
+{
+    CVyxLomBod* konec = GetKoncovyBod();
+    if (!konec || !konec->GetTer())
+        VYX_THROW("Úsek nemá koncový bod");
+    return konec->GetPoloha();
+}
+
+cad::Vector2d CVyxUsek::GetSmer(bool obracene) const
+{
+    return obracene ? GetPocatek() - GetKonec() : GetKonec() - GetPocatek();
+}
+
+double CVyxUsek::GetDelka() const
+{
+    return GetPocatek().distanceTo(GetKonec());
+}
+
+bool CVyxUsek::ProjdiBodyUseku(fceBaseBod& fce, uint32_t priznaky)
+{
+    // A snapshot: a functor may delete points of the set.
+    const SadaTerBodu::Vektor body(m_Body.begin(), m_Body.end());
+    for (CVyxTerBod* bod : body) {
+        if ((priznaky & PROJDI_TERBODY) && !fce(bod))
+            return false;
+        if ((priznaky & PROJDI_DRUHE) && bod->GetDruhyTerBod() && !fce(bod->GetDruhyTerBod()))
+            return false;
+    }
+    return true;
+}
+
+void CVyxUsek::SetLomBod(CVyxLomBod* bod)
+{
+    m_pLomBod = bod;
+    SetParent(bod ? bod->GetTrasa() : nullptr);
+    SetModified(ZMENA_STRUKTURA);
+}
+
+// ---------------------------------------------------------------------------------------
+// Terrain points
+
+bool CVyxUsek::VlozBod(CVyxTerBod* bod)
+{
+    if (!bod)
+        return false;
+    if (!m_Body.Vloz(bod).second)
+        return false;
+    bod->SetParent(this);
+    return true;
+}
+
+bool CVyxUsek::SmazBod(CVyxTerBod* bod)
+{
+    if (!m_Body.Odeber(bod))
+        return false;
+    SetModified(ZMENA_STRUKTURA);
+    delete bod;
+    return true;
+}
+
+void CVyxUsek::PrevezmiBody(CVyxUsek& jiny)
+{
+    if (&jiny == this)
+        return;
+    for (CVyxTerBod* bod : jiny.m_Body.Vyjmi()) {
+        if (VlozBod(bod))
+            continue;
+        // A point of this section stands there already: it takes the links over, so the
+        // dropped one leaves nothing behind.
+        auto it = m_Body.Vloz(bod).first;
+        if (it != m_Body.end() && *it != bod)
+            (*it)->PrevezmiPripojky(bod);
+        delete bod;
+    }
+}
+
+bool CVyxUsek::SlucBodDoLomu(CVyxTerBod* bod, const cad::Point2d& p, CVyxLomBod* lom)
+{
+    if (!lom || !JeNaBode(bod, p))
+        return false;
+    lom->PrevezmiPripojky(bod);
+    return true;
+}
+
+void CVyxUsek::OrizniZacatek(const cad::Point2d& p, CVyxLomBod* b)
+{
+    if (!b || m_Body.empty())
+        return;
+    const cad::Point2d o = b->GetPoloha();
+    if (!(p - o).isCodirectionalTo(GetSmer(), cad::Tolerance()))
+        return;
+    const double limit = o.distanceTo(p);
+    std::vector<CVyxTerBod*> smazat;
+    for (CVyxTerBod* bod : m_Body) {
+        if (bod->GetPoloha().distanceTo(o) < limit) {
+            SlucBodDoLomu(bod, p, b);
+            smazat.push_back(bod);
+            continue;
+        }
+        if (SlucBodDoLomu(bod, p, b))
+            smazat.push_back(bod);
+        break;
+    }
+    for (CVyxTerBod* bod : smazat)
+        SmazBod(bod);
+}
+
+void CVyxUsek::OrizniKonec(const cad::Point2d& p, CVyxLomBod* b)
+{
+    if (!b || m_Body.empty())
+        return;
+    const cad::Point2d o = b->GetPoloha();
+    if (!(p - o).isCodirectionalTo(GetSmer(true), cad::Tolerance()))
+        return;
+    const double limit = o.distanceTo(p);
+    std::vector<CVyxTerBod*> smazat;
+    for (auto it = m_Body.end(); it != m_Body.begin();) {
+        CVyxTerBod* bod = *--it;
+        if (bod->GetPoloha().distanceTo(o) < limit) {
+            SlucBodDoLomu(bod, p, b);
+            smazat.push_back(bod);
+            continue;
+        }
+        if (SlucBodDoLomu(bod, p, b))
+            smazat.push_back(bod);
+        break;
+    }
+    for (CVyxTerBod* bod : smazat)
+        SmazBod(bod);
+}
+
+void CVyxUsek::RozdelBody(CVyxUsek* dalsi, const cad::Point2d& p, CVyxLomBod* b)
+{
+    if (!dalsi || !b)
+        return;
+    const cad::Point2d o = b->GetPoloha();
+    const double limit = o.distanceTo(p);
+    const bool vpred = (p - o).isCodirectionalTo(GetSmer(), cad::Tolerance());
+    CVyxUsek& zdroj = vpred ? *dalsi : *this;
+    CVyxUsek& cil = vpred ? *this : *dalsi;
+
+    std::vector<CVyxTerBod*> poradi(zdroj.m_Body.begin(), zdroj.m_Body.end());
+    if (!vpred)
+        std::reverse(poradi.begin(), poradi.end());
+    std::vector<CVyxTerBod*> presunout, smazat;
+    for (CVyxTerBod* bod : poradi) {
+        if (bod->GetPoloha().distanceTo(o) < limit) {
+            (SlucBodDoLomu(bod, p, b) ? smazat : presunout).push_back(bod);
+            continue;
+        }
+        if (SlucBodDoLomu(bod, p, b))
+            smazat.push_back(bod);
+        break;
+    }
+    for (CVyxTerBod* bod : smazat)
+        zdroj.SmazBod(bod);
+    for (CVyxTerBod* bod : presunout) {
+        zdroj.m_Body.Odeber(bod);
+        zdroj.SetModified(ZMENA_STRUKTURA);
+        if (!cil.VlozBod(bod)) {
+            // Both sections had a point at one place: keep one, with the other's links.
+            auto it = cil.m_Body.Vloz(bod).first;
+            if (it != cil.m_Body.end() && *it != bod)
+                (*it)->PrevezmiPripojky(bod);
+            delete bod;
+        }
+    }
+}
+
+void CVyxUsek::SeraditBody()
+{
+    m_Body.Seradit();
+}
+
+void CVyxUsek::ZkontrolujBody()
+{
+    CVyxLomBod* start = m_pLomBod;
+    CVyxLomBod* konec = GetKoncovyBod();
+    if (!start || !start->GetTer())
+        return;
+    const cad::Tolerance& tol = ToleranceBodu();
+    const cad::Point2d a = start->GetPoloha();
+    const bool maKonec = konec && konec->GetTer();
+    const cad::Point2d b = maKonec ? konec->GetPoloha() : a;
+    const cad::Vector2d smer = b - a;
+    const double delka = smer.length();
+
+    std::vector<CVyxTerBod*> smazat;
+    for (CVyxTerBod* bod : m_Body) {
+        if (!bod->GetTer()) {
+            smazat.push_back(bod);
+            continue;
+        }
+        const cad::Point2d p = bod->GetPoloha();
+        if (p.isEqualTo(a, tol)) {
+            start->PrevezmiPripojky(bod);
+            smazat.push_back(bod);
+            continue;
+        }
+        if (maKonec && p.isEqualTo(b, tol)) {
+            konec->PrevezmiPripojky(bod);
+            smazat.push_back(bod);
+            continue;
+        }
+        bod->SetParent(this);
+        const cad::Vector2d v = p - a;
+        const bool naUseku = maKonec && delka > tol.equalPoint && std::fabs(smer.cross(v)) <= tol.equalPoint * delka &&
+                             smer.dot(v) >= 0.0 && smer.dot(v) <= delka * delka;
+        if (naUseku)
+            continue;
+        if (varovaniZapnuto(VAROVANI_BOD_MIMO_USEK)) {
+            const CVyxTrasa* trasa = GetTrasa();
+            const std::wstring text = Formatuj(L"Na úseku lomu %ls trasy %ls byl nalezen bod, který neleží na úseku, "
+                                               L"bude vymazán. Zkontrolujte připojené přípojky a uživatelské terény",
+                                               start->GetName(), trasa ? trasa->GetName() : L"");
+            uint32_t odpoved = ZpravaTaskDialog(nullptr, L"Bod neleží na úseku", text.c_str(), 1, true,
+                                                IKONA_VAROVANI, nullptr, TITULEK, L"Již více nezobrazovat");
+            if (odpoved & 0x80)
+                vypniVarovani(VAROVANI_BOD_MIMO_USEK, static_cast<int32_t>(odpoved));
+        }
+        smazat.push_back(bod);
+    }
+    for (CVyxTerBod* bod : smazat)
+        SmazBod(bod);
+    m_Body.Seradit();
+}
+
+void CVyxUsek::VymazAutoBody()
+{
+    std::vector<CVyxTerBod*> smazat;
+    for (CVyxTerBod* bod : m_Body) {
+        if (MaVazbu(bod)) {
+            bod->SetTypBodu(bod->GetTypBodu() | TYP_BODU_AUTOMATICKY);
+            continue;
+        }
+        if (!(bod->GetTypBodu() & TYP_BODU_AUTOMATICKY))
+            continue;
+        bool interpolovany = false;
+        if (CVyxTer* ter = bod->GetTer())
+            for (int i = 0; i < POCET_VRSTEV_TERENU; ++i)
+                if (ter->GetVyska(i) != NEZADANO && (ter->GetPriznak(i) & TER_INTERPOLACE))
+                    interpolovany = true;
+        if (interpolovany)
+            bod->SetTypBodu(TYP_BODU_UZIVATEL);
+        else
+            smazat.push_back(bod);
+    }
+    for (CVyxTerBod* bod : smazat)
+        SmazBod(bod);
+}
+
+void CVyxUsek::VymazPridaneBody(int32_t typ)
+{
+    VymazAutoBody();
+    std::vector<CVyxTerBod*> smazat;
+    for (CVyxTerBod* bod : m_Body)
+        if (bod->GetTypBodu() == typ)
+            smazat.push_back(bod);
+    for (CVyxTerBod* bod : smazat)
+        SmazBod(bod);
+}
+
+void CVyxUsek::GetIndexBodu(wchar_t* buffer, std::size_t velikost, const CVyxTerBod* bod) const
+{
+    auto it = m_Body.Najdi(bod);
+    const int index = it == m_Body.end() ? -1 : static_cast<int>(it - m_Body.begin());
+    if (!buffer || velikost == 0)
+        VYX_THROW("Chyba při kopírování řetězce v paměti");
+    int n = std::swprintf(buffer, velikost, L"%i", index);
+    if (n < 0 || std::size_t(n) >= velikost)
+        VYX_THROW("Chyba při kopírování řetězce v paměti");
+}
+
+bool CVyxUsek::PridejTerBod(const cad::Point2d& poloha, CVyxTerBod*& nalezeny, int32_t typBodu, bool interpolovat)
+{
+    nalezeny = nullptr;
+    const cad::Tolerance& tol = ToleranceBodu();
+    for (CVyxTerBod* bod : m_Body) {
+        if (bod->GetTer() && bod->GetPoloha().isEqualTo(poloha, tol)) {
+            nalezeny = bod;
+            return false;
+        }
+    }
+    if (GetPocatek().isEqualTo(poloha, tol) || GetKonec().isEqualTo(poloha, tol))
+        return false;
+    CVyxTerBod* novy = new CVyxTerBod(poloha, this, typBodu);
+    if (!VlozBod(novy)) {
+        delete novy;
+        return false;
+    }
+    nalezeny = novy;
+    if (interpolovat)
+        novy->InterpolujTerenyBodu();
+    return true;
+}
+
+bool CVyxUsek::NajdiBodVpred(CVyxBod*& nalezeny, fceBaseBod& fce, const CVyxTerBod* od, int priznaky)
+{
+    const SadaTerBodu::Vektor body(m_Body.begin(), m_Body.end());
+    std::size_t i = 0;
+    if (od) {
+        auto it = std::find(body.begin(), body.end(), od);
+        if (it == body.end())
+            return false;
+        i = std::size_t(it - body.begin());
+    }
+    for (std::size_t prvni = i; i < body.size(); ++i) {
+        const int f = i == prvni ? priznaky : (PROJDI_BOD | PROJDI_DRUHY);
+        CVyxTerBod* bod = body[i];
+        if ((f & PROJDI_BOD) && fce(bod)) {
+            nalezeny = bod;
+            return true;
+        }
+        CVyxDruhyTerBod* druhy = bod->GetDruhyTerBod();
+        if ((f & PROJDI_DRUHY) && druhy && fce(druhy)) {
+            nalezeny = druhy;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CVyxUsek::NajdiBodVzad(CVyxBod*& nalezeny, fceBaseBod& fce, const CVyxTerBod* od, int priznaky)
+{
+    const SadaTerBodu::Vektor body(m_Body.begin(), m_Body.end());
+    if (body.empty())
+        return false;
+    std::size_t i = body.size() - 1;
+    if (od) {
+        auto it = std::find(body.begin(), body.end(), od);
+        if (it == body.end())
+            return false;
+        i = std::size_t(it - body.begin());
+    }
+    for (std::size_t k = i + 1; k-- > 0;) {
+        CVyxTerBod* bod = body[k];
+        CVyxDruhyTerBod* druhy = bod->GetDruhyTerBod();
+        if ((priznaky & PROJDI_DRUHY) && druhy && fce(druhy)) {
+            nalezeny = druhy;
+            return true;
+        }
+        if ((priznaky & PROJDI_BOD) && fce(bod)) {
+            nalezeny = bod;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Geometry and hydraulics
+
+double CVyxUsek::GetVzdalenostBodu(const CVyxBod* bod) const
+{
+    if (!bod)
+        VYX_THROW("pBod je NULL");
+    return GetPocatek().distanceTo(bod->GetPoloha());
+}
+
+double CVyxUsek::InterpolujVBode(const CVyxBod* bod, double naZacatku, double naKonci) const
+{
+    if (!bod)
+        VYX_THROW("pBod je NULL");
+    return naZacatku + (naKonci - naZacatku) / GetDelka() * GetVzdalenostBodu(bod);
+}
+
+double CVyxUsek::GetNiveletaVBode(const CVyxBod* bod) const
+{
+    if (!bod)
+        VYX_THROW("pBod je NULL");
+    CVyxLomBod* konec = GetKoncovyBod();
+    if (!m_pLomBod || !konec)
+        VYX_THROW("Úsek nemá koncový bod");
+    const double zacatek =
+        m_pLomBod->MaPriznak(LOM_SPADISTE) ? m_pLomBod->GetSpadiste(true) : m_pLomBod->GetNiveleta(true);
+    return InterpolujVBode(bod, zacatek, konec->GetNiveleta(true));
+}
+
+double CVyxUsek::GetUhelUseku(const CVyxUsek& jiny) const
+{
+    if (m_pLomBod != jiny.m_pLomBod && GetKoncovyBod() != jiny.m_pLomBod)
+        VYX_THROW("Koncový bod úseku this není totožný s počátečním bodem úseku v parametru");
+    double uhel = SmerovyUhel(jiny.GetSmer()) - SmerovyUhel(GetSmer());
+    if (uhel > 2.0 * cad::kPi)
+        uhel -= 2.0 * cad::kPi;
+    if (uhel < 0.0)
+        uhel += 2.0 * cad::kPi;
+    return uhel;
+}
+
+double CVyxUsek::GetSpad() const
+{
+    CVyxLomBod* konec = GetKoncovyBod();
+    if (!m_pLomBod || !konec)
+        VYX_THROW("Úsek nemá koncový bod");
+    const double delka = GetDelka();
+    if (std::fabs(delka) < TOLERANCE_BODU_USEKU) {
+        const std::wstring text = Formatuj(L"Délka useku %ls - %ls je nula, nelze spočíst spád. Proveďte regeneraci dat!",
+                                           m_pLomBod->GetName(), konec->GetName());
+        ui::messageBox(nullptr, text, TITULEK, ui::Buttons::Ok, ui::Icon::Warning);
+        return NEZADANO;
+    }
+    const double zacatek =
+        m_pLomBod->MaPriznak(LOM_SPADISTE) ? m_pLomBod->GetSpadiste(true) : m_pLomBod->GetNiveleta(true);
+    if (zacatek == NEZADANO)
+        return NEZADANO;
+    const double konecna = konec->GetNiveleta(true);
+    if (konecna == NEZADANO)
+        return NEZADANO;
+    return (konecna - zacatek) / delka * 1000.0;
+}
+
+double CVyxUsek::GetVnejsiPrumer() const
+{
+    return VnejsiPrumer(GetProfil());
+}
+
+double CVyxUsek::GetKapacita() const
+{
+    CVyxMaterial* material = GetMaterial();
+    CVyxProfil* profil = GetProfil();
+    if (!material || !profil)
+        return 0.0;
+    const double d = profil->GetVnitrni() / 1000.0;
+    const CVyxBaseSit* sit = GetSit();
+    if (sit && sit->IsGravitacni()) {
+        const double theta = 2.0 * std::acos(1.0 - 2.0 * 0.94);
+        const double plocha = (theta - std::sin(theta)) * d * d / 8.0;
+        const double r = (1.0 - std::sin(theta) / theta) * d / 4.0;
+        const double spad = GetSpad();
+        const double n = material->GetDrsnost();
+        // An unset or negative slope has no capacity (the root would not be a number).
+        if (spad == NEZADANO || spad < 0.0 || !(n > 0.0))
+            return 0.0;
+        return std::pow(r, 1.0 / 6.0) / n * std::sqrt(r * spad / 1000.0) * plocha * 1000.0;
+    }
+    const int32_t* typ = sit ? sit->GetTypSite() : nullptr;
+    if (typ && (*typ & 0xF))
+        return d * d * cad::kPi / 4.0 * 1.5 * 1000.0;
+    return 0.0;
+}
+
+cad::Point2d CVyxUsek::GetBodNaStaniceni(double staniceni) const
+{
+    CVyxLomBod* konec = GetKoncovyBod();
+    if (!m_pLomBod || !konec || staniceni > konec->GetStaniceni() || staniceni < m_pLomBod->GetStaniceni())
+        VYX_THROW("Předané staničení neleží na úseku");
+    const cad::Vector2d smer = GetSmer();
+    const double delka = smer.length();
+    if (delka == 0.0)
+        return GetPocatek();
+    return GetPocatek() + smer * ((staniceni - m_pLomBod->GetStaniceni()) / delka);
+}
+
+void CVyxUsek::PosunNapojeniPripojek(double novyZacatek, double novyKonec, double staryZacatek, double staryKonec)
+{
+    for (double v : {novyZacatek, novyKonec, staryZacatek, staryKonec})
+        if (v == NEZADANO)
+            return;
+    if (staryZacatek == novyZacatek && staryKonec == novyKonec)
+        return;
+    const SadaTerBodu::Vektor body(m_Body.begin(), m_Body.end());
+    for (CVyxTerBod* bod : body) {
+        for (CVyxPripojka* pripojka : bod->GetPripojky()) {
+            CVyxLomBod* prvni = pripojka->PrvniLomBod();
+            if (!prvni->IsDrzetSpadiste())
+                continue;
+            const double stara = InterpolujVBode(bod, staryZacatek, staryKonec);
+            const double nova = InterpolujVBode(bod, novyZacatek, novyKonec);
+            prvni->NastavSpadiste(prvni->GetSpadiste(true) + (stara - nova), false, false, true);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Links, object, repair
+
+void CVyxUsek::SetObjekt(CVyxObjekt* objekt)
+{
+    if (objekt == m_pObjekt)
+        return;
+    delete m_pObjekt;
+    m_pObjekt = objekt;
+    if (m_pObjekt)
+        m_pObjekt->m_pUsek = this;
+}
+
+void CVyxUsek::DoplnMaterialZTrasy()
+{
+    CVyxTrasa* trasa = GetTrasa();
+    CVyxProfil* profilTrasy = trasa ? trasa->GetProfil() : nullptr;
+    if (!GetMaterial()) {
+        PriradMaterial(trasa ? trasa->GetMaterial() : nullptr);
+        if (CVyxMaterial* material = GetMaterial()) {
+            const CVyxProfil* podle = GetProfil() ? GetProfil() : profilTrasy;
+            if (podle)
+                PriradProfil(material->NajdiNejblizsiProfil(podle->GetDN()));
+        }
+    }
+    if (!GetProfil() && GetMaterial() && profilTrasy)
+        PriradProfil(GetMaterial()->NajdiNejblizsiProfil(profilTrasy->GetDN()));
+}
+
+void CVyxUsek::Regeneruj(uint32_t priznaky, CVyxLomBod* lom)
+{
+    if (!GetMaterial() || !GetProfil())
+        DoplnMaterialZTrasy();
+    if (CVyxProfil* profil = GetProfil())
+        profil->ZkontrolujHodnoty();
+    if (lom && lom != m_pLomBod) {
+        m_pLomBod = lom;
+        SetParent(lom->GetParent());
+    }
+    if (priznaky & 0x01)
+        ZkontrolujBody();
+    if (priznaky & 0x20)
+        VymazAutoBody();
+    for (CVyxTerBod* bod : m_Body) {
+        bod->ZkontrolujPripojky();
+        if (MaVazbu(bod))
+            bod->SetTypBodu(bod->GetTypBodu() | TYP_BODU_AUTOMATICKY);
+    }
+}
+
+void CVyxUsek::ZrusObjekt()
+{
+    SetObjekt(nullptr);
+    CVyxLomBod* start = m_pLomBod;
+    CVyxLomBod* konec = GetKoncovyBod();
+    if (!start)
+        return;
+    start->SetIndex(INDEX_AUTOMATICKY);
+    if (konec)
+        konec->SetIndex(INDEX_AUTOMATICKY);
+    const int n = start->GetPredchozi() ? start->GetPredchozi()->CisloZeJmena() : -1;
+    CVyxLomBod* dalsi = konec ? konec->GetDalsi() : nullptr;
+    int cislo = n + 1;
+    start->Ocisluj(cislo);
+    if (konec) {
+        cislo = n + 2;
+        konec->Ocisluj(cislo);
+    }
+    if (dalsi) {
+        dalsi->SetIndex(INDEX_AUTOMATICKY);
+        cislo = n + 3;
+        dalsi->Ocisluj(cislo);
+        if (CVyxTrasa* trasa = GetTrasa())
+            trasa->PrecislujLomy(dalsi);
+    }
+    SetModified(ZMENA_HODNOTY);
+}
+
+// ---------------------------------------------------------------------------------------
+// Records
+
+void CVyxUsek::Serialize(os::Archive& ar)
+{
+    CVyxBaseUsek::Serialize(ar);
+    if (ar.isStoring()) {
+        ar << VERZE << m_bDrzetSpad << static_cast<uint64_t>(m_Body.size());
+        for (CVyxTerBod* bod : m_Body)
+            WritePointRef(ar, bod);
+        ar << (m_pObjekt != nullptr);
+        if (m_pObjekt)
+            m_pObjekt->Serialize(ar);
+        ar << (m_pLoze ? m_pLoze->GetId() : int32_t(-1)) << (m_pObsyp ? m_pObsyp->GetId() : int32_t(-1));
+        return;
+    }
+
+    const uint8_t verze = NactiVerzi(ar, VERZE);
+    m_bDrzetSpad = ar.readBool();
+    // Points are read one by one: a count beyond the data ends at the end of the file.
+    const uint64_t pocet = ar.readCount();
+    for (uint64_t i = 0; i < pocet; ++i) {
+        CVyxBod* bod = ReadPointRef(ar);
+        if (!bod)
+            continue;
+        CVyxTerBod* terBod = dynamic_cast<CVyxTerBod*>(bod);
+        if (!terBod || bod->GetDruh() != ccTerBod)
+            throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "a section lists a point that is not a terrain point");
+        terBod->SetParent(this);
+        m_Body.Vloz(terBod);
+    }
+    if (verze >= 2 && ar.readBool()) {
+        auto objekt = std::make_unique<CVyxObjekt>(nullptr);
+        objekt->m_pUsek = this;
+        objekt->Serialize(ar);
+        SetObjekt(objekt.release());
+    }
+    if (verze >= 3) {
+        const int32_t idLoze = static_cast<int32_t>(ar.readDword());
+        const int32_t idObsypu = static_cast<int32_t>(ar.readDword());
+        if (CVyxCut* projekt = DejProjekt()) {
+            if (idLoze >= 0)
+                if (CVyxUlozeni* loze = projekt->GetSeznamLozi().NajdiPodleId(idLoze))
+                    m_pLoze = loze;
+            if (idObsypu >= 0)
+                if (CVyxUlozeni* obsyp = projekt->GetSeznamObsypu().NajdiPodleId(idObsypu))
+                    m_pObsyp = obsyp;
+        }
+    }
+}
+
+void CVyxArcUsek::Serialize(os::Archive& ar)
+{
+    CVyxUsek::Serialize(ar);
+    if (ar.isStoring()) {
+        ar << VERZE_OBLOUKU << m_dPolomer;
+        return;
+    }
+    NactiVerzi(ar, VERZE_OBLOUKU);
+    m_dPolomer = ar.readDouble();
+}
+
+// ---------------------------------------------------------------------------------------
+
+bool FcePocetBodu::operator()(CVyxUsek* usek)
+{
+    m_nPocet += usek->GetPocetBodu() + 1;
+    CVyxLomBod* konec = usek->GetKoncovyBod();
+    if (konec && !konec->GetDalsi())
+        ++m_nPocet;
+    return true;
+}
