@@ -117,3 +117,27 @@ TEST_F(RouteModel, TeardownWithCasingsAndConnections)
     EXPECT_FALSE(m->JePouzivan());
     EXPECT_FALSE(m->NajdiProfil(11)->JePouzivan()) << "the sections' and the route's links are gone";
 }
+
+TEST_F(RouteModel, DowncastOfPointsSectionsAndCasings)
+{
+    CVyxTrasa* a = sLomy(trasa(sit(8, 0, L"Síť"), L"A"), {{0, 0}, {10, 0}});
+    CVyxLomBod* lom = bod(a, 0);
+    CVyxTerBod* ter = terBod(lom, 5, 0);
+    CVyxDruhyTerBod* druhy = ter->VytvorDruhyTerBod();
+    CVyxUsek* usek = lom->GetVlastniUsek();
+    CVyxChranicka ch(a, bod(a, 0), bod(a, 1));
+
+    CVyxObj* obj = lom;
+    EXPECT_EQ(PretypujObj<CVyxLomBod>(obj), lom);
+    EXPECT_EQ(PretypujObj<CVyxTerBod>(obj), nullptr);
+    obj = ter;
+    EXPECT_EQ(PretypujObj<CVyxTerBod>(obj), ter);
+    obj = druhy;
+    EXPECT_EQ(PretypujObj<CVyxDruhyTerBod>(obj), druhy);
+    EXPECT_EQ(PretypujObj<CVyxTerBod>(obj), nullptr) << "the kind chooses the second terrain point";
+    obj = usek;
+    EXPECT_EQ(PretypujObj<CVyxUsek>(obj), usek);
+    EXPECT_EQ(PretypujObj<CVyxArcUsek>(obj), nullptr);
+    obj = &ch;
+    EXPECT_EQ(PretypujObj<CVyxChranicka>(obj), &ch);
+}
