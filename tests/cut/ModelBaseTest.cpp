@@ -153,6 +153,12 @@ TEST_F(ModelBase, RenamingAChild)
     }
     EXPECT_EQ(s->NajdiPotomka(L"Abc"), nullptr);
     EXPECT_EQ(jmena(*s), (std::vector<std::wstring>{L"B", L"C2"}));
+    // A route of this network that is not inserted yet takes a free name directly.
+    CVyxTrasa novy(s, L"Nová", L"");
+    EXPECT_FALSE(novy.SetName(L"B"));
+    EXPECT_TRUE(novy.SetName(L"D"));
+    EXPECT_EQ(novy.GetNazev(), L"D");
+    EXPECT_EQ(s->GetPocet(), 2);
     // The project takes its name itself.
     EXPECT_TRUE(projekt->SetName(L"Stavba"));
     EXPECT_STREQ(projekt->GetName(), L"Stavba");
