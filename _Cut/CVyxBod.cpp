@@ -17,6 +17,7 @@
 #include "os/Archive.h"
 #include "ui/Prompter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -461,8 +462,6 @@ void CVyxBod::PrevezmiChranicky(CVyxBod* jiny)
         ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Warning);
         if (trasa)
             trasa->SmazChranicku(chranicka);
-        else
-            delete chranicka;
     }
 }
 
@@ -478,9 +477,15 @@ void CVyxBod::SmazChranicky()
         for (CVyxBod* konec : {chranicka->GetZacatek(), chranicka->GetKonec()})
             if (konec && konec != this)
                 konec->m_Chranicky.erase(chranicka);
-        if (trasa)
+        const auto& seznam = trasa ? trasa->GetChranicky() : std::vector<CVyxChranicka*>();
+        if (std::find(seznam.begin(), seznam.end(), chranicka) != seznam.end()) {
             trasa->SmazChranicku(chranicka);
-        else
-            delete chranicka;
+            continue;
+        }
+        // Not the route's: whoever owns it keeps it, but not anchored at a point that is gone.
+        if (chranicka->GetZacatek() == this)
+            chranicka->SetZacatek(nullptr);
+        if (chranicka->GetKonec() == this)
+            chranicka->SetKonec(nullptr);
     }
 }
