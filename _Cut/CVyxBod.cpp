@@ -18,6 +18,7 @@
 #include "ui/Prompter.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <memory>
 
@@ -39,6 +40,21 @@ CVyxBod* ReadPointRef(os::Archive& ar)
 void WritePointRef(os::Archive& ar, const CVyxBod* bod)
 {
     ar.writeDword(static_cast<uint32_t>(bod ? bod->GetIndexUlozeni() : 0));
+}
+
+std::wstring FormatujZpravu(const wchar_t* format, ...)
+{
+    std::vector<wchar_t> text(512);
+    while (text.size() <= (1u << 20)) {
+        va_list argumenty;
+        va_start(argumenty, format);
+        const int delka = std::vswprintf(text.data(), text.size(), format, argumenty);
+        va_end(argumenty);
+        if (delka >= 0 && std::size_t(delka) < text.size())
+            return std::wstring(text.data(), std::size_t(delka));
+        text.resize(text.size() * 4);
+    }
+    return format;
 }
 
 double VzdalenostBodu(const CVyxBod* a, const CVyxBod* b)
@@ -156,11 +172,10 @@ void CVyxBod::Serialize(os::Archive& ar)
     CVyxCut* projekt = g_pProject;
     CVyxTer* ter = projekt ? projekt->GetTereny().Najdi(poloha) : nullptr;
     if (!ter && projekt) {
-        wchar_t text[300];
-        std::swprintf(text, 300,
-                      L"Nenalezen terén v terénním seznamu při serializaci\nx: %.3f, y: %.3f\nBude vytvořen nový - "
-                      L"zkontrolujte a proveďte regeneraci",
-                      x, y);
+        const std::wstring text =
+            FormatujZpravu(L"Nenalezen terén v terénním seznamu při serializaci\nx: %.3f, y: %.3f\nBude vytvořen nový - "
+                           L"zkontrolujte a proveďte regeneraci",
+                           x, y);
         ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Warning);
         ter = projekt->GetTer(poloha);
     }
@@ -398,10 +413,9 @@ void CVyxBod::ZkontrolujPripojky()
         pripojka->SetBodNapojeni(this);
         CVyxLomBod* prvni = pripojka->PrvniLomBod();
         if (!prvni->GetPoloha().isEqualTo(GetPoloha(), cad::Tolerance(TOLERANCE_BODU))) {
-            wchar_t text[400];
-            std::swprintf(text, 400,
-                          L"Přípojka %ls má nekonzistentní napojovací bod, bod bude upraven, zkontrolujte správnost",
-                          pripojka->GetName());
+            const std::wstring text = FormatujZpravu(
+                L"Přípojka %ls má nekonzistentní napojovací bod, bod bude upraven, zkontrolujte správnost",
+                pripojka->GetName());
             ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Warning);
             prvni->SetPoloha(GetPoloha());
             prvni->SetModified(ZMENA_BODU_GEOMETRIE);
@@ -456,9 +470,8 @@ void CVyxBod::PrevezmiChranicky(CVyxBod* jiny)
             continue;
         }
         CVyxTrasa* trasa = GetTrasa();
-        wchar_t text[300];
-        std::swprintf(text, 300, L"Na trase %ls nalezena chránička s nekonzistentními parametry, bude vymazána",
-                      trasa ? trasa->GetName() : L"");
+        const std::wstring text = FormatujZpravu(
+            L"Na trase %ls nalezena chránička s nekonzistentními parametry, bude vymazána", trasa ? trasa->GetName() : L"");
         ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Warning);
         if (trasa)
             trasa->SmazChranicku(chranicka);

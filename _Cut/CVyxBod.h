@@ -228,6 +228,10 @@ CVyxBod* ReadPointRef(os::Archive& ar);
 // Writes the point's save index, 0 for none.
 void WritePointRef(os::Archive& ar, const CVyxBod* bod);
 
+// A message text by a printf format. Names and coordinates of any length fit: the text
+// grows as it needs (an unformattable one gives the format itself).
+std::wstring FormatujZpravu(const wchar_t* format, ...);
+
 // Plan distance of two points (z = 0).
 double VzdalenostBodu(const CVyxBod* a, const CVyxBod* b);
 

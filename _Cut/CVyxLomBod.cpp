@@ -42,9 +42,7 @@ void VarovaniSPameti(int32_t cislo, const wchar_t* hlavni, const std::wstring& o
 std::wstring Formatuj(const wchar_t* format, const std::wstring& a, const std::wstring& b = {},
                       const std::wstring& c = {})
 {
-    wchar_t text[600];
-    std::swprintf(text, 600, format, a.c_str(), b.c_str(), c.c_str());
-    return text;
+    return FormatujZpravu(format, a.c_str(), b.c_str(), c.c_str());
 }
 
 bool JeKonecnaHodnota(double hodnota) { return std::isfinite(hodnota); }
