@@ -11,11 +11,14 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include "os/Archive.h"
 #include "ui/Prompter.h"
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <memory>
 
@@ -39,6 +42,21 @@ void WritePointRef(os::Archive& ar, const CVyxBod* bod)
     ar.writeDword(static_cast<uint32_t>(bod ? bod->GetIndexUlozeni() : 0));
 }
 
+std::wstring FormatujZpravu(const wchar_t* format, ...)
+{
+    std::vector<wchar_t> text(512);
+    while (text.size() <= (1u << 20)) {
+        va_list argumenty;
+        va_start(argumenty, format);
+        const int delka = std::vswprintf(text.data(), text.size(), format, argumenty);
+        va_end(argumenty);
+        if (delka >= 0 && std::size_t(delka) < text.size())
+            return std::wstring(text.data(), std::size_t(delka));
+        text.resize(text.size() * 4);
+    }
+    return format;
+}
+
 double VzdalenostBodu(const CVyxBod* a, const CVyxBod* b)
 {
     return a->GetPoloha().distanceTo(b->GetPoloha());
@@ -57,6 +75,39 @@ bool CVyxBod::SerializujBody::operator()(CVyxBod* bod)
     bod->SetIndexUlozeni(m_Pocitadlo);
     g_pointIds[m_Pocitadlo] = bod;
     return true;
+}
+
+bool CVyxBod::fceHasBodSetTeren::operator()(CVyxBod* bod)
+{
+    const int32_t priznak = bod->GetPriznakTerenu(m_nVrstva);
+    return (priznak & m_nMaska) != 0 || priznak == m_nMaska;
+}
+
+CVyxBod::fceInterpolujTereny::fceInterpolujTereny(int vrstva, const CVyxBod* a, const CVyxBod* b)
+    : m_nVrstva(vrstva), m_dStaniceni(a->GetStaniceni()), m_dVyska(a->GetVyskaTerenu(vrstva))
+{
+    // Two anchors at one station leave nothing to interpolate between: no slope.
+    const double delka = b->GetStaniceni() - m_dStaniceni;
+    m_dSklon = delka != 0.0 ? (b->GetVyskaTerenu(vrstva) - m_dVyska) / delka : 0.0;
+}
+
+bool CVyxBod::fceInterpolujTereny::operator()(CVyxBod* bod)
+{
+    if (bod->GetPriznakTerenu(m_nVrstva) & TER_PEVNA)
+        return true;
+    CVyxTer* ter = bod->GetTer();
+    if (!ter)
+        return false;
+    const double vyska = (bod->GetStaniceni() - m_dStaniceni) * m_dSklon + m_dVyska;
+    const int32_t priznak = vyska == NEZADANO ? TER_ZADNA : TER_INTERPOLACE;
+    const double stara = ter->GetVyska(m_nVrstva);
+    ter->SetVyska(m_nVrstva, stara, priznak);
+    if (vyska != stara) {
+        ter->SetVyska(m_nVrstva, vyska, priznak);
+        bod->SetModified(ZMENA_BODU_TERENY);
+    }
+    ++m_nPocet;
+    return false;
 }
 
 // ---------------------------------------------------------------- construction
@@ -121,11 +172,10 @@ void CVyxBod::Serialize(os::Archive& ar)
     CVyxCut* projekt = g_pProject;
     CVyxTer* ter = projekt ? projekt->GetTereny().Najdi(poloha) : nullptr;
     if (!ter && projekt) {
-        wchar_t text[300];
-        std::swprintf(text, 300,
-                      L"Nenalezen terén v terénním seznamu při serializaci\nx: %.3f, y: %.3f\nBude vytvořen nový - "
-                      L"zkontrolujte a proveďte regeneraci",
-                      x, y);
+        const std::wstring text =
+            FormatujZpravu(L"Nenalezen terén v terénním seznamu při serializaci\nx: %.3f, y: %.3f\nBude vytvořen nový - "
+                           L"zkontrolujte a proveďte regeneraci",
+                           x, y);
         ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Warning);
         ter = projekt->GetTer(poloha);
     }
@@ -283,6 +333,12 @@ bool CVyxBod::LeziNaPrimce(const CVyxBod* jiny, const cad::Point2d& bod) const
     return k_jinemu.isParallelTo(k_bodu, tol);
 }
 
+void CVyxBod::ZoomNaBod() const
+{
+    const bool prepinac = g_pSettings && (g_pSettings->Glob_prepinace & PREP_ZOOMUJ);
+    ZoomBod(GetPoloha(), prepinac);
+}
+
 CVyxProfil* CVyxBod::GetProfil() const
 {
     const CVyxUsek* usek = GetUsek(true);
@@ -357,10 +413,9 @@ void CVyxBod::ZkontrolujPripojky()
         pripojka->SetBodNapojeni(this);
         CVyxLomBod* prvni = pripojka->PrvniLomBod();
         if (!prvni->GetPoloha().isEqualTo(GetPoloha(), cad::Tolerance(TOLERANCE_BODU))) {
-            wchar_t text[400];
-            std::swprintf(text, 400,
-                          L"Přípojka %ls má nekonzistentní napojovací bod, bod bude upraven, zkontrolujte správnost",
-                          pripojka->GetName());
+            const std::wstring text = FormatujZpravu(
+                L"Přípojka %ls má nekonzistentní napojovací bod, bod bude upraven, zkontrolujte správnost",
+                pripojka->GetName());
             ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Warning);
             prvni->SetPoloha(GetPoloha());
             prvni->SetModified(ZMENA_BODU_GEOMETRIE);
@@ -380,6 +435,16 @@ void CVyxBod::PrevezmiPripojky(CVyxBod* jiny)
     }
     jiny->m_Pripojky.clear();
     PrevezmiChranicky(jiny);
+}
+
+void CVyxBod::PosunPripojky(const cad::Point2d& poloha)
+{
+    m_Pripojky.erase(nullptr);
+    for (CVyxPripojka* pripojka : m_Pripojky) {
+        CVyxLomBod* prvni = pripojka->PrvniLomBod();
+        prvni->SetPoloha(poloha);
+        prvni->SetModified(ZMENA_BODU_GEOMETRIE);
+    }
 }
 
 bool CVyxBod::ZaregistrujChranicku(CVyxChranicka* chranicka) { return m_Chranicky.insert(chranicka).second; }
@@ -405,14 +470,11 @@ void CVyxBod::PrevezmiChranicky(CVyxBod* jiny)
             continue;
         }
         CVyxTrasa* trasa = GetTrasa();
-        wchar_t text[300];
-        std::swprintf(text, 300, L"Na trase %ls nalezena chránička s nekonzistentními parametry, bude vymazána",
-                      trasa ? trasa->GetName() : L"");
+        const std::wstring text = FormatujZpravu(
+            L"Na trase %ls nalezena chránička s nekonzistentními parametry, bude vymazána", trasa ? trasa->GetName() : L"");
         ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Warning);
         if (trasa)
             trasa->SmazChranicku(chranicka);
-        else
-            delete chranicka;
     }
 }
 
@@ -428,9 +490,15 @@ void CVyxBod::SmazChranicky()
         for (CVyxBod* konec : {chranicka->GetZacatek(), chranicka->GetKonec()})
             if (konec && konec != this)
                 konec->m_Chranicky.erase(chranicka);
-        if (trasa)
+        const auto& seznam = trasa ? trasa->GetChranicky() : std::vector<CVyxChranicka*>();
+        if (std::find(seznam.begin(), seznam.end(), chranicka) != seznam.end()) {
             trasa->SmazChranicku(chranicka);
-        else
-            delete chranicka;
+            continue;
+        }
+        // Not the route's: whoever owns it keeps it, but not anchored at a point that is gone.
+        if (chranicka->GetZacatek() == this)
+            chranicka->SetZacatek(nullptr);
+        if (chranicka->GetKonec() == this)
+            chranicka->SetKonec(nullptr);
     }
 }

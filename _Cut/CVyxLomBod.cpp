@@ -42,9 +42,7 @@ void VarovaniSPameti(int32_t cislo, const wchar_t* hlavni, const std::wstring& o
 std::wstring Formatuj(const wchar_t* format, const std::wstring& a, const std::wstring& b = {},
                       const std::wstring& c = {})
 {
-    wchar_t text[600];
-    std::swprintf(text, 600, format, a.c_str(), b.c_str(), c.c_str());
-    return text;
+    return FormatujZpravu(format, a.c_str(), b.c_str(), c.c_str());
 }
 
 bool JeKonecnaHodnota(double hodnota) { return std::isfinite(hodnota); }
@@ -751,7 +749,7 @@ void CVyxLomBod::NastavSpadiste(double hodnota, bool interpolovat, bool drzetNiv
     const double vyskaSpadu = staryStart - m_dNiveleta;
     if (m_pUsek && staryStart != nova && m_pDalsi) {
         const double konec = m_pDalsi->GetNiveleta(true);
-        // The section moves a joined connection's drop by (its first pair - its second
+        // The section moves a joined connection's drop by (its second pair - its first
         // pair) at the joint: passing the old line first makes the drop follow the line.
         m_pUsek->PosunNapojeniPripojek(staryStart, konec, nova, konec);
     }
@@ -809,6 +807,36 @@ void CVyxLomBod::PrepocitejNiveletuUseku(double staraNiveleta, double stareSpadi
         const double start = m_pPredchozi->GetNiveletaOdtoku(true);
         m_pPredchozi->m_pUsek->PosunNapojeniPripojek(start, staraNiveleta, start, niveleta);
     }
+}
+
+double CVyxLomBod::GetNiveletaSpadiste(const CVyxBod* jiny) const
+{
+    if (!jiny || !m_pDalsi)
+        return NEZADANO;
+    const double start = GetNiveletaOdtoku(true);
+    const double konec = m_pDalsi->GetNiveleta(true);
+    const double delka = VzdalenostBodu(this, m_pDalsi);
+    if (start == NEZADANO || konec == NEZADANO || !(delka > 0.0))
+        return NEZADANO;
+    return start + (konec - start) * VzdalenostBodu(this, jiny) / delka;
+}
+
+double CVyxLomBod::GetNiveletaZeSklonu(double sklon, bool odPredchoziho) const
+{
+    if (odPredchoziho) {
+        if (!m_pPredchozi)
+            return NEZADANO;
+        const double start = m_pPredchozi->GetNiveletaOdtoku(true);
+        if (start == NEZADANO)
+            return NEZADANO;
+        return start + VzdalenostBodu(m_pPredchozi, this) * sklon / 1000.0;
+    }
+    if (!m_pDalsi)
+        return NEZADANO;
+    const double konec = m_pDalsi->GetNiveleta(true);
+    if (konec == NEZADANO)
+        return NEZADANO;
+    return konec - VzdalenostBodu(this, m_pDalsi) * sklon / 1000.0;
 }
 
 // ---------------------------------------------------------------- manhole

@@ -446,3 +446,20 @@ TEST_F(BodRecord, DamagedNestingOfSecondTerrainPointsIsRefused)
     EXPECT_EQ(zpravaVyjimky([&] { nacti(b, data); }),
               "Druhý terénní bod nemůže mít vlastní druhý terénní bod - poškozený soubor");
 }
+
+TEST_F(BodRecord, MissingTerrainMessageWithHugeCoordinates)
+{
+    sit(8);
+    Zaznam z = castBodu(1e300, -5);
+    z.b(2).b(1).b(1);
+    prompter->answer(ui::IdOk, false, L", y: -5.000\nBude vytvořen nový");
+    CVyxTerBod b;
+    nacti(b, z.data());
+    ASSERT_EQ(prompter->asked().size(), 1u);
+    const std::wstring& text = prompter->asked()[0].text;
+    // The whole number is there (301 digits), not a text cut at a fixed buffer.
+    EXPECT_EQ(text.rfind(L"Nenalezen terén v terénním seznamu při serializaci\nx: 1000000000", 0), 0u) << text;
+    const std::wstring konec = L".000, y: -5.000\nBude vytvořen nový - zkontrolujte a proveďte regeneraci";
+    ASSERT_GT(text.size(), konec.size() + 300);
+    EXPECT_EQ(text.substr(text.size() - konec.size()), konec);
+}
