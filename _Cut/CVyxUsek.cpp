@@ -809,7 +809,8 @@ void CVyxUsek::PosunNapojeniPripojek(double novyZacatek, double novyKonec, doubl
                 continue;
             const double stara = InterpolujVBode(bod, staryZacatek, staryKonec);
             const double nova = InterpolujVBode(bod, novyZacatek, novyKonec);
-            prvni->NastavSpadiste(prvni->GetSpadiste(true) + (stara - nova), false, false, true);
+            // Only the drop moves: the mouth's own level is the joint's.
+            prvni->NastavSpadiste(prvni->GetSpadiste(true) + (stara - nova), false, true, true);
         }
     }
 }

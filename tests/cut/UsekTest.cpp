@@ -660,10 +660,12 @@ TEST_F(UsekTest, BadRecords)
         {"unknown point index", zaznamUseku(3, true, {5}, 0, 1, 1).data(), "Index nenalezen v mapě bodů"},
         {"object version 2", zaznamUseku(3, true, {}, 1, 0, 0).data().substr(0, 16) + std::string(1, '\2'), VYSSI},
         {"truncated", dobry.substr(0, dobry.size() - 3), nullptr},
+        {"a break point listed as a terrain point", zaznamUseku(3, true, {3}, 0, 1, 1).data(), nullptr},
         {"huge count", Zaznam().b(5).b(0).b(0).b(1).b(1).b(3).b(1).qw(~0ull).data(), nullptr},
     };
     for (const Case& c : cases) {
         ClearPointIds();
+        g_pointIds[3] = bod(t, 1);
         CVyxUsek u(bod(t, 0));
         os::Archive ar(os::Archive::Mode::Load, c.data);
         if (c.zprava) {
@@ -765,4 +767,114 @@ TEST_F(UsekTest, ModelInterface)
     EXPECT_EQ(*u->GetTypSite(), SIT_VODA);
     EXPECT_EQ(u->GetTer({0, 0}), bod(t, 0)->GetTer());
     EXPECT_EQ(PretypujObj<CVyxUsek>(u), u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Links that hang on terrain points
+
+TEST_F(UsekTest, TakingOverAPointAtAPlaceAlreadyTakenKeepsItsCasing)
+{
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}, {20, 0}});
+    CVyxTerBod* drzeny = vloz(usek(t, 0), 3, 0);
+    // Broken data: the second section holds a point at the same distance from the first
+    // section's start, and a casing hangs on it.
+    auto* cizi = new CVyxTerBod(cad::Point2d(3, 0.000001), usek(t, 1), TYP_BODU_UZIVATEL);
+    ASSERT_TRUE(usek(t, 1)->VlozBod(cizi));
+    auto* c = new CVyxChranicka(t, cizi, bod(t, 2));
+    cizi->ZaregistrujChranicku(c);
+    bod(t, 2)->ZaregistrujChranicku(c);
+    t->GetChranicky().push_back(c);
+    usek(t, 0)->PrevezmiBody(*usek(t, 1));
+    EXPECT_EQ(usek(t, 0)->GetPocetBodu(), 1u);
+    EXPECT_EQ(usek(t, 1)->GetPocetBodu(), 0u);
+    EXPECT_EQ(c->GetZacatek(), drzeny);
+    EXPECT_EQ(drzeny->GetChranicky().count(c), 1u);
+}
+
+TEST_F(UsekTest, DeletingATerrainPointTakesItsCasing)
+{
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}, {20, 0}});
+    CVyxTerBod* od = vloz(usek(t, 0), 3, 0);
+    auto* c = new CVyxChranicka(t, od, bod(t, 2));
+    od->ZaregistrujChranicku(c);
+    bod(t, 2)->ZaregistrujChranicku(c);
+    t->GetChranicky().push_back(c);
+    EXPECT_TRUE(usek(t, 0)->SmazBod(od));
+    EXPECT_TRUE(t->GetChranicky().empty());
+    EXPECT_TRUE(bod(t, 2)->GetChranicky().empty());
+}
+
+TEST_F(UsekTest, ConnectionsFollowAChangedGradeLine)
+{
+    CVyxSit* s = sit(SIT_KAN_SPL, 0, L"Kanalizace");
+    CVyxTrasa* hlavni = sLomy(trasa(s, L"A"), {{0, 0}, {20, 0}});
+    CVyxTerBod* ter = terBod(bod(hlavni, 0), 10, 0);
+    bod(hlavni, 0)->NastavNiveletu(250.0, false, false, true);
+    bod(hlavni, 1)->NastavNiveletu(249.0, false, false, true);
+    CVyxPripojka* p = pripojka(s, L"P1");
+    ter->PridejPripojku(p);
+    sLomy(p, {{10, 0}, {10, 8}});
+    CVyxLomBod* usti = bod(p, 0);
+    usti->NastavSpadiste(251.0, false, true, true);
+    ASSERT_DOUBLE_EQ(usti->GetSpadiste(true), 251.0);
+    CVyxUsek* u = usek(hlavni, 0);
+
+    // Nothing happens with a missing level or an unchanged grade line.
+    u->PosunNapojeniPripojek(251.0, 250.0, NEZADANO, 249.0);
+    u->PosunNapojeniPripojek(250.0, 249.0, 250.0, 249.0);
+    EXPECT_DOUBLE_EQ(usti->GetSpadiste(true), 251.0);
+    // The joint's level rises from 249.5 to 250.5: the drop changes by old - new.
+    u->PosunNapojeniPripojek(251.0, 250.0, 250.0, 249.0);
+    EXPECT_DOUBLE_EQ(usti->GetSpadiste(true), 250.0);
+    // Without the hold mark the connection is left alone.
+    usti->SetDrzetSpadiste(false);
+    u->PosunNapojeniPripojek(252.0, 251.0, 251.0, 250.0);
+    EXPECT_DOUBLE_EQ(usti->GetSpadiste(true), 250.0);
+}
+
+TEST_F(UsekTest, RegenerationFillsLinksAndCleansPoints)
+{
+    CVyxMaterial* m = nullptr;
+    ASSERT_TRUE(projekt->GetMaterialy().PridejMaterial(L"Kamenina", m));
+    m->PridejProfil(7);
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}, {20, 0}});
+    t->PriradMaterial(m);
+    t->PriradProfil(m->NajdiProfil(7));
+    CVyxUsek* u = usek(t, 0);
+    vloz(u, 2, 0, TYP_BODU_AUTOMATICKY);
+    CVyxTerBod* svazany = vloz(u, 4, 0, TYP_BODU_UZIVATEL);
+    auto* c = new CVyxChranicka(t, svazany, bod(t, 2));
+    svazany->ZaregistrujChranicku(c);
+    bod(t, 2)->ZaregistrujChranicku(c);
+    t->GetChranicky().push_back(c);
+    vloz(u, 6, 3, TYP_BODU_UZIVATEL);   // off the section
+    prompter->answer(ui::IdOk);
+    u->Regeneruj(0x21, bod(t, 0));
+    EXPECT_EQ(u->GetMaterial(), m);
+    EXPECT_EQ(u->GetProfil(), m->NajdiProfil(7));
+    EXPECT_EQ(xBodu(u), (std::vector<double>{4}));
+    EXPECT_EQ(svazany->GetTypBodu(), TYP_BODU_UZIVATEL | TYP_BODU_AUTOMATICKY);
+}
+
+TEST_F(UsekTest, RemovingTheObjectGivesTheNamesBack)
+{
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}});
+    int n = 0;
+    for (CVyxLomBod* b : t->GetLomy()) {
+        b->SetIndex(INDEX_AUTOMATICKY);
+        b->Ocisluj(n);
+        ++n;
+    }
+    CVyxUsek* u = usek(t, 1);
+    u->SetObjekt(new CVyxObjekt(u));
+    bod(t, 1)->SetName(L"O1");
+    bod(t, 2)->SetName(L"O2");
+    ASSERT_EQ(bod(t, 1)->GetIndex(), INDEX_UZIVATELSKY);
+    const std::wstring predpona = t->GetNazevLomu();
+    u->ZrusObjekt();
+    EXPECT_EQ(u->GetObjekt(), nullptr);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(bod(t, i)->GetJmeno(), predpona + std::to_wstring(i)) << i;
+        EXPECT_EQ(bod(t, i)->GetIndex(), INDEX_AUTOMATICKY) << i;
+    }
 }
