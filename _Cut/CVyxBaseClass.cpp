@@ -319,10 +319,14 @@ CVyxBaseCont::~CVyxBaseCont()
 
 void CVyxBaseCont::VymazPotomky()
 {
-    MapaPotomku potomci;
-    potomci.swap(m_Potomci);
-    for (auto& [nazev, potomek] : potomci)
+    // One at a time from the live map: a child may delete a sibling through SmazPotomka
+    // (a route's point deletes the connections joined at it).
+    while (!m_Potomci.empty()) {
+        auto it = m_Potomci.begin();
+        CVyxBaseCont* potomek = it->second;
+        m_Potomci.erase(it);
         delete potomek;
+    }
 }
 
 void CVyxBaseCont::Serialize(os::Archive& ar)

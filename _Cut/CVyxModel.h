@@ -46,9 +46,9 @@ bool NastavSystemovouPromennou(const wchar_t* nazev, int32_t hodnota);
 bool NastavKurzorNaBod(const cad::Point3d& bod);
 // A message box owned by the active window; the button pressed.
 int ZobrazZpravu(const wchar_t* text, const wchar_t* titulek, int typ);
-// Sets or clears bits of the settings' switch word: the new word after setting, the
-// previous one after clearing.
-int NastavPrepinac(int maska, bool nastavit);
+// Sets or clears bits of a switch word (the settings' Glob_prepinace): the new word after
+// setting, the previous one after clearing.
+int NastavPrepinac(int32_t& prepinace, int maska, bool nastavit);
 
 // ---------------------------------------------------------------- plan geometry
 
@@ -84,9 +84,13 @@ cad::ObjectId VytvorKruh(cad::ObjectId& id, cad::Circle** kruh, const cad::Point
 // A full ellipse, major axis along the larger of width (x) and height (y).
 cad::ObjectId VytvorElipsu(cad::ObjectId& id, cad::Ellipse** elipsa, const cad::Point3d& stred, double sirka,
                            double vyska, cad::BlockTableRecord* zaznam, cad::ObjectId hladina);
-// A text rotated by pi/2, height 2, at the point moved 2 up, with the settings' first
-// text style and second plug-in layer.
-cad::ObjectId VytvorSvislyText(cad::BlockTableRecord* zaznam, const cad::Point2d& bod, const std::wstring& text);
+// A text rotated by pi/2, height 2, width factor 1, horizontal mode 0, vertical mode 2,
+// at the point moved 2 up. Callers pass the settings' first text style and second
+// plug-in layer (the model library does not reach the settings object).
+cad::ObjectId VytvorSvislyText(cad::BlockTableRecord* zaznam, const cad::Point2d& bod, const std::wstring& text,
+                               cad::ObjectId styl, cad::ObjectId hladina);
+// Opens a multileader for write.
+cad::Status OtevriMLeaderProZapis(cad::Multileader*& mleader, cad::ObjectId id);
 
 // ---------------------------------------------------------------- records
 

@@ -1,6 +1,12 @@
 #include "_Cut/CVyxTrasa.h"
 
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxUsek.h"
+
+#include <algorithm>
 #include "_Cut/VyxCutDef.h"
 #include "_Spolecny/CVyxFunkce.h"
 
@@ -36,7 +42,59 @@ CVyxTrasa::CVyxTrasa(CVyxSit* sit, uint32_t druh)
     m_iTypPopisu = IsGravitacni() ? 0 : 1;
 }
 
-CVyxTrasa::~CVyxTrasa() = default;
+CVyxTrasa::~CVyxTrasa()
+{
+    // Casings first, while the points they are anchored at still exist: each leaves its
+    // two points. Then the break points, each with its section and links.
+    while (!m_Chranicky.empty()) {
+        CVyxChranicka* chranicka = m_Chranicky.back();
+        m_Chranicky.pop_back();
+        delete chranicka;
+    }
+    while (!m_Lomy.empty()) {
+        CVyxLomBod* bod = m_Lomy.front();
+        m_Lomy.pop_front();
+        delete bod;
+    }
+}
+
+void CVyxTrasa::SmazChranicku(CVyxChranicka* chranicka)
+{
+    // Only a casing of this route is deleted here: a second call finds nothing to free.
+    auto it = std::find(m_Chranicky.begin(), m_Chranicky.end(), chranicka);
+    if (it == m_Chranicky.end())
+        return;
+    m_Chranicky.erase(it);
+    delete chranicka;
+    SetModified(ZMENA_HODNOTY);
+}
+
+void CVyxTrasa::PrecislujLomy(CVyxLomBod* start)
+{
+    ::PrecislujLomy(*this, start);
+}
+
+bool CVyxTrasa::ProjdiBody(fceBaseBod& fce, uint32_t navstevy)
+{
+    for (CVyxLomBod* lom : m_Lomy) {
+        if ((navstevy & ccLomBod) && !fce(lom))
+            return false;
+        if ((navstevy & ccDruhyTerBod) && lom->GetDruhyTerBod() && !fce(lom->GetDruhyTerBod()))
+            return false;
+        if (CVyxUsek* usek = lom->GetUsek(); usek && (navstevy & (ccTerBod | ccDruhyTerBod)))
+            if (!usek->ProjdiBodyUseku(fce, navstevy & (ccTerBod | ccDruhyTerBod)))
+                return false;
+    }
+    return true;
+}
+
+bool CVyxTrasa::ProjdiUseky(fceBaseUsek& fce)
+{
+    for (CVyxLomBod* lom : m_Lomy)
+        if (CVyxUsek* usek = lom->GetUsek(); usek && !fce(usek))
+            return false;
+    return true;
+}
 
 CVyxSit* CVyxTrasa::GetSitTrasy() const
 {
@@ -111,8 +169,6 @@ void CVyxTrasa::NepodporovanaOperace()
 }
 
 // Operations of the route that come with the whole route.
-bool CVyxTrasa::ProjdiBody(fceBaseBod&, uint32_t) { odmitni("ProjdiBody"); }
-bool CVyxTrasa::ProjdiUseky(fceBaseUsek&) { odmitni("ProjdiUseky"); }
 void CVyxTrasa::UkazVSituaci() { odmitni("UkazVSituaci"); }
 void CVyxTrasa::UkazVRezu() { odmitni("UkazVRezu"); }
 bool CVyxTrasa::PopisTrasuVSituaci(cad::BlockTableRecord&, MapyPopisu&, int32_t, uint32_t) { odmitni("PopisTrasuVSituaci"); }
@@ -136,3 +192,11 @@ CVyxPripojka::CVyxPripojka(CVyxSit* sit, const std::wstring& nazev, const std::w
 }
 
 CVyxPripojka::CVyxPripojka(CVyxSit* sit) : CVyxTrasa(sit, ccPripojka) {}
+
+CVyxPripojka::~CVyxPripojka()
+{
+    // The joint point must not keep a connection that is going away.
+    if (m_pBodNapojeni)
+        m_pBodNapojeni->OdeberPripojku(this);
+    m_pBodNapojeni = nullptr;
+}

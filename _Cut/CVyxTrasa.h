@@ -121,6 +121,8 @@ public:
     static constexpr uint32_t DRUH = ccPripojka;
     CVyxPripojka(CVyxSit* sit, const std::wstring& nazev, const std::wstring& predponaLomu);
     explicit CVyxPripojka(CVyxSit* sit);
+    // Leaves the joint point's connections first.
+    ~CVyxPripojka() override;
 
     // The break point or terrain point of the main route where the connection starts.
     CVyxBod* GetBodNapojeni() const { return m_pBodNapojeni; }

@@ -126,3 +126,115 @@ double VychoziHloubka(int32_t druh, double vnejsiPrumerMm)
     double podil = p.typHloubky == 0 ? 0.0 : p.typHloubky == 1 ? 0.5 : 1.0;
     return p.minimalniKryti + podil * d;
 }
+
+// ---------------------------------------------------------------- network-kind accessors
+
+#include "_Spolecny/CVyxRegistry.h"
+
+
+namespace {
+
+constexpr const char* kNenalezena = "Nenalezena síť v mapě sítí";
+constexpr std::wstring_view kNastaveni = L"Nastaveni";
+
+struct HodnotyRegistru {
+    int32_t druh;
+    const wchar_t* material;
+    const wchar_t* profil;
+};
+
+// Kind 256 keeps the start-up defaults.
+constexpr HodnotyRegistru kHodnoty[] = {
+    {SIT_KAN_SPL, L"DefMat_KanSpl", L"DefDN_KanSpl"},     {SIT_KAN_DEST, L"DefMat_KanDest", L"DefDN_KanDest"},
+    {SIT_KAN_JEDN, L"DefMat_KanJedn", L"DefDN_KanJedn"},  {SIT_VODA, L"DefMat_Voda", L"DefDN_Voda"},
+    {SIT_PLYN, L"DefMat_Plyn", L"DefDN_Plyn"},            {SIT_TEPLO, L"DefMat_Teplo", L"DefDN_Teplo"},
+    {SIT_ELEKTRO, L"DefMat_Elektro", L"DefDN_Elektro"},   {SIT_SLABO, L"DefMat_Slabo", L"DefDN_Slabo"},
+    {SIT_KOLEKTOR, L"DefMat_Kolektor", L"DefDN_Kolektor"},
+};
+
+const HodnotyRegistru* hodnoty(int32_t druh)
+{
+    for (const HodnotyRegistru& h : kHodnoty)
+        if (h.druh == druh)
+            return &h;
+    return nullptr;
+}
+
+} // namespace
+
+const std::wstring* GetVychoziMaterialSite(int32_t druh)
+{
+    const VychoziMaterialSite& v = najdi(VychoziVuvuvadazSiti, druh, kNenalezena);
+    return v.material.empty() ? nullptr : &v.material;
+}
+
+int32_t GetVychoziProfilSite(int32_t druh)
+{
+    return najdi(VychoziVuvuvadazSiti, druh, kNenalezena).dn;
+}
+
+void NastavVychoziMaterialSite(int32_t druh, const std::wstring& material)
+{
+    najdi(VychoziVuvuvadazSiti, druh, kNenalezena).material = material;
+}
+
+void NastavVychoziProfilSite(int32_t druh, int32_t profil)
+{
+    najdi(VychoziVuvuvadazSiti, druh, kNenalezena).dn = profil;
+}
+
+int32_t GetVychoziProfilPodtypu(int32_t druh, int32_t podtyp)
+{
+    najdi(VychoziVuvuvadazSiti, druh, kNenalezena);
+    return GetVychoziProfilSite(DruhProVychoziHodnoty(druh, podtyp));
+}
+
+const TypySite& GetTypySite(int32_t druh)
+{
+    return najdi(TabulkaTypuSiti, druh, kNenalezena);
+}
+
+const wchar_t* GetZnackaSite(int32_t druh, int32_t podtyp)
+{
+    const TypySite& t = GetTypySite(druh);
+    // A subtype outside 0-2 (damaged data) falls back to the first symbol.
+    if (t.maTypy && podtyp >= 0 && podtyp < 3 && t.bloky[std::size_t(podtyp)])
+        return t.bloky[std::size_t(podtyp)];
+    return t.bloky[0];
+}
+
+const wchar_t* NazevHodnotyMaterialu(int32_t druh)
+{
+    const HodnotyRegistru* h = hodnoty(druh);
+    return h ? h->material : nullptr;
+}
+
+const wchar_t* NazevHodnotyProfilu(int32_t druh)
+{
+    const HodnotyRegistru* h = hodnoty(druh);
+    return h ? h->profil : nullptr;
+}
+
+void NactiVychoziSite()
+{
+    for (const HodnotyRegistru& h : kHodnoty) {
+        std::wstring material;
+        if (CtiRetezecZRegistru(h.material, material, kNastaveni))
+            NastavVychoziMaterialSite(h.druh, material);
+    }
+    for (const HodnotyRegistru& h : kHodnoty) {
+        uint32_t profil = 0;
+        if (NactiZRegistru(h.profil, profil, kNastaveni, os::RegType::Binary))
+            NastavVychoziProfilSite(h.druh, static_cast<int32_t>(profil));
+    }
+}
+
+void UlozVychoziSite()
+{
+    for (const HodnotyRegistru& h : kHodnoty) {
+        const std::wstring* material = GetVychoziMaterialSite(h.druh);
+        ZapisDoRegistru(h.material, material ? *material : std::wstring(), kNastaveni);
+    }
+    for (const HodnotyRegistru& h : kHodnoty)
+        ZapisDwordDoNastaveni(h.profil, static_cast<uint32_t>(GetVychoziProfilSite(h.druh)));
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 // Kind bits.
 enum : int32_t {
@@ -83,3 +84,28 @@ inline int32_t DruhZTlacitka(int32_t id) { return 1 << (id - 1010); }
 // Default depth of a pipe in metres: minimum cover plus 0, half or the whole outer
 // diameter (mm) for depth type 0, 1 or 2.
 double VychoziHloubka(int32_t druh, double vnejsiPrumerMm);
+
+// ---------------------------------------------------------------- network-kind accessors
+// Every look-up by a code outside the ten kinds throws "Nenalezena síť v mapě sítí".
+
+// The kind's default material name; none when the stored name is empty.
+const std::wstring* GetVychoziMaterialSite(int32_t druh);
+int32_t GetVychoziProfilSite(int32_t druh);
+void NastavVychoziMaterialSite(int32_t druh, const std::wstring& material);
+void NastavVychoziProfilSite(int32_t druh, int32_t profil);
+// A sewer of a non-zero subtype takes the profile number of water.
+int32_t GetVychoziProfilPodtypu(int32_t druh, int32_t podtyp);
+const TypySite& GetTypySite(int32_t druh);
+// The crossing symbol block: the subtype's own when the kind has subtypes, else the first.
+const wchar_t* GetZnackaSite(int32_t druh, int32_t podtyp);
+
+// The registry values of the defaults ("DefMat_…" REG_SZ, "DefDN_…" 4-byte REG_BINARY,
+// both under "Software\Pilverando\VyxCut\Nastaveni"); kind 256 has none (null).
+const wchar_t* NazevHodnotyMaterialu(int32_t druh);
+const wchar_t* NazevHodnotyProfilu(int32_t druh);
+// Reads what the registry holds into the defaults; missing or mistyped values are skipped.
+void NactiVychoziSite();
+// Writes the defaults; the registry routines' errors are thrown.
+void UlozVychoziSite();
+
+// ZapisDoRegistru and NactiZRegistru: _Spolecny/CVyxRegistry.h.

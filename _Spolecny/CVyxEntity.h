@@ -28,6 +28,7 @@ struct ParametryTextu {
     std::wstring Text3;
     int32_t HorizontalniRezim = 0; // 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit
     int32_t VertikalniRezim = 0;   // 0 baseline, 1 bottom, 2 middle, 3 top
+    int32_t Cislo = 7;             // not read by the text creator
 };
 
 struct ParametryAtributu {

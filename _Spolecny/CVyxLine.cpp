@@ -68,6 +68,19 @@ CVyxLine CVyxLine::CVyxLine3d(const cad::Point3d& zacatek, const cad::Point3d& k
     return CVyxLine(cad::Point2d(zacatek.x, zacatek.y), cad::Point2d(konec.x, konec.y), data);
 }
 
+CVyxLine::CVyxLine() : cad::Line2d(), m_Tol(ToleranceVykresu()) {}
+
+CVyxLine::CVyxLine(cad::Line* cara) : m_Tol(ToleranceVykresu())
+{
+    if (!cara || !cara->isReadEnabled())
+        VYX_THROW("Nulový ukazatel nebo neotevřeno pro čtení");
+    m_Zacatek = {cara->startPoint().x, cara->startPoint().y};
+    m_Konec = {cara->endPoint().x, cara->endPoint().y};
+    m_Data = cara->id();
+    static_cast<cad::Line2d&>(*this) = cad::Line2d(m_Zacatek, m_Konec);
+    cara->close();
+}
+
 CVyxLine::~CVyxLine() = default;
 
 cad::ObjectId CVyxLine::GetId() const

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+namespace cad { class Line; }
+
 // What a segment stands for: a model object, or the entity it was read from.
 using DataUsecky = std::variant<const void*, cad::ObjectId>;
 
@@ -21,6 +23,12 @@ public:
     // přepočet jednotek" when its units cannot be converted.
     CVyxLine(const cad::Point2d& zacatek, const cad::Point2d& konec, DataUsecky data = DataUsecky());
     static CVyxLine CVyxLine3d(const cad::Point3d& zacatek, const cad::Point3d& konec, DataUsecky data = DataUsecky());
+    // An empty line: no object, both points at the origin.
+    CVyxLine();
+    // The points of a line entity opened for read (z dropped), its id; the entity is
+    // closed. CVyxException "Nulový ukazatel nebo neotevřeno pro čtení" for none or one
+    // that is not open for read.
+    explicit CVyxLine(cad::Line* cara);
     virtual ~CVyxLine();
     CVyxLine(const CVyxLine&) = default;
     CVyxLine& operator=(const CVyxLine&) = default;

@@ -75,3 +75,133 @@ TEST(NetworkKinds, DefaultDepthFollowsDepthType)
     EXPECT_NEAR(VychoziHloubka(SIT_OSTATNI, 200), 1.0 + 0.2, 1e-6);    // invert
     EXPECT_FLOAT_EQ(SklonyPripojek[DejParametrySite(SIT_KAN_DEST).tridaSklonu], 10.0f);
 }
+
+// ---------------------------------------------------------------- defaults per kind
+
+#include "_Spolecny/CVyxRegistry.h"
+#include "os/Registry.h"
+#include "support/ScopedRegistry.h"
+
+namespace {
+
+const std::wstring kNastaveni = L"Software\\Pilverando\\VyxCut\\Nastaveni";
+
+// Puts the start-up table back after a test changed it.
+struct VychoziTabulka {
+    TabulkaVychozichMaterialu puvodni = VychoziVuvuvadazSiti;
+    ~VychoziTabulka() { VychoziVuvuvadazSiti = puvodni; }
+};
+
+const int32_t kDruhy[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512};
+
+} // namespace
+
+TEST(NetworkKindDefaults, EmptyRegistryKeepsTheStartUpTable)
+{
+    vxtest::ScopedRegistry reg;
+    VychoziTabulka zaloha;
+    struct Row { int32_t druh; const wchar_t* material; int32_t dn; };
+    const Row rows[] = {
+        {1, L"PVC SN 8", 16}, {2, L"PVC SN 8", 17}, {4, L"PVC SN 8", 17}, {8, L"PE 100, RC 11", 11},
+        {16, L"PE 100, RC 11", 8}, {32, L"PE 100, RC 11", 13}, {64, L"PE 100, RC 11", 5},
+        {128, L"PE 100, RC 11", 5}, {256, L"PE 100, RC 11", 5}, {512, L"PVC SN 8", 19},
+    };
+    NactiVychoziSite();
+    for (const Row& r : rows) {
+        ASSERT_NE(GetVychoziMaterialSite(r.druh), nullptr);
+        EXPECT_EQ(*GetVychoziMaterialSite(r.druh), r.material) << r.druh;
+        EXPECT_EQ(GetVychoziProfilSite(r.druh), r.dn) << r.druh;
+    }
+    NastavVychoziMaterialSite(SIT_PLYN, L"");
+    EXPECT_EQ(GetVychoziMaterialSite(SIT_PLYN), nullptr) << "an empty name is none";
+}
+
+TEST(NetworkKindDefaults, RegistryValuesOfTheRightTypeOnly)
+{
+    vxtest::ScopedRegistry reg;
+    VychoziTabulka zaloha;
+    auto set = [&](const wchar_t* n, const os::RegValue& v) {
+        ASSERT_EQ(os::Registry::setValue(os::Hive::CurrentUser, kNastaveni, n, v), os::Registry::Ok);
+    };
+    set(L"DefDN_Voda", os::RegValue::dword(9));        // REG_DWORD: ignored
+    set(L"DefDN_Plyn", os::RegValue::binary32(9));     // 4-byte REG_BINARY: taken
+    set(L"DefDN_Teplo", os::RegValue::binary16(9));    // 2 bytes: ignored
+    set(L"DefMat_Elektro", os::RegValue::string(L"Kabel"));
+    set(L"DefMat_Slabo", os::RegValue::binary32(1));   // not a string: ignored
+    NactiVychoziSite();
+    EXPECT_EQ(GetVychoziProfilSite(SIT_VODA), 11);
+    EXPECT_EQ(GetVychoziProfilSite(SIT_PLYN), 9);
+    EXPECT_EQ(GetVychoziProfilSite(SIT_TEPLO), 13);
+    EXPECT_EQ(*GetVychoziMaterialSite(SIT_ELEKTRO), L"Kabel");
+    EXPECT_EQ(*GetVychoziMaterialSite(SIT_SLABO), L"PE 100, RC 11");
+}
+
+TEST(NetworkKindDefaults, WrittenAndReadBack)
+{
+    vxtest::ScopedRegistry reg;
+    VychoziTabulka zaloha;
+    NastavVychoziMaterialSite(SIT_KAN_SPL, L"Kamenina");
+    NastavVychoziProfilSite(SIT_KAN_SPL, 0x01020304);
+    NastavVychoziMaterialSite(SIT_VODA, L"");
+    NastavVychoziProfilSite(SIT_OSTATNI, 27);
+    UlozVychoziSite();
+
+    os::RegValue v;
+    ASSERT_EQ(os::Registry::getValue(os::Hive::CurrentUser, kNastaveni, L"DefDN_KanSpl", v), os::Registry::Ok);
+    EXPECT_EQ(v.type, os::RegType::Binary);
+    EXPECT_EQ(v.data, std::string("\x04\x03\x02\x01", 4));
+    ASSERT_EQ(os::Registry::getValue(os::Hive::CurrentUser, kNastaveni, L"DefMat_KanSpl", v), os::Registry::Ok);
+    EXPECT_EQ(v.type, os::RegType::String);
+    ASSERT_EQ(os::Registry::getValue(os::Hive::CurrentUser, kNastaveni, L"DefMat_Voda", v), os::Registry::Ok);
+    EXPECT_EQ(v.data, std::string(2, '\0')) << "an empty name is written as an empty string";
+    for (const wchar_t* n : {L"DefMat_Ostatni", L"DefDN_Ostatni", L"DefMat_", L"DefDN_"})
+        EXPECT_NE(os::Registry::getValue(os::Hive::CurrentUser, kNastaveni, n, v), os::Registry::Ok) << n;
+
+    VychoziVuvuvadazSiti = zaloha.puvodni;
+    NactiVychoziSite();
+    EXPECT_EQ(*GetVychoziMaterialSite(SIT_KAN_SPL), L"Kamenina");
+    EXPECT_EQ(GetVychoziProfilSite(SIT_KAN_SPL), 0x01020304);
+    EXPECT_EQ(GetVychoziMaterialSite(SIT_VODA), nullptr);
+    EXPECT_EQ(GetVychoziProfilSite(SIT_OSTATNI), 5) << "kind 256 is never stored";
+
+    int names = 0;
+    for (int32_t d : kDruhy)
+        names += NazevHodnotyMaterialu(d) != nullptr;
+    EXPECT_EQ(names, 9);
+}
+
+TEST(NetworkKindDefaults, SubtypesAndSymbols)
+{
+    VychoziTabulka zaloha;
+    NastavVychoziProfilSite(SIT_VODA, 12);
+    EXPECT_EQ(GetVychoziProfilPodtypu(SIT_KAN_SPL, 1), 12);
+    EXPECT_EQ(GetVychoziProfilPodtypu(SIT_KAN_JEDN, 2), 12);
+    EXPECT_EQ(GetVychoziProfilPodtypu(SIT_KAN_SPL, 0), 16);
+    EXPECT_EQ(GetVychoziProfilPodtypu(SIT_PLYN, 2), 8);
+
+    EXPECT_STREQ(GetZnackaSite(SIT_PLYN, 2), L"vyxc_zn_plyn_vt");
+    EXPECT_STREQ(GetZnackaSite(SIT_KAN_DEST, 1), L"vyxc_zn_kan_tlak");
+    EXPECT_STREQ(GetZnackaSite(SIT_KAN_DEST, 0), L"vyxc_zn_kan_dest");
+    for (int podtyp : {0, 1, 2})   // no subtypes: always the first block
+        EXPECT_STREQ(GetZnackaSite(SIT_SLABO, podtyp), L"vyxc_zn_el_slabo");
+    EXPECT_STREQ(GetZnackaSite(SIT_PLYN, 7), L"vyxc_zn_plyn_nt") << "a damaged subtype";
+    EXPECT_STREQ(GetTypySite(SIT_VODA).popisSkupiny, L"Typ vodovodu");
+}
+
+TEST(NetworkKindDefaults, UnknownKindThrows)
+{
+    const std::function<void()> calls[] = {
+        [] { GetVychoziMaterialSite(0); }, [] { GetVychoziProfilSite(3); },
+        [] { NastavVychoziMaterialSite(1024, L"x"); }, [] { NastavVychoziProfilSite(-1, 1); },
+        [] { GetVychoziProfilPodtypu(0, 1); }, [] { GetTypySite(0); }, [] { GetZnackaSite(6, 0); },
+    };
+    for (const auto& f : calls) {
+        try {
+            f();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const CVyxException& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.substr(0, text.find(", Line")), "Nenalezena síť v mapě sítí");
+        }
+    }
+}

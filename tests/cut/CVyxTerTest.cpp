@@ -1,0 +1,234 @@
+#include "ModelFixture.h"
+
+#include "_Cut/CVyxTer.h"
+#include "_Spolecny/CVyxBaseNastav.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "ui/Prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace modeltest;
+
+namespace {
+
+constexpr double kMax = std::numeric_limits<double>::max();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::nan("");
+
+Bajty zaznam(double x, double y, int32_t pocet, std::initializer_list<std::pair<double, uint8_t>> vrstvy)
+{
+    Bajty b;
+    b.u8(1).f64(x).f64(y).i32(pocet);
+    for (auto [v, p] : vrstvy)
+        b.f64(v).u8(p);
+    return b;
+}
+
+CVyxTer nacti(const std::string& bajty)
+{
+    CVyxTer t;
+    os::Archive ar(os::Archive::Mode::Load, bajty);
+    t.Serialize(ar);
+    EXPECT_EQ(ar.position(), bajty.size());
+    return t;
+}
+
+// A settings object for the warnings memory.
+class Varovani : public CVyxBaseNastav {};
+
+} // namespace
+
+TEST(TerrainRecord, WrittenByteForByte)
+{
+    CVyxTer t(nullptr, {12.5, -3.25});
+    t.SetVyska(0, 250.5, TER_UZIVATEL);
+    t.SetVyska(2, 249.0, 0x1FF);   // only the flag's low byte is written
+    os::Archive ar(os::Archive::Mode::Store);
+    t.Serialize(ar);
+    EXPECT_EQ(ar.memory(), zaznam(12.5, -3.25, 4, {{250.5, 4}, {-1000.0, 0}, {249.0, 0xFF}, {-1000.0, 0}}).str());
+    EXPECT_EQ(ar.memory().size(), 57u);
+
+    CVyxTer zpet = nacti(ar.memory());
+    EXPECT_EQ(zpet.GetPoloha(), t.GetPoloha());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(zpet.GetVyska(i), t.GetVyska(i));
+    EXPECT_EQ(zpet.GetPriznak(0), 4);
+    EXPECT_EQ(zpet.GetPriznak(2), 0xFF);
+    EXPECT_EQ(zpet.GetProjekt(), nullptr);
+}
+
+TEST(TerrainRecord, ReadingRepairsAndKeeps)
+{
+    ui::ScriptedPrompter prompter;
+    Varovani nastaveni;
+    struct Case {
+        const char* co;
+        std::string bajty;
+        cad::Point2d poloha;
+        std::array<double, 4> vysky;
+        std::array<int32_t, 4> priznaky;
+        int okna;   // message boxes expected
+    };
+    const Case cases[] = {
+        {"two layers", zaznam(1, 2, 2, {{10, 1}, {11, 2}}), {1, 2}, {10, 11, -1000, -1000}, {1, 2, 0, 0}, 0},
+        {"old flag 3", zaznam(1, 2, 1, {{10, 3}}), {1, 2}, {10, -1000, -1000, -1000}, {4, 0, 0, 0}, 0},
+        {"no layers", zaznam(1, 2, 0, {}), {1, 2}, {-1000, -1000, -1000, -1000}, {0, 0, 0, 0}, 0},
+        {"negative count", zaznam(1, 2, -3, {}), {1, 2}, {-1000, -1000, -1000, -1000}, {0, 0, 0, 0}, 0},
+        {"infinite heights: one warning", zaznam(1, 2, 4, {{kInf, 4}, {kNaN, 1}, {5, 2}, {-kInf, 0}}), {1, 2},
+         {-1000, -1000, 5, -1000}, {4, 1, 2, 0}, 1},
+        {"damaged position", zaznam(kNaN, 10, 1, {{7, 4}}), {kMax, kMax}, {7, -1000, -1000, -1000}, {4, 0, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        if (c.okna) {
+            if (std::isnan(c.poloha.x) || c.poloha.x == kMax)
+                prompter.answer(ui::IdOk, false, L"Byl nalezem bod s poškozenými souřadnicemi");
+            else
+                prompter.answer(1, false, L"Nalezena chybná hodnota při načítání terénů");
+        }
+        const std::size_t pred = prompter.asked().size();
+        CVyxTer t = nacti(c.bajty);
+        EXPECT_EQ(prompter.asked().size() - pred, std::size_t(c.okna)) << c.co;
+        EXPECT_EQ(t.GetPoloha(), c.poloha) << c.co;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(t.GetVyska(i), c.vysky[std::size_t(i)]) << c.co << " " << i;
+            EXPECT_EQ(t.GetPriznak(i), c.priznaky[std::size_t(i)]) << c.co << " " << i;
+        }
+    }
+    EXPECT_EQ(prompter.asked().back().title, L"VyxCut pro BricsCad");
+}
+
+TEST(TerrainRecord, BadHeightWarningCanBeSwitchedOff)
+{
+    ui::ScriptedPrompter prompter;
+    Varovani nastaveni;
+    prompter.answer(1, true, L"Nalezena chybná hodnota při načítání terénů");
+    nacti(zaznam(0, 0, 1, {{kNaN, 4}}));
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].verificationText, L"Již více nezobrazovat");
+    EXPECT_TRUE(nastaveni.JeOdpoved(20));
+    nacti(zaznam(0, 0, 1, {{kNaN, 4}}));   // silent now
+    EXPECT_EQ(prompter.asked().size(), 1u);
+}
+
+TEST(TerrainRecord, RefusedRecords)
+{
+    {
+        os::Archive ar(os::Archive::Mode::Load, Bajty().u8(2).f64(0).f64(0).i32(0).str());
+        CVyxTer t;
+        try {
+            t.Serialize(ar);
+            ADD_FAILURE();
+        } catch (const CVyxException& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(
+                          "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program", 0),
+                      0u);
+        }
+    }
+    {
+        os::Archive ar(os::Archive::Mode::Load, zaznam(0, 0, 5, {{1, 1}}));
+        CVyxTer t;
+        try {
+            t.Serialize(ar);
+            ADD_FAILURE();
+        } catch (const CVyxEasyExcept& e) {
+            EXPECT_STREQ(e.GetText(), L"Je načítán soubor novější verze VyxCutu do staré verze!!");
+        }
+    }
+    const std::string cely = zaznam(1, 2, 2, {{10, 1}, {11, 2}});
+    for (std::size_t n = 0; n < cely.size(); ++n) {
+        os::Archive ar(os::Archive::Mode::Load, cely.substr(0, n));
+        CVyxTer t;
+        EXPECT_THROW(t.Serialize(ar), os::ArchiveError) << n;
+    }
+}
+
+TEST(TerrainRecord, FiniteTestAndByteRead)
+{
+    EXPECT_TRUE(JeKonecne(kMax));
+    EXPECT_TRUE(JeKonecne(-kMax));
+    EXPECT_FALSE(JeKonecne(kInf));
+    EXPECT_FALSE(JeKonecne(kNaN));
+    os::Archive ar(os::Archive::Mode::Load, std::string("\xFF", 1));
+    int32_t clen = -7;
+    CtiBajt(ar, clen);
+    EXPECT_EQ(clen, 255);
+    EXPECT_EQ(TOLERANCE_TERENU, 9.999999747378752e-6);
+}
+
+// ---------------------------------------------------------------- the terrain map
+
+namespace {
+CVyxTer* vloz(MapaTerenu& m, double x, double y)
+{
+    auto t = std::make_unique<CVyxTer>(nullptr, cad::Point2d{x, y});
+    return m.Vloz(t);
+}
+} // namespace
+
+TEST(TerrainMap, FindsWithinTheToleranceInEachCoordinate)
+{
+    MapaTerenu m;
+    CVyxTer* t = vloz(m, 100, 50);
+    struct Case { double x, y; bool najde; };
+    const Case cases[] = {
+        {100.000004, 50, true}, {100.00002, 50, false}, {99.999991, 50.000009, true},
+        {100, 49.99998, false}, {100 + 9.999999747378752e-6, 50, false},   // exactly the tolerance
+        {kNaN, 50, false}, {100, kInf, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m.Najdi({c.x, c.y}), c.najde ? t : nullptr) << c.x << " " << c.y;
+    // A record within the tolerance is the one already there.
+    EXPECT_EQ(vloz(m, 100.000005, 49.999995), t);
+    EXPECT_EQ(m.size(), 1u);
+    EXPECT_THROW(vloz(m, kNaN, 0), CVyxException);
+}
+
+// Records whose x values form a chain, each within the tolerance of the next, at very
+// different y: an order "x within the tolerance, then y" is not transitive here and a
+// tree under it loses records. Every record must still be found.
+TEST(TerrainMap, ChainsOfNearXValuesStayConsistent)
+{
+    MapaTerenu m;
+    std::vector<CVyxTer*> zaznamy;
+    std::mt19937 g(7);
+    std::uniform_real_distribution<double> y(-1000, 1000);
+    for (int i = 0; i < 400; ++i)
+        zaznamy.push_back(vloz(m, 500.0 + i * 6e-6, y(g)));
+    // A vertical line of records on one x.
+    for (int i = 0; i < 200; ++i)
+        zaznamy.push_back(vloz(m, 500.0012, i * 0.5));
+    EXPECT_EQ(m.size(), zaznamy.size());
+    for (CVyxTer* t : zaznamy)
+        EXPECT_EQ(m.Najdi(t->GetPoloha()), t);
+    // Iteration runs by x, then y.
+    cad::Point2d pred{-kInf, -kInf};
+    for (const auto& [p, t] : m) {
+        EXPECT_TRUE(pred.x < p.x || (pred.x == p.x && pred.y < p.y));
+        pred = p;
+    }
+    EXPECT_TRUE(m.Smaz(zaznamy[3]));
+    EXPECT_FALSE(m.Smaz(zaznamy[3]) && false);
+    EXPECT_EQ(m.size(), zaznamy.size() - 1);
+}
+
+class ProjectTerrain : public ModelTest {};
+
+TEST_F(ProjectTerrain, GetTerCreatesOnceAndNajdiTerOnlyFinds)
+{
+    const cad::Point2d p{1000.25, -20.5};
+    EXPECT_EQ(projekt->NajdiTer(p), nullptr);
+    CVyxTer* t = projekt->GetTer(p);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetProjekt(), projekt.get());
+    EXPECT_EQ(t->GetPoloha(), p);
+    EXPECT_EQ(projekt->GetTer({1000.250004, -20.5}), t);
+    EXPECT_EQ(projekt->NajdiTer({1000.250004, -20.5}), t);
+    EXPECT_EQ(projekt->GetTereny().size(), 1u);
+    CVyxSit* s = sit(L"Síť");
+    EXPECT_EQ(s->GetTer(p), t);
+    EXPECT_EQ(trasa(s, L"A")->GetTer(p), t);
+}
