@@ -78,8 +78,7 @@ CVyxBod::~CVyxBod()
     m_pKovani = nullptr;
     delete m_pXis;
     m_pXis = nullptr;
-    // A destructor must not throw: a connection that its network does not know is still
-    // deleted.
+    // A destructor must not throw.
     try {
         SmazPripojky();
     } catch (const std::exception&) {
@@ -317,19 +316,26 @@ void CVyxBod::OdeberPripojku(CVyxPripojka* pripojka) { m_Pripojky.erase(pripojka
 
 void CVyxBod::SmazPripojky()
 {
-    // Each connection leaves this set from its own destructor; work on a copy.
+    // Each connection leaves this set from its own destructor; work on a copy, and let no
+    // connection point here any more before the first one goes.
     const std::set<CVyxPripojka*> pripojky = std::move(m_Pripojky);
     m_Pripojky.clear();
+    for (CVyxPripojka* pripojka : pripojky)
+        if (pripojka && pripojka->GetBodNapojeni() == this)
+            pripojka->SetBodNapojeni(nullptr);
     for (CVyxPripojka* pripojka : pripojky) {
         if (!pripojka)
             continue;
-        if (pripojka->GetBodNapojeni() == this)
-            pripojka->SetBodNapojeni(nullptr);
         CVyxBaseUsek* sit = pripojka->GetParent();
-        if (sit && sit->JeDruhu(ccSit | ccCut))
-            static_cast<CVyxBaseCont*>(sit)->SmazPotomka(pripojka);
-        else
+        if (!sit) {
             delete pripojka;
+            continue;
+        }
+        // A network that is being emptied holds its children no more and deletes them
+        // itself.
+        auto* kontejner = static_cast<CVyxBaseCont*>(sit);
+        if (sit->JeDruhu(ccSit | ccCut) && kontejner->NajdiPotomka(pripojka->GetNazev()) == pripojka)
+            kontejner->SmazPotomka(pripojka);
     }
 }
 

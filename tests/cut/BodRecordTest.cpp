@@ -443,5 +443,6 @@ TEST_F(BodRecord, DamagedNestingOfSecondTerrainPointsIsRefused)
     data[1 + 4 + 16] = 1;
     data = data.substr(0, 1 + 4 + 16 + 1) + d + std::string("\x02\x01\x01", 3);
     CVyxTerBod b;
-    EXPECT_THROW(nacti(b, data), std::exception);
+    EXPECT_EQ(zpravaVyjimky([&] { nacti(b, data); }),
+              "Druhý terénní bod nemůže mít vlastní druhý terénní bod - poškozený soubor");
 }
