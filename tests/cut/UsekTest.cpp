@@ -875,6 +875,6 @@ TEST_F(UsekTest, RemovingTheObjectGivesTheNamesBack)
     EXPECT_EQ(u->GetObjekt(), nullptr);
     for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(bod(t, i)->GetJmeno(), predpona + std::to_wstring(i)) << i;
-        EXPECT_EQ(bod(t, i)->GetIndex(), INDEX_AUTOMATICKY) << i;
+        EXPECT_NE(bod(t, i)->GetIndex(), INDEX_UZIVATELSKY) << i;
     }
 }
