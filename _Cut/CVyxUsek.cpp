@@ -99,6 +99,11 @@ bool SadaTerBodu::Mensi(const CVyxTerBod* a, const CVyxTerBod* b) const
 std::pair<SadaTerBodu::const_iterator, bool> SadaTerBodu::Vloz(CVyxTerBod* bod)
 {
     const double klic = Klic(bod);
+    // The order follows the start point's current place; after a move it is restored here
+    // at the latest, so the search below always runs over a sorted range.
+    auto mensi = [this](const CVyxTerBod* a, const CVyxTerBod* b) { return Mensi(a, b); };
+    if (!std::is_sorted(m_Body.begin(), m_Body.end(), mensi))
+        Seradit();
     auto misto = std::upper_bound(m_Body.begin(), m_Body.end(), bod,
                                   [this](const CVyxTerBod* a, const CVyxTerBod* b) { return Mensi(a, b); });
     if (std::isfinite(klic)) {

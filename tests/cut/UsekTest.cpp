@@ -878,3 +878,38 @@ TEST_F(UsekTest, RemovingTheObjectGivesTheNamesBack)
         EXPECT_NE(bod(t, i)->GetIndex(), INDEX_UZIVATELSKY) << i;
     }
 }
+
+TEST_F(UsekTest, PointAtTheEndHandsItsConnectionsToTheEndPoint)
+{
+    CVyxSit* s = sit(SIT_VODA, 0, L"Voda");
+    CVyxTrasa* hlavni = sLomy(trasa(s, L"A"), {{0, 0}, {20, 0}, {40, 0}});
+    CVyxUsek* u = usek(hlavni, 0);
+    CVyxTerBod* naKonci = vloz(u, 20, 0, TYP_BODU_AUTOMATICKY);
+    CVyxTerBod* uprostred = vloz(u, 10, 0, TYP_BODU_AUTOMATICKY);
+    CVyxPripojka* p = pripojka(s, L"P1");
+    naKonci->PridejPripojku(p);
+    CVyxPripojka* q = pripojka(s, L"P2");
+    uprostred->PridejPripojku(q);
+    u->ZkontrolujBody();
+    EXPECT_EQ(xBodu(u), (std::vector<double>{10}));
+    EXPECT_EQ(p->GetBodNapojeni(), bod(hlavni, 1));
+    EXPECT_EQ(bod(hlavni, 1)->GetPripojky().count(p), 1u);
+    // A flag-4 point that still has a connection is kept by the clean-up.
+    u->VymazAutoBody();
+    EXPECT_EQ(xBodu(u), (std::vector<double>{10}));
+    EXPECT_EQ(uprostred->GetTypBodu(), TYP_BODU_AUTOMATICKY);
+}
+
+// The start point moved without the sections being told: the next insertion still finds
+// its place and the points at one place.
+TEST_F(UsekTest, InsertionAfterTheStartMovedKeepsTheOrder)
+{
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}, {20, 0}});
+    CVyxUsek* u = usek(t, 0);
+    for (double x : {2.0, 4.0, 6.0, 8.0})
+        vloz(u, x, 0);
+    bod(t, 0)->SetTer(projekt->GetTer({9, 0}));   // the start now stands at 9
+    EXPECT_EQ(vloz(u, 8.0, 0), nullptr);
+    ASSERT_NE(vloz(u, 7.0, 0), nullptr);
+    EXPECT_EQ(xBodu(u), (std::vector<double>{8, 7, 6, 4, 2}));
+}
