@@ -122,6 +122,17 @@ std::pair<SadaTerBodu::const_iterator, bool> SadaTerBodu::Vloz(CVyxTerBod* bod)
     return {it, true};
 }
 
+bool SadaTerBodu::VlozVzdy(CVyxTerBod* bod)
+{
+    if (!bod || Najdi(bod) != m_Body.end())
+        return false;
+    auto mensi = [this](const CVyxTerBod* a, const CVyxTerBod* b) { return Mensi(a, b); };
+    if (!std::is_sorted(m_Body.begin(), m_Body.end(), mensi))
+        Seradit();
+    m_Body.insert(std::upper_bound(m_Body.begin(), m_Body.end(), bod, mensi), bod);
+    return true;
+}
+
 SadaTerBodu::const_iterator SadaTerBodu::Najdi(const CVyxTerBod* bod) const
 {
     return std::find(m_Body.begin(), m_Body.end(), bod);
@@ -926,8 +937,11 @@ void CVyxUsek::Serialize(os::Archive& ar)
         CVyxTerBod* terBod = dynamic_cast<CVyxTerBod*>(bod);
         if (!terBod || bod->GetDruh() != ccTerBod)
             throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "a section lists a point that is not a terrain point");
-        terBod->SetParent(this);
-        m_Body.Vloz(terBod);
+        // The point belongs to this section from now on, even when the file places a
+        // second point at one place: dropping it would leave it to nobody while later
+        // records may still refer to it by its index.
+        if (m_Body.Vloz(terBod).second || m_Body.VlozVzdy(terBod))
+            terBod->SetParent(this);
     }
     if (verze >= 2 && ar.readBool()) {
         auto objekt = std::make_unique<CVyxObjekt>(nullptr);

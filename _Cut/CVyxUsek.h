@@ -50,6 +50,9 @@ public:
     // Inserts by key; when a point is already at that place it stays and is answered with
     // false (the given point is not taken).
     std::pair<const_iterator, bool> Vloz(CVyxTerBod* bod);
+    // Inserts in order even when a point is at that place (damaged files); a point that
+    // is in the set already is not inserted twice. False then.
+    bool VlozVzdy(CVyxTerBod* bod);
     // The point by identity, end() when absent.
     const_iterator Najdi(const CVyxTerBod* bod) const;
     // Takes the point out (not deleted); false when absent.

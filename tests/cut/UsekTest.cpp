@@ -629,6 +629,28 @@ TEST_F(UsekTest, RecordByteForByteAndBack)
     EXPECT_EQ(znovu.memory(), ar.memory());
 }
 
+// Damaged files: two points at one place are both kept (later records may name either),
+// a point named twice is taken once.
+TEST_F(UsekTest, RecordWithPointsAtOnePlace)
+{
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}});
+    ClearPointIds();
+    auto* a = new CVyxTerBod();
+    auto* b = new CVyxTerBod();
+    a->SetTer(projekt->GetTer({4, 0}));
+    b->SetTer(projekt->GetTer({4, 0}));
+    g_pointIds[2] = a;
+    g_pointIds[3] = b;
+    CVyxUsek u(bod(t, 0));
+    const std::string data = zaznamUseku(3, true, {2, 3, 2}, 0, 1, 1).data();
+    os::Archive ar(os::Archive::Mode::Load, data);
+    u.Serialize(ar);
+    ClearPointIds();
+    EXPECT_EQ(u.GetPocetBodu(), 2u);
+    EXPECT_EQ(a->GetParent(), &u);
+    EXPECT_EQ(b->GetParent(), &u);
+}
+
 TEST_F(UsekTest, OlderRecordsAndUnknownIdsKeepTheDefaults)
 {
     CVyxTrasa* t = rovna({{0, 0}, {10, 0}});
