@@ -7,8 +7,10 @@
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/VyxCutDef.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -934,4 +936,39 @@ TEST_F(UsekTest, InsertionAfterTheStartMovedKeepsTheOrder)
     EXPECT_EQ(vloz(u, 8.0, 0), nullptr);
     ASSERT_NE(vloz(u, 7.0, 0), nullptr);
     EXPECT_EQ(xBodu(u), (std::vector<double>{8, 7, 6, 4, 2}));
+}
+
+// Manning's formula for a gravity sewer, with a material of the standard catalogue.
+TEST_F(UsekTest, GravityCapacity)
+{
+    CVyxSezMaterialu katalog;
+    {
+        os::Archive ar(std::filesystem::path(VX_BINARY_DIR) / "data" / "Vuvuvadaz" / "Potrubi_std_2026.vxp",
+                       os::Archive::Mode::Load);
+        katalog.Serialize(ar, false);
+    }
+    CVyxMaterial* m = nullptr;
+    for (const auto& [nazev, material] : katalog.GetMaterialy())
+        if (material->GetDrsnost() > 0.0f && !m)
+            m = material;
+    ASSERT_NE(m, nullptr);
+    CVyxProfil* p = nullptr;
+    ASSERT_TRUE(m->PridejProfil(27, &p) || (p = m->NajdiProfil(27)) != nullptr);
+    p->NastavRozmery(300.0f, 10.0f);
+
+    CVyxTrasa* t = rovna({{0, 0}, {50, 0}}, SIT_KAN_SPL);
+    bod(t, 0)->NastavNiveletu(250.0, false, false, true);
+    bod(t, 1)->NastavNiveletu(250.5, false, false, true);   // 10 per mille
+    CVyxUsek* u = usek(t, 0);
+    u->PriradMaterial(m);
+    u->PriradProfil(p);
+    const double d = 0.3;
+    const double theta = 2.0 * std::acos(1.0 - 2.0 * 0.94);
+    const double a = (theta - std::sin(theta)) * d * d / 8.0;
+    const double r = (1.0 - std::sin(theta) / theta) * d / 4.0;
+    const double q = std::pow(r, 1.0 / 6.0) / m->GetDrsnost() * std::sqrt(r * 0.01) * a * 1000.0;
+    EXPECT_NEAR(u->GetKapacita(), q, 1e-9);
+    EXPECT_GT(q, 50.0);   // a 300 mm sewer at 10 per mille carries some tens of litres
+    u->PriradMaterial(nullptr);
+    u->PriradProfil(nullptr);
 }
