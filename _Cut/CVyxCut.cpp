@@ -1,6 +1,7 @@
 #include "_Cut/CVyxCut.h"
 
 #include "_Cut/CVyxSit.h"
+#include "_Cut/VyxCutDef.h"
 
 #include "_Spolecny/CVyxAc.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -65,6 +66,7 @@ CVyxCut::CVyxCut() : CVyxBaseCont(nullptr, L"", ccCut)
     try {
         // The catalogue reports its own failures; the project then starts with what loaded.
         m_Materialy.NactiKatalog(false);
+        NactiVychoziSite();
         InitFromDrawing();
     } catch (const std::exception& e) {
         UkazVyjimku(e);
@@ -100,6 +102,7 @@ CVyxCut::~CVyxCut()
     // The networks hold links into the material list and points on the terrain records,
     // which are members of this class and go before the container part.
     VymazPotomky();
+    // Writing the kind defaults back at unload comes with the project's own unload work.
 }
 
 void CVyxCut::InitFromDrawing()

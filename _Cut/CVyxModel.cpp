@@ -380,3 +380,54 @@ ParametryTextu NovyParametryTextu(const cad::Point3d& pozice, const std::wstring
     p.Cislo = 7;
     return p;
 }
+
+// ---------------------------------------------------------------- input-point monitors
+
+CVyxPointMonitor::CVyxPointMonitor(CVyxObj* vlastnik, int32_t rezim) : m_pVlastnik(vlastnik), m_iRezim(rezim) {}
+
+const KandidatMonitoru& CVyxPointMonitor::NajdiNejblizsiBod(const cad::Point2d& bod) const
+{
+    if (m_Kandidati.empty())
+        VYX_THROW("Seznam kandidátů je prázdný");
+    const KandidatMonitoru* nejblizsi = &m_Kandidati.front();
+    double nejmensi = nejblizsi->bod.distanceTo(bod);
+    for (const KandidatMonitoru& k : m_Kandidati) {
+        const double d = k.bod.distanceTo(bod);
+        if (d < nejmensi) {
+            nejmensi = d;
+            nejblizsi = &k;
+        }
+    }
+    return *nejblizsi;
+}
+
+void CVyxPointMonitor::monitorInputPoint(const host::InputPoint& vstup, host::DrawContext& kresba)
+{
+    m_pPrichyceny = nullptr;
+    if (!vstup.pointComputed || m_Kandidati.empty())
+        return;
+    const KandidatMonitoru& k = NajdiNejblizsiBod({vstup.rawPoint.x, vstup.rawPoint.y});
+    m_pPrichyceny = &k;
+    double pul = 1.0;
+    try {
+        pul = JednotkaZnacky() * 0.35;
+    } catch (const CVyxException&) {
+        // Without view sizes the marker keeps one drawing unit.
+    }
+    const double x = k.bod.x, y = k.bod.y;
+    kresba.polygon({{x - pul, y - pul, 0}, {x + pul, y - pul, 0}, {x + pul, y + pul, 0}, {x - pul, y + pul, 0}});
+    if (host::Host* h = host::Host::instanceOrNull())
+        h->editor().setStatusText(-1, k.popis);
+}
+
+CVyxDirectionMonitor::CVyxDirectionMonitor(CVyxObj* vlastnik, double x, double y)
+    : CVyxPointMonitor(vlastnik, 0), m_Zaklad(x, y, 0.0), m_DruhyBod(0.0, 0.0, 0.0)
+{
+}
+
+void CVyxDirectionMonitor::monitorInputPoint(const host::InputPoint& vstup, host::DrawContext& kresba)
+{
+    CVyxPointMonitor::monitorInputPoint(vstup, kresba);
+    if (m_pPrichyceny)
+        kresba.line(m_Zaklad, {m_pPrichyceny->bod.x, m_pPrichyceny->bod.y, 0.0});
+}

@@ -138,3 +138,56 @@ public:
 ParametryTextu NovyParametryTextu(const cad::Point3d& pozice, const std::wstring& text, cad::ObjectId hladina,
                                   cad::ObjectId styl, double vyska, double rotace, double sirkovyFaktor,
                                   int32_t horizontalni, int32_t vertikalni);
+
+// ---------------------------------------------------------------- input-point monitors
+
+#include "host/Graphics.h"
+
+#include <vector>
+
+class CVyxObj;
+
+// One candidate of a monitor: a plan point and its label.
+struct KandidatMonitoru {
+    cad::Point2d bod;
+    std::wstring popis;
+};
+
+// While the user picks, snaps the cursor to the nearest candidate, marks it with a small
+// square and shows its label on the status line.
+class CVyxPointMonitor : public host::InputPointMonitor {
+public:
+    // Keeps the owner and the mode; no candidates yet.
+    CVyxPointMonitor(CVyxObj* vlastnik, int32_t rezim);
+    ~CVyxPointMonitor() override = default;
+
+    void monitorInputPoint(const host::InputPoint& vstup, host::DrawContext& kresba) override;
+
+    // The candidate nearest to the point by plan distance, the first of equally near
+    // ones; "Seznam kandidátů je prázdný" on an empty list.
+    const KandidatMonitoru& NajdiNejblizsiBod(const cad::Point2d& bod) const;
+
+    CVyxObj* GetVlastnik() const { return m_pVlastnik; }
+    int32_t GetRezim() const { return m_iRezim; }
+    std::vector<KandidatMonitoru> m_Kandidati;
+
+protected:
+    // The candidate snapped at the last cursor position, or none.
+    const KandidatMonitoru* m_pPrichyceny = nullptr;
+
+private:
+    CVyxObj* m_pVlastnik;
+    int32_t m_iRezim;
+};
+
+// A point monitor that also draws the direction from its base point to the candidate.
+class CVyxDirectionMonitor : public CVyxPointMonitor {
+public:
+    // Mode 0, the base point (z 0), a second point at the origin.
+    CVyxDirectionMonitor(CVyxObj* vlastnik, double x, double y);
+
+    void monitorInputPoint(const host::InputPoint& vstup, host::DrawContext& kresba) override;
+
+    cad::Point3d m_Zaklad;
+    cad::Point3d m_DruhyBod;
+};

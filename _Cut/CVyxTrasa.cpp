@@ -81,7 +81,7 @@ bool CVyxTrasa::ProjdiBody(fceBaseBod& fce, uint32_t navstevy)
             return false;
         if ((navstevy & ccDruhyTerBod) && lom->GetDruhyTerBod() && !fce(lom->GetDruhyTerBod()))
             return false;
-        if (CVyxUsek* usek = lom->GetUsek(); usek && (navstevy & (ccTerBod | ccDruhyTerBod)))
+        if (CVyxUsek* usek = lom->GetVlastniUsek(); usek && (navstevy & (ccTerBod | ccDruhyTerBod)))
             if (!usek->ProjdiBodyUseku(fce, navstevy & (ccTerBod | ccDruhyTerBod)))
                 return false;
     }
@@ -91,7 +91,7 @@ bool CVyxTrasa::ProjdiBody(fceBaseBod& fce, uint32_t navstevy)
 bool CVyxTrasa::ProjdiUseky(fceBaseUsek& fce)
 {
     for (CVyxLomBod* lom : m_Lomy)
-        if (CVyxUsek* usek = lom->GetUsek(); usek && !fce(usek))
+        if (CVyxUsek* usek = lom->GetVlastniUsek(); usek && !fce(usek))
             return false;
     return true;
 }

@@ -278,3 +278,34 @@ TEST_F(ModelHelpers, EntitiesPassTheIndependentReader)
     EXPECT_EQ(zprava.rfind("audit errors=0 fixes=0\n", 0), 0u) << zprava;
     EXPECT_NE(zprava.find("text Šachta Š1\n"), std::string::npos) << zprava;
 }
+
+TEST_F(ModelHelpers, PointMonitorsSnapToTheNearestCandidate)
+{
+    CVyxPointMonitor m(nullptr, 5);
+    EXPECT_EQ(m.GetRezim(), 5);
+    EXPECT_TRUE(m.m_Kandidati.empty());
+    EXPECT_EQ(frametest::messageOf([&] { m.NajdiNejblizsiBod({0, 0}); }), "Seznam kandidátů je prázdný");
+    m.m_Kandidati = {{{0, 0}, L"Š0 - 0.00"}, {{10, 0}, L"Š1 - 10.00"}, {{10, 0}, L"dvojník"}, {{20, 0}, L"Š2"}};
+    EXPECT_EQ(m.NajdiNejblizsiBod({9, 1}).popis, L"Š1 - 10.00") << "the first of equally near ones";
+    EXPECT_EQ(m.NajdiNejblizsiBod({5, 0}).popis, L"Š0 - 0.00");
+
+    host::InputPoint vstup;
+    vstup.rawPoint = vstup.computedPoint = {19, 2, 0};
+    host::DrawContext kresba;
+    m.monitorInputPoint(vstup, kresba);
+    EXPECT_EQ(kresba.primitives().size(), 1u);
+    EXPECT_EQ(host.editor().statusText(-1), L"Š2");
+
+    CVyxDirectionMonitor smer(nullptr, 3, 4);
+    EXPECT_EQ(smer.GetRezim(), 0);
+    EXPECT_EQ(smer.m_Zaklad, cad::Point3d(3, 4, 0));
+    EXPECT_EQ(smer.m_DruhyBod, cad::Point3d(0, 0, 0));
+    smer.m_Kandidati = m.m_Kandidati;
+    host::DrawContext kresba2;
+    smer.monitorInputPoint(vstup, kresba2);
+    EXPECT_EQ(kresba2.primitives().size(), 2u) << "marker and direction";
+    vstup.pointComputed = false;
+    host::DrawContext kresba3;
+    smer.monitorInputPoint(vstup, kresba3);
+    EXPECT_TRUE(kresba3.primitives().empty());
+}

@@ -1,6 +1,8 @@
 #include "ModelFixture.h"
 
 #include "_Cut/CVyxBaseClass.h"
+#include "_Cut/CVyxModel.h"
+#include "host/Editor.h"
 #include "_Spolecny/CVyxFunkce.h"
 
 #include <gtest/gtest.h>
@@ -587,4 +589,25 @@ TEST_F(ModelBase, ContainerRecordOfEveryVersion)
     EXPECT_TRUE(nacti(*projekt, zaklad + Bajty().u8(3).str(u"P").b(1).str()));
     EXPECT_EQ(projekt->GetTypPopisu(), 1);
     EXPECT_STREQ(projekt->GetName(), L"P");
+}
+
+TEST_F(ModelBase, ExtentsInTheView)
+{
+    CVyxSit* s = sit(L"Síť");
+    ASSERT_EQ(host.editor().setCurrentView({50, 50}, 100, 100), host::Result::Normal);
+    struct Case { cad::Point2d ld, ph; bool zadan; };
+    const Case cases[] = {
+        {{0, 0}, {0, 0}, true},           // the default extents: the origin is in this view
+        {{10, 10}, {90, 90}, true},
+        {{10, 10}, {900, 90}, false},
+        {{-900, 10}, {90, 90}, false},
+    };
+    for (const Case& c : cases) {
+        s->SetRozsah(c.ld, c.ph);
+        EXPECT_EQ(s->IsRozsahZadan(), c.zadan) << c.ph.x;
+    }
+    s->SetRozsah({10, 10}, {30, 20});
+    s->Zoomuj(0);
+    EXPECT_TRUE(s->IsRozsahZadan());
+    EXPECT_TRUE(JeBodVeZobrazeni({20, 15}));
 }
