@@ -11,11 +11,13 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include "os/Archive.h"
 #include "ui/Prompter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -57,6 +59,39 @@ bool CVyxBod::SerializujBody::operator()(CVyxBod* bod)
     bod->SetIndexUlozeni(m_Pocitadlo);
     g_pointIds[m_Pocitadlo] = bod;
     return true;
+}
+
+bool CVyxBod::fceHasBodSetTeren::operator()(CVyxBod* bod)
+{
+    const int32_t priznak = bod->GetPriznakTerenu(m_nVrstva);
+    return (priznak & m_nMaska) != 0 || priznak == m_nMaska;
+}
+
+CVyxBod::fceInterpolujTereny::fceInterpolujTereny(int vrstva, const CVyxBod* a, const CVyxBod* b)
+    : m_nVrstva(vrstva), m_dStaniceni(a->GetStaniceni()), m_dVyska(a->GetVyskaTerenu(vrstva))
+{
+    // Two anchors at one station leave nothing to interpolate between: no slope.
+    const double delka = b->GetStaniceni() - m_dStaniceni;
+    m_dSklon = delka != 0.0 ? (b->GetVyskaTerenu(vrstva) - m_dVyska) / delka : 0.0;
+}
+
+bool CVyxBod::fceInterpolujTereny::operator()(CVyxBod* bod)
+{
+    if (bod->GetPriznakTerenu(m_nVrstva) & TER_PEVNA)
+        return true;
+    CVyxTer* ter = bod->GetTer();
+    if (!ter)
+        return false;
+    const double vyska = (bod->GetStaniceni() - m_dStaniceni) * m_dSklon + m_dVyska;
+    const int32_t priznak = vyska == NEZADANO ? TER_ZADNA : TER_INTERPOLACE;
+    const double stara = ter->GetVyska(m_nVrstva);
+    ter->SetVyska(m_nVrstva, stara, priznak);
+    if (vyska != stara) {
+        ter->SetVyska(m_nVrstva, vyska, priznak);
+        bod->SetModified(ZMENA_BODU_TERENY);
+    }
+    ++m_nPocet;
+    return false;
 }
 
 // ---------------------------------------------------------------- construction
@@ -283,6 +318,12 @@ bool CVyxBod::LeziNaPrimce(const CVyxBod* jiny, const cad::Point2d& bod) const
     return k_jinemu.isParallelTo(k_bodu, tol);
 }
 
+void CVyxBod::ZoomNaBod() const
+{
+    const bool prepinac = g_pSettings && (g_pSettings->Glob_prepinace & PREP_ZOOMUJ);
+    ZoomBod(GetPoloha(), prepinac);
+}
+
 CVyxProfil* CVyxBod::GetProfil() const
 {
     const CVyxUsek* usek = GetUsek(true);
@@ -382,6 +423,16 @@ void CVyxBod::PrevezmiPripojky(CVyxBod* jiny)
     PrevezmiChranicky(jiny);
 }
 
+void CVyxBod::PosunPripojky(const cad::Point2d& poloha)
+{
+    m_Pripojky.erase(nullptr);
+    for (CVyxPripojka* pripojka : m_Pripojky) {
+        CVyxLomBod* prvni = pripojka->PrvniLomBod();
+        prvni->SetPoloha(poloha);
+        prvni->SetModified(ZMENA_BODU_GEOMETRIE);
+    }
+}
+
 bool CVyxBod::ZaregistrujChranicku(CVyxChranicka* chranicka) { return m_Chranicky.insert(chranicka).second; }
 
 void CVyxBod::PrevezmiChranicky(CVyxBod* jiny)
@@ -411,8 +462,6 @@ void CVyxBod::PrevezmiChranicky(CVyxBod* jiny)
         ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Warning);
         if (trasa)
             trasa->SmazChranicku(chranicka);
-        else
-            delete chranicka;
     }
 }
 
@@ -428,9 +477,15 @@ void CVyxBod::SmazChranicky()
         for (CVyxBod* konec : {chranicka->GetZacatek(), chranicka->GetKonec()})
             if (konec && konec != this)
                 konec->m_Chranicky.erase(chranicka);
-        if (trasa)
+        const auto& seznam = trasa ? trasa->GetChranicky() : std::vector<CVyxChranicka*>();
+        if (std::find(seznam.begin(), seznam.end(), chranicka) != seznam.end()) {
             trasa->SmazChranicku(chranicka);
-        else
-            delete chranicka;
+            continue;
+        }
+        // Not the route's: whoever owns it keeps it, but not anchored at a point that is gone.
+        if (chranicka->GetZacatek() == this)
+            chranicka->SetZacatek(nullptr);
+        if (chranicka->GetKonec() == this)
+            chranicka->SetKonec(nullptr);
     }
 }

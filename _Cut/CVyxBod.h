@@ -142,16 +142,48 @@ public:
     void PrevezmiPripojky(CVyxBod* jiny);
     // Mark 32 and take the terrain record at the position from the parent.
     void SetPoloha(const cad::Point2d& poloha);
+    // Moves the first point of every joined connection to the position (empty entries
+    // dropped).
+    void PosunPripojky(const cad::Point2d& poloha);
     // Adds a casing anchored here; false when it was listed already.
     bool ZaregistrujChranicku(CVyxChranicka* chranicka);
     void OdregistrujChranicku(CVyxChranicka* chranicka) { m_Chranicky.erase(chranicka); }
 
     // --- geometry
+    // Centres the view on the point, with the settings' zoom switch.
+    void ZoomNaBod() const;
     // True when the plan point lies on the line through this point and the other one
     // (the two vectors are parallel within the point tolerance).
     bool LeziNaPrimce(const CVyxBod* jiny, const cad::Point2d& bod) const;
     CVyxProfil* GetProfil() const;
     CVyxMaterial* GetMaterial() const;
+
+    // Accepts a point whose flag of the layer shares a bit with the mask or equals it.
+    class fceHasBodSetTeren : public CVyxBaseUsek::fceBaseBod {
+    public:
+        fceHasBodSetTeren(int vrstva, int32_t maska) : m_nVrstva(vrstva), m_nMaska(maska) {}
+        bool operator()(CVyxBod* bod) override;
+
+    private:
+        int m_nVrstva;
+        int32_t m_nMaska;
+    };
+
+    // Interpolates the layer by station on the line from A to B: a fixed point stops the
+    // walk; every other point gets the height with flag 1 (0 for exactly -1000), marked 2
+    // when it changes, and is counted.
+    class fceInterpolujTereny : public CVyxBaseUsek::fceBaseBod {
+    public:
+        fceInterpolujTereny(int vrstva, const CVyxBod* a, const CVyxBod* b);
+        bool operator()(CVyxBod* bod) override;
+        int m_nPocet = 0;
+
+    private:
+        int m_nVrstva;
+        double m_dStaniceni;
+        double m_dVyska;
+        double m_dSklon;
+    };
 
     // Numbers points before saving: the counter's next value becomes the save index and
     // enters g_pointIds. Always goes on.

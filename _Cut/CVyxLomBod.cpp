@@ -751,7 +751,7 @@ void CVyxLomBod::NastavSpadiste(double hodnota, bool interpolovat, bool drzetNiv
     const double vyskaSpadu = staryStart - m_dNiveleta;
     if (m_pUsek && staryStart != nova && m_pDalsi) {
         const double konec = m_pDalsi->GetNiveleta(true);
-        // The section moves a joined connection's drop by (its first pair - its second
+        // The section moves a joined connection's drop by (its second pair - its first
         // pair) at the joint: passing the old line first makes the drop follow the line.
         m_pUsek->PosunNapojeniPripojek(staryStart, konec, nova, konec);
     }
@@ -809,6 +809,36 @@ void CVyxLomBod::PrepocitejNiveletuUseku(double staraNiveleta, double stareSpadi
         const double start = m_pPredchozi->GetNiveletaOdtoku(true);
         m_pPredchozi->m_pUsek->PosunNapojeniPripojek(start, staraNiveleta, start, niveleta);
     }
+}
+
+double CVyxLomBod::GetNiveletaSpadiste(const CVyxBod* jiny) const
+{
+    if (!jiny || !m_pDalsi)
+        return NEZADANO;
+    const double start = GetNiveletaOdtoku(true);
+    const double konec = m_pDalsi->GetNiveleta(true);
+    const double delka = VzdalenostBodu(this, m_pDalsi);
+    if (start == NEZADANO || konec == NEZADANO || !(delka > 0.0))
+        return NEZADANO;
+    return start + (konec - start) * VzdalenostBodu(this, jiny) / delka;
+}
+
+double CVyxLomBod::GetNiveletaZeSklonu(double sklon, bool odPredchoziho) const
+{
+    if (odPredchoziho) {
+        if (!m_pPredchozi)
+            return NEZADANO;
+        const double start = m_pPredchozi->GetNiveletaOdtoku(true);
+        if (start == NEZADANO)
+            return NEZADANO;
+        return start + VzdalenostBodu(m_pPredchozi, this) * sklon / 1000.0;
+    }
+    if (!m_pDalsi)
+        return NEZADANO;
+    const double konec = m_pDalsi->GetNiveleta(true);
+    if (konec == NEZADANO)
+        return NEZADANO;
+    return konec - VzdalenostBodu(this, m_pDalsi) * sklon / 1000.0;
 }
 
 // ---------------------------------------------------------------- manhole

@@ -129,6 +129,12 @@ public:
     void ZrusSpadiste();
     void PrepocitejNiveletuUseku(double staraNiveleta, double stareSpadiste);
     void PosunNapojeni(double novaNiveleta, double staraNiveleta);
+    // The level at the other point's position on the line from this point's outgoing
+    // level to the next point's level, by plan distance; -1000 when a level is missing.
+    double GetNiveletaSpadiste(const CVyxBod* jiny) const;
+    // The level from a slope in per mille: from the previous point's outgoing level, or
+    // back from the next point's level; -1000 without that point or its level.
+    double GetNiveletaZeSklonu(double sklon, bool odPredchoziho) const;
     // The point that carries the manhole: itself, a route mouth's recipient's carrier, a
     // connection mouth's joint point's carrier when that is a break point; none otherwise.
     CVyxLomBod* GetNositelSachty();

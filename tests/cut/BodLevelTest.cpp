@@ -319,3 +319,53 @@ TEST_F(BodLevel, SettingATerrainHeight)
     EXPECT_EQ(b->GetPriznakTerenu(0), 0);
     EXPECT_NE(projekt->GetZmeny() & ZMENA_TERENY, 0u);
 }
+
+TEST_F(BodLevel, TerrainFunctorsAlongTheRoute)
+{
+    CVyxTrasa* t = sLomy(trasa(sit(8), L"A"), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+    bod(t, 0)->NastavTeren(0, 100.0, TER_UZIVATEL);
+    bod(t, 3)->NastavTeren(0, 130.0, TER_UZIVATEL);
+    bod(t, 2)->NastavTeren(0, -5.0, TER_INTERPOLACE);
+
+    CVyxBod* nalezeny = nullptr;
+    CVyxBod::fceHasBodSetTeren pevny(0, TER_PEVNA);
+    ASSERT_TRUE(bod(t, 1)->ProjdiVpred(nalezeny, pevny, PROJDI_DRUHY));
+    EXPECT_EQ(nalezeny, bod(t, 3));
+    ASSERT_TRUE(bod(t, 1)->ProjdiVzad(nalezeny, pevny, 0));
+    EXPECT_EQ(nalezeny, bod(t, 0));
+    // A mask that is not a bit pattern of the flag: equality counts too.
+    CVyxBod::fceHasBodSetTeren nula(1, 0);
+    EXPECT_TRUE(nula(bod(t, 1)));
+
+    CVyxBod::fceInterpolujTereny interpolace(0, bod(t, 0), bod(t, 3));
+    ASSERT_TRUE(bod(t, 0)->ProjdiVpred(nalezeny, interpolace, PROJDI_DRUHY));
+    EXPECT_EQ(nalezeny, bod(t, 3));
+    EXPECT_EQ(interpolace.m_nPocet, 2);
+    EXPECT_DOUBLE_EQ(bod(t, 1)->GetVyskaTerenu(0), 110.0);
+    EXPECT_DOUBLE_EQ(bod(t, 2)->GetVyskaTerenu(0), 120.0);
+    EXPECT_EQ(bod(t, 1)->GetPriznakTerenu(0), TER_INTERPOLACE);
+
+    // An interpolated height of exactly -1000 is stored without a flag: from 100 at
+    // station 0 to -3200 at 30, station 10 gives -1000.
+    bod(t, 3)->NastavTeren(0, -3200.0, TER_UZIVATEL);
+    CVyxBod::fceInterpolujTereny dolu(0, bod(t, 0), bod(t, 3));
+    EXPECT_FALSE(dolu(bod(t, 1)));
+    EXPECT_EQ(bod(t, 1)->GetVyskaTerenu(0), -1000.0);
+    EXPECT_EQ(bod(t, 1)->GetPriznakTerenu(0), TER_ZADNA);
+    EXPECT_TRUE(dolu(bod(t, 3)));
+}
+
+TEST_F(BodLevel, LevelsFromTheLineAndFromASlope)
+{
+    CVyxTrasa* t = sLomy(trasa(sit(1), L"A"), {{0, 0}, {10, 0}, {20, 0}});
+    CVyxTerBod* ter = terBod(bod(t, 0), 5, 0);
+    bod(t, 0)->NastavNiveletu(250.0, false, false, true);
+    bod(t, 0)->NastavSpadiste(249.0, false, true, true);
+    EXPECT_EQ(bod(t, 0)->GetNiveletaSpadiste(ter), -1000.0);
+    bod(t, 1)->NastavNiveletu(248.0, false, false, true);
+    EXPECT_DOUBLE_EQ(bod(t, 0)->GetNiveletaSpadiste(ter), 248.5);
+    EXPECT_DOUBLE_EQ(bod(t, 1)->GetNiveletaZeSklonu(-10.0, true), 248.9);
+    EXPECT_DOUBLE_EQ(bod(t, 0)->GetNiveletaZeSklonu(-10.0, false), 248.1);
+    EXPECT_EQ(bod(t, 0)->GetNiveletaZeSklonu(-10.0, true), -1000.0);
+    EXPECT_EQ(bod(t, 2)->GetNiveletaZeSklonu(-10.0, false), -1000.0);
+}

@@ -370,3 +370,34 @@ TEST_F(BodLink, StrayConnectionsAreRepaired)
     EXPECT_EQ(jiny->GetPripojky().count(p), 1u);
     EXPECT_EQ(prompter->asked().size(), 1u);
 }
+
+TEST_F(BodLink, ConnectionsAtATerrainPoint)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* hlavni = sLomy(trasa(s, L"A"), {{0, 0}, {20, 0}});
+    CVyxTerBod* ter = terBod(bod(hlavni, 0), 10, 0, TYP_BODU_AUTOMATICKY);
+    CVyxPripojka* p1 = pripojka(s, L"P1");
+    CVyxPripojka* p2 = pripojka(s, L"P2");
+    for (CVyxPripojka* p : {p1, p2}) {
+        ter->PridejPripojku(p);
+        sLomy(p, {{10, 0}, {10, 8}});
+    }
+    uint32_t barva = 7;
+    const std::wstring text = ter->GetPopisVazeb(barva);
+    EXPECT_TRUE(text == L"P1, P2" || text == L"P2, P1") << text;
+    EXPECT_EQ(barva, 7u);                                   // a terrain point sets no colour
+
+    // Moving the joint moves the first point of every connection joined there.
+    ter->PosunPripojky(cad::Point2d(12, 0));
+    EXPECT_EQ(bod(p1, 0)->GetPoloha(), cad::Point2d(12, 0));
+    EXPECT_EQ(bod(p2, 0)->GetTer(), projekt->NajdiTer(cad::Point2d(12, 0)));
+
+    EXPECT_EQ(zpravaVyjimky([&] { bod(hlavni, 0)->GetStaniceniBodu(nullptr); }), "pBod je NULL");
+    EXPECT_DOUBLE_EQ(bod(hlavni, 1)->GetStaniceniBodu(ter), 30.0);
+
+    // A parent given to a break point reaches its section and second terrain point.
+    CVyxDruhyTerBod* druhy = bod(hlavni, 0)->VytvorDruhyTerBod();
+    bod(hlavni, 0)->SetParent(hlavni);
+    EXPECT_EQ(druhy->GetParent(), hlavni);
+    EXPECT_EQ(bod(hlavni, 0)->GetVlastniUsek()->GetParent(), hlavni);
+}
