@@ -252,12 +252,15 @@ TEST_F(UsekTest, PointCounter)
         for (int k = 0; k < body[i]; ++k)
             vloz(usek(t, i), 10.0 * i + 1.0 + k, 0);
     FcePocetBodu fce;
-    for (CVyxLomBod* b : t->GetLomy()) {
-        if (b->GetVlastniUsek()) {
-            EXPECT_TRUE(fce(b->GetVlastniUsek()));
-        }
-    }
+    EXPECT_TRUE(t->ProjdiUseky(fce));
     EXPECT_EQ(fce.m_nPocet, 12u);
+    // Over the network and the project the same.
+    FcePocetBodu site;
+    EXPECT_TRUE(t->GetSitTrasy()->ProjdiUseky(site));
+    EXPECT_EQ(site.m_nPocet, 12u);
+    FcePocetBodu projektu;
+    EXPECT_TRUE(projekt->ProjdiUseky(projektu));
+    EXPECT_EQ(projektu.m_nPocet, 12u);
 }
 
 // ---------------------------------------------------------------------------------------
