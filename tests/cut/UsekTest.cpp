@@ -975,3 +975,69 @@ TEST_F(UsekTest, GravityCapacity)
     u->PriradMaterial(nullptr);
     u->PriradProfil(nullptr);
 }
+
+// Written and read back with links into the project's materials: each link is registered
+// once, and the reader's links replace nothing twice.
+TEST_F(UsekTest, RecordWithMaterialKeepsLinksOnce)
+{
+    CVyxMaterial* m = nullptr;
+    ASSERT_TRUE(projekt->GetMaterialy().PridejMaterial(L"PP", m));
+    CVyxProfil* p = nullptr;
+    ASSERT_TRUE(m->PridejProfil(11, &p));
+    m->SetId(4);
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}});
+    CVyxUsek* u = usek(t, 0);
+    u->PriradMaterial(m);
+    u->PriradProfil(p);
+    os::Archive ar(os::Archive::Mode::Store);
+    u->Serialize(ar);
+    const std::string data = ar.memory();
+    ASSERT_GE(data.size(), 8u);
+    EXPECT_EQ(data.substr(0, 8), Zaznam().b(5).b(1).dw(projekt->GetMaterialy().DejId(m)).w(11).data());
+    {
+        CVyxUsek zpet(bod(t, 0));
+        os::Archive in(os::Archive::Mode::Load, data);
+        zpet.Serialize(in);
+        EXPECT_EQ(zpet.GetMaterial(), m);
+        EXPECT_EQ(zpet.GetProfil(), p);
+        EXPECT_EQ(m->DejOdkazy().size(), 2u);
+        EXPECT_EQ(p->DejOdkazy().size(), 2u);
+        // Reading again over the same object changes nothing in the reference lists.
+        os::Archive in2(os::Archive::Mode::Load, data);
+        zpet.Serialize(in2);
+        EXPECT_EQ(m->DejOdkazy().size(), 2u);
+    }
+    EXPECT_EQ(m->DejOdkazy().size(), 1u);
+    EXPECT_EQ(p->DejOdkazy().size(), 1u);
+}
+
+TEST_F(UsekTest, AddedPointMarksTheRouteAndTheProject)
+{
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}});
+    t->ClearModified(0xFFFFFFFF);
+    projekt->ClearModified(0xFFFFFFFF);
+    CVyxTerBod* novy = nullptr;
+    ASSERT_TRUE(usek(t, 0)->PridejTerBod({5, 0}, novy, TYP_BODU_UZIVATEL, false));
+    EXPECT_EQ(t->GetZmeny() & 0x20u, 0x20u);
+    EXPECT_EQ(projekt->GetZmeny() & 0x20u, 0x20u);
+    EXPECT_EQ(t->GetZmeny() & 0x100u, 0u);   // no structure change: crossings stay valid
+}
+
+// After the start point moved, the check orders the points from its new place.
+TEST_F(UsekTest, CheckOrdersFromTheCurrentStart)
+{
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}, {20, 0}});
+    CVyxUsek* u = usek(t, 1);
+    for (double x : {12.0, 14.0, 16.0})
+        vloz(u, x, 0);
+    bod(t, 1)->SetTer(projekt->GetTer({17, 0}));   // the start now stands at 17
+    for (int i = 0; i < 3; ++i)
+        prompter->answer(ui::IdOk, false, L"bude vymazán");
+    u->ZkontrolujBody();
+    // Every old point lies before the new start, so off the section.
+    EXPECT_EQ(u->GetPocetBodu(), 0u);
+    EXPECT_EQ(prompter->asked().size(), 3u);
+    vloz(u, 19, 0);
+    vloz(u, 18, 0);
+    EXPECT_EQ(xBodu(u), (std::vector<double>{18, 19}));
+}
