@@ -810,12 +810,12 @@ cad::Point2d CVyxUsek::GetBodNaStaniceni(double staniceni) const
     return GetPocatek() + smer * ((staniceni - m_pLomBod->GetStaniceni()) / delka);
 }
 
-void CVyxUsek::PosunNapojeniPripojek(double novyZacatek, double novyKonec, double staryZacatek, double staryKonec)
+void CVyxUsek::PosunNapojeniPripojek(double puvodniZacatek, double puvodniKonec, double novyZacatek, double novyKonec)
 {
-    for (double v : {novyZacatek, novyKonec, staryZacatek, staryKonec})
+    for (double v : {puvodniZacatek, puvodniKonec, novyZacatek, novyKonec})
         if (v == NEZADANO)
             return;
-    if (staryZacatek == novyZacatek && staryKonec == novyKonec)
+    if (puvodniZacatek == novyZacatek && puvodniKonec == novyKonec)
         return;
     const SadaTerBodu::Vektor body(m_Body.begin(), m_Body.end());
     for (CVyxTerBod* bod : body) {
@@ -823,10 +823,10 @@ void CVyxUsek::PosunNapojeniPripojek(double novyZacatek, double novyKonec, doubl
             CVyxLomBod* prvni = pripojka->PrvniLomBod();
             if (!prvni->IsDrzetSpadiste())
                 continue;
-            const double stara = InterpolujVBode(bod, staryZacatek, staryKonec);
+            const double puvodni = InterpolujVBode(bod, puvodniZacatek, puvodniKonec);
             const double nova = InterpolujVBode(bod, novyZacatek, novyKonec);
             // Only the drop moves: the mouth's own level is the joint's.
-            prvni->NastavSpadiste(prvni->GetSpadiste(true) + (stara - nova), false, true, true);
+            prvni->NastavSpadiste(prvni->GetSpadiste(true) + (nova - puvodni), true, true, true);
         }
     }
 }

@@ -211,7 +211,10 @@ public:
     // The plan point at a station of the section; outside it throws "Předané staničení
     // neleží na úseku".
     cad::Point2d GetBodNaStaniceni(double staniceni) const;
-    void PosunNapojeniPripojek(double novyZacatek, double novyKonec, double staryZacatek, double staryKonec);
+    // The grade line of the section changed from (puvodni...) to (novy...): the drop of
+    // every connection joined at a terrain point that holds its drop moves with the line's
+    // change at its joint. Nothing with a missing level or an unchanged line.
+    void PosunNapojeniPripojek(double puvodniZacatek, double puvodniKonec, double novyZacatek, double novyKonec);
 
     // --- links, object, repair
     CVyxUlozeni* GetLoze() const { return m_pLoze; }

@@ -847,16 +847,19 @@ TEST_F(UsekTest, ConnectionsFollowAChangedGradeLine)
     CVyxUsek* u = usek(hlavni, 0);
 
     // Nothing happens with a missing level or an unchanged grade line.
-    u->PosunNapojeniPripojek(251.0, 250.0, NEZADANO, 249.0);
+    u->PosunNapojeniPripojek(NEZADANO, 249.0, 251.0, 250.0);
     u->PosunNapojeniPripojek(250.0, 249.0, 250.0, 249.0);
     EXPECT_DOUBLE_EQ(usti->GetSpadiste(true), 251.0);
-    // The joint's level rises from 249.5 to 250.5: the drop changes by old - new.
-    u->PosunNapojeniPripojek(251.0, 250.0, 250.0, 249.0);
+    // The line at the joint falls from 249.5 to 248.5: the drop falls with it.
+    u->PosunNapojeniPripojek(250.0, 249.0, 249.0, 248.0);
     EXPECT_DOUBLE_EQ(usti->GetSpadiste(true), 250.0);
+    // The line rises along the section only at its end: at the joint by half of it.
+    u->PosunNapojeniPripojek(249.0, 248.0, 249.0, 249.0);
+    EXPECT_DOUBLE_EQ(usti->GetSpadiste(true), 250.5);
     // Without the hold mark the connection is left alone.
     usti->SetDrzetSpadiste(false);
-    u->PosunNapojeniPripojek(252.0, 251.0, 251.0, 250.0);
-    EXPECT_DOUBLE_EQ(usti->GetSpadiste(true), 250.0);
+    u->PosunNapojeniPripojek(249.0, 249.0, 252.0, 251.0);
+    EXPECT_DOUBLE_EQ(usti->GetSpadiste(true), 250.5);
 }
 
 TEST_F(UsekTest, RegenerationFillsLinksAndCleansPoints)
