@@ -388,8 +388,11 @@ bool CVyxBaseCont::PrejmenujPotomka(const std::wstring& nazev, CVyxBaseCont* pot
     if (jiny != m_Potomci.end() && jiny->second != potomek)
         return false;
     auto it = m_Potomci.find(&potomek->m_strNazev);
-    if (it == m_Potomci.end() || it->second != potomek)
-        VYX_THROW("Pokus o přejmenování neexistující trasy");
+    if (it == m_Potomci.end() || it->second != potomek) {
+        // Not inserted yet (a route being built for this network): only its name changes.
+        potomek->m_strNazev = nazev;
+        return true;
+    }
     m_Potomci.erase(it);
     potomek->m_strNazev = nazev;
     m_Potomci.emplace(&potomek->m_strNazev, potomek);

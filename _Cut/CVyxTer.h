@@ -92,9 +92,9 @@ public:
 
     // The record within the tolerance of the position, or none.
     CVyxTer* Najdi(const cad::Point2d& poloha) const;
-    // Inserts a record; when one is already within the tolerance, the given one is not
-    // taken and the present one is returned (the caller keeps ownership of the refused
-    // one through the returned pointer being different). A non-finite position throws.
+    // Takes the record and answers it; when one is already within the tolerance, the
+    // given one stays with the caller (`ter` keeps it) and the present one is answered.
+    // A non-finite position throws.
     CVyxTer* Vloz(std::unique_ptr<CVyxTer>& ter);
     // Removes and deletes a record of the map; false when it is not in it.
     bool Smaz(CVyxTer* ter);

@@ -185,6 +185,7 @@ void CVyxTrasa::NastavHodnotyRezu(const CVyxRez&, uint32_t) { odmitni("NastavHod
 void CVyxTrasa::NastavHloubkuNivelety(double, int, CVyxBod*, CVyxBod*) { odmitni("NastavHloubkuNivelety"); }
 void CVyxTrasa::NastavSklonNivelety(double, bool, double, CVyxBod*, CVyxBod*) { odmitni("NastavSklonNivelety"); }
 bool CVyxTrasa::AutoSR() { odmitni("AutoSR"); }
+void CVyxTrasa::Regeneruj() { odmitni("Regeneruj"); }
 
 CVyxPripojka::CVyxPripojka(CVyxSit* sit, const std::wstring& nazev, const std::wstring& predponaLomu)
     : CVyxTrasa(sit, nazev, predponaLomu, ccPripojka)

@@ -61,6 +61,8 @@ public:
     int64_t GetPocet() const override { return int64_t(m_Lomy.size()); }  // slot 54
     // Throws "Pro CVyxTrasa je irelenvantní".
     virtual void NepodporovanaOperace();                                  // slot 56
+    // Repair of the route's data; comes with the route repair.
+    virtual void Regeneruj();                                             // slot 57
 
     // Numbers and renames the break points from the start point on (all when none).
     void PrecislujLomy(CVyxLomBod* start = nullptr);

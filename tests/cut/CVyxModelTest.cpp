@@ -7,6 +7,7 @@
 #include "cad/DrawingFile.h"
 #include "host/Editor.h"
 #include "support/TempDir.h"
+#include "ui/Prompter.h"
 
 #include <gtest/gtest.h>
 
@@ -308,4 +309,27 @@ TEST_F(ModelHelpers, PointMonitorsSnapToTheNearestCandidate)
     host::DrawContext kresba3;
     smer.monitorInputPoint(vstup, kresba3);
     EXPECT_TRUE(kresba3.primitives().empty());
+}
+
+TEST_F(ModelHelpers, HostServices)
+{
+    ui::ScriptedPrompter prompter;
+    prompter.answer(ui::IdNo, false, L"Smazat?");
+    EXPECT_EQ(ZobrazZpravu(L"Smazat?", L"VyxCut pro BricsCad", 0x34), ui::IdNo);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(prompter.asked()[0].buttons.size(), 2u);
+    EXPECT_EQ(prompter.asked()[0].title, L"VyxCut pro BricsCad");
+
+    EXPECT_TRUE(NastavSystemovouPromennou(L"MIRRTEXT", 0));
+    EXPECT_EQ(host.variables().get(L"MIRRTEXT")->asInteger(), 0);
+    EXPECT_TRUE(NastavSystemovouPromennou(L"MIRRTEXT", 1));
+    EXPECT_EQ(host.variables().get(L"MIRRTEXT")->asInteger(), 1);
+    EXPECT_FALSE(NastavSystemovouPromennou(L"NENI_TAKOVA", 1));
+
+    EXPECT_EQ(frametest::messageOf([] { OtevriModelSpace(nullptr); }).rfind("Nelze otevřít pBlockTableRecord Modelu", 0),
+              0u);
+    cad::BlockTableRecord* ms = OtevriModelSpace(&db());
+    EXPECT_EQ(ms->id(), db().modelSpace());
+    ms->close();
 }

@@ -211,7 +211,9 @@ TEST(TerrainMap, ChainsOfNearXValuesStayConsistent)
         pred = p;
     }
     EXPECT_TRUE(m.Smaz(zaznamy[3]));
-    EXPECT_FALSE(m.Smaz(zaznamy[3]) && false);
+    CVyxTer cizi(nullptr, zaznamy[4]->GetPoloha());   // at a stored position, not the stored record
+    EXPECT_FALSE(m.Smaz(&cizi));
+    EXPECT_FALSE(m.Smaz(nullptr));
     EXPECT_EQ(m.size(), zaznamy.size() - 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxModel.h"
+#include "_Cut/CVyxPodobjekty.h"
 #include "host/Editor.h"
 #include "_Spolecny/CVyxFunkce.h"
 
@@ -153,6 +154,12 @@ TEST_F(ModelBase, RenamingAChild)
     }
     EXPECT_EQ(s->NajdiPotomka(L"Abc"), nullptr);
     EXPECT_EQ(jmena(*s), (std::vector<std::wstring>{L"B", L"C2"}));
+    // A route of this network that is not inserted yet takes a free name directly.
+    CVyxTrasa novy(s, L"Nová", L"");
+    EXPECT_FALSE(novy.SetName(L"B"));
+    EXPECT_TRUE(novy.SetName(L"D"));
+    EXPECT_EQ(novy.GetNazev(), L"D");
+    EXPECT_EQ(s->GetPocet(), 2);
     // The project takes its name itself.
     EXPECT_TRUE(projekt->SetName(L"Stavba"));
     EXPECT_STREQ(projekt->GetName(), L"Stavba");
@@ -610,4 +617,57 @@ TEST_F(ModelBase, ExtentsInTheView)
     s->Zoomuj(0);
     EXPECT_TRUE(s->IsRozsahZadan());
     EXPECT_TRUE(JeBodVeZobrazeni({20, 15}));
+}
+
+TEST_F(ModelBase, NewRoutesTakeTheirNetworksSettings)
+{
+    CVyxSit* s = sit(L"Tlaková", SIT_KAN_SPL, 1);
+    s->GetRez().m_uPriznaky = 0x1234;
+    s->GetRez().m_iMeritkoX = 1000;
+    s->GetRez().m_ZakladniBod = {5, 5};
+    CVyxTrasa* a = trasa(s, L"A");
+    auto* p = new CVyxPripojka(s, L"P", L"p");
+    s->PridejTrasu(p);
+    CVyxTrasa cteni(s, ccTrasa);
+
+    EXPECT_EQ(a->GetCisloTrasy(), 1);
+    EXPECT_EQ(p->GetCisloTrasy(), 2);
+    EXPECT_EQ(cteni.GetCisloTrasy(), 0) << "a route being read takes its number from the record";
+    EXPECT_EQ(s->GetPosledniCisloTrasy(), 2);
+    for (const CVyxTrasa* t : {a, static_cast<CVyxTrasa*>(p), &cteni}) {
+        EXPECT_EQ(t->GetPodtypSite(), 1);
+        EXPECT_EQ(t->GetRez().m_uPriznaky, 0x1234u);
+        EXPECT_EQ(t->GetRez().m_iMeritkoX, 1000);
+        EXPECT_EQ(t->GetRez().m_ZakladniBod, cad::Point2d()) << "the placement stays the route's own";
+        EXPECT_EQ(t->GetRez().GetVlastnik(), t);
+        EXPECT_EQ(t->GetTypPopisu(), 1) << "a pressure sewer labels as pressure";
+    }
+    EXPECT_FALSE(a->IsRezVykreslen());
+    EXPECT_TRUE(cteni.IsRezVykreslen());
+    EXPECT_EQ(p->GetDruh(), ccPripojka);
+    EXPECT_EQ(p->GetNazevLomu(), L"p");
+    EXPECT_EQ(messageOf([&] { cteni.PrvniLomBod(); }), "Vector je prázdný, nelze vrátit prvek");
+    EXPECT_EQ(messageOf([&] { cteni.GetPosledniBod(); }), "Vector je prázdný, nelze vrátit prvek");
+    EXPECT_TRUE(cteni.IsPrazdny());
+    EXPECT_TRUE(s->IsPrazdny());
+    EXPECT_TRUE(projekt->IsPrazdny());
+}
+
+TEST_F(ModelBase, BoundProjectHasTheDefaultBeddingLists)
+{
+    struct Row { const wchar_t* jmeno; int32_t tloustka; };
+    const Row loze[] = {{L"Betonová deska", 150}, {L"Pískové lože", 100}, {L"Štěrk, bet. deska", 350},
+                        {L"Štěrk, geot., písek", 300}};
+    const Row obsyp[] = {{L"Bez obsypu", 0}, {L"Obetonování", 200}, {L"Písek", 200}};
+    EXPECT_EQ(projekt->GetSeznamLozi().GetPocet(), 4u);
+    EXPECT_EQ(projekt->GetSeznamObsypu().GetPocet(), 3u);
+    for (const Row& r : loze)
+        EXPECT_EQ(projekt->GetSeznamLozi().NajdiPodleJmena(r.jmeno)->GetTloustka(), r.tloustka) << r.jmeno;
+    for (const Row& r : obsyp)
+        EXPECT_EQ(projekt->GetSeznamObsypu().NajdiPodleJmena(r.jmeno)->GetTloustka(), r.tloustka) << r.jmeno;
+    // Binding again keeps what is there.
+    projekt->GetSeznamLozi().NajdiPodleJmena(L"Pískové lože")->SetTloustka(120);
+    projekt->InitFromDrawing();
+    EXPECT_EQ(projekt->GetSeznamLozi().GetPocet(), 4u);
+    EXPECT_EQ(projekt->GetSeznamLozi().NajdiPodleJmena(L"Pískové lože")->GetTloustka(), 120);
 }
