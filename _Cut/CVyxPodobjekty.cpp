@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -177,6 +178,13 @@ void SerializujUlozeni(CVyxSeznamUlozeni& seznam, os::Archive& ar)
     uint8_t verze = ar.readByte();
     if (verze > VERZE_SEZNAMU_ULOZENI)
         VYX_THROW(VYSSI_VERZE);
+    // The sections read next find their records by the ids of this file. When a file is
+    // merged into a list that has records already, those ids may be the list's too: the
+    // records already there forget theirs, and one whose name the file holds takes the
+    // file's id, so a merged section keeps a record of the name it had.
+    std::set<const CVyxUlozeni*> zeSouboru;
+    for (const auto& [jmeno, zaznam] : seznam.GetZaznamy())
+        zaznam->SetId(-1);
     // The count comes from the file: entries are read one by one, so a bad count ends in
     // the archive's end-of-file error, never in a large allocation.
     uint64_t pocet = ar.readCount();
@@ -187,6 +195,13 @@ void SerializujUlozeni(CVyxSeznamUlozeni& seznam, os::Archive& ar)
         std::unique_ptr<CVyxUlozeni> zaznam = VytvorUlozeni(&seznam, druh, std::wstring());
         zaznam->Serialize(ar);
         // A name already in the list keeps the list's record; the file's one is dropped.
+        auto it = seznam.GetZaznamy().find(std::wstring_view(zaznam->GetJmeno()));
+        if (it != seznam.GetZaznamy().end()) {
+            if (zeSouboru.insert(it->second.get()).second)
+                it->second->SetId(zaznam->GetId());
+            continue;
+        }
+        zeSouboru.insert(zaznam.get());
         seznam.Vloz(zaznam);
     }
 }

@@ -99,6 +99,11 @@ bool SadaTerBodu::Mensi(const CVyxTerBod* a, const CVyxTerBod* b) const
 std::pair<SadaTerBodu::const_iterator, bool> SadaTerBodu::Vloz(CVyxTerBod* bod)
 {
     const double klic = Klic(bod);
+    // The order follows the start point's current place; after a move it is restored here
+    // at the latest, so the search below always runs over a sorted range.
+    auto mensi = [this](const CVyxTerBod* a, const CVyxTerBod* b) { return Mensi(a, b); };
+    if (!std::is_sorted(m_Body.begin(), m_Body.end(), mensi))
+        Seradit();
     auto misto = std::upper_bound(m_Body.begin(), m_Body.end(), bod,
                                   [this](const CVyxTerBod* a, const CVyxTerBod* b) { return Mensi(a, b); });
     if (std::isfinite(klic)) {
@@ -115,6 +120,17 @@ std::pair<SadaTerBodu::const_iterator, bool> SadaTerBodu::Vloz(CVyxTerBod* bod)
     }
     auto it = m_Body.insert(misto, bod);
     return {it, true};
+}
+
+bool SadaTerBodu::VlozVzdy(CVyxTerBod* bod)
+{
+    if (!bod || Najdi(bod) != m_Body.end())
+        return false;
+    auto mensi = [this](const CVyxTerBod* a, const CVyxTerBod* b) { return Mensi(a, b); };
+    if (!std::is_sorted(m_Body.begin(), m_Body.end(), mensi))
+        Seradit();
+    m_Body.insert(std::upper_bound(m_Body.begin(), m_Body.end(), bod, mensi), bod);
+    return true;
 }
 
 SadaTerBodu::const_iterator SadaTerBodu::Najdi(const CVyxTerBod* bod) const
@@ -794,12 +810,12 @@ cad::Point2d CVyxUsek::GetBodNaStaniceni(double staniceni) const
     return GetPocatek() + smer * ((staniceni - m_pLomBod->GetStaniceni()) / delka);
 }
 
-void CVyxUsek::PosunNapojeniPripojek(double novyZacatek, double novyKonec, double staryZacatek, double staryKonec)
+void CVyxUsek::PosunNapojeniPripojek(double puvodniZacatek, double puvodniKonec, double novyZacatek, double novyKonec)
 {
-    for (double v : {novyZacatek, novyKonec, staryZacatek, staryKonec})
+    for (double v : {puvodniZacatek, puvodniKonec, novyZacatek, novyKonec})
         if (v == NEZADANO)
             return;
-    if (staryZacatek == novyZacatek && staryKonec == novyKonec)
+    if (puvodniZacatek == novyZacatek && puvodniKonec == novyKonec)
         return;
     const SadaTerBodu::Vektor body(m_Body.begin(), m_Body.end());
     for (CVyxTerBod* bod : body) {
@@ -807,9 +823,10 @@ void CVyxUsek::PosunNapojeniPripojek(double novyZacatek, double novyKonec, doubl
             CVyxLomBod* prvni = pripojka->PrvniLomBod();
             if (!prvni->IsDrzetSpadiste())
                 continue;
-            const double stara = InterpolujVBode(bod, staryZacatek, staryKonec);
+            const double puvodni = InterpolujVBode(bod, puvodniZacatek, puvodniKonec);
             const double nova = InterpolujVBode(bod, novyZacatek, novyKonec);
-            prvni->NastavSpadiste(prvni->GetSpadiste(true) + (stara - nova), false, false, true);
+            // Only the drop moves: the mouth's own level is the joint's.
+            prvni->NastavSpadiste(prvni->GetSpadiste(true) + (nova - puvodni), true, true, true);
         }
     }
 }
@@ -920,8 +937,11 @@ void CVyxUsek::Serialize(os::Archive& ar)
         CVyxTerBod* terBod = dynamic_cast<CVyxTerBod*>(bod);
         if (!terBod || bod->GetDruh() != ccTerBod)
             throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "a section lists a point that is not a terrain point");
-        terBod->SetParent(this);
-        m_Body.Vloz(terBod);
+        // The point belongs to this section from now on, even when the file places a
+        // second point at one place: dropping it would leave it to nobody while later
+        // records may still refer to it by its index.
+        if (m_Body.Vloz(terBod).second || m_Body.VlozVzdy(terBod))
+            terBod->SetParent(this);
     }
     if (verze >= 2 && ar.readBool()) {
         auto objekt = std::make_unique<CVyxObjekt>(nullptr);

@@ -50,6 +50,9 @@ public:
     // Inserts by key; when a point is already at that place it stays and is answered with
     // false (the given point is not taken).
     std::pair<const_iterator, bool> Vloz(CVyxTerBod* bod);
+    // Inserts in order even when a point is at that place (damaged files); a point that
+    // is in the set already is not inserted twice. False then.
+    bool VlozVzdy(CVyxTerBod* bod);
     // The point by identity, end() when absent.
     const_iterator Najdi(const CVyxTerBod* bod) const;
     // Takes the point out (not deleted); false when absent.
@@ -208,7 +211,10 @@ public:
     // The plan point at a station of the section; outside it throws "Předané staničení
     // neleží na úseku".
     cad::Point2d GetBodNaStaniceni(double staniceni) const;
-    void PosunNapojeniPripojek(double novyZacatek, double novyKonec, double staryZacatek, double staryKonec);
+    // The grade line of the section changed from (puvodni...) to (novy...): the drop of
+    // every connection joined at a terrain point that holds its drop moves with the line's
+    // change at its joint. Nothing with a missing level or an unchanged line.
+    void PosunNapojeniPripojek(double puvodniZacatek, double puvodniKonec, double novyZacatek, double novyKonec);
 
     // --- links, object, repair
     CVyxUlozeni* GetLoze() const { return m_pLoze; }

@@ -4,6 +4,10 @@
 #include "cad/DxfIo.h"
 #include "cad/SymbolTables.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace cad {
 
 #define WRITE_OR_RETURN                                    \
@@ -120,7 +124,7 @@ void Dictionary::readFields(const DxfRecord& r)
 Status Xrecord::setItems(ItemList items)
 {
     for (const auto& it : items)
-        if (it.code <= 0 || it.code == 5 || it.code == 100 || it.code == 102 || it.code >= 1000)
+        if (it.code <= 0 || isHandleCode(it.code) || it.code == 100 || it.code == 102 || it.code >= 1000)
             return Status::InvalidInput;
     WRITE_OR_RETURN;
     items_ = std::move(items);
@@ -140,7 +144,11 @@ void Xrecord::readFields(const DxfRecord& r)
     const DxfTag* start = sub.begin();
     if (start < sub.end() && start->code == 280)
         ++start;
-    items_ = readItems(DxfRecord(r.database(), start, sub.end(), r.handleMap()));
+    // Handle groups among the data are damage: written back, they would give the record
+    // they name a second copy of its handle.
+    std::vector<DxfTag> data;
+    std::copy_if(start, sub.end(), std::back_inserter(data), [](const DxfTag& t) { return !isHandleCode(t.code); });
+    items_ = readItems(DxfRecord(r.database(), data.data(), data.data() + data.size(), r.handleMap()));
 }
 
 // ---------------------------------------------------------------- layout

@@ -363,6 +363,32 @@ TEST_F(DatabaseTest, DictionariesReplaceAndEraseEntries)
     EXPECT_EQ(xr->setItems({Item::integer(90, 3)}), Status::NotOpenForWrite);
 }
 
+// An xrecord holds data groups only: a handle, subclass marker, application group or xdata
+// group among them would be written as the record's own structure.
+TEST_F(DatabaseTest, XrecordRefusesGroupsThatAreNoData)
+{
+    auto xr = std::make_unique<Xrecord>();
+    struct Refused {
+        const char* name;
+        Item item;
+    };
+    const Refused refused[] = {
+        {"code 0", Item::text(0, L"LINE")},
+        {"a handle", Item::text(5, L"2C")},
+        {"a dimension style's handle", Item::reference(105, db.layerTable())},
+        {"a subclass marker", Item::text(100, L"AcDbXrecord")},
+        {"an application group", Item::text(102, L"{ACAD_REACTORS")},
+        {"xdata", Item::integer(1070, 1)},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(xr->setItems({Item::integer(90, 3), r.item}), Status::InvalidInput);
+        EXPECT_TRUE(xr->items().empty());
+    }
+    EXPECT_EQ(xr->setItems({Item::integer(90, 3), Item::reference(340, db.layerTable())}), Status::Success);
+    EXPECT_EQ(xr->items().size(), 2u);
+}
+
 TEST_F(DatabaseTest, XdataNeedsARegisteredApplication)
 {
     ObjectId line = addLine();

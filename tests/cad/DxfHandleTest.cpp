@@ -3,7 +3,9 @@
 #include "DrawingFixture.h"
 #include "DxfPairs.h"
 
+#include "cad/Database.h"
 #include "cad/DrawingFile.h"
+#include "cad/Objects.h"
 
 #include <gtest/gtest.h>
 
@@ -128,5 +130,47 @@ TEST(DxfHandles, AWrittenDrawingGivesEachHandleOnceBelowTheSeed)
         std::unique_ptr<Database> back;
         ASSERT_EQ(readDrawingFromString(again, back, &why), Status::Success) << why;
         EXPECT_EQ(writeDrawingToString(*back), again);
+    }
+}
+
+// Handle groups (5, 105) in the data of an xrecord are damage: kept as items they would be
+// written again and give the record they name a second copy of its handle.
+TEST(DxfHandles, HandleGroupsInAnXrecordsDataAreNotWrittenAgain)
+{
+    // The LAYER table has the handle 2C; the xrecord 83 repeats it among its data.
+    const auto drawing = [](const std::string& xrecordBody) {
+        return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n5\n2C\n0\nENDTAB\n0\nENDSEC\n"
+               "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n3\nCut_Real\n350\n83\n"
+               "0\nXRECORD\n5\n83\n330\nC\n" +
+               xrecordBody + "0\nENDSEC\n0\nEOF\n";
+    };
+    struct DataCase {
+        const char* name;
+        std::string body;
+        std::vector<int> codesKept;
+    };
+    const DataCase cases[] = {
+        {"without a subclass marker", "40\n0.125\n5\n2C\n", {40}},
+        {"after the subclass marker", "100\nAcDbXrecord\n280\n1\n1\nhodnota\n5\n2C\n90\n3\n", {1, 90}},
+        {"as the first data group", "100\nAcDbXrecord\n280\n1\n5\n2C\n40\n0.5\n", {40}},
+        {"the dimension style's handle code", "100\nAcDbXrecord\n280\n1\n105\n2C\n1\nx\n", {1}},
+    };
+    for (const DataCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Database> db;
+        std::string why;
+        ASSERT_EQ(readDrawingFromString(drawing(c.body), db, &why), Status::Success) << why;
+        auto* xrecord = dynamic_cast<const Xrecord*>(db->peek(db->idFromHandle(0x83)));
+        ASSERT_NE(xrecord, nullptr);
+        std::vector<int> codes;
+        for (const Item& it : xrecord->items())
+            codes.push_back(it.code);
+        EXPECT_EQ(codes, c.codesKept);
+        const std::string written = writeDrawingToString(*db);
+        EXPECT_EQ(handleFaults(written), std::vector<std::string>());
+        EXPECT_EQ(written.find("105\n2C\n"), std::string::npos);
+        std::unique_ptr<Database> back;
+        ASSERT_EQ(readDrawingFromString(written, back, &why), Status::Success) << why;
+        EXPECT_EQ(writeDrawingToString(*back), written);
     }
 }

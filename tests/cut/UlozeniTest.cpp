@@ -207,7 +207,26 @@ TEST(BeddingRecord, ReadMergesAndDropsEqualNames)
     EXPECT_EQ(s.NajdiPodleJmena(L"Písek")->GetId(), 1);
     EXPECT_EQ(s.NajdiPodleJmena(L"Obetonování"), vlastni);
     EXPECT_EQ(vlastni->GetTloustka(), 250);
-    EXPECT_EQ(vlastni->GetId(), 0);
+    // The record kept for a name of the file answers to the file's id, so that the
+    // sections read with the file find a record of the name they had.
+    EXPECT_EQ(vlastni->GetId(), 3);
+    EXPECT_EQ(s.NajdiPodleId(3), vlastni);
+    EXPECT_EQ(s.NajdiPodleId(2), nullptr);   // the dropped "písek"
+}
+
+// Merging a file into a list whose ids overlap the file's: every file id leads to the
+// record of the name the file gave it, and the list's own ids no longer answer.
+TEST(BeddingRecord, MergedIdsLeadToTheFileNames)
+{
+    CVyxSeznamUlozeni s(0);
+    PridejUlozeni(s, L"A", 1)->SetId(1);
+    CVyxUlozeni* b = PridejUlozeni(s, L"B", 2);
+    b->SetId(2);
+    nacti(s, Bajty().u8(1).u64(2).zaznam(0, 1, 5, L"B").zaznam(0, 2, 5, L"C").b);
+    EXPECT_EQ(s.NajdiPodleId(1), b);
+    EXPECT_EQ(s.NajdiPodleId(2)->GetJmeno(), L"C");
+    EXPECT_EQ(s.NajdiPodleJmena(L"A")->GetId(), -1);
+    EXPECT_EQ(b->GetTloustka(), 2);
 }
 
 TEST(BeddingRecord, ReadFailures)

@@ -7,8 +7,10 @@
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/VyxCutDef.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -250,12 +252,15 @@ TEST_F(UsekTest, PointCounter)
         for (int k = 0; k < body[i]; ++k)
             vloz(usek(t, i), 10.0 * i + 1.0 + k, 0);
     FcePocetBodu fce;
-    for (CVyxLomBod* b : t->GetLomy()) {
-        if (b->GetVlastniUsek()) {
-            EXPECT_TRUE(fce(b->GetVlastniUsek()));
-        }
-    }
+    EXPECT_TRUE(t->ProjdiUseky(fce));
     EXPECT_EQ(fce.m_nPocet, 12u);
+    // Over the network and the project the same.
+    FcePocetBodu site;
+    EXPECT_TRUE(t->GetSitTrasy()->ProjdiUseky(site));
+    EXPECT_EQ(site.m_nPocet, 12u);
+    FcePocetBodu projektu;
+    EXPECT_TRUE(projekt->ProjdiUseky(projektu));
+    EXPECT_EQ(projektu.m_nPocet, 12u);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -629,6 +634,28 @@ TEST_F(UsekTest, RecordByteForByteAndBack)
     EXPECT_EQ(znovu.memory(), ar.memory());
 }
 
+// Damaged files: two points at one place are both kept (later records may name either),
+// a point named twice is taken once.
+TEST_F(UsekTest, RecordWithPointsAtOnePlace)
+{
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}});
+    ClearPointIds();
+    auto* a = new CVyxTerBod();
+    auto* b = new CVyxTerBod();
+    a->SetTer(projekt->GetTer({4, 0}));
+    b->SetTer(projekt->GetTer({4, 0}));
+    g_pointIds[2] = a;
+    g_pointIds[3] = b;
+    CVyxUsek u(bod(t, 0));
+    const std::string data = zaznamUseku(3, true, {2, 3, 2}, 0, 1, 1).data();
+    os::Archive ar(os::Archive::Mode::Load, data);
+    u.Serialize(ar);
+    ClearPointIds();
+    EXPECT_EQ(u.GetPocetBodu(), 2u);
+    EXPECT_EQ(a->GetParent(), &u);
+    EXPECT_EQ(b->GetParent(), &u);
+}
+
 TEST_F(UsekTest, OlderRecordsAndUnknownIdsKeepTheDefaults)
 {
     CVyxTrasa* t = rovna({{0, 0}, {10, 0}});
@@ -660,10 +687,12 @@ TEST_F(UsekTest, BadRecords)
         {"unknown point index", zaznamUseku(3, true, {5}, 0, 1, 1).data(), "Index nenalezen v mapě bodů"},
         {"object version 2", zaznamUseku(3, true, {}, 1, 0, 0).data().substr(0, 16) + std::string(1, '\2'), VYSSI},
         {"truncated", dobry.substr(0, dobry.size() - 3), nullptr},
+        {"a break point listed as a terrain point", zaznamUseku(3, true, {3}, 0, 1, 1).data(), nullptr},
         {"huge count", Zaznam().b(5).b(0).b(0).b(1).b(1).b(3).b(1).qw(~0ull).data(), nullptr},
     };
     for (const Case& c : cases) {
         ClearPointIds();
+        g_pointIds[3] = bod(t, 1);
         CVyxUsek u(bod(t, 0));
         os::Archive ar(os::Archive::Mode::Load, c.data);
         if (c.zprava) {
@@ -765,4 +794,253 @@ TEST_F(UsekTest, ModelInterface)
     EXPECT_EQ(*u->GetTypSite(), SIT_VODA);
     EXPECT_EQ(u->GetTer({0, 0}), bod(t, 0)->GetTer());
     EXPECT_EQ(PretypujObj<CVyxUsek>(u), u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Links that hang on terrain points
+
+TEST_F(UsekTest, TakingOverAPointAtAPlaceAlreadyTakenKeepsItsCasing)
+{
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}, {20, 0}});
+    CVyxTerBod* drzeny = vloz(usek(t, 0), 3, 0);
+    // Broken data: the second section holds a point at the same distance from the first
+    // section's start, and a casing hangs on it.
+    auto* cizi = new CVyxTerBod(cad::Point2d(3, 0.000001), usek(t, 1), TYP_BODU_UZIVATEL);
+    ASSERT_TRUE(usek(t, 1)->VlozBod(cizi));
+    auto* c = new CVyxChranicka(t, cizi, bod(t, 2));
+    cizi->ZaregistrujChranicku(c);
+    bod(t, 2)->ZaregistrujChranicku(c);
+    t->GetChranicky().push_back(c);
+    usek(t, 0)->PrevezmiBody(*usek(t, 1));
+    EXPECT_EQ(usek(t, 0)->GetPocetBodu(), 1u);
+    EXPECT_EQ(usek(t, 1)->GetPocetBodu(), 0u);
+    EXPECT_EQ(c->GetZacatek(), drzeny);
+    EXPECT_EQ(drzeny->GetChranicky().count(c), 1u);
+}
+
+TEST_F(UsekTest, DeletingATerrainPointTakesItsCasing)
+{
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}, {20, 0}});
+    CVyxTerBod* od = vloz(usek(t, 0), 3, 0);
+    auto* c = new CVyxChranicka(t, od, bod(t, 2));
+    od->ZaregistrujChranicku(c);
+    bod(t, 2)->ZaregistrujChranicku(c);
+    t->GetChranicky().push_back(c);
+    EXPECT_TRUE(usek(t, 0)->SmazBod(od));
+    EXPECT_TRUE(t->GetChranicky().empty());
+    EXPECT_TRUE(bod(t, 2)->GetChranicky().empty());
+}
+
+TEST_F(UsekTest, ConnectionsFollowAChangedGradeLine)
+{
+    CVyxSit* s = sit(SIT_KAN_SPL, 0, L"Kanalizace");
+    CVyxTrasa* hlavni = sLomy(trasa(s, L"A"), {{0, 0}, {20, 0}});
+    CVyxTerBod* ter = terBod(bod(hlavni, 0), 10, 0);
+    bod(hlavni, 0)->NastavNiveletu(250.0, false, false, true);
+    bod(hlavni, 1)->NastavNiveletu(249.0, false, false, true);
+    CVyxPripojka* p = pripojka(s, L"P1");
+    ter->PridejPripojku(p);
+    sLomy(p, {{10, 0}, {10, 8}});
+    CVyxLomBod* usti = bod(p, 0);
+    usti->NastavSpadiste(251.0, false, true, true);
+    ASSERT_DOUBLE_EQ(usti->GetSpadiste(true), 251.0);
+    CVyxUsek* u = usek(hlavni, 0);
+
+    // Nothing happens with a missing level or an unchanged grade line.
+    u->PosunNapojeniPripojek(NEZADANO, 249.0, 251.0, 250.0);
+    u->PosunNapojeniPripojek(250.0, 249.0, 250.0, 249.0);
+    EXPECT_DOUBLE_EQ(usti->GetSpadiste(true), 251.0);
+    // The line at the joint falls from 249.5 to 248.5: the drop falls with it.
+    u->PosunNapojeniPripojek(250.0, 249.0, 249.0, 248.0);
+    EXPECT_DOUBLE_EQ(usti->GetSpadiste(true), 250.0);
+    // The line rises along the section only at its end: at the joint by half of it.
+    u->PosunNapojeniPripojek(249.0, 248.0, 249.0, 249.0);
+    EXPECT_DOUBLE_EQ(usti->GetSpadiste(true), 250.5);
+    // Without the hold mark the connection is left alone.
+    usti->SetDrzetSpadiste(false);
+    u->PosunNapojeniPripojek(249.0, 249.0, 252.0, 251.0);
+    EXPECT_DOUBLE_EQ(usti->GetSpadiste(true), 250.5);
+}
+
+TEST_F(UsekTest, RegenerationFillsLinksAndCleansPoints)
+{
+    CVyxMaterial* m = nullptr;
+    ASSERT_TRUE(projekt->GetMaterialy().PridejMaterial(L"Kamenina", m));
+    m->PridejProfil(7);
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}, {20, 0}});
+    t->PriradMaterial(m);
+    t->PriradProfil(m->NajdiProfil(7));
+    CVyxUsek* u = usek(t, 0);
+    vloz(u, 2, 0, TYP_BODU_AUTOMATICKY);
+    CVyxTerBod* svazany = vloz(u, 4, 0, TYP_BODU_UZIVATEL);
+    auto* c = new CVyxChranicka(t, svazany, bod(t, 2));
+    svazany->ZaregistrujChranicku(c);
+    bod(t, 2)->ZaregistrujChranicku(c);
+    t->GetChranicky().push_back(c);
+    vloz(u, 6, 3, TYP_BODU_UZIVATEL);   // off the section
+    prompter->answer(ui::IdOk);
+    u->Regeneruj(0x21, bod(t, 0));
+    EXPECT_EQ(u->GetMaterial(), m);
+    EXPECT_EQ(u->GetProfil(), m->NajdiProfil(7));
+    EXPECT_EQ(xBodu(u), (std::vector<double>{4}));
+    EXPECT_EQ(svazany->GetTypBodu(), TYP_BODU_UZIVATEL | TYP_BODU_AUTOMATICKY);
+}
+
+TEST_F(UsekTest, RemovingTheObjectGivesTheNamesBack)
+{
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}});
+    int n = 0;
+    for (CVyxLomBod* b : t->GetLomy()) {
+        b->SetIndex(INDEX_AUTOMATICKY);
+        b->Ocisluj(n);
+        ++n;
+    }
+    CVyxUsek* u = usek(t, 1);
+    u->SetObjekt(new CVyxObjekt(u));
+    bod(t, 1)->SetName(L"O1");
+    bod(t, 2)->SetName(L"O2");
+    ASSERT_EQ(bod(t, 1)->GetIndex(), INDEX_UZIVATELSKY);
+    const std::wstring predpona = t->GetNazevLomu();
+    u->ZrusObjekt();
+    EXPECT_EQ(u->GetObjekt(), nullptr);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(bod(t, i)->GetJmeno(), predpona + std::to_wstring(i)) << i;
+        EXPECT_NE(bod(t, i)->GetIndex(), INDEX_UZIVATELSKY) << i;
+    }
+}
+
+TEST_F(UsekTest, PointAtTheEndHandsItsConnectionsToTheEndPoint)
+{
+    CVyxSit* s = sit(SIT_VODA, 0, L"Voda");
+    CVyxTrasa* hlavni = sLomy(trasa(s, L"A"), {{0, 0}, {20, 0}, {40, 0}});
+    CVyxUsek* u = usek(hlavni, 0);
+    CVyxTerBod* naKonci = vloz(u, 20, 0, TYP_BODU_AUTOMATICKY);
+    CVyxTerBod* uprostred = vloz(u, 10, 0, TYP_BODU_AUTOMATICKY);
+    CVyxPripojka* p = pripojka(s, L"P1");
+    naKonci->PridejPripojku(p);
+    CVyxPripojka* q = pripojka(s, L"P2");
+    uprostred->PridejPripojku(q);
+    u->ZkontrolujBody();
+    EXPECT_EQ(xBodu(u), (std::vector<double>{10}));
+    EXPECT_EQ(p->GetBodNapojeni(), bod(hlavni, 1));
+    EXPECT_EQ(bod(hlavni, 1)->GetPripojky().count(p), 1u);
+    // A flag-4 point that still has a connection is kept by the clean-up.
+    u->VymazAutoBody();
+    EXPECT_EQ(xBodu(u), (std::vector<double>{10}));
+    EXPECT_EQ(uprostred->GetTypBodu(), TYP_BODU_AUTOMATICKY);
+}
+
+// The start point moved without the sections being told: the next insertion still finds
+// its place and the points at one place.
+TEST_F(UsekTest, InsertionAfterTheStartMovedKeepsTheOrder)
+{
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}, {20, 0}});
+    CVyxUsek* u = usek(t, 0);
+    for (double x : {2.0, 4.0, 6.0, 8.0})
+        vloz(u, x, 0);
+    bod(t, 0)->SetTer(projekt->GetTer({9, 0}));   // the start now stands at 9
+    EXPECT_EQ(vloz(u, 8.0, 0), nullptr);
+    ASSERT_NE(vloz(u, 7.0, 0), nullptr);
+    EXPECT_EQ(xBodu(u), (std::vector<double>{8, 7, 6, 4, 2}));
+}
+
+// Manning's formula for a gravity sewer, with a material of the standard catalogue.
+TEST_F(UsekTest, GravityCapacity)
+{
+    CVyxSezMaterialu katalog;
+    {
+        os::Archive ar(std::filesystem::path(VX_BINARY_DIR) / "data" / "Vuvuvadaz" / "Potrubi_std_2026.vxp",
+                       os::Archive::Mode::Load);
+        katalog.Serialize(ar, false);
+    }
+    CVyxMaterial* m = nullptr;
+    for (const auto& [nazev, material] : katalog.GetMaterialy())
+        if (material->GetDrsnost() > 0.0f && !m)
+            m = material;
+    ASSERT_NE(m, nullptr);
+    CVyxProfil* p = nullptr;
+    ASSERT_TRUE(m->PridejProfil(27, &p) || (p = m->NajdiProfil(27)) != nullptr);
+    p->NastavRozmery(300.0f, 10.0f);
+
+    CVyxTrasa* t = rovna({{0, 0}, {50, 0}}, SIT_KAN_SPL);
+    bod(t, 0)->NastavNiveletu(250.0, false, false, true);
+    bod(t, 1)->NastavNiveletu(250.5, false, false, true);   // 10 per mille
+    CVyxUsek* u = usek(t, 0);
+    u->PriradMaterial(m);
+    u->PriradProfil(p);
+    const double d = 0.3;
+    const double theta = 2.0 * std::acos(1.0 - 2.0 * 0.94);
+    const double a = (theta - std::sin(theta)) * d * d / 8.0;
+    const double r = (1.0 - std::sin(theta) / theta) * d / 4.0;
+    const double q = std::pow(r, 1.0 / 6.0) / m->GetDrsnost() * std::sqrt(r * 0.01) * a * 1000.0;
+    EXPECT_NEAR(u->GetKapacita(), q, 1e-9);
+    EXPECT_GT(q, 50.0);   // a 300 mm sewer at 10 per mille carries some tens of litres
+    u->PriradMaterial(nullptr);
+    u->PriradProfil(nullptr);
+}
+
+// Written and read back with links into the project's materials: each link is registered
+// once, and the reader's links replace nothing twice.
+TEST_F(UsekTest, RecordWithMaterialKeepsLinksOnce)
+{
+    CVyxMaterial* m = nullptr;
+    ASSERT_TRUE(projekt->GetMaterialy().PridejMaterial(L"PP", m));
+    CVyxProfil* p = nullptr;
+    ASSERT_TRUE(m->PridejProfil(11, &p));
+    m->SetId(4);
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}});
+    CVyxUsek* u = usek(t, 0);
+    u->PriradMaterial(m);
+    u->PriradProfil(p);
+    os::Archive ar(os::Archive::Mode::Store);
+    u->Serialize(ar);
+    const std::string data = ar.memory();
+    ASSERT_GE(data.size(), 8u);
+    EXPECT_EQ(data.substr(0, 8), Zaznam().b(5).b(1).dw(projekt->GetMaterialy().DejId(m)).w(11).data());
+    {
+        CVyxUsek zpet(bod(t, 0));
+        os::Archive in(os::Archive::Mode::Load, data);
+        zpet.Serialize(in);
+        EXPECT_EQ(zpet.GetMaterial(), m);
+        EXPECT_EQ(zpet.GetProfil(), p);
+        EXPECT_EQ(m->DejOdkazy().size(), 2u);
+        EXPECT_EQ(p->DejOdkazy().size(), 2u);
+        // Reading again over the same object changes nothing in the reference lists.
+        os::Archive in2(os::Archive::Mode::Load, data);
+        zpet.Serialize(in2);
+        EXPECT_EQ(m->DejOdkazy().size(), 2u);
+    }
+    EXPECT_EQ(m->DejOdkazy().size(), 1u);
+    EXPECT_EQ(p->DejOdkazy().size(), 1u);
+}
+
+TEST_F(UsekTest, AddedPointMarksTheRouteAndTheProject)
+{
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}});
+    t->ClearModified(0xFFFFFFFF);
+    projekt->ClearModified(0xFFFFFFFF);
+    CVyxTerBod* novy = nullptr;
+    ASSERT_TRUE(usek(t, 0)->PridejTerBod({5, 0}, novy, TYP_BODU_UZIVATEL, false));
+    EXPECT_EQ(t->GetZmeny() & 0x20u, 0x20u);
+    EXPECT_EQ(projekt->GetZmeny() & 0x20u, 0x20u);
+    EXPECT_EQ(t->GetZmeny() & 0x100u, 0u);   // no structure change: crossings stay valid
+}
+
+// After the start point moved, the check orders the points from its new place.
+TEST_F(UsekTest, CheckOrdersFromTheCurrentStart)
+{
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}, {20, 0}});
+    CVyxUsek* u = usek(t, 1);
+    for (double x : {12.0, 14.0, 16.0})
+        vloz(u, x, 0);
+    bod(t, 1)->SetTer(projekt->GetTer({17, 0}));   // the start now stands at 17
+    for (int i = 0; i < 3; ++i)
+        prompter->answer(ui::IdOk, false, L"bude vymazán");
+    u->ZkontrolujBody();
+    // Every old point lies before the new start, so off the section.
+    EXPECT_EQ(u->GetPocetBodu(), 0u);
+    EXPECT_EQ(prompter->asked().size(), 3u);
+    vloz(u, 19, 0);
+    vloz(u, 18, 0);
+    EXPECT_EQ(xBodu(u), (std::vector<double>{18, 19}));
 }
