@@ -34,7 +34,7 @@ void VarovaniSPameti(int32_t cislo, const wchar_t* hlavni, const std::wstring& o
     if (nastaveni && nastaveni->JeOdpoved(cislo))
         return;
     const uint32_t odpoved = ZpravaTaskDialog(nullptr, hlavni, obsah.c_str(), 0x1, true, IKONA_VAROVANI, nullptr,
-                                              L"VyxCut pro BricsCad");
+                                              L"VyxCut pro BricsCad", L"Již více nezobrazovat");
     if ((odpoved & 0x80) && nastaveni)
         nastaveni->ZapamatujOdpoved(cislo, int32_t(odpoved));
 }

@@ -232,6 +232,7 @@ TEST_F(BodLink, ConsistencyMessages)
     EXPECT_FALSE(b->ZkontrolujOdbocky());
     ASSERT_EQ(prompter->asked().size(), 1u);
     EXPECT_EQ(prompter->asked()[0].instruction, L"Nalezena chyba v integritě odboček - SPUSŤTE REGENERACI!!");
+    EXPECT_EQ(prompter->asked()[0].verificationText, L"Již více nezobrazovat");
     EXPECT_EQ(prompter->asked()[0].text, L"Bod Š1 na trase A je označen jako odbočka, ale nemá žádné obočky.");
 
     prompter->answer(ui::IdOk, true);

@@ -89,6 +89,7 @@ TEST_F(BodName, NonsenseIndexIsRepairedWithASuppressibleWarning)
     EXPECT_EQ(bod(t, 0)->GetJmeno(), L"Ša4");
     ASSERT_EQ(prompter->asked().size(), 1u);
     EXPECT_EQ(prompter->asked()[0].instruction, L"Zřejmá chyba dat - bude nastavena automatická hodnota");
+    EXPECT_EQ(prompter->asked()[0].verificationText, L"Již více nezobrazovat");
     EXPECT_TRUE(nastaveni.JeOdpoved(10));
 
     bod(t, 1)->SetIndex(5000);

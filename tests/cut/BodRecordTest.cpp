@@ -389,6 +389,9 @@ TEST_F(BodRecord, BadLevelsBecomeUnsetWithASuppressibleWarning)
     EXPECT_EQ(a.GetSpadiste(true), 248.0);
     ASSERT_EQ(prompter->asked().size(), 1u);
     EXPECT_EQ(prompter->asked()[0].instruction, L"Nalezena chybná hodnota při načítání lomových bodů");
+    EXPECT_EQ(prompter->asked()[0].title, L"VyxCut pro BricsCad");
+    EXPECT_EQ(prompter->asked()[0].verificationText, L"Již více nezobrazovat");
+    EXPECT_EQ(prompter->asked()[0].kind, ui::Question::Kind::TaskDialog);
     EXPECT_TRUE(nastaveni.JeOdpoved(21));
 
     // Switched off: silent (the strict prompter would fail on a question).
