@@ -189,7 +189,8 @@ void CVyxBaseUsek::PriradMaterial(CVyxMaterial*& clen, CVyxMaterial* novy)
         try {
             clen->OdeberOdkaz(&clen);
         } catch (...) {
-            novy->OdeberOdkaz(&clen);
+            if (novy)
+                novy->OdeberOdkaz(&clen);
             throw;
         }
     }
@@ -206,7 +207,8 @@ void CVyxBaseUsek::PriradProfil(CVyxProfil*& clen, CVyxProfil* novy)
         try {
             clen->OdeberOdkaz(&clen);
         } catch (...) {
-            novy->OdeberOdkaz(&clen);
+            if (novy)
+                novy->OdeberOdkaz(&clen);
             throw;
         }
     }
