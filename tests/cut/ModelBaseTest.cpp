@@ -695,3 +695,20 @@ TEST_F(ModelBase, ReleasingAnUnknownLinkKeepsTheMember)
     EXPECT_EQ(messageOf([&] { CVyxBaseUsek::PriradProfil(clen, nullptr); }), "Počet ukazatelů je 0");
     EXPECT_EQ(clen, p);
 }
+
+// A record read into a container that its parent already holds keeps the parent's map in
+// order; a name another child has is refused.
+TEST_F(ModelBase, ReadingANameIntoAHeldChild)
+{
+    CVyxSit* s = sit(L"Síť");
+    CVyxTrasa* a = trasa(s, L"A");
+    trasa(s, L"B");
+    const std::string zaklad = Bajty().u8(5).b(0).b(0).u8(1).b(1);
+    EXPECT_TRUE(nacti(*a, zaklad + Bajty().u8(4).str(u"C").b(1).u8(0).str()));
+    EXPECT_EQ(s->NajdiPotomka(L"C"), a);
+    EXPECT_EQ(s->NajdiPotomka(L"A"), nullptr);
+    EXPECT_EQ(jmena(*s), (std::vector<std::wstring>{L"B", L"C"}));
+    EXPECT_EQ(messageOf([&] { nacti(*a, zaklad + Bajty().u8(4).str(u"b").b(1).u8(0).str()); }),
+              "Duplicitní prvek - nelze přidat - neočekávaná chyba programu");
+    EXPECT_EQ(a->GetNazev(), L"C");
+}
