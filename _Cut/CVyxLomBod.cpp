@@ -749,8 +749,6 @@ void CVyxLomBod::NastavSpadiste(double hodnota, bool interpolovat, bool drzetNiv
     const double vyskaSpadu = staryStart - m_dNiveleta;
     if (m_pUsek && staryStart != nova && m_pDalsi) {
         const double konec = m_pDalsi->GetNiveleta(true);
-        // The section moves a joined connection's drop by (its second pair - its first
-        // pair) at the joint: passing the old line first makes the drop follow the line.
         m_pUsek->PosunNapojeniPripojek(staryStart, konec, nova, konec);
     }
     if (m_bDrzetSpadiste && !drzetNiveletuNaMiste) {
