@@ -149,9 +149,9 @@ CVyxTer* MapaTerenu::Vloz(std::unique_ptr<CVyxTer>& ter)
         VYX_THROW("Neplatná poloha terénu");
     if (CVyxTer* pritomny = Najdi(poloha))
         return pritomny;
-    CVyxTer* novy = ter.get();
-    m_Mapa.emplace(poloha, std::move(ter));
-    return novy;
+    // try_emplace leaves `ter` with the caller when the key is taken after all.
+    const auto it = m_Mapa.try_emplace(poloha, std::move(ter)).first;
+    return it->second.get();
 }
 
 bool MapaTerenu::Smaz(CVyxTer* ter)
