@@ -369,3 +369,29 @@ TEST_F(BodLevel, LevelsFromTheLineAndFromASlope)
     EXPECT_EQ(bod(t, 0)->GetNiveletaZeSklonu(-10.0, true), -1000.0);
     EXPECT_EQ(bod(t, 2)->GetNiveletaZeSklonu(-10.0, false), -1000.0);
 }
+
+TEST_F(BodLevel, SectionLinksFollowThePoints)
+{
+    CVyxTrasa* t = sLomy(trasa(sit(1), L"A"), {{0, 0}, {20, 0}, {40, 0}});
+    profil400(t);
+    CVyxMaterial* m = nullptr;
+    ASSERT_TRUE(projekt->GetMaterialy().NajdiMaterial(L"Zkušební", m));
+    CVyxProfil* p = m->NajdiProfil(10);
+    EXPECT_EQ(p->DejOdkazy().size(), 2u);
+
+    // A point that gets its section again takes the previous section's links, once.
+    bod(t, 1)->SmazUsek();
+    EXPECT_EQ(p->DejOdkazy().size(), 1u);
+    bod(t, 1)->AktualizujVazby();
+    ASSERT_TRUE(bod(t, 1)->MaUsek());
+    EXPECT_EQ(bod(t, 1)->GetVlastniUsek()->GetProfil(), p);
+    EXPECT_EQ(p->DejOdkazy().size(), 2u);
+
+    // A deleted break point releases its section's links.
+    CVyxLomBod* prvni = bod(t, 0);
+    t->GetLomy().pop_front();
+    bod(t, 0)->SetPredchozi(nullptr);
+    delete prvni;
+    EXPECT_EQ(p->DejOdkazy().size(), 1u);
+    EXPECT_EQ(m->JePouzivan(), true);
+}

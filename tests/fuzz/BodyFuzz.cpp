@@ -1,8 +1,9 @@
 // Point records of the project file (_Cut/CVyxBod, CVyxLomBod, CVyxTerBod with the second
 // terrain point, the fittings, manhole and section records they embed): any bytes load or
-// fail with an archive error or the system's exception, never anything else. The first
-// byte chooses the point class (even: break point, odd: terrain point); the rest is the
-// record, read in a project whose one route has the break points of save indices 2 and 3.
+// fail with an archive error or the system's exception (CVyxEasyExcept for a terrain record
+// of a newer program), never anything else. The first byte chooses the point class (even:
+// break point, odd: terrain point); the rest is the record, read in a project whose one
+// route has the break points of save indices 2 and 3.
 // A loaded point is written, read into a new point and written the same again.
 #include "FuzzSupport.h"
 
@@ -84,6 +85,10 @@ bool nacti(CVyxBod& bod, const std::string& data)
     } catch (const os::ArchiveError&) {
     } catch (const CVyxException& e) {
         if (std::string(e.what()).empty())
+            vxfuzz::fault("an exception without a message");
+    } catch (const CVyxEasyExcept& e) {
+        // A terrain record of a newer program (more than four layers).
+        if (!e.GetText() || !*e.GetText())
             vxfuzz::fault("an exception without a message");
     }
     return false;
