@@ -189,7 +189,8 @@ void CVyxBaseUsek::PriradMaterial(CVyxMaterial*& clen, CVyxMaterial* novy)
         try {
             clen->OdeberOdkaz(&clen);
         } catch (...) {
-            novy->OdeberOdkaz(&clen);
+            if (novy)
+                novy->OdeberOdkaz(&clen);
             throw;
         }
     }
@@ -206,7 +207,8 @@ void CVyxBaseUsek::PriradProfil(CVyxProfil*& clen, CVyxProfil* novy)
         try {
             clen->OdeberOdkaz(&clen);
         } catch (...) {
-            novy->OdeberOdkaz(&clen);
+            if (novy)
+                novy->OdeberOdkaz(&clen);
             throw;
         }
     }
@@ -340,7 +342,15 @@ void CVyxBaseCont::Serialize(os::Archive& ar)
         return;
     }
     const uint8_t verze = NactiVerzi(ar, VERZE_BASE_CONT);
-    m_strNazev = ar.readString();
+    std::wstring nazev = ar.readString();
+    // A container already held by its parent is keyed by its name: the parent re-keys it.
+    CVyxBaseCont* rodic = GetParent() ? GetParent()->GetBaseCont() : nullptr;
+    if (rodic && rodic != this && rodic->NajdiPotomka(m_strNazev) == this) {
+        if (!rodic->PrejmenujPotomka(nazev, this))
+            VYX_THROW("Duplicitní prvek - nelze přidat - neočekávaná chyba programu");
+    } else {
+        m_strNazev = std::move(nazev);
+    }
     if (verze > 2)
         m_bRozbaleny = ar.readBool();
     if (verze > 3)

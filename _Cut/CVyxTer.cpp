@@ -121,11 +121,13 @@ MapaTerenu::Mapa::const_iterator MapaTerenu::najdi(const cad::Point2d& p) const
     // many points on one x is still found in logarithmic time. A difference of exactly the
     // tolerance is another position.
     auto it = m_Mapa.lower_bound({p.x - TOLERANCE_TERENU, -nekonecno});
-    while (it != m_Mapa.end() && it->first.x < p.x + TOLERANCE_TERENU) {
+    // Differences, not p ± tolerance: far from the origin the tolerance is below the spacing
+    // of doubles and p.x + tolerance is p.x itself.
+    while (it != m_Mapa.end() && it->first.x - p.x < TOLERANCE_TERENU) {
         const double x = it->first.x;
         if (std::fabs(x - p.x) < TOLERANCE_TERENU) {
             for (auto j = m_Mapa.lower_bound({x, p.y - TOLERANCE_TERENU});
-                 j != m_Mapa.end() && j->first.x == x && j->first.y < p.y + TOLERANCE_TERENU; ++j)
+                 j != m_Mapa.end() && j->first.x == x && j->first.y - p.y < TOLERANCE_TERENU; ++j)
                 if (std::fabs(j->first.y - p.y) < TOLERANCE_TERENU)
                     return j;
         }
@@ -147,9 +149,9 @@ CVyxTer* MapaTerenu::Vloz(std::unique_ptr<CVyxTer>& ter)
         VYX_THROW("Neplatná poloha terénu");
     if (CVyxTer* pritomny = Najdi(poloha))
         return pritomny;
-    CVyxTer* novy = ter.get();
-    m_Mapa.emplace(poloha, std::move(ter));
-    return novy;
+    // try_emplace leaves `ter` with the caller when the key is taken after all.
+    const auto it = m_Mapa.try_emplace(poloha, std::move(ter)).first;
+    return it->second.get();
 }
 
 bool MapaTerenu::Smaz(CVyxTer* ter)

@@ -234,3 +234,18 @@ TEST_F(ProjectTerrain, GetTerCreatesOnceAndNajdiTerOnlyFinds)
     EXPECT_EQ(s->GetTer(p), t);
     EXPECT_EQ(trasa(s, L"A")->GetTer(p), t);
 }
+
+// Where the tolerance is below the spacing of doubles (a repaired damaged position is the
+// largest double; survey coordinates far from the origin), x ± tolerance is x itself: the
+// record must still be found at its own position.
+TEST(TerrainMap, FindsRecordsFarFromTheOrigin)
+{
+    MapaTerenu m;
+    const cad::Point2d polohy[] = {{kMax, kMax}, {1e12, 5}, {-3e15, 2e14}, {kMax, -kMax}, {5, kMax}};
+    std::vector<CVyxTer*> zaznamy;
+    for (const cad::Point2d& p : polohy)
+        zaznamy.push_back(vloz(m, p.x, p.y));
+    EXPECT_EQ(m.size(), std::size(polohy));
+    for (std::size_t i = 0; i < zaznamy.size(); ++i)
+        EXPECT_EQ(m.Najdi(polohy[i]), zaznamy[i]) << polohy[i].x << " " << polohy[i].y;
+}

@@ -671,3 +671,44 @@ TEST_F(ModelBase, BoundProjectHasTheDefaultBeddingLists)
     EXPECT_EQ(projekt->GetSeznamLozi().GetPocet(), 4u);
     EXPECT_EQ(projekt->GetSeznamLozi().NajdiPodleJmena(L"Pískové lože")->GetTloustka(), 120);
 }
+
+// Releasing a link the catalogue does not know (a corrupted list) reports the catalogue's
+// error and keeps the member as it was, also when the new value is none.
+TEST_F(ModelBase, ReleasingAnUnknownLinkKeepsTheMember)
+{
+    CVyxMaterial* a = material(L"Test A", {5});
+    CVyxMaterial* b = material(L"Test B", {5});
+    struct Case { CVyxMaterial* novy; };
+    for (const Case& c : {Case{nullptr}, Case{b}}) {
+        CVyxMaterial* clen = nullptr;
+        CVyxBaseUsek::PriradMaterial(clen, a);
+        a->OdeberOdkaz(&clen);   // lost behind the holder's back
+        EXPECT_EQ(messageOf([&] { CVyxBaseUsek::PriradMaterial(clen, c.novy); }), "Počet ukazatelů je 0");
+        EXPECT_EQ(clen, a);
+        EXPECT_EQ(b->DejOdkazy().size(), 0u) << "the new link is not left registered";
+        clen = nullptr;
+    }
+    CVyxProfil* p = a->NajdiProfil(5);
+    CVyxProfil* clen = nullptr;
+    CVyxBaseUsek::PriradProfil(clen, p);
+    p->OdeberOdkaz(&clen);
+    EXPECT_EQ(messageOf([&] { CVyxBaseUsek::PriradProfil(clen, nullptr); }), "Počet ukazatelů je 0");
+    EXPECT_EQ(clen, p);
+}
+
+// A record read into a container that its parent already holds keeps the parent's map in
+// order; a name another child has is refused.
+TEST_F(ModelBase, ReadingANameIntoAHeldChild)
+{
+    CVyxSit* s = sit(L"Síť");
+    CVyxTrasa* a = trasa(s, L"A");
+    trasa(s, L"B");
+    const std::string zaklad = Bajty().u8(5).b(0).b(0).u8(1).b(1);
+    EXPECT_TRUE(nacti(*a, zaklad + Bajty().u8(4).str(u"C").b(1).u8(0).str()));
+    EXPECT_EQ(s->NajdiPotomka(L"C"), a);
+    EXPECT_EQ(s->NajdiPotomka(L"A"), nullptr);
+    EXPECT_EQ(jmena(*s), (std::vector<std::wstring>{L"B", L"C"}));
+    EXPECT_EQ(messageOf([&] { nacti(*a, zaklad + Bajty().u8(4).str(u"b").b(1).u8(0).str()); }),
+              "Duplicitní prvek - nelze přidat - neočekávaná chyba programu");
+    EXPECT_EQ(a->GetNazev(), L"C");
+}

@@ -1044,3 +1044,22 @@ TEST_F(UsekTest, CheckOrdersFromTheCurrentStart)
     vloz(u, 18, 0);
     EXPECT_EQ(xBodu(u), (std::vector<double>{18, 19}));
 }
+
+// A section going away takes its terrain points, and with them the casings anchored there:
+// neither the route nor the other end keeps a pointer to them.
+TEST_F(UsekTest, DeletingASectionLeavesNoCasingBehind)
+{
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}, {20, 0}});
+    CVyxTerBod* od = vloz(usek(t, 0), 3, 0);
+    vloz(usek(t, 0), 6, 0)->VytvorDruhyTerBod();
+    auto* c = new CVyxChranicka(t, od, bod(t, 2));
+    od->ZaregistrujChranicku(c);
+    bod(t, 2)->ZaregistrujChranicku(c);
+    t->GetChranicky().push_back(c);
+    auto* objekt = new CVyxObjekt(usek(t, 0));
+    usek(t, 0)->SetObjekt(objekt);
+    bod(t, 0)->SmazUsek();
+    EXPECT_EQ(bod(t, 0)->GetVlastniUsek(), nullptr);
+    EXPECT_TRUE(t->GetChranicky().empty());
+    EXPECT_TRUE(bod(t, 2)->GetChranicky().empty());
+}

@@ -1,0 +1,117 @@
+// The model's base records of a project file: the terrain record (CVyxTer::Serialize) and
+// the pipe-like and container records (CVyxBaseUsek / CVyxBaseCont, read into a route of a
+// water network in a project with one numbered material). The first byte chooses the
+// record. Any bytes load or fail with an archive error, the system's exception with a
+// message, or (terrain) the plain-text error of a newer file. A loaded record is written,
+// read into a new object and written the same again.
+#include "FuzzSupport.h"
+
+#include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/VyxGlobals.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+
+#include "host/Host.h"
+#include "os/Archive.h"
+#include "ui/Prompter.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Svet {
+    Svet()
+    {
+        host::HostOptions o;
+        o.settingsStore = std::make_unique<host::MemorySettingsStore>();
+        hostitel = std::make_unique<host::Host>(std::move(o));
+        projekt = std::make_unique<CVyxCut>();
+        g_pProject = projekt.get();
+        CVyxMaterial* m = nullptr;
+        if (projekt->GetMaterialy().PridejMaterial(L"Fuzz", m)) {
+            m->PridejProfil(11);
+            m->PridejProfil(14);
+            m->SetId(7);
+        }
+        sit = new CVyxSit(projekt.get(), L"S", 8, 0);
+        projekt->PridejSit(sit);
+    }
+    // Answers every question as a user would: OK or Yes.
+    ui::ScriptedPrompter prompter{[](const ui::Question& q) {
+        return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
+    }};
+    std::unique_ptr<host::Host> hostitel;
+    std::unique_ptr<CVyxCut> projekt;
+    CVyxSit* sit = nullptr;
+};
+
+Svet* g_svet = nullptr;
+
+template <class T>
+std::string zapis(T& objekt)
+{
+    os::Archive ar(os::Archive::Mode::Store);
+    objekt.Serialize(ar);
+    return ar.memory();
+}
+
+template <class T, class Novy>
+void kolo(std::string_view vstup, Novy novy)
+{
+    std::unique_ptr<T> objekt = novy();
+    os::Archive ar(os::Archive::Mode::Load, std::string(vstup));
+    try {
+        objekt->Serialize(ar);
+    } catch (const os::ArchiveError&) {
+        return;
+    } catch (const CVyxException& e) {
+        if (!*e.what())
+            vxfuzz::fault("an error without a message");
+        return;
+    } catch (const CVyxEasyExcept& e) {
+        if (!*e.GetText())
+            vxfuzz::fault("an error without a message");
+        return;
+    }
+    const std::string prvni = zapis(*objekt);
+    std::unique_ptr<T> znovu = novy();
+    os::Archive in(os::Archive::Mode::Load, prvni);
+    znovu->Serialize(in);
+    if (zapis(*znovu) != prvni)
+        vxfuzz::fault("a written record does not read back the same");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (!g_svet) {
+        vxfuzz::privateRegistry();
+        g_svet = new Svet();
+    }
+    if (size == 0)
+        return 0;
+    const std::string_view vstup = vxfuzz::bytes(data + 1, size - 1);
+    if (data[0] & 1) {
+        kolo<CVyxTrasa>(vstup, [] { return std::make_unique<CVyxTrasa>(g_svet->sit, ccTrasa); });
+    } else {
+        kolo<CVyxTer>(vstup, [] { return std::make_unique<CVyxTer>(); });
+        // A record that loaded goes into a map and is found there again.
+        os::Archive ar(os::Archive::Mode::Load, std::string(vstup));
+        auto ter = std::make_unique<CVyxTer>();
+        try {
+            ter->Serialize(ar);
+        } catch (...) {
+            return 0;
+        }
+        MapaTerenu mapa;
+        CVyxTer* vlozeny = mapa.Vloz(ter);
+        if (mapa.Najdi(vlozeny->GetPoloha()) != vlozeny)
+            vxfuzz::fault("a stored terrain record is not found at its position");
+    }
+    return 0;
+}
