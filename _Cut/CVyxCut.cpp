@@ -99,10 +99,20 @@ CVyxCut::~CVyxCut()
     } catch (...) {
         tiskni(L"\n!!!!Program ukončen s výjimkou (exception) neznámého typu!!!!");
     }
+    // The kind defaults go back to the registry for the next start; a registry failure is
+    // shown, not thrown.
+    try {
+        UlozVychoziSite();
+    } catch (const std::exception& e) {
+        try {
+            UkazVyjimku(e);
+        } catch (...) {
+            tiskni(L"\n" + os::fromUtf8(e.what()));
+        }
+    }
     // The networks hold links into the material list and points on the terrain records,
     // which are members of this class and go before the container part.
     VymazPotomky();
-    // Writing the kind defaults back at unload comes with the project's own unload work.
 }
 
 void CVyxCut::InitFromDrawing()

@@ -99,9 +99,11 @@ TEST_F(CVyxCutAppTest, SettingsThatCannotBeStoredAreShownAndStillDeleted)
 {
     app.On_kInitAppMsg(nullptr);
     os::Registry::setWriteProtected(os::Hive::CurrentUser, L"Software\\Pilverando", true);
+    // Once for the project's kind defaults, once for the settings.
+    prompter.answer(ui::IdOk, false, L"Nelze otevřít klíč,nastavení nebude uloženo");
     prompter.answer(ui::IdOk, false, L"Nelze otevřít klíč,nastavení nebude uloženo");
     EXPECT_EQ(app.On_kUnloadAppMsg(nullptr), 0);
-    EXPECT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked().size(), 2u);
     EXPECT_EQ(g_pSettings, nullptr);
     EXPECT_EQ(CVyxBaseNastav::Instance(), nullptr) << "a new load can make its settings";
 }

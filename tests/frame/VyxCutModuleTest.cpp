@@ -111,19 +111,26 @@ TEST_F(VyxCutModuleTest, UnloadingRemovesTheCommandsAndStoresTheSettings)
     EXPECT_EQ(host.commands().find(L"VFI"), nullptr);
     EXPECT_EQ(doc().findLisp(L"vyxc_nacti_cestu"), nullptr);
     const std::string text = vxtest::readFile(hive);
-    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Pilverando\\VyxCut\\Nastaveni]\n\"NASTAVENO\"=hex:00\n"
+    EXPECT_NE(text.find("\"NASTAVENO\"=hex:00\n"
                         "\"Glob_prepinace\"=hex:82,05\n\"TypHloubky\"=hex:00\n\"TypJednotek\"=hex:00\n"
                         "\"CasUkladani\"=hex:05,00,00,00\n"),
               std::string::npos)
         << text;
+    // The project leaves the default material and size of each kind but "Ostatní".
+    EXPECT_EQ(userValue(kNastaveni, L"DefMat_Voda"), RegValue::string(L"PE 100, RC 11"));
+    EXPECT_EQ(userValue(kNastaveni, L"DefDN_Voda"), RegValue::binary32(11));
+    EXPECT_EQ(userValue(kNastaveni, L"DefDN_Kolektor"), RegValue::binary32(19));
+    EXPECT_EQ(text.find("DefMat_Ostatni"), std::string::npos);
     EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Pilverando\\Common]\n\"PREDPONA\"=\"QU\"\n"), std::string::npos);
 
     // Loaded again, it reads what it stored and starts as before.
     user(kNastaveni, L"CasUkladani", RegValue::binary32(9));
+    user(kNastaveni, L"DefDN_Voda", RegValue::binary32(9));
     load();
     EXPECT_NE(output().find(L"sestavení 6"), std::wstring::npos);
     EXPECT_TRUE(host.modules().unload(L"VyxCut"));
     EXPECT_EQ(userValue(kNastaveni, L"CasUkladani"), RegValue::binary32(9));
+    EXPECT_EQ(userValue(kNastaveni, L"DefDN_Voda"), RegValue::binary32(9));
 }
 
 TEST_F(VyxCutModuleTest, DrawingsOpenedLaterGetTheFunctionToo)
