@@ -1,4 +1,5 @@
-// Base declarations of the network model: the name order of every name-keyed map.
+// Base declarations of the network model: the name order of the name-keyed maps and the
+// root classes of every model object.
 #pragma once
 
 #include <map>
