@@ -15,10 +15,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$(pwd)"
 BUILD_DIR="${BUILD_DIR:-build-asan}"
-TARGETS=(dxf registry archive catalogue catalogue_table lisp script linetype shape linetype_conversion bedding)
-
-# The model's base records (terrain record, pipe-like and container records).
-TARGETS+=(model_base)
+# Every target of tests/fuzz/CMakeLists.txt.
+TARGETS=(dxf registry archive catalogue catalogue_table lisp script linetype shape linetype_conversion
+         bedding body model_base)
 
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${TARGETS[@]}"
