@@ -203,8 +203,9 @@ public:
     virtual CVyxTer* GetTer(const cad::Point2d& bod) = 0;                 // slot 14
     virtual const int32_t* GetTypSite() const = 0;                        // slot 15
     virtual int32_t GetPodtypSite() const = 0;                            // slot 16
-    virtual void UkazVSituaci() = 0;                                      // slot 17
-    virtual void UkazVRezu() = 0;                                         // slot 18
+    // Both take the zoom switch and a value (a colour for the plan, a view for the profile).
+    virtual void UkazVSituaci(bool zoom, int hodnota) = 0;                // slot 17
+    virtual void UkazVRezu(bool zoom, int hodnota) = 0;                   // slot 18
     virtual bool IsGravitacni() const = 0;                                // slot 19
     virtual bool IsTlakova() const = 0;                                   // slot 20
     virtual CVyxMaterial* GetMaterial() const { return m_pMaterial; }     // slot 21

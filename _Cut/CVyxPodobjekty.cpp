@@ -275,13 +275,13 @@ int32_t CVyxChranicka::GetPodtypSite() const
     return trasa ? trasa->GetPodtypSite() : 0;
 }
 
-void CVyxChranicka::UkazVSituaci()
+void CVyxChranicka::UkazVSituaci(bool, int hodnota)
 {
     if (CVyxTrasa* trasa = GetTrasa())
-        trasa->UkazUsekTrasy(GetStaniceniOd(), GetStaniceniDo(), 0);
+        trasa->UkazUsekTrasy(GetStaniceniOd(), GetStaniceniDo(), hodnota);
 }
 
-void CVyxChranicka::UkazVRezu()
+void CVyxChranicka::UkazVRezu(bool, int)
 {
     VYX_THROW("UkazVRezu pro CVyxChranicka nelze");
 }

@@ -81,8 +81,8 @@ bool CVyxSit::IsPrazdny() const
 }
 
 // Operations of the network that come with the whole network.
-void CVyxSit::UkazVSituaci() { odmitni("UkazVSituaci"); }
-void CVyxSit::UkazVRezu() { odmitni("UkazVRezu"); }
+void CVyxSit::UkazVSituaci(bool, int) { odmitni("UkazVSituaci"); }
+void CVyxSit::UkazVRezu(bool, int) { odmitni("UkazVRezu"); }
 bool CVyxSit::PopisTrasuVSituaci(cad::BlockTableRecord&, MapyPopisu&, int32_t, uint32_t) { odmitni("PopisTrasuVSituaci"); }
 void CVyxSit::VykresliRez(int, int) { odmitni("VykresliRez"); }
 void CVyxSit::PopisVSituaci(int, int, uint32_t, int) { odmitni("PopisVSituaci"); }

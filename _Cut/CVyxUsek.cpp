@@ -322,13 +322,13 @@ int32_t CVyxUsek::GetPodtypSite() const
     return trasa ? trasa->GetPodtypSite() : 0;
 }
 
-void CVyxUsek::UkazVSituaci()
+void CVyxUsek::UkazVSituaci(bool zoom, int hodnota)
 {
     if (CVyxTrasa* trasa = GetTrasa())
-        trasa->UkazVSituaci();
+        trasa->UkazVSituaci(zoom, hodnota);
 }
 
-void CVyxUsek::UkazVRezu()
+void CVyxUsek::UkazVRezu(bool, int)
 {
 }
 

@@ -86,7 +86,7 @@ TEST_F(ChranickaTest, Defaults)
     for (Case k : {Case{-0.02, true}, Case{-0.021, false}, Case{20.02, true}, Case{20.03, false}, Case{7, true}})
         EXPECT_EQ(c.ObsahujeStaniceni(k.s), k.uvnitr) << k.s;
     EXPECT_NE(zpravaVyjimky([&] { c.GetTer({0, 0}); }).find("Neočekávané volání GetTer z CVyxChranicka"), std::string::npos);
-    EXPECT_NE(zpravaVyjimky([&] { c.UkazVRezu(); }), "(nothing thrown)");
+    EXPECT_NE(zpravaVyjimky([&] { c.UkazVRezu(true, 2); }), "(nothing thrown)");
     wchar_t buffer[5];
     c.GetName(buffer, 5);
     EXPECT_STREQ(buffer, L"chr.");

@@ -30,8 +30,8 @@ public:
     CVyxTer* GetTer(const cad::Point2d& p) override { return GetParent()->GetTer(p); }
     const int32_t* GetTypSite() const override { return GetParent()->GetTypSite(); }
     int32_t GetPodtypSite() const override { return GetParent()->GetPodtypSite(); }
-    void UkazVSituaci() override {}
-    void UkazVRezu() override {}
+    void UkazVSituaci(bool, int) override {}
+    void UkazVRezu(bool, int) override {}
     bool IsGravitacni() const override { return false; }
     bool IsTlakova() const override { return false; }
 };

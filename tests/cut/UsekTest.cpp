@@ -796,6 +796,27 @@ TEST_F(UsekTest, ModelInterface)
     EXPECT_EQ(PretypujObj<CVyxUsek>(u), u);
 }
 
+// A route that keeps what it was asked to show.
+class UkazovanaTrasa : public CVyxTrasa {
+public:
+    using CVyxTrasa::CVyxTrasa;
+    void UkazVSituaci(bool zoom, int hodnota) override { ukazano.push_back({zoom, hodnota}); }
+    std::vector<std::pair<bool, int>> ukazano;
+};
+
+TEST_F(UsekTest, ShowingInPlanPassesTheZoomAndTheValueToTheRoute)
+{
+    CVyxSit* s = sit(SIT_VODA, 0, L"Ukázky");
+    auto* t = new UkazovanaTrasa(s, L"U", L"u");
+    s->PridejTrasu(t);
+    sLomy(t, {{0, 0}, {10, 0}});
+    CVyxBaseUsek* u = usek(t, 0);
+    // Through the slot, as the pages call it: the plan highlight's zoom switch and colour.
+    for (const auto& [zoom, hodnota] : std::vector<std::pair<bool, int>>{{true, 1}, {false, 70}, {true, -1}})
+        u->UkazVSituaci(zoom, hodnota);
+    EXPECT_EQ(t->ukazano, (std::vector<std::pair<bool, int>>{{true, 1}, {false, 70}, {true, -1}}));
+}
+
 // ---------------------------------------------------------------------------------------
 // Links that hang on terrain points
 
