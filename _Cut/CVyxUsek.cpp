@@ -66,6 +66,15 @@ bool MaVazbu(const CVyxTerBod* bod)
     return !bod->GetPripojky().empty() || bod->GetXis() != nullptr || !bod->GetChranicky().empty();
 }
 
+std::wstring FormatujCast(const wchar_t* format, double hodnota)
+{
+    wchar_t buffer[64];
+    const int n = std::swprintf(buffer, 64, format, hodnota);
+    if (n < 0)
+        VYX_THROW("Chyba při kopírování řetězce v paměti");
+    return std::wstring(buffer, std::size_t(n));
+}
+
 double SmerovyUhel(const cad::Vector2d& v)
 {
     double uhel = std::atan2(v.y, v.x);
@@ -829,6 +838,86 @@ void CVyxUsek::PosunNapojeniPripojek(double puvodniZacatek, double puvodniKonec,
             prvni->NastavSpadiste(prvni->GetSpadiste(true) + (nova - puvodni), true, true, true);
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Label in plan
+
+void CVyxUsek::SestavPopis(std::wstring& text, bool& zalomeno, bool& napric, uint32_t priznaky, double meritko,
+                           const std::function<double(const std::wstring&)>& sirka) const
+{
+    text.clear();
+    zalomeno = false;
+    napric = false;
+    const double delka = GetDelka();
+    std::vector<std::wstring> casti;
+    if (CVyxMaterial* material = GetMaterial(); material && (priznaky & POPIS_MATERIAL))
+        casti.push_back(material->GetName());
+    if (CVyxProfil* profil = GetProfil(); profil && (priznaky & POPIS_PROFIL))
+        casti.push_back(profil->GetPopis());
+    if (priznaky & POPIS_SPAD)
+        casti.push_back(FormatujCast(L"%.0f‰", GetSpad()));
+    if (priznaky & POPIS_DELKA)
+        casti.push_back(FormatujCast(L"%.1f m", delka));
+    const std::size_t n = casti.size();
+    const double mez = delka - 1.5;
+
+    // Each part followed by " - ", the last " -" taken off again: a trailing blank stays.
+    auto spoj = [&](std::size_t od, std::size_t po) {
+        std::wstring radek;
+        for (std::size_t i = od; i < po; ++i)
+            radek += casti[i] + L" - ";
+        if (!radek.empty())
+            radek.erase(radek.size() - 3, 2);
+        return radek;
+    };
+
+    std::wstring jednoradkovy;
+    for (std::size_t i = 0; i < n; ++i)
+        jednoradkovy += (i ? L" - " : L"") + casti[i];
+    if (sirka(jednoradkovy) <= mez) {
+        text = jednoradkovy;
+        return;
+    }
+
+    zalomeno = true;
+    std::vector<std::wstring> radky;
+    std::size_t dalsi = 0;
+    for (int k = 0; k < 3 && std::size_t(k) < n && dalsi < n; ++k) {
+        std::wstring radek;
+        while (dalsi < n && sirka(radek + casti[dalsi]) < mez)
+            radek += casti[dalsi++] + L" - ";
+        if (radek.empty())
+            break;   // the part does not fit on a line of its own: it and the rest stay out
+        radek.erase(radek.size() - 3, 2);
+        radky.push_back(radek);
+    }
+    if (!radky.empty()) {
+        for (const std::wstring& radek : radky)
+            text += radek + L"\n";
+        text.erase(text.size() - 2, 1);   // the last line's trailing blank
+        return;
+    }
+
+    napric = true;
+    text = L" ";
+    if (4.5 * meritko < mez && n >= 3) {
+        const std::size_t prvni = (n - 1) / 2 + 1;
+        text += spoj(0, prvni) + L"\n " + spoj(prvni, n);
+        return;
+    }
+    zalomeno = false;
+    text += jednoradkovy;
+}
+
+double UhelTextu(double rotace, double uhelOsyX)
+{
+    constexpr double od = 2.443460952792061;   // 140 degrees
+    constexpr double po = 4.886921905584122;   // 280 degrees
+    double a = rotace - uhelOsyX;
+    if (a < 0.0)
+        a += 2.0 * cad::kPi;
+    return a >= od && a <= po ? rotace - cad::kPi : rotace;
 }
 
 // ---------------------------------------------------------------------------------------

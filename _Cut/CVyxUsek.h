@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -216,6 +217,19 @@ public:
     // change at its joint. Nothing with a missing level or an unchanged line.
     void PosunNapojeniPripojek(double puvodniZacatek, double puvodniKonec, double novyZacatek, double novyKonec);
 
+    // --- label in plan
+    // Parts of the label: material, profile, length, slope.
+    static constexpr uint32_t POPIS_MATERIAL = 0x08;
+    static constexpr uint32_t POPIS_PROFIL = 0x10;
+    static constexpr uint32_t POPIS_DELKA = 0x20;
+    static constexpr uint32_t POPIS_SPAD = 0x40;
+    // The label text of the chosen parts, broken into up to three lines when it is longer
+    // than the section less 1.5, or set across the section when not even the first part
+    // fits along it. `sirka` answers the width of a text in the small label style at
+    // 2 x `meritko`; `meritko` is the drawing scale kept in the settings.
+    void SestavPopis(std::wstring& text, bool& zalomeno, bool& napric, uint32_t priznaky, double meritko,
+                     const std::function<double(const std::wstring&)>& sirka) const;
+
     // --- links, object, repair
     CVyxUlozeni* GetLoze() const { return m_pLoze; }
     CVyxUlozeni* GetObsyp() const { return m_pObsyp; }
@@ -281,3 +295,6 @@ inline double ObjemPotrubi(double vnitrniPrumer, double delka)
     return vnitrniPrumer * vnitrniPrumer * 0.25 * cad::kPi * delka * 1000.0;
 }
 inline double StupneNaRadiany(double stupne) { return stupne / 180.0 * cad::kPi; }
+// The rotation of a label along a line made readable: turned by pi when, measured from the
+// UCS x axis (at `uhelOsyX`), it points between 140 and 280 degrees, both included.
+double UhelTextu(double rotace, double uhelOsyX = 0.0);

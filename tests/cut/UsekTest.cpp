@@ -796,6 +796,70 @@ TEST_F(UsekTest, ModelInterface)
     EXPECT_EQ(PretypujObj<CVyxUsek>(u), u);
 }
 
+// ---------------------------------------------------------------------------------------
+// Label in plan
+
+TEST_F(UsekTest, LabelTextAlongAcrossAndBrokenIntoLines)
+{
+    CVyxMaterial* m = nullptr;
+    ASSERT_TRUE(projekt->GetMaterialy().PridejMaterial(L"PVC", m));
+    CVyxProfil* p = nullptr;
+    ASSERT_TRUE(m->PridejProfil(8, &p));
+    CVyxTrasa* t = trasa(sit(SIT_VODA), L"T");
+    t->PriradMaterial(m);
+    t->PriradProfil(p);
+    sLomy(t, {{0, 0}, {40, 0}});
+    bod(t, 0)->NastavNiveletu(250.0, false, false, true);
+    bod(t, 1)->NastavNiveletu(249.6, false, false, true);
+    const CVyxUsek* u = usek(t, 0);
+    const std::wstring P = p->GetPopis();
+
+    // Parts "PVC", "-10‰", "40.0 m" (19 characters joined); the section is 40 m long, so
+    // a line must stay within 38.5 (the one-line text) or below it (broken lines).
+    constexpr uint32_t MSD = CVyxUsek::POPIS_MATERIAL | CVyxUsek::POPIS_SPAD | CVyxUsek::POPIS_DELKA;
+    constexpr uint32_t VSE = MSD | CVyxUsek::POPIS_PROFIL;
+    struct Case { uint32_t priznaky; double naZnak; double meritko; std::wstring text; bool zalomeno; bool napric; };
+    const Case cases[] = {
+        {MSD, 2.0, 1.0, L"PVC - -10‰ - 40.0 m", false, false},
+        {MSD, 38.5 / 19.0, 1.0, L"PVC - -10‰ - 40.0 m", false, false},   // exactly the room: still one line
+        {MSD, 2.1, 1.0, L"PVC - -10‰ \n40.0 m\n", true, false},
+        {MSD, 7.0, 1.0, L"PVC \n-10‰\n", true, false},                     // the length fits on no line
+        {MSD, 13.0, 1.0, L" PVC - -10‰ \n 40.0 m ", true, true},
+        {MSD, 13.0, 9.0, L" PVC - -10‰ - 40.0 m", false, true},          // 4.5 x 9 leaves no room to wrap
+        {CVyxUsek::POPIS_MATERIAL | CVyxUsek::POPIS_DELKA, 13.0, 1.0, L" PVC - 40.0 m", false, true},
+        {VSE, 13.0, 1.0, L" PVC - " + P + L" \n -10‰ - 40.0 m ", true, true},
+        {CVyxUsek::POPIS_DELKA, 0.1, 1.0, L"40.0 m", false, false},
+    };
+    for (const Case& c : cases) {
+        std::wstring text = L"old";
+        bool zalomeno = !c.zalomeno;
+        bool napric = !c.napric;
+        u->SestavPopis(text, zalomeno, napric, c.priznaky, c.meritko,
+                       [&](const std::wstring& s) { return double(s.size()) * c.naZnak; });
+        EXPECT_EQ(text, c.text) << c.priznaky << " " << c.naZnak << " " << c.meritko;
+        EXPECT_EQ(zalomeno, c.zalomeno) << c.priznaky << " " << c.naZnak;
+        EXPECT_EQ(napric, c.napric) << c.priznaky << " " << c.naZnak;
+    }
+}
+
+TEST(SectionLabel, TextStaysReadable)
+{
+    const double pi = cad::kPi;
+    struct Case { double rotace; double osa; double vysledek; };
+    const Case cases[] = {
+        {0.0, 0.0, 0.0},
+        {pi, 0.0, 0.0},                                          // east to west reads left to right
+        {2.443460952792061, 0.0, 2.443460952792061 - pi},        // 140 degrees included
+        {4.886921905584122, 0.0, 4.886921905584122 - pi},        // 280 degrees included
+        {2.44, 0.0, 2.44},
+        {4.89, 0.0, 4.89},
+        {0.1, 0.1 + 2.0 * pi - 3.0, 0.1 - pi},                   // negative difference taken round once
+        {pi, pi, pi},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(UhelTextu(c.rotace, c.osa), c.vysledek) << c.rotace << " " << c.osa;
+}
+
 // A route that keeps what it was asked to show.
 class UkazovanaTrasa : public CVyxTrasa {
 public:
