@@ -10,6 +10,7 @@
 #pragma once
 
 #include "_Cut/CVyxBaseClass.h"
+#include "_Spolecny/CVyxLine.h"   // TOLERANCE_BODU, the settings' point tolerance
 
 #include "cad/Geometry.h"
 
@@ -39,9 +40,6 @@ enum : uint32_t {
 // terrain point; every later position is tested with both.
 enum : int { PROJDI_BOD = 1, PROJDI_DRUHY = 2, PROJDI_OBA = 3 };
 
-// Positions of points are one point within this (the settings' point tolerance, set once
-// and never changed).
-inline constexpr double TOLERANCE_BODU = 0.04;
 
 // The system's window-text colour, read once at start-up; a link colour otherwise.
 inline constexpr uint32_t BARVA_TEXTU_OKNA = 0x000000;

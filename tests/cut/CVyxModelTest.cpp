@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include "../cad/DrawingFixture.h"
+#include "_Cut/CVyxBod.h"   // together with the model helpers in one unit
 #include "_Cut/CVyxModel.h"
 #include "_Cut/CVyxRez.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -23,6 +24,14 @@ protected:
         ASSERT_EQ(host.editor().setCurrentView({x, y}, vyska, sirka), host::Result::Normal);
     }
 };
+
+TEST(ModelGeometry, PointsAndLinesShareThePointTolerance)
+{
+    // One constant for the points of a route and the drawing's lines: the settings' 4 cm.
+    EXPECT_EQ(TOLERANCE_BODU, 0.04);
+    EXPECT_TRUE(StejneBody({10.0, 5.0}, {10.0 + 0.039, 5.0}));
+    EXPECT_FALSE(StejneBody({10.0, 5.0}, {10.0 + 0.041, 5.0}));
+}
 
 TEST(ModelTexts, SharedNumberBuffer)
 {
