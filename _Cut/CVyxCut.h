@@ -45,8 +45,8 @@ public:
     // The project has no network kind: none.
     const int32_t* GetTypSite() const override { return nullptr; }       // slot 15
     int32_t GetPodtypSite() const override { return 0; }                  // slot 16
-    void UkazVSituaci(bool, int) override {}                                       // slot 17
-    void UkazVRezu(bool, int) override {}                                          // slot 18
+    void UkazVSituaci(bool, int) override {}                              // slot 17
+    void UkazVRezu(bool, int) override {}                                 // slot 18
     bool IsGravitacni() const override;                                   // slot 19
     bool IsTlakova() const override;                                      // slot 20
     CVyxMaterial* GetMaterial() const override;                           // slot 21

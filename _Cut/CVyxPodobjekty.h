@@ -154,9 +154,9 @@ public:
     const int32_t* GetTypSite() const override;                                // slot 15
     int32_t GetPodtypSite() const override;                                    // slot 16
     // The casing's stretch of the route in the plan.
-    void UkazVSituaci(bool zoom, int hodnota) override;                                              // slot 17
+    void UkazVSituaci(bool zoom, int hodnota) override;                        // slot 17
     // Throws: a casing has no place of its own in the profile.
-    void UkazVRezu(bool zoom, int hodnota) override;                                                 // slot 18
+    void UkazVRezu(bool zoom, int hodnota) override;                           // slot 18
     bool IsGravitacni() const override;                                        // slot 19
     bool IsTlakova() const override;                                           // slot 20
 

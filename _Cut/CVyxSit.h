@@ -35,8 +35,8 @@ public:
     using CVyxObj::GetSit;
     CVyxBaseSit* GetSit() override { return this; }                       // slot 6
     CVyxTer* GetTer(const cad::Point2d& bod) override;                    // slot 14
-    void UkazVSituaci(bool zoom, int hodnota) override;                                         // slot 17
-    void UkazVRezu(bool zoom, int hodnota) override;                                            // slot 18
+    void UkazVSituaci(bool zoom, int hodnota) override;                        // slot 17
+    void UkazVRezu(bool zoom, int hodnota) override;                           // slot 18
     bool PopisTrasuVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t nastaveni,
                             uint32_t maska) override;                     // slot 25
     void VykresliRez(int a, int b) override;                              // slot 39

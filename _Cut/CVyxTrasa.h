@@ -35,8 +35,8 @@ public:
     CVyxTer* GetTer(const cad::Point2d& bod) override;                    // slot 14
     const int32_t* GetTypSite() const override;                           // slot 15
     int32_t GetPodtypSite() const override { return m_iPodtyp; }          // slot 16
-    void UkazVSituaci(bool zoom, int hodnota) override;                                         // slot 17
-    void UkazVRezu(bool zoom, int hodnota) override;                                            // slot 18
+    void UkazVSituaci(bool zoom, int hodnota) override;                        // slot 17
+    void UkazVRezu(bool zoom, int hodnota) override;                           // slot 18
     bool IsGravitacni() const override;                                   // slot 19
     bool IsTlakova() const override;                                      // slot 20
     bool PopisTrasuVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t nastaveni,

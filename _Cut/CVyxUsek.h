@@ -138,9 +138,9 @@ public:
     CVyxTer* GetTer(const cad::Point2d& bod) override;                         // slot 14
     const int32_t* GetTypSite() const override;                                // slot 15
     int32_t GetPodtypSite() const override;                                    // slot 16
-    void UkazVSituaci(bool zoom, int hodnota) override;                                              // slot 17
+    void UkazVSituaci(bool zoom, int hodnota) override;                        // slot 17
     // Marking the start point in the drawn profile comes with the profile drawing.
-    void UkazVRezu(bool zoom, int hodnota) override;                                                 // slot 18
+    void UkazVRezu(bool zoom, int hodnota) override;                           // slot 18
     bool IsGravitacni() const override;                                        // slot 19
     bool IsTlakova() const override;                                           // slot 20
     // Plan vector end - start (start - end when reversed).
