@@ -231,6 +231,13 @@ public:
     // The project above this object (the first owner of kind 0x1), else the global one.
     CVyxCut* DejProjekt() const;
 
+    // The network-kind code (slot 15) shares a bit with the mask.
+    bool IsTypSite(int32_t maska) const
+    {
+        const int32_t* typ = GetTypSite();
+        return typ && (*typ & maska) != 0;
+    }
+
 protected:
     // The record without the CVyxObj part's dispatch: for classes that place it themselves.
     void SerializeBaseUsek(os::Archive& ar);

@@ -284,12 +284,17 @@ bool CVyxBod::NastavTeren(int vrstva, double vyska, int32_t priznak)
     return true;
 }
 
+const std::set<int32_t>& ZobrazeneVrstvyTerenu()
+{
+    static const std::set<int32_t> vychozi{0, 1, 2};
+    return g_pSettings ? g_pSettings->m_ZobrazeneTereny : vychozi;
+}
+
 double CVyxBod::GetReferencniTeren() const
 {
     if (!m_pTer)
         return NEZADANO;
-    static const std::set<int32_t> vychozi{0, 1, 2};
-    const std::set<int32_t>& zobrazene = g_pSettings ? g_pSettings->m_ZobrazeneTereny : vychozi;
+    const std::set<int32_t>& zobrazene = ZobrazeneVrstvyTerenu();
     if (zobrazene.count(1)) {
         const double ut = m_pTer->GetVyska(1);
         if (ut == NEZADANO && zobrazene.count(0))

@@ -1,13 +1,17 @@
 #include "_Cut/CVyxTer.h"
 
 #include "_Cut/CVyxBaseClass.h"
+#include "_Cut/CVyxModel.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "os/Archive.h"
+#include "os/Text.h"
 #include "ui/Prompter.h"
 
+#include <charconv>
 #include <cmath>
+#include <cwctype>
 #include <limits>
 
 namespace {
@@ -55,6 +59,64 @@ void CVyxTer::SetVyska(int vrstva, double vyska, int32_t priznak)
 bool CVyxTer::MaVysku(int vrstva) const
 {
     return GetVyska(vrstva) != NEZADANO;
+}
+
+bool CVyxTer::JePriznak(int vrstva, int32_t maska) const
+{
+    const int32_t priznak = GetPriznak(vrstva);
+    return (priznak & maska) != 0 || priznak == maska;
+}
+
+const wchar_t* CVyxTer::GetVyskaText(int vrstva) const
+{
+    return FormatujVysku(GetVyska(vrstva), NEZADANO);
+}
+
+bool CVyxTer::NastavVyskuZTextu(int vrstva, const std::wstring& text, int32_t priznak, int zakladniVyska)
+{
+    const int32_t novy = priznak == 0 ? TER_UZIVATEL : priznak;
+    std::size_t zacatek = 0;
+    while (zacatek < text.size() && std::iswspace(text[zacatek]))
+        ++zacatek;
+    if (zacatek == text.size()) {
+        SetVyska(vrstva, NEZADANO, TER_ZADNA);
+        return true;
+    }
+    if (text == FormatujVysku(GetVyska(vrstva), NEZADANO)) {
+        SetVyska(vrstva, GetVyska(vrstva), novy);
+        return false;
+    }
+    // A decimal number from the start, whatever the locale; the rest is ignored.
+    std::string cislo = os::toUtf8(std::wstring_view(text).substr(zacatek));
+    if (!cislo.empty() && cislo[0] == '+' && (cislo.size() < 2 || cislo[1] != '-'))
+        cislo.erase(0, 1);
+    double vyska = 0.0;
+    const auto [konec, chyba] = std::from_chars(cislo.data(), cislo.data() + cislo.size(), vyska);
+    if (chyba != std::errc() || konec == cislo.data() || !std::isfinite(vyska)) {
+        SetVyska(vrstva, NEZADANO, TER_ZADNA);
+        return true;
+    }
+    if (vyska < 100.0)
+        vyska += zakladniVyska;
+    SetVyska(vrstva, vyska, novy);
+    return true;
+}
+
+double CVyxTer::GetMaxVyska(const std::set<int32_t>& zobrazene) const
+{
+    double nejvyssi = NEZADANO;
+    bool nalezena = false;
+    for (int32_t vrstva : zobrazene) {
+        if (vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
+            continue;
+        const double vyska = GetVyska(vrstva);
+        if (vyska == NEZADANO)
+            continue;
+        if (!nalezena || vyska > nejvyssi)
+            nejvyssi = vyska;
+        nalezena = true;
+    }
+    return nejvyssi;
 }
 
 void CVyxTer::Serialize(os::Archive& ar)

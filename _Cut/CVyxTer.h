@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace os { class Archive; }
 class CVyxCut;
@@ -23,6 +25,9 @@ enum : int32_t {
     TER_UZIVATEL = 4,
     TER_PEVNA = 6,   // heights interpolation leaves alone
 };
+
+// The terrain layers the settings show (PT, UT and HTU without settings).
+const std::set<int32_t>& ZobrazeneVrstvyTerenu();
 
 class CVyxTer {
 public:
@@ -49,6 +54,18 @@ public:
     void SetVyska(int vrstva, double vyska, int32_t priznak);
     bool MaVysku(int vrstva) const;
     bool IsPevna(int vrstva) const { return (GetPriznak(vrstva) & TER_PEVNA) != 0; }
+    // The layer's flag shares a bit with the mask or equals it.
+    bool JePriznak(int vrstva, int32_t maska) const;
+    // "%.2f" of the layer's height in the shared number buffer; empty for none.
+    const wchar_t* GetVyskaText(int vrstva) const;
+    // A height typed by the user, stored with the flag (4 for 0): a blank text clears the
+    // height (flag 0); the current value's own text stores only the flag and answers
+    // false; a number below 100 gets the base height added; a text that is no number
+    // clears the height. True when the height was set or cleared.
+    bool NastavVyskuZTextu(int vrstva, const std::wstring& text, int32_t priznak, int zakladniVyska);
+    // The highest height of the shown layers, -1000 when none of them has one.
+    double GetMaxVyska(const std::set<int32_t>& zobrazene) const;
+    double GetMaxVyska() const { return GetMaxVyska(ZobrazeneVrstvyTerenu()); }
     CVyxCut* GetProjekt() const { return m_pProjekt; }
     void SetProjekt(CVyxCut* projekt) { m_pProjekt = projekt; }
 

@@ -282,7 +282,7 @@ void CVyxDruhyTerBod::Serialize(os::Archive& ar)
     }
 }
 
-void CVyxDruhyTerBod::GetName(wchar_t* buffer, std::size_t velikost) const { KopirujText(L"---", buffer, velikost); }
+void CVyxDruhyTerBod::GetName(wchar_t* buffer, std::size_t velikost) const { KopirujNazev(L"---", buffer, velikost); }
 
 double CVyxDruhyTerBod::GetNiveleta(bool surova) const
 {

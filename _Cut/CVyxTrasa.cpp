@@ -163,6 +163,11 @@ CVyxLomBod* CVyxTrasa::GetPosledniBod() const
     return m_Lomy.back();
 }
 
+double CVyxTrasa::GetKonecneStaniceni() const
+{
+    return GetPosledniBod()->GetStaniceni();
+}
+
 void CVyxTrasa::NepodporovanaOperace()
 {
     VYX_THROW("Pro CVyxTrasa je irelenvantní");

@@ -82,6 +82,8 @@ public:
     // Throw "Vector je prázdný, nelze vrátit prvek" on an empty route.
     CVyxLomBod* PrvniLomBod() const;
     CVyxLomBod* GetPosledniBod() const;
+    // The station of the last break point.
+    double GetKonecneStaniceni() const;
 
     const std::wstring& GetNazevLomu() const { return m_strNazevLomu; }
     void SetNazevLomu(const std::wstring& predpona) { m_strNazevLomu = predpona; }
