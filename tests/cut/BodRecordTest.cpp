@@ -466,3 +466,49 @@ TEST_F(BodRecord, MissingTerrainMessageWithHugeCoordinates)
     ASSERT_GT(text.size(), konec.size() + 300);
     EXPECT_EQ(text.substr(text.size() - konec.size()), konec);
 }
+
+TEST_F(BodRecord, TerrainPointWithSecondTerrainPointAndFittingsBytes)
+{
+    CVyxTrasa* t = sLomy(trasa(sit(8), L"A"), {{0, 0}, {10, 0}});
+    CVyxTerBod* ter = terBod(bod(t, 0), 5, 0, TYP_BODU_AUTOMATICKY);
+    ter->SetVPasech(false);
+    ter->NastavPopis(L"t");
+    CVyxKovani* kovani = ter->VytvorKovani();
+    kovani->m_nArmatura = 3;
+    kovani->m_bSoupeZa = true;
+    kovani->m_strPopis = L"HN 80";
+    ter->VytvorDruhyTerBod()->GetTer()->SetVyska(0, 251.25, TER_UZIVATEL);
+    ocisluj({bod(t, 0), ter, bod(t, 1)});
+
+    Zaznam z;
+    z.b(4).s("t").d(5).d(0).b(1);                      // CVyxBod part up to the second point
+    // The second terrain point: its CVyxBod part, its CVyxTerBod part (in bands, origin 1),
+    // its version and its private terrain record.
+    z.b(4).s("").d(5).d(0).b(0).b(0).b(1).b(1);
+    z.b(2).b(1).b(1);
+    z.b(1);
+    z.b(1).d(5).d(0).dw(4).d(251.25).b(4).d(-1000).b(0).d(-1000).b(0).d(-1000).b(0);
+    z.b(1).raw(bajty({1, 0, 1, 0, 3})).s("HN 80");   // fittings
+    z.b(1).b(1);                                       // base part
+    z.b(2).b(0).b(4);                                  // CVyxTerBod part: not in bands, origin 4
+    const std::string data = zapis(*ter);
+    EXPECT_EQ(data, z.data());
+
+    // Read back into a loading form: every field again, the second point with a record of
+    // its own.
+    CVyxTerBod b;
+    nacti(b, data);
+    EXPECT_EQ(b.GetPopis(), L"t");
+    EXPECT_EQ(b.GetTer(), ter->GetTer());
+    EXPECT_EQ(b.GetTypBodu(), TYP_BODU_AUTOMATICKY);
+    EXPECT_FALSE(b.IsVPasech());
+    ASSERT_NE(b.GetKovani(), nullptr);
+    EXPECT_EQ(*b.GetKovani(), *kovani);
+    ASSERT_NE(b.GetDruhyTerBod(), nullptr);
+    EXPECT_NE(b.GetDruhyTerBod()->GetTer(), b.GetTer());
+    EXPECT_EQ(b.GetDruhyTerBod()->GetTer()->GetVyska(0), 251.25);
+    EXPECT_EQ(b.GetDruhyTerBod()->GetTer()->GetPriznak(0), TER_UZIVATEL);
+    EXPECT_EQ(b.GetDruhyTerBod()->GetTypBodu(), TYP_BODU_UZIVATEL);
+    EXPECT_EQ(zapis(b), data);
+    ClearPointIds();
+}
