@@ -123,6 +123,12 @@ CVyxBod::CVyxBod(const cad::Point2d& poloha, CVyxBaseUsek* vlastnik, uint32_t dr
 
 CVyxBod::~CVyxBod()
 {
+    // The map of save indices must not answer a freed point.
+    if (m_nIndexUlozeni != 0) {
+        const auto it = g_pointIds.find(m_nIndexUlozeni);
+        if (it != g_pointIds.end() && it->second == this)
+            g_pointIds.erase(it);
+    }
     delete m_pDruhyTerBod;
     m_pDruhyTerBod = nullptr;
     delete m_pKovani;

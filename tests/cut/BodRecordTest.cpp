@@ -433,6 +433,30 @@ TEST_F(BodRecord, PointReferences)
     ClearPointIds();
 }
 
+TEST_F(BodRecord, DeletedPointLeavesTheMapOfSaveIndices)
+{
+    CVyxTrasa* t = sLomy(trasa(sit(8), L"A"), {{0, 0}, {10, 0}});
+    CVyxTerBod* ter = terBod(bod(t, 0), 5, 0);
+    ocisluj({bod(t, 0), ter, bod(t, 1)});
+    ASSERT_EQ(g_pointIds.count(3), 1u);
+
+    // The terrain point goes (with its section): a reference to it may not find a freed
+    // point any more.
+    bod(t, 0)->SmazUsek();
+    EXPECT_EQ(g_pointIds.count(3), 0u);
+    os::Archive ar(os::Archive::Mode::Load, Zaznam().dw(3).data());
+    EXPECT_EQ(zpravaVyjimky([&] { ReadPointRef(ar); }), "Index nenalezen v mapě bodů");
+    EXPECT_EQ(g_pointIds.at(2), bod(t, 0));
+
+    // A point whose index now belongs to another point leaves that entry alone.
+    {
+        CVyxLomBod docasny;
+        docasny.SetIndexUlozeni(2);
+    }
+    EXPECT_EQ(g_pointIds.at(2), bod(t, 0));
+    ClearPointIds();
+}
+
 TEST_F(BodRecord, DamagedNestingOfSecondTerrainPointsIsRefused)
 {
     sit(8);
