@@ -42,6 +42,17 @@ void WritePointRef(os::Archive& ar, const CVyxBod* bod)
     ar.writeDword(static_cast<uint32_t>(bod ? bod->GetIndexUlozeni() : 0));
 }
 
+CVyxBod* VytvorBodProNacteni(uint16_t druh)
+{
+    if (druh & ccLomBod)
+        return new CVyxLomBod;
+    if (druh & ccTerBod)
+        return new CVyxTerBod;
+    if (druh & ccDruhyTerBod)
+        return new CVyxDruhyTerBod(nullptr);
+    VYX_THROW("Neočekávaný typ objektu");
+}
+
 std::wstring FormatujZpravu(const wchar_t* format, ...)
 {
     std::vector<wchar_t> text(512);

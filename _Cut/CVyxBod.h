@@ -226,6 +226,11 @@ CVyxBod* ReadPointRef(os::Archive& ar);
 // Writes the point's save index, 0 for none.
 void WritePointRef(os::Archive& ar, const CVyxBod* bod);
 
+// A point in its loading form for a kind word of the project's point table: bit 0x20 a
+// break point, else bit 0x40 a terrain point, else bit 0x80 a second terrain point with
+// its own empty terrain record; none of them throws "Neočekávaný typ objektu".
+CVyxBod* VytvorBodProNacteni(uint16_t druh);
+
 // A message text by a printf format. Names and coordinates of any length fit: the text
 // grows as it needs (an unformattable one gives the format itself).
 std::wstring FormatujZpravu(const wchar_t* format, ...);

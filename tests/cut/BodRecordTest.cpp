@@ -433,6 +433,46 @@ TEST_F(BodRecord, PointReferences)
     ClearPointIds();
 }
 
+TEST_F(BodRecord, PointsOfTheTableByKind)
+{
+    struct Pripad {
+        uint16_t druh;
+        uint32_t trida;   // 0: refused
+    };
+    const Pripad pripady[] = {
+        {0x20, ccLomBod},        {0x60, ccLomBod},      {0xE0, ccLomBod},  {0x40, ccTerBod},
+        {0xC0, ccTerBod},        {0x80, ccDruhyTerBod}, {0x8080, ccDruhyTerBod},
+        {0x00, 0},               {0x01, 0},             {0x08, 0},         {0xFF1F, 0},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.druh);
+        if (p.trida == 0) {
+            EXPECT_EQ(zpravaVyjimky([&] { delete VytvorBodProNacteni(p.druh); }), "Neočekávaný typ objektu");
+            continue;
+        }
+        std::unique_ptr<CVyxBod> b(VytvorBodProNacteni(p.druh));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetDruh(), p.trida);
+        EXPECT_EQ(b->GetParent(), nullptr);
+        EXPECT_EQ(b->GetIndexUlozeni(), 0);
+        if (p.trida == ccLomBod) {
+            EXPECT_EQ(b->GetTer(), nullptr);
+            EXPECT_EQ(static_cast<CVyxLomBod*>(b.get())->GetIndex(), INDEX_AUTOMATICKY);
+        } else if (p.trida == ccTerBod) {
+            EXPECT_EQ(b->GetTer(), nullptr);
+            EXPECT_EQ(static_cast<CVyxTerBod*>(b.get())->GetTypBodu(), 0);
+        } else {
+            // Its own terrain record, no heights, not in the project's list.
+            ASSERT_NE(b->GetTer(), nullptr);
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(b->GetTer()->GetVyska(i), -1000.0);
+                EXPECT_EQ(b->GetTer()->GetPriznak(i), 0);
+            }
+            EXPECT_EQ(projekt->NajdiTer(b->GetTer()->GetPoloha()), nullptr);
+        }
+    }
+}
+
 TEST_F(BodRecord, DeletedPointLeavesTheMapOfSaveIndices)
 {
     CVyxTrasa* t = sLomy(trasa(sit(8), L"A"), {{0, 0}, {10, 0}});
