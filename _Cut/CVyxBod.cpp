@@ -386,6 +386,9 @@ void CVyxBod::PridejPripojku(CVyxPripojka* pripojka)
 {
     if (!pripojka)
         return;
+    // A connection is joined at one point: the former one must not delete it with itself.
+    if (CVyxBod* dosavadni = pripojka->GetBodNapojeni(); dosavadni && dosavadni != this)
+        dosavadni->OdeberPripojku(pripojka);
     pripojka->SetBodNapojeni(this);
     m_Pripojky.insert(pripojka);
 }

@@ -129,7 +129,8 @@ public:
     // --- links
     const std::set<CVyxPripojka*>& GetPripojky() const { return m_Pripojky; }
     const std::set<CVyxChranicka*>& GetChranicky() const { return m_Chranicky; }
-    // The connection names this point as its joint point and is listed here.
+    // The connection names this point as its joint point and is listed here (and no
+    // longer at its former joint point).
     void PridejPripojku(CVyxPripojka* pripojka);
     void OdeberPripojku(CVyxPripojka* pripojka);
     // Deletes every joined connection (each leaves its network).

@@ -321,6 +321,26 @@ TEST_F(BodLink, DeletingAPointDeletesItsConnectionsAndCasings)
     EXPECT_NE(projekt->GetZmeny() & ZMENA_HODNOTY, 0u);
 }
 
+TEST_F(BodLink, JoiningAConnectionElsewhereReleasesItsFormerPoint)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* hlavni = sLomy(trasa(s, L"A"), {{0, 0}, {20, 0}});
+    CVyxTerBod* prvni = terBod(bod(hlavni, 0), 5, 0, TYP_BODU_AUTOMATICKY);
+    CVyxTerBod* druhy = terBod(bod(hlavni, 0), 10, 0, TYP_BODU_AUTOMATICKY);
+    CVyxPripojka* p = pripojka(s, L"P1");
+    prvni->PridejPripojku(p);
+    sLomy(p, {{10, 0}, {10, 8}});
+    druhy->PridejPripojku(p);
+    EXPECT_EQ(p->GetBodNapojeni(), druhy);
+    EXPECT_TRUE(prvni->GetPripojky().empty());
+    EXPECT_EQ(druhy->GetPripojky().count(p), 1u);
+
+    // The former point goes; the connection joined elsewhere stays.
+    EXPECT_TRUE(bod(hlavni, 0)->GetVlastniUsek()->SmazBod(prvni));
+    EXPECT_EQ(s->NajdiPotomka(L"P1"), p);
+    EXPECT_EQ(p->GetBodNapojeni(), druhy);
+}
+
 TEST_F(BodLink, TakingOverConnectionsAndCasings)
 {
     CVyxSit* s = sit(8);
