@@ -284,6 +284,11 @@ void CVyxDruhyTerBod::Serialize(os::Archive& ar)
 
 void CVyxDruhyTerBod::GetName(wchar_t* buffer, std::size_t velikost) const { KopirujNazev(L"---", buffer, velikost); }
 
+bool CVyxDruhyTerBod::SetModified(uint32_t zmeny)
+{
+    return m_pVlastnik ? m_pVlastnik->SetModified(zmeny) : CVyxTerBod::SetModified(zmeny);
+}
+
 double CVyxDruhyTerBod::GetNiveleta(bool surova) const
 {
     return m_pVlastnik ? m_pVlastnik->GetNiveleta(surova) : NEZADANO;

@@ -77,6 +77,9 @@ public:
     void Serialize(os::Archive& ar) override;                                  // slot 2
     void GetName(wchar_t* buffer, std::size_t velikost) const override;        // slot 12: "---"
     const wchar_t* GetName() const override { return L"---"; }                 // slot 13
+    // Through the owner: a break point without any section (the only point of a route
+    // being entered) still marks its route.
+    bool SetModified(uint32_t zmeny) override;                                 // slot 14
 
     double GetNiveleta(bool surova) const override;                            // slot 15
     bool HasNiveleta() const override;                                         // slot 16

@@ -320,6 +320,26 @@ TEST_F(BodLevel, SettingATerrainHeight)
     EXPECT_NE(projekt->GetZmeny() & ZMENA_TERENY, 0u);
 }
 
+TEST_F(BodLevel, SecondTerrainPointOfALonePointMarksTheRoute)
+{
+    // A route being entered has one point and no section yet.
+    CVyxTrasa* t = sLomy(trasa(sit(8), L"A"), {{0, 0}});
+    CVyxDruhyTerBod* druhy = bod(t, 0)->VytvorDruhyTerBod();
+    projekt->ClearModified(0xFFFFFFFF);
+    EXPECT_TRUE(druhy->NastavTeren(0, 250.0, TER_UZIVATEL));
+    EXPECT_NE(projekt->GetZmeny() & ZMENA_TERENY, 0u);
+
+    // With sections the change reaches the route as through the section.
+    CVyxTrasa* u = sLomy(trasa(sit(8, 0, L"S2"), L"B"), {{0, 0}, {10, 0}});
+    CVyxTerBod* ter = terBod(bod(u, 0), 5, 0);
+    for (CVyxBod* vlastnik : std::initializer_list<CVyxBod*>{bod(u, 0), ter, bod(u, 1)}) {
+        CVyxDruhyTerBod* d = vlastnik->VytvorDruhyTerBod();
+        projekt->ClearModified(0xFFFFFFFF);
+        EXPECT_TRUE(d->NastavTeren(1, 251.0, TER_UZIVATEL));
+        EXPECT_NE(projekt->GetZmeny() & ZMENA_TERENY, 0u);
+    }
+}
+
 TEST_F(BodLevel, TerrainFunctorsAlongTheRoute)
 {
     CVyxTrasa* t = sLomy(trasa(sit(8), L"A"), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
