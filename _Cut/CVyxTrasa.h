@@ -105,6 +105,9 @@ public:
     CVyxRez& GetRez() { return m_Rez; }
     const CVyxRez& GetRez() const { return m_Rez; }
 
+    // --- Queries, ranges and highlighting (CVyxTrasaDotazy.cpp) ---
+    // --- end of queries ---
+
 private:
     std::wstring m_strNazevLomu;
     std::wstring m_strPopis;
