@@ -3,6 +3,7 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxSit.h"
@@ -281,21 +282,6 @@ void CVyxTrasa::RegenerujNiveletyPripojek(bool, bool) { odmitni("RegenerujNivele
 void CVyxTrasa::NastavHloubkuNivelety(double, int, CVyxBod*, CVyxBod*) { odmitni("NastavHloubkuNivelety"); }
 void CVyxTrasa::NastavSklonNivelety(double, bool, double, CVyxBod*, CVyxBod*) { odmitni("NastavSklonNivelety"); }
 bool CVyxTrasa::AutoSR() { odmitni("AutoSR"); }
-
-CVyxPripojka::CVyxPripojka(CVyxSit* sit, const std::wstring& nazev, const std::wstring& predponaLomu)
-    : CVyxTrasa(sit, nazev, predponaLomu, ccPripojka)
-{
-}
-
-CVyxPripojka::CVyxPripojka(CVyxSit* sit) : CVyxTrasa(sit, ccPripojka) {}
-
-CVyxPripojka::~CVyxPripojka()
-{
-    // The joint point must not keep a connection that is going away.
-    if (m_pBodNapojeni)
-        m_pBodNapojeni->OdeberPripojku(this);
-    m_pBodNapojeni = nullptr;
-}
 
 // ---------------------------------------------------------------- break-point list
 

@@ -3,6 +3,7 @@
 #include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxModel.h"
 #include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxPripojka.h"
 #include "host/Editor.h"
 #include "_Spolecny/CVyxFunkce.h"
 
