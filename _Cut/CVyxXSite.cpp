@@ -22,6 +22,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -618,17 +620,31 @@ void CVyxXSit::Serialize(os::Archive& ar)
     CVyxBaseCont::Serialize(ar);
     if (ar.isStoring()) {
         ar.writeByte(VERZE);
+        // In plan order, not hash order: the same network always writes the same bytes.
+        std::vector<CVyxXUzel*> uzly;
+        uzly.reserve(m_Uzly.size());
+        for (auto& [bod, uzel] : m_Uzly)
+            uzly.push_back(uzel);
+        std::sort(uzly.begin(), uzly.end(), [](const CVyxXUzel* a, const CVyxXUzel* b) {
+            return std::pair(a->GetBod().x, a->GetBod().y) < std::pair(b->GetBod().x, b->GetBod().y);
+        });
+        std::vector<CVyxXUsek*> useky(m_Useky.begin(), m_Useky.end());
+        auto klic = [](const CVyxXUsek* u) {
+            return std::tuple(u->m_pZacatek->GetBod().x, u->m_pZacatek->GetBod().y, u->m_pKonec->GetBod().x,
+                              u->m_pKonec->GetBod().y);
+        };
+        std::sort(useky.begin(), useky.end(), [&](const CVyxXUsek* a, const CVyxXUsek* b) { return klic(a) < klic(b); });
         int32_t cislo = 0;
-        for (CVyxXUsek* usek : m_Useky)
+        for (CVyxXUsek* usek : useky)
             usek->SetIndexUlozeni(++cislo);
-        zapisU64(ar, m_Useky.size());
-        zapisU64(ar, m_Uzly.size());
+        zapisU64(ar, useky.size());
+        zapisU64(ar, uzly.size());
         cislo = 0;
-        for (auto& [bod, uzel] : m_Uzly) {
+        for (CVyxXUzel* uzel : uzly) {
             uzel->SetIndexUlozeni(++cislo);
             uzel->Serialize(ar);
         }
-        for (CVyxXUsek* usek : m_Useky)
+        for (CVyxXUsek* usek : useky)
             usek->Serialize(ar);
         ar.writeWord(uint16_t(m_iTypSite));
         ar.writeDword(uint32_t(m_iPodtyp));
