@@ -174,8 +174,6 @@ void CVyxTrasa::NepodporovanaOperace()
 }
 
 // Operations of the route that come with the whole route.
-void CVyxTrasa::UkazVSituaci(bool, int) { odmitni("UkazVSituaci"); }
-void CVyxTrasa::UkazVRezu(bool, int) { odmitni("UkazVRezu"); }
 bool CVyxTrasa::PopisTrasuVSituaci(cad::BlockTableRecord&, MapyPopisu&, int32_t, uint32_t) { odmitni("PopisTrasuVSituaci"); }
 void CVyxTrasa::VykresliRez(int, int) { odmitni("VykresliRez"); }
 void CVyxTrasa::PopisVSituaci(int, int, uint32_t, int) { odmitni("PopisVSituaci"); }

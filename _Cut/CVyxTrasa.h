@@ -35,8 +35,6 @@ public:
     CVyxTer* GetTer(const cad::Point2d& bod) override;                    // slot 14
     const int32_t* GetTypSite() const override;                           // slot 15
     int32_t GetPodtypSite() const override { return m_iPodtyp; }          // slot 16
-    void UkazVSituaci(bool zoom, int hodnota) override;                        // slot 17
-    void UkazVRezu(bool zoom, int hodnota) override;                           // slot 18
     bool IsGravitacni() const override;                                   // slot 19
     bool IsTlakova() const override;                                      // slot 20
     bool PopisTrasuVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t nastaveni,
@@ -68,8 +66,6 @@ public:
     void PrecislujLomy(CVyxLomBod* start = nullptr);
     // Grade-line interpolation; comes with the grade line of the route.
     void InterpolujNiveletu() {}
-    // Highlights the part of the route between two stations; comes with the highlighting.
-    void UkazUsekTrasy(double, double, int) {}
     // Casings laid on the route, owned.
     std::vector<CVyxChranicka*>& GetChranicky() { return m_Chranicky; }
     const std::vector<CVyxChranicka*>& GetChranicky() const { return m_Chranicky; }
@@ -104,6 +100,12 @@ public:
     void SetRezVykreslen(bool vykreslen) { m_bRezVykreslen = vykreslen; }
     CVyxRez& GetRez() { return m_Rez; }
     const CVyxRez& GetRez() const { return m_Rez; }
+
+    // --- Queries, ranges and highlighting (CVyxTrasaDotazy.cpp) ---
+    void UkazVSituaci(bool zoom, int hodnota) override;                   // slot 17
+    void UkazVRezu(bool zoom, int hodnota) override;                      // slot 18
+    void UkazUsekTrasy(double odStaniceni, double doStaniceni, int barva);
+    // --- end of queries ---
 
 private:
     std::wstring m_strNazevLomu;
