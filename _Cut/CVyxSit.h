@@ -74,10 +74,3 @@ private:
     bool m_bPismena = false;
     CVyxRez m_Rez;
 };
-
-// The existing network; only its kind and place in the class tree so far.
-class CVyxXSit : public CVyxBaseSit {
-public:
-    static constexpr uint32_t DRUH = ccXSit;
-    using CVyxBaseSit::CVyxBaseSit;
-};
