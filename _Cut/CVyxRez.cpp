@@ -140,10 +140,8 @@ cad::Point2d CVyxRez::GetZakladniBod()
         VYX_THROW("Trasa nenalezena v mapě tras");
     m_bAutomatickeUmisteni = 1;
     if (it == potomci.begin()) {
-        CVyxCut* projekt = trasa->DejProjekt();
-        if (!projekt)
-            VYX_THROW("Trasa nenalezena v mapě tras");
-        projekt->BodRezuSite(true);
+        // The project lays out the profiles of the whole network from its base point.
+        VYX_THROW("BodRezuSite pro CVyxCut nelze");
     } else {
         const auto* predchozi = dynamic_cast<const CVyxTrasa*>(std::prev(it)->second);
         if (!predchozi)
