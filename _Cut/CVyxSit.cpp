@@ -227,8 +227,7 @@ void CVyxSit::PrejmenujPripojky(int8_t filtr, const std::wstring& zaklad, int32_
     int32_t cislo = prvniCislo;
     for (std::size_t k = 0; k < pripojky.size(); ++k) {
         if (pripojky[k]->Prejmenuj(zaklad, cislo++)) {
-            if (pripojky[k]->GetNazev() != puvodni[k])
-                ++m_iPrejmenovano;
+            ++m_iPrejmenovano;
         } else {
             ++m_iNeprejmenovano;
             // The user's name must not be lost for a temporary one.

@@ -137,9 +137,10 @@ public:
     const std::wstring& GetDruhPripojek(int i) const { return m_DruhyPripojek.at(std::size_t(i)); }
     void SetDruhPripojek(int i, const std::wstring& nazev) { m_DruhyPripojek.at(std::size_t(i)) = nazev; }
 
-private:
     // The network's own part of the record (after the container and the profile settings).
     void SerializeSit(os::Archive& ar);
+
+private:
 
     int32_t m_iIdSite = 0;
     int16_t m_iPosledniCisloTrasy = 0;
