@@ -215,12 +215,14 @@ void CVyxSit::PrejmenujPripojky(int8_t filtr, const std::wstring& zaklad, int32_
     for (CVyxPripojka* p : pripojky)
         puvodni.push_back(p->GetNazev());
 
-    // Temporary names first, so that no final name collides with an old one.
+    // Temporary names first, so that no final name collides with an old one. The counter
+    // is kept apart from the random part: one run of digits beyond the 32-bit range would
+    // make every temporary name the same key.
     const int64_t cas = DejZdrojIdSite().cas();
     const std::wstring r = std::to_wstring(int32_t(uint32_t(cas) + uint32_t(DejZdrojIdSite().nahodne())));
     int32_t i = 1;
     for (CVyxPripojka* p : pripojky)
-        p->SetName(FormatujZpravu(L"Přípojka %ls%i", r.c_str(), i++));
+        p->SetName(FormatujZpravu(L"Přípojka %ls_%i", r.c_str(), i++));
 
     m_iPrejmenovano = 0;
     m_iNeprejmenovano = 0;

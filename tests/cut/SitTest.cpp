@@ -409,6 +409,20 @@ TEST_F(SitTest, ConnectionWhoseFinalNameIsTakenKeepsItsOwnName)
     EXPECT_EQ(s->GetPotomci().size(), 3u);
 }
 
+TEST_F(SitTest, RenamingShiftsNamesOntoEachOther)
+{
+    // Each final name is an old name of another connection: the temporary names must free them all.
+    CVyxSit* s = sit(SIT_VODA);
+    pripojka(s, L"Přípojka D1");
+    pripojka(s, L"Přípojka D2");
+    pripojka(s, L"Přípojka D3");
+    s->PrejmenujPripojky(-1, L"D", 2);
+    EXPECT_EQ(s->GetPrejmenovano(), 3);
+    EXPECT_EQ(s->GetNeprejmenovano(), 0);
+    for (const wchar_t* nazev : {L"Přípojka D2", L"Přípojka D3", L"Přípojka D4"})
+        EXPECT_NE(s->NajdiPotomka(nazev), nullptr) << nazev;
+}
+
 TEST_F(SitTest, ExtentsOfTheNonEmptyChildrenWidenedBySevenPercent)
 {
     CVyxSit* s = sit(SIT_VODA);
