@@ -163,10 +163,3 @@ private:
     int32_t m_iNeprejmenovano = 0;
     CVyxRez m_Rez;
 };
-
-// The existing network; only its kind and place in the class tree so far.
-class CVyxXSit : public CVyxBaseSit {
-public:
-    static constexpr uint32_t DRUH = ccXSit;
-    using CVyxBaseSit::CVyxBaseSit;
-};

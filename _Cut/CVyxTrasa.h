@@ -4,6 +4,7 @@
 #pragma once
 
 #include "_Cut/CVyxBaseClass.h"
+#include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxRez.h"
 
 #include <cstdint>
@@ -142,6 +143,9 @@ public:
     void SetRezVykreslen(bool vykreslen) { m_bRezVykreslen = vykreslen; }
     CVyxRez& GetRez() { return m_Rez; }
     const CVyxRez& GetRez() const { return m_Rez; }
+    // The interval list of a band 0-2.
+    CVyxSeznamUseku& GetSeznamUseku(int pas) { return *m_Seznamy.at(std::size_t(pas)); }
+    SeznamyUseku& GetSeznamyUseku() { return m_Seznamy; }
 
     // --- Queries, ranges and highlighting (CVyxTrasaDotazy.cpp) ---
     void UkazVSituaci(bool zoom, int hodnota) override;                   // slot 17
@@ -154,10 +158,6 @@ private:
     // to its neighbours, and deletes it.
     void OdeberLom(Misto misto, CVyxLomBod* dedic);
     void NastavTypPopisu();
-    // The three interval lists' record, and their start boundaries for old records.
-    void ZapisSeznamyUseku(os::Archive& ar);
-    void CtiSeznamyUseku(os::Archive& ar);
-    void PridejPocatecniHranice();
 
     std::wstring m_strNazevLomu;
     std::wstring m_strPopis;
@@ -170,4 +170,5 @@ private:
     int32_t m_iPriponaBloku = 0;
     std::vector<CVyxChranicka*> m_Chranicky;
     CVyxRez m_Rez;
+    SeznamyUseku m_Seznamy;   // surface types, land parcels, municipality / cadastral area
 };
