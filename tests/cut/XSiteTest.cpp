@@ -450,7 +450,7 @@ TEST_F(XSiteTest, DamagedRecordsFailClearly)
     for (std::size_t n = 0; n < dobry.size(); ++n)
         EXPECT_THROW(nacti(dobry.substr(0, n)), os::ArchiveError) << n;
     // A count far beyond the data ends at the data's end, not in an allocation.
-    const std::string mnoho = zaznam(5, dvaUzly, {}, 0, uint64_t(1) << 30);
+    const std::string mnoho = zaznam(5, dvaUzly, {}, 1, uint64_t(1) << 30);
     EXPECT_THROW(nacti(mnoho.substr(0, mnoho.size() - 19)), os::ArchiveError);
 }
 
