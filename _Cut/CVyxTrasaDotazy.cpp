@@ -1,5 +1,6 @@
 // Queries along a route, ranges of sections, terrain heights and highlighting.
 #include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxTrasaDotazy.h"
 
 #include "_Base/CVyxNastav.h"
 #include "_Cut/CVyxBod.h"
@@ -20,6 +21,7 @@
 #include "host/Host.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -327,4 +329,62 @@ void CVyxTrasa::UkazUsekTrasy(double odStaniceni, double doStaniceni, int barva)
     NakresliDocasnouPolylinii(body, vydute, barva, 1);
     NakresliDocasnyCtverec(zacatek, barva);
     NakresliDocasnyCtverec(konec, barva);
+}
+
+// ---------------------------------------------------------------------------------------
+// Shared helpers
+
+void OddelTisice(const wchar_t* text, wchar_t* buffer)
+{
+    std::size_t zapsano = 0;
+    auto pis = [&](wchar_t c) {
+        if (zapsano >= 29)
+            throw CVyxException("Překročena velikost předaného bufferu", __LINE__, "_Spolecny/CVyxFunkce");
+        buffer[zapsano++] = c;
+        buffer[zapsano] = L'\0';
+    };
+    buffer[0] = L'\0';
+    const std::wstring_view t(text ? text : L"");
+    std::size_t i = 0;
+    if (!t.empty() && (t[0] == L'+' || t[0] == L'-'))
+        pis(t[i++]);
+    const std::size_t oddelovac = t.find_last_of(L".,");
+    const std::size_t konecCele = oddelovac == std::wstring_view::npos || oddelovac < i ? t.size() : oddelovac;
+    const std::size_t delkaCele = konecCele - i;
+    for (std::size_t k = 0; k < delkaCele; ++k) {
+        if (k > 0 && (delkaCele - k) % 3 == 0)
+            pis(L' ');
+        pis(t[i + k]);
+    }
+    if (konecCele == t.size())
+        return;
+    pis(t[konecCele]);
+    for (std::size_t k = konecCele + 1; k < t.size(); ++k) {
+        if (k > konecCele + 1 && (k - konecCele - 1) % 3 == 0)
+            pis(L' ');
+        pis(t[k]);
+    }
+}
+
+double NejnizsiTeren(const CVyxTer& teren, const std::set<int32_t>& zobrazene)
+{
+    double nejnizsi = NEZADANO;
+    for (int32_t vrstva : zobrazene) {
+        if (vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
+            continue;
+        const double vyska = teren.GetVyska(vrstva);
+        if (vyska != NEZADANO && (nejnizsi == NEZADANO || vyska < nejnizsi))
+            nejnizsi = vyska;
+    }
+    return nejnizsi;
+}
+
+double NejnizsiTeren(const CVyxTer& teren)
+{
+    return NejnizsiTeren(teren, ZobrazeneVrstvyTerenu());
+}
+
+double NejnizsiTeren(const CVyxBod* bod)
+{
+    return bod && bod->GetTer() ? NejnizsiTeren(*bod->GetTer()) : NEZADANO;
 }

@@ -3,6 +3,7 @@
 #include "BodyFixture.h"
 
 #include "_Cut/CVyxSachta.h"
+#include "_Cut/CVyxTrasaDotazy.h"
 #include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
@@ -265,6 +266,54 @@ TEST_F(TrasaDotazyTest, HighlightOfAStretch)
     ASSERT_EQ(DocasnePolylinie.size(), 1u);
     EXPECT_EQ(DocasnePolylinie[0].Body.size(), 2u);
     EXPECT_EQ(zpravaVyjimky([&] { t->UkazUsekTrasy(5, 31, 3); }), "Zjištěna nehomogenita v datech, proveďte regeneraci");
+}
+
+} // namespace
+
+namespace {
+
+TEST(OddelTisiceTest, GroupsOfThree)
+{
+    struct Pripad {
+        const wchar_t* vstup;
+        const wchar_t* vystup;
+    } pripady[] = {
+        {L"-1234567.8912", L"-1 234 567.891 2"},
+        {L"1234,5", L"1 234,5"},
+        {L"123", L"123"},
+        {L"+1000", L"+1 000"},
+        {L"0.1234567", L"0.123 456 7"},
+        {L"", L""},
+        {L".5", L".5"},
+        {L"1.2.3456", L"1.2.345 6"},   // the last separator counts
+    };
+    for (const auto& c : pripady) {
+        wchar_t buffer[31];
+        OddelTisice(c.vstup, buffer);
+        EXPECT_EQ(std::wstring(buffer), c.vystup) << std::wstring(c.vstup);
+    }
+}
+
+TEST(OddelTisiceTest, TooLongForTheBuffer)
+{
+    wchar_t buffer[31];
+    // 22 digits give 29 characters with their blanks: the most that fits.
+    OddelTisice(L"1234567890123456789012", buffer);
+    EXPECT_EQ(std::wcslen(buffer), 29u);
+    EXPECT_EQ(zpravaVyjimky([&] { OddelTisice(L"12345678901234567890123", buffer); }),
+              "Překročena velikost předaného bufferu");
+}
+
+TEST_F(TrasaDotazyTest, LowestShownTerrain)
+{
+    CVyxTer ter(projekt.get(), {0, 0});
+    EXPECT_EQ(NejnizsiTeren(ter, {0, 1, 2}), NEZADANO);
+    ter.SetVyska(3, 90.0, TER_UZIVATEL);
+    ter.SetVyska(1, 101.0, TER_UZIVATEL);
+    ter.SetVyska(2, 100.5, TER_UZIVATEL);
+    EXPECT_EQ(NejnizsiTeren(ter, {0, 1, 2}), 100.5);
+    EXPECT_EQ(NejnizsiTeren(ter, {0, 1, 2, 3}), 90.0);
+    EXPECT_EQ(NejnizsiTeren(ter, {0}), NEZADANO);
 }
 
 } // namespace
