@@ -7,6 +7,7 @@
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxGlobals.h"

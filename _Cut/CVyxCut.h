@@ -107,6 +107,10 @@ public:
     const CVyxSeznamUlozeni& GetSeznamObsypu() const { return m_SeznamObsypu; }
     void DoplnVychoziUlozeni();
 
+    // The three annotation tables and the switch "K.ú. podle pozemku".
+    CVyxTabulkyPopisu& GetTabulkyPopisu() { return m_Tabulky; }
+    const CVyxTabulkyPopisu& GetTabulkyPopisu() const { return m_Tabulky; }
+
     CVyxSezMaterialu& GetMaterialy() { return m_Materialy; }
     const CVyxSezMaterialu& GetMaterialy() const { return m_Materialy; }
 
@@ -115,6 +119,7 @@ private:
     MapaTerenu m_Tereny;
     CVyxSeznamUlozeni m_SeznamLozi{0};
     CVyxSeznamUlozeni m_SeznamObsypu{1};
+    CVyxTabulkyPopisu m_Tabulky;
     std::wstring m_strCestaVykresu;
     std::wstring m_strOtisk;
     std::wstring m_strDatovyAdresar;

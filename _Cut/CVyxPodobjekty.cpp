@@ -8,6 +8,9 @@
 
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+#include "_Cut/CVyxCut.h"
+
+#include "ui/Prompter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -417,4 +420,360 @@ void CVyxChranicka::Serialize(os::Archive& ar)
     // unchecked rather than being tested against nothing.
     if (MaProfily())
         Zkontroluj();
+}
+
+// ---------------------------------------------------------------------------------------
+// Annotation tables
+
+namespace {
+
+constexpr const char* MIMO_ROZSAH = "Index tabulky je mimo rozsah";
+constexpr const wchar_t* KRATKY_USEK = L"Nelze přidat úsek kratší než 5 cm";
+constexpr const wchar_t* BEZ_POLOZKY = L"---";
+
+constexpr uint8_t VERZE_POLOZKY = 1;
+constexpr uint8_t VERZE_TABULKY = 2;
+constexpr uint8_t VERZE_TABULEK = 2;
+constexpr uint8_t VERZE_SEZNAMU_USEKU = 1;
+
+void zprava(const wchar_t* text, ui::Icon ikona)
+{
+    ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::Ok, ikona);
+}
+
+uint8_t ctiVerzi(os::Archive& ar, uint8_t nejvyssi)
+{
+    const uint8_t verze = ar.readByte();
+    if (verze > nejvyssi)
+        VYX_THROW(VYSSI_VERZE);
+    return verze;
+}
+
+} // namespace
+
+void STblItem::ZmenText(CVyxTabulkaPopisu& tabulka, const STblItem& jina)
+{
+    if (m_strText == jina.m_strText)
+        return;
+    if (!tabulka.PrejmenujPolozku(this, jina.m_strText))
+        zprava(L"Nelze změnit text popisu", ui::Icon::Error);
+}
+
+void STblItem::Serialize(os::Archive& ar, bool, const CVyxTabulkaPopisu*)
+{
+    if (ar.isStoring())
+        ar << VERZE_POLOZKY;
+    else
+        ctiVerzi(ar, VERZE_POLOZKY);
+}
+
+void STblItem::NajdiTrasy(const CVyxCut& projekt, int pasmo)
+{
+    m_Trasy.clear();
+    if (pasmo < 0 || pasmo > 2)
+        VYX_THROW(MIMO_ROZSAH);
+    for (const auto& [nazevSite, sit] : projekt.GetPotomci())
+        for (const auto& [nazevTrasy, potomek] : sit->GetPotomci()) {
+            if (!(potomek->GetDruh() & (ccTrasa | ccPripojka)))
+                continue;
+            auto* trasa = static_cast<CVyxTrasa*>(potomek);
+#ifdef VYX_TRASA_MA_SEZNAMY_USEKU
+            const CVyxSeznamUseku* seznam = trasa->GetSeznamyUseku()[std::size_t(pasmo)].get();
+            if (!seznam)
+                continue;
+            for (const auto& [staniceni, polozka] : *seznam)
+                if (polozka == this)
+                    m_Trasy.push_back(trasa);
+#else
+            (void)trasa;
+#endif
+        }
+}
+
+std::wstring STblItem::JmenaTras() const
+{
+    std::wstring jmena;
+    for (const CVyxTrasa* trasa : m_Trasy)
+        jmena += std::wstring(trasa->GetName()) + L", ";
+    if (jmena.size() >= 2)
+        jmena.resize(jmena.size() - 2);
+    return jmena;
+}
+
+void STblPozItem::ZmenText(CVyxTabulkaPopisu& tabulka, const STblItem& jina)
+{
+    STblItem::ZmenText(tabulka, jina);
+    if (const auto* pozemek = dynamic_cast<const STblPozItem*>(&jina)) {
+        m_strDalsiText = pozemek->m_strDalsiText;
+        m_nVymera = pozemek->m_nVymera;
+        m_nDruhPozemku = pozemek->m_nDruhPozemku;
+        m_nDalsiCislo = pozemek->m_nDalsiCislo;
+    }
+}
+
+bool STblPozItem::JeStejny(const STblPozItem& jina) const
+{
+    return JeStejnyText(jina) && m_pObec == jina.m_pObec && m_strDalsiText == jina.m_strDalsiText &&
+           m_nVymera == jina.m_nVymera && m_nDruhPozemku == jina.m_nDruhPozemku &&
+           m_nDalsiCislo == jina.m_nDalsiCislo;
+}
+
+void STblPozItem::Serialize(os::Archive& ar, bool prepinac, const CVyxTabulkaPopisu* obce)
+{
+    if (ar.isStoring()) {
+        ar << VERZE_POLOZKY;
+        // A parcel without municipality writes the empty text, which reads back as none.
+        if (prepinac)
+            ar.writeString(m_pObec ? m_pObec->GetText() : std::wstring());
+        ar.writeDword(uint32_t(m_nVymera));
+        ar.writeString(m_strDalsiText);
+        ar.writeByte(uint8_t(m_nDruhPozemku));
+        ar.writeDword(uint32_t(m_nDalsiCislo));
+        return;
+    }
+    ctiVerzi(ar, VERZE_POLOZKY);
+    STblItem* obec = nullptr;
+    if (prepinac) {
+        const std::wstring text = ar.readString();
+        obec = obce ? obce->Najdi(text) : nullptr;
+        if (!obec && !text.empty())
+            VYX_THROW("Chyba při načítání základních tabulek nad řez - nelze najít obec v seznamu obcí");
+    }
+    const int32_t vymera = int32_t(ar.readDword());
+    std::wstring dalsiText = ar.readString();
+    const int32_t druh = ar.readByte();
+    const int32_t cislo = int32_t(ar.readDword());
+    m_pObec = obec;
+    m_nVymera = vymera;
+    m_strDalsiText = std::move(dalsiText);
+    m_nDruhPozemku = druh;
+    m_nDalsiCislo = cislo;
+}
+
+const wchar_t* NazevDruhuPozemku(int32_t kod)
+{
+    switch (kod) {
+    case 2: return L"orná půda";
+    case 3: return L"chmelnice";
+    case 4: return L"vinice";
+    case 5: return L"zahrada";
+    case 6: return L"ovocný sad";
+    case 7: return L"trvalý travní porost";
+    case 10: return L"lesní pozemek";
+    case 11: return L"vodní plocha";
+    case 13: return L"zastavěná plocha a nádvoří";
+    case 14: return L"ostatní plocha";
+    default: return L"";
+    }
+}
+
+STblItem* CVyxTabulkaPopisu::Najdi(std::wstring_view text) const
+{
+    auto it = m_Polozky.find(text);
+    return it == m_Polozky.end() ? nullptr : it->second.get();
+}
+
+bool CVyxTabulkaPopisu::Vloz(std::unique_ptr<STblItem>& polozka)
+{
+    if (!polozka || m_Polozky.find(&polozka->m_strText) != m_Polozky.end())
+        return false;
+    const std::wstring* klic = &polozka->m_strText;
+    m_Polozky.emplace(klic, std::move(polozka));
+    return true;
+}
+
+std::unique_ptr<STblItem> CVyxTabulkaPopisu::Odeber(STblItem* polozka)
+{
+    if (!polozka)
+        return nullptr;
+    auto it = m_Polozky.find(&polozka->m_strText);
+    if (it == m_Polozky.end() || it->second.get() != polozka)
+        return nullptr;
+    std::unique_ptr<STblItem> vysledek = std::move(it->second);
+    m_Polozky.erase(it);
+    return vysledek;
+}
+
+bool CVyxTabulkaPopisu::PrejmenujPolozku(STblItem* polozka, const std::wstring& text)
+{
+    if (!polozka)
+        return false;
+    auto it = m_Polozky.find(&polozka->m_strText);
+    if (it == m_Polozky.end() || it->second.get() != polozka)
+        return false;
+    auto jina = m_Polozky.find(std::wstring_view(text));
+    if (jina != m_Polozky.end() && jina->second.get() != polozka)
+        return false;
+    auto uzel = m_Polozky.extract(it);
+    polozka->m_strText = text;
+    uzel.key() = &polozka->m_strText;
+    m_Polozky.insert(std::move(uzel));
+    return true;
+}
+
+std::unique_ptr<STblItem> VytvorPolozkuTabulky(int32_t typ, const wchar_t* text)
+{
+    switch (typ) {
+    case CVyxTabulkaPopisu::POVRCHY:
+    case CVyxTabulkaPopisu::OBCE:
+        return std::make_unique<STblItem>(text);
+    case CVyxTabulkaPopisu::POZEMKY:
+        return std::make_unique<STblPozItem>(text);
+    default:
+        VYX_THROW(MIMO_ROZSAH);
+    }
+}
+
+std::pair<STblItem*, bool> PridejPolozkuTabulky(CVyxTabulkaPopisu& tabulka, const wchar_t* text)
+{
+    std::unique_ptr<STblItem> nova = VytvorPolozkuTabulky(tabulka.GetTyp(), text);
+    if (STblItem* ulozena = tabulka.Najdi(nova->GetText()))
+        return {ulozena, false};
+    STblItem* vysledek = nova.get();
+    tabulka.Vloz(nova);
+    return {vysledek, true};
+}
+
+void SerializujTabulkuPopisu(CVyxTabulkaPopisu& tabulka, os::Archive& ar, bool prepinac,
+                             const CVyxTabulkaPopisu* obce)
+{
+    if (ar.isStoring()) {
+        ar << VERZE_TABULKY << static_cast<uint64_t>(tabulka.GetPocet());
+        for (const auto& [text, polozka] : tabulka.GetPolozky()) {
+            ar.writeString(polozka->GetText());
+            polozka->Serialize(ar, prepinac, obce);
+        }
+        return;
+    }
+    const uint8_t verze = ctiVerzi(ar, VERZE_TABULKY);
+    // Entries are read one by one: a bad count ends in the archive's end-of-file error.
+    const uint64_t pocet = ar.readCount();
+    for (uint64_t i = 0; i < pocet; ++i) {
+        const std::wstring text = ar.readString();
+        std::unique_ptr<STblItem> polozka = VytvorPolozkuTabulky(tabulka.GetTyp(), text.c_str());
+        if (verze >= 2)
+            polozka->Serialize(ar, prepinac, obce);
+        tabulka.Vloz(polozka);   // an equal text already there keeps the table's item
+    }
+}
+
+void SerializujTabulkyPopisu(CVyxTabulkyPopisu& tabulky, os::Archive& ar)
+{
+    if (ar.isStoring()) {
+        ar << VERZE_TABULEK;
+        for (int i = 2; i >= 0; --i)
+            SerializujTabulkuPopisu(tabulky[std::size_t(i)], ar, tabulky.bObecPodlePozemku, &tabulky[2]);
+        ar << tabulky.bObecPodlePozemku;
+        return;
+    }
+    const uint8_t verze = ctiVerzi(ar, VERZE_TABULEK);
+    for (int i = 2; i >= 0; --i)
+        SerializujTabulkuPopisu(tabulky[std::size_t(i)], ar, tabulky.bObecPodlePozemku, &tabulky[2]);
+    tabulky.bObecPodlePozemku = ar.readBool();
+    if (verze == 1) {
+        const uint64_t pocet = ar.readCount();
+        for (uint64_t i = 0; i < pocet; ++i) {
+            for (int j = 0; j < 3; ++j)
+                ar.readString();
+            ar.readBytes(8 + 1 + 4);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Interval lists
+
+double CVyxSeznamUseku::DelkaTrasy() const
+{
+    return m_pTrasa && !m_pTrasa->GetLomy().empty() ? m_pTrasa->GetKonecneStaniceni() : 0.0;
+}
+
+CVyxSeznamUseku::iterator CVyxSeznamUseku::PridejUsek(double staniceni, STblItem* polozka)
+{
+    if (staniceni > DelkaTrasy() - MensiStaniceni::TOLERANCE || m_Hranice.find(staniceni) != m_Hranice.end())
+        zprava(KRATKY_USEK, ui::Icon::Warning);
+    return m_Hranice.emplace(staniceni, polozka).first;
+}
+
+void CVyxSeznamUseku::SmazUsek(iterator hranice)
+{
+    if (m_Hranice.size() <= 1)
+        VYX_THROW("Nelze smazat všechny položky, jedna musí zůstat!!");
+    m_Hranice.erase(hranice);
+}
+
+double CVyxSeznamUseku::KonecUseku(double staniceni) const
+{
+    auto it = m_Hranice.find(staniceni);
+    if (it == m_Hranice.end())
+        VYX_THROW("Předané staničení nebylo nalezeno");
+    ++it;
+    return it == m_Hranice.end() ? DelkaTrasy() : it->first;
+}
+
+CVyxSeznamUseku::iterator CVyxSeznamUseku::NajdiHranici(double staniceni)
+{
+    return m_Hranice.find(staniceni);
+}
+
+CVyxSeznamUseku::const_iterator CVyxSeznamUseku::NajdiHranici(double staniceni) const
+{
+    return m_Hranice.find(staniceni);
+}
+
+SeznamyUseku VytvorSeznamyUseku(CVyxTrasa* trasa, bool sPocatecnimRozhranim)
+{
+    SeznamyUseku seznamy;
+    for (auto& s : seznamy) {
+        s = std::make_unique<CVyxSeznamUseku>(trasa);
+        if (sPocatecnimRozhranim)
+            s->GetHranice().emplace(0.0, nullptr);
+    }
+    return seznamy;
+}
+
+void PridejPocatecniRozhrani(SeznamyUseku& seznamy)
+{
+    for (auto& s : seznamy) {
+        if (!s)
+            continue;
+        if (s->DelkaTrasy() < MensiStaniceni::TOLERANCE || s->NajdiHranici(0.0) != s->end())
+            zprava(KRATKY_USEK, ui::Icon::Warning);
+        s->GetHranice().emplace(0.0, nullptr);
+    }
+}
+
+void SerializujSeznamyUseku(SeznamyUseku& seznamy, os::Archive& ar)
+{
+    if (ar.isStoring()) {
+        ar << VERZE_SEZNAMU_USEKU;
+        for (auto& s : seznamy) {
+            ar << VERZE_SEZNAMU_USEKU << static_cast<uint64_t>(s ? s->size() : 0);
+            if (!s)
+                continue;
+            for (const auto& [staniceni, polozka] : *s) {
+                ar.writeDouble(staniceni);
+                ar.writeString(polozka ? polozka->GetText() : std::wstring(BEZ_POLOZKY));
+            }
+        }
+        return;
+    }
+    ctiVerzi(ar, VERZE_SEZNAMU_USEKU);
+    for (std::size_t i = 0; i < seznamy.size(); ++i) {
+        CVyxSeznamUseku* s = seznamy[i].get();
+        if (!s)
+            VYX_THROW("Chybí seznam úseků trasy");
+        CVyxCut* projekt = s->GetTrasa() ? s->GetTrasa()->DejProjekt() : nullptr;
+        const CVyxTabulkaPopisu* tabulka = projekt ? &projekt->GetTabulkyPopisu()[i] : nullptr;
+        ctiVerzi(ar, VERZE_SEZNAMU_USEKU);
+        const uint64_t pocet = ar.readCount();
+        for (uint64_t j = 0; j < pocet; ++j) {
+            const double staniceni = ar.readDouble();
+            const std::wstring text = ar.readString();
+            STblItem* polozka = nullptr;
+            if (text != BEZ_POLOZKY && tabulka)
+                polozka = tabulka->Najdi(text);
+            s->GetHranice().emplace(staniceni, polozka);
+        }
+    }
 }

@@ -1,7 +1,18 @@
 #include "_Cut/CVyxRez.h"
 
+#include "_Cut/CVyxBaseClass.h"
+#include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Spolecny/CVyxFunkce.h"
+
+#include "os/Archive.h"
+
 #include <array>
 #include <bit>
+#include <cmath>
+#include <iterator>
 
 CVyxRez::CVyxRez(CVyxBaseUsek* vlastnik) : m_pVlastnik(vlastnik) {}
 
@@ -13,6 +24,202 @@ CVyxRez::CVyxRez(CVyxBaseUsek* vlastnik, const CVyxRez& vzor)
       m_dSR(vzor.m_dSR),
       m_pVlastnik(vlastnik)
 {
+}
+
+CVyxSit* CVyxRez::GetSit() const
+{
+    return m_pVlastnik ? dynamic_cast<CVyxSit*>(m_pVlastnik->GetSit()) : nullptr;
+}
+
+void CVyxRez::KopirujHodnoty(const CVyxRez& zdroj, uint32_t skupiny)
+{
+    if (&zdroj == this)
+        return;
+    auto nahrad = [this, &zdroj](uint32_t maska) { m_uPriznaky = (m_uPriznaky & ~maska) | (zdroj.m_uPriznaky & maska); };
+    if (skupiny & KOPIRUJ_MERITKO) {
+        m_iMeritkoX = zdroj.m_iMeritkoX;
+        m_iMeritkoY = zdroj.m_iMeritkoY;
+    }
+    if (skupiny & KOPIRUJ_SR)
+        m_dSR = zdroj.m_dSR;
+    if (skupiny & KOPIRUJ_VYSKU)
+        m_iFormat = zdroj.m_iFormat;
+    if (skupiny & KOPIRUJ_ZOBRAZENI)
+        nahrad(MASKA_ZOBRAZENI);
+    if (skupiny & KOPIRUJ_TABULKY)
+        nahrad(MASKA_TABULKY);
+    if (skupiny & KOPIRUJ_PRIPOJKY)
+        nahrad(MASKA_PRIPOJKY);
+    if (m_pVlastnik && m_pVlastnik->IsTypSite(0x100))
+        m_uPriznaky &= ~MASKA_OSTATNI;
+}
+
+// ---------------------------------------------------------------- datum plane
+
+double CVyxRez::GetSR(double staniceni) const
+{
+    double sr = m_dSR;
+    for (const auto& [st, zmena] : m_LomySR) {
+        if (st > staniceni)
+            break;
+        sr += zmena;
+    }
+    return sr;
+}
+
+std::pair<double, double> CVyxRez::GetPredchoziZlomSR(double staniceni) const
+{
+    auto it = m_LomySR.find(staniceni);
+    if (it == m_LomySR.end() || it == m_LomySR.begin())
+        return {0.0, m_dSR};
+    --it;
+    return {it->first, it->second};
+}
+
+void CVyxRez::ZlomySRVUseku(double od, double po, std::map<double, double>& vysledek) const
+{
+    vysledek.clear();
+    if (m_LomySR.empty())
+        return;
+    if (od >= po)
+        VYX_THROW("Předchozí staničení při vykreslování řezu je menší, než aktuální, což je blbost neb řez je kreslen "
+                  "od konce");
+    for (auto it = m_LomySR.lower_bound(od); it != m_LomySR.end() && it->first < po; ++it) {
+        auto vykresleny = m_VykresleneLomySR.find(it->first);
+        vysledek.emplace(it->first, vykresleny != m_VykresleneLomySR.end() ? vykresleny->second : NEZADANO);
+    }
+}
+
+void CVyxRez::NastavVykreslenouSR(double staniceni, double vyska)
+{
+    auto it = m_VykresleneLomySR.find(staniceni);
+    if (it == m_VykresleneLomySR.end())
+        VYX_THROW("Nenalezeno srtaničení v mapě vykreslených SR");
+    it->second = vyska;
+}
+
+// ---------------------------------------------------------------- coordinates
+
+double CVyxRez::DelkaNaPapir(double delka) const { return delka * 1000.0 / m_iMeritkoX; }
+
+double CVyxRez::VyskaNaPapir(double vyska) const { return vyska * 1000.0 / m_iMeritkoY; }
+
+double CVyxRez::PasyPodRezem() const { return 5.0 * std::popcount(m_uPriznaky & 0x38u); }
+
+double CVyxRez::XStaniceni(double staniceni, bool absolutne) const
+{
+    const double x = DelkaNaPapir(staniceni) + 65.0;
+    return absolutne ? x + m_ZakladniBod.x : x;
+}
+
+double CVyxRez::VyskaPasu() const { return 5.0 + PasyPodRezem(); }
+
+double CVyxRez::YSR(bool absolutne) const
+{
+    const double y = 20.0 + PasyPodRezem();
+    return absolutne ? y + m_ZakladniBod.y : y;
+}
+
+double CVyxRez::YVysky(double vyska, double staniceni, bool absolutne) const
+{
+    const double y = VyskaNaPapir(vyska - GetSR(staniceni)) + VyskaPasu() + 15.0;
+    return absolutne ? y + m_ZakladniBod.y : y;
+}
+
+cad::Point2d CVyxRez::GetZakladniBod()
+{
+    if (!m_pVlastnik || !m_pVlastnik->JeDruhu(ccTrasa | ccPripojka))
+        VYX_THROW("Nelze získat základní bod řezu pro síť");
+    auto* trasa = dynamic_cast<CVyxTrasa*>(m_pVlastnik);
+    CVyxSit* sit = GetSit();
+    if (!trasa || !sit)
+        VYX_THROW("Trasa nenalezena v mapě tras");
+    const auto& potomci = sit->GetPotomci();
+    auto it = potomci.find(&trasa->GetNazev());
+    if (it == potomci.end() || it->second != trasa)
+        VYX_THROW("Trasa nenalezena v mapě tras");
+    m_bAutomatickeUmisteni = 1;
+    if (it == potomci.begin()) {
+        // The project lays out the profiles of the whole network from its base point.
+        VYX_THROW("BodRezuSite pro CVyxCut nelze");
+    } else {
+        const auto* predchozi = dynamic_cast<const CVyxTrasa*>(std::prev(it)->second);
+        if (!predchozi)
+            VYX_THROW("Trasa nenalezena v mapě tras");
+        const CVyxRez& rez = predchozi->GetRez();
+        m_bUmisteniZname = 1;
+        m_ZakladniBod = cad::Point2d(
+            rez.m_ZakladniBod.x + predchozi->GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0,
+            rez.m_ZakladniBod.y);
+    }
+    m_BodUmisteni = m_ZakladniBod;
+    return m_BodUmisteni;
+}
+
+// ---------------------------------------------------------------- record
+
+void CVyxRez::Serialize(os::Archive& ar)
+{
+    if (ar.isStoring()) {
+        ar.writeByte(VERZE);
+        ar.writeDword(m_uPriznaky);
+        ar.writeByte(static_cast<uint8_t>(m_iFormat));
+        ar << m_iMeritkoX << m_iMeritkoY << m_dSR;
+        ar.writeCount(m_LomySR.size());
+        for (const auto& [st, zmena] : m_LomySR)
+            ar << st << zmena;
+        ar << m_ZakladniBod.x << m_ZakladniBod.y << m_bAutomatickeUmisteni << m_bUmisteniZname;
+        ar << m_BodUmisteni.x << m_BodUmisteni.y;
+        return;
+    }
+
+    const uint8_t verze = NactiVerzi(ar, VERZE);
+    if (verze <= 2)
+        m_uPriznaky = ar.readByte();
+    else if (verze <= 4)
+        m_uPriznaky = ar.readWordUnsigned();
+    else
+        m_uPriznaky = ar.readDword();
+    if (verze <= 2 && m_pVlastnik && m_pVlastnik->JeDruhu(ccTrasa | ccPripojka)) {
+        if (const auto* trasa = dynamic_cast<const CVyxTrasa*>(m_pVlastnik)) {
+            m_uPriznaky = trasa->GetPopis().empty() ? (m_uPriznaky & ~0x40u) : (m_uPriznaky | 0x40u);
+            m_uPriznaky = trasa->GetSO().empty() ? (m_uPriznaky & ~0x100u) : (m_uPriznaky | 0x100u);
+        }
+        m_uPriznaky |= 0x400u | 0x800u;
+    }
+    if (verze <= 6)
+        m_uPriznaky |= 0x40000u;
+    m_iFormat = ar.readByte();
+    ar >> m_iMeritkoX >> m_iMeritkoY;
+    if (verze <= 1 || verze >= 6)
+        ar >> m_dSR;
+    if (verze >= 1) {
+        m_LomySR.clear();
+        const uint64_t pocet = ar.readCount();
+        for (uint64_t i = 0; i < pocet; ++i) {
+            double st = 0.0, zmena = 0.0;
+            ar >> st >> zmena;
+            // A station that is no number would break the map's order.
+            if (!std::isfinite(st))
+                VYX_THROW("Chybné staničení zlomu srovnávací roviny v záznamu řezu");
+            m_LomySR.emplace(st, zmena);
+        }
+        if (verze <= 5 && !m_LomySR.empty()) {
+            // These versions kept the level of each change, not the step: the first level
+            // is the base, every later one steps from the level before it.
+            double predchozi = m_LomySR.begin()->second;
+            m_dSR = predchozi;
+            std::map<double, double> zmeny;
+            for (auto it = std::next(m_LomySR.begin()); it != m_LomySR.end(); ++it) {
+                zmeny.emplace(it->first, it->second - predchozi);
+                predchozi = it->second;
+            }
+            m_LomySR.swap(zmeny);
+        }
+    }
+    ar >> m_ZakladniBod.x >> m_ZakladniBod.y >> m_bAutomatickeUmisteni >> m_bUmisteniZname;
+    if (verze >= 4)
+        ar >> m_BodUmisteni.x >> m_BodUmisteni.y;
 }
 
 int CVyxRez::GetVyskaFormatu() const

@@ -1,6 +1,6 @@
 // Profile settings of a route, a service connection or a network: how the longitudinal
-// profile is drawn. So far the fields with their defaults, the template copy and the
-// layout numbers the drawing helpers use; the record and the datum changes come later.
+// profile is drawn (flag word, scales, sheet height), the datum plane with its changes
+// along the stationing, the placement of the profile picture, and the record.
 #pragma once
 
 #include "cad/Geometry.h"
@@ -8,11 +8,28 @@
 #include <cstdint>
 #include <map>
 
+namespace os { class Archive; }
 class CVyxBaseUsek;
+class CVyxSit;
 
 class CVyxRez {
 public:
     static constexpr uint32_t VYCHOZI_PRIZNAKY = 0x80DD8;
+    static constexpr uint8_t VERZE = 7;
+
+    // Copy groups of KopirujHodnoty.
+    static constexpr uint32_t KOPIRUJ_MERITKO = 0x1;
+    static constexpr uint32_t KOPIRUJ_ZOBRAZENI = 0x2;
+    static constexpr uint32_t KOPIRUJ_SR = 0x4;
+    static constexpr uint32_t KOPIRUJ_VYSKU = 0x8;
+    static constexpr uint32_t KOPIRUJ_TABULKY = 0x10;
+    static constexpr uint32_t KOPIRUJ_PRIPOJKY = 0x20;
+    // The flag bits the groups 0x2, 0x10 and 0x20 carry.
+    static constexpr uint32_t MASKA_ZOBRAZENI = 0x1D83C0;
+    static constexpr uint32_t MASKA_TABULKY = 0x2003F;
+    static constexpr uint32_t MASKA_PRIPOJKY = 0x7C00;
+    // No capacity, flow or bedding band for the network kind "Ostatní" (0x100).
+    static constexpr uint32_t MASKA_OSTATNI = 0x20030;
 
     explicit CVyxRez(CVyxBaseUsek* vlastnik);
     // Flags, height format, scales and datum base from the template; the rest default.
@@ -20,6 +37,36 @@ public:
     virtual ~CVyxRez() = default;
     CVyxRez(const CVyxRez&) = delete;
     CVyxRez& operator=(const CVyxRez&) = delete;
+
+    // The record, version 7; older versions are read as they were written.
+    virtual void Serialize(os::Archive& ar);
+
+    // The owner's network; none without an owner.
+    CVyxSit* GetSit() const;
+    // Copies the chosen groups of the source (nothing when the source is this object).
+    void KopirujHodnoty(const CVyxRez& zdroj, uint32_t skupiny);
+
+    // --- datum plane
+    // The datum base plus every change at or before the station.
+    double GetSR(double staniceni) const;
+    // The change before the one at exactly this station; (0, datum base) otherwise.
+    std::pair<double, double> GetPredchoziZlomSR(double staniceni) const;
+    // The changes with od <= station < do, each with the level drawn at it (-1000: not
+    // drawn). od >= do throws.
+    void ZlomySRVUseku(double od, double po, std::map<double, double>& vysledek) const;
+    // Changes the level of a drawn change; a station not drawn throws.
+    void NastavVykreslenouSR(double staniceni, double vyska);
+
+    // --- coordinates of the profile picture (drawing units)
+    double DelkaNaPapir(double delka) const;
+    double VyskaNaPapir(double vyska) const;
+    double XStaniceni(double staniceni, bool absolutne) const;
+    double VyskaPasu() const;
+    double YSR(bool absolutne) const;
+    double YVysky(double vyska, double staniceni, bool absolutne) const;
+
+    // The placement point after laying it out (owner a route or a connection).
+    cad::Point2d GetZakladniBod();
 
     // The sheet height of the height format 0-3: 271, 394, 568, 884.
     int GetVyskaFormatu() const;
@@ -45,5 +92,8 @@ public:
     int32_t m_bUmisteniZname = 0;
 
 private:
+    // 5 × the set flag bits among 0x8, 0x10, 0x20.
+    double PasyPodRezem() const;
+
     CVyxBaseUsek* m_pVlastnik;
 };

@@ -2,6 +2,7 @@
 
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Spolecny/CVyxFunkce.h"

@@ -3,12 +3,27 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxUsek.h"
 
 #include <algorithm>
 #include "_Cut/VyxCutDef.h"
+#include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+
+#include "host/Host.h"
+#include "os/Archive.h"
+#include "os/Czech.h"
+#include "ui/Prompter.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
 
 namespace {
 // The template of a route without a network: the default settings.
@@ -22,24 +37,106 @@ const CVyxRez& vzorRezu(const CVyxSit* sit)
 {
     VYX_THROW(std::string(operace) + " pro CVyxTrasa nelze");
 }
+
+bool JeDruhSite(int32_t druh)
+{
+    try {
+        DejDruhSite(druh);
+        return true;
+    } catch (const CVyxException&) {
+        return false;
+    }
+}
+
+// The flag word of a connection (its kinds); the connection's own accessor replaces this.
+uint32_t PriznakyPripojky(const CVyxPripojka*) { return 0; }
+
+void tiskni(const std::wstring& text)
+{
+    if (host::Host* h = host::Host::instanceOrNull())
+        h->commandLine().print(text);
+}
 } // namespace
+
+CVyxTrasa::CVyxTrasa(CVyxSit* sit, const std::wstring& nazev, const std::wstring& predponaLomu, int32_t podtyp,
+                     const CVyxRez& rez, const std::wstring& popis, const std::wstring& so)
+    : CVyxBaseCont(sit, nazev, ccTrasa),
+      m_strNazevLomu(predponaLomu),
+      m_strPopis(popis),
+      m_strSO(so),
+      m_iPodtyp(podtyp),
+      m_Rez(this, rez),
+      m_Seznamy(VytvorSeznamyUseku(this, true))
+{
+    if (sit)
+        m_uCisloTrasy = static_cast<uint16_t>(sit->DalsiCisloTrasy());
+    NastavVychoziMaterial();
+    NastavTypPopisu();
+    m_Rez.m_uPriznaky = popis.empty() ? (m_Rez.m_uPriznaky & ~0x40u) : (m_Rez.m_uPriznaky | 0x40u);
+    m_Rez.m_uPriznaky = so.empty() ? (m_Rez.m_uPriznaky & ~0x100u) : (m_Rez.m_uPriznaky | 0x100u);
+}
 
 CVyxTrasa::CVyxTrasa(CVyxSit* sit, const std::wstring& nazev, const std::wstring& predponaLomu, uint32_t druh)
     : CVyxBaseCont(sit, nazev, druh),
       m_strNazevLomu(predponaLomu),
       m_iPodtyp(sit ? sit->GetPodtypSite() : 0),
-      m_Rez(this, vzorRezu(sit))
+      m_Rez(this, vzorRezu(sit)),
+      m_Seznamy(VytvorSeznamyUseku(this, true))
 {
     if (sit)
         m_uCisloTrasy = static_cast<uint16_t>(sit->DalsiCisloTrasy());
-    m_iTypPopisu = IsGravitacni() ? 0 : 1;
+    NastavVychoziMaterial();
+    NastavTypPopisu();
+    m_Rez.m_uPriznaky &= ~(0x40u | 0x100u);
 }
 
 CVyxTrasa::CVyxTrasa(CVyxSit* sit, uint32_t druh)
     : CVyxBaseCont(sit, L"", druh), m_iPodtyp(sit ? sit->GetPodtypSite() : 0), m_bRezVykreslen(true),
-      m_Rez(this, vzorRezu(sit))
+      m_Rez(this, vzorRezu(sit)),
+      m_Seznamy(VytvorSeznamyUseku(this, false))
+{
+    NastavVychoziMaterial();
+    NastavTypPopisu();
+}
+
+void CVyxTrasa::NastavTypPopisu()
 {
     m_iTypPopisu = IsGravitacni() ? 0 : 1;
+}
+
+void CVyxTrasa::NastavVychoziMaterial()
+{
+    const int32_t* typ = GetTypSite();
+    CVyxCut* projekt = DejProjekt();
+    if (!typ || !projekt || !JeDruhSite(*typ))
+        return;
+    const int32_t druh = DruhProVychoziHodnoty(*typ, m_iPodtyp);
+    const std::wstring* nazev = GetVychoziMaterialSite(druh);
+    CVyxMaterial* material = nazev ? projekt->GetMaterialy().NajdiMaterial(*nazev) : nullptr;
+    if (!material)
+        return;
+    PriradMaterial(material);
+    if (CVyxProfil* profil = material->NajdiNejblizsiProfil(GetVychoziProfilSite(druh)))
+        PriradProfil(profil);
+}
+
+void CVyxTrasa::DoplnMaterialZeSite()
+{
+    const CVyxSit* sit = GetSitTrasy();
+    if (!sit)
+        return;
+    const CVyxProfil* profilSite = sit->GetProfil();
+    if (!GetMaterial() && sit->GetMaterial()) {
+        CVyxMaterial* material = sit->GetMaterial();
+        PriradMaterial(material);
+        const CVyxProfil* vzor = GetProfil() ? GetProfil() : profilSite;
+        if (vzor)
+            if (CVyxProfil* profil = material->NajdiNejblizsiProfil(vzor->GetDN()))
+                PriradProfil(profil);
+    }
+    if (!GetProfil() && GetMaterial() && profilSite)
+        if (CVyxProfil* profil = GetMaterial()->NajdiNejblizsiProfil(profilSite->GetDN()))
+            PriradProfil(profil);
 }
 
 CVyxTrasa::~CVyxTrasa()
@@ -134,7 +231,9 @@ bool CVyxTrasa::IsTlakova() const
 
 bool CVyxTrasa::IsOwnId(uint64_t id) const
 {
-    return CisloTrasyZId(id) == m_uCisloTrasy;
+    // Route numbers count per network: the network's id tells routes of equal number apart.
+    const CVyxSit* sit = GetSitTrasy();
+    return CisloTrasyZId(id) == m_uCisloTrasy && IdSiteZId(id) == (sit ? sit->GetIdSite() : 0);
 }
 
 uint64_t CVyxTrasa::GetId() const
@@ -183,24 +282,440 @@ void CVyxTrasa::TrasyDoCsv(const VolbyVystupu&, std::wostream&, SouhrnDelek&, bo
 void CVyxTrasa::VykopyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("VykopyDoCsv"); }
 void CVyxTrasa::SachtyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("SachtyDoCsv"); }
 void CVyxTrasa::RegenerujNiveletyPripojek(bool, bool) { odmitni("RegenerujNiveletyPripojek"); }
-void CVyxTrasa::PrejmenujPripojky(int8_t, const std::wstring&, int32_t) { odmitni("PrejmenujPripojky"); }
-void CVyxTrasa::NastavHodnotyRezu(const CVyxRez&, uint32_t) { odmitni("NastavHodnotyRezu"); }
 void CVyxTrasa::NastavHloubkuNivelety(double, int, CVyxBod*, CVyxBod*) { odmitni("NastavHloubkuNivelety"); }
 void CVyxTrasa::NastavSklonNivelety(double, bool, double, CVyxBod*, CVyxBod*) { odmitni("NastavSklonNivelety"); }
 bool CVyxTrasa::AutoSR() { odmitni("AutoSR"); }
-void CVyxTrasa::Regeneruj() { odmitni("Regeneruj"); }
 
-CVyxPripojka::CVyxPripojka(CVyxSit* sit, const std::wstring& nazev, const std::wstring& predponaLomu)
-    : CVyxTrasa(sit, nazev, predponaLomu, ccPripojka)
+// ---------------------------------------------------------------- break-point list
+
+CVyxTrasa::Misto CVyxTrasa::NajdiMisto(const CVyxLomBod* bod)
 {
+    return std::find(m_Lomy.begin(), m_Lomy.end(), bod);
 }
 
-CVyxPripojka::CVyxPripojka(CVyxSit* sit) : CVyxTrasa(sit, ccPripojka) {}
-
-CVyxPripojka::~CVyxPripojka()
+CVyxLomBod* CVyxTrasa::PridejLom(const cad::Point2d& poloha)
 {
-    // The joint point must not keep a connection that is going away.
-    if (m_pBodNapojeni)
-        m_pBodNapojeni->OdeberPripojku(this);
-    m_pBodNapojeni = nullptr;
+    return PripojLom(new CVyxLomBod(poloha, this));
+}
+
+CVyxLomBod* CVyxTrasa::PripojLom(CVyxLomBod* bod)
+{
+    bod->SetParent(this);
+    m_Lomy.push_back(bod);
+    NavazPredchozi(std::prev(m_Lomy.end()));
+    bod->SetPriznaky(bod->GetPriznaky() | LOM_KONEC);
+    // Stations grow along the list, also while a route is being entered.
+    if (CVyxLomBod* predchozi = bod->GetPredchozi())
+        bod->SetStaniceni(predchozi->GetStaniceniBodu(bod));
+    else
+        bod->SetStaniceni(0.0);
+    SetModified(ZMENA_STRUKTURA);
+    return bod;
+}
+
+void CVyxTrasa::NavazPredchozi(Misto misto)
+{
+    CVyxLomBod* bod = *misto;
+    if (misto == m_Lomy.begin()) {
+        bod->SetPredchozi(nullptr);
+        return;
+    }
+    auto predMisto = std::prev(misto);
+    CVyxLomBod* predchozi = *predMisto;
+    bod->SetPredchozi(predchozi);
+    predchozi->SetDalsi(bod);
+    predchozi->SetPriznaky(predchozi->GetPriznaky() & ~LOM_KONEC);
+    bod->SetPriznaky(bod->GetPriznaky() & ~(LOM_VOLNY_ZACATEK | LOM_USTI));
+    if (!predchozi->MaUsek()) {
+        const CVyxUsek* vzor = bod->GetVlastniUsek();
+        if (!vzor && predMisto != m_Lomy.begin())
+            vzor = (*std::prev(predMisto))->GetVlastniUsek();
+        predchozi->VytvorUsek(vzor);
+    }
+}
+
+void CVyxTrasa::NavazNasledujici(Misto misto)
+{
+    CVyxLomBod* bod = *misto;
+    auto dalsiMisto = std::next(misto);
+    if (dalsiMisto == m_Lomy.end()) {
+        bod->SetDalsi(nullptr);
+        bod->SetPriznaky(bod->GetPriznaky() | LOM_KONEC);
+        bod->SmazUsek();
+        return;
+    }
+    CVyxLomBod* dalsi = *dalsiMisto;
+    bod->SetDalsi(dalsi);
+    bod->SetPriznaky(bod->GetPriznaky() & ~LOM_KONEC);
+    dalsi->SetPriznaky(dalsi->GetPriznaky() & ~(LOM_USTI | LOM_VOLNY_ZACATEK));
+    dalsi->SetPredchozi(bod);
+}
+
+CVyxTrasa::Misto CVyxTrasa::VlozLomZa(Misto misto, const cad::Point2d& poloha)
+{
+    if (misto == m_Lomy.end())
+        VYX_THROW("Pokus o přidání bodu za konec seznamu (pos > size)");
+    CVyxLomBod* bod = new CVyxLomBod(poloha, this);
+    auto stary = std::next(misto);
+    CVyxLomBod* soused = stary != m_Lomy.end() ? *stary : nullptr;
+    const double staniceniSouseda = soused ? soused->GetStaniceni() : 0.0;
+
+    Misto nove = m_Lomy.insert(stary, bod);
+    NavazPredchozi(nove);
+    NavazNasledujici(nove);
+
+    CVyxLomBod* predchozi = *misto;
+    if (CVyxUsek* usek = predchozi->GetVlastniUsek()) {
+        CVyxTerBod* naMiste = nullptr;
+        for (CVyxTerBod* ter : usek->GetBody())
+            if (ter->GetPoloha().isEqualTo(poloha, cad::Tolerance(TOLERANCE_BODU))) {
+                naMiste = ter;
+                break;
+            }
+        if (naMiste) {
+            bod->PrevezmiPripojky(naMiste);
+            usek->SmazBod(naMiste);
+        }
+    }
+
+    if (soused) {
+        const CVyxUsek* vzor = predchozi->GetVlastniUsek() ? predchozi->GetVlastniUsek() : soused->GetVlastniUsek();
+        bod->VytvorUsek(vzor);
+    }
+
+    if (!(bod->GetPriznaky() & (LOM_ZACATEK | LOM_KONEC))) {
+        CVyxUsek* zdroj = predchozi->GetVlastniUsek();
+        CVyxUsek* cil = bod->GetVlastniUsek();
+        if (zdroj && cil) {
+            const double hranice = zdroj->GetVzdalenostBodu(bod);
+            std::vector<CVyxTerBod*> presunout;
+            for (CVyxTerBod* ter : zdroj->GetBody())
+                if (ter->GetTer() && zdroj->GetVzdalenostBodu(ter) > hranice)
+                    presunout.push_back(ter);
+            for (CVyxTerBod* ter : presunout) {
+                // The section lends its set only read-only; the point changes owner here.
+                const_cast<SadaTerBodu&>(zdroj->GetBody()).Odeber(ter);
+                if (!cil->VlozBod(ter))
+                    delete ter;
+            }
+            if (!presunout.empty())
+                zdroj->SetModified(ZMENA_STRUKTURA);
+        }
+    }
+
+    PrepocitejStaniceni(nove);
+    PrepocitejStaniceni(m_Lomy.begin());
+    PrecislujLomy(nullptr);
+    (void)staniceniSouseda;   // the label boundaries behind it shift with the route's casings and boundaries
+    SetModified(ZMENA_STRUKTURA);
+    return nove;
+}
+
+CVyxLomBod* CVyxTrasa::VlozLomNaStaniceni(CVyxLomBod* bod, double staniceni)
+{
+    Misto misto = NajdiMisto(bod);
+    if (misto == m_Lomy.end() || std::next(misto) == m_Lomy.end())
+        VYX_THROW("Pokus o přidání bodu za konec seznamu (pos > size)");
+    const cad::Point2d odkud = bod->GetPoloha();
+    cad::Vector2d smer = (*std::next(misto))->GetPoloha() - odkud;
+    const double delka = smer.length();
+    if (delka > 0.0)
+        smer = smer / delka;
+    const cad::Point2d poloha = odkud + smer * (staniceni - bod->GetStaniceni());
+    Misto nove = VlozLomZa(misto, poloha);
+    PrepocitejStaniceni(m_Lomy.begin());
+    PrecislujLomy(nullptr);
+    CVyxLomBod* novy = *nove;
+    novy->InterpolujTerenyBodu();
+
+    CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance();
+    if (!(nastaveni && nastaveni->JeOdpoved(15))) {
+        const std::wstring automaticke = novy->GetJmeno();
+        std::wstring jmeno = automaticke;
+        bool neptat = false;
+        if (HlavniDialog().ZadejJmeno(jmeno, L"Zadej vlastní jméno lomového bodu", L"Jméno přidaného lomového bodu:",
+                                      L"U tohoto projektu se již neptat", neptat)) {
+            if (jmeno != automaticke) {
+                novy->SetName(jmeno);
+                if (CVyxLomBod* dalsi = novy->GetDalsi()) {
+                    const CVyxLomBod* predchozi = novy->GetPredchozi();
+                    int cislo = predchozi ? predchozi->CisloZeJmena() + 1 : 1;
+                    dalsi->Ocisluj(cislo);
+                    PrecislujLomy(dalsi);
+                }
+            }
+            if (neptat && nastaveni)
+                nastaveni->ZapamatujOdpoved(15, int32_t(0x80 | ui::IdOk));
+        }
+    }
+    if (m_bRezVykreslen)
+        VykresliRez(0, 0);
+    return novy;
+}
+
+void CVyxTrasa::PrepocitejStaniceni(Misto misto)
+{
+    if (m_Lomy.empty())
+        return;
+    for (auto it = misto; it != m_Lomy.end(); ++it) {
+        CVyxLomBod* bod = *it;
+        if (!bod)
+            VYX_THROW("pBod je NULL");
+        if (it == m_Lomy.begin())
+            bod->SetStaniceni(0.0);
+        else
+            bod->SetStaniceni((*std::prev(it))->GetStaniceniBodu(bod));
+    }
+}
+
+void CVyxTrasa::PrecislujAutomaticky(CVyxLomBod* start)
+{
+    auto it = start ? NajdiMisto(start) : m_Lomy.begin();
+    for (int cislo = 0; it != m_Lomy.end(); ++it, ++cislo) {
+        (*it)->SetIndex(INDEX_AUTOMATICKY);
+        int n = cislo;
+        (*it)->Ocisluj(n);
+    }
+}
+
+void CVyxTrasa::OdeberLom(Misto misto, CVyxLomBod* dedic)
+{
+    CVyxLomBod* bod = *misto;
+    if (dedic && dedic != bod)
+        dedic->PrevezmiPripojky(bod);
+    // The terrain points of a removed point's section belong to the section before it.
+    if (misto != m_Lomy.begin())
+        if (CVyxUsek* usek = bod->GetVlastniUsek(); usek && (*std::prev(misto))->GetVlastniUsek())
+            (*std::prev(misto))->GetVlastniUsek()->PrevezmiBody(*usek);
+    Misto dalsi = m_Lomy.erase(misto);
+    delete bod;
+    if (dalsi != m_Lomy.end())
+        NavazPredchozi(dalsi);
+    if (!m_Lomy.empty())
+        NavazNasledujici(dalsi == m_Lomy.begin() ? dalsi : std::prev(dalsi));
+    SetModified(ZMENA_STRUKTURA);
+}
+
+// ---------------------------------------------------------------- texts
+
+void CVyxTrasa::NastavNazevLomuPodleTrasy()
+{
+    const std::wstring& nazev = GetNazev();
+    const std::size_t mezera = nazev.rfind(L' ');
+    std::wstring slovo = mezera == std::wstring::npos ? nazev : nazev.substr(mezera + 1);
+    slovo.erase(0, slovo.find_first_not_of(L' ') == std::wstring::npos ? slovo.size() : slovo.find_first_not_of(L' '));
+    const CVyxSit* sit = GetSitTrasy();
+    if (JeDruhu(ccPripojka) || (JeDruhu(ccTrasa) && !(sit && sit->IsPismena())))
+        slovo += L'.';
+    for (wchar_t& c : slovo)
+        c = os::cz::toLower(c);
+    if (IsGravitacni() && JeDruhu(ccTrasa))
+        slovo.insert(0, 1, L'Š');
+    NastavNazevLomu(slovo);
+    PrecislujLomy(nullptr);
+}
+
+void CVyxTrasa::NastavNazevLomu(const std::wstring& predpona)
+{
+    const bool jina = predpona != m_strNazevLomu;
+    SetModified(jina ? uint32_t(ZMENA_NAZVY) : 0u);
+    if (!jina)
+        return;
+    m_strNazevLomu = predpona;
+    PrecislujLomy(nullptr);
+}
+
+void CVyxTrasa::NastavPopis(const std::wstring& popis)
+{
+    const bool jiny = popis != m_strPopis;
+    SetModified(jiny ? uint32_t(ZMENA_NAZVY) : 0u);
+    if (jiny)
+        m_strPopis = popis;
+}
+
+void CVyxTrasa::NastavSO(const std::wstring& so)
+{
+    const bool jiny = so != m_strSO;
+    SetModified(jiny ? uint32_t(ZMENA_NAZVY) : 0u);
+    if (jiny)
+        m_strSO = so;
+}
+
+void CVyxTrasa::NastavHodnotyRezu(const CVyxRez& rez, uint32_t skupiny)
+{
+    m_Rez.KopirujHodnoty(rez, skupiny);
+}
+
+// ---------------------------------------------------------------- connections at the start
+
+void CVyxTrasa::PrejmenujPripojky(int8_t filtr, const std::wstring& zaklad, int32_t prvniCislo)
+{
+    std::vector<CVyxPripojka*> pripojky;
+    if (!m_Lomy.empty())
+        for (CVyxPripojka* p : m_Lomy.front()->GetPripojky())
+            if (filtr == -1 || PriznakyPripojky(p) != 0)
+                pripojky.push_back(p);
+
+    auto prejmenuj = [](CVyxPripojka* p, const std::wstring& predpona, int32_t cislo) {
+        return p->SetName(FormatujZpravu(L"Přípojka %ls%i", predpona.c_str(), int(cislo)));
+    };
+    std::vector<std::wstring> puvodni;
+    for (CVyxPripojka* p : pripojky)
+        puvodni.push_back(p->GetNazev());
+    const auto sekundy = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::wstring docasna = FormatujZpravu(L"%i", int(uint32_t(sekundy) + uint32_t(std::rand())));
+    for (std::size_t i = 0; i < pripojky.size(); ++i)
+        prejmenuj(pripojky[i], docasna, int32_t(i + 1));
+
+    int uspesne = 0, neuspesne = 0;
+    std::vector<std::size_t> vratit;
+    for (std::size_t i = 0; i < pripojky.size(); ++i) {
+        if (prejmenuj(pripojky[i], zaklad, prvniCislo + int32_t(i))) {
+            ++uspesne;
+        } else {
+            ++neuspesne;
+            vratit.push_back(i);
+        }
+    }
+    // A connection that could not take its new name keeps the one it had.
+    for (std::size_t i : vratit)
+        pripojky[i]->SetName(puvodni[i]);
+    tiskni(FormatujZpravu(L"\nBylo přejmenováno %i přípojek, %i se nepodařilo přejmenovat", uspesne, neuspesne));
+}
+
+// ---------------------------------------------------------------- record
+
+void CVyxTrasa::Serialize(os::Archive& ar)
+{
+    CVyxBaseCont::Serialize(ar);
+    if (ar.isStoring()) {
+        ar.writeByte(VERZE);
+        ar << m_strNazevLomu << m_strPopis << m_iPodtyp;
+        ar.writeCount(m_Lomy.size());
+        for (const CVyxLomBod* bod : m_Lomy)
+            WritePointRef(ar, bod);
+        ar.writeByte(static_cast<uint8_t>(m_iPocitadloLomu));
+        ar.writeWord(m_uCisloTrasy);
+        ar << m_strSO;
+        SerializujSeznamyUseku(m_Seznamy, ar);
+        ar << m_iPriponaBloku;
+        ar.writeCount(m_Chranicky.size());
+        for (CVyxChranicka* chranicka : m_Chranicky)
+            chranicka->Serialize(ar);
+        m_Rez.Serialize(ar);
+        return;
+    }
+
+    const uint8_t verze = NactiVerzi(ar, VERZE);
+    ar >> m_strNazevLomu >> m_strPopis >> m_iPodtyp;
+    if (!m_Lomy.empty())
+        VYX_THROW("Nelze serializovat do neprázdného seznamu lomových bodů");
+    if (!GetMaterial() || !GetProfil())
+        DoplnMaterialZeSite();
+    const uint64_t pocet = ar.readCount();
+    for (uint64_t i = 0; i < pocet; ++i) {
+        CVyxBod* nacteny = ReadPointRef(ar);
+        auto* bod = dynamic_cast<CVyxLomBod*>(nacteny);
+        // A break point belongs to one route once: a second reference would own it twice.
+        if (!bod || bod->GetParent())
+            VYX_THROW("Neočekávaný typ objektu");
+        bod->SetParent(this);
+        m_Lomy.push_back(bod);
+        if (verze < 2)
+            bod->SetPoradi(static_cast<int16_t>(i));
+        if (CVyxUsek* usek = bod->GetVlastniUsek(); usek && (!usek->GetMaterial() || !usek->GetProfil()))
+            usek->DoplnMaterialZTrasy();
+    }
+    if (verze < 2) {
+        m_iPocitadloLomu = static_cast<int8_t>(static_cast<uint8_t>(pocet & 0xFF));
+        if (CVyxSit* sit = GetSitTrasy())
+            m_uCisloTrasy = static_cast<uint16_t>(sit->DalsiCisloTrasy());
+    } else {
+        m_iPocitadloLomu = static_cast<int8_t>(ar.readByte());
+        m_uCisloTrasy = ar.readWordUnsigned();
+    }
+    if (m_iTypPopisu == -1)
+        NastavTypPopisu();
+    if (verze > 2)
+        ar >> m_strSO;
+    if (verze < 4) {
+        for (auto& seznam : m_Seznamy)
+            seznam->PridejUsek(0.0, nullptr);
+    } else {
+        SerializujSeznamyUseku(m_Seznamy, ar);
+    }
+    if (verze > 4)
+        ar >> m_iPriponaBloku;
+    if (verze > 5) {
+        const uint64_t chranicek = ar.readCount();
+        for (uint64_t i = 0; i < chranicek; ++i) {
+            auto chranicka = std::make_unique<CVyxChranicka>(this);
+            chranicka->Serialize(ar);
+            m_Chranicky.push_back(chranicka.release());
+        }
+    }
+    m_Rez.Serialize(ar);
+}
+
+// ---------------------------------------------------------------- repair
+
+void CVyxTrasa::Regeneruj(uint32_t volby)
+{
+    if (!GetMaterial() || !GetProfil())
+        DoplnMaterialZeSite();
+    if (CVyxProfil* profil = GetProfil())
+        profil->ZkontrolujHodnoty();
+
+    // A break point at the place of a later one goes; the later one takes its links.
+    for (auto it = m_Lomy.begin(); it != m_Lomy.end();) {
+        CVyxLomBod* dvojnik = nullptr;
+        for (auto dalsi = std::next(it); dalsi != m_Lomy.end() && !dvojnik; ++dalsi)
+            if ((*dalsi)->GetPoloha().isEqualTo((*it)->GetPoloha()))
+                dvojnik = *dalsi;
+        if (!dvojnik) {
+            ++it;
+            continue;
+        }
+        auto dalsi = std::next(it);
+        OdeberLom(it, dvojnik);
+        it = dalsi;
+    }
+
+    for (auto it = m_Lomy.begin(); it != m_Lomy.end(); ++it) {
+        NavazPredchozi(it);
+        NavazNasledujici(it);
+    }
+    for (CVyxLomBod* bod : m_Lomy)
+        bod->AktualizujVazby();
+
+    for (CVyxLomBod* bod : m_Lomy) {
+        CVyxUsek* usek = bod->GetVlastniUsek();
+        if (!usek)
+            continue;
+        if (!usek->GetMaterial() || !usek->GetProfil())
+            usek->DoplnMaterialZTrasy();
+        if (CVyxProfil* profil = usek->GetProfil())
+            profil->ZkontrolujHodnoty();
+        if (usek->GetLomBod() != bod) {
+            usek->SetLomBod(bod);
+            usek->SetParent(this);
+        }
+        if (volby & 0x1)
+            usek->ZkontrolujBody();
+        if (volby & 0x20)
+            usek->VymazAutoBody();
+        for (CVyxTerBod* ter : usek->GetBody()) {
+            ter->ZkontrolujPripojky();
+            if (!ter->GetPripojky().empty() || ter->GetXis() || !ter->GetChranicky().empty())
+                ter->SetTypBodu(ter->GetTypBodu() | TYP_BODU_AUTOMATICKY);
+        }
+        bod->ZkontrolujPripojky();
+    }
+
+    PrepocitejStaniceni(m_Lomy.begin());
+    PrecislujLomy(nullptr);
+    if (volby & 0x80)
+        for (int vrstva = 0; vrstva < 4; ++vrstva)
+            InterpolujTereny(vrstva);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "_Cut/CVyxBaseClass.h"
+#include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxRez.h"
 
 #include <cstdint>
@@ -20,8 +21,15 @@ public:
     static constexpr uint32_t DRUH = ccTrasa;
     using SeznamLomu = std::list<CVyxLomBod*>;
 
-    // A new route: the next route number of the network, the network's subtype and a copy
-    // of its profile settings.
+    using Misto = SeznamLomu::iterator;
+    static constexpr uint8_t VERZE = 6;
+
+    // A new route of the new-route dialog, of splitting and of automatic building: the
+    // network's next route number, the given subtype, texts and profile settings.
+    CVyxTrasa(CVyxSit* sit, const std::wstring& nazev, const std::wstring& predponaLomu, int32_t podtyp,
+              const CVyxRez& rez, const std::wstring& popis, const std::wstring& so);
+    // A new connection (or imported route): the network's subtype, profile settings and
+    // SO/PS text of the kind, no description.
     CVyxTrasa(CVyxSit* sit, const std::wstring& nazev, const std::wstring& predponaLomu, uint32_t druh = ccTrasa);
     // Reading: empty texts; the record supplies the route number.
     CVyxTrasa(CVyxSit* sit, uint32_t druh);
@@ -59,8 +67,43 @@ public:
     int64_t GetPocet() const override { return int64_t(m_Lomy.size()); }  // slot 54
     // Throws "Pro CVyxTrasa je irelenvantní".
     virtual void NepodporovanaOperace();                                  // slot 56
-    // Repair of the route's data; comes with the route repair.
-    virtual void Regeneruj();                                             // slot 57
+    // Repair of the route's data: links, duplicate break points, sections, flags, terrain
+    // points and connections; options 0x1 check terrain points, 0x20 drop automatic ones,
+    // 0x80 interpolate the terrain layers.
+    virtual void Regeneruj(uint32_t volby);                               // slot 57
+    void Serialize(os::Archive& ar) override;                             // slot 2
+
+    // --- break-point list
+    // Creates a break point at the position and appends it.
+    CVyxLomBod* PridejLom(const cad::Point2d& poloha);
+    // Appends a break point (the route becomes its parent).
+    CVyxLomBod* PripojLom(CVyxLomBod* bod);
+    // Inserts a new break point after the place; the end of the list throws.
+    Misto VlozLomZa(Misto misto, const cad::Point2d& poloha);
+    // Inserts a break point on the point's section at the station.
+    CVyxLomBod* VlozLomNaStaniceni(CVyxLomBod* bod, double staniceni);
+    void NavazPredchozi(Misto misto);
+    void NavazNasledujici(Misto misto);
+    void PrepocitejStaniceni(Misto misto);
+    void PrepocitejStaniceni() { PrepocitejStaniceni(m_Lomy.begin()); }
+    // Every break point from the start point on is numbered automatically, from 0.
+    void PrecislujAutomaticky(CVyxLomBod* start = nullptr);
+    Misto NajdiMisto(const CVyxLomBod* bod);
+
+    // --- texts
+    void NastavNazevLomuPodleTrasy();
+    void NastavNazevLomu(const std::wstring& predpona);
+    void NastavPopis(const std::wstring& popis);
+    void NastavSO(const std::wstring& so);
+    int32_t GetPriponaBloku() const { return m_iPriponaBloku; }
+    void SetPriponaBloku(int32_t pripona) { m_iPriponaBloku = pripona; }
+
+    // --- material
+    // The project's default material of the network kind and its profile for the kind's
+    // default size.
+    void NastavVychoziMaterial();
+    // Missing material or profile links from the network.
+    void DoplnMaterialZeSite();
 
     // Numbers and renames the break points from the start point on (all when none).
     void PrecislujLomy(CVyxLomBod* start = nullptr);
@@ -100,6 +143,9 @@ public:
     void SetRezVykreslen(bool vykreslen) { m_bRezVykreslen = vykreslen; }
     CVyxRez& GetRez() { return m_Rez; }
     const CVyxRez& GetRez() const { return m_Rez; }
+    // The interval list of a band 0-2.
+    CVyxSeznamUseku& GetSeznamUseku(int pas) { return *m_Seznamy.at(std::size_t(pas)); }
+    SeznamyUseku& GetSeznamyUseku() { return m_Seznamy; }
 
     // --- Queries, ranges and highlighting (CVyxTrasaDotazy.cpp) ---
     // Zooms to the route's extents (the zoom switch) and highlights it.
@@ -141,6 +187,11 @@ public:
     // --- end of queries ---
 
 private:
+    // Takes the point out of the list, its section's terrain points and its connections
+    // to its neighbours, and deletes it.
+    void OdeberLom(Misto misto, CVyxLomBod* dedic);
+    void NastavTypPopisu();
+
     std::wstring m_strNazevLomu;
     std::wstring m_strPopis;
     std::wstring m_strSO;
@@ -152,21 +203,5 @@ private:
     int32_t m_iPriponaBloku = 0;
     std::vector<CVyxChranicka*> m_Chranicky;
     CVyxRez m_Rez;
-};
-
-// A service connection: a route whose first point lies on a main route.
-class CVyxPripojka : public CVyxTrasa {
-public:
-    static constexpr uint32_t DRUH = ccPripojka;
-    CVyxPripojka(CVyxSit* sit, const std::wstring& nazev, const std::wstring& predponaLomu);
-    explicit CVyxPripojka(CVyxSit* sit);
-    // Leaves the joint point's connections first.
-    ~CVyxPripojka() override;
-
-    // The break point or terrain point of the main route where the connection starts.
-    CVyxBod* GetBodNapojeni() const { return m_pBodNapojeni; }
-    void SetBodNapojeni(CVyxBod* bod) { m_pBodNapojeni = bod; }
-
-private:
-    CVyxBod* m_pBodNapojeni = nullptr;
+    SeznamyUseku m_Seznamy;   // surface types, land parcels, municipality / cadastral area
 };

@@ -5,6 +5,7 @@
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxTrasa.h"
 
 #include "_Spolecny/CVyxBaseNastav.h"

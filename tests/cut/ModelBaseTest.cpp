@@ -3,6 +3,7 @@
 #include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxModel.h"
 #include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxPripojka.h"
 #include "host/Editor.h"
 #include "_Spolecny/CVyxFunkce.h"
 
@@ -278,7 +279,7 @@ TEST_F(ModelBase, ObjectIdentity)
 
     EXPECT_TRUE(s->IsOwnId(IdObjektu(-5, 77)));
     EXPECT_FALSE(s->IsOwnId(IdObjektu(5, 1)));
-    EXPECT_TRUE(b->IsOwnId(IdObjektu(123, 2)));        // the network part is not compared
+    EXPECT_FALSE(b->IsOwnId(IdObjektu(123, 2)));       // route 2 of another network
     EXPECT_FALSE(b->IsOwnId(IdObjektu(-5, 1)));
     EXPECT_TRUE(b->IsOwnId(IdObjektu(-5, 2, 0xFFFF)));  // label bits do not matter
     EXPECT_TRUE(projekt->IsOwnId(IdObjektu(-5, 9)));
@@ -438,6 +439,17 @@ bool nacti(CVyxObj& o, const std::string& bajty)
     o.Serialize(ar);
     return ar.position() == bajty.size();
 }
+// The container part of a route's record alone (the route adds its own after it).
+std::string zapisKontejner(CVyxBaseCont& o)
+{
+    return zapis([&](os::Archive& ar) { o.CVyxBaseCont::Serialize(ar); });
+}
+bool nactiKontejner(CVyxBaseCont& o, const std::string& bajty)
+{
+    os::Archive ar(os::Archive::Mode::Load, bajty);
+    o.CVyxBaseCont::Serialize(ar);
+    return ar.position() == bajty.size();
+}
 } // namespace
 
 TEST_F(ModelBase, PipeRecordWrittenByteForByte)
@@ -570,10 +582,12 @@ TEST_F(ModelBase, ContainerRecordOfEveryVersion)
     CVyxTrasa* t = trasa(s, L"Řad 1");
     t->SetRozbaleny(false);
     t->SetTypPopisu(1);
+    t->PriradMaterial(nullptr);   // the record without links
+    t->PriradProfil(nullptr);
     const std::string zaklad = Bajty().u8(5).b(0).b(0).u8(1).b(1);
-    EXPECT_EQ(zapisObjekt(*t), Bajty().add(zaklad).u8(4).str(u"Řad 1").b(0).u8(1).str());
+    EXPECT_EQ(zapisKontejner(*t), Bajty().add(zaklad).u8(4).str(u"Řad 1").b(0).u8(1).str());
     t->SetTypPopisu(-1);
-    EXPECT_EQ(zapisObjekt(*t), Bajty().add(zaklad).u8(4).str(u"Řad 1").b(0).u8(255).str());
+    EXPECT_EQ(zapisKontejner(*t), Bajty().add(zaklad).u8(4).str(u"Řad 1").b(0).u8(255).str());
 
     struct Case { const char* co; std::string cont; const wchar_t* nazev; bool rozbaleny; int8_t popis; };
     const Case cases[] = {
@@ -586,7 +600,7 @@ TEST_F(ModelBase, ContainerRecordOfEveryVersion)
         CVyxTrasa r(s, ccTrasa);
         r.SetRozbaleny(true);
         r.SetTypPopisu(1);
-        EXPECT_TRUE(nacti(r, zaklad + c.cont)) << c.co;
+        EXPECT_TRUE(nactiKontejner(r, zaklad + c.cont)) << c.co;
         EXPECT_EQ(r.GetNazev(), c.nazev) << c.co;
         EXPECT_EQ(r.IsRozbaleny(), c.rozbaleny) << c.co;
         EXPECT_EQ(r.GetTypPopisu(), c.popis) << c.co;
@@ -704,11 +718,11 @@ TEST_F(ModelBase, ReadingANameIntoAHeldChild)
     CVyxTrasa* a = trasa(s, L"A");
     trasa(s, L"B");
     const std::string zaklad = Bajty().u8(5).b(0).b(0).u8(1).b(1);
-    EXPECT_TRUE(nacti(*a, zaklad + Bajty().u8(4).str(u"C").b(1).u8(0).str()));
+    EXPECT_TRUE(nactiKontejner(*a, zaklad + Bajty().u8(4).str(u"C").b(1).u8(0).str()));
     EXPECT_EQ(s->NajdiPotomka(L"C"), a);
     EXPECT_EQ(s->NajdiPotomka(L"A"), nullptr);
     EXPECT_EQ(jmena(*s), (std::vector<std::wstring>{L"B", L"C"}));
-    EXPECT_EQ(messageOf([&] { nacti(*a, zaklad + Bajty().u8(4).str(u"b").b(1).u8(0).str()); }),
+    EXPECT_EQ(messageOf([&] { nactiKontejner(*a, zaklad + Bajty().u8(4).str(u"b").b(1).u8(0).str()); }),
               "Duplicitní prvek - nelze přidat - neočekávaná chyba programu");
     EXPECT_EQ(a->GetNazev(), L"C");
 }

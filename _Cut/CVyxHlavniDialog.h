@@ -1,0 +1,79 @@
+// What the model asks of the main dialog, as one small interface of the model's own, so
+// that the model never includes the user interface. The main dialog installs itself with
+// NastavHlavniDialog when it opens and removes itself (nullptr) when it closes; while none
+// is installed, HlavniDialog() answers an empty one that shows nothing, has no progress,
+// keeps every kind in its filter and cancels every question. Tests install a recording
+// fake.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CVyxObj;
+class CVyxSit;
+class CVyxTrasa;
+
+class CVyxHlavniDialog {
+public:
+    virtual ~CVyxHlavniDialog() = default;
+
+    // False for the empty stand-in: code that acts only "when the main dialog exists"
+    // (progress steps while reading, the reset message) asks this.
+    virtual bool Existuje() const { return true; }
+    // The dialog is visible and has its status bar.
+    virtual bool JeViditelny() const { return false; }
+
+    // Status bar: pane 2 "Uloženo" (true) or "Neuloženo"; pane 1 a message text.
+    virtual void NastavStavUlozeni(bool /*ulozeno*/) {}
+    virtual void NastavTextStavu(const std::wstring& /*text*/) {}
+
+    // The progress control in pane 1: created on first use, range 0 to 1000, position 0.
+    virtual void ProgressBar() {}
+    virtual void NastavKrokProgresu(int32_t /*krok*/) {}
+    virtual void KrokProgresu() {}
+    virtual int32_t PoziceProgresu() const { return 0; }
+    virtual void DestroyProgressBar() {}
+
+    // Hand-over to the drawing for an interactive operation, and back (with the key wait
+    // "\nEnter - návrat do dial logu..." when cekatNaEnter).
+    virtual void GoToEditor() {}
+    virtual void ReturnFromEditor(bool /*cekatNaEnter*/) {}
+
+    // The kind filter: a mask of model kind bits (0x4 routes, 0x10 service connections).
+    virtual uint32_t FiltrDruhu() const { return 0xFFFFFFFFu; }
+
+    // The two remembered current objects; set to the project when it is emptied.
+    virtual void NastavAktualniObjekty(CVyxObj* /*prvni*/, CVyxObj* /*druhy*/) {}
+
+    // The private messages: the project was reset (passed on to every page), clear the
+    // trees, the model changed (a kind code; 4 after crossings were generated).
+    virtual void ProjektResetovan() {}
+    virtual void VymazStromy() {}
+    virtual void ModelZmenen(int32_t /*druh*/) {}
+
+    // The route picker: lists the candidates of the network; true (OK) with the chosen
+    // route. An empty list throws "Předaný vektor tras je NULL neb prázdný".
+    bool VyberTrasu(const std::vector<CVyxTrasa*>& kandidati, CVyxSit* sit, CVyxTrasa*& vybrana);
+
+    // The name dialog: edits jmeno; true (OK) with the name and the check box's state.
+    virtual bool ZadejJmeno(std::wstring& /*jmeno*/, const std::wstring& /*titulek*/,
+                            const std::wstring& /*popisek*/, const std::wstring& /*textZaskrtnuti*/,
+                            bool& /*zaskrtnuto*/)
+    {
+        return false;
+    }
+
+protected:
+    // The picker itself, given a non-empty list.
+    virtual bool OtevriVyberTrasy(const std::vector<CVyxTrasa*>& /*kandidati*/, CVyxSit* /*sit*/,
+                                  CVyxTrasa*& /*vybrana*/)
+    {
+        return false;
+    }
+};
+
+// The installed main dialog, or the empty stand-in; never null.
+CVyxHlavniDialog& HlavniDialog();
+// Installs the main dialog (not owned); nullptr removes it.
+void NastavHlavniDialog(CVyxHlavniDialog* dialog);

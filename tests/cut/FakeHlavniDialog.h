@@ -1,0 +1,87 @@
+// A main dialog for model tests: installs itself for its lifetime, records every call as
+// a line of text ("stav Uloženo", "progress", "krok 250", "reset", ...) and answers the
+// questions from its fields.
+#pragma once
+
+#include "_Cut/CVyxHlavniDialog.h"
+
+#include <string>
+#include <vector>
+
+namespace modeltest {
+
+class FakeHlavniDialog : public CVyxHlavniDialog {
+public:
+    FakeHlavniDialog() { NastavHlavniDialog(this); }
+    ~FakeHlavniDialog() override { NastavHlavniDialog(nullptr); }
+    FakeHlavniDialog(const FakeHlavniDialog&) = delete;
+    FakeHlavniDialog& operator=(const FakeHlavniDialog&) = delete;
+
+    bool JeViditelny() const override { return viditelny; }
+    void NastavStavUlozeni(bool ulozeno) override { zapis(ulozeno ? L"stav Uloženo" : L"stav Neuloženo"); }
+    void NastavTextStavu(const std::wstring& text) override { zapis(L"text " + text); }
+    void ProgressBar() override
+    {
+        zapis(L"progress");
+        pozice = 0;
+    }
+    void NastavKrokProgresu(int32_t k) override
+    {
+        zapis(L"krok " + std::to_wstring(k));
+        krok = k;
+    }
+    void KrokProgresu() override
+    {
+        pozice += krok;
+        ++kroku;
+    }
+    int32_t PoziceProgresu() const override { return pozice; }
+    void DestroyProgressBar() override { zapis(L"konec progress"); }
+    void GoToEditor() override { zapis(L"editor"); }
+    void ReturnFromEditor(bool cekat) override { zapis(cekat ? L"navrat enter" : L"navrat"); }
+    uint32_t FiltrDruhu() const override { return filtr; }
+    void NastavAktualniObjekty(CVyxObj* a, CVyxObj* b) override
+    {
+        zapis(L"aktualni");
+        aktualni[0] = a;
+        aktualni[1] = b;
+    }
+    void ProjektResetovan() override { zapis(L"reset"); }
+    void VymazStromy() override { zapis(L"vymaz stromy"); }
+    void ModelZmenen(int32_t druh) override { zapis(L"zmena " + std::to_wstring(druh)); }
+    bool ZadejJmeno(std::wstring& jmeno, const std::wstring& titulek, const std::wstring&, const std::wstring&,
+                    bool& zaskrtnuto) override
+    {
+        zapis(L"jmeno " + titulek);
+        if (!odpovedJmeno)
+            return false;
+        jmeno = *odpovedJmeno;
+        zaskrtnuto = odpovedZaskrtnuto;
+        return true;
+    }
+
+    // Calls that are not "KrokProgresu", in order.
+    std::vector<std::wstring> volani;
+    bool viditelny = true;
+    uint32_t filtr = 0xFFFFFFFFu;
+    int32_t krok = 0;
+    int32_t pozice = 0;
+    int kroku = 0;
+    CVyxObj* aktualni[2] = {nullptr, nullptr};
+    const std::wstring* odpovedJmeno = nullptr;
+    bool odpovedZaskrtnuto = false;
+    CVyxTrasa* odpovedTrasa = nullptr;
+
+protected:
+    bool OtevriVyberTrasy(const std::vector<CVyxTrasa*>&, CVyxSit*, CVyxTrasa*& vybrana) override
+    {
+        zapis(L"vyber trasy");
+        vybrana = odpovedTrasa;
+        return odpovedTrasa != nullptr;
+    }
+
+private:
+    void zapis(std::wstring s) { volani.push_back(std::move(s)); }
+};
+
+}  // namespace modeltest

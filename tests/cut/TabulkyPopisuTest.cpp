@@ -1,0 +1,378 @@
+// Annotation tables, their items and the interval lists of a route: boundaries within
+// 5 cm, stretch ends, item texts in the project's tables, and the records byte for byte.
+#include "BodyFixture.h"
+
+#include "_Cut/CVyxPodobjekty.h"
+
+using namespace bodytest;
+
+namespace {
+
+class TabulkyTest : public BodyTest {
+protected:
+    // A route of the given length along the x axis.
+    CVyxTrasa* trasaDelky(double delka, const std::wstring& nazev = L"A")
+    {
+        if (!siti)
+            siti = sit();
+        return sLomy(trasa(siti, nazev), {{0, 0}, {delka, 0}});
+    }
+    std::unique_ptr<CVyxSeznamUseku> seznam(CVyxTrasa* t, std::initializer_list<double> hranice)
+    {
+        auto s = std::make_unique<CVyxSeznamUseku>(t);
+        for (double h : hranice)
+            s->GetHranice().emplace(h, nullptr);
+        return s;
+    }
+    // Expects one warning box "Nelze přidat úsek kratší než 5 cm".
+    void cekejVarovani() { prompter->answer(ui::IdOk, false, L"Nelze přidat úsek kratší než 5 cm"); }
+
+    CVyxTabulkyPopisu& tabulky() { return projekt->GetTabulkyPopisu(); }
+    CVyxSit* siti = nullptr;
+};
+
+std::vector<double> stanice(const CVyxSeznamUseku& s)
+{
+    std::vector<double> v;
+    for (const auto& [x, polozka] : s)
+        v.push_back(x);
+    return v;
+}
+
+} // namespace
+
+TEST_F(TabulkyTest, PridejUsekKeepsBoundariesFiveCentimetresApart)
+{
+    CVyxTrasa* t = trasaDelky(50.0);
+    STblItem polozka(L"asfalt");
+    struct Pripad {
+        double x;
+        bool varuje;
+        double odpoved;
+        std::size_t pocet;
+    };
+    // Boundaries at 0 and 10.03 (with an item) before every case.
+    const Pripad pripady[] = {
+        {10.00, true, 10.03, 2}, {10.06, true, 10.03, 2}, {10.09, false, 10.09, 3},
+        {49.97, true, 49.97, 3},  // too close to the end: warned, still added
+        {0.04, true, 0.0, 2},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.x);
+        CVyxSeznamUseku s(t);
+        s.GetHranice().emplace(0.0, nullptr);
+        s.GetHranice().emplace(10.03, &polozka);
+        if (p.varuje)
+            cekejVarovani();
+        auto it = s.PridejUsek(p.x, nullptr);
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+        EXPECT_DOUBLE_EQ(it->first, p.odpoved);
+        EXPECT_EQ(s.size(), p.pocet);
+        if (p.odpoved == 10.03) {
+            EXPECT_EQ(it->second, &polozka);
+        }
+    }
+    EXPECT_EQ(prompter->asked().size(), 4u);
+    EXPECT_EQ(prompter->asked()[0].title, L"VyxCut pro BricsCad");
+    EXPECT_EQ(prompter->asked()[0].icon, ui::Icon::Warning);
+}
+
+TEST_F(TabulkyTest, KonecUsekuAndSmazUsek)
+{
+    CVyxTrasa* t = trasaDelky(50.0);
+    auto ps = seznam(t, {0.0, 20.0, 35.0});
+    CVyxSeznamUseku& s = *ps;
+    EXPECT_DOUBLE_EQ(s.KonecUseku(20.04), 35.0);
+    EXPECT_DOUBLE_EQ(s.KonecUseku(35.0), 50.0);
+    EXPECT_EQ(zpravaVyjimky([&] { s.KonecUseku(27.0); }), "Předané staničení nebylo nalezeno");
+    EXPECT_NE(s.NajdiHranici(19.96), s.end());
+    EXPECT_EQ(s.NajdiHranici(19.94), s.end());
+
+    auto pj = seznam(t, {0.0});
+    CVyxSeznamUseku& jedna = *pj;
+    EXPECT_EQ(zpravaVyjimky([&] { jedna.SmazUsek(jedna.begin()); }),
+              "Nelze smazat všechny položky, jedna musí zůstat!!");
+    EXPECT_EQ(jedna.size(), 1u);
+    s.SmazUsek(s.NajdiHranici(20.0));
+    EXPECT_EQ(stanice(s), (std::vector<double>{0.0, 35.0}));
+}
+
+TEST_F(TabulkyTest, StartBoundaries)
+{
+    CVyxTrasa* t = trasaDelky(50.0);
+    SeznamyUseku se = VytvorSeznamyUseku(t, true);
+    SeznamyUseku bez = VytvorSeznamyUseku(t, false);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(stanice(*se[i]), std::vector<double>{0.0});
+        EXPECT_EQ(se[i]->begin()->second, nullptr);
+        EXPECT_EQ(bez[i]->size(), 0u);
+        EXPECT_EQ(se[i]->GetTrasa(), t);
+    }
+    // No warning on empty lists of a long route; a warning per list that has one at 0.
+    PridejPocatecniRozhrani(bez);
+    EXPECT_TRUE(prompter->asked().empty());
+    cekejVarovani();
+    cekejVarovani();
+    cekejVarovani();
+    PridejPocatecniRozhrani(se);
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(se[i]->size(), 1u);
+}
+
+TEST_F(TabulkyTest, ItemsAndTables)
+{
+    EXPECT_EQ(zpravaVyjimky([] { VytvorPolozkuTabulky(3, L"x"); }), "Index tabulky je mimo rozsah");
+    auto pozemek = VytvorPolozkuTabulky(1, nullptr);
+    auto* p = dynamic_cast<STblPozItem*>(pozemek.get());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetText(), L"");
+    EXPECT_EQ(p->GetDruhPozemku(), 2);
+    EXPECT_EQ(p->GetVymera(), 0);
+    EXPECT_EQ(dynamic_cast<STblPozItem*>(VytvorPolozkuTabulky(2, L"x").get()), nullptr);
+
+    CVyxTabulkaPopisu& povrchy = tabulky()[0];
+    povrchy.Vymaz();
+    auto [asfalt, vlozena] = PridejPolozkuTabulky(povrchy, L"Asfalt");
+    EXPECT_TRUE(vlozena);
+    // Letter case is ignored by the table, not by JeStejnyText.
+    auto [znovu, podruhe] = PridejPolozkuTabulky(povrchy, L"asfalt");
+    EXPECT_FALSE(podruhe);
+    EXPECT_EQ(znovu, asfalt);
+    EXPECT_FALSE(asfalt->JeStejnyText(STblItem(L"asfalt")));
+    EXPECT_TRUE(asfalt->JeStejnyText(STblItem(L"Asfalt")));
+
+    // Re-keyed to capitals; refused when another item has the text.
+    STblItem* dlazba = PridejPolozkuTabulky(povrchy, L"dlažba").first;
+    asfalt->ZmenText(povrchy, STblItem(L"ASFALT"));
+    EXPECT_EQ(asfalt->GetText(), L"ASFALT");
+    EXPECT_EQ(povrchy.Najdi(L"asfalt"), asfalt);
+    prompter->answer(ui::IdOk, false, L"Nelze změnit text popisu");
+    dlazba->ZmenText(povrchy, STblItem(L"Asfalt"));
+    EXPECT_EQ(prompter->asked().back().icon, ui::Icon::Error);
+    EXPECT_EQ(dlazba->GetText(), L"dlažba");
+    EXPECT_EQ(povrchy.Najdi(L"dlažba"), dlazba);
+    EXPECT_EQ(povrchy.GetPocet(), 2u);
+}
+
+TEST_F(TabulkyTest, ParcelTextChangeCopiesDataAndKeepsMunicipality)
+{
+    CVyxTabulkaPopisu& pozemky = tabulky()[1];
+    STblItem* obec = PridejPolozkuTabulky(tabulky()[2], L"Brno").first;
+    auto* p = static_cast<STblPozItem*>(PridejPolozkuTabulky(pozemky, L"123/4").first);
+    p->SetObec(obec);
+    STblPozItem jina(L"123/4");
+    jina.SetVymera(500);
+    jina.SetDruhPozemku(5);
+    jina.SetDalsiText(L"LV 7");
+    jina.SetDalsiCislo(9);
+    EXPECT_FALSE(p->JeStejny(jina));
+    p->ZmenText(pozemky, jina);
+    EXPECT_EQ(p->GetVymera(), 500);
+    EXPECT_EQ(p->GetDruhPozemku(), 5);
+    EXPECT_EQ(p->GetDalsiText(), L"LV 7");
+    EXPECT_EQ(p->GetDalsiCislo(), 9);
+    EXPECT_EQ(p->GetObec(), obec);
+    EXPECT_FALSE(p->JeStejny(jina));  // municipalities differ
+    jina.SetObec(obec);
+    EXPECT_TRUE(p->JeStejny(jina));
+    EXPECT_STREQ(NazevDruhuPozemku(13), L"zastavěná plocha a nádvoří");
+    EXPECT_STREQ(NazevDruhuPozemku(12), L"");
+    EXPECT_STREQ(NazevDruhuPozemku(1), L"");
+}
+
+TEST_F(TabulkyTest, JmenaTras)
+{
+    STblItem polozka(L"x");
+    EXPECT_EQ(polozka.JmenaTras(), L"");
+}
+
+// --- records -----------------------------------------------------------------------------
+
+TEST_F(TabulkyTest, IntervalListsRecordByteForByte)
+{
+    CVyxTrasa* t = trasaDelky(50.0);
+    STblItem* asfalt = PridejPolozkuTabulky(tabulky()[0], L"asfalt").first;
+    STblItem* obec = PridejPolozkuTabulky(tabulky()[2], L"Brno").first;
+    SeznamyUseku s = VytvorSeznamyUseku(t, true);
+    s[0]->GetHranice().emplace(12.5, asfalt);
+    s[2]->GetHranice().begin()->second = obec;
+    os::Archive ar(os::Archive::Mode::Store);
+    SerializujSeznamyUseku(s, ar);
+    const std::string ocekavane = Zaznam()
+                                      .b(1)
+                                      .b(1).qw(2).d(0.0).s("---").d(12.5).s("asfalt")
+                                      .b(1).qw(1).d(0.0).s("---")
+                                      .b(1).qw(1).d(0.0).s("Brno")
+                                      .data();
+    EXPECT_EQ(ar.memory(), ocekavane);
+
+    SeznamyUseku zpet = VytvorSeznamyUseku(t, false);
+    os::Archive cti(os::Archive::Mode::Load, ar.memory());
+    SerializujSeznamyUseku(zpet, cti);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::vector(s[i]->begin(), s[i]->end()), std::vector(zpet[i]->begin(), zpet[i]->end()));
+}
+
+TEST_F(TabulkyTest, IntervalListReadingResolvesTexts)
+{
+    CVyxTrasa* t = trasaDelky(50.0);
+    STblItem* pomlcky = PridejPolozkuTabulky(tabulky()[0], L"---").first;
+    STblItem* asfalt = PridejPolozkuTabulky(tabulky()[0], L"Asfalt").first;
+    ASSERT_NE(pomlcky, nullptr);
+    const std::string zaznam = Zaznam()
+                                   .b(1)
+                                   .b(1).qw(5).d(0.0).s("---").d(5.0).s("asfalt").d(5.03).s("x")
+                                   .d(8.0).s("nic").d(9.0).s("---")
+                                   .b(1).qw(0)
+                                   .b(0).qw(0)
+                                   .data();
+    SeznamyUseku s = VytvorSeznamyUseku(t, false);
+    os::Archive ar(os::Archive::Mode::Load, zaznam);
+    SerializujSeznamyUseku(s, ar);
+    std::vector<std::pair<const double, STblItem*>> ocekavane{
+        {0.0, nullptr}, {5.0, asfalt}, {8.0, nullptr}, {9.0, nullptr}};
+    EXPECT_EQ(std::vector(s[0]->begin(), s[0]->end()), ocekavane);
+    EXPECT_EQ(s[1]->size(), 0u);
+}
+
+TEST_F(TabulkyTest, IntervalListRecordsRefuseNewerVersionsAndTruncation)
+{
+    CVyxTrasa* t = trasaDelky(50.0);
+    const std::string vyssi = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
+    for (const std::string& zaznam : {Zaznam().b(2).data(), Zaznam().b(1).b(2).data()}) {
+        SeznamyUseku s = VytvorSeznamyUseku(t, false);
+        os::Archive ar(os::Archive::Mode::Load, zaznam);
+        EXPECT_EQ(zpravaVyjimky([&] { SerializujSeznamyUseku(s, ar); }), vyssi);
+    }
+    // A count far beyond the bytes ends in the archive's error, not a large allocation.
+    SeznamyUseku s = VytvorSeznamyUseku(t, false);
+    os::Archive ar(os::Archive::Mode::Load, Zaznam().b(1).b(1).qw(~0ull).d(1.0).data());
+    EXPECT_THROW(SerializujSeznamyUseku(s, ar), os::ArchiveError);
+}
+
+TEST_F(TabulkyTest, TablesRecordByteForByteAndBack)
+{
+    for (bool prepinac : {false, true}) {
+        SCOPED_TRACE(prepinac);
+        tabulky().Vymaz();
+        tabulky().bObecPodlePozemku = prepinac;
+        STblItem* obec = PridejPolozkuTabulky(tabulky()[2], L"Brno").first;
+        auto* p = static_cast<STblPozItem*>(PridejPolozkuTabulky(tabulky()[1], L"12").first);
+        p->SetObec(obec);
+        p->SetVymera(0x01020304);
+        p->SetDalsiText(L"d");
+        p->SetDruhPozemku(0x10E);   // only the low byte is kept
+        p->SetDalsiCislo(-1);
+        PridejPolozkuTabulky(tabulky()[0], L"tráva");
+
+        os::Archive ar(os::Archive::Mode::Store);
+        SerializujTabulkyPopisu(tabulky(), ar);
+        Zaznam z;
+        z.b(2);
+        z.b(2).qw(1).s("Brno").b(1);
+        z.b(2).qw(1).s("12").b(1);
+        if (prepinac)
+            z.s("Brno");
+        z.dw(0x01020304).s("d").b(0x0E).dw(-1);
+        z.b(2).qw(1).b(0xFF).b(0xFE).b(0xFF).b(5).w('t').w('r').w(0xE1).w('v').w('a').b(1);
+        z.b(prepinac ? 1 : 0);
+        EXPECT_EQ(ar.memory(), z.data());
+
+        tabulky().Vymaz();
+        tabulky().bObecPodlePozemku = prepinac;
+        os::Archive cti(os::Archive::Mode::Load, ar.memory());
+        SerializujTabulkyPopisu(tabulky(), cti);
+        EXPECT_EQ(tabulky().bObecPodlePozemku, prepinac);
+        auto* zpet = static_cast<STblPozItem*>(tabulky()[1].Najdi(L"12"));
+        ASSERT_NE(zpet, nullptr);
+        EXPECT_EQ(zpet->GetObec(), prepinac ? tabulky()[2].Najdi(L"Brno") : nullptr);
+        EXPECT_EQ(zpet->GetVymera(), 0x01020304);
+        EXPECT_EQ(zpet->GetDruhPozemku(), 0x0E);
+        EXPECT_EQ(zpet->GetDalsiCislo(), -1);
+        EXPECT_NE(tabulky()[0].Najdi(L"tráva"), nullptr);
+    }
+}
+
+TEST_F(TabulkyTest, OlderTableRecords)
+{
+    tabulky().Vymaz();
+    // Tables of version 1 (texts only, no item records) inside a version 1 record with its
+    // older block after the switch; then the next byte must still be in place.
+    Zaznam z;
+    z.b(1);
+    z.b(0).qw(1).s("Brno");
+    z.b(1).qw(1).s("12");
+    z.b(1).qw(2).s("a").s("b");
+    z.b(1);
+    z.qw(1).s("x").s("y").s("z").qw(0).b(0).dw(0);
+    z.b(0x5A);
+    os::Archive ar(os::Archive::Mode::Load, z.data());
+    SerializujTabulkyPopisu(tabulky(), ar);
+    EXPECT_TRUE(tabulky().bObecPodlePozemku);
+    EXPECT_EQ(ar.readByte(), 0x5A);
+    auto* p = static_cast<STblPozItem*>(tabulky()[1].Najdi(L"12"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetObec(), nullptr);
+    EXPECT_EQ(p->GetDruhPozemku(), 2);
+    EXPECT_EQ(tabulky()[0].GetPocet(), 2u);
+}
+
+TEST_F(TabulkyTest, TableRecordErrors)
+{
+    const std::string vyssi = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
+    struct Pripad {
+        const char* co;
+        std::string zaznam;
+        bool prepinac;
+        std::string chyba;
+    };
+    const Pripad pripady[] = {
+        {"tables v3", Zaznam().b(3).data(), false, vyssi},
+        {"table v3", Zaznam().b(2).b(3).data(), false, vyssi},
+        {"item v2", Zaznam().b(2).b(2).qw(1).s("Brno").b(2).data(), false, vyssi},
+        {"parcel v2", Zaznam().b(2).b(2).qw(0).b(2).qw(1).s("1").b(2).data(), false, vyssi},
+        {"unknown municipality", Zaznam().b(2).b(2).qw(0).b(2).qw(1).s("1").b(1).s("Praha").data(), true,
+         "Chyba při načítání základních tabulek nad řez - nelze najít obec v seznamu obcí"},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        tabulky().Vymaz();
+        tabulky().bObecPodlePozemku = p.prepinac;
+        os::Archive ar(os::Archive::Mode::Load, p.zaznam);
+        EXPECT_EQ(zpravaVyjimky([&] { SerializujTabulkyPopisu(tabulky(), ar); }), p.chyba);
+    }
+    tabulky().Vymaz();
+    os::Archive ar(os::Archive::Mode::Load, Zaznam().b(2).b(2).qw(1u << 31).s("a").data());
+    EXPECT_THROW(SerializujTabulkyPopisu(tabulky(), ar), os::ArchiveError);
+}
+
+// A parcel without municipality while the switch is on reads back without one.
+TEST_F(TabulkyTest, ParcelWithoutMunicipalityRoundTrips)
+{
+    tabulky().Vymaz();
+    tabulky().bObecPodlePozemku = true;
+    PridejPolozkuTabulky(tabulky()[1], L"7");
+    os::Archive ar(os::Archive::Mode::Store);
+    SerializujTabulkyPopisu(tabulky(), ar);
+    tabulky().Vymaz();
+    os::Archive cti(os::Archive::Mode::Load, ar.memory());
+    SerializujTabulkyPopisu(tabulky(), cti);
+    auto* p = static_cast<STblPozItem*>(tabulky()[1].Najdi(L"7"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetObec(), nullptr);
+}
+
+// Reading into tables that hold items keeps those items (routes point to them) and adds
+// the file's new ones.
+TEST_F(TabulkyTest, ReadingJoinsTheTables)
+{
+    tabulky().Vymaz();
+    STblItem* stary = PridejPolozkuTabulky(tabulky()[0], L"asfalt").first;
+    os::Archive ar(os::Archive::Mode::Load,
+                   Zaznam().b(2).b(2).qw(0).b(2).qw(0).b(2).qw(2).s("Asfalt").b(1).s("beton").b(1).b(0).data());
+    SerializujTabulkyPopisu(tabulky(), ar);
+    EXPECT_EQ(tabulky()[0].Najdi(L"asfalt"), stary);
+    EXPECT_EQ(stary->GetText(), L"asfalt");
+    EXPECT_NE(tabulky()[0].Najdi(L"beton"), nullptr);
+}
