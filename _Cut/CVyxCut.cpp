@@ -1,7 +1,15 @@
 #include "_Cut/CVyxCut.h"
 
+#include "_Cut/CVyxHlavniDialog.h"
+#include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Cut/CVyxXSite.h"
 #include "_Cut/VyxCutDef.h"
+#include "_Cut/VyxGlobals.h"
+#include "_Base/CVyxNastav.h"
 
 #include "_Spolecny/CVyxAc.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -14,6 +22,9 @@
 #include "os/Text.h"
 #include "ui/Prompter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 
@@ -110,9 +121,23 @@ CVyxCut::~CVyxCut()
             tiskni(L"\n" + os::fromUtf8(e.what()));
         }
     }
-    // The networks hold links into the material list and points on the terrain records,
+    // The networks hold links into the material list, the tables and the terrain records,
     // which are members of this class and go before the container part.
     VymazPotomky();
+    VymazXSite();
+    m_pVybranyObjekt = nullptr;
+    m_pDialogObjekty[0] = m_pDialogObjekty[1] = nullptr;
+    HlavniDialog().NastavAktualniObjekty(nullptr, nullptr);
+    if (g_pProject == this)
+        g_pProject = nullptr;
+}
+
+void CVyxCut::VymazXSite()
+{
+    MapaXSiti xsite;
+    xsite.swap(m_XSite);
+    for (auto& [nazev, xsit] : xsite)
+        delete xsit;
 }
 
 void CVyxCut::InitFromDrawing()
@@ -123,8 +148,53 @@ void CVyxCut::InitFromDrawing()
     m_strCestaVykresu = sOddelovacem(adresar) + vykres;
     m_strOtisk = otisk;
     SetName(bezPripony(vykres));
+    m_Tabulky.Vymaz();
+    if (g_pSettings)
+        for (const std::wstring& povrch : g_pSettings->m_Povrchy)
+            PridejPolozkuTabulky(m_Tabulky[0], povrch.c_str());
     DoplnVychoziUlozeni();
     ClearModified(ZMENY_PROJEKTU);
+    CVyxHlavniDialog& dialog = HlavniDialog();
+    if (dialog.JeViditelny())
+        dialog.NastavStavUlozeni(true);
+    if (dialog.Existuje())
+        dialog.ProjektResetovan();
+}
+
+void CVyxCut::ZobrazStavUlozeni()
+{
+    CVyxHlavniDialog& dialog = HlavniDialog();
+    if (dialog.JeViditelny())
+        dialog.NastavStavUlozeni(GetZmeny() == 0);
+}
+
+void CVyxCut::VymazProjekt()
+{
+    if (IsModified()) {
+        if (ui::messageBox(nullptr,
+                           L"Kritická chyba,\nprogram AutoCAD bude ukončen.\nUložit rozpracovaný projekt do souboru?",
+                           L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Warning) == ui::IdYes)
+            SaveToFile();
+        else
+            ClearModified(ZMENY_K_ULOZENI);
+    }
+    // Nothing may keep pointing into what goes now.
+    m_pVybranyObjekt = nullptr;
+    m_pDialogObjekty[0] = m_pDialogObjekty[1] = nullptr;
+    VymazPotomky();
+    VymazXSite();
+    m_Tereny.Vymaz();
+    m_Materialy.VymazVuvuvadaz(false);
+    m_strCestaVykresu.clear();
+    m_strNazev.clear();
+    m_Tabulky.Vymaz();
+    ClearModified(ZMENY_PROJEKTU);
+    HlavniDialog().NastavAktualniObjekty(this, this);
+    if (CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance())
+        nastaveni->ZapomenOdpoved(0);
+    m_Materialy.NactiKatalog(false);
+    m_SeznamLozi.Vymaz();
+    m_SeznamObsypu.Vymaz();
 }
 
 void CVyxCut::NabidniUlozeni(bool kriticka)
@@ -224,7 +294,7 @@ CVyxProfil* CVyxCut::GetProfil() const
 bool CVyxCut::SetModified(uint32_t zmeny)
 {
     const bool vysledek = CVyxBaseCont::SetModified(zmeny);
-    // The saved state in the main dialog's status bar comes with the main dialog.
+    ZobrazStavUlozeni();
     return vysledek;
 }
 
@@ -257,7 +327,71 @@ bool CVyxCut::IsOwnId(uint64_t id) const
 
 void CVyxCut::PridejSit(CVyxSit* sit)
 {
+    if (!sit)
+        VYX_THROW("Nelze vložit síť - neznámá chyba");
+    if (m_Potomci.find(&sit->GetNazev()) != m_Potomci.end()) {
+        if (!m_bRezimSlucovani)
+            VYX_THROW("Duplicitní prvek - nelze vložit - neočekávaná chyba programu");
+        // Each round appends to the name as it stands: A, with A and A_1 taken, becomes
+        // A_1 and then A_1_2.
+        std::wstring nazev = sit->GetNazev();
+        for (int n = 1; m_Potomci.find(std::wstring_view(nazev)) != m_Potomci.end(); ++n) {
+            wchar_t pripona[16];
+            std::swprintf(pripona, 16, L"_%i", n);
+            nazev += pripona;
+        }
+        if (!PrejmenujPotomka(nazev, sit) || m_Potomci.find(&sit->GetNazev()) != m_Potomci.end())
+            VYX_THROW("Nelze vložit síť - neznámá chyba");
+    }
     PridejTrasu(sit);
+}
+
+void CVyxCut::PridejXSit(CVyxXSit* xsit)
+{
+    if (!xsit)
+        VYX_THROW("Nelze vložit síť - neznámá chyba");
+    if (m_XSite.find(&xsit->GetNazev()) != m_XSite.end())
+        VYX_THROW("Duplicitní prvek - nelze přidat - neočekávaná chyba programu");
+    m_XSite.emplace(&xsit->GetNazev(), xsit);
+    xsit->SetParent(this);
+    SetModified(ZMENA_XSITE);
+}
+
+bool CVyxCut::PrejmenujXSit(const std::wstring& nazev, CVyxXSit* xsit)
+{
+    if (!xsit)
+        return false;
+    if (nazev == xsit->GetNazev())
+        return true;
+    auto jina = m_XSite.find(std::wstring_view(nazev));
+    if (jina != m_XSite.end() && jina->second != xsit)
+        return false;
+    auto it = m_XSite.find(&xsit->GetNazev());
+    if (it == m_XSite.end() || it->second != xsit) {
+        // Not one of the project's: only the name changes.
+        xsit->ZmenNazev(nazev);
+        return true;
+    }
+    m_XSite.erase(it);
+    xsit->ZmenNazev(nazev);
+    m_XSite.emplace(&xsit->GetNazev(), xsit);
+    SetModified(ZMENA_NAZVY);
+    return true;
+}
+
+void CVyxCut::SmazXSit(CVyxXSit* xsit)
+{
+    auto it = xsit ? m_XSite.find(&xsit->GetNazev()) : m_XSite.end();
+    if (it == m_XSite.end() || it->second != xsit)
+        VYX_THROW("Pokus o smazání neexistující sítě");
+    m_XSite.erase(it);
+    if (m_pVybranyObjekt == xsit)
+        m_pVybranyObjekt = nullptr;
+    delete xsit;
+    if (m_XSite.empty() && m_Potomci.empty())
+        ClearModified(ZMENY_PROJEKTU);
+    else
+        SetModified(ZMENA_XSITE);
 }
 
 void CVyxCut::PrejmenujPripojky(int8_t, const std::wstring&, int32_t) { odmitni("PrejmenujPripojky"); }
@@ -273,8 +407,6 @@ void CVyxCut::SouradniceDoCsv(const VolbyVystupu&, std::wostream&) { odmitni("So
 void CVyxCut::TrasyDoCsv(const VolbyVystupu&, std::wostream&, SouhrnDelek&, bool) { odmitni("TrasyDoCsv"); }
 void CVyxCut::VykopyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("VykopyDoCsv"); }
 void CVyxCut::SachtyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("SachtyDoCsv"); }
-void CVyxCut::RegenerujNiveletyPripojek(bool, bool) { odmitni("RegenerujNiveletyPripojek"); }
-void CVyxCut::NastavHodnotyRezu(const CVyxRez&, uint32_t) { odmitni("NastavHodnotyRezu"); }
 
 void CVyxCut::DoplnVychoziUlozeni()
 {
@@ -285,4 +417,195 @@ void CVyxCut::DoplnVychoziUlozeni()
     PridejUlozeni(m_SeznamObsypu, L"Písek", 200);
     PridejUlozeni(m_SeznamObsypu, L"Obetonování", 200);
     PridejUlozeni(m_SeznamObsypu, L"Bez obsypu", 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Terrain records and points
+
+namespace {
+
+double tolerance()
+{
+    return g_pSettings ? g_pSettings->m_Tol.equalPoint : 0.04;
+}
+
+double vzdalenost(const cad::Point2d& a, const cad::Point2d& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+} // namespace
+
+void CVyxCut::DoplnTerenniBodyUseku(CVyxUsek* usek)
+{
+    if (!usek || !usek->GetKoncovyBod())
+        return;
+    const double tol = tolerance();
+    const cad::Point2d s = usek->GetPocatek();
+    const cad::Point2d e = usek->GetKonec();
+    const double dx = e.x - s.x;
+    const double dy = e.y - s.y;
+    const double delka2 = dx * dx + dy * dy;
+    const double delka = std::sqrt(delka2);
+    if (delka <= tol)
+        return;
+    // Collected first: a new point may not change the map being walked.
+    std::vector<cad::Point2d> polohy;
+    for (const auto& [klic, ter] : m_Tereny) {
+        const cad::Point2d t = ter->GetPoloha();
+        if (vzdalenost(t, s) <= tol || vzdalenost(t, e) <= tol)
+            continue;
+        const double vx = t.x - s.x;
+        const double vy = t.y - s.y;
+        if (std::abs(dx * vy - dy * vx) / delka > tol)
+            continue;
+        const double skalar = dx * vx + dy * vy;
+        if (skalar < 0.0 || skalar > delka2)
+            continue;
+        bool uzJe = false;
+        for (const CVyxTerBod* bod : usek->GetBody())
+            if (vzdalenost(bod->GetPoloha(), t) <= tol) {
+                uzJe = true;
+                break;
+            }
+        if (!uzJe)
+            polohy.push_back(t);
+    }
+    for (const cad::Point2d& t : polohy) {
+        auto bod = std::make_unique<CVyxTerBod>(t, usek, TYP_BODU_UZIVATEL);
+        CVyxTerBod* vlozeny = bod.get();
+        if (usek->VlozBod(vlozeny)) {
+            bod.release();
+            vlozeny->SetModified(ZMENA_TERBOD);
+        }
+    }
+}
+
+void CVyxCut::NajdiTotozneLomy(const CVyxLomBod* bod, std::vector<CVyxLomBod*>& vystup) const
+{
+    if (!bod || !bod->GetTer())
+        return;
+    const double tol = tolerance();
+    const cad::Point2d poloha = bod->GetTer()->GetPoloha();
+    const CVyxTrasa* vlastni = const_cast<CVyxLomBod*>(bod)->GetTrasa();
+    for (const auto& [nazevSite, sit] : m_Potomci)
+        for (const auto& [nazevTrasy, potomek] : sit->GetPotomci()) {
+            if (!potomek->JeDruhu(ccTrasa) || potomek->JeDruhu(ccPripojka) || potomek == vlastni)
+                continue;
+            for (CVyxLomBod* lom : static_cast<const CVyxTrasa*>(potomek)->GetLomy())
+                if (lom->GetTer() && !(lom->GetPriznaky() & 0x2) &&
+                    vzdalenost(lom->GetTer()->GetPoloha(), poloha) <= tol)
+                    vystup.push_back(lom);
+        }
+}
+
+bool CVyxCut::SrovnejBodyUseku::operator()(CVyxUsek* usek)
+{
+    if (usek)
+        usek->ZkontrolujBody();
+    return true;
+}
+
+bool CVyxCut::CheckElevation(double vyska, const wchar_t* text)
+{
+    if (vyska >= 0.0 && vyska <= 1000.0)
+        return true;
+    if (m_bVarovaniVysky) {
+        std::wstring rozsirena;
+        if (text)
+            rozsirena = std::wstring(L"Zadaná výška: ") + text + L" m n.m. je menší než 0 nebo větší než 1000 m n.m.";
+        const uint32_t odpoved =
+            ZpravaTaskDialog(nullptr, L"Podezřelá výška", L"Zadaná výška neodpovídá běžné nadmořské výšce v ČR", 0x1,
+                             true, IKONA_VAROVANI, text ? rozsirena.c_str() : nullptr, L"VyxCut pro BricsCad",
+                             L"Již více nezobrazovat");
+        if (odpoved & 0x80)
+            m_bVarovaniVysky = false;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Profiles
+
+void CVyxCut::BodRezuSite(bool ponechatUmistene)
+{
+    if (!g_pSettings || !g_pSettings->JePrepinac(0x400))
+        return;
+    cad::Point2d p = m_BodRezu;
+    // One pass places the children of one kind in a row; true when any was there.
+    auto rada = [&](CVyxBaseCont* sit, uint32_t druh) {
+        bool nejaky = false;
+        int nejvyssi = 0;
+        for (const auto& [nazev, potomek] : sit->GetPotomci()) {
+            if (!potomek->JeDruhu(druh))
+                continue;
+            auto* trasa = dynamic_cast<CVyxTrasa*>(potomek);
+            if (!trasa)
+                continue;
+            nejaky = true;
+            CVyxRez& rez = trasa->GetRez();
+            if (!(ponechatUmistene && rez.m_bUmisteniZname)) {
+                rez.m_ZakladniBod = p;
+                rez.m_BodUmisteni = p;
+                rez.m_bUmisteniZname = 1;
+            }
+            const double delka = trasa->GetLomy().empty() ? 0.0 : trasa->GetKonecneStaniceni();
+            // A scale of 0 would place the next profile at infinity.
+            const double meritko = rez.m_iMeritkoX > 0 ? rez.m_iMeritkoX : 1000.0;
+            p.x += delka * 1000.0 / meritko + 10.0 + 65.0;
+            nejvyssi = std::max(nejvyssi, rez.GetVyskaFormatu());
+        }
+        if (nejaky)
+            p = cad::Point2d(m_BodRezu.x, p.y + nejvyssi + 10.0);
+    };
+    for (auto it = m_Potomci.rbegin(); it != m_Potomci.rend(); ++it) {
+        rada(it->second, ccPripojka);
+        rada(it->second, ccTrasa);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Default material of a network kind
+
+CVyxMaterial* CVyxCut::DefaultMaterial(int32_t druh, int32_t podtyp)
+{
+    const int32_t c = DruhProVychoziHodnoty(druh, podtyp);
+    const std::wstring* nazev = GetVychoziMaterialSite(c);
+    if (!nazev || nazev->empty())
+        return nullptr;
+    GetVychoziProfilSite(c);
+    const std::wstring jmeno = *nazev;
+    if (CVyxMaterial* m = m_Materialy.NajdiMaterial(jmeno))
+        return m;
+    CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance();
+    if (!nastaveni || !nastaveni->JeOdpoved(14)) {
+        const std::wstring obsah = L"V databázi materiálů nebyl nalezen předdefinovaný defaultní materiál - " + jmeno +
+                                   L"\npro síť " + DejDruhSite(c).nazev + L"\nNE - materiál bude přidán";
+        const uint32_t odpoved = ZpravaTaskDialog(nullptr, L"Nenalezen defaultní materiál pro síť, vybrat jiný?",
+                                                  obsah.c_str(), 0x2 | 0x4, true, IKONA_VAROVANI, nullptr,
+                                                  L"VyxCut pro BricsCad", L"Již více nezobrazovat");
+        if ((odpoved & 0x80) && nastaveni)
+            nastaveni->ZapamatujOdpoved(14, int32_t(odpoved));
+        // "Ano" opens the material chooser, which belongs to the dialogs; until it exists
+        // the choice ends as a cancelled chooser does: the missing material is added.
+    }
+    CVyxMaterial* novy = nullptr;
+    if (!m_Materialy.PridejMaterial(jmeno, novy) || !novy)
+        VYX_THROW("Neznámá chyba při vkládání nového materiálu");
+    return novy;
+}
+
+// ---------------------------------------------------------------------------------------
+// Operations handed to every network
+
+void CVyxCut::RegenerujNiveletyPripojek(bool interpolovat, bool)
+{
+    for (auto& [nazev, sit] : m_Potomci)
+        sit->RegenerujNiveletyPripojek(interpolovat, false);
+}
+
+void CVyxCut::NastavHodnotyRezu(const CVyxRez& rez, uint32_t skupiny)
+{
+    for (auto& [nazev, sit] : m_Potomci)
+        sit->NastavHodnotyRezu(rez, skupiny);
 }

@@ -1,11 +1,10 @@
 // The project: the root of the network model for as long as the plug-in is loaded. One
 // instance, created at start-up (g_pProject), bound to the drawing that is current then.
 //
-// The root container of the model (kind 0x1): its children are the designed networks. So
-// far it holds what binding to the drawing, the quit question and the data folder need
-// (its name, the drawing path, the drawing's fingerprint, its own data folder and its
-// change flags), the material list loaded from the pipe catalogue, the networks and the
-// terrain map. Existing networks, the project file and the other lists come later.
+// The root container of the model (kind 0x1): its children are the designed networks. It
+// is the single owner of the model: the networks, the existing networks, the terrain
+// records, the material list, the bedding lists and the annotation tables. Deleting it
+// deletes all of them and leaves no pointer to them in the main dialog or a global.
 #pragma once
 
 #include "_Cut/CVyxBaseClass.h"
@@ -15,8 +14,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class CVyxLomBod;
+class CVyxObj;
 class CVyxSit;
+class CVyxUsek;
+class CVyxXSit;
 
 class CVyxCut : public CVyxBaseCont {
 public:
@@ -76,8 +80,88 @@ public:
     // Refuses: "Nelze vrátit parent Sit pro cut".
     virtual CVyxBaseSit* GetParentSit();                                  // slot 56
 
-    // Inserts a designed network under its name; a taken name throws.
+    // Inserts a designed network under its name. A taken name throws "Duplicitní prvek -
+    // nelze vložit - neočekávaná chyba programu" (the network stays the caller's); in
+    // merge mode the name gets "_1", "_2", ... appended until it is free.
     void PridejSit(CVyxSit* sit);
+
+    // Existing networks, owned, by name in natural order.
+    using MapaXSiti = MapaPodleNazvu<CVyxXSit*>;
+    const MapaXSiti& GetXSite() const { return m_XSite; }
+    // Parent := the project, inserted under its name (0x040); a taken name throws
+    // "Duplicitní prvek - nelze přidat - neočekávaná chyba programu" (stays the caller's).
+    void PridejXSit(CVyxXSit* xsit);
+    // True when unchanged; false when another existing network has the name; else re-keys
+    // it (0x010).
+    bool PrejmenujXSit(const std::wstring& nazev, CVyxXSit* xsit);
+    // Removes and deletes it; "Pokus o smazání neexistující sítě" when it is not here.
+    void SmazXSit(CVyxXSit* xsit);
+
+    // Merge mode: set by every opening (false) and merging (true) of a project file.
+    bool IsRezimSlucovani() const { return m_bRezimSlucovani; }
+    void SetRezimSlucovani(bool slucovani) { m_bRezimSlucovani = slucovani; }
+    // 1 while terrain records are being read from a file.
+    bool IsNacitaniTerenu() const { return m_bNacitaniTerenu; }
+    void SetNacitaniTerenu(bool nacitani) { m_bNacitaniTerenu = nacitani; }
+
+    // Empties the project before a file is opened or a new project is started: unsaved
+    // changes are offered for saving first; then the model, the tables, the materials
+    // (loaded again from the catalogue) and the bedding lists are emptied, the main
+    // dialog's current objects become the project and the remembered answers are
+    // forgotten.
+    void VymazProjekt();
+
+    // A terrain point at every terrain record on the section (not at its ends, not where
+    // the section has one already), origin 1, passing 0x020.
+    void DoplnTerenniBodyUseku(CVyxUsek* usek);
+    // Break points of other routes (not connections) at the point's terrain position
+    // within the point tolerance, without mouths (flag 0x2); networks, routes, points.
+    void NajdiTotozneLomy(const CVyxLomBod* bod, std::vector<CVyxLomBod*>& vystup) const;
+    // True for 0 <= h <= 1000; otherwise false, with a warning unless the elevation
+    // warning was switched off by its check box.
+    bool CheckElevation(double vyska, const wchar_t* text);
+    // Lays out the profile insertion points of all routes (settings switch 0x400).
+    void BodRezuSite(bool ponechatUmistene);
+    // The project's material for the default material of a network kind; a missing one is
+    // asked about (warning 14) and added to the list.
+    CVyxMaterial* DefaultMaterial(int32_t druh, int32_t podtyp);
+
+    // Runs the point check of every section after a project was read; always goes on.
+    class SrovnejBodyUseku : public fceBaseUsek {
+    public:
+        bool operator()(CVyxUsek* usek) override;
+    };
+
+    // --- members without behaviour of their own, kept for the pages and the file
+    const cad::Point2d& GetBodRezu() const { return m_BodRezu; }
+    void SetBodRezu(const cad::Point2d& bod) { m_BodRezu = bod; }
+    CVyxObj* GetDialogObjekt(int i) const { return m_pDialogObjekty[i & 1]; }
+    void SetDialogObjekt(int i, CVyxObj* objekt) { m_pDialogObjekty[i & 1] = objekt; }
+    CVyxObj* GetVybranyObjekt() const { return m_pVybranyObjekt; }
+    void SetVybranyObjekt(CVyxObj* objekt) { m_pVybranyObjekt = objekt; }
+    bool GetVarovaniVysky() const { return m_bVarovaniVysky; }
+    void SetVarovaniVysky(bool zapnuto) { m_bVarovaniVysky = zapnuto; }
+    uint8_t GetKontrolaIntegrity() const { return m_uKontrolaIntegrity; }
+    void SetKontrolaIntegrity(uint8_t hodnota) { m_uKontrolaIntegrity = hodnota; }
+    double GetVyskaZTI() const { return m_dVyskaZTI; }
+    void SetVyskaZTI(double vyska) { m_dVyskaZTI = vyska; }
+    bool GetPricitat() const { return m_bPricitat; }
+    int32_t GetPricitanaKonstanta() const { return m_iPricitanaKonstanta; }
+    // A constant <= 0 turns the switch off.
+    void SetPricitani(bool pricitat, int32_t konstanta)
+    {
+        m_iPricitanaKonstanta = konstanta;
+        m_bPricitat = pricitat && konstanta > 0;
+    }
+    // The values the file keeps for no other use: u32, u32, i32 (71, 47, 1) and f64, i32
+    // (0.2, 100); the two spare strings.
+    uint32_t m_uUlozena1 = 71;
+    uint32_t m_uUlozena2 = 47;
+    int32_t m_iUlozena3 = 1;
+    double m_dUlozena4 = 0.2;
+    int32_t m_iUlozena5 = 100;
+    std::wstring m_strRezerva1;
+    std::wstring m_strRezerva2;
     // The record within the tolerance of the position, without creating one.
     CVyxTer* NajdiTer(const cad::Point2d& bod) const { return m_Tereny.Najdi(bod); }
     MapaTerenu& GetTereny() { return m_Tereny; }
@@ -115,6 +199,11 @@ public:
     const CVyxSezMaterialu& GetMaterialy() const { return m_Materialy; }
 
 private:
+    // Pane 2 of the main dialog: "Uloženo" when no change flag is set.
+    void ZobrazStavUlozeni();
+    // Deletes every existing network.
+    void VymazXSite();
+
     CVyxSezMaterialu m_Materialy;
     MapaTerenu m_Tereny;
     CVyxSeznamUlozeni m_SeznamLozi{0};
@@ -123,6 +212,17 @@ private:
     std::wstring m_strCestaVykresu;
     std::wstring m_strOtisk;
     std::wstring m_strDatovyAdresar;
+    MapaXSiti m_XSite;
+    cad::Point2d m_BodRezu{0.0, 0.0};
+    CVyxObj* m_pDialogObjekty[2] = {nullptr, nullptr};
+    CVyxObj* m_pVybranyObjekt = nullptr;
+    bool m_bPricitat = false;
+    int32_t m_iPricitanaKonstanta = 0;
+    double m_dVyskaZTI = 0.0;
+    bool m_bVarovaniVysky = true;
+    uint8_t m_uKontrolaIntegrity = 0;
+    bool m_bNacitaniTerenu = false;
+    bool m_bRezimSlucovani = false;
 };
 
 // The folder in which the current drawing's data may be written, ending with a separator:
