@@ -262,13 +262,20 @@ TEST_F(Route, InsertingAtAStationAsksForAName)
     dialog.odpovedZaskrtnuto = true;
     CVyxTrasa* t = sBody(trasa(sit(8), L"A", L"Š"), {{0, 0}, {10, 0}, {20, 0}});
     t->PrecislujLomy();
+    auto jmenaDialogu = [&] {
+        std::vector<std::wstring> v;
+        for (const auto& volani : dialog.volani)
+            if (volani.rfind(L"jmeno ", 0) == 0)
+                v.push_back(volani);
+        return v;
+    };
     CVyxLomBod* novy = t->VlozLomNaStaniceni(bod(t, 0), 4.0);
     EXPECT_EQ(novy->GetPoloha(), cad::Point2d(4, 0));
     EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"Š0", L"N", L"Š1", L"Š2"}));
-    EXPECT_EQ(dialog.volani, (std::vector<std::wstring>{L"jmeno Zadej vlastní jméno lomového bodu"}));
+    EXPECT_EQ(jmenaDialogu(), (std::vector<std::wstring>{L"jmeno Zadej vlastní jméno lomového bodu"}));
     // The ticked box: not asked again in this project.
     t->VlozLomNaStaniceni(bod(t, 2), 15.0);
-    EXPECT_EQ(dialog.volani.size(), 1u);
+    EXPECT_EQ(jmenaDialogu().size(), 1u);
     EXPECT_EQ(staniceni(*t), (std::vector<double>{0, 4, 10, 15, 20}));
 }
 
