@@ -490,3 +490,34 @@ TEST_F(Route, RepairMarksLinkedTerrainPointsAndFillsMaterial)
     ASSERT_NE(t->GetProfil(), nullptr);
     EXPECT_EQ(t->GetProfil()->GetDN(), 6) << "nearest above the old size";
 }
+
+// Names that only trade places: every connection first needs a temporary name of its own.
+TEST_F(Route, RenamingConnectionsThatSwapNames)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sBody(trasa(s, L"Hlavní"), {{0, 0}, {10, 0}});
+    for (int cislo : {7, 6, 5}) {
+        CVyxPripojka* p = pripojka(s, L"Přípojka A" + std::to_wstring(cislo));
+        p->PridejLom({0, 0});
+        p->PridejLom({0, double(cislo)});
+        bod(t, 0)->PridejPripojku(p);
+    }
+    host.commandLine().takeNew();
+    t->PrejmenujPripojky(-1, L"A", 5);
+    EXPECT_NE(host.commandLine().takeNew().find(L"\nBylo přejmenováno 3 přípojek, 0 se nepodařilo přejmenovat"),
+              std::wstring::npos);
+    std::vector<std::wstring> nazvy;
+    for (auto* p : bod(t, 0)->GetPripojky())
+        nazvy.push_back(p->GetNazev());
+    std::sort(nazvy.begin(), nazvy.end());
+    EXPECT_EQ(nazvy, (std::vector<std::wstring>{L"Přípojka A5", L"Přípojka A6", L"Přípojka A7"}));
+}
+
+TEST_F(Route, NewConnectionsAndRoutesTakeTheNetworksSOText)
+{
+    CVyxSit* s = sit(8);
+    s->SetSOTras(L"SO 301");
+    s->SetSOPripojek(L"SO 302");
+    EXPECT_EQ(trasa(s, L"A")->GetSO(), L"SO 301");
+    EXPECT_EQ(pripojka(s, L"Přípojka 1")->GetSO(), L"SO 302");
+}
