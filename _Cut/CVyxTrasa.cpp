@@ -15,6 +15,7 @@
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
+#include "cad/Entities.h"
 #include "host/Host.h"
 #include "os/Archive.h"
 #include "os/Czech.h"
@@ -499,6 +500,33 @@ void CVyxTrasa::OdeberLom(Misto misto, CVyxLomBod* dedic)
     if (!m_Lomy.empty())
         NavazNasledujici(dalsi == m_Lomy.begin() ? dalsi : std::prev(dalsi));
     SetModified(ZMENA_STRUKTURA);
+}
+
+CVyxKandidatTrasy::CVyxKandidatTrasy() : krivka(std::make_unique<cad::Polyline>()) {}
+CVyxKandidatTrasy::~CVyxKandidatTrasy() = default;
+
+void CVyxTrasa::SeznamBodu(std::vector<CVyxKandidat>& seznam)
+{
+    for (CVyxLomBod* bod : m_Lomy) {
+        const CVyxUsek* usek = bod->GetVlastniUsek();
+        seznam.push_back(CVyxKandidat{bod->GetPoloha(), usek ? usek->GetPolomer() : 0.0,
+                                      FormatujZpravu(L"%ls - %.2f", bod->GetJmeno().c_str(), bod->GetStaniceni())});
+    }
+}
+
+void CVyxTrasa::SeznamBoduSKrivkou(CVyxKandidatTrasy& zaznam)
+{
+    const std::size_t od = zaznam.kandidati.size();
+    SeznamBodu(zaznam.kandidati);
+    zaznam.trasa = this;
+    if (!zaznam.krivka)
+        zaznam.krivka = std::make_unique<cad::Polyline>();
+    for (std::size_t i = od; i < zaznam.kandidati.size(); ++i)
+        zaznam.krivka->addVertex(zaznam.kandidati[i].poloha, zaznam.kandidati[i].oblouk);
+    cad::PolylineVertices vrcholy = zaznam.krivka->vertices();
+    for (std::size_t i = od; i < vrcholy.size(); ++i)
+        vrcholy[i].startWidth = vrcholy[i].endWidth = -1.0;
+    zaznam.krivka->setVertices(vrcholy);
 }
 
 // ---------------------------------------------------------------- texts

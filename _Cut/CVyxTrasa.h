@@ -9,12 +9,34 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CVyxChranicka;
 class CVyxLomBod;
 class CVyxSit;
+namespace cad { class Polyline; }
+
+// A break point offered for picking: its plan position, the radius of its section (0 for a
+// straight one and for the last point) and its label "name - station".
+struct CVyxKandidat {
+    cad::Point2d poloha;
+    double oblouk = 0.0;
+    std::wstring popis;
+};
+
+// The candidates of one route and a polyline through them (in no drawing), owned.
+struct CVyxKandidatTrasy {
+    CVyxKandidatTrasy();
+    ~CVyxKandidatTrasy();
+    CVyxKandidatTrasy(const CVyxKandidatTrasy&) = delete;
+    CVyxKandidatTrasy& operator=(const CVyxKandidatTrasy&) = delete;
+
+    std::vector<CVyxKandidat> kandidati;
+    CVyxTrasa* trasa = nullptr;
+    std::unique_ptr<cad::Polyline> krivka;
+};
 
 class CVyxTrasa : public CVyxBaseCont {
 public:
@@ -89,6 +111,10 @@ public:
     // Every break point from the start point on is numbered automatically, from 0.
     void PrecislujAutomaticky(CVyxLomBod* start = nullptr);
     Misto NajdiMisto(const CVyxLomBod* bod);
+    // One candidate per break point in route order, appended.
+    void SeznamBodu(std::vector<CVyxKandidat>& seznam);
+    // The same into the record, each also a vertex of its polyline (arc value as bulge).
+    void SeznamBoduSKrivkou(CVyxKandidatTrasy& zaznam);
 
     // --- texts
     void NastavNazevLomuPodleTrasy();

@@ -7,6 +7,7 @@
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+#include "cad/Entities.h"
 
 #include <gtest/gtest.h>
 
@@ -520,4 +521,21 @@ TEST_F(Route, NewConnectionsAndRoutesTakeTheNetworksSOText)
     s->SetSOPripojek(L"SO 302");
     EXPECT_EQ(trasa(s, L"A")->GetSO(), L"SO 301");
     EXPECT_EQ(pripojka(s, L"Přípojka 1")->GetSO(), L"SO 302");
+}
+
+TEST_F(Route, CandidatesForPicking)
+{
+    CVyxTrasa* t = sBody(trasa(sit(8), L"A", L"a."), {{0, 0}, {3, 4}, {3, 10}});
+    t->PrecislujLomy();
+    CVyxKandidatTrasy zaznam;
+    t->SeznamBoduSKrivkou(zaznam);
+    ASSERT_EQ(zaznam.kandidati.size(), 3u);
+    EXPECT_EQ(zaznam.trasa, t);
+    EXPECT_EQ(zaznam.kandidati[1].poloha, cad::Point2d(3, 4));
+    EXPECT_EQ(zaznam.kandidati[1].popis, L"a.1 - 5.00");
+    EXPECT_EQ(zaznam.kandidati[2].popis, L"a.2 - 11.00");
+    EXPECT_EQ(zaznam.kandidati[2].oblouk, 0.0);
+    ASSERT_EQ(zaznam.krivka->vertexCount(), 3u);
+    EXPECT_EQ(zaznam.krivka->pointAt(2), cad::Point2d(3, 10));
+    EXPECT_EQ(zaznam.krivka->vertices()[0].startWidth, -1.0);
 }
