@@ -416,7 +416,7 @@ TEST_F(Route, OlderAndDamagedRecords)
         if (c.sBodem)
             r.PridejLom({0, 0});
         EXPECT_EQ(zpravaVyjimky([&] { nactiTrasu(r, kontejner + c.bajty); }), c.zprava) << c.co;
-        if (!c.sBodem && g_pointIds.count(2) && !g_pointIds[2]->GetParent())
+        if (g_pointIds.count(2) && !g_pointIds[2]->GetParent())
             delete g_pointIds[2];
     }
 
