@@ -1,6 +1,7 @@
-// Routes and service connections. So far what points and sections need of their route:
-// the ordered break-point list, the break-name prefix, the break-point counter, the
-// network, the subtype, the route number and the profile settings.
+// The route: one line of a designed network. Its ordered break points (each but the last
+// owning the section to the next), stations, break names and texts, casings, profile
+// settings and three interval lists; its record and its repair. Service connections derive
+// from it (CVyxPripojka.h); the queries live in CVyxTrasaDotazy.cpp.
 #pragma once
 
 #include "_Cut/CVyxBaseClass.h"
