@@ -9,6 +9,7 @@
 #include "_Cut/VyxGlobals.h"
 #include "_Base/CVyxNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
 #include "host/Host.h"
@@ -339,6 +340,20 @@ void CVyxSit::NovyNazevPripojky(std::wstring& nazev, std::wstring& predponaLomu)
 // ---------------------------------------------------------------------------------------
 // Maintenance
 
+void CVyxSit::ZajistiMaterialAProfil()
+{
+    CVyxCut* projekt = DejProjekt();
+    const int32_t vychoziCislo = GetVychoziProfilPodtypu(m_iTypSite, m_iPodtyp);
+    if (!GetMaterial() && projekt) {
+        CVyxMaterial* material = projekt->DefaultMaterial(m_iTypSite, m_iPodtyp);
+        PriradMaterial(material);
+        if (material)
+            PriradProfil(material->NajdiNejblizsiProfil(GetProfil() ? GetProfil()->GetDN() : vychoziCislo));
+    }
+    if (GetMaterial() && !GetProfil())
+        PriradProfil(GetMaterial()->NajdiNejblizsiProfil(vychoziCislo));
+}
+
 void CVyxSit::DoplnHladinyPopisu()
 {
     if (std::none_of(m_Hladiny.begin(), m_Hladiny.end(), [](const std::wstring& h) { return h.empty(); }))
@@ -454,6 +469,10 @@ CVyxPripojka* CVyxSit::PridejPripojku(CVyxBod* napojeni, std::list<cad::Point2d>
 
 void CVyxSit::RegenerujSit(uint32_t volby)
 {
+    if (!GetMaterial() || !GetProfil())
+        ZajistiMaterialAProfil();
+    if (GetProfil())
+        GetProfil()->ZkontrolujHodnoty();
     if (m_iBodyTabulky > 1)
         m_iBodyTabulky = 1;
     std::vector<CVyxBaseCont*> potomci;
@@ -540,6 +559,8 @@ void CVyxSit::SerializeSit(os::Archive& ar)
     m_strPredponaTras = ar.readString();
     m_iCitacTras = int32_t(ar.readDword());
     m_iCitacPripojek = int32_t(ar.readDword());
+    if ((!GetMaterial() || !GetProfil()) && TabulkaDruhuSiti.count(m_iTypSite))
+        ZajistiMaterialAProfil();
 
     const uint64_t pocet = ar.readCount();
     // Each child reads at least its kind: a count beyond the bytes left is a damaged file,

@@ -89,6 +89,9 @@ public:
     // Plan extents of the non-empty children, widened by 7 %.
     void PrepocitejRozsah();
     void GetRozsah(cad::Point2d& levyDolni, cad::Point2d& pravyHorni) const;
+    // A network without material takes its kind's default material (profile nearest to the
+    // current one's number, or the kind's); one still without a profile the kind's number.
+    void ZajistiMaterialAProfil();
     // Fills empty layer names (and their zero colours) from the kind's formats and colours.
     void DoplnHladinyPopisu();
     double GetMaxVyskuRezu() const;
