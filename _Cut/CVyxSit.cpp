@@ -354,6 +354,60 @@ void CVyxSit::ZajistiMaterialAProfil()
         PriradProfil(GetMaterial()->NajdiNejblizsiProfil(vychoziCislo));
 }
 
+bool CVyxSit::NajdiLomNaTrase(const cad::Point2d& q, CVyxTrasa* vlastni, CVyxLomBod*& nalezeny)
+{
+    const cad::Tolerance tol(TOLERANCE_BODU, TOLERANCE_BODU);
+    const double rovnost = tol.equalPoint;
+    for (auto& [nazev, potomek] : m_Potomci) {
+        CVyxTrasa* trasa = PretypujObj<CVyxTrasa>(potomek);
+        if (!trasa || trasa == vlastni)
+            continue;
+        for (auto it = trasa->GetLomy().begin(); it != trasa->GetLomy().end(); ++it) {
+            CVyxLomBod* b = *it;
+            const cad::Point2d s = b->GetPoloha();
+            if (s.isEqualTo(q, tol) && !b->MaPriznak(LOM_USTI)) {
+                nalezeny = b;
+                return true;
+            }
+            if (b->MaPriznak(LOM_KONEC) || std::next(it) == trasa->GetLomy().end())
+                continue;
+            const cad::Point2d e = (*std::next(it))->GetPoloha();
+            const double vx = e.x - s.x, vy = e.y - s.y;
+            const double delka = std::hypot(vx, vy);
+            if (q.isEqualTo(s, tol) || q.isEqualTo(e, tol) || delka <= rovnost)
+                continue;
+            const double wx = q.x - s.x, wy = q.y - s.y;
+            if (std::fabs(wy * vx - wx * vy) > rovnost * delka)
+                continue;
+            const double skalar = wx * vx + wy * vy;
+            if (skalar < 0 || skalar > vx * vx + vy * vy)
+                continue;
+            nalezeny = *trasa->VlozLomZa(it, q);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CVyxSit::UpravVyskuNapojeni()
+{
+    std::vector<CVyxTrasa*> trasy;
+    for (auto& [nazev, potomek] : m_Potomci)
+        if (CVyxTrasa* trasa = PretypujObj<CVyxTrasa>(potomek))
+            trasy.push_back(trasa);
+    for (CVyxTrasa* trasa : trasy) {
+        CVyxLomBod* p = trasa->PrvniLomBod();
+        CVyxLomBod* m = nullptr;
+        if (!NajdiLomNaTrase(p->GetPoloha(), trasa, m))
+            continue;
+        // Already linked there: nothing new.
+        const auto& odbocky = m->GetOdbocky();
+        if (std::find(odbocky.begin(), odbocky.end(), p) == odbocky.end())
+            m->PridejOdbocku(p);
+        SetModified(ZMENA_STRUKTURA);
+    }
+}
+
 void CVyxSit::DoplnHladinyPopisu()
 {
     if (std::none_of(m_Hladiny.begin(), m_Hladiny.end(), [](const std::wstring& h) { return h.empty(); }))
@@ -490,7 +544,8 @@ void CVyxSit::RegenerujSit(uint32_t volby)
             trasa->Regeneruj(volby);
         }
     }
-    // Linking the route ends to the routes they lie on comes with the route editing (0x4).
+    if (volby & 0x4)
+        UpravVyskuNapojeni();
     for (auto& [nazev, potomek] : m_Potomci)
         if (CVyxTrasa* trasa = PretypujObj<CVyxTrasa>(potomek))
             trasa->InterpolujNiveletu();

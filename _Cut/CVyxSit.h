@@ -92,6 +92,12 @@ public:
     // A network without material takes its kind's default material (profile nearest to the
     // current one's number, or the kind's); one still without a profile the kind's number.
     void ZajistiMaterialAProfil();
+    // Links the start points of routes that lie on another route of the network to the
+    // break point there (inserted on a section when needed).
+    void UpravVyskuNapojeni();
+    // The break point of a route other than `trasa` at the plan point: an existing one (no
+    // route mouth), else one inserted where the point lies on a section.
+    bool NajdiLomNaTrase(const cad::Point2d& bod, CVyxTrasa* trasa, CVyxLomBod*& lom);
     // Fills empty layer names (and their zero colours) from the kind's formats and colours.
     void DoplnHladinyPopisu();
     double GetMaxVyskuRezu() const;
