@@ -5,6 +5,7 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxCutDef.h"
 #include "_Cut/VyxGlobals.h"
 #include "_Base/CVyxNastav.h"
@@ -263,8 +264,75 @@ void CVyxSit::NastavHloubkuNivelety(double hloubka, int vrstva, CVyxBod*, CVyxBo
         potomek->NastavHloubkuNivelety(hloubka, vrstva, nullptr, nullptr);
 }
 
-// Generation by slope through the joined routes comes with the grade line of the route.
-void CVyxSit::NastavSklonNivelety(double, bool, double, CVyxBod*, CVyxBod*) { odmitni("NastavSklonNivelety"); }
+void CVyxSit::NastavSklonNivelety(double sklon, bool, double, CVyxBod*, CVyxBod*)
+{
+    CVyxTrasa* pocatek = nullptr;
+    for (auto& [nazev, potomek] : m_Potomci) {
+        CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek);
+        if (trasa && trasa->PrvniLomBod()->MaPriznak(LOM_VOLNY_ZACATEK)) {
+            pocatek = trasa;
+            break;
+        }
+    }
+    if (!pocatek)
+        VYX_THROW("Nenalezen počátek sítě");
+    const CVyxLomBod* prvni = pocatek->PrvniLomBod();
+    const double a = prvni->MaPriznak(LOM_SPADISTE) ? prvni->GetSpadiste(true) : prvni->GetNiveleta(true);
+    if (a == NEZADANO) {
+        const std::wstring obsah = std::wstring(L"Nelze generovat niveletu pro trasu: ") + pocatek->GetName();
+        ZpravaTaskDialog(nullptr, L"Není zadána niveleta v počátečním bodu sítě", obsah.c_str(), 0x1, true,
+                         IKONA_VAROVANI, nullptr, TITULEK, L"Již více nezobrazovat");
+        return;
+    }
+    // The generation through the joined routes is the start route's.
+    pocatek->NastavSklonNivelety(sklon, true, NEZADANO, nullptr, nullptr);
+}
+
+void CVyxSit::NastavMaterial(CVyxMaterial* material, uint32_t maska)
+{
+    if (!material)
+        return;
+    const int32_t vychozi = GetVychoziProfilPodtypu(m_iTypSite, m_iPodtyp);
+    PriradMaterial(material);
+    PriradProfil(material->NajdiNejblizsiProfil(GetProfil() ? GetProfil()->GetDN() : vychozi));
+    for (auto& [nazev, potomek] : m_Potomci) {
+        CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek);
+        if (!trasa || !trasa->JeDruhu(maska) || trasa->IsTlakova() != IsTlakova())
+            continue;
+        const int32_t dn = trasa->GetProfil() ? trasa->GetProfil()->GetDN() : vychozi;
+        trasa->PriradMaterial(material);
+        trasa->PriradProfil(material->NajdiNejblizsiProfil(dn));
+        trasa->NastavMaterialUseku(nullptr, nullptr, material);
+    }
+}
+
+void CVyxSit::NastavProfil(int32_t dn, uint32_t maska)
+{
+    if (!GetMaterial() || !GetProfil() || dn == -1)
+        return;
+    for (auto& [nazev, potomek] : m_Potomci) {
+        CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek);
+        if (!trasa || !trasa->JeDruhu(maska) || trasa->IsTlakova() != IsTlakova())
+            continue;
+        trasa->PriradProfil(GetMaterial()->NajdiNejblizsiProfil(dn));
+        if (!trasa->GetMaterial())
+            continue;
+        const int32_t cislo = trasa->GetProfil() ? trasa->GetProfil()->GetDN() : 1;
+        for (CVyxLomBod* lom : trasa->GetLomy()) {
+            CVyxUsek* usek = lom->GetVlastniUsek();
+            CVyxMaterial* material = usek ? usek->GetMaterial() : nullptr;
+            if (!material)
+                continue;
+            if (material->GetProfily().empty())
+                material->VytvorRaduProfilu(cislo, cislo);
+            const auto& profily = material->GetProfily();
+            auto it = profily.lower_bound(cislo);
+            CVyxProfil* profil = it != profily.end() ? it->second.get() : profily.rbegin()->second.get();
+            usek->PriradProfil(profil);
+            usek->SetModified(ZMENA_HODNOTY);
+        }
+    }
+}
 
 bool CVyxSit::AutoSR()
 {

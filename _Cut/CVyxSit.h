@@ -14,6 +14,7 @@
 #include <vector>
 
 class CVyxLomBod;
+class CVyxMaterial;
 class CVyxPripojka;
 struct ParametrySite;
 
@@ -92,6 +93,10 @@ public:
     // A network without material takes its kind's default material (profile nearest to the
     // current one's number, or the kind's); one still without a profile the kind's number.
     void ZajistiMaterialAProfil();
+    // The material (or pipe size) for the network and each child of the kind mask whose
+    // pressure kind matches the network's; the sections follow.
+    void NastavMaterial(CVyxMaterial* material, uint32_t maska);
+    void NastavProfil(int32_t dn, uint32_t maska);
     // Links the start points of routes that lie on another route of the network to the
     // break point there (inserted on a section when needed).
     void UpravVyskuNapojeni();

@@ -3,6 +3,8 @@
 #include "BodyFixture.h"
 
 #include "_Cut/VyxCutDef.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,57 @@ TEST_F(SitOperaceTest, DepthAndConnectionLevelsReachEveryChild)
     s->RegenerujNiveletyPripojek(false, false);
     const double sklon = SklonyPripojek[std::size_t(DejParametrySite(SIT_VODA).tridaSklonu)];
     EXPECT_NEAR(bod(p, 1)->GetNiveleta(true), 250.0 + 12 * sklon / 1000.0, 1e-6);
+}
+
+TEST_F(SitOperaceTest, GradeLineBySlopeNeedsAStartWithALevel)
+{
+    CVyxSit* s = sit(SIT_VODA);
+    CVyxTrasa* t = sLomy(trasa(s, L"Řad 1"), {{0, 0}, {20, 0}});
+    CVyxLomBod* prvni = bod(t, 0);
+    prvni->SetPriznaky(prvni->GetPriznaky() & ~LOM_VOLNY_ZACATEK);
+    EXPECT_EQ(zpravaVyjimky([&] { s->NastavSklonNivelety(5.0, true, NEZADANO, nullptr, nullptr); }),
+              "Nenalezen počátek sítě");
+    EXPECT_EQ(bod(t, 1)->GetNiveleta(true), NEZADANO);
+
+    prvni->SetPriznaky(prvni->GetPriznaky() | LOM_VOLNY_ZACATEK);
+    prompter->answer(1, false, L"Nelze generovat niveletu pro trasu: Řad 1");
+    s->NastavSklonNivelety(5.0, true, NEZADANO, nullptr, nullptr);
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(bod(t, 1)->GetNiveleta(true), NEZADANO);
+
+    trasa(s, L"Prázdná");   // before "Řad 1" in name order
+    EXPECT_EQ(zpravaVyjimky([&] { s->NastavSklonNivelety(5.0, true, NEZADANO, nullptr, nullptr); }),
+              "Vector je prázdný, nelze vrátit prvek");
+}
+
+TEST_F(SitOperaceTest, PipeSizeForTheChildrenAndTheirSections)
+{
+    CVyxSit* s = sit(SIT_VODA);
+    CVyxMaterial* m = nullptr;
+    ASSERT_TRUE(projekt->GetMaterialy().PridejMaterial(L"Zkušební", m));
+    for (int32_t dn : {5, 8, 12})
+        m->PridejProfil(dn);
+    CVyxTrasa* t = sLomy(trasa(s, L"Řad 1"), {{0, 0}, {10, 0}, {20, 0}});
+    s->NastavMaterial(m, ccTrasa);
+    EXPECT_EQ(s->GetMaterial(), m);
+    EXPECT_EQ(t->GetMaterial(), m);
+    EXPECT_EQ(bod(t, 0)->GetVlastniUsek()->GetMaterial(), m);
+
+    struct Pripad {
+        int32_t dn;
+        int32_t usek;   // size number the sections end with
+    };
+    const Pripad pripady[] = {{8, 8}, {6, 8}, {13, 12}, {1, 5}};
+    for (const Pripad& p : pripady) {
+        s->NastavProfil(p.dn, ccTrasa);
+        ASSERT_NE(bod(t, 0)->GetVlastniUsek()->GetProfil(), nullptr) << p.dn;
+        EXPECT_EQ(bod(t, 0)->GetVlastniUsek()->GetProfil()->GetDN(), p.usek) << p.dn;
+        EXPECT_EQ(bod(t, 1)->GetVlastniUsek()->GetProfil()->GetDN(), p.usek) << p.dn;
+    }
+    // -1 changes nothing; a mask without routes neither.
+    s->NastavProfil(-1, ccTrasa);
+    s->NastavProfil(12, ccPripojka);
+    EXPECT_EQ(bod(t, 0)->GetVlastniUsek()->GetProfil()->GetDN(), 5);
 }
 
 } // namespace
