@@ -172,7 +172,13 @@ bool CVyxSit::IsPrazdny() const
     return true;
 }
 
-void CVyxSit::UkazVSituaci(bool, int) { odmitni("UkazVSituaci"); }
+void CVyxSit::UkazVSituaci(bool zoom, int barva)
+{
+    Zoomuj(zoom ? 1 : 0);
+    for (auto& [nazev, potomek] : m_Potomci)
+        if (CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek))
+            trasa->UkazTrasu((trasa->GetDruh() & ccPripojka) ? 201 : barva, 1);
+}
 void CVyxSit::UkazVRezu(bool, int) {}
 
 bool CVyxSit::PopisTrasuVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t nastaveni,
@@ -544,6 +550,18 @@ double CVyxSit::GetMaxVyskuRezu() const
         if (const CVyxTrasa* trasa = dynamic_cast<const CVyxTrasa*>(potomek))
             maximum = std::max(maximum, double(trasa->GetRez().GetVyskaFormatu()));
     return maximum;
+}
+
+void CVyxSit::PripojTerenyKUsekum()
+{
+    CVyxCut* projekt = DejProjekt();
+    if (!projekt)
+        return;
+    for (auto& [nazev, potomek] : m_Potomci)
+        if (CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek))
+            for (CVyxLomBod* lom : trasa->GetLomy())
+                if (CVyxUsek* usek = lom->GetVlastniUsek())
+                    projekt->DoplnTerenniBodyUseku(usek);
 }
 
 void CVyxSit::NajdiTotozneLomy(CVyxLomBod* bod, std::vector<CVyxLomBod*>& lomy)

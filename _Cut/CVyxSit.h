@@ -106,6 +106,8 @@ public:
     // Fills empty layer names (and their zero colours) from the kind's formats and colours.
     void DoplnHladinyPopisu();
     double GetMaxVyskuRezu() const;
+    // The project's terrain records on every section become its terrain points.
+    void PripojTerenyKUsekum();
     // Break points of the other routes at the point's plan position (no route mouths).
     void NajdiTotozneLomy(CVyxLomBod* bod, std::vector<CVyxLomBod*>& lomy);
 

@@ -197,4 +197,23 @@ TEST_F(SitOperaceTest, PipeSizeForTheChildrenAndTheirSections)
     EXPECT_EQ(bod(t, 0)->GetVlastniUsek()->GetProfil()->GetDN(), 5);
 }
 
+TEST_F(SitOperaceTest, DeletedNetworkLeavesNoLinkInTheCatalogue)
+{
+    CVyxMaterial* m = nullptr;
+    ASSERT_TRUE(projekt->GetMaterialy().PridejMaterial(L"Zkušební", m));
+    m->PridejProfil(5);
+    auto s = std::make_unique<CVyxSit>(projekt.get(), L"Voda", SIT_VODA, 0);
+    CVyxTrasa* t = new CVyxTrasa(s.get(), L"Řad 1", L"a");
+    s->PridejTrasu(t);
+    sLomy(t, {{0, 0}, {10, 0}, {20, 0}});
+    CVyxPripojka* p = new CVyxPripojka(s.get(), L"Přípojka 1", L"p");
+    s->PridejTrasu(p);
+    sLomy(p, {{10, 0}, {10, 5}});
+    bod(t, 1)->PridejPripojku(p);
+    s->NastavMaterial(m, ccTrasa | ccPripojka);
+    EXPECT_TRUE(m->NajdiProfil(5)->JePouzivan());
+    s.reset();
+    EXPECT_FALSE(m->NajdiProfil(5)->JePouzivan());
+}
+
 } // namespace
