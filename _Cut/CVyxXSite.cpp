@@ -559,8 +559,8 @@ bool CVyxXSit::VlozUsek(CVyxXUsek* usek)
 
 void CVyxXSit::SmazUsek(CVyxXUsek* usek)
 {
-    auto it = std::find(m_Useky.begin(), m_Useky.end(), usek);
-    if (it != m_Useky.end())
+    auto it = m_Useky.find(usek);
+    if (it != m_Useky.end() && *it == usek)
         m_Useky.erase(it);
     delete usek;
     SetModified(ZMENA_XSITE);

@@ -3,6 +3,7 @@
 #include "BodyFixture.h"
 
 #include "_Cut/CVyxXSite.h"
+#include "_Cut/VyxCutDef.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
@@ -525,6 +526,38 @@ TEST_F(XSiteZoomTest, ShowingANodeAndASegmentMarksThem)
     EXPECT_EQ(DocasneRamecky[0].Stred, cad::Point2d(50, 0));
     EXPECT_EQ(pohled().centre(), cad::Point3d(50, 0, 0));
     SmazDocasnouGrafiku(true, true);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XSiteTest, ANewNetworkTakesTheDefaultsOfItsKind)
+{
+    for (int32_t druh : {1, 8, 16}) {
+        CVyxXSit s(projekt.get(), L"N", druh, 0);
+        const ParametrySite& p = DejParametrySite(druh);
+        EXPECT_EQ(s.GetTypHloubky(), p.typHloubky) << druh;
+        EXPECT_DOUBLE_EQ(s.GetHloubka(), double(p.minimalniKryti)) << druh;
+        EXPECT_EQ(s.GetTypNivelety(), 2);
+        EXPECT_EQ(s.GetPriznaky(), 0x131);
+        EXPECT_EQ(s.GetVrstvaTerenu(), 0);
+        EXPECT_TRUE(s.IsPrazdny());
+        const VychoziMaterialSite& m = DejVychoziMaterial(druh);
+        CVyxMaterial* material = projekt->GetMaterialy().NajdiMaterial(m.material);
+        EXPECT_EQ(s.GetMaterial(), material) << druh;
+        if (material) {
+            ASSERT_NE(s.GetProfil(), nullptr);
+            EXPECT_EQ(s.GetProfil(), material->NajdiNejblizsiProfil(m.dn));
+        }
+    }
+    // A new segment takes the network's material, profile and depth.
+    CVyxXSit s(projekt.get(), L"N", 8, 0);
+    CVyxXUsek* u = usek(s, {0, 0}, {1, 1});
+    EXPECT_EQ(u->GetMaterial(), s.GetMaterial());
+    EXPECT_EQ(u->GetProfil(), s.GetProfil());
+    EXPECT_EQ(u->GetHloubka(), s.GetHloubka());
+    EXPECT_EQ(u->GetTypHloubky(), 0);
 }
 
 } // namespace
