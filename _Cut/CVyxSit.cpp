@@ -1,10 +1,26 @@
 #include "_Cut/CVyxSit.h"
 
 #include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxHlavniDialog.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/VyxCutDef.h"
+#include "_Cut/VyxGlobals.h"
+#include "_Base/CVyxNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
+#include "host/Host.h"
+#include "os/Archive.h"
+#include "ui/Prompter.h"
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cwctype>
+#include <memory>
 
 ZdrojIdSite& DejZdrojIdSite()
 {
@@ -31,9 +47,71 @@ namespace {
 {
     VYX_THROW(std::string(operace) + " pro CVyxSit nelze");
 }
+
+constexpr const wchar_t* TITULEK = L"VyxCut pro BricsCad";
+
+// Lower case of the letters a name can hold (ASCII, Latin-1, Latin Extended-A), without
+// depending on the process locale.
+wchar_t malePismeno(wchar_t z)
+{
+    const unsigned u = unsigned(z);
+    if (u < 0x80)
+        return wchar_t(std::towlower(wint_t(z)));
+    if (u >= 0xC0 && u <= 0xDE && u != 0xD7)
+        return wchar_t(u + 0x20);
+    if ((u >= 0x100 && u <= 0x137 && u % 2 == 0) || (u >= 0x139 && u <= 0x148 && u % 2 == 1) ||
+        (u >= 0x14A && u <= 0x177 && u % 2 == 0) || (u >= 0x179 && u <= 0x17E && u % 2 == 1))
+        return wchar_t(u + 1);
+    return z;
+}
+
+std::wstring malymi(std::wstring text)
+{
+    for (wchar_t& z : text)
+        z = malePismeno(z);
+    return text;
+}
+
+// Letters of a positive number: 1 A .. 26 Z, 27 AA .. 702 ZZ, 703 AAA and on.
+std::wstring pismena(int64_t n)
+{
+    std::wstring vysledek;
+    while (n > 0) {
+        --n;
+        vysledek.insert(vysledek.begin(), wchar_t(L'A' + n % 26));
+        n /= 26;
+    }
+    return vysledek;
+}
+
+void tiskni(const std::wstring& text)
+{
+    if (host::Host* h = host::Host::instanceOrNull())
+        h->commandLine().print(text);
+}
+
+const DruhSite& druhSite(int32_t typSite, const char* chyba)
+{
+    auto it = TabulkaDruhuSiti.find(typSite);
+    if (it == TabulkaDruhuSiti.end())
+        VYX_THROW(chyba);
+    return it->second;
+}
 } // namespace
 
-CVyxSit::CVyxSit(CVyxBaseUsek* projekt) : CVyxBaseSit(projekt, ccSit), m_Rez(this) {}
+CVyxTrasa* VytvorPotomkaSite(CVyxSit* sit, int32_t druh)
+{
+    if (druh == int32_t(ccTrasa))
+        return new CVyxTrasa(sit, ccTrasa);
+    if (druh == int32_t(ccPripojka))
+        return new CVyxPripojka(sit);
+    VYX_THROW("Chybné určení trasy - očekáváme ccTrasa nebo ccPripojka");
+}
+
+CVyxSit::CVyxSit(CVyxBaseUsek* projekt) : CVyxBaseSit(projekt, ccSit), m_Rez(this)
+{
+    m_DruhyPripojek[0] = L"Domovni";
+}
 
 CVyxSit::CVyxSit(CVyxBaseUsek* projekt, const std::wstring& nazev, int32_t typSite, int32_t podtyp,
                  const std::wstring& predponaTras, bool pismena, const std::wstring& predponaPripojek)
@@ -44,7 +122,19 @@ CVyxSit::CVyxSit(CVyxBaseUsek* projekt, const std::wstring& nazev, int32_t typSi
       m_bPismena(pismena),
       m_Rez(this)
 {
+    if (auto it = TabulkaParametruSiti.find(typSite); it != TabulkaParametruSiti.end()) {
+        m_dMinimalniKryti = it->second.minimalniKryti;
+        m_iTypHloubky = it->second.typHloubky;
+    }
+    m_DruhyPripojek[0] = L"Domovni";
+    if (typSite == SIT_KAN_DEST) {
+        m_DruhyPripojek[1] = L"Vpusti";
+        m_DruhyPripojek[2] = L"Žlabu";
+    }
     m_iTypPopisu = IsGravitacni() ? 0 : 1;
+    // The user's depth reference wins over the kind's.
+    if (g_pSettings)
+        m_iTypHloubky = g_pSettings->TypHloubky;
 }
 
 CVyxSit::~CVyxSit()
@@ -80,20 +170,441 @@ bool CVyxSit::IsPrazdny() const
     return true;
 }
 
-// Operations of the network that come with the whole network.
 void CVyxSit::UkazVSituaci(bool, int) { odmitni("UkazVSituaci"); }
-void CVyxSit::UkazVRezu(bool, int) { odmitni("UkazVRezu"); }
-bool CVyxSit::PopisTrasuVSituaci(cad::BlockTableRecord&, MapyPopisu&, int32_t, uint32_t) { odmitni("PopisTrasuVSituaci"); }
+void CVyxSit::UkazVRezu(bool, int) {}
+
+bool CVyxSit::PopisTrasuVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t nastaveni,
+                                 uint32_t maska)
+{
+    for (auto& [nazev, potomek] : m_Potomci)
+        if (potomek->JeDruhu(maska))
+            potomek->PopisTrasuVSituaci(modelSpace, popisy, nastaveni, maska);
+    return true;
+}
+
+// Drawing of the profiles comes with the profile drawing.
 void CVyxSit::VykresliRez(int, int) { odmitni("VykresliRez"); }
-void CVyxSit::PopisVSituaci(int, int, uint32_t, int) { odmitni("PopisVSituaci"); }
+
+void CVyxSit::PopisVSituaci(int a, int b, uint32_t priznaky, int d)
+{
+    for (auto& [nazev, potomek] : m_Potomci)
+        if (potomek->JeDruhu(priznaky))
+            potomek->PopisVSituaci(a, b, priznaky, d);
+}
 void CVyxSit::SouradniceDoAcadu(int, int) { odmitni("SouradniceDoAcadu"); }
 void CVyxSit::SouradniceDoCsv(const VolbyVystupu&, std::wostream&) { odmitni("SouradniceDoCsv"); }
 void CVyxSit::TrasyDoCsv(const VolbyVystupu&, std::wostream&, SouhrnDelek&, bool) { odmitni("TrasyDoCsv"); }
 void CVyxSit::VykopyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("VykopyDoCsv"); }
 void CVyxSit::SachtyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("SachtyDoCsv"); }
-void CVyxSit::RegenerujNiveletyPripojek(bool, bool) { odmitni("RegenerujNiveletyPripojek"); }
-void CVyxSit::PrejmenujPripojky(int8_t, const std::wstring&, int32_t) { odmitni("PrejmenujPripojky"); }
-void CVyxSit::NastavHodnotyRezu(const CVyxRez&, uint32_t) { odmitni("NastavHodnotyRezu"); }
-void CVyxSit::NastavHloubkuNivelety(double, int, CVyxBod*, CVyxBod*) { odmitni("NastavHloubkuNivelety"); }
+void CVyxSit::RegenerujNiveletyPripojek(bool interpolovat, bool proPripojky)
+{
+    for (auto& [nazev, potomek] : m_Potomci)
+        if (potomek->GetDruh() & ccPripojka)
+            potomek->RegenerujNiveletyPripojek(interpolovat, proPripojky);
+}
+
+void CVyxSit::PrejmenujPripojky(int8_t filtr, const std::wstring& zaklad, int32_t prvniCislo)
+{
+    std::vector<CVyxPripojka*> pripojky;
+    for (auto& [nazev, potomek] : m_Potomci) {
+        auto* pripojka = PretypujObj<CVyxPripojka>(potomek);
+        if (pripojka && (filtr == -1 || pripojka->GetTypPopisu() == filtr))
+            pripojky.push_back(pripojka);
+    }
+    std::vector<std::wstring> puvodni;
+    for (CVyxPripojka* p : pripojky)
+        puvodni.push_back(p->GetNazev());
+
+    // Temporary names first, so that no final name collides with an old one. The counter
+    // is kept apart from the random part: one run of digits beyond the 32-bit range would
+    // make every temporary name the same key.
+    const int64_t cas = DejZdrojIdSite().cas();
+    const std::wstring r = std::to_wstring(int32_t(uint32_t(cas) + uint32_t(DejZdrojIdSite().nahodne())));
+    int32_t i = 1;
+    for (CVyxPripojka* p : pripojky)
+        p->SetName(FormatujZpravu(L"Přípojka %ls_%i", r.c_str(), i++));
+
+    m_iPrejmenovano = 0;
+    m_iNeprejmenovano = 0;
+    int32_t cislo = prvniCislo;
+    for (std::size_t k = 0; k < pripojky.size(); ++k) {
+        if (pripojky[k]->Prejmenuj(zaklad, cislo++)) {
+            ++m_iPrejmenovano;
+        } else {
+            ++m_iNeprejmenovano;
+            // The user's name must not be lost for a temporary one.
+            pripojky[k]->SetName(puvodni[k]);
+        }
+    }
+    tiskni(FormatujZpravu(L"\nBylo přejmenováno %i přípojek, %i se nepodařilo přejmenovat", m_iPrejmenovano,
+                          m_iNeprejmenovano));
+}
+
+void CVyxSit::NastavHodnotyRezu(const CVyxRez& rez, uint32_t skupiny)
+{
+    m_Rez.KopirujHodnoty(rez, skupiny);
+    if (m_Potomci.empty())
+        return;
+    const std::wstring hlavni = L"Přenastavit pro všechny trasy sítě\n" + m_strNazev;
+    const uint32_t odpoved =
+        ZpravaTaskDialog(nullptr, hlavni.c_str(),
+                         L"Přenastavit vybrané hodnoty řezu po všechny trasy sítě?\nOperace je nevratná!!!", 0x2 | 0x4,
+                         false, IKONA_VAROVANI, nullptr, TITULEK);
+    if (!(odpoved & 0x2))
+        return;
+    for (auto& [nazev, potomek] : m_Potomci)
+        potomek->NastavHodnotyRezu(rez, skupiny);
+}
+
+void CVyxSit::NastavHloubkuNivelety(double hloubka, int vrstva, CVyxBod*, CVyxBod*)
+{
+    for (auto& [nazev, potomek] : m_Potomci)
+        potomek->NastavHloubkuNivelety(hloubka, vrstva, nullptr, nullptr);
+}
+
+// Generation by slope through the joined routes comes with the grade line of the route.
 void CVyxSit::NastavSklonNivelety(double, bool, double, CVyxBod*, CVyxBod*) { odmitni("NastavSklonNivelety"); }
-bool CVyxSit::AutoSR() { odmitni("AutoSR"); }
+
+bool CVyxSit::AutoSR()
+{
+    for (auto& [nazev, potomek] : m_Potomci)
+        if (!potomek->AutoSR())
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Naming
+
+const std::wstring& CVyxSit::GetSlovoTrasy(int32_t typSite)
+{
+    return druhSite(typSite, "Nenalezena síť v mapě sítí, regenerujte").slovoTrasy;
+}
+
+const ParametrySite& CVyxSit::GetNetworkKindDefaults(int32_t typSite)
+{
+    auto it = TabulkaParametruSiti.find(typSite);
+    if (it == TabulkaParametruSiti.end())
+        VYX_THROW("Nenalezena síť v mapě sítí, regenerujte");
+    return it->second;
+}
+
+std::wstring CVyxSit::DalsiNazevTrasy(bool posunout)
+{
+    std::wstring c = m_strPredponaTras;
+    if (m_bPismena && m_iCitacTras >= 1)
+        c += pismena(m_iCitacTras);
+    else
+        c += std::to_wstring(m_iCitacTras);
+    if (posunout)
+        ++m_iCitacTras;
+    return c;
+}
+
+void CVyxSit::NovyNazevTrasy(std::wstring& nazev, std::wstring& predponaLomu, bool posunout)
+{
+    const std::wstring& slovo = GetSlovoTrasy(m_iTypSite);
+    nazev = slovo + L" " + DalsiNazevTrasy(false);
+    while (NajdiPotomka(nazev)) {
+        ++m_iCitacTras;
+        nazev = slovo + L" " + DalsiNazevTrasy(false);
+    }
+    if (JeKanalizace(m_iTypSite))
+        predponaLomu = L"Š" + malymi(DalsiNazevTrasy(posunout));
+    else
+        predponaLomu = malymi(DalsiNazevTrasy(posunout)) + L".";
+}
+
+std::wstring CVyxSit::DalsiNazevPripojky(bool posunout)
+{
+    std::wstring c = m_strPredponaPripojek + std::to_wstring(m_iCitacPripojek);
+    if (posunout)
+        ++m_iCitacPripojek;
+    return c;
+}
+
+void CVyxSit::NovyNazevPripojky(std::wstring& nazev, std::wstring& predponaLomu)
+{
+    nazev = L"Přípojka " + DalsiNazevPripojky(false);
+    while (NajdiPotomka(nazev)) {
+        ++m_iCitacPripojek;
+        nazev = L"Přípojka " + DalsiNazevPripojky(false);
+    }
+    if (JeKanalizace(m_iTypSite))
+        predponaLomu = L"Š" + malymi(DalsiNazevPripojky(true));
+    else
+        predponaLomu = malymi(DalsiNazevPripojky(true)) + L".";
+}
+
+// ---------------------------------------------------------------------------------------
+// Maintenance
+
+void CVyxSit::DoplnHladinyPopisu()
+{
+    if (std::none_of(m_Hladiny.begin(), m_Hladiny.end(), [](const std::wstring& h) { return h.empty(); }))
+        return;
+    const DruhSite& druh = druhSite(m_iTypSite, "Nenalezena hladina popisů v mapě sítí");
+    for (int j = 0; j < POCET_HLADIN; ++j) {
+        if (!m_Hladiny[std::size_t(j)].empty())
+            continue;
+        m_Hladiny[std::size_t(j)] = druh.NazevHladiny(j);
+        if (m_BarvyHladin[std::size_t(j)] == 0)
+            m_BarvyHladin[std::size_t(j)] = druh.barvy[std::size_t(j)];
+    }
+}
+
+void CVyxSit::PrepocitejRozsah()
+{
+    // An explicit "nothing yet": geometry on an axis (a coordinate of exactly 0) counts.
+    bool zadano = false;
+    cad::Point2d ld(0.0, 0.0);
+    cad::Point2d ph(0.0, 0.0);
+    for (auto& [nazev, potomek] : m_Potomci) {
+        if (potomek->IsPrazdny())
+            continue;
+        CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek);
+        if (!trasa)
+            continue;
+        cad::Point2d a = trasa->GetLomy().front()->GetPoloha();
+        cad::Point2d b = a;
+        for (const CVyxLomBod* lom : trasa->GetLomy()) {
+            const cad::Point2d p = lom->GetPoloha();
+            a.x = std::min(a.x, p.x);
+            a.y = std::min(a.y, p.y);
+            b.x = std::max(b.x, p.x);
+            b.y = std::max(b.y, p.y);
+        }
+        trasa->SetRozsah(a, b);
+        if (!zadano) {
+            ld = a;
+            ph = b;
+            zadano = true;
+            continue;
+        }
+        ld.x = std::min(ld.x, a.x);
+        ld.y = std::min(ld.y, a.y);
+        ph.x = std::max(ph.x, b.x);
+        ph.y = std::max(ph.y, b.y);
+    }
+    const double d = std::max((ph.x - ld.x) * 0.07, (ph.y - ld.y) * 0.07);
+    ld.x -= d;
+    ld.y -= d;
+    ph.x += d;
+    ph.y += d;
+    SetRozsah(ld, ph);
+}
+
+void CVyxSit::GetRozsah(cad::Point2d& levyDolni, cad::Point2d& pravyHorni) const
+{
+    levyDolni = m_LevyDolni;
+    pravyHorni = m_PravyHorni;
+}
+
+double CVyxSit::GetMaxVyskuRezu() const
+{
+    double maximum = 0.0;
+    for (const auto& [nazev, potomek] : m_Potomci)
+        if (const CVyxTrasa* trasa = dynamic_cast<const CVyxTrasa*>(potomek))
+            maximum = std::max(maximum, double(trasa->GetRez().GetVyskaFormatu()));
+    return maximum;
+}
+
+void CVyxSit::NajdiTotozneLomy(CVyxLomBod* bod, std::vector<CVyxLomBod*>& lomy)
+{
+    if (!bod)
+        return;
+    const cad::Point2d poloha = bod->GetPoloha();
+    for (auto& [nazev, potomek] : m_Potomci) {
+        CVyxTrasa* trasa = PretypujObj<CVyxTrasa>(potomek);
+        if (!trasa || trasa == bod->GetTrasa())
+            continue;
+        for (CVyxLomBod* lom : trasa->GetLomy())
+            if (!lom->MaPriznak(LOM_USTI) && lom->GetPoloha().isEqualTo(poloha, cad::Tolerance(TOLERANCE_BODU)))
+                lomy.push_back(lom);
+    }
+}
+
+CVyxPripojka* CVyxSit::PridejPripojku(CVyxBod* napojeni, std::list<cad::Point2d>& body)
+{
+    std::wstring nazev;
+    std::wstring predpona;
+    NovyNazevPripojky(nazev, predpona);
+    auto pripojka = std::make_unique<CVyxPripojka>(this, nazev, predpona);
+    for (const cad::Point2d& p : body)
+        pripojka->PridejLom(p);
+    PridejTrasu(pripojka.get());
+    CVyxPripojka* nova = pripojka.release();
+    if (napojeni)
+        napojeni->PridejPripojku(nova);
+    auto& lomy = nova->GetLomy();
+    if (!lomy.empty()) {
+        lomy.front()->SetPriznaky(lomy.front()->GetPriznaky() | LOM_USTI_PRIPOJKY);
+        lomy.back()->SetPriznaky(lomy.back()->GetPriznaky() | LOM_KONEC);
+        for (CVyxLomBod* lom : lomy)
+            lom->AktualizujVazby();
+    }
+    if (napojeni && napojeni->GetNiveleta(true) != NEZADANO)
+        nova->RegenerujNiveletuPripojky(false);
+    nova->PrepocitejStaniceni();
+    nova->PrecislujLomy();
+    PrepocitejRozsah();
+    body.clear();
+    return nova;
+}
+
+void CVyxSit::RegenerujSit(uint32_t volby)
+{
+    if (m_iBodyTabulky > 1)
+        m_iBodyTabulky = 1;
+    std::vector<CVyxBaseCont*> potomci;
+    for (auto& [nazev, potomek] : m_Potomci)
+        potomci.push_back(potomek);
+    for (CVyxBaseCont* potomek : potomci) {
+        CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek);
+        if (!trasa) {
+            const std::wstring text = FormatujZpravu(L"Nalezena poškozená trasa: %ls, bude vymazána", potomek->GetName());
+            ui::messageBox(nullptr, text, TITULEK, ui::Buttons::Ok, ui::Icon::Warning);
+            SmazPotomka(potomek);
+        } else if (trasa->GetPocet() < 2) {
+            SmazPotomka(potomek);
+        } else {
+            trasa->Regeneruj(volby);
+        }
+    }
+    // Linking the route ends to the routes they lie on comes with the route editing (0x4).
+    for (auto& [nazev, potomek] : m_Potomci)
+        if (CVyxTrasa* trasa = PretypujObj<CVyxTrasa>(potomek))
+            trasa->InterpolujNiveletu();
+    if (volby & 0x10)
+        for (auto& [nazev, potomek] : m_Potomci)
+            if (CVyxPripojka* pripojka = PretypujObj<CVyxPripojka>(potomek))
+                pripojka->RegenerujNiveletyPripojek(false, false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Record
+
+void CVyxSit::Serialize(os::Archive& ar)
+{
+    CVyxBaseCont::Serialize(ar);
+    m_Rez.Serialize(ar);
+    SerializeSit(ar);
+}
+
+void CVyxSit::SerializeSit(os::Archive& ar)
+{
+    if (ar.isStoring()) {
+        ar.writeByte(VERZE);
+        ar.writeDword(uint32_t(m_iIdSite));
+        ar.writeWord(uint32_t(m_iTypSite));
+        ar.writeByte(m_bPismena ? 1 : 0);
+        ar.writeString(m_strPredponaPripojek);
+        ar.writeString(m_strPredponaTras);
+        ar.writeDword(uint32_t(m_iCitacTras));
+        ar.writeDword(uint32_t(m_iCitacPripojek));
+        ar.writeCount(m_Potomci.size());
+        for (auto& [nazev, potomek] : m_Potomci) {
+            ar.writeWord((potomek->GetDruh() & ccPripojka) ? ccPripojka : ccTrasa);
+            potomek->Serialize(ar);
+        }
+        // Only the bits 0x1 to 0x80 of the label words fit the file.
+        ar.writeByte(uint8_t(m_iPopisLomu));
+        ar.writeByte(uint8_t(m_iSloupceTabulky));
+        ar.writeByte(uint8_t(m_iPopisTras));
+        ar.writeDword(uint32_t(m_iBodyTabulky));
+        ar.writeDword(uint32_t(m_iPodtyp));
+        for (int j = 0; j < POCET_HLADIN; ++j) {
+            ar.writeString(m_Hladiny[std::size_t(j)]);
+            ar.writeDword(uint32_t(m_BarvyHladin[std::size_t(j)]));
+        }
+        ar.writeWord(uint16_t(m_iPosledniCisloTrasy));
+        ar.writeByte(uint8_t(m_iTypHloubky));
+        ar.writeDouble(m_dMinimalniKryti);
+        ar.writeByte(uint8_t(m_iTypNivelety));
+        for (const std::wstring& druh : m_DruhyPripojek)
+            ar.writeString(druh);
+        ar.writeByte(uint8_t(m_iRezerva));
+        ar.writeWord(uint16_t(m_iPopisKrizeni));
+        ar.writeString(m_strSOTras);
+        ar.writeString(m_strSOPripojek);
+        return;
+    }
+
+    const uint8_t verze = NactiVerzi(ar, VERZE);
+    if (!m_Potomci.empty())
+        VYX_THROW("Nelze serializovat do neprázdné mapy");
+    m_iIdSite = verze < 5 ? IdSiteZId(ar.readCount()) : int32_t(ar.readDword());
+    m_iTypSite = verze >= 13 ? ar.readWord() : int32_t(ar.readByte());
+    m_bPismena = ar.readByte() != 0;
+    m_strPredponaPripojek = ar.readString();
+    m_strPredponaTras = ar.readString();
+    m_iCitacTras = int32_t(ar.readDword());
+    m_iCitacPripojek = int32_t(ar.readDword());
+
+    const uint64_t pocet = ar.readCount();
+    // Each child reads at least its kind: a count beyond the bytes left is a damaged file,
+    // found by the reads themselves without reserving anything up front.
+    for (uint64_t i = 0; i < pocet; ++i) {
+        const int32_t druh = ar.readWord();
+        std::unique_ptr<CVyxTrasa> potomek(VytvorPotomkaSite(this, druh));
+        potomek->Serialize(ar);
+        if (verze < 5)
+            potomek->SetCisloTrasy(uint16_t(i));
+        PridejTrasu(potomek.get());
+        potomek.release();
+    }
+
+    m_iPopisLomu = ar.readByte();
+    m_iSloupceTabulky = ar.readByte();
+    if (verze >= 2)
+        m_iPopisTras = ar.readByte();
+    m_iBodyTabulky = int32_t(ar.readDword());
+    m_iPodtyp = int32_t(ar.readDword());
+
+    if (verze >= 17) {
+        for (int j = 0; j < POCET_HLADIN; ++j) {
+            m_Hladiny[std::size_t(j)] = ar.readString();
+            m_BarvyHladin[std::size_t(j)] = int32_t(ar.readDword());
+        }
+    } else if (verze >= 4) {
+        auto barva = [&ar] {
+            const int32_t b = int32_t(ar.readDword());
+            return b > 255 ? 0 : b;
+        };
+        for (int j : {2, 3, 5})
+            m_Hladiny[std::size_t(j)] = ar.readString();
+        for (int j : {2, 3, 5})
+            m_BarvyHladin[std::size_t(j)] = barva();
+        if (verze >= 10) {
+            m_Hladiny[4] = ar.readString();
+            m_BarvyHladin[4] = barva();
+        }
+    }
+    DoplnHladinyPopisu();
+
+    m_iPosledniCisloTrasy = verze >= 5 ? int16_t(ar.readWord()) : int16_t(pocet);
+    if (m_iTypPopisu == -1)
+        m_iTypPopisu = IsGravitacni() ? 0 : 1;
+    if (verze >= 6)
+        m_iTypHloubky = ar.readByte();
+    if (verze >= 7)
+        m_dMinimalniKryti = ar.readDouble();
+    if (verze >= 14)
+        m_iTypNivelety = ar.readByte();
+    if (verze >= 8)
+        for (std::wstring& druh : m_DruhyPripojek)
+            druh = ar.readString();
+    if (verze >= 9)
+        m_iRezerva = ar.readByte();
+    if (verze >= 16) {
+        m_iPopisKrizeni = ar.readWord();
+    } else if (verze >= 11) {
+        m_iPopisKrizeni = ar.readByte();
+        if (verze < 15 && (m_iPopisKrizeni & 0x3))
+            m_iPopisKrizeni |= 0x100;
+    }
+    if (verze >= 12) {
+        m_strSOTras = ar.readString();
+        m_strSOPripojek = ar.readString();
+    }
+}

@@ -6,9 +6,16 @@
 #include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxRez.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <string>
+#include <vector>
+
+class CVyxLomBod;
+class CVyxPripojka;
+struct ParametrySite;
 
 // Where new network ids come from: seconds since the Unix epoch and rand(). Tests replace
 // both to get fixed ids.
@@ -21,9 +28,16 @@ ZdrojIdSite& DejZdrojIdSite();
 int32_t NoveIdSite();
 inline constexpr int64_t POCATEK_ID_SITE = 1691000817;
 
+// A child of a network by its stored kind code: 4 a route, 16 a connection, both in their
+// reading form; any other code throws "Chybné určení trasy - očekáváme ccTrasa nebo ccPripojka".
+CVyxTrasa* VytvorPotomkaSite(CVyxSit* sit, int32_t druh);
+
 class CVyxSit : public CVyxBaseSit {
 public:
     static constexpr uint32_t DRUH = ccSit;
+    static constexpr uint8_t VERZE = 17;
+    static constexpr int POCET_HLADIN = 6;
+    static constexpr int POCET_DRUHU_PRIPOJEK = 10;
 
     // Reading: network id 0, empty prefixes.
     explicit CVyxSit(CVyxBaseUsek* projekt);
@@ -32,6 +46,7 @@ public:
             const std::wstring& predponaTras = L"", bool pismena = false, const std::wstring& predponaPripojek = L"");
     ~CVyxSit() override;
 
+    void Serialize(os::Archive& ar) override;                             // slot 2
     using CVyxObj::GetSit;
     CVyxBaseSit* GetSit() override { return this; }                       // slot 6
     CVyxTer* GetTer(const cad::Point2d& bod) override;                    // slot 14
@@ -55,6 +70,38 @@ public:
     void NastavSklonNivelety(double sklon, bool vpred, double vyska, CVyxBod* od, CVyxBod* po) override;
     bool AutoSR() override;                                               // slot 53
 
+    // --- naming
+    // The counter part of the next route name: the prefix and the counter in digits, or in
+    // letters (A-Z, AA-ZZ, then AAA on, never a name twice); advance counts on afterwards.
+    std::wstring DalsiNazevTrasy(bool posunout);
+    // The next route name not held by a child and its break-name prefix.
+    void NovyNazevTrasy(std::wstring& nazev, std::wstring& predponaLomu, bool posunout);
+    std::wstring DalsiNazevPripojky(bool posunout);
+    // "Přípojka " + prefix + counter, the first not held by a child; advances the counter.
+    void NovyNazevPripojky(std::wstring& nazev, std::wstring& predponaLomu);
+    // "Stoka", "Řad" or "Trasa"; a kind outside the table throws "Nenalezena síť v mapě sítí, regenerujte".
+    static const std::wstring& GetSlovoTrasy(int32_t typSite);
+    static const ParametrySite& GetNetworkKindDefaults(int32_t typSite);
+
+    // --- maintenance
+    // Regeneration after loading or importing; options 0x4 link route ends, 0x10 connection grade lines.
+    void RegenerujSit(uint32_t volby);
+    // Plan extents of the non-empty children, widened by 7 %.
+    void PrepocitejRozsah();
+    void GetRozsah(cad::Point2d& levyDolni, cad::Point2d& pravyHorni) const;
+    // Fills empty layer names (and their zero colours) from the kind's formats and colours.
+    void DoplnHladinyPopisu();
+    double GetMaxVyskuRezu() const;
+    // Break points of the other routes at the point's plan position (no route mouths).
+    void NajdiTotozneLomy(CVyxLomBod* bod, std::vector<CVyxLomBod*>& lomy);
+
+    // --- connections
+    // A new connection joined at the point through the plan points (at least two); the list is emptied.
+    CVyxPripojka* PridejPripojku(CVyxBod* napojeni, std::list<cad::Point2d>& body);
+    // The final names and failures of the last renaming.
+    int32_t GetPrejmenovano() const { return m_iPrejmenovano; }
+    int32_t GetNeprejmenovano() const { return m_iNeprejmenovano; }
+
     int32_t GetIdSite() const { return m_iIdSite; }
     void SetIdSite(int32_t id) { m_iIdSite = id; }
     // Increments the last route number (signed 16-bit) and answers the new value.
@@ -65,12 +112,54 @@ public:
     const std::wstring& GetPredponaTras() const { return m_strPredponaTras; }
     const std::wstring& GetPredponaPripojek() const { return m_strPredponaPripojek; }
     bool IsPismena() const { return m_bPismena; }
+    int32_t GetCitacTras() const { return m_iCitacTras; }
+    void SetCitacTras(int32_t citac) { m_iCitacTras = citac; }
+    int32_t GetCitacPripojek() const { return m_iCitacPripojek; }
+    void SetCitacPripojek(int32_t citac) { m_iCitacPripojek = citac; }
+
+    int32_t GetPopisLomu() const { return m_iPopisLomu; }
+    void SetPopisLomu(int32_t priznaky) { m_iPopisLomu = priznaky; }
+    int32_t GetSloupceTabulky() const { return m_iSloupceTabulky; }
+    void SetSloupceTabulky(int32_t priznaky) { m_iSloupceTabulky = priznaky; }
+    int32_t GetPopisTras() const { return m_iPopisTras; }
+    void SetPopisTras(int32_t priznaky) { m_iPopisTras = priznaky; }
+    int32_t GetBodyTabulky() const { return m_iBodyTabulky; }
+    void SetBodyTabulky(int32_t body) { m_iBodyTabulky = body; }
+    int32_t GetRezerva() const { return m_iRezerva; }
+    const std::wstring& GetHladina(int i) const { return m_Hladiny.at(std::size_t(i)); }
+    void SetHladina(int i, const std::wstring& nazev) { m_Hladiny.at(std::size_t(i)) = nazev; }
+    int32_t GetBarvaHladiny(int i) const { return m_BarvyHladin.at(std::size_t(i)); }
+    void SetBarvaHladiny(int i, int32_t barva) { m_BarvyHladin.at(std::size_t(i)) = barva; }
+    const std::wstring& GetSOTras() const { return m_strSOTras; }
+    void SetSOTras(const std::wstring& text) { m_strSOTras = text; }
+    const std::wstring& GetSOPripojek() const { return m_strSOPripojek; }
+    void SetSOPripojek(const std::wstring& text) { m_strSOPripojek = text; }
+    const std::wstring& GetDruhPripojek(int i) const { return m_DruhyPripojek.at(std::size_t(i)); }
+    void SetDruhPripojek(int i, const std::wstring& nazev) { m_DruhyPripojek.at(std::size_t(i)) = nazev; }
+
+    // The network's own part of the record (after the container and the profile settings).
+    void SerializeSit(os::Archive& ar);
 
 private:
+
     int32_t m_iIdSite = 0;
     int16_t m_iPosledniCisloTrasy = 0;
     std::wstring m_strPredponaTras;
     std::wstring m_strPredponaPripojek;
     bool m_bPismena = false;
+    int32_t m_iCitacTras = 1;
+    int32_t m_iCitacPripojek = 1;
+    int32_t m_iPopisLomu = 127;
+    int32_t m_iSloupceTabulky = 71;
+    int32_t m_iPopisTras = 47;
+    int32_t m_iBodyTabulky = 1;
+    int32_t m_iRezerva = 255;
+    std::array<std::wstring, POCET_HLADIN> m_Hladiny;
+    std::array<int32_t, POCET_HLADIN> m_BarvyHladin{};
+    std::wstring m_strSOTras;
+    std::wstring m_strSOPripojek;
+    std::array<std::wstring, POCET_DRUHU_PRIPOJEK> m_DruhyPripojek;
+    int32_t m_iPrejmenovano = 0;
+    int32_t m_iNeprejmenovano = 0;
     CVyxRez m_Rez;
 };

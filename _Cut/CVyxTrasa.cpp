@@ -65,7 +65,8 @@ CVyxTrasa::CVyxTrasa(CVyxSit* sit, const std::wstring& nazev, const std::wstring
       m_strPopis(popis),
       m_strSO(so),
       m_iPodtyp(podtyp),
-      m_Rez(this, rez)
+      m_Rez(this, rez),
+      m_Seznamy(VytvorSeznamyUseku(this, true))
 {
     if (sit)
         m_uCisloTrasy = static_cast<uint16_t>(sit->DalsiCisloTrasy());
@@ -79,7 +80,8 @@ CVyxTrasa::CVyxTrasa(CVyxSit* sit, const std::wstring& nazev, const std::wstring
     : CVyxBaseCont(sit, nazev, druh),
       m_strNazevLomu(predponaLomu),
       m_iPodtyp(sit ? sit->GetPodtypSite() : 0),
-      m_Rez(this, vzorRezu(sit))
+      m_Rez(this, vzorRezu(sit)),
+      m_Seznamy(VytvorSeznamyUseku(this, true))
 {
     if (sit)
         m_uCisloTrasy = static_cast<uint16_t>(sit->DalsiCisloTrasy());
@@ -90,7 +92,8 @@ CVyxTrasa::CVyxTrasa(CVyxSit* sit, const std::wstring& nazev, const std::wstring
 
 CVyxTrasa::CVyxTrasa(CVyxSit* sit, uint32_t druh)
     : CVyxBaseCont(sit, L"", druh), m_iPodtyp(sit ? sit->GetPodtypSite() : 0), m_bRezVykreslen(true),
-      m_Rez(this, vzorRezu(sit))
+      m_Rez(this, vzorRezu(sit)),
+      m_Seznamy(VytvorSeznamyUseku(this, false))
 {
     NastavVychoziMaterial();
     NastavTypPopisu();
@@ -595,7 +598,7 @@ void CVyxTrasa::Serialize(os::Archive& ar)
         ar.writeByte(static_cast<uint8_t>(m_iPocitadloLomu));
         ar.writeWord(m_uCisloTrasy);
         ar << m_strSO;
-        ZapisSeznamyUseku(ar);
+        SerializujSeznamyUseku(m_Seznamy, ar);
         ar << m_iPriponaBloku;
         ar.writeCount(m_Chranicky.size());
         for (CVyxChranicka* chranicka : m_Chranicky)
@@ -636,10 +639,12 @@ void CVyxTrasa::Serialize(os::Archive& ar)
         NastavTypPopisu();
     if (verze > 2)
         ar >> m_strSO;
-    if (verze < 4)
-        PridejPocatecniHranice();
-    else
-        CtiSeznamyUseku(ar);
+    if (verze < 4) {
+        for (auto& seznam : m_Seznamy)
+            seznam->PridejUsek(0.0, nullptr);
+    } else {
+        SerializujSeznamyUseku(m_Seznamy, ar);
+    }
     if (verze > 4)
         ar >> m_iPriponaBloku;
     if (verze > 5) {
@@ -714,33 +719,3 @@ void CVyxTrasa::Regeneruj(uint32_t volby)
         for (int vrstva = 0; vrstva < 4; ++vrstva)
             InterpolujTereny(vrstva);
 }
-
-// ---------------------------------------------------------------- interval lists
-// Until the lists themselves exist the route keeps their record in the list form of a
-// fresh route: each list one boundary at station 0 without an item.
-
-void CVyxTrasa::ZapisSeznamyUseku(os::Archive& ar)
-{
-    ar.writeByte(1);
-    for (int i = 0; i < 3; ++i) {
-        ar.writeByte(1);
-        ar.writeCount(1);
-        ar.writeDouble(0.0);
-        ar.writeString(L"---");
-    }
-}
-
-void CVyxTrasa::CtiSeznamyUseku(os::Archive& ar)
-{
-    NactiVerzi(ar, 1);
-    for (int i = 0; i < 3; ++i) {
-        NactiVerzi(ar, 1);
-        const uint64_t pocet = ar.readCount();
-        for (uint64_t j = 0; j < pocet; ++j) {
-            ar.readDouble();
-            ar.readString();
-        }
-    }
-}
-
-void CVyxTrasa::PridejPocatecniHranice() {}

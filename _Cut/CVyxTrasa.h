@@ -4,6 +4,7 @@
 #pragma once
 
 #include "_Cut/CVyxBaseClass.h"
+#include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxRez.h"
 
 #include <cstdint>
@@ -142,10 +143,46 @@ public:
     void SetRezVykreslen(bool vykreslen) { m_bRezVykreslen = vykreslen; }
     CVyxRez& GetRez() { return m_Rez; }
     const CVyxRez& GetRez() const { return m_Rez; }
+    // The interval list of a band 0-2.
+    CVyxSeznamUseku& GetSeznamUseku(int pas) { return *m_Seznamy.at(std::size_t(pas)); }
+    SeznamyUseku& GetSeznamyUseku() { return m_Seznamy; }
 
     // --- Queries, ranges and highlighting (CVyxTrasaDotazy.cpp) ---
+    // Zooms to the route's extents (the zoom switch) and highlights it.
     void UkazVSituaci(bool zoom, int hodnota) override;                   // slot 17
+    // Showing the drawn profile comes with the profile drawing: refuses until then.
     void UkazVRezu(bool zoom, int hodnota) override;                      // slot 18
+    void InterpolujTereny(int vrstva) override;                           // slot 33
+    void VymazPridaneBody(int32_t puvod) override;                        // slot 36
+
+    // The place of the break point, or the end of the list.
+    SeznamLomu::iterator NajdiLom(const CVyxLomBod* bod);
+    // The place after the break point, searched from the end; the start when absent.
+    SeznamLomu::iterator NajdiLomOdKonce(const CVyxLomBod* bod);
+    // The first break point at the position (settings' tolerance), none and the end when absent.
+    std::pair<SeznamLomu::iterator, CVyxLomBod*> NajdiLomVBode(const cad::Point2d& poloha);
+    bool NajdiMistoLomu(const cad::Point2d& poloha, SeznamLomu::iterator& misto);
+    // The place of the break point whose section holds the station; false outside the
+    // route; "Zjištěna nehomogenita v datech" when no section does.
+    bool NajdiUsekStaniceni(double staniceni, SeznamLomu::iterator& misto);
+    // The plan point at a station.
+    cad::Point2d BodNaStaniceni(double staniceni);
+    // Extents of the break points widened by 7 % of the larger side; false when empty.
+    bool PrepocitejRozsah();
+
+    // Ranges of sections: from the from-point's place (the first when none) up to and
+    // including the to-point's (the last when none).
+    void NastavMaterialUseku(CVyxLomBod* od, CVyxLomBod* po, CVyxMaterial* material);
+    void NastavDimenziUseku(CVyxLomBod* od, CVyxLomBod* po, int32_t dn);
+    void NastavLozeUseku(CVyxLomBod* od, CVyxLomBod* po, class CVyxUlozeni* loze);
+    void NastavObsypUseku(CVyxLomBod* od, CVyxLomBod* po, class CVyxUlozeni* obsyp);
+
+    void InterpolujVsechnyTereny();
+    // Clears the layer's height wherever its origin flag has a bit of the mask.
+    void VymazVyskyTerenu(int vrstva, int32_t maska);
+
+    // A temporary polyline through the break points with markers; colour -1 by kind.
+    void UkazTrasu(int barva, int faktorSirky);
     void UkazUsekTrasy(double odStaniceni, double doStaniceni, int barva);
     // --- end of queries ---
 
@@ -154,10 +191,6 @@ private:
     // to its neighbours, and deletes it.
     void OdeberLom(Misto misto, CVyxLomBod* dedic);
     void NastavTypPopisu();
-    // The three interval lists' record, and their start boundaries for old records.
-    void ZapisSeznamyUseku(os::Archive& ar);
-    void CtiSeznamyUseku(os::Archive& ar);
-    void PridejPocatecniHranice();
 
     std::wstring m_strNazevLomu;
     std::wstring m_strPopis;
@@ -170,4 +203,5 @@ private:
     int32_t m_iPriponaBloku = 0;
     std::vector<CVyxChranicka*> m_Chranicky;
     CVyxRez m_Rez;
+    SeznamyUseku m_Seznamy;   // surface types, land parcels, municipality / cadastral area
 };

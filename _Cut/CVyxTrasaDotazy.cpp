@@ -1,8 +1,390 @@
 // Queries along a route, ranges of sections, terrain heights and highlighting.
 #include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxTrasaDotazy.h"
 
+#include "_Base/CVyxNastav.h"
+#include "_Cut/CVyxBod.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxModel.h"
+#include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxSachta.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxLine.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+#include "_Spolecny/VyxDraw.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
-void CVyxTrasa::UkazVSituaci(bool, int) { VYX_THROW("UkazVSituaci pro CVyxTrasa nelze"); }
-void CVyxTrasa::UkazVRezu(bool, int) { VYX_THROW("UkazVRezu pro CVyxTrasa nelze"); }
-void CVyxTrasa::UkazUsekTrasy(double, double, int) {}
+#include "host/Host.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Stations within this are one (the single-precision 1e-5).
+constexpr double EPS_STANICENI = static_cast<double>(1e-5f);
+
+bool zoomovat()
+{
+    return g_pSettings && (g_pSettings->Glob_prepinace & 0x1) != 0;
+}
+
+// The vertex bulge a section gives the highlight: its arc value, 0 for a straight one.
+double vyduti(const CVyxUsek* usek)
+{
+    return usek && (usek->GetDruh() & ccArcUsek) ? usek->GetPolomer() : 0.0;
+}
+
+cad::Point3d bod3d(const cad::Point2d& p) { return cad::Point3d(p.x, p.y, 0.0); }
+
+// Every point of the route: break points, terrain points of their sections and the second
+// terrain points of both.
+template <class F>
+void kazdyBod(CVyxTrasa::SeznamLomu& lomy, F&& f)
+{
+    for (CVyxLomBod* lom : lomy) {
+        f(static_cast<CVyxBod*>(lom));
+        if (CVyxBod* druhy = static_cast<CVyxBod*>(lom->GetDruhyTerBod()))
+            f(druhy);
+        if (CVyxUsek* usek = lom->GetVlastniUsek()) {
+            for (CVyxTerBod* bod : usek->GetBody()) {
+                f(static_cast<CVyxBod*>(bod));
+                if (CVyxBod* druhy = static_cast<CVyxBod*>(bod->GetDruhyTerBod()))
+                    f(druhy);
+            }
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Look-ups
+
+CVyxTrasa::SeznamLomu::iterator CVyxTrasa::NajdiLom(const CVyxLomBod* bod)
+{
+    return std::find(m_Lomy.begin(), m_Lomy.end(), bod);
+}
+
+CVyxTrasa::SeznamLomu::iterator CVyxTrasa::NajdiLomOdKonce(const CVyxLomBod* bod)
+{
+    return std::find(m_Lomy.rbegin(), m_Lomy.rend(), bod).base();
+}
+
+std::pair<CVyxTrasa::SeznamLomu::iterator, CVyxLomBod*> CVyxTrasa::NajdiLomVBode(const cad::Point2d& poloha)
+{
+    for (auto it = m_Lomy.begin(); it != m_Lomy.end(); ++it)
+        if (StejneBody((*it)->GetPoloha(), poloha))
+            return {it, *it};
+    return {m_Lomy.end(), nullptr};
+}
+
+bool CVyxTrasa::NajdiMistoLomu(const cad::Point2d& poloha, SeznamLomu::iterator& misto)
+{
+    auto [it, lom] = NajdiLomVBode(poloha);
+    misto = it;
+    return lom != nullptr;
+}
+
+bool CVyxTrasa::NajdiUsekStaniceni(double staniceni, SeznamLomu::iterator& misto)
+{
+    if (m_Lomy.empty() || staniceni < -EPS_STANICENI || staniceni > GetKonecneStaniceni() + EPS_STANICENI)
+        return false;
+    for (auto it = m_Lomy.begin(); it != m_Lomy.end(); ++it) {
+        CVyxUsek* usek = (*it)->GetVlastniUsek();
+        CVyxLomBod* dalsi = usek ? usek->GetKoncovyBod() : nullptr;
+        if (!dalsi)
+            continue;
+        if ((*it)->GetStaniceni() <= staniceni + EPS_STANICENI && dalsi->GetStaniceni() >= staniceni - EPS_STANICENI) {
+            misto = it;
+            return true;
+        }
+    }
+    VYX_THROW("Zjištěna nehomogenita v datech");
+}
+
+cad::Point2d CVyxTrasa::BodNaStaniceni(double staniceni)
+{
+    for (CVyxLomBod* lom : m_Lomy) {
+        CVyxUsek* usek = lom->GetVlastniUsek();
+        CVyxLomBod* dalsi = usek ? usek->GetKoncovyBod() : nullptr;
+        if (dalsi && dalsi->GetStaniceni() >= staniceni - 0.01)
+            return usek->GetBodNaStaniceni(staniceni);
+    }
+    VYX_THROW("Predane staniceni je delší než délka trasy");
+}
+
+bool CVyxTrasa::PrepocitejRozsah()
+{
+    if (m_Lomy.empty())
+        return false;
+    cad::Point2d dolni = m_Lomy.front()->GetPoloha();
+    cad::Point2d horni = dolni;
+    for (const CVyxLomBod* lom : m_Lomy) {
+        const cad::Point2d p = lom->GetPoloha();
+        dolni.x = std::min(dolni.x, p.x);
+        dolni.y = std::min(dolni.y, p.y);
+        horni.x = std::max(horni.x, p.x);
+        horni.y = std::max(horni.y, p.y);
+    }
+    const double d = std::max(horni.x - dolni.x, horni.y - dolni.y) * 7.0 / 100.0;
+    SetRozsah(cad::Point2d(dolni.x - d, dolni.y - d), cad::Point2d(horni.x + d, horni.y + d));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Ranges of sections
+
+namespace {
+
+// The sections from the from-point's place (the first when none) up to and including the
+// to-point's (the last when none).
+std::vector<CVyxUsek*> useky(CVyxTrasa::SeznamLomu& lomy, const CVyxLomBod* od, const CVyxLomBod* po)
+{
+    std::vector<CVyxUsek*> vysledek;
+    auto it = od ? std::find(lomy.begin(), lomy.end(), od) : lomy.begin();
+    for (; it != lomy.end(); ++it) {
+        if (CVyxUsek* usek = (*it)->GetVlastniUsek())
+            vysledek.push_back(usek);
+        if (po && *it == po)
+            break;
+    }
+    return vysledek;
+}
+
+} // namespace
+
+void CVyxTrasa::NastavMaterialUseku(CVyxLomBod* od, CVyxLomBod* po, CVyxMaterial* material)
+{
+    if (!material)
+        material = GetMaterial();
+    if (!material)
+        return;
+    bool zmena = false;
+    for (CVyxUsek* usek : useky(m_Lomy, od, po)) {
+        const int32_t dn = usek->GetProfil() ? usek->GetProfil()->GetDN() : 1;
+        usek->PriradMaterial(material);
+        usek->PriradProfil(material->NajdiNejblizsiProfil(dn));
+        zmena = true;
+    }
+    if (zmena)
+        SetModified(ZMENA_HODNOTY);
+}
+
+void CVyxTrasa::NastavDimenziUseku(CVyxLomBod* od, CVyxLomBod* po, int32_t dn)
+{
+    if (!GetMaterial())
+        return;
+    if (dn == -1)
+        dn = GetProfil() ? GetProfil()->GetDN() : 1;
+    bool zmena = false;
+    for (CVyxUsek* usek : useky(m_Lomy, od, po)) {
+        if (CVyxMaterial* material = usek->GetMaterial()) {
+            usek->PriradProfil(material->NajdiNejblizsiProfil(dn));
+            zmena = true;
+        }
+    }
+    if (zmena)
+        SetModified(ZMENA_HODNOTY);
+}
+
+void CVyxTrasa::NastavLozeUseku(CVyxLomBod* od, CVyxLomBod* po, CVyxUlozeni* loze)
+{
+    if (!loze)
+        return;
+    for (CVyxUsek* usek : useky(m_Lomy, od, po))
+        usek->SetLoze(loze);
+    SetModified(ZMENA_HODNOTY);
+}
+
+void CVyxTrasa::NastavObsypUseku(CVyxLomBod* od, CVyxLomBod* po, CVyxUlozeni* obsyp)
+{
+    if (!obsyp)
+        return;
+    for (CVyxUsek* usek : useky(m_Lomy, od, po))
+        usek->SetObsyp(obsyp);
+    SetModified(ZMENA_HODNOTY);
+}
+
+// ---------------------------------------------------------------------------------------
+// Terrain heights
+
+void CVyxTrasa::InterpolujTereny(int vrstva)
+{
+    if (m_Lomy.empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
+        return;
+    try {
+        CVyxBod* a = nullptr;
+        CVyxBod::fceHasBodSetTeren zadany(vrstva, TER_INTERPOLACE | TER_PEVNA);
+        if (!m_Lomy.front()->ProjdiVpred(a, zadany, PROJDI_OBA))
+            return;
+        CVyxBod::fceHasBodSetTeren pevny(vrstva, TER_PEVNA);
+        for (;;) {
+            CVyxBod* b = nullptr;
+            if (!a->ProjdiVpred(b, pevny, PROJDI_DRUHY))
+                return;
+            CVyxBod::fceInterpolujTereny interpolace(vrstva, a, b);
+            CVyxBod* konec = nullptr;
+            a->ProjdiVpred(konec, interpolace, PROJDI_DRUHY);
+            a = b;
+        }
+    } catch (const CVyxException& e) {
+        UkazVyjimku(e);
+    }
+}
+
+void CVyxTrasa::InterpolujVsechnyTereny()
+{
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+        InterpolujTereny(vrstva);
+}
+
+void CVyxTrasa::VymazVyskyTerenu(int vrstva, int32_t maska)
+{
+    if (vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
+        return;
+    bool zmena = false;
+    kazdyBod(m_Lomy, [&](CVyxBod* bod) {
+        CVyxTer* ter = bod->GetTer();
+        if (ter && (ter->GetPriznak(vrstva) & maska)) {
+            ter->SetVyska(vrstva, NEZADANO, TER_ZADNA);
+            zmena = true;
+        }
+    });
+    if (zmena)
+        SetModified(ZMENA_HODNOTY);
+}
+
+void CVyxTrasa::VymazPridaneBody(int32_t puvod)
+{
+    for (CVyxLomBod* lom : m_Lomy)
+        if (CVyxUsek* usek = lom->GetVlastniUsek())
+            usek->VymazPridaneBody(puvod);
+}
+
+// ---------------------------------------------------------------------------------------
+// Highlighting
+
+void CVyxTrasa::UkazVSituaci(bool zoom, int)
+{
+    Zoomuj(zoom ? 1 : 0);
+    UkazTrasu(-1, 1);
+}
+
+void CVyxTrasa::UkazVRezu(bool, int)
+{
+    // The profile's block reference is found by the profile drawing.
+    VYX_THROW("UkazVRezu pro CVyxTrasa nelze");
+}
+
+void CVyxTrasa::UkazTrasu(int barva, int faktorSirky)
+{
+    if (barva == -1)
+        barva = IsTypSite(8) ? 1 : 5;
+    std::vector<cad::Point3d> body;
+    std::vector<double> vydute;
+    for (const CVyxLomBod* lom : m_Lomy) {
+        body.push_back(bod3d(lom->GetPoloha()));
+        vydute.push_back(lom->GetDalsi() ? vyduti(lom->GetVlastniUsek()) : 0.0);
+    }
+    if (body.size() >= 2)
+        NakresliDocasnouPolylinii(body, vydute, barva, faktorSirky);
+    for (CVyxLomBod* lom : m_Lomy) {
+        if (lom->MaSachtu() && lom->GetSachta())
+            NakresliDocasnyKruh(bod3d(lom->GetPoloha()), lom->GetSachta()->GetPrumer(), barva, 40);
+        else
+            NakresliDocasnyCtverec(lom->GetPoloha(), barva);
+    }
+    if (host::Host* h = host::Host::instanceOrNull())
+        h->editor().setStatusText(-1, GetNazev());
+    const cad::Point2d stred((m_LevyDolni.x + m_PravyHorni.x) / 2.0, (m_LevyDolni.y + m_PravyHorni.y) / 2.0);
+    NastavKurzorNaBod(bod3d(stred));
+}
+
+void CVyxTrasa::UkazUsekTrasy(double odStaniceni, double doStaniceni, int barva)
+{
+    SeznamLomu::iterator prvni, posledni;
+    if (!NajdiUsekStaniceni(odStaniceni, prvni) || !NajdiUsekStaniceni(doStaniceni, posledni))
+        VYX_THROW("Zjištěna nehomogenita v datech, proveďte regeneraci");
+    const cad::Point2d zacatek = (*prvni)->GetVlastniUsek()->GetBodNaStaniceni(odStaniceni);
+    const cad::Point2d konec = (*posledni)->GetVlastniUsek()->GetBodNaStaniceni(doStaniceni);
+    std::vector<cad::Point3d> body{bod3d(zacatek)};
+    std::vector<double> vydute{0.0};
+    if (std::distance(m_Lomy.begin(), prvni) < std::distance(m_Lomy.begin(), posledni)) {
+        for (auto it = std::next(prvni);; ++it) {
+            body.push_back(bod3d((*it)->GetPoloha()));
+            vydute.push_back(vyduti((*it)->GetVlastniUsek()));
+            if (it == posledni)
+                break;
+        }
+    }
+    body.push_back(bod3d(konec));
+    vydute.push_back(0.0);
+    Zoomuj(zoomovat() ? 1 : 0);
+    NakresliDocasnouPolylinii(body, vydute, barva, 1);
+    NakresliDocasnyCtverec(zacatek, barva);
+    NakresliDocasnyCtverec(konec, barva);
+}
+
+// ---------------------------------------------------------------------------------------
+// Shared helpers
+
+void OddelTisice(const wchar_t* text, wchar_t* buffer)
+{
+    std::size_t zapsano = 0;
+    auto pis = [&](wchar_t c) {
+        if (zapsano >= 29)
+            throw CVyxException("Překročena velikost předaného bufferu", __LINE__, "_Spolecny/CVyxFunkce");
+        buffer[zapsano++] = c;
+        buffer[zapsano] = L'\0';
+    };
+    buffer[0] = L'\0';
+    const std::wstring_view t(text ? text : L"");
+    std::size_t i = 0;
+    if (!t.empty() && (t[0] == L'+' || t[0] == L'-'))
+        pis(t[i++]);
+    const std::size_t oddelovac = t.find_last_of(L".,");
+    const std::size_t konecCele = oddelovac == std::wstring_view::npos || oddelovac < i ? t.size() : oddelovac;
+    const std::size_t delkaCele = konecCele - i;
+    for (std::size_t k = 0; k < delkaCele; ++k) {
+        if (k > 0 && (delkaCele - k) % 3 == 0)
+            pis(L' ');
+        pis(t[i + k]);
+    }
+    if (konecCele == t.size())
+        return;
+    pis(t[konecCele]);
+    for (std::size_t k = konecCele + 1; k < t.size(); ++k) {
+        if (k > konecCele + 1 && (k - konecCele - 1) % 3 == 0)
+            pis(L' ');
+        pis(t[k]);
+    }
+}
+
+double NejnizsiTeren(const CVyxTer& teren, const std::set<int32_t>& zobrazene)
+{
+    double nejnizsi = NEZADANO;
+    for (int32_t vrstva : zobrazene) {
+        if (vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
+            continue;
+        const double vyska = teren.GetVyska(vrstva);
+        if (vyska != NEZADANO && (nejnizsi == NEZADANO || vyska < nejnizsi))
+            nejnizsi = vyska;
+    }
+    return nejnizsi;
+}
+
+double NejnizsiTeren(const CVyxTer& teren)
+{
+    return NejnizsiTeren(teren, ZobrazeneVrstvyTerenu());
+}
+
+double NejnizsiTeren(const CVyxBod* bod)
+{
+    return bod && bod->GetTer() ? NejnizsiTeren(*bod->GetTer()) : NEZADANO;
+}

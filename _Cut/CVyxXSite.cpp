@@ -148,10 +148,10 @@ void ZoomOknoSOkrajem(const cad::Point2d& levyDolni, const cad::Point2d& pravyHo
                        ui::Icon::Error);
         return;
     }
-    // The window enlarged by the margin keeps its centre.
-    const cad::Point2d a(levyDolni.x - okraj, levyDolni.y - okraj);
-    const cad::Point2d b(pravyHorni.x + okraj, pravyHorni.y + okraj);
-    ZoomOkno(a, b, false, 0);
+    const cad::Point2d stred = levyDolni + (pravyHorni - levyDolni) / 2.0;
+    if (host::Host* h = host::Host::instanceOrNull())
+        h->editor().setCurrentView(stred, (pravyHorni.y - levyDolni.y) + 2.0 * okraj,
+                                   (pravyHorni.x - levyDolni.x) + 2.0 * okraj);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -559,8 +559,8 @@ bool CVyxXSit::VlozUsek(CVyxXUsek* usek)
 
 void CVyxXSit::SmazUsek(CVyxXUsek* usek)
 {
-    auto it = std::find(m_Useky.begin(), m_Useky.end(), usek);
-    if (it != m_Useky.end())
+    auto it = m_Useky.find(usek);
+    if (it != m_Useky.end() && *it == usek)
         m_Useky.erase(it);
     delete usek;
     SetModified(ZMENA_XSITE);

@@ -3,7 +3,9 @@
 #include "BodyFixture.h"
 
 #include "_Cut/CVyxXSite.h"
+#include "_Cut/VyxCutDef.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include <cmath>
@@ -450,7 +452,7 @@ TEST_F(XSiteTest, DamagedRecordsFailClearly)
     for (std::size_t n = 0; n < dobry.size(); ++n)
         EXPECT_THROW(nacti(dobry.substr(0, n)), os::ArchiveError) << n;
     // A count far beyond the data ends at the data's end, not in an allocation.
-    const std::string mnoho = zaznam(5, dvaUzly, {}, 0, uint64_t(1) << 30);
+    const std::string mnoho = zaznam(5, dvaUzly, {}, 1, uint64_t(1) << 30);
     EXPECT_THROW(nacti(mnoho.substr(0, mnoho.size() - 19)), os::ArchiveError);
 }
 
@@ -471,6 +473,91 @@ TEST_F(XSiteTest, DuplicatesOfADamagedFileMerge)
     EXPECT_EQ(s->GetUzly().size(), 2u);
     for (auto& [bod, n] : s->GetUzly())
         EXPECT_EQ(n->GetUseky().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+class XSiteZoomTest : public XSiteTest {
+protected:
+    const host::View& pohled() { return host.documents().currentDocument().view(); }
+};
+
+TEST_F(XSiteZoomTest, ZoomToASegmentDoesNotDependOnItsDirection)
+{
+    auto s = xsit();
+    CVyxXUsek* tam = usek(*s, {100, 20}, {40, 60});
+    tam->ZoomNaUsek(5);
+    const cad::Point3d stred = pohled().centre();
+    const double vyska = pohled().height();
+    EXPECT_EQ(stred, cad::Point3d(70, 40, 0));
+    EXPECT_DOUBLE_EQ(vyska, 40 + 2 * 5);
+    auto s2 = xsit();
+    CVyxXUsek* zpet = usek(*s2, {40, 60}, {100, 20});
+    zpet->ZoomNaUsek(5);
+    EXPECT_EQ(pohled().centre(), stred);
+    EXPECT_DOUBLE_EQ(pohled().height(), vyska);
+}
+
+TEST_F(XSiteZoomTest, ABadZoomWindowLeavesTheView)
+{
+    ZoomOknoSOkrajem({10, 10}, {30, 20}, 0);
+    const cad::Point3d stred = pohled().centre();
+    for (auto rohy : {std::pair{cad::Point2d(0, 0), cad::Point2d(0, 0)}, std::pair{cad::Point2d(5, 5), cad::Point2d(5, 5)}}) {
+        prompter->answer(ui::IdOk, false, L"Chybně nastavené zoomovací údaje");
+        ZoomOknoSOkrajem(rohy.first, rohy.second, 3);
+        EXPECT_EQ(pohled().centre(), stred);
+    }
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+}
+
+TEST_F(XSiteZoomTest, ShowingANodeAndASegmentMarksThem)
+{
+    auto s = xsit();
+    CVyxXUsek* u = usek(*s, {0, 0}, {50, 0});
+    SmazDocasnouGrafiku(true, true);
+    u->UkazVSituaci(false, 3);
+    ASSERT_EQ(DocasneUsecky.size(), 1u);
+    EXPECT_EQ(DocasneUsecky[0].Barva, 3);
+    EXPECT_EQ(DocasneUsecky[0].Tloustka, 50);
+    u->GetKonec()->UkazUzel(2);
+    ASSERT_EQ(DocasneRamecky.size(), 1u);
+    EXPECT_EQ(DocasneRamecky[0].Stred, cad::Point2d(50, 0));
+    EXPECT_EQ(pohled().centre(), cad::Point3d(50, 0, 0));
+    SmazDocasnouGrafiku(true, true);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XSiteTest, ANewNetworkTakesTheDefaultsOfItsKind)
+{
+    for (int32_t druh : {1, 8, 16}) {
+        CVyxXSit s(projekt.get(), L"N", druh, 0);
+        const ParametrySite& p = DejParametrySite(druh);
+        EXPECT_EQ(s.GetTypHloubky(), p.typHloubky) << druh;
+        EXPECT_DOUBLE_EQ(s.GetHloubka(), double(p.minimalniKryti)) << druh;
+        EXPECT_EQ(s.GetTypNivelety(), 2);
+        EXPECT_EQ(s.GetPriznaky(), 0x131);
+        EXPECT_EQ(s.GetVrstvaTerenu(), 0);
+        EXPECT_TRUE(s.IsPrazdny());
+        const VychoziMaterialSite& m = DejVychoziMaterial(druh);
+        CVyxMaterial* material = projekt->GetMaterialy().NajdiMaterial(m.material);
+        EXPECT_EQ(s.GetMaterial(), material) << druh;
+        if (material) {
+            ASSERT_NE(s.GetProfil(), nullptr);
+            EXPECT_EQ(s.GetProfil(), material->NajdiNejblizsiProfil(m.dn));
+        }
+    }
+    // A new segment takes the network's material, profile and depth.
+    CVyxXSit s(projekt.get(), L"N", 8, 0);
+    CVyxXUsek* u = usek(s, {0, 0}, {1, 1});
+    EXPECT_EQ(u->GetMaterial(), s.GetMaterial());
+    EXPECT_EQ(u->GetProfil(), s.GetProfil());
+    EXPECT_EQ(u->GetHloubka(), s.GetHloubka());
+    EXPECT_EQ(u->GetTypHloubky(), 0);
 }
 
 } // namespace

@@ -1,0 +1,485 @@
+// The route: construction, the break-point list (appending, inserting, links, stations),
+// numbering and naming of break points, texts, renaming of the connections at its start,
+// the record of every version, and the repair of damaged routes.
+#include "BodyFixture.h"
+#include "FakeHlavniDialog.h"
+
+#include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+
+#include <gtest/gtest.h>
+
+using namespace bodytest;
+
+namespace {
+
+std::vector<std::wstring> jmena(const CVyxTrasa& t)
+{
+    std::vector<std::wstring> v;
+    for (const CVyxLomBod* b : t.GetLomy())
+        v.push_back(b->GetJmeno());
+    return v;
+}
+
+std::vector<double> staniceni(const CVyxTrasa& t)
+{
+    std::vector<double> v;
+    for (const CVyxLomBod* b : t.GetLomy())
+        v.push_back(b->GetStaniceni());
+    return v;
+}
+
+std::string zapisTrasu(CVyxTrasa& t)
+{
+    os::Archive ar(os::Archive::Mode::Store);
+    t.Serialize(ar);
+    return ar.memory();
+}
+
+std::string zapisKontejner(CVyxTrasa& t)
+{
+    os::Archive ar(os::Archive::Mode::Store);
+    t.CVyxBaseCont::Serialize(ar);
+    return ar.memory();
+}
+
+bool nactiTrasu(CVyxTrasa& t, const std::string& bajty)
+{
+    os::Archive ar(os::Archive::Mode::Load, bajty);
+    t.Serialize(ar);
+    return ar.position() == bajty.size();
+}
+
+// The default profile settings of a route made by the connection constructor.
+std::string vychoziRez()
+{
+    return Zaznam().b(7).dw(0x80C98).b(0).dw(500).dw(100).d(0).qw(0).d(0).d(0).dw(0).dw(0).d(-1000).d(-1000).data();
+}
+
+// Three interval lists with their start boundary only.
+std::string pocatecniSeznamy()
+{
+    Zaznam z;
+    z.b(1);
+    for (int i = 0; i < 3; ++i)
+        z.b(1).qw(1).d(0.0).s("---");
+    return z.data();
+}
+
+} // namespace
+
+class Route : public BodyTest {
+protected:
+    ~Route() override { ClearPointIds(); }
+
+    CVyxTrasa* sBody(CVyxTrasa* t, std::initializer_list<cad::Point2d> body)
+    {
+        for (const auto& p : body)
+            t->PridejLom(p);
+        return t;
+    }
+    CVyxMaterial* material(const std::wstring& nazev, std::initializer_list<int32_t> dn)
+    {
+        CVyxMaterial* m = nullptr;
+        EXPECT_TRUE(projekt->GetMaterialy().PridejMaterial(nazev, m));
+        for (int32_t d : dn)
+            m->PridejProfil(d);
+        return m;
+    }
+};
+
+TEST_F(Route, ConstructorsTakeTextsNumbersAndLabelType)
+{
+    CVyxSit* stoky = sit(1, 0, L"Stoky");
+    auto* a = new CVyxTrasa(stoky, L"Stoka A", L"Ša", 0, stoky->GetRez(), L"popis", L"");
+    stoky->PridejTrasu(a);
+    auto* b = new CVyxTrasa(stoky, L"Stoka B", L"Šb", 1, stoky->GetRez(), L"", L"SO 301");
+    stoky->PridejTrasu(b);
+    EXPECT_EQ(a->GetCisloTrasy(), 1);
+    EXPECT_EQ(b->GetCisloTrasy(), 2);
+    EXPECT_EQ(a->GetRez().m_uPriznaky & 0x140u, 0x40u) << "description shown, no SO";
+    EXPECT_EQ(b->GetRez().m_uPriznaky & 0x140u, 0x100u);
+    EXPECT_EQ(a->GetTypPopisu(), 0) << "gravity sewer";
+    EXPECT_EQ(b->GetTypPopisu(), 1) << "pressure sewer";
+    EXPECT_EQ(b->GetPodtypSite(), 1);
+    for (CVyxTrasa* t : {a, b})
+        for (int pas = 0; pas < 3; ++pas) {
+            ASSERT_EQ(t->GetSeznamUseku(pas).size(), 1u);
+            EXPECT_EQ(t->GetSeznamUseku(pas).begin()->first, 0.0);
+        }
+
+    CVyxTrasa* c = trasa(stoky, L"Stoka C");
+    EXPECT_EQ(c->GetCisloTrasy(), 3);
+    EXPECT_EQ(c->GetRez().m_uPriznaky & 0x140u, 0u);
+    CVyxTrasa cteni(stoky, ccTrasa);
+    EXPECT_TRUE(cteni.IsRezVykreslen());
+    EXPECT_EQ(cteni.GetCisloTrasy(), 0) << "the record supplies the number";
+    EXPECT_EQ(cteni.GetSeznamUseku(0).size(), 0u);
+}
+
+TEST_F(Route, AppendingLinksStationsAndNames)
+{
+    CVyxTrasa* t = sBody(trasa(sit(), L"Stoka A", L"Š"), {{0, 0}, {3, 4}, {3, 10}, {0, 10}});
+    t->PrecislujLomy();
+    EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š2", L"Š3"}));
+    EXPECT_EQ(staniceni(*t), (std::vector<double>{0, 5, 11, 14}));
+    CVyxLomBod* predchozi = nullptr;
+    for (CVyxLomBod* b : t->GetLomy()) {
+        EXPECT_EQ(b->GetPredchozi(), predchozi);
+        if (predchozi) {
+            EXPECT_EQ(predchozi->GetDalsi(), b);
+        }
+        EXPECT_EQ(b->MaUsek(), b != t->GetPosledniBod());
+        EXPECT_EQ(b->MaPriznak(LOM_KONEC), b == t->GetPosledniBod());
+        predchozi = b;
+    }
+    EXPECT_EQ(zpravaVyjimky([] { CVyxTrasa(nullptr, L"", L"").PrvniLomBod(); }), "Vector je prázdný, nelze vrátit prvek");
+    EXPECT_EQ(zpravaVyjimky([] { CVyxTrasa(nullptr, L"", L"").GetPosledniBod(); }), "Vector je prázdný, nelze vrátit prvek");
+}
+
+TEST_F(Route, RenumberingFromABreak)
+{
+    CVyxTrasa* t = sBody(trasa(sit(), L"Stoka A", L"Š"), {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}});
+    t->PrecislujLomy();
+    bod(t, 1)->SetName(L"Š5");
+    bod(t, 3)->SetName(L"X");
+    t->PrecislujLomy(bod(t, 1));
+    EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"Š0", L"Š5", L"Š6", L"X", L"Š8"}))
+        << "a user name keeps its text and uses up a number";
+
+    // A number of 1000 or more is nonsense: warned (until switched off), then the place.
+    bod(t, 1)->SetName(L"Š1000");
+    prompter->answer(ui::IdOk, true, L"nesmyslné číslo");
+    t->PrecislujLomy(bod(t, 1));
+    EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"Š0", L"Š1000", L"Š2", L"X", L"Š4"}));
+    EXPECT_EQ(prompter->asked().size(), 1u);
+    t->PrecislujLomy(bod(t, 1));
+    EXPECT_EQ(prompter->asked().size(), 1u) << "the ticked box keeps it quiet";
+
+    t->PrecislujAutomaticky(bod(t, 2));
+    EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"Š0", L"Š1000", L"Š0", L"Š1", L"Š2"}));
+}
+
+TEST_F(Route, PrefixFromTheRouteName)
+{
+    auto* pismena = new CVyxSit(projekt.get(), L"Písmena", 1, 0, L"", true);
+    projekt->PridejSit(pismena);
+    CVyxSit* cisla = sit(1, 0, L"Čísla");
+    CVyxSit* tlakova = sit(1, 1, L"Tlaková");
+    CVyxSit* voda = sit(8, 0, L"Voda");
+    struct Case { CVyxTrasa* t; const wchar_t* predpona; };
+    const Case cases[] = {
+        {trasa(pismena, L"Stoka A"), L"Ša"},
+        {trasa(cisla, L"Stoka A"), L"Ša."},
+        {trasa(tlakova, L"Stoka  C"), L"c."},
+        {trasa(voda, L"Řad BŘ"), L"bř."},
+        {trasa(voda, L"Bez"), L"bez."},
+        {pripojka(voda, L"Přípojka 5"), L"5."},
+    };
+    for (const Case& c : cases) {
+        c.t->PridejLom({0, 0});
+        c.t->PridejLom({1, 0});
+        c.t->NastavNazevLomuPodleTrasy();
+        EXPECT_EQ(c.t->GetNazevLomu(), c.predpona) << c.t->GetNazev();
+        EXPECT_EQ(bod(c.t, 1)->GetJmeno(), std::wstring(c.predpona) + L"1") << c.t->GetNazev();
+    }
+}
+
+TEST_F(Route, SettersMarkOnlyChanges)
+{
+    CVyxTrasa* t = sBody(trasa(sit(), L"A", L"Š"), {{0, 0}, {1, 0}});
+    t->PrecislujLomy();
+    bod(t, 1)->SetIndex(INDEX_AUTOMATICKY);
+    struct Case { std::function<void()> f; uint32_t zmeny; };
+    const Case cases[] = {
+        {[&] { t->NastavNazevLomu(L"Š"); }, 0},
+        {[&] { t->NastavPopis(L""); }, 0},
+        {[&] { t->NastavSO(L""); }, 0},
+        {[&] { t->NastavNazevLomu(L"K"); }, ZMENA_NAZVY},
+        {[&] { t->NastavPopis(L"p"); }, ZMENA_NAZVY},
+        {[&] { t->NastavSO(L"SO 1"); }, ZMENA_NAZVY},
+    };
+    for (const Case& c : cases) {
+        projekt->ClearModified(0xFFFFFFFF);
+        t->ClearModified(0xFFFFFFFF);
+        c.f();
+        EXPECT_EQ(t->GetZmeny() & 0xFF, c.zmeny);
+    }
+    EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"K0", L"K1"})) << "a new prefix renumbers";
+    EXPECT_EQ(t->GetPopis(), L"p");
+    EXPECT_EQ(t->GetSO(), L"SO 1");
+}
+
+TEST_F(Route, InsertingAfterAPlace)
+{
+    CVyxTrasa* t = sBody(trasa(sit(8), L"A", L"Š"), {{0, 0}, {10, 0}});
+    t->PrecislujLomy();
+    EXPECT_EQ(zpravaVyjimky([&] { t->VlozLomZa(t->GetLomy().end(), {5, 0}); }),
+              "Pokus o přidání bodu za konec seznamu (pos > size)");
+
+    CVyxLomBod* stary = t->GetPosledniBod();
+    auto za = t->VlozLomZa(std::prev(t->GetLomy().end()), {10, 5});
+    EXPECT_EQ(*za, t->GetPosledniBod());
+    EXPECT_TRUE(stary->MaUsek()) << "the old last point gets a section to the new one";
+    EXPECT_FALSE(stary->MaPriznak(LOM_KONEC));
+    EXPECT_TRUE((*za)->MaPriznak(LOM_KONEC));
+    EXPECT_FALSE((*za)->MaUsek());
+    EXPECT_EQ(staniceni(*t), (std::vector<double>{0, 10, 15}));
+    EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š2"}));
+
+    // In the middle: the terrain points beyond the new point move into its section.
+    CVyxTerBod* pred = terBod(bod(t, 0), 2, 0);
+    CVyxTerBod* za6 = terBod(bod(t, 0), 8, 0);
+    auto stred = t->VlozLomZa(t->GetLomy().begin(), {5, 0});
+    EXPECT_EQ(staniceni(*t), (std::vector<double>{0, 5, 10, 15}));
+    EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š2", L"Š3"}));
+    EXPECT_EQ(pred->GetParent(), bod(t, 0)->GetVlastniUsek());
+    EXPECT_EQ(za6->GetParent(), (*stred)->GetVlastniUsek());
+    EXPECT_EQ((*stred)->GetVlastniUsek()->GetKoncovyBod(), bod(t, 2));
+}
+
+TEST_F(Route, InsertingOnAConnectionJointTakesTheConnection)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sBody(trasa(s, L"A"), {{0, 0}, {10, 0}});
+    CVyxTerBod* spoj = terBod(bod(t, 0), 4, 0, TYP_BODU_AUTOMATICKY);
+    CVyxPripojka* p = pripojka(s, L"Přípojka 1");
+    p->PridejLom({4, 0});
+    p->PridejLom({4, 5});
+    spoj->PridejPripojku(p);
+    auto novy = t->VlozLomZa(t->GetLomy().begin(), {4, 0.01});
+    EXPECT_EQ(p->GetBodNapojeni(), *novy);
+    EXPECT_EQ((*novy)->GetPripojky().count(p), 1u);
+    EXPECT_EQ(bod(t, 0)->GetVlastniUsek()->GetPocetBodu(), 0u) << "the terrain point is gone";
+}
+
+TEST_F(Route, InsertingAtAStationAsksForAName)
+{
+    modeltest::FakeHlavniDialog dialog;
+    const std::wstring jmeno = L"N";
+    dialog.odpovedJmeno = &jmeno;
+    dialog.odpovedZaskrtnuto = true;
+    CVyxTrasa* t = sBody(trasa(sit(8), L"A", L"Š"), {{0, 0}, {10, 0}, {20, 0}});
+    t->PrecislujLomy();
+    CVyxLomBod* novy = t->VlozLomNaStaniceni(bod(t, 0), 4.0);
+    EXPECT_EQ(novy->GetPoloha(), cad::Point2d(4, 0));
+    EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"Š0", L"N", L"Š1", L"Š2"}));
+    EXPECT_EQ(dialog.volani, (std::vector<std::wstring>{L"jmeno Zadej vlastní jméno lomového bodu"}));
+    // The ticked box: not asked again in this project.
+    t->VlozLomNaStaniceni(bod(t, 2), 15.0);
+    EXPECT_EQ(dialog.volani.size(), 1u);
+    EXPECT_EQ(staniceni(*t), (std::vector<double>{0, 4, 10, 15, 20}));
+}
+
+TEST_F(Route, RenamingTheConnectionsAtTheStart)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sBody(trasa(s, L"Hlavní"), {{0, 0}, {10, 0}});
+    std::vector<CVyxPripojka*> pripojky;
+    for (int i = 0; i < 3; ++i) {
+        CVyxPripojka* p = pripojka(s, L"Přípojka x" + std::to_wstring(i));
+        p->PridejLom({0, 0});
+        p->PridejLom({0, double(i + 1)});
+        bod(t, 0)->PridejPripojku(p);
+        pripojky.push_back(p);
+    }
+    pripojka(s, L"Přípojka A6");
+    host.commandLine().takeNew();
+    t->PrejmenujPripojky(-1, L"A", 5);
+    EXPECT_NE(host.commandLine().takeNew().find(L"\nBylo přejmenováno 2 přípojek, 1 se nepodařilo přejmenovat"),
+              std::wstring::npos);
+    std::vector<std::wstring> nazvy;
+    for (auto* p : bod(t, 0)->GetPripojky())
+        nazvy.push_back(p->GetNazev());
+    std::sort(nazvy.begin(), nazvy.end());
+    // The one that could not take "Přípojka A6" has its own name back, not a temporary one.
+    int puvodni = 0, nove = 0;
+    for (const auto& n : nazvy) {
+        puvodni += n.rfind(L"Přípojka x", 0) == 0;
+        nove += (n == L"Přípojka A5" || n == L"Přípojka A7");
+    }
+    EXPECT_EQ(puvodni, 1);
+    EXPECT_EQ(nove, 2);
+}
+
+TEST_F(Route, RecordVersion6ByteForByteAndBack)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sBody(trasa(s, L"A", L"p"), {{0, 0}, {10, 0}});
+    t->SetPriponaBloku(9);
+    int32_t citac = 1;
+    CVyxBod::SerializujBody cislovani(citac);
+    t->ProjdiBody(cislovani, ccLomBod);
+    const std::string ocekavano = zapisKontejner(*t) + Zaznam()
+                                                           .b(6)
+                                                           .s("p")
+                                                           .s("")
+                                                           .dw(0)
+                                                           .qw(2)
+                                                           .dw(2)
+                                                           .dw(3)
+                                                           .b(2)
+                                                           .w(1)
+                                                           .s("")
+                                                           .raw(pocatecniSeznamy())
+                                                           .dw(9)
+                                                           .qw(0)
+                                                           .raw(vychoziRez())
+                                                           .data();
+    EXPECT_EQ(zapisTrasu(*t), ocekavano);
+
+    // Read back with points of the loading form under the same save indices.
+    ClearPointIds();
+    auto* a = new CVyxLomBod();
+    auto* b = new CVyxLomBod();
+    g_pointIds[2] = a;
+    g_pointIds[3] = b;
+    a->SetIndexUlozeni(2);
+    b->SetIndexUlozeni(3);
+    auto vlastnik = std::make_unique<CVyxTrasa>(s, ccTrasa);
+    CVyxTrasa* zpet = vlastnik.get();
+    ASSERT_TRUE(nactiTrasu(*zpet, ocekavano));
+    ASSERT_EQ(zpet->GetLomy().size(), 2u);
+    EXPECT_EQ(zpet->PrvniLomBod(), a);
+    EXPECT_EQ(a->GetParent(), zpet);
+    EXPECT_EQ(zpet->GetCisloTrasy(), 1);
+    EXPECT_EQ(zpet->GetPocitadloLomu(), 2);
+    EXPECT_EQ(zpet->GetPriponaBloku(), 9);
+    EXPECT_EQ(zapisTrasu(*zpet).substr(zapisKontejner(*zpet).size()), ocekavano.substr(zapisKontejner(*t).size()));
+}
+
+TEST_F(Route, OlderAndDamagedRecords)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa vzor(s, L"V", L"");
+    const std::string kontejner = zapisKontejner(vzor);
+    auto body = [](int n) {
+        ClearPointIds();
+        std::vector<CVyxLomBod*> v;
+        for (int i = 0; i < n; ++i) {
+            v.push_back(new CVyxLomBod());
+            g_pointIds[2 + i] = v.back();
+        }
+        return v;
+    };
+    const std::string rezV7 = vychoziRez();
+
+    {   // Version 1: order numbers by index, counter from the count, no SO, no lists.
+        auto v = body(3);
+        CVyxTrasa r(s, ccTrasa);
+        // Points of the loading form stand at station 0: the start boundaries warn.
+        for (int i = 0; i < 3; ++i)
+            prompter->answer(ui::IdOk, false, L"Nelze přidat úsek kratší než 5 cm");
+        ASSERT_TRUE(nactiTrasu(r, kontejner + Zaznam().b(1).s("p").s("d").dw(0).qw(3).dw(2).dw(3).dw(4).raw(rezV7).data()));
+        int i = 0;
+        for (CVyxLomBod* b : r.GetLomy())
+            EXPECT_EQ(b->GetPoradi(), i++);
+        EXPECT_EQ(r.GetPocitadloLomu(), 3);
+        EXPECT_NE(r.GetCisloTrasy(), 0) << "a number of the network";
+        EXPECT_EQ(r.GetSeznamUseku(2).size(), 1u);
+        EXPECT_EQ(r.GetPopis(), L"d");
+    }
+    {   // Version 5: lists and block suffix, no casings.
+        body(0);
+        CVyxTrasa r(s, ccTrasa);
+        ASSERT_TRUE(nactiTrasu(r, kontejner + Zaznam().b(5).s("").s("").dw(1).qw(0).b(200).w(7).s("SO")
+                                          .raw(pocatecniSeznamy()).dw(3).raw(rezV7).data()));
+        EXPECT_EQ(r.GetPocitadloLomu(), int8_t(200));
+        EXPECT_EQ(r.GetCisloTrasy(), 7);
+        EXPECT_EQ(r.GetSO(), L"SO");
+        EXPECT_EQ(r.GetPriponaBloku(), 3);
+        EXPECT_EQ(r.GetPodtypSite(), 1);
+    }
+
+    const std::string vyssi = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
+    struct Case { const char* co; std::string bajty; std::string zprava; bool sBodem; };
+    const Case cases[] = {
+        {"newer", Zaznam().b(7).data(), vyssi, false},
+        {"into a route with points", Zaznam().b(6).s("").s("").dw(0).qw(0).data(),
+         "Nelze serializovat do neprázdného seznamu lomových bodů", true},
+        {"unknown save index", Zaznam().b(6).s("").s("").dw(0).qw(1).dw(99).data(), "Index nenalezen v mapě bodů", false},
+        {"no point", Zaznam().b(6).s("").s("").dw(0).qw(1).dw(0).data(), "Neočekávaný typ objektu", false},
+        {"one point twice", Zaznam().b(6).s("").s("").dw(0).qw(2).dw(2).dw(2).data(), "Neočekávaný typ objektu", false},
+    };
+    for (const Case& c : cases) {
+        body(1);
+        CVyxTrasa r(s, ccTrasa);
+        if (c.sBodem)
+            r.PridejLom({0, 0});
+        EXPECT_EQ(zpravaVyjimky([&] { nactiTrasu(r, kontejner + c.bajty); }), c.zprava) << c.co;
+        if (!c.sBodem && g_pointIds.count(2) && !g_pointIds[2]->GetParent())
+            delete g_pointIds[2];
+    }
+
+    // Every shorter prefix of a valid record ends with the archive's error.
+    CVyxTrasa* t = sBody(trasa(s, L"A", L"p"), {{0, 0}, {10, 0}});
+    int32_t citac = 1;
+    CVyxBod::SerializujBody cislovani(citac);
+    t->ProjdiBody(cislovani, ccLomBod);
+    const std::string cely = zapisTrasu(*t);
+    for (std::size_t n = kontejner.size(); n < cely.size(); n += 3) {
+        auto v = body(2);
+        CVyxTrasa r(s, ccTrasa);
+        EXPECT_THROW(nactiTrasu(r, cely.substr(0, n)), os::ArchiveError) << n;
+        for (CVyxLomBod* b : v)
+            if (!b->GetParent())
+                delete b;
+    }
+}
+
+TEST_F(Route, RepairRemovesDuplicatesAndRelinks)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* dva = sBody(trasa(s, L"Dva", L"Š"), {{0, 0}, {10, 0}, {10, 0}, {20, 0}});
+    CVyxLomBod* druhy = bod(dva, 2);
+    dva->Regeneruj(0);
+    EXPECT_EQ(staniceni(*dva), (std::vector<double>{0, 10, 20}));
+    EXPECT_EQ(bod(dva, 1), druhy) << "the later one stays";
+
+    CVyxTrasa* tri = sBody(trasa(s, L"Tři", L"Š"), {{0, 0}, {10, 0}, {10, 0}, {10, 0}, {20, 0}});
+    CVyxLomBod* posledni = bod(tri, 3);
+    tri->Regeneruj(0);
+    EXPECT_EQ(tri->GetLomy().size(), 3u);
+    EXPECT_EQ(bod(tri, 1), posledni);
+    EXPECT_EQ(jmena(*tri), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š2"}));
+
+    // Damaged links: the last point owns a section, a middle one has none.
+    CVyxMaterial* m = material(L"Zvláštní", {3, 5});
+    CVyxTrasa* t = sBody(trasa(s, L"Poškozená"), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+    bod(t, 2)->GetVlastniUsek()->PriradMaterial(m);
+    bod(t, 1)->SmazUsek();
+    bod(t, 3)->VytvorUsek(nullptr);
+    bod(t, 3)->SetPriznaky(0);
+    t->Regeneruj(0);
+    EXPECT_FALSE(bod(t, 3)->MaUsek());
+    EXPECT_TRUE(bod(t, 3)->MaPriznak(LOM_KONEC));
+    ASSERT_TRUE(bod(t, 1)->MaUsek());
+    EXPECT_EQ(bod(t, 1)->GetVlastniUsek()->GetMaterial(), m) << "settings of the next section";
+    EXPECT_EQ(bod(t, 1)->GetVlastniUsek()->GetKoncovyBod(), bod(t, 2));
+}
+
+TEST_F(Route, RepairMarksLinkedTerrainPointsAndFillsMaterial)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sBody(trasa(s, L"A"), {{0, 0}, {10, 0}});
+    CVyxTerBod* uzivatel = terBod(bod(t, 0), 4, 0, TYP_BODU_UZIVATEL);
+    CVyxTerBod* volny = terBod(bod(t, 0), 6, 0, TYP_BODU_UZIVATEL);
+    CVyxPripojka* p = pripojka(s, L"Přípojka 1");
+    p->PridejLom({4, 0});
+    p->PridejLom({4, 5});
+    uzivatel->PridejPripojku(p);
+
+    CVyxMaterial* sitovy = material(L"Síťový", {4, 6, 8});
+    CVyxMaterial* jiny = material(L"Jiný", {5});
+    s->PriradMaterial(sitovy);
+    s->PriradProfil(sitovy->NajdiNejblizsiProfil(8));
+    t->PriradMaterial(nullptr);
+    t->PriradProfil(jiny->NajdiNejblizsiProfil(5));
+    t->Regeneruj(0);
+    EXPECT_EQ(uzivatel->GetTypBodu(), TYP_BODU_UZIVATEL | TYP_BODU_AUTOMATICKY);
+    EXPECT_EQ(volny->GetTypBodu(), TYP_BODU_UZIVATEL);
+    EXPECT_EQ(t->GetMaterial(), sitovy);
+    ASSERT_NE(t->GetProfil(), nullptr);
+    EXPECT_EQ(t->GetProfil()->GetDN(), 6) << "nearest above the old size";
+}
