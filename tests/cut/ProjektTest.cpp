@@ -236,11 +236,17 @@ TEST_F(ProjektTest, StatusPaneFollowsTheChangeFlags)
 {
     modeltest::FakeHlavniDialog dialog;
     projekt->SetModified(ZMENA_HODNOTY);
-    EXPECT_EQ(dialog.volani.back(), L"stav Neuloženo");
+    EXPECT_EQ(dialog.stav, L"Neuloženo");
+    EXPECT_EQ(dialog.pocetStavu, 1);
+    // Hidden (or without its status bar): the pane is left alone.
     dialog.viditelny = false;
-    dialog.volani.clear();
     projekt->SetModified(ZMENA_HODNOTY);
-    EXPECT_TRUE(dialog.volani.empty());
+    EXPECT_EQ(dialog.pocetStavu, 1);
+    // Binding to the drawing clears the flags, shows "Uloženo" and resets the pages.
+    dialog.viditelny = true;
+    projekt->InitFromDrawing();
+    EXPECT_EQ(dialog.stav, L"Uloženo");
+    EXPECT_EQ(dialog.volani.back(), L"reset");
 }
 
 TEST_F(ProjektTest, VymazProjektEmptiesEverything)
