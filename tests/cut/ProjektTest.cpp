@@ -12,6 +12,7 @@
 #include "os/Text.h"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 using namespace bodytest;
@@ -350,4 +351,33 @@ TEST_F(ProjektTest, DefaultMaterialOfAKind)
     NastavVychoziMaterialSite(SIT_VODA, L"");
     EXPECT_EQ(projekt->DefaultMaterial(SIT_VODA, 0), nullptr);
     NastavVychoziMaterialSite(SIT_VODA, puvodni);
+}
+
+TEST_F(ProjektTest, BindingToTheDrawingNamesTheProject)
+{
+    struct Pripad {
+        const char* soubor;
+        std::wstring cesta, nazev;
+    };
+    const Pripad pripady[] = {
+        {"Site.old.dwg", L"Site.old", L"Site"},
+        {"Site.dwg", L"Site", L"Site"},
+        {"Stavba", L"Stavba", L"Stavba"},
+    };
+    const std::filesystem::path slozka = std::filesystem::temp_directory_path() / "vyx-projekt";
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.soubor);
+        host.documents().currentDocument().setPath(slozka / p.soubor);
+        PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[1], L"stará");
+        projekt->SetModified(ZMENA_HODNOTY);
+        projekt->InitFromDrawing();
+        EXPECT_EQ(projekt->GetNazev(), p.nazev);
+        const std::wstring cesta = projekt->GetCestaVykresu();
+        ASSERT_GE(cesta.size(), p.cesta.size());
+        EXPECT_EQ(cesta.substr(cesta.size() - p.cesta.size()), p.cesta);
+        EXPECT_EQ(projekt->GetZmeny() & CVyxCut::ZMENY_PROJEKTU, 0u);
+        EXPECT_EQ(projekt->GetTabulkyPopisu()[1].GetPocet(), 0u);
+        EXPECT_EQ(projekt->GetSeznamLozi().GetPocet(), 4u);
+        EXPECT_EQ(projekt->GetSeznamObsypu().GetPocet(), 3u);
+    }
 }
