@@ -325,6 +325,11 @@ TEST_F(ProjektTest, ProfileLayout)
     EXPECT_EQ(k1->GetRez().m_ZakladniBod, cad::Point2d(-1, -1));
     projekt->RozmistiRezy(false);
     EXPECT_EQ(k1->GetRez().m_ZakladniBod, cad::Point2d(1000, radek2 + 568 + 10));
+    // A horizontal scale of 0 does not throw the next profile to infinity.
+    v1->GetRez().m_iMeritkoX = 0;
+    projekt->RozmistiRezy(false);
+    EXPECT_TRUE(std::isfinite(v2->GetRez().m_ZakladniBod.x));
+    EXPECT_TRUE(std::isfinite(k1->GetRez().m_ZakladniBod.y));
     // Without the settings' switch nothing moves.
     projekt->SetBodRezu(cad::Point2d(0, 0));
     projekt->BodRezuSite(false);
