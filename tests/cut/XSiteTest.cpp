@@ -561,3 +561,33 @@ TEST_F(XSiteTest, ANewNetworkTakesTheDefaultsOfItsKind)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XSiteTest, RenameAndDeleteThroughTheProject)
+{
+    auto* a = new CVyxXSit(projekt.get(), L"A", 8, 0);
+    projekt->PridejXSit(a);
+    auto* b = new CVyxXSit(projekt.get(), L"B", 8, 0);
+    projekt->PridejXSit(b);
+    usek(*a, {0, 0}, {1, 0});
+    projekt->ClearModified(0xFFFFFFFF);
+    EXPECT_TRUE(a->SetName(L"A"));
+    EXPECT_FALSE(a->SetName(L"b"));   // names compare as the map does
+    EXPECT_EQ(a->GetNazev(), L"A");
+    EXPECT_TRUE(a->SetName(L"C"));
+    EXPECT_EQ(projekt->GetZmeny() & ZMENA_NAZVY, uint32_t(ZMENA_NAZVY));
+    ASSERT_EQ(projekt->GetXSite().count(std::wstring_view(L"C")), 1u);
+    EXPECT_EQ(projekt->GetXSite().count(std::wstring_view(L"A")), 0u);
+
+    b->Smaz();
+    EXPECT_EQ(projekt->GetXSite().size(), 1u);
+    a->Smaz();   // the segments and nodes go with it; no designed network is left either
+    EXPECT_TRUE(projekt->GetXSite().empty());
+    EXPECT_EQ(projekt->GetZmeny() & 0x2FF, 0u);
+
+    CVyxXSit cizi(projekt.get(), L"D", 8, 0);
+    EXPECT_EQ(zpravaVyjimky([&] { cizi.Smaz(); }), "Pokus o smazání neexistující sítě");
+}
+
+} // namespace
