@@ -591,3 +591,24 @@ TEST_F(XSiteTest, RenameAndDeleteThroughTheProject)
 }
 
 } // namespace
+
+namespace {
+
+// A network without a kind whose material lacks the file's size still saves.
+TEST_F(XSiteTest, AMaterialWithoutProfileSavesForANetworkWithoutKind)
+{
+    CVyxMaterial* m = nullptr;
+    ASSERT_TRUE(projekt->GetMaterialy().PridejMaterial(L"Bez profilu", m));
+    m->SetId(9);
+    auto s = xsit(0);
+    s->ZmenNazev(L"X");
+    s->PriradMaterial(m);
+    ASSERT_EQ(s->GetProfil(), nullptr);
+    std::string zapsano;
+    ASSERT_NO_THROW(zapsano = zapis(*s));
+    auto znovu = nacti(zapsano);
+    EXPECT_EQ(znovu->GetMaterial(), m);
+    EXPECT_EQ(zapis(*znovu), zapsano);
+}
+
+} // namespace
