@@ -740,5 +740,12 @@ void CVyxXSit::Serialize(os::Archive& ar)
             delete usek;   // leaves both nodes; an emptied node goes
     }
 
+    // The kind comes last in the record: segments that found no material in a network
+    // without one take the kind's defaults that the network gets now.
+    const bool doplnit = !GetMaterial() || !GetProfil();
     DoplnVychoziMaterial();
+    if (doplnit)
+        for (CVyxXUsek* usek : m_Useky)
+            if (!usek->GetMaterial() || !usek->GetProfil())
+                usek->DoplnMaterial();
 }

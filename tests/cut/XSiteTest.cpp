@@ -612,3 +612,34 @@ TEST_F(XSiteTest, AMaterialWithoutProfileSavesForANetworkWithoutKind)
 }
 
 } // namespace
+
+namespace {
+
+// The network's kind defaults come after its segments in the record; segments without a
+// material take them too, so a saved network reads back the same.
+TEST_F(XSiteTest, SegmentsWithoutMaterialTakeTheDefaultsTheNetworkGetsOnLoad)
+{
+    const std::wstring puvodni = DejVychoziMaterial(8).material;
+    CVyxMaterial* material = nullptr;
+    ASSERT_TRUE(projekt->GetMaterialy().PridejMaterial(L"Voda XS", material));
+    ASSERT_TRUE(material->PridejProfil(DejVychoziMaterial(8).dn));
+    NastavVychoziMaterial(8, L"Voda XS");
+    struct Vrat {
+        std::wstring nazev;
+        ~Vrat() { NastavVychoziMaterial(8, nazev); }
+    } vrat{puvodni};
+    Zaznam z = zahlavi();
+    z.b(5).qw(1).qw(2);
+    z.raw(uzel(2, 0, 0, -1000, {1}).data()).raw(uzel(2, 1, 0, -1000, {1}).data());
+    z.raw(usekZaznam(1, 2, 1.0, 0).data());
+    z.w(8).dw(0).b(0).b(2).d(1.0).b(0).w(0x131);
+    auto s = nacti(z.data());
+    EXPECT_EQ(s->GetMaterial(), material);
+    ASSERT_EQ(s->GetUseky().size(), 1u);
+    EXPECT_EQ((*s->GetUseky().begin())->GetMaterial(), material);
+    EXPECT_EQ((*s->GetUseky().begin())->GetProfil(), s->GetProfil());
+    const std::string prvni = zapis(*s);
+    EXPECT_EQ(zapis(*nacti(prvni)), prvni);
+}
+
+} // namespace
