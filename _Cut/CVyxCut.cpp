@@ -191,7 +191,7 @@ void CVyxCut::VymazProjekt()
     ClearModified(ZMENY_PROJEKTU);
     HlavniDialog().NastavAktualniObjekty(this, this);
     if (CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance())
-        nastaveni->ZapomenOdpoved(0);
+        nastaveni->m_Odpovedi.clear();
     m_Materialy.NactiKatalog(false);
     m_SeznamLozi.Vymaz();
     m_SeznamObsypu.Vymaz();
@@ -529,8 +529,12 @@ bool CVyxCut::CheckElevation(double vyska, const wchar_t* text)
 
 void CVyxCut::BodRezuSite(bool ponechatUmistene)
 {
-    if (!g_pSettings || !g_pSettings->JePrepinac(0x400))
-        return;
+    if (g_pSettings && g_pSettings->JePrepinac(0x400))
+        RozmistiRezy(ponechatUmistene);
+}
+
+void CVyxCut::RozmistiRezy(bool ponechatUmistene)
+{
     cad::Point2d p = m_BodRezu;
     // One pass places the children of one kind in a row; true when any was there.
     auto rada = [&](CVyxBaseCont* sit, uint32_t druh) {

@@ -122,6 +122,9 @@ public:
     bool CheckElevation(double vyska, const wchar_t* text);
     // Lays out the profile insertion points of all routes (settings switch 0x400).
     void BodRezuSite(bool ponechatUmistene);
+    // The layout itself, whatever the switch: networks from the last to the first, per
+    // network a row of connections and a row of routes.
+    void RozmistiRezy(bool ponechatUmistene);
     // The project's material for the default material of a network kind; a missing one is
     // asked about (warning 14) and added to the list.
     CVyxMaterial* DefaultMaterial(int32_t druh, int32_t podtyp);

@@ -40,6 +40,11 @@ CVyxPripojka::~CVyxPripojka()
 void CVyxPripojka::Serialize(os::Archive& ar)
 {
     CVyxTrasa::Serialize(ar);
+    SerializePripojka(ar);
+}
+
+void CVyxPripojka::SerializePripojka(os::Archive& ar)
+{
     if (ar.isStoring()) {
         ar.writeByte(VERZE);
         WritePointRef(ar, m_pBodNapojeni);

@@ -39,6 +39,8 @@ public:
     bool IsFix() const { return m_bFix; }
     void SetFix(bool fix) { m_bFix = fix; }
     uint32_t GetPriznaky() const { return m_uPriznaky; }
+    // The connection's own part of the record (after the route record).
+    void SerializePripojka(os::Archive& ar);
 
 private:
     CVyxBod* m_pBodNapojeni = nullptr;

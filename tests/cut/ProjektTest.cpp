@@ -1,0 +1,347 @@
+// The project: networks and existing networks by name, terrain records and points, the
+// main dialog's view of the saved state, emptying and deleting without dangling links.
+#include "BodyFixture.h"
+#include "FakeHlavniDialog.h"
+
+#include "_Cut/CVyxHlavniDialog.h"
+#include "_Cut/CVyxRez.h"
+#include "_Cut/CVyxXSite.h"
+#include "_Cut/VyxCutDef.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+
+#include "os/Text.h"
+
+#include <cmath>
+#include <functional>
+
+using namespace bodytest;
+
+namespace {
+
+class ProjektTest : public BodyTest {
+protected:
+    CVyxSit* novaSit(const std::wstring& nazev) { return new CVyxSit(projekt.get(), nazev, SIT_VODA, 0); }
+    std::vector<std::wstring> nazvySiti() const
+    {
+        std::vector<std::wstring> v;
+        for (const auto& [nazev, s] : projekt->GetPotomci())
+            v.push_back(*nazev);
+        return v;
+    }
+    // Reloading the catalogue reports that this world has none installed.
+    void bezKatalogu()
+    {
+        prompter = std::make_unique<ui::ScriptedPrompter>([](const ui::Question& q) {
+            if (q.title != L"Program vyvolal výjimku")
+                throw ui::UnscriptedQuestion(os::toUtf8(q.text));
+            return ui::Answer{ui::IdOk, false};
+        });
+    }
+};
+
+} // namespace
+
+TEST(HlavniDialog, EmptyUntilInstalled)
+{
+    CVyxHlavniDialog& prazdny = HlavniDialog();
+    EXPECT_FALSE(prazdny.Existuje());
+    EXPECT_FALSE(prazdny.JeViditelny());
+    EXPECT_EQ(prazdny.FiltrDruhu(), 0xFFFFFFFFu);
+    CVyxTrasa* vybrana = nullptr;
+    EXPECT_EQ(zpravaVyjimky([&] { prazdny.VyberTrasu({}, nullptr, vybrana); }),
+              "Předaný vektor tras je NULL neb prázdný");
+    std::wstring jmeno = L"a";
+    bool zaskrtnuto = false;
+    EXPECT_FALSE(prazdny.ZadejJmeno(jmeno, L"t", L"l", L"c", zaskrtnuto));
+    {
+        modeltest::FakeHlavniDialog fake;
+        EXPECT_EQ(&HlavniDialog(), &fake);
+        EXPECT_TRUE(HlavniDialog().Existuje());
+    }
+    EXPECT_FALSE(HlavniDialog().Existuje());
+}
+
+TEST_F(ProjektTest, PridejSitRefusesOrNumbersTakenNames)
+{
+    projekt->PridejSit(novaSit(L"Kanalizace"));
+    std::unique_ptr<CVyxSit> druha(novaSit(L"Kanalizace"));
+    EXPECT_EQ(zpravaVyjimky([&] { projekt->PridejSit(druha.get()); }),
+              "Duplicitní prvek - nelze vložit - neočekávaná chyba programu");
+    EXPECT_EQ(projekt->GetPocet(), 1);
+
+    projekt->SetRezimSlucovani(true);
+    projekt->PridejSit(druha.release());
+    projekt->PridejSit(novaSit(L"Kanalizace"));
+    EXPECT_EQ(nazvySiti(), (std::vector<std::wstring>{L"Kanalizace", L"Kanalizace_1", L"Kanalizace_1_2"}));
+    for (const auto& [nazev, s] : projekt->GetPotomci())
+        EXPECT_EQ(s->GetParent(), projekt.get());
+    EXPECT_NE(projekt->GetZmeny() & ZMENA_KRIZENI, 0u);
+}
+
+TEST_F(ProjektTest, GetTerWithinTheKeyTolerance)
+{
+    CVyxTer* a = projekt->GetTer(cad::Point2d(100.0, 50.0));
+    EXPECT_EQ(projekt->GetTer(cad::Point2d(100.000004, 50.0)), a);
+    CVyxTer* b = projekt->GetTer(cad::Point2d(100.00002, 50.0));
+    EXPECT_NE(b, a);
+    EXPECT_EQ(projekt->GetTereny().size(), 2u);
+    EXPECT_EQ(b->GetProjekt(), projekt.get());
+}
+
+TEST_F(ProjektTest, CheckElevation)
+{
+    struct Pripad {
+        double vyska;
+        bool vysledek;
+    };
+    for (const Pripad& p : {Pripad{0.0, true}, Pripad{1000.0, true}, Pripad{-0.01, false}, Pripad{1000.01, false}}) {
+        SCOPED_TRACE(p.vyska);
+        if (!p.vysledek)
+            prompter->answer(ui::IdOk, false, L"Zadaná výška neodpovídá běžné nadmořské výšce v ČR");
+        EXPECT_EQ(projekt->CheckElevation(p.vyska, nullptr), p.vysledek);
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    }
+    EXPECT_EQ(prompter->asked().size(), 2u);
+    EXPECT_EQ(prompter->asked()[0].instruction, L"Podezřelá výška");
+
+    // The ticked box silences the warning for the project.
+    prompter->answer(ui::IdOk, true, L"Zadaná výška neodpovídá běžné nadmořské výšce v ČR");
+    EXPECT_FALSE(projekt->CheckElevation(-5.0, L"-5,00"));
+    EXPECT_NE(prompter->asked().back().expandedInfo.find(
+                  L"Zadaná výška: -5,00 m n.m. je menší než 0 nebo větší než 1000 m n.m."),
+              std::wstring::npos);
+    EXPECT_FALSE(projekt->GetVarovaniVysky());
+    EXPECT_FALSE(projekt->CheckElevation(2000.0, nullptr));
+    EXPECT_EQ(prompter->asked().size(), 3u);
+    projekt->SetVarovaniVysky(true);
+    prompter->answer(ui::IdOk, false, L"Zadaná výška neodpovídá běžné nadmořské výšce v ČR");
+    EXPECT_FALSE(projekt->CheckElevation(2000.0, nullptr));
+    EXPECT_EQ(prompter->asked().size(), 4u);
+}
+
+TEST_F(ProjektTest, IsOwnIdAsksTheNetworks)
+{
+    sit(SIT_VODA, 0, L"A")->SetIdSite(7);
+    sit(SIT_VODA, 0, L"B")->SetIdSite(9);
+    EXPECT_TRUE(projekt->IsOwnId(0x0000ABCD00000009ull));
+    EXPECT_FALSE(projekt->IsOwnId(8));
+}
+
+TEST_F(ProjektTest, RefusedOperations)
+{
+    CVyxCut& p = *projekt;
+    CVyxRez rez(nullptr);
+    struct Pripad {
+        std::function<void()> volani;
+        const char* chyba;
+    };
+    const Pripad pripady[] = {
+        {[&] { p.GetSit(); }, "Nelze vrátit parent Sit pro cut"},
+        {[&] { p.GetParentSit(); }, "Nelze vrátit parent Sit pro cut"},
+        {[&] { p.IsGravitacni(); }, "CVyxCut nemá specifikace typu sítě)"},
+        {[&] { p.IsTlakova(); }, "CVyxCut nemá specifikace typu sítě)"},
+        {[&] { p.GetMaterial(); }, "CVyxCut nemá materiál)"},
+        {[&] { p.GetProfil(); }, "CVyxCut nemá profil)"},
+        {[&] { p.PrejmenujPripojky(0, L"", 1); }, "PrejmenujPripojky - Pro celý projekt nelze volat"},
+        {[&] { p.NastavHloubkuNivelety(1.0, 0, nullptr, nullptr); },
+         "NastavHloubkuNivelety - Pro celý projekt nelze volat"},
+        {[&] { p.NastavSklonNivelety(1.0, true, 0.0, nullptr, nullptr); },
+         "NastavSklonNIvelety - Pro celý projekt nelze volat"},
+        {[&] { p.AutoSR(); }, "AutoSR - Pro celý projekt nelze volat"},
+    };
+    for (const Pripad& c : pripady)
+        EXPECT_EQ(zpravaVyjimky(c.volani), c.chyba);
+    EXPECT_EQ(p.GetTrasa(), nullptr);
+    EXPECT_EQ(p.GetBaseCont(), &p);
+    EXPECT_EQ(p.GetPodtypSite(), 0);
+    EXPECT_TRUE(p.IsRozsahZadan());
+    EXPECT_TRUE(p.IsPrazdny());
+    EXPECT_TRUE(p.SetName(L"Nový"));
+    EXPECT_EQ(p.GetNazev(), L"Nový");
+}
+
+TEST_F(ProjektTest, NajdiTotozneLomy)
+{
+    CVyxSit* s = sit();
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{10.03, 0}, {10, 10}});
+    CVyxTrasa* c = sLomy(trasa(s, L"C"), {{0, 10}, {10, 0}, {20, 0}});
+    CVyxTrasa* d = sLomy(trasa(s, L"D"), {{10, 0}, {10, -10}});
+    bod(d, 0)->SetPriznaky(bod(d, 0)->GetPriznaky() | 0x2);   // a mouth
+    CVyxPripojka* pr = pripojka(s, L"P");
+    sLomy(pr, {{10, 0}, {15, 5}});
+    CVyxSit* s2 = sit(SIT_VODA, 0, L"Z");
+    CVyxTrasa* e = sLomy(trasa(s2, L"E"), {{10.02, 0.02}, {30, 0}});
+    // Another break point of the given point's own route at the place does not count.
+    lom(a, 10.0, 0.01);
+
+    std::vector<CVyxLomBod*> nalezene;
+    projekt->NajdiTotozneLomy(bod(a, 1), nalezene);
+    EXPECT_EQ(nalezene, (std::vector<CVyxLomBod*>{bod(b, 0), bod(c, 1), bod(e, 0)}));
+}
+
+TEST_F(ProjektTest, DoplnTerenniBodyUseku)
+{
+    CVyxSit* s = sit();
+    CVyxTrasa* t = sLomy(trasa(s, L"A"), {{0, 0}, {100, 0}});
+    CVyxUsek* usek = bod(t, 0)->GetVlastniUsek();
+    ASSERT_NE(usek, nullptr);
+    for (const cad::Point2d& p : {cad::Point2d(0.02, 0.0), cad::Point2d(99.99, 0.01),   // at the ends
+                                  cad::Point2d(50, 0.05),                                  // beside it
+                                  cad::Point2d(-5, 0), cad::Point2d(105, 0),              // beyond the ends
+                                  cad::Point2d(30, 0.03), cad::Point2d(60, 0)})
+        projekt->GetTer(p);
+    terBod(bod(t, 0), 60.02, 0.0);
+    projekt->ClearModified(0xFFFFFFFF);
+    projekt->DoplnTerenniBodyUseku(usek);
+    std::vector<double> x;
+    for (const CVyxTerBod* b : usek->GetBody())
+        x.push_back(b->GetPoloha().x);
+    ASSERT_EQ(x.size(), 2u);
+    EXPECT_DOUBLE_EQ(x[0], 30.0);
+    EXPECT_DOUBLE_EQ(x[1], 60.02);
+    EXPECT_EQ((*usek->GetBody().begin())->GetTypBodu(), TYP_BODU_UZIVATEL);
+    EXPECT_NE(projekt->GetZmeny() & ZMENA_TERBOD, 0u);
+}
+
+TEST_F(ProjektTest, ExistingNetworks)
+{
+    auto* a = new CVyxXSit(projekt.get(), L"Plyn", SIT_PLYN, 0);
+    projekt->PridejXSit(a);
+    EXPECT_EQ(a->GetParent(), projekt.get());
+    EXPECT_NE(projekt->GetZmeny() & ZMENA_XSITE, 0u);
+    std::unique_ptr<CVyxXSit> dvojnik(new CVyxXSit(projekt.get(), L"plyn", SIT_PLYN, 0));
+    EXPECT_EQ(zpravaVyjimky([&] { projekt->PridejXSit(dvojnik.get()); }),
+              "Duplicitní prvek - nelze přidat - neočekávaná chyba programu");
+    auto* b = new CVyxXSit(projekt.get(), L"Voda", SIT_VODA, 0);
+    projekt->PridejXSit(b);
+
+    EXPECT_TRUE(projekt->PrejmenujXSit(L"Plyn", a));
+    EXPECT_FALSE(projekt->PrejmenujXSit(L"VODA", a));
+    projekt->ClearModified(0xFFFFFFFF);
+    EXPECT_TRUE(projekt->PrejmenujXSit(L"Aplyn", a));
+    EXPECT_EQ(a->GetNazev(), L"Aplyn");
+    EXPECT_EQ(projekt->GetXSite().begin()->second, a);
+    EXPECT_NE(projekt->GetZmeny() & ZMENA_NAZVY, 0u);
+
+    EXPECT_EQ(zpravaVyjimky([&] { projekt->SmazXSit(dvojnik.get()); }), "Pokus o smazání neexistující sítě");
+    projekt->SmazXSit(a);
+    EXPECT_NE(projekt->GetZmeny(), 0u);
+    projekt->SmazXSit(b);
+    EXPECT_TRUE(projekt->GetXSite().empty());
+    EXPECT_EQ(projekt->GetZmeny() & CVyxCut::ZMENY_PROJEKTU, 0u);
+}
+
+TEST_F(ProjektTest, StatusPaneFollowsTheChangeFlags)
+{
+    modeltest::FakeHlavniDialog dialog;
+    projekt->SetModified(ZMENA_HODNOTY);
+    EXPECT_EQ(dialog.volani.back(), L"stav Neuloženo");
+    dialog.viditelny = false;
+    dialog.volani.clear();
+    projekt->SetModified(ZMENA_HODNOTY);
+    EXPECT_TRUE(dialog.volani.empty());
+}
+
+TEST_F(ProjektTest, VymazProjektEmptiesEverything)
+{
+    modeltest::FakeHlavniDialog dialog;
+    CVyxSit* s = sit();
+    sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}});
+    projekt->PridejXSit(new CVyxXSit(projekt.get(), L"Plyn", SIT_PLYN, 0));
+    PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"asfalt");
+    projekt->SetVybranyObjekt(s);
+    nastaveni.ZapamatujOdpoved(10, 0x81);
+    const std::size_t materialu = projekt->GetMaterialy().GetPocet();
+    bezKatalogu();
+
+    prompter->answer(ui::IdNo, false, L"Uložit rozpracovaný projekt do souboru?");
+    projekt->VymazProjekt();
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(projekt->GetPocet(), 0);
+    EXPECT_TRUE(projekt->GetXSite().empty());
+    EXPECT_EQ(projekt->GetTereny().size(), 0u);
+    EXPECT_EQ(projekt->GetTabulkyPopisu()[0].GetPocet(), 0u);
+    EXPECT_EQ(projekt->GetSeznamLozi().GetPocet(), 0u);
+    EXPECT_EQ(projekt->GetSeznamObsypu().GetPocet(), 0u);
+    EXPECT_EQ(projekt->GetMaterialy().GetPocet(), materialu);
+    EXPECT_EQ(projekt->GetNazev(), L"");
+    EXPECT_EQ(projekt->GetCestaVykresu(), L"");
+    EXPECT_EQ(projekt->GetZmeny() & CVyxCut::ZMENY_PROJEKTU, 0u);
+    EXPECT_EQ(projekt->GetVybranyObjekt(), nullptr);
+    EXPECT_EQ(dialog.aktualni[0], projekt.get());
+    EXPECT_EQ(dialog.aktualni[1], projekt.get());
+    EXPECT_FALSE(nastaveni.JeOdpoved(10));
+}
+
+TEST_F(ProjektTest, DeletingTheProjectLeavesNoPointers)
+{
+    modeltest::FakeHlavniDialog dialog;
+    CVyxSit* s = sit();
+    sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}});
+    projekt->PridejXSit(new CVyxXSit(projekt.get(), L"Plyn", SIT_PLYN, 0));
+    dialog.aktualni[0] = s;
+    projekt->ClearModified(0xFFFFFFFF);
+    projekt.reset();
+    EXPECT_EQ(g_pProject, nullptr);
+    EXPECT_EQ(dialog.aktualni[0], nullptr);
+    EXPECT_EQ(dialog.aktualni[1], nullptr);
+    bezKatalogu();
+    projekt = std::make_unique<CVyxCut>();
+    g_pProject = projekt.get();
+}
+
+TEST_F(ProjektTest, ProfileLayout)
+{
+    projekt->SetBodRezu(cad::Point2d(1000, 2000));
+    CVyxSit* k = sit(SIT_VODA, 0, L"K");
+    CVyxSit* v = sit(SIT_VODA, 0, L"V");
+    CVyxTrasa* k1 = sLomy(trasa(k, L"1"), {{0, 0}, {500, 0}});    // 500 m at 1:500 -> 1000
+    CVyxTrasa* v1 = sLomy(trasa(v, L"1"), {{0, 0}, {100, 0}});
+    CVyxTrasa* v2 = sLomy(trasa(v, L"2"), {{0, 0}, {50, 0}});
+    CVyxPripojka* vp = pripojka(v, L"P");
+    sLomy(vp, {{0, 0}, {10, 0}});
+    v2->GetRez().m_iFormat = 2;   // 568
+    k1->GetRez().m_bUmisteniZname = 1;
+    k1->GetRez().m_ZakladniBod = cad::Point2d(-1, -1);
+
+    projekt->RozmistiRezy(true);
+    // V first (last in name order): its connection row, then its routes; then K, whose
+    // placed route stays.
+    const double sirka500 = 1000.0 / 500.0;
+    EXPECT_EQ(vp->GetRez().m_ZakladniBod, cad::Point2d(1000, 2000));
+    EXPECT_EQ(vp->GetRez().m_BodUmisteni, cad::Point2d(1000, 2000));
+    EXPECT_EQ(vp->GetRez().m_bUmisteniZname, 1);
+    const double radek2 = 2000 + 271 + 10;
+    EXPECT_EQ(v1->GetRez().m_ZakladniBod, cad::Point2d(1000, radek2));
+    EXPECT_EQ(v2->GetRez().m_ZakladniBod, cad::Point2d(1000 + 100 * sirka500 + 75, radek2));
+    EXPECT_EQ(k1->GetRez().m_ZakladniBod, cad::Point2d(-1, -1));
+    projekt->RozmistiRezy(false);
+    EXPECT_EQ(k1->GetRez().m_ZakladniBod, cad::Point2d(1000, radek2 + 568 + 10));
+    // Without the settings' switch nothing moves.
+    projekt->SetBodRezu(cad::Point2d(0, 0));
+    projekt->BodRezuSite(false);
+    EXPECT_EQ(vp->GetRez().m_ZakladniBod, cad::Point2d(1000, 2000));
+}
+
+TEST_F(ProjektTest, DefaultMaterialOfAKind)
+{
+    const std::wstring puvodni = *GetVychoziMaterialSite(SIT_VODA);
+    NastavVychoziMaterialSite(SIT_VODA, L"Neznámý materiál XY");
+    prompter->answer(ui::IdNo, false, L"Neznámý materiál XY");
+    CVyxMaterial* m = projekt->DefaultMaterial(SIT_KAN_SPL, 1);   // a pressure sewer: water's
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetName(), L"Neznámý materiál XY");
+    EXPECT_EQ(prompter->asked().back().instruction, L"Nenalezen defaultní materiál pro síť, vybrat jiný?");
+    // Now it is there: no question.
+    EXPECT_EQ(projekt->DefaultMaterial(SIT_VODA, 0), m);
+    EXPECT_EQ(prompter->asked().size(), 1u);
+    // Warning 14 switched off: added silently.
+    NastavVychoziMaterialSite(SIT_VODA, L"Jiný XY");
+    nastaveni.ZapamatujOdpoved(14, 0x84);
+    ASSERT_NE(projekt->DefaultMaterial(SIT_VODA, 0), nullptr);
+    EXPECT_EQ(prompter->asked().size(), 1u);
+    NastavVychoziMaterialSite(SIT_VODA, L"");
+    EXPECT_EQ(projekt->DefaultMaterial(SIT_VODA, 0), nullptr);
+    NastavVychoziMaterialSite(SIT_VODA, puvodni);
+}

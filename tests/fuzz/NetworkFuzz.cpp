@@ -1,0 +1,116 @@
+// The designed network's own record (CVyxSit::SerializeSit, with its children's records)
+// and the service connection's own record (CVyxPripojka::SerializePripojka), read in a
+// project with one water network whose route has three points in the point map. The first
+// byte chooses the record. Any bytes load or fail with an archive error or the system's
+// exception with a message. A loaded record is written, read into a new object and written
+// the same again.
+#include "FuzzSupport.h"
+
+#include "_Cut/CVyxBod.h"
+#include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/VyxGlobals.h"
+#include "_Spolecny/CVyxFunkce.h"
+
+#include "host/Host.h"
+#include "os/Archive.h"
+#include "ui/Prompter.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Svet {
+    Svet()
+    {
+        host::HostOptions o;
+        o.settingsStore = std::make_unique<host::MemorySettingsStore>();
+        hostitel = std::make_unique<host::Host>(std::move(o));
+        projekt = std::make_unique<CVyxCut>();
+        g_pProject = projekt.get();
+        sit = new CVyxSit(projekt.get(), L"S", 8, 0);
+        projekt->PridejSit(sit);
+        trasa = new CVyxTrasa(sit, L"Řad 1", L"a");
+        sit->PridejTrasu(trasa);
+        for (int i = 0; i < 3; ++i) {
+            CVyxLomBod* bod = trasa->PridejLom(cad::Point2d(10.0 * i, 0.0));
+            bod->SetIndexUlozeni(i + 1);
+        }
+    }
+    // The joint points a connection record may name.
+    void naplnMapuBodu()
+    {
+        ClearPointIds();
+        for (CVyxLomBod* bod : trasa->GetLomy())
+            g_pointIds[bod->GetIndexUlozeni()] = bod;
+    }
+    ui::ScriptedPrompter prompter{[](const ui::Question& q) {
+        return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
+    }};
+    std::unique_ptr<host::Host> hostitel;
+    std::unique_ptr<CVyxCut> projekt;
+    CVyxSit* sit = nullptr;
+    CVyxTrasa* trasa = nullptr;
+};
+
+Svet* g_svet = nullptr;
+
+template <class T, class Zapis>
+std::string zapis(T& objekt, Zapis fce)
+{
+    os::Archive ar(os::Archive::Mode::Store);
+    fce(objekt, ar);
+    return ar.memory();
+}
+
+// Reads, writes, reads again and compares; the read objects go before the next input.
+template <class T, class Novy, class Serial>
+void kolo(std::string_view vstup, Novy novy, Serial serial)
+{
+    std::unique_ptr<T> objekt = novy();
+    os::Archive ar(os::Archive::Mode::Load, std::string(vstup));
+    try {
+        serial(*objekt, ar);
+    } catch (const os::ArchiveError&) {
+        return;
+    } catch (const CVyxException& e) {
+        if (!*e.what())
+            vxfuzz::fault("an error without a message");
+        return;
+    }
+    const std::string prvni = zapis(*objekt, serial);
+    std::unique_ptr<T> znovu = novy();
+    os::Archive in(os::Archive::Mode::Load, prvni);
+    serial(*znovu, in);
+    if (zapis(*znovu, serial) != prvni)
+        vxfuzz::fault("a written record does not read back the same");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (!g_svet) {
+        vxfuzz::privateRegistry();
+        g_svet = new Svet();
+    }
+    if (size == 0)
+        return 0;
+    const std::string_view vstup = vxfuzz::bytes(data + 1, size - 1);
+    g_svet->naplnMapuBodu();
+    if (data[0] & 1) {
+        kolo<CVyxSit>(
+            vstup, [] { return std::make_unique<CVyxSit>(g_svet->projekt.get()); },
+            [](CVyxSit& s, os::Archive& ar) { s.SerializeSit(ar); });
+    } else {
+        kolo<CVyxPripojka>(
+            vstup, [] { return std::make_unique<CVyxPripojka>(g_svet->sit); },
+            [](CVyxPripojka& p, os::Archive& ar) { p.SerializePripojka(ar); });
+    }
+    ClearPointIds();
+    return 0;
+}
