@@ -477,16 +477,12 @@ void STblItem::NajdiTrasy(const CVyxCut& projekt, int pasmo)
             if (!(potomek->GetDruh() & (ccTrasa | ccPripojka)))
                 continue;
             auto* trasa = static_cast<CVyxTrasa*>(potomek);
-#ifdef VYX_TRASA_MA_SEZNAMY_USEKU
             const CVyxSeznamUseku* seznam = trasa->GetSeznamyUseku()[std::size_t(pasmo)].get();
             if (!seznam)
                 continue;
             for (const auto& [staniceni, polozka] : *seznam)
                 if (polozka == this)
                     m_Trasy.push_back(trasa);
-#else
-            (void)trasa;
-#endif
         }
 }
 

@@ -1,6 +1,7 @@
 // A main dialog for model tests: installs itself for its lifetime, records every call as
-// a line of text ("stav Uloženo", "progress", "krok 250", "reset", ...) and answers the
-// questions from its fields.
+// a line of text ("progress", "krok 250", "reset", ...) and answers the questions from its
+// fields. The saved state of pane 2, which every change sets, is kept apart: the last one
+// shown and how often.
 #pragma once
 
 #include "_Cut/CVyxHlavniDialog.h"
@@ -18,7 +19,11 @@ public:
     FakeHlavniDialog& operator=(const FakeHlavniDialog&) = delete;
 
     bool JeViditelny() const override { return viditelny; }
-    void NastavStavUlozeni(bool ulozeno) override { zapis(ulozeno ? L"stav Uloženo" : L"stav Neuloženo"); }
+    void NastavStavUlozeni(bool ulozeno) override
+    {
+        stav = ulozeno ? L"Uloženo" : L"Neuloženo";
+        ++pocetStavu;
+    }
     void NastavTextStavu(const std::wstring& text) override { zapis(L"text " + text); }
     void ProgressBar() override
     {
@@ -60,8 +65,11 @@ public:
         return true;
     }
 
-    // Calls that are not "KrokProgresu", in order.
+    // Calls other than KrokProgresu and NastavStavUlozeni, in order.
     std::vector<std::wstring> volani;
+    // Pane 2 as last shown ("" never), and the number of times it was set.
+    std::wstring stav;
+    int pocetStavu = 0;
     bool viditelny = true;
     uint32_t filtr = 0xFFFFFFFFu;
     int32_t krok = 0;

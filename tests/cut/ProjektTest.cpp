@@ -12,6 +12,7 @@
 #include "os/Text.h"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 using namespace bodytest;
@@ -236,11 +237,17 @@ TEST_F(ProjektTest, StatusPaneFollowsTheChangeFlags)
 {
     modeltest::FakeHlavniDialog dialog;
     projekt->SetModified(ZMENA_HODNOTY);
-    EXPECT_EQ(dialog.volani.back(), L"stav Neuloženo");
+    EXPECT_EQ(dialog.stav, L"Neuloženo");
+    EXPECT_EQ(dialog.pocetStavu, 1);
+    // Hidden (or without its status bar): the pane is left alone.
     dialog.viditelny = false;
-    dialog.volani.clear();
     projekt->SetModified(ZMENA_HODNOTY);
-    EXPECT_TRUE(dialog.volani.empty());
+    EXPECT_EQ(dialog.pocetStavu, 1);
+    // Binding to the drawing clears the flags, shows "Uloženo" and resets the pages.
+    dialog.viditelny = true;
+    projekt->InitFromDrawing();
+    EXPECT_EQ(dialog.stav, L"Uloženo");
+    EXPECT_EQ(dialog.volani.back(), L"reset");
 }
 
 TEST_F(ProjektTest, VymazProjektEmptiesEverything)
@@ -318,6 +325,11 @@ TEST_F(ProjektTest, ProfileLayout)
     EXPECT_EQ(k1->GetRez().m_ZakladniBod, cad::Point2d(-1, -1));
     projekt->RozmistiRezy(false);
     EXPECT_EQ(k1->GetRez().m_ZakladniBod, cad::Point2d(1000, radek2 + 568 + 10));
+    // A horizontal scale of 0 does not throw the next profile to infinity.
+    v1->GetRez().m_iMeritkoX = 0;
+    projekt->RozmistiRezy(false);
+    EXPECT_TRUE(std::isfinite(v2->GetRez().m_ZakladniBod.x));
+    EXPECT_TRUE(std::isfinite(k1->GetRez().m_ZakladniBod.y));
     // Without the settings' switch nothing moves.
     projekt->SetBodRezu(cad::Point2d(0, 0));
     projekt->BodRezuSite(false);
@@ -344,4 +356,33 @@ TEST_F(ProjektTest, DefaultMaterialOfAKind)
     NastavVychoziMaterialSite(SIT_VODA, L"");
     EXPECT_EQ(projekt->DefaultMaterial(SIT_VODA, 0), nullptr);
     NastavVychoziMaterialSite(SIT_VODA, puvodni);
+}
+
+TEST_F(ProjektTest, BindingToTheDrawingNamesTheProject)
+{
+    struct Pripad {
+        const char* soubor;
+        std::wstring cesta, nazev;
+    };
+    const Pripad pripady[] = {
+        {"Site.old.dwg", L"Site.old", L"Site"},
+        {"Site.dwg", L"Site", L"Site"},
+        {"Stavba", L"Stavba", L"Stavba"},
+    };
+    const std::filesystem::path slozka = std::filesystem::temp_directory_path() / "vyx-projekt";
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.soubor);
+        host.documents().currentDocument().setPath(slozka / p.soubor);
+        PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[1], L"stará");
+        projekt->SetModified(ZMENA_HODNOTY);
+        projekt->InitFromDrawing();
+        EXPECT_EQ(projekt->GetNazev(), p.nazev);
+        const std::wstring cesta = projekt->GetCestaVykresu();
+        ASSERT_GE(cesta.size(), p.cesta.size());
+        EXPECT_EQ(cesta.substr(cesta.size() - p.cesta.size()), p.cesta);
+        EXPECT_EQ(projekt->GetZmeny() & CVyxCut::ZMENY_PROJEKTU, 0u);
+        EXPECT_EQ(projekt->GetTabulkyPopisu()[1].GetPocet(), 0u);
+        EXPECT_EQ(projekt->GetSeznamLozi().GetPocet(), 4u);
+        EXPECT_EQ(projekt->GetSeznamObsypu().GetPocet(), 3u);
+    }
 }

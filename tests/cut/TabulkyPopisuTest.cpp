@@ -3,6 +3,8 @@
 #include "BodyFixture.h"
 
 #include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Cut/VyxCutDef.h"
 
 using namespace bodytest;
 
@@ -181,10 +183,32 @@ TEST_F(TabulkyTest, ParcelTextChangeCopiesDataAndKeepsMunicipality)
     EXPECT_STREQ(NazevDruhuPozemku(1), L"");
 }
 
-TEST_F(TabulkyTest, JmenaTras)
+TEST_F(TabulkyTest, NajdiTrasyAndJmenaTras)
 {
-    STblItem polozka(L"x");
-    EXPECT_EQ(polozka.JmenaTras(), L"");
+    STblItem* asfalt = PridejPolozkuTabulky(tabulky()[0], L"asfalt").first;
+    STblItem* obec = PridejPolozkuTabulky(tabulky()[2], L"Brno").first;
+    EXPECT_EQ(asfalt->JmenaTras(), L"");
+    CVyxTrasa* a = trasaDelky(50.0, L"A");
+    CVyxTrasa* b = trasaDelky(50.0, L"B");
+    CVyxPripojka* p = pripojka(siti, L"P");
+    sLomy(p, {{0, 0}, {0, 20}});
+    CVyxSit* z = sit(SIT_VODA, 0, L"Z");
+    CVyxTrasa* c = sLomy(trasa(z, L"C"), {{0, 0}, {0, 30}});
+    a->GetSeznamyUseku()[0]->GetHranice()[0.0] = asfalt;
+    a->GetSeznamyUseku()[0]->GetHranice()[20.0] = asfalt;
+    b->GetSeznamyUseku()[2]->GetHranice()[0.0] = asfalt;   // another band
+    p->GetSeznamyUseku()[0]->GetHranice()[0.0] = asfalt;
+    c->GetSeznamyUseku()[0]->GetHranice()[3.0] = asfalt;
+    c->GetSeznamyUseku()[2]->GetHranice()[0.0] = obec;
+
+    asfalt->NajdiTrasy(*projekt, 0);
+    EXPECT_EQ(asfalt->GetTrasy(), (std::vector<CVyxTrasa*>{a, a, p, c}));
+    EXPECT_EQ(asfalt->JmenaTras(), L"A, A, P, C");
+    asfalt->NajdiTrasy(*projekt, 2);
+    EXPECT_EQ(asfalt->GetTrasy(), std::vector<CVyxTrasa*>{b});
+    obec->NajdiTrasy(*projekt, 2);
+    EXPECT_EQ(obec->JmenaTras(), L"C");
+    EXPECT_EQ(zpravaVyjimky([&] { obec->NajdiTrasy(*projekt, 3); }), "Index tabulky je mimo rozsah");
 }
 
 // --- records -----------------------------------------------------------------------------
