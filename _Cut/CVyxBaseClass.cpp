@@ -269,8 +269,14 @@ void CVyxBaseUsek::SerializeBaseUsek(os::Archive& ar)
             if (m_pProfil) {
                 cislo = m_pProfil->GetDN();
             } else {
+                // Without a profile the size is only a hint; a kind outside the table (an
+                // existing network not yet given one) must not make the save fail.
                 const int32_t* typ = GetTypSite();
-                cislo = DejVychoziMaterial(DruhProVychoziHodnoty(typ ? *typ : 0, GetPodtypSite())).dn;
+                try {
+                    cislo = DejVychoziMaterial(DruhProVychoziHodnoty(typ ? *typ : 0, GetPodtypSite())).dn;
+                } catch (const CVyxException&) {
+                    cislo = 0;
+                }
             }
             ar.writeWord(static_cast<uint16_t>(cislo));
         }

@@ -140,8 +140,10 @@ cad::Point2d CVyxRez::GetZakladniBod()
         VYX_THROW("Trasa nenalezena v mapě tras");
     m_bAutomatickeUmisteni = 1;
     if (it == potomci.begin()) {
-        // The project lays out the profiles of the whole network from its base point.
-        VYX_THROW("BodRezuSite pro CVyxCut nelze");
+        CVyxCut* projekt = trasa->DejProjekt();
+        if (!projekt)
+            VYX_THROW("Trasa nenalezena v mapě tras");
+        projekt->BodRezuSite(true);
     } else {
         const auto* predchozi = dynamic_cast<const CVyxTrasa*>(std::prev(it)->second);
         if (!predchozi)

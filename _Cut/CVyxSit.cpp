@@ -5,10 +5,12 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxCutDef.h"
 #include "_Cut/VyxGlobals.h"
 #include "_Base/CVyxNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
 #include "host/Host.h"
@@ -170,7 +172,13 @@ bool CVyxSit::IsPrazdny() const
     return true;
 }
 
-void CVyxSit::UkazVSituaci(bool, int) { odmitni("UkazVSituaci"); }
+void CVyxSit::UkazVSituaci(bool zoom, int barva)
+{
+    Zoomuj(zoom ? 1 : 0);
+    for (auto& [nazev, potomek] : m_Potomci)
+        if (CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek))
+            trasa->UkazTrasu((trasa->GetDruh() & ccPripojka) ? 201 : barva, 1);
+}
 void CVyxSit::UkazVRezu(bool, int) {}
 
 bool CVyxSit::PopisTrasuVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t nastaveni,
@@ -262,8 +270,75 @@ void CVyxSit::NastavHloubkuNivelety(double hloubka, int vrstva, CVyxBod*, CVyxBo
         potomek->NastavHloubkuNivelety(hloubka, vrstva, nullptr, nullptr);
 }
 
-// Generation by slope through the joined routes comes with the grade line of the route.
-void CVyxSit::NastavSklonNivelety(double, bool, double, CVyxBod*, CVyxBod*) { odmitni("NastavSklonNivelety"); }
+void CVyxSit::NastavSklonNivelety(double sklon, bool, double, CVyxBod*, CVyxBod*)
+{
+    CVyxTrasa* pocatek = nullptr;
+    for (auto& [nazev, potomek] : m_Potomci) {
+        CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek);
+        if (trasa && trasa->PrvniLomBod()->MaPriznak(LOM_VOLNY_ZACATEK)) {
+            pocatek = trasa;
+            break;
+        }
+    }
+    if (!pocatek)
+        VYX_THROW("Nenalezen počátek sítě");
+    const CVyxLomBod* prvni = pocatek->PrvniLomBod();
+    const double a = prvni->MaPriznak(LOM_SPADISTE) ? prvni->GetSpadiste(true) : prvni->GetNiveleta(true);
+    if (a == NEZADANO) {
+        const std::wstring obsah = std::wstring(L"Nelze generovat niveletu pro trasu: ") + pocatek->GetName();
+        ZpravaTaskDialog(nullptr, L"Není zadána niveleta v počátečním bodu sítě", obsah.c_str(), 0x1, true,
+                         IKONA_VAROVANI, nullptr, TITULEK, L"Již více nezobrazovat");
+        return;
+    }
+    // The generation through the joined routes is the start route's.
+    pocatek->NastavSklonNivelety(sklon, true, NEZADANO, nullptr, nullptr);
+}
+
+void CVyxSit::NastavMaterial(CVyxMaterial* material, uint32_t maska)
+{
+    if (!material)
+        return;
+    const int32_t vychozi = GetVychoziProfilPodtypu(m_iTypSite, m_iPodtyp);
+    PriradMaterial(material);
+    PriradProfil(material->NajdiNejblizsiProfil(GetProfil() ? GetProfil()->GetDN() : vychozi));
+    for (auto& [nazev, potomek] : m_Potomci) {
+        CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek);
+        if (!trasa || !trasa->JeDruhu(maska) || trasa->IsTlakova() != IsTlakova())
+            continue;
+        const int32_t dn = trasa->GetProfil() ? trasa->GetProfil()->GetDN() : vychozi;
+        trasa->PriradMaterial(material);
+        trasa->PriradProfil(material->NajdiNejblizsiProfil(dn));
+        trasa->NastavMaterialUseku(nullptr, nullptr, material);
+    }
+}
+
+void CVyxSit::NastavProfil(int32_t dn, uint32_t maska)
+{
+    if (!GetMaterial() || !GetProfil() || dn == -1)
+        return;
+    for (auto& [nazev, potomek] : m_Potomci) {
+        CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek);
+        if (!trasa || !trasa->JeDruhu(maska) || trasa->IsTlakova() != IsTlakova())
+            continue;
+        trasa->PriradProfil(GetMaterial()->NajdiNejblizsiProfil(dn));
+        if (!trasa->GetMaterial())
+            continue;
+        const int32_t cislo = trasa->GetProfil() ? trasa->GetProfil()->GetDN() : 1;
+        for (CVyxLomBod* lom : trasa->GetLomy()) {
+            CVyxUsek* usek = lom->GetVlastniUsek();
+            CVyxMaterial* material = usek ? usek->GetMaterial() : nullptr;
+            if (!material)
+                continue;
+            if (material->GetProfily().empty())
+                material->VytvorRaduProfilu(cislo, cislo);
+            const auto& profily = material->GetProfily();
+            auto it = profily.lower_bound(cislo);
+            CVyxProfil* profil = it != profily.end() ? it->second.get() : profily.rbegin()->second.get();
+            usek->PriradProfil(profil);
+            usek->SetModified(ZMENA_HODNOTY);
+        }
+    }
+}
 
 bool CVyxSit::AutoSR()
 {
@@ -339,6 +414,74 @@ void CVyxSit::NovyNazevPripojky(std::wstring& nazev, std::wstring& predponaLomu)
 // ---------------------------------------------------------------------------------------
 // Maintenance
 
+void CVyxSit::ZajistiMaterialAProfil()
+{
+    CVyxCut* projekt = DejProjekt();
+    const int32_t vychoziCislo = GetVychoziProfilPodtypu(m_iTypSite, m_iPodtyp);
+    if (!GetMaterial() && projekt) {
+        CVyxMaterial* material = projekt->DefaultMaterial(m_iTypSite, m_iPodtyp);
+        PriradMaterial(material);
+        if (material)
+            PriradProfil(material->NajdiNejblizsiProfil(GetProfil() ? GetProfil()->GetDN() : vychoziCislo));
+    }
+    if (GetMaterial() && !GetProfil())
+        PriradProfil(GetMaterial()->NajdiNejblizsiProfil(vychoziCislo));
+}
+
+bool CVyxSit::NajdiLomNaTrase(const cad::Point2d& q, CVyxTrasa* vlastni, CVyxLomBod*& nalezeny)
+{
+    const cad::Tolerance tol(TOLERANCE_BODU, TOLERANCE_BODU);
+    const double rovnost = tol.equalPoint;
+    for (auto& [nazev, potomek] : m_Potomci) {
+        CVyxTrasa* trasa = PretypujObj<CVyxTrasa>(potomek);
+        if (!trasa || trasa == vlastni)
+            continue;
+        for (auto it = trasa->GetLomy().begin(); it != trasa->GetLomy().end(); ++it) {
+            CVyxLomBod* b = *it;
+            const cad::Point2d s = b->GetPoloha();
+            if (s.isEqualTo(q, tol) && !b->MaPriznak(LOM_USTI)) {
+                nalezeny = b;
+                return true;
+            }
+            if (b->MaPriznak(LOM_KONEC) || std::next(it) == trasa->GetLomy().end())
+                continue;
+            const cad::Point2d e = (*std::next(it))->GetPoloha();
+            const double vx = e.x - s.x, vy = e.y - s.y;
+            const double delka = std::hypot(vx, vy);
+            if (q.isEqualTo(s, tol) || q.isEqualTo(e, tol) || delka <= rovnost)
+                continue;
+            const double wx = q.x - s.x, wy = q.y - s.y;
+            if (std::fabs(wy * vx - wx * vy) > rovnost * delka)
+                continue;
+            const double skalar = wx * vx + wy * vy;
+            if (skalar < 0 || skalar > vx * vx + vy * vy)
+                continue;
+            nalezeny = *trasa->VlozLomZa(it, q);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CVyxSit::UpravVyskuNapojeni()
+{
+    std::vector<CVyxTrasa*> trasy;
+    for (auto& [nazev, potomek] : m_Potomci)
+        if (CVyxTrasa* trasa = PretypujObj<CVyxTrasa>(potomek))
+            trasy.push_back(trasa);
+    for (CVyxTrasa* trasa : trasy) {
+        CVyxLomBod* p = trasa->PrvniLomBod();
+        CVyxLomBod* m = nullptr;
+        if (!NajdiLomNaTrase(p->GetPoloha(), trasa, m))
+            continue;
+        // Already linked there: nothing new.
+        const auto& odbocky = m->GetOdbocky();
+        if (std::find(odbocky.begin(), odbocky.end(), p) == odbocky.end())
+            m->PridejOdbocku(p);
+        SetModified(ZMENA_STRUKTURA);
+    }
+}
+
 void CVyxSit::DoplnHladinyPopisu()
 {
     if (std::none_of(m_Hladiny.begin(), m_Hladiny.end(), [](const std::wstring& h) { return h.empty(); }))
@@ -409,6 +552,18 @@ double CVyxSit::GetMaxVyskuRezu() const
     return maximum;
 }
 
+void CVyxSit::PripojTerenyKUsekum()
+{
+    CVyxCut* projekt = DejProjekt();
+    if (!projekt)
+        return;
+    for (auto& [nazev, potomek] : m_Potomci)
+        if (CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek))
+            for (CVyxLomBod* lom : trasa->GetLomy())
+                if (CVyxUsek* usek = lom->GetVlastniUsek())
+                    projekt->DoplnTerenniBodyUseku(usek);
+}
+
 void CVyxSit::NajdiTotozneLomy(CVyxLomBod* bod, std::vector<CVyxLomBod*>& lomy)
 {
     if (!bod)
@@ -454,6 +609,10 @@ CVyxPripojka* CVyxSit::PridejPripojku(CVyxBod* napojeni, std::list<cad::Point2d>
 
 void CVyxSit::RegenerujSit(uint32_t volby)
 {
+    if (!GetMaterial() || !GetProfil())
+        ZajistiMaterialAProfil();
+    if (GetProfil())
+        GetProfil()->ZkontrolujHodnoty();
     if (m_iBodyTabulky > 1)
         m_iBodyTabulky = 1;
     std::vector<CVyxBaseCont*> potomci;
@@ -471,7 +630,8 @@ void CVyxSit::RegenerujSit(uint32_t volby)
             trasa->Regeneruj(volby);
         }
     }
-    // Linking the route ends to the routes they lie on comes with the route editing (0x4).
+    if (volby & 0x4)
+        UpravVyskuNapojeni();
     for (auto& [nazev, potomek] : m_Potomci)
         if (CVyxTrasa* trasa = PretypujObj<CVyxTrasa>(potomek))
             trasa->InterpolujNiveletu();
@@ -540,6 +700,8 @@ void CVyxSit::SerializeSit(os::Archive& ar)
     m_strPredponaTras = ar.readString();
     m_iCitacTras = int32_t(ar.readDword());
     m_iCitacPripojek = int32_t(ar.readDword());
+    if ((!GetMaterial() || !GetProfil()) && TabulkaDruhuSiti.count(m_iTypSite))
+        ZajistiMaterialAProfil();
 
     const uint64_t pocet = ar.readCount();
     // Each child reads at least its kind: a count beyond the bytes left is a damaged file,

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CVyxLomBod;
+class CVyxMaterial;
 class CVyxPripojka;
 struct ParametrySite;
 
@@ -89,9 +90,24 @@ public:
     // Plan extents of the non-empty children, widened by 7 %.
     void PrepocitejRozsah();
     void GetRozsah(cad::Point2d& levyDolni, cad::Point2d& pravyHorni) const;
+    // A network without material takes its kind's default material (profile nearest to the
+    // current one's number, or the kind's); one still without a profile the kind's number.
+    void ZajistiMaterialAProfil();
+    // The material (or pipe size) for the network and each child of the kind mask whose
+    // pressure kind matches the network's; the sections follow.
+    void NastavMaterial(CVyxMaterial* material, uint32_t maska);
+    void NastavProfil(int32_t dn, uint32_t maska);
+    // Links the start points of routes that lie on another route of the network to the
+    // break point there (inserted on a section when needed).
+    void UpravVyskuNapojeni();
+    // The break point of a route other than `trasa` at the plan point: an existing one (no
+    // route mouth), else one inserted where the point lies on a section.
+    bool NajdiLomNaTrase(const cad::Point2d& bod, CVyxTrasa* trasa, CVyxLomBod*& lom);
     // Fills empty layer names (and their zero colours) from the kind's formats and colours.
     void DoplnHladinyPopisu();
     double GetMaxVyskuRezu() const;
+    // The project's terrain records on every section become its terrain points.
+    void PripojTerenyKUsekum();
     // Break points of the other routes at the point's plan position (no route mouths).
     void NajdiTotozneLomy(CVyxLomBod* bod, std::vector<CVyxLomBod*>& lomy);
 

@@ -48,9 +48,6 @@ bool JeDruhSite(int32_t druh)
     }
 }
 
-// The flag word of a connection (its kinds); the connection's own accessor replaces this.
-uint32_t PriznakyPripojky(const CVyxPripojka*) { return 0; }
-
 void tiskni(const std::wstring& text)
 {
     if (host::Host* h = host::Host::instanceOrNull())
@@ -88,6 +85,8 @@ CVyxTrasa::CVyxTrasa(CVyxSit* sit, const std::wstring& nazev, const std::wstring
     NastavVychoziMaterial();
     NastavTypPopisu();
     m_Rez.m_uPriznaky &= ~(0x40u | 0x100u);
+    if (sit)
+        m_strSO = druh == ccPripojka ? sit->GetSOPripojek() : sit->GetSOTras();
 }
 
 CVyxTrasa::CVyxTrasa(CVyxSit* sit, uint32_t druh)
@@ -110,6 +109,8 @@ void CVyxTrasa::NastavVychoziMaterial()
     CVyxCut* projekt = DejProjekt();
     if (!typ || !projekt || !JeDruhSite(*typ))
         return;
+    // The network asked for a missing default material when it was created; a route takes
+    // the one the project holds and asks nothing for every route again.
     const int32_t druh = DruhProVychoziHodnoty(*typ, m_iPodtyp);
     const std::wstring* nazev = GetVychoziMaterialSite(druh);
     CVyxMaterial* material = nazev ? projekt->GetMaterialy().NajdiMaterial(*nazev) : nullptr;
@@ -406,6 +407,8 @@ CVyxTrasa::Misto CVyxTrasa::VlozLomZa(Misto misto, const cad::Point2d& poloha)
     PrepocitejStaniceni(nove);
     PrepocitejStaniceni(m_Lomy.begin());
     PrecislujLomy(nullptr);
+    if (CVyxSit* sit = GetSitTrasy())
+        sit->PrepocitejRozsah();
     (void)staniceniSouseda;   // the label boundaries behind it shift with the route's casings and boundaries
     SetModified(ZMENA_STRUKTURA);
     return nove;
@@ -425,6 +428,8 @@ CVyxLomBod* CVyxTrasa::VlozLomNaStaniceni(CVyxLomBod* bod, double staniceni)
     Misto nove = VlozLomZa(misto, poloha);
     PrepocitejStaniceni(m_Lomy.begin());
     PrecislujLomy(nullptr);
+    if (CVyxSit* sit = GetSitTrasy())
+        sit->PrepocitejRozsah();
     CVyxLomBod* novy = *nove;
     novy->InterpolujTerenyBodu();
 
@@ -553,18 +558,20 @@ void CVyxTrasa::PrejmenujPripojky(int8_t filtr, const std::wstring& zaklad, int3
     std::vector<CVyxPripojka*> pripojky;
     if (!m_Lomy.empty())
         for (CVyxPripojka* p : m_Lomy.front()->GetPripojky())
-            if (filtr == -1 || PriznakyPripojky(p) != 0)
+            if (filtr == -1 || p->GetPriznaky() != 0)
                 pripojky.push_back(p);
 
     auto prejmenuj = [](CVyxPripojka* p, const std::wstring& predpona, int32_t cislo) {
-        return p->SetName(FormatujZpravu(L"Přípojka %ls%i", predpona.c_str(), int(cislo)));
+        return p->Prejmenuj(predpona, cislo);
     };
     std::vector<std::wstring> puvodni;
     for (CVyxPripojka* p : pripojky)
         puvodni.push_back(p->GetNazev());
     const auto sekundy = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch()).count();
-    const std::wstring docasna = FormatujZpravu(L"%i", int(uint32_t(sekundy) + uint32_t(std::rand())));
+    // The counter stays a digit run of its own: joined to the time it would make one long
+    // run, and runs beyond 32 bits compare equal in the name order.
+    const std::wstring docasna = FormatujZpravu(L"%i_", int(uint32_t(sekundy) + uint32_t(std::rand())));
     for (std::size_t i = 0; i < pripojky.size(); ++i)
         prejmenuj(pripojky[i], docasna, int32_t(i + 1));
 
@@ -715,6 +722,8 @@ void CVyxTrasa::Regeneruj(uint32_t volby)
 
     PrepocitejStaniceni(m_Lomy.begin());
     PrecislujLomy(nullptr);
+    if (CVyxSit* sit = GetSitTrasy())
+        sit->PrepocitejRozsah();
     if (volby & 0x80)
         for (int vrstva = 0; vrstva < 4; ++vrstva)
             InterpolujTereny(vrstva);

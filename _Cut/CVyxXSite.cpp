@@ -508,10 +508,7 @@ bool CVyxXSit::SetName(const std::wstring& nazev)
         m_strNazev = nazev;
         return true;
     }
-    // The project's map of existing networks re-keys it (comes with the project's map).
-    m_strNazev = nazev;
-    SetModified(ZMENA_NAZVY);
-    return true;
+    return projekt->PrejmenujXSit(nazev, this);
 }
 
 void CVyxXSit::Smaz()
@@ -519,7 +516,7 @@ void CVyxXSit::Smaz()
     CVyxCut* projekt = GetParent() ? PretypujObj<CVyxCut>(GetParent()) : nullptr;
     if (!projekt)
         throw CVyxException("Pokus o smazání neexistující sítě", __LINE__, "_Cut/CVyxCut");
-    throw CVyxException("Pokus o smazání neexistující sítě", __LINE__, "_Cut/CVyxCut");
+    projekt->SmazXSit(this);
 }
 
 CVyxXUzel* CVyxXSit::NajdiUzel(const cad::Point2d& bod) const
@@ -743,5 +740,12 @@ void CVyxXSit::Serialize(os::Archive& ar)
             delete usek;   // leaves both nodes; an emptied node goes
     }
 
+    // The kind comes last in the record: segments that found no material in a network
+    // without one take the kind's defaults that the network gets now.
+    const bool doplnit = !GetMaterial() || !GetProfil();
     DoplnVychoziMaterial();
+    if (doplnit)
+        for (CVyxXUsek* usek : m_Useky)
+            if (!usek->GetMaterial() || !usek->GetProfil())
+                usek->DoplnMaterial();
 }

@@ -262,13 +262,20 @@ TEST_F(Route, InsertingAtAStationAsksForAName)
     dialog.odpovedZaskrtnuto = true;
     CVyxTrasa* t = sBody(trasa(sit(8), L"A", L"Š"), {{0, 0}, {10, 0}, {20, 0}});
     t->PrecislujLomy();
+    auto jmenaDialogu = [&] {
+        std::vector<std::wstring> v;
+        for (const auto& volani : dialog.volani)
+            if (volani.rfind(L"jmeno ", 0) == 0)
+                v.push_back(volani);
+        return v;
+    };
     CVyxLomBod* novy = t->VlozLomNaStaniceni(bod(t, 0), 4.0);
     EXPECT_EQ(novy->GetPoloha(), cad::Point2d(4, 0));
     EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"Š0", L"N", L"Š1", L"Š2"}));
-    EXPECT_EQ(dialog.volani, (std::vector<std::wstring>{L"jmeno Zadej vlastní jméno lomového bodu"}));
+    EXPECT_EQ(jmenaDialogu(), (std::vector<std::wstring>{L"jmeno Zadej vlastní jméno lomového bodu"}));
     // The ticked box: not asked again in this project.
     t->VlozLomNaStaniceni(bod(t, 2), 15.0);
-    EXPECT_EQ(dialog.volani.size(), 1u);
+    EXPECT_EQ(jmenaDialogu().size(), 1u);
     EXPECT_EQ(staniceni(*t), (std::vector<double>{0, 4, 10, 15, 20}));
 }
 
@@ -482,4 +489,35 @@ TEST_F(Route, RepairMarksLinkedTerrainPointsAndFillsMaterial)
     EXPECT_EQ(t->GetMaterial(), sitovy);
     ASSERT_NE(t->GetProfil(), nullptr);
     EXPECT_EQ(t->GetProfil()->GetDN(), 6) << "nearest above the old size";
+}
+
+// Names that only trade places: every connection first needs a temporary name of its own.
+TEST_F(Route, RenamingConnectionsThatSwapNames)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sBody(trasa(s, L"Hlavní"), {{0, 0}, {10, 0}});
+    for (int cislo : {7, 6, 5}) {
+        CVyxPripojka* p = pripojka(s, L"Přípojka A" + std::to_wstring(cislo));
+        p->PridejLom({0, 0});
+        p->PridejLom({0, double(cislo)});
+        bod(t, 0)->PridejPripojku(p);
+    }
+    host.commandLine().takeNew();
+    t->PrejmenujPripojky(-1, L"A", 5);
+    EXPECT_NE(host.commandLine().takeNew().find(L"\nBylo přejmenováno 3 přípojek, 0 se nepodařilo přejmenovat"),
+              std::wstring::npos);
+    std::vector<std::wstring> nazvy;
+    for (auto* p : bod(t, 0)->GetPripojky())
+        nazvy.push_back(p->GetNazev());
+    std::sort(nazvy.begin(), nazvy.end());
+    EXPECT_EQ(nazvy, (std::vector<std::wstring>{L"Přípojka A5", L"Přípojka A6", L"Přípojka A7"}));
+}
+
+TEST_F(Route, NewConnectionsAndRoutesTakeTheNetworksSOText)
+{
+    CVyxSit* s = sit(8);
+    s->SetSOTras(L"SO 301");
+    s->SetSOPripojek(L"SO 302");
+    EXPECT_EQ(trasa(s, L"A")->GetSO(), L"SO 301");
+    EXPECT_EQ(pripojka(s, L"Přípojka 1")->GetSO(), L"SO 302");
 }

@@ -3,6 +3,7 @@
 #include "BodyFixture.h"
 
 #include "_Cut/VyxCutDef.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include "os/Archive.h"
 
@@ -14,6 +15,9 @@ namespace {
 
 class SitTest : public BodyTest {
 protected:
+    // A missing default material is added without asking (warning 14 switched off).
+    SitTest() { nastaveni.ZapamatujOdpoved(14, 0x84); }
+
     // The network's own part of the record written to memory.
     static std::string zapisSit(CVyxSit& s)
     {
@@ -305,6 +309,19 @@ TEST_F(SitTest, OlderRecordsReadWithTheirDefaults)
         EXPECT_EQ(s.GetPredponaPripojek(), L"P");
         EXPECT_EQ(s.GetPredponaTras(), L"R");
     }
+}
+
+TEST_F(SitTest, ReadNetworkTakesTheKindsDefaultMaterial)
+{
+    CVyxSit zdroj(nullptr, L"S", SIT_VODA, 0);
+    const std::string data = zapisSit(zdroj);
+    CVyxSit s(projekt.get());
+    EXPECT_EQ(s.GetMaterial(), nullptr);
+    ctiSit(s, data);
+    ASSERT_NE(s.GetMaterial(), nullptr);
+    EXPECT_EQ(std::wstring(s.GetMaterial()->GetName()), *GetVychoziMaterialSite(SIT_VODA));
+    ASSERT_NE(s.GetProfil(), nullptr);
+    EXPECT_EQ(s.GetProfil(), s.GetMaterial()->NajdiNejblizsiProfil(GetVychoziProfilSite(SIT_VODA)));
 }
 
 TEST_F(SitTest, BadRecordsAreRefused)

@@ -561,3 +561,85 @@ TEST_F(XSiteTest, ANewNetworkTakesTheDefaultsOfItsKind)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XSiteTest, RenameAndDeleteThroughTheProject)
+{
+    auto* a = new CVyxXSit(projekt.get(), L"A", 8, 0);
+    projekt->PridejXSit(a);
+    auto* b = new CVyxXSit(projekt.get(), L"B", 8, 0);
+    projekt->PridejXSit(b);
+    usek(*a, {0, 0}, {1, 0});
+    projekt->ClearModified(0xFFFFFFFF);
+    EXPECT_TRUE(a->SetName(L"A"));
+    EXPECT_FALSE(a->SetName(L"b"));   // names compare as the map does
+    EXPECT_EQ(a->GetNazev(), L"A");
+    EXPECT_TRUE(a->SetName(L"C"));
+    EXPECT_EQ(projekt->GetZmeny() & ZMENA_NAZVY, uint32_t(ZMENA_NAZVY));
+    ASSERT_EQ(projekt->GetXSite().count(std::wstring_view(L"C")), 1u);
+    EXPECT_EQ(projekt->GetXSite().count(std::wstring_view(L"A")), 0u);
+
+    b->Smaz();
+    EXPECT_EQ(projekt->GetXSite().size(), 1u);
+    a->Smaz();   // the segments and nodes go with it; no designed network is left either
+    EXPECT_TRUE(projekt->GetXSite().empty());
+    EXPECT_EQ(projekt->GetZmeny() & 0x2FF, 0u);
+
+    CVyxXSit cizi(projekt.get(), L"D", 8, 0);
+    EXPECT_EQ(zpravaVyjimky([&] { cizi.Smaz(); }), "Pokus o smazání neexistující sítě");
+}
+
+} // namespace
+
+namespace {
+
+// A network without a kind whose material lacks the file's size still saves.
+TEST_F(XSiteTest, AMaterialWithoutProfileSavesForANetworkWithoutKind)
+{
+    CVyxMaterial* m = nullptr;
+    ASSERT_TRUE(projekt->GetMaterialy().PridejMaterial(L"Bez profilu", m));
+    m->SetId(9);
+    auto s = xsit(0);
+    s->ZmenNazev(L"X");
+    s->PriradMaterial(m);
+    ASSERT_EQ(s->GetProfil(), nullptr);
+    std::string zapsano;
+    ASSERT_NO_THROW(zapsano = zapis(*s));
+    auto znovu = nacti(zapsano);
+    EXPECT_EQ(znovu->GetMaterial(), m);
+    EXPECT_EQ(zapis(*znovu), zapsano);
+}
+
+} // namespace
+
+namespace {
+
+// The network's kind defaults come after its segments in the record; segments without a
+// material take them too, so a saved network reads back the same.
+TEST_F(XSiteTest, SegmentsWithoutMaterialTakeTheDefaultsTheNetworkGetsOnLoad)
+{
+    const std::wstring puvodni = DejVychoziMaterial(8).material;
+    CVyxMaterial* material = nullptr;
+    ASSERT_TRUE(projekt->GetMaterialy().PridejMaterial(L"Voda XS", material));
+    ASSERT_TRUE(material->PridejProfil(DejVychoziMaterial(8).dn));
+    NastavVychoziMaterial(8, L"Voda XS");
+    struct Vrat {
+        std::wstring nazev;
+        ~Vrat() { NastavVychoziMaterial(8, nazev); }
+    } vrat{puvodni};
+    Zaznam z = zahlavi();
+    z.b(5).qw(1).qw(2);
+    z.raw(uzel(2, 0, 0, -1000, {1}).data()).raw(uzel(2, 1, 0, -1000, {1}).data());
+    z.raw(usekZaznam(1, 2, 1.0, 0).data());
+    z.w(8).dw(0).b(0).b(2).d(1.0).b(0).w(0x131);
+    auto s = nacti(z.data());
+    EXPECT_EQ(s->GetMaterial(), material);
+    ASSERT_EQ(s->GetUseky().size(), 1u);
+    EXPECT_EQ((*s->GetUseky().begin())->GetMaterial(), material);
+    EXPECT_EQ((*s->GetUseky().begin())->GetProfil(), s->GetProfil());
+    const std::string prvni = zapis(*s);
+    EXPECT_EQ(zapis(*nacti(prvni)), prvni);
+}
+
+} // namespace
