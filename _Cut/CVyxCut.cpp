@@ -399,14 +399,21 @@ void CVyxCut::NastavHloubkuNivelety(double, int, CVyxBod*, CVyxBod*) { odmitni("
 void CVyxCut::NastavSklonNivelety(double, bool, double, CVyxBod*, CVyxBod*) { odmitni("NastavSklonNIvelety"); }
 bool CVyxCut::AutoSR() { odmitni("AutoSR"); }
 
-// Whole-project operations that come with the project file, drawing and exports.
-void CVyxCut::VykresliRez(int, int) { odmitni("VykresliRez"); }
-void CVyxCut::PopisVSituaci(int, int, uint32_t, int) { odmitni("PopisVSituaci"); }
-void CVyxCut::SouradniceDoAcadu(int, int) { odmitni("SouradniceDoAcadu"); }
-void CVyxCut::SouradniceDoCsv(const VolbyVystupu&, std::wostream&) { odmitni("SouradniceDoCsv"); }
-void CVyxCut::TrasyDoCsv(const VolbyVystupu&, std::wostream&, SouhrnDelek&, bool) { odmitni("TrasyDoCsv"); }
-void CVyxCut::VykopyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("VykopyDoCsv"); }
-void CVyxCut::SachtyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("SachtyDoCsv"); }
+// Drawing the profiles and labels of all networks and the CSV exports over the whole
+// project come with the drawing and the exports; until then they refuse.
+namespace {
+[[noreturn]] void nelze(const char* operace)
+{
+    VYX_THROW(std::string(operace) + " pro CVyxCut nelze");
+}
+} // namespace
+void CVyxCut::VykresliRez(int, int) { nelze("VykresliRez"); }
+void CVyxCut::PopisVSituaci(int, int, uint32_t, int) { nelze("PopisVSituaci"); }
+void CVyxCut::SouradniceDoAcadu(int, int) { nelze("SouradniceDoAcadu"); }
+void CVyxCut::SouradniceDoCsv(const VolbyVystupu&, std::wostream&) { nelze("SouradniceDoCsv"); }
+void CVyxCut::TrasyDoCsv(const VolbyVystupu&, std::wostream&, SouhrnDelek&, bool) { nelze("TrasyDoCsv"); }
+void CVyxCut::VykopyDoCsv(const VolbyVystupu&, std::wostream&, bool) { nelze("VykopyDoCsv"); }
+void CVyxCut::SachtyDoCsv(const VolbyVystupu&, std::wostream&, bool) { nelze("SachtyDoCsv"); }
 
 void CVyxCut::DoplnVychoziUlozeni()
 {

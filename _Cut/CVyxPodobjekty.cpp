@@ -10,6 +10,7 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "_Cut/CVyxCut.h"
 
+#include "os/Text.h"
 #include "ui/Prompter.h"
 
 #include <algorithm>
@@ -441,6 +442,23 @@ void zprava(const wchar_t* text, ui::Icon ikona)
     ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::Ok, ikona);
 }
 
+// A Unicode text whose tag FF FE FF was read already: its length, then UTF-16 units.
+std::wstring ctiZbytekTextu(os::Archive& ar)
+{
+    uint64_t delka = ar.readByte();
+    if (delka == 0xFF) {
+        delka = ar.readWordUnsigned();
+        if (delka == 0xFFFF) {
+            delka = ar.readDword();
+            if (delka == 0xFFFFFFFF)
+                delka = ar.readCount();
+        }
+    }
+    if (delka > (uint64_t(1) << 40))
+        throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "string length " + std::to_string(delka));
+    return os::fromUtf16Le(ar.readBytes(std::size_t(delka * 2)));
+}
+
 uint8_t ctiVerzi(os::Archive& ar, uint8_t nejvyssi)
 {
     const uint8_t verze = ar.readByte();
@@ -528,14 +546,23 @@ void STblPozItem::Serialize(os::Archive& ar, bool prepinac, const CVyxTabulkaPop
         return;
     }
     ctiVerzi(ar, VERZE_POLOZKY);
+    // The switch is stored after the tables, so the reader's own switch may not be the
+    // writer's. The record tells: a municipality text starts with the Unicode tag FF FE FF,
+    // which as the low bytes of an area would mean more than 16 km2.
     STblItem* obec = nullptr;
-    if (prepinac) {
-        const std::wstring text = ar.readString();
+    int32_t vymera = 0;
+    const uint8_t b0 = ar.readByte();
+    const uint8_t b1 = ar.readByte();
+    const uint8_t b2 = ar.readByte();
+    if (b0 == 0xFF && b1 == 0xFE && b2 == 0xFF) {
+        const std::wstring text = ctiZbytekTextu(ar);
         obec = obce ? obce->Najdi(text) : nullptr;
         if (!obec && !text.empty())
             VYX_THROW("Chyba při načítání základních tabulek nad řez - nelze najít obec v seznamu obcí");
+        vymera = int32_t(ar.readDword());
+    } else {
+        vymera = int32_t(uint32_t(b0) | uint32_t(b1) << 8 | uint32_t(b2) << 16 | uint32_t(ar.readByte()) << 24);
     }
-    const int32_t vymera = int32_t(ar.readDword());
     std::wstring dalsiText = ar.readString();
     const int32_t druh = ar.readByte();
     const int32_t cislo = int32_t(ar.readDword());

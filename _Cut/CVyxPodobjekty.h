@@ -251,6 +251,7 @@ public:
     void ZmenText(CVyxTabulkaPopisu& tabulka, const STblItem& jina) override;        // slot 0
     // Version 1; the municipality's text only while the switch is on (the empty text for
     // a parcel without one); area, further text, land kind (low byte), further number.
+    // Reading tells from the record whether the text is there, whatever the switch.
     void Serialize(os::Archive& ar, bool prepinac, const CVyxTabulkaPopisu* obce = nullptr) override;  // slot 2
     virtual bool JeStejny(const STblPozItem& jina) const;                              // slot 3
 

@@ -149,6 +149,9 @@ TEST_F(ProjektTest, RefusedOperations)
         {[&] { p.NastavSklonNivelety(1.0, true, 0.0, nullptr, nullptr); },
          "NastavSklonNIvelety - Pro celý projekt nelze volat"},
         {[&] { p.AutoSR(); }, "AutoSR - Pro celý projekt nelze volat"},
+        // Not built yet: the drawing of all profiles and labels.
+        {[&] { p.VykresliRez(0, 0); }, "VykresliRez pro CVyxCut nelze"},
+        {[&] { p.PopisVSituaci(0, 0, 0, 0); }, "PopisVSituaci pro CVyxCut nelze"},
     };
     for (const Pripad& c : pripady)
         EXPECT_EQ(zpravaVyjimky(c.volani), c.chyba);

@@ -400,3 +400,32 @@ TEST_F(TabulkyTest, ReadingJoinsTheTables)
     EXPECT_EQ(stary->GetText(), L"asfalt");
     EXPECT_NE(tabulky()[0].Najdi(L"beton"), nullptr);
 }
+
+// The switch is stored after the tables: a reader whose own switch differs from the
+// writer's still reads the parcels, and takes the writer's switch.
+TEST_F(TabulkyTest, TablesReadWhateverTheReadersSwitch)
+{
+    for (bool prepinac : {false, true}) {
+        SCOPED_TRACE(prepinac);
+        tabulky().Vymaz();
+        tabulky().bObecPodlePozemku = prepinac;
+        STblItem* obec = PridejPolozkuTabulky(tabulky()[2], L"Brno").first;
+        auto* p = static_cast<STblPozItem*>(PridejPolozkuTabulky(tabulky()[1], L"12").first);
+        p->SetObec(obec);
+        p->SetVymera(250);
+        PridejPolozkuTabulky(tabulky()[0], L"tráva");
+        os::Archive ar(os::Archive::Mode::Store);
+        SerializujTabulkyPopisu(tabulky(), ar);
+
+        tabulky().Vymaz();
+        tabulky().bObecPodlePozemku = !prepinac;
+        os::Archive cti(os::Archive::Mode::Load, ar.memory());
+        SerializujTabulkyPopisu(tabulky(), cti);
+        EXPECT_EQ(tabulky().bObecPodlePozemku, prepinac);
+        auto* zpet = static_cast<STblPozItem*>(tabulky()[1].Najdi(L"12"));
+        ASSERT_NE(zpet, nullptr);
+        EXPECT_EQ(zpet->GetVymera(), 250);
+        EXPECT_EQ(zpet->GetObec(), prepinac ? tabulky()[2].Najdi(L"Brno") : nullptr);
+        EXPECT_NE(tabulky()[0].Najdi(L"tráva"), nullptr);
+    }
+}
