@@ -6,6 +6,7 @@
 // route has the break points of save indices 2 and 3.
 // A loaded point is written, read into a new point and written the same again.
 #include "FuzzSupport.h"
+#include "ModelWorld.h"
 
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
@@ -25,14 +26,9 @@
 
 namespace {
 
-struct Svet {
+struct Svet : vxfuzz::ModelWorld {
     Svet()
     {
-        host::HostOptions o;
-        o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-        hostitel = std::make_unique<host::Host>(std::move(o));
-        projekt = std::make_unique<CVyxCut>();
-        g_pProject = projekt.get();
         auto* sit = new CVyxSit(projekt.get(), L"S", 1, 0);
         projekt->PridejSit(sit);
         trasa = new CVyxTrasa(sit, L"A", L"Ša");
@@ -48,12 +44,6 @@ struct Svet {
         for (CVyxLomBod* bod : trasa->GetLomy())
             bod->AktualizujVazby();
     }
-    // Answers every question as a user would: OK or Yes.
-    ui::ScriptedPrompter prompter{[](const ui::Question& q) {
-        return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
-    }};
-    std::unique_ptr<host::Host> hostitel;
-    std::unique_ptr<CVyxCut> projekt;
     CVyxTrasa* trasa = nullptr;
 };
 

@@ -5,6 +5,7 @@
 // message, or (terrain) the plain-text error of a newer file. A loaded record is written,
 // read into a new object and written the same again.
 #include "FuzzSupport.h"
+#include "ModelWorld.h"
 
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxSit.h"
@@ -23,29 +24,13 @@
 
 namespace {
 
-struct Svet {
+struct Svet : vxfuzz::ModelWorld {
     Svet()
     {
-        host::HostOptions o;
-        o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-        hostitel = std::make_unique<host::Host>(std::move(o));
-        projekt = std::make_unique<CVyxCut>();
-        g_pProject = projekt.get();
-        CVyxMaterial* m = nullptr;
-        if (projekt->GetMaterialy().PridejMaterial(L"Fuzz", m)) {
-            m->PridejProfil(11);
-            m->PridejProfil(14);
-            m->SetId(7);
-        }
+        pridejMaterial();
         sit = new CVyxSit(projekt.get(), L"S", 8, 0);
         projekt->PridejSit(sit);
     }
-    // Answers every question as a user would: OK or Yes.
-    ui::ScriptedPrompter prompter{[](const ui::Question& q) {
-        return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
-    }};
-    std::unique_ptr<host::Host> hostitel;
-    std::unique_ptr<CVyxCut> projekt;
     CVyxSit* sit = nullptr;
 };
 

@@ -5,6 +5,7 @@
 // exception with a message. A loaded record is written, read into a new object and written
 // the same again.
 #include "FuzzSupport.h"
+#include "ModelWorld.h"
 
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
@@ -24,14 +25,9 @@
 
 namespace {
 
-struct Svet {
+struct Svet : vxfuzz::ModelWorld {
     Svet()
     {
-        host::HostOptions o;
-        o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-        hostitel = std::make_unique<host::Host>(std::move(o));
-        projekt = std::make_unique<CVyxCut>();
-        g_pProject = projekt.get();
         sit = new CVyxSit(projekt.get(), L"S", 8, 0);
         projekt->PridejSit(sit);
         trasa = new CVyxTrasa(sit, L"Řad 1", L"a");
@@ -48,11 +44,6 @@ struct Svet {
         for (CVyxLomBod* bod : trasa->GetLomy())
             g_pointIds[bod->GetIndexUlozeni()] = bod;
     }
-    ui::ScriptedPrompter prompter{[](const ui::Question& q) {
-        return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
-    }};
-    std::unique_ptr<host::Host> hostitel;
-    std::unique_ptr<CVyxCut> projekt;
     CVyxSit* sit = nullptr;
     CVyxTrasa* trasa = nullptr;
 };

@@ -6,6 +6,7 @@
 // the save indices 2 to 5 (those the record does not take are freed after it).
 // A loaded record is written, read again and written the same.
 #include "FuzzSupport.h"
+#include "ModelWorld.h"
 
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
@@ -25,24 +26,14 @@
 
 namespace {
 
-struct Svet {
+struct Svet : vxfuzz::ModelWorld {
     Svet()
     {
-        host::HostOptions o;
-        o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-        hostitel = std::make_unique<host::Host>(std::move(o));
-        projekt = std::make_unique<CVyxCut>();
-        g_pProject = projekt.get();
         sit = new CVyxSit(projekt.get(), L"S", 8, 0);
         projekt->PridejSit(sit);
         trasa = new CVyxTrasa(sit, L"A", L"a.");
         sit->PridejTrasu(trasa);
     }
-    ui::ScriptedPrompter prompter{[](const ui::Question& q) {
-        return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
-    }};
-    std::unique_ptr<host::Host> hostitel;
-    std::unique_ptr<CVyxCut> projekt;
     CVyxSit* sit = nullptr;
     CVyxTrasa* trasa = nullptr;
 };

@@ -5,6 +5,7 @@
 // nodes, every node in the map under its point), is written, read into a new network and
 // written the same again.
 #include "FuzzSupport.h"
+#include "ModelWorld.h"
 
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxXSite.h"
@@ -22,26 +23,11 @@
 
 namespace {
 
-struct Svet {
+struct Svet : vxfuzz::ModelWorld {
     Svet()
     {
-        host::HostOptions o;
-        o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-        hostitel = std::make_unique<host::Host>(std::move(o));
-        projekt = std::make_unique<CVyxCut>();
-        g_pProject = projekt.get();
-        CVyxMaterial* m = nullptr;
-        if (projekt->GetMaterialy().PridejMaterial(L"Fuzz", m)) {
-            m->PridejProfil(11);
-            m->PridejProfil(14);
-            m->SetId(7);
-        }
+        pridejMaterial();
     }
-    ui::ScriptedPrompter prompter{[](const ui::Question& q) {
-        return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
-    }};
-    std::unique_ptr<host::Host> hostitel;
-    std::unique_ptr<CVyxCut> projekt;
 };
 
 Svet* g_svet = nullptr;
