@@ -179,25 +179,12 @@ CVyxBaseUsek::~CVyxBaseUsek()
     }
 }
 
-void CVyxBaseUsek::PriradMaterial(CVyxMaterial*& clen, CVyxMaterial* novy)
-{
-    if (clen == novy)
-        return;
-    if (novy)
-        novy->PridejOdkaz(&clen);   // may throw: the member then keeps its old link
-    if (clen) {
-        try {
-            clen->OdeberOdkaz(&clen);
-        } catch (...) {
-            if (novy)
-                novy->OdeberOdkaz(&clen);
-            throw;
-        }
-    }
-    clen = novy;
-}
+namespace {
 
-void CVyxBaseUsek::PriradProfil(CVyxProfil*& clen, CVyxProfil* novy)
+// One assignment of a registered link, for materials and profiles alike: the new target
+// registers the member first, so a refused registration leaves the old link in place.
+template <class T>
+void priradOdkaz(T*& clen, T* novy)
 {
     if (clen == novy)
         return;
@@ -214,6 +201,12 @@ void CVyxBaseUsek::PriradProfil(CVyxProfil*& clen, CVyxProfil* novy)
     }
     clen = novy;
 }
+
+} // namespace
+
+void CVyxBaseUsek::PriradMaterial(CVyxMaterial*& clen, CVyxMaterial* novy) { priradOdkaz(clen, novy); }
+
+void CVyxBaseUsek::PriradProfil(CVyxProfil*& clen, CVyxProfil* novy) { priradOdkaz(clen, novy); }
 
 bool CVyxBaseUsek::SetModified(uint32_t zmeny)
 {

@@ -520,7 +520,7 @@ bool CVyxLomBod::ProjdiVpred(CVyxBod*& nalezeny, CVyxBaseUsek::fceBaseBod& fce, 
         }
         if (!bod->m_pDalsi || !bod->m_pUsek)
             return false;
-        if (ProjdiUsekVpred(bod->m_pUsek, nullptr, nalezeny, fce, PROJDI_OBA))
+        if (bod->m_pUsek->NajdiBodVpred(nalezeny, fce, nullptr, PROJDI_OBA))
             return true;
         bod = bod->m_pDalsi;
         priznaky = PROJDI_OBA;

@@ -154,22 +154,8 @@ CVyxLomBod* CVyxTerBod::GetParentLomBod() const
 
 namespace {
 
-// One position of a walk: the point (flag 1), then its second terrain point (flag 2);
-// backwards the second terrain point first.
-bool ZkusVpred(CVyxBod* bod, CVyxBod*& nalezeny, CVyxBaseUsek::fceBaseBod& fce, int priznaky)
-{
-    if ((priznaky & PROJDI_BOD) && fce(bod)) {
-        nalezeny = bod;
-        return true;
-    }
-    CVyxBod* druhy = bod->GetDruhyTerBod();
-    if ((priznaky & PROJDI_DRUHY) && druhy && fce(druhy)) {
-        nalezeny = druhy;
-        return true;
-    }
-    return false;
-}
-
+// One position of a backward walk: the second terrain point (flag 2), then the point
+// (flag 1).
 bool ZkusVzad(CVyxBod* bod, CVyxBod*& nalezeny, CVyxBaseUsek::fceBaseBod& fce, int priznaky)
 {
     CVyxBod* druhy = bod->GetDruhyTerBod();
@@ -185,23 +171,6 @@ bool ZkusVzad(CVyxBod* bod, CVyxBod*& nalezeny, CVyxBaseUsek::fceBaseBod& fce, i
 }
 
 } // namespace
-
-bool ProjdiUsekVpred(CVyxUsek* usek, const CVyxTerBod* od, CVyxBod*& nalezeny, CVyxBaseUsek::fceBaseBod& fce,
-                     int priznaky)
-{
-    const auto& body = usek->GetBody();
-    auto it = body.begin();
-    if (od) {
-        while (it != body.end() && *it != od)
-            ++it;
-    }
-    for (; it != body.end(); ++it) {
-        if (ZkusVpred(*it, nalezeny, fce, priznaky))
-            return true;
-        priznaky = PROJDI_OBA;
-    }
-    return false;
-}
 
 bool ProjdiUsekVzad(CVyxUsek* usek, const CVyxTerBod* od, CVyxBod*& nalezeny, CVyxBaseUsek::fceBaseBod& fce,
                     int priznaky)
@@ -226,7 +195,7 @@ bool CVyxTerBod::ProjdiVpred(CVyxBod*& nalezeny, CVyxBaseUsek::fceBaseBod& fce, 
     CVyxUsek* usek = GetUsek(true);
     if (!usek)
         return false;
-    if (ProjdiUsekVpred(usek, this, nalezeny, fce, priznaky))
+    if (usek->NajdiBodVpred(nalezeny, fce, this, priznaky))
         return true;
     CVyxLomBod* dalsi = GetParentLomBod()->GetDalsi();
     return dalsi ? dalsi->ProjdiVpred(nalezeny, fce, PROJDI_OBA) : false;

@@ -96,10 +96,9 @@ private:
     CVyxBod* m_pVlastnik = nullptr;
 };
 
-// The terrain points of a section from the given one (none: from the first or the last)
-// towards its end or start: the given flags for the first position, both afterwards;
-// backwards the second terrain point before its point.
-bool ProjdiUsekVpred(CVyxUsek* usek, const CVyxTerBod* od, CVyxBod*& nalezeny, CVyxBaseUsek::fceBaseBod& fce,
-                     int priznaky);
+// The terrain points of a section from the given one (none: from the last) towards its
+// start, the second terrain point before its point: the given flags for the first
+// position, both afterwards. (Forwards the section's own NajdiBodVpred walks so; its
+// NajdiBodVzad keeps the given flags for every position.)
 bool ProjdiUsekVzad(CVyxUsek* usek, const CVyxTerBod* od, CVyxBod*& nalezeny, CVyxBaseUsek::fceBaseBod& fce,
                     int priznaky);
