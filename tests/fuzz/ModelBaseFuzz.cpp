@@ -36,40 +36,6 @@ struct Svet : vxfuzz::ModelWorld {
 
 Svet* g_svet = nullptr;
 
-template <class T>
-std::string zapis(T& objekt)
-{
-    os::Archive ar(os::Archive::Mode::Store);
-    objekt.Serialize(ar);
-    return ar.memory();
-}
-
-template <class T, class Novy>
-void kolo(std::string_view vstup, Novy novy)
-{
-    std::unique_ptr<T> objekt = novy();
-    os::Archive ar(os::Archive::Mode::Load, std::string(vstup));
-    try {
-        objekt->Serialize(ar);
-    } catch (const os::ArchiveError&) {
-        return;
-    } catch (const CVyxException& e) {
-        if (!*e.what())
-            vxfuzz::fault("an error without a message");
-        return;
-    } catch (const CVyxEasyExcept& e) {
-        if (!*e.GetText())
-            vxfuzz::fault("an error without a message");
-        return;
-    }
-    const std::string prvni = zapis(*objekt);
-    std::unique_ptr<T> znovu = novy();
-    os::Archive in(os::Archive::Mode::Load, prvni);
-    znovu->Serialize(in);
-    if (zapis(*znovu) != prvni)
-        vxfuzz::fault("a written record does not read back the same");
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -82,9 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string_view vstup = vxfuzz::bytes(data + 1, size - 1);
     if (data[0] & 1) {
-        kolo<CVyxTrasa>(vstup, [] { return std::make_unique<CVyxTrasa>(g_svet->sit, ccTrasa); });
+        vxfuzz::kolo<CVyxTrasa>(
+            vstup, [] { return std::make_unique<CVyxTrasa>(g_svet->sit, ccTrasa); },
+            [](CVyxTrasa& t, os::Archive& ar) { t.Serialize(ar); }, true);
     } else {
-        kolo<CVyxTer>(vstup, [] { return std::make_unique<CVyxTer>(); });
+        vxfuzz::kolo<CVyxTer>(
+            vstup, [] { return std::make_unique<CVyxTer>(); }, [](CVyxTer& t, os::Archive& ar) { t.Serialize(ar); },
+            true);
         // A record that loaded goes into a map and is found there again.
         os::Archive ar(os::Archive::Mode::Load, std::string(vstup));
         auto ter = std::make_unique<CVyxTer>();

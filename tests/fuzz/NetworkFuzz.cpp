@@ -50,37 +50,6 @@ struct Svet : vxfuzz::ModelWorld {
 
 Svet* g_svet = nullptr;
 
-template <class T, class Zapis>
-std::string zapis(T& objekt, Zapis fce)
-{
-    os::Archive ar(os::Archive::Mode::Store);
-    fce(objekt, ar);
-    return ar.memory();
-}
-
-// Reads, writes, reads again and compares; the read objects go before the next input.
-template <class T, class Novy, class Serial>
-void kolo(std::string_view vstup, Novy novy, Serial serial)
-{
-    std::unique_ptr<T> objekt = novy();
-    os::Archive ar(os::Archive::Mode::Load, std::string(vstup));
-    try {
-        serial(*objekt, ar);
-    } catch (const os::ArchiveError&) {
-        return;
-    } catch (const CVyxException& e) {
-        if (!*e.what())
-            vxfuzz::fault("an error without a message");
-        return;
-    }
-    const std::string prvni = zapis(*objekt, serial);
-    std::unique_ptr<T> znovu = novy();
-    os::Archive in(os::Archive::Mode::Load, prvni);
-    serial(*znovu, in);
-    if (zapis(*znovu, serial) != prvni)
-        vxfuzz::fault("a written record does not read back the same");
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -94,11 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view vstup = vxfuzz::bytes(data + 1, size - 1);
     g_svet->naplnMapuBodu();
     if (data[0] & 1) {
-        kolo<CVyxSit>(
+        vxfuzz::kolo<CVyxSit>(
             vstup, [] { return std::make_unique<CVyxSit>(g_svet->projekt.get()); },
             [](CVyxSit& s, os::Archive& ar) { s.SerializeSit(ar); });
     } else {
-        kolo<CVyxPripojka>(
+        vxfuzz::kolo<CVyxPripojka>(
             vstup, [] { return std::make_unique<CVyxPripojka>(g_svet->sit); },
             [](CVyxPripojka& p, os::Archive& ar) { p.SerializePripojka(ar); });
     }
