@@ -1,7 +1,8 @@
-// The designed network's own record (CVyxSit::SerializeSit, with its children's records)
-// and the service connection's own record (CVyxPripojka::SerializePripojka), read in a
-// project with one water network whose route has three points in the point map. The first
-// byte chooses the record. Any bytes load or fail with an archive error or the system's
+// The designed network's own record (CVyxSit::SerializeSit, with its children's records),
+// the service connection's own record (CVyxPripojka::SerializePripojka) and the casing's
+// record (CVyxChranicka::Serialize), read in a project with one numbered material and one
+// water network whose route has three points in the point map. The first byte chooses the
+// record. Any bytes load or fail with an archive error or the system's
 // exception with a message. A loaded record is written, read into a new object and written
 // the same again.
 #include "FuzzSupport.h"
@@ -10,6 +11,7 @@
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
@@ -28,6 +30,7 @@ namespace {
 struct Svet : vxfuzz::ModelWorld {
     Svet()
     {
+        pridejMaterial();
         sit = new CVyxSit(projekt.get(), L"S", 8, 0);
         projekt->PridejSit(sit);
         trasa = new CVyxTrasa(sit, L"Řad 1", L"a");
@@ -62,7 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string_view vstup = vxfuzz::bytes(data + 1, size - 1);
     g_svet->naplnMapuBodu();
-    if (data[0] & 1) {
+    if (data[0] & 2) {
+        vxfuzz::kolo<CVyxChranicka>(
+            vstup, [] { return std::make_unique<CVyxChranicka>(g_svet->trasa); },
+            [](CVyxChranicka& c, os::Archive& ar) { c.Serialize(ar); });
+    } else if (data[0] & 1) {
         vxfuzz::kolo<CVyxSit>(
             vstup, [] { return std::make_unique<CVyxSit>(g_svet->projekt.get()); },
             [](CVyxSit& s, os::Archive& ar) { s.SerializeSit(ar); });
