@@ -543,8 +543,10 @@ void CVyxCut::BodRezuSite(bool ponechatUmistene)
 void CVyxCut::RozmistiRezy(bool ponechatUmistene)
 {
     cad::Point2d p = m_BodRezu;
-    // One pass places the children of one kind in a row; true when any was there.
-    auto rada = [&](CVyxBaseCont* sit, uint32_t druh) {
+    // One pass places the children of one kind in a row. The row of connections ends only
+    // when the network had some; the row of routes always does, so a network without
+    // routes still leaves a gap of 10.
+    auto rada = [&](CVyxBaseCont* sit, uint32_t druh, bool vzdyNovyRadek) {
         bool nejaky = false;
         int nejvyssi = 0;
         for (const auto& [nazev, potomek] : sit->GetPotomci()) {
@@ -566,12 +568,12 @@ void CVyxCut::RozmistiRezy(bool ponechatUmistene)
             p.x += delka * 1000.0 / meritko + 10.0 + 65.0;
             nejvyssi = std::max(nejvyssi, rez.GetVyskaFormatu());
         }
-        if (nejaky)
+        if (nejaky || vzdyNovyRadek)
             p = cad::Point2d(m_BodRezu.x, p.y + nejvyssi + 10.0);
     };
     for (auto it = m_Potomci.rbegin(); it != m_Potomci.rend(); ++it) {
-        rada(it->second, ccPripojka);
-        rada(it->second, ccTrasa);
+        rada(it->second, ccPripojka, false);
+        rada(it->second, ccTrasa, true);
     }
 }
 

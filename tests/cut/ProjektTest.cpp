@@ -339,6 +339,28 @@ TEST_F(ProjektTest, ProfileLayout)
     EXPECT_EQ(vp->GetRez().m_ZakladniBod, cad::Point2d(1000, 2000));
 }
 
+// Rows of a network: the row of connections ends only when there were connections, the
+// row of routes always, so a network without routes still leaves a gap of 10.
+TEST_F(ProjektTest, ProfileRowsOfNetworksWithoutRoutes)
+{
+    projekt->SetBodRezu(cad::Point2d(0, 0));
+    CVyxSit* a = sit(SIT_VODA, 0, L"A");
+    CVyxSit* m = sit(SIT_VODA, 0, L"M");
+    sit(SIT_VODA, 0, L"Prázdná");
+    CVyxPripojka* z = pripojka(sit(SIT_VODA, 0, L"Z"), L"P");
+    sLomy(z, {{0, 0}, {10, 0}});
+    CVyxPripojka* mp = pripojka(m, L"P");
+    sLomy(mp, {{0, 0}, {10, 0}});
+    CVyxTrasa* a1 = sLomy(trasa(a, L"1"), {{0, 0}, {10, 0}});
+
+    projekt->RozmistiRezy(false);
+    // Z: its connection row (271 + 10), an empty route row (0 + 10); "Prázdná": an empty
+    // route row; M: a connection row and an empty route row; A: its route.
+    EXPECT_EQ(z->GetRez().m_ZakladniBod, cad::Point2d(0, 0));
+    EXPECT_EQ(mp->GetRez().m_ZakladniBod, cad::Point2d(0, 281 + 10 + 10));
+    EXPECT_EQ(a1->GetRez().m_ZakladniBod, cad::Point2d(0, 301 + 281 + 10));
+}
+
 TEST_F(ProjektTest, DefaultMaterialOfAKind)
 {
     const std::wstring puvodni = *GetVychoziMaterialSite(SIT_VODA);
