@@ -517,7 +517,8 @@ void CVyxSit::PrepocitejRozsah()
             b.x = std::max(b.x, p.x);
             b.y = std::max(b.y, p.y);
         }
-        trasa->SetRozsah(a, b);
+        // The route keeps its own margin; the network widens the plain box of the points.
+        trasa->PrepocitejRozsah();
         if (!zadano) {
             ld = a;
             ph = b;

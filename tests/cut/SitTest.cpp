@@ -444,8 +444,13 @@ TEST_F(SitTest, ExtentsOfTheNonEmptyChildrenWidenedBySevenPercent)
 {
     CVyxSit* s = sit(SIT_VODA);
     trasa(s, L"Prázdná");
-    sLomy(trasa(s, L"Řad 1"), {{100, 200}, {300, 250}});
+    CVyxTrasa* t = trasa(s, L"Řad 1");
+    sLomy(t, {{100, 200}, {300, 250}});
+    t->SetRozsah(cad::Point2d(0, 0), cad::Point2d(1, 1));
     s->PrepocitejRozsah();
+    // The route's own extents, with its own margin, not the plain box.
+    EXPECT_DOUBLE_EQ(t->GetLevyDolni().x, 86);
+    EXPECT_DOUBLE_EQ(t->GetPravyHorni().y, 264);
     EXPECT_DOUBLE_EQ(s->GetLevyDolni().x, 86);
     EXPECT_DOUBLE_EQ(s->GetLevyDolni().y, 186);
     EXPECT_DOUBLE_EQ(s->GetPravyHorni().x, 314);
