@@ -539,3 +539,65 @@ TEST_F(Route, CandidatesForPicking)
     EXPECT_EQ(zaznam.krivka->pointAt(2), cad::Point2d(3, 10));
     EXPECT_EQ(zaznam.krivka->vertices()[0].startWidth, -1.0);
 }
+
+// A connection that goes away releases its joint: an automatic terrain point that joins
+// nothing else leaves the main route; one with a second terrain point becomes the user's.
+TEST_F(Route, DeletedConnectionReleasesItsJointTerrainPoint)
+{
+    struct Case {
+        const char* co;
+        int32_t typ;
+        bool druhyBod;
+        bool jinaPripojka;
+        bool chranicka;
+        bool zustava;
+        int32_t typPotom;
+    };
+    const Case cases[] = {
+        {"automatic, nothing else", TYP_BODU_AUTOMATICKY, false, false, false, false, 0},
+        {"automatic with a second point", TYP_BODU_AUTOMATICKY, true, false, false, true, TYP_BODU_UZIVATEL},
+        {"user point", TYP_BODU_UZIVATEL, false, false, false, true, TYP_BODU_UZIVATEL},
+        {"user point marked for its link", TYP_BODU_UZIVATEL | TYP_BODU_AUTOMATICKY, false, false, false, true,
+         TYP_BODU_UZIVATEL | TYP_BODU_AUTOMATICKY},
+        {"automatic, another connection", TYP_BODU_AUTOMATICKY, false, true, false, true, TYP_BODU_AUTOMATICKY},
+        {"automatic, a casing end", TYP_BODU_AUTOMATICKY, false, false, true, true, TYP_BODU_AUTOMATICKY},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        CVyxSit* s = sit(8, 0, L"Síť " + std::to_wstring(n++));
+        CVyxTrasa* t = sBody(trasa(s, L"Hlavní"), {{0, 0}, {10, 0}});
+        CVyxUsek* usek = bod(t, 0)->GetVlastniUsek();
+        CVyxTerBod* spoj = terBod(bod(t, 0), 4, 0, c.typ);
+        if (c.druhyBod)
+            spoj->VytvorDruhyTerBod();
+        CVyxChranicka* chranicka = nullptr;
+        if (c.chranicka) {
+            chranicka = new CVyxChranicka(t, spoj, bod(t, 1));
+            spoj->ZaregistrujChranicku(chranicka);
+            bod(t, 1)->ZaregistrujChranicku(chranicka);
+            t->GetChranicky().push_back(chranicka);
+        }
+        auto pripoj = [&](const std::wstring& nazev) {
+            CVyxPripojka* p = pripojka(s, nazev);
+            p->PridejLom({4, 0});
+            p->PridejLom({4, 5});
+            spoj->PridejPripojku(p);
+            return p;
+        };
+        CVyxPripojka* p = pripoj(L"Přípojka 1");
+        if (c.jinaPripojka)
+            pripoj(L"Přípojka 2");
+
+        s->SmazPotomka(p);
+        ASSERT_EQ(usek->GetPocetBodu(), c.zustava ? 1u : 0u) << c.co;
+        if (!c.zustava)
+            continue;
+        EXPECT_EQ(*usek->GetBody().begin(), spoj) << c.co;
+        EXPECT_EQ(spoj->GetTypBodu(), c.typPotom) << c.co;
+        EXPECT_EQ(spoj->GetPripojky().size(), c.jinaPripojka ? 1u : 0u) << c.co;
+        if (chranicka) {
+            EXPECT_EQ(t->GetChranicky().size(), 1u) << c.co;
+            EXPECT_EQ(spoj->GetChranicky().count(chranicka), 1u) << c.co;
+        }
+    }
+}
