@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace bodytest;
 
 namespace {
@@ -600,4 +602,44 @@ TEST_F(Route, DeletedConnectionReleasesItsJointTerrainPoint)
             EXPECT_EQ(spoj->GetChranicky().count(chranicka), 1u) << c.co;
         }
     }
+}
+
+// Label boundaries follow the length: an inserted bend lengthens the stretch to the old
+// neighbour, whose boundaries go, and moves the later ones; an insertion on the straight
+// line changes no length and keeps every boundary. Repair closes up the same way.
+TEST_F(Route, InsertingAndRepairShiftTheLabelBoundaries)
+{
+    auto hranice = [](CVyxTrasa* t) {
+        std::vector<double> v;
+        for (const auto& [st, polozka] : t->GetSeznamUseku(0))
+            v.push_back(st);
+        return v;
+    };
+    auto sHranicemi = [&](const std::wstring& nazev, std::initializer_list<cad::Point2d> body) {
+        CVyxTrasa* t = sBody(trasa(sit(8, 0, L"Síť " + nazev), nazev), body);
+        for (double st : {5.0, 15.0})
+            t->GetSeznamUseku(0).PridejUsek(st, nullptr);
+        return t;
+    };
+    const double ohyb = 2.0 * std::sqrt(50.0) - 10.0;
+
+    CVyxTrasa* rovne = sHranicemi(L"Rovně", {{0, 0}, {10, 0}, {20, 0}});
+    rovne->VlozLomZa(rovne->GetLomy().begin(), {3, 0});
+    EXPECT_EQ(hranice(rovne), (std::vector<double>{0, 5, 15}));
+
+    CVyxTrasa* lomena = sHranicemi(L"Ohyb", {{0, 0}, {10, 0}, {20, 0}});
+    lomena->VlozLomZa(lomena->GetLomy().begin(), {5, 5});
+    ASSERT_EQ(hranice(lomena).size(), 2u);
+    EXPECT_EQ(hranice(lomena)[0], 0.0);
+    EXPECT_NEAR(hranice(lomena)[1], 15.0 + ohyb, 1e-9);
+
+    // The duplicate at (10, 0) goes: the route skips the detour to (10, 10) and back.
+    CVyxTrasa* oprava = sHranicemi(L"Oprava", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}});
+    oprava->GetSeznamUseku(0).PridejUsek(35.0, nullptr);
+    oprava->Regeneruj(0);
+    EXPECT_EQ(staniceni(*oprava), (std::vector<double>{0, std::sqrt(200.0), std::sqrt(200.0) + 10, std::sqrt(200.0) + 20}));
+    const double zmena = std::sqrt(200.0) - 20.0;
+    ASSERT_EQ(hranice(oprava).size(), 2u) << "5 and 15 lay in the stretch that changed";
+    EXPECT_EQ(hranice(oprava)[0], 0.0);
+    EXPECT_NEAR(hranice(oprava)[1], 35.0 + zmena, 1e-9);
 }
