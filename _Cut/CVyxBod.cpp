@@ -235,16 +235,7 @@ void CVyxBod::SetParent(CVyxBaseUsek* parent)
         m_pDruhyTerBod->SetParent(parent);
 }
 
-bool CVyxBod::InterpolateTerrainAround(int)
-{
-    // Terrain interpolation around a point comes with the terrain heights of the route.
-    return false;
-}
-
-void CVyxBod::InterpolujTerenyBodu()
-{
-    // Comes with the terrain interpolation along the route.
-}
+// InterpolateTerrainAround, InterpolujTerenyBodu: CVyxBodTeren.cpp
 
 void CVyxBod::VykresliVPasech() { VYX_THROW("VykresliVPasech pro CVyxBod nelze"); }
 
@@ -394,7 +385,27 @@ void CVyxBod::PridejPripojku(CVyxPripojka* pripojka)
     m_Pripojky.insert(pripojka);
 }
 
-void CVyxBod::OdeberPripojku(CVyxPripojka* pripojka) { m_Pripojky.erase(pripojka); }
+void CVyxBod::OdeberPripojku(CVyxPripojka* pripojka)
+{
+    m_Pripojky.erase(pripojka);
+    // A connection that let go of this point already (callers that dismantle links first)
+    // only leaves the map.
+    if (!pripojka || pripojka->GetBodNapojeni() != this || !JeDruhu(ccTerBod))
+        return;
+    auto* ter = static_cast<CVyxTerBod*>(this);
+    if (m_pDruhyTerBod) {
+        ter->SetTypBodu(TYP_BODU_UZIVATEL);
+        return;
+    }
+    // Only a point that exists for its links goes, and only when nothing else holds it: a
+    // point the user entered, or one that still anchors a casing end, stays.
+    const int32_t typ = ter->GetTypBodu();
+    if (!(typ & TYP_BODU_AUTOMATICKY) || (typ & TYP_BODU_UZIVATEL) || !m_Pripojky.empty() || m_pXis ||
+        !m_Chranicky.empty())
+        return;
+    if (CVyxUsek* usek = ter->GetUsek())
+        usek->SmazBod(ter);   // deletes this point: nothing may follow
+}
 
 void CVyxBod::SmazPripojky()
 {

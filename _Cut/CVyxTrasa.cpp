@@ -22,6 +22,7 @@
 #include "ui/Prompter.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -33,6 +34,9 @@ const CVyxRez& vzorRezu(const CVyxSit* sit)
     static const CVyxRez vychozi(nullptr);
     return sit ? sit->GetRez() : vychozi;
 }
+
+// Length changes below this are rounding, not a changed stretch.
+constexpr double ZMENA_DELKY = 1e-5;
 
 [[noreturn]] void odmitni(const char* operace)
 {
@@ -410,7 +414,10 @@ CVyxTrasa::Misto CVyxTrasa::VlozLomZa(Misto misto, const cad::Point2d& poloha)
     PrecislujLomy(nullptr);
     if (CVyxSit* sit = GetSitTrasy())
         sit->PrepocitejRozsah();
-    (void)staniceniSouseda;   // the label boundaries behind it shift with the route's casings and boundaries
+    // A point on the straight line changes no length: its stretch keeps its boundaries.
+    if (soused)
+        if (const double zmena = soused->GetStaniceni() - staniceniSouseda; std::abs(zmena) > ZMENA_DELKY)
+            PosunStaniceniPopisu(predchozi, soused, zmena);
     SetModified(ZMENA_STRUKTURA);
     return nove;
 }
@@ -713,7 +720,13 @@ void CVyxTrasa::Regeneruj(uint32_t volby)
             continue;
         }
         auto dalsi = std::next(it);
+        CVyxLomBod* pred = it == m_Lomy.begin() ? nullptr : *std::prev(it);
+        CVyxLomBod* za = *dalsi;
+        const double delka = GetKonecneStaniceni();
         OdeberLom(it, dvojnik);
+        PrepocitejStaniceni(m_Lomy.begin());
+        if (const double zmena = GetKonecneStaniceni() - delka; std::abs(zmena) > ZMENA_DELKY)
+            PosunStaniceniPopisu(pred, za, zmena);
         it = dalsi;
     }
 

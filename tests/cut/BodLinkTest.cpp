@@ -325,7 +325,7 @@ TEST_F(BodLink, JoiningAConnectionElsewhereReleasesItsFormerPoint)
 {
     CVyxSit* s = sit(8);
     CVyxTrasa* hlavni = sLomy(trasa(s, L"A"), {{0, 0}, {20, 0}});
-    CVyxTerBod* prvni = terBod(bod(hlavni, 0), 5, 0, TYP_BODU_AUTOMATICKY);
+    CVyxTerBod* prvni = terBod(bod(hlavni, 0), 5, 0, TYP_BODU_UZIVATEL);
     CVyxTerBod* druhy = terBod(bod(hlavni, 0), 10, 0, TYP_BODU_AUTOMATICKY);
     CVyxPripojka* p = pripojka(s, L"P1");
     prvni->PridejPripojku(p);
@@ -339,6 +339,13 @@ TEST_F(BodLink, JoiningAConnectionElsewhereReleasesItsFormerPoint)
     EXPECT_TRUE(bod(hlavni, 0)->GetVlastniUsek()->SmazBod(prvni));
     EXPECT_EQ(s->NajdiPotomka(L"P1"), p);
     EXPECT_EQ(p->GetBodNapojeni(), druhy);
+
+    // An automatic point that existed only for the connection goes with it by itself.
+    CVyxTerBod* treti = terBod(bod(hlavni, 0), 15, 0, TYP_BODU_AUTOMATICKY);
+    treti->PridejPripojku(p);
+    EXPECT_EQ(p->GetBodNapojeni(), treti);
+    ASSERT_EQ(bod(hlavni, 0)->GetVlastniUsek()->GetPocetBodu(), 1u);
+    EXPECT_EQ(*bod(hlavni, 0)->GetVlastniUsek()->GetBody().begin(), treti);
 }
 
 TEST_F(BodLink, TakingOverConnectionsAndCasings)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace bodytest;
 
 namespace {
@@ -538,4 +540,106 @@ TEST_F(Route, CandidatesForPicking)
     ASSERT_EQ(zaznam.krivka->vertexCount(), 3u);
     EXPECT_EQ(zaznam.krivka->pointAt(2), cad::Point2d(3, 10));
     EXPECT_EQ(zaznam.krivka->vertices()[0].startWidth, -1.0);
+}
+
+// A connection that goes away releases its joint: an automatic terrain point that joins
+// nothing else leaves the main route; one with a second terrain point becomes the user's.
+TEST_F(Route, DeletedConnectionReleasesItsJointTerrainPoint)
+{
+    struct Case {
+        const char* co;
+        int32_t typ;
+        bool druhyBod;
+        bool jinaPripojka;
+        bool chranicka;
+        bool zustava;
+        int32_t typPotom;
+    };
+    const Case cases[] = {
+        {"automatic, nothing else", TYP_BODU_AUTOMATICKY, false, false, false, false, 0},
+        {"automatic with a second point", TYP_BODU_AUTOMATICKY, true, false, false, true, TYP_BODU_UZIVATEL},
+        {"user point", TYP_BODU_UZIVATEL, false, false, false, true, TYP_BODU_UZIVATEL},
+        {"user point marked for its link", TYP_BODU_UZIVATEL | TYP_BODU_AUTOMATICKY, false, false, false, true,
+         TYP_BODU_UZIVATEL | TYP_BODU_AUTOMATICKY},
+        {"automatic, another connection", TYP_BODU_AUTOMATICKY, false, true, false, true, TYP_BODU_AUTOMATICKY},
+        {"automatic, a casing end", TYP_BODU_AUTOMATICKY, false, false, true, true, TYP_BODU_AUTOMATICKY},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        CVyxSit* s = sit(8, 0, L"Síť " + std::to_wstring(n++));
+        CVyxTrasa* t = sBody(trasa(s, L"Hlavní"), {{0, 0}, {10, 0}});
+        CVyxUsek* usek = bod(t, 0)->GetVlastniUsek();
+        CVyxTerBod* spoj = terBod(bod(t, 0), 4, 0, c.typ);
+        if (c.druhyBod)
+            spoj->VytvorDruhyTerBod();
+        CVyxChranicka* chranicka = nullptr;
+        if (c.chranicka) {
+            chranicka = new CVyxChranicka(t, spoj, bod(t, 1));
+            spoj->ZaregistrujChranicku(chranicka);
+            bod(t, 1)->ZaregistrujChranicku(chranicka);
+            t->GetChranicky().push_back(chranicka);
+        }
+        auto pripoj = [&](const std::wstring& nazev) {
+            CVyxPripojka* p = pripojka(s, nazev);
+            p->PridejLom({4, 0});
+            p->PridejLom({4, 5});
+            spoj->PridejPripojku(p);
+            return p;
+        };
+        CVyxPripojka* p = pripoj(L"Přípojka 1");
+        if (c.jinaPripojka)
+            pripoj(L"Přípojka 2");
+
+        s->SmazPotomka(p);
+        ASSERT_EQ(usek->GetPocetBodu(), c.zustava ? 1u : 0u) << c.co;
+        if (!c.zustava)
+            continue;
+        EXPECT_EQ(*usek->GetBody().begin(), spoj) << c.co;
+        EXPECT_EQ(spoj->GetTypBodu(), c.typPotom) << c.co;
+        EXPECT_EQ(spoj->GetPripojky().size(), c.jinaPripojka ? 1u : 0u) << c.co;
+        if (chranicka) {
+            EXPECT_EQ(t->GetChranicky().size(), 1u) << c.co;
+            EXPECT_EQ(spoj->GetChranicky().count(chranicka), 1u) << c.co;
+        }
+    }
+}
+
+// Label boundaries follow the length: an inserted bend lengthens the stretch to the old
+// neighbour, whose boundaries go, and moves the later ones; an insertion on the straight
+// line changes no length and keeps every boundary. Repair closes up the same way.
+TEST_F(Route, InsertingAndRepairShiftTheLabelBoundaries)
+{
+    auto hranice = [](CVyxTrasa* t) {
+        std::vector<double> v;
+        for (const auto& [st, polozka] : t->GetSeznamUseku(0))
+            v.push_back(st);
+        return v;
+    };
+    auto sHranicemi = [&](const std::wstring& nazev, std::initializer_list<cad::Point2d> body) {
+        CVyxTrasa* t = sBody(trasa(sit(8, 0, L"Síť " + nazev), nazev), body);
+        for (double st : {5.0, 15.0})
+            t->GetSeznamUseku(0).PridejUsek(st, nullptr);
+        return t;
+    };
+    const double ohyb = 2.0 * std::sqrt(50.0) - 10.0;
+
+    CVyxTrasa* rovne = sHranicemi(L"Rovně", {{0, 0}, {10, 0}, {20, 0}});
+    rovne->VlozLomZa(rovne->GetLomy().begin(), {3, 0});
+    EXPECT_EQ(hranice(rovne), (std::vector<double>{0, 5, 15}));
+
+    CVyxTrasa* lomena = sHranicemi(L"Ohyb", {{0, 0}, {10, 0}, {20, 0}});
+    lomena->VlozLomZa(lomena->GetLomy().begin(), {5, 5});
+    ASSERT_EQ(hranice(lomena).size(), 2u);
+    EXPECT_EQ(hranice(lomena)[0], 0.0);
+    EXPECT_NEAR(hranice(lomena)[1], 15.0 + ohyb, 1e-9);
+
+    // The duplicate at (10, 0) goes: the route skips the detour to (10, 10) and back.
+    CVyxTrasa* oprava = sHranicemi(L"Oprava", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}});
+    oprava->GetSeznamUseku(0).PridejUsek(35.0, nullptr);
+    oprava->Regeneruj(0);
+    EXPECT_EQ(staniceni(*oprava), (std::vector<double>{0, std::sqrt(200.0), std::sqrt(200.0) + 10, std::sqrt(200.0) + 20}));
+    const double zmena = std::sqrt(200.0) - 20.0;
+    ASSERT_EQ(hranice(oprava).size(), 2u) << "5 and 15 lay in the stretch that changed";
+    EXPECT_EQ(hranice(oprava)[0], 0.0);
+    EXPECT_NEAR(hranice(oprava)[1], 35.0 + zmena, 1e-9);
 }
