@@ -484,15 +484,37 @@ TEST_F(PresunBodu, NewPositionPickedInTheDrawingKeepsTheHeights)
               L"\nZadej novou polohu bodu pro trasu A, lomový bod Ša1 (Esc - ponechat tak, jak je): ");
 }
 
-TEST_F(PresunBodu, EscapeKeepsThePoint)
+TEST_F(PresunBodu, EscapeOrEnterKeepsThePoint)
 {
+    for (const host::Answer& odpoved : {host::Answer::cancel(), host::Answer::enter()}) {
+        modeltest::FakeHlavniDialog dialog;
+        host.editor().script().push(odpoved);
+        EXPECT_EQ(a1->ZadejNovouPolohu(), nullptr);
+        EXPECT_TRUE(stejne(a1->GetPoloha(), cad::Point2d(10, 0)));
+        EXPECT_EQ(xBodu(a0->GetVlastniUsek()), (std::vector<double>{4, 8}));
+        EXPECT_EQ(dialog.volani, (std::vector<std::wstring>{L"editor", L"navrat"}));
+        EXPECT_EQ(projekt->GetZmeny() & 0x7F, 0u);
+    }
+}
+
+TEST_F(PresunBodu, DeclinedMoveInTheDrawingKeepsEverything)
+{
+    // The picked position is declined at the question: the point stays with its heights.
     modeltest::FakeHlavniDialog dialog;
-    host.editor().script().cancel();
-    EXPECT_EQ(a1->ZadejNovouPolohu(), nullptr);
+    CVyxPripojka* p = pripojka(s, L"P1");
+    lom(p, 10, 0);
+    lom(p, 10, -10);
+    a1->PridejPripojku(p);
+    a1->GetTer()->SetVyska(0, 100, TER_INTERPOLACE);
+    projekt->ClearModified(0xFFFFFFFF);
+    host.editor().script().point(12, 0);
+    prompter->answer(NEPOSUNOVAT);
+    EXPECT_EQ(a1->ZadejNovouPolohu(), a1->GetTer());
     EXPECT_TRUE(stejne(a1->GetPoloha(), cad::Point2d(10, 0)));
-    EXPECT_EQ(xBodu(a0->GetVlastniUsek()), (std::vector<double>{4, 8}));
-    EXPECT_EQ(dialog.volani, (std::vector<std::wstring>{L"editor", L"navrat"}));
+    EXPECT_EQ(a1->GetPriznakTerenu(0), TER_INTERPOLACE);
+    EXPECT_DOUBLE_EQ(a1->GetVyskaTerenu(0), 100.0);
     EXPECT_EQ(projekt->GetZmeny() & 0x7F, 0u);
+    EXPECT_EQ(dialog.volani, (std::vector<std::wstring>{L"editor", L"navrat"}));
 }
 
 TEST_F(PresunBodu, AddingAUserTerrainPointOnTheSection)
