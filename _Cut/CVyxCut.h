@@ -177,8 +177,9 @@ public:
     // When changes are unsaved (flags 0x7F), asks whether to save: Yes saves, No forgets
     // them so nothing asks again.
     void NabidniUlozeni(bool kriticka);
-    // Saves to the project file in the data folder; false when nothing was saved.
-    bool SaveToFile();
+    // Saves to the project file in the data folder with six backups; false when nothing
+    // was saved. varovatPrazdny: an empty project says so (the Save button).
+    bool SaveToFile(bool varovatPrazdny = false);
 
     const std::wstring& GetCestaVykresu() const { return m_strCestaVykresu; }
     const std::wstring& GetOtisk() const { return m_strOtisk; }
@@ -226,6 +227,38 @@ private:
     uint8_t m_uKontrolaIntegrity = 0;
     bool m_bNacitaniTerenu = false;
     bool m_bRezimSlucovani = false;
+
+    // --- the project file: saving, opening, merging and backups (CVyxCutUlozeni.cpp)
+public:
+    // Asks for a file and saves the project into it (no backups); the project then takes
+    // the file's name and folder.
+    bool SaveAs();
+    // Asks for a project file and opens it (slucovat false) or adds its data to the
+    // project (true: the project keeps its own name, record fields and data folder).
+    bool LoadFromFile(bool slucovat);
+    // The backup folder "BAK" of the data folder (made ready here) followed by the
+    // project's name and "_bak"; the caller appends the number and ".vxc".
+    // std::filesystem::filesystem_error when the folder cannot be made.
+    std::wstring BackupPath();
+    // The drawing's folder when a file can be written in it; empty for a drawing never
+    // saved; CVyxException for a saved drawing in a folder that cannot be written.
+    std::wstring TestWritable();
+    // The save prompt of SaveAs: the chosen file, or empty when cancelled.
+    static std::wstring ZvolSouborProUlozeni(const std::wstring& nazev, const std::wstring& slozka);
+    // The project file: data folder, name, ".vxc" (the folder is not created).
+    std::wstring DejSouborProjektu() const;
+
+    // After a failed open or merge the project in memory is partial: it is not saved
+    // without the user's word until he saves, opens or starts a project. The autosave
+    // and the save without asking on closing use UlozitBezDotazu.
+    bool IsUkladaniPozastaveno() const { return m_bUkladaniPozastaveno; }
+    // SaveToFile(false) unless saving without asking is suspended (then false).
+    bool UlozitBezDotazu();
+
+private:
+    // The 3D terrains travel in their own file beside the project file.
+    void UlozTereny3D(bool vzdy);
+    bool m_bUkladaniPozastaveno = false;
 };
 
 // The folder in which the current drawing's data may be written, ending with a separator:
