@@ -23,6 +23,7 @@
 #include "ui/Prompter.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,6 +100,27 @@ void smazTise(const fs::path& p)
     std::error_code ec;
     if (fs::symlink_status(p, ec).type() == fs::file_type::regular)
         fs::remove(p, ec);
+}
+
+// Temporary files of saves of this file that ended with their process (a crash, a kill):
+// a living process may still be writing its own.
+void smazOpusteneDocasne(const fs::path& cil)
+{
+    const std::string zacatek = os::utf8FromPath(cil.filename()) + ".";
+    const std::string konec = ".tmp";
+    std::error_code ec;
+    for (fs::directory_iterator it(cil.parent_path(), ec), posledni; !ec && it != posledni; it.increment(ec)) {
+        const std::string jmeno = os::utf8FromPath(it->path().filename());
+        if (jmeno.size() <= zacatek.size() + konec.size() || jmeno.compare(0, zacatek.size(), zacatek) != 0 ||
+            jmeno.compare(jmeno.size() - konec.size(), konec.size(), konec) != 0)
+            continue;
+        const std::string cislo = jmeno.substr(zacatek.size(), jmeno.size() - zacatek.size() - konec.size());
+        if (cislo.empty() || cislo.size() > 9 || cislo.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(cislo));
+        if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))
+            smazTise(it->path());
+    }
 }
 
 // Backup 1 from the project file, which stays where it is: a second name of the same
@@ -279,6 +301,7 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
         const std::wstring zalohy = BackupPath();
         const fs::path soubor = cesta(zaklad + L".vxc");
         docasny = docasnySoubor(soubor);
+        smazOpusteneDocasne(soubor);
 
         // The new file first, whole and on the disk.
         {

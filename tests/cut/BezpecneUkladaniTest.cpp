@@ -162,6 +162,30 @@ TEST_F(BezpecneUkladaniTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFileWhol
     EXPECT_GT(stary, 0) << "no kill landed before the new file took the place of the old one";
 }
 
+// A save cut short leaves its temporary file; the next save removes it, but not the one
+// of a process that is still running.
+TEST_F(BezpecneUkladaniTest, TheTemporaryFileOfASaveCutShortGoesWithTheNextSave)
+{
+    maly();
+    const pid_t mrtvy = ::fork();
+    if (mrtvy == 0)
+        ::_exit(0);
+    ASSERT_GT(mrtvy, 0);
+    ::waitpid(mrtvy, nullptr, 0);
+    auto docasny = [&](pid_t pid) {
+        fs::path p = soubor();
+        p += "." + std::to_string(pid) + ".tmp";
+        return p;
+    };
+    zapis(docasny(mrtvy), "useknutý");
+    zapis(docasny(::getppid()), "rozepsaný");
+    zapis(os::joinPath(slozka, L"jiný.vxc." + std::to_wstring(mrtvy) + L".tmp"), "cizí");
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    EXPECT_FALSE(fs::exists(docasny(mrtvy)));
+    EXPECT_TRUE(fs::exists(docasny(::getppid())));
+    EXPECT_TRUE(fs::exists(os::joinPath(slozka, L"jiný.vxc." + std::to_wstring(mrtvy) + L".tmp")));
+}
+
 // The disk fills up while the new file is written: nothing else has been touched yet.
 TEST_F(BezpecneUkladaniTest, AFullDiskLeavesTheProjectFileAndTheBackupsAsTheyWere)
 {
