@@ -192,6 +192,14 @@ private:
     bool m_bAktivni = true;
 };
 
+// Pane 2 after a save or an open: saved, whatever the stale crossings (0x100) say.
+void ukazUlozeno()
+{
+    CVyxHlavniDialog& dialog = HlavniDialog();
+    if (dialog.JeViditelny())
+        dialog.NastavStavUlozeni(true);
+}
+
 // A project with existing networks only would leave a file that cannot be read: the
 // stream needs a designed network. It is refused before any file is touched, with the
 // stream's own message.
@@ -369,7 +377,7 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
     }
 
     ClearModified(ZMENY_K_ULOZENI);
-    ZobrazStavUlozeni();
+    ukazUlozeno();
     m_bUkladaniPozastaveno = false;
     UlozTereny3D(false);
     return true;
@@ -433,7 +441,7 @@ bool CVyxCut::SaveAs()
             }
             slozkaNaDisk(soubor.parent_path());
             ClearModified(ZMENY_K_ULOZENI);
-            ZobrazStavUlozeni();
+            ukazUlozeno();
             SetDatovyAdresar(sOddelovacem(os::wideFromPath(soubor.parent_path())));
             SetName(os::stemOf(soubor));
         }
@@ -510,7 +518,7 @@ bool CVyxCut::LoadFromFile(bool slucovat)
         // merged one. The added networks leave it changed.
         if (!slucovat) {
             ClearModified(ZMENY_K_ULOZENI);
-            ZobrazStavUlozeni();
+            ukazUlozeno();
             const std::wstring nazevSouboru = os::stemOf(soubor);
             if (GetNazev() != nazevSouboru) {
                 const std::wstring obsah = L"Název datového souboru: " + nazevSouboru +

@@ -23,7 +23,9 @@ TEST_F(UkladaniTest, FirstSaveMakesTheBackupFolderAndWritesTheFileWithoutABackup
     modeltest::FakeHlavniDialog dialog;
     maly();
     ASSERT_TRUE(projekt->IsModified());
+    ASSERT_TRUE(projekt->GetZmeny() & 0x100);
     ASSERT_TRUE(projekt->SaveToFile(true));
+    EXPECT_TRUE(projekt->GetZmeny() & 0x100) << "stale crossings stay stale";
     EXPECT_EQ(cti(soubor()), obraz());
     EXPECT_TRUE(fs::is_directory(bak()));
     EXPECT_TRUE(fs::is_empty(bak()));
