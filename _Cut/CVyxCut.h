@@ -13,6 +13,7 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -202,11 +203,30 @@ public:
     CVyxSezMaterialu& GetMaterialy() { return m_Materialy; }
     const CVyxSezMaterialu& GetMaterialy() const { return m_Materialy; }
 
+    // --- the project file
+    static constexpr uint8_t VERZE = 8;
+    // The whole project as one stream. Storing numbers the points (g_pointIds keeps that
+    // numbering) and writes everything in name and point order; a project without a
+    // designed network throws "Nejsou zadána žádná data, není co ukládat". Loading reads the
+    // file into the project; in merge mode the file's data are added and the project keeps
+    // its name, its own fields, its saved values and the shown terrain layers.
+    void Serialize(os::Archive& ar) override;                             // slot 2
+    // Adds a terrain record to the terrain map. False when a record is already within the
+    // tolerance: in merge mode that record stays as it is, otherwise it takes per layer the
+    // arriving height of a stronger origin (warning 23); `ter` then stays the caller's.
+    bool PridejTer(std::unique_ptr<CVyxTer>& ter, bool slucovani);
+
 private:
     // Pane 2 of the main dialog: "Uloženo" when no change flag is set.
     void ZobrazStavUlozeni();
     // Deletes every existing network.
     void VymazXSite();
+    // Reading the project file: the whole stream, the point list with the designed
+    // networks, the existing networks, and the steps that complete a load.
+    void NactiSoubor(os::Archive& ar);
+    void NactiBodyASite(os::Archive& ar);
+    void NactiXSite(os::Archive& ar);
+    void DokonciNacteni();
 
     CVyxSezMaterialu m_Materialy;
     MapaTerenu m_Tereny;
