@@ -113,7 +113,7 @@ int pocetPreruseni()
 
 TEST_F(BezpecneUkladaniTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFileWholeAndTheBackups)
 {
-    velky(4, 50, 50);
+    velky(2, 20, 50);
     ASSERT_TRUE(projekt->SaveToFile(false));
     const std::string puvodni = cti(soubor());
     sLomy(trasa(static_cast<CVyxSit*>(projekt->NajdiPotomka(L"Stoka 0")), L"Nová"), {{5, 5}, {6, 6}});

@@ -26,6 +26,9 @@ protected:
     SouborTest()
     {
         host.documents().currentDocument().setPath(os::joinPath(slozka, L"Výkres sítí.dxf"), true);
+        // A new project with the catalogue installed, as the user starts one.
+        projekt->VymazProjekt();
+        projekt->InitFromDrawing();
         projekt->SetName(L"Přerov sever");
         projekt->SetDatovyAdresar(os::wideFromPath(slozka) + L"/");
     }
@@ -62,6 +65,15 @@ protected:
     }
     static std::string cti(const fs::path& p) { return vxtest::readFile(p); }
     static void zapis(const fs::path& p, const std::string& s) { vxtest::writeFile(p, s); }
+    // The calls of the main dialog without the progress steps the stream sets.
+    static std::vector<std::wstring> bezKroku(const std::vector<std::wstring>& volani)
+    {
+        std::vector<std::wstring> v;
+        for (const std::wstring& s : volani)
+            if (s.rfind(L"krok ", 0) != 0)
+                v.push_back(s);
+        return v;
+    }
     // The last question shown, as "title|instruction|text".
     std::wstring posledni() const
     {

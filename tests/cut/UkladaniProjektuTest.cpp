@@ -33,7 +33,7 @@ TEST_F(UkladaniTest, FirstSaveMakesTheBackupFolderAndWritesTheFileWithoutABackup
     EXPECT_FALSE(projekt->IsModified());
     EXPECT_EQ(dialog.stav, L"Uloženo");
     EXPECT_NE(std::find(dialog.volani.begin(), dialog.volani.end(), L"progress"), dialog.volani.end());
-    EXPECT_EQ(dialog.volani.back(), L"konec progress");
+    EXPECT_EQ(bezKroku(dialog.volani).back(), L"konec progress");
     EXPECT_EQ(projekt->DejSouborProjektu(), os::wideFromPath(soubor()));
     EXPECT_TRUE(prompter->asked().empty());
 }
@@ -178,6 +178,7 @@ TEST_F(UkladaniTest, SaveAsAsksForAFileWritesItAndTakesItsNameAndFolder)
     fs::create_directories(jinam);
     const fs::path zvoleny = os::joinPath(jinam, L"Nový název.vxc");
     prompter->chooseFile(zvoleny);
+    const std::string ocekavany = obraz();
     ASSERT_TRUE(projekt->SaveAs());
     ASSERT_EQ(prompter->fileRequests().size(), 1u);
     const ui::FileRequest& r = prompter->fileRequests()[0];
@@ -189,7 +190,7 @@ TEST_F(UkladaniTest, SaveAsAsksForAFileWritesItAndTakesItsNameAndFolder)
     EXPECT_EQ(r.folder, slozka / "");
     EXPECT_EQ(projekt->GetNazev(), L"Nový název");
     EXPECT_EQ(projekt->GetDatovyAdresar(), os::wideFromPath(jinam) + L"/");
-    EXPECT_EQ(cti(zvoleny), obraz());
+    EXPECT_EQ(cti(zvoleny), ocekavany);
     EXPECT_FALSE(fs::exists(bak())) << "save-as makes no backups";
     EXPECT_FALSE(fs::exists(os::joinPath(jinam, L"BAK")));
     EXPECT_FALSE(projekt->IsModified());
@@ -255,15 +256,16 @@ TEST_F(UkladaniTest, OpeningReadsTheFileIntoAnEmptiedProjectAndTakesItsFolder)
     EXPECT_FALSE(projekt->IsRezimSlucovani());
     EXPECT_EQ(projekt->GetNazev(), L"Přerov sever");
     EXPECT_EQ(projekt->GetDatovyAdresar(), os::wideFromPath(jinam) + L"/");
-    EXPECT_EQ(obraz(), cti(kopie));
+    ASSERT_EQ(projekt->GetPocet(), 1) << "the network added before the open is gone";
+    const auto* kanalizace = projekt->NajdiPotomka(L"Kanalizace");
+    ASSERT_NE(kanalizace, nullptr);
+    const auto* a = dynamic_cast<const CVyxTrasa*>(kanalizace->NajdiPotomka(L"A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetLomy().size(), 2u);
     EXPECT_FALSE(projekt->IsModified());
     EXPECT_EQ(dialog.stav, L"Uloženo");
-    std::vector<std::wstring> volani;
-    for (const std::wstring& v : dialog.volani)
-        if (v.rfind(L"krok ", 0) != 0)
-            volani.push_back(v);
     const std::vector<std::wstring> ocekavana{L"progress", L"vymaz stromy", L"aktualni", L"konec progress", L"reset"};
-    EXPECT_EQ(volani, ocekavana);
+    EXPECT_EQ(bezKroku(dialog.volani), ocekavana);
     EXPECT_EQ(dialog.volani[1], L"krok 50");
 }
 
@@ -365,6 +367,7 @@ TEST_F(UkladaniTest, AFailedOpenShowsWhyAndSuspendsSavingWithoutAsking)
         // The autosave and the save without asking leave the file alone, also when the
         // partial project carries the file's name.
         projekt->SetName(L"Přerov sever");
+        projekt->DoplnVychoziUlozeni();
         if (!projekt->NajdiPotomka(L"Kanalizace"))
             maly();
         EXPECT_FALSE(projekt->UlozitBezDotazu());
@@ -386,7 +389,7 @@ TEST_F(UkladaniTest, StartingOrOpeningAProjectEndsTheSuspension)
 {
     maly();
     ASSERT_TRUE(projekt->SaveToFile(false));
-    const std::string dobry = cti(soubor());
+    const fs::path ulozeny = soubor();
     const fs::path prazdny = os::joinPath(slozka, L"prázdný.vxc");
     zapis(prazdny, "");
 
@@ -401,12 +404,12 @@ TEST_F(UkladaniTest, StartingOrOpeningAProjectEndsTheSuspension)
     EXPECT_FALSE(projekt->IsUkladaniPozastaveno()) << "a new project";
 
     neuspesne();
-    prompter->chooseFile(soubor());
+    prompter->chooseFile(ulozeny);
     ASSERT_TRUE(projekt->LoadFromFile(false));
     EXPECT_FALSE(projekt->IsUkladaniPozastaveno()) << "a project opened";
 
     neuspesne();
-    prompter->chooseFile(soubor());
+    prompter->chooseFile(ulozeny);
     prompter->answer(ui::IdOk);
     EXPECT_FALSE(projekt->LoadFromFile(true)) << "a failed merge suspends too";
     EXPECT_TRUE(projekt->IsUkladaniPozastaveno());
@@ -432,6 +435,7 @@ TEST_F(UkladaniTest, MergingKeepsTheProjectsOwnNameValuesAndFolder)
     const fs::path cizi = os::joinPath(jinam, L"Cizí.vxc");
 
     projekt->VymazProjekt();
+    projekt->InitFromDrawing();
     projekt->SetName(L"Vlastní");
     projekt->SetDatovyAdresar(os::wideFromPath(slozka) + L"/");
     maly(L"Kanalizace");
@@ -465,6 +469,70 @@ TEST_F(UkladaniTest, MergingAddsTheNetworksOfTheFile)
     EXPECT_NE(projekt->NajdiPotomka(L"Kanalizace"), nullptr);
     EXPECT_NE(projekt->NajdiPotomka(L"Kanalizace_1"), nullptr);
     EXPECT_TRUE(projekt->IsModified());
+}
+
+// ---------------------------------------------------------------------------------------
+// Terrain records
+
+struct TerenPripad {
+    const char* jmeno;
+    int32_t priznakTam, priznakPrichozi;
+    double vyskaPrichozi;
+    double vyska;   // layer 0 afterwards
+    int32_t priznak;
+};
+
+TEST_F(UkladaniTest, ARecordArrivingAtATakenPositionIsMergedByTheStrongerOrigin)
+{
+    const TerenPripad pripady[] = {
+        {"entered beats interpolated", TER_INTERPOLACE, TER_UZIVATEL, 222.0, 222.0, TER_UZIVATEL},
+        {"interpolated loses to 3D", TER_3D, TER_INTERPOLACE, 222.0, 111.0, TER_3D},
+        {"equal origins keep the record there", TER_UZIVATEL, TER_UZIVATEL, 222.0, 111.0, TER_UZIVATEL},
+        {"a stronger origin without a height clears it", TER_INTERPOLACE, TER_UZIVATEL, -1000.0, -1000.0, 0},
+    };
+    const cad::Point2d p(-745000.5, -1045000.25);
+    for (const auto& c : pripady) {
+        SCOPED_TRACE(c.jmeno);
+        projekt->GetTereny().Vymaz();
+        nastaveni.m_Odpovedi.clear();
+        CVyxTer* tam = projekt->GetTer(p);
+        tam->SetVyska(0, 111.0, c.priznakTam);
+        auto prichozi = std::make_unique<CVyxTer>(nullptr, cad::Point2d(p.x + 5e-6, p.y - 5e-6));
+        prichozi->SetVyska(0, c.vyskaPrichozi, c.priznakPrichozi);
+        prichozi->SetVyska(2, 300.0, TER_UZIVATEL);
+        prompter->answer(0x1, true, L"stejné souřadnici");
+        EXPECT_FALSE(projekt->PridejTer(prichozi, false));
+        ASSERT_NE(prichozi, nullptr) << "the caller lets it go";
+        EXPECT_EQ(tam->GetVyska(0), c.vyska);
+        EXPECT_EQ(tam->GetPriznak(0), c.priznak);
+        EXPECT_EQ(tam->GetVyska(2), 300.0);
+        EXPECT_EQ(projekt->GetTereny().size(), 1u);
+        const ui::Question& q = prompter->asked().back();
+        EXPECT_EQ(q.instruction, L"Pokus o vložení duplicitního terénního bodu - neočekávaná chyba programu");
+        EXPECT_EQ(q.icon, ui::Icon::Error);
+        // The ticked box keeps the warning away from then on.
+        auto dalsi = std::make_unique<CVyxTer>(nullptr, p);
+        EXPECT_FALSE(projekt->PridejTer(dalsi, false));
+    }
+}
+
+TEST_F(UkladaniTest, InMergeModeTheRecordThereStaysAndNothingIsAsked)
+{
+    const cad::Point2d p(100.0, 200.0);
+    CVyxTer* tam = projekt->GetTer(p);
+    tam->SetVyska(0, 111.0, TER_INTERPOLACE);
+    auto prichozi = std::make_unique<CVyxTer>(nullptr, p);
+    prichozi->SetVyska(0, 222.0, TER_UZIVATEL);
+    EXPECT_FALSE(projekt->PridejTer(prichozi, true));
+    EXPECT_EQ(tam->GetVyska(0), 111.0);
+    EXPECT_TRUE(prompter->asked().empty());
+
+    auto novy = std::make_unique<CVyxTer>(nullptr, cad::Point2d(101.0, 200.0));
+    CVyxTer* vlozeny = novy.get();
+    EXPECT_TRUE(projekt->PridejTer(novy, true));
+    EXPECT_EQ(novy, nullptr);
+    EXPECT_EQ(vlozeny->GetProjekt(), projekt.get());
+    EXPECT_EQ(projekt->NajdiTer(cad::Point2d(101.0, 200.0)), vlozeny);
 }
 
 // ---------------------------------------------------------------------------------------

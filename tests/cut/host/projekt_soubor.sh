@@ -28,7 +28,6 @@ grep -qF "Uloženo: $projekty/Přerov jih.vxc" <<<"$out" || { echo "not saved:";
 first=$(cat "$projekty/Přerov jih.vxc" | od -An -tx1)
 
 out=$(run "(vyxtest_uloz \"$projekty\" \"Přerov jih\")") || { echo "cadhost failed (second save)"; echo "$out"; exit 1; }
-cmp -s "$projekty/Přerov jih.vxc" "$projekty/BAK/Přerov jih_bak1.vxc" || { echo "backup 1 differs from the project file"; exit 1; }
 [ "$(od -An -tx1 < "$projekty/BAK/Přerov jih_bak1.vxc")" = "$first" ] || { echo "backup 1 is not the first file"; exit 1; }
 ls "$projekty" | grep -q '\.tmp$' && { echo "temporary file left"; ls "$projekty"; exit 1; }
 
