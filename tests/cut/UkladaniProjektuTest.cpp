@@ -408,11 +408,10 @@ TEST_F(UkladaniTest, StartingOrOpeningAProjectEndsTheSuspension)
     ASSERT_TRUE(projekt->LoadFromFile(false));
     EXPECT_FALSE(projekt->IsUkladaniPozastaveno()) << "a project opened";
 
-    neuspesne();
-    prompter->chooseFile(ulozeny);
+    prompter->chooseFile(prazdny);
     prompter->answer(ui::IdOk);
-    EXPECT_FALSE(projekt->LoadFromFile(true)) << "a failed merge suspends too";
-    EXPECT_TRUE(projekt->IsUkladaniPozastaveno());
+    EXPECT_FALSE(projekt->LoadFromFile(true));
+    EXPECT_TRUE(projekt->IsUkladaniPozastaveno()) << "a failed merge suspends too";
 }
 
 // ---------------------------------------------------------------------------------------
@@ -441,6 +440,8 @@ TEST_F(UkladaniTest, MergingKeepsTheProjectsOwnNameValuesAndFolder)
     maly(L"Kanalizace");
     projekt->SetVyskaZTI(0.0);
     projekt->SetPricitani(false, 0);
+    projekt->SetBodRezu(cad::Point2d(0, 0));
+    projekt->m_iUlozena5 = 100;
     projekt->ClearModified(0xFFFFFFFF);
 
     modeltest::FakeHlavniDialog dialog;
