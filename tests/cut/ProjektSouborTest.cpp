@@ -33,6 +33,15 @@ std::string zapisStream(const std::function<void(os::Archive&)>& f)
     return ar.memory();
 }
 
+// Kept in the build tree for a look with other tools and as fuzz seeds.
+void ulozArtefakt(const std::string& jmeno, const std::string& data)
+{
+    std::error_code ec;
+    const std::filesystem::path artefakty = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "project";
+    std::filesystem::create_directories(artefakty, ec);
+    std::ofstream(artefakty / jmeno, std::ios::binary) << data;
+}
+
 // ---------------------------------------------------------------------------------------
 // A walk over the model that names every value and every link by names and positions, so
 // two projects compare without the writer.
@@ -478,6 +487,7 @@ TEST_F(ProjektSouborTest, SmallProjectStreamIsItsRecordsInOrder)
     projekt->SetPricitani(true, 250);
     projekt->SetVyskaZTI(301.25);
     const std::string soubor = uloz(*projekt);
+    ulozArtefakt("maly_projekt.vxc", soubor);
 
     // Two break points, numbered from 2, listed as (0x20, 2) and (0x20, 3).
     ASSERT_EQ(g_pointIds.size(), 2u);
@@ -571,6 +581,7 @@ TEST_F(ProjektSouborTest, OlderVersionsReadWhatTheyHold)
     for (int verze = 1; verze <= 8; ++verze) {
         SCOPED_TRACE(verze);
         const std::string data = stream(*projekt, k, verze, vrstvyBajty({1, 3}));
+        ulozArtefakt("projekt_v" + std::to_string(verze) + ".vxc", data);
         CVyxCut* cil = novyProjekt();
         cil->SetPricitani(true, 42);
         nacti(*cil, data);
@@ -641,11 +652,7 @@ TEST_F(ProjektSouborTest, RichProjectRoundTripsByteForByteAndByModel)
     const std::string prvni = uloz(*projekt);
     EXPECT_EQ(uloz(*projekt), prvni) << "two saves of one project differ";
 
-    // Kept for a look with other tools.
-    std::error_code ec;
-    const std::filesystem::path artefakty = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "project";
-    std::filesystem::create_directories(artefakty, ec);
-    std::ofstream(artefakty / "bohaty_projekt.vxc", std::ios::binary) << prvni;
+    ulozArtefakt("bohaty_projekt.vxc", prvni);
 
     if (g_pSettings)
         g_pSettings->m_ZobrazeneTereny = {0};
@@ -661,7 +668,6 @@ TEST_F(ProjektSouborTest, RichProjectRoundTripsByteForByteAndByModel)
     EXPECT_EQ(cil->GetKontrolaIntegrity(), 0);
 
     const std::string druhy = uloz(*cil);
-    std::ofstream(artefakty / "bohaty_projekt_znovu.vxc", std::ios::binary) << druhy;
     EXPECT_EQ(druhy.size(), prvni.size());
     EXPECT_TRUE(druhy == prvni) << "the read project writes other bytes";
 }
