@@ -308,7 +308,7 @@ void CVyxCut::NactiSoubor(os::Archive& ar)
         m_iTypPopisu = typPopisu;
     }
     krok();
-    m_Materialy.Serialize(ar, false);
+    m_Materialy.Serialize(ar, true);
     krok();
     if (CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance()) {
         nastaveni->ZapomenOdpoved(VAROVANI_TERENY);
@@ -345,8 +345,10 @@ void CVyxCut::NactiSoubor(os::Archive& ar)
     if (verze >= 5) {
         const bool obecPodlePozemku = m_Tabulky.bObecPodlePozemku;
         SerializujTabulkyPopisu(m_Tabulky, ar);
+        // A merge keeps the project's switch unless the file's parcels carry their
+        // municipality: switching it off would lose theirs at the next save.
         if (slucovani)
-            m_Tabulky.bObecPodlePozemku = obecPodlePozemku;
+            m_Tabulky.bObecPodlePozemku = m_Tabulky.bObecPodlePozemku || obecPodlePozemku;
         if (verze >= 8) {
             SerializujUlozeni(m_SeznamLozi, ar);
             SerializujUlozeni(m_SeznamObsypu, ar);
