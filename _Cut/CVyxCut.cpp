@@ -154,6 +154,7 @@ void CVyxCut::InitFromDrawing()
             PridejPolozkuTabulky(m_Tabulky[0], povrch.c_str());
     DoplnVychoziUlozeni();
     ClearModified(ZMENY_PROJEKTU);
+    m_bUkladaniPozastaveno = false;
     CVyxHlavniDialog& dialog = HlavniDialog();
     if (dialog.JeViditelny())
         dialog.NastavStavUlozeni(true);
@@ -195,6 +196,7 @@ void CVyxCut::VymazProjekt()
     m_Materialy.NactiKatalog(false);
     m_SeznamLozi.Vymaz();
     m_SeznamObsypu.Vymaz();
+    m_bUkladaniPozastaveno = false;
 }
 
 void CVyxCut::NabidniUlozeni(bool kriticka)
@@ -210,13 +212,6 @@ void CVyxCut::NabidniUlozeni(bool kriticka)
         }
     }
     ClearModified(ZMENY_K_ULOZENI);
-}
-
-bool CVyxCut::SaveToFile()
-{
-    // The project file comes with the model; until then nothing can be written.
-    tiskni(L"\nUložení projektu do souboru zatím není k dispozici.");
-    return false;
 }
 
 std::wstring DejAdresarVykresu()

@@ -13,6 +13,7 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -177,8 +178,9 @@ public:
     // When changes are unsaved (flags 0x7F), asks whether to save: Yes saves, No forgets
     // them so nothing asks again.
     void NabidniUlozeni(bool kriticka);
-    // Saves to the project file in the data folder; false when nothing was saved.
-    bool SaveToFile();
+    // Saves to the project file in the data folder with six backups; false when nothing
+    // was saved. varovatPrazdny: an empty project says so (the Save button).
+    bool SaveToFile(bool varovatPrazdny = false);
 
     const std::wstring& GetCestaVykresu() const { return m_strCestaVykresu; }
     const std::wstring& GetOtisk() const { return m_strOtisk; }
@@ -201,11 +203,30 @@ public:
     CVyxSezMaterialu& GetMaterialy() { return m_Materialy; }
     const CVyxSezMaterialu& GetMaterialy() const { return m_Materialy; }
 
+    // --- the project file
+    static constexpr uint8_t VERZE = 8;
+    // The whole project as one stream. Storing numbers the points (g_pointIds keeps that
+    // numbering) and writes everything in name and point order; a project without a
+    // designed network throws "Nejsou zadána žádná data, není co ukládat". Loading reads the
+    // file into the project; in merge mode the file's data are added and the project keeps
+    // its name, its own fields, its saved values and the shown terrain layers.
+    void Serialize(os::Archive& ar) override;                             // slot 2
+    // Adds a terrain record to the terrain map. False when a record is already within the
+    // tolerance: in merge mode that record stays as it is, otherwise it takes per layer the
+    // arriving height of a stronger origin (warning 23); `ter` then stays the caller's.
+    bool PridejTer(std::unique_ptr<CVyxTer>& ter, bool slucovani);
+
 private:
     // Pane 2 of the main dialog: "Uloženo" when no change flag is set.
     void ZobrazStavUlozeni();
     // Deletes every existing network.
     void VymazXSite();
+    // Reading the project file: the whole stream, the point list with the designed
+    // networks, the existing networks, and the steps that complete a load.
+    void NactiSoubor(os::Archive& ar);
+    void NactiBodyASite(os::Archive& ar);
+    void NactiXSite(os::Archive& ar);
+    void DokonciNacteni();
 
     CVyxSezMaterialu m_Materialy;
     MapaTerenu m_Tereny;
@@ -226,6 +247,38 @@ private:
     uint8_t m_uKontrolaIntegrity = 0;
     bool m_bNacitaniTerenu = false;
     bool m_bRezimSlucovani = false;
+
+    // --- the project file: saving, opening, merging and backups (CVyxCutUlozeni.cpp)
+public:
+    // Asks for a file and saves the project into it (no backups); the project then takes
+    // the file's name and folder.
+    bool SaveAs();
+    // Asks for a project file and opens it (slucovat false) or adds its data to the
+    // project (true: the project keeps its own name, record fields and data folder).
+    bool LoadFromFile(bool slucovat);
+    // The backup folder "BAK" of the data folder (made ready here) followed by the
+    // project's name and "_bak"; the caller appends the number and ".vxc".
+    // std::filesystem::filesystem_error when the folder cannot be made.
+    std::wstring BackupPath();
+    // The drawing's folder when a file can be written in it; empty for a drawing never
+    // saved; CVyxException for a saved drawing in a folder that cannot be written.
+    std::wstring TestWritable();
+    // The save prompt of SaveAs: the chosen file, or empty when cancelled.
+    static std::wstring ZvolSouborProUlozeni(const std::wstring& nazev, const std::wstring& slozka);
+    // The project file: data folder, name, ".vxc" (the folder is not created).
+    std::wstring DejSouborProjektu() const;
+
+    // After a failed open or merge the project in memory is partial: it is not saved
+    // without the user's word until he saves, opens or starts a project. The autosave
+    // and the save without asking on closing use UlozitBezDotazu.
+    bool IsUkladaniPozastaveno() const { return m_bUkladaniPozastaveno; }
+    // SaveToFile(false) unless saving without asking is suspended (then false).
+    bool UlozitBezDotazu();
+
+private:
+    // The 3D terrains travel in their own file beside the project file.
+    void UlozTereny3D(bool vzdy);
+    bool m_bUkladaniPozastaveno = false;
 };
 
 // The folder in which the current drawing's data may be written, ending with a separator:

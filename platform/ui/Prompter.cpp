@@ -86,6 +86,8 @@ public:
             dlg.setDefaultSuffix(qs(r.defaultSuffix));
         if (!r.folder.empty())
             dlg.setDirectory(QString::fromStdString(os::utf8FromPath(r.folder)));
+        if (!r.fileName.empty())
+            dlg.selectFile(qs(r.fileName));
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return std::nullopt;
         return os::pathFromUtf8(dlg.selectedFiles().front().toStdString());

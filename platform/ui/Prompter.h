@@ -59,6 +59,7 @@ struct FileRequest {
     std::wstring defaultSuffix;   // "vxc"
     std::filesystem::path folder; // empty: where the system decides
     bool fileSystemOnly = true;
+    std::wstring fileName;        // proposed name of a file to save; empty: none
 };
 
 // A balloon that was shown; the prompter records them so tests can see them.

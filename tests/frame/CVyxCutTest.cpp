@@ -174,7 +174,9 @@ TEST_F(CVyxCutTest, CriticalQuestionAndTheAnswerYes)
     project.SetModified(0x4);
     project.NabidniUlozeni(true);
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
-    EXPECT_NE(host.commandLine().text().find(L"Uložení projektu do souboru zatím není k dispozici."), std::wstring::npos);
+    // "Yes" saves; a project without networks has nothing to save and says nothing more.
+    EXPECT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(project.IsModified());
 }
 
 TEST_F(CVyxCutTest, DeletingAModifiedProjectAsksOnceAndNeverThrows)

@@ -1,0 +1,526 @@
+// The project file: the whole project as one archive stream, and the terrain records it
+// adds to the project's map.
+#include "_Cut/CVyxCut.h"
+
+#include "_Cut/CVyxBod.h"
+#include "_Cut/CVyxHlavniDialog.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Cut/CVyxXSite.h"
+#include "_Cut/VyxGlobals.h"
+#include "_Base/CVyxNastav.h"
+
+#include "_Spolecny/CVyxBaseNastav.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+
+#include "os/Archive.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------
+// PLACEHOLDER SEAM (removed at merge): the data regeneration and the crossing detection
+// are built on other branches. Their calls after a load go through these two functions;
+// at merge their bodies become `projekt.RegenerujData(1)` and
+// `projekt.GenerujKrizeni(false)`.
+namespace {
+void regenerujDataPoNacteni(CVyxCut& /*projekt*/) {}
+void generujKrizeniPoNacteni(CVyxCut& projekt)
+{
+    // Until the crossings can be regenerated they stay marked stale.
+    projekt.SetModified(ZMENA_KRIZENI);
+}
+} // namespace
+// END OF PLACEHOLDER SEAM
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* ZADNA_DATA = "Nejsou zadána žádná data, není co ukládat";
+
+// Warnings about bad values of terrain records and break points: every load shows them
+// again.
+constexpr int32_t VAROVANI_TERENY = 20;
+constexpr int32_t VAROVANI_LOMY = 21;
+constexpr int32_t VAROVANI_DUPLICITNI_TEREN = 23;
+
+[[noreturn]] void poskozeny(const char* popis)
+{
+    throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, popis);
+}
+
+void krok()
+{
+    HlavniDialog().KrokProgresu();
+}
+
+void nastavKrok(int32_t krok)
+{
+    HlavniDialog().NastavKrokProgresu(krok);
+}
+
+std::set<int32_t>* zobrazeneVrstvy()
+{
+    return g_pSettings ? &g_pSettings->m_ZobrazeneTereny : nullptr;
+}
+
+// Sets the project's byte of terrain records being read for as long as it lives.
+class NacitaniTerenu {
+public:
+    explicit NacitaniTerenu(CVyxCut& projekt) : m_Projekt(projekt) { m_Projekt.SetNacitaniTerenu(true); }
+    ~NacitaniTerenu() { m_Projekt.SetNacitaniTerenu(false); }
+    NacitaniTerenu(const NacitaniTerenu&) = delete;
+    NacitaniTerenu& operator=(const NacitaniTerenu&) = delete;
+
+private:
+    CVyxCut& m_Projekt;
+};
+
+// The routes and connections of a network.
+std::vector<CVyxTrasa*> trasySite(const CVyxSit& sit)
+{
+    std::vector<CVyxTrasa*> trasy;
+    for (const auto& [nazev, potomek] : sit.GetPotomci())
+        if (auto* trasa = dynamic_cast<CVyxTrasa*>(potomek))
+            trasy.push_back(trasa);
+    return trasy;
+}
+
+// A route's break points follow each other as its list says: the links read with the
+// points are set from the list, so that no walk leaves the route or runs in a circle.
+void propojLomy(CVyxTrasa& trasa)
+{
+    auto& lomy = trasa.GetLomy();
+    CVyxLomBod* predchozi = nullptr;
+    for (auto it = lomy.begin(); it != lomy.end(); ++it) {
+        CVyxLomBod* bod = *it;
+        bod->SetPredchozi(predchozi);
+        bod->SetDalsi(nullptr);
+        if (predchozi)
+            predchozi->SetDalsi(bod);
+        predchozi = bod;
+    }
+}
+
+// A mouth and its recipient list each other. A link the other side does not return is
+// dropped: left alone, it would point at a freed point once the other side goes.
+void srovnejOdbocky()
+{
+    for (const auto& [index, bod] : g_pointIds) {
+        auto* lom = dynamic_cast<CVyxLomBod*>(bod);
+        if (!lom)
+            continue;
+        for (CVyxLomBod* usti : std::vector<CVyxLomBod*>(lom->GetOdbocky()))
+            if (usti && usti->GetRecipient() != lom)
+                lom->ZrusOdbocku(usti);
+        if (CVyxLomBod* recipient = lom->GetRecipient()) {
+            const auto& odbocky = recipient->GetOdbocky();
+            if (std::find(odbocky.begin(), odbocky.end(), lom) == odbocky.end())
+                lom->SetRecipient(nullptr);
+        }
+    }
+}
+
+// Before a point that no route took is deleted, the connections joined to it and the
+// casings anchored at it let go of it (a point's destructor would delete them).
+void odpojBod(CVyxBod* bod)
+{
+    for (CVyxPripojka* pripojka : std::vector<CVyxPripojka*>(bod->GetPripojky().begin(), bod->GetPripojky().end())) {
+        if (pripojka && pripojka->GetBodNapojeni() == bod)
+            pripojka->SetBodNapojeni(nullptr);
+        bod->OdeberPripojku(pripojka);
+    }
+    for (CVyxChranicka* chranicka :
+         std::vector<CVyxChranicka*>(bod->GetChranicky().begin(), bod->GetChranicky().end())) {
+        CVyxTrasa* trasa = chranicka ? chranicka->GetTrasa() : nullptr;
+        const auto* seznam = trasa ? &trasa->GetChranicky() : nullptr;
+        if (seznam && std::find(seznam->begin(), seznam->end(), chranicka) != seznam->end()) {
+            trasa->SmazChranicku(chranicka);
+        } else if (chranicka) {
+            if (chranicka->GetZacatek() == bod)
+                chranicka->SetZacatek(nullptr);
+            if (chranicka->GetKonec() == bod)
+                chranicka->SetKonec(nullptr);
+            bod->OdregistrujChranicku(chranicka);
+        }
+    }
+    if (auto* lom = dynamic_cast<CVyxLomBod*>(bod))
+        if (CVyxUsek* usek = lom->GetVlastniUsek())
+            for (CVyxTerBod* terBod : std::vector<CVyxTerBod*>(usek->GetBody().begin(), usek->GetBody().end()))
+                odpojBod(terBod);
+}
+
+// Deletes the points of the map that nobody took; true when there was one.
+bool smazOpusteneBody()
+{
+    bool nejaky = false;
+    std::vector<int32_t> indexy;
+    for (const auto& [index, bod] : g_pointIds)
+        indexy.push_back(index);
+    for (int32_t index : indexy) {
+        const auto it = g_pointIds.find(index);
+        // A point deleted with an earlier one has left the map already.
+        if (it == g_pointIds.end() || it->second->GetParent())
+            continue;
+        CVyxBod* bod = it->second;
+        g_pointIds.erase(it);
+        odpojBod(bod);
+        delete bod;
+        nejaky = true;
+    }
+    return nejaky;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+bool CVyxCut::PridejTer(std::unique_ptr<CVyxTer>& ter, bool slucovani)
+{
+    if (!ter)
+        return false;
+    ter->SetProjekt(this);
+    CVyxTer* tam = m_Tereny.Najdi(ter->GetPoloha());
+    if (!tam) {
+        m_Tereny.Vloz(ter);
+        // The heights of the 3D terrains come with the 3D terrains.
+        return true;
+    }
+    if (slucovani)
+        return false;
+    CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance();
+    if (!nastaveni || !nastaveni->JeOdpoved(VAROVANI_DUPLICITNI_TEREN)) {
+        const uint32_t odpoved = ZpravaTaskDialog(
+            nullptr, L"Pokus o vložení duplicitního terénního bodu - neočekávaná chyba programu",
+            L"V místě napojení stoky nebo přípojky se vyskytly dva různé body na stejné souřadnici\nbudou sloučeny - "
+            L"zkontrolujte následně výšku terénu",
+            0x1, true, IKONA_CHYBA, nullptr, L"VyxCut pro BricsCad", L"Již více nezobrazovat");
+        if ((odpoved & 0x80) && nastaveni)
+            nastaveni->ZapamatujOdpoved(VAROVANI_DUPLICITNI_TEREN, int32_t(odpoved));
+    }
+    for (int i = 0; i < POCET_VRSTEV_TERENU; ++i) {
+        if (tam->GetPriznak(i) >= ter->GetPriznak(i))
+            continue;
+        const double vyska = ter->GetVyska(i);
+        tam->SetVyska(i, vyska, vyska == NEZADANO ? 0 : ter->GetPriznak(i));
+    }
+    return false;
+}
+
+void CVyxCut::Serialize(os::Archive& ar)
+{
+    CVyxHlavniDialog& dialog = HlavniDialog();
+    if (ar.isStoring()) {
+        CVyxBaseCont::Serialize(ar);
+        krok();
+        m_Materialy.Serialize(ar, true);
+        krok();
+        ar.writeByte(VERZE);
+        if (m_Potomci.empty())
+            VYX_THROW(ZADNA_DATA);
+        ar.writeString(m_strNazev);
+        ar.writeString(m_strCestaVykresu);
+        ar.writeString(m_strRezerva1);
+        ar.writeString(m_strRezerva2);
+        ar.writeString(m_strOtisk);
+        ar.writeBool(m_bVarovaniVysky);
+        ar.writeDouble(m_BodRezu.x);
+        ar.writeDouble(m_BodRezu.y);
+        ar.writeDword(uint32_t(m_iPricitanaKonstanta));
+        ar.writeBool(m_bPricitat);
+        SerializujTabulkyPopisu(m_Tabulky, ar);
+        SerializujUlozeni(m_SeznamLozi, ar);
+        SerializujUlozeni(m_SeznamObsypu, ar);
+
+        ar.writeCount(m_Tereny.size());
+        if (m_Tereny.size() > 1)
+            nastavKrok(int32_t(250 / m_Tereny.size()));
+        for (const auto& [poloha, ter] : m_Tereny) {
+            ter->Serialize(ar);
+            krok();
+        }
+
+        int32_t pocitadlo = 1;
+        ClearPointIds();
+        CVyxBod::SerializujBody cislovani(pocitadlo);
+        ProjdiBody(cislovani, ccLomBod | ccTerBod);
+        ar.writeCount(g_pointIds.size());
+        if (dialog.Existuje() && !g_pointIds.empty() && !m_XSite.empty()) {
+            const int64_t jmenovatel = int64_t(m_Potomci.size()) + 2 * int64_t(g_pointIds.size()) + int64_t(m_XSite.size());
+            nastavKrok(int32_t((1000 - dialog.PoziceProgresu()) / jmenovatel));
+        }
+        for (const auto& [index, bod] : g_pointIds) {
+            krok();
+            ar.writeWord(uint16_t(bod->GetDruh() & (ccLomBod | ccTerBod)));
+            ar.writeDword(uint32_t(index));
+        }
+        for (const auto& [index, bod] : g_pointIds) {
+            krok();
+            bod->Serialize(ar);
+        }
+
+        ar.writeCount(m_Potomci.size());
+        for (const auto& [nazev, sit] : m_Potomci) {
+            krok();
+            sit->Serialize(ar);
+        }
+        const std::set<int32_t>* vrstvy = zobrazeneVrstvy();
+        const std::set<int32_t>& zobrazene = vrstvy ? *vrstvy : ZobrazeneVrstvyTerenu();
+        ar.writeCount(zobrazene.size());
+        for (int32_t vrstva : zobrazene)
+            ar.writeByte(uint8_t(vrstva));
+        ar.writeByte(uint8_t(m_uUlozena1));
+        ar.writeByte(uint8_t(m_uUlozena2));
+        ar.writeDword(uint32_t(m_iUlozena3));
+        ar.writeCount(m_XSite.size());
+        for (const auto& [nazev, xsit] : m_XSite) {
+            krok();
+            xsit->Serialize(ar);
+        }
+        ar.writeDouble(m_dUlozena4);
+        ar.writeDword(uint32_t(m_iUlozena5));
+        ar.writeDouble(m_dVyskaZTI);
+        return;
+    }
+    NactiSoubor(ar);
+}
+
+void CVyxCut::NactiSoubor(os::Archive& ar)
+{
+    CVyxHlavniDialog& dialog = HlavniDialog();
+    const bool slucovani = m_bRezimSlucovani;
+
+    // A merge adds the file's data; the project keeps what is its own.
+    const std::wstring nazev = m_strNazev;
+    const bool rozbaleny = m_bRozbaleny;
+    const int8_t typPopisu = m_iTypPopisu;
+    CVyxBaseCont::Serialize(ar);
+    if (slucovani) {
+        m_strNazev = nazev;
+        m_bRozbaleny = rozbaleny;
+        m_iTypPopisu = typPopisu;
+    }
+    krok();
+    m_Materialy.Serialize(ar, true);
+    krok();
+    if (CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance()) {
+        nastaveni->ZapomenOdpoved(VAROVANI_TERENY);
+        nastaveni->ZapomenOdpoved(VAROVANI_LOMY);
+    }
+
+    const uint8_t verze = NactiVerzi(ar, VERZE);
+    std::wstring jmeno = ar.readString();
+    std::wstring cesta = ar.readString();
+    std::wstring rezerva1 = ar.readString();
+    std::wstring rezerva2 = ar.readString();
+    std::wstring otisk = ar.readString();
+    const bool varovani = ar.readBool();
+    const double x = ar.readDouble();
+    const double y = ar.readDouble();
+    int32_t konstanta = m_iPricitanaKonstanta;
+    bool pricitat = m_bPricitat;
+    if (verze >= 4) {
+        konstanta = int32_t(ar.readDword());
+        pricitat = ar.readBool();
+    }
+    if (!slucovani) {
+        m_strNazev = std::move(jmeno);
+        m_strCestaVykresu = std::move(cesta);
+        m_strRezerva1 = std::move(rezerva1);
+        m_strRezerva2 = std::move(rezerva2);
+        m_strOtisk = std::move(otisk);
+        m_bVarovaniVysky = varovani;
+        m_BodRezu = cad::Point2d(x, y);
+        if (verze >= 4)
+            SetPricitani(pricitat, konstanta);
+    }
+
+    if (verze >= 5) {
+        const bool obecPodlePozemku = m_Tabulky.bObecPodlePozemku;
+        SerializujTabulkyPopisu(m_Tabulky, ar);
+        // A merge keeps the project's switch unless the file's parcels carry their
+        // municipality: switching it off would lose theirs at the next save.
+        if (slucovani)
+            m_Tabulky.bObecPodlePozemku = m_Tabulky.bObecPodlePozemku || obecPodlePozemku;
+        if (verze >= 8) {
+            SerializujUlozeni(m_SeznamLozi, ar);
+            SerializujUlozeni(m_SeznamObsypu, ar);
+        }
+    } else if (g_pSettings) {
+        for (const std::wstring& povrch : g_pSettings->m_Povrchy)
+            PridejPolozkuTabulky(m_Tabulky[0], povrch.c_str());
+    }
+    DoplnVychoziUlozeni();
+
+    {
+        NacitaniTerenu nacitani(*this);
+        const uint64_t pocet = ar.readCount();
+        if (dialog.Existuje() && pocet != 0)
+            nastavKrok(int32_t(200 / pocet));
+        for (uint64_t i = 0; i < pocet; ++i) {
+            auto ter = std::make_unique<CVyxTer>();
+            krok();
+            ter->Serialize(ar);
+            PridejTer(ter, slucovani);
+        }
+    }
+
+    try {
+        NactiBodyASite(ar);
+    } catch (...) {
+        smazOpusteneBody();
+        throw;
+    }
+    if (smazOpusteneBody())
+        poskozeny("a point of the file belongs to no route");
+
+    if (verze < 4)
+        ar.readBytes(12);
+    const uint64_t vrstev = ar.readCount();
+    std::set<int32_t> vrstvy;
+    for (uint64_t i = 0; i < vrstev; ++i)
+        vrstvy.insert(ar.readByte());
+    if (!slucovani)
+        if (std::set<int32_t>* zobrazene = zobrazeneVrstvy())
+            *zobrazene = std::move(vrstvy);
+    if (verze >= 2) {
+        const uint8_t a = ar.readByte();
+        const uint8_t b = ar.readByte();
+        const int32_t c = int32_t(ar.readDword());
+        if (!slucovani) {
+            m_uUlozena1 = a;
+            m_uUlozena2 = b;
+            m_iUlozena3 = c;
+        }
+    }
+    if (verze >= 3)
+        NactiXSite(ar);
+    if (verze >= 6) {
+        const double d = ar.readDouble();
+        const int32_t e = int32_t(ar.readDword());
+        if (!slucovani) {
+            m_dUlozena4 = d;
+            m_iUlozena5 = e;
+        }
+    }
+    if (verze >= 7) {
+        const double vyska = ar.readDouble();
+        if (!slucovani)
+            m_dVyskaZTI = vyska;
+    }
+    DokonciNacteni();
+}
+
+void CVyxCut::NactiBodyASite(os::Archive& ar)
+{
+    CVyxHlavniDialog& dialog = HlavniDialog();
+    const uint64_t pocet = ar.readCount();
+    if (dialog.Existuje() && pocet != 0)
+        nastavKrok(int32_t(200 / pocet));
+    ClearPointIds();
+    for (uint64_t i = 0; i < pocet; ++i) {
+        krok();
+        const uint16_t druh = ar.readWordUnsigned();
+        std::unique_ptr<CVyxBod> bod(VytvorBodProNacteni(druh));
+        const int32_t index = int32_t(ar.readDword());
+        bod->SetIndexUlozeni(index);
+        if (!g_pointIds.emplace(index, bod.get()).second) {
+            // The point must not take the entry of the one listed first.
+            bod->SetIndexUlozeni(0);
+            poskozeny("a save index is listed twice");
+        }
+        bod.release();
+    }
+    std::vector<int32_t> indexy;
+    for (const auto& [index, bod] : g_pointIds)
+        indexy.push_back(index);
+    for (int32_t index : indexy) {
+        krok();
+        const auto it = g_pointIds.find(index);
+        if (it != g_pointIds.end())
+            it->second->Serialize(ar);
+    }
+    // Second terrain points travel inside their owner's record; one listed on its own is
+    // read and dropped.
+    for (auto it = g_pointIds.begin(); it != g_pointIds.end();) {
+        CVyxBod* bod = it->second;
+        if (bod->JeDruhu(ccDruhyTerBod) && !bod->GetParent()) {
+            it = g_pointIds.erase(it);
+            delete bod;
+        } else {
+            ++it;
+        }
+    }
+    srovnejOdbocky();
+
+    const uint64_t siti = ar.readCount();
+    if (dialog.Existuje() && siti != 0)
+        nastavKrok(int32_t((1000 - dialog.PoziceProgresu()) / int64_t(siti + 2)));
+    for (uint64_t i = 0; i < siti; ++i) {
+        krok();
+        auto sit = std::make_unique<CVyxSit>(this);
+        sit->Serialize(ar);
+        for (CVyxTrasa* trasa : trasySite(*sit))
+            propojLomy(*trasa);
+        if (m_bRezimSlucovani) {
+            // Profile blocks and plan labels are keyed by the network id: an arriving
+            // network must not share one.
+            auto obsazene = [this](int32_t id) {
+                for (const auto& [n, s] : m_Potomci)
+                    if (auto* jina = dynamic_cast<const CVyxSit*>(s); jina && jina->GetIdSite() == id)
+                        return true;
+                return false;
+            };
+            while (obsazene(sit->GetIdSite()))
+                sit->SetIdSite(NoveIdSite());
+        }
+        PridejSit(sit.get());
+        sit.release();
+    }
+}
+
+void CVyxCut::NactiXSite(os::Archive& ar)
+{
+    const uint64_t pocet = ar.readCount();
+    for (uint64_t i = 0; i < pocet; ++i) {
+        auto xsit = std::make_unique<CVyxXSit>(this);
+        xsit->Serialize(ar);
+        if (m_XSite.find(&xsit->GetNazev()) != m_XSite.end()) {
+            // Outside a merge the file itself repeats the name: the network is dropped.
+            if (!m_bRezimSlucovani)
+                continue;
+            std::wstring nazev = xsit->GetNazev();
+            for (int n = 1; m_XSite.find(std::wstring_view(nazev)) != m_XSite.end(); ++n)
+                nazev += FormatujZpravu(L"_%i", n);
+            xsit->ZmenNazev(nazev);
+        }
+        PridejXSit(xsit.get());
+        xsit.release();
+    }
+}
+
+void CVyxCut::DokonciNacteni()
+{
+    for (auto& [nazev, sit] : m_Potomci)
+        if (auto* s = dynamic_cast<CVyxSit*>(sit))
+            s->PrepocitejRozsah();
+    if (g_pSettings && g_pSettings->JePrepinac(PREP_REGENEROVAT_PO_NACTENI))
+        regenerujDataPoNacteni(*this);
+    krok();
+    if (g_pSettings && g_pSettings->JePrepinac(PREP_KRIZENI_PO_NACTENI))
+        generujKrizeniPoNacteni(*this);
+    else
+        SetModified(ZMENA_KRIZENI);
+    krok();
+    m_uKontrolaIntegrity = 0;
+    SrovnejBodyUseku srovnej;
+    ProjdiUseky(srovnej);
+    ClearPointIds();
+}

@@ -1,0 +1,562 @@
+// The project file: saving with six backups, saving under a chosen name, opening and
+// merging, the backup folder, the drawing-folder test and the terrain records a load adds.
+//
+// A save never puts the project file at risk: the stream goes to a temporary file beside
+// it, which is flushed to the disk; only then are the backups shifted and the new file
+// renamed over the old one. The old project file becomes backup 1 as a second name of the
+// same file (a hard link; a copy where the file system has none), so at every moment the
+// project file is there, whole, either the old one or the new one.
+#include "_Cut/CVyxCut.h"
+
+#include "_Cut/CVyxHlavniDialog.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxXSite.h"
+
+#include "_Spolecny/CVyxAc.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/FileDialogs.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+
+#include "os/Archive.h"
+#include "os/Files.h"
+#include "os/Paths.h"
+#include "ui/Prompter.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const wchar_t* const kTitulek = L"VyxCut pro BricsCad";
+constexpr wchar_t kOddelovac = fs::path::preferred_separator;
+constexpr int kPocetZaloh = 6;
+
+std::wstring sOddelovacem(std::wstring cesta)
+{
+    if (cesta.empty() || cesta.back() != kOddelovac)
+        cesta.push_back(kOddelovac);
+    return cesta;
+}
+
+fs::path cesta(const std::wstring& text)
+{
+    return os::pathFromWide(text);
+}
+
+bool existuje(const fs::path& p)
+{
+    return os::pathKind(p) != os::PathKind::NotFound;
+}
+
+// Writes the file's data and its size to the disk; FileError when that fails.
+void naDisk(const fs::path& soubor)
+{
+    const int fd = ::open(soubor.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw os::FileError(std::error_code(errno, std::generic_category()), soubor, "open");
+    int chyba = 0;
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            chyba = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    if (chyba)
+        throw os::FileError(std::error_code(chyba, std::generic_category()), soubor, "fsync");
+}
+
+// Makes the names in a folder (a rename, a new link) durable. Some file systems cannot
+// sync a folder; the names are then as safe as they can get.
+void slozkaNaDisk(const fs::path& slozka)
+{
+    const int fd = ::open(slozka.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    while (::fsync(fd) != 0 && errno == EINTR) {
+    }
+    ::close(fd);
+}
+
+// The temporary file of a save beside the target; the process id keeps two programs
+// saving at once apart.
+fs::path docasnySoubor(const fs::path& cil)
+{
+    fs::path docasny = cil;
+    docasny += "." + std::to_string(::getpid()) + ".tmp";
+    return docasny;
+}
+
+void smazTise(const fs::path& p)
+{
+    std::error_code ec;
+    if (fs::symlink_status(p, ec).type() == fs::file_type::regular)
+        fs::remove(p, ec);
+}
+
+// Temporary files of saves of this file that ended with their process (a crash, a kill):
+// a living process may still be writing its own.
+void smazOpusteneDocasne(const fs::path& cil)
+{
+    const std::string zacatek = os::utf8FromPath(cil.filename()) + ".";
+    const std::string konec = ".tmp";
+    std::error_code ec;
+    for (fs::directory_iterator it(cil.parent_path(), ec), posledni; !ec && it != posledni; it.increment(ec)) {
+        const std::string jmeno = os::utf8FromPath(it->path().filename());
+        if (jmeno.size() <= zacatek.size() + konec.size() || jmeno.compare(0, zacatek.size(), zacatek) != 0 ||
+            jmeno.compare(jmeno.size() - konec.size(), konec.size(), konec) != 0)
+            continue;
+        const std::string cislo = jmeno.substr(zacatek.size(), jmeno.size() - zacatek.size() - konec.size());
+        if (cislo.empty() || cislo.size() > 9 || cislo.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(cislo));
+        if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))
+            smazTise(it->path());
+    }
+}
+
+// Backup 1 from the project file, which stays where it is: a second name of the same
+// file, else a copy made under a temporary name first. False when neither works.
+bool zalohaZeSouboru(const fs::path& soubor, const fs::path& zaloha)
+{
+    if (::link(soubor.c_str(), zaloha.c_str()) == 0)
+        return true;
+    if (errno == EEXIST || os::pathKind(soubor) != os::PathKind::Regular)
+        return false;
+    const fs::path docasna = docasnySoubor(zaloha);
+    std::error_code ec;
+    if (!fs::copy_file(soubor, docasna, fs::copy_options::overwrite_existing, ec)) {
+        smazTise(docasna);
+        return false;
+    }
+    try {
+        naDisk(docasna);
+        os::renamePath(docasna, zaloha);
+    } catch (const std::exception&) {
+        smazTise(docasna);
+        return false;
+    }
+    return true;
+}
+
+void zpravaChyba(const std::wstring& text, const std::wstring& titulek = kTitulek)
+{
+    ui::messageBox(nullptr, text, titulek, ui::Buttons::Ok, ui::Icon::Error);
+}
+
+void zpravaVarovani(const std::wstring& text)
+{
+    ui::messageBox(nullptr, text, kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
+}
+
+void nelzeZapsat(const std::wstring& obsah, bool zaskrtavatko)
+{
+    ZpravaTaskDialog(nullptr, L"Nelze otevřít soubor pro zápis", obsah.c_str(), 0x1, zaskrtavatko, IKONA_VAROVANI,
+                     nullptr, kTitulek, zaskrtavatko ? L"Již více nezobrazovat" : nullptr);
+}
+
+// The progress bar of the main dialog while a file is written or read.
+class Progres {
+public:
+    Progres() : m_Dialog(HlavniDialog())
+    {
+        if (m_Dialog.Existuje()) {
+            m_Dialog.ProgressBar();
+            m_Dialog.NastavKrokProgresu(50);
+            m_Dialog.KrokProgresu();
+        }
+    }
+    ~Progres() { Konec(); }
+    void Krok()
+    {
+        if (m_Dialog.Existuje())
+            m_Dialog.KrokProgresu();
+    }
+    void Konec()
+    {
+        if (m_bAktivni && m_Dialog.Existuje())
+            m_Dialog.DestroyProgressBar();
+        m_bAktivni = false;
+    }
+
+private:
+    CVyxHlavniDialog& m_Dialog;
+    bool m_bAktivni = true;
+};
+
+// Pane 2 after a save or an open: saved, whatever the stale crossings (0x100) say.
+void ukazUlozeno()
+{
+    CVyxHlavniDialog& dialog = HlavniDialog();
+    if (dialog.JeViditelny())
+        dialog.NastavStavUlozeni(true);
+}
+
+// A project with existing networks only would leave a file that cannot be read: the
+// stream needs a designed network. It is refused before any file is touched, with the
+// stream's own message.
+bool lzeUlozit(const CVyxCut& projekt, bool varovatPrazdny)
+{
+    if (projekt.GetPotomci().empty() && projekt.GetXSite().empty()) {
+        if (varovatPrazdny)
+            zpravaVarovani(L"Není co ukládat, projekt je ouplně prázdný");
+        return false;
+    }
+    if (projekt.GetPotomci().empty()) {
+        try {
+            VYX_THROW("Nejsou zadána žádná data, není co ukládat");
+        } catch (const CVyxException& e) {
+            UkazVyjimku(e);
+        }
+        return false;
+    }
+    return true;
+}
+
+// What a failed write shows; the answer of the save is false.
+void ukazChybuZapisu()
+{
+    try {
+        throw;
+    } catch (const os::FileError&) {
+        zpravaChyba(L"Nelze otevřít soubor", L"Neočekávaná výjimka");
+    } catch (const std::exception& e) {
+        UkazVyjimku(e);
+    } catch (...) {
+        zpravaChyba(L"Nelze otevřít soubor", L"Neočekávaná výjimka");
+    }
+}
+
+// What a failed read shows.
+void ukazChybuCteni()
+{
+    try {
+        throw;
+    } catch (const os::FileError&) {
+        zpravaChyba(L"Nelze otevřít soubor", L"Neočekávaná výjimka");
+    } catch (const os::ArchiveError&) {
+        zpravaChyba(L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka", L"Nedefinovaná výjimka");
+    } catch (const std::bad_alloc&) {
+        zpravaChyba(L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka", L"Nedefinovaná výjimka");
+    } catch (const std::exception& e) {
+        UkazVyjimku(e);
+    } catch (...) {
+        // The terrain record's plain text error and anything else a damaged file raises.
+        zpravaChyba(L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka", L"Nedefinovaná výjimka");
+    }
+}
+
+// Writes the project into the temporary file, closes it and puts it on the disk. The
+// temporary file is removed when anything fails.
+void zapisDocasny(CVyxCut& projekt, const fs::path& docasny)
+{
+    try {
+        {
+            os::Archive ar(docasny, os::Archive::Mode::Store);
+            projekt.Serialize(ar);
+            ar.close();
+        }
+        naDisk(docasny);
+    } catch (...) {
+        smazTise(docasny);
+        throw;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Saving
+
+std::wstring CVyxCut::DejSouborProjektu() const
+{
+    std::wstring zaklad;
+    DejDatovyAdresar(*this, zaklad, false, false);
+    return zaklad + L".vxc";
+}
+
+std::wstring CVyxCut::BackupPath()
+{
+    std::wstring adresar;
+    DejDatovyAdresar(*this, adresar, true, true);
+    const fs::path slozka = cesta(adresar) / "BAK";
+    if (!existuje(slozka)) {
+        const fs::path stara = os::joinPath(cesta(adresar), L"!Vxc_bak");
+        if (os::pathKind(stara) == os::PathKind::Directory)
+            os::renamePath(stara, slozka);
+        else
+            os::createFolder(slozka);
+    }
+    return sOddelovacem(os::wideFromPath(slozka)) + GetNazev() + L"_bak";
+}
+
+bool CVyxCut::SaveToFile(bool varovatPrazdny)
+{
+    if (!lzeUlozit(*this, varovatPrazdny))
+        return false;
+    std::wstring zaklad;
+    fs::path docasny;
+    try {
+        DejDatovyAdresar(*this, zaklad, false, true);
+        const std::wstring zalohy = BackupPath();
+        const fs::path soubor = cesta(zaklad + L".vxc");
+        docasny = docasnySoubor(soubor);
+        smazOpusteneDocasne(soubor);
+
+        // The new file first, whole and on the disk.
+        {
+            Progres progres;
+            try {
+                // A temporary file that cannot be made means the folder cannot be written.
+                { os::Archive test(docasny, os::Archive::Mode::Store); }
+            } catch (const os::FileError&) {
+                progres.Konec();
+                nelzeZapsat(L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " + zaklad +
+                                L".vxc\nZkontrolujte, zda výkres není uložen v chráněné cestě",
+                            true);
+                smazTise(docasny);
+                return false;
+            }
+            zapisDocasny(*this, docasny);
+        }
+
+        // Then the backups: only when there is a project file to keep.
+        if (existuje(soubor)) {
+            auto zaloha = [&](int n) { return zalohy + std::to_wstring(n) + L".vxc"; };
+            const fs::path posledni = cesta(zaloha(kPocetZaloh));
+            if (existuje(posledni)) {
+                std::error_code ec;
+                fs::remove(posledni, ec);
+                if (ec) {
+                    smazTise(docasny);
+                    zpravaChyba(L"Nelze smazat" + zaloha(kPocetZaloh));
+                    return false;
+                }
+            }
+            for (int n = kPocetZaloh - 1; n >= 1; --n) {
+                const fs::path z = cesta(zaloha(n));
+                if (!existuje(z))
+                    continue;
+                std::error_code ec;
+                fs::rename(z, cesta(zaloha(n + 1)), ec);
+                if (ec) {
+                    smazTise(docasny);
+                    zpravaChyba(L"Nelze přejmenovat záložní soubor " + zaloha(n));
+                    return false;
+                }
+            }
+            if (!zalohaZeSouboru(soubor, cesta(zaloha(1))))
+                zpravaChyba(L"Nelze přejmenovat, BAK nebude vytvořen");
+            slozkaNaDisk(cesta(zaloha(1)).parent_path());
+        }
+
+        // The new file takes the project file's place in one step.
+        std::error_code ec;
+        fs::rename(docasny, soubor, ec);
+        if (ec) {
+            smazTise(docasny);
+            nelzeZapsat(L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " + zaklad +
+                            L".vxc\nZkontrolujte, zda výkres není uložen v chráněné cestě",
+                        true);
+            return false;
+        }
+        slozkaNaDisk(soubor.parent_path());
+    } catch (...) {
+        if (!docasny.empty())
+            smazTise(docasny);
+        ukazChybuZapisu();
+        return false;
+    }
+
+    ClearModified(ZMENY_K_ULOZENI);
+    ukazUlozeno();
+    m_bUkladaniPozastaveno = false;
+    UlozTereny3D(false);
+    return true;
+}
+
+bool CVyxCut::UlozitBezDotazu()
+{
+    if (m_bUkladaniPozastaveno)
+        return false;
+    return SaveToFile(false);
+}
+
+std::wstring CVyxCut::ZvolSouborProUlozeni(const std::wstring& nazev, const std::wstring& slozka)
+{
+    ui::FileRequest dialog;
+    dialog.mode = ui::FileRequest::Mode::Save;
+    SetupFileDialog(1, dialog, L"Zadej soubor pro uložení");
+    dialog.fileName = nazev;
+    if (!slozka.empty())
+        dialog.folder = cesta(slozka);
+    const auto vybrany = ui::prompter().chooseFile(dialog);
+    return vybrany ? os::wideFromPath(*vybrany) : std::wstring();
+}
+
+bool CVyxCut::SaveAs()
+{
+    if (!lzeUlozit(*this, true))
+        return false;
+    fs::path docasny;
+    try {
+        std::wstring adresar;
+        DejDatovyAdresar(*this, adresar, true, true);
+        const std::wstring zvoleny = ZvolSouborProUlozeni(GetNazev(), adresar);
+        if (zvoleny.empty())
+            return false;
+        const fs::path soubor = cesta(zvoleny);
+        docasny = docasnySoubor(soubor);
+        const std::wstring bezPripony = os::wideFromPath(fs::path(soubor).replace_extension());
+        {
+            Progres progres;
+            try {
+                { os::Archive test(docasny, os::Archive::Mode::Store); }
+            } catch (const os::FileError&) {
+                progres.Konec();
+                nelzeZapsat(L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " +
+                                bezPripony + L".vxc",
+                            false);
+                smazTise(docasny);
+                return false;
+            }
+            zapisDocasny(*this, docasny);
+            std::error_code ec;
+            fs::rename(docasny, soubor, ec);
+            if (ec) {
+                smazTise(docasny);
+                progres.Konec();
+                nelzeZapsat(L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " +
+                                bezPripony + L".vxc",
+                            false);
+                return false;
+            }
+            slozkaNaDisk(soubor.parent_path());
+            ClearModified(ZMENY_K_ULOZENI);
+            ukazUlozeno();
+            SetDatovyAdresar(sOddelovacem(os::wideFromPath(soubor.parent_path())));
+            SetName(os::stemOf(soubor));
+        }
+    } catch (...) {
+        if (!docasny.empty())
+            smazTise(docasny);
+        ukazChybuZapisu();
+        return false;
+    }
+    m_bUkladaniPozastaveno = false;
+    UlozTereny3D(true);
+    return true;
+}
+
+void CVyxCut::UlozTereny3D(bool)
+{
+    // The 3D terrains are not part of the model yet: there is nothing to write beside the
+    // project file. With them, an unsaved change (or, after SaveAs, always) is written to
+    // their file in the data folder without a message for an empty list.
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening and merging
+
+bool CVyxCut::LoadFromFile(bool slucovat)
+{
+    m_bRezimSlucovani = slucovat;
+    std::wstring vybrany;
+    try {
+        std::wstring adresar;
+        DejDatovyAdresar(*this, adresar, true, false);
+        if (!BrowseFileToOpen(vybrany, 1, adresar.c_str()))
+            return false;
+    } catch (const std::exception& e) {
+        UkazVyjimku(e);
+        return false;
+    }
+    const fs::path soubor = cesta(vybrany);
+
+    std::unique_ptr<os::Archive> ar;
+    try {
+        ar = std::make_unique<os::Archive>(soubor, os::Archive::Mode::Load);
+    } catch (const std::exception&) {
+        const std::wstring obsah = L"Soubor:" + vybrany;
+        ZpravaTaskDialog(nullptr, L"Nelze otevřít soubor pro čtení", obsah.c_str(), 0x1, false, IKONA_VAROVANI,
+                         nullptr, kTitulek);
+        return false;
+    }
+
+    CVyxHlavniDialog& dialog = HlavniDialog();
+    {
+        Progres progres;
+        try {
+            if (!slucovat) {
+                if (dialog.Existuje())
+                    dialog.VymazStromy();
+                VymazProjekt();
+            }
+            progres.Krok();
+            Serialize(*ar);
+            ar->close();
+            ar.reset();
+        } catch (...) {
+            ar.reset();
+            progres.Konec();
+            ukazChybuCteni();
+            // What was read stays to be seen, but it is not written anywhere on its own.
+            m_bUkladaniPozastaveno = true;
+            return false;
+        }
+
+        // A merge adds data only: the project keeps its folder (and, as the reader does,
+        // its name and own values), so its next save goes to its own file, not over the
+        // merged one. The added networks leave it changed.
+        if (!slucovat) {
+            ClearModified(ZMENY_K_ULOZENI);
+            ukazUlozeno();
+            const std::wstring nazevSouboru = os::stemOf(soubor);
+            if (GetNazev() != nazevSouboru) {
+                const std::wstring obsah = L"Název datového souboru: " + nazevSouboru +
+                                           L", neodpovídá názvu projektu: " + GetNazev() +
+                                           L".\nV případě uložení bude projekt uložen pod názevm projektu!!!";
+                const uint32_t odpoved = ZpravaTaskDialog(
+                    nullptr, L"Název datového souboru neodpovídá názvu projektu, upravit název projektu?",
+                    obsah.c_str(), 0x2 | 0x4, false, IKONA_VAROVANI, nullptr, kTitulek);
+                if ((odpoved & 0x7F) == 0x2)
+                    SetName(nazevSouboru);
+            }
+            SetDatovyAdresar(sOddelovacem(os::wideFromPath(soubor.parent_path())));
+            m_bUkladaniPozastaveno = false;
+        }
+    }
+    if (dialog.Existuje())
+        dialog.ProjektResetovan();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The drawing's folder
+
+std::wstring CVyxCut::TestWritable()
+{
+    const std::wstring prefix = CtiSystemovouPromennouText(L"DWGPREFIX");
+    if (!prefix.empty() && os::isFolder(cesta(prefix))) {
+        const fs::path test = cesta(prefix) / TESTOVACI_SOUBOR;
+        std::FILE* f = std::fopen(test.c_str(), "wb");
+        if (f) {
+            std::fputs("test", f);
+            std::fclose(f);
+            std::error_code ec;
+            fs::remove(test, ec);
+            return prefix;
+        }
+    }
+    if (CtiSystemovouPromennou(L"DWGTITLED") != 0)
+        VYX_THROW("Výkres je uložen v adresářové cestě, která není určena pro čtení");
+    return std::wstring();
+}

@@ -1,0 +1,255 @@
+// A save never costs the user his project file: a process killed in the middle of a save,
+// a disk that fills up and a folder that cannot be written all leave the project file
+// whole (the old one or the new one) and the backups as they were or shifted whole.
+#include "SouborProjektuFixture.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+using namespace souborytest;
+
+namespace {
+
+class BezpecneUkladaniTest : public SouborTest {
+protected:
+    // Networks of routes with many break points, so that a save takes a while.
+    void velky(int siti, int tras, int bodu)
+    {
+        for (int s = 0; s < siti; ++s) {
+            CVyxSit* n = sit(SIT_KAN_SPL, 0, L"Stoka " + std::to_wstring(s));
+            for (int t = 0; t < tras; ++t) {
+                CVyxTrasa* tr = trasa(n, L"T" + std::to_wstring(t));
+                for (int b = 0; b < bodu; ++b)
+                    lom(tr, 1000.0 * s + 10.0 * b, 20.0 * t + (b % 2));
+            }
+        }
+    }
+    std::string zalohaPuvodni(int n) const { return "záloha " + std::to_string(n); }
+    // The project file and six backups as they are before every save of the test.
+    void vychoziStav(const std::string& puvodni)
+    {
+        // Removed first: a kill between the two steps of a save leaves backup 1 and the
+        // project file as two names of one file, which writing in place would change both.
+        for (const auto& p : docasne())
+            fs::remove(p);
+        fs::remove(soubor());
+        zapis(soubor(), puvodni);
+        fs::create_directories(bak());
+        for (int n = 1; n <= 7; ++n)
+            fs::remove(zaloha(n));
+        for (int n = 1; n <= 6; ++n)
+            zapis(zaloha(n), zalohaPuvodni(n));
+    }
+    // The backups are each a whole earlier file, shifted or not: every earlier backup
+    // but the sixth is at its number or the next, the old project file only at 1.
+    void zalohyCele(const std::string& puvodni, bool novy, const std::string& kde)
+    {
+        std::vector<std::string> obsah(8);
+        for (int n = 1; n <= 7; ++n)
+            if (fs::exists(zaloha(n)))
+                obsah[n] = cti(zaloha(n));
+        EXPECT_FALSE(fs::exists(zaloha(7))) << kde;
+        for (int n = 1; n <= 6; ++n) {
+            if (!fs::exists(zaloha(n)))
+                continue;
+            const bool znama = obsah[n] == puvodni || obsah[n] == zalohaPuvodni(n) ||
+                               (n > 1 && obsah[n] == zalohaPuvodni(n - 1));
+            EXPECT_TRUE(znama) << kde << ": backup " << n << " holds something else";
+            if (obsah[n] == puvodni) {
+                EXPECT_EQ(n, 1) << kde;
+            }
+        }
+        for (int n = 1; n <= 5; ++n) {
+            const int kolikrat =
+                (obsah[n] == zalohaPuvodni(n)) + (!obsah[n + 1].empty() && obsah[n + 1] == zalohaPuvodni(n));
+            EXPECT_EQ(kolikrat, 1) << kde << ": backup " << n << " lost or doubled";
+        }
+        if (novy) {
+            EXPECT_EQ(obsah[1], puvodni) << kde << ": the new file came before the old one was kept";
+        }
+    }
+};
+
+// Forks a child that saves the project and ends; the parent kills it after the delay (or
+// lets it end when the delay is negative). True when the child ended on its own and well.
+bool ulozVDitetiAZabij(CVyxCut& projekt, std::chrono::microseconds zpozdeni)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int kod = 3;
+        try {
+            kod = projekt.SaveToFile(false) ? 0 : 1;
+        } catch (...) {
+            kod = 2;
+        }
+        ::_exit(kod);
+    }
+    if (pid < 0)
+        return false;
+    if (zpozdeni.count() >= 0) {
+        std::this_thread::sleep_for(zpozdeni);
+        ::kill(pid, SIGKILL);
+    }
+    int stav = 0;
+    while (::waitpid(pid, &stav, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(stav) && WEXITSTATUS(stav) == 0;
+}
+
+int pocetPreruseni()
+{
+    if (const char* s = std::getenv("VYX_POCET_PRERUSENI"))
+        return std::max(200, std::atoi(s));
+    return 200;
+}
+
+TEST_F(BezpecneUkladaniTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFileWholeAndTheBackups)
+{
+    velky(2, 20, 50);
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    const std::string puvodni = cti(soubor());
+    sLomy(trasa(static_cast<CVyxSit*>(projekt->NajdiPotomka(L"Stoka 0")), L"Nová"), {{5, 5}, {6, 6}});
+    const std::string novy = obraz();
+    ASSERT_NE(puvodni, novy);
+
+    // How long a whole save takes in a child, fork included.
+    std::vector<std::chrono::microseconds> trvani;
+    for (int i = 0; i < 3; ++i) {
+        vychoziStav(puvodni);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(ulozVDitetiAZabij(*projekt, std::chrono::microseconds(-1)));
+        trvani.push_back(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
+        ASSERT_EQ(cti(soubor()), novy);
+        zalohyCele(puvodni, true, "whole save");
+    }
+    std::sort(trvani.begin(), trvani.end());
+    const auto celkem = trvani[1];
+
+    std::mt19937 nahoda(20261213);
+    std::uniform_int_distribution<long> rozdeleni(0, celkem.count() * 5 / 4);
+    int stary = 0, nove = 0, dokonceno = 0;
+    const int pocet = pocetPreruseni();
+    for (int i = 0; i < pocet; ++i) {
+        vychoziStav(puvodni);
+        const std::chrono::microseconds zpozdeni(rozdeleni(nahoda));
+        const bool skoncil = ulozVDitetiAZabij(*projekt, zpozdeni);
+        const std::string kde = "kill " + std::to_string(i) + " after " + std::to_string(zpozdeni.count()) + " us";
+        const std::string ted = cti(soubor());
+        ASSERT_TRUE(ted == puvodni || ted == novy) << kde << ": the project file is neither the old nor the new one ("
+                                                   << ted.size() << " bytes)";
+        zalohyCele(puvodni, ted == novy, kde);
+        if (HasFailure())
+            break;
+        stary += ted == puvodni;
+        nove += ted == novy;
+        dokonceno += skoncil;
+        if (skoncil) {
+            EXPECT_EQ(ted, novy) << kde;
+        }
+    }
+    RecordProperty("stary", stary);
+    RecordProperty("novy", nove);
+    std::printf("%d kills over %lld us: %d left the old file, %d the new one, %d saves ended first\n", pocet,
+                static_cast<long long>(celkem.count()), stary, nove, dokonceno);
+    EXPECT_GT(stary, 0) << "no kill landed before the new file took the place of the old one";
+}
+
+// A save cut short leaves its temporary file; the next save removes it, but not the one
+// of a process that is still running.
+TEST_F(BezpecneUkladaniTest, TheTemporaryFileOfASaveCutShortGoesWithTheNextSave)
+{
+    maly();
+    const pid_t mrtvy = ::fork();
+    if (mrtvy == 0)
+        ::_exit(0);
+    ASSERT_GT(mrtvy, 0);
+    ::waitpid(mrtvy, nullptr, 0);
+    auto docasny = [&](pid_t pid) {
+        fs::path p = soubor();
+        p += "." + std::to_string(pid) + ".tmp";
+        return p;
+    };
+    zapis(docasny(mrtvy), "useknutý");
+    zapis(docasny(::getppid()), "rozepsaný");
+    zapis(os::joinPath(slozka, L"jiný.vxc." + std::to_wstring(mrtvy) + L".tmp"), "cizí");
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    EXPECT_FALSE(fs::exists(docasny(mrtvy)));
+    EXPECT_TRUE(fs::exists(docasny(::getppid())));
+    EXPECT_TRUE(fs::exists(os::joinPath(slozka, L"jiný.vxc." + std::to_wstring(mrtvy) + L".tmp")));
+}
+
+// The disk fills up while the new file is written: nothing else has been touched yet.
+TEST_F(BezpecneUkladaniTest, AFullDiskLeavesTheProjectFileAndTheBackupsAsTheyWere)
+{
+    velky(1, 20, 50);
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    const std::string puvodni = cti(soubor());
+    vychoziStav(puvodni);
+    projekt->SetModified(ZMENA_STRUKTURA);
+    ASSERT_GT(puvodni.size(), 8192u);
+
+    prompter->answer(ui::IdOk, false, L"Nelze otevřít soubor");
+    {
+        rlimit stary{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &stary), 0);
+        rlimit maly = stary;
+        maly.rlim_cur = puvodni.size() / 2;
+        auto* predchozi = ::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &maly), 0);
+        const bool ulozeno = projekt->SaveToFile(true);
+        ::setrlimit(RLIMIT_FSIZE, &stary);
+        ::signal(SIGXFSZ, predchozi);
+        EXPECT_FALSE(ulozeno);
+    }
+    EXPECT_EQ(posledni(), L"Neočekávaná výjimka||Nelze otevřít soubor");
+    EXPECT_EQ(cti(soubor()), puvodni);
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(cti(zaloha(n)), zalohaPuvodni(n));
+    EXPECT_TRUE(docasne().empty());
+    EXPECT_TRUE(projekt->IsModified());
+
+    // With room again the save goes through.
+    ASSERT_TRUE(projekt->SaveToFile(true));
+    EXPECT_EQ(cti(soubor()), obraz());
+    EXPECT_EQ(cti(zaloha(1)), puvodni);
+}
+
+TEST_F(BezpecneUkladaniTest, AFolderThatCannotBeWrittenLeavesEverythingAsItWas)
+{
+    if (jeRoot())
+        GTEST_SKIP() << "as root a folder without write permission can still be written";
+    maly();
+
+    // No backup folder yet: it cannot be made.
+    prompter->answer(ui::IdOk);
+    {
+        JenProCteni zamceno(slozka);
+        EXPECT_FALSE(projekt->SaveToFile(false));
+    }
+    EXPECT_EQ(prompter->asked().back().title, L"Program vyvolal výjimku");
+    EXPECT_TRUE(fs::is_empty(slozka));
+
+    // With a project file and backups: the new file cannot be made beside them.
+    vychoziStav("předchozí");
+    prompter->answer(ui::IdOk, false, L"Nelze otevřít soubor pro zápis");
+    {
+        JenProCteni zamceno(slozka);
+        EXPECT_FALSE(projekt->SaveToFile(false));
+    }
+    EXPECT_EQ(prompter->asked().back().instruction, L"Nelze otevřít soubor pro zápis");
+    EXPECT_EQ(cti(soubor()), "předchozí");
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(cti(zaloha(n)), zalohaPuvodni(n));
+    EXPECT_TRUE(docasne().empty());
+    EXPECT_TRUE(projekt->IsModified());
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+// Saving and opening a project of 1,000 routes with 50 break points each, beside writing
+// and reading the same number of bytes with plain file calls in the same run. The save is
+// the whole save (temporary file, flush to the disk, backups, rename); the plain write is
+// given the same flush and rename, so the ratio compares like with like. Each benchmark
+// reports "pomer": its time per iteration over the plain I/O's.
+//   bench_projekt_soubor [--benchmark_filter=...]   (VYX_BENCH_TRAS=n for fewer routes)
+#include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/VyxCutDef.h"
+#include "_Cut/VyxGlobals.h"
+#include "_Spolecny/CVyxBaseNastav.h"
+
+#include "host/Host.h"
+#include "os/Archive.h"
+#include "os/Paths.h"
+#include "os/Registry.h"
+#include "ui/Prompter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Hodiny = std::chrono::steady_clock;
+
+double sekund(Hodiny::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// One world for all benchmarks: a private registry, a host, a silent prompter, the
+// project and its folder.
+struct Svet {
+    Svet()
+    {
+        char sablona[] = "/tmp/bench_projekt_XXXXXX";
+        slozka = fs::path(::mkdtemp(sablona));
+        fs::create_directories(slozka / "registry");
+        os::Registry::useFolder(slozka / "registry");
+        host = std::make_unique<host::Host>(moznosti());
+        prompter = std::make_unique<ui::ScriptedPrompter>([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+        projekt = std::make_unique<CVyxCut>();
+        g_pProject = projekt.get();
+        projekt->SetName(L"Výkon");
+        projekt->SetDatovyAdresar(os::wideFromPath(slozka) + L"/");
+        postav();
+    }
+    ~Svet()
+    {
+        projekt->ClearModified(0xFFFFFFFF);
+        projekt.reset();
+        g_pProject = nullptr;
+        std::error_code ec;
+        fs::remove_all(slozka, ec);
+    }
+    static host::HostOptions moznosti()
+    {
+        host::HostOptions o;
+        o.settingsStore = std::make_unique<host::MemorySettingsStore>();
+        return o;
+    }
+    void postav()
+    {
+        int tras = 1000;
+        if (const char* s = std::getenv("VYX_BENCH_TRAS"))
+            tras = std::max(1, std::atoi(s));
+        const int naSit = 100;
+        for (int s = 0; s * naSit < tras; ++s) {
+            auto* sit = new CVyxSit(projekt.get(), L"Síť " + std::to_wstring(s), SIT_KAN_SPL, 0);
+            projekt->PridejSit(sit);
+            for (int t = 0; t < naSit && s * naSit + t < tras; ++t) {
+                auto* trasa = new CVyxTrasa(sit, L"Stoka " + std::to_wstring(t), L"Š");
+                sit->PridejTrasu(trasa);
+                for (int b = 0; b < 50; ++b)
+                    trasa->PridejLom(cad::Point2d(-745000.0 + 2000.0 * s + 12.5 * b, -1045000.0 + 15.0 * t + (b % 3)));
+                trasa->PrepocitejStaniceni();
+                trasa->PrecislujAutomaticky();
+            }
+        }
+    }
+    fs::path soubor() const { return os::pathFromWide(projekt->DejSouborProjektu()); }
+
+    fs::path slozka;
+    std::unique_ptr<host::Host> host;
+    CVyxBaseNastav nastaveni;
+    std::unique_ptr<ui::ScriptedPrompter> prompter;
+    std::unique_ptr<CVyxCut> projekt;
+};
+
+Svet& svet()
+{
+    static Svet s;
+    return s;
+}
+
+// Plain I/O of the same bytes: write in 64 KiB pieces, flush to the disk, rename into
+// place; read back whole.
+void plainZapis(const fs::path& cil, const std::string& bajty)
+{
+    const fs::path docasny = cil.string() + ".raw.tmp";
+    const int fd = ::open(docasny.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    for (std::size_t i = 0; i < bajty.size(); i += 65536)
+        if (::write(fd, bajty.data() + i, std::min<std::size_t>(65536, bajty.size() - i)) < 0)
+            break;
+    ::fsync(fd);
+    ::close(fd);
+    fs::rename(docasny, cil);
+}
+
+std::size_t plainCteni(const fs::path& zdroj, std::string& buffer)
+{
+    const int fd = ::open(zdroj.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t celkem = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n <= 0)
+            break;
+        celkem += std::size_t(n);
+    }
+    ::close(fd);
+    return celkem;
+}
+
+// The median time of a few runs of f.
+template <class F>
+double median(F&& f, int kolikrat = 7)
+{
+    std::vector<double> t;
+    for (int i = 0; i < kolikrat; ++i) {
+        const auto start = Hodiny::now();
+        f();
+        t.push_back(sekund(Hodiny::now() - start));
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+std::string obraz(CVyxCut& projekt)
+{
+    os::Archive ar(os::Archive::Mode::Store);
+    projekt.Serialize(ar);
+    return ar.memory();
+}
+
+void UlozeniProjektu(benchmark::State& state)
+{
+    Svet& s = svet();
+    const std::string bajty = obraz(*s.projekt);
+    const fs::path plain = s.slozka / "plain.bin";
+    const double zaklad = median([&] { plainZapis(plain, bajty); });
+    double celkem = 0;
+    std::int64_t kol = 0;
+    for (auto _ : state) {
+        s.projekt->SetModified(ZMENA_HODNOTY);
+        const auto start = Hodiny::now();
+        if (!s.projekt->SaveToFile(false))
+            state.SkipWithError("the save failed");
+        celkem += sekund(Hodiny::now() - start);
+        ++kol;
+    }
+    state.counters["bajtu"] = double(bajty.size());
+    state.counters["plain_ms"] = zaklad * 1000.0;
+    state.counters["pomer"] = kol ? celkem / kol / zaklad : 0.0;
+    state.SetBytesProcessed(std::int64_t(bajty.size()) * state.iterations());
+}
+
+void OtevreniProjektu(benchmark::State& state)
+{
+    Svet& s = svet();
+    s.projekt->SetModified(ZMENA_HODNOTY);
+    if (!s.projekt->SaveToFile(false)) {
+        state.SkipWithError("the save failed");
+        return;
+    }
+    const fs::path soubor = s.soubor();
+    const std::size_t velikost = fs::file_size(soubor);
+    std::string buffer(1 << 16, '\0');
+    const double zaklad = median([&] { benchmark::DoNotOptimize(plainCteni(soubor, buffer)); });
+    double celkem = 0;
+    std::int64_t kol = 0;
+    for (auto _ : state) {
+        s.prompter->chooseFile(soubor);
+        const auto start = Hodiny::now();
+        if (!s.projekt->LoadFromFile(false))
+            state.SkipWithError("the open failed");
+        celkem += sekund(Hodiny::now() - start);
+        ++kol;
+    }
+    state.counters["bajtu"] = double(velikost);
+    state.counters["plain_ms"] = zaklad * 1000.0;
+    state.counters["pomer"] = kol ? celkem / kol / zaklad : 0.0;
+    state.SetBytesProcessed(std::int64_t(velikost) * state.iterations());
+}
+
+// The stream alone, into and out of memory: what the save and the open cost without the
+// file system.
+void ProudDoPameti(benchmark::State& state)
+{
+    Svet& s = svet();
+    std::size_t velikost = 0;
+    for (auto _ : state)
+        velikost = obraz(*s.projekt).size();
+    state.SetBytesProcessed(std::int64_t(velikost) * state.iterations());
+}
+
+void PlainZapis(benchmark::State& state)
+{
+    Svet& s = svet();
+    const std::string bajty = obraz(*s.projekt);
+    for (auto _ : state)
+        plainZapis(s.slozka / "plain.bin", bajty);
+    state.SetBytesProcessed(std::int64_t(bajty.size()) * state.iterations());
+}
+
+void PlainCteni(benchmark::State& state)
+{
+    Svet& s = svet();
+    plainZapis(s.slozka / "plain.bin", obraz(*s.projekt));
+    std::string buffer(1 << 16, '\0');
+    std::size_t n = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(n = plainCteni(s.slozka / "plain.bin", buffer));
+    state.SetBytesProcessed(std::int64_t(n) * state.iterations());
+}
+
+BENCHMARK(PlainZapis)->Unit(benchmark::kMillisecond);
+BENCHMARK(UlozeniProjektu)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainCteni)->Unit(benchmark::kMillisecond);
+BENCHMARK(OtevreniProjektu)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProudDoPameti)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
