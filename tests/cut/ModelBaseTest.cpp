@@ -607,7 +607,7 @@ TEST_F(ModelBase, ContainerRecordOfEveryVersion)
     }
     // The project keeps its own label type from an older record.
     projekt->SetTypPopisu(1);
-    EXPECT_TRUE(nacti(*projekt, zaklad + Bajty().u8(3).str(u"P").b(1).str()));
+    EXPECT_TRUE(nactiKontejner(*projekt, zaklad + Bajty().u8(3).str(u"P").b(1).str()));
     EXPECT_EQ(projekt->GetTypPopisu(), 1);
     EXPECT_STREQ(projekt->GetName(), L"P");
 }
