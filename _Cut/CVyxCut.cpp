@@ -263,7 +263,8 @@ CVyxTer* CVyxCut::GetTer(const cad::Point2d& bod)
     if (CVyxTer* ter = m_Tereny.Najdi(bod))
         return ter;
     auto novy = std::make_unique<CVyxTer>(this, bod);
-    return m_Tereny.Vloz(novy);
+    CVyxTer* ter = novy.get();
+    return PridejTer(novy, false) ? ter : m_Tereny.Najdi(bod);
 }
 
 bool CVyxCut::IsGravitacni() const

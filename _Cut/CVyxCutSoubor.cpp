@@ -478,8 +478,12 @@ void CVyxCut::NactiBodyASite(os::Archive& ar)
                         return true;
                 return false;
             };
-            while (obsazene(sit->GetIdSite()))
-                sit->SetIdSite(NoveIdSite());
+            // A new id as a new network gets one; should the source keep answering taken
+            // ids, the next free number.
+            int32_t id = sit->GetIdSite();
+            for (int pokus = 0; obsazene(id); ++pokus)
+                id = pokus < 16 ? NoveIdSite() : int32_t(uint32_t(id) + 1u);
+            sit->SetIdSite(id);
         }
         PridejSit(sit.get());
         sit.release();
