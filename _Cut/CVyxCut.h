@@ -144,7 +144,8 @@ public:
     // Clears 0x100, optionally deletes the points' crossing records first, links the
     // records of every crossing between designed sections and with existing segments.
     // The number of designed crossing points plus the new links to existing networks.
-    int GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani = HledaniKrizeni::Mrizka);
+    int GenerujKrizeni(bool smazatNejdriv);
+    int GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani);
 
     // Deletes a point's crossing record (and the point when it only served it).
     class vymazKrizeni : public fceBaseBod {

@@ -370,6 +370,8 @@ bool CVyxCut::najdiExKrizeni::operator()(CVyxUsek* usek)
     return true;
 }
 
+int CVyxCut::GenerujKrizeni(bool smazatNejdriv) { return GenerujKrizeni(smazatNejdriv, HledaniKrizeni::Mrizka); }
+
 int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
 {
     ClearModified(ZMENA_KRIZENI);

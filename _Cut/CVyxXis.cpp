@@ -186,14 +186,15 @@ bool CVyxBod::SmazKrizeniBodu()
 {
     delete m_pXis;
     m_pXis = nullptr;
+    // Only a point added for a crossing may go; one the user made or a 3D terrain gave stays.
     auto* ter = dynamic_cast<CVyxTerBod*>(this);
-    if (!ter || JeDruhu(ccDruhyTerBod))
+    if (!ter || JeDruhu(ccDruhyTerBod) || ter->GetTypBodu() != TYP_BODU_AUTOMATICKY)
         return false;
     if (m_pDruhyTerBod) {
         ter->SetTypBodu(TYP_BODU_UZIVATEL);
         return false;
     }
-    if (ter->GetTypBodu() != TYP_BODU_AUTOMATICKY || !m_Pripojky.empty() || !m_Chranicky.empty() || m_pKovani)
+    if (!m_Pripojky.empty() || !m_Chranicky.empty() || m_pKovani)
         return false;
     auto* usek = dynamic_cast<CVyxUsek*>(m_pParent);
     if (!usek)
