@@ -472,6 +472,7 @@ void CVyxBod::PrevezmiPripojky(CVyxBod* jiny)
     }
     jiny->m_Pripojky.clear();
     PrevezmiChranicky(jiny);
+    PrevezmiKrizeni(jiny);
 }
 
 void CVyxBod::PosunPripojky(const cad::Point2d& poloha)

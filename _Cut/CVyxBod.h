@@ -26,6 +26,7 @@ class CVyxDruhyTerBod;
 class CVyxKovani;
 class CVyxPripojka;
 class CVyxChranicka;
+class CVyxXisNew;
 
 // Change masks a point passes up (slot 14).
 enum : uint32_t {
@@ -109,6 +110,14 @@ public:
 
     // The crossing record, or none.
     CVyxObj* GetXis() const { return m_pXis; }
+    // The crossing record, created on first use.
+    CVyxXisNew* GetXisNew();
+    // Deletes the crossing record; a terrain point that only served it then goes too (it
+    // leaves its section and is deleted: true). One that owns a second terrain point stays
+    // as an ordinary added point.
+    bool SmazKrizeniBodu();
+    // The other point's crossings now meet here (the other point's record keeps no link).
+    void PrevezmiKrizeni(CVyxBod* jiny);
 
     // --- terrain heights
     // Interpolates every layer not fixed here from the nearest fixed points (the terrain

@@ -22,6 +22,8 @@ class CVyxObj;
 class CVyxSit;
 class CVyxUsek;
 class CVyxXSit;
+struct MapaKrizeni;
+class MrizkaXUseku;
 
 class CVyxCut : public CVyxBaseCont {
 public:
@@ -134,6 +136,49 @@ public:
     class SrovnejBodyUseku : public fceBaseUsek {
     public:
         bool operator()(CVyxUsek* usek) override;
+    };
+
+    // --- crossings
+    // How the candidate section pairs are found: through a grid over the sections'
+    // extents, or by comparing every section with every other one (same results).
+    enum class HledaniKrizeni { Mrizka, VsechnyDvojice };
+    // Clears 0x100, optionally deletes the points' crossing records first, links the
+    // records of every crossing between designed sections and with existing segments.
+    // The number of designed crossing points plus the new links to existing networks.
+    int GenerujKrizeni(bool smazatNejdriv);
+    int GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani);
+
+    // Deletes a point's crossing record (and the point when it only served it).
+    class vymazKrizeni : public fceBaseBod {
+    public:
+        bool operator()(CVyxBod* bod) override;
+    };
+    // Designed against designed: called without an outer section it makes the section the
+    // outer one and walks the whole project again; every ordered pair is seen.
+    class najdiKrizeni : public fceBaseUsek {
+    public:
+        najdiKrizeni(CVyxCut& projekt, MapaKrizeni& mapa) : m_Projekt(projekt), m_pMapa(&mapa) {}
+        bool operator()(CVyxUsek* usek) override;
+
+    private:
+        CVyxCut& m_Projekt;
+        MapaKrizeni* m_pMapa;
+        CVyxUsek* m_pVnejsi = nullptr;
+    };
+    // Designed against existing: every segment of every existing network, or only the
+    // candidates of the grid when one is given.
+    class najdiExKrizeni : public fceBaseUsek {
+    public:
+        najdiExKrizeni(CVyxCut& projekt, int& pocet, const MrizkaXUseku* mrizka = nullptr)
+            : m_Projekt(projekt), m_pPocet(&pocet), m_pMrizka(mrizka)
+        {
+        }
+        bool operator()(CVyxUsek* usek) override;
+
+    private:
+        CVyxCut& m_Projekt;
+        int* m_pPocet;
+        const MrizkaXUseku* m_pMrizka;
     };
 
     // --- members without behaviour of their own, kept for the pages and the file

@@ -1,4 +1,5 @@
 #include "_Cut/CVyxXSite.h"
+#include "_Cut/CVyxXis.h"
 
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
@@ -197,11 +198,13 @@ bool CVyxXUzel::OdeberUsek(CVyxXUsek* usek)
 
 bool CVyxXUzel::MaKrizeni(const CVyxObj* krizeni) const
 {
-    // The crossing records of existing segments come with the crossing detection; until
-    // then a segment's record is only compared as the object itself.
+    const auto* hledany = dynamic_cast<const CVyxXis*>(krizeni);
+    if (!hledany)
+        return false;
     for (const CVyxXUsek* usek : m_Useky)
-        if (krizeni && usek->GetXis() == krizeni)
-            return true;
+        if (const auto* xis = dynamic_cast<const CVyxXis*>(usek ? usek->GetXis() : nullptr))
+            if (xis->JePropojeno(hledany))
+                return true;
     return false;
 }
 

@@ -16,6 +16,7 @@ class CVyxTer;
 class CVyxXSit;
 class CVyxXUsek;
 class CVyxXUzel;
+class CVyxXisEx;
 
 // A coordinate rounded to thousandths (half away from zero).
 double ZaokrouhliNaTisiciny(double hodnota);
@@ -151,6 +152,8 @@ public:
     // The crossing record, owned; none until the first crossing is recorded.
     CVyxObj* GetXis() const { return m_pXis; }
     void SetXis(CVyxObj* xis);
+    // The crossing record, created on first use.
+    CVyxXisEx* GetXisEx();
     int32_t GetIndexUlozeni() const { return m_iIndex; }
     void SetIndexUlozeni(int32_t index) { m_iIndex = index; }
 
