@@ -235,16 +235,7 @@ void CVyxBod::SetParent(CVyxBaseUsek* parent)
         m_pDruhyTerBod->SetParent(parent);
 }
 
-bool CVyxBod::InterpolateTerrainAround(int)
-{
-    // Terrain interpolation around a point comes with the terrain heights of the route.
-    return false;
-}
-
-void CVyxBod::InterpolujTerenyBodu()
-{
-    // Comes with the terrain interpolation along the route.
-}
+// InterpolateTerrainAround, InterpolujTerenyBodu: CVyxBodTeren.cpp
 
 void CVyxBod::VykresliVPasech() { VYX_THROW("VykresliVPasech pro CVyxBod nelze"); }
 

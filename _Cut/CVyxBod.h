@@ -114,6 +114,20 @@ public:
     // Interpolates every layer not fixed here from the nearest fixed points (the terrain
     // interpolation of the route provides it).
     void InterpolujTerenyBodu();
+    // This point's height of the layer interpolated by station between the nearest fixed
+    // points (behind: the route's first point when its height is interpolated); a fixed
+    // height, or no fixed point ahead, leaves it. The second terrain point (or the owner)
+    // follows when its own height is not fixed.
+    void InterpolujTeren(int vrstva);
+    // A height typed by the user (flag 0 means 4, values below 100 get the base height);
+    // a fixed height re-interpolates its neighbourhood, an empty text falls back to the
+    // 3D terrains and then to interpolation. True when the height changed.
+    bool NastavTerenZTextu(int vrstva, const std::wstring& text, int32_t priznak, int zakladniVyska);
+    // Deletes the second terrain point (marked 32) and re-interpolates the route's layers.
+    void SmazDruhyTerBod();
+    // Clears the layer here and at the second terrain point where its flag has a bit of
+    // the mask.
+    void SmazTeren(int vrstva, int32_t maska);
     // Flag of layer: 0 for -1000, else the given one, 4 for 0 (also when the height stays);
     // the height stored and marked 2 when it differs; true then.
     bool NastavTeren(int vrstva, double vyska, int32_t priznak);

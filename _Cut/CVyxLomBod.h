@@ -160,6 +160,24 @@ public:
     // The angle at the break in degrees, or -1000; pravyUhel tells a right angle.
     double GetUhelLomu(bool& pravyUhel);
 
+    // --- moving and removing (CVyxPresunBodu.cpp)
+    // Asks about the recipient, the mouths and the connections joined here, applies the
+    // answers and moves the point; false when nothing moved.
+    bool Posun(const cad::Point2d& poloha);
+    // Moves the point without questions: terrain points of both sections, the terrain
+    // record, stations, names, extents and label boundaries follow.
+    void ProvedPosun(const cad::Point2d& poloha);
+    // Every mouth joined here moves to the position.
+    void PosunOdbocky(const cad::Point2d& poloha);
+    // Prompts for a new position in the drawing and moves the point there with its
+    // terrain heights; the terrain record there, or none on Esc.
+    CVyxTer* ZadejNovouPolohu();
+    // Prepares the removal from the route (questions about links first); false when the
+    // user declined. The route deletes the point afterwards.
+    bool Odstran();
+    // A user terrain point on the own section at the position.
+    void PridejTerBodNaUsek(const cad::Point2d& poloha);
+
 private:
     // The connection of which this is the first point, when the route is one.
     CVyxPripojka* GetPripojka() const;

@@ -144,6 +144,17 @@ public:
     // Removes the casing from the list, deletes it and marks the route changed (0x004).
     void SmazChranicku(CVyxChranicka* chranicka);
 
+    // --- removing break points, label boundaries (CVyxPresunBodu.cpp)
+    // The break point asks about its links (CVyxLomBod::Odstran); then it leaves the list.
+    // False when the user declined or the point is not the route's.
+    bool OdstranLom(CVyxLomBod* bod);
+    // Deletes the break point and takes it out of the list; stations, names, extents and
+    // label boundaries follow (marked 1).
+    void SmazLom(CVyxLomBod* bod);
+    // The stretch between the two points (none: the route's start, end) changed its length
+    // by the difference: the label boundaries and datum changes behind it move with it.
+    void PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, double zmena);
+
     CVyxSit* GetSitTrasy() const;
     SeznamLomu& GetLomy() { return m_Lomy; }
     const SeznamLomu& GetLomy() const { return m_Lomy; }

@@ -525,6 +525,13 @@ void CVyxUsek::RozdelBody(CVyxUsek* dalsi, const cad::Point2d& p, CVyxLomBod* b)
     for (CVyxTerBod* bod : presunout) {
         zdroj.m_Body.Odeber(bod);
         zdroj.SetModified(ZMENA_STRUKTURA);
+        if (!vpred) {
+            // The next section still starts at O: a point d before O would take the key of
+            // one of its own points d after O. The caller sorts once B stands at P.
+            cil.m_Body.VlozVzdy(bod);
+            bod->SetParent(&cil);
+            continue;
+        }
         if (!cil.VlozBod(bod)) {
             // Both sections had a point at one place: keep one, with the other's links.
             auto it = cil.m_Body.Vloz(bod).first;

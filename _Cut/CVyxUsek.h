@@ -183,6 +183,8 @@ public:
     // (warning 11), then sorts again.
     void ZkontrolujBody();
     void VymazAutoBody();
+    // Deletes every terrain point and generates them anew from the project's 3D terrains.
+    void PregenerujTerenniBody();
     void VymazPridaneBody(int32_t typ);
     // The point's 0-based position as "%i" (-1 when absent).
     void GetIndexBodu(wchar_t* buffer, std::size_t velikost, const CVyxTerBod* bod) const;

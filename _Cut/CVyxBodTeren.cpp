@@ -1,0 +1,149 @@
+// Terrain heights at the points of a route: a height is fixed (typed by the user or taken
+// from a 3D terrain) or derived, interpolated by station between the nearest fixed points
+// of its layer.
+#include "_Cut/CVyxBod.h"
+
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTrasa.h"
+
+namespace {
+
+bool JePevna(const CVyxBod* bod, int vrstva) { return (bod->GetPriznakTerenu(vrstva) & TER_PEVNA) != 0; }
+
+// The route's first break point when its height of the layer is an interpolated one (an
+// anchor of last resort behind a point); none otherwise.
+CVyxLomBod* PrvniInterpolovany(CVyxBod* bod, int vrstva)
+{
+    CVyxTrasa* trasa = bod->GetTrasa();
+    if (!trasa || trasa->GetLomy().empty())
+        return nullptr;
+    CVyxLomBod* prvni = trasa->GetLomy().front();
+    return prvni && (prvni->GetPriznakTerenu(vrstva) & TER_INTERPOLACE) ? prvni : nullptr;
+}
+
+// Stores an interpolated height (flag 0 for exactly -1000), marking the point when the
+// height differs.
+void UlozInterpolaci(CVyxBod* bod, int vrstva, double vyska)
+{
+    CVyxTer* ter = bod->GetTer();
+    if (!ter)
+        return;
+    const int32_t priznak = vyska == NEZADANO ? TER_ZADNA : TER_INTERPOLACE;
+    const double stara = ter->GetVyska(vrstva);
+    ter->SetVyska(vrstva, vyska, priznak);
+    if (stara != vyska)
+        bod->SetModified(ZMENA_BODU_TERENY);
+}
+
+bool PlatnaVrstva(int vrstva) { return vrstva >= 0 && vrstva < POCET_VRSTEV_TERENU; }
+
+} // namespace
+
+bool CVyxBod::InterpolateTerrainAround(int vrstva)
+{
+    if (!PlatnaVrstva(vrstva))
+        return false;
+    fceHasBodSetTeren pevny(vrstva, TER_PEVNA);
+
+    bool vpredu = false;
+    CVyxBod* b = nullptr;
+    if (ProjdiVpred(b, pevny, PROJDI_DRUHY)) {
+        fceInterpolujTereny interpolace(vrstva, this, b);
+        CVyxBod* konec = nullptr;
+        ProjdiVpred(konec, interpolace, PROJDI_DRUHY);
+        vpredu = interpolace.m_nPocet > 0;
+    }
+
+    CVyxBod* a = nullptr;
+    if (!ProjdiVzad(a, pevny, 0)) {
+        a = PrvniInterpolovany(this, vrstva);
+        if (!a || a == this)
+            return vpredu;
+    }
+    fceInterpolujTereny interpolace(vrstva, a, this);
+    CVyxBod* konec = nullptr;
+    const bool zastavena = ProjdiVzad(konec, interpolace, 0);
+    return vpredu || zastavena || interpolace.m_nPocet > 0;
+}
+
+void CVyxBod::InterpolujTeren(int vrstva)
+{
+    if (!PlatnaVrstva(vrstva) || !m_pTer || JePevna(this, vrstva))
+        return;
+    fceHasBodSetTeren pevny(vrstva, TER_PEVNA);
+    CVyxBod* b = nullptr;
+    if (!ProjdiVpred(b, pevny, PROJDI_DRUHY))
+        return;
+    CVyxBod* a = nullptr;
+    if (!ProjdiVzad(a, pevny, 0)) {
+        a = PrvniInterpolovany(this, vrstva);
+        if (!a)
+            return;
+    }
+    const double stA = a->GetStaniceni();
+    const double hA = a->GetVyskaTerenu(vrstva);
+    const double delka = b->GetStaniceni() - stA;
+    // Two anchors at one station: the nearer one's height, no division by zero.
+    const double vyska =
+        delka != 0.0 ? (GetStaniceni() - stA) * (b->GetVyskaTerenu(vrstva) - hA) / delka + hA : hA;
+    UlozInterpolaci(this, vrstva, vyska);
+
+    if (m_pDruhyTerBod && !JePevna(m_pDruhyTerBod, vrstva))
+        UlozInterpolaci(m_pDruhyTerBod, vrstva, vyska);
+    if (JeDruhu(ccDruhyTerBod)) {
+        CVyxBod* vlastnik = static_cast<CVyxDruhyTerBod*>(this)->GetVlastnik();
+        if (vlastnik && !JePevna(vlastnik, vrstva))
+            UlozInterpolaci(vlastnik, vrstva, vyska);
+    }
+}
+
+void CVyxBod::InterpolujTerenyBodu()
+{
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+        if (!JePevna(this, vrstva))
+            InterpolujTeren(vrstva);
+}
+
+bool CVyxBod::NastavTerenZTextu(int vrstva, const std::wstring& text, int32_t priznak, int zakladniVyska)
+{
+    if (!PlatnaVrstva(vrstva) || !m_pTer)
+        return false;
+    bool zmena = m_pTer->NastavVyskuZTextu(vrstva, text, priznak, zakladniVyska);
+    if (zmena && m_pTer->GetPriznak(vrstva) == TER_UZIVATEL)
+        zmena = InterpolateTerrainAround(vrstva) || zmena;
+    // The project keeps no 3D terrains: a cleared height is interpolated from the
+    // neighbours at once.
+    if (m_pTer->GetVyska(vrstva) == NEZADANO)
+        InterpolujTeren(vrstva);
+    SetModified(zmena ? ZMENA_BODU_TERENY : 0u);
+    return zmena;
+}
+
+void CVyxBod::SmazDruhyTerBod()
+{
+    if (!m_pDruhyTerBod)
+        return;
+    delete m_pDruhyTerBod;
+    m_pDruhyTerBod = nullptr;
+    SetModified(ZMENA_BODU_POLOHA);
+    if (CVyxTrasa* trasa = GetTrasa())
+        for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+            trasa->InterpolujTereny(vrstva);
+}
+
+void CVyxBod::SmazTeren(int vrstva, int32_t maska)
+{
+    if (!PlatnaVrstva(vrstva))
+        return;
+    for (CVyxBod* bod : {static_cast<CVyxBod*>(this), static_cast<CVyxBod*>(m_pDruhyTerBod)}) {
+        CVyxTer* ter = bod ? bod->GetTer() : nullptr;
+        if (!ter || !(ter->GetPriznak(vrstva) & maska))
+            continue;
+        const bool mela = ter->GetVyska(vrstva) != NEZADANO;
+        ter->SetVyska(vrstva, NEZADANO, TER_ZADNA);
+        if (mela)
+            bod->SetModified(ZMENA_BODU_TERENY);
+    }
+}

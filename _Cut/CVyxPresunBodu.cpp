@@ -1,0 +1,468 @@
+// Moving and removing break points: the questions about what is linked at the point, the
+// move with the terrain points of both sections, the interactive move in the drawing, the
+// removal from the route and the shift of the route's label boundaries.
+#include "_Cut/CVyxLomBod.h"
+
+#include "_Cut/CVyxHlavniDialog.h"
+#include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+
+#include "host/Host.h"
+#include "ui/Prompter.h"
+
+#include <array>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const wchar_t* TITULEK = L"VyxCut pro BricsCad";
+
+// Buttons of the move questions.
+enum : int { ID_POSUNOUT = 101, ID_ZRUSIT = 102, ID_NEPOSUNOVAT = 103 };
+
+enum class Volba { Nic, Posunout, Zrusit, Neposunovat };
+
+const cad::Tolerance& ToleranceBodu()
+{
+    static const cad::Tolerance tol(TOLERANCE_BODU, TOLERANCE_BODU);
+    return tol;
+}
+
+bool StejnaPoloha(const cad::Point2d& a, const cad::Point2d& b) { return a.isEqualTo(b, ToleranceBodu()); }
+
+std::wstring Nazev(const CVyxObj* objekt)
+{
+    if (!objekt)
+        return {};
+    try {
+        return objekt->GetName();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// The warning task dialog of a move; the pressed button is remembered as the last answer.
+// Closing the dialog answers neither.
+Volba OtazkaPosunu(const wchar_t* hlavni, const wchar_t* obsah, const std::wstring& podrobnosti,
+                   const wchar_t* zrusit)
+{
+    ui::Question q;
+    q.kind = ui::Question::Kind::TaskDialog;
+    q.title = TITULEK;
+    q.instruction = hlavni;
+    q.text = obsah;
+    q.icon = ui::Icon::Warning;
+    q.buttons = {{ID_POSUNOUT, L"Posunout"}, {ID_ZRUSIT, zrusit}, {ID_NEPOSUNOVAT, L"Neposunovat"}};
+    q.defaultButton = ID_POSUNOUT;
+    q.expandedInfo = podrobnosti;
+    q.expandedInFooter = true;
+    const ui::Answer a = ui::prompter().ask(q);
+    g_PosledniOdpoved = static_cast<uint32_t>(a.button);
+    switch (a.button) {
+    case ID_POSUNOUT: return Volba::Posunout;
+    case ID_ZRUSIT: return Volba::Zrusit;
+    case ID_NEPOSUNOVAT: return Volba::Neposunovat;
+    default: return Volba::Nic;
+    }
+}
+
+bool OtazkaOdstraneni(const wchar_t* text)
+{
+    return ui::messageBox(nullptr, text, TITULEK, ui::Buttons::YesNo, ui::Icon::Question) == ui::IdYes;
+}
+
+// The first terrain point of the section at the position takes its links to the break
+// point and leaves the section.
+void SlucTerBodDoLomu(CVyxUsek* usek, const cad::Point2d& poloha, CVyxLomBod* lom)
+{
+    if (!usek)
+        return;
+    for (CVyxTerBod* bod : usek->GetBody()) {
+        if (bod->GetTer() && StejnaPoloha(bod->GetPoloha(), poloha)) {
+            lom->PrevezmiPripojky(bod);
+            usek->SmazBod(bod);
+            return;
+        }
+    }
+}
+
+void Tiskni(const std::wstring& text)
+{
+    if (host::Host* h = host::Host::instanceOrNull())
+        h->commandLine().print(text);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Moving
+
+bool CVyxLomBod::Posun(const cad::Point2d& poloha)
+{
+    if (!m_pTer || StejnaPoloha(poloha, GetPoloha()))
+        return false;
+
+    Volba recipient = Volba::Nic;
+    if ((m_uPriznaky & LOM_USTI) && m_pRecipient) {
+        const std::wstring podrobnosti = FormatujZpravu(L"Hlavní trasa: %ls\nNavázaný lomový bod %ls",
+                                                        Nazev(m_pRecipient->GetTrasa()).c_str(),
+                                                        Nazev(m_pRecipient).c_str());
+        recipient = OtazkaPosunu(L"Posunutý bod je odbočkou navázán na jinou stoku",
+                                 L"Bod, který chcete posunout je odbočkou navázán na jinou stoku, chcete posunout i "
+                                 L"body hlavní navázané trasy?",
+                                 podrobnosti, L"Zrušit vazbu");
+        if (recipient == Volba::Neposunovat)
+            return false;
+    }
+
+    Volba odbocky = Volba::Nic;
+    if ((m_uPriznaky & LOM_ODBOCKA) && !m_Odbocky.empty()) {
+        std::wstring podrobnosti;
+        for (CVyxLomBod* usti : m_Odbocky)
+            if (usti)
+                podrobnosti += L"Odbočka: " + Nazev(usti->GetTrasa()) + L"\n";
+        odbocky = OtazkaPosunu(L"V posunovanám bodě jsou odbočky",
+                               L"Na bod, který chcete posunout jsou navázány odbočky (jiné trasy), chcete posunout i "
+                               L"body těchto odbočujících tras?",
+                               podrobnosti, L"Zrušit vazbu");
+        if (odbocky == Volba::Neposunovat)
+            return false;
+    }
+
+    Volba pripojky = Volba::Nic;
+    m_Pripojky.erase(nullptr);
+    if (!m_Pripojky.empty()) {
+        std::wstring podrobnosti;
+        for (CVyxPripojka* pripojka : m_Pripojky)
+            podrobnosti += L"Přípojka: " + Nazev(pripojka) + L"\n";
+        pripojky = OtazkaPosunu(L"V posunovaném bodě jsou přípojky",
+                                L"Na bod, který chcete posunout jsou navázány přípojky, chcete posunout i body těchto "
+                                L"přípojek?\n(v opačném případě budou vymazány)",
+                                podrobnosti, L"Zrušit přípojky");
+        if (pripojky == Volba::Neposunovat)
+            return false;
+    }
+
+    if (recipient == Volba::Posunout)
+        m_pRecipient->ProvedPosun(poloha);
+    else if (recipient == Volba::Zrusit)
+        m_pRecipient->ZrusOdbocku(this);
+
+    if (odbocky == Volba::Posunout)
+        PosunOdbocky(poloha);
+    else if (odbocky == Volba::Zrusit)
+        ZrusOdbocky();
+
+    if (pripojky == Volba::Posunout)
+        PosunPripojky(poloha);
+    else if (pripojky == Volba::Zrusit)
+        SmazPripojky();
+
+    ProvedPosun(poloha);
+    return true;
+}
+
+void CVyxLomBod::PosunOdbocky(const cad::Point2d& poloha)
+{
+    // A mouth's move may change this list (its route re-derives links): work on a copy.
+    const std::vector<CVyxLomBod*> odbocky = m_Odbocky;
+    for (CVyxLomBod* usti : odbocky)
+        if (usti && usti != this)
+            usti->ProvedPosun(poloha);
+}
+
+void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
+{
+    if (!m_pTer || StejnaPoloha(poloha, GetPoloha()))
+        return;
+    CVyxTrasa* trasa = GetTrasa();
+    CVyxUsek* vlastni = m_pUsek;
+    CVyxUsek* predchozi = m_pPredchozi ? m_pPredchozi->m_pUsek : nullptr;
+
+    SlucTerBodDoLomu(vlastni, poloha, this);
+    SlucTerBodDoLomu(predchozi, poloha, this);
+
+    const double puvodniDelka = trasa && !trasa->GetLomy().empty() ? trasa->GetKonecneStaniceni() : 0.0;
+
+    // The sections still run from and to the old position while their points are handed over.
+    const bool naPrimceDalsiho = m_pDalsi && LeziNaPrimce(m_pDalsi, poloha);
+    const bool naPrimcePredchoziho = m_pPredchozi && LeziNaPrimce(m_pPredchozi, poloha);
+    auto upravZacatek = [&] {
+        if (!vlastni)
+            return;
+        if (naPrimceDalsiho)
+            vlastni->OrizniZacatek(poloha, this);
+        else
+            vlastni->PregenerujTerenniBody();
+    };
+    auto upravKonec = [&] {
+        if (!predchozi)
+            return;
+        if (naPrimcePredchoziho)
+            predchozi->OrizniKonec(poloha, this);
+        else
+            predchozi->PregenerujTerenniBody();
+    };
+    if (m_uPriznaky & LOM_ZACATEK) {
+        upravZacatek();
+    } else if (m_uPriznaky & LOM_KONEC) {
+        upravKonec();
+    } else if (naPrimceDalsiho && naPrimcePredchoziho && vlastni && predchozi) {
+        predchozi->RozdelBody(vlastni, poloha, this);
+    } else {
+        upravZacatek();
+        upravKonec();
+    }
+
+    SetPoloha(poloha);
+    if (m_pDruhyTerBod && m_pDruhyTerBod->GetTer())
+        m_pDruhyTerBod->GetTer()->SetPoloha(GetPoloha());
+    SetModified(ZMENA_BODU_GEOMETRIE);
+    if (vlastni)
+        vlastni->SeraditBody();
+    if (predchozi)
+        predchozi->SeraditBody();
+
+    if (!trasa)
+        return;
+    trasa->PrepocitejStaniceni();
+    trasa->PrecislujLomy(nullptr);
+    if (CVyxSit* sit = trasa->GetSitTrasy())
+        sit->PrepocitejRozsah();
+    trasa->PosunStaniceniPopisu(m_pPredchozi, m_pDalsi, trasa->GetKonecneStaniceni() - puvodniDelka);
+}
+
+CVyxTer* CVyxLomBod::ZadejNovouPolohu()
+{
+    CVyxHlavniDialog& dialog = HlavniDialog();
+    dialog.GoToEditor();
+    try {
+        ZoomNaBod();
+        host::Host* h = host::Host::instanceOrNull();
+        CVyxTrasa* trasa = GetTrasa();
+        const std::wstring vyzva =
+            FormatujZpravu(L"\nZadej novou polohu bodu pro trasu %ls, lomový bod %ls (Esc - ponechat tak, jak je): ",
+                           Nazev(trasa).c_str(), Nazev(this).c_str());
+        const host::PromptResult<host::Point3d> odpoved =
+            h ? h->editor().getPoint(vyzva) : host::PromptResult<host::Point3d>{};
+        if (!odpoved.ok() || !m_pTer) {
+            dialog.ReturnFromEditor(false);
+            return nullptr;
+        }
+
+        std::array<double, POCET_VRSTEV_TERENU> vysky{};
+        std::array<int32_t, POCET_VRSTEV_TERENU> priznaky{};
+        for (int i = 0; i < POCET_VRSTEV_TERENU; ++i) {
+            vysky[std::size_t(i)] = m_pTer->GetVyska(i);
+            priznaky[std::size_t(i)] = m_pTer->GetPriznak(i);
+        }
+        Posun(cad::Point2d(odpoved.value.x, odpoved.value.y));
+
+        CVyxTer* ter = m_pTer;
+        for (int i = 0; i < POCET_VRSTEV_TERENU && ter; ++i) {
+            const double vyska = vysky[std::size_t(i)];
+            int32_t priznak = priznaky[std::size_t(i)];
+            if (priznak == TER_ZADNA)
+                priznak = TER_UZIVATEL;
+            if (vyska == NEZADANO)
+                priznak = TER_ZADNA;
+            const bool jina = ter->GetVyska(i) != vyska;
+            ter->SetVyska(i, vyska, priznak);
+            if (jina)
+                SetModified(ZMENA_BODU_TERENY);
+        }
+        dialog.ReturnFromEditor(false);
+        return ter;
+    } catch (...) {
+        dialog.ReturnFromEditor(false);
+        throw;
+    }
+}
+
+void CVyxLomBod::PridejTerBodNaUsek(const cad::Point2d& poloha)
+{
+    if (!m_pUsek)
+        return;
+    CVyxTerBod* nalezeny = nullptr;
+    if (m_pUsek->PridejTerBod(poloha, nalezeny, TYP_BODU_UZIVATEL, true)) {
+        Tiskni(FormatujZpravu(L"\nByl přidán bod na úsek do lomu %ls", Nazev(this).c_str()));
+        return;
+    }
+    const wchar_t* text = L"Ukázaný bod již existuje";
+    if (nalezeny && (nalezeny->GetTypBodu() & TYP_BODU_AUTOMATICKY)) {
+        text = L"Ukázaný bod již existuje - v místě křížení, přípojky nebo lomu SR.\nBude převeden na uživatelský "
+               L"terénní bod ";
+        nalezeny->SetTypBodu(nalezeny->GetTypBodu() | TYP_BODU_UZIVATEL);
+    } else if (nalezeny && (nalezeny->GetTypBodu() & TYP_BODU_3D)) {
+        text = L"Ukázaný bod již existuje - byl založen v rámci načítání vrstevnic.\nBude převeden na uživatelský "
+               L"terénní bod ";
+        nalezeny->SetTypBodu((nalezeny->GetTypBodu() & ~TYP_BODU_3D) | TYP_BODU_UZIVATEL);
+    }
+    ui::messageBox(nullptr, text, TITULEK, ui::Buttons::Ok, ui::Icon::Warning);
+}
+
+// ---------------------------------------------------------------------------------------
+// Removing
+
+bool CVyxLomBod::Odstran()
+{
+    m_Pripojky.erase(nullptr);
+    if (((m_uPriznaky & LOM_USTI) || m_pRecipient) &&
+        !OtazkaOdstraneni(L"Odstraňovaným bodem je stoka napojena na hlavní stoku,\npřesto vymazat bod a zrušit "
+                          L"vazbu?"))
+        return false;
+    if (((m_uPriznaky & LOM_ODBOCKA) || !m_Odbocky.empty()) &&
+        !OtazkaOdstraneni(L"Na odstraňovaný bod je odbočkou navázána jiná stoka,\npřesto vymazat bod a zrušit "
+                          L"vazbu?"))
+        return false;
+    if (!m_Pripojky.empty() &&
+        !OtazkaOdstraneni(L"Na odstraňovaný bod jsou napojené přípojky,\npřesto vymazat bod a zrušit přípojky?"))
+        return false;
+
+    const uint32_t priznaky = m_uPriznaky;
+    const bool prvni = !m_pPredchozi;
+
+    if (m_pDalsi) {
+        m_pDalsi->m_pPredchozi = m_pPredchozi;
+        if (priznaky & LOM_VOLNY_ZACATEK)
+            m_pDalsi->m_uPriznaky |= LOM_VOLNY_ZACATEK;
+    }
+
+    if (m_pRecipient)
+        m_pRecipient->ZrusOdbocku(this);
+    ZrusOdbocky();
+    SmazPripojky();
+
+    if (CVyxLomBod* p = m_pPredchozi) {
+        p->m_pDalsi = m_pDalsi;
+        if ((priznaky & LOM_KONEC) || !m_pDalsi) {
+            p->m_uPriznaky |= LOM_KONEC;
+            p->SmazUsek();
+        } else if (p->m_pUsek) {
+            if (LeziNaPrimce(p, m_pDalsi->GetPoloha())) {
+                if (m_pUsek)
+                    p->m_pUsek->PrevezmiBody(*m_pUsek);
+            } else {
+                // P's section now runs straight to the next point: the terrain points it
+                // held lie on the old bend and no longer on it.
+                p->m_pUsek->PregenerujTerenniBody();
+            }
+            p->m_pUsek->SeraditBody();
+        }
+    }
+
+    // The next point starts the route now; a mouth link the removal dissolved leaves it a
+    // free start too.
+    if (prvni && m_pDalsi && !(priznaky & LOM_USTI_PRIPOJKY))
+        m_pDalsi->m_uPriznaky |= LOM_VOLNY_ZACATEK;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The route's side
+
+bool CVyxTrasa::OdstranLom(CVyxLomBod* bod)
+{
+    if (!bod || NajdiLom(bod) == m_Lomy.end())
+        return false;
+    if (m_Lomy.size() <= 2) {
+        ui::messageBox(nullptr, L"Trasa musí mít alespoň 2 lomy, již nelze nic smazat", TITULEK, ui::Buttons::Ok,
+                       ui::Icon::Warning);
+        return false;
+    }
+    if (!bod->Odstran())
+        return false;
+    SmazLom(bod);
+    return true;
+}
+
+void CVyxTrasa::SmazLom(CVyxLomBod* bod)
+{
+    const auto misto = NajdiLom(bod);
+    if (misto == m_Lomy.end())
+        return;
+    const double puvodniDelka = GetKonecneStaniceni();
+    CVyxLomBod* predchozi = bod->GetPredchozi();
+    CVyxLomBod* dalsi = bod->GetDalsi();
+    m_Lomy.erase(misto);
+    delete bod;
+    if (!m_Lomy.empty()) {
+        PrepocitejStaniceni();
+        PrecislujLomy(nullptr);
+    }
+    if (CVyxSit* sit = GetSitTrasy())
+        sit->PrepocitejRozsah();
+    const double delka = m_Lomy.empty() ? 0.0 : GetKonecneStaniceni();
+    PosunStaniceniPopisu(predchozi, dalsi, delka - puvodniDelka);
+    SetModified(ZMENA_STRUKTURA);
+}
+
+void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, double zmena)
+{
+    if (m_Lomy.empty())
+        return;
+    constexpr double tol = static_cast<double>(1e-5f);
+    const double a = (dalsi ? dalsi->GetStaniceni() : GetKonecneStaniceni()) - zmena;
+    const double b = predchozi ? predchozi->GetStaniceni() : 0.0;
+
+    for (auto& seznam : m_Seznamy) {
+        if (!seznam)
+            continue;
+        auto& hranice = seznam->GetHranice();
+        for (auto it = hranice.begin(); it != hranice.end();) {
+            const auto dalsiIt = std::next(it);
+            if (it->first - b > tol && a - it->first > tol)
+                seznam->SmazUsek(it);
+            it = dalsiIt;
+        }
+        if (zmena == 0.0)
+            continue;
+        std::vector<std::pair<double, STblItem*>> posunute;
+        for (auto it = hranice.begin(); it != hranice.end();) {
+            if (it->first - a > tol) {
+                posunute.emplace_back(it->first, it->second);
+                it = hranice.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (const auto& [staniceni, polozka] : posunute)
+            seznam->PridejUsek(staniceni + zmena, polozka);
+    }
+
+    if (zmena == 0.0)
+        return;
+    auto& zlomy = m_Rez.m_LomySR;
+    std::vector<std::pair<double, double>> posunute;
+    for (auto it = zlomy.begin(); it != zlomy.end();) {
+        if (it->first - a > tol) {
+            posunute.emplace_back(*it);
+            it = zlomy.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& [staniceni, zmenaSR] : posunute)
+        zlomy[staniceni + zmena] = zmenaSR;
+}
+
+// ---------------------------------------------------------------------------------------
+// Sections
+
+void CVyxUsek::PregenerujTerenniBody()
+{
+    // Copied first: deleting takes the points out of the set.
+    const SadaTerBodu::Vektor body(GetBody().begin(), GetBody().end());
+    for (CVyxTerBod* bod : body)
+        SmazBod(bod);
+    // The project keeps no 3D terrains to generate points from.
+}

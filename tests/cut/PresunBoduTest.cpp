@@ -1,0 +1,557 @@
+// Moving and removing break points: terrain points handed over between sections, the
+// questions about linked routes and connections with each of their answers, the move
+// picked in the drawing, removals at a route's end, start and at a junction, and the
+// route's label boundaries after a change of length.
+#include "BodyFixture.h"
+#include "FakeHlavniDialog.h"
+
+#include "_Cut/CVyxPodobjekty.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+#include "os/Text.h"
+
+#include <algorithm>
+#include <map>
+
+using namespace bodytest;
+
+namespace {
+
+enum : int { POSUNOUT = 101, ZRUSIT = 102, NEPOSUNOVAT = 103 };
+
+std::vector<double> xBodu(const CVyxUsek* usek)
+{
+    std::vector<double> x;
+    if (usek)
+        for (const CVyxTerBod* bod : usek->GetBody())
+            x.push_back(bod->GetPoloha().x);
+    return x;
+}
+
+std::vector<double> staniceni(const CVyxTrasa* t)
+{
+    std::vector<double> s;
+    for (const CVyxLomBod* bod : t->GetLomy())
+        s.push_back(bod->GetStaniceni());
+    return s;
+}
+
+std::vector<double> hranice(CVyxTrasa* t, int pas)
+{
+    std::vector<double> s;
+    for (const auto& [st, polozka] : t->GetSeznamUseku(pas).GetHranice())
+        s.push_back(st);
+    return s;
+}
+
+bool stejne(const cad::Point2d& a, const cad::Point2d& b) { return a.distanceTo(b) < 1e-9; }
+
+} // namespace
+
+// A straight route A: A0(0,0) A1(10,0) A2(20,0), terrain points at 4 and 8 on the first
+// section and at 12 and 16 on the second.
+class PresunBodu : public BodyTest {
+protected:
+    void SetUp() override
+    {
+        // Tables of cases build the world again: each time a network of its own.
+        s = sit(8, 0, L"Síť " + std::to_wstring(++pocet));
+        a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}, {20, 0}});
+        a->PrecislujLomy();
+        a0 = bod(a, 0);
+        a1 = bod(a, 1);
+        a2 = bod(a, 2);
+        t4 = terBod(a0, 4, 0);
+        t8 = terBod(a0, 8, 0);
+        t12 = terBod(a1, 12, 0);
+        t16 = terBod(a1, 16, 0);
+        projekt->ClearModified(0xFFFFFFFF);
+    }
+    int pocet = 0;
+    CVyxSit* s = nullptr;
+    CVyxTrasa* a = nullptr;
+    CVyxLomBod *a0 = nullptr, *a1 = nullptr, *a2 = nullptr;
+    CVyxTerBod *t4 = nullptr, *t8 = nullptr, *t12 = nullptr, *t16 = nullptr;
+};
+
+TEST_F(PresunBodu, SamePositionWithinToleranceAsksNothing)
+{
+    for (const cad::Point2d p : {cad::Point2d(10, 0), cad::Point2d(10.03, 0), cad::Point2d(10, -0.039)}) {
+        EXPECT_FALSE(a1->Posun(p));
+        EXPECT_TRUE(stejne(a1->GetPoloha(), cad::Point2d(10, 0)));
+    }
+    EXPECT_TRUE(prompter->asked().empty());
+    EXPECT_EQ(projekt->GetZmeny() & 0x7F, 0u);
+}
+
+TEST_F(PresunBodu, InnerPointAlongTheLineHandsTerrainPointsOver)
+{
+    struct Pripad {
+        double x;
+        std::vector<double> prvni, druhy;
+    };
+    const Pripad pripady[] = {
+        {14, {4, 8, 12}, {16}},    // forwards past one point of the next section
+        {6, {4}, {8, 12, 16}},     // backwards past one point of the own one
+        {12, {4, 8}, {16}},        // onto a terrain point of its own section: merged
+        {8, {4}, {12, 16}},        // onto a terrain point of the previous section: merged
+        {19, {4, 8, 12, 16}, {}},  // past every point of the next section
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(testing::Message() << "x " << p.x);
+        SetUp();
+        EXPECT_TRUE(a1->Posun(cad::Point2d(p.x, 0)));
+        EXPECT_EQ(xBodu(a0->GetVlastniUsek()), p.prvni);
+        EXPECT_EQ(xBodu(a1->GetVlastniUsek()), p.druhy);
+        EXPECT_EQ(staniceni(a), (std::vector<double>{0, p.x, 20}));
+        for (const CVyxTerBod* bod : a0->GetVlastniUsek()->GetBody())
+            EXPECT_EQ(bod->GetParent(), a0->GetVlastniUsek());
+        // Points after the move sit in their section in station order.
+        for (CVyxUsek* usek : {a0->GetVlastniUsek(), a1->GetVlastniUsek()}) {
+            const auto x = xBodu(usek);
+            EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
+        }
+    }
+}
+
+TEST_F(PresunBodu, SidewaysMoveRegeneratesBothSections)
+{
+    EXPECT_TRUE(a1->Posun(cad::Point2d(10, 5)));
+    EXPECT_TRUE(a0->GetVlastniUsek()->GetBody().empty());
+    EXPECT_TRUE(a1->GetVlastniUsek()->GetBody().empty());
+    EXPECT_TRUE(stejne(a1->GetPoloha(), cad::Point2d(10, 5)));
+    EXPECT_NEAR(a2->GetStaniceni(), 2 * std::sqrt(125.0), 1e-9);
+    EXPECT_EQ(a1->GetTer(), projekt->NajdiTer(cad::Point2d(10, 5)));
+    EXPECT_NE(projekt->GetZmeny() & 0x1, 0u);
+}
+
+TEST_F(PresunBodu, EndsOfTheRouteTrimOrKeepTheirSection)
+{
+    struct Pripad {
+        int ktery;   // 0 first, 2 last
+        cad::Point2d kam;
+        std::vector<double> prvni, druhy;
+        std::vector<double> stanice;
+    };
+    const Pripad pripady[] = {
+        {0, {5, 0}, {8}, {12, 16}, {0, 5, 15}},          // the start moves over 4
+        {0, {-5, 0}, {4, 8}, {12, 16}, {0, 15, 25}},     // the start moves away: all stay
+        {0, {0, 3}, {}, {12, 16}, {0, std::sqrt(109.0), std::sqrt(109.0) + 10}},
+        {2, {15, 0}, {4, 8}, {12}, {0, 10, 15}},         // the end moves over 16
+        {2, {25, 0}, {4, 8}, {12, 16}, {0, 10, 25}},
+        {2, {20, 3}, {4, 8}, {}, {0, 10, std::sqrt(109.0) + 10}},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(testing::Message() << "point " << p.ktery << " to " << p.kam.x << "," << p.kam.y);
+        SetUp();
+        EXPECT_TRUE(bod(a, std::size_t(p.ktery))->Posun(p.kam));
+        EXPECT_EQ(xBodu(a0->GetVlastniUsek()), p.prvni);
+        EXPECT_EQ(xBodu(a1->GetVlastniUsek()), p.druhy);
+        const auto st = staniceni(a);
+        ASSERT_EQ(st.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(st[i], p.stanice[i], 1e-9);
+    }
+}
+
+TEST_F(PresunBodu, MovingOntoATerrainPointTakesItsConnection)
+{
+    CVyxPripojka* p = pripojka(s, L"P1");
+    lom(p, 12, 0);
+    lom(p, 12, -10);
+    t12->PridejPripojku(p);
+
+    // The connection is joined at the terrain point, not at the break point: no question.
+    EXPECT_TRUE(a1->Posun(cad::Point2d(12, 0)));
+    EXPECT_EQ(xBodu(a1->GetVlastniUsek()), (std::vector<double>{16}));
+    EXPECT_EQ(p->GetBodNapojeni(), a1);
+    EXPECT_EQ(a1->GetPripojky().count(p), 1u);
+    EXPECT_EQ(s->NajdiPotomka(L"P1"), p);
+}
+
+TEST_F(PresunBodu, NamesExtentsAndChangeMarksFollow)
+{
+    s->PrepocitejRozsah();
+    EXPECT_TRUE(a2->Posun(cad::Point2d(40, 0)));
+    EXPECT_EQ(a2->GetJmeno(), L"Ša2");
+    EXPECT_DOUBLE_EQ(a->GetKonecneStaniceni(), 40.0);
+    EXPECT_GE(s->GetPravyHorni().x, 40.0);
+    EXPECT_NE(projekt->GetZmeny() & 0x1, 0u);
+}
+
+// A junction: the main route H: H0(0,0) H1(10,0) H2(20,0); the branch O: O0(10,0) O1(10,10)
+// O2(10,20), its mouth O0 joined to H1; a connection P1 (10,0)-(10,-10) joined at H1.
+class UzelTrasy : public BodyTest {
+protected:
+    void SetUp() override
+    {
+        s = sit(1, 0, L"Síť " + std::to_wstring(++pocet));
+        h = sLomy(trasa(s, L"H"), {{0, 0}, {10, 0}, {20, 0}});
+        o = sLomy(trasa(s, L"O", L"Šo"), {{10, 0}, {10, 10}, {10, 20}});
+        h->PrecislujLomy();
+        o->PrecislujLomy();
+        h1 = bod(h, 1);
+        o0 = bod(o, 0);
+        ASSERT_TRUE(h1->PridejOdbocku(o0));
+        terBod(bod(h, 0), 5, 0);
+        terBod(h1, 15, 0);
+        projekt->ClearModified(0xFFFFFFFF);
+    }
+    CVyxPripojka* sPripojkou()
+    {
+        CVyxPripojka* p = pripojka(s, L"P1");
+        lom(p, 10, 0);
+        lom(p, 10, -10);
+        h1->PridejPripojku(p);
+        return p;
+    }
+    int pocet = 0;
+    CVyxSit* s = nullptr;
+    CVyxTrasa *h = nullptr, *o = nullptr;
+    CVyxLomBod *h1 = nullptr, *o0 = nullptr;
+};
+
+TEST_F(UzelTrasy, QuestionsShowTheLinkedObjects)
+{
+    sPripojkou();
+    prompter->answer(POSUNOUT).answer(POSUNOUT);
+    ASSERT_TRUE(h1->Posun(cad::Point2d(12, 0)));
+    ASSERT_EQ(prompter->asked().size(), 2u);
+
+    const ui::Question& odbocky = prompter->asked()[0];
+    EXPECT_EQ(odbocky.kind, ui::Question::Kind::TaskDialog);
+    EXPECT_EQ(odbocky.title, L"VyxCut pro BricsCad");
+    EXPECT_EQ(odbocky.icon, ui::Icon::Warning);
+    EXPECT_EQ(odbocky.instruction, L"V posunovanám bodě jsou odbočky");
+    EXPECT_EQ(odbocky.text, L"Na bod, který chcete posunout jsou navázány odbočky (jiné trasy), chcete posunout i "
+                            L"body těchto odbočujících tras?");
+    EXPECT_EQ(odbocky.expandedInfo, L"Odbočka: O\n");
+    EXPECT_TRUE(odbocky.expandedInFooter);
+    ASSERT_EQ(odbocky.buttons.size(), 3u);
+    EXPECT_EQ(odbocky.buttons[0].caption, L"Posunout");
+    EXPECT_EQ(odbocky.buttons[1].caption, L"Zrušit vazbu");
+    EXPECT_EQ(odbocky.buttons[2].caption, L"Neposunovat");
+
+    const ui::Question& pripojky = prompter->asked()[1];
+    EXPECT_EQ(pripojky.instruction, L"V posunovaném bodě jsou přípojky");
+    EXPECT_EQ(pripojky.text, L"Na bod, který chcete posunout jsou navázány přípojky, chcete posunout i body těchto "
+                             L"přípojek?\n(v opačném případě budou vymazány)");
+    EXPECT_EQ(pripojky.expandedInfo, L"Přípojka: P1\n");
+    ASSERT_EQ(pripojky.buttons.size(), 3u);
+    EXPECT_EQ(pripojky.buttons[1].caption, L"Zrušit přípojky");
+
+    // The mouth asks about its recipient.
+    SetUp();
+    prompter->answer(POSUNOUT);
+    ASSERT_TRUE(o0->Posun(cad::Point2d(10, 3)));
+    const ui::Question& recipient = prompter->asked().back();
+    EXPECT_EQ(recipient.instruction, L"Posunutý bod je odbočkou navázán na jinou stoku");
+    EXPECT_EQ(recipient.text, L"Bod, který chcete posunout je odbočkou navázán na jinou stoku, chcete posunout i body "
+                              L"hlavní navázané trasy?");
+    EXPECT_EQ(recipient.expandedInfo, L"Hlavní trasa: H\nNavázaný lomový bod Ša1");
+}
+
+TEST_F(UzelTrasy, EveryAnswerAboutTheRecipient)
+{
+    struct Pripad {
+        int tlacitko;
+        bool posunuto;
+        cad::Point2d hlavni;      // H1 afterwards
+        bool navazano;            // O0 still has H1 as its recipient
+    };
+    const Pripad pripady[] = {
+        {POSUNOUT, true, {10, 3}, true},
+        {ZRUSIT, true, {10, 0}, false},
+        {NEPOSUNOVAT, false, {10, 0}, true},
+        {ui::IdCancel, true, {10, 0}, true},   // closed: the point alone moves
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(testing::Message() << "button " << p.tlacitko);
+        SetUp();
+        prompter->answer(p.tlacitko);
+        EXPECT_EQ(o0->Posun(cad::Point2d(10, 3)), p.posunuto);
+        EXPECT_EQ(g_PosledniOdpoved, uint32_t(p.tlacitko));
+        EXPECT_TRUE(stejne(h1->GetPoloha(), p.hlavni));
+        EXPECT_TRUE(stejne(o0->GetPoloha(), p.posunuto ? cad::Point2d(10, 3) : cad::Point2d(10, 0)));
+        EXPECT_EQ(o0->GetRecipient() == h1, p.navazano);
+        EXPECT_EQ(h1->MaPriznak(LOM_ODBOCKA), p.navazano);
+        EXPECT_EQ(o0->MaPriznak(LOM_USTI), p.navazano);
+        EXPECT_EQ(o0->MaPriznak(LOM_VOLNY_ZACATEK), !p.navazano);
+        if (!p.posunuto) {
+            EXPECT_EQ(projekt->GetZmeny() & 0x7F, 0u);
+        }
+    }
+}
+
+TEST_F(UzelTrasy, EveryAnswerAboutBranchesAndConnections)
+{
+    struct Pripad {
+        int odbocky, pripojky;    // 0: not asked
+        bool posunuto;
+        bool ustiPosunuto, navazano;
+        bool pripojkaPosunuta, pripojkaExistuje;
+    };
+    const Pripad pripady[] = {
+        {POSUNOUT, POSUNOUT, true, true, true, true, true},
+        {ZRUSIT, ZRUSIT, true, false, false, false, false},
+        {NEPOSUNOVAT, 0, false, false, true, false, true},
+        {POSUNOUT, NEPOSUNOVAT, false, false, true, false, true},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(testing::Message() << "buttons " << p.odbocky << ", " << p.pripojky);
+        SetUp();
+        CVyxPripojka* pripojka = sPripojkou();
+        CVyxLomBod* prvniPripojky = pripojka->PrvniLomBod();
+        projekt->ClearModified(0xFFFFFFFF);
+        prompter->answer(p.odbocky);
+        if (p.pripojky)
+            prompter->answer(p.pripojky);
+        EXPECT_EQ(h1->Posun(cad::Point2d(12, 0)), p.posunuto);
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+        EXPECT_TRUE(stejne(h1->GetPoloha(), p.posunuto ? cad::Point2d(12, 0) : cad::Point2d(10, 0)));
+        EXPECT_TRUE(stejne(o0->GetPoloha(), p.ustiPosunuto ? cad::Point2d(12, 0) : cad::Point2d(10, 0)));
+        EXPECT_EQ(o0->GetRecipient() == h1, p.navazano);
+        EXPECT_EQ(h1->MaPriznak(LOM_ODBOCKA), p.navazano);
+        EXPECT_EQ(s->NajdiPotomka(L"P1") != nullptr, p.pripojkaExistuje);
+        if (p.pripojkaExistuje) {
+            EXPECT_EQ(pripojka->GetBodNapojeni(), h1);
+            EXPECT_TRUE(stejne(prvniPripojky->GetPoloha(),
+                               p.pripojkaPosunuta ? cad::Point2d(12, 0) : cad::Point2d(10, 0)));
+        }
+        if (!p.posunuto) {
+            EXPECT_EQ(projekt->GetZmeny() & 0x7F, 0u);
+        }
+    }
+}
+
+TEST_F(UzelTrasy, RemovalAtTheJunction)
+{
+    // Declined: nothing changes.
+    prompter->answer(ui::IdNo, false, L"odbočkou navázána jiná stoka");
+    EXPECT_FALSE(h->OdstranLom(h1));
+    EXPECT_EQ(h->GetLomy().size(), 3u);
+    EXPECT_EQ(o0->GetRecipient(), h1);
+    EXPECT_EQ(bod(h, 0)->GetDalsi(), h1);
+    EXPECT_EQ(projekt->GetZmeny() & 0x7F, 0u);
+
+    // Accepted: the branch is free, H0's section reaches H2 with H1's terrain points.
+    prompter->answer(ui::IdYes, false, L"odbočkou navázána jiná stoka");
+    EXPECT_TRUE(h->OdstranLom(h1));
+    ASSERT_EQ(h->GetLomy().size(), 2u);
+    CVyxLomBod* h0 = bod(h, 0);
+    CVyxLomBod* h2 = bod(h, 1);
+    EXPECT_EQ(h0->GetDalsi(), h2);
+    EXPECT_EQ(h2->GetPredchozi(), h0);
+    EXPECT_EQ(xBodu(h0->GetVlastniUsek()), (std::vector<double>{5, 15}));
+    EXPECT_EQ(staniceni(h), (std::vector<double>{0, 20}));
+    EXPECT_EQ(h2->GetJmeno(), L"Ša1");
+    EXPECT_EQ(o0->GetRecipient(), nullptr);
+    EXPECT_TRUE(o0->MaPriznak(LOM_VOLNY_ZACATEK));
+    EXPECT_FALSE(o0->MaPriznak(LOM_USTI));
+    EXPECT_NE(projekt->GetZmeny() & 0x1, 0u);
+}
+
+TEST_F(UzelTrasy, RemovingTheMouthFreesTheNextPoint)
+{
+    prompter->answer(ui::IdYes, false, L"napojena na hlavní stoku");
+    EXPECT_TRUE(o->OdstranLom(o0));
+    ASSERT_EQ(o->GetLomy().size(), 2u);
+    CVyxLomBod* prvni = bod(o, 0);
+    EXPECT_EQ(prvni->GetPredchozi(), nullptr);
+    EXPECT_TRUE(prvni->MaPriznak(LOM_VOLNY_ZACATEK));
+    EXPECT_EQ(prvni->GetStaniceni(), 0.0);
+    EXPECT_FALSE(h1->MaPriznak(LOM_ODBOCKA));
+    EXPECT_TRUE(h1->GetOdbocky().empty());
+}
+
+TEST_F(UzelTrasy, RemovalWithConnections)
+{
+    CVyxPripojka* p = sPripojkou();
+    // The branch question first, then the connections'; No to the second keeps all.
+    prompter->answer(ui::IdYes, false, L"odbočkou").answer(ui::IdNo, false, L"napojené přípojky");
+    EXPECT_FALSE(h->OdstranLom(h1));
+    EXPECT_EQ(s->NajdiPotomka(L"P1"), p);
+    EXPECT_EQ(p->GetBodNapojeni(), h1);
+    EXPECT_EQ(o0->GetRecipient(), h1);
+    EXPECT_EQ(h->GetLomy().size(), 3u);
+
+    prompter->answer(ui::IdYes).answer(ui::IdYes, false, L"přesto vymazat bod a zrušit přípojky?");
+    EXPECT_TRUE(h->OdstranLom(h1));
+    EXPECT_EQ(s->NajdiPotomka(L"P1"), nullptr);
+    EXPECT_EQ(h->GetLomy().size(), 2u);
+}
+
+TEST_F(PresunBodu, RemovingTheLastPointMakesThePreviousTheEnd)
+{
+    EXPECT_TRUE(a->OdstranLom(a2));
+    ASSERT_EQ(a->GetLomy().size(), 2u);
+    EXPECT_TRUE(a1->MaPriznak(LOM_KONEC));
+    EXPECT_FALSE(a1->MaUsek());
+    EXPECT_EQ(a1->GetDalsi(), nullptr);
+    EXPECT_DOUBLE_EQ(a->GetKonecneStaniceni(), 10.0);
+    EXPECT_EQ(xBodu(a0->GetVlastniUsek()), (std::vector<double>{4, 8}));
+
+    // Two points are the least a route has.
+    prompter->answer(ui::IdOk, false, L"Trasa musí mít alespoň 2 lomy, již nelze nic smazat");
+    EXPECT_FALSE(a->OdstranLom(a1));
+    EXPECT_EQ(a->GetLomy().size(), 2u);
+}
+
+TEST_F(PresunBodu, RemovingAPointInLineJoinsTheSections)
+{
+    EXPECT_TRUE(a->OdstranLom(a1));
+    ASSERT_EQ(a->GetLomy().size(), 2u);
+    EXPECT_EQ(xBodu(a0->GetVlastniUsek()), (std::vector<double>{4, 8, 12, 16}));
+    for (const CVyxTerBod* bod : a0->GetVlastniUsek()->GetBody())
+        EXPECT_EQ(bod->GetParent(), a0->GetVlastniUsek());
+    EXPECT_EQ(a0->GetDalsi(), a2);
+    EXPECT_EQ(a2->GetPredchozi(), a0);
+    EXPECT_EQ(a2->GetJmeno(), L"Ša1");
+}
+
+TEST_F(PresunBodu, RemovingTheFirstPoint)
+{
+    EXPECT_TRUE(a->OdstranLom(a0));
+    ASSERT_EQ(a->GetLomy().size(), 2u);
+    EXPECT_EQ(a1->GetPredchozi(), nullptr);
+    EXPECT_TRUE(a1->MaPriznak(LOM_VOLNY_ZACATEK));
+    EXPECT_EQ(staniceni(a), (std::vector<double>{0, 10}));
+    EXPECT_EQ(xBodu(a1->GetVlastniUsek()), (std::vector<double>{12, 16}));
+}
+
+TEST_F(PresunBodu, RemovingABendLeavesNoTerrainPointOffTheNewSection)
+{
+    // B0(0,0) B1(10,0) B2(10,10): the section B0-B2 no longer passes the old points.
+    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{0, 0}, {10, 0}, {10, 10}});
+    terBod(bod(b, 0), 5, 0);
+    terBod(bod(b, 1), 10, 5);
+    EXPECT_TRUE(b->OdstranLom(bod(b, 1)));
+    CVyxUsek* usek = bod(b, 0)->GetVlastniUsek();
+    ASSERT_NE(usek, nullptr);
+    EXPECT_TRUE(usek->GetBody().empty());
+    EXPECT_NEAR(b->GetKonecneStaniceni(), std::sqrt(200.0), 1e-9);
+}
+
+TEST_F(PresunBodu, LabelBoundariesFollowTheChangeOfLength)
+{
+    // C0(0,0) C1(3,4) C2(6,0) C3(16,0): stations 0, 5, 10, 20. Straightening C1 to (3,0)
+    // shortens the route by 4.
+    CVyxTrasa* c = sLomy(trasa(s, L"C"), {{0, 0}, {3, 4}, {6, 0}, {16, 0}});
+    auto& pas = c->GetSeznamUseku(0).GetHranice();
+    for (double st : {7.0, 12.0, 18.0})
+        pas.emplace(st, nullptr);
+    c->GetRez().m_LomySR = {{7.0, 1.0}, {12.0, 2.0}};
+
+    EXPECT_TRUE(bod(c, 1)->Posun(cad::Point2d(3, 0)));
+    EXPECT_EQ(staniceni(c), (std::vector<double>{0, 3, 6, 16}));
+    // Inside the changed stretch: removed; behind it: moved by the change.
+    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 8, 14}));
+    EXPECT_EQ(hranice(c, 1), (std::vector<double>{0}));
+    EXPECT_EQ(c->GetRez().m_LomySR, (std::map<double, double>{{7.0, 1.0}, {8.0, 2.0}}));
+
+    // A removal at the end drops the boundaries of the last stretch.
+    pas.emplace(10.0, nullptr);
+    EXPECT_TRUE(c->OdstranLom(bod(c, 3)));
+    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0}));
+}
+
+TEST_F(PresunBodu, NewPositionPickedInTheDrawingKeepsTheHeights)
+{
+    modeltest::FakeHlavniDialog dialog;
+    // What stands at the target already is overwritten by the point's heights.
+    CVyxTer* cil = projekt->GetTer(cad::Point2d(10, 5));
+    cil->SetVyska(0, 50, TER_UZIVATEL);
+    cil->SetVyska(2, 70, TER_UZIVATEL);
+
+    CVyxTer* ter = a1->GetTer();
+    ter->SetVyska(0, 100, TER_UZIVATEL);
+    ter->SetVyska(1, 99, TER_INTERPOLACE);
+    ter->SetVyska(2, -1000, TER_ZADNA);
+    ter->SetVyska(3, 88, TER_ZADNA);   // a height without origin: a user one
+
+    host.editor().script().point(10, 5);
+    CVyxTer* novy = a1->ZadejNovouPolohu();
+    ASSERT_EQ(novy, cil);
+    EXPECT_EQ(a1->GetTer(), cil);
+    const std::pair<double, int32_t> ocekavane[] = {{100, 4}, {99, 1}, {-1000, 0}, {88, 4}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(cil->GetVyska(i), ocekavane[i].first) << i;
+        EXPECT_EQ(cil->GetPriznak(i), ocekavane[i].second) << i;
+    }
+    EXPECT_EQ(dialog.volani, (std::vector<std::wstring>{L"editor", L"navrat"}));
+    const auto& dotazy = host.editor().script().requests();
+    ASSERT_FALSE(dotazy.empty());
+    EXPECT_EQ(dotazy.back().prompt,
+              L"\nZadej novou polohu bodu pro trasu A, lomový bod Ša1 (Esc - ponechat tak, jak je): ");
+}
+
+TEST_F(PresunBodu, EscapeOrEnterKeepsThePoint)
+{
+    for (const host::Answer& odpoved : {host::Answer::cancel(), host::Answer::enter()}) {
+        modeltest::FakeHlavniDialog dialog;
+        host.editor().script().push(odpoved);
+        EXPECT_EQ(a1->ZadejNovouPolohu(), nullptr);
+        EXPECT_TRUE(stejne(a1->GetPoloha(), cad::Point2d(10, 0)));
+        EXPECT_EQ(xBodu(a0->GetVlastniUsek()), (std::vector<double>{4, 8}));
+        EXPECT_EQ(dialog.volani, (std::vector<std::wstring>{L"editor", L"navrat"}));
+        EXPECT_EQ(projekt->GetZmeny() & 0x7F, 0u);
+    }
+}
+
+TEST_F(PresunBodu, DeclinedMoveInTheDrawingKeepsEverything)
+{
+    // The picked position is declined at the question: the point stays with its heights.
+    modeltest::FakeHlavniDialog dialog;
+    CVyxPripojka* p = pripojka(s, L"P1");
+    lom(p, 10, 0);
+    lom(p, 10, -10);
+    a1->PridejPripojku(p);
+    a1->GetTer()->SetVyska(0, 100, TER_INTERPOLACE);
+    projekt->ClearModified(0xFFFFFFFF);
+    host.editor().script().point(12, 0);
+    prompter->answer(NEPOSUNOVAT);
+    EXPECT_EQ(a1->ZadejNovouPolohu(), a1->GetTer());
+    EXPECT_TRUE(stejne(a1->GetPoloha(), cad::Point2d(10, 0)));
+    EXPECT_EQ(a1->GetPriznakTerenu(0), TER_INTERPOLACE);
+    EXPECT_DOUBLE_EQ(a1->GetVyskaTerenu(0), 100.0);
+    EXPECT_EQ(projekt->GetZmeny() & 0x7F, 0u);
+    EXPECT_EQ(dialog.volani, (std::vector<std::wstring>{L"editor", L"navrat"}));
+}
+
+TEST_F(PresunBodu, AddingAUserTerrainPointOnTheSection)
+{
+    struct Pripad {
+        cad::Point2d kde;
+        int32_t typ;          // the terrain point there before (0: none)
+        const wchar_t* zprava;
+        int32_t typPotom;
+    };
+    const Pripad pripady[] = {
+        {{6, 0}, 0, nullptr, TYP_BODU_UZIVATEL},
+        {{4, 0}, TYP_BODU_UZIVATEL, L"Ukázaný bod již existuje", TYP_BODU_UZIVATEL},
+        {{4, 0}, TYP_BODU_AUTOMATICKY,
+         L"Ukázaný bod již existuje - v místě křížení, přípojky nebo lomu SR.\nBude převeden na uživatelský terénní bod ",
+         TYP_BODU_AUTOMATICKY | TYP_BODU_UZIVATEL},
+        {{4, 0}, 0x08,
+         L"Ukázaný bod již existuje - byl založen v rámci načítání vrstevnic.\nBude převeden na uživatelský terénní bod ",
+         TYP_BODU_UZIVATEL},
+        {{0, 0}, 0, L"Ukázaný bod již existuje", 0},   // the break point itself
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(testing::Message() << "at " << p.kde.x << " type " << p.typ);
+        SetUp();
+        host.commandLine().clear();
+        if (p.typ)
+            t4->SetTypBodu(p.typ);
+        if (p.zprava)
+            prompter->answer(ui::IdOk, false, p.zprava);
+        a0->PridejTerBodNaUsek(p.kde);
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+        if (!p.zprava) {
+            EXPECT_EQ(host.commandLine().text(), L"\nByl přidán bod na úsek do lomu Ša0");
+            EXPECT_EQ(xBodu(a0->GetVlastniUsek()), (std::vector<double>{4, 6, 8}));
+        } else if (p.kde.x == 4) {
+            EXPECT_EQ(t4->GetTypBodu(), p.typPotom);
+            EXPECT_EQ(a0->GetVlastniUsek()->GetPocetBodu(), 2u);
+        }
+    }
+}

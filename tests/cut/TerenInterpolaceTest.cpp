@@ -1,0 +1,271 @@
+// Terrain heights at the points of a route: typed and picked heights, interpolation by
+// station around and at a point, the second terrain point as an anchor, its removal, and
+// clearing heights by their origin.
+#include "BodyFixture.h"
+
+#include "os/Text.h"
+
+using namespace bodytest;
+
+namespace {
+
+constexpr int PT = 0;
+constexpr int UT = 1;
+
+} // namespace
+
+// Four break points at stations 0, 10, 20, 30 along x, and one more route for sections
+// with terrain points.
+class TerenInterpolace : public BodyTest {
+protected:
+    void SetUp() override
+    {
+        t = sLomy(trasa(sit(8), L"A"), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+        for (int i = 0; i < 4; ++i)
+            b[i] = bod(t, std::size_t(i));
+    }
+    void ocekavej(int vrstva, std::initializer_list<std::pair<double, int32_t>> hodnoty)
+    {
+        int i = 0;
+        for (const auto& [vyska, priznak] : hodnoty) {
+            SCOPED_TRACE(testing::Message() << "point " << i);
+            EXPECT_DOUBLE_EQ(b[i]->GetVyskaTerenu(vrstva), vyska);
+            EXPECT_EQ(b[i]->GetPriznakTerenu(vrstva), priznak);
+            ++i;
+        }
+    }
+    CVyxTrasa* t = nullptr;
+    CVyxLomBod* b[4] = {};
+};
+
+TEST_F(TerenInterpolace, TypedHeightsKeepTheStretchBetweenFixedPointsInterpolated)
+{
+    // The user types the two ends: the points between them follow.
+    EXPECT_TRUE(b[0]->NastavTerenZTextu(PT, L"100", 0, 0));
+    EXPECT_TRUE(b[3]->NastavTerenZTextu(PT, L"130", 0, 0));
+    ocekavej(PT, {{100, 4}, {110, 1}, {120, 1}, {130, 4}});
+
+    // A height typed in between re-interpolates only the stretch up to the next fixed one.
+    EXPECT_TRUE(b[1]->NastavTerenZTextu(PT, L"105", 4, 0));
+    ocekavej(PT, {{100, 4}, {105, 4}, {117.5, 1}, {130, 4}});
+
+    // Clearing it gives that point an interpolated height again; the point after it keeps
+    // the height derived from the cleared one until the layer is interpolated anew.
+    EXPECT_TRUE(b[1]->NastavTerenZTextu(PT, L"", 4, 0));
+    ocekavej(PT, {{100, 4}, {110, 1}, {117.5, 1}, {130, 4}});
+    t->InterpolujTereny(PT);
+    ocekavej(PT, {{100, 4}, {110, 1}, {120, 1}, {130, 4}});
+
+    // The other layers were never touched.
+    for (CVyxLomBod* bod : b)
+        EXPECT_EQ(bod->GetPriznakTerenu(UT), 0);
+}
+
+TEST_F(TerenInterpolace, PickedAndTypedTextsWithTheBaseHeight)
+{
+    struct Pripad {
+        const wchar_t* text;
+        int zaklad;
+        double vyska;
+        int32_t priznak;
+        double uprostred;   // the point at station 20 afterwards
+    };
+    // Station 0 holds 100 (typed), station 30 holds 130 (from a 3D terrain, also fixed);
+    // the text goes to station 10.
+    const Pripad pripady[] = {
+        {L"5", 100, 105.0, 4, 117.5},        // below 100: the base height is added
+        {L"105", 100, 105.0, 4, 117.5},      // 100 and more: as typed
+        {L"  99.5 m", 200, 299.5, 4, 214.75},
+        {L"abc", 100, 110.0, 1, 120.0},      // no number: cleared, then interpolated
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(testing::Message() << "text " << os::toUtf8(p.text));
+        b[0]->NastavTeren(PT, 100, TER_UZIVATEL);
+        b[1]->NastavTeren(PT, 110, TER_INTERPOLACE);
+        b[2]->NastavTeren(PT, 120, TER_INTERPOLACE);
+        b[3]->NastavTeren(PT, 130, TER_3D);
+        EXPECT_TRUE(b[1]->NastavTerenZTextu(PT, p.text, 4, p.zaklad));
+        EXPECT_DOUBLE_EQ(b[1]->GetVyskaTerenu(PT), p.vyska);
+        EXPECT_EQ(b[1]->GetPriznakTerenu(PT), p.priznak);
+        EXPECT_DOUBLE_EQ(b[2]->GetVyskaTerenu(PT), p.uprostred);
+        EXPECT_EQ(b[3]->GetPriznakTerenu(PT), TER_3D);
+    }
+}
+
+TEST_F(TerenInterpolace, ShownTextOfTheHeightOnlyFixesIt)
+{
+    b[0]->NastavTeren(PT, 100, TER_UZIVATEL);
+    b[1]->NastavTeren(PT, 110, TER_INTERPOLACE);
+    b[3]->NastavTeren(PT, 130, TER_UZIVATEL);
+    projekt->ClearModified(0xFFFFFFFF);
+    // Typing the value as shown fixes it without a change to report.
+    EXPECT_FALSE(b[1]->NastavTerenZTextu(PT, L"110.00", 4, 0));
+    EXPECT_EQ(b[1]->GetPriznakTerenu(PT), TER_UZIVATEL);
+    EXPECT_DOUBLE_EQ(b[1]->GetVyskaTerenu(PT), 110.0);
+    EXPECT_EQ(projekt->GetZmeny() & 0x7F, 0u);
+}
+
+TEST_F(TerenInterpolace, WithoutFixedPointAheadNothingChanges)
+{
+    b[0]->NastavTeren(PT, 100, TER_UZIVATEL);
+    b[2]->NastavTeren(PT, 77, TER_INTERPOLACE);
+    b[3]->NastavTeren(PT, 88, TER_INTERPOLACE);
+
+    b[2]->InterpolujTeren(PT);
+    EXPECT_DOUBLE_EQ(b[2]->GetVyskaTerenu(PT), 77.0);
+
+    // Fixing the last point: nothing lies ahead of it; behind it, the stretch follows.
+    b[3]->NastavTeren(PT, 130, TER_UZIVATEL);
+    EXPECT_TRUE(b[3]->InterpolateTerrainAround(PT));
+    ocekavej(PT, {{100, 4}, {110, 1}, {120, 1}, {130, 4}});
+
+    // Around the first point: nothing behind, nothing fixed ahead on an empty layer.
+    EXPECT_FALSE(b[0]->InterpolateTerrainAround(UT));
+    for (CVyxLomBod* bod : b)
+        EXPECT_EQ(bod->GetVyskaTerenu(UT), -1000.0);
+}
+
+TEST_F(TerenInterpolace, InterpolatedMinus1000IsNoHeight)
+{
+    b[0]->NastavTeren(PT, -990, TER_UZIVATEL);
+    b[2]->NastavTeren(PT, -1010, TER_UZIVATEL);
+    b[1]->NastavTeren(PT, 5, TER_INTERPOLACE);
+    b[1]->InterpolujTeren(PT);
+    EXPECT_EQ(b[1]->GetVyskaTerenu(PT), -1000.0);
+    EXPECT_EQ(b[1]->GetPriznakTerenu(PT), 0);
+}
+
+TEST_F(TerenInterpolace, InterpolatedFirstPointIsTheLastAnchorBehind)
+{
+    // No fixed point behind: the route's first point anchors while its height is an
+    // interpolated one, and not when it has none.
+    struct Pripad {
+        double prvni;
+        int32_t priznakPrvniho;
+        double ocekavana;
+        int32_t ocekavanyPriznak;
+    };
+    const Pripad pripady[] = {
+        {90.0, TER_INTERPOLACE, 100.0, TER_INTERPOLACE},
+        {-1000.0, TER_ZADNA, 55.0, TER_INTERPOLACE},   // left as it was
+    };
+    for (const auto& p : pripady) {
+        b[0]->NastavTeren(PT, p.prvni, p.priznakPrvniho);
+        b[1]->NastavTeren(PT, 55, TER_INTERPOLACE);
+        b[2]->NastavTeren(PT, 110, TER_UZIVATEL);
+        b[1]->InterpolujTeren(PT);
+        EXPECT_DOUBLE_EQ(b[1]->GetVyskaTerenu(PT), p.ocekavana);
+        EXPECT_EQ(b[1]->GetPriznakTerenu(PT), p.ocekavanyPriznak);
+    }
+}
+
+TEST_F(TerenInterpolace, SecondTerrainPointAnchorsTheWalkAhead)
+{
+    b[0]->NastavTeren(PT, 100, TER_UZIVATEL);
+    b[3]->NastavTeren(PT, 130, TER_UZIVATEL);
+    CVyxDruhyTerBod* druhy = b[2]->VytvorDruhyTerBod();
+    druhy->NastavTeren(PT, 140, TER_UZIVATEL);
+
+    // The point's own second terrain point is the first fixed point ahead of it.
+    b[2]->InterpolujTeren(PT);
+    EXPECT_DOUBLE_EQ(b[2]->GetVyskaTerenu(PT), 140.0);
+    EXPECT_EQ(b[2]->GetPriznakTerenu(PT), TER_INTERPOLACE);
+    // The point before it interpolates towards the second terrain point.
+    b[1]->InterpolujTeren(PT);
+    EXPECT_DOUBLE_EQ(b[1]->GetVyskaTerenu(PT), 120.0);
+
+    // Fixing the first point again re-interpolates up to the second terrain point only.
+    b[3]->NastavTeren(PT, 1, TER_INTERPOLACE);
+    b[0]->NastavTeren(PT, 80, TER_UZIVATEL);
+    EXPECT_TRUE(b[0]->InterpolateTerrainAround(PT));
+    EXPECT_DOUBLE_EQ(b[1]->GetVyskaTerenu(PT), 110.0);
+    EXPECT_DOUBLE_EQ(b[2]->GetVyskaTerenu(PT), 140.0);
+    EXPECT_DOUBLE_EQ(b[3]->GetVyskaTerenu(PT), 1.0);
+}
+
+TEST_F(TerenInterpolace, SecondTerrainPointAndItsOwnerShareAnInterpolatedHeight)
+{
+    b[0]->NastavTeren(PT, 100, TER_UZIVATEL);
+    b[3]->NastavTeren(PT, 130, TER_UZIVATEL);
+    CVyxDruhyTerBod* druhy = b[1]->VytvorDruhyTerBod();
+
+    // From the owner: the second terrain point follows.
+    b[1]->InterpolujTeren(PT);
+    EXPECT_DOUBLE_EQ(druhy->GetVyskaTerenu(PT), 110.0);
+    EXPECT_EQ(druhy->GetPriznakTerenu(PT), TER_INTERPOLACE);
+
+    // From the second terrain point: the owner follows unless its height is fixed.
+    b[1]->NastavTeren(PT, 1, TER_INTERPOLACE);
+    druhy->NastavTeren(PT, 2, TER_INTERPOLACE);
+    druhy->InterpolujTeren(PT);
+    EXPECT_DOUBLE_EQ(druhy->GetVyskaTerenu(PT), 110.0);
+    EXPECT_DOUBLE_EQ(b[1]->GetVyskaTerenu(PT), 110.0);
+
+    b[1]->NastavTeren(PT, 150, TER_UZIVATEL);
+    druhy->NastavTeren(PT, 2, TER_INTERPOLACE);
+    druhy->InterpolujTeren(PT);
+    EXPECT_DOUBLE_EQ(b[1]->GetVyskaTerenu(PT), 150.0);
+}
+
+TEST_F(TerenInterpolace, TerrainPointsOfSectionsInterpolateByStation)
+{
+    CVyxTerBod* t5 = terBod(b[0], 5, 0);
+    CVyxTerBod* t25 = terBod(b[2], 25, 0);
+    b[0]->NastavTerenZTextu(PT, L"100", 4, 0);
+    b[3]->NastavTerenZTextu(PT, L"130", 4, 0);
+    EXPECT_DOUBLE_EQ(t5->GetVyskaTerenu(PT), 105.0);
+    EXPECT_DOUBLE_EQ(t25->GetVyskaTerenu(PT), 125.0);
+
+    // A new terrain point gets the heights of every layer that is not fixed there.
+    b[0]->NastavTeren(UT, 200, TER_UZIVATEL);
+    b[2]->NastavTeren(UT, 220, TER_3D);
+    CVyxTerBod* novy = nullptr;
+    ASSERT_TRUE(b[1]->GetVlastniUsek()->PridejTerBod(cad::Point2d(15, 0), novy, TYP_BODU_AUTOMATICKY, true));
+    EXPECT_DOUBLE_EQ(novy->GetVyskaTerenu(PT), 115.0);
+    EXPECT_DOUBLE_EQ(novy->GetVyskaTerenu(UT), 215.0);
+    EXPECT_EQ(novy->GetPriznakTerenu(UT), TER_INTERPOLACE);
+    EXPECT_EQ(novy->GetVyskaTerenu(3), -1000.0);
+}
+
+TEST_F(TerenInterpolace, RemovingTheSecondTerrainPointReinterpolatesTheRoute)
+{
+    b[0]->NastavTeren(PT, 100, TER_UZIVATEL);
+    b[3]->NastavTeren(PT, 130, TER_UZIVATEL);
+    b[2]->VytvorDruhyTerBod()->NastavTeren(PT, 200, TER_UZIVATEL);
+    b[1]->InterpolujTeren(PT);
+    ASSERT_DOUBLE_EQ(b[1]->GetVyskaTerenu(PT), 150.0);
+    projekt->ClearModified(0xFFFFFFFF);
+
+    b[2]->SmazDruhyTerBod();
+    EXPECT_EQ(b[2]->GetDruhyTerBod(), nullptr);
+    EXPECT_DOUBLE_EQ(b[1]->GetVyskaTerenu(PT), 110.0);
+    EXPECT_DOUBLE_EQ(b[2]->GetVyskaTerenu(PT), 120.0);
+    EXPECT_NE(projekt->GetZmeny() & 0x7F, 0u);
+    // A point without one: nothing happens.
+    b[2]->SmazDruhyTerBod();
+}
+
+TEST_F(TerenInterpolace, ClearingByOriginTouchesThePointAndItsSecondTerrainPoint)
+{
+    struct Pripad {
+        int32_t maska;
+        bool bodVymazan;
+        bool druhyVymazan;
+    };
+    const Pripad pripady[] = {
+        {TER_UZIVATEL, true, false},
+        {TER_3D, false, true},
+        {TER_PEVNA, true, true},
+        {TER_INTERPOLACE, false, false},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(testing::Message() << "mask " << p.maska);
+        b[1]->NastavTeren(UT, 111, TER_UZIVATEL);
+        CVyxDruhyTerBod* druhy = b[1]->VytvorDruhyTerBod();
+        druhy->NastavTeren(UT, 222, TER_3D);
+        b[1]->SmazTeren(UT, p.maska);
+        EXPECT_EQ(b[1]->GetVyskaTerenu(UT), p.bodVymazan ? -1000.0 : 111.0);
+        EXPECT_EQ(b[1]->GetPriznakTerenu(UT), p.bodVymazan ? 0 : TER_UZIVATEL);
+        EXPECT_EQ(druhy->GetVyskaTerenu(UT), p.druhyVymazan ? -1000.0 : 222.0);
+    }
+}
