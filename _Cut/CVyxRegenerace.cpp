@@ -51,45 +51,6 @@ bool zadejOblast(Oblast& oblast)
     return true;
 }
 
-// Asks for a new position of the break point and moves it there with its terrain heights;
-// the point's terrain record afterwards, or none when the user answered with Esc.
-//
-// The break point's own interactive move comes with the moving of break points; until then
-// the point is placed on the record at the picked position and the heights go with it.
-CVyxTer* novaPolohaLomu(CVyxLomBod* lom)
-{
-    CVyxHlavniDialog& dialog = HlavniDialog();
-    dialog.GoToEditor();
-    struct Navrat {
-        CVyxHlavniDialog& dialog;
-        ~Navrat() { dialog.ReturnFromEditor(false); }
-    } navrat{dialog};
-    const CVyxTrasa* trasa = lom->GetTrasa();
-    const std::wstring vyzva =
-        FormatujZpravu(L"\nZadej novou polohu bodu pro trasu %ls, lomový bod %ls (Esc - ponechat tak, jak je): ",
-                       trasa ? trasa->GetName() : L"", lom->GetName());
-    const auto bod = host::editor().getPoint(vyzva);
-    if (!bod.ok())
-        return nullptr;
-    const CVyxTer* stary = lom->GetTer();
-    if (!stary)
-        return nullptr;
-    const CVyxTer puvodni = *stary;
-    lom->SetPoloha(cad::Point2d(bod.value.x, bod.value.y));
-    CVyxTer* novy = lom->GetTer();
-    if (!novy || novy == stary)
-        return novy;
-    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva) {
-        const double vyska = puvodni.GetVyska(vrstva);
-        const int32_t priznak = vyska == NEZADANO ? 0 : (puvodni.GetPriznak(vrstva) ? puvodni.GetPriznak(vrstva) : 4);
-        const bool jina = novy->GetVyska(vrstva) != vyska;
-        novy->SetVyska(vrstva, vyska, priznak);
-        if (jina)
-            lom->SetModified(ZMENA_BODU_TERENY);
-    }
-    return novy;
-}
-
 // Points of the designed networks walked for their terrain records: break points and
 // terrain points (second terrain points own their records).
 constexpr uint32_t NAVSTEVY_ODKAZU = ccLomBod | ccTerBod;
@@ -146,7 +107,7 @@ void CVyxCut::RegenerujData(int volby)
             CVyxLomBod* lom = PretypujObj<CVyxLomBod>(odkazy[ter].front());
             if (!lom)
                 VYX_THROW("Nalezen nesmyslný TerBod, což anačí nekonzistenci dat");
-            CVyxTer* novy = novaPolohaLomu(lom);
+            CVyxTer* novy = lom->ZadejNovouPolohu();
             // The move may have deleted or moved other points (connections given up, joined
             // routes moved with it): the referrers are taken afresh.
             sestavOdkazy();

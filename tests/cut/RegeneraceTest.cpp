@@ -213,6 +213,15 @@ TEST_F(Regenerace, BreakPointOutsideTheAreaIsMovedOrKept)
     EXPECT_EQ(bod(a, 2)->GetTer(), venku);
     EXPECT_EQ(textStavu(), L"\nBylo vymazáno 0 terénních bodů !!");
 
+    // The point's own position moves nothing: the record is still used and stays.
+    vstup().point(-50, -50).point(50, 50).point(500, 0);
+    projekt->RegenerujData(0x40);
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_EQ(bod(a, 2)->GetTer(), venku);
+    EXPECT_EQ(bod(b, 0)->GetTer(), venku);
+    EXPECT_TRUE(maTer(500, 0));
+    EXPECT_EQ(textStavu(), L"\nBylo vymazáno 0 terénních bodů !!");
+
     // A picked position moves the point; every point of the old record follows it with the
     // heights, and the old record is counted.
     vstup().point(-50, -50).point(50, 50).point(30, 0);
@@ -228,6 +237,29 @@ TEST_F(Regenerace, BreakPointOutsideTheAreaIsMovedOrKept)
     EXPECT_EQ(novy->GetVyska(0), 206.0);
     EXPECT_EQ(novy->GetPriznak(0), TER_INTERPOLACE);
     EXPECT_EQ(textStavu(), L"\nBylo vymazáno 1 terénních bodů !!");
+}
+
+// The move may delete points that stood on other records (connections given up at the
+// question): those records are judged by who uses them after the move.
+TEST_F(Regenerace, ConnectionsGivenUpDuringAMoveLeaveTheirRecordsUnused)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}, {500, 0}});
+    CVyxPripojka* p = pripojka(s, L"Přípojka 1");
+    sLomy(p, {{500, 0}, {510, 0}});
+    bod(p, 0)->SetPriznaky(bod(p, 0)->GetPriznaky() | LOM_USTI_PRIPOJKY);
+    bod(a, 2)->PridejPripojku(p);
+
+    vstup().point(-50, -50).point(50, 50).point(30, 0);
+    prompter->answer(102, false, L"V posunovaném bodě jsou přípojky");   // "Zrušit přípojky"
+    projekt->RegenerujData(0x40);
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_EQ(s->GetPotomci().size(), 1u);
+    EXPECT_EQ(bod(a, 2)->GetTer()->GetPoloha().x, 30.0);
+    EXPECT_FALSE(maTer(500, 0));
+    EXPECT_FALSE(maTer(510, 0));
+    EXPECT_EQ(textStavu(), L"\nBylo vymazáno 2 terénních bodů !!");
 }
 
 TEST_F(Regenerace, OutsideRecordOfATerrainPointStopsTheRegeneration)
