@@ -379,6 +379,14 @@ TEST_F(Niveleta, InterpolationFillsInnerLevelsByStation)
     urovne(t, {200, 201});
     t->InterpolujNiveletu();
     EXPECT_EQ(urovne(t), (std::vector<double>{200, 201}));
+    // Break points picked twice at one place (sections of length 0) divide by no zero.
+    CVyxTrasa* nula = rovna(sit(8, 0, L"Nula"), L"R", {0, 30, 30, 30}, 5.0);
+    urovne(nula, {200, 201, N, 202});
+    nula->InterpolujNiveletu();
+    EXPECT_EQ(urovne(nula), (std::vector<double>{200, 201, 201, 202}));
+    CVyxTrasa* bod0 = rovna(sit(8, 0, L"Bod"), L"R", {40, 40}, 5.0);
+    urovne(bod0, {200, 201});
+    EXPECT_EQ(bod0->GetSklon(), N);
 }
 
 TEST_F(Niveleta, ConnectionsFollowTheMainRoute)
