@@ -121,8 +121,10 @@ TEST_F(Regenerace, CoincidentRecordsMergeIntoTheFirstWithTheMissingHeights)
     // (Each on its own route: the route repair afterwards drops repeated break points.)
     std::vector<CVyxTrasa*> c;
     int k = 0;
-    for (double x : {30.0, 30.01, 30.02, 30.07})
-        c.push_back(sLomy(trasa(s, L"C" + std::to_wstring(++k)), {{x, 0}, {x, 10.0 + k}}));
+    for (double x : {30.0, 30.01, 30.02, 30.07}) {
+        ++k;
+        c.push_back(sLomy(trasa(s, L"C" + std::to_wstring(k)), {{x, 0}, {x, 10.0 + k}}));
+    }
 
     projekt->RegenerujData(1);
 
