@@ -261,6 +261,25 @@ public:
     // arriving height of a stronger origin (warning 23); `ter` then stays the caller's.
     bool PridejTer(std::unique_ptr<CVyxTer>& ter, bool slucovani);
 
+    // --- Data regeneration (CVyxRegenerace.cpp)
+    // Terrain record -> the points standing on it, in the order the point walk met them.
+    using MapaOdkazuTer = std::map<CVyxTer*, std::vector<CVyxBod*>>;
+    // Appends every point it is given to the list of the point's terrain record (created on
+    // first use); always lets the walk go on.
+    class PridejOdkazyKTer : public fceBaseBod {
+    public:
+        explicit PridejOdkazyKTer(MapaOdkazuTer& mapa) : m_Mapa(mapa) {}
+        bool operator()(CVyxBod* bod) override;
+
+    private:
+        MapaOdkazuTer& m_Mapa;
+    };
+    // Repairs and compacts the data. Switch word: 0x02 removes terrain records no point
+    // uses, 0x40 asks for the plan area and removes or moves the records outside it;
+    // coincident records are always merged; the whole word goes to every designed network.
+    // Leaves the project changed (0x001) and its integrity byte clear.
+    void RegenerujData(int volby);
+
 private:
     // Pane 2 of the main dialog: "Uloženo" when no change flag is set.
     void ZobrazStavUlozeni();

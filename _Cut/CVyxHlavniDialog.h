@@ -64,6 +64,10 @@ public:
         return false;
     }
 
+    // Takes control back from the drawing with a view slot: 0 the plan view, 1 the profile
+    // view, 2 none remembered (the view heights stay as they are).
+    virtual void NavratZEditoru(int /*slotPohledu*/, bool cekatNaEnter) { ReturnFromEditor(cekatNaEnter); }
+
 protected:
     // The picker itself, given a non-empty list.
     virtual bool OtevriVyberTrasy(const std::vector<CVyxTrasa*>& /*kandidati*/, CVyxSit* /*sit*/,

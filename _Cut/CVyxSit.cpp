@@ -290,8 +290,9 @@ void CVyxSit::NastavSklonNivelety(double sklon, bool, double, CVyxBod*, CVyxBod*
                          IKONA_VAROVANI, nullptr, TITULEK, L"Již více nezobrazovat");
         return;
     }
-    // The generation through the joined routes is the start route's.
-    pocatek->NastavSklonNivelety(sklon, true, NEZADANO, nullptr, nullptr);
+    // From the start route through every route joined to it as a branch.
+    std::vector<CVyxTrasa*> navstivene;
+    pocatek->NastavSklonVcetneOdbocek(navstivene, sklon, NEZADANO);
 }
 
 void CVyxSit::NastavMaterial(CVyxMaterial* material, uint32_t maska)

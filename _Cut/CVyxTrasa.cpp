@@ -287,10 +287,6 @@ void CVyxTrasa::SouradniceDoCsv(const VolbyVystupu&, std::wostream&) { odmitni("
 void CVyxTrasa::TrasyDoCsv(const VolbyVystupu&, std::wostream&, SouhrnDelek&, bool) { odmitni("TrasyDoCsv"); }
 void CVyxTrasa::VykopyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("VykopyDoCsv"); }
 void CVyxTrasa::SachtyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("SachtyDoCsv"); }
-void CVyxTrasa::RegenerujNiveletyPripojek(bool, bool) { odmitni("RegenerujNiveletyPripojek"); }
-void CVyxTrasa::NastavHloubkuNivelety(double, int, CVyxBod*, CVyxBod*) { odmitni("NastavHloubkuNivelety"); }
-void CVyxTrasa::NastavSklonNivelety(double, bool, double, CVyxBod*, CVyxBod*) { odmitni("NastavSklonNivelety"); }
-bool CVyxTrasa::AutoSR() { odmitni("AutoSR"); }
 
 // ---------------------------------------------------------------- break-point list
 

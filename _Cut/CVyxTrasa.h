@@ -134,8 +134,10 @@ public:
 
     // Numbers and renames the break points from the start point on (all when none).
     void PrecislujLomy(CVyxLomBod* start = nullptr);
-    // Grade-line interpolation; comes with the grade line of the route.
-    void InterpolujNiveletu() {}
+    // Fills the unset levels of the inner break points linearly by station between the
+    // nearest set ones (grade levels only); nothing without levels at both ends or with
+    // two break points.
+    void InterpolujNiveletu();
     // Casings laid on the route, owned.
     std::vector<CVyxChranicka*>& GetChranicky() { return m_Chranicky; }
     const std::vector<CVyxChranicka*>& GetChranicky() const { return m_Chranicky; }
@@ -223,6 +225,28 @@ public:
     void UkazTrasu(int barva, int faktorSirky);
     void UkazUsekTrasy(double odStaniceni, double doStaniceni, int barva);
     // --- end of queries ---
+
+    // --- Grade line (CVyxNiveleta.cpp) ---
+    // The constant slope along this route and, right after each break point gets its
+    // level, along every route joined to it as a branch; a route already listed is left
+    // alone (rings). With a level other than -1000 the first break point takes it first.
+    // Works through its own stack, so deep branch trees cannot exhaust the call stack.
+    void NastavSklonVcetneOdbocek(std::vector<CVyxTrasa*>& navstivene, double sklon, double vyska);
+    // The slope between the break point at `od` and the one before `za`, forwards from the
+    // first or back from the last; with `spadiste` the far point keeps its former level as a
+    // drop. Throws "Počáteční nebo koncový bod trasy nemá niveletu"; false for an empty
+    // stretch.
+    bool NastavSklonMeziBody(Misto od, Misto za, double sklon, bool vzad, bool spadiste);
+    // The lowest set grade level and the highest shown terrain height of the break points
+    // and of the terrain points of their sections.
+    void GetRozsahVysek(double& nejnizsiNiveleta, double& nejvyssiTeren) const;
+    // Both end points have a height on "UT" or "PT".
+    bool MaTerenVKoncich() const;
+    // The route has break points and both ends have a grade level.
+    bool MaNiveletuVKoncich() const;
+    // The slope of the whole route in per mille, -1000 without levels at the ends or length.
+    double GetSklon() const;
+    // --- end of grade line ---
 
 private:
     // Takes the point out of the list, its section's terrain points and its connections

@@ -44,6 +44,10 @@ public:
     void DestroyProgressBar() override { zapis(L"konec progress"); }
     void GoToEditor() override { zapis(L"editor"); }
     void ReturnFromEditor(bool cekat) override { zapis(cekat ? L"navrat enter" : L"navrat"); }
+    void NavratZEditoru(int slot, bool cekat) override
+    {
+        zapis(std::wstring(cekat ? L"navrat enter" : L"navrat") + L" slot " + std::to_wstring(slot));
+    }
     uint32_t FiltrDruhu() const override { return filtr; }
     void NastavAktualniObjekty(CVyxObj* a, CVyxObj* b) override
     {

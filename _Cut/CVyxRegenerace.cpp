@@ -1,0 +1,197 @@
+// The project's data regeneration: terrain records that no point uses or that lie outside
+// a plan area picked in the drawing are removed (or their points moved), records standing
+// at one position are merged, and every network then repairs its own data.
+#include "_Cut/CVyxCut.h"
+
+#include "_Cut/CVyxBod.h"
+#include "_Cut/CVyxHlavniDialog.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxXSite.h"
+#include "_Spolecny/CVyxBaseNastav.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxLine.h"
+
+#include "host/Host.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The rectangle of the plan area; a position on its border counts as inside.
+struct Oblast {
+    cad::Point2d min;
+    cad::Point2d max;
+    bool obsahuje(const cad::Point2d& p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
+// The plan area from two picks in the drawing; false when either is cancelled. The main
+// dialog gets control back on every path, without remembering the view.
+bool zadejOblast(Oblast& oblast)
+{
+    CVyxHlavniDialog& dialog = HlavniDialog();
+    dialog.GoToEditor();
+    struct Navrat {
+        CVyxHlavniDialog& dialog;
+        ~Navrat() { dialog.NavratZEditoru(2, false); }
+    } navrat{dialog};
+    host::Editor& editor = host::editor();
+    const auto prvni = editor.getPoint(L"\nZadej oblast situace");
+    if (!prvni.ok())
+        return false;
+    const auto druhy = editor.getCorner(prvni.value, L"\nDruhýBod");
+    if (!druhy.ok())
+        return false;
+    oblast.min = cad::Point2d(std::min(prvni.value.x, druhy.value.x), std::min(prvni.value.y, druhy.value.y));
+    oblast.max = cad::Point2d(std::max(prvni.value.x, druhy.value.x), std::max(prvni.value.y, druhy.value.y));
+    return true;
+}
+
+// Points of the designed networks walked for their terrain records: break points and
+// terrain points (second terrain points own their records).
+constexpr uint32_t NAVSTEVY_ODKAZU = ccLomBod | ccTerBod;
+
+} // namespace
+
+bool CVyxCut::PridejOdkazyKTer::operator()(CVyxBod* bod)
+{
+    if (bod && bod->GetTer())
+        m_Mapa[bod->GetTer()].push_back(bod);
+    return true;
+}
+
+void CVyxCut::RegenerujData(int volby)
+{
+    CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance();
+    if (nastaveni)
+        for (int32_t varovani : {10, 11, 12})
+            nastaveni->ZapomenOdpoved(varovani);
+
+    MapaOdkazuTer odkazy;
+    auto sestavOdkazy = [&] {
+        odkazy.clear();
+        PridejOdkazyKTer pridej(odkazy);
+        ProjdiBody(pridej, NAVSTEVY_ODKAZU);
+    };
+    sestavOdkazy();
+    auto maOdkazy = [&](CVyxTer* ter) {
+        auto it = odkazy.find(ter);
+        return it != odkazy.end() && !it->second.empty();
+    };
+
+    if (volby & (0x02 | 0x40)) {
+        Oblast oblast;
+        if ((volby & 0x40) && !zadejOblast(oblast))
+            volby &= ~0x40;
+        int pocet = 0;
+        std::vector<CVyxTer*> zaznamy;
+        for (const auto& [poloha, ter] : m_Tereny)
+            zaznamy.push_back(ter.get());
+        for (CVyxTer* ter : zaznamy) {
+            if ((volby & 0x02) && !maOdkazy(ter)) {
+                m_Tereny.Smaz(ter);
+                ++pocet;
+                continue;
+            }
+            if (!(volby & 0x40) || oblast.obsahuje(ter->GetPoloha()))
+                continue;
+            if (!maOdkazy(ter)) {
+                m_Tereny.Smaz(ter);
+                ++pocet;
+                continue;
+            }
+            CVyxLomBod* lom = PretypujObj<CVyxLomBod>(odkazy[ter].front());
+            if (!lom)
+                VYX_THROW("Nalezen nesmyslný TerBod, což anačí nekonzistenci dat");
+            CVyxTer* novy = lom->ZadejNovouPolohu();
+            // The move may have deleted or moved other points (connections given up, joined
+            // routes moved with it): the referrers are taken afresh.
+            sestavOdkazy();
+            // Esc, or a point that did not move, keeps the record.
+            if (!novy || novy == ter)
+                continue;
+            std::vector<CVyxBod*> body = std::move(odkazy[ter]);
+            odkazy.erase(ter);
+            for (CVyxBod* bod : body)
+                bod->SetTer(novy);
+            auto& cil = odkazy[novy];
+            cil.insert(cil.end(), body.begin(), body.end());
+            m_Tereny.Smaz(ter);
+            ++pocet;
+        }
+        CVyxHlavniDialog& dialog = HlavniDialog();
+        if (dialog.JeViditelny())
+            dialog.NastavTextStavu(FormatujZpravu(L"\nBylo vymazáno %i terénních bodů !!", pocet));
+        m_uKontrolaIntegrity = 0;
+    }
+
+    // Coincident records: each record takes the ones within the point tolerance after it
+    // and the heights it lacks. The map is ordered by x, so only a window of x is compared.
+    {
+        std::vector<CVyxTer*> zaznamy;
+        for (const auto& [poloha, ter] : m_Tereny)
+            zaznamy.push_back(ter.get());
+        std::vector<std::pair<CVyxTer*, CVyxTer*>> nahrady;   // removed -> kept, in order found
+        std::map<CVyxTer*, CVyxTer*> nahradaZa;
+        const double okno = 2.0 * TOLERANCE_BODU;
+        for (CVyxTer* k : zaznamy) {
+            if (nahradaZa.count(k))
+                continue;
+            const cad::Point2d pk = k->GetPoloha();
+            auto od = std::lower_bound(zaznamy.begin(), zaznamy.end(), pk.x - okno,
+                                       [](const CVyxTer* t, double x) { return t->GetPoloha().x < x; });
+            for (auto it = od; it != zaznamy.end() && (*it)->GetPoloha().x <= pk.x + okno; ++it) {
+                CVyxTer* d = *it;
+                if (d == k || !StejneBody(d->GetPoloha(), pk))
+                    continue;
+                if (nahradaZa.emplace(d, k).second)
+                    nahrady.emplace_back(d, k);
+                for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva) {
+                    if (k->GetVyska(vrstva) != NEZADANO)
+                        continue;
+                    const double vyska = d->GetVyska(vrstva);
+                    const int32_t priznak = vyska == NEZADANO ? 0 : (d->GetPriznak(vrstva) ? d->GetPriznak(vrstva) : 4);
+                    k->SetVyska(vrstva, vyska, priznak);
+                }
+            }
+        }
+        for (auto& [d, k] : nahrady) {
+            // A record that is itself replaced hands its points on to its own replacement.
+            CVyxTer* cil = k;
+            for (std::size_t krok = 0; krok < nahrady.size(); ++krok) {
+                auto dalsi = nahradaZa.find(cil);
+                if (dalsi == nahradaZa.end())
+                    break;
+                cil = dalsi->second;
+            }
+            if (auto it = odkazy.find(d); it != odkazy.end()) {
+                std::vector<CVyxBod*> body = std::move(it->second);
+                odkazy.erase(it);
+                for (CVyxBod* bod : body)
+                    bod->SetTer(cil);
+                auto& seznam = odkazy[cil];
+                seznam.insert(seznam.end(), body.begin(), body.end());
+            }
+            m_Tereny.Smaz(d);
+        }
+    }
+
+    std::vector<CVyxSit*> site;
+    for (auto& [nazev, potomek] : m_Potomci)
+        if (CVyxSit* sit = PretypujObj<CVyxSit>(potomek))
+            site.push_back(sit);
+    for (CVyxSit* sit : site)
+        sit->RegenerujSit(uint32_t(volby));
+
+    SetModified(ZMENA_STRUKTURA);
+
+    if (nastaveni)
+        nastaveni->ZapomenOdpoved(13);
+    for (auto& [nazev, xsit] : m_XSite)
+        xsit->ZkontrolujTypSite();
+    m_uKontrolaIntegrity = 0;
+}

@@ -1,0 +1,305 @@
+// The project's data regeneration: unused and coincident terrain records, the plan area
+// with its picks, the points outside it, and what each bit of the switch word sets off.
+#include "BodyFixture.h"
+#include "FakeHlavniDialog.h"
+
+#include "_Cut/CVyxXSite.h"
+#include "_Cut/VyxCutDef.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace bodytest;
+
+namespace {
+
+class Regenerace : public BodyTest {
+protected:
+    Regenerace()
+    {
+        g_PosledniOdpoved = 0;
+        dialog.viditelny = true;
+        // A missing default material of a new network is added without asking.
+        nastaveni.ZapamatujOdpoved(14, 0x84);
+    }
+
+    host::ScriptedInput& vstup() { return host.editor().script(); }
+    CVyxTer* ter(double x, double y) { return projekt->GetTer(cad::Point2d(x, y)); }
+    bool maTer(double x, double y) { return projekt->GetTereny().Najdi(cad::Point2d(x, y)) != nullptr; }
+    std::size_t pocetTerenu() const { return projekt->GetTereny().size(); }
+    bool volano(const std::wstring& volani) const
+    {
+        return std::find(dialog.volani.begin(), dialog.volani.end(), volani) != dialog.volani.end();
+    }
+    std::wstring textStavu() const
+    {
+        for (auto it = dialog.volani.rbegin(); it != dialog.volani.rend(); ++it)
+            if (it->rfind(L"text ", 0) == 0)
+                return it->substr(5);
+        return L"";
+    }
+
+    modeltest::FakeHlavniDialog dialog;
+};
+
+// The load case: only coincident records are merged; nothing is asked, nothing unused goes.
+TEST_F(Regenerace, WordOneMergesCoincidentRecordsOnly)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{10.02, 0}, {20, 0}});
+    sLomy(trasa(s, L"C"), {{70, 70}});   // one break point: the network deletes it
+    ter(50, 50);                         // used by no point
+    for (int32_t varovani : {10, 11, 12, 13, 14})
+        nastaveni.ZapamatujOdpoved(varovani, 0x81);
+    projekt->SetKontrolaIntegrity(1);
+    projekt->ClearModified(0xFFFFFFFF);
+    ASSERT_EQ(pocetTerenu(), 6u);
+
+    projekt->RegenerujData(1);
+
+    EXPECT_EQ(pocetTerenu(), 5u);
+    EXPECT_TRUE(maTer(50, 50));
+    EXPECT_FALSE(maTer(10.02, 0));
+    EXPECT_EQ(bod(b, 0)->GetTer(), bod(a, 1)->GetTer());
+    EXPECT_EQ(s->GetPotomci().size(), 2u);
+    EXPECT_FALSE(volano(L"editor"));
+    EXPECT_EQ(textStavu(), L"");
+    for (int32_t varovani : {10, 11, 12, 13})
+        EXPECT_FALSE(nastaveni.JeOdpoved(varovani)) << varovani;
+    EXPECT_TRUE(nastaveni.JeOdpoved(14));
+    EXPECT_EQ(projekt->GetKontrolaIntegrity(), 0);
+    EXPECT_TRUE(projekt->GetZmeny() & ZMENA_STRUKTURA);
+}
+
+TEST_F(Regenerace, UnusedRecordsGoOnlyWithTheirBit)
+{
+    struct Pripad {
+        int volby;
+        bool viditelny;
+        bool zustane;
+        std::wstring text;
+    };
+    const Pripad pripady[] = {
+        {0x02, true, false, L"\nBylo vymazáno 1 terénních bodů !!"},
+        {0x02, false, false, L""},   // a hidden dialog shows no count
+        {0x01, true, true, L""},
+        {0x00, true, true, L""},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.volby);
+        dialog.volani.clear();
+        dialog.viditelny = p.viditelny;
+        CVyxSit* s = sit(8, 0, L"Síť " + std::to_wstring(p.volby) + (p.viditelny ? L"v" : L""));
+        sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}});
+        ter(50, 50);
+        projekt->SetKontrolaIntegrity(1);
+        projekt->RegenerujData(p.volby);
+        EXPECT_EQ(maTer(50, 50), p.zustane);
+        EXPECT_TRUE(maTer(0, 0));
+        EXPECT_TRUE(maTer(10, 0));
+        EXPECT_EQ(textStavu(), p.text);
+        EXPECT_EQ(projekt->GetKontrolaIntegrity(), 0);
+    }
+}
+
+TEST_F(Regenerace, CoincidentRecordsMergeIntoTheFirstWithTheMissingHeights)
+{
+    CVyxSit* s = sit(8);
+    // Two records at one manhole: PT on the first, UT (interpolated) on the second.
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{10.02, 0}, {10.02, 10}});
+    bod(a, 1)->NastavTeren(0, 205.0, TER_UZIVATEL);
+    bod(b, 0)->NastavTeren(1, 204.0, TER_INTERPOLACE);
+    // HTU without an origin flag: it arrives as a user height.
+    bod(b, 0)->GetTer()->SetVyska(2, 206.0, 0);
+    // Three records within the tolerance of each other, and one just beyond it.
+    // (Each on its own route: the route repair afterwards drops repeated break points.)
+    std::vector<CVyxTrasa*> c;
+    int k = 0;
+    for (double x : {30.0, 30.01, 30.02, 30.07}) {
+        ++k;
+        c.push_back(sLomy(trasa(s, L"C" + std::to_wstring(k)), {{x, 0}, {x, 10.0 + k}}));
+    }
+
+    projekt->RegenerujData(1);
+
+    CVyxTer* spolecny = bod(a, 1)->GetTer();
+    EXPECT_EQ(spolecny->GetPoloha().x, 10.0);
+    EXPECT_EQ(bod(b, 0)->GetTer(), spolecny);
+    EXPECT_EQ(spolecny->GetVyska(0), 205.0);
+    EXPECT_EQ(spolecny->GetPriznak(0), TER_UZIVATEL);
+    EXPECT_EQ(spolecny->GetVyska(1), 204.0);
+    EXPECT_EQ(spolecny->GetPriznak(1), TER_INTERPOLACE);
+    EXPECT_EQ(spolecny->GetVyska(2), 206.0);
+    EXPECT_EQ(spolecny->GetPriznak(2), TER_UZIVATEL);
+    EXPECT_EQ(spolecny->GetVyska(3), NEZADANO);
+    EXPECT_EQ(spolecny->GetPriznak(3), 0);
+
+    for (std::size_t i = 1; i < 3; ++i)
+        EXPECT_EQ(bod(c[i], 0)->GetTer(), bod(c[0], 0)->GetTer()) << i;
+    EXPECT_EQ(bod(c[0], 0)->GetTer()->GetPoloha().x, 30.0);
+    EXPECT_NE(bod(c[3], 0)->GetTer(), bod(c[0], 0)->GetTer());
+    EXPECT_FALSE(maTer(30.01, 0));
+    EXPECT_FALSE(maTer(30.02, 0));
+    EXPECT_TRUE(maTer(30.07, 0));
+}
+
+// The picks of the plan area: either cancel drops the outside check and nothing else.
+TEST_F(Regenerace, PlanAreaPicks)
+{
+    struct Pripad {
+        const char* nazev;
+        std::vector<int> vstup;   // 1 point, 0 Esc
+        double x2, y2;            // the second corner
+        bool venkovniZustane;
+    };
+    const Pripad pripady[] = {
+        {"an area that holds every record", {1, 1}, 200, 200, true},
+        {"an area without the outside record", {1, 1}, 60, 60, false},
+        {"the first pick cancelled", {0}, 0, 0, true},
+        {"the second pick cancelled", {1, 0}, 0, 0, true},
+    };
+    int i = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        dialog.volani.clear();
+        vstup().clear();
+        CVyxSit* s = sit(8, 0, L"Síť " + std::to_wstring(++i));
+        sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}});
+        ter(100, 100);   // outside the smaller area, used by nothing
+        ter(5, 5);       // inside, used by nothing: stays without the bit 0x02
+        // The corners are picked in either order.
+        if (p.vstup[0])
+            vstup().point(p.x2, p.y2);
+        else
+            vstup().cancel();
+        if (p.vstup.size() > 1) {
+            if (p.vstup[1])
+                vstup().point(-1, -1);
+            else
+                vstup().cancel();
+        }
+        projekt->RegenerujData(0x40);
+        EXPECT_TRUE(vstup().empty());
+        EXPECT_EQ(maTer(100, 100), p.venkovniZustane);
+        EXPECT_TRUE(maTer(5, 5));
+        EXPECT_TRUE(maTer(0, 0));
+        ASSERT_GE(dialog.volani.size(), 2u);
+        EXPECT_EQ(dialog.volani[0], L"editor");
+        EXPECT_EQ(dialog.volani[1], L"navrat slot 2");
+        EXPECT_EQ(textStavu(), p.venkovniZustane ? L"\nBylo vymazáno 0 terénních bodů !!"
+                                                 : L"\nBylo vymazáno 1 terénních bodů !!");
+    }
+}
+
+TEST_F(Regenerace, BreakPointOutsideTheAreaIsMovedOrKept)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}, {500, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{500, 0}, {20, 10}});   // shares the outside record
+    bod(a, 2)->NastavTeren(1, 205.0, TER_UZIVATEL);
+    bod(a, 2)->NastavTeren(0, 206.0, TER_INTERPOLACE);
+    CVyxTer* venku = bod(a, 2)->GetTer();
+    ASSERT_EQ(bod(b, 0)->GetTer(), venku);
+
+    // Esc keeps the record and does not count it.
+    vstup().point(-50, -50).point(50, 50).cancel();
+    projekt->RegenerujData(0x40);
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_NE(host.commandLine().text().find(L"\nZadej novou polohu bodu pro trasu A"), std::wstring::npos);
+    EXPECT_EQ(bod(a, 2)->GetTer(), venku);
+    EXPECT_EQ(textStavu(), L"\nBylo vymazáno 0 terénních bodů !!");
+
+    // The point's own position moves nothing: the record is still used and stays.
+    vstup().point(-50, -50).point(50, 50).point(500, 0);
+    projekt->RegenerujData(0x40);
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_EQ(bod(a, 2)->GetTer(), venku);
+    EXPECT_EQ(bod(b, 0)->GetTer(), venku);
+    EXPECT_TRUE(maTer(500, 0));
+    EXPECT_EQ(textStavu(), L"\nBylo vymazáno 0 terénních bodů !!");
+
+    // A picked position moves the point; every point of the old record follows it with the
+    // heights, and the old record is counted.
+    vstup().point(-50, -50).point(50, 50).point(30, 0);
+    projekt->RegenerujData(0x40);
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_FALSE(maTer(500, 0));
+    CVyxTer* novy = bod(a, 2)->GetTer();
+    ASSERT_NE(novy, nullptr);
+    EXPECT_EQ(novy->GetPoloha().x, 30.0);
+    EXPECT_EQ(bod(b, 0)->GetTer(), novy);
+    EXPECT_EQ(novy->GetVyska(1), 205.0);
+    EXPECT_EQ(novy->GetPriznak(1), TER_UZIVATEL);
+    EXPECT_EQ(novy->GetVyska(0), 206.0);
+    EXPECT_EQ(novy->GetPriznak(0), TER_INTERPOLACE);
+    EXPECT_EQ(textStavu(), L"\nBylo vymazáno 1 terénních bodů !!");
+}
+
+// The move may delete points that stood on other records (connections given up at the
+// question): those records are judged by who uses them after the move.
+TEST_F(Regenerace, ConnectionsGivenUpDuringAMoveLeaveTheirRecordsUnused)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}, {500, 0}});
+    CVyxPripojka* p = pripojka(s, L"Přípojka 1");
+    sLomy(p, {{500, 0}, {510, 0}});
+    bod(p, 0)->SetPriznaky(bod(p, 0)->GetPriznaky() | LOM_USTI_PRIPOJKY);
+    bod(a, 2)->PridejPripojku(p);
+
+    vstup().point(-50, -50).point(50, 50).point(30, 0);
+    prompter->answer(102, false, L"V posunovaném bodě jsou přípojky");   // "Zrušit přípojky"
+    projekt->RegenerujData(0x40);
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_EQ(s->GetPotomci().size(), 1u);
+    EXPECT_EQ(bod(a, 2)->GetTer()->GetPoloha().x, 30.0);
+    EXPECT_FALSE(maTer(500, 0));
+    EXPECT_FALSE(maTer(510, 0));
+    EXPECT_EQ(textStavu(), L"\nBylo vymazáno 2 terénních bodů !!");
+}
+
+TEST_F(Regenerace, OutsideRecordOfATerrainPointStopsTheRegeneration)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {100, 0}});
+    terBod(bod(a, 0), 50, 0);
+    ter(45, 5);   // outside, unused: removed before the failure
+    vstup().point(-1, -1).point(40, 1);
+    EXPECT_EQ(zpravaVyjimky([&] { projekt->RegenerujData(0x40); }),
+              "Nalezen nesmyslný TerBod, což anačí nekonzistenci dat");
+    EXPECT_FALSE(maTer(45, 5));
+    EXPECT_TRUE(maTer(50, 0));
+    EXPECT_TRUE(maTer(100, 0));
+}
+
+// The rest of the word goes to every designed network; the existing networks check their
+// kind afterwards with warning 13 switched on again.
+TEST_F(Regenerace, NetworksRegenerateWithTheWordAndExistingNetworksCheckTheirKind)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* hlavni = sLomy(trasa(s, L"A"), {{0, 0}, {20, 0}});
+    CVyxTrasa* vedlejsi = sLomy(trasa(s, L"B"), {{10, 0}, {10, 10}});
+    bod(hlavni, 0)->NastavNiveletu(200.0, false, false, true);
+    bod(hlavni, 1)->NastavNiveletu(202.0, false, false, true);
+    auto* xsit = new CVyxXSit(projekt.get(), L"Stávající", 0, 0);
+    projekt->PridejXSit(xsit);
+    nastaveni.ZapamatujOdpoved(13, 0x81);
+
+    prompter->answer(1, false, L"Síť nemá definovaný typ sítě");
+    projekt->RegenerujData(0x04);
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(*xsit->GetTypSite(), SIT_VODA);
+    // With 0x04 the branch's start is linked to the main route (a break point inserted).
+    ASSERT_EQ(hlavni->GetLomy().size(), 3u);
+    EXPECT_EQ(bod(vedlejsi, 0)->GetRecipient(), bod(hlavni, 1));
+    // Every route interpolates its missing levels.
+    EXPECT_NEAR(bod(hlavni, 1)->GetNiveleta(true), 201.0, 1e-9);
+}
+
+} // namespace
