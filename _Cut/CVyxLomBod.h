@@ -82,6 +82,13 @@ public:
     void SmazUsek();
     // Creates the own section, settings copied from the template or else the route's.
     CVyxUsek* VytvorUsek(const CVyxUsek* vzor);
+    // Hands the own section over (not deleted); the point owns none afterwards.
+    CVyxUsek* OdeberUsek()
+    {
+        CVyxUsek* usek = m_pUsek;
+        m_pUsek = nullptr;
+        return usek;
+    }
     CVyxLomBod* GetPredchozi() const { return m_pPredchozi; }
     CVyxLomBod* GetDalsi() const { return m_pDalsi; }
     void SetPredchozi(CVyxLomBod* bod) { m_pPredchozi = bod; }
@@ -122,6 +129,11 @@ public:
 
     // --- grade line, drop, manhole
     double GetSpadiste(bool surova) const;
+    // The stored levels as they are, without following a mouth's recipient, and their
+    // setters without questions or side effects on sections (marked 4 when they change);
+    // a drop equal to the level or unset clears the drop flag.
+    double GetUlozenaNiveleta() const { return m_dNiveleta; }
+    void NastavUlozeneVysky(double niveleta, double spadiste);
     double GetNiveletaOdtoku(bool surova) const;
     double GetNejnizsiNiveleta() const;
     bool NastavNiveletu(double hodnota, bool interpolovat, bool drzetSpadisteNaMiste, bool surova);

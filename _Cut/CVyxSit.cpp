@@ -464,25 +464,6 @@ bool CVyxSit::NajdiLomNaTrase(const cad::Point2d& q, CVyxTrasa* vlastni, CVyxLom
     return false;
 }
 
-void CVyxSit::UpravVyskuNapojeni()
-{
-    std::vector<CVyxTrasa*> trasy;
-    for (auto& [nazev, potomek] : m_Potomci)
-        if (CVyxTrasa* trasa = PretypujObj<CVyxTrasa>(potomek))
-            trasy.push_back(trasa);
-    for (CVyxTrasa* trasa : trasy) {
-        CVyxLomBod* p = trasa->PrvniLomBod();
-        CVyxLomBod* m = nullptr;
-        if (!NajdiLomNaTrase(p->GetPoloha(), trasa, m))
-            continue;
-        // Already linked there: nothing new.
-        const auto& odbocky = m->GetOdbocky();
-        if (std::find(odbocky.begin(), odbocky.end(), p) == odbocky.end())
-            m->PridejOdbocku(p);
-        SetModified(ZMENA_STRUKTURA);
-    }
-}
-
 void CVyxSit::DoplnHladinyPopisu()
 {
     if (std::none_of(m_Hladiny.begin(), m_Hladiny.end(), [](const std::wstring& h) { return h.empty(); }))

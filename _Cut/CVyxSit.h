@@ -97,8 +97,9 @@ public:
     // pressure kind matches the network's; the sections follow.
     void NastavMaterial(CVyxMaterial* material, uint32_t maska);
     void NastavProfil(int32_t dn, uint32_t maska);
-    // Links the start points of routes that lie on another route of the network to the
-    // break point there (inserted on a section when needed).
+    // Links the start and end points of routes that lie on another route of the network
+    // to the break point there (inserted on a section when needed), reverses a route that
+    // ends there and adopts the junction's level (CVyxTrasaOperace.cpp).
     void UpravVyskuNapojeni();
     // The break point of a route other than `trasa` at the plan point: an existing one (no
     // route mouth), else one inserted where the point lies on a section.

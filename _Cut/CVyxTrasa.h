@@ -248,6 +248,21 @@ public:
     double GetSklon() const;
     // --- end of grade line ---
 
+    // --- Reversing, splitting and joining (CVyxTrasaOperace.cpp) ---
+    // Reverses the flow direction. A mouth at the old start asks whether the receiving
+    // route is reversed too (split first when the mouth is at an inner point); that chain
+    // runs on a work list, each route of it once. False, with nothing changed, when the
+    // branch links of the last point are inconsistent.
+    bool ObratStoku();
+    // Splits the route at an inner break point (picked in the drawing unless given): the
+    // points after it form a new route of the network whose start flows into it. The new
+    // route, or null.
+    CVyxTrasa* RozdelTrasu(CVyxLomBod* bod, bool dany);
+    // Offers the routes of the network sharing an end point with this one in the route
+    // picker and joins the chosen one; true when two routes were joined.
+    bool VyberASpojTrasy();
+    // --- end of reversing, splitting and joining ---
+
 private:
     // Takes the point out of the list, its section's terrain points and its connections
     // to its neighbours, and deletes it.
@@ -267,3 +282,8 @@ private:
     CVyxRez m_Rez;
     SeznamyUseku m_Seznamy;   // surface types, land parcels, municipality / cadastral area
 };
+
+// Joins B onto A where their ends meet (B reversed or the roles swapped first when needed):
+// B's points, links, connections, casings and interval lists go to A and B is deleted.
+// False when the ends don't meet or B cannot be reversed.
+bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b);

@@ -1,0 +1,698 @@
+// Reversing, splitting and joining routes, and linking route ends to the routes they lie
+// on. The three operations keep the mouths of routes and the branch lists of their
+// recipient points consistent, and carry casings, interval boundaries and datum changes
+// along with the points they belong to.
+#include "_Cut/CVyxTrasa.h"
+
+#include "_Cut/CVyxHlavniDialog.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxModel.h"
+#include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Spolecny/CVyxFunkce.h"
+
+#include "host/Host.h"
+#include "ui/Prompter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const wchar_t* const TITULEK = L"VyxCut pro BricsCad";
+constexpr int POCET_VRSTEV_TERENU = 4;
+
+bool stejnyBod(const CVyxBod* a, const CVyxBod* b)
+{
+    return a->GetPoloha().isEqualTo(b->GetPoloha(), cad::Tolerance(TOLERANCE_BODU));
+}
+
+// ---------------------------------------------------------------- reversing
+
+// The four terrain layers of the point change places with those of its second terrain
+// point: the heights that lay before the point now lie after it.
+void vymenTerenySDruhym(CVyxBod* bod)
+{
+    CVyxBod* druhy = bod ? bod->GetDruhyTerBod() : nullptr;
+    if (!druhy)
+        return;
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva) {
+        const double vyska = bod->GetVyskaTerenu(vrstva);
+        const int32_t priznak = bod->GetPriznakTerenu(vrstva);
+        bod->NastavTeren(vrstva, druhy->GetVyskaTerenu(vrstva), druhy->GetPriznakTerenu(vrstva));
+        druhy->NastavTeren(vrstva, vyska, priznak);
+    }
+}
+
+// Mirrors an interval list on a route of length L: the item that ran from k to the next
+// boundary k' starts at L - k'; the item of the last boundary starts at 0.
+void zrcadliSeznam(CVyxSeznamUseku& seznam, double delka)
+{
+    std::vector<std::pair<double, STblItem*>> puvodni(seznam.begin(), seznam.end());
+    if (puvodni.empty())
+        return;
+    seznam.GetHranice().clear();
+    for (std::size_t i = 0; i < puvodni.size(); ++i) {
+        const double zacatek = i + 1 < puvodni.size() ? delka - puvodni[i + 1].first : 0.0;
+        seznam.PridejUsek(zacatek, puvodni[i].second);
+    }
+}
+
+// Mirrors the datum changes so that every place of the pipe keeps the datum it had: the
+// new base is the datum in force at the old end, and a change of d at station s becomes a
+// change of -d at L - s. A change at the start is part of the base; one beyond the end
+// applies nowhere on the route and stays where it is.
+void zrcadliZlomySR(CVyxRez& rez, double delka)
+{
+    rez.m_VykresleneLomySR.clear();
+    if (rez.m_LomySR.empty())
+        return;
+    std::map<double, double> nove;
+    double zaklad = rez.m_dSR;
+    for (const auto& [staniceni, zmena] : rez.m_LomySR) {
+        if (staniceni >= delka) {
+            nove[staniceni] += zmena;
+            continue;
+        }
+        zaklad += zmena;
+        if (staniceni > 0.0)
+            nove[delka - staniceni] -= zmena;
+    }
+    rez.m_dSR = zaklad;
+    rez.m_LomySR = std::move(nove);
+}
+
+// Where the old start of a reversed route flowed into another route.
+enum class Usti { Zadne, DoPosledniho, DoVnitrniho };
+
+struct RamecObraceni {
+    CVyxTrasa* trasa = nullptr;
+    int faze = 0;                      // 0 begin, 1 the receiving route's reversal ended, 2 finish
+    Usti usti = Usti::Zadne;
+    CVyxLomBod* stareUsti = nullptr;   // the old first point, now the last
+    CVyxLomBod* recipient = nullptr;
+    CVyxTrasa* prijemce = nullptr;
+    CVyxTrasa* nova = nullptr;         // the downstream part of a split receiving route
+};
+
+int zeptejSe(const std::wstring& text)
+{
+    return ui::messageBox(nullptr, text, TITULEK, ui::Buttons::YesNo, ui::Icon::Question);
+}
+
+// The first steps of one route's reversal, up to the question about its receiving route.
+// False when the branch links of its last point are inconsistent (nothing changed). Sets
+// the frame's case when the receiving route is to be reversed next.
+bool zacniObraceni(RamecObraceni& r, std::set<CVyxTrasa*>& navstivene)
+{
+    CVyxTrasa* trasa = r.trasa;
+    auto& lomy = trasa->GetLomy();
+    if (!trasa->GetPosledniBod()->ZkontrolujOdbocky())
+        return false;
+    navstivene.insert(trasa);
+
+    lomy.reverse();
+    CVyxLomBod* prvni = lomy.front();
+    uint32_t priznaky = prvni->GetPriznaky() & ~LOM_KONEC;
+    // An end already linked as a mouth stays one.
+    if (!((priznaky & LOM_USTI) && prvni->GetRecipient()))
+        priznaky |= LOM_VOLNY_ZACATEK;
+    prvni->SetPriznaky(priznaky);
+
+    CVyxLomBod* usti = lomy.back();
+    r.stareUsti = usti;
+    CVyxLomBod* recipient = usti->GetRecipient();
+    if (!usti->MaPriznak(LOM_USTI) || !recipient || recipient == usti)
+        return true;
+    usti->SetPriznaky(usti->GetPriznaky() & ~LOM_USTI);
+    CVyxTrasa* prijemce = recipient->GetTrasa();
+    r.recipient = recipient;
+    r.prijemce = prijemce;
+
+    // A receiving route of this chain (the route itself included) has been turned
+    // already: asking again would turn it back or split it half-turned.
+    if (!prijemce || prijemce->GetLomy().empty() || navstivene.count(prijemce) ||
+        recipient == prijemce->PrvniLomBod()) {
+        recipient->ZrusOdbocku(usti);
+        return true;
+    }
+    const bool posledni = recipient == prijemce->GetPosledniBod();
+    const std::wstring otazka = L"Obracená stoka " + trasa->GetNazev() + L" je zaústěna do stoky " +
+                                prijemce->GetNazev() +
+                                (posledni ? L".\nobrátit i stoku " : L".\nrozdělit a obrátit i stoku ") +
+                                prijemce->GetNazev() + L"?\nNE - odbočka bude zrušena.";
+    if (zeptejSe(otazka) != ui::IdYes) {
+        recipient->ZrusOdbocku(usti);
+        return true;
+    }
+    if (posledni) {
+        r.usti = Usti::DoPosledniho;
+        return true;
+    }
+    CVyxTrasa* nova = prijemce->RozdelTrasu(recipient, true);
+    if (!nova)
+        VYX_THROW("Trasu se nepodařilo rozdělit");
+    r.nova = nova;
+    recipient->ZrusOdbocku(nova->PrvniLomBod());
+    recipient->ZrusOdbocku(usti);
+    r.usti = Usti::DoVnitrniho;
+    return true;
+}
+
+// After the receiving route was reversed (or could not be): the links at the junction.
+void navazPoObraceniPrijemce(RamecObraceni& r, bool obracen)
+{
+    CVyxLomBod* posledni = r.trasa->GetPosledniBod();
+    if (r.usti == Usti::DoPosledniho) {
+        // The receiving point is now the first point of its route and flows into this one.
+        if (obracen)
+            posledni->PridejOdbocku(r.recipient);
+        r.recipient->ZrusOdbocku(r.stareUsti);
+        return;
+    }
+    posledni->PridejOdbocku(r.nova->PrvniLomBod());
+    if (obracen)
+        posledni->PridejOdbocku(r.prijemce->PrvniLomBod());
+    ui::messageBox(nullptr,
+                   FormatujZpravu(L"Byla vytvořena nová trasa %ls rozdělení trasy %ls", r.nova->GetNazev().c_str(),
+                                  r.prijemce->GetNazev().c_str()),
+                   TITULEK, ui::Buttons::Ok, ui::Icon::Information);
+}
+
+// The rest of one route's reversal: links, sections, terrain layers, numbering, stations,
+// interval lists, datum changes and casings.
+void dokonciObraceni(CVyxTrasa* trasa)
+{
+    auto& lomy = trasa->GetLomy();
+    std::vector<CVyxLomBod*> body(lomy.begin(), lomy.end());
+    const std::size_t n = body.size();
+    body.back()->SetPriznaky(body.back()->GetPriznaky() & ~LOM_ZACATEK);
+    body.back()->SetRecipient(nullptr);
+
+    // Each section so far owned by the later point of a pair goes to the earlier one.
+    std::vector<CVyxUsek*> useky(n, nullptr);
+    for (std::size_t i = 0; i < n; ++i) {
+        body[i]->SetPredchozi(i > 0 ? body[i - 1] : nullptr);
+        body[i]->SetDalsi(i + 1 < n ? body[i + 1] : nullptr);
+        useky[i] = body[i]->OdeberUsek();
+    }
+    delete useky[0];   // the old last point owned none
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        CVyxUsek* usek = useky[i + 1];
+        if (!usek)
+            usek = new CVyxUsek(trasa, body[i], i > 0 ? body[i - 1]->GetVlastniUsek() : nullptr);
+        body[i]->SetUsek(usek);
+        usek->SeraditBody();
+    }
+
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        vymenTerenySDruhym(body[i]);
+        if (CVyxUsek* usek = body[i]->GetVlastniUsek())
+            for (CVyxTerBod* ter : usek->GetBody())
+                vymenTerenySDruhym(ter);
+    }
+
+    CVyxLomBod* prvni = body.front();
+    CVyxLomBod* posledni = body.back();
+    posledni->SetPriznaky(posledni->GetPriznaky() | LOM_KONEC);
+    prvni->SetIndex(INDEX_AUTOMATICKY);
+    int cislo = 0;
+    prvni->Ocisluj(cislo);
+    posledni->SetIndex(INDEX_AUTOMATICKY);
+    cislo = int(n) - 1;
+    posledni->Ocisluj(cislo);
+    trasa->PrepocitejStaniceni();
+    trasa->PrecislujLomy(nullptr);
+    if (CVyxSit* sit = trasa->GetSitTrasy())
+        sit->PrepocitejRozsah();
+
+    const double delka = trasa->GetKonecneStaniceni();
+    for (auto& seznam : trasa->GetSeznamyUseku())
+        if (seznam)
+            zrcadliSeznam(*seznam, delka);
+    zrcadliZlomySR(trasa->GetRez(), delka);
+    // A casing runs from its lower station to its higher one.
+    for (CVyxChranicka* chranicka : trasa->GetChranicky()) {
+        CVyxBod* od = chranicka->GetZacatek();
+        chranicka->SetZacatek(chranicka->GetKonec());
+        chranicka->SetKonec(od);
+    }
+    trasa->SetModified(ZMENA_STRUKTURA);
+}
+
+// ---------------------------------------------------------------- splitting
+
+// The node picking of the split: all break points but the first and the last.
+CVyxLomBod* vyberUzelRozdeleni(CVyxTrasa& trasa, CVyxLomBod* vychozi)
+{
+    host::Host* h = host::Host::instanceOrNull();
+    if (!h)
+        return nullptr;
+    CVyxLomBod* zobrazeny = vychozi ? vychozi : trasa.PrvniLomBod();
+    zobrazeny->ZoomNaBod();
+
+    CVyxPointMonitor monitor(&trasa, 0);
+    std::vector<CVyxKandidat> kandidati;
+    trasa.SeznamBodu(kandidati);
+    for (std::size_t i = 1; i + 1 < kandidati.size(); ++i)
+        monitor.m_Kandidati.push_back(KandidatMonitoru{kandidati[i].poloha, kandidati[i].popis});
+    if (monitor.m_Kandidati.empty())
+        return nullptr;
+
+    host::PromptResult<cad::Point3d> odpoved;
+    {
+        host::MonitorScope rozsah(host::currentDocument(), monitor);
+        const cad::Point2d kurzor = zobrazeny->GetPoloha();
+        if (JeBodVeZobrazeni(kurzor))
+            NastavKurzorNaBod(cad::Point3d(kurzor.x, kurzor.y, 0.0));
+        odpoved = h->editor().getPoint(L"\nVyber uzel kde se rozdělí trasa:", host::InputNoEmpty | host::InputPlan);
+    }
+    if (!odpoved.ok())
+        return nullptr;
+    const KandidatMonitoru& nejblizsi = monitor.NajdiNejblizsiBod(cad::Point2d(odpoved.value.x, odpoved.value.y));
+    auto lomy = trasa.GetLomy();
+    for (auto it = std::next(lomy.begin()); it != lomy.end() && std::next(it) != lomy.end(); ++it)
+        if ((*it)->GetPoloha().isEqualTo(nejblizsi.bod, cad::Tolerance(TOLERANCE_BODU)))
+            return *it;
+    VYX_THROW("Nenalezen vybraný bod v trase");
+}
+
+// The route a point of a route lies on: a break point's own, a terrain point's section's.
+CVyxTrasa* trasaBodu(CVyxBod* bod)
+{
+    return bod ? bod->GetTrasa() : nullptr;
+}
+
+// A casing of the old route follows the points it is anchored at: wholly on the new
+// route it moves there (an end at the split point moves to the new first point); across
+// the split it is cut there into two casings of the same pipe.
+void rozdelChranicky(CVyxTrasa* stara, CVyxTrasa* nova, CVyxLomBod* rozdeleni, CVyxLomBod* novyPrvni)
+{
+    auto& chranicky = stara->GetChranicky();
+    std::vector<CVyxChranicka*> zustavaji;
+    for (CVyxChranicka* chranicka : chranicky) {
+        CVyxBod* od = chranicka->GetZacatek();
+        CVyxBod* po = chranicka->GetKonec();
+        // The split point belongs to both routes.
+        auto naNove = [&](CVyxBod* b) { return trasaBodu(b) == nova; };
+        auto naStare = [&](CVyxBod* b) { return b != rozdeleni && !naNove(b); };
+        if (!naStare(od) && !naStare(po) && (naNove(od) || naNove(po))) {
+            for (CVyxBod** konec : {&od, &po})
+                if (*konec == rozdeleni) {
+                    rozdeleni->OdregistrujChranicku(chranicka);
+                    novyPrvni->ZaregistrujChranicku(chranicka);
+                    *konec = novyPrvni;
+                }
+            chranicka->SetZacatek(od);
+            chranicka->SetKonec(po);
+            chranicka->SetParent(nova);
+            nova->GetChranicky().push_back(chranicka);
+            continue;
+        }
+        const bool odNaNove = naNove(od);
+        const bool poNaNove = naNove(po);
+        zustavaji.push_back(chranicka);
+        if (odNaNove == poNaNove)
+            continue;
+        // Across the split: the old route keeps the part up to the split point.
+        CVyxBod* dalsi = poNaNove ? po : od;
+        auto* dil = new CVyxChranicka(nova, novyPrvni, dalsi);
+        dil->PriradMaterial(chranicka->GetMaterial());
+        dil->PriradProfil(chranicka->GetProfil());
+        dil->SetName(chranicka->GetName());
+        dil->SetFormatPopisu(chranicka->GetFormatPopisu());
+        dalsi->OdregistrujChranicku(chranicka);
+        dalsi->ZaregistrujChranicku(dil);
+        novyPrvni->ZaregistrujChranicku(dil);
+        rozdeleni->ZaregistrujChranicku(chranicka);
+        if (poNaNove)
+            chranicka->SetKonec(rozdeleni);
+        else
+            chranicka->SetZacatek(rozdeleni);
+        nova->GetChranicky().push_back(dil);
+    }
+    chranicky = std::move(zustavaji);
+}
+
+// Boundaries at or past the end of the shortened route label nothing any more; the first
+// boundary always stays.
+void oriznSeznam(CVyxSeznamUseku& seznam, double delka)
+{
+    auto& hranice = seznam.GetHranice();
+    for (auto it = hranice.begin(); it != hranice.end();) {
+        if (it != hranice.begin() && it->first > delka - MensiStaniceni::TOLERANCE)
+            it = hranice.erase(it);
+        else
+            ++it;
+    }
+}
+
+// ---------------------------------------------------------------- joining
+
+// Every point of the route gets its links again from the list: neighbours, end flag,
+// sections (new ones from a neighbour's settings, none at the end), start flags.
+void navazTrasu(CVyxTrasa* trasa)
+{
+    auto& lomy = trasa->GetLomy();
+    for (auto it = lomy.begin(); it != lomy.end(); ++it) {
+        CVyxLomBod* bod = *it;
+        const bool prvni = it == lomy.begin();
+        const bool posledni = std::next(it) == lomy.end();
+        bod->SetPredchozi(prvni ? nullptr : *std::prev(it));
+        bod->SetDalsi(posledni ? nullptr : *std::next(it));
+        uint32_t priznaky = bod->GetPriznaky();
+        priznaky = posledni ? (priznaky | LOM_KONEC) : (priznaky & ~LOM_KONEC);
+        if (!prvni)
+            priznaky &= ~(LOM_VOLNY_ZACATEK | LOM_USTI);
+        bod->SetPriznaky(priznaky);
+        if (posledni) {
+            bod->SmazUsek();
+        } else if (!bod->MaUsek()) {
+            const CVyxUsek* vzor = (*std::next(it))->GetVlastniUsek();
+            if (!vzor && !prvni)
+                vzor = (*std::prev(it))->GetVlastniUsek();
+            bod->VytvorUsek(vzor);
+        }
+    }
+    for (CVyxLomBod* bod : lomy)
+        bod->AktualizujVazby();
+    trasa->PrepocitejStaniceni();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- break point
+
+void CVyxLomBod::NastavUlozeneVysky(double niveleta, double spadiste)
+{
+    if (niveleta != m_dNiveleta || spadiste != m_dSpadiste)
+        SetModified(ZMENA_BODU_NIVELETA);
+    m_dNiveleta = niveleta;
+    if (spadiste == NEZADANO || spadiste == niveleta || (m_uPriznaky & LOM_KONEC)) {
+        m_dSpadiste = NEZADANO;
+        m_uPriznaky &= ~LOM_SPADISTE;
+    } else {
+        m_dSpadiste = spadiste;
+        m_uPriznaky |= LOM_SPADISTE;
+    }
+}
+
+// ---------------------------------------------------------------- route
+
+bool CVyxTrasa::ObratStoku()
+{
+    // The reversal of a receiving route runs before the rest of the route that asked for
+    // it, as a nested call would, but on a list of frames: a long chain of mouths cannot
+    // exhaust the stack, and a route already in the chain is never asked about again.
+    std::vector<RamecObraceni> ramce;
+    std::set<CVyxTrasa*> navstivene;
+    ramce.push_back(RamecObraceni{this});
+    bool vysledek = false;
+    while (!ramce.empty()) {
+        const std::size_t i = ramce.size() - 1;
+        if (ramce[i].faze == 0) {
+            if (!zacniObraceni(ramce[i], navstivene)) {
+                ramce.pop_back();
+                vysledek = false;
+                continue;
+            }
+            if (ramce[i].usti != Usti::Zadne) {
+                ramce[i].faze = 1;
+                CVyxTrasa* prijemce = ramce[i].prijemce;
+                ramce.push_back(RamecObraceni{prijemce});
+                continue;
+            }
+            ramce[i].faze = 2;
+        } else if (ramce[i].faze == 1) {
+            navazPoObraceniPrijemce(ramce[i], vysledek);
+            ramce[i].faze = 2;
+        }
+        dokonciObraceni(ramce[i].trasa);
+        ramce.pop_back();
+        vysledek = true;
+    }
+    return vysledek;
+}
+
+CVyxTrasa* CVyxTrasa::RozdelTrasu(CVyxLomBod* bod, bool dany)
+{
+    if (m_Lomy.size() < 3) {
+        ui::messageBox(nullptr, L"Rozdělit lze trasu se třemi a více lomy", TITULEK, ui::Buttons::Ok,
+                       ui::Icon::Information);
+        return nullptr;
+    }
+    if (dany && !bod)
+        VYX_THROW("Nelze rozdělit trasu, bod k rosělění je NULL");
+    if (!dany)
+        bod = vyberUzelRozdeleni(*this, bod);
+    // Only an inner break point of this route divides it into two routes.
+    Misto misto = NajdiMisto(bod);
+    if (!bod || misto == m_Lomy.end() || misto == m_Lomy.begin() || std::next(misto) == m_Lomy.end())
+        return nullptr;
+    CVyxSit* sit = GetSitTrasy();
+    if (!sit)
+        return nullptr;
+
+    std::wstring nazev, predpona;
+    sit->NovyNazevTrasy(nazev, predpona, true);
+    auto* nova = new CVyxTrasa(sit, nazev, predpona, m_iPodtyp, sit->GetRez(), L"", L"");
+    try {
+        sit->PridejTrasu(nova);
+    } catch (...) {
+        delete nova;
+        throw;
+    }
+    nova->NastavPopis(m_strPopis);
+    nova->NastavSO(m_strSO);
+
+    // The new first point takes the section that began at the split point, then the
+    // points after it follow with their sections, terrain points and links.
+    CVyxLomBod* novyPrvni = nova->PridejLom(bod->GetPoloha());
+    if (CVyxUsek* usek = bod->OdeberUsek()) {
+        novyPrvni->SetUsek(usek);
+        usek->SetModified(ZMENA_STRUKTURA);
+    }
+    std::vector<CVyxLomBod*> presunout(std::next(misto), m_Lomy.end());
+    m_Lomy.erase(std::next(misto), m_Lomy.end());
+    for (CVyxLomBod* lom : presunout)
+        nova->PripojLom(lom);
+
+    novyPrvni->NastavUlozeneVysky(bod->GetUlozenaNiveleta(), bod->GetSpadiste(true));
+    bod->PridejOdbocku(novyPrvni);
+    bod->SetDalsi(nullptr);
+    bod->SetPriznaky(bod->GetPriznaky() | LOM_KONEC);
+    bod->ZrusSpadiste();
+
+    PrepocitejStaniceni();
+    PrecislujLomy(nullptr);
+    nova->PrepocitejStaniceni();
+    nova->PrecislujLomy(nullptr);
+    sit->PrepocitejRozsah();
+
+    rozdelChranicky(this, nova, bod, novyPrvni);
+    const double delka = GetKonecneStaniceni();
+    for (auto& seznam : m_Seznamy)
+        if (seznam)
+            oriznSeznam(*seznam, delka);
+    SetModified(ZMENA_STRUKTURA);
+    return nova;
+}
+
+bool CVyxTrasa::VyberASpojTrasy()
+{
+    CVyxSit* sit = GetSitTrasy();
+    if (!sit || m_Lomy.empty())
+        return false;
+    const cad::Point2d prvni = PrvniLomBod()->GetPoloha();
+    const cad::Point2d posledni = GetPosledniBod()->GetPoloha();
+    std::vector<CVyxTrasa*> kandidati;
+    for (const auto& [nazev, potomek] : sit->GetPotomci()) {
+        if (potomek == this || !potomek->JeDruhu(ccTrasa) || potomek->JeDruhu(ccPripojka))
+            continue;
+        auto* jina = dynamic_cast<CVyxTrasa*>(potomek);
+        if (!jina || jina->GetLomy().empty())
+            continue;
+        const cad::Point2d a = jina->PrvniLomBod()->GetPoloha();
+        const cad::Point2d b = jina->GetPosledniBod()->GetPoloha();
+        if (a.isEqualTo(prvni) || a.isEqualTo(posledni) || b.isEqualTo(prvni) || b.isEqualTo(posledni))
+            kandidati.push_back(jina);
+    }
+    if (kandidati.empty()) {
+        ui::messageBox(nullptr, L"Trasa nemá společný koncový bod s jinou trasou této sítě\nNení s čím spojovat",
+                       TITULEK, ui::Buttons::Ok, ui::Icon::Warning);
+        return false;
+    }
+    CVyxTrasa* vybrana = nullptr;
+    if (!HlavniDialog().VyberTrasu(kandidati, sit, vybrana))
+        return false;
+    if (std::find(kandidati.begin(), kandidati.end(), vybrana) == kandidati.end())
+        return false;
+    return SpojTrasy(this, vybrana);
+}
+
+bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
+{
+    auto chyba = [] {
+        ui::messageBox(nullptr, L"Nestandardní chyba při spojování stok - proveďte regeneraci dat", TITULEK,
+                       ui::Buttons::Ok, ui::Icon::Warning);
+        return false;
+    };
+    if (!a || !b || a == b || a->GetLomy().empty() || b->GetLomy().empty())
+        return chyba();
+
+    // Turn B (or swap the roles) until A's end meets B's start; two turns are always
+    // enough where the ends meet at all.
+    for (int pokus = 0;; ++pokus) {
+        if (stejnyBod(a->GetPosledniBod(), b->PrvniLomBod()))
+            break;
+        if (pokus > 3)
+            return chyba();
+        if (stejnyBod(a->GetPosledniBod(), b->GetPosledniBod()) || stejnyBod(a->PrvniLomBod(), b->PrvniLomBod())) {
+            if (!b->ObratStoku())
+                return false;
+        } else if (stejnyBod(a->PrvniLomBod(), b->GetPosledniBod())) {
+            std::swap(a, b);
+        } else {
+            return chyba();
+        }
+    }
+
+    auto& lomyA = a->GetLomy();
+    auto& lomyB = b->GetLomy();
+    CVyxLomBod* p = lomyA.back();
+    CVyxLomBod* q = lomyB.front();
+    const double x = p->GetStaniceni();
+    const CVyxLomBod* predP = p->GetPredchozi();
+
+    p->SetPriznaky(p->GetPriznaky() & ~LOM_KONEC);
+    p->NastavUlozeneVysky(p->GetUlozenaNiveleta(), q->GetSpadiste(true));
+
+    // Q's branches and connections (and casings anchored at it) are P's from now on.
+    // The mouths keep their levels and drops: they only change recipient. Q's list is
+    // left as it is; Q's destructor passes over mouths that flow elsewhere.
+    const std::vector<CVyxLomBod*> odbocky = q->GetOdbocky();
+    for (CVyxLomBod* usti : odbocky)
+        if (usti && usti != p)
+            p->PridejOdbocku(usti);
+    p->PrevezmiPripojky(q);
+
+    if (CVyxUsek* usek = q->OdeberUsek())
+        p->SetUsek(usek);
+
+    lomyB.pop_front();
+    for (CVyxLomBod* lom : lomyB) {
+        lom->SetParent(a);
+        lomyA.push_back(lom);
+    }
+    lomyB.clear();
+    navazTrasu(a);
+
+    // B's interval lists continue A's from x on; a first boundary of the same item as
+    // A's last one only continues that interval.
+    for (int pas = 0; pas < 3; ++pas) {
+        CVyxSeznamUseku& cil = a->GetSeznamUseku(pas);
+        const STblItem* posledniA = cil.size() ? std::prev(cil.end())->second : nullptr;
+        bool prvniB = true;
+        for (const auto& [staniceni, polozka] : b->GetSeznamUseku(pas)) {
+            const bool pokracuje = prvniB && cil.size() && polozka == posledniA;
+            prvniB = false;
+            if (!pokracuje)
+                cil.PridejUsek(x + staniceni, polozka);
+        }
+    }
+
+    // Casings of B go with its points.
+    for (CVyxChranicka* chranicka : b->GetChranicky()) {
+        chranicka->SetParent(a);
+        a->GetChranicky().push_back(chranicka);
+    }
+    b->GetChranicky().clear();
+
+    for (auto it = predP ? a->NajdiMisto(const_cast<CVyxLomBod*>(predP)) : lomyA.begin(); it != lomyA.end(); ++it)
+        (*it)->SetIndex(INDEX_AUTOMATICKY);
+    a->PrepocitejStaniceni();
+    a->PrecislujLomy(nullptr);
+
+    delete q;
+    CVyxSit* sit = b->GetSitTrasy();
+    if (sit)
+        sit->SmazPotomka(b);
+    else
+        delete b;
+    if (CVyxSit* sitA = a->GetSitTrasy())
+        sitA->PrepocitejRozsah();
+    a->SetModified(ZMENA_STRUKTURA);
+    return true;
+}
+
+// ---------------------------------------------------------------- network
+
+void CVyxSit::UpravVyskuNapojeni()
+{
+    // Reversal may split routes and add them: the routes of the start are handled.
+    std::vector<CVyxTrasa*> trasy;
+    for (auto& [nazev, potomek] : m_Potomci)
+        if (potomek->JeDruhu(ccTrasa) && !potomek->JeDruhu(ccPripojka))
+            if (auto* trasa = dynamic_cast<CVyxTrasa*>(potomek))
+                trasy.push_back(trasa);
+    for (CVyxTrasa* trasa : trasy) {
+        for (int konec = 0; konec < 2; ++konec) {
+            CVyxLomBod* p = konec == 0 ? trasa->PrvniLomBod() : trasa->GetPosledniBod();
+            CVyxLomBod* m = nullptr;
+            if (!NajdiLomNaTrase(p->GetPoloha(), trasa, m))
+                continue;
+            const double puvodni = p->GetUlozenaNiveleta();
+            const double puvodniSpadiste = p->GetSpadiste(true);
+            const auto& odbocky = m->GetOdbocky();
+            const bool novaVazba = std::find(odbocky.begin(), odbocky.end(), p) == odbocky.end();
+            // An end is reversed into the route's start before it becomes a mouth, so
+            // that it is never a mouth and a last point at once.
+            if (p->IsPosledni() && novaVazba) {
+                if (!trasa->ObratStoku())
+                    continue;
+            }
+            if (novaVazba)
+                m->PridejOdbocku(p);
+            else if (p->IsPosledni())
+                trasa->ObratStoku();
+            SetModified(ZMENA_STRUKTURA);
+
+            if (!m->HasNiveleta())
+                continue;
+            const double a = m->GetNiveleta(true);
+            if (puvodni == a)
+                continue;
+            p->SetModified(ZMENA_BODU_NIVELETA);
+            CVyxPripojka* pripojka = dynamic_cast<CVyxPripojka*>(trasa);
+            CVyxBod* napojeni = pripojka ? pripojka->GetBodNapojeni() : nullptr;
+            CVyxLomBod* j = p->GetRecipient();
+            if (!j && p->MaPriznak(LOM_USTI_PRIPOJKY) && napojeni && napojeni->JeDruhu(ccLomBod))
+                j = static_cast<CVyxLomBod*>(napojeni);
+            if ((p->MaPriznak(LOM_USTI) && j) || (p->MaPriznak(LOM_USTI_PRIPOJKY) && j)) {
+                if (!(std::fabs(a - j->GetNiveleta(true)) >= double(1e-5f)))
+                    continue;
+                if (zeptejSe(L"Upravit výšku mateřské trasy?\n(v opačném případě bude založeno spadiště nebo "
+                             L"upraveno převýšení odbočky)") != ui::IdYes)
+                    continue;
+                j->NastavNiveletu(a, false, false, true);
+            } else if (p->MaPriznak(LOM_USTI_PRIPOJKY) && napojeni) {
+                ui::messageBox(nullptr, L"Nelze editovat výšku napojení přípojky v trase !!!", TITULEK,
+                               ui::Buttons::Ok, ui::Icon::Question);
+                continue;
+            } else {
+                p->NastavUlozeneVysky(a, p->GetSpadiste(true));
+            }
+            if (a == p->GetSpadiste(true) || p->GetSpadiste(true) == NEZADANO || p->MaPriznak(LOM_KONEC))
+                p->ZrusSpadiste();
+            p->PrepocitejNiveletuUseku(puvodni, puvodniSpadiste);
+        }
+    }
+}

@@ -1,0 +1,643 @@
+// Reversing, splitting and joining routes, and linking route ends to the routes they lie
+// on: flags, links, sections, terrain layers, numbering, stations, interval lists, datum
+// changes, casings, connections and the questions asked on the way.
+#include "BodyFixture.h"
+#include "FakeHlavniDialog.h"
+
+#include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/VyxCutDef.h"
+
+#include <gtest/gtest.h>
+
+using namespace bodytest;
+
+namespace {
+
+class TrasaOperaceTest : public BodyTest {
+protected:
+    CVyxSit* stoky() { return sit(SIT_KAN_SPL, 0, L"Kanalizace"); }
+
+    STblItem* polozka(int tabulka, const wchar_t* text)
+    {
+        return PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[std::size_t(tabulka)], text).first;
+    }
+    static std::vector<std::pair<double, std::wstring>> hranice(CVyxTrasa* t, int pas)
+    {
+        std::vector<std::pair<double, std::wstring>> v;
+        for (const auto& [st, p] : t->GetSeznamUseku(pas))
+            v.emplace_back(st, p ? p->GetText() : L"-");
+        return v;
+    }
+    static std::vector<cad::Point2d> polohy(CVyxTrasa* t)
+    {
+        std::vector<cad::Point2d> v;
+        for (CVyxLomBod* b : t->GetLomy())
+            v.push_back(b->GetPoloha());
+        return v;
+    }
+    // Every link of the route agrees with its list: neighbours, sections and their parent,
+    // the end flag only at the end, start flags only at the start.
+    static void ocekavejKonzistentni(CVyxTrasa* t)
+    {
+        const auto& lomy = t->GetLomy();
+        std::size_t i = 0;
+        for (auto it = lomy.begin(); it != lomy.end(); ++it, ++i) {
+            CVyxLomBod* b = *it;
+            const bool prvni = it == lomy.begin();
+            const bool posledni = std::next(it) == lomy.end();
+            EXPECT_EQ(b->GetTrasa(), t) << i;
+            EXPECT_EQ(b->GetPredchozi(), prvni ? nullptr : *std::prev(it)) << i;
+            EXPECT_EQ(b->GetDalsi(), posledni ? nullptr : *std::next(it)) << i;
+            EXPECT_EQ(b->MaPriznak(LOM_KONEC), posledni) << i;
+            if (!prvni) {
+                EXPECT_FALSE(b->MaPriznak(LOM_ZACATEK)) << i;
+            }
+            if (posledni) {
+                EXPECT_FALSE(b->MaUsek()) << i;
+            } else {
+                ASSERT_TRUE(b->MaUsek()) << i;
+                EXPECT_EQ(b->GetVlastniUsek()->GetLomBod(), b) << i;
+                EXPECT_EQ(b->GetVlastniUsek()->GetTrasa(), t) << i;
+                EXPECT_NEAR(b->GetDalsi()->GetStaniceni(), b->GetStaniceni() + VzdalenostBodu(b, b->GetDalsi()), 1e-9);
+            }
+        }
+        if (!lomy.empty()) {
+            EXPECT_EQ(lomy.front()->GetStaniceni(), 0.0);
+        }
+    }
+    // A casing between two points of the route, registered with both.
+    static CVyxChranicka* chranicka(CVyxTrasa* t, CVyxBod* od, CVyxBod* po)
+    {
+        auto* c = new CVyxChranicka(t, od, po);
+        od->ZaregistrujChranicku(c);
+        po->ZaregistrujChranicku(c);
+        t->GetChranicky().push_back(c);
+        return c;
+    }
+
+    const std::wstring otazkaObratit = L".\nobrátit i stoku ";
+    const std::wstring otazkaRozdelit = L".\nrozdělit a obrátit i stoku ";
+};
+
+// ---------------------------------------------------------------- reversing
+
+TEST_F(TrasaOperaceTest, ReversingAFreeRouteTurnsEverythingThatHasADirection)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {30, 0}, {70, 0}, {100, 0}});
+    CVyxLomBod* a = bod(t, 0);
+    CVyxLomBod* b = bod(t, 1);
+    CVyxLomBod* c = bod(t, 2);
+    CVyxLomBod* d = bod(t, 3);
+    a->NastavNiveletu(200.0, false, false, true);
+    c->NastavNiveletu(201.0, false, false, true);
+    c->NastavSpadiste(201.5, false, true, true);
+    CVyxTerBod* t40 = terBod(b, 40, 0);
+    CVyxTerBod* t60 = terBod(b, 60, 0);
+    STblItem* asfalt = polozka(0, L"asfalt");
+    STblItem* dlazba = polozka(0, L"dlažba");
+    STblItem* trava = polozka(0, L"tráva");
+    t->GetSeznamUseku(0).GetHranice()[0.0] = asfalt;
+    t->GetSeznamUseku(0).PridejUsek(30.0, dlazba);
+    t->GetSeznamUseku(0).PridejUsek(70.0, trava);
+    t->GetRez().m_dSR = 200.0;
+    t->GetRez().m_LomySR = {{30.0, 5.0}};
+    CVyxChranicka* ch = chranicka(t, b, c);
+    // Terrain layers of the point and its second terrain point.
+    b->NastavTeren(0, 250.0, TER_UZIVATEL);
+    CVyxBod* druhy = b->VytvorDruhyTerBod();
+    druhy->NastavTeren(0, 251.0, TER_INTERPOLACE);
+    druhy->NastavTeren(1, 260.0, TER_UZIVATEL);
+    druhy->GetTer()->SetVyska(2, 255.0, 0);   // a height without its flag
+
+    const double srPred[2] = {t->GetRez().GetSR(90.0), t->GetRez().GetSR(20.0)};
+    ASSERT_TRUE(t->ObratStoku());
+
+    EXPECT_EQ(t->GetLomy(), (CVyxTrasa::SeznamLomu{d, c, b, a}));
+    ocekavejKonzistentni(t);
+    EXPECT_TRUE(d->MaPriznak(LOM_VOLNY_ZACATEK));
+    EXPECT_FALSE(a->MaPriznak(LOM_ZACATEK));
+    EXPECT_DOUBLE_EQ(c->GetStaniceni(), 30.0);
+    EXPECT_DOUBLE_EQ(a->GetStaniceni(), 100.0);
+    // The section from 30 to 70 belongs to the point at 70 now, its terrain points sorted
+    // from there.
+    ASSERT_TRUE(c->MaUsek());
+    const SadaTerBodu& sada = c->GetVlastniUsek()->GetBody();
+    ASSERT_EQ(sada.size(), 2u);
+    EXPECT_EQ(sada.front(), t60);
+    EXPECT_EQ(sada.back(), t40);
+    // Names follow the new order.
+    EXPECT_EQ(d->GetJmeno(), L"Ša0");
+    EXPECT_EQ(a->GetJmeno(), L"Ša3");
+    // Levels and drops stay with their points.
+    EXPECT_EQ(a->GetNiveleta(true), 200.0);
+    EXPECT_EQ(c->GetSpadiste(true), 201.5);
+    // Intervals: the items that started at 0, 30 and 70 start at 70, 30 and 0.
+    EXPECT_EQ(hranice(t, 0), (std::vector<std::pair<double, std::wstring>>{
+                                 {0.0, L"tráva"}, {30.0, L"dlažba"}, {70.0, L"asfalt"}}));
+    EXPECT_EQ(hranice(t, 1), (std::vector<std::pair<double, std::wstring>>{{0.0, L"-"}}));
+    // Every place keeps its datum: station 10 now is station 90 before.
+    EXPECT_DOUBLE_EQ(t->GetRez().GetSR(10.0), srPred[0]);
+    EXPECT_DOUBLE_EQ(t->GetRez().GetSR(80.0), srPred[1]);
+    EXPECT_DOUBLE_EQ(t->GetRez().m_dSR, 205.0);
+    EXPECT_EQ(t->GetRez().m_LomySR, (std::map<double, double>{{70.0, -5.0}}));
+    // The casing runs from its lower station again.
+    EXPECT_EQ(ch->GetZacatek(), c);
+    EXPECT_EQ(ch->GetKonec(), b);
+    EXPECT_DOUBLE_EQ(ch->GetDelka(), 40.0);
+    // Terrain layers changed places with the second terrain point's.
+    EXPECT_EQ(b->GetVyskaTerenu(0), 251.0);
+    EXPECT_EQ(b->GetPriznakTerenu(0), TER_INTERPOLACE);
+    EXPECT_EQ(druhy->GetVyskaTerenu(0), 250.0);
+    EXPECT_EQ(druhy->GetPriznakTerenu(0), TER_UZIVATEL);
+    EXPECT_EQ(b->GetVyskaTerenu(1), 260.0);
+    EXPECT_EQ(druhy->GetVyskaTerenu(1), NEZADANO);
+    EXPECT_EQ(druhy->GetPriznakTerenu(1), TER_ZADNA);
+    EXPECT_EQ(b->GetVyskaTerenu(2), 255.0);
+    EXPECT_EQ(b->GetPriznakTerenu(2), TER_UZIVATEL);
+
+    // Twice reversed is the route as it was.
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_EQ(t->GetLomy(), (CVyxTrasa::SeznamLomu{a, b, c, d}));
+    ocekavejKonzistentni(t);
+    EXPECT_EQ(hranice(t, 0), (std::vector<std::pair<double, std::wstring>>{
+                                 {0.0, L"asfalt"}, {30.0, L"dlažba"}, {70.0, L"tráva"}}));
+    EXPECT_DOUBLE_EQ(t->GetRez().GetSR(20.0), srPred[1]);
+    EXPECT_DOUBLE_EQ(t->GetRez().GetSR(90.0), srPred[0]);
+    EXPECT_EQ(b->GetVyskaTerenu(0), 250.0);
+}
+
+TEST_F(TrasaOperaceTest, ReversingRefusesInconsistentBranchLinksAtTheEnd)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {10, 0}, {20, 0}});
+    CVyxLomBod* konec = bod(t, 2);
+    konec->SetPriznaky(konec->GetPriznaky() | LOM_ODBOCKA);   // a branch point without branches
+    prompter->answer(ui::IdOk, false, L"označen jako odbočka");
+    EXPECT_FALSE(t->ObratStoku());
+    EXPECT_EQ(t->GetLomy().back(), konec);
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+}
+
+// The sewer T flows into the last point R of the sewer B.
+TEST_F(TrasaOperaceTest, ReversingASewerThatFlowsIntoTheEndOfAnother)
+{
+    for (const bool ano : {false, true}) {
+        SCOPED_TRACE(ano);
+        CVyxSit* s = sit(SIT_KAN_SPL, 0, ano ? L"Ano" : L"Ne");
+        CVyxTrasa* b = sLomy(trasa(s, L"Stoka B"), {{0, 0}, {50, 0}});
+        CVyxTrasa* t = sLomy(trasa(s, L"Stoka T"), {{50, 0}, {50, 40}});
+        CVyxLomBod* r = bod(b, 1);
+        CVyxLomBod* usti = bod(t, 0);
+        r->NastavNiveletu(180.0, false, false, true);
+        r->PridejOdbocku(usti);
+        ASSERT_TRUE(usti->MaPriznak(LOM_USTI));
+
+        prompter->answer(ano ? ui::IdYes : ui::IdNo, false,
+                         L"Obracená stoka Stoka T je zaústěna do stoky Stoka B" + otazkaObratit +
+                             L"Stoka B?\nNE - odbočka bude zrušena.");
+        ASSERT_TRUE(t->ObratStoku());
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+        EXPECT_EQ(prompter->asked().back().title, L"VyxCut pro BricsCad");
+        ocekavejKonzistentni(t);
+        ocekavejKonzistentni(b);
+        EXPECT_EQ(t->GetPosledniBod(), usti);
+        EXPECT_FALSE(usti->MaPriznak(LOM_ZACATEK));
+        EXPECT_EQ(usti->GetRecipient(), nullptr);
+        // The old mouth stores the level it showed.
+        EXPECT_EQ(usti->GetUlozenaNiveleta(), 180.0);
+        if (!ano) {
+            EXPECT_EQ(b->GetPosledniBod(), r);
+            EXPECT_TRUE(r->GetOdbocky().empty());
+            EXPECT_FALSE(r->MaPriznak(LOM_ODBOCKA));
+            EXPECT_TRUE(usti->GetOdbocky().empty());
+        } else {
+            // B is turned too and now flows into the reversed sewer.
+            EXPECT_EQ(b->PrvniLomBod(), r);
+            EXPECT_TRUE(r->MaPriznak(LOM_USTI));
+            EXPECT_FALSE(r->MaPriznak(LOM_VOLNY_ZACATEK));
+            EXPECT_EQ(r->GetRecipient(), usti);
+            EXPECT_EQ(usti->GetOdbocky(), std::vector<CVyxLomBod*>{r});
+            EXPECT_TRUE(usti->MaPriznak(LOM_ODBOCKA));
+            EXPECT_TRUE(r->GetOdbocky().empty());
+        }
+    }
+}
+
+// The sewer T flows into an inner point R of the sewer B.
+TEST_F(TrasaOperaceTest, ReversingASewerThatFlowsIntoAnInnerPointOfAnother)
+{
+    for (const bool ano : {false, true}) {
+        SCOPED_TRACE(ano);
+        CVyxSit* s = sit(SIT_KAN_SPL, 0, ano ? L"Ano" : L"Ne");
+        CVyxTrasa* b = sLomy(trasa(s, L"Stoka B"), {{0, 0}, {50, 0}, {100, 0}});
+        CVyxTrasa* t = sLomy(trasa(s, L"Stoka T"), {{50, 0}, {50, 40}});
+        CVyxLomBod* r = bod(b, 1);
+        CVyxLomBod* usti = bod(t, 0);
+        r->PridejOdbocku(usti);
+
+        prompter->answer(ano ? ui::IdYes : ui::IdNo, false,
+                         L"Obracená stoka Stoka T je zaústěna do stoky Stoka B" + otazkaRozdelit +
+                             L"Stoka B?\nNE - odbočka bude zrušena.");
+        if (ano)
+            prompter->answer(ui::IdOk, false, L"Byla vytvořena nová trasa Stoka 1 rozdělení trasy Stoka B");
+        ASSERT_TRUE(t->ObratStoku());
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+        ocekavejKonzistentni(t);
+        ocekavejKonzistentni(b);
+        if (!ano) {
+            EXPECT_EQ(s->GetPocet(), 2);
+            EXPECT_EQ(b->GetLomy().size(), 3u);
+            EXPECT_TRUE(r->GetOdbocky().empty());
+            continue;
+        }
+        EXPECT_EQ(prompter->asked().back().icon, ui::Icon::Information);
+        ASSERT_EQ(s->GetPocet(), 3);
+        auto* n = dynamic_cast<CVyxTrasa*>(s->NajdiPotomka(L"Stoka 1"));
+        ASSERT_NE(n, nullptr);
+        ocekavejKonzistentni(n);
+        // B, cut at R, is turned: both parts flow into the reversed sewer's last point.
+        EXPECT_EQ(polohy(b), (std::vector<cad::Point2d>{{50, 0}, {0, 0}}));
+        EXPECT_EQ(polohy(n), (std::vector<cad::Point2d>{{50, 0}, {100, 0}}));
+        EXPECT_EQ(b->PrvniLomBod(), r);
+        EXPECT_EQ(usti->GetOdbocky(), (std::vector<CVyxLomBod*>{n->PrvniLomBod(), r}));
+        for (CVyxLomBod* p : usti->GetOdbocky()) {
+            EXPECT_EQ(p->GetRecipient(), usti);
+            EXPECT_TRUE(p->MaPriznak(LOM_USTI));
+        }
+        EXPECT_TRUE(r->GetOdbocky().empty());
+        EXPECT_FALSE(r->MaPriznak(LOM_ODBOCKA));
+    }
+}
+
+TEST_F(TrasaOperaceTest, ReversingAlongARingAsksAboutEachRouteOnce)
+{
+    // T flows into B's end and B into T's end: turning T turns B, whose old start then
+    // flows into a route already turned, and nothing more is asked.
+    CVyxSit* s = stoky();
+    CVyxTrasa* b = sLomy(trasa(s, L"Stoka B"), {{0, 0}, {50, 0}});
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka T"), {{50, 0}, {0, 0}});
+    bod(b, 1)->PridejOdbocku(bod(t, 0));
+    bod(t, 1)->PridejOdbocku(bod(b, 0));
+    prompter->answer(ui::IdYes, false, L"Stoka B?");
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    ocekavejKonzistentni(t);
+    ocekavejKonzistentni(b);
+
+    // A sewer that flows into an inner point of itself: nothing to ask, the link goes.
+    CVyxTrasa* smycka = sLomy(trasa(s, L"Stoka S"), {{0, 100}, {50, 100}, {50, 150}, {0, 100.001}});
+    bod(smycka, 1)->PridejOdbocku(bod(smycka, 0));
+    ASSERT_TRUE(smycka->ObratStoku());
+    ocekavejKonzistentni(smycka);
+    EXPECT_TRUE(bod(smycka, 2)->GetOdbocky().empty());
+    EXPECT_EQ(bod(smycka, 3)->GetRecipient(), nullptr);
+}
+
+TEST_F(TrasaOperaceTest, ReversingADeepChainOfMouthsTerminates)
+{
+    // Route i starts at the end of route i+1: turning the first turns them all.
+    constexpr int POCET = 1500;
+    CVyxSit* s = stoky();
+    std::vector<CVyxTrasa*> trasy;
+    for (int i = 0; i < POCET; ++i) {
+        wchar_t nazev[16];
+        std::swprintf(nazev, 16, L"Stoka %05d", i);
+        trasy.push_back(sLomy(trasa(s, nazev), {{double(i + 1), 0}, {double(i), 0}}));
+    }
+    for (int i = 0; i + 1 < POCET; ++i)
+        bod(trasy[std::size_t(i + 1)], 1)->PridejOdbocku(bod(trasy[std::size_t(i)], 0));
+    int otazek = 0;
+    ui::ScriptedPrompter ano([&](const ui::Question&) {
+        ++otazek;
+        return ui::Answer{ui::IdYes, false};
+    });
+    ASSERT_TRUE(trasy[0]->ObratStoku());
+    EXPECT_EQ(otazek, POCET - 1);
+    for (int i = 0; i < POCET; ++i) {
+        CVyxTrasa* t = trasy[std::size_t(i)];
+        ASSERT_EQ(t->PrvniLomBod()->GetPoloha().x, double(i)) << i;
+        // Each flows into the end of the route before it now.
+        EXPECT_EQ(t->PrvniLomBod()->GetRecipient(), i > 0 ? trasy[std::size_t(i - 1)]->GetPosledniBod() : nullptr)
+            << i;
+    }
+    ocekavejKonzistentni(trasy[POCET / 2]);
+}
+
+// ---------------------------------------------------------------- splitting
+
+TEST_F(TrasaOperaceTest, SplittingAtAGivenPoint)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {40, 0}, {100, 0}});
+    t->NastavPopis(L"Hlavní");
+    t->NastavSO(L"SO 301");
+    CVyxLomBod* a = bod(t, 0);
+    CVyxLomBod* r = bod(t, 1);
+    CVyxLomBod* c = bod(t, 2);
+    r->NastavNiveletu(201.0, false, false, true);
+    r->NastavSpadiste(201.8, false, true, true);
+    ASSERT_TRUE(r->MaPriznak(LOM_SPADISTE));
+    CVyxTerBod* t70 = terBod(r, 70, 0);
+    CVyxUsek* usekR = r->GetVlastniUsek();
+    STblItem* asfalt = polozka(0, L"asfalt");
+    t->GetSeznamUseku(0).PridejUsek(20.0, asfalt);
+    t->GetSeznamUseku(0).PridejUsek(60.0, polozka(0, L"dlažba"));
+    // Casings: one before the split, one after it (from the split point), one across it.
+    CVyxChranicka* pred = chranicka(t, a, r);
+    CVyxChranicka* za = chranicka(t, r, t70);
+    CVyxChranicka* pres = chranicka(t, a, c);
+    pres->SetName(L"ocel");
+
+    CVyxTrasa* n = t->RozdelTrasu(r, true);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->GetNazev(), L"Stoka 1");
+    EXPECT_EQ(n->GetPopis(), L"Hlavní");
+    EXPECT_EQ(n->GetSO(), L"SO 301");
+    EXPECT_EQ(s->NajdiPotomka(L"Stoka 1"), n);
+    ocekavejKonzistentni(t);
+    ocekavejKonzistentni(n);
+    EXPECT_EQ(t->GetLomy(), (CVyxTrasa::SeznamLomu{a, r}));
+    ASSERT_EQ(n->GetLomy().size(), 2u);
+    CVyxLomBod* q = n->PrvniLomBod();
+    EXPECT_EQ(n->GetPosledniBod(), c);
+    EXPECT_TRUE(q->GetPoloha().isEqualTo(r->GetPoloha()));
+    // The new start flows into the split point, which is the old route's end.
+    EXPECT_EQ(q->GetRecipient(), r);
+    EXPECT_TRUE(q->MaPriznak(LOM_USTI));
+    EXPECT_EQ(r->GetOdbocky(), std::vector<CVyxLomBod*>{q});
+    EXPECT_TRUE(r->MaPriznak(LOM_KONEC));
+    EXPECT_TRUE(r->MaPriznak(LOM_ODBOCKA));
+    // The section that began at the split point begins at the new start, with its terrain.
+    EXPECT_EQ(q->GetVlastniUsek(), usekR);
+    EXPECT_EQ(t70->GetTrasa(), n);
+    EXPECT_DOUBLE_EQ(c->GetStaniceni(), 60.0);
+    // The drop moved to the new start; the split point has none.
+    EXPECT_EQ(q->GetUlozenaNiveleta(), 201.0);
+    EXPECT_EQ(q->GetSpadiste(true), 201.8);
+    EXPECT_TRUE(q->MaPriznak(LOM_SPADISTE));
+    EXPECT_FALSE(r->MaPriznak(LOM_SPADISTE));
+    EXPECT_EQ(r->GetSpadiste(true), NEZADANO);
+    // Boundaries past the new length (40) are gone; their items stay in the table.
+    EXPECT_EQ(hranice(t, 0), (std::vector<std::pair<double, std::wstring>>{{0.0, L"-"}, {20.0, L"asfalt"}}));
+    EXPECT_EQ(hranice(n, 0), (std::vector<std::pair<double, std::wstring>>{{0.0, L"-"}}));
+    EXPECT_NE(projekt->GetTabulkyPopisu()[0].Najdi(L"dlažba"), nullptr);
+    // Casings follow the route their ends lie on; the one across the split is cut there.
+    EXPECT_EQ(t->GetChranicky(), (std::vector<CVyxChranicka*>{pred, pres}));
+    EXPECT_EQ(pres->GetZacatek(), a);
+    EXPECT_EQ(pres->GetKonec(), r);
+    ASSERT_EQ(n->GetChranicky().size(), 2u);
+    EXPECT_EQ(n->GetChranicky()[0], za);
+    EXPECT_EQ(za->GetZacatek(), q);
+    EXPECT_EQ(za->GetKonec(), t70);
+    EXPECT_EQ(za->GetTrasa(), n);
+    CVyxChranicka* dil = n->GetChranicky()[1];
+    EXPECT_EQ(dil->GetZacatek(), q);
+    EXPECT_EQ(dil->GetKonec(), c);
+    EXPECT_EQ(std::wstring(dil->GetName()), L"ocel");
+    EXPECT_TRUE(q->GetChranicky().count(za) && q->GetChranicky().count(dil));
+    EXPECT_TRUE(r->GetChranicky().count(pres) && !r->GetChranicky().count(za));
+    EXPECT_TRUE(c->GetChranicky().count(dil) && !c->GetChranicky().count(pres));
+    EXPECT_DOUBLE_EQ(dil->GetDelka(), 60.0);
+}
+
+TEST_F(TrasaOperaceTest, SplittingRefusals)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* kratka = sLomy(trasa(s, L"Stoka K"), {{0, 0}, {10, 0}});
+    prompter->answer(ui::IdOk, false, L"Rozdělit lze trasu se třemi a více lomy");
+    EXPECT_EQ(kratka->RozdelTrasu(bod(kratka, 1), true), nullptr);
+    EXPECT_EQ(prompter->asked().back().icon, ui::Icon::Information);
+
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {10, 0}, {20, 0}});
+    EXPECT_EQ(zpravaVyjimky([&] { t->RozdelTrasu(nullptr, true); }), "Nelze rozdělit trasu, bod k rosělění je NULL");
+    // Only an inner point of the route divides it.
+    for (CVyxLomBod* b : {bod(t, 0), bod(t, 2), bod(kratka, 0)})
+        EXPECT_EQ(t->RozdelTrasu(b, true), nullptr);
+    EXPECT_EQ(t->GetLomy().size(), 3u);
+    EXPECT_EQ(s->GetPocet(), 2);
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+}
+
+TEST_F(TrasaOperaceTest, SplittingAtAPickedNode)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+    auto& vstup = host.editor().script();
+    // Esc picks nothing; a pick near the first point snaps to the nearest inner point.
+    vstup.cancel();
+    EXPECT_EQ(t->RozdelTrasu(nullptr, false), nullptr);
+    vstup.point(1, 1);
+    CVyxTrasa* n = t->RozdelTrasu(nullptr, false);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(polohy(t), (std::vector<cad::Point2d>{{0, 0}, {10, 0}}));
+    EXPECT_EQ(polohy(n), (std::vector<cad::Point2d>{{10, 0}, {20, 0}, {30, 0}}));
+    EXPECT_TRUE(vstup.empty());
+}
+
+// ---------------------------------------------------------------- joining
+
+TEST_F(TrasaOperaceTest, JoiningCarriesPointsLinksIntervalsAndCasings)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* a = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {50, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"Stoka B", L"Šb"), {{50, 0}, {80, 0}, {100, 0}});
+    CVyxTrasa* c = sLomy(trasa(s, L"Stoka C", L"Šc"), {{50, 0}, {50, 30}});
+    CVyxPripojka* p = pripojka(s, L"Přípojka 1");
+    sLomy(p, {{50, 0}, {60, 10}});
+    CVyxLomBod* pb = bod(a, 1);
+    CVyxLomBod* q = bod(b, 0);
+    q->PridejPripojku(p);
+    bod(c, 0)->NastavNiveletu(189.0, false, false, true);
+    bod(c, 0)->NastavSpadiste(190.0, false, true, true);
+    q->PridejOdbocku(bod(c, 0));
+    q->NastavNiveletu(185.0, false, false, true);
+    q->NastavSpadiste(185.5, false, true, true);
+    STblItem* asfalt = polozka(0, L"asfalt");
+    STblItem* dlazba = polozka(0, L"dlažba");
+    a->GetSeznamUseku(0).GetHranice()[0.0] = asfalt;
+    b->GetSeznamUseku(0).GetHranice()[0.0] = asfalt;
+    b->GetSeznamUseku(0).PridejUsek(20.0, dlazba);
+    b->GetSeznamUseku(1).PridejUsek(10.0, polozka(1, L"123/4"));
+    CVyxChranicka* ch = chranicka(b, q, bod(b, 1));
+    CVyxUsek* usekQ = q->GetVlastniUsek();
+    CVyxLomBod* b1 = bod(b, 1);
+
+    ASSERT_TRUE(SpojTrasy(a, b));
+    EXPECT_EQ(s->NajdiPotomka(L"Stoka B"), nullptr);
+    ocekavejKonzistentni(a);
+    EXPECT_EQ(polohy(a), (std::vector<cad::Point2d>{{0, 0}, {50, 0}, {80, 0}, {100, 0}}));
+    EXPECT_EQ(pb->GetVlastniUsek(), usekQ);
+    EXPECT_EQ(usekQ->GetTrasa(), a);
+    EXPECT_DOUBLE_EQ(a->GetKonecneStaniceni(), 100.0);
+    // The common point takes the drop, the branch and the connection of B's start.
+    EXPECT_EQ(pb->GetSpadiste(true), 185.5);
+    EXPECT_EQ(bod(c, 0)->GetRecipient(), pb);
+    EXPECT_EQ(bod(c, 0)->GetSpadiste(true), 190.0);
+    EXPECT_EQ(pb->GetOdbocky(), std::vector<CVyxLomBod*>{bod(c, 0)});
+    EXPECT_EQ(p->GetBodNapojeni(), pb);
+    EXPECT_EQ(pb->GetPripojky().count(p), 1u);
+    // B's names are renumbered with A's prefix.
+    EXPECT_EQ(b1->GetJmeno(), L"Ša2");
+    // Intervals continue: the same item at the joint is not repeated.
+    EXPECT_EQ(hranice(a, 0), (std::vector<std::pair<double, std::wstring>>{{0.0, L"asfalt"}, {70.0, L"dlažba"}}));
+    EXPECT_EQ(hranice(a, 1),
+              (std::vector<std::pair<double, std::wstring>>{{0.0, L"-"}, {60.0, L"123/4"}}));
+    // B's casing is A's and its end at B's start is the common point.
+    EXPECT_EQ(a->GetChranicky(), std::vector<CVyxChranicka*>{ch});
+    EXPECT_EQ(ch->GetTrasa(), a);
+    EXPECT_EQ(ch->GetZacatek(), pb);
+    EXPECT_DOUBLE_EQ(ch->GetDelka(), 30.0);
+}
+
+TEST_F(TrasaOperaceTest, JoiningTurnsOrSwapsRoutesDrawnAgainstEachOther)
+{
+    struct Pripad {
+        const wchar_t* jmeno;
+        std::vector<cad::Point2d> b;
+        const wchar_t* zbyva;          // the route that remains
+        std::vector<cad::Point2d> vysledek;
+    };
+    const Pripad pripady[] = {
+        {L"navazuje", {{50, 0}, {100, 0}}, L"Stoka A", {{0, 0}, {50, 0}, {100, 0}}},
+        {L"konce k sobě", {{100, 0}, {50, 0}}, L"Stoka A", {{0, 0}, {50, 0}, {100, 0}}},
+        {L"začátky k sobě", {{0, 0}, {-50, 0}}, L"Stoka B", {{-50, 0}, {0, 0}, {50, 0}}},
+        {L"B před A", {{-50, 0}, {0, 0}}, L"Stoka B", {{-50, 0}, {0, 0}, {50, 0}}},
+    };
+    int i = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.jmeno);
+        CVyxSit* s = sit(SIT_KAN_SPL, 0, L"Síť " + std::to_wstring(++i));
+        CVyxTrasa* a = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {50, 0}});
+        CVyxTrasa* b = trasa(s, L"Stoka B");
+        for (const auto& pt : p.b)
+            lom(b, pt.x, pt.y);
+        ASSERT_TRUE(SpojTrasy(a, b));
+        ASSERT_EQ(s->GetPocet(), 1);
+        auto* zbyva = dynamic_cast<CVyxTrasa*>(s->NajdiPotomka(p.zbyva));
+        ASSERT_NE(zbyva, nullptr);
+        EXPECT_EQ(polohy(zbyva), p.vysledek);
+        ocekavejKonzistentni(zbyva);
+    }
+
+    CVyxSit* s = stoky();
+    CVyxTrasa* a = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {50, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"Stoka B"), {{60, 0}, {100, 0}});
+    prompter->answer(ui::IdOk, false, L"Nestandardní chyba při spojování stok - proveďte regeneraci dat");
+    EXPECT_FALSE(SpojTrasy(a, b));
+    EXPECT_EQ(s->GetPocet(), 2);
+    EXPECT_EQ(prompter->asked().back().icon, ui::Icon::Warning);
+}
+
+TEST_F(TrasaOperaceTest, ChoosingTheRouteToJoinInThePicker)
+{
+    modeltest::FakeHlavniDialog dialog;
+    CVyxSit* s = stoky();
+    CVyxTrasa* a = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {50, 0}});
+    CVyxTrasa* osamela = sLomy(trasa(s, L"Stoka X"), {{500, 0}, {600, 0}});
+    CVyxPripojka* p = pripojka(s, L"Přípojka 1");
+    sLomy(p, {{50, 0}, {60, 10}});
+
+    // Nothing shares an end (the connection does not count): a warning, no picker.
+    prompter->answer(ui::IdOk, false,
+                     L"Trasa nemá společný koncový bod s jinou trasou této sítě\nNení s čím spojovat");
+    EXPECT_FALSE(osamela->VyberASpojTrasy());
+    EXPECT_EQ(prompter->asked().back().icon, ui::Icon::Warning);
+    EXPECT_TRUE(dialog.volani.empty());
+
+    CVyxTrasa* b = sLomy(trasa(s, L"Stoka B"), {{50, 0}, {100, 0}});
+    // Cancel: nothing joined.
+    EXPECT_FALSE(a->VyberASpojTrasy());
+    EXPECT_EQ(dialog.volani, std::vector<std::wstring>{L"vyber trasy"});
+    EXPECT_EQ(s->GetPocet(), 4);
+    // OK with the chosen route.
+    dialog.odpovedTrasa = b;
+    EXPECT_TRUE(a->VyberASpojTrasy());
+    EXPECT_EQ(s->GetPocet(), 3);
+    EXPECT_EQ(polohy(a), (std::vector<cad::Point2d>{{0, 0}, {50, 0}, {100, 0}}));
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+}
+
+// ---------------------------------------------------------------- linking route ends
+
+TEST_F(TrasaOperaceTest, RouteEndsOnOtherRoutesBecomeTheirMouths)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* hlavni = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {100, 0}});
+    // Drawn towards the main sewer: its end lies on it and it is turned to start there.
+    CVyxTrasa* vedlejsi = sLomy(trasa(s, L"Stoka B"), {{40, 50}, {40, 0}});
+    CVyxLomBod* konec = bod(vedlejsi, 1);
+    s->UpravVyskuNapojeni();
+    ASSERT_EQ(hlavni->GetLomy().size(), 3u);
+    CVyxLomBod* m = bod(hlavni, 1);
+    EXPECT_EQ(vedlejsi->PrvniLomBod(), konec);
+    EXPECT_EQ(konec->GetRecipient(), m);
+    EXPECT_TRUE(konec->MaPriznak(LOM_USTI));
+    EXPECT_FALSE(konec->MaPriznak(LOM_VOLNY_ZACATEK | LOM_KONEC));
+    EXPECT_EQ(m->GetOdbocky(), std::vector<CVyxLomBod*>{konec});
+    ocekavejKonzistentni(vedlejsi);
+    ocekavejKonzistentni(hlavni);
+    // Again: nothing new.
+    s->UpravVyskuNapojeni();
+    EXPECT_EQ(m->GetOdbocky().size(), 1u);
+    EXPECT_EQ(vedlejsi->PrvniLomBod(), konec);
+}
+
+TEST_F(TrasaOperaceTest, RouteEndsAdoptTheJunctionLevel)
+{
+    // A new mouth shows the junction's level without a question.
+    {
+        CVyxSit* s = stoky();
+        CVyxTrasa* hlavni = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {50, 0}, {100, 0}});
+        CVyxTrasa* vedlejsi = sLomy(trasa(s, L"Stoka B"), {{50, 0}, {50, 40}});
+        bod(hlavni, 1)->NastavNiveletu(250.0, false, false, true);
+        bod(vedlejsi, 0)->NastavNiveletu(249.0, false, false, true);
+        s->UpravVyskuNapojeni();
+        EXPECT_EQ(bod(vedlejsi, 0)->GetNiveleta(true), 250.0);
+        EXPECT_TRUE(prompter->asked().empty());
+    }
+    // An end listed at the junction without being its mouth takes the level itself.
+    {
+        CVyxSit* s = sit(SIT_KAN_SPL, 0, L"Druhá");
+        CVyxTrasa* hlavni = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {50, 0}, {100, 0}});
+        CVyxTrasa* vedlejsi = sLomy(trasa(s, L"Stoka B"), {{50, 0}, {50, 40}});
+        CVyxLomBod* m = bod(hlavni, 1);
+        CVyxLomBod* p = bod(vedlejsi, 0);
+        m->NastavNiveletu(250.0, false, false, true);
+        p->NastavNiveletu(249.0, false, false, true);
+        p->NastavSpadiste(249.5, false, true, true);
+        m->PridejOdbocku(p);
+        p->SetRecipient(nullptr);
+        p->SetPriznaky((p->GetPriznaky() & ~LOM_USTI) | LOM_VOLNY_ZACATEK);
+        s->UpravVyskuNapojeni();
+        EXPECT_EQ(p->GetUlozenaNiveleta(), 250.0);
+        EXPECT_EQ(p->GetSpadiste(true), 249.5);
+        EXPECT_TRUE(prompter->asked().empty());
+    }
+    // An end that flows into another point than the junction: the question, both ways.
+    for (const bool ano : {false, true}) {
+        SCOPED_TRACE(ano);
+        CVyxSit* s = sit(SIT_KAN_SPL, 0, ano ? L"Ano" : L"Ne");
+        CVyxTrasa* hlavni = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {50, 0}, {100, 0}});
+        CVyxTrasa* vedlejsi = sLomy(trasa(s, L"Stoka B"), {{50, 0}, {50, 40}});
+        CVyxTrasa* treti = sLomy(trasa(s, L"Stoka C"), {{50, -40}, {50, 0}});
+        CVyxLomBod* m = bod(hlavni, 1);
+        CVyxLomBod* j = bod(treti, 1);
+        CVyxLomBod* p = bod(vedlejsi, 0);
+        m->NastavNiveletu(250.0, false, false, true);
+        j->NastavNiveletu(248.0, false, false, true);
+        p->NastavNiveletu(247.0, false, false, true);
+        m->PridejOdbocku(p);
+        j->PridejOdbocku(p);
+        ASSERT_EQ(p->GetRecipient(), j);
+        prompter->answer(ano ? ui::IdYes : ui::IdNo, false,
+                         L"Upravit výšku mateřské trasy?\n(v opačném případě bude založeno spadiště nebo "
+                         L"upraveno převýšení odbočky)");
+        s->UpravVyskuNapojeni();
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+        EXPECT_EQ(j->GetUlozenaNiveleta(), ano ? 250.0 : 248.0);
+        EXPECT_EQ(m->GetNiveleta(true), 250.0);
+    }
+}
+
+} // namespace
