@@ -25,22 +25,6 @@
 #include <set>
 #include <vector>
 
-// ---------------------------------------------------------------------------------------
-// PLACEHOLDER SEAM (removed at merge): the data regeneration and the crossing detection
-// are built on other branches. Their calls after a load go through these two functions;
-// at merge their bodies become `projekt.RegenerujData(1)` and
-// `projekt.GenerujKrizeni(false)`.
-namespace {
-void regenerujDataPoNacteni(CVyxCut& /*projekt*/) {}
-void generujKrizeniPoNacteni(CVyxCut& projekt)
-{
-    // Until the crossings can be regenerated they stay marked stale.
-    projekt.SetModified(ZMENA_KRIZENI);
-}
-} // namespace
-// END OF PLACEHOLDER SEAM
-// ---------------------------------------------------------------------------------------
-
 namespace {
 
 constexpr const char* ZADNA_DATA = "Nejsou zadána žádná data, není co ukládat";
@@ -516,10 +500,10 @@ void CVyxCut::DokonciNacteni()
         if (auto* s = dynamic_cast<CVyxSit*>(sit))
             s->PrepocitejRozsah();
     if (g_pSettings && g_pSettings->JePrepinac(PREP_REGENEROVAT_PO_NACTENI))
-        regenerujDataPoNacteni(*this);
+        RegenerujData(1);
     krok();
     if (g_pSettings && g_pSettings->JePrepinac(PREP_KRIZENI_PO_NACTENI))
-        generujKrizeniPoNacteni(*this);
+        GenerujKrizeni(false);
     else
         SetModified(ZMENA_KRIZENI);
     krok();

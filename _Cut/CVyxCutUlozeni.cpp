@@ -508,6 +508,8 @@ bool CVyxCut::LoadFromFile(bool slucovat)
             ar.reset();
             progres.Konec();
             ukazChybuCteni();
+            // The emptied project may have failed before its bedding lists were read.
+            DoplnVychoziUlozeni();
             // What was read stays to be seen, but it is not written anywhere on its own.
             m_bUkladaniPozastaveno = true;
             return false;

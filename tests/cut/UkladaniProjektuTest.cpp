@@ -363,11 +363,13 @@ TEST_F(UkladaniTest, AFailedOpenShowsWhyAndSuspendsSavingWithoutAsking)
             EXPECT_EQ(projekt->GetPocet(), 0) << "the project was emptied before reading";
         }
         EXPECT_TRUE(projekt->IsUkladaniPozastaveno());
+        // New routes still find their bedding and surround.
+        EXPECT_EQ(projekt->GetSeznamLozi().GetPocet(), 4u);
+        EXPECT_EQ(projekt->GetSeznamObsypu().GetPocet(), 3u);
 
         // The autosave and the save without asking leave the file alone, also when the
         // partial project carries the file's name.
         projekt->SetName(L"Přerov sever");
-        projekt->DoplnVychoziUlozeni();
         if (!projekt->NajdiPotomka(L"Kanalizace"))
             maly();
         EXPECT_FALSE(projekt->UlozitBezDotazu());
