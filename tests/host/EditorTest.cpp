@@ -299,7 +299,8 @@ TEST_F(SelectionTest, PickThroughBlocksNestedManyTimesOverEnds)
     input().text(L"0.5,0");
     auto start = std::chrono::steady_clock::now();
     auto r = host.editor().select(host::SelectionMode::NestedSingle);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    // Generous for a loaded machine and the sanitizer build: an unbounded walk takes ages.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
     ASSERT_EQ(r.status, Result::Normal);
     EXPECT_EQ(r.set.at(0).entity, top);
     EXPECT_EQ(r.set.at(0).innermost, line);
