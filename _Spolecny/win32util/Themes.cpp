@@ -276,8 +276,19 @@ void DrawMenuItem(Surface& s, const wchar_t* text, const ui::Rect& rect, std::ui
             s.fill(rect, highlighted ? GetSysColorValue(ColorHighlight) : GetSysColorValue(ColorMenu));
         else if (highlighted)
             s.fill(rect, GetSysColorValue(ColorHighlight));
-    } else if (flags & TD_BACKGROUND) {
-        s.fill(rect, GetSysColorValue(ColorMenu));
+    } else {
+        if (flags & TD_BACKGROUND)
+            s.fill(rect, GetSysColorValue(ColorMenu));
+        if (highlighted) {
+            // The style's popup item in its hot state.
+            QStyleOptionMenuItem o;
+            o.rect = qr(rect);
+            o.state = QStyle::State_Enabled | QStyle::State_Selected;
+            o.menuItemType = QStyleOptionMenuItem::Normal;
+            o.palette = QApplication::palette();
+            o.palette.setColor(QPalette::Highlight, QColor::fromRgb(static_cast<QRgb>(swapRB(GetSysColorValue(ColorHighlight)))));
+            QApplication::style()->drawControl(QStyle::CE_MenuItem, &o, s.painter());
+        }
     }
     int gap = textGap(flags);
     int imageWidth = 0;
