@@ -1,0 +1,296 @@
+#include "_Spolecny/win32util/SysQuery.h"
+
+#include "os/Paths.h"
+#include "os/Text.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstring>
+#include <cwctype>
+#include <filesystem>
+#include <vector>
+
+namespace w32u {
+
+namespace {
+
+std::string g_machineName;
+
+bool isAdminGroup(gid_t g)
+{
+    const group* gr = getgrgid(g);
+    if (!gr)
+        return false;
+    const std::string n = gr->gr_name;
+    return n == "sudo" || n == "wheel" || n == "admin";
+}
+
+template <class C> const C* skipRoot(const C* p)
+{
+    if (!p)
+        return nullptr;
+    auto starts = [](const C* s, const char* word, bool firstExact) {
+        for (std::size_t i = 0; word[i]; ++i) {
+            if (!s[i])
+                return false;
+            const int c = static_cast<int>(s[i]);
+            if (i == 0 && firstExact) {
+                if (c != word[0])
+                    return false;
+            } else if (c > 0x7F || std::toupper(c) != word[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!starts(p, "HKEY_", false))
+        return p;
+    p += 5;
+    if (starts(p, "LOCAL_", false))
+        p += 6;
+    if (starts(p, "CURRENT_C", true))
+        p += 8;
+    return p;
+}
+
+// The owner's account and group names; false when the object cannot be read.
+bool ownerOf(const std::string& name, int type, std::string& user, std::string& domain)
+{
+    struct stat st {};
+    if (type == (SE_BY_HANDLE | SE_FILE_OBJECT)) {
+        char* end = nullptr;
+        const long fd = std::strtol(name.c_str(), &end, 10);
+        if (!end || *end || fstat(static_cast<int>(fd), &st) != 0)
+            return false;
+    } else if (type == SE_FILE_OBJECT) {
+        if (stat(os::pathFromUtf8(name).c_str(), &st) != 0)
+            return false;
+    } else if (type == SE_REGISTRY_KEY) {
+        // Settings keys belong to the user whose settings they are.
+        st.st_uid = geteuid();
+        st.st_gid = getegid();
+    } else {
+        return false;
+    }
+    const passwd* pw = getpwuid(st.st_uid);
+    user = pw ? pw->pw_name : std::to_string(st.st_uid);
+    const group* gr = getgrgid(st.st_gid);
+    domain = gr ? gr->gr_name : std::to_string(st.st_gid);
+    return true;
+}
+
+template <class C> int copyOwner(const std::string& user, const std::string& domain, C* owner, int ownerSize, C* dom, int domSize)
+{
+    // The lengths count the terminator; a buffer must be larger than that.
+    const int ul = static_cast<int>(user.size()) + 1, dl = static_cast<int>(domain.size()) + 1;
+    if ((owner && ul >= ownerSize) || (dom && dl >= domSize))
+        return -3;
+    auto put = [](const std::string& s, C* buf) {
+        if constexpr (sizeof(C) == 1) {
+            std::memcpy(buf, s.c_str(), s.size() + 1);
+        } else {
+            const std::wstring w = os::fromUtf8(s);
+            std::copy(w.begin(), w.end(), buf);
+            buf[w.size()] = 0;
+        }
+    };
+    if (owner)
+        put(user, owner);
+    if (dom)
+        put(domain, dom);
+    return 0;
+}
+
+} // namespace
+
+Token ProcessToken()
+{
+    Token t;
+    t.uid = getuid();
+    t.euid = geteuid();
+    const int n = getgroups(0, nullptr);
+    if (n > 0) {
+        t.groups.resize(static_cast<std::size_t>(n));
+        if (getgroups(n, t.groups.data()) < 0)
+            t.groups.clear();
+    }
+    t.groups.push_back(getegid());
+    return t;
+}
+
+bool IsUserInAdminGroup(const Token* token)
+{
+    const Token own = token ? Token{} : ProcessToken();
+    const Token& t = token ? *token : own;
+    if (t.uid == 0 || t.euid == 0)
+        return true;
+    for (gid_t g : t.groups)
+        if (isAdminGroup(g))
+            return true;
+    return false;
+}
+
+bool IsRunningAsAdmin() { return geteuid() == 0; }
+
+const char* SkipRegistryRootA(const char* path) { return skipRoot(path); }
+const wchar_t* SkipRegistryRootW(const wchar_t* path) { return skipRoot(path); }
+
+int GetObjectOwnerA(const char* name, int type, char* owner, int ownerSize, char* domain, int domainSize)
+{
+    if (!name)
+        return -1;
+    std::string n = name;
+    if (type == SE_REGISTRY_KEY)
+        n = SkipRegistryRootA(name);
+    std::string user, dom;
+    if (!ownerOf(os::toUtf8(os::fromCp1250(n)), type, user, dom))
+        return -1;
+    try {
+        return copyOwner(os::toCp1250(os::fromUtf8(user)), os::toCp1250(os::fromUtf8(dom)), owner, ownerSize, domain,
+                         domainSize);
+    } catch (const std::exception&) {
+        return -5; // a name the code page cannot hold
+    }
+}
+
+int GetObjectOwnerW(const wchar_t* name, int type, wchar_t* owner, int ownerSize, wchar_t* domain, int domainSize)
+{
+    if (!name)
+        return -1;
+    const wchar_t* n = type == SE_REGISTRY_KEY ? SkipRegistryRootW(name) : name;
+    std::string user, dom;
+    if (!ownerOf(os::toUtf8(n), type, user, dom))
+        return -1;
+    return copyOwner(user, dom, owner, ownerSize, domain, domainSize);
+}
+
+bool EnableTakeOwnership(const Token& token, bool)
+{
+    // Only the administrator may take the ownership of another's object.
+    return token.euid == 0;
+}
+
+// Opening an object to everyone would replace its access list with one that lets anybody
+// in; the library refuses and changes nothing.
+bool GrantEveryoneAccessA(const char*, std::uint32_t, int)
+{
+    SetLastErrorValue(ErrAccessDenied);
+    return false;
+}
+bool GrantEveryoneAccessW(const wchar_t*, std::uint32_t, int)
+{
+    SetLastErrorValue(ErrAccessDenied);
+    return false;
+}
+
+void SetMachineNameForTests(const std::string& name) { g_machineName = name; }
+
+int GetMachineNameA(char* buffer, int size, int format)
+{
+    if (size <= 0 || !buffer) {
+        SetLastErrorValue(ErrInvalidParameter);
+        return 0;
+    }
+    buffer[0] = 0;
+    std::string name = g_machineName;
+    if (name.empty()) {
+        char host[256] = {};
+        if (gethostname(host, sizeof host - 1) != 0)
+            return 0;
+        name = host;
+    }
+    if (static_cast<int>(name.size()) > size - 1) {
+        SetLastErrorValue(format == -1 ? std::uint32_t(ErrBufferOverflow) : 234u /* more data */);
+        return 0;
+    }
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    return static_cast<int>(name.size());
+}
+
+int GetMachineNameW(wchar_t* buffer, int size, int format)
+{
+    if (size <= 0 || !buffer) {
+        SetLastErrorValue(ErrInvalidParameter);
+        return 0;
+    }
+    std::vector<char> narrow(static_cast<std::size_t>(size));
+    const int n = GetMachineNameA(narrow.data(), size, format);
+    for (int i = 0; i <= n; ++i)
+        buffer[i] = static_cast<unsigned char>(narrow[i]);
+    if (!n)
+        buffer[0] = 0;
+    return n;
+}
+
+namespace {
+bool imagePath(pid_t pid, std::string& out)
+{
+    std::error_code ec;
+    const auto p = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+    if (ec)
+        return false;
+    out = os::utf8FromPath(p);
+    return true;
+}
+} // namespace
+
+int GetProcessImagePathA(pid_t pid, char* buffer, int size)
+{
+    if (size <= 2 || !buffer) {
+        if (buffer && size > 0)
+            buffer[0] = 0;
+        SetLastErrorValue(ErrInvalidParameter);
+        return 0;
+    }
+    std::string path;
+    if (!imagePath(pid, path))
+        return 0;
+    std::string narrow;
+    try {
+        narrow = os::toCp1250(os::fromUtf8(path));
+    } catch (const std::exception&) {
+        buffer[0] = 0;
+        SetLastErrorValue(ErrInvalidData);
+        return 0;
+    }
+    if (static_cast<int>(narrow.size()) > size - 2) {
+        buffer[0] = 0;
+        SetLastErrorValue(ErrBufferOverflow);
+        return 0;
+    }
+    std::memcpy(buffer, narrow.c_str(), narrow.size() + 1);
+    buffer[narrow.size() + 1] = 1;
+    return static_cast<int>(narrow.size());
+}
+
+int GetProcessImagePathW(pid_t pid, wchar_t* buffer, int size)
+{
+    if (size <= 2 || !buffer) {
+        if (buffer && size > 0)
+            buffer[0] = 0;
+        SetLastErrorValue(ErrInvalidParameter);
+        return 0;
+    }
+    std::string path;
+    if (!imagePath(pid, path))
+        return 0;
+    const std::wstring w = os::fromUtf8(path);
+    if (static_cast<int>(w.size()) > size - 2) {
+        buffer[0] = 0;
+        SetLastErrorValue(ErrBufferOverflow);
+        return 0;
+    }
+    std::copy(w.begin(), w.end(), buffer);
+    buffer[w.size()] = 0;
+    buffer[w.size() + 1] = 1;
+    return static_cast<int>(w.size());
+}
+
+int GetPlatformId() { return 2; }
+void SystemQueryNoOp() {}
+
+} // namespace w32u

@@ -1,0 +1,47 @@
+// Questions about the system: administrator membership (root, or a member of the
+// administrative group "sudo", "wheel" or "admin"), the owner of a file (from its status)
+// or of a settings key (the user whose settings they are), the computer name and the path
+// of a running program. Opening an object to everyone is refused: it is unsafe.
+#pragma once
+
+#include "_Spolecny/win32util/Win32Util.h"
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+namespace w32u {
+
+enum ObjectType { SE_FILE_OBJECT = 1, SE_SERVICE = 2, SE_PRINTER = 3, SE_REGISTRY_KEY = 4, SE_BY_HANDLE = 0x80 };
+
+// A process's credentials (the stand-in for an access token).
+struct Token {
+    uid_t uid = 0, euid = 0;
+    std::vector<gid_t> groups;
+};
+Token ProcessToken();
+
+bool IsUserInAdminGroup(const Token* token = nullptr);
+bool IsRunningAsAdmin();
+const char* SkipRegistryRootA(const char* path);
+const wchar_t* SkipRegistryRootW(const wchar_t* path);
+// 0, or -1 unreadable, -2 lookup failed, -3 a buffer too small, -4 no memory, -5 lookup.
+// The object is a path (SE_FILE_OBJECT), a settings key (SE_REGISTRY_KEY), or an open
+// file descriptor written as decimal text with SE_BY_HANDLE | SE_FILE_OBJECT.
+int GetObjectOwnerA(const char* name, int type, char* owner, int ownerSize, char* domain, int domainSize);
+int GetObjectOwnerW(const wchar_t* name, int type, wchar_t* owner, int ownerSize, wchar_t* domain, int domainSize);
+bool EnableTakeOwnership(const Token& token, bool on);
+bool GrantEveryoneAccessA(const char* name, std::uint32_t access, int type);
+bool GrantEveryoneAccessW(const wchar_t* name, std::uint32_t access, int type);
+// Name format -1: the host name cut to the buffer; others: the host name as well.
+int GetMachineNameA(char* buffer, int size, int format);
+int GetMachineNameW(wchar_t* buffer, int size, int format);
+int GetProcessImagePathA(pid_t pid, char* buffer, int size);
+int GetProcessImagePathW(pid_t pid, wchar_t* buffer, int size);
+int GetPlatformId();
+void SystemQueryNoOp();
+
+// Tests: the computer name to report (empty: the system's).
+void SetMachineNameForTests(const std::string& name);
+
+} // namespace w32u

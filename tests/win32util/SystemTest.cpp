@@ -1,0 +1,262 @@
+// Fonts, system queries and smooth lines of the interface utility library.
+#include "_Spolecny/win32util/Fonts.h"
+#include "_Spolecny/win32util/SmoothLine.h"
+#include "_Spolecny/win32util/SysQuery.h"
+
+#include "QtTestApp.h"
+#include "os/Paths.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace w32u;
+
+namespace {
+
+LogFont lf(const char* face, int height, int weight = 400)
+{
+    LogFont f;
+    f.height = height;
+    f.weight = weight;
+    SetFaceName(f, face);
+    return f;
+}
+
+// A fixed metric: cell height = pixel height + 2 for every face but "Courier", whose cell
+// is one pixel taller, so the Courier comparison can be reached.
+TextMetric fixedMetrics(const ui::Font& f)
+{
+    const int h = f.pixelHeight + 2 + (f.face == L"Courier" ? 1 : 0);
+    return {h, h * 3 / 4, 6};
+}
+
+struct FontsFixture : ::testing::Test {
+    void SetUp() override { reset({}); }
+    void TearDown() override { ResetFontsForTests(FontSystem{}); }
+    void reset(std::function<void(FontSystem&)> edit)
+    {
+        FontSystem sys;
+        sys.iconTitleFont = lf("Liberation Sans", -12);
+        sys.metrics = fixedMetrics;
+        if (edit)
+            edit(sys);
+        ResetFontsForTests(sys);
+    }
+};
+
+} // namespace
+
+TEST_F(FontsFixture, OneDescriptionOneFont)
+{
+    const HFont a = GetCachedFont(lf("Arial", -13));
+    ASSERT_TRUE(a);
+    LogFont other = lf("Arial", -13);
+    other.quality = 5;
+    other.strikeOut = 1;
+    other.escapement = 900;
+    EXPECT_EQ(GetCachedFont(other), a) << "quality, strike-out and escapement are not part of the key";
+    EXPECT_NE(GetCachedFont(lf("Arial", 13)), a);
+    EXPECT_NE(GetCachedFont(lf("arial", -13)), a) << "face names are case-sensitive";
+    EXPECT_EQ(GetCachedFont(lf("Arial", 13)), GetCachedFont(lf("Arial", 13)));
+    EXPECT_EQ(CachedFontCount(), 3u);
+
+    LogFontW w;
+    w.height = -13;
+    w.weight = 400;
+    std::memcpy(w.faceName, u"Arial", sizeof u"Arial");
+    EXPECT_EQ(GetCachedFontWideFace(w), a);
+    EXPECT_EQ(std::u16string(w.faceName), u"Arial") << "the wide face is restored";
+
+    reset([](FontSystem& s) { s.canCreate = [](const LogFont& f) { return std::string(f.faceName) != "Nic"; }; });
+    EXPECT_EQ(GetCachedFont(lf("Nic", -10)), nullptr);
+    EXPECT_EQ(CachedFontCount(), 0u) << "a font that cannot be made is not cached";
+}
+
+TEST_F(FontsFixture, BoldAndFixedCompanions)
+{
+    const HFont base = GetCachedFont(lf("Arial", -13));
+    const HFont bold = GetBoldFont(base);
+    ASSERT_TRUE(bold);
+    EXPECT_EQ(bold->desc.weight, 700);
+    EXPECT_EQ(bold->desc.height, -15);
+    EXPECT_EQ(bold->desc.escapement, 1);
+    EXPECT_EQ(bold->desc.outPrecision, 5);
+    EXPECT_EQ(GetBoldFont(nullptr), nullptr);
+    EXPECT_EQ(std::string(GetFixedFont(base)->desc.faceName), "Liberation Mono");
+
+    reset([](FontSystem& s) { s.stockFixedFace = "Courier"; });
+    EXPECT_EQ(std::string(GetFixedFont(GetCachedFont(lf("Arial", -13)))->desc.faceName), "Courier New");
+}
+
+TEST_F(FontsFixture, InterfaceFonts)
+{
+    EXPECT_EQ(GetInterfaceFont(4), nullptr);
+    EXPECT_EQ(GetInterfaceFont(-1), nullptr);
+    const HFont f0 = GetInterfaceFont(0);
+    ASSERT_TRUE(f0);
+    EXPECT_EQ(GetInterfaceFont(0), f0);
+    int h = 0;
+    EXPECT_EQ(GetInterfaceFontHeight(&h), 14);
+    EXPECT_EQ(h, 14);
+    const HFont f3 = GetInterfaceFont(3);
+    EXPECT_EQ(f3->desc.weight, 700);
+    EXPECT_EQ(f3->desc.height, -12) << "fixed styles take the base height of style 0";
+    EXPECT_EQ(std::string(f3->desc.faceName), "Liberation Mono");
+
+    reset([](FontSystem& s) { s.iconTitleFont.height = 0; });
+    GetInterfaceFont(0);
+    EXPECT_EQ(GetInterfaceFont(3)->desc.height, -15);
+
+    // A "Courier" of another cell height than style 0 gives way to "Courier New".
+    reset([](FontSystem& s) {
+        s.stockFixedFace = "Courier";
+        s.iconTitleFont.height = -12;
+    });
+    GetInterfaceFont(0);
+    EXPECT_EQ(std::string(GetInterfaceFont(2)->desc.faceName), "Courier New");
+
+    // Before version 6.0: the stock fonts, bold made by the bold recipe.
+    reset([](FontSystem& s) { s.version = 0x00050001; });
+    EXPECT_TRUE(GetInterfaceFont(0)->stock);
+    EXPECT_EQ(GetInterfaceFont(1)->desc.weight, 700);
+    EXPECT_EQ(GetWindowsVersion(), 0x00050001u);
+}
+
+TEST(SysQuery, SkipRegistryRoot)
+{
+    struct Case {
+        const wchar_t* in;
+        const wchar_t* out;
+    };
+    const Case cases[] = {
+        {L"HKEY_LOCAL_MACHINE\\x", L"MACHINE\\x"},
+        {L"HKEY_CURRENT_USER\\x", L"CURRENT_USER\\x"},
+        {L"HKEY_CURRENT_CONFIG\\x", L"CONFIG\\x"},
+        {L"hkey_users\\x", L"users\\x"},
+        {L"HKEY_current_config", L"current_config"},
+        {L"Software\\x", L"Software\\x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(SkipRegistryRootW(c.in), c.out) << c.in;
+    EXPECT_EQ(SkipRegistryRootW(nullptr), nullptr);
+    EXPECT_STREQ(SkipRegistryRootA("HKEY_Local_MACHINE\\y"), "MACHINE\\y");
+}
+
+TEST(SysQuery, OwnersMachineNameAndImagePath)
+{
+    const auto dir = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "win32util";
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "vlastník.txt";
+    { std::FILE* f = std::fopen(file.c_str(), "w"); ASSERT_TRUE(f); std::fclose(f); }
+    const std::wstring wname = os::wideFromPath(file);
+    wchar_t owner[64] = {}, domain[64] = {};
+    ASSERT_EQ(GetObjectOwnerW(wname.c_str(), SE_FILE_OBJECT, owner, 64, domain, 64), 0);
+    EXPECT_STREQ(owner, L"root");
+    // A buffer of exactly the reported length (name and terminator) is too small.
+    wchar_t small[5];
+    EXPECT_EQ(GetObjectOwnerW(wname.c_str(), SE_FILE_OBJECT, small, 5, nullptr, 0), -3);
+    EXPECT_EQ(GetObjectOwnerW(L"/nikde/nic", SE_FILE_OBJECT, owner, 64, nullptr, 0), -1);
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    char nowner[64] = {};
+    EXPECT_EQ(GetObjectOwnerA(std::to_string(fd).c_str(), SE_BY_HANDLE | SE_FILE_OBJECT, nowner, 64, nullptr, 0), 0);
+    ::close(fd);
+    EXPECT_STREQ(nowner, "root");
+    EXPECT_TRUE(IsUserInAdminGroup()); // the tests run as root
+    Token user{1000, 1000, {1000}};
+    EXPECT_FALSE(IsUserInAdminGroup(&user));
+
+    // Opening an object to everyone is refused, and nothing changes.
+    const auto before = std::filesystem::status(file).permissions();
+    SetLastErrorValue(0);
+    EXPECT_FALSE(GrantEveryoneAccessW(wname.c_str(), 0x1F01FF, SE_FILE_OBJECT));
+    EXPECT_EQ(GetLastErrorValue(), ErrAccessDenied);
+    EXPECT_EQ(std::filesystem::status(file).permissions(), before);
+
+    SetMachineNameForTests("PC42");
+    wchar_t name[8];
+    SetLastErrorValue(0);
+    EXPECT_EQ(GetMachineNameW(name, 4, -1), 0);
+    EXPECT_EQ(GetLastErrorValue(), ErrBufferOverflow);
+    EXPECT_STREQ(name, L"");
+    EXPECT_EQ(GetMachineNameW(name, 5, -1), 4);
+    EXPECT_STREQ(name, L"PC42");
+    EXPECT_EQ(GetMachineNameA(nullptr, 0, -1), 0);
+    EXPECT_EQ(GetLastErrorValue(), ErrInvalidParameter);
+    SetMachineNameForTests("");
+
+    wchar_t path[4096];
+    path[0] = L'x';
+    SetLastErrorValue(0);
+    EXPECT_EQ(GetProcessImagePathW(getpid(), path, 2), 0);
+    EXPECT_EQ(GetLastErrorValue(), ErrInvalidParameter);
+    EXPECT_EQ(path[0], 0);
+    const int n = GetProcessImagePathW(getpid(), path, 4096);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::wstring(path).substr(n - 14), L"test_win32util");
+    EXPECT_EQ(path[n + 1], 1);
+    EXPECT_EQ(GetPlatformId(), 2);
+}
+
+TEST(SmoothLines, StartsCountAndFallBack)
+{
+    ASSERT_TRUE(StartSmoothDrawing());
+    EXPECT_TRUE(StartSmoothDrawing());
+    EXPECT_TRUE(EndSmoothDrawing());
+    EXPECT_EQ(SmoothDrawingState(), SmoothRunning) << "two starts need two releases";
+    SmoothPen* pen = CreateSmoothPen(2, RGBRef(255, 0, 0));
+    EXPECT_EQ(pen->argb, 0xFFFF0000u);
+    EXPECT_FLOAT_EQ(pen->width, 2.0f);
+    EXPECT_TRUE(DeleteSmoothPen(pen));
+    EXPECT_TRUE(EndSmoothDrawing());
+    EXPECT_EQ(SmoothDrawingState(), SmoothNotStarted);
+
+    SetSmoothDrawingAvailableForTests(false);
+    EXPECT_FALSE(StartSmoothDrawing());
+    ui::RecordingDC dc;
+    Surface s(dc);
+    dc.clear();
+    SmoothSurface* surface = BeginSmoothSurface(s);
+    EXPECT_FALSE(surface->smooth);
+    SmoothPen* plain = CreateSmoothPen(1, RGBRef(0, 0, 255));
+    EXPECT_TRUE(DrawSmoothLine(surface, plain, 1, 2, 30, 40));
+    EXPECT_EQ(dc.calls(), (std::vector<std::wstring>{L"pen #0000FF 1 0", L"moveTo 1,2", L"lineTo 30,40"}));
+    EXPECT_EQ(EndSmoothSurface(surface), SmoothUnavailable);
+    DeleteSmoothPen(plain);
+    EndSmoothDrawing();
+    SetSmoothDrawingAvailableForTests(true);
+}
+
+TEST(SmoothLines, AntiAliasedPicture)
+{
+    QImage img(120, 80, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        ui::PainterDC dc(p);
+        Surface s(dc, &p);
+        ASSERT_TRUE(StartSmoothDrawing());
+        SmoothSurface* surface = BeginSmoothSurface(s);
+        SmoothPen* pen = CreateSmoothPen(2, RGBRef(200, 0, 0));
+        DrawSmoothLine(surface, pen, 5, 5, 115, 60);
+        DrawSmoothEllipse(surface, pen, 20, 20, 60, 40);
+        EndSmoothSurface(surface);
+        DeleteSmoothPen(pen);
+        EndSmoothDrawing();
+    }
+    const auto dir = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "win32util";
+    std::filesystem::create_directories(dir);
+    img.save(QString::fromStdString((dir / "SmoothLines.png").string()));
+    // Anti-aliasing leaves pixels between the pen's red and the white ground.
+    int between = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            between += qRed(c) > 210 && qGreen(c) > 30 && qGreen(c) < 220;
+        }
+    EXPECT_GT(between, 20);
+}

@@ -1,0 +1,144 @@
+// Themed and classic drawing of control parts: classic drawing on the recording DC, and a
+// sheet of every part, themed and classic, saved as a picture (artifacts/win32util).
+#include "_Spolecny/win32util/Themes.h"
+
+#include "QtTestApp.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <filesystem>
+
+using namespace w32u;
+
+namespace {
+struct Classic : ::testing::Test {
+    void SetUp() override { SetThemesAvailableForTests(false); }
+    void TearDown() override { SetThemesAvailableForTests(true); }
+    ui::RecordingDC dc;
+    Surface s{dc};
+};
+} // namespace
+
+TEST_F(Classic, FrameEdgesAndFill)
+{
+    dc.clear();
+    Draw3DFrame(s, 10, 20, 30, 5, 3);
+    EXPECT_EQ(dc.calls(), (std::vector<std::wstring>{
+                              L"fillRect 11,21,39,24 #F0F0F0", // inside in the button face
+                              L"fillRect 10,20,39,21 #A0A0A0", // sunken: shadow top and left
+                              L"fillRect 10,20,11,24 #A0A0A0",
+                              L"fillRect 10,24,40,25 #FFFFFF", // white bottom and right
+                              L"fillRect 39,20,40,24 #FFFFFF",
+                          }));
+    dc.clear();
+    Draw3DFrame(s, 0, 0, 0, 5, 3);
+    EXPECT_TRUE(dc.calls().empty());
+}
+
+TEST_F(Classic, WithoutThemesEverythingIsClassic)
+{
+    wchar_t name[16] = L"x";
+    EXPECT_FALSE(GetThemeNameW(name, 16));
+    EXPECT_STREQ(name, L"");
+    char one[1] = {'x'};
+    EXPECT_FALSE(GetThemeNameA(one, 1));
+    EXPECT_EQ(one[0], 0);
+    EXPECT_FALSE(GetThemeNameA(one, 0));
+
+    dc.clear();
+    DrawThemePart(s, TC_BUTTON, {0, 0, 20, 10}, 1, 0);
+    EXPECT_EQ(dc.calls(), (std::vector<std::wstring>{L"fillRect 0,0,20,10 #FFFFFF", L"edge 0,0,20,10 sunken"}));
+    EXPECT_EQ(GetMenuColor(5), GetSysColorValue(ColorMenu));
+    EXPECT_EQ(GetMenuColor(4), GetSysColorValue(ColorMenu));
+    EXPECT_EQ(GetKernelVersion(), 0x000A0000u);
+}
+
+TEST_F(Classic, CheckBoxStates)
+{
+    // State 9 (mixed) maps to the first of the eight: unchecked and normal, like state 1.
+    auto draw = [&](std::uint32_t state) {
+        dc.clear();
+        DrawCheckBox(s, nullptr, {0, 0, 40, 13}, state, 0);
+        return dc.calls();
+    };
+    EXPECT_EQ(draw(9), draw(1));
+    EXPECT_NE(draw(5), draw(1));
+    const auto checked = draw(5);
+    EXPECT_EQ(checked.front(), L"fillRect 0,0,13,13 #FFFFFF");
+    EXPECT_EQ(draw(8).front(), L"fillRect 0,0,13,13 #F0F0F0") << "checked and inactive";
+
+    dc.clear();
+    DrawCheckBox(s, L"Zobrazit kóty", {0, 0, 120, 21}, 1 | TextGap(6), 0);
+    const auto texts = dc.callsOf(L"drawText");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], L"drawText 19,0,120,21 \"Zobrazit kóty\" 36 #000000") << "text after the box and the gap";
+    dc.clear();
+    DrawCheckBox(s, L"Vypnuto", {0, 0, 120, 21}, 4, 0);
+    EXPECT_EQ(dc.callsOf(L"textOut").size(), 2u) << "inactive text is drawn disabled";
+    ui::Size size;
+    EXPECT_TRUE(GetCheckSize(1, &size));
+    EXPECT_FALSE(GetCheckSize(2, &size));
+}
+
+TEST_F(Classic, PushButtonAndGlyphs)
+{
+    dc.clear();
+    DrawPushButton(s, L"OK", {0, 0, 80, 24}, 3, 2);
+    EXPECT_EQ(dc.calls().front(), L"fillRect 2,2,78,22 #F0F0F0");
+    EXPECT_EQ(dc.calls().back(), L"edge 2,2,78,22 sunken");
+    dc.clear();
+    DrawPushButton(s, L"OK", {0, 0, 80, 24}, 2, 0);
+    EXPECT_EQ(dc.callsOf(L"drawText")[0], L"drawText 0,0,80,24 \"OK\" 37 #7F7F7F") << "hot: the average colour";
+
+    dc.clear();
+    DrawGlyph(s, {0, 0, 9, 9}, (0u << 4) | 1);
+    EXPECT_EQ(dc.callsOf(L"fillRect").size(), 3u) << "closed: white box, both bars";
+    dc.clear();
+    DrawGlyph(s, {0, 0, 9, 9}, (0u << 4) | 2);
+    EXPECT_EQ(dc.callsOf(L"fillRect").size(), 2u) << "open: the horizontal bar only";
+    dc.clear();
+    DrawGlyph(s, {0, 0, 12, 12}, (1u << 4) | 3);
+    EXPECT_EQ(dc.callsOf(L"fillRect").back(), L"fillRect 4,4,8,8 #000000") << "bullet in the menu text colour";
+    dc.clear();
+    DrawGlyph(s, {0, 0, 12, 12}, (1u << 4) | 2);
+    EXPECT_EQ(dc.callsOf(L"pen")[0], L"pen #6D6D6D 1 0") << "check mark in grey";
+    dc.clear();
+    DrawDropButton(s, {0, 0, 16, 20}, 3, 0);
+    EXPECT_EQ(dc.calls()[1], L"fillRect 0,0,15,1 #A0A0A0") << "pressed: sunken frame";
+}
+
+TEST(Themes, PictureOfAllParts)
+{
+    SetThemesAvailableForTests(true);
+    QImage img(360, 150, QImage::Format_ARGB32);
+    img.fill(QColor(240, 240, 240));
+    {
+        QPainter p(&img);
+        ui::PainterDC dc(p);
+        Surface s(dc, &p);
+        s.setBkColor(GetSysColorValue(ColorButtonFace));
+        for (int classic = 0; classic < 2; ++classic) {
+            const std::uint32_t c = classic ? TD_CLASSIC : 0;
+            const int y = 5 + classic * 75;
+            DrawPushButton(s, L"Uložit", {5, y, 85, y + 26}, 1 | c, 0);
+            DrawPushButton(s, L"Stisknuto", {90, y, 170, y + 26}, 3 | c, 0);
+            DrawCheckBox(s, L"Zaškrtnuto", {175, y, 275, y + 20}, 5 | c, 0);
+            DrawRadioButton(s, L"Volba", {280, y, 355, y + 20}, 5 | c, 0);
+            DrawGlyph(s, {5, y + 35, 14, y + 44}, 1 | c);
+            DrawGlyph(s, {20, y + 35, 29, y + 44}, 2 | c);
+            DrawDropButton(s, {40, y + 30, 57, y + 50}, 1 | c, 0);
+            DrawMenuItem(s, L"Položka nabídky", {65, y + 30, 200, y + 50}, 2 | TD_BACKGROUND | c, nullptr, -3);
+            DrawMenuItem(s, L"Nedostupná", {205, y + 30, 350, y + 50}, 3 | TD_BACKGROUND | c, nullptr, -1);
+            Draw3DFrame(s, 5, y + 55, 120, 12, 2);
+        }
+    }
+    const auto dir = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "win32util";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(img.save(QString::fromStdString((dir / "Themes.png").string())));
+    wchar_t name[32];
+    EXPECT_TRUE(GetThemeNameW(name, 32));
+    ui::Size size;
+    ASSERT_TRUE(GetCheckSize(0, &size));
+    EXPECT_GT(size.cx, 0);
+}
