@@ -5,7 +5,9 @@
 #include "VyxInit/CVyxiDlgInit.h"
 #include "VyxInit/EvidenceInicializace.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/VyxIkony.h"
 #include "ui/ModalDriver.h"
+#include "ui/Resources.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -191,8 +193,15 @@ TEST_F(ModuleTest, FunctionsExistInEveryOpenDrawingAndGoWithIt)
     EXPECT_EQ(second.findLisp(L"vyxu_inicializuj_pro_acad")->code, 0);
     EXPECT_EQ(second.findLisp(L"vyxu_inicializuj_pro_profil")->code, 1);
     host.documents().close(second);
+    // The dialog registers the base's icons with code of the module; they go with it, so
+    // nothing calls into the closed library afterwards.
+    answerDialog({}, 2);
+    host.runLisp(L"(vyxu_inicializuj_pro_acad)");
+    EXPECT_TRUE(ui::hasIcon(IKONA_VYXCUT));
     host.modules().unload(L"VyxCInit");
     EXPECT_EQ(host.documents().currentDocument().findLisp(L"vyxu_inicializuj_pro_acad"), nullptr);
+    EXPECT_FALSE(ui::hasIcon(IKONA_VYXCUT));
+    EXPECT_FALSE(ui::hasIcon(IKONA_MATERIAL));
 }
 
 TEST_F(ModuleTest, InitialiseFromTheDialogSetsUpTheProfileAndRecordsIt)
