@@ -117,8 +117,12 @@ int main(int argc, char** argv)
             host.settings().setProductName(*product);
         if (productVersion)
             host.settings().setProductVersion(*productVersion);
-        if (profile)
+        if (profile) {
             host.settings().setCurrentProfile(*profile);
+            // A profile made here starts with an empty support path, as the first one does.
+            if (!host.settings().environment(L"ACAD"))
+                host.settings().setEnvironment(L"ACAD", L"");
+        }
         for (const std::wstring& name : refused)
             host.settings().refuseWrites(name);
         if (open) {

@@ -70,6 +70,18 @@ own=$(registry own '/home/u/a;/opt/pilverando;/opt/vyx/moje;/srv/pil/PAT;/home/u
 run "$own" "$answer"
 has "$own/HKCU.reg" '"ACAD"="/srv/pil/LIN;/home/u/a;/opt/vyx/moje;/home/u/b;/opt/vyx;/opt/vyx/BLOKY;/opt/pilverando;/srv/pil/PAT;/srv/pil/PGP"'
 
+# The profile question (answered Yes headless) for a second profile repeats the set-up there
+# with the stored options and adds the profile to the list.
+run "$own" '(vyxu_inicializuj_pro_profil)
+' --profile Druhý
+has "$own/out.txt" '[VyxCut - upozornění]'
+has "$own/out.txt" 'V aktuálním uživatelském profilu <Druhý>'
+has "$own/out.txt" 'T'
+has "$own/HKCU.reg" '"VyxUInstalledProfiles"="Default;Druhý"'
+grep -A1 -F 'Profiles\Druhý\Environment]' "$own/HKCU.reg" | grep -qxF \
+    '"ACAD"="/srv/pil/LIN;/opt/vyx;/opt/vyx/BLOKY;/opt/pilverando;/srv/pil/PAT;/srv/pil/PGP"' \
+    || fail "the second profile was not set up" "$own/HKCU.reg"
+
 # 4. "Zeptat se později" and a refused write of the trusted locations leave all as it was.
 kept=$(registry kept '/home/u/a')
 cp "$kept/HKCU.reg" "$work/kept.reg"
