@@ -47,6 +47,9 @@ int CVyxInitApp::Zprava(int zprava, void* paket)
 int CVyxInitApp::On_kInitAppMsg(void* paket)
 {
     m_hInstance = paket;
+    // Not from a static constructor: the texts it sets belong to other statics of the
+    // module, which may not be constructed yet at that point.
+    InicializujModul();
     RegisterServerComponents();
     return 0;
 }

@@ -33,8 +33,8 @@ public:
     const void* m_hInstance = nullptr;
 };
 
-// Called when the module is attached to the process: the initialiser's form of error
-// texts and of the dialog base.
+// Called when the host initialises the module: the initialiser's form of error texts and
+// of the dialog base.
 void InicializujModul();
 
 // Both return T when they ran to their end and nil after an error, which they show.

@@ -5,11 +5,6 @@
 #include "host/ModuleAbi.h"
 
 namespace {
-// Attaching the module to the process: the module's own form of error texts and dialogs.
-struct Pripojeni {
-    Pripojeni() { InicializujModul(); }
-} g_Pripojeni;
-
 CVyxInitApp theApp;
 } // namespace
 
