@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the system and starts the host program with VyxCut loaded, as installed from the
-# build tree: the machine hive of the registry names the build's data folder as the
+# Builds the system and starts the host program with VyxCut and VyxCInit loaded, as
+# installed from the build tree: the machine hive of the registry names the build's data folder as the
 # install folders and a folder of the user's as the data folders.
 #
 #   ./run.sh --script file.scr [--open in.dxf] [--save out.dxf]
@@ -19,9 +19,11 @@ BUILD="$(cd "$BUILD_DIR" && pwd)"
 
 export VYX_REGISTRY="${VYX_REGISTRY:-${XDG_CONFIG_HOME:-$HOME/.config}/pilverando}"
 DATA_HOME="${XDG_DATA_HOME:-$HOME/.local/share}/pilverando"
-mkdir -p "$VYX_REGISTRY" "$DATA_HOME/VyxCut" "$DATA_HOME/LIN"
+mkdir -p "$VYX_REGISTRY" "$DATA_HOME/VyxCut/MENU" "$DATA_HOME/LIN"
 # Linetypes and their shapes live in the shared data folder.
 cp -u "$ROOT"/data/LIN/* "$DATA_HOME/LIN/" 2>/dev/null || true
+# VyxCut's partial menu, which VyxCInit loads into the profile.
+cp -u "$ROOT"/data/MENU/VyxCut.mns "$DATA_HOME/VyxCut/MENU/"
 cat > "$VYX_REGISTRY/HKLM.reg" <<REG
 Windows Registry Editor Version 5.00
 
@@ -38,4 +40,4 @@ if [ $# -eq 0 ]; then
   echo "usage: ./run.sh --script file.scr [--open in.dxf] [--save out.dxf]" >&2
   exit 2
 fi
-exec "$BUILD/bin/cadhost" --load "$BUILD/lib/VyxCut.so" "$@"
+exec "$BUILD/bin/cadhost" --load "$BUILD/lib/VyxCut.so" --load "$BUILD/lib/VyxCInit.so" "$@"

@@ -1,12 +1,53 @@
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/FormatVyjimky.h"
 
 #include "os/Czech.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cwchar>
 #include <unordered_map>
 
+namespace {
+FormatVyjimky g_FormatVyjimky = FormatVyjimky::VyxCut;
+
+// The fixed-buffer form: snprintf truncates at the buffer's end; a UTF-8 character cut
+// there is dropped whole.
+std::string FormatDoBufferu(const char* message, const int* code, int line, const char* sourceFile)
+{
+    char buffer[512];
+    const std::size_t size = g_FormatVyjimky == FormatVyjimky::VyxCInit ? 250 : 512;
+    const char* m = message ? message : "";
+    const char* f = sourceFile ? sourceFile : "";
+    int n = code ? std::snprintf(buffer, size, "%s, Err: %i, Line %i, \n%s", m, *code, line, f)
+                 : std::snprintf(buffer, size, "%s, Line %i, \n%s", m, line, f);
+    if (n < 0)
+        return {};
+    std::size_t length = std::min(static_cast<std::size_t>(n), size - 1);
+    if (static_cast<std::size_t>(n) > length) {
+        std::size_t start = length;
+        while (start > 0 && (static_cast<unsigned char>(buffer[start - 1]) & 0xC0) == 0x80)
+            --start;
+        if (start > 0) {
+            const unsigned char lead = static_cast<unsigned char>(buffer[start - 1]);
+            const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (need > 1 && length - (start - 1) < need)
+                length = start - 1;
+        }
+    }
+    return std::string(buffer, length);
+}
+} // namespace
+
+void NastavFormatVyjimky(FormatVyjimky format) { g_FormatVyjimky = format; }
+FormatVyjimky DejFormatVyjimky() { return g_FormatVyjimky; }
+
 CVyxException::CVyxException(const char* message, int line, const char* sourceFile)
 {
+    if (g_FormatVyjimky != FormatVyjimky::VyxCut) {
+        m_text = FormatDoBufferu(message, nullptr, line, sourceFile);
+        return;
+    }
     m_text = message ? message : "";
     m_text += ", Line ";
     m_text += std::to_string(line);
@@ -16,6 +57,10 @@ CVyxException::CVyxException(const char* message, int line, const char* sourceFi
 
 CVyxException::CVyxException(const char* message, int line, const char* sourceFile, int errorCode)
 {
+    if (g_FormatVyjimky != FormatVyjimky::VyxCut) {
+        m_text = FormatDoBufferu(message, &errorCode, line, sourceFile);
+        return;
+    }
     m_text = message ? message : "";
     m_text += " - ";
     m_text += std::to_string(errorCode);

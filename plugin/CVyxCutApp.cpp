@@ -4,6 +4,7 @@
 #include "_Cut/CVyxCut.h"
 #include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxRegistry.h"
+#include "_Spolecny/Dialogs/VyxIkony.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
 #include "host/Host.h"
@@ -75,6 +76,8 @@ int CVyxCutApp::On_kUnloadAppMsg(void*)
     // The settings go even when storing them failed, so that a new load can make them.
     delete g_pSettings;
     g_pSettings = nullptr;
+    // The icons of the dialog base are this module's code: they go with it.
+    OdregistrujIkony();
     // The tree-list control registers no window class with the Qt stand-in: nothing to
     // unregister.
     return 0;

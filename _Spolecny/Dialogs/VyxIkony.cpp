@@ -56,10 +56,12 @@ QIcon ikona(QPixmap (*kresli)(int))
 
 void ZaregistrujIkony()
 {
-    static bool hotovo = false;
-    if (hotovo)
-        return;
-    hotovo = true;
     ui::registerIcon(IKONA_VYXCUT, []() { return ikona(profil); });
     ui::registerIcon(IKONA_MATERIAL, []() { return ikona(trubka); });
+}
+
+void OdregistrujIkony()
+{
+    ui::registerIcon(IKONA_VYXCUT, {});
+    ui::registerIcon(IKONA_MATERIAL, {});
 }

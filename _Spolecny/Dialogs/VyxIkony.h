@@ -5,5 +5,8 @@
 constexpr int IKONA_VYXCUT = 150;
 constexpr int IKONA_MATERIAL = 600;
 
-// Registers the icons with the user-interface stand-in (once; later calls do nothing).
+// Registers the icons with the user-interface stand-in. The registry of icons is shared by
+// the host and every module, and its entries hold code of the module that registered them:
+// every dialog registers them again, and a module removes them when it is unloaded.
 void ZaregistrujIkony();
+void OdregistrujIkony();

@@ -1,10 +1,16 @@
 // cadhost: the host program. Headless form:
 //   cadhost --script file.scr [--open in.dxf] [--save out.dxf] [--load module.so]... [--no-startup]
+//           [--product NAME] [--product-version TEXT] [--profile NAME] [--refuse-setting NAME]...
 // runs the script against one drawing (the opened one, or a new one), prints the
 // command line to standard output, saves the drawing when asked, and exits non-zero
 // with a message on standard error when anything fails. Message boxes are printed on the
-// command line and answered with their default button. The modules of the host's
+// command line and answered with their default button; dialogs are answered by the
+// script's lines (HeadlessDialogs.h). --product and --product-version name the host
+// application as modules see it, --profile makes a profile current, and
+// --refuse-setting makes the host refuse writes of one setting (ACAD, TRUSTEDPATHS, ...),
+// as a locked-down installation would. The modules of the host's
 // start-up setting load first, unless --no-startup; then those of --load.
+#include "HeadlessDialogs.h"
 #include "HeadlessPrompter.h"
 
 #include "host/Host.h"
@@ -13,7 +19,10 @@
 #include "os/Paths.h"
 #include "os/Text.h"
 
+#include <QApplication>
+
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -29,7 +38,8 @@ int usage(const std::string& problem)
 {
     std::cerr << "cadhost: " << problem << "\n"
               << "usage: cadhost --script file.scr [--open in.dxf] [--save out.dxf] [--load module.so]... "
-                 "[--no-startup]\n";
+                 "[--no-startup]\n"
+                 "       [--product NAME] [--product-version TEXT] [--profile NAME] [--refuse-setting NAME]...\n";
     return 2;
 }
 
@@ -39,6 +49,8 @@ int main(int argc, char** argv)
 {
     std::optional<std::filesystem::path> script, open, save;
     std::vector<std::filesystem::path> modules;
+    std::optional<std::wstring> product, productVersion, profile;
+    std::vector<std::wstring> refused;
     bool startup = true;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -61,7 +73,20 @@ int main(int argc, char** argv)
             save = v;
         else if (arg == "--load")
             modules.push_back(*v);
-        else if (arg == "--no-startup")
+        else if (arg == "--product" || arg == "--product-version" || arg == "--profile" ||
+                 arg == "--refuse-setting") {
+            if (i + 1 >= argc)
+                return usage(arg + " needs a text");
+            std::wstring text = os::fromUtf8(argv[++i]);
+            if (arg == "--product")
+                product = text;
+            else if (arg == "--product-version")
+                productVersion = text;
+            else if (arg == "--profile")
+                profile = text;
+            else
+                refused.push_back(text);
+        } else if (arg == "--no-startup")
             startup = false;
         else if (arg == "--help" || arg == "-h")
             return usage("runs a script headless");
@@ -70,6 +95,12 @@ int main(int argc, char** argv)
     }
     if (!script)
         return usage("--script is required");
+
+    // Dialogs need an application object; headless, they are drawn off the screen.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
 
     std::string where = "cadhost";
     try {
@@ -81,6 +112,19 @@ int main(int argc, char** argv)
             std::cout.flush();
         });
         HeadlessPrompter prompter([&host](std::wstring_view text) { host.commandLine().print(text); });
+        cadhost::HeadlessDialogs dialogs(host);
+        if (product)
+            host.settings().setProductName(*product);
+        if (productVersion)
+            host.settings().setProductVersion(*productVersion);
+        if (profile) {
+            host.settings().setCurrentProfile(*profile);
+            // A profile made here starts with an empty support path, as the first one does.
+            if (!host.settings().environment(L"ACAD"))
+                host.settings().setEnvironment(L"ACAD", L"");
+        }
+        for (const std::wstring& name : refused)
+            host.settings().refuseWrites(name);
         if (open) {
             where = "cadhost: " + os::displayPath(*open);
             host.documents().open(*open);

@@ -1,4 +1,5 @@
 #include "ui/Dialog.h"
+#include "ui/ModalDriver.h"
 
 #include "os/Numbers.h"
 #include "ui/Prompter.h"
@@ -184,8 +185,35 @@ Dialog::Dialog(unsigned templateId, QWidget* parent) : QDialog(parent), template
 
 Dialog::~Dialog() = default;
 
+namespace {
+ModalDriver& modalDriver()
+{
+    static ModalDriver driver;
+    return driver;
+}
+} // namespace
+
+void setModalDriver(ModalDriver driver) { modalDriver() = std::move(driver); }
+bool hasModalDriver() { return static_cast<bool>(modalDriver()); }
+
 int Dialog::runModal()
 {
+    if (modalDriver()) {
+        ensureInitialized();
+        setResult(ResultCancel);
+        bool ended = false;
+        QMetaObject::Connection c = connect(this, &QDialog::finished, this, [&ended] { ended = true; });
+        try {
+            modalDriver()(*this);
+        } catch (...) {
+            disconnect(c);
+            throw;
+        }
+        disconnect(c);
+        if (!ended)
+            done(ResultCancel);
+        return result();
+    }
     // An event loop of our own rather than exec(): hiding a dialog during exec() ends
     // it, and a dialog hidden for work in the drawing must stay modal.
     ensureInitialized();

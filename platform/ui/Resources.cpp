@@ -17,7 +17,15 @@ std::map<int, std::function<QIcon()>>& icons()
 }
 } // namespace
 
-void registerIcon(int id, std::function<QIcon()> make) { icons()[id] = std::move(make); }
+// An empty function removes the id: a module takes back what holds its code before it is
+// unloaded.
+void registerIcon(int id, std::function<QIcon()> make)
+{
+    if (make)
+        icons()[id] = std::move(make);
+    else
+        icons().erase(id);
+}
 
 QIcon icon(int id)
 {

@@ -207,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"(getvar \"CVPORT\")\n", "--open $DIR/missing.dxf", 1, "missing.dxf cannot be read"},
         FailCase{"", "--load $DIR/missing.so", 1, "missing.so does not exist"},
         FailCase{"", "--bogus", 2, "unknown argument --bogus"},
-        FailCase{"", "--save", 2, "--save needs a file"}));
+        FailCase{"", "--save", 2, "--save needs a file"},
+        FailCase{"", "--refuse-setting", 2, "--refuse-setting needs a text"}));
 
 TEST(Cadhost, MissingScriptIsAUsageError)
 {

@@ -1,0 +1,109 @@
+#include "VyxInit/EvidenceInicializace.h"
+
+#include "VyxInit/NastaveniProfilu.h"
+
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxRegistry.h"
+
+#include "host/Host.h"
+#include "os/Registry.h"
+
+#include <vector>
+
+namespace {
+
+constexpr os::Hive HKCU = os::Hive::CurrentUser;
+
+bool JePrvkem(const std::wstring& seznam, const std::wstring& polozka)
+{
+    std::size_t zacatek = 0;
+    while (zacatek <= seznam.size()) {
+        std::size_t konec = seznam.find(L';', zacatek);
+        if (konec == std::wstring::npos)
+            konec = seznam.size();
+        if (seznam.compare(zacatek, konec - zacatek, polozka) == 0)
+            return true;
+        zacatek = konec + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+std::wstring KlicCadu() { return host::current().settings().rootKey() + L"\\"; }
+
+bool CtiPriznakInstalace(std::uint32_t& volby)
+{
+    os::RegValue hodnota;
+    if (os::Registry::getValue(HKCU, KlicCadu(), L"VyxUInstalled", hodnota) != os::Registry::Ok ||
+        hodnota.type != os::RegType::Dword || hodnota.data.size() != 4)
+        return false;
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(hodnota.data[static_cast<std::size_t>(i)]);
+    volby = v;
+    return true;
+}
+
+void ZapisPriznakInstalace(std::uint32_t hodnota)
+{
+    if (int kod = os::Registry::createKey(HKCU, KlicCadu()))
+        throw CVyxException("Nelze otevřít klíč,nastavení nebude uloženo", __LINE__, __FILE__, kod);
+    if (int kod = os::Registry::setValue(HKCU, KlicCadu(), L"VyxUInstalled", os::RegValue::dword(hodnota)))
+        throw CVyxException("Nelze uložit DWORD hodnotu do klíče registru", __LINE__, __FILE__, kod);
+}
+
+bool CtiHodnotuCadu(std::wstring_view nazev, std::wstring& text)
+{
+    return CtiHodnotuRegistru(HKCU, KlicCadu(), nazev, text, os::RegType::String);
+}
+
+void ZapisHodnotuCadu(std::wstring_view nazev, std::wstring_view text) { ZapisRetezecDoRegistru(KlicCadu(), nazev, text); }
+
+bool CtiInstallList(std::wstring& text)
+{
+    return CtiHodnotuRegistru(HKCU, REG_KLIC_VYXCUT, L"InstallList", text, os::RegType::String);
+}
+
+void ZapisInstallList(std::wstring_view text) { ZapisRetezecDoRegistru(REG_KLIC_VYXCUT, L"InstallList", text); }
+
+std::wstring PridejDoSeznamu(const std::wstring& seznam, const std::wstring& polozka)
+{
+    if (seznam.empty())
+        return polozka;
+    if (JePrvkem(seznam, polozka))
+        return seznam;
+    return seznam + L";" + polozka;
+}
+
+void PridejProfilCadu(std::wstring_view nazevHodnoty, const std::wstring& profil)
+{
+    std::wstring seznam;
+    if (!CtiHodnotuCadu(nazevHodnoty, seznam))
+        seznam.clear();
+    ZapisHodnotuCadu(nazevHodnoty, PridejDoSeznamu(seznam, profil));
+}
+
+void PridejDoInstallList(const std::wstring& klicCadu)
+{
+    std::wstring seznam;
+    if (!CtiInstallList(seznam))
+        seznam.clear();
+    ZapisInstallList(PridejDoSeznamu(seznam, klicCadu));
+}
+
+void ZapisInicializaci(std::uint32_t volby, const std::wstring& profil)
+{
+    ZapisPriznakInstalace(volby);
+    ZapisHodnotuCadu(L"VyxUInstalledProfiles", profil);
+    PridejDoInstallList(host::current().settings().rootKey());
+}
+
+void ZapisNikdy()
+{
+    ZapisPriznakInstalace(VOLBY_NIKDY);
+    const std::wstring klic = host::current().settings().rootKey();
+    host::commandLine().printf(L"\ncsRootKeyList %ls", L"");
+    host::commandLine().printf(L"\ncsAcRootKey %ls", klic.c_str());
+    PridejDoInstallList(klic);
+}
