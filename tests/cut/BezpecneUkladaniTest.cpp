@@ -224,8 +224,8 @@ TEST_F(BezpecneUkladaniTest, AFullDiskLeavesTheProjectFileAndTheBackupsAsTheyWer
 
 TEST_F(BezpecneUkladaniTest, AFolderThatCannotBeWrittenLeavesEverythingAsItWas)
 {
-    if (jeRoot())
-        GTEST_SKIP() << "as root a folder without write permission can still be written";
+    if (const std::string proc = nelzeZamknout(); !proc.empty())
+        GTEST_SKIP() << proc;
     maly();
 
     // No backup folder yet: it cannot be made.

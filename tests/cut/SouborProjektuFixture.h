@@ -9,6 +9,7 @@
 #include "_Cut/CVyxXSite.h"
 #include "_Cut/VyxCutDef.h"
 #include "os/Paths.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 
 #include <unistd.h>
@@ -82,7 +83,8 @@ protected:
         const ui::Question& q = prompter->asked().back();
         return q.title + L"|" + q.instruction + L"|" + q.text;
     }
-    static bool jeRoot() { return ::geteuid() == 0; }
+    // Why a folder without write permission cannot be shown to the test here ("" when it can).
+    static std::string nelzeZamknout() { return vxtest::OrdinaryUser::unavailable(); }
 
     // Emptying the project loads the pipe catalogue again: it is installed.
     frametest::CatalogueFolders katalog{reg};
@@ -90,11 +92,14 @@ protected:
     fs::path slozka = vxtest::czechFolder(tmp.path());
 };
 
-// Takes the write permission of a folder for its lifetime.
+// Takes the write permission of a folder for its lifetime; meanwhile the test is held to it
+// like an ordinary user, also when it runs as root. Tests check nelzeZamknout() first.
 class JenProCteni {
 public:
     explicit JenProCteni(fs::path slozka) : m_Slozka(std::move(slozka))
     {
+        if (!m_Uzivatel.failure().empty())
+            ADD_FAILURE() << "the folder is not locked for the test: " << m_Uzivatel.failure();
         fs::permissions(m_Slozka, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
     }
@@ -105,6 +110,7 @@ public:
     }
 
 private:
+    vxtest::OrdinaryUser m_Uzivatel;
     fs::path m_Slozka;
 };
 

@@ -125,8 +125,8 @@ TEST_F(UkladaniTest, ABackupThatCannotBeDeletedStopsTheSave)
 
 TEST_F(UkladaniTest, ABackupThatCannotBeMovedStopsTheSaveWithTheShiftsSoFar)
 {
-    if (jeRoot())
-        GTEST_SKIP() << "as root a folder without write permission can still be written";
+    if (const std::string proc = nelzeZamknout(); !proc.empty())
+        GTEST_SKIP() << proc;
     maly();
     ASSERT_TRUE(projekt->SaveToFile(false));
     const std::string ulozeny = cti(soubor());
@@ -212,8 +212,8 @@ TEST_F(UkladaniTest, SaveAsCancelledWritesNothing)
 
 TEST_F(UkladaniTest, SaveAsIntoAFolderThatCannotBeWrittenKeepsTheFileThere)
 {
-    if (jeRoot())
-        GTEST_SKIP() << "as root a folder without write permission can still be written";
+    if (const std::string proc = nelzeZamknout(); !proc.empty())
+        GTEST_SKIP() << proc;
     maly();
     const fs::path jinam = os::joinPath(tmp.path(), L"Zamčená");
     fs::create_directories(jinam);
@@ -555,8 +555,8 @@ TEST_F(UkladaniTest, TheDrawingFolderTestWritesAndRemovesItsFile)
 
 TEST_F(UkladaniTest, ADrawingFolderThatCannotBeWrittenIsRefusedForASavedDrawing)
 {
-    if (jeRoot())
-        GTEST_SKIP() << "as root a folder without write permission can still be written";
+    if (const std::string proc = nelzeZamknout(); !proc.empty())
+        GTEST_SKIP() << proc;
     JenProCteni zamceno(slozka);
     EXPECT_EQ(bodytest::zpravaVyjimky([&] { projekt->TestWritable(); }),
               "Výkres je uložen v adresářové cestě, která není určena pro čtení");
