@@ -17,22 +17,29 @@ namespace {
 
 // Every material and profile keeps the addresses of the pointers that hold it.
 template <class T>
-void pridejOdkaz(std::vector<T**>& odkazy, T** odkaz)
+void pridejOdkaz(SeznamOdkazu<T>& odkazy, T** odkaz)
 {
-    if (std::find(odkazy.begin(), odkazy.end(), odkaz) != odkazy.end())
+    if (!odkazy.pozice.emplace(odkaz, odkazy.seznam.size()).second)
         VYX_THROW("Předaný odkaz již existuje v seznamu odkazů");
-    odkazy.push_back(odkaz);
+    odkazy.seznam.push_back(odkaz);
 }
 
 template <class T>
-void odeberOdkaz(std::vector<T**>& odkazy, T** odkaz)
+void odeberOdkaz(SeznamOdkazu<T>& odkazy, T** odkaz)
 {
     if (odkazy.empty())
         VYX_THROW("Počet ukazatelů je 0");
-    auto it = std::find(odkazy.begin(), odkazy.end(), odkaz);
-    if (it == odkazy.end())
+    auto it = odkazy.pozice.find(odkaz);
+    if (it == odkazy.pozice.end())
         VYX_THROW("Předaný ukazatel není v seznamu odkazů");
-    odkazy.erase(it);
+    // The last one takes the removed one's place.
+    const std::size_t i = it->second;
+    odkazy.pozice.erase(it);
+    if (i + 1 != odkazy.seznam.size()) {
+        odkazy.seznam[i] = odkazy.seznam.back();
+        odkazy.pozice[odkazy.seznam[i]] = i;
+    }
+    odkazy.seznam.pop_back();
 }
 
 constexpr const char* VYSSI_VERZE = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";

@@ -6,12 +6,32 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace os { class Archive; }
 
 class CVyxMaterial;
 class CVyxSezMaterialu;
+
+// The addresses of the pointers that hold a material or a profile, with each one's place in
+// the list: a large project holds tens of thousands of them, and a linear search on every
+// add and remove made opening and closing it quadratic. The order of the list is not kept.
+template <class T>
+struct SeznamOdkazu {
+    std::vector<T**> seznam;
+    std::unordered_map<T**, std::size_t> pozice;
+
+    auto begin() const { return seznam.begin(); }
+    auto end() const { return seznam.end(); }
+    bool empty() const { return seznam.empty(); }
+    std::size_t size() const { return seznam.size(); }
+    void clear()
+    {
+        seznam.clear();
+        pozice.clear();
+    }
+};
 
 // Shapes of the cross-section.
 enum : uint8_t { TVAR_KRUH = 0, TVAR_VEJCE = 1, TVAR_VEJCE_PRAHA = 2, TVAR_TLAMA = 3, TVAR_OBDELNIK = 4 };
@@ -100,7 +120,7 @@ public:
     CVyxProfil* PridejOdkaz(CVyxProfil** odkaz);
     void OdeberOdkaz(CVyxProfil** odkaz);
     void PresmerujOdkazy();
-    const std::vector<CVyxProfil**>& DejOdkazy() const { return m_Odkazy; }
+    const std::vector<CVyxProfil**>& DejOdkazy() const { return m_Odkazy.seznam; }
     void VymazOdkazy() { m_Odkazy.clear(); }
 
     // Row handle of the profile in the dialogs' tree list; not stored.
@@ -120,7 +140,7 @@ private:
     std::wstring m_sKodMaterial;
     std::wstring m_sPopis;
     std::wstring m_sPopisKratky;
-    std::vector<CVyxProfil**> m_Odkazy;
+    SeznamOdkazu<CVyxProfil> m_Odkazy;
 };
 
 class CVyxMaterial {
@@ -197,7 +217,7 @@ public:
     void OdeberOdkaz(CVyxMaterial** odkaz);
     void PresmerujOdkazy();
     bool JePouzivan() const { return !m_Odkazy.empty(); }
-    const std::vector<CVyxMaterial**>& DejOdkazy() const { return m_Odkazy; }
+    const std::vector<CVyxMaterial**>& DejOdkazy() const { return m_Odkazy.seznam; }
     void VymazOdkazy();   // of the material and its profiles
 
     void OznacZmenu();
@@ -225,5 +245,5 @@ private:
     int32_t m_iPN = -1;
     int32_t m_iSDR = -1;
     uint8_t m_uTvar = TVAR_KRUH;
-    std::vector<CVyxMaterial**> m_Odkazy;
+    SeznamOdkazu<CVyxMaterial> m_Odkazy;
 };

@@ -10,6 +10,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using kattest::KatalogTest;
 using ::testing::HasSubstr;
 
@@ -300,6 +303,50 @@ TEST_F(KatalogTest, UsageReferences)
     b->OdeberOdkaz(&drzak);
     EXPECT_TRUE(seznam.VymazMaterial(L"M"));
     EXPECT_EQ(seznam.NajdiMaterial(L"M"), nullptr);
+}
+
+// Holders come and go in any order (sections are made in one order and freed in another):
+// after every removal the list holds exactly the rest, each once, and the redirect reaches
+// them all.
+TEST_F(KatalogTest, UsageReferencesRemovedInAnyOrder)
+{
+    CVyxSezMaterialu seznam;
+    CVyxMaterial* m = nullptr;
+    ASSERT_TRUE(seznam.PridejMaterial(L"M", m));
+    const std::vector<std::vector<int>> poradi = {
+        {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {2, 0, 4, 1, 3}, {1, 3, 0, 4, 2},
+    };
+    for (const auto& p : poradi) {
+        SCOPED_TRACE(::testing::PrintToString(p));
+        CVyxMaterial* drzaky[5] = {};
+        for (auto& d : drzaky)
+            d = m->PridejOdkaz(&d);
+        std::vector<CVyxMaterial**> zbyvajici;
+        for (auto& d : drzaky)
+            zbyvajici.push_back(&d);
+        for (int i : p) {
+            m->OdeberOdkaz(&drzaky[i]);
+            zbyvajici.erase(std::find(zbyvajici.begin(), zbyvajici.end(), &drzaky[i]));
+            std::vector<CVyxMaterial**> drzene = m->DejOdkazy();
+            std::sort(drzene.begin(), drzene.end());
+            std::sort(zbyvajici.begin(), zbyvajici.end());
+            EXPECT_EQ(drzene, zbyvajici);
+            EXPECT_VYX_THROW(m->OdeberOdkaz(&drzaky[i]), zbyvajici.empty() ? "Počet ukazatelů je 0"
+                                                                           : "Předaný ukazatel není v seznamu odkazů");
+            for (CVyxMaterial** z : zbyvajici)
+                EXPECT_VYX_THROW(m->PridejOdkaz(z), "Předaný odkaz již existuje v seznamu odkazů");
+        }
+        // Added again after all were gone, and redirected.
+        drzaky[3] = m->PridejOdkaz(&drzaky[3]);
+        drzaky[1] = m->PridejOdkaz(&drzaky[1]);
+        drzaky[1] = drzaky[3] = nullptr;
+        m->PresmerujOdkazy();
+        EXPECT_EQ(drzaky[1], m);
+        EXPECT_EQ(drzaky[3], m);
+        m->OdeberOdkaz(&drzaky[3]);
+        m->OdeberOdkaz(&drzaky[1]);
+        EXPECT_FALSE(m->JePouzivan());
+    }
 }
 
 TEST_F(KatalogTest, EditedCopyRedirectsHolders)

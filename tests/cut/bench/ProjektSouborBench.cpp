@@ -2,7 +2,9 @@
 // and reading the same number of bytes with plain file calls in the same run. The save is
 // the whole save (temporary file, flush to the disk, backups, rename); the plain write is
 // given the same flush and rename, so the ratio compares like with like. Each benchmark
-// reports "pomer": its time per iteration over the plain I/O's.
+// reports "pomer": its time per iteration over the plain I/O's, and "us_na_bod": the
+// microseconds per break point (the plain read is served from the page cache and parses
+// nothing, so the time per point says more about the open).
 //   bench_projekt_soubor [--benchmark_filter=...]   (VYX_BENCH_TRAS=n for fewer routes)
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
@@ -75,7 +77,6 @@ struct Svet {
     }
     void postav()
     {
-        int tras = 1000;
         if (const char* s = std::getenv("VYX_BENCH_TRAS"))
             tras = std::max(1, std::atoi(s));
         const int naSit = 100;
@@ -93,7 +94,10 @@ struct Svet {
         }
     }
     fs::path soubor() const { return os::pathFromWide(projekt->DejSouborProjektu()); }
+    // Break points in the project, for the time per point.
+    double bodu() const { return double(tras) * 50.0; }
 
+    int tras = 1000;
     fs::path slozka;
     std::unique_ptr<host::Host> host;
     CVyxBaseNastav nastaveni;
@@ -175,6 +179,7 @@ void UlozeniProjektu(benchmark::State& state)
     state.counters["bajtu"] = double(bajty.size());
     state.counters["plain_ms"] = zaklad * 1000.0;
     state.counters["pomer"] = kol ? celkem / kol / zaklad : 0.0;
+    state.counters["us_na_bod"] = kol ? celkem / kol / s.bodu() * 1e6 : 0.0;
     state.SetBytesProcessed(std::int64_t(bajty.size()) * state.iterations());
 }
 
@@ -203,6 +208,7 @@ void OtevreniProjektu(benchmark::State& state)
     state.counters["bajtu"] = double(velikost);
     state.counters["plain_ms"] = zaklad * 1000.0;
     state.counters["pomer"] = kol ? celkem / kol / zaklad : 0.0;
+    state.counters["us_na_bod"] = kol ? celkem / kol / s.bodu() * 1e6 : 0.0;
     state.SetBytesProcessed(std::int64_t(velikost) * state.iterations());
 }
 
