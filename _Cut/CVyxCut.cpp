@@ -587,6 +587,7 @@ CVyxMaterial* CVyxCut::DefaultMaterial(int32_t druh, int32_t podtyp)
     if (CVyxMaterial* m = m_Materialy.NajdiMaterial(jmeno))
         return m;
     CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance();
+    bool vybrat = true;   // warning 14 switched off goes straight to the chooser
     if (!nastaveni || !nastaveni->JeOdpoved(14)) {
         const std::wstring obsah = L"V databázi materiálů nebyl nalezen předdefinovaný defaultní materiál - " + jmeno +
                                    L"\npro síť " + DejDruhSite(c).nazev + L"\nNE - materiál bude přidán";
@@ -595,13 +596,32 @@ CVyxMaterial* CVyxCut::DefaultMaterial(int32_t druh, int32_t podtyp)
                                                   L"VyxCut pro BricsCad", L"Již více nezobrazovat");
         if ((odpoved & 0x80) && nastaveni)
             nastaveni->ZapamatujOdpoved(14, int32_t(odpoved));
-        // "Ano" opens the material chooser, which belongs to the dialogs; until it exists
-        // the choice ends as a cancelled chooser does: the missing material is added.
+        vybrat = (odpoved & 0x2) != 0;
+    }
+    if (vybrat) {
+        // Sewers choose among sewer materials; the kinds 0x40, 0x80 and 0x200 among all.
+        uint32_t maskaSiti = uint32_t(c) >> 1;
+        if (JeKanalizace(c))
+            maskaSiti = 1;
+        else if (c == 0x40 || c == 0x80 || c == 0x200)
+            maskaSiti = 31;
+        CVyxMaterial* vybrany = nullptr;
+        if (HlavniDialog().VyberMaterial(m_Materialy, 3, maskaSiti, vybrany) && vybrany) {
+            // Every kind that defaulted to the missing material takes the chosen one.
+            for (int32_t bit = 0; bit < 10; ++bit) {
+                const std::wstring* n = GetVychoziMaterialSite(int32_t(1) << bit);
+                if (n && *n == jmeno)
+                    NastavVychoziMaterialSite(int32_t(1) << bit, vybrany->GetName());
+            }
+            return vybrany;
+        }
+        // A cancelled chooser adds the missing material as "Ne" does.
     }
     CVyxMaterial* novy = nullptr;
     if (!m_Materialy.PridejMaterial(jmeno, novy) || !novy)
         VYX_THROW("Neznámá chyba při vkládání nového materiálu");
-    return novy;
+    return novy;   // added with the usage mask 3 and the network-kind mask 31
+
 }
 
 // ---------------------------------------------------------------------------------------

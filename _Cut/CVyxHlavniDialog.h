@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+class CVyxMaterial;
 class CVyxObj;
+class CVyxSezMaterialu;
 class CVyxSit;
 class CVyxTrasa;
 
@@ -67,6 +69,15 @@ public:
     // Takes control back from the drawing with a view slot: 0 the plan view, 1 the profile
     // view, 2 none remembered (the view heights stay as they are).
     virtual void NavratZEditoru(int /*slotPohledu*/, bool cekatNaEnter) { ReturnFromEditor(cekatNaEnter); }
+
+    // The material chooser on the project's list, offering the materials of the usage and
+    // network-kind masks, with the document locked while it is open; true (OK) with the
+    // chosen material. The stand-in cancels.
+    virtual bool VyberMaterial(CVyxSezMaterialu& /*materialy*/, uint32_t /*maskaPouziti*/, uint32_t /*maskaSiti*/,
+                               CVyxMaterial*& /*vybrany*/)
+    {
+        return false;
+    }
 
 protected:
     // The picker itself, given a non-empty list.

@@ -84,6 +84,16 @@ public:
     bool odpovedZaskrtnuto = false;
     CVyxTrasa* odpovedTrasa = nullptr;
 
+    // The material chooser: records "material <usage mask> <network-kind mask>" and
+    // answers odpovedMaterial (none: cancelled).
+    bool VyberMaterial(CVyxSezMaterialu&, uint32_t maskaPouziti, uint32_t maskaSiti, CVyxMaterial*& vybrany) override
+    {
+        zapis(L"material " + std::to_wstring(maskaPouziti) + L" " + std::to_wstring(maskaSiti));
+        vybrany = odpovedMaterial;
+        return odpovedMaterial != nullptr;
+    }
+    CVyxMaterial* odpovedMaterial = nullptr;
+
 protected:
     bool OtevriVyberTrasy(const std::vector<CVyxTrasa*>&, CVyxSit*, CVyxTrasa*& vybrana) override
     {
