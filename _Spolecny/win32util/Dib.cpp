@@ -767,10 +767,14 @@ DibPtr LoadDib(const DibContext& ctx, std::span<const std::uint8_t> data, std::u
     return loadPacked(ctx, data, flags, module);
 }
 
-DibPtr LoadDibResourceW(const DibContext& ctx, const DibModule& module, int id, int type, std::uint32_t flags)
+namespace {
+// A found resource's data: the resource type decides the kind of image, PNG icons go their own way.
+template <class Mapa, class Klic>
+DibPtr loadResource(const DibContext& ctx, const DibModule& module, const Mapa& mapa, const Klic& klic, int type,
+                    std::uint32_t flags)
 {
-    auto it = module.resources.find({type, id});
-    if (it == module.resources.end()) {
+    auto it = mapa.find(klic);
+    if (it == mapa.end()) {
         fail(ErrNotFound);
         return nullptr;
     }
@@ -780,20 +784,17 @@ DibPtr LoadDibResourceW(const DibContext& ctx, const DibModule& module, int id, 
         return DibFromPngIcon(ctx, it->second, flags, true);
     return LoadDib(ctx, it->second, flags, &module);
 }
+} // namespace
+
+DibPtr LoadDibResourceW(const DibContext& ctx, const DibModule& module, int id, int type, std::uint32_t flags)
+{
+    return loadResource(ctx, module, module.resources, std::make_pair(type, id), type, flags);
+}
 
 DibPtr LoadDibResourceW(const DibContext& ctx, const DibModule& module, const std::wstring& name, int type,
                         std::uint32_t flags)
 {
-    auto it = module.named.find({type, name});
-    if (it == module.named.end()) {
-        fail(ErrNotFound);
-        return nullptr;
-    }
-    if (type < 16)
-        flags = (flags & ~(3u << LD_KIND_SHIFT)) | (static_cast<std::uint32_t>(kindOfType(type)) << LD_KIND_SHIFT);
-    if (isPng(it->second))
-        return DibFromPngIcon(ctx, it->second, flags, true);
-    return LoadDib(ctx, it->second, flags, &module);
+    return loadResource(ctx, module, module.named, std::make_pair(type, name), type, flags);
 }
 
 DibPtr LoadDibResourceA(const DibContext& ctx, const DibModule& module, const std::string& name, int type,
