@@ -137,6 +137,10 @@ CVyxSit::CVyxSit(CVyxBaseUsek* projekt, const std::wstring& nazev, int32_t typSi
     // The user's depth reference wins over the kind's.
     if (g_pSettings)
         m_iTypHloubky = g_pSettings->TypHloubky;
+    // The kind's default material and profile; a missing material is asked for here, once
+    // for the network, and its routes then find it in the project.
+    if (TabulkaParametruSiti.count(typSite))
+        ZajistiMaterialAProfil();
 }
 
 CVyxSit::~CVyxSit()

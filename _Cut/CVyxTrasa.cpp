@@ -99,7 +99,8 @@ CVyxTrasa::CVyxTrasa(CVyxSit* sit, uint32_t druh)
       m_Rez(this, vzorRezu(sit)),
       m_Seznamy(VytvorSeznamyUseku(this, false))
 {
-    NastavVychoziMaterial();
+    // Reading asks nothing: the record brings the route's own material.
+    NastavVychoziMaterial(false);
     NastavTypPopisu();
 }
 
@@ -108,21 +109,26 @@ void CVyxTrasa::NastavTypPopisu()
     m_iTypPopisu = IsGravitacni() ? 0 : 1;
 }
 
-void CVyxTrasa::NastavVychoziMaterial()
+void CVyxTrasa::NastavVychoziMaterial(bool zeptat)
 {
     const int32_t* typ = GetTypSite();
     CVyxCut* projekt = DejProjekt();
     if (!typ || !projekt || !JeDruhSite(*typ))
         return;
-    // The network asked for a missing default material when it was created; a route takes
-    // the one the project holds and asks nothing for every route again.
     const int32_t druh = DruhProVychoziHodnoty(*typ, m_iPodtyp);
-    const std::wstring* nazev = GetVychoziMaterialSite(druh);
-    CVyxMaterial* material = nazev ? projekt->GetMaterialy().NajdiMaterial(*nazev) : nullptr;
+    CVyxMaterial* material = nullptr;
+    if (zeptat) {
+        material = projekt->DefaultMaterial(*typ, m_iPodtyp);
+    } else {
+        const std::wstring* nazev = GetVychoziMaterialSite(druh);
+        material = nazev ? projekt->GetMaterialy().NajdiMaterial(*nazev) : nullptr;
+    }
     if (!material)
         return;
-    PriradMaterial(material);
-    if (CVyxProfil* profil = material->NajdiNejblizsiProfil(GetVychoziProfilSite(druh)))
+    if (material != GetMaterial())
+        PriradMaterial(material);
+    CVyxProfil* profil = material->NajdiNejblizsiProfil(GetVychoziProfilSite(druh));
+    if (profil && profil != GetProfil())
         PriradProfil(profil);
 }
 

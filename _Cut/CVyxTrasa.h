@@ -127,8 +127,9 @@ public:
 
     // --- material
     // The project's default material of the network kind and its profile for the kind's
-    // default size.
-    void NastavVychoziMaterial();
+    // default size. A missing default material is asked for (and added or chosen) only
+    // when zeptat; a route being read takes quietly what the project holds.
+    void NastavVychoziMaterial(bool zeptat = true);
     // Missing material or profile links from the network.
     void DoplnMaterialZeSite();
 

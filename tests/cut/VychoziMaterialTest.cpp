@@ -3,6 +3,7 @@
 #include "FakeHlavniDialog.h"
 #include "ModelFixture.h"
 
+#include "_Cut/CVyxPripojka.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "_Spolecny/_Vuvuvadaz/VyxKatalogZpravy.h"
@@ -43,6 +44,54 @@ protected:
     FakeHlavniDialog dialog;
 };
 
+TEST_F(VychoziMaterialTest, NewNetworkAndItsRoutesTakeTheKindsDefaults)
+{
+    ui::ScriptedPrompter zadnaOtazka;   // the installed catalogue holds every default: nothing is asked
+    struct Pripad {
+        int32_t druh, podtyp;
+    };
+    std::vector<Pripad> pripady;
+    for (int32_t druh : kDruhy)
+        pripady.push_back({druh, 0});
+    // Pressure and vacuum sewers take the water kind's defaults.
+    for (int32_t druh : {SIT_KAN_SPL, SIT_KAN_DEST, SIT_KAN_JEDN})
+        for (int32_t podtyp : {1, 2})
+            pripady.push_back({druh, podtyp});
+
+    int cislo = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(testing::Message() << "kind " << p.druh << " subtype " << p.podtyp);
+        CVyxSit* s = sit(L"S" + std::to_wstring(++cislo), p.druh, p.podtyp);
+        const std::wstring nazev = *GetVychoziMaterialSite(DruhProVychoziHodnoty(p.druh, p.podtyp));
+        CVyxMaterial* m = projekt->GetMaterialy().NajdiMaterial(nazev);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(s->GetMaterial(), m);
+        ASSERT_NE(s->GetProfil(), nullptr);
+        EXPECT_EQ(s->GetProfil(), ocekavanyProfil(m, p.druh, p.podtyp));
+
+        auto* t = new CVyxTrasa(s, L"T", L"t.");
+        s->PridejTrasu(t);
+        auto* pr = new CVyxPripojka(s, L"P", L"p.");
+        s->PridejTrasu(pr);
+        for (CVyxTrasa* x : {t, static_cast<CVyxTrasa*>(pr)}) {
+            EXPECT_EQ(x->GetMaterial(), m);
+            EXPECT_EQ(x->GetProfil(), ocekavanyProfil(m, p.druh, p.podtyp));
+        }
+    }
+    EXPECT_TRUE(zadnaOtazka.asked().empty());
+}
+
+TEST_F(VychoziMaterialTest, RouteBeingReadAsksNothingAndTakesNoInventedMaterial)
+{
+    CVyxSit* s = sit(L"S", SIT_PLYN);
+    NastavVychoziMaterialSite(SIT_PLYN, kChybi);
+    ui::ScriptedPrompter zadnaOtazka;   // throws on any question
+    CVyxTrasa cteni(s, ccTrasa);
+    EXPECT_EQ(cteni.GetMaterial(), nullptr);
+    EXPECT_EQ(projekt->GetMaterialy().NajdiMaterial(kChybi), nullptr);
+    EXPECT_TRUE(zadnaOtazka.asked().empty());
+}
+
 // A default material that the project's list lacks: the question, then "Ne" adds it,
 // "Ano" opens the chooser (confirmed: the kinds that defaulted to the missing name take the
 // chosen one; cancelled: added as for "Ne").
@@ -50,48 +99,76 @@ TEST_F(VychoziMaterialTest, MissingDefaultMaterialIsAskedFor)
 {
     CVyxMaterial* jiny = material(L"Jiný materiál", {100, 150});
     struct Pripad {
-        const wchar_t* chybi;
+        const char* jmeno;
         int odpoved;
         CVyxMaterial* zvoleny;
         std::vector<std::wstring> volani;   // of the main dialog
+        bool pridan;
     };
     const Pripad pripady[] = {
-        {L"Chybí A", int(TL_NE), nullptr, {}},
-        {L"Chybí B", int(TL_ANO), jiny, {L"material 3 4"}},
-        {L"Chybí C", int(TL_ANO), nullptr, {L"material 3 4"}},
+        {"Ne adds", int(TL_NE), nullptr, {}, true},
+        {"Ano, chosen", int(TL_ANO), jiny, {L"material 3 4"}, false},
+        {"Ano, cancelled", int(TL_ANO), nullptr, {L"material 3 4"}, true},
     };
+    int cislo = 0;
     for (const Pripad& p : pripady) {
-        SCOPED_TRACE(testing::Message() << p.odpoved);
+        SCOPED_TRACE(p.jmeno);
         // Water and gas both default to the missing material.
-        NastavVychoziMaterialSite(SIT_VODA, p.chybi);
-        NastavVychoziMaterialSite(SIT_PLYN, p.chybi);
+        NastavVychoziMaterialSite(SIT_VODA, kChybi);
+        NastavVychoziMaterialSite(SIT_PLYN, kChybi);
         dialog.volani.clear();
         dialog.odpovedMaterial = p.zvoleny;
         ui::ScriptedPrompter prompter;
         prompter.answer(p.odpoved, false, L"Nenalezen defaultní materiál pro síť, vybrat jiný?");
 
         // A pressure sewer looks for the water kind's default.
-        CVyxMaterial* m = projekt->DefaultMaterial(SIT_KAN_SPL, 1);
+        CVyxSit* s = sit(L"S" + std::to_wstring(++cislo), SIT_KAN_SPL, 1);
         ASSERT_EQ(prompter.asked().size(), 1u);
-        EXPECT_EQ(prompter.asked()[0].text, L"V databázi materiálů nebyl nalezen předdefinovaný defaultní materiál - " +
-                                                std::wstring(p.chybi) + L"\npro síť " +
-                                                DejDruhSite(SIT_VODA).nazev + L"\nNE - materiál bude přidán");
+        EXPECT_EQ(prompter.asked()[0].text, L"V databázi materiálů nebyl nalezen předdefinovaný defaultní materiál - "
+                                            L"Chybějící materiál XY\npro síť " +
+                                                std::wstring(DejDruhSite(SIT_VODA).nazev) +
+                                                L"\nNE - materiál bude přidán");
         EXPECT_EQ(dialog.volani, p.volani);
-        CVyxMaterial* pridany = projekt->GetMaterialy().NajdiMaterial(p.chybi);
-        ASSERT_NE(m, nullptr);
-        if (!p.zvoleny) {
-            EXPECT_EQ(m, pridany);
-            EXPECT_EQ(m->GetMaskaPouziti(), 3u);
-            EXPECT_EQ(m->GetMaskaSiti(), 31u);
-            EXPECT_EQ(*GetVychoziMaterialSite(SIT_PLYN), p.chybi);
+
+        CVyxMaterial* pridany = projekt->GetMaterialy().NajdiMaterial(kChybi);
+        ASSERT_NE(s->GetMaterial(), nullptr);
+        if (p.pridan) {
+            ASSERT_NE(pridany, nullptr);
+            EXPECT_EQ(s->GetMaterial(), pridany);
+            EXPECT_EQ(pridany->GetMaskaPouziti(), 3u);
+            EXPECT_EQ(pridany->GetMaskaSiti(), 31u);
+            EXPECT_EQ(*GetVychoziMaterialSite(SIT_PLYN), kChybi);
         } else {
             EXPECT_EQ(pridany, nullptr);
-            EXPECT_EQ(m, jiny);
+            EXPECT_EQ(s->GetMaterial(), jiny);
+            EXPECT_EQ(s->GetProfil(), jiny->NajdiNejblizsiProfil(GetVychoziProfilSite(SIT_VODA)));
             // Every kind that named the missing material now names the chosen one.
             EXPECT_EQ(*GetVychoziMaterialSite(SIT_VODA), L"Jiný materiál");
             EXPECT_EQ(*GetVychoziMaterialSite(SIT_PLYN), L"Jiný materiál");
         }
+        // The network asked once; its new routes find the material and ask nothing more.
+        auto* t = new CVyxTrasa(s, L"T", L"t.");
+        s->PridejTrasu(t);
+        EXPECT_EQ(t->GetMaterial(), s->GetMaterial());
+        EXPECT_EQ(prompter.asked().size(), 1u);
+
+        if (pridany) {
+            projekt->GetMaterialy().VymazMaterial(kChybi);
+        }
     }
+}
+
+TEST_F(VychoziMaterialTest, MissingDefaultAskedForByANewRoute)
+{
+    CVyxSit* s = sit(L"S", SIT_TEPLO);
+    NastavVychoziMaterialSite(SIT_TEPLO, kChybi);
+    ui::ScriptedPrompter prompter;
+    prompter.answer(int(TL_NE), false, L"Nenalezen defaultní materiál pro síť, vybrat jiný?");
+    auto* t = new CVyxTrasa(s, L"T", L"t.");
+    s->PridejTrasu(t);
+    EXPECT_EQ(prompter.asked().size(), 1u);
+    ASSERT_NE(t->GetMaterial(), nullptr);
+    EXPECT_EQ(t->GetMaterial(), projekt->GetMaterialy().NajdiMaterial(kChybi));
 }
 
 // With warning 14 switched off the chooser opens without a question, offering the
