@@ -179,6 +179,22 @@ protected:
             lom(t, p.x, p.y);
         return t;
     }
+    // Strips the kind's default material and profile from the route, its network and its
+    // sections, for tests about what happens without them.
+    static CVyxTrasa* bezMaterialu(CVyxTrasa* t)
+    {
+        std::vector<CVyxBaseUsek*> kusy{t, t->GetSit()};
+        for (CVyxLomBod* b : t->GetLomy())
+            if (b->GetVlastniUsek())
+                kusy.push_back(b->GetVlastniUsek());
+        for (CVyxBaseUsek* k : kusy) {
+            if (!k)
+                continue;
+            k->PriradProfil(nullptr);
+            k->PriradMaterial(nullptr);
+        }
+        return t;
+    }
     static CVyxLomBod* bod(CVyxTrasa* t, std::size_t i)
     {
         auto it = t->GetLomy().begin();

@@ -233,6 +233,9 @@ TEST_F(ChranickaTest, RecordByteForByteAndBack)
 {
     CVyxTrasa* t = trasaZ({{0, 0}, {10, 0}, {20, 0}});
     CVyxChranicka c(t, bod(t, 0), bod(t, 2));
+    // The casing's own fields: without the material it took from the route.
+    c.PriradProfil(nullptr);
+    c.PriradMaterial(nullptr);
     c.SetName(L"chr. 1");
     c.SetFormatPopisu(0x14A);   // only the low byte is stored
     bod(t, 0)->SetIndexUlozeni(2);

@@ -416,9 +416,12 @@ TEST_F(ModelBase, InheritingMaterialAndProfile)
     EXPECT_EQ(mezi.GetProfil(), stupne->NajdiProfil(18));
 
     // No owner has anything: nothing.
-    CVyxTrasa* hola = trasa(sit(L"Holá"), L"B");
-    hola->PriradMaterial(nullptr);
+    CVyxSit* holaSit = sit(L"Holá");
+    holaSit->PriradProfil(nullptr);
+    holaSit->PriradMaterial(nullptr);
+    CVyxTrasa* hola = trasa(holaSit, L"B");
     hola->PriradProfil(nullptr);
+    hola->PriradMaterial(nullptr);
     Kus nic(hola);
     nic.ZdedMaterialAProfil();
     EXPECT_EQ(nic.GetMaterial(), nullptr);

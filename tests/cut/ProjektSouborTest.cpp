@@ -868,6 +868,9 @@ TEST_F(ProjektSouborTest, OpeningKeepsTheDropOfARepeatedExistingNetwork)
 {
     malyProjekt();
     auto* x = new CVyxXSit(projekt.get(), L"Kabel", SIT_VODA, 0);
+    // Without the fixture's bare default material, which the catalogue's would contradict.
+    x->PriradProfil(nullptr);
+    x->PriradMaterial(nullptr);
     projekt->PridejXSit(x);
     x->VlozUsek(new CVyxXUsek(x, O, O + cad::Vector2d(10, 0)));
     uloz(*projekt);

@@ -262,7 +262,6 @@ TEST_F(ProjektTest, VymazProjektEmptiesEverything)
     PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"asfalt");
     projekt->SetVybranyObjekt(s);
     nastaveni.ZapamatujOdpoved(10, 0x81);
-    const std::size_t materialu = projekt->GetMaterialy().GetPocet();
     bezKatalogu();
 
     prompter->answer(ui::IdNo, false, L"Uložit rozpracovaný projekt do souboru?");
@@ -274,7 +273,8 @@ TEST_F(ProjektTest, VymazProjektEmptiesEverything)
     EXPECT_EQ(projekt->GetTabulkyPopisu()[0].GetPocet(), 0u);
     EXPECT_EQ(projekt->GetSeznamLozi().GetPocet(), 0u);
     EXPECT_EQ(projekt->GetSeznamObsypu().GetPocet(), 0u);
-    EXPECT_EQ(projekt->GetMaterialy().GetPocet(), materialu);
+    // The list is the catalogue's again: none is installed here.
+    EXPECT_EQ(projekt->GetMaterialy().GetPocet(), 0u);
     EXPECT_EQ(projekt->GetNazev(), L"");
     EXPECT_EQ(projekt->GetCestaVykresu(), L"");
     EXPECT_EQ(projekt->GetZmeny() & CVyxCut::ZMENY_PROJEKTU, 0u);

@@ -349,7 +349,7 @@ TEST_F(UsekTest, Capacity)
     ASSERT_TRUE(m->PridejProfil(5, &p));
     p->NastavRozmery(100.0f, 5.0f);
 
-    CVyxTrasa* voda = rovna({{0, 0}, {10, 0}}, SIT_VODA);
+    CVyxTrasa* voda = bezMaterialu(rovna({{0, 0}, {10, 0}}, SIT_VODA));
     EXPECT_EQ(usek(voda, 0)->GetKapacita(), 0.0);   // no material
     usek(voda, 0)->PriradMaterial(m);
     EXPECT_EQ(usek(voda, 0)->GetKapacita(), 0.0);   // no profile
@@ -590,7 +590,7 @@ Zaznam zaznamUseku(uint8_t verze, bool drzet, std::vector<int32_t> indexy, int o
 
 TEST_F(UsekTest, RecordByteForByteAndBack)
 {
-    CVyxTrasa* t = rovna({{0, 0}, {10, 0}});
+    CVyxTrasa* t = bezMaterialu(rovna({{0, 0}, {10, 0}}));
     CVyxUsek* u = usek(t, 0);
     CVyxTerBod* a = vloz(u, 2, 0);
     CVyxTerBod* b = vloz(u, 6, 0);
@@ -952,7 +952,7 @@ TEST_F(UsekTest, RegenerationFillsLinksAndCleansPoints)
     CVyxMaterial* m = nullptr;
     ASSERT_TRUE(projekt->GetMaterialy().PridejMaterial(L"Kamenina", m));
     m->PridejProfil(7);
-    CVyxTrasa* t = rovna({{0, 0}, {10, 0}, {20, 0}});
+    CVyxTrasa* t = bezMaterialu(rovna({{0, 0}, {10, 0}, {20, 0}}));
     t->PriradMaterial(m);
     t->PriradProfil(m->NajdiProfil(7));
     CVyxUsek* u = usek(t, 0);

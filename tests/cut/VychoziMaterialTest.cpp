@@ -100,22 +100,23 @@ TEST_F(VychoziMaterialTest, MissingDefaultMaterialIsAskedFor)
     CVyxMaterial* jiny = material(L"Jiný materiál", {100, 150});
     struct Pripad {
         const char* jmeno;
+        const wchar_t* chybi;   // each case its own missing name: the networks keep what was added
         int odpoved;
         CVyxMaterial* zvoleny;
         std::vector<std::wstring> volani;   // of the main dialog
         bool pridan;
     };
     const Pripad pripady[] = {
-        {"Ne adds", int(TL_NE), nullptr, {}, true},
-        {"Ano, chosen", int(TL_ANO), jiny, {L"material 3 4"}, false},
-        {"Ano, cancelled", int(TL_ANO), nullptr, {L"material 3 4"}, true},
+        {"Ne adds", L"Chybí A", int(TL_NE), nullptr, {}, true},
+        {"Ano, chosen", L"Chybí B", int(TL_ANO), jiny, {L"material 3 4"}, false},
+        {"Ano, cancelled", L"Chybí C", int(TL_ANO), nullptr, {L"material 3 4"}, true},
     };
     int cislo = 0;
     for (const Pripad& p : pripady) {
         SCOPED_TRACE(p.jmeno);
         // Water and gas both default to the missing material.
-        NastavVychoziMaterialSite(SIT_VODA, kChybi);
-        NastavVychoziMaterialSite(SIT_PLYN, kChybi);
+        NastavVychoziMaterialSite(SIT_VODA, p.chybi);
+        NastavVychoziMaterialSite(SIT_PLYN, p.chybi);
         dialog.volani.clear();
         dialog.odpovedMaterial = p.zvoleny;
         ui::ScriptedPrompter prompter;
@@ -124,20 +125,20 @@ TEST_F(VychoziMaterialTest, MissingDefaultMaterialIsAskedFor)
         // A pressure sewer looks for the water kind's default.
         CVyxSit* s = sit(L"S" + std::to_wstring(++cislo), SIT_KAN_SPL, 1);
         ASSERT_EQ(prompter.asked().size(), 1u);
-        EXPECT_EQ(prompter.asked()[0].text, L"V databázi materiálů nebyl nalezen předdefinovaný defaultní materiál - "
-                                            L"Chybějící materiál XY\npro síť " +
+        EXPECT_EQ(prompter.asked()[0].text, L"V databázi materiálů nebyl nalezen předdefinovaný defaultní materiál - " +
+                                                std::wstring(p.chybi) + L"\npro síť " +
                                                 std::wstring(DejDruhSite(SIT_VODA).nazev) +
                                                 L"\nNE - materiál bude přidán");
         EXPECT_EQ(dialog.volani, p.volani);
 
-        CVyxMaterial* pridany = projekt->GetMaterialy().NajdiMaterial(kChybi);
+        CVyxMaterial* pridany = projekt->GetMaterialy().NajdiMaterial(p.chybi);
         ASSERT_NE(s->GetMaterial(), nullptr);
         if (p.pridan) {
             ASSERT_NE(pridany, nullptr);
             EXPECT_EQ(s->GetMaterial(), pridany);
             EXPECT_EQ(pridany->GetMaskaPouziti(), 3u);
             EXPECT_EQ(pridany->GetMaskaSiti(), 31u);
-            EXPECT_EQ(*GetVychoziMaterialSite(SIT_PLYN), kChybi);
+            EXPECT_EQ(*GetVychoziMaterialSite(SIT_PLYN), p.chybi);
         } else {
             EXPECT_EQ(pridany, nullptr);
             EXPECT_EQ(s->GetMaterial(), jiny);
@@ -151,10 +152,6 @@ TEST_F(VychoziMaterialTest, MissingDefaultMaterialIsAskedFor)
         s->PridejTrasu(t);
         EXPECT_EQ(t->GetMaterial(), s->GetMaterial());
         EXPECT_EQ(prompter.asked().size(), 1u);
-
-        if (pridany) {
-            projekt->GetMaterialy().VymazMaterial(kChybi);
-        }
     }
 }
 

@@ -16,6 +16,13 @@ namespace {
 
 class XSiteTest : public BodyTest {
 protected:
+    // The records here are about the networks' own fields: without the kinds' default
+    // materials in the list, a network read from a record without material keeps none.
+    XSiteTest()
+    {
+        projekt->GetMaterialy().VymazMaterial(L"PVC SN 8");
+        projekt->GetMaterialy().VymazMaterial(L"PE 100, RC 11");
+    }
     // A network read from nothing: no material, kind and flags as set here.
     std::unique_ptr<CVyxXSit> xsit(int32_t druh = 8)
     {
