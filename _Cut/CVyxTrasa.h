@@ -17,7 +17,7 @@
 class CVyxChranicka;
 class CVyxLomBod;
 class CVyxSit;
-namespace cad { class Polyline; }
+namespace cad { class Polyline; class BlockReference; }
 
 // A break point offered for picking: its plan position, the radius of its section (0 for a
 // straight one and for the last point) and its label "name - station".
@@ -262,6 +262,24 @@ public:
     // picker and joins the chosen one; true when two routes were joined.
     bool VyberASpojTrasy();
     // --- end of reversing, splitting and joining ---
+
+    // --- Profile drawing (CVyxRezVykres.cpp) ---
+    void VykresliHlavickuRezu(cad::BlockTableRecord* blok);
+    void VykresliObrazRezu(cad::BlockTableRecord* blok);
+    void VykresliVyskovePasy(cad::BlockTableRecord* blok);
+    void VykresliPasyPozemku(cad::BlockTableRecord* blok);
+    void VykresliPasyUseku(cad::BlockTableRecord* blok);
+    void VykresliCislaLomu(cad::BlockTableRecord* blok);
+    void VykresliKrizeniRezu(cad::BlockTableRecord* blok);
+    void VykresliChranicky(cad::BlockTableRecord* blok);
+    // Erases the drawn block with all its references.
+    void SmazRez() override;                                              // slot 32
+    // The first reference of the drawn block opened for write (closed with the flag).
+    bool OtevriReferenciRezu(cad::BlockReference*& reference, bool zavrit);
+    void ZoomujNaRez();
+    // Lowest and highest terrain height of the route's points.
+    bool GetRozsahTerenu(double& nejnizsi, double& nejvyssi) const;
+    // --- end of profile drawing ---
 
 private:
     // Takes the point out of the list, its section's terrain points and its connections
