@@ -1111,3 +1111,60 @@ bool CVyxTrasa::GetRozsahTerenu(double& nejnizsi, double& nejvyssi) const
     }
     return nejnizsi != NEZADANO || nejvyssi != NEZADANO;
 }
+
+bool CVyxTrasa::KontrolujPolohuRezu(cad::BlockReference*& reference)
+{
+    if (!OtevriReferenciRezu(reference, false))
+        return false;
+    cad::Point2d vlozeni = m_Rez.m_ZakladniBod;
+    const cad::Point3d poloha = reference->position();
+    const double tolerance = g_pSettings ? g_pSettings->m_Tol.equalPoint : 0.04;
+    if (cad::Point2d(poloha.x, poloha.y).distanceTo(vlozeni) <= tolerance) {
+        reference->close();
+        return true;
+    }
+    ui::Question q;
+    q.kind = ui::Question::Kind::TaskDialog;
+    q.title = TITULEK;
+    q.instruction = L"Řez není umístěn v přednastaveném bodě";
+    q.text = L"Vykreslený řez byl posunut z původně nastaveného bodu\nchcete přenastavit vykreslovací bod řezu či "
+             L"posunout řez do správné polohy?";
+    q.icon = ui::Icon::Warning;
+    q.buttons = {{2, L"Přenastavit"}, {4, L"Posunout řez"}, {8, L"Zrušit vykreslování"}};
+    const CVyxSit* sit = GetSitTrasy();
+    q.expandedInfo = FormatujZpravu(L"Řez trasy %ls, sítě %ls", GetNazev().c_str(),
+                                    sit ? sit->GetNazev().c_str() : L"");
+    q.expandedInFooter = true;
+    const ui::Answer odpoved = ui::prompter().ask(q);
+    g_PosledniOdpoved = static_cast<uint32_t>(odpoved.button);
+    switch (odpoved.button) {
+    case 2:
+        m_Rez.m_ZakladniBod = {poloha.x, poloha.y};
+        break;
+    case 4:
+        reference->setPosition({vlozeni.x, vlozeni.y, 0.0});
+        break;
+    case 8:
+        reference->close();
+        return false;
+    default:
+        break;
+    }
+    reference->close();
+    return true;
+}
+
+void CVyxTrasa::UkazUsekTabulky(int pas, double staniceni)
+{
+    const CVyxSeznamUseku& seznam = *m_Seznamy.at(std::size_t(pas));
+    const double konecTrasy = GetKonecneStaniceni();
+    auto it = seznam.GetHranice().lower_bound(staniceni);
+    double konec = konecTrasy;
+    if (it != seznam.end() && it->first <= staniceni + 0.05) {
+        auto dalsi = std::next(it);
+        konec = dalsi != seznam.end() ? dalsi->first : konecTrasy;
+    } else if (it != seznam.end()) {
+        konec = it->first;
+    }
+    UkazUsekTrasy(staniceni, konec, -1);
+}

@@ -276,7 +276,12 @@ public:
     void SmazRez() override;                                              // slot 32
     // The first reference of the drawn block opened for write (closed with the flag).
     bool OtevriReferenciRezu(cad::BlockReference*& reference, bool zavrit);
+    // False when there is no drawn reference or the user cancels the drawing; a moved
+    // reference is asked about (take its place as the insertion point, move it back).
+    bool KontrolujPolohuRezu(cad::BlockReference*& reference);
     void ZoomujNaRez();
+    // Highlights in plan the stretch of an interval list (0-2) that begins at the station.
+    void UkazUsekTabulky(int pas, double staniceni);
     // Lowest and highest terrain height of the route's points.
     bool GetRozsahTerenu(double& nejnizsi, double& nejvyssi) const;
     // --- end of profile drawing ---

@@ -6,6 +6,8 @@
 #include "../cad/DrawingFixture.h"
 
 #include "_Cut/CVyxXis.h"
+#include "_Cut/CVyxKovani.h"
+#include <list>
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
 #include "cad/DrawingFile.h"
@@ -560,4 +562,109 @@ TEST_F(ProfilTest, TheDrawnFilePassesTheAuditAndReadsBack)
     ASSERT_FALSE(id.isNull());
     const auto* blok = dynamic_cast<const cad::BlockTableRecord*>(znovu->peek(id));
     EXPECT_EQ(blok->entities().size(), peek<cad::BlockTableRecord>(blokRezu(a))->entities().size());
+}
+
+// A depth that needs a missing terrain height leaves its cell empty instead of printing a
+// number near 1000.
+TEST_F(ProfilTest, ADepthWithoutATerrainHeightLeavesItsCellEmpty)
+{
+    CVyxTrasa* c = trasa(stoka, L"Stoka C", {{200, 0}, {230, 0}, {260, 0}});
+    vysky(bod(c, 0), 248.0, NEZADANO, NEZADANO, 250.0);
+    vysky(bod(c, 1), 247.9, NEZADANO, NEZADANO, NEZADANO);
+    vysky(bod(c, 2), 247.8, NEZADANO, 249.0, NEZADANO);
+    c->GetRez().m_bUmisteniZname = 1;
+    c->GetRez().m_uPriznaky = 0x40000;   // y0 = 20, depth row at 31
+    nakresli(c);
+    auto v = kusyRezu(c);
+    EXPECT_TRUE(textNa(v, L"HLOUBKA NIVELETY [m]", 0, 31));
+    EXPECT_TRUE(textNa(v, L"2.00", 65, 31));
+    EXPECT_TRUE(textNa(v, L"1.20", 185, 31));
+    for (const Kus& k : v)
+        if (k.druh == L"TEXT" && blizko(k.a.x, 125)) {
+            EXPECT_FALSE(blizko(k.a.y, 31)) << std::string(k.text.begin(), k.text.end());
+            EXPECT_EQ(k.text.find(L"100"), std::wstring::npos);
+        }
+    // The invert level is still written.
+    EXPECT_TRUE(textNa(v, L"247.90", 125, 42));
+}
+
+// Labels over the terrain: the linked routes, a connection with its mark and label, a
+// fitting with its valves.
+TEST_F(ProfilTest, LabelsOverTheTerrain)
+{
+    std::list<cad::Point2d> body{{1060, 2000}, {1060, 2008}};
+    CVyxPripojka* p = stoka->PridejPripojku(bod(a, 2), body);
+    ASSERT_NE(p, nullptr);
+    CVyxKovani* kovani = bod(a, 3)->VytvorKovani();
+    kovani->m_nArmatura = ARMATURA_TRASIRKA;
+    kovani->m_bSoupePred = true;
+    kovani->m_strPopis = L"Trasírka";
+    CVyxRez& rez = a->GetRez();
+    rez.m_uPriznaky = 0x400 | 0x4000;   // connection name and length
+    nakresli(a);
+    auto v = kusyRezu(a);
+    // The branch point names route B, alone: at its foot + 2, no leader.
+    auto b1 = texty(v, L"Stoka B");
+    ASSERT_EQ(b1.size(), 1u);
+    EXPECT_TRUE(blizko(b1[0].a.x, 125));
+    EXPECT_TRUE(blizko(b1[0].rotace, 1.5707963267948966));
+    // The connection: its mark and "name - 8.00m".
+    std::vector<Kus> znacky;
+    for (const Kus& k : naHladine(v, L"VC_značky", L"INSERT"))
+        if (k.text == L"vyxc_znacka_pripojky")
+            znacky.push_back(k);
+    ASSERT_EQ(znacky.size(), 1u);
+    EXPECT_TRUE(blizko(znacky[0].a.x, 185));
+    EXPECT_FALSE(texty(v, p->GetNazev() + L" - 8.00m").empty());
+    // The fitting at the last point and its valve before the point (DN 200 written as Š 200).
+    bool trasirka = false;
+    for (const Kus& k : naHladine(v, L"VC_značky", L"INSERT"))
+        trasirka = trasirka || k.text == L"vyxc_trasirka";
+    EXPECT_TRUE(trasirka);
+    EXPECT_FALSE(texty(v, L"Trasírka").empty());
+    EXPECT_FALSE(texty(v, L"Š 200").empty());
+}
+
+// A reference moved by the user: "Přenastavit" takes its place, "Posunout řez" moves it
+// back, "Zrušit vykreslování" stops.
+TEST_F(ProfilTest, AMovedProfileIsAskedAbout)
+{
+    nakresli(a);
+    cad::BlockReference* ref = nullptr;
+    EXPECT_TRUE(a->KontrolujPolohuRezu(ref));
+    EXPECT_FALSE(ref->isOpen());
+    const cad::ObjectId id = reference(blokRezu(a))[0];
+    auto posun = [&](double x) {
+        cad::BlockReference* r = nullptr;
+        ASSERT_EQ(db().open(id, cad::OpenMode::Write, r), cad::Status::Success);
+        r->setPosition({x, 1000, 0});
+        r->close();
+    };
+    posun(50);
+    prompter.answer(4, false, L"Řez není umístěn v přednastaveném bodě");
+    EXPECT_TRUE(a->KontrolujPolohuRezu(ref));
+    EXPECT_TRUE(blizko(peek<cad::BlockReference>(id)->position().x, 0));
+    posun(60);
+    prompter.answer(2, false, L"Řez není umístěn v přednastaveném bodě");
+    EXPECT_TRUE(a->KontrolujPolohuRezu(ref));
+    EXPECT_TRUE(blizko(a->GetRez().m_ZakladniBod.x, 60));
+    posun(70);
+    prompter.answer(8, false, L"Řez není umístěn v přednastaveném bodě");
+    EXPECT_FALSE(a->KontrolujPolohuRezu(ref));
+    EXPECT_EQ(prompter.asked().back().expandedInfo, L"Řez trasy Stoka A, sítě Stoka");
+}
+
+// Crossings out of date are found again from scratch before the profile is drawn: no
+// complaint about existing links, each crossing drawn once.
+TEST_F(ProfilTest, StaleCrossingsAreRegeneratedFromScratch)
+{
+    projekt->SetModified(ZMENA_STRUKTURA);
+    ASSERT_TRUE(projekt->GetZmeny() & ZMENA_KRIZENI);
+    output();
+    nakresli(a);
+    EXPECT_FALSE(projekt->GetZmeny() & ZMENA_KRIZENI);
+    EXPECT_EQ(output().find(L"Blíže nespecifikovaná chyba"), std::wstring::npos);
+    auto v = kusyRezu(a);
+    EXPECT_EQ(naHladine(v, L"VC_křížení", L"ELLIPSE").size(), 1u);
+    EXPECT_EQ(naHladine(v, L"VC_křížení_ex", L"ELLIPSE").size(), 1u);
 }
