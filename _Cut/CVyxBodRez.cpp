@@ -704,3 +704,28 @@ void CVyxLomBod::VykresliDoSmerovychPomeru(cad::BlockTableRecord* blok, const ca
     for (CVyxPripojka* pripojka : GetPripojky())
         pripojena(pripojka->PrvniLomBod()->GetVlastniUsek(), pripojka->GetNazev());
 }
+
+// ---------------------------------------------------------------- manhole in 3D
+
+std::unique_ptr<cad::Solid3d> VytvorSachtu3D(CVyxLomBod& lom)
+{
+    if (!lom.MaSachtu())
+        return nullptr;
+    if (!lom.HasNiveleta())
+        VYX_THROW("Lom nemá niveletu, nelze vykreslit");
+    const CVyxSachta* sachta = lom.GetSachta();
+    const CVyxLomBod* nositel = lom.GetNositelSachty();
+    const CVyxTer* ter = nositel && nositel->GetTer() ? nositel->GetTer() : lom.GetTer();
+    const double dno = lom.GetNiveleta(true);
+    const double teren = ter ? ter->GetVyska(std::clamp(sachta->m_nVrstvaTerenu, 0, 3)) : NEZADANO;
+    if (teren == NEZADANO)
+        VYX_THROW("Lom má šachtu a nemá definovaný terén, k němuž je šachta vztažena, nelze vykreslit");
+    const double vrch = teren + sachta->m_nVyskaNadTerenem / 1000.0;
+    if (std::fabs(vrch - dno) < 0.00001)
+        return nullptr;
+    const cad::Point2d p = lom.GetPoloha();
+    std::unique_ptr<cad::Solid3d> teleso;
+    if (VytvorValec({p.x, p.y, dno}, {p.x, p.y, vrch}, sachta->GetPrumer(), teleso) != 0 || !teleso)
+        VYX_THROW("Nelze vytvořit šachtu (chyba ARX)");
+    return teleso;
+}

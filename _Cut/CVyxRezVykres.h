@@ -11,10 +11,12 @@
 #include "cad/Geometry.h"
 #include "cad/ObjectId.h"
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 
-namespace cad { class BlockTableRecord; }
+namespace cad { class BlockTableRecord; class Solid3d; }
+class CVyxLomBod;
 class CVyxTrasa;
 class CVyxRez;
 
@@ -87,3 +89,9 @@ void ZahajVykresleniRezu();
 std::wstring ZakladNazvuBlokuRezu(const CVyxTrasa& trasa);
 // The drawn block: base + "_" + the counter in lower-case hexadecimal, the base alone for 0.
 std::wstring NazevBlokuRezu(const CVyxTrasa& trasa);
+
+// The manhole of a break point as a vertical cylinder from its invert to its cover, not yet
+// in a drawing; none without a manhole or when the cover lies at the invert. Throws "Lom
+// nemá niveletu, nelze vykreslit" without a level and the terrain message without the
+// cover's terrain.
+std::unique_ptr<cad::Solid3d> VytvorSachtu3D(CVyxLomBod& bod);

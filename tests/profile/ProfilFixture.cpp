@@ -134,8 +134,11 @@ void ProfilTest::vysky(CVyxLomBod* b, double niveleta, double spadiste, double p
 
 CVyxMaterial* ProfilTest::material(const std::wstring& nazev, float drsnost, int32_t dn, float vnitrni, float stena)
 {
+    // The standard catalogue, when the build made it, may hold the material already.
     CVyxMaterial* m = nullptr;
-    EXPECT_TRUE(projekt->GetMaterialy().PridejMaterial(nazev, m));
+    if (!projekt->GetMaterialy().NajdiMaterial(nazev, m)) {
+        EXPECT_TRUE(projekt->GetMaterialy().PridejMaterial(nazev, m));
+    }
     SMaterialData d;
     d.m_sNazev = nazev;
     d.m_iPN = 0;
@@ -143,7 +146,8 @@ CVyxMaterial* ProfilTest::material(const std::wstring& nazev, float drsnost, int
     d.m_dDrsnost = drsnost;
     d.m_iTypPopisu = 0;
     m->NastavZeStruktury(d);
-    m->PridejProfil(dn);
+    if (!m->NajdiProfil(dn))
+        m->PridejProfil(dn);
     m->NajdiProfil(dn)->NastavRozmery(vnitrni, stena);
     m->SetId(-2);
     return m;

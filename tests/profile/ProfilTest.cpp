@@ -7,7 +7,7 @@
 
 #include "_Cut/CVyxXis.h"
 #include "_Cut/CVyxKovani.h"
-#include <list>
+#include "_Cut/CVyxSachta.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
 #include "cad/DrawingFile.h"
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <list>
 
 using namespace proftest;
 
@@ -667,4 +668,32 @@ TEST_F(ProfilTest, StaleCrossingsAreRegeneratedFromScratch)
     auto v = kusyRezu(a);
     EXPECT_EQ(naHladine(v, L"VC_křížení", L"ELLIPSE").size(), 1u);
     EXPECT_EQ(naHladine(v, L"VC_křížení_ex", L"ELLIPSE").size(), 1u);
+}
+
+// The manhole as a 3D cylinder from the invert (above a drop) to the cover.
+TEST_F(ProfilTest, ManholeAsA3DSolid)
+{
+    auto vyska = [](const cad::Solid3d& t) {
+        const std::wstring& posledni = t.data().back();
+        double x = 0, y = 0, z = 0;
+        std::swscanf(posledni.c_str(), L"extrude %lf %lf %lf", &x, &y, &z);
+        return z;
+    };
+    bod(a, 0)->GetSachta()->m_nVyskaNadTerenem = 150;   // cover on UT 251.00 + 0.15
+    auto t = VytvorSachtu3D(*bod(a, 0));
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(vyska(*t), 251.15 - 248.0, 1e-9);
+    // Above a drop the cylinder still starts at the grade level; UT there from the picture's
+    // interpolation is missing before drawing, so the layer of the cover is PT here.
+    bod(a, 1)->GetSachta()->m_nVrstvaTerenu = 0;
+    t = VytvorSachtu3D(*bod(a, 1));
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(vyska(*t), 250.0 - 247.85, 1e-9);
+    // Cover at the invert: none; no manhole: none; no terrain: the message.
+    bod(a, 3)->GetTer()->SetVyska(1, 246.5, TER_UZIVATEL);
+    EXPECT_EQ(VytvorSachtu3D(*bod(a, 3)), nullptr);
+    EXPECT_EQ(VytvorSachtu3D(*bod(r, 0)), nullptr);
+    bod(a, 1)->GetSachta()->m_nVrstvaTerenu = 2;
+    EXPECT_EQ(enttest::messageOf([&] { VytvorSachtu3D(*bod(a, 1)); }),
+              "Lom má šachtu a nemá definovaný terén, k němuž je šachta vztažena, nelze vykreslit");
 }
