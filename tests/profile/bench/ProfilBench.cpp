@@ -106,9 +106,11 @@ void PrimyZapis(benchmark::State& stav)
     ZahajVykresleniRezu();
     svet().trasa->VykresliRez(0, 1);
     const std::size_t n = pocetEntit();
-    cad::BlockTableRecord* blok = nullptr;
-    VytvorBlok(blok, L"PRIMY_ZAPIS");
-    blok->close();
+    if (DejIdBloku(L"PRIMY_ZAPIS").isNull()) {
+        cad::BlockTableRecord* blok = nullptr;
+        VytvorBlok(blok, L"PRIMY_ZAPIS");
+        blok->close();
+    }
     for (auto _ : stav) {
         cad::BlockTableRecord* b = nullptr;
         OtevriBlokProZapis(b, L"PRIMY_ZAPIS");
