@@ -9,12 +9,14 @@ cadhost=$1 testmodule=$2 data=$3 zdroje=$4 check=$5 artefakty=$6
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VYX_REGISTRY=$work
+# The common data folder gets written (the user catalogue): a copy, never the sources.
+mkdir -p "$work/common" && cp -r "$zdroje/LIN" "$work/common/" || exit 1
 cat > "$work/HKLM.reg" <<REG
 Windows Registry Editor Version 5.00
 
 [HKEY_LOCAL_MACHINE\Software\Pilverando]
 "CommonInstallPath"="$data/"
-"CommonDataPath"="$zdroje/"
+"CommonDataPath"="$work/common/"
 
 [HKEY_LOCAL_MACHINE\Software\Pilverando\VyxCut]
 "InstallPath"="$data/"
