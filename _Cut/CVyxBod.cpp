@@ -237,7 +237,7 @@ void CVyxBod::SetParent(CVyxBaseUsek* parent)
 
 // InterpolateTerrainAround, InterpolujTerenyBodu: CVyxBodTeren.cpp
 
-void CVyxBod::VykresliVPasech() { VYX_THROW("VykresliVPasech pro CVyxBod nelze"); }
+// VykresliVPasech and the other profile pieces of a point: CVyxBodRez.cpp
 
 // ---------------------------------------------------------------- data
 

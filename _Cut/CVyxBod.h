@@ -14,6 +14,7 @@
 
 #include "cad/Geometry.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -27,6 +28,9 @@ class CVyxKovani;
 class CVyxPripojka;
 class CVyxChranicka;
 class CVyxXisNew;
+class CVyxRez;
+struct KurzoryPasu;
+namespace cad { class BlockTableRecord; }
 
 // Change masks a point passes up (slot 14).
 enum : uint32_t {
@@ -83,8 +87,8 @@ public:
     virtual bool ProjdiVzad(CVyxBod*& nalezeny, CVyxBaseUsek::fceBaseBod& fce, int priznaky) = 0;   // slot 24
     virtual CVyxLomBod* GetParentLomBod() const = 0;                           // slot 25
     virtual void SetParent(CVyxBaseUsek* parent);                              // slot 26
-    // The profile bands are drawn by the route's profile drawing.
-    virtual void VykresliVPasech();                                            // slot 27
+    // The point's column of values in the profile bands (CVyxBodRez.cpp).
+    virtual void VykresliVPasech(cad::BlockTableRecord* blok, CVyxRez& rez, KurzoryPasu& kurzory);  // slot 27
 
     // --- the point's data
     CVyxTer* GetTer() const { return m_pTer; }
@@ -217,6 +221,17 @@ public:
     private:
         int32_t& m_Pocitadlo;
     };
+
+    // --- profile drawing (CVyxBodRez.cpp)
+    // Labels over the terrain: linked routes and the note, connections, the fitting, the
+    // valves and the crossing networks; empties the name list.
+    void VykresliPasyLomu(cad::BlockTableRecord* blok, CVyxRez& rez, KurzoryPasu& kurzory);
+    void VykresliSoupata(cad::BlockTableRecord* blok, CVyxRez& rez);
+    // The terrain lines of the shown layers back to the last drawn point of each layer
+    // (station, height; height -1000 when none yet).
+    void VykresliTerenVRezu(std::array<cad::Point2d, 4>& posledni, cad::BlockTableRecord* blok, CVyxRez& rez);
+    // The crossing pipes at the point; "Bod nemá křížení" without a crossing record.
+    void VykresliKrizeniVRezu(cad::BlockTableRecord* blok, CVyxRez& rez);
 
 protected:
     // Helpers of the records.

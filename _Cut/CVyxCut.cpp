@@ -403,7 +403,6 @@ namespace {
     VYX_THROW(std::string(operace) + " pro CVyxCut nelze");
 }
 } // namespace
-void CVyxCut::VykresliRez(int, int) { nelze("VykresliRez"); }
 void CVyxCut::PopisVSituaci(int, int, uint32_t, int) { nelze("PopisVSituaci"); }
 void CVyxCut::SouradniceDoAcadu(int, int) { nelze("SouradniceDoAcadu"); }
 void CVyxCut::SouradniceDoCsv(const VolbyVystupu&, std::wostream&) { nelze("SouradniceDoCsv"); }

@@ -190,6 +190,16 @@ public:
     // A user terrain point on the own section at the position.
     void PridejTerBodNaUsek(const cad::Point2d& poloha);
 
+    // --- profile drawing (CVyxBodRez.cpp)
+    // Lists the routes linked here, then the column of values.
+    void VykresliVPasech(cad::BlockTableRecord* blok, CVyxRez& rez, KurzoryPasu& kurzory) override;
+    // The pipe to the next break point (x station, y level, z manhole diameter of the
+    // record, rewritten), the manhole or the drop, the joining pipes.
+    void VykresliLomVRezu(cad::Point3d& dalsi, cad::BlockTableRecord* blok, CVyxRez& rez);
+    void VykresliPrurezyVRezu(cad::BlockTableRecord* blok, CVyxRez& rez);
+    void VykresliSachtuVRezu(cad::BlockTableRecord* blok, CVyxRez& rez, const cad::Point3d& pata);
+    void VykresliDoSmerovychPomeru(cad::BlockTableRecord* blok, const cad::Point3d& stred);
+
 private:
     // The connection of which this is the first point, when the route is one.
     CVyxPripojka* GetPripojka() const;

@@ -9,6 +9,7 @@
 #include <map>
 
 namespace os { class Archive; }
+namespace cad { class BlockTableRecord; }
 class CVyxBaseUsek;
 class CVyxSit;
 
@@ -78,6 +79,11 @@ public:
     double VyskaSkupinyPasu2(bool sZakladem) const;
 
     CVyxBaseUsek* GetVlastnik() const { return m_pVlastnik; }
+
+    // One datum change in the open profile block: the vertical line up to the level (a
+    // step at the change's own point), the height marker, the record of the drawn level
+    // (CVyxRezVykres.cpp).
+    void VykresliZlomSR(double staniceni, double vyska, cad::BlockTableRecord* blok, bool schod);
 
     std::map<double, double> m_LomySR;
     std::map<double, double> m_VykresleneLomySR;   // never saved

@@ -194,8 +194,6 @@ bool CVyxSit::PopisTrasuVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& 
     return true;
 }
 
-// Drawing of the profiles comes with the profile drawing.
-void CVyxSit::VykresliRez(int, int) { odmitni("VykresliRez"); }
 
 void CVyxSit::PopisVSituaci(int a, int b, uint32_t priznaky, int d)
 {

@@ -286,7 +286,6 @@ void CVyxTrasa::NepodporovanaOperace()
 
 // Operations of the route that come with the whole route.
 bool CVyxTrasa::PopisTrasuVSituaci(cad::BlockTableRecord&, MapyPopisu&, int32_t, uint32_t) { odmitni("PopisTrasuVSituaci"); }
-void CVyxTrasa::VykresliRez(int, int) { odmitni("VykresliRez"); }
 void CVyxTrasa::PopisVSituaci(int, int, uint32_t, int) { odmitni("PopisVSituaci"); }
 void CVyxTrasa::SouradniceDoAcadu(int, int) { odmitni("SouradniceDoAcadu"); }
 void CVyxTrasa::SouradniceDoCsv(const VolbyVystupu&, std::wostream&) { odmitni("SouradniceDoCsv"); }

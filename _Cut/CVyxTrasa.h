@@ -17,7 +17,7 @@
 class CVyxChranicka;
 class CVyxLomBod;
 class CVyxSit;
-namespace cad { class Polyline; }
+namespace cad { class Polyline; class BlockReference; }
 
 // A break point offered for picking: its plan position, the radius of its section (0 for a
 // straight one and for the last point) and its label "name - station".
@@ -263,6 +263,29 @@ public:
     // picker and joins the chosen one; true when two routes were joined.
     bool VyberASpojTrasy();
     // --- end of reversing, splitting and joining ---
+
+    // --- Profile drawing (CVyxRezVykres.cpp) ---
+    void VykresliHlavickuRezu(cad::BlockTableRecord* blok);
+    void VykresliObrazRezu(cad::BlockTableRecord* blok);
+    void VykresliVyskovePasy(cad::BlockTableRecord* blok);
+    void VykresliPasyPozemku(cad::BlockTableRecord* blok);
+    void VykresliPasyUseku(cad::BlockTableRecord* blok);
+    void VykresliCislaLomu(cad::BlockTableRecord* blok);
+    void VykresliKrizeniRezu(cad::BlockTableRecord* blok);
+    void VykresliChranicky(cad::BlockTableRecord* blok);
+    // Erases the drawn block with all its references.
+    void SmazRez() override;                                              // slot 32
+    // The first reference of the drawn block opened for write (closed with the flag).
+    bool OtevriReferenciRezu(cad::BlockReference*& reference, bool zavrit);
+    // False when there is no drawn reference or the user cancels the drawing; a moved
+    // reference is asked about (take its place as the insertion point, move it back).
+    bool KontrolujPolohuRezu(cad::BlockReference*& reference);
+    void ZoomujNaRez();
+    // Highlights in plan the stretch of an interval list (0-2) that begins at the station.
+    void UkazUsekTabulky(int pas, double staniceni);
+    // Lowest and highest terrain height of the route's points.
+    bool GetRozsahTerenu(double& nejnizsi, double& nejvyssi) const;
+    // --- end of profile drawing ---
 
 private:
     // Takes the point out of the list, its section's terrain points and its connections

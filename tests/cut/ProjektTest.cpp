@@ -149,8 +149,9 @@ TEST_F(ProjektTest, RefusedOperations)
         {[&] { p.NastavSklonNivelety(1.0, true, 0.0, nullptr, nullptr); },
          "NastavSklonNIvelety - Pro celý projekt nelze volat"},
         {[&] { p.AutoSR(); }, "AutoSR - Pro celý projekt nelze volat"},
-        // Not built yet: the drawing of all profiles and labels.
-        {[&] { p.VykresliRez(0, 0); }, "VykresliRez pro CVyxCut nelze"},
+        // An empty project draws no profile and refuses nothing.
+        {[&] { p.VykresliRez(0, 0); }, "(nothing thrown)"},
+        // Not built yet: the labels.
         {[&] { p.PopisVSituaci(0, 0, 0, 0); }, "PopisVSituaci pro CVyxCut nelze"},
     };
     for (const Pripad& c : pripady)

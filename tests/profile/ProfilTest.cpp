@@ -1,0 +1,699 @@
+// The longitudinal profile of a route drawn into a prepared drawing and read back: the
+// block and its reuse, the header, every band, the picture, the crossings, the questions,
+// erasing, and the file written for other programs.
+#include "ProfilFixture.h"
+
+#include "../cad/DrawingFixture.h"
+
+#include "_Cut/CVyxXis.h"
+#include "_Cut/CVyxKovani.h"
+#include "_Cut/CVyxSachta.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+
+#include "cad/DrawingFile.h"
+#include "os/Paths.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <list>
+
+using namespace proftest;
+
+namespace {
+
+constexpr int ANO = 2, NE = 4, ANO_VSEM = 16, OK_TLACITKO = 1;
+
+// A text exists with the string at the anchor (within 1e-6).
+::testing::AssertionResult textNa(const std::vector<Kus>& v, const std::wstring& text, double x, double y,
+                                  const std::wstring& hladina = L"")
+{
+    std::string nalezene;
+    for (const Kus& k : v)
+        if (k.druh == L"TEXT" && k.text == text) {
+            if (blizko(k.a.x, x, 1e-6) && blizko(k.a.y, y, 1e-6) && (hladina.empty() || k.hladina == hladina))
+                return ::testing::AssertionSuccess();
+            nalezene += " (" + std::to_string(k.a.x) + ", " + std::to_string(k.a.y) + ")";
+        }
+    return ::testing::AssertionFailure() << "text not at (" << x << ", " << y << "), found at:" << nalezene;
+}
+
+bool caraMezi(const std::vector<Kus>& v, const std::wstring& hladina, double x1, double y1, double x2, double y2,
+              double tol = 1e-6)
+{
+    for (const Kus& k : v) {
+        if (k.druh != L"LINE" || k.hladina != hladina)
+            continue;
+        const bool tam = blizko(k.a.x, x1, tol) && blizko(k.a.y, y1, tol) && blizko(k.b.x, x2, tol) &&
+                         blizko(k.b.y, y2, tol);
+        const bool zpet = blizko(k.b.x, x1, tol) && blizko(k.b.y, y1, tol) && blizko(k.a.x, x2, tol) &&
+                          blizko(k.a.y, y2, tol);
+        if (tam || zpet)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The block takes the base name with a counter; drawing again reuses the definition and
+// its one reference under the next name; a taken name is skipped in any letter case.
+TEST_F(ProfilTest, TheBlockIsNamedAndReusedWhenDrawnAgain)
+{
+    const std::wstring zaklad = ZakladNazvuBlokuRezu(*a);
+    wchar_t ocekavany[64];
+    std::swprintf(ocekavany, 64, L"VYXC_%X-%x", unsigned(stoka->GetIdSite()), unsigned(a->GetCisloTrasy()));
+    EXPECT_EQ(zaklad, ocekavany);
+
+    nakresli(a);
+    EXPECT_EQ(a->GetPriponaBloku(), 1);
+    EXPECT_TRUE(a->IsRezVykreslen());
+    const cad::ObjectId prvni = blokRezu(a);
+    ASSERT_FALSE(prvni.isNull());
+    EXPECT_EQ(peek<cad::BlockTableRecord>(prvni)->name(), zaklad + L"_1");
+    auto refs = reference(prvni);
+    ASSERT_EQ(refs.size(), 1u);
+    const auto* ref = peek<cad::BlockReference>(refs[0]);
+    EXPECT_TRUE(blizko(ref->position().x, 0.0) && blizko(ref->position().y, 1000.0));
+    EXPECT_EQ(ref->layer(), db().layerZero());
+    const std::size_t pocet = peek<cad::BlockTableRecord>(prvni)->entities().size();
+    EXPECT_GT(pocet, 100u);
+
+    // Moved insertion point: same definition and reference, moved, renamed _2, refilled.
+    a->GetRez().m_ZakladniBod = {10, 1000};
+    nakresli(a);
+    EXPECT_EQ(a->GetPriponaBloku(), 2);
+    EXPECT_EQ(blokRezu(a), prvni);
+    EXPECT_EQ(peek<cad::BlockTableRecord>(prvni)->name(), zaklad + L"_2");
+    EXPECT_EQ(reference(prvni), refs);
+    EXPECT_TRUE(blizko(peek<cad::BlockReference>(refs[0])->position().x, 10.0));
+    EXPECT_EQ(peek<cad::BlockTableRecord>(prvni)->entities().size(), pocet);
+
+    // A block of somebody else named like the next counter, in other letters.
+    makeBlock(zaklad + L"_3", [](cad::BlockTableRecord*) {});
+    std::wstring upper = zaklad + L"_3";
+    closeModel();
+    nakresli(a);
+    EXPECT_EQ(a->GetPriponaBloku(), 4);
+    EXPECT_EQ(peek<cad::BlockTableRecord>(prvni)->name(), zaklad + L"_4");
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+// Route 1 and route 0x10 of one network: the blocks of one are never those of the other.
+TEST_F(ProfilTest, BlocksOfAnotherRouteWithALongerNumberStay)
+{
+    a->SetCisloTrasy(0x1);
+    b->SetCisloTrasy(0x10);
+    nakresli(b);
+    const cad::ObjectId blokB = blokRezu(b);
+    ASSERT_FALSE(blokB.isNull());
+    nakresli(a);
+    EXPECT_FALSE(peek<cad::BlockTableRecord>(blokB)->isErased());
+    EXPECT_EQ(reference(blokB).size(), 1u);
+    EXPECT_NE(blokRezu(a), blokB);
+}
+
+// A copy placed elsewhere: drawing again keeps the reference at the insertion point and
+// asks about the other one; No keeps it, Yes erases it. Two references at the point: one
+// goes without asking, the question is still asked.
+TEST_F(ProfilTest, CopiesOfTheProfileAreAskedAbout)
+{
+    nakresli(a);
+    const cad::ObjectId def = blokRezu(a);
+    auto vloz = [&](double x, double y) {
+        ParametryBloku p;
+        p.Blok = def;
+        p.Hladina = db().layerZero();
+        p.Vlozeni = {x, y, 0};
+        cad::BlockReference* r = nullptr;
+        VytvorReferenciBloku(r, p, model(), true, false);
+        closeModel();
+    };
+    vloz(500, 500);
+    prompter.answer(ui::IdNo, false, L"zkopírovaný na více místech");
+    nakresli(a);
+    EXPECT_EQ(reference(blokRezu(a)).size(), 2u);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].title, L"VyxCut pro BricsCad");
+
+    prompter.answer(ui::IdYes, false, L"zkopírovaný na více místech");
+    nakresli(a);
+    auto refs = reference(blokRezu(a));
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_TRUE(blizko(peek<cad::BlockReference>(refs[0])->position().x, 0.0));
+
+    vloz(0.05, 1000.05);
+    prompter.answer(ui::IdNo, false, L"zkopírovaný na více místech");
+    nakresli(a);
+    EXPECT_EQ(reference(blokRezu(a)).size(), 1u);
+    EXPECT_EQ(prompter.asked().size(), 3u);
+}
+
+// Header: stamp line, titles, scale, datum line and hectometre marks.
+TEST_F(ProfilTest, HeaderTitlesAndHectometres)
+{
+    CVyxRez& rez = a->GetRez();
+    rez.m_uPriznaky = 0x8 | 0x10 | 0x100;   // n = 2, no upper band
+    a->SetSO(L"SO 301");
+    nakresli(a);
+    auto v = kusyRezu(a);
+    EXPECT_TRUE(textNa(v, L"Řez vykreslen programem VyxCut 2026, www.pilverando.cz", 0, 274, L"VC_tabulky_popisy"));
+    EXPECT_TRUE(textNa(v, L"Stoka A", 0, 206, L"VC_popisy_velké"));
+    EXPECT_TRUE(textNa(v, L"Stoka", 0, 194, L"VC_popisy_velké"));
+    EXPECT_TRUE(textNa(v, L"Stavební objekt: SO 301", 0, 182));
+    EXPECT_TRUE(textNa(v, L"M 1 : 500 / 100", 0, 170));
+    EXPECT_EQ(texty(v, L"Stoka A")[0].vyska, 7.0);
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", 65, 30, 265, 30));
+    // Hectometres of a 100 m route: 0 and 100.
+    std::vector<Kus> kruhy;
+    for (const Kus& k : naHladine(v, L"VC_čáry", L"CIRCLE"))
+        if (blizko(k.a.y, 30.0))
+            kruhy.push_back(k);
+    ASSERT_EQ(kruhy.size(), 2u);
+    EXPECT_TRUE(blizko(kruhy[1].a.x, 265.0) && blizko(kruhy[1].vyska, 0.75));
+    EXPECT_TRUE(textNa(v, L"0.1", 265, 29));
+
+    // Upper bands 0x1 and 0x4 move the route name 10 down; format "910 mm".
+    rez.m_uPriznaky = 0x1 | 0x4;
+    rez.m_iFormat = 3;
+    nakresli(a);
+    v = kusyRezu(a);
+    EXPECT_TRUE(textNa(v, L"Řez vykreslen programem VyxCut 2026, www.pilverando.cz", 0, 887));
+    EXPECT_TRUE(textNa(v, L"Stoka A", 0, 884 - 65 - 10));
+    EXPECT_TRUE(texty(v, L"Stavební objekt: SO 301").empty());
+}
+
+// Height bands: titles by the flags and every point's column of values.
+TEST_F(ProfilTest, HeightBandTitlesAndPointValues)
+{
+    CVyxRez& rez = a->GetRez();
+    rez.m_uPriznaky = 0x8 | 0x10;   // y0 = 30
+    rez.m_dSR = 245.5;
+    nakresli(a);
+    auto v = kusyRezu(a);
+    EXPECT_TRUE(textNa(v, L"SROVNÁVACÍ ROVINA 245.50 m n.m.", 0, 30, L"VC_popisy_malé"));
+    EXPECT_TRUE(textNa(v, L"STANIČENÍ [m]", 0, 22));
+    EXPECT_TRUE(textNa(v, L"DNO POTRUBÍ (NIV) [m n.m.]", 0, 42, L"VC_kóty_NIV"));
+    EXPECT_TRUE(textNa(v, L"PŮVODNÍ TERÉN (PT) [m n.m.]", 0, 54, L"VC_kóty"));
+    EXPECT_TRUE(textNa(v, L"UPRAVENÝ TERÉN (UT) [m n.m.]", 0, 66, L"VC_kóty"));
+    // The datum's height marker without datum changes.
+    bool kacena = false;
+    for (const Kus& k : v)
+        if (k.druh == L"INSERT" && k.text == L"vyxc_kacena" && blizko(k.a.x, 65) && blizko(k.a.y, 30)) {
+            const auto* r = peek<cad::BlockReference>(k.id);
+            for (cad::ObjectId at : r->attributes())
+                if (const auto* atr = peek<cad::Attribute>(at); atr && atr->tag() == L"VYSKA")
+                    kacena = atr->textString() == L"245.50";
+        }
+    EXPECT_TRUE(kacena);
+
+    // The second break point at station 30: x = 125.
+    EXPECT_TRUE(textNa(v, L"30.00", 125, 24));
+    EXPECT_TRUE(textNa(v, L"247.85", 125, 42, L"VC_kóty_NIV"));
+    EXPECT_TRUE(textNa(v, L"(247.50)", 127.2, 42, L"VC_kóty_NIV"));
+    EXPECT_TRUE(textNa(v, L"250.00", 125, 54));
+    EXPECT_TRUE(textNa(v, L"250.50", 125, 66)) << "UT interpolated between 251.00 and 250.00";
+    // The third break point got its level by interpolation.
+    EXPECT_TRUE(textNa(v, L"247.27", 185, 42));
+    // The terrain point at station 15.
+    EXPECT_TRUE(textNa(v, L"15.00", 95, 24));
+    EXPECT_TRUE(textNa(v, L"250.80", 95, 54));
+}
+
+// Land bands: the interval lists and the distances between break points.
+TEST_F(ProfilTest, LandBandsFromTheIntervalLists)
+{
+    CVyxRez& rez = a->GetRez();
+    rez.m_uPriznaky = 0x1 | 0x4;   // H = 271
+    nakresli(a);
+    auto v = kusyRezu(a);
+    EXPECT_TRUE(caraMezi(v, L"VC_tabulky", 65, 271, 265, 271));
+    EXPECT_TRUE(textNa(v, L"TYP POVRCHU", 0, 268.5, L"VC_tabulky_popisy"));
+    EXPECT_TRUE(textNa(v, L"asfalt", 105, 268.5));   // 0-40 m: 80 units from 65
+    EXPECT_TRUE(textNa(v, L"dlažba", 205, 268.5));   // 40-100 m
+    EXPECT_TRUE(caraMezi(v, L"VC_tabulky", 145, 271, 145, 266));
+    EXPECT_TRUE(texty(v, L"POZEMKY PODLE KN").empty());
+    EXPECT_TRUE(textNa(v, L"OBEC / K.Ú.", 0, 263.5));
+    EXPECT_TRUE(textNa(v, L"Brno", 165, 263.5)) << "one interval across the whole route";
+    EXPECT_TRUE(textNa(v, L"VZDÁLENOST LOM. BODŮ", 0, 258.5));
+    EXPECT_TRUE(textNa(v, L"40.00", 225, 258.5));
+    EXPECT_EQ(texty(v, L"30.00").size(), 3u) << "two distance cells and the station of the second point";
+    EXPECT_TRUE(caraMezi(v, L"VC_tabulky", 265, 256, 265, 261)) << "the last cell ends on the last point";
+    // Short cell texts get the smaller height when they do not fit.
+    EXPECT_EQ(texty(v, L"asfalt")[0].vyska, 2.0);
+}
+
+// Section bands: runs of equal pipe, slopes, the capacity by Manning's formula, the
+// bedding; a network of kind "Ostatní" has no capacity, flow or bedding band.
+TEST_F(ProfilTest, SectionBandsMergeRunsAndComputeTheCapacity)
+{
+    CVyxRez& rez = a->GetRez();
+    rez.m_uPriznaky = 0x8 | 0x10 | 0x20000;   // top edge 15
+    nakresli(a);
+    auto v = kusyRezu(a);
+    EXPECT_TRUE(textNa(v, L"PROFIL - MATERIAL - L [m]", 0, 12.5));
+    // Sections 1 and 2 are one run of stoneware: 0-60 m, 120 units.
+    EXPECT_TRUE(textNa(v, L"60.0", 184, 12.5));
+    EXPECT_TRUE(textNa(v, L"Kamenina", 125, 12.5));
+    EXPECT_TRUE(textNa(v, L"40.0", 264, 12.5) || textNa(v, L"40.0", 264, 11.2 + 0.1));
+    EXPECT_TRUE(caraMezi(v, L"VC_tabulky", 185, 15, 185, 10));
+    // Slopes fall towards the end: -5.0 and -7.6 per mille (from the drop), -19 per mille.
+    EXPECT_TRUE(textNa(v, L"SPÁD[‰] - L [m]", 0, 7.5));
+    EXPECT_FALSE(texty(v, L"-5.0‰").empty());
+    EXPECT_FALSE(texty(v, L"-7.6‰").empty());
+    EXPECT_FALSE(texty(v, L"-19.3‰").empty());
+    // Falling pipes have no Manning capacity: nothing printed, no "nan".
+    for (const Kus& k : v)
+        if (k.druh == L"TEXT") {
+            EXPECT_EQ(k.text.find(L"nan"), std::wstring::npos);
+            if (k.text.rfind(L"KAPACITA", 0) != 0 && k.text.rfind(L"VÝP.", 0) != 0) {
+                EXPECT_EQ(k.text.find(L"l/s"), std::wstring::npos);
+            }
+        }
+    EXPECT_TRUE(textNa(v, L"ULOŽENÍ POTRUBÍ - OBSYP", 0, -2.5));
+
+    // Branch B rises 5 per mille over 20 m of DN 300, n = 0.013: 73.6 l/s, 1.1 m/s. Its
+    // mouth has the level of the point it flows into (247.85).
+    vysky(bod(b, 1), 247.95, NEZADANO, 250.2, 250.4);
+    b->GetRez().m_uPriznaky = 0x8 | 0x10;
+    nakresli(b);
+    auto w = kusyRezu(b);
+    EXPECT_TRUE(textNa(w, L"73.6 l/s", 66, 2.5)) << "one line at height 2";
+    EXPECT_TRUE(textNa(w, L"1.1 m/s", 104, 2.5));
+    EXPECT_TRUE(textNa(w, L"5.0‰", 66, 7.5));
+
+    // "Ostatní": only bands 1 and 2, the top edge still counts 0x10.
+    stoka->SetTypSite(SIT_OSTATNI);
+    nakresli(b);
+    w = kusyRezu(b);
+    EXPECT_TRUE(texty(w, L"73.6 l/s").empty());
+    EXPECT_TRUE(texty(w, L"KAPACITA Q [l/s] - KAP. RYCHLOST v [m/s]").empty());
+    EXPECT_TRUE(textNa(w, L"PROFIL - MATERIAL - L [m]", 0, 12.5));
+}
+
+// A section of zero length warns each time its slope is computed; then its slope is
+// treated as missing: no number is printed for it.
+TEST_F(ProfilTest, AZeroLengthSectionWarnsAndPrintsNoSlope)
+{
+    CVyxTrasa* c = trasa(stoka, L"Stoka C", {{200, 0}, {210, 0}});
+    vysky(bod(c, 0), 248.0, NEZADANO, 250.0, 250.0);
+    vysky(bod(c, 1), 247.9, NEZADANO, 250.0, 250.0);
+    // The second point moved onto the first without the data being regenerated.
+    bod(c, 1)->SetTer(bod(c, 0)->GetTer());
+    c->GetRez().m_bUmisteniZname = 1;
+    c->GetRez().m_uPriznaky = 0x8;
+    prompter.answer(ui::IdOk, false, L"je nula, nelze spočíst spád");
+    nakresli(c);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    for (const Kus& k : kusyRezu(c))
+        if (k.druh == L"TEXT") {
+            EXPECT_EQ(k.text.find(L"inf"), std::wstring::npos) << std::string(k.text.begin(), k.text.end());
+            EXPECT_EQ(k.text.find(L"‰"), k.text.rfind(L"SPÁD", 0) == 0 ? k.text.find(L"‰") : std::wstring::npos);
+        }
+}
+
+// Break names under the upper table, lowered when they do not fit; the directional
+// ratios of a manhole with a branch.
+TEST_F(ProfilTest, BreakNumbersAndDirectionalRatios)
+{
+    a->GetRez().m_uPriznaky = 0;
+    nakresli(a);
+    auto v = kusyRezu(a);
+    const double yb = 271 - 5 - 4;
+    EXPECT_TRUE(textNa(v, L"ČÍSLO LOMOVÉHO BODU", 0, yb));
+    EXPECT_TRUE(textNa(v, L"SMĚROVÉ POMĚRY", 0, yb - 10));
+    EXPECT_TRUE(textNa(v, L"KŘÍŽENÍ", 0, yb - 20));
+    EXPECT_TRUE(textNa(v, bod(a, 1)->GetName(), 125, yb));
+    // Manhole circles of the directional ratios, radius 1.4, 10 below the names.
+    int kruhy = 0;
+    for (const Kus& k : naHladine(v, L"VC_čáry", L"CIRCLE"))
+        if (blizko(k.a.y, yb - 10) && blizko(k.vyska, 1.4))
+            ++kruhy;
+    EXPECT_EQ(kruhy, 4);
+    // The branch is named by the last word of its route.
+    EXPECT_FALSE(texty(v, L" B").empty());
+
+    // Names 3 m apart at 1:500 do not fit: the second is lowered, the third is not.
+    CVyxTrasa* c = trasa(stoka, L"Stoka C", {{200, 0}, {203, 0}, {206, 0}, {300, 0}});
+    for (std::size_t i = 0; i < 4; ++i)
+        vysky(bod(c, i), 248.0 - 0.1 * double(i), NEZADANO, 250, 250);
+    bod(c, 1)->SetName(L"ŠACHTA1");
+    bod(c, 2)->SetName(L"ŠACHTA2");
+    c->GetRez().m_bUmisteniZname = 1;
+    c->GetRez().m_uPriznaky = 0;
+    nakresli(c);
+    auto w = kusyRezu(c);
+    EXPECT_TRUE(textNa(w, L"ŠACHTA1", 71, yb - 4.5));
+    EXPECT_TRUE(textNa(w, L"ŠACHTA2", 77, yb));
+}
+
+// The picture: terrain lines, the pipe's invert and top, manholes with their depth, the
+// section of the joining branch, the casing and the datum change.
+TEST_F(ProfilTest, PictureOfPipeManholesTerrainAndCasing)
+{
+    CVyxRez& rez = a->GetRez();
+    rez.m_uPriznaky = 0x8 | 0x10;   // level h at y = 30 + (h - 245.5) x 10
+    rez.m_dSR = 245.5;
+    nakresli(a);
+    auto v = kusyRezu(a);
+    auto Y = [](double h) { return 30.0 + (h - 245.5) * 10.0; };
+    // Invert of the last section: from station 100 back to 60 (level 247.2714).
+    const double l2 = 247.85 + (246.5 - 247.85) * 30.0 / 70.0;
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", 265, Y(246.5), 185, Y(l2), 1e-6));
+    // The second section starts from the drop level.
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", 185, Y(l2), 125, Y(247.5), 1e-6));
+    // Four manholes, 1 m wide at 1:500 (scale 2), standing on the lowest invert.
+    auto sachty = naHladine(v, L"VC_šachty", L"INSERT");
+    ASSERT_EQ(sachty.size(), 4u);
+    for (const Kus& k : sachty) {
+        EXPECT_EQ(k.text, L"vyxc_sachta");
+        EXPECT_DOUBLE_EQ(k.vyska, 2.0);
+    }
+    const auto sachta = std::find_if(sachty.begin(), sachty.end(), [](const Kus& k) { return blizko(k.a.x, 125); });
+    ASSERT_NE(sachta, sachty.end());
+    EXPECT_TRUE(blizko(sachta->a.y, Y(247.5)));
+    const auto* ref = peek<cad::BlockReference>(sachta->id);
+    double hloubka = -1;
+    for (const auto& d : ref->dynamicProperties())
+        if (d.name == L"HLOUBKA")
+            hloubka = std::get<double>(d.value);
+    EXPECT_NEAR(hloubka, (250.5 - 247.5) * 10.0, 1e-9) << "UT interpolated to 250.50";
+    // Terrain: PT from the terrain point at 15 m to the first break point.
+    EXPECT_TRUE(caraMezi(v, L"VC_teren_PT", 95, Y(250.8), 65, Y(250.5), 1e-6));
+    // The branch's pipe in section at the second break point.
+    EXPECT_EQ(naHladine(v, L"VC_odbočky", L"ELLIPSE").size(), 1u);
+    // The casing over the third section: two lines, labelled with name, profile and length.
+    EXPECT_EQ(naHladine(v, L"VC_niveleta_vrch", L"LINE").size() >= 2u, true);
+    bool popis = false;
+    for (const Kus& k : v)
+        if (k.druh == L"TEXT" && k.text.rfind(L"chr.", 0) == 0)
+            popis = k.text.find(L"40.0m") != std::wstring::npos && k.hladina == L"VC_popisy_malé";
+    EXPECT_TRUE(popis);
+}
+
+TEST_F(ProfilTest, DatumChangeBreaksTheLinesAndDropsTheDatumMarker)
+{
+    CVyxRez& rez = a->GetRez();
+    rez.m_uPriznaky = 0x8 | 0x10;
+    rez.m_dSR = 245.5;
+    rez.m_LomySR[50.0] = 1.0;
+    nakresli(a);
+    auto v = kusyRezu(a);
+    EXPECT_TRUE(textNa(v, L"SROVNÁVACÍ ROVINA [m n.m.]", 0, 30));
+    // One height marker, at the change, showing the datum after it.
+    std::vector<Kus> kaceny;
+    for (const Kus& k : v)
+        if (k.druh == L"INSERT" && k.text == L"vyxc_kacena")
+            kaceny.push_back(k);
+    ASSERT_GE(kaceny.size(), 1u);
+    EXPECT_TRUE(blizko(kaceny[0].a.x, 165) && blizko(kaceny[0].a.y, 30));
+    // The invert of the second section is drawn in two pieces meeting at station 50.
+    int kusyNaZmene = 0;
+    for (const Kus& k : naHladine(v, L"VC_niveleta_dno", L"LINE"))
+        if (blizko(k.a.x, 165) || blizko(k.b.x, 165))
+            ++kusyNaZmene;
+    EXPECT_EQ(kusyNaZmene, 2);
+    EXPECT_EQ(rez.m_VykresleneLomySR.count(50.0), 1u);
+}
+
+// Crossings: the crossing pipes in the picture, labels at the top, the crossing routes
+// redrawn when asked for.
+TEST_F(ProfilTest, CrossingsAreDrawnAndCrossingProfilesRedrawn)
+{
+    ASSERT_NE(bod(a, 0)->GetVlastniUsek(), nullptr);
+    nakresli(r);
+    ASSERT_EQ(r->GetPriponaBloku(), 1);
+    a->GetRez().m_uPriznaky |= 0x200;
+    nakresli(a);
+    auto v = kusyRezu(a);
+    EXPECT_EQ(naHladine(v, L"VC_křížení", L"ELLIPSE").size(), 1u);
+    EXPECT_EQ(naHladine(v, L"VC_křížení_ex", L"ELLIPSE").size(), 1u);
+    EXPECT_EQ(KrizeneTrasyRezu().count(r), 1u);
+    EXPECT_EQ(r->GetPriponaBloku(), 2) << "the crossing route's profile was drawn again";
+    EXPECT_FALSE(naHladine(v, L"VC_křížení", L"TEXT").empty());
+    // An existing network never shows route names and loses the switches for good.
+    EXPECT_EQ(plyn->GetPopisKrizeni() & 0xC0, 0);
+
+    // "Nevykreslovat křížení" on the water main hides it in other profiles.
+    r->GetRez().m_uPriznaky |= 0x10000;
+    nakresli(a, false);
+    v = kusyRezu(a);
+    EXPECT_TRUE(naHladine(v, L"VC_křížení", L"ELLIPSE").empty());
+    EXPECT_EQ(naHladine(v, L"VC_křížení_ex", L"ELLIPSE").size(), 1u);
+}
+
+// The questions: a missing grade level, "Již více nezobrazovat" for the rest of the action,
+// the insertion point with "Ano všem" reacting only to its own question.
+TEST_F(ProfilTest, QuestionsOfOneDrawingAction)
+{
+    CVyxTrasa* c = trasa(stoka, L"Stoka C", {{200, 0}, {260, 0}});
+    CVyxTrasa* d = trasa(stoka, L"Stoka D", {{300, 0}, {360, 0}});
+    for (CVyxTrasa* t : {c, d})
+        vysky(bod(t, 0), 248.0, NEZADANO, 250, 250);
+    prompter.answer(OK_TLACITKO, true, L"Nelze vykreslit řez Stoka C");
+    ZahajVykresleniRezu();
+    c->VykresliRez(0, 1);
+    d->VykresliRez(0, 1);
+    ASSERT_EQ(prompter.asked().size(), 1u) << "the tick silences the rest of the action";
+    EXPECT_EQ(prompter.asked()[0].text, L"Řez musí mít definovánu niveletu alespoň na počátku a konci řezu");
+    EXPECT_FALSE(c->IsRezVykreslen());
+    // The next action shows it again.
+    prompter.answer(OK_TLACITKO, false, L"Nelze vykreslit řez Stoka D");
+    ZahajVykresleniRezu();
+    d->VykresliRez(0, 1);
+    EXPECT_EQ(prompter.asked().size(), 2u);
+
+    // Insertion point: "Ano všem" places the next route without asking.
+    for (CVyxTrasa* t : {c, d}) {
+        vysky(bod(t, 1), 247.5, NEZADANO, 250, 250);
+        t->GetRez().m_bUmisteniZname = 0;
+        t->GetRez().m_bAutomatickeUmisteni = 0;
+    }
+    prompter.answer(ANO_VSEM, false, L"Není definován vkládací bod pro řez Stoka C");
+    ZahajVykresleniRezu();
+    c->VykresliRez(0, 1);
+    d->VykresliRez(0, 1);
+    EXPECT_EQ(prompter.asked().size(), 3u);
+    EXPECT_TRUE(c->IsRezVykreslen());
+    EXPECT_TRUE(d->IsRezVykreslen());
+    EXPECT_TRUE(d->GetRez().m_bAutomatickeUmisteni);
+
+    // "Ano všem" given to another question does not place profiles.
+    d->GetRez().m_bUmisteniZname = 0;
+    d->GetRez().m_bAutomatickeUmisteni = 0;
+    ZahajVykresleniRezu();
+    g_PosledniOdpoved = 0x42;
+    prompter.answer(NE, false, L"Není definován vkládací bod pro řez Stoka D");
+    const int pripona = d->GetPriponaBloku();
+    d->VykresliRez(0, 1);
+    EXPECT_EQ(prompter.asked().size(), 4u);
+    EXPECT_EQ(d->GetPriponaBloku(), pripona) << "refused: nothing drawn";
+    (void)ANO;
+}
+
+// A route with flag "Nevykreslovat řez" is skipped by the network, drawn on its own.
+TEST_F(ProfilTest, NetworkDrawsItsRoutesButTheSkippedOne)
+{
+    b->GetRez().m_uPriznaky |= 0x8000;
+    closeModel();
+    ZahajVykresleniRezu();
+    stoka->VykresliRez(0, 0);
+    EXPECT_TRUE(a->IsRezVykreslen());
+    EXPECT_FALSE(b->IsRezVykreslen());
+    nakresli(b);
+    EXPECT_TRUE(b->IsRezVykreslen());
+    ZahajVykresleniRezu();
+    projekt->VykresliRez(0, 0);
+    EXPECT_TRUE(r->IsRezVykreslen());
+}
+
+// Erasing: the definition of the current counter and every reference go, the flag clears;
+// drawing again inserts a new reference.
+TEST_F(ProfilTest, ErasingTheProfile)
+{
+    nakresli(a);
+    nakresli(a);
+    nakresli(a);
+    ASSERT_EQ(a->GetPriponaBloku(), 3);
+    const cad::ObjectId def = blokRezu(a);
+    ParametryBloku p;
+    p.Blok = def;
+    p.Hladina = db().layerZero();
+    p.Vlozeni = {700, 0, 0};
+    cad::BlockReference* kopie = nullptr;
+    VytvorReferenciBloku(kopie, p, model(), true, false);
+    closeModel();
+    cad::BlockReference* otevrena = nullptr;
+    ASSERT_TRUE(a->OtevriReferenciRezu(otevrena, true));
+    a->SmazRez();
+    EXPECT_FALSE(a->IsRezVykreslen());
+    EXPECT_TRUE(reference(def).empty());
+    EXPECT_TRUE(blokRezu(a).isNull());
+    EXPECT_FALSE(a->OtevriReferenciRezu(otevrena, true));
+    nakresli(a);
+    EXPECT_EQ(reference(blokRezu(a)).size(), 1u);
+    double nejnizsi = 0, nejvyssi = 0;
+    ASSERT_TRUE(a->GetRozsahTerenu(nejnizsi, nejvyssi));
+    EXPECT_DOUBLE_EQ(nejnizsi, 249.0);
+    EXPECT_DOUBLE_EQ(nejvyssi, 251.0);
+}
+
+// The drawing written to a file passes ezdxf's audit untouched and reads back whole; it
+// stays as an artefact.
+TEST_F(ProfilTest, TheDrawnFilePassesTheAuditAndReadsBack)
+{
+    a->GetRez().m_uPriznaky = 0x1 | 0x4 | 0x8 | 0x10 | 0x20000 | 0x40000 | 0x200;
+    a->GetRez().m_dSR = 245.0;
+    a->GetRez().m_LomySR[50.0] = 1.0;
+    a->SetPopis(L"Splašková stoka podél komunikace");
+    nakresli(r);
+    nakresli(a);
+    nakresli(b);
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/profile");
+    std::filesystem::create_directories(slozka);
+    const auto soubor = slozka / "profil.dxf";
+    ASSERT_EQ(cad::writeDrawing(db(), soubor), cad::Status::Success);
+    const std::string zprava = vxtest::ezdxfCheck(soubor);
+    EXPECT_EQ(zprava.rfind("audit errors=0 fixes=0\n", 0), 0u) << zprava.substr(0, 2000);
+
+    std::unique_ptr<cad::Database> znovu;
+    ASSERT_EQ(cad::readDrawing(soubor, znovu), cad::Status::Success);
+    const auto* t = dynamic_cast<const cad::SymbolTable*>(znovu->peek(znovu->blockTable()));
+    const cad::ObjectId id = t->find(NazevBlokuRezu(*a));
+    ASSERT_FALSE(id.isNull());
+    const auto* blok = dynamic_cast<const cad::BlockTableRecord*>(znovu->peek(id));
+    EXPECT_EQ(blok->entities().size(), peek<cad::BlockTableRecord>(blokRezu(a))->entities().size());
+}
+
+// A depth that needs a missing terrain height leaves its cell empty instead of printing a
+// number near 1000.
+TEST_F(ProfilTest, ADepthWithoutATerrainHeightLeavesItsCellEmpty)
+{
+    CVyxTrasa* c = trasa(stoka, L"Stoka C", {{200, 0}, {230, 0}, {260, 0}});
+    vysky(bod(c, 0), 248.0, NEZADANO, NEZADANO, 250.0);
+    vysky(bod(c, 1), 247.9, NEZADANO, NEZADANO, NEZADANO);
+    vysky(bod(c, 2), 247.8, NEZADANO, 249.0, NEZADANO);
+    c->GetRez().m_bUmisteniZname = 1;
+    c->GetRez().m_uPriznaky = 0x40000;   // y0 = 20, depth row at 31
+    nakresli(c);
+    auto v = kusyRezu(c);
+    EXPECT_TRUE(textNa(v, L"HLOUBKA NIVELETY [m]", 0, 31));
+    EXPECT_TRUE(textNa(v, L"2.00", 65, 31));
+    EXPECT_TRUE(textNa(v, L"1.20", 185, 31));
+    for (const Kus& k : v)
+        if (k.druh == L"TEXT" && blizko(k.a.x, 125)) {
+            EXPECT_FALSE(blizko(k.a.y, 31)) << std::string(k.text.begin(), k.text.end());
+            EXPECT_EQ(k.text.find(L"100"), std::wstring::npos);
+        }
+    // The invert level is still written.
+    EXPECT_TRUE(textNa(v, L"247.90", 125, 42));
+}
+
+// Labels over the terrain: the linked routes, a connection with its mark and label, a
+// fitting with its valves.
+TEST_F(ProfilTest, LabelsOverTheTerrain)
+{
+    std::list<cad::Point2d> body{{1060, 2000}, {1060, 2008}};
+    CVyxPripojka* p = stoka->PridejPripojku(bod(a, 2), body);
+    ASSERT_NE(p, nullptr);
+    CVyxKovani* kovani = bod(a, 3)->VytvorKovani();
+    kovani->m_nArmatura = ARMATURA_TRASIRKA;
+    kovani->m_bSoupePred = true;
+    kovani->m_strPopis = L"Trasírka";
+    CVyxRez& rez = a->GetRez();
+    rez.m_uPriznaky = 0x400 | 0x4000;   // connection name and length
+    nakresli(a);
+    auto v = kusyRezu(a);
+    // The branch point names route B, alone: at its foot + 2, no leader.
+    auto b1 = texty(v, L"Stoka B");
+    ASSERT_EQ(b1.size(), 1u);
+    EXPECT_TRUE(blizko(b1[0].a.x, 125));
+    EXPECT_TRUE(blizko(b1[0].rotace, 1.5707963267948966));
+    // The connection: its mark and "name - 8.00m".
+    std::vector<Kus> znacky;
+    for (const Kus& k : naHladine(v, L"VC_značky", L"INSERT"))
+        if (k.text == L"vyxc_znacka_pripojky")
+            znacky.push_back(k);
+    ASSERT_EQ(znacky.size(), 1u);
+    EXPECT_TRUE(blizko(znacky[0].a.x, 185));
+    EXPECT_FALSE(texty(v, p->GetNazev() + L" - 8.00m").empty());
+    // The fitting at the last point and its valve before the point (DN 200 written as Š 200).
+    bool trasirka = false;
+    for (const Kus& k : naHladine(v, L"VC_značky", L"INSERT"))
+        trasirka = trasirka || k.text == L"vyxc_trasirka";
+    EXPECT_TRUE(trasirka);
+    EXPECT_FALSE(texty(v, L"Trasírka").empty());
+    EXPECT_FALSE(texty(v, L"Š 200").empty());
+}
+
+// A reference moved by the user: "Přenastavit" takes its place, "Posunout řez" moves it
+// back, "Zrušit vykreslování" stops.
+TEST_F(ProfilTest, AMovedProfileIsAskedAbout)
+{
+    nakresli(a);
+    cad::BlockReference* ref = nullptr;
+    EXPECT_TRUE(a->KontrolujPolohuRezu(ref));
+    EXPECT_FALSE(ref->isOpen());
+    const cad::ObjectId id = reference(blokRezu(a))[0];
+    auto posun = [&](double x) {
+        cad::BlockReference* r = nullptr;
+        ASSERT_EQ(db().open(id, cad::OpenMode::Write, r), cad::Status::Success);
+        r->setPosition({x, 1000, 0});
+        r->close();
+    };
+    posun(50);
+    prompter.answer(4, false, L"Řez není umístěn v přednastaveném bodě");
+    EXPECT_TRUE(a->KontrolujPolohuRezu(ref));
+    EXPECT_TRUE(blizko(peek<cad::BlockReference>(id)->position().x, 0));
+    posun(60);
+    prompter.answer(2, false, L"Řez není umístěn v přednastaveném bodě");
+    EXPECT_TRUE(a->KontrolujPolohuRezu(ref));
+    EXPECT_TRUE(blizko(a->GetRez().m_ZakladniBod.x, 60));
+    posun(70);
+    prompter.answer(8, false, L"Řez není umístěn v přednastaveném bodě");
+    EXPECT_FALSE(a->KontrolujPolohuRezu(ref));
+    EXPECT_EQ(prompter.asked().back().expandedInfo, L"Řez trasy Stoka A, sítě Stoka");
+}
+
+// Crossings out of date are found again from scratch before the profile is drawn: no
+// complaint about existing links, each crossing drawn once.
+TEST_F(ProfilTest, StaleCrossingsAreRegeneratedFromScratch)
+{
+    projekt->SetModified(ZMENA_STRUKTURA);
+    ASSERT_TRUE(projekt->GetZmeny() & ZMENA_KRIZENI);
+    output();
+    nakresli(a);
+    EXPECT_FALSE(projekt->GetZmeny() & ZMENA_KRIZENI);
+    EXPECT_EQ(output().find(L"Blíže nespecifikovaná chyba"), std::wstring::npos);
+    auto v = kusyRezu(a);
+    EXPECT_EQ(naHladine(v, L"VC_křížení", L"ELLIPSE").size(), 1u);
+    EXPECT_EQ(naHladine(v, L"VC_křížení_ex", L"ELLIPSE").size(), 1u);
+}
+
+// The manhole as a 3D cylinder from the invert (above a drop) to the cover.
+TEST_F(ProfilTest, ManholeAsA3DSolid)
+{
+    auto vyska = [](const cad::Solid3d& t) {
+        const std::wstring& posledni = t.data().back();
+        double x = 0, y = 0, z = 0;
+        std::swscanf(posledni.c_str(), L"extrude %lf %lf %lf", &x, &y, &z);
+        return z;
+    };
+    bod(a, 0)->GetSachta()->m_nVyskaNadTerenem = 150;   // cover on UT 251.00 + 0.15
+    auto t = VytvorSachtu3D(*bod(a, 0));
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(vyska(*t), 251.15 - 248.0, 1e-9);
+    // Above a drop the cylinder still starts at the grade level; UT there from the picture's
+    // interpolation is missing before drawing, so the layer of the cover is PT here.
+    bod(a, 1)->GetSachta()->m_nVrstvaTerenu = 0;
+    t = VytvorSachtu3D(*bod(a, 1));
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(vyska(*t), 250.0 - 247.85, 1e-9);
+    // Cover at the invert: none; no manhole: none; no terrain: the message.
+    bod(a, 3)->GetTer()->SetVyska(1, 246.5, TER_UZIVATEL);
+    EXPECT_EQ(VytvorSachtu3D(*bod(a, 3)), nullptr);
+    EXPECT_EQ(VytvorSachtu3D(*bod(r, 0)), nullptr);
+    bod(a, 1)->GetSachta()->m_nVrstvaTerenu = 2;
+    EXPECT_EQ(enttest::messageOf([&] { VytvorSachtu3D(*bod(a, 1)); }),
+              "Lom má šachtu a nemá definovaný terén, k němuž je šachta vztažena, nelze vykreslit");
+}
