@@ -389,9 +389,9 @@ enum TreeListColourSlot : unsigned {
 };
 
 // Timers of the control (WM_TIMER ids)
-constexpr unsigned TLT_AUTOSCROLL = 14608;
-constexpr unsigned TLT_DROPHOVER = 14610;
-constexpr unsigned TLT_TOOLTIP = 14611;
+constexpr unsigned TLT_DROPHOVER = 14608;
+constexpr unsigned TLT_TOOLTIP = 14610;
+constexpr unsigned TLT_AUTOSCROLL = 14611;
 
 // Child ids
 constexpr unsigned TL_HEADER_ID = 1;
