@@ -1055,6 +1055,8 @@ LResult TreeListProc(TreeListWindowSystem* window, unsigned message, WParam wPar
     TreeListData* pData = window->pSlot0;
     if (pData == nullptr)
         return window->DefaultProc(message, wParam, lParam);
+    if (message == WM_NCDESTROY)
+        return Dispatch(window, pData, message, wParam, lParam);  // the record may be gone now
     const LResult result = Dispatch(window, pData, message, wParam, lParam);
     if (pData->bFreePending && pData->uNoticeDepth == 0 && pData->csLock.Depth() == 0)
         FreeRecord(pData);
