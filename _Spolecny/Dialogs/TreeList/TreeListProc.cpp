@@ -398,7 +398,7 @@ LResult OnSetting(TreeListData* pData, WParam wParam, LParam value)
         previous = Setting(pData, set, true, pData->uAutoWidthMargin, static_cast<std::uint8_t>(value), changed);
         if (changed) {
             TreeListLockGuard guard(pData);
-            TreeListRebuildRows(pData, 0);
+            TreeListHandlerTable().RebuildRows(pData, 0);
         }
         return previous;
     case 16:
@@ -474,7 +474,7 @@ LResult OnSetExtendedStyle(TreeListData* pData, WParam mask, LParam bits)
         TreeListRedrawAll(pData);
     }
     if (changed & TLX_HIDDENROWS)
-        TreeListRebuildRows(pData, 0);
+        TreeListHandlerTable().RebuildRows(pData, 0);
     return static_cast<LResult>(style);
 }
 
