@@ -571,3 +571,22 @@ TEST_F(TreeListDeletion, DeletionIsRefusedWhileTheChangesAreLocked)
     Data()->bChangesLocked = 0;
     EXPECT_EQ(5u, Data()->uItemCount);
 }
+
+TEST_F(TreeListItems, ManyItemsUnderAnExpandedParent)
+{
+    const unsigned p = Root(L"P");
+    Expand(p, TVE_EXPAND);
+    Root(L"Q");
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_NE(0u, Insert(p, TVI_LAST, L"row", 0, 5000 - i));
+    EXPECT_EQ(5002u, Data()->uRowCount);
+    EXPECT_EQ(L"Q", Text(Data()->pRowItems[5001]));
+    TvSortCb request;
+    request.hParent = p;
+    request.lpfnCompare = [](LParam a, LParam b, LParam) { return static_cast<int>(a - b); };
+    EXPECT_TRUE(window.Send(TVM_SORTCHILDRENCB, 0, &request));
+    EXPECT_EQ(1, Item(Item(p)->uFirstChild)->lParam);
+    ExpectConsistent();
+    ASSERT_TRUE(Delete(TVI_ROOT));
+    EXPECT_EQ(0u, Data()->uRowCount);
+}

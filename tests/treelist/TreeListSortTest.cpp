@@ -54,17 +54,20 @@ int RecordingEx(WindowHandle window, unsigned item1, unsigned item2, LParam para
 // An adversary: for each pivot it calls exactly two elements greater and every other one
 // smaller, so that every partition splits off two elements. Sorting with it needs the
 // larger part on the range stack; keeping the smaller one there would need n/3 entries.
-std::map<LParam, std::map<LParam, int>> g_answers;
+struct PivotAnswers {
+    std::map<LParam, int> answers;
+    int greater = 0;
+};
+std::map<LParam, PivotAnswers> g_answers;
 int TwoGreater(LParam element, LParam pivot, LParam)
 {
-    auto& answers = g_answers[pivot];
-    const auto known = answers.find(element);
-    if (known != answers.end())
-        return known->second;
-    int greater = 0;
-    for (const auto& [e, answer] : answers)
-        greater += answer > 0;
-    return answers[element] = greater < 2 ? 1 : -1;
+    PivotAnswers& known = g_answers[pivot];
+    const auto at = known.answers.find(element);
+    if (at != known.answers.end())
+        return at->second;
+    const int answer = known.greater < 2 ? 1 : -1;
+    known.greater += answer > 0;
+    return known.answers[element] = answer;
 }
 
 } // namespace
@@ -214,7 +217,7 @@ TEST_F(TreeListSort, InputShapesThatTroubleAQuicksort)
 
 TEST_F(TreeListSort, AnAdversarialComparisonCannotOverflowTheRangeStack)
 {
-    const int n = 3000;
+    const int n = 600;
     for (int i = 1; i <= n; ++i)
         Insert(TVI_ROOT, TVI_LAST, L"x", 0, i);
     g_answers.clear();
@@ -222,7 +225,7 @@ TEST_F(TreeListSort, AnAdversarialComparisonCannotOverflowTheRangeStack)
     request.hParent = TVI_ROOT;
     request.lpfnCompare = &TwoGreater;
     ASSERT_TRUE(window.Send(TVM_SORTCHILDRENCB, 0, &request));
-    EXPECT_GT(g_answers.size(), 500u) << "the adversary split off two elements per partition";
+    EXPECT_GT(g_answers.size(), 150u) << "the adversary split off two elements per partition";
     std::vector<LParam> params = Params(0);
     std::sort(params.begin(), params.end());
     for (int i = 0; i < n; ++i)

@@ -352,19 +352,21 @@ LResult TreeListInsertItem(TreeListData* pData, TvInsert* request)
     }
 
     // Find the sibling after which the item goes (0 = first).
-    const std::vector<unsigned> siblings = Children(pData, effectiveParent);
-    unsigned prev = siblings.empty() ? 0 : siblings.back();
-    if (siblings.empty()) {
+    const unsigned firstSibling = TreeListFirstChildRef(pData, effectiveParent);
+    const unsigned lastSibling = TreeListLastChildRef(pData, effectiveParent);
+    unsigned prev = lastSibling;
+    if (firstSibling == 0) {
         prev = 0;
     } else if (after == TVI_ROOT || after == TVI_LAST) {
-        prev = siblings.back();
+        prev = lastSibling;
     } else if (after == TVI_FIRST) {
         prev = 0;
     } else if (after == TLI_AFTER) {
-        prev = parent ? parent : siblings.back();
+        prev = parent ? parent : lastSibling;
     } else if (after == TLI_BEFORE) {
         prev = parent ? pData->ppItems[parent]->uPrevItem : 0;
     } else if (after == TVI_SORT || after == TLI_SORTCB) {
+        const std::vector<unsigned> siblings = Children(pData, effectiveParent);
         TreeListChangesLock changes(pData);
         const bool callbackAsEmpty = deferred;
         std::wstring newText = NewItemText(pData, h, item, callbackAsEmpty);
@@ -398,14 +400,15 @@ LResult TreeListInsertItem(TreeListData* pData, TvInsert* request)
                 return answer;
             });
         }
+        // The siblings stay (changes were refused), though a sort may have reordered them.
         prev = position == 0 ? 0 : siblings[position - 1];
     } else if (after >= TLI_NTHCHILD && after < TLI_NTHCHILD + 0x100000) {
-        const std::size_t n = after - TLI_NTHCHILD;
-        prev = n == 0 ? 0 : siblings[std::min(n, siblings.size()) - 1];
+        std::size_t n = after - TLI_NTHCHILD;
+        prev = 0;
+        for (unsigned s = firstSibling; s && n > 0; s = pData->ppItems[s]->uNextItem, --n)
+            prev = s;
     } else if (TreeListIsLive(pData, after) && pData->ppItems[after]->uParent == effectiveParent) {
         prev = after;
-    } else {
-        prev = siblings.back();
     }
 
     pData->ppItems[h] = item;
