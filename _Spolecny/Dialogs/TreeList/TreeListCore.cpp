@@ -299,11 +299,11 @@ void RunOne(TreeListData* pData, const TreeListOp& op)
     }
     case TLOP_SCROLLX:
         pData->iScrollX = static_cast<int>(op.b) + 1;
-        TreeListSetScrollX(pData, static_cast<int>(op.b), 9);
+        handlers.SetScrollX(pData, static_cast<int>(op.b), 9);
         break;
     case TLOP_SCROLLY:
         pData->uTopRow = static_cast<unsigned>(op.b) + 1;
-        TreeListSetScrollY(pData, static_cast<unsigned>(op.b), 9);
+        handlers.SetScrollY(pData, static_cast<unsigned>(op.b), 9);
         break;
     case TLOP_HSCROLLBAR:
         TreeListUpdateHScroll(pData);
@@ -315,7 +315,7 @@ void RunOne(TreeListData* pData, const TreeListOp& op)
         // The item may have been deleted or hidden since the operation was queued; a rebuild
         // from an item that is not displayed would walk a stale row list.
         const TreeListItem* item = TreeListLookup(pData, op.a);
-        TreeListRebuildRows(pData, item && item->uRow ? static_cast<unsigned>(op.a) : 0);
+        handlers.RebuildRows(pData, item && item->uRow ? static_cast<unsigned>(op.a) : 0);
         break;
     }
     case TLOP_REDRAWCELL:

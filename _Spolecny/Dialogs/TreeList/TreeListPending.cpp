@@ -230,10 +230,6 @@ bool TreeListMeasureFont(TreeListData* /*pData*/)
     return 0;
 }
 
-void TreeListCreateToolTip(TreeListData* /*pData*/)
-{
-}
-
 void TreeListCloseToolTip(TreeListData* /*pData*/)
 {
 }

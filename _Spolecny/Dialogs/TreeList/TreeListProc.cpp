@@ -581,6 +581,15 @@ unsigned DeleteModeOf(WParam wParam)
 } // namespace
 
 // ---------------------------------------------------------------------------------------
+// The tooltip window (its behaviour comes with the editor and tooltip windows)
+// ---------------------------------------------------------------------------------------
+void TreeListCreateToolTip(TreeListData* pData)
+{
+    if (pData->hToolTip == 0)
+        pData->hToolTip = pData->pSystem->CreateChild(TreeListChild::ToolTip, 0, Rect{}, 0);
+}
+
+// ---------------------------------------------------------------------------------------
 // Class registration
 // ---------------------------------------------------------------------------------------
 unsigned short TreeListRegisterClass(TreeListClassRegistry& registry)
@@ -1046,6 +1055,8 @@ LResult TreeListProc(TreeListWindowSystem* window, unsigned message, WParam wPar
     TreeListData* pData = window->pSlot0;
     if (pData == nullptr)
         return window->DefaultProc(message, wParam, lParam);
+    if (message == WM_NCDESTROY)
+        return Dispatch(window, pData, message, wParam, lParam);  // the record may be gone now
     const LResult result = Dispatch(window, pData, message, wParam, lParam);
     if (pData->bFreePending && pData->uNoticeDepth == 0 && pData->csLock.Depth() == 0)
         FreeRecord(pData);
