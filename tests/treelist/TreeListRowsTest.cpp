@@ -45,6 +45,9 @@ TEST_F(TreeListRows, ExpandingAddsTheChildrenAfterTheItemAndRepaintsFromItsRowDo
     ExpectConsistent();
     EXPECT_TRUE(Expand(bItem, TVE_COLLAPSE));
     EXPECT_EQ(L"A B C", Rows());
+    EXPECT_EQ(-1, window.Send(TLM_GETITEMROW, 0, static_cast<LParam>(Children(bItem)[0]))) << "collapsed child";
+    EXPECT_EQ(0, window.Send(TLM_GETITEMROW, 0, static_cast<LParam>(Data()->uFirstRoot)));
+    EXPECT_EQ(2, window.Send(TLM_GETITEMROW, 0, static_cast<LParam>(Data()->uLastRoot)));
     ExpectConsistent();
 }
 
