@@ -340,14 +340,14 @@ TEST_F(TreeListDeletion, Modes)
         const wchar_t* order;       // children of P afterwards
         const wchar_t* rows;        // displayed rows afterwards ("stale" = left as they were)
         std::vector<int> codes;     // notices
-        size_t posted;
+        bool queued;                // the row rebuild waits in the deferred queue
     };
     const std::vector<Case> cases = {
-        {"mode 1", 0, 1, L"a", L"P a Q", {TVN_DELETEITEMW, TVN_DELETEITEMW}, 0},
-        {"mode 0 leaves the rows", 0x87, 1, L"a", L"stale", {TVN_DELETEITEMW, TVN_DELETEITEMW}, 0},
-        {"children only", 0x88, 1, L"a b", L"P a b Q", {TVN_DELETEITEMW}, 0},
-        {"deferred", 0x89, 1, L"a", L"stale", {}, 1},
-        {"children only deferred", 0x8A, 1, L"a b", L"stale", {}, 1},
+        {"mode 1", 0, 1, L"a", L"P a Q", {TVN_DELETEITEMW, TVN_DELETEITEMW}, false},
+        {"mode 0 leaves the rows", 0x87, 1, L"a", L"stale", {TVN_DELETEITEMW, TVN_DELETEITEMW}, false},
+        {"children only", 0x88, 1, L"a b", L"P a b Q", {TVN_DELETEITEMW}, false},
+        {"deferred", 0x89, 1, L"a", L"stale", {}, true},
+        {"children only deferred", 0x8A, 1, L"a b", L"stale", {}, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -357,13 +357,16 @@ TEST_F(TreeListDeletion, Modes)
         EXPECT_EQ(k.result, Delete(b, k.wParam));
         EXPECT_EQ(k.order, Order(p));
         EXPECT_EQ(k.codes, Codes());
-        EXPECT_EQ(k.posted, window.posted.size());
+        bool queued = false;
+        for (const TreeListOp* op = Data()->pOpFirst; op; op = op->pNext)
+            queued |= op->uType == TLOP_REBUILDROWS;
+        EXPECT_EQ(k.queued, queued);
         if (std::wstring(k.rows) != L"stale") {
             EXPECT_EQ(k.rows, Rows());
             ExpectConsistent();
         }
         window.RunPosted();
-        if (k.posted) {
+        if (k.queued) {
             EXPECT_EQ(k.order == std::wstring(L"a") ? L"P a Q" : L"P a b Q", Rows());
             ExpectConsistent();
         }
