@@ -593,3 +593,44 @@ TEST_F(TreeListItems, ManyItemsUnderAnExpandedParent)
     ASSERT_TRUE(Delete(TVI_ROOT));
     EXPECT_EQ(0u, Data()->uRowCount);
 }
+
+TEST_F(TreeListDeletion, DeletingOnTheLastPageMovesTheViewUp)
+{
+    for (int i = 0; i < 40; ++i)
+        Root(std::to_wstring(i).c_str());
+    // Ten full rows and a partial one fit, as the window's size leaves them.
+    Data()->uFullRows = 10;
+    Data()->uPageRows = 11;
+    const unsigned fullRows = Data()->uFullRows;
+    window.Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(Data()->uLastRoot));
+    ASSERT_EQ(40u - fullRows, Data()->uTopRow) << "the last page is shown";
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(Delete(Data()->uLastRoot));
+    EXPECT_EQ(35u, Data()->uRowCount);
+    EXPECT_LE(Data()->uTopRow, 35u - fullRows + 1) << "no empty page remains";
+    EXPECT_GE(Data()->uTopRow + 5, 40u - fullRows) << "the view moved no further than needed";
+    ExpectConsistent();
+}
+
+TEST_F(TreeListItems, AnItemInsertedSelectedIsSelectedWithTheNotices)
+{
+    TvInsert request;
+    request.hParent = TVI_ROOT;
+    request.item.mask = TVIF_TEXT | TVIF_STATE;
+    request.item.pszText = const_cast<wchar_t*>(L"vybraná");
+    request.item.state = TVIS_SELECTED;
+    request.item.stateMask = TVIS_SELECTED;
+    const unsigned h = Insert(request);
+    ASSERT_NE(0u, h);
+    EXPECT_EQ((std::vector<int>{TVN_SELCHANGINGW, TVN_SELCHANGEDW}), Codes());
+    EXPECT_EQ(h, Data()->uFocusItem);
+    EXPECT_EQ(1u, Data()->uSelectedCount);
+    ExpectConsistent();
+    // The parent refuses: the item is there, not selected.
+    window.onNotify = [](NmHdr& hdr) { return LResult(hdr.code == TVN_SELCHANGINGW); };
+    const unsigned refused = Insert(request);
+    ASSERT_NE(0u, refused);
+    EXPECT_EQ(0u, Item(refused)->uState & TVIS_SELECTED);
+    EXPECT_EQ(h, Data()->uFocusItem);
+    ExpectConsistent();
+}
