@@ -13,6 +13,8 @@ namespace {
 class TreeListScroll : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(0, window.Create(WS_CHILD | WS_VISIBLE)); }
+    // The parents of single tests know only their own notices.
+    void TearDown() override { window.onNotify = nullptr; }
     TreeListData* Data() { return window.Data(); }
     void Rows(unsigned count)
     {
@@ -148,6 +150,7 @@ TEST_F(TreeListScroll, TwoVerticalUpdatesWithin200MsShowTheSecondThroughTheDefer
     TreeListData* pData = Data();
     pData->uFullRows = 10;
     Rows(40);
+    window.autoTick = false;
     window.tick = 5000;
     TreeListUpdateVScroll(pData, false);
     window.posted.clear();
