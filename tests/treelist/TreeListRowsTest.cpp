@@ -300,3 +300,49 @@ TEST_F(TreeListRows, AutomaticWidthWidensColumnZeroToTheTexts)
     Root(L"b");
     EXPECT_EQ(99u, g_widthColumn);
 }
+
+namespace {
+FakeTreeListWindow* g_parentWindow = nullptr;
+unsigned g_victim = 0;
+LResult DeleteWhileWidening(TreeListData*, unsigned, int)
+{
+    // The column's width notice reaches a parent that deletes an item.
+    const unsigned victim = g_victim;
+    g_victim = 0;
+    if (victim)
+        g_parentWindow->Send(TVM_DELETEITEM, 0, static_cast<LParam>(victim));
+    return 1;
+}
+} // namespace
+
+TEST_F(TreeListRows, AParentThatDeletesWhileColumnZeroWidensLeavesTheControlConsistent)
+{
+    HandlerTableGuard guard;
+    TreeListHandlerTable().SetColumnWidth = &DeleteWhileWidening;
+    g_parentWindow = &window;
+    Data()->uColumnCount = 1;
+    Data()->aColumns[0].iWidth = 1;
+    window.Send(TLM_SETTING, TLM_SETTING_SET | 15, 4);
+    Build();
+    // The expanded item goes while its rows are rebuilt.
+    g_victim = p;
+    EXPECT_EQ(0, Expand(p, TVE_EXPAND));
+    EXPECT_EQ(nullptr, Item(p));
+    ExpectConsistent();
+    // A new item goes while its row is made.
+    Data()->aColumns[0].iWidth = 1;
+    const unsigned before = Data()->uLastHandle;
+    g_victim = before + 1;
+    TvInsert request;
+    request.hParent = TVI_ROOT;
+    request.item.mask = TVIF_TEXT | TVIF_STATE;
+    request.item.pszText = const_cast<wchar_t*>(L"short-lived");
+    request.item.state = TVIS_SELECTED;
+    request.item.stateMask = TVIS_SELECTED;
+    window.ClearRecords();
+    EXPECT_EQ(before + 1, Insert(request));
+    EXPECT_EQ(nullptr, Item(before + 1));
+    EXPECT_EQ((std::vector<int>{TVN_DELETEITEMW}), Codes()) << "no selection of a deleted item";
+    ExpectConsistent();
+    g_parentWindow = nullptr;
+}

@@ -246,7 +246,9 @@ LResult SetItemColumnZero(TreeListData* pData, unsigned h, TvItem* request)
                         }
                 }
                 TreeListRebuildRows(pData, from);
-                item = pData->ppItems[h];
+                item = TreeListLookup(pData, h);
+                if (item == nullptr)
+                    return 0;
             }
         }
         if (changed & 0x19) {

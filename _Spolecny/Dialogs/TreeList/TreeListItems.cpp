@@ -411,6 +411,10 @@ LResult TreeListInsertItem(TreeListData* pData, TvInsert* request)
         prev = after;
     }
 
+    // The selection itself comes last, as by TVM_SELECTITEM, which counts and reports it.
+    const bool select = (item->uState & TVIS_SELECTED) != 0;
+    item->uState &= ~TVIS_SELECTED;
+
     pData->ppItems[h] = item;
     pData->uLastHandle = h;
     ++pData->uItemCount;
@@ -423,11 +427,9 @@ LResult TreeListInsertItem(TreeListData* pData, TvInsert* request)
         (pData->ppItems[effectiveParent]->uState & TVIS_EXPANDED))
         RowsAfterInsert(pData, h, deferred);
 
-    if (item->uState & TVIS_SELECTED) {
-        // Selected as by TVM_SELECTITEM, which counts and reports it.
-        item->uState &= ~TVIS_SELECTED;
+    // The rows may have asked the parent (widening column 0), which may have deleted it.
+    if (select && TreeListIsLive(pData, h))
         TreeListSelect(pData, h, 0, 0);
-    }
     return static_cast<LResult>(h);
 }
 

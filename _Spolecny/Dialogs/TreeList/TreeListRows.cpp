@@ -192,6 +192,10 @@ int TreeListExpandItem(TreeListData* pData, unsigned h, unsigned code)
             }
         }
         TreeListRebuildRows(pData, h);
+        // Widening column 0 may have asked the parent.
+        item = TreeListLookup(pData, h);
+        if (item == nullptr)
+            return -1;
     }
 
     if (!pData->bNoExpandNotify) {
