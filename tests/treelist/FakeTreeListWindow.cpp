@@ -372,8 +372,9 @@ int FakeTreeListWindow::SystemMetric(int index)
 TreeListFontMetrics FakeTreeListWindow::MeasureFont(FontHandle font)
 {
     TreeListFontMetrics m;
-    m.iHeight = font == 0 ? 0 : 16;
-    m.iAscent = font == 0 ? 0 : 13;
+    log.push_back("MeasureFont " + Hex(font));
+    m.iHeight = font == 0 ? 0 : fontHeight;
+    m.iAscent = font == 0 ? 0 : fontHeight - 3;
     return m;
 }
 

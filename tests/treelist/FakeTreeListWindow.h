@@ -120,6 +120,7 @@ public:
     void SetScrollPos(int bar, int pos, bool redraw) override;
     void ShowScrollBar(int bar, bool show) override;
     void EnableScrollBar(int bar, bool enable) override;
+    int ScrollTrackPos(int) override { return trackPos; }
     void Invalidate(const Rect* rect, bool erase) override;
     void UpdateNow() override { log.push_back("UpdateNow"); }
     WindowHandle CreateChild(TreeListChild kind, Dword childStyle, const Rect& rect, unsigned id) override;
@@ -158,7 +159,9 @@ public:
     bool LoadThemeLibrary() override;
     void BufferedPaintInit(bool init) override { log.push_back(init ? "BufferedPaintInit" : "BufferedPaintUnInit"); }
 
+    int fontHeight = 16;
     bool capture = false;
+    int trackPos = 0;
     Point cursor;
     std::map<unsigned, bool> keysDown;
     std::map<ImageListHandle, Size> imageSizes;  // sizes of the lists tests hand in

@@ -436,9 +436,23 @@ constexpr int HDF_BITMAP_ON_RIGHT = 0x1000;
 constexpr int HDF_BITMAP = 0x2000;
 constexpr int HDF_STRING = 0x4000;
 
-// Scroll bars
+// Scroll bars and their request codes
 constexpr int SB_HORZ = 0;
 constexpr int SB_VERT = 1;
+constexpr unsigned SB_LINEUP = 0;
+constexpr unsigned SB_LINEDOWN = 1;
+constexpr unsigned SB_PAGEUP = 2;
+constexpr unsigned SB_PAGEDOWN = 3;
+constexpr unsigned SB_THUMBPOSITION = 4;
+constexpr unsigned SB_THUMBTRACK = 5;
+constexpr unsigned TL_SB_SETPOS = 12;  // own code: position in wParam >> 4
+
+// Key flags of mouse messages
+constexpr unsigned MK_LBUTTON = 0x0001;
+constexpr unsigned MK_RBUTTON = 0x0002;
+constexpr unsigned MK_SHIFT = 0x0004;
+constexpr unsigned MK_CONTROL = 0x0008;
+constexpr unsigned MK_MBUTTON = 0x0010;
 
 // System metrics and colours the control reads
 constexpr int SM_CXVSCROLL = 2;

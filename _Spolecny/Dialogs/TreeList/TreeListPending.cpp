@@ -58,49 +58,7 @@ LResult TreeListOnSize(TreeListData* /*pData*/, int /*width*/, int /*height*/)
     return 0;
 }
 
-LResult TreeListOnSetRedraw(TreeListData* /*pData*/, bool /*redraw*/)
-{
-    return 0;
-}
-
-LResult TreeListOnShowWindow(TreeListData* /*pData*/, bool /*shown*/)
-{
-    return 0;
-}
-
-LResult TreeListOnScroll(TreeListData* /*pData*/, int /*bar*/, WParam /*wParam*/)
-{
-    return 0;
-}
-
-LResult TreeListOnMouseWheel(TreeListData* /*pData*/, WParam /*wParam*/, LParam /*lParam*/)
-{
-    return 0;
-}
-
 LResult TreeListOnTimer(TreeListData* /*pData*/, unsigned /*id*/)
-{
-    return 0;
-}
-
-LResult TreeListSetItemHeight(TreeListData* /*pData*/, int /*height*/)
-{
-    return 0;
-}
-
-void TreeListUpdateHScroll(TreeListData* /*pData*/)
-{
-}
-
-void TreeListUpdateVScroll(TreeListData* /*pData*/, bool /*force*/)
-{
-}
-
-void TreeListComputeRowHeight(TreeListData* /*pData*/, bool /*force*/)
-{
-}
-
-bool TreeListMeasureFont(TreeListData* /*pData*/)
 {
     return 0;
 }

@@ -43,6 +43,7 @@ public:
     void SetScrollPos(int, int, bool) override {}
     void ShowScrollBar(int, bool) override {}
     void EnableScrollBar(int, bool) override {}
+    int ScrollTrackPos(int) override { return 0; }
     void Invalidate(const Rect*, bool) override {}
     void UpdateNow() override {}
     WindowHandle CreateChild(TreeListChild, Dword, const Rect&, unsigned) override { return 0; }

@@ -64,6 +64,9 @@ public:
     virtual void SetScrollPos(int bar, int pos, bool redraw) = 0;
     virtual void ShowScrollBar(int bar, bool show) = 0;
     virtual void EnableScrollBar(int bar, bool enable) = 0;
+    // A bar whose page covers its range is hidden by the window system.
+    // The 32-bit position of a thumb being dragged.
+    virtual int ScrollTrackPos(int bar) = 0;
 
     // --- painting -----------------------------------------------------------------------
     // null rect: the whole client area.
