@@ -50,7 +50,5 @@ constexpr Dword TLDRAG_NOFROZEN = 0x10;
 constexpr Dword TLDRAG_REPORTOUTSIDE = 0x40;
 constexpr Dword TLDRAG_NOAFTERLAST = 0x200;
 
-constexpr Dword MK_SHIFT = 0x4;
-constexpr Dword MK_CONTROL = 0x8;
 
 } // namespace treelist
