@@ -75,6 +75,7 @@ public:
     bool themeLibrary = true;      // the library loads
     bool alternatePen = true;      // the alternate-pixel pen can be made
     Dword tick = 1000;
+    bool autoTick = true;
 
     // Records
     std::vector<std::string> log;  // every call in order, one line each
@@ -115,7 +116,14 @@ public:
     void PostToSelf(unsigned message, WParam wParam, LParam lParam) override;
     bool SetTimer(unsigned id, unsigned ms) override;
     void KillTimer(unsigned id) override;
-    Dword TickCount() override { return tick; }
+    // Time passes between two questions (a second each) unless a test holds it still.
+    Dword TickCount() override
+    {
+        const Dword now = tick;
+        if (autoTick)
+            tick += 1000;
+        return now;
+    }
     void SetScrollRange(int bar, int min, int max, unsigned page, bool redraw) override;
     void SetScrollPos(int bar, int pos, bool redraw) override;
     void ShowScrollBar(int bar, bool show) override;

@@ -15,6 +15,8 @@ namespace {
 class TreeListCore : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(0, window.Create(WS_CHILD | WS_VISIBLE)); }
+    // The parents of single tests know only their own notices.
+    void TearDown() override { window.onNotify = nullptr; }
     TreeListData* Data() { return window.Data(); }
 
     FakeTreeListWindow window;

@@ -16,6 +16,8 @@ namespace {
 class TreeListMessages : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(0, window.Create(WS_CHILD | WS_VISIBLE)); }
+    // The parents of single tests know only their own notices.
+    void TearDown() override { window.onNotify = nullptr; }
     TreeListData* Data() { return window.Data(); }
     LResult Setting(unsigned code, LParam value) { return window.Send(TLM_SETTING, 0x80000000u | code, value); }
     LResult Setting(unsigned code) { return window.Send(TLM_SETTING, code, 0); }

@@ -13,6 +13,8 @@ namespace {
 class TreeListScroll : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(0, window.Create(WS_CHILD | WS_VISIBLE)); }
+    // The parents of single tests know only their own notices.
+    void TearDown() override { window.onNotify = nullptr; }
     TreeListData* Data() { return window.Data(); }
     void Rows(unsigned count)
     {
@@ -148,6 +150,7 @@ TEST_F(TreeListScroll, TwoVerticalUpdatesWithin200MsShowTheSecondThroughTheDefer
     TreeListData* pData = Data();
     pData->uFullRows = 10;
     Rows(40);
+    window.autoTick = false;
     window.tick = 5000;
     TreeListUpdateVScroll(pData, false);
     window.posted.clear();
@@ -275,4 +278,28 @@ TEST_F(TreeListScroll, RedrawOffAndOnRedrawsOnce)
     window.ClearRecords();
     window.Send(WM_SETREDRAW, 1);
     EXPECT_FALSE(Logged("Invalidate all"));
+}
+
+TEST_F(TreeListScroll, ATallerFontMakesTallerRows)
+{
+    EXPECT_EQ(19, Data()->iRowHeight);  // font 16 + 3
+    window.fontHeight = 24;
+    window.Send(WM_SETFONT, 0x55, 1);
+    EXPECT_EQ(27, Data()->iRowHeight);
+    window.Send(TVM_SETITEMHEIGHT, 20);
+    window.fontHeight = 30;
+    window.Send(WM_SETFONT, 0x56, 1);
+    EXPECT_EQ(20, Data()->iRowHeight) << "a height set by the owner stays";
+}
+
+TEST_F(TreeListScroll, SwitchingAlternatingRowsRecomputesTheRowHeight)
+{
+    Data()->iNormalImageCy = 16;
+    window.fontHeight = 13;
+    window.Send(WM_SETFONT, 0x55, 1);
+    EXPECT_EQ(17, Data()->iRowHeight);
+    window.Send(TVM_SETEXTENDEDSTYLE, TLX_ALTROWS, TLX_ALTROWS);
+    EXPECT_EQ(18, Data()->iRowHeight);
+    window.Send(TVM_SETEXTENDEDSTYLE, TLX_ALTROWS, 0);
+    EXPECT_EQ(17, Data()->iRowHeight);
 }

@@ -50,5 +50,6 @@ constexpr Dword TLDRAG_NOFROZEN = 0x10;
 constexpr Dword TLDRAG_REPORTOUTSIDE = 0x40;
 constexpr Dword TLDRAG_NOAFTERLAST = 0x200;
 
+// MK_SHIFT, MK_CONTROL: TreeListMessages.h
 
 } // namespace treelist

@@ -47,25 +47,6 @@ LResult TreeListOnClipboard(TreeListData* /*pData*/, unsigned /*message*/, WPara
     return 0;
 }
 
-LResult TreeListSetImageList(TreeListData* /*pData*/, WParam /*index*/, ImageListHandle /*list*/)
-{
-    return 0;
-}
-
-LResult TreeListGetImageList(TreeListData* /*pData*/, WParam /*index*/)
-{
-    return 0;
-}
-
-void TreeListBuildCheckBoxes(TreeListData* /*pData*/, bool /*column*/)
-{
-}
-
-LResult TreeListOnSysColorChange(TreeListData* /*pData*/)
-{
-    return 0;
-}
-
 LResult TreeListOnMouse(TreeListData* /*pData*/, unsigned /*message*/, WParam /*wParam*/, LParam /*lParam*/)
 {
     return 0;
