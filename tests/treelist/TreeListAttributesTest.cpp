@@ -312,8 +312,7 @@ TEST_F(TreeListAttributes, SelectingThroughTheStateSendsTheSelectionNotices)
     request.hItem = a;
     request.state = TVIS_SELECTED;
     request.stateMask = TVIS_SELECTED;
-    if (!Set(request))
-        GTEST_SKIP() << "selection not there yet";
+    ASSERT_TRUE(Set(request));
     EXPECT_EQ((std::vector<int>{TVN_SELCHANGINGW, TVN_SELCHANGEDW}), Codes());
     EXPECT_EQ(a, Data()->uFocusItem);
     EXPECT_EQ(1u, Data()->uSelectedCount);

@@ -92,6 +92,8 @@ TEST_F(TreeListCore, AnItemRequestAsksWithTheItemsValuesAndTakesTheAnswers)
     item->lParam = 123;
     item->iTextWidth = 50;
     window.onNotify = [](NmHdr& hdr) -> LResult {
+        if (hdr.code != TVN_GETDISPINFOW)
+            return 0;
         auto& info = reinterpret_cast<NmTvDispInfo&>(hdr);
         std::wcscpy(info.item.pszText, L"Trasa č. 1");
         info.item.iImage = 7;
@@ -124,6 +126,8 @@ TEST_F(TreeListCore, TheSecondBufferServesSortedInsertionAndTheLastCharacterStay
 {
     AddRawItem(Data(), 4);
     window.onNotify = [](NmHdr& hdr) -> LResult {
+        if (hdr.code != TVN_GETDISPINFOW)
+            return 0;
         auto& info = reinterpret_cast<NmTvDispInfo&>(hdr);
         for (int i = 0; i < 260; ++i)
             info.item.pszText[i] = L'x';  // the parent ignores the limit
@@ -156,6 +160,8 @@ TEST_F(TreeListCore, ChildrenAnswersSetTheButtonBits)
             AddRawItem(Data(), h + 1, h);
         Data()->ppItems[h]->bFlags = TLF_HASCHILDREN | TLF_CHILDRENAUTO | TLF_DRAWIMAGE;
         window.onNotify = [&](NmHdr& hdr) -> LResult {
+            if (hdr.code != TVN_GETDISPINFOW)
+                return 0;
             reinterpret_cast<NmTvDispInfo&>(hdr).item.cChildren = c.answer;
             return 0;
         };
@@ -170,6 +176,8 @@ TEST_F(TreeListCore, ASelectedItemTakesOnlyTheSelectedImage)
     AddRawItem(Data(), 4);
     Data()->ppItems[4]->uState = TVIS_SELECTED;
     window.onNotify = [](NmHdr& hdr) -> LResult {
+        if (hdr.code != TVN_GETDISPINFOW)
+            return 0;
         auto& info = reinterpret_cast<NmTvDispInfo&>(hdr);
         info.item.iImage = 7;
         info.item.iSelectedImage = 8;
@@ -208,6 +216,8 @@ TEST_F(TreeListCore, ACellRequestCarriesTheColumnAndTheCombinedState)
     cell->iTextWidth = 40;
     pData->appCells[1][4] = cell;
     window.onNotify = [](NmHdr& hdr) -> LResult {
+        if (hdr.code != TVN_GETDISPINFOW)
+            return 0;
         auto& info = reinterpret_cast<NmTvDispInfo&>(hdr);
         std::wcscpy(info.item.pszText, L"DN 300");
         info.item.iImage = 3;

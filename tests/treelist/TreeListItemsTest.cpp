@@ -340,14 +340,14 @@ TEST_F(TreeListDeletion, Modes)
         const wchar_t* order;       // children of P afterwards
         const wchar_t* rows;        // displayed rows afterwards ("stale" = left as they were)
         std::vector<int> codes;     // notices
-        size_t posted;
+        bool queued;                // the row rebuild waits in the deferred queue
     };
     const std::vector<Case> cases = {
-        {"mode 1", 0, 1, L"a", L"P a Q", {TVN_DELETEITEMW, TVN_DELETEITEMW}, 0},
-        {"mode 0 leaves the rows", 0x87, 1, L"a", L"stale", {TVN_DELETEITEMW, TVN_DELETEITEMW}, 0},
-        {"children only", 0x88, 1, L"a b", L"P a b Q", {TVN_DELETEITEMW}, 0},
-        {"deferred", 0x89, 1, L"a", L"stale", {}, 1},
-        {"children only deferred", 0x8A, 1, L"a b", L"stale", {}, 1},
+        {"mode 1", 0, 1, L"a", L"P a Q", {TVN_DELETEITEMW, TVN_DELETEITEMW}, false},
+        {"mode 0 leaves the rows", 0x87, 1, L"a", L"stale", {TVN_DELETEITEMW, TVN_DELETEITEMW}, false},
+        {"children only", 0x88, 1, L"a b", L"P a b Q", {TVN_DELETEITEMW}, false},
+        {"deferred", 0x89, 1, L"a", L"stale", {}, true},
+        {"children only deferred", 0x8A, 1, L"a b", L"stale", {}, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -357,13 +357,16 @@ TEST_F(TreeListDeletion, Modes)
         EXPECT_EQ(k.result, Delete(b, k.wParam));
         EXPECT_EQ(k.order, Order(p));
         EXPECT_EQ(k.codes, Codes());
-        EXPECT_EQ(k.posted, window.posted.size());
+        bool queued = false;
+        for (const TreeListOp* op = Data()->pOpFirst; op; op = op->pNext)
+            queued |= op->uType == TLOP_REBUILDROWS;
+        EXPECT_EQ(k.queued, queued);
         if (std::wstring(k.rows) != L"stale") {
             EXPECT_EQ(k.rows, Rows());
             ExpectConsistent();
         }
         window.RunPosted();
-        if (k.posted) {
+        if (k.queued) {
             EXPECT_EQ(k.order == std::wstring(L"a") ? L"P a Q" : L"P a b Q", Rows());
             ExpectConsistent();
         }
@@ -589,4 +592,45 @@ TEST_F(TreeListItems, ManyItemsUnderAnExpandedParent)
     ExpectConsistent();
     ASSERT_TRUE(Delete(TVI_ROOT));
     EXPECT_EQ(0u, Data()->uRowCount);
+}
+
+TEST_F(TreeListDeletion, DeletingOnTheLastPageMovesTheViewUp)
+{
+    for (int i = 0; i < 40; ++i)
+        Root(std::to_wstring(i).c_str());
+    // Ten full rows and a partial one fit, as the window's size leaves them.
+    Data()->uFullRows = 10;
+    Data()->uPageRows = 11;
+    const unsigned fullRows = Data()->uFullRows;
+    window.Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(Data()->uLastRoot));
+    ASSERT_EQ(40u - fullRows, Data()->uTopRow) << "the last page is shown";
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(Delete(Data()->uLastRoot));
+    EXPECT_EQ(35u, Data()->uRowCount);
+    EXPECT_LE(Data()->uTopRow, 35u - fullRows + 1) << "no empty page remains";
+    EXPECT_GE(Data()->uTopRow + 5, 40u - fullRows) << "the view moved no further than needed";
+    ExpectConsistent();
+}
+
+TEST_F(TreeListItems, AnItemInsertedSelectedIsSelectedWithTheNotices)
+{
+    TvInsert request;
+    request.hParent = TVI_ROOT;
+    request.item.mask = TVIF_TEXT | TVIF_STATE;
+    request.item.pszText = const_cast<wchar_t*>(L"vybraná");
+    request.item.state = TVIS_SELECTED;
+    request.item.stateMask = TVIS_SELECTED;
+    const unsigned h = Insert(request);
+    ASSERT_NE(0u, h);
+    EXPECT_EQ((std::vector<int>{TVN_SELCHANGINGW, TVN_SELCHANGEDW}), Codes());
+    EXPECT_EQ(h, Data()->uFocusItem);
+    EXPECT_EQ(1u, Data()->uSelectedCount);
+    ExpectConsistent();
+    // The parent refuses: the item is there, not selected.
+    window.onNotify = [](NmHdr& hdr) { return LResult(hdr.code == TVN_SELCHANGINGW); };
+    const unsigned refused = Insert(request);
+    ASSERT_NE(0u, refused);
+    EXPECT_EQ(0u, Item(refused)->uState & TVIS_SELECTED);
+    EXPECT_EQ(h, Data()->uFocusItem);
+    ExpectConsistent();
 }

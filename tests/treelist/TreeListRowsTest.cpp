@@ -217,8 +217,7 @@ TEST_F(TreeListRows, CollapsingTheCaretsAncestorMovesTheCaretUp)
     Build();
     Expand(p, TVE_EXPAND);
     Expand(b, TVE_EXPAND);
-    if (!window.Send(TVM_SELECTITEM, TVGN_CARET, static_cast<LParam>(c)))
-        GTEST_SKIP() << "selection not there yet";
+    ASSERT_TRUE(window.Send(TVM_SELECTITEM, TVGN_CARET, static_cast<LParam>(c)));
     ASSERT_EQ(c, Data()->uFocusItem);
     Expand(p, TVE_COLLAPSE);
     EXPECT_EQ(p, Data()->uFocusItem);
