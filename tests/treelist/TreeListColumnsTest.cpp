@@ -249,6 +249,86 @@ TEST_F(TreeListColumns, ColumnNoticesReportIndexPositionLeftAndWidth)
 }
 
 // ---------------------------------------------------------------------------------------
+// Column settings
+// ---------------------------------------------------------------------------------------
+TEST_F(TreeListColumns, ColumnInputTakesKindAndLengthAndALengthOfZeroMeansNoLimit)
+{
+    InsertColumn(0, Column(LVCF_WIDTH, 100));
+    InsertColumn(1, Column(LVCF_WIDTH, 100));
+    struct Case {
+        LParam packed;
+        unsigned kind;
+        int length;
+    };
+    const Case cases[] = {
+        {0x24, 0x24, -1},  // kind alone: no limit rather than no character at all
+        {0x21, 0x21, -1},
+        {0xB60, 0x60, 11},
+        {static_cast<LParam>(0xFFFFFF21u), 0x21, -1},
+        {static_cast<LParam>(0xFFFFFF00u), 0x00, -1},
+        {0x21 | (300 << 8), 0x21, 300},
+    };
+    for (const Case& run : cases) {
+        SCOPED_TRACE(testing::Message() << "packed " << std::hex << run.packed);
+        EXPECT_EQ(1, window.Send(TLM_SETCOLUMNINPUT, 1, run.packed));
+        EXPECT_EQ(run.kind, d->aColumns[1].bEditKind);
+        EXPECT_EQ(run.length, d->aColumns[1].iEditMaxLen);
+    }
+    EXPECT_EQ(0, window.Send(TLM_SETCOLUMNINPUT, 2, 0x21));
+}
+
+TEST_F(TreeListColumns, EditModeListAndFirstEntryOfAColumn)
+{
+    InsertColumn(0, Column(LVCF_WIDTH, 100));
+    InsertColumn(1, Column(LVCF_WIDTH, 100));
+    static const wchar_t* entries[] = {L"ano", L"ne"};
+    EXPECT_EQ(0, window.Send(TLM_SETCOLUMNEDITFIRST, 1, 1)) << "no editor yet";
+    const WParam packed = (1u << 11) | (3u << 8) | 0x21 | (static_cast<WParam>(';') << 17) | (2u << 25);
+    EXPECT_EQ(1, window.Send(TLM_SETCOLUMNEDIT, packed, reinterpret_cast<LParam>(entries)));
+    const TreeListColumn& column = d->aColumns[1];
+    EXPECT_EQ(3, column.bEditMode);
+    EXPECT_EQ(0x21, column.bEditFlags);
+    EXPECT_EQ(';', column.cListSeparator);
+    EXPECT_EQ(2, column.bListCount);
+    EXPECT_EQ(entries, column.pEditList);
+    EXPECT_EQ(-1, column.iEditFirst);
+    EXPECT_EQ(1, window.Send(TLM_SETCOLUMNEDITFIRST, 1, 1));
+    EXPECT_EQ(1, column.iEditFirst);
+    EXPECT_EQ(1, window.Send(TLM_SETCOLUMNEDIT, (1u << 11) | 0x21 | (2u << 25), 0));
+    EXPECT_EQ(0, column.bEditMode);
+    EXPECT_EQ(0, column.bEditFlags) << "mode 0 clears the whole word";
+    EXPECT_EQ(0, column.bListCount);
+    EXPECT_EQ(0, window.Send(TLM_SETCOLUMNEDIT, (0u << 11) | (6u << 8), 0)) << "no check boxes in column 0";
+    EXPECT_EQ(0, window.Send(TLM_SETCOLUMNEDIT, (2u << 11) | (1u << 8), 0)) << "no column 2";
+}
+
+TEST_F(TreeListColumns, AColumnColourIsStoredReadAndRefusedAboveColumn31)
+{
+    EXPECT_EQ(-1, window.Send(TLM_COLUMNCOLOR, 32, 0x123456));
+    EXPECT_EQ(-1, window.Send(TLM_COLUMNCOLOR, 3, 0x123456)) << "the previous colour: none";
+    EXPECT_EQ(0x123456, window.Send(TLM_COLUMNCOLOR, 3 | (2u << 16), 0x654321)) << "action 2 only reads";
+    EXPECT_EQ(0x123456, window.Send(TLM_COLUMNCOLOR, 3 | (1u << 16), 0x0000FF));
+    EXPECT_EQ(0x0000FFu, d->aColumnColors[3]);
+}
+
+TEST_F(TreeListColumns, ColumnWidthsAreReadAndSetThroughTheHeader)
+{
+    EXPECT_EQ(0, window.Send(TLM_GETCOLUMNWIDTH, 0, 77)) << "no header";
+    EXPECT_EQ(0, window.Send(TLM_SETCOLUMNWIDTH, 0, 50));
+    InsertColumn(0, Column(LVCF_WIDTH, 100));
+    InsertColumn(1, Column(LVCF_WIDTH, 100));
+    EXPECT_EQ(100, window.Send(TLM_GETCOLUMNWIDTH, 1, 77));
+    EXPECT_EQ(77, window.Send(TLM_GETCOLUMNWIDTH, 5, 77)) << "the header does not answer";
+    EXPECT_NE(0, window.Send(TLM_SETCOLUMNWIDTH, 0, 150));
+    EXPECT_EQ(150, window.Header()->items[0].cxy);
+    EXPECT_EQ(150, d->aColumns[0].iWidth);
+    EXPECT_EQ(149, d->aColumnX[1]);
+    EXPECT_EQ(250, d->iFixedWidthSum);
+    EXPECT_EQ(0, window.Send(TLM_SETCOLUMNWIDTH, 1, -1));
+    EXPECT_EQ(0, window.Send(TLM_SETCOLUMNWIDTH, 2, 10));
+}
+
+// ---------------------------------------------------------------------------------------
 // Weighted widths
 // ---------------------------------------------------------------------------------------
 TEST_F(TreeListColumns, ThreeEqualWeightsShareGrowthAndShrinkingExactly)
@@ -281,6 +361,27 @@ TEST_F(TreeListColumns, WeightsOneOneTwoShareTwoThreeFive)
     const std::vector<int> before = Widths();
     Resize(300);
     EXPECT_EQ((std::vector<int>{2, 3, 5}), Diff(before));
+}
+
+TEST_F(TreeListColumns, TheWindowsNewWidthGoesToTheWeightedColumns)
+{
+    window.Send(WM_SIZE, 0, static_cast<LParam>(290 | (200 << 16)));
+    ASSERT_EQ(290, d->iClientWidth);
+    InsertColumn(0, Weighted(1));
+    InsertColumn(1, Weighted(1));
+    InsertColumn(2, Weighted(1));
+    InsertColumn(3, Column(LVCF_WIDTH, 40));
+    std::vector<int> before = Widths();
+    window.Send(WM_SIZE, 0, static_cast<LParam>(300 | (200 << 16)));
+    EXPECT_EQ((std::vector<int>{3, 3, 4, 0}), Diff(before));
+    before = Widths();
+    window.Send(WM_SIZE, 0, static_cast<LParam>(310 | (200 << 16)));
+    EXPECT_EQ((std::vector<int>{4, 3, 3, 0}), Diff(before));
+    EXPECT_EQ(d->aColumns[3].bPosition, 3);
+    EXPECT_EQ(d->aColumnX[3] + 40 + 1, d->aColumnX[4]) << "wider than the window: the last pixel of column 0 is given back at the end";
+    EXPECT_EQ(311, d->aColumnX[5]);
+    for (unsigned c = 0; c < 3; ++c)
+        EXPECT_EQ(d->aColumns[c].iRealWidth, window.Header()->items[c].cxy) << "the header follows";
 }
 
 TEST_F(TreeListColumns, EverySharedChangeAddsUpExactlyAndFixedColumnsKeepTheirWidth)

@@ -285,6 +285,26 @@ TEST_F(TreeListGeometry, AParentThatAnswersTheScrollNoticeKeepsTheView)
     EXPECT_EQ(7, seen.iY);
 }
 
+TEST_F(TreeListGeometry, TheWindowsHeightGivesTheRowsThatFitAndPullsTheViewUp)
+{
+    Roots(40);
+    window.Send(TVM_SETITEMHEIGHT, 18, 0);
+    ASSERT_EQ(18, d->iRowHeight);
+    d->iHeaderHeight = 20;
+    window.Send(WM_SIZE, 0, static_cast<LParam>(300 | (220 << 16)));
+    EXPECT_EQ(12u, d->uPageRows);
+    EXPECT_EQ(11u, d->uFullRows);
+    EXPECT_EQ(200, d->iRowAreaHeight);
+
+    // Scrolled to the end, the window grows: no empty lines remain below the last row.
+    d->uTopRow = 30;  // rows 30..39 of 40 shown
+    window.Send(WM_SIZE, 0, static_cast<LParam>(300 | (400 << 16)));
+    EXPECT_EQ(21u, d->uFullRows);
+    EXPECT_EQ(40u - 21u + 1u, d->uTopRow);
+    window.Send(WM_SIZE, 0, static_cast<LParam>(300 | (300 << 16)));
+    EXPECT_EQ(20u, d->uTopRow) << "shrinking keeps the view";
+}
+
 TEST_F(TreeListGeometry, VisibilityTellsRowsAndColumnsApart)
 {
     InsertColumn(0, Column(LVCF_WIDTH, 200));

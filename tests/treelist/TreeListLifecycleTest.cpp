@@ -303,3 +303,38 @@ TEST(TreeListClass, AFailedRegistrationGivesZero)
     classes.fail = true;
     EXPECT_EQ(0, TreeListRegisterClass(classes));
 }
+
+TEST(TreeListLifecycleItems, DestroyingAControlWithItemsSendsOneDeleteNoticePerItemUnlocked)
+{
+    FakeTreeListWindow window;
+    ASSERT_EQ(0, window.Create());
+    auto insert = [&](unsigned parent, const wchar_t* text) {
+        TvInsert request;
+        request.hParent = parent;
+        request.hInsertAfter = TVI_LAST;
+        request.item.mask = TVIF_TEXT;
+        request.item.pszText = const_cast<wchar_t*>(text);
+        return static_cast<unsigned>(window.Send(TVM_INSERTITEMW, 0, reinterpret_cast<LParam>(&request)));
+    };
+    const unsigned root = insert(TVI_ROOT, L"Síť");
+    insert(root, L"Trasa 1");
+    insert(TVI_ROOT, L"Přípojka");
+    ASSERT_EQ(3, window.Send(TVM_GETCOUNT));
+    window.notices.clear();
+    window.Destroy();
+    ASSERT_EQ((std::vector<int>{TVN_DELETEITEMW, TVN_DELETEITEMW, TVN_DELETEITEMW}), window.NoticeCodes());
+    for (const Notice& n : window.notices)
+        EXPECT_EQ(0u, n.lockDepth);
+    EXPECT_EQ(nullptr, window.Data());
+}
+
+TEST(TreeListLifecycleItems, ASharedNormalListGivenByMessageOutlivesTheControl)
+{
+    FakeTreeListWindow window;
+    ASSERT_EQ(0, window.Create());
+    window.Send(TVM_SETEXTENDEDSTYLE, 0, TLX_SHAREDIMAGES);
+    window.Send(TVM_SETIMAGELIST, TVSIL_NORMAL, 0x42);
+    window.Send(TVM_SETIMAGELIST, TVSIL_NORMAL, 0x43);
+    window.Destroy();
+    EXPECT_TRUE(window.destroyedLists.empty());
+}

@@ -279,3 +279,27 @@ TEST_F(TreeListScroll, RedrawOffAndOnRedrawsOnce)
     window.Send(WM_SETREDRAW, 1);
     EXPECT_FALSE(Logged("Invalidate all"));
 }
+
+TEST_F(TreeListScroll, ATallerFontMakesTallerRows)
+{
+    EXPECT_EQ(19, Data()->iRowHeight);  // font 16 + 3
+    window.fontHeight = 24;
+    window.Send(WM_SETFONT, 0x55, 1);
+    EXPECT_EQ(27, Data()->iRowHeight);
+    window.Send(TVM_SETITEMHEIGHT, 20);
+    window.fontHeight = 30;
+    window.Send(WM_SETFONT, 0x56, 1);
+    EXPECT_EQ(20, Data()->iRowHeight) << "a height set by the owner stays";
+}
+
+TEST_F(TreeListScroll, SwitchingAlternatingRowsRecomputesTheRowHeight)
+{
+    Data()->iNormalImageCy = 16;
+    window.fontHeight = 13;
+    window.Send(WM_SETFONT, 0x55, 1);
+    EXPECT_EQ(17, Data()->iRowHeight);
+    window.Send(TVM_SETEXTENDEDSTYLE, TLX_ALTROWS, TLX_ALTROWS);
+    EXPECT_EQ(18, Data()->iRowHeight);
+    window.Send(TVM_SETEXTENDEDSTYLE, TLX_ALTROWS, 0);
+    EXPECT_EQ(17, Data()->iRowHeight);
+}

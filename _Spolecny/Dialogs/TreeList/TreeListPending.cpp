@@ -8,36 +8,6 @@ namespace treelist {
 // ---- the control on screen (column attributes, scrolling, editor, tooltip, images,
 //      mouse, keyboard, painting) ----
 
-LResult TreeListSetColumnEdit(TreeListData* /*pData*/, WParam /*packed*/, LParam /*list*/)
-{
-    return 0;
-}
-
-LResult TreeListSetColumnInput(TreeListData* /*pData*/, unsigned /*column*/, LParam /*kindAndLength*/)
-{
-    return 0;
-}
-
-LResult TreeListSetColumnEditFirst(TreeListData* /*pData*/, unsigned /*column*/, int /*index*/)
-{
-    return 0;
-}
-
-LResult TreeListColumnColour(TreeListData* /*pData*/, WParam /*columnAndAction*/, Colour /*colour*/)
-{
-    return 0;
-}
-
-LResult TreeListGetColumnWidth(TreeListData* /*pData*/, unsigned /*column*/, LParam /*defaultWidth*/)
-{
-    return 0;
-}
-
-LResult TreeListSetColumnWidth(TreeListData* /*pData*/, unsigned /*column*/, int /*width*/)
-{
-    return 0;
-}
-
 LResult TreeListGetColumn(TreeListData* /*pData*/, unsigned /*column*/, LvColumn* /*record*/)
 {
     return 0;
@@ -49,11 +19,6 @@ LResult TreeListSetColumn(TreeListData* /*pData*/, unsigned /*column*/, const Lv
 }
 
 LResult TreeListOnHeaderNotify(TreeListData* /*pData*/, NmHdr* /*record*/)
-{
-    return 0;
-}
-
-LResult TreeListOnSize(TreeListData* /*pData*/, int /*width*/, int /*height*/)
 {
     return 0;
 }
@@ -78,25 +43,6 @@ LResult TreeListOnEditCommand(TreeListData* /*pData*/, WParam /*wParam*/, LParam
 }
 
 LResult TreeListOnClipboard(TreeListData* /*pData*/, unsigned /*message*/, WParam /*wParam*/, LParam /*lParam*/)
-{
-    return 0;
-}
-
-LResult TreeListSetImageList(TreeListData* /*pData*/, WParam /*index*/, ImageListHandle /*list*/)
-{
-    return 0;
-}
-
-LResult TreeListGetImageList(TreeListData* /*pData*/, WParam /*index*/)
-{
-    return 0;
-}
-
-void TreeListBuildCheckBoxes(TreeListData* /*pData*/, bool /*column*/)
-{
-}
-
-LResult TreeListOnSysColorChange(TreeListData* /*pData*/)
 {
     return 0;
 }

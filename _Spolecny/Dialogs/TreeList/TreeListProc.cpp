@@ -458,7 +458,8 @@ LResult OnSetExtendedStyle(TreeListData* pData, WParam mask, LParam bits)
             });
         }
     }
-    if (changed & (TLX_VSCROLLALWAYS | TLX_GRIDLINES)) {
+    // Alternating rows take a pixel more, like grid lines: their switch recomputes it too.
+    if (changed & (TLX_VSCROLLALWAYS | TLX_GRIDLINES | TLX_ALTROWS)) {
         TreeListComputeRowHeight(pData, false);
         unlocked([&] { TreeListUpdateVScroll(pData, false); });
     }
@@ -677,8 +678,12 @@ LResult Dispatch(TreeListWindowSystem* window, TreeListData* pData, unsigned mes
     case WM_SETFONT: {
         TreeListLockGuard guard(pData);
         pData->hFont = static_cast<FontHandle>(wParam);
-        if (TreeListMeasureFont(pData))
+        if (TreeListMeasureFont(pData)) {
+            // A taller font needs taller rows, or every text is cut off.
+            TreeListComputeRowHeight(pData, false);
+            TreeListUpdateVScroll(pData, false);
             TreeListRedrawRows(pData);
+        }
         return 0;
     }
     case WM_GETFONT:
