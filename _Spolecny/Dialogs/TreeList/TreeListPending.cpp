@@ -1,0 +1,110 @@
+// Placeholders of the handlers that are not built yet, so that the control links and the
+// dispatch can be exercised. Each returns the failure result of its message and changes
+// nothing. Whoever builds a handler deletes its block here.
+#include "TreeListInternal.h"
+
+namespace treelist {
+
+// ---- the control on screen (column attributes, scrolling, editor, tooltip, images,
+//      mouse, keyboard, painting) ----
+
+LResult TreeListGetColumn(TreeListData* /*pData*/, unsigned /*column*/, LvColumn* /*record*/)
+{
+    return 0;
+}
+
+LResult TreeListSetColumn(TreeListData* /*pData*/, unsigned /*column*/, const LvColumn* /*record*/)
+{
+    return 0;
+}
+
+LResult TreeListOnHeaderNotify(TreeListData* /*pData*/, NmHdr* /*record*/)
+{
+    return 0;
+}
+
+LResult TreeListOnTimer(TreeListData* /*pData*/, unsigned /*id*/)
+{
+    return 0;
+}
+
+void TreeListCloseToolTip(TreeListData* /*pData*/)
+{
+}
+
+LResult TreeListOnToolTipDispInfo(TreeListData* /*pData*/, NmHdr* /*record*/)
+{
+    return 0;
+}
+
+LResult TreeListOnEditCommand(TreeListData* /*pData*/, WParam /*wParam*/, LParam /*lParam*/)
+{
+    return 0;
+}
+
+LResult TreeListOnClipboard(TreeListData* /*pData*/, unsigned /*message*/, WParam /*wParam*/, LParam /*lParam*/)
+{
+    return 0;
+}
+
+LResult TreeListOnMouse(TreeListData* /*pData*/, unsigned /*message*/, WParam /*wParam*/, LParam /*lParam*/)
+{
+    return 0;
+}
+
+LResult TreeListOnContextMenu(TreeListData* /*pData*/, WParam /*wParam*/, LParam /*lParam*/)
+{
+    return 0;
+}
+
+LResult TreeListCreateDragImage(TreeListData* /*pData*/, unsigned /*column*/, unsigned /*h*/)
+{
+    return 0;
+}
+
+LResult TreeListBeginDrag(TreeListData* /*pData*/, unsigned /*h*/)
+{
+    return 0;
+}
+
+LResult TreeListSetAutoScroll(TreeListData* /*pData*/, unsigned /*options*/, unsigned /*interval*/)
+{
+    return 0;
+}
+
+LResult TreeListRecomputeDrag(TreeListData* /*pData*/)
+{
+    return 0;
+}
+
+LResult TreeListOnKeyDown(TreeListData* /*pData*/, WParam /*key*/, LParam /*flags*/)
+{
+    return 0;
+}
+
+LResult TreeListOnChar(TreeListData* /*pData*/, wchar_t /*character*/)
+{
+    return 0;
+}
+
+LResult TreeListGetISearchString(TreeListData* /*pData*/, wchar_t* /*buffer*/)
+{
+    return 0;
+}
+
+LResult TreeListPaint(TreeListData* /*pData*/, WParam /*deviceContext*/)
+{
+    return 0;
+}
+
+LResult TreeListEditLabel(TreeListData* /*pData*/, WParam /*columnAndFlags*/, unsigned /*h*/)
+{
+    return 0;
+}
+
+LResult TreeListEndEdit(TreeListData* /*pData*/, bool /*cancel*/)
+{
+    return 0;
+}
+
+} // namespace treelist

@@ -1,0 +1,136 @@
+// Everything the tree-list core asks of the window system, for one control window. The Qt
+// widget implements it; tests use a recording fake. The core never includes Qt.
+#pragma once
+
+#include "TreeListMessages.h"
+
+#include <cstdint>
+#include <string>
+
+namespace treelist {
+
+struct TreeListData;
+
+// Child windows the control creates.
+enum class TreeListChild { Header, Edit, ComboEdit, ComboList, ToolTip };
+
+// Cursors of the shared set.
+enum class TreeListCursor { Arrow, Hand, No };
+
+// Metrics of a font.
+struct TreeListFontMetrics {
+    int iHeight = 0;       // text height
+    int iAscent = 0;
+    bool bFixedPitch = false;
+};
+
+class TreeListWindowSystem {
+public:
+    virtual ~TreeListWindowSystem() = default;
+
+    // Slot 0 of the window's extra data: the control record, null before creation and after
+    // destruction.
+    TreeListData* pSlot0 = nullptr;
+
+    // --- the control's own window -------------------------------------------------------
+    virtual WindowHandle Handle() = 0;
+    virtual unsigned ControlId() = 0;
+    virtual Dword GetStyle() = 0;
+    // Writes the window style; the window system answers with WM_STYLECHANGED (GWL_STYLE)
+    // to the control when bits changed, as a real window does.
+    virtual void SetStyle(Dword style) = 0;
+    virtual bool IsEnabled() = 0;
+    virtual Rect ClientRect() = 0;
+    // Default processing of a message the control does not handle.
+    virtual LResult DefaultProc(unsigned message, WParam wParam, LParam lParam) = 0;
+
+    // --- the parent ---------------------------------------------------------------------
+    // WM_NOTIFY to the parent (wParam = the control's id); the parent's answer.
+    virtual LResult NotifyParent(NmHdr& record) = 0;
+    // Any other message to the parent (WM_COMMAND, WM_DRAWITEM, the edit check ...).
+    virtual LResult SendToParent(unsigned message, WParam wParam, LParam lParam) = 0;
+    // Posts a message to the control itself; it comes back through the dispatch later.
+    virtual void PostToSelf(unsigned message, WParam wParam, LParam lParam) = 0;
+
+    // --- timers and the clock -----------------------------------------------------------
+    // WM_TIMER with that id every ms milliseconds until killed; a second set restarts it.
+    virtual bool SetTimer(unsigned id, unsigned ms) = 0;
+    virtual void KillTimer(unsigned id) = 0;
+    // Milliseconds, wrapping like a 32-bit tick count.
+    virtual Dword TickCount() = 0;
+
+    // --- scroll bars (SB_HORZ, SB_VERT) -------------------------------------------------
+    virtual void SetScrollRange(int bar, int min, int max, unsigned page, bool redraw) = 0;
+    virtual void SetScrollPos(int bar, int pos, bool redraw) = 0;
+    virtual void ShowScrollBar(int bar, bool show) = 0;
+    virtual void EnableScrollBar(int bar, bool enable) = 0;
+    // A bar whose page covers its range is hidden by the window system.
+    // The 32-bit position of a thumb being dragged.
+    virtual int ScrollTrackPos(int bar) = 0;
+
+    // --- painting -----------------------------------------------------------------------
+    // null rect: the whole client area.
+    virtual void Invalidate(const Rect* rect, bool erase) = 0;
+    virtual void UpdateNow() = 0;
+
+    // --- child windows: header (id 1), in-place editor (id 3), tooltip ------------------
+    virtual WindowHandle CreateChild(TreeListChild kind, Dword style, const Rect& rect, unsigned id) = 0;
+    virtual void DestroyChild(WindowHandle child) = 0;
+    virtual void MoveChild(WindowHandle child, const Rect& rect, bool repaint) = 0;
+    virtual void ShowChild(WindowHandle child, bool show) = 0;
+    virtual LResult SendToChild(WindowHandle child, unsigned message, WParam wParam, LParam lParam) = 0;
+    virtual void SetFocusTo(WindowHandle window) = 0;  // 0: the control itself
+
+    // --- cursor, capture and mouse ------------------------------------------------------
+    virtual void SetCursor(TreeListCursor cursor) = 0;
+    virtual void SetCapture() = 0;
+    virtual void ReleaseCapture() = 0;
+    virtual bool HasCapture() = 0;
+    virtual void TrackMouseLeave() = 0;
+    virtual Point CursorPos() = 0;              // client coordinates
+    virtual bool IsKeyDown(unsigned virtualKey) = 0;
+
+    // --- clipboard ----------------------------------------------------------------------
+    virtual bool SetClipboardText(const std::wstring& text) = 0;
+    virtual std::wstring ClipboardText() = 0;
+
+    // --- system colours and metrics -----------------------------------------------------
+    virtual Colour SysColor(int index) = 0;
+    virtual int SystemMetric(int index) = 0;
+
+    // --- fonts and text measurement -----------------------------------------------------
+    virtual FontHandle DefaultFont() = 0;
+    virtual FontHandle CreateBoldFont(FontHandle base) = 0;
+    virtual void DeleteFont(FontHandle font) = 0;
+    virtual TreeListFontMetrics MeasureFont(FontHandle font) = 0;
+    virtual Size MeasureText(FontHandle font, const wchar_t* text, int length) = 0;
+
+    // --- image lists --------------------------------------------------------------------
+    // Size of image 0 of a real list (not of 0 or 1).
+    virtual Size ImageListSize(ImageListHandle list) = 0;
+    // The built-in check boxes without a theme: 16 x 16, image 0 empty, 1 unchecked, 2 checked.
+    virtual ImageListHandle CreateCheckBoxImages() = 0;
+    virtual void DestroyImageList(ImageListHandle list) = 0;
+
+    // --- themes -------------------------------------------------------------------------
+    // Whether the theme library and its entry points are there.
+    virtual bool ThemesAvailable() = 0;
+    virtual ThemeHandle OpenTheme(const wchar_t* className) = 0;  // 0 = none
+    virtual void CloseTheme(ThemeHandle theme) = 0;
+    virtual Size ThemePartSize(ThemeHandle theme, int part, int state) = 0;
+
+    // --- the resources shared by all tree-lists of the process --------------------------
+    // The tree-line pen: alternate-pixel in the button-shadow colour, or (alternate false,
+    // the fallback) dotted black. 0 on failure.
+    virtual std::uintptr_t CreateTreeLinePen(bool alternate) = 0;
+    // The checker brush of the insertion mark and the drag feedback (8 x 8, rows 0x55/0xAA).
+    virtual std::uintptr_t CreateCheckerBrush() = 0;
+    virtual void DeleteGdiObject(std::uintptr_t object) = 0;
+    virtual std::uintptr_t LoadSystemCursor(TreeListCursor cursor) = 0;
+    // Loads the theme library with its entry points; true when it is there.
+    virtual bool LoadThemeLibrary() = 0;
+    // Buffered painting set up (true) and taken down (false), when the entry exists.
+    virtual void BufferedPaintInit(bool init) = 0;
+};
+
+} // namespace treelist

@@ -1,0 +1,191 @@
+// A recording fake of the tree-list's window system: it answers like a small window system
+// (a header that keeps its items and order, timers, scroll bars, system colours) and writes
+// down what the control asked, so tests can check calls, notices and invalidations.
+#pragma once
+
+#include "_Spolecny/Dialogs/TreeList/TreeList.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListData.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListInternal.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace treelisttest {
+
+using namespace treelist;
+
+// One notice the parent received, with the lock depth of the control at that moment.
+struct Notice {
+    int code = 0;
+    unsigned lockDepth = 0;
+    NmTreeView tree;       // for the tree-view notices
+    NmTvDispInfo dispInfo; // for TVN_GETDISPINFOW / TVN_SETDISPINFOW
+};
+
+// The header child: items and display order, as a header control keeps them.
+struct FakeHeader {
+    struct Item {
+        int cxy = 0;
+        int fmt = 0;
+        int iImage = 0;
+        std::uintptr_t hbm = 0;
+        std::wstring text;
+        LParam lParam = 0;
+    };
+    std::vector<Item> items;
+    std::vector<int> order;
+    ImageListHandle imageList = 0;
+    LResult Handle(unsigned message, WParam wParam, LParam lParam);
+};
+
+class FakeTreeListWindow : public TreeListWindowSystem {
+public:
+    FakeTreeListWindow();
+    ~FakeTreeListWindow() override;
+
+    // Creates the control (WM_CREATE) with that window style; the result of WM_CREATE.
+    LResult Create(Dword style = WS_CHILD | WS_VISIBLE);
+    // WM_DESTROY then WM_NCDESTROY.
+    void Destroy();
+    LResult Send(unsigned message, WParam wParam = 0, LParam lParam = 0);
+    template <class T>
+    LResult Send(unsigned message, WParam wParam, T* record)
+    {
+        return Send(message, wParam, reinterpret_cast<LParam>(record));
+    }
+    // Runs the posted messages (TLM_RUNDEFERRED ...) as the message loop would.
+    unsigned RunPosted();
+    TreeListData* Data() { return pSlot0; }
+
+    // What the parent answers; default 0. Called with the notice as the control sent it.
+    std::function<LResult(NmHdr&)> onNotify;
+    std::function<LResult(unsigned, WParam, LParam)> onSendToParent;
+
+    // Settings of the fake world
+    WindowHandle handle = 0x7001;
+    unsigned controlId = 6000;
+    Dword style = 0;
+    bool enabled = true;
+    Rect client{0, 0, 300, 200};
+    std::map<int, Colour> sysColours;
+    std::map<int, int> metrics;
+    bool themes = false;           // theme entries present
+    bool themeLibrary = true;      // the library loads
+    bool alternatePen = true;      // the alternate-pixel pen can be made
+    Dword tick = 1000;
+    bool autoTick = true;
+
+    // Records
+    std::vector<std::string> log;  // every call in order, one line each
+    std::vector<Notice> notices;
+    std::vector<std::pair<unsigned, std::pair<WParam, LParam>>> posted;
+    std::vector<std::pair<bool, Rect>> invalidations;  // (whole client area, rect)
+    std::map<unsigned, unsigned> timers;              // id -> interval
+    std::map<WindowHandle, TreeListChild> children;
+    std::map<WindowHandle, FakeHeader> headers;
+    std::vector<ImageListHandle> destroyedLists;
+    std::vector<FontHandle> deletedFonts;
+    std::vector<ThemeHandle> closedThemes;
+    std::vector<std::uintptr_t> deletedObjects;
+    std::wstring clipboard;
+    unsigned childCount = 0;
+    WindowHandle nextChild = 0x9001;
+
+    // Counters of the shared resources across all fakes of the process
+    static int penCreations;
+    static int brushCreations;
+    static int libraryLoads;
+
+    // The header as a fake, or null.
+    FakeHeader* Header();
+    std::vector<int> NoticeCodes() const;
+    void ClearRecords();
+
+    // TreeListWindowSystem
+    WindowHandle Handle() override { return handle; }
+    unsigned ControlId() override { return controlId; }
+    Dword GetStyle() override { return style; }
+    void SetStyle(Dword newStyle) override;
+    bool IsEnabled() override { return enabled; }
+    Rect ClientRect() override { return client; }
+    LResult DefaultProc(unsigned message, WParam wParam, LParam lParam) override;
+    LResult NotifyParent(NmHdr& record) override;
+    LResult SendToParent(unsigned message, WParam wParam, LParam lParam) override;
+    void PostToSelf(unsigned message, WParam wParam, LParam lParam) override;
+    bool SetTimer(unsigned id, unsigned ms) override;
+    void KillTimer(unsigned id) override;
+    // Time passes between two questions (a second each) unless a test holds it still.
+    Dword TickCount() override
+    {
+        const Dword now = tick;
+        if (autoTick)
+            tick += 1000;
+        return now;
+    }
+    void SetScrollRange(int bar, int min, int max, unsigned page, bool redraw) override;
+    void SetScrollPos(int bar, int pos, bool redraw) override;
+    void ShowScrollBar(int bar, bool show) override;
+    void EnableScrollBar(int bar, bool enable) override;
+    int ScrollTrackPos(int) override { return trackPos; }
+    void Invalidate(const Rect* rect, bool erase) override;
+    void UpdateNow() override { log.push_back("UpdateNow"); }
+    WindowHandle CreateChild(TreeListChild kind, Dword childStyle, const Rect& rect, unsigned id) override;
+    void DestroyChild(WindowHandle child) override;
+    void MoveChild(WindowHandle child, const Rect& rect, bool repaint) override;
+    void ShowChild(WindowHandle child, bool show) override;
+    LResult SendToChild(WindowHandle child, unsigned message, WParam wParam, LParam lParam) override;
+    void SetFocusTo(WindowHandle window) override;
+    void SetCursor(TreeListCursor cursor) override;
+    void SetCapture() override { capture = true; log.push_back("SetCapture"); }
+    void ReleaseCapture() override { capture = false; log.push_back("ReleaseCapture"); }
+    bool HasCapture() override { return capture; }
+    void TrackMouseLeave() override { log.push_back("TrackMouseLeave"); }
+    Point CursorPos() override { return cursor; }
+    bool IsKeyDown(unsigned key) override { return keysDown.count(key) != 0; }
+    bool SetClipboardText(const std::wstring& text) override { clipboard = text; return true; }
+    std::wstring ClipboardText() override { return clipboard; }
+    Colour SysColor(int index) override;
+    int SystemMetric(int index) override;
+    FontHandle DefaultFont() override { return 100; }
+    FontHandle CreateBoldFont(FontHandle base) override { return base + 1000; }
+    void DeleteFont(FontHandle font) override { deletedFonts.push_back(font); }
+    TreeListFontMetrics MeasureFont(FontHandle font) override;
+    Size MeasureText(FontHandle font, const wchar_t* text, int length) override;
+    Size ImageListSize(ImageListHandle list) override;
+    ImageListHandle CreateCheckBoxImages() override;
+    void DestroyImageList(ImageListHandle list) override { destroyedLists.push_back(list); }
+    bool ThemesAvailable() override { return themes; }
+    ThemeHandle OpenTheme(const wchar_t* className) override;
+    void CloseTheme(ThemeHandle theme) override { closedThemes.push_back(theme); }
+    Size ThemePartSize(ThemeHandle theme, int part, int state) override;
+    std::uintptr_t CreateTreeLinePen(bool alternate) override;
+    std::uintptr_t CreateCheckerBrush() override;
+    void DeleteGdiObject(std::uintptr_t object) override { deletedObjects.push_back(object); }
+    std::uintptr_t LoadSystemCursor(TreeListCursor which) override { return 0x300 + static_cast<int>(which); }
+    bool LoadThemeLibrary() override;
+    void BufferedPaintInit(bool init) override { log.push_back(init ? "BufferedPaintInit" : "BufferedPaintUnInit"); }
+
+    int fontHeight = 16;
+    bool capture = false;
+    int trackPos = 0;
+    Point cursor;
+    std::map<unsigned, bool> keysDown;
+    std::map<ImageListHandle, Size> imageSizes;  // sizes of the lists tests hand in
+};
+
+// Records the handler calls of the dispatch: swaps the handler table for the life of the
+// object and restores it afterwards.
+class HandlerTableGuard {
+public:
+    HandlerTableGuard() : m_saved(TreeListHandlerTable()) {}
+    ~HandlerTableGuard() { TreeListHandlerTable() = m_saved; }
+    HandlerTableGuard(const HandlerTableGuard&) = delete;
+    HandlerTableGuard& operator=(const HandlerTableGuard&) = delete;
+
+private:
+    TreeListHandlers m_saved;
+};
+
+} // namespace treelisttest
