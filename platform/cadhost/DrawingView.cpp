@@ -209,12 +209,13 @@ void DrawingView::onPromptWaiting(const host::InputRequest& request)
 {
     // A prompt that waits again after a cursor move keeps what it had; any other one
     // may follow a change of the drawing.
-    const bool same = request_ && request_->kind == request.kind && request_->prompt == request.prompt;
+    const bool same = lastWaited_ && lastWaited_->kind == request.kind && lastWaited_->prompt == request.prompt;
     if (!same) {
         indexValid_ = false;
         windowStart_.reset();
     }
     request_ = request;
+    lastWaited_ = request;
     update();
 }
 
@@ -224,6 +225,7 @@ void DrawingView::clearTransientState()
     monitorToolTip_.clear();
     windowStart_.reset();
     request_.reset();
+    lastWaited_.reset();
     snap_ = {};
     indexValid_ = false;
     update();

@@ -105,6 +105,7 @@ private:
     std::optional<QPointF> panFrom_;
     std::optional<cad::Point2d> windowStart_;
     std::optional<host::InputRequest> request_;
+    std::optional<host::InputRequest> lastWaited_; // the prompt that waited last
     cad::ObjectId hovered_;
     std::vector<host::Primitive> monitorPrimitives_;
     QString monitorToolTip_;

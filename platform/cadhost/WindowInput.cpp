@@ -31,10 +31,17 @@ std::optional<host::Answer> WindowInput::next(const host::InputRequest& request)
     std::deque<host::Answer> outerQueue;
     if (depth_ > 0)
         outerQueue.swap(queue_);
+    // What was given ahead (a click right after a move) answers this prompt; cursor
+    // moves left from before do not.
+    std::erase_if(queue_, [](const host::Answer& a) {
+        return a.kind == host::Answer::Kind::Move || a.kind == host::Answer::Kind::MoveWithoutPoint;
+    });
     ++depth_;
     request_ = request;
     waiting_ = true;
-    emit promptWaiting(request_);
+    // Only a prompt that waits for the person says so (an answer given ahead is taken at once).
+    if (queue_.empty() && !shutDown_)
+        emit promptWaiting(request_);
     while (queue_.empty() && !shutDown_) {
         QEventLoop loop;
         loop_ = &loop;
@@ -56,8 +63,6 @@ std::optional<host::Answer> WindowInput::next(const host::InputRequest& request)
         for (auto& a : queue_)
             outerQueue.push_back(std::move(a));
         queue_.swap(outerQueue);
-    } else {
-        queue_.clear();
     }
     emit promptAnswered();
     return answer;

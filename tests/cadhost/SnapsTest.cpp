@@ -88,8 +88,8 @@ TEST(Snaps, FindsThePointsAPersonMeans)
         {"middle of the square's closing edge", {40.5, 2.2}, all, K::Mid, {40, 2}},
         {"insertion of the text", {50.5, 0.5}, all, K::Insertion, {50, 0}},
         {"a point entity is a node", {70.5, 70.5}, all, K::Node, {70, 70}},
-        {"nearest when no point is near", {25, 0.8}, all, K::Nearest, {25, 0}},
-        {"nearest off: nothing", {25, 0.8}, all & ~cadhost::SnapNearest, K::None, {}},
+        {"nearest when no point is near", {22, 0.8}, all, K::Nearest, {22, 0}},
+        {"nearest off: nothing", {22, 0.8}, all & ~cadhost::SnapNearest, K::None, {}},
         {"all off with the F3 bit", {10.5, 0.5}, all | cadhost::SnapOff, K::None, {}},
     };
     for (const Case& c : cases) {

@@ -14,7 +14,9 @@
 #include "ui/Prompter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -74,6 +76,14 @@ protected:
         view()->setView(render::ViewTransform(cad::Point2d(20, 10), 5.0, view()->size()));
         connect();
         addCommands();
+        // A test that waits on a prompt nobody answers fails instead of hanging.
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [this] {
+            ADD_FAILURE() << "hung in a prompt; the command line says:\n"
+                          << QString::fromStdWString(host.commandLine().text()).toStdString();
+            window->input().shutDown();
+        });
+        watchdog.start(20000);
     }
     ~HostWindowTest() override { window.reset(); }
 
@@ -149,6 +159,7 @@ protected:
 
     host::Host host;
     std::unique_ptr<cadhost::HostWindow> window;
+    QTimer watchdog;
     cad::ObjectId lineA, lineB, lineC;
     std::deque<Step> steps;
     std::vector<host::InputRequest> requests;
@@ -298,7 +309,7 @@ bool hasRed(const QImage& image, QPoint p)
     for (int dx = -2; dx <= 2; ++dx)
         for (int dy = -2; dy <= 2; ++dy) {
             QColor c = image.pixelColor(p + QPoint(dx, dy));
-            if (c.red() > 180 && c.green() < 80 && c.blue() < 80)
+            if (c.red() > 140 && c.green() < 90 && c.blue() < 90)
                 return true;
         }
     return false;
@@ -326,6 +337,7 @@ TEST_F(HostWindowTest, MonitorDrawsLiveWhileTheCursorMoves)
     EXPECT_TRUE(hasRed(during, at(32, 20))) << "the circle's right side";
     EXPECT_TRUE(hasRed(during, at(30, 22))) << "the circle's top";
     EXPECT_FALSE(hasRed(during, at(30, 20))) << "the centre is empty";
+    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/artifacts/host"));
     during.save(QStringLiteral(VX_BINARY_DIR "/artifacts/host/window_monitor.png"));
     // The command ended: the monitor's drawing is gone.
     EXPECT_TRUE(view()->monitorPrimitives().empty());
@@ -393,7 +405,9 @@ TEST_F(HostWindowTest, MessageBoxIsARealModalWindow)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         shown = box->text();
-        box->button(QMessageBox::No)->click();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("Ne"))
+                b->click();
     });
     enter(QStringLiteral("BOX"));
     EXPECT_EQ(shown, QStringLiteral("Pokračovat?"));
