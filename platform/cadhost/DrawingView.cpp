@@ -125,6 +125,20 @@ void DrawingView::zoomExtents()
     const cad::Database* db = database();
     view_.fit(db ? render::drawingExtents(*db, space()) : cad::Extents2d());
     viewSet_ = true;
+    fittingNow_ = true;
+    syncHostView();
+    fittingNow_ = false;
+    fitted_ = true;
+    update();
+}
+
+void DrawingView::zoomWindow(const cad::Point2d& a, const cad::Point2d& b)
+{
+    if (a.x == b.x || a.y == b.y)
+        return;
+    view_.setSize(size());
+    view_.fit(cad::Extents2d(a, b), 0.0);
+    viewSet_ = true;
     syncHostView();
     update();
 }
@@ -147,6 +161,8 @@ void DrawingView::panBy(const QPointF& deviceDelta)
 // the pick aperture of typed points are what the person sees.
 void DrawingView::syncHostView()
 {
+    if (!fittingNow_)
+        fitted_ = false;
     host::Document* doc = document();
     if (doc && width() > 0 && height() > 0) {
         doc->view().setScreenSize(host::Point2d(width(), height()));
@@ -192,6 +208,7 @@ void DrawingView::onGraphics(const host::GraphicsEvent& e)
             view_.setCentre(cad::Point2d(e.point->x, e.point->y));
             view_.setPixelsPerUnit(std::min(height() / e.height, width() / e.width));
             viewSet_ = true;
+            fitted_ = false;
             update();
             emit viewChanged();
         }
@@ -397,7 +414,7 @@ void DrawingView::leaveEvent(QEvent*)
 void DrawingView::resizeEvent(QResizeEvent*)
 {
     view_.setSize(size());
-    if (!viewSet_)
+    if (!viewSet_ || fitted_) // a view showing it all goes on showing it all
         zoomExtents();
     else
         syncHostView();

@@ -36,6 +36,8 @@ public:
     const render::ViewTransform& view() const { return view_; }
     void setView(const render::ViewTransform& view);
     void zoomExtents();
+    // Shows the rectangle of the two corners whole.
+    void zoomWindow(const cad::Point2d& a, const cad::Point2d& b);
     void zoomAbout(const QPointF& device, double factor);
     void panBy(const QPointF& deviceDelta);
     // The database changed: what snaps and picks look at is read again, and it repaints.
@@ -98,6 +100,8 @@ private:
     WindowInput& input_;
     render::ViewTransform view_;
     bool viewSet_ = false;
+    bool fitted_ = false;     // the view shows the extents (and keeps doing so on resizes)
+    bool fittingNow_ = false;
     SnapIndex index_;
     bool indexValid_ = false;
     Snap snap_;

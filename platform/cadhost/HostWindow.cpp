@@ -138,13 +138,35 @@ HostWindow::HostWindow(host::Host& host, QWidget* parent)
         auto path = host_.editor().getString(L"\nPicture file: ", true);
         if (!path.ok() || path.value.empty())
             return;
-        // From the screen, as the person sees it, window frame and all.
-        QScreen* screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
-        QPixmap picture = screen ? screen->grabWindow(winId()) : QPixmap();
-        if (picture.isNull())
-            picture = grab();
-        const bool saved = picture.save(QString::fromStdString(os::utf8FromPath(os::pathFromWide(path.value))), "PNG");
-        host_.commandLine().print(saved ? L"\nPicture saved." : L"\nThe picture could not be saved.");
+        // Taken a moment later, when the window shows again what the command shows (a
+        // prompt this one interrupted has its rubber band back), from the screen, as the
+        // person sees it.
+        const QString file = QString::fromStdString(os::utf8FromPath(os::pathFromWide(path.value)));
+        QTimer::singleShot(500, this, [this, file] {
+            QScreen* screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+            QPixmap picture = screen ? screen->grabWindow(winId()) : QPixmap();
+            if (picture.isNull())
+                picture = grab();
+            const bool saved = picture.save(file, "PNG");
+            host_.commandLine().print(saved ? L"\nPicture saved." : L"\nThe picture could not be saved.");
+        });
+    });
+
+    host_.commands().add(L"HOST", L"ZOOM", L"ZOOM", host::CommandTransparent, [this] {
+        host::Editor& editor = host_.editor();
+        auto how = editor.getKeyword(L"\nZoom [Extents/Window] <Extents>: ", {L"Extents", L"Window"});
+        if (how.status == host::Result::Cancel)
+            return;
+        if (!how.ok() || how.value == L"Extents") {
+            view_->zoomExtents();
+            return;
+        }
+        auto first = editor.getPoint(L"\nFirst corner: ");
+        if (!first.ok())
+            return;
+        auto other = editor.getCorner(first.value, L"\nOther corner: ");
+        if (other.ok())
+            view_->zoomWindow(first.value.toPoint2d(), other.value.toPoint2d());
     });
 
     commandLine_->edit()->setFocus();
@@ -159,6 +181,7 @@ HostWindow::~HostWindow()
     input_.shutDown();
     host_.documents().onSaved = nullptr;
     host_.commands().remove(L"HOST", L"SCREENSHOT");
+    host_.commands().remove(L"HOST", L"ZOOM");
     ui::setMainFrame(nullptr);
     host_.commandLine().removeListener(outputListener_);
     host_.graphicsLog().setListener({});

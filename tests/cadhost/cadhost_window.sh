@@ -33,8 +33,14 @@ export DISPLAY=$display
 for _ in $(seq 1 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
 
-export VYX_REGISTRY=$work QT_QPA_PLATFORM=xcb LANG=C.UTF-8
-"$cadhost" --no-startup --load "$module" >"$work/out.txt" 2>&1 &
+export VYX_REGISTRY=$work LANG=C.UTF-8
+# A drawing to start from, made headless: a triangle.
+printf 'TESTLINE\n0,0\n100,0\nTESTLINE\n100,0\n100,60\nTESTLINE\n100,60\n0,0\n' >"$work/start.scr"
+QT_QPA_PLATFORM=offscreen "$cadhost" --no-startup --load "$module" --script "$work/start.scr" --save "$work/start.dxf" \
+    >"$work/out.txt" 2>&1 || fail "the starting drawing was not made"
+
+export QT_QPA_PLATFORM=xcb
+"$cadhost" --no-startup --load "$module" "$work/start.dxf" >"$work/out.txt" 2>&1 &
 hpid=$!
 wid=""
 for _ in $(seq 1 100); do
@@ -48,12 +54,17 @@ xdotool windowmove "$wid" 0 0 windowsize "$wid" 1280 900 windowfocus "$wid" 2>/d
 sleep 0.5
 
 say() { xdotool type --delay 15 "$1"; xdotool key Return; sleep 0.3; }
+say ZOOM
+say Extents
+# The view shows the triangle (0,0)-(100,0)-(100,60) whole: 5 % margins in 1280 x 722
+# pixels put its corner (100,0) near (1181, 705) of the screen. The cursor goes a few
+# pixels off it; the end point snaps to the corner.
 say TESTLINE
 xdotool mousemove 300 250 sleep 0.2 click 1 sleep 0.3
-xdotool mousemove 700 450 sleep 0.3
+xdotool mousemove 1175 700 sleep 0.3
 say "'SCREENSHOT"
 say "$work/window.png"
-xdotool mousemove 800 500 sleep 0.2 click 1 sleep 0.3
+xdotool mousemove 1176 701 sleep 1.2 click 1 sleep 0.3
 say SAVEAS
 say "$work/drawn.dxf"
 xdotool key ctrl+q
@@ -65,7 +76,8 @@ wait "$hpid"; code=$?; hpid=""
 grep -q "Line drawn." "$work/out.txt" || fail "no line was drawn"
 grep -q "Picture saved." "$work/out.txt" || fail "no picture was taken"
 [ -s "$work/window.png" ] || fail "no screenshot"
-grep -qx "LINE" "$work/drawn.dxf" || fail "the saved drawing has no line"
+[ "$(grep -cx "LINE" "$work/drawn.dxf")" = 4 ] || fail "the saved drawing does not have the three lines and the new one"
+grep -A1 "100,0,0$" "$work/out.txt" | grep -q "^Line drawn." || fail "the end point did not snap to the corner (100,0)"
 mkdir -p "$artifacts"
 cp "$work/window.png" "$artifacts/cadhost_window.png"
 echo "ok: $artifacts/cadhost_window.png"
