@@ -107,6 +107,7 @@ void DrawingView::ensureIndex()
 void DrawingView::regenerate()
 {
     indexValid_ = false;
+    cacheValid_ = false;
     update();
 }
 
@@ -226,9 +227,11 @@ void DrawingView::onPromptWaiting(const host::InputRequest& request)
 {
     // A prompt that waits again after a cursor move keeps what it had; any other one
     // may follow a change of the drawing.
-    const bool same = lastWaited_ && lastWaited_->kind == request.kind && lastWaited_->prompt == request.prompt;
+    const bool same = lastWaited_ && lastWaited_->kind == request.kind && lastWaited_->prompt == request.prompt &&
+                      input_.lastAnswerWasMove();
     if (!same) {
         indexValid_ = false;
+        cacheValid_ = false;
         windowStart_.reset();
     }
     request_ = request;
@@ -245,6 +248,7 @@ void DrawingView::clearTransientState()
     lastWaited_.reset();
     snap_ = {};
     indexValid_ = false;
+    cacheValid_ = false;
     update();
 }
 
@@ -429,15 +433,30 @@ void DrawingView::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), QColor(33, 40, 48));
         return;
     }
-    render::RenderOptions options;
-    options.space = space();
-    options.background = QColor(33, 40, 48);
+    // The drawing is drawn again only when it, the view or the highlighting changed; a
+    // cursor move repaints the picture and draws what moves over it.
+    std::unordered_set<cad::ObjectId> highlighted;
     if (!hovered_.isNull())
-        options.highlighted.insert(hovered_);
+        highlighted.insert(hovered_);
     if (host::Document* doc = document())
         for (const host::PickedEntity& e : doc->pickFirst())
-            options.highlighted.insert(e.entity);
-    render::render(painter, *db, view_, options);
+            highlighted.insert(e.entity);
+    const qreal ratio = devicePixelRatioF();
+    if (!cacheValid_ || cachedView_ != view_ || cachedHighlight_ != highlighted ||
+        cache_.size() != size() * ratio) {
+        cache_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        cache_.setDevicePixelRatio(ratio);
+        QPainter picture(&cache_);
+        render::RenderOptions options;
+        options.space = space();
+        options.background = QColor(33, 40, 48);
+        options.highlighted = highlighted;
+        render::render(picture, *db, view_, options);
+        cachedView_ = view_;
+        cachedHighlight_ = std::move(highlighted);
+        cacheValid_ = true;
+    }
+    painter.drawImage(QPointF(0, 0), cache_);
     paintOverlay(painter);
 }
 

@@ -13,9 +13,11 @@
 #include "host/Input.h"
 #include "render/Renderer.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace host {
@@ -115,6 +117,11 @@ private:
     QString monitorToolTip_;
     bool monitorsDrawnSinceMove_ = false;
     bool syncing_ = false;
+    // The drawing as last drawn, for repaints that only move the cursor.
+    QImage cache_;
+    bool cacheValid_ = false;
+    render::ViewTransform cachedView_;
+    std::unordered_set<cad::ObjectId> cachedHighlight_;
 };
 
 } // namespace cadhost

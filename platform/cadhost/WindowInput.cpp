@@ -18,8 +18,10 @@ std::optional<host::Answer> WindowInput::next(const host::InputRequest& request)
 {
     // Answers queued by a script or a LISP call come first.
     host::ScriptedInput& script = host_.editor().script();
-    if (!script.empty())
+    if (!script.empty()) {
+        lastWasMove_ = false;
         return script.next(request);
+    }
     if (shutDown_)
         return host::Answer::cancel();
 
@@ -55,6 +57,7 @@ std::optional<host::Answer> WindowInput::next(const host::InputRequest& request)
     } else {
         answer = host::Answer::cancel();
     }
+    lastWasMove_ = answer->kind == host::Answer::Kind::Move || answer->kind == host::Answer::Kind::MoveWithoutPoint;
     --depth_;
     request_ = outerRequest;
     waiting_ = outerWaiting;

@@ -40,6 +40,8 @@ public:
     // The window closes: every waiting and later prompt is cancelled.
     void shutDown();
     bool shuttingDown() const { return shutDown_; }
+    // Whether the last answer taken was a cursor move (the drawing cannot have changed since).
+    bool lastAnswerWasMove() const { return lastWasMove_; }
 
 signals:
     // A prompt starts waiting (also again after each cursor move it took).
@@ -53,6 +55,7 @@ private:
     host::InputRequest request_;
     bool waiting_ = false;
     bool shutDown_ = false;
+    bool lastWasMove_ = false;
     int depth_ = 0;
     QEventLoop* loop_ = nullptr;
 };

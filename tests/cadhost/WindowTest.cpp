@@ -54,6 +54,17 @@ host::HostOptions memoryOptions()
     return o;
 }
 
+bool hasRed(const QImage& image, QPoint p)
+{
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy) {
+            QColor c = image.pixelColor(p + QPoint(dx, dy));
+            if (c.red() > 140 && c.green() < 90 && c.blue() < 90)
+                return true;
+        }
+    return false;
+}
+
 class HostWindowTest : public ::testing::Test {
 protected:
     HostWindowTest() : host(memoryOptions())
@@ -254,6 +265,62 @@ TEST_F(HostWindowTest, WindowCatchesWhatIsInsideCrossingWindowAlsoWhatItCrosses)
     }
 }
 
+TEST_F(HostWindowTest, NestedPickGivesTheEntityInsideTheBlockReference)
+{
+    cad::Database& db = host.documents().currentDocument().database();
+    cad::SymbolTable* table = nullptr;
+    ASSERT_EQ(db.open(db.blockTable(), cad::OpenMode::Write, table), cad::Status::Success);
+    cad::ObjectId block;
+    auto record = std::make_unique<cad::BlockTableRecord>(L"ZNACKA");
+    cad::BlockTableRecord* raw = record.get();
+    ASSERT_EQ(table->add(std::move(record), &block), cad::Status::Success);
+    cad::ObjectId inner;
+    auto line = std::make_unique<cad::Line>(Point3d(0, 0, 0), Point3d(5, 0, 0));
+    cad::Line* rawLine = line.get();
+    ASSERT_EQ(raw->appendEntity(std::move(line), &inner), cad::Status::Success);
+    rawLine->close();
+    raw->close();
+    table->close();
+    cad::BlockTableRecord* space = nullptr;
+    ASSERT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, space), cad::Status::Success);
+    cad::ObjectId reference;
+    auto insert = std::make_unique<cad::BlockReference>(Point3d(60, 0, 0), block);
+    cad::BlockReference* rawInsert = insert.get();
+    ASSERT_EQ(space->appendEntity(std::move(insert), &reference), cad::Status::Success);
+    rawInsert->close();
+    space->close();
+    view()->regenerate();
+
+    host.commands().add(L"T", L"NPICK", L"NPICK", host::CommandModal,
+                        [this] { selection = host.editor().select(host::SelectionMode::NestedSingle); });
+    for (const char* command : {"PICK", "NPICK"}) {
+        steps.push_back([&](const host::InputRequest&) { click(62, 0.2); });
+        enter(QString::fromLatin1(command));
+        ASSERT_EQ(selection.status, host::Result::Normal) << command;
+        const host::PickedEntity& e = selection.set.at(0);
+        EXPECT_EQ(e.entity, reference) << command;
+        if (std::string(command) == "NPICK") {
+            EXPECT_EQ(e.innermost, inner);
+            EXPECT_EQ(e.containers, std::vector<cad::ObjectId>{reference});
+        } else {
+            EXPECT_EQ(e.innermost, reference) << "an ordinary pick takes the reference";
+        }
+    }
+}
+
+TEST_F(HostWindowTest, TransientEntityShowsUntilErased)
+{
+    cad::Circle circle(Point3d(30, 20, 0), 2);
+    circle.setColor(cad::Color::fromIndex(1));
+    const int viewport = host.documents().currentDocument().view().viewportNumber();
+    ASSERT_TRUE(host.transients().add(&circle, host::TransientMode::Main, 0, {viewport}));
+    QApplication::processEvents();
+    EXPECT_TRUE(hasRed(view()->grab().toImage(), at(32, 20)));
+    ASSERT_TRUE(host.transients().erase(&circle, {viewport}));
+    QApplication::processEvents();
+    EXPECT_FALSE(hasRed(view()->grab().toImage(), at(32, 20)));
+}
+
 TEST_F(HostWindowTest, KeywordTypedOnTheCommandLineAndEscCancels)
 {
     steps.push_back([&](const host::InputRequest& r) {
@@ -303,17 +370,6 @@ public:
         draw.setToolTip(L"Poloměr 2");
     }
 };
-
-bool hasRed(const QImage& image, QPoint p)
-{
-    for (int dx = -2; dx <= 2; ++dx)
-        for (int dy = -2; dy <= 2; ++dy) {
-            QColor c = image.pixelColor(p + QPoint(dx, dy));
-            if (c.red() > 140 && c.green() < 90 && c.blue() < 90)
-                return true;
-        }
-    return false;
-}
 
 TEST_F(HostWindowTest, MonitorDrawsLiveWhileTheCursorMoves)
 {
