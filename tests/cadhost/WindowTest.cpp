@@ -13,6 +13,10 @@
 #include "ui/Dialog.h"
 #include "ui/Prompter.h"
 
+#include "cad/DrawingFile.h"
+#include "os/Paths.h"
+#include "support/TempDir.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -517,6 +521,32 @@ TEST_F(HostWindowTest, QuitAsksToSaveAChangedDrawing)
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->close());
     EXPECT_EQ(prompter.asked().size(), 2u);
+}
+
+TEST_F(HostWindowTest, SaveAsThenOpenTheDrawingFromTheFileMenu)
+{
+    vxtest::TempDir dir;
+    const std::filesystem::path file = os::joinPath(dir.path(), L"výkres č. 1.dxf");
+    ui::ScriptedPrompter prompter([](const ui::Question& q) {
+        ADD_FAILURE() << "unscripted: " << q.describe();
+        return ui::Answer{ui::IdCancel, false};
+    });
+    prompter.chooseFile(file);
+    ASSERT_TRUE(window->saveAs());
+    EXPECT_FALSE(window->modified());
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("výkres č. 1.dxf")));
+    std::unique_ptr<cad::Database> saved;
+    ASSERT_EQ(cad::readDrawing(file, saved), cad::Status::Success);
+
+    // A changed drawing is offered for saving before another one opens; No leaves it.
+    addLine(Point3d(1, 1, 0), Point3d(2, 2, 0));
+    EXPECT_TRUE(window->modified());
+    prompter.answer(ui::IdNo, false, L"Save changes").chooseFile(file);
+    ASSERT_TRUE(window->openDrawingAsked());
+    EXPECT_FALSE(window->modified());
+    EXPECT_EQ(host.documents().documents().size(), 1u) << "the old drawing is closed";
+    EXPECT_EQ(host.documents().currentDocument().path(), file);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
 } // namespace
