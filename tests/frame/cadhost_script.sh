@@ -1,6 +1,7 @@
 #!/bin/bash
 # cadhost --script with the built VyxCut module: banner, the path function, the
-# commands, unloading and the settings it leaves in the registry.
+# commands, unloading (the script then stops at a command that is gone) and the settings
+# it leaves in the registry.
 # Arguments: cadhost executable, VyxCut module, this folder.
 set -u
 cadhost=$1 module=$2 here=$3
@@ -14,7 +15,11 @@ mkdir -p "$work/install/Vuvuvadaz" "$work/data/Vuvuvadaz"
 cp "$standard" "$work/install/Vuvuvadaz/" && cp "$standard" "$work/data/Vuvuvadaz/Potrubi_2026.vxp" || exit 1
 sed -e "s|@INSTALL@|$work/install|" -e "s|@DATA@|$work/data|" "$here/cadhost_script.HKLM.reg" > "$work/HKLM.reg"
 
-out=$("$cadhost" --load "$module" --script "$here/cadhost_script.scr") || { echo "cadhost failed"; exit 1; }
+# The last line calls VC after VyxCut was unloaded: the script stops there, non-zero, naming the line.
+out=$("$cadhost" --load "$module" --script "$here/cadhost_script.scr" 2>"$work/stderr.txt")
+code=$?
+[ "$code" = 1 ] || { echo "cadhost exited with $code, not 1 for the unknown command"; cat "$work/stderr.txt"; exit 1; }
+grep -qF 'cadhost_script.scr: line 9: unknown command "VC"' "$work/stderr.txt" || { echo "no failing line named:"; cat "$work/stderr.txt"; exit 1; }
 expected=$(sed -e "s|@DATA@|$work/data|" "$here/cadhost_script.out")
 if [ "$out" != "$expected" ]; then
     echo "output differs:"
