@@ -436,7 +436,7 @@ private:
 
 class GeometrySink : public detail::Sink {
 public:
-    explicit GeometrySink(const std::function<bool(const GeometryItem&)>& visitor) : visitor_(visitor) {}
+    explicit GeometrySink(std::function<bool(const GeometryItem&)> visitor) : visitor_(std::move(visitor)) {}
     bool curve(const std::vector<Point2d>& points, bool closed, const Pen& pen, const Path& path) override
     {
         return report(GeometryItem::Kind::Curve, points, closed, pen, path);
@@ -481,7 +481,7 @@ private:
         }
         return visitor_(item);
     }
-    const std::function<bool(const GeometryItem&)>& visitor_;
+    std::function<bool(const GeometryItem&)> visitor_;
     std::unordered_map<cad::ObjectId, Point2d> insertions_;
 };
 
@@ -736,6 +736,45 @@ QImage renderExtents(const cad::Database& db, const ImageRequest& request, std::
     return renderToImage(db, view, options);
 }
 
+bool savePng(const QImage& image, const std::filesystem::path& png, std::string* error)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG")) {
+        if (error)
+            *error = "cannot encode the picture";
+        return false;
+    }
+    // Written beside the target and renamed over it, so a failure leaves no half picture.
+    std::filesystem::path temporary = png;
+    temporary += ".part";
+    try {
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out.write(bytes.constData(), bytes.size());
+            out.close();
+            if (!out)
+                throw std::runtime_error("the file cannot be written");
+        }
+        os::renamePath(temporary, png);
+    } catch (const std::exception& e) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        if (error)
+            *error = "cannot write " + os::displayPath(png) + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+bool renderToFile(const cad::Database& db, const std::filesystem::path& png, const ImageRequest& request,
+                  std::string* error)
+{
+    const QImage image = renderExtents(db, request, error);
+    return !image.isNull() && savePng(image, png, error);
+}
+
 bool renderDrawingFile(const std::filesystem::path& drawing, const std::filesystem::path& png,
                        const ImageRequest& request, std::string* error)
 {
@@ -746,40 +785,7 @@ bool renderDrawingFile(const std::filesystem::path& drawing, const std::filesyst
             *error = "cannot read " + os::displayPath(drawing) + ": " + why;
         return false;
     }
-    const QImage image = renderExtents(*db, request, error);
-    if (image.isNull())
-        return false;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        if (error)
-            *error = "cannot encode the picture";
-        return false;
-    }
-    // Written beside the target and renamed over it, so a failure leaves no half picture.
-    std::filesystem::path temporary = png;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.constData(), bytes.size());
-        out.close();
-        if (!out) {
-            os::removeFile(temporary);
-            if (error)
-                *error = "cannot write " + os::displayPath(png);
-            return false;
-        }
-    }
-    try {
-        os::renamePath(temporary, png);
-    } catch (const std::exception& e) {
-        os::removeFile(temporary);
-        if (error)
-            *error = "cannot write " + os::displayPath(png) + ": " + e.what();
-        return false;
-    }
-    return true;
+    return renderToFile(*db, png, request, error);
 }
 
 } // namespace render

@@ -184,5 +184,11 @@ bool renderDrawingFile(const std::filesystem::path& drawing, const std::filesyst
                        const ImageRequest& request, std::string* error = nullptr);
 // Renders a database's space to an image, fitted to its extents.
 QImage renderExtents(const cad::Database& db, const ImageRequest& request, std::string* error = nullptr);
+// Renders a database's space (fitted to its extents) into a PNG file: what tests use to
+// look at a drawing they made. False with a message on failure.
+bool renderToFile(const cad::Database& db, const std::filesystem::path& png, const ImageRequest& request = {},
+                  std::string* error = nullptr);
+// Writes an image as a PNG through a temporary file renamed over the target.
+bool savePng(const QImage& image, const std::filesystem::path& png, std::string* error = nullptr);
 
 } // namespace render

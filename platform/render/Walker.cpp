@@ -166,6 +166,7 @@ bool Walker::entity(const cad::Entity& e, const Context& ctx)
     pen.linetypeScale = (e.linetypeScale() > 0.0 ? e.linetypeScale() : 1.0) * drawingLinetypeScale_ * ctx.scale;
 
     const Matrix3d& m = ctx.transform;
+    scale_ = ctx.scale;
     if (const auto* l = cad::objectCast<cad::Line>(&e))
         return emitCurve({l->startPoint(), l->endPoint()}, false, pen, ctx);
     if (const auto* a = cad::objectCast<cad::Arc>(&e)) {
@@ -189,7 +190,7 @@ bool Walker::entity(const cad::Entity& e, const Context& ctx)
         while (end <= start)
             end += cad::kTwoPi;
         const bool full = std::fabs(end - start - cad::kTwoPi) < 1e-9;
-        const int n = arcSegments(major.length() * planScale(m), end - start);
+        const int n = arcSegments(major.length(), end - start);
         std::vector<Point3d> pts;
         for (int i = 0; i <= n; ++i) {
             const double t = start + (end - start) * i / n;
@@ -527,7 +528,8 @@ int Walker::arcSegments(double radius, double sweep) const
 {
     if (!(radius > 0.0) || !std::isfinite(radius))
         return 1;
-    const double ratio = std::min(1.0, deviation_ / radius);
+    // Radius as drawn: the block transform scales it.
+    const double ratio = std::min(1.0, deviation_ / (radius * scale_));
     const double step = 2.0 * std::acos(1.0 - ratio);
     int n = step > 0.0 ? static_cast<int>(std::ceil(std::fabs(sweep) / step)) : 512;
     return std::clamp(n, 4, 512);
@@ -571,7 +573,7 @@ bool Walker::polylineOutline(const std::vector<Point2d>& pts, const std::vector<
             // Centre lies on the perpendicular bisector, radius - sagitta from the chord.
             const Point2d centre = a + mid + normal * (radius - std::fabs(sagitta)) * (bulge > 0 ? 1.0 : -1.0);
             const double startAngle = (a - centre).angle();
-            const int steps = arcSegments(radius * ctx.scale, sweep);
+            const int steps = arcSegments(radius, sweep);
             for (int k = 1; k < steps; ++k) {
                 const double t = startAngle + sweep * k / steps;
                 seg.push_back(Point2d(centre.x + radius * std::cos(t), centre.y + radius * std::sin(t)));

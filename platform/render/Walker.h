@@ -93,7 +93,7 @@ private:
     bool entity(const cad::Entity& e, const Context& ctx);
     bool entities(cad::ObjectId blockRecord, const Context& ctx);
     bool blockReference(const cad::BlockReference& ref, const Pen& pen, cad::ObjectId layer, const Context& ctx);
-    bool viewport(const cad::OpaqueEntity& vp, const Context& ctx);
+    bool viewport(const cad::OpaqueEntity& vp, const Pen& pen, const Context& ctx);
     bool opaque(const cad::OpaqueEntity& e, const Pen& pen, const Context& ctx);
     bool hatch(const cad::OpaqueEntity& e, const Pen& pen, const Context& ctx);
     bool spline(const cad::OpaqueEntity& e, const Pen& pen, const Context& ctx);
@@ -128,6 +128,7 @@ private:
     std::unordered_map<cad::ObjectId, const cad::LinetypeRecord*> linetypes_;
     std::unordered_map<cad::ObjectId, cad::TextFont> fonts_;
     double drawingLinetypeScale_ = 1.0;
+    double scale_ = 1.0;  // of the entity being walked
 };
 
 // Distance from p to the segment a-b.
