@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 
@@ -329,3 +330,62 @@ TEST(Renderer, PictureFilesOfDrawings)
 }
 
 } // namespace
+
+#ifdef CADHOST_EXE
+namespace {
+
+std::string quoted(const std::filesystem::path& p)
+{
+    return "'" + os::utf8FromPath(p) + "'";
+}
+
+TEST(Renderer, CadhostRendersWithoutADisplay)
+{
+    const Fixture f = makeEveryKindDrawing();
+    const auto dir = std::filesystem::temp_directory_path() / os::pathFromUtf8("cadhost-obrázky");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto drawing = dir / os::pathFromUtf8("výkres.dxf");
+    ASSERT_EQ(writeDrawing(*f.db, drawing), Status::Success);
+    struct Case {
+        const char* what;
+        std::string arguments;
+        int exit;
+        QSize size;  // of the picture written; empty: none
+    };
+    const auto png = dir / os::pathFromUtf8("obrázek.png");
+    const std::string base = "--open " + quoted(drawing) + " --render " + quoted(png);
+    const Case cases[] = {
+        {"extents at the default size", base, 0, QSize(1600, 900)},
+        {"asked size", base + " --size 320x200 --view extents", 0, QSize(320, 200)},
+        {"a layout", base + " --size 300x200 --view layout 'Výkres'", 0, QSize(300, 200)},
+        {"unknown layout", base + " --view layout Nic", 1, QSize()},
+        {"bad size", base + " --size 0x10", 2, QSize()},
+        {"size without a height", base + " --size 640", 2, QSize()},
+        {"no drawing", "--render " + quoted(png), 2, QSize()},
+        {"unreadable drawing", "--open " + quoted(dir / "none.dxf") + " --render " + quoted(png), 1, QSize()},
+        {"script arguments do not mix", base + " --script x.scr", 2, QSize()},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(png);
+        // No display: the picture form must not need one.
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " CADHOST_EXE " " + c.arguments + " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(status), c.exit) << c.what;
+        if (c.size.isEmpty()) {
+            EXPECT_FALSE(std::filesystem::exists(png)) << c.what;
+            continue;
+        }
+        const QImage image(QString::fromStdString(os::utf8FromPath(png)));
+        EXPECT_EQ(image.size(), c.size) << c.what;
+    }
+    // The default view of the fixture as cadhost draws it, kept for a person to look at.
+    ASSERT_EQ(std::system(("env -u DISPLAY " CADHOST_EXE " " + base + " --size 1200x900").c_str()), 0);
+    std::filesystem::copy_file(png, artifactFolder() / "cadhost-render.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+#endif
