@@ -10,11 +10,8 @@
 // --refuse-setting makes the host refuse writes of one setting (ACAD, TRUSTEDPATHS, ...),
 // as a locked-down installation would. The modules of the host's
 // start-up setting load first, unless --no-startup; then those of --load.
-// Picture form (RenderCommand.h): cadhost --open in.dxf --render out.png [--size WxH]
-// [--view extents|layout NAME] draws the drawing into a PNG without a display.
 #include "HeadlessDialogs.h"
 #include "HeadlessPrompter.h"
-#include "RenderCommand.h"
 
 #include "host/Host.h"
 #include "host/Script.h"
@@ -50,9 +47,6 @@ int usage(const std::string& problem)
 
 int main(int argc, char** argv)
 {
-    // Pictures of drawings need no host and no display.
-    if (cadhost::wantsRender(argc, argv))
-        return cadhost::runRender(argc, argv);
     std::optional<std::filesystem::path> script, open, save;
     std::vector<std::filesystem::path> modules;
     std::optional<std::wstring> product, productVersion, profile;
