@@ -549,6 +549,23 @@ RenderStats render(QPainter& painter, const cad::Database& db, const ViewTransfo
     return stats;
 }
 
+RenderStats renderEntity(QPainter& painter, const cad::Database& db, const cad::Entity& entity,
+                         const ViewTransform& view, const RenderOptions& options)
+{
+    RenderStats stats;
+    const cad::ObjectId space = options.space.isNull() ? db.modelSpace() : options.space;
+    const QColor background = options.background.isValid() ? options.background : defaultBackground(db, space);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, options.antialiasing);
+    PainterSink sink(painter, db, view, options, background);
+    detail::Walker walker(db, sink, 0.25 / view.pixelsPerUnit());
+    walker.walkEntity(entity);
+    painter.restore();
+    stats.entities = walker.entitiesVisited();
+    stats.primitives = sink.primitives;
+    return stats;
+}
+
 QImage renderToImage(const cad::Database& db, const ViewTransform& view, const RenderOptions& options)
 {
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);

@@ -27,6 +27,7 @@ class QPainter;
 
 namespace cad {
 class Database;
+class Entity;
 }
 
 namespace render {
@@ -102,6 +103,10 @@ struct RenderStats {
 // Draws the space through the painter with the view. The painter's state is restored.
 RenderStats render(QPainter& painter, const cad::Database& db, const ViewTransform& view,
                    const RenderOptions& options = {});
+// Draws one entity (one that need not be in the database, such as transient graphics),
+// its layer and styles resolved against the database. Never fills the background.
+RenderStats renderEntity(QPainter& painter, const cad::Database& db, const cad::Entity& entity,
+                         const ViewTransform& view, const RenderOptions& options = {});
 // Draws into a new ARGB32 image of the view's size.
 QImage renderToImage(const cad::Database& db, const ViewTransform& view, const RenderOptions& options = {});
 

@@ -108,6 +108,17 @@ bool Walker::walkSpace(cad::ObjectId space)
     return entities(space, ctx);
 }
 
+bool Walker::walkEntity(const cad::Entity& e)
+{
+    Context ctx;
+    ctx.layer = db_.layerZero();
+    ++visited_;
+    path_.insert(path_.begin(), e.id());
+    const bool go = entity(e, ctx);
+    path_.erase(path_.begin());
+    return go;
+}
+
 bool Walker::entities(cad::ObjectId blockRecord, const Context& ctx)
 {
     const auto* block = cad::objectCast<cad::BlockTableRecord>(db_.peek(blockRecord));

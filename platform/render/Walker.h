@@ -66,6 +66,8 @@ public:
     Walker(const cad::Database& db, Sink& sink, double deviation);
     // Walks the space (null: model space); false when the sink stopped it.
     bool walkSpace(cad::ObjectId space);
+    // Walks one entity as if it stood in a space (it need not be in the database).
+    bool walkEntity(const cad::Entity& entity);
     std::size_t entitiesVisited() const { return visited_; }
 
     // Text of a text style as the database measures it.

@@ -286,6 +286,26 @@ TEST(Renderer, LayoutsShowTheirSheetAndTheModelThroughViewports)
     EXPECT_EQ(render::hitTest(db, db.paperSpace(), Point2d(100, 0), 0.5).front().topLevel(), f.paperLine);
 }
 
+TEST(Renderer, AnEntityOutsideTheDrawingIsDrawnWithTheDrawingsLayers)
+{
+    const Fixture f = makeEveryKindDrawing();
+    // Transient graphics: a circle no block holds, on a layer of the drawing, by layer.
+    Circle transient(Point3d(100, 100, 0), 20.0);
+    ASSERT_EQ(transient.setLayer(objectCast<SymbolTable>(f.db->peek(f.db->layerTable()))->find(L"BLOKY")),
+              Status::Success);
+    const render::ViewTransform view(Point2d(100, 100), 2.0, QSize(200, 200));
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const render::RenderStats stats = render::renderEntity(painter, *f.db, transient, view, fixtureOptions());
+    painter.end();
+    EXPECT_EQ(stats.entities, 1u);
+    EXPECT_TRUE(colorNear(image, view.toDevice(Point2d(120, 100)), render::drawnColor(150, kBackground), 1));
+    // Nothing else is painted: the rest stays transparent.
+    EXPECT_EQ(qAlpha(image.pixel(view.toDevice(Point2d(100, 100)).toPoint())), 0);
+    EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0);
+}
+
 TEST(Renderer, PictureFilesOfDrawings)
 {
     const Fixture f = makeEveryKindDrawing();
