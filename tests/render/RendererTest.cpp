@@ -9,6 +9,8 @@
 #include "cad/SymbolTables.h"
 #include "cad/TextMetrics.h"
 #include "os/Paths.h"
+#include "os/Text.h"
+#include "render/DrawingText.h"
 #include "render/Renderer.h"
 
 #include <QImage>
@@ -105,6 +107,41 @@ TEST(Renderer, TextsFillTheBoxTheDatabaseMeasures)
     EXPECT_NEAR(lines.top(), view.toDevice(Point2d(0, 190)).y(), 1.5);
     EXPECT_NEAR(lines.bottom() + 1, view.toDevice(Point2d(0, 190 - 10 - 10 * 5.0 / 3.0)).y(), 1.5);
     EXPECT_NEAR(lines.left(), view.toDevice(Point2d(310, 0)).x(), 2.0);
+}
+
+TEST(Renderer, TextBoxesAreTheDatabasesMeasures)
+{
+    struct Case {
+        const wchar_t* text;
+        TextFont font;
+        double height, widthFactor, oblique;
+    };
+    const Case cases[] = {
+        {L"Šachta Š12", TextFont(L"arial.ttf", L"Arial"), 2.5, 1.0, 0.0},
+        {L"  mezery  ", TextFont(L"arial.ttf", L"Arial"), 1.0, 1.0, 0.0},
+        {L"úzké ČŘŽ", TextFont(L"ArialN.ttf", L"Arial Narrow"), 3.0, 0.8, 0.2},
+        {L"tučná jx", TextFont(L"arialbd.ttf"), 5.0, 1.3, -0.3},
+        {L"Ω≈∑ 漢", TextFont(L"txt.shx"), 2.0, 1.0, 0.0},  // spare font and a missing glyph
+    };
+    for (const Case& c : cases) {
+        const TextExtents e = TextMetrics::shared().measure(c.text, c.font, c.height, c.widthFactor, c.oblique);
+        const FontMetrics m = TextMetrics::shared().fontMetrics(c.font, c.height);
+        const render::detail::TextBox box =
+            render::detail::measureText(c.text, c.font, c.height, c.widthFactor, c.oblique);
+        // Slanted boxes: the metrics slant in FreeType's fixed point, a thousandth at most.
+        const double tolerance = (c.oblique != 0.0 ? 1e-3 : 1e-6) * c.height;
+        EXPECT_NEAR(box.left, e.ink.isEmpty() ? 0.0 : std::min(0.0, e.ink.min.x), tolerance) << os::toUtf8(c.text);
+        EXPECT_NEAR(box.right - box.left, e.fullWidth(), tolerance) << os::toUtf8(c.text);
+        EXPECT_NEAR(box.bottom, m.descent, tolerance) << os::toUtf8(c.text);
+        EXPECT_EQ(box.top, c.height);
+        // The outline drawn fills the measured ink box.
+        const QRectF ink = render::detail::textOutline(c.text, c.font, c.height, c.widthFactor, c.oblique).boundingRect();
+        EXPECT_NEAR(ink.left(), e.ink.min.x, 1e-3 * c.height) << os::toUtf8(c.text);
+        EXPECT_NEAR(ink.right(), e.ink.max.x, 1e-3 * c.height) << os::toUtf8(c.text);
+        EXPECT_NEAR(ink.top(), e.ink.min.y, 1e-3 * c.height) << os::toUtf8(c.text);
+        EXPECT_NEAR(ink.bottom(), e.ink.max.y, 1e-3 * c.height) << os::toUtf8(c.text);
+    }
+    EXPECT_EQ(render::detail::expandTextCodes(L"45%%d %%c100 %%p5 %%%%%uX"), L"45\u00B0 \u2300100 \u00B15 %X");
 }
 
 TEST(Renderer, LayersThatAreOffOrFrozenDisappear)
