@@ -129,13 +129,15 @@ Fixture makeEveryKindDrawing()
     {
         auto pl = std::make_unique<Polyline>();
         pl->addVertex(Point2d(110, 30));
-        pl->addVertex(Point2d(170, 30), 1.0);
+        // Bulge 0.5: a 106-degree arc of radius 25 bulging 10 to the right of its chord.
+        pl->addVertex(Point2d(170, 30), 0.5);
         pl->addVertex(Point2d(170, 70));
         pl->setConstantWidth(6.0);
         append(d, ms, std::move(pl), Color::fromIndex(2));
         f.drawn.push_back({"wide polyline", {140, 32.5}, aci(2)});
-        f.drawn.push_back({"polyline arc", {190, 50}, aci(2)});
-        f.blank.push_back({"inside the polyline arc", {178, 50}, kBackground});
+        f.drawn.push_back({"polyline arc", {180, 50}, aci(2)});
+        f.blank.push_back({"inside the polyline arc", {172, 50}, kBackground});
+        f.blank.push_back({"outside the polyline arc", {186, 50}, kBackground});
     }
     append(d, ms, std::make_unique<Arc>(P(250, 50), 30.0, 0.0, kPi), Color::fromIndex(3));
     f.drawn.push_back({"arc", {250, 80}, aci(3)});
@@ -172,6 +174,20 @@ Fixture makeEveryKindDrawing()
         auto outer = std::make_unique<BlockTableRecord>(L"VNEJSI");
         const ObjectId outerBlock = addRecord(d, d.blockTable(), std::move(outer));
         append(d, outerBlock, std::make_unique<Circle>(P(0, 0), 10.0), Color::byBlock(), d.layerZero());
+        // A definition shows in a reference only through its attribute; a constant one shows itself.
+        auto def = std::make_unique<AttributeDefinition>();
+        def->setTag(L"DEFINICE");
+        def->setTextString(L"XXXX");
+        def->setPosition(P(-8, -8));
+        def->setHeight(3.0);
+        append(d, outerBlock, std::move(def), Color::fromIndex(200), d.layerZero());
+        auto constant = std::make_unique<AttributeDefinition>();
+        constant->setTag(L"STALA");
+        constant->setTextString(L"KK");
+        constant->setAttributeFlags(2);
+        constant->setPosition(P(12, -8));
+        constant->setHeight(3.0);
+        append(d, outerBlock, std::move(constant), Color::fromIndex(230), d.layerZero());
         f.innerRef = append(d, outerBlock, std::make_unique<BlockReference>(P(0, 0), innerBlock), Color::byLayer(),
                             d.layerZero());
         auto ref = std::make_unique<BlockReference>(P(50, 250), outerBlock);
@@ -190,6 +206,11 @@ Fixture makeEveryKindDrawing()
         raw->close();
         r->close();
         f.drawn.push_back({"circle of a reference (by block)", {70, 250}, aci(210)});
+        f.areas.push_back({"attribute", Extents2d(Point2d(40, 275), Point2d(50, 283)), aci(94), true});
+        f.areas.push_back({"attribute definition in a reference", Extents2d(Point2d(30, 230), Point2d(50, 240)),
+                           aci(200), false});
+        f.areas.push_back({"constant attribute definition in a reference", Extents2d(Point2d(74, 234), Point2d(90, 240)),
+                           aci(230), true});
         f.drawn.push_back({"nested line on layer 0 (reference's layer)", {55, 250}, aci(150)});
     }
     {
@@ -258,6 +279,16 @@ Fixture makeEveryKindDrawing()
         f.drawn.push_back({"dash", {15, 450}, aci(90)});
         f.blank.push_back({"gap", {25, 450}, kBackground});
         f.drawn.push_back({"second dash", {35, 450}, aci(90)});
+    }
+    {
+        // Half the linetype scale: dashes and gaps of 5.
+        auto l = std::make_unique<Line>(P(10, 480), P(90, 480));
+        l->setLinetype(dashed);
+        l->setLinetypeScale(0.5);
+        append(d, ms, std::move(l), Color::fromIndex(90));
+        f.drawn.push_back({"short dash", {12, 480}, aci(90)});
+        f.blank.push_back({"short gap", {17, 480}, kBackground});
+        f.drawn.push_back({"second short dash", {22, 480}, aci(90)});
     }
     {
         auto l = std::make_unique<Line>(P(110, 450), P(190, 450));

@@ -19,10 +19,19 @@ struct Probe {
     QColor color;      // as drawn on the fixture's background
 };
 
+// An area where a colour must show (or must not).
+struct AreaProbe {
+    std::string what;
+    cad::Extents2d area;
+    QColor color;
+    bool shown;
+};
+
 struct Fixture {
     std::unique_ptr<cad::Database> db;
     std::vector<Probe> drawn;     // must show their colour
     std::vector<Probe> blank;     // must show the background
+    std::vector<AreaProbe> areas;
     cad::ObjectId offLayer, frozenLayer, circle, nestedLine, innerRef, outerRef, text;
     cad::ObjectId paperLine;      // a line of the layout "Vykres"
 };

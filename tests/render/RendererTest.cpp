@@ -70,6 +70,27 @@ TEST(Renderer, EveryKindShowsAtItsPlaceInItsColour)
                                                                         << ", " << p.at.y << ")";
     for (const Probe& p : f.blank)
         EXPECT_TRUE(colorNear(image, view.toDevice(p.at), kBackground, 0, 0)) << p.what << " is drawn";
+    for (const AreaProbe& a : f.areas) {
+        const QRect area(view.toDevice(Point2d(a.area.min.x, a.area.max.y)).toPoint(),
+                         view.toDevice(Point2d(a.area.max.x, a.area.min.y)).toPoint());
+        const int pixels = countColor(image, area, a.color, 20);
+        if (a.shown) {
+            EXPECT_GT(pixels, 10) << a.what << " is not drawn";
+        } else {
+            EXPECT_EQ(pixels, 0) << a.what << " is drawn";
+        }
+    }
+
+    // The selection draws in the highlight colour.
+    render::RenderOptions selected = fixtureOptions();
+    selected.highlighted.insert(f.circle);
+    const QImage highlighted = render::renderToImage(*f.db, view, selected);
+    EXPECT_EQ(countColor(highlighted, QRect(view.toDevice(Point2d(315, 85)).toPoint(), view.toDevice(Point2d(385, 15)).toPoint()),
+                         render::drawnColor(4, kBackground), 20),
+              0);
+    EXPECT_GT(countColor(highlighted, QRect(view.toDevice(Point2d(315, 85)).toPoint(), view.toDevice(Point2d(385, 15)).toPoint()),
+                         selected.highlightColor, 20),
+              50);
 
     // What a person looks at: antialiased on the model-space background.
     render::RenderOptions options;
