@@ -77,7 +77,9 @@ std::vector<Point3d> splinePoints(int degree, const std::vector<double>& knots, 
 {
     std::vector<Point3d> out;
     const int n = static_cast<int>(control.size());
-    if (degree < 1 || n < degree + 1 || static_cast<int>(knots.size()) != n + degree + 1)
+    // Degrees beyond what any program writes draw as the control polygon (evaluation is
+    // quadratic in the degree).
+    if (degree < 1 || degree > 25 || n < degree + 1 || static_cast<int>(knots.size()) != n + degree + 1)
         return control;
     const double t0 = knots[std::size_t(degree)], t1 = knots[std::size_t(n)];
     if (!(t1 > t0))
@@ -354,6 +356,14 @@ bool Walker::hatch(const cad::OpaqueEntity& e, const Pen& pen, const Context& ct
         if (!emitCurve(ring, true, pen, ctx))
             return false;
     const double diagonal = std::hypot(box.width(), box.height());
+    std::size_t edges = 0;
+    for (const auto& ring : plan)
+        edges += ring.size();
+    // Work of the pattern: lines times boundary edges, and pieces drawn; a hatch beyond
+    // it shows its boundary only.
+    constexpr double kMaxCutWork = 4e6;
+    std::size_t pieces = 0;
+    constexpr std::size_t kMaxPieces = 200000;
     const double scale = std::max(ctx.scale, 1e-12);
     for (const auto& fam : families) {
         const cad::Vector2d dir(std::cos(fam.angle), std::sin(fam.angle));
@@ -362,7 +372,8 @@ bool Walker::hatch(const cad::OpaqueEntity& e, const Pen& pen, const Context& ct
         const double spacing = std::fabs(fam.offset.dot(across)) * scale;
         const double shift = fam.offset.dot(dir) * scale;
         // Too dense to draw line by line: the boundary above stands for it.
-        if (!(spacing > deviation_ * 2.0) || diagonal / spacing > 2000.0)
+        if (!(spacing > deviation_ * 2.0) || diagonal / spacing > 2000.0 ||
+            2.0 * diagonal / spacing * double(edges) > kMaxCutWork)
             continue;
         const cad::Point2d mid((box.min.x + box.max.x) / 2.0, (box.min.y + box.max.y) / 2.0);
         const double first = std::floor(((mid - base).dot(across) - diagonal) / spacing);
@@ -391,6 +402,8 @@ bool Walker::hatch(const cad::OpaqueEntity& e, const Pen& pen, const Context& ct
                 Context flat;
                 flat.depth = ctx.depth;
                 flat.inBlock = ctx.inBlock;
+                if (++pieces > kMaxPieces)
+                    return true;
                 if (fam.dashes.empty()) {
                     if (!emitCurve({pointAt(s0), pointAt(s1)}, false, pen, flat))
                         return false;
@@ -410,6 +423,8 @@ bool Walker::hatch(const cad::OpaqueEntity& e, const Pen& pen, const Context& ct
                 while (s < s1) {
                     const double len = std::fabs(fam.dashes[d]) * scale;
                     const double a = std::max(s, s0), b = std::min(s + len, s1);
+                    if (++pieces > kMaxPieces)
+                        return true;
                     if (fam.dashes[d] >= 0.0 && b >= a) {
                         if (!emitCurve({pointAt(a), pointAt(fam.dashes[d] == 0.0 ? a : b)}, false, pen, flat))
                             return false;

@@ -112,6 +112,12 @@ public:
             return true;
         ++primitives;
         setPen(pen, path);
+        if (!(std::max({-minX, maxX, -minY, maxY}) < kFar)) {
+            // Far beyond the device (deep zoom): the painter's fixed point would overflow, so
+            // each segment is cut to the device first.
+            drawClipped(closed);
+            return true;
+        }
         if (pts_.size() == 1 || (maxX - minX < 0.5 && maxY - minY < 0.5)) {
             p_.drawPoint(pts_.front());
             return true;
@@ -136,8 +142,14 @@ public:
             outline.addPolygon(poly);
             outline.closeSubpath();
         }
-        if (!outline.boundingRect().intersects(device_))
+        const QRectF bounds = outline.boundingRect();
+        if (!bounds.intersects(device_))
             return true;
+        if (!(std::max({-bounds.left(), bounds.right(), -bounds.top(), bounds.bottom()}) < kFar)) {
+            QPainterPath device;
+            device.addRect(device_);
+            outline = outline.intersected(device);
+        }
         ++primitives;
         const QColor c = colorFor(pen, path);
         p_.setBrush(c);
@@ -153,7 +165,7 @@ public:
     {
         const QTransform toDevice = run.toWorld * worldToDevice_;
         const QRectF box = toDevice.mapRect(QRectF(run.left, run.bottom, run.right - run.left, run.top - run.bottom));
-        if (!box.intersects(device_))
+        if (!box.intersects(device_) || !(std::max(box.width(), box.height()) < kFar))
             return true;
         ++primitives;
         const QColor c = colorFor(pen, path);
@@ -213,6 +225,39 @@ public:
     }
 
 private:
+    static constexpr double kFar = 1e6;
+
+    void drawClipped(bool closed)
+    {
+        const std::size_t n = pts_.size();
+        const std::size_t segments = closed ? n : n - 1;
+        for (std::size_t i = 0; i < segments; ++i) {
+            QPointF a = pts_[i], b = pts_[(i + 1) % n];
+            if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+                continue;
+            double t0 = 0.0, t1 = 1.0;
+            const double dx = b.x() - a.x(), dy = b.y() - a.y();
+            const double p[4] = {-dx, dx, -dy, dy};
+            const double q[4] = {a.x() - device_.left(), device_.right() - a.x(), a.y() - device_.top(),
+                                 device_.bottom() - a.y()};
+            bool inside = true;
+            for (int k = 0; k < 4 && inside; ++k) {
+                if (p[k] == 0.0) {
+                    inside = q[k] >= 0.0;
+                } else {
+                    const double t = q[k] / p[k];
+                    if (p[k] < 0.0)
+                        t0 = std::max(t0, t);
+                    else
+                        t1 = std::min(t1, t);
+                    inside = t0 <= t1;
+                }
+            }
+            if (inside)
+                p_.drawLine(QPointF(a.x() + dx * t0, a.y() + dy * t0), QPointF(a.x() + dx * t1, a.y() + dy * t1));
+        }
+    }
+
     bool highlighted(const Path& path) const
     {
         return !options_.highlighted.empty() && !path.empty() && options_.highlighted.count(path.back()) != 0;
@@ -542,6 +587,7 @@ RenderStats render(QPainter& painter, const cad::Database& db, const ViewTransfo
     PainterSink sink(painter, db, view, options, background);
     // Chords within a quarter pixel of their arcs.
     detail::Walker walker(db, sink, 0.25 / view.pixelsPerUnit());
+    walker.setLimit(options.maxEntities);
     walker.walkSpace(space);
     painter.restore();
     stats.entities = walker.entitiesVisited();
@@ -559,6 +605,7 @@ RenderStats renderEntity(QPainter& painter, const cad::Database& db, const cad::
     painter.setRenderHint(QPainter::Antialiasing, options.antialiasing);
     PainterSink sink(painter, db, view, options, background);
     detail::Walker walker(db, sink, 0.25 / view.pixelsPerUnit());
+    walker.setLimit(options.maxEntities);
     walker.walkEntity(entity);
     painter.restore();
     stats.entities = walker.entitiesVisited();
@@ -634,11 +681,12 @@ void walkGeometry(const cad::Database& db, cad::ObjectId space, const std::funct
     walker.walkSpace(space);
 }
 
-cad::Extents2d drawingExtents(const cad::Database& db, cad::ObjectId space)
+cad::Extents2d drawingExtents(const cad::Database& db, cad::ObjectId space, std::size_t maxEntities)
 {
     ExtentsSink sink;
     // Coarse chords are enough for a box (within a few percent of a radius).
     detail::Walker walker(db, sink, 1e-3);
+    walker.setLimit(maxEntities);
     walker.walkSpace(space);
     return sink.extents;
 }

@@ -93,6 +93,8 @@ struct RenderOptions {
     // Top-level entities drawn highlighted (the selection).
     std::unordered_set<cad::ObjectId> highlighted;
     QColor highlightColor{64, 160, 255};
+    // Entities drawn at most in a frame, nested ones included (the rest is left out).
+    std::size_t maxEntities = 2000000;
 };
 
 struct RenderStats {
@@ -150,8 +152,9 @@ struct GeometryItem {
 void walkGeometry(const cad::Database& db, cad::ObjectId space,
                   const std::function<bool(const GeometryItem&)>& visitor);
 
-// Extents of what is drawn of the space; empty when nothing is.
-cad::Extents2d drawingExtents(const cad::Database& db, cad::ObjectId space = {});
+// Extents of what is drawn of the space; empty when nothing is. At most maxEntities
+// (nested ones included) count.
+cad::Extents2d drawingExtents(const cad::Database& db, cad::ObjectId space = {}, std::size_t maxEntities = 2000000);
 
 // ---------------------------------------------------------------- hit tests
 

@@ -143,6 +143,8 @@ bool Walker::entity(const cad::Entity& e, const Context& ctx)
 {
     if (!e.isVisible())
         return true;
+    if (++drawn_ > limit_)
+        return false;
     // Entities on layer 0 inside a block take the reference's layer.
     cad::ObjectId layer = e.layer();
     if (ctx.inBlock && (layer.isNull() || layer == db_.layerZero()))

@@ -69,6 +69,10 @@ public:
     // Walks one entity as if it stood in a space (it need not be in the database).
     bool walkEntity(const cad::Entity& entity);
     std::size_t entitiesVisited() const { return visited_; }
+    // Entities drawn at most, nested ones included: deep nesting of blocks that hold many
+    // references multiplies quickly, and a hostile drawing must not hang the view.
+    void setLimit(std::size_t entities) { limit_ = entities; }
+    bool limitReached() const { return drawn_ >= limit_; }
 
     // Text of a text style as the database measures it.
     static cad::TextFont fontOf(const cad::Database& db, cad::ObjectId style);
@@ -131,6 +135,8 @@ private:
     std::unordered_map<cad::ObjectId, cad::TextFont> fonts_;
     double drawingLinetypeScale_ = 1.0;
     double scale_ = 1.0;  // of the entity being walked
+    std::size_t drawn_ = 0;
+    std::size_t limit_ = 2000000;
 };
 
 // Distance from p to the segment a-b.

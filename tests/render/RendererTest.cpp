@@ -234,6 +234,11 @@ TEST(Renderer, ZoomAndPanMoveTheDrawingAsComputed)
             EXPECT_TRUE(colorNear(image, got, render::drawnColor(4, kBackground), 2)) << c.what;
         }
     }
+    // Deep zoom onto the middle of the red line: its ends lie millions of pixels away and
+    // the line still crosses the picture.
+    render::ViewTransform deep(Point2d(50, 50), 1e5, QSize(200, 100));
+    const QImage close = renderFixture(f, deep);
+    EXPECT_EQ(countColor(close, QRect(0, 49, 200, 2), render::drawnColor(1, kBackground), 20), 200);
     render::ViewTransform zoomed = fixtureView();
     zoomed.zoomAbout(zoomed.toDevice(Point2d(350, 50)), 3.0);
     saveArtifact(renderFixture(f, zoomed, true), "zoomed.png");
