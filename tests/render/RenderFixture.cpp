@@ -291,6 +291,25 @@ Fixture makeEveryKindDrawing()
         f.drawn.push_back({"second short dash", {22, 480}, aci(90)});
     }
     {
+        // A linetype with a text: a dash of 20, then "G" 4 high in a gap of 8.
+        auto gas = std::make_unique<LinetypeRecord>(L"PLYN");
+        LinetypeRecord::Dash letter;
+        letter.length = -8.0;
+        letter.text = L"G";
+        letter.style = textStyle;
+        letter.scale = 4.0;
+        letter.xOffset = 1.0;
+        letter.yOffset = -2.0;
+        gas->setDashes({LinetypeRecord::Dash::plain(20.0), letter});
+        const ObjectId gasType = addRecord(d, d.linetypeTable(), std::move(gas));
+        auto l = std::make_unique<Line>(P(10, 494), P(90, 494));
+        l->setLinetype(gasType);
+        append(d, ms, std::move(l), Color::fromIndex(60));
+        f.areas.push_back({"linetype text", Extents2d(Point2d(30.5, 491.5), Point2d(35, 496.5)), aci(60), true});
+        f.areas.push_back({"linetype text's gap", Extents2d(Point2d(35.5, 490), Point2d(37.5, 498)), aci(60), false});
+        f.drawn.push_back({"dash after the linetype text", {45, 494}, aci(60)});
+    }
+    {
         auto l = std::make_unique<Line>(P(110, 450), P(190, 450));
         l->setLineWeight(LineWeight::W200);
         append(d, ms, std::move(l), Color::fromIndex(100));
