@@ -98,7 +98,6 @@ public:
     bool curve(const std::vector<Point2d>& points, bool closed, const Pen& pen, const Path& path) override
     {
         pts_.clear();
-        QRectF box;
         double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
         for (const auto& pt : points) {
             const QPointF d = view_.toDevice(pt);
