@@ -487,10 +487,12 @@ public:
     }
     bool fill(const std::vector<std::vector<Point2d>>& rings, const Pen& pen, const Path& path) override
     {
-        for (const auto& r : rings)
-            if (!report(GeometryItem::Kind::Fill, r, true, pen, path))
-                return false;
-        return true;
+        if (rings.empty())
+            return true;
+        otherRings_.assign(rings.begin() + 1, rings.end());
+        const bool go = report(GeometryItem::Kind::Fill, rings.front(), true, pen, path);
+        otherRings_.clear();
+        return go;
     }
     bool text(const TextRun& run, const Pen& pen, const Path& path) override
     {
@@ -508,6 +510,7 @@ private:
         GeometryItem item;
         item.kind = kind;
         item.points = pts;
+        item.otherRings = otherRings_;
         item.closed = closed;
         item.path = path;
         item.colorIndex = pen.aci;
@@ -527,6 +530,7 @@ private:
     }
     std::function<bool(const GeometryItem&)> visitor_;
     std::unordered_map<cad::ObjectId, Point2d> insertions_;
+    std::vector<std::vector<Point2d>> otherRings_;
 };
 
 bool pointInRing(const Point2d& p, const std::vector<Point2d>& ring)
@@ -699,20 +703,32 @@ std::vector<Hit> hitTest(const cad::Database& db, cad::ObjectId space, const cad
         switch (item.kind) {
         case GeometryItem::Kind::Point: d = point.distanceTo(pts.front()); break;
         case GeometryItem::Kind::Fill:
-        case GeometryItem::Kind::Text:
-            if (pts.size() >= 3 && pointInRing(point, pts)) {
+        case GeometryItem::Kind::Text: {
+            // Inside by the odd-even rule over all rings.
+            bool inside = pts.size() >= 3 && pointInRing(point, pts);
+            for (const auto& ring : item.otherRings)
+                if (ring.size() >= 3 && pointInRing(point, ring))
+                    inside = !inside;
+            if (inside) {
                 d = 0.0;
                 break;
             }
+        }
             [[fallthrough]];
-        case GeometryItem::Kind::Curve:
-            if (pts.size() == 1)
-                d = point.distanceTo(pts.front());
-            for (std::size_t i = 1; i < pts.size(); ++i)
-                d = std::min(d, detail::segmentDistance(point, pts[i - 1], pts[i]));
-            if (item.closed && pts.size() > 2)
-                d = std::min(d, detail::segmentDistance(point, pts.back(), pts.front()));
+        case GeometryItem::Kind::Curve: {
+            auto edges = [&](const std::vector<Point2d>& ring) {
+                if (ring.size() == 1)
+                    d = std::min(d, point.distanceTo(ring.front()));
+                for (std::size_t i = 1; i < ring.size(); ++i)
+                    d = std::min(d, detail::segmentDistance(point, ring[i - 1], ring[i]));
+                if (item.closed && ring.size() > 2)
+                    d = std::min(d, detail::segmentDistance(point, ring.back(), ring.front()));
+            };
+            edges(pts);
+            for (const auto& ring : item.otherRings)
+                edges(ring);
             break;
+        }
         }
         if (d <= tolerance) {
             auto [it, added] = best.try_emplace(item.innermost(), Hit{item.path, d});
@@ -749,19 +765,30 @@ std::vector<cad::ObjectId> entitiesInWindow(const cad::Database& db, cad::Object
         if (added)
             order.push_back(top);
         State& s = it->second;
-        const auto& pts = item.points;
-        for (const auto& p : pts) {
-            if (contains(window, p))
-                s.touches = true;
-            else
-                s.allInside = false;
-        }
-        if (crossing && !s.touches) {
-            for (std::size_t i = 1; i < pts.size() && !s.touches; ++i)
-                s.touches = segmentTouchesBox(pts[i - 1], pts[i], window);
-            if (!s.touches && item.closed && pts.size() > 2)
-                s.touches = segmentTouchesBox(pts.back(), pts.front(), window) ||
-                            ((item.kind != GeometryItem::Kind::Curve) && pointInRing(window.min, pts));
+        auto ring = [&](const std::vector<Point2d>& pts) {
+            for (const auto& p : pts) {
+                if (contains(window, p))
+                    s.touches = true;
+                else
+                    s.allInside = false;
+            }
+            if (crossing && !s.touches) {
+                for (std::size_t i = 1; i < pts.size() && !s.touches; ++i)
+                    s.touches = segmentTouchesBox(pts[i - 1], pts[i], window);
+                if (!s.touches && item.closed && pts.size() > 2)
+                    s.touches = segmentTouchesBox(pts.back(), pts.front(), window);
+            }
+        };
+        ring(item.points);
+        for (const auto& r : item.otherRings)
+            ring(r);
+        // A crossing window wholly inside a fill or a text box touches it.
+        if (crossing && !s.touches && item.kind != GeometryItem::Kind::Curve && item.points.size() > 2) {
+            bool inside = pointInRing(window.min, item.points);
+            for (const auto& r : item.otherRings)
+                if (r.size() > 2 && pointInRing(window.min, r))
+                    inside = !inside;
+            s.touches = inside;
         }
         return true;
     });

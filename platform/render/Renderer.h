@@ -132,6 +132,9 @@ struct GeometryItem {
     };
     Kind kind = Kind::Curve;
     std::vector<cad::Point2d> points;
+    // A fill of several rings (odd-even: a wide closed polyline, a hatch with islands):
+    // the rings after the first, which `points` holds.
+    std::vector<std::vector<cad::Point2d>> otherRings;
     bool closed = false;
     // The entity that draws it, innermost first; the top-level entity of the space last.
     std::vector<cad::ObjectId> path;

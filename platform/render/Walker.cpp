@@ -619,8 +619,59 @@ bool Walker::polylineOutline(const std::vector<Point2d>& pts, const std::vector<
             }
         }
     }
+    // One constant width all along: a single band with mitred corners, as the polyline is
+    // one stroke (pieces would leave notches at the vertices).
+    bool constant = !widths.empty() && widths.size() >= segments;
+    for (std::size_t i = 0; constant && i < segments; ++i)
+        constant = widths[i].first > 0.0 && widths[i].first == widths[i].second && widths[i].first == widths[0].first;
+    if (constant && line.size() >= 2) {
+        bands.clear();
+        const double half = widths[0].first / 2.0;
+        std::vector<Point2d> c;
+        for (const auto& p : line)
+            if (c.empty() || !(c.back() == p.toPoint2d()))
+                c.push_back(p.toPoint2d());
+        if (closed && c.size() > 2 && c.front() == c.back())
+            c.pop_back();
+        const std::size_t n = c.size();
+        auto dirOf = [&](std::size_t i) { return (c[(i + 1) % n] - c[i]).normal(cad::Tolerance(0.0)); };
+        std::vector<Point3d> left, right;
+        for (std::size_t k = 0; k < n && n >= 2; ++k) {
+            cad::Vector2d before, after;
+            if (closed) {
+                before = dirOf((k + n - 1) % n);
+                after = dirOf(k);
+            } else {
+                before = k > 0 ? dirOf(k - 1) : dirOf(0);
+                after = k + 1 < n ? dirOf(k) : dirOf(n - 2);
+            }
+            cad::Vector2d miter = (before + after).normal(cad::Tolerance(0.0)).perpendicular();
+            const double cosHalf = miter.dot(after.perpendicular());
+            // Sharp corners: the miter is limited to four half widths.
+            const double length = cosHalf > 0.25 ? half / cosHalf : half * 4.0;
+            if (miter.isZeroLength(cad::Tolerance(1e-12)))
+                miter = after.perpendicular();
+            left.push_back(Point3d(c[k] + miter * length, elevation));
+            right.push_back(Point3d(c[k] - miter * length, elevation));
+        }
+        if (closed) {
+            bands.push_back(std::move(left));
+            bands.push_back(std::move(right));
+        } else {
+            std::reverse(right.begin(), right.end());
+            left.insert(left.end(), right.begin(), right.end());
+            bands.push_back(std::move(left));
+        }
+    }
     for (auto& p : line)
         p = planeToWorld * p;
+    if (constant && !bands.empty()) {
+        // A closed band is the ring between its outer and inner outline (odd-even).
+        for (auto& band : bands)
+            for (auto& p : band)
+                p = planeToWorld * p;
+        return emitFill(bands, pen, ctx);
+    }
     for (auto& band : bands) {
         for (auto& p : band)
             p = planeToWorld * p;

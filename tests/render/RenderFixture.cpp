@@ -153,6 +153,18 @@ Fixture makeEveryKindDrawing()
     f.drawn.push_back({"ellipse minor", {50, 170}, aci(5)});
     f.drawn.push_back({"spline", {150, 150}, aci(6)});
     {
+        // A closed polyline 4 wide: a square ring with mitred corners.
+        auto ring = std::make_unique<Polyline>();
+        for (const auto& [x, y] : {std::pair{215.0, 110.0}, {245.0, 110.0}, {245.0, 130.0}, {215.0, 130.0}})
+            ring->addVertex(Point2d(x, y));
+        ring->setClosed(true);
+        ring->setConstantWidth(4.0);
+        append(d, ms, std::move(ring), Color::fromIndex(190));
+        f.drawn.push_back({"closed wide polyline", {230, 111.5}, aci(190)});
+        f.drawn.push_back({"closed wide polyline's mitred corner", {213.5, 108.5}, aci(190)});
+        f.blank.push_back({"inside the closed wide polyline", {230, 120}, kBackground});
+    }
+    {
         auto t = std::make_unique<Text>(P(210, 140), L"HHH", 20.0);
         t->setTextStyle(textStyle);
         f.text = append(d, ms, std::move(t), Color::fromIndex(30));

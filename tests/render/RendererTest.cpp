@@ -294,6 +294,9 @@ TEST(Renderer, HitTestsFindWhatIsDrawn)
     hits = render::hitTest(db, {}, Point2d(215, 150), 0.1);
     ASSERT_FALSE(hits.empty());
     EXPECT_EQ(hits.front().topLevel(), f.text);
+    // A wide closed polyline is picked on its band, not in its hole.
+    EXPECT_FALSE(render::hitTest(db, {}, Point2d(230, 111), 0.1).empty());
+    EXPECT_TRUE(render::hitTest(db, {}, Point2d(230, 120), 0.1).empty());
     // A layer that is off cannot be picked.
     EXPECT_TRUE(render::hitTest(db, {}, Point2d(250, 450), 1.0).empty());
 
