@@ -23,6 +23,7 @@ struct Glyph {
     bool present = false;
     double advance = 0.0;
     QPainterPath outline;
+    QRectF box;  // of the outline, font units (empty: no ink)
 };
 
 struct Face {
@@ -91,6 +92,33 @@ public:
 
     std::mutex mutex;
 
+    // The face standing in for the style's font and the spare face for characters it
+    // lacks, resolved once per font (resolving looks at the file system).
+    struct Resolved {
+        Face* face = nullptr;
+        Face* spare = nullptr;
+    };
+    Resolved resolve(const cad::TextFont& font)
+    {
+        const std::wstring key = font.fontFile + L'\n' + font.typeface + (font.bold ? L"\nb" : L"\n") +
+                                 (font.italic ? L"i" : L"");
+        auto it = resolved_.find(key);
+        if (it != resolved_.end())
+            return it->second;
+        Resolved r;
+        try {
+            auto& metrics = cad::TextMetrics::shared();
+            const auto spareFile =
+                metrics.fontFileFor(cad::TextFont(L"DejaVuSans.ttf", L"DejaVu Sans", font.bold, font.italic));
+            r.face = face(metrics.fontFileFor(font));
+            r.spare = face(spareFile);
+            if (!r.face)
+                r.face = face(metrics.fontFileFor(cad::TextFont(L"arial.ttf", L"Arial", font.bold, font.italic)));
+        } catch (const std::exception&) {
+        }
+        return resolved_.emplace(key, r).first->second;
+    }
+
     Face* face(const std::filesystem::path& file)
     {
         const std::string key = os::utf8FromPath(file);
@@ -144,17 +172,46 @@ private:
             g.outline.closeSubpath();
             g.outline.setFillRule(face.face->glyph->outline.flags & FT_OUTLINE_EVEN_ODD_FILL ? Qt::OddEvenFill
                                                                                                : Qt::WindingFill);
+            if (face.face->glyph->outline.n_points > 0)
+                g.box = g.outline.boundingRect();
         }
         return g;
     }
 
     FT_Library library_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Face>> faces_;
+    std::unordered_map<std::wstring, Resolved> resolved_;
 };
 
-cad::TextFont spareFont(const cad::TextFont& font)
+// Calls f(glyph, face, pen) for each character as the metrics place it: the face's glyph,
+// else the spare face's, else the face's box for missing characters.
+template <class F>
+bool eachGlyph(Fonts& fonts, const cad::TextFont& font, const std::wstring& text, double height, F&& f)
 {
-    return cad::TextFont(L"DejaVuSans.ttf", L"DejaVu Sans", font.bold, font.italic);
+    const Fonts::Resolved r = fonts.resolve(font);
+    if (!r.face)
+        return false;
+    double pen = 0.0;  // drawing units before the width factor
+    for (wchar_t wc : text) {
+        const char32_t c = static_cast<char32_t>(wc);
+        Face* used = r.face;
+        const Glyph* g = &fonts.glyph(*r.face, c);
+        if (!g->present && r.spare && r.spare != r.face) {
+            const Glyph& sg = fonts.glyph(*r.spare, c);
+            if (sg.present) {
+                used = r.spare;
+                g = &sg;
+            }
+        }
+        if (!g->present) {
+            used = r.face;
+            g = &fonts.notdef(*r.face);
+        }
+        const double s = height / used->capHeight;
+        f(*g, s, pen);
+        pen += g->advance * s;
+    }
+    return true;
 }
 
 } // namespace
@@ -162,21 +219,40 @@ cad::TextFont spareFont(const cad::TextFont& font)
 TextBox measureText(const std::wstring& text, const cad::TextFont& font, double height, double widthFactor,
                     double oblique)
 {
+    // The database's measure, from the same glyphs: pen advances, the ink box (slanted
+    // when oblique), the font's descent; all at the height over the cap height.
     TextBox box;
-    try {
-        auto& metrics = cad::TextMetrics::shared();
-        const cad::TextExtents e = metrics.measure(text, font, height, widthFactor, oblique);
-        const cad::FontMetrics fm = metrics.fontMetrics(font, height);
-        box.left = e.ink.isEmpty() ? 0.0 : std::min(0.0, e.ink.min.x);
-        box.right = box.left + e.fullWidth();
-        box.bottom = fm.descent;
-        box.top = height;
-    } catch (const std::exception&) {
+    Fonts& fonts = Fonts::shared();
+    std::lock_guard lock(fonts.mutex);
+    const double shear = std::tan(oblique);
+    double inkLeft = 0.0, inkRight = 0.0, advance = 0.0;
+    bool ink = false;
+    const bool found = eachGlyph(fonts, font, text, height, [&](const Glyph& g, double s, double pen) {
+        advance = pen + g.advance * s;
+        if (g.box.isEmpty() && g.box.width() <= 0.0)
+            return;
+        QRectF b = g.box;
+        if (shear != 0.0)
+            b = QTransform(1.0, 0.0, shear / widthFactor, 1.0, 0.0, 0.0).map(g.outline).boundingRect();
+        const double x0 = (pen + b.left() * s) * widthFactor;
+        const double x1 = (pen + b.right() * s) * widthFactor;
+        inkLeft = ink ? std::min(inkLeft, x0) : x0;
+        inkRight = ink ? std::max(inkRight, x1) : x1;
+        ink = true;
+    });
+    if (!found) {
         // No fonts at all: a box of the usual proportions keeps the layout going.
         box.right = 0.6 * height * widthFactor * double(text.size());
         box.bottom = -0.2 * height;
         box.top = height;
+        return box;
     }
+    advance *= widthFactor;
+    const Fonts::Resolved r = fonts.resolve(font);
+    box.left = ink ? std::min(0.0, inkLeft) : 0.0;
+    box.right = ink ? std::max(advance, inkRight) : advance;
+    box.bottom = r.face->face->descender * (height / r.face->capHeight);
+    box.top = height;
     return box;
 }
 
@@ -246,53 +322,16 @@ QPainterPath textOutline(const std::wstring& text, const cad::TextFont& font, do
 {
     QPainterPath out;
     out.setFillRule(Qt::WindingFill);
-    std::filesystem::path file, spareFile;
-    try {
-        file = cad::TextMetrics::shared().fontFileFor(font);
-        spareFile = cad::TextMetrics::shared().fontFileFor(spareFont(font));
-    } catch (const std::exception&) {
-        return out;
-    }
     Fonts& fonts = Fonts::shared();
     std::lock_guard lock(fonts.mutex);
-    Face* face = fonts.face(file);
-    if (!face)
-        face = fonts.face(spareFile);
-    if (!face)
-        return out;
-    Face* spare = nullptr;
-    bool spareTried = false;
     const double shear = std::tan(oblique);
-    double pen = 0.0;  // drawing units before the width factor
-    for (wchar_t wc : text) {
-        const char32_t c = static_cast<char32_t>(wc);
-        Face* used = face;
-        const Glyph* g = &fonts.glyph(*face, c);
-        if (!g->present) {
-            if (!spareTried) {
-                spareTried = true;
-                spare = fonts.face(spareFile);
-            }
-            if (spare && spare != face) {
-                const Glyph& sg = fonts.glyph(*spare, c);
-                if (sg.present) {
-                    used = spare;
-                    g = &sg;
-                }
-            }
-        }
-        if (!g->present) {
-            used = face;
-            g = &fonts.notdef(*face);
-        }
-        const double s = height / used->capHeight;
-        if (!g->outline.isEmpty()) {
-            // Font units to text space: scale, slant right, width factor, moved to the pen.
-            const QTransform t(s * widthFactor, 0.0, s * shear, s, pen * widthFactor, 0.0);
-            out.addPath(t.map(g->outline));
-        }
-        pen += g->advance * s;
-    }
+    eachGlyph(fonts, font, text, height, [&](const Glyph& g, double s, double pen) {
+        if (g.outline.isEmpty())
+            return;
+        // Font units to text space: scale, slant right, width factor, moved to the pen.
+        const QTransform t(s * widthFactor, 0.0, s * shear, s, pen * widthFactor, 0.0);
+        out.addPath(t.map(g.outline));
+    });
     return out;
 }
 

@@ -98,7 +98,6 @@ public:
     bool curve(const std::vector<Point2d>& points, bool closed, const Pen& pen, const Path& path) override
     {
         pts_.clear();
-        QRectF box;
         double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
         for (const auto& pt : points) {
             const QPointF d = view_.toDevice(pt);
@@ -112,6 +111,12 @@ public:
             return true;
         ++primitives;
         setPen(pen, path);
+        if (!(std::max({-minX, maxX, -minY, maxY}) < kFar)) {
+            // Far beyond the device (deep zoom): the painter's fixed point would overflow, so
+            // each segment is cut to the device first.
+            drawClipped(closed);
+            return true;
+        }
         if (pts_.size() == 1 || (maxX - minX < 0.5 && maxY - minY < 0.5)) {
             p_.drawPoint(pts_.front());
             return true;
@@ -136,8 +141,14 @@ public:
             outline.addPolygon(poly);
             outline.closeSubpath();
         }
-        if (!outline.boundingRect().intersects(device_))
+        const QRectF bounds = outline.boundingRect();
+        if (!bounds.intersects(device_))
             return true;
+        if (!(std::max({-bounds.left(), bounds.right(), -bounds.top(), bounds.bottom()}) < kFar)) {
+            QPainterPath device;
+            device.addRect(device_);
+            outline = outline.intersected(device);
+        }
         ++primitives;
         const QColor c = colorFor(pen, path);
         p_.setBrush(c);
@@ -153,7 +164,7 @@ public:
     {
         const QTransform toDevice = run.toWorld * worldToDevice_;
         const QRectF box = toDevice.mapRect(QRectF(run.left, run.bottom, run.right - run.left, run.top - run.bottom));
-        if (!box.intersects(device_))
+        if (!box.intersects(device_) || !(std::max(box.width(), box.height()) < kFar))
             return true;
         ++primitives;
         const QColor c = colorFor(pen, path);
@@ -213,6 +224,39 @@ public:
     }
 
 private:
+    static constexpr double kFar = 1e6;
+
+    void drawClipped(bool closed)
+    {
+        const std::size_t n = pts_.size();
+        const std::size_t segments = closed ? n : n - 1;
+        for (std::size_t i = 0; i < segments; ++i) {
+            QPointF a = pts_[i], b = pts_[(i + 1) % n];
+            if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+                continue;
+            double t0 = 0.0, t1 = 1.0;
+            const double dx = b.x() - a.x(), dy = b.y() - a.y();
+            const double p[4] = {-dx, dx, -dy, dy};
+            const double q[4] = {a.x() - device_.left(), device_.right() - a.x(), a.y() - device_.top(),
+                                 device_.bottom() - a.y()};
+            bool inside = true;
+            for (int k = 0; k < 4 && inside; ++k) {
+                if (p[k] == 0.0) {
+                    inside = q[k] >= 0.0;
+                } else {
+                    const double t = q[k] / p[k];
+                    if (p[k] < 0.0)
+                        t0 = std::max(t0, t);
+                    else
+                        t1 = std::min(t1, t);
+                    inside = t0 <= t1;
+                }
+            }
+            if (inside)
+                p_.drawLine(QPointF(a.x() + dx * t0, a.y() + dy * t0), QPointF(a.x() + dx * t1, a.y() + dy * t1));
+        }
+    }
+
     bool highlighted(const Path& path) const
     {
         return !options_.highlighted.empty() && !path.empty() && options_.highlighted.count(path.back()) != 0;
@@ -436,17 +480,19 @@ private:
 
 class GeometrySink : public detail::Sink {
 public:
-    explicit GeometrySink(const std::function<bool(const GeometryItem&)>& visitor) : visitor_(visitor) {}
+    explicit GeometrySink(std::function<bool(const GeometryItem&)> visitor) : visitor_(std::move(visitor)) {}
     bool curve(const std::vector<Point2d>& points, bool closed, const Pen& pen, const Path& path) override
     {
         return report(GeometryItem::Kind::Curve, points, closed, pen, path);
     }
     bool fill(const std::vector<std::vector<Point2d>>& rings, const Pen& pen, const Path& path) override
     {
-        for (const auto& r : rings)
-            if (!report(GeometryItem::Kind::Fill, r, true, pen, path))
-                return false;
-        return true;
+        if (rings.empty())
+            return true;
+        otherRings_.assign(rings.begin() + 1, rings.end());
+        const bool go = report(GeometryItem::Kind::Fill, rings.front(), true, pen, path);
+        otherRings_.clear();
+        return go;
     }
     bool text(const TextRun& run, const Pen& pen, const Path& path) override
     {
@@ -464,6 +510,7 @@ private:
         GeometryItem item;
         item.kind = kind;
         item.points = pts;
+        item.otherRings = otherRings_;
         item.closed = closed;
         item.path = path;
         item.colorIndex = pen.aci;
@@ -481,8 +528,9 @@ private:
         }
         return visitor_(item);
     }
-    const std::function<bool(const GeometryItem&)>& visitor_;
+    std::function<bool(const GeometryItem&)> visitor_;
     std::unordered_map<cad::ObjectId, Point2d> insertions_;
+    std::vector<std::vector<Point2d>> otherRings_;
 };
 
 bool pointInRing(const Point2d& p, const std::vector<Point2d>& ring)
@@ -542,7 +590,26 @@ RenderStats render(QPainter& painter, const cad::Database& db, const ViewTransfo
     PainterSink sink(painter, db, view, options, background);
     // Chords within a quarter pixel of their arcs.
     detail::Walker walker(db, sink, 0.25 / view.pixelsPerUnit());
+    walker.setLimit(options.maxEntities);
     walker.walkSpace(space);
+    painter.restore();
+    stats.entities = walker.entitiesVisited();
+    stats.primitives = sink.primitives;
+    return stats;
+}
+
+RenderStats renderEntity(QPainter& painter, const cad::Database& db, const cad::Entity& entity,
+                         const ViewTransform& view, const RenderOptions& options)
+{
+    RenderStats stats;
+    const cad::ObjectId space = options.space.isNull() ? db.modelSpace() : options.space;
+    const QColor background = options.background.isValid() ? options.background : defaultBackground(db, space);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, options.antialiasing);
+    PainterSink sink(painter, db, view, options, background);
+    detail::Walker walker(db, sink, 0.25 / view.pixelsPerUnit());
+    walker.setLimit(options.maxEntities);
+    walker.walkEntity(entity);
     painter.restore();
     stats.entities = walker.entitiesVisited();
     stats.primitives = sink.primitives;
@@ -617,11 +684,12 @@ void walkGeometry(const cad::Database& db, cad::ObjectId space, const std::funct
     walker.walkSpace(space);
 }
 
-cad::Extents2d drawingExtents(const cad::Database& db, cad::ObjectId space)
+cad::Extents2d drawingExtents(const cad::Database& db, cad::ObjectId space, std::size_t maxEntities)
 {
     ExtentsSink sink;
     // Coarse chords are enough for a box (within a few percent of a radius).
     detail::Walker walker(db, sink, 1e-3);
+    walker.setLimit(maxEntities);
     walker.walkSpace(space);
     return sink.extents;
 }
@@ -635,20 +703,32 @@ std::vector<Hit> hitTest(const cad::Database& db, cad::ObjectId space, const cad
         switch (item.kind) {
         case GeometryItem::Kind::Point: d = point.distanceTo(pts.front()); break;
         case GeometryItem::Kind::Fill:
-        case GeometryItem::Kind::Text:
-            if (pts.size() >= 3 && pointInRing(point, pts)) {
+        case GeometryItem::Kind::Text: {
+            // Inside by the odd-even rule over all rings.
+            bool inside = pts.size() >= 3 && pointInRing(point, pts);
+            for (const auto& ring : item.otherRings)
+                if (ring.size() >= 3 && pointInRing(point, ring))
+                    inside = !inside;
+            if (inside) {
                 d = 0.0;
                 break;
             }
+        }
             [[fallthrough]];
-        case GeometryItem::Kind::Curve:
-            if (pts.size() == 1)
-                d = point.distanceTo(pts.front());
-            for (std::size_t i = 1; i < pts.size(); ++i)
-                d = std::min(d, detail::segmentDistance(point, pts[i - 1], pts[i]));
-            if (item.closed && pts.size() > 2)
-                d = std::min(d, detail::segmentDistance(point, pts.back(), pts.front()));
+        case GeometryItem::Kind::Curve: {
+            auto edges = [&](const std::vector<Point2d>& ring) {
+                if (ring.size() == 1)
+                    d = std::min(d, point.distanceTo(ring.front()));
+                for (std::size_t i = 1; i < ring.size(); ++i)
+                    d = std::min(d, detail::segmentDistance(point, ring[i - 1], ring[i]));
+                if (item.closed && ring.size() > 2)
+                    d = std::min(d, detail::segmentDistance(point, ring.back(), ring.front()));
+            };
+            edges(pts);
+            for (const auto& ring : item.otherRings)
+                edges(ring);
             break;
+        }
         }
         if (d <= tolerance) {
             auto [it, added] = best.try_emplace(item.innermost(), Hit{item.path, d});
@@ -685,19 +765,30 @@ std::vector<cad::ObjectId> entitiesInWindow(const cad::Database& db, cad::Object
         if (added)
             order.push_back(top);
         State& s = it->second;
-        const auto& pts = item.points;
-        for (const auto& p : pts) {
-            if (contains(window, p))
-                s.touches = true;
-            else
-                s.allInside = false;
-        }
-        if (crossing && !s.touches) {
-            for (std::size_t i = 1; i < pts.size() && !s.touches; ++i)
-                s.touches = segmentTouchesBox(pts[i - 1], pts[i], window);
-            if (!s.touches && item.closed && pts.size() > 2)
-                s.touches = segmentTouchesBox(pts.back(), pts.front(), window) ||
-                            ((item.kind != GeometryItem::Kind::Curve) && pointInRing(window.min, pts));
+        auto ring = [&](const std::vector<Point2d>& pts) {
+            for (const auto& p : pts) {
+                if (contains(window, p))
+                    s.touches = true;
+                else
+                    s.allInside = false;
+            }
+            if (crossing && !s.touches) {
+                for (std::size_t i = 1; i < pts.size() && !s.touches; ++i)
+                    s.touches = segmentTouchesBox(pts[i - 1], pts[i], window);
+                if (!s.touches && item.closed && pts.size() > 2)
+                    s.touches = segmentTouchesBox(pts.back(), pts.front(), window);
+            }
+        };
+        ring(item.points);
+        for (const auto& r : item.otherRings)
+            ring(r);
+        // A crossing window wholly inside a fill or a text box touches it.
+        if (crossing && !s.touches && item.kind != GeometryItem::Kind::Curve && item.points.size() > 2) {
+            bool inside = pointInRing(window.min, item.points);
+            for (const auto& r : item.otherRings)
+                if (r.size() > 2 && pointInRing(window.min, r))
+                    inside = !inside;
+            s.touches = inside;
         }
         return true;
     });
@@ -736,6 +827,45 @@ QImage renderExtents(const cad::Database& db, const ImageRequest& request, std::
     return renderToImage(db, view, options);
 }
 
+bool savePng(const QImage& image, const std::filesystem::path& png, std::string* error)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG")) {
+        if (error)
+            *error = "cannot encode the picture";
+        return false;
+    }
+    // Written beside the target and renamed over it, so a failure leaves no half picture.
+    std::filesystem::path temporary = png;
+    temporary += ".part";
+    try {
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out.write(bytes.constData(), bytes.size());
+            out.close();
+            if (!out)
+                throw std::runtime_error("the file cannot be written");
+        }
+        os::renamePath(temporary, png);
+    } catch (const std::exception& e) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        if (error)
+            *error = "cannot write " + os::displayPath(png) + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+bool renderToFile(const cad::Database& db, const std::filesystem::path& png, const ImageRequest& request,
+                  std::string* error)
+{
+    const QImage image = renderExtents(db, request, error);
+    return !image.isNull() && savePng(image, png, error);
+}
+
 bool renderDrawingFile(const std::filesystem::path& drawing, const std::filesystem::path& png,
                        const ImageRequest& request, std::string* error)
 {
@@ -746,40 +876,7 @@ bool renderDrawingFile(const std::filesystem::path& drawing, const std::filesyst
             *error = "cannot read " + os::displayPath(drawing) + ": " + why;
         return false;
     }
-    const QImage image = renderExtents(*db, request, error);
-    if (image.isNull())
-        return false;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        if (error)
-            *error = "cannot encode the picture";
-        return false;
-    }
-    // Written beside the target and renamed over it, so a failure leaves no half picture.
-    std::filesystem::path temporary = png;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.constData(), bytes.size());
-        out.close();
-        if (!out) {
-            os::removeFile(temporary);
-            if (error)
-                *error = "cannot write " + os::displayPath(png);
-            return false;
-        }
-    }
-    try {
-        os::renamePath(temporary, png);
-    } catch (const std::exception& e) {
-        os::removeFile(temporary);
-        if (error)
-            *error = "cannot write " + os::displayPath(png) + ": " + e.what();
-        return false;
-    }
-    return true;
+    return renderToFile(*db, png, request, error);
 }
 
 } // namespace render

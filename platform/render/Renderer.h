@@ -27,6 +27,7 @@ class QPainter;
 
 namespace cad {
 class Database;
+class Entity;
 }
 
 namespace render {
@@ -92,6 +93,8 @@ struct RenderOptions {
     // Top-level entities drawn highlighted (the selection).
     std::unordered_set<cad::ObjectId> highlighted;
     QColor highlightColor{64, 160, 255};
+    // Entities drawn at most in a frame, nested ones included (the rest is left out).
+    std::size_t maxEntities = 2000000;
 };
 
 struct RenderStats {
@@ -102,6 +105,10 @@ struct RenderStats {
 // Draws the space through the painter with the view. The painter's state is restored.
 RenderStats render(QPainter& painter, const cad::Database& db, const ViewTransform& view,
                    const RenderOptions& options = {});
+// Draws one entity (one that need not be in the database, such as transient graphics),
+// its layer and styles resolved against the database. Never fills the background.
+RenderStats renderEntity(QPainter& painter, const cad::Database& db, const cad::Entity& entity,
+                         const ViewTransform& view, const RenderOptions& options = {});
 // Draws into a new ARGB32 image of the view's size.
 QImage renderToImage(const cad::Database& db, const ViewTransform& view, const RenderOptions& options = {});
 
@@ -125,6 +132,9 @@ struct GeometryItem {
     };
     Kind kind = Kind::Curve;
     std::vector<cad::Point2d> points;
+    // A fill of several rings (odd-even: a wide closed polyline, a hatch with islands):
+    // the rings after the first, which `points` holds.
+    std::vector<std::vector<cad::Point2d>> otherRings;
     bool closed = false;
     // The entity that draws it, innermost first; the top-level entity of the space last.
     std::vector<cad::ObjectId> path;
@@ -145,8 +155,9 @@ struct GeometryItem {
 void walkGeometry(const cad::Database& db, cad::ObjectId space,
                   const std::function<bool(const GeometryItem&)>& visitor);
 
-// Extents of what is drawn of the space; empty when nothing is.
-cad::Extents2d drawingExtents(const cad::Database& db, cad::ObjectId space = {});
+// Extents of what is drawn of the space; empty when nothing is. At most maxEntities
+// (nested ones included) count.
+cad::Extents2d drawingExtents(const cad::Database& db, cad::ObjectId space = {}, std::size_t maxEntities = 2000000);
 
 // ---------------------------------------------------------------- hit tests
 
@@ -184,5 +195,11 @@ bool renderDrawingFile(const std::filesystem::path& drawing, const std::filesyst
                        const ImageRequest& request, std::string* error = nullptr);
 // Renders a database's space to an image, fitted to its extents.
 QImage renderExtents(const cad::Database& db, const ImageRequest& request, std::string* error = nullptr);
+// Renders a database's space (fitted to its extents) into a PNG file: what tests use to
+// look at a drawing they made. False with a message on failure.
+bool renderToFile(const cad::Database& db, const std::filesystem::path& png, const ImageRequest& request = {},
+                  std::string* error = nullptr);
+// Writes an image as a PNG through a temporary file renamed over the target.
+bool savePng(const QImage& image, const std::filesystem::path& png, std::string* error = nullptr);
 
 } // namespace render

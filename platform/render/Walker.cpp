@@ -108,6 +108,17 @@ bool Walker::walkSpace(cad::ObjectId space)
     return entities(space, ctx);
 }
 
+bool Walker::walkEntity(const cad::Entity& e)
+{
+    Context ctx;
+    ctx.layer = db_.layerZero();
+    ++visited_;
+    path_.insert(path_.begin(), e.id());
+    const bool go = entity(e, ctx);
+    path_.erase(path_.begin());
+    return go;
+}
+
 bool Walker::entities(cad::ObjectId blockRecord, const Context& ctx)
 {
     const auto* block = cad::objectCast<cad::BlockTableRecord>(db_.peek(blockRecord));
@@ -132,6 +143,8 @@ bool Walker::entity(const cad::Entity& e, const Context& ctx)
 {
     if (!e.isVisible())
         return true;
+    if (++drawn_ > limit_)
+        return false;
     // Entities on layer 0 inside a block take the reference's layer.
     cad::ObjectId layer = e.layer();
     if (ctx.inBlock && (layer.isNull() || layer == db_.layerZero()))
@@ -166,6 +179,7 @@ bool Walker::entity(const cad::Entity& e, const Context& ctx)
     pen.linetypeScale = (e.linetypeScale() > 0.0 ? e.linetypeScale() : 1.0) * drawingLinetypeScale_ * ctx.scale;
 
     const Matrix3d& m = ctx.transform;
+    scale_ = ctx.scale;
     if (const auto* l = cad::objectCast<cad::Line>(&e))
         return emitCurve({l->startPoint(), l->endPoint()}, false, pen, ctx);
     if (const auto* a = cad::objectCast<cad::Arc>(&e)) {
@@ -189,7 +203,7 @@ bool Walker::entity(const cad::Entity& e, const Context& ctx)
         while (end <= start)
             end += cad::kTwoPi;
         const bool full = std::fabs(end - start - cad::kTwoPi) < 1e-9;
-        const int n = arcSegments(major.length() * planScale(m), end - start);
+        const int n = arcSegments(major.length(), end - start);
         std::vector<Point3d> pts;
         for (int i = 0; i <= n; ++i) {
             const double t = start + (end - start) * i / n;
@@ -527,7 +541,8 @@ int Walker::arcSegments(double radius, double sweep) const
 {
     if (!(radius > 0.0) || !std::isfinite(radius))
         return 1;
-    const double ratio = std::min(1.0, deviation_ / radius);
+    // Radius as drawn: the block transform scales it.
+    const double ratio = std::min(1.0, deviation_ / (radius * scale_));
     const double step = 2.0 * std::acos(1.0 - ratio);
     int n = step > 0.0 ? static_cast<int>(std::ceil(std::fabs(sweep) / step)) : 512;
     return std::clamp(n, 4, 512);
@@ -571,7 +586,7 @@ bool Walker::polylineOutline(const std::vector<Point2d>& pts, const std::vector<
             // Centre lies on the perpendicular bisector, radius - sagitta from the chord.
             const Point2d centre = a + mid + normal * (radius - std::fabs(sagitta)) * (bulge > 0 ? 1.0 : -1.0);
             const double startAngle = (a - centre).angle();
-            const int steps = arcSegments(radius * ctx.scale, sweep);
+            const int steps = arcSegments(radius, sweep);
             for (int k = 1; k < steps; ++k) {
                 const double t = startAngle + sweep * k / steps;
                 seg.push_back(Point2d(centre.x + radius * std::cos(t), centre.y + radius * std::sin(t)));
@@ -604,8 +619,59 @@ bool Walker::polylineOutline(const std::vector<Point2d>& pts, const std::vector<
             }
         }
     }
+    // One constant width all along: a single band with mitred corners, as the polyline is
+    // one stroke (pieces would leave notches at the vertices).
+    bool constant = !widths.empty() && widths.size() >= segments;
+    for (std::size_t i = 0; constant && i < segments; ++i)
+        constant = widths[i].first > 0.0 && widths[i].first == widths[i].second && widths[i].first == widths[0].first;
+    if (constant && line.size() >= 2) {
+        bands.clear();
+        const double half = widths[0].first / 2.0;
+        std::vector<Point2d> c;
+        for (const auto& p : line)
+            if (c.empty() || !(c.back() == p.toPoint2d()))
+                c.push_back(p.toPoint2d());
+        if (closed && c.size() > 2 && c.front() == c.back())
+            c.pop_back();
+        const std::size_t n = c.size();
+        auto dirOf = [&](std::size_t i) { return (c[(i + 1) % n] - c[i]).normal(cad::Tolerance(0.0)); };
+        std::vector<Point3d> left, right;
+        for (std::size_t k = 0; k < n && n >= 2; ++k) {
+            cad::Vector2d before, after;
+            if (closed) {
+                before = dirOf((k + n - 1) % n);
+                after = dirOf(k);
+            } else {
+                before = k > 0 ? dirOf(k - 1) : dirOf(0);
+                after = k + 1 < n ? dirOf(k) : dirOf(n - 2);
+            }
+            cad::Vector2d miter = (before + after).normal(cad::Tolerance(0.0)).perpendicular();
+            const double cosHalf = miter.dot(after.perpendicular());
+            // Sharp corners: the miter is limited to four half widths.
+            const double length = cosHalf > 0.25 ? half / cosHalf : half * 4.0;
+            if (miter.isZeroLength(cad::Tolerance(1e-12)))
+                miter = after.perpendicular();
+            left.push_back(Point3d(c[k] + miter * length, elevation));
+            right.push_back(Point3d(c[k] - miter * length, elevation));
+        }
+        if (closed) {
+            bands.push_back(std::move(left));
+            bands.push_back(std::move(right));
+        } else {
+            std::reverse(right.begin(), right.end());
+            left.insert(left.end(), right.begin(), right.end());
+            bands.push_back(std::move(left));
+        }
+    }
     for (auto& p : line)
         p = planeToWorld * p;
+    if (constant && !bands.empty()) {
+        // A closed band is the ring between its outer and inner outline (odd-even).
+        for (auto& band : bands)
+            for (auto& p : band)
+                p = planeToWorld * p;
+        return emitFill(bands, pen, ctx);
+    }
     for (auto& band : bands) {
         for (auto& p : band)
             p = planeToWorld * p;

@@ -66,7 +66,13 @@ public:
     Walker(const cad::Database& db, Sink& sink, double deviation);
     // Walks the space (null: model space); false when the sink stopped it.
     bool walkSpace(cad::ObjectId space);
+    // Walks one entity as if it stood in a space (it need not be in the database).
+    bool walkEntity(const cad::Entity& entity);
     std::size_t entitiesVisited() const { return visited_; }
+    // Entities drawn at most, nested ones included: deep nesting of blocks that hold many
+    // references multiplies quickly, and a hostile drawing must not hang the view.
+    void setLimit(std::size_t entities) { limit_ = entities; }
+    bool limitReached() const { return drawn_ >= limit_; }
 
     // Text of a text style as the database measures it.
     static cad::TextFont fontOf(const cad::Database& db, cad::ObjectId style);
@@ -93,7 +99,7 @@ private:
     bool entity(const cad::Entity& e, const Context& ctx);
     bool entities(cad::ObjectId blockRecord, const Context& ctx);
     bool blockReference(const cad::BlockReference& ref, const Pen& pen, cad::ObjectId layer, const Context& ctx);
-    bool viewport(const cad::OpaqueEntity& vp, const Context& ctx);
+    bool viewport(const cad::OpaqueEntity& vp, const Pen& pen, const Context& ctx);
     bool opaque(const cad::OpaqueEntity& e, const Pen& pen, const Context& ctx);
     bool hatch(const cad::OpaqueEntity& e, const Pen& pen, const Context& ctx);
     bool spline(const cad::OpaqueEntity& e, const Pen& pen, const Context& ctx);
@@ -128,6 +134,9 @@ private:
     std::unordered_map<cad::ObjectId, const cad::LinetypeRecord*> linetypes_;
     std::unordered_map<cad::ObjectId, cad::TextFont> fonts_;
     double drawingLinetypeScale_ = 1.0;
+    double scale_ = 1.0;  // of the entity being walked
+    std::size_t drawn_ = 0;
+    std::size_t limit_ = 2000000;
 };
 
 // Distance from p to the segment a-b.
