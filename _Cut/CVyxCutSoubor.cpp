@@ -178,7 +178,8 @@ void CVyxCut::NabidniTereny3D()
     bool existuje = false;
     try {
         existuje = ExistujeSoubor3dTerenu(*this);
-    } catch (const std::exception&) {
+    } catch (...) {
+        // No folder to look in counts as no file.
         existuje = false;
     }
     if (!existuje) {

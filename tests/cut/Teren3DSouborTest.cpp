@@ -318,7 +318,7 @@ TEST_F(Teren3DSouborTest, ATerrainFileTheUserPicks)
     ASSERT_TRUE(tereny().NactiSoubor(false));
     EXPECT_EQ(tereny().VyskaVrstvy(2, {1, 1}), 3.0);
     ASSERT_GE(prompter->fileRequests().size(), 2u);
-    EXPECT_EQ(prompter->fileRequests().back().folder, slozka);
+    EXPECT_TRUE(fs::equivalent(prompter->fileRequests().back().folder, slozka));
 }
 
 TEST_F(Teren3DSouborTest, RenamingAndDeletingKeepTheListKeyed)
@@ -338,6 +338,24 @@ TEST_F(Teren3DSouborTest, RenamingAndDeletingKeepTheListKeyed)
     EXPECT_EQ(tereny().VyskaVrstvy(1, {5, 5}), BEZ_VYSKY);
     tereny().Vymaz();
     EXPECT_EQ(tereny().GetObsazeno(1), 1) << "clearing leaves the switches";
+}
+
+// Overlapping terrains of one layer: the first in the list's (natural) name order that
+// covers the point gives the height; other layers' terrains are not asked.
+TEST_F(Teren3DSouborTest, WhereTerrainsOverlapTheFirstByNameGivesTheHeight)
+{
+    pridejTeren(L"Terén 10", 1, 10.0);
+    pridejTeren(L"Terén 9", 1, 9.0);
+    pridejTeren(L"Terén 1", 2, 1.0);
+    Teren3d* maly = pridejTeren(L"Terén 2", 1, 2.0);
+    maly->OdeberEntity(nullptr);
+    maly->PridejTrojuhelnik({20, 0, 2}, {30, 0, 2}, {20, 10, 2});
+    EXPECT_EQ(tereny().VyskaVrstvy(1, {5, 5}), 9.0);
+    EXPECT_EQ(tereny().VyskaVrstvy(1, {21, 1}), 2.0);
+    EXPECT_EQ(tereny().VyskaVrstvy(2, {5, 5}), 1.0);
+    EXPECT_EQ(tereny().VyskaVrstvy(1, {50, 50}), BEZ_VYSKY);
+    EXPECT_EQ(tereny().VyskaVrstvy(0, {5, 5}), BEZ_VYSKY);
+    EXPECT_EQ(tereny().VyskaVrstvy(7, {5, 5}), BEZ_VYSKY);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -378,12 +396,13 @@ TEST_F(Teren3DSouborTest, UnsavedTerrainChangesAreOfferedOnQuit)
     projekt->VymazProjekt();
     projekt->SetName(L"Přerov sever");
     projekt->SetDatovyAdresar(os::wideFromPath(slozka) + L"/");
-    fs::remove(vxt());
+    const fs::path soubor = vxt();
+    fs::remove(soubor);
     pridejTeren(L"Jen terén", 0, 1.0);
     prompter->answer(ui::IdYes);
     projekt->VymazProjekt();
     EXPECT_EQ(prompter->pendingAnswers(), 0u);
-    EXPECT_TRUE(fs::exists(vxt()));
+    EXPECT_TRUE(fs::exists(soubor));
     EXPECT_EQ(tereny().GetPocet(), 0u) << "emptying the project empties its terrains";
 }
 

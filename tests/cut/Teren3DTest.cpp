@@ -219,6 +219,33 @@ TEST(Teren3D, SectionAddsEdgeCrossingsOnlyAndIsIdempotent)
     }
 }
 
+// A route-like polyline over a 10 x 10 grid of squares (each split along its rising
+// diagonal) into one container: vertical and horizontal edges and diagonals, never the
+// polyline's own vertices.
+TEST(Teren3D, APolylineSectionCrossesEveryEdgeItMeets)
+{
+    Teren3d t(nullptr, L"T");
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            const double x = i, y = j;
+            t.PridejTrojuhelnik({x, y, x + y}, {x + 1, y, x + y + 1}, {x + 1, y + 1, x + y + 2});
+            t.PridejTrojuhelnik({x, y, x + y}, {x + 1, y + 1, x + y + 2}, {x, y + 1, x + y + 1});
+        }
+    const Point2d lomena[] = {{0.5, 0.5}, {9.5, 0.5}, {9.5, 9.5}};
+    KontejnerRezu k;
+    EXPECT_EQ(t.RezTerenem(lomena[0], lomena[1], k), 9u + 8u);
+    EXPECT_EQ(t.RezTerenem(lomena[1], lomena[2], k), 2u * (9u + 8u));
+    for (const auto& [p, z] : k) {
+        EXPECT_NEAR(z, p.x + p.y, 1e-9);
+        EXPECT_TRUE(p.x == 9.5 || p.y == 0.5);
+        EXPECT_FALSE(p.x == 9.5 && p.y == 0.5) << "the polyline's vertex is no crossing";
+    }
+    KontejnerRezu bez;
+    t.RezTerenemBezIndexu(lomena[0], lomena[1], bez);
+    t.RezTerenemBezIndexu(lomena[1], lomena[2], bez);
+    EXPECT_EQ(serazene(bez), serazene(k));
+}
+
 TEST(Teren3D, CrossingsWithinTheToleranceMergeOnlyWithTheSameRoundedKey)
 {
     // Two triangles whose vertical edges cross the segment y = 0.5 close to each other;
@@ -356,8 +383,9 @@ TEST(Teren3D, AReducedTerrainHoldsTheOverlappingTrianglesWhicheverWayTheCornersC
     a.PridejRedukovaneBody(t, 5.5, 5.5, 8.2, 7.1);
     b.PridejRedukovaneBody(t, 8.2, 7.1, 5.5, 5.5);
     EXPECT_EQ(a.GetTrojuhelniky(), b.GetTrojuhelniky());
-    // Cells 5..8 x 5..7 each with two triangles, in the original's order, then the big one.
-    EXPECT_EQ(a.GetPocet(), 4u * 3u * 2u + 1u);
+    // Cells 5..8 x 5..7 with two triangles each, less the lower one of cell (8,5) and the
+    // upper one of cell (5,7), which the rectangle misses; then the big one.
+    EXPECT_EQ(a.GetPocet(), 4u * 3u * 2u - 2u + 1u);
     EXPECT_EQ(a.GetTrojuhelniky().back(), velky);
     // The same set as the test on every triangle.
     std::vector<VyxFace*> vsechny;

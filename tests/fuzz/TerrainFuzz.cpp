@@ -67,11 +67,23 @@ void porovnej(Ter3D::Teren3d& t)
     }
 }
 
+vxfuzz::ModelWorld* g_svet = nullptr;
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    vxfuzz::privateRegistry();
+    static vxfuzz::ModelWorld svet;
+    g_svet = &svet;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static vxfuzz::ModelWorld svet;
+    if (!g_svet)
+        LLVMFuzzerInitialize(nullptr, nullptr);
+    vxfuzz::ModelWorld& svet = *g_svet;
     Ter3D::Tereny3d seznam(svet.projekt.get());
     os::Archive ar(os::Archive::Mode::Load, std::string(vxfuzz::bytes(data, size)));
     try {
