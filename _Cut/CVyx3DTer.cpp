@@ -440,6 +440,24 @@ int Teren3d::NactiEntitu(const cad::Entity* entita)
     return pocet;
 }
 
+int Teren3d::CNactiFace::operator()(cad::ObjectId idEntity)
+{
+    cad::Entity* e = OtevriProCteni(idEntity);
+    if (!e)
+        return -1;
+    const int pocet = m_Teren.NactiEntitu(e);
+    return pocet < 0 ? 0 : pocet;
+}
+
+int Teren3d::CNactiFaceZHladin::operator()(cad::ObjectId idEntity)
+{
+    cad::Entity* e = OtevriProCteni(idEntity);
+    if (!e || !m_Hladiny.count(e->layerName()))
+        return -1;
+    const int pocet = m_Teren.NactiEntitu(e);
+    return pocet < 0 ? 0 : pocet;
+}
+
 int Teren3d::NactiEntity(int& vybrano)
 {
     host::SelectionResult r =

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "_Cut/CVyxXSite.h"
+#include "_Spolecny/CVyxCmd.h"
 
 #include "cad/Geometry.h"
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -173,6 +175,29 @@ public:
     int NactiEntitu(const cad::Entity* entita);
     // Takes the triangle out of the array (it stays allocated with its terrain).
     bool OdeberTrojuhelnik(const VyxFace* trojuhelnik);
+
+    // Visitors of the drawing walker: every face and mesh (the second only on the chosen
+    // layers) becomes triangles; the triangles added, 0 for another kind, -1 when the
+    // entity cannot be opened or its layer is not chosen.
+    class CNactiFace : public CVyxCmd::ProjdiDwgFce {
+    public:
+        explicit CNactiFace(Teren3d& teren) : m_Teren(teren) {}
+        int operator()(cad::ObjectId idEntity) override;
+
+    protected:
+        Teren3d& m_Teren;
+    };
+    class CNactiFaceZHladin : public CNactiFace {
+    public:
+        CNactiFaceZHladin(Teren3d& teren, std::set<std::wstring> hladiny)
+            : CNactiFace(teren), m_Hladiny(std::move(hladiny))
+        {
+        }
+        int operator()(cad::ObjectId idEntity) override;
+
+    private:
+        std::set<std::wstring> m_Hladiny;
+    };
 
     const std::vector<VyxFace*>& GetTrojuhelniky() const { return m_Trojuhelniky; }
     // Builds the index now (the queries build it when first asked).

@@ -5,6 +5,7 @@
 #include "../cad/DrawingFixture.h"
 
 #include "_Cut/CVyx3DTer.h"
+#include "_Spolecny/CVyxDWG.h"
 
 #include "cad/Database.h"
 #include "cad/DrawingFile.h"
@@ -535,6 +536,36 @@ TEST_F(Teren3DVykres, PickedEntitiesAreReadAndTheCountIsPrinted)
     vybrano = -1;
     EXPECT_EQ(t.NactiEntity(vybrano), 0);
     EXPECT_EQ(vybrano, -1);
+}
+
+// The walker's visitors read every face and mesh of model space; the layer form only those
+// of its chosen layers.
+TEST_F(Teren3DVykres, TheDrawingWalkerReadsFacesAndMeshes)
+{
+    pridej(std::make_unique<cad::Face3d>(Point3d(0, 0, 1), Point3d(4, 0, 1), Point3d(4, 4, 1), Point3d(4, 4, 1)));
+    auto m = std::make_unique<cad::PolygonMesh>();
+    m->setMesh(2, 2, {{4, 0, 2}, {8, 0, 2}, {4, 4, 2}, {8, 4, 2}});
+    pridej(std::move(m));
+    pridej(std::make_unique<cad::Line>(Point3d(0, 0, 0), Point3d(1, 1, 1)));
+    {
+        Teren3d t(nullptr, L"T");
+        Teren3d::CNactiFace fce(t);
+        ProjdiVsechnyBloky(fce, 1, false);
+        EXPECT_EQ(t.GetPocet(), 3u);
+        EXPECT_EQ(t.VyskaVBode({5, 1}), 2.0);
+    }
+    {
+        Teren3d t(nullptr, L"T");
+        Teren3d::CNactiFaceZHladin fce(t, {L"TEREN"});
+        ProjdiVsechnyBloky(fce, 1, false);
+        EXPECT_EQ(t.GetPocet(), 0u) << "everything lies in layer 0";
+    }
+    {
+        Teren3d t(nullptr, L"T");
+        Teren3d::CNactiFaceZHladin fce(t, {L"0"});
+        ProjdiVsechnyBloky(fce, 1, false);
+        EXPECT_EQ(t.GetPocet(), 3u);
+    }
 }
 
 // A drawing written by an independent library (faces, a polygon mesh, a polyface mesh),
