@@ -153,6 +153,9 @@ void VyxFace::RezHranami(const cad::Point2d& a, const cad::Point2d& b, Kontejner
             continue;
         const double z1 = m_Vrcholy[std::size_t(h[0])].z, z2 = m_Vrcholy[std::size_t(h[1])].z;
         const double z = z1 + (z2 - z1) * Vzdalenost2d(x, e1) / Vzdalenost2d(e2, e1);
+        // A damaged vertex height gives no terrain height, as in the height query.
+        if (!std::isfinite(z))
+            continue;
         kontejner.emplace(x, z);
     }
 }

@@ -169,6 +169,28 @@ TEST(Teren3D, VerticalDegenerateAndDeepTrianglesGiveNoHeight)
     EXPECT_EQ(t.VyskaVBode({2, 2}), 7.0);
 }
 
+// A damaged file may hold coordinates that are no numbers: such a triangle covers
+// nothing and gives no section heights, the others answer as before.
+TEST(Teren3D, DamagedCoordinatesGiveNoHeights)
+{
+    const double nan = std::nan("");
+    Teren3d t(nullptr, L"T");
+    t.PridejTrojuhelnik({0, 0, nan}, {10, 0, 0}, {0, 10, 0});
+    t.PridejTrojuhelnik({nan, 0, 0}, {10, 0, 0}, {0, 10, 0});
+    t.PridejTrojuhelnik({0, 0, 3}, {10, 0, 3}, {10, 10, 3});
+    EXPECT_EQ(t.VyskaVBode({6, 1}), 3.0);
+    EXPECT_EQ(t.VyskaVBode({1, 6}), BEZ_VYSKY);
+    KontejnerRezu k;
+    t.RezTerenem({-1, 5}, {11, 5}, k);
+    // (0,5) lies on an edge to the damaged vertex: left out; (5,5) on the first triangle's
+    // sound edge, (10,5) on the last one's.
+    ASSERT_EQ(k.size(), 2u);
+    for (const auto& [p, z] : k)
+        EXPECT_TRUE(std::isfinite(z)) << p.x;
+    EXPECT_EQ(k.count(Point2d(0, 5)), 0u);
+    EXPECT_EQ(k.at(Point2d(10, 5)), 3.0);
+}
+
 TEST(Teren3D, AContourTerrainAnswersZeroAndNoPoints)
 {
     Ter3D::TerenZVrstevnic v(nullptr, L"V");
