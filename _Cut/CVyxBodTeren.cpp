@@ -7,6 +7,8 @@
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxCut.h"
+#include "_Cut/VyxGlobals.h"
 
 namespace {
 
@@ -113,8 +115,14 @@ bool CVyxBod::NastavTerenZTextu(int vrstva, const std::wstring& text, int32_t pr
     bool zmena = m_pTer->NastavVyskuZTextu(vrstva, text, priznak, zakladniVyska);
     if (zmena && m_pTer->GetPriznak(vrstva) == TER_UZIVATEL)
         zmena = InterpolateTerrainAround(vrstva) || zmena;
-    // The project keeps no 3D terrains: a cleared height is interpolated from the
-    // neighbours at once.
+    // A cleared height comes from the 3D terrains when they are loaded, else from the
+    // neighbours.
+    CVyxCut* projekt = m_pTer->GetProjekt() ? m_pTer->GetProjekt() : g_pProject;
+    if (m_pTer->GetVyska(vrstva) == NEZADANO && projekt && projekt->GetTereny3d().IsNacteno()) {
+        const double vyska = projekt->GetTereny3d().VyskaVrstvy(vrstva, m_pTer->GetPoloha());
+        if (vyska != NEZADANO)
+            m_pTer->SetVyska(vrstva, vyska, TER_3D);
+    }
     if (m_pTer->GetVyska(vrstva) == NEZADANO)
         InterpolujTeren(vrstva);
     SetModified(zmena ? ZMENA_BODU_TERENY : 0u);

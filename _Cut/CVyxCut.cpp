@@ -171,11 +171,11 @@ void CVyxCut::ZobrazStavUlozeni()
 
 void CVyxCut::VymazProjekt()
 {
-    if (IsModified()) {
+    if (MaNeulozeneZmeny()) {
         if (ui::messageBox(nullptr,
                            L"Kritická chyba,\nprogram AutoCAD bude ukončen.\nUložit rozpracovaný projekt do souboru?",
                            L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Warning) == ui::IdYes)
-            SaveToFile();
+            UlozVcetneTerenu();
         else
             ClearModified(ZMENY_K_ULOZENI);
     }
@@ -185,6 +185,7 @@ void CVyxCut::VymazProjekt()
     VymazPotomky();
     VymazXSite();
     m_Tereny.Vymaz();
+    m_Tereny3d.Vymaz();
     m_Materialy.VymazVuvuvadaz(false);
     m_strCestaVykresu.clear();
     m_strNazev.clear();
@@ -201,13 +202,13 @@ void CVyxCut::VymazProjekt()
 
 void CVyxCut::NabidniUlozeni(bool kriticka)
 {
-    if (IsModified()) {
+    if (MaNeulozeneZmeny()) {
         const wchar_t* text = kriticka
             ? L"Kritická chyba,\nprogram AutoCAD bude ukončen.\nUložit rozpracovaný projekt do souboru?"
             : L"Ukončení Autocadu!\nUložit rozpracovaný projekt do souboru?";
         if (ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Warning) ==
             ui::IdYes) {
-            SaveToFile();
+            UlozVcetneTerenu();
             return;
         }
     }

@@ -7,6 +7,7 @@
 // deletes all of them and leaves no pointer to them in the main dialog or a global.
 #pragma once
 
+#include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxTer.h"
@@ -260,6 +261,9 @@ public:
     // tolerance: in merge mode that record stays as it is, otherwise it takes per layer the
     // arriving height of a stronger origin (warning 23); `ter` then stays the caller's.
     bool PridejTer(std::unique_ptr<CVyxTer>& ter, bool slucovani);
+    // Before a new position takes heights from the 3D terrains: unless they are loaded (or
+    // terrain records are being read, or warning 22 is off) offers to load their file.
+    void NabidniTereny3D();
 
     // --- Data regeneration (CVyxRegenerace.cpp)
     // Terrain record -> the points standing on it, in the order the point walk met them.
@@ -339,10 +343,21 @@ public:
     // SaveToFile(false) unless saving without asking is suspended (then false).
     bool UlozitBezDotazu();
 
+    // --- 3D terrains (CVyx3DTer.cpp, CVyx3DTerSoubor.cpp; offered by PridejTer)
+    Ter3D::Tereny3d& GetTereny3d() { return m_Tereny3d; }
+    const Ter3D::Tereny3d& GetTereny3d() const { return m_Tereny3d; }
+    // What the questions to save look at: the project's unsaved changes or unsaved
+    // changes of its 3D terrains.
+    bool MaNeulozeneZmeny() const { return IsModified() || m_Tereny3d.IsZmeneno(); }
+
 private:
     // The 3D terrains travel in their own file beside the project file.
     void UlozTereny3D(bool vzdy);
+    // The answer Yes to a question to save: the project, and the 3D terrains also when
+    // the project itself has nothing to save.
+    void UlozVcetneTerenu();
     bool m_bUkladaniPozastaveno = false;
+    Ter3D::Tereny3d m_Tereny3d{this};
 };
 
 // The folder in which the current drawing's data may be written, ending with a separator:

@@ -19,6 +19,7 @@
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
 #include "os/Archive.h"
+#include "ui/Prompter.h"
 
 #include <algorithm>
 #include <memory>
@@ -33,6 +34,7 @@ constexpr const char* ZADNA_DATA = "Nejsou zadána žádná data, není co uklá
 // again.
 constexpr int32_t VAROVANI_TERENY = 20;
 constexpr int32_t VAROVANI_LOMY = 21;
+constexpr int32_t VAROVANI_3D_TERENY = 22;
 constexpr int32_t VAROVANI_DUPLICITNI_TEREN = 23;
 
 [[noreturn]] void poskozeny(const char* popis)
@@ -166,6 +168,43 @@ bool smazOpusteneBody()
 
 // ---------------------------------------------------------------------------------------
 
+void CVyxCut::NabidniTereny3D()
+{
+    if (m_Tereny3d.IsNacteno() || m_bNacitaniTerenu)
+        return;
+    CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance();
+    if (nastaveni && nastaveni->JeOdpoved(VAROVANI_3D_TERENY))
+        return;
+    bool existuje = false;
+    try {
+        existuje = ExistujeSoubor3dTerenu(*this);
+    } catch (...) {
+        // No folder to look in counts as no file.
+        existuje = false;
+    }
+    if (!existuje) {
+        if (nastaveni)
+            nastaveni->ZapamatujOdpoved(VAROVANI_3D_TERENY, 1);
+        return;
+    }
+    const uint32_t odpoved =
+        ZpravaTaskDialog(nullptr, L"Nalezen soubor 3D terénů",
+                         L"Nalezen soubor 3D terénů, načíst a automaticky generovat terény v nově přidaných bodech?",
+                         0x6, true, IKONA_VAROVANI, nullptr, L"VyxCut pro BricsCad", L"Již více nezobrazovat");
+    if ((odpoved & 0x80) && nastaveni)
+        nastaveni->ZapamatujOdpoved(VAROVANI_3D_TERENY, int32_t(odpoved));
+    if ((odpoved & 0x3F) != 0x2)
+        return;
+    if (!m_Tereny3d.NactiSoubor(true)) {
+        ui::messageBox(nullptr,
+                       L"Nepodařilo se načíst 3D terény ze souboru, zkontrolujte jeho formát a umístění\nBude nastaveno, "
+                       L"aby se již nenahledával",
+                       L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Error);
+        if (nastaveni)
+            nastaveni->ZapamatujOdpoved(VAROVANI_3D_TERENY, 1);
+    }
+}
+
 bool CVyxCut::PridejTer(std::unique_ptr<CVyxTer>& ter, bool slucovani)
 {
     if (!ter)
@@ -173,8 +212,19 @@ bool CVyxCut::PridejTer(std::unique_ptr<CVyxTer>& ter, bool slucovani)
     ter->SetProjekt(this);
     CVyxTer* tam = m_Tereny.Najdi(ter->GetPoloha());
     if (!tam) {
+        const cad::Point2d poloha = ter->GetPoloha();
         m_Tereny.Vloz(ter);
-        // The heights of the 3D terrains come with the 3D terrains.
+        NabidniTereny3D();
+        if (!m_Tereny3d.IsNacteno())
+            return true;
+        if (CVyxTer* novy = m_Tereny.Najdi(poloha))
+            for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva) {
+                if (m_Tereny3d.GetObsazeno(vrstva))
+                    continue;
+                const double vyska = m_Tereny3d.VyskaVrstvy(vrstva, poloha);
+                if (vyska != NEZADANO)
+                    novy->SetVyska(vrstva, vyska, TER_3D);
+            }
         return true;
     }
     if (slucovani)

@@ -456,11 +456,20 @@ bool CVyxCut::SaveAs()
     return true;
 }
 
-void CVyxCut::UlozTereny3D(bool)
+void CVyxCut::UlozTereny3D(bool vzdy)
 {
-    // The 3D terrains are not part of the model yet: there is nothing to write beside the
-    // project file. With them, an unsaved change (or, after SaveAs, always) is written to
-    // their file in the data folder without a message for an empty list.
+    // An unsaved change (after SaveAs always) goes to their file in the data folder,
+    // without a message for an empty list.
+    if (vzdy || m_Tereny3d.IsZmeneno())
+        m_Tereny3d.UlozSoubor(true);
+}
+
+void CVyxCut::UlozVcetneTerenu()
+{
+    SaveToFile();
+    // A project with nothing to save still keeps its terrains' changes.
+    if (m_Tereny3d.IsZmeneno())
+        m_Tereny3d.UlozSoubor(true);
 }
 
 // ---------------------------------------------------------------------------------------

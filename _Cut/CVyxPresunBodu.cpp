@@ -11,6 +11,8 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/CVyxCut.h"
+#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
@@ -464,5 +466,14 @@ void CVyxUsek::PregenerujTerenniBody()
     const SadaTerBodu::Vektor body(GetBody().begin(), GetBody().end());
     for (CVyxTerBod* bod : body)
         SmazBod(bod);
-    // The project keeps no 3D terrains to generate points from.
+    // Then anew from each loaded 3D terrain of the project, in the list's order.
+    CVyxCut* projekt = nullptr;
+    if (CVyxLomBod* zacatek = GetLomBod(); zacatek && zacatek->GetTer())
+        projekt = zacatek->GetTer()->GetProjekt();
+    if (!projekt)
+        projekt = g_pProject;
+    if (!projekt || !projekt->GetTereny3d().IsNacteno())
+        return;
+    for (const auto& [nazev, teren] : projekt->GetTereny3d().GetTereny())
+        GenerujBodyZ3DTerenu(*teren);
 }

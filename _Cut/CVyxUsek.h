@@ -18,6 +18,9 @@ class CVyxLomBod;
 class CVyxTerBod;
 class CVyxUlozeni;
 class CVyxUsek;
+namespace Ter3D {
+class Base3dTer;
+}
 
 // Two terrain points of a section whose distances from its start differ by no more than
 // this are at one place (the single-precision 1e-5).
@@ -185,6 +188,9 @@ public:
     void VymazAutoBody();
     // Deletes every terrain point and generates them anew from the project's 3D terrains.
     void PregenerujTerenniBody();
+    // Terrain points (origin 0x78) where the section crosses the terrain's triangle edges,
+    // with the terrain's height in its layer (CVyxUsek3DTer.cpp).
+    void GenerujBodyZ3DTerenu(Ter3D::Base3dTer& teren);
     void VymazPridaneBody(int32_t typ);
     // The point's 0-based position as "%i" (-1 when absent).
     void GetIndexBodu(wchar_t* buffer, std::size_t velikost, const CVyxTerBod* bod) const;

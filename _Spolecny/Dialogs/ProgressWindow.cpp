@@ -77,3 +77,8 @@ void CProgressWindow::Step()
     m_pUkazatel->setValue(pozice > INT_MAX ? INT_MAX : static_cast<int>(pozice));
     QCoreApplication::processEvents();
 }
+
+bool CProgressWindow::LzeZobrazit()
+{
+    return QCoreApplication::instance() != nullptr;
+}

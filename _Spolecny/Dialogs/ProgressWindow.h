@@ -21,6 +21,8 @@ public:
     CProgressWindow& operator=(const CProgressWindow&) = delete;
 
     void Step();
+    // Whether a window can be shown at all (a program without a user interface has none).
+    static bool LzeZobrazit();
 
     QWidget* Okno() const { return m_pOkno; }
     QProgressBar* Ukazatel() const { return m_pUkazatel; }

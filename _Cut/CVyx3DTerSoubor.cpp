@@ -1,0 +1,427 @@
+// The records of the 3D-terrain file and the project's terrain list: saving it through a
+// temporary file renamed over the old one (a failed save leaves the old file whole), and
+// loading it into a list of its own that replaces the project's only when the whole file
+// was read (a failed load leaves the terrains in memory as they were).
+#include "_Cut/CVyx3DTer.h"
+
+#include "_Cut/CVyxBaseClass.h"
+#include "_Cut/CVyxCut.h"
+#include "_Cut/VyxGlobals.h"
+
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/FileDialogs.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+
+#include "os/Archive.h"
+#include "os/Files.h"
+#include "os/Paths.h"
+#include "ui/Prompter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <new>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const wchar_t* const kTitulek = L"VyxCut pro BricsCad";
+const char* const kVyssiVerzeTerenu = "Nelze načíst, soubor terénů byl uložen vyšší verzí programu, aktualizujte program";
+const char* const kVyssiVerze = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
+
+void naDisk(const fs::path& soubor)
+{
+    const int fd = ::open(soubor.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw os::FileError(std::error_code(errno, std::generic_category()), soubor, "open");
+    int chyba = 0;
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            chyba = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    if (chyba)
+        throw os::FileError(std::error_code(chyba, std::generic_category()), soubor, "fsync");
+}
+
+void smazTise(const fs::path& p)
+{
+    std::error_code ec;
+    if (fs::symlink_status(p, ec).type() == fs::file_type::regular)
+        fs::remove(p, ec);
+}
+
+// A file the user marked read-only is not replaced, whoever runs the program.
+bool jenProCteni(const fs::path& p)
+{
+    std::error_code ec;
+    const fs::file_status s = fs::status(p, ec);
+    return !ec && fs::is_regular_file(s) && (s.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+void nelzeOtevritProZapis(const fs::path& soubor)
+{
+    const std::wstring bezPripony = os::wideFromPath(fs::path(soubor).replace_extension());
+    const std::wstring text =
+        L"Soubor 3d terénů je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " + bezPripony + L".vxt";
+    ZpravaTaskDialog(nullptr, L"Nelze otevřít soubor 3d terénů pro zápis", text.c_str(), 0x1, false, IKONA_VAROVANI);
+}
+
+// What a failed save or load shows: file and stream errors as a file error, the others by
+// the exception report.
+void ukazChybu()
+{
+    try {
+        throw;
+    } catch (const os::FileError&) {
+        ui::messageBox(nullptr, L"Nelze otevřít soubor", L"Neočekávaná výjimka", ui::Buttons::Ok, ui::Icon::Error);
+    } catch (const os::ArchiveError&) {
+        ui::messageBox(nullptr, L"Nelze otevřít soubor", L"Neočekávaná výjimka", ui::Buttons::Ok, ui::Icon::Error);
+    } catch (const std::bad_alloc&) {
+        ui::messageBox(nullptr, L"Nelze otevřít soubor", L"Neočekávaná výjimka", ui::Buttons::Ok, ui::Icon::Error);
+    } catch (const std::exception& e) {
+        UkazVyjimku(e);
+    }
+}
+
+} // namespace
+
+namespace Ter3D {
+
+// ---------------------------------------------------------------------------------------
+// Records
+
+void VyxFace::Serialize(os::Archive& ar)
+{
+    if (ar.isStoring()) {
+        ar.writeByte(1);
+        for (const cad::Point3d& v : m_Vrcholy) {
+            ar.writeDouble(v.x);
+            ar.writeDouble(v.y);
+            ar.writeDouble(v.z);
+        }
+        return;
+    }
+    if (ar.readByte() > 1)
+        VYX_THROW(kVyssiVerze);
+    for (cad::Point3d& v : m_Vrcholy) {
+        v.x = ar.readDouble();
+        v.y = ar.readDouble();
+        v.z = ar.readDouble();
+    }
+}
+
+void Base3dTer::Serialize(os::Archive& ar)
+{
+    if (ar.isStoring()) {
+        ar.writeByte(2);
+        ar.writeString(m_strNazev);
+        ar.writeByte(static_cast<uint8_t>(m_iVrstva));
+        ar.writeDouble(m_dParametr2);
+        ar.writeDouble(m_dParametr1);
+        return;
+    }
+    const uint8_t verze = ar.readByte();
+    if (verze > 2)
+        VYX_THROW(kVyssiVerzeTerenu);
+    m_strNazev = ar.readString();
+    m_iVrstva = ar.readByte();
+    if (verze >= 2) {
+        m_dParametr2 = ar.readDouble();
+        m_dParametr1 = ar.readDouble();
+    }
+}
+
+void Teren3d::Serialize(os::Archive& ar)
+{
+    Base3dTer::Serialize(ar);
+    if (ar.isStoring()) {
+        ar.writeByte(1);
+        ar.writeCount(m_Trojuhelniky.size());
+        for (VyxFace* f : m_Trojuhelniky)
+            f->Serialize(ar);
+        return;
+    }
+    if (ar.readByte() > 1)
+        VYX_THROW(kVyssiVerze);
+    const uint64_t pocet = ar.readCount();
+    // The count is not trusted for memory: a damaged one ends at the end of the file.
+    for (uint64_t i = 0; i < pocet; ++i) {
+        VyxFace* f = &m_Vlastni.emplace_back(cad::Point3d(), cad::Point3d(), cad::Point3d(), false);
+        m_Trojuhelniky.push_back(f);
+        f->Serialize(ar);
+    }
+    ZmenaTrojuhelniku();
+}
+
+void TerenZVrstevnic::Serialize(os::Archive& ar)
+{
+    Base3dTer::Serialize(ar);
+    if (ar.isStoring()) {
+        ar.writeByte(1);
+        return;
+    }
+    if (ar.readByte() > 1)
+        VYX_THROW(kVyssiVerze);
+}
+
+void SerializujBodyVrstevnice(os::Archive& ar, Vrstevnice& vrstevnice)
+{
+    if (ar.isStoring()) {
+        ar.writeByte(1);
+        ar.writeCount(vrstevnice.body.size());
+        for (const cad::Point2d& p : vrstevnice.body) {
+            ar.writeDouble(p.x);
+            ar.writeDouble(p.y);
+        }
+        return;
+    }
+    if (ar.readByte() >= 2)
+        VYX_THROW(kVyssiVerzeTerenu);
+    const uint64_t pocet = ar.readCount();
+    vrstevnice.body.clear();
+    for (uint64_t i = 0; i < pocet; ++i) {
+        const double x = ar.readDouble();
+        const double y = ar.readDouble();
+        vrstevnice.body.emplace_back(x, y);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The list
+
+bool Tereny3d::PorovnaniNazvu::operator()(const std::wstring& a, const std::wstring& b) const
+{
+    return PorovnejNazvy(a, b) < 0;
+}
+
+Tereny3d::~Tereny3d()
+{
+    m_Tereny.clear();
+}
+
+void Tereny3d::Vymaz()
+{
+    m_Tereny.clear();
+    m_bZmeneno = 0;
+    m_bNacteno = 0;
+}
+
+bool Tereny3d::Vloz(std::unique_ptr<Base3dTer>& teren)
+{
+    if (!teren || m_Tereny.count(teren->GetNazev()))
+        return false;
+    teren->SetVlastnik(this);
+    const std::wstring nazev = teren->GetNazev();
+    m_Tereny.emplace(nazev, std::move(teren));
+    return true;
+}
+
+Base3dTer* Tereny3d::Najdi(const std::wstring& nazev) const
+{
+    const auto it = m_Tereny.find(nazev);
+    return it == m_Tereny.end() ? nullptr : it->second.get();
+}
+
+void Tereny3d::PrekliceNazev(const std::wstring& stary, Base3dTer* teren)
+{
+    auto uzel = m_Tereny.extract(stary);
+    if (uzel.empty())
+        VYX_THROW("Nesoulad v datech 3dTerénů");
+    uzel.key() = teren->GetNazev();
+    auto vysledek = m_Tereny.insert(std::move(uzel));
+    if (!vysledek.inserted) {
+        // The terrain stays in the list under its old name.
+        vysledek.node.key() = stary;
+        vysledek.node.mapped()->m_strNazev = stary;
+        m_Tereny.insert(std::move(vysledek.node));
+        VYX_THROW("Nesoulad v datech 3dTerénů, nelze vložit terén, možná duplicitní název");
+    }
+}
+
+std::unique_ptr<Base3dTer> Tereny3d::Vyjmi(const std::wstring& nazev)
+{
+    auto uzel = m_Tereny.extract(nazev);
+    if (uzel.empty())
+        return nullptr;
+    return std::move(uzel.mapped());
+}
+
+uint8_t Tereny3d::GetObsazeno(int vrstva) const
+{
+    return vrstva >= 0 && vrstva < POCET_VRSTEV ? m_Obsazeno[vrstva] : 0;
+}
+
+void Tereny3d::SetObsazeno(int vrstva, bool obsazeno)
+{
+    if (vrstva >= 0 && vrstva < POCET_VRSTEV)
+        m_Obsazeno[vrstva] = obsazeno ? 1 : 0;
+}
+
+double Tereny3d::VyskaVrstvy(int vrstva, const cad::Point2d& bod) const
+{
+    if (GetObsazeno(vrstva))
+        return BEZ_VYSKY;
+    for (const auto& [nazev, teren] : m_Tereny) {
+        if (teren->GetVrstva() != vrstva)
+            continue;
+        const double h = teren->VyskaVBode(bod);
+        if (h != BEZ_VYSKY)
+            return h;
+    }
+    return BEZ_VYSKY;
+}
+
+void Tereny3d::Serialize(os::Archive& ar)
+{
+    if (ar.isStoring()) {
+        ar.writeByte(1);
+        ar.writeCount(m_Tereny.size());
+        for (const auto& [nazev, teren] : m_Tereny) {
+            ar.writeByte(static_cast<uint8_t>(teren->GetDruh()));
+            teren->Serialize(ar);
+        }
+        return;
+    }
+    if (ar.readByte() > 1)
+        VYX_THROW(kVyssiVerzeTerenu);
+    const uint64_t pocet = ar.readCount();
+    for (uint64_t i = 0; i < pocet; ++i) {
+        std::unique_ptr<Base3dTer> teren = VytvorTeren(ar.readByte(), this, L"");
+        teren->Serialize(ar);
+        if (!Vloz(teren))
+            ui::messageBox(nullptr, L"Nelze načíst 3D terén - identické terény, proveďte regeneraci dat", kTitulek,
+                           ui::Buttons::Ok, ui::Icon::Warning);
+    }
+}
+
+fs::path Tereny3d::DejSoubor(bool zalozitSlozku) const
+{
+    const CVyxCut* projekt = m_pProjekt ? m_pProjekt : g_pProject;
+    if (!projekt)
+        VYX_THROW("Nelze otevřít soubor 3d terénů - není projekt");
+    std::wstring zaklad;
+    DejDatovyAdresar(*projekt, zaklad, false, zalozitSlozku);
+    return os::pathFromWide(zaklad + L".vxt");
+}
+
+void Tereny3d::UlozSoubor(bool tichy)
+{
+    if (m_Tereny.empty()) {
+        if (!tichy)
+            ui::messageBox(nullptr, L"Není co ukládat, není vytvořen žádný 3d terén", kTitulek, ui::Buttons::Ok,
+                           ui::Icon::Warning);
+        return;
+    }
+    fs::path docasny;
+    try {
+        const fs::path soubor = DejSoubor(true);
+        if (jenProCteni(soubor)) {
+            nelzeOtevritProZapis(soubor);
+            return;
+        }
+        docasny = soubor;
+        docasny += "." + std::to_string(::getpid()) + ".tmp";
+        {
+            std::unique_ptr<os::Archive> ar;
+            try {
+                ar = std::make_unique<os::Archive>(docasny, os::Archive::Mode::Store);
+            } catch (const os::FileError&) {
+                smazTise(docasny);
+                nelzeOtevritProZapis(soubor);
+                return;
+            }
+            Serialize(*ar);
+            ar->close();
+        }
+        naDisk(docasny);
+        std::error_code ec;
+        fs::rename(docasny, soubor, ec);
+        if (ec) {
+            smazTise(docasny);
+            nelzeOtevritProZapis(soubor);
+            return;
+        }
+    } catch (...) {
+        if (!docasny.empty())
+            smazTise(docasny);
+        ukazChybu();
+        return;
+    }
+    m_bZmeneno = 0;
+    if (m_pProjekt)
+        m_pProjekt->ClearModified(ZMENA_3D_TERENU);
+}
+
+bool Tereny3d::NactiSoubor(bool zProjektu)
+{
+    fs::path soubor;
+    try {
+        if (zProjektu) {
+            soubor = DejSoubor(false);
+            if (os::pathKind(soubor) == os::PathKind::NotFound)
+                return false;
+        } else {
+            std::wstring adresar, vybrany;
+            if (const CVyxCut* projekt = m_pProjekt ? m_pProjekt : g_pProject)
+                DejDatovyAdresar(*projekt, adresar, true, false);
+            if (!BrowseFileToOpen(vybrany, 2, adresar.empty() ? nullptr : adresar.c_str()))
+                return false;
+            soubor = os::pathFromWide(vybrany);
+        }
+    } catch (const std::exception& e) {
+        UkazVyjimku(e);
+        return false;
+    }
+    return NactiZeSouboru(soubor);
+}
+
+bool Tereny3d::NactiZeSouboru(const fs::path& soubor)
+{
+    std::unique_ptr<os::Archive> ar;
+    try {
+        if (os::isFolder(soubor))
+            throw os::FileError(std::make_error_code(std::errc::is_a_directory), soubor, "open");
+        ar = std::make_unique<os::Archive>(soubor, os::Archive::Mode::Load);
+    } catch (const std::exception&) {
+        const std::wstring text = L"Soubor:" + os::wideFromPath(soubor);
+        ZpravaTaskDialog(nullptr, L"Nelze otevřít soubor 3d terénů pro čtení", text.c_str(), 0x1, false,
+                         IKONA_VAROVANI);
+        return false;
+    }
+    Tereny3d nove(m_pProjekt);
+    try {
+        nove.Serialize(*ar);
+        ar->close();
+    } catch (...) {
+        ukazChybu();
+        return false;
+    }
+    Vymaz();
+    m_Tereny.swap(nove.m_Tereny);
+    for (auto& [nazev, teren] : m_Tereny)
+        teren->SetVlastnik(this);
+    m_bZmeneno = 0;
+    m_bNacteno = 1;
+    return true;
+}
+
+} // namespace Ter3D
+
+bool ExistujeSoubor3dTerenu(const CVyxCut& projekt)
+{
+    std::wstring zaklad;
+    DejDatovyAdresar(projekt, zaklad, false, false);
+    return os::pathKind(os::pathFromWide(zaklad + L".vxt")) != os::PathKind::NotFound;
+}
+
+bool ExistujeSoubor3dTerenu()
+{
+    return g_pProject && ExistujeSoubor3dTerenu(*g_pProject);
+}

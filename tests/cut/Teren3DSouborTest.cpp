@@ -1,0 +1,496 @@
+// The 3D-terrain file "<project>.vxt" and the project's terrain list: the layout byte for
+// byte, older versions, damaged files, the messages of saving and loading, and what the
+// project does with its terrains (the offer to load them, heights of new terrain records,
+// saving with the project, the questions to save, terrain points of sections).
+#include "FakeHlavniDialog.h"
+#include "SouborProjektuFixture.h"
+
+#include "_Cut/CVyx3DTer.h"
+
+#include "os/Archive.h"
+#include "os/Paths.h"
+#include "os/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace souborytest;
+using bodytest::Zaznam;
+using cad::Point2d;
+using cad::Point3d;
+using Ter3D::BEZ_VYSKY;
+using Ter3D::Teren3d;
+
+namespace {
+
+// The archive's Unicode form of a short name.
+Zaznam& nazev(Zaznam& z, const std::u16string& t)
+{
+    z.b(0xFF).b(0xFE).b(0xFF).b(int(t.size()));
+    for (char16_t c : t)
+        z.w(c);
+    return z;
+}
+
+class Teren3DSouborTest : public SouborTest {
+protected:
+    Ter3D::Tereny3d& tereny() { return projekt->GetTereny3d(); }
+    fs::path vxt() const { return os::joinPath(slozka, projekt->GetNazev() + L".vxt"); }
+
+    // Terrain "T1" of layer 1: the square [0,10]^2 at height 100 as two triangles.
+    Teren3d* pridejTeren(const std::wstring& jmeno = L"T1", int vrstva = 1, double vyska = 100.0)
+    {
+        std::unique_ptr<Ter3D::Base3dTer> t = Ter3D::VytvorTeren(1, &tereny(), jmeno);
+        auto* t3 = static_cast<Teren3d*>(t.get());
+        t3->SetVrstva(vrstva);
+        t3->PridejTrojuhelnik({0, 0, vyska}, {10, 0, vyska}, {10, 10, vyska});
+        t3->PridejTrojuhelnik({0, 0, vyska}, {10, 10, vyska}, {0, 10, vyska});
+        EXPECT_TRUE(tereny().Vloz(t));
+        tereny().SetZmeneno(true);
+        return t3;
+    }
+    std::string obrazSeznamu()
+    {
+        os::Archive ar(os::Archive::Mode::Store);
+        tereny().Serialize(ar);
+        return ar.memory();
+    }
+    // The bytes loaded into the list from the project's file.
+    bool nactiBajty(const std::string& bajty)
+    {
+        zapis(vxt(), bajty);
+        return tereny().NactiSoubor(true);
+    }
+};
+
+// ---------------------------------------------------------------------------------------
+// Layout
+
+TEST_F(Teren3DSouborTest, TheFileHoldsTheListRecordByteForByte)
+{
+    Teren3d* t = pridejTeren(L"T1", 1);
+    t->OdeberEntity(nullptr);
+    t->PridejTrojuhelnik({5, 1, 2}, {1, 2, 3}, {3, 4, 5});  // stored sorted: (1,2,3) (3,4,5) (5,1,2)
+    std::unique_ptr<Ter3D::Base3dTer> v = Ter3D::VytvorTeren(0, &tereny(), L"V");
+    v->SetVrstva(2);
+    v->SetParametry(0.5, 0.25);
+    ASSERT_TRUE(tereny().Vloz(v));
+
+    Zaznam z;
+    z.b(1).qw(2);
+    // "T1": kind 1, base record version 2 with the second parameter first, triangle part.
+    z.b(1).b(2);
+    nazev(z, u"T1").b(1).d(0.1).d(0.04);
+    z.b(1).qw(1).b(1).d(1).d(2).d(3).d(3).d(4).d(5).d(5).d(1).d(2);
+    // "V": kind 0, base record, contour part.
+    z.b(0).b(2);
+    nazev(z, u"V").b(2).d(0.25).d(0.5);
+    z.b(1);
+    EXPECT_EQ(obrazSeznamu(), z.data());
+
+    tereny().UlozSoubor(true);
+    EXPECT_EQ(cti(vxt()), z.data());
+    EXPECT_FALSE(tereny().IsZmeneno());
+    EXPECT_TRUE(docasne().empty());
+
+    // A triangle terrain of n triangles: 1 + 8 + 73 n bytes after its base part.
+    os::Archive ar(os::Archive::Mode::Store);
+    t->PridejTrojuhelnik({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    t->Serialize(ar);
+    const std::size_t zaklad = 1 + 4 + 2 * 2 + 1 + 8 + 8;
+    EXPECT_EQ(ar.memory().size(), zaklad + 1 + 8 + 2 * 73);
+}
+
+TEST_F(Teren3DSouborTest, WrittenAndReadBackTheTerrainsAnswerTheSame)
+{
+    Teren3d* t = pridejTeren(L"Terén 10", 3, 250.5);
+    t->PridejTrojuhelnik({20, 0, 1}, {30, 0, 2}, {20, 10, 3});
+    t->SetParametry(0.7, 1.5);
+    pridejTeren(L"Terén 9", 0, 7.0);
+    const std::string obraz = obrazSeznamu();
+    tereny().UlozSoubor(true);
+
+    tereny().Vymaz();
+    EXPECT_EQ(tereny().GetPocet(), 0u);
+    EXPECT_FALSE(tereny().IsNacteno());
+    ASSERT_TRUE(tereny().NactiSoubor(true));
+    EXPECT_TRUE(tereny().IsNacteno());
+    EXPECT_FALSE(tereny().IsZmeneno());
+    EXPECT_EQ(obrazSeznamu(), obraz);
+    // Natural order of names: 9 before 10.
+    ASSERT_EQ(tereny().GetPocet(), 2u);
+    EXPECT_EQ(tereny().GetTereny().begin()->first, L"Terén 9");
+    auto* nacteny = Ter3D::PretypujNaTeren3d(tereny().Najdi(L"Terén 10"));
+    ASSERT_NE(nacteny, nullptr);
+    EXPECT_EQ(nacteny->GetVrstva(), 3);
+    EXPECT_EQ(nacteny->GetParametr1(), 0.7);
+    EXPECT_EQ(nacteny->GetParametr2(), 1.5);
+    EXPECT_EQ(nacteny->VyskaVBode({5, 5}), 250.5);
+    EXPECT_NEAR(nacteny->VyskaVBode({21, 1}), 1.0 + 0.1 + 0.2, 1e-9);
+    EXPECT_EQ(tereny().VyskaVrstvy(0, {5, 5}), 7.0);
+    EXPECT_EQ(tereny().VyskaVrstvy(1, {5, 5}), BEZ_VYSKY);
+
+    // A copy of the file is kept for a person to look at.
+    const fs::path artefakty = fs::path(VX_BINARY_DIR) / "artifacts" / "terrain";
+    fs::create_directories(artefakty);
+    fs::copy_file(vxt(), artefakty / "dva_tereny.vxt", fs::copy_options::overwrite_existing);
+}
+
+TEST_F(Teren3DSouborTest, OlderVersionsLoadWithDefaults)
+{
+    Zaznam z;
+    z.b(0).qw(3);
+    // Base version 0 and 1 have no parameters; triangle part and triangle of version 0.
+    z.b(1).b(0);
+    nazev(z, u"A").b(0);
+    z.b(0).qw(1).b(0).d(0).d(0).d(5).d(10).d(0).d(5).d(0).d(10).d(5);
+    z.b(1).b(1);
+    nazev(z, u"B").b(2);
+    z.b(1).qw(0);
+    z.b(0).b(1);
+    nazev(z, u"C").b(3);
+    z.b(0);
+    ASSERT_TRUE(nactiBajty(z.data()));
+    ASSERT_EQ(tereny().GetPocet(), 3u);
+    for (const auto& [jmeno, t] : tereny().GetTereny()) {
+        EXPECT_EQ(t->GetParametr1(), 0.04) << os::toUtf8(jmeno);
+        EXPECT_EQ(t->GetParametr2(), 0.1) << os::toUtf8(jmeno);
+    }
+    EXPECT_EQ(tereny().Najdi(L"B")->GetVrstva(), 2);
+    EXPECT_EQ(tereny().Najdi(L"C")->GetDruh(), 0);
+    // The stored vertex order is kept (not sorted again).
+    auto* a = Ter3D::PretypujNaTeren3d(tereny().Najdi(L"A"));
+    EXPECT_EQ(a->GetTrojuhelniky()[0]->Vrchol(1), Point3d(10, 0, 5));
+    EXPECT_EQ(a->VyskaVBode({1, 1}), 5.0);
+}
+
+// Damaged files: the Part's message, and the terrains in memory stay as they were.
+TEST_F(Teren3DSouborTest, DamagedOrNewerFilesAreRefusedAndTheListStays)
+{
+    pridejTeren(L"Původní", 0, 42.0);
+    tereny().SetNacteno(true);
+    tereny().SetZmeneno(true);
+    const std::string puvodni = obrazSeznamu();
+
+    Zaznam dobry;
+    dobry.b(1).qw(1).b(1).b(2);
+    nazev(dobry, u"X").b(0).d(0.1).d(0.04);
+    dobry.b(1).qw(1).b(1);
+    for (int i = 0; i < 9; ++i)
+        dobry.d(i);
+    const std::string d = dobry.data();
+    auto zmen = [&](std::size_t pozice, int bajt) {
+        std::string s = d;
+        s[pozice] = char(bajt);
+        return s;
+    };
+    const std::size_t zakladTerenu = 1 + 8 + 1;          // the terrain's base version
+    const std::size_t castTrojuhelniku = zakladTerenu + 1 + 4 + 2 + 1 + 16;
+    struct Pripad {
+        const char* popis;
+        std::string bajty;
+        std::wstring zprava;
+    };
+    const Pripad pripady[] = {
+        {"list of version 2", zmen(0, 2),
+         L"Nelze načíst, soubor terénů byl uložen vyšší verzí programu, aktualizujte program"},
+        {"kind byte 2", zmen(9, 2), L"Chybně nastavený typ 3d terénu, spusťte regeneraci"},
+        {"base record of version 3", zmen(zakladTerenu, 3),
+         L"Nelze načíst, soubor terénů byl uložen vyšší verzí programu, aktualizujte program"},
+        {"triangle part of version 2", zmen(castTrojuhelniku, 2),
+         L"Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program"},
+        {"triangle of version 2", zmen(castTrojuhelniku + 9, 2),
+         L"Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program"},
+        {"cut inside a triangle", d.substr(0, d.size() - 5), L"Nelze otevřít soubor"},
+        {"empty file", "", L"Nelze otevřít soubor"},
+        {"count far beyond the file", zmen(castTrojuhelniku + 8, 0x7F), L"Nelze otevřít soubor"},
+    };
+    for (const Pripad& p : pripady) {
+        prompter->answer(ui::IdOk, false, p.zprava);
+        EXPECT_FALSE(nactiBajty(p.bajty)) << p.popis;
+        EXPECT_EQ(prompter->pendingAnswers(), 0u) << p.popis << ": " << os::toUtf8(posledni());
+        EXPECT_EQ(obrazSeznamu(), puvodni) << p.popis;
+        EXPECT_TRUE(tereny().IsNacteno()) << p.popis;
+        EXPECT_TRUE(tereny().IsZmeneno()) << p.popis;
+    }
+    // The good file replaces the list.
+    ASSERT_TRUE(nactiBajty(d));
+    EXPECT_EQ(tereny().GetPocet(), 1u);
+    EXPECT_NE(tereny().Najdi(L"X"), nullptr);
+}
+
+TEST_F(Teren3DSouborTest, TwoTerrainsOfOneNameLoadTheFirstAndWarnOnce)
+{
+    Zaznam z;
+    z.b(1).qw(3);
+    for (int i = 0; i < 3; ++i) {
+        z.b(1).b(2);
+        nazev(z, i == 2 ? u"T2" : u"T1").b(0).d(0.1).d(0.04);
+        z.b(1).qw(1).b(1).d(0).d(0).d(i).d(10).d(0).d(i).d(0).d(10).d(i);
+    }
+    prompter->answer(ui::IdOk, false, L"Nelze načíst 3D terén - identické terény, proveďte regeneraci dat");
+    ASSERT_TRUE(nactiBajty(z.data()));
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    ASSERT_EQ(prompter->asked().size(), 1u);
+    EXPECT_EQ(prompter->asked().back().title, L"VyxCut pro BricsCad");
+    EXPECT_EQ(tereny().GetPocet(), 2u);
+    EXPECT_EQ(tereny().Najdi(L"T1")->VyskaVBode({1, 1}), 0.0);
+}
+
+TEST_F(Teren3DSouborTest, SavingAndLoadingMessages)
+{
+    // Nothing to save: quiet says nothing and writes nothing.
+    tereny().UlozSoubor(true);
+    EXPECT_FALSE(fs::exists(vxt()));
+    EXPECT_TRUE(prompter->asked().empty());
+    prompter->answer(ui::IdOk, false, L"Není co ukládat, není vytvořen žádný 3d terén");
+    tereny().UlozSoubor(false);
+    EXPECT_FALSE(fs::exists(vxt()));
+    EXPECT_EQ(posledni(), L"VyxCut pro BricsCad||Není co ukládat, není vytvořen žádný 3d terén");
+
+    // The project's file missing: false without a word.
+    const std::size_t otazek = prompter->asked().size();
+    EXPECT_FALSE(ExistujeSoubor3dTerenu(*projekt));
+    EXPECT_FALSE(tereny().NactiSoubor(true));
+    EXPECT_EQ(prompter->asked().size(), otazek);
+
+    // A read-only file is not replaced.
+    pridejTeren();
+    zapis(vxt(), "staré");
+    fs::permissions(vxt(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    prompter->answer(ui::IdOk);
+    tereny().UlozSoubor(true);
+    const std::wstring bezPripony = os::wideFromPath(slozka) + L"/Přerov sever";
+    EXPECT_EQ(posledni(), L"VyxCut pro BricsCad|Nelze otevřít soubor 3d terénů pro zápis|Soubor 3d terénů je otevřen "
+                          L"jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " +
+                              bezPripony + L".vxt");
+    EXPECT_EQ(cti(vxt()), "staré");
+    EXPECT_TRUE(tereny().IsZmeneno());
+    EXPECT_TRUE(ExistujeSoubor3dTerenu(*projekt));
+
+    // A folder in the file's place cannot be read.
+    fs::permissions(vxt(), fs::perms::owner_all);
+    fs::remove(vxt());
+    fs::create_directory(vxt());
+    EXPECT_TRUE(ExistujeSoubor3dTerenu(*projekt));
+    prompter->answer(ui::IdOk);
+    EXPECT_FALSE(tereny().NactiSoubor(true));
+    EXPECT_EQ(posledni(), L"VyxCut pro BricsCad|Nelze otevřít soubor 3d terénů pro čtení|Soubor:" +
+                              os::wideFromPath(vxt()));
+    EXPECT_EQ(tereny().GetPocet(), 1u);
+}
+
+// A save that cannot finish (the folder does not let the temporary file be made) keeps
+// the old file whole.
+TEST_F(Teren3DSouborTest, AFailedSaveKeepsTheOldFile)
+{
+    if (!nelzeZamknout().empty())
+        GTEST_SKIP() << nelzeZamknout();
+    pridejTeren();
+    tereny().UlozSoubor(true);
+    const std::string stary = cti(vxt());
+    pridejTeren(L"T2", 2, 5.0);
+    {
+        JenProCteni zamek(slozka);
+        prompter->answer(ui::IdOk, false, L"Nelze otevřít soubor 3d terénů pro zápis");
+        tereny().UlozSoubor(true);
+    }
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(cti(vxt()), stary);
+    EXPECT_TRUE(tereny().IsZmeneno());
+    EXPECT_TRUE(docasne().empty());
+}
+
+TEST_F(Teren3DSouborTest, ATerrainFileTheUserPicks)
+{
+    pridejTeren(L"Z", 2, 3.0);
+    tereny().UlozSoubor(true);
+    const fs::path jiny = slozka / "jiný terén.vxt";
+    fs::rename(vxt(), jiny);
+    tereny().Vymaz();
+    prompter->cancelFile();
+    EXPECT_FALSE(tereny().NactiSoubor(false));
+    prompter->chooseFile(jiny);
+    ASSERT_TRUE(tereny().NactiSoubor(false));
+    EXPECT_EQ(tereny().VyskaVrstvy(2, {1, 1}), 3.0);
+    ASSERT_GE(prompter->fileRequests().size(), 2u);
+    EXPECT_TRUE(fs::equivalent(prompter->fileRequests().back().folder, slozka));
+}
+
+TEST_F(Teren3DSouborTest, RenamingAndDeletingKeepTheListKeyed)
+{
+    Teren3d* a = pridejTeren(L"A");
+    pridejTeren(L"B");
+    EXPECT_FALSE(a->Prejmenuj(L"B"));
+    EXPECT_TRUE(a->Prejmenuj(L"C"));
+    EXPECT_EQ(tereny().Najdi(L"C"), a);
+    EXPECT_EQ(tereny().Najdi(L"A"), nullptr);
+    EXPECT_EQ(bodytest::zpravaVyjimky([&] { tereny().PrekliceNazev(L"nic", a); }), "Nesoulad v datech 3dTerénů");
+    EXPECT_TRUE(a->Smaz());
+    EXPECT_EQ(tereny().GetPocet(), 1u);
+    // The busy switch of a layer hides its terrains from the height query.
+    EXPECT_EQ(tereny().VyskaVrstvy(1, {5, 5}), 100.0);
+    tereny().SetObsazeno(1, true);
+    EXPECT_EQ(tereny().VyskaVrstvy(1, {5, 5}), BEZ_VYSKY);
+    tereny().Vymaz();
+    EXPECT_EQ(tereny().GetObsazeno(1), 1) << "clearing leaves the switches";
+}
+
+// Overlapping terrains of one layer: the first in the list's (natural) name order that
+// covers the point gives the height; other layers' terrains are not asked.
+TEST_F(Teren3DSouborTest, WhereTerrainsOverlapTheFirstByNameGivesTheHeight)
+{
+    pridejTeren(L"Terén 10", 1, 10.0);
+    pridejTeren(L"Terén 9", 1, 9.0);
+    pridejTeren(L"Terén 1", 2, 1.0);
+    Teren3d* maly = pridejTeren(L"Terén 2", 1, 2.0);
+    maly->OdeberEntity(nullptr);
+    maly->PridejTrojuhelnik({20, 0, 2}, {30, 0, 2}, {20, 10, 2});
+    EXPECT_EQ(tereny().VyskaVrstvy(1, {5, 5}), 9.0);
+    EXPECT_EQ(tereny().VyskaVrstvy(1, {21, 1}), 2.0);
+    EXPECT_EQ(tereny().VyskaVrstvy(2, {5, 5}), 1.0);
+    EXPECT_EQ(tereny().VyskaVrstvy(1, {50, 50}), BEZ_VYSKY);
+    EXPECT_EQ(tereny().VyskaVrstvy(0, {5, 5}), BEZ_VYSKY);
+    EXPECT_EQ(tereny().VyskaVrstvy(7, {5, 5}), BEZ_VYSKY);
+}
+
+// ---------------------------------------------------------------------------------------
+// The project
+
+TEST_F(Teren3DSouborTest, TheProjectSaveWritesChangedTerrainsBesideTheProjectFile)
+{
+    maly();
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    EXPECT_FALSE(fs::exists(vxt())) << "no terrains, nothing written";
+    pridejTeren();
+    projekt->SetModified(1);
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    ASSERT_TRUE(fs::exists(vxt()));
+    EXPECT_EQ(cti(vxt()), obrazSeznamu());
+    EXPECT_FALSE(tereny().IsZmeneno());
+    // Unchanged terrains are not written again.
+    zapis(vxt(), "beze změny");
+    projekt->SetModified(1);
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    EXPECT_EQ(cti(vxt()), "beze změny");
+}
+
+// Only the terrains changed: closing and quitting still ask, and Yes saves them.
+TEST_F(Teren3DSouborTest, UnsavedTerrainChangesAreOfferedOnQuit)
+{
+    maly();
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    pridejTeren();
+    ASSERT_FALSE(projekt->IsModified());
+    prompter->answer(ui::IdYes, false, L"Uložit rozpracovaný projekt do souboru?");
+    projekt->NabidniUlozeni(false);
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(cti(vxt()), obrazSeznamu());
+    EXPECT_FALSE(projekt->MaNeulozeneZmeny());
+
+    // An empty project with changed terrains: the project is not written, the terrains are.
+    projekt->VymazProjekt();
+    projekt->SetName(L"Přerov sever");
+    projekt->SetDatovyAdresar(os::wideFromPath(slozka) + L"/");
+    const fs::path soubor = vxt();
+    fs::remove(soubor);
+    pridejTeren(L"Jen terén", 0, 1.0);
+    prompter->answer(ui::IdYes);
+    projekt->VymazProjekt();
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_TRUE(fs::exists(soubor));
+    EXPECT_EQ(tereny().GetPocet(), 0u) << "emptying the project empties its terrains";
+}
+
+// A new terrain record offers the terrain file once; Yes loads it and the record takes
+// the terrains' heights with flag 2.
+TEST_F(Teren3DSouborTest, ANewTerrainRecordOffersTheTerrainFileAndTakesItsHeights)
+{
+    pridejTeren(L"T1", 1, 100.0);
+    tereny().UlozSoubor(true);
+    tereny().Vymaz();
+    prompter->answer(2, false, L"načíst a automaticky generovat terény v nově přidaných bodech?");
+    CVyxTer* ter = projekt->GetTer({5, 2});
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(prompter->asked().back().instruction, L"Nalezen soubor 3D terénů");
+    EXPECT_EQ(prompter->asked().back().verificationText, L"Již více nezobrazovat");
+    ASSERT_TRUE(tereny().IsNacteno());
+    EXPECT_EQ(ter->GetVyska(1), 100.0);
+    EXPECT_EQ(ter->GetPriznak(1), 2);
+    EXPECT_EQ(ter->GetVyska(0), BEZ_VYSKY);
+    EXPECT_EQ(ter->GetPriznak(0), 0);
+    // Loaded: no more questions; outside the terrain nothing.
+    CVyxTer* venku = projekt->GetTer({50, 2});
+    EXPECT_EQ(venku->GetVyska(1), BEZ_VYSKY);
+    // A busy layer gives no height.
+    tereny().SetObsazeno(1, true);
+    EXPECT_EQ(projekt->GetTer({3, 1})->GetVyska(1), BEZ_VYSKY);
+}
+
+TEST_F(Teren3DSouborTest, NoAndATickedBoxOrNoFileStopTheOffer)
+{
+    pridejTeren();
+    tereny().UlozSoubor(true);
+    tereny().Vymaz();
+    prompter->answer(4, true);
+    projekt->GetTer({1, 1});
+    EXPECT_FALSE(tereny().IsNacteno());
+    const std::size_t otazek = prompter->asked().size();
+    projekt->GetTer({2, 2});
+    EXPECT_EQ(prompter->asked().size(), otazek) << "switched off";
+
+    // Without a file no question, and the offer is switched off.
+    nastaveni.ZapomenOdpoved(22);
+    fs::remove(vxt());
+    projekt->GetTer({3, 3});
+    EXPECT_EQ(prompter->asked().size(), otazek);
+    EXPECT_TRUE(nastaveni.JeOdpoved(22));
+
+    // A file that cannot be read: the message, and the offer is switched off.
+    nastaveni.ZapomenOdpoved(22);
+    zapis(vxt(), std::string("\x01\x05", 2));
+    prompter->answer(2).answer(ui::IdOk, false, L"Nelze otevřít soubor")
+        .answer(ui::IdOk, false, L"Nepodařilo se načíst 3D terény ze souboru, zkontrolujte jeho formát a umístění\nBude "
+                                 L"nastaveno, aby se již nenahledával");
+    projekt->GetTer({4, 4});
+    EXPECT_EQ(prompter->pendingAnswers(), 0u) << os::toUtf8(posledni());
+    EXPECT_TRUE(nastaveni.JeOdpoved(22));
+}
+
+// Points take heights from the loaded terrains: a cleared height, and the terrain points
+// a section gets when they are generated anew.
+TEST_F(Teren3DSouborTest, PointsAndSectionsTakeHeightsFromTheLoadedTerrains)
+{
+    Teren3d* t = pridejTeren(L"T1", 0, 0.0);
+    t->OdeberEntity(nullptr);
+    // z = x over [0,20] x [-5,5], in two triangles: the section along y = 0 crosses the diagonal.
+    t->PridejTrojuhelnik({0, -5, 0}, {20, -5, 20}, {20, 5, 20});
+    t->PridejTrojuhelnik({0, -5, 0}, {20, 5, 20}, {0, 5, 0});
+    tereny().SetNacteno(true);
+    CVyxSit* s = sit(SIT_KAN_SPL, 0, L"Kanalizace");
+    CVyxTrasa* tr = sLomy(trasa(s, L"A"), {{2.0, 0.0}, {18.0, 0.0}});
+    CVyxUsek* u = bod(tr, 0)->GetVlastniUsek();
+    ASSERT_NE(u, nullptr);
+    u->PregenerujTerenniBody();
+    ASSERT_EQ(u->GetPocetBodu(), 1u);
+    CVyxTerBod* b = *u->GetBody().begin();
+    EXPECT_NEAR(b->GetPoloha().x, 10.0, 1e-9);
+    EXPECT_EQ(b->GetTypBodu(), TYP_BODU_3D);
+    EXPECT_FALSE(b->IsVPasech());
+    EXPECT_NEAR(b->GetTer()->GetVyska(0), 10.0, 1e-9);
+    EXPECT_EQ(b->GetTer()->GetPriznak(0), 2);
+
+    // A cleared height of a break point comes from the terrain.
+    CVyxLomBod* l = bod(tr, 0);
+    l->NastavTerenZTextu(0, L"55", 4, 0);
+    EXPECT_EQ(l->GetTer()->GetVyska(0), 55.0);
+    l->NastavTerenZTextu(0, L"", 4, 0);
+    EXPECT_NEAR(l->GetTer()->GetVyska(0), 2.0, 1e-9);
+    EXPECT_EQ(l->GetTer()->GetPriznak(0), 2);
+}
+
+} // namespace
