@@ -307,6 +307,9 @@ public:
     // Removes and deletes one child; an emptied container forgets 0x2FF. An unknown child
     // throws "Pokus o smazání neexistující trasy".
     void SmazPotomka(CVyxBaseCont* potomek);
+    // Takes the child out without deleting it (it keeps its parent pointer until it is
+    // added elsewhere); false when it is not a child of this container.
+    bool VyjmiPotomka(CVyxBaseCont* potomek);
     // Route labels in the plan; the project answers false.
     bool PopisTrasyVSituaci(uint32_t maska);
 

@@ -157,6 +157,10 @@ public:
     // The network's own part of the record (after the container and the profile settings).
     void SerializeSit(os::Archive& ar);
 
+    // The section lengths per size number of the children of the kind mask, in name order
+    // (CVyxSitExport.cpp).
+    void SectiDelkyProfilu(std::map<int32_t, double>& delky, uint32_t maska) const;
+
 private:
 
     int32_t m_iIdSite = 0;

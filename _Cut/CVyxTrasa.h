@@ -263,6 +263,10 @@ public:
     bool VyberASpojTrasy();
     // --- end of reversing, splitting and joining ---
 
+    // Adds the plan length of each section to the map under its profile's size number
+    // (CVyxSitExport.cpp).
+    void SectiDelkyProfilu(std::map<int32_t, double>& delky) const;
+
 private:
     // Takes the point out of the list, its section's terrain points and its connections
     // to its neighbours, and deletes it.
