@@ -60,6 +60,7 @@ class CVyxTrasa;
 class CVyxCut;
 class CVyxRez;
 class CVyxTrans;
+class CVyxTabulka;
 struct MapyPopisu;
 struct VolbyVystupu;
 struct SouhrnDelek;
@@ -283,7 +284,7 @@ public:
     virtual void VykresliRez(int a, int b) = 0;                           // slot 39
     virtual bool IsPrazdny() const = 0;                                   // slot 40
     virtual void PopisVSituaci(int a, int b, uint32_t priznaky, int d) = 0;        // slot 41
-    virtual void SouradniceDoAcadu(int a, int b) = 0;                     // slot 42
+    virtual void SouradniceDoAcadu(const VolbyVystupu& volby, CVyxTabulka& tabulka) = 0;  // slot 42
     virtual void SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud) = 0;  // slot 43
     virtual void TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, SouhrnDelek& souhrn,
                             bool hlavicka) = 0;                           // slot 44

@@ -405,7 +405,6 @@ namespace {
 } // namespace
 void CVyxCut::VykresliRez(int, int) { nelze("VykresliRez"); }
 void CVyxCut::PopisVSituaci(int, int, uint32_t, int) { nelze("PopisVSituaci"); }
-void CVyxCut::SouradniceDoAcadu(int, int) { nelze("SouradniceDoAcadu"); }
 // The CSV exports are in CVyxSitExport.cpp.
 
 void CVyxCut::DoplnVychoziUlozeni()

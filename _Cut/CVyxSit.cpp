@@ -199,7 +199,6 @@ void CVyxSit::PopisVSituaci(int a, int b, uint32_t priznaky, int d)
         if (potomek->JeDruhu(priznaky))
             potomek->PopisVSituaci(a, b, priznaky, d);
 }
-void CVyxSit::SouradniceDoAcadu(int, int) { odmitni("SouradniceDoAcadu"); }
 // The CSV exports are in CVyxSitExport.cpp.
 void CVyxSit::RegenerujNiveletyPripojek(bool interpolovat, bool proPripojky)
 {

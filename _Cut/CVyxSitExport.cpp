@@ -8,9 +8,11 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxCsv.h"
+#include "_Spolecny/CVyxEntity.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -46,8 +48,22 @@ void CVyxSit::SectiDelkyProfilu(DelkyPodleDN& delky, uint32_t maska) const
 {
     for (const auto& [nazev, potomek] : m_Potomci)
         if (potomek->JeDruhu(maska))
-            if (const CVyxTrasa* trasa = PretypujObj<CVyxTrasa>(potomek))
+            if (const CVyxTrasa* trasa = dynamic_cast<const CVyxTrasa*>(potomek))
                 trasa->SectiDelkyProfilu(delky);
+}
+
+void CVyxSit::SouradniceDoAcadu(const VolbyVystupu& volby, CVyxTabulka& tabulka)
+{
+    // The title row with the network's name across the table, then the children's rows.
+    RadekTabulky& radek = tabulka.PridejRadek();
+    if (radek.Bunky.empty())
+        radek.Bunky.resize(std::max<std::size_t>(1, tabulka.Sloupce.size()));
+    radek.Sloucen = true;
+    radek.Bunky[0].Text = m_strNazev;
+    const uint32_t filtr = HlavniDialog().FiltrDruhu();
+    for (const auto& [nazev, potomek] : m_Potomci)
+        if (potomek->JeDruhu(filtr))
+            potomek->SouradniceDoAcadu(volby, tabulka);
 }
 
 void CVyxSit::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
@@ -57,7 +73,7 @@ void CVyxSit::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
     for (const auto& [nazev, potomek] : m_Potomci) {
         if (!potomek->JeDruhu(filtr))
             continue;
-        const CVyxTrasa* trasa = PretypujObj<CVyxTrasa>(potomek);
+        const CVyxTrasa* trasa = dynamic_cast<const CVyxTrasa*>(potomek);
         const double delka = trasa && !trasa->GetLomy().empty() ? trasa->GetKonecneStaniceni() : 0.0;
         proud << potomek->GetNazev() << L";" << CsvCislo(delka) << L";m" << std::endl;
         potomek->SouradniceDoCsv(volby, proud);
@@ -140,6 +156,12 @@ void CVyxSit::SachtyDoCsv(const VolbyVystupu& volby, std::wostream& proud, bool 
 
 // ---------------------------------------------------------------------------------------
 // Project
+
+void CVyxCut::SouradniceDoAcadu(const VolbyVystupu& volby, CVyxTabulka& tabulka)
+{
+    for (const auto& [nazev, sit] : m_Potomci)
+        sit->SouradniceDoAcadu(volby, tabulka);
+}
 
 void CVyxCut::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
 {

@@ -413,8 +413,9 @@ bool NactiNivelety(const CutSeznam& data, SiteOrdevo& site)
                                       bod->GetName()));
                 continue;
             }
+            // The grade level was just read: the drop must not move it.
             bod->NastavNiveletu(niveleta, false, false, true);
-            bod->NastavSpadiste(spadiste, true, false, true);
+            bod->NastavSpadiste(spadiste, true, true, true);
         }
     }
     return true;

@@ -13,6 +13,7 @@
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxCsv.h"
+#include "_Spolecny/CVyxEntity.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "os/Paths.h"
 #include "os/Text.h"
@@ -34,6 +35,10 @@ class Zapisujici : public Zaklad {
 public:
     using Zaklad::Zaklad;
 
+    void SouradniceDoAcadu(const VolbyVystupu&, CVyxTabulka& t) override
+    {
+        t.PridejRadek().Bunky.push_back({this->GetNazev(), 4});
+    }
     void SouradniceDoCsv(const VolbyVystupu&, std::wostream& s) override
     {
         for (CVyxLomBod* l : this->GetLomy())
@@ -71,7 +76,7 @@ class CsvExportTest : public ModelTest {
 protected:
     void SetUp() override
     {
-        kamenina = material(L"Kamenina", {11, 13});
+        kamenina = material(L"Keramika", {11, 13});
         pvc = material(L"PVC", {13, 14});
         kanal = sit(L"Kanalizace", SIT_KAN_SPL);
         // Stoka B is entered first: the exports go by name.
@@ -230,12 +235,7 @@ TEST_F(CsvExportTest, WithoutAnOpenStreamNothingIsWritten)
             {"project route list", [&] { projekt->TrasyDoCsv({}, *proud, k, false); }},
         };
         for (auto& p : pripady) {
-            try {
-                p.volani();
-                ADD_FAILURE() << p.co << " did not refuse";
-            } catch (const CVyxException& e) {
-                EXPECT_STREQ(e.what(), "Není otevřen soubor pro zápis") << p.co;
-            }
+            EXPECT_EQ(messageOf(p.volani), "Není otevřen soubor pro zápis") << p.co;
         }
     }
     EXPECT_TRUE(k.dimenze.empty());
@@ -262,7 +262,8 @@ TEST_F(CsvExportTest, CoordinatesOfTheProjectByteForByte)
     dialog.filtr = ccTrasa | ccPripojka;
     std::wostringstream s;
     kanal->SouradniceDoCsv({}, s);
-    EXPECT_EQ(s.str().substr(0, 20), L"Přípojka 1;4,000000;") << "the network writes no line of its own";
+    EXPECT_EQ(s.str().substr(0, 77), L"Přípojka 1;4,000000;m\nbod;30,000000;0,000000\nbod;30,000000;-4,000000\nStoka A;")
+        << "the network writes no line of its own";
 }
 
 TEST_F(CsvExportTest, RouteListWithSizeColumnsAndSums)
@@ -278,15 +279,16 @@ TEST_F(CsvExportTest, RouteListWithSizeColumnsAndSums)
                             L"Stoka B;;12,500000;\n"
                             L"SUMA;;62,500000;30,000000;32,500000;\n"
                             L"\n"
-                            L";Kamenina;50,000000;30,000000;20,000000;\n"
+                            L";Keramika;50,000000;30,000000;20,000000;\n"
                             L";PVC;12,500000;;12,500000;\n"
                             L"\n"));
     EXPECT_EQ(k.dimenze, (DelkyPodleDN{{11, 0.0}, {13, 0.0}})) << "only the routes' sizes: the filter left the connections out";
     EXPECT_EQ(radkyPythonem("trasy.csv"), L"Kanalizace|\nNázev|Dimenze|Délka trasy|DN 100|DN 150|\n"
                                           L"Stoka A|30,000000|20,000000|\nStoka B||12,500000|\n"
-                                          L"SUMA||62,500000|30,000000|32,500000|\n"
-                                          L"|Kamenina|50,000000|30,000000|20,000000|\n"
-                                          L"|PVC|12,500000||12,500000|\n");
+                                          L"SUMA||62,500000|30,000000|32,500000|\n\n"
+                                          L"|Keramika|50,000000|30,000000|20,000000|\n"
+                                          L"|PVC|12,500000||12,500000|\n\n")
+        << "an empty line is an empty row";
 }
 
 TEST_F(CsvExportTest, RouteListOfBothKinds)
@@ -303,7 +305,7 @@ TEST_F(CsvExportTest, RouteListOfBothKinds)
                             L"Stoka B;;12,500000;;\n"
                             L"SUMA;;62,500000;30,000000;32,500000;;\n"
                             L"\n"
-                            L";Kamenina;;30,000000;20,000000;\n"
+                            L";Keramika;;30,000000;20,000000;\n"
                             L";PVC;;;12,500000;\n"
                             L"\n"
                             L"Přípojka;Popis;Dimenze;DN 100;DN 150;DN 200;\n"
@@ -443,4 +445,22 @@ TEST_F(CsvExportTest, TheFileRefusesCharactersOutsideTheCodePage)
         EXPECT_THROW(projekt->SachtyDoCsv({}, csv, false), os::EncodingError);
     }
     EXPECT_EQ(vxtest::readFile(soubor), "\x8A" "achta;UT;Dno;Spadi\x9At\xEC\r\nKanalizace\r\n\x8A Stoka B\r\n");
+}
+
+TEST_F(CsvExportTest, SettingOutTableRows)
+{
+    CVyxSit* voda = sit(L"Voda", SIT_VODA);
+    cesta(trasa<Trasa>(voda, L"Řad 1"), {{0, 50}, {10, 50}}, {{pvc, 14}});
+    dialog.filtr = ccTrasa;
+    CVyxTabulka t;
+    t.Sloupce.resize(3);
+    projekt->SouradniceDoAcadu({}, t);
+    // Per network a title row with its name across the table, then its routes' rows.
+    std::vector<std::pair<std::wstring, bool>> radky;
+    for (const RadekTabulky* r : t.Radky)
+        radky.emplace_back(r->Bunky.at(0).Text, r->Sloucen);
+    EXPECT_EQ(radky, (std::vector<std::pair<std::wstring, bool>>{
+                         {L"Kanalizace", true}, {L"Stoka A", false}, {L"Stoka B", false},
+                         {L"Voda", true}, {L"Řad 1", false}}));
+    EXPECT_EQ(t.Radky[0]->Bunky.size(), 3u);
 }

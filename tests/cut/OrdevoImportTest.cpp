@@ -41,12 +41,14 @@ std::wstring strom(const CutSeznam* uzel)
     return text + L")";
 }
 
+// The exception's message without its source line; "(žádná chyba)" when none is thrown.
 std::string zpravaChyby(const std::function<void()>& f)
 {
     try {
         f();
     } catch (const CVyxException& e) {
-        return e.what();
+        const std::string text = e.what();
+        return text.substr(0, text.find(", Line "));
     }
     return "(žádná chyba)";
 }
@@ -115,11 +117,11 @@ TEST(OrdevoParser, LinesBecomeTrees)
         {L"( \"1\"\t\"2\" )", L"((\"1\" \"2\"))"},
         // "n" is nil and takes the next two characters with it, whatever they are.
         {L"(nix \"a\")", L"((nil \"a\"))"},
-        {L"(n\"ab\")", L"((nil))"},
+        {L"(n\"ab\")", L"((#b nil \")\"))"},
         {L"(n", L"((nil))"},
         // Open strings and lists end with the line; a quote always ends a string.
         {L"(\"nedokončený", L"((\"nedokončený\"))"},
-        {L"(((\"a\"", L"(((\"a\")))"},
+        {L"(((\"a\"", L"((((\"a\"))))"},
         {L"\"a\"\"b\"", L"(\"a\" \"b\")"},
         {L"\"x\"y\"z\"", L"(#y \"x\" \"z\")"},
         // Characters outside strings inside a list are that list's own text.
@@ -240,8 +242,8 @@ TEST_F(OrdevoImportTest, AProjectFromAFile)
 
     // Grade and drop levels.
     EXPECT_DOUBLE_EQ(bod(t1, 0)->GetNiveleta(true), 198.2);
-    EXPECT_DOUBLE_EQ(bod(t1, 1)->GetNiveleta(true), 197.9);
-    EXPECT_DOUBLE_EQ(bod(t1, 1)->GetSpadiste(true), 198.4);
+    EXPECT_DOUBLE_EQ(bod(t1, 1)->GetNiveleta(true), 198.0);
+    EXPECT_DOUBLE_EQ(bod(t1, 1)->GetSpadiste(true), 197.6);
     EXPECT_TRUE(bod(t1, 1)->MaPriznak(0x80));
     EXPECT_DOUBLE_EQ(bod(t1, 2)->GetNiveleta(true), 197.5);
     EXPECT_DOUBLE_EQ(bod(tR, 0)->GetNiveleta(true), 195.0);
@@ -385,7 +387,7 @@ TEST_F(OrdevoImportTest, TheCommandShowsWhatWentWrong)
         ASSERT_EQ(prompter.asked().size(), pred + 1) << p.co;
         const ui::Question& q = prompter.asked().back();
         EXPECT_EQ(q.title, L"Program vyvolal výjimku") << p.co;
-        EXPECT_EQ(q.text, p.text) << p.co;
+        EXPECT_EQ(q.text.substr(0, q.text.find(L", Line ")), p.text) << p.co;
         EXPECT_EQ(q.icon, ui::Icon::Error) << p.co;
         EXPECT_EQ(projekt->GetPocet(), 0) << p.co;
     }
@@ -400,6 +402,13 @@ TEST_F(OrdevoImportTest, TheCommandAsksForTheFileInTheDataFolder)
     prompter.cancelFile();
     EXPECT_FALSE(NactiCutSoubor(*projekt));
     ASSERT_EQ(prompter.fileRequests().size(), 1u);
+    const ui::FileRequest& dotaz = prompter.fileRequests().front();
+    EXPECT_EQ(dotaz.pattern, L"*.cut");
+    EXPECT_EQ(dotaz.typeName, L"Datový soubor programu Ordevo");
+    std::wstring datovy;
+    DejDatovyAdresar(*projekt, datovy, true, false);
+    EXPECT_EQ(os::wideFromPath(dotaz.folder), datovy) << "starts in the data folder";
+    EXPECT_TRUE(std::filesystem::is_directory(dotaz.folder)) << "made when missing";
     EXPECT_EQ(projekt->GetPocet(), 0);
     prompter.chooseFile(p);
     EXPECT_TRUE(NactiCutSoubor(*projekt));
