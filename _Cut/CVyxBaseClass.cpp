@@ -539,3 +539,15 @@ bool CVyxBaseSit::IsTlakova() const
 {
     return JeKanalizace(m_iTypSite) && m_iPodtyp != 0;
 }
+
+bool CVyxBaseCont::VyjmiPotomka(CVyxBaseCont* potomek)
+{
+    auto it = potomek ? m_Potomci.find(&potomek->m_strNazev) : m_Potomci.end();
+    if (it == m_Potomci.end() || it->second != potomek)
+        return false;
+    m_Potomci.erase(it);
+    SetModified(ZMENA_STRUKTURA);
+    if (m_Potomci.empty())
+        ClearModified(ZMENA_PRAZDNY);
+    return true;
+}

@@ -60,6 +60,7 @@ class CVyxTrasa;
 class CVyxCut;
 class CVyxRez;
 class CVyxTrans;
+class CVyxTabulka;
 struct MapyPopisu;
 struct VolbyVystupu;
 struct SouhrnDelek;
@@ -283,7 +284,7 @@ public:
     virtual void VykresliRez(int a, int b) = 0;                           // slot 39
     virtual bool IsPrazdny() const = 0;                                   // slot 40
     virtual void PopisVSituaci(int a, int b, uint32_t priznaky, int d) = 0;        // slot 41
-    virtual void SouradniceDoAcadu(int a, int b) = 0;                     // slot 42
+    virtual void SouradniceDoAcadu(const VolbyVystupu& volby, CVyxTabulka& tabulka) = 0;  // slot 42
     virtual void SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud) = 0;  // slot 43
     virtual void TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, SouhrnDelek& souhrn,
                             bool hlavicka) = 0;                           // slot 44
@@ -307,6 +308,9 @@ public:
     // Removes and deletes one child; an emptied container forgets 0x2FF. An unknown child
     // throws "Pokus o smazání neexistující trasy".
     void SmazPotomka(CVyxBaseCont* potomek);
+    // Takes the child out without deleting it (it keeps its parent pointer until it is
+    // added elsewhere); false when it is not a child of this container.
+    bool VyjmiPotomka(CVyxBaseCont* potomek);
     // Route labels in the plan; the project answers false.
     bool PopisTrasyVSituaci(uint32_t maska);
 

@@ -405,11 +405,7 @@ namespace {
 }
 } // namespace
 void CVyxCut::PopisVSituaci(int, int, uint32_t, int) { nelze("PopisVSituaci"); }
-void CVyxCut::SouradniceDoAcadu(int, int) { nelze("SouradniceDoAcadu"); }
-void CVyxCut::SouradniceDoCsv(const VolbyVystupu&, std::wostream&) { nelze("SouradniceDoCsv"); }
-void CVyxCut::TrasyDoCsv(const VolbyVystupu&, std::wostream&, SouhrnDelek&, bool) { nelze("TrasyDoCsv"); }
-void CVyxCut::VykopyDoCsv(const VolbyVystupu&, std::wostream&, bool) { nelze("VykopyDoCsv"); }
-void CVyxCut::SachtyDoCsv(const VolbyVystupu&, std::wostream&, bool) { nelze("SachtyDoCsv"); }
+// The CSV exports are in CVyxSitExport.cpp.
 
 void CVyxCut::DoplnVychoziUlozeni()
 {

@@ -201,11 +201,7 @@ void CVyxSit::PopisVSituaci(int a, int b, uint32_t priznaky, int d)
         if (potomek->JeDruhu(priznaky))
             potomek->PopisVSituaci(a, b, priznaky, d);
 }
-void CVyxSit::SouradniceDoAcadu(int, int) { odmitni("SouradniceDoAcadu"); }
-void CVyxSit::SouradniceDoCsv(const VolbyVystupu&, std::wostream&) { odmitni("SouradniceDoCsv"); }
-void CVyxSit::TrasyDoCsv(const VolbyVystupu&, std::wostream&, SouhrnDelek&, bool) { odmitni("TrasyDoCsv"); }
-void CVyxSit::VykopyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("VykopyDoCsv"); }
-void CVyxSit::SachtyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("SachtyDoCsv"); }
+// The CSV exports are in CVyxSitExport.cpp.
 void CVyxSit::RegenerujNiveletyPripojek(bool interpolovat, bool proPripojky)
 {
     for (auto& [nazev, potomek] : m_Potomci)

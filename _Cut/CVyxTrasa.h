@@ -75,7 +75,7 @@ public:
     void VykresliRez(int a, int b) override;                              // slot 39
     bool IsPrazdny() const override { return m_Lomy.empty(); }            // slot 40
     void PopisVSituaci(int a, int b, uint32_t priznaky, int d) override;  // slot 41
-    void SouradniceDoAcadu(int a, int b) override;                        // slot 42
+    void SouradniceDoAcadu(const VolbyVystupu& volby, CVyxTabulka& tabulka) override;  // slot 42
     void SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud) override;
     void TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, SouhrnDelek& souhrn, bool hlavicka) override;
     void VykopyDoCsv(const VolbyVystupu& volby, std::wostream& proud, bool hlavicka) override;
@@ -286,6 +286,9 @@ public:
     // Lowest and highest terrain height of the route's points.
     bool GetRozsahTerenu(double& nejnizsi, double& nejvyssi) const;
     // --- end of profile drawing ---
+    // Adds the plan length of each section to the map under its profile's size number
+    // (CVyxSitExport.cpp).
+    void SectiDelkyProfilu(std::map<int32_t, double>& delky) const;
 
 private:
     // Takes the point out of the list, its section's terrain points and its connections

@@ -198,7 +198,7 @@ public:
     void VykresliRez(int a, int b) override;                              // slot 39
     bool IsPrazdny() const override;                                      // slot 40
     void PopisVSituaci(int a, int b, uint32_t priznaky, int d) override;  // slot 41
-    void SouradniceDoAcadu(int a, int b) override;                        // slot 42
+    void SouradniceDoAcadu(const VolbyVystupu& volby, CVyxTabulka& tabulka) override;  // slot 42
     void SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud) override;
     void TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, SouhrnDelek& souhrn, bool hlavicka) override;
     void VykopyDoCsv(const VolbyVystupu& volby, std::wostream& proud, bool hlavicka) override;

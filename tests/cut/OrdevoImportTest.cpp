@@ -1,0 +1,495 @@
+// The import of the other profile program's *.cut files: the line parser, the values,
+// every section the import reads (routes, detail points, terrain, grade lines), the names
+// of the new networks, and the errors, after which the project is as it was before,
+// terrain records included.
+#include "ModelFixture.h"
+
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Cut/OrdevoImport.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "os/Files.h"
+#include "os/Paths.h"
+#include "os/Text.h"
+#include "support/TempDir.h"
+#include "ui/Prompter.h"
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+using namespace modeltest;
+
+namespace {
+
+// The tree of a parsed node as text: a list in parentheses (its own text first, after
+// "#"), a string in quotes, nil as "nil".
+std::wstring strom(const CutSeznam* uzel)
+{
+    if (!uzel)
+        return L"nil";
+    if (!uzel->m_bSeznam)
+        return L"\"" + uzel->m_strText + L"\"";
+    std::wstring text = L"(";
+    if (!uzel->m_strText.empty())
+        text += L"#" + uzel->m_strText;
+    for (std::size_t i = 0; i < uzel->m_Prvky.size(); ++i)
+        text += (i || !uzel->m_strText.empty() ? L" " : L"") + strom(uzel->m_Prvky[i]);
+    return text + L")";
+}
+
+// The exception's message without its source line; "(žádná chyba)" when none is thrown.
+std::string zpravaChyby(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const CVyxException& e) {
+        const std::string text = e.what();
+        return text.substr(0, text.find(", Line "));
+    }
+    return "(žádná chyba)";
+}
+
+class OrdevoImportTest : public ModelTest {
+protected:
+    OrdevoImportTest()
+    {
+        host.commandLine().clear();
+    }
+
+    // Imports the text (UTF-8 here, code page 1250 in the file); the error's text or "".
+    std::string importuj(const std::string& text)
+    {
+        const RadkyCut radky = RozeberCut(os::toCp1250(os::fromUtf8(text)));
+        return zpravaChyby([&] { ImportujCutSVyjimkou(*projekt, radky); });
+    }
+
+    CVyxSit* siti(const std::wstring& nazev) { return PretypujObj<CVyxSit>(projekt->NajdiPotomka(nazev)); }
+    static CVyxTrasa* trasaSite(CVyxSit* s, const std::wstring& nazev)
+    {
+        return s ? PretypujObj<CVyxTrasa>(s->NajdiPotomka(nazev)) : nullptr;
+    }
+    static CVyxLomBod* bod(CVyxTrasa* t, std::size_t i)
+    {
+        auto it = t->GetLomy().begin();
+        std::advance(it, i);
+        return *it;
+    }
+    // The terrain records: position -> heights and flags of PT, UT, HTU.
+    std::map<std::pair<double, double>, std::vector<double>> tereny() const
+    {
+        std::map<std::pair<double, double>, std::vector<double>> vysledek;
+        for (const auto& [poloha, ter] : projekt->GetTereny()) {
+            auto& v = vysledek[{poloha.x, poloha.y}];
+            for (int i = 0; i < 3; ++i) {
+                v.push_back(ter->GetVyska(i));
+                v.push_back(ter->GetPriznak(i));
+            }
+        }
+        return vysledek;
+    }
+
+    // Answers every question with its first button and keeps what was asked.
+    ui::ScriptedPrompter prompter{[](const ui::Question& q) {
+        return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
+    }};
+};
+
+std::filesystem::path fixture(const wchar_t* nazev)
+{
+    return os::joinPath(os::pathFromUtf8(VX_SOURCE_DIR "/tests/cut/ordevo"), nazev);
+}
+
+} // namespace
+
+TEST(OrdevoParser, LinesBecomeTrees)
+{
+    struct {
+        const wchar_t* radek;
+        const wchar_t* strom;
+    } pripady[] = {
+        {L"TRASASEZ", L"(#TRASASEZ)"},
+        {L"  NIV SEZ\t", L"(#NIVSEZ)"},
+        {L"(\"a b\" nil (\"(x)\"))", L"((\"a b\" nil (\"(x)\")))"},
+        {L"( \"1\"\t\"2\" )", L"((\"1\" \"2\"))"},
+        // "n" is nil and takes the next two characters with it, whatever they are.
+        {L"(nix \"a\")", L"((nil \"a\"))"},
+        {L"(n\"ab\")", L"((#b nil \")\"))"},
+        {L"(n", L"((nil))"},
+        // Open strings and lists end with the line; a quote always ends a string.
+        {L"(\"nedokončený", L"((\"nedokončený\"))"},
+        {L"(((\"a\"", L"((((\"a\"))))"},
+        {L"\"a\"\"b\"", L"(\"a\" \"b\")"},
+        {L"\"x\"y\"z\"", L"(#y \"x\" \"z\")"},
+        // Characters outside strings inside a list are that list's own text.
+        {L"(12,5 \"q\")", L"((#12,5 \"q\"))"},
+        {L"", L"()"},
+    };
+    for (const auto& p : pripady)
+        EXPECT_EQ(strom(RozeberRadekCut(p.radek).get()), p.strom) << os::toUtf8(p.radek);
+
+    for (const wchar_t* zlomeny : {L")", L"(\"a\"))", L"()())"})
+        EXPECT_EQ(zpravaChyby([&] { RozeberRadekCut(zlomeny); }), "Porušená struktura seznamu") << os::toUtf8(zlomeny);
+}
+
+TEST(OrdevoParser, FileLinesInCodePage1250)
+{
+    // CR LF and LF both end a line; a CR elsewhere stays; the last line needs no line end.
+    const RadkyCut radky = RozeberCut("A\r\n(\"\xD8\x8A\xE8\")\nB\rC");
+    ASSERT_EQ(radky.size(), 3u);
+    EXPECT_EQ(strom(radky[0].get()), L"(#A)");
+    EXPECT_EQ(strom(radky[1].get()), L"((\"ŘŠč\"))");
+    EXPECT_EQ(strom(radky[2].get()), L"(#B\rC)");
+    EXPECT_TRUE(RozeberCut("").empty());
+    EXPECT_EQ(RozeberCut("\r\n\r\n").size(), 2u);
+}
+
+TEST(OrdevoParser, DeepNestingIsParsedAndFreedWithoutRecursion)
+{
+    std::wstring radek(300000, L'(');
+    radek += L"\"dno\"";
+    auto koren = RozeberRadekCut(radek);
+    const CutSeznam* uzel = koren.get();
+    std::size_t hloubka = 0;
+    while (uzel->m_bSeznam && !uzel->m_Prvky.empty()) {
+        uzel = uzel->m_Prvky.back();
+        ++hloubka;
+    }
+    EXPECT_EQ(hloubka, 300001u);
+    EXPECT_EQ(uzel->m_strText, L"dno");
+    koren.reset();
+}
+
+TEST(OrdevoParser, ValuesOfElements)
+{
+    auto seznam = RozeberRadekCut(
+        L"(\"12.5\" \" -3e2x\" \"12,5\" \"+.5\" nil \"abc\" \"\" \"nan\" \"inf\" \"1e999\" (\"x\") \"-1e13\" \"1e12\")");
+    const CutSeznam& s = seznam->GetSeznam(0);
+    struct {
+        std::size_t i;
+        double cislo;
+    } cisla[] = {{0, 12.5}, {1, -300.0}, {2, 12.0}, {3, 0.5}, {4, -7.0}, {12, 1e12}};
+    for (const auto& c : cisla)
+        EXPECT_EQ(s.GetCislo(c.i, -7.0), c.cislo) << c.i;
+    // No number, not finite, beyond any drawing, a list, or no such element.
+    for (std::size_t i : {5u, 6u, 7u, 8u, 9u, 10u, 11u, 13u})
+        EXPECT_EQ(zpravaChyby([&] { s.GetCislo(i, 0.0); }), "Chyba v datech Ordevo") << i;
+
+    EXPECT_EQ(s.GetText(0), L"12.5");
+    EXPECT_EQ(s.GetText(4), L"");
+    EXPECT_EQ(zpravaChyby([&] { s.GetText(10); }), "Chyba v datech Ordevo");
+    EXPECT_EQ(zpravaChyby([&] { s.GetText(99); }), "Chyba v datech Ordevo");
+    EXPECT_EQ(s.GetBod(0), cad::Point2d(12.5, -300.0));
+    EXPECT_EQ(zpravaChyby([&] { s.GetBod(12); }), "Chyba v datech Ordevo") << "needs two elements";
+    EXPECT_EQ(zpravaChyby([&] { s.GetBod(3); }), "Chyba v datech Ordevo") << "a coordinate is never nil";
+    EXPECT_EQ(zpravaChyby([&] { s.GetSeznam(0); }), "Chyba v datech Ordevo");
+    EXPECT_EQ(zpravaChyby([&] { s.GetSeznam(4); }), "Chyba v datech Ordevo");
+    EXPECT_EQ(zpravaChyby([&] { s.GetSeznam(10).GetSeznam(0); }), "Chyba v datech Ordevo");
+    // A string node is no list: nothing can be taken from it.
+    EXPECT_EQ(zpravaChyby([&] { s.GetSeznam(10).GetSeznam(0); }), "Chyba v datech Ordevo");
+}
+
+TEST_F(OrdevoImportTest, AProjectFromAFile)
+{
+    CVyxSit* puvodni = new CVyxSit(projekt.get(), L"Ordevo_Vodovod", SIT_VODA, 0);
+    projekt->PridejSit(puvodni);
+    ASSERT_TRUE(NactiCutSoubor(*projekt, os::wideFromPath(fixture(L"projekt.cut")))) << prompter.asked().size();
+
+    CVyxSit* voda = siti(L"Ordevo_Vodovod_0");
+    CVyxSit* kanal = siti(L"Ordevo_Kanalizace");
+    ASSERT_TRUE(voda && kanal);
+    EXPECT_EQ(siti(L"Ordevo_Vodovod"), puvodni);
+    EXPECT_EQ(*voda->GetTypSite(), SIT_VODA);
+    EXPECT_EQ(*kanal->GetTypSite(), DruhSiteKanalizaceOrdevo());
+    EXPECT_TRUE(kanal->IsGravitacni());
+    EXPECT_EQ(voda->GetPodtypSite(), 0);
+    EXPECT_EQ(voda->GetPredponaTras(), L"");
+    EXPECT_FALSE(voda->IsPismena());
+
+    // The sewer route moved; the one-point route went with the regeneration.
+    EXPECT_EQ(kanal->GetPocet(), 1);
+    EXPECT_EQ(voda->GetPocet(), 2);
+    EXPECT_EQ(trasaSite(voda, L"Krátká"), nullptr);
+    CVyxTrasa* t1 = trasaSite(kanal, L"1");
+    CVyxTrasa* t2 = trasaSite(voda, L"2");
+    CVyxTrasa* tR = trasaSite(voda, L"Stoka Ř");
+    ASSERT_TRUE(t1 && t2 && tR);
+    EXPECT_EQ(t1->GetParent(), kanal);
+    EXPECT_EQ(tR->GetNazevLomu(), L"Š");
+    EXPECT_EQ(t2->GetNazevLomu(), L"");
+
+    ASSERT_EQ(t1->GetPocet(), 3);
+    EXPECT_EQ(bod(t1, 2)->GetPoloha(), cad::Point2d(30, 40));
+    EXPECT_DOUBLE_EQ(bod(t1, 1)->GetStaniceni(), 30.0);
+    EXPECT_DOUBLE_EQ(bod(t1, 2)->GetStaniceni(), 70.0);
+    EXPECT_DOUBLE_EQ(tR->GetKonecneStaniceni(), 50.5);
+
+    // Profile settings: scales truncated, datum; bad scales keep the route's own.
+    const int32_t vychoziX = voda->GetRez().m_iMeritkoX;
+    const int32_t vychoziY = voda->GetRez().m_iMeritkoY;
+    EXPECT_EQ(t1->GetRez().m_iMeritkoX, 1000);
+    EXPECT_EQ(t1->GetRez().m_iMeritkoY, 200);
+    EXPECT_EQ(t1->GetRez().m_dSR, 180.5);
+    EXPECT_EQ(tR->GetRez().m_iMeritkoX, 250);
+    EXPECT_EQ(tR->GetRez().m_iMeritkoY, vychoziY);
+    EXPECT_EQ(tR->GetRez().m_dSR, 190.0);
+    EXPECT_EQ(t2->GetRez().m_iMeritkoX, vychoziX);
+    EXPECT_EQ(t2->GetRez().m_iMeritkoY, vychoziY);
+    EXPECT_EQ(t2->GetRez().m_dSR, 0.0);
+
+    // Grade and drop levels.
+    EXPECT_DOUBLE_EQ(bod(t1, 0)->GetNiveleta(true), 198.2);
+    EXPECT_DOUBLE_EQ(bod(t1, 1)->GetNiveleta(true), 198.0);
+    EXPECT_DOUBLE_EQ(bod(t1, 1)->GetSpadiste(true), 197.6);
+    EXPECT_TRUE(bod(t1, 1)->MaPriznak(0x80));
+    EXPECT_DOUBLE_EQ(bod(t1, 2)->GetNiveleta(true), 197.5);
+    EXPECT_DOUBLE_EQ(bod(tR, 0)->GetNiveleta(true), 195.0);
+    EXPECT_EQ(bod(tR, 1)->GetNiveleta(true), NEZADANO) << "a record elsewhere changes nothing";
+
+    // Terrain: detail points, the route's terrain records (the record between the break
+    // points is passed over), nil clears a layer.
+    const auto t = tereny();
+    using V = std::vector<double>;
+    EXPECT_EQ(t.at({0, 0}), (V{202, 4, 201.5, 4, 200, 4}));
+    EXPECT_EQ(t.at({30, 0}), (V{203, 4, NEZADANO, 0, 199.5, 4}));
+    EXPECT_EQ(t.at({15, 0}), (V{201.5, 4, 200.75, 4, NEZADANO, 0}));
+    EXPECT_EQ(t.at({500, 500}), (V{100, 4, NEZADANO, 0, NEZADANO, 0}));
+    EXPECT_EQ(t.count({10, 0.5}), 0u);
+    // The detail point on the route's first section became its terrain point.
+    bool naUseku = false;
+    for (CVyxTerBod* tb : bod(t1, 0)->GetVlastniUsek()->GetBody())
+        naUseku = naUseku || tb->GetPoloha() == cad::Point2d(15, 0);
+    EXPECT_TRUE(naUseku);
+
+    const std::wstring radky = host.commandLine().text();
+    for (const wchar_t* radek :
+         {L"\nNeplatné měřítko délek v datech Ordevo - trasa 2, ponecháno 1:",
+          L"\nNeplatné měřítko výšek v datech Ordevo - trasa 2, ponecháno 1:",
+          L"\nNeplatné měřítko výšek v datech Ordevo - trasa Stoka Ř, ponecháno 1:",
+          L"\nNesoulad v lomu při načítání nivelety - trasa Stoka Ř, lom "})
+        EXPECT_NE(radky.find(radek), std::wstring::npos) << os::toUtf8(radek);
+    EXPECT_EQ(radky.find(L"měřítko délek v datech Ordevo - trasa Stoka"), std::wstring::npos);
+    EXPECT_TRUE(prompter.asked().empty()) << prompter.asked().front().describe();
+}
+
+TEST_F(OrdevoImportTest, UnreadSectionsGiveTwoEmptyNetworks)
+{
+    ASSERT_TRUE(NactiCutSoubor(*projekt, os::wideFromPath(fixture(L"nectene.cut"))));
+    ASSERT_TRUE(siti(L"Ordevo_Vodovod") && siti(L"Ordevo_Kanalizace"));
+    EXPECT_EQ(siti(L"Ordevo_Vodovod")->GetPocet(), 0);
+    EXPECT_EQ(siti(L"Ordevo_Kanalizace")->GetPocet(), 0);
+    EXPECT_TRUE(projekt->GetTereny().empty());
+}
+
+TEST_F(OrdevoImportTest, FreeNetworkNames)
+{
+    EXPECT_EQ(VolnyNazevSite(*projekt, L"Ordevo_Vodovod"), L"Ordevo_Vodovod");
+    projekt->PridejSit(new CVyxSit(projekt.get(), L"Ordevo_Vodovod", SIT_VODA, 0));
+    EXPECT_EQ(VolnyNazevSite(*projekt, L"Ordevo_Vodovod"), L"Ordevo_Vodovod_0");
+    projekt->PridejSit(new CVyxSit(projekt.get(), L"ordevo_vodovod_0", SIT_VODA, 0));
+    EXPECT_EQ(VolnyNazevSite(*projekt, L"Ordevo_Vodovod"), L"Ordevo_Vodovod_1") << "names compare as the tree does";
+    EXPECT_EQ(importuj(""), "(žádná chyba)");
+    EXPECT_TRUE(siti(L"Ordevo_Vodovod_1") && siti(L"Ordevo_Kanalizace"));
+}
+
+TEST_F(OrdevoImportTest, BrokenFilesFailAndLeaveTheProjectAsItWas)
+{
+    // A route of the project's own, with heights on the terrain record it shares with
+    // the file's detail point.
+    CVyxSit* vlastni = sit(L"Vlastní");
+    CVyxTrasa* t = trasa(vlastni, L"R");
+    t->PridejLom({0, 0});
+    t->PridejLom({40, 0});
+    bod(t, 0)->GetTer()->SetVyska(0, 300.0, TER_UZIVATEL);
+    bod(t, 0)->GetTer()->SetVyska(1, 299.0, TER_3D);
+    const auto predtim = tereny();
+
+    const std::string trasy = "TRASASEZ\n((( \"A\" \"a\") ((\"0\" \"0\") (\"10\" \"0\"))))\n";
+    const std::string podrobne = "PODROBSEZ\n(((\"0\" \"0\") nil \"5\" nil) ((\"7\" \"7\") \"1\" nil nil))\n";
+    struct {
+        const char* co;
+        std::string soubor;
+        const char* chyba;
+    } pripady[] = {
+        {"route twice", "TRASASEZ\n(((\"A\" \"a\") ((\"0\" \"0\") (\"1\" \"0\"))) ((\"A\" \"b\") ((\"0\" \"5\"))))",
+         "Duplicitní prvek - nelze přidat - neočekávaná chyba programu"},
+        {"empty keyword line", "\nTRASASEZ\n()", "Nesoulad v datech Ordevo"},
+        {"unknown keyword", trasy + "TRASA\n()", "Nesoulad v datech Ordevo"},
+        {"keyword case", "trasasez\n()", "Nesoulad v datech Ordevo"},
+        {"keyword without data line", trasy + "KRIZSEZ", "Chyba v datech Ordevo"},
+        {"data line without element", "TRASASEZ\n\n", "Chyba v datech Ordevo"},
+        {"data list nil", "TRASASEZ\nnil", "Chyba v datech Ordevo"},
+        {"route header a string", "TRASASEZ\n((\"A\" ()))", "Chyba v datech Ordevo"},
+        {"route without points", "TRASASEZ\n(((\"A\" \"a\")))", "Chyba v datech Ordevo"},
+        {"point with one coordinate", "TRASASEZ\n(((\"A\" \"a\") ((\"0\"))))", "Chyba v datech Ordevo"},
+        {"coordinate no number", "TRASASEZ\n(((\"A\" \"a\") ((\"x\" \"0\"))))", "Chyba v datech Ordevo"},
+        {"coordinate not finite", "TRASASEZ\n(((\"A\" \"a\") ((\"nan\" \"0\"))))", "Chyba v datech Ordevo"},
+        {"coordinate overflows", "TRASASEZ\n(((\"A\" \"a\") ((\"0\" \"-1e400\"))))", "Chyba v datech Ordevo"},
+        {"name a list", "TRASASEZ\n((((\"A\") \"a\") ((\"0\" \"0\"))))", "Chyba v datech Ordevo"},
+        {"detail point short", podrobne + "PODROBSEZ\n(((\"1\" \"1\") \"1\" nil))", "Chyba v datech Ordevo"},
+        {"detail height infinite", podrobne + "PODROBSEZ\n(((\"1\" \"1\") \"inf\" nil nil))",
+         "Chyba v datech Ordevo"},
+        {"terrain of an unknown route", trasy + podrobne + "TERSEZ\n(((\"B\") ()))", "Chyba v datech TERBODY"},
+        {"terrain records nil", trasy + "TERSEZ\n(((\"A\") nil))", "Chyba v datech Ordevo"},
+        {"terrain record short", trasy + "TERSEZ\n(((\"A\") ((nil \"0\" \"0\" \"1\" \"2\"))))",
+         "Chyba v datech Ordevo"},
+        {"grade line of an unknown route", trasy + podrobne + "NIVSEZ\n((\"B\" nil nil nil nil nil nil nil))",
+         "Chyba v datech NIVSEZ"},
+        {"scale beyond the integer range", trasy + "NIVSEZ\n((\"A\" nil nil \"3e9\" nil nil nil nil))",
+         "Chyba v datech Ordevo"},
+        {"scale not finite", trasy + "NIVSEZ\n((\"A\" nil nil \"100\" \"-inf\" nil nil nil))", "Chyba v datech Ordevo"},
+        {"grade record short", trasy + "NIVSEZ\n((\"A\" nil nil nil nil nil nil (((\"0\" \"0\") \"1\"))))",
+         "Chyba v datech Ordevo"},
+        {"grade line without records element", trasy + "NIVSEZ\n((\"A\" nil nil nil nil nil nil))",
+         "Chyba v datech Ordevo"},
+        // Both readers look into the water network only.
+        {"sewer route named again", trasy + "NIVSEZ\n((\"A\" nil nil nil nil nil \"dd5_radio_kan\" nil))\n" + podrobne +
+                                        "NIVSEZ\n((\"A\" nil nil nil nil nil nil nil))",
+         "Chyba v datech NIVSEZ"},
+        {"terrain of a sewer route", trasy + "NIVSEZ\n((\"A\" nil nil nil nil nil \"dd5_radio_kan\" nil))\n" +
+                                         "TERSEZ\n(((\"A\") ()))",
+         "Chyba v datech TERBODY"},
+    };
+    for (const auto& p : pripady) {
+        EXPECT_EQ(importuj(p.soubor), p.chyba) << p.co;
+        EXPECT_EQ(projekt->GetPocet(), 1) << p.co;
+        EXPECT_EQ(tereny(), predtim) << p.co;
+        EXPECT_EQ(bod(t, 0)->GetTer()->GetVyska(0), 300.0) << p.co;
+    }
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(OrdevoImportTest, TheCommandShowsWhatWentWrong)
+{
+    vxtest::TempDir dir;
+    const std::filesystem::path slozka = vxtest::czechFolder(dir.path());
+    const auto soubor = [&](const wchar_t* nazev, const std::string& obsah) {
+        const std::filesystem::path p = os::joinPath(slozka, nazev);
+        vxtest::writeFile(p, obsah);
+        return os::wideFromPath(p);
+    };
+    struct {
+        const char* co;
+        std::wstring cesta;
+        const wchar_t* text;
+    } pripady[] = {
+        {"missing file", os::wideFromPath(os::joinPath(slozka, L"není.cut")), L"Vybraný soubor *.cut nelze otevřít"},
+        {"a folder", os::wideFromPath(slozka), L"Vybraný soubor *.cut nelze otevřít"},
+        {"broken list", soubor(L"rozbitý.cut", "TRASASEZ\r\n())\r\n"), L"Porušená struktura seznamu"},
+        {"broken data", soubor(L"data.cut", "TRASASEZ\r\n((\"A\"))\r\n"), L"Chyba v datech Ordevo"},
+    };
+    for (const auto& p : pripady) {
+        const std::size_t pred = prompter.asked().size();
+        EXPECT_FALSE(NactiCutSoubor(*projekt, p.cesta)) << p.co;
+        ASSERT_EQ(prompter.asked().size(), pred + 1) << p.co;
+        const ui::Question& q = prompter.asked().back();
+        EXPECT_EQ(q.title, L"Program vyvolal výjimku") << p.co;
+        EXPECT_EQ(q.text.substr(0, q.text.find(L", Line ")), p.text) << p.co;
+        EXPECT_EQ(q.icon, ui::Icon::Error) << p.co;
+        EXPECT_EQ(projekt->GetPocet(), 0) << p.co;
+    }
+}
+
+TEST_F(OrdevoImportTest, TheCommandAsksForTheFileInTheDataFolder)
+{
+    vxtest::TempDir dir;
+    os::setDocumentsFolderForTests(dir.path());
+    const std::filesystem::path p = os::joinPath(vxtest::czechFolder(dir.path()), L"síť.cut");
+    vxtest::writeFile(p, "TRASASEZ\r\n(((\"A\" \"a\") ((\"0\" \"0\") (\"10\" \"0\"))))\r\n");
+    prompter.cancelFile();
+    EXPECT_FALSE(NactiCutSoubor(*projekt));
+    ASSERT_EQ(prompter.fileRequests().size(), 1u);
+    const ui::FileRequest& dotaz = prompter.fileRequests().front();
+    EXPECT_EQ(dotaz.pattern, L"*.cut");
+    EXPECT_EQ(dotaz.typeName, L"Datový soubor programu Ordevo");
+    std::wstring datovy;
+    DejDatovyAdresar(*projekt, datovy, true, false);
+    EXPECT_EQ(os::wideFromPath(dotaz.folder), datovy) << "starts in the data folder";
+    EXPECT_TRUE(std::filesystem::is_directory(dotaz.folder)) << "made when missing";
+    EXPECT_EQ(projekt->GetPocet(), 0);
+    prompter.chooseFile(p);
+    EXPECT_TRUE(NactiCutSoubor(*projekt));
+    ASSERT_NE(siti(L"Ordevo_Vodovod"), nullptr);
+    EXPECT_EQ(siti(L"Ordevo_Vodovod")->GetPocet(), 1);
+    os::resetDocumentsFolderForTests();
+}
+
+TEST_F(OrdevoImportTest, AFailedImportRestoresTheTerrainRecordsItTouched)
+{
+    CVyxSit* vlastni = sit(L"Vlastní");
+    CVyxTrasa* t = trasa(vlastni, L"R");
+    t->PridejLom({0, 0});
+    t->PridejLom({20, 0});
+    CVyxTer* ter = bod(t, 0)->GetTer();
+    ter->SetVyska(0, 300.0, TER_UZIVATEL);
+    ter->SetVyska(1, 299.5, TER_3D);
+    const std::size_t zaznamu = projekt->GetTereny().size();
+
+    // Detail points clear PT at (0, 0) and set UT; the route's terrain sets PT at (20, 0)
+    // and makes records of its own; then the file breaks.
+    EXPECT_EQ(importuj("TRASASEZ\n(((\"N\" \"n\") ((\"20\" \"0\") (\"50\" \"0\") (\"60\" \"5\"))))\n"
+                       "PODROBSEZ\n(((\"0\" \"0\") nil \"1\" nil) ((\"33\" \"33\") \"2\" nil nil))\n"
+                       "TERSEZ\n(((\"N\") ((nil \"20\" \"0\" \"150\" nil nil))))\n"
+                       "NIVSEZ\n((\"X\" nil nil nil nil nil nil nil))\n"),
+              "Chyba v datech NIVSEZ");
+    EXPECT_EQ(projekt->GetTereny().size(), zaznamu);
+    EXPECT_EQ(ter->GetVyska(0), 300.0);
+    EXPECT_EQ(ter->GetPriznak(0), TER_UZIVATEL);
+    EXPECT_EQ(ter->GetVyska(1), 299.5);
+    EXPECT_EQ(ter->GetPriznak(1), TER_3D);
+    EXPECT_EQ(bod(t, 1)->GetTer()->GetVyska(0), NEZADANO);
+    EXPECT_EQ(projekt->NajdiTer({33, 33}), nullptr);
+    EXPECT_EQ(projekt->NajdiTer({50, 0}), nullptr);
+
+    // The same file without the broken section keeps its changes.
+    EXPECT_EQ(importuj("TRASASEZ\n(((\"N\" \"n\") ((\"20\" \"0\") (\"50\" \"0\"))))\n"
+                       "PODROBSEZ\n(((\"0\" \"0\") nil \"1\" nil))\n"),
+              "(žádná chyba)");
+    EXPECT_EQ(ter->GetVyska(0), NEZADANO);
+    EXPECT_EQ(ter->GetPriznak(0), TER_ZADNA);
+    EXPECT_EQ(ter->GetVyska(1), 1.0);
+}
+
+TEST_F(OrdevoImportTest, BadScalesKeepTheRoutesOwn)
+{
+    struct {
+        const char* hodnota;
+        int32_t meritko;  // 0: the route's own, with a line
+    } pripady[] = {
+        {"nil", 0}, {"\"0\"", 0}, {"\"-50\"", 0}, {"\"0.9\"", 0}, {"\"-2147483649\"", -1},
+        {"\"250.9\"", 250}, {"\"1\"", 1}, {"\"2147483647\"", 2147483647}, {"\"7e2 m\"", 700},
+    };
+    int n = 0;
+    for (const auto& p : pripady) {
+        const std::string nazev = "T" + std::to_string(n++);
+        host.commandLine().clear();
+        const std::string chyba = importuj("TRASASEZ\n(((\"" + nazev + "\" \"a\") ((\"0\" \"0\") (\"10\" \"" +
+                                           std::to_string(n) + "\"))))\nNIVSEZ\n((\"" + nazev + "\" nil nil " +
+                                           p.hodnota + " \"100\" nil nil nil))\n");
+        if (p.meritko < 0) {
+            EXPECT_EQ(chyba, "Chyba v datech Ordevo") << p.hodnota;
+            continue;
+        }
+        ASSERT_EQ(chyba, "(žádná chyba)") << p.hodnota;
+        CVyxSit* voda = nullptr;
+        for (const auto& [jmeno, s] : projekt->GetPotomci())
+            if (PretypujObj<CVyxSit>(s)->NajdiPotomka(os::fromUtf8(nazev)))
+                voda = PretypujObj<CVyxSit>(s);
+        ASSERT_NE(voda, nullptr) << p.hodnota;
+        CVyxTrasa* t = trasaSite(voda, os::fromUtf8(nazev));
+        const std::wstring radky = host.commandLine().text();
+        if (p.meritko == 0) {
+            EXPECT_EQ(t->GetRez().m_iMeritkoX, voda->GetRez().m_iMeritkoX) << p.hodnota;
+            EXPECT_EQ(radky, L"\nNeplatné měřítko délek v datech Ordevo - trasa " + os::fromUtf8(nazev) +
+                                 L", ponecháno 1:" + std::to_wstring(voda->GetRez().m_iMeritkoX))
+                << p.hodnota;
+        } else {
+            EXPECT_EQ(t->GetRez().m_iMeritkoX, p.meritko) << p.hodnota;
+            EXPECT_EQ(radky, L"") << p.hodnota;
+        }
+        EXPECT_EQ(t->GetRez().m_iMeritkoY, 100) << p.hodnota;
+    }
+}
