@@ -45,11 +45,6 @@ int32_t NoveIdSite()
 }
 
 namespace {
-[[noreturn]] void odmitni(const char* operace)
-{
-    VYX_THROW(std::string(operace) + " pro CVyxSit nelze");
-}
-
 constexpr const wchar_t* TITULEK = L"VyxCut pro BricsCad";
 
 // Lower case of the letters a name can hold (ASCII, Latin-1, Latin Extended-A), without
