@@ -3,10 +3,13 @@
 # installed from the build tree: the machine hive of the registry names the build's data folder as the
 # install folders and a folder of the user's as the data folders.
 #
-#   ./run.sh --script file.scr [--open in.dxf] [--save out.dxf]
+#   ./run.sh [drawing.dxf]                                   the window (needs a display)
+#   ./run.sh --script file.scr [--open in.dxf] [--save out.dxf]   headless, no display
 #
-# The host runs headless: every script line is a command, a LISP call in parentheses, or
-# an answer to the current prompt.
+# Without --script the host opens its window: the drawing, the command line (type VC for
+# the main dialog), picking with the mouse. With --script it runs headless: every script
+# line is a command, a LISP call in parentheses, or an answer to the current prompt, and
+# the first failing line stops it with a non-zero exit.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT="$(pwd)"
@@ -36,8 +39,12 @@ Windows Registry Editor Version 5.00
 "DataPath"="$DATA_HOME/VyxCut/"
 REG
 
-if [ $# -eq 0 ]; then
-  echo "usage: ./run.sh --script file.scr [--open in.dxf] [--save out.dxf]" >&2
+windowed=1
+for arg in "$@"; do
+  case "$arg" in --script|--render) windowed=0 ;; esac
+done
+if [ "$windowed" = 1 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "run.sh: no display for the window; run headless with: ./run.sh --script file.scr [--open in.dxf] [--save out.dxf]" >&2
   exit 2
 fi
 exec "$BUILD/bin/cadhost" --load "$BUILD/lib/VyxCut.so" --load "$BUILD/lib/VyxCInit.so" "$@"

@@ -18,6 +18,7 @@ BUILD_DIR="${BUILD_DIR:-build-asan}"
 # Every target of tests/fuzz/CMakeLists.txt.
 TARGETS=(dxf registry archive catalogue catalogue_table lisp script linetype shape linetype_conversion
          bedding body model_base network xsit route tables project dib profile_paths)
+TARGETS+=(render)
 
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${TARGETS[@]}"

@@ -8,6 +8,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config ccache
           fonts-liberation fonts-dejavu-core
           googletest libgtest-dev libgmock-dev libbenchmark-dev
           python3 python3-ezdxf
+          xvfb xdotool
           "$@")
 
 missing=()

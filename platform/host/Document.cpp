@@ -188,6 +188,8 @@ void DocumentManager::save(Document& document, const std::filesystem::path& path
     std::filesystem::path full = std::filesystem::absolute(path, ec);
     files_->write(document.database(), full);
     document.setPath(full, true);
+    if (onSaved)
+        onSaved(document);
 }
 
 void DocumentManager::close(Document& document)

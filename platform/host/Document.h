@@ -240,6 +240,8 @@ public:
     // Called after a document was created or opened, and before one is closed.
     std::function<void(Document&)> onOpened;
     std::function<void(Document&)> onClosing;
+    // Called after a document was written (the window then counts it unchanged).
+    std::function<void(Document&)> onSaved;
 
     DrawingFiles& files() { return *files_; }
 

@@ -81,8 +81,20 @@ Answer Editor::ask(const InputRequest& request)
 
 void Editor::echo(const std::wstring& text) { host_.commandLine().print(text); }
 
+void Editor::noteCancel(const Answer& answer)
+{
+    if (!answer.requested)
+        ++unrequestedCancels_;
+}
+
 void Editor::reprompt(const wchar_t* message, const InputRequest& request)
 {
+    ++refusals_;
+    lastRefusal_ = message;
+    if (!lastRefusal_.empty() && lastRefusal_[0] == L'\n')
+        lastRefusal_.erase(0, 1);
+    if (onRefusal)
+        onRefusal(lastRefusal_);
     host_.commandLine().print(message);
     std::wstring prompt = request.prompt;
     if (prompt.empty() || prompt[0] != L'\n')
@@ -151,10 +163,12 @@ void Editor::runMonitors(const std::optional<Point3d>& point, const std::optiona
             m->monitorInputPoint(input, draw);
         } catch (...) {
             e.primitives = draw.primitives();
+            e.text = draw.toolTip();
             host_.graphicsLog().add(std::move(e));
             throw;
         }
         e.primitives = draw.primitives();
+        e.text = draw.toolTip();
         host_.graphicsLog().add(std::move(e));
     }
 }
@@ -173,6 +187,7 @@ PromptResult<Point3d> Editor::pointPrompt(InputRequest request)
             runMonitors(std::nullopt, request.basePoint);
             continue;
         case Answer::Kind::Cancel:
+            noteCancel(a);
             echo(L"*Cancel*");
             return {Result::Cancel, {}};
         case Answer::Kind::Enter:
@@ -183,6 +198,7 @@ PromptResult<Point3d> Editor::pointPrompt(InputRequest request)
             return {Result::None, {}};
         case Answer::Kind::Point:
         case Answer::Kind::Pick:
+        case Answer::Kind::Window:
             p = a.point;
             if (request.flags & InputPlan)
                 p.z = 0;
@@ -248,6 +264,7 @@ PromptResult<std::wstring> Editor::getKeyword(std::wstring_view prompt, const st
         Answer a = ask(r);
         switch (a.kind) {
         case Answer::Kind::Cancel:
+            noteCancel(a);
             echo(L"*Cancel*");
             return {Result::Cancel, {}};
         case Answer::Kind::Enter:
@@ -300,6 +317,7 @@ PromptResult<std::wstring> Editor::getString(std::wstring_view prompt, bool allo
     for (;;) {
         Answer a = ask(r);
         if (a.kind == Answer::Kind::Cancel) {
+            noteCancel(a);
             echo(L"*Cancel*");
             return {Result::Cancel, {}};
         }
@@ -332,6 +350,7 @@ PromptResult<double> Editor::numberPrompt(InputRequest::Kind kind, std::wstring_
     for (;;) {
         Answer a = ask(r);
         if (a.kind == Answer::Kind::Cancel) {
+            noteCancel(a);
             echo(L"*Cancel*");
             return {Result::Cancel, {}};
         }
@@ -402,6 +421,7 @@ PromptResult<double> Editor::getDistance(std::optional<Point3d> base, std::wstri
         Point3d p;
         switch (a.kind) {
         case Answer::Kind::Cancel:
+            noteCancel(a);
             echo(L"*Cancel*");
             return {Result::Cancel, {}};
         case Answer::Kind::Enter:
@@ -433,6 +453,7 @@ PromptResult<double> Editor::getDistance(std::optional<Point3d> base, std::wstri
         }
         case Answer::Kind::Point:
         case Answer::Kind::Pick:
+        case Answer::Kind::Window:
             p = a.point;
             echo(formatPoint(p));
             break;
@@ -507,6 +528,7 @@ SelectionResult Editor::select(SelectionMode mode, const std::vector<std::wstrin
         std::optional<PickedEntity> picked;
         switch (a.kind) {
         case Answer::Kind::Cancel:
+            noteCancel(a);
             echo(L"*Cancel*");
             return {Result::Cancel, {}};
         case Answer::Kind::Enter:
@@ -530,6 +552,31 @@ SelectionResult Editor::select(SelectionMode mode, const std::vector<std::wstrin
         case Answer::Kind::Point:
             picked = pickAt(a.point, mode);
             break;
+        case Answer::Kind::Window: {
+            // What a window caught goes in at once; a single pick takes the first.
+            std::size_t before = result.set.length();
+            for (PickedEntity e : a.picks) {
+                if (e.innermost.isNull() || !nested) {
+                    e.innermost = e.entity;
+                    e.containers.clear();
+                }
+                if (e.entity.isNull() || !passesFilter(e, typeFilter) || result.set.contains(e.entity))
+                    continue;
+                result.set.add(std::move(e));
+                if (single)
+                    break;
+            }
+            if (single) {
+                result.status = result.set.empty() ? Result::Error : Result::Normal;
+                if (result.set.empty())
+                    host_.commandLine().print(L"\nNothing found.");
+                return result;
+            }
+            host_.commandLine().printf(L"\n%zu found (%zu in the window)", result.set.length(),
+                                       result.set.length() - before);
+            host_.commandLine().print(r.prompt);
+            continue;
+        }
         case Answer::Kind::Text: {
             echo(a.text);
             std::wstring t = trim(a.text);

@@ -141,6 +141,14 @@ public:
     // The last point given (for relative input).
     Point3d lastPoint() const { return lastPoint_; }
 
+    // Answers the prompts refused (they asked again) and the last refusal's message;
+    // cancels the person or the script did not ask for. A script stops on either.
+    int refusals() const { return refusals_; }
+    const std::wstring& lastRefusal() const { return lastRefusal_; }
+    int unrequestedCancels() const { return unrequestedCancels_; }
+    // Called on every refusal (the script runner notes the line that was refused).
+    std::function<void(const std::wstring&)> onRefusal;
+
     // The monitors of the current document run for a cursor position.
     void runMonitors(const std::optional<Point3d>& point, const std::optional<Point3d>& basePoint);
 
@@ -149,6 +157,7 @@ private:
     bool parsePoint(const std::wstring& text, const std::optional<Point3d>& base, Point3d& out) const;
     PromptResult<Point3d> pointPrompt(InputRequest request);
     void reprompt(const wchar_t* message, const InputRequest& request);
+    void noteCancel(const Answer& answer);
     // The loop of the number prompts: Enter, cancel, the number test and the value rules.
     // `parse` gives the number of a typed answer, or nothing when it is not one.
     PromptResult<double> numberPrompt(InputRequest::Kind kind, std::wstring_view prompt, int flags,
@@ -167,6 +176,9 @@ private:
     Point2d cursor_;
     Point3d lastPoint_;
     std::vector<std::pair<EditorReactor*, Module*>> reactors_;
+    int refusals_ = 0;
+    std::wstring lastRefusal_;
+    int unrequestedCancels_ = 0;
 };
 
 } // namespace host

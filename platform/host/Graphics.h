@@ -8,6 +8,7 @@
 
 #include "cad/Values.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,9 +54,14 @@ public:
 
     const std::vector<Primitive>& primitives() const { return primitives_; }
 
+    // The text shown beside the cursor for this position (empty: none).
+    void setToolTip(std::wstring text) { toolTip_ = std::move(text); }
+    const std::wstring& toolTip() const { return toolTip_; }
+
 private:
     void add(Primitive p);
     Traits traits_;
+    std::wstring toolTip_;
     std::vector<Primitive> primitives_;
 };
 
@@ -83,7 +89,7 @@ enum class TransientMode { Main, Sprite, DirectShortTerm, Highlight, DirectTopmo
 
 struct GraphicsEvent {
     enum class Kind {
-        MonitorCall,     // a monitor drew for one cursor position (primitives)
+        MonitorCall,     // a monitor drew for one cursor position (primitives; text: its tooltip)
         TransientAdd,    // entity, viewports, mode
         TransientUpdate,
         TransientErase,
@@ -113,13 +119,25 @@ struct GraphicsEvent {
 
 class GraphicsLog {
 public:
-    void add(GraphicsEvent e) { events_.push_back(std::move(e)); }
+    void add(GraphicsEvent e)
+    {
+        if (listener_)
+            listener_(e);
+        if (keep_)
+            events_.push_back(std::move(e));
+    }
+    // A window shows the events as they come; it need not keep them (a log of every
+    // cursor move would grow for as long as the window is open).
+    void setListener(std::function<void(const GraphicsEvent&)> listener) { listener_ = std::move(listener); }
+    void setKeeping(bool keep) { keep_ = keep; }
     const std::vector<GraphicsEvent>& events() const { return events_; }
     std::vector<GraphicsEvent> eventsOf(GraphicsEvent::Kind kind) const;
     void clear() { events_.clear(); }
 
 private:
     std::vector<GraphicsEvent> events_;
+    std::function<void(const GraphicsEvent&)> listener_;
+    bool keep_ = true;
 };
 
 // Transient entities: shown in the listed viewports until erased. The caller owns the

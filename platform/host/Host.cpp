@@ -81,15 +81,26 @@ bool Host::runCommand(const std::wstring& typedName)
 Value Host::runLisp(std::wstring_view text)
 {
     try {
+        return runLispChecked(text);
+    } catch (const LispSyntaxError&) {
+    } catch (const LispError&) {
+    }
+    return Value::nil();
+}
+
+Value Host::runLispChecked(std::wstring_view text)
+{
+    try {
         Value v = lisp_.evaluate(text);
         commandLine_.print(L"\n" + v.print());
         return v;
     } catch (const LispSyntaxError& e) {
         commandLine_.print(L"\nError: " + os::fromUtf8(e.what()));
+        throw;
     } catch (const LispError& e) {
         commandLine_.print(L"\nError: " + os::fromUtf8(e.what()));
+        throw;
     }
-    return Value::nil();
 }
 
 void Host::defineVariables()

@@ -53,6 +53,9 @@ public:
     // Evaluates a LISP expression typed on the command line and prints its value as a
     // LISP prints it. Reading and call errors are printed, not thrown.
     Value runLisp(std::wstring_view text);
+    // The same, but a reading or call error is printed and then thrown (LispError or
+    // LispSyntaxError), for scripts that must stop there.
+    Value runLispChecked(std::wstring_view text);
 
 private:
     void defineVariables();

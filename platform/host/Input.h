@@ -42,11 +42,18 @@ struct Answer {
         Move,             // the cursor moves to a point (monitors run); no answer yet
         MoveWithoutPoint, // the cursor moves where no point can be computed
         Pick,             // an entity picked (selection prompts)
+        Window,           // a window from point to corner (selection prompts): picks holds what it caught
     };
     Kind kind = Kind::Enter;
     std::wstring text;
     Point3d point;
     PickedEntity pick;
+    Point3d corner;                  // Window: the second corner
+    bool crossing = false;           // Window: a crossing window (right to left)
+    std::vector<PickedEntity> picks; // Window: the entities caught
+    // Cancel: the person or the script asked for it (Esc, a "^C" line); false for a
+    // cancel the host made up, which a script counts as a failure.
+    bool requested = true;
 
     static Answer typed(std::wstring text) { Answer a; a.kind = Kind::Text; a.text = std::move(text); return a; }
     static Answer at(const Point3d& p) { Answer a; a.kind = Kind::Point; a.point = p; return a; }
@@ -54,6 +61,16 @@ struct Answer {
     static Answer cancel() { Answer a; a.kind = Kind::Cancel; return a; }
     static Answer moveTo(const Point3d& p) { Answer a; a.kind = Kind::Move; a.point = p; return a; }
     static Answer moveWithoutPoint() { Answer a; a.kind = Kind::MoveWithoutPoint; return a; }
+    static Answer window(const Point3d& from, const Point3d& to, bool crossing, std::vector<PickedEntity> caught)
+    {
+        Answer a;
+        a.kind = Kind::Window;
+        a.point = from;
+        a.corner = to;
+        a.crossing = crossing;
+        a.picks = std::move(caught);
+        return a;
+    }
     static Answer picked(PickedEntity e) { Answer a; a.kind = Kind::Pick; a.pick = std::move(e); a.point = a.pick.pickPoint; return a; }
 };
 

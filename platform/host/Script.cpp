@@ -1,12 +1,14 @@
 #include "host/Script.h"
 
 #include "host/Host.h"
+#include "host/Value.h"
 
 #include "os/Files.h"
 #include "os/Paths.h"
 #include "os/Text.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace host {
@@ -49,39 +51,78 @@ void ScriptRunner::run(const std::vector<std::wstring>& lines)
 {
     // The script's lines answer every prompt while it runs.
     ScriptedInput& queue = host_.editor().script();
+    Editor& editor = host_.editor();
     struct Restore {
         Editor& editor;
         InputSource* previous;
-        ~Restore() { editor.setInput(previous); }
-    } restore{host_.editor(), host_.editor().inputSource()};
-    host_.editor().setInput(nullptr);
+        std::function<void(const std::wstring&)> onRefusal;
+        ~Restore()
+        {
+            editor.setInput(previous);
+            editor.onRefusal = std::move(onRefusal);
+        }
+    } restore{editor, editor.inputSource(), editor.onRefusal};
+    editor.setInput(nullptr);
 
     queue.clear();
-    for (const std::wstring& line : lines)
-        queue.push(line.empty() ? Answer::enter() : Answer::typed(line));
+    for (const std::wstring& line : lines) {
+        if (line == L"^C")
+            queue.push(Answer::cancel());
+        else
+            queue.push(line.empty() ? Answer::enter() : Answer::typed(line));
+    }
     const int total = static_cast<int>(lines.size());
     auto lineNumber = [&] { return total - static_cast<int>(queue.size()); };
 
+    // The first refused answer of a strict run, with its line.
+    int refusedLine = 0;
+    std::wstring refusal;
+    if (strict_)
+        editor.onRefusal = [&](const std::wstring& message) {
+            if (refusedLine == 0) {
+                refusedLine = lineNumber();
+                refusal = message;
+            }
+        };
+
     while (auto answer = queue.takeLine()) {
         const int at = lineNumber();
+        if (answer->kind == Answer::Kind::Cancel)
+            continue; // Esc between commands does nothing
         std::wstring line = answer->text;
         std::size_t first = line.find_first_not_of(L" \t");
         if (first == std::wstring::npos || line[first] == L';')
             continue; // blank lines and comments between commands
         line = line.substr(first);
         host_.commandLine().print(L"\nCommand: " + line);
+        const int cancelsBefore = editor.unrequestedCancels();
         try {
             if (line[0] == L'(') {
-                host_.runLisp(line);
+                if (strict_)
+                    host_.runLispChecked(line);
+                else
+                    host_.runLisp(line);
             } else {
                 std::size_t end = line.find_last_not_of(L" \t");
-                host_.runCommand(line.substr(0, end + 1));
+                const std::wstring name = line.substr(0, end + 1);
+                if (!host_.runCommand(name) && strict_)
+                    throw ScriptError(at, "unknown command \"" + os::toUtf8(name) + "\"");
             }
+        } catch (const ScriptError&) {
+            throw;
         } catch (const NoScriptedAnswer& e) {
             throw ScriptError(at, std::string("the script ended while a prompt was waiting: ") + e.what());
+        } catch (const LispSyntaxError& e) {
+            throw ScriptError(at, std::string("LISP error: ") + e.what());
+        } catch (const LispError& e) {
+            throw ScriptError(at, std::string("LISP error: ") + e.what());
         } catch (const std::exception& e) {
             throw ScriptError(at, std::string("the command failed: ") + e.what());
         }
+        if (refusedLine != 0)
+            throw ScriptError(refusedLine, "the answer was refused: " + os::toUtf8(refusal));
+        if (strict_ && editor.unrequestedCancels() != cancelsBefore)
+            throw ScriptError(at, "the command was cancelled, and the script did not ask for it");
     }
 }
 

@@ -1,6 +1,7 @@
 // Runs a script as a CAD reads one: each line is a command, a LISP call in parentheses,
 // or the answer to the prompt of the command that runs. One line is one input; an empty
-// line is Enter; a line starting with ";" outside a prompt is a comment.
+// line is Enter; a line starting with ";" outside a prompt is a comment; a line "^C" is
+// Esc (it cancels the prompt that reads it).
 #pragma once
 
 #include "host/Types.h"
@@ -27,11 +28,14 @@ private:
 
 class ScriptRunner {
 public:
-    explicit ScriptRunner(Host& host) : host_(host) {}
+    // A strict runner (the host program's --script) stops at the first line that fails:
+    // an unknown command, a LISP error, an answer a prompt refused, a command cancelled
+    // without the script asking for it. A lenient one prints those and goes on, as a CAD
+    // does with a script typed in.
+    explicit ScriptRunner(Host& host, bool strict = false) : host_(host), strict_(strict) {}
 
     // Throws ScriptError when a command fails with an exception or a prompt finds no
-    // line left to answer it. Unknown commands and LISP errors are printed on the
-    // command line, and the script goes on, as in a CAD.
+    // line left to answer it, and in a strict run on the failures above.
     void run(const std::vector<std::wstring>& lines);
     // Reads a UTF-8 file (a byte order mark is skipped; CR LF line ends are accepted).
     void runFile(const std::filesystem::path& file);
@@ -42,6 +46,7 @@ public:
 
 private:
     Host& host_;
+    bool strict_ = false;
 };
 
 } // namespace host

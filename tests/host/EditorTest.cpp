@@ -320,3 +320,68 @@ TEST_F(SelectionTest, PickFirstTakesThePreselectedEntitiesWithoutAsking)
 }
 
 } // namespace
+
+namespace {
+
+host::PickedEntity flat(cad::ObjectId id) { return host::PickedEntity{id, id, {}, Point3d(), 0}; }
+
+} // namespace
+
+TEST_F(SelectionTest, WindowAddsWhatItCaughtOnceAndKeepsToTheFilter)
+{
+    cad::ObjectId line = add(std::make_unique<cad::Line>(Point3d(0, 0, 0), Point3d(10, 0, 0)));
+    cad::ObjectId circle = add(std::make_unique<cad::Circle>(Point3d(50, 50, 0), 5));
+    cad::ObjectId other = add(std::make_unique<cad::Line>(Point3d(0, 5, 0), Point3d(10, 5, 0)));
+    struct Case {
+        const char* name;
+        host::SelectionMode mode;
+        std::vector<std::wstring> filter;
+        std::vector<std::vector<host::PickedEntity>> windows;
+        Result status;
+        std::vector<cad::ObjectId> selected;
+    };
+    const std::vector<Case> cases = {
+        {"two windows, one entity in both", host::SelectionMode::Ordinary, {},
+         {{flat(line), flat(circle)}, {flat(circle), flat(other)}}, Result::Normal, {line, circle, other}},
+        {"the filter drops the circle", host::SelectionMode::Ordinary, {L"LINE"},
+         {{flat(circle), flat(line)}}, Result::Normal, {line}},
+        {"an empty window selects nothing", host::SelectionMode::Ordinary, {}, {{}}, Result::Error, {}},
+        {"a single pick takes the first that passes", host::SelectionMode::Single, {L"CIRCLE"},
+         {{flat(line), flat(circle), flat(other)}}, Result::Normal, {circle}},
+        {"a single pick of nothing is an error at once", host::SelectionMode::Single, {L"CIRCLE"},
+         {{flat(line)}}, Result::Error, {}},
+    };
+    for (const Case& c : cases) {
+        input().clear();
+        for (const auto& w : c.windows)
+            input().push(host::Answer::window(Point3d(-1, -1, 0), Point3d(60, 60, 0), false, w));
+        if (c.mode != host::SelectionMode::Single)
+            input().enter();
+        auto r = host.editor().select(c.mode, c.filter);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        std::vector<cad::ObjectId> got;
+        for (std::size_t i = 0; i < r.set.length(); ++i)
+            got.push_back(r.set.name(i));
+        EXPECT_EQ(got, c.selected) << c.name;
+        EXPECT_TRUE(input().empty()) << c.name; // a single pick does not wait for Enter
+    }
+}
+
+TEST_F(HostTest, RefusedAnswersAndCancelsAreCountedForScripts)
+{
+    std::vector<std::wstring> seen;
+    host.editor().onRefusal = [&](const std::wstring& m) { seen.push_back(m); };
+    input().text(L"nonsense").point(1, 2);
+    ASSERT_TRUE(host.editor().getPoint(L"\nPoint: ").ok());
+    EXPECT_EQ(host.editor().refusals(), 1);
+    EXPECT_EQ(host.editor().lastRefusal(), L"That is not a point.");
+    EXPECT_EQ(seen, std::vector<std::wstring>{L"That is not a point."});
+
+    host::Answer madeUp = host::Answer::cancel();
+    madeUp.requested = false;
+    input().cancel().push(madeUp);
+    EXPECT_EQ(host.editor().getPoint(L"\nPoint: ").status, Result::Cancel);
+    EXPECT_EQ(host.editor().unrequestedCancels(), 0);
+    EXPECT_EQ(host.editor().getPoint(L"\nPoint: ").status, Result::Cancel);
+    EXPECT_EQ(host.editor().unrequestedCancels(), 1);
+}

@@ -93,14 +93,14 @@ TEST(Cadhost, RunsTheTestModuleEndToEndAndSavesTheLine)
 {
     vxtest::TempDir dir;
     vxtest::writeFile(dir / "draw.scr", "TESTLINE\n1,2\n@10,0\n(hosttest_nil)\n(hosttest_types \"Žluť\" 2.5)\n"
-                                        "MODULEUNLOAD\nhosttest\nTESTLINE\n");
+                                        "MODULEUNLOAD\nhosttest\n");
     HostRun run = cadhost("--script " + os::utf8FromPath(dir / "draw.scr") + " --load " HOSTTEST_MODULE " --save " +
                       os::utf8FromPath(dir / "out.dxf"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Start point: 1,2\nEnd point: @10,0\nLine drawn."), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Command: (hosttest_nil)\nnil"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\"string real\""), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Unknown command \"TESTLINE\"."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Module hosttest unloaded."), std::string::npos) << run.output;
 
     std::unique_ptr<cad::Database> db;
     std::string why;
@@ -204,17 +204,84 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CadhostFailure,
     ::testing::Values(
         FailCase{"TESTLINE\n0,0\n", "--load " HOSTTEST_MODULE, 1, "line 1: the script ended while a prompt was waiting"},
+        // The first failing line stops the script, named by its number; nothing after it runs.
+        FailCase{"TESTLINE\n0,0\n5,5\nNOSUCH\nTESTLINE\n", "--load " HOSTTEST_MODULE, 1,
+                 "line 4: unknown command \"NOSUCH\""},
+        FailCase{"(hosttest_nil)\n(nosuchfunction 1)\n(hosttest_nil)\n", "--load " HOSTTEST_MODULE, 1,
+                 "line 2: LISP error: no function definition: nosuchfunction"},
+        FailCase{"(getvar \"CVPORT\"\n", "", 1, "line 1: LISP error"},
+        FailCase{"TESTLINE\n0,0\nten,five\n5,5\n", "--load " HOSTTEST_MODULE, 1,
+                 "line 3: the answer was refused: That is not a point."},
         FailCase{"(getvar \"CVPORT\")\n", "--open $DIR/missing.dxf", 1, "missing.dxf cannot be read"},
         FailCase{"", "--load $DIR/missing.so", 1, "missing.so does not exist"},
         FailCase{"", "--bogus", 2, "unknown argument --bogus"},
         FailCase{"", "--save", 2, "--save needs a file"},
         FailCase{"", "--refuse-setting", 2, "--refuse-setting needs a text"}));
 
-TEST(Cadhost, MissingScriptIsAUsageError)
+TEST(Cadhost, OptionsOfOneModeAreUsageErrorsInAnother)
 {
-    HostRun run = cadhost("");
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.output.find("--script is required"), std::string::npos);
+    // Without --script the program opens its window: what only a script or a picture
+    // takes is refused before any window opens.
+    for (const char* arguments : {"--save out.dxf", "--size 10x10", "--view extents"}) {
+        HostRun run = cadhost(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find("usage:"), std::string::npos) << run.output;
+    }
+}
+
+TEST(Cadhost, ScriptCancelLineCancelsThePromptAndTheScriptGoesOn)
+{
+    vxtest::TempDir dir;
+    vxtest::writeFile(dir / "s.scr", "TESTLINE\n0,0\n^C\nTESTLINE\n1,1\n2,2\n");
+    HostRun run = cadhost("--script " + os::utf8FromPath(dir / "s.scr") + " --load " HOSTTEST_MODULE " --save " +
+                          os::utf8FromPath(dir / "out.dxf"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("End point: *Cancel*"), std::string::npos) << run.output;
+    std::unique_ptr<cad::Database> db;
+    ASSERT_EQ(cad::readDrawing(dir / "out.dxf", db), cad::Status::Success);
+    ASSERT_EQ(linesOf(*db).size(), 1u);
+    EXPECT_EQ(linesOf(*db)[0]->startPoint(), host::Point3d(1, 1, 0));
 }
 
 } // namespace
+
+namespace {
+
+// A command whose prompt is cancelled by the host itself, not by the script.
+void addCanceller(host::Host& host)
+{
+    host.commands().add(L"TEST", L"CANCELLER", L"CANCELLER", host::CommandModal, [&host] {
+        host::Answer madeUp = host::Answer::cancel();
+        madeUp.requested = false;
+        host.editor().script().push(madeUp);
+        host.editor().getPoint(L"\nPoint: ");
+    });
+}
+
+} // namespace
+
+TEST_F(HostTest, StrictScriptStopsAtTheFirstFailingLineALenientOneGoesOn)
+{
+    addCanceller(host);
+    struct Case {
+        std::vector<std::wstring> lines;
+        int line;             // 0: the strict run passes
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{L"(getvar \"CVPORT\")", L"NOSUCH", L"(getvar \"CVPORT\")"}, 2, "unknown command \"NOSUCH\""},
+        {{L"(nosuchfunction)"}, 1, "LISP error"},
+        {{L"(getvar \"CVPORT\")", L"CANCELLER"}, 2, "cancelled"},
+        {{L"; only comments", L"", L"^C", L"(getvar \"CVPORT\")"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NO_THROW(host::ScriptRunner(host).run(c.lines)) << c.message;
+        try {
+            host::ScriptRunner(host, true).run(c.lines);
+            EXPECT_EQ(c.line, 0) << "no error for " << c.message;
+        } catch (const host::ScriptError& e) {
+            EXPECT_EQ(e.line(), c.line) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}

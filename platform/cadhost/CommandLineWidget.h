@@ -1,0 +1,49 @@
+// The command line of the host window: what the host printed above, the current prompt
+// and the typed input below. Enter gives the typed line (an empty line too: Enter repeats
+// the last command when no prompt waits); Esc cancels; Up and Down walk the lines typed
+// before.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace cadhost {
+
+class CommandLineWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit CommandLineWidget(QWidget* parent = nullptr);
+
+    // Text the host printed (may hold several lines, or part of one).
+    void append(const QString& text);
+    // The line being printed: the prompt of a waiting prompt.
+    QString currentLine() const { return currentLine_; }
+    void setPrompt(const QString& prompt);
+    QString prompt() const;
+
+    QLineEdit* edit() const { return edit_; }
+    QPlainTextEdit* history() const { return history_; }
+    const QStringList& typed() const { return typed_; }
+
+signals:
+    void entered(const QString& text);
+    void escaped();
+    void functionKey(int key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPlainTextEdit* history_;
+    QLabel* prompt_;
+    QLineEdit* edit_;
+    QString currentLine_;
+    QStringList typed_;
+    int browsing_ = -1;
+};
+
+} // namespace cadhost

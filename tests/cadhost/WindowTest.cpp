@@ -1,0 +1,466 @@
+// The host window in process, driven by QTest mouse and key events: prompts answered by
+// clicks (snapped), picks, windows, keywords typed on the command line, Esc, Enter
+// repeating, live monitor drawings, a prompt from a dialog that hid itself, real boxes,
+// zoom and pan, and the question when quitting.
+#include "HostWindow.h"
+
+#include "host/Host.h"
+
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/SymbolTables.h"
+
+#include "ui/Dialog.h"
+#include "ui/Prompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_cadhost_window";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    void TearDown() override { delete app_; }
+
+private:
+    QApplication* app_ = nullptr;
+};
+[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+using cad::Point3d;
+using Step = std::function<void(const host::InputRequest&)>;
+
+host::HostOptions memoryOptions()
+{
+    host::HostOptions o;
+    o.settingsStore = std::make_unique<host::MemorySettingsStore>();
+    return o;
+}
+
+class HostWindowTest : public ::testing::Test {
+protected:
+    HostWindowTest() : host(memoryOptions())
+    {
+        lineA = addLine(Point3d(0, 0, 0), Point3d(20, 0, 0));
+        lineB = addLine(Point3d(5, -5, 0), Point3d(5, 15, 0));
+        lineC = addLine(Point3d(40, 40, 0), Point3d(45, 45, 0));
+        window = std::make_unique<cadhost::HostWindow>(host);
+        window->resize(900, 700);
+        window->show();
+        QApplication::processEvents();
+        // Five pixels a unit around (20, 10): every point on a 0.2 grid is a whole pixel.
+        QSize size = view()->size();
+        if (size.width() % 2)
+            size.rwidth() -= 1;
+        if (size.height() % 2)
+            size.rheight() -= 1;
+        view()->setFixedSize(size);
+        QApplication::processEvents();
+        view()->setView(render::ViewTransform(cad::Point2d(20, 10), 5.0, view()->size()));
+        connect();
+        addCommands();
+        // A test that waits on a prompt nobody answers fails instead of hanging.
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [this] {
+            ADD_FAILURE() << "hung in a prompt; the command line says:\n"
+                          << QString::fromStdWString(host.commandLine().text()).toStdString();
+            window->input().shutDown();
+        });
+        watchdog.start(20000);
+    }
+    ~HostWindowTest() override { window.reset(); }
+
+    cad::ObjectId addLine(const Point3d& a, const Point3d& b)
+    {
+        cad::Database& db = host.documents().currentDocument().database();
+        cad::BlockTableRecord* space = nullptr;
+        EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, space), cad::Status::Success);
+        cad::ObjectId id;
+        auto line = std::make_unique<cad::Line>(a, b);
+        cad::Line* raw = line.get();
+        EXPECT_EQ(space->appendEntity(std::move(line), &id), cad::Status::Success);
+        raw->close();
+        space->close();
+        return id;
+    }
+
+    cadhost::DrawingView* view() { return window->view(); }
+    QLineEdit* edit() { return window->commandLine()->edit(); }
+    QPoint at(double x, double y) { return view()->toDevice(cad::Point2d(x, y)).toPoint(); }
+
+    // Each time a prompt waits, the next step runs from the event loop, as a person acts
+    // on what the prompt shows. A prompt with no step left is cancelled and fails the test.
+    void connect()
+    {
+        QObject::connect(&window->input(), &cadhost::WindowInput::promptWaiting, view(),
+                         [this](const host::InputRequest& request) {
+                             requests.push_back(request);
+                             QTimer::singleShot(0, view(), [this, request] {
+                                 if (!window->input().waiting())
+                                     return;
+                                 if (steps.empty()) {
+                                     ADD_FAILURE() << "a prompt waits with no step left";
+                                     window->input().give(host::Answer::cancel());
+                                     return;
+                                 }
+                                 Step step = std::move(steps.front());
+                                 steps.pop_front();
+                                 step(request);
+                             });
+                         });
+    }
+
+    // Types a line on the command line and presses Enter; returns when what it started ends.
+    void enter(const QString& text)
+    {
+        edit()->setFocus();
+        QTest::keyClicks(edit(), text);
+        QTest::keyClick(edit(), Qt::Key_Return);
+    }
+
+    void move(double x, double y) { QTest::mouseMove(view(), at(x, y)); }
+    void click(double x, double y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseMove(view(), at(x, y));
+        QTest::mouseClick(view(), button, Qt::NoModifier, at(x, y));
+    }
+
+    void addCommands()
+    {
+        host.commands().add(L"T", L"PT", L"PT", host::CommandModal, [this] {
+            ++runs;
+            point = host.editor().getPoint(L"\nPoint: ");
+        });
+        host.commands().add(L"T", L"SEL", L"SEL", host::CommandModal,
+                            [this] { selection = host.editor().select(host::SelectionMode::Ordinary); });
+        host.commands().add(L"T", L"PICK", L"PICK", host::CommandModal,
+                            [this] { selection = host.editor().select(host::SelectionMode::Single); });
+        host.commands().add(L"T", L"KW", L"KW", host::CommandModal, [this] {
+            keyword = host.editor().getKeyword(L"\nColour [Red/Green]: ", {L"Red", L"Green"});
+        });
+    }
+
+    host::Host host;
+    std::unique_ptr<cadhost::HostWindow> window;
+    QTimer watchdog;
+    cad::ObjectId lineA, lineB, lineC;
+    std::deque<Step> steps;
+    std::vector<host::InputRequest> requests;
+    host::PromptResult<Point3d> point;
+    host::SelectionResult selection;
+    host::PromptResult<std::wstring> keyword;
+    int runs = 0;
+};
+
+TEST_F(HostWindowTest, PointPromptTakesTheClickSnappedAsTheModesSay)
+{
+    struct Case {
+        const char* name;
+        double x, y;               // where the cursor is
+        bool snapsOn;
+        cadhost::Snap::Kind kind;
+        Point3d expected;
+    };
+    const Case cases[] = {
+        {"end of a line", 20.2, 0.4, true, cadhost::Snap::Kind::End, Point3d(20, 0, 0)},
+        {"middle of a line", 10.2, 0.4, true, cadhost::Snap::Kind::Mid, Point3d(10, 0, 0)},
+        {"crossing of two lines", 5.4, 0.4, true, cadhost::Snap::Kind::Intersection, Point3d(5, 0, 0)},
+        {"nearest point of a line", 15.2, 0.4, true, cadhost::Snap::Kind::Nearest, Point3d(15.2, 0, 0)},
+        {"nothing near", 30, 20, true, cadhost::Snap::Kind::None, Point3d(30, 20, 0)},
+        {"snaps off (F3): the cursor's point", 20.2, 0.4, false, cadhost::Snap::Kind::None, Point3d(20.2, 0.4, 0)},
+    };
+    for (const Case& c : cases) {
+        if (view()->snapsOn() != c.snapsOn)
+            QTest::keyClick(view(), Qt::Key_F3);
+        ASSERT_EQ(view()->snapsOn(), c.snapsOn) << c.name;
+        cadhost::Snap::Kind seen = cadhost::Snap::Kind::None;
+        steps.push_back([&](const host::InputRequest&) { move(c.x, c.y); });
+        steps.push_back([&](const host::InputRequest&) {
+            seen = view()->currentSnap().kind;
+            click(c.x, c.y);
+        });
+        enter(QStringLiteral("PT"));
+        ASSERT_TRUE(point.ok()) << c.name;
+        EXPECT_EQ(seen, c.kind) << c.name;
+        EXPECT_NEAR(point.value.x, c.expected.x, 1e-9) << c.name;
+        EXPECT_NEAR(point.value.y, c.expected.y, 1e-9) << c.name;
+        EXPECT_TRUE(steps.empty()) << c.name;
+    }
+    // The status line shows where the cursor was.
+    EXPECT_EQ(window->coordinates()->text(), QStringLiteral("20.2000, 0.4000"));
+}
+
+TEST_F(HostWindowTest, EntityUnderThePickBoxIsPicked)
+{
+    steps.push_back([&](const host::InputRequest& r) {
+        EXPECT_EQ(r.kind, host::InputRequest::Kind::Selection);
+        click(12, 0.4); // two pixels off line A
+    });
+    enter(QStringLiteral("PICK"));
+    ASSERT_EQ(selection.status, host::Result::Normal);
+    ASSERT_EQ(selection.set.length(), 1u);
+    EXPECT_EQ(selection.set.name(0), lineA);
+}
+
+TEST_F(HostWindowTest, WindowCatchesWhatIsInsideCrossingWindowAlsoWhatItCrosses)
+{
+    struct Case {
+        const char* name;
+        double x1, y1, x2, y2;
+        std::vector<cad::ObjectId> expected;
+    };
+    const Case cases[] = {
+        {"window, left to right", -1, -1, 21, 1, {lineA}},
+        {"crossing, right to left", 21, 1, -1, -1, {lineA, lineB}},
+        {"window round all of A and B", -2, -6, 22, 16, {lineA, lineB}},
+        {"crossing through C only", 44, 41, 41, 44, {lineC}},
+    };
+    for (const Case& c : cases) {
+        selection = {};
+        bool drawn = false;
+        steps.push_back([&](const host::InputRequest&) {
+            click(c.x1, c.y1);     // empty space: the window starts
+            move(c.x2, c.y2);      // it follows the cursor
+        });
+        steps.push_back([&](const host::InputRequest&) {
+            drawn = view()->windowStart().has_value();
+            click(c.x2, c.y2);
+        });
+        steps.push_back([&](const host::InputRequest&) { QTest::keyClick(edit(), Qt::Key_Return); });
+        enter(QStringLiteral("SEL"));
+        EXPECT_TRUE(drawn) << c.name;
+        ASSERT_EQ(selection.status, host::Result::Normal) << c.name;
+        std::vector<cad::ObjectId> got;
+        for (std::size_t i = 0; i < selection.set.length(); ++i)
+            got.push_back(selection.set.name(i));
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
+TEST_F(HostWindowTest, KeywordTypedOnTheCommandLineAndEscCancels)
+{
+    steps.push_back([&](const host::InputRequest& r) {
+        EXPECT_EQ(r.kind, host::InputRequest::Kind::Keyword);
+        EXPECT_EQ(window->commandLine()->prompt(), QStringLiteral("Colour [Red/Green]:"));
+        QTest::keyClicks(edit(), QStringLiteral("gr"));
+        QTest::keyClick(edit(), Qt::Key_Return);
+    });
+    enter(QStringLiteral("KW"));
+    ASSERT_TRUE(keyword.ok());
+    EXPECT_EQ(keyword.value, L"Green");
+
+    // Esc on the command line, or in the drawing (keys there go to the command line).
+    for (QWidget* where : {static_cast<QWidget*>(edit()), static_cast<QWidget*>(view())}) {
+        steps.push_back([&, where](const host::InputRequest&) { QTest::keyClick(where, Qt::Key_Escape); });
+        enter(QStringLiteral("PT"));
+        EXPECT_EQ(point.status, host::Result::Cancel);
+    }
+    EXPECT_NE(host.commandLine().text().find(L"Point: *Cancel*"), std::wstring::npos);
+    EXPECT_EQ(window->commandLine()->prompt(), QStringLiteral("Command:"));
+}
+
+TEST_F(HostWindowTest, EnterOnAnEmptyLineRepeatsTheLastCommand)
+{
+    steps.push_back([&](const host::InputRequest&) { click(1, 1); });
+    enter(QStringLiteral("PT"));
+    EXPECT_EQ(runs, 1);
+    steps.push_back([&](const host::InputRequest&) { click(2, 2); });
+    QTest::keyClick(edit(), Qt::Key_Return);
+    EXPECT_EQ(runs, 2);
+    EXPECT_NEAR(point.value.x, 2, 1e-9);
+    EXPECT_EQ(window->lastCommand(), L"PT");
+    // Up brings back the typed line.
+    QTest::keyClick(edit(), Qt::Key_Up);
+    EXPECT_EQ(edit()->text(), QStringLiteral("PT"));
+}
+
+// Draws a red circle of radius 2 about the cursor and says so in its tooltip.
+class CircleMonitor : public host::InputPointMonitor {
+public:
+    void monitorInputPoint(const host::InputPoint& input, host::DrawContext& draw) override
+    {
+        if (!input.pointComputed)
+            return;
+        draw.traits().color = cad::Color::fromIndex(1);
+        draw.circle(input.computedPoint, 2);
+        draw.setToolTip(L"Poloměr 2");
+    }
+};
+
+bool hasRed(const QImage& image, QPoint p)
+{
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy) {
+            QColor c = image.pixelColor(p + QPoint(dx, dy));
+            if (c.red() > 140 && c.green() < 90 && c.blue() < 90)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(HostWindowTest, MonitorDrawsLiveWhileTheCursorMoves)
+{
+    CircleMonitor monitor;
+    host.commands().add(L"T", L"MON", L"MON", host::CommandModal, [&] {
+        host::MonitorScope scope(host.documents().currentDocument(), monitor);
+        point = host.editor().getPoint(L"\nPoint: ");
+    });
+    QImage during;
+    QString tip;
+    steps.push_back([&](const host::InputRequest&) { move(30, 20); });
+    steps.push_back([&](const host::InputRequest&) {
+        tip = view()->monitorToolTip();
+        during = view()->grab().toImage();
+        click(30, 20);
+    });
+    enter(QStringLiteral("MON"));
+    ASSERT_TRUE(point.ok());
+    EXPECT_EQ(tip, QStringLiteral("Poloměr 2"));
+    ASSERT_FALSE(during.isNull());
+    EXPECT_TRUE(hasRed(during, at(32, 20))) << "the circle's right side";
+    EXPECT_TRUE(hasRed(during, at(30, 22))) << "the circle's top";
+    EXPECT_FALSE(hasRed(during, at(30, 20))) << "the centre is empty";
+    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/artifacts/host"));
+    during.save(QStringLiteral(VX_BINARY_DIR "/artifacts/host/window_monitor.png"));
+    // The command ended: the monitor's drawing is gone.
+    EXPECT_TRUE(view()->monitorPrimitives().empty());
+    EXPECT_FALSE(hasRed(view()->grab().toImage(), at(32, 20)));
+}
+
+// A dialog that hides itself for a pick in the drawing and comes back, as the system's do.
+class PickingDialog : public ui::Dialog {
+public:
+    explicit PickingDialog(host::Host& host) : ui::Dialog(100), host_(host) {}
+    host::PromptResult<Point3d> picked;
+    bool modalWhilePicking = true;
+    bool visibleAfter = false;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        ui::Dialog::showEvent(e);
+        if (done_)
+            return;
+        done_ = true;
+        QTimer::singleShot(0, this, [this] {
+            hide();
+            picked = host_.editor().getPoint(L"\nPick in the drawing: ");
+            show();
+            visibleAfter = isVisible();
+            endDialog(ui::ResultOk);
+        });
+    }
+
+private:
+    host::Host& host_;
+    bool done_ = false;
+};
+
+TEST_F(HostWindowTest, PromptFromAHiddenDialogRunsInTheWindowAndTheDialogComesBack)
+{
+    std::unique_ptr<PickingDialog> dialog;
+    int result = 0;
+    host.commands().add(L"T", L"DLG", L"DLG", host::CommandModal, [&] {
+        dialog = std::make_unique<PickingDialog>(host);
+        result = dialog->runModal();
+    });
+    bool modal = true;
+    steps.push_back([&](const host::InputRequest&) {
+        modal = QApplication::activeModalWidget() != nullptr;
+        click(20.2, 0.4);
+    });
+    enter(QStringLiteral("DLG"));
+    EXPECT_EQ(result, ui::ResultOk);
+    EXPECT_FALSE(modal) << "the hidden dialog still blocked the window";
+    ASSERT_TRUE(dialog->picked.ok());
+    EXPECT_EQ(dialog->picked.value, Point3d(20, 0, 0));
+    EXPECT_TRUE(dialog->visibleAfter);
+}
+
+TEST_F(HostWindowTest, MessageBoxIsARealModalWindow)
+{
+    int answer = 0;
+    host.commands().add(L"T", L"BOX", L"BOX", host::CommandModal, [&] {
+        answer = ui::messageBox(window.get(), L"Pokračovat?", L"Dotaz", ui::Buttons::YesNo, ui::Icon::Question);
+    });
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("Ne"))
+                b->click();
+    });
+    enter(QStringLiteral("BOX"));
+    EXPECT_EQ(shown, QStringLiteral("Pokračovat?"));
+    EXPECT_EQ(answer, ui::IdNo);
+}
+
+TEST_F(HostWindowTest, WheelZoomsAboutTheCursorMiddleButtonPans)
+{
+    const QPoint cursor = at(10, 0);
+    const double before = view()->view().pixelsPerUnit();
+    QWheelEvent wheel(cursor, view()->mapToGlobal(cursor), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view(), &wheel);
+    EXPECT_NEAR(view()->view().pixelsPerUnit(), before * 1.25, 1e-9);
+    const cad::Point2d under = view()->toWorld(cursor);
+    EXPECT_NEAR(under.x, 10, 1e-9);
+    EXPECT_NEAR(under.y, 0, 1e-9);
+
+    const cad::Point2d centre = view()->view().centre();
+    QTest::mousePress(view(), Qt::MiddleButton, Qt::NoModifier, QPoint(100, 100));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(150, 80), view()->mapToGlobal(QPointF(150, 80)), Qt::NoButton,
+                     Qt::MiddleButton, Qt::NoModifier);
+    QApplication::sendEvent(view(), &drag);
+    QTest::mouseRelease(view(), Qt::MiddleButton, Qt::NoModifier, QPoint(150, 80));
+    const double ppu = view()->view().pixelsPerUnit();
+    EXPECT_NEAR(view()->view().centre().x, centre.x - 50 / ppu, 1e-9);
+    EXPECT_NEAR(view()->view().centre().y, centre.y - 20 / ppu, 1e-9);
+    // The host sees the same view.
+    EXPECT_NEAR(host.documents().currentDocument().view().centre().x, view()->view().centre().x, 1e-9);
+    EXPECT_NEAR(host.documents().currentDocument().view().height(), view()->view().worldHeight(), 1e-9);
+
+    view()->zoomExtents();
+    const cad::Extents2d shown = view()->view().visibleArea();
+    EXPECT_LE(shown.min.x, 0);
+    EXPECT_GE(shown.max.x, 45);
+    EXPECT_LE(shown.min.y, -5);
+    EXPECT_GE(shown.max.y, 45);
+}
+
+TEST_F(HostWindowTest, QuitAsksToSaveAChangedDrawing)
+{
+    ui::ScriptedPrompter prompter([](const ui::Question& q) {
+        ADD_FAILURE() << "unscripted: " << q.describe();
+        return ui::Answer{ui::IdCancel, false};
+    });
+    EXPECT_TRUE(window->close()) << "an unchanged drawing closes without a question";
+    window->show();
+    addLine(Point3d(1, 1, 0), Point3d(2, 2, 0));
+    prompter.answer(ui::IdCancel, false, L"Save changes").answer(ui::IdNo);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompter.asked().size(), 2u);
+}
+
+} // namespace
