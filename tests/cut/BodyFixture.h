@@ -15,6 +15,7 @@
 #include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+#include "VychoziMaterialy.h"
 
 #include "host/Host.h"
 #include "os/Archive.h"
@@ -24,10 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace bodytest {
@@ -116,16 +115,7 @@ protected:
         }
         g_pProject = projekt.get();
         prompter = std::make_unique<ui::ScriptedPrompter>();
-        // As an installed catalogue does, the list holds the kinds' default materials, so
-        // new networks and routes get theirs without a question.
-        for (const auto& [nazev, cisla] : {std::pair<const wchar_t*, std::initializer_list<int32_t>>{
-                                               L"PVC SN 8", {16, 17, 19}},
-                                           {L"PE 100, RC 11", {5, 8, 11, 13}}}) {
-            CVyxMaterial* m = nullptr;
-            if (projekt->GetMaterialy().PridejMaterial(nazev, m))
-                for (int32_t dn : cisla)
-                    m->PridejProfil(dn);
-        }
+        vxtest::PridejVychoziMaterialy(*projekt);
     }
     ~BodyTest() override
     {

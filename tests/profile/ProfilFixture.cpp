@@ -1,4 +1,5 @@
 #include "ProfilFixture.h"
+#include "tests/cut/VychoziMaterialy.h"
 
 #include "_Cut/CVyxXis.h"
 #include "_Spolecny/CVyxCmd.h"
@@ -26,6 +27,7 @@ ProfilTest::ProfilTest()
     closeModel();
     EXPECT_TRUE(PripravVykres());
 
+    vxtest::PridejVychoziMaterialy(*projekt);
     kamenina = material(L"Kamenina", 0.013f, 17, 300.0f, 25.0f);   // DN 300
     pvc = material(L"PVC", 0.010f, 14, 200.0f, 5.0f);              // DN 200
 
