@@ -200,8 +200,9 @@ void CVyxBod::VykresliVPasech(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzory
         dalsiPas();
     }
     if (rez.m_uPriznaky & 0x100000u) {
-        GetUsek(true);
-        if (maHodnoty) {
+        // The section's switch is on unless the user turned the cover of that section off.
+        const CVyxUsek* usek = GetUsek(true);
+        if (maHodnoty && (!usek || usek->GetPriznak())) {
             const double D = GetVnejsiPrumer();
             svislyText(blok, B.x, B.y + 3.0, fmt(L"%.2f", r - L - D), POPISY_MALE, NA_STRED);
             if (maSpad)
@@ -703,6 +704,91 @@ void CVyxLomBod::VykresliDoSmerovychPomeru(cad::BlockTableRecord* blok, const ca
     }
     for (CVyxPripojka* pripojka : GetPripojky())
         pripojena(pripojka->PrvniLomBod()->GetVlastniUsek(), pripojka->GetNazev());
+}
+
+// ---------------------------------------------------------------- manhole diagram
+
+namespace {
+
+// "route - material, profile - slope‰"; a slope that cannot be computed is left out
+// rather than printed as -1000.
+std::wstring popisPotrubi(const CVyxUsek* usek, const std::wstring& trasa)
+{
+    if (!usek)
+        return PosledniSlovo(trasa);
+    const CVyxMaterial* material = usek->GetMaterial();
+    const CVyxProfil* profil = usek->GetProfil();
+    const std::wstring m = material ? material->GetName() : std::wstring();
+    const std::wstring p = profil ? profil->GetPopis() : std::wstring();
+    const double spad = usek->GetSpad();
+    if (spad == NEZADANO)
+        return FormatujZpravu(L"%ls - %ls, %ls", PosledniSlovo(trasa).c_str(), m.c_str(), p.c_str());
+    return FormatujZpravu(L"%ls - %ls, %ls - %.f\u2030", PosledniSlovo(trasa).c_str(), m.c_str(), p.c_str(), spad);
+}
+
+cad::Point3d polarne(const cad::Point3d& stred, double uhel, double vzdalenost)
+{
+    return {stred.x + vzdalenost * std::cos(uhel), stred.y + vzdalenost * std::sin(uhel), stred.z};
+}
+
+} // namespace
+
+void CVyxLomBod::VykresliSachtoveHodiny(cad::BlockTableRecord* blok, const cad::Point3d& stred)
+{
+    if (!MaSachtu() || MaPriznak(LOM_USTI) || MaPriznak(LOM_USTI_PRIPOJKY))
+        return;
+    const cad::Point3d jmeno = polarne(stred, 144.0 * cad::kPi / 180.0, 6.0);
+    Text(blok, jmeno.x, jmeno.y, GetName(), POPISY_VELKE, true, 1.0, VLEVO, UCPATI);
+    cad::ObjectId id;
+    VytvorKruh(id, nullptr, stred, 2.8, blok, IdHladiny(NIV_VRCH));
+
+    const std::wstring nazevTrasy = GetTrasa() ? GetTrasa()->GetNazev() : std::wstring();
+    auto potrubi = [&](double uhel, bool obracene, const std::wstring& popis, double dno) {
+        NakresliSipku(stred, 1.4, uhel, blok, IdHladiny(NIV_VRCH), obracene, true);
+        const cad::Point3d p = polarne(stred, uhel + cad::kPi / 52.0, 2.5);
+        Text(blok, p.x, p.y, popis, POPISY_MALE, false, 0.4, VLEVO, UCPATI, uhel);
+        // A missing level leaves the invert unwritten.
+        if (dno != NEZADANO) {
+            const cad::Point3d q = polarne(stred, uhel + cad::kPi / 13.0, 2.0);
+            Text(blok, q.x, q.y, FormatujZpravu(L"%.3f", dno), POPISY_MALE, false, 0.4, VLEVO, UCPATI,
+                 uhel + cad::kPi / 2.0);
+        }
+    };
+    const bool prvni = !GetPredchozi();
+    const CVyxUsek* prichozi = GetPredchozi() ? GetPredchozi()->GetVlastniUsek() : nullptr;
+    const CVyxUsek* vlastni = GetVlastniUsek();
+    if (prvni) {
+        potrubi(0.0, true, popisPotrubi(vlastni, nazevTrasy), GetNiveleta(true));
+    } else {
+        potrubi(cad::kPi, false, popisPotrubi(prichozi, nazevTrasy), GetNiveleta(true));
+        if (vlastni)
+            potrubi(prichozi ? uhelMezi(*prichozi, *vlastni) : 0.0, true, popisPotrubi(vlastni, nazevTrasy),
+                    odtok(this));
+    }
+    const CVyxUsek* referencni = prvni ? vlastni : prichozi;
+    auto pripojena = [&](CVyxLomBod* zacatek, const std::wstring& trasa) {
+        const CVyxUsek* usek = zacatek->GetVlastniUsek();
+        const double uhel = referencni && usek ? uhelMezi(*referencni, *usek) : 0.0;
+        potrubi(uhel, true, popisPotrubi(usek, trasa), odtok(zacatek));
+    };
+    for (CVyxLomBod* usti : GetOdbocky())
+        if (usti)
+            pripojena(usti, usti->GetTrasa() ? usti->GetTrasa()->GetNazev() : std::wstring());
+    for (CVyxPripojka* pripojka : GetPripojky())
+        pripojena(pripojka->PrvniLomBod(), pripojka->GetNazev());
+}
+
+void CVyxTrasa::VykresliSachtoveHodiny(cad::BlockTableRecord* zaznam, cad::Point3d& bod)
+{
+    const int32_t* druh = GetTypSite();
+    if (!druh || !JeKanalizace(*druh))
+        return;
+    cad::Point3d stred = bod;
+    for (CVyxLomBod* lom : GetLomy()) {
+        lom->VykresliSachtoveHodiny(zaznam, stred);
+        stred.x += 20.0;
+    }
+    bod.y -= 20.0;
 }
 
 // ---------------------------------------------------------------- manhole in 3D

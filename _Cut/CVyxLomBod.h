@@ -199,6 +199,9 @@ public:
     void VykresliPrurezyVRezu(cad::BlockTableRecord* blok, CVyxRez& rez);
     void VykresliSachtuVRezu(cad::BlockTableRecord* blok, CVyxRez& rez, const cad::Point3d& pata);
     void VykresliDoSmerovychPomeru(cad::BlockTableRecord* blok, const cad::Point3d& stred);
+    // The manhole diagram: the name, the manhole and one labelled arrow per joining pipe;
+    // nothing for a point without a manhole or at a mouth.
+    void VykresliSachtoveHodiny(cad::BlockTableRecord* blok, const cad::Point3d& stred);
 
 private:
     // The connection of which this is the first point, when the route is one.

@@ -194,6 +194,8 @@ public:
     // Showing the drawn profile comes with the profile drawing: refuses until then.
     void UkazVRezu(bool zoom, int hodnota) override;                      // slot 18
     void InterpolujTereny(int vrstva) override;                           // slot 33
+    // The row of manhole diagrams of a sewer route, 20 apart; the point goes 20 down.
+    void VykresliSachtoveHodiny(cad::BlockTableRecord* zaznam, cad::Point3d& bod) override;  // slot 34
     void VymazPridaneBody(int32_t puvod) override;                        // slot 36
 
     // The place of the break point, or the end of the list.

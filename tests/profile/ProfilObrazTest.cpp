@@ -1,0 +1,141 @@
+// The profile as it is seen: the drawn block rendered to a picture kept as an artefact, and
+// pixel probes that find the pipe, the terrain lines and the bands where the route's levels
+// and the band layout put them, each in the colour of its own layer.
+#include "ProfilFixture.h"
+
+#include "os/Paths.h"
+#include "render/Renderer.h"
+
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using namespace proftest;
+
+namespace {
+
+// The reference sits at (0, 1000) in model space; 5 pixels a drawing unit.
+constexpr double kVlozeniY = 1000.0;
+constexpr double kPixelu = 5.0;
+const QColor kPozadi(255, 255, 255);
+
+render::ViewTransform pohled()
+{
+    return render::ViewTransform(cad::Point2d(140.0, kVlozeniY + 140.0), kPixelu, QSize(1500, 1500));
+}
+
+bool stejnaBarva(QRgb p, const QColor& c, int tol = 40)
+{
+    return std::abs(qRed(p) - c.red()) <= tol && std::abs(qGreen(p) - c.green()) <= tol &&
+           std::abs(qBlue(p) - c.blue()) <= tol;
+}
+
+// Pixels of the colour within the radius of the block point.
+int pixelu(const QImage& obraz, const cad::Point2d& vBloku, const QColor& barva, int polomer = 2)
+{
+    const QPointF d = pohled().toDevice(cad::Point2d(vBloku.x, vBloku.y + kVlozeniY));
+    int n = 0;
+    for (int dy = -polomer; dy <= polomer; ++dy)
+        for (int dx = -polomer; dx <= polomer; ++dx) {
+            const int x = int(std::lround(d.x())) + dx, y = int(std::lround(d.y())) + dy;
+            if (x >= 0 && y >= 0 && x < obraz.width() && y < obraz.height() && stejnaBarva(obraz.pixel(x, y), barva))
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+class ProfilObrazTest : public ProfilTest {
+protected:
+    // The colour a layer of the profile draws with on the white background.
+    QColor barvaHladiny(const std::wstring& hladina)
+    {
+        for (const Kus& k : kusyRezu(a))
+            if (k.hladina == hladina) {
+                const auto* e = peek<cad::Entity>(k.id);
+                int index = e->color().index();
+                if (index == 256)
+                    index = peek<cad::LayerRecord>(e->layer())->color().index();
+                return render::drawnColor(index, kPozadi);
+            }
+        ADD_FAILURE() << "nothing on the layer";
+        return QColor();
+    }
+
+    QImage vykresli()
+    {
+        render::RenderOptions volby;
+        volby.background = kPozadi;
+        volby.antialiasing = false;
+        return render::renderToImage(db(), pohled(), volby);
+    }
+};
+
+// Route A drawn with the station and the three height bands (datum 245.50, level h at
+// y = 30 + (h - 245.5) x 10, station s at x = 65 + 2 s); the picture stays in the build
+// tree beside the drawing file.
+TEST_F(ProfilObrazTest, PipeTerrainAndBandsShowWhereTheModelPutsThem)
+{
+    a->GetRez().m_uPriznaky = 0x8 | 0x10;
+    a->GetRez().m_dSR = 245.5;
+    nakresli(a);
+    const QImage obraz = vykresli();
+    ASSERT_FALSE(obraz.isNull());
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/profile");
+    std::filesystem::create_directories(slozka);
+    std::string chyba;
+    EXPECT_TRUE(render::savePng(obraz, slozka / "profil.png", &chyba)) << chyba;
+
+    auto X = [](double staniceni) { return 65.0 + 2.0 * staniceni; };
+    auto Y = [](double h) { return 30.0 + (h - 245.5) * 10.0; };
+    const QColor dno = barvaHladiny(L"VC_niveleta_dno");
+    const QColor pt = barvaHladiny(L"VC_teren_PT");
+    const QColor ut = barvaHladiny(L"VC_teren_UT");
+    const QColor tabulky = barvaHladiny(L"VC_tabulky");
+    const QColor popisy = barvaHladiny(L"VC_tabulky_popisy");
+    ASSERT_NE(dno, pt) << "the probes could not tell the pipe from the terrain";
+
+    struct Sonda {
+        const char* co;
+        cad::Point2d kde;
+        QColor barva;
+    };
+    // The invert between the drop at 30 m (247.50) and the interpolated level at 60 m, and
+    // from there to 246.50 at 100 m; the terrain between the break points.
+    const double l2 = 247.85 + (246.5 - 247.85) * 30.0 / 70.0;
+    const Sonda sondy[] = {
+        {"invert 30-60 m", {X(45), Y((247.5 + l2) / 2)}, dno},
+        {"invert 60-100 m", {X(80), Y((l2 + 246.5) / 2)}, dno},
+        {"PT 0-15 m (terrain point)", {X(7.5), Y((250.5 + 250.8) / 2)}, pt},
+        {"PT 60-100 m", {X(80), Y((249.5 + 249.0) / 2)}, pt},
+        {"UT 60-100 m", {X(80), Y((250.0 + 249.5) / 2)}, ut},
+        {"datum line", {X(50), 30.0}, dno},
+    };
+    for (const Sonda& s : sondy)
+        EXPECT_GT(pixelu(obraz, s.kde, s.barva), 0) << s.co;
+
+    // Bands: every horizontal rule of the band table shows along its length, and every
+    // band title shows at its place at the left.
+    int pravidel = 0;
+    for (const Kus& k : naHladine(kusyRezu(a), L"VC_tabulky", L"LINE"))
+        if (blizko(k.a.y, k.b.y) && std::fabs(k.b.x - k.a.x) > 100.0) {
+            ++pravidel;
+            for (double f : {0.1, 0.5, 0.9})
+                EXPECT_GT(pixelu(obraz, {k.a.x + (k.b.x - k.a.x) * f, k.a.y}, tabulky), 0) << "rule at y " << k.a.y;
+        }
+    EXPECT_GE(pravidel, 3);
+    for (double y : {22.0, 42.0, 54.0, 66.0}) {
+        int n = 0;
+        for (double x = 1.0; x < 40.0; x += 1.0)
+            n += pixelu(obraz, {x, y + 1.0}, popisy, 1) + pixelu(obraz, {x, y + 1.0}, barvaHladiny(L"VC_kóty"), 1) +
+                 pixelu(obraz, {x, y + 1.0}, barvaHladiny(L"VC_kóty_NIV"), 1);
+        EXPECT_GT(n, 10) << "band title at y " << y;
+    }
+    // Nothing above the terrain but labels: the sky over the middle of the last section is
+    // empty, so the probes above are not found by chance.
+    EXPECT_EQ(pixelu(obraz, {X(80), Y(251.5)}, dno, 3), 0);
+    EXPECT_EQ(pixelu(obraz, {X(80), Y(251.5)}, pt, 3), 0);
+}
