@@ -6,19 +6,22 @@
 #include "_Cut/CVyxCut.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
-#include <initializer_list>
-#include <utility>
+#include <cstdint>
+#include <vector>
 
 namespace vxtest {
 
 inline void PridejVychoziMaterialy(CVyxCut& projekt)
 {
-    for (const auto& [nazev, cisla] : {std::pair<const wchar_t*, std::initializer_list<int32_t>>{
-                                           L"PVC SN 8", {16, 17, 19}},
-                                       {L"PE 100, RC 11", {5, 8, 11, 13}}}) {
+    struct Vychozi {
+        const wchar_t* nazev;
+        std::vector<int32_t> cisla;
+    };
+    static const Vychozi vychozi[] = {{L"PVC SN 8", {16, 17, 19}}, {L"PE 100, RC 11", {5, 8, 11, 13}}};
+    for (const Vychozi& v : vychozi) {
         CVyxMaterial* m = nullptr;
-        if (projekt.GetMaterialy().PridejMaterial(nazev, m))
-            for (int32_t dn : cisla)
+        if (projekt.GetMaterialy().PridejMaterial(v.nazev, m))
+            for (int32_t dn : v.cisla)
                 m->PridejProfil(dn);
     }
 }
