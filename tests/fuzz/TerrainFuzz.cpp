@@ -63,7 +63,8 @@ void porovnej(Ter3D::Teren3d& t)
         t.RezTerenem(p[i], p[p.size() - 1 - i], a);
         t.RezTerenemBezIndexu(p[i], p[p.size() - 1 - i], b);
         const auto pa = body(a), pb = body(b);
-        if (pa.size() != pb.size() || std::memcmp(pa.data(), pb.data(), pa.size() * sizeof pa[0]) != 0)
+        if (pa.size() != pb.size() ||
+            (!pa.empty() && std::memcmp(pa.data(), pb.data(), pa.size() * sizeof pa[0]) != 0))
             vxfuzz::fault("the index gives another section than the walk");
     }
 }
