@@ -17,10 +17,6 @@
 #include "os/Paths.h"
 #include "ui/Prompter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -32,30 +28,6 @@ namespace {
 const wchar_t* const kTitulek = L"VyxCut pro BricsCad";
 const char* const kVyssiVerzeTerenu = "Nelze načíst, soubor terénů byl uložen vyšší verzí programu, aktualizujte program";
 const char* const kVyssiVerze = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
-
-void naDisk(const fs::path& soubor)
-{
-    const int fd = ::open(soubor.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw os::FileError(std::error_code(errno, std::generic_category()), soubor, "open");
-    int chyba = 0;
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) {
-            chyba = errno;
-            break;
-        }
-    }
-    ::close(fd);
-    if (chyba)
-        throw os::FileError(std::error_code(chyba, std::generic_category()), soubor, "fsync");
-}
-
-void smazTise(const fs::path& p)
-{
-    std::error_code ec;
-    if (fs::symlink_status(p, ec).type() == fs::file_type::regular)
-        fs::remove(p, ec);
-}
 
 // A file the user marked read-only is not replaced, whoever runs the program.
 bool jenProCteni(const fs::path& p)
@@ -333,24 +305,24 @@ void Tereny3d::UlozSoubor(bool tichy)
             try {
                 ar = std::make_unique<os::Archive>(docasny, os::Archive::Mode::Store);
             } catch (const os::FileError&) {
-                smazTise(docasny);
+                os::removeFileQuietly(docasny);
                 nelzeOtevritProZapis(soubor);
                 return;
             }
             Serialize(*ar);
             ar->close();
         }
-        naDisk(docasny);
+        os::syncFile(docasny);
         std::error_code ec;
         fs::rename(docasny, soubor, ec);
         if (ec) {
-            smazTise(docasny);
+            os::removeFileQuietly(docasny);
             nelzeOtevritProZapis(soubor);
             return;
         }
     } catch (...) {
         if (!docasny.empty())
-            smazTise(docasny);
+            os::removeFileQuietly(docasny);
         ukazChybu();
         return;
     }

@@ -56,24 +56,6 @@ bool existuje(const fs::path& p)
     return os::pathKind(p) != os::PathKind::NotFound;
 }
 
-// Writes the file's data and its size to the disk; FileError when that fails.
-void naDisk(const fs::path& soubor)
-{
-    const int fd = ::open(soubor.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw os::FileError(std::error_code(errno, std::generic_category()), soubor, "open");
-    int chyba = 0;
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) {
-            chyba = errno;
-            break;
-        }
-    }
-    ::close(fd);
-    if (chyba)
-        throw os::FileError(std::error_code(chyba, std::generic_category()), soubor, "fsync");
-}
-
 // Makes the names in a folder (a rename, a new link) durable. Some file systems cannot
 // sync a folder; the names are then as safe as they can get.
 void slozkaNaDisk(const fs::path& slozka)
@@ -95,13 +77,6 @@ fs::path docasnySoubor(const fs::path& cil)
     return docasny;
 }
 
-void smazTise(const fs::path& p)
-{
-    std::error_code ec;
-    if (fs::symlink_status(p, ec).type() == fs::file_type::regular)
-        fs::remove(p, ec);
-}
-
 // Temporary files of saves of this file that ended with their process (a crash, a kill):
 // a living process may still be writing its own.
 void smazOpusteneDocasne(const fs::path& cil)
@@ -119,7 +94,7 @@ void smazOpusteneDocasne(const fs::path& cil)
             continue;
         const pid_t pid = static_cast<pid_t>(std::stol(cislo));
         if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))
-            smazTise(it->path());
+            os::removeFileQuietly(it->path());
     }
 }
 
@@ -134,14 +109,14 @@ bool zalohaZeSouboru(const fs::path& soubor, const fs::path& zaloha)
     const fs::path docasna = docasnySoubor(zaloha);
     std::error_code ec;
     if (!fs::copy_file(soubor, docasna, fs::copy_options::overwrite_existing, ec)) {
-        smazTise(docasna);
+        os::removeFileQuietly(docasna);
         return false;
     }
     try {
-        naDisk(docasna);
+        os::syncFile(docasna);
         os::renamePath(docasna, zaloha);
     } catch (const std::exception&) {
-        smazTise(docasna);
+        os::removeFileQuietly(docasna);
         return false;
     }
     return true;
@@ -264,9 +239,9 @@ void zapisDocasny(CVyxCut& projekt, const fs::path& docasny)
             projekt.Serialize(ar);
             ar.close();
         }
-        naDisk(docasny);
+        os::syncFile(docasny);
     } catch (...) {
-        smazTise(docasny);
+        os::removeFileQuietly(docasny);
         throw;
     }
 }
@@ -322,7 +297,7 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
                 nelzeZapsat(L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " + zaklad +
                                 L".vxc\nZkontrolujte, zda výkres není uložen v chráněné cestě",
                             true);
-                smazTise(docasny);
+                os::removeFileQuietly(docasny);
                 return false;
             }
             zapisDocasny(*this, docasny);
@@ -336,7 +311,7 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
                 std::error_code ec;
                 fs::remove(posledni, ec);
                 if (ec) {
-                    smazTise(docasny);
+                    os::removeFileQuietly(docasny);
                     zpravaChyba(L"Nelze smazat" + zaloha(kPocetZaloh));
                     return false;
                 }
@@ -348,7 +323,7 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
                 std::error_code ec;
                 fs::rename(z, cesta(zaloha(n + 1)), ec);
                 if (ec) {
-                    smazTise(docasny);
+                    os::removeFileQuietly(docasny);
                     zpravaChyba(L"Nelze přejmenovat záložní soubor " + zaloha(n));
                     return false;
                 }
@@ -362,7 +337,7 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
         std::error_code ec;
         fs::rename(docasny, soubor, ec);
         if (ec) {
-            smazTise(docasny);
+            os::removeFileQuietly(docasny);
             nelzeZapsat(L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " + zaklad +
                             L".vxc\nZkontrolujte, zda výkres není uložen v chráněné cestě",
                         true);
@@ -371,7 +346,7 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
         slozkaNaDisk(soubor.parent_path());
     } catch (...) {
         if (!docasny.empty())
-            smazTise(docasny);
+            os::removeFileQuietly(docasny);
         ukazChybuZapisu();
         return false;
     }
@@ -425,14 +400,14 @@ bool CVyxCut::SaveAs()
                 nelzeZapsat(L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " +
                                 bezPripony + L".vxc",
                             false);
-                smazTise(docasny);
+                os::removeFileQuietly(docasny);
                 return false;
             }
             zapisDocasny(*this, docasny);
             std::error_code ec;
             fs::rename(docasny, soubor, ec);
             if (ec) {
-                smazTise(docasny);
+                os::removeFileQuietly(docasny);
                 progres.Konec();
                 nelzeZapsat(L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " +
                                 bezPripony + L".vxc",
@@ -447,7 +422,7 @@ bool CVyxCut::SaveAs()
         }
     } catch (...) {
         if (!docasny.empty())
-            smazTise(docasny);
+            os::removeFileQuietly(docasny);
         ukazChybuZapisu();
         return false;
     }

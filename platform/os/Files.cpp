@@ -1,10 +1,14 @@
 #include "os/Files.h"
 
+#include "os/Archive.h"
 #include "os/Paths.h"
+
+#include <fcntl.h>
 
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -151,6 +155,30 @@ void resetDocumentsFolderForTests()
     std::lock_guard lock(documentsMutex);
     documentsOverridden = false;
     documentsOverride.reset();
+}
+
+void syncFile(const std::filesystem::path& p)
+{
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(std::error_code(errno, std::generic_category()), p, "open");
+    int error = 0;
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            error = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    if (error)
+        throw FileError(std::error_code(error, std::generic_category()), p, "fsync");
+}
+
+void removeFileQuietly(const std::filesystem::path& p)
+{
+    std::error_code ec;
+    if (std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::regular)
+        std::filesystem::remove(p, ec);
 }
 
 } // namespace os

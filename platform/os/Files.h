@@ -37,6 +37,14 @@ bool removeFile(const std::filesystem::path& p);
 // name. Throws std::filesystem::filesystem_error "rename".
 void renamePath(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Writes the file's data and size to the disk (fsync). Throws os::FileError "open" or
+// "fsync" (declared in os/Archive.h).
+void syncFile(const std::filesystem::path& p);
+
+// Removes a regular file and reports nothing: for temporary files of a failed write, where
+// the failure already being reported matters more. Links and folders are left alone.
+void removeFileQuietly(const std::filesystem::path& p);
+
 // The user's Documents folder, ending with a separator: $XDG_DOCUMENTS_DIR, else the
 // XDG_DOCUMENTS_DIR line of $XDG_CONFIG_HOME/user-dirs.dirs (default
 // ~/.config/user-dirs.dirs), else $HOME/Documents. The folder need not exist. nullopt

@@ -1,3 +1,4 @@
+#include "os/Archive.h"
 #include "os/Files.h"
 #include "os/Process.h"
 
@@ -89,6 +90,30 @@ TEST(Files, RemoveAndRename)
     EXPECT_EQ(os::pathKind(dir / "BAK"), PathKind::Directory);
     EXPECT_TRUE(os::removeFile(dir / "b.vxc"));
     EXPECT_FALSE(os::removeFile(dir / "b.vxc"));
+}
+
+// The helpers of safe saves: syncing names its failure, quiet removal touches only files.
+TEST(Files, SyncAndQuietRemoval)
+{
+    vxtest::TempDir dir;
+    vxtest::writeFile(dir / "Žluťoučký.tmp", "data");
+    EXPECT_NO_THROW(os::syncFile(dir / "Žluťoučký.tmp"));
+    try {
+        os::syncFile(dir / "chybí.tmp");
+        ADD_FAILURE() << "a missing file was synced";
+    } catch (const os::FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("open"), std::string::npos) << e.what();
+    }
+
+    fs::create_directory(dir / "složka");
+    fs::create_symlink(dir / "Žluťoučký.tmp", dir / "odkaz.tmp");
+    os::removeFileQuietly(dir / "složka");
+    os::removeFileQuietly(dir / "odkaz.tmp");
+    os::removeFileQuietly(dir / "chybí.tmp");
+    EXPECT_EQ(os::pathKind(dir / "složka"), PathKind::Directory);
+    EXPECT_EQ(os::pathKind(dir / "odkaz.tmp"), PathKind::SymbolicLink);
+    os::removeFileQuietly(dir / "Žluťoučký.tmp");
+    EXPECT_EQ(os::pathKind(dir / "Žluťoučký.tmp"), PathKind::NotFound);
 }
 
 TEST(Files, DocumentsFolder)
