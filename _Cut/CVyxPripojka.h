@@ -39,6 +39,9 @@ public:
     bool IsFix() const { return m_bFix; }
     void SetFix(bool fix) { m_bFix = fix; }
     uint32_t GetPriznaky() const { return m_uPriznaky; }
+    // Picks a new joint on the main route (a break point, else a terrain point added there)
+    // and moves the first point onto it; false when nothing was picked (CVyxTrasaEditace.cpp).
+    bool PosunNapojeni();
     // The connection's own part of the record (after the route record).
     void SerializePripojka(os::Archive& ar);
 

@@ -16,6 +16,7 @@
 class CVyxLomBod;
 class CVyxMaterial;
 class CVyxPripojka;
+struct CVyxKandidatTrasy;
 struct ParametrySite;
 
 // Where new network ids come from: seconds since the Unix epoch and rand(). Tests replace
@@ -115,6 +116,16 @@ public:
     // --- connections
     // A new connection joined at the point through the plan points (at least two); the list is emptied.
     CVyxPripojka* PridejPripojku(CVyxBod* napojeni, std::list<cad::Point2d>& body);
+    // One candidate record per main route in name order (connections left out); the caller
+    // owns the records (CVyxPripojkyVyber.cpp).
+    void SeznamTras(std::vector<CVyxKandidatTrasy*>& seznam);
+    // Connections picked in the drawing until Esc: a joint on a main route, then further
+    // points; true when at least one was made.
+    bool ZadejPripojku();
+    // The connection nearest to a picked point; false when nothing was picked.
+    bool VyberPripojku(CVyxPripojka*& pripojka);
+    // Connections from selected lines that start on a main route of the network.
+    bool PridejPripojkyZCar();
     // The final names and failures of the last renaming.
     int32_t GetPrejmenovano() const { return m_iPrejmenovano; }
     int32_t GetNeprejmenovano() const { return m_iNeprejmenovano; }

@@ -435,6 +435,8 @@ CVyxLomBod* CVyxTrasa::VlozLomNaStaniceni(CVyxLomBod* bod, double staniceni)
         smer = smer / delka;
     const cad::Point2d poloha = odkud + smer * (staniceni - bod->GetStaniceni());
     Misto nove = VlozLomZa(misto, poloha);
+    UpravBodyPoVlozeniLomu(nove);
+    PrevezmiMaterialSouseda(nove);
     PrepocitejStaniceni(m_Lomy.begin());
     PrecislujLomy(nullptr);
     if (CVyxSit* sit = GetSitTrasy())

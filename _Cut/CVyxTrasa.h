@@ -17,6 +17,7 @@
 class CVyxChranicka;
 class CVyxLomBod;
 class CVyxSit;
+struct KandidatMonitoru;
 namespace cad { class Polyline; class BlockReference; }
 
 // A break point offered for picking: its plan position, the radius of its section (0 for a
@@ -292,6 +293,45 @@ public:
     // (CVyxSitExport.cpp).
     void SectiDelkyProfilu(std::map<int32_t, double>& delky) const;
 
+    // --- Editing break points in the drawing (CVyxTrasaEditace.cpp) ---
+    // Each asks on the command line until Esc (where it edits more than once) and answers
+    // whether the route changed; the in/out node is where the user stopped.
+    bool PosunUzel(CVyxLomBod*& uzel);
+    bool VyberUzel(CVyxLomBod*& uzel);
+    // Keeps at least two break points; a connection's first point is never offered.
+    bool VymazLom(CVyxLomBod*& uzel);
+    bool VlozLom(CVyxLomBod* start);
+    // After an insertion: a real bend regenerates the previous section's terrain points;
+    // on the straight line the points beyond the new point go to its section.
+    void UpravBodyPoVlozeniLomu(Misto misto);
+    // The new section takes material and profile of the previous (else the next) section.
+    void PrevezmiMaterialSouseda(Misto misto);
+    bool VlozLomVRezu(CVyxLomBod*& posledni);
+    bool VlozLomStanicenim(CVyxLomBod*& posledni);
+    // A station picked in the drawn profile, snapped to a break or terrain point within
+    // 0.20 m; false when cancelled.
+    bool VlozLomNivelety(double& staniceni);
+    bool VlozTerenniBod(CVyxBod* start, CVyxBod*& posledni);
+    // Validates the picked section; no arc is built.
+    bool PridejOblouk(CVyxLomBod* start);
+    // The break points at their places in the drawn profile, labelled "name - station".
+    void SeznamBoduVRezu(std::vector<KandidatMonitoru>& kandidati);
+    // --- end of editing ---
+
+    // --- Casings and label boundaries (CVyxChranickyTrasy.cpp) ---
+    // Casings between two picked points of the route until Esc; true when one was added.
+    bool PridejChranicku();
+    // A casing of the route between the points, registered at both; it takes the start
+    // section's material and the profile one size up.
+    CVyxChranicka* VytvorChranicku(CVyxBod* od, CVyxBod* po);
+    void ZkontrolujChranicky() override;                                  // slot 35
+    // Deletes the casing when it is the route's (marked 4); otherwise nothing.
+    void VymazChranicku(CVyxChranicka* chranicka);
+    // Boundaries of the interval list (0-2) picked from the station on, until Esc, each
+    // with the text of its stretch.
+    void VlozRozhraniPopisu(int seznam, double staniceni);
+    // --- end of casings and label boundaries ---
+
 private:
     // Takes the point out of the list, its section's terrain points and its connections
     // to its neighbours, and deletes it.
@@ -316,3 +356,8 @@ private:
 // B's points, links, connections, casings and interval lists go to A and B is deleted.
 // False when the ends don't meet or B cannot be reversed.
 bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b);
+
+// The drawing's preparation before output, installed by the module (its settings object
+// keeps the ids); without one the drawing counts as prepared.
+void NastavPripravuVykresu(bool (*priprava)());
+bool PripravVykresModelu();

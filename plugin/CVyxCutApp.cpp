@@ -1,7 +1,9 @@
 #include "plugin/CVyxCutApp.h"
 
 #include "_Base/CVyxNastav.h"
+#include "_Base/PripravVykres.h"
 #include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxTrasa.h"
 #include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/Dialogs/VyxIkony.h"
@@ -49,6 +51,8 @@ int CVyxCutApp::On_kInitAppMsg(void*)
         std::srand(static_cast<unsigned>(std::time(nullptr)));
         g_pSettings = new CVyxNastav();
         g_pProject = new CVyxCut();
+        // Editing in the drawn profile prepares the drawing first.
+        NastavPripravuVykresu(&PripravVykres);
         for (const Prikaz& p : kPrikazy)
             host::commands().add(SKUPINA_PRIKAZU, p.nazev, p.nazev, host::CommandModal, p.obsluha, -1);
         host::commandLine().printf(L"\nÚspěšně načten program pro návrh inženýrských sítí VyxCut - verze: %ls (pro "
@@ -68,6 +72,7 @@ int CVyxCutApp::On_kUnloadAppMsg(void*)
     try {
         delete g_pProject;
         g_pProject = nullptr;
+        NastavPripravuVykresu(nullptr);
         if (g_pSettings)
             g_pSettings->Uloz();
     } catch (const std::exception& e) {

@@ -1,0 +1,216 @@
+// Service connections picked in the drawing: entered point by point from a joint on a
+// main route, chosen among the network's connections, or built from selected lines.
+#include "_Cut/CVyxSit.h"
+
+#ifdef VYX_S_AUTOTRASOU
+#include "_Cut/CVyxAutoTrasa.h"
+#endif
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTrasa.h"
+#ifdef VYX_S_MONITORY
+#include "_Cut/CVyxPointMonitor.h"
+#endif
+#include "_Cut/CVyxUsek.h"
+#include "_Cut/VyxGlobals.h"
+#include "_Base/CVyxNastav.h"
+#include "_Spolecny/CVyxFunkce.h"
+
+#include "host/Editor.h"
+#include "host/Host.h"
+
+#include <list>
+#include <memory>
+#include <vector>
+
+#ifndef VYX_S_MONITORY
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+
+namespace {
+
+bool StejnaPoloha(const cad::Point2d& a, const cad::Point2d& b)
+{
+    return a.isEqualTo(b, cad::Tolerance(TOLERANCE_BODU, TOLERANCE_BODU));
+}
+
+void Tiskni(const std::wstring& text)
+{
+    if (host::Host* h = host::Host::instanceOrNull())
+        h->commandLine().print(text);
+}
+
+// The records of the main routes, deleted with the holder.
+struct ZaznamyTras {
+    std::vector<CVyxKandidatTrasy*> zaznamy;
+    ~ZaznamyTras()
+    {
+        for (CVyxKandidatTrasy* z : zaznamy)
+            delete z;
+    }
+};
+
+template <class F>
+auto SMonitorem(host::InputPointMonitor* monitor, F&& vyzva) -> decltype(vyzva())
+{
+    try {
+        host::MonitorScope rozsah(host::currentDocument(), *monitor);
+        return vyzva();
+    } catch (const CVyxException&) {
+        throw;
+    } catch (const std::exception& e) {
+        VYX_THROW(e.what());
+    }
+}
+
+} // namespace
+
+void CVyxSit::SeznamTras(std::vector<CVyxKandidatTrasy*>& seznam)
+{
+    for (auto& [nazev, potomek] : GetPotomci()) {
+        if (!potomek || !(potomek->GetDruh() & ccTrasa))
+            continue;
+        auto* trasa = static_cast<CVyxTrasa*>(potomek);
+        auto zaznam = std::make_unique<CVyxKandidatTrasy>();
+        zaznam->trasa = trasa;
+        trasa->SeznamBoduSKrivkou(*zaznam);
+        seznam.push_back(zaznam.release());
+    }
+}
+
+#ifdef VYX_S_MONITORY
+bool CVyxSit::ZadejPripojku()
+{
+    host::Host* h = host::Host::instanceOrNull();
+    if (IsPrazdny() || !h)
+        return false;
+    UkazVSituaci(g_pSettings && (g_pSettings->Glob_prepinace & PREP_ZOOMUJ), -1);
+    ZaznamyTras tras;
+    SeznamTras(tras.zaznamy);
+    if (tras.zaznamy.empty())
+        return false;
+    host::Editor& editor = h->editor();
+
+    int pocet = 0;
+    for (;;) {
+        CVyxPointOnTrasyMonitor monitor(&tras.zaznamy, true, true);
+        const host::PromptResult<cad::Point3d> vyber = SMonitorem(&monitor, [&] {
+            return editor.getPoint(L"\nVyber bod na trase pro připojení přípojky:", host::InputPlan);
+        });
+        if (!vyber.ok())
+            break;
+
+        monitor.NajdiUsekVBode(vyber.value);
+        const CVyxKandidatTrasy* zaznam = monitor.GetAktualniPolylinie();
+        const CVyxKandidat* kandidat = monitor.GetAktualniBod();
+        CVyxTrasa* trasa = zaznam ? zaznam->trasa : nullptr;
+        if (!trasa || !kandidat)
+            VYX_THROW("Není vybrána žádná trasa!");
+        CVyxLomBod* lom = trasa->NajdiLomVBode(kandidat->poloha).second;
+        if (!lom)
+            VYX_THROW("Není vybrán žádný lom!");
+        const cad::Point3d nalezeny = monitor.GetNalezenyBod();
+        const cad::Point2d p(nalezeny.x, nalezeny.y);
+
+        CVyxBod* napojeni = nullptr;
+        CVyxTerBod* pridany = nullptr;
+        if (StejnaPoloha(p, lom->GetPoloha())) {
+            napojeni = lom;
+        } else if (lom->GetDalsi() && StejnaPoloha(p, lom->GetDalsi()->GetPoloha())) {
+            napojeni = lom->GetDalsi();
+        } else if (CVyxUsek* usek = lom->GetVlastniUsek()) {
+            CVyxTerBod* ter = nullptr;
+            if (usek->PridejTerBod(p, ter, TYP_BODU_AUTOMATICKY, true))
+                pridany = ter;
+            napojeni = ter;
+        }
+        if (!napojeni)
+            VYX_THROW("Není vybrán žádný lom!");
+
+        std::list<cad::Point2d> body{p};
+        host::PromptResult<cad::Point3d> dalsi;
+        for (;;) {
+            const cad::Point2d& posledni = body.back();
+            dalsi = editor.getPoint(cad::Point3d(posledni.x, posledni.y, 0.0),
+                                    L"\nVyber další bod přípojky <Enter - konec zadávání>:");
+            if (!dalsi.ok())
+                break;
+            const cad::Point2d bod(dalsi.value.x, dalsi.value.y);
+            // A second pick at the same place would make a section of no length.
+            if (StejnaPoloha(bod, posledni)) {
+                Tiskni(L"\nBod je totožný s předchozím bodem přípojky, nebyl přidán.");
+                continue;
+            }
+            body.push_back(bod);
+        }
+
+        const bool zruseno = dalsi.status == host::Result::Cancel || dalsi.status == host::Result::Error;
+        if (zruseno || body.size() < 2) {
+            // A joint point added for a connection that was not made would stay without a link.
+            if (pridany && pridany->GetPripojky().empty())
+                if (CVyxUsek* usek = pridany->GetUsek())
+                    usek->SmazBod(pridany);
+        } else {
+            ++pocet;
+            PridejPripojku(napojeni, body);
+        }
+        if (dalsi.status == host::Result::Cancel)
+            break;
+    }
+    if (pocet > 0)
+        SetModified(ZMENA_STRUKTURA);
+    return pocet > 0;
+}
+#endif
+
+#ifdef VYX_S_MONITORY
+bool CVyxSit::VyberPripojku(CVyxPripojka*& pripojka)
+{
+    host::Host* h = host::Host::instanceOrNull();
+    if (!h)
+        return false;
+    std::vector<CVyxTrasa*> pripojky;
+    for (auto& [nazev, potomek] : GetPotomci())
+        if (potomek && (potomek->GetDruh() & ccPripojka))
+            pripojky.push_back(static_cast<CVyxTrasa*>(potomek));
+    if (pripojky.empty())
+        return false;
+
+    CVyxTrasaMonitor monitor(&pripojky);
+    const host::PromptResult<cad::Point3d> odpoved = SMonitorem(&monitor, [&] {
+        return h->editor().getPoint(L"\nVyber přípojku zadáním nejbližšího bodu:", host::InputPlan);
+    });
+    if (!odpoved.ok())
+        return false;
+    CVyxTrasa* nejblizsi = nullptr;
+    monitor.NajdiNejblizsiTrasu(cad::Point2d(odpoved.value.x, odpoved.value.y), nejblizsi);
+    if (!nejblizsi)
+        return false;
+    pripojka = static_cast<CVyxPripojka*>(nejblizsi);
+    h->editor().setStatusText(-5, L"");
+    return true;
+}
+#endif
+
+#ifdef VYX_S_AUTOTRASOU
+bool CVyxSit::PridejPripojkyZCar()
+{
+    host::Host* h = host::Host::instanceOrNull();
+    if (!h)
+        return false;
+    h->commandLine().print(L"\nVyber jednu nebo více přípojek, přípojky se musí napojovat do existující trasy "
+                           L"aktuální sítě (úsečky nebo polyline): ");
+    host::SelectionResult vyber = h->editor().select(host::SelectionMode::Ordinary, {L"LWPOLYLINE", L"LINE"});
+    if (vyber.status != host::Result::Normal || vyber.set.empty())
+        return false;
+    CVyxAutoTrasa stavba;
+    stavba.m_Zaznam.m_Vyber = std::move(vyber.set);
+    stavba.m_Zaznam.Nacti();
+    if (stavba.m_Zaznam.m_Cary.empty())
+        return false;
+    stavba.SlucKolinearniCary();
+    stavba.BuildConnections(*this);
+    return true;
+}
+#endif

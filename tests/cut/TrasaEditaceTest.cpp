@@ -1,0 +1,165 @@
+// Editing a route's break points in the drawing, driven through the host's scripted
+// editor: insertion by stationing in the drawn profile (with each refusal), the terrain
+// points and material after an insertion, and the hand-over to the drawing around an
+// operation that fails.
+#include "EditaceFixture.h"
+
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+
+using namespace editacetest;
+
+namespace {
+
+class TrasaEditace : public EditaceTest {
+protected:
+    TrasaEditace()
+    {
+        s = sit(SIT_KAN_SPL, 0, L"Kanalizace");
+        a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}, {20, 0}});
+        a->GetRez().m_ZakladniBod = cad::Point2d(1000, 0);
+        projekt->ClearModified(0xFFFFFFFF);
+    }
+
+    // Where a break point stands in the drawn profile.
+    cad::Point2d vRezu(std::size_t i)
+    {
+        std::vector<KandidatMonitoru> k;
+        a->SeznamBoduVRezu(k);
+        return k.at(i).bod;
+    }
+
+    CVyxSit* s = nullptr;
+    CVyxTrasa* a = nullptr;
+};
+
+} // namespace
+
+TEST_F(TrasaEditace, StationingCountsFromTheStartOrFromThePickedBreak)
+{
+    // Enter takes the start; a pick in the profile takes the break point under it, also
+    // after an insertion moved the candidates' order.
+    vstup().enter().text(L"5");
+    const cad::Point2d druhy = vRezu(1);
+    vstup().point(druhy.x + 0.3, druhy.y - 0.2).text(L"-3").cancel();
+    CVyxLomBod* posledni = nullptr;
+    EXPECT_TRUE(VeVykresu([&] { return a->VlozLomStanicenim(posledni); }));
+    EXPECT_EQ(staniceni(a), (std::vector<double>{0, 5, 7, 10, 20}));
+    ASSERT_NE(posledni, nullptr);
+    EXPECT_DOUBLE_EQ(posledni->GetStaniceni(), 7.0);
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_EQ(pocetVyzev(L"\nVyber bod, od kterého budete zadávat vzdálenost <Enter - počátek>:"), 3u);
+    EXPECT_EQ(pocetVyzev(L"\nZadejte vzdálenost staničení (doprava +, doleva -) [m] (min. 0.1 m):"), 2u);
+    // Each new point was offered a name; the route changed its structure.
+    EXPECT_EQ(std::count(dialog.volani.begin(), dialog.volani.end(), L"jmeno Zadej vlastní jméno lomového bodu"), 2);
+    EXPECT_EQ(dialog.volani.front(), L"editor");
+    EXPECT_EQ(dialog.volani.back(), L"navrat");
+    EXPECT_NE(a->GetZmeny() & ZMENA_STRUKTURA, 0u);
+    // The break points were offered where the profile shows them, with their labels.
+    const auto kresby = kresbyMonitoru();
+    ASSERT_FALSE(kresby.empty());
+    EXPECT_EQ(host.editor().statusText(-1), L"Ša2 - 10.00");
+}
+
+TEST_F(TrasaEditace, StationingRefusesDistancesOffTheRouteOrAtABreak)
+{
+    struct Pripad {
+        int zaklad;  // -1 Enter (the start), else the break point picked in the profile
+        const wchar_t* vzdalenost;
+        const wchar_t* zprava;
+    };
+    const wchar_t* MIMO = L"Zadané staničení jaksi vychází mimo trasu nebo je menší než 10 cm\nnový lomový bod nelze přidat";
+    const wchar_t* V_LOMU = L"Zadané staničení je v existujícím lomu nebo těsně u něj (< 10 cm)\nnový lomový bod nelze přidat";
+    const Pripad pripady[] = {
+        {-1, L"0.09", MIMO},  {1, L"-0.09", MIMO},  {-1, L"20.5", MIMO},  {1, L"-10.01", MIMO},
+        {-1, L"20", V_LOMU},  {-1, L"9.95", V_LOMU}, {2, L"-9.92", V_LOMU}, {1, L"0.15", nullptr},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(testing::Message() << p.zaklad << " " << std::string(p.vzdalenost, p.vzdalenost + wcslen(p.vzdalenost)));
+        vstup().clear();
+        const std::vector<double> pred = staniceni(a);
+        if (p.zaklad < 0) {
+            vstup().enter();
+        } else {
+            const cad::Point2d b = vRezu(std::size_t(p.zaklad));
+            vstup().point(b.x, b.y);
+        }
+        vstup().text(p.vzdalenost).cancel();
+        if (p.zprava)
+            prompter->answer(ui::IdOk, false, p.zprava);
+        CVyxLomBod* posledni = nullptr;
+        const bool vlozeno = a->VlozLomStanicenim(posledni);
+        EXPECT_EQ(vlozeno, p.zprava == nullptr);
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+        if (p.zprava) {
+            EXPECT_EQ(staniceni(a), pred);
+        }
+        EXPECT_TRUE(vstup().empty());
+    }
+    // The one accepted case: 0.15 m after the middle break point.
+    EXPECT_EQ(staniceni(a), (std::vector<double>{0, 10, 10.15, 20}));
+}
+
+TEST_F(TrasaEditace, CancelAtEitherStationingPromptLeavesTheProjectAsItWas)
+{
+    const std::string pred = obraz();
+    for (int kde = 0; kde < 2; ++kde) {
+        vstup().clear();
+        if (kde == 1)
+            vstup().enter();
+        vstup().cancel();
+        CVyxLomBod* posledni = nullptr;
+        EXPECT_FALSE(VeVykresu([&] { return a->VlozLomStanicenim(posledni); }));
+        EXPECT_EQ(posledni, nullptr);
+        EXPECT_EQ(obraz(), pred) << kde;
+    }
+    EXPECT_EQ(projekt->GetZmeny() & ZMENA_NEULOZENO, 0u);
+}
+
+TEST_F(TrasaEditace, AFailureInsideStationingTakesControlBackAndPassesTheError)
+{
+    // The script runs dry at the distance prompt: the error reaches the page and the
+    // dialog got its windows back before.
+    vstup().enter();
+    CVyxLomBod* posledni = nullptr;
+    EXPECT_ANY_THROW(a->VlozLomStanicenim(posledni));
+    EXPECT_EQ(dialog.volani, (std::vector<std::wstring>{L"navrat"}));
+    EXPECT_EQ(host::currentDocument().monitors().size(), 0u);
+}
+
+TEST_F(TrasaEditace, TerrainPointsAfterAnInsertionFollowTheBend)
+{
+    // On the straight line the points beyond the new break go to its section; a real bend
+    // makes the previous section take its points anew (no 3D terrain here: none).
+    struct Pripad {
+        cad::Point2d novy;
+        std::vector<double> predchozi, novySek;
+    };
+    const Pripad pripady[] = {{{15, 0}, {12}, {18}}, {{15, 3}, {}, {18}}};
+    for (const Pripad& p : pripady) {
+        CVyxTrasa* t = sLomy(trasa(s, L"B" + std::to_wstring(int(p.novy.y))), {{10, 0}, {20, 0}});
+        CVyxLomBod* zacatek = t->GetLomy().front();
+        terBod(zacatek, 12, 0);
+        terBod(zacatek, 18, 0);
+        auto nove = t->VlozLomZa(t->GetLomy().begin(), p.novy);
+        t->UpravBodyPoVlozeniLomu(nove);
+        EXPECT_EQ(xTerBodu(zacatek->GetVlastniUsek()), p.predchozi) << p.novy.y;
+        EXPECT_EQ(xTerBodu((*nove)->GetVlastniUsek()), p.novySek) << p.novy.y;
+    }
+}
+
+TEST_F(TrasaEditace, NewSectionTakesTheNeighboursMaterialAndProfile)
+{
+    CVyxMaterial* jiny = nullptr;
+    ASSERT_TRUE(projekt->GetMaterialy().PridejMaterial(L"Zkušební trouba", jiny));
+    jiny->PridejProfil(12);
+    CVyxUsek* prvni = a->GetLomy().front()->GetVlastniUsek();
+    prvni->PriradMaterial(jiny);
+    prvni->PriradProfil(jiny->NajdiProfil(12));
+    auto nove = a->VlozLomZa(a->GetLomy().begin(), cad::Point2d(5, 0));
+    CVyxUsek* novy = (*nove)->GetVlastniUsek();
+    novy->PriradMaterial(nullptr);
+    novy->PriradProfil(nullptr);
+    a->PrevezmiMaterialSouseda(nove);
+    EXPECT_EQ(novy->GetMaterial(), jiny);
+    EXPECT_EQ(novy->GetProfil(), jiny->NajdiProfil(12));
+}
