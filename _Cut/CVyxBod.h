@@ -178,6 +178,12 @@ public:
     // --- geometry
     // Centres the view on the point, with the settings' zoom switch.
     void ZoomNaBod() const;
+    // Shows the point in plan: zoom, the route highlighted, a temporary frame and the mouse
+    // cursor on the point (CVyxBodZobrazeni.cpp).
+    void UkazVeVykresu();
+    // A temporary vertical line in the colour at the point's place in the drawn profile,
+    // from the invert to above the terrain, zooming there when it is out of view.
+    void ZvyrazniVRezu(int barva);
     // True when the plan point lies on the line through this point and the other one
     // (the two vectors are parallel within the point tolerance).
     bool LeziNaPrimce(const CVyxBod* jiny, const cad::Point2d& bod) const;

@@ -92,3 +92,21 @@ protected:
 CVyxHlavniDialog& HlavniDialog();
 // Installs the main dialog (not owned); nullptr removes it.
 void NastavHlavniDialog(CVyxHlavniDialog* dialog);
+
+// The round trip to the drawing for one interactive operation: GoToEditor when made, the
+// return with the view slot when it goes, also when an exception passes.
+class CVyxVEditoru {
+public:
+    explicit CVyxVEditoru(int slotPohledu = 0, bool cekatNaEnter = false)
+        : m_iSlot(slotPohledu), m_bCekat(cekatNaEnter)
+    {
+        HlavniDialog().GoToEditor();
+    }
+    ~CVyxVEditoru() { HlavniDialog().NavratZEditoru(m_iSlot, m_bCekat); }
+    CVyxVEditoru(const CVyxVEditoru&) = delete;
+    CVyxVEditoru& operator=(const CVyxVEditoru&) = delete;
+
+private:
+    int m_iSlot;
+    bool m_bCekat;
+};

@@ -406,28 +406,37 @@ void CVyxPointMonitor::monitorInputPoint(const host::InputPoint& vstup, host::Dr
     m_pPrichyceny = nullptr;
     if (!vstup.pointComputed || m_Kandidati.empty())
         return;
-    const KandidatMonitoru& k = NajdiNejblizsiBod({vstup.rawPoint.x, vstup.rawPoint.y});
+    const KandidatMonitoru& k = NajdiNejblizsiBod({vstup.computedPoint.x, vstup.computedPoint.y});
     m_pPrichyceny = &k;
-    double pul = 1.0;
-    try {
-        pul = JednotkaZnacky() * 0.35;
-    } catch (const CVyxException&) {
-        // Without view sizes the marker keeps one drawing unit.
-    }
-    const double x = k.bod.x, y = k.bod.y;
-    kresba.polygon({{x - pul, y - pul, 0}, {x + pul, y - pul, 0}, {x + pul, y + pul, 0}, {x - pul, y + pul, 0}});
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->editor().setStatusText(-1, k.popis);
+    const cad::Point3d stred(k.bod.x, k.bod.y, 0.0);
+    kresba.traits().color = cad::Color::fromRgb(255, 255, 0);
+    kresba.circle(stred, 0.5 * JednotkaZnacky());
+    if (m_bPopis)
+        if (host::Host* h = host::Host::instanceOrNull())
+            h->editor().setStatusText(-1, k.popis);
+    if (m_pZaklad)
+        kresba.line(stred, cad::Point3d(m_pZaklad->x, m_pZaklad->y, 0.0));
 }
 
 CVyxDirectionMonitor::CVyxDirectionMonitor(CVyxObj* vlastnik, double x, double y)
     : CVyxPointMonitor(vlastnik, 0), m_Zaklad(x, y, 0.0), m_DruhyBod(0.0, 0.0, 0.0)
 {
+    m_bPopis = false;
 }
 
 void CVyxDirectionMonitor::monitorInputPoint(const host::InputPoint& vstup, host::DrawContext& kresba)
 {
     CVyxPointMonitor::monitorInputPoint(vstup, kresba);
-    if (m_pPrichyceny)
-        kresba.line(m_Zaklad, {m_pPrichyceny->bod.x, m_pPrichyceny->bod.y, 0.0});
+    if (!m_pPrichyceny)
+        return;
+    const cad::Point3d cil(m_pPrichyceny->bod.x, m_pPrichyceny->bod.y, 0.0);
+    m_DruhyBod = cil;
+    kresba.line(m_Zaklad, cil);
+    // An arrow head at the candidate, pointing at it.
+    const cad::Vector3d d = (m_Zaklad - cil).normal();
+    const double u = JednotkaZnacky();
+    auto otoc = [&](double uhel) {
+        return cad::Vector3d(d.x * std::cos(uhel) - d.y * std::sin(uhel), d.x * std::sin(uhel) + d.y * std::cos(uhel), 0.0);
+    };
+    kresba.polyline({cil + otoc(-0.55) * (2.0 * u), cil, cil + otoc(0.55) * (2.0 * u)});
 }

@@ -170,6 +170,12 @@ public:
     CVyxObj* GetVlastnik() const { return m_pVlastnik; }
     int32_t GetRezim() const { return m_iRezim; }
     std::vector<KandidatMonitoru> m_Kandidati;
+    // The snapped candidate's label goes to the status line.
+    bool m_bPopis = true;
+    // When set, a line from the snapped candidate to this point (not owned).
+    const cad::Point2d* m_pZaklad = nullptr;
+    // The candidate snapped at the last cursor position, or none.
+    const KandidatMonitoru* GetPrichyceny() const { return m_pPrichyceny; }
 
 protected:
     // The candidate snapped at the last cursor position, or none.
@@ -189,5 +195,6 @@ public:
     void monitorInputPoint(const host::InputPoint& vstup, host::DrawContext& kresba) override;
 
     cad::Point3d m_Zaklad;
+    // The last snapped candidate (z 0).
     cad::Point3d m_DruhyBod;
 };

@@ -332,6 +332,28 @@ public:
     void VlozRozhraniPopisu(int seznam, double staniceni);
     // --- end of casings and label boundaries ---
 
+    // --- Entry and picking in the drawing (CVyxTrasaVyber.cpp) ---
+    // Picks the break points of an empty route: nothing is kept when the first or the second
+    // pick is cancelled; a pick on the previous point is ignored.
+    void ZadejNovouTrasu();
+    // Picks further break points after the last one; a pick on a section or break point of
+    // another route of the network joins this route there as a branch and ends the picking.
+    void PridejBodyTrasy();
+    // A section for a new break point (start point none: the first): true with the place of
+    // the break point that starts it.
+    bool VyberUsek(CVyxLomBod* start, Misto& misto);
+    // A point on the route with the cursor put on `kurzor`: the prompt's status, on a point
+    // 5100 with the place of the section's start and the point, -5001 when unresolved. With
+    // a first pick (its position, and the break point starting its section, or found by
+    // the position) the route part between the two picks is shown.
+    int ZadejBodNaTrase(const cad::Point2d& kurzor, Misto& misto, cad::Point2d& bod, const wchar_t* vyzva,
+                        bool vrchol, const cad::Point2d* prvniBod = nullptr, const CVyxBod* prvniLom = nullptr);
+    // A station picked in the drawn profile; the prompt's status.
+    int ZadejStaniceniVRezu(double& staniceni, const wchar_t* vyzva);
+    // A new terrain point on the route from the base break point (none: the first).
+    int ZadejTerenniBod(CVyxLomBod* zaklad, Misto& misto, cad::Point2d& bod);
+    // --- end of entry and picking ---
+
 private:
     // Takes the point out of the list, its section's terrain points and its connections
     // to its neighbours, and deletes it.
@@ -361,3 +383,8 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b);
 // keeps the ids); without one the drawing counts as prepared.
 void NastavPripravuVykresu(bool (*priprava)());
 bool PripravVykresModelu();
+
+// The route page's "Přidej...": control goes to the drawing, an empty route is entered
+// anew and any other continued at its end, and control comes back to the main dialog
+// (also when an exception passes).
+void ZadejBodyVeVykresu(CVyxTrasa& trasa);

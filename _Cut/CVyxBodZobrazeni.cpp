@@ -1,0 +1,52 @@
+// Showing a point of a route to the user while a dialog works with it: in plan, and in
+// the drawn longitudinal profile. Temporary graphics only; the drawing does not change.
+#include "_Cut/CVyxBod.h"
+
+#include "_Base/CVyxNastav.h"
+#include "_Cut/CVyxModel.h"
+#include "_Cut/CVyxRez.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Spolecny/VyxDraw.h"
+
+#include <algorithm>
+
+namespace {
+
+bool prepinac(int32_t maska) { return g_pSettings && (g_pSettings->Glob_prepinace & maska); }
+
+} // namespace
+
+void CVyxBod::UkazVeVykresu()
+{
+    const cad::Point2d poloha = GetPoloha();
+    ZoomNaBod();
+    if (CVyxTrasa* trasa = GetTrasa())
+        trasa->UkazTrasu(-1, 1);
+    NakresliDocasnyRamecek(poloha, 2);
+    // Outside the document window the cursor stays where it is.
+    NastavKurzorNaBod(cad::Point3d(poloha.x, poloha.y, 0.0));
+}
+
+void CVyxBod::ZvyrazniVRezu(int barva)
+{
+    CVyxTrasa* trasa = GetTrasa();
+    if (!trasa)
+        return;
+    const CVyxRez& rez = trasa->GetRez();
+    const double s = GetStaniceni();
+    const double x = rez.XStaniceni(s, true);
+    const double teren = GetTer() ? GetTer()->GetMaxVyska() : NEZADANO;
+    const cad::Point2d p1(x, rez.YVysky(GetNiveleta(true), s, true));
+    const cad::Point2d p2(x, rez.YVysky(teren, s, true) + 8.0);
+    if (prepinac(PREP_ZOOMUJ_NA_REZ)) {
+        trasa->ZoomujNaRez();
+    } else {
+        // The top of the table under the profile, and the line's upper end.
+        const cad::Point2d stul(x, rez.VyskaPasu() + 20.0 + rez.m_ZakladniBod.y);
+        if (!JeBodVeZobrazeni(stul) || !JeBodVeZobrazeni(p2))
+            ZoomOkno(cad::Point2d(std::min(stul.x, p2.x), std::min(stul.y, p2.y)),
+                     cad::Point2d(std::max(stul.x, p2.x), std::max(stul.y, p2.y)), true, 1);
+    }
+    NakresliDocasnouUsecku(p1, p2, barva, 25);
+}
