@@ -22,17 +22,13 @@
 #include <algorithm>
 #include <cmath>
 
-#ifndef VYX_S_MONITORY
-#pragma GCC diagnostic ignored "-Wunused-function"
-#endif
-
 namespace {
 
 constexpr const wchar_t* TITULEK = L"VyxCut pro BricsCad";
 constexpr double PRESAH_CHRANICKY = 0.02;
 constexpr double MIN_CHRANICKA = 0.05;
 constexpr int NEJVETSI_DN = 27;
-constexpr std::size_t MAX_POPIS = 255;
+constexpr std::size_t MAX_TEXT_HRANICE = 255;
 
 bool StejnaPoloha(const cad::Point2d& a, const cad::Point2d& b)
 {
@@ -83,7 +79,6 @@ CVyxCut* ProjektTrasy(CVyxTrasa& trasa)
 // ---------------------------------------------------------------------------------------
 // Casings
 
-#ifdef VYX_S_MONITORY
 bool CVyxTrasa::PridejChranicku()
 {
     if (m_Lomy.size() < 2)
@@ -109,11 +104,11 @@ bool CVyxTrasa::PridejChranicku()
             break;
         if (stav1 != int(host::Result::Normal) || misto1 == m_Lomy.end())
             continue;
-        const cad::Point2d reference = (*misto1)->GetPoloha();
+        // The second pick shows the route from the first one, anchored at its section's start.
         Misto misto2 = m_Lomy.end();
         cad::Point2d p2;
         const int stav2 = ZadejBodNaTrase(p1, misto2, p2, L"Vlož druhý bod chráničky <Enter - zadat délku, ESC - konec> ",
-                                          true, &reference);
+                                          true, &p1, *misto1);
         if (stav2 == int(host::Result::Cancel))
             break;
         if (stav2 != int(host::Result::Normal) || misto2 == m_Lomy.end())
@@ -151,7 +146,6 @@ bool CVyxTrasa::PridejChranicku()
         SetModified(ZMENA_HODNOTY);
     return pridano > 0;
 }
-#endif
 
 CVyxChranicka* CVyxTrasa::VytvorChranicku(CVyxBod* od, CVyxBod* po)
 {
@@ -192,7 +186,6 @@ void CVyxTrasa::VymazChranicku(CVyxChranicka* chranicka) { SmazChranicku(chranic
 // ---------------------------------------------------------------------------------------
 // Boundaries of the interval lists
 
-#ifdef VYX_S_MONITORY
 void CVyxTrasa::VlozRozhraniPopisu(int seznam, double staniceni)
 {
     CVyxSeznamUseku& hranice = GetSeznamUseku(seznam);
@@ -240,10 +233,9 @@ void CVyxTrasa::VlozRozhraniPopisu(int seznam, double staniceni)
         CVyxCut* projekt = ProjektTrasy(*this);
         if (!projekt)
             continue;
-        const std::wstring popis = text.value.substr(0, MAX_POPIS);
+        const std::wstring popis = text.value.substr(0, MAX_TEXT_HRANICE);
         nova->second = PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[std::size_t(seznam)], popis.c_str()).first;
     }
     if (pridano > 0)
         SetModified(ZMENA_NAZVY);
 }
-#endif

@@ -9,9 +9,7 @@
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
-#ifdef VYX_S_MONITORY
 #include "_Cut/CVyxPointMonitor.h"
-#endif
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxGlobals.h"
 #include "_Base/CVyxNastav.h"
@@ -23,10 +21,6 @@
 #include <list>
 #include <memory>
 #include <vector>
-
-#ifndef VYX_S_MONITORY
-#pragma GCC diagnostic ignored "-Wunused-function"
-#endif
 
 namespace {
 
@@ -51,19 +45,6 @@ struct ZaznamyTras {
     }
 };
 
-template <class F>
-auto SMonitorem(host::InputPointMonitor* monitor, F&& vyzva) -> decltype(vyzva())
-{
-    try {
-        host::MonitorScope rozsah(host::currentDocument(), *monitor);
-        return vyzva();
-    } catch (const CVyxException&) {
-        throw;
-    } catch (const std::exception& e) {
-        VYX_THROW(e.what());
-    }
-}
-
 } // namespace
 
 void CVyxSit::SeznamTras(std::vector<CVyxKandidatTrasy*>& seznam)
@@ -79,7 +60,6 @@ void CVyxSit::SeznamTras(std::vector<CVyxKandidatTrasy*>& seznam)
     }
 }
 
-#ifdef VYX_S_MONITORY
 bool CVyxSit::ZadejPripojku()
 {
     host::Host* h = host::Host::instanceOrNull();
@@ -95,7 +75,7 @@ bool CVyxSit::ZadejPripojku()
     int pocet = 0;
     for (;;) {
         CVyxPointOnTrasyMonitor monitor(&tras.zaznamy, true, true);
-        const host::PromptResult<cad::Point3d> vyber = SMonitorem(&monitor, [&] {
+        const host::PromptResult<cad::Point3d> vyber = SMonitorem(monitor, [&] {
             return editor.getPoint(L"\nVyber bod na trase pro připojení přípojky:", host::InputPlan);
         });
         if (!vyber.ok())
@@ -128,7 +108,8 @@ bool CVyxSit::ZadejPripojku()
         if (!napojeni)
             VYX_THROW("Není vybrán žádný lom!");
 
-        std::list<cad::Point2d> body{p};
+        // The connection starts exactly on its joint.
+        std::list<cad::Point2d> body{napojeni->GetPoloha()};
         host::PromptResult<cad::Point3d> dalsi;
         for (;;) {
             const cad::Point2d& posledni = body.back();
@@ -162,9 +143,7 @@ bool CVyxSit::ZadejPripojku()
         SetModified(ZMENA_STRUKTURA);
     return pocet > 0;
 }
-#endif
 
-#ifdef VYX_S_MONITORY
 bool CVyxSit::VyberPripojku(CVyxPripojka*& pripojka)
 {
     host::Host* h = host::Host::instanceOrNull();
@@ -178,7 +157,7 @@ bool CVyxSit::VyberPripojku(CVyxPripojka*& pripojka)
         return false;
 
     CVyxTrasaMonitor monitor(&pripojky);
-    const host::PromptResult<cad::Point3d> odpoved = SMonitorem(&monitor, [&] {
+    const host::PromptResult<cad::Point3d> odpoved = SMonitorem(monitor, [&] {
         return h->editor().getPoint(L"\nVyber přípojku zadáním nejbližšího bodu:", host::InputPlan);
     });
     if (!odpoved.ok())
@@ -191,7 +170,6 @@ bool CVyxSit::VyberPripojku(CVyxPripojka*& pripojka)
     h->editor().setStatusText(-5, L"");
     return true;
 }
-#endif
 
 #ifdef VYX_S_AUTOTRASOU
 bool CVyxSit::PridejPripojkyZCar()

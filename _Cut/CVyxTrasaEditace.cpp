@@ -14,9 +14,7 @@
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
-#ifdef VYX_S_MONITORY
 #include "_Cut/CVyxPointMonitor.h"
-#endif
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxGlobals.h"
 #include "_Base/CVyxNastav.h"
@@ -31,10 +29,6 @@
 #include <iterator>
 #include <optional>
 #include <vector>
-
-#ifndef VYX_S_MONITORY
-#pragma GCC diagnostic ignored "-Wunused-function"
-#endif
 
 namespace {
 
@@ -71,23 +65,6 @@ bool ZoomovatSkalou() { return g_pSettings && (g_pSettings->Glob_prepinace & PRE
 
 void SmazGrafiku() { SmazDocasnouGrafiku(false, true); }
 
-// Runs a prompt while the monitor is in the current document; anything thrown leaves as a
-// CVyxException with the same text, after the monitor is gone.
-template <class F>
-auto SMonitorem(host::InputPointMonitor* monitor, F&& vyzva) -> decltype(vyzva())
-{
-    try {
-        if (!monitor)
-            return vyzva();
-        host::MonitorScope rozsah(host::currentDocument(), *monitor);
-        return vyzva();
-    } catch (const CVyxException&) {
-        throw;
-    } catch (const std::exception& e) {
-        VYX_THROW(e.what());
-    }
-}
-
 host::Editor* Editor()
 {
     host::Host* h = host::Host::instanceOrNull();
@@ -115,7 +92,7 @@ host::Result VyberUzelTrasy(CVyxTrasa& trasa, CVyxLomBod* aktualni, const wchar_
     if (monitor.m_Kandidati.empty())
         return host::Result::Error;
 
-    const host::PromptResult<cad::Point3d> odpoved = SMonitorem(&monitor, [&] {
+    const host::PromptResult<cad::Point3d> odpoved = SMonitorem(monitor, [&] {
         if (aktualni && JeBodVeZobrazeni(aktualni->GetPoloha()))
             NastavKurzorNaBod(Bod3d(aktualni->GetPoloha()));
         return editor->getPoint(vyzva, host::InputNoEmpty | host::InputPlan);
@@ -151,7 +128,6 @@ bool PripravVykresModelu() { return g_pPripravaVykresu ? g_pPripravaVykresu() : 
 // ---------------------------------------------------------------------------------------
 // Nodes
 
-#ifdef VYX_S_MONITORY
 bool CVyxTrasa::PosunUzel(CVyxLomBod*& uzel)
 {
     if (m_Lomy.empty())
@@ -183,7 +159,7 @@ bool CVyxTrasa::PosunUzel(CVyxLomBod*& uzel)
         kotvy.push_back({Bod3d(vybrany->GetPoloha()), true});
         CVyxPointDragMonitor tazeni(&kotvy);
         host::Editor* editor = Editor();
-        const host::PromptResult<cad::Point3d> odpoved = SMonitorem(&tazeni, [&] {
+        const host::PromptResult<cad::Point3d> odpoved = SMonitorem(tazeni, [&] {
             return editor->getPoint(L"\n    .......Zadej novou polohu bodu: ", host::InputNoEmpty | host::InputPlan);
         });
         if (!odpoved.ok())
@@ -193,9 +169,7 @@ bool CVyxTrasa::PosunUzel(CVyxLomBod*& uzel)
         posunuto = true;
     }
 }
-#endif
 
-#ifdef VYX_S_MONITORY
 bool CVyxTrasa::VyberUzel(CVyxLomBod*& uzel)
 {
     if (m_Lomy.empty())
@@ -211,9 +185,7 @@ bool CVyxTrasa::VyberUzel(CVyxLomBod*& uzel)
     uzel = vybrany;
     return true;
 }
-#endif
 
-#ifdef VYX_S_MONITORY
 bool CVyxTrasa::VymazLom(CVyxLomBod*& uzel)
 {
     if (m_Lomy.size() <= 2) {
@@ -242,12 +214,10 @@ bool CVyxTrasa::VymazLom(CVyxLomBod*& uzel)
     }
     return smazano;
 }
-#endif
 
 // ---------------------------------------------------------------------------------------
 // Inserting break points
 
-#ifdef VYX_S_MONITORY
 bool CVyxTrasa::VlozLom(CVyxLomBod* start)
 {
     if (m_Lomy.size() < 2)
@@ -295,7 +265,6 @@ bool CVyxTrasa::VlozLom(CVyxLomBod* start)
         vlozeno = true;
     }
 }
-#endif
 
 void CVyxTrasa::UpravBodyPoVlozeniLomu(Misto misto)
 {
@@ -348,7 +317,6 @@ void CVyxTrasa::PrevezmiMaterialSouseda(Misto misto)
     usek->PriradProfil(vzor->GetProfil());
 }
 
-#ifdef VYX_S_MONITORY
 bool CVyxTrasa::VlozLomVRezu(CVyxLomBod*& posledni)
 {
     if (!PripravVykresModelu())
@@ -375,7 +343,6 @@ bool CVyxTrasa::VlozLomVRezu(CVyxLomBod*& posledni)
         vlozeno = true;
     }
 }
-#endif
 
 // The break points at their places in the drawn profile.
 void CVyxTrasa::SeznamBoduVRezu(std::vector<KandidatMonitoru>& kandidati)
@@ -404,7 +371,7 @@ bool CVyxTrasa::VlozLomStanicenim(CVyxLomBod*& posledni)
         for (;;) {
             CVyxPointMonitor monitor(this, 0);
             SeznamBoduVRezu(monitor.m_Kandidati);
-            const host::PromptResult<cad::Point3d> vyber = SMonitorem(&monitor, [&] {
+            const host::PromptResult<cad::Point3d> vyber = SMonitorem(monitor, [&] {
                 return editor->getPoint(L"\nVyber bod, od kterého budete zadávat vzdálenost <Enter - počátek>:",
                                         host::InputPlan);
             });
@@ -454,7 +421,6 @@ bool CVyxTrasa::VlozLomStanicenim(CVyxLomBod*& posledni)
     }
 }
 
-#ifdef VYX_S_MONITORY
 bool CVyxTrasa::VlozLomNivelety(double& staniceni)
 {
     double s = 0.0;
@@ -477,12 +443,10 @@ bool CVyxTrasa::VlozLomNivelety(double& staniceni)
     staniceni = s;
     return true;
 }
-#endif
 
 // ---------------------------------------------------------------------------------------
 // Terrain points
 
-#ifdef VYX_S_MONITORY
 bool CVyxTrasa::VlozTerenniBod(CVyxBod* start, CVyxBod*& posledni)
 {
     if (m_Lomy.size() < 2)
@@ -538,12 +502,10 @@ bool CVyxTrasa::VlozTerenniBod(CVyxBod* start, CVyxBod*& posledni)
         SetModified(ZMENA_STRUKTURA);
     return pridano > 0;
 }
-#endif
 
 // ---------------------------------------------------------------------------------------
 // Arc
 
-#ifdef VYX_S_MONITORY
 bool CVyxTrasa::PridejOblouk(CVyxLomBod* start)
 {
     if (GetDruh() & ccPripojka) {
@@ -567,7 +529,7 @@ bool CVyxTrasa::PridejOblouk(CVyxLomBod* start)
     SeznamBoduSKrivkou(zaznam);
     std::vector<CVyxKandidatTrasy*> zaznamy{&zaznam};
     CVyxUsekMonitor monitor(&zaznamy, true, true);
-    const host::PromptResult<cad::Point3d> odpoved = SMonitorem(&monitor, [&] {
+    const host::PromptResult<cad::Point3d> odpoved = SMonitorem(monitor, [&] {
         return editor->getPoint(L"\nVyber úsek, místo nějž chceš přidat oblouk <ENTER - zadej lom>:", host::InputPlan);
     });
     if (!odpoved.ok())
@@ -601,12 +563,10 @@ bool CVyxTrasa::PridejOblouk(CVyxLomBod* start)
     SetModified(ZMENA_STRUKTURA);
     return true;
 }
-#endif
 
 // ---------------------------------------------------------------------------------------
 // The joint of a service connection
 
-#ifdef VYX_S_MONITORY
 bool CVyxPripojka::PosunNapojeni()
 {
     CVyxBod* napojeni = GetBodNapojeni();
@@ -622,7 +582,7 @@ bool CVyxPripojka::PosunNapojeni()
     CVyxPointOnTrasyMonitor monitor(&zaznamy, true, true);
     CVyxLomBod* prvni = PrvniLomBod();
     CVyxLomBod* druhy = prvni->GetDalsi();
-    const host::PromptResult<cad::Point3d> odpoved = SMonitorem(&monitor, [&] {
+    const host::PromptResult<cad::Point3d> odpoved = SMonitorem(monitor, [&] {
         NastavKurzorNaBod(Bod3d(prvni->GetPoloha()));
         return editor->getPoint(Bod3d(druhy->GetPoloha()), L"\nZadej bod na trase, kam chceš posunout přípojku",
                                 host::InputPlan);
@@ -655,8 +615,7 @@ bool CVyxPripojka::PosunNapojeni()
         VYX_THROW("Pro zadaný bod nebyl nalezen úsek");
     // Joined at the new point first, so that an automatic point at the same place stays.
     novy->PridejPripojku(this);
-    prvni->Posun(poloha);
+    prvni->Posun(novy->GetPoloha());
     SetModified(ZMENA_STRUKTURA);
     return true;
 }
-#endif

@@ -27,19 +27,12 @@ protected:
 
     host::ScriptedInput& vstup() { return host.editor().script(); }
 
-    // The operation between GoToEditor and ReturnFromEditor, as the pages call it.
+    // The operation inside the round trip to the drawing, as the pages run it.
     template <class F>
     auto VeVykresu(F&& operace) -> decltype(operace())
     {
-        HlavniDialog().GoToEditor();
-        try {
-            auto vysledek = operace();
-            HlavniDialog().ReturnFromEditor(false);
-            return vysledek;
-        } catch (...) {
-            HlavniDialog().ReturnFromEditor(false);
-            throw;
-        }
+        CVyxVEditoru vykres;
+        return operace();
     }
 
     // The prompts asked so far, in order.

@@ -52,7 +52,7 @@ TEST_F(TrasaEditace, StationingCountsFromTheStartOrFromThePickedBreak)
     // Each new point was offered a name; the route changed its structure.
     EXPECT_EQ(std::count(dialog.volani.begin(), dialog.volani.end(), L"jmeno Zadej vlastní jméno lomového bodu"), 2);
     EXPECT_EQ(dialog.volani.front(), L"editor");
-    EXPECT_EQ(dialog.volani.back(), L"navrat");
+    EXPECT_EQ(dialog.volani.back(), L"navrat slot 0");
     EXPECT_NE(a->GetZmeny() & ZMENA_STRUKTURA, 0u);
     // The break points were offered where the profile shows them, with their labels.
     const auto kresby = kresbyMonitoru();
