@@ -477,7 +477,7 @@ bool CVyxAutoTrasa::fceHledejNapojeni::operator()(CVyxUsek* usek)
     cad::Point2d x;
     if (a.isEqualTo(b, cad::Tolerance::global()) || m_Usecka.m_Zacatek.isEqualTo(m_Usecka.m_Konec, cad::Tolerance::global()))
         return true;
-    if (!PrusecikUsecek(a, b, m_Usecka.m_Zacatek, m_Usecka.m_Konec, x, true, tolN, 0x2))
+    if (!Ter3D::PrusecikUsecek(a, b, m_Usecka.m_Zacatek, m_Usecka.m_Konec, x, true, tolN, 0x2))
         return true;
     // A break point is the end of one section and the start of the next: one joint.
     const auto pridej = [&](CVyxBod* bod) {
@@ -649,7 +649,7 @@ void CVyxAutoTrasa::BuildConnections(CVyxSit& sit)
                 h->editor().setCurrentView(z.poloha, rozmery.y, rozmery.x);
             if (CVyxTrasa* t = z.napojeni->GetTrasa())
                 t->UkazTrasu(4, 1);
-            NakresliDocasnouPolylinii({cad::Point3d(prvni.x, prvni.y, 0.0), cad::Point3d(druhy.x, druhy.y, 0.0)}, {}, 2, 1);
+            NakresliDocasnouPolylinii({cad::Point3d(prvni.x, prvni.y, 0.0), cad::Point3d(druhy.x, druhy.y, 0.0)}, {0.0, 0.0}, 2, 1);
             cad::Point2d bod;
             const bool dano = VyberBod(bod, L"Vyber konec přípojky (přípojkovou šachtu): ");
             SmazDocasnouGrafiku(false, false);

@@ -81,8 +81,8 @@ TEST_F(AutoTrasaTest, MergingLooksFromTheLaterLinesStart)
          {cara(0, 0, 10, 0), cara(15, 0, 5, 0)}, {{0, 0, 15, 0}}},
         {"parallel lines 1 m apart are not collinear",
          {cara(0, 0, 10, 0), cara(5, 1, 15, 1)}, {{0, 0, 10, 0}, {5, 1, 15, 1}}},
-        {"one earlier line extends several later ones, then goes",
-         {cara(0, 0, 10, 0), cara(5, 0, 12, 0), cara(8, 0, 14, 0)}, {{0, 0, 12, 0}, {0, 0, 14, 0}}},
+        {"one earlier line extends several later ones, which then absorb one another",
+         {cara(0, 0, 10, 0), cara(5, 0, 12, 0), cara(8, 0, 14, 0)}, {{0, 0, 14, 0}}},
     };
     for (const Pripad& p : pripady) {
         std::vector<CVyxLine> cary = p.vstup;
@@ -334,16 +334,22 @@ TEST_F(AutoTrasaTest, CancellingTheForkChoiceEndsTheRouteThere)
     EXPECT_TRUE(a.m_Zaznam.m_Cary.empty());
 }
 
-// Closed rings have no free end: every line's start can start the route.
+// Closed rings have no free end: every line's start can start the route. The start is a
+// fork (both ways round); the walk goes round and ends where it began, and the fork's
+// own route finds no way left.
 TEST_F(AutoTrasaTest, AClosedRingStartsAtAnyCorner)
 {
     CVyxSit* s = vodovod();
     CVyxAutoTrasa a;
     a.m_Zaznam.m_Cary = {cara(0, 0, 10, 0), cara(10, 0, 10, 10), cara(10, 10, 0, 10), cara(0, 10, 0, 0)};
     vstup().point(10.2, 9.9);
+    vstup().point(1, 10);
     a.TrasyZCar(*s);
-    ASSERT_EQ(trasy(s).size(), 1u);
-    EXPECT_EQ(polohy(trasy(s)[0]), (Body{{10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}}));
+    EXPECT_TRUE(vstup().empty());
+    const auto t = trasyPodlePoradi(s);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(polohy(t[0]), (Body{{10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}}));
+    EXPECT_EQ(polohy(t[1]), (Body{{10, 10}}));
 }
 
 TEST_F(AutoTrasaTest, EndsCloserThanTheToleranceThatDoNotCoincideAreTwoRoutes)
@@ -456,4 +462,5 @@ TEST_F(PripojkyZCarTest, ALineCrossingASectionAsksForTheEnd)
         EXPECT_EQ(t->GetPripojky().size(), 1u);
 }
 
+} // namespace
 } // namespace

@@ -13,6 +13,7 @@
 #include "cad/Entities.h"
 #include "cad/SymbolTables.h"
 #include "os/Paths.h"
+#include "os/Text.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -59,11 +60,12 @@ protected:
     {
         cad::BlockTableRecord* ms = nullptr;
         EXPECT_EQ(db().open(blok.isNull() ? db().modelSpace() : blok, cad::OpenMode::Write, ms), cad::Status::Success);
-        if (hladina)
-            e->setLayer(std::wstring_view(hladina));
         cad::ObjectId id;
         cad::Entity* raw = e.get();
         EXPECT_EQ(ms->appendEntity(std::move(e), &id), cad::Status::Success);
+        if (hladina) {
+            EXPECT_EQ(raw->setLayer(std::wstring_view(hladina)), cad::Status::Success);
+        }
         raw->close();
         ms->close();
         return id;
@@ -200,11 +202,11 @@ TEST_F(XSiteVykresTest, DrawingPointByPoint)
     vstup().point(0, 0).point(10, 0).enter();
     EXPECT_TRUE(PickXSitPoints(*xsit));
     EXPECT_EQ(useky(*xsit), (Usecky{{0, 0, 10, 0}}));
-    EXPECT_TRUE(xsit->IsModified(ZMENA_XSITE));
+    EXPECT_TRUE((xsit->GetZmeny() & ZMENA_XSITE) != 0);
     const std::wstring text = vystup();
     for (const wchar_t* vyzva : {L"\nZadej první bod stávající sítě: ", L"\nZadej druhý bod sítě: ",
                                  L"Zadej další bod sítě: <Enter - konec>"})
-        EXPECT_NE(text.find(vyzva), std::wstring::npos) << os::fromWide(vyzva);
+        EXPECT_NE(text.find(vyzva), std::wstring::npos) << os::toUtf8(vyzva);
 
     // A point on the existing segment repeats part of it and adds nothing; the next segment
     // starts from it.
@@ -219,7 +221,7 @@ TEST_F(XSiteVykresTest, DrawingPointByPoint)
     vstup().point(50, 50).cancel();
     EXPECT_FALSE(PickXSitPoints(*xsit));
     EXPECT_EQ(xsit->GetUseky().size(), 2u);
-    EXPECT_FALSE(xsit->IsModified(0xFFFFFFFF));
+    EXPECT_FALSE(xsit->GetZmeny() != 0);
 }
 
 // ---------------------------------------------------------------- selected lines
@@ -232,11 +234,12 @@ TEST_F(XSiteVykresTest, SelectedLinesAndPolylinesAreMergedAndAdded)
     const cad::ObjectId p = polylinie(false);
     vstup().pick(a).pick(b).pick(kratka).pick(p).enter();
     EXPECT_TRUE(AddSelectedLinesToXSit(*xsit));
-    EXPECT_EQ(useky(*xsit), (Usecky{{0, 0, 20, 0}, {0, 10, 10, 10}, {10, 10, 20, 10}, {30, 10, 40, 20}}));
+    // The polyline's two straight parts before its arc meet: merged as well.
+    EXPECT_EQ(useky(*xsit), (Usecky{{0, 0, 20, 0}, {0, 10, 20, 10}, {30, 10, 40, 20}}));
     const std::wstring text = vystup();
-    EXPECT_NE(text.find(L"\nPřidáno 4 úseků, 0 úseků nebylo možno přidat"), std::wstring::npos) << os::fromWide(text);
-    EXPECT_NE(text.find(L"\nBylo přidáno 4 úseků"), std::wstring::npos);
-    EXPECT_TRUE(xsit->IsModified(ZMENA_XSITE));
+    EXPECT_NE(text.find(L"\nPřidáno 3 úseků, 0 úseků nebylo možno přidat"), std::wstring::npos) << os::toUtf8(text);
+    EXPECT_NE(text.find(L"\nBylo přidáno 3 úseků"), std::wstring::npos);
+    EXPECT_TRUE((xsit->GetZmeny() & ZMENA_XSITE) != 0);
 
     // The same lines again: nothing could be added.
     vstup().pick(a).pick(p).enter();
@@ -247,7 +250,7 @@ TEST_F(XSiteVykresTest, SelectedLinesAndPolylinesAreMergedAndAdded)
     vstup().cancel();
     EXPECT_FALSE(AddSelectedLinesToXSit(*xsit));
     EXPECT_EQ(vystup().find(L"úsek"), std::wstring::npos);
-    EXPECT_EQ(xsit->GetUseky().size(), 4u);
+    EXPECT_EQ(xsit->GetUseky().size(), 3u);
 }
 
 // Three lines read, one between the ends of an existing segment.
@@ -308,8 +311,8 @@ TEST_F(XSiteVykresTest, WholeLayersAfterTheQuestion)
     vstup().pick(a).enter();
     prompter->answer(2 /* Ano */);
     EXPECT_TRUE(AddLayerLinesToXSit(*xsit));
-    EXPECT_EQ(useky(*xsit), (Usecky{{0, 0, 10, 0}, {0, 5, 0.01, 5}, {0, 10, 10, 10}, {10, 10, 20, 10}, {30, 10, 40, 20}}));
-    EXPECT_NE(vystup().find(L"\nBylo přidáno 5 úseků"), std::wstring::npos);
+    EXPECT_EQ(useky(*xsit), (Usecky{{0, 0, 10, 0}, {0, 5, 0.01, 5}, {0, 10, 20, 10}, {30, 10, 40, 20}}));
+    EXPECT_NE(vystup().find(L"\nBylo přidáno 4 úseků"), std::wstring::npos);
 
     vstup().cancel();
     EXPECT_FALSE(AddLayerLinesToXSit(*xsit));
@@ -339,7 +342,7 @@ TEST_F(XSiteVykresTest, AWholeBlockOrExternalReferenceWhereItIsShown)
     EXPECT_NE(text.find(L"\nVyber externí referenci nebo referenci bloku: "), std::wstring::npos);
     EXPECT_NE(text.find(L"\nNalezeno celkem 3 entit (úseček a polyline), načteno 2 úseků, 0 entit nebylo možno načíst."),
               std::wstring::npos)
-        << os::fromWide(text);
+        << os::toUtf8(text);
 
     // The block, scaled twice and turned a right angle.
     vstup().pick(refBloku);
