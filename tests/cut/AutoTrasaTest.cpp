@@ -463,4 +463,67 @@ TEST_F(PripojkyZCarTest, ALineCrossingASectionAsksForTheEnd)
 }
 
 } // namespace
+// A line crossing two routes: the user picks the joint among both; the joint not taken, an
+// automatic terrain point with nothing on it, leaves its section again.
+TEST_F(PripojkyZCarTest, SeveralJointsAskWhichAndReleaseTheOthers)
+{
+    CVyxSit* s = vodovod();
+    CVyxTrasa* a = sLomy(trasa(s, L"Řad A"), {{0, 0}, {20, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"Řad B"), {{0, 10}, {20, 10}});
+    CVyxAutoTrasa at;
+    at.m_Zaznam.m_Cary = {cara(5, -5, 5, 15)};
+    vstup().point(5.1, 9.8);    // the joint on B
+    vstup().point(5, 14);       // the manhole end
+    at.BuildConnections(*s);
+    EXPECT_TRUE(vstup().empty());
+    const std::wstring text = vystup();
+    EXPECT_NE(text.find(L"Nalezeno více potencionálních napojovacích bodů, vyber správný napojovací bod přípojky: "),
+              std::wstring::npos);
+    const auto p = pripojky(s);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(polohy(p[0]), (Body{{5, 10}, {5, 15}}));
+    EXPECT_EQ(bod(a, 0)->GetVlastniUsek()->GetPocetBodu(), 0u);
+    ASSERT_EQ(bod(b, 0)->GetVlastniUsek()->GetPocetBodu(), 1u);
+    EXPECT_TRUE(at.m_Zaznam.m_Cary.empty());
+
+    // Esc at the choice: both joints released, the line stays.
+    CVyxAutoTrasa znovu;
+    znovu.m_Zaznam.m_Cary = {cara(15, -5, 15, 15)};
+    vstup().cancel();
+    znovu.BuildConnections(*s);
+    EXPECT_EQ(pripojky(s).size(), 1u);
+    EXPECT_EQ(bod(a, 0)->GetVlastniUsek()->GetPocetBodu(), 0u);
+    EXPECT_EQ(bod(b, 0)->GetVlastniUsek()->GetPocetBodu(), 1u);
+    EXPECT_EQ(znovu.m_Zaznam.m_Cary.size(), 1u);
+}
+
+// A line lying on an existing connection stops the search there: no joint, no connection.
+TEST_F(PripojkyZCarTest, ALineOnAConnectionFindsNoJoint)
+{
+    CVyxSit* s = vodovod();
+    sLomy(trasa(s, L"Řad A"), {{0, 0}, {20, 0}});
+    CVyxAutoTrasa prvni;
+    prvni.m_Zaznam.m_Cary = {cara(10, 0, 10, 8)};
+    prvni.BuildConnections(*s);
+    ASSERT_EQ(pripojky(s).size(), 1u);
+    CVyxAutoTrasa druha;
+    druha.m_Zaznam.m_Cary = {cara(10, -2, 10, 6)};   // would cross the route, but the connection comes first
+    druha.BuildConnections(*s);
+    EXPECT_EQ(pripojky(s).size(), 1u);
+    EXPECT_EQ(druha.m_Zaznam.m_Cary.size(), 1u);
+}
+
+// Esc at the selection builds nothing; the network stays as it was.
+TEST_F(AutoTrasaTest, CancellingTheSelectionBuildsNothing)
+{
+    CVyxSit* s = vodovod();
+    s->ClearModified(0xFFFFFFFF);
+    CVyxAutoTrasa a;
+    vstup().cancel();
+    EXPECT_EQ(a.RoutesFromLines(*s), 0u);
+    EXPECT_TRUE(s->GetPotomci().empty());
+    EXPECT_EQ(s->GetZmeny(), 0u);
+    EXPECT_NE(vystup().find(L"\nVyber jednu nebo více propojených tras (úsečky nebo polyline): "), std::wstring::npos);
+}
+
 } // namespace
