@@ -11,7 +11,9 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
+class CVyxLine;
 class CVyxTer;
 class CVyxXSit;
 class CVyxXUsek;
@@ -156,6 +158,9 @@ public:
     CVyxXisEx* GetXisEx();
     int32_t GetIndexUlozeni() const { return m_iIndex; }
     void SetIndexUlozeni(int32_t index) { m_iIndex = index; }
+    // The segment covers the line: collinear within 20 mm and overlapping it over more
+    // than that (CVyxXSiteVykres.cpp).
+    bool PohltiCaru(const CVyxLine& cara) const;
 
 private:
     friend class CVyxXSit;
@@ -240,6 +245,14 @@ public:
     void SetPriznaky(int32_t priznaky) { m_iPopisKrizeni = priznaky; }
     // The raw name, for the project's map when it re-keys the network.
     void ZmenNazev(const std::wstring& nazev) { m_strNazev = nazev; }
+
+    // Lines of the drawing as segments (CVyxXSiteVykres.cpp): one line, true when it
+    // became a segment; the lines in order, with the tally on the command line, the
+    // number added.
+    bool PridejUsek(const CVyxLine& cara);
+    int PridejUseky(const std::vector<CVyxLine>& cary);
+    // The drawing walk that collects lines and polyline parts (CVyxXSiteVykres.h).
+    class VsechnyCaryVykresu;
 
 private:
     friend class CVyxXUzel;
