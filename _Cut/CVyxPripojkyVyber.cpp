@@ -2,9 +2,9 @@
 // main route, chosen among the network's connections, or built from selected lines.
 #include "_Cut/CVyxSit.h"
 
-#ifdef VYX_S_AUTOTRASOU
 #include "_Cut/CVyxAutoTrasa.h"
-#endif
+#include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxTerBod.h"
@@ -95,11 +95,14 @@ bool CVyxSit::ZadejPripojku()
 
         CVyxBod* napojeni = nullptr;
         CVyxTerBod* pridany = nullptr;
+        bool novyTeren = false;
         if (StejnaPoloha(p, lom->GetPoloha())) {
             napojeni = lom;
         } else if (lom->GetDalsi() && StejnaPoloha(p, lom->GetDalsi()->GetPoloha())) {
             napojeni = lom->GetDalsi();
         } else if (CVyxUsek* usek = lom->GetVlastniUsek()) {
+            CVyxCut* projekt = lom->GetTer() ? lom->GetTer()->GetProjekt() : nullptr;
+            novyTeren = projekt && !projekt->NajdiTer(p);
             CVyxTerBod* ter = nullptr;
             if (usek->PridejTerBod(p, ter, TYP_BODU_AUTOMATICKY, true))
                 pridany = ter;
@@ -130,8 +133,14 @@ bool CVyxSit::ZadejPripojku()
         if (zruseno || body.size() < 2) {
             // A joint point added for a connection that was not made would stay without a link.
             if (pridany && pridany->GetPripojky().empty())
-                if (CVyxUsek* usek = pridany->GetUsek())
+                if (CVyxUsek* usek = pridany->GetUsek()) {
+                    CVyxTer* ter = pridany->GetTer();
+                    CVyxCut* projekt = ter ? ter->GetProjekt() : nullptr;
                     usek->SmazBod(pridany);
+                    // So is its terrain record when the pick made it.
+                    if (novyTeren && projekt && ter)
+                        projekt->GetTereny().Smaz(ter);
+                }
         } else {
             ++pocet;
             PridejPripojku(napojeni, body);
@@ -171,7 +180,6 @@ bool CVyxSit::VyberPripojku(CVyxPripojka*& pripojka)
     return true;
 }
 
-#ifdef VYX_S_AUTOTRASOU
 bool CVyxSit::PridejPripojkyZCar()
 {
     host::Host* h = host::Host::instanceOrNull();
@@ -191,4 +199,3 @@ bool CVyxSit::PridejPripojkyZCar()
     stavba.BuildConnections(*this);
     return true;
 }
-#endif

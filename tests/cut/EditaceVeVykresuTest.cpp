@@ -239,7 +239,7 @@ TEST_F(EditaceVeVykresu, TerrainPointsPickedOnTheRoute)
     EXPECT_TRUE(stejne(posledni->GetPoloha(), {4, 0}));
     EXPECT_EQ(static_cast<CVyxTerBod*>(posledni)->GetTypBodu(), TYP_BODU_UZIVATEL);
     EXPECT_EQ(automaticky->GetTypBodu(), TYP_BODU_AUTOMATICKY | TYP_BODU_UZIVATEL);
-    EXPECT_NE(host.commandLine().text().find(L"\nByl přidán bod na úsek do lomu Ša0"), std::wstring::npos);
+    EXPECT_NE(host.commandLine().text().find(L"\nByl přidán bod na úsek do lomu " + l0->GetJmeno()), std::wstring::npos);
 }
 
 TEST_F(EditaceVeVykresu, ArcRequestChecksTheRouteAndTheSection)
@@ -375,4 +375,45 @@ TEST_F(EditaceVeVykresu, ConnectionsEnteredFromAJointOnTheMainRoute)
     EXPECT_EQ(kresby.front().primitives.front().kind, host::Primitive::Kind::Circle);
     EXPECT_EQ(kresby.front().primitives.front().traits.color, cad::Color::fromRgb(63, 255, 0));
     EXPECT_TRUE(kresby.front().primitives.front().points.at(0).isEqualTo(cad::Point3d(7, 0, 0)));
+}
+
+// ---------------------------------------------------------------- in the drawn profile
+
+TEST_F(EditaceVeVykresu, BreakPointsInsertedInTheDrawnProfile)
+{
+    const CVyxRez& rez = a->GetRez();
+    auto x = [&](double staniceni) { return rez.XStaniceni(staniceni, true); };
+    // Station 7 is inserted; 10.05 lies at a break; Enter goes on by stationing, where
+    // Esc ends: the insertion of this run still counts.
+    vstup().point(x(7), 3).point(x(10.05), 3).enter().cancel();
+    prompter->answer(ui::IdOk, false, L"Zadaný bod je identický s existujícím lomem (minimální vzdálenost je 10 cm)");
+    CVyxLomBod* posledni = nullptr;
+    EXPECT_TRUE(VeVykresu([&] { return a->VlozLomVRezu(posledni); }));
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    ASSERT_NE(posledni, nullptr);
+    EXPECT_NEAR(posledni->GetStaniceni(), 7.0, 1e-9);
+    EXPECT_EQ(a->GetLomy().size(), 4u);
+    EXPECT_EQ(pocetVyzev(L"/nZadej polohu nového lomového bodu <Enter - zadat vzdáleností>: "), 3u);
+}
+
+TEST_F(EditaceVeVykresu, GradeLineBreakSnapsToNearbyPoints)
+{
+    CVyxLomBod* l1 = *std::next(a->GetLomy().begin());
+    terBod(l1, 14, 0);
+    const CVyxRez& rez = a->GetRez();
+    struct Pripad {
+        double vyber, vysledek;
+    };
+    // Within 0.20 m of a break point its station; else of a terrain point of the section.
+    const Pripad pripady[] = {{9.85, 10}, {10.15, 10}, {0.1, 0}, {13.9, 14}, {12, 12}};
+    for (const Pripad& p : pripady) {
+        vstup().point(rez.XStaniceni(p.vyber, true), 0);
+        double staniceni = -1;
+        EXPECT_TRUE(a->VlozLomNivelety(staniceni));
+        EXPECT_NEAR(staniceni, p.vysledek, 1e-9) << p.vyber;
+    }
+    vstup().cancel();
+    double staniceni = -1;
+    EXPECT_FALSE(a->VlozLomNivelety(staniceni));
+    EXPECT_EQ(staniceni, -1);
 }

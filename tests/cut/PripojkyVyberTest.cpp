@@ -5,6 +5,10 @@
 
 #include "_Cut/CVyxPointMonitor.h"
 
+#include "cad/Entities.h"
+
+#include <algorithm>
+
 #include <list>
 
 using namespace editacetest;
@@ -77,15 +81,22 @@ TEST_F(PripojkyVyber, MonitorDrawsTheRouteUnderTheCursorAndNamesIt)
     vstupniBod.computedPoint = vstupniBod.rawPoint = cad::Point3d(14, 4, 0);
     host::DrawContext kresba;
     monitor.monitorInputPoint(vstupniBod, kresba);
+    // The connection's one section and a circle at each of its two break points.
     const auto& prvky = kresba.primitives();
     ASSERT_EQ(prvky.size(), 3u);
-    EXPECT_EQ(prvky[0].kind, host::Primitive::Kind::Circle);
-    EXPECT_EQ(prvky[1].kind, host::Primitive::Kind::Line);
-    EXPECT_EQ(prvky[2].kind, host::Primitive::Kind::Circle);
-    EXPECT_DOUBLE_EQ(prvky[2].points.at(0).y, 10.0);
+    int cary = 0, kruhy = 0;
+    for (const auto& p : prvky) {
+        cary += p.kind == host::Primitive::Kind::Line;
+        if (p.kind == host::Primitive::Kind::Circle) {
+            ++kruhy;
+            EXPECT_NEAR(p.radius, 0.25 * JednotkaZnacky(), 1e-12);
+            EXPECT_DOUBLE_EQ(p.points.at(0).x, 15.0);
+        }
+    }
+    EXPECT_EQ(cary, 1);
+    EXPECT_EQ(kruhy, 2);
     for (const auto& p : prvky)
         EXPECT_EQ(p.traits.color, cad::Color::fromRgb(26, 26, 255));
-    EXPECT_NEAR(prvky[0].radius, 0.25 * JednotkaZnacky(), 1e-12);
     EXPECT_EQ(host.editor().statusText(-1), p2->GetName());
 
     // Beside every section, or without a computed point: nothing.
@@ -101,6 +112,7 @@ TEST_F(PripojkyVyber, MonitorDrawsTheRouteUnderTheCursorAndNamesIt)
 TEST_F(PripojkyVyber, PickingAConnectionInTheDrawing)
 {
     const std::string pred = obraz();
+    dialog.volani.clear();
     vstup().point(14.5, 4);
     CVyxPripojka* vybrana = nullptr;
     EXPECT_TRUE(VeVykresu([&] { return s->VyberPripojku(vybrana); }));
@@ -134,4 +146,53 @@ TEST_F(PripojkyVyber, NoConnectionIsPickedOnCancelOrBesideAllOfThem)
     CVyxPripojka* vybrana = nullptr;
     EXPECT_FALSE(jina->VyberPripojku(vybrana));
     EXPECT_EQ(vstup().requests().size(), 3u);
+}
+
+TEST_F(PripojkyVyber, ConnectionsFromSelectedLines)
+{
+    // A line from a point of the main route and a polyline whose start lies on a break
+    // point become connections; a cancelled selection and a selection of nothing usable
+    // build nothing.
+    cad::Database& db = host::currentDocument().database();
+    auto pridej = [&](std::unique_ptr<cad::Entity> e) {
+        cad::BlockTableRecord* ms = nullptr;
+        EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, ms), cad::Status::Success);
+        cad::ObjectId id;
+        cad::Entity* raw = e.get();
+        EXPECT_EQ(ms->appendEntity(std::move(e), &id), cad::Status::Success);
+        raw->close();
+        ms->close();
+        return id;
+    };
+    const cad::ObjectId usecka = pridej(std::make_unique<cad::Line>(cad::Point3d(8, 0, 0), cad::Point3d(8, -6, 0)));
+    auto pl = std::make_unique<cad::Polyline>();
+    pl->addVertex({20, 0});
+    pl->addVertex({20, 5});
+    pl->addVertex({24, 9});
+    const cad::ObjectId polylinie = pridej(std::move(pl));
+    const cad::ObjectId kruh = pridej(std::make_unique<cad::Circle>(cad::Point3d(0, 0, 0), 2.0));
+
+    const std::string pred = obraz();
+    vstup().cancel();
+    EXPECT_FALSE(VeVykresu([&] { return s->PridejPripojkyZCar(); }));
+    EXPECT_EQ(obraz(), pred);
+
+    const std::size_t puvodne = s->GetPotomci().size();
+    vstup().pick(usecka).pick(polylinie).pick(kruh).enter();
+    EXPECT_TRUE(VeVykresu([&] { return s->PridejPripojkyZCar(); }));
+    EXPECT_NE(host.commandLine().text().find(L"\nVyber jednu nebo více přípojek, přípojky se musí napojovat do existující "
+                                             L"trasy aktuální sítě (úsečky nebo polyline): "),
+              std::wstring::npos);
+    EXPECT_EQ(vstup().requests().front().typeFilter, (std::vector<std::wstring>{L"LWPOLYLINE", L"LINE"}));
+    ASSERT_EQ(s->GetPotomci().size(), puvodne + 2);
+    std::vector<std::vector<cad::Point2d>> nove;
+    for (const auto& [nazev, potomek] : s->GetPotomci())
+        if (potomek != p1 && potomek != p2 && (potomek->GetDruh() & ccPripojka)) {
+            auto* p = static_cast<CVyxPripojka*>(potomek);
+            ASSERT_NE(p->GetBodNapojeni(), nullptr);
+            EXPECT_TRUE(p->GetBodNapojeni()->GetPoloha().isEqualTo(p->PrvniLomBod()->GetPoloha()));
+            nove.push_back(polohy(p));
+        }
+    std::sort(nove.begin(), nove.end(), [](const auto& x, const auto& y) { return x.front().x < y.front().x; });
+    EXPECT_EQ(nove, (std::vector<std::vector<cad::Point2d>>{{{8, 0}, {8, -6}}, {{20, 0}, {20, 5}, {24, 9}}}));
 }
