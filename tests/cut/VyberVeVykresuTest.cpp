@@ -171,6 +171,28 @@ TEST_F(VyberVeVykresu, ContinuingRoute)
     EXPECT_EQ(zpravaVyjimky([&] { prazdna->PridejBodyTrasy(); }), "Vector je prázdný, nelze vrátit prvek");
 }
 
+TEST_F(VyberVeVykresu, CancelledContinuationLeavesTheRouteAsItWas)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sLomy(trasa(s, L"A", L"V"), {{0, 0}, {10, 0}});
+    t->PrecislujLomy(nullptr);
+    t->PrepocitejStaniceni();
+    s->PrepocitejRozsah();
+    for (const char* odpoved : {"cancel", "enter"}) {
+        for (CVyxBaseCont* o : std::initializer_list<CVyxBaseCont*>{projekt.get(), s, t})
+            o->ClearModified(0xFFFFFFFF);
+        if (std::string(odpoved) == "cancel")
+            skript().cancel();
+        else
+            skript().enter();
+        t->PridejBodyTrasy();
+        EXPECT_EQ(t->GetLomy().size(), 2u) << odpoved;
+        EXPECT_EQ(t->GetZmeny(), 0u) << odpoved;
+        EXPECT_EQ(s->GetZmeny(), 0u) << odpoved;
+        EXPECT_EQ(projekt->GetZmeny(), 0u) << odpoved;
+    }
+}
+
 TEST_F(VyberVeVykresu, ContinuingOntoAnotherRouteJoinsItAsBranch)
 {
     CVyxSit* s = sit(1);
@@ -522,6 +544,11 @@ TEST_F(VyberVeVykresu, PointMonitorsMarkSnapAndPointTheDirection)
     EXPECT_NEAR(sipka[0].y, -sipka[2].y, 1e-9);
     EXPECT_NEAR(std::fabs(sipka[0].y), 2 * u * std::sin(0.55), 1e-9);
     EXPECT_EQ(host.editor().statusText(-1), L"") << "the direction monitor shows no label";
+
+    // Over an empty candidate list nothing is drawn; the search says why it cannot answer.
+    CVyxPointMonitor prazdny(nullptr, 0);
+    EXPECT_TRUE(kresbaV(prazdny, 1, 1).primitives().empty());
+    EXPECT_EQ(prazdny.GetPrichyceny(), nullptr);
 }
 
 // ---------------------------------------------------------------- route picking operations
@@ -736,6 +763,9 @@ TEST_F(VyberVeVykresu, ShowingAPointInPlan)
     EXPECT_EQ(DocasneRamecky[0].Barva, 2);
     EXPECT_EQ(DocasnePolylinie.size(), 1u) << "the route is highlighted";
     EXPECT_EQ(DocasnePolylinie[0].Barva, 1) << "colour of a water main";
+    // Shown as transient graphics of the host, none of it in the drawing.
+    EXPECT_GE(host.transients().shown().size(), 2u);
+    EXPECT_TRUE(host.graphicsLog().eventsOf(Kind::TransientAdd).size() >= 2u);
     // The cursor is on the point: the view's centre after the zoom.
     EXPECT_EQ(host.editor().cursorPosition(), cad::Point2d(800, 450));
 }
