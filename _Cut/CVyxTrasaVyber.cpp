@@ -75,6 +75,7 @@ void CVyxTrasa::PridejBodyTrasy()
 {
     cad::Point2d zaklad = GetPosledniBod()->GetPoloha();
     CVyxSit* sit = GetSitTrasy();
+    bool pridano = false;
     for (;;) {
         const auto odpoved = editor().getPoint(cad::Point3d(zaklad.x, zaklad.y, 0.0),
                                                L"\nZadej další bod trasy: <Enter - konec>", host::InputPlan);
@@ -85,6 +86,7 @@ void CVyxTrasa::PridejBodyTrasy()
             continue;
         zaklad = bod;
         CVyxLomBod* novy = PridejLom(bod);
+        pridano = true;
         CVyxLomBod* odbocka = nullptr;
         if (!sit || !sit->NajdiLomNaTrase(bod, this, odbocka) || !odbocka)
             continue;
@@ -96,6 +98,9 @@ void CVyxTrasa::PridejBodyTrasy()
         odbocka->PridejOdbocku(novy);
         break;
     }
+    // Nothing picked, nothing changed: the project stays saved.
+    if (!pridano)
+        return;
     PrepocitejStaniceni();
     PrecislujLomy(nullptr);
     if (sit)
