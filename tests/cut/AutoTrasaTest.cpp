@@ -526,4 +526,29 @@ TEST_F(AutoTrasaTest, CancellingTheSelectionBuildsNothing)
     EXPECT_NE(vystup().find(L"\nVyber jednu nebo více propojených tras (úsečky nebo polyline): "), std::wstring::npos);
 }
 
+// While the main way is chosen, the monitor snaps to the far end under the cursor and draws
+// the direction from the fork to it; the cursor was put on the fork. The crossing question
+// leaves its marker among the temporary graphics.
+TEST_F(AutoTrasaTest, TheForkMonitorDrawsTheWayUnderTheCursor)
+{
+    CVyxSit* s = vodovod();
+    CVyxAutoTrasa a;
+    a.m_Zaznam.m_Cary = {cara(0, 0, 10, 0), cara(5, 0, 5, 5)};
+    vstup().point(0, 0);
+    vstup().move(6, 4);
+    vstup().point(9, 1);
+    host.graphicsLog().clear();
+    a.TrasyZCar(*s);
+    bool smer = false;
+    for (const host::GraphicsEvent& e : host.graphicsLog().eventsOf(host::GraphicsEvent::Kind::MonitorCall))
+        for (const host::Primitive& p : e.primitives)
+            if (p.kind == host::Primitive::Kind::Line && p.points.size() == 2 &&
+                p.points[0].isEqualTo(cad::Point3d(5, 0, 0)) && p.points[1].isEqualTo(cad::Point3d(5, 5, 0)))
+                smer = true;
+    EXPECT_TRUE(smer);
+    EXPECT_FALSE(host.graphicsLog().eventsOf(host::GraphicsEvent::Kind::CursorMove).empty());
+    // The monitors are gone after the prompts.
+    EXPECT_TRUE(host.documents().current()->monitors().empty());
+}
+
 } // namespace
