@@ -551,4 +551,27 @@ TEST_F(AutoTrasaTest, TheForkMonitorDrawsTheWayUnderTheCursor)
     EXPECT_TRUE(host.documents().current()->monitors().empty());
 }
 
+// An earlier line's joint is found again by a later line with two joints; the user takes
+// the other one. The earlier line's joint must stay: its connection is made at the end.
+TEST_F(PripojkyZCarTest, AJointTakenByAnEarlierLineIsNotReleased)
+{
+    CVyxSit* s = vodovod();
+    CVyxTrasa* a = sLomy(trasa(s, L"Řad A"), {{0, 0}, {20, 0}});
+    sLomy(trasa(s, L"Řad B"), {{0, 10}, {20, 10}});
+    CVyxAutoTrasa at;
+    at.m_Zaznam.m_Cary = {cara(5, -5, 5, 3), cara(5, -3, 5, 15)};
+    vstup().point(5.1, 9.9);    // the second line's joint: on B
+    vstup().point(5, -5);       // the first line's manhole end
+    vstup().point(5, 15);       // the second line's
+    at.BuildConnections(*s);
+    EXPECT_TRUE(vstup().empty());
+    const auto p = pripojky(s);
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(polohy(p[0]), (Body{{5, 0}, {5, -5}}));
+    EXPECT_EQ(polohy(p[1]), (Body{{5, 10}, {5, 15}}));
+    CVyxUsek* usek = bod(a, 0)->GetVlastniUsek();
+    ASSERT_EQ(usek->GetPocetBodu(), 1u);
+    EXPECT_TRUE((*usek->GetBody().begin())->GetPripojky().count(p[0]));
+}
+
 } // namespace
