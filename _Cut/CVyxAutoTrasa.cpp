@@ -507,12 +507,22 @@ bool CVyxAutoTrasa::fceHledejNapojeni::operator()(CVyxUsek* usek)
 
 namespace {
 
-// A joint that was found but not taken: an automatic terrain point with nothing on it goes.
-void uvolniNapojeni(CVyxBod* bod)
+struct ZaznamPripojky {
+    std::list<cad::Point2d> body;
+    CVyxBod* napojeni = nullptr;
+    cad::Point2d poloha;
+};
+
+// A joint that was found but not taken: an automatic terrain point with nothing on it goes,
+// unless an earlier line took it as its joint (its connection comes only at the end).
+void uvolniNapojeni(CVyxBod* bod, const std::vector<ZaznamPripojky>& zaznamy)
 {
     auto* t = dynamic_cast<CVyxTerBod*>(bod);
     if (!t)
         return;
+    for (const ZaznamPripojky& z : zaznamy)
+        if (z.napojeni == bod)
+            return;
     if (t->GetDruhyTerBod()) {
         t->SetTypBodu(1);
         return;
@@ -521,12 +531,6 @@ void uvolniNapojeni(CVyxBod* bod)
         if (CVyxUsek* u = t->GetUsek())
             u->SmazBod(t);
 }
-
-struct ZaznamPripojky {
-    std::list<cad::Point2d> body;
-    CVyxBod* napojeni = nullptr;
-    cad::Point2d poloha;
-};
 
 void prodluz(ZaznamPripojky& z, const cad::Point2d& p)
 {
@@ -568,7 +572,7 @@ void CVyxAutoTrasa::BuildConnections(CVyxSit& sit)
             if (!VyberBod(bod, L"Nalezeno více potencionálních napojovacích bodů, vyber správný napojovací bod přípojky: ")) {
                 SmazDocasnouGrafiku(false, false);
                 for (CVyxBod* b : nalezene)
-                    uvolniNapojeni(b);
+                    uvolniNapojeni(b, zaznamy);
                 continue;
             }
             for (CVyxBod* b : nalezene)
@@ -580,13 +584,13 @@ void CVyxAutoTrasa::BuildConnections(CVyxSit& sit)
                 ui::messageBox(nullptr, L"Nelze přiřadit vybraný bod - chyba v datech nebo v dwg", TITULEK,
                                ui::Buttons::Ok, ui::Icon::None);
                 for (CVyxBod* b : nalezene)
-                    uvolniNapojeni(b);
+                    uvolniNapojeni(b, zaznamy);
                 continue;
             }
             SmazDocasnouGrafiku(false, false);
             for (CVyxBod* b : nalezene)
                 if (b != vybrane)
-                    uvolniNapojeni(b);
+                    uvolniNapojeni(b, zaznamy);
         }
         ZaznamPripojky z;
         z.napojeni = vybrane;

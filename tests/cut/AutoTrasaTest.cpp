@@ -526,4 +526,52 @@ TEST_F(AutoTrasaTest, CancellingTheSelectionBuildsNothing)
     EXPECT_NE(vystup().find(L"\nVyber jednu nebo více propojených tras (úsečky nebo polyline): "), std::wstring::npos);
 }
 
+// While the main way is chosen, the monitor snaps to the far end under the cursor and draws
+// the direction from the fork to it; the cursor was put on the fork. The crossing question
+// leaves its marker among the temporary graphics.
+TEST_F(AutoTrasaTest, TheForkMonitorDrawsTheWayUnderTheCursor)
+{
+    CVyxSit* s = vodovod();
+    CVyxAutoTrasa a;
+    a.m_Zaznam.m_Cary = {cara(0, 0, 10, 0), cara(5, 0, 5, 5)};
+    vstup().point(0, 0);
+    vstup().move(6, 4);
+    vstup().point(9, 1);
+    host.graphicsLog().clear();
+    a.TrasyZCar(*s);
+    bool smer = false;
+    for (const host::GraphicsEvent& e : host.graphicsLog().eventsOf(host::GraphicsEvent::Kind::MonitorCall))
+        for (const host::Primitive& p : e.primitives)
+            if (p.kind == host::Primitive::Kind::Line && p.points.size() == 2 &&
+                p.points[0].isEqualTo(cad::Point3d(5, 0, 0)) && p.points[1].isEqualTo(cad::Point3d(5, 5, 0)))
+                smer = true;
+    EXPECT_TRUE(smer);
+    EXPECT_FALSE(host.graphicsLog().eventsOf(host::GraphicsEvent::Kind::CursorMove).empty());
+    // The monitors are gone after the prompts.
+    EXPECT_TRUE(host.documents().current()->monitors().empty());
+}
+
+// An earlier line's joint is found again by a later line with two joints; the user takes
+// the other one. The earlier line's joint must stay: its connection is made at the end.
+TEST_F(PripojkyZCarTest, AJointTakenByAnEarlierLineIsNotReleased)
+{
+    CVyxSit* s = vodovod();
+    CVyxTrasa* a = sLomy(trasa(s, L"Řad A"), {{0, 0}, {20, 0}});
+    sLomy(trasa(s, L"Řad B"), {{0, 10}, {20, 10}});
+    CVyxAutoTrasa at;
+    at.m_Zaznam.m_Cary = {cara(5, -5, 5, 3), cara(5, -3, 5, 15)};
+    vstup().point(5.1, 9.9);    // the second line's joint: on B
+    vstup().point(5, -5);       // the first line's manhole end
+    vstup().point(5, 15);       // the second line's
+    at.BuildConnections(*s);
+    EXPECT_TRUE(vstup().empty());
+    const auto p = pripojky(s);
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(polohy(p[0]), (Body{{5, 0}, {5, -5}}));
+    EXPECT_EQ(polohy(p[1]), (Body{{5, 10}, {5, 15}}));
+    CVyxUsek* usek = bod(a, 0)->GetVlastniUsek();
+    ASSERT_EQ(usek->GetPocetBodu(), 1u);
+    EXPECT_TRUE((*usek->GetBody().begin())->GetPripojky().count(p[0]));
+}
+
 } // namespace
