@@ -37,11 +37,6 @@ LResult TreeListOnToolTipDispInfo(TreeListData* /*pData*/, NmHdr* /*record*/)
     return 0;
 }
 
-LResult TreeListOnEditCommand(TreeListData* /*pData*/, WParam /*wParam*/, LParam /*lParam*/)
-{
-    return 0;
-}
-
 LResult TreeListOnClipboard(TreeListData* /*pData*/, unsigned /*message*/, WParam /*wParam*/, LParam /*lParam*/)
 {
     return 0;
@@ -92,19 +87,5 @@ LResult TreeListGetISearchString(TreeListData* /*pData*/, wchar_t* /*buffer*/)
     return 0;
 }
 
-LResult TreeListPaint(TreeListData* /*pData*/, WParam /*deviceContext*/)
-{
-    return 0;
-}
-
-LResult TreeListEditLabel(TreeListData* /*pData*/, WParam /*columnAndFlags*/, unsigned /*h*/)
-{
-    return 0;
-}
-
-LResult TreeListEndEdit(TreeListData* /*pData*/, bool /*cancel*/)
-{
-    return 0;
-}
 
 } // namespace treelist
