@@ -320,12 +320,32 @@ TEST_F(TreeListEdit, PastingStartsAnEditWithTheClipboardText)
     EXPECT_EQ(0, TreeListPasteEdit(d)) << "nothing on the clipboard";
 }
 
-TEST_F(TreeListEdit, AColumnWithoutALengthGivesTheCheckedEditNoLimit)
+TEST_F(TreeListEdit, EachEditorSetsTheSharedCheckedEditCompletely)
 {
+    // One checked edit serves every column: a column without a length has no limit, and a
+    // column without a check kind asks for no check instead of keeping the previous one.
     SetColumnEdit(1, 1, 0);
-    window.Send(TLM_SETCOLUMNINPUT, 1, 0x21);
-    ASSERT_EQ(1, Start(1, TLS_ENTER));
-    EXPECT_EQ((std::vector<std::pair<unsigned, int>>{{0x21u, -1}}), window.editChecks);
+    SetColumnEdit(2, 1, 0);
+    window.Send(TLM_SETCOLUMNINPUT, 1, 0x04 | (8 << 8));
+    struct Case {
+        unsigned column;
+        LParam input;
+        std::pair<unsigned, int> given;
+    } cases[] = {
+        {1, 0x04 | (8 << 8), {0x04u, 8}},
+        {2, 0, {0x01u, -1}},
+        {1, 0x24, {0x24u, -1}},
+        {2, 0x20, {0x21u, -1}},
+    };
+    for (const Case& c : cases) {
+        if (d->uEditItem)
+            Command(TLE_CANCEL);
+        window.Send(TLM_SETCOLUMNINPUT, c.column, c.input);
+        window.editChecks.clear();
+        Caret(first, c.column);
+        ASSERT_EQ(1, Start(c.column, TLS_ENTER));
+        EXPECT_EQ((std::vector<std::pair<unsigned, int>>{c.given}), window.editChecks) << c.column << " " << c.input;
+    }
 }
 
 } // namespace

@@ -8,35 +8,6 @@ namespace treelist {
 // ---- the control on screen (column attributes, scrolling, editor, tooltip, images,
 //      mouse, keyboard, painting) ----
 
-LResult TreeListGetColumn(TreeListData* /*pData*/, unsigned /*column*/, LvColumn* /*record*/)
-{
-    return 0;
-}
-
-LResult TreeListSetColumn(TreeListData* /*pData*/, unsigned /*column*/, const LvColumn* /*record*/)
-{
-    return 0;
-}
-
-LResult TreeListOnHeaderNotify(TreeListData* /*pData*/, NmHdr* /*record*/)
-{
-    return 0;
-}
-
-LResult TreeListOnTimer(TreeListData* /*pData*/, unsigned /*id*/)
-{
-    return 0;
-}
-
-void TreeListCloseToolTip(TreeListData* /*pData*/)
-{
-}
-
-LResult TreeListOnToolTipDispInfo(TreeListData* /*pData*/, NmHdr* /*record*/)
-{
-    return 0;
-}
-
 LResult TreeListOnClipboard(TreeListData* /*pData*/, unsigned /*message*/, WParam /*wParam*/, LParam /*lParam*/)
 {
     return 0;
@@ -62,11 +33,6 @@ LResult TreeListBeginDrag(TreeListData* /*pData*/, unsigned /*h*/)
     return 0;
 }
 
-LResult TreeListSetAutoScroll(TreeListData* /*pData*/, unsigned /*options*/, unsigned /*interval*/)
-{
-    return 0;
-}
-
 LResult TreeListRecomputeDrag(TreeListData* /*pData*/)
 {
     return 0;
@@ -86,6 +52,5 @@ LResult TreeListGetISearchString(TreeListData* /*pData*/, wchar_t* /*buffer*/)
 {
     return 0;
 }
-
 
 } // namespace treelist
