@@ -33,7 +33,7 @@ TEST_F(TreeListWidgetTest, ScreenshotOfATreeWithColumnsCheckBoxesColoursAndAnEdi
     Make(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES | TVS_EDITLABELS,
          QSize(560, 250));
     AddColumn(L"Síť / trasa / šachta", 210);
-    AddColumn(L"Hloubka [m]", 90, 0, 1);
+    AddColumn(L"Hloubka [m]", 90, LVCF_FMT, LVCFMT_RIGHT);
     AddColumn(L"Materiál", 110);
     AddColumn(L"Poznámka", 130);
     SetExStyle(TLX_ALTROWS | TLX_CELLSELECT | TLX_GRIDLINES);
@@ -74,7 +74,7 @@ TEST_F(TreeListWidgetTest, ScreenshotOfATreeWithColumnsCheckBoxesColoursAndAnEdi
         tree->Send(TVM_SETITEMW, 0, &item);
     }
     // Colours: a red text, a yellow cell, a blue item.
-    tree->Send(TLM_SETTEXTCOLOR, manhole2 | (1u << 24), static_cast<LParam>(Rgb(200, 0, 0)));
+    tree->Send(TLM_SETTEXTCOLOR, manhole2 | (3u << 24), static_cast<LParam>(Rgb(200, 0, 0)));
     tree->Send(TLM_SETBKCOLOR, manhole1 | (2u << 24), static_cast<LParam>(Rgb(255, 244, 170)));
     tree->Send(TLM_SETTEXTCOLOR, gas, static_cast<LParam>(Rgb(0, 70, 170)));
 

@@ -470,9 +470,11 @@ bool Painter::PaintColumn0(const Line& s, unsigned h, Colour rowColour, Colour& 
             } else {
                 Fill(square.left, square.top, square.right, square.bottom, Slot(TLC_BUTTONFRAME));
                 Fill(square.left + 1, square.top + 1, square.right - 1, square.bottom - 1, Slot(TLC_BUTTONBK));
-                Fill(square.left, cy, square.right, cy + 1, Slot(TLC_BUTTONSIGN));
+                // The sign stays inside the frame, one pixel from it: a bar across the frame
+                // reads as a line through the box, not as a plus or minus.
+                Fill(square.left + 2, cy, square.right - 2, cy + 1, Slot(TLC_BUTTONSIGN));
                 if (!opened)
-                    Fill(lx, square.top, lx + 1, square.bottom, Slot(TLC_BUTTONSIGN));
+                    Fill(lx, square.top + 2, lx + 1, square.bottom - 2, Slot(TLC_BUTTONSIGN));
             }
         }
         x += d->iIndent;
