@@ -295,6 +295,47 @@ TEST_F(TreeListEdit, TheParentDecidesWhenAskedAndFillsTheList)
     EXPECT_EQ(0u, d->uEditItem);
 }
 
+TEST_F(TreeListEdit, ATypedCharacterReachesTheParentMarkedAndTheEditorTyped)
+{
+    std::vector<unsigned> actions;
+    onStartEdit = [&](NmTvStartEdit& record) -> LResult {
+        actions.push_back(record.uAction);
+        return 1;  // an EDIT
+    };
+    struct Case {
+        const char* name;
+        unsigned start;
+        bool ctrl;
+        LResult opened;
+    } cases[] = {
+        {"plain character", L'ž', false, 1},
+        {"already marked", L'Ž' | TLS_TYPED, false, 1},
+        {"with Ctrl held", L'c', true, 0},
+        {"a control character", 8, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        actions.clear();
+        if (d->uEditItem)
+            Command(TLE_CANCEL);
+        window.keysDown.clear();
+        if (c.ctrl)
+            window.keysDown[VK_CONTROL] = true;
+        LResult opened = 0;
+        {
+            TreeListLockGuard guard(d);
+            opened = TreeListRequestEdit(d, first, 1, c.start, Point{});
+        }
+        EXPECT_EQ(c.opened, opened);
+        if (opened) {
+            EXPECT_EQ((std::vector<unsigned>{(c.start & 0xFFFF) | TLS_TYPED}), actions);
+            EXPECT_EQ(std::wstring(1, static_cast<wchar_t>(c.start & 0xFFFF)), window.Editor()->typed);
+        } else {
+            EXPECT_TRUE(actions.empty());
+        }
+    }
+}
+
 TEST_F(TreeListEdit, AParentThatRefusesTheBeginningLeavesNoEditOpen)
 {
     SetColumnEdit(1, 1, 0);

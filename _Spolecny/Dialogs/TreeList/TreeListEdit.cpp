@@ -193,8 +193,10 @@ WindowHandle TreeListCreateEditor(TreeListData* pData, unsigned h, Dword request
         return 0;
 
     if (pData->hEdit) {
+        // A new editor replaces the old one; an edit still open there is dropped with it.
         system->DestroyChild(pData->hEdit);
         pData->hEdit = 0;
+        pData->uEditItem = 0;
     }
 
     const unsigned kind = (request >> 29) & 3;
@@ -350,12 +352,13 @@ LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, un
     TreeListWindowSystem* system = pData->pSystem;
     if (!(pData->dwStyle & TVS_EDITLABELS) || !TreeListIsLive(pData, h) || (column != 0 && column >= pData->uColumnCount))
         return 0;
-    if (start < 0x10000) {
-        if (start >= 32 && (system->IsKeyDown(VK_MENU) || system->IsKeyDown(VK_CONTROL)))
-            return 0;
-        if (start < 32 && start != TLS_ENTER)
-            return 0;
-    }
+    // A typed character comes plain (below 0x10000) or already marked with TLS_TYPED.
+    const bool typed = (start & TLS_TYPED) != 0 || (start >= 32 && start < 0x10000);
+    const unsigned character = start & 0xFFFF;
+    if (typed && (character < 32 || system->IsKeyDown(VK_MENU) || system->IsKeyDown(VK_CONTROL)))
+        return 0;
+    if (!typed && start < 32 && start != TLS_ENTER)
+        return 0;
 
     std::wstring text = StoredText(pData, h, column);
     const TreeListItem* item = TreeListLookup(pData, h);
@@ -369,7 +372,7 @@ LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, un
     record.item.cchTextMax = static_cast<int>(text.size());
     record.item.cChildren = static_cast<int>(column);
     record.item.lParam = item->lParam;
-    record.uAction = (start >= 32 && start < 0x10000) ? (start | TLS_TYPED) : start;
+    record.uAction = typed ? (character | TLS_TYPED) : start;
     record.ptAction = mouse;
     const Dword answer = static_cast<Dword>(TreeListNotify(pData, record.hdr));
     const wchar_t* listText = record.pTextList;
@@ -411,7 +414,7 @@ LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, un
                 entries.emplace_back(std::wstring(record.pTextEntries[i]).substr(0, PARENT_ENTRY_LIMIT));
         } else if (listText) {
             entries = ParentEntries(listText, static_cast<wchar_t>((answer >> 8) & 0xFF), limit);
-            select = start >= 0x10000;
+            select = !typed && start >= 0x10000;
         }
         FillCombo(pData, entries, text, select);
         if (record.uDropWidth)
@@ -427,8 +430,8 @@ LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, un
     }
     freeList();
 
-    if (start >= 32 && start < 0x10000)
-        ToEditor(pData, WM_CHAR, start, 1);
+    if (typed)
+        ToEditor(pData, WM_CHAR, character, 1);
     else if (start == TLS_PASTE && pData->bEditIsCombo != 2)
         ToEditor(pData, WM_PASTE, 0, 0);
     else
