@@ -8,11 +8,6 @@ namespace treelist {
 // ---- the control on screen (column attributes, scrolling, editor, tooltip, images,
 //      mouse, keyboard, painting) ----
 
-LResult TreeListOnEditCommand(TreeListData* /*pData*/, WParam /*wParam*/, LParam /*lParam*/)
-{
-    return 0;
-}
-
 LResult TreeListOnClipboard(TreeListData* /*pData*/, unsigned /*message*/, WParam /*wParam*/, LParam /*lParam*/)
 {
     return 0;
@@ -54,21 +49,6 @@ LResult TreeListOnChar(TreeListData* /*pData*/, wchar_t /*character*/)
 }
 
 LResult TreeListGetISearchString(TreeListData* /*pData*/, wchar_t* /*buffer*/)
-{
-    return 0;
-}
-
-LResult TreeListPaint(TreeListData* /*pData*/, WParam /*deviceContext*/)
-{
-    return 0;
-}
-
-LResult TreeListEditLabel(TreeListData* /*pData*/, WParam /*columnAndFlags*/, unsigned /*h*/)
-{
-    return 0;
-}
-
-LResult TreeListEndEdit(TreeListData* /*pData*/, bool /*cancel*/)
 {
     return 0;
 }

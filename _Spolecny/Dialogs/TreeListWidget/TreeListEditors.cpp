@@ -180,7 +180,7 @@ LResult TreeListEditorBase::TextMessage(unsigned message, WParam wParam, LParam 
 // Line editor
 // ---------------------------------------------------------------------------------------
 TreeListLineEditor::TreeListLineEditor(QWidget* parent, TreeListWidget* control)
-    : QLineEdit(parent), TreeListEditorBase(control)
+    : CCheckedEdit(KONTROLA_ZADNA, parent), TreeListEditorBase(control)
 {
     ui::setControlId(this, static_cast<int>(TL_EDIT_ID));
     setFrame(true);
@@ -229,7 +229,7 @@ bool TreeListLineEditor::event(QEvent* event)
         event->accept();
         return true;
     }
-    return QLineEdit::event(event);
+    return CCheckedEdit::event(event);
 }
 
 void TreeListLineEditor::keyPressEvent(QKeyEvent* event)
@@ -245,12 +245,12 @@ void TreeListLineEditor::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    CCheckedEdit::keyPressEvent(event);
 }
 
 void TreeListLineEditor::focusOutEvent(QFocusEvent* event)
 {
-    QLineEdit::focusOutEvent(event);
+    CCheckedEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason)
         return;
     AfterFocusLoss(this, EN_KILLFOCUS);

@@ -7,6 +7,7 @@
 // as changed. Default processing is the Qt base class's.
 #pragma once
 
+#include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListChildMessages.h"
 
 #include <QComboBox>
@@ -39,7 +40,9 @@ protected:
     TreeListWidget* m_control;
 };
 
-class TreeListLineEditor : public QLineEdit, public TreeListEditorBase {
+// The EDIT editor is the program's checked edit, so that a column's input kind and length
+// are checked as the user types and when the edit is committed.
+class TreeListLineEditor : public CCheckedEdit, public TreeListEditorBase {
     Q_OBJECT
 public:
     TreeListLineEditor(QWidget* parent, TreeListWidget* control);

@@ -4,6 +4,8 @@
 #include "TreeListHeader.h"
 #include "TreeListResources.h"
 
+#include "_Spolecny/Dialogs/CVyxEditCtrl.h"
+
 #include "ui/Clock.h"
 #include "ui/DC.h"
 #include "ui/Resources.h"
@@ -459,11 +461,24 @@ void TreeListWidget::ViewportPaint(QPaintEvent* event)
 {
     QPainter painter(m_viewport);
     const QRect area = event->rect();
-    m_paintArea = Rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
     ui::PainterDC dc(painter);
+    m_paintDC = &dc;
+    m_painter = &painter;
+    m_paintArea = Rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
     if (pSlot0)
-        Send(WM_PAINT, reinterpret_cast<WParam>(static_cast<ui::DC*>(&dc)), 0);
-    m_paintArea = ClientRect();
+        Send(WM_PAINT, 0, 0);
+    else
+        painter.fillRect(area, Qt::white);
+    m_paintDC = nullptr;
+    m_painter = nullptr;
+}
+
+ui::DC* TreeListWidget::BeginPaint(Rect& update)
+{
+    if (m_paintDC == nullptr)
+        return nullptr;
+    update = m_paintArea;
+    return m_paintDC;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -708,11 +723,12 @@ Size TreeListWidget::MeasureText(FontHandle font, const wchar_t* text, int lengt
     return Size{measure.horizontalAdvance(QString::fromWCharArray(text, std::max(0, length))), measure.height()};
 }
 
-void TreeListWidget::SelectFont(std::uintptr_t dc, FontHandle font)
+ui::Font TreeListWidget::FontOf(FontHandle font)
 {
     const ui::Font* chosen = TreeListFontOf(font);
-    if (dc != 0 && chosen != nullptr)
-        reinterpret_cast<ui::DC*>(dc)->selectFont(*chosen);
+    if (chosen == nullptr)
+        chosen = TreeListFontOf(SharedDefaultFont());
+    return chosen ? *chosen : ui::Font{};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -753,13 +769,70 @@ void TreeListWidget::DestroyImageList(ImageListHandle list)
     TreeListDestroyImageList(list);
 }
 
-void TreeListWidget::DrawImage(std::uintptr_t dc, ImageListHandle list, int index, int x, int y)
+void TreeListWidget::DrawImage(ui::DC& dc, ImageListHandle list, int index, int x, int y, int, bool cut)
 {
     const TreeListImageList* images = TreeListImageListOf(list);
     const int icon = TreeListImageIconId(list, index);
-    if (dc == 0 || images == nullptr || icon == 0)
+    if (images == nullptr || icon == 0)
         return;
-    reinterpret_cast<ui::DC*>(dc)->drawIcon(ui::Rect{x, y, x + images->cx, y + images->cy}, icon);
+    // A cut item's image is drawn faded; only the screen's painter can blend.
+    const bool blend = cut && m_painter != nullptr && &dc == m_paintDC;
+    if (blend) {
+        m_painter->save();
+        m_painter->setOpacity(0.5);
+    }
+    dc.drawIcon(ui::Rect{x, y, x + images->cx, y + images->cy}, icon);
+    if (blend)
+        m_painter->restore();
+}
+
+// Themes are not opened on this window system (ThemesAvailable is false); a themed part
+// asked for anyway is drawn plainly.
+void TreeListWidget::DrawThemePart(ui::DC& dc, ThemeHandle, int part, int state, const Rect& rect)
+{
+    const ui::Rect box{rect.left, rect.top, rect.right, rect.bottom};
+    dc.fillRect(box, ui::rgb(255, 255, 255));
+    dc.frameRect(box, ui::rgb(0x33, 0x33, 0x33));
+    const bool marked = part == 3 ? state >= 5 : state == 2;
+    if (marked || part == 2) {
+        dc.selectPen(ui::Pen{ui::rgb(0, 0, 0), 1, ui::PenStyle::Solid});
+        const int my = (rect.top + rect.bottom) / 2;
+        const int mx = (rect.left + rect.right) / 2;
+        dc.moveTo(ui::Point{rect.left + 2, my});
+        dc.lineTo(ui::Point{rect.right - 2, my});
+        if (part == 2 && !marked) {
+            dc.moveTo(ui::Point{mx, rect.top + 2});
+            dc.lineTo(ui::Point{mx, rect.bottom - 2});
+        }
+    }
+}
+
+void TreeListWidget::InvertChecker(ui::DC& dc, const Rect& rect)
+{
+    const QRect area = ToQRect(rect);
+    if (area.isEmpty())
+        return;
+    if (m_painter != nullptr && &dc == m_paintDC) {
+        m_painter->save();
+        m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        m_painter->fillRect(area, QBrush(Qt::white, Qt::Dense4Pattern));
+        m_painter->restore();
+        return;
+    }
+    // A device context without pixels to invert (a recording one): a frame shows the place.
+    dc.frameRect(ui::Rect{rect.left, rect.top, rect.right, rect.bottom}, ui::rgb(0, 0, 0));
+}
+
+void TreeListWidget::SetEditCheck(WindowHandle editor, unsigned kind, int maxLength)
+{
+    if (auto* checked = dynamic_cast<CCheckedEdit*>(ChildWidget(editor)))
+        checked->NastavTypKontroly(kind, maxLength);
+}
+
+bool TreeListWidget::EditTextValid(WindowHandle editor)
+{
+    auto* checked = dynamic_cast<CCheckedEdit*>(ChildWidget(editor));
+    return checked == nullptr || checked->IsValid();
 }
 
 // The line pen and the checker brush are drawn by the painting code itself; the handles
