@@ -350,6 +350,8 @@ LResult FakeTreeListWindow::SendToChild(WindowHandle child, unsigned message, WP
 void FakeTreeListWindow::SetFocusTo(WindowHandle window)
 {
     log.push_back("SetFocusTo " + Hex(window));
+    if (window == 0 && acceptFocus && pSlot0 != nullptr)
+        Send(WM_SETFOCUS);
 }
 
 void FakeTreeListWindow::SetCursor(TreeListCursor which)

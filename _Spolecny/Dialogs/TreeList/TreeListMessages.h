@@ -90,6 +90,22 @@ constexpr unsigned DLGC_WANTCHARS = 0x0080;
 constexpr unsigned VK_RETURN = 0x0D;
 constexpr unsigned VK_CONTROL = 0x11;
 constexpr unsigned VK_ESCAPE = 0x1B;
+// The other keys the keyboard handling knows (the widget translates its key events to these)
+constexpr unsigned VK_BACK = 0x08;
+constexpr unsigned VK_TAB = 0x09;
+constexpr unsigned VK_SHIFT = 0x10;
+constexpr unsigned VK_MENU = 0x12;
+constexpr unsigned VK_SPACE = 0x20;
+constexpr unsigned VK_PRIOR = 0x21;
+constexpr unsigned VK_NEXT = 0x22;
+constexpr unsigned VK_END = 0x23;
+constexpr unsigned VK_HOME = 0x24;
+constexpr unsigned VK_LEFT = 0x25;
+constexpr unsigned VK_UP = 0x26;
+constexpr unsigned VK_RIGHT = 0x27;
+constexpr unsigned VK_DOWN = 0x28;
+constexpr unsigned VK_INSERT = 0x2D;
+constexpr unsigned VK_V = 0x56;
 
 // Window style bits
 constexpr Dword WS_CHILD = 0x40000000;
@@ -532,6 +548,26 @@ struct NmTreeListScroll {
     std::uint16_t uReason = 0;  // low half of the reason code
     std::int32_t iX = 0;
     std::int32_t iY = 0;
+};
+
+// TLN_CONTEXTMENU: where the menu was asked for and what lies there.
+struct NmTreeListContextMenu {
+    NmHdr hdr;
+    Point pt;                      // screen coordinates
+    std::uint64_t hItem = 0;
+    std::uint32_t uColumn = 0;     // the caret column
+    std::uint32_t uReserved = 0;
+    LParam lParam = 0;             // the item's, 0 without item
+    std::uint32_t uFlags = 0;      // hit-test flags
+    std::uint32_t bKeyboard = 0;   // 1: asked for from the keyboard
+    void* pContextMenu = nullptr;
+};
+
+// TVN_KEYDOWN: the key and the key data of WM_KEYDOWN.
+struct NmTvKeyDown {
+    NmHdr hdr;
+    std::uint16_t wVKey = 0;
+    std::uint32_t flags = 0;
 };
 
 // TLN_COLUMNCHANGED

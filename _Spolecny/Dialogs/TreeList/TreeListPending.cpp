@@ -42,52 +42,7 @@ LResult TreeListOnEditCommand(TreeListData* /*pData*/, WParam /*wParam*/, LParam
     return 0;
 }
 
-LResult TreeListOnClipboard(TreeListData* /*pData*/, unsigned /*message*/, WParam /*wParam*/, LParam /*lParam*/)
-{
-    return 0;
-}
-
-LResult TreeListOnMouse(TreeListData* /*pData*/, unsigned /*message*/, WParam /*wParam*/, LParam /*lParam*/)
-{
-    return 0;
-}
-
-LResult TreeListOnContextMenu(TreeListData* /*pData*/, WParam /*wParam*/, LParam /*lParam*/)
-{
-    return 0;
-}
-
-LResult TreeListCreateDragImage(TreeListData* /*pData*/, unsigned /*column*/, unsigned /*h*/)
-{
-    return 0;
-}
-
-LResult TreeListBeginDrag(TreeListData* /*pData*/, unsigned /*h*/)
-{
-    return 0;
-}
-
 LResult TreeListSetAutoScroll(TreeListData* /*pData*/, unsigned /*options*/, unsigned /*interval*/)
-{
-    return 0;
-}
-
-LResult TreeListRecomputeDrag(TreeListData* /*pData*/)
-{
-    return 0;
-}
-
-LResult TreeListOnKeyDown(TreeListData* /*pData*/, WParam /*key*/, LParam /*flags*/)
-{
-    return 0;
-}
-
-LResult TreeListOnChar(TreeListData* /*pData*/, wchar_t /*character*/)
-{
-    return 0;
-}
-
-LResult TreeListGetISearchString(TreeListData* /*pData*/, wchar_t* /*buffer*/)
 {
     return 0;
 }

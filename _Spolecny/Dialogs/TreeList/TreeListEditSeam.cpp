@@ -1,0 +1,26 @@
+// Stand-ins for entry points that the editor and the tooltip code provide. They are weak, so
+// the real definitions replace them at link time wherever both are present.
+#include "TreeListInput.h"
+
+namespace treelist {
+
+__attribute__((weak)) int TreeListRequestEdit(TreeListData*, unsigned, unsigned, unsigned, Point)
+{
+    return 0;
+}
+
+__attribute__((weak)) int TreeListStartColumnEdit(TreeListData*, unsigned, unsigned, Point)
+{
+    return 0;
+}
+
+__attribute__((weak)) int TreeListPasteEdit(TreeListData*)
+{
+    return 0;
+}
+
+__attribute__((weak)) void TreeListToolTipCheck(TreeListData*, unsigned, Dword)
+{
+}
+
+} // namespace treelist
