@@ -4,17 +4,17 @@
 
 namespace treelist {
 
-__attribute__((weak)) int TreeListRequestEdit(TreeListData*, unsigned, unsigned, unsigned, Point)
+__attribute__((weak)) LResult TreeListRequestEdit(TreeListData*, unsigned, unsigned, unsigned, Point)
 {
     return 0;
 }
 
-__attribute__((weak)) int TreeListStartColumnEdit(TreeListData*, unsigned, unsigned, Point)
+__attribute__((weak)) LResult TreeListStartColumnEdit(TreeListData*, unsigned, unsigned, Point)
 {
     return 0;
 }
 
-__attribute__((weak)) int TreeListPasteEdit(TreeListData*)
+__attribute__((weak)) LResult TreeListPasteEdit(TreeListData*)
 {
     return 0;
 }

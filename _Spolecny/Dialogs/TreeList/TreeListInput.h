@@ -2,6 +2,7 @@
 // Everything runs with csLock held and leaves it only through the notice helpers.
 #pragma once
 
+#include "TreeListChildMessages.h"
 #include "TreeListLayout.h"
 
 #include <string>
@@ -10,6 +11,8 @@ namespace treelist {
 
 // Window style bit: the control drags its items itself after TVN_BEGINDRAGW.
 constexpr Dword TLS_DRAGITEMS = 0x8000;
+// The V of Ctrl+V.
+constexpr unsigned VK_V = 0x56;
 
 // The mouse position of a mouse message (signed, as positions outside the window come while
 // the mouse is captured) and its packed form.
@@ -68,10 +71,10 @@ void TreeListResetSearch();
 
 // ---- in-place editing (built with the editor) --------------------------------------------
 // 1 if an editor opened (asks the parent with TLN_STARTEDIT).
-int TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, unsigned startCode, Point mouse);
+LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, unsigned startCode, Point mouse);
 // 1 if an edit started or a value changed; works on the caret item.
-int TreeListStartColumnEdit(TreeListData* pData, unsigned column, unsigned startCode, Point mouse);
+LResult TreeListStartColumnEdit(TreeListData* pData, unsigned column, unsigned startCode, Point mouse);
 // Nonzero if an edit started from the clipboard's text.
-int TreeListPasteEdit(TreeListData* pData);
+LResult TreeListPasteEdit(TreeListData* pData);
 
 } // namespace treelist

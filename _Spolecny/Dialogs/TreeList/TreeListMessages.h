@@ -90,22 +90,6 @@ constexpr unsigned DLGC_WANTCHARS = 0x0080;
 constexpr unsigned VK_RETURN = 0x0D;
 constexpr unsigned VK_CONTROL = 0x11;
 constexpr unsigned VK_ESCAPE = 0x1B;
-// The other keys the keyboard handling knows (the widget translates its key events to these)
-constexpr unsigned VK_BACK = 0x08;
-constexpr unsigned VK_TAB = 0x09;
-constexpr unsigned VK_SHIFT = 0x10;
-constexpr unsigned VK_MENU = 0x12;
-constexpr unsigned VK_SPACE = 0x20;
-constexpr unsigned VK_PRIOR = 0x21;
-constexpr unsigned VK_NEXT = 0x22;
-constexpr unsigned VK_END = 0x23;
-constexpr unsigned VK_HOME = 0x24;
-constexpr unsigned VK_LEFT = 0x25;
-constexpr unsigned VK_UP = 0x26;
-constexpr unsigned VK_RIGHT = 0x27;
-constexpr unsigned VK_DOWN = 0x28;
-constexpr unsigned VK_INSERT = 0x2D;
-constexpr unsigned VK_V = 0x56;
 
 // Window style bits
 constexpr Dword WS_CHILD = 0x40000000;
