@@ -1,4 +1,4 @@
-// Stand-ins for entry points that the editor and the tooltip code provide. They are weak, so
+// Stand-ins for the entry points of in-place editing. They are weak, so
 // the real definitions replace them at link time wherever both are present.
 #include "TreeListInput.h"
 
@@ -17,10 +17,6 @@ __attribute__((weak)) LResult TreeListStartColumnEdit(TreeListData*, unsigned, u
 __attribute__((weak)) LResult TreeListPasteEdit(TreeListData*)
 {
     return 0;
-}
-
-__attribute__((weak)) void TreeListToolTipCheck(TreeListData*, unsigned, Dword)
-{
 }
 
 } // namespace treelist

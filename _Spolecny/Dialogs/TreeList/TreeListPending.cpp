@@ -8,41 +8,7 @@ namespace treelist {
 // ---- the control on screen (column attributes, scrolling, editor, tooltip, images,
 //      mouse, keyboard, painting) ----
 
-LResult TreeListGetColumn(TreeListData* /*pData*/, unsigned /*column*/, LvColumn* /*record*/)
-{
-    return 0;
-}
-
-LResult TreeListSetColumn(TreeListData* /*pData*/, unsigned /*column*/, const LvColumn* /*record*/)
-{
-    return 0;
-}
-
-LResult TreeListOnHeaderNotify(TreeListData* /*pData*/, NmHdr* /*record*/)
-{
-    return 0;
-}
-
-LResult TreeListOnTimer(TreeListData* /*pData*/, unsigned /*id*/)
-{
-    return 0;
-}
-
-void TreeListCloseToolTip(TreeListData* /*pData*/)
-{
-}
-
-LResult TreeListOnToolTipDispInfo(TreeListData* /*pData*/, NmHdr* /*record*/)
-{
-    return 0;
-}
-
 LResult TreeListOnEditCommand(TreeListData* /*pData*/, WParam /*wParam*/, LParam /*lParam*/)
-{
-    return 0;
-}
-
-LResult TreeListSetAutoScroll(TreeListData* /*pData*/, unsigned /*options*/, unsigned /*interval*/)
 {
     return 0;
 }

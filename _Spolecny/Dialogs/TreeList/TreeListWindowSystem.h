@@ -147,10 +147,27 @@ public:
     // Buffered painting set up (true) and taken down (false), when the entry exists.
     virtual void BufferedPaintInit(bool init) = 0;
 
+    // --- screen geometry (a window system without screens answers with the defaults) -----
+    // The part of the client area being painted during WM_PAINT.
+    virtual Rect PaintArea() { return ClientRect(); }
+    // A point of the client area in screen coordinates.
+    virtual Point ClientToScreen(Point point) { return point; }
+    // The rectangle of a child or popup window in screen coordinates.
+    virtual Rect ChildScreenRect(WindowHandle) { return Rect{}; }
+    // The work area of the monitor nearest to a screen rectangle; empty when unknown.
+    virtual Rect MonitorWorkArea(const Rect&) { return Rect{}; }
+    // The window under the cursor: the control, one of its children, or another (0).
+    virtual WindowHandle WindowFromCursor() { return Handle(); }
+
+    // --- drawing into a device context of WM_PAINT or NM_CUSTOMDRAW (a ui::DC* in Qt) -----
+    // Selects a font of this window system into the device context.
+    virtual void SelectFont(std::uintptr_t /*dc*/, FontHandle /*font*/) {}
+    // Draws image `index` of a list with its top-left corner at (x, y), transparently.
+    virtual void DrawImage(std::uintptr_t /*dc*/, ImageListHandle /*list*/, int /*index*/, int /*x*/, int /*y*/) {}
+
     // --- mouse input: screen coordinates, context menu, drag image -----------------------
     // Defaults for window systems without them: client and screen coordinates coincide, no
     // menu pops up, no drag image is made.
-    virtual Point ClientToScreen(Point client) { return client; }
     virtual Point ScreenToClient(Point screen) { return screen; }
     // Pops up the first submenu of the owner's menu (TLM_SETCONTEXTMENU) at a screen point;
     // its commands reach the control as WM_COMMAND, which forwards them to the parent.
