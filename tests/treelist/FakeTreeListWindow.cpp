@@ -464,6 +464,8 @@ bool FakeTreeListWindow::EditTextValid(WindowHandle)
 void FakeTreeListWindow::SetFocusTo(WindowHandle window)
 {
     log.push_back("SetFocusTo " + Hex(window));
+    if (window == 0 && acceptFocus && pSlot0 != nullptr)
+        Send(WM_SETFOCUS);
 }
 
 void FakeTreeListWindow::SetCursor(TreeListCursor which)

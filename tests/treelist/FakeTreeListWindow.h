@@ -180,6 +180,14 @@ public:
     void DeleteGdiObject(std::uintptr_t object) override { deletedObjects.push_back(object); }
     std::uintptr_t LoadSystemCursor(TreeListCursor which) override { return 0x300 + static_cast<int>(which); }
     bool LoadThemeLibrary() override;
+    Point ClientToScreen(Point p) override { return Point{p.x + screenOffset.x, p.y + screenOffset.y}; }
+    Point ScreenToClient(Point p) override { return Point{p.x - screenOffset.x, p.y - screenOffset.y}; }
+    void TrackPopupMenu(void* menu, Point screen) override { popups.push_back({menu, screen}); }
+    ImageListHandle CreateDragImageList(const TreeListDragImage& image) override
+    {
+        dragImages.push_back(image);
+        return 0x5000 + dragImages.size();
+    }
     void BufferedPaintInit(bool init) override { log.push_back(init ? "BufferedPaintInit" : "BufferedPaintUnInit"); }
     ui::DC* BeginPaint(Rect& update) override;
     void EndPaint() override { log.push_back("EndPaint"); }
@@ -209,6 +217,11 @@ public:
     Point cursor;
     std::map<unsigned, bool> keysDown;
     std::map<ImageListHandle, Size> imageSizes;  // sizes of the lists tests hand in
+    // Focus: SetFocusTo(0) gives the control the focus (WM_SETFOCUS) unless refused.
+    bool acceptFocus = true;
+    Point screenOffset;                           // the client area's origin on the screen
+    std::vector<std::pair<void*, Point>> popups;  // context menus shown
+    std::vector<TreeListDragImage> dragImages;    // drag images made
 };
 
 // Records the handler calls of the dispatch: swaps the handler table for the life of the

@@ -25,6 +25,21 @@ struct TreeListFontMetrics {
     bool bFixedPitch = false;
 };
 
+// What the drag image of an item shows (TVM_CREATEDRAGIMAGE). The window system draws it into
+// a new image list of one masked image (the mask colour is transparent) owned by the caller.
+struct TreeListDragImage {
+    Size size;                      // at most 240 x 32
+    std::wstring text;              // drawn opaque on the mask colour, clipped to the size
+    FontHandle font = 0;
+    Colour textColour = 0;
+    Colour maskColour = 0x5B4D7B;
+    int textX = 0;
+    int textY = 0;
+    ImageListHandle images = 0;     // 0: no image
+    int image = -1;
+    Colour imageBack = 0;           // the window colour the image is drawn over
+};
+
 class TreeListWindowSystem {
 public:
     virtual ~TreeListWindowSystem() = default;
@@ -166,6 +181,17 @@ public:
     virtual void SetEditCheck(WindowHandle /*editor*/, unsigned /*kind*/, int /*maxLength*/) {}
     // ... and judges its text when the edit is committed (showing its error balloon).
     virtual bool EditTextValid(WindowHandle /*editor*/) { return true; }
+
+    // --- mouse input: screen coordinates, context menu, drag image -----------------------
+    // Defaults for window systems without them: client and screen coordinates coincide, no
+    // menu pops up, no drag image is made.
+    virtual Point ScreenToClient(Point screen) { return screen; }
+    // Pops up the first submenu of the owner's menu (TLM_SETCONTEXTMENU) at a screen point;
+    // its commands reach the control as WM_COMMAND, which forwards them to the parent.
+    virtual void TrackPopupMenu(void* /*menu*/, Point /*screen*/) {}
+    virtual ImageListHandle CreateDragImageList(const TreeListDragImage& /*image*/) { return 0; }
+    // Tab under TLX_TABLEAVES: the focus goes to the parent window.
+    virtual void FocusParent() {}
 };
 
 } // namespace treelist
