@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -896,6 +897,71 @@ WindowHandle TreeListWidget::WindowFromCursor()
         if (tip->isVisible() && tip->frameGeometry().contains(global))
             return ui::handleOf(tip);
     return Handle();
+}
+
+Point TreeListWidget::ScreenToClient(Point screen)
+{
+    const QPoint p = m_viewport->mapFromGlobal(QPoint(screen.x, screen.y));
+    return Point{p.x(), p.y()};
+}
+
+void TreeListWidget::TrackPopupMenu(void* menuPointer, Point screen)
+{
+    auto* menu = static_cast<QMenu*>(menuPointer);
+    if (menu == nullptr)
+        return;
+    QMenu* shown = menu;
+    for (QAction* action : menu->actions())
+        if (action->menu()) {
+            shown = action->menu();
+            break;
+        }
+    // One popup: the connections live as long as the menu is open.
+    auto* session = new QObject(shown);
+    QPointer<TreeListWidget> guard(this);
+    connect(shown, &QMenu::triggered, session, [guard](QAction* action) {
+        if (guard)
+            guard->Send(WM_COMMAND, static_cast<WParam>(action->data().toUInt() & 0xFFFF), 0);
+    });
+    connect(shown, &QMenu::aboutToHide, session, [session] { session->deleteLater(); });
+    shown->popup(QPoint(screen.x, screen.y));
+}
+
+ImageListHandle TreeListWidget::CreateDragImageList(const TreeListDragImage& image)
+{
+    const int cx = std::clamp(image.size.cx, 1, 240);
+    const int cy = std::clamp(image.size.cy, 1, 32);
+    auto colour = [](Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+    QPixmap picture(cx, cy);
+    picture.fill(colour(image.maskColour));
+    {
+        QPainter painter(&picture);
+        if (const TreeListImageList* images = TreeListImageListOf(image.images)) {
+            if (image.image >= 0 && image.image < static_cast<int>(images->images.size())) {
+                const QRect place(0, std::max(0, (cy - images->cy) / 2), images->cx, images->cy);
+                painter.fillRect(place, colour(image.imageBack));
+                painter.drawPixmap(place.topLeft(), images->images[static_cast<std::size_t>(image.image)]);
+            }
+        }
+        painter.setFont(ui::toQFont(FontOf(image.font)));
+        painter.setPen(colour(image.textColour));
+        const QString text = QString::fromStdWString(image.text);
+        const QFontMetrics metrics(painter.font());
+        painter.fillRect(QRect(image.textX, image.textY, metrics.horizontalAdvance(text), metrics.height()) & picture.rect(),
+                         colour(image.maskColour));
+        painter.drawText(QPoint(image.textX, image.textY + metrics.ascent()), text);
+    }
+    // The mask colour is transparent.
+    picture.setMask(picture.createMaskFromColor(colour(image.maskColour), Qt::MaskInColor));
+    const ImageListHandle list = TreeListCreateImageList(cx, cy);
+    TreeListAddImage(list, picture);
+    return list;
+}
+
+void TreeListWidget::FocusParent()
+{
+    // The dialog moves the focus on to its next control.
+    focusNextChild();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -153,6 +153,12 @@ public:
     Rect ChildScreenRect(WindowHandle child) override;
     Rect MonitorWorkArea(const Rect& rect) override;
     WindowHandle WindowFromCursor() override;
+    Point ScreenToClient(Point screen) override;
+    // The owner's menu is a QMenu*; its first submenu pops up (non-modal) and the command of
+    // the chosen action (QAction::data) comes to the control as WM_COMMAND.
+    void TrackPopupMenu(void* menu, Point screen) override;
+    ImageListHandle CreateDragImageList(const TreeListDragImage& image) override;
+    void FocusParent() override;
     ui::DC* BeginPaint(Rect& update) override;
     void EndPaint() override {}
     ui::Font FontOf(FontHandle font) override;
