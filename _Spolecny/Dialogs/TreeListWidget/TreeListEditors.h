@@ -51,6 +51,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 };
 
@@ -67,11 +68,10 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-
-private:
-    void FieldFocusOut();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // The tracking tooltip: a popup at an absolute screen position that shows the text the
