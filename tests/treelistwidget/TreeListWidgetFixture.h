@@ -6,6 +6,7 @@
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListHeader.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListInternal.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListLayout.h"
 #include "ui/Clock.h"
 
 #include <QApplication>
