@@ -137,6 +137,21 @@ TEST_F(HeaderTest, RightClickOnTheHeaderNamesTheItem)
     EXPECT_TRUE(headerClicks[0].info.flags & HHT_ONHEADER);
 }
 
+TEST_F(HeaderTest, RightClickOnAScrolledHeaderNamesTheItemUnderTheMouse)
+{
+    AddColumn(L"Sklon", 200);
+    QCoreApplication::processEvents();
+    tree->Send(WM_HSCROLL, (static_cast<WParam>(70) << 4) | TL_SB_SETPOS, 0);
+    ASSERT_EQ(70, Data()->iScrollX);
+    ASSERT_EQ(-70, header->x());
+    // Client x 60 shows header x 130: the second column (120..200), not the first.
+    const QPoint client(60, 5);
+    tree->SetCursorPosition(client);
+    QTest::mouseClick(header, Qt::RightButton, {}, header->mapFrom(tree->Viewport(), client));
+    ASSERT_EQ(1u, headerClicks.size());
+    EXPECT_EQ(1, headerClicks[0].info.iItem);
+}
+
 TEST_F(HeaderTest, DraggingColumnsReordersThemWhereTheControlAllows)
 {
     struct Case {
@@ -217,6 +232,16 @@ TEST_F(HeaderTest, ColumnRecordSetsAndReadsTheHeaderAndTheAttributes)
         EXPECT_EQ(1, tree->Send(TLM_SETCOLUMN, 1, &format));
         EXPECT_EQ(align, Data()->aColumns[1].bAlign);
     }
+
+    // The control's own bits in the format leave the alignment as the low bits say.
+    LvColumn shadedRight;
+    shadedRight.mask = LVCF_FMT | TLCF_SHADED;
+    shadedRight.fmt = static_cast<int>(LVCFMT_RIGHT | TLCF_SHADED);
+    EXPECT_EQ(1, tree->Send(TLM_SETCOLUMN, 2, &shadedRight));
+    EXPECT_EQ(2, Data()->aColumns[2].bAlign);
+    EXPECT_EQ(1, Data()->aColumns[2].bShaded);
+    shadedRight.fmt = LVCFMT_LEFT;
+    tree->Send(TLM_SETCOLUMN, 2, &shadedRight);
 
     // Shading is counted once per column.
     LvColumn shade;

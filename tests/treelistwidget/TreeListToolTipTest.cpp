@@ -78,6 +78,26 @@ TEST_F(ToolTipTest, ALabelWithinFourPixelsOfItsAreaGetsTheWholeTextOverIt)
     }
 }
 
+TEST_F(ToolTipTest, ATextNotMeasuredYetIsMeasuredBeforeTheFitIsJudged)
+{
+    // Nothing painted yet: the stored width is 0, which must not read as "fits".
+    SetLabelWidth(stoka, 0);
+    LvColumn narrow;
+    narrow.mask = LVCF_WIDTH;
+    narrow.cx = 60;
+    tree->Send(TLM_SETCOLUMN, 0, &narrow);
+    Check(stoka, TVHT_ONITEMLABEL);
+    EXPECT_TRUE(Shown());
+    EXPECT_GT(Data()->ppItems[stoka]->iTextWidth, 60);
+    // A short text in a wide column stays without a tip.
+    Check(0, 0);
+    SetLabelWidth(rad, 0);
+    narrow.cx = 250;
+    tree->Send(TLM_SETCOLUMN, 0, &narrow);
+    Check(rad, TVHT_ONITEMLABEL);
+    EXPECT_FALSE(Shown());
+}
+
 TEST_F(ToolTipTest, MovingToTheCellReplacesTheTipAndTheEditedCellHasNone)
 {
     SetLabelWidth(stoka, 500);
