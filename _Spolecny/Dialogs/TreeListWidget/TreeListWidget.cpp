@@ -137,9 +137,14 @@ TreeListWidget::~TreeListWidget()
         Send(WM_NCDESTROY);
     }
     m_timers.clear();
-    for (auto& [handle, child] : m_children)
-        delete child.widget.data();
+    // The children go while this object is whole: an editor that loses the focus as it is
+    // deleted still reports to the control (which answers nothing now).
     m_children.clear();
+    for (QPointer<QWidget>& child : m_created)
+        delete child.data();
+    m_created.clear();
+    delete m_viewport;
+    m_viewport = nullptr;
 }
 
 LResult TreeListWidget::Send(unsigned message, WParam wParam, LParam lParam)
@@ -517,6 +522,9 @@ WindowHandle TreeListWidget::CreateChild(TreeListChild kind, Dword style, const 
     }
     const WindowHandle handle = ui::handleOf(widget);
     m_children[handle] = Child{kind, widget};
+    m_created.erase(std::remove_if(m_created.begin(), m_created.end(), [](const QPointer<QWidget>& w) { return w.isNull(); }),
+                    m_created.end());
+    m_created.emplace_back(widget);
     if (kind == TreeListChild::ToolTip) {
         // The one tool: the control itself, tracked at absolute positions, text by callback.
         SendToChild(handle, TTM_ADDTOOLW, 0, 0);

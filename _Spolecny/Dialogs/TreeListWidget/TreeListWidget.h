@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QScrollBar;
@@ -218,6 +219,7 @@ private:
     QWidget* m_corner = nullptr;
     Bar m_bars[2];
     std::map<WindowHandle, Child> m_children;
+    std::vector<QPointer<QWidget>> m_created;
     std::map<unsigned, std::unique_ptr<ui::Timer>> m_timers;
     // The paint in progress: its device context, painter and area.
     ui::DC* m_paintDC = nullptr;
