@@ -54,6 +54,8 @@ protected:
             return answer ? answer(record) : 0;
         };
         host->show();
+        // The control takes the focus on a click only in the active window.
+        QApplication::setActiveWindow(host.get());
         QCoreApplication::processEvents();
     }
 
