@@ -181,19 +181,28 @@ public:
     void DeleteGdiObject(std::uintptr_t object) override { deletedObjects.push_back(object); }
     std::uintptr_t LoadSystemCursor(TreeListCursor which) override { return 0x300 + static_cast<int>(which); }
     bool LoadThemeLibrary() override;
+    Point ClientToScreen(Point p) override { return Point{p.x + screenOffset.x, p.y + screenOffset.y}; }
+    Point ScreenToClient(Point p) override { return Point{p.x - screenOffset.x, p.y - screenOffset.y}; }
+    void TrackPopupMenu(void* menu, Point screen) override { popups.push_back({menu, screen}); }
+    ImageListHandle CreateDragImageList(const TreeListDragImage& image) override
+    {
+        dragImages.push_back(image);
+        return 0x5000 + dragImages.size();
+    }
     void BufferedPaintInit(bool init) override { log.push_back(init ? "BufferedPaintInit" : "BufferedPaintUnInit"); }
-    Rect PaintArea() override { return paintUpdate.right > paintUpdate.left ? paintUpdate : client; }
-    // Selects a ui::Font of the fake's font height (bold for the bold handles) into a ui::DC.
-    void SelectFont(std::uintptr_t dc, FontHandle font) override;
-    void DrawImage(std::uintptr_t dc, ImageListHandle list, int index, int x, int y) override;
-    void DrawImageBlended(std::uintptr_t dc, ImageListHandle list, int index, int x, int y, int overlay, bool cut) override;
-    void DrawThemePart(std::uintptr_t dc, ThemeHandle theme, int part, int state, const Rect& rect) override;
-    void InvertChecker(std::uintptr_t dc, const Rect& rect) override;
+    ui::DC* BeginPaint(Rect& update) override;
+    void EndPaint() override { log.push_back("EndPaint"); }
+    ui::Font FontOf(FontHandle font) override;
+    void DrawImage(ui::DC& dc, ImageListHandle list, int index, int x, int y, int overlay, bool cut) override;
+    void DrawThemePart(ui::DC& dc, ThemeHandle theme, int part, int state, const Rect& rect) override;
+    void InvertChecker(ui::DC& dc, const Rect& rect) override;
     void SetEditCheck(WindowHandle editor, unsigned kind, int maxLength) override;
     bool EditTextValid(WindowHandle editor) override;
 
-    // Painting: the part painted is paintUpdate (the whole client area when empty). Images,
-    // theme parts and inverted checkers are written down in drawings, in order.
+    // Painting: WM_PAINT without a DC paints into paintDC over paintUpdate (the whole client
+    // area when empty). Images, theme parts and inverted checkers are written down in
+    // drawings, in order.
+    ui::RecordingDC paintDC;
     Rect paintUpdate;
     std::vector<std::string> drawings;
     // The editor children and what the checked edit was told and answers.
@@ -209,6 +218,11 @@ public:
     Point cursor;
     std::map<unsigned, bool> keysDown;
     std::map<ImageListHandle, Size> imageSizes;  // sizes of the lists tests hand in
+    // Focus: SetFocusTo(0) gives the control the focus (WM_SETFOCUS) unless refused.
+    bool acceptFocus = true;
+    Point screenOffset;                           // the client area's origin on the screen
+    std::vector<std::pair<void*, Point>> popups;  // context menus shown
+    std::vector<TreeListDragImage> dragImages;    // drag images made
 };
 
 // Records the handler calls of the dispatch: swaps the handler table for the life of the

@@ -554,16 +554,16 @@ TEST_F(TreeListPaint, APaintOfTheWindowSystemIsClippedToItsUpdateRectangle)
         Add(0, (L"R" + std::to_wstring(i)).c_str());
     window.paintUpdate = Rect{0, 25, 300, 45};
     window.log.clear();
-    Paint();
-    const auto& calls = dc.calls();
+    window.Send(WM_PAINT, 0, 0);
+    const auto& calls = window.paintDC.calls();
     std::vector<std::wstring> shown;
     for (const auto& call : calls)
         if (call.rfind(L"textOut", 0) == 0)
             shown.push_back(call.substr(call.find(L'"') + 1, call.rfind(L'"') - call.find(L'"') - 1));
     EXPECT_EQ((std::vector<std::wstring>{L"R1", L"R2"}), shown);
     EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), L"clip 0,25,300,45"));
-    window.paintUpdate = Rect{};
-    EXPECT_EQ(0, window.Send(WM_PAINT, 0, 0)) << "no device context, nothing to paint";
+    EXPECT_EQ("BeginPaint", window.log.front());
+    EXPECT_EQ("EndPaint", window.log.back());
 }
 
 TEST_F(TreeListPaint, AnItemDeletedWhileItsTextIsAskedForEndsTheRows)

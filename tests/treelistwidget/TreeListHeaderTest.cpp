@@ -3,6 +3,9 @@
 // to the parent, reordering by drag, and the column record.
 #include "TreeListWidgetFixture.h"
 
+#include "ui/DC.h"
+#include "ui/Resources.h"
+
 namespace treelistwidgettest {
 
 namespace {
@@ -137,6 +140,21 @@ TEST_F(HeaderTest, RightClickOnTheHeaderNamesTheItem)
     EXPECT_TRUE(headerClicks[0].info.flags & HHT_ONHEADER);
 }
 
+TEST_F(HeaderTest, RightClickOnAScrolledHeaderNamesTheItemUnderTheMouse)
+{
+    AddColumn(L"Sklon", 200);
+    QCoreApplication::processEvents();
+    tree->Send(WM_HSCROLL, (static_cast<WParam>(70) << 4) | TL_SB_SETPOS, 0);
+    ASSERT_EQ(70, Data()->iScrollX);
+    ASSERT_EQ(-70, header->x());
+    // Client x 60 shows header x 130: the second column (120..200), not the first.
+    const QPoint client(60, 5);
+    tree->SetCursorPosition(client);
+    QTest::mouseClick(header, Qt::RightButton, {}, header->mapFrom(tree->Viewport(), client));
+    ASSERT_EQ(1u, headerClicks.size());
+    EXPECT_EQ(1, headerClicks[0].info.iItem);
+}
+
 TEST_F(HeaderTest, DraggingColumnsReordersThemWhereTheControlAllows)
 {
     struct Case {
@@ -218,6 +236,16 @@ TEST_F(HeaderTest, ColumnRecordSetsAndReadsTheHeaderAndTheAttributes)
         EXPECT_EQ(align, Data()->aColumns[1].bAlign);
     }
 
+    // The control's own bits in the format leave the alignment as the low bits say.
+    LvColumn shadedRight;
+    shadedRight.mask = LVCF_FMT | TLCF_SHADED;
+    shadedRight.fmt = static_cast<int>(LVCFMT_RIGHT | TLCF_SHADED);
+    EXPECT_EQ(1, tree->Send(TLM_SETCOLUMN, 2, &shadedRight));
+    EXPECT_EQ(2, Data()->aColumns[2].bAlign);
+    EXPECT_EQ(1, Data()->aColumns[2].bShaded);
+    shadedRight.fmt = LVCFMT_LEFT;
+    tree->Send(TLM_SETCOLUMN, 2, &shadedRight);
+
     // Shading is counted once per column.
     LvColumn shade;
     shade.mask = TLCF_SHADED;
@@ -266,6 +294,52 @@ TEST_F(HeaderTest, FillingGivesTheWeightedColumnsTheRestOfTheWindow)
     EXPECT_EQ(Data()->iClientWidth, total);
     EXPECT_NEAR(2 * Data()->aColumns[1].iRealWidth, Data()->aColumns[2].iRealWidth, 2);
     EXPECT_EQ(Data()->iWeightedWidth + Data()->iFixedWidthSum, total);
+}
+
+TEST_F(HeaderTest, TheControlDrawsTheHeaderItemsItself)
+{
+    ui::RecordingDC dc;
+    NmCustomDraw record;
+    record.hdr.hwndFrom = ui::handleOf(header);
+    record.hdr.idFrom = TL_HEADER_ID;
+    record.hdr.code = NM_CUSTOMDRAW;
+    record.hdc = reinterpret_cast<std::uintptr_t>(static_cast<ui::DC*>(&dc));
+    record.dwDrawStage = CDDS_PREPAINT;
+    EXPECT_EQ(CDRF_NOTIFYITEMDRAW, tree->Send(WM_NOTIFY, TL_HEADER_ID, &record));
+
+    struct Case {
+        unsigned item;
+        Rect rc;
+        bool rightLine;
+    };
+    for (const Case& c : {Case{1, Rect{120, 0, 200, 17}, true}, Case{2, Rect{200, 0, 260, 17}, false}}) {
+        dc.clear();
+        record.dwDrawStage = CDDS_ITEMPREPAINT;
+        record.dwItemSpec = c.item;
+        record.rc = c.rc;
+        EXPECT_EQ(CDRF_SKIPDEFAULT, tree->Send(WM_NOTIFY, TL_HEADER_ID, &record));
+        const std::wstring face = ui::toString(ui::sysColor(ui::SysColor::ButtonFace));
+        const std::wstring rect = ui::toString(ui::Rect{c.rc.left, c.rc.top, c.rc.right, c.rc.bottom});
+        ASSERT_FALSE(dc.calls().empty());
+        EXPECT_EQ(L"fillRect " + rect + L" " + face, dc.calls().front());
+        const auto fonts = dc.callsOf(L"font ");
+        ASSERT_FALSE(fonts.empty());
+        EXPECT_NE(std::wstring::npos, fonts.front().find(L" 700"));  // the bold font
+        const auto texts = dc.callsOf(L"drawText ");
+        ASSERT_EQ(1u, texts.size());
+        const unsigned flags = ui::TextLeft | ui::TextSingleLine | ui::TextVCenter | ui::TextEndEllipsis;
+        const std::wstring name = c.item == 1 ? L"Délka" : L"DN";
+        EXPECT_EQ(L"drawText " + ui::toString(ui::Rect{c.rc.left + 6, 0, c.rc.right, 17}) + L" \"" + name + L"\" " +
+                      std::to_wstring(flags) + L" #000000",
+                  texts.front());
+        EXPECT_EQ(1u, dc.callsOf(L"pen #C8C8C8 1").size());
+        const auto lines = dc.callsOf(L"lineTo ");
+        ASSERT_EQ(c.rightLine ? 2u : 1u, lines.size());
+        EXPECT_EQ(L"lineTo " + std::to_wstring(c.rc.right) + L",16", lines[0]);
+        if (c.rightLine) {
+            EXPECT_EQ(L"lineTo " + std::to_wstring(c.rc.right - 1) + L",16", lines[1]);
+        }
+    }
 }
 
 } // namespace treelistwidgettest

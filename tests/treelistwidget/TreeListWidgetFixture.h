@@ -6,6 +6,7 @@
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListHeader.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListInternal.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListLayout.h"
 #include "ui/Clock.h"
 
 #include <QApplication>
@@ -53,6 +54,8 @@ protected:
             return answer ? answer(record) : 0;
         };
         host->show();
+        // The control takes the focus on a click only in the active window.
+        QApplication::setActiveWindow(host.get());
         QCoreApplication::processEvents();
     }
 

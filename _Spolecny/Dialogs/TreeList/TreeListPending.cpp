@@ -6,51 +6,6 @@
 namespace treelist {
 
 // ---- the control on screen (column attributes, scrolling, editor, tooltip, images,
-//      mouse, keyboard, painting) ----
-
-LResult TreeListOnClipboard(TreeListData* /*pData*/, unsigned /*message*/, WParam /*wParam*/, LParam /*lParam*/)
-{
-    return 0;
-}
-
-LResult TreeListOnMouse(TreeListData* /*pData*/, unsigned /*message*/, WParam /*wParam*/, LParam /*lParam*/)
-{
-    return 0;
-}
-
-LResult TreeListOnContextMenu(TreeListData* /*pData*/, WParam /*wParam*/, LParam /*lParam*/)
-{
-    return 0;
-}
-
-LResult TreeListCreateDragImage(TreeListData* /*pData*/, unsigned /*column*/, unsigned /*h*/)
-{
-    return 0;
-}
-
-LResult TreeListBeginDrag(TreeListData* /*pData*/, unsigned /*h*/)
-{
-    return 0;
-}
-
-LResult TreeListRecomputeDrag(TreeListData* /*pData*/)
-{
-    return 0;
-}
-
-LResult TreeListOnKeyDown(TreeListData* /*pData*/, WParam /*key*/, LParam /*flags*/)
-{
-    return 0;
-}
-
-LResult TreeListOnChar(TreeListData* /*pData*/, wchar_t /*character*/)
-{
-    return 0;
-}
-
-LResult TreeListGetISearchString(TreeListData* /*pData*/, wchar_t* /*buffer*/)
-{
-    return 0;
-}
+//      mouse, keyboard, painting): every handler is built ----
 
 } // namespace treelist
