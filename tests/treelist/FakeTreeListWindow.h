@@ -6,6 +6,8 @@
 #include "_Spolecny/Dialogs/TreeList/TreeList.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListData.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListInternal.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListEditor.h"
+#include "platform/ui/DC.h"
 
 #include <functional>
 #include <map>
@@ -22,6 +24,20 @@ struct Notice {
     unsigned lockDepth = 0;
     NmTreeView tree;       // for the tree-view notices
     NmTvDispInfo dispInfo; // for TVN_GETDISPINFOW / TVN_SETDISPINFOW
+};
+
+// The in-place editor child: answers the editor messages as an EDIT or COMBOBOX would.
+struct FakeEditor {
+    std::wstring text;
+    int selStart = 0, selEnd = 0;
+    std::vector<std::wstring> entries;
+    int curSel = -1;
+    bool dropped = false;
+    unsigned limit = 0;
+    FontHandle font = 0;
+    std::wstring typed;  // WM_CHAR
+    int pastes = 0;      // WM_PASTE
+    unsigned dropWidth = 0;
 };
 
 // The header child: items and display order, as a header control keeps them.
@@ -165,7 +181,36 @@ public:
     void DeleteGdiObject(std::uintptr_t object) override { deletedObjects.push_back(object); }
     std::uintptr_t LoadSystemCursor(TreeListCursor which) override { return 0x300 + static_cast<int>(which); }
     bool LoadThemeLibrary() override;
+    Point ClientToScreen(Point p) override { return Point{p.x + screenOffset.x, p.y + screenOffset.y}; }
+    Point ScreenToClient(Point p) override { return Point{p.x - screenOffset.x, p.y - screenOffset.y}; }
+    void TrackPopupMenu(void* menu, Point screen) override { popups.push_back({menu, screen}); }
+    ImageListHandle CreateDragImageList(const TreeListDragImage& image) override
+    {
+        dragImages.push_back(image);
+        return 0x5000 + dragImages.size();
+    }
     void BufferedPaintInit(bool init) override { log.push_back(init ? "BufferedPaintInit" : "BufferedPaintUnInit"); }
+    ui::DC* BeginPaint(Rect& update) override;
+    void EndPaint() override { log.push_back("EndPaint"); }
+    ui::Font FontOf(FontHandle font) override;
+    void DrawImage(ui::DC& dc, ImageListHandle list, int index, int x, int y, int overlay, bool cut) override;
+    void DrawThemePart(ui::DC& dc, ThemeHandle theme, int part, int state, const Rect& rect) override;
+    void InvertChecker(ui::DC& dc, const Rect& rect) override;
+    void SetEditCheck(WindowHandle editor, unsigned kind, int maxLength) override;
+    bool EditTextValid(WindowHandle editor) override;
+
+    // Painting: WM_PAINT without a DC paints into paintDC over paintUpdate (the whole client
+    // area when empty). Images, theme parts and inverted checkers are written down in
+    // drawings, in order.
+    ui::RecordingDC paintDC;
+    Rect paintUpdate;
+    std::vector<std::string> drawings;
+    // The editor children and what the checked edit was told and answers.
+    std::map<WindowHandle, FakeEditor> editors;
+    FakeEditor* Editor();  // the control's editor, or null
+    std::vector<std::pair<unsigned, int>> editChecks;  // (kind, maximum length)
+    bool editTextValid = true;
+    int validations = 0;
 
     int fontHeight = 16;
     bool capture = false;
@@ -173,6 +218,11 @@ public:
     Point cursor;
     std::map<unsigned, bool> keysDown;
     std::map<ImageListHandle, Size> imageSizes;  // sizes of the lists tests hand in
+    // Focus: SetFocusTo(0) gives the control the focus (WM_SETFOCUS) unless refused.
+    bool acceptFocus = true;
+    Point screenOffset;                           // the client area's origin on the screen
+    std::vector<std::pair<void*, Point>> popups;  // context menus shown
+    std::vector<TreeListDragImage> dragImages;    // drag images made
 };
 
 // Records the handler calls of the dispatch: swaps the handler table for the life of the

@@ -7,10 +7,8 @@
 
 namespace treelist {
 
-namespace {
-
 // The area of column c (with the columns it merges with) over the full client height.
-void RedrawColumn(TreeListData* pData, unsigned c)
+void TreeListRedrawColumn(TreeListData* pData, unsigned c)
 {
     if (c >= pData->uColumnCount)
         return;
@@ -30,8 +28,6 @@ void RedrawColumn(TreeListData* pData, unsigned c)
     const Rect area{left, 0, right, pData->iClientHeight};
     pData->pSystem->Invalidate(&area, false);
 }
-
-} // namespace
 
 LResult TreeListSetColumnInput(TreeListData* pData, unsigned column, LParam kindAndLength)
 {
@@ -75,7 +71,7 @@ LResult TreeListSetColumnEdit(TreeListData* pData, WParam packed, LParam list)
         TreeListComputeRowHeight(pData, false);
     }
     if (((oldMode ^ mode) & 0x6) || ((oldFlags ^ record.bEditFlags) & 0x20))
-        RedrawColumn(pData, column);
+        TreeListRedrawColumn(pData, column);
     return 1;
 }
 
@@ -89,7 +85,7 @@ LResult TreeListColumnColour(TreeListData* pData, WParam columnAndAction, Colour
     if (action <= 1)
         pData->aColumnColors[column] = colour;
     if (action == 1)
-        RedrawColumn(pData, column);
+        TreeListRedrawColumn(pData, column);
     return static_cast<LResult>(static_cast<std::int32_t>(previous));
 }
 

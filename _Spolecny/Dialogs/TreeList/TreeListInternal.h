@@ -222,6 +222,11 @@ bool TreeListMeasureFont(TreeListData* pData);
 void TreeListCreateToolTip(TreeListData* pData);
 void TreeListCloseToolTip(TreeListData* pData);
 LResult TreeListOnToolTipDispInfo(TreeListData* pData, NmHdr* record);
+// Whether the item h (0: none) under the mouse with hit-test flags (the column in bits 24
+// to 31) gets a tooltip of its cut-off text; called with the lock held on every move.
+void TreeListToolTipCheck(TreeListData* pData, unsigned h, Dword flags);
+// Moves a shown tooltip into the work area of its monitor.
+void TreeListKeepToolTipOnMonitor(TreeListData* pData);
 LResult TreeListOnEditCommand(TreeListData* pData, WParam wParam, LParam lParam);
 LResult TreeListOnClipboard(TreeListData* pData, unsigned message, WParam wParam, LParam lParam);
 LResult TreeListSetImageList(TreeListData* pData, WParam index, ImageListHandle list);

@@ -24,6 +24,8 @@ int TreeListCellRight(const TreeListData* pData, const TreeListItem* item, unsig
 void TreeListShareWidth(TreeListData* pData, int d);
 // Sends TLN_COLUMNCHANGED for column c (with TLX_NOTIFYCOLUMNS).
 void TreeListNotifyColumn(TreeListData* pData, unsigned column);
+// Invalidates column c (with the columns it merges with) over the full client height.
+void TreeListRedrawColumn(TreeListData* pData, unsigned column);
 // Redraws the part of the caret-like cell (item, column) that a selection change touches:
 // its row with TLX_FULLROWCOLOR, TLX_CELLSELECT or when wholeRow is set, else its cell.
 void TreeListRedrawSelection(TreeListData* pData, unsigned h, unsigned column, bool wholeRow = false);

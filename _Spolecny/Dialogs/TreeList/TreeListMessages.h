@@ -534,6 +534,26 @@ struct NmTreeListScroll {
     std::int32_t iY = 0;
 };
 
+// TLN_CONTEXTMENU: where the menu was asked for and what lies there.
+struct NmTreeListContextMenu {
+    NmHdr hdr;
+    Point pt;                      // screen coordinates
+    std::uint64_t hItem = 0;
+    std::uint32_t uColumn = 0;     // the caret column
+    std::uint32_t uReserved = 0;
+    LParam lParam = 0;             // the item's, 0 without item
+    std::uint32_t uFlags = 0;      // hit-test flags
+    std::uint32_t bKeyboard = 0;   // 1: asked for from the keyboard
+    void* pContextMenu = nullptr;
+};
+
+// TVN_KEYDOWN: the key and the key data of WM_KEYDOWN.
+struct NmTvKeyDown {
+    NmHdr hdr;
+    std::uint16_t wVKey = 0;
+    std::uint32_t flags = 0;
+};
+
 // TLN_COLUMNCHANGED
 struct NmTreeListColumn {
     NmHdr hdr;

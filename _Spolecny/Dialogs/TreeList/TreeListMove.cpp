@@ -160,6 +160,12 @@ void RedrawDropMark(TreeListData* pData)
 
 } // namespace
 
+// The level rule for the tracking of a drag.
+bool TreeListApplyLevelRule(TreeListData* pData, unsigned h, std::uint32_t& target, unsigned& mode)
+{
+    return ApplyLevelRule(pData, h, target, mode);
+}
+
 LResult TreeListMoveItem(TreeListData* pData, std::uint32_t h, std::uint32_t target, unsigned mode)
 {
     if (pData->bChangesLocked || h == 0 || !TreeListIsLive(pData, h))

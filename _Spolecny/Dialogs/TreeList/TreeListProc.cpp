@@ -583,15 +583,6 @@ unsigned DeleteModeOf(WParam wParam)
 } // namespace
 
 // ---------------------------------------------------------------------------------------
-// The tooltip window (its behaviour comes with the editor and tooltip windows)
-// ---------------------------------------------------------------------------------------
-void TreeListCreateToolTip(TreeListData* pData)
-{
-    if (pData->hToolTip == 0)
-        pData->hToolTip = pData->pSystem->CreateChild(TreeListChild::ToolTip, 0, Rect{}, 0);
-}
-
-// ---------------------------------------------------------------------------------------
 // Class registration
 // ---------------------------------------------------------------------------------------
 unsigned short TreeListRegisterClass(TreeListClassRegistry& registry)

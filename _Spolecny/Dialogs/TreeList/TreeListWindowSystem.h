@@ -3,6 +3,7 @@
 #pragma once
 
 #include "TreeListMessages.h"
+#include "platform/ui/DC.h"
 
 #include <cstdint>
 #include <string>
@@ -22,6 +23,21 @@ struct TreeListFontMetrics {
     int iHeight = 0;       // text height
     int iAscent = 0;
     bool bFixedPitch = false;
+};
+
+// What the drag image of an item shows (TVM_CREATEDRAGIMAGE). The window system draws it into
+// a new image list of one masked image (the mask colour is transparent) owned by the caller.
+struct TreeListDragImage {
+    Size size;                      // at most 240 x 32
+    std::wstring text;              // drawn opaque on the mask colour, clipped to the size
+    FontHandle font = 0;
+    Colour textColour = 0;
+    Colour maskColour = 0x5B4D7B;
+    int textX = 0;
+    int textY = 0;
+    ImageListHandle images = 0;     // 0: no image
+    int image = -1;
+    Colour imageBack = 0;           // the window colour the image is drawn over
 };
 
 class TreeListWindowSystem {
@@ -131,6 +147,51 @@ public:
     virtual bool LoadThemeLibrary() = 0;
     // Buffered painting set up (true) and taken down (false), when the entry exists.
     virtual void BufferedPaintInit(bool init) = 0;
+
+    // --- screen geometry (a window system without screens answers with the defaults) -----
+    // A point of the client area in screen coordinates.
+    virtual Point ClientToScreen(Point point) { return point; }
+    // The rectangle of a child or popup window in screen coordinates.
+    virtual Rect ChildScreenRect(WindowHandle) { return Rect{}; }
+    // The work area of the monitor nearest to a screen rectangle; empty when unknown.
+    virtual Rect MonitorWorkArea(const Rect&) { return Rect{}; }
+    // The window under the cursor: the control, one of its children, or another (0).
+    virtual WindowHandle WindowFromCursor() { return Handle(); }
+
+    // --- painting through ui::DC and the checked editor (defaults: nothing to draw) --------
+    // WM_PAINT with wParam 0: the device context of the paint in progress and its update
+    // rectangle (client coordinates); null when nothing is being painted. WM_PAINT with a
+    // nonzero wParam carries a ui::DC* and paints the whole client area.
+    virtual ui::DC* BeginPaint(Rect& /*update*/) { return nullptr; }
+    virtual void EndPaint() {}
+    // The font behind a handle, to select it into a DC.
+    virtual ui::Font FontOf(FontHandle /*font*/) { return ui::Font{}; }
+    // Image `index` of a real list drawn transparent with its top left at (x, y); overlay is
+    // the overlay image (1..15, 0 none); cut: drawn blended (TVIS_CUT).
+    virtual void DrawImage(ui::DC& /*dc*/, ImageListHandle /*list*/, int /*index*/, int /*x*/, int /*y*/,
+                           int /*overlay*/, bool /*cut*/) {}
+    // A part of an open theme in a state: the check box (part 3, states 1..8) of "BUTTON",
+    // the expand glyph (part 2, state 1 closed, 2 opened) of "TREEVIEW".
+    virtual void DrawThemePart(ui::DC& /*dc*/, ThemeHandle /*theme*/, int /*part*/, int /*state*/,
+                               const Rect& /*rect*/) {}
+    // Inverts the shared 8 x 8 checker pattern over a rectangle (the drop mark).
+    virtual void InvertChecker(ui::DC& /*dc*/, const Rect& /*rect*/) {}
+    // An EDIT editor is the program's one checked edit: it takes the column's check kind and
+    // maximum length (-1 none) when an edit starts ...
+    virtual void SetEditCheck(WindowHandle /*editor*/, unsigned /*kind*/, int /*maxLength*/) {}
+    // ... and judges its text when the edit is committed (showing its error balloon).
+    virtual bool EditTextValid(WindowHandle /*editor*/) { return true; }
+
+    // --- mouse input: screen coordinates, context menu, drag image -----------------------
+    // Defaults for window systems without them: client and screen coordinates coincide, no
+    // menu pops up, no drag image is made.
+    virtual Point ScreenToClient(Point screen) { return screen; }
+    // Pops up the first submenu of the owner's menu (TLM_SETCONTEXTMENU) at a screen point;
+    // its commands reach the control as WM_COMMAND, which forwards them to the parent.
+    virtual void TrackPopupMenu(void* /*menu*/, Point /*screen*/) {}
+    virtual ImageListHandle CreateDragImageList(const TreeListDragImage& /*image*/) { return 0; }
+    // Tab under TLX_TABLEAVES: the focus goes to the parent window.
+    virtual void FocusParent() {}
 };
 
 } // namespace treelist

@@ -1,0 +1,578 @@
+#include "TreeListEditors.h"
+
+#include "TreeListResources.h"
+#include "TreeListWidget.h"
+
+#include "_Spolecny/Dialogs/TreeList/TreeListInternal.h"
+
+#include "ui/Resources.h"
+#include "ui/Window.h"
+
+#include <QAbstractItemView>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cwchar>
+
+namespace treelist {
+
+std::wstring ToWide(const QString& text)
+{
+    return text.toStdWString();
+}
+
+QString FromWide(const wchar_t* text, int length)
+{
+    if (text == nullptr)
+        return QString();
+    if (length < 0)
+        length = static_cast<int>(std::wcslen(text));
+    return QString::fromWCharArray(text, length);
+}
+
+namespace {
+
+// The lParam of the key messages an editor re-posts when an arrow key leaves it.
+constexpr LParam kLeaveKeyFlags = 0x500001;
+
+void ApplyFont(QWidget* widget, WParam font)
+{
+    if (const ui::Font* chosen = TreeListFontOf(static_cast<FontHandle>(font)))
+        widget->setFont(ui::toQFont(*chosen));
+}
+
+bool IsTabKey(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab;
+}
+
+// EM_SETSEL / CB_SETEDITSEL on a line edit: start -1 removes the selection, end -1 means
+// the end of the text; the caret goes to the end given.
+void SetSelection(QLineEdit* field, int start, int end)
+{
+    const int length = static_cast<int>(field->text().size());
+    if (start < 0) {
+        field->deselect();
+        return;
+    }
+    if (end < 0 || end > length)
+        end = length;
+    start = std::min(start, length);
+    field->setSelection(start, end - start);
+}
+
+Dword GetSelection(QLineEdit* field)
+{
+    int start = field->cursorPosition();
+    int end = start;
+    if (field->hasSelectedText()) {
+        start = field->selectionStart();
+        end = field->selectionEnd();
+    }
+    return static_cast<Dword>((start & 0xFFFF) | ((end & 0xFFFF) << 16));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Shared editor behaviour
+// ---------------------------------------------------------------------------------------
+void TreeListEditorBase::Command(unsigned code)
+{
+    m_control->Send(WM_COMMAND, MakeWParam(TL_EDIT_ID, code), static_cast<LParam>(0));
+}
+
+bool TreeListEditorBase::ArrowKey(QWidget* self, unsigned vk, bool shift, bool isCombo, bool comboEditable,
+                                  QLineEdit* field)
+{
+    auto* combo = isCombo ? static_cast<QComboBox*>(self) : nullptr;
+    auto dropDown = [&] {
+        if (combo && !combo->view()->isVisible())
+            combo->showPopup();
+        return true;
+    };
+    const TreeListData* data = m_control->Data();
+    const bool arrowKeys = data && (data->dwExStyle & TLX_EDITARROWKEYS);
+    if (!arrowKeys || shift) {
+        if (vk == VK_DOWN && combo && !combo->view()->isVisible())
+            return dropDown();
+        return false;
+    }
+    bool leave = false;
+    switch (vk) {
+    case VK_LEFT:
+        if (combo && !comboEditable)
+            return false;
+        leave = field && field->cursorPosition() == 0 && (!field->hasSelectedText() || field->selectionStart() == 0);
+        break;
+    case VK_RIGHT: {
+        if (combo && !comboEditable)
+            return false;
+        const int length = field ? static_cast<int>(field->text().size()) : 0;
+        leave = field && field->cursorPosition() == length &&
+                (!field->hasSelectedText() || field->selectionEnd() == length);
+        break;
+    }
+    case VK_UP:
+        if (combo)
+            return false;
+        leave = true;
+        break;
+    case VK_DOWN:
+        if (combo)
+            return dropDown();
+        leave = true;
+        break;
+    default:
+        return false;
+    }
+    if (!leave)
+        return false;
+    m_control->PostToSelf(WM_COMMAND, MakeWParam(TL_EDIT_ID, TLE_COMMIT), 0);
+    m_control->PostToSelf(WM_KEYDOWN, vk, kLeaveKeyFlags);
+    m_control->PostToSelf(WM_KEYUP, vk, kLeaveKeyFlags);
+    return true;
+}
+
+void TreeListEditorBase::AfterFocusLoss(QWidget* self, unsigned code)
+{
+    Command(code);
+    if (self->isVisible()) {
+        if (TreeListData* data = m_control->Data()) {
+            TreeListLockGuard guard(data);
+            data->uEditItem = 0;
+        }
+        self->hide();
+    }
+}
+
+LResult TreeListEditorBase::TextMessage(unsigned message, WParam wParam, LParam lParam, QString text, bool& handled)
+{
+    handled = true;
+    switch (message) {
+    case WM_GETTEXT: {
+        auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+        if (buffer == nullptr || wParam == 0)
+            return 0;
+        const std::wstring wide = ToWide(text);
+        const std::size_t n = std::min<std::size_t>(wide.size(), wParam - 1);
+        std::wmemcpy(buffer, wide.data(), n);
+        buffer[n] = 0;
+        return static_cast<LResult>(n);
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LResult>(ToWide(text).size());
+    default:
+        handled = false;
+        return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Line editor
+// ---------------------------------------------------------------------------------------
+TreeListLineEditor::TreeListLineEditor(QWidget* parent, TreeListWidget* control)
+    : CCheckedEdit(KONTROLA_ZADNA, parent), TreeListEditorBase(control)
+{
+    ui::setControlId(this, static_cast<int>(TL_EDIT_ID));
+    setFrame(true);
+    connect(this, &QLineEdit::textEdited, this, [this] { Command(EN_CHANGE); });
+}
+
+LResult TreeListLineEditor::Handle(unsigned message, WParam wParam, LParam lParam)
+{
+    bool handled = false;
+    const LResult result = TextMessage(message, wParam, lParam, text(), handled);
+    if (handled)
+        return result;
+    switch (message) {
+    case WM_SETTEXT:
+        setText(FromWide(reinterpret_cast<const wchar_t*>(lParam)));
+        Command(TLE_TEXTSET);
+        return 1;
+    case EM_SETSEL:
+        SetSelection(this, static_cast<int>(static_cast<std::intptr_t>(wParam)), static_cast<int>(lParam));
+        return 1;
+    case EM_GETSEL: {
+        const Dword both = GetSelection(this);
+        if (auto* start = reinterpret_cast<Dword*>(wParam))
+            *start = both & 0xFFFF;
+        if (auto* end = reinterpret_cast<Dword*>(lParam))
+            *end = both >> 16;
+        return static_cast<LResult>(both);
+    }
+    case EM_LIMITTEXT:
+        setMaxLength(wParam == 0 ? 32767 : static_cast<int>(std::min<WParam>(wParam, 32767)));
+        return 1;
+    case EM_LINELENGTH:
+        return static_cast<LResult>(text().size());
+    case WM_SETFONT:
+        ApplyFont(this, wParam);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+bool TreeListLineEditor::event(QEvent* event)
+{
+    // The editor wants all keys: Tab stays here instead of moving the focus.
+    if (IsTabKey(event)) {
+        event->accept();
+        return true;
+    }
+    return CCheckedEdit::event(event);
+}
+
+void TreeListLineEditor::keyPressEvent(QKeyEvent* event)
+{
+    const unsigned vk = TreeListWidget::VirtualKey(event->key(), event->modifiers());
+    if (vk == VK_RETURN || vk == VK_ESCAPE) {
+        Command(vk == VK_RETURN ? TLE_COMMIT : TLE_CANCEL);
+        event->accept();
+        return;
+    }
+    if (vk >= VK_LEFT && vk <= VK_DOWN &&
+        ArrowKey(this, vk, (event->modifiers() & Qt::ShiftModifier) != 0, false, false, this)) {
+        event->accept();
+        return;
+    }
+    CCheckedEdit::keyPressEvent(event);
+    // The editor wants all keys: none goes on to the control or the dialog.
+    event->accept();
+}
+
+void TreeListLineEditor::keyReleaseEvent(QKeyEvent* event)
+{
+    CCheckedEdit::keyReleaseEvent(event);
+    event->accept();
+}
+
+void TreeListLineEditor::focusOutEvent(QFocusEvent* event)
+{
+    CCheckedEdit::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    AfterFocusLoss(this, EN_KILLFOCUS);
+}
+
+// ---------------------------------------------------------------------------------------
+// Combo editor
+// ---------------------------------------------------------------------------------------
+TreeListComboEditor::TreeListComboEditor(QWidget* parent, TreeListWidget* control, bool editable)
+    : QComboBox(parent), TreeListEditorBase(control)
+{
+    ui::setControlId(this, static_cast<int>(TL_EDIT_ID));
+    setEditable(editable);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(this, &QComboBox::activated, this, [this] { Command(CBN_SELCHANGE); });
+    if (QLineEdit* field = lineEdit())
+        connect(field, &QLineEdit::textEdited, this, [this] { Command(CBN_EDITCHANGE); });
+    // While the list is open the wheel reaches only the list (the popup takes it).
+    view()->viewport()->installEventFilter(this);
+}
+
+bool TreeListComboEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel && watched == view()->viewport()) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        SetTopIndex(TopIndex() - wheel->angleDelta().y() / 120);
+        wheel->accept();
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+int TreeListComboEditor::TopIndex() const
+{
+    QAbstractItemView* list = view();
+    if (list->verticalScrollMode() == QAbstractItemView::ScrollPerItem)
+        return list->verticalScrollBar()->value();
+    const QModelIndex top = list->indexAt(QPoint(1, 1));
+    return top.isValid() ? top.row() : 0;
+}
+
+void TreeListComboEditor::SetTopIndex(int index)
+{
+    QAbstractItemView* list = view();
+    index = std::clamp(index, 0, std::max(0, count() - 1));
+    if (list->verticalScrollMode() == QAbstractItemView::ScrollPerItem) {
+        list->verticalScrollBar()->setValue(index);
+        return;
+    }
+    if (count() > 0)
+        list->scrollTo(model()->index(index, modelColumn()), QAbstractItemView::PositionAtTop);
+}
+
+LResult TreeListComboEditor::Handle(unsigned message, WParam wParam, LParam lParam)
+{
+    bool handled = false;
+    const LResult result = TextMessage(message, wParam, lParam, currentText(), handled);
+    if (handled)
+        return result;
+    switch (message) {
+    case WM_SETTEXT: {
+        const QString text = FromWide(reinterpret_cast<const wchar_t*>(lParam));
+        if (isEditable())
+            setEditText(text);
+        else
+            setCurrentIndex(findText(text, Qt::MatchFixedString));
+        Command(TLE_TEXTSET);
+        return 1;
+    }
+    case CB_ADDSTRING:
+        addItem(FromWide(reinterpret_cast<const wchar_t*>(lParam)));
+        return count() - 1;
+    case CB_RESETCONTENT:
+        clear();
+        return 1;
+    case CB_GETCOUNT:
+        return count();
+    case CB_SETCURSEL:
+        setCurrentIndex(static_cast<int>(static_cast<std::intptr_t>(wParam)));
+        return currentIndex();
+    case CB_GETCURSEL:
+        return currentIndex();
+    case CB_SHOWDROPDOWN:
+        if (wParam)
+            showPopup();
+        else
+            hidePopup();
+        return 1;
+    case CB_GETDROPPEDSTATE:
+        return view()->isVisible() ? 1 : 0;
+    case CB_FINDSTRINGEXACT: {
+        const QString text = FromWide(reinterpret_cast<const wchar_t*>(lParam));
+        const int start = static_cast<int>(static_cast<std::intptr_t>(wParam));
+        for (int i = std::max(0, start + 1); i < count(); ++i)
+            if (itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+                return i;
+        for (int i = 0; i <= start && i < count(); ++i)
+            if (itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    case CB_GETTOPINDEX:
+        return TopIndex();
+    case CB_SETTOPINDEX:
+        SetTopIndex(static_cast<int>(static_cast<std::intptr_t>(wParam)));
+        return 0;
+    case CB_LIMITTEXT:
+        if (lineEdit())
+            lineEdit()->setMaxLength(wParam == 0 ? 32767 : static_cast<int>(std::min<WParam>(wParam, 32767)));
+        return 1;
+    case CB_SETEDITSEL:
+        if (lineEdit())
+            SetSelection(lineEdit(), static_cast<std::int16_t>(LowWord(static_cast<std::uintptr_t>(lParam))),
+                         static_cast<std::int16_t>(HighWord(static_cast<std::uintptr_t>(lParam))));
+        return 1;
+    case CB_GETEDITSEL:
+        return lineEdit() ? static_cast<LResult>(GetSelection(lineEdit())) : 0;
+    case EM_LINELENGTH:
+        return static_cast<LResult>(currentText().size());
+    case WM_SETFONT:
+        ApplyFont(this, wParam);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+bool TreeListComboEditor::event(QEvent* event)
+{
+    if (IsTabKey(event)) {
+        event->accept();
+        return true;
+    }
+    return QComboBox::event(event);
+}
+
+void TreeListComboEditor::keyPressEvent(QKeyEvent* event)
+{
+    const unsigned vk = TreeListWidget::VirtualKey(event->key(), event->modifiers());
+    if (vk == VK_RETURN || vk == VK_ESCAPE) {
+        if (view()->isVisible())
+            hidePopup();
+        Command(vk == VK_RETURN ? TLE_COMMIT : TLE_CANCEL);
+        event->accept();
+        return;
+    }
+    if (vk >= VK_LEFT && vk <= VK_DOWN &&
+        ArrowKey(this, vk, (event->modifiers() & Qt::ShiftModifier) != 0, true, isEditable(), lineEdit())) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+    event->accept();
+}
+
+void TreeListComboEditor::keyReleaseEvent(QKeyEvent* event)
+{
+    QComboBox::keyReleaseEvent(event);
+    event->accept();
+}
+
+void TreeListComboEditor::focusOutEvent(QFocusEvent* event)
+{
+    QComboBox::focusOutEvent(event);
+    // Opening the list takes the focus for a while: that is no end of the edit.
+    if (event->reason() == Qt::PopupFocusReason || view()->isVisible())
+        return;
+    AfterFocusLoss(this, CBN_KILLFOCUS);
+}
+
+void TreeListComboEditor::wheelEvent(QWheelEvent* event)
+{
+    if (view()->isVisible()) {
+        SetTopIndex(TopIndex() - event->angleDelta().y() / 120);
+        event->accept();
+        return;
+    }
+    QComboBox::wheelEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Tooltip window
+// ---------------------------------------------------------------------------------------
+namespace {
+constexpr int kTipMarginX = 3;
+constexpr int kTipMarginY = 1;
+} // namespace
+
+TreeListTipWindow::TreeListTipWindow(TreeListWidget* control)
+    : QWidget(control, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_control(control)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    ui::setControlId(this, static_cast<int>(TL_TOOLTIP_ID));
+}
+
+LResult TreeListTipWindow::Handle(unsigned message, WParam wParam, LParam lParam)
+{
+    switch (message) {
+    case TTM_ADDTOOLW:
+        return 1;
+    case TTM_SETMAXTIPWIDTH: {
+        const int previous = m_maxWidth;
+        m_maxWidth = static_cast<int>(static_cast<std::intptr_t>(lParam));
+        return previous;
+    }
+    case TTM_TRACKPOSITION:
+        m_position = QPoint(static_cast<std::int16_t>(LowWord(static_cast<std::uintptr_t>(lParam))),
+                            static_cast<std::int16_t>(HighWord(static_cast<std::uintptr_t>(lParam))));
+        move(m_position);
+        return 0;
+    case TTM_TRACKACTIVATE:
+        m_active = wParam != 0;
+        if (m_active)
+            Refresh();
+        else
+            hide();
+        return 0;
+    case TTM_UPDATE:
+        if (m_active)
+            Refresh();
+        return 0;
+    case WM_SETFONT:
+        m_font = static_cast<FontHandle>(wParam);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void TreeListTipWindow::Refresh()
+{
+    // The tool's text is asked for by callback each time the tip is shown.
+    NmTtDispInfo record;
+    record.hdr.hwndFrom = ui::handleOf(this);
+    record.hdr.idFrom = m_control->Handle();
+    record.hdr.code = TTN_GETDISPINFOW;
+    m_control->Send(WM_NOTIFY, TL_TOOLTIP_ID, &record);
+    m_text = record.lpszText ? FromWide(record.lpszText) : FromWide(record.szText);
+    ui::Font font;
+    if (const ui::Font* chosen = TreeListFontOf(m_font))
+        font = *chosen;
+    setFont(ui::toQFont(font));
+    const QFontMetrics metrics(font.face.empty() ? this->font() : ui::toQFont(font));
+    int width = metrics.horizontalAdvance(m_text) + 2 * kTipMarginX;
+    if (m_maxWidth > 0)
+        width = std::min(width, m_maxWidth);
+    resize(width, metrics.height() + 2 * kTipMarginY);
+    move(m_position);
+    if (m_text.isEmpty())
+        hide();
+    else
+        show();
+    update();
+}
+
+void TreeListTipWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const ui::Color back = ui::sysColor(ui::SysColor::InfoBackground);
+    painter.fillRect(rect(), QColor(back.r, back.g, back.b));
+    painter.setPen(QColor(0x76, 0x76, 0x76));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setPen(Qt::black);
+    painter.setFont(font());
+    painter.drawText(rect().adjusted(kTipMarginX, kTipMarginY, -kTipMarginX, -kTipMarginY),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+}
+
+void TreeListTipWindow::HandOn(QMouseEvent* event, unsigned message)
+{
+    QWidget* viewport = m_control->Viewport();
+    const QPoint client = viewport->mapFromGlobal(event->globalPosition().toPoint());
+    m_control->MouseAt(message, client, event->buttons(), event->modifiers());
+    event->accept();
+}
+
+void TreeListTipWindow::mousePressEvent(QMouseEvent* event)
+{
+    const unsigned message = event->button() == Qt::RightButton    ? WM_RBUTTONDOWN
+                             : event->button() == Qt::MiddleButton ? WM_MBUTTONDOWN
+                                                                   : WM_LBUTTONDOWN;
+    HandOn(event, message);
+}
+
+void TreeListTipWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    const unsigned message = event->button() == Qt::RightButton    ? WM_RBUTTONUP
+                             : event->button() == Qt::MiddleButton ? WM_MBUTTONUP
+                                                                   : WM_LBUTTONUP;
+    HandOn(event, message);
+}
+
+void TreeListTipWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const unsigned message = event->button() == Qt::RightButton    ? WM_RBUTTONDBLCLK
+                             : event->button() == Qt::MiddleButton ? WM_MBUTTONDBLCLK
+                                                                   : WM_LBUTTONDBLCLK;
+    HandOn(event, message);
+}
+
+void TreeListTipWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    HandOn(event, WM_MOUSEMOVE);
+}
+
+void TreeListTipWindow::wheelEvent(QWheelEvent* event)
+{
+    QWidget* viewport = m_control->Viewport();
+    const QPoint client = viewport->mapFromGlobal(event->globalPosition().toPoint());
+    m_control->MouseAt(WM_MOUSEWHEEL, client, event->buttons(), event->modifiers(), event->angleDelta().y());
+    event->accept();
+}
+
+} // namespace treelist
