@@ -404,7 +404,7 @@ namespace {
     VYX_THROW(std::string(operace) + " pro CVyxCut nelze");
 }
 } // namespace
-void CVyxCut::PopisVSituaci(int, int, uint32_t, int) { nelze("PopisVSituaci"); }
+void CVyxCut::PopisVSituaci(cad::BlockTableRecord&, MapyPopisu&, int32_t, uint32_t) { nelze("PopisVSituaci"); }
 // The CSV exports are in CVyxSitExport.cpp.
 
 void CVyxCut::DoplnVychoziUlozeni()
