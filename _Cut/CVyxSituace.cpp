@@ -1,5 +1,6 @@
 // The plan of a route: its lines and manhole circles, its 3D pipes and manholes, and its
 // labels (break labels, section labels, the route label) with the tags that find them again.
+#include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxModel.h"
 #include "_Cut/CVyxPopisy.h"
@@ -306,13 +307,16 @@ void CVyxLomBod::SmerPopisuLomu(cad::Vector2d& smer, bool& siroky)
 
 namespace {
 
-std::wstring TextPoklopu(CVyxLomBod& bod) { return Formatuj(L"%.2f", bod.GetReferencniTeren()); }
+// A height that is not set stays empty: "-1000.00" on a plan would read as a level.
+std::wstring TextVysky(double vyska) { return vyska == NEZADANO ? std::wstring() : Formatuj(L"%.2f", vyska); }
+
+std::wstring TextPoklopu(CVyxLomBod& bod) { return TextVysky(bod.GetReferencniTeren()); }
 
 std::wstring TextDna(CVyxLomBod& bod, int32_t priznaky)
 {
     if ((priznaky & 4) && bod.MaPriznak(LOM_SPADISTE))
-        return Formatuj(L"%.2f(%.2f)", bod.GetNiveleta(true), bod.GetSpadiste(true));
-    return Formatuj(L"%.2f", bod.GetNiveleta(true));
+        return TextVysky(bod.GetNiveleta(true)) + L"(" + TextVysky(bod.GetSpadiste(true)) + L")";
+    return TextVysky(bod.GetNiveleta(true));
 }
 
 std::wstring StavZobrazeni(int32_t priznaky)
@@ -584,6 +588,27 @@ void CVyxUsek::AktualizujPopisVSituaci(cad::ObjectId idReference, int32_t prizna
 
 // ---------------------------------------------------------------------------------------
 // Route labels
+
+void CVyxCut::PopisVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t priznaky, uint32_t maska)
+{
+    CVyxNastav& n = Nastaveni();
+    for (auto& [nazev, potomek] : m_Potomci) {
+        auto* sit = dynamic_cast<CVyxSit*>(potomek);
+        if (!sit)
+            continue;
+        // The label layers of this network before its routes label themselves.
+        sit->DoplnHladinyPopisu();
+        auto zajisti = [&](int i) {
+            std::wstring hladina = sit->GetHladina(i + 2);
+            n.m_idHladinSite[std::size_t(i)] = ZajistiHladinuSVlastnostmi(hladina, sit->GetBarvaHladiny(i + 2), L"*CONT*");
+        };
+        if (priznaky & 0x7)
+            zajisti(0);
+        if (priznaky & 0x78)
+            zajisti(1);
+        sit->PopisVSituaci(modelSpace, popisy, priznaky, maska);
+    }
+}
 
 void CVyxTrasa::PopisVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t priznaky, uint32_t)
 {

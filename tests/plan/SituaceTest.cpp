@@ -387,6 +387,54 @@ TEST_F(SituaceTest, LabelsFollowModelChanges)
     EXPECT_EQ(stitky(POPIS_TRASY, klicTrasy(a)).size(), 1u);
 }
 
+// A break point without a level (A's third) or without a terrain height shows an empty
+// text where the label would print the "not set" value -1000.00; a drop shows only with
+// switch 4.
+TEST_F(SituaceTest, UnsetHeightsLeaveTheirLabelTextsEmpty)
+{
+    bod(a, 0)->GetTer()->SetVyska(0, NEZADANO, 0);
+    bod(a, 0)->GetTer()->SetVyska(1, NEZADANO, 0);
+    popis(*a, 0x1 | 0x2, -1);
+    const cad::ObjectId tretiho = stitky(POPIS_LOMU_BLOK, bod(a, 2)->GetId()).at(0).id;
+    EXPECT_EQ(atribut(tretiho, L"DNO"), L"");
+    EXPECT_EQ(atribut(tretiho, L"POKLOP"), L"250.00");
+    const cad::ObjectId prvniho = stitky(POPIS_LOMU_BLOK, bod(a, 0)->GetId()).at(0).id;
+    EXPECT_EQ(atribut(prvniho, L"POKLOP"), L"");
+    EXPECT_EQ(atribut(prvniho, L"DNO"), L"248.00");
+    EXPECT_EQ(atribut(stitky(POPIS_LOMU_BLOK, bod(a, 1)->GetId()).at(0).id, L"DNO"), L"247.85");
+
+    vysky(bod(a, 2), 247.2, NEZADANO, 249.5, 250.0);
+    popis(*a, 0x1 | 0x2 | 0x4, -1);
+    EXPECT_EQ(atribut(tretiho, L"DNO"), L"247.20");
+    EXPECT_EQ(atribut(stitky(POPIS_LOMU_BLOK, bod(a, 1)->GetId()).at(0).id, L"DNO"), L"247.85(247.50)");
+}
+
+// A section too short for its text stands across it, left-aligned and centred on the
+// section's middle; a longer one that cannot hold the text on one line gets a multi-line
+// attribute along it.
+TEST_F(SituaceTest, SectionLabelsStandAcrossOrWrap)
+{
+    CVyxTrasa* e = trasa(stoka, L"Stoka E", {{0, 200}, {4, 200}, {4, 212}});
+    popis(*e, 0x8 | 0x10 | 0x20, -1);
+    const cad::ObjectId kratky = stitky(POPIS_USEKU, bod(e, 0)->GetId()).at(0).id;
+    const auto* r = peek<cad::BlockReference>(kratky);
+    EXPECT_NEAR(r->rotation(), cad::kPi / 2.0, 1e-12);
+    EXPECT_EQ(r->position(), cad::Point3d(1002, 2200, 0));
+    const auto* at = peek<cad::Attribute>(r->attributeByTag(L"CUT_POPIS_TR"));
+    ASSERT_NE(at, nullptr);
+    const CVyxUsek* u = bod(e, 0)->GetVlastniUsek();
+    EXPECT_EQ(at->textString(), L" " + u->GetMaterial()->GetName() + L" - " + u->GetProfil()->GetPopis() + L" - 4.0 m");
+    EXPECT_FALSE(at->isMultiline());
+    EXPECT_EQ(at->horizontalMode(), cad::TextHorzMode::Left);
+    EXPECT_EQ(at->verticalMode(), cad::TextVertMode::Middle);
+
+    const cad::ObjectId delsi = stitky(POPIS_USEKU, bod(e, 1)->GetId()).at(0).id;
+    const auto* zalomeny = peek<cad::Attribute>(peek<cad::BlockReference>(delsi)->attributeByTag(L"CUT_POPIS_TR"));
+    ASSERT_NE(zalomeny, nullptr);
+    EXPECT_TRUE(zalomeny->isMultiline());
+    EXPECT_NE(atribut(delsi, L"CUT_POPIS_TR").find(u->GetMaterial()->GetName()), std::wstring::npos);
+}
+
 // Pressure-style routes label break points with multileaders, found among the multileader
 // labels; a point whose label switch is turned off loses its label on the next run.
 TEST_F(SituaceTest, PressureRoutesUseMultileadersAndDropSwitchedOffLabels)
