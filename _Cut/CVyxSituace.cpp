@@ -591,11 +591,11 @@ void CVyxUsek::AktualizujPopisVSituaci(cad::ObjectId idReference, int32_t prizna
 
 void CVyxCut::PopisVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t priznaky, uint32_t maska)
 {
-    CVyxNastav& n = Nastaveni();
     for (auto& [nazev, potomek] : m_Potomci) {
         auto* sit = dynamic_cast<CVyxSit*>(potomek);
         if (!sit)
             continue;
+        CVyxNastav& n = Nastaveni();
         // The label layers of this network before its routes label themselves.
         sit->DoplnHladinyPopisu();
         auto zajisti = [&](int i) {

@@ -16,7 +16,8 @@ using namespace proftest;
 
 namespace {
 
-const QColor kPozadi(255, 255, 255);
+// The model space's dark background, so that the layers show in their own colours.
+const QColor kPozadi(33, 40, 48);
 constexpr double kPixelu = 12.0;
 
 render::ViewTransform pohled()
@@ -74,6 +75,8 @@ protected:
 
 TEST_F(PlanObrazTest, RoutesManholesAndLabelsShowWhereTheModelPutsThem)
 {
+    for (CVyxTrasa* t : {a, b, r})
+        t->PrecislujLomy();
     closeModel();
     ASSERT_TRUE(VykresliSituaci(*stoka, false));
     ASSERT_TRUE(VykresliSituaci(*voda, false));

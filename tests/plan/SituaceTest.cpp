@@ -52,6 +52,8 @@ protected:
         // that the 3D model of A can be made whole.
         bod(a, 1)->GetSachta()->m_nVnitrniPrumer = 1500;
         bod(a, 1)->GetTer()->SetVyska(1, 250.5, TER_UZIVATEL);
+        for (CVyxTrasa* t : {a, b, r})
+            t->PrecislujLomy();
     }
 
     std::vector<cad::ObjectId> entity()
@@ -340,6 +342,18 @@ TEST_F(SituaceTest, RelabellingUpdatesInPlaceWithoutDuplicates)
     EXPECT_EQ(atribut(lom0, L"POKLOP"), L"251.00");
     EXPECT_EQ(atribut(stitky(POPIS_LOMU_BLOK, bod(a, 1)->GetId())[0].id, L"DNO"), L"247.85(247.50)");
     EXPECT_EQ(hladina(lom0), L"XY_" + stoka->GetHladina(2));
+    // A straight pass-through: across the route, the bend wide, no mirror; both numbers
+    // and heights shown, the levels beyond the name's width.
+    for (const cad::DynamicPropertyValue& d : peek<cad::BlockReference>(lom0)->dynamicProperties()) {
+        if (d.name == L"ZOBRAZENI") {
+            EXPECT_EQ(std::get<std::wstring>(d.value), L"Číslo,výšky");
+        } else if (d.name == L"ZRC_HORIZ") {
+            EXPECT_EQ(std::get<int16_t>(d.value), 0);
+        } else if (d.name == L"VZDALENOST") {
+            EXPECT_GT(std::get<double>(d.value), 2.5);
+        }
+    }
+    EXPECT_NEAR(std::fabs(peek<cad::BlockReference>(lom0)->rotation() - cad::kPi), cad::kPi / 2.0, 1e-9);
     const cad::ObjectId usek0 = stitky(POPIS_USEKU, klic0)[0].id;
     EXPECT_EQ(atribut(usek0, L"CUT_POPIS_TR"), L"Kamenina - 30.0 m");
     EXPECT_EQ(hladina(usek0), L"XY_" + stoka->GetHladina(3));
@@ -500,6 +514,11 @@ TEST_F(SituaceTest, ErasingByOwnerLeavesTheOtherNetworksSameNumberedRoute)
     EXPECT_EQ(VymazPopisySituace(*r, 0x78), 1);
     EXPECT_EQ(pocet(r, POPIS_LOMU_MLEADER), lomyR);
     EXPECT_EQ(pocet(r, POPIS_USEKU), 0);
+    // Multileader break labels go like label blocks; the route label stays.
+    EXPECT_EQ(VymazPopisySituace(*voda, 0x1), lomyR);
+    EXPECT_EQ(pocet(r, POPIS_LOMU_MLEADER), 0);
+    EXPECT_EQ(pocet(r, POPIS_TRASY), 1);
+    EXPECT_EQ(VymazPopisySituace(*voda, 0x7F), 0);
 }
 
 // The finder: tags read from xdata, broken tags ignored, a copy met later left alone; the
