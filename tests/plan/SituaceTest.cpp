@@ -240,6 +240,23 @@ TEST_F(SituaceTest, ThreeDStopsAtAPointWithoutLevel)
     EXPECT_THROW(CVyxTrans druha, CVyxException) << "one transaction at a time";
 }
 
+// An entity the drawing refuses (here: no model space held open) is reported on the
+// command line with the reason and stops the drawing.
+TEST_F(SituaceTest, ARefusedEntityIsReportedAndStopsTheDrawing)
+{
+    closeModel();
+    output();
+    CVyxTrans t;
+    try {
+        a->VykresliSituaci(t);
+        ADD_FAILURE() << "no exception";
+    } catch (const CVyxException& e) {
+        EXPECT_NE(std::string(e.what()).find("Nelze přidat entitu do výkresu"), std::string::npos);
+    }
+    EXPECT_NE(output().find(L"\nChyba při přidávání entity do výkresu: "), std::wstring::npos);
+    EXPECT_TRUE(entity().empty());
+}
+
 // ---------------------------------------------------------------------------------------
 // Labels
 
