@@ -283,7 +283,8 @@ public:
     virtual void Vykresli3D(CVyxTrans& transakce);                        // slot 38
     virtual void VykresliRez(int a, int b) = 0;                           // slot 39
     virtual bool IsPrazdny() const = 0;                                   // slot 40
-    virtual void PopisVSituaci(int a, int b, uint32_t priznaky, int d) = 0;        // slot 41
+    virtual void PopisVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t priznaky,
+                               uint32_t maska) = 0;                      // slot 41
     virtual void SouradniceDoAcadu(const VolbyVystupu& volby, CVyxTabulka& tabulka) = 0;  // slot 42
     virtual void SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud) = 0;  // slot 43
     virtual void TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, SouhrnDelek& souhrn,

@@ -396,15 +396,7 @@ void CVyxCut::NastavHloubkuNivelety(double, int, CVyxBod*, CVyxBod*) { odmitni("
 void CVyxCut::NastavSklonNivelety(double, bool, double, CVyxBod*, CVyxBod*) { odmitni("NastavSklonNIvelety"); }
 bool CVyxCut::AutoSR() { odmitni("AutoSR"); }
 
-// Drawing the profiles and labels of all networks and the CSV exports over the whole
-// project come with the drawing and the exports; until then they refuse.
-namespace {
-[[noreturn]] void nelze(const char* operace)
-{
-    VYX_THROW(std::string(operace) + " pro CVyxCut nelze");
-}
-} // namespace
-void CVyxCut::PopisVSituaci(int, int, uint32_t, int) { nelze("PopisVSituaci"); }
+// The labels of all networks (PopisVSituaci) are in CVyxSituace.cpp.
 // The CSV exports are in CVyxSitExport.cpp.
 
 void CVyxCut::DoplnVychoziUlozeni()

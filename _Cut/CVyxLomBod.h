@@ -5,6 +5,8 @@
 
 #include "_Cut/CVyxBod.h"
 
+#include "cad/ObjectId.h"
+
 #include <string>
 #include <vector>
 
@@ -202,6 +204,15 @@ public:
     // The manhole diagram: the name, the manhole and one labelled arrow per joining pipe;
     // nothing for a point without a manhole or at a mouth.
     void VykresliSachtoveHodiny(cad::BlockTableRecord* blok, const cad::Point3d& stred);
+
+    // --- break labels in plan (CVyxSituace.cpp); switches 1 name, 2 heights (chainage),
+    // 4 drop level (note)
+    void VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky);
+    void AktualizujPopisLomu(uint64_t klic, cad::ObjectId idPopisu, int32_t priznaky);
+    // The multileader text of a pressure-style route.
+    std::wstring TextPopisuLomu(int32_t priznaky);
+    // The label direction u (unit) and whether the bend is wide.
+    void SmerPopisuLomu(cad::Vector2d& smer, bool& siroky);
 
 private:
     // The connection of which this is the first point, when the route is one.

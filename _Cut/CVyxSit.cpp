@@ -190,11 +190,11 @@ bool CVyxSit::PopisTrasuVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& 
 }
 
 
-void CVyxSit::PopisVSituaci(int a, int b, uint32_t priznaky, int d)
+void CVyxSit::PopisVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t priznaky, uint32_t maska)
 {
     for (auto& [nazev, potomek] : m_Potomci)
-        if (potomek->JeDruhu(priznaky))
-            potomek->PopisVSituaci(a, b, priznaky, d);
+        if (potomek->JeDruhu(maska))
+            potomek->PopisVSituaci(modelSpace, popisy, priznaky, maska);
 }
 // The CSV exports are in CVyxSitExport.cpp.
 void CVyxSit::RegenerujNiveletyPripojek(bool interpolovat, bool proPripojky)

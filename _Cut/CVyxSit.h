@@ -58,7 +58,8 @@ public:
                             uint32_t maska) override;                     // slot 25
     void VykresliRez(int a, int b) override;                              // slot 39
     bool IsPrazdny() const override;                                      // slot 40
-    void PopisVSituaci(int a, int b, uint32_t priznaky, int d) override;  // slot 41
+    void PopisVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t priznaky,
+                       uint32_t maska) override;                          // slot 41
     void SouradniceDoAcadu(const VolbyVystupu& volby, CVyxTabulka& tabulka) override;  // slot 42
     void SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud) override;
     void TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, SouhrnDelek& souhrn, bool hlavicka) override;

@@ -73,9 +73,13 @@ public:
                             uint32_t maska) override;                     // slot 25
     bool ProjdiBody(fceBaseBod& fce, uint32_t navstevy) override;         // slot 26
     bool ProjdiUseky(fceBaseUsek& fce) override;                          // slot 27
+    // The plan lines and manhole circles; the 3D pipes and manholes (CVyxSituace.cpp).
+    void VykresliSituaci(CVyxTrans& transakce) override;                 // slot 37
+    void Vykresli3D(CVyxTrans& transakce) override;                      // slot 38
     void VykresliRez(int a, int b) override;                              // slot 39
     bool IsPrazdny() const override { return m_Lomy.empty(); }            // slot 40
-    void PopisVSituaci(int a, int b, uint32_t priznaky, int d) override;  // slot 41
+    void PopisVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t priznaky,
+                       uint32_t maska) override;                          // slot 41
     void SouradniceDoAcadu(const VolbyVystupu& volby, CVyxTabulka& tabulka) override;  // slot 42
     void SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud) override;
     void TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, SouhrnDelek& souhrn, bool hlavicka) override;
@@ -292,6 +296,11 @@ public:
     // Adds the plan length of each section to the map under its profile's size number
     // (CVyxSitExport.cpp).
     void SectiDelkyProfilu(std::map<int32_t, double>& delky) const;
+    // The key of the route label: the network id, the route number, 0xFFFF.
+    uint64_t KlicPopisuTrasy() const;
+    // The route label's text for the route-list flags, and the section it stands at with
+    // the distance from that section's start (none for a route without sections).
+    std::wstring SestavPopisTrasy(int32_t nastaveni, CVyxUsek*& kotva, double& odsazeni) const;
 
     // --- Editing break points in the drawing (CVyxTrasaEditace.cpp) ---
     // Each asks on the command line until Esc (where it edits more than once) and answers

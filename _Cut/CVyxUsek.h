@@ -6,6 +6,7 @@
 #include "_Cut/CVyxBaseClass.h"
 
 #include "cad/Geometry.h"
+#include "cad/ObjectId.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -237,6 +238,10 @@ public:
     // 2 x `meritko`; `meritko` is the drawing scale kept in the settings.
     void SestavPopis(std::wstring& text, bool& zalomeno, bool& napric, uint32_t priznaky, double meritko,
                      const std::function<double(const std::wstring&)>& sirka) const;
+    // The label block into the open record, and the rewrite of an existing label's text
+    // (CVyxSituace.cpp).
+    void PopisVSituaci(cad::BlockTableRecord* zaznam, int32_t priznaky);
+    void AktualizujPopisVSituaci(cad::ObjectId idReference, int32_t priznaky);
 
     // --- links, object, repair
     CVyxUlozeni* GetLoze() const { return m_pLoze; }

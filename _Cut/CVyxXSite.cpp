@@ -476,7 +476,10 @@ bool CVyxXSit::PopisTrasuVSituaci(cad::BlockTableRecord&, MapyPopisu&, int32_t, 
 }
 void CVyxXSit::VykresliRez(int, int) { odmitni("Nelze vykreslit stávající síť"); }
 bool CVyxXSit::IsPrazdny() const { return m_Useky.empty() || m_Uzly.empty(); }
-void CVyxXSit::PopisVSituaci(int, int, uint32_t, int) { odmitni("PopisVSituaci pro CVyxXSit nelze"); }
+void CVyxXSit::PopisVSituaci(cad::BlockTableRecord&, MapyPopisu&, int32_t, uint32_t)
+{
+    odmitni("PopisVSituaci pro CVyxXSit nelze");
+}
 void CVyxXSit::SouradniceDoAcadu(const VolbyVystupu&, CVyxTabulka&)
 {
     odmitni("SouradniceDoAcadu pro CVyxXSit nelze");

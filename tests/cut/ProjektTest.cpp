@@ -136,6 +136,7 @@ TEST_F(ProjektTest, RefusedOperations)
         std::function<void()> volani;
         const char* chyba;
     };
+    alignas(64) static char prazdne[4096] = {};
     const Pripad pripady[] = {
         {[&] { p.GetSit(); }, "Nelze vrátit parent Sit pro cut"},
         {[&] { p.GetParentSit(); }, "Nelze vrátit parent Sit pro cut"},
@@ -151,8 +152,12 @@ TEST_F(ProjektTest, RefusedOperations)
         {[&] { p.AutoSR(); }, "AutoSR - Pro celý projekt nelze volat"},
         // An empty project draws no profile and refuses nothing.
         {[&] { p.VykresliRez(0, 0); }, "(nothing thrown)"},
-        // Not built yet: the labels.
-        {[&] { p.PopisVSituaci(0, 0, 0, 0); }, "PopisVSituaci pro CVyxCut nelze"},
+        // An empty project labels nothing and refuses nothing.
+        {[&] {
+             p.PopisVSituaci(*reinterpret_cast<cad::BlockTableRecord*>(prazdne), *reinterpret_cast<MapyPopisu*>(prazdne),
+                             0x7F, ccTrasa);
+         },
+         "(nothing thrown)"},
     };
     for (const Pripad& c : pripady)
         EXPECT_EQ(zpravaVyjimky(c.volani), c.chyba);

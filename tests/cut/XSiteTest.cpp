@@ -304,7 +304,10 @@ TEST_F(XSiteTest, SlotsWithoutMeaningRefuse)
         {[&] { s->UkazVRezu(false, 0); }, "UkazVRezu pro CVyxXSit nelze"},
         {[&] { u->UkazVRezu(false, 0); }, "UkazVRezu pro CVyxXUsek nelze"},
         {[&] { s->VykresliRez(0, 0); }, "Nelze vykreslit stávající síť"},
-        {[&] { s->PopisVSituaci(0, 0, 0, 0); }, "PopisVSituaci pro CVyxXSit nelze"},
+        {[&] {
+             s->PopisVSituaci(*reinterpret_cast<cad::BlockTableRecord*>(prazdne), *reinterpret_cast<MapyPopisu*>(prazdne), 0, 0);
+         },
+         "PopisVSituaci pro CVyxXSit nelze"},
         {[&] { s->SouradniceDoAcadu(volby, *reinterpret_cast<CVyxTabulka*>(prazdne)); },
          "SouradniceDoAcadu pro CVyxXSit nelze"},
         {[&] { s->SouradniceDoCsv(volby, proud); }, "SouradniceDoCsv pro CVyxXSit nelze"},

@@ -1,0 +1,113 @@
+#include "_Base/PopisySituace.h"
+
+#include "_Base/CVyxNastav.h"
+#include "_Base/PripravVykres.h"
+#include "_Cut/CVyxPopisy.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/VyxGlobals.h"
+#include "_Spolecny/CVyxDWG.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxFunkceDWG.h"
+#include "_Spolecny/CVyxSet.h"
+#include "_Spolecny/CVyxTrans.h"
+#include "_Spolecny/CVyxXRecord.h"
+
+#include "cad/Database.h"
+#include "cad/SymbolTables.h"
+
+namespace {
+
+CVyxNastav& Nastaveni()
+{
+    if (g_pSettings == nullptr)
+        VYX_THROW("Nastavení programu nejsou načtena");
+    return *g_pSettings;
+}
+
+// The network whose layers the container's labels use.
+CVyxSit* SitKontejneru(CVyxBaseCont& co)
+{
+    if (auto* sit = dynamic_cast<CVyxSit*>(&co))
+        return sit;
+    if (auto* trasa = dynamic_cast<CVyxTrasa*>(&co))
+        return trasa->GetSitTrasy();
+    return nullptr;
+}
+
+} // namespace
+
+void ZajistiHladinySituace(CVyxSit& sit)
+{
+    sit.DoplnHladinyPopisu();
+    CVyxNastav& n = Nastaveni();
+    for (int i = 0; i < 2; ++i) {
+        std::wstring nazev = sit.GetHladina(i);
+        n.m_idHladinDalsich[std::size_t(i)] = ZajistiHladinuSVlastnostmi(nazev, sit.GetBarvaHladiny(i), L"*CONT*");
+    }
+    HladinySite popisy;
+    for (int i = 0; i < 4; ++i) {
+        popisy.Nazvy[std::size_t(i)] = sit.GetHladina(i + 2);
+        popisy.Barvy[std::size_t(i)] = sit.GetBarvaHladiny(i + 2);
+    }
+    ZajistiHladinySite(0x1, popisy);
+    ZajistiHladinySite(0x8, popisy);
+    ZajistiHladinySite(0, popisy);
+}
+
+bool VykresliSituaci(CVyxBaseCont& co, bool trojrozmerne)
+{
+    if (CVyxSit* sit = SitKontejneru(co))
+        ZajistiHladinySituace(*sit);
+    CVyxTrans transakce;
+    if (!transakce.Start())
+        return false;
+    if (trojrozmerne)
+        co.Vykresli3D(transakce);
+    else
+        co.VykresliSituaci(transakce);
+    return transakce.Commit();
+}
+
+void PopisSituaci(CVyxBaseCont& co, int32_t priznakyPopisu, int32_t nastaveniTras, uint32_t maska)
+{
+    cad::Database& db = PracovniDatabaze();
+    CVyxNastav& n = Nastaveni();
+    const bool zrcadlit = db.mirrorText();
+    db.setMirrorText(false);
+    struct Obnov {
+        cad::Database& db;
+        bool hodnota;
+        ~Obnov() { db.setMirrorText(hodnota); }
+    } obnov{db, zrcadlit};
+
+    RegistrujAplikaci();
+    MapyPopisu mapy;
+    VyxCut::CNajdiBlokyPopisu najdi(&mapy);
+    ProjdiVsechnyBloky(najdi, PROJDI_MODEL, false);
+    try {
+        n.m_dMeritkoPopisu = MeritkoVykresu();
+    } catch (const CVyxException&) {
+        n.m_dMeritkoPopisu = 1.0;
+    }
+    if (CVyxSit* sit = SitKontejneru(co))
+        ZajistiHladinySituace(*sit);
+
+    cad::BlockTableRecord* model = nullptr;
+    if (db.open(db.modelSpace(), cad::OpenMode::Write, model) != cad::Status::Success || !model)
+        VYX_THROW("Nelze otevřít ModelSpace pro zápis");
+    struct Zavri {
+        cad::BlockTableRecord* zaznam;
+        ~Zavri() { zaznam->close(); }
+    } zavri{model};
+    if (priznakyPopisu != 0)
+        co.PopisVSituaci(*model, mapy, priznakyPopisu, maska);
+    if (nastaveniTras != -1)
+        co.PopisTrasuVSituaci(*model, mapy, nastaveniTras, maska);
+}
+
+int VymazPopisySituace(const CVyxBaseCont& vlastnik, int32_t maska)
+{
+    VyxCut::CVymazBlokyPopisu vymaz(&vlastnik, maska);
+    return ProjdiVsechnyBloky(vymaz, PROJDI_MODEL, false);
+}

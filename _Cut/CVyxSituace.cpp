@@ -1,0 +1,749 @@
+// The plan of a route: its lines and manhole circles, its 3D pipes and manholes, and its
+// labels (break labels, section labels, the route label) with the tags that find them again.
+#include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxModel.h"
+#include "_Cut/CVyxPopisy.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxRezVykres.h"
+#include "_Cut/CVyxSachta.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Cut/VyxCsv.h"
+#include "_Cut/VyxGlobals.h"
+#include "_Base/CVyxNastav.h"
+#include "_Spolecny/CVyxEntity.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxFunkceDWG.h"
+#include "_Spolecny/CVyxSet.h"
+#include "_Spolecny/CVyxTrans.h"
+#include "_Spolecny/CVyxXRecord.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/SymbolTables.h"
+#include "host/Host.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cwchar>
+
+namespace {
+
+constexpr double kDvePi = 2.0 * cad::kPi;
+
+CVyxNastav& Nastaveni()
+{
+    if (g_pSettings == nullptr)
+        VYX_THROW("Nastavení programu nejsou načtena");
+    return *g_pSettings;
+}
+
+void Tiskni(const std::wstring& text)
+{
+    if (host::Host* h = host::Host::instanceOrNull())
+        h->commandLine().print(text);
+}
+
+std::wstring Formatuj(const wchar_t* format, ...)
+{
+    wchar_t buffer[512];
+    va_list argumenty;
+    va_start(argumenty, format);
+    const int n = std::vswprintf(buffer, 512, format, argumenty);
+    va_end(argumenty);
+    if (n < 0)
+        VYX_THROW("Chyba při kopírování řetězce v paměti");
+    return std::wstring(buffer, std::size_t(n));
+}
+
+double Uhel(const cad::Vector2d& v)
+{
+    double a = std::atan2(v.y, v.x);
+    if (a < 0.0)
+        a += kDvePi;
+    return a;
+}
+
+cad::Vector2d Jednotkovy(const cad::Vector2d& v)
+{
+    const double d = v.length();
+    return d > 0.0 ? v / d : cad::Vector2d(1.0, 0.0);
+}
+
+cad::Point3d Bod3(const cad::Point2d& p, double z = 0.0) { return {p.x, p.y, z}; }
+
+// Appends through the transaction; a refusal throws after the printed reason.
+void PridejEntitu(CVyxTrans& transakce, std::unique_ptr<cad::Entity> entita, cad::ObjectId hladina)
+{
+    if (!hladina.isNull())
+        entita->setLayer(hladina);
+    if (!transakce.PridejEntituDoBloku(entita))
+        VYX_THROW("Nelze přidat entitu do výkresu");
+}
+
+// The layer of the plan geometry: connections have their own.
+cad::ObjectId HladinaGeometrie(const CVyxTrasa& trasa)
+{
+    return Nastaveni().m_idHladinDalsich[(trasa.GetDruh() & ccPripojka) ? 1 : 0];
+}
+
+uint32_t IdSite(const CVyxTrasa& trasa)
+{
+    const CVyxSit* sit = trasa.GetSitTrasy();
+    return sit ? uint32_t(sit->GetIdSite()) : 0u;
+}
+
+cad::Database& DatabazeZaznamu(cad::BlockTableRecord* zaznam)
+{
+    if (zaznam && zaznam->database())
+        return *zaznam->database();
+    return PracovniDatabaze();
+}
+
+// The drawing scale kept in the settings for the labels.
+double MeritkoPopisu() { return Nastaveni().m_dMeritkoPopisu; }
+
+// Width of a text in the small label style.
+double SirkaMaleho(const std::wstring& text, double vyska)
+{
+    return SirkaTextu(text, vyska, Nastaveni().m_idTextovychStylu[0]);
+}
+
+// Angle of the x axis of the model space's coordinate system.
+double UhelOsyXUcs(const cad::Database& db)
+{
+    const cad::Vector3d x = db.modelSpaceUcs().xAxis;
+    return std::atan2(x.y, x.x);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Tags
+
+bool OznacPopis(cad::Object* popis, int16_t druh, uint64_t klic)
+{
+    bool ok = PridejXDataInt(popis, druh, 1070);
+    ok = PridejXDataInt(popis, DolniPolovinaKlice(klic), 1071) && ok;
+    ok = PridejXDataInt(popis, HorniPolovinaKlice(klic), 1071) && ok;
+    return ok;
+}
+
+bool CtiOznaceniPopisu(const cad::Object* popis, int16_t& druh, uint64_t& klic)
+{
+    int32_t dolni = 0, horni = 0;
+    if (!CtiXDataInt(popis, druh, dolni, horni))
+        return false;
+    klic = (uint64_t(uint32_t(horni)) << 32) | uint32_t(dolni);
+    return true;
+}
+
+std::map<uint64_t, cad::ObjectId>* MapyPopisu::Mapa(int16_t druh)
+{
+    switch (druh) {
+    case POPIS_LOMU_BLOK: return &lomyBloky;
+    case POPIS_LOMU_MLEADER: return &lomyMLeadery;
+    case POPIS_USEKU: return &useky;
+    case POPIS_TRASY: return &trasy;
+    default: return nullptr;
+    }
+}
+
+cad::ObjectId MapyPopisu::Najdi(int16_t druh, uint64_t klic) const
+{
+    auto* mapa = const_cast<MapyPopisu*>(this)->Mapa(druh);
+    if (!mapa)
+        return {};
+    auto it = mapa->find(klic);
+    return it == mapa->end() ? cad::ObjectId() : it->second;
+}
+
+namespace VyxCut {
+
+namespace {
+// Labels are block references, texts, mtexts and multileaders (and what derives from them).
+bool JeDruhPopisu(const cad::Object* o)
+{
+    return dynamic_cast<const cad::BlockReference*>(o) || dynamic_cast<const cad::Text*>(o) ||
+           dynamic_cast<const cad::MText*>(o) || dynamic_cast<const cad::Multileader*>(o);
+}
+} // namespace
+
+int CNajdiBlokyPopisu::operator()(cad::ObjectId idEntity)
+{
+    if (!JeDruhPopisu(DejTransakci()->peek(idEntity)))
+        return 0;
+    if (idEntity.isErased())
+        return 0;
+    const cad::Entity* e = OtevriProCteni(idEntity);
+    if (!e)
+        return -1;
+    int16_t druh = 0;
+    uint64_t klic = 0;
+    if (!CtiOznaceniPopisu(e, druh, klic))
+        return 0;
+    auto* mapa = m_pMapy ? m_pMapy->Mapa(druh) : nullptr;
+    if (!mapa)
+        return 0;
+    mapa->emplace(klic, idEntity);   // a copy met later keeps the first one
+    return 1;
+}
+
+int CVymazBlokyPopisu::operator()(cad::ObjectId idEntity)
+{
+    if (!JeDruhPopisu(DejTransakci()->peek(idEntity)))
+        return 0;
+    cad::Entity* e = OtevriProZapis(idEntity);
+    if (!e)
+        return -1;
+    int16_t druh = 0;
+    uint64_t klic = 0;
+    if (!CtiOznaceniPopisu(e, druh, klic))
+        return 0;
+    if (!m_pVlastnik || !m_pVlastnik->IsOwnId(klic))
+        return 0;
+    const bool lomy = (m_iMaska & 0x7) && (druh & (POPIS_LOMU_BLOK | POPIS_LOMU_MLEADER));
+    const bool useky = (m_iMaska & 0x78) && (druh & POPIS_USEKU);
+    if (!lomy && !useky)
+        return 0;
+    return e->erase() == cad::Status::Success ? 1 : -1;
+}
+
+} // namespace VyxCut
+
+// ---------------------------------------------------------------------------------------
+// Plan and 3D geometry
+
+void CVyxTrasa::VykresliSituaci(CVyxTrans& transakce)
+{
+    const cad::ObjectId hladina = HladinaGeometrie(*this);
+    auto kruh = [&](CVyxLomBod* bod) {
+        if (!bod->MaSachtu())
+            return;
+        const double polomer = bod->GetSachta()->GetPrumer() * 0.5;
+        PridejEntitu(transakce, std::make_unique<cad::Circle>(Bod3(bod->GetPoloha()), polomer, cad::Vector3d::zAxis()),
+                     hladina);
+    };
+    CVyxLomBod* predchozi = PrvniLomBod();
+    kruh(predchozi);
+    for (CVyxLomBod* bod : m_Lomy) {
+        if (bod == predchozi)
+            continue;
+        kruh(bod);
+        PridejEntitu(transakce, std::make_unique<cad::Line>(Bod3(predchozi->GetPoloha()), Bod3(bod->GetPoloha())),
+                     hladina);
+        predchozi = bod;
+    }
+}
+
+void CVyxTrasa::Vykresli3D(CVyxTrans& transakce)
+{
+    const cad::ObjectId hladina = HladinaGeometrie(*this);
+    CVyxLomBod* predchozi = PrvniLomBod();
+    if (!predchozi->HasNiveleta())
+        VYX_THROW("Lom nemá niveletu, nelze vykreslit");
+    auto sachta = [&](CVyxLomBod* bod) {
+        if (std::unique_ptr<cad::Solid3d> teleso = VytvorSachtu3D(*bod))
+            PridejEntitu(transakce, std::move(teleso), hladina);
+    };
+    sachta(predchozi);
+    for (CVyxLomBod* bod : m_Lomy) {
+        if (bod == predchozi)
+            continue;
+        sachta(bod);
+        const double zacatek =
+            predchozi->MaPriznak(LOM_SPADISTE) ? predchozi->GetSpadiste(true) : predchozi->GetNiveleta(true);
+        const double konec = bod->GetNiveleta(true);
+        if (zacatek == NEZADANO || konec == NEZADANO)
+            VYX_THROW("Nelze vytvořit trubku - lom nemá definovánu niveletu");
+        const CVyxUsek* usek = predchozi->GetVlastniUsek();
+        const double d = usek ? usek->GetVnejsiPrumer() : 0.0;
+        std::unique_ptr<cad::Solid3d> trubka;
+        if (VytvorValec(Bod3(predchozi->GetPoloha(), zacatek + d / 2.0), Bod3(bod->GetPoloha(), konec + d / 2.0), d,
+                        trubka) != 0 ||
+            !trubka)
+            VYX_THROW("Nelze vytvořit trubku (chyba ARX)");
+        PridejEntitu(transakce, std::move(trubka), hladina);
+        predchozi = bod;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Break labels
+
+void CVyxLomBod::SmerPopisuLomu(cad::Vector2d& smer, bool& siroky)
+{
+    const cad::Point2d p = GetPoloha();
+    cad::Vector2d vstup, vystup;
+    if (m_pPredchozi && m_pDalsi) {
+        vstup = m_pPredchozi->GetPoloha() - p;
+        vystup = m_pDalsi->GetPoloha() - p;
+    } else if (m_pDalsi) {
+        vystup = m_pDalsi->GetPoloha() - p;
+        vstup = -vystup;   // the next point mirrored through this one
+    } else if (m_pPredchozi) {
+        vstup = m_pPredchozi->GetPoloha() - p;
+        vystup = -vstup;
+    } else {
+        vstup = {-1.0, 0.0};
+        vystup = {1.0, 0.0};
+    }
+    const cad::Vector2d a = Jednotkovy(vstup), b = Jednotkovy(vystup);
+    if (std::fabs(a.cross(b)) <= 1e-5 || (a + b).length() <= 1e-9)
+        smer = a.perpendicular();
+    else
+        smer = Jednotkovy(a + b);
+    double beta = Uhel(vstup) - Uhel(vystup);
+    while (beta < 0.0)
+        beta += kDvePi;
+    while (beta >= kDvePi)
+        beta -= kDvePi;
+    siroky = beta > cad::kPi - Nastaveni().m_Tol.equalPoint;
+}
+
+namespace {
+
+// A height that is not set stays empty: "-1000.00" on a plan would read as a level.
+std::wstring TextVysky(double vyska) { return vyska == NEZADANO ? std::wstring() : Formatuj(L"%.2f", vyska); }
+
+std::wstring TextPoklopu(CVyxLomBod& bod) { return TextVysky(bod.GetReferencniTeren()); }
+
+std::wstring TextDna(CVyxLomBod& bod, int32_t priznaky)
+{
+    if ((priznaky & 4) && bod.MaPriznak(LOM_SPADISTE))
+        return TextVysky(bod.GetNiveleta(true)) + L"(" + TextVysky(bod.GetSpadiste(true)) + L")";
+    return TextVysky(bod.GetNiveleta(true));
+}
+
+std::wstring StavZobrazeni(int32_t priznaky)
+{
+    if ((priznaky & 1) && (priznaky & 2))
+        return L"Číslo,výšky";
+    if (priznaky & 1)
+        return L"Číslo";
+    return L"Výšky";
+}
+
+double VzdalenostPopisu(CVyxLomBod& bod)
+{
+    const double s = MeritkoPopisu();
+    return 2.0 * s + SirkaMaleho(bod.GetName(), 3.0 * s) + 0.5;
+}
+
+} // namespace
+
+std::wstring CVyxLomBod::TextPopisuLomu(int32_t priznaky)
+{
+    std::wstring text;
+    if (priznaky & 2) {
+        text = Formatuj(L"km %.5f - ", GetStaniceni() / 1000.0);
+        // "km 0.12346 - " reads "km 0.123 46 - "
+        text.insert(text.size() - 5, L" ");
+    }
+    if (priznaky & 1)
+        text = std::wstring(GetName()) + L" - " + text;
+    if ((priznaky & 4) && !GetPopis().empty())
+        text += GetPopis() + L" - ";
+    if (text.size() >= 3)
+        text.erase(text.size() - 3, 2);   // the " -" of the last separator; its blank stays
+    return text;
+}
+
+void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky)
+{
+    if (!m_bPopisovat || MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY))
+        return;
+    CVyxTrasa* trasa = GetTrasa();
+    if (!trasa)
+        return;
+    CVyxNastav& n = Nastaveni();
+    const double s = n.m_dMeritkoPopisu;
+    const cad::ObjectId hladina = n.m_idHladinSite[0];
+    const uint64_t klic = GetId();
+    cad::Vector2d u;
+    bool siroky = false;
+    SmerPopisuLomu(u, siroky);
+    const cad::Point2d p = GetPoloha();
+    cad::Database& db = DatabazeZaznamu(zaznam);
+
+    if (trasa->GetTypPopisu() != 1) {
+        const cad::ObjectId blok = n.m_idBloku[rez::BLOK_POPIS_SACHTY];
+        const auto* definice = blok.isNull() ? nullptr : dynamic_cast<const cad::BlockTableRecord*>(db.peek(blok));
+        if (!definice || !definice->isDynamic())
+            VYX_THROW("Blok popisu šachty (vcut_popis_sachty.dwg) nebyl nalezen v adresáři ...\\_BLOKY\nnebo není "
+                      "dynamický blok - porušená instalace utilit");
+        bool zrcadlit = false;
+        if (siroky)
+            u = -u;
+        else
+            zrcadlit = true;
+        VlozeniBloku v(blok, p, hladina, Uhel(u), 1.0, 1.0);
+        if (priznaky & 1)
+            v.PridejAtribut(L"OZNS", GetName(), false);
+        if (priznaky & 2) {
+            v.PridejAtribut(L"POKLOP", TextPoklopu(*this), false);
+            v.PridejAtribut(L"DNO", TextDna(*this, priznaky), false);
+        }
+        v.PridejDynVlastnost(L"VZDALENOST", VzdalenostPopisu(*this));
+        v.NastavZrcadleni(zrcadlit);
+        v.NastavZobrazeni(StavZobrazeni(priznaky));
+        const ParametryBloku parametry = v.DejParametry();
+        cad::BlockReference* r = nullptr;
+        const cad::ObjectId id = VytvorReferenciBloku(r, parametry, zaznam, false, false);
+        if (id.isNull() || !r)
+            VYX_THROW("Nepodařilo se vytvořit popis");
+        if (!OznacPopis(r, POPIS_LOMU_BLOK, klic))
+            Tiskni(L"\nNepodařilo se přidat informace k popisu lomu");
+        r->close();
+        NastavDynamickeVlastnosti(id, parametry);
+        return;
+    }
+
+    const std::wstring text = TextPopisuLomu(priznaky);
+    n.Glob_prepinace |= PREP_ZAROVNAVAT_POPISY;
+    cad::Vector2d c = u;
+    u = -u;
+    bool vpravo = false;
+    cad::Point2d doskok;
+    if (!siroky) {
+        c = -c;
+        doskok = p + cad::Vector2d(1.0, 0.0).rotatedBy(Uhel(u) + cad::kPi / 5.0) * (8.0 * s);
+    } else {
+        doskok = p + cad::Vector2d(1.0, 0.0).rotatedBy(Uhel(u) - cad::kPi / 5.0) * (8.0 * s);
+        vpravo = true;
+    }
+    const cad::ObjectId styl = ZajistiStylMultiodkazu(L"VX_SIPKA");
+    const cad::ObjectId stylTextu = ZajistiTextovyStyl(L"VX_TXT_MALY");
+    if (styl.isNull() || stylTextu.isNull())
+        VYX_THROW("Nelze nastavit ML nebo TXT style");
+    double meritko = 1.0;
+    try {
+        meritko = MeritkoVykresu();
+    } catch (const CVyxException&) {
+        VYX_THROW("Nelze získat aktuální měřítko(annotaton scale)");
+    }
+    const cad::Point2d umisteni = doskok + c * (2.0 * s);
+
+    auto novy = std::make_unique<cad::Multileader>();
+    cad::Multileader* m = novy.get();
+    cad::ObjectId id;
+    if (zaznam->appendEntity(std::move(novy), &id) != cad::Status::Success)
+        VYX_THROW("Nelze vytvořit odkazku popisu");
+    int chyby = 0;
+    auto over = [&](cad::Status st) {
+        if (st != cad::Status::Success)
+            ++chyby;
+    };
+    over(m->setContents(text));
+    over(m->setTextStyle(stylTextu));
+    over(m->setTextHeight(2.0 * meritko));
+    over(m->setTextAttachment(vpravo ? cad::MText::MiddleRight : cad::MText::MiddleLeft));
+    over(m->setBlockConnectionType(1));
+    over(m->setStyle(styl));
+    over(m->setTextLocation(Bod3(umisteni)));
+    cad::Multileader::Leader odkaz;
+    odkaz.landingPoint = Bod3(doskok);
+    odkaz.doglegDirection = vpravo ? cad::Vector3d(0.0, 1.0, 0.0) : cad::Vector3d(0.0, -1.0, 0.0);
+    odkaz.lines.push_back({{Bod3(p), Bod3(doskok)}});
+    over(m->addLeader(odkaz));
+    over(m->setTextAlignment(vpravo ? 2 : 0));
+    over(m->setTextLeftAttachment(2));
+    over(m->setTextRightAttachment(2));
+    if (!hladina.isNull())
+        over(m->setLayer(hladina));
+    NastavDleHladiny(m, &db);
+    if (chyby) {
+        m->erase();
+        m->close();
+        VYX_THROW("Neočekávaná chyba při nastavování textu");
+    }
+    if (!OznacPopis(m, POPIS_LOMU_MLEADER, klic))
+        Tiskni(L"\nNepodařilo se přidat informace k popisu lomu");
+    m->close();
+}
+
+void CVyxLomBod::AktualizujPopisLomu(uint64_t, cad::ObjectId idPopisu, int32_t priznaky)
+{
+    CVyxTrasa* trasa = GetTrasa();
+    cad::Database* db = idPopisu.database();
+    if (!trasa || !db)
+        VYX_THROW("Nelze otevřít existující referenci popisu lomu (gravitační trasa)");
+    if (trasa->GetTypPopisu() == 1) {
+        cad::Multileader* m = nullptr;
+        if (db->open(idPopisu, cad::OpenMode::Write, m) != cad::Status::Success || !m)
+            VYX_THROW("Nelze otevřít existující referenci popisu lomu (tlaková trasa)");
+        if (!m_bPopisovat) {
+            m->erase();
+            m->close();
+            return;
+        }
+        const cad::Status s = m->setContents(TextPopisuLomu(priznaky));
+        m->close();
+        if (s != cad::Status::Success)
+            VYX_THROW("Nelze aktualizovat text popisu lomu (tlaková trasa)");
+        return;
+    }
+    cad::BlockReference* r = nullptr;
+    if (db->open(idPopisu, cad::OpenMode::Write, r) != cad::Status::Success || !r)
+        VYX_THROW("Nelze otevřít existující referenci popisu lomu (gravitační trasa)");
+    if (!m_bPopisovat) {
+        r->erase();
+        r->close();
+        return;
+    }
+    auto nastav = [&](const wchar_t* tag, const std::wstring& text) {
+        cad::Attribute* a = nullptr;
+        if (OtevriAtributProZapis(r, a, tag) && a) {
+            a->setTextString(text);
+            a->close();
+        }
+    };
+    nastav(L"POKLOP", TextPoklopu(*this));
+    nastav(L"DNO", TextDna(*this, priznaky));
+    if (priznaky & 1)
+        nastav(L"OZNS", GetName());
+    r->close();
+    ParametryBloku p;
+    p.DynVlastnosti.PridejRealne(L"VZDALENOST", VzdalenostPopisu(*this));
+    p.DynVlastnosti.PridejText(L"ZOBRAZENI", StavZobrazeni(priznaky));
+    NastavDynamickeVlastnosti(idPopisu, p);
+}
+
+// ---------------------------------------------------------------------------------------
+// Section labels
+
+namespace {
+void SestavPopisUseku(const CVyxUsek& usek, std::wstring& text, bool& zalomeno, bool& napric, int32_t priznaky)
+{
+    const double s = MeritkoPopisu();
+    usek.SestavPopis(text, zalomeno, napric, uint32_t(priznaky), s,
+                     [s](const std::wstring& t) { return SirkaMaleho(t, 2.0 * s); });
+}
+} // namespace
+
+void CVyxUsek::PopisVSituaci(cad::BlockTableRecord* zaznam, int32_t priznaky)
+{
+    CVyxNastav& n = Nastaveni();
+    CVyxLomBod* konec = GetKoncovyBod();
+    if (!m_pLomBod || !konec)
+        return;
+    std::wstring text;
+    bool zalomeno = false, napric = false;
+    SestavPopisUseku(*this, text, zalomeno, napric, priznaky);
+    const cad::Point2d a = m_pLomBod->GetPoloha(), b = konec->GetPoloha();
+    double rotace = Uhel(b - a);
+    if (napric)
+        rotace += cad::kPi / 2.0;
+    cad::Database& db = DatabazeZaznamu(zaznam);
+    rotace = UhelTextu(rotace, UhelOsyXUcs(db));
+    const cad::Point2d stred((a.x + b.x) / 2.0, (a.y + b.y) / 2.0);
+    VlozeniBloku v(n.m_idBloku[rez::BLOK_POPIS_USEKU], stred, n.m_idHladinSite[1], rotace, 1.0, 1.0);
+    ParametryAtributu& atribut = v.PridejAtribut(L"CUT_POPIS_TR", text, zalomeno);
+    if (napric) {
+        atribut.HorizontalniRezim = 0;
+        atribut.VertikalniRezim = 2;
+    }
+    cad::BlockReference* r = nullptr;
+    const cad::ObjectId id = VytvorReferenciBloku(r, v.DejParametry(), zaznam, false, false);
+    if (id.isNull() || !r)
+        VYX_THROW("Nepodařilo se vytvořit popis");
+    if (!OznacPopis(r, POPIS_USEKU, m_pLomBod->GetId()))
+        Tiskni(L"\nNepodařilo se přidat informace k popisu úseku");
+    r->close();
+}
+
+void CVyxUsek::AktualizujPopisVSituaci(cad::ObjectId idReference, int32_t priznaky)
+{
+    cad::Database* db = idReference.database();
+    cad::BlockReference* r = nullptr;
+    if (!db || db->open(idReference, cad::OpenMode::Write, r) != cad::Status::Success || !r)
+        VYX_THROW("Nelze otevřít existující referenci popisu úseku");
+    std::wstring text;
+    bool zalomeno = false, napric = false;
+    try {
+        SestavPopisUseku(*this, text, zalomeno, napric, priznaky);
+    } catch (...) {
+        r->close();
+        throw;
+    }
+    cad::Attribute* a = nullptr;
+    if (OtevriAtributProZapis(r, a, L"CUT_POPIS_TR") && a) {
+        if (zalomeno) {
+            cad::MultilineText m = a->multilineText();
+            m.contents = text;
+            m.location = a->position();
+            a->setTextString(text);
+            a->convertToMultiline(m);
+        } else {
+            a->setTextString(text);
+        }
+        a->close();
+    }
+    r->close();
+}
+
+// ---------------------------------------------------------------------------------------
+// Route labels
+
+void CVyxCut::PopisVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t priznaky, uint32_t maska)
+{
+    for (auto& [nazev, potomek] : m_Potomci) {
+        auto* sit = dynamic_cast<CVyxSit*>(potomek);
+        if (!sit)
+            continue;
+        CVyxNastav& n = Nastaveni();
+        // The label layers of this network before its routes label themselves.
+        sit->DoplnHladinyPopisu();
+        auto zajisti = [&](int i) {
+            std::wstring hladina = sit->GetHladina(i + 2);
+            n.m_idHladinSite[std::size_t(i)] = ZajistiHladinuSVlastnostmi(hladina, sit->GetBarvaHladiny(i + 2), L"*CONT*");
+        };
+        if (priznaky & 0x7)
+            zajisti(0);
+        if (priznaky & 0x78)
+            zajisti(1);
+        sit->PopisVSituaci(modelSpace, popisy, priznaky, maska);
+    }
+}
+
+void CVyxTrasa::PopisVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t priznaky, uint32_t)
+{
+    const int16_t druhLomu = GetTypPopisu() == 1 ? POPIS_LOMU_MLEADER : POPIS_LOMU_BLOK;
+    for (CVyxLomBod* bod : m_Lomy) {
+        const uint64_t klic = bod->GetId();
+        if (priznaky & 0x7) {
+            const cad::ObjectId id = popisy.Najdi(druhLomu, klic);
+            if (!id.isNull())
+                bod->AktualizujPopisLomu(klic, id, priznaky);
+            else
+                bod->VytvorPopisLomu(&modelSpace, priznaky);
+        }
+        CVyxUsek* usek = bod->GetVlastniUsek();
+        if ((priznaky & 0x78) && usek && !usek->GetObjekt()) {
+            const cad::ObjectId id = popisy.Najdi(POPIS_USEKU, klic);
+            if (id.isNull())
+                usek->PopisVSituaci(&modelSpace, priznaky);
+            else
+                usek->AktualizujPopisVSituaci(id, priznaky);
+        }
+    }
+}
+
+uint64_t CVyxTrasa::KlicPopisuTrasy() const { return KlicPopisu(IdSite(*this), m_uCisloTrasy, PORADI_POPISU_TRASY); }
+
+std::wstring CVyxTrasa::SestavPopisTrasy(int32_t nastaveni, CVyxUsek*& kotva, double& odsazeni) const
+{
+    SouhrnDelek souhrn;
+    if (nastaveni & 0x8)
+        SectiDelkyProfilu(souhrn.dimenze);
+    const double delka = m_Lomy.empty() ? 0.0 : GetKonecneStaniceni();
+    kotva = nullptr;
+    odsazeni = 0.0;
+    double predtim = 0.0;
+    for (CVyxLomBod* bod : m_Lomy) {
+        CVyxUsek* usek = bod->GetVlastniUsek();
+        if (!usek)
+            continue;
+        const double d = usek->GetDelka();
+        const CVyxMaterial* material = usek->GetMaterial();
+        const CVyxProfil* profil = usek->GetProfil();
+        souhrn.Pridej(material ? material->GetName() : std::wstring(), profil ? profil->GetDN() : 0, d);
+        if (!kotva && predtim + d > delka / 2.0) {
+            kotva = usek;
+            odsazeni = delka / 2.0 - predtim;
+        }
+        predtim += d;
+    }
+    // A route of zero length stands at its first section.
+    if (!kotva)
+        for (CVyxLomBod* bod : m_Lomy)
+            if ((kotva = bod->GetVlastniUsek()) != nullptr)
+                break;
+
+    const std::wstring oddelovac = L" - ";
+    std::wstring text;
+    if (nastaveni & 0x1) {
+        text = GetName();
+    } else {
+        const std::wstring nazev = GetName();
+        const std::size_t mezera = nazev.rfind(L' ');
+        text = mezera == std::wstring::npos ? nazev : nazev.substr(mezera);
+    }
+    text += oddelovac;
+    if ((nastaveni & 0x10) && !m_strPopis.empty())
+        text += m_strPopis + oddelovac;
+    if ((nastaveni & 0x80) && !m_strSO.empty())
+        text += m_strSO + oddelovac;
+    auto seznam = [&](const std::vector<std::wstring>& polozky) {
+        if (polozky.empty())
+            return;
+        for (const std::wstring& p : polozky)
+            text += p + L",";
+        text.pop_back();
+        text += oddelovac;
+    };
+    if (nastaveni & 0x4) {
+        std::vector<std::wstring> materialy;
+        for (const auto& [nazev, dimenze] : souhrn.materialy)
+            materialy.push_back(nazev);
+        seznam(materialy);
+    }
+    if (nastaveni & 0x8) {
+        std::vector<std::wstring> dn;
+        for (const auto& [index, d] : souhrn.dimenze)
+            dn.push_back(PopisDN(index));
+        seznam(dn);
+    }
+    if (nastaveni & 0x2)
+        text = Formatuj(L"%ls%.1f m - ", text.c_str(), delka);
+    if (!text.empty())
+        text.erase(text.size() >= 3 ? text.size() - 3 : 0);
+    return text;
+}
+
+bool CVyxTrasa::PopisTrasuVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t nastaveni, uint32_t)
+{
+    CVyxUsek* kotva = nullptr;
+    double odsazeni = 0.0;
+    const std::wstring text = SestavPopisTrasy(nastaveni, kotva, odsazeni);
+    const uint64_t klic = KlicPopisuTrasy();
+
+    if (const cad::ObjectId id = popisy.Najdi(POPIS_TRASY, klic); !id.isNull()) {
+        cad::MText* m = nullptr;
+        const cad::Status s = id.database() ? id.database()->open(id, cad::OpenMode::Write, m) : cad::Status::NullObjectId;
+        if (s != cad::Status::Success || !m)
+            VYX_THROW_CODE("Nelze otevřít existující popis trasy (MText", static_cast<int>(s));
+        m->setContents(text);
+        m->close();
+        return true;
+    }
+    if (!modelSpace.isWriteEnabled())
+        VYX_THROW("AcDbBlockTableRecord není otevřen pro zápis");
+    if (!kotva)
+        return false;
+    CVyxNastav& n = Nastaveni();
+    const bool pripojka = (GetDruh() & ccTrasa) == 0;
+    const cad::Vector2d u = Jednotkovy(kotva->GetSmer(false));
+    const cad::Point2d umisteni = kotva->GetPocatek() + u * odsazeni + u.perpendicular() * 2.0;
+    ParametryMTextu p;
+    p.Umisteni = Bod3(umisteni);
+    p.Hladina = n.m_idHladinSite[pripojka ? 3 : 2];
+    p.TextovyStyl = n.m_idTextovychStylu[1];
+    p.Rotace = Uhel(u);
+    p.Vyska = (pripojka ? 2.0 : 3.5) * n.m_dMeritkoPopisu;
+    p.Obsah = text;
+    // Centred on the bottom edge: the text stands on the route's left.
+    p.Pripojeni = cad::MText::BottomCenter;
+    cad::MText* m = nullptr;
+    VytvorMText(m, p, &modelSpace);
+    if (m) {
+        if (!OznacPopis(m, POPIS_TRASY, klic))
+            Tiskni(L"\nNepodařilo se přidat informace k popisu trasy, další popis vytvoří nový");
+        m->close();
+    }
+    return true;
+}

@@ -1,0 +1,110 @@
+// The plan as it is seen: routes, manholes and labels rendered to a picture kept as an
+// artefact, with pixel probes on the route lines, a manhole circle and the labels.
+#include "ProfilFixture.h"
+
+#include "_Base/PopisySituace.h"
+#include "_Cut/CVyxPopisy.h"
+
+#include "os/Paths.h"
+#include "render/Renderer.h"
+
+#include <QImage>
+
+#include <filesystem>
+
+using namespace proftest;
+
+namespace {
+
+// The model space's dark background, so that the layers show in their own colours.
+const QColor kPozadi(33, 40, 48);
+constexpr double kPixelu = 12.0;
+
+render::ViewTransform pohled()
+{
+    return render::ViewTransform(cad::Point2d(1050.0, 2008.0), kPixelu, QSize(1500, 640));
+}
+
+bool stejnaBarva(QRgb p, const QColor& c, int tol = 40)
+{
+    return std::abs(qRed(p) - c.red()) <= tol && std::abs(qGreen(p) - c.green()) <= tol &&
+           std::abs(qBlue(p) - c.blue()) <= tol;
+}
+
+int pixelu(const QImage& obraz, const cad::Point2d& bod, const QColor& barva, int polomer = 2)
+{
+    const QPointF d = pohled().toDevice(bod);
+    int n = 0;
+    for (int dy = -polomer; dy <= polomer; ++dy)
+        for (int dx = -polomer; dx <= polomer; ++dx) {
+            const int x = int(std::lround(d.x())) + dx, y = int(std::lround(d.y())) + dy;
+            if (x >= 0 && y >= 0 && x < obraz.width() && y < obraz.height() && stejnaBarva(obraz.pixel(x, y), barva))
+                ++n;
+        }
+    return n;
+}
+
+// Pixels that are not background in a plan rectangle.
+int inkoustu(const QImage& obraz, const cad::Point2d& od, const cad::Point2d& po)
+{
+    const QPointF a = pohled().toDevice(od), b = pohled().toDevice(po);
+    int n = 0;
+    for (int y = int(std::min(a.y(), b.y())); y <= int(std::max(a.y(), b.y())); ++y)
+        for (int x = int(std::min(a.x(), b.x())); x <= int(std::max(a.x(), b.x())); ++x)
+            if (x >= 0 && y >= 0 && x < obraz.width() && y < obraz.height() &&
+                !stejnaBarva(obraz.pixel(x, y), kPozadi, 10))
+                ++n;
+    return n;
+}
+
+} // namespace
+
+class PlanObrazTest : public ProfilTest {
+protected:
+    QColor barvaHladiny(const std::wstring& nazev)
+    {
+        const auto* t = peek<cad::SymbolTable>(db().layerTable());
+        const auto* l = peek<cad::LayerRecord>(t->find(L"XY_" + nazev));
+        if (!l) {
+            ADD_FAILURE() << "no layer";
+            return QColor();
+        }
+        return render::drawnColor(l->color().index(), kPozadi);
+    }
+};
+
+TEST_F(PlanObrazTest, RoutesManholesAndLabelsShowWhereTheModelPutsThem)
+{
+    for (CVyxTrasa* t : {a, b, r})
+        t->PrecislujLomy();
+    closeModel();
+    ASSERT_TRUE(VykresliSituaci(*stoka, false));
+    ASSERT_TRUE(VykresliSituaci(*voda, false));
+    PopisSituaci(*stoka, 0x7 | 0x8 | 0x20, 0x1 | 0x2 | 0x4, ccTrasa | ccPripojka);
+    PopisSituaci(*voda, 0x1 | 0x2 | 0x8 | 0x20, 0x1 | 0x2, ccTrasa | ccPripojka);
+
+    render::RenderOptions volby;
+    volby.background = kPozadi;
+    volby.antialiasing = false;
+    const QImage obraz = render::renderToImage(db(), pohled(), volby);
+    ASSERT_FALSE(obraz.isNull());
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+    std::filesystem::create_directories(slozka);
+    std::string chyba;
+    EXPECT_TRUE(render::savePng(obraz, slozka / "situace.png", &chyba)) << chyba;
+
+    const QColor trasa = barvaHladiny(stoka->GetHladina(0));
+    const QColor rad = barvaHladiny(voda->GetHladina(0));
+    // The lines of A between its manholes, B going north, the water main crossing.
+    for (cad::Point2d p : {cad::Point2d(1015, 2000), cad::Point2d(1080, 2000), cad::Point2d(1030, 2006)})
+        EXPECT_GT(pixelu(obraz, p, trasa), 0) << p.x << " " << p.y;
+    EXPECT_GT(pixelu(obraz, {1045, 1995}, rad), 0);
+    // The rim of the 1 m manhole at A's end (a radius of 0.5 to the east).
+    EXPECT_GT(pixelu(obraz, {1100.5, 2000}, trasa, 1), 0);
+    // Labels: the route label of A above its middle, the section label of the first
+    // section, the break label block at A's start.
+    EXPECT_GT(inkoustu(obraz, {1040, 2002.5}, {1060, 2005}), 20) << "route label";
+    EXPECT_GT(inkoustu(obraz, {1008, 2000.3}, {1022, 2002.5}), 10) << "section label";
+    // The sky far from everything is empty.
+    EXPECT_EQ(inkoustu(obraz, {1075, 2020}, {1095, 2030}), 0);
+}

@@ -1,0 +1,627 @@
+// The plan of routes: lines and manhole circles, 3D pipes and manholes, the labels at
+// break points and sections and the route labels, found again by their tags, rewritten
+// in place after model changes and erased by owner. The drawing of the profile fixture:
+// sewer A (four points, gravity) with branch B, water main "Řad 1" (pressure), so that A
+// and "Řad 1" both carry route number 1 in their own networks.
+#include "ProfilFixture.h"
+
+#include "_Base/PopisySituace.h"
+#include "_Cut/CVyxPopisy.h"
+#include "_Cut/CVyxSachta.h"
+#include "_Spolecny/CVyxDWG.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxTrans.h"
+#include "_Spolecny/CVyxXRecord.h"
+
+#include "tests/cad/DrawingFixture.h"
+#include "cad/DrawingFile.h"
+#include "os/Paths.h"
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace proftest;
+
+namespace {
+
+struct Stitek {
+    int16_t druh = 0;
+    uint64_t klic = 0;
+    cad::ObjectId id;
+};
+
+// Kind letters of model-space entities in drawing order.
+std::wstring Druh(const cad::Entity* e)
+{
+    if (dynamic_cast<const cad::Circle*>(e))
+        return L"C";
+    if (dynamic_cast<const cad::Line*>(e))
+        return L"L";
+    if (dynamic_cast<const cad::Solid3d*>(e))
+        return L"S";
+    return L"?";
+}
+
+} // namespace
+
+class SituaceTest : public ProfilTest {
+protected:
+    SituaceTest()
+    {
+        // A's second point carries a larger manhole and terrain, the third a level, so
+        // that the 3D model of A can be made whole.
+        bod(a, 1)->GetSachta()->m_nVnitrniPrumer = 1500;
+        bod(a, 1)->GetTer()->SetVyska(1, 250.5, TER_UZIVATEL);
+        for (CVyxTrasa* t : {a, b, r})
+            t->PrecislujLomy();
+    }
+
+    std::vector<cad::ObjectId> entity()
+    {
+        closeModel();
+        return peek<cad::BlockTableRecord>(db().modelSpace())->entities();
+    }
+    std::wstring hladina(cad::ObjectId id)
+    {
+        const auto* e = peek<cad::Entity>(id);
+        const auto* l = e ? peek<cad::LayerRecord>(e->layer()) : nullptr;
+        return l ? l->name() : L"";
+    }
+    std::vector<Stitek> stitky()
+    {
+        std::vector<Stitek> v;
+        for (cad::ObjectId id : entity()) {
+            Stitek s;
+            s.id = id;
+            if (CtiOznaceniPopisu(peek<cad::Object>(id), s.druh, s.klic))
+                v.push_back(s);
+        }
+        return v;
+    }
+    std::vector<Stitek> stitky(int16_t druh, uint64_t klic)
+    {
+        std::vector<Stitek> v;
+        for (const Stitek& s : stitky())
+            if (s.druh == druh && s.klic == klic)
+                v.push_back(s);
+        return v;
+    }
+    std::wstring atribut(cad::ObjectId reference, const wchar_t* tag)
+    {
+        const auto* r = peek<cad::BlockReference>(reference);
+        const auto* at = r ? peek<cad::Attribute>(r->attributeByTag(tag)) : nullptr;
+        if (!at)
+            return L"<none>";
+        return at->isMultiline() ? at->multilineText().contents : at->textString();
+    }
+    std::wstring obsah(cad::ObjectId id)
+    {
+        if (const auto* m = peek<cad::MText>(id))
+            return m->contents();
+        if (const auto* l = peek<cad::Multileader>(id))
+            return l->contents();
+        return L"<none>";
+    }
+    void popis(CVyxBaseCont& co, int32_t lomy, int32_t trasy, uint32_t maska = ccTrasa | ccPripojka)
+    {
+        closeModel();
+        PopisSituaci(co, lomy, trasy, maska);
+    }
+    static uint64_t klicTrasy(CVyxTrasa* t) { return t->KlicPopisuTrasy(); }
+};
+
+// ---------------------------------------------------------------------------------------
+// Plan and 3D geometry
+
+// Per point its circle and then the line that ends at it; a mouth shows the manhole that
+// carries it; lines at z = 0 on the network's route layer.
+TEST_F(SituaceTest, PlanDrawsCirclesAndLinesInRouteOrder)
+{
+    ASSERT_TRUE(VykresliSituaci(*a, false));
+    const auto v = entity();
+    std::wstring poradi;
+    for (cad::ObjectId id : v)
+        poradi += Druh(peek<cad::Entity>(id));
+    EXPECT_EQ(poradi, L"CCLCLCL");
+    const double polomery[] = {0.5, 0.75, 0.5, 0.5};
+    int kruh = 0, cara = 0;
+    for (cad::ObjectId id : v) {
+        EXPECT_EQ(hladina(id), L"XY_" + stoka->GetHladina(0)) << "every entity on the route layer";
+        EXPECT_EQ(peek<cad::Entity>(id)->color().index(), 256);
+        if (const auto* c = peek<cad::Circle>(id)) {
+            EXPECT_DOUBLE_EQ(c->radius(), polomery[kruh]);
+            EXPECT_EQ(c->center(), cad::Point3d(bod(a, kruh)->GetPoloha().x, 2000, 0));
+            ++kruh;
+        } else if (const auto* l = peek<cad::Line>(id)) {
+            EXPECT_EQ(l->startPoint(), cad::Point3d(bod(a, cara)->GetPoloha().x, 2000, 0));
+            EXPECT_EQ(l->endPoint(), cad::Point3d(bod(a, cara + 1)->GetPoloha().x, 2000, 0));
+            ++cara;
+        }
+    }
+    EXPECT_EQ(cara, 3);
+
+    // B's first point is a mouth at A's second point: the circle there is A's 1.5 m manhole.
+    ASSERT_TRUE(VykresliSituaci(*b, false));
+    const auto w = entity();
+    const auto* c = peek<cad::Circle>(w.at(v.size()));
+    ASSERT_NE(c, nullptr);
+    EXPECT_DOUBLE_EQ(c->radius(), 0.75);
+}
+
+// A service connection draws on the connection layer, a route of its network on the route
+// layer; a network draws all its children; points without manholes give lines alone.
+TEST_F(SituaceTest, ConnectionsDrawOnTheirOwnLayer)
+{
+    std::list<cad::Point2d> body{{1060, 2000}, {1060, 2015}};
+    CVyxPripojka* p = stoka->PridejPripojku(bod(a, 2), body);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(VykresliSituaci(*voda, false));
+    auto v = entity();
+    ASSERT_EQ(v.size(), 1u) << "a water main without manholes: one line";
+    EXPECT_EQ(hladina(v[0]), L"XY_" + voda->GetHladina(0));
+
+    ASSERT_TRUE(VykresliSituaci(*p, false));
+    v = entity();
+    std::size_t naPripojce = 0;
+    for (cad::ObjectId id : v)
+        naPripojce += hladina(id) == L"XY_" + stoka->GetHladina(1);
+    EXPECT_GE(naPripojce, 2u);
+    EXPECT_NE(stoka->GetHladina(0), stoka->GetHladina(1));
+}
+
+namespace {
+// The circle and the path of a cylinder solid.
+bool Valec(const cad::Solid3d* s, cad::Point3d& stred, double& polomer, cad::Vector3d& osa)
+{
+    if (!s || s->data().size() < 2)
+        return false;
+    cad::Region r;
+    std::vector<std::wstring> kruh(s->data().begin(), s->data().end() - 1);
+    r.setData(kruh);
+    cad::Vector3d normala;
+    if (!r.circle(stred, polomer, normala))
+        return false;
+    return std::swscanf(s->data().back().c_str(), L"extrude %lf %lf %lf", &osa.x, &osa.y, &osa.z) == 3;
+}
+} // namespace
+
+// Pipes lie on the invert (raised by half the outer diameter), from a drop when the start
+// point has one; manholes stand at their points.
+TEST_F(SituaceTest, ThreeDPipesStartAtTheDropAndLieOnTheInvert)
+{
+    vysky(bod(a, 2), 247.2, NEZADANO, 249.5, 250.0);
+    ASSERT_TRUE(VykresliSituaci(*a, true));
+    const auto v = entity();
+    std::wstring poradi;
+    for (cad::ObjectId id : v)
+        poradi += Druh(peek<cad::Entity>(id));
+    EXPECT_EQ(poradi, L"SSSSSSS");
+    // The second pipe (from A1 with its drop at 247.50 to A2 at 247.20), DN 300 stoneware
+    // with 25 mm walls: outer diameter 0.35.
+    cad::Point3d stred;
+    double polomer = 0;
+    cad::Vector3d osa;
+    ASSERT_TRUE(Valec(peek<cad::Solid3d>(v.at(4)), stred, polomer, osa));
+    EXPECT_NEAR(polomer, 0.175, 1e-9);
+    EXPECT_NEAR(stred.x, 1030, 1e-9);
+    EXPECT_NEAR(stred.z, 247.5 + 0.175, 1e-9);
+    EXPECT_NEAR(osa.x, 30, 1e-9);
+    EXPECT_NEAR(stred.z + osa.z, 247.2 + 0.175, 1e-9);
+    // The third pipe ends in PVC DN 200 (5 mm walls): 0.21 across.
+    ASSERT_TRUE(Valec(peek<cad::Solid3d>(v.at(6)), stred, polomer, osa));
+    EXPECT_NEAR(polomer, 0.105, 1e-9);
+}
+
+// A later point without a level stops the drawing; what came before stays in the caller's
+// transaction. A first point without a level adds nothing.
+TEST_F(SituaceTest, ThreeDStopsAtAPointWithoutLevel)
+{
+    closeModel();
+    {
+        CVyxTrans t;
+        ASSERT_TRUE(t.Start());
+        try {
+            a->Vykresli3D(t);
+            ADD_FAILURE() << "no exception";
+        } catch (const CVyxException& e) {
+            EXPECT_NE(std::string(e.what()).find("Lom nemá niveletu, nelze vykreslit"), std::string::npos);
+        }
+        EXPECT_EQ(peek<cad::BlockTableRecord>(db().modelSpace())->entities().size(), 3u)
+            << "two manholes and the first pipe";
+        t.Abort();
+    }
+    EXPECT_TRUE(entity().empty());
+
+    vysky(bod(a, 0), NEZADANO, NEZADANO, 250.5, 251.0);
+    CVyxTrans t;
+    ASSERT_TRUE(t.Start());
+    EXPECT_THROW(a->Vykresli3D(t), CVyxException);
+    EXPECT_EQ(peek<cad::BlockTableRecord>(db().modelSpace())->entities().size(), 0u);
+    EXPECT_THROW(CVyxTrans druha, CVyxException) << "one transaction at a time";
+}
+
+// An entity the drawing refuses (here: no model space held open) is reported on the
+// command line with the reason and stops the drawing.
+TEST_F(SituaceTest, ARefusedEntityIsReportedAndStopsTheDrawing)
+{
+    closeModel();
+    output();
+    CVyxTrans t;
+    try {
+        a->VykresliSituaci(t);
+        ADD_FAILURE() << "no exception";
+    } catch (const CVyxException& e) {
+        EXPECT_NE(std::string(e.what()).find("Nelze přidat entitu do výkresu"), std::string::npos);
+    }
+    EXPECT_NE(output().find(L"\nChyba při přidávání entity do výkresu: "), std::wstring::npos);
+    EXPECT_TRUE(entity().empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Labels
+
+// The route label's text for route-list flags; A is 100 m long, two materials, DN 200 and
+// DN 300.
+TEST_F(SituaceTest, RouteLabelTextFollowsTheFlags)
+{
+    a->SetPopis(L"podél komunikace");
+    a->SetSO(L"SO 301");
+    struct Pripad {
+        int32_t flags;
+        const wchar_t* text;
+    } pripady[] = {
+        {0, L" A"},
+        {0x1, L"Stoka A"},
+        {0x1 | 0x2, L"Stoka A - 100.0 m"},
+        {0x1 | 0x4, L"Stoka A - Kamenina,PVC"},
+        {0x1 | 0x8, L"Stoka A - DN 200,DN 300"},
+        {0x1 | 0x10 | 0x80, L"Stoka A - podél komunikace - SO 301"},
+        {0x2 | 0x4 | 0x8, L" A - Kamenina,PVC - DN 200,DN 300 - 100.0 m"},
+    };
+    for (const Pripad& p : pripady) {
+        CVyxUsek* kotva = nullptr;
+        double odsazeni = -1;
+        EXPECT_EQ(a->SestavPopisTrasy(p.flags, kotva, odsazeni), p.text) << std::hex << p.flags;
+        // Half of 100 m lies in the second section (30-60 m), 20 m from its start.
+        EXPECT_EQ(kotva, bod(a, 1)->GetVlastniUsek());
+        EXPECT_DOUBLE_EQ(odsazeni, 20.0);
+    }
+    CVyxUsek* kotva = nullptr;
+    double odsazeni = 0;
+    EXPECT_EQ(r->SestavPopisTrasy(0x1 | 0x2, kotva, odsazeni), L"Řad 1 - 20.0 m");
+}
+
+// The multileader text of a pressure-style route's break point.
+TEST_F(SituaceTest, MultileaderTextGroupsTheChainage)
+{
+    CVyxTrasa* t = trasa(voda, L"Řad 2", {{0, 50}, {5, 50}, {128.456, 50}});
+    CVyxLomBod* druhy = bod(t, 1);
+    druhy->NastavPopis(L"šoupě");
+    const std::wstring jmeno = druhy->GetName();
+    EXPECT_EQ(druhy->TextPopisuLomu(2), L"km 0.005 00 ");
+    EXPECT_EQ(bod(t, 2)->TextPopisuLomu(2), L"km 0.128 46 ");
+    EXPECT_EQ(druhy->TextPopisuLomu(1 | 2 | 4), jmeno + L" - km 0.005 00 - šoupě ");
+    EXPECT_EQ(druhy->TextPopisuLomu(1), jmeno + L" ");
+    EXPECT_EQ(druhy->TextPopisuLomu(0), L"");
+}
+
+// Directions of break labels: a straight pass-through labels across the route; a bend
+// along its bisector into the bend, and the bend is wide when the outside angle is near pi.
+TEST_F(SituaceTest, BreakLabelDirection)
+{
+    CVyxTrasa* t = trasa(stoka, L"Stoka D", {{0, 100}, {10, 100}, {20, 100}, {20, 110}});
+    cad::Vector2d u;
+    bool siroky = false;
+    bod(t, 1)->SmerPopisuLomu(u, siroky);
+    EXPECT_NEAR(std::fabs(u.y), 1.0, 1e-9);
+    EXPECT_NEAR(u.x, 0.0, 1e-9);
+    EXPECT_TRUE(siroky);
+    bod(t, 2)->SmerPopisuLomu(u, siroky);   // turning left by 90 degrees
+    EXPECT_NEAR(u.x, -std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(u.y, std::sqrt(0.5), 1e-9);
+    EXPECT_FALSE(siroky);
+    bod(t, 0)->SmerPopisuLomu(u, siroky);   // the start: the ray goes on backwards
+    EXPECT_NEAR(std::fabs(u.y), 1.0, 1e-9);
+}
+
+// Labels are drawn once with their tags; a second run rewrites them in place and adds
+// nothing; the user's moves and rotations stay.
+TEST_F(SituaceTest, RelabellingUpdatesInPlaceWithoutDuplicates)
+{
+    popis(*stoka, 0x7 | 0x8 | 0x20, 0x1 | 0x2);
+    const auto prvni = stitky();
+    // A: 4 break blocks, 3 section labels, 1 route label; B: its mouth has none, so 1
+    // break, 1 section, 1 route label.
+    int lomy = 0, useky = 0, trasy = 0;
+    for (const Stitek& s : prvni) {
+        lomy += s.druh == POPIS_LOMU_BLOK;
+        useky += s.druh == POPIS_USEKU;
+        trasy += s.druh == POPIS_TRASY;
+    }
+    EXPECT_EQ(lomy, 5);
+    EXPECT_EQ(useky, 4);
+    EXPECT_EQ(trasy, 2);
+    ASSERT_EQ(stitky(POPIS_TRASY, klicTrasy(a)).size(), 1u);
+    const cad::ObjectId popisA = stitky(POPIS_TRASY, klicTrasy(a))[0].id;
+    EXPECT_EQ(obsah(popisA), L"Stoka A - 100.0 m");
+    const auto* m = peek<cad::MText>(popisA);
+    // The second section (30-60 m) holds the middle: 20 m along it, 2 to the left.
+    EXPECT_NEAR(m->location().x, 1050, 1e-9);
+    EXPECT_NEAR(m->location().y, 2002, 1e-9);
+    EXPECT_EQ(m->attachment(), cad::MText::BottomCenter);
+    EXPECT_EQ(hladina(popisA), L"XY_" + stoka->GetHladina(4));
+
+    const uint64_t klic0 = bod(a, 0)->GetId();
+    ASSERT_EQ(stitky(POPIS_LOMU_BLOK, klic0).size(), 1u);
+    const cad::ObjectId lom0 = stitky(POPIS_LOMU_BLOK, klic0)[0].id;
+    EXPECT_EQ(atribut(lom0, L"OZNS"), bod(a, 0)->GetName());
+    EXPECT_EQ(atribut(lom0, L"DNO"), L"248.00");
+    EXPECT_EQ(atribut(lom0, L"POKLOP"), L"251.00");
+    EXPECT_EQ(atribut(stitky(POPIS_LOMU_BLOK, bod(a, 1)->GetId())[0].id, L"DNO"), L"247.85(247.50)");
+    EXPECT_EQ(hladina(lom0), L"XY_" + stoka->GetHladina(2));
+    // A straight pass-through: across the route, the bend wide, no mirror; both numbers
+    // and heights shown, the levels beyond the name's width.
+    for (const cad::DynamicPropertyValue& d : peek<cad::BlockReference>(lom0)->dynamicProperties()) {
+        if (d.name == L"ZOBRAZENI") {
+            EXPECT_EQ(std::get<std::wstring>(d.value), L"Číslo,výšky");
+        } else if (d.name == L"ZRC_HORIZ") {
+            EXPECT_EQ(std::get<int16_t>(d.value), 0);
+        } else if (d.name == L"VZDALENOST") {
+            EXPECT_GT(std::get<double>(d.value), 2.5);
+        }
+    }
+    EXPECT_NEAR(std::fabs(peek<cad::BlockReference>(lom0)->rotation() - cad::kPi), cad::kPi / 2.0, 1e-9);
+    const cad::ObjectId usek0 = stitky(POPIS_USEKU, klic0)[0].id;
+    EXPECT_EQ(atribut(usek0, L"CUT_POPIS_TR"), L"Kamenina - 30.0 m");
+    EXPECT_EQ(hladina(usek0), L"XY_" + stoka->GetHladina(3));
+
+    // The user moves and turns the route label.
+    {
+        cad::MText* w = nullptr;
+        ASSERT_EQ(db().open(popisA, cad::OpenMode::Write, w), cad::Status::Success);
+        w->setLocation({900, 1900, 0});
+        w->setRotation(1.0);
+        w->close();
+    }
+    popis(*stoka, 0x7 | 0x8 | 0x20, 0x1 | 0x2);
+    const auto druhy = stitky();
+    EXPECT_EQ(druhy.size(), prvni.size());
+    for (std::size_t i = 0; i < druhy.size(); ++i)
+        EXPECT_EQ(druhy[i].id, prvni[i].id);
+    EXPECT_EQ(peek<cad::MText>(popisA)->location(), cad::Point3d(900, 1900, 0));
+    EXPECT_NEAR(peek<cad::MText>(popisA)->rotation(), 1.0, 1e-12);
+}
+
+// After a moved point, a renamed route and a changed material the next labelling shows
+// the new values in the labels that are there.
+TEST_F(SituaceTest, LabelsFollowModelChanges)
+{
+    const int32_t lomy = 0x7, useky = 0x8 | 0x20, trasy = 0x1 | 0x2 | 0x4;
+    popis(*stoka, lomy | useky, trasy);
+    const uint64_t klic0 = bod(a, 0)->GetId(), klic3 = bod(a, 3)->GetId();
+    const cad::ObjectId usek0 = stitky(POPIS_USEKU, klic0)[0].id;
+    const cad::ObjectId popisA = stitky(POPIS_TRASY, klicTrasy(a))[0].id;
+    EXPECT_EQ(atribut(usek0, L"CUT_POPIS_TR"), L"Kamenina - 30.0 m");
+    EXPECT_EQ(obsah(popisA), L"Stoka A - Kamenina,PVC - 100.0 m");
+
+    bod(a, 3)->ProvedPosun({1110, 2000});
+    a->NastavMaterialUseku(bod(a, 0), bod(a, 0), pvc);
+    ASSERT_TRUE(stoka->PrejmenujPotomka(L"Stoka A1", a));
+    bod(a, 3)->NastavUlozeneVysky(246.0, NEZADANO);
+    popis(*stoka, lomy | useky, trasy);
+
+    EXPECT_EQ(stitky(POPIS_USEKU, klic0).size(), 1u);
+    EXPECT_EQ(atribut(usek0, L"CUT_POPIS_TR"), L"PVC - 30.0 m");
+    EXPECT_EQ(atribut(stitky(POPIS_USEKU, bod(a, 2)->GetId())[0].id, L"CUT_POPIS_TR"), L"PVC - 50.0 m");
+    EXPECT_EQ(obsah(popisA), L"Stoka A1 - Kamenina,PVC - 110.0 m");
+    EXPECT_EQ(atribut(stitky(POPIS_LOMU_BLOK, klic3)[0].id, L"DNO"), L"246.00");
+    EXPECT_EQ(stitky(POPIS_TRASY, klicTrasy(a)).size(), 1u);
+}
+
+// A break point without a level (A's third) or without a terrain height shows an empty
+// text where the label would print the "not set" value -1000.00; a drop shows only with
+// switch 4.
+TEST_F(SituaceTest, UnsetHeightsLeaveTheirLabelTextsEmpty)
+{
+    bod(a, 0)->GetTer()->SetVyska(0, NEZADANO, 0);
+    bod(a, 0)->GetTer()->SetVyska(1, NEZADANO, 0);
+    popis(*a, 0x1 | 0x2, -1);
+    const cad::ObjectId tretiho = stitky(POPIS_LOMU_BLOK, bod(a, 2)->GetId()).at(0).id;
+    EXPECT_EQ(atribut(tretiho, L"DNO"), L"");
+    EXPECT_EQ(atribut(tretiho, L"POKLOP"), L"250.00");
+    const cad::ObjectId prvniho = stitky(POPIS_LOMU_BLOK, bod(a, 0)->GetId()).at(0).id;
+    EXPECT_EQ(atribut(prvniho, L"POKLOP"), L"");
+    EXPECT_EQ(atribut(prvniho, L"DNO"), L"248.00");
+    EXPECT_EQ(atribut(stitky(POPIS_LOMU_BLOK, bod(a, 1)->GetId()).at(0).id, L"DNO"), L"247.85");
+
+    vysky(bod(a, 2), 247.2, NEZADANO, 249.5, 250.0);
+    popis(*a, 0x1 | 0x2 | 0x4, -1);
+    EXPECT_EQ(atribut(tretiho, L"DNO"), L"247.20");
+    EXPECT_EQ(atribut(stitky(POPIS_LOMU_BLOK, bod(a, 1)->GetId()).at(0).id, L"DNO"), L"247.85(247.50)");
+}
+
+// A section too short for its text stands across it, left-aligned and centred on the
+// section's middle; a longer one that cannot hold the text on one line gets a multi-line
+// attribute along it.
+TEST_F(SituaceTest, SectionLabelsStandAcrossOrWrap)
+{
+    CVyxTrasa* e = trasa(stoka, L"Stoka E", {{0, 200}, {4, 200}, {4, 212}});
+    popis(*e, 0x8 | 0x10 | 0x20, -1);
+    const cad::ObjectId kratky = stitky(POPIS_USEKU, bod(e, 0)->GetId()).at(0).id;
+    const auto* r = peek<cad::BlockReference>(kratky);
+    EXPECT_NEAR(r->rotation(), cad::kPi / 2.0, 1e-12);
+    EXPECT_EQ(r->position(), cad::Point3d(1002, 2200, 0));
+    const auto* at = peek<cad::Attribute>(r->attributeByTag(L"CUT_POPIS_TR"));
+    ASSERT_NE(at, nullptr);
+    const CVyxUsek* u = bod(e, 0)->GetVlastniUsek();
+    EXPECT_EQ(at->textString(), L" " + u->GetMaterial()->GetName() + L" - " + u->GetProfil()->GetPopis() + L" - 4.0 m");
+    EXPECT_FALSE(at->isMultiline());
+    EXPECT_EQ(at->horizontalMode(), cad::TextHorzMode::Left);
+    EXPECT_EQ(at->verticalMode(), cad::TextVertMode::Middle);
+
+    const cad::ObjectId delsi = stitky(POPIS_USEKU, bod(e, 1)->GetId()).at(0).id;
+    const auto* zalomeny = peek<cad::Attribute>(peek<cad::BlockReference>(delsi)->attributeByTag(L"CUT_POPIS_TR"));
+    ASSERT_NE(zalomeny, nullptr);
+    EXPECT_TRUE(zalomeny->isMultiline());
+    EXPECT_NE(atribut(delsi, L"CUT_POPIS_TR").find(u->GetMaterial()->GetName()), std::wstring::npos);
+}
+
+// Pressure-style routes label break points with multileaders, found among the multileader
+// labels; a point whose label switch is turned off loses its label on the next run.
+TEST_F(SituaceTest, PressureRoutesUseMultileadersAndDropSwitchedOffLabels)
+{
+    popis(*voda, 0x1 | 0x2, -1);
+    const uint64_t klic = bod(r, 1)->GetId();
+    ASSERT_EQ(stitky(POPIS_LOMU_MLEADER, klic).size(), 1u);
+    const cad::ObjectId id = stitky(POPIS_LOMU_MLEADER, klic)[0].id;
+    const auto* m = peek<cad::Multileader>(id);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->contents(), std::wstring(bod(r, 1)->GetName()) + L" - km 0.020 00 ");
+    ASSERT_EQ(m->leaders().size(), 1u);
+    EXPECT_EQ(m->leaders()[0].lines.at(0).points.at(0), cad::Point3d(1045, 2010, 0));
+    EXPECT_EQ(hladina(id), L"XY_" + voda->GetHladina(2));
+    EXPECT_TRUE(g_pSettings->Glob_prepinace & 0x40);
+
+    bod(r, 1)->SetPopisovat(false);
+    popis(*voda, 0x1 | 0x2, -1);
+    EXPECT_TRUE(stitky(POPIS_LOMU_MLEADER, klic).empty());
+    EXPECT_EQ(stitky(POPIS_LOMU_MLEADER, bod(r, 0)->GetId()).size(), 1u);
+}
+
+// A section with an object gets no section label but still counts for the route label.
+TEST_F(SituaceTest, ASectionWithAnObjectHasNoLabel)
+{
+    bod(a, 1)->GetVlastniUsek()->SetObjekt(new CVyxObjekt(bod(a, 1)->GetVlastniUsek()));
+    popis(*a, 0x8 | 0x20, 0x1 | 0x2);
+    EXPECT_TRUE(stitky(POPIS_USEKU, bod(a, 1)->GetId()).empty());
+    EXPECT_EQ(stitky(POPIS_USEKU, bod(a, 0)->GetId()).size(), 1u);
+    EXPECT_EQ(obsah(stitky(POPIS_TRASY, klicTrasy(a))[0].id), L"Stoka A - 100.0 m");
+}
+
+// Erasing one network's labels, or one route's, leaves those of the same-numbered route
+// of the other network; route labels are never erased by the eraser.
+TEST_F(SituaceTest, ErasingByOwnerLeavesTheOtherNetworksSameNumberedRoute)
+{
+    ASSERT_EQ(a->GetCisloTrasy(), r->GetCisloTrasy());
+    popis(*stoka, 0x7 | 0x8 | 0x20, 0x1);
+    popis(*voda, 0x7 | 0x8 | 0x20, 0x1);
+    const auto vse = stitky();
+    auto pocet = [&](const CVyxTrasa* t, int16_t druh) {
+        int n = 0;
+        for (const Stitek& s : stitky())
+            n += s.druh == druh && t->IsOwnId(s.klic);
+        return n;
+    };
+    const int lomyR = pocet(r, POPIS_LOMU_MLEADER), usekyR = pocet(r, POPIS_USEKU);
+    EXPECT_EQ(lomyR, 2);
+    EXPECT_EQ(usekyR, 1);
+
+    closeModel();
+    EXPECT_EQ(VymazPopisySituace(*a, 0x7), 4);
+    EXPECT_EQ(pocet(a, POPIS_LOMU_BLOK), 0);
+    EXPECT_EQ(pocet(a, POPIS_USEKU), 3) << "section labels stay under the break-label mask";
+    EXPECT_EQ(pocet(r, POPIS_LOMU_MLEADER), lomyR);
+
+    EXPECT_EQ(VymazPopisySituace(*stoka, 0x7 | 0x78), 5);   // A's 3 sections, B's break and section
+    EXPECT_EQ(pocet(r, POPIS_LOMU_MLEADER), lomyR);
+    EXPECT_EQ(pocet(r, POPIS_USEKU), usekyR);
+    EXPECT_EQ(pocet(a, POPIS_TRASY), 1);
+    EXPECT_EQ(pocet(r, POPIS_TRASY), 1);
+
+    EXPECT_EQ(VymazPopisySituace(*r, 0x78), 1);
+    EXPECT_EQ(pocet(r, POPIS_LOMU_MLEADER), lomyR);
+    EXPECT_EQ(pocet(r, POPIS_USEKU), 0);
+    // Multileader break labels go like label blocks; the route label stays.
+    EXPECT_EQ(VymazPopisySituace(*voda, 0x1), lomyR);
+    EXPECT_EQ(pocet(r, POPIS_LOMU_MLEADER), 0);
+    EXPECT_EQ(pocet(r, POPIS_TRASY), 1);
+    EXPECT_EQ(VymazPopisySituace(*voda, 0x7F), 0);
+}
+
+// The finder: tags read from xdata, broken tags ignored, a copy met later left alone; the
+// first found is the one relabelling rewrites.
+TEST_F(SituaceTest, FinderReadsOnlyWholeTagsAndKeepsTheFirstCopy)
+{
+    RegistrujAplikaci();
+    const uint64_t klic = KlicPopisu(7, 3, 2);
+    auto text = [&](const cad::ItemList& xdata) {
+        cad::BlockTableRecord* ms = model();
+        auto t = std::make_unique<cad::MText>();
+        cad::MText* p = t.get();
+        cad::ObjectId id;
+        EXPECT_EQ(ms->appendEntity(std::move(t), &id), cad::Status::Success);
+        if (!xdata.empty())
+            p->setXdata(VYXU_APLIKACE, xdata);
+        p->close();
+        return id;
+    };
+    const cad::ObjectId prvni = text({cad::Item::integer(1070, int16_t(8)), cad::Item::integer(1071, 7),
+                                      cad::Item::integer(1071, HorniPolovinaKlice(klic))});
+    text({cad::Item::integer(1070, int16_t(8)), cad::Item::integer(1071, 7),
+          cad::Item::integer(1071, HorniPolovinaKlice(klic))});
+    text({cad::Item::integer(1070, int16_t(4)), cad::Item::integer(1071, 7), cad::Item::integer(1070, int16_t(1))});
+    text({cad::Item::integer(1070, int16_t(16)), cad::Item::integer(1071, 7), cad::Item::integer(1071, 1)});
+    text({});
+    closeModel();
+    MapyPopisu mapy;
+    VyxCut::CNajdiBlokyPopisu najdi(&mapy);
+    EXPECT_EQ(ProjdiVsechnyBloky(najdi, PROJDI_MODEL, false), 2);
+    ASSERT_EQ(mapy.trasy.size(), 1u);
+    EXPECT_EQ(mapy.trasy.begin()->first, klic);
+    EXPECT_EQ(mapy.trasy.begin()->second, prvni);
+    EXPECT_TRUE(mapy.useky.empty());
+    EXPECT_TRUE(mapy.lomyBloky.empty());
+}
+
+// The tag is exactly three items behind what the entity held: 1070 kind, 1071 network id,
+// 1071 order x 65536 + route number.
+TEST_F(SituaceTest, TagItemsFollowTheLayout)
+{
+    popis(*a, 0x8 | 0x20, -1);
+    const auto s = stitky(POPIS_USEKU, bod(a, 2)->GetId());
+    ASSERT_EQ(s.size(), 1u);
+    const cad::ItemList x = peek<cad::Object>(s[0].id)->xdata(VYXU_APLIKACE);
+    ASSERT_EQ(x.size(), 3u);
+    EXPECT_EQ(x[0].code, 1070);
+    EXPECT_EQ(x[0].asInteger(), 4);
+    EXPECT_EQ(x[1].code, 1071);
+    EXPECT_EQ(uint32_t(x[1].asInteger()), uint32_t(stoka->GetIdSite()));
+    EXPECT_EQ(x[2].code, 1071);
+    EXPECT_EQ(uint32_t(x[2].asInteger()), uint32_t(uint16_t(bod(a, 2)->GetPoradi())) * 65536u + a->GetCisloTrasy());
+}
+
+// ---------------------------------------------------------------------------------------
+// Files
+
+// The plan and the 3D model written to DXF pass the independent reader's audit untouched
+// and stay as artefacts.
+TEST_F(SituaceTest, PlanAnd3DDrawingsPassTheAudit)
+{
+    vysky(bod(a, 2), 247.2, NEZADANO, 249.5, 250.0);
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+    std::filesystem::create_directories(slozka);
+
+    ASSERT_TRUE(VykresliSituaci(*stoka, false));
+    ASSERT_TRUE(VykresliSituaci(*voda, false));
+    popis(*stoka, 0x7 | 0x8 | 0x20, 0x1 | 0x2 | 0x4);
+    popis(*voda, 0x7 | 0x8 | 0x20, 0x1 | 0x2);
+    const auto plan = slozka / "situace.dxf";
+    ASSERT_EQ(cad::writeDrawing(db(), plan), cad::Status::Success);
+    std::string zprava = vxtest::ezdxfCheck(plan);
+    EXPECT_EQ(zprava.rfind("audit errors=0 fixes=0\n", 0), 0u) << zprava.substr(0, 2000);
+    std::unique_ptr<cad::Database> znovu;
+    ASSERT_EQ(cad::readDrawing(plan, znovu), cad::Status::Success);
+    std::size_t sTagem = 0;
+    for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(znovu->peek(znovu->modelSpace()))->entities()) {
+        int16_t druh = 0;
+        uint64_t klic = 0;
+        sTagem += CtiOznaceniPopisu(znovu->peek(id), druh, klic);
+    }
+    EXPECT_EQ(sTagem, stitky().size());
+
+    ASSERT_TRUE(VykresliSituaci(*a, true));
+    const auto model = slozka / "model3d.dxf";
+    ASSERT_EQ(cad::writeDrawing(db(), model), cad::Status::Success);
+    zprava = vxtest::ezdxfCheck(model);
+    EXPECT_EQ(zprava.rfind("audit errors=0 fixes=0\n", 0), 0u) << zprava.substr(0, 2000);
+}
