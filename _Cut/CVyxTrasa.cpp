@@ -287,11 +287,6 @@ void CVyxTrasa::NepodporovanaOperace()
 // Operations of the route that come with the whole route.
 bool CVyxTrasa::PopisTrasuVSituaci(cad::BlockTableRecord&, MapyPopisu&, int32_t, uint32_t) { odmitni("PopisTrasuVSituaci"); }
 void CVyxTrasa::PopisVSituaci(int, int, uint32_t, int) { odmitni("PopisVSituaci"); }
-void CVyxTrasa::SouradniceDoAcadu(const VolbyVystupu&, CVyxTabulka&) { odmitni("SouradniceDoAcadu"); }
-void CVyxTrasa::SouradniceDoCsv(const VolbyVystupu&, std::wostream&) { odmitni("SouradniceDoCsv"); }
-void CVyxTrasa::TrasyDoCsv(const VolbyVystupu&, std::wostream&, SouhrnDelek&, bool) { odmitni("TrasyDoCsv"); }
-void CVyxTrasa::VykopyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("VykopyDoCsv"); }
-void CVyxTrasa::SachtyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("SachtyDoCsv"); }
 
 // ---------------------------------------------------------------- break-point list
 
