@@ -440,8 +440,9 @@ TEST_F(CsvExportTest, AFailingRouteLeavesWhatWasWritten)
         CsvSoubor csv(os::wideFromPath(soubor));
         EXPECT_EQ(messageOf([&] { projekt->SachtyDoCsv({}, csv, false); }), "Vector je prázdný, nelze vrátit prvek");
     }
-    EXPECT_EQ(vxtest::readFile(soubor),
-              "\x8A" "achta;UT;Dno;Spadi\x9At\xEC\r\nKanalizace\r\n\x8A Stoka A\r\n\x8A Stoka B\r\n");
+    // The failing line's start stays too: the file holds what was written.
+    EXPECT_EQ(vxtest::readFile(soubor), "\x8A" "achta;UT;Dno;Spadi\x9At\xEC\r\nKanalizace\r\n\x8A Stoka A\r\n\x8A "
+                                        "Stoka B\r\n;252,000000;250,000000");
 }
 
 TEST_F(CsvExportTest, TheFileRefusesCharactersOutsideTheCodePage)

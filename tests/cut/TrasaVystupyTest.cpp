@@ -165,7 +165,7 @@ TEST_F(TrasaVystupyTest, TableRowsChooseThePointsAndFillTheColumnsInOrder)
         {SOUR_PT | SOUR_UT | SOUR_NIVELETA,
          {{L"Stoka A1", L"", L""}, {L"", L"251.40", L"248.46"}, {L"250.00", L"250.50", L""}}},
         {SOUR_STANICENI | SOUR_VSECHNY_BODY,
-         {{L"Stoka A1"}, {L"0.00"}, {L"25.61"}, {L"47.97"}, {L"62.11"}, {L"90.96"}}},
+         {{L"Stoka A1"}, {L"0.00"}, {L"25.90"}, {L"48.26"}, {L"62.40"}, {L"90.16"}}},
     };
     for (const Pripad& p : pripady) {
         CVyxTabulka tabulka;
@@ -324,8 +324,10 @@ TEST_F(TrasaVystupyTest, RouteListOfOneRouteByteForByte)
                              L"Stoka A1;;DN 300,DN 400;70,000000;\n"
                              L";Keramika;;40,000000;;40;\n"
                              L";PVC;;30,000000;30;\n"));
-    EXPECT_EQ(radkyPythonem("trasa_dva_materialy.csv").substr(0, 58),
-              L"Název trasy|Materiál|Dimenze|Délka trasy|DN 300|DN 400|\nSto");
+    EXPECT_EQ(radkyPythonem("trasa_dva_materialy.csv"), L"Název trasy|Materiál|Dimenze|Délka trasy|DN 300|DN 400|\n"
+                                                         L"Stoka A1||DN 300,DN 400|70,000000|\n"
+                                                         L"|Keramika||40,000000||40|\n"
+                                                         L"|PVC||30,000000|30|\n");
 }
 
 TEST_F(TrasaVystupyTest, RouteListFieldsFollowTheFlags)

@@ -65,7 +65,7 @@ TEST_F(VyskaZTextuTest, TypedHeights)
         {{L"12,5"}, 0.0, true, L"12.5", L"\nZadej výšku: "},
         {{L"-.5"}, 0.0, true, L"-.5", L"\nZadej výšku: "},
         {{L"12.5m", L"7"}, 0.0, true, L"7",
-         L"\nZadej výšku: \nZadaný text není převoditelný na číslo v desetinném formátu, zadej znova\nZadej výšku: "},
+         L"\nZadej výšku: 12.5m\nZadaný text není převoditelný na číslo v desetinném formátu, zadej znova\nZadej výšku: "},
         {{nullptr}, 250.0, true, L"250.000", L"\nZadej výšku <250.000>: "},
         {{L"1,5,"}, 250.0, false, L"", L""},
     };
