@@ -97,6 +97,8 @@ protected:
         T* t = trasa<T>(kanal, nazev);
         for (const auto& p : body)
             t->PridejLom(p);
+        // Break names of their own, so that the files show which point a line is.
+        t->NastavNazevLomu(nazev.substr(nazev.size() - 1) + L"-");
         auto u = useky.begin();
         for (CVyxLomBod* l : t->GetLomy())
             if (CVyxUsek* usek = l->GetVlastniUsek(); usek && u != useky.end()) {
