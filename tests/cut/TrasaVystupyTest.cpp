@@ -9,6 +9,7 @@
 #include "../cad/DrawingFixture.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxVystupy.h"
 #include "_Cut/VyxCsv.h"
@@ -477,4 +478,28 @@ TEST_F(TrasaVystupyTest, ManholeLinesWithDropsOfTheJoinedConnections)
                             bod(a, 1)->GetName() + L";252,500000;249,800000;249,500000;250,400000;250,600000\n"));
     EXPECT_NE(radkyPythonem("sachty.csv").find(L"|252,500000|249,800000|249,500000|250,400000|250,600000\n"),
               std::wstring::npos);
+}
+
+// Terrain points along a section add their own trapezoids; one without a height in the
+// layer would enter with -1000 and is passed over (the trapezoid spans it).
+TEST_F(TrasaVystupyTest, ExcavationThroughTheTerrainPointsOfASection)
+{
+    CVyxTrasa* a = cesta(L"Stoka A1", {{0, 0}, {20, 0}}, {{pvc, DN200}});
+    pvc->NajdiProfil(DN200)->NastavVnejsiPrumer(200.0f);
+    for (CVyxLomBod* l : a->GetLomy()) {
+        l->NastavTeren(1, 252.0, 4);
+        l->NastavUlozeneVysky(250.0, NEZADANO);
+    }
+    CVyxUsek* u = bod(a, 0)->GetVlastniUsek();
+    CVyxTerBod* vrchol = nullptr;
+    ASSERT_TRUE(u->PridejTerBod({10, 0}, vrchol, TYP_BODU_UZIVATEL, false));
+    vrchol->NastavTeren(1, 254.0, 4);
+    CVyxTerBod* bezVysky = nullptr;
+    ASSERT_TRUE(u->PridejTerBod({15, 0}, bezVysky, TYP_BODU_UZIVATEL, false));
+    bezVysky->NastavTeren(1, NEZADANO, 0);
+    ASSERT_EQ(bezVysky->GetVyskaTerenu(1), NEZADANO);
+    std::wostringstream s;
+    a->VykopyDoCsv({1}, s, false);
+    // 10 x (2.1 + 4.1) / 2 twice: 62; without the pass-over it would be about -5000.
+    EXPECT_EQ(s.str(), L"Stoka A1;62;2;10\n");
 }
