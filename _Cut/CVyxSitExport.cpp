@@ -167,7 +167,7 @@ void CVyxCut::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
 {
     overProud(proud);
     for (const auto& [nazev, sit] : m_Potomci) {
-        proud << sit->GetNazev() << std::endl;
+        proud << sit->GetNazev() << L";" << std::endl;
         sit->SouradniceDoCsv(volby, proud);
     }
 }

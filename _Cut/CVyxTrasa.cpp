@@ -285,12 +285,8 @@ void CVyxTrasa::NepodporovanaOperace()
 }
 
 // Operations of the route that come with the whole route.
-// The plan drawing and the plan labels are in CVyxSituace.cpp.
-void CVyxTrasa::SouradniceDoAcadu(const VolbyVystupu&, CVyxTabulka&) { odmitni("SouradniceDoAcadu"); }
-void CVyxTrasa::SouradniceDoCsv(const VolbyVystupu&, std::wostream&) { odmitni("SouradniceDoCsv"); }
-void CVyxTrasa::TrasyDoCsv(const VolbyVystupu&, std::wostream&, SouhrnDelek&, bool) { odmitni("TrasyDoCsv"); }
-void CVyxTrasa::VykopyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("VykopyDoCsv"); }
-void CVyxTrasa::SachtyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("SachtyDoCsv"); }
+// The plan drawing and the plan labels are in CVyxSituace.cpp, the route's own tables and
+// CSV lines in CVyxTrasaVystupy.cpp.
 
 // ---------------------------------------------------------------- break-point list
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -129,8 +130,11 @@ const BunkaTabulky& CVyxTabulka::Bunka(int radek, int sloupec) const
 
 RadekTabulky& CVyxTabulka::PridejRadek()
 {
-    Radky.push_back(new RadekTabulky);
-    return *Radky.back();
+    // One empty cell per column, so that a row always fills the table.
+    auto radek = std::make_unique<RadekTabulky>();
+    radek->Bunky.resize(Sloupce.size(), BunkaTabulky{L"", 4});
+    Radky.push_back(radek.get());
+    return *radek.release();
 }
 
 // ---------------------------------------------------------------- properties

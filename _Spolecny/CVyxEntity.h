@@ -120,7 +120,7 @@ public:
     const SloupecTabulky& Sloupec(int index) const;
     const RadekTabulky& Radek(int index) const;
     const BunkaTabulky& Bunka(int radek, int sloupec) const;
-    // Appends a data row owned by the table.
+    // Appends a data row owned by the table, one empty cell (code 4) per column.
     RadekTabulky& PridejRadek();
 
     cad::ObjectId Hladina;

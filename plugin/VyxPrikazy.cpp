@@ -1,5 +1,5 @@
-// The handlers of VC and VFI until the main dialog and the layer filters exist: one
-// honest line each.
+// The handler of VC until the main dialog exists: one honest line. VFI's handler is
+// VytvorFiltryHladin (_Cut/VyxFiltryHladin.cpp).
 #include "plugin/CVyxCutApp.h"
 
 #include "host/Host.h"
@@ -7,9 +7,4 @@
 void RunMainDialog()
 {
     host::commandLine().print(L"\nPříkaz VC (hlavní dialog) zatím není k dispozici.");
-}
-
-void VytvorFiltryHladin()
-{
-    host::commandLine().print(L"\nPříkaz VFI (filtry hladin) zatím není k dispozici.");
 }

@@ -20,7 +20,7 @@ TARGETS=(dxf registry archive catalogue catalogue_table lisp script linetype sha
          bedding body model_base network xsit route tables project dib profile_paths terrain
          ordevo)
 TARGETS+=(render)
-TARGETS+=(autotrasa)
+TARGETS+=(autotrasa height_text)
 
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${TARGETS[@]}"

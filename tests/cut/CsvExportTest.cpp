@@ -19,6 +19,7 @@
 #include "os/Text.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -37,7 +38,9 @@ public:
 
     void SouradniceDoAcadu(const VolbyVystupu&, CVyxTabulka& t) override
     {
-        t.PridejRadek().Bunky.push_back({this->GetNazev(), 4});
+        RadekTabulky& r = t.PridejRadek();
+        r.Bunky.resize(std::max<std::size_t>(1, r.Bunky.size()));
+        r.Bunky[0] = {this->GetNazev(), 4};
     }
     void SouradniceDoCsv(const VolbyVystupu&, std::wostream& s) override
     {
@@ -246,7 +249,7 @@ TEST_F(CsvExportTest, CoordinatesOfTheProjectByteForByte)
     dialog.filtr = ccTrasa;
     const std::string bajty = doSouboru("souradnice.csv", [&](std::wostream& s) { projekt->SouradniceDoCsv({}, s); });
     // The connection is left out by the kind filter; Stoka A comes before Stoka B.
-    EXPECT_EQ(bajty, "Kanalizace\r\n"
+    EXPECT_EQ(bajty, "Kanalizace;\r\n"
                      "Stoka A;50,000000;m\r\n"
                      "bod;0,000000;0,000000\r\n"
                      "bod;30,000000;0,000000\r\n"
@@ -254,7 +257,7 @@ TEST_F(CsvExportTest, CoordinatesOfTheProjectByteForByte)
                      "Stoka B;12,500000;m\r\n"
                      "bod;0,000000;10,000000\r\n"
                      "bod;12,500000;10,000000\r\n");
-    EXPECT_EQ(radkyPythonem("souradnice.csv"), L"Kanalizace\nStoka A|50,000000|m\nbod|0,000000|0,000000\n"
+    EXPECT_EQ(radkyPythonem("souradnice.csv"), L"Kanalizace|\nStoka A|50,000000|m\nbod|0,000000|0,000000\n"
                                                L"bod|30,000000|0,000000\nbod|30,000000|20,000000\n"
                                                L"Stoka B|12,500000|m\nbod|0,000000|10,000000\n"
                                                L"bod|12,500000|10,000000\n");
@@ -419,18 +422,27 @@ TEST_F(CsvExportTest, ExcavationsAndManholesByteForByte)
 
 TEST_F(CsvExportTest, AFailingRouteLeavesWhatWasWritten)
 {
-    // A plain route refuses its own lines until they are built; the network's line and
-    // what came before stay in the file.
-    trasa(kanal, L"Stoka C")->PridejLom({0, 30});
+    // A plain route whose manhole has a joined connection without break points fails;
+    // the network's line and what came before stay in the file.
+    CVyxTrasa* c = trasa(kanal, L"Stoka C");
+    CVyxLomBod* s = c->PridejLom({0, 30});
+    c->PridejLom({10, 30});
+    s->VytvorSachtu();
+    s->NastavTeren(0, 252.0, 4);
+    s->NastavTeren(1, 252.0, 4);
+    s->NastavUlozeneVysky(250.0, NEZADANO);
+    CVyxPripojka* prazdna = trasa<CVyxPripojka>(kanal, L"Přípojka 9");
+    s->PridejPripojku(prazdna);
     dialog.filtr = ccTrasa;
     const std::filesystem::path soubor = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/exports/selhani.csv");
     std::filesystem::create_directories(soubor.parent_path());
     {
         CsvSoubor csv(os::wideFromPath(soubor));
-        EXPECT_THROW(projekt->SachtyDoCsv({}, csv, false), CVyxException);
+        EXPECT_EQ(messageOf([&] { projekt->SachtyDoCsv({}, csv, false); }), "Vector je prázdný, nelze vrátit prvek");
     }
-    EXPECT_EQ(vxtest::readFile(soubor),
-              "\x8A" "achta;UT;Dno;Spadi\x9At\xEC\r\nKanalizace\r\n\x8A Stoka A\r\n\x8A Stoka B\r\n");
+    // The failing line's start stays too: the file holds what was written.
+    EXPECT_EQ(vxtest::readFile(soubor), "\x8A" "achta;UT;Dno;Spadi\x9At\xEC\r\nKanalizace\r\n\x8A Stoka A\r\n\x8A "
+                                        "Stoka B\r\n;252,000000;250,000000");
 }
 
 TEST_F(CsvExportTest, TheFileRefusesCharactersOutsideTheCodePage)

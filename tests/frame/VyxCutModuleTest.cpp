@@ -49,7 +49,7 @@ TEST_F(VyxCutModuleTest, LoadingPrintsTheBannerAndRegistersTheCommands)
     EXPECT_TRUE(host.runCommand(L"VC"));
     EXPECT_EQ(output(), L"\nPříkaz VC (hlavní dialog) zatím není k dispozici.");
     EXPECT_TRUE(host.runCommand(L"_VFI"));
-    EXPECT_EQ(output(), L"\nPříkaz VFI (filtry hladin) zatím není k dispozici.");
+    EXPECT_EQ(output(), L"\nVytvořen/aktualizován strom filtrů: KR -> KR_*.");
     EXPECT_NE(doc().findLisp(L"vyxc_nacti_cestu"), nullptr);
 }
 

@@ -1,0 +1,206 @@
+// Terrain heights from the drawing with scripted answers: typed heights, one picked text,
+// two picked texts interpolated to the point by plan distance, and the cancels.
+#include "FakeHlavniDialog.h"
+#include "ModelFixture.h"
+#include "VychoziMaterialy.h"
+
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/VyxCutObecne.h"
+#include "cad/Entities.h"
+
+#include <cmath>
+
+using namespace modeltest;
+
+namespace {
+
+class VyskaZTextuTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        vxtest::PridejVychoziMaterialy(*projekt);
+        voda = sit(L"Voda", SIT_VODA);
+        t = trasa(voda, L"Řad 1");
+        t->PridejLom({5, 0});
+        t->PridejLom({40, 0});
+        host.commandLine().takeNew();
+    }
+
+    host::ScriptedInput& vstup() { return host.editor().script(); }
+    std::wstring vystup() { return host.commandLine().takeNew(); }
+
+    cad::ObjectId text(const std::wstring& s, double x, double y)
+    {
+        cad::Database& db = doc().database();
+        cad::BlockTableRecord* ms = nullptr;
+        EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, ms), cad::Status::Success);
+        auto novy = std::make_unique<cad::Text>(cad::Point3d(x, y, 0), s, 2.0);
+        cad::Text* p = novy.get();
+        cad::ObjectId id;
+        EXPECT_EQ(ms->appendEntity(std::move(novy), &id), cad::Status::Success);
+        p->close();
+        ms->close();
+        return id;
+    }
+    void vyber(cad::ObjectId id) { vstup().pick(id); }
+
+    CVyxLomBod* prvni() { return t->GetLomy().front(); }
+
+    FakeHlavniDialog dialog;
+    CVyxSit* voda = nullptr;
+    CVyxTrasa* t = nullptr;
+};
+
+} // namespace
+
+TEST_F(VyskaZTextuTest, TypedHeights)
+{
+    struct Pripad {
+        std::vector<const wchar_t*> odpovedi;   // nullptr: Enter
+        double vychozi;
+        bool ok;
+        std::wstring text;
+        std::wstring vypsano;
+    } pripady[] = {
+        {{L"12,5"}, 0.0, true, L"12.5", L"\nZadej výšku: "},
+        {{L"-.5"}, 0.0, true, L"-.5", L"\nZadej výšku: "},
+        {{L"12.5m", L"7"}, 0.0, true, L"7",
+         L"\nZadej výšku: 12.5m\nZadaný text není převoditelný na číslo v desetinném formátu, zadej znova\nZadej výšku: "},
+        {{nullptr}, 250.0, true, L"250.000", L"\nZadej výšku <250.000>: "},
+        {{L"1,5,"}, 250.0, false, L"", L""},
+    };
+    for (const Pripad& p : pripady) {
+        for (const wchar_t* o : p.odpovedi)
+            o ? (void)vstup().text(o) : (void)vstup().enter();
+        if (!p.ok)
+            vstup().cancel();
+        std::wstring text;
+        EXPECT_EQ(ZadejVysku(text, p.vychozi), p.ok) << p.odpovedi.front();
+        EXPECT_EQ(text, p.text);
+        const std::wstring v = vystup();
+        if (p.ok) {
+            EXPECT_EQ(v.substr(0, p.vypsano.size()), p.vypsano);
+        }
+        EXPECT_TRUE(vstup().empty());
+        vstup().clear();
+    }
+}
+
+TEST_F(VyskaZTextuTest, OnePickedText)
+{
+    vyber(text(L"251,35", 7, 3));
+    std::wstring vysledek;
+    double h = 0;
+    ASSERT_TRUE(InterpolujTerenZTextu(vysledek, prvni(), true, h));
+    EXPECT_EQ(vysledek, L"251.35");
+    EXPECT_DOUBLE_EQ(h, 251.35);
+    EXPECT_EQ(dialog.volani.front(), L"editor") << "control goes to the drawing first";
+
+    // A text that is no number gives nothing.
+    vyber(text(L"šachta", 8, 3));
+    EXPECT_FALSE(InterpolujTerenZTextu(vysledek, prvni(), true, h));
+    EXPECT_EQ(vysledek, L"251.35");
+    vstup().cancel();
+    EXPECT_FALSE(InterpolujTerenZTextu(vysledek, prvni(), true, h));
+}
+
+TEST_F(VyskaZTextuTest, TwoPickedTextsByPlanDistance)
+{
+    const cad::ObjectId a = text(L"250.00", 0, 0);
+    const cad::ObjectId b = text(L"252,00", 10, 0);
+    const cad::ObjectId c = text(L"253.00", 0, 0);
+    struct Pripad {
+        const char* co;
+        std::function<void()> odpovedi;
+        cad::Point2d cil;
+        bool ok;
+        double vyska;
+    } pripady[] = {
+        {"halfway", [&] { vyber(a); vstup().enter(); vyber(b); vstup().enter(); }, {5, 0}, true, 251.0},
+        {"beyond the second text: only distances count",
+         [&] { vyber(a); vstup().enter(); vyber(b); vstup().enter(); }, {20, 0}, true, 250.0 + 2.0 * 20.0 / 30.0},
+        {"a picked point replaces the text's position",
+         [&] { vyber(a); vstup().point(5, 0); vyber(b); vstup().enter(); }, {7.5, 0}, true, 251.0},
+        {"the same text twice", [&] { vyber(b); vstup().enter(); vyber(b); vstup().enter(); }, {5, 0}, true, 252.0},
+        {"two texts at one spot with different heights",
+         [&] { vyber(a); vstup().enter(); vyber(c); vstup().enter(); }, {5, 0}, true, -1000.0},
+        {"Esc at the second pick: the first height alone",
+         [&] { vyber(b); vstup().enter(); vstup().cancel(); }, {5, 0}, true, 252.0},
+        {"Esc at the first pick", [&] { vstup().cancel(); }, {5, 0}, false, 0.0},
+        {"Esc at the first text's point", [&] { vyber(a); vstup().cancel(); }, {5, 0}, false, 0.0},
+        {"Enter at the first pick: both heights typed at picked points",
+         [&] {
+             vstup().enter();
+             vstup().point(0, 0).text(L"100");
+             vstup().point(0, 10).text(L"110,5");
+         },
+         {0, 5}, true, 105.25},
+        {"a typed height takes the picked point's z as default",
+         [&] {
+             vstup().enter();
+             vstup().point(0, 0, 120.0).enter();
+             vstup().point(0, 10, 130.0).text(L"140");
+         },
+         {0, 5}, true, 130.0},
+    };
+    for (const Pripad& p : pripady) {
+        p.odpovedi();
+        const std::optional<double> h = InterpolujZTextu(p.cil);
+        EXPECT_EQ(h.has_value(), p.ok) << p.co;
+        if (h && p.ok) {
+            EXPECT_NEAR(*h, p.vyska, 1e-9) << p.co;
+        }
+        EXPECT_TRUE(vstup().empty()) << p.co;
+        vstup().clear();
+    }
+}
+
+TEST_F(VyskaZTextuTest, PromptsAndMessagesOfTheInterpolation)
+{
+    const cad::ObjectId a = text(L"250.00", 0, 0);
+    const cad::ObjectId c = text(L"253.00", 0, 0);
+    vyber(a);
+    vstup().enter();
+    vyber(c);
+    vstup().enter();
+    std::wstring vysledek;
+    double h = 0;
+    ASSERT_TRUE(InterpolujTerenZTextu(vysledek, prvni(), false, h));
+    EXPECT_EQ(vysledek, L"-1000.000");
+    const std::wstring v = vystup();
+    EXPECT_NE(v.find(L"\nVybraný text je: 250.00, bod: 0.000000, 0.000000"), std::wstring::npos) << v;
+    EXPECT_NE(v.find(L"\nVyber bod pro interpolaci <Enter - referenční bod textu>: "), std::wstring::npos) << v;
+    EXPECT_NE(v.find(L"Nelze iterpolovat z identických bodů!!"), std::wstring::npos) << v;
+    const auto& dotazy = vstup().requests();
+    ASSERT_GE(dotazy.size(), 4u);
+    EXPECT_NE(dotazy[0].prompt.find(L"Zadej 1. terén k interpolaci - vyber text, mtext, multileader (i v bloku nebo "
+                                    L"v referenci), nebo atribut: <Enter - zadat výšku přímo>"),
+              std::wstring::npos);
+    EXPECT_NE(dotazy[2].prompt.find(L"Zadej 2. terén k interpolaci"), std::wstring::npos);
+    // The rubber band starts at the break point.
+    ASSERT_TRUE(dotazy[1].basePoint.has_value());
+    EXPECT_EQ(dotazy[1].basePoint->x, 5.0);
+}
+
+TEST(VyskaZCisla, LeadingDecimalNumber)
+{
+    struct {
+        const wchar_t* text;
+        std::optional<double> h;
+    } pripady[] = {
+        {L"251.35", 251.35}, {L"  -3.5 m", -3.5}, {L"+.25", 0.25}, {L"12.", 12.0}, {L"1e3", 1.0},
+        {L"abc", std::nullopt}, {L"", std::nullopt}, {L"-", std::nullopt}, {L".", std::nullopt},
+        {L"nan", std::nullopt}, {L"inf", std::nullopt}, {L"0x10", 0.0},
+    };
+    for (const auto& p : pripady)
+        EXPECT_EQ(VyskaZCisla(p.text), p.h) << p.text;
+    EXPECT_EQ(VyskaZCisla(std::wstring(400, L'9')), std::nullopt) << "too large";
+    EXPECT_EQ(VyskaZCisla(L"0." + std::wstring(400, L'0') + L"1"), 0.0) << "too small";
+
+    std::wstring s = L"1,25";
+    EXPECT_TRUE(NormalizujZadanouVysku(s));
+    EXPECT_EQ(s, L"1.25");
+    s = std::wstring(300, L'1');
+    EXPECT_TRUE(NormalizujZadanouVysku(s));
+    EXPECT_EQ(s.size(), 255u);
+}
