@@ -102,7 +102,14 @@ public:
     {
         HlavniDialog().GoToEditor();
     }
-    ~CVyxVEditoru() { HlavniDialog().NavratZEditoru(m_iSlot, m_bCekat); }
+    ~CVyxVEditoru()
+    {
+        // Runs while an exception may be on its way: a failing return must not end the program.
+        try {
+            HlavniDialog().NavratZEditoru(m_iSlot, m_bCekat);
+        } catch (...) {
+        }
+    }
     CVyxVEditoru(const CVyxVEditoru&) = delete;
     CVyxVEditoru& operator=(const CVyxVEditoru&) = delete;
 
