@@ -22,6 +22,7 @@ struct Notice {
     unsigned lockDepth = 0;
     NmTreeView tree;       // for the tree-view notices
     NmTvDispInfo dispInfo; // for TVN_GETDISPINFOW / TVN_SETDISPINFOW
+    NmTvKeyDown keyDown;   // for TVN_KEYDOWN
 };
 
 // The header child: items and display order, as a header control keeps them.

@@ -498,6 +498,8 @@ void OnLeftDown(TreeListData* pData, Dword keys, Point pos)
     pData->bClickPending = 1;
     pData->dwLastClickTime = pData->pSystem->TickCount();
     pData->dwLastClickPos = TreeListPackPoint(pos);
+    // The drag threshold counts from the press, also when no move came before it.
+    pData->dwLastMousePos = TreeListPackPoint(pos);
     TreeListMouseButton(pData, WM_LBUTTONDOWN, keys, pos);
 }
 
@@ -559,13 +561,9 @@ LResult DefaultUnlocked(TreeListData* pData, unsigned message, WParam wParam, LP
 // ---------------------------------------------------------------------------------------
 void TreeListToggleExpand(TreeListData* pData, unsigned h)
 {
-    const TreeListItem* item = TreeListLookup(pData, h);
-    if (item == nullptr)
-        return;
-    if ((item->uState & TVIS_EXPANDED) && (item->uState & TVIS_EXPANDPARTIAL))
-        TreeListExpandItem(pData, h, TVE_EXPAND);  // a partial expansion opens fully first
-    else
-        TreeListExpandItem(pData, h, TVE_TOGGLE);
+    // Code 0 toggles; an expanded, partially expanded item opens fully.
+    if (TreeListIsLive(pData, h))
+        TreeListExpandItem(pData, h, 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -838,7 +836,7 @@ void TreeListMouseButton(TreeListData* pData, unsigned message, Dword keys, Poin
     if (pData->uDragItem != 0) {
         if (IsRight(message)) {
             if ((hit & TVHT_ONITEMBUTTON) && item && (item->bFlags & TLF_HASCHILDREN))
-                TreeListExpandItem(pData, h, TVE_TOGGLE);
+                TreeListExpandItem(pData, h, 0);
             else
                 TreeListCancelDrag(pData);
         }
@@ -855,7 +853,7 @@ void TreeListMouseButton(TreeListData* pData, unsigned message, Dword keys, Poin
             return;
         }
         if (SendClick(pData, code, hit, h, 0, pos) == 0 && TreeListIsLive(pData, h))
-            TreeListExpandItem(pData, h, TVE_TOGGLE);
+            TreeListExpandItem(pData, h, 0);
         return;
     }
 
