@@ -326,6 +326,8 @@ WindowHandle FakeTreeListWindow::CreateChild(TreeListChild kind, Dword, const Re
     const WindowHandle child = nextChild++;
     children[child] = kind;
     ++childCount;
+    if (kind == TreeListChild::Edit || kind == TreeListChild::ComboEdit || kind == TreeListChild::ComboList)
+        editors[child] = FakeEditor{};
     if (kind == TreeListChild::Header)
         headers[child] = FakeHeader{};
     log.push_back("CreateChild " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(id) + " " + RectText(rect));
@@ -337,6 +339,7 @@ void FakeTreeListWindow::DestroyChild(WindowHandle child)
     log.push_back("DestroyChild " + std::to_string(static_cast<int>(children.count(child) ? children[child] : TreeListChild::Edit)));
     children.erase(child);
     headers.erase(child);
+    editors.erase(child);
 }
 
 void FakeTreeListWindow::MoveChild(WindowHandle child, const Rect& rect, bool)
@@ -355,7 +358,118 @@ LResult FakeTreeListWindow::SendToChild(WindowHandle child, unsigned message, WP
     const auto at = headers.find(child);
     if (at != headers.end())
         return at->second.Handle(message, wParam, lParam);
-    return 0;
+    const auto editor = editors.find(child);
+    if (editor == editors.end())
+        return 0;
+    FakeEditor& e = editor->second;
+    switch (message) {
+    case WM_SETTEXT:
+        e.text = reinterpret_cast<const wchar_t*>(lParam);
+        return 1;
+    case WM_GETTEXT: {
+        auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+        const std::size_t n = std::min<std::size_t>(e.text.size(), wParam ? wParam - 1 : 0);
+        std::copy(e.text.begin(), e.text.begin() + static_cast<std::ptrdiff_t>(n), buffer);
+        buffer[n] = 0;
+        return static_cast<LResult>(n);
+    }
+    case WM_SETFONT:
+        e.font = static_cast<FontHandle>(wParam);
+        return 0;
+    case WM_CHAR:
+        e.typed += static_cast<wchar_t>(wParam);
+        e.text += static_cast<wchar_t>(wParam);
+        return 0;
+    case WM_PASTE:
+        ++e.pastes;
+        e.text += clipboard;
+        return 0;
+    case EM_SETSEL:
+        e.selStart = static_cast<int>(wParam);
+        e.selEnd = static_cast<int>(lParam);
+        return 0;
+    case CB_SETEDITSEL:
+        e.selStart = static_cast<std::int16_t>(lParam & 0xFFFF);
+        e.selEnd = static_cast<std::int16_t>((lParam >> 16) & 0xFFFF);
+        return 0;
+    case EM_LIMITTEXT:
+    case CB_LIMITTEXT:
+        e.limit = static_cast<unsigned>(wParam);
+        return 0;
+    case CB_ADDSTRING:
+        e.entries.emplace_back(reinterpret_cast<const wchar_t*>(lParam));
+        return static_cast<LResult>(e.entries.size() - 1);
+    case CB_RESETCONTENT:
+        e.entries.clear();
+        e.curSel = -1;
+        return 0;
+    case CB_SETCURSEL:
+        e.curSel = static_cast<int>(wParam);
+        if (e.curSel >= 0 && static_cast<std::size_t>(e.curSel) < e.entries.size())
+            e.text = e.entries[static_cast<std::size_t>(e.curSel)];
+        return e.curSel;
+    case CB_GETCURSEL:
+        return e.curSel;
+    case CB_SHOWDROPDOWN:
+        e.dropped = wParam != 0;
+        return 1;
+    case CB_SETDROPPEDWIDTH:
+        e.dropWidth = static_cast<unsigned>(wParam);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+FakeEditor* FakeTreeListWindow::Editor()
+{
+    if (pSlot0 == nullptr)
+        return nullptr;
+    const auto at = editors.find(pSlot0->hEdit);
+    return at == editors.end() ? nullptr : &at->second;
+}
+
+ui::DC* FakeTreeListWindow::BeginPaint(Rect& update)
+{
+    log.push_back("BeginPaint");
+    update = (paintUpdate.right > paintUpdate.left) ? paintUpdate : client;
+    return &paintDC;
+}
+
+ui::Font FakeTreeListWindow::FontOf(FontHandle font)
+{
+    ui::Font f;
+    f.pixelHeight = fontHeight;
+    f.weight = font >= 1000 ? 700 : 400;
+    return f;
+}
+
+void FakeTreeListWindow::DrawImage(ui::DC&, ImageListHandle list, int index, int x, int y, int overlay, bool cut)
+{
+    drawings.push_back("image " + Hex(list) + " " + std::to_string(index) + " " + std::to_string(x) + "," + std::to_string(y) +
+                       (overlay ? " overlay " + std::to_string(overlay) : std::string()) + (cut ? " cut" : ""));
+}
+
+void FakeTreeListWindow::DrawThemePart(ui::DC&, ThemeHandle theme, int part, int state, const Rect& rect)
+{
+    drawings.push_back("theme " + Hex(theme) + " part " + std::to_string(part) + " state " + std::to_string(state) + " " +
+                       RectText(rect));
+}
+
+void FakeTreeListWindow::InvertChecker(ui::DC&, const Rect& rect)
+{
+    drawings.push_back("invert " + RectText(rect));
+}
+
+void FakeTreeListWindow::SetEditCheck(WindowHandle, unsigned kind, int maxLength)
+{
+    editChecks.emplace_back(kind, maxLength);
+}
+
+bool FakeTreeListWindow::EditTextValid(WindowHandle)
+{
+    ++validations;
+    return editTextValid;
 }
 
 void FakeTreeListWindow::SetFocusTo(WindowHandle window)

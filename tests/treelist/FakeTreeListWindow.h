@@ -6,6 +6,7 @@
 #include "_Spolecny/Dialogs/TreeList/TreeList.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListData.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListInternal.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListEditor.h"
 
 #include <functional>
 #include <map>
@@ -23,6 +24,20 @@ struct Notice {
     NmTreeView tree;       // for the tree-view notices
     NmTvDispInfo dispInfo; // for TVN_GETDISPINFOW / TVN_SETDISPINFOW
     NmTvKeyDown keyDown;   // for TVN_KEYDOWN
+};
+
+// The in-place editor child: answers the editor messages as an EDIT or COMBOBOX would.
+struct FakeEditor {
+    std::wstring text;
+    int selStart = 0, selEnd = 0;
+    std::vector<std::wstring> entries;
+    int curSel = -1;
+    bool dropped = false;
+    unsigned limit = 0;
+    FontHandle font = 0;
+    std::wstring typed;  // WM_CHAR
+    int pastes = 0;      // WM_PASTE
+    unsigned dropWidth = 0;
 };
 
 // The header child: items and display order, as a header control keeps them.
@@ -175,6 +190,27 @@ public:
         return 0x5000 + dragImages.size();
     }
     void BufferedPaintInit(bool init) override { log.push_back(init ? "BufferedPaintInit" : "BufferedPaintUnInit"); }
+    ui::DC* BeginPaint(Rect& update) override;
+    void EndPaint() override { log.push_back("EndPaint"); }
+    ui::Font FontOf(FontHandle font) override;
+    void DrawImage(ui::DC& dc, ImageListHandle list, int index, int x, int y, int overlay, bool cut) override;
+    void DrawThemePart(ui::DC& dc, ThemeHandle theme, int part, int state, const Rect& rect) override;
+    void InvertChecker(ui::DC& dc, const Rect& rect) override;
+    void SetEditCheck(WindowHandle editor, unsigned kind, int maxLength) override;
+    bool EditTextValid(WindowHandle editor) override;
+
+    // Painting: WM_PAINT without a DC paints into paintDC over paintUpdate (the whole client
+    // area when empty). Images, theme parts and inverted checkers are written down in
+    // drawings, in order.
+    ui::RecordingDC paintDC;
+    Rect paintUpdate;
+    std::vector<std::string> drawings;
+    // The editor children and what the checked edit was told and answers.
+    std::map<WindowHandle, FakeEditor> editors;
+    FakeEditor* Editor();  // the control's editor, or null
+    std::vector<std::pair<unsigned, int>> editChecks;  // (kind, maximum length)
+    bool editTextValid = true;
+    int validations = 0;
 
     int fontHeight = 16;
     bool capture = false;

@@ -8,24 +8,4 @@ namespace treelist {
 // ---- the control on screen (column attributes, scrolling, editor, tooltip, images,
 //      mouse, keyboard, painting) ----
 
-LResult TreeListOnEditCommand(TreeListData* /*pData*/, WParam /*wParam*/, LParam /*lParam*/)
-{
-    return 0;
-}
-
-LResult TreeListPaint(TreeListData* /*pData*/, WParam /*deviceContext*/)
-{
-    return 0;
-}
-
-LResult TreeListEditLabel(TreeListData* /*pData*/, WParam /*columnAndFlags*/, unsigned /*h*/)
-{
-    return 0;
-}
-
-LResult TreeListEndEdit(TreeListData* /*pData*/, bool /*cancel*/)
-{
-    return 0;
-}
-
 } // namespace treelist

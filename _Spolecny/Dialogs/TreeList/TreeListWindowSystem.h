@@ -3,6 +3,7 @@
 #pragma once
 
 #include "TreeListMessages.h"
+#include "platform/ui/DC.h"
 
 #include <cstdint>
 #include <string>
@@ -179,6 +180,30 @@ public:
     virtual ImageListHandle CreateDragImageList(const TreeListDragImage& /*image*/) { return 0; }
     // Tab under TLX_TABLEAVES: the focus goes to the parent window.
     virtual void FocusParent() {}
+
+    // --- painting through ui::DC and the checked editor (defaults: nothing to draw) --------
+    // WM_PAINT with wParam 0: the device context of the paint in progress and its update
+    // rectangle (client coordinates); null when nothing is being painted. WM_PAINT with a
+    // nonzero wParam carries a ui::DC* and paints the whole client area.
+    virtual ui::DC* BeginPaint(Rect& /*update*/) { return nullptr; }
+    virtual void EndPaint() {}
+    // The font behind a handle, to select it into a DC.
+    virtual ui::Font FontOf(FontHandle /*font*/) { return ui::Font{}; }
+    // Image `index` of a real list drawn transparent with its top left at (x, y); overlay is
+    // the overlay image (1..15, 0 none); cut: drawn blended (TVIS_CUT).
+    virtual void DrawImage(ui::DC& /*dc*/, ImageListHandle /*list*/, int /*index*/, int /*x*/, int /*y*/,
+                           int /*overlay*/, bool /*cut*/) {}
+    // A part of an open theme in a state: the check box (part 3, states 1..8) of "BUTTON",
+    // the expand glyph (part 2, state 1 closed, 2 opened) of "TREEVIEW".
+    virtual void DrawThemePart(ui::DC& /*dc*/, ThemeHandle /*theme*/, int /*part*/, int /*state*/,
+                               const Rect& /*rect*/) {}
+    // Inverts the shared 8 x 8 checker pattern over a rectangle (the drop mark).
+    virtual void InvertChecker(ui::DC& /*dc*/, const Rect& /*rect*/) {}
+    // An EDIT editor is the program's one checked edit: it takes the column's check kind and
+    // maximum length (-1 none) when an edit starts ...
+    virtual void SetEditCheck(WindowHandle /*editor*/, unsigned /*kind*/, int /*maxLength*/) {}
+    // ... and judges its text when the edit is committed (showing its error balloon).
+    virtual bool EditTextValid(WindowHandle /*editor*/) { return true; }
 };
 
 } // namespace treelist
