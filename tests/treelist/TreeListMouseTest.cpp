@@ -460,5 +460,124 @@ TEST_F(TreeListMouseTest, DragImageIsCutTo240PixelsAndEmptyCellsShowQuestionMark
     EXPECT_EQ(2u, window.dragImages.size());
 }
 
+// ---------------------------------------------------------------------------------------
+// Starting edits with the mouse and the keyboard
+// ---------------------------------------------------------------------------------------
+class TreeListClickEditTest : public TreeListMouseTest {
+protected:
+    void SetUp() override
+    {
+        TreeListMouseTest::SetUp();
+        window.Destroy();
+        CreateControl(WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS);
+        InsertColumn(0, Column(LVCF_WIDTH, 120, L"Název"));
+        InsertColumn(1, Column(LVCF_WIDTH, 120, L"Hloubka"));
+        Build();
+        for (unsigned h : {a, b, c, dd}) {
+            TvItem cell;
+            cell.mask = TVIF_TEXT | TLIF_SUBITEM;
+            cell.hItem = h;
+            cell.cChildren = 1;
+            cell.pszText = const_cast<wchar_t*>(L"1,25");
+            window.Send(TVM_SETITEMW, 0, &cell);
+            TreeListGetCell(d, h, 1)->iTextWidth = 30;
+        }
+        window.ClearRecords();
+    }
+    void ColumnEdit(unsigned column, unsigned mode, unsigned flags)
+    {
+        window.Send(TLM_SETCOLUMNEDIT, (column << 11) | (mode << 8) | flags, 0);
+    }
+    Dword CellState(unsigned h) { return TreeListGetCell(d, h, 1)->uState; }
+};
+
+TEST_F(TreeListClickEditTest, DoubleClickOnACellOpensItsEditorOrAsksTheParent)
+{
+    ColumnEdit(1, 1, 0x02);
+    const Point text = Find(c, 0x80000, 1);
+    ASSERT_GE(text.x, 0);
+    Mouse(WM_LBUTTONDBLCLK, text, MK_LBUTTON);
+    EXPECT_EQ(c, d->uEditItem);
+    EXPECT_EQ(1u, d->uEditColumn);
+    EXPECT_EQ(1, Count(NM_DBLCLK)) << "reported once, and nothing expands";
+    window.Send(TVM_ENDEDITLABELNOW, 1, 0);
+
+    ColumnEdit(1, 1, 0);  // no double-click flag: the parent decides
+    window.ClearRecords();
+    Mouse(WM_LBUTTONDBLCLK, Find(dd, 0x80000, 1), MK_LBUTTON);
+    EXPECT_EQ(0u, d->uEditItem);
+    EXPECT_EQ(1, Count(TLN_STARTEDIT));
+    EXPECT_EQ(1, Count(NM_DBLCLK));
+}
+
+TEST_F(TreeListClickEditTest, EditOnClickOpensOnTheReleaseOfAClickOnTheCaret)
+{
+    ColumnEdit(0, 1, 0);
+    window.Send(TVM_SETEXTENDEDSTYLE, TLX_EDITONCLICK, TLX_EDITONCLICK);
+    Click(c);
+    EXPECT_EQ(0u, d->uEditItem) << "the click that moved the caret starts nothing";
+    Mouse(WM_LBUTTONDOWN, OnText(c), MK_LBUTTON);
+    EXPECT_EQ(0u, d->uEditItem) << "not on the press";
+    EXPECT_EQ(1, d->bEditOnButtonUp);
+    Mouse(WM_LBUTTONUP, OnText(c));
+    EXPECT_EQ(c, d->uEditItem);
+    EXPECT_EQ(0u, d->uEditColumn);
+    EXPECT_EQ(0, d->bEditOnButtonUp);
+}
+
+TEST_F(TreeListClickEditTest, CellCheckBoxTogglesAtOnceOrOnTheReleaseOfAPressedButton)
+{
+    ColumnEdit(1, 6, 0x40);
+    const Point box = Find(c, TLHT_ONCELLIMAGE, 1);
+    ASSERT_GE(box.x, 0);
+    const Dword before = CellState(c) & TVIS_STATEIMAGEMASK;
+    Click(box);
+    EXPECT_NE(before, CellState(c) & TVIS_STATEIMAGEMASK) << "a check-box column toggles on the press";
+    EXPECT_EQ(1, Count(TLN_BUTTONCLICK));
+
+    // A cell with a button (state 0x40) is pressed first and acts on the release.
+    TreeListGetCell(d, dd, 1)->uState |= 0x40;
+    const Point button = Find(dd, TLHT_ONCELLIMAGE, 1);
+    const Dword start = CellState(dd) & TVIS_STATEIMAGEMASK;
+    window.ClearRecords();
+    Mouse(WM_LBUTTONDOWN, button, MK_LBUTTON);
+    EXPECT_EQ(dd, d->uPressedItem);
+    EXPECT_EQ(start, CellState(dd) & TVIS_STATEIMAGEMASK);
+    Mouse(WM_LBUTTONUP, button);
+    EXPECT_EQ(0u, d->uPressedItem);
+    const Notice* n = Last(TLN_BUTTONCLICK);
+    ASSERT_NE(nullptr, n);
+    EXPECT_GE(Count(TLN_BUTTONCLICK), 1);
+    EXPECT_NE(start, CellState(dd) & TVIS_STATEIMAGEMASK);
+    bool released = false;
+    for (const Notice& notice : window.notices)
+        released = released || (notice.code == TLN_BUTTONCLICK && notice.tree.action == 0x10003);
+    EXPECT_TRUE(released) << "the release is reported with 0x10003";
+
+    // Leaving the button with the mouse drops the press.
+    window.ClearRecords();
+    Mouse(WM_LBUTTONDOWN, button, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, OnText(a), MK_LBUTTON);
+    EXPECT_EQ(0u, d->uPressedItem);
+    Mouse(WM_LBUTTONUP, OnText(a));
+    EXPECT_EQ(0, Count(TLN_BUTTONCLICK));
+}
+
+TEST_F(TreeListClickEditTest, EnterAndTypingStartTheCaretColumnsEdit)
+{
+    ColumnEdit(1, 1, 0);
+    window.Send(TVM_SETEXTENDEDSTYLE, TLX_CELLSELECT, TLX_CELLSELECT);
+    Click(Find(b, 0x80000, 1));
+    ASSERT_EQ(b, d->uFocusItem);
+    ASSERT_EQ(1u, d->uFocusColumn);
+    Key(VK_RETURN);
+    EXPECT_EQ(b, d->uEditItem);
+    EXPECT_EQ(1u, d->uEditColumn);
+    window.Send(TVM_ENDEDITLABELNOW, 1, 0);
+    ASSERT_EQ(0u, d->uEditItem);
+    Type(L'7');
+    EXPECT_EQ(b, d->uEditItem) << "a typed character opens the editor instead of searching";
+}
+
 } // namespace
 } // namespace treelisttest

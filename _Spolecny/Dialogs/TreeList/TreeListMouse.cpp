@@ -232,10 +232,10 @@ bool PressOnItem(TreeListData* pData, unsigned message, Dword keys, Dword hit, u
             opened = TreeListStartColumnEdit(pData, 0, 0x10000, pos);
         else
             opened = TreeListRequestEdit(pData, h, 0, 0x10000, pos);
-        if (!opened) {
-            if (SendClick(pData, NM_DBLCLK, hit, h, 0, pos) == 0 && TreeListIsLive(pData, h))
-                TreeListToggleExpand(pData, h);
-        }
+        if (opened)
+            return true;  // the double click is still reported
+        if (SendClick(pData, NM_DBLCLK, hit, h, 0, pos) == 0 && TreeListIsLive(pData, h))
+            TreeListToggleExpand(pData, h);
         done = true;
         return false;
     }
@@ -300,14 +300,12 @@ void PressOnCell(TreeListData* pData, unsigned message, Dword keys, Dword hit, u
     if (IsDouble(message) && IsLeft(message)) {
         const bool own = c.bEditMode != 0 && ((c.bEditFlags & 0x02) || ((c.bEditFlags & 0x40) && onButton));
         if (!own) {
-            if (!TreeListRequestEdit(pData, h, column, 0x10000, pos)) {
-                const bool quiet = column == 0 || (CellState(pData, h, column) & 0x40);
-                const LResult answer = SendClick(pData, NM_DBLCLK, hit, h, column, pos);
-                if (!quiet && answer == 0 && TreeListIsLive(pData, h))
-                    TreeListToggleExpand(pData, h);
-            } else {
-                return;  // the editor is open; the notice went with it
-            }
+            if (TreeListRequestEdit(pData, h, column, 0x10000, pos))
+                return;  // the editor is open; the double click is still reported
+            const bool quiet = column == 0 || (CellState(pData, h, column) & 0x40);
+            const LResult answer = SendClick(pData, NM_DBLCLK, hit, h, column, pos);
+            if (!quiet && answer == 0 && TreeListIsLive(pData, h))
+                TreeListToggleExpand(pData, h);
             done = true;
             return;
         }
