@@ -348,10 +348,8 @@ LResult TreeListOnKeyDown(TreeListData* pData, WParam wParam, LParam flags)
         break;
     case VK_SPACE:
         move = false;
-        if (position == 0 && (pData->dwStyle & TVS_CHECKBOXES) && startItem != 0 && startItem == pData->uFocusItem) {
-            const Rect none{};
-            TreeListToggleCheck(pData, startItem, none.left, none.top);
-        }
+        if (position == 0 && (pData->dwStyle & TVS_CHECKBOXES) && startItem != 0 && startItem == pData->uFocusItem)
+            TreeListToggleCheck(pData, startItem, 0, 0);
         break;
     case VK_PRIOR:
         row -= std::max(1L, static_cast<long>(pData->uFullRows) - 1);
