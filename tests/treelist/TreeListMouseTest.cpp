@@ -141,6 +141,17 @@ TEST_F(TreeListMultiTest, ShiftClickSelectsFromTheAnchorAndShrinksAgain)
     EXPECT_EQ((std::vector<unsigned>{a, b}), SelectedItems()) << "the range turns over the anchor";
 }
 
+TEST_F(TreeListMultiTest, ShiftClickOnTheCaretItselfKeepsTheRange)
+{
+    Click(b);
+    Click(dd, MK_SHIFT);
+    Click(dd, MK_SHIFT);  // the caret lies beyond the anchor: the walk has nothing to do
+    EXPECT_EQ((std::vector<unsigned>{b, c, dd}), SelectedItems());
+    Click(b, MK_SHIFT);   // Shift+click on the anchor itself
+    EXPECT_EQ(b, d->uFocusItem);
+    EXPECT_TRUE(Selected(b));
+}
+
 TEST_F(TreeListMultiTest, PressOnASelectedItemKeepsTheSelectionUntilRelease)
 {
     Click(b);

@@ -780,7 +780,7 @@ void TreeListSelectRange(TreeListData* pData, unsigned target, unsigned column)
     const TreeListItem* p = TreeListLookup(pData, previous);
     t = TreeListLookup(pData, target);
     const TreeListItem* an = TreeListLookup(pData, anchor);
-    if (p != nullptr && t != nullptr && p->uRow != 0 && t->uRow != 0) {
+    if (p != nullptr && t != nullptr && p->uRow != 0 && t->uRow != 0 && p->uRow != t->uRow) {
         const long from = static_cast<long>(p->uRow) - 1;
         const long to = static_cast<long>(t->uRow) - 1;
         const long anchorRow = an && an->uRow ? static_cast<long>(an->uRow) - 1 : -1;
