@@ -590,5 +590,23 @@ TEST_F(TreeListClickEditTest, EnterAndTypingStartTheCaretColumnsEdit)
     EXPECT_EQ(b, d->uEditItem) << "a typed character opens the editor instead of searching";
 }
 
+TEST_F(TreeListClickEditTest, PasteKeysAndThePasteMessageStartAnEditWithClipboardText)
+{
+    ColumnEdit(0, 1, 0);
+    Click(c);
+    window.clipboard.clear();
+    Key(VK_V, false, true);
+    EXPECT_EQ(0u, d->uEditItem) << "nothing to paste";
+    window.clipboard = L"2,50";
+    Key(VK_V, false, true);
+    EXPECT_EQ(c, d->uEditItem);
+    window.Send(TVM_ENDEDITLABELNOW, 1, 0);
+    Key(VK_INSERT, true, false);
+    EXPECT_EQ(c, d->uEditItem);
+    window.Send(TVM_ENDEDITLABELNOW, 1, 0);
+    window.Send(WM_PASTE);
+    EXPECT_EQ(c, d->uEditItem);
+}
+
 } // namespace
 } // namespace treelisttest
