@@ -7,6 +7,7 @@
 #include "_Spolecny/Dialogs/TreeList/TreeListData.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListInternal.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListEditor.h"
+#include "platform/ui/DC.h"
 
 #include <functional>
 #include <map>

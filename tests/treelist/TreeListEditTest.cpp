@@ -295,6 +295,47 @@ TEST_F(TreeListEdit, TheParentDecidesWhenAskedAndFillsTheList)
     EXPECT_EQ(0u, d->uEditItem);
 }
 
+TEST_F(TreeListEdit, ATypedCharacterReachesTheParentMarkedAndTheEditorTyped)
+{
+    std::vector<unsigned> actions;
+    onStartEdit = [&](NmTvStartEdit& record) -> LResult {
+        actions.push_back(record.uAction);
+        return 1;  // an EDIT
+    };
+    struct Case {
+        const char* name;
+        unsigned start;
+        bool ctrl;
+        LResult opened;
+    } cases[] = {
+        {"plain character", L'ž', false, 1},
+        {"already marked", L'Ž' | TLS_TYPED, false, 1},
+        {"with Ctrl held", L'c', true, 0},
+        {"a control character", 8, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        actions.clear();
+        if (d->uEditItem)
+            Command(TLE_CANCEL);
+        window.keysDown.clear();
+        if (c.ctrl)
+            window.keysDown[VK_CONTROL] = true;
+        LResult opened = 0;
+        {
+            TreeListLockGuard guard(d);
+            opened = TreeListRequestEdit(d, first, 1, c.start, Point{});
+        }
+        EXPECT_EQ(c.opened, opened);
+        if (opened) {
+            EXPECT_EQ((std::vector<unsigned>{(c.start & 0xFFFF) | TLS_TYPED}), actions);
+            EXPECT_EQ(std::wstring(1, static_cast<wchar_t>(c.start & 0xFFFF)), window.Editor()->typed);
+        } else {
+            EXPECT_TRUE(actions.empty());
+        }
+    }
+}
+
 TEST_F(TreeListEdit, AParentThatRefusesTheBeginningLeavesNoEditOpen)
 {
     SetColumnEdit(1, 1, 0);
@@ -320,12 +361,32 @@ TEST_F(TreeListEdit, PastingStartsAnEditWithTheClipboardText)
     EXPECT_EQ(0, TreeListPasteEdit(d)) << "nothing on the clipboard";
 }
 
-TEST_F(TreeListEdit, AColumnWithoutALengthGivesTheCheckedEditNoLimit)
+TEST_F(TreeListEdit, EachEditorSetsTheSharedCheckedEditCompletely)
 {
+    // One checked edit serves every column: a column without a length has no limit, and a
+    // column without a check kind asks for no check instead of keeping the previous one.
     SetColumnEdit(1, 1, 0);
-    window.Send(TLM_SETCOLUMNINPUT, 1, 0x21);
-    ASSERT_EQ(1, Start(1, TLS_ENTER));
-    EXPECT_EQ((std::vector<std::pair<unsigned, int>>{{0x21u, -1}}), window.editChecks);
+    SetColumnEdit(2, 1, 0);
+    window.Send(TLM_SETCOLUMNINPUT, 1, 0x04 | (8 << 8));
+    struct Case {
+        unsigned column;
+        LParam input;
+        std::pair<unsigned, int> given;
+    } cases[] = {
+        {1, 0x04 | (8 << 8), {0x04u, 8}},
+        {2, 0, {0x01u, -1}},
+        {1, 0x24, {0x24u, -1}},
+        {2, 0x20, {0x21u, -1}},
+    };
+    for (const Case& c : cases) {
+        if (d->uEditItem)
+            Command(TLE_CANCEL);
+        window.Send(TLM_SETCOLUMNINPUT, c.column, c.input);
+        window.editChecks.clear();
+        Caret(first, c.column);
+        ASSERT_EQ(1, Start(c.column, TLS_ENTER));
+        EXPECT_EQ((std::vector<std::pair<unsigned, int>>{c.given}), window.editChecks) << c.column << " " << c.input;
+    }
 }
 
 } // namespace

@@ -249,13 +249,13 @@ TEST_F(TreeListPaint, ExpandButtonsAreClassicSquaresOrThemedGlyphs)
     const int half = d->bButtonHalf;
     ASSERT_GT(half, 0);
     Paint();
-    // Row 0 (expanded): frame, interior and the minus bar; no vertical bar.
+    // Row 0 (expanded): frame, interior and the minus bar inside the frame; no vertical bar.
     EXPECT_TRUE(Has(FillCall(7 - half, 10 - half, 7 + half + 1, 10 + half + 1, SlotColour(TLC_BUTTONFRAME)))) << Calls();
     EXPECT_TRUE(Has(FillCall(8 - half, 11 - half, 7 + half, 10 + half, SlotColour(TLC_BUTTONBK))));
-    EXPECT_TRUE(Has(FillCall(7 - half, 10, 7 + half + 1, 11, SlotColour(TLC_BUTTONSIGN))));
-    EXPECT_FALSE(Has(FillCall(7, 10 - half, 8, 10 + half + 1, SlotColour(TLC_BUTTONSIGN))));
+    EXPECT_TRUE(Has(FillCall(9 - half, 10, 6 + half, 11, SlotColour(TLC_BUTTONSIGN))));
+    EXPECT_FALSE(Has(FillCall(7, 12 - half, 8, 9 + half, SlotColour(TLC_BUTTONSIGN))));
     // Row 2 (collapsed): the plus has the vertical bar too.
-    EXPECT_TRUE(Has(FillCall(7, 50 - half, 8, 50 + half + 1, SlotColour(TLC_BUTTONSIGN)))) << Calls();
+    EXPECT_TRUE(Has(FillCall(7, 52 - half, 8, 49 + half, SlotColour(TLC_BUTTONSIGN)))) << Calls();
     EXPECT_TRUE(window.drawings.empty());
 
     d->bUseTheme = 1;
@@ -266,7 +266,7 @@ TEST_F(TreeListPaint, ExpandButtonsAreClassicSquaresOrThemedGlyphs)
     ASSERT_EQ(2u, window.drawings.size());
     EXPECT_EQ(0u, window.drawings[0].find(opened)) << window.drawings[0];
     EXPECT_EQ(0u, window.drawings[1].find(closed)) << window.drawings[1];
-    EXPECT_FALSE(Has(FillCall(7, 50 - half, 8, 50 + half + 1, SlotColour(TLC_BUTTONSIGN))));
+    EXPECT_FALSE(Has(FillCall(7, 52 - half, 8, 49 + half, SlotColour(TLC_BUTTONSIGN))));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -555,7 +555,6 @@ TEST_F(TreeListPaint, APaintOfTheWindowSystemIsClippedToItsUpdateRectangle)
     window.paintUpdate = Rect{0, 25, 300, 45};
     window.log.clear();
     window.Send(WM_PAINT, 0, 0);
-    dc.clear();
     const auto& calls = window.paintDC.calls();
     std::vector<std::wstring> shown;
     for (const auto& call : calls)

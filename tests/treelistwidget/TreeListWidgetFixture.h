@@ -6,12 +6,16 @@
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListHeader.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListInternal.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListLayout.h"
 #include "ui/Clock.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +31,7 @@ protected:
     void TearDown() override
     {
         tree = nullptr;
+        codes.clear();
         host.reset();
     }
 
@@ -40,9 +45,17 @@ protected:
         tree->setGeometry(10, 10, size.width(), size.height());
         tree->onNotify = [this](NmHdr& record) {
             codes.push_back(record.code);
+            if (record.code == TLN_COLUMNCHANGED)
+                columnChanges.push_back(reinterpret_cast<NmTreeListColumn&>(record));
+            else if (record.code == HDN_ITEMCLICKW || record.code == HDN_ITEMDBLCLICKW || record.code == HDN_DROPDOWN)
+                headerNotices.push_back(reinterpret_cast<NmHeader&>(record));
+            else if (record.code == TLN_HEADERRCLICK)
+                headerClicks.push_back(reinterpret_cast<NmHeaderRClick&>(record));
             return answer ? answer(record) : 0;
         };
         host->show();
+        // The control takes the focus on a click only in the active window.
+        QApplication::setActiveWindow(host.get());
         QCoreApplication::processEvents();
     }
 
@@ -76,6 +89,26 @@ protected:
         tree->Send(TVM_SETITEMW, 0, &item);
     }
 
+    void SetExStyle(Dword bits) { tree->Send(TVM_SETEXTENDEDSTYLE, bits, static_cast<LParam>(bits)); }
+
+    // A mouse event with the buttons held given explicitly (QTest's moves carry none).
+    static void Mouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                      Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {})
+    {
+        QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons, modifiers);
+        QApplication::sendEvent(widget, &event);
+    }
+    // Press, move in steps, release: a drag with the left button.
+    static void Drag(QWidget* widget, QPoint from, QPoint to)
+    {
+        Mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        const QPoint step = (to - from) / 4;
+        for (int i = 1; i < 4; ++i)
+            Mouse(widget, QEvent::MouseMove, from + step * i, Qt::NoButton, Qt::LeftButton);
+        Mouse(widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        Mouse(widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+
     TreeListData* Data() const { return tree->Data(); }
     QPoint Global(QPoint client) const { return tree->Viewport()->mapToGlobal(client); }
     int Count(int code) const { return static_cast<int>(std::count(codes.begin(), codes.end(), code)); }
@@ -84,6 +117,9 @@ protected:
     std::unique_ptr<QWidget> host;
     TreeListWidget* tree = nullptr;
     std::vector<int> codes;
+    std::vector<NmTreeListColumn> columnChanges;
+    std::vector<NmHeader> headerNotices;
+    std::vector<NmHeaderRClick> headerClicks;
     std::function<LResult(NmHdr&)> answer;
 };
 

@@ -29,3 +29,42 @@ TEST_F(TreeListWidgetTest, FirstColumnCreatesTheHeaderChildAcrossTheTop)
 }
 
 } // namespace treelistwidgettest
+
+namespace treelistwidgettest {
+
+TEST_F(TreeListWidgetTest, DestroyingTheWidgetWithAFocusedEditorOpenIsQuiet)
+{
+    Make(WS_CHILD | WS_VISIBLE | TVS_EDITLABELS);
+    const unsigned h = AddItem(L"Stoka");
+    QApplication::setActiveWindow(host.get());
+    tree->Send(TVM_EDITLABELW, 0, static_cast<LParam>(h));
+    ASSERT_NE(nullptr, tree->Editor());
+    tree->Editor()->setFocus();
+    QCoreApplication::processEvents();
+    delete tree;
+    tree = nullptr;
+    QCoreApplication::processEvents();
+    SUCCEED();
+}
+
+TEST_F(TreeListWidgetTest, ChildMessagesReachTheRightChild)
+{
+    AddColumn(L"Název", 100);
+    const WindowHandle header = Data()->hHeader;
+    EXPECT_EQ(1, tree->SendToChild(header, HDM_GETITEMCOUNT, 0, 0));
+    const WindowHandle edit = tree->CreateChild(TreeListChild::Edit, WS_CHILD, Rect{0, 20, 100, 38}, 3);
+    tree->SendToChild(edit, WM_SETTEXT, 0, reinterpret_cast<LParam>(L"Šachta"));
+    tree->SendToChild(edit, EM_SETSEL, 1, 3);
+    Dword start = 0;
+    Dword end = 0;
+    tree->SendToChild(edit, EM_GETSEL, reinterpret_cast<WParam>(&start), reinterpret_cast<LParam>(&end));
+    EXPECT_EQ(1u, start);
+    EXPECT_EQ(3u, end);
+    EXPECT_EQ(6, tree->SendToChild(edit, EM_LINELENGTH, 0, 0));
+    // A handle the control did not create reaches nothing.
+    EXPECT_EQ(0, tree->SendToChild(ui::handleOf(host.get()), WM_GETTEXTLENGTH, 0, 0));
+    tree->DestroyChild(edit);
+    EXPECT_EQ(nullptr, tree->ChildWidget(edit));
+}
+
+} // namespace treelistwidgettest

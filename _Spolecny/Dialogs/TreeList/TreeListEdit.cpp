@@ -193,8 +193,10 @@ WindowHandle TreeListCreateEditor(TreeListData* pData, unsigned h, Dword request
         return 0;
 
     if (pData->hEdit) {
+        // A new editor replaces the old one; an edit still open there is dropped with it.
         system->DestroyChild(pData->hEdit);
         pData->hEdit = 0;
+        pData->uEditItem = 0;
     }
 
     const unsigned kind = (request >> 29) & 3;
@@ -220,7 +222,12 @@ WindowHandle TreeListCreateEditor(TreeListData* pData, unsigned h, Dword request
     if (combo == 0) {
         // A maximum length of 0 means no limit: such a column would accept no character.
         const int maxLength = columnRecord.iEditMaxLen > 0 ? columnRecord.iEditMaxLen : -1;
-        system->SetEditCheck(pData->hEdit, columnRecord.bEditKind, maxLength);
+        // The checked edit is shared by every editor: a column without a check asks for "no
+        // check" outright, so the previous column's check does not carry over.
+        unsigned kind = columnRecord.bEditKind;
+        if (!(kind & 0x5F))
+            kind |= 0x01;
+        system->SetEditCheck(pData->hEdit, kind, maxLength);
         ToEditor(pData, EM_LIMITTEXT, EDIT_TEXT_LIMIT, 0);
     } else {
         ToEditor(pData, CB_LIMITTEXT, EDIT_TEXT_LIMIT, 0);
@@ -345,12 +352,13 @@ LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, un
     TreeListWindowSystem* system = pData->pSystem;
     if (!(pData->dwStyle & TVS_EDITLABELS) || !TreeListIsLive(pData, h) || (column != 0 && column >= pData->uColumnCount))
         return 0;
-    if (start < 0x10000) {
-        if (start >= 32 && (system->IsKeyDown(VK_MENU) || system->IsKeyDown(VK_CONTROL)))
-            return 0;
-        if (start < 32 && start != TLS_ENTER)
-            return 0;
-    }
+    // A typed character comes plain (below 0x10000) or already marked with TLS_TYPED.
+    const bool typed = (start & TLS_TYPED) != 0 || (start >= 32 && start < 0x10000);
+    const unsigned character = start & 0xFFFF;
+    if (typed && (character < 32 || system->IsKeyDown(VK_MENU) || system->IsKeyDown(VK_CONTROL)))
+        return 0;
+    if (!typed && start < 32 && start != TLS_ENTER)
+        return 0;
 
     std::wstring text = StoredText(pData, h, column);
     const TreeListItem* item = TreeListLookup(pData, h);
@@ -364,7 +372,7 @@ LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, un
     record.item.cchTextMax = static_cast<int>(text.size());
     record.item.cChildren = static_cast<int>(column);
     record.item.lParam = item->lParam;
-    record.uAction = (start >= 32 && start < 0x10000) ? (start | TLS_TYPED) : start;
+    record.uAction = typed ? (character | TLS_TYPED) : start;
     record.ptAction = mouse;
     const Dword answer = static_cast<Dword>(TreeListNotify(pData, record.hdr));
     const wchar_t* listText = record.pTextList;
@@ -406,7 +414,7 @@ LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, un
                 entries.emplace_back(std::wstring(record.pTextEntries[i]).substr(0, PARENT_ENTRY_LIMIT));
         } else if (listText) {
             entries = ParentEntries(listText, static_cast<wchar_t>((answer >> 8) & 0xFF), limit);
-            select = start >= 0x10000;
+            select = !typed && start >= 0x10000;
         }
         FillCombo(pData, entries, text, select);
         if (record.uDropWidth)
@@ -422,8 +430,8 @@ LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, un
     }
     freeList();
 
-    if (start >= 32 && start < 0x10000)
-        ToEditor(pData, WM_CHAR, start, 1);
+    if (typed)
+        ToEditor(pData, WM_CHAR, character, 1);
     else if (start == TLS_PASTE && pData->bEditIsCombo != 2)
         ToEditor(pData, WM_PASTE, 0, 0);
     else

@@ -5,6 +5,7 @@
 #include "TreeListInternal.h"
 #include "TreeListLayout.h"
 #include "TreeListPaint.h"
+#include "platform/ui/DC.h"
 
 #include <algorithm>
 #include <string>
@@ -132,13 +133,12 @@ private:
     Rect client;
     Rect update;
     ui::Rect clip;
-    ui::Font font, boldFont;
     bool boldSelected = false;
+    ui::Font font, boldFont;
     ui::Pen dottedPen;
     std::wstring scratch;
     Rect bands[TL_MAX_COLUMNS + 1];  // by column; [uColumnCount] the area right of the columns
     int treeWidth = 0;
-    bool stop = false;
 };
 
 Colour Painter::RowColour(unsigned row, bool shaded, bool selectedFullRow) const
@@ -469,9 +469,11 @@ bool Painter::PaintColumn0(const Line& s, unsigned h, Colour rowColour, Colour& 
             } else {
                 Fill(square.left, square.top, square.right, square.bottom, Slot(TLC_BUTTONFRAME));
                 Fill(square.left + 1, square.top + 1, square.right - 1, square.bottom - 1, Slot(TLC_BUTTONBK));
-                Fill(square.left, cy, square.right, cy + 1, Slot(TLC_BUTTONSIGN));
+                // The sign stays inside the frame, one pixel from it: a bar across the frame
+                // reads as a line through the box, not as a plus or minus.
+                Fill(square.left + 2, cy, square.right - 2, cy + 1, Slot(TLC_BUTTONSIGN));
                 if (!opened)
-                    Fill(lx, square.top, lx + 1, square.bottom, Slot(TLC_BUTTONSIGN));
+                    Fill(lx, square.top + 2, lx + 1, square.bottom - 2, Slot(TLC_BUTTONSIGN));
             }
         }
         x += d->iIndent;
@@ -533,8 +535,9 @@ bool Painter::PaintColumn0(const Line& s, unsigned h, Colour rowColour, Colour& 
                 cx = d->iSubImageCx;
                 cy = d->iSubImageCy;
             }
-            sys->DrawImage(dc, list, image, x, s.y + std::max(0, (d->iRowHeight - cy) / 2),
-                           static_cast<int>((item->uState >> 8) & 0xF), (item->uState & TVIS_CUT) != 0);
+            const int imageTop = s.y + std::max(0, (d->iRowHeight - cy) / 2);
+            sys->DrawImage(dc, list, image, x, imageTop, static_cast<int>((item->uState >> 8) & 0xF),
+                           (item->uState & TVIS_CUT) != 0);
             item->bFlags |= TLF_DRAWIMAGE;
             x += cx;
         } else {
@@ -876,10 +879,12 @@ void Painter::Run()
 
 LResult TreeListPaint(TreeListData* pData, WParam deviceContext)
 {
+    // WM_PAINT with a device context paints the whole client area; without one, the window
+    // system's paint in progress gives the context and the part to paint.
     TreeListWindowSystem* system = pData->pSystem;
-    Rect client = system->ClientRect();
+    const Rect client = system->ClientRect();
     Rect update = client;
-    ui::DC* dc = reinterpret_cast<ui::DC*>(deviceContext);
+    auto* dc = reinterpret_cast<ui::DC*>(deviceContext);
     const bool began = dc == nullptr;
     if (began) {
         dc = system->BeginPaint(update);

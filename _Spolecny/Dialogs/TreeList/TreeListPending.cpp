@@ -6,6 +6,6 @@
 namespace treelist {
 
 // ---- the control on screen (column attributes, scrolling, editor, tooltip, images,
-//      mouse, keyboard, painting) ----
+//      mouse, keyboard, painting): every handler is built ----
 
 } // namespace treelist

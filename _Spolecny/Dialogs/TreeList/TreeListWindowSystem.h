@@ -149,8 +149,6 @@ public:
     virtual void BufferedPaintInit(bool init) = 0;
 
     // --- screen geometry (a window system without screens answers with the defaults) -----
-    // The part of the client area being painted during WM_PAINT.
-    virtual Rect PaintArea() { return ClientRect(); }
     // A point of the client area in screen coordinates.
     virtual Point ClientToScreen(Point point) { return point; }
     // The rectangle of a child or popup window in screen coordinates.
@@ -159,27 +157,6 @@ public:
     virtual Rect MonitorWorkArea(const Rect&) { return Rect{}; }
     // The window under the cursor: the control, one of its children, or another (0).
     virtual WindowHandle WindowFromCursor() { return Handle(); }
-
-    // --- drawing into a device context of WM_PAINT or NM_CUSTOMDRAW (a ui::DC* in Qt) -----
-    // Selects a font of this window system into the device context.
-    virtual void SelectFont(std::uintptr_t /*dc*/, FontHandle /*font*/) {}
-    // Draws image `index` of a list with its top-left corner at (x, y), transparently.
-    virtual void DrawImage(std::uintptr_t /*dc*/, ImageListHandle /*list*/, int /*index*/, int /*x*/, int /*y*/) {}
-
-    // --- mouse input: screen coordinates, context menu, drag image -----------------------
-    // Defaults for window systems without them: no menu pops up, no drag image is made.
-    // A screen point in client coordinates (by default through where the client origin lies).
-    virtual Point ScreenToClient(Point screen)
-    {
-        const Point origin = ClientToScreen(Point{});
-        return Point{screen.x - origin.x, screen.y - origin.y};
-    }
-    // Pops up the first submenu of the owner's menu (TLM_SETCONTEXTMENU) at a screen point;
-    // its commands reach the control as WM_COMMAND, which forwards them to the parent.
-    virtual void TrackPopupMenu(void* /*menu*/, Point /*screen*/) {}
-    virtual ImageListHandle CreateDragImageList(const TreeListDragImage& /*image*/) { return 0; }
-    // Tab under TLX_TABLEAVES: the focus goes to the parent window.
-    virtual void FocusParent() {}
 
     // --- painting through ui::DC and the checked editor (defaults: nothing to draw) --------
     // WM_PAINT with wParam 0: the device context of the paint in progress and its update
@@ -204,6 +181,21 @@ public:
     virtual void SetEditCheck(WindowHandle /*editor*/, unsigned /*kind*/, int /*maxLength*/) {}
     // ... and judges its text when the edit is committed (showing its error balloon).
     virtual bool EditTextValid(WindowHandle /*editor*/) { return true; }
+
+    // --- mouse input: screen coordinates, context menu, drag image -----------------------
+    // Defaults for window systems without them: no menu pops up, no drag image is made.
+    // A screen point in client coordinates (by default through where the client origin lies).
+    virtual Point ScreenToClient(Point screen)
+    {
+        const Point origin = ClientToScreen(Point{});
+        return Point{screen.x - origin.x, screen.y - origin.y};
+    }
+    // Pops up the first submenu of the owner's menu (TLM_SETCONTEXTMENU) at a screen point;
+    // its commands reach the control as WM_COMMAND, which forwards them to the parent.
+    virtual void TrackPopupMenu(void* /*menu*/, Point /*screen*/) {}
+    virtual ImageListHandle CreateDragImageList(const TreeListDragImage& /*image*/) { return 0; }
+    // Tab under TLX_TABLEAVES: the focus goes to the parent window.
+    virtual void FocusParent() {}
 };
 
 } // namespace treelist

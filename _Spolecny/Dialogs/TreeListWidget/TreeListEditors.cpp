@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -180,7 +181,7 @@ LResult TreeListEditorBase::TextMessage(unsigned message, WParam wParam, LParam 
 // Line editor
 // ---------------------------------------------------------------------------------------
 TreeListLineEditor::TreeListLineEditor(QWidget* parent, TreeListWidget* control)
-    : QLineEdit(parent), TreeListEditorBase(control)
+    : CCheckedEdit(KONTROLA_ZADNA, parent), TreeListEditorBase(control)
 {
     ui::setControlId(this, static_cast<int>(TL_EDIT_ID));
     setFrame(true);
@@ -229,7 +230,7 @@ bool TreeListLineEditor::event(QEvent* event)
         event->accept();
         return true;
     }
-    return QLineEdit::event(event);
+    return CCheckedEdit::event(event);
 }
 
 void TreeListLineEditor::keyPressEvent(QKeyEvent* event)
@@ -245,12 +246,20 @@ void TreeListLineEditor::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    CCheckedEdit::keyPressEvent(event);
+    // The editor wants all keys: none goes on to the control or the dialog.
+    event->accept();
+}
+
+void TreeListLineEditor::keyReleaseEvent(QKeyEvent* event)
+{
+    CCheckedEdit::keyReleaseEvent(event);
+    event->accept();
 }
 
 void TreeListLineEditor::focusOutEvent(QFocusEvent* event)
 {
-    QLineEdit::focusOutEvent(event);
+    CCheckedEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason)
         return;
     AfterFocusLoss(this, EN_KILLFOCUS);
@@ -268,19 +277,40 @@ TreeListComboEditor::TreeListComboEditor(QWidget* parent, TreeListWidget* contro
     connect(this, &QComboBox::activated, this, [this] { Command(CBN_SELCHANGE); });
     if (QLineEdit* field = lineEdit())
         connect(field, &QLineEdit::textEdited, this, [this] { Command(CBN_EDITCHANGE); });
+    // While the list is open the wheel reaches only the list (the popup takes it).
+    view()->viewport()->installEventFilter(this);
+}
+
+bool TreeListComboEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel && watched == view()->viewport()) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        SetTopIndex(TopIndex() - wheel->angleDelta().y() / 120);
+        wheel->accept();
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 int TreeListComboEditor::TopIndex() const
 {
-    const QModelIndex top = view()->indexAt(QPoint(1, 1));
+    QAbstractItemView* list = view();
+    if (list->verticalScrollMode() == QAbstractItemView::ScrollPerItem)
+        return list->verticalScrollBar()->value();
+    const QModelIndex top = list->indexAt(QPoint(1, 1));
     return top.isValid() ? top.row() : 0;
 }
 
 void TreeListComboEditor::SetTopIndex(int index)
 {
+    QAbstractItemView* list = view();
     index = std::clamp(index, 0, std::max(0, count() - 1));
+    if (list->verticalScrollMode() == QAbstractItemView::ScrollPerItem) {
+        list->verticalScrollBar()->setValue(index);
+        return;
+    }
     if (count() > 0)
-        view()->scrollTo(model()->index(index, modelColumn()), QAbstractItemView::PositionAtTop);
+        list->scrollTo(model()->index(index, modelColumn()), QAbstractItemView::PositionAtTop);
 }
 
 LResult TreeListComboEditor::Handle(unsigned message, WParam wParam, LParam lParam)
@@ -382,6 +412,13 @@ void TreeListComboEditor::keyPressEvent(QKeyEvent* event)
         return;
     }
     QComboBox::keyPressEvent(event);
+    event->accept();
+}
+
+void TreeListComboEditor::keyReleaseEvent(QKeyEvent* event)
+{
+    QComboBox::keyReleaseEvent(event);
+    event->accept();
 }
 
 void TreeListComboEditor::focusOutEvent(QFocusEvent* event)

@@ -7,6 +7,7 @@
 // as changed. Default processing is the Qt base class's.
 #pragma once
 
+#include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListChildMessages.h"
 
 #include <QComboBox>
@@ -39,7 +40,9 @@ protected:
     TreeListWidget* m_control;
 };
 
-class TreeListLineEditor : public QLineEdit, public TreeListEditorBase {
+// The EDIT editor is the program's checked edit, so that a column's input kind and length
+// are checked as the user types and when the edit is committed.
+class TreeListLineEditor : public CCheckedEdit, public TreeListEditorBase {
     Q_OBJECT
 public:
     TreeListLineEditor(QWidget* parent, TreeListWidget* control);
@@ -48,6 +51,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 };
 
@@ -64,11 +68,10 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-
-private:
-    void FieldFocusOut();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // The tracking tooltip: a popup at an absolute screen position that shows the text the

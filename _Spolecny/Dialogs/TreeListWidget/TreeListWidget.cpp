@@ -4,6 +4,8 @@
 #include "TreeListHeader.h"
 #include "TreeListResources.h"
 
+#include "_Spolecny/Dialogs/CVyxEditCtrl.h"
+
 #include "ui/Clock.h"
 #include "ui/DC.h"
 #include "ui/Resources.h"
@@ -15,6 +17,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -134,9 +137,14 @@ TreeListWidget::~TreeListWidget()
         Send(WM_NCDESTROY);
     }
     m_timers.clear();
-    for (auto& [handle, child] : m_children)
-        delete child.widget.data();
+    // The children go while this object is whole: an editor that loses the focus as it is
+    // deleted still reports to the control (which answers nothing now).
     m_children.clear();
+    for (QPointer<QWidget>& child : m_created)
+        delete child.data();
+    m_created.clear();
+    delete m_viewport;
+    m_viewport = nullptr;
 }
 
 LResult TreeListWidget::Send(unsigned message, WParam wParam, LParam lParam)
@@ -459,11 +467,24 @@ void TreeListWidget::ViewportPaint(QPaintEvent* event)
 {
     QPainter painter(m_viewport);
     const QRect area = event->rect();
-    m_paintArea = Rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
     ui::PainterDC dc(painter);
+    m_paintDC = &dc;
+    m_painter = &painter;
+    m_paintArea = Rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
     if (pSlot0)
-        Send(WM_PAINT, reinterpret_cast<WParam>(static_cast<ui::DC*>(&dc)), 0);
-    m_paintArea = ClientRect();
+        Send(WM_PAINT, 0, 0);
+    else
+        painter.fillRect(area, Qt::white);
+    m_paintDC = nullptr;
+    m_painter = nullptr;
+}
+
+ui::DC* TreeListWidget::BeginPaint(Rect& update)
+{
+    if (m_paintDC == nullptr)
+        return nullptr;
+    update = m_paintArea;
+    return m_paintDC;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -501,6 +522,9 @@ WindowHandle TreeListWidget::CreateChild(TreeListChild kind, Dword style, const 
     }
     const WindowHandle handle = ui::handleOf(widget);
     m_children[handle] = Child{kind, widget};
+    m_created.erase(std::remove_if(m_created.begin(), m_created.end(), [](const QPointer<QWidget>& w) { return w.isNull(); }),
+                    m_created.end());
+    m_created.emplace_back(widget);
     if (kind == TreeListChild::ToolTip) {
         // The one tool: the control itself, tracked at absolute positions, text by callback.
         SendToChild(handle, TTM_ADDTOOLW, 0, 0);
@@ -708,11 +732,12 @@ Size TreeListWidget::MeasureText(FontHandle font, const wchar_t* text, int lengt
     return Size{measure.horizontalAdvance(QString::fromWCharArray(text, std::max(0, length))), measure.height()};
 }
 
-void TreeListWidget::SelectFont(std::uintptr_t dc, FontHandle font)
+ui::Font TreeListWidget::FontOf(FontHandle font)
 {
     const ui::Font* chosen = TreeListFontOf(font);
-    if (dc != 0 && chosen != nullptr)
-        reinterpret_cast<ui::DC*>(dc)->selectFont(*chosen);
+    if (chosen == nullptr)
+        chosen = TreeListFontOf(SharedDefaultFont());
+    return chosen ? *chosen : ui::Font{};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -753,13 +778,70 @@ void TreeListWidget::DestroyImageList(ImageListHandle list)
     TreeListDestroyImageList(list);
 }
 
-void TreeListWidget::DrawImage(std::uintptr_t dc, ImageListHandle list, int index, int x, int y)
+void TreeListWidget::DrawImage(ui::DC& dc, ImageListHandle list, int index, int x, int y, int, bool cut)
 {
     const TreeListImageList* images = TreeListImageListOf(list);
     const int icon = TreeListImageIconId(list, index);
-    if (dc == 0 || images == nullptr || icon == 0)
+    if (images == nullptr || icon == 0)
         return;
-    reinterpret_cast<ui::DC*>(dc)->drawIcon(ui::Rect{x, y, x + images->cx, y + images->cy}, icon);
+    // A cut item's image is drawn faded; only the screen's painter can blend.
+    const bool blend = cut && m_painter != nullptr && &dc == m_paintDC;
+    if (blend) {
+        m_painter->save();
+        m_painter->setOpacity(0.5);
+    }
+    dc.drawIcon(ui::Rect{x, y, x + images->cx, y + images->cy}, icon);
+    if (blend)
+        m_painter->restore();
+}
+
+// Themes are not opened on this window system (ThemesAvailable is false); a themed part
+// asked for anyway is drawn plainly.
+void TreeListWidget::DrawThemePart(ui::DC& dc, ThemeHandle, int part, int state, const Rect& rect)
+{
+    const ui::Rect box{rect.left, rect.top, rect.right, rect.bottom};
+    dc.fillRect(box, ui::rgb(255, 255, 255));
+    dc.frameRect(box, ui::rgb(0x33, 0x33, 0x33));
+    const bool marked = part == 3 ? state >= 5 : state == 2;
+    if (marked || part == 2) {
+        dc.selectPen(ui::Pen{ui::rgb(0, 0, 0), 1, ui::PenStyle::Solid});
+        const int my = (rect.top + rect.bottom) / 2;
+        const int mx = (rect.left + rect.right) / 2;
+        dc.moveTo(ui::Point{rect.left + 2, my});
+        dc.lineTo(ui::Point{rect.right - 2, my});
+        if (part == 2 && !marked) {
+            dc.moveTo(ui::Point{mx, rect.top + 2});
+            dc.lineTo(ui::Point{mx, rect.bottom - 2});
+        }
+    }
+}
+
+void TreeListWidget::InvertChecker(ui::DC& dc, const Rect& rect)
+{
+    const QRect area = ToQRect(rect);
+    if (area.isEmpty())
+        return;
+    if (m_painter != nullptr && &dc == m_paintDC) {
+        m_painter->save();
+        m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        m_painter->fillRect(area, QBrush(Qt::white, Qt::Dense4Pattern));
+        m_painter->restore();
+        return;
+    }
+    // A device context without pixels to invert (a recording one): a frame shows the place.
+    dc.frameRect(ui::Rect{rect.left, rect.top, rect.right, rect.bottom}, ui::rgb(0, 0, 0));
+}
+
+void TreeListWidget::SetEditCheck(WindowHandle editor, unsigned kind, int maxLength)
+{
+    if (auto* checked = dynamic_cast<CCheckedEdit*>(ChildWidget(editor)))
+        checked->NastavTypKontroly(kind, maxLength);
+}
+
+bool TreeListWidget::EditTextValid(WindowHandle editor)
+{
+    auto* checked = dynamic_cast<CCheckedEdit*>(ChildWidget(editor));
+    return checked == nullptr || checked->IsValid();
 }
 
 // The line pen and the checker brush are drawn by the painting code itself; the handles
@@ -823,6 +905,71 @@ WindowHandle TreeListWidget::WindowFromCursor()
         if (tip->isVisible() && tip->frameGeometry().contains(global))
             return ui::handleOf(tip);
     return Handle();
+}
+
+Point TreeListWidget::ScreenToClient(Point screen)
+{
+    const QPoint p = m_viewport->mapFromGlobal(QPoint(screen.x, screen.y));
+    return Point{p.x(), p.y()};
+}
+
+void TreeListWidget::TrackPopupMenu(void* menuPointer, Point screen)
+{
+    auto* menu = static_cast<QMenu*>(menuPointer);
+    if (menu == nullptr)
+        return;
+    QMenu* shown = menu;
+    for (QAction* action : menu->actions())
+        if (action->menu()) {
+            shown = action->menu();
+            break;
+        }
+    // One popup: the connections live as long as the menu is open.
+    auto* session = new QObject(shown);
+    QPointer<TreeListWidget> guard(this);
+    connect(shown, &QMenu::triggered, session, [guard](QAction* action) {
+        if (guard)
+            guard->Send(WM_COMMAND, static_cast<WParam>(action->data().toUInt() & 0xFFFF), 0);
+    });
+    connect(shown, &QMenu::aboutToHide, session, [session] { session->deleteLater(); });
+    shown->popup(QPoint(screen.x, screen.y));
+}
+
+ImageListHandle TreeListWidget::CreateDragImageList(const TreeListDragImage& image)
+{
+    const int cx = std::clamp(image.size.cx, 1, 240);
+    const int cy = std::clamp(image.size.cy, 1, 32);
+    auto colour = [](Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+    QPixmap picture(cx, cy);
+    picture.fill(colour(image.maskColour));
+    {
+        QPainter painter(&picture);
+        if (const TreeListImageList* images = TreeListImageListOf(image.images)) {
+            if (image.image >= 0 && image.image < static_cast<int>(images->images.size())) {
+                const QRect place(0, std::max(0, (cy - images->cy) / 2), images->cx, images->cy);
+                painter.fillRect(place, colour(image.imageBack));
+                painter.drawPixmap(place.topLeft(), images->images[static_cast<std::size_t>(image.image)]);
+            }
+        }
+        painter.setFont(ui::toQFont(FontOf(image.font)));
+        painter.setPen(colour(image.textColour));
+        const QString text = QString::fromStdWString(image.text);
+        const QFontMetrics metrics(painter.font());
+        painter.fillRect(QRect(image.textX, image.textY, metrics.horizontalAdvance(text), metrics.height()) & picture.rect(),
+                         colour(image.maskColour));
+        painter.drawText(QPoint(image.textX, image.textY + metrics.ascent()), text);
+    }
+    // The mask colour is transparent.
+    picture.setMask(picture.createMaskFromColor(colour(image.maskColour), Qt::MaskInColor));
+    const ImageListHandle list = TreeListCreateImageList(cx, cy);
+    TreeListAddImage(list, picture);
+    return list;
+}
+
+void TreeListWidget::FocusParent()
+{
+    // The dialog moves the focus on to its next control.
+    focusNextChild();
 }
 
 // ---------------------------------------------------------------------------------------

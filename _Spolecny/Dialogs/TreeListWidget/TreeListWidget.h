@@ -31,7 +31,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
+class QPainter;
 class QScrollBar;
 
 namespace ui {
@@ -148,13 +150,24 @@ public:
     std::uintptr_t LoadSystemCursor(TreeListCursor cursor) override;
     bool LoadThemeLibrary() override { return false; }
     void BufferedPaintInit(bool) override {}
-    Rect PaintArea() override { return m_paintArea; }
     Point ClientToScreen(Point point) override;
     Rect ChildScreenRect(WindowHandle child) override;
     Rect MonitorWorkArea(const Rect& rect) override;
     WindowHandle WindowFromCursor() override;
-    void SelectFont(std::uintptr_t dc, FontHandle font) override;
-    void DrawImage(std::uintptr_t dc, ImageListHandle list, int index, int x, int y) override;
+    Point ScreenToClient(Point screen) override;
+    // The owner's menu is a QMenu*; its first submenu pops up (non-modal) and the command of
+    // the chosen action (QAction::data) comes to the control as WM_COMMAND.
+    void TrackPopupMenu(void* menu, Point screen) override;
+    ImageListHandle CreateDragImageList(const TreeListDragImage& image) override;
+    void FocusParent() override;
+    ui::DC* BeginPaint(Rect& update) override;
+    void EndPaint() override {}
+    ui::Font FontOf(FontHandle font) override;
+    void DrawImage(ui::DC& dc, ImageListHandle list, int index, int x, int y, int overlay, bool cut) override;
+    void DrawThemePart(ui::DC& dc, ThemeHandle theme, int part, int state, const Rect& rect) override;
+    void InvertChecker(ui::DC& dc, const Rect& rect) override;
+    void SetEditCheck(WindowHandle editor, unsigned kind, int maxLength) override;
+    bool EditTextValid(WindowHandle editor) override;
 
     // Test hook: the work area every monitor reports (empty: the screen's).
     void SetWorkAreaForTest(const QRect& area) { m_workArea = area; }
@@ -206,7 +219,11 @@ private:
     QWidget* m_corner = nullptr;
     Bar m_bars[2];
     std::map<WindowHandle, Child> m_children;
+    std::vector<QPointer<QWidget>> m_created;
     std::map<unsigned, std::unique_ptr<ui::Timer>> m_timers;
+    // The paint in progress: its device context, painter and area.
+    ui::DC* m_paintDC = nullptr;
+    QPainter* m_painter = nullptr;
     Rect m_paintArea;
     QPoint m_cursor;
     bool m_cursorKnown = false;

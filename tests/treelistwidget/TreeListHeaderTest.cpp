@@ -1,0 +1,345 @@
+// The header child and the control's answers to it: resizing by dragging a divider, the
+// rules that refuse or correct a resize, fitting a column by double click, clicks passed
+// to the parent, reordering by drag, and the column record.
+#include "TreeListWidgetFixture.h"
+
+#include "ui/DC.h"
+#include "ui/Resources.h"
+
+namespace treelistwidgettest {
+
+namespace {
+
+class HeaderTest : public TreeListWidgetTest {
+protected:
+    void SetUp() override
+    {
+        TreeListWidgetTest::SetUp();
+        AddColumn(L"Název", 120);
+        AddColumn(L"Délka", 80);
+        AddColumn(L"DN", 60);
+        header = tree->Header();
+        ASSERT_NE(nullptr, header);
+        codes.clear();
+    }
+    int Shown(unsigned c) const { return Data()->aColumns[c].iRealWidth; }
+    int HeaderWidth(unsigned c) const { return header->Items()[c].cxy; }
+    // The divider at the right edge of a column, in header coordinates.
+    int Divider(unsigned c) const { return header->ItemRect(static_cast<int>(c)).right() + 1; }
+
+    TreeListHeader* header = nullptr;
+};
+
+} // namespace
+
+TEST_F(HeaderTest, DraggingADividerResizesTheColumnAndTellsTheParent)
+{
+    SetExStyle(TLX_NOTIFYCOLUMNS);
+    Drag(header, QPoint(Divider(0), 8), QPoint(Divider(0) + 30, 8));
+    EXPECT_EQ(150, Shown(0));
+    EXPECT_EQ(150, Data()->aColumns[0].iWidth);
+    EXPECT_EQ(150, HeaderWidth(0));
+    EXPECT_EQ(Data()->aColumnX[1] + 80, Data()->aColumnX[2]);
+    ASSERT_FALSE(columnChanges.empty());
+    EXPECT_EQ(0u, columnChanges.back().uColumn);
+    EXPECT_EQ(150, columnChanges.back().iWidth);
+    EXPECT_EQ(120 + 80 + 60 + 30, Data()->iFixedWidthSum);
+}
+
+TEST_F(HeaderTest, ResizesTheRulesForbidLeaveTheWidths)
+{
+    struct Case {
+        const char* name;
+        Dword exStyle;
+        unsigned column;
+        bool fixColumn;
+    };
+    const Case cases[] = {
+        {"no column resize", TLX_NOCOLUMNRESIZE, 0, false},
+        {"fixed column", 0, 1, true},
+        {"last unfixed column keeping the total", TLX_KEEPTOTALWIDTH, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(WS_CHILD | WS_VISIBLE);
+        AddColumn(L"A", 120);
+        AddColumn(L"B", 80);
+        AddColumn(L"C", 60);
+        header = tree->Header();
+        if (c.exStyle)
+            SetExStyle(c.exStyle);
+        if (c.fixColumn) {
+            LvColumn fix;
+            fix.mask = TLCF_FIXEDWIDTH;
+            fix.fmt = static_cast<int>(TLCF_FIXEDWIDTH);
+            ASSERT_EQ(1, tree->Send(TLM_SETCOLUMN, c.column, &fix));
+        }
+        const int before = Shown(c.column);
+        Drag(header, QPoint(Divider(c.column), 8), QPoint(Divider(c.column) + 25, 8));
+        EXPECT_EQ(before, Shown(c.column));
+        EXPECT_EQ(before, HeaderWidth(c.column));
+    }
+}
+
+TEST_F(HeaderTest, KeepingTheTotalWidthTheNextColumnGivesWhatTheDraggedOneTakes)
+{
+    SetExStyle(TLX_KEEPTOTALWIDTH);
+    Drag(header, QPoint(Divider(0), 8), QPoint(Divider(0) + 20, 8));
+    EXPECT_EQ(140, Shown(0));
+    EXPECT_EQ(60, Shown(1));
+    EXPECT_EQ(60, Shown(2));
+    // Growing by more than the next column has: only by its width.
+    Drag(header, QPoint(Divider(0), 8), QPoint(Divider(0) + 200, 8));
+    EXPECT_EQ(200, Shown(0));
+    EXPECT_EQ(0, Shown(1));
+    EXPECT_EQ(200, HeaderWidth(0));
+    EXPECT_EQ(260, Shown(0) + Shown(1) + Shown(2));
+}
+
+TEST_F(HeaderTest, AColumnWithAMinimumIsNotDraggedNarrower)
+{
+    Data()->aColumns[1].bMinGiven = 1;
+    Data()->aColumns[1].iMinWidth = 50;
+    Drag(header, QPoint(Divider(1), 8), QPoint(Divider(1) - 60, 8));
+    EXPECT_EQ(50, Shown(1));
+    EXPECT_EQ(50, HeaderWidth(1));
+}
+
+TEST_F(HeaderTest, DoubleClickOnADividerFitsTheColumnToItsTexts)
+{
+    const unsigned a = AddItem(L"Stoka A");
+    const unsigned b = AddItem(L"Stoka B");
+    SetCellText(a, 1, L"12.5");
+    SetCellText(b, 1, L"1234.75");
+    TreeListFindCell(Data(), a, 1)->iTextWidth = 30;
+    TreeListFindCell(Data(), b, 1)->iTextWidth = 90;
+    QTest::mouseDClick(header, Qt::LeftButton, {}, QPoint(Divider(1), 8));
+    EXPECT_EQ(98, Shown(1));
+    EXPECT_EQ(98, HeaderWidth(1));
+}
+
+TEST_F(HeaderTest, ClicksOnItemsReachTheParentFromTheControl)
+{
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(Divider(0) + 20, 8));
+    QTest::mouseDClick(header, Qt::LeftButton, {}, QPoint(30, 8));
+    ASSERT_GE(headerNotices.size(), 2u);
+    EXPECT_EQ(HDN_ITEMCLICKW, headerNotices.front().hdr.code);
+    EXPECT_EQ(1, headerNotices.front().iItem);
+    EXPECT_EQ(tree->Handle(), headerNotices.front().hdr.hwndFrom);
+    EXPECT_EQ(100u, headerNotices.front().hdr.idFrom);
+    EXPECT_EQ(HDN_ITEMDBLCLICKW, headerNotices.back().hdr.code);
+    EXPECT_EQ(0, headerNotices.back().iItem);
+}
+
+TEST_F(HeaderTest, RightClickOnTheHeaderNamesTheItem)
+{
+    tree->SetCursorPosition(QPoint(Divider(1) + 10, 5));
+    QTest::mouseClick(header, Qt::RightButton, {}, QPoint(Divider(1) + 10, 5));
+    ASSERT_EQ(1u, headerClicks.size());
+    EXPECT_EQ(2, headerClicks[0].info.iItem);
+    EXPECT_TRUE(headerClicks[0].info.flags & HHT_ONHEADER);
+}
+
+TEST_F(HeaderTest, RightClickOnAScrolledHeaderNamesTheItemUnderTheMouse)
+{
+    AddColumn(L"Sklon", 200);
+    QCoreApplication::processEvents();
+    tree->Send(WM_HSCROLL, (static_cast<WParam>(70) << 4) | TL_SB_SETPOS, 0);
+    ASSERT_EQ(70, Data()->iScrollX);
+    ASSERT_EQ(-70, header->x());
+    // Client x 60 shows header x 130: the second column (120..200), not the first.
+    const QPoint client(60, 5);
+    tree->SetCursorPosition(client);
+    QTest::mouseClick(header, Qt::RightButton, {}, header->mapFrom(tree->Viewport(), client));
+    ASSERT_EQ(1u, headerClicks.size());
+    EXPECT_EQ(1, headerClicks[0].info.iItem);
+}
+
+TEST_F(HeaderTest, DraggingColumnsReordersThemWhereTheControlAllows)
+{
+    struct Case {
+        const char* name;
+        Dword exStyle;
+        int item;
+        int dropX;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"third before second", TLX_DRAGCOLUMNS, 2, 125, {0, 2, 1}},
+        {"without the style", 0, 2, 125, {0, 1, 2}},
+        {"the tree column", TLX_DRAGCOLUMNS, 0, 230, {0, 1, 2}},
+        {"dropped in front of the tree column", TLX_DRAGCOLUMNS, 1, 5, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(WS_CHILD | WS_VISIBLE);
+        AddColumn(L"A", 120);
+        AddColumn(L"B", 80);
+        AddColumn(L"C", 60);
+        header = tree->Header();
+        if (c.exStyle)
+            SetExStyle(c.exStyle);
+        const QRect from = header->ItemRect(c.item);
+        Drag(header, from.center(), QPoint(c.dropX, 8));
+        QCoreApplication::processEvents();  // the control reads the new order when posted
+        EXPECT_EQ(c.order, header->Order());
+        for (unsigned p = 0; p < 3; ++p)
+            EXPECT_EQ(c.order[p], Data()->aOrder[p]);
+    }
+}
+
+TEST_F(HeaderTest, AHiddenFixedColumnPassesThePressToTheColumnBeforeIt)
+{
+    LvColumn hide;
+    hide.mask = LVCF_WIDTH | TLCF_FIXEDWIDTH;
+    hide.fmt = static_cast<int>(TLCF_FIXEDWIDTH);
+    hide.cx = 0;
+    ASSERT_EQ(1, tree->Send(TLM_SETCOLUMN, 1, &hide));
+    ASSERT_EQ(0, Shown(1));
+    // The dividers of columns 0 and 1 lie on each other; the press lands on the hidden one.
+    const int x = Divider(0);
+    ASSERT_EQ(1, header->HitTest(QPoint(x, 5)).iItem);
+    tree->SetCursorPosition(QPoint(x, 5));
+    Drag(header, QPoint(x, 5), QPoint(x + 30, 5));
+    EXPECT_EQ(0, Shown(1));
+    EXPECT_EQ(150, Shown(0));
+}
+
+TEST_F(HeaderTest, ColumnRecordSetsAndReadsTheHeaderAndTheAttributes)
+{
+    // The fixed-width token gives a fixed column its remembered width.
+    LvColumn fix;
+    fix.mask = LVCF_WIDTH | TLCF_FIXEDWIDTH;
+    fix.fmt = static_cast<int>(TLCF_FIXEDWIDTH);
+    fix.cx = 60;
+    ASSERT_EQ(1, tree->Send(TLM_SETCOLUMN, 2, &fix));
+    Data()->aColumns[2].iFixedWidth = 60;
+    LvColumn narrow;
+    narrow.mask = LVCF_WIDTH;
+    narrow.cx = 20;
+    tree->Send(TLM_SETCOLUMN, 2, &narrow);
+    ASSERT_EQ(20, Shown(2));
+    LvColumn token;
+    token.mask = LVCF_WIDTH;
+    token.cx = 0x44332211;
+    EXPECT_EQ(1, tree->Send(TLM_SETCOLUMN, 2, &token));
+    EXPECT_EQ(60, Shown(2));
+    EXPECT_EQ(60, HeaderWidth(2));
+
+    // Alignment from the format.
+    const std::pair<int, int> alignments[] = {{LVCFMT_RIGHT, 2}, {LVCFMT_CENTER, 1}, {LVCFMT_LEFT, 0}};
+    for (const auto& [fmt, align] : alignments) {
+        LvColumn format;
+        format.mask = LVCF_FMT;
+        format.fmt = fmt;
+        EXPECT_EQ(1, tree->Send(TLM_SETCOLUMN, 1, &format));
+        EXPECT_EQ(align, Data()->aColumns[1].bAlign);
+    }
+
+    // The control's own bits in the format leave the alignment as the low bits say.
+    LvColumn shadedRight;
+    shadedRight.mask = LVCF_FMT | TLCF_SHADED;
+    shadedRight.fmt = static_cast<int>(LVCFMT_RIGHT | TLCF_SHADED);
+    EXPECT_EQ(1, tree->Send(TLM_SETCOLUMN, 2, &shadedRight));
+    EXPECT_EQ(2, Data()->aColumns[2].bAlign);
+    EXPECT_EQ(1, Data()->aColumns[2].bShaded);
+    shadedRight.fmt = LVCFMT_LEFT;
+    tree->Send(TLM_SETCOLUMN, 2, &shadedRight);
+
+    // Shading is counted once per column.
+    LvColumn shade;
+    shade.mask = TLCF_SHADED;
+    shade.fmt = static_cast<int>(TLCF_SHADED);
+    tree->Send(TLM_SETCOLUMN, 1, &shade);
+    tree->Send(TLM_SETCOLUMN, 1, &shade);
+    EXPECT_EQ(1u, Data()->uShadedColumns);
+    shade.fmt = 0;
+    tree->Send(TLM_SETCOLUMN, 1, &shade);
+    EXPECT_EQ(0u, Data()->uShadedColumns);
+
+    // Reading back through the header.
+    wchar_t text[32] = {};
+    LvColumn read;
+    read.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    read.pszText = text;
+    read.cchTextMax = 32;
+    EXPECT_EQ(1, tree->Send(TLM_GETCOLUMN, 1, &read));
+    EXPECT_STREQ(L"Délka", text);
+    EXPECT_EQ(80, read.cx);
+    EXPECT_EQ(LVCF_TEXT | LVCF_WIDTH | LVCF_FMT, read.mask);
+
+    // A missing column.
+    EXPECT_EQ(0, tree->Send(TLM_SETCOLUMN, 7, &narrow));
+    EXPECT_EQ(0, tree->Send(TLM_GETCOLUMN, 7, &read));
+}
+
+TEST_F(HeaderTest, FillingGivesTheWeightedColumnsTheRestOfTheWindow)
+{
+    Make(WS_CHILD | WS_VISIBLE);
+    AddColumn(L"Název", 100);
+    LvColumn weighted;
+    weighted.mask = LVCF_TEXT | TLCF_WEIGHT;
+    weighted.pszText = const_cast<wchar_t*>(L"Poznámka");
+    weighted.cx = 1;
+    tree->Send(TLM_INSERTCOLUMN, 1, &weighted);
+    weighted.cx = 2;
+    tree->Send(TLM_INSERTCOLUMN, 2, &weighted);
+    ASSERT_EQ(2u, Data()->uWeightedCount);
+    LvColumn fill;
+    fill.mask = LVCF_WIDTH | 0x40000000;
+    fill.fmt = 0x40000000;
+    fill.cx = 100;
+    ASSERT_EQ(1, tree->Send(TLM_SETCOLUMN, 0, &fill));
+    const int total = Data()->aColumns[0].iRealWidth + Data()->aColumns[1].iRealWidth + Data()->aColumns[2].iRealWidth;
+    EXPECT_EQ(Data()->iClientWidth, total);
+    EXPECT_NEAR(2 * Data()->aColumns[1].iRealWidth, Data()->aColumns[2].iRealWidth, 2);
+    EXPECT_EQ(Data()->iWeightedWidth + Data()->iFixedWidthSum, total);
+}
+
+TEST_F(HeaderTest, TheControlDrawsTheHeaderItemsItself)
+{
+    ui::RecordingDC dc;
+    NmCustomDraw record;
+    record.hdr.hwndFrom = ui::handleOf(header);
+    record.hdr.idFrom = TL_HEADER_ID;
+    record.hdr.code = NM_CUSTOMDRAW;
+    record.hdc = reinterpret_cast<std::uintptr_t>(static_cast<ui::DC*>(&dc));
+    record.dwDrawStage = CDDS_PREPAINT;
+    EXPECT_EQ(CDRF_NOTIFYITEMDRAW, tree->Send(WM_NOTIFY, TL_HEADER_ID, &record));
+
+    struct Case {
+        unsigned item;
+        Rect rc;
+        bool rightLine;
+    };
+    for (const Case& c : {Case{1, Rect{120, 0, 200, 17}, true}, Case{2, Rect{200, 0, 260, 17}, false}}) {
+        dc.clear();
+        record.dwDrawStage = CDDS_ITEMPREPAINT;
+        record.dwItemSpec = c.item;
+        record.rc = c.rc;
+        EXPECT_EQ(CDRF_SKIPDEFAULT, tree->Send(WM_NOTIFY, TL_HEADER_ID, &record));
+        const std::wstring face = ui::toString(ui::sysColor(ui::SysColor::ButtonFace));
+        const std::wstring rect = ui::toString(ui::Rect{c.rc.left, c.rc.top, c.rc.right, c.rc.bottom});
+        ASSERT_FALSE(dc.calls().empty());
+        EXPECT_EQ(L"fillRect " + rect + L" " + face, dc.calls().front());
+        const auto fonts = dc.callsOf(L"font ");
+        ASSERT_FALSE(fonts.empty());
+        EXPECT_NE(std::wstring::npos, fonts.front().find(L" 700"));  // the bold font
+        const auto texts = dc.callsOf(L"drawText ");
+        ASSERT_EQ(1u, texts.size());
+        const unsigned flags = ui::TextLeft | ui::TextSingleLine | ui::TextVCenter | ui::TextEndEllipsis;
+        const std::wstring name = c.item == 1 ? L"Délka" : L"DN";
+        EXPECT_EQ(L"drawText " + ui::toString(ui::Rect{c.rc.left + 6, 0, c.rc.right, 17}) + L" \"" + name + L"\" " +
+                      std::to_wstring(flags) + L" #000000",
+                  texts.front());
+        EXPECT_EQ(1u, dc.callsOf(L"pen #C8C8C8 1").size());
+        const auto lines = dc.callsOf(L"lineTo ");
+        ASSERT_EQ(c.rightLine ? 2u : 1u, lines.size());
+        EXPECT_EQ(L"lineTo " + std::to_wstring(c.rc.right) + L",16", lines[0]);
+        if (c.rightLine) {
+            EXPECT_EQ(L"lineTo " + std::to_wstring(c.rc.right - 1) + L",16", lines[1]);
+        }
+    }
+}
+
+} // namespace treelistwidgettest

@@ -1,0 +1,216 @@
+// Scroll bars, the wheel, sizing and the timers of the widget, on the injected clock.
+#include "TreeListWidgetFixture.h"
+
+#include <QWheelEvent>
+
+namespace treelistwidgettest {
+
+namespace {
+
+class ScrollingTest : public TreeListWidgetTest {
+protected:
+    void AddRows(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            AddItem((L"Úsek " + std::to_wstring(i + 1)).c_str());
+        QCoreApplication::processEvents();
+    }
+    unsigned Top() const { return Data()->uTopRow; }
+    long LastTop() const { return static_cast<long>(Data()->uRowCount) - static_cast<long>(Data()->uFullRows) + 1; }
+    void ScrollTo(unsigned row) { tree->Send(WM_VSCROLL, (static_cast<WParam>(row) << 4) | TL_SB_SETPOS, 0); }
+    void Wheel(int delta, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButtons buttons = {})
+    {
+        QWidget* viewport = tree->Viewport();
+        const QPoint at(40, 60);
+        QWheelEvent event(QPointF(at), QPointF(viewport->mapToGlobal(at)), QPoint(), QPoint(0, delta), buttons, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    }
+};
+
+} // namespace
+
+TEST_F(ScrollingTest, ManyRowsShowTheVerticalBarBesideANarrowerClientArea)
+{
+    AddRows(50);
+    QScrollBar* bar = tree->VerticalBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(300 - TL_SCROLLBAR_EXTENT, Data()->iClientWidth);
+    EXPECT_EQ(tree->Viewport()->width(), Data()->iClientWidth);
+    EXPECT_EQ(0, bar->minimum());
+    EXPECT_EQ(LastTop(), bar->maximum());
+    EXPECT_EQ(static_cast<int>(Data()->uFullRows), bar->pageStep());
+    EXPECT_FALSE(tree->HorizontalBar()->isVisible());
+}
+
+TEST_F(ScrollingTest, ArrowsAndPagesOfTheBarMoveTheRows)
+{
+    AddRows(50);
+    QScrollBar* bar = tree->VerticalBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 5));
+    EXPECT_EQ(1u, Top());
+    EXPECT_EQ(1, bar->value());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 30));
+    EXPECT_EQ(1u + Data()->uFullRows - 1, Top());
+    EXPECT_EQ(static_cast<int>(Top()), bar->value());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 5));
+    EXPECT_EQ(Data()->uFullRows - 1, Top());
+}
+
+TEST_F(ScrollingTest, TheWheelScrollsTwoRowsANotchTimesShiftOrCtrl)
+{
+    AddRows(100);
+    struct Case {
+        int delta;
+        Qt::KeyboardModifiers modifiers;
+        unsigned top;
+    };
+    const Case cases[] = {
+        {-120, {}, 22},
+        {120, {}, 18},
+        {-120, Qt::ShiftModifier, 26},
+        {-120, Qt::ControlModifier, 38},
+        {-240, {}, 24},
+        {-60, {}, 21},
+    };
+    for (const Case& c : cases) {
+        ScrollTo(20);
+        ASSERT_EQ(20u, Top());
+        Wheel(c.delta, c.modifiers);
+        EXPECT_EQ(c.top, Top()) << c.delta;
+        EXPECT_EQ(static_cast<int>(c.top), tree->VerticalBar()->value());
+    }
+    // Not while the right button is held, and never past the ends.
+    ScrollTo(20);
+    Wheel(-120, {}, Qt::RightButton);
+    EXPECT_EQ(20u, Top());
+    ScrollTo(1);
+    Wheel(360);
+    EXPECT_EQ(0u, Top());
+}
+
+TEST_F(ScrollingTest, DraggingTheThumbOfFortyThousandRowsReachesTheTrueLastPage)
+{
+    AddRows(40000);
+    QScrollBar* bar = tree->VerticalBar();
+    ASSERT_EQ(LastTop(), bar->maximum());
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum());
+    bar->setSliderDown(false);
+    EXPECT_EQ(LastTop(), static_cast<long>(Top()));
+    EXPECT_GT(Top(), 39000u);
+    EXPECT_EQ(bar->maximum(), bar->value());
+}
+
+TEST_F(ScrollingTest, WideColumnsShowTheHorizontalBarAndMoveTheHeader)
+{
+    AddColumn(L"Název", 200);
+    AddColumn(L"Materiál", 200);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = tree->HorizontalBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(200 - TL_SCROLLBAR_EXTENT, Data()->iClientHeight);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 5, bar->height() / 2));
+    EXPECT_EQ(16, Data()->iScrollX);
+    EXPECT_EQ(16, bar->value());
+    EXPECT_EQ(-16, tree->Header()->x());
+
+    // Rows as well: both bars, the corner between them.
+    AddRows(50);
+    EXPECT_TRUE(tree->VerticalBar()->isVisible());
+    EXPECT_EQ(300 - TL_SCROLLBAR_EXTENT, Data()->iClientWidth);
+    EXPECT_EQ(200 - TL_SCROLLBAR_EXTENT, Data()->iClientHeight);
+}
+
+TEST_F(ScrollingTest, ResizingSharesTheNewWidthAmongWeightedColumnsExactly)
+{
+    Make(WS_CHILD | WS_VISIBLE, QSize(290, 200));
+    for (const wchar_t* name : {L"A", L"B", L"C"}) {
+        LvColumn weighted;
+        weighted.mask = LVCF_TEXT | TLCF_WEIGHT;
+        weighted.pszText = const_cast<wchar_t*>(name);
+        weighted.cx = 1;
+        tree->Send(TLM_INSERTCOLUMN, Data()->uColumnCount, &weighted);
+    }
+    ASSERT_EQ(290, Data()->iClientWidth);
+    int before[3];
+    for (unsigned c = 0; c < 3; ++c)
+        before[c] = Data()->aColumns[c].iWidth;
+    tree->resize(300, 200);
+    ASSERT_EQ(300, Data()->iClientWidth);
+    EXPECT_EQ(3, Data()->aColumns[0].iWidth - before[0]);
+    EXPECT_EQ(3, Data()->aColumns[1].iWidth - before[1]);
+    EXPECT_EQ(4, Data()->aColumns[2].iWidth - before[2]);
+    EXPECT_EQ(Data()->aColumns[1].iRealWidth, tree->Header()->Items()[1].cxy);
+    tree->resize(290, 200);
+    for (unsigned c = 0; c < 3; ++c)
+        EXPECT_EQ(before[c], Data()->aColumns[c].iWidth);
+}
+
+TEST_F(ScrollingTest, GrowingTheWindowAtTheEndLeavesNoEmptyLines)
+{
+    AddRows(50);
+    ScrollTo(static_cast<unsigned>(LastTop()));
+    ASSERT_EQ(LastTop(), static_cast<long>(Top()));
+    tree->resize(300, 400);
+    EXPECT_EQ(LastTop(), static_cast<long>(Top()));
+    EXPECT_EQ(tree->VerticalBar()->maximum(), static_cast<int>(LastTop()));
+}
+
+TEST_F(ScrollingTest, AutoScrollTicksOnTheClockFasterTheFartherTheCursor)
+{
+    AddRows(50);
+    ASSERT_EQ(1, tree->Send(TLM_SETAUTOSCROLL, 0, 100));
+    // 30 pixels below the control: a line every 2 ticks.
+    tree->SetCursorPosition(QPoint(50, Data()->iClientHeight + 30));
+    clock.advance(100);
+    EXPECT_EQ(0u, Top());
+    clock.advance(100);
+    EXPECT_EQ(1u, Top());
+    clock.advance(400);
+    EXPECT_EQ(3u, Top());
+    // Over the rows nothing moves.
+    tree->SetCursorPosition(QPoint(50, 60));
+    clock.advance(2000);
+    EXPECT_EQ(3u, Top());
+    // Stopped.
+    tree->SetCursorPosition(QPoint(50, Data()->iClientHeight + 30));
+    tree->Send(TLM_SETAUTOSCROLL, 0, 0);
+    clock.advance(2000);
+    EXPECT_EQ(3u, Top());
+}
+
+TEST_F(ScrollingTest, AutoScrollIntervalIsKeptBetween30And900Ms)
+{
+    AddRows(50);
+    tree->SetCursorPosition(QPoint(50, Data()->iClientHeight + 30));
+    const std::pair<int, int> cases[] = {{10, 30}, {5000, 900}, {250, 250}};
+    for (const auto& [asked, runs] : cases) {
+        tree->Send(TLM_SETAUTOSCROLL, 0, asked);
+        ASSERT_EQ(0, Data()->uAutoScrollTicks);
+        clock.advance(runs - 1);
+        EXPECT_EQ(0, Data()->uAutoScrollTicks) << asked;
+        clock.advance(1);
+        EXPECT_EQ(1, Data()->uAutoScrollTicks) << asked;
+        tree->Send(TLM_SETAUTOSCROLL, 0, 0);
+    }
+}
+
+TEST_F(ScrollingTest, ADropMarkRestingOnACollapsedParentExpandsItAfterFiveTicks)
+{
+    const unsigned parent = AddItem(L"Síť");
+    AddItem(L"Trasa", parent);
+    AddItem(L"Další");
+    Rect label;
+    label.left = static_cast<int>(parent);
+    ASSERT_EQ(1, tree->Send(TVM_GETITEMRECT, 1, &label));
+    tree->SetCursorPosition(QPoint(label.left + 2, label.top + 2));
+    tree->Send(TLM_SETDROPMARK, 0, static_cast<LParam>(parent));
+    clock.advance(4 * 500);
+    EXPECT_FALSE(Data()->ppItems[parent]->uState & TVIS_EXPANDED);
+    clock.advance(500);
+    EXPECT_TRUE(Data()->ppItems[parent]->uState & TVIS_EXPANDED);
+    EXPECT_EQ(3u, Data()->uRowCount);
+}
+
+} // namespace treelistwidgettest
