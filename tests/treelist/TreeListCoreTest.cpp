@@ -33,7 +33,7 @@ TEST_F(TreeListCore, ANoticeLeavesEveryLevelOfTheLockAndTakesThemAgain)
     pData->csLock.Enter();
     pData->csLock.Enter();
     NmHdr record;
-    record.code = TLN_CLICK;
+    record.code = NM_RETURN;  // a notice that is only a header
     window.onNotify = [&](NmHdr&) -> LResult {
         // The parent may send messages back; they take the lock themselves.
         EXPECT_EQ(19, window.Send(TVM_GETINDENT));

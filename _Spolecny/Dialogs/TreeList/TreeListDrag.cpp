@@ -251,16 +251,13 @@ LResult TreeListBeginDrag(TreeListData* pData, unsigned h)
     return TreeListStartDrag(pData, h, buttons, system->CursorPos());
 }
 
-// Ctrl let go (or pressed) during a drag: the tracking step again with the new key state.
+// Ctrl let go during a drag (WM_KEYUP): the tracking step again without MK_CONTROL, so that a
+// whole-row mark turns back into a mark between rows.
 LResult TreeListRecomputeDrag(TreeListData* pData)
 {
     if (pData->uDragItem == 0)
         return 0;
-    Dword keys = pData->dwDragKeys;
-    if (pData->pSystem->IsKeyDown(VK_CONTROL))
-        keys |= MK_CONTROL;
-    else
-        keys &= ~static_cast<Dword>(MK_CONTROL);
+    const Dword keys = pData->dwDragKeys & ~static_cast<Dword>(MK_CONTROL);
     TreeListDragMove(pData, keys, pData->pSystem->CursorPos());
     return 0;
 }

@@ -118,7 +118,7 @@ void ScrollByKey(TreeListData* pData, unsigned key)
     if (key == VK_SPACE) {
         const TreeListItem* item = TreeListLookup(pData, pData->uFocusItem);
         if (item && (item->bFlags & TLF_HASCHILDREN))
-            TreeListExpandItem(pData, pData->uFocusItem, TVE_TOGGLE);
+            TreeListExpandItem(pData, pData->uFocusItem, 0);
         return;
     }
     if (pData->dwStyle & TVS_NOSCROLL)
@@ -348,10 +348,8 @@ LResult TreeListOnKeyDown(TreeListData* pData, WParam wParam, LParam flags)
         break;
     case VK_SPACE:
         move = false;
-        if (position == 0 && (pData->dwStyle & TVS_CHECKBOXES) && startItem != 0 && startItem == pData->uFocusItem) {
-            const Rect none{};
-            TreeListToggleCheck(pData, startItem, none.left, none.top);
-        }
+        if (position == 0 && (pData->dwStyle & TVS_CHECKBOXES) && startItem != 0 && startItem == pData->uFocusItem)
+            TreeListToggleCheck(pData, startItem, 0, 0);
         break;
     case VK_PRIOR:
         row -= std::max(1L, static_cast<long>(pData->uFullRows) - 1);
