@@ -778,7 +778,7 @@ void TreeListWidget::DestroyImageList(ImageListHandle list)
     TreeListDestroyImageList(list);
 }
 
-void TreeListWidget::DrawImage(ui::DC& dc, ImageListHandle list, int index, int x, int y, int, bool cut)
+void TreeListWidget::DrawImage(ui::DC& dc, ImageListHandle list, int index, int x, int y, int overlay, bool cut)
 {
     const TreeListImageList* images = TreeListImageListOf(list);
     const int icon = TreeListImageIconId(list, index);
@@ -790,7 +790,13 @@ void TreeListWidget::DrawImage(ui::DC& dc, ImageListHandle list, int index, int 
         m_painter->save();
         m_painter->setOpacity(0.5);
     }
-    dc.drawIcon(ui::Rect{x, y, x + images->cx, y + images->cy}, icon);
+    const ui::Rect place{x, y, x + images->cx, y + images->cy};
+    dc.drawIcon(place, icon);
+    // The overlay image: image n - 1 of the list drawn over it (1..15).
+    if (overlay > 0 && overlay <= 15) {
+        if (const int over = TreeListImageIconId(list, overlay - 1))
+            dc.drawIcon(place, over);
+    }
     if (blend)
         m_painter->restore();
 }
@@ -834,8 +840,11 @@ void TreeListWidget::InvertChecker(ui::DC& dc, const Rect& rect)
 
 void TreeListWidget::SetEditCheck(WindowHandle editor, unsigned kind, int maxLength)
 {
-    if (auto* checked = dynamic_cast<CCheckedEdit*>(ChildWidget(editor)))
+    // Every setting comes from the kind, so that nothing carries over from another column.
+    if (auto* checked = dynamic_cast<CCheckedEdit*>(ChildWidget(editor))) {
         checked->NastavTypKontroly(kind, maxLength);
+        checked->NastavPrazdnyPovolen((kind & 0x20) != 0);
+    }
 }
 
 bool TreeListWidget::EditTextValid(WindowHandle editor)
