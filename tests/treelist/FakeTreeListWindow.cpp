@@ -418,34 +418,32 @@ FakeEditor* FakeTreeListWindow::Editor()
     return at == editors.end() ? nullptr : &at->second;
 }
 
-ui::DC* FakeTreeListWindow::BeginPaint(Rect& update)
-{
-    log.push_back("BeginPaint");
-    update = (paintUpdate.right > paintUpdate.left) ? paintUpdate : client;
-    return &paintDC;
-}
-
-ui::Font FakeTreeListWindow::FontOf(FontHandle font)
+void FakeTreeListWindow::SelectFont(std::uintptr_t dc, FontHandle font)
 {
     ui::Font f;
     f.pixelHeight = fontHeight;
     f.weight = font >= 1000 ? 700 : 400;
-    return f;
+    reinterpret_cast<ui::DC*>(dc)->selectFont(f);
 }
 
-void FakeTreeListWindow::DrawImage(ui::DC&, ImageListHandle list, int index, int x, int y, int overlay, bool cut)
+void FakeTreeListWindow::DrawImage(std::uintptr_t, ImageListHandle list, int index, int x, int y)
+{
+    drawings.push_back("image " + Hex(list) + " " + std::to_string(index) + " " + std::to_string(x) + "," + std::to_string(y));
+}
+
+void FakeTreeListWindow::DrawImageBlended(std::uintptr_t, ImageListHandle list, int index, int x, int y, int overlay, bool cut)
 {
     drawings.push_back("image " + Hex(list) + " " + std::to_string(index) + " " + std::to_string(x) + "," + std::to_string(y) +
                        (overlay ? " overlay " + std::to_string(overlay) : std::string()) + (cut ? " cut" : ""));
 }
 
-void FakeTreeListWindow::DrawThemePart(ui::DC&, ThemeHandle theme, int part, int state, const Rect& rect)
+void FakeTreeListWindow::DrawThemePart(std::uintptr_t, ThemeHandle theme, int part, int state, const Rect& rect)
 {
     drawings.push_back("theme " + Hex(theme) + " part " + std::to_string(part) + " state " + std::to_string(state) + " " +
                        RectText(rect));
 }
 
-void FakeTreeListWindow::InvertChecker(ui::DC&, const Rect& rect)
+void FakeTreeListWindow::InvertChecker(std::uintptr_t, const Rect& rect)
 {
     drawings.push_back("invert " + RectText(rect));
 }

@@ -7,6 +7,7 @@
 #include "_Spolecny/Dialogs/TreeList/TreeListData.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListInternal.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListEditor.h"
+#include "platform/ui/DC.h"
 
 #include <functional>
 #include <map>
@@ -189,19 +190,18 @@ public:
         return 0x5000 + dragImages.size();
     }
     void BufferedPaintInit(bool init) override { log.push_back(init ? "BufferedPaintInit" : "BufferedPaintUnInit"); }
-    ui::DC* BeginPaint(Rect& update) override;
-    void EndPaint() override { log.push_back("EndPaint"); }
-    ui::Font FontOf(FontHandle font) override;
-    void DrawImage(ui::DC& dc, ImageListHandle list, int index, int x, int y, int overlay, bool cut) override;
-    void DrawThemePart(ui::DC& dc, ThemeHandle theme, int part, int state, const Rect& rect) override;
-    void InvertChecker(ui::DC& dc, const Rect& rect) override;
+    Rect PaintArea() override { return paintUpdate.right > paintUpdate.left ? paintUpdate : client; }
+    // Selects a ui::Font of the fake's font height (bold for the bold handles) into a ui::DC.
+    void SelectFont(std::uintptr_t dc, FontHandle font) override;
+    void DrawImage(std::uintptr_t dc, ImageListHandle list, int index, int x, int y) override;
+    void DrawImageBlended(std::uintptr_t dc, ImageListHandle list, int index, int x, int y, int overlay, bool cut) override;
+    void DrawThemePart(std::uintptr_t dc, ThemeHandle theme, int part, int state, const Rect& rect) override;
+    void InvertChecker(std::uintptr_t dc, const Rect& rect) override;
     void SetEditCheck(WindowHandle editor, unsigned kind, int maxLength) override;
     bool EditTextValid(WindowHandle editor) override;
 
-    // Painting: WM_PAINT without a DC paints into paintDC over paintUpdate (the whole client
-    // area when empty). Images, theme parts and inverted checkers are written down in
-    // drawings, in order.
-    ui::RecordingDC paintDC;
+    // Painting: the part painted is paintUpdate (the whole client area when empty). Images,
+    // theme parts and inverted checkers are written down in drawings, in order.
     Rect paintUpdate;
     std::vector<std::string> drawings;
     // The editor children and what the checked edit was told and answers.

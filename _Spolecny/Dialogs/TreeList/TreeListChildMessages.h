@@ -3,7 +3,6 @@
 // messages, editor commands, and the virtual keys the control reads. Numbers only, no Qt.
 #pragma once
 
-#include "TreeListEditor.h"
 #include "TreeListMessages.h"
 
 namespace treelist {
@@ -83,17 +82,36 @@ struct NmCustomDraw {
 // ---------------------------------------------------------------------------------------
 // Text of any window, edit and combo-box messages
 // ---------------------------------------------------------------------------------------
+constexpr unsigned WM_SETTEXT = 0x000C;
+constexpr unsigned WM_GETTEXT = 0x000D;
 constexpr unsigned WM_GETTEXTLENGTH = 0x000E;
 constexpr unsigned EM_GETSEL = 0x00B0;
+constexpr unsigned EM_SETSEL = 0x00B1;
 constexpr unsigned EM_LINELENGTH = 0x00C1;
+constexpr unsigned EM_LIMITTEXT = 0x00C5;
 constexpr unsigned CB_GETEDITSEL = 0x0140;
+constexpr unsigned CB_LIMITTEXT = 0x0141;
+constexpr unsigned CB_SETEDITSEL = 0x0142;
+constexpr unsigned CB_ADDSTRING = 0x0143;
 constexpr unsigned CB_GETCOUNT = 0x0146;
+constexpr unsigned CB_GETCURSEL = 0x0147;
+constexpr unsigned CB_RESETCONTENT = 0x014B;
+constexpr unsigned CB_SETCURSEL = 0x014E;
+constexpr unsigned CB_SHOWDROPDOWN = 0x014F;
 constexpr unsigned CB_GETDROPPEDSTATE = 0x0157;
 constexpr unsigned CB_FINDSTRINGEXACT = 0x0158;
 constexpr unsigned CB_GETTOPINDEX = 0x015B;
 constexpr unsigned CB_SETTOPINDEX = 0x015C;
 
-// (The editor's messages and command codes: TreeListEditor.h.)
+// Notification codes of the editor (high word of WM_COMMAND's wParam, low word = id 3)
+constexpr unsigned EN_KILLFOCUS = 0x0200;
+constexpr unsigned EN_CHANGE = 0x0300;
+constexpr unsigned CBN_SELCHANGE = 1;
+constexpr unsigned CBN_KILLFOCUS = 4;
+constexpr unsigned CBN_EDITCHANGE = 5;
+constexpr unsigned TLE_TEXTSET = 0x1000;
+constexpr unsigned TLE_COMMIT = 0x1578;
+constexpr unsigned TLE_CANCEL = 0x1579;
 
 constexpr WParam MakeWParam(unsigned low, unsigned high)
 {
@@ -140,6 +158,7 @@ struct NmTvGetInfoTip {
 constexpr unsigned VK_BACK = 0x08;
 constexpr unsigned VK_TAB = 0x09;
 constexpr unsigned VK_SHIFT = 0x10;
+constexpr unsigned VK_MENU = 0x12;
 constexpr unsigned VK_SPACE = 0x20;
 constexpr unsigned VK_PRIOR = 0x21;
 constexpr unsigned VK_NEXT = 0x22;

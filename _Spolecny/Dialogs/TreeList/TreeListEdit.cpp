@@ -220,7 +220,12 @@ WindowHandle TreeListCreateEditor(TreeListData* pData, unsigned h, Dword request
     if (combo == 0) {
         // A maximum length of 0 means no limit: such a column would accept no character.
         const int maxLength = columnRecord.iEditMaxLen > 0 ? columnRecord.iEditMaxLen : -1;
-        system->SetEditCheck(pData->hEdit, columnRecord.bEditKind, maxLength);
+        // The checked edit is shared by every editor: a column without a check asks for "no
+        // check" outright, so the previous column's check does not carry over.
+        unsigned kind = columnRecord.bEditKind;
+        if (!(kind & 0x5F))
+            kind |= 0x01;
+        system->SetEditCheck(pData->hEdit, kind, maxLength);
         ToEditor(pData, EM_LIMITTEXT, EDIT_TEXT_LIMIT, 0);
     } else {
         ToEditor(pData, CB_LIMITTEXT, EDIT_TEXT_LIMIT, 0);

@@ -1,28 +1,17 @@
-// The in-place editor's protocol: the messages the control sends to its editor child (id 3)
-// through TreeListWindowSystem::SendToChild, the editor's command codes, and the start-edit
-// record. The window system answers them as an EDIT or COMBOBOX child would.
+// In-place editing's codes beside the child protocol of TreeListChildMessages.h: editor
+// styles, start codes, the parent's answer flags, column edit flags and the start-edit
+// record.
 #pragma once
 
+#include "TreeListChildMessages.h"
 #include "TreeListMessages.h"
 
 namespace treelist {
 
-// Messages to the editor (wParam / lParam as the standard controls take them).
-constexpr unsigned WM_SETTEXT = 0x000C;     // lParam: const wchar_t*
-constexpr unsigned WM_GETTEXT = 0x000D;     // wParam: buffer size, lParam: wchar_t*; result: length
-constexpr unsigned EM_SETSEL = 0x00B1;      // wParam start, lParam end (-1 = to the end)
-constexpr unsigned EM_LIMITTEXT = 0x00C5;   // wParam: characters
-constexpr unsigned CB_GETCURSEL = 0x0147;   // result: index or -1
-constexpr unsigned CB_LIMITTEXT = 0x0141;   // wParam: characters
-constexpr unsigned CB_ADDSTRING = 0x0143;   // lParam: const wchar_t*; result: index
-constexpr unsigned CB_RESETCONTENT = 0x014B;
-constexpr unsigned CB_SETCURSEL = 0x014E;   // wParam: index
-constexpr unsigned CB_SHOWDROPDOWN = 0x014F; // wParam: 1 open
-constexpr unsigned CB_SETEDITSEL = 0x0142;  // lParam: MakeLParam(start, end)
+// Messages to the editor beyond those of TreeListChildMessages.h
 constexpr unsigned CB_SETDROPPEDWIDTH = 0x0160;
 
 // Keys, metrics and the selection cause the editing code uses
-constexpr unsigned VK_MENU = 0x12;
 constexpr int SM_CXHSCROLL = 21;
 constexpr Dword TVC_BYKEYBOARD = 2;
 
@@ -33,16 +22,6 @@ constexpr Dword ES_AUTOHSCROLL = 0x0080;
 constexpr Dword CBS_DROPDOWN = 0x0002;
 constexpr Dword CBS_DROPDOWNLIST = 0x0003;
 constexpr Dword CBS_AUTOHSCROLL = 0x0040;
-
-// Command codes (high word of WM_COMMAND's wParam, low word TL_EDIT_ID)
-constexpr unsigned EN_CHANGE = 0x0300;
-constexpr unsigned EN_KILLFOCUS = 0x0200;
-constexpr unsigned CBN_SELCHANGE = 1;
-constexpr unsigned CBN_KILLFOCUS = 4;
-constexpr unsigned CBN_EDITCHANGE = 5;
-constexpr unsigned TLE_TEXTSET = 0x1000;
-constexpr unsigned TLE_COMMIT = 0x1578;
-constexpr unsigned TLE_CANCEL = 0x1579;
 
 // Start codes of an edit
 constexpr unsigned TLS_ENTER = 13;

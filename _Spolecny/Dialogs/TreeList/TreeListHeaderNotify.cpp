@@ -143,7 +143,7 @@ LResult DrawHeaderItem(TreeListData* pData, NmCustomDraw* record)
         g_buttonFace = system->SysColor(COLOR_BTNFACE);
     dc->fillRect(ui::Rect{rc.left, rc.top, rc.right, rc.bottom}, ToColor(g_buttonFace));
 
-    dc->selectFont(system->FontOf(pData->hBoldFont ? pData->hBoldFont : pData->hFont));
+    system->SelectFont(record->hdc, pData->hBoldFont ? pData->hBoldFont : pData->hFont);
     wchar_t text[128] = {};
     HdItem values;
     values.mask = HDI_TEXT | HDI_FORMAT | HDI_IMAGE;
@@ -158,7 +158,7 @@ LResult DrawHeaderItem(TreeListData* pData, NmCustomDraw* record)
     const ImageListHandle images = pData->hHeaderImages ? pData->hHeaderImages : pData->hNormalImages;
     if (images > 1 && (values.fmt & HDF_IMAGE) && values.iImage >= 0) {
         const Size size = system->ImageListSize(images);
-        system->DrawImage(*dc, images, values.iImage, rc.left + 6, rc.top + (rc.bottom - rc.top - size.cy) / 2, 0, false);
+        system->DrawImage(record->hdc, images, values.iImage, rc.left + 6, rc.top + (rc.bottom - rc.top - size.cy) / 2);
         textLeft = rc.left + size.cx + 12;
     }
     dc->drawText(ui::Rect{textLeft, rc.top, rc.right, rc.bottom}, text,
@@ -172,7 +172,7 @@ LResult DrawHeaderItem(TreeListData* pData, NmCustomDraw* record)
         dc->moveTo(ui::Point{rc.right - 1, rc.top + 1});
         dc->lineTo(ui::Point{rc.right - 1, rc.bottom - 1});
     }
-    dc->selectFont(system->FontOf(pData->hFont));
+    system->SelectFont(record->hdc, pData->hFont);
     return CDRF_SKIPDEFAULT;
 }
 

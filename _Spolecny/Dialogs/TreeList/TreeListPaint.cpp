@@ -5,6 +5,7 @@
 #include "TreeListInternal.h"
 #include "TreeListLayout.h"
 #include "TreeListPaint.h"
+#include "platform/ui/DC.h"
 
 #include <algorithm>
 #include <string>
@@ -83,10 +84,11 @@ private:
         clip = ToUi(band);
         dc.setClip(&clip);
     }
+    std::uintptr_t DcHandle() { return reinterpret_cast<std::uintptr_t>(&dc); }
     void SelectFont(bool bold)
     {
         if (bold != boldSelected) {
-            dc.selectFont(bold ? boldFont : font);
+            sys->SelectFont(DcHandle(), bold && d->hBoldFont ? d->hBoldFont : d->hFont);
             boldSelected = bold;
         }
     }
@@ -132,7 +134,6 @@ private:
     Rect client;
     Rect update;
     ui::Rect clip;
-    ui::Font font, boldFont;
     bool boldSelected = false;
     ui::Pen dottedPen;
     std::wstring scratch;
@@ -171,7 +172,7 @@ void Painter::DrawCheck(ImageListHandle list, int index, bool valid, bool checke
         const int top = y + std::max(0, (d->iRowHeight - part.cy) / 2);
         const Rect box{x + 1, top, x + 1 + part.cx, top + part.cy};
         if (d->hThemeButton) {
-            sys->DrawThemePart(dc, d->hThemeButton, 3, state, box);
+            sys->DrawThemePart(DcHandle(), d->hThemeButton, 3, state, box);
         } else {
             // No theme at all: a plain box with a tick.
             Fill(box.left, box.top, box.right, box.bottom, Slot(TLC_BK));
@@ -186,7 +187,7 @@ void Painter::DrawCheck(ImageListHandle list, int index, bool valid, bool checke
         return;
     }
     if (list != 0)
-        sys->DrawImage(dc, list, index, x, y + std::max(0, (d->iRowHeight - cy) / 2), 0, false);
+        sys->DrawImage(DcHandle(), list, index, x, y + std::max(0, (d->iRowHeight - cy) / 2));
 }
 
 int Painter::OwnerDraw(unsigned h, unsigned column, const Rect& cell, const wchar_t* text, unsigned length,
@@ -363,7 +364,7 @@ void Painter::FrozenAndDrop(const Line& s, unsigned h, int left, int right, int 
             Fill(left, s.y + d->iRowHeight - 2, right, s.y + d->iRowHeight - 1, Slot(TLC_FROZENLINE));
     }
     if (d->uDropItem == h && h != 0 && d->iDropHeight > 0)
-        sys->InvertChecker(dc, Rect{left, s.y + d->iDropOffset, left + width + 1, s.y + d->iDropOffset + d->iDropHeight});
+        sys->InvertChecker(DcHandle(), Rect{left, s.y + d->iDropOffset, left + width + 1, s.y + d->iDropOffset + d->iDropHeight});
 }
 
 bool Painter::PaintColumn0(const Line& s, unsigned h, Colour rowColour, Colour& rightFill, int& contentStart)
@@ -465,13 +466,15 @@ bool Painter::PaintColumn0(const Line& s, unsigned h, Colour rowColour, Colour& 
             const Rect square{lx - half, cy - half, lx + half + 1, cy + half + 1};
             const bool opened = expanded && !(item->uState & TVIS_EXPANDPARTIAL);
             if (d->bUseTheme && d->hThemeTree) {
-                sys->DrawThemePart(dc, d->hThemeTree, 2, opened ? 2 : 1, square);
+                sys->DrawThemePart(DcHandle(), d->hThemeTree, 2, opened ? 2 : 1, square);
             } else {
                 Fill(square.left, square.top, square.right, square.bottom, Slot(TLC_BUTTONFRAME));
                 Fill(square.left + 1, square.top + 1, square.right - 1, square.bottom - 1, Slot(TLC_BUTTONBK));
-                Fill(square.left, cy, square.right, cy + 1, Slot(TLC_BUTTONSIGN));
+                // The sign stays inside the frame, one pixel from it: a bar across the frame
+                // reads as a line through the box, not as a plus or minus.
+                Fill(square.left + 2, cy, square.right - 2, cy + 1, Slot(TLC_BUTTONSIGN));
                 if (!opened)
-                    Fill(lx, square.top, lx + 1, square.bottom, Slot(TLC_BUTTONSIGN));
+                    Fill(lx, square.top + 2, lx + 1, square.bottom - 2, Slot(TLC_BUTTONSIGN));
             }
         }
         x += d->iIndent;
@@ -533,8 +536,12 @@ bool Painter::PaintColumn0(const Line& s, unsigned h, Colour rowColour, Colour& 
                 cx = d->iSubImageCx;
                 cy = d->iSubImageCy;
             }
-            sys->DrawImage(dc, list, image, x, s.y + std::max(0, (d->iRowHeight - cy) / 2),
-                           static_cast<int>((item->uState >> 8) & 0xF), (item->uState & TVIS_CUT) != 0);
+            const int imageTop = s.y + std::max(0, (d->iRowHeight - cy) / 2);
+            const int overlay = static_cast<int>((item->uState >> 8) & 0xF);
+            if (overlay != 0 || (item->uState & TVIS_CUT))
+                sys->DrawImageBlended(DcHandle(), list, image, x, imageTop, overlay, (item->uState & TVIS_CUT) != 0);
+            else
+                sys->DrawImage(DcHandle(), list, image, x, imageTop);
             item->bFlags |= TLF_DRAWIMAGE;
             x += cx;
         } else {
@@ -706,7 +713,7 @@ bool Painter::PaintCells(const Line& s, unsigned h, Colour rowColourIn, Colour m
                         shown += 1;
                     DrawCheck(list, shown, valid, index == low + 1, hot, ix, s.y, cx, cy);
                 } else {
-                    sys->DrawImage(dc, list, index, ix, s.y + std::max(0, (d->iRowHeight - cy) / 2), 0, false);
+                    sys->DrawImage(DcHandle(), list, index, ix, s.y + std::max(0, (d->iRowHeight - cy) / 2));
                 }
                 imageDrawn = true;
                 if (atRight)
@@ -806,15 +813,13 @@ void Painter::PaintBelowRows(int y)
         Fill(x, y, client.right, client.bottom, back);
     }
     if (d->uDropItem == DROP_AFTER_LAST && d->uColumnCount > 0)
-        sys->InvertChecker(dc, Rect{-d->iScrollX, y + d->iDropOffset, d->aColumnX[d->uColumnCount] - d->iScrollX,
+        sys->InvertChecker(DcHandle(), Rect{-d->iScrollX, y + d->iDropOffset, d->aColumnX[d->uColumnCount] - d->iScrollX,
                                     y + d->iDropOffset + d->iDropHeight});
 }
 
 void Painter::Run()
 {
-    font = sys->FontOf(d->hFont);
-    boldFont = sys->FontOf(d->hBoldFont ? d->hBoldFont : d->hFont);
-    dc.selectFont(font);
+    sys->SelectFont(DcHandle(), d->hFont);
     boldSelected = false;
     dottedPen = ui::Pen{ToUi(sys->SysColor(COLOR_BTNSHADOW)), 1, ui::PenStyle::AlternatePixels};
     dc.selectPen(dottedPen);
@@ -876,20 +881,14 @@ void Painter::Run()
 
 LResult TreeListPaint(TreeListData* pData, WParam deviceContext)
 {
+    // The window system hands its device context in wParam and says which part is painted.
+    auto* dc = reinterpret_cast<ui::DC*>(deviceContext);
+    if (dc == nullptr)
+        return 0;
     TreeListWindowSystem* system = pData->pSystem;
-    Rect client = system->ClientRect();
-    Rect update = client;
-    ui::DC* dc = reinterpret_cast<ui::DC*>(deviceContext);
-    const bool began = dc == nullptr;
-    if (began) {
-        dc = system->BeginPaint(update);
-        if (dc == nullptr)
-            return 0;
-        update = Intersect(update, client);
-    }
+    const Rect client = system->ClientRect();
+    const Rect update = Intersect(system->PaintArea(), client);
     Painter(pData, *dc, client, update).Run();
-    if (began)
-        system->EndPaint();
     return 0;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "TreeListMessages.h"
-#include "platform/ui/DC.h"
 
 #include <cstdint>
 #include <string>
@@ -149,6 +148,8 @@ public:
     virtual void BufferedPaintInit(bool init) = 0;
 
     // --- screen geometry (a window system without screens answers with the defaults) -----
+    // The part of the client area being painted during WM_PAINT.
+    virtual Rect PaintArea() { return ClientRect(); }
     // A point of the client area in screen coordinates.
     virtual Point ClientToScreen(Point point) { return point; }
     // The rectangle of a child or popup window in screen coordinates.
@@ -158,24 +159,26 @@ public:
     // The window under the cursor: the control, one of its children, or another (0).
     virtual WindowHandle WindowFromCursor() { return Handle(); }
 
-    // --- painting through ui::DC and the checked editor (defaults: nothing to draw) --------
-    // WM_PAINT with wParam 0: the device context of the paint in progress and its update
-    // rectangle (client coordinates); null when nothing is being painted. WM_PAINT with a
-    // nonzero wParam carries a ui::DC* and paints the whole client area.
-    virtual ui::DC* BeginPaint(Rect& /*update*/) { return nullptr; }
-    virtual void EndPaint() {}
-    // The font behind a handle, to select it into a DC.
-    virtual ui::Font FontOf(FontHandle /*font*/) { return ui::Font{}; }
-    // Image `index` of a real list drawn transparent with its top left at (x, y); overlay is
-    // the overlay image (1..15, 0 none); cut: drawn blended (TVIS_CUT).
-    virtual void DrawImage(ui::DC& /*dc*/, ImageListHandle /*list*/, int /*index*/, int /*x*/, int /*y*/,
-                           int /*overlay*/, bool /*cut*/) {}
-    // A part of an open theme in a state: the check box (part 3, states 1..8) of "BUTTON",
-    // the expand glyph (part 2, state 1 closed, 2 opened) of "TREEVIEW".
-    virtual void DrawThemePart(ui::DC& /*dc*/, ThemeHandle /*theme*/, int /*part*/, int /*state*/,
+    // --- drawing into a device context of WM_PAINT or NM_CUSTOMDRAW (a ui::DC* in Qt) -----
+    // Selects a font of this window system into the device context.
+    virtual void SelectFont(std::uintptr_t /*dc*/, FontHandle /*font*/) {}
+    // Draws image `index` of a list with its top-left corner at (x, y), transparently.
+    virtual void DrawImage(std::uintptr_t /*dc*/, ImageListHandle /*list*/, int /*index*/, int /*x*/, int /*y*/) {}
+
+    // --- painting and the checked editor (defaults: nothing to draw, every text valid) ---
+    // An image with its overlay image (1..15, 0 none), blended when cut (TVIS_CUT).
+    virtual void DrawImageBlended(std::uintptr_t dc, ImageListHandle list, int index, int x, int y, int /*overlay*/,
+                                  bool /*cut*/)
+    {
+        DrawImage(dc, list, index, x, y);
+    }
+    // A part of an open theme in a state: the check box (part 3, states 1..8: 1 unchecked,
+    // 5 checked, +1 hot, +2 pressed) of "BUTTON", the expand glyph (part 2, state 1 closed,
+    // 2 opened) of "TREEVIEW".
+    virtual void DrawThemePart(std::uintptr_t /*dc*/, ThemeHandle /*theme*/, int /*part*/, int /*state*/,
                                const Rect& /*rect*/) {}
     // Inverts the shared 8 x 8 checker pattern over a rectangle (the drop mark).
-    virtual void InvertChecker(ui::DC& /*dc*/, const Rect& /*rect*/) {}
+    virtual void InvertChecker(std::uintptr_t /*dc*/, const Rect& /*rect*/) {}
     // An EDIT editor is the program's one checked edit: it takes the column's check kind and
     // maximum length (-1 none) when an edit starts ...
     virtual void SetEditCheck(WindowHandle /*editor*/, unsigned /*kind*/, int /*maxLength*/) {}

@@ -472,19 +472,12 @@ void TreeListWidget::ViewportPaint(QPaintEvent* event)
     m_painter = &painter;
     m_paintArea = Rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
     if (pSlot0)
-        Send(WM_PAINT, 0, 0);
+        Send(WM_PAINT, reinterpret_cast<WParam>(static_cast<ui::DC*>(&dc)), 0);
     else
         painter.fillRect(area, Qt::white);
     m_paintDC = nullptr;
     m_painter = nullptr;
-}
-
-ui::DC* TreeListWidget::BeginPaint(Rect& update)
-{
-    if (m_paintDC == nullptr)
-        return nullptr;
-    update = m_paintArea;
-    return m_paintDC;
+    m_paintArea = ClientRect();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -732,6 +725,12 @@ Size TreeListWidget::MeasureText(FontHandle font, const wchar_t* text, int lengt
     return Size{measure.horizontalAdvance(QString::fromWCharArray(text, std::max(0, length))), measure.height()};
 }
 
+void TreeListWidget::SelectFont(std::uintptr_t dc, FontHandle font)
+{
+    if (dc != 0)
+        reinterpret_cast<ui::DC*>(dc)->selectFont(FontOf(font));
+}
+
 ui::Font TreeListWidget::FontOf(FontHandle font)
 {
     const ui::Font* chosen = TreeListFontOf(font);
@@ -778,27 +777,43 @@ void TreeListWidget::DestroyImageList(ImageListHandle list)
     TreeListDestroyImageList(list);
 }
 
-void TreeListWidget::DrawImage(ui::DC& dc, ImageListHandle list, int index, int x, int y, int, bool cut)
+void TreeListWidget::DrawImage(std::uintptr_t dc, ImageListHandle list, int index, int x, int y)
+{
+    DrawImageBlended(dc, list, index, x, y, 0, false);
+}
+
+void TreeListWidget::DrawImageBlended(std::uintptr_t dcHandle, ImageListHandle list, int index, int x, int y,
+                                      int overlay, bool cut)
 {
     const TreeListImageList* images = TreeListImageListOf(list);
     const int icon = TreeListImageIconId(list, index);
-    if (images == nullptr || icon == 0)
+    if (dcHandle == 0 || images == nullptr || icon == 0)
         return;
+    auto* dc = reinterpret_cast<ui::DC*>(dcHandle);
     // A cut item's image is drawn faded; only the screen's painter can blend.
-    const bool blend = cut && m_painter != nullptr && &dc == m_paintDC;
+    const bool blend = cut && m_painter != nullptr && dc == m_paintDC;
     if (blend) {
         m_painter->save();
         m_painter->setOpacity(0.5);
     }
-    dc.drawIcon(ui::Rect{x, y, x + images->cx, y + images->cy}, icon);
+    const ui::Rect place{x, y, x + images->cx, y + images->cy};
+    dc->drawIcon(place, icon);
+    // The overlay image: image n - 1 of the list drawn over it (1..15).
+    if (overlay > 0 && overlay <= 15) {
+        if (const int over = TreeListImageIconId(list, overlay - 1))
+            dc->drawIcon(place, over);
+    }
     if (blend)
         m_painter->restore();
 }
 
 // Themes are not opened on this window system (ThemesAvailable is false); a themed part
 // asked for anyway is drawn plainly.
-void TreeListWidget::DrawThemePart(ui::DC& dc, ThemeHandle, int part, int state, const Rect& rect)
+void TreeListWidget::DrawThemePart(std::uintptr_t dcHandle, ThemeHandle, int part, int state, const Rect& rect)
 {
+    if (dcHandle == 0)
+        return;
+    ui::DC& dc = *reinterpret_cast<ui::DC*>(dcHandle);
     const ui::Rect box{rect.left, rect.top, rect.right, rect.bottom};
     dc.fillRect(box, ui::rgb(255, 255, 255));
     dc.frameRect(box, ui::rgb(0x33, 0x33, 0x33));
@@ -816,12 +831,13 @@ void TreeListWidget::DrawThemePart(ui::DC& dc, ThemeHandle, int part, int state,
     }
 }
 
-void TreeListWidget::InvertChecker(ui::DC& dc, const Rect& rect)
+void TreeListWidget::InvertChecker(std::uintptr_t dcHandle, const Rect& rect)
 {
     const QRect area = ToQRect(rect);
-    if (area.isEmpty())
+    if (area.isEmpty() || dcHandle == 0)
         return;
-    if (m_painter != nullptr && &dc == m_paintDC) {
+    auto* dc = reinterpret_cast<ui::DC*>(dcHandle);
+    if (m_painter != nullptr && dc == m_paintDC) {
         m_painter->save();
         m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         m_painter->fillRect(area, QBrush(Qt::white, Qt::Dense4Pattern));
@@ -829,13 +845,16 @@ void TreeListWidget::InvertChecker(ui::DC& dc, const Rect& rect)
         return;
     }
     // A device context without pixels to invert (a recording one): a frame shows the place.
-    dc.frameRect(ui::Rect{rect.left, rect.top, rect.right, rect.bottom}, ui::rgb(0, 0, 0));
+    dc->frameRect(ui::Rect{rect.left, rect.top, rect.right, rect.bottom}, ui::rgb(0, 0, 0));
 }
 
 void TreeListWidget::SetEditCheck(WindowHandle editor, unsigned kind, int maxLength)
 {
-    if (auto* checked = dynamic_cast<CCheckedEdit*>(ChildWidget(editor)))
+    // Every setting comes from the kind, so that nothing carries over from another column.
+    if (auto* checked = dynamic_cast<CCheckedEdit*>(ChildWidget(editor))) {
         checked->NastavTypKontroly(kind, maxLength);
+        checked->NastavPrazdnyPovolen((kind & 0x20) != 0);
+    }
 }
 
 bool TreeListWidget::EditTextValid(WindowHandle editor)

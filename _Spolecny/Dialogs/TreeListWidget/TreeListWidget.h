@@ -88,6 +88,9 @@ public:
     // coordinates). Tests may place the cursor without moving a mouse.
     void SetCursorPosition(QPoint client) { m_cursor = client; m_cursorKnown = true; }
 
+    // The font of a handle (the default font for an unknown one).
+    static ui::Font FontOf(FontHandle font);
+
     // The virtual key of a Qt key event (0 when there is none).
     static unsigned VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers);
 
@@ -160,12 +163,13 @@ public:
     void TrackPopupMenu(void* menu, Point screen) override;
     ImageListHandle CreateDragImageList(const TreeListDragImage& image) override;
     void FocusParent() override;
-    ui::DC* BeginPaint(Rect& update) override;
-    void EndPaint() override {}
-    ui::Font FontOf(FontHandle font) override;
-    void DrawImage(ui::DC& dc, ImageListHandle list, int index, int x, int y, int overlay, bool cut) override;
-    void DrawThemePart(ui::DC& dc, ThemeHandle theme, int part, int state, const Rect& rect) override;
-    void InvertChecker(ui::DC& dc, const Rect& rect) override;
+    Rect PaintArea() override { return m_paintArea; }
+    void SelectFont(std::uintptr_t dc, FontHandle font) override;
+    void DrawImage(std::uintptr_t dc, ImageListHandle list, int index, int x, int y) override;
+    void DrawImageBlended(std::uintptr_t dc, ImageListHandle list, int index, int x, int y, int overlay,
+                          bool cut) override;
+    void DrawThemePart(std::uintptr_t dc, ThemeHandle theme, int part, int state, const Rect& rect) override;
+    void InvertChecker(std::uintptr_t dc, const Rect& rect) override;
     void SetEditCheck(WindowHandle editor, unsigned kind, int maxLength) override;
     bool EditTextValid(WindowHandle editor) override;
 
