@@ -38,6 +38,15 @@ bool IsTreeNotice(int code)
     case TVN_BEGINDRAGW:
     case TVN_BEGINRDRAGW:
     case TLN_ITEMSMOVED:
+    case NM_CLICK:
+    case NM_DBLCLK:
+    case NM_RCLICK:
+    case NM_RDBLCLK:
+    case TLN_CLICK:
+    case TLN_RCLICK:
+    case TLN_MCLICK:
+    case TLN_MDBLCLK:
+    case TLN_BUTTONCLICK:
         return true;
     default:
         return false;
@@ -253,6 +262,8 @@ LResult FakeTreeListWindow::NotifyParent(NmHdr& record)
         notice.dispInfo = reinterpret_cast<NmTvDispInfo&>(record);
     else
         notice.tree.hdr = record;
+    if (record.code == TVN_KEYDOWN)
+        notice.keyDown = reinterpret_cast<NmTvKeyDown&>(record);
     notices.push_back(notice);
     log.push_back("Notify " + std::to_string(record.code));
     return onNotify ? onNotify(record) : 0;

@@ -24,6 +24,7 @@ struct Notice {
     unsigned lockDepth = 0;
     NmTreeView tree;       // for the tree-view notices
     NmTvDispInfo dispInfo; // for TVN_GETDISPINFOW / TVN_SETDISPINFOW
+    NmTvKeyDown keyDown;   // for TVN_KEYDOWN
 };
 
 // The in-place editor child: answers the editor messages as an EDIT or COMBOBOX would.

@@ -69,12 +69,10 @@ bool TreeListSearchPrefix(const std::wstring& text, const wchar_t* buffer, unsig
 // Test hook: empties the process-wide type-ahead buffer.
 void TreeListResetSearch();
 
-// ---- in-place editing (built with the editor) --------------------------------------------
-// 1 if an editor opened (asks the parent with TLN_STARTEDIT).
-LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, unsigned startCode, Point mouse);
-// 1 if an edit started or a value changed; works on the caret item.
-LResult TreeListStartColumnEdit(TreeListData* pData, unsigned column, unsigned startCode, Point mouse);
-// Nonzero if an edit started from the clipboard's text.
+// ---- in-place editing (TreeListEdit.cpp; declared here too so that this header does not
+//      pull the editor's message codes in beside the child-window ones) ----
+LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, unsigned start, Point mouse);
+LResult TreeListStartColumnEdit(TreeListData* pData, unsigned column, unsigned start, Point mouse);
 LResult TreeListPasteEdit(TreeListData* pData);
 
 } // namespace treelist

@@ -118,7 +118,7 @@ void ScrollByKey(TreeListData* pData, unsigned key)
     if (key == VK_SPACE) {
         const TreeListItem* item = TreeListLookup(pData, pData->uFocusItem);
         if (item && (item->bFlags & TLF_HASCHILDREN))
-            TreeListExpandItem(pData, pData->uFocusItem, TVE_TOGGLE);
+            TreeListExpandItem(pData, pData->uFocusItem, 0);
         return;
     }
     if (pData->dwStyle & TVS_NOSCROLL)

@@ -232,10 +232,10 @@ bool PressOnItem(TreeListData* pData, unsigned message, Dword keys, Dword hit, u
             opened = TreeListStartColumnEdit(pData, 0, 0x10000, pos);
         else
             opened = TreeListRequestEdit(pData, h, 0, 0x10000, pos);
-        if (!opened) {
-            if (SendClick(pData, NM_DBLCLK, hit, h, 0, pos) == 0 && TreeListIsLive(pData, h))
-                TreeListToggleExpand(pData, h);
-        }
+        if (opened)
+            return true;  // the double click is still reported
+        if (SendClick(pData, NM_DBLCLK, hit, h, 0, pos) == 0 && TreeListIsLive(pData, h))
+            TreeListToggleExpand(pData, h);
         done = true;
         return false;
     }
@@ -300,14 +300,12 @@ void PressOnCell(TreeListData* pData, unsigned message, Dword keys, Dword hit, u
     if (IsDouble(message) && IsLeft(message)) {
         const bool own = c.bEditMode != 0 && ((c.bEditFlags & 0x02) || ((c.bEditFlags & 0x40) && onButton));
         if (!own) {
-            if (!TreeListRequestEdit(pData, h, column, 0x10000, pos)) {
-                const bool quiet = column == 0 || (CellState(pData, h, column) & 0x40);
-                const LResult answer = SendClick(pData, NM_DBLCLK, hit, h, column, pos);
-                if (!quiet && answer == 0 && TreeListIsLive(pData, h))
-                    TreeListToggleExpand(pData, h);
-            } else {
-                return;  // the editor is open; the notice went with it
-            }
+            if (TreeListRequestEdit(pData, h, column, 0x10000, pos))
+                return;  // the editor is open; the double click is still reported
+            const bool quiet = column == 0 || (CellState(pData, h, column) & 0x40);
+            const LResult answer = SendClick(pData, NM_DBLCLK, hit, h, column, pos);
+            if (!quiet && answer == 0 && TreeListIsLive(pData, h))
+                TreeListToggleExpand(pData, h);
             done = true;
             return;
         }
@@ -498,6 +496,8 @@ void OnLeftDown(TreeListData* pData, Dword keys, Point pos)
     pData->bClickPending = 1;
     pData->dwLastClickTime = pData->pSystem->TickCount();
     pData->dwLastClickPos = TreeListPackPoint(pos);
+    // The drag threshold counts from the press, also when no move came before it.
+    pData->dwLastMousePos = TreeListPackPoint(pos);
     TreeListMouseButton(pData, WM_LBUTTONDOWN, keys, pos);
 }
 
@@ -559,13 +559,9 @@ LResult DefaultUnlocked(TreeListData* pData, unsigned message, WParam wParam, LP
 // ---------------------------------------------------------------------------------------
 void TreeListToggleExpand(TreeListData* pData, unsigned h)
 {
-    const TreeListItem* item = TreeListLookup(pData, h);
-    if (item == nullptr)
-        return;
-    if ((item->uState & TVIS_EXPANDED) && (item->uState & TVIS_EXPANDPARTIAL))
-        TreeListExpandItem(pData, h, TVE_EXPAND);  // a partial expansion opens fully first
-    else
-        TreeListExpandItem(pData, h, TVE_TOGGLE);
+    // Code 0 toggles; an expanded, partially expanded item opens fully.
+    if (TreeListIsLive(pData, h))
+        TreeListExpandItem(pData, h, 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -838,7 +834,7 @@ void TreeListMouseButton(TreeListData* pData, unsigned message, Dword keys, Poin
     if (pData->uDragItem != 0) {
         if (IsRight(message)) {
             if ((hit & TVHT_ONITEMBUTTON) && item && (item->bFlags & TLF_HASCHILDREN))
-                TreeListExpandItem(pData, h, TVE_TOGGLE);
+                TreeListExpandItem(pData, h, 0);
             else
                 TreeListCancelDrag(pData);
         }
@@ -855,7 +851,7 @@ void TreeListMouseButton(TreeListData* pData, unsigned message, Dword keys, Poin
             return;
         }
         if (SendClick(pData, code, hit, h, 0, pos) == 0 && TreeListIsLive(pData, h))
-            TreeListExpandItem(pData, h, TVE_TOGGLE);
+            TreeListExpandItem(pData, h, 0);
         return;
     }
 

@@ -186,9 +186,13 @@ public:
     virtual bool EditTextValid(WindowHandle /*editor*/) { return true; }
 
     // --- mouse input: screen coordinates, context menu, drag image -----------------------
-    // Defaults for window systems without them: client and screen coordinates coincide, no
-    // menu pops up, no drag image is made.
-    virtual Point ScreenToClient(Point screen) { return screen; }
+    // Defaults for window systems without them: no menu pops up, no drag image is made.
+    // A screen point in client coordinates (by default through where the client origin lies).
+    virtual Point ScreenToClient(Point screen)
+    {
+        const Point origin = ClientToScreen(Point{});
+        return Point{screen.x - origin.x, screen.y - origin.y};
+    }
     // Pops up the first submenu of the owner's menu (TLM_SETCONTEXTMENU) at a screen point;
     // its commands reach the control as WM_COMMAND, which forwards them to the parent.
     virtual void TrackPopupMenu(void* /*menu*/, Point /*screen*/) {}
