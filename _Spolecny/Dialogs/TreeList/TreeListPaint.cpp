@@ -139,7 +139,6 @@ private:
     std::wstring scratch;
     Rect bands[TL_MAX_COLUMNS + 1];  // by column; [uColumnCount] the area right of the columns
     int treeWidth = 0;
-    bool stop = false;
 };
 
 Colour Painter::RowColour(unsigned row, bool shaded, bool selectedFullRow) const
