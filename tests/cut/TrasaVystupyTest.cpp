@@ -423,6 +423,21 @@ TEST_F(TrasaVystupyTest, ExcavationAreasOfTrapezoids)
     b->VykopyDoCsv({0}, t, false);
     // 10 x 4.1 from 30 to 20, then 20 x (4.1 + 3.1) / 2 from 20 to 0.
     EXPECT_EQ(t.str(), L"Stoka B;113;2;10\n");
+
+    // Both routes into a file, in code page 1250, and read back by Python's csv module.
+    const std::string bajty = doSouboru("vykopy.csv", [&](std::wostream& f) {
+        a->VykopyDoCsv({1}, f, true);
+        b->VykopyDoCsv({0}, f, false);
+    });
+    const std::wstring text = L"Od terénu:;UPRAVENÝ TERÉN (UT)\n"
+                              L"Název trasy / přípojky;Plocha výkopu [m2];Podsyp [m2];Obsyp[m2]\n"
+                              L"Stoka A1;21;1;5\n"
+                              L"Stoka B;113;2;10\n";
+    EXPECT_EQ(bajty, cp1250(text));
+    EXPECT_EQ(radkyPythonem("vykopy.csv"), L"Od terénu:|UPRAVENÝ TERÉN (UT)\n"
+                                           L"Název trasy / přípojky|Plocha výkopu [m2]|Podsyp [m2]|Obsyp[m2]\n"
+                                           L"Stoka A1|21|1|5\n"
+                                           L"Stoka B|113|2|10\n");
 }
 
 TEST_F(TrasaVystupyTest, ExcavationWithoutTheLayerAtTheEndsWarnsAndWritesNothing)
