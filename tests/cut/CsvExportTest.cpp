@@ -6,6 +6,7 @@
 // The routes' own lines belong to the routes; here a route writes a small line of its
 // own (name and its lengths under the size columns it is given), so that what the
 // network and the project add around it shows plainly.
+#include "CsvSoubory.h"
 #include "FakeHlavniDialog.h"
 #include "ModelFixture.h"
 
@@ -130,43 +131,14 @@ protected:
     Pripojka* pripojka = nullptr;
 };
 
-// The text as the file holds it: code page 1250, "\n" as CR LF.
 std::string cp1250(const std::wstring& text)
 {
-    std::wstring crlf;
-    for (wchar_t z : text) {
-        if (z == L'\n')
-            crlf += L'\r';
-        crlf += z;
-    }
-    return os::toCp1250(crlf);
+    return vxtest::csvBajty(text);
 }
 
-std::string spust(const std::string& prikaz)
-{
-    std::string vystup;
-    FILE* p = popen(prikaz.c_str(), "r");
-    if (!p)
-        return vystup;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        vystup.append(buf, n);
-    if (pclose(p) != 0)
-        vystup += "\nexit status";
-    return vystup;
-}
-
-// The rows that Python's csv module reads from the file in code page 1250, one line each,
-// cells joined by "|".
 std::wstring radkyPythonem(const std::string& jmeno)
 {
-    const std::string soubor = VX_BINARY_DIR "/artifacts/exports/" + jmeno;
-    return os::fromUtf8(spust("/usr/bin/python3 -c \"import csv,sys\n"
-                              "with open(sys.argv[1], encoding='cp1250', newline='') as f:\n"
-                              "    for r in csv.reader(f, delimiter=';'): sys.stdout.buffer.write(('|'.join(r) + "
-                              "'\\n').encode('utf-8'))\" '" +
-                              soubor + "'"));
+    return vxtest::radkyPythonem(os::pathFromUtf8(VX_BINARY_DIR "/artifacts/exports/" + jmeno));
 }
 
 } // namespace

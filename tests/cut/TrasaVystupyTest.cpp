@@ -2,6 +2,7 @@
 // excavation areas, manholes): cells, grouping and the coordinate swap of the table, and
 // the files byte for byte (code page 1250, CR LF, decimal commas), read back by Python's
 // csv module. The files and the drawing with the table stay in artifacts/plan.
+#include "CsvSoubory.h"
 #include "FakeHlavniDialog.h"
 #include "ModelFixture.h"
 #include "VychoziMaterialy.h"
@@ -34,28 +35,7 @@ constexpr int32_t DN150 = 13, DN200 = 14, DN300 = 17, DN400 = 19;
 
 std::string cp1250(const std::wstring& text)
 {
-    std::wstring crlf;
-    for (wchar_t z : text) {
-        if (z == L'\n')
-            crlf += L'\r';
-        crlf += z;
-    }
-    return os::toCp1250(crlf);
-}
-
-std::string spust(const std::string& prikaz)
-{
-    std::string vystup;
-    FILE* p = popen(prikaz.c_str(), "r");
-    if (!p)
-        return vystup;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        vystup.append(buf, n);
-    if (pclose(p) != 0)
-        vystup += "\nexit status";
-    return vystup;
+    return vxtest::csvBajty(text);
 }
 
 const std::filesystem::path& slozkaArtefaktu()
@@ -68,15 +48,9 @@ const std::filesystem::path& slozkaArtefaktu()
     return slozka;
 }
 
-// The rows Python's csv module reads from the file in code page 1250, cells joined by "|".
 std::wstring radkyPythonem(const std::string& jmeno)
 {
-    const std::string soubor = os::utf8FromPath(slozkaArtefaktu() / jmeno);
-    return os::fromUtf8(spust("/usr/bin/python3 -c \"import csv,sys\n"
-                              "with open(sys.argv[1], encoding='cp1250', newline='') as f:\n"
-                              "    for r in csv.reader(f, delimiter=';'): sys.stdout.buffer.write(('|'.join(r) + "
-                              "'\\n').encode('utf-8'))\" '" +
-                              soubor + "'"));
+    return vxtest::radkyPythonem(slozkaArtefaktu() / jmeno);
 }
 
 class TrasaVystupyTest : public ModelTest {
