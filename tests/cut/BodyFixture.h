@@ -14,6 +14,7 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxBaseNastav.h"
+#include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "VychoziMaterialy.h"
 
@@ -119,6 +120,8 @@ protected:
     }
     ~BodyTest() override
     {
+        // Temporary graphics are process-wide: no test leaves any behind.
+        SmazDocasnouGrafiku(true, true);
         prompter.reset();
         ui::ScriptedPrompter tichy([](const ui::Question&) { return ui::Answer{ui::IdNo, false}; });
         projekt->ClearModified(0xFFFFFFFF);

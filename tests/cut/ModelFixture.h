@@ -9,6 +9,7 @@
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/VyxCutDef.h"
+#include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "os/Archive.h"
 
@@ -63,7 +64,12 @@ class ModelTest : public frametest::FrameTest {
 protected:
     ModelTest() : projekt(std::make_unique<CVyxCut>()) {}
     // The project asks to save unsaved changes when it goes: nothing to ask here.
-    ~ModelTest() override { projekt->ClearModified(0xFFFFFFFF); }
+    // Temporary graphics are process-wide: no test leaves any behind.
+    ~ModelTest() override
+    {
+        SmazDocasnouGrafiku(true, true);
+        projekt->ClearModified(0xFFFFFFFF);
+    }
 
     CVyxSit* sit(const std::wstring& nazev, int32_t druh = SIT_VODA, int32_t podtyp = 0)
     {
