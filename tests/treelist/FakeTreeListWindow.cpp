@@ -1,7 +1,6 @@
 #include "FakeTreeListWindow.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <sstream>
 
 namespace treelisttest {
@@ -54,111 +53,6 @@ bool IsTreeNotice(int code)
 }
 
 } // namespace
-
-LResult FakeHeader::Handle(unsigned message, WParam wParam, LParam lParam)
-{
-    switch (message) {
-    case HDM_INSERTITEMW: {
-        const auto* in = reinterpret_cast<const HdItem*>(lParam);
-        Item item;
-        if (in) {
-            if (in->mask & HDI_WIDTH)
-                item.cxy = in->cxy;
-            if (in->mask & HDI_FORMAT)
-                item.fmt = in->fmt;
-            if (in->mask & HDI_IMAGE)
-                item.iImage = in->iImage;
-            if ((in->mask & HDI_TEXT) && in->pszText)
-                item.text = in->pszText;
-            if (in->mask & HDI_LPARAM)
-                item.lParam = in->lParam;
-        }
-        const std::size_t index = std::min<std::size_t>(wParam, items.size());
-        items.insert(items.begin() + static_cast<long>(index), item);
-        for (int& o : order)
-            if (o >= static_cast<int>(index))
-                ++o;
-        order.insert(order.begin() + static_cast<long>(std::min(index, order.size())), static_cast<int>(index));
-        return static_cast<LResult>(index);
-    }
-    case HDM_DELETEITEM: {
-        if (wParam >= items.size())
-            return 0;
-        items.erase(items.begin() + static_cast<long>(wParam));
-        order.erase(std::remove(order.begin(), order.end(), static_cast<int>(wParam)), order.end());
-        for (int& o : order)
-            if (o > static_cast<int>(wParam))
-                --o;
-        return 1;
-    }
-    case HDM_GETITEMW: {
-        auto* out = reinterpret_cast<HdItem*>(lParam);
-        if (out == nullptr || wParam >= items.size())
-            return 0;
-        const Item& item = items[wParam];
-        if (out->mask & HDI_WIDTH)
-            out->cxy = item.cxy;
-        if (out->mask & HDI_FORMAT)
-            out->fmt = item.fmt;
-        if (out->mask & HDI_IMAGE)
-            out->iImage = item.iImage;
-        if (out->mask & HDI_BITMAP)
-            out->hbm = item.hbm;
-        if (out->mask & HDI_LPARAM)
-            out->lParam = item.lParam;
-        if ((out->mask & HDI_TEXT) && out->pszText && out->cchTextMax > 0) {
-            const std::size_t n = std::min<std::size_t>(item.text.size(), static_cast<std::size_t>(out->cchTextMax - 1));
-            std::wmemcpy(out->pszText, item.text.data(), n);
-            out->pszText[n] = 0;
-        }
-        if (out->mask & HDI_ORDER) {
-            const auto at = std::find(order.begin(), order.end(), static_cast<int>(wParam));
-            out->iOrder = static_cast<int>(at - order.begin());
-        }
-        return 1;
-    }
-    case HDM_SETITEMW: {
-        const auto* in = reinterpret_cast<const HdItem*>(lParam);
-        if (in == nullptr || wParam >= items.size())
-            return 0;
-        Item& item = items[wParam];
-        if (in->mask & HDI_WIDTH)
-            item.cxy = in->cxy;
-        if (in->mask & HDI_FORMAT)
-            item.fmt = in->fmt;
-        if (in->mask & HDI_IMAGE)
-            item.iImage = in->iImage;
-        if (in->mask & HDI_BITMAP)
-            item.hbm = in->hbm;
-        if ((in->mask & HDI_TEXT) && in->pszText)
-            item.text = in->pszText;
-        if (in->mask & HDI_LPARAM)
-            item.lParam = in->lParam;
-        return 1;
-    }
-    case HDM_GETORDERARRAY: {
-        auto* out = reinterpret_cast<int*>(lParam);
-        if (out == nullptr || wParam != order.size())
-            return 0;
-        std::copy(order.begin(), order.end(), out);
-        return 1;
-    }
-    case HDM_SETORDERARRAY: {
-        const auto* in = reinterpret_cast<const int*>(lParam);
-        if (in == nullptr || wParam != items.size())
-            return 0;
-        order.assign(in, in + wParam);
-        return 1;
-    }
-    case HDM_SETIMAGELIST: {
-        const ImageListHandle previous = imageList;
-        imageList = static_cast<ImageListHandle>(lParam);
-        return static_cast<LResult>(previous);
-    }
-    default:
-        return 0;
-    }
-}
 
 FakeTreeListWindow::FakeTreeListWindow()
 {
@@ -356,8 +250,10 @@ LResult FakeTreeListWindow::SendToChild(WindowHandle child, unsigned message, WP
 {
     log.push_back("SendToChild " + Hex(child) + " " + Hex(message));
     const auto at = headers.find(child);
-    if (at != headers.end())
-        return at->second.Handle(message, wParam, lParam);
+    if (at != headers.end()) {
+        bool changed = false;
+        return at->second.Message(message, wParam, lParam, changed);
+    }
     const auto editor = editors.find(child);
     if (editor == editors.end())
         return 0;

@@ -7,6 +7,7 @@
 #include "_Spolecny/Dialogs/TreeList/TreeListData.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListInternal.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListEditor.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListHeaderItems.h"
 #include "platform/ui/DC.h"
 
 #include <functional>
@@ -42,20 +43,7 @@ struct FakeEditor {
 };
 
 // The header child: items and display order, as a header control keeps them.
-struct FakeHeader {
-    struct Item {
-        int cxy = 0;
-        int fmt = 0;
-        int iImage = 0;
-        std::uintptr_t hbm = 0;
-        std::wstring text;
-        LParam lParam = 0;
-    };
-    std::vector<Item> items;
-    std::vector<int> order;
-    ImageListHandle imageList = 0;
-    LResult Handle(unsigned message, WParam wParam, LParam lParam);
-};
+using FakeHeader = TreeListHeaderItems;
 
 class FakeTreeListWindow : public TreeListWindowSystem {
 public:

@@ -12,7 +12,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cwchar>
 
 namespace treelist {
 
@@ -33,11 +32,11 @@ TreeListHeader::TreeListHeader(QWidget* parent, TreeListWidget* control, Dword s
 
 QRect TreeListHeader::ItemRect(int item) const
 {
-    if (item < 0 || item >= static_cast<int>(m_items.size()))
+    if (item < 0 || item >= static_cast<int>(m_store.items.size()))
         return QRect();
     int x = 0;
-    for (int i : m_order) {
-        const int w = std::max(0, m_items[static_cast<std::size_t>(i)].cxy);
+    for (int i : m_store.order) {
+        const int w = std::max(0, m_store.items[static_cast<std::size_t>(i)].cxy);
         if (i == item)
             return QRect(x, 0, w, height());
         x += w;
@@ -66,8 +65,8 @@ HdHitTestInfo TreeListHeader::HitTest(QPoint point) const
     int x = 0;
     int best = -1;
     int bestDistance = kDividerZone + 1;
-    for (int i : m_order) {
-        x += std::max(0, m_items[static_cast<std::size_t>(i)].cxy);
+    for (int i : m_store.order) {
+        x += std::max(0, m_store.items[static_cast<std::size_t>(i)].cxy);
         const int distance = std::abs(point.x() - x);
         if (distance < bestDistance || (distance == bestDistance && point.x() >= x && best >= 0)) {
             best = i;
@@ -76,12 +75,12 @@ HdHitTestInfo TreeListHeader::HitTest(QPoint point) const
     }
     if (best >= 0 && bestDistance <= kDividerZone) {
         info.iItem = best;
-        info.flags = m_items[static_cast<std::size_t>(best)].cxy == 0 ? HHT_ONDIVOPEN : HHT_ONDIVIDER;
+        info.flags = m_store.items[static_cast<std::size_t>(best)].cxy == 0 ? HHT_ONDIVOPEN : HHT_ONDIVIDER;
         return info;
     }
     x = 0;
-    for (int i : m_order) {
-        const int w = std::max(0, m_items[static_cast<std::size_t>(i)].cxy);
+    for (int i : m_store.order) {
+        const int w = std::max(0, m_store.items[static_cast<std::size_t>(i)].cxy);
         if (point.x() >= x && point.x() < x + w) {
             info.iItem = i;
             info.flags = HHT_ONHEADER;
@@ -96,134 +95,27 @@ HdHitTestInfo TreeListHeader::HitTest(QPoint point) const
 LResult TreeListHeader::Handle(unsigned message, WParam wParam, LParam lParam)
 {
     switch (message) {
-    case HDM_GETITEMCOUNT:
-        return static_cast<LResult>(m_items.size());
-    case HDM_INSERTITEMW: {
-        const auto* in = reinterpret_cast<const HdItem*>(lParam);
-        Item item;
-        if (in) {
-            if (in->mask & HDI_WIDTH)
-                item.cxy = in->cxy;
-            if (in->mask & HDI_FORMAT)
-                item.fmt = in->fmt;
-            if (in->mask & HDI_IMAGE)
-                item.iImage = in->iImage;
-            if (in->mask & HDI_BITMAP)
-                item.hbm = in->hbm;
-            if ((in->mask & HDI_TEXT) && in->pszText)
-                item.text = in->pszText;
-            if (in->mask & HDI_LPARAM)
-                item.lParam = in->lParam;
-        }
-        const std::size_t index = std::min<std::size_t>(wParam, m_items.size());
-        m_items.insert(m_items.begin() + static_cast<long>(index), item);
-        for (int& o : m_order)
-            if (o >= static_cast<int>(index))
-                ++o;
-        std::size_t position = index;
-        if (in && (in->mask & HDI_ORDER) && in->iOrder >= 0)
-            position = static_cast<std::size_t>(in->iOrder);
-        position = std::min(position, m_order.size());
-        m_order.insert(m_order.begin() + static_cast<long>(position), static_cast<int>(index));
-        update();
-        return static_cast<LResult>(index);
-    }
-    case HDM_DELETEITEM: {
-        if (wParam >= m_items.size())
-            return 0;
-        m_items.erase(m_items.begin() + static_cast<long>(wParam));
-        m_order.erase(std::remove(m_order.begin(), m_order.end(), static_cast<int>(wParam)), m_order.end());
-        for (int& o : m_order)
-            if (o > static_cast<int>(wParam))
-                --o;
-        update();
-        return 1;
-    }
-    case HDM_GETITEMW: {
-        auto* out = reinterpret_cast<HdItem*>(lParam);
-        if (out == nullptr || wParam >= m_items.size())
-            return 0;
-        const Item& item = m_items[wParam];
-        if (out->mask & HDI_WIDTH)
-            out->cxy = item.cxy;
-        if (out->mask & HDI_FORMAT)
-            out->fmt = item.fmt;
-        if (out->mask & HDI_IMAGE)
-            out->iImage = item.iImage;
-        if (out->mask & HDI_BITMAP)
-            out->hbm = item.hbm;
-        if (out->mask & HDI_LPARAM)
-            out->lParam = item.lParam;
-        if ((out->mask & HDI_TEXT) && out->pszText && out->cchTextMax > 0) {
-            const std::size_t n = std::min<std::size_t>(item.text.size(), static_cast<std::size_t>(out->cchTextMax - 1));
-            std::wmemcpy(out->pszText, item.text.data(), n);
-            out->pszText[n] = 0;
-        }
-        if (out->mask & HDI_ORDER) {
-            const auto at = std::find(m_order.begin(), m_order.end(), static_cast<int>(wParam));
-            out->iOrder = static_cast<int>(at - m_order.begin());
-        }
-        return 1;
-    }
     case HDM_SETITEMW: {
         const auto* in = reinterpret_cast<const HdItem*>(lParam);
-        if (in == nullptr || wParam >= m_items.size())
-            return 0;
-        Item& item = m_items[wParam];
-        const bool widthChanged = (in->mask & HDI_WIDTH) && in->cxy != item.cxy;
-        if (in->mask & HDI_WIDTH)
-            item.cxy = in->cxy;
-        if (in->mask & HDI_FORMAT)
-            item.fmt = in->fmt;
-        if (in->mask & HDI_IMAGE)
-            item.iImage = in->iImage;
-        if (in->mask & HDI_BITMAP)
-            item.hbm = in->hbm;
-        if ((in->mask & HDI_TEXT) && in->pszText)
-            item.text = in->pszText;
-        if (in->mask & HDI_LPARAM)
-            item.lParam = in->lParam;
-        update();
+        const bool widthChanged = in != nullptr && wParam < m_store.items.size() && (in->mask & HDI_WIDTH) &&
+                                  in->cxy != m_store.items[wParam].cxy;
+        bool changed = false;
+        const LResult result = m_store.Message(message, wParam, lParam, changed);
+        if (changed)
+            update();
         if (widthChanged) {
             // A header reports a new width at once.
             HdItem values;
             values.mask = HDI_WIDTH;
-            values.cxy = item.cxy;
+            values.cxy = m_store.items[wParam].cxy;
             Notify(HDN_ITEMCHANGEDW, static_cast<int>(wParam), 0, &values);
             // The control may have corrected the width (minimum, kept total width).
-            if (wParam < m_items.size() && m_items[wParam].cxy != values.cxy) {
-                m_items[wParam].cxy = values.cxy;
+            if (wParam < m_store.items.size() && m_store.items[wParam].cxy != values.cxy) {
+                m_store.items[wParam].cxy = values.cxy;
                 update();
             }
         }
-        return 1;
-    }
-    case HDM_GETORDERARRAY: {
-        auto* out = reinterpret_cast<int*>(lParam);
-        if (out == nullptr || wParam != m_order.size())
-            return 0;
-        std::copy(m_order.begin(), m_order.end(), out);
-        return 1;
-    }
-    case HDM_SETORDERARRAY: {
-        const auto* in = reinterpret_cast<const int*>(lParam);
-        if (in == nullptr || wParam != m_items.size())
-            return 0;
-        std::vector<int> order(in, in + wParam);
-        std::vector<int> sorted = order;
-        std::sort(sorted.begin(), sorted.end());
-        for (std::size_t i = 0; i < sorted.size(); ++i)
-            if (sorted[i] != static_cast<int>(i))
-                return 0;
-        m_order = order;
-        update();
-        return 1;
-    }
-    case HDM_SETIMAGELIST: {
-        const ImageListHandle previous = m_imageList;
-        m_imageList = static_cast<ImageListHandle>(lParam);
-        update();
-        return static_cast<LResult>(previous);
+        return result;
     }
     case HDM_HITTEST: {
         auto* info = reinterpret_cast<HdHitTestInfo*>(lParam);
@@ -260,8 +152,13 @@ LResult TreeListHeader::Handle(unsigned message, WParam wParam, LParam lParam)
         m_repressPoint = QPoint(static_cast<std::int16_t>(LowWord(static_cast<std::uintptr_t>(lParam))),
                                 static_cast<std::int16_t>(HighWord(static_cast<std::uintptr_t>(lParam))));
         return 0;
-    default:
-        return 0;
+    default: {
+        bool changed = false;
+        const LResult result = m_store.Message(message, wParam, lParam, changed);
+        if (changed)
+            update();
+        return result;
+    }
     }
 }
 
@@ -300,7 +197,7 @@ void TreeListHeader::Press(QPoint point, Qt::MouseButton button)
     if (hit.flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) {
         HdItem values;
         values.mask = HDI_WIDTH;
-        values.cxy = m_items[static_cast<std::size_t>(hit.iItem)].cxy;
+        values.cxy = m_store.items[static_cast<std::size_t>(hit.iItem)].cxy;
         m_repress = false;
         if (Notify(HDN_BEGINTRACKW, hit.iItem, 0, &values) != 0) {
             if (m_repress) {
@@ -338,8 +235,8 @@ void TreeListHeader::mouseMoveEvent(QMouseEvent* event)
         values.mask = HDI_WIDTH;
         values.cxy = std::max(0, point.x() - m_trackLeft);
         Notify(HDN_TRACKW, m_trackItem, 0, &values);
-        if (m_trackItem >= 0 && m_trackItem < static_cast<int>(m_items.size()))
-            m_items[static_cast<std::size_t>(m_trackItem)].cxy = values.cxy;
+        if (m_trackItem >= 0 && m_trackItem < static_cast<int>(m_store.items.size()))
+            m_store.items[static_cast<std::size_t>(m_trackItem)].cxy = values.cxy;
         update();
         return;
     }
@@ -363,14 +260,14 @@ int TreeListHeader::DropPosition(int x) const
 {
     int left = 0;
     int position = 0;
-    for (int i : m_order) {
-        const int w = std::max(0, m_items[static_cast<std::size_t>(i)].cxy);
+    for (int i : m_store.order) {
+        const int w = std::max(0, m_store.items[static_cast<std::size_t>(i)].cxy);
         if (x < left + w / 2)
             return position;
         left += w;
         ++position;
     }
-    return std::max(0, static_cast<int>(m_order.size()) - 1);
+    return std::max(0, static_cast<int>(m_store.order.size()) - 1);
 }
 
 void TreeListHeader::mouseReleaseEvent(QMouseEvent* event)
@@ -390,8 +287,8 @@ void TreeListHeader::mouseReleaseEvent(QMouseEvent* event)
         values.mask = HDI_WIDTH;
         values.cxy = std::max(0, point.x() - m_trackLeft);
         Notify(HDN_ENDTRACKW, item, 0, &values);
-        if (item < static_cast<int>(m_items.size()))
-            m_items[static_cast<std::size_t>(item)].cxy = values.cxy;
+        if (item < static_cast<int>(m_store.items.size()))
+            m_store.items[static_cast<std::size_t>(item)].cxy = values.cxy;
         update();
         return;
     }
@@ -401,10 +298,10 @@ void TreeListHeader::mouseReleaseEvent(QMouseEvent* event)
         HdItem values;
         values.mask = HDI_ORDER;
         values.iOrder = DropPosition(point.x());
-        if (Notify(HDN_ENDDRAG, item, 0, &values) == 0 && item < static_cast<int>(m_items.size())) {
-            m_order.erase(std::remove(m_order.begin(), m_order.end(), item), m_order.end());
-            const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, values.iOrder)), m_order.size());
-            m_order.insert(m_order.begin() + static_cast<long>(at), item);
+        if (Notify(HDN_ENDDRAG, item, 0, &values) == 0 && item < static_cast<int>(m_store.items.size())) {
+            m_store.order.erase(std::remove(m_store.order.begin(), m_store.order.end(), item), m_store.order.end());
+            const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, values.iOrder)), m_store.order.size());
+            m_store.order.insert(m_store.order.begin() + static_cast<long>(at), item);
         }
         update();
         return;
@@ -440,7 +337,7 @@ void TreeListHeader::contextMenuEvent(QContextMenuEvent* event)
 
 void TreeListHeader::DrawDefaultItem(QPainter& painter, int item, const QRect& rect)
 {
-    const Item& values = m_items[static_cast<std::size_t>(item)];
+    const Item& values = m_store.items[static_cast<std::size_t>(item)];
     const ui::Color face = ui::sysColor(ui::SysColor::ButtonFace);
     painter.fillRect(rect, QColor(face.r, face.g, face.b));
     ui::Font font;
@@ -478,7 +375,7 @@ void TreeListHeader::paintEvent(QPaintEvent*)
     record.hdc = hdc;
     record.rc = Rect{0, 0, width(), height()};
     const LResult wanted = m_control->Send(WM_NOTIFY, TL_HEADER_ID, &record);
-    for (int item : m_order) {
+    for (int item : m_store.order) {
         const QRect area = ItemRect(item);
         if (area.width() <= 0)
             continue;
@@ -488,7 +385,7 @@ void TreeListHeader::paintEvent(QPaintEvent*)
             itemRecord.dwDrawStage = CDDS_ITEMPREPAINT;
             itemRecord.dwItemSpec = static_cast<std::uintptr_t>(item);
             itemRecord.rc = Rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
-            itemRecord.lItemlParam = m_items[static_cast<std::size_t>(item)].lParam;
+            itemRecord.lItemlParam = m_store.items[static_cast<std::size_t>(item)].lParam;
             answer = m_control->Send(WM_NOTIFY, TL_HEADER_ID, &itemRecord);
         }
         if (!(answer & CDRF_SKIPDEFAULT))
@@ -498,8 +395,8 @@ void TreeListHeader::paintEvent(QPaintEvent*)
         // Where the dragged item would land.
         const int position = DropPosition(mapFromGlobal(QCursor::pos()).x());
         int x = 0;
-        for (int i = 0; i < position && i < static_cast<int>(m_order.size()); ++i)
-            x += std::max(0, m_items[static_cast<std::size_t>(m_order[static_cast<std::size_t>(i)])].cxy);
+        for (int i = 0; i < position && i < static_cast<int>(m_store.order.size()); ++i)
+            x += std::max(0, m_store.items[static_cast<std::size_t>(m_store.order[static_cast<std::size_t>(i)])].cxy);
         painter.fillRect(QRect(x - 1, 0, 2, height()), Qt::blue);
     }
 }

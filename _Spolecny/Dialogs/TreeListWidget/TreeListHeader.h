@@ -7,6 +7,7 @@
 #pragma once
 
 #include "_Spolecny/Dialogs/TreeList/TreeListChildMessages.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListHeaderItems.h"
 
 #include <QWidget>
 
@@ -20,14 +21,7 @@ class TreeListWidget;
 class TreeListHeader : public QWidget {
     Q_OBJECT
 public:
-    struct Item {
-        int cxy = 0;
-        int fmt = 0;
-        int iImage = 0;
-        std::uintptr_t hbm = 0;
-        std::wstring text;
-        LParam lParam = 0;
-    };
+    using Item = TreeListHeaderItems::Item;
 
     TreeListHeader(QWidget* parent, TreeListWidget* control, Dword style);
 
@@ -35,14 +29,14 @@ public:
     // control re-posts to it).
     LResult Handle(unsigned message, WParam wParam, LParam lParam);
 
-    const std::vector<Item>& Items() const { return m_items; }
-    const std::vector<int>& Order() const { return m_order; }
+    const std::vector<Item>& Items() const { return m_store.items; }
+    const std::vector<int>& Order() const { return m_store.order; }
     // Left and right edge of an item in header coordinates (display order); -1 when none.
     QRect ItemRect(int item) const;
     // Hit test as HDM_HITTEST answers it.
     HdHitTestInfo HitTest(QPoint point) const;
     FontHandle Font() const { return m_font; }
-    ImageListHandle ImageList() const { return m_imageList; }
+    ImageListHandle ImageList() const { return m_store.imageList; }
     // The item being dragged (-1: none) and where it would land.
     int DraggedItem() const { return m_dragItem; }
 
@@ -64,9 +58,7 @@ private:
 
     TreeListWidget* m_control;
     Dword m_style;
-    std::vector<Item> m_items;
-    std::vector<int> m_order;
-    ImageListHandle m_imageList = 0;
+    TreeListHeaderItems m_store;  // items, display order, image list
     FontHandle m_font = 0;
 
     // Mouse state
