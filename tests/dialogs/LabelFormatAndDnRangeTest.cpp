@@ -169,6 +169,7 @@ TEST_F(LabelFormatDialogTest, CancelLeavesTheValuesAlone)
 class DnRangeDialogTest : public ::testing::Test {
 protected:
     DnRangeDialogTest() : prompter(vxtest::failOnUnscripted()) {}
+    void TearDown() override { CVxAcDialog::NastavVariantu(VariantaZakladu::VyxCut); }
     ui::ScriptedPrompter prompter;
 };
 
@@ -218,7 +219,7 @@ TEST_F(DnRangeDialogTest, OkReturnsTheRowsOrRefusesAReversedRange)
         {"DN 200", "DN 150", true, 0, 0},
         {"DN 1200", "DN 8", true, 0, 0},
     };
-    CVxAcDialog::s_strTitulekZprav = L"VyxCut pro BricsCad";
+    CVxAcDialog::NastavVariantu(VariantaZakladu::VyxCut);
     for (const Pripad& p : pripady) {
         SCOPED_TRACE(testing::Message() << (p.od ? p.od : "-") << " .. " << (p.do_ ? p.do_ : "-"));
         CVxDlgGetDN d(nullptr, PopisyDN());
@@ -270,6 +271,65 @@ TEST_F(DnRangeDialogTest, GivenRowsAreSelectedAndAFixedRangeIsAccepted)
     EXPECT_EQ(d.m_nOd, 14);
     EXPECT_EQ(d.m_nDo, 27);
     EXPECT_EQ(prompter.asked().size(), 1u);
+}
+
+TEST_F(DnRangeDialogTest, TheRefusalCarriesTheDeliverablesTitle)
+{
+    const std::pair<VariantaZakladu, std::wstring> pripady[] = {
+        {VariantaZakladu::VyxCut, L"VyxCut pro BricsCad"},
+        {VariantaZakladu::Vuvuvadaz, L"Viroriviz potrubí"},
+    };
+    for (const auto& [varianta, titulek] : pripady) {
+        CVxAcDialog::NastavVariantu(varianta);
+        CVxDlgGetDN d(nullptr, PopisyDN());
+        Ridic r([&](ui::Dialog& dlg) {
+            prvek<QComboBox>(dlg, 11057)->setCurrentIndex(1);
+            prvek<QComboBox>(dlg, 11045)->setCurrentIndex(0);
+            prompter.answer(ui::IdOk);
+            klikni(dlg, 1);
+        });
+        EXPECT_EQ(d.runModal(), ui::ResultCancel);
+        ASSERT_FALSE(prompter.asked().empty());
+        EXPECT_EQ(prompter.asked().back().title, titulek);
+    }
+}
+
+// Enter presses the default OK, Esc cancels, in both dialogs, from the first control.
+TEST(LabelAndDnDialogsKeyboard, EnterAcceptsAndEscapeCancels)
+{
+    ui::ScriptedPrompter prompter(vxtest::failOnUnscripted());
+    for (const auto& [klavesa, vysledek] : {std::pair{Qt::Key_Return, int(ui::ResultOk)},
+                                          std::pair{Qt::Key_Escape, int(ui::ResultCancel)}}) {
+        SCOPED_TRACE(klavesa);
+        auto stiskni = [klavesa = klavesa](ui::Dialog& dlg) {
+            dlg.show();
+            QApplication::processEvents();
+            QWidget* fokus = dlg.focusWidget();
+            ASSERT_NE(fokus, nullptr);
+            QKeyEvent stisk(QEvent::KeyPress, klavesa, Qt::NoModifier);
+            QApplication::sendEvent(fokus, &stisk);
+        };
+        CVxDlgMatPopis popis;
+        popis.m_nVnitrni = 1;
+        {
+            Ridic r([&](ui::Dialog& dlg) {
+                EXPECT_EQ(dlg.focusWidget(), dlg.control(11061));
+                stiskni(dlg);
+            });
+            EXPECT_EQ(popis.runModal(), vysledek);
+        }
+        EXPECT_EQ(popis.m_nVnitrni, 1);
+        CVxDlgGetDN dn(nullptr, PopisyDN());
+        {
+            Ridic r([&](ui::Dialog& dlg) {
+                EXPECT_EQ(dlg.focusWidget(), dlg.control(11057));
+                stiskni(dlg);
+            });
+            EXPECT_EQ(dn.runModal(), vysledek);
+        }
+        EXPECT_EQ(dn.m_nOd, 0);
+        EXPECT_EQ(dn.m_nDo, 27);
+    }
 }
 
 TEST(LabelAndDnDialogsScreenshot, BothDialogsRenderedOffscreen)
