@@ -13,6 +13,8 @@
 #include "ui/Window.h"
 
 #include <QAbstractItemView>
+#include <QImage>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -235,6 +237,28 @@ TEST_F(KatalogCombo, PlaceholderOfTheMaterialIsAddedOnceAndNeverReachesTheParent
     EXPECT_EQ(dal.count(), 1);
 }
 
+TEST_F(KatalogCombo, RefillingForgetsThePlaceholder)
+{
+    // A placeholder index kept across a refill would point at a real material.
+    mat.FillMaterials(beton, nullptr, 0x400000001ull);
+    mat.SelectMaterial(nullptr, nullptr);
+    mat.FillMaterials(beton, nullptr, FILTR_VSE);
+    EXPECT_EQ(mat.IndexSmisene(), -1);
+    mat.SelectMaterial(pe, nullptr);
+    EXPECT_EQ(texty(mat), (std::vector<std::wstring>{L"Beton", L"PE", L"PVC", L"Sklolaminát"}));
+    mat.SelectMaterial(nullptr, nullptr);
+    EXPECT_EQ(mat.count(), 5);
+    EXPECT_EQ(mat.currentText().toStdWString(), L"*******");
+
+    prof.FillProfiles(beton, nullptr);
+    prof.SelectProfile(nullptr);
+    prof.FillProfiles(sklo, nullptr);
+    EXPECT_EQ(prof.IndexSmisene(), -1);
+    prof.SelectProfile(sklo->NajdiProfil(13));
+    EXPECT_EQ(prof.count(), 2);
+    EXPECT_EQ(prof.VybranyProfil(), sklo->NajdiProfil(13));
+}
+
 TEST_F(KatalogCombo, SelectingAMaterial)
 {
     CVyxProfil* profil = nullptr;
@@ -422,6 +446,24 @@ TEST(VyxColorComboBox, OtherColourFromTheDialog)
     EXPECT_EQ(host.zpravy.size(), 1u);
     EXPECT_EQ(combo.BarvaVybrane(), 45);
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+TEST(VyxComboDrawing, OpenListPaintsTheSwatchOnScreen)
+{
+    QWidget okno;
+    okno.resize(200, 100);
+    CVyxColorComboBox combo(&okno);
+    combo.OnComboBoxInit();
+    okno.show();
+    combo.showPopup();
+    QAbstractItemView* seznam = combo.view();
+    const QRect r = seznam->visualRect(seznam->model()->index(combo.NajdiBarvu(1), 0));
+    ASSERT_TRUE(r.isValid());
+    const QImage obraz = seznam->viewport()->grab().toImage();
+    const QColor c = obraz.pixelColor(r.x() + 5, r.y() + r.height() / 2);
+    const ui::Color cervena = ui::aciColor(1);
+    EXPECT_EQ(c, QColor(cervena.r, cervena.g, cervena.b));
+    combo.hidePopup();
 }
 
 TEST(VyxComboDrawing, ItemsAreDrawnThroughTheDC)
