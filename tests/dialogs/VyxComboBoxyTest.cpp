@@ -13,6 +13,9 @@
 #include "ui/Window.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QWheelEvent>
 #include <QImage>
 #include <QPixmap>
 #include <QSignalSpy>
@@ -384,6 +387,41 @@ TEST_F(KatalogCombo, TipShowsDescriptionAndMakerOfTheItemUnderTheMouse)
     mat.hidePopup();
     EXPECT_FALSE(tip.TipAktivni());
     EXPECT_EQ(tip.PosledniPolozka(), -1);
+}
+
+TEST_F(KatalogCombo, WheelAndSideKeysOfTheList)
+{
+    host.resize(300, 200);
+    host.show();
+    mat.FillMaterials(beton, nullptr, FILTR_VSE);
+    mat.showPopup();
+    CTooltipListBox& tip = mat.Seznam();
+    QAbstractItemView* seznam = tip.Seznam();
+    ASSERT_NE(seznam, nullptr);
+
+    // The wheel is handled by the list first, then the tip follows the cursor.
+    const QPoint stred = seznam->visualRect(seznam->model()->index(3, 0)).center();
+    QCursor::setPos(seznam->viewport()->mapToGlobal(stred));
+    ASSERT_EQ(seznam->viewport()->mapFromGlobal(QCursor::pos()), stred);
+    {
+        QWheelEvent kolecko(QPointF(stred), QPointF(seznam->viewport()->mapToGlobal(stred)), QPoint(), QPoint(0, -120),
+                            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(seznam->viewport(), &kolecko);
+        EXPECT_EQ(tip.PosledniPolozka(), 3);
+        EXPECT_EQ(tip.TextTipu(), L" (Hobas)");
+    }
+
+    // Left and Right do not move the tip; Down does.
+    seznam->setCurrentIndex(seznam->model()->index(1, 0));
+    tip.HideTip();
+    QTest::keyClick(seznam, Qt::Key_Right);
+    QTest::keyClick(seznam, Qt::Key_Left);
+    EXPECT_EQ(tip.PosledniPolozka(), -1);
+    QTest::keyClick(seznam, Qt::Key_Down);
+    EXPECT_EQ(seznam->currentIndex().row(), 2);
+    EXPECT_EQ(tip.PosledniPolozka(), 2);
+    EXPECT_EQ(tip.TextTipu(), L"Hladké ()");
+    mat.hidePopup();
 }
 
 TEST(VyxColorComboBox, StoredColourIsShownAndAMissingOneBecomesRecent)
