@@ -249,6 +249,25 @@ TEST(VyxListCtrl, DoubleClicksOfRightAndMiddleButtonNotifyTheDialog)
     }
 }
 
+TEST(DblLineHeader, PaintsThroughThePainterWithTheGreyDivider)
+{
+    ZobrazenaHlavicka f;
+    const QImage obraz = f.hlavicka.grab().toImage();
+    ASSERT_FALSE(obraz.isNull());
+    const qreal dpr = obraz.devicePixelRatio();
+    EXPECT_EQ(obraz.pixelColor(int(99 * dpr), int(5 * dpr)), QColor(200, 200, 200));
+    EXPECT_EQ(obraz.pixelColor(int(199 * dpr), int(5 * dpr)), QColor(200, 200, 200));
+}
+
+TEST(VyxListCtrl, MiddleClickMarksTheRowAndKeepsDefaultProcessing)
+{
+    SeznamFixture f;
+    f.seznam.NastavKontextoveMenu(&f.menu);
+    QTest::mouseClick(f.seznam.viewport(), Qt::MiddleButton, {}, f.radek(2));
+    EXPECT_EQ(f.seznam.currentItem(), f.seznam.topLevelItem(2));
+    EXPECT_EQ(f.seznam.ZobrazeneMenu(), nullptr);
+}
+
 TEST(CheckHead, BoxImagesOnTheRecordingDC)
 {
     struct Pripad {
