@@ -357,6 +357,16 @@ CCheckListCtrl::CCheckListCtrl(QWidget* parent) : QTreeWidget(parent)
     m_pHlavicka = new CCheckListHeadCtrl(this);
     setHeader(m_pHlavicka);
     connect(this, &QTreeWidget::itemChanged, this, &CCheckListCtrl::ZmenaRadku);
+    // Every row has a check box, clear unless it comes with a state.
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& rodic, int prvni, int posledni) {
+        if (rodic.isValid())
+            return;
+        for (int i = prvni; i <= posledni; ++i) {
+            QTreeWidgetItem* radek = topLevelItem(i);
+            if (radek && !radek->data(0, Qt::CheckStateRole).isValid())
+                radek->setCheckState(0, Qt::Unchecked);
+        }
+    });
 }
 
 void CCheckListCtrl::showEvent(QShowEvent* event)

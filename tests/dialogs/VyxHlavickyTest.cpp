@@ -330,6 +330,29 @@ TEST(CheckListCtrl, HeaderBoxChecksAllRowsAndFollowsThem)
     EXPECT_TRUE(host.zpravy.empty());
 }
 
+TEST(CheckListCtrl, EveryRowGetsABoxAndCheckingThemAllChecksTheHeader)
+{
+    Host host;
+    CCheckListCtrl seznam(&host);
+    seznam.setColumnCount(1);
+    for (const char* s : {"a", "b"})
+        seznam.addTopLevelItem(new QTreeWidgetItem(QStringList{s}));
+    auto* hotovy = new QTreeWidgetItem(QStringList{"c"});
+    hotovy->setCheckState(0, Qt::Checked);
+    seznam.addTopLevelItem(hotovy);
+    host.resize(200, 200);
+    seznam.setGeometry(0, 0, 200, 200);
+    host.show();
+    EXPECT_EQ(seznam.topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(seznam.topLevelItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(seznam.topLevelItem(2)->checkState(0), Qt::Checked);
+    EXPECT_TRUE(seznam.topLevelItem(0)->flags() & Qt::ItemIsUserCheckable);
+    seznam.topLevelItem(0)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(seznam.Hlavicka()->Obraz(), 2);
+    seznam.topLevelItem(1)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(seznam.Hlavicka()->Obraz(), 1);
+}
+
 TEST(CheckTreeHead, ClickOnTheBoxTellsTheDialogTheNewImage)
 {
     Host host;
