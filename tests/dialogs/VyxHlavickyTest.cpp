@@ -3,6 +3,8 @@
 #include "_Spolecny/Dialogs/VyxHlavicky.h"
 #include "ui/Window.h"
 
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -266,6 +268,23 @@ TEST(VyxListCtrl, MiddleClickMarksTheRowAndKeepsDefaultProcessing)
     QTest::mouseClick(f.seznam.viewport(), Qt::MiddleButton, {}, f.radek(2));
     EXPECT_EQ(f.seznam.currentItem(), f.seznam.topLevelItem(2));
     EXPECT_EQ(f.seznam.ZobrazeneMenu(), nullptr);
+}
+
+TEST(VyxListCtrl, MenuKeyShowsTheMenuAtTheCursorOnlyOverARow)
+{
+    SeznamFixture f;
+    f.seznam.NastavKontextoveMenu(&f.menu);
+    const QPoint prazdno = f.seznam.viewport()->mapToGlobal(QPoint(50, 250));
+    QCursor::setPos(prazdno);
+    if (QCursor::pos() != prazdno)
+        GTEST_SKIP() << "the platform cannot move the cursor";
+    QContextMenuEvent klavesa(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
+    QApplication::sendEvent(f.seznam.viewport(), &klavesa);
+    EXPECT_EQ(f.seznam.ZobrazeneMenu(), nullptr);
+    QCursor::setPos(f.seznam.viewport()->mapToGlobal(f.radek(1)));
+    QApplication::sendEvent(f.seznam.viewport(), &klavesa);
+    EXPECT_EQ(f.seznam.ZobrazeneMenu(), f.podmenu);
+    f.podmenu->hide();
 }
 
 TEST(CheckHead, BoxImagesOnTheRecordingDC)
