@@ -2,7 +2,7 @@
 // differing values, keeping the DN on a change of material, the material tip and the
 // drawing of the items.
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
-#include "_Spolecny/Dialogs/VyxComboBoxy.h"
+#include "_Spolecny/Dialogs/Katalog/VyxComboBoxy.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 

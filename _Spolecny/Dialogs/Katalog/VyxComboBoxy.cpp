@@ -1,4 +1,4 @@
-#include "_Spolecny/Dialogs/VyxComboBoxy.h"
+#include "_Spolecny/Dialogs/Katalog/VyxComboBoxy.h"
 
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
