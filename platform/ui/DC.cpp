@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace ui {
@@ -232,6 +234,49 @@ std::vector<std::wstring> RecordingDC::callsOf(const std::wstring& prefix) const
         if (c.rfind(prefix, 0) == 0)
             out.push_back(c);
     return out;
+}
+
+} // namespace ui
+
+namespace ui {
+
+// ---- Angle arcs ----
+
+namespace {
+Point arcPoint(Point c, int radius, double deg)
+{
+    const double a = deg * 3.14159265358979323846 / 180.0;
+    return Point{c.x + static_cast<int>(std::lround(radius * std::cos(a))),
+                 c.y - static_cast<int>(std::lround(radius * std::sin(a)))};
+}
+} // namespace
+
+// Chords of at most 10 degrees, for a device context that draws nothing finer.
+void DC::angleArc(Point centre, int radius, double startDeg, double sweepDeg)
+{
+    lineTo(arcPoint(centre, radius, startDeg));
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(sweepDeg) / 10.0)));
+    for (int i = 1; i <= steps; ++i)
+        lineTo(arcPoint(centre, radius, startDeg + sweepDeg * i / steps));
+}
+
+void PainterDC::angleArc(Point centre, int radius, double startDeg, double sweepDeg)
+{
+    const Point start = arcPoint(centre, radius, startDeg);
+    lineTo(start);
+    painter_.setPen(state_->pen);
+    painter_.setBrush(Qt::NoBrush);
+    const QRectF box(centre.x - radius, centre.y - radius, 2.0 * radius, 2.0 * radius);
+    painter_.drawArc(box, static_cast<int>(std::lround(startDeg * 16)), static_cast<int>(std::lround(sweepDeg * 16)));
+    state_->pos = QPoint(arcPoint(centre, radius, startDeg + sweepDeg).x, arcPoint(centre, radius, startDeg + sweepDeg).y);
+}
+
+void RecordingDC::angleArc(Point centre, int radius, double startDeg, double sweepDeg)
+{
+    add(L"angleArc " + std::to_wstring(centre.x) + L"," + std::to_wstring(centre.y) + L" " + std::to_wstring(radius)
+        + L" " + std::to_wstring(static_cast<int>(std::lround(startDeg))) + L" "
+        + std::to_wstring(static_cast<int>(std::lround(sweepDeg))));
+    pos_ = arcPoint(centre, radius, startDeg + sweepDeg);
 }
 
 } // namespace ui

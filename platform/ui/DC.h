@@ -82,6 +82,9 @@ public:
     virtual int fitCount(const std::wstring& text, int width);
     virtual void drawIcon(const Rect& r, int iconId) = 0;
     virtual void setClip(const Rect* r) = 0; // null: no clip
+    // A line from the current position to the arc's start, then the arc counter-clockwise
+    // (degrees, 0 at three o'clock); the current position ends at the arc's end.
+    virtual void angleArc(Point centre, int radius, double startDeg, double sweepDeg);
 };
 
 class PainterDC : public DC {
@@ -104,6 +107,7 @@ public:
     Size measureText(const std::wstring& text) override;
     void drawIcon(const Rect& r, int iconId) override;
     void setClip(const Rect* r) override;
+    void angleArc(Point centre, int radius, double startDeg, double sweepDeg) override;
 
 private:
     struct State;
@@ -133,6 +137,7 @@ public:
     Size measureText(const std::wstring& text) override;
     void drawIcon(const Rect& r, int iconId) override;
     void setClip(const Rect* r) override;
+    void angleArc(Point centre, int radius, double startDeg, double sweepDeg) override;
 
     const std::vector<std::wstring>& calls() const { return calls_; }
     // Lines that start with `prefix`.

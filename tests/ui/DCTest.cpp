@@ -54,4 +54,44 @@ TEST(PainterDC, PaintsIntoAnImage)
     EXPECT_EQ(img.pixelColor(30, 15), QColor(0, 0, 255));
 }
 
+// An angle arc joins the current position to the arc's start and leaves the position at its
+// end, so a following lineTo continues from there.
+TEST(AngleArc, JoinsTheCurrentPositionAndEndsAtTheArcsEnd)
+{
+    QImage img(60, 60, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        ui::PainterDC dc(p);
+        dc.selectPen(ui::Pen{ui::rgb(0, 0, 255)});
+        dc.moveTo({0, 30});
+        dc.angleArc({30, 30}, 20, 0, 180); // upper half, counter-clockwise
+        dc.lineTo({10, 59});
+    }
+    EXPECT_EQ(img.pixelColor(5, 30), QColor(0, 0, 255)) << "line from the position to the start";
+    EXPECT_EQ(img.pixelColor(30, 10), QColor(0, 0, 255)) << "top of the arc";
+    EXPECT_EQ(img.pixelColor(30, 50), QColor(Qt::white)) << "lower half not drawn";
+    EXPECT_EQ(img.pixelColor(10, 45), QColor(0, 0, 255)) << "next line starts at the arc's end";
+
+    ui::RecordingDC rec;
+    rec.moveTo({0, 0});
+    rec.angleArc({20, 20}, 10, 0, 90);
+    rec.lineTo({0, 0});
+    const std::vector<std::wstring> ocekavane = {L"moveTo 0,0", L"angleArc 20,20 10 0 90", L"lineTo 0,0"};
+    EXPECT_EQ(rec.calls(), ocekavane);
+}
+
+// A context without its own arcs draws chords of at most 10 degrees.
+TEST(AngleArc, DefaultDrawsChords)
+{
+    struct Tetivy : ui::RecordingDC {
+        void angleArc(ui::Point c, int r, double a, double s) override { DC::angleArc(c, r, a, s); }
+    } dc;
+    dc.angleArc({20, 20}, 10, 0, 90);
+    const auto cary = dc.callsOf(L"lineTo");
+    ASSERT_EQ(cary.size(), 10u);
+    EXPECT_EQ(cary.front(), L"lineTo 30,20");
+    EXPECT_EQ(cary.back(), L"lineTo 20,10");
+}
+
 } // namespace
