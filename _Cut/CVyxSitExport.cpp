@@ -98,21 +98,7 @@ void CVyxSit::TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, Souhrn
     souhrn.DoplnKlice(pripojky);
 
     const auto blok = [&](const wchar_t* dlouhy, const wchar_t* kratky, uint32_t druh, SouhrnDelek& soucet) {
-        proud << ((f & CSV_DLOUHY_NAZEV) ? dlouhy : kratky);
-        if (f & CSV_POPIS)
-            proud << L"Popis;";
-        if (f & CSV_SO)
-            proud << L"SO;";
-        if (f & CSV_MATERIAL)
-            proud << L"Materiál;";
-        if (f & CSV_DIMENZE)
-            proud << L"Dimenze;";
-        if (f & CSV_DELKA)
-            proud << L"Délka trasy;";
-        if (f & CSV_DIMENZE)
-            for (const auto& [dn, delka] : souhrn.dimenze)
-                proud << PopisDN(dn) << L";";
-        proud << std::endl;
+        ZapisHlavickuTras(proud, f, (f & CSV_DLOUHY_NAZEV) ? dlouhy : kratky, souhrn.dimenze);
         for (const auto& [nazev, potomek] : m_Potomci) {
             if (!potomek->JeDruhu(druh))
                 continue;

@@ -181,21 +181,7 @@ void CVyxTrasa::TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, Souh
 
     if (hlavicka) {
         souhrn.dimenze = vlastni;
-        proud << ((f & CSV_DLOUHY_NAZEV) ? L"Název trasy;" : L"Název;");
-        if (f & CSV_POPIS)
-            proud << L"Popis;";
-        if (f & CSV_SO)
-            proud << L"SO;";
-        if (f & CSV_MATERIAL)
-            proud << L"Materiál;";
-        if (f & CSV_DIMENZE)
-            proud << L"Dimenze;";
-        if (f & CSV_DELKA)
-            proud << L"Délka trasy;";
-        if (f & CSV_DIMENZE)
-            for (const auto& [dn, delka] : souhrn.dimenze)
-                proud << PopisDN(dn) << L";";
-        proud << std::endl;
+        ZapisHlavickuTras(proud, f, (f & CSV_DLOUHY_NAZEV) ? L"Název trasy;" : L"Název;", souhrn.dimenze);
     }
 
     // Sections with an object on them are no pipe to count.

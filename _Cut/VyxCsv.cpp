@@ -39,6 +39,25 @@ std::wstring PopisDN(int32_t dn)
 
 bool JeOtevrenyProud(const std::wostream& proud) { return proud.rdbuf() != nullptr && !proud.fail(); }
 
+void ZapisHlavickuTras(std::wostream& proud, uint32_t f, const wchar_t* nazev, const DelkyPodleDN& dimenze)
+{
+    proud << nazev;
+    if (f & CSV_POPIS)
+        proud << L"Popis;";
+    if (f & CSV_SO)
+        proud << L"SO;";
+    if (f & CSV_MATERIAL)
+        proud << L"Materiál;";
+    if (f & CSV_DIMENZE)
+        proud << L"Dimenze;";
+    if (f & CSV_DELKA)
+        proud << L"Délka trasy;";
+    if (f & CSV_DIMENZE)
+        for (const auto& [dn, delka] : dimenze)
+            proud << PopisDN(dn) << L";";
+    proud << std::endl;
+}
+
 void ZapisSumyDoCsv(const VolbyVystupu& volby, std::wostream& proud, const SouhrnDelek& souhrn)
 {
     const int32_t f = volby.priznaky;

@@ -57,6 +57,10 @@ std::wstring PopisDN(int32_t dn);
 // A stream the exports can write into: it has a buffer and no error.
 bool JeOtevrenyProud(const std::wostream& proud);
 
+// The header line of the route list: the name cell, the cells the flags switch on and a
+// column per size.
+void ZapisHlavickuTras(std::wostream& proud, uint32_t f, const wchar_t* nazev, const DelkyPodleDN& dimenze);
+
 // The sum block of the route list (after the routes or the connections of a network).
 void ZapisSumyDoCsv(const VolbyVystupu& volby, std::wostream& proud, const SouhrnDelek& souhrn);
 
