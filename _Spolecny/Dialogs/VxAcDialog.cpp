@@ -5,6 +5,7 @@
 #include "ui/Prompter.h"
 #include "ui/Resources.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -114,6 +115,23 @@ bool CVxAcDialog::initDialog()
     for (auto* odkaz : findChildren<ui::LinkLabel*>())
         connect(odkaz, &QLabel::linkActivated, this, [this](const QString& url) { OtevriOdkaz(url); });
     return true;
+}
+
+CVxAcDialog::TlacitkaOkZrusit CVxAcDialog::PridejTlacitkaOkZrusit(QBoxLayout* kam, const QString& textZrusit)
+{
+    auto* radek = new QHBoxLayout;
+    radek->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ui::setControlId(ok, ui::ResultOk);
+    ok->setDefault(true);
+    auto* zrusit = new QPushButton(textZrusit);
+    ui::setControlId(zrusit, ui::ResultCancel);
+    radek->addWidget(ok);
+    radek->addWidget(zrusit);
+    kam->addLayout(radek);
+    connect(ok, &QPushButton::clicked, this, [this] { onOk(); });
+    connect(zrusit, &QPushButton::clicked, this, [this] { onCancel(); });
+    return {ok, zrusit};
 }
 
 void CVxAcDialog::showEvent(QShowEvent* event)

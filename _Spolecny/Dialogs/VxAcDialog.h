@@ -12,6 +12,9 @@
 #include <QIcon>
 #include <QPointer>
 
+class QBoxLayout;
+class QPushButton;
+
 #include <map>
 #include <memory>
 #include <string>
@@ -81,6 +84,14 @@ public:
     double MeritkoZahlavi() const;
 
 protected:
+    struct TlacitkaOkZrusit {
+        QPushButton* ok;
+        QPushButton* zrusit;
+    };
+    // The right-aligned OK and cancel buttons at the foot of a dialog (ids IDOK and
+    // IDCANCEL, OK the default), wired to onOk and onCancel and appended to the layout.
+    TlacitkaOkZrusit PridejTlacitkaOkZrusit(QBoxLayout* kam, const QString& textZrusit);
+
     bool initDialog() override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -41,18 +41,7 @@ CVxDlgGetDN::CVxDlgGetDN(QWidget* rodic, std::vector<std::wstring> popisyDN)
     svisle->addLayout(mrizka);
     svisle->addStretch(1);
 
-    auto* tlacitka = new QHBoxLayout;
-    tlacitka->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    ui::setControlId(ok, ui::ResultOk);
-    ok->setDefault(true);
-    auto* zrus = new QPushButton(QStringLiteral("Zruš"));
-    ui::setControlId(zrus, ui::ResultCancel);
-    tlacitka->addWidget(ok);
-    tlacitka->addWidget(zrus);
-    svisle->addLayout(tlacitka);
-    connect(ok, &QPushButton::clicked, this, [this] { onOk(); });
-    connect(zrus, &QPushButton::clicked, this, [this] { onCancel(); });
+    auto [ok, zrus] = PridejTlacitkaOkZrusit(svisle, QStringLiteral("Zruš"));
 
     setTabOrder(m_pOd, m_pDo);
     setTabOrder(m_pDo, ok);

@@ -49,18 +49,7 @@ CVxDlgMatPopis::CVxDlgMatPopis()
     svisle->addWidget(m_pVnitrni);
     svisle->addStretch(1);
 
-    auto* tlacitka = new QHBoxLayout;
-    tlacitka->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    ui::setControlId(ok, ui::ResultOk);
-    ok->setDefault(true);
-    auto* zrusit = new QPushButton(QStringLiteral("Cancel"));
-    ui::setControlId(zrusit, ui::ResultCancel);
-    tlacitka->addWidget(ok);
-    tlacitka->addWidget(zrusit);
-    svisle->addLayout(tlacitka);
-    connect(ok, &QPushButton::clicked, this, [this] { onOk(); });
-    connect(zrusit, &QPushButton::clicked, this, [this] { onCancel(); });
+    auto [ok, zrusit] = PridejTlacitkaOkZrusit(svisle, QStringLiteral("Cancel"));
 
     setTabOrder(m_pPrefix, m_pSuffix);
     setTabOrder(m_pSuffix, m_pVnejsi);
