@@ -63,6 +63,8 @@ uint64_t klicUtf16(wchar_t c)
     return (static_cast<uint64_t>(0xD800 + (v >> 10)) << 16) | (0xDC00 + (v & 0x3FF));
 }
 
+SpousteniDialoguNastaveni g_SpousteniDialogu = nullptr;
+
 void tiskni(const std::wstring& text)
 {
     if (host::Host* h = host::Host::instanceOrNull())
@@ -209,6 +211,28 @@ std::wstring CVyxNastav::PovrchyJakoRetezec() const
     for (const std::wstring& povrch : m_Povrchy)
         text += povrch + L";";
     return text;
+}
+
+void NastavDialogNastaveni(SpousteniDialoguNastaveni spusteni)
+{
+    g_SpousteniDialogu = spusteni;
+}
+
+bool CVyxNastav::SpustDialog(QWidget* rodic)
+{
+    if (!g_SpousteniDialogu)
+        return false;
+    HodnotyDialoguNastaveni hodnoty;
+    for (std::size_t i = 0; i < 3; ++i)
+        hodnoty.sklony[i] = m_Sklony[i];
+    hodnoty.casUkladani = CasUkladani;
+    if (!g_SpousteniDialogu(*this, hodnoty, rodic))
+        return false;
+    NASTAVENO = true;
+    for (std::size_t i = 0; i < 3; ++i)
+        m_Sklony[i] = static_cast<float>(hodnoty.sklony[i]);
+    CasUkladani = hodnoty.casUkladani;
+    return true;
 }
 
 float CVyxNastav::VychoziSklonPripojky(int32_t druh, int32_t podtyp) const

@@ -21,6 +21,19 @@
 #include <vector>
 
 class CProgressWindow;
+class CVyxNastav;
+class QWidget;
+
+// What the settings dialog takes from its caller and hands back after OK: the three
+// slopes shown (the fourth is hidden) and the autosave interval in minutes.
+struct HodnotyDialoguNastaveni {
+    std::array<double, 4> sklony{20.0, 10.0, 3.0, 0.0};
+    int32_t casUkladani = 5;
+};
+// Runs the settings dialog modally over the settings object; true after OK. The dialog
+// lives above this library: the plug-in registers it at start-up (null: none).
+using SpousteniDialoguNastaveni = bool (*)(CVyxNastav& nastaveni, HodnotyDialoguNastaveni& hodnoty, QWidget* rodic);
+void NastavDialogNastaveni(SpousteniDialoguNastaveni spusteni);
 
 // Bits of Glob_prepinace.
 enum : int32_t {
@@ -81,6 +94,11 @@ public:
     float VychoziSklonPripojky(int32_t druh, int32_t podtyp) const;
 
     bool JePrepinac(int32_t bit) const { return (Glob_prepinace & bit) != 0; }
+
+    // The settings dialog over this object with the slopes and the autosave interval
+    // copied in; OK sets NASTAVENO and takes them back. False after Cancel and when no
+    // dialog is registered.
+    bool SpustDialog(QWidget* rodic = nullptr);
 
     bool NASTAVENO = false;
     std::map<int32_t, ParametrySite> m_Faktory;         // per-kind factors, not stored

@@ -5,6 +5,7 @@
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/VyxGlobals.h"
+#include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/Dialogs/VyxIkony.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
@@ -53,6 +54,8 @@ int CVyxCutApp::On_kInitAppMsg(void*)
         g_pProject = new CVyxCut();
         // Editing in the drawn profile prepares the drawing first.
         NastavPripravuVykresu(&PripravVykres);
+        // The settings object runs its dialog through the module's dialogs.
+        NastavDialogNastaveni(&SpustDlgNastaveni);
         for (const Prikaz& p : kPrikazy)
             host::commands().add(SKUPINA_PRIKAZU, p.nazev, p.nazev, host::CommandModal, p.obsluha, -1);
         host::commandLine().printf(L"\nÚspěšně načten program pro návrh inženýrských sítí VyxCut - verze: %ls (pro "
@@ -73,6 +76,7 @@ int CVyxCutApp::On_kUnloadAppMsg(void*)
         delete g_pProject;
         g_pProject = nullptr;
         NastavPripravuVykresu(nullptr);
+        NastavDialogNastaveni(nullptr);
         if (g_pSettings)
             g_pSettings->Uloz();
     } catch (const std::exception& e) {
