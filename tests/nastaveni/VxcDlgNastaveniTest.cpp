@@ -128,10 +128,9 @@ TEST_F(NastaveniTest, OkThroughTheSettingsObjectTakesEverythingBackAndStoresIt)
     NastavDialogNastaveni(&SpustDlgNastaveni);
     ui::setModalDriver([](ui::Dialog& d) {
         ASSERT_EQ(d.templateId(), 120u);
-        // Defaults 0x582: 0x80 goes off, 0x200 and 0x2000 come on.
-        c<QCheckBox>(d, D::IDC_VAROVAT_VYSKY)->setChecked(true);
-        c<QCheckBox>(d, D::IDC_REGENEROVAT)->setChecked(false);
-        c<QCheckBox>(d, D::IDC_AUTO_UKLADANI)->setChecked(true);
+        // Every box the other way round than the defaults 0x582 have it.
+        for (const Prepinac& p : kPrepinace)
+            c<QCheckBox>(d, p.id)->toggle();
         setText(d, D::IDC_SKLON0, "25");
         setText(d, D::IDC_SKLON1, "12");
         setText(d, D::IDC_SKLON2, "4.5");
@@ -144,8 +143,11 @@ TEST_F(NastaveniTest, OkThroughTheSettingsObjectTakesEverythingBackAndStoresIt)
     });
     ASSERT_TRUE(s.SpustDialog());
 
+    int32_t prepnuto = 0x582;
+    for (const Prepinac& p : kPrepinace)
+        prepnuto ^= p.bit;
     EXPECT_TRUE(s.NASTAVENO);
-    EXPECT_EQ(s.Glob_prepinace, (0x582 & ~0x80) | 0x200 | 0x2000);
+    EXPECT_EQ(s.Glob_prepinace, prepnuto);
     EXPECT_EQ(s.m_Sklony, (std::array<float, 4>{25.0f, 12.0f, 4.5f, 0.0f}));
     EXPECT_EQ(s.CasUkladani, 30);
     EXPECT_EQ(s.TypJednotek, 1);
@@ -164,7 +166,7 @@ TEST_F(NastaveniTest, OkThroughTheSettingsObjectTakesEverythingBackAndStoresIt)
     int prepinace = 0, cas = 0;
     float sklon = 0;
     ASSERT_TRUE(CtiGlobPrepinace(prepinace));
-    EXPECT_EQ(prepinace, (0x582 & ~0x80) | 0x200 | 0x2000);
+    EXPECT_EQ(prepinace, prepnuto);
     ASSERT_TRUE(CtiCasUkladani(cas));
     EXPECT_EQ(cas, 30);
     ASSERT_TRUE(CtiHodnotuNastaveni(L"Sklon2", sklon));
