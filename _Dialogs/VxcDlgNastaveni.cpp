@@ -10,6 +10,7 @@
 #include "_Spolecny/Dialogs/KontrolyTextu.h"
 #include "_Spolecny/Dialogs/VyxIkony.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+#include "_Spolecny/_Vuvuvadaz/VxDlgMatVyber.h"
 #include "plugin/CVyxCutApp.h" // version and build (constants only)
 
 #include "host/Host.h"
@@ -66,12 +67,6 @@ void DDX_BitPrepinace(ui::DataExchange& dx, int id, int32_t& prepinace, int32_t 
         prepinace = zapnuto ? (prepinace | bit) : (prepinace & ~bit);
 }
 
-SpousteniDialoguKatalogu& EditorMaterialu()
-{
-    static SpousteniDialoguKatalogu f;
-    return f;
-}
-
 SpousteniDialoguKatalogu& DialogVychozichMaterialu()
 {
     static SpousteniDialoguKatalogu f;
@@ -94,16 +89,9 @@ void NastavPovrchyZRetezce(SeznamPovrchu& povrchy, std::wstring text)
     }
 }
 
-void NastavEditorMaterialu(SpousteniDialoguKatalogu spusteni) { EditorMaterialu() = std::move(spusteni); }
 void NastavDialogVychozichMaterialu(SpousteniDialoguKatalogu spusteni)
 {
     DialogVychozichMaterialu() = std::move(spusteni);
-}
-
-void SpustEditorMaterialu(CVyxSezMaterialu& katalog, QWidget* rodic)
-{
-    if (EditorMaterialu())
-        EditorMaterialu()(katalog, rodic);
 }
 
 bool OtevriNapovedu(int kontext, QWidget* rodic)
@@ -420,7 +408,7 @@ bool CVxcDlgNastaveni::initDialog()
     OnAutomatickeUkladani();
     NaplnPovrchy();
     ZobrazPredponuVykresu();
-    m_pEditujMaterialy->setEnabled(g_pProject && EditorMaterialu());
+    m_pEditujMaterialy->setEnabled(g_pProject != nullptr);
     m_pVychoziMaterialy->setEnabled(g_pProject && DialogVychozichMaterialu());
     OnZmenaPredpony();
     m_pPredpona->setFocus();
@@ -539,7 +527,11 @@ void CVxcDlgNastaveni::OnEditujMaterialy()
 {
     if (!g_pProject)
         return;
-    Bezpecne([this] { SpustEditorMaterialu(g_pProject->GetMaterialy(), this); });
+    // The editor works on a copy and writes it back into the project's catalogue on OK.
+    Bezpecne([this] {
+        CVyxMaterial* aktualni = nullptr;
+        SpustEditorMaterialu(this, &g_pProject->GetMaterialy(), FILTR_EDITORU_NASTAVENI, aktualni);
+    });
 }
 
 void CVxcDlgNastaveni::OnVychoziMaterialy()

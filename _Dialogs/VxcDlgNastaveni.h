@@ -28,15 +28,13 @@ using SeznamPovrchu = std::set<std::wstring, PorovnaniUtf16>;
 // the last ";" is dropped; an empty list text means the program's default surfaces.
 void NastavPovrchyZRetezce(SeznamPovrchu& povrchy, std::wstring text);
 
-// The material dialogs of the buttons 1091 and 1092, over the project's catalogue.
-// Replaceable: the default-materials dialog is registered by whoever builds it (button
-// 1092 stays disabled without one); an empty function restores the default.
+// The default-materials dialog of button 1092 over the project's catalogue, registered by
+// whoever builds it (the button stays disabled without one); an empty function removes it.
 using SpousteniDialoguKatalogu = std::function<void(CVyxSezMaterialu& katalog, QWidget* rodic)>;
-void NastavEditorMaterialu(SpousteniDialoguKatalogu spusteni);
 void NastavDialogVychozichMaterialu(SpousteniDialoguKatalogu spusteni);
-// The material editor over a working copy of the catalogue, with the catalogue as the
-// target of OK, the usage filter 2 (networks) and the kind filter 31.
-void SpustEditorMaterialu(CVyxSezMaterialu& katalog, QWidget* rodic);
+// The filter word of the material editor run from the settings: usage 2 (networks) in the
+// low half, every network kind (31) in the high half.
+inline constexpr uint64_t FILTR_EDITORU_NASTAVENI = (uint64_t(31) << 32) | 2u;
 
 // VyxCut's help: the page of the context in the help file "VyxCut 2026 - help.chm" of the
 // folder "Help", looked for under InstallPath, then CommonInstallPath. A missing page is

@@ -26,7 +26,6 @@ protected:
     {
         ui::setModalDriver({});
         NastavSpousteniDialoguPredpony({});
-        NastavEditorMaterialu({});
         NastavDialogVychozichMaterialu({});
         NastavDialogNastaveni(nullptr);
         g_pSettings = nullptr;

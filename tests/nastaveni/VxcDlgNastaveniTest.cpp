@@ -7,6 +7,7 @@
 #include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/CVyxXRecord.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
+#include "_Spolecny/_Vuvuvadaz/VxDlgMatEdituj.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -465,15 +466,24 @@ TEST_F(NastaveniTest, CancelInThePrefixDialogLeavesTheEdit)
     EXPECT_EQ(s.m_Predpony.m_strGlobalni, L"QU");
 }
 
-TEST_F(NastaveniTest, TheMaterialEditorWorksOnTheProjectsCatalogue)
+TEST_F(NastaveniTest, TheMaterialEditorWorksOnACopyOfTheProjectsCatalogue)
 {
     CVyxCut projekt;
     g_pProject = &projekt;
-    CVyxSezMaterialu* katalog = nullptr;
-    QWidget* rodic = nullptr;
-    NastavEditorMaterialu([&](CVyxSezMaterialu& k, QWidget* r) {
-        katalog = &k;
-        rodic = r;
+    CVyxSezMaterialu& katalog = projekt.GetMaterialy();
+    ASSERT_GT(katalog.GetPocet(), 0u);
+    int editor = 0;
+    ui::setModalDriver([&](ui::Dialog& d) {
+        auto* e = dynamic_cast<CVxDlgMatEdituj*>(&d);
+        ASSERT_NE(e, nullptr) << d.templateId();
+        ++editor;
+        EXPECT_EQ(e->KatalogVolajiciho(), &katalog);
+        EXPECT_NE(&e->PracovniKatalog(), &katalog);
+        EXPECT_EQ(e->PracovniKatalog().GetPocet(), katalog.GetPocet());
+        EXPECT_EQ(e->Filtr(), 0x1F00000002ull); // networks, every kind
+        EXPECT_EQ(d.parentWidget() ? d.parentWidget()->window()->windowTitle() : QString(),
+                  QStringLiteral("Globální nastavení"));
+        click(d, ui::ResultCancel);
     });
     {
         D d(s);
@@ -482,15 +492,16 @@ TEST_F(NastaveniTest, TheMaterialEditorWorksOnTheProjectsCatalogue)
         // The default-materials dialog is not registered.
         EXPECT_FALSE(c<QPushButton>(d, D::IDC_VYCHOZI_MATERIALY)->isEnabled());
         click(d, D::IDC_EDITUJ_MATERIALY);
-        EXPECT_EQ(katalog, &projekt.GetMaterialy());
-        EXPECT_EQ(rodic, &d);
+        EXPECT_EQ(editor, 1);
+        EXPECT_EQ(&projekt.GetMaterialy(), &katalog);
 
         CVyxSezMaterialu* vychozi = nullptr;
         NastavDialogVychozichMaterialu([&](CVyxSezMaterialu& k, QWidget*) { vychozi = &k; });
         D d2(s);
         d2.ensureInitialized();
+        EXPECT_TRUE(c<QPushButton>(d2, D::IDC_VYCHOZI_MATERIALY)->isEnabled());
         click(d2, D::IDC_VYCHOZI_MATERIALY);
-        EXPECT_EQ(vychozi, &projekt.GetMaterialy());
+        EXPECT_EQ(vychozi, &katalog);
     }
     g_pProject = nullptr;
 }
