@@ -24,6 +24,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -294,6 +296,7 @@ CVxcDlgNastaveni::CVxcDlgNastaveni(CVyxNastav& nastaveni, QWidget* rodic)
     m_pPovrchy->setEditable(true);
     m_pPovrchy->setInsertPolicy(QComboBox::NoInsert);
     m_pPovrchy->setMinimumContentsLength(22);
+    m_pPovrchy->lineEdit()->installEventFilter(this);
     lPovrchy->setBuddy(m_pPovrchy);
     auto* bPridej = SId(new QPushButton(QStringLiteral("+")), IDC_PRIDEJ_POVRCH);
     auto* bOdeber = SId(new QPushButton(QStringLiteral("-")), IDC_ODEBER_POVRCH);
@@ -437,6 +440,18 @@ void CVxcDlgNastaveni::exchangeData(ui::DataExchange& dx)
     dx.text(IDC_PREDPONA, m_strPredpona);
     for (const BitPrepinace& b : kPrepinace)
         DDX_BitPrepinace(dx, b.id, m_Nastaveni.Glob_prepinace, b.bit);
+}
+
+bool CVxcDlgNastaveni::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == m_pPovrchy->lineEdit()) {
+        const int klavesa = static_cast<QKeyEvent*>(event)->key();
+        if (klavesa == Qt::Key_Return || klavesa == Qt::Key_Enter) {
+            OnPridejPovrch();
+            return true;
+        }
+    }
+    return CVxAcDialog::eventFilter(watched, event);
 }
 
 void CVxcDlgNastaveni::Bezpecne(const std::function<void()>& akce)

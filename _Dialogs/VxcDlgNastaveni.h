@@ -128,6 +128,8 @@ public:
 protected:
     bool initDialog() override;
     void exchangeData(ui::DataExchange& dx) override;
+    // Enter in the surfaces combo adds the typed surface instead of ending the dialog.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Runs a handler; an exception is shown and the dialog stays as it is.

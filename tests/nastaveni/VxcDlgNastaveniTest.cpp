@@ -353,6 +353,15 @@ TEST_F(NastaveniTest, SurfacesAreAddedRemovedAndReset)
     EXPECT_EQ(combo->count(), 7);
     EXPECT_EQ(combo->currentText(), QStringLiteral("Dlažba kamenná"));
     EXPECT_EQ(d.Povrchy().count(L"Dlažba kamenná"), 1u);
+    // Enter in the combo adds too, and does not end the dialog.
+    combo->setEditText("Písek");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(combo->lineEdit(), &enter);
+    EXPECT_EQ(d.Povrchy().count(L"Písek"), 1u);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Písek"));
+    EXPECT_EQ(d.result(), 0);
+    combo->setCurrentIndex(combo->findText("Písek"));
+    click(d, D::IDC_ODEBER_POVRCH);
     // An empty text adds nothing.
     combo->setEditText("");
     click(d, D::IDC_PRIDEJ_POVRCH);
