@@ -20,6 +20,7 @@
 
 #include "host/Host.h"
 #include "os/Archive.h"
+#include "support/ExceptionMessage.h"
 #include "support/ScopedRegistry.h"
 #include "ui/Prompter.h"
 
@@ -43,13 +44,7 @@ inline host::HostOptions pametovyHost()
 template <class F>
 std::string zpravaVyjimky(F&& f)
 {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        std::string text = e.what();
-        return text.substr(0, text.find(", Line "));
-    }
-    return "(nothing thrown)";
+    return vxtest::messageUpToLine(std::forward<F>(f));
 }
 
 inline std::string bajty(std::initializer_list<int> b)

@@ -3,6 +3,7 @@
 #include "cad/SymbolTables.h"
 #include "os/Paths.h"
 #include "os/Registry.h"
+#include "support/ExceptionMessage.h"
 
 #include <filesystem>
 
@@ -10,13 +11,7 @@ namespace enttest {
 
 std::string messageOf(const std::function<void()>& f)
 {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        std::string text = e.what();
-        return text.substr(0, text.find(", Line "));
-    }
-    return "(nothing thrown)";
+    return vxtest::messageUpToLine(f);
 }
 
 namespace {

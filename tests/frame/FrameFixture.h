@@ -7,6 +7,7 @@
 #include "os/Paths.h"
 #include "os/Text.h"
 #include "os/Registry.h"
+#include "support/ExceptionMessage.h"
 #include "support/ScopedRegistry.h"
 #include "support/TempDir.h"
 
@@ -29,13 +30,7 @@ inline host::HostOptions memoryHost()
 // The message of what f throws, up to ", Line " for a CVyxException; "(nothing thrown)".
 inline std::string messageOf(const std::function<void()>& f)
 {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        std::string text = e.what();
-        return text.substr(0, text.find(", Line "));
-    }
-    return "(nothing thrown)";
+    return vxtest::messageUpToLine(f);
 }
 
 // The shared install and data folders of a machine on which the pipe catalogue is
