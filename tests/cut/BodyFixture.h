@@ -21,6 +21,7 @@
 #include "host/Host.h"
 #include "os/Archive.h"
 #include "support/ExceptionMessage.h"
+#include "support/MemoryHost.h"
 #include "support/ScopedRegistry.h"
 #include "ui/Prompter.h"
 
@@ -32,13 +33,6 @@
 #include <vector>
 
 namespace bodytest {
-
-inline host::HostOptions pametovyHost()
-{
-    host::HostOptions o;
-    o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-    return o;
-}
 
 // The message of what f throws, up to ", Line " for a CVyxException; "(nothing thrown)".
 template <class F>
@@ -197,7 +191,7 @@ protected:
     }
 
     vxtest::ScopedRegistry reg;
-    host::Host host{pametovyHost()};
+    host::Host host{vxtest::memoryHostOptions()};
     CVyxBaseNastav nastaveni;
     std::unique_ptr<CVyxCut> projekt;
     std::unique_ptr<ui::ScriptedPrompter> prompter;

@@ -4,6 +4,7 @@
 #include "os/Paths.h"
 #include "os/Registry.h"
 #include "support/ExceptionMessage.h"
+#include "support/MemoryHost.h"
 
 #include <filesystem>
 
@@ -14,15 +15,6 @@ std::string messageOf(const std::function<void()>& f)
     return vxtest::messageUpToLine(f);
 }
 
-namespace {
-host::HostOptions options()
-{
-    host::HostOptions o;
-    o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-    return o;
-}
-} // namespace
-
 EntityTest::EntityTest()
 {
     const std::wstring install = os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data/"));
@@ -31,7 +23,7 @@ EntityTest::EntityTest()
     registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath", os::RegValue::string(data));
     os::Registry::setValue(os::Hive::CurrentUser, L"Software\\Pilverando\\Common", L"PREDPONA",
                            os::RegValue::string(L"XY"));
-    host = std::make_unique<host::Host>(options());
+    host = std::make_unique<host::Host>(vxtest::memoryHostOptions());
     settings = std::make_unique<CVyxNastav>();
     g_pSettings = settings.get();
 }

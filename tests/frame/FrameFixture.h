@@ -8,6 +8,7 @@
 #include "os/Text.h"
 #include "os/Registry.h"
 #include "support/ExceptionMessage.h"
+#include "support/MemoryHost.h"
 #include "support/ScopedRegistry.h"
 #include "support/TempDir.h"
 
@@ -19,13 +20,6 @@
 #include <string>
 
 namespace frametest {
-
-inline host::HostOptions memoryHost()
-{
-    host::HostOptions o;
-    o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-    return o;
-}
 
 // The message of what f throws, up to ", Line " for a CVyxException; "(nothing thrown)".
 inline std::string messageOf(const std::function<void()>& f)
@@ -62,7 +56,7 @@ class FrameTest : public ::testing::Test {
 protected:
     vxtest::ScopedRegistry reg;
     CatalogueFolders catalogue{reg};
-    host::Host host{memoryHost()};
+    host::Host host{vxtest::memoryHostOptions()};
 
     host::Document& doc() { return host.documents().currentDocument(); }
 

@@ -5,6 +5,7 @@
 #include "cad/DrawingFile.h"
 #include "cad/Entities.h"
 #include "os/Paths.h"
+#include "support/MemoryHost.h"
 
 #include <array>
 #include <cstdio>
@@ -12,16 +13,7 @@
 
 namespace stdtest {
 
-namespace {
-host::HostOptions options()
-{
-    host::HostOptions o;
-    o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-    return o;
-}
-} // namespace
-
-StandardTest::StandardTest() : host(options())
+StandardTest::StandardTest() : host(vxtest::memoryHostOptions())
 {
     const std::wstring data = os::wideFromPath(os::pathFromUtf8(VX_SOURCE_DIR "/data/"));
     registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath", os::RegValue::string(data));

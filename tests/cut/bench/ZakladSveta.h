@@ -9,6 +9,7 @@
 #include "_Spolecny/CVyxBaseNastav.h"
 
 #include "host/Host.h"
+#include "support/MemoryHost.h"
 #include "support/ScopedRegistry.h"
 #include "ui/Prompter.h"
 
@@ -19,9 +20,7 @@ namespace vxbench {
 struct ZakladSveta {
     ZakladSveta()
     {
-        host::HostOptions o;
-        o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-        pHost = std::make_unique<host::Host>(std::move(o));
+        pHost = std::make_unique<host::Host>(vxtest::memoryHostOptions());
         ui::ScriptedPrompter tichy(souhlas);
         projekt = std::make_unique<CVyxCut>();
         g_pProject = projekt.get();

@@ -19,6 +19,7 @@
 #include "host/Host.h"
 #include "os/Paths.h"
 #include "os/Registry.h"
+#include "support/MemoryHost.h"
 #include "support/ScopedRegistry.h"
 #include "ui/Prompter.h"
 
@@ -37,9 +38,7 @@ struct Svet {
         registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath", os::RegValue::string(data));
         os::Registry::setValue(os::Hive::CurrentUser, L"Software\\Pilverando\\Common", L"PREDPONA",
                                os::RegValue::string(L"XY"));
-        host::HostOptions o;
-        o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-        host = std::make_unique<host::Host>(std::move(o));
+        host = std::make_unique<host::Host>(vxtest::memoryHostOptions());
         nastaveni = std::make_unique<CVyxNastav>();
         g_pSettings = nastaveni.get();
         projekt = std::make_unique<CVyxCut>();
