@@ -6,6 +6,7 @@
 #include "cad/SymbolTables.h"
 
 #include "os/Paths.h"
+#include "support/RunCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -302,17 +303,10 @@ std::unique_ptr<Database> makeFullDrawing()
 
 std::string runCommand(const std::string& command)
 {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int rc = pclose(p);
-    if (rc != 0)
-        out += "\nexit status " + std::to_string(rc);
+    const CommandRun run = runCapturing(command);
+    std::string out = run.output;
+    if (run.status != -1 && run.status != 0)
+        out += "\nexit status " + std::to_string(run.status);
     return out;
 }
 

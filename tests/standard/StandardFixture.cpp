@@ -6,6 +6,7 @@
 #include "cad/Entities.h"
 #include "os/Paths.h"
 #include "support/MemoryHost.h"
+#include "support/RunCommand.h"
 
 #include <array>
 #include <cstdio>
@@ -90,15 +91,7 @@ std::vector<std::string> StandardTest::ezdxf(const std::filesystem::path& file)
     std::filesystem::copy_file(file, artefakty / file.filename(), std::filesystem::copy_options::overwrite_existing, ec);
     const std::string cmd = std::string("/usr/bin/python3 ") + VX_EZDXF_STANDARD + " '" + os::utf8FromPath(file) + "' 2>&1";
     std::vector<std::string> lines;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe)
-        return lines;
-    std::array<char, 4096> buf;
-    std::string all;
-    while (fgets(buf.data(), buf.size(), pipe))
-        all += buf.data();
-    pclose(pipe);
-    std::istringstream in(all);
+    std::istringstream in(vxtest::runCapturing(cmd).output);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
