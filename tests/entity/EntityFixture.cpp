@@ -1,4 +1,5 @@
 #include "EntityFixture.h"
+#include "InstalovanyStroj.h"
 
 #include "cad/SymbolTables.h"
 #include "os/Paths.h"
@@ -17,12 +18,7 @@ std::string messageOf(const std::function<void()>& f)
 
 EntityTest::EntityTest()
 {
-    const std::wstring install = os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data/"));
-    const std::wstring data = os::wideFromPath(os::pathFromUtf8(VX_SOURCE_DIR "/data/"));
-    registry.setMachineValue(L"Software\\Pilverando\\VyxCut\\", L"InstallPath", os::RegValue::string(install));
-    registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath", os::RegValue::string(data));
-    os::Registry::setValue(os::Hive::CurrentUser, L"Software\\Pilverando\\Common", L"PREDPONA",
-                           os::RegValue::string(L"XY"));
+    nastavInstalovanyStroj(registry);
     host = std::make_unique<host::Host>(vxtest::memoryHostOptions());
     settings = std::make_unique<CVyxNastav>();
     g_pSettings = settings.get();
