@@ -1,4 +1,5 @@
 // Drawings inserted as block definitions, and linetypes loaded from .lin files.
+#include "DrawingEdits.h"
 #include "DrawingFixture.h"
 #include "support/TempDir.h"
 
@@ -11,43 +12,20 @@
 #include <gtest/gtest.h>
 
 using namespace cad;
+using vxtest::addRecord;
+using vxtest::append;
 using vxtest::findRecord;
 using vxtest::get;
 
 namespace {
-
-template <class T>
-ObjectId add(Database& db, ObjectId table, std::unique_ptr<T> rec)
-{
-    SymbolTable* t = nullptr;
-    EXPECT_EQ(db.open(table, OpenMode::Write, t), Status::Success);
-    T* raw = rec.get();
-    ObjectId id;
-    EXPECT_EQ(t->add(std::move(rec), &id), Status::Success);
-    raw->close();
-    t->close();
-    return id;
-}
-
-ObjectId append(Database& db, ObjectId block, std::unique_ptr<Entity> e)
-{
-    BlockTableRecord* b = nullptr;
-    EXPECT_EQ(db.open(block, OpenMode::Write, b), Status::Success);
-    Entity* raw = e.get();
-    ObjectId id;
-    EXPECT_EQ(b->appendEntity(std::move(e), &id), Status::Success);
-    raw->close();
-    b->close();
-    return id;
-}
 
 // A block file as the support files hold them: geometry on its own layer, attribute
 // definitions, a nested block, and dynamic properties declared on its model space.
 void writeBlockFile(const std::filesystem::path& file)
 {
     Database src;
-    ObjectId layer = add(src, src.layerTable(), std::make_unique<LayerRecord>(L"Šachty"));
-    ObjectId nested = add(src, src.blockTable(), std::make_unique<BlockTableRecord>(L"poklop"));
+    ObjectId layer = addRecord(src, src.layerTable(), std::make_unique<LayerRecord>(L"Šachty"));
+    ObjectId nested = addRecord(src, src.blockTable(), std::make_unique<BlockTableRecord>(L"poklop"));
     append(src, nested, std::make_unique<Circle>(Point3d(0, 0, 0), 0.3));
     auto circle = std::make_unique<Circle>(Point3d(0, 0, 0), 1.0);
     circle->setLayer(layer);
@@ -110,7 +88,7 @@ TEST(LoadLinetype, LoadsDashesWithTextsAndShapes)
     Database db;
     ObjectId id;
     EXPECT_EQ(loadLinetype(db, lin, L"IZOLACE"), Status::KeyNotFound);  // its text style is missing
-    ObjectId small = add(db, db.textStyleTable(), std::make_unique<TextStyleRecord>(L"VX_TXT_MALY"));
+    ObjectId small = addRecord(db, db.textStyleTable(), std::make_unique<TextStyleRecord>(L"VX_TXT_MALY"));
     ASSERT_EQ(loadLinetype(db, lin, L"izolace", {}, &id), Status::Success);
     auto* iz = get<LinetypeRecord>(db, id);
     ASSERT_EQ(iz->dashCount(), 3);

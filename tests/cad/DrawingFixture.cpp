@@ -1,10 +1,12 @@
 #include "DrawingFixture.h"
+#include "DrawingEdits.h"
 
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 
 #include "os/Paths.h"
+#include "support/RunCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -13,52 +15,6 @@
 using namespace cad;
 
 namespace vxtest {
-
-namespace {
-
-template <class T>
-T* openWrite(Database& db, ObjectId id)
-{
-    T* p = nullptr;
-    EXPECT_EQ(db.open(id, OpenMode::Write, p), Status::Success);
-    return p;
-}
-
-template <class T>
-ObjectId addRecord(Database& db, ObjectId table, std::unique_ptr<T> rec)
-{
-    auto* t = openWrite<SymbolTable>(db, table);
-    ObjectId id;
-    T* raw = rec.get();
-    EXPECT_EQ(t->add(std::move(rec), &id), Status::Success);
-    raw->close();
-    t->close();
-    return id;
-}
-
-ObjectId append(Database& db, ObjectId block, std::unique_ptr<Entity> e)
-{
-    auto* b = openWrite<BlockTableRecord>(db, block);
-    ObjectId id;
-    Entity* raw = e.get();
-    EXPECT_EQ(b->appendEntity(std::move(e), &id), Status::Success);
-    raw->close();
-    b->close();
-    return id;
-}
-
-ObjectId setEntry(Database& db, ObjectId dict, const std::wstring& key, std::unique_ptr<Object> o)
-{
-    auto* d = openWrite<Dictionary>(db, dict);
-    ObjectId id;
-    Object* raw = o.get();
-    EXPECT_EQ(d->setAt(key, std::move(o), &id), Status::Success);
-    raw->close();
-    d->close();
-    return id;
-}
-
-} // namespace
 
 std::unique_ptr<Database> makeFullDrawing()
 {
@@ -347,17 +303,10 @@ std::unique_ptr<Database> makeFullDrawing()
 
 std::string runCommand(const std::string& command)
 {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int rc = pclose(p);
-    if (rc != 0)
-        out += "\nexit status " + std::to_string(rc);
+    const CommandRun run = runCapturing(command);
+    std::string out = run.output;
+    if (run.status != -1 && run.status != 0)
+        out += "\nexit status " + std::to_string(run.status);
     return out;
 }
 

@@ -15,6 +15,7 @@
 
 #include "cad/DrawingFile.h"
 #include "os/Paths.h"
+#include "support/MemoryHost.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -51,13 +52,6 @@ private:
 using cad::Point3d;
 using Step = std::function<void(const host::InputRequest&)>;
 
-host::HostOptions memoryOptions()
-{
-    host::HostOptions o;
-    o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-    return o;
-}
-
 bool hasRed(const QImage& image, QPoint p)
 {
     for (int dx = -2; dx <= 2; ++dx)
@@ -71,7 +65,7 @@ bool hasRed(const QImage& image, QPoint p)
 
 class HostWindowTest : public ::testing::Test {
 protected:
-    HostWindowTest() : host(memoryOptions())
+    HostWindowTest() : host(vxtest::memoryHostOptions())
     {
         lineA = addLine(Point3d(0, 0, 0), Point3d(20, 0, 0));
         lineB = addLine(Point3d(5, -5, 0), Point3d(5, 15, 0));

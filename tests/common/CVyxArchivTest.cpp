@@ -1,6 +1,7 @@
 #include "_Spolecny/CVyxArchiv.h"
 
 #include "_Spolecny/CVyxFunkce.h"
+#include "support/ExceptionMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +46,7 @@ std::string storedField(const wchar_t* text, int n)
 
 std::string messageOf(const std::function<void()>& f)
 {
-    try {
-        f();
-    } catch (const CVyxException& e) {
-        std::string text = e.what();
-        return text.substr(0, text.find(", Line "));
-    }
-    return "(nothing thrown)";
+    return vxtest::messageUpToLine<CVyxException>(f);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "_Spolecny/CVyxFunkce.h"
 #include "os/Paths.h"
 #include "os/Text.h"
+#include "support/ExceptionMessage.h"
 #include "support/ScopedRegistry.h"
 
 #include <gtest/gtest.h>
@@ -40,13 +41,7 @@ protected:
 // The message piece of a CVyxException thrown by f, up to ", Line ".
 std::string messageOf(const std::function<void()>& f)
 {
-    try {
-        f();
-    } catch (const CVyxException& e) {
-        std::string text = e.what();
-        return text.substr(0, text.find(", Line "));
-    }
-    return "(nothing thrown)";
+    return vxtest::messageUpToLine<CVyxException>(f);
 }
 
 const std::string kChybaCesty =

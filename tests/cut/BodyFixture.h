@@ -20,6 +20,8 @@
 
 #include "host/Host.h"
 #include "os/Archive.h"
+#include "support/ExceptionMessage.h"
+#include "support/MemoryHost.h"
 #include "support/ScopedRegistry.h"
 #include "ui/Prompter.h"
 
@@ -32,24 +34,11 @@
 
 namespace bodytest {
 
-inline host::HostOptions pametovyHost()
-{
-    host::HostOptions o;
-    o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-    return o;
-}
-
 // The message of what f throws, up to ", Line " for a CVyxException; "(nothing thrown)".
 template <class F>
 std::string zpravaVyjimky(F&& f)
 {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        std::string text = e.what();
-        return text.substr(0, text.find(", Line "));
-    }
-    return "(nothing thrown)";
+    return vxtest::messageUpToLine(std::forward<F>(f));
 }
 
 inline std::string bajty(std::initializer_list<int> b)
@@ -202,7 +191,7 @@ protected:
     }
 
     vxtest::ScopedRegistry reg;
-    host::Host host{pametovyHost()};
+    host::Host host{vxtest::memoryHostOptions()};
     CVyxBaseNastav nastaveni;
     std::unique_ptr<CVyxCut> projekt;
     std::unique_ptr<ui::ScriptedPrompter> prompter;

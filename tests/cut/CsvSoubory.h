@@ -4,6 +4,7 @@
 
 #include "os/Paths.h"
 #include "os/Text.h"
+#include "support/RunCommand.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -26,15 +27,9 @@ inline std::string csvBajty(const std::wstring& text)
 // What a shell command prints; "\nexit status" appended when it fails.
 inline std::string vystupPrikazu(const std::string& prikaz)
 {
-    std::string vystup;
-    FILE* p = popen(prikaz.c_str(), "r");
-    if (!p)
-        return vystup;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        vystup.append(buf, n);
-    if (pclose(p) != 0)
+    const CommandRun beh = runCapturing(prikaz);
+    std::string vystup = beh.output;
+    if (beh.status != -1 && beh.status != 0)
         vystup += "\nexit status";
     return vystup;
 }

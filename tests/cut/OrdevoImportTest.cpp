@@ -13,6 +13,7 @@
 #include "os/Files.h"
 #include "os/Paths.h"
 #include "os/Text.h"
+#include "support/ExceptionMessage.h"
 #include "support/TempDir.h"
 #include "ui/Prompter.h"
 
@@ -44,13 +45,7 @@ std::wstring strom(const CutSeznam* uzel)
 // The exception's message without its source line; "(žádná chyba)" when none is thrown.
 std::string zpravaChyby(const std::function<void()>& f)
 {
-    try {
-        f();
-    } catch (const CVyxException& e) {
-        const std::string text = e.what();
-        return text.substr(0, text.find(", Line "));
-    }
-    return "(žádná chyba)";
+    return vxtest::messageUpToLine<CVyxException>(f, "(žádná chyba)");
 }
 
 class OrdevoImportTest : public ModelTest {

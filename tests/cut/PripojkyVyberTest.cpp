@@ -2,6 +2,7 @@
 // route (a cursor on a section picks it, a cursor beside every section picks none), what
 // it draws, and picking a connection through the host's scripted editor.
 #include "EditaceFixture.h"
+#include "../cad/DrawingEdits.h"
 
 #include "_Cut/CVyxPointMonitor.h"
 
@@ -154,16 +155,7 @@ TEST_F(PripojkyVyber, ConnectionsFromSelectedLines)
     // point become connections; a cancelled selection and a selection of nothing usable
     // build nothing.
     cad::Database& db = host::currentDocument().database();
-    auto pridej = [&](std::unique_ptr<cad::Entity> e) {
-        cad::BlockTableRecord* ms = nullptr;
-        EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, ms), cad::Status::Success);
-        cad::ObjectId id;
-        cad::Entity* raw = e.get();
-        EXPECT_EQ(ms->appendEntity(std::move(e), &id), cad::Status::Success);
-        raw->close();
-        ms->close();
-        return id;
-    };
+    auto pridej = [&](std::unique_ptr<cad::Entity> e) { return vxtest::append(db, db.modelSpace(), std::move(e)); };
     const cad::ObjectId usecka = pridej(std::make_unique<cad::Line>(cad::Point3d(8, 0, 0), cad::Point3d(8, -6, 0)));
     auto pl = std::make_unique<cad::Polyline>();
     pl->addVertex({20, 0});

@@ -1,7 +1,7 @@
 // The project file as a whole: the stream assembled from its records byte for byte, older
 // stream versions, a newer one refused, a rich project written, read and written again,
 // damaged and truncated files, and merging a file into a project.
-#include "BodyFixture.h"
+#include "CelyProjektFixture.h"
 #include "../frame/FrameFixture.h"
 
 #include "_Cut/CVyxKovani.h"
@@ -23,8 +23,6 @@
 using namespace bodytest;
 
 namespace {
-
-const cad::Point2d O(-745000.0, -1045000.0);
 
 std::string zapisStream(const std::function<void(os::Archive&)>& f)
 {
@@ -189,7 +187,7 @@ std::wstring popisModelu(const CVyxCut& p)
 
 // ---------------------------------------------------------------------------------------
 
-class ProjektSouborTest : public BodyTest {
+class ProjektSouborTest : public CelyProjekt {
 protected:
     ProjektSouborTest()
     {
@@ -243,13 +241,6 @@ protected:
         g_pProject = byl;
     }
 
-    static CVyxTrasa* cesta(CVyxTrasa* t, std::initializer_list<cad::Vector2d> body)
-    {
-        for (const auto& v : body)
-            lom(t, O.x + v.x, O.y + v.y);
-        return t;
-    }
-
     // A small project: one water network with one route of two break points, no terrain
     // point.
     void malyProjekt()
@@ -263,25 +254,7 @@ protected:
     // Every record kind and every link kind.
     void bohatyProjekt()
     {
-        stoka = sit(SIT_KAN_SPL, 0, L"Stoka");
-        a = cesta(trasa(stoka, L"A"), {{0, 0}, {30, 0}, {60, 0}, {100, 0}});
-        b = cesta(trasa(stoka, L"B"), {{30, 0}, {30, 20}, {45, 40}});
-        c = cesta(trasa(stoka, L"C"), {{30, 20}, {10, 20}});
-        EXPECT_TRUE(bod(a, 1)->PridejOdbocku(bod(b, 0)));
-        EXPECT_TRUE(bod(b, 1)->PridejOdbocku(bod(c, 0)));
-        std::list<cad::Point2d> vlevo{O + cad::Vector2d(60, 0), O + cad::Vector2d(60, 8)};
-        pLevo = stoka->PridejPripojku(bod(a, 2), vlevo);
-        std::list<cad::Point2d> vpravo{O + cad::Vector2d(60, 0), O + cad::Vector2d(60, -6), O + cad::Vector2d(66, -6)};
-        pPravo = stoka->PridejPripojku(bod(a, 2), vpravo);
-        stoka->NastavMaterial(kamenina, ccTrasa | ccPripojka);
-        stoka->NastavProfil(6, ccTrasa | ccPripojka);
-
-        voda = sit(SIT_VODA, 0, L"Voda");
-        r = cesta(trasa(voda, L"Řad 1"), {{0, 50}, {40, 50}, {40, 90}});
-        std::list<cad::Point2d> domu{O + cad::Vector2d(40, 50), O + cad::Vector2d(52, 50)};
-        pVoda = voda->PridejPripojku(bod(r, 1), domu);
-        voda->NastavMaterial(pe, ccTrasa | ccPripojka);
-        voda->NastavProfil(8, ccTrasa | ccPripojka);
+        sitStokyAVody();
 
         // Levels, terrain, a terrain point, a second terrain point, fittings and a manhole.
         bod(a, 0)->GetTer()->SetVyska(0, 200.0, TER_UZIVATEL);
@@ -450,22 +423,6 @@ protected:
     // Reading a project's materials may update the user's catalogue: it needs its folder.
     frametest::CatalogueFolders katalog{reg};
     std::vector<std::unique_ptr<CVyxCut>> dalsi;
-    CVyxMaterial* kamenina = nullptr;
-    CVyxMaterial* pe = nullptr;
-    CVyxSit* stoka = nullptr;
-    CVyxSit* voda = nullptr;
-    CVyxTrasa* a = nullptr;
-    CVyxTrasa* b = nullptr;
-    CVyxTrasa* c = nullptr;
-    CVyxTrasa* r = nullptr;
-    CVyxPripojka* pLevo = nullptr;
-    CVyxPripojka* pPravo = nullptr;
-    CVyxPripojka* pVoda = nullptr;
-    CVyxTerBod* terA = nullptr;
-    CVyxUlozeni* deska = nullptr;
-    STblItem* asfalt = nullptr;
-    STblItem* dlazba = nullptr;
-    STblItem* obec = nullptr;
 };
 
 std::string vrstvyBajty(std::initializer_list<int> vrstvy)

@@ -2,6 +2,7 @@
 // grid index checked against the walk over every triangle), removing triangles and the
 // reduced terrain.
 #include "BodyFixture.h"
+#include "../cad/DrawingEdits.h"
 #include "../cad/DrawingFixture.h"
 
 #include "_Cut/CVyx3DTer.h"
@@ -447,14 +448,7 @@ protected:
     cad::Database& db() { return host.documents().currentDocument().database(); }
     cad::ObjectId pridej(std::unique_ptr<cad::Entity> e)
     {
-        cad::BlockTableRecord* ms = nullptr;
-        EXPECT_EQ(db().open(db().modelSpace(), cad::OpenMode::Write, ms), cad::Status::Success);
-        cad::ObjectId id;
-        cad::Entity* raw = e.get();
-        EXPECT_EQ(ms->appendEntity(std::move(e), &id), cad::Status::Success);
-        raw->close();
-        ms->close();
-        return id;
+        return vxtest::append(db(), db().modelSpace(), std::move(e));
     }
     std::wstring prikazovyRadek() { return host.commandLine().text(); }
 };

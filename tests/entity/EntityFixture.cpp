@@ -1,8 +1,11 @@
 #include "EntityFixture.h"
+#include "InstalovanyStroj.h"
 
 #include "cad/SymbolTables.h"
 #include "os/Paths.h"
 #include "os/Registry.h"
+#include "support/ExceptionMessage.h"
+#include "support/MemoryHost.h"
 
 #include <filesystem>
 
@@ -10,33 +13,13 @@ namespace enttest {
 
 std::string messageOf(const std::function<void()>& f)
 {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        std::string text = e.what();
-        return text.substr(0, text.find(", Line "));
-    }
-    return "(nothing thrown)";
+    return vxtest::messageUpToLine(f);
 }
-
-namespace {
-host::HostOptions options()
-{
-    host::HostOptions o;
-    o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-    return o;
-}
-} // namespace
 
 EntityTest::EntityTest()
 {
-    const std::wstring install = os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data/"));
-    const std::wstring data = os::wideFromPath(os::pathFromUtf8(VX_SOURCE_DIR "/data/"));
-    registry.setMachineValue(L"Software\\Pilverando\\VyxCut\\", L"InstallPath", os::RegValue::string(install));
-    registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath", os::RegValue::string(data));
-    os::Registry::setValue(os::Hive::CurrentUser, L"Software\\Pilverando\\Common", L"PREDPONA",
-                           os::RegValue::string(L"XY"));
-    host = std::make_unique<host::Host>(options());
+    nastavInstalovanyStroj(registry);
+    host = std::make_unique<host::Host>(vxtest::memoryHostOptions());
     settings = std::make_unique<CVyxNastav>();
     g_pSettings = settings.get();
 }

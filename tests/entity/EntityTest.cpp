@@ -7,6 +7,7 @@
 #include "cad/Objects.h"
 #include "os/Paths.h"
 #include "os/Text.h"
+#include "support/RunCommand.h"
 
 #include <cmath>
 #include <cstdio>
@@ -585,14 +586,7 @@ TEST_F(EntityCreation, AnArrowIsAShaftAndTwoHeadLinesFifteenDegreesAside)
 
 std::string run(const std::string& command)
 {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[512];
-        while (fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
+    return vxtest::runCapturing(command).output;
 }
 
 TEST_F(EntityCreation, ADrawingOfEveryKindPassesTheIndependentAuditAndReadsBack)

@@ -7,6 +7,8 @@
 #include "os/Paths.h"
 #include "os/Text.h"
 #include "os/Registry.h"
+#include "support/ExceptionMessage.h"
+#include "support/MemoryHost.h"
 #include "support/ScopedRegistry.h"
 #include "support/TempDir.h"
 
@@ -19,23 +21,10 @@
 
 namespace frametest {
 
-inline host::HostOptions memoryHost()
-{
-    host::HostOptions o;
-    o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-    return o;
-}
-
 // The message of what f throws, up to ", Line " for a CVyxException; "(nothing thrown)".
 inline std::string messageOf(const std::function<void()>& f)
 {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        std::string text = e.what();
-        return text.substr(0, text.find(", Line "));
-    }
-    return "(nothing thrown)";
+    return vxtest::messageUpToLine(f);
 }
 
 // The shared install and data folders of a machine on which the pipe catalogue is
@@ -67,7 +56,7 @@ class FrameTest : public ::testing::Test {
 protected:
     vxtest::ScopedRegistry reg;
     CatalogueFolders catalogue{reg};
-    host::Host host{memoryHost()};
+    host::Host host{vxtest::memoryHostOptions()};
 
     host::Document& doc() { return host.documents().currentDocument(); }
 

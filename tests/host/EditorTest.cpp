@@ -1,6 +1,7 @@
 // Editor prompts answered from the scripted queue: parsing, Enter and Esc, refused
 // input asked again, and a prompt without an answer failing instead of waiting.
 #include "HostFixture.h"
+#include "../cad/DrawingEdits.h"
 
 #include "cad/Database.h"
 #include "cad/Entities.h"
@@ -204,14 +205,7 @@ protected:
     cad::ObjectId add(std::unique_ptr<cad::Entity> e, cad::ObjectId blockId = {})
     {
         cad::Database& db = doc().database();
-        cad::BlockTableRecord* block = nullptr;
-        EXPECT_EQ(db.open(blockId.isNull() ? db.modelSpace() : blockId, cad::OpenMode::Write, block), cad::Status::Success);
-        cad::ObjectId id;
-        cad::Entity* raw = e.get();
-        EXPECT_EQ(block->appendEntity(std::move(e), &id), cad::Status::Success);
-        raw->close();
-        block->close();
-        return id;
+        return vxtest::append(db, blockId.isNull() ? db.modelSpace() : blockId, std::move(e));
     }
 
     cad::ObjectId addBlock(const std::wstring& name)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/Host.h"
+#include "support/MemoryHost.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,9 @@
 
 namespace hosttest {
 
-inline host::HostOptions memoryOptions()
-{
-    host::HostOptions o;
-    o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-    return o;
-}
-
 class HostTest : public ::testing::Test {
 protected:
-    HostTest() : host(memoryOptions()) {}
+    HostTest() : host(vxtest::memoryHostOptions()) {}
 
     host::ScriptedInput& input() { return host.editor().script(); }
     host::Document& doc() { return host.documents().currentDocument(); }

@@ -10,6 +10,7 @@
 #include "cad/SymbolTables.h"
 #include "os/Paths.h"
 #include "os/Registry.h"
+#include "support/RunCommand.h"
 #include "support/TempDir.h"
 
 #include <cstdio>
@@ -76,17 +77,8 @@ HostRun cadhost(const std::string& arguments, const std::filesystem::path& regis
     vxtest::TempDir registry;
     std::string folder = registryFolder.empty() ? os::utf8FromPath(registry.path()) : os::utf8FromPath(registryFolder);
     std::string command = "VYX_REGISTRY='" + folder + "' " + std::string(CADHOST_EXE) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    HostRun run{-1, {}};
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const vxtest::CommandRun run = vxtest::runCapturing(command);
+    return {run.exitCode(), run.output};
 }
 
 TEST(Cadhost, RunsTheTestModuleEndToEndAndSavesTheLine)

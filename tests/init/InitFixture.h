@@ -12,6 +12,7 @@
 #include "os/Paths.h"
 #include "os/Text.h"
 #include "os/Registry.h"
+#include "support/MemoryHost.h"
 #include "support/ScopedRegistry.h"
 #include "support/TempDir.h"
 #include "ui/Prompter.h"
@@ -23,16 +24,9 @@
 
 namespace inittest {
 
-inline host::HostOptions memoryHost()
-{
-    host::HostOptions o;
-    o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-    return o;
-}
-
 class InitTest : public ::testing::Test {
 public:
-    InitTest() : host(memoryHost()), prompter(vxtest::failOnUnscripted())
+    InitTest() : host(vxtest::memoryHostOptions()), prompter(vxtest::failOnUnscripted())
     {
         NastavFormatVyjimky(FormatVyjimky::VyxCInit);
         menuFolder = os::wideFromPath(data.path()) + L"/VyxCut/MENU";

@@ -8,6 +8,7 @@
 
 #include "os/Archive.h"
 #include "os/Paths.h"
+#include "support/RunCommand.h"
 #include "support/ScopedRegistry.h"
 #include "support/TempDir.h"
 
@@ -140,16 +141,8 @@ Vysledek spust(const fs::path& tabulka, const fs::path& katalog)
 {
     const std::string prikaz = std::string("\"") + VX_BINARY_DIR + "/bin/generuj_katalog\" '" +
                                os::utf8FromPath(tabulka) + "' '" + os::utf8FromPath(katalog) + "' 2>&1";
-    Vysledek v{-1, {}};
-    FILE* roura = popen(prikaz.c_str(), "r");
-    if (!roura)
-        return v;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, roura)) > 0;)
-        v.vystup.append(buf, n);
-    const int stav = pclose(roura);
-    v.kod = WIFEXITED(stav) ? WEXITSTATUS(stav) : -1;
-    return v;
+    const vxtest::CommandRun beh = vxtest::runCapturing(prikaz);
+    return {beh.exitCode(), beh.output};
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "RenderFixture.h"
 
+#include "../cad/DrawingEdits.h"
+
 #include "cad/DrawingFile.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
@@ -16,40 +18,14 @@ namespace rendertest {
 
 namespace {
 
-template <class T>
-T* openWrite(Database& db, ObjectId id)
-{
-    T* p = nullptr;
-    EXPECT_EQ(db.open(id, OpenMode::Write, p), Status::Success);
-    return p;
-}
-
-template <class T>
-ObjectId addRecord(Database& db, ObjectId table, std::unique_ptr<T> rec)
-{
-    auto* t = openWrite<SymbolTable>(db, table);
-    ObjectId id;
-    T* raw = rec.get();
-    EXPECT_EQ(t->add(std::move(rec), &id), Status::Success);
-    raw->close();
-    t->close();
-    return id;
-}
+using vxtest::addRecord;
+using vxtest::openWrite;
 
 ObjectId append(Database& db, ObjectId block, std::unique_ptr<Entity> e, Color color = Color::byLayer(),
                 ObjectId layer = {})
 {
     e->setColor(color);
-    auto* b = openWrite<BlockTableRecord>(db, block);
-    ObjectId id;
-    Entity* raw = e.get();
-    EXPECT_EQ(b->appendEntity(std::move(e), &id), Status::Success);
-    if (!layer.isNull()) {
-        EXPECT_EQ(raw->setLayer(layer), Status::Success);
-    }
-    raw->close();
-    b->close();
-    return id;
+    return vxtest::append(db, block, std::move(e), layer);
 }
 
 ObjectId layer(Database& db, const wchar_t* name, int color, bool off = false, bool frozen = false)

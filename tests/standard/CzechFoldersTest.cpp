@@ -8,6 +8,7 @@
 
 #include "os/Paths.h"
 #include "os/Text.h"
+#include "support/ExceptionMessage.h"
 
 namespace stdtest {
 namespace {
@@ -33,13 +34,7 @@ protected:
     // What f throws, up to ", Line "; "(nothing thrown)".
     static std::string messageOf(const std::function<void()>& f)
     {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            const std::string text = e.what();
-            return text.substr(0, text.find(", Line "));
-        }
-        return "(nothing thrown)";
+        return vxtest::messageUpToLine(f);
     }
 
     fs::path root = vxtest::czechFolder(temp.path());

@@ -5,6 +5,8 @@
 #include "cad/DrawingFile.h"
 #include "cad/Entities.h"
 #include "os/Paths.h"
+#include "support/MemoryHost.h"
+#include "support/RunCommand.h"
 
 #include <array>
 #include <cstdio>
@@ -12,16 +14,7 @@
 
 namespace stdtest {
 
-namespace {
-host::HostOptions options()
-{
-    host::HostOptions o;
-    o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-    return o;
-}
-} // namespace
-
-StandardTest::StandardTest() : host(options())
+StandardTest::StandardTest() : host(vxtest::memoryHostOptions())
 {
     const std::wstring data = os::wideFromPath(os::pathFromUtf8(VX_SOURCE_DIR "/data/"));
     registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath", os::RegValue::string(data));
@@ -98,15 +91,7 @@ std::vector<std::string> StandardTest::ezdxf(const std::filesystem::path& file)
     std::filesystem::copy_file(file, artefakty / file.filename(), std::filesystem::copy_options::overwrite_existing, ec);
     const std::string cmd = std::string("/usr/bin/python3 ") + VX_EZDXF_STANDARD + " '" + os::utf8FromPath(file) + "' 2>&1";
     std::vector<std::string> lines;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe)
-        return lines;
-    std::array<char, 4096> buf;
-    std::string all;
-    while (fgets(buf.data(), buf.size(), pipe))
-        all += buf.data();
-    pclose(pipe);
-    std::istringstream in(all);
+    std::istringstream in(vxtest::runCapturing(cmd).output);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;

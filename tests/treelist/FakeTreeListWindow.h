@@ -10,6 +10,7 @@
 #include "_Spolecny/Dialogs/TreeList/TreeListHeaderItems.h"
 #include "platform/ui/DC.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -226,5 +227,11 @@ public:
 private:
     TreeListHandlers m_saved;
 };
+
+// Whether the fake wrote down the call.
+inline bool Logged(const FakeTreeListWindow& window, const std::string& line)
+{
+    return std::find(window.log.begin(), window.log.end(), line) != window.log.end();
+}
 
 } // namespace treelisttest

@@ -2,6 +2,7 @@
 // queue, redraws and the colour slots.
 #include "HandlerRecorder.h"
 #include "RawItems.h"
+#include "TreeListWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,7 @@ using namespace treelisttest;
 
 namespace {
 
-class TreeListCore : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_EQ(0, window.Create(WS_CHILD | WS_VISIBLE)); }
-    // The parents of single tests know only their own notices.
-    void TearDown() override { window.onNotify = nullptr; }
-    TreeListData* Data() { return window.Data(); }
-
-    FakeTreeListWindow window;
-};
+class TreeListCore : public TreeListWindowTest {};
 
 } // namespace
 

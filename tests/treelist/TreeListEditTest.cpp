@@ -85,10 +85,7 @@ protected:
         TreeListLockGuard guard(d);
         return TreeListStartColumnEdit(d, column, code, Point{});
     }
-    bool Logged(const std::string& line) const
-    {
-        return std::find(window.log.begin(), window.log.end(), line) != window.log.end();
-    }
+    bool Logged(const std::string& line) const { return treelisttest::Logged(window, line); }
     LResult Command(unsigned code) { return window.Send(WM_COMMAND, EditCommand(code), static_cast<LParam>(d->hEdit)); }
 
     unsigned first = 0, second = 0;

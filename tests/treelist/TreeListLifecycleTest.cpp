@@ -9,15 +9,6 @@
 
 using namespace treelisttest;
 
-namespace {
-
-bool Logged(const FakeTreeListWindow& window, const std::string& line)
-{
-    return std::find(window.log.begin(), window.log.end(), line) != window.log.end();
-}
-
-} // namespace
-
 TEST(TreeListLifecycle, CreationStoresTheRecordInSlotZeroWithItsInitialValues)
 {
     FakeTreeListWindow window;

@@ -2,6 +2,7 @@
 // indentation, item data, extra bytes, rows, and the dialog code.
 #include "HandlerRecorder.h"
 #include "RawItems.h"
+#include "TreeListWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,10 @@ using namespace treelisttest;
 
 namespace {
 
-class TreeListMessages : public ::testing::Test {
+class TreeListMessages : public TreeListWindowTest {
 protected:
-    void SetUp() override { ASSERT_EQ(0, window.Create(WS_CHILD | WS_VISIBLE)); }
-    // The parents of single tests know only their own notices.
-    void TearDown() override { window.onNotify = nullptr; }
-    TreeListData* Data() { return window.Data(); }
     LResult Setting(unsigned code, LParam value) { return window.Send(TLM_SETTING, 0x80000000u | code, value); }
     LResult Setting(unsigned code) { return window.Send(TLM_SETTING, code, 0); }
-
-    FakeTreeListWindow window;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // Font metrics, row height, the scroll bars and the scroll input of the tree-list.
 #include "HandlerRecorder.h"
 #include "RawItems.h"
+#include "TreeListWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +11,13 @@ using namespace treelisttest;
 
 namespace {
 
-class TreeListScroll : public ::testing::Test {
+class TreeListScroll : public TreeListWindowTest {
 protected:
-    void SetUp() override { ASSERT_EQ(0, window.Create(WS_CHILD | WS_VISIBLE)); }
-    // The parents of single tests know only their own notices.
-    void TearDown() override { window.onNotify = nullptr; }
-    TreeListData* Data() { return window.Data(); }
     void Rows(unsigned count)
     {
         Data()->uRowCount = count;
     }
-    bool Logged(const std::string& line) const
-    {
-        return std::find(window.log.begin(), window.log.end(), line) != window.log.end();
-    }
-
-    FakeTreeListWindow window;
+    bool Logged(const std::string& line) const { return treelisttest::Logged(window, line); }
 };
 
 } // namespace

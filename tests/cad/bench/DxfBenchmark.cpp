@@ -1,13 +1,15 @@
 // Speed of writing and reading drawings: lines, texts and block references with two
 // attributes, in equal parts. Reports entities per second; run with sizes 10000 and
 // 100000 to see that the time grows linearly.
+#include "LabelBlock.h"
+#include "../../support/BenchMain.h"
+
 #include "cad/DrawingFile.h"
 #include "cad/Entities.h"
 #include "cad/SymbolTables.h"
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <ostream>
 #include <streambuf>
 
@@ -18,21 +20,7 @@ namespace {
 std::unique_ptr<Database> makeDrawing(int entities)
 {
     auto db = std::make_unique<Database>();
-    SymbolTable* blocks = nullptr;
-    db->open(db->blockTable(), OpenMode::Write, blocks);
-    auto def = std::make_unique<BlockTableRecord>(L"vyxc_popis_sachty");
-    BlockTableRecord* block = def.get();
-    ObjectId blockId;
-    blocks->add(std::move(def), &blockId);
-    blocks->close();
-    for (const wchar_t* tag : {L"OZNS", L"DNO"}) {
-        auto a = std::make_unique<AttributeDefinition>();
-        a->setTag(tag);
-        Entity* raw = a.get();
-        block->appendEntity(std::move(a));
-        raw->close();
-    }
-    block->close();
+    const ObjectId blockId = vxbench::labelBlock(*db);
 
     BlockTableRecord* ms = nullptr;
     db->open(db->modelSpace(), OpenMode::Write, ms);
@@ -57,15 +45,7 @@ std::unique_ptr<Database> makeDrawing(int entities)
             auto ref = std::make_unique<BlockReference>(Point3d(x, y, 0), blockId);
             BlockReference* raw = ref.get();
             ms->appendEntity(std::move(ref));
-            for (const wchar_t* tag : {L"OZNS", L"DNO"}) {
-                auto a = std::make_unique<Attribute>();
-                a->setTag(tag);
-                a->setTextString(L"245,3" + std::to_wstring(i % 10));
-                a->setPosition(Point3d(x, y, 0));
-                Attribute* rawAttr = a.get();
-                raw->appendAttribute(std::move(a));
-                rawAttr->close();
-            }
+            vxbench::addLabelAttributes(*raw, i, Point3d(x, y, 0));
             raw->close();
         }
         }
@@ -129,12 +109,5 @@ BENCHMARK(BM_ReadDrawing)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    // Keep freed memory in the process: otherwise every iteration of the large sizes
-    // pays the kernel for fresh pages, which measures the machine, not the code.
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vxtest::runBenchmarksKeepingMemory(argc, argv);
 }

@@ -1,6 +1,8 @@
 // Crossing detection on one project of 10,000 designed sections and 1,000 existing
 // segments: the grid search against the comparison of every pair. Both runs delete the
 // records first, so every iteration does the same work.
+#include "ZakladSveta.h"
+
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
@@ -43,16 +45,10 @@ CVyxLomBod* lom(CVyxTrasa* t, double x, double y)
 // The world of the benchmark: registry, host, settings and a project; 100 streets each
 // way of 50 sections (a grid in the national coordinates, 2,500 m square), with random
 // bends, and an existing network of 1,000 scattered segments.
-struct Svet {
+struct Svet : vxbench::ZakladSveta {
     Svet()
     {
-        host::HostOptions o;
-        o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-        pHost = std::make_unique<host::Host>(std::move(o));
-        ui::ScriptedPrompter tichy([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
-        projekt = std::make_unique<CVyxCut>();
-        g_pProject = projekt.get();
-
+        ui::ScriptedPrompter tichy(souhlas);
         const cad::Point2d O(-745000.0, -1045000.0);
         std::mt19937 nahoda(7);
         std::uniform_real_distribution<double> ohyb(-4.0, 4.0), poloha(0.0, 2500.0), smer(-40.0, 40.0);
@@ -76,18 +72,6 @@ struct Svet {
             xsit->VlozUsek(u);
         }
     }
-    ~Svet()
-    {
-        ui::ScriptedPrompter tichy([](const ui::Question&) { return ui::Answer{ui::IdNo, false}; });
-        projekt->ClearModified(0xFFFFFFFF);
-        projekt.reset();
-        g_pProject = nullptr;
-    }
-
-    vxtest::ScopedRegistry reg;
-    std::unique_ptr<host::Host> pHost;
-    CVyxBaseNastav nastaveni;
-    std::unique_ptr<CVyxCut> projekt;
 };
 
 Svet& svet()

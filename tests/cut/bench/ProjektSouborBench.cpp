@@ -6,6 +6,8 @@
 // microseconds per break point (the plain read is served from the page cache and parses
 // nothing, so the time per point says more about the open).
 //   bench_projekt_soubor [--benchmark_filter=...]   (VYX_BENCH_TRAS=n for fewer routes)
+#include "../../support/MemoryHost.h"
+
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
@@ -53,7 +55,7 @@ struct Svet {
         slozka = fs::path(::mkdtemp(sablona));
         fs::create_directories(slozka / "registry");
         os::Registry::useFolder(slozka / "registry");
-        host = std::make_unique<host::Host>(moznosti());
+        host = std::make_unique<host::Host>(vxtest::memoryHostOptions());
         prompter = std::make_unique<ui::ScriptedPrompter>([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
         projekt = std::make_unique<CVyxCut>();
         g_pProject = projekt.get();
@@ -68,12 +70,6 @@ struct Svet {
         g_pProject = nullptr;
         std::error_code ec;
         fs::remove_all(slozka, ec);
-    }
-    static host::HostOptions moznosti()
-    {
-        host::HostOptions o;
-        o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-        return o;
     }
     void postav()
     {

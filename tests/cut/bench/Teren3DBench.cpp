@@ -5,6 +5,8 @@
 // polyline that crosses thousands of triangles. The heights of both ways are compared
 // point by point; a difference stops the run with an error. Peak memory is reported as
 // the counter "VmHWM_MB".
+#include "ZakladSveta.h"
+
 #include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/VyxGlobals.h"
@@ -48,16 +50,10 @@ double vmHwmMb()
     return 0.0;
 }
 
-struct Svet {
+struct Svet : vxbench::ZakladSveta {
     Svet()
     {
-        host::HostOptions o;
-        o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-        pHost = std::make_unique<host::Host>(std::move(o));
-        ui::ScriptedPrompter tichy([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
-        projekt = std::make_unique<CVyxCut>();
-        g_pProject = projekt.get();
-
+        ui::ScriptedPrompter tichy(souhlas);
         std::unique_ptr<Ter3D::Base3dTer> t = Ter3D::VytvorTeren(1, &projekt->GetTereny3d(), L"Zaměření");
         teren = static_cast<Ter3D::Teren3d*>(t.get());
         std::mt19937 nahoda(11);
@@ -95,15 +91,8 @@ struct Svet {
     {
         std::error_code ec;
         std::filesystem::remove(soubor, ec);
-        projekt->ClearModified(0xFFFFFFFF);
-        ui::ScriptedPrompter tichy([](const ui::Question&) { return ui::Answer{ui::IdNo, false}; });
-        projekt.reset();
-        g_pProject = nullptr;
     }
 
-    CVyxBaseNastav nastaveni;
-    std::unique_ptr<host::Host> pHost;
-    std::unique_ptr<CVyxCut> projekt;
     Ter3D::Teren3d* teren = nullptr;
     std::vector<cad::Point2d> body;
     std::vector<cad::Point2d> lomena;

@@ -1,6 +1,8 @@
 // The profile of a sewer route of 500 break points drawn into a prepared drawing, beside
 // writing the same number of entities (lines and texts) straight into a block of the same
 // drawing. The profile's drawing should take less than twice the straight writing.
+#include "../../entity/InstalovanyStroj.h"
+
 #include "_Base/CVyxNastav.h"
 #include "_Base/PripravVykres.h"
 #include "_Cut/CVyxCut.h"
@@ -19,6 +21,7 @@
 #include "host/Host.h"
 #include "os/Paths.h"
 #include "os/Registry.h"
+#include "support/MemoryHost.h"
 #include "support/ScopedRegistry.h"
 #include "ui/Prompter.h"
 
@@ -31,15 +34,8 @@ namespace {
 struct Svet {
     Svet()
     {
-        const std::wstring install = os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data/"));
-        const std::wstring data = os::wideFromPath(os::pathFromUtf8(VX_SOURCE_DIR "/data/"));
-        registry.setMachineValue(L"Software\\Pilverando\\VyxCut\\", L"InstallPath", os::RegValue::string(install));
-        registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath", os::RegValue::string(data));
-        os::Registry::setValue(os::Hive::CurrentUser, L"Software\\Pilverando\\Common", L"PREDPONA",
-                               os::RegValue::string(L"XY"));
-        host::HostOptions o;
-        o.settingsStore = std::make_unique<host::MemorySettingsStore>();
-        host = std::make_unique<host::Host>(std::move(o));
+        enttest::nastavInstalovanyStroj(registry);
+        host = std::make_unique<host::Host>(vxtest::memoryHostOptions());
         nastaveni = std::make_unique<CVyxNastav>();
         g_pSettings = nastaveni.get();
         projekt = std::make_unique<CVyxCut>();

@@ -1,6 +1,9 @@
 // Time per frame of drawing 100,000 entities (lines, polylines with arcs, circles, texts
 // and block references with two attributes, in equal parts), beside reading the same
 // drawing from its file text. The whole drawing is in view (extents), 1600 x 900 pixels.
+#include "../../cad/bench/LabelBlock.h"
+#include "../../support/BenchMain.h"
+
 #include "cad/DrawingFile.h"
 #include "cad/Entities.h"
 #include "cad/SymbolTables.h"
@@ -11,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <map>
 
 using namespace cad;
@@ -22,25 +23,7 @@ namespace {
 std::unique_ptr<Database> makeDrawing(int entities)
 {
     auto db = std::make_unique<Database>();
-    SymbolTable* blocks = nullptr;
-    db->open(db->blockTable(), OpenMode::Write, blocks);
-    auto def = std::make_unique<BlockTableRecord>(L"vyxc_popis_sachty");
-    BlockTableRecord* block = def.get();
-    ObjectId blockId;
-    blocks->add(std::move(def), &blockId);
-    blocks->close();
-    auto ring = std::make_unique<Circle>(Point3d(0, 0, 0), 0.6);
-    Entity* rawRing = ring.get();
-    block->appendEntity(std::move(ring));
-    rawRing->close();
-    for (const wchar_t* tag : {L"OZNS", L"DNO"}) {
-        auto a = std::make_unique<AttributeDefinition>();
-        a->setTag(tag);
-        Entity* raw = a.get();
-        block->appendEntity(std::move(a));
-        raw->close();
-    }
-    block->close();
+    const ObjectId blockId = vxbench::labelBlock(*db, std::make_unique<Circle>(Point3d(0, 0, 0), 0.6));
 
     BlockTableRecord* ms = nullptr;
     db->open(db->modelSpace(), OpenMode::Write, ms);
@@ -68,16 +51,7 @@ std::unique_ptr<Database> makeDrawing(int entities)
             auto ref = std::make_unique<BlockReference>(Point3d(x + 1, y + 1, 0), blockId);
             BlockReference* raw = ref.get();
             ms->appendEntity(std::move(ref));
-            for (const wchar_t* tag : {L"OZNS", L"DNO"}) {
-                auto a = std::make_unique<Attribute>();
-                a->setTag(tag);
-                a->setTextString(L"245,3" + std::to_wstring(i % 10));
-                a->setPosition(Point3d(x, y + (tag[0] == L'D' ? 0.4 : 0.0), 0));
-                a->setHeight(0.3);
-                Attribute* rawAttr = a.get();
-                raw->appendAttribute(std::move(a));
-                rawAttr->close();
-            }
+            vxbench::addLabelAttributes(*raw, i, Point3d(x, y, 0), 0.4, 0.3);
             raw->close();
         }
         }
@@ -129,11 +103,5 @@ BENCHMARK(BM_ReadDrawing)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    // Freed memory stays in the process, so large drawings do not pay for fresh pages each time.
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vxtest::runBenchmarksKeepingMemory(argc, argv);
 }
