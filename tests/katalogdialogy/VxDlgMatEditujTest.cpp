@@ -549,8 +549,13 @@ TEST_F(EditorMaterialu, DeletesUnusedMaterialsAndKeepsUsedOnesSilently)
         EXPECT_EQ(radky(e), QStringList({"PE 100", "PVC KG"}));
         EXPECT_EQ(vybranyRadek(e), QStringLiteral("PE 100"));   // the row that took its place
         EXPECT_EQ(e.AktualniMaterial()->GetName(), L"PE 100");
+        // A holder of one of its profiles keeps it too.
         vyberRadek(e, "PVC KG");
-        e.PracovniKatalog().NajdiMaterial(L"PVC KG")->VymazOdkazy();   // no longer used
+        CVyxMaterial* kopie = e.PracovniKatalog().NajdiMaterial(L"PVC KG");
+        kopie->OdeberOdkaz(&usek.material);
+        klikni(e, 11064);
+        EXPECT_EQ(radky(e), QStringList({"PE 100", "PVC KG"}));
+        kopie->VymazOdkazy();   // no longer used
         klikni(e, 11064);
         EXPECT_EQ(vybranyRadek(e), QStringLiteral("PE 100"));      // the last row went: the new last one
         klikni(e, 11064);
