@@ -15,6 +15,7 @@
 #include "os/Paths.h"
 #include "support/ScopedRegistry.h"
 #include "support/TempDir.h"
+#include "ui/Help.h"
 #include "ui/ModalDriver.h"
 #include "ui/Resources.h"
 
@@ -412,6 +413,31 @@ TEST_F(EditorMaterialu, CancelEditAndEscapeRestoreTheShownMaterial)
     EXPECT_EQ(katalog.NajdiMaterial(L"Litina")->GetVyrobce(), L"");
 }
 
+TEST_F(EditorMaterialu, EnterInListModeIsOkAndHelpOpensTheEditorsPage)
+{
+    ui::help::clearLastRequest();
+    const fs::path stranka = instalace / "Vuvuvadaz" / "Viroriviz - help" / "5.html";
+    fs::create_directories(stranka.parent_path());
+    vxtest::writeFile(stranka, "<html></html>");
+    std::wstring otevreno;
+    ui::setUrlOpener([&](const std::wstring& url) {
+        otevreno = url;
+        return true;
+    });
+    const int r = spust([&](CVxDlgMatEdituj& e) {
+        e.show();
+        klikni(e, 11050);
+        vyberRadek(e, "Litina");
+        QTest::keyClick(e.SeznamMaterialu(), Qt::Key_Return);
+    });
+    EXPECT_EQ(r, ui::ResultOk);
+    ASSERT_TRUE(ui::help::lastRequest().has_value());
+    EXPECT_EQ(ui::help::lastRequest()->context, 5);
+    EXPECT_NE(otevreno.find(L"5.html"), std::wstring::npos);
+    ui::setUrlOpener({});
+    EXPECT_EQ(editor->AktualniMaterial(), katalog.NajdiMaterial(L"Litina"));
+}
+
 TEST_F(EditorMaterialu, OkWhileEditingEndsWithoutThePendingValues)
 {
     const int r = spust([&](CVxDlgMatEdituj& e) {
@@ -523,8 +549,13 @@ TEST_F(EditorMaterialu, DeletesUnusedMaterialsAndKeepsUsedOnesSilently)
         EXPECT_EQ(radky(e), QStringList({"PE 100", "PVC KG"}));
         EXPECT_EQ(vybranyRadek(e), QStringLiteral("PE 100"));   // the row that took its place
         EXPECT_EQ(e.AktualniMaterial()->GetName(), L"PE 100");
+        // A holder of one of its profiles keeps it too.
         vyberRadek(e, "PVC KG");
-        e.PracovniKatalog().NajdiMaterial(L"PVC KG")->VymazOdkazy();   // no longer used
+        CVyxMaterial* kopie = e.PracovniKatalog().NajdiMaterial(L"PVC KG");
+        kopie->OdeberOdkaz(&usek.material);
+        klikni(e, 11064);
+        EXPECT_EQ(radky(e), QStringList({"PE 100", "PVC KG"}));
+        kopie->VymazOdkazy();   // no longer used
         klikni(e, 11064);
         EXPECT_EQ(vybranyRadek(e), QStringLiteral("PE 100"));      // the last row went: the new last one
         klikni(e, 11064);
@@ -771,12 +802,16 @@ TEST_F(EditorMaterialu, Screenshot)
         [&](CVxDlgMatEdituj& e) {
             e.resize(e.PocatecniVelikost());
             e.show();
-            klikni(e, 11067);
-            QApplication::processEvents();
             const fs::path slozkaSnimku = fs::path(VX_BINARY_DIR) / "artifacts" / "katalogdialogy";
             fs::create_directories(slozkaSnimku);
-            EXPECT_TRUE(e.grab().toImage().save(
-                QString::fromStdString(os::utf8FromPath(slozkaSnimku / "VxDlgMatEdituj.png")), "PNG"));
+            auto snimek = [&](const char* jmeno) {
+                QApplication::processEvents();
+                EXPECT_TRUE(
+                    e.grab().toImage().save(QString::fromStdString(os::utf8FromPath(slozkaSnimku / jmeno)), "PNG"));
+            };
+            snimek("VxDlgMatEdituj.png");
+            klikni(e, 11067);
+            snimek("VxDlgMatEdituj-editace.png");
             // Every Czech text of the dialog has its glyphs in the font that shows it.
             for (QWidget* w : e.findChildren<QWidget*>()) {
                 QString text;
