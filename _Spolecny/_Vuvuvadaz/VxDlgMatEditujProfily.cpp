@@ -209,7 +209,6 @@ uint32_t OrizniNaSirku(double hodnota)
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 
-#include "os/Text.h"
 #include "ui/Prompter.h"
 
 #include <QLayout>
@@ -520,10 +519,11 @@ ui::Result CVxDlgMatEdituj::OnValidateProfileCell(ui::WParam editor, ui::LParam 
                 material->OznacZmenu();
             return 0;
         } catch (const CVyxException& e) {
-            // A value whose label cannot be built is refused like the others.
+            // A value whose label cannot be built is refused: the profile keeps its values
+            // and the edit stays open.
             VratRozmery(*profil, puvodni);
-            kontrola.prijato = false;
-            kontrola.chyba = os::fromUtf8(e.what());
+            UkazVyjimku(e, this);
+            return 1;
         }
     }
     QWidget* okno = ProfilyWidget() ? ProfilyWidget()->ChildWidget(static_cast<WindowHandle>(editor)) : nullptr;

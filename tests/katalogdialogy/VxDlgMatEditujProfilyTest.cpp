@@ -5,6 +5,7 @@
 #include "_Spolecny/_Vuvuvadaz/VxDlgMatEditujProfily.h"
 
 #include "_Spolecny/CVyxBaseNastav.h"
+#include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListMessages.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
@@ -14,6 +15,9 @@
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 #include "_Spolecny/_Vuvuvadaz/VxDlgMatEdituj.h"
 
+#include "os/Paths.h"
+#include "support/ScopedRegistry.h"
+#include "support/TempDir.h"
 #include "ui/ModalDriver.h"
 #include "ui/Prompter.h"
 
@@ -29,6 +33,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -237,6 +242,10 @@ class TabulkaProfilu : public ::testing::Test {
 protected:
     TabulkaProfilu() : prompter(vxtest::failOnUnscripted())
     {
+        // OK saves the user catalogue under the shared data path.
+        registr.setMachineValue(REG_KLIC_PILVERANDO, L"CommonDataPath",
+                                os::RegValue::string(os::wideFromPath(slozka.path())));
+        std::filesystem::create_directories(slozka.path() / "Vuvuvadaz");
         // "PE": circle, DN 80, DN 100 (110 x 5) and DN 150 (used); "Stoka": a mouth profile
         // DN 300, 500 wide.
         pe = pridej(L"PE", TVAR_KRUH);
@@ -395,6 +404,8 @@ protected:
 
     CVyxBaseNastav nastaveni;
     ui::ScriptedPrompter prompter;
+    vxtest::ScopedRegistry registr;
+    vxtest::TempDir slozka;
     CVyxSezMaterialu katalog;
     CVyxMaterial* pe = nullptr;
     DrzakProfilu drzak;
@@ -753,6 +764,65 @@ TEST_F(TabulkaProfilu, GenerovaniRadyPredaDrzaky)
         EXPECT_EQ(profily(m), (std::vector<int32_t>{DN150, DN250, 17}));
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// Codes typed for the profile still selected reach the caller's catalogue with OK.
+TEST_F(TabulkaProfilu, KodyVybranehoProfiluDojdouSOk)
+{
+    spust([&](CVxDlgMatEdituj& e) {
+        vyberBunku(e, polozka(material(e, L"PE")->NajdiProfil(DN100)));
+        vxtest::typeText(e.control<QLineEdit>(CVxDlgMatEdituj::IDC_KOD_MONTAZ), "111");
+        vxtest::typeText(e.control<QLineEdit>(CVxDlgMatEdituj::IDC_KOD_MATERIAL), "222");
+        klikni(e, ui::ResultOk);
+    });
+    const CVyxProfil* p = katalog.NajdiMaterial(L"PE")->NajdiProfil(DN100);
+    EXPECT_EQ(p->GetKodMaterial(), L"111");
+    EXPECT_EQ(p->GetKodMontaz(), L"222");
+}
+
+// Catalogue errors of the handlers are shown as the exception box; the profile keeps its values.
+TEST_F(TabulkaProfilu, ChybyKataloguVObsluze)
+{
+    spust([&](CVxDlgMatEdituj& e) {
+        CVyxProfil* p = material(e, L"PE")->NajdiProfil(DN100);
+        const unsigned h = polozka(p);
+        // A cell text longer than the tree list's buffer.
+        wchar_t buffer[3] = {};
+        NmTvDispInfo info;
+        info.hdr.code = TVN_GETDISPINFOW;
+        info.item.mask = TVIF_TEXT | TLIF_SUBITEM;
+        info.item.hItem = h;
+        info.item.cChildren = SLP_OD;
+        info.item.lParam = reinterpret_cast<LParam>(p);
+        info.item.pszText = buffer;
+        info.item.cchTextMax = 3;
+        ui::Notification n;
+        n.from = e.ProfilyWidget();
+        n.id = 4100;
+        n.code = static_cast<unsigned>(TVN_GETDISPINFOW);
+        n.data = &info.hdr;
+        ui::Result r = 0;
+        prompter.answer(ui::IdOk, false, L"Nepodařilo se zkopírovat C type řetězec");
+        EXPECT_TRUE(e.ZpracujOznameniProfilu(n, r));
+        EXPECT_EQ(r, 1);
+        // An outer diameter whose label does not fit: refused, the edit stays open.
+        e.PracovniKatalog().NastavUlozeno(true);
+        auto* edit = qobject_cast<QLineEdit*>(otevri(e, h, SLP_OD));
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, "99999999999999");
+        prompter.answer(ui::IdOk, false, L"Nepodařilo se vytvořit popis");
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(editujeSe(e));
+        EXPECT_EQ(p->GetVnitrni(), 100.0f);
+        EXPECT_EQ(p->GetStena(), 5.0f);
+        EXPECT_EQ(p->GetPopis(), L"110x5,0");
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_FALSE(editujeSe(e));
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    for (const ui::Question& q : prompter.asked())
+        EXPECT_EQ(q.title, L"Program vyvolal výjimku");
 }
 
 } // namespace
