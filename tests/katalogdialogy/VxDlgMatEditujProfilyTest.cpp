@@ -18,11 +18,14 @@
 #include "os/Paths.h"
 #include "support/ScopedRegistry.h"
 #include "support/TempDir.h"
+#include "ui/DC.h"
 #include "ui/ModalDriver.h"
 #include "ui/Prompter.h"
+#include "ui/Resources.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -823,6 +826,65 @@ TEST_F(TabulkaProfilu, ChybyKataloguVObsluze)
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
     for (const ui::Question& q : prompter.asked())
         EXPECT_EQ(q.title, L"Program vyvolal výjimku");
+}
+
+QString chybejiciZnaky(const QFont& font, const QString& text)
+{
+    const QFontMetrics fm(font);
+    QString chybi;
+    for (QChar c : text)
+        if (!c.isSpace() && !fm.inFont(c))
+            chybi += c;
+    return chybi;
+}
+
+// The table of a mouth profile with all six columns, and an open edit box, under
+// artifacts/katalogdialogy; every header and cell text has its glyphs in the list's font.
+TEST_F(TabulkaProfilu, Screenshot)
+{
+    CVyxMaterial* stoka = katalog.NajdiMaterial(L"Stoka");
+    const std::pair<int32_t, float> rady[] = {{DN250, 250.0f}, {18, 350.0f}, {19, 400.0f}, {21, 500.0f}};
+    for (const auto& [dn, vyska] : rady) {
+        CVyxProfil* p = nullptr;
+        stoka->PridejProfil(dn, &p);
+        p->NastavRozmery(vyska, 12.5f);
+        p->NastavSirku(static_cast<uint32_t>(vyska * 1.5f));
+    }
+    spust(
+        [&](CVxDlgMatEdituj& e) {
+            e.resize(e.PocatecniVelikost());
+            QApplication::processEvents();
+            const auto slozkaSnimku = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "katalogdialogy";
+            std::filesystem::create_directories(slozkaSnimku);
+            auto snimek = [&](const char* jmeno) {
+                QApplication::processEvents();
+                EXPECT_TRUE(e.grab().toImage().save(
+                    QString::fromStdString(os::utf8FromPath(slozkaSnimku / jmeno)), "PNG"));
+            };
+            CVyxMaterial* m = material(e, L"Stoka");
+            vyberBunku(e, polozka(m->NajdiProfil(18)), SLP_STENA);
+            snimek("VxDlgMatEditujProfily.png");
+            auto* edit = qobject_cast<QLineEdit*>(otevri(e, polozka(m->NajdiProfil(18)), SLP_STENA));
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClicks(edit, "15.5");
+            snimek("VxDlgMatEditujProfily-editace.png");
+            QTest::keyClick(edit, Qt::Key_Escape);
+
+            const QFont pismo = ui::toQFont(ui::Font{});
+            for (int i = 0; i < SLP_POCET; ++i)
+                EXPECT_EQ(chybejiciZnaky(pismo, QString::fromStdWString(zahlavi(e, i))), QString()) << i;
+            EXPECT_EQ(chybejiciZnaky(pismo, QStringLiteral("IDVýškaStěnaSirka")), QString());
+            for (const auto& [dn, p] : m->GetProfily())
+                for (int i = 0; i < SLP_POCET; ++i)
+                    EXPECT_EQ(chybejiciZnaky(pismo, QString::fromStdWString(bunka(e, polozka(p.get()), i))),
+                              QString());
+            // The fixed columns fit their texts.
+            const QFontMetrics fm(pismo);
+            for (int i = 1; i < SLP_SIRKA; ++i)
+                EXPECT_GE(sirkaSloupce(e, i), fm.horizontalAdvance(QString::fromStdWString(zahlavi(e, i))) + 8) << i;
+        },
+        L"Stoka");
 }
 
 } // namespace
