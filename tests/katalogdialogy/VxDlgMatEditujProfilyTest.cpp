@@ -822,10 +822,27 @@ TEST_F(TabulkaProfilu, ChybyKataloguVObsluze)
         EXPECT_EQ(p->GetPopis(), L"110x5,0");
         QTest::keyClick(edit, Qt::Key_Escape);
         EXPECT_FALSE(editujeSe(e));
+
+        // A selected row that lost its material.
+        auto* radek = dynamic_cast<CVyxRadekMaterialu*>(e.SeznamMaterialu()->currentItem());
+        ASSERT_NE(radek, nullptr);
+        CVyxMaterial* m = radek->m_pMaterial;
+        radek->m_pMaterial = nullptr;
+        prompter.answer(ui::IdOk, false, L"Nenalezena datová položka materiálu");
+        klikni(e, CVxDlgMatEdituj::IDC_PRIDEJ_PROFIL);
+        prompter.answer(ui::IdYes, false, L"Opravdu vymazat všechny profily?");
+        prompter.answer(ui::IdOk, false, L"Chyba při načítání položky materiálu");
+        klikni(e, CVxDlgMatEdituj::IDC_VYMAZ_VSE);
+        radek->m_pMaterial = m;
+        EXPECT_EQ(profily(m), (std::vector<int32_t>{DN80, DN100, DN150}));
+        EXPECT_EQ(radky(e), (std::vector<int32_t>{DN80, DN100, DN150}));
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    // Four exception boxes (buffer, label, two rows without material), one question.
+    int vyjimek = 0;
     for (const ui::Question& q : prompter.asked())
-        EXPECT_EQ(q.title, L"Program vyvolal výjimku");
+        vyjimek += q.title == L"Program vyvolal výjimku" ? 1 : 0;
+    EXPECT_EQ(vyjimek, 4);
 }
 
 QString chybejiciZnaky(const QFont& font, const QString& text)
