@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <vector>
+
 namespace ui {
 
 namespace {
@@ -29,12 +31,23 @@ int controlId(const QWidget* control)
 
 QWidget* findControl(const QWidget* root, int id)
 {
+    // Level by level: a control of the window itself wins over a same-numbered child of
+    // one of its controls (the tree list numbers its header 1 and its tooltip 2, as the
+    // dialog numbers OK and Cancel).
     if (!root)
         return nullptr;
-    const auto children = root->findChildren<QWidget*>();
-    for (QWidget* w : children)
-        if (controlId(w) == id)
-            return w;
+    std::vector<const QWidget*> uroven{root};
+    while (!uroven.empty()) {
+        std::vector<const QWidget*> dalsi;
+        for (const QWidget* rodic : uroven)
+            for (QObject* dite : rodic->children())
+                if (auto* w = qobject_cast<QWidget*>(dite)) {
+                    if (controlId(w) == id)
+                        return w;
+                    dalsi.push_back(w);
+                }
+        uroven.swap(dalsi);
+    }
     return nullptr;
 }
 
