@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include <vector>
+#include <deque>
 
 namespace ui {
 
@@ -31,22 +31,22 @@ int controlId(const QWidget* control)
 
 QWidget* findControl(const QWidget* root, int id)
 {
-    // Level by level: a control of the window itself wins over a same-numbered child of
-    // one of its controls (the tree list numbers its header 1 and its tooltip 2, as the
-    // dialog numbers OK and Cancel).
     if (!root)
         return nullptr;
-    std::vector<const QWidget*> uroven{root};
-    while (!uroven.empty()) {
-        std::vector<const QWidget*> dalsi;
-        for (const QWidget* rodic : uroven)
-            for (QObject* dite : rodic->children())
-                if (auto* w = qobject_cast<QWidget*>(dite)) {
-                    if (controlId(w) == id)
-                        return w;
-                    dalsi.push_back(w);
-                }
-        uroven.swap(dalsi);
+    // Nearest first, level by level: a dialog's own control wins over a part of one of its
+    // controls that reuses the id (a list's header child is 1, like the OK button).
+    std::deque<const QWidget*> fronta{root};
+    while (!fronta.empty()) {
+        const QWidget* w = fronta.front();
+        fronta.pop_front();
+        for (QObject* o : w->children()) {
+            auto* c = qobject_cast<QWidget*>(o);
+            if (!c)
+                continue;
+            if (controlId(c) == id)
+                return c;
+            fronta.push_back(c);
+        }
     }
     return nullptr;
 }

@@ -35,7 +35,7 @@ public:
 void setControlId(QWidget* control, int id);
 // 0 when the widget has no id.
 int controlId(const QWidget* control);
-// The descendant of root with that id nearest to root (the first at that depth), or null.
+// The first descendant of root with that id, or null.
 QWidget* findControl(const QWidget* root, int id);
 template <class T>
 T* findControl(const QWidget* root, int id)
