@@ -906,8 +906,3 @@ LResult CVxDlgMatVyber::Send(WindowHandle window, unsigned message, WParam wPara
         return widget->Send(message, wParam, lParam);
     return ui::send(ui::widgetOf(window), message, wParam, lParam);
 }
-
-#if !__has_include("_Spolecny/_Vuvuvadaz/VxDlgMatEdituj.h")
-// Until the editor is built: it cannot be shown.
-int SpustEditorMaterialu(QWidget*, CVyxSezMaterialu*, uint64_t, CVyxMaterial*&) { return -1; }
-#endif

@@ -8,6 +8,7 @@
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
+#include "_Spolecny/_Vuvuvadaz/VxDlgMatEdituj.h"
 #include "_Spolecny/_Vuvuvadaz/VxDlgMatVyber.h"
 #include "os/Paths.h"
 #include "support/ScopedRegistry.h"
@@ -604,6 +605,43 @@ TEST_F(MatVyberTest, EditorThatCannotBeShownIsReportedAndCancelChangesNothing)
     Klikni(D::IDC_EDITACE);
     EXPECT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(dlg.AktualniMaterial(), cedic);
+}
+
+TEST_F(MatVyberTest, EditorButtonRunsTheEditorOnTheCatalogueAndShowsItsNewMaterials)
+{
+    // The editor renames the pre-selected material and ends with OK: the caller's catalogue
+    // then holds new material objects, which the chooser lists and selects.
+    bool editorBezel = false;
+    Ridic r([&](ui::Dialog& d) {
+        auto* editor = dynamic_cast<CVxDlgMatEdituj*>(&d);
+        if (editor == nullptr) {
+            VyberRadek(L"čedič");
+            Klikni(D::IDC_EDITACE);
+            EXPECT_TRUE(editorBezel);
+            Klikni(ui::ResultOk);
+            return;
+        }
+        editorBezel = true;
+        EXPECT_EQ(editor->templateId(), 612u);
+        CVyxMaterial* kopie = editor->PracovniKatalog().NajdiMaterial(L"čedič");
+        ASSERT_NE(kopie, nullptr);
+        EXPECT_EQ(editor->AktualniMaterial(), kopie);
+        EXPECT_TRUE(editor->PracovniKatalog().PrejmenujMaterial(L"Čedič tavený", kopie));
+        editor->PracovniKatalog().NastavUlozeno(true);
+        editor->control<QPushButton>(ui::ResultOk)->click();
+    });
+    EXPECT_EQ(dlg.RunModal(&katalog, Filtr(D::SIT_VODA, D::POUZITI_VSE), nullptr, false), ui::ResultOk);
+    EXPECT_TRUE(editorBezel);
+    CVyxMaterial* novy = katalog.NajdiMaterial(L"Čedič tavený");
+    ASSERT_NE(novy, nullptr);
+    EXPECT_EQ(dlg.VybranyMaterial(), novy);
+    EXPECT_EQ(Radky(), (std::vector<std::wstring>{L"beton", L"Beton 2", L"dub", L"PE 100", L"Prázdný", L"Čedič tavený"}));
+    for (int i = 0; i < dlg.SeznamMaterialu()->topLevelItemCount(); ++i) {
+        auto* radek = dynamic_cast<CVyxRadekMaterialu*>(dlg.SeznamMaterialu()->topLevelItem(i));
+        ASSERT_NE(radek, nullptr);
+        EXPECT_EQ(katalog.NajdiMaterial(radek->m_pMaterial->GetName()), radek->m_pMaterial);
+    }
+    EXPECT_TRUE(prompter.asked().empty());
 }
 
 // ---- help ----
