@@ -25,8 +25,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -87,6 +89,22 @@ void Zprava(QWidget* rodic, const wchar_t* text, ui::Icon ikona = ui::Icon::Warn
 }
 
 QColor Barva(ui::Color c) { return QColor(c.r, c.g, c.b); }
+
+// Grid lines of the material list: under every row and right of every cell.
+class MrizkaSeznamu : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(QColor(0xD8, 0xD8, 0xD8));
+        const QRect r = option.rect;
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -204,6 +222,7 @@ void CVxDlgMatVyber::VytvorPrvky()
     m_pSeznam->setColumnCount(3);
     m_pSeznam->setHeaderLabels({QStringLiteral("Zkrác. název"), QStringLiteral("Plný název / popis"),
                                 QStringLiteral("Výrobce")});
+    m_pSeznam->setItemDelegate(new MrizkaSeznamu(m_pSeznam));
     m_pSeznam->header()->setSectionsMovable(false);
     m_pSeznam->header()->setStretchLastSection(true);
     p.popisSeznamu->setBuddy(m_pSeznam);
