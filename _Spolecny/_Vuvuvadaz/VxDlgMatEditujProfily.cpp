@@ -211,7 +211,6 @@ uint32_t OrizniNaSirku(double hodnota)
 
 #include "ui/Prompter.h"
 
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -308,15 +307,7 @@ void CVxDlgMatEdituj::CreateProfileList()
         WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_EDITLABELS | TVS_SHOWSELALWAYS | TVS_FULLROWSELECT;
     if (!m_Profily.CreateFromPlaceholder(styl, IDC_PROFILY_RAMEC, *this, IDC_PROFILY))
         return;
-    // The dialog is not shown yet: lay it out now, so that the list has its real width.
-    int sirka = 0;
-    if (QWidget* seznam = ProfilyWidget()) {
-        if (layout())
-            layout()->activate();
-        if (QWidget* ramec = seznam->parentWidget(); ramec && ramec->layout())
-            ramec->layout()->activate();
-        sirka = seznam->width();
-    }
+    const int sirka = SirkaKlientaProfilu();
 
     struct {
         const wchar_t* text;
