@@ -284,7 +284,7 @@ void CVxDlgMatEdituj::SestavRozvrzeniEditoru()
     vlevo->addLayout(radekPouziti);
     vlevo->addWidget(p.filtrovat);
     vlevo->addWidget(p.popisSeznamu);
-    m_pSeznam->setMinimumSize(390, 200);
+    m_pSeznam->setMinimumSize(340, 200);
     vlevo->addWidget(m_pSeznam, 1);
     auto* radekMaterialu = new QHBoxLayout;
     radekMaterialu->setSpacing(4);
@@ -364,7 +364,8 @@ void CVxDlgMatEdituj::SestavRozvrzeniEditoru()
     auto* vpravo = new QVBoxLayout;
     vpravo->setSpacing(6);
     vpravo->addWidget(p.popisProfilu);
-    p.ramecProfilu->setMinimumSize(290, 200);
+    // The label column, four of 60 and the width column without a scroll bar.
+    p.ramecProfilu->setMinimumSize(430, 200);
     vpravo->addWidget(p.ramecProfilu, 1);
     auto* radekProfilu = new QHBoxLayout;
     radekProfilu->setSpacing(4);
@@ -503,6 +504,8 @@ int CVxDlgMatEdituj::RunEditor(CVyxSezMaterialu* katalog, uint64_t filtr, const 
     m_uFiltr = filtr;
     m_pMaterial = vybrany ? m_Pracovni.NajdiMaterial(vybrany->GetName()) : nullptr;
     m_bPrevzato = false;
+    // The catalogue's own questions while loading carry the deliverable's title too.
+    NastavTitulekKatalogu(s_strTitulekZprav);
     return runModal();
 }
 
@@ -708,6 +711,9 @@ bool CVxDlgMatEdituj::SaveEdit()
     }
     m_pEditovany = nullptr;
     EnableEditFields(false);
+    // The profile rows again: their labels and the columns of a changed shape.
+    if (CVyxRadekMaterialu* radek = RadekMaterialu(material); radek && radek == m_pSeznam->currentItem())
+        OnZmenaRadku();
     return true;
 }
 
@@ -815,7 +821,12 @@ void CVxDlgMatEdituj::OnVymazMaterial()
     const int index = m_pSeznam->indexOfTopLevelItem(radek);
     auto* radekMaterialu = dynamic_cast<CVyxRadekMaterialu*>(radek);
     CVyxMaterial* material = radekMaterialu ? radekMaterialu->m_pMaterial : nullptr;
-    if (material && !material->JePouzivan()) {
+    // A material is in use also through a profile that a holder points to.
+    bool pouzivan = material && material->JePouzivan();
+    if (material)
+        for (const auto& [dn, profil] : material->GetProfily())
+            pouzivan = pouzivan || profil->JePouzivan();
+    if (material && !pouzivan) {
         // Nothing may show the material or its profiles once it is gone.
         m_Profily.DeleteAllItems();
         m_hVybranyProfil = 0;
@@ -989,6 +1000,8 @@ void CVxDlgMatEdituj::PredejKatalog()
 
 void CVxDlgMatEdituj::onOk()
 {
+    // Codes typed for the still-selected profile reach it only on a change of selection.
+    UlozKodyProfilu(m_hVybranyProfil);
     if (!m_Pracovni.JeUlozeno())
         m_Pracovni.UlozKatalog();
     PredejKatalog();
@@ -997,6 +1010,7 @@ void CVxDlgMatEdituj::onOk()
 
 void CVxDlgMatEdituj::onCancel()
 {
+    UlozKodyProfilu(m_hVybranyProfil);
     if (!m_Pracovni.JeUlozeno()) {
         const int odpoved = ui::messageBox(this, L"Uložit provedené změny do souboru?", s_strTitulekZprav,
                                            ui::Buttons::YesNoCancel, ui::Icon::Question);

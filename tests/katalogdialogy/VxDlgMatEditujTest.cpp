@@ -69,6 +69,7 @@ protected:
     {
         ui::setModalDriver({});
         CVxAcDialog::NastavVariantu(VariantaZakladu::VyxCut);
+        NastavTitulekKatalogu(L"VyxCut pro BricsCad");
         // Used materials that a replaced catalogue kept alive for their holders.
         std::sort(opustene.begin(), opustene.end());
         opustene.erase(std::unique(opustene.begin(), opustene.end()), opustene.end());
@@ -549,8 +550,13 @@ TEST_F(EditorMaterialu, DeletesUnusedMaterialsAndKeepsUsedOnesSilently)
         EXPECT_EQ(radky(e), QStringList({"PE 100", "PVC KG"}));
         EXPECT_EQ(vybranyRadek(e), QStringLiteral("PE 100"));   // the row that took its place
         EXPECT_EQ(e.AktualniMaterial()->GetName(), L"PE 100");
+        // A holder of one of its profiles keeps it too.
         vyberRadek(e, "PVC KG");
-        e.PracovniKatalog().NajdiMaterial(L"PVC KG")->VymazOdkazy();   // no longer used
+        CVyxMaterial* kopie = e.PracovniKatalog().NajdiMaterial(L"PVC KG");
+        kopie->OdeberOdkaz(&usek.material);
+        klikni(e, 11064);
+        EXPECT_EQ(radky(e), QStringList({"PE 100", "PVC KG"}));
+        kopie->VymazOdkazy();   // no longer used
         klikni(e, 11064);
         EXPECT_EQ(vybranyRadek(e), QStringLiteral("PE 100"));      // the last row went: the new last one
         klikni(e, 11064);
@@ -771,6 +777,7 @@ TEST_F(EditorMaterialu, RunFromOtherDialogsAndInTheCatalogueProgram)
         klikni(e, 1);
     });
     CVyxMaterial* aktualni = litina;
+    opustene.push_back(pvc);   // used: the replaced catalogue keeps it alive
     EXPECT_EQ(SpustEditorMaterialu(nullptr, &katalog, FILTR_VSE, aktualni), ui::ResultOk);
     ui::setModalDriver({});
     EXPECT_EQ(aktualni, katalog.NajdiMaterial(L"Čedič"));
