@@ -59,6 +59,10 @@ public:
     const MapaMaterialu& GetMaterialy() const { return m_Materialy; }
     std::size_t GetPocet() const { return m_Materialy.size(); }
     bool JeUlozeno() const { return m_bUlozeno != 0; }
+    // A user file that could not be read, kept aside before it is first overwritten (empty:
+    // none). A working copy of the catalogue carries it to and from the original.
+    const std::filesystem::path& DejPoskozenySoubor() const { return m_PoskozenySoubor; }
+    void NastavPoskozenySoubor(const std::filesystem::path& soubor) { m_PoskozenySoubor = soubor; }
     void NastavUlozeno(bool ulozeno) { m_bUlozeno = ulozeno ? 1 : 0; }
 
     // The catalogue files: folder "Vuvuvadaz" under the shared install path (standard)

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <deque>
+
 namespace ui {
 
 namespace {
@@ -31,10 +33,21 @@ QWidget* findControl(const QWidget* root, int id)
 {
     if (!root)
         return nullptr;
-    const auto children = root->findChildren<QWidget*>();
-    for (QWidget* w : children)
-        if (controlId(w) == id)
-            return w;
+    // Nearest first, level by level: a dialog's own control wins over a part of one of its
+    // controls that reuses the id (a list's header child is 1, like the OK button).
+    std::deque<const QWidget*> fronta{root};
+    while (!fronta.empty()) {
+        const QWidget* w = fronta.front();
+        fronta.pop_front();
+        for (QObject* o : w->children()) {
+            auto* c = qobject_cast<QWidget*>(o);
+            if (!c)
+                continue;
+            if (controlId(c) == id)
+                return c;
+            fronta.push_back(c);
+        }
+    }
     return nullptr;
 }
 

@@ -44,6 +44,19 @@ TEST(Window, ControlsAreFoundByTheirIds)
     EXPECT_EQ(ui::controlId(inner), 0);
 }
 
+TEST(Window, TheNearestControlOfAnIdWinsOverAnInnerPartWithTheSameId)
+{
+    // A list created before the OK button has a header child with id 1.
+    QWidget root;
+    auto* list = new QWidget(&root);
+    auto* header = new QWidget(list);
+    ui::setControlId(header, 1);
+    auto* ok = new QLineEdit(&root);
+    ui::setControlId(ok, 1);
+    EXPECT_EQ(ui::findControl(&root, 1), ok);
+    EXPECT_EQ(ui::findControl(list, 1), header);
+}
+
 TEST(Window, SendRunsTheHandlerAtOnceAndReturnsItsResult)
 {
     Target t;
