@@ -84,11 +84,10 @@ public:
     // catalogue then is as it was.
     void CtiSoubor(const std::filesystem::path& soubor);
 
-    // A user file that the last load could not read, or empty. Copies it aside now (to a
-    // free name "<file>.poskozeny...") so that no later save of any copy of this catalogue
-    // can lose it; returns the copy's path, empty when no file was damaged. Throws
-    // os::FileError when the copy fails; the file is then still remembered.
-    const std::filesystem::path& DejPoskozenySoubor() const { return m_PoskozenySoubor; }
+    // Copies the damaged user file aside now (to a free name "<file>.poskozeny...") so that
+    // no later save of any copy of this catalogue can lose it, and forgets it; returns the
+    // copy's path, empty when no file was damaged. Throws os::FileError when the copy
+    // fails; the file is then still remembered.
     std::filesystem::path UschovejPoskozenySoubor();
 
 private:
