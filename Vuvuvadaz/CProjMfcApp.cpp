@@ -5,6 +5,7 @@
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "_Spolecny/FormatVyjimky.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
+#include "_Spolecny/_Vuvuvadaz/VxDlgMatEdituj.h"
 #include "_Spolecny/_Vuvuvadaz/VyxKatalogZpravy.h"
 
 #include "os/Paths.h"
@@ -62,7 +63,7 @@ bool NactiUzivatelskyKatalog(CVyxSezMaterialu& katalog)
 } // namespace
 
 CProjMfcApp::CProjMfcApp(SpousteniEditoru spusteni)
-    : m_Spousteni(spusteni ? std::move(spusteni) : SpousteniEditoru(SpustEditorMaterialu))
+    : m_Spousteni(spusteni ? std::move(spusteni) : SpousteniEditoru(SpustEditorVuvuvadaz))
 {
 }
 
@@ -85,6 +86,14 @@ bool CProjMfcApp::InitInstance()
         UkazVyjimku(e);
     }
     return false;
+}
+
+int SpustEditorVuvuvadaz(CVyxSezMaterialu& katalog)
+{
+    auto editor = std::make_unique<CVxDlgMatEdituj>();
+    const int vysledek = editor->RunEditor(&katalog, FILTR_VSE, nullptr);
+    editor.reset();
+    return vysledek;
 }
 
 int VuvuvadazMain(int argc, char** argv)

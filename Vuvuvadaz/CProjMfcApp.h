@@ -3,13 +3,9 @@
 // everything down when it closes.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 
 class CVyxSezMaterialu;
-
-// Filter of the editor in this program: usage 3 (both) and every network kind (31).
-constexpr uint64_t FILTR_VUVUVADAZ = 0x1F00000003ULL;
 
 class CProjMfcApp {
 public:
@@ -30,8 +26,9 @@ private:
     int m_nVysledekEditoru = -1;
 };
 
-// Runs the material editor on the catalogue with this program's filter, nothing selected.
-int SpustEditorMaterialu(CVyxSezMaterialu& katalog);
+// Runs the material editor on the catalogue as the program's window: no parent, both usages
+// and every network kind (filter 0x1F00000003), nothing selected. The modal result.
+int SpustEditorVuvuvadaz(CVyxSezMaterialu& katalog);
 
 // The program's main function: the Qt application and one run of the application object.
 // The command line is not read (Qt's own options aside).

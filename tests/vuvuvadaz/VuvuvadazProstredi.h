@@ -65,6 +65,12 @@ protected:
         for (const auto& [nazev, dn] : materialy) {
             CVyxMaterial* m = nullptr;
             s.PridejMaterial(nazev, m);
+            // Values the editor accepts when the material is saved again.
+            SMaterialData d = m->DejStrukturu();
+            d.m_dDrsnost = 0.1;
+            d.m_iPN = 1;
+            d.m_iSDR = 4;
+            m->NastavZeStruktury(d);
             for (int32_t i : dn) {
                 CVyxProfil* p = nullptr;
                 m->PridejProfil(i, &p);
