@@ -503,6 +503,8 @@ int CVxDlgMatEdituj::RunEditor(CVyxSezMaterialu* katalog, uint64_t filtr, const 
     m_uFiltr = filtr;
     m_pMaterial = vybrany ? m_Pracovni.NajdiMaterial(vybrany->GetName()) : nullptr;
     m_bPrevzato = false;
+    // The catalogue's own questions while loading carry the deliverable's title too.
+    NastavTitulekKatalogu(s_strTitulekZprav);
     return runModal();
 }
 

@@ -148,4 +148,11 @@ public:
     void OnGenerujProfily();        // 11085 "Generovat..."
     // Stores the two code edits into the profile of the item (0: none).
     void UlozKodyProfilu(unsigned polozka);
+private:
+    // The profile of a row while it is one of the working catalogue, else null.
+    CVyxProfil* ProfilPolozky(unsigned polozka) const;
+    // The commit of an edited cell (TVN_SETDISPINFOW); 1 after a shown error.
+    ui::Result UlozBunkuProfilu(treelist::NmTvDispInfo& info);
+    bool JeVybranRadek() const;
+    CVyxProfil* m_pProfilKodu = nullptr;   // the profile whose codes the two code edits show
 };

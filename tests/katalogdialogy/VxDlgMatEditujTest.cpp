@@ -69,6 +69,7 @@ protected:
     {
         ui::setModalDriver({});
         CVxAcDialog::NastavVariantu(VariantaZakladu::VyxCut);
+        NastavTitulekKatalogu(L"VyxCut pro BricsCad");
         // Used materials that a replaced catalogue kept alive for their holders.
         std::sort(opustene.begin(), opustene.end());
         opustene.erase(std::unique(opustene.begin(), opustene.end()), opustene.end());
