@@ -284,7 +284,7 @@ void CVxDlgMatEdituj::SestavRozvrzeniEditoru()
     vlevo->addLayout(radekPouziti);
     vlevo->addWidget(p.filtrovat);
     vlevo->addWidget(p.popisSeznamu);
-    m_pSeznam->setMinimumSize(390, 200);
+    m_pSeznam->setMinimumSize(340, 200);
     vlevo->addWidget(m_pSeznam, 1);
     auto* radekMaterialu = new QHBoxLayout;
     radekMaterialu->setSpacing(4);
@@ -364,7 +364,8 @@ void CVxDlgMatEdituj::SestavRozvrzeniEditoru()
     auto* vpravo = new QVBoxLayout;
     vpravo->setSpacing(6);
     vpravo->addWidget(p.popisProfilu);
-    p.ramecProfilu->setMinimumSize(290, 200);
+    // The label column, four of 60 and the width column without a scroll bar.
+    p.ramecProfilu->setMinimumSize(430, 200);
     vpravo->addWidget(p.ramecProfilu, 1);
     auto* radekProfilu = new QHBoxLayout;
     radekProfilu->setSpacing(4);

@@ -209,10 +209,8 @@ uint32_t OrizniNaSirku(double hodnota)
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 
-#include "os/Text.h"
 #include "ui/Prompter.h"
 
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -309,15 +307,7 @@ void CVxDlgMatEdituj::CreateProfileList()
         WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_EDITLABELS | TVS_SHOWSELALWAYS | TVS_FULLROWSELECT;
     if (!m_Profily.CreateFromPlaceholder(styl, IDC_PROFILY_RAMEC, *this, IDC_PROFILY))
         return;
-    // The dialog is not shown yet: lay it out now, so that the list has its real width.
-    int sirka = 0;
-    if (QWidget* seznam = ProfilyWidget()) {
-        if (layout())
-            layout()->activate();
-        if (QWidget* ramec = seznam->parentWidget(); ramec && ramec->layout())
-            ramec->layout()->activate();
-        sirka = seznam->width();
-    }
+    const int sirka = SirkaKlientaProfilu();
 
     struct {
         const wchar_t* text;
@@ -520,10 +510,11 @@ ui::Result CVxDlgMatEdituj::OnValidateProfileCell(ui::WParam editor, ui::LParam 
                 material->OznacZmenu();
             return 0;
         } catch (const CVyxException& e) {
-            // A value whose label cannot be built is refused like the others.
+            // A value whose label cannot be built is refused: the profile keeps its values
+            // and the edit stays open.
             VratRozmery(*profil, puvodni);
-            kontrola.prijato = false;
-            kontrola.chyba = os::fromUtf8(e.what());
+            UkazVyjimku(e, this);
+            return 1;
         }
     }
     QWidget* okno = ProfilyWidget() ? ProfilyWidget()->ChildWidget(static_cast<WindowHandle>(editor)) : nullptr;

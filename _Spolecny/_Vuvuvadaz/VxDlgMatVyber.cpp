@@ -25,8 +25,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -87,6 +89,22 @@ void Zprava(QWidget* rodic, const wchar_t* text, ui::Icon ikona = ui::Icon::Warn
 }
 
 QColor Barva(ui::Color c) { return QColor(c.r, c.g, c.b); }
+
+// Grid lines of the material list: under every row and right of every cell.
+class MrizkaSeznamu : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(QColor(0xD8, 0xD8, 0xD8));
+        const QRect r = option.rect;
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -204,13 +222,16 @@ void CVxDlgMatVyber::VytvorPrvky()
     m_pSeznam->setColumnCount(3);
     m_pSeznam->setHeaderLabels({QStringLiteral("Zkrác. název"), QStringLiteral("Plný název / popis"),
                                 QStringLiteral("Výrobce")});
+    m_pSeznam->setItemDelegate(new MrizkaSeznamu(m_pSeznam));
     m_pSeznam->header()->setSectionsMovable(false);
     m_pSeznam->header()->setStretchLastSection(true);
     p.popisSeznamu->setBuddy(m_pSeznam);
-    connect(m_pSeznam, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* nova, QTreeWidgetItem*) {
-        if (nova)
-            OnZmenaRadku();
-    });
+    // A row that becomes selected (by the user or by SelectMaterial) makes its material current.
+    connect(m_pSeznam->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& nove, const QItemSelection&) {
+                if (!nove.isEmpty())
+                    OnZmenaRadku();
+            });
     connect(m_pSeznam, &QTreeWidget::itemDoubleClicked, this, [this] { OnDvojklikSeznamu(); });
 
     // Network kinds of the material.
@@ -445,6 +466,9 @@ bool CVxDlgMatVyber::initDialog()
     m_pSeznam->setColumnWidth(1, 170);
     m_pSeznam->setColumnWidth(2, std::max(0, m_pSeznam->viewport()->width() - 285));
 
+    // The placeholder gets its size before the tree list is created over it.
+    if (layout())
+        layout()->activate();
     CreateProfileList();
     if (m_pProfilyWidget)
         setTabOrder(m_pSeznam, m_pProfilyWidget);
@@ -574,11 +598,10 @@ void CVxDlgMatVyber::SelectMaterial(CVyxMaterial* material)
 
 void CVxDlgMatVyber::OnZmenaRadku()
 {
-    auto* radek = dynamic_cast<CVyxRadekMaterialu*>(m_pSeznam->currentItem());
+    const QList<QTreeWidgetItem*> vybrane = m_pSeznam->selectedItems();
+    auto* radek = vybrane.isEmpty() ? nullptr : dynamic_cast<CVyxRadekMaterialu*>(vybrane.front());
     if (radek == nullptr)
         return;
-    if (!radek->isSelected())
-        radek->setSelected(true);
     m_pMaterial = radek->m_pMaterial;
     ShowMaterial(m_pMaterial, POPIS_D_X_T);
     ZobrazProfily();
@@ -747,7 +770,7 @@ void CVxDlgMatVyber::CreateProfileList()
     if (!m_Profily.CreateFromPlaceholder(styl, IDC_PROFILY_RAMEC, *this, IDC_PROFILY))
         return;
     m_Profily.SetExtendedStyle(TLX_EDITONCLICK | TLX_FULLROWCOLOR | TLX_ALTROWS | TLX_GRIDLINES);
-    const int sirka = m_pProfilyWidget ? m_pProfilyWidget->Viewport()->width() : 0;
+    const int sirka = SirkaKlientaProfilu();
     LvColumn sloupec;
     sloupec.mask = 0x90000007;
     sloupec.fmt = 0;
@@ -840,6 +863,15 @@ void CVxDlgMatVyber::OnEditaceMaterialu()
 
 treelist::TreeListWidget* CVxDlgMatVyber::ProfilyWidget() const { return m_pProfilyWidget; }
 
+int CVxDlgMatVyber::SirkaKlientaProfilu() const
+{
+    // Before the first show the widget has its size from the layout but the client area
+    // (the viewport) has not followed yet; no scroll bar is shown then.
+    if (m_pProfilyWidget == nullptr)
+        return 0;
+    return m_pProfilyWidget->isVisible() ? m_pProfilyWidget->Viewport()->width() : m_pProfilyWidget->width();
+}
+
 Rect CVxDlgMatVyber::ControlScreenRect(unsigned id)
 {
     QWidget* prvek = control(static_cast<int>(id));
@@ -863,10 +895,12 @@ WindowHandle CVxDlgMatVyber::CreateControl(const wchar_t*, Dword style, Dword, c
     // the rectangle.
     QFrame* ramec = m_Prvky.ramecProfilu;
     auto* widget = new TreeListWidget(ramec ? static_cast<QWidget*>(ramec) : this, style, id);
-    if (ramec && ramec->layout())
+    if (ramec && ramec->layout()) {
         ramec->layout()->addWidget(widget);
-    else
+        ramec->layout()->activate();
+    } else {
         widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    }
     widget->onNotify = [this](NmHdr& hlavicka) { return OnNotifyProfilu(hlavicka); };
     widget->onParentMessage = [this](unsigned zprava, WParam w, LParam l) {
         return static_cast<LResult>(onMessage(zprava, w, l));
@@ -891,8 +925,3 @@ LResult CVxDlgMatVyber::Send(WindowHandle window, unsigned message, WParam wPara
         return widget->Send(message, wParam, lParam);
     return ui::send(ui::widgetOf(window), message, wParam, lParam);
 }
-
-#if !__has_include("_Spolecny/_Vuvuvadaz/VxDlgMatEdituj.h")
-// Until the editor is built: it cannot be shown.
-int SpustEditorMaterialu(QWidget*, CVyxSezMaterialu*, uint64_t, CVyxMaterial*&) { return -1; }
-#endif

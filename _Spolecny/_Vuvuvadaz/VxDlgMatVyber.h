@@ -123,6 +123,8 @@ public:
     treelist::TreeListWidget* ProfilyWidget() const;
     // The material list.
     QTreeWidget* SeznamMaterialu() const { return m_pSeznam; }
+    // The client width of the profile list (its fixed columns are sized from it).
+    int SirkaKlientaProfilu() const;
 
     // Does a material pass a filter word: one common usage bit and one common kind bit.
     static bool ProjdeFiltrem(const CVyxMaterial& material, uint64_t filtr);

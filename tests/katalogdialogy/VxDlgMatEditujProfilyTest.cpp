@@ -5,6 +5,7 @@
 #include "_Spolecny/_Vuvuvadaz/VxDlgMatEditujProfily.h"
 
 #include "_Spolecny/CVyxBaseNastav.h"
+#include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListMessages.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
@@ -14,11 +15,17 @@
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 #include "_Spolecny/_Vuvuvadaz/VxDlgMatEdituj.h"
 
+#include "os/Paths.h"
+#include "support/ScopedRegistry.h"
+#include "support/TempDir.h"
+#include "ui/DC.h"
 #include "ui/ModalDriver.h"
 #include "ui/Prompter.h"
+#include "ui/Resources.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -29,6 +36,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -237,6 +245,10 @@ class TabulkaProfilu : public ::testing::Test {
 protected:
     TabulkaProfilu() : prompter(vxtest::failOnUnscripted())
     {
+        // OK saves the user catalogue under the shared data path.
+        registr.setMachineValue(REG_KLIC_PILVERANDO, L"CommonDataPath",
+                                os::RegValue::string(os::wideFromPath(slozka.path())));
+        std::filesystem::create_directories(slozka.path() / "Vuvuvadaz");
         // "PE": circle, DN 80, DN 100 (110 x 5) and DN 150 (used); "Stoka": a mouth profile
         // DN 300, 500 wide.
         pe = pridej(L"PE", TVAR_KRUH);
@@ -395,6 +407,8 @@ protected:
 
     CVyxBaseNastav nastaveni;
     ui::ScriptedPrompter prompter;
+    vxtest::ScopedRegistry registr;
+    vxtest::TempDir slozka;
     CVyxSezMaterialu katalog;
     CVyxMaterial* pe = nullptr;
     DrzakProfilu drzak;
@@ -753,6 +767,141 @@ TEST_F(TabulkaProfilu, GenerovaniRadyPredaDrzaky)
         EXPECT_EQ(profily(m), (std::vector<int32_t>{DN150, DN250, 17}));
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// Codes typed for the profile still selected reach the caller's catalogue with OK.
+TEST_F(TabulkaProfilu, KodyVybranehoProfiluDojdouSOk)
+{
+    spust([&](CVxDlgMatEdituj& e) {
+        vyberBunku(e, polozka(material(e, L"PE")->NajdiProfil(DN100)));
+        vxtest::typeText(e.control<QLineEdit>(CVxDlgMatEdituj::IDC_KOD_MONTAZ), "111");
+        vxtest::typeText(e.control<QLineEdit>(CVxDlgMatEdituj::IDC_KOD_MATERIAL), "222");
+        klikni(e, ui::ResultOk);
+    });
+    const CVyxProfil* p = katalog.NajdiMaterial(L"PE")->NajdiProfil(DN100);
+    EXPECT_EQ(p->GetKodMaterial(), L"111");
+    EXPECT_EQ(p->GetKodMontaz(), L"222");
+}
+
+// Catalogue errors of the handlers are shown as the exception box; the profile keeps its values.
+TEST_F(TabulkaProfilu, ChybyKataloguVObsluze)
+{
+    spust([&](CVxDlgMatEdituj& e) {
+        CVyxProfil* p = material(e, L"PE")->NajdiProfil(DN100);
+        const unsigned h = polozka(p);
+        // A cell text longer than the tree list's buffer.
+        wchar_t buffer[3] = {};
+        NmTvDispInfo info;
+        info.hdr.code = TVN_GETDISPINFOW;
+        info.item.mask = TVIF_TEXT | TLIF_SUBITEM;
+        info.item.hItem = h;
+        info.item.cChildren = SLP_OD;
+        info.item.lParam = reinterpret_cast<LParam>(p);
+        info.item.pszText = buffer;
+        info.item.cchTextMax = 3;
+        ui::Notification n;
+        n.from = e.ProfilyWidget();
+        n.id = 4100;
+        n.code = static_cast<unsigned>(TVN_GETDISPINFOW);
+        n.data = &info.hdr;
+        ui::Result r = 0;
+        prompter.answer(ui::IdOk, false, L"Nepodařilo se zkopírovat C type řetězec");
+        EXPECT_TRUE(e.ZpracujOznameniProfilu(n, r));
+        EXPECT_EQ(r, 1);
+        // An outer diameter whose label does not fit: refused, the edit stays open.
+        e.PracovniKatalog().NastavUlozeno(true);
+        auto* edit = qobject_cast<QLineEdit*>(otevri(e, h, SLP_OD));
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, "99999999999999");
+        prompter.answer(ui::IdOk, false, L"Nepodařilo se vytvořit popis");
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(editujeSe(e));
+        EXPECT_EQ(p->GetVnitrni(), 100.0f);
+        EXPECT_EQ(p->GetStena(), 5.0f);
+        EXPECT_EQ(p->GetPopis(), L"110x5,0");
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_FALSE(editujeSe(e));
+
+        // A selected row that lost its material.
+        auto* radek = dynamic_cast<CVyxRadekMaterialu*>(e.SeznamMaterialu()->currentItem());
+        ASSERT_NE(radek, nullptr);
+        CVyxMaterial* m = radek->m_pMaterial;
+        radek->m_pMaterial = nullptr;
+        prompter.answer(ui::IdOk, false, L"Nenalezena datová položka materiálu");
+        klikni(e, CVxDlgMatEdituj::IDC_PRIDEJ_PROFIL);
+        prompter.answer(ui::IdYes, false, L"Opravdu vymazat všechny profily?");
+        prompter.answer(ui::IdOk, false, L"Chyba při načítání položky materiálu");
+        klikni(e, CVxDlgMatEdituj::IDC_VYMAZ_VSE);
+        radek->m_pMaterial = m;
+        EXPECT_EQ(profily(m), (std::vector<int32_t>{DN80, DN100, DN150}));
+        EXPECT_EQ(radky(e), (std::vector<int32_t>{DN80, DN100, DN150}));
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    // Four exception boxes (buffer, label, two rows without material), one question.
+    int vyjimek = 0;
+    for (const ui::Question& q : prompter.asked())
+        vyjimek += q.title == L"Program vyvolal výjimku" ? 1 : 0;
+    EXPECT_EQ(vyjimek, 4);
+}
+
+QString chybejiciZnaky(const QFont& font, const QString& text)
+{
+    const QFontMetrics fm(font);
+    QString chybi;
+    for (QChar c : text)
+        if (!c.isSpace() && !fm.inFont(c))
+            chybi += c;
+    return chybi;
+}
+
+// The table of a mouth profile with all six columns, and an open edit box, under
+// artifacts/katalogdialogy; every header and cell text has its glyphs in the list's font.
+TEST_F(TabulkaProfilu, Screenshot)
+{
+    CVyxMaterial* stoka = katalog.NajdiMaterial(L"Stoka");
+    const std::pair<int32_t, float> rady[] = {{DN250, 250.0f}, {18, 350.0f}, {19, 400.0f}, {21, 500.0f}};
+    for (const auto& [dn, vyska] : rady) {
+        CVyxProfil* p = nullptr;
+        stoka->PridejProfil(dn, &p);
+        p->NastavRozmery(vyska, 12.5f);
+        p->NastavSirku(static_cast<uint32_t>(vyska * 1.5f));
+    }
+    spust(
+        [&](CVxDlgMatEdituj& e) {
+            e.resize(e.PocatecniVelikost());
+            QApplication::processEvents();
+            const auto slozkaSnimku = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "katalogdialogy";
+            std::filesystem::create_directories(slozkaSnimku);
+            auto snimek = [&](const char* jmeno) {
+                QApplication::processEvents();
+                EXPECT_TRUE(e.grab().toImage().save(
+                    QString::fromStdString(os::utf8FromPath(slozkaSnimku / jmeno)), "PNG"));
+            };
+            CVyxMaterial* m = material(e, L"Stoka");
+            vyberBunku(e, polozka(m->NajdiProfil(18)), SLP_STENA);
+            snimek("VxDlgMatEditujProfily.png");
+            auto* edit = qobject_cast<QLineEdit*>(otevri(e, polozka(m->NajdiProfil(18)), SLP_STENA));
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClicks(edit, "15.5");
+            snimek("VxDlgMatEditujProfily-editace.png");
+            QTest::keyClick(edit, Qt::Key_Escape);
+
+            const QFont pismo = ui::toQFont(ui::Font{});
+            for (int i = 0; i < SLP_POCET; ++i)
+                EXPECT_EQ(chybejiciZnaky(pismo, QString::fromStdWString(zahlavi(e, i))), QString()) << i;
+            EXPECT_EQ(chybejiciZnaky(pismo, QStringLiteral("IDVýškaStěnaSirka")), QString());
+            for (const auto& [dn, p] : m->GetProfily())
+                for (int i = 0; i < SLP_POCET; ++i)
+                    EXPECT_EQ(chybejiciZnaky(pismo, QString::fromStdWString(bunka(e, polozka(p.get()), i))),
+                              QString());
+            // The fixed columns fit their texts.
+            const QFontMetrics fm(pismo);
+            for (int i = 1; i < SLP_SIRKA; ++i)
+                EXPECT_GE(sirkaSloupce(e, i), fm.horizontalAdvance(QString::fromStdWString(zahlavi(e, i))) + 8) << i;
+        },
+        L"Stoka");
 }
 
 } // namespace

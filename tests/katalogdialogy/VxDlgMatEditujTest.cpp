@@ -777,6 +777,7 @@ TEST_F(EditorMaterialu, RunFromOtherDialogsAndInTheCatalogueProgram)
         klikni(e, 1);
     });
     CVyxMaterial* aktualni = litina;
+    opustene.push_back(pvc);   // used: the replaced catalogue keeps it alive
     EXPECT_EQ(SpustEditorMaterialu(nullptr, &katalog, FILTR_VSE, aktualni), ui::ResultOk);
     ui::setModalDriver({});
     EXPECT_EQ(aktualni, katalog.NajdiMaterial(L"Čedič"));
