@@ -5,6 +5,7 @@
 #
 #   ./run.sh [drawing.dxf]                                   the window (needs a display)
 #   ./run.sh --script file.scr [--open in.dxf] [--save out.dxf]   headless, no display
+#   ./run.sh vuvuvadaz                                       the pipe-catalogue editor (needs a display)
 #
 # Without --script the host opens its window: the drawing, the command line (type VC for
 # the main dialog), picking with the mouse. With --script it runs headless: every script
@@ -38,6 +39,15 @@ Windows Registry Editor Version 5.00
 "InstallPath"="$BUILD/data/"
 "DataPath"="$DATA_HOME/VyxCut/"
 REG
+
+if [ "${1:-}" = vuvuvadaz ]; then
+  # The pipe-catalogue editor: the standard catalogue from the build, the user's in the data folder.
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "run.sh: no display for the catalogue editor's window" >&2
+    exit 2
+  fi
+  exec "$BUILD/bin/Vuvuvadaz"
+fi
 
 windowed=1
 for arg in "$@"; do

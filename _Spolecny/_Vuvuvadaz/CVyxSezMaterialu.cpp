@@ -471,6 +471,23 @@ bool CVyxSezMaterialu::NactiKatalog(bool standardni)
     return true;
 }
 
+std::filesystem::path CVyxSezMaterialu::UschovejPoskozenySoubor()
+{
+    if (m_PoskozenySoubor.empty())
+        return {};
+    std::error_code ec;
+    if (!std::filesystem::exists(m_PoskozenySoubor, ec)) {
+        m_PoskozenySoubor.clear();
+        return {};
+    }
+    const std::filesystem::path zaloha = nazevZalohy(m_PoskozenySoubor);
+    std::filesystem::copy_file(m_PoskozenySoubor, zaloha, ec);
+    if (ec)
+        throw os::FileError(ec, m_PoskozenySoubor, "copy");
+    m_PoskozenySoubor.clear();
+    return zaloha;
+}
+
 bool CVyxSezMaterialu::UlozKatalog()
 {
     if (m_Materialy.empty())

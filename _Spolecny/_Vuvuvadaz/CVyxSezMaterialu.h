@@ -84,6 +84,12 @@ public:
     // catalogue then is as it was.
     void CtiSoubor(const std::filesystem::path& soubor);
 
+    // Copies the damaged user file aside now (to a free name "<file>.poskozeny...") so that
+    // no later save of any copy of this catalogue can lose it, and forgets it; returns the
+    // copy's path, empty when no file was damaged. Throws os::FileError when the copy
+    // fails; the file is then still remembered.
+    std::filesystem::path UschovejPoskozenySoubor();
+
 private:
     bool nactiSoubor(const std::filesystem::path& soubor);
     void vlozNebo(CVyxMaterial* prichozi, bool jenPouzite, bool& zmeneno);
