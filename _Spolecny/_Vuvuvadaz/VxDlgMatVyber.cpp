@@ -400,6 +400,10 @@ void CVxDlgMatVyber::SestavRozvrzeni()
     auto [ok, zrusit] = PridejTlacitkaOkZrusit(pata, QStringLiteral("Zruš"));
     ok->setText(QStringLiteral("Vyber"));
     svisle->addLayout(pata);
+    // The foot in reading order (the help button was created with the shared controls).
+    setTabOrder(editace, p.napoveda);
+    setTabOrder(p.napoveda, ok);
+    setTabOrder(ok, zrusit);
 
     // The list's columns: 95 + 170 and the rest for the maker.
     m_pSeznam->setMinimumWidth(95 + 170 + 110);
@@ -470,8 +474,9 @@ bool CVxDlgMatVyber::initDialog()
     if (layout())
         layout()->activate();
     CreateProfileList();
+    // The tree list comes after the material list; its viewport is what takes the focus.
     if (m_pProfilyWidget)
-        setTabOrder(m_pSeznam, m_pProfilyWidget);
+        setTabOrder(m_pSeznam, m_pProfilyWidget->Viewport());
 
     // The list shows every material first, whatever filter came in.
     FillMaterialList(m_Data.DejFiltr());

@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -444,6 +445,27 @@ TEST_F(MatVyberTest, ToolTipsAndButtonTexts)
     EXPECT_EQ(dlg.Zahlavi(), L"Dialog pro výběr materiálů");
     EXPECT_EQ(dlg.templateId(), 613u);
     EXPECT_EQ(dlg.IdNapovedy(), D::IDC_NAPOVEDA);
+}
+
+TEST_F(MatVyberTest, TabGoesThroughFiltersListProfilesAndTheFootInReadingOrder)
+{
+    Otevri(FILTR_VSE, nullptr, true);
+    std::vector<QWidget*> retez;
+    QWidget* w = &dlg;
+    do {
+        retez.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != &dlg && retez.size() < 500);
+    auto poradi = [&](QWidget* hledany) {
+        return static_cast<int>(std::find(retez.begin(), retez.end(), hledany) - retez.begin());
+    };
+    const std::vector<QWidget*> ocekavane = {Prvek<QWidget>(D::IDC_ZTI),     Prvek<QWidget>(D::IDC_KANALIZACE),
+                                             Prvek<QWidget>(D::IDC_SEZNAM),  dlg.ProfilyWidget()->Viewport(),
+                                             Prvek<QWidget>(D::IDC_EDITACE), Prvek<QWidget>(D::IDC_NAPOVEDA),
+                                             Prvek<QWidget>(ui::ResultOk),   Prvek<QWidget>(ui::ResultCancel)};
+    for (std::size_t i = 1; i < ocekavane.size(); ++i)
+        EXPECT_LT(poradi(ocekavane[i - 1]), poradi(ocekavane[i])) << i;
+    EXPECT_LT(poradi(ocekavane.back()), static_cast<int>(retez.size()));
 }
 
 // ---- ending the dialog ----
