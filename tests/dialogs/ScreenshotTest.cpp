@@ -19,6 +19,10 @@
 
 #include <filesystem>
 
+#include "MissingGlyphs.h"
+
+using vxtest::missingGlyphs;
+
 namespace {
 
 const QString kHeader = QStringLiteral("Předpona hladin – žluťoučký kůň úpěl ďábelské ódy");
@@ -74,17 +78,6 @@ public:
     QCheckBox* check;
     QPushButton* help;
 };
-
-// Characters of a text that the font has no glyph for.
-QString missingGlyphs(const QFont& font, const QString& text)
-{
-    const QFontMetrics fm(font);
-    QString missing;
-    for (QChar c : text)
-        if (!c.isSpace() && !fm.inFont(c))
-            missing += c;
-    return missing;
-}
 
 QWidget* toolTipWindow()
 {

@@ -42,6 +42,10 @@
 #include <string>
 #include <vector>
 
+#include "MissingGlyphs.h"
+
+using vxtest::missingGlyphs;
+
 namespace {
 
 constexpr int32_t DN8 = 0, DN10 = 1, DN100 = 11, DN1200 = 27;
@@ -845,16 +849,6 @@ TEST_F(TabulkaProfilu, ChybyKataloguVObsluze)
     EXPECT_EQ(vyjimek, 4);
 }
 
-QString chybejiciZnaky(const QFont& font, const QString& text)
-{
-    const QFontMetrics fm(font);
-    QString chybi;
-    for (QChar c : text)
-        if (!c.isSpace() && !fm.inFont(c))
-            chybi += c;
-    return chybi;
-}
-
 // The table of a mouth profile with all six columns, and an open edit box, under
 // artifacts/katalogdialogy; every header and cell text has its glyphs in the list's font.
 TEST_F(TabulkaProfilu, Screenshot)
@@ -890,11 +884,11 @@ TEST_F(TabulkaProfilu, Screenshot)
 
             const QFont pismo = ui::toQFont(ui::Font{});
             for (int i = 0; i < SLP_POCET; ++i)
-                EXPECT_EQ(chybejiciZnaky(pismo, QString::fromStdWString(zahlavi(e, i))), QString()) << i;
-            EXPECT_EQ(chybejiciZnaky(pismo, QStringLiteral("IDVýškaStěnaSirka")), QString());
+                EXPECT_EQ(missingGlyphs(pismo, QString::fromStdWString(zahlavi(e, i))), QString()) << i;
+            EXPECT_EQ(missingGlyphs(pismo, QStringLiteral("IDVýškaStěnaSirka")), QString());
             for (const auto& [dn, p] : m->GetProfily())
                 for (int i = 0; i < SLP_POCET; ++i)
-                    EXPECT_EQ(chybejiciZnaky(pismo, QString::fromStdWString(bunka(e, polozka(p.get()), i))),
+                    EXPECT_EQ(missingGlyphs(pismo, QString::fromStdWString(bunka(e, polozka(p.get()), i))),
                               QString());
             // The fixed columns fit their texts.
             const QFontMetrics fm(pismo);

@@ -35,7 +35,11 @@
 #include <functional>
 #include <memory>
 
+#include "MissingGlyphs.h"
+
 namespace fs = std::filesystem;
+
+using vxtest::missingGlyphs;
 
 namespace {
 
@@ -788,16 +792,6 @@ TEST_F(EditorMaterialu, RunFromOtherDialogsAndInTheCatalogueProgram)
 
 // ---- screenshot ----
 
-QString chybejiciZnaky(const QFont& font, const QString& text)
-{
-    const QFontMetrics fm(font);
-    QString chybi;
-    for (QChar c : text)
-        if (!c.isSpace() && !fm.inFont(c))
-            chybi += c;
-    return chybi;
-}
-
 TEST_F(EditorMaterialu, Screenshot)
 {
     spust(
@@ -824,11 +818,11 @@ TEST_F(EditorMaterialu, Screenshot)
                 } else if (auto* le = qobject_cast<QLineEdit*>(w)) {
                     text = le->text();
                 }
-                EXPECT_EQ(chybejiciZnaky(w->font(), text), QString()) << text.toStdString();
+                EXPECT_EQ(missingGlyphs(w->font(), text), QString()) << text.toStdString();
             }
-            EXPECT_EQ(chybejiciZnaky(ui::toQFont(e.FontNormalni()), QString::fromStdWString(e.Zahlavi())), QString());
+            EXPECT_EQ(missingGlyphs(ui::toQFont(e.FontNormalni()), QString::fromStdWString(e.Zahlavi())), QString());
             for (const auto& [id, tip] : e.ToolTipy())
-                EXPECT_EQ(chybejiciZnaky(e.font(), QString::fromStdWString(tip.m_strText)), QString()) << id;
+                EXPECT_EQ(missingGlyphs(e.font(), QString::fromStdWString(tip.m_strText)), QString()) << id;
             // Nothing is cut off: every visible button is at least as wide as its text.
             for (auto* b : e.findChildren<QPushButton*>()) {
                 if (b->isVisible() && !b->text().isEmpty()) {

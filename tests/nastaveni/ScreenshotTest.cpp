@@ -14,19 +14,12 @@
 
 #include <filesystem>
 
+#include "MissingGlyphs.h"
+
+using vxtest::missingGlyphs;
 using namespace nastavenitest;
 
 namespace {
-
-QString missingGlyphs(const QFont& font, const QString& text)
-{
-    const QFontMetrics fm(font);
-    QString missing;
-    for (QChar c : text)
-        if (!c.isSpace() && !fm.inFont(c))
-            missing += c;
-    return missing;
-}
 
 // Every text the dialog shows, with the font it is drawn in.
 void checkGlyphs(CVxAcDialog& d)

@@ -13,20 +13,14 @@
 
 #include <filesystem>
 
+#include "MissingGlyphs.h"
+
 namespace treelistwidgettest {
+using vxtest::missingGlyphs;
+
 namespace {
 
 constexpr Colour Rgb(int r, int g, int b) { return static_cast<Colour>(r | (g << 8) | (b << 16)); }
-
-QString MissingGlyphs(const QFont& font, const QString& text)
-{
-    const QFontMetrics metrics(font);
-    QString missing;
-    for (const QChar c : text)
-        if (!c.isSpace() && !metrics.inFont(c))
-            missing += c;
-    return missing;
-}
 
 TEST_F(TreeListWidgetTest, ScreenshotOfATreeWithColumnsCheckBoxesColoursAndAnEditedCell)
 {
@@ -96,13 +90,13 @@ TEST_F(TreeListWidgetTest, ScreenshotOfATreeWithColumnsCheckBoxesColoursAndAnEdi
 
     // Every Czech glyph is in the fonts that paint the rows, the header and the editor.
     for (const std::wstring& text : texts)
-        EXPECT_EQ(MissingGlyphs(tree->Viewport()->font(), QString::fromStdWString(text)), QString());
+        EXPECT_EQ(missingGlyphs(tree->Viewport()->font(), QString::fromStdWString(text)), QString());
     for (const auto& [h, depth, material, note] : cells) {
         (void)h;
-        EXPECT_EQ(MissingGlyphs(tree->Viewport()->font(), QString::fromWCharArray(note)), QString());
-        EXPECT_EQ(MissingGlyphs(tree->Viewport()->font(), QString::fromWCharArray(material)), QString());
+        EXPECT_EQ(missingGlyphs(tree->Viewport()->font(), QString::fromWCharArray(note)), QString());
+        EXPECT_EQ(missingGlyphs(tree->Viewport()->font(), QString::fromWCharArray(material)), QString());
     }
-    EXPECT_EQ(MissingGlyphs(line->font(), line->text()), QString());
+    EXPECT_EQ(missingGlyphs(line->font(), line->text()), QString());
 
     // The editor lies over the depth cell of its row.
     Rect cell;

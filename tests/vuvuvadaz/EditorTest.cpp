@@ -23,6 +23,9 @@
 #include <chrono>
 #include <functional>
 
+#include "MissingGlyphs.h"
+
+using vxtest::missingGlyphs;
 using namespace vuvtest;
 using vxtest::readFile;
 
@@ -209,16 +212,6 @@ TEST_F(ProgramSEditorem, DamagedUserFileSurvivesTheEditorsSave)
 
 // ---- screenshot ----
 
-QString chybejiciZnaky(const QFont& font, const QString& text)
-{
-    const QFontMetrics fm(font);
-    QString chybi;
-    for (QChar c : text)
-        if (!c.isSpace() && !fm.inFont(c))
-            chybi += c;
-    return chybi;
-}
-
 // The program's window on the standard catalogue of the build, as a new user first sees it.
 TEST_F(ProgramSEditorem, Screenshot)
 {
@@ -239,8 +232,8 @@ TEST_F(ProgramSEditorem, Screenshot)
         EXPECT_TRUE(e.grab().toImage().save(QString::fromStdString(os::utf8FromPath(slozkaSnimku / "Vuvuvadaz.png")), "PNG"));
 
         // Every Czech text of the window has its glyphs in the font that shows it.
-        EXPECT_EQ(chybejiciZnaky(e.font(), e.windowTitle()), QString());
-        EXPECT_EQ(chybejiciZnaky(ui::toQFont(e.FontNormalni()), QString::fromStdWString(e.Zahlavi())), QString());
+        EXPECT_EQ(missingGlyphs(e.font(), e.windowTitle()), QString());
+        EXPECT_EQ(missingGlyphs(ui::toQFont(e.FontNormalni()), QString::fromStdWString(e.Zahlavi())), QString());
         for (QWidget* w : e.findChildren<QWidget*>()) {
             QString text;
             if (auto* b = qobject_cast<QAbstractButton*>(w))
@@ -251,12 +244,12 @@ TEST_F(ProgramSEditorem, Screenshot)
                 text = g->title();
             else if (auto* le = qobject_cast<QLineEdit*>(w))
                 text = le->text();
-            EXPECT_EQ(chybejiciZnaky(w->font(), text), QString()) << text.toStdString();
+            EXPECT_EQ(missingGlyphs(w->font(), text), QString()) << text.toStdString();
         }
         QTreeWidget* seznam = e.SeznamMaterialu();
         for (int i = 0; i < seznam->topLevelItemCount(); ++i)
             for (int c = 0; c < seznam->columnCount(); ++c)
-                EXPECT_EQ(chybejiciZnaky(seznam->font(), seznam->topLevelItem(i)->text(c)), QString());
+                EXPECT_EQ(missingGlyphs(seznam->font(), seznam->topLevelItem(i)->text(c)), QString());
         klikni(e, 2);
     });
 }
