@@ -367,16 +367,9 @@ void CVxDlgMatEdituj::InsertProfile(CVyxProfil* profil)
 {
     if (profil == nullptr || m_Profily.GetSafeHwnd() == 0)
         return;
-    TvInsert vlozeni;
-    vlozeni.hParent = TVI_ROOT;
-    vlozeni.hInsertAfter = TVI_LAST;
-    vlozeni.item.mask = TVIF_TEXT | TVIF_PARAM;
-    vlozeni.item.pszText = LPSTR_TEXTCALLBACKW;
-    vlozeni.item.lParam = reinterpret_cast<LParam>(profil);
-    const unsigned polozka = m_Profily.InsertItem(vlozeni);
+    const unsigned polozka = VlozRadekProfilu(profil);
     if (polozka == 0)
         return;
-    profil->m_hPolozka = reinterpret_cast<void*>(static_cast<std::uintptr_t>(polozka));
     const CVyxMaterial* material = profil->GetMaterial();
     const int posledni = material && material->GetTvar() != TVAR_KRUH ? SLP_SIRKA : SLP_DN;
     for (int sloupec = SLP_OD; sloupec <= posledni; ++sloupec)

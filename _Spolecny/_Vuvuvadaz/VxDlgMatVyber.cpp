@@ -796,10 +796,8 @@ void CVxDlgMatVyber::CreateProfileList()
     m_Profily.SendMessage(TLM_INSERTCOLUMN, 1, reinterpret_cast<LParam>(&sloupec));
 }
 
-void CVxDlgMatVyber::InsertProfile(CVyxProfil* profil)
+unsigned CVxDlgMatVyber::VlozRadekProfilu(CVyxProfil* profil)
 {
-    if (profil == nullptr)
-        return;
     TvInsert vlozeni;
     vlozeni.hParent = TVI_ROOT;
     vlozeni.hInsertAfter = TVI_LAST;
@@ -807,6 +805,16 @@ void CVxDlgMatVyber::InsertProfile(CVyxProfil* profil)
     vlozeni.item.pszText = LPSTR_TEXTCALLBACKW;
     vlozeni.item.lParam = reinterpret_cast<LParam>(profil);
     const unsigned polozka = m_Profily.InsertItem(vlozeni);
+    if (polozka != 0)
+        profil->m_hPolozka = reinterpret_cast<void*>(static_cast<std::uintptr_t>(polozka));
+    return polozka;
+}
+
+void CVxDlgMatVyber::InsertProfile(CVyxProfil* profil)
+{
+    if (profil == nullptr)
+        return;
+    const unsigned polozka = VlozRadekProfilu(profil);
     if (polozka == 0)
         return;
     TvItem bunka;
@@ -815,7 +823,6 @@ void CVxDlgMatVyber::InsertProfile(CVyxProfil* profil)
     bunka.cChildren = 1;
     bunka.pszText = LPSTR_TEXTCALLBACKW;
     m_Profily.SetItem(bunka);
-    profil->m_hPolozka = reinterpret_cast<void*>(static_cast<std::uintptr_t>(polozka));
 }
 
 void CVxDlgMatVyber::AdjustProfileColumns(CVyxMaterial*) {}

@@ -139,6 +139,9 @@ public:
     static std::function<int(QWidget*, CVyxSezMaterialu*, uint64_t, CVyxMaterial*&)> s_SpustEditor;
 
 protected:
+    // Appends a root row for a profile, texts on request, and keeps its handle in the
+    // profile; 0 when the list refused it.
+    unsigned VlozRadekProfilu(CVyxProfil* profil);
     // For derived dialogs: template 612, no parent, their header text, no help button of
     // the base's look. Creates the shared controls (see Prvky) without laying them out.
     explicit CVxDlgMatVyber(const std::wstring& zahlavi);
