@@ -564,8 +564,19 @@ TEST_F(TabulkaProfilu, VolbaDNZeSeznamu)
             QTest::keyClick(box, Qt::Key_Return);
             EXPECT_FALSE(editujeSe(e));
         };
-        // DN 150 belongs to another profile: nothing changes.
+        // The list opens on the DN the cell shows (a text on request); taking it as it
+        // stands changes nothing.
         e.PracovniKatalog().NastavUlozeno(true);
+        {
+            auto* box = qobject_cast<QComboBox*>(otevri(e, polozka(p), SLP_DN));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->currentText(), QStringLiteral("DN 100"));
+            QTest::keyClick(box, Qt::Key_Return);
+            EXPECT_FALSE(editujeSe(e));
+            EXPECT_EQ(p->GetDN(), DN100);
+            EXPECT_TRUE(e.PracovniKatalog().JeUlozeno());
+        }
+        // DN 150 belongs to another profile: nothing changes.
         zvol("DN 150");
         EXPECT_EQ(p->GetDN(), DN100);
         EXPECT_EQ(p->GetVnitrni(), 100.0f);

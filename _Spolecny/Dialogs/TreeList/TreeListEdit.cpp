@@ -176,7 +176,7 @@ int CharacterAt(TreeListData* pData, FontHandle font, const std::wstring& text, 
 // ---------------------------------------------------------------------------------------
 // The editor
 // ---------------------------------------------------------------------------------------
-WindowHandle TreeListCreateEditor(TreeListData* pData, unsigned h, Dword request)
+WindowHandle TreeListCreateEditor(TreeListData* pData, unsigned h, Dword request, std::wstring* shownText)
 {
     TreeListWindowSystem* system = pData->pSystem;
     const unsigned column = request & 0xFF;
@@ -263,6 +263,8 @@ WindowHandle TreeListCreateEditor(TreeListData* pData, unsigned h, Dword request
         textWidth = cell && cell->iTextWidth ? cell->iTextWidth
                                              : system->MeasureText(font, text.c_str(), static_cast<int>(text.size())).cx;
     }
+    if (shownText)
+        *shownText = text;
 
     // Width
     const int minimum = combo ? 60 : 48;
@@ -400,7 +402,8 @@ LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, un
         const int offset = std::max(0, mouse.x - area.left);
         request |= (1u << 26) | ((static_cast<Dword>(offset) & 0x3FFFF) << 8);
     }
-    if (TreeListCreateEditor(pData, h, request) == 0) {
+    std::wstring shown;
+    if (TreeListCreateEditor(pData, h, request, &shown) == 0) {
         freeList();
         return 0;
     }
@@ -416,7 +419,7 @@ LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, un
             entries = ParentEntries(listText, static_cast<wchar_t>((answer >> 8) & 0xFF), limit);
             select = !typed && start >= 0x10000;
         }
-        FillCombo(pData, entries, text, select);
+        FillCombo(pData, entries, shown, select);
         if (record.uDropWidth)
             ToEditor(pData, CB_SETDROPPEDWIDTH, record.uDropWidth, 0);
         if (answer & TLSE_DROPNOW)
@@ -558,12 +561,14 @@ LResult TreeListStartColumnEdit(TreeListData* pData, unsigned column, unsigned s
         request |= (1u << 26) | ((static_cast<Dword>(offset) & 0x3FFFF) << 8);
     }
     const std::uint8_t changed = pData->bEditChanged;
-    if (TreeListCreateEditor(pData, h, request) == 0)
+    // A list combo keeps no text of its own: the entry to select is the one the cell shows,
+    // also when the owner supplies that text on request.
+    std::wstring shown;
+    if (TreeListCreateEditor(pData, h, request, &shown) == 0)
         return 0;
     pData->bEditChanged = changed;
     if (pData->bEditIsCombo) {
-        const std::wstring current = StoredText(pData, h, column);
-        FillCombo(pData, ColumnEntries(record), current, true);
+        FillCombo(pData, ColumnEntries(record), shown, true);
         if (record.bEditFlags & TLEF_DROPNOW)
             ToEditor(pData, CB_SHOWDROPDOWN, 1, 0);
     }

@@ -2,13 +2,15 @@
 // clipboard use to start an edit, and the ending of an edit.
 #pragma once
 
+#include <string>
+
 #include "TreeListEditor.h"
 #include "TreeListInternal.h"
 
 namespace treelist {
 
 // Creates and shows the editor for item h (request: the TVM_EDITLABELW word); 0 on failure.
-WindowHandle TreeListCreateEditor(TreeListData* pData, unsigned h, Dword request);
+WindowHandle TreeListCreateEditor(TreeListData* pData, unsigned h, Dword request, std::wstring* shownText = nullptr);
 // Asks the parent (TLN_STARTEDIT) whether and how to edit; 1 when an editor opened.
 LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, unsigned start, Point mouse);
 // Starts the caret item's edit in a column by the column's mode; 1 when an edit started or a
