@@ -9,6 +9,7 @@
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/KontrolyTextu.h"
 #include "_Spolecny/Dialogs/VyxIkony.h"
+#include "_Spolecny/Dialogs/VyxNapoveda.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "_Spolecny/_Vuvuvadaz/VxDlgMatVyber.h"
 #include "plugin/CVyxCutApp.h" // version and build (constants only)
@@ -16,7 +17,6 @@
 #include "host/Host.h"
 #include "os/Numbers.h"
 #include "os/Paths.h"
-#include "ui/Help.h"
 #include "ui/Prompter.h"
 
 #include <QCheckBox>
@@ -99,30 +99,8 @@ void NastavDialogVychozichMaterialu(SpousteniDialoguKatalogu spusteni)
 bool OtevriNapovedu(int kontext, QWidget* rodic)
 {
     // The help folder of the install, else of the maker's shared install.
-    const std::pair<std::wstring_view, int> kde[] = {{REG_KLIC_VYXCUT, CESTA_INSTALL},
-                                                     {REG_KLIC_PILVERANDO, CESTA_COMMON_INSTALL}};
-    std::filesystem::path prvni;
-    for (const auto& [klic, druh] : kde) {
-        std::filesystem::path soubor;
-        try {
-            soubor = os::joinPath(os::joinPath(os::pathFromWide(DejCestuZRegistru(klic, druh)), L"Help"),
-                                  SOUBOR_NAPOVEDY);
-        } catch (const std::exception&) {
-            continue; // that install path is not recorded
-        }
-        if (prvni.empty())
-            prvni = soubor;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(ui::help::pageOf(soubor, kontext), ec))
-            return ui::help::show(soubor, kontext);
-    }
-    if (!prvni.empty())
-        ui::help::show(prvni, kontext); // remembered as asked for, though missing
-    std::wstring text = L"Nápovědu nelze otevřít, soubor nápovědy nebyl nalezen";
-    if (!prvni.empty())
-        text += L":\n" + os::wideFromPath(ui::help::pageOf(prvni, kontext));
-    ui::messageBox(rodic, text, CVxAcDialog::s_strTitulekZprav, ui::Buttons::Ok, ui::Icon::Error);
-    return false;
+    return ZobrazNapovedu(rodic, {{REG_KLIC_VYXCUT, CESTA_INSTALL, L"Help"}, {REG_KLIC_PILVERANDO, CESTA_COMMON_INSTALL, L"Help"}},
+                          SOUBOR_NAPOVEDY, kontext);
 }
 
 // ---- CVxcDlgNastaveni ----

@@ -4,13 +4,13 @@
 #include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 #include "_Spolecny/Dialogs/VyxIkony.h"
+#include "_Spolecny/Dialogs/VyxNapoveda.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 #include "os/Czech.h"
 #include "os/Numbers.h"
 #include "os/Paths.h"
-#include "ui/Help.h"
 #include "ui/Prompter.h"
 #include "ui/Resources.h"
 
@@ -827,26 +827,21 @@ void CVxDlgMatVyber::InsertProfile(CVyxProfil* profil)
 
 void CVxDlgMatVyber::AdjustProfileColumns(CVyxMaterial*) {}
 
-std::filesystem::path CVxDlgMatVyber::DejSouborNapovedy()
+namespace {
+// The help lies with the catalogue's files in the shared install folder, else in the
+// program's own install folder.
+const std::initializer_list<MistoNapovedy> MISTA_NAPOVEDY = {{REG_KLIC_PILVERANDO, CESTA_COMMON_INSTALL, L"Vuvuvadaz"},
+                                                             {REG_KLIC_VYXCUT, CESTA_INSTALL, L"Vuvuvadaz"}};
+} // namespace
+
+std::filesystem::path CVxDlgMatVyber::DejSouborNapovedy(int kontext)
 {
-    // The help lies with the catalogue's files in the shared install folder; a missing
-    // shared path falls back to the program's own install folder.
-    for (int druh : {CESTA_COMMON_INSTALL, CESTA_INSTALL}) {
-        try {
-            const std::filesystem::path slozka = os::pathFromWide(DejCestuZRegistru(REG_KLIC_PILVERANDO, druh));
-            return os::joinPath(slozka / "Vuvuvadaz", SOUBOR_NAPOVEDY);
-        } catch (const CVyxException&) {
-        }
-    }
-    return {};
+    return NajdiSouborNapovedy(MISTA_NAPOVEDY, SOUBOR_NAPOVEDY, kontext);
 }
 
 void CVxDlgMatVyber::OnNapoveda()
 {
-    const std::filesystem::path soubor = DejSouborNapovedy();
-    const int kontext = KontextNapovedy(templateId());
-    if (soubor.empty() || !ui::help::show(soubor, kontext))
-        Zprava(this, L"Nápovědu nelze otevřít.", ui::Icon::Error);
+    ZobrazNapovedu(this, MISTA_NAPOVEDY, SOUBOR_NAPOVEDY, KontextNapovedy(templateId()));
 }
 
 void CVxDlgMatVyber::OnEditaceMaterialu()

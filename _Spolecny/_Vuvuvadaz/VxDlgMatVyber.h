@@ -132,7 +132,7 @@ public:
     // rules, then compared by character code; true when a comes first.
     static bool NazevPred(const std::wstring& a, const std::wstring& b);
     // The help file under the install paths and the context of a dialog template.
-    static std::filesystem::path DejSouborNapovedy();
+    static std::filesystem::path DejSouborNapovedy(int kontext = KONTEXT_VYBER);
     static int KontextNapovedy(unsigned idSablony) { return idSablony == IDD ? KONTEXT_VYBER : KONTEXT_EDITOR; }
 
     // Test seam: when set, "Editace materiálů..." calls it instead of SpustEditorMaterialu.

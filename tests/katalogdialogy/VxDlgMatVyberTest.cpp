@@ -693,7 +693,7 @@ TEST_F(MatVyberTest, HelpOpensThePageOfTheDialogsContextUnderTheInstallPath)
 
     // No page for a context: the user is told, nothing opens.
     fs::remove(ui::help::pageOf(soubor, 4));
-    prompter.answer(ui::IdOk, false, L"Nápovědu nelze otevřít.");
+    prompter.answer(ui::IdOk, false, L"Nápovědu nelze otevřít");
     Klikni(D::IDC_NAPOVEDA);
     EXPECT_EQ(otevrene.size(), 1u);
     EXPECT_EQ(prompter.asked().size(), 1u);
