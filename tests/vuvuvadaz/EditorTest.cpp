@@ -167,11 +167,13 @@ TEST_F(ProgramSEditorem, CancelDoesWhatEachAnswerSays)
                 zmenVyrobce(e, "Firemní PP", QStringLiteral("Pipelife Česko"));
                 // "Zrušit" on the question: the editor stays open with the change.
                 bool skoncil = false;
-                QObject::connect(&e, &QDialog::finished, &e, [&skoncil] { skoncil = true; });
+                const QMetaObject::Connection hlidka =
+                    QObject::connect(&e, &QDialog::finished, &e, [&skoncil] { skoncil = true; });
                 uzivatel.answer(ui::IdCancel, false, L"Uložit provedené změny do souboru?");
                 klikni(e, 2);
                 EXPECT_EQ(uzivatel.pendingAnswers(), 0u);
                 EXPECT_FALSE(skoncil);
+                QObject::disconnect(hlidka); // skoncil ends with this block
                 EXPECT_EQ(e.PracovniKatalog().NajdiMaterial(L"Firemní PP")->GetVyrobce(), L"Pipelife Česko");
                 uzivatel.answer(p.odpoved, false, L"Uložit provedené změny do souboru?");
             }
