@@ -113,10 +113,7 @@ CVxcDlgNastaveni::CVxcDlgNastaveni(CVyxNastav& nastaveni, QWidget* rodic)
     for (const std::wstring& p : nastaveni.m_Povrchy)
         m_Povrchy.insert(p);
 
-    auto* svisle = new QVBoxLayout(this);
-    // Room for the header the base paints above its rule.
-    svisle->setContentsMargins(20, 56, 20, 14);
-    svisle->setSpacing(10);
+    auto* svisle = VytvorSloupecDialogu();
 
     // Global prefix and the drawing's one.
     auto* radekPredpony = new QHBoxLayout;

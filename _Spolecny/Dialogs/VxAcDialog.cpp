@@ -117,6 +117,14 @@ bool CVxAcDialog::initDialog()
     return true;
 }
 
+QVBoxLayout* CVxAcDialog::VytvorSloupecDialogu()
+{
+    auto* sloupec = new QVBoxLayout(this);
+    sloupec->setContentsMargins(20, 56, 20, 14);
+    sloupec->setSpacing(10);
+    return sloupec;
+}
+
 CVxAcDialog::TlacitkaOkZrusit CVxAcDialog::PridejTlacitkaOkZrusit(QBoxLayout* kam, const QString& textZrusit)
 {
     auto* radek = new QHBoxLayout;

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 class QBoxLayout;
+class QVBoxLayout;
 class QPushButton;
 
 #include <map>
@@ -91,6 +92,9 @@ protected:
     // The right-aligned OK and cancel buttons at the foot of a dialog (ids IDOK and
     // IDCANCEL, OK the default), wired to onOk and onCancel and appended to the layout.
     TlacitkaOkZrusit PridejTlacitkaOkZrusit(QBoxLayout* kam, const QString& textZrusit);
+    // The dialog's top-level column, its top margin leaving room for the header the base
+    // paints above its rule.
+    QVBoxLayout* VytvorSloupecDialogu();
 
     bool initDialog() override;
     void showEvent(QShowEvent* event) override;

@@ -14,9 +14,7 @@ CVxDlgGetDN::CVxDlgGetDN(QWidget* rodic, std::vector<std::wstring> popisyDN)
     : CVxAcDialog(IDD, rodic, L"Vyber rozsah DN", IKONA_MATERIAL, IDC_NAPOVEDA_MAT), m_PopisyDN(std::move(popisyDN))
 {
     setWindowTitle(QStringLiteral("Výběr rozsahu DN"));
-    auto* svisle = new QVBoxLayout(this);
-    svisle->setContentsMargins(20, 56, 20, 14);
-    svisle->setSpacing(10);
+    auto* svisle = VytvorSloupecDialogu();
 
     auto* mrizka = new QGridLayout;
     mrizka->setHorizontalSpacing(10);

@@ -14,10 +14,7 @@ CVxDlgMatPopis::CVxDlgMatPopis()
     : CVxAcDialog(IDD, nullptr, L"Zadej formát popisu", IKONA_MATERIAL, IDC_NAPOVEDA_MAT)
 {
     setWindowTitle(QStringLiteral("Zadej formát popisu"));
-    auto* svisle = new QVBoxLayout(this);
-    // Room for the header the base paints above the rule.
-    svisle->setContentsMargins(20, 56, 20, 14);
-    svisle->setSpacing(10);
+    auto* svisle = VytvorSloupecDialogu();
 
     auto* mrizka = new QGridLayout;
     mrizka->setHorizontalSpacing(10);

@@ -601,25 +601,18 @@ void CVxDlgMatEdituj::OnPridejMaterial()
     ShowMaterial(nullptr, typPopisu);
 }
 
-void CVxDlgMatEdituj::OnKopirujMaterial()
-{
-    if (m_nRezim != REZIM_SEZNAM)
-        return;
-    m_pEditovany = MaterialVybranehoRadku();
-    if (m_pEditovany == nullptr)
-        return;
-    ZacniEditaci(REZIM_KOPIROVAT);
-    ShowMaterial(m_pEditovany, POPIS_D_X_T);
-}
+void CVxDlgMatEdituj::OnKopirujMaterial() { ZacniEditaciVybraneho(REZIM_KOPIROVAT); }
 
-void CVxDlgMatEdituj::OnEditujMaterial()
+void CVxDlgMatEdituj::OnEditujMaterial() { ZacniEditaciVybraneho(REZIM_EDITOVAT); }
+
+void CVxDlgMatEdituj::ZacniEditaciVybraneho(int rezim)
 {
     if (m_nRezim != REZIM_SEZNAM)
         return;
     m_pEditovany = MaterialVybranehoRadku();
     if (m_pEditovany == nullptr)
         return;
-    ZacniEditaci(REZIM_EDITOVAT);
+    ZacniEditaci(rezim);
     ShowMaterial(m_pEditovany, POPIS_D_X_T);
 }
 

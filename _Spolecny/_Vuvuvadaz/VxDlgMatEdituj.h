@@ -109,6 +109,8 @@ private:
     void ZaregistrujTipyEditoru();
     void NastavIkonyTlacitek();
     void ZacniEditaci(int rezim);
+    // Copy or edit of the selected material (nothing without one, or outside list mode).
+    void ZacniEditaciVybraneho(int rezim);
     // Applies the working catalogue to the caller's and re-points every holder.
     void PredejKatalog();
     // Empties the working catalogue and the list; used materials leave the catalogue but
