@@ -219,8 +219,6 @@ void ukazChybuCteni()
         zpravaChyba(L"Nelze otevřít soubor", L"Neočekávaná výjimka");
     } catch (const os::ArchiveError&) {
         zpravaChyba(L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka", L"Nedefinovaná výjimka");
-    } catch (const std::bad_alloc&) {
-        zpravaChyba(L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka", L"Nedefinovaná výjimka");
     } catch (const std::exception& e) {
         UkazVyjimku(e);
     } catch (...) {

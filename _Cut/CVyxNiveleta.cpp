@@ -57,28 +57,12 @@ bool najdiUsek(CVyxTrasa::SeznamLomu& lomy, CVyxBod* od, CVyxBod* po, CVyxTrasa:
     return true;
 }
 
-// The point's drop goes; the joints of connections on its own section follow the start of
-// the section from the drop level down (or up) to the grade level.
-void zrusSpadiste(CVyxLomBod* bod)
-{
-    const double spadiste = bod->GetSpadiste(true);
-    if (bod->MaPriznak(LOM_SPADISTE) && spadiste != NEZADANO) {
-        const double niveleta = bod->GetNiveleta(true);
-        CVyxUsek* usek = bod->GetVlastniUsek();
-        CVyxLomBod* dalsi = bod->GetDalsi();
-        if (usek && dalsi && niveleta != NEZADANO && niveleta != spadiste) {
-            const double konec = dalsi->GetNiveleta(true);
-            usek->PosunNapojeniPripojek(spadiste, konec, niveleta, konec);
-        }
-    }
-    bod->ZrusSpadiste();
-}
-
-// A level computed along a slope: set, the drop removed.
+// A level computed along a slope: set, the drop removed. The connections joined on the
+// section follow when the caller regenerates them.
 void nastavBezSpadiste(CVyxLomBod* bod, double niveleta)
 {
     bod->NastavNiveletu(niveleta, false, true, true);
-    zrusSpadiste(bod);
+    bod->ZrusSpadiste();
 }
 
 } // namespace
@@ -176,7 +160,8 @@ void CVyxTrasa::NastavSklonVcetneOdbocek(std::vector<CVyxTrasa*>& navstivene, do
         // Without a level at the start there is nothing to lay the slope from.
         if (prvni->GetNiveletaOdtoku(true) == NEZADANO)
             return;
-        zasobnik.push_back(Ramec{trasa, trasa->m_Lomy.begin(), prvni->GetOdbocky()});
+        // Routes joined at the first point are not walked: they are upstream of the slope.
+        zasobnik.push_back(Ramec{trasa, trasa->m_Lomy.begin(), {}});
     };
 
     zahaj(this, vyska);

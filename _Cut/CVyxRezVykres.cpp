@@ -405,13 +405,14 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
         if (!vysledekDef.isNull()) {
             if (blok->isErased())
                 blok->erase(false);
+            // Renamed before it is emptied: a name it cannot take leaves the old profile whole.
+            if (blok->setName(novyNazev) != cad::Status::Success)
+                VYX_THROW("Nelze přejmenovat definici bloku řezu");
             CVyxCmd::VymazVsechnyEntity mazani;
             mazani.ZahajTransakci();
             for (cad::ObjectId id : blok->entities())
                 mazani(id);
             mazani.UkonciTransakci();
-            if (blok->setName(novyNazev) != cad::Status::Success)
-                VYX_THROW("Nelze přejmenovat definici bloku řezu");
         }
         VykresliHlavickuRezu(blok);
         VykresliObrazRezu(blok);

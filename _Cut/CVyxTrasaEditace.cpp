@@ -208,8 +208,6 @@ bool CVyxTrasa::VymazLom(CVyxLomBod*& uzel)
         if (vybrany->Odstran()) {
             SmazLom(vybrany);
             smazano = true;
-        } else {
-            uzel = vybrany;
         }
     }
     return smazano;

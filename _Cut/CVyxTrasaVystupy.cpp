@@ -184,16 +184,18 @@ void CVyxTrasa::TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, Souh
         ZapisHlavickuTras(proud, f, (f & CSV_DLOUHY_NAZEV) ? L"Název trasy;" : L"Název;", souhrn.dimenze);
     }
 
-    // Sections with an object on them are no pipe to count.
+    // Sections with an object on them are no pipe to count; a section without a profile
+    // counts for its material but under no size.
     for (const CVyxLomBod* lom : m_Lomy) {
         const CVyxUsek* usek = lom->GetVlastniUsek();
         if (!usek || usek->GetObjekt())
             continue;
-        const CVyxProfil* profil = usek->GetProfil();
-        if (!profil)
-            continue;
         const CVyxMaterial* material = usek->GetMaterial();
-        souhrn.Pridej(material ? material->GetName() : std::wstring(), profil->GetDN(), usek->GetDelka());
+        const std::wstring nazev = material ? material->GetName() : std::wstring();
+        if (const CVyxProfil* profil = usek->GetProfil())
+            souhrn.Pridej(nazev, profil->GetDN(), usek->GetDelka());
+        else
+            souhrn.PridejBezDimenze(nazev, usek->GetDelka());
     }
 
     // The lengths of one material under the summary's size columns: an empty cell for
@@ -241,12 +243,8 @@ void CVyxTrasa::TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, Souh
             proud << L";" << material << L";";
             if (f & CSV_DIMENZE)
                 proud << L";";
-            if (f & CSV_DELKA) {
-                double soucet = 0.0;
-                for (const auto& [dn, d] : delky)
-                    soucet += d;
-                proud << CsvCislo(soucet) << L";";
-            }
+            if (f & CSV_DELKA)
+                proud << CsvCislo(souhrn.Soucet(material)) << L";";
             if (f & CSV_DIMENZE)
                 sloupce(delky, [](double d) { return CisloProudu(d); });
             proud << std::endl;

@@ -11,6 +11,23 @@ void SouhrnDelek::Pridej(const std::wstring& material, int32_t dn, double delka)
     materialy[material][dn] += delka;
 }
 
+void SouhrnDelek::PridejBezDimenze(const std::wstring& material, double delka)
+{
+    materialy[material];
+    bezDimenze[material] += delka;
+}
+
+double SouhrnDelek::Soucet(const std::wstring& material) const
+{
+    double soucet = 0.0;
+    if (auto it = materialy.find(material); it != materialy.end())
+        for (const auto& [dn, delka] : it->second)
+            soucet += delka;
+    if (auto it = bezDimenze.find(material); it != bezDimenze.end())
+        soucet += it->second;
+    return soucet;
+}
+
 void SouhrnDelek::DoplnKlice(const SouhrnDelek& jiny)
 {
     for (const auto& [dn, delka] : jiny.dimenze)
@@ -24,6 +41,8 @@ void SouhrnDelek::Pricti(const SouhrnDelek& jiny)
         for (const auto& [dn, delka] : delky)
             moje[dn] += delka;
     }
+    for (const auto& [material, delka] : jiny.bezDimenze)
+        bezDimenze[material] += delka;
     for (const auto& [dn, delka] : jiny.dimenze)
         dimenze[dn] += delka;
 }
@@ -85,12 +104,8 @@ void ZapisSumyDoCsv(const VolbyVystupu& volby, std::wostream& proud, const Souhr
         for (int32_t bit : {CSV_POPIS, CSV_SO, CSV_MATERIAL})
             if (f & bit)
                 proud << L";";
-        if (f & CSV_DELKA) {
-            double soucet = 0.0;
-            for (const auto& [dn, delka] : delky)
-                soucet += delka;
-            proud << CsvCislo(soucet) << L";";
-        }
+        if (f & CSV_DELKA)
+            proud << CsvCislo(souhrn.Soucet(material)) << L";";
         if (f & CSV_DIMENZE) {
             // The material's sizes under their columns: an empty cell for each column of
             // the summary before the next size of the material.

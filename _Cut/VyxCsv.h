@@ -40,10 +40,17 @@ using DelkyPodleDN = std::map<int32_t, double>;
 struct SouhrnDelek {
     // Material names in plain code-unit order.
     std::map<std::wstring, DelkyPodleDN> materialy;
+    // Lengths of sections without a size, per material: in the material's sum, under no
+    // size column.
+    std::map<std::wstring, double> bezDimenze;
     DelkyPodleDN dimenze;
 
     // Adds the length under (material, size).
     void Pridej(const std::wstring& material, int32_t dn, double delka);
+    // Adds the length to the material without a size.
+    void PridejBezDimenze(const std::wstring& material, double delka);
+    // All lengths of the material, sized or not.
+    double Soucet(const std::wstring& material) const;
     // Every size of the other's size map, with length 0 where this one lacks it.
     void DoplnKlice(const SouhrnDelek& jiny);
     // Adds the other summary: materials and their sizes, and the size map.

@@ -452,12 +452,14 @@ std::wstring NajdiVolneJmenoBloku(cad::SymbolTable* tabulkaBloku, const std::wst
     if (tabulkaBloku == nullptr)
         VYX_THROW("Nelze otevřít pBlockIterator");
     cad::Database* db = tabulkaBloku->database();
+    // Block names are one name in any letter case, so the base is looked for in upper case.
+    const std::wstring hledany = VelkymiCz(zaklad);
     std::vector<std::wstring> jmena;
     for (cad::ObjectId id : tabulkaBloku->records(true)) {
         const auto* blok = db ? dynamic_cast<const cad::BlockTableRecord*>(db->peek(id)) : nullptr;
         if (blok == nullptr)
             VYX_THROW("Nelze otevřít pBlockRecord");
-        if (blok->name().find(zaklad) == std::wstring::npos)
+        if (VelkymiCz(blok->name()).find(hledany) == std::wstring::npos)
             continue;
         jmena.push_back(blok->name());
         if (nalezene)

@@ -727,7 +727,8 @@ void CVxDlgMatEdituj::FillMaterialList(uint64_t filtr)
 
 void CVxDlgMatEdituj::keyPressEvent(QKeyEvent* event)
 {
-    if (m_nRezim != REZIM_SEZNAM && event->modifiers() == Qt::NoModifier) {
+    // The keypad's Enter carries the keypad modifier and is Enter all the same.
+    if (m_nRezim != REZIM_SEZNAM && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:

@@ -855,7 +855,9 @@ DibPtr DibFromPngIcon(const DibContext& ctx, std::span<const std::uint8_t> data,
                 mask[static_cast<std::size_t>(up) * DibRowLength(src.width, 1) + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
     }
     const bool maskMode = (flags & LD_TRANSP_MASK) == LD_TRANSP_MASK;
-    DibPtr d = finishLoad(ctx, src, {}, rows.data(), nullptr, false, (flags & ~LD_TRANSP_MASK) | LD_NEW);
+    // Only the mask mode is applied here, after the load; corner and text colour are the load's.
+    const std::uint32_t laden = maskMode ? (flags & ~LD_TRANSP_MASK) : flags;
+    DibPtr d = finishLoad(ctx, src, {}, rows.data(), nullptr, false, laden | LD_NEW);
     if (d && maskMode)
         ApplyDibMask(*d, mask, ctx.background & 0xFFFFFF);
     return d;

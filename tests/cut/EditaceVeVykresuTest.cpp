@@ -188,6 +188,22 @@ TEST_F(EditaceVeVykresu, DeletingBreakPointsKeepsTwoAndMovesTheCurrentNode)
     EXPECT_EQ(prompter->pendingAnswers(), 0u);
 }
 
+// A deletion declined at the question still moves the current node to the neighbour.
+TEST_F(EditaceVeVykresu, ADeclinedDeletionLeavesTheNeighbourCurrent)
+{
+    CVyxTrasa* c = sLomy(trasa(s, L"C"), {{0, 10}, {10, 10}, {20, 10}, {30, 10}});
+    CVyxTrasa* d = sLomy(trasa(s, L"D"), {{20, 10}, {20, 20}});
+    CVyxLomBod* odbocka = *std::next(c->GetLomy().begin(), 2);
+    odbocka->PridejOdbocku(d->PrvniLomBod());
+    vstup().point(20, 10.1).cancel();
+    prompter->answer(ui::IdNo, false, L"Na odstraňovaný bod je odbočkou navázána jiná stoka");
+    CVyxLomBod* uzel = nullptr;
+    EXPECT_FALSE(VeVykresu([&] { return c->VymazLom(uzel); }));
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(c->GetLomy().size(), 4u);
+    EXPECT_EQ(uzel, odbocka->GetPredchozi());
+}
+
 TEST_F(EditaceVeVykresu, AConnectionsFirstPointIsNeverOfferedForDeletion)
 {
     std::list<cad::Point2d> body{{5, 0}, {5, 5}, {5, 10}};

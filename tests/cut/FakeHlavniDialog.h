@@ -6,6 +6,7 @@
 
 #include "_Cut/CVyxHlavniDialog.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     {
         pozice += krok;
         ++kroku;
+        if (priKroku)
+            priKroku();
     }
     int32_t PoziceProgresu() const override { return pozice; }
     void DestroyProgressBar() override { zapis(L"konec progress"); }
@@ -69,6 +72,8 @@ public:
         return true;
     }
 
+    // Runs at every step of the progress bar (a test's way into a long operation).
+    std::function<void()> priKroku;
     // Calls other than KrokProgresu and NastavStavUlozeni, in order.
     std::vector<std::wstring> volani;
     // Pane 2 as last shown ("" never), and the number of times it was set.

@@ -249,7 +249,7 @@ TEST_F(Niveleta, SlopeThroughBranchesAndRings)
     CVyxTrasa* c = trasa(s, L"C");
     lom(c, 100, 40);
     lom(c, 130, 40);
-    CVyxTrasa* d = trasa(s, L"D");   // joined at the network's start point
+    CVyxTrasa* d = trasa(s, L"D");   // joined at the network's start point: upstream, left alone
     lom(d, 0, 0);
     lom(d, 0, -20);
     bod(a, 1)->PridejOdbocku(bod(b, 0));
@@ -266,7 +266,7 @@ TEST_F(Niveleta, SlopeThroughBranchesAndRings)
     EXPECT_FALSE(bod(a, 1)->MaPriznak(LOM_SPADISTE));
     EXPECT_EQ(urovne(b), (std::vector<double>{299, 298.6}));
     EXPECT_EQ(urovne(c), (std::vector<double>{298.6, 298.3}));
-    EXPECT_EQ(urovne(d), (std::vector<double>{300, 299.8}));
+    EXPECT_EQ(urovne(d), (std::vector<double>{300, N}));
 
     // A ring: two routes joined to each other's first points. Each is walked once.
     CVyxSit* r = sit(8, 0, L"Kruh");
@@ -412,6 +412,31 @@ TEST_F(Niveleta, ConnectionsFollowTheMainRoute)
     EXPECT_NE(bod(p, 1)->GetNiveleta(true), N);
     EXPECT_NEAR(bod(q, 0)->GetNiveleta(true), 200.5, 1e-9);
     EXPECT_NE(bod(q, 1)->GetNiveleta(true), N);
+}
+
+// A drop that a slope removes changes the main route only: the drops of the connections
+// joined on the section stay until the connections are regenerated.
+TEST_F(Niveleta, RemovedDropLeavesTheConnectionsOnItsSection)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* hlavni = rovna(s, L"R", {0, 50, 100});
+    urovne(hlavni, {200, 199.5, 198});
+    spadiste(bod(hlavni, 1), 199.0);
+    CVyxTerBod* tb = terBod(bod(hlavni, 1), 75, 0);
+    CVyxPripojka* q = pripojka(s, L"Přípojka 1");
+    sLomy(q, {{75, 0}, {75, 10}});
+    bod(q, 0)->SetPriznaky(bod(q, 0)->GetPriznaky() | LOM_USTI_PRIPOJKY);
+    tb->PridejPripojku(q);
+    spadiste(bod(q, 0), 198.7);
+    ASSERT_TRUE(bod(q, 0)->MaPriznak(LOM_SPADISTE));
+    const double drop = bod(q, 0)->GetSpadiste(true);
+
+    // The stretch ends at the drop's point, whose level stays: only the drop goes.
+    hlavni->NastavSklonNivelety(-10.0, true, N, bod(hlavni, 0), bod(hlavni, 1));
+    EXPECT_EQ(urovne(hlavni), (std::vector<double>{200, 199.5, 198}));
+    EXPECT_FALSE(bod(hlavni, 1)->MaPriznak(LOM_SPADISTE));
+    EXPECT_EQ(bod(hlavni, 1)->GetSpadiste(true), N);
+    EXPECT_EQ(bod(q, 0)->GetSpadiste(true), drop);
 }
 
 TEST_F(Niveleta, RangeSlopeAndEndTests)

@@ -168,7 +168,7 @@ TEST_F(Teren3DSouborTest, OlderVersionsLoadWithDefaults)
     EXPECT_EQ(a->VyskaVBode({1, 1}), 5.0);
 }
 
-// Damaged files: the Part's message, and the terrains in memory stay as they were.
+// Damaged files: the reader's message, and the terrains in memory stay as they were.
 TEST_F(Teren3DSouborTest, DamagedOrNewerFilesAreRefusedAndTheListStays)
 {
     pridejTeren(L"Původní", 0, 42.0);

@@ -307,6 +307,27 @@ TEST_F(TrasaVystupyTest, RouteListOfOneRouteByteForByte)
                                                          L"|PVC||30,000000|30|\n");
 }
 
+// A section without a profile has no size column, but its length is its material's: the
+// route's and the network's material lines and sums keep it.
+TEST_F(TrasaVystupyTest, ASectionWithoutASizeCountsForItsMaterialOnly)
+{
+    CVyxTrasa* a = cesta(L"Stoka A1", {{0, 0}, {40, 0}, {40, 30}}, {{kamenina, DN300}, {pvc, DN150}});
+    bod(a, 1)->GetVlastniUsek()->PriradProfil(nullptr);
+    std::wostringstream s;
+    SouhrnDelek souhrn;
+    a->TrasyDoCsv({CSV_DLOUHY_NAZEV | CSV_MATERIAL | CSV_DIMENZE | CSV_DELKA}, s, souhrn, true);
+    EXPECT_EQ(s.str(), L"Název trasy;Materiál;Dimenze;Délka trasy;DN 300;\n"
+                       L"Stoka A1;;DN 300;70,000000;\n"
+                       L";Keramika;;40,000000;40;\n"
+                       L";PVC;;30,000000;\n");
+
+    dialog.filtr = ccTrasa;
+    std::wostringstream n;
+    SouhrnDelek k;
+    kanal->TrasyDoCsv({CSV_MATERIAL | CSV_DELKA | CSV_SUMY}, n, k, false);
+    EXPECT_NE(n.str().find(L"\n;Keramika;;40,000000;\n;PVC;;30,000000;\n"), std::wstring::npos) << n.str();
+}
+
 TEST_F(TrasaVystupyTest, RouteListFieldsFollowTheFlags)
 {
     CVyxTrasa* a = cesta(L"Stoka A1", {{0, 0}, {12.5, 0}, {20, 0}}, {{pvc, DN150}, {pvc, DN200}});

@@ -8,6 +8,7 @@
 #include "_Cut/CVyxTer.h"
 
 #include <algorithm>
+#include <new>
 
 using namespace souborytest;
 
@@ -385,6 +386,28 @@ TEST_F(UkladaniTest, AFailedOpenShowsWhyAndSuspendsSavingWithoutAsking)
         fs::remove_all(bak());
         projekt->VymazProjekt();
     }
+}
+
+// Memory running out while a file is read is no damaged file: it is shown as the exception
+// it is.
+TEST_F(UkladaniTest, OutOfMemoryWhileOpeningIsShownAsTheException)
+{
+    maly();
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    modeltest::FakeHlavniDialog dialog;
+    // The bar's first step comes before the read, the second inside it.
+    dialog.priKroku = [&] {
+        if (dialog.kroku == 2)
+            throw std::bad_alloc();
+    };
+    prompter->chooseFile(soubor());
+    prompter->answer(ui::IdOk, false, L"bad_alloc");
+    EXPECT_FALSE(projekt->LoadFromFile(false));
+    ASSERT_FALSE(prompter->asked().empty());
+    EXPECT_EQ(prompter->asked().back().title, L"Program vyvolal výjimku");
+    EXPECT_EQ(prompter->asked().back().icon, ui::Icon::Error);
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_TRUE(projekt->IsUkladaniPozastaveno());
 }
 
 TEST_F(UkladaniTest, StartingOrOpeningAProjectEndsTheSuspension)

@@ -397,7 +397,13 @@ struct FreeNameCase {
     int counter;
     std::wstring expected;
     int counterAfter;
+    std::size_t containing;   // blocks whose name holds the base in any letter case
 };
+
+void PrintTo(const FreeNameCase& c, std::ostream* os)
+{
+    *os << os::toUtf8(c.expected);
+}
 
 class FreeName : public EntityCreation, public ::testing::WithParamInterface<FreeNameCase> {};
 
@@ -409,20 +415,19 @@ TEST_P(FreeName, TheFirstNameNotTaken)
     ASSERT_EQ(db().open(db().blockTable(), cad::OpenMode::Read, t), cad::Status::Success);
     int counter = GetParam().counter;
     std::vector<cad::ObjectId> found;
-    EXPECT_EQ(NajdiVolneJmenoBloku(t, L"A", counter, &found), GetParam().expected);
+    EXPECT_EQ(NajdiVolneJmenoBloku(t, L"Blok", counter, &found), GetParam().expected);
     EXPECT_EQ(counter, GetParam().counterAfter);
-    std::size_t containing = 0;
-    for (const auto& n : GetParam().existing)
-        containing += n.find(L"A") != std::wstring::npos;
-    EXPECT_EQ(found.size(), containing);
+    EXPECT_EQ(found.size(), GetParam().containing);
     t->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FreeName,
-                         ::testing::Values(FreeNameCase{{L"A_1", L"A_2"}, -1, L"A_3", 3},
-                                           FreeNameCase{{L"A_a"}, 10, L"A_b", 11},
-                                           FreeNameCase{{L"a_1", L"B_1"}, -1, L"A_1", 1},
-                                           FreeNameCase{{}, 5, L"A_5", 5}));
+                         ::testing::Values(FreeNameCase{{L"Blok_1", L"Blok_2"}, -1, L"Blok_3", 3, 2},
+                                           FreeNameCase{{L"Blok_a"}, 10, L"Blok_b", 11, 1},
+                                           // Another letter case is the same name.
+                                           FreeNameCase{{L"BLOK_1", L"B_1"}, -1, L"Blok_2", 2, 1},
+                                           FreeNameCase{{L"xblok_1"}, 1, L"Blok_1", 1, 1},
+                                           FreeNameCase{{}, 5, L"Blok_5", 5, 0}));
 
 TEST_F(EntityCreation, AttributesAreFoundByTagAndTurnedWithTheirReference)
 {

@@ -362,6 +362,34 @@ TEST_F(EditorMaterialu, CopiesAMaterialWithItsProfilesButNotItsHolders)
     EXPECT_EQ(katalog.NajdiMaterial(L"PVC KG")->GetTypPopisu(), POPIS_D_X_T);
 }
 
+// Enter of the main keys and of the keypad both save the edit; neither ends the editor.
+TEST_F(EditorMaterialu, BothEnterKeysSaveTheEdit)
+{
+    const struct {
+        Qt::Key klavesa;
+        Qt::KeyboardModifiers modifikatory;
+        QString nazev;
+    } klavesy[] = {{Qt::Key_Return, Qt::NoModifier, QStringLiteral("PVC KG SN8")},
+                   {Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("PVC KG SN12")}};
+    spust([&](CVxDlgMatEdituj& e) {
+        bool skoncil = false;
+        QObject::connect(&e, &QDialog::finished, &e, [&skoncil] { skoncil = true; });
+        for (const auto& k : klavesy) {
+            SCOPED_TRACE(k.nazev.toStdString());
+            vyberRadek(e, "PVC KG");
+            klikni(e, 11065);
+            napis(e, 11084, k.nazev);
+            QTest::keyClick(prvek<QLineEdit>(e, 11084), k.klavesa, k.modifikatory);
+            EXPECT_EQ(e.Rezim(), CVxDlgMatEdituj::REZIM_SEZNAM);
+            EXPECT_FALSE(skoncil) << "the editor ended";
+            EXPECT_EQ(vybranyRadek(e), k.nazev);
+        }
+        klikni(e, 1);
+    });
+    EXPECT_NE(katalog.NajdiMaterial(L"PVC KG SN8"), nullptr);
+    EXPECT_NE(katalog.NajdiMaterial(L"PVC KG SN12"), nullptr);
+}
+
 TEST_F(EditorMaterialu, EditRenamesAndAppliesTheValues)
 {
     spust(

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <cwctype>
 
 using namespace proftest;
 
@@ -60,6 +61,7 @@ bool caraMezi(const std::vector<Kus>& v, const std::wstring& hladina, double x1,
 // its one reference under the next name; a taken name is skipped in any letter case.
 TEST_F(ProfilTest, TheBlockIsNamedAndReusedWhenDrawnAgain)
 {
+    a->SetCisloTrasy(0x1f);   // a route number with letters, so the base name has a case
     const std::wstring zaklad = ZakladNazvuBlokuRezu(*a);
     wchar_t ocekavany[64];
     std::swprintf(ocekavany, 64, L"VYXC_%X-%x", unsigned(stoka->GetIdSite()), unsigned(a->GetCisloTrasy()));
@@ -89,13 +91,20 @@ TEST_F(ProfilTest, TheBlockIsNamedAndReusedWhenDrawnAgain)
     EXPECT_TRUE(blizko(peek<cad::BlockReference>(refs[0])->position().x, 10.0));
     EXPECT_EQ(peek<cad::BlockTableRecord>(prvni)->entities().size(), pocet);
 
-    // A block of somebody else named like the next counter, in other letters.
-    makeBlock(zaklad + L"_3", [](cad::BlockTableRecord*) {});
-    std::wstring upper = zaklad + L"_3";
+    // A block of somebody else named like the next counter, in other letters: the name is
+    // taken, so the counter goes on and the profile keeps its content.
+    std::wstring jinak = zaklad + L"_3";
+    for (wchar_t& c : jinak)
+        c = std::towupper(c);
+    ASSERT_NE(jinak, zaklad + L"_3");
+    const cad::ObjectId cizi = makeBlock(jinak, [](cad::BlockTableRecord*) {});
     closeModel();
     nakresli(a);
     EXPECT_EQ(a->GetPriponaBloku(), 4);
+    EXPECT_EQ(blokRezu(a), prvni);
     EXPECT_EQ(peek<cad::BlockTableRecord>(prvni)->name(), zaklad + L"_4");
+    EXPECT_EQ(peek<cad::BlockTableRecord>(prvni)->entities().size(), pocet);
+    EXPECT_EQ(peek<cad::BlockTableRecord>(cizi)->name(), jinak);
     EXPECT_TRUE(prompter.asked().empty());
 }
 

@@ -276,6 +276,26 @@ TEST(DibLoad, PngIconHeaderAndPixels)
     EXPECT_EQ(px(*full, 0, 0), 0x00C86432u); // masked pixel in the background colour
     EXPECT_EQ(px(*full, 2, 1), 0xFF0A141Eu);
 
+    // Corner and text colour transparency reach the load: the key colour becomes the background.
+    QImage klic(2, 2, QImage::Format_ARGB32);
+    klic.fill(qRgba(0, 255, 0, 255));
+    klic.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    klic.setPixel(1, 1, qRgba(255, 0, 0, 255));
+    QByteArray klicBytes;
+    QBuffer klicBuf(&klicBytes);
+    klicBuf.open(QIODevice::WriteOnly);
+    klic.save(&klicBuf, "PNG");
+    const std::vector<std::uint8_t> klicData(klicBytes.begin(), klicBytes.end());
+    ctx.textColor = RGBRef(255, 0, 0);
+    for (std::uint32_t rezim : {LD_TRANSP_CORNER, LD_TRANSP_TEXT}) {
+        SCOPED_TRACE(rezim);
+        DibPtr d = DibFromPngIcon(ctx, klicData, rezim, true);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(px(*d, 0, 0) & 0xFFFFFFu, 0xC86432u);
+        EXPECT_EQ(px(*d, 1, 1) & 0xFFFFFFu, 0xC86432u);
+        EXPECT_EQ(px(*d, 1, 0), 0xFF00FF00u);
+    }
+
     std::vector<std::uint8_t> cut(data.begin(), data.begin() + 20);
     SetLastErrorValue(0);
     EXPECT_FALSE(DibFromPngIcon(ctx, cut, 0, true));

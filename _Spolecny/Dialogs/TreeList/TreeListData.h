@@ -279,9 +279,9 @@ struct TreeListData {
     std::uint8_t uAutoWidthMargin = 0;
     std::uint8_t bButtonHalf = 0;
 
-    // Not a field of the Parts: the window system of this control (set at creation).
+    // Ours, beside the record: the window system of this control (set at creation).
     TreeListWindowSystem* pSystem = nullptr;
-    // Not a field of the Parts: notices in flight; a destruction that arrives meanwhile
+    // Ours, beside the record: notices in flight; a destruction that arrives meanwhile
     // frees the record only when the outermost notice has returned.
     unsigned uNoticeDepth = 0;
     std::uint8_t bFreePending = 0;
