@@ -3,8 +3,8 @@
 // (the unload calls it, and the destructor does when nobody did).
 #pragma once
 
-#include "_Cut/VyxCutDef.h"
-#include "_Cut/VyxGlobals.h"
+#include "_Base/VyxCutDef.h"
+#include "_Base/VyxGlobals.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxPredpony.h"
 

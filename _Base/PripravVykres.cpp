@@ -1,7 +1,7 @@
 #include "_Base/PripravVykres.h"
 
 #include "_Base/CVyxNastav.h"
-#include "_Cut/VyxGlobals.h"
+#include "_Base/VyxGlobals.h"
 #include "_Spolecny/CVyxEntity.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxSet.h"

@@ -2,10 +2,10 @@
 // and the height and section queries with their grid index.
 #include "_Cut/CVyx3DTer.h"
 
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyx3DTerIndex.h"
 #include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxCut.h"
-#include "_Cut/VyxGlobals.h"
 
 #include "_Base/CVyxNastav.h"
 #include "_Spolecny/CVyxFunkce.h"

@@ -4,9 +4,9 @@
 // was read (a failed load leaves the terrains in memory as they were).
 #include "_Cut/CVyx3DTer.h"
 
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxCut.h"
-#include "_Cut/VyxGlobals.h"
 
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/FileDialogs.h"

@@ -81,10 +81,10 @@ int PorovnejNazvy(const wchar_t* first, const wchar_t* second)
 // ---------------------------------------------------------------------------------------
 // Model root classes
 
+#include "_Base/VyxCutDef.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxModel.h"
-#include "_Cut/VyxCutDef.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"

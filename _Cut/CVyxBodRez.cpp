@@ -4,6 +4,7 @@
 // joining pipes, the crossing pipes and the directional-ratio symbols.
 #include "_Cut/CVyxRezVykres.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxKovani.h"
 #include "_Cut/CVyxLomBod.h"
@@ -18,7 +19,6 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXis.h"
-#include "_Cut/VyxCutDef.h"
 #include "_Spolecny/CVyxEntity.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxSet.h"

@@ -3,12 +3,12 @@
 // of its layer.
 #include "_Cut/CVyxBod.h"
 
+#include "_Base/VyxGlobals.h"
+#include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
-#include "_Cut/CVyxCut.h"
-#include "_Cut/VyxGlobals.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // with the text of the stretch they start.
 #include "_Cut/CVyxTrasa.h"
 
+#include "_Base/CVyxNastav.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
-#include "_Cut/VyxGlobals.h"
-#include "_Base/CVyxNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"

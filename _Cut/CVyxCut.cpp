@@ -1,5 +1,8 @@
 #include "_Cut/CVyxCut.h"
 
+#include "_Base/CVyxNastav.h"
+#include "_Base/VyxCutDef.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
@@ -7,9 +10,6 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
-#include "_Cut/VyxCutDef.h"
-#include "_Cut/VyxGlobals.h"
-#include "_Base/CVyxNastav.h"
 
 #include "_Spolecny/CVyxAc.h"
 #include "_Spolecny/CVyxFunkce.h"

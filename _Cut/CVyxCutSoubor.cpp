@@ -2,6 +2,8 @@
 // adds to the project's map.
 #include "_Cut/CVyxCut.h"
 
+#include "_Base/CVyxNastav.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
@@ -11,8 +13,6 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
-#include "_Cut/VyxGlobals.h"
-#include "_Base/CVyxNastav.h"
 
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"

@@ -3,6 +3,8 @@
 // removal from the route and the shift of the route's label boundaries.
 #include "_Cut/CVyxLomBod.h"
 
+#include "_Base/VyxGlobals.h"
+#include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxPripojka.h"
@@ -11,8 +13,6 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
-#include "_Cut/CVyxCut.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 

@@ -1,11 +1,11 @@
 #include "_Cut/CVyxPripojka.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
-#include "_Cut/VyxCutDef.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"

@@ -2,17 +2,17 @@
 // main route, chosen among the network's connections, or built from selected lines.
 #include "_Cut/CVyxSit.h"
 
+#include "_Base/CVyxNastav.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxAutoTrasa.h"
 #include "_Cut/CVyxCut.h"
-#include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPointMonitor.h"
 #include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
-#include "_Cut/CVyxPointMonitor.h"
 #include "_Cut/CVyxUsek.h"
-#include "_Cut/VyxGlobals.h"
-#include "_Base/CVyxNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 
 #include "host/Editor.h"

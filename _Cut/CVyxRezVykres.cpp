@@ -5,6 +5,8 @@
 #include "_Cut/CVyxRezVykres.h"
 
 #include "_Base/CVyxNastav.h"
+#include "_Base/VyxCutDef.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
@@ -17,8 +19,6 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
-#include "_Cut/VyxCutDef.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxCmd.h"
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxEntity.h"

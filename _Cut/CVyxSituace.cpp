@@ -1,5 +1,7 @@
 // The plan of a route: its lines and manhole circles, its 3D pipes and manholes, and its
 // labels (break labels, section labels, the route label) with the tags that find them again.
+#include "_Base/CVyxNastav.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxModel.h"
@@ -12,8 +14,6 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxCsv.h"
-#include "_Cut/VyxGlobals.h"
-#include "_Base/CVyxNastav.h"
 #include "_Spolecny/CVyxEntity.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxFunkceDWG.h"

@@ -1,16 +1,16 @@
 #include "_Cut/CVyxTrasa.h"
 
-#include "_Cut/CVyxLomBod.h"
-#include "_Cut/CVyxTerBod.h"
-#include "_Cut/CVyxPodobjekty.h"
-#include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
 
 #include <algorithm>
-#include "_Cut/VyxCutDef.h"
+#include "_Base/VyxCutDef.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"

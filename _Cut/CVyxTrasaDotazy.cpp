@@ -3,6 +3,7 @@
 #include "_Cut/CVyxTrasaDotazy.h"
 
 #include "_Base/CVyxNastav.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxModel.h"
@@ -11,7 +12,6 @@
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxLine.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"

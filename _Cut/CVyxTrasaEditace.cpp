@@ -6,18 +6,18 @@
 // drawing before and takes it back afterwards.
 #include "_Cut/CVyxTrasa.h"
 
+#include "_Base/CVyxNastav.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxModel.h"
+#include "_Cut/CVyxPointMonitor.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
-#include "_Cut/CVyxPointMonitor.h"
 #include "_Cut/CVyxUsek.h"
-#include "_Cut/VyxGlobals.h"
-#include "_Base/CVyxNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/VyxDraw.h"
 

@@ -1,13 +1,13 @@
 // Terrain points of a section from the project's 3D terrains.
 #include "_Cut/CVyxUsek.h"
 
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
-#include "_Cut/VyxGlobals.h"
 
 #include <algorithm>
 #include <vector>

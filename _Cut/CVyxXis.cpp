@@ -1,5 +1,6 @@
 #include "_Cut/CVyxXis.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxTer.h"
@@ -7,7 +8,6 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
-#include "_Cut/VyxCutDef.h"
 #include "_Spolecny/CVyxEntity.h"
 #include "_Spolecny/CVyxFunkce.h"
 

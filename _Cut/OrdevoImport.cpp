@@ -1,5 +1,6 @@
 #include "_Cut/OrdevoImport.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
@@ -7,7 +8,6 @@
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
-#include "_Cut/VyxCutDef.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxLine.h"
 #include "_Spolecny/Dialogs/FileDialogs.h"

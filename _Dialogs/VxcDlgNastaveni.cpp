@@ -1,7 +1,8 @@
 #include "_Dialogs/VxcDlgNastaveni.h"
 
+#include "_Base/VyxGlobals.h"
+#include "_Base/VyxVerze.h"
 #include "_Cut/CVyxCut.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxPredponaVykresu.h"
 #include "_Spolecny/CVyxRegistry.h"
@@ -12,7 +13,6 @@
 #include "_Spolecny/Dialogs/VyxNapoveda.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "_Spolecny/_Vuvuvadaz/VxDlgMatVyber.h"
-#include "plugin/CVyxCutApp.h" // version and build (constants only)
 
 #include "host/Host.h"
 #include "os/Numbers.h"

@@ -2,9 +2,9 @@
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/PripravVykres.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxTrasa.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/Dialogs/VyxIkony.h"

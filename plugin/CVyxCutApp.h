@@ -2,12 +2,10 @@
 // group VYXCUT with VC and VFI, and the LISP function vyxc_nacti_cestu.
 #pragma once
 
+#include "_Base/VyxVerze.h"
+
 #include <string>
 #include <vector>
-
-// Version and build printed by the banner and the About box.
-inline constexpr const wchar_t* VERZE_VYXCUT = L"2026";
-inline constexpr int SESTAVENI_VYXCUT = 6;
 
 inline constexpr const wchar_t* SKUPINA_PRIKAZU = L"VYXCUT";
 

@@ -3,8 +3,8 @@
 // cancels, closed rings, and a large comb whose forks nest thousands deep.
 #include "BodyFixture.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxAutoTrasa.h"
-#include "_Cut/VyxCutDef.h"
 
 #include "cad/Entities.h"
 #include "host/Host.h"

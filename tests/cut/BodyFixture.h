@@ -3,6 +3,7 @@
 // remembered answers, and a prompter that fails on any question a test did not script.
 #pragma once
 
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
@@ -12,7 +13,6 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"

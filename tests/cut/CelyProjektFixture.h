@@ -6,7 +6,7 @@
 
 #include "BodyFixture.h"
 
-#include "_Cut/VyxCutDef.h"
+#include "_Base/VyxCutDef.h"
 
 #include <list>
 

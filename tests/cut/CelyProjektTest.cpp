@@ -4,8 +4,8 @@
 // over it, and every deletion must leave the catalogue without a link into the model.
 #include "CelyProjektFixture.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxTrasaDotazy.h"
-#include "_Cut/VyxCutDef.h"
 #include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 

@@ -7,9 +7,9 @@
 #include "FakeHlavniDialog.h"
 #include "SouborProjektuFixture.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxModel.h"
 #include "_Cut/CVyxPodobjekty.h"
-#include "_Cut/VyxCutDef.h"
 
 #include "host/Editor.h"
 #include "host/Graphics.h"

@@ -3,9 +3,9 @@
 // deleting first, and the grid search against the plain comparison of every pair.
 #include "BodyFixture.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Cut/CVyxXis.h"
-#include "_Cut/VyxCutDef.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include <algorithm>

@@ -5,10 +5,10 @@
 
 #include "../frame/FrameFixture.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
-#include "_Cut/VyxCutDef.h"
 #include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "os/Archive.h"

@@ -2,7 +2,7 @@
 // line from the joint, adding through the network and the repair of the first point.
 #include "BodyFixture.h"
 
-#include "_Cut/VyxCutDef.h"
+#include "_Base/VyxCutDef.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 

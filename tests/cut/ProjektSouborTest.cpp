@@ -4,11 +4,11 @@
 #include "CelyProjektFixture.h"
 #include "../frame/FrameFixture.h"
 
+#include "_Base/CVyxNastav.h"
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxKovani.h"
 #include "_Cut/CVyxSachta.h"
 #include "_Cut/CVyxXSite.h"
-#include "_Cut/VyxCutDef.h"
-#include "_Base/CVyxNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 

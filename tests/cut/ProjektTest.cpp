@@ -3,10 +3,10 @@
 #include "BodyFixture.h"
 #include "FakeHlavniDialog.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxRez.h"
 #include "_Cut/CVyxXSite.h"
-#include "_Cut/VyxCutDef.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include "os/Text.h"

@@ -3,8 +3,8 @@
 #include "BodyFixture.h"
 #include "FakeHlavniDialog.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxXSite.h"
-#include "_Cut/VyxCutDef.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
 #include <gtest/gtest.h>

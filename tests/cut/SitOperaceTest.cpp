@@ -2,7 +2,7 @@
 // the automatic datum, linking route starts to the routes they lie on, and regeneration.
 #include "BodyFixture.h"
 
-#include "_Cut/VyxCutDef.h"
+#include "_Base/VyxCutDef.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 

@@ -2,7 +2,7 @@
 // version, renaming of connections, extents and regeneration.
 #include "BodyFixture.h"
 
-#include "_Cut/VyxCutDef.h"
+#include "_Base/VyxCutDef.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include "os/Archive.h"

@@ -6,8 +6,8 @@
 #include "BodyFixture.h"
 #include "../frame/FrameFixture.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxXSite.h"
-#include "_Cut/VyxCutDef.h"
 #include "os/Paths.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempDir.h"

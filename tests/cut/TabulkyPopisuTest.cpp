@@ -2,9 +2,9 @@
 // 5 cm, stretch ends, item texts in the project's tables, and the records byte for byte.
 #include "BodyFixture.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxPripojka.h"
-#include "_Cut/VyxCutDef.h"
 
 using namespace bodytest;
 

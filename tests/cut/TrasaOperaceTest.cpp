@@ -4,8 +4,8 @@
 #include "BodyFixture.h"
 #include "FakeHlavniDialog.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxPodobjekty.h"
-#include "_Cut/VyxCutDef.h"
 
 #include <gtest/gtest.h>
 

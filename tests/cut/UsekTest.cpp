@@ -4,8 +4,8 @@
 
 #include "BodyFixture.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxPodobjekty.h"
-#include "_Cut/VyxCutDef.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 

@@ -1,4 +1,4 @@
-#include "_Cut/VyxCutDef.h"
+#include "_Base/VyxCutDef.h"
 #include "_Spolecny/CVyxFunkce.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // consistency step, the refusals and the three records.
 #include "BodyFixture.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxXSite.h"
-#include "_Cut/VyxCutDef.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"

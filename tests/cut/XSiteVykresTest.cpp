@@ -4,11 +4,11 @@
 // an independent DXF library and opened by the host.
 #include "BodyFixture.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxAutoTrasa.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Cut/CVyxXSiteVykres.h"
-#include "_Cut/VyxCutDef.h"
-#include "tests/cad/DrawingFixture.h"
+#include "../cad/DrawingFixture.h"
 
 #include "cad/Entities.h"
 #include "cad/SymbolTables.h"

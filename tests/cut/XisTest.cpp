@@ -3,9 +3,9 @@
 // the points that go with their record.
 #include "BodyFixture.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Cut/CVyxXis.h"
-#include "_Cut/VyxCutDef.h"
 #include "_Spolecny/CVyxEntity.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 

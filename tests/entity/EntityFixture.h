@@ -5,7 +5,7 @@
 #pragma once
 
 #include "_Base/CVyxNastav.h"
-#include "_Cut/VyxGlobals.h"
+#include "_Base/VyxGlobals.h"
 #include "_Spolecny/CVyxEntity.h"
 
 #include "cad/Database.h"

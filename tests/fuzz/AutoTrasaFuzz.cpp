@@ -11,11 +11,11 @@
 #include "FuzzSupport.h"
 #include "ModelWorld.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxAutoTrasa.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
-#include "_Cut/VyxCutDef.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include <cmath>

@@ -8,13 +8,13 @@
 #include "FuzzSupport.h"
 #include "ModelWorld.h"
 
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxFunkce.h"
 
 #include "host/Host.h"

@@ -7,11 +7,11 @@
 #include "FuzzSupport.h"
 #include "ModelWorld.h"
 
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTrasa.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 

@@ -5,10 +5,10 @@
 
 #include "FuzzSupport.h"
 
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
-#include "_Cut/VyxGlobals.h"
-#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "host/Host.h"
 #include "os/Archive.h"
 #include "ui/Prompter.h"

@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 #include "ModelWorld.h"
 
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
@@ -15,7 +16,6 @@
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxFunkce.h"
 
 #include "host/Host.h"

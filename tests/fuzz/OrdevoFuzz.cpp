@@ -6,13 +6,13 @@
 #include "FuzzSupport.h"
 #include "ModelWorld.h"
 
+#include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/OrdevoImport.h"
-#include "_Cut/VyxCutDef.h"
 #include "_Spolecny/CVyxFunkce.h"
 
 #include <map>

@@ -7,13 +7,13 @@
 #include "FuzzSupport.h"
 #include "ModelWorld.h"
 
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxXSite.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxFunkce.h"
 
 #include "os/Archive.h"

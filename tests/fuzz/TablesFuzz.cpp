@@ -6,11 +6,11 @@
 // again.
 #include "FuzzSupport.h"
 
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxFunkce.h"
 
 #include "host/Host.h"

@@ -9,6 +9,8 @@
 #include "FuzzSupport.h"
 #include "ModelWorld.h"
 
+#include "_Base/VyxCutDef.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
@@ -17,8 +19,6 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Cut/CVyxXis.h"
-#include "_Cut/VyxCutDef.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 

@@ -1,7 +1,7 @@
 // The standard catalogue that the build generates from data/Vuvuvadaz/Potrubi_std_2026.csv.
 #include "KatalogProstredi.h"
 
-#include "_Cut/VyxCutDef.h"
+#include "_Base/VyxCutDef.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 
 #include "os/Archive.h"

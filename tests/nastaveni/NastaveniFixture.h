@@ -7,7 +7,7 @@
 #include "QtTestApp.h"
 
 #include "_Base/CVyxNastav.h"
-#include "_Cut/VyxGlobals.h"
+#include "_Base/VyxGlobals.h"
 #include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Spolecny/CVyxPredponaVykresu.h"
 

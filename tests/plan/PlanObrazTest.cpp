@@ -2,8 +2,8 @@
 // artefact, with pixel probes on the route lines, a manhole circle and the labels.
 #include "ProfilFixture.h"
 
-#include "_Base/PopisySituace.h"
 #include "_Cut/CVyxPopisy.h"
+#include "_Cut/PopisySituace.h"
 
 #include "os/Paths.h"
 #include "render/Renderer.h"

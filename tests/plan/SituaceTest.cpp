@@ -5,15 +5,15 @@
 // and "Řad 1" both carry route number 1 in their own networks.
 #include "ProfilFixture.h"
 
-#include "_Base/PopisySituace.h"
 #include "_Cut/CVyxPopisy.h"
 #include "_Cut/CVyxSachta.h"
+#include "_Cut/PopisySituace.h"
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxTrans.h"
 #include "_Spolecny/CVyxXRecord.h"
 
-#include "tests/cad/DrawingFixture.h"
+#include "../cad/DrawingFixture.h"
 #include "cad/DrawingFile.h"
 #include "os/Paths.h"
 

@@ -1,5 +1,5 @@
 #include "ProfilFixture.h"
-#include "tests/cut/VychoziMaterialy.h"
+#include "../cut/VychoziMaterialy.h"
 
 #include "_Cut/CVyxXis.h"
 #include "_Spolecny/CVyxCmd.h"

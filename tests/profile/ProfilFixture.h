@@ -8,6 +8,8 @@
 #include "EntityFixture.h"
 
 #include "_Base/PripravVykres.h"
+#include "_Base/VyxCutDef.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPodobjekty.h"
@@ -19,8 +21,6 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
-#include "_Cut/VyxCutDef.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include "cad/Entities.h"

@@ -8,7 +8,7 @@
 #include "_Spolecny/Dialogs/TreeList/TreeListInternal.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListEditor.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListHeaderItems.h"
-#include "platform/ui/DC.h"
+#include "ui/DC.h"
 
 #include <algorithm>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "TreeListInternal.h"
 #include "TreeListLayout.h"
 #include "TreeListPaint.h"
-#include "platform/ui/DC.h"
+#include "ui/DC.h"
 
 #include <algorithm>
 #include <string>

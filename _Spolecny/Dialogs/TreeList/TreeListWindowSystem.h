@@ -3,7 +3,7 @@
 #pragma once
 
 #include "TreeListMessages.h"
-#include "platform/ui/DC.h"
+#include "ui/DC.h"
 
 #include <cstdint>
 #include <string>

@@ -8,12 +8,12 @@
 //   bench_projekt_soubor [--benchmark_filter=...]   (VYX_BENCH_TRAS=n for fewer routes)
 #include "../../support/MemoryHost.h"
 
+#include "_Base/VyxCutDef.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
-#include "_Cut/VyxCutDef.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 
 #include "host/Host.h"

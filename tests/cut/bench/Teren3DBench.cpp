@@ -7,9 +7,9 @@
 // the counter "VmHWM_MB".
 #include "ZakladSveta.h"
 
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxCut.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 
 #include "host/Host.h"

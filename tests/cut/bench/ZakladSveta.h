@@ -4,8 +4,8 @@
 // world that builds more holds a prompter of `souhlas` while it builds.
 #pragma once
 
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 
 #include "host/Host.h"

@@ -4,15 +4,15 @@
 // the project into a folder and prints its routes. A cancel at any prompt leaves the
 // project as it was: no route, nothing saved.
 //   VYXTEST_TRASY  asks for the folder and the project name, then for the lines
+#include "_Base/VyxCutDef.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxAutoTrasa.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
-#include "_Cut/VyxCutDef.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxBaseNastav.h"
-#include "tests/cut/VychoziMaterialy.h"
+#include "../VychoziMaterialy.h"
 
 #include "host/Host.h"
 #include "host/ModuleAbi.h"

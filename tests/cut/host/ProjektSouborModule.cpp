@@ -3,14 +3,14 @@
 // model's public calls, saves it, and a second run opens the file and prints what it holds.
 //   (vyxtest_uloz "folder" "name")  builds the project and saves it into the folder: T or nil
 //   (vyxtest_otevri "file")          opens the file (the file prompt answers it) and prints
+#include "_Base/VyxCutDef.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxXSite.h"
-#include "_Cut/VyxCutDef.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 
 #include "host/Host.h"

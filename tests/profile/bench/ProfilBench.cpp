@@ -5,14 +5,14 @@
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/PripravVykres.h"
+#include "_Base/VyxCutDef.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxRezVykres.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTrasa.h"
-#include "_Cut/VyxCutDef.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxEntity.h"
 #include "_Spolecny/CVyxSet.h"
 

@@ -4,14 +4,14 @@
 //   (vyxtest_profil)  T when the profile was drawn; prints the block's name
 #include "_Base/CVyxNastav.h"
 #include "_Base/PripravVykres.h"
+#include "_Base/VyxCutDef.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxRezVykres.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTrasa.h"
-#include "_Cut/VyxCutDef.h"
-#include "_Cut/VyxGlobals.h"
 
 #include "host/Host.h"
 #include "host/ModuleAbi.h"

@@ -1,11 +1,11 @@
-#include "_Base/PopisySituace.h"
+#include "_Cut/PopisySituace.h"
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/PripravVykres.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxPopisy.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
-#include "_Cut/VyxGlobals.h"
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxFunkceDWG.h"

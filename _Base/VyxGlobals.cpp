@@ -1,4 +1,4 @@
-#include "_Cut/VyxGlobals.h"
+#include "_Base/VyxGlobals.h"
 
 CVyxNastav* g_pSettings = nullptr;
 CVyxCut* g_pProject = nullptr;
