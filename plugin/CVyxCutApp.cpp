@@ -5,6 +5,8 @@
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxTrasa.h"
+#include "_Cut/VyxFiltryHladin.h"
+#include "_Dialogs/VxcDlgMain.h"
 #include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/Dialogs/VyxIkony.h"

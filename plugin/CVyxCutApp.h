@@ -41,6 +41,3 @@ public:
 // sub-folder of an install or data path; nil after an error.
 void LispNactiCestu();
 
-// Handlers of the commands VC and VFI.
-void RunMainDialog();
-void VytvorFiltryHladin();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class QWidget;
 
@@ -54,6 +55,18 @@ QWidget* messageParent(const QWidget* control);
 Result sendToParent(QWidget* from, unsigned message, WParam wParam = 0, LParam lParam = 0);
 // Notification to messageParent(from); 0 when nobody listens.
 Result notifyParent(QWidget* from, unsigned code, void* data = nullptr);
+
+// A control that a run without a person drives by text: the headless host prints its
+// description and gives it the value of a script line "id=value" (a tree selects an item,
+// a tab control shows a tab). The control acts as a click would, notifications included.
+class ScriptableControl {
+public:
+    virtual ~ScriptableControl() = default;
+    // What the control shows and which part is chosen, in a few lines.
+    virtual std::wstring scriptDescription() const = 0;
+    // Empty when the value was taken; otherwise why it was refused.
+    virtual std::wstring setScriptValue(const std::wstring& value) = 0;
+};
 
 // Window handles in message arguments are widget pointers.
 inline WParam handleOf(const QWidget* w) { return reinterpret_cast<WParam>(w); }

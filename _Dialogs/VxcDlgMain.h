@@ -1,0 +1,236 @@
+// The main dialog of VyxCut (dialog 114, "Quinzovy řezy (VyxCut)"), the one window the
+// command VC opens: the project tree on the left, the tab control with the twelve pages on
+// the right, the project-file commands, a few switches and a status bar with three panes and
+// an on-demand progress bar. It owns no model data: everything is read from the project
+// (g_pProject), which outlives it. While it exists g_pMainDialog points to it and it is the
+// model's main dialog (CVyxHlavniDialog).
+#pragma once
+
+#include "_Cut/CVyxHlavniDialog.h"
+#include "_Dialogs/VxcZpravy.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListCtrl.h"
+#include "_Spolecny/Dialogs/VxAcDialog.h"
+
+#include "ui/Clock.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CCheckedEdit;
+class CVyxBaseCont;
+class CVyxCut;
+class CVyxObj;
+class CVyxSit;
+class CVyxTabCtrl;
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+
+namespace treelist {
+class TreeListWidget;
+struct NmHdr;
+}
+
+class CVxcDlgMain : public CVxAcDialog, public CVyxHlavniDialog, protected treelist::TreeListDialogSite {
+    Q_OBJECT
+public:
+    enum { IDD = 114 };
+    enum : int {
+        IDC_NOVY = 1125,
+        IDC_OTEVRI = 1126,
+        IDC_ULOZ = 1123,
+        IDC_ULOZ_JAKO = 1124,
+        IDC_SLUC = 1134,
+        IDC_IMPORT = 1131,
+        IDC_NASTAVENI = 1570,
+        IDC_REGENERUJ = 1572,
+        IDC_NOVA_SIT = 1573,
+        IDC_NOVA_TRASA = 1574,
+        IDC_UKAZ = 1575,
+        IDC_UKAZ_V_REZU = 1517,
+        IDC_UPRAV = 1127,
+        IDC_VYMAZ = 1576,
+        IDC_OBRAT = 1128,
+        IDC_SPOJ = 1129,
+        IDC_TRASY = 1371,
+        IDC_PRIPOJKY = 1560,
+        IDC_ZOOMUJ = 1367,
+        IDC_ZOOMUJ_NA_REZ = 1368,
+        IDC_FILTRUJ_MATERIALY = 1370,
+        IDC_OBNOV_VELIKOST = 1919,
+        IDC_NAZEV_PROJEKTU = 1185,
+        IDC_SOUBORY_DWG = 1186,
+        IDC_KONEC = 1,
+        IDC_NAPOVEDA = 1135,
+        IDC_POPISEK_STROMU = 1623,
+        IDC_ZALOZKY = 1567,
+        IDC_RAMEC_STROMU = 1922,
+        IDC_STROM = 6001,
+        IDC_STAVOVY_RADEK = 0xE801,
+        IDC_PRUBEH = 0x83F2,
+        // The tree's context menu: entries without a handler of the dialog.
+        ID_SBALIT_VSE = 32772,
+        ID_ROZBALIT_VSE = 32771,
+    };
+    static constexpr int TIMER_UKLADANI = 10;
+    static constexpr int KONTEXT_NAPOVEDY = 10;
+    // Display filter when the registry holds none: routes and service connections.
+    static constexpr uint32_t VYCHOZI_FILTR = 0x14;
+
+    CVxcDlgMain();
+    ~CVxcDlgMain() override;
+    CVxcDlgMain(const CVxcDlgMain&) = delete;
+    CVxcDlgMain& operator=(const CVxcDlgMain&) = delete;
+
+    // Runs the dialog modally (the modal flag set first); the dialog's result.
+    int DoModal();
+
+    // --- what the model asks of the main dialog
+    bool Existuje() const override { return true; }
+    bool JeViditelny() const override;
+    void NastavStavUlozeni(bool ulozeno) override;
+    void NastavTextStavu(const std::wstring& text) override;
+    void ProgressBar() override;
+    void NastavKrokProgresu(int32_t krok) override;
+    void KrokProgresu() override;
+    int32_t PoziceProgresu() const override;
+    void DestroyProgressBar() override;
+    void GoToEditor() override { GoToEditor(nullptr); }
+    void ReturnFromEditor(bool cekatNaEnter) override { ReturnFromEditor(0, cekatNaEnter); }
+    void NavratZEditoru(int slotPohledu, bool cekatNaEnter) override { ReturnFromEditor(slotPohledu, cekatNaEnter); }
+    uint32_t FiltrDruhu() const override { return m_uFiltr; }
+    void NastavAktualniObjekty(CVyxObj* prvni, CVyxObj* druhy) override;
+    void ProjektResetovan() override;
+    void VymazStromy() override;
+    void ModelZmenen(int32_t druh) override;
+    bool ZadejJmeno(std::wstring& jmeno, const std::wstring& titulek, const std::wstring& popisek,
+                    const std::wstring& textZaskrtnuti, bool& zaskrtnuto) override;
+    bool VyberMaterial(CVyxSezMaterialu& materialy, uint32_t maskaPouziti, uint32_t maskaSiti,
+                       CVyxMaterial*& vybrany) override;
+
+    // --- the editor round trip: the dialog, its current page and an additional window
+    // hidden and disabled, autosave stopped; the return restores all. View slot 0 or 1
+    // keeps the current view height for the zoom to a point, 2 keeps none.
+    void GoToEditor(QWidget* dalsiOkno);
+    void ReturnFromEditor(int slotPohledu, bool cekatNaEnter);
+    bool JeVEditoru() const { return m_bVEditoru; }
+
+    // --- closing and the file commands
+    // True when the pending action (closing, new, open) may go on; a save ends it.
+    bool ZeptejSeNaUlozeni();
+    // "Konec", Cancel, the close box and Esc on a page: ask, empty the trees, end.
+    void Zavri();
+    // The help topic of a page of the tab control (context 24 for any other window).
+    void HelpProStranku(const QWidget* stranka);
+
+    // --- the project tree
+    void NaplnStrom();
+    void NastavAktualniObjekt(CVyxObj* objekt, bool vynutit);
+    // Depth-first from `polozka` (children before the next sibling): true with the item.
+    bool NajdiPolozku(const CVyxObj* objekt, unsigned& polozka) const;
+    void NastavFiltr(uint32_t bity, bool nastavit);
+    bool UpravSit(CVyxSit* sit);
+
+    const CVxcVyberObjektu& Vyber() const { return m_Vyber; }
+    CVyxTabCtrl* Zalozky() const { return m_pZalozky; }
+    treelist::TreeListWidget* Strom() const { return m_pStromWidget; }
+    const treelist::CTreeListCtrl& StromCtrl() const { return m_Strom; }
+    QStatusBar* StavovyRadek() const { return m_pStavovyRadek; }
+    QProgressBar* Prubeh() const { return m_pPrubeh; }
+    // The text of a status-bar pane (0 to 2).
+    std::wstring TextPanelu(int panel) const;
+    bool JeCasovacUkladani() const;
+
+    ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
+
+protected:
+    bool initDialog() override;
+    void exchangeData(ui::DataExchange& dx) override;
+    void onOk() override;
+    void onCancel() override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    // treelist::TreeListDialogSite
+    treelist::Rect ControlScreenRect(unsigned id) override;
+    treelist::Point ClientOriginOnScreen() override;
+    treelist::TreeListClassRegistry& Classes() override;
+    treelist::WindowHandle CreateControl(const wchar_t* className, treelist::Dword style, treelist::Dword exStyle,
+                                         const treelist::Rect& rect, unsigned id) override;
+    void DestroyControl(treelist::WindowHandle window) override;
+    treelist::LResult Send(treelist::WindowHandle window, unsigned message, treelist::WParam wParam,
+                           treelist::LParam lParam) override;
+
+    bool OtevriVyberTrasy(const std::vector<CVyxTrasa*>& kandidati, CVyxSit* sit, CVyxTrasa*& vybrana) override;
+
+private:
+    void VytvorOvladaci();
+    void VytvorStrom();
+    void RozvrhniStavovyRadek();
+    void NastavCasovac(bool zapnout);
+    void OnCasovac();
+    ui::Result OnFromTab(ui::WParam data, int pozadavek);
+    ui::Result OnClearTrees();
+    ui::Result OnProjectReset();
+    ui::Result OnNotifyStromu(treelist::NmHdr& hlavicka);
+    void PrikazMenu(int id);
+
+    // Commands
+    void OnUloz();
+    void OnUlozJako();
+    void OnOtevri();
+    void OnNovy();
+    void OnSluc();
+    void OnImport();
+    void OnNastaveni();
+    void OnRegenerate();
+    void OnPrepinac(int id, int32_t bit);
+    void OnObnovVelikost();
+    void OnNovaSit();
+    void OnNovaTrasa();
+    void OnUkazVSituaci();
+    void OnUpravVlastnosti();
+    void OnObrat();
+    void OnSpoj();
+    void OnVymaz();
+    void OnNazevProjektu();
+    void PoNacteni();
+
+    // Tree helpers
+    CVyxObj* ObjektPolozky(unsigned polozka) const;
+    unsigned VlozPolozku(CVyxObj* objekt, unsigned rodic, uint32_t barva, bool tucne);
+    void VyberPolozku(unsigned polozka);
+    void NastavRezimStromu(uint8_t rezim);
+    bool OnKoncePrejmenovani(treelist::NmHdr& hlavicka);
+
+    CVyxTabCtrl* m_pZalozky = nullptr;
+    treelist::CTreeListCtrl m_Strom;
+    treelist::TreeListWidget* m_pStromWidget = nullptr;
+    std::unique_ptr<treelist::TreeListClassRegistry> m_pTridy;
+    CCheckedEdit* m_pNazevProjektu = nullptr;
+    bool m_bModalni = true;
+    uint32_t m_uFiltr = VYCHOZI_FILTR;
+    CVxcVyberObjektu m_Vyber;
+    QStatusBar* m_pStavovyRadek = nullptr;
+    QLabel* m_pPanely[3] = {nullptr, nullptr, nullptr};
+    bool m_bPlneni = false;
+    bool m_bOznameniOdeslano = false;
+    bool m_bOznameniCeka = false;
+    QProgressBar* m_pPrubeh = nullptr;
+    int32_t m_nKrokPrubehu = 10;
+    bool m_bVEditoru = false;
+    std::unique_ptr<ui::Timer> m_pCasovac;
+    QWidget* m_pLevaCast = nullptr;
+};
+
+// The command VC: checks the drawing (units, model space, world coordinate system,
+// insertion units), then runs the main dialog modally; an exception that escapes it leaves
+// the project flagged for the data-integrity check of the next VC.
+void RunMainDialog();
