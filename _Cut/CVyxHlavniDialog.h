@@ -58,7 +58,11 @@ public:
     // route. An empty list throws "Předaný vektor tras je NULL neb prázdný".
     bool VyberTrasu(const std::vector<CVyxTrasa*>& kandidati, CVyxSit* sit, CVyxTrasa*& vybrana);
 
-    // The name dialog: edits jmeno; true (OK) with the name and the check box's state.
+    // The name dialog: edits jmeno; true (OK) with the name. The model passes
+    // as titulek the label shown above the edit ("Zadej vlastní jméno lomového bodu") and
+    // as popisek the window caption ("Jméno přidaného lomového bodu:"); zaskrtnuto gets the
+    // do-not-ask box after either button. CVxcDlgGetName::Zadej takes these arguments as
+    // they come.
     virtual bool ZadejJmeno(std::wstring& /*jmeno*/, const std::wstring& /*titulek*/,
                             const std::wstring& /*popisek*/, const std::wstring& /*textZaskrtnuti*/,
                             bool& /*zaskrtnuto*/)
@@ -80,7 +84,7 @@ public:
     }
 
 protected:
-    // The picker itself, given a non-empty list.
+    // The picker itself, given a non-empty list (CVxcDlgVyberTrasu::Vyber).
     virtual bool OtevriVyberTrasy(const std::vector<CVyxTrasa*>& /*kandidati*/, CVyxSit* /*sit*/,
                                   CVyxTrasa*& /*vybrana*/)
     {

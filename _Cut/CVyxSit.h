@@ -136,11 +136,15 @@ public:
     // Increments the last route number (signed 16-bit) and answers the new value.
     int16_t DalsiCisloTrasy();
     int16_t GetPosledniCisloTrasy() const { return m_iPosledniCisloTrasy; }
+    void SetPosledniCisloTrasy(int16_t cislo) { m_iPosledniCisloTrasy = cislo; }
     CVyxRez& GetRez() { return m_Rez; }
     const CVyxRez& GetRez() const { return m_Rez; }
     const std::wstring& GetPredponaTras() const { return m_strPredponaTras; }
+    void SetPredponaTras(const std::wstring& predpona) { m_strPredponaTras = predpona; }
     const std::wstring& GetPredponaPripojek() const { return m_strPredponaPripojek; }
+    void SetPredponaPripojek(const std::wstring& predpona) { m_strPredponaPripojek = predpona; }
     bool IsPismena() const { return m_bPismena; }
+    void SetPismena(bool pismena) { m_bPismena = pismena; }
     int32_t GetCitacTras() const { return m_iCitacTras; }
     void SetCitacTras(int32_t citac) { m_iCitacTras = citac; }
     int32_t GetCitacPripojek() const { return m_iCitacPripojek; }

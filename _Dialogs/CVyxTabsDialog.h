@@ -4,6 +4,7 @@
 // enabled flag and widths.
 #pragma once
 
+#include "_Base/VyxGlobals.h"
 #include "_Spolecny/Dialogs/VxAcDialog.h"
 
 #include "ui/DC.h"
@@ -34,6 +35,13 @@ public:
     virtual int MinimalniSirka() const;
     // The client width of the last resize (0 before the first).
     int PosledniSirka() const { return m_nPosledniSirka; }
+
+    // The column widths of the page's tree list, which the tab control keeps in the
+    // settings per tab index (tree pages override both; a plain page has no tree list).
+    // Apply: the listed widths go to every column but the last, which takes the rest.
+    virtual void ApplyColumnWidths(const SirkySloupcu& /*sirky*/) {}
+    // Fills the list with the widths of all columns and returns the column count (0: none).
+    virtual int GetColumnWidths(SirkySloupcu& /*sirky*/) const { return 0; }
 
     // The message font of the system: 0 normal, 1 bold.
     const QFont& Font(int i) const { return m_Fonty[i & 1]; }

@@ -27,6 +27,7 @@ class CVyxSit;
 class CVyxTabCtrl;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
@@ -135,6 +136,8 @@ public:
     bool NajdiPolozku(const CVyxObj* objekt, unsigned& polozka) const;
     void NastavFiltr(uint32_t bity, bool nastavit);
     bool UpravSit(CVyxSit* sit);
+    // The data-integrity dialog and, after OK, the project's data regeneration.
+    void OnRegenerate();
 
     const CVxcVyberObjektu& Vyber() const { return m_Vyber; }
     CVyxTabCtrl* Zalozky() const { return m_pZalozky; }
@@ -157,6 +160,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     // treelist::TreeListDialogSite
     treelist::Rect ControlScreenRect(unsigned id) override;
@@ -180,7 +184,6 @@ private:
     ui::Result OnClearTrees();
     ui::Result OnProjectReset();
     ui::Result OnNotifyStromu(treelist::NmHdr& hlavicka);
-    void PrikazMenu(int id);
 
     // Commands
     void OnUloz();
@@ -190,7 +193,6 @@ private:
     void OnSluc();
     void OnImport();
     void OnNastaveni();
-    void OnRegenerate();
     void OnPrepinac(int id, int32_t bit);
     void OnObnovVelikost();
     void OnNovaSit();
@@ -202,11 +204,15 @@ private:
     void OnVymaz();
     void OnNazevProjektu();
     void PoNacteni();
+    void PrikazMenu(int id);
+    // The object still belongs to the project (a network, or a child of one).
+    static bool ObsahujeProjekt(const CVyxObj* objekt);
 
     // Tree helpers
     CVyxObj* ObjektPolozky(unsigned polozka) const;
     unsigned VlozPolozku(CVyxObj* objekt, unsigned rodic, uint32_t barva, bool tucne);
     void VyberPolozku(unsigned polozka);
+    void NastavStav(unsigned polozka, uint32_t stav, uint32_t maska);
     void NastavRezimStromu(uint8_t rezim);
     bool OnKoncePrejmenovani(treelist::NmHdr& hlavicka);
 
@@ -226,7 +232,10 @@ private:
     QProgressBar* m_pPrubeh = nullptr;
     int32_t m_nKrokPrubehu = 10;
     bool m_bVEditoru = false;
+    // A hand-over asked for before the dialog was shown: nothing was hidden, nothing to restore.
+    bool m_bBezPredani = false;
     std::unique_ptr<ui::Timer> m_pCasovac;
+    std::unique_ptr<QMenu> m_pMenu;
     QWidget* m_pLevaCast = nullptr;
 };
 

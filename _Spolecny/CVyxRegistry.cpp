@@ -155,6 +155,11 @@ void ZapisCislo(std::wstring_view podklic, std::wstring_view nazev, std::uint32_
 
 } // namespace
 
+void ZapisRegDword(std::wstring_view podklic, std::wstring_view nazev, std::uint32_t hodnota)
+{
+    Zapis(podklic, nazev, os::RegValue::dword(hodnota), kNelzeUlozitCislo);
+}
+
 bool ZapisDwordDoNastaveni(std::wstring_view nazev, std::uint32_t hodnota)
 {
     ZapisCislo(klicNastaveni(), nazev, hodnota, 4);

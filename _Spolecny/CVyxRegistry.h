@@ -60,6 +60,8 @@ bool CtiBinarniHodnotu(std::wstring_view podklic, std::wstring_view nazev, void*
 // Writes `sirka` bytes as REG_BINARY under HKCU\podklic; throws on failure.
 void ZapisBinarniHodnotu(std::wstring_view podklic, std::wstring_view nazev, const void* data, std::size_t sirka);
 
+// A REG_DWORD under HKCU\podklic; throws CVyxException when the key or the value cannot be written.
+void ZapisRegDword(std::wstring_view podklic, std::wstring_view nazev, std::uint32_t hodnota);
 // 4 bytes REG_BINARY under "Software\Pilverando\VyxCut\Nastaveni", resp. under podklic.
 bool ZapisDwordDoNastaveni(std::wstring_view nazev, std::uint32_t hodnota);
 bool ZapisDwordDoRegistru(std::wstring_view podklic, std::wstring_view nazev, std::uint32_t hodnota);

@@ -8,6 +8,7 @@
 #include "_Cut/VyxFiltryHladin.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Dialogs/VxcDlgNastaveni.h"
+#include "_Dialogs/VxcIkony.h"
 #include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/Dialogs/VyxIkony.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
@@ -89,6 +90,7 @@ int CVyxCutApp::On_kUnloadAppMsg(void*)
     g_pSettings = nullptr;
     // The icons of the dialog base are this module's code: they go with it.
     OdregistrujIkony();
+    OdregistrujIkonyHlavnihoDialogu();
     // The tree-list control registers no window class with the Qt stand-in: nothing to
     // unregister.
     return 0;

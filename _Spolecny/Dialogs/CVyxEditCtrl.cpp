@@ -46,13 +46,6 @@ bool email(const std::wstring& t)
     return std::regex_match(t, re);
 }
 
-bool nazevSouboru(const std::wstring& t)
-{
-    if (t.empty() || t[0] == L' ' || t[0] == L'.')
-        return false;
-    return t.find_first_of(L"\\/:?\"<>|*") == std::wstring::npos;
-}
-
 wchar_t carkaNaTecku(wchar_t& c)
 {
     if (c == L',')
@@ -127,7 +120,7 @@ void CCheckedEdit::NastavTypKontroly(unsigned typ, int maxDelka)
         m_pFiltr = nullptr;
         m_strTextBalonku = L"Zadejte platný email";
     } else if (typ & KONTROLA_NAZEV_SOUBORU) {
-        m_pPrubezna = m_pCelkova = nazevSouboru;
+        m_pPrubezna = m_pCelkova = IsValidFileName;
         m_pFiltr = nullptr;
         m_strTextBalonku = L"Zadejte název bez '<>*:\\?'(platný název souboru Windows)";
     }

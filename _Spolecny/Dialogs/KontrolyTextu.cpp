@@ -20,3 +20,10 @@ bool IsValidPrefix(const std::wstring& text)
         return false;
     return IsWordText(text);
 }
+
+bool IsValidFileName(const std::wstring& text)
+{
+    if (text.empty() || text[0] == L' ' || text[0] == L'.')
+        return false;
+    return text.find_first_of(L"\\/:?\"<>|*") == std::wstring::npos;
+}

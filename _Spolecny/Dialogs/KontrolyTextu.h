@@ -7,3 +7,6 @@
 bool IsWordText(const std::wstring& text);
 // Two or three characters that pass IsWordText (a layer prefix).
 bool IsValidPrefix(const std::wstring& text);
+// A Windows file name: not empty, not beginning with a blank or '.', and none of
+// \ / : ? " < > | *.
+bool IsValidFileName(const std::wstring& text);

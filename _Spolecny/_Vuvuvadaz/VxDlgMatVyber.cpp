@@ -2,6 +2,7 @@
 
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxRegistry.h"
+#include "_Spolecny/Dialogs/TreeListWidget/TreeListClassNames.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 #include "_Spolecny/Dialogs/VyxIkony.h"
 #include "_Spolecny/Dialogs/VyxNapoveda.h"
@@ -57,21 +58,6 @@ void KopirujCRetezec(wchar_t* buffer, std::size_t velikost, const std::wstring& 
 }
 
 namespace {
-
-// The window classes of the dialogs' process: names only, the widget is the class.
-class TridyOken : public TreeListClassRegistry {
-public:
-    bool FindClass(const wchar_t* name) override { return m_Tridy.count(name) != 0; }
-    unsigned short RegisterClass(const TreeListClassInfo& info) override
-    {
-        m_Tridy.insert(info.pszName);
-        return 1;
-    }
-    bool UnregisterClass(const wchar_t* name) override { return m_Tridy.erase(name) != 0; }
-
-private:
-    std::set<std::wstring> m_Tridy;
-};
 
 QString Q(const wchar_t* text) { return QString::fromWCharArray(text); }
 
@@ -142,7 +128,7 @@ bool CVyxRadekMaterialu::operator<(const QTreeWidgetItem& other) const
 
 CVxDlgMatVyber::CVxDlgMatVyber(QWidget* rodic)
     : CVxAcDialog(IDD, rodic, L"Dialog pro výběr materiálů", IKONA_MATERIAL, IDC_NAPOVEDA),
-      m_pTridy(std::make_unique<TridyOken>())
+      m_pTridy(std::make_unique<treelist::TreeListClassNames>())
 {
     setWindowTitle(QStringLiteral("Viroriviz pro potrubí"));
     setSizeGripEnabled(true);
@@ -152,7 +138,7 @@ CVxDlgMatVyber::CVxDlgMatVyber(QWidget* rodic)
 }
 
 CVxDlgMatVyber::CVxDlgMatVyber(const std::wstring& zahlavi)
-    : CVxAcDialog(IDD_EDITOR, nullptr, zahlavi, IKONA_MATERIAL, BEZ_NAPOVEDY), m_pTridy(std::make_unique<TridyOken>())
+    : CVxAcDialog(IDD_EDITOR, nullptr, zahlavi, IKONA_MATERIAL, BEZ_NAPOVEDY), m_pTridy(std::make_unique<treelist::TreeListClassNames>())
 {
     setSizeGripEnabled(true);
     VytvorPrvky();

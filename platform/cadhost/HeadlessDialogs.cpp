@@ -7,10 +7,12 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <deque>
 #include <string>
 
 namespace cadhost {
@@ -19,31 +21,88 @@ namespace {
 
 std::wstring text(const QString& s) { return s.toStdWString(); }
 
-// The dialog's controls with ids, in the order of the widget tree.
-void describe(host::Host& host, ui::Dialog& dialog)
+// A part of a scriptable control (a tree's header or in-place editor) is no control of the
+// dialog; the pages a tab control holds are dialogs, and their controls are.
+bool partOfScriptable(const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (qobject_cast<const ui::Dialog*>(p))
+            return false;
+        if (dynamic_cast<const ui::ScriptableControl*>(p))
+            return true;
+    }
+    return false;
+}
+
+// A control the script sees: it has an id, the dialog does not hide it (a person could not
+// use it), and it is no part of another control.
+bool listed(const QWidget* w, const ui::Dialog& dialog)
+{
+    return ui::controlId(w) != 0 && w->isVisibleTo(&dialog) && !partOfScriptable(w);
+}
+
+// The listed control with that id, nearest the dialog first (as ui::findControl looks), so
+// that a hidden page's control with the same id does not stand in for the shown one.
+QWidget* listedControl(const ui::Dialog& dialog, int id)
+{
+    std::deque<const QWidget*> queue{&dialog};
+    while (!queue.empty()) {
+        const QWidget* w = queue.front();
+        queue.pop_front();
+        for (QObject* o : w->children()) {
+            auto* c = qobject_cast<QWidget*>(o);
+            if (!c || !c->isVisibleTo(&dialog))
+                continue;
+            if (ui::controlId(c) == id && listed(c, dialog))
+                return c;
+            queue.push_back(c);
+        }
+    }
+    return nullptr;
+}
+
+// The dialog's listed controls with their ids, in the order of the widget tree.
+std::wstring describe(const ui::Dialog& dialog)
 {
     std::wstring out = L"\n[Dialog " + text(dialog.windowTitle()) + L"]";
     for (QWidget* w : dialog.findChildren<QWidget*>()) {
-        const int id = ui::controlId(w);
-        if (id == 0)
+        if (!listed(w, dialog))
             continue;
-        const std::wstring number = std::to_wstring(id);
-        if (auto* box = qobject_cast<QCheckBox*>(w))
+        const std::wstring number = std::to_wstring(ui::controlId(w));
+        if (auto* scriptable = dynamic_cast<ui::ScriptableControl*>(w)) {
+            out += L"\n  " + number;
+            const std::wstring lines = scriptable->scriptDescription();
+            for (std::size_t start = 0; start < lines.size();) {
+                std::size_t end = lines.find(L'\n', start);
+                if (end == std::wstring::npos)
+                    end = lines.size();
+                out += L"\n    " + lines.substr(start, end - start);
+                start = end + 1;
+            }
+        } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
             out += L"\n  " + number + L" [" + (box->isChecked() ? L"x" : L" ") + L"] " + text(box->text());
-        else if (auto* radio = qobject_cast<QRadioButton*>(w))
+        } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
             out += L"\n  " + number + L" (" + (radio->isChecked() ? L"*" : L" ") + L") " + text(radio->text());
-        else if (auto* button = qobject_cast<QAbstractButton*>(w))
-            out += L"\n  " + number + L" <" + text(button->text()) + L">";
-        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            // A button that shows only an icon is named by what a screen reader would say.
+            const QString label = button->text().isEmpty() ? button->accessibleName() : button->text();
+            out += L"\n  " + number + L" <" + text(label) + L">";
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             out += L"\n  " + number + L" = " + text(edit->text());
-        else if (auto* label = qobject_cast<QLabel*>(w))
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
             out += L"\n  " + number + L" " + text(label->text());
+        }
     }
-    host.commandLine().print(out);
+    return out;
 }
 
-// One answer line; true when it ended the dialog.
-bool apply(host::Host& host, ui::Dialog& dialog, const std::wstring& line, const bool& ended)
+struct Applied {
+    std::wstring refusal; // empty: the line was taken
+    bool acted = false;   // a button or a scriptable control took it: the dialog may look new
+};
+
+// One answer line.
+Applied applyLine(ui::Dialog& dialog, const std::wstring& line)
 {
     const std::size_t eq = line.find(L'=');
     const std::wstring idText = line.substr(0, eq);
@@ -56,21 +115,23 @@ bool apply(host::Host& host, ui::Dialog& dialog, const std::wstring& line, const
     } catch (const std::exception&) {
         id = 0;
     }
-    QWidget* w = id != 0 ? dialog.control(id) : nullptr;
-    if (!w || !w->isEnabled()) {
-        host.commandLine().print(L"\nNo enabled control " + idText + L" in this dialog.");
-        return false;
-    }
+    QWidget* w = id != 0 ? listedControl(dialog, id) : nullptr;
+    if (!w || !w->isEnabled())
+        return {L"No enabled control " + idText + L" in this dialog."};
     if (eq == std::wstring::npos) {
         auto* button = qobject_cast<QAbstractButton*>(w);
-        if (!button) {
-            host.commandLine().print(L"\nControl " + idText + L" is not a button.");
-            return false;
-        }
+        if (!button)
+            return {L"Control " + idText + L" is not a button."};
         button->click();
-        return ended;
+        return {{}, true};
     }
     const std::wstring value = line.substr(eq + 1);
+    if (auto* scriptable = dynamic_cast<ui::ScriptableControl*>(w)) {
+        const std::wstring why = scriptable->setScriptValue(value);
+        if (!why.empty())
+            return {L"Control " + idText + L" refused \"" + value + L"\": " + why + L"."};
+        return {{}, true};
+    }
     if (auto* box = qobject_cast<QCheckBox*>(w)) {
         if (box->isChecked() != (value != L"0"))
             box->click(); // as a person would, so the dialog sees the change
@@ -80,10 +141,14 @@ bool apply(host::Host& host, ui::Dialog& dialog, const std::wstring& line, const
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         edit->setText(QString::fromStdWString(value));
     } else {
-        host.commandLine().print(L"\nControl " + idText + L" takes no value.");
+        return {L"Control " + idText + L" takes no value."};
     }
-    return false;
+    return {};
 }
+
+// What the event loop would run between two of a person's actions: messages the dialog
+// posted to itself (a tree's parent posts its page's update after a selection).
+void settle() { QCoreApplication::sendPostedEvents(); }
 
 } // namespace
 
@@ -91,19 +156,45 @@ HeadlessDialogs::HeadlessDialogs(host::Host& host)
 {
     ui::setModalDriver([&host](ui::Dialog& dialog) {
         bool ended = false;
-        const QMetaObject::Connection c =
-            QObject::connect(&dialog, &QDialog::finished, &dialog, [&ended] { ended = true; });
-        describe(host, dialog);
+        struct Connection {
+            QMetaObject::Connection c;
+            ~Connection() { QObject::disconnect(c); }
+        } watch{QObject::connect(&dialog, &QDialog::finished, &dialog, [&ended] { ended = true; })};
+        settle();
+        if (ended)
+            return;
+        std::wstring shown = describe(dialog);
+        host.commandLine().print(shown);
         while (!ended) {
             auto answer = host.editor().getString(L"\nDialog answer (id=value, button id, Enter closes): ", true);
             if (!answer.ok() || answer.value.empty()) {
                 dialog.reject();
                 break;
             }
-            if (apply(host, dialog, answer.value, ended))
+            const Applied applied = applyLine(dialog, answer.value);
+            if (!applied.refusal.empty()) {
+                host.commandLine().print(L"\n" + applied.refusal);
+                // A strict run stops at this line; later lines must not act on a dialog
+                // that is not in the state the script expects.
+                if (host.editor().onRefusal) {
+                    host.editor().onRefusal(applied.refusal);
+                    if (!ended)
+                        dialog.reject();
+                    break;
+                }
+                continue;
+            }
+            if (ended)
                 break;
+            settle();
+            if (ended || !applied.acted)
+                continue;
+            std::wstring now = describe(dialog);
+            if (now != shown) {
+                host.commandLine().print(now);
+                shown = std::move(now);
+            }
         }
-        QObject::disconnect(c);
     });
 }
 

@@ -2,8 +2,19 @@
 // module runs a dialog modally, the host prints the dialog's title and its controls with
 // their ids, then reads lines of the script until a button ends the dialog:
 //   "101=1"   ticks check box 101 ("=0" clears it); "112=text" sets the text of an edit
+//   "6001=v"  gives value v to a ui::ScriptableControl (a tree selects the item at a path
+//             of texts, a tab control shows a tab); its description is printed indented
+//             under its id
 //   "3"       presses button 3
 //   an empty line or Esc closes the dialog (Cancel).
+// Controls the dialog hides are neither printed nor usable; disabled ones are printed and
+// not usable. Between two lines the messages the dialog posted to itself run, as the event
+// loop runs them between a person's clicks; after a button or a scriptable control took a
+// line and the dialog stays open, it is printed again when it looks different.
+// A line that no control takes (no such shown and enabled control, not a button, a value
+// the control refuses) is printed with the reason and reported as a refused answer
+// (host::Editor::onRefusal): a strict script run (cadhost --script) cancels the dialog at
+// once and stops naming that line; without a strict runner the next line is read.
 #pragma once
 
 namespace host {

@@ -5,10 +5,12 @@
 #include "ui/Prompter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -273,6 +275,34 @@ LinkLabel::LinkLabel(const QString& html, QWidget* parent) : QLabel(html, parent
     setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     setOpenExternalLinks(false);
 }
+
+// ---- dialog units ----
+
+namespace {
+
+// a * b / c rounded half away from zero.
+int mulDiv(int a, int b, int c)
+{
+    const long long p = static_cast<long long>(a) * b;
+    const long long q = (p >= 0 ? p + c / 2 : p - c / 2) / c;
+    return static_cast<int>(q);
+}
+
+QFontMetrics metricsOf(const QWidget* window)
+{
+    return window ? window->fontMetrics() : QFontMetrics(QApplication::font());
+}
+
+} // namespace
+
+int dialogUnitsToPixelsX(const QWidget* window, int units)
+{
+    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int base = (metricsOf(window).horizontalAdvance(letters) / 26 + 1) / 2;
+    return mulDiv(units, base, 4);
+}
+
+int dialogUnitsToPixelsY(const QWidget* window, int units) { return mulDiv(units, metricsOf(window).height(), 8); }
 
 // ---- MainFrame, URLs ----
 

@@ -114,6 +114,13 @@ private:
 MainFrame& mainFrame();
 void setMainFrame(MainFrame* frame); // null: the default one
 
+// Dialog units of a window's font in pixels, as the system converts a dialog template:
+// the horizontal base unit is the average width of the 52 letters A-Z a-z (rounded), the
+// vertical one the font's height; x = units * base / 4 and y = units * base / 8, rounded.
+// A null window uses the application's font.
+int dialogUnitsToPixelsX(const QWidget* window, int units);
+int dialogUnitsToPixelsY(const QWidget* window, int units);
+
 // Opens a URL with the desktop; replaceable for tests. Returns false on failure.
 bool openUrl(const std::wstring& url);
 void setUrlOpener(std::function<bool(const std::wstring&)> opener); // empty: the desktop

@@ -4,7 +4,11 @@
 #include "support/TempDir.h"
 #include "os/Files.h"
 #include "os/Paths.h"
+#include "ui/Dialog.h"
+#include "ui/ModalDriver.h"
 #include "ui/Prompter.h"
+
+#include <QAbstractButton>
 
 #include <filesystem>
 #include <initializer_list>
@@ -46,8 +50,18 @@ TEST_F(VyxCutModuleTest, LoadingPrintsTheBannerAndRegistersTheCommands)
     EXPECT_EQ(m.name(), L"VyxCut");
     EXPECT_STREQ(m.object()->version, "2026");
     EXPECT_NE(output().find(L"VyxCut - verze: 2026 (pro BricsCAD 2022) - sestavení 6\nnačten soubor: "), std::wstring::npos);
+    // VC opens the main dialog (closed here with "Konec", as a person would).
+    host.variables().set(L"INSUNITS", host::Value::int16(6));
+    std::wstring titulek;
+    ui::setModalDriver([&](ui::Dialog& d) {
+        titulek = d.windowTitle().toStdWString();
+        if (auto* konec = d.control<QAbstractButton>(1))
+            konec->click();
+    });
     EXPECT_TRUE(host.runCommand(L"VC"));
-    EXPECT_EQ(output(), L"\nPříkaz VC (hlavní dialog) zatím není k dispozici.");
+    ui::setModalDriver({});
+    EXPECT_EQ(titulek, L"Quinzovy řezy (VyxCut)");
+    EXPECT_EQ(output(), L"");
     EXPECT_TRUE(host.runCommand(L"_VFI"));
     EXPECT_EQ(output(), L"\nVytvořen/aktualizován strom filtrů: KR -> KR_*.");
     EXPECT_NE(doc().findLisp(L"vyxc_nacti_cestu"), nullptr);

@@ -19,7 +19,7 @@ sed -e "s|@INSTALL@|$work/install|" -e "s|@DATA@|$work/data|" "$here/cadhost_scr
 out=$("$cadhost" --load "$module" --script "$here/cadhost_script.scr" 2>"$work/stderr.txt")
 code=$?
 [ "$code" = 1 ] || { echo "cadhost exited with $code, not 1 for the unknown command"; cat "$work/stderr.txt"; exit 1; }
-grep -qF 'cadhost_script.scr: line 9: unknown command "VC"' "$work/stderr.txt" || { echo "no failing line named:"; cat "$work/stderr.txt"; exit 1; }
+grep -qF 'cadhost_script.scr: line 10: unknown command "VC"' "$work/stderr.txt" || { echo "no failing line named:"; cat "$work/stderr.txt"; exit 1; }
 expected=$(sed -e "s|@DATA@|$work/data|" "$here/cadhost_script.out")
 if [ "$out" != "$expected" ]; then
     echo "output differs:"

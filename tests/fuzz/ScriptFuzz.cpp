@@ -1,9 +1,13 @@
 // Scripts: any bytes are split into lines and run against a fresh headless host, with the
 // host's own commands and LISP functions and a few commands of this target that ask for
-// every kind of input. A script runs to its end or stops with a ScriptError. Nothing is
-// loaded and nothing is written to disk: MODULELOAD is taken away and drawings are
-// "saved" into memory.
+// every kind of input, among them a dialog answered by script lines as `cadhost --script`
+// answers it (every kind of control, a tree-list and a stand-in tab control). A script runs
+// to its end or stops with a ScriptError; a first line "; strict" runs it as cadhost runs
+// scripts (stopping at the first failing line). Nothing is loaded and nothing is written to
+// disk: MODULELOAD is taken away and drawings are "saved" into memory.
 #include "FuzzSupport.h"
+#include "HeadlessDialogs.h"
+#include "HeadlessTestDialog.h"
 
 #include "host/Host.h"
 #include "host/Script.h"
@@ -12,6 +16,8 @@
 #include "cad/DrawingFile.h"
 #include "cad/Entities.h"
 #include "cad/SymbolTables.h"
+
+#include <QApplication>
 
 #include <memory>
 
@@ -69,11 +75,25 @@ void askEverything()
     ed.select(host::SelectionMode::Ordinary, {}, L"\nSelect: ");
 }
 
+void runDialog()
+{
+    headlesstest::TestDialog dialog;
+    dialog.runModal();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     vxfuzz::privateRegistry();
+    // Dialogs need an application object; drawn off the screen, as cadhost --script does.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_script";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    (void)application;
     return 0;
 }
 
@@ -84,11 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.settingsStore = std::make_unique<host::MemorySettingsStore>();
     options.drawingFiles = std::make_unique<MemoryDrawingFiles>();
     host::Host host(std::move(options));
+    const cadhost::HeadlessDialogs dialogs(host);
     host.commands().remove(L"HOST", L"MODULELOAD");
     host.commands().add(L"FUZZ", L"LINE", L"LINE", host::CommandModal, drawLine);
     host.commands().add(L"FUZZ", L"ASK", L"ASK", host::CommandModal, askEverything);
+    host.commands().add(L"FUZZ", L"DIALOG", L"DIALOG", host::CommandModal, runDialog);
+    const bool strict = !lines.empty() && lines[0] == L"; strict";
     try {
-        host::ScriptRunner(host).run(lines);
+        host::ScriptRunner(host, strict).run(lines);
     } catch (const host::ScriptError&) {
     }
     return 0;

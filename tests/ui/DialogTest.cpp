@@ -2,8 +2,11 @@
 #include "QtTestApp.h"
 #include "ui/Dialog.h"
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -141,3 +144,28 @@ TEST(Dialog, OkSavesAndCancelDoesNot)
 }
 
 } // namespace
+
+TEST(DialogUnits, AverageLetterWidthAcrossAndFontHeightDown)
+{
+    QWidget w;
+    QFont f = w.font();
+    f.setPixelSize(13);
+    w.setFont(f);
+    const QFontMetrics fm(w.font());
+    const int sirka = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int zakladX = (sirka / 26 + 1) / 2;
+    const int zakladY = fm.height();
+    EXPECT_EQ(ui::dialogUnitsToPixelsX(&w, 4), zakladX);
+    EXPECT_EQ(ui::dialogUnitsToPixelsY(&w, 8), zakladY);
+    EXPECT_EQ(ui::dialogUnitsToPixelsX(&w, 0), 0);
+    // Rounded half away from zero, as the system's MulDiv.
+    for (int jednotky : {1, 2, 3, 5, 450, 540, -3}) {
+        const double x = jednotky * zakladX / 4.0;
+        const double y = jednotky * zakladY / 8.0;
+        EXPECT_EQ(ui::dialogUnitsToPixelsX(&w, jednotky), static_cast<int>(std::lround(x))) << jednotky;
+        EXPECT_EQ(ui::dialogUnitsToPixelsY(&w, jednotky), static_cast<int>(std::lround(y))) << jednotky;
+    }
+    // No window: the application's font.
+    QWidget beze;
+    EXPECT_EQ(ui::dialogUnitsToPixelsX(nullptr, 450), ui::dialogUnitsToPixelsX(&beze, 450));
+}

@@ -8,6 +8,7 @@
 
 #include "ui/Clock.h"
 #include "ui/DC.h"
+#include "ui/Keyboard.h"
 #include "ui/Resources.h"
 
 #include <QClipboard>
@@ -624,7 +625,7 @@ Point TreeListWidget::CursorPos()
 
 bool TreeListWidget::IsKeyDown(unsigned virtualKey)
 {
-    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+    const Qt::KeyboardModifiers modifiers = ui::heldModifiers();
     const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
     switch (virtualKey) {
     case VK_SHIFT: return (modifiers & Qt::ShiftModifier) != 0;

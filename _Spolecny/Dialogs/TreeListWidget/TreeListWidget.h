@@ -18,6 +18,7 @@
 // - Notices go to the parent through ui::notifyParent (the notice record as data), other
 //   messages through ui::sendToParent, unless a handler is set (tests, hosts).
 // - Themes are not used: the built-in check boxes and buttons are drawn by the control.
+// - A headless run's script drives it as a ui::ScriptableControl (TreeListScripting.cpp).
 #pragma once
 
 #include "_Spolecny/Dialogs/TreeList/TreeList.h"
@@ -51,7 +52,10 @@ class TreeListViewport;
 // Width of the vertical bar and height of the horizontal bar (and of the header).
 constexpr int TL_SCROLLBAR_EXTENT = 17;
 
-class TreeListWidget : public QWidget, public TreeListWindowSystem, public ui::MessageTarget {
+class TreeListWidget : public QWidget,
+                       public TreeListWindowSystem,
+                       public ui::MessageTarget,
+                       public ui::ScriptableControl {
     Q_OBJECT
 public:
     // Creates the control (WM_CREATE) with that window style; WS_VISIBLE is taken from
@@ -93,6 +97,15 @@ public:
 
     // ui::MessageTarget: messages sent or posted to the control through ui::send/ui::post.
     ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
+
+    // ui::ScriptableControl. The description is an outline of the items a person can reach
+    // (column 0's texts, two spaces a level; [selected], [caret], [collapsed]). A value is
+    // the path of texts from a top item, "/" between them ("Projekt/Kanalizace/Stoka A"):
+    // the item's collapsed ancestors expand and it is selected as a left click selects it,
+    // the parent told and able to refuse. A leading "+" adds the item as a Ctrl+click does
+    // (Ctrl held meanwhile, see ui::heldModifiers); an item already selected stays so.
+    std::wstring scriptDescription() const override;
+    std::wstring setScriptValue(const std::wstring& value) override;
 
     // --- TreeListWindowSystem -------------------------------------------------------------
     WindowHandle Handle() override;
@@ -211,6 +224,9 @@ private:
     // Places the bars and the viewport; tells the core a new client size.
     void Relayout();
     void FinishSend();
+    // Core work outside TreeListProc (the script's): counted as a message in progress, so
+    // layout changes wait for its end as they wait for the outermost message's.
+    class SendScope;
     unsigned MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const;
 
     Dword m_style = 0;

@@ -1,0 +1,704 @@
+// The main dialog as VC opens it, driven through its widgets: the start checks of VC, the
+// project tree and its commands, the file commands, closing with its question, autosave on
+// the test clock, the editor round trip around picks in the drawing, and the messages to
+// the pages.
+#include "MainDialogFixture.h"
+
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Dialogs/CVyxTabsDialog.h"
+#include "_Dialogs/VxcDlgNovaSit.h"
+#include "_Dialogs/VxcDlgNovaTrasa.h"
+#include "_Dialogs/VxcDlgRegenerace.h"
+#include "_Dialogs/VxcDlgVyberTrasu.h"
+#include "_Spolecny/CVyxRegistry.h"
+#include "_Spolecny/Dialogs/CVyxEditCtrl.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+#include <list>
+#include <set>
+#include <stdexcept>
+
+using namespace hlavnitest;
+using M = CVxcDlgMain;
+
+namespace {
+
+const wchar_t* const kOtazkaUlozit = L"Uložit rozpracovaný projekt do souboru?";
+
+// The script's answers, with a look at the world each time a prompt asks.
+class SledovanyVstup : public host::InputSource {
+public:
+    SledovanyVstup(host::ScriptedInput& skript, std::function<void()> priDotazu)
+        : m_Skript(skript), m_PriDotazu(std::move(priDotazu))
+    {
+    }
+    std::optional<host::Answer> next(const host::InputRequest& pozadavek) override
+    {
+        m_PriDotazu();
+        return m_Skript.next(pozadavek);
+    }
+
+private:
+    host::ScriptedInput& m_Skript;
+    std::function<void()> m_PriDotazu;
+};
+
+class MainDlg : public MainDialogTest {
+protected:
+    // A sewer with two routes meeting at (40, 0), and a connection on the first.
+    CVyxSit* kanalizace()
+    {
+        auto* s = new CVyxSit(&projekt(), L"Kanalizace splašková", SIT_KAN_SPL, 0, L"S", false, L"SP");
+        projekt().PridejSit(s);
+        auto* a = new CVyxTrasa(s, L"Stoka A", L"Š");
+        s->PridejTrasu(a);
+        a->PridejLom({0, 0});
+        a->PridejLom({40, 0});
+        a->PrepocitejStaniceni();
+        auto* b = new CVyxTrasa(s, L"Stoka B", L"Š");
+        s->PridejTrasu(b);
+        b->PridejLom({40, 0});
+        b->PridejLom({40, 30});
+        b->PrepocitejStaniceni();
+        return s;
+    }
+    CVyxTrasa* trasa(CVyxSit* s, const wchar_t* nazev) { return dynamic_cast<CVyxTrasa*>(s->NajdiPotomka(nazev)); }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// VC and its start checks
+
+TEST_F(MainDlg, VcOpensTheDialogOnTheProjectAndKonecClosesIt)
+{
+    kanalizace();
+    projekt().ClearModified(0xFFFFFFFF);
+    bool otevren = false;
+    spustVC([&](M& d) {
+        otevren = true;
+        EXPECT_EQ(g_pMainDialog, &d);
+        EXPECT_EQ(&::HlavniDialog(), static_cast<CVyxHlavniDialog*>(&d));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Quinzovy řezy (VyxCut)"));
+        EXPECT_EQ(d.control<QLineEdit>(M::IDC_NAZEV_PROJEKTU)->text().toStdWString(), projekt().GetNazev());
+        EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Kanalizace splašková\n    Stoka A\n    Stoka B\n");
+        EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+        EXPECT_EQ(d.control<QLabel>(M::IDC_POPISEK_STROMU)->text(), QStringLiteral("Navrhované sítě:"));
+        EXPECT_TRUE(d.control<QCheckBox>(M::IDC_TRASY)->isChecked());
+        EXPECT_TRUE(d.control<QCheckBox>(M::IDC_PRIPOJKY)->isChecked());
+        EXPECT_FALSE(d.control<QPushButton>(M::IDC_SOUBORY_DWG)->isEnabled());
+        ASSERT_NE(d.Zalozky(), nullptr);
+        klikni(d, M::IDC_KONEC);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_TRUE(otevren);
+    EXPECT_EQ(g_pMainDialog, nullptr);
+    EXPECT_TRUE(prompter.asked().empty());
+    // The display filter is kept for the next run.
+    EXPECT_EQ(userValue(frametest::kDialogy, L"Main_DispStatus"), os::RegValue::dword(0x14));
+}
+
+TEST_F(MainDlg, DrawingUnitsOtherThanMetresAreAskedAboutAndRemembered)
+{
+    struct Pripad {
+        const char* jmeno;
+        int odpoved;
+        bool zaskrtnout;
+        bool otevren;
+        int jednotkyPak;
+        bool zapamatovano;
+    };
+    const Pripad pripady[] = {
+        {"Ne", 4, true, false, 4, false},     // "Ne" is never remembered
+        {"Ano", 2, false, true, 6, false},
+        {"Ano a zapamatovat", 2, true, true, 6, true},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.jmeno);
+        host.variables().set(L"INSUNITS", host::Value::int16(4));
+        SmazHodnotuRegistru(std::wstring(REG_KLIC_VYXCUT) + L"Nastaveni", L"DontShowMetry");
+        prompter.answer(p.odpoved, p.zaskrtnout, L"Výkresové jednotky nejsou nastavené na metry");
+        bool otevren = false;
+        spustVC([&](M& d) {
+            otevren = true;
+            klikni(d, M::IDC_KONEC);
+        });
+        EXPECT_EQ(otevren, p.otevren);
+        EXPECT_EQ(host.variables().get(L"INSUNITS")->asInteger(), p.jednotkyPak);
+        std::uint8_t b = 0;
+        EXPECT_EQ(NactiBoolZRegistru(L"DontShowMetry", b, L"Nastaveni"), p.zapamatovano);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    }
+    // Remembered: the units are set without a question.
+    host.variables().set(L"INSUNITS", host::Value::int16(4));
+    const std::size_t otazek = prompter.asked().size();
+    spustVC([&](M& d) { klikni(d, M::IDC_KONEC); });
+    EXPECT_EQ(prompter.asked().size(), otazek);
+    EXPECT_EQ(host.variables().get(L"INSUNITS")->asInteger(), 6);
+}
+
+TEST_F(MainDlg, PaperSpaceAndANonWorldCoordinateSystemAreRefusedOrSetRight)
+{
+    // A layout with its paper space current refuses; a model-space viewport of it runs.
+    host.variables().set(L"TILEMODE", host::Value::int16(0));
+    prompter.answer(ui::IdOk, false, L"Program lze spustit pouze v modelovém prostoru!");
+    bool otevren = false;
+    spustVC([&](M&) { otevren = true; });
+    EXPECT_FALSE(otevren);
+    host.variables().set(L"CVPORT", host::Value::int16(2));
+    spustVC([&](M& d) {
+        otevren = true;
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_TRUE(otevren);
+    host.variables().set(L"TILEMODE", host::Value::int16(1));
+
+    // A user coordinate system: "Ne" ends VC, "Ano" sets the world system and runs.
+    host::Ucs otoceny;
+    otoceny.origin = {100, 50, 0};
+    doc().setUcs(otoceny);
+    prompter.answer(ui::IdNo, false, L"Není nastaven globální souřadný systém");
+    otevren = false;
+    spustVC([&](M&) { otevren = true; });
+    EXPECT_FALSE(otevren);
+    EXPECT_FALSE(doc().ucs().isWorld());
+    prompter.answer(ui::IdYes, false, L"Není nastaven globální souřadný systém");
+    spustVC([&](M& d) {
+        otevren = true;
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_TRUE(otevren);
+    EXPECT_TRUE(doc().ucs().isWorld());
+    EXPECT_EQ(host.variables().get(L"INSUNITSDEFSOURCE")->asInteger(), 6);
+    EXPECT_EQ(host.variables().get(L"INSUNITSDEFTARGET")->asInteger(), 6);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Closing
+
+TEST_F(MainDlg, ClosingAsksToSaveAModifiedProjectEveryWayItCanBeClosed)
+{
+    kanalizace();
+    struct Zpusob {
+        const char* jmeno;
+        std::function<void(M&)> zavri;
+    };
+    const Zpusob zpusoby[] = {
+        {"Konec", [](M& d) { klikni(d, M::IDC_KONEC); }},
+        {"Esc s Ctrl", [](M& d) { QTest::keyClick(&d, Qt::Key_Escape, Qt::ControlModifier); }},
+        {"Ctrl+Enter", [](M& d) { QTest::keyClick(d.Strom()->Viewport(), Qt::Key_Return, Qt::ControlModifier); }},
+        {"zavírací tlačítko", [](M& d) { d.close(); }},
+        {"Esc na stránce", [](M& d) { QTest::keyClick(d.Zalozky()->GetCurrentPage(), Qt::Key_Escape); }},
+    };
+    for (const Zpusob& z : zpusoby) {
+        SCOPED_TRACE(z.jmeno);
+        projekt().SetModified(ZMENA_STRUKTURA);
+        spustVC([&](M& d) {
+            // "Zrušit" stays; "Ano" saves and stays; the next attempt closes without a question.
+            prompter.answer(8, false, kOtazkaUlozit);
+            z.zavri(d);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(projekt().IsModified());
+            prompter.answer(2, false, kOtazkaUlozit);
+            z.zavri(d);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_FALSE(projekt().IsModified());
+            EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+            z.zavri(d);
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_TRUE(fs::exists(os::joinPath(slozka, projekt().GetNazev() + L".vxc")));
+    }
+    // "Ne" closes without saving.
+    projekt().SetModified(ZMENA_STRUKTURA);
+    prompter.answer(4, false, kOtazkaUlozit);
+    spustVC([&](M& d) {
+        klikni(d, M::IDC_KONEC);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_TRUE(projekt().IsModified());
+}
+
+TEST_F(MainDlg, EnterAndEscInTheDialogCloseNothing)
+{
+    spustVC([&](M& d) {
+        auto* nazev = d.control<QLineEdit>(M::IDC_NAZEV_PROJEKTU);
+        nazev->setFocus();
+        QTest::keyClick(nazev, Qt::Key_Return);
+        QTest::keyClick(nazev, Qt::Key_Escape);
+        QTest::keyClick(d.Strom()->Viewport(), Qt::Key_Escape);
+        EXPECT_TRUE(d.isVisible());
+        klikni(d, M::IDC_KONEC);
+    });
+}
+
+TEST_F(MainDlg, TheSwitchToSaveWithoutAskingSavesFirstAndClosesTheSecondTime)
+{
+    kanalizace();
+    g_pSettings->Glob_prepinace |= PREP_UKLADAT_PRI_ZAVRENI;
+    spustVC([&](M& d) {
+        klikni(d, M::IDC_KONEC);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(projekt().IsModified());
+        klikni(d, M::IDC_KONEC);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_TRUE(prompter.asked().empty());
+    // The tick "Příště se neptat" turns the switch on.
+    g_pSettings->Glob_prepinace &= ~PREP_UKLADAT_PRI_ZAVRENI;
+    projekt().SetModified(ZMENA_STRUKTURA);
+    prompter.answer(2, true, kOtazkaUlozit);
+    spustVC([&](M& d) {
+        klikni(d, M::IDC_KONEC);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_TRUE(g_pSettings->JePrepinac(PREP_UKLADAT_PRI_ZAVRENI));
+}
+
+// ---------------------------------------------------------------------------------------
+// The tree
+
+TEST_F(MainDlg, SelectingInTheTreeMakesTheObjectCurrentAndTellsThePageOnce)
+{
+    CVyxSit* s = kanalizace();
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](M& d) {
+        klikniVeStromu(d, trasa(s, L"Stoka B"));
+        EXPECT_EQ(d.Vyber().Aktualni(), trasa(s, L"Stoka B"));
+        EXPECT_EQ(d.TextPanelu(0), L"Stoka B");
+        // Ctrl adds a route of the same network; the network itself is refused.
+        klikniVeStromu(d, trasa(s, L"Stoka A"), Qt::ControlModifier);
+        EXPECT_EQ(d.Vyber().m_Vybrane.size(), 2u);
+        klikniVeStromu(d, s, Qt::ControlModifier);
+        EXPECT_EQ(d.Vyber().m_Vybrane.size(), 2u);
+        EXPECT_EQ(d.Vyber().m_Vybrane.count(s), 0u);
+        klikniVeStromu(d, s);
+        EXPECT_EQ(d.Vyber().Aktualni(), s);
+        EXPECT_EQ(projekt().GetVybranyObjekt(), s);
+        klikni(d, M::IDC_KONEC);
+    });
+    // The current object is remembered for the next run.
+    EXPECT_EQ(projekt().GetDialogObjekt(0), s);
+}
+
+TEST_F(MainDlg, TheDisplayFilterNeverHidesBothKinds)
+{
+    CVyxSit* s = kanalizace();
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](M& d) {
+        klikniVeStromu(d, trasa(s, L"Stoka A"));
+        // Hiding routes while a route is current: its network becomes current and stays selected.
+        klikni(d, M::IDC_TRASY);
+        EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Kanalizace splašková\n");
+        EXPECT_EQ(d.Vyber().Aktualni(), s);
+        // Unticking the only shown kind shows the other one instead.
+        klikni(d, M::IDC_PRIPOJKY);
+        EXPECT_TRUE(d.control<QCheckBox>(M::IDC_TRASY)->isChecked());
+        EXPECT_FALSE(d.control<QCheckBox>(M::IDC_PRIPOJKY)->isChecked());
+        EXPECT_EQ(d.FiltrDruhu() & (ccTrasa | ccPripojka), uint32_t(ccTrasa));
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(userValue(frametest::kDialogy, L"Main_DispStatus"), os::RegValue::dword(ccTrasa));
+}
+
+TEST_F(MainDlg, RenamingInTheTreeRefusesATakenName)
+{
+    CVyxSit* s = kanalizace();
+    auto* voda = new CVyxSit(&projekt(), L"Vodovod", SIT_VODA, 0, L"V");
+    projekt().PridejSit(voda);
+    // A second click on the selected item opens its editor.
+    auto prejmenuj = [this](M& d, const QString& text) {
+        const unsigned p = d.StromCtrl().GetSelectedItem();
+        treelist::Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(d.Strom()->Send(treelist::TVM_GETITEMRECT, 1, &r));
+        QTest::mouseClick(d.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.left + 4, (r.top + r.bottom) / 2), 800);
+        QWidget* editor = d.Strom()->Editor();
+        ASSERT_NE(editor, nullptr);
+        auto* e = qobject_cast<QLineEdit*>(editor);
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        vxtest::typeText(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    spustVC([&](M& d) {
+        klikniVeStromu(d, trasa(s, L"Stoka A"));
+        prompter.answer(ui::IdOk, false, L"Název musí být unikátní v rámci jedná sítě");
+        prejmenuj(d, QStringLiteral("Stoka B"));
+        EXPECT_NE(trasa(s, L"Stoka A"), nullptr);
+        klikniVeStromu(d, trasa(s, L"Stoka A"));
+        prejmenuj(d, QStringLiteral("Stoka Nádražní"));
+        EXPECT_NE(trasa(s, L"Stoka Nádražní"), nullptr);
+        klikniVeStromu(d, voda);
+        prompter.answer(ui::IdOk, false, L"Název sítě musí být unikátní v rámci projektu");
+        prejmenuj(d, QStringLiteral("Kanalizace splašková"));
+        EXPECT_EQ(voda->GetNazev(), L"Vodovod");
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+TEST_F(MainDlg, NewRouteWithoutANetworkOrSelectionSaysWhy)
+{
+    spustVC([&](M& d) {
+        prompter.answer(ui::IdOk, false, L"Nejprve je nutné přidat novou síť!!!");
+        klikni(d, M::IDC_NOVA_TRASA);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        klikni(d, M::IDC_KONEC);
+    });
+}
+
+TEST_F(MainDlg, NewNetworkAndNewRoutePickedInTheDrawing)
+{
+    dialogy[CVxcDlgNovaSit::IDD] = [](ui::Dialog& d) {
+        auto* sit = static_cast<CVxcDlgNovaSit*>(&d);
+        klikni(*sit, 1013);   // Vodovod
+        QTest::mouseClick(sit->control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+    };
+    dialogy[CVxcDlgNovaTrasa::IDD] = [](ui::Dialog& d) {
+        QTest::mouseClick(d.control<QAbstractButton>(CVxcDlgNovaTrasa::IDC_ZADEJ_BODY), Qt::LeftButton);
+    };
+    spustVC([&](M& d) {
+        klikni(d, M::IDC_NOVA_SIT);
+        ASSERT_EQ(projekt().GetPotomci().size(), 1u);
+        auto* sit = dynamic_cast<CVyxSit*>(projekt().GetPotomci().begin()->second);
+        ASSERT_NE(sit, nullptr);
+        EXPECT_EQ(d.Vyber().Aktualni(), sit);
+        EXPECT_EQ(*sit->GetTypSite(), SIT_VODA);
+
+        // The route's points are picked while the dialog is hidden, then it comes back.
+        std::vector<bool> viditelny;
+        SledovanyVstup sledovany(vstup(), [&] { viditelny.push_back(d.isVisible()); });
+        host.editor().setInput(&sledovany);
+        vstup().point(0, 0).point(50, 0).point(50, 40).enter();
+        klikni(d, M::IDC_NOVA_TRASA);
+        host.editor().setInput(nullptr);
+        EXPECT_EQ(viditelny, (std::vector<bool>{false, false, false, false}));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.JeVEditoru());
+        ASSERT_EQ(sit->GetPotomci().size(), 1u);
+        auto* trasa = dynamic_cast<CVyxTrasa*>(sit->GetPotomci().begin()->second);
+        ASSERT_NE(trasa, nullptr);
+        EXPECT_EQ(trasa->GetLomy().size(), 3u);
+        EXPECT_EQ(d.Vyber().Aktualni(), trasa);
+        EXPECT_NE(obrysStromu(d).find(trasa->GetNazev()), std::wstring::npos);
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// The project file
+
+namespace {
+
+// The positions a progress bar of the status bar went through, seen as the user sees them.
+class SledovaniPrubehu : public QObject {
+public:
+    explicit SledovaniPrubehu(QStatusBar* radek) { radek->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* udalost) override
+    {
+        if (udalost->type() == QEvent::ChildPolished)
+            if (auto* bar = qobject_cast<QProgressBar*>(static_cast<QChildEvent*>(udalost)->child());
+                bar && !sledovane.count(bar)) {
+                sledovane.insert(bar);
+                QObject::connect(bar, &QProgressBar::valueChanged, this, [this](int v) { pozice.push_back(v); });
+            }
+        return false;
+    }
+    std::set<QProgressBar*> sledovane;
+    std::vector<int> pozice;
+};
+
+} // namespace
+
+TEST_F(MainDlg, SaveShowsTheProgressAndTheSavedStateAndOpenReadsItBack)
+{
+    kanalizace();
+    const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+    spustVC([&](M& d) {
+        EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");
+        SledovaniPrubehu prubeh(d.StavovyRadek());
+        klikni(d, M::IDC_ULOZ);
+        EXPECT_TRUE(fs::exists(soubor));
+        EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+        ASSERT_FALSE(prubeh.pozice.empty());
+        EXPECT_GE(prubeh.pozice.back(), 50);
+        EXPECT_TRUE(std::is_sorted(prubeh.pozice.begin(), prubeh.pozice.end()));
+        EXPECT_EQ(d.Prubeh(), nullptr) << "the bar goes when the save ends";
+        ASSERT_EQ(prompter.balloons().size(), 1u);
+        EXPECT_EQ(prompter.balloons()[0].title, L"Projekt byl uložen do souboru");
+        EXPECT_EQ(prompter.balloons()[0].text, os::wideFromPath(soubor));
+
+        // "Nový..." empties the project; "Otevřít" reads the saved one back into the tree.
+        klikni(d, M::IDC_NOVY);
+        EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n");
+        prompter.chooseFile(soubor);
+        klikni(d, M::IDC_OTEVRI);
+        EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Kanalizace splašková\n    Stoka A\n    Stoka B\n");
+        EXPECT_EQ(d.control<QLineEdit>(M::IDC_NAZEV_PROJEKTU)->text(), QStringLiteral("Výkres sítí"));
+        EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+
+        // Merging the same file again adds its network under a numbered name.
+        prompter.chooseFile(soubor);
+        klikni(d, M::IDC_SLUC);
+        EXPECT_NE(projekt().NajdiPotomka(L"Kanalizace splašková_1"), nullptr);
+        EXPECT_NE(obrysStromu(d).find(L"Kanalizace splašková_1"), std::wstring::npos);
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+TEST_F(MainDlg, SaveAsOfAnEmptyProjectSaysThereIsNothingToSave)
+{
+    spustVC([&](M& d) {
+        prompter.answer(ui::IdOk, false, L"Není co ukládat, projekt je prázdný !!");
+        klikni(d, M::IDC_ULOZ_JAKO);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        klikni(d, M::IDC_KONEC);
+    });
+}
+
+TEST_F(MainDlg, ImportOfACutFileAddsItsNetworksToTheTree)
+{
+    spustVC([&](M& d) {
+        prompter.chooseFile(os::pathFromUtf8(VX_SOURCE_DIR "/tests/cut/ordevo/projekt.cut"));
+        klikni(d, M::IDC_IMPORT);
+        EXPECT_FALSE(projekt().GetPotomci().empty());
+        for (const auto& [klic, sit] : projekt().GetPotomci())
+            EXPECT_NE(obrysStromu(d).find(sit->GetNazev()), std::wstring::npos) << os::toUtf8(sit->GetNazev());
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Autosave
+
+TEST_F(MainDlg, AutosaveRunsOnTheClockAndStopsWhileTheUserPicks)
+{
+    kanalizace();
+    g_pSettings->Glob_prepinace |= PREP_AUTOMATICKE_UKLADANI;
+    g_pSettings->CasUkladani = 2;
+    const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+    spustVC([&](M& d) {
+        EXPECT_TRUE(d.JeCasovacUkladani());
+        hodiny.advance(2 * 60000 - 1);
+        EXPECT_FALSE(fs::exists(soubor));
+        hodiny.advance(1);
+        EXPECT_TRUE(fs::exists(soubor));
+        EXPECT_FALSE(projekt().IsModified());
+
+        // While the user picks in the drawing no autosave runs.
+        std::vector<bool> casovac;
+        SledovanyVstup sledovany(vstup(), [&] {
+            casovac.push_back(d.JeCasovacUkladani());
+            hodiny.advance(10 * 60000);
+        });
+        host.editor().setInput(&sledovany);
+        projekt().SetModified(ZMENA_STRUKTURA);
+        vstup().cancel();
+        d.GoToEditor();
+        host.editor().getPoint(L"\nBod: ");
+        d.ReturnFromEditor(0, false);
+        host.editor().setInput(nullptr);
+        EXPECT_EQ(casovac, std::vector<bool>{false});
+        EXPECT_TRUE(projekt().IsModified());
+        EXPECT_TRUE(d.JeCasovacUkladani());
+        hodiny.advance(2 * 60000);
+        EXPECT_FALSE(projekt().IsModified());
+
+        // Switched off in the settings: the return leaves it stopped.
+        g_pSettings->Glob_prepinace &= ~PREP_AUTOMATICKE_UKLADANI;
+        d.GoToEditor();
+        d.ReturnFromEditor(2, false);
+        EXPECT_FALSE(d.JeCasovacUkladani());
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(hodiny.activeTimers(), 0u);
+}
+
+TEST_F(MainDlg, AutosaveLeavesAPartiallyReadProjectAlone)
+{
+    kanalizace();
+    g_pSettings->Glob_prepinace |= PREP_AUTOMATICKE_UKLADANI;
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const std::string cely = vxtest::readFile(os::joinPath(slozka, projekt().GetNazev() + L".vxc"));
+    const fs::path poskozeny = os::joinPath(slozka, L"Poškozený.vxc");
+    vxtest::writeFile(poskozeny, cely.substr(0, cely.size() / 2));
+    spustVC([&](M& d) {
+        prompter.chooseFile(poskozeny);
+        prompter.answer(ui::IdOk, false, L"Nelze číst ze souboru");
+        klikni(d, M::IDC_OTEVRI);
+        EXPECT_TRUE(projekt().IsUkladaniPozastaveno());
+        const std::string pred = vxtest::readFile(poskozeny);
+        projekt().SetName(L"Poškozený");
+        projekt().SetModified(ZMENA_STRUKTURA);
+        hodiny.advance(60 * 60000);
+        EXPECT_EQ(vxtest::readFile(poskozeny), pred);
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Data integrity and exceptions
+
+TEST_F(MainDlg, TheIntegrityDialogRunsTheChosenRepairsAndKeepsTheSelection)
+{
+    CVyxSit* s = kanalizace();
+    // A route of one point is repaired away; an unused terrain record goes with option 0x02.
+    auto* jeden = new CVyxTrasa(s, L"Stoka C", L"Š");
+    s->PridejTrasu(jeden);
+    jeden->PridejLom({100, 100});
+    projekt().GetTer({500, 500});
+    const std::size_t terenu = projekt().GetTereny().size();
+    dialogy[VxcDlgRegenerace::IDD] = [](ui::Dialog& d) {
+        QTest::mouseClick(d.control<QAbstractButton>(1378), Qt::LeftButton);   // unused points
+        QTest::mouseClick(d.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+    };
+    spustVC([&](M& d) {
+        klikniVeStromu(d, trasa(s, L"Stoka B"));
+        klikni(d, M::IDC_REGENERUJ);
+        EXPECT_EQ(s->NajdiPotomka(L"Stoka C"), nullptr);
+        EXPECT_LT(projekt().GetTereny().size(), terenu);
+        EXPECT_EQ(d.Vyber().Aktualni(), trasa(s, L"Stoka B"));
+        EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Kanalizace splašková\n    Stoka A\n    Stoka B\n");
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    std::uint8_t maska = 0;
+    EXPECT_TRUE(NactiBoolZRegistru(L"Regen_Chcks", maska, L"Dialogy"));
+    EXPECT_EQ(maska, 0x03);
+}
+
+TEST_F(MainDlg, AnExceptionThatEscapesTheDialogMakesTheNextVcCheckTheDataFirst)
+{
+    kanalizace();
+    projekt().ClearModified(0xFFFFFFFF);
+    prompter.answer(ui::IdOk, false, L"Neošetřená výjimka typu std::exception - Porucha");
+    prompter.answer(ui::IdOk, false, L"Porucha");
+    spustVC([&](M&) { throw std::runtime_error("Porucha"); });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_EQ(prompter.asked()[1].title, L"Program vyvolal výjimku");
+    EXPECT_EQ(g_pMainDialog, nullptr);
+    EXPECT_EQ(projekt().GetKontrolaIntegrity(), 1);
+
+    // The next VC opens the integrity dialog before the main dialog shows; its regeneration
+    // clears the flag.
+    bool predHlavnim = false;
+    dialogy[VxcDlgRegenerace::IDD] = [&](ui::Dialog& d) {
+        predHlavnim = g_pMainDialog && !g_pMainDialog->isVisible();
+        QTest::mouseClick(d.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+    };
+    spustVC([&](M& d) {
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_TRUE(predHlavnim);
+    EXPECT_EQ(projekt().GetKontrolaIntegrity(), 0);
+}
+
+TEST_F(MainDlg, PickingThePlanAreaBeforeTheDialogShowsNeedsNoHandOver)
+{
+    kanalizace();
+    projekt().GetTer({5000, 5000});
+    projekt().ClearModified(0xFFFFFFFF);
+    projekt().SetKontrolaIntegrity(1);
+    dialogy[VxcDlgRegenerace::IDD] = [](ui::Dialog& d) {
+        QTest::mouseClick(d.control<QAbstractButton>(1563), Qt::LeftButton);   // points outside the area
+        QTest::mouseClick(d.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+    };
+    vstup().point(-10, -10).point(100, 100);
+    spustVC([&](M& d) {
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_TRUE(vstup().empty()) << "both corners were picked";
+    EXPECT_EQ(projekt().NajdiTer({5000, 5000}), nullptr);
+    EXPECT_EQ(projekt().GetKontrolaIntegrity(), 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Route commands
+
+TEST_F(MainDlg, ReverseJoinAndDeleteARoute)
+{
+    CVyxSit* s = kanalizace();
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](M& d) {
+        CVyxTrasa* a = trasa(s, L"Stoka A");
+        klikniVeStromu(d, a);
+        klikni(d, M::IDC_OBRAT);
+        EXPECT_EQ(a->PrvniLomBod()->GetPoloha().x, 40.0);
+        EXPECT_EQ(a->PrvniLomBod()->GetPoloha().y, 0.0);
+        EXPECT_EQ(d.Vyber().Aktualni(), a);
+
+        // Stoka A ends where Stoka B starts again: joining, B chosen in the picker, takes B into A.
+        klikni(d, M::IDC_OBRAT);
+        dialogy[CVxcDlgVyberTrasu::IDD] = [](ui::Dialog& v) {
+            auto& vyber = static_cast<CVxcDlgVyberTrasu&>(v);
+            QTreeWidgetItem* radek = vyber.Seznam()->topLevelItem(0);
+            ASSERT_NE(radek, nullptr);
+            EXPECT_EQ(radek->text(0), QStringLiteral("Stoka B"));
+            QTest::mouseClick(vyber.Seznam()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              vyber.Seznam()->visualItemRect(radek).center());
+            QTest::mouseClick(v.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+        };
+        klikni(d, M::IDC_SPOJ);
+        EXPECT_EQ(trasa(s, L"Stoka B"), nullptr);
+        EXPECT_EQ(a->GetLomy().size(), 3u);
+        EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Kanalizace splašková\n    Stoka A\n");
+
+        // Deleting asks; "Ne" keeps it, "Ano" deletes it and the network becomes current.
+        prompter.answer(ui::IdNo, false, L"Opravdu smazat celou trasu 'Stoka A' včetně všech dat?");
+        d.activateWindow();
+        klikniVeStromu(d, a);
+        QTest::keyClick(d.Strom()->Viewport(), Qt::Key_Delete);
+        EXPECT_NE(trasa(s, L"Stoka A"), nullptr);
+        prompter.answer(ui::IdYes, false, L"Opravdu smazat celou trasu 'Stoka A' včetně všech dat?");
+        klikni(d, M::IDC_VYMAZ);
+        EXPECT_EQ(trasa(s, L"Stoka A"), nullptr);
+        EXPECT_EQ(d.Vyber().Aktualni(), s);
+        EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Kanalizace splašková\n");
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+TEST_F(MainDlg, DeletingSeveralRoutesDeletesEachOnce)
+{
+    CVyxSit* s = kanalizace();
+    std::list<cad::Point2d> body{{20, 0}, {20, -10}};
+    CVyxPripojka* p = s->PridejPripojku(trasa(s, L"Stoka A")->PrvniLomBod(), body);
+    ASSERT_NE(p, nullptr);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](M& d) {
+        klikniVeStromu(d, trasa(s, L"Stoka A"));
+        klikniVeStromu(d, trasa(s, L"Stoka B"), Qt::ControlModifier);
+        klikniVeStromu(d, p, Qt::ControlModifier);
+        EXPECT_EQ(d.Vyber().m_Vybrane.size(), 3u);
+        prompter.answer(ui::IdYes, false, L"Opravdu smazat všechny vybrané trasy / přípojky?\nVybráno 3 tras");
+        klikni(d, M::IDC_VYMAZ);
+        EXPECT_TRUE(s->GetPotomci().empty());
+        EXPECT_EQ(d.Vyber().Aktualni(), s);
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+}

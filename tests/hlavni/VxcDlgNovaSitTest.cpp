@@ -1,0 +1,721 @@
+// The new-network dialog (dialog 115) and its layers dialog (dialog 527) driven through
+// their controls: the kind's defaults with and without a typed name, the checks of OK for a
+// new, a modelled and an edited network, "Všem...", numbering, the crossing-label button,
+// the layers dialog with its default names and colours, the help page, and the helpers
+// with which the main dialog fills the dialog and builds or updates the network.
+#include "NoveSiteFixture.h"
+#include "SnimekDialogu.h"
+
+#include "_Base/VyxCutDef.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Dialogs/VxcDlgNovaSit.h"
+#include "_Dialogs/VxcDlgPopisXis.h"
+#include "_Spolecny/Dialogs/CVyxEditCtrl.h"
+#include "_Spolecny/Dialogs/Katalog/VyxComboBoxy.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <deque>
+#include <fstream>
+#include <iterator>
+
+using namespace novesitetest;
+using D = CVxcDlgNovaSit;
+using H = CVxcDlgNovaSitHladiny;
+
+namespace {
+
+const wchar_t* const kOdmitnuti = L"Název je prázdný nebo síť se zadaným názvem již existuje!!";
+
+std::array<std::wstring, 6> hladinyDruhu(const wchar_t* zkratka)
+{
+    const std::wstring z = zkratka;
+    return {z + L"_trasy_geometrie", z + L"_přípojky_geometrie", z + L"_trasy_popis_lomy",
+            z + L"_trasy_popis_úseky", z + L"_trasy_popis", z + L"_přípojky_popis"};
+}
+
+class NovaSitDialogTest : public NoveSiteTest {
+protected:
+    using Krok = std::function<void(ui::Dialog&)>;
+
+    ~NovaSitDialogTest() override { EXPECT_TRUE(kroky.empty()) << "steps left for dialogs that never ran"; }
+
+    // Each modal run (the dialog's and those it opens) takes the next step, shown and active.
+    void ridic(std::vector<Krok> akce)
+    {
+        kroky.assign(akce.begin(), akce.end());
+        ui::setModalDriver([this](ui::Dialog& d) {
+            if (kroky.empty()) {
+                ADD_FAILURE() << "no step for dialog " << d.templateId();
+                return;
+            }
+            Krok k = std::move(kroky.front());
+            kroky.pop_front();
+            ukaz(d);
+            k(d);
+        });
+    }
+    // Runs the dialog with one step for it and the steps for the dialogs it opens.
+    int spust(std::function<void(D&)> akce, std::vector<Krok> dalsi = {})
+    {
+        std::vector<Krok> vse{[akce](ui::Dialog& d) { akce(static_cast<D&>(d)); }};
+        vse.insert(vse.end(), dalsi.begin(), dalsi.end());
+        ridic(std::move(vse));
+        return dlg.runModal();
+    }
+
+    // A separate sewer network of a street: two routes and a connection, its own names,
+    // prefixes, SO texts, layers and settings.
+    CVyxSit* horniUlice()
+    {
+        auto* s = new CVyxSit(projekt.get(), L"Splašková kanalizace - Horní ulice", SIT_KAN_SPL, 0, L"H", true, L"HP");
+        s->SetSOTras(L"SO 301");
+        s->SetSOPripojek(L"SO 302");
+        s->DoplnHladinyPopisu();
+        s->SetHladina(3, L"KS_úseky_Horní");
+        s->SetBarvaHladiny(3, 30);
+        s->SetTypHloubky(1);
+        s->SetPopisKrizeni(0x51);
+        projekt->PridejSit(s);
+        trasa(s, L"Stoka HA")->SetSO(L"SO 301");
+        trasa(s, L"Stoka HB")->SetSO(L"SO 399");
+        trasa<CVyxPripojka>(s, L"Přípojka HP1")->SetSO(L"");
+        projekt->ClearModified(0xFFFFFFFF);
+        for (const auto& [nazev, potomek] : s->GetPotomci())
+            potomek->ClearModified(0xFFFFFFFF);
+        s->ClearModified(0xFFFFFFFF);
+        return s;
+    }
+    static CVyxTrasa* dite(CVyxSit* s, const wchar_t* nazev) { return dynamic_cast<CVyxTrasa*>(s->NajdiPotomka(nazev)); }
+
+    D dlg;
+    std::deque<Krok> kroky;
+};
+
+TEST_F(NovaSitDialogTest, ANewNetworkOpensWithTheDefaultsOfTheFirstKind)
+{
+    const int vysledek = spust([&](D& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Zadání parametrů sítě"));
+        EXPECT_EQ(d.templateId(), 115u);
+        EXPECT_EQ(d.Zahlavi(), L"Zadej parametry nové sítě");
+        EXPECT_FALSE(d.Ikona().isNull());
+        EXPECT_EQ(d.IdNapovedy(), D::IDC_NAPOVEDA);
+        EXPECT_TRUE(zaskrtnuto(d, 1010));
+        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Kanalizace splašková"));
+        EXPECT_EQ(text(d, D::IDC_PREDPONA_TRAS), QStringLiteral("S"));
+        EXPECT_EQ(text(d, D::IDC_PREDPONA_PRIPOJEK), QStringLiteral("SP"));
+        EXPECT_EQ(text(d, D::IDC_SO_TRASY), QString());
+        EXPECT_TRUE(zaskrtnuto(d, D::IDC_PISMENA)) << "sewers are named by letters";
+        EXPECT_TRUE(zaskrtnuto(d, 1004));
+        EXPECT_TRUE(zaskrtnuto(d, D::IDC_KRYTI));
+        // 0x151: "Kresli kačenu" on, "Kresli kóty" off.
+        EXPECT_TRUE(zaskrtnuto(d, D::IDC_KACENA));
+        EXPECT_FALSE(zaskrtnuto(d, D::IDC_KOTY));
+        // The route kinds of a sewer.
+        auto* skupina = c<QGroupBox>(d, D::IDC_SKUPINA_PODTYPU);
+        EXPECT_TRUE(skupina->isVisible());
+        EXPECT_EQ(skupina->title(), QStringLiteral("Typ kanalizace"));
+        EXPECT_EQ(c<QRadioButton>(d, 1005)->text(), QStringLiteral("Tlaková"));
+        // Kolektor is not offered.
+        EXPECT_EQ(d.control(1019), nullptr);
+        EXPECT_EQ(c<QRadioButton>(d, 1013)->text(), QStringLiteral("&Vodovod"));
+        // "Všem..." only for an edited network.
+        EXPECT_FALSE(c<QPushButton>(d, D::IDC_SO_TRASY_VSEM)->isEnabled());
+        EXPECT_FALSE(c<QPushButton>(d, D::IDC_SO_PRIPOJKY_VSEM)->isEnabled());
+        EXPECT_TRUE(c<QLabel>(d, D::IDC_POPISEK_NAZVU)->font().bold());
+        EXPECT_EQ(QApplication::focusWidget(), d.control(D::IDC_NAZEV));
+        EXPECT_TRUE(c<QPushButton>(d, ui::ResultOk)->isDefault());
+
+        auto* nazev = static_cast<CCheckedEdit*>(d.control(D::IDC_NAZEV));
+        EXPECT_EQ(nazev->MaxDelka(), 40);
+        EXPECT_TRUE(nazev->PrazdnyPovolen());
+        EXPECT_EQ(nazev->TitulekBalonku(), L"Není platný název");
+        EXPECT_EQ(nazev->TextBalonku(), L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows)");
+        EXPECT_EQ(c<QLineEdit>(d, D::IDC_PREDPONA_TRAS)->maxLength(), 2);
+        EXPECT_EQ(c<QLineEdit>(d, D::IDC_PREDPONA_PRIPOJEK)->maxLength(), 3);
+        EXPECT_EQ(c<QLineEdit>(d, D::IDC_SO_TRASY)->maxLength(), 10);
+        EXPECT_EQ(c<QLineEdit>(d, D::IDC_SO_PRIPOJKY)->maxLength(), 10);
+
+        EXPECT_EQ(d.ToolTipy().size(), 18u);
+        EXPECT_EQ(d.ToolTipy().at(D::IDC_NAZEV).m_strText, L"Název sítě (musí být unikátní)");
+        EXPECT_EQ(d.ToolTipy().at(1006).m_strText, L"Podrobnější specifikace trasy (implicitní pro síť)");
+        EXPECT_EQ(d.ToolTipy().at(D::IDC_SO_PRIPOJKY_VSEM).m_strText,
+                  L"Nastaví defaultní stavební objekt všem zadaým přípojkám sítě");
+        klik(d, ui::ResultCancel);
+    });
+    EXPECT_EQ(vysledek, ui::ResultCancel);
+    // The members hold the kind's defaults.
+    EXPECT_EQ(dlg.m_Hladiny, hladinyDruhu(L"KS"));
+    EXPECT_EQ(dlg.m_BarvyHladin, (std::array<int32_t, 6>{40, 30, 41, 41, 41, 31}));
+    EXPECT_EQ(dlg.m_iCislovani, 1);
+    EXPECT_FALSE(dlg.m_bNazevUpraven);
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(NovaSitDialogTest, AKindChosenBeforeTypingANameFillsNameAndPrefixes)
+{
+    const int vysledek = spust([&](D& d) {
+        prepis(d, D::IDC_SO_TRASY, "SO 101");
+        klik(d, 1013);
+        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Vodovod"));
+        EXPECT_EQ(text(d, D::IDC_PREDPONA_TRAS), QStringLiteral("V"));
+        EXPECT_EQ(text(d, D::IDC_PREDPONA_PRIPOJEK), QStringLiteral("VP"));
+        EXPECT_TRUE(zaskrtnuto(d, D::IDC_CISLICE));
+        // A text typed into the SO edit since the last save goes back to the member.
+        EXPECT_EQ(text(d, D::IDC_SO_TRASY), QString());
+        // The water kind's route kinds.
+        EXPECT_EQ(c<QGroupBox>(d, D::IDC_SKUPINA_PODTYPU)->title(), QStringLiteral("Typ vodovodu"));
+        EXPECT_EQ(c<QRadioButton>(d, 1005)->text(), QStringLiteral("Požární"));
+        // A kind without route kinds hides the group and leaves the layout as it is.
+        const QRect ok = c<QPushButton>(d, ui::ResultOk)->geometry();
+        klik(d, 1017);
+        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Slaboproud"));
+        EXPECT_FALSE(c<QGroupBox>(d, D::IDC_SKUPINA_PODTYPU)->isVisible());
+        EXPECT_EQ(c<QPushButton>(d, ui::ResultOk)->geometry(), ok);
+        klik(d, 1014);
+        EXPECT_TRUE(c<QGroupBox>(d, D::IDC_SKUPINA_PODTYPU)->isVisible());
+        EXPECT_EQ(c<QRadioButton>(d, 1004)->text(), QStringLiteral("NTL"));
+        klik(d, 1005);
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(vysledek, ui::ResultOk);
+    EXPECT_EQ(dlg.m_iTypSite, SIT_PLYN);
+    EXPECT_EQ(dlg.m_strNazev, L"Plynovod");
+    EXPECT_EQ(dlg.m_strPredponaTras, L"P");
+    EXPECT_EQ(dlg.m_strPredponaPripojek, L"PP");
+    EXPECT_EQ(dlg.m_iPodtyp, 1);
+    EXPECT_EQ(dlg.m_iCislovani, 0);
+    EXPECT_EQ(dlg.m_Hladiny, hladinyDruhu(L"PLYN"));
+    EXPECT_EQ(dlg.m_BarvyHladin, (std::array<int32_t, 6>{90, 80, 91, 91, 91, 81}));
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(NovaSitDialogTest, AKindChosenAfterTypingKeepsNameAndPrefixesButResetsNumberingAndLayers)
+{
+    const int vysledek = spust([&](D& d) {
+        prepis(d, D::IDC_NAZEV, "Přípojky Dolní Lhota");
+        prepis(d, D::IDC_PREDPONA_TRAS, "DL");
+        klik(d, D::IDC_CISLICE);
+        klik(d, 1013);
+        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Přípojky Dolní Lhota"));
+        EXPECT_EQ(text(d, D::IDC_PREDPONA_TRAS), QStringLiteral("DL"));
+        EXPECT_EQ(text(d, D::IDC_PREDPONA_PRIPOJEK), QStringLiteral("SP"));
+        klik(d, 1011);
+        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Přípojky Dolní Lhota"));
+        // The rain-water sewer names its routes by letters again.
+        EXPECT_TRUE(zaskrtnuto(d, D::IDC_PISMENA));
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(vysledek, ui::ResultOk);
+    EXPECT_TRUE(dlg.m_bNazevUpraven);
+    EXPECT_EQ(dlg.m_iTypSite, SIT_KAN_DEST);
+    EXPECT_EQ(dlg.m_strNazev, L"Přípojky Dolní Lhota");
+    EXPECT_EQ(dlg.m_strPredponaTras, L"DL");
+    EXPECT_EQ(dlg.m_strPredponaPripojek, L"SP");
+    EXPECT_EQ(dlg.m_iCislovani, 1);
+    EXPECT_EQ(dlg.m_Hladiny, hladinyDruhu(L"KD"));
+}
+
+TEST_F(NovaSitDialogTest, TheKeyboardReachesTheKindsAndEndsTheDialog)
+{
+    const int vysledek = spust([&](D& d) {
+        // From the name, Tab goes to the checked kind; the arrows choose another one.
+        QTest::keyClick(d.control(D::IDC_NAZEV), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), d.control(1010));
+        QTest::keyClick(d.control(1010), Qt::Key_Down);
+        EXPECT_TRUE(zaskrtnuto(d, 1011));
+        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Kanalizace dešťová"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_TRUE(zaskrtnuto(d, 1013));
+        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Vodovod"));
+        // Enter is OK.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(vysledek, ui::ResultOk);
+    EXPECT_EQ(dlg.m_iTypSite, SIT_VODA);
+    EXPECT_EQ(dlg.m_strNazev, L"Vodovod");
+}
+
+TEST_F(NovaSitDialogTest, OkBuildsTheNetworkThatTheMainDialogAdds)
+{
+    const int vysledek = spust([&](D& d) {
+        klik(d, 1013);
+        prepis(d, D::IDC_NAZEV, "Vodovod Nová čtvrť  ");
+        prepis(d, D::IDC_PREDPONA_TRAS, "NČ");
+        prepis(d, D::IDC_PREDPONA_PRIPOJEK, "NČP");
+        prepis(d, D::IDC_SO_TRASY, "SO 401");
+        prepis(d, D::IDC_SO_PRIPOJKY, "SO 402");
+        klik(d, 1006);
+        klik(d, D::IDC_PISMENA);
+        klik(d, D::IDC_K_OSE);
+        klik(d, D::IDC_KACENA);
+        klik(d, D::IDC_KOTY);
+        klik(d, ui::ResultOk);
+    });
+    ASSERT_EQ(vysledek, ui::ResultOk);
+    EXPECT_EQ(dlg.m_strNazev, L"Vodovod Nová čtvrť");
+    EXPECT_EQ(dlg.m_iPopisKrizeni, 0x152);
+
+    std::unique_ptr<CVyxSit> nova = dlg.VytvorSit(*projekt);
+    CVyxSit* s = nova.get();
+    projekt->PridejSit(nova.release());
+    EXPECT_EQ(projekt->NajdiPotomka(L"Vodovod Nová čtvrť"), s);
+    EXPECT_EQ(*s->GetTypSite(), SIT_VODA);
+    EXPECT_EQ(s->GetPodtypSite(), 2);
+    EXPECT_EQ(s->GetPredponaTras(), L"NČ");
+    EXPECT_EQ(s->GetPredponaPripojek(), L"NČP");
+    EXPECT_TRUE(s->IsPismena());
+    EXPECT_EQ(s->DalsiNazevTrasy(false), L"NČA");
+    EXPECT_EQ(s->GetSOTras(), L"SO 401");
+    EXPECT_EQ(s->GetSOPripojek(), L"SO 402");
+    EXPECT_EQ(s->GetTypHloubky(), 1);
+    EXPECT_EQ(s->GetPopisKrizeni(), 0x152);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(s->GetHladina(i), hladinyDruhu(L"VODA")[std::size_t(i)]) << i;
+        EXPECT_EQ(s->GetBarvaHladiny(i), DejDruhSite(SIT_VODA).barvy[std::size_t(i)]) << i;
+    }
+    EXPECT_NE(s->GetIdSite(), 0);
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(NovaSitDialogTest, NumberingByDigitsOrLetters)
+{
+    for (int id : {int(D::IDC_CISLICE), int(D::IDC_PISMENA)}) {
+        SCOPED_TRACE(id);
+        D d;
+        d.ensureInitialized();
+        ukaz(d);
+        prepis(d, D::IDC_NAZEV, id == D::IDC_CISLICE ? "Stoky číslicemi" : "Stoky písmeny");
+        klik(d, id);
+        klik(d, ui::ResultOk);
+        ASSERT_EQ(d.result(), ui::ResultOk);
+        std::unique_ptr<CVyxSit> s = d.VytvorSit(*projekt);
+        EXPECT_EQ(s->IsPismena(), id == D::IDC_PISMENA);
+        EXPECT_EQ(s->DalsiNazevTrasy(false), id == D::IDC_PISMENA ? L"SA" : L"S1");
+    }
+}
+
+TEST_F(NovaSitDialogTest, AnEmptyOrTakenNameIsRefusedInAnyLetterCase)
+{
+    sit(L"Kanalizace splašková", SIT_KAN_SPL);
+    sit(L"Vodovod 01", SIT_VODA);
+    for (int i = 0; i < 4; ++i)
+        prompter.answer(ui::IdOk, false, kOdmitnuti);
+    const int vysledek = spust([&](D& d) {
+        // The kind's default name is taken.
+        klik(d, ui::ResultOk);
+        EXPECT_TRUE(otevreny(d));
+        prepis(d, D::IDC_NAZEV, "   ");
+        klik(d, ui::ResultOk);
+        EXPECT_TRUE(otevreny(d));
+        prepis(d, D::IDC_NAZEV, "KANALIZACE SPLAŠKOVÁ");
+        klik(d, ui::ResultOk);
+        EXPECT_TRUE(otevreny(d));
+        // Digit runs compare by value.
+        prepis(d, D::IDC_NAZEV, "vodovod 1");
+        klik(d, ui::ResultOk);
+        EXPECT_TRUE(otevreny(d));
+        EXPECT_EQ(QApplication::focusWidget(), d.control(D::IDC_NAZEV));
+        prepis(d, D::IDC_NAZEV, "Kanalizace splašková 2");
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(vysledek, ui::ResultOk);
+    EXPECT_EQ(dlg.m_strNazev, L"Kanalizace splašková 2");
+    ASSERT_EQ(prompter.asked().size(), 4u);
+    for (const ui::Question& q : prompter.asked()) {
+        EXPECT_EQ(q.title, L"VyxCut pro BricsCad");
+        EXPECT_EQ(q.icon, ui::Icon::Warning);
+        EXPECT_EQ(q.owner, &dlg);
+    }
+}
+
+TEST_F(NovaSitDialogTest, TheNameEditRefusesCharactersOfNoFileName)
+{
+    const int vysledek = spust([&](D& d) {
+        prepis(d, D::IDC_NAZEV, "Stoka A/B");
+        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Stoka AB"));
+        ASSERT_FALSE(prompter.balloons().empty());
+        EXPECT_EQ(prompter.balloons().back().title, L"Není platný název");
+        EXPECT_EQ(prompter.balloons().back().text, L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows)");
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(vysledek, ui::ResultOk);
+    EXPECT_EQ(dlg.m_strNazev, L"Stoka AB");
+}
+
+TEST_F(NovaSitDialogTest, ANetworkModelledOnTheSelectedOneMustGetANewName)
+{
+    CVyxSit* vzor = horniUlice();
+    dlg.NaplnZeSite(*vzor, true);
+    EXPECT_EQ(dlg.m_pSit, vzor);
+    EXPECT_TRUE(dlg.m_bNova);
+    EXPECT_FALSE(dlg.m_bNazevUpraven);
+    EXPECT_EQ(dlg.m_iPopisKrizeni, 0x151) << "the pipe's cross-section is added";
+    EXPECT_EQ(dlg.m_strSOTras, L"") << "the SO texts are the model's own";
+    prompter.answer(ui::IdOk, false, kOdmitnuti);
+    const int vysledek = spust([&](D& d) {
+        // The model's values, not the kind's defaults.
+        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Splašková kanalizace - Horní ulice"));
+        EXPECT_EQ(text(d, D::IDC_PREDPONA_TRAS), QStringLiteral("H"));
+        EXPECT_TRUE(zaskrtnuto(d, D::IDC_K_OSE));
+        EXPECT_FALSE(c<QPushButton>(d, D::IDC_SO_TRASY_VSEM)->isEnabled());
+        klik(d, ui::ResultOk);
+        EXPECT_TRUE(otevreny(d));
+        prepis(d, D::IDC_NAZEV, "Splašková kanalizace - Dolní ulice");
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(vysledek, ui::ResultOk);
+    EXPECT_EQ(prompter.asked().size(), 1u);
+    std::unique_ptr<CVyxSit> s = dlg.VytvorSit(*projekt);
+    EXPECT_EQ(s->GetHladina(3), L"KS_úseky_Horní");
+    EXPECT_EQ(s->GetBarvaHladiny(3), 30);
+    EXPECT_EQ(s->GetTypHloubky(), 1);
+    EXPECT_EQ(s->GetPopisKrizeni(), 0x151);
+}
+
+TEST_F(NovaSitDialogTest, EditingKeepsNameAndPrefixesWhenTheKindChanges)
+{
+    CVyxSit* s = horniUlice();
+    D d(D::ZAHLAVI_UPRAVA);
+    d.NaplnZeSite(*s, false);
+    ridic({[&](ui::Dialog&) {
+        EXPECT_EQ(d.Zahlavi(), L"Oprav parametry stávající sítě");
+        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Splašková kanalizace - Horní ulice"));
+        EXPECT_EQ(text(d, D::IDC_SO_TRASY), QStringLiteral("SO 301"));
+        EXPECT_EQ(text(d, D::IDC_SO_PRIPOJKY), QStringLiteral("SO 302"));
+        EXPECT_TRUE(zaskrtnuto(d, D::IDC_PISMENA));
+        EXPECT_TRUE(zaskrtnuto(d, D::IDC_K_OSE));
+        EXPECT_TRUE(c<QPushButton>(d, D::IDC_SO_TRASY_VSEM)->isEnabled());
+        klik(d, 1012);
+        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Splašková kanalizace - Horní ulice"));
+        EXPECT_EQ(text(d, D::IDC_PREDPONA_TRAS), QStringLiteral("H"));
+        EXPECT_EQ(text(d, D::IDC_PREDPONA_PRIPOJEK), QStringLiteral("HP"));
+        klik(d, 1005);
+        prepis(d, D::IDC_SO_PRIPOJKY, "SO 303");
+        // The unchanged name is the network's own.
+        klik(d, ui::ResultOk);
+    }});
+    ASSERT_EQ(d.Run(s, false), ui::ResultOk);
+    EXPECT_TRUE(d.m_bNazevUpraven);
+    EXPECT_EQ(d.m_Hladiny, hladinyDruhu(L"KJ")) << "a kind click takes the kind's layers";
+
+    EXPECT_TRUE(d.ZapisDoSite(*s));
+    EXPECT_EQ(s->GetNazev(), L"Splašková kanalizace - Horní ulice");
+    EXPECT_EQ(*s->GetTypSite(), SIT_KAN_JEDN);
+    EXPECT_EQ(s->GetPodtypSite(), 1);
+    EXPECT_EQ(s->GetSOTras(), L"SO 301");
+    EXPECT_EQ(s->GetSOPripojek(), L"SO 303");
+    EXPECT_EQ(s->GetPredponaTras(), L"H");
+    EXPECT_TRUE(s->IsPismena());
+    EXPECT_EQ(s->GetHladina(0), L"KJ_trasy_geometrie");
+    EXPECT_EQ(s->GetTypHloubky(), 1);
+    EXPECT_EQ(s->GetPopisKrizeni(), 0x51);
+    EXPECT_EQ(s->GetZmeny() & (ZMENA_STRUKTURA | ZMENA_NAZVY), ZMENA_STRUKTURA | ZMENA_NAZVY);
+    EXPECT_TRUE(projekt->IsModified());
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(NovaSitDialogTest, WritingBackMarksNamesOnlyForAChangedSOTextOrSubtype)
+{
+    CVyxSit* s = horniUlice();
+    D d(D::ZAHLAVI_UPRAVA);
+    d.NaplnZeSite(*s, false);
+    EXPECT_TRUE(d.ZapisDoSite(*s));
+    EXPECT_EQ(s->GetZmeny() & ZMENA_NAZVY, 0u);
+    EXPECT_NE(s->GetZmeny() & ZMENA_STRUKTURA, 0u);
+    s->ClearModified(0xFFFFFFFF);
+    d.m_iPodtyp = 2;
+    EXPECT_TRUE(d.ZapisDoSite(*s));
+    EXPECT_EQ(s->GetPodtypSite(), 2);
+    EXPECT_NE(s->GetZmeny() & ZMENA_NAZVY, 0u);
+    // A name taken meanwhile is refused by the project; the rest is written.
+    sit(L"Jiná síť", SIT_VODA);
+    d.m_strNazev = L"Jiná síť";
+    d.m_strSOTras = L"SO 309";
+    EXPECT_FALSE(d.ZapisDoSite(*s));
+    EXPECT_EQ(s->GetNazev(), L"Splašková kanalizace - Horní ulice");
+    EXPECT_EQ(s->GetSOTras(), L"SO 309");
+}
+
+TEST_F(NovaSitDialogTest, EditingRefusesAnotherNetworksNameAndACaseChangeOfItsOwn)
+{
+    CVyxSit* s = horniUlice();
+    sit(L"Vodovod Horní ulice", SIT_VODA);
+    D d(D::ZAHLAVI_UPRAVA);
+    d.NaplnZeSite(*s, false);
+    prompter.answer(ui::IdOk, false, kOdmitnuti).answer(ui::IdOk, false, kOdmitnuti);
+    ridic({[&](ui::Dialog&) {
+        prepis(d, D::IDC_NAZEV, "vodovod horní ulice");
+        klik(d, ui::ResultOk);
+        EXPECT_TRUE(otevreny(d));
+        prepis(d, D::IDC_NAZEV, "SPLAŠKOVÁ KANALIZACE - HORNÍ ULICE");
+        klik(d, ui::ResultOk);
+        EXPECT_TRUE(otevreny(d));
+        prepis(d, D::IDC_NAZEV, "Splašková kanalizace - Horní ulice II");
+        klik(d, ui::ResultOk);
+    }});
+    ASSERT_EQ(d.Run(s, false), ui::ResultOk);
+    EXPECT_EQ(prompter.asked().size(), 2u);
+    EXPECT_TRUE(d.ZapisDoSite(*s));
+    EXPECT_EQ(s->GetNazev(), L"Splašková kanalizace - Horní ulice II");
+    EXPECT_EQ(projekt->NajdiPotomka(L"Splašková kanalizace - Horní ulice II"), s);
+}
+
+TEST_F(NovaSitDialogTest, VsemSetsTheSOTextOfRoutesOrConnectionsAtOnceEvenWhenCancelled)
+{
+    CVyxSit* s = horniUlice();
+    D d(D::ZAHLAVI_UPRAVA);
+    d.NaplnZeSite(*s, false);
+    ridic({[&](ui::Dialog&) {
+        prepis(d, D::IDC_SO_TRASY, "SO 305");
+        klik(d, D::IDC_SO_TRASY_VSEM);
+        EXPECT_EQ(dite(s, L"Stoka HA")->GetSO(), L"SO 305");
+        EXPECT_EQ(dite(s, L"Stoka HB")->GetSO(), L"SO 305");
+        EXPECT_EQ(dite(s, L"Přípojka HP1")->GetSO(), L"") << "connections are not routes";
+        prepis(d, D::IDC_SO_PRIPOJKY, "SO 306");
+        klik(d, D::IDC_SO_PRIPOJKY_VSEM);
+        EXPECT_EQ(dite(s, L"Přípojka HP1")->GetSO(), L"SO 306");
+        EXPECT_EQ(dite(s, L"Stoka HA")->GetSO(), L"SO 305");
+        klik(d, ui::ResultCancel);
+    }});
+    EXPECT_EQ(d.Run(s, false), ui::ResultCancel);
+    EXPECT_EQ(dite(s, L"Stoka HA")->GetSO(), L"SO 305");
+    EXPECT_EQ(dite(s, L"Přípojka HP1")->GetSO(), L"SO 306");
+    for (const wchar_t* n : {L"Stoka HA", L"Stoka HB", L"Přípojka HP1"})
+        EXPECT_NE(dite(s, n)->GetZmeny() & ZMENA_NAZVY, 0u) << n;
+    EXPECT_TRUE(projekt->IsModified());
+    // The network's own texts change only with OK and the main dialog's write-back.
+    EXPECT_EQ(s->GetSOTras(), L"SO 301");
+    EXPECT_EQ(s->GetSOPripojek(), L"SO 302");
+}
+
+TEST_F(NovaSitDialogTest, VsemMarksOnlyRoutesWhoseTextDiffers)
+{
+    CVyxSit* s = horniUlice();
+    D d(D::ZAHLAVI_UPRAVA);
+    d.NaplnZeSite(*s, false);
+    d.ensureInitialized();
+    ukaz(d);
+    prepis(d, D::IDC_SO_TRASY, "SO 301");
+    klik(d, D::IDC_SO_TRASY_VSEM);
+    EXPECT_EQ(dite(s, L"Stoka HA")->GetZmeny() & ZMENA_NAZVY, 0u);
+    EXPECT_NE(dite(s, L"Stoka HB")->GetZmeny() & ZMENA_NAZVY, 0u);
+    EXPECT_EQ(dite(s, L"Stoka HB")->GetSO(), L"SO 301");
+}
+
+TEST_F(NovaSitDialogTest, TheCrossingButtonEditsTheFlagsAndKeepsWhatWasTyped)
+{
+    const int vysledek = spust(
+        [&](D& d) {
+            prepis(d, D::IDC_NAZEV, "Kanalizace Dolní");
+            klik(d, D::IDC_POPIS_XIS);
+            EXPECT_TRUE(zaskrtnuto(d, D::IDC_KOTY));
+            EXPECT_TRUE(zaskrtnuto(d, D::IDC_KACENA));
+            EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Kanalizace Dolní"));
+            // Cancelled: nothing changes.
+            klik(d, D::IDC_POPIS_XIS);
+            EXPECT_TRUE(zaskrtnuto(d, D::IDC_KOTY));
+            ukaz(d);
+            klik(d, ui::ResultOk);
+        },
+        {[&](ui::Dialog& x) {
+             EXPECT_EQ(x.templateId(), 128u);
+             // The route options are shown for a designed network.
+             EXPECT_TRUE(x.control(CVxcDlgPopisXis::IDC_NAZEV_TRASY)->isVisible());
+             EXPECT_TRUE(zaskrtnuto(x, CVxcDlgPopisXis::IDC_KRATKA_DIMENZE));
+             klik(x, CVxcDlgPopisXis::IDC_KOTY);
+             klik(x, CVxcDlgPopisXis::IDC_DIMENZE);
+             klik(x, ui::ResultOk);
+         },
+         [&](ui::Dialog& x) {
+             klik(x, CVxcDlgPopisXis::IDC_KOTY);
+             klik(x, CVxcDlgPopisXis::IDC_KACENA);
+             klik(x, ui::ResultCancel);
+         }});
+    EXPECT_EQ(vysledek, ui::ResultOk);
+    EXPECT_EQ(dlg.m_iPopisKrizeni, 0x14B);
+    EXPECT_EQ(dlg.m_strNazev, L"Kanalizace Dolní");
+}
+
+TEST_F(NovaSitDialogTest, TheCrossingBoxesSetTheirBitsAtOnce)
+{
+    dlg.ensureInitialized();
+    ukaz(dlg);
+    klik(dlg, D::IDC_KOTY);
+    EXPECT_EQ(dlg.m_iPopisKrizeni, 0x153);
+    klik(dlg, D::IDC_KACENA);
+    EXPECT_EQ(dlg.m_iPopisKrizeni, 0x152);
+}
+
+TEST_F(NovaSitDialogTest, TheLayersDialogEditsNamesAndColoursOfTheKind)
+{
+    prompter.chooseColour(45);
+    const int vysledek = spust(
+        [&](D& d) {
+            klik(d, 1013);
+            klik(d, D::IDC_HLADINY);
+            ukaz(d);
+            klik(d, ui::ResultOk);
+        },
+        {[&](ui::Dialog& x) {
+            auto& h = static_cast<H&>(x);
+            EXPECT_EQ(h.windowTitle(), QStringLiteral("Hladiny pro popisy a geometrii"));
+            EXPECT_EQ(h.Zahlavi(), L"Uprav názvy a barvy hladin");
+            EXPECT_EQ(h.templateId(), 527u);
+            EXPECT_EQ(h.ToolTipy().size(), 13u);
+            const auto nazvy = hladinyDruhu(L"VODA");
+            const int barvy[6] = {160, 152, 161, 161, 161, 153};
+            for (int i = 0; i < 6; ++i) {
+                EXPECT_EQ(text(h, H::IDC_HLADINA0 + i).toStdWString(), nazvy[std::size_t(i)]) << i;
+                EXPECT_EQ(h.SeznamBarev(i)->BarvaVybrane(), barvy[i]) << i;
+                // The network's colours are offered by every list.
+                for (int b : {160, 152, 161, 153})
+                    EXPECT_NE(h.SeznamBarev(i)->NajdiBarvu(b), CVyxColorComboBox::NENALEZENO) << i << " " << b;
+            }
+            prepis(h, H::IDC_HLADINA0 + 3, "VODA_úseky_Nová");
+            // Keys on a colour list: Home is the first colour (red), End "Jiná barva...".
+            auto* barva0 = h.SeznamBarev(0);
+            barva0->setFocus();
+            QTest::keyClick(barva0, Qt::Key_Home);
+            auto* barva5 = h.SeznamBarev(5);
+            barva5->setFocus();
+            QTest::keyClick(barva5, Qt::Key_End);
+            EXPECT_EQ(barva5->BarvaVybrane(), 45);
+            EXPECT_NE(h.SeznamBarev(2)->NajdiBarvu(45), CVyxColorComboBox::NENALEZENO);
+            klik(h, ui::ResultOk);
+        }});
+    ASSERT_EQ(vysledek, ui::ResultOk);
+    EXPECT_EQ(dlg.m_Hladiny[3], L"VODA_úseky_Nová");
+    EXPECT_EQ(dlg.m_Hladiny[0], L"VODA_trasy_geometrie");
+    EXPECT_EQ(dlg.m_BarvyHladin, (std::array<int32_t, 6>{1, 152, 161, 161, 161, 45}));
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+TEST_F(NovaSitDialogTest, CancelOfTheLayersDialogKeepsTheMembers)
+{
+    const int vysledek = spust(
+        [&](D& d) {
+            klik(d, D::IDC_HLADINY);
+            ukaz(d);
+            klik(d, ui::ResultOk);
+        },
+        {[&](ui::Dialog& x) {
+            prepis(x, H::IDC_HLADINA0, "jiná");
+            klik(x, ui::ResultCancel);
+        }});
+    ASSERT_EQ(vysledek, ui::ResultOk);
+    EXPECT_EQ(dlg.m_Hladiny, hladinyDruhu(L"KS"));
+}
+
+TEST_F(NovaSitDialogTest, AnEmptiedLayerNameTakesItsDefaultWhenTheEditIsLeft)
+{
+    H h(SIT_PLYN);
+    h.m_Hladiny = {L"a", L"b", L"c", L"d", L"e", L"f"};
+    h.ensureInitialized();
+    ukaz(h);
+    prepis(h, H::IDC_HLADINA0 + 4, "");
+    klik(h, H::IDC_HLADINA0 + 5);
+    EXPECT_EQ(text(h, H::IDC_HLADINA0 + 4), QStringLiteral("PLYN_trasy_popis"));
+    // A text that is not empty stays as typed (trimmed).
+    prepis(h, H::IDC_HLADINA0 + 5, "  PLYN_moje ");
+    klik(h, H::IDC_HLADINA0);
+    EXPECT_EQ(text(h, H::IDC_HLADINA0 + 5), QStringLiteral("  PLYN_moje"));
+    // Emptied and confirmed with Enter: OK gives it the default too.
+    prepis(h, H::IDC_HLADINA0, "");
+    QTest::keyClick(h.control(H::IDC_HLADINA0), Qt::Key_Return);
+    ASSERT_EQ(h.result(), ui::ResultOk);
+    EXPECT_EQ(h.m_Hladiny[0], L"PLYN_trasy_geometrie");
+    EXPECT_EQ(h.m_Hladiny[4], L"PLYN_trasy_popis");
+    EXPECT_EQ(h.m_Hladiny[5], L"  PLYN_moje");
+    EXPECT_EQ(h.m_Hladiny[1], L"b");
+}
+
+TEST_F(NovaSitDialogTest, StandardLayersRestoreAllNamesAndColours)
+{
+    H h(SIT_ELEKTRO);
+    h.m_Hladiny = {L"a", L"b", L"c", L"d", L"e", L"f"};
+    for (int i = 0; i < 6; ++i)
+        h.NastavBarvu(i, 3);
+    h.ensureInitialized();
+    ukaz(h);
+    EXPECT_EQ(h.SeznamBarev(0)->BarvaVybrane(), 3);
+    klik(h, H::IDC_STANDARDNI);
+    EXPECT_EQ(text(h, H::IDC_HLADINA0 + 2), QStringLiteral("EL_trasy_popis_lomy"));
+    EXPECT_EQ(h.SeznamBarev(0)->BarvaVybrane(), 12);
+    EXPECT_EQ(h.SeznamBarev(5)->BarvaVybrane(), 13);
+    klik(h, ui::ResultOk);
+    EXPECT_EQ(h.m_Hladiny, hladinyDruhu(L"EL"));
+    EXPECT_EQ(h.Barva(0), 12);
+    EXPECT_EQ(h.Barva(2), 13);
+}
+
+TEST_F(NovaSitDialogTest, AKindWithoutARowHasNoStandardLayers)
+{
+    H h(0);
+    h.m_Hladiny = {L"a", L"b", L"c", L"d", L"e", L"f"};
+    h.ensureInitialized();
+    ukaz(h);
+    prompter.answer(ui::IdOk, false, L"Nenalezena hladina popisů v mapě sítí");
+    klik(h, H::IDC_STANDARDNI);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].title, L"Program vyvolal výjimku");
+    EXPECT_EQ(text(h, H::IDC_HLADINA0), QStringLiteral("a"));
+    // Nothing restores an emptied name either.
+    prepis(h, H::IDC_HLADINA0, "");
+    klik(h, H::IDC_HLADINA0 + 1);
+    EXPECT_EQ(text(h, H::IDC_HLADINA0), QString());
+}
+
+TEST_F(NovaSitDialogTest, HelpOpensThePageOfContext25)
+{
+    napovedaZBuildu();
+    dlg.ensureInitialized();
+    ukaz(dlg);
+    klik(dlg, D::IDC_NAPOVEDA);
+    ASSERT_TRUE(ui::help::lastRequest());
+    EXPECT_EQ(ui::help::lastRequest()->context, 25);
+    ASSERT_EQ(otevreneStranky.size(), 1u);
+    EXPECT_NE(otevreneStranky[0].find(L"25.html"), std::wstring::npos);
+    EXPECT_EQ(dlg.ToolTipy().at(D::IDC_NAPOVEDA).m_strText, L"Zobrazí online nápovědu");
+}
+
+TEST(NovaSitDialogNapoveda, ThePageIsShippedInCzechAndCopiedToTheBuild)
+{
+    for (const std::filesystem::path& koren : {std::filesystem::path(VX_SOURCE_DIR), std::filesystem::path(VX_BINARY_DIR)}) {
+        const auto p = koren / "data" / "Help" / "VyxCut 2026 - help" / "25.html";
+        std::ifstream f(p);
+        ASSERT_TRUE(f) << p;
+        const std::string html((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        EXPECT_NE(html.find("lang=\"cs\""), std::string::npos);
+        EXPECT_NE(html.find("charset=\"utf-8\""), std::string::npos);
+        EXPECT_NE(html.find("Parametry sítě"), std::string::npos);
+        EXPECT_NE(html.find("Všem..."), std::string::npos);
+    }
+}
+
+TEST_F(NovaSitDialogTest, ScreenshotOfAnEditedNetwork)
+{
+    CVyxSit* s = horniUlice();
+    D d(D::ZAHLAVI_UPRAVA);
+    d.NaplnZeSite(*s, false);
+    snimekdialogu::vyfot(d, "VxcDlgNovaSit.png");
+}
+
+TEST_F(NovaSitDialogTest, ScreenshotOfTheLayersDialog)
+{
+    H h(SIT_VODA);
+    const auto nazvy = hladinyDruhu(L"VODA");
+    std::copy(nazvy.begin(), nazvy.end(), h.m_Hladiny.begin());
+    h.m_Hladiny[3] = L"VODA_úseky_Nová čtvrť";
+    const int barvy[6] = {160, 152, 161, 161, 161, 153};
+    for (int i = 0; i < 6; ++i)
+        h.NastavBarvu(i, barvy[i]);
+    snimekdialogu::vyfot(h, "VxcDlgNovaSitHladiny.png");
+}
+
+} // namespace

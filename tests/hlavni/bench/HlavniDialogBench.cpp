@@ -1,0 +1,230 @@
+// The main dialog over a project of 1,000 routes with 50 break points each (ten networks):
+// opening it as VC does (the dialog, its tab control and pages, the tree filled) and
+// rebuilding its tree, each beside inserting the same rows (the project, the networks,
+// their routes, with their texts) into a tree-list control directly. Each benchmark reports
+// "pomer": its time per iteration over the direct insertion's (the goal is within 2x), and
+// "radku": the rows of the tree.
+//   bench_hlavni_dialog [--benchmark_filter=...]   (VYX_BENCH_TRAS=n for fewer routes)
+#include "../../support/BenchMain.h"
+#include "../../support/MemoryHost.h"
+
+#include "_Base/CVyxNastav.h"
+#include "_Base/VyxCutDef.h"
+#include "_Base/VyxGlobals.h"
+#include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Dialogs/VxcDlgMain.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListMessages.h"
+#include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
+
+#include "host/Host.h"
+#include "os/Registry.h"
+#include "ui/Prompter.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace treelist;
+
+namespace {
+
+using Hodiny = std::chrono::steady_clock;
+
+double sekund(Hodiny::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// One world for all benchmarks: a private registry, a host, a silent prompter, the
+// settings, the project.
+struct Svet {
+    Svet()
+    {
+        char sablona[] = "/tmp/bench_hlavni_XXXXXX";
+        slozka = fs::path(::mkdtemp(sablona));
+        fs::create_directories(slozka / "registry");
+        os::Registry::useFolder(slozka / "registry");
+        host = std::make_unique<host::Host>(vxtest::memoryHostOptions());
+        prompter = std::make_unique<ui::ScriptedPrompter>([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+        nastaveni = std::make_unique<CVyxNastav>();
+        g_pSettings = nastaveni.get();
+        projekt = std::make_unique<CVyxCut>();
+        g_pProject = projekt.get();
+        projekt->SetName(L"Výkon");
+        if (const char* s = std::getenv("VYX_BENCH_TRAS"))
+            tras = std::max(1, std::atoi(s));
+        const int naSit = 100;
+        for (int s = 0; s * naSit < tras; ++s) {
+            auto* sit = new CVyxSit(projekt.get(), L"Síť " + std::to_wstring(s), SIT_KAN_SPL, 0);
+            projekt->PridejSit(sit);
+            for (int t = 0; t < naSit && s * naSit + t < tras; ++t) {
+                auto* trasa = new CVyxTrasa(sit, L"Stoka " + std::to_wstring(t), L"Š");
+                sit->PridejTrasu(trasa);
+                for (int b = 0; b < 50; ++b)
+                    trasa->PridejLom(cad::Point2d(-745000.0 + 2000.0 * s + 12.5 * b, -1045000.0 + 15.0 * t + (b % 3)));
+                trasa->PrepocitejStaniceni();
+            }
+        }
+        projekt->ClearModified(0xFFFFFFFF);
+    }
+    ~Svet()
+    {
+        projekt.reset();
+        g_pProject = nullptr;
+        nastaveni.reset();
+        g_pSettings = nullptr;
+        std::error_code ec;
+        fs::remove_all(slozka, ec);
+    }
+
+    int tras = 1000;
+    fs::path slozka;
+    std::unique_ptr<host::Host> host;
+    std::unique_ptr<ui::ScriptedPrompter> prompter;
+    std::unique_ptr<CVyxNastav> nastaveni;
+    std::unique_ptr<CVyxCut> projekt;
+};
+
+Svet& svet()
+{
+    static Svet s;
+    return s;
+}
+
+// The rows of the tree inserted straight into a tree-list control: the project, each
+// network (bold) and its routes, with their texts, as the tree shows them.
+std::size_t vlozPrimo(TreeListWidget& strom, const CVyxCut& projekt)
+{
+    strom.Send(TVM_DELETEITEM, 0, static_cast<LParam>(TVI_ROOT));
+    std::size_t radku = 0;
+    auto vloz = [&](const std::wstring& text, unsigned rodic, bool tucne) {
+        TvInsert z;
+        z.hParent = rodic;
+        z.hInsertAfter = TVI_LAST;
+        z.item.mask = TVIF_TEXT | TVIF_STATE;
+        z.item.pszText = const_cast<wchar_t*>(text.c_str());
+        z.item.state = tucne ? TVIS_BOLD : 0;
+        z.item.stateMask = TVIS_BOLD;
+        ++radku;
+        return static_cast<unsigned>(strom.Send(TVM_INSERTITEMW, 0, &z));
+    };
+    const unsigned koren = vloz(projekt.GetNazev(), TVI_ROOT, false);
+    for (const auto& [klic, sit] : projekt.GetPotomci()) {
+        const unsigned s = vloz(sit->GetNazev(), koren, true);
+        for (const auto& [k, trasa] : sit->GetPotomci())
+            vloz(trasa->GetNazev(), s, false);
+        strom.Send(TVM_EXPAND, TVE_EXPAND, static_cast<LParam>(s));
+    }
+    strom.Send(TVM_EXPAND, TVE_EXPAND, static_cast<LParam>(koren));
+    return radku;
+}
+
+// The median time of a few runs of f.
+template <class F>
+double median(F&& f, int kolikrat = 7)
+{
+    std::vector<double> t;
+    for (int i = 0; i < kolikrat; ++i) {
+        const auto start = Hodiny::now();
+        f();
+        t.push_back(sekund(Hodiny::now() - start));
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// The rows inserted into a control made for them, as the opening makes its tree, or into
+// one control again and again, as a rebuild refills its tree.
+double primoVlozeni(std::size_t& radku, bool novyStrom)
+{
+    TreeListWidget strom(nullptr, WS_CHILD | WS_VISIBLE, 6001);
+    strom.resize(300, 600);
+    return median([&] {
+        if (!novyStrom) {
+            radku = vlozPrimo(strom, *svet().projekt);
+            return;
+        }
+        TreeListWidget novy(nullptr, WS_CHILD | WS_VISIBLE, 6001);
+        novy.resize(300, 600);
+        radku = vlozPrimo(novy, *svet().projekt);
+    });
+}
+
+double otevri()
+{
+    const auto start = Hodiny::now();
+    {
+        CVxcDlgMain dialog;
+        dialog.ensureInitialized();
+        benchmark::DoNotOptimize(dialog.StromCtrl().GetCount());
+    }
+    return sekund(Hodiny::now() - start);
+}
+
+// Opening the whole dialog (its twelve pages and controls, the tree filled). Besides the
+// ratio to the direct insertion it reports "pomer_projektu": what the project adds to the
+// opening (the time over the opening on an empty project) over the direct insertion.
+void OtevreniDialogu(benchmark::State& state)
+{
+    Svet& s = svet();
+    std::size_t radku = 0;
+    const double zaklad = primoVlozeni(radku, true);
+    double prazdny = 0;
+    {
+        CVyxCut prazdnyProjekt;
+        g_pProject = &prazdnyProjekt;
+        prazdny = median([] { otevri(); }, 15);
+        g_pProject = s.projekt.get();
+    }
+    double celkem = 0;
+    std::int64_t kol = 0;
+    for (auto _ : state) {
+        celkem += otevri();
+        ++kol;
+    }
+    const double prumer = kol ? celkem / kol : 0.0;
+    state.counters["radku"] = double(radku);
+    state.counters["primo_ms"] = zaklad * 1000.0;
+    state.counters["prazdny_ms"] = prazdny * 1000.0;
+    state.counters["pomer"] = prumer / zaklad;
+    state.counters["pomer_projektu"] = std::max(0.0, prumer - prazdny) / zaklad;
+}
+
+void PrestavbaStromu(benchmark::State& state)
+{
+    std::size_t radku = 0;
+    const double zaklad = primoVlozeni(radku, false);
+    CVxcDlgMain dialog;
+    dialog.ensureInitialized();
+    double celkem = 0;
+    std::int64_t kol = 0;
+    for (auto _ : state) {
+        const auto start = Hodiny::now();
+        dialog.NaplnStrom();
+        celkem += sekund(Hodiny::now() - start);
+        ++kol;
+    }
+    state.counters["radku"] = double(dialog.StromCtrl().GetCount());
+    state.counters["primo_ms"] = zaklad * 1000.0;
+    state.counters["pomer"] = kol ? celkem / kol / zaklad : 0.0;
+}
+
+BENCHMARK(OtevreniDialogu)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(PrestavbaStromu)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication aplikace(argc, argv);
+    return vxtest::runBenchmarksKeepingMemory(argc, argv);
+}

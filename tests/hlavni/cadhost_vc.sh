@@ -1,0 +1,41 @@
+#!/bin/bash
+# VC in a headless cadhost script: the main dialog answered line by line (a new water
+# network, a new route of three typed points, Save, Konec), the project file written beside
+# a drawing in a folder with a Czech name, and read back by the project-file tests' reader.
+# Arguments: cadhost, VyxCut module, the project-file test module, the frame tests' folder,
+# this folder.
+set -u
+cadhost=$1 module=$2 testmodule=$3 frame=$4 here=$5
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export VYX_REGISTRY=$work
+standard=$(dirname "$cadhost")/../data/Vuvuvadaz/Potrubi_std_2026.vxp
+mkdir -p "$work/install/Vuvuvadaz" "$work/data/Vuvuvadaz"
+cp "$standard" "$work/install/Vuvuvadaz/" && cp "$standard" "$work/data/Vuvuvadaz/Potrubi_2026.vxp" || exit 1
+sed -e "s|@INSTALL@|$work/install|" -e "s|@DATA@|$work/data|" "$frame/cadhost_script.HKLM.reg" > "$work/HKLM.reg"
+projekty="$work/Projekty/Vodovod Přerov"
+mkdir -p "$projekty"
+
+# A drawing of our own to work in: the project's data folder lies beside it.
+: > "$work/prazdny.scr"
+"$cadhost" --no-startup --script "$work/prazdny.scr" --save "$projekty/Ulice.dxf" >/dev/null 2>&1 || { echo "no drawing"; exit 1; }
+
+out=$("$cadhost" --no-startup --load "$module" --open "$projekty/Ulice.dxf" --script "$here/cadhost_vc.scr" 2>"$work/err.txt")
+code=$?
+[ "$code" = 0 ] || { echo "cadhost exited with $code"; echo "$out"; cat "$work/err.txt"; exit 1; }
+soubor="$projekty/_VyxCut/Ulice.vxc"
+[ -s "$soubor" ] || { echo "no project file"; ls -R "$work"; echo "$out"; exit 1; }
+# The dialog came back after the points were picked, with the new route in its tree.
+grep -qF "Řad V1 [selected, caret]" <<<"$out" || { echo "the route is not in the tree:"; echo "$out"; exit 1; }
+
+printf '(vyxtest_otevri "%s")\n' "$soubor" > "$work/cti.scr"
+out=$("$cadhost" --no-startup --load "$module" --load "$testmodule" --script "$work/cti.scr" 2>&1) ||
+    { echo "cadhost failed (read)"; echo "$out"; exit 1; }
+got=$(sed -n '/^Command: (vyxtest_otevri/,$p' <<<"$out" | sed -e "s|$projekty|@PROJEKTY@|g")
+expected=$(cat "$here/cadhost_vc.out")
+if [ "$got" != "$expected" ]; then
+    echo "the project read back differs:"
+    diff <(echo "$expected") <(echo "$got")
+    exit 1
+fi
+echo "ok"
