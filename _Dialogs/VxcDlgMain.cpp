@@ -296,9 +296,11 @@ void CVxcDlgMain::VytvorOvladaci()
         m_pPanely[i]->setFrameShadow(QFrame::Sunken);
         m_pPanely[i]->setTextFormat(Qt::PlainText);
     }
+    // The object pane keeps its width, the message pane takes what the window gives, the
+    // state pane is wide enough for "Neuloženo".
     m_pStavovyRadek->addWidget(m_pPanely[0]);
-    m_pStavovyRadek->addWidget(m_pPanely[1]);
-    m_pStavovyRadek->addWidget(m_pPanely[2], 1);
+    m_pStavovyRadek->addWidget(m_pPanely[1], 1);
+    m_pStavovyRadek->addWidget(m_pPanely[2]);
     hlavni->addWidget(m_pStavovyRadek);
 
     // Ctrl+Enter is "Konec" wherever the focus is, the tree's editor included.
@@ -362,8 +364,8 @@ void CVxcDlgMain::RozvrhniStavovyRadek()
     if (!m_pStavovyRadek)
         return;
     m_pPanely[0]->setFixedWidth(200);
-    m_pPanely[1]->setFixedWidth(std::max(50, width() - 300));
-    m_pPanely[2]->setMinimumWidth(100);
+    m_pPanely[1]->setMinimumWidth(50);
+    m_pPanely[2]->setFixedWidth(100);
     if (m_pPrubeh)
         m_pPrubeh->setGeometry(m_pPanely[1]->geometry());
 }

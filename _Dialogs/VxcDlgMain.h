@@ -214,6 +214,8 @@ private:
     void VyberPolozku(unsigned polozka);
     void NastavStav(unsigned polozka, uint32_t stav, uint32_t maska);
     void NastavRezimStromu(uint8_t rezim);
+    // Pane 0: the object's name, for a route or connection with its description.
+    void ZobrazVybranyObjekt(const CVyxObj* objekt);
     bool OnKoncePrejmenovani(treelist::NmHdr& hlavicka);
 
     CVyxTabCtrl* m_pZalozky = nullptr;

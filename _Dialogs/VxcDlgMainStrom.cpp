@@ -329,6 +329,7 @@ void CVxcDlgMain::NaplnStrom()
         m_bOznameniOdeslano = false;
     }
 
+    ZobrazVybranyObjekt(m_Vyber.Aktualni());
     auto zaskrtni = [this](int id, bool stav) {
         if (auto* box = control<QCheckBox>(id))
             box->setChecked(stav);
@@ -342,6 +343,19 @@ void CVxcDlgMain::NaplnStrom()
     m_Strom.Expand(koren, TVE_EXPAND);
     if (m_pStromWidget)
         m_pStromWidget->setFocus();
+}
+
+void CVxcDlgMain::ZobrazVybranyObjekt(const CVyxObj* objekt)
+{
+    if (!objekt || !m_pPanely[0])
+        return;
+    std::wstring text = objekt->GetName();
+    if (jeTrasaNeboPripojka(objekt)) {
+        const auto* trasa = static_cast<const CVyxTrasa*>(objekt);
+        if (!trasa->GetPopis().empty())
+            text += L" - " + trasa->GetPopis();
+    }
+    m_pPanely[0]->setText(QString::fromStdWString(text));
 }
 
 void CVxcDlgMain::NastavRezimStromu(uint8_t rezim)
@@ -449,15 +463,7 @@ ui::Result CVxcDlgMain::OnNotifyStromu(NmHdr& hlavicka)
             }
         }
         if (z.itemNew.hItem != 0)
-            if (const CVyxObj* objekt = reinterpret_cast<const CVyxObj*>(z.itemNew.lParam); objekt && m_pPanely[0]) {
-                std::wstring text = objekt->GetName();
-                if (jeTrasaNeboPripojka(objekt)) {
-                    const auto* trasa = static_cast<const CVyxTrasa*>(objekt);
-                    if (!trasa->GetPopis().empty())
-                        text += L" - " + trasa->GetPopis();
-                }
-                m_pPanely[0]->setText(QString::fromStdWString(text));
-            }
+            ZobrazVybranyObjekt(reinterpret_cast<const CVyxObj*>(z.itemNew.lParam));
         if (!m_bOznameniCeka && !m_bPlneni) {
             m_bOznameniCeka = true;
             m_bOznameniOdeslano = true;

@@ -436,7 +436,9 @@ bool Painter::PaintColumn0(const Line& s, unsigned h, Colour rowColour, Colour& 
     if (colourIndent && grid)
         Fill(x, rowBottom - 2, x + (level + 1) * d->iIndent + 2, rowBottom + 1, Slot(TLC_GRID));
     const Colour indentColour = colourIndent ? back : Slot(shaded0 ? TLC_SHADED : TLC_BK);
-    Fill(x, s.y, x + indentWidth, colourIndent ? rowBottom - 1 : s.y + s.usable, indentColour);
+    // Without its own grid line the indentation is background down to the row's last pixel:
+    // the grid starts at the content.
+    Fill(x, s.y, x + indentWidth, rowBottom - (colourIndent ? 1 : 0), indentColour);
     const int lineBottom = colourIndent ? rowBottom : rowBottom - 1 + (grid ? 0 : 1);
 
     // Ancestors' lines, innermost step first.
