@@ -7,6 +7,7 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Dialogs/CVyxTabsDialog.h"
+#include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Dialogs/VxcDlgNovaSit.h"
 #include "_Dialogs/VxcDlgNovaTrasa.h"
 #include "_Dialogs/VxcDlgRegenerace.h"
@@ -553,6 +554,50 @@ TEST_F(MainDlg, AutosaveLeavesAPartiallyReadProjectAlone)
         klikni(d, M::IDC_KONEC);
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+TEST_F(MainDlg, TheSettingsDialogSwitchesTheAutosaveOnWithItsInterval)
+{
+    kanalizace();
+    const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+    dialogy[CVxcDlgNastaveni::IDD] = [](ui::Dialog& n) {
+        auto* box = n.control<QCheckBox>(CVxcDlgNastaveni::IDC_AUTO_UKLADANI);
+        ASSERT_NE(box, nullptr);
+        if (!box->isChecked())
+            box->click();
+        n.control<QLineEdit>(CVxcDlgNastaveni::IDC_INTERVAL)->setText("3");
+        n.control<QAbstractButton>(ui::ResultOk)->click();
+    };
+    spustVC([&](M& d) {
+        EXPECT_FALSE(d.JeCasovacUkladani());
+        klikni(d, M::IDC_NASTAVENI);
+        EXPECT_TRUE(d.JeCasovacUkladani());
+        hodiny.advance(3 * 60000 - 1);
+        EXPECT_FALSE(fs::exists(soubor));
+        hodiny.advance(1);
+        EXPECT_TRUE(fs::exists(soubor));
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(hodiny.activeTimers(), 0u);
+}
+
+TEST_F(MainDlg, RestoringTheSizesForgetsEveryPagesStoredSize)
+{
+    for (int i = 0; i < POCET_STRANEK_DIALOGU; ++i) {
+        g_pSettings->m_StavyDialogu[std::size_t(i)].hodnota = 700 + i;
+        g_pSettings->m_StavyDialogu[std::size_t(i)].sirky.push_back(333);
+    }
+    g_pSettings->Uloz();
+    ASSERT_EQ(userValue(frametest::kDialogy, L"0").type, os::RegType::String);
+    spustVC([&](M& d) {
+        klikni(d, M::IDC_OBNOV_VELIKOST);
+        for (int i = 0; i < POCET_STRANEK_DIALOGU; ++i) {
+            EXPECT_EQ(g_pSettings->m_StavyDialogu[std::size_t(i)].hodnota, 0) << i;
+            EXPECT_EQ(g_pSettings->m_StavyDialogu[std::size_t(i)].sirky, VychoziSirkySloupcu[std::size_t(i)]) << i;
+            EXPECT_EQ(userValue(frametest::kDialogy, std::to_wstring(i)).type, os::RegType::None) << i;
+        }
+        klikni(d, M::IDC_KONEC);
+    });
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,0 +1,138 @@
+#!/bin/bash
+# VC in cadhost's window on a real X server (Xvfb) with real X input (xdotool): the main
+# dialog opens, Insert on the tree's root makes a new network (Enter takes the proposed
+# one), Insert on the network a new route (Enter is "Zadej body"), the dialog gives way to
+# the drawing, three mouse clicks and Enter pick the route, the dialog comes back, and
+# Ctrl+Enter asks to save (Enter is Ano: saved, back in the dialog) and
+# the next Ctrl+Enter closes it. The project file beside the
+# drawing (in a folder with a Czech name) is read back by the project-file tests' module.
+# Arguments: cadhost, VyxCut module, the project-file test module, the frame tests' folder,
+# the artefacts folder.
+# Exits 77 (skipped) only when Xvfb or xdotool is not installed (test.sh installs both).
+set -u
+cadhost=$1 module=$2 testmodule=$3 frame=$4 artifacts=$5
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed: skipped"; exit 77; }
+command -v xdotool >/dev/null || { echo "xdotool is not installed: skipped"; exit 77; }
+
+work=$(mktemp -d)
+xpid="" hpid=""
+cleanup() {
+    [ -n "$hpid" ] && kill "$hpid" 2>/dev/null
+    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "$1"; [ -f "$work/out.txt" ] && { echo "--- cadhost said:"; cat "$work/out.txt"; }; exit 1; }
+
+export VYX_REGISTRY=$work LANG=C.UTF-8
+standard=$(dirname "$cadhost")/../data/Vuvuvadaz/Potrubi_std_2026.vxp
+mkdir -p "$work/install/Vuvuvadaz" "$work/data/Vuvuvadaz"
+cp "$standard" "$work/install/Vuvuvadaz/" && cp "$standard" "$work/data/Vuvuvadaz/Potrubi_2026.vxp" || exit 1
+sed -e "s|@INSTALL@|$work/install|" -e "s|@DATA@|$work/data|" "$frame/cadhost_script.HKLM.reg" > "$work/HKLM.reg"
+projekty="$work/Projekty/Kanalizace Třebíč"
+mkdir -p "$projekty"
+: > "$work/prazdny.scr"
+QT_QPA_PLATFORM=offscreen "$cadhost" --no-startup --script "$work/prazdny.scr" --save "$projekty/Ulice.dxf" \
+    >"$work/out.txt" 2>&1 || fail "the starting drawing was not made"
+
+# A display number nobody uses.
+display=""
+for n in $(seq 161 230); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || fail "no free display number"
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.txt" 2>&1 &
+xpid=$!
+export DISPLAY=$display
+for _ in $(seq 1 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
+
+export QT_QPA_PLATFORM=xcb
+"$cadhost" --no-startup --load "$module" "$projekty/Ulice.dxf" >"$work/out.txt" 2>&1 &
+hpid=$!
+# A window whose title matches, waited for.
+okno() {
+    local w=""
+    for _ in $(seq 1 100); do
+        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+# No visible window of that title any more.
+zavreno() {
+    for _ in $(seq 1 100); do
+        [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+wid=$(okno '^cadhost') || fail "the window did not appear"
+sleep 0.5
+xdotool windowmove "$wid" 0 0 windowsize "$wid" 1280 900 windowfocus "$wid" 2>/dev/null
+sleep 0.5
+
+xdotool type --delay 15 VC; xdotool key Return
+dlg=$(okno 'Quinzovy řezy') || fail "VC did not open the main dialog"
+sleep 0.5
+xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
+
+# The tree has the focus with its root selected: Insert is a new network.
+xdotool key Insert
+okno '^Zadání parametrů sítě' >/dev/null || fail "Insert did not open the new network dialog"
+sleep 0.3
+xdotool key Return
+zavreno '^Zadání parametrů sítě' || fail "Enter did not end the new network dialog"
+sleep 0.3
+# No window manager gives the focus back to the main dialog: done by hand, as a click would.
+xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
+# The new network is selected: Insert is a new route.
+xdotool key Insert
+okno '^Zadej novou trasu' >/dev/null || fail "Insert did not open the new route dialog"
+sleep 0.3
+xdotool key Return
+zavreno 'Quinzovy řezy' || fail "the main dialog did not give way to the drawing"
+sleep 0.5
+xdotool mousemove 400 300 sleep 0.2 click 1 sleep 0.3
+xdotool mousemove 800 300 sleep 0.2 click 1 sleep 0.3
+xdotool mousemove 800 550 sleep 0.2 click 1 sleep 0.3
+xdotool key Return
+dlg=$(okno 'Quinzovy řezy') || fail "the main dialog did not come back after the picks"
+sleep 0.5
+xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
+
+# Ctrl+Enter closes: the modified project is offered for saving first, Enter is Ano, which
+# saves and goes back to the dialog; the next Ctrl+Enter closes it.
+xdotool key ctrl+Return
+okno '^VyxCut pro' >/dev/null || fail "no question to save"
+sleep 0.5
+xdotool key Return
+zavreno '^VyxCut pro' || fail "Enter did not answer the question"
+sleep 0.3
+xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
+xdotool key ctrl+Return
+zavreno 'Quinzovy řezy' || fail "the main dialog did not close"
+sleep 0.3
+xdotool windowfocus "$wid" 2>/dev/null; sleep 0.2
+# The route is drawn in the plan: the drawing is saved before the window goes.
+xdotool type --delay 15 SAVEAS; xdotool key Return; sleep 0.3
+xdotool type --delay 15 "$projekty/Ulice s trasou.dxf"; xdotool key Return; sleep 0.5
+xdotool key ctrl+q
+for _ in $(seq 1 100); do kill -0 "$hpid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$hpid" 2>/dev/null && fail "the window did not close on Ctrl+Q"
+wait "$hpid"; code=$?; hpid=""
+[ "$code" = 0 ] || fail "cadhost exited with $code"
+
+[ -s "$projekty/Ulice s trasou.dxf" ] || fail "the drawing was not saved"
+soubor="$projekty/_VyxCut/Ulice.vxc"
+[ -s "$soubor" ] || fail "no project file"
+printf '(vyxtest_otevri "%s")\n' "$soubor" > "$work/cti.scr"
+cteni=$(QT_QPA_PLATFORM=offscreen "$cadhost" --no-startup --load "$module" --load "$testmodule" \
+        --script "$work/cti.scr" 2>&1) || fail "the project was not read back: $cteni"
+grep -q "^Síť: " <<<"$cteni" || fail "no network in the project: $cteni"
+[ "$(grep -c '^    .*\[.*\] st\. ' <<<"$cteni")" = 3 ] || fail "the route does not have the three picked points: $cteni"
+grep -q ", uloženo$" <<<"$cteni" || fail "the project was not stored as saved: $cteni"
+mkdir -p "$artifacts"
+printf '%s\n' "$cteni" > "$artifacts/vc_okno_projekt.txt"
+echo "ok"
