@@ -809,6 +809,9 @@ void CVxcDlgMain::PrikazMenu(int id)
         case IDC_NOVA_SIT: OnNovaSit(); break;
         case IDC_NOVA_TRASA: OnNovaTrasa(); break;
         case IDC_UKAZ: OnUkazVSituaci(); break;
+        case IDC_UKAZ_V_REZU: OnUkazVRezu(); break;
+        case ID_ROZBALIT_VSE: OnRozbalVse(true); break;
+        case ID_SBALIT_VSE: OnRozbalVse(false); break;
         case IDC_UPRAV: OnUpravVlastnosti(); break;
         case IDC_VYMAZ: OnVymaz(); break;
         case IDC_OBRAT: OnObrat(); break;

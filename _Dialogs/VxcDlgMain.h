@@ -198,6 +198,8 @@ private:
     void OnNovaSit();
     void OnNovaTrasa();
     void OnUkazVSituaci();
+    void OnUkazVRezu();
+    void OnRozbalVse(bool rozbalit);
     void OnUpravVlastnosti();
     void OnObrat();
     void OnSpoj();

@@ -36,6 +36,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 
 using namespace treelist;
 
@@ -116,7 +117,7 @@ void CVxcDlgMain::VytvorStrom()
     polozka(QStringLiteral("Rozbalit vše"), ID_ROZBALIT_VSE);
     pod->addSeparator();
     polozka(QStringLiteral("Nastavení..."), IDC_NASTAVENI);
-    m_Strom.SendMessage(TLM_SETCONTEXTMENU, 0, reinterpret_cast<LParam>(m_pMenu.get()));
+    m_Strom.SendMessage(TLM_SETCONTEXTMENU, reinterpret_cast<WParam>(m_pMenu.get()), 0);
 }
 
 Rect CVxcDlgMain::ControlScreenRect(unsigned id)
@@ -703,6 +704,46 @@ void CVxcDlgMain::OnUkazVSituaci()
         h->editor().setStatusText(-5, std::wstring());
     if (m_pStromWidget)
         m_pStromWidget->setFocus();
+}
+
+// A route or connection shows its drawn profile, as the tree pages do; networks have none.
+void CVxcDlgMain::OnUkazVRezu()
+{
+    CVyxObj* objekt = ObjektPolozky(m_Strom.GetSelectedItem());
+    auto* kontejner = dynamic_cast<CVyxBaseCont*>(objekt);
+    if (kontejner && objekt->JeDruhu(ccTrasa | ccPripojka)) {
+        CVyxVEditoru editor(0, true);
+        kontejner->UkazVRezu(g_pSettings && g_pSettings->JePrepinac(PREP_ZOOMUJ), 2);
+    }
+    if (host::Host* h = host::Host::instanceOrNull())
+        h->editor().setStatusText(-5, std::wstring());
+    if (m_pStromWidget)
+        m_pStromWidget->setFocus();
+}
+
+// The selected row, its later siblings and all their descendants are expanded or
+// collapsed, and their objects remember it for the next filling.
+void CVxcDlgMain::OnRozbalVse(bool rozbalit)
+{
+    const unsigned vybrana = m_Strom.GetSelectedItem();
+    if (vybrana == 0)
+        return;
+    std::vector<unsigned> polozky;
+    std::function<void(unsigned)> sber = [&](unsigned p) {
+        const unsigned dite = m_Strom.GetChildItem(p);
+        if (dite == 0)
+            return;
+        polozky.push_back(p);
+        for (unsigned d = dite; d != 0; d = m_Strom.GetNextSiblingItem(d))
+            sber(d);
+    };
+    for (unsigned p = vybrana; p != 0; p = m_Strom.GetNextSiblingItem(p))
+        sber(p);
+    for (unsigned p : polozky) {
+        m_Strom.Expand(p, rozbalit ? TVE_EXPAND : TVE_COLLAPSE);
+        if (auto* kontejner = dynamic_cast<CVyxBaseCont*>(ObjektPolozky(p)))
+            kontejner->SetRozbaleny(rozbalit);
+    }
 }
 
 void CVxcDlgMain::OnUpravVlastnosti()

@@ -114,15 +114,18 @@ protected:
     }
 
     // The tree's item of an object, 0 when it has none.
-    static unsigned polozka(CVxcDlgMain& d, const CVyxObj* objekt)
+public:
+    static unsigned polozkaStromu(CVxcDlgMain& d, const CVyxObj* objekt)
     {
         unsigned p = d.StromCtrl().GetRootItem();
         return d.NajdiPolozku(objekt, p) ? p : 0;
     }
+
+protected:
     // A left click on the text of the object's item.
     static void klikniVeStromu(CVxcDlgMain& d, const CVyxObj* objekt, Qt::KeyboardModifiers mod = Qt::NoModifier)
     {
-        const unsigned p = polozka(d, objekt);
+        const unsigned p = polozkaStromu(d, objekt);
         ASSERT_NE(p, 0u) << "no item of " << (objekt ? os::toUtf8(objekt->GetName()) : std::string("null"));
         treelist::Rect r;
         r.left = static_cast<int>(p);

@@ -16,8 +16,13 @@
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
+#include "ui/Help.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -290,6 +295,86 @@ TEST_F(MainDlg, SelectingInTheTreeMakesTheObjectCurrentAndTellsThePageOnce)
     });
     // The current object is remembered for the next run.
     EXPECT_EQ(projekt().GetDialogObjekt(0), s);
+}
+
+namespace {
+
+// A right click on the object's item and a click on the entry of the menu that opens.
+void zMistniNabidky(M& d, const CVyxObj* objekt, const QString& polozka)
+{
+    treelist::Rect r;
+    r.left = static_cast<int>(MainDialogTest::polozkaStromu(d, objekt));
+    ASSERT_NE(r.left, 0);
+    ASSERT_TRUE(d.Strom()->Send(treelist::TVM_GETITEMRECT, 1, &r));
+    // The press and release of the right button, and the context-menu event the window
+    // system makes of them.
+    QWidget* plocha = d.Strom()->Viewport();
+    const QPoint bod(r.left + 2, (r.top + r.bottom) / 2);
+    QTest::mouseClick(plocha, Qt::RightButton, {}, bod);
+    QContextMenuEvent udalost(QContextMenuEvent::Mouse, bod, plocha->mapToGlobal(bod));
+    QApplication::sendEvent(plocha, &udalost);
+    QCoreApplication::processEvents();
+    auto* nabidka = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(nabidka, nullptr) << "no menu";
+    for (QAction* a : nabidka->actions())
+        if (a->text() == polozka) {
+            QTest::mouseClick(nabidka, Qt::LeftButton, {}, nabidka->actionGeometry(a).center());
+            QCoreApplication::processEvents();
+            return;
+        }
+    ADD_FAILURE() << "no entry " << polozka.toStdString();
+    nabidka->close();
+}
+
+bool rozbalena(M& d, const CVyxObj* objekt)
+{
+    return d.StromCtrl().GetItemState(MainDialogTest::polozkaStromu(d, objekt), treelist::TVIS_EXPANDED) != 0;
+}
+
+} // namespace
+
+TEST_F(MainDlg, TheTreesMenuCollapsesAndExpandsAllAndMakesANetwork)
+{
+    CVyxSit* s = kanalizace();
+    auto* v = new CVyxSit(&projekt(), L"Vodovod", SIT_VODA, 0, L"V", false, L"V");
+    projekt().PridejSit(v);
+    auto* r = new CVyxTrasa(v, L"Řad V1", L"v1.");
+    v->PridejTrasu(r);
+    r->PridejLom({0, 10});
+    r->PridejLom({30, 10});
+    projekt().ClearModified(0xFFFFFFFF);
+    dialogy[CVxcDlgNovaSit::IDD] = [](ui::Dialog& n) {
+        auto* nazev = n.control<QLineEdit>(CVxcDlgNovaSit::IDC_NAZEV);
+        nazev->selectAll();
+        vxtest::typeText(nazev, QStringLiteral("Dešťová kanalizace"));
+        n.control<QAbstractButton>(ui::ResultOk)->click();
+    };
+    spustVC([&](M& d) {
+        ASSERT_TRUE(rozbalena(d, s));
+        // From the first network: both networks fold, the project stays open.
+        klikniVeStromu(d, s);
+        zMistniNabidky(d, s, QStringLiteral("Sbalit vše"));
+        EXPECT_FALSE(rozbalena(d, s));
+        EXPECT_FALSE(rozbalena(d, v));
+        EXPECT_TRUE(rozbalena(d, &projekt()));
+        EXPECT_FALSE(s->IsRozbaleny());
+        EXPECT_FALSE(v->IsRozbaleny());
+        // From the second one only that one opens again.
+        klikniVeStromu(d, v);
+        zMistniNabidky(d, v, QStringLiteral("Rozbalit vše"));
+        EXPECT_TRUE(rozbalena(d, v));
+        EXPECT_FALSE(rozbalena(d, s));
+        EXPECT_TRUE(v->IsRozbaleny());
+
+        klikniVeStromu(d, &projekt());
+        zMistniNabidky(d, &projekt(), QStringLiteral("Nová síť"));
+        CVyxObj* nova = projekt().NajdiPotomka(L"Dešťová kanalizace");
+        ASSERT_NE(nova, nullptr);
+        EXPECT_EQ(d.Vyber().Aktualni(), nova);
+        EXPECT_NE(obrysStromu(d).find(L"\n  Dešťová kanalizace\n"), std::wstring::npos);
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
 }
 
 TEST_F(MainDlg, TheDisplayFilterNeverHidesBothKinds)
@@ -598,6 +683,52 @@ TEST_F(MainDlg, RestoringTheSizesForgetsEveryPagesStoredSize)
         }
         klikni(d, M::IDC_KONEC);
     });
+}
+
+TEST_F(MainDlg, HelpOpensTheMainDialogsPageAndAPagesOwnContext)
+{
+    reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
+                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+    std::vector<std::wstring> otevrene;
+    ui::setUrlOpener([&](const std::wstring& url) {
+        otevrene.push_back(url);
+        return true;
+    });
+    ui::help::clearLastRequest();
+    spustVC([&](M& d) {
+        klikni(d, M::IDC_NAPOVEDA);
+        ASSERT_EQ(otevrene.size(), 1u);
+        EXPECT_NE(otevrene[0].find(L"/VyxCut 2026 - help/10.html"), std::wstring::npos) << os::toUtf8(otevrene[0]);
+
+        // A page asks for its own topic (the pages' "?" buttons come with the pages); any
+        // other window gets the tabs' overview.
+        CVyxTabsDialog* stranka = d.Zalozky()->GetCurrentPage();
+        ASSERT_NE(stranka, nullptr);
+        prompter.answer(ui::IdOk); // a page's topic that is not written yet is reported in a box
+        d.HelpProStranku(stranka);
+        ASSERT_TRUE(ui::help::lastRequest());
+        EXPECT_EQ(ui::help::lastRequest()->context, 12);
+        // Either the box took the answer or the page opened and the answer is left.
+        EXPECT_EQ(prompter.pendingAnswers(), otevrene.size() - 1);
+        const std::size_t pred = otevrene.size();
+        d.HelpProStranku(&d);
+        EXPECT_EQ(ui::help::lastRequest()->context, 24);
+        ASSERT_EQ(otevrene.size(), pred + 1);
+        EXPECT_NE(otevrene.back().find(L"/24.html"), std::wstring::npos);
+        klikni(d, M::IDC_KONEC);
+    });
+    ui::setUrlOpener({});
+}
+
+TEST(HlavniDialogNapoveda, TheMainDialogsAndTheTabsPagesAreShippedInCzech)
+{
+    for (const std::filesystem::path& koren : {std::filesystem::path(VX_SOURCE_DIR), std::filesystem::path(VX_BINARY_DIR)})
+        for (const auto& [stranka, text] : {std::pair{"10.html", "Uložit rozpracovaný projekt do souboru?"},
+                                            std::pair{"24.html", "Stávající sítě"}}) {
+            const std::string html = vxtest::readFile(koren / "data" / "Help" / "VyxCut 2026 - help" / stranka);
+            EXPECT_NE(html.find("lang=\"cs\""), std::string::npos) << stranka;
+            EXPECT_NE(html.find(text), std::string::npos) << stranka;
+        }
 }
 
 // ---------------------------------------------------------------------------------------

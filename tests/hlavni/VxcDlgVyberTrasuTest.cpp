@@ -199,7 +199,6 @@ TEST_F(VyberTrasuTest, UkazShowsTheSelectedRouteInThePlan)
 TEST_F(VyberTrasuTest, HelpOpensTheMainDialogsPage)
 {
     napovedaZBuildu();
-    prompter.answer(ui::IdOk); // the main dialog's page may not be written yet
     ui::setModalDriver([&](ui::Dialog& d) {
         klik(d, V::IDC_NAPOVEDA);
         klik(d, ui::ResultCancel);
@@ -208,8 +207,8 @@ TEST_F(VyberTrasuTest, HelpOpensTheMainDialogsPage)
     dlg.runModal();
     ASSERT_TRUE(ui::help::lastRequest());
     EXPECT_EQ(ui::help::lastRequest()->context, 10);
-    // Opened, or reported in the box when the page is not there (yet).
-    EXPECT_EQ(prompter.pendingAnswers(), otevreneStranky.size());
+    ASSERT_EQ(otevreneStranky.size(), 1u);
+    EXPECT_NE(otevreneStranky[0].find(L"/10.html"), std::wstring::npos) << os::toUtf8(otevreneStranky[0]);
 }
 
 // ---- the name dialog ----
