@@ -74,7 +74,7 @@ public:
         IDC_STROM = 6001,
         IDC_STAVOVY_RADEK = 0xE801,
         IDC_PRUBEH = 0x83F2,
-        // The tree's context menu: entries without a handler of the dialog.
+        // The tree's context menu: fold and unfold everything from the selected item.
         ID_SBALIT_VSE = 32772,
         ID_ROZBALIT_VSE = 32771,
     };

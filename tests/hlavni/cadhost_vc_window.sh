@@ -68,6 +68,14 @@ zavreno() {
     done
     return 1
 }
+# Waits until the command line has printed the text n times (default once).
+vypsano() {
+    for _ in $(seq 1 100); do
+        [ "$(grep -o "$1" "$work/out.txt" | wc -l)" -ge "${2:-1}" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 wid=$(okno '^cadhost') || fail "the window did not appear"
 sleep 0.5
 xdotool windowmove "$wid" 0 0 windowsize "$wid" 1280 900 windowfocus "$wid" 2>/dev/null
@@ -93,10 +101,14 @@ okno '^Zadej novou trasu' >/dev/null || fail "Insert did not open the new route 
 sleep 0.3
 xdotool key Return
 zavreno 'Quinzovy řezy' || fail "the main dialog did not give way to the drawing"
-sleep 0.5
-xdotool mousemove 400 300 sleep 0.2 click 1 sleep 0.3
-xdotool mousemove 800 300 sleep 0.2 click 1 sleep 0.3
-xdotool mousemove 800 550 sleep 0.2 click 1 sleep 0.3
+vypsano "Zadej první bod trasy" || fail "no prompt for the first point"
+sleep 0.3
+xdotool mousemove 400 300 sleep 0.2 click 1
+vypsano "Zadej druhý bod trasy" || fail "the first click was not taken"
+xdotool mousemove 800 300 sleep 0.2 click 1
+vypsano "Zadej další bod trasy" || fail "the second click was not taken"
+xdotool mousemove 800 550 sleep 0.2 click 1
+vypsano "Zadej další bod trasy" 2 || fail "the third click was not taken"
 xdotool key Return
 dlg=$(okno 'Quinzovy řezy') || fail "the main dialog did not come back after the picks"
 sleep 0.5
@@ -115,16 +127,17 @@ xdotool key ctrl+Return
 zavreno 'Quinzovy řezy' || fail "the main dialog did not close"
 sleep 0.3
 xdotool windowfocus "$wid" 2>/dev/null; sleep 0.2
-# The route is drawn in the plan: the drawing is saved before the window goes.
+# The route is drawn in the plan: the drawing is saved before the window goes (to a path
+# of plain letters: xdotool types letters outside the keymap unreliably).
 xdotool type --delay 15 SAVEAS; xdotool key Return; sleep 0.3
-xdotool type --delay 15 "$projekty/Ulice s trasou.dxf"; xdotool key Return; sleep 0.5
+xdotool type --delay 15 "$work/s_trasou.dxf"; xdotool key Return; sleep 0.5
 xdotool key ctrl+q
 for _ in $(seq 1 100); do kill -0 "$hpid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$hpid" 2>/dev/null && fail "the window did not close on Ctrl+Q"
 wait "$hpid"; code=$?; hpid=""
 [ "$code" = 0 ] || fail "cadhost exited with $code"
 
-[ -s "$projekty/Ulice s trasou.dxf" ] || fail "the drawing was not saved"
+[ -s "$work/s_trasou.dxf" ] || fail "the drawing was not saved"
 soubor="$projekty/_VyxCut/Ulice.vxc"
 [ -s "$soubor" ] || fail "no project file"
 printf '(vyxtest_otevri "%s")\n' "$soubor" > "$work/cti.scr"
