@@ -19,7 +19,6 @@
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/KontrolyTextu.h"
-#include "_Spolecny/Dialogs/TreeListWidget/TreeListClassNames.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 #include "_Spolecny/Dialogs/VyxIkony.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
@@ -131,9 +130,23 @@ bool prepinac(int32_t bit) { return g_pSettings && g_pSettings->JePrepinac(bit);
 // Construction
 
 CVxcDlgMain::CVxcDlgMain()
-    : CVxAcDialog(IDD, nullptr, std::wstring(), IKONA_VYXCUT, IDC_NAPOVEDA),
-      m_pTridy(std::make_unique<TreeListClassNames>())
+    : CVxAcDialog(IDD, nullptr, std::wstring(), IKONA_VYXCUT, IDC_NAPOVEDA)
 {
+    m_pMistoStromu = std::make_unique<treelist::TreeListWidgetSite>(
+        *this, IDC_RAMEC_STROMU,
+        [this](treelist::NmHdr& hlavicka) -> treelist::LResult {
+            try {
+                return static_cast<treelist::LResult>(OnNotifyStromu(hlavicka));
+            } catch (const std::exception& e) {
+                if (g_pProject)
+                    g_pProject->SetKontrolaIntegrity(1);
+                UkazVyjimku(e, this);
+                return 0;
+            }
+        },
+        [this](unsigned zprava, treelist::WParam w, treelist::LParam l) {
+            return static_cast<treelist::LResult>(onMessage(zprava, w, l));
+        });
     setWindowTitle(QStringLiteral("Quinzovy řezy (VyxCut)"));
     ZaregistrujIkonyHlavnihoDialogu();
     for (const TlacitkoIkony& t : kSouborova)
@@ -379,8 +392,8 @@ void CVxcDlgMain::resizeEvent(QResizeEvent* event)
 void CVxcDlgMain::showEvent(QShowEvent* event)
 {
     CVxAcDialog::showEvent(event);
-    if (m_pStromWidget)
-        m_pStromWidget->setFocus();
+    if (Strom())
+        Strom()->setFocus();
 }
 
 void CVxcDlgMain::exchangeData(ui::DataExchange& dx)
@@ -711,8 +724,8 @@ ui::Result CVxcDlgMain::OnFromTab(ui::WParam data, int pozadavek)
         return 1;
     }
     case POZADAVEK_PREKRESLI:
-        if (m_pStromWidget)
-            m_pStromWidget->update();
+        if (Strom())
+            Strom()->update();
         return naStranku(data, POZADAVEK_PREKRESLI);
     case POZADAVEK_REZIM_STROMU:
         NastavRezimStromu(data ? CVxcVyberObjektu::STAVAJICI : CVxcVyberObjektu::NAVRHOVANE);

@@ -9,6 +9,7 @@
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListCtrl.h"
+#include "_Spolecny/Dialogs/TreeListWidget/TreeListWidgetSite.h"
 #include "_Spolecny/Dialogs/VxAcDialog.h"
 
 #include "ui/Clock.h"
@@ -37,7 +38,7 @@ class TreeListWidget;
 struct NmHdr;
 }
 
-class CVxcDlgMain : public CVxAcDialog, public CVyxHlavniDialog, protected treelist::TreeListDialogSite {
+class CVxcDlgMain : public CVxAcDialog, public CVyxHlavniDialog {
     Q_OBJECT
 public:
     enum { IDD = 114 };
@@ -141,7 +142,7 @@ public:
 
     const CVxcVyberObjektu& Vyber() const { return m_Vyber; }
     CVyxTabCtrl* Zalozky() const { return m_pZalozky; }
-    treelist::TreeListWidget* Strom() const { return m_pStromWidget; }
+    treelist::TreeListWidget* Strom() const { return m_pMistoStromu->Widget(); }
     const treelist::CTreeListCtrl& StromCtrl() const { return m_Strom; }
     QStatusBar* StavovyRadek() const { return m_pStavovyRadek; }
     QProgressBar* Prubeh() const { return m_pPrubeh; }
@@ -161,16 +162,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-
-    // treelist::TreeListDialogSite
-    treelist::Rect ControlScreenRect(unsigned id) override;
-    treelist::Point ClientOriginOnScreen() override;
-    treelist::TreeListClassRegistry& Classes() override;
-    treelist::WindowHandle CreateControl(const wchar_t* className, treelist::Dword style, treelist::Dword exStyle,
-                                         const treelist::Rect& rect, unsigned id) override;
-    void DestroyControl(treelist::WindowHandle window) override;
-    treelist::LResult Send(treelist::WindowHandle window, unsigned message, treelist::WParam wParam,
-                           treelist::LParam lParam) override;
 
     bool OtevriVyberTrasy(const std::vector<CVyxTrasa*>& kandidati, CVyxSit* sit, CVyxTrasa*& vybrana) override;
 
@@ -221,9 +212,9 @@ private:
     bool OnKoncePrejmenovani(treelist::NmHdr& hlavicka);
 
     CVyxTabCtrl* m_pZalozky = nullptr;
+    // The site goes after the tree: the tree's window is destroyed through it.
+    std::unique_ptr<treelist::TreeListWidgetSite> m_pMistoStromu;
     treelist::CTreeListCtrl m_Strom;
-    treelist::TreeListWidget* m_pStromWidget = nullptr;
-    std::unique_ptr<treelist::TreeListClassRegistry> m_pTridy;
     CCheckedEdit* m_pNazevProjektu = nullptr;
     bool m_bModalni = true;
     uint32_t m_uFiltr = VYCHOZI_FILTR;

@@ -78,7 +78,7 @@ void zprava(QWidget* rodic, const wchar_t* text)
 
 void CVxcDlgMain::VytvorStrom()
 {
-    if (!m_Strom.CreateFromPlaceholder(kStylStromu, IDC_RAMEC_STROMU, *this, IDC_STROM))
+    if (!m_Strom.CreateFromPlaceholder(kStylStromu, IDC_RAMEC_STROMU, *m_pMistoStromu, IDC_STROM))
         return;
     m_Strom.SetExtendedStyle(kRozsirenyStyl);
     LvColumn sloupec;
@@ -118,65 +118,6 @@ void CVxcDlgMain::VytvorStrom()
     pod->addSeparator();
     polozka(QStringLiteral("Nastavení..."), IDC_NASTAVENI);
     m_Strom.SendMessage(TLM_SETCONTEXTMENU, reinterpret_cast<WParam>(m_pMenu.get()), 0);
-}
-
-Rect CVxcDlgMain::ControlScreenRect(unsigned id)
-{
-    QWidget* prvek = control(static_cast<int>(id));
-    if (!prvek)
-        return Rect{};
-    const QPoint p = prvek->mapToGlobal(QPoint(0, 0));
-    return Rect{p.x(), p.y(), p.x() + prvek->width(), p.y() + prvek->height()};
-}
-
-Point CVxcDlgMain::ClientOriginOnScreen()
-{
-    const QPoint p = mapToGlobal(QPoint(0, 0));
-    return Point{p.x(), p.y()};
-}
-
-TreeListClassRegistry& CVxcDlgMain::Classes() { return *m_pTridy; }
-
-WindowHandle CVxcDlgMain::CreateControl(const wchar_t*, Dword style, Dword, const Rect& rect, unsigned id)
-{
-    QWidget* ramec = control(IDC_RAMEC_STROMU);
-    auto* widget = new TreeListWidget(ramec ? ramec : static_cast<QWidget*>(this), style, id);
-    if (ramec && ramec->layout())
-        ramec->layout()->addWidget(widget);
-    else
-        widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    widget->onNotify = [this](NmHdr& hlavicka) -> LResult {
-        try {
-            return static_cast<LResult>(OnNotifyStromu(hlavicka));
-        } catch (const std::exception& e) {
-            if (g_pProject)
-                g_pProject->SetKontrolaIntegrity(1);
-            UkazVyjimku(e, this);
-            return 0;
-        }
-    };
-    widget->onParentMessage = [this](unsigned zprava, WParam w, LParam l) {
-        return static_cast<LResult>(onMessage(zprava, w, l));
-    };
-    if (style & WS_VISIBLE)
-        widget->show();
-    m_pStromWidget = widget;
-    return ui::handleOf(widget);
-}
-
-void CVxcDlgMain::DestroyControl(WindowHandle window)
-{
-    QWidget* widget = ui::widgetOf(window);
-    if (widget == m_pStromWidget)
-        m_pStromWidget = nullptr;
-    delete widget;
-}
-
-LResult CVxcDlgMain::Send(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
-{
-    if (auto* widget = dynamic_cast<TreeListWidget*>(ui::widgetOf(window)))
-        return widget->Send(message, wParam, lParam);
-    return ui::send(ui::widgetOf(window), message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -342,8 +283,8 @@ void CVxcDlgMain::NaplnStrom()
     zaskrtni(IDC_TRASY, m_uFiltr & ccTrasa);
     zaskrtni(IDC_PRIPOJKY, m_uFiltr & ccPripojka);
     m_Strom.Expand(koren, TVE_EXPAND);
-    if (m_pStromWidget)
-        m_pStromWidget->setFocus();
+    if (Strom())
+        Strom()->setFocus();
 }
 
 void CVxcDlgMain::ZobrazVybranyObjekt(const CVyxObj* objekt)
@@ -609,8 +550,8 @@ void CVxcDlgMain::OnNovaSit()
             NastavAktualniObjekt(sit, true);
         }
     }
-    if (m_pStromWidget)
-        m_pStromWidget->setFocus();
+    if (Strom())
+        Strom()->setFocus();
 }
 
 void CVxcDlgMain::OnNovaTrasa()
@@ -684,8 +625,8 @@ void CVxcDlgMain::OnNovaTrasa()
             sit->UpravVyskuNapojeni();
         NastavAktualniObjekt(vybrany, true);
     }
-    if (m_pStromWidget)
-        m_pStromWidget->setFocus();
+    if (Strom())
+        Strom()->setFocus();
 }
 
 void CVxcDlgMain::OnUkazVSituaci()
@@ -702,8 +643,8 @@ void CVxcDlgMain::OnUkazVSituaci()
     }
     if (host::Host* h = host::Host::instanceOrNull())
         h->editor().setStatusText(-5, std::wstring());
-    if (m_pStromWidget)
-        m_pStromWidget->setFocus();
+    if (Strom())
+        Strom()->setFocus();
 }
 
 // A route or connection shows its drawn profile, as the tree pages do; networks have none.
@@ -717,8 +658,8 @@ void CVxcDlgMain::OnUkazVRezu()
     }
     if (host::Host* h = host::Host::instanceOrNull())
         h->editor().setStatusText(-5, std::wstring());
-    if (m_pStromWidget)
-        m_pStromWidget->setFocus();
+    if (Strom())
+        Strom()->setFocus();
 }
 
 // The selected row, its later siblings and all their descendants are expanded or
@@ -863,6 +804,6 @@ void CVxcDlgMain::OnVymaz()
         m_Vyber.ZrusVse();
     }
     NaplnStrom();
-    if (m_pStromWidget)
-        m_pStromWidget->setFocus();
+    if (Strom())
+        Strom()->setFocus();
 }

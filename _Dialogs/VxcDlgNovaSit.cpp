@@ -393,20 +393,6 @@ bool CVxcDlgNovaSit::ZapisDoSite(CVyxSit& sit) const
     return prejmenovano;
 }
 
-int CVxcDlgNovaSit::ZaskrtnutaVolba(int prvniId, int pocet) const
-{
-    for (int i = 0; i < pocet; ++i)
-        if (auto* r = control<QRadioButton>(prvniId + i); r && r->isChecked())
-            return i;
-    return -1;
-}
-
-void CVxcDlgNovaSit::ZaskrtniVolbu(int id)
-{
-    if (auto* r = control<QRadioButton>(id))
-        r->setChecked(true);
-}
-
 bool CVxcDlgNovaSit::initDialog()
 {
     if (const DruhSite* druh = RadekDruhu(m_iTypSite)) {

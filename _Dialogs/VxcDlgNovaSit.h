@@ -130,9 +130,6 @@ private:
     void Bezpecne(const std::function<void()>& akce);
     // The SO text of every child of the kind of the edited network.
     void NastavSOVsem(uint32_t druh, int idTextu);
-    // The checked button of a group with consecutive ids, minus the first id; -1 for none.
-    int ZaskrtnutaVolba(int prvniId, int pocet) const;
-    void ZaskrtniVolbu(int id);
 
     CCheckedEdit* m_pNazev = nullptr;
 };

@@ -201,20 +201,6 @@ std::unique_ptr<CVyxXSit> CVxcDlgNovaXSit::VytvorXSit(CVyxCut& projekt) const
     return sit;
 }
 
-int CVxcDlgNovaXSit::ZaskrtnutaVolba(int prvniId, int pocet) const
-{
-    for (int i = 0; i < pocet; ++i)
-        if (auto* r = control<QRadioButton>(prvniId + i); r && r->isChecked())
-            return i;
-    return -1;
-}
-
-void CVxcDlgNovaXSit::ZaskrtniVolbu(int id)
-{
-    if (auto* r = control<QRadioButton>(id))
-        r->setChecked(true);
-}
-
 bool CVxcDlgNovaXSit::initDialog()
 {
     if (auto it = TabulkaDruhuSiti.find(m_iTypSite); it != TabulkaDruhuSiti.end()) {

@@ -80,8 +80,5 @@ protected:
     void onOk() override;
 
 private:
-    int ZaskrtnutaVolba(int prvniId, int pocet) const;
-    void ZaskrtniVolbu(int id);
-
     CCheckedEdit* m_pNazev = nullptr;
 };

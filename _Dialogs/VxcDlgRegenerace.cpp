@@ -89,7 +89,7 @@ VxcDlgRegenerace::VxcDlgRegenerace(QWidget* rodic)
 
 VxcDlgRegenerace::~VxcDlgRegenerace()
 {
-    // An exception must not leave a destructor: it would end the host (FC-2).
+    // An exception must not leave a destructor: it would end the host.
     try {
         UlozBoolDoRegistru(HODNOTA, static_cast<uint8_t>(m_uMaska & 0xFF), PODKLIC);
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -251,4 +252,18 @@ void CVxAcDialog::RestoreSavedWindows()
         posledni->setFocus();
     }
     m_UlozenaOkna.clear();
+}
+
+int CVxAcDialog::ZaskrtnutaVolba(int prvniId, int pocet) const
+{
+    for (int i = 0; i < pocet; ++i)
+        if (auto* r = control<QRadioButton>(prvniId + i); r && r->isChecked())
+            return i;
+    return -1;
+}
+
+void CVxAcDialog::ZaskrtniVolbu(int id)
+{
+    if (auto* r = control<QRadioButton>(id))
+        r->setChecked(true);
 }

@@ -95,6 +95,10 @@ protected:
     // The dialog's top-level column, its top margin leaving room for the header the base
     // paints above its rule.
     QVBoxLayout* VytvorSloupecDialogu();
+    // Option buttons with consecutive ids: the offset of the checked one among `pocet`
+    // from `prvniId`, -1 when none is; checking one by its id.
+    int ZaskrtnutaVolba(int prvniId, int pocet) const;
+    void ZaskrtniVolbu(int id);
 
     bool initDialog() override;
     void showEvent(QShowEvent* event) override;

@@ -305,7 +305,7 @@ void CVxDlgMatEdituj::CreateProfileList()
 {
     const Dword styl =
         WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_EDITLABELS | TVS_SHOWSELALWAYS | TVS_FULLROWSELECT;
-    if (!m_Profily.CreateFromPlaceholder(styl, IDC_PROFILY_RAMEC, *this, IDC_PROFILY))
+    if (!m_Profily.CreateFromPlaceholder(styl, IDC_PROFILY_RAMEC, *m_pMistoProfilu, IDC_PROFILY))
         return;
     const int sirka = SirkaKlientaProfilu();
 

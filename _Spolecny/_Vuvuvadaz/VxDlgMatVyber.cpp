@@ -127,9 +127,13 @@ bool CVyxRadekMaterialu::operator<(const QTreeWidgetItem& other) const
 // ---- CVxDlgMatVyber ----
 
 CVxDlgMatVyber::CVxDlgMatVyber(QWidget* rodic)
-    : CVxAcDialog(IDD, rodic, L"Dialog pro výběr materiálů", IKONA_MATERIAL, IDC_NAPOVEDA),
-      m_pTridy(std::make_unique<treelist::TreeListClassNames>())
+    : CVxAcDialog(IDD, rodic, L"Dialog pro výběr materiálů", IKONA_MATERIAL, IDC_NAPOVEDA)
 {
+    m_pMistoProfilu = std::make_unique<treelist::TreeListWidgetSite>(
+        *this, IDC_PROFILY_RAMEC, [this](treelist::NmHdr& hlavicka) { return OnNotifyProfilu(hlavicka); },
+        [this](unsigned zprava, treelist::WParam w, treelist::LParam l) {
+            return static_cast<treelist::LResult>(onMessage(zprava, w, l));
+        });
     setWindowTitle(QStringLiteral("Viroriviz pro potrubí"));
     setSizeGripEnabled(true);
     VytvorPrvky();
@@ -138,8 +142,13 @@ CVxDlgMatVyber::CVxDlgMatVyber(QWidget* rodic)
 }
 
 CVxDlgMatVyber::CVxDlgMatVyber(const std::wstring& zahlavi)
-    : CVxAcDialog(IDD_EDITOR, nullptr, zahlavi, IKONA_MATERIAL, BEZ_NAPOVEDY), m_pTridy(std::make_unique<treelist::TreeListClassNames>())
+    : CVxAcDialog(IDD_EDITOR, nullptr, zahlavi, IKONA_MATERIAL, BEZ_NAPOVEDY)
 {
+    m_pMistoProfilu = std::make_unique<treelist::TreeListWidgetSite>(
+        *this, IDC_PROFILY_RAMEC, [this](treelist::NmHdr& hlavicka) { return OnNotifyProfilu(hlavicka); },
+        [this](unsigned zprava, treelist::WParam w, treelist::LParam l) {
+            return static_cast<treelist::LResult>(onMessage(zprava, w, l));
+        });
     setSizeGripEnabled(true);
     VytvorPrvky();
 }
@@ -461,15 +470,15 @@ bool CVxDlgMatVyber::initDialog()
         layout()->activate();
     CreateProfileList();
     // The tree list comes after the material list; its viewport is what takes the focus.
-    if (m_pProfilyWidget)
-        setTabOrder(m_pSeznam, m_pProfilyWidget->Viewport());
+    if (ProfilyWidget())
+        setTabOrder(m_pSeznam, ProfilyWidget()->Viewport());
 
     // The list shows every material first, whatever filter came in.
     FillMaterialList(m_Data.DejFiltr());
     NastavTlacitkaFiltru(m_uFiltr);
 
-    if (m_pProfilyWidget)
-        m_pProfilyWidget->setEnabled(m_bVyberProfil != 0);
+    if (ProfilyWidget())
+        ProfilyWidget()->setEnabled(m_bVyberProfil != 0);
     return true;
 }
 
@@ -610,8 +619,8 @@ void CVxDlgMatVyber::ZobrazProfily()
     const unsigned prvni = m_Profily.GetRootItem();
     if (prvni != 0)
         m_Profily.SendMessage(TLM_SELECTCELL, 0, static_cast<LParam>(prvni));
-    if (m_pProfilyWidget)
-        m_pProfilyWidget->update();
+    if (ProfilyWidget())
+        ProfilyWidget()->update();
 }
 
 void CVxDlgMatVyber::ShowMaterial(CVyxMaterial* material, int typPopisu)
@@ -758,7 +767,7 @@ LResult CVxDlgMatVyber::OnNotifyProfilu(NmHdr& hlavicka)
 void CVxDlgMatVyber::CreateProfileList()
 {
     const Dword styl = WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | TVS_FULLROWSELECT;
-    if (!m_Profily.CreateFromPlaceholder(styl, IDC_PROFILY_RAMEC, *this, IDC_PROFILY))
+    if (!m_Profily.CreateFromPlaceholder(styl, IDC_PROFILY_RAMEC, *m_pMistoProfilu, IDC_PROFILY))
         return;
     m_Profily.SetExtendedStyle(TLX_EDITONCLICK | TLX_FULLROWCOLOR | TLX_ALTROWS | TLX_GRIDLINES);
     const int sirka = SirkaKlientaProfilu();
@@ -852,69 +861,16 @@ void CVxDlgMatVyber::OnEditaceMaterialu()
     }
 }
 
-// ---- the tree list's site ----
+// ---- the profile list's widget ----
 
-treelist::TreeListWidget* CVxDlgMatVyber::ProfilyWidget() const { return m_pProfilyWidget; }
+treelist::TreeListWidget* CVxDlgMatVyber::ProfilyWidget() const { return m_pMistoProfilu->Widget(); }
 
 int CVxDlgMatVyber::SirkaKlientaProfilu() const
 {
     // Before the first show the widget has its size from the layout but the client area
     // (the viewport) has not followed yet; no scroll bar is shown then.
-    if (m_pProfilyWidget == nullptr)
+    if (ProfilyWidget() == nullptr)
         return 0;
-    return m_pProfilyWidget->isVisible() ? m_pProfilyWidget->Viewport()->width() : m_pProfilyWidget->width();
+    return ProfilyWidget()->isVisible() ? ProfilyWidget()->Viewport()->width() : ProfilyWidget()->width();
 }
 
-Rect CVxDlgMatVyber::ControlScreenRect(unsigned id)
-{
-    QWidget* prvek = control(static_cast<int>(id));
-    if (prvek == nullptr)
-        return Rect{};
-    const QPoint vlevoNahore = prvek->mapToGlobal(QPoint(0, 0));
-    return Rect{vlevoNahore.x(), vlevoNahore.y(), vlevoNahore.x() + prvek->width(), vlevoNahore.y() + prvek->height()};
-}
-
-Point CVxDlgMatVyber::ClientOriginOnScreen()
-{
-    const QPoint pocatek = mapToGlobal(QPoint(0, 0));
-    return Point{pocatek.x(), pocatek.y()};
-}
-
-TreeListClassRegistry& CVxDlgMatVyber::Classes() { return *m_pTridy; }
-
-WindowHandle CVxDlgMatVyber::CreateControl(const wchar_t*, Dword style, Dword, const Rect& rect, unsigned id)
-{
-    // Inside the placeholder frame the list follows the frame's size; elsewhere it takes
-    // the rectangle.
-    QFrame* ramec = m_Prvky.ramecProfilu;
-    auto* widget = new TreeListWidget(ramec ? static_cast<QWidget*>(ramec) : this, style, id);
-    if (ramec && ramec->layout()) {
-        ramec->layout()->addWidget(widget);
-        ramec->layout()->activate();
-    } else {
-        widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    }
-    widget->onNotify = [this](NmHdr& hlavicka) { return OnNotifyProfilu(hlavicka); };
-    widget->onParentMessage = [this](unsigned zprava, WParam w, LParam l) {
-        return static_cast<LResult>(onMessage(zprava, w, l));
-    };
-    if (style & WS_VISIBLE)
-        widget->show();
-    m_pProfilyWidget = widget;
-    return ui::handleOf(widget);
-}
-
-void CVxDlgMatVyber::DestroyControl(WindowHandle window)
-{
-    QWidget* widget = ui::widgetOf(window);
-    if (widget == m_pProfilyWidget)
-        m_pProfilyWidget = nullptr;
-    delete widget;
-}
-
-LResult CVxDlgMatVyber::Send(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
-{
-    if (auto* widget = dynamic_cast<TreeListWidget*>(ui::widgetOf(window)))
-        return widget->Send(message, wParam, lParam);
-    return ui::send(ui::widgetOf(window), message, wParam, lParam);
-}

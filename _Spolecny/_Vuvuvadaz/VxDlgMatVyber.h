@@ -7,6 +7,7 @@
 
 #include "_Spolecny/Dialogs/TreeList/TreeList.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListCtrl.h"
+#include "_Spolecny/Dialogs/TreeListWidget/TreeListWidgetSite.h"
 #include "_Spolecny/Dialogs/VxAcDialog.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
@@ -56,7 +57,7 @@ public:
     CVyxMaterial* m_pMaterial;
 };
 
-class CVxDlgMatVyber : public CVxAcDialog, protected treelist::TreeListDialogSite {
+class CVxDlgMatVyber : public CVxAcDialog {
     Q_OBJECT
 public:
     enum { IDD = 613, IDD_EDITOR = 612 };
@@ -175,19 +176,11 @@ protected:
     // Notices of the profile tree list (TVN_GETDISPINFOW, NM_DBLCLK here).
     virtual treelist::LResult OnNotifyProfilu(treelist::NmHdr& hlavicka);
 
-    // treelist::TreeListDialogSite: the profile list is created inside the placeholder frame.
-    treelist::Rect ControlScreenRect(unsigned id) override;
-    treelist::Point ClientOriginOnScreen() override;
-    treelist::TreeListClassRegistry& Classes() override;
-    treelist::WindowHandle CreateControl(const wchar_t* className, treelist::Dword style, treelist::Dword exStyle,
-                                         const treelist::Rect& rect, unsigned id) override;
-    void DestroyControl(treelist::WindowHandle window) override;
-    treelist::LResult Send(treelist::WindowHandle window, unsigned message, treelist::WParam wParam,
-                           treelist::LParam lParam) override;
-
     // --- members ---------------------------------------------------------------------
     QTreeWidget* m_pSeznam = nullptr;          // 11063
     CVyxMaterial* m_pMaterial = nullptr;       // current material, not owned
+    // The profile list lives inside its placeholder frame; the site outlives the list.
+    std::unique_ptr<treelist::TreeListWidgetSite> m_pMistoProfilu;
     treelist::CTreeListCtrl m_Profily;         // 4100 over 11049
     QComboBox* m_pComboPN = nullptr;           // 11073
     QComboBox* m_pComboSDR = nullptr;          // 11074
@@ -240,7 +233,4 @@ private:
     void ZaregistrujTipy();
     void NastavTlacitkaFiltru(uint64_t filtr);
     void ZobrazProfily();
-
-    treelist::TreeListWidget* m_pProfilyWidget = nullptr;
-    std::unique_ptr<treelist::TreeListClassRegistry> m_pTridy;
 };

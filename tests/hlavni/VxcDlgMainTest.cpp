@@ -403,7 +403,7 @@ TEST_F(MainDlg, RenamingInTheTreeRefusesATakenName)
     auto* voda = new CVyxSit(&projekt(), L"Vodovod", SIT_VODA, 0, L"V");
     projekt().PridejSit(voda);
     // A second click on the selected item opens its editor.
-    auto prejmenuj = [this](M& d, const QString& text) {
+    auto prejmenuj = [](M& d, const QString& text) {
         const unsigned p = d.StromCtrl().GetSelectedItem();
         treelist::Rect r;
         r.left = static_cast<int>(p);
