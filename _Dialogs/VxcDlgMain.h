@@ -212,7 +212,7 @@ private:
     bool OnKoncePrejmenovani(treelist::NmHdr& hlavicka);
 
     CVyxTabCtrl* m_pZalozky = nullptr;
-    // The site goes after the tree: the tree's window is destroyed through it.
+    // Declared before the tree so that it outlives it: the tree's window is destroyed through it.
     std::unique_ptr<treelist::TreeListWidgetSite> m_pMistoStromu;
     treelist::CTreeListCtrl m_Strom;
     CCheckedEdit* m_pNazevProjektu = nullptr;
