@@ -19,13 +19,6 @@ namespace {
 constexpr int DluX(int x) { return (x * 6 + 2) / 4; }
 constexpr int DluY(int y) { return (y * 13 + 4) / 8; }
 
-template <class T>
-T* SId(T* w, int id)
-{
-    ui::setControlId(w, id);
-    return w;
-}
-
 QString Q(const wchar_t* text) { return QString::fromWCharArray(text); }
 
 } // namespace
@@ -46,13 +39,13 @@ CVyxiDlgInit::CVyxiDlgInit() : CVxAcDialog(IDD, nullptr, L"", 0, BEZ_NAPOVEDY)
     svisle->setContentsMargins(DluX(7), DluY(7), DluX(7), DluY(7));
     svisle->setSpacing(DluY(3));
 
-    auto* titulek = SId(new QLabel, IDC_TITULEK);
+    auto* titulek = ui::withControlId(new QLabel, IDC_TITULEK);
     QFont tucne = pismo;
     tucne.setBold(true);
     tucne.setPixelSize(14);
     titulek->setFont(tucne);
     svisle->addWidget(titulek);
-    auto* nalezen = SId(new QLabel(Q(L"V adresáři AutoCADu pro automatické nahrávání pluginů byl nalezen "
+    auto* nalezen = ui::withControlId(new QLabel(Q(L"V adresáři AutoCADu pro automatické nahrávání pluginů byl nalezen "
                                     L"inicializační soubor")),
                         IDC_NALEZEN);
     nalezen->setWordWrap(true);
@@ -60,35 +53,35 @@ CVyxiDlgInit::CVyxiDlgInit() : CVxAcDialog(IDD, nullptr, L"", 0, BEZ_NAPOVEDY)
     auto* radekCadu = new QHBoxLayout;
     radekCadu->setSpacing(DluX(2));
     radekCadu->addWidget(new QLabel(Q(L"Program dosud nebyl inicializován v aktuálně spuštěném")));
-    radekCadu->addWidget(SId(new QLabel, IDC_PRODUKT));
+    radekCadu->addWidget(ui::withControlId(new QLabel, IDC_PRODUKT));
     radekCadu->addStretch();
     svisle->addLayout(radekCadu);
-    svisle->addWidget(SId(new QLabel(Q(L"Chcete provést inicializaci v aktuálním profilu?")), IDC_OTAZKA));
+    svisle->addWidget(ui::withControlId(new QLabel(Q(L"Chcete provést inicializaci v aktuálním profilu?")), IDC_OTAZKA));
 
     auto* ramecek = new QGroupBox;
     auto* radekVerze = new QHBoxLayout(ramecek);
-    radekVerze->addWidget(SId(new QLabel(Q(L"Aktuální verze:")), IDC_VERZE_POPIS));
-    radekVerze->addWidget(SId(new QLabel, IDC_VERZE));
+    radekVerze->addWidget(ui::withControlId(new QLabel(Q(L"Aktuální verze:")), IDC_VERZE_POPIS));
+    radekVerze->addWidget(ui::withControlId(new QLabel, IDC_VERZE));
     radekVerze->addSpacing(DluX(12));
-    radekVerze->addWidget(SId(new QLabel(Q(L"Aktuální uživatelský profil:")), IDC_PROFIL_POPIS));
-    radekVerze->addWidget(SId(new QLabel, IDC_PROFIL));
+    radekVerze->addWidget(ui::withControlId(new QLabel(Q(L"Aktuální uživatelský profil:")), IDC_PROFIL_POPIS));
+    radekVerze->addWidget(ui::withControlId(new QLabel, IDC_PROFIL));
     radekVerze->addStretch();
     svisle->addWidget(ramecek);
 
-    svisle->addWidget(SId(new QLabel(Q(L"Pokud nechcete používat program Zadadazu rezarer na tomto počítači vůbec,\n"
+    svisle->addWidget(ui::withControlId(new QLabel(Q(L"Pokud nechcete používat program Zadadazu rezarer na tomto počítači vůbec,\n"
                                        L"proveďte odinstalaci v ovládacích panelech Windows nebo volbou ze Start menu")),
                           IDC_ODINSTALACE));
     svisle->addSpacing(DluY(3));
-    svisle->addWidget(SId(new QCheckBox(Q(L"Nastavit PGP soubor z programu Zadadazu Rezarer")), IDC_PGP));
-    svisle->addWidget(SId(new QCheckBox(Q(L"Nastavit cestu k adresáři s typem čar")), IDC_TYPY_CAR));
-    svisle->addWidget(SId(new QCheckBox(Q(L"Nastavit cestu k adresáři se šrafovacími vzory")), IDC_SRAFY));
-    svisle->addWidget(SId(new QCheckBox(Q(L"Nastavit výkresové šablony (DWT) z Utilit")), IDC_SABLONY));
+    svisle->addWidget(ui::withControlId(new QCheckBox(Q(L"Nastavit PGP soubor z programu Zadadazu Rezarer")), IDC_PGP));
+    svisle->addWidget(ui::withControlId(new QCheckBox(Q(L"Nastavit cestu k adresáři s typem čar")), IDC_TYPY_CAR));
+    svisle->addWidget(ui::withControlId(new QCheckBox(Q(L"Nastavit cestu k adresáři se šrafovacími vzory")), IDC_SRAFY));
+    svisle->addWidget(ui::withControlId(new QCheckBox(Q(L"Nastavit výkresové šablony (DWT) z Utilit")), IDC_SABLONY));
     svisle->addStretch();
 
     auto* tlacitka = new QHBoxLayout;
-    auto* inicializovat = SId(new QPushButton(Q(L"Inicializovat")), ui::ResultOk);
-    auto* pozdeji = SId(new QPushButton(Q(L"Zeptat se později")), ui::ResultCancel);
-    auto* nikdy = SId(new QPushButton(Q(L"V tomto CADU nikdy!")), IDC_NIKDY);
+    auto* inicializovat = ui::withControlId(new QPushButton(Q(L"Inicializovat")), ui::ResultOk);
+    auto* pozdeji = ui::withControlId(new QPushButton(Q(L"Zeptat se později")), ui::ResultCancel);
+    auto* nikdy = ui::withControlId(new QPushButton(Q(L"V tomto CADU nikdy!")), IDC_NIKDY);
     inicializovat->setDefault(true);
     for (QPushButton* b : {inicializovat, pozdeji, nikdy}) {
         b->setMinimumWidth(DluX(80));

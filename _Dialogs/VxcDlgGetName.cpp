@@ -7,17 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template <class T>
-T* SId(T* w, int id)
-{
-    ui::setControlId(w, id);
-    return w;
-}
-
-} // namespace
-
 CVxcDlgGetName::CVxcDlgGetName(const std::wstring& jmeno, const std::wstring& textPopisku,
                                const std::wstring& textZaskrtnuti, const std::wstring& textTitulku, QWidget* rodic)
     : CVxAcDialog(IDD, rodic, std::wstring(), 0, BEZ_NAPOVEDY), m_strJmeno(jmeno), m_strPopisek(textPopisku),
@@ -29,11 +18,11 @@ CVxcDlgGetName::CVxcDlgGetName(const std::wstring& jmeno, const std::wstring& te
     svisle->setContentsMargins(20, 16, 20, 14);
     svisle->setSpacing(8);
 
-    auto* popisek = SId(new QLabel(QStringLiteral("Jméno lomového bodu:")), IDC_POPISEK);
-    auto* edit = SId(new QLineEdit, IDC_JMENO);
+    auto* popisek = ui::withControlId(new QLabel(QStringLiteral("Jméno lomového bodu:")), IDC_POPISEK);
+    auto* edit = ui::withControlId(new QLineEdit, IDC_JMENO);
     edit->setMinimumWidth(fontMetrics().averageCharWidth() * 34);
     popisek->setBuddy(edit);
-    auto* neptat = SId(new QCheckBox(QStringLiteral("Neptat se")), IDC_NEPTAT);
+    auto* neptat = ui::withControlId(new QCheckBox(QStringLiteral("Neptat se")), IDC_NEPTAT);
     svisle->addWidget(popisek);
     svisle->addWidget(edit);
     svisle->addWidget(neptat);

@@ -37,13 +37,6 @@
 
 namespace {
 
-template <class T>
-T* SId(T* w, int id)
-{
-    ui::setControlId(w, id);
-    return w;
-}
-
 // Check boxes of the dialog and the switch each one sets.
 struct BitPrepinace {
     int id;
@@ -118,13 +111,13 @@ CVxcDlgNastaveni::CVxcDlgNastaveni(CVyxNastav& nastaveni, QWidget* rodic)
     // Global prefix and the drawing's one.
     auto* radekPredpony = new QHBoxLayout;
     auto* lPredpona = new QLabel(QStringLiteral("Předpona pro hladiny globální:"));
-    m_pPredpona = SId(new CCheckedEdit(IsValidPrefix, IsWordText, UpperCaseCharCallback, nullptr, nullptr, false, 3),
+    m_pPredpona = ui::withControlId(new CCheckedEdit(IsValidPrefix, IsWordText, UpperCaseCharCallback, nullptr, nullptr, false, 3),
                       IDC_PREDPONA);
     m_pPredpona->setFixedWidth(m_pPredpona->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) + 16);
     lPredpona->setBuddy(m_pPredpona);
-    auto* bPredpony = SId(new QPushButton(QStringLiteral("...")), IDC_PREDPONY_DIALOG);
+    auto* bPredpony = ui::withControlId(new QPushButton(QStringLiteral("...")), IDC_PREDPONY_DIALOG);
     bPredpony->setFixedWidth(bPredpony->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
-    m_pPredponaVykresu = SId(new QLabel, IDC_PREDPONA_VYKRESU);
+    m_pPredponaVykresu = ui::withControlId(new QLabel, IDC_PREDPONA_VYKRESU);
     m_pPredponaVykresu->setFont(TucnyFont());
     radekPredpony->addWidget(lPredpona);
     radekPredpony->addWidget(m_pPredpona);
@@ -149,10 +142,10 @@ CVxcDlgNastaveni::CVxcDlgNastaveni(CVyxNastav& nastaveni, QWidget* rodic)
     auto* napojeni = new QGroupBox(QStringLiteral("Napojení odboček a přípojek"));
     auto* mNapojeni = new QGridLayout(napojeni);
     mNapojeni->setHorizontalSpacing(10);
-    auto* usekOsa = SId(new QRadioButton(QStringLiteral("Osa - osa")), IDC_USEK_OSA);
-    auto* usekPrev = SId(new QRadioButton(QStringLiteral("S převýšením")), IDC_USEK_PREVYSENI);
-    auto* sachtaDno = SId(new QRadioButton(QStringLiteral("Do dna")), IDC_SACHTA_DNO);
-    auto* sachtaPrev = SId(new QRadioButton(QStringLiteral("S převýšením")), IDC_SACHTA_PREVYSENI);
+    auto* usekOsa = ui::withControlId(new QRadioButton(QStringLiteral("Osa - osa")), IDC_USEK_OSA);
+    auto* usekPrev = ui::withControlId(new QRadioButton(QStringLiteral("S převýšením")), IDC_USEK_PREVYSENI);
+    auto* sachtaDno = ui::withControlId(new QRadioButton(QStringLiteral("Do dna")), IDC_SACHTA_DNO);
+    auto* sachtaPrev = ui::withControlId(new QRadioButton(QStringLiteral("S převýšením")), IDC_SACHTA_PREVYSENI);
     // Each pair is a group of its own inside the same frame.
     auto* skupinaUsek = new QWidget;
     auto* hUsek = new QHBoxLayout(skupinaUsek);
@@ -172,16 +165,16 @@ CVxcDlgNastaveni::CVxcDlgNastaveni(CVyxNastav& nastaveni, QWidget* rodic)
     mNapojeni->addWidget(skupinaUsek, 0, 1);
     mNapojeni->addWidget(new QLabel(QStringLiteral("V šachtě (lomu):")), 1, 0);
     mNapojeni->addWidget(skupinaSachta, 1, 1);
-    auto* bPrevyseni = SId(new QPushButton(QStringLiteral("Nastavit převýšení...")), IDC_NASTAVIT_PREVYSENI);
+    auto* bPrevyseni = ui::withControlId(new QPushButton(QStringLiteral("Nastavit převýšení...")), IDC_NASTAVIT_PREVYSENI);
     mNapojeni->addWidget(bPrevyseni, 2, 0, 1, 2, Qt::AlignLeft);
     mNapojeni->setColumnStretch(1, 1);
     levy->addWidget(napojeni);
 
     auto* hloubka = new QGroupBox(QStringLiteral("Hloubka nových sítí"));
     auto* hHloubka = new QHBoxLayout(hloubka);
-    auto* kryti = SId(new QRadioButton(QStringLiteral("Krytí")), IDC_HLOUBKA_KRYTI);
-    auto* kOse = SId(new QRadioButton(QStringLiteral("K ose")), IDC_HLOUBKA_OSA);
-    auto* keDnu = SId(new QRadioButton(QStringLiteral("Ke dnu")), IDC_HLOUBKA_DNO);
+    auto* kryti = ui::withControlId(new QRadioButton(QStringLiteral("Krytí")), IDC_HLOUBKA_KRYTI);
+    auto* kOse = ui::withControlId(new QRadioButton(QStringLiteral("K ose")), IDC_HLOUBKA_OSA);
+    auto* keDnu = ui::withControlId(new QRadioButton(QStringLiteral("Ke dnu")), IDC_HLOUBKA_DNO);
     kryti->setChecked(true);
     hHloubka->addWidget(kryti);
     hHloubka->addWidget(kOse);
@@ -191,7 +184,7 @@ CVxcDlgNastaveni::CVxcDlgNastaveni(CVyxNastav& nastaveni, QWidget* rodic)
 
     auto* radekJednotek = new QHBoxLayout;
     auto* lJednotky = new QLabel(QStringLiteral("Implicitní jednoty pro výšky:"));
-    m_pJednotky = SId(new QComboBox, IDC_JEDNOTKY);
+    m_pJednotky = ui::withControlId(new QComboBox, IDC_JEDNOTKY);
     m_pJednotky->addItems({QStringLiteral("mm"), QStringLiteral(" m"), QStringLiteral(" cm")});
     lJednotky->setBuddy(m_pJednotky);
     radekJednotek->addWidget(lJednotky);
@@ -210,7 +203,7 @@ CVxcDlgNastaveni::CVxcDlgNastaveni(CVyxNastav& nastaveni, QWidget* rodic)
     };
     std::vector<QWidget*> poradi{m_pPredpona, bPredpony, usekOsa, sachtaDno, bPrevyseni, kryti, m_pJednotky};
     for (const auto& [id, text] : kZaskrtavatka) {
-        auto* box = SId(new QCheckBox(QString::fromUtf8(text)), id);
+        auto* box = ui::withControlId(new QCheckBox(QString::fromUtf8(text)), id);
         levy->addWidget(box);
         poradi.push_back(box);
     }
@@ -226,12 +219,12 @@ CVxcDlgNastaveni::CVxcDlgNastaveni(CVyxNastav& nastaveni, QWidget* rodic)
     const int sirkaCisla = fontMetrics().horizontalAdvance(QStringLiteral("0000.0")) + 16;
     for (std::size_t i = 0; i < 3; ++i) {
         auto* l = new QLabel(QString::fromUtf8(kTextySklonu[i]));
-        m_pSklony[i] = SId(new CDoubleEdit(1, false, -1000.0, L"Musíte zadat desetinné číslo!!", L"Chybný vstup"),
+        m_pSklony[i] = ui::withControlId(new CDoubleEdit(1, false, -1000.0, L"Musíte zadat desetinné číslo!!", L"Chybný vstup"),
                            kIdSklonu[i]);
         m_pSklony[i]->setFixedWidth(sirkaCisla);
         m_pSklony[i]->setAlignment(Qt::AlignRight);
         l->setBuddy(m_pSklony[i]);
-        m_pSpinySklonu[i] = SId(new CVyxDblSpinBtnCtrl(0.0, 100.0, 1.0, 10.0), kIdSpinu[i]);
+        m_pSpinySklonu[i] = ui::withControlId(new CVyxDblSpinBtnCtrl(0.0, 100.0, 1.0, 10.0), kIdSpinu[i]);
         const int r = static_cast<int>(i);
         mSklony->addWidget(l, r, 0);
         mSklony->addWidget(m_pSklony[i], r, 1);
@@ -239,7 +232,7 @@ CVxcDlgNastaveni::CVxcDlgNastaveni(CVyxNastav& nastaveni, QWidget* rodic)
         mSklony->addWidget(new QLabel(QStringLiteral("‰")), r, 3);
         poradi.push_back(m_pSklony[i]);
     }
-    auto* bResetSklonu = SId(new QPushButton(QStringLiteral("Resetovat")), IDC_RESET_SKLONU);
+    auto* bResetSklonu = ui::withControlId(new QPushButton(QStringLiteral("Resetovat")), IDC_RESET_SKLONU);
     mSklony->addWidget(bResetSklonu, 3, 1, 1, 3, Qt::AlignLeft);
     mSklony->setColumnStretch(4, 1);
     poradi.push_back(bResetSklonu);
@@ -247,13 +240,13 @@ CVxcDlgNastaveni::CVxcDlgNastaveni(CVyxNastav& nastaveni, QWidget* rodic)
 
     auto* ukladani = new QGroupBox;
     auto* vUkladani = new QVBoxLayout(ukladani);
-    m_pAutoUkladani = SId(new QCheckBox(QStringLiteral("Automatické ukládání po intervalu")), IDC_AUTO_UKLADANI);
+    m_pAutoUkladani = ui::withControlId(new QCheckBox(QStringLiteral("Automatické ukládání po intervalu")), IDC_AUTO_UKLADANI);
     vUkladani->addWidget(m_pAutoUkladani);
     auto* radekIntervalu = new QHBoxLayout;
-    m_pInterval = SId(new CDoubleEdit(0, false, -1000.0, L"Musíte zadat celé číslo", L"Chybný vstup"), IDC_INTERVAL);
+    m_pInterval = ui::withControlId(new CDoubleEdit(0, false, -1000.0, L"Musíte zadat celé číslo", L"Chybný vstup"), IDC_INTERVAL);
     m_pInterval->setFixedWidth(sirkaCisla);
     m_pInterval->setAlignment(Qt::AlignRight);
-    m_pSpinIntervalu = SId(new CVyxDblSpinBtnCtrl(MIN_INTERVAL, MAX_INTERVAL, 1, 10), IDC_SPIN_INTERVAL);
+    m_pSpinIntervalu = ui::withControlId(new CVyxDblSpinBtnCtrl(MIN_INTERVAL, MAX_INTERVAL, 1, 10), IDC_SPIN_INTERVAL);
     radekIntervalu->addSpacing(20);
     radekIntervalu->addWidget(m_pInterval);
     radekIntervalu->addWidget(m_pSpinIntervalu);
@@ -267,15 +260,15 @@ CVxcDlgNastaveni::CVxcDlgNastaveni(CVyxNastav& nastaveni, QWidget* rodic)
     auto* povrchy = new QGroupBox;
     auto* vPovrchy = new QVBoxLayout(povrchy);
     auto* lPovrchy = new QLabel(QStringLiteral("Defaultní povrchy:"));
-    m_pPovrchy = SId(new QComboBox, IDC_POVRCHY);
+    m_pPovrchy = ui::withControlId(new QComboBox, IDC_POVRCHY);
     m_pPovrchy->setEditable(true);
     m_pPovrchy->setInsertPolicy(QComboBox::NoInsert);
     m_pPovrchy->setMinimumContentsLength(22);
     m_pPovrchy->lineEdit()->installEventFilter(this);
     lPovrchy->setBuddy(m_pPovrchy);
-    auto* bPridej = SId(new QPushButton(QStringLiteral("+")), IDC_PRIDEJ_POVRCH);
-    auto* bOdeber = SId(new QPushButton(QStringLiteral("-")), IDC_ODEBER_POVRCH);
-    auto* bResetPovrchu = SId(new QPushButton(QStringLiteral("Reset")), IDC_RESET_POVRCHU);
+    auto* bPridej = ui::withControlId(new QPushButton(QStringLiteral("+")), IDC_PRIDEJ_POVRCH);
+    auto* bOdeber = ui::withControlId(new QPushButton(QStringLiteral("-")), IDC_ODEBER_POVRCH);
+    auto* bResetPovrchu = ui::withControlId(new QPushButton(QStringLiteral("Reset")), IDC_RESET_POVRCHU);
     const int sirkaMaleho = bPridej->fontMetrics().horizontalAdvance(QStringLiteral("++")) + 20;
     bPridej->setFixedWidth(sirkaMaleho);
     bOdeber->setFixedWidth(sirkaMaleho);
@@ -292,11 +285,11 @@ CVxcDlgNastaveni::CVxcDlgNastaveni(CVyxNastav& nastaveni, QWidget* rodic)
 
     auto* dalsi = new QGridLayout;
     dalsi->setHorizontalSpacing(8);
-    m_pEditujMaterialy = SId(new QPushButton(QStringLiteral("Edituj materiály...")), IDC_EDITUJ_MATERIALY);
+    m_pEditujMaterialy = ui::withControlId(new QPushButton(QStringLiteral("Edituj materiály...")), IDC_EDITUJ_MATERIALY);
     m_pVychoziMaterialy =
-        SId(new QPushButton(QStringLiteral("Nastav defaultní materiály...")), IDC_VYCHOZI_MATERIALY);
-    auto* bKrizeni = SId(new QPushButton(QStringLiteral("Křížení sítí...")), IDC_KRIZENI_SITI);
-    auto* bKryti = SId(new QPushButton(QStringLiteral("Krytí sítí...")), IDC_KRYTI_SITI);
+        ui::withControlId(new QPushButton(QStringLiteral("Nastav defaultní materiály...")), IDC_VYCHOZI_MATERIALY);
+    auto* bKrizeni = ui::withControlId(new QPushButton(QStringLiteral("Křížení sítí...")), IDC_KRIZENI_SITI);
+    auto* bKryti = ui::withControlId(new QPushButton(QStringLiteral("Krytí sítí...")), IDC_KRYTI_SITI);
     dalsi->addWidget(m_pEditujMaterialy, 0, 0);
     dalsi->addWidget(m_pVychoziMaterialy, 0, 1);
     dalsi->addWidget(bKrizeni, 1, 0);
@@ -308,9 +301,9 @@ CVxcDlgNastaveni::CVxcDlgNastaveni(CVyxNastav& nastaveni, QWidget* rodic)
 
     // Foot: help and About on the left, OK and Cancel on the right.
     auto* pata = new QHBoxLayout;
-    auto* bNapoveda = SId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
+    auto* bNapoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
     bNapoveda->setFixedWidth(sirkaMaleho);
-    auto* bAbout = SId(new QPushButton(QStringLiteral("About..")), IDC_ABOUT);
+    auto* bAbout = ui::withControlId(new QPushButton(QStringLiteral("About..")), IDC_ABOUT);
     pata->addWidget(bNapoveda);
     pata->addWidget(bAbout);
     auto [ok, zrusit] = PridejTlacitkaOkZrusit(pata, QStringLiteral("Cancel"));
@@ -606,17 +599,17 @@ CVxcDlgAboutBox::CVxcDlgAboutBox(QWidget* rodic) : CVxAcDialog(IDD, rodic, std::
     auto* ikona = new QLabel;
     ikona->setPixmap(Ikona().pixmap(32, 32));
     mrizka->addWidget(ikona, 0, 0, 5, 1, Qt::AlignTop);
-    auto* program = SId(new QLabel, IDC_PROGRAM);
+    auto* program = ui::withControlId(new QLabel, IDC_PROGRAM);
     program->setFont(TucnyFont());
     mrizka->addWidget(program, 0, 1);
-    mrizka->addWidget(SId(new QLabel(QStringLiteral("Program na kreslení podéných řezů")), IDC_POPIS), 1, 1);
-    mrizka->addWidget(SId(new QLabel, IDC_VERZE), 2, 1);
-    mrizka->addWidget(SId(new QLabel, IDC_DATUM), 3, 1);
-    mrizka->addWidget(SId(new QLabel, IDC_PRO), 4, 1);
+    mrizka->addWidget(ui::withControlId(new QLabel(QStringLiteral("Program na kreslení podéných řezů")), IDC_POPIS), 1, 1);
+    mrizka->addWidget(ui::withControlId(new QLabel, IDC_VERZE), 2, 1);
+    mrizka->addWidget(ui::withControlId(new QLabel, IDC_DATUM), 3, 1);
+    mrizka->addWidget(ui::withControlId(new QLabel, IDC_PRO), 4, 1);
     mrizka->setColumnStretch(1, 1);
     auto* pata = new QHBoxLayout;
     pata->addStretch(1);
-    auto* ok = SId(new QPushButton(QStringLiteral("OK")), ui::ResultOk);
+    auto* ok = ui::withControlId(new QPushButton(QStringLiteral("OK")), ui::ResultOk);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { onOk(); });
     pata->addWidget(ok);

@@ -34,13 +34,6 @@
 
 namespace {
 
-template <class T>
-T* SId(T* w, int id)
-{
-    ui::setControlId(w, id);
-    return w;
-}
-
 // Runs a handler of a dialog; an exception is shown and the dialog stays as it is.
 void BezpecneV(QWidget* dialog, const std::function<void()>& akce)
 {
@@ -94,14 +87,6 @@ int SirkaVolebDruhuTrasy(QRadioButton* vzor)
     return sirka;
 }
 
-// A widget keeps its place in the layout while hidden.
-void DrzMisto(QWidget* w)
-{
-    QSizePolicy p = w->sizePolicy();
-    p.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(p);
-}
-
 // The options of a radio group, top to bottom, in a group box of the title.
 QGroupBox* SkupinaVoleb(const QString& titulek, std::initializer_list<std::pair<int, const char*>> volby,
                         std::vector<QWidget*>& poradi)
@@ -109,7 +94,7 @@ QGroupBox* SkupinaVoleb(const QString& titulek, std::initializer_list<std::pair<
     auto* skupina = new QGroupBox(titulek);
     auto* v = new QVBoxLayout(skupina);
     for (const auto& [id, text] : volby) {
-        auto* r = SId(new QRadioButton(QString::fromUtf8(text)), id);
+        auto* r = ui::withControlId(new QRadioButton(QString::fromUtf8(text)), id);
         v->addWidget(r);
         poradi.push_back(r);
     }
@@ -130,9 +115,9 @@ CVxcDlgNovaSit::CVxcDlgNovaSit(const std::wstring& zahlavi, QWidget* rodic)
 
     // Name.
     auto* radekNazvu = new QHBoxLayout;
-    auto* lNazev = SId(new QLabel(QStringLiteral("Název sítě:")), IDC_POPISEK_NAZVU);
+    auto* lNazev = ui::withControlId(new QLabel(QStringLiteral("Název sítě:")), IDC_POPISEK_NAZVU);
     lNazev->setFont(TucnyFont());
-    m_pNazev = SId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr,
+    m_pNazev = ui::withControlId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr,
                                     L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows)",
                                     L"Není platný název", true, MAX_NAZEV),
                    IDC_NAZEV);
@@ -176,11 +161,11 @@ CVxcDlgNovaSit::CVxcDlgNovaSit(const std::wstring& zahlavi, QWidget* rodic)
     int radek = 0;
     for (const auto& s : kSo) {
         auto* l = new QLabel(QString::fromUtf8(s.popisek));
-        auto* e = SId(new QLineEdit, s.idTextu);
+        auto* e = ui::withControlId(new QLineEdit, s.idTextu);
         e->setMaxLength(MAX_SO);
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("SO 000-00AB")) + 12);
         l->setBuddy(e);
-        auto* b = SId(new QPushButton(QStringLiteral("Všem...")), s.idTlacitka);
+        auto* b = ui::withControlId(new QPushButton(QStringLiteral("Všem...")), s.idTlacitka);
         mSo->addWidget(l, radek, 0);
         mSo->addWidget(e, radek, 1);
         mSo->addWidget(b, radek, 2);
@@ -205,7 +190,7 @@ CVxcDlgNovaSit::CVxcDlgNovaSit(const std::wstring& zahlavi, QWidget* rodic)
             predpony->addSpacing(16);
         prvni = false;
         auto* l = new QLabel(QString::fromUtf8(p.popisek));
-        auto* e = SId(new QLineEdit, p.id);
+        auto* e = ui::withControlId(new QLineEdit, p.id);
         e->setMaxLength(p.delka);
         e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) + 12);
         l->setBuddy(e);
@@ -236,9 +221,9 @@ CVxcDlgNovaSit::CVxcDlgNovaSit(const std::wstring& zahlavi, QWidget* rodic)
 
     auto* krizeni = new QGroupBox(QStringLiteral("Kreslení křížení"));
     auto* hKrizeni = new QHBoxLayout(krizeni);
-    auto* kacena = SId(new QCheckBox(QStringLiteral("Kresli kačenu")), IDC_KACENA);
-    auto* koty = SId(new QCheckBox(QStringLiteral("Kresli kóty")), IDC_KOTY);
-    auto* bPopis = SId(new QPushButton(QStringLiteral("...")), IDC_POPIS_XIS);
+    auto* kacena = ui::withControlId(new QCheckBox(QStringLiteral("Kresli kačenu")), IDC_KACENA);
+    auto* koty = ui::withControlId(new QCheckBox(QStringLiteral("Kresli kóty")), IDC_KOTY);
+    auto* bPopis = ui::withControlId(new QPushButton(QStringLiteral("...")), IDC_POPIS_XIS);
     bPopis->setFixedWidth(bPopis->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 20);
     hKrizeni->addWidget(kacena);
     hKrizeni->addSpacing(12);
@@ -253,9 +238,9 @@ CVxcDlgNovaSit::CVxcDlgNovaSit(const std::wstring& zahlavi, QWidget* rodic)
 
     // Foot: help and layers on the left, OK and Cancel on the right.
     auto* pata = new QHBoxLayout;
-    auto* bNapoveda = SId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
+    auto* bNapoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
     bNapoveda->setFixedWidth(bNapoveda->fontMetrics().horizontalAdvance(QStringLiteral("++")) + 20);
-    auto* bHladiny = SId(new QPushButton(QStringLiteral("Hladiny...")), IDC_HLADINY);
+    auto* bHladiny = ui::withControlId(new QPushButton(QStringLiteral("Hladiny...")), IDC_HLADINY);
     pata->addWidget(bNapoveda);
     pata->addWidget(bHladiny);
     auto [ok, zrusit] = PridejTlacitkaOkZrusit(pata, QStringLiteral("Cancel"));
@@ -599,7 +584,7 @@ CVxcDlgNovaSitHladiny::CVxcDlgNovaSitHladiny(int32_t typSite, QWidget* rodic)
 {
     setWindowTitle(QStringLiteral("Hladiny pro popisy a geometrii"));
     for (int i = 0; i < POCET_HLADIN; ++i)
-        m_pBarvy[static_cast<std::size_t>(i)] = SId(new CVyxColorComboBox, IDC_BARVA0 + i);
+        m_pBarvy[static_cast<std::size_t>(i)] = ui::withControlId(new CVyxColorComboBox, IDC_BARVA0 + i);
 
     auto* sloupec = VytvorSloupecDialogu();
     sloupec->addStrut(QFontMetrics(ui::toQFont(FontNormalni())).horizontalAdvance(QString::fromStdWString(Zahlavi())) + 8);
@@ -612,7 +597,7 @@ CVxcDlgNovaSitHladiny::CVxcDlgNovaSitHladiny(int32_t typSite, QWidget* rodic)
         int r = 0;
         for (const RadekHladiny& h : radky) {
             auto* l = new QLabel(QString::fromUtf8(h.popisek));
-            auto* e = SId(new CCheckedEdit(KONTROLA_ZADNA), IDC_HLADINA0 + h.index);
+            auto* e = ui::withControlId(new CCheckedEdit(KONTROLA_ZADNA), IDC_HLADINA0 + h.index);
             e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("VODA_přípojky_geometrie_0000")) + 16);
             l->setBuddy(e);
             CVyxColorComboBox* barva = m_pBarvy[static_cast<std::size_t>(h.index)];
@@ -640,7 +625,7 @@ CVxcDlgNovaSitHladiny::CVxcDlgNovaSitHladiny(int32_t typSite, QWidget* rodic)
     sloupec->addStretch(1);
 
     auto* pata = new QHBoxLayout;
-    auto* bStandardni = SId(new QPushButton(QStringLiteral("Nastavit standardní hladiny")), IDC_STANDARDNI);
+    auto* bStandardni = ui::withControlId(new QPushButton(QStringLiteral("Nastavit standardní hladiny")), IDC_STANDARDNI);
     pata->addWidget(bStandardni);
     auto [ok, zrusit] = PridejTlacitkaOkZrusit(pata, QStringLiteral("Cancel"));
     sloupec->addLayout(pata);

@@ -28,13 +28,6 @@
 
 namespace {
 
-template <class T>
-T* SId(T* w, int id)
-{
-    ui::setControlId(w, id);
-    return w;
-}
-
 // The hint of the route-name edit.
 constexpr const wchar_t* kHintNazvu =
     L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows), max. 30 znaků";
@@ -145,25 +138,25 @@ CVxcDlgNovaTrasa::CVxcDlgNovaTrasa(QWidget* rodic)
     mrizka->setVerticalSpacing(8);
     const int sirkaZnaku = fontMetrics().averageCharWidth();
 
-    m_pNazev = SId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, kHintNazvu, kTitulekBalonku, false,
+    m_pNazev = ui::withControlId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, kHintNazvu, kTitulekBalonku, false,
                                     MAX_NAZEV),
                    IDC_NAZEV);
     m_pNazev->setMinimumWidth(sirkaZnaku * 26);
-    m_pPosledniSlovo = SId(new QLineEdit, IDC_POSLEDNI_SLOVO);
+    m_pPosledniSlovo = ui::withControlId(new QLineEdit, IDC_POSLEDNI_SLOVO);
     m_pPosledniSlovo->setReadOnly(true);
     m_pPosledniSlovo->setFocusPolicy(Qt::ClickFocus);
     m_pPosledniSlovo->setFixedWidth(sirkaZnaku * 10);
-    auto* popis = SId(new QLineEdit, IDC_POPIS);
-    auto* so = SId(new QLineEdit, IDC_SO);
+    auto* popis = ui::withControlId(new QLineEdit, IDC_POPIS);
+    auto* so = ui::withControlId(new QLineEdit, IDC_SO);
     so->setFixedWidth(sirkaZnaku * 14);
-    m_pPredpona = SId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, kHintPredpony, kTitulekBalonku,
+    m_pPredpona = ui::withControlId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, kHintPredpony, kTitulekBalonku,
                                        false, MAX_PREDPONA),
                       IDC_PREDPONA_LOMU);
     m_pPredpona->setFixedWidth(sirkaZnaku * 14);
-    m_pCitac = SId(new QLineEdit, IDC_CITAC);
+    m_pCitac = ui::withControlId(new QLineEdit, IDC_CITAC);
     m_pCitac->setReadOnly(true);
     m_pCitac->setFixedWidth(sirkaZnaku * 14);
-    m_pSpin = SId(new CVyxUpDownCtrl, IDC_SPIN_CITACE);
+    m_pSpin = ui::withControlId(new CVyxUpDownCtrl, IDC_SPIN_CITACE);
 
     const auto popisek = [](const char* text, QWidget* buddy) {
         auto* l = new QLabel(QString::fromUtf8(text));
@@ -193,12 +186,12 @@ CVxcDlgNovaTrasa::CVxcDlgNovaTrasa(QWidget* rodic)
     svisle->addLayout(mrizka);
 
     // The flow type, with the network kind's own captions (NastavVolbuDruhuTrasy).
-    auto* druh = SId(new QGroupBox(QStringLiteral("Druh trasy")), IDC_DRUH_TRASY);
+    auto* druh = ui::withControlId(new QGroupBox(QStringLiteral("Druh trasy")), IDC_DRUH_TRASY);
     auto* radekDruhu = new QHBoxLayout(druh);
     radekDruhu->setSpacing(16);
-    auto* gravitacni = SId(new QRadioButton(QStringLiteral("Gravitační")), IDC_GRAVITACNI);
-    auto* tlakova = SId(new QRadioButton(QStringLiteral("Tlaková")), IDC_TLAKOVA);
-    auto* podtlakova = SId(new QRadioButton(QStringLiteral("Podtlaková")), IDC_PODTLAKOVA);
+    auto* gravitacni = ui::withControlId(new QRadioButton(QStringLiteral("Gravitační")), IDC_GRAVITACNI);
+    auto* tlakova = ui::withControlId(new QRadioButton(QStringLiteral("Tlaková")), IDC_TLAKOVA);
+    auto* podtlakova = ui::withControlId(new QRadioButton(QStringLiteral("Podtlaková")), IDC_PODTLAKOVA);
     radekDruhu->addWidget(gravitacni);
     radekDruhu->addWidget(tlakova);
     radekDruhu->addWidget(podtlakova);
@@ -208,12 +201,12 @@ CVxcDlgNovaTrasa::CVxcDlgNovaTrasa(QWidget* rodic)
 
     // Foot: help on the left; how the route is entered and Cancel on the right.
     auto* pata = new QHBoxLayout;
-    auto* napoveda = SId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
+    auto* napoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
     napoveda->setFixedWidth(napoveda->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 16);
-    auto* vyber = SId(new QPushButton(QStringLiteral("Vyber....")), IDC_VYBER);
-    auto* zadejBody = SId(new QPushButton(QStringLiteral("Zadej body...")), IDC_ZADEJ_BODY);
+    auto* vyber = ui::withControlId(new QPushButton(QStringLiteral("Vyber....")), IDC_VYBER);
+    auto* zadejBody = ui::withControlId(new QPushButton(QStringLiteral("Zadej body...")), IDC_ZADEJ_BODY);
     zadejBody->setDefault(true);
-    auto* zrusit = SId(new QPushButton(QStringLiteral("Cancel")), ui::ResultCancel);
+    auto* zrusit = ui::withControlId(new QPushButton(QStringLiteral("Cancel")), ui::ResultCancel);
     pata->addWidget(napoveda);
     pata->addStretch(1);
     pata->addWidget(vyber);

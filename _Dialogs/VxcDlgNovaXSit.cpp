@@ -26,25 +26,6 @@
 
 #include <algorithm>
 
-namespace {
-
-template <class T>
-T* SId(T* w, int id)
-{
-    ui::setControlId(w, id);
-    return w;
-}
-
-// A widget keeps its place in the layout while hidden.
-void DrzMisto(QWidget* w)
-{
-    QSizePolicy p = w->sizePolicy();
-    p.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(p);
-}
-
-} // namespace
-
 bool ExistujeXSit(const std::wstring& nazev)
 {
     if (!g_pProject)
@@ -64,7 +45,7 @@ CVxcDlgNovaXSit::CVxcDlgNovaXSit(QWidget* rodic)
 
     auto* radekNazvu = new QHBoxLayout;
     auto* lNazev = new QLabel(QStringLiteral("Název sítě:"));
-    m_pNazev = SId(new CCheckedEdit(KONTROLA_ZADNA), IDC_NAZEV);
+    m_pNazev = ui::withControlId(new CCheckedEdit(KONTROLA_ZADNA), IDC_NAZEV);
     m_pNazev->setMaxLength(MAX_NAZEV);
     lNazev->setBuddy(m_pNazev);
     radekNazvu->addWidget(lNazev);
@@ -85,7 +66,7 @@ CVxcDlgNovaXSit::CVxcDlgNovaXSit(QWidget* rodic)
                                              "Elektro",               "Slaboproud",          "Ostatní",
                                              "Kolektor"};
     for (int i = 0; i < POCET_DRUHU; ++i) {
-        auto* r = SId(new QRadioButton(QString::fromUtf8(kDruhy[i])), IDC_DRUH0 + i);
+        auto* r = ui::withControlId(new QRadioButton(QString::fromUtf8(kDruhy[i])), IDC_DRUH0 + i);
         mDruhy->addWidget(r, i % 5, i / 5);
         poradi.push_back(r);
     }
@@ -96,12 +77,12 @@ CVxcDlgNovaXSit::CVxcDlgNovaXSit(QWidget* rodic)
     pravy->setSpacing(8);
     telo->addLayout(pravy, 1);
 
-    auto* podtypy = SId(new QGroupBox(QStringLiteral("Druh trasy")), IDC_SKUPINA_PODTYPU);
+    auto* podtypy = ui::withControlId(new QGroupBox(QStringLiteral("Druh trasy")), IDC_SKUPINA_PODTYPU);
     auto* vPodtypy = new QVBoxLayout(podtypy);
     const char* const kPodtypy[3] = {"Gravitační", "Tlaková", "Podtlaková"};
     int sirka = 0;
     for (int i = 0; i < 3; ++i) {
-        auto* r = SId(new QRadioButton(QString::fromUtf8(kPodtypy[i])), IDC_PODTYP0 + i);
+        auto* r = ui::withControlId(new QRadioButton(QString::fromUtf8(kPodtypy[i])), IDC_PODTYP0 + i);
         DrzMisto(r);
         vPodtypy->addWidget(r);
         poradi.push_back(r);
@@ -126,7 +107,7 @@ CVxcDlgNovaXSit::CVxcDlgNovaXSit(QWidget* rodic)
     auto* vHloubka = new QVBoxLayout(hloubka);
     const char* const kHloubky[3] = {"Krytí", "K ose", "Ke dnu"};
     for (int i = 0; i < 3; ++i) {
-        auto* r = SId(new QRadioButton(QString::fromUtf8(kHloubky[i])), IDC_KRYTI + i);
+        auto* r = ui::withControlId(new QRadioButton(QString::fromUtf8(kHloubky[i])), IDC_KRYTI + i);
         vHloubka->addWidget(r);
         poradi.push_back(r);
     }
@@ -134,7 +115,7 @@ CVxcDlgNovaXSit::CVxcDlgNovaXSit(QWidget* rodic)
     pravy->addStretch(1);
 
     auto* pata = new QHBoxLayout;
-    auto* bNapoveda = SId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
+    auto* bNapoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
     bNapoveda->setFixedWidth(bNapoveda->fontMetrics().horizontalAdvance(QStringLiteral("++")) + 20);
     pata->addWidget(bNapoveda);
     auto [ok, zrusit] = PridejTlacitkaOkZrusit(pata, QStringLiteral("Cancel"));

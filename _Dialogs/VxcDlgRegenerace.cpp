@@ -14,13 +14,6 @@
 
 namespace {
 
-template <class T>
-T* SId(T* w, int id)
-{
-    ui::setControlId(w, id);
-    return w;
-}
-
 struct Volba {
     const char* text;
     const wchar_t* tip;
@@ -59,7 +52,7 @@ VxcDlgRegenerace::VxcDlgRegenerace(QWidget* rodic)
     svisle->addLayout(volby);
     QWidget* predchozi = nullptr;
     for (int i = 0; i < POCET_VOLEB; ++i) {
-        auto* box = SId(new QCheckBox(QString::fromUtf8(kVolby[i].text)), IdVolby[i]);
+        auto* box = ui::withControlId(new QCheckBox(QString::fromUtf8(kVolby[i].text)), IdVolby[i]);
         volby->addWidget(box);
         AddToolTip(IdVolby[i], kVolby[i].tip);
         if (predchozi)
@@ -70,7 +63,7 @@ VxcDlgRegenerace::VxcDlgRegenerace(QWidget* rodic)
     svisle->addStretch(1);
 
     auto* pata = new QHBoxLayout;
-    auto* napoveda = SId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
+    auto* napoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
     napoveda->setFixedWidth(napoveda->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 16);
     napoveda->setAutoDefault(false);
     pata->addWidget(napoveda);

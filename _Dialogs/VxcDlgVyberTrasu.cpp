@@ -21,17 +21,6 @@
 
 #include <algorithm>
 
-namespace {
-
-template <class T>
-T* SId(T* w, int id)
-{
-    ui::setControlId(w, id);
-    return w;
-}
-
-} // namespace
-
 const QColor CVxcDlgVyberTrasu::BarvaCiziTrasy(255, 0, 0);
 
 CVxcDlgVyberTrasu::CVxcDlgVyberTrasu(CVyxSit* sit, const std::vector<CVyxTrasa*>& trasy, QWidget* rodic)
@@ -42,7 +31,7 @@ CVxcDlgVyberTrasu::CVxcDlgVyberTrasu(CVyxSit* sit, const std::vector<CVyxTrasa*>
     setWindowTitle(QStringLiteral("Vyber trasu"));
     auto* svisle = VytvorSloupecDialogu();
 
-    m_pSeznam = SId(new QTreeWidget, IDC_SEZNAM);
+    m_pSeznam = ui::withControlId(new QTreeWidget, IDC_SEZNAM);
     m_pSeznam->setRootIsDecorated(false);
     m_pSeznam->setItemsExpandable(false);
     m_pSeznam->setAllColumnsShowFocus(true);
@@ -59,8 +48,8 @@ CVxcDlgVyberTrasu::CVxcDlgVyberTrasu(CVyxSit* sit, const std::vector<CVyxTrasa*>
     // The legend reads as one sentence: "Červeně jsou označeny trasy z jiné sítě".
     auto* radekLegendy = new QHBoxLayout;
     radekLegendy->setSpacing(4);
-    auto* legenda = SId(new QLabel(QStringLiteral("Červeně jsou označeny trasy")), IDC_LEGENDA);
-    auto* legenda2 = SId(new QLabel(QStringLiteral("z jiné sítě")), IDC_LEGENDA2);
+    auto* legenda = ui::withControlId(new QLabel(QStringLiteral("Červeně jsou označeny trasy")), IDC_LEGENDA);
+    auto* legenda2 = ui::withControlId(new QLabel(QStringLiteral("z jiné sítě")), IDC_LEGENDA2);
     for (QLabel* l : {legenda, legenda2}) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, BarvaCiziTrasy);
@@ -74,9 +63,9 @@ CVxcDlgVyberTrasu::CVxcDlgVyberTrasu(CVyxSit* sit, const std::vector<CVyxTrasa*>
     legenda2->setVisible(m_pSit != nullptr);
 
     auto* pata = new QHBoxLayout;
-    auto* napoveda = SId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
+    auto* napoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
     napoveda->setFixedWidth(napoveda->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 16);
-    auto* ukaz = SId(new QPushButton(QStringLiteral("Ukaž...")), IDC_UKAZ);
+    auto* ukaz = ui::withControlId(new QPushButton(QStringLiteral("Ukaž...")), IDC_UKAZ);
     ukaz->setAutoDefault(false);
     pata->addWidget(napoveda);
     pata->addWidget(ukaz);

@@ -267,3 +267,10 @@ void CVxAcDialog::ZaskrtniVolbu(int id)
     if (auto* r = control<QRadioButton>(id))
         r->setChecked(true);
 }
+
+void CVxAcDialog::DrzMisto(QWidget* w)
+{
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+}

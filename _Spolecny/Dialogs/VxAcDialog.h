@@ -99,6 +99,8 @@ protected:
     // from `prvniId`, -1 when none is; checking one by its id.
     int ZaskrtnutaVolba(int prvniId, int pocet) const;
     void ZaskrtniVolbu(int id);
+    // A control that keeps its place in the layout while hidden.
+    static void DrzMisto(QWidget* w);
 
     bool initDialog() override;
     void showEvent(QShowEvent* event) override;

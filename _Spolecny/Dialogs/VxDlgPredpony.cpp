@@ -26,13 +26,6 @@ constexpr int IDC_POUZIT = 3021;
 constexpr int IDC_NADPIS = 3022;
 constexpr int IDC_NAPOVEDA = 4000;
 
-template <class T>
-T* SId(T* w, int id)
-{
-    ui::setControlId(w, id);
-    return w;
-}
-
 } // namespace
 
 CVxDlgPredpony::CVxDlgPredpony(VolbyDialoguPredpony& volby, QWidget* rodic)
@@ -42,40 +35,40 @@ CVxDlgPredpony::CVxDlgPredpony(VolbyDialoguPredpony& volby, QWidget* rodic)
     auto* mrizka = new QGridLayout(this);
     mrizka->setContentsMargins(16, 56, 16, 12);
 
-    m_pNadpis = SId(new QLabel(QStringLiteral("Ve výkresu je jiná předpona, než je nastavená")), IDC_NADPIS);
+    m_pNadpis = ui::withControlId(new QLabel(QStringLiteral("Ve výkresu je jiná předpona, než je nastavená")), IDC_NADPIS);
     mrizka->addWidget(m_pNadpis, 0, 0, 1, 3);
     mrizka->addWidget(new QLabel(QStringLiteral("Výkres:")), 1, 0);
-    m_pVykresu = SId(new CCheckedEdit(IsValidPrefix, IsWordText, UpperCaseCharCallback, nullptr, nullptr, true, 3),
+    m_pVykresu = ui::withControlId(new CCheckedEdit(IsValidPrefix, IsWordText, UpperCaseCharCallback, nullptr, nullptr, true, 3),
                      IDC_PREDPONA_VYKRESU);
     mrizka->addWidget(m_pVykresu, 1, 1);
     mrizka->addWidget(new QLabel(QStringLiteral("Globální:")), 2, 0);
-    m_pGlobalni = SId(new CCheckedEdit(IsValidPrefix, IsWordText, UpperCaseCharCallback, nullptr, nullptr, false, 3),
+    m_pGlobalni = ui::withControlId(new CCheckedEdit(IsValidPrefix, IsWordText, UpperCaseCharCallback, nullptr, nullptr, false, 3),
                       IDC_PREDPONA_GLOBALNI);
     mrizka->addWidget(m_pGlobalni, 2, 1);
 
-    m_pPouzit = SId(new QLabel(QStringLiteral("Použít:")), IDC_POUZIT);
+    m_pPouzit = ui::withControlId(new QLabel(QStringLiteral("Použít:")), IDC_POUZIT);
     mrizka->addWidget(m_pPouzit, 3, 0, 1, 2);
-    m_pRadioVykresu = SId(new QRadioButton(QStringLiteral("Předponu nastavenou ve výkresu")), IDC_POUZIT_VYKRES);
-    m_pRadioGlobalni = SId(new QRadioButton(QStringLiteral("Globálně nastavenou předponu")), IDC_POUZIT_GLOBALNI);
+    m_pRadioVykresu = ui::withControlId(new QRadioButton(QStringLiteral("Předponu nastavenou ve výkresu")), IDC_POUZIT_VYKRES);
+    m_pRadioGlobalni = ui::withControlId(new QRadioButton(QStringLiteral("Globálně nastavenou předponu")), IDC_POUZIT_GLOBALNI);
     mrizka->addWidget(m_pRadioVykresu, 4, 0, 1, 2);
     mrizka->addWidget(m_pRadioGlobalni, 5, 0, 1, 2);
-    m_pPrenastavit = SId(new QCheckBox(QStringLiteral("Přenastavit předponu v dwg")), IDC_PRENASTAVIT);
-    m_pPrejmenovat = SId(new QCheckBox(QStringLiteral("Přenastavit názvy hladin")), IDC_PREJMENOVAT);
-    m_pIDalsi = SId(new QCheckBox(QStringLiteral("Sjednotit i další hladiny")), IDC_I_DALSI);
+    m_pPrenastavit = ui::withControlId(new QCheckBox(QStringLiteral("Přenastavit předponu v dwg")), IDC_PRENASTAVIT);
+    m_pPrejmenovat = ui::withControlId(new QCheckBox(QStringLiteral("Přenastavit názvy hladin")), IDC_PREJMENOVAT);
+    m_pIDalsi = ui::withControlId(new QCheckBox(QStringLiteral("Sjednotit i další hladiny")), IDC_I_DALSI);
     m_pIDalsi->setTristate(true);
-    m_pNeptat = SId(new QCheckBox(QStringLiteral("Příště se neptat")), IDC_NEPTAT);
+    m_pNeptat = ui::withControlId(new QCheckBox(QStringLiteral("Příště se neptat")), IDC_NEPTAT);
     mrizka->addWidget(m_pPrenastavit, 6, 0, 1, 2);
     mrizka->addWidget(m_pPrejmenovat, 7, 0, 1, 2);
     mrizka->addWidget(m_pIDalsi, 8, 0, 1, 2);
     mrizka->addWidget(m_pNeptat, 9, 0, 1, 2);
 
-    m_pStrom = SId(new QTreeWidget, IDC_STROM);
+    m_pStrom = ui::withControlId(new QTreeWidget, IDC_STROM);
     m_pStrom->setHeaderHidden(true);
     mrizka->addWidget(m_pStrom, 1, 2, 9, 1);
 
-    auto* napoveda = SId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
-    auto* ok = SId(new QPushButton(QStringLiteral("OK")), ui::ResultOk);
-    auto* zrusit = SId(new QPushButton(QStringLiteral("Zrušit")), ui::ResultCancel);
+    auto* napoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
+    auto* ok = ui::withControlId(new QPushButton(QStringLiteral("OK")), ui::ResultOk);
+    auto* zrusit = ui::withControlId(new QPushButton(QStringLiteral("Zrušit")), ui::ResultCancel);
     ok->setDefault(true);
     mrizka->addWidget(napoveda, 10, 0);
     mrizka->addWidget(ok, 10, 1);

@@ -34,6 +34,13 @@ public:
 };
 
 void setControlId(QWidget* control, int id);
+// The control with its id set, for building a dialog's controls in one expression.
+template <class T>
+T* withControlId(T* control, int id)
+{
+    setControlId(control, id);
+    return control;
+}
 // 0 when the widget has no id.
 int controlId(const QWidget* control);
 // The first descendant of root with that id, or null.

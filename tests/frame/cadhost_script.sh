@@ -7,13 +7,10 @@ set -u
 cadhost=$1 module=$2 here=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export VYX_REGISTRY=$work
 # The shared folders hold the standard catalogue and the user's copy of it, so that the
 # project starts without a question.
-standard=$(dirname "$cadhost")/../data/Vuvuvadaz/Potrubi_std_2026.vxp
-mkdir -p "$work/install/Vuvuvadaz" "$work/data/Vuvuvadaz"
-cp "$standard" "$work/install/Vuvuvadaz/" && cp "$standard" "$work/data/Vuvuvadaz/Potrubi_2026.vxp" || exit 1
-sed -e "s|@INSTALL@|$work/install|" -e "s|@DATA@|$work/data|" "$here/cadhost_script.HKLM.reg" > "$work/HKLM.reg"
+. "$here/instalace.sh"
+vx_instaluj "$cadhost" "$here" "$work" || exit 1
 
 # The last line calls VC after VyxCut was unloaded: the script stops there, non-zero, naming the line.
 out=$("$cadhost" --load "$module" --script "$here/cadhost_script.scr" 2>"$work/stderr.txt")

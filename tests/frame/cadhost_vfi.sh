@@ -7,11 +7,9 @@ set -u
 cadhost=$1 module=$2 here=$3 check=$4 artifacts=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export VYX_REGISTRY=$work
-standard=$(dirname "$cadhost")/../data/Vuvuvadaz/Potrubi_std_2026.vxp
-mkdir -p "$work/install/Vuvuvadaz" "$work/data/Vuvuvadaz" "$artifacts"
-cp "$standard" "$work/install/Vuvuvadaz/" && cp "$standard" "$work/data/Vuvuvadaz/Potrubi_2026.vxp" || exit 1
-sed -e "s|@INSTALL@|$work/install|" -e "s|@DATA@|$work/data|" "$here/cadhost_script.HKLM.reg" > "$work/HKLM.reg"
+. "$here/instalace.sh"
+vx_instaluj "$cadhost" "$here" "$work" || exit 1
+mkdir -p "$artifacts"
 
 dxf="$artifacts/filtry_hladin.dxf"
 rm -f "$dxf"

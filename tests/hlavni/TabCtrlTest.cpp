@@ -5,6 +5,7 @@
 #include "FrameFixture.h"
 #include "MissingGlyphs.h"
 #include "QtTestApp.h"
+#include "SnimekDialogu.h"
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"
@@ -526,14 +527,6 @@ void kontrolujPas(const CVyxTabCtrl& z)
     }
 }
 
-void uloz(QWidget& w, const char* soubor)
-{
-    const auto slozka = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "hlavni";
-    std::filesystem::create_directories(slozka);
-    const QImage obraz = w.grab().toImage();
-    ASSERT_TRUE(obraz.save(QString::fromStdString(os::utf8FromPath(slozka / soubor)), "PNG"));
-}
-
 // The tab control with the grade-line page shown, in the test's main dialog.
 TEST_F(TabCtrlTest, Screenshot)
 {
@@ -542,7 +535,7 @@ TEST_F(TabCtrlTest, Screenshot)
     CVyxTabCtrl& z = *d.zalozky;
     z.PrepniZalozku(2);
     kontrolujPas(z);
-    uloz(z, "CVyxTabCtrl.png");
+    snimekdialogu::uloz(z, "hlavni", "CVyxTabCtrl.png");
 }
 
 // Tabs that do not fit one row wrap into rows that fill the width, and the row of the
@@ -573,7 +566,7 @@ TEST_F(TabCtrlTest, TabsThatDoNotFitWrapAndTheCurrentRowLiesNextToThePage)
     kontrolujPas(z);
     // The rows turned: the first tab's row lies above the current one now.
     EXPECT_LT(z.ObdelnikZalozky(0).top(), z.ObdelnikZalozky(10).top());
-    uloz(z, "CVyxTabCtrl_radky.png");
+    snimekdialogu::uloz(z, "hlavni", "CVyxTabCtrl_radky.png");
 }
 
 } // namespace

@@ -64,18 +64,6 @@ protected:
         projekt().PridejXSit(new CVyxXSit(&projekt(), L"Kabel NN - ČEZ", SIT_ELEKTRO, 0));
         projekt().ClearModified(0xFFFFFFFF);
     }
-    fs::path slozkaObrazku()
-    {
-        const fs::path p = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/main");
-        fs::create_directories(p);
-        return p;
-    }
-    void uloz(QWidget& w, const char* jmeno)
-    {
-        const QImage obraz = w.grab().toImage();
-        ASSERT_FALSE(obraz.isNull());
-        ASSERT_TRUE(obraz.save(QString::fromStdString((slozkaObrazku() / jmeno).string())));
-    }
 };
 
 } // namespace
@@ -92,7 +80,7 @@ TEST_F(MainDlgObrazky, DesignedNetworksExistingNetworksAndASave)
         klikniVeStromu(d, kanal->NajdiPotomka(L"Stoka AA - Komenského"));
         EXPECT_EQ(d.TextPanelu(0), L"Stoka AA - Komenského");
         EXPECT_EQ(d.TextPanelu(1), L"Základní definice geometrie trasy");
-        uloz(d, "hlavni_dialog.png");
+        snimekdialogu::uloz(d, "main", "hlavni_dialog.png");
 
         // The existing networks: another colour, another label, the route commands hidden.
         ui::send(&d, WWVC_FROM_TAB, 1, POZADAVEK_REZIM_STROMU);
@@ -100,7 +88,7 @@ TEST_F(MainDlgObrazky, DesignedNetworksExistingNetworksAndASave)
         EXPECT_EQ(d.control<QLabel>(M::IDC_POPISEK_STROMU)->text(), QStringLiteral("Stávající sítě:"));
         EXPECT_FALSE(d.control<QWidget>(M::IDC_NOVA_TRASA)->isVisible());
         EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Kabel NN - ČEZ\n  Plynovod STL\n");
-        uloz(d, "hlavni_dialog_stavajici_site.png");
+        snimekdialogu::uloz(d, "main", "hlavni_dialog_stavajici_site.png");
         ui::send(&d, WWVC_FROM_TAB, 0, POZADAVEK_REZIM_STROMU);
         EXPECT_TRUE(d.control<QWidget>(M::IDC_NOVA_TRASA)->isVisible());
 
@@ -114,7 +102,7 @@ TEST_F(MainDlgObrazky, DesignedNetworksExistingNetworksAndASave)
                 if (!vyfoceno && v >= 400) {
                     vyfoceno = true;
                     EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");
-                    uloz(d, "hlavni_dialog_ukladani.png");
+                    snimekdialogu::uloz(d, "main", "hlavni_dialog_ukladani.png");
                 }
             });
         });

@@ -720,14 +720,23 @@ TEST_F(MainDlg, HelpOpensTheMainDialogsPageAndAPagesOwnContext)
     ui::setUrlOpener({});
 }
 
-TEST(HlavniDialogNapoveda, TheMainDialogsAndTheTabsPagesAreShippedInCzech)
+// The help pages of the main dialog, its tabs and the dialogs it opens, in the sources and
+// copied to the build, each in Czech with a text of its own.
+TEST(HlavniDialogNapoveda, ThePagesAreShippedInCzechAndCopiedToTheBuild)
 {
+    const std::pair<const char*, const char*> kStranky[] = {
+        {"10.html", "Uložit rozpracovaný projekt do souboru?"},
+        {"24.html", "Stávající sítě"},
+        {"25.html", "Parametry sítě"},
+        {"25.html", "Všem..."},
+        {"34.html", "Nová stávající síť"},
+    };
     for (const std::filesystem::path& koren : {std::filesystem::path(VX_SOURCE_DIR), std::filesystem::path(VX_BINARY_DIR)})
-        for (const auto& [stranka, text] : {std::pair{"10.html", "Uložit rozpracovaný projekt do souboru?"},
-                                            std::pair{"24.html", "Stávající sítě"}}) {
+        for (const auto& [stranka, text] : kStranky) {
             const std::string html = vxtest::readFile(koren / "data" / "Help" / "VyxCut 2026 - help" / stranka);
-            EXPECT_NE(html.find("lang=\"cs\""), std::string::npos) << stranka;
-            EXPECT_NE(html.find(text), std::string::npos) << stranka;
+            EXPECT_NE(html.find("lang=\"cs\""), std::string::npos) << koren << " " << stranka;
+            EXPECT_NE(html.find("charset=\"utf-8\""), std::string::npos) << koren << " " << stranka;
+            EXPECT_NE(html.find(text), std::string::npos) << koren << " " << stranka;
         }
 }
 

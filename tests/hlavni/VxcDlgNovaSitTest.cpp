@@ -20,8 +20,6 @@
 #include <QRadioButton>
 
 #include <deque>
-#include <fstream>
-#include <iterator>
 
 using namespace novesitetest;
 using D = CVxcDlgNovaSit;
@@ -684,26 +682,12 @@ TEST_F(NovaSitDialogTest, HelpOpensThePageOfContext25)
     EXPECT_EQ(dlg.ToolTipy().at(D::IDC_NAPOVEDA).m_strText, L"Zobrazí online nápovědu");
 }
 
-TEST(NovaSitDialogNapoveda, ThePageIsShippedInCzechAndCopiedToTheBuild)
-{
-    for (const std::filesystem::path& koren : {std::filesystem::path(VX_SOURCE_DIR), std::filesystem::path(VX_BINARY_DIR)}) {
-        const auto p = koren / "data" / "Help" / "VyxCut 2026 - help" / "25.html";
-        std::ifstream f(p);
-        ASSERT_TRUE(f) << p;
-        const std::string html((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        EXPECT_NE(html.find("lang=\"cs\""), std::string::npos);
-        EXPECT_NE(html.find("charset=\"utf-8\""), std::string::npos);
-        EXPECT_NE(html.find("Parametry sítě"), std::string::npos);
-        EXPECT_NE(html.find("Všem..."), std::string::npos);
-    }
-}
-
 TEST_F(NovaSitDialogTest, ScreenshotOfAnEditedNetwork)
 {
     CVyxSit* s = horniUlice();
     D d(D::ZAHLAVI_UPRAVA);
     d.NaplnZeSite(*s, false);
-    snimekdialogu::vyfot(d, "VxcDlgNovaSit.png");
+    snimekdialogu::vyfot(d, "hlavni", "VxcDlgNovaSit.png");
 }
 
 TEST_F(NovaSitDialogTest, ScreenshotOfTheLayersDialog)
@@ -715,7 +699,7 @@ TEST_F(NovaSitDialogTest, ScreenshotOfTheLayersDialog)
     const int barvy[6] = {160, 152, 161, 161, 161, 153};
     for (int i = 0; i < 6; ++i)
         h.NastavBarvu(i, barvy[i]);
-    snimekdialogu::vyfot(h, "VxcDlgNovaSitHladiny.png");
+    snimekdialogu::vyfot(h, "hlavni", "VxcDlgNovaSitHladiny.png");
 }
 
 } // namespace

@@ -419,7 +419,7 @@ TEST_F(NovaTrasaTest, ScreenshotOfTheNewRouteDialog)
     dlg.m_strSO = L"SO 301";
     dlg.m_pSit = s;
     s->NovyNazevTrasy(dlg.m_strNazev, dlg.m_strPredpona, false);
-    snimekdialogu::vyfot(dlg, "VxcDlgNovaTrasa.png");
+    snimekdialogu::vyfot(dlg, "hlavni", "VxcDlgNovaTrasa.png");
     EXPECT_EQ(text(dlg, D::IDC_NAZEV), QStringLiteral("Stoka S3"));
     EXPECT_EQ(text(dlg, D::IDC_POSLEDNI_SLOVO), QStringLiteral("S3"));
     celeTexty(dlg);

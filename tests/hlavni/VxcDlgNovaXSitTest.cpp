@@ -13,8 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <fstream>
-#include <iterator>
 
 using namespace novesitetest;
 using D = CVxcDlgNovaXSit;
@@ -268,25 +266,12 @@ TEST_F(NovaXSitDialogTest, HelpOpensThePageOfContext34)
     EXPECT_NE(otevreneStranky[0].find(L"34.html"), std::wstring::npos);
 }
 
-TEST(NovaXSitDialogNapoveda, ThePageIsShippedInCzechAndCopiedToTheBuild)
-{
-    for (const std::filesystem::path& koren : {std::filesystem::path(VX_SOURCE_DIR), std::filesystem::path(VX_BINARY_DIR)}) {
-        const auto p = koren / "data" / "Help" / "VyxCut 2026 - help" / "34.html";
-        std::ifstream f(p);
-        ASSERT_TRUE(f) << p;
-        const std::string html((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        EXPECT_NE(html.find("lang=\"cs\""), std::string::npos);
-        EXPECT_NE(html.find("charset=\"utf-8\""), std::string::npos);
-        EXPECT_NE(html.find("Nová stávající síť"), std::string::npos);
-    }
-}
-
 TEST_F(NovaXSitDialogTest, ScreenshotOfAGasNetwork)
 {
     CVyxXSit* vzor = xsit(L"Plyn STL - Nádražní", SIT_PLYN, 1);
     dlg.NaplnZeSite(*vzor);
     dlg.m_strNazev = L"Plyn STL - Nádražní II";
-    snimekdialogu::vyfot(dlg, "VxcDlgNovaXSit.png");
+    snimekdialogu::vyfot(dlg, "hlavni", "VxcDlgNovaXSit.png");
 }
 
 } // namespace

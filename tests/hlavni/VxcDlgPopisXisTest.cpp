@@ -158,7 +158,7 @@ TEST_F(PopisXisDialogTest, ScreenshotWithTheRouteOptions)
 {
     int32_t slovo = 0x151 | 0x4;
     D d(slovo, &slovo, false);
-    snimekdialogu::vyfot(d, "VxcDlgPopisXis.png");
+    snimekdialogu::vyfot(d, "hlavni", "VxcDlgPopisXis.png");
 }
 
 } // namespace

@@ -176,7 +176,7 @@ TEST_F(RegeneraceTest, ScreenshotOfTheIntegrityDialog)
 {
     user(kDialogy, kHodnota, os::RegValue::binary8(0x95));
     R dlg;
-    snimekdialogu::vyfot(dlg, "VxcDlgRegenerace.png");
+    snimekdialogu::vyfot(dlg, "hlavni", "VxcDlgRegenerace.png");
     EXPECT_EQ(zaskrtnuto(dlg), 0x95u);
 }
 

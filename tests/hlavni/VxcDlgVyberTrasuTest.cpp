@@ -339,7 +339,7 @@ TEST_F(VyberTrasuTest, ScreenshotOfThePicker)
     dlg.show();
     QApplication::processEvents();
     seznam(dlg)->setCurrentItem(seznam(dlg)->topLevelItem(1));
-    snimekdialogu::vyfot(dlg, "VxcDlgVyberTrasu.png");
+    snimekdialogu::vyfot(dlg, "hlavni", "VxcDlgVyberTrasu.png");
     // Every name shows whole in its column, with the glyphs of its font.
     QTreeWidget* t = seznam(dlg);
     for (int r = 0; r < t->topLevelItemCount(); ++r)
@@ -353,7 +353,7 @@ TEST_F(VyberTrasuTest, ScreenshotOfThePicker)
 TEST_F(VyberTrasuTest, ScreenshotOfTheNameDialog)
 {
     G dlg(L"Šs1.3");
-    snimekdialogu::vyfot(dlg, "VxcDlgGetName.png");
+    snimekdialogu::vyfot(dlg, "hlavni", "VxcDlgGetName.png");
 }
 
 } // namespace

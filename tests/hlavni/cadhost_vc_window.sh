@@ -24,11 +24,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "$1"; [ -f "$work/out.txt" ] && { echo "--- cadhost said:"; cat "$work/out.txt"; }; exit 1; }
 
-export VYX_REGISTRY=$work LANG=C.UTF-8
-standard=$(dirname "$cadhost")/../data/Vuvuvadaz/Potrubi_std_2026.vxp
-mkdir -p "$work/install/Vuvuvadaz" "$work/data/Vuvuvadaz"
-cp "$standard" "$work/install/Vuvuvadaz/" && cp "$standard" "$work/data/Vuvuvadaz/Potrubi_2026.vxp" || exit 1
-sed -e "s|@INSTALL@|$work/install|" -e "s|@DATA@|$work/data|" "$frame/cadhost_script.HKLM.reg" > "$work/HKLM.reg"
+export LANG=C.UTF-8
+. "$frame/instalace.sh"
+vx_instaluj "$cadhost" "$frame" "$work" || exit 1
 projekty="$work/Projekty/Kanalizace Třebíč"
 mkdir -p "$projekty"
 : > "$work/prazdny.scr"

@@ -7,6 +7,7 @@
 // nothing, so the time per point says more about the open).
 //   bench_projekt_soubor [--benchmark_filter=...]   (VYX_BENCH_TRAS=n for fewer routes)
 #include "../../support/MemoryHost.h"
+#include "BenchProjekt.h"
 
 #include "_Base/VyxCutDef.h"
 #include "_Base/VyxGlobals.h"
@@ -39,12 +40,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Hodiny = std::chrono::steady_clock;
-
-double sekund(Hodiny::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
+using vxbench::Hodiny;
+using vxbench::median;
+using vxbench::sekund;
 
 // One world for all benchmarks: a private registry, a host, a silent prompter, the
 // project and its folder.
@@ -71,24 +69,7 @@ struct Svet {
         std::error_code ec;
         fs::remove_all(slozka, ec);
     }
-    void postav()
-    {
-        if (const char* s = std::getenv("VYX_BENCH_TRAS"))
-            tras = std::max(1, std::atoi(s));
-        const int naSit = 100;
-        for (int s = 0; s * naSit < tras; ++s) {
-            auto* sit = new CVyxSit(projekt.get(), L"Síť " + std::to_wstring(s), SIT_KAN_SPL, 0);
-            projekt->PridejSit(sit);
-            for (int t = 0; t < naSit && s * naSit + t < tras; ++t) {
-                auto* trasa = new CVyxTrasa(sit, L"Stoka " + std::to_wstring(t), L"Š");
-                sit->PridejTrasu(trasa);
-                for (int b = 0; b < 50; ++b)
-                    trasa->PridejLom(cad::Point2d(-745000.0 + 2000.0 * s + 12.5 * b, -1045000.0 + 15.0 * t + (b % 3)));
-                trasa->PrepocitejStaniceni();
-                trasa->PrecislujAutomaticky();
-            }
-        }
-    }
+    void postav() { tras = vxbench::postavProjekt(*projekt); }
     fs::path soubor() const { return os::pathFromWide(projekt->DejSouborProjektu()); }
     // Break points in the project, for the time per point.
     double bodu() const { return double(tras) * 50.0; }
@@ -133,20 +114,6 @@ std::size_t plainCteni(const fs::path& zdroj, std::string& buffer)
     }
     ::close(fd);
     return celkem;
-}
-
-// The median time of a few runs of f.
-template <class F>
-double median(F&& f, int kolikrat = 7)
-{
-    std::vector<double> t;
-    for (int i = 0; i < kolikrat; ++i) {
-        const auto start = Hodiny::now();
-        f();
-        t.push_back(sekund(Hodiny::now() - start));
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
 }
 
 std::string obraz(CVyxCut& projekt)

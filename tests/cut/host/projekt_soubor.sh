@@ -8,11 +8,8 @@ set -u
 cadhost=$1 module=$2 testmodule=$3 here=$4 frame=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export VYX_REGISTRY=$work
-standard=$(dirname "$cadhost")/../data/Vuvuvadaz/Potrubi_std_2026.vxp
-mkdir -p "$work/install/Vuvuvadaz" "$work/data/Vuvuvadaz"
-cp "$standard" "$work/install/Vuvuvadaz/" && cp "$standard" "$work/data/Vuvuvadaz/Potrubi_2026.vxp" || exit 1
-sed -e "s|@INSTALL@|$work/install|" -e "s|@DATA@|$work/data|" "$frame/cadhost_script.HKLM.reg" > "$work/HKLM.reg"
+. "$frame/instalace.sh"
+vx_instaluj "$cadhost" "$frame" "$work" || exit 1
 projekty="$work/Projekty/Kanalizace Přerov"
 mkdir -p "$projekty"
 

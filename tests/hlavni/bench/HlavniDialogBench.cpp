@@ -7,6 +7,7 @@
 //   bench_hlavni_dialog [--benchmark_filter=...]   (VYX_BENCH_TRAS=n for fewer routes)
 #include "../../support/BenchMain.h"
 #include "../../support/MemoryHost.h"
+#include "../../cut/bench/BenchProjekt.h"
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxCutDef.h"
@@ -39,9 +40,9 @@ using namespace treelist;
 
 namespace {
 
-using Hodiny = std::chrono::steady_clock;
-
-double sekund(Hodiny::duration d) { return std::chrono::duration<double>(d).count(); }
+using vxbench::Hodiny;
+using vxbench::median;
+using vxbench::sekund;
 
 // One world for all benchmarks: a private registry, a host, a silent prompter, the
 // settings, the project.
@@ -59,20 +60,7 @@ struct Svet {
         projekt = std::make_unique<CVyxCut>();
         g_pProject = projekt.get();
         projekt->SetName(L"Výkon");
-        if (const char* s = std::getenv("VYX_BENCH_TRAS"))
-            tras = std::max(1, std::atoi(s));
-        const int naSit = 100;
-        for (int s = 0; s * naSit < tras; ++s) {
-            auto* sit = new CVyxSit(projekt.get(), L"Síť " + std::to_wstring(s), SIT_KAN_SPL, 0);
-            projekt->PridejSit(sit);
-            for (int t = 0; t < naSit && s * naSit + t < tras; ++t) {
-                auto* trasa = new CVyxTrasa(sit, L"Stoka " + std::to_wstring(t), L"Š");
-                sit->PridejTrasu(trasa);
-                for (int b = 0; b < 50; ++b)
-                    trasa->PridejLom(cad::Point2d(-745000.0 + 2000.0 * s + 12.5 * b, -1045000.0 + 15.0 * t + (b % 3)));
-                trasa->PrepocitejStaniceni();
-            }
-        }
+        tras = vxbench::postavProjekt(*projekt);
         projekt->ClearModified(0xFFFFFFFF);
     }
     ~Svet()
@@ -125,20 +113,6 @@ std::size_t vlozPrimo(TreeListWidget& strom, const CVyxCut& projekt)
     }
     strom.Send(TVM_EXPAND, TVE_EXPAND, static_cast<LParam>(koren));
     return radku;
-}
-
-// The median time of a few runs of f.
-template <class F>
-double median(F&& f, int kolikrat = 7)
-{
-    std::vector<double> t;
-    for (int i = 0; i < kolikrat; ++i) {
-        const auto start = Hodiny::now();
-        f();
-        t.push_back(sekund(Hodiny::now() - start));
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
 }
 
 // The rows inserted into a control made for them, as the opening makes its tree, or into

@@ -1,4 +1,4 @@
-// Screenshots of dialogs as artefacts (build folder: artifacts/hlavni/), with the checks
+// Screenshots of dialogs as artefacts (build folder: artifacts/<folder>/), with the checks
 // that every Czech text has its glyphs in the font that draws it and that every shown
 // control lies inside the dialog with room for its text.
 #pragma once
@@ -69,22 +69,24 @@ inline void zkontrolujRozmery(CVxAcDialog& d)
     EXPECT_LE(zahlavi.horizontalAdvance(QString::fromStdWString(d.Zahlavi())) + 40, d.width());
 }
 
-inline void uloz(QWidget& d, const char* nazev)
+// The widget as it is on screen, saved as artifacts/<slozka>/<nazev> (PNG).
+inline void uloz(QWidget& d, const char* slozka, const char* nazev)
 {
-    const auto slozka = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "hlavni";
-    std::filesystem::create_directories(slozka);
+    const auto kam = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / slozka;
+    std::filesystem::create_directories(kam);
     const QImage snimek = d.grab().toImage();
-    ASSERT_TRUE(snimek.save(QString::fromStdString(os::utf8FromPath(slozka / nazev)), "PNG"));
+    ASSERT_FALSE(snimek.isNull());
+    ASSERT_TRUE(snimek.save(QString::fromStdString(os::utf8FromPath(kam / nazev)), "PNG"));
 }
 
 // Shown, laid out, checked and saved.
-inline void vyfot(CVxAcDialog& d, const char* nazev)
+inline void vyfot(CVxAcDialog& d, const char* slozka, const char* nazev)
 {
     d.show();
     QApplication::processEvents();
     zkontrolujZnaky(d);
     zkontrolujRozmery(d);
-    uloz(d, nazev);
+    uloz(d, slozka, nazev);
 }
 
 } // namespace snimekdialogu
