@@ -23,5 +23,7 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$ROOT/tools/sanitize/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+# Drawings of a third-party parts library for the corpus test (skipped when not fetched).
+tools/librecad_korpus.sh "$BUILD_DIR"
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$JOBS" --timeout 900 "$@"

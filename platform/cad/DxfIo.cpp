@@ -545,7 +545,13 @@ ObjectId DxfRecord::resolve(Handle h) const
 ObjectId DxfRecord::reference(int code) const
 {
     const DxfTag* t = find(code);
-    return t ? resolve(toHandle(*t)) : ObjectId();
+    return t ? referenceAt(*t) : ObjectId();
+}
+
+ObjectId DxfRecord::referenceAt(const DxfTag& tag) const
+{
+    Handle h = 0;
+    return parseHandle(tag.value, h) ? resolve(h) : ObjectId();
 }
 
 namespace {
@@ -577,7 +583,7 @@ RawTag readRawTag(const DxfRecord& r, const DxfTag& t)
     RawTag raw;
     raw.code = t.code;
     if (isReferenceCode(t.code))
-        raw.reference = r.resolve(DxfRecord::toHandle(t));
+        raw.reference = r.referenceAt(t);
     else
         raw.value.assign(t.value);
     return raw;

@@ -174,7 +174,11 @@ public:
     double real(int code, double fallback = 0.0) const;
     Point3d point(int code, const Point3d& fallback = Point3d()) const;
     Vector3d vector(int code, const Vector3d& fallback) const;
+    // The id a reference group stands for (its first tag of the code). A value that is no
+    // handle is a damaged reference, not a damaged drawing (some programs write a name
+    // there): it stands for none.
     ObjectId reference(int code) const;
+    ObjectId referenceAt(const DxfTag& tag) const;
     // Record by name in one of the database's tables (null when missing).
     ObjectId layerByName(int code) const;
     ObjectId linetypeByName(int code) const;

@@ -93,8 +93,16 @@ Status Entity::setPropertiesByLayer()
     return Status::Success;
 }
 
-void Entity::writeEntityHead(DxfOut& out) const
+void Entity::writeEntityHead(DxfOut& out, const RawTags* kept) const
 {
+    // Kept groups in the order of the reference: 410 before the layer; the plot style,
+    // proxy graphics and the rest after the linetype; the colour-book name after the colour.
+    auto writeKept = [&](auto&& which) {
+        if (kept)
+            for (const RawTag& t : *kept)
+                if (which(t.code))
+                    writeRawTag(out, t);
+    };
     out.text(100, "AcDbEntity");
     if (const Database* db = out.database(); db && ownerId() != db->modelSpace()) {
         // Paper space: the current layout's block or another layout's.
@@ -105,18 +113,22 @@ void Entity::writeEntityHead(DxfOut& out) const
         if (paper)
             out.integer(67, 1);
     }
+    writeKept([](int c) { return c == 410; });
     out.recordName(8, layer_);
     const Database* db = out.database();
     if (!linetype_.isNull() && (!db || linetype_ != db->byLayerLinetype()))
         out.recordName(6, linetype_);
     if (!color_.isByLayer())
         out.color(color_);
+    if (color_.isTrueColor())
+        writeKept([](int c) { return c == 430; });  // a colour-book name belongs to the true colour it came with
     if (lineWeight_ != LineWeight::ByLayer)
         out.integer(370, int(lineWeight_));
     if (linetypeScale_ != 1.0)
         out.real(48, linetypeScale_);
     if (!visible_)
         out.integer(60, 1);
+    writeKept([](int c) { return c != 410 && c != 430; });
 }
 
 void Entity::readEntityHead(const DxfRecord& record)
@@ -838,33 +850,41 @@ bool isCommonEntityCode(int code)
 
 void OpaqueEntity::writeFields(DxfOut& out) const
 {
-    writeEntityHead(out);
-    for (const RawTag& t : entityGroups_) {
-        if (t.code == 430 && !color().isTrueColor())
-            continue;  // a colour-book name belongs to the true colour it came with
-        writeRawTag(out, t);
-    }
+    writeEntityHead(out, &entityGroups_);
     writeRawTags(out, tags_);
 }
 
 void OpaqueEntity::readFields(const DxfRecord& record)
 {
-    // The common entity part: after "100 AcDbEntity", or without that marker the groups
-    // before the first subclass marker. The head takes its groups from there and writes
-    // them again, so only the others are kept.
-    const DxfTag* part = record.begin();
+    // The common entity part: the groups before the first subclass marker and those after
+    // "100 AcDbEntity" (some programs write the layer and colour before that marker). The
+    // head takes its groups from there and writes them again, so only the others are kept.
+    const DxfTag* t = record.begin();
     const DxfTag* end = record.end();
-    if (part < end && part->code == 100 && part->value == "AcDbEntity")
-        ++part;
-    const DxfTag* partEnd = part;
-    while (partEnd < end && partEnd->code != 100)
-        ++partEnd;
-    readEntityHead(DxfRecord(record.database(), part, partEnd, record.handleMap()));
+    std::vector<DxfTag> common;
+    auto takeUpToMarker = [&] {
+        for (; t < end && t->code != 100; ++t)
+            common.push_back(*t);
+    };
+    takeUpToMarker();
+    auto isEntityMarker = [](std::string_view v) {
+        while (!v.empty() && (v.back() == ' ' || v.back() == '\t'))
+            v.remove_suffix(1);
+        while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
+            v.remove_prefix(1);
+        return v == "AcDbEntity";
+    };
+    if (t < end && isEntityMarker(t->value)) {
+        ++t;
+        takeUpToMarker();
+    }
+    DxfRecord part(record.database(), common.data(), common.data() + common.size(), record.handleMap());
+    readEntityHead(part);
     entityGroups_.clear();
-    for (const DxfTag* t = part; t < partEnd; ++t)
-        if (!isCommonEntityCode(t->code) && !isHandleCode(t->code))
-            entityGroups_.push_back(readRawTag(record, *t));
-    tags_ = readRawTags(DxfRecord(record.database(), partEnd, end, record.handleMap()));
+    for (const DxfTag& c : common)
+        if (!isCommonEntityCode(c.code) && !isHandleCode(c.code))
+            entityGroups_.push_back(readRawTag(record, c));
+    tags_ = readRawTags(DxfRecord(record.database(), t, end, record.handleMap()));
 }
 
 } // namespace cad

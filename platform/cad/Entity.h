@@ -36,7 +36,9 @@ public:
 
 protected:
     Entity() = default;
-    void writeEntityHead(DxfOut& out) const;
+    // The common entity part. Groups kept as read (of kinds the database does not model)
+    // go to their places among the groups Entity writes.
+    void writeEntityHead(DxfOut& out, const RawTags* kept = nullptr) const;
     void readEntityHead(const DxfRecord& record);
 
 private:

@@ -306,7 +306,7 @@ void Table::readCadSection(std::string_view key, const DxfRecord& items)
     const DxfTag* e = items.end();
     if (e - t < 4)
         return;
-    textStyle_ = items.resolve(DxfRecord::toHandle(t[0]));
+    textStyle_ = items.referenceAt(t[0]);
     backgroundColor_ = decodeColorWord(DxfRecord::toInteger<std::int32_t>(t[1]));
     horizontalMargin_ = DxfRecord::toReal(t[2]);
     verticalMargin_ = DxfRecord::toReal(t[3]);

@@ -193,11 +193,13 @@ void writeLongText(DxfOut& out, const std::wstring& text)
 }
 std::wstring readLongText(const DxfRecord& r)
 {
-    std::wstring s;
+    // The chunks are joined before decoding: an escape (\U+XXXX, a caret pair) may be
+    // split between two of them.
+    std::string s;
     for (const DxfTag* t = r.begin(); t < r.end(); ++t)
         if (t->code == 3)
-            s += DxfRecord::decodeText(t->value);
-    return s + r.text(1);
+            s += t->value;
+    return DxfRecord::decodeText(s + r.utf8(1));
 }
 } // namespace
 
@@ -281,7 +283,7 @@ MultilineText readMultiline(const DxfRecord& items)
             m.annotative = DxfRecord::toInteger(*n) != 0;
     }
     for (const DxfTag* s = items.find(1005); s; s = items.find(1005, s + 1))
-        if (ObjectId id = items.resolve(DxfRecord::toHandle(*s)); !id.isNull())
+        if (ObjectId id = items.referenceAt(*s); !id.isNull())
             m.scales.push_back(id);
     return m;
 }
@@ -770,7 +772,7 @@ bool Dimension::readExtraXdata(std::wstring_view app, const DxfRecord& items)
         return false;
     for (const DxfTag* t = items.begin(); t + 1 < items.end(); ++t)
         if (t->code == 1070 && DxfRecord::toInteger(*t) == 340 && t[1].code == 1005)
-            textStyleOverride_ = items.resolve(DxfRecord::toHandle(t[1]));
+            textStyleOverride_ = items.referenceAt(t[1]);
     return true;
 }
 

@@ -104,11 +104,7 @@ ItemList readItems(const DxfRecord& r)
         case Item::Kind::Real: items.push_back(Item::real(t->code, DxfRecord::toReal(*t))); break;
         case Item::Kind::Integer:
         case Item::Kind::Boolean: items.push_back(Item::integer(t->code, DxfRecord::toInteger(*t))); break;
-        case Item::Kind::Reference: {
-            Handle h = DxfRecord::toHandle(*t);
-            items.push_back(Item::reference(t->code, h ? r.resolve(h) : ObjectId()));
-            break;
-        }
+        case Item::Kind::Reference: items.push_back(Item::reference(t->code, r.referenceAt(*t))); break;
         }
     }
     return items;
@@ -188,16 +184,16 @@ void Object::readDxf(const DxfRecord& record)
             const DxfTag* g = body + 1;
             for (; g < xdataStart && !(g->code == 102 && g->value == "}"); ++g) {
                 if (group == "{ACAD_XDICTIONARY" && g->code == 360)
-                    extras().extensionDictionary = record.resolve(DxfRecord::toHandle(*g));
+                    extras().extensionDictionary = record.referenceAt(*g);
                 else if (group == "{ACAD_REACTORS" && g->code == 330)
-                    if (ObjectId r = record.resolve(DxfRecord::toHandle(*g)); !r.isNull())
+                    if (ObjectId r = record.referenceAt(*g); !r.isNull())
                         extras().reactors.push_back(r);
             }
             body = g < xdataStart ? g + 1 : xdataStart;  // past the closing "}"
             continue;
         }
         if (body->code == 330 && owner_.isNull() && record.database())
-            owner_ = record.resolve(DxfRecord::toHandle(*body));
+            owner_ = record.referenceAt(*body);
         else if (body->code != 5 && body->code != 105 && body->code != 330 && body->code != 360)
             break;  // records without subclass markers start their fields here
         ++body;
@@ -240,7 +236,7 @@ void Object::readDxf(const DxfRecord& record)
                 if (k->value == "SCALES") {
                     for (const DxfTag* s = section.begin(); s < section.end(); ++s)
                         if (s->code == 1005)
-                            extras().scales.push_back(record.resolve(DxfRecord::toHandle(*s)));
+                            extras().scales.push_back(record.referenceAt(*s));
                 } else {
                     readCadSection(k->value, section);
                 }

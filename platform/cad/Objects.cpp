@@ -115,7 +115,7 @@ void Dictionary::readFields(const DxfRecord& r)
         if (t->code == 3)
             key = DxfRecord::decodeText(t->value);
         else if ((t->code == 350 || t->code == 360) && !key.empty())
-            entries_[key] = r.resolve(DxfRecord::toHandle(*t));
+            entries_[key] = r.referenceAt(*t);
     }
 }
 

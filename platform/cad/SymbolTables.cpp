@@ -357,7 +357,7 @@ void LinetypeRecord::readFields(const DxfRecord& r)
         switch (t->code) {
         case 74: d.ucsOriented = (DxfRecord::toInteger(*t) & 1) != 0; break;
         case 75: d.shapeNumber = DxfRecord::toInteger<int>(*t); break;
-        case 340: d.style = r.resolve(DxfRecord::toHandle(*t)); break;
+        case 340: d.style = r.referenceAt(*t); break;
         case 46: d.scale = DxfRecord::toReal(*t); break;
         case 50: d.rotation = DxfRecord::toReal(*t); break;
         case 44: d.xOffset = DxfRecord::toReal(*t); break;
@@ -717,6 +717,20 @@ void DimStyleRecord::writeFields(DxfOut& out) const
     }
 }
 
+namespace {
+// The text style (340) or arrow block (341-344) of a dimension style. Some programs write
+// the record's name where its handle belongs: the name finds the record when its table
+// has been read.
+ObjectId dimStyleReference(const DxfRecord& r, const DxfTag& t)
+{
+    Handle h = 0;
+    if (DxfRecord::parseHandle(t.value, h))
+        return r.resolve(h);
+    DxfRecord named(r.database(), &t, &t + 1, r.handleMap());
+    return t.code == 340 ? named.textStyleByName(340) : named.blockByName(t.code);
+}
+} // namespace
+
 void DimStyleRecord::readFields(const DxfRecord& r)
 {
     readRecordHead(r);
@@ -729,7 +743,7 @@ void DimStyleRecord::readFields(const DxfRecord& r)
         case DimKind::Real: values_[i.var] = DxfRecord::toReal(*t); break;
         case DimKind::Int: values_[i.var] = DxfRecord::toInteger<int>(*t); break;
         case DimKind::Text: values_[i.var] = DxfRecord::decodeText(t->value); break;
-        case DimKind::Id: values_[i.var] = r.resolve(DxfRecord::toHandle(*t)); break;
+        case DimKind::Id: values_[i.var] = dimStyleReference(r, *t); break;
         }
     }
 }
