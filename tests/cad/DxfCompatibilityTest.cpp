@@ -197,6 +197,64 @@ TEST(ForeignDrawings, EveryFileOpensSavesCleanAndKeepsItsContent)
     EXPECT_EQ(report.find("lost "), std::string::npos) << report;
 }
 
+// Drawings of a third-party parts library (fixtures/librecad): wt3 names its dimension
+// style's text style where the handle belongs, tp1 writes a hatch's layer and colour before
+// the hatch's entity marker. Both open; hatches are written with their common groups once
+// (one entity marker, then the hatch's own), and ezdxf reads what we wrote, audits it
+// clean and finds nothing lost.
+TEST(ForeignDrawings, LibrecadPartsOpenAndTheirHatchesAreWrittenWhole)
+{
+    const std::filesystem::path librecad = VX_SOURCE_DIR "/tests/cad/fixtures/librecad";
+    vxtest::TempDir dir;
+    std::string pairs;
+    for (const char* name : {"wt3.dxf", "tp1.dxf"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<Database> db;
+        std::string error;
+        ASSERT_EQ(readDrawing(librecad / name, db, &error), Status::Success) << error;
+        const std::string text = writeDrawingToString(*db);
+        int hatches = 0;
+        for (const Record& r : records(text))
+            if (r.name == "HATCH") {
+                ++hatches;
+                EXPECT_EQ(r.markers(), (std::vector<std::string>{"AcDbEntity", "AcDbHatch"}));
+            }
+        EXPECT_EQ(hatches, 1);
+        auto out = dir / name;
+        ASSERT_EQ(writeDrawing(*db, out), Status::Success);
+        pairs += " '" + os::utf8FromPath(librecad / name) + "' '" + os::utf8FromPath(out) + "'";
+    }
+    std::unique_ptr<Database> db;
+    ASSERT_EQ(readDrawing(librecad / "wt3.dxf", db), Status::Success);
+    const auto* dimStyle = get<DimStyleRecord>(*db, findRecord(*db, db->dimStyleTable(), L"Standard"));
+    ASSERT_NE(dimStyle, nullptr);
+    EXPECT_EQ(dimStyle->id(DimVar::DIMTXSTY), findRecord(*db, db->textStyleTable(), L"Standard"));
+
+    std::string report = vxtest::runCommand("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_compare.py" + pairs + " 2>&1");
+    for (const char* name : {"wt3.dxf", "tp1.dxf"}) {
+        const std::string saved = os::utf8FromPath(dir / name);
+        EXPECT_NE(report.find("audit " + saved + " errors=0 fixes=0"), std::string::npos) << report;
+        EXPECT_NE(report.find("checked " + saved), std::string::npos) << report;
+    }
+    EXPECT_EQ(report.find("lost "), std::string::npos) << report;
+}
+
+// Older writers split a long text into chunks (group 3, then 1) anywhere, also inside a
+// \U+XXXX escape: the chunks are one text.
+TEST(ForeignDrawings, LongTextsSplitInsideAnEscapeReadWhole)
+{
+    auto db = readText("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nENTITIES\n"
+                       "0\nMTEXT\n5\n90\n100\nAcDbEntity\n8\n0\n100\nAcDbMText\n10\n0.0\n20\n0.0\n30\n0.0\n40\n2.5\n"
+                       "3\nroz\\U+043\n3\nCe\\U\n1\n+0440y\n0\nENDSEC\n0\nEOF\n");
+    ASSERT_NE(db, nullptr);
+    const auto entities = entitiesOf(*db, db->modelSpace());
+    ASSERT_EQ(entities.size(), 1u);
+    const auto* text = get<MText>(*db, entities[0]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->contents(), L"roz\u043Ce\u0440y");
+}
+
 // A file of entities alone is legal: the drawing gets the standard records, layouts and
 // dictionaries that a new drawing has, and the layers its entities name.
 TEST(ForeignDrawings, AnEntitiesOnlyDrawingGetsTheStandardContent)

@@ -33,6 +33,7 @@ struct DrawingText {
     std::string linetypes;     // records after Continuous
     std::string layers;        // records after layer 0
     bool withStyleTables = true;  // STYLE, APPID and DIMSTYLE
+    std::string dimStyleGroups;  // groups of the dimension style Standard after its flags
     std::string blockRecords;  // records after the two spaces
     std::string blocks;        // BLOCK ... ENDBLK after the two spaces
     std::string entities;
@@ -72,7 +73,7 @@ struct DrawingText {
                  "0\nENDTAB\n"
                  "0\nTABLE\n2\nDIMSTYLE\n5\nA\n330\n0\n100\nAcDbSymbolTable\n70\n1\n"
                  "0\nDIMSTYLE\n105\n27\n330\nA\n100\nAcDbSymbolTableRecord\n100\nAcDbDimStyleTableRecord\n"
-                 "2\nStandard\n70\n0\n0\nENDTAB\n";
+                 "2\nStandard\n70\n0\n" + dimStyleGroups + "0\nENDTAB\n";
         t += "0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n330\n0\n100\nAcDbSymbolTable\n70\n2\n"
              "0\nBLOCK_RECORD\n5\n1F\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n*Model_Space\n"
              "0\nBLOCK_RECORD\n5\n1B\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n*Paper_Space\n" +
@@ -672,6 +673,66 @@ TEST(DxfReadNumbers, MalformedHandlesAndHeaderValuesAreErrors)
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
         EXPECT_NE(r.error.find("at line "), std::string::npos) << r.error;
     }
+}
+
+// ---------------------------------------------------------------- references
+
+// A reference group whose value is no handle (some programs write a name there) or a
+// handle beyond the range is a damaged reference: the record stays, the reference is
+// dropped (or found by name where the group means a named record), and the drawing
+// reads, writes, and reads back to the same text.
+TEST(DxfReadReferences, ReferencesThatAreNoHandleAreDroppedAndTheRecordsKept)
+{
+    const std::string lineHead = "0\nLINE\n5\n90\n";
+    const std::string lineBody = "100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0.0\n20\n0.0\n30\n0.0\n11\n1.0\n21\n1.0\n31\n0.0\n";
+    struct Case {
+        const char* what;
+        std::string entities;
+        std::string dimStyleGroups;
+        std::string extraEntries;  // of the named-object dictionary
+        std::size_t entitiesKept;
+    };
+    const Case cases[] = {
+        {"owner of a line", lineHead + "330\nvlastnik\n" + lineBody, "", "", 1},
+        {"owner beyond the handle range", lineHead + "330\n1FFFFFFFFFFFFFFFFF\n" + lineBody, "", "", 1},
+        {"reactor", lineHead + "102\n{ACAD_REACTORS\n330\nnekdo\n102\n}\n330\n1F\n" + lineBody, "", "", 1},
+        {"extension dictionary", lineHead + "102\n{ACAD_XDICTIONARY\n360\nslovnik\n102\n}\n330\n1F\n" + lineBody, "",
+         "", 1},
+        {"handle in xdata", lineHead + "330\n1F\n" + lineBody + "1001\nACAD\n1005\nnekdo\n", "", "", 1},
+        {"boundary of a hatch",
+         "0\nHATCH\n5\n90\n330\n1F\n100\nAcDbEntity\n8\n0\n100\nAcDbHatch\n10\n0.0\n20\n0.0\n30\n0.0\n"
+         "210\n0.0\n220\n0.0\n230\n1.0\n2\nSOLID\n70\n1\n71\n1\n91\n1\n92\n1\n93\n1\n72\n1\n"
+         "10\n0.0\n20\n0.0\n11\n1.0\n21\n0.0\n97\n1\n330\nhranice\n75\n0\n76\n1\n98\n0\n",
+         "", "", 1},
+        {"text style of a dimension style by name", "", "340\nStandard\n", "", 0},
+        {"arrow block of a dimension style left empty", "", "341\n\n342\n\n", "", 0},
+        {"dictionary entry", "", "", "3\nCIZI\n350\nnekdo\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawingText d;
+        d.entities = c.entities;
+        d.dimStyleGroups = c.dimStyleGroups;
+        d.objects = DrawingText::standardObjects(c.extraEntries);
+        ReadResult r = read(d.text());
+        ASSERT_EQ(r.status, Status::Success) << r.error;
+        expectIdsHoldTogether(*r.db);
+        EXPECT_EQ(get<BlockTableRecord>(*r.db, r.db->modelSpace())->entities().size(), c.entitiesKept);
+        const std::string written = writeDrawingToString(*r.db);
+        for (const char* bad : {"\nvlastnik\n", "\nnekdo\n", "\nslovnik\n", "\nhranice\n", "1FFFFFFFFFFFFFFFFF"})
+            EXPECT_EQ(written.find(bad), std::string::npos) << bad;
+        ReadResult again = read(written);
+        ASSERT_EQ(again.status, Status::Success) << again.error;
+        EXPECT_EQ(writeDrawingToString(*again.db), written);
+    }
+    // The name finds the text style the group means.
+    DrawingText d;
+    d.dimStyleGroups = "340\nStandard\n";
+    ReadResult r = read(d.text());
+    ASSERT_EQ(r.status, Status::Success) << r.error;
+    const auto* dimStyle = get<DimStyleRecord>(*r.db, findRecord(*r.db, r.db->dimStyleTable(), L"Standard"));
+    ASSERT_NE(dimStyle, nullptr);
+    EXPECT_EQ(dimStyle->id(DimVar::DIMTXSTY), findRecord(*r.db, r.db->textStyleTable(), L"Standard"));
 }
 
 // ---------------------------------------------------------------- time
