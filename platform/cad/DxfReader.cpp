@@ -806,6 +806,7 @@ private:
         fillMissingSubHandles();
         keepHeaderExtras();
         db_.bindStandardIds();
+        dropDamagedEntries();
         if (auto* d = dynamic_cast<const Dictionary*>(db_.peek(db_.multileaderStyleDictionary()))) {
             std::wstring name = headerText("$CMLEADERSTYLE", 2);
             db_.currentMleaderStyle_ = firstOfKind<MultileaderStyle>(
@@ -833,6 +834,50 @@ private:
             db_.fingerprintGuid_ = guid;
         // What a drawing of another program lacks, and owners made right.
         db_.repairAfterReading();
+    }
+
+    // Entries of the dictionaries under the named-object dictionary that name an entity, a
+    // table or a record, or a dictionary on their own path (a loop), are damaged
+    // references: the entries go, the dictionaries stay.
+    void dropDamagedEntries()
+    {
+        auto dictionary = [this](ObjectId id) { return const_cast<Dictionary*>(dynamic_cast<const Dictionary*>(db_.peek(id))); };
+        Dictionary* root = dictionary(db_.namedObjects_);
+        if (!root)
+            return;
+        struct Frame {
+            Dictionary* dictionary;
+            std::vector<std::wstring> keys;
+            std::size_t next = 0;
+        };
+        std::unordered_set<const Dictionary*> onPath, done;
+        std::vector<Frame> path;
+        auto enter = [&](Dictionary* d) {
+            onPath.insert(d);
+            Frame f{d, {}, 0};
+            for (const auto& [key, id] : d->entries_)
+                f.keys.push_back(key);
+            path.push_back(std::move(f));
+        };
+        enter(root);
+        while (!path.empty()) {
+            Frame& top = path.back();
+            if (top.next == top.keys.size()) {
+                onPath.erase(top.dictionary);
+                done.insert(top.dictionary);
+                path.pop_back();
+                continue;
+            }
+            const std::wstring& key = top.keys[top.next++];
+            auto it = top.dictionary->entries_.find(key);
+            const Object* o = db_.peek(it->second);
+            Dictionary* child = dictionary(it->second);
+            if (dynamic_cast<const Entity*>(o) || dynamic_cast<const SymbolTableRecord*>(o) ||
+                dynamic_cast<const SymbolTable*>(o) || (child && onPath.count(child)))
+                top.dictionary->entries_.erase(it);
+            else if (child && !done.count(child))
+                enter(child);  // top is not used after this: the vector may move
+        }
     }
 
     template <class T, class Match>

@@ -312,7 +312,60 @@ TEST(DxfReadIds, LayersReadBeforeTheirLinetypesKeepThem)
 
 // ---------------------------------------------------------------- structure
 
-TEST(DxfReadStructure, DrawingsWhoseStructureLoopsOrMixesKindsAreRefused)
+// A dictionary entry that names a record, or a dictionary on its own path, is a damaged
+// reference: the entry goes, the dictionaries and their other entries stay, and what is
+// written reads back the same.
+TEST(DxfReadStructure, DictionaryEntriesThatLoopOrNameRecordsAreDropped)
+{
+    struct Case {
+        const char* what;
+        std::string entries;  // of the named-object dictionary
+        std::string objects;
+        const wchar_t* dropped;
+        const wchar_t* kept;  // an entry of the named-object dictionary that stays
+    };
+    const Case cases[] = {
+        {"named-object dictionary contains itself", "3\nSAMA\n350\nC\n", "", L"SAMA", L"ACAD_GROUP"},
+        {"two dictionaries contain each other", "3\nVNEJSI\n350\n50\n",
+         "0\nDICTIONARY\n5\n50\n330\nC\n100\nAcDbDictionary\n281\n1\n3\nVNITRNI\n350\n51\n"
+         "0\nDICTIONARY\n5\n51\n330\n50\n100\nAcDbDictionary\n281\n1\n3\nZPET\n350\n50\n",
+         nullptr, L"VNEJSI"},
+        {"dictionary entry names a layer", "3\nVRSTVA\n350\n10\n", "", L"VRSTVA", L"ACAD_GROUP"},
+        {"dictionary entry names a line", "3\nCARA\n350\n90\n", "", L"CARA", L"ACAD_GROUP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawingText d;
+        d.entities = line("90");
+        d.objects = DrawingText::standardObjects(c.entries, c.objects);
+        ReadResult r = read(d.text());
+        ASSERT_EQ(r.status, Status::Success) << r.error;
+        expectIdsHoldTogether(*r.db);
+        const auto* root = get<Dictionary>(*r.db, r.db->namedObjectsDictionary());
+        ASSERT_NE(root, nullptr);
+        if (c.dropped) {
+            EXPECT_TRUE(root->get(c.dropped).isNull());
+        }
+        EXPECT_FALSE(root->get(c.kept).isNull());
+        EXPECT_EQ(get<BlockTableRecord>(*r.db, r.db->modelSpace())->entities().size(), 1u);
+        const std::string written = writeDrawingToString(*r.db);
+        ReadResult again = read(written);
+        ASSERT_EQ(again.status, Status::Success) << again.error;
+        EXPECT_EQ(writeDrawingToString(*again.db), written);
+    }
+    // The loop is broken where it closes: the inner dictionary stays, without the entry back.
+    DrawingText d;
+    d.objects = DrawingText::standardObjects(cases[1].entries, cases[1].objects);
+    ReadResult r = read(d.text());
+    ASSERT_EQ(r.status, Status::Success) << r.error;
+    const auto* outer = get<Dictionary>(*r.db, get<Dictionary>(*r.db, r.db->namedObjectsDictionary())->get(L"VNEJSI"));
+    ASSERT_NE(outer, nullptr);
+    const auto* inner = get<Dictionary>(*r.db, outer->get(L"VNITRNI"));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_TRUE(inner->get(L"ZPET").isNull());
+}
+
+TEST(DxfReadStructure, DrawingsWhoseTablesOrBlocksLoopOrMixKindsAreRefused)
 {
     struct Case {
         const char* what;
@@ -320,24 +373,6 @@ TEST(DxfReadStructure, DrawingsWhoseStructureLoopsOrMixesKindsAreRefused)
         const char* message;
     };
     std::vector<Case> cases;
-    {
-        DrawingText d;
-        d.objects = DrawingText::standardObjects("3\nSAMA\n350\nC\n");
-        cases.push_back({"named-object dictionary contains itself", d, "contains itself"});
-    }
-    {
-        DrawingText d;
-        d.objects = DrawingText::standardObjects(
-            "3\nVNEJSI\n350\n50\n",
-            "0\nDICTIONARY\n5\n50\n330\nC\n100\nAcDbDictionary\n281\n1\n3\nVNITRNI\n350\n51\n"
-            "0\nDICTIONARY\n5\n51\n330\n50\n100\nAcDbDictionary\n281\n1\n3\nZPET\n350\n50\n");
-        cases.push_back({"two dictionaries contain each other", d, "contains itself"});
-    }
-    {
-        DrawingText d;
-        d.objects = DrawingText::standardObjects("3\nVRSTVA\n350\n10\n");
-        cases.push_back({"dictionary entry names a layer", d, "names a LAYER"});
-    }
     {
         DrawingText d;
         d.blockRecords = "0\nLAYER\n5\n60\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nCIZI\n70\n0\n";
