@@ -258,8 +258,10 @@ TEST_F(BezpecneUkladaniTest, AFolderThatCannotBeWrittenLeavesEverythingAsItWas)
 // its place leaves backup 1 as a second name of the project file; one cut short among the
 // shifts leaves a hole in the chain. The next saves keep every version there was, each
 // once, and the oldest goes only when the chain is full.
-class PreruseneUlozeniTest : public BezpecneUkladaniTest,
-                             public ::testing::WithParamInterface<const char*> {
+// How the save before was cut short.
+enum class Preruseni { ZabitiPoPropojeni, NezdarenePrejmenovani, DiraVRetezu };
+
+class PreruseneUlozeniTest : public BezpecneUkladaniTest, public ::testing::WithParamInterface<Preruseni> {
 protected:
     // The project file "soubor 7" with backups "soubor 6" (1) to "soubor 1" (6).
     void retez()
@@ -304,22 +306,22 @@ protected:
 
 TEST_P(PreruseneUlozeniTest, TheNextSavesKeepEveryVersionOnce)
 {
-    const std::string jak = GetParam();
-    if (jak == "nezdařené přejmenování" && !nelzeZamknout().empty())
+    const Preruseni jak = GetParam();
+    if (jak == Preruseni::NezdarenePrejmenovani && !nelzeZamknout().empty())
         GTEST_SKIP() << nelzeZamknout();
     retez();
     if (HasFatalFailure())
         return;
 
     std::vector<std::string> ocekavane;
-    if (jak == "zabití po propojení") {
+    if (jak == Preruseni::ZabitiPoPropojeni) {
         // As the kill leaves it: the backups shifted, the project file linked as backup 1.
         fs::remove(zaloha(6));
         for (int n = 5; n >= 1; --n)
             fs::rename(zaloha(n), zaloha(n + 1));
         fs::create_hard_link(soubor(), zaloha(1));
         ocekavane = {"soubor 7", "soubor 6", "soubor 5", "soubor 4", "soubor 3", "soubor 2"};
-    } else if (jak == "nezdařené přejmenování") {
+    } else if (jak == Preruseni::NezdarenePrejmenovani) {
         neuspesnePrejmenovani();
         if (HasFatalFailure())
             return;
@@ -333,7 +335,7 @@ TEST_P(PreruseneUlozeniTest, TheNextSavesKeepEveryVersionOnce)
     }
     ocekavane.push_back("");
     ASSERT_EQ(zalohy(), ocekavane) << "the interrupted save as simulated";
-    if (jak != "díra v řetězu") {
+    if (jak != Preruseni::DiraVRetezu) {
         ASSERT_TRUE(fs::equivalent(zaloha(1), soubor())) << "backup 1 is the project file under a second name";
     }
     EXPECT_EQ(cti(soubor()), "soubor 7");
@@ -355,14 +357,15 @@ TEST_P(PreruseneUlozeniTest, TheNextSavesKeepEveryVersionOnce)
     EXPECT_TRUE(docasne().empty());
 }
 
-std::string jmenoPripadu(const ::testing::TestParamInfo<const char*>& info)
+std::string jmenoPripadu(const ::testing::TestParamInfo<Preruseni>& info)
 {
     static const char* const jmena[] = {"KillAfterTheLink", "FailedFinalRename", "HoleInTheChain"};
-    return jmena[info.index];
+    return jmena[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Preruseni, PreruseneUlozeniTest,
-                         ::testing::Values("zabití po propojení", "nezdařené přejmenování", "díra v řetězu"),
+                         ::testing::Values(Preruseni::ZabitiPoPropojeni, Preruseni::NezdarenePrejmenovani,
+                                           Preruseni::DiraVRetezu),
                          jmenoPripadu);
 
 } // namespace
