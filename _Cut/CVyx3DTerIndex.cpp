@@ -10,8 +10,7 @@ namespace Ter3D {
 
 namespace {
 
-// Coordinates beyond this are not gridded: the cell arithmetic would lose them.
-constexpr double kDaleko = 1e15;
+constexpr double kDaleko = MrizkaTerenu::MaxSouradnice;
 // A triangle reaching into more cells than this is looked at by every query instead.
 constexpr std::size_t kMaxBunek = 64;
 constexpr int kMaxStrana = 4096;

@@ -17,6 +17,9 @@ class VyxFace;
 
 class MrizkaTerenu {
 public:
+    // Coordinates beyond this are not gridded: the cell arithmetic would lose them.
+    static constexpr double MaxSouradnice = 1e15;
+
     MrizkaTerenu(const std::vector<VyxFace*>& trojuhelniky, const cad::Tolerance& tol);
 
     const cad::Tolerance& Tolerance() const { return m_Tol; }

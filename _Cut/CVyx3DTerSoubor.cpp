@@ -3,6 +3,7 @@
 // loading it into a list of its own that replaces the project's only when the whole file
 // was read (a failed load leaves the terrains in memory as they were).
 #include "_Cut/CVyx3DTer.h"
+#include "_Cut/CVyx3DTerIndex.h"
 
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxBaseClass.h"
@@ -17,6 +18,7 @@
 #include "os/Paths.h"
 #include "ui/Prompter.h"
 
+#include <cmath>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -86,6 +88,11 @@ void VyxFace::Serialize(os::Archive& ar)
         v.x = ar.readDouble();
         v.y = ar.readDouble();
         v.z = ar.readDouble();
+        // No number, or so far out that the plan grid cannot place it and the point tests
+        // overflow: only a damaged file holds such a vertex.
+        for (const double c : {v.x, v.y, v.z})
+            if (!(std::fabs(c) <= MrizkaTerenu::MaxSouradnice))
+                throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "a triangle vertex out of range");
     }
 }
 
@@ -271,6 +278,16 @@ void Tereny3d::Serialize(os::Archive& ar)
             ui::messageBox(nullptr, L"Nelze načíst 3D terén - identické terény, proveďte regeneraci dat", kTitulek,
                            ui::Buttons::Ok, ui::Icon::Warning);
     }
+    // The list is the whole file: bytes after its last terrain (the zeros a crash leaves on
+    // some file systems read as an empty list) mean a damaged file.
+    try {
+        ar.readByte();
+    } catch (const os::ArchiveError& e) {
+        if (e.cause() == os::ArchiveError::Cause::EndOfFile)
+            return;
+        throw;
+    }
+    throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "bytes after the last terrain");
 }
 
 fs::path Tereny3d::DejSoubor(bool zalozitSlozku) const

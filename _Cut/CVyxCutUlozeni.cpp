@@ -304,20 +304,39 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
         // Then the backups: only when there is a project file to keep.
         if (existuje(soubor)) {
             auto zaloha = [&](int n) { return zalohy + std::to_wstring(n) + L".vxc"; };
-            const fs::path posledni = cesta(zaloha(kPocetZaloh));
-            if (existuje(posledni)) {
+            // A save cut short after the project file was linked as backup 1 and before
+            // the new file took its place leaves a backup that is the project file itself:
+            // that version is kept as backup 1 below, so the second name goes (shifting it
+            // would make two backups of one file and push an old version out early).
+            for (int n = 1; n <= kPocetZaloh; ++n) {
+                const fs::path z = cesta(zaloha(n));
                 std::error_code ec;
-                fs::remove(posledni, ec);
+                if (!fs::equivalent(z, soubor, ec) || ec)
+                    continue;
+                fs::remove(z, ec);
+                if (ec) {
+                    os::removeFileQuietly(docasny);
+                    zpravaChyba(L"Nelze smazat" + zaloha(n));
+                    return false;
+                }
+            }
+            // The shift stops at the first hole of the chain (left by such a repair or by
+            // a save cut short among the shifts); only a full chain drops its oldest.
+            int dira = 1;
+            while (dira <= kPocetZaloh && existuje(cesta(zaloha(dira))))
+                ++dira;
+            if (dira > kPocetZaloh) {
+                dira = kPocetZaloh;
+                std::error_code ec;
+                fs::remove(cesta(zaloha(kPocetZaloh)), ec);
                 if (ec) {
                     os::removeFileQuietly(docasny);
                     zpravaChyba(L"Nelze smazat" + zaloha(kPocetZaloh));
                     return false;
                 }
             }
-            for (int n = kPocetZaloh - 1; n >= 1; --n) {
+            for (int n = dira - 1; n >= 1; --n) {
                 const fs::path z = cesta(zaloha(n));
-                if (!existuje(z))
-                    continue;
                 std::error_code ec;
                 fs::rename(z, cesta(zaloha(n + 1)), ec);
                 if (ec) {

@@ -3,6 +3,8 @@
 // whole (the old one or the new one) and the backups as they were or shifted whole.
 #include "SouborProjektuFixture.h"
 
+#include "support/OrdinaryUser.h"
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -251,5 +253,119 @@ TEST_F(BezpecneUkladaniTest, AFolderThatCannotBeWrittenLeavesEverythingAsItWas)
     EXPECT_TRUE(docasne().empty());
     EXPECT_TRUE(projekt->IsModified());
 }
+
+// A save cut short after the project file became backup 1 but before the new file took
+// its place leaves backup 1 as a second name of the project file; one cut short among the
+// shifts leaves a hole in the chain. The next saves keep every version there was, each
+// once, and the oldest goes only when the chain is full.
+// How the save before was cut short.
+enum class Preruseni { ZabitiPoPropojeni, NezdarenePrejmenovani, DiraVRetezu };
+
+class PreruseneUlozeniTest : public BezpecneUkladaniTest, public ::testing::WithParamInterface<Preruseni> {
+protected:
+    // The project file "soubor 7" with backups "soubor 6" (1) to "soubor 1" (6).
+    void retez()
+    {
+        maly();
+        for (int k = 1; k <= 6; ++k) {
+            zapis(soubor(), "soubor " + std::to_string(k));
+            ASSERT_TRUE(projekt->SaveToFile(false)) << k;
+        }
+        zapis(soubor(), "soubor 7");
+        for (int n = 1; n <= 6; ++n)
+            ASSERT_EQ(cti(zaloha(n)), "soubor " + std::to_string(7 - n));
+    }
+    // The backups from 1 on, "" where there is none.
+    std::vector<std::string> zalohy() const
+    {
+        std::vector<std::string> v;
+        for (int n = 1; n <= 7; ++n)
+            v.push_back(fs::exists(zaloha(n)) ? cti(zaloha(n)) : "");
+        return v;
+    }
+    // A save that stops after backup 1 was linked: the new file cannot replace the project
+    // file, which belongs to another user in a folder with the sticky bit.
+    void neuspesnePrejmenovani()
+    {
+        ::chown(soubor().c_str(), 65534, 65534);
+        fs::permissions(soubor(), fs::perms(0666));
+        ::chown(slozka.c_str(), 65534, 65534);
+        fs::permissions(slozka, fs::perms(01777));
+        prompter->answer(ui::IdOk, false, L"umístění neumožňuje zápis");
+        {
+            vxtest::OrdinaryUser uzivatel;
+            ASSERT_EQ(uzivatel.failure(), "");
+            EXPECT_FALSE(projekt->SaveToFile(false));
+        }
+        ::chown(slozka.c_str(), 0, 0);
+        fs::permissions(slozka, fs::perms(0755));
+        ::chown(soubor().c_str(), 0, 0);
+        EXPECT_EQ(prompter->asked().back().instruction, L"Nelze otevřít soubor pro zápis");
+    }
+};
+
+TEST_P(PreruseneUlozeniTest, TheNextSavesKeepEveryVersionOnce)
+{
+    const Preruseni jak = GetParam();
+    if (jak == Preruseni::NezdarenePrejmenovani && !nelzeZamknout().empty())
+        GTEST_SKIP() << nelzeZamknout();
+    retez();
+    if (HasFatalFailure())
+        return;
+
+    std::vector<std::string> ocekavane;
+    if (jak == Preruseni::ZabitiPoPropojeni) {
+        // As the kill leaves it: the backups shifted, the project file linked as backup 1.
+        fs::remove(zaloha(6));
+        for (int n = 5; n >= 1; --n)
+            fs::rename(zaloha(n), zaloha(n + 1));
+        fs::create_hard_link(soubor(), zaloha(1));
+        ocekavane = {"soubor 7", "soubor 6", "soubor 5", "soubor 4", "soubor 3", "soubor 2"};
+    } else if (jak == Preruseni::NezdarenePrejmenovani) {
+        neuspesnePrejmenovani();
+        if (HasFatalFailure())
+            return;
+        ocekavane = {"soubor 7", "soubor 6", "soubor 5", "soubor 4", "soubor 3", "soubor 2"};
+    } else {
+        // Killed after backups 6 and 5 moved: a hole at 4, the oldest already gone.
+        fs::remove(zaloha(6));
+        fs::rename(zaloha(5), zaloha(6));
+        fs::rename(zaloha(4), zaloha(5));
+        ocekavane = {"soubor 6", "soubor 5", "soubor 4", "", "soubor 3", "soubor 2"};
+    }
+    ocekavane.push_back("");
+    ASSERT_EQ(zalohy(), ocekavane) << "the interrupted save as simulated";
+    if (jak != Preruseni::DiraVRetezu) {
+        ASSERT_TRUE(fs::equivalent(zaloha(1), soubor())) << "backup 1 is the project file under a second name";
+    }
+    EXPECT_EQ(cti(soubor()), "soubor 7");
+
+    // The next save: the project file as it was is backup 1, once, and no version is lost.
+    projekt->SetModified(ZMENA_STRUKTURA);
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    EXPECT_EQ(cti(soubor()), obraz());
+    EXPECT_EQ(zalohy(),
+              (std::vector<std::string>{"soubor 7", "soubor 6", "soubor 5", "soubor 4", "soubor 3", "soubor 2", ""}));
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_FALSE(fs::equivalent(zaloha(n), soubor())) << n;
+
+    // And the one after shifts the chain as always.
+    zapis(soubor(), "soubor 8");
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    EXPECT_EQ(zalohy(),
+              (std::vector<std::string>{"soubor 8", "soubor 7", "soubor 6", "soubor 5", "soubor 4", "soubor 3", ""}));
+    EXPECT_TRUE(docasne().empty());
+}
+
+std::string jmenoPripadu(const ::testing::TestParamInfo<Preruseni>& info)
+{
+    static const char* const jmena[] = {"KillAfterTheLink", "FailedFinalRename", "HoleInTheChain"};
+    return jmena[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Preruseni, PreruseneUlozeniTest,
+                         ::testing::Values(Preruseni::ZabitiPoPropojeni, Preruseni::NezdarenePrejmenovani,
+                                           Preruseni::DiraVRetezu),
+                         jmenoPripadu);
 
 } // namespace

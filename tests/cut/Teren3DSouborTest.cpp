@@ -15,7 +15,10 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 using namespace souborytest;
@@ -190,6 +193,12 @@ TEST_F(Teren3DSouborTest, DamagedOrNewerFilesAreRefusedAndTheListStays)
     };
     const std::size_t zakladTerenu = 1 + 8 + 1;          // the terrain's base version
     const std::size_t castTrojuhelniku = zakladTerenu + 1 + 4 + 2 + 1 + 16;
+    const std::size_t vrcholy = castTrojuhelniku + 1 + 8 + 1;   // the nine doubles
+    auto souradnice = [&](int kolikata, double hodnota) {
+        std::string s = d;
+        std::memcpy(s.data() + vrcholy + 8 * std::size_t(kolikata), &hodnota, 8);
+        return s;
+    };
     struct Pripad {
         const char* popis;
         std::string bajty;
@@ -208,6 +217,16 @@ TEST_F(Teren3DSouborTest, DamagedOrNewerFilesAreRefusedAndTheListStays)
         {"cut inside a triangle", d.substr(0, d.size() - 5), L"Nelze otevřít soubor"},
         {"empty file", "", L"Nelze otevřít soubor"},
         {"count far beyond the file", zmen(castTrojuhelniku + 8, 0x7F), L"Nelze otevřít soubor"},
+        {"zeros", std::string(4096, '\0'), L"Nelze otevřít soubor"},
+        {"a byte after the last terrain", d + '\0', L"Nelze otevřít soubor"},
+        {"a second copy after the list", d + d, L"Nelze otevřít soubor"},
+        // Coordinates that no terrain has: no number, or beyond the reach of the plan grid
+        // and of the point tests' arithmetic.
+        {"x of no number", souradnice(0, std::nan("")), L"Nelze otevřít soubor"},
+        {"an infinite y", souradnice(4, -std::numeric_limits<double>::infinity()), L"Nelze otevřít soubor"},
+        {"a height of no number", souradnice(8, std::nan("")), L"Nelze otevřít soubor"},
+        {"x near 1e303", souradnice(3, 1e303), L"Nelze otevřít soubor"},
+        {"y beyond the grid", souradnice(7, -2e15), L"Nelze otevřít soubor"},
     };
     for (const Pripad& p : pripady) {
         prompter->answer(ui::IdOk, false, p.zprava);

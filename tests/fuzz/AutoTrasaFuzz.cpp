@@ -37,8 +37,6 @@ struct Svet : vxfuzz::ModelWorld {
     }
 };
 
-Svet* g_svet = nullptr;
-
 class Odpovedi : public CVyxAutoTrasa {
 public:
     Odpovedi(const uint8_t* data, std::size_t velikost) : m_Data(data), m_Velikost(velikost) {}
@@ -94,22 +92,17 @@ bool odeber(std::vector<Usecka>& cary, const cad::Point2d& a, const cad::Point2d
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    g_svet = new Svet();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    if (!g_svet)
-        LLVMFuzzerInitialize(nullptr, nullptr);
     if (size == 0)
         return 0;
+    // Each input in a world of its own (host, drawing, project, g_pProject): what an
+    // earlier input left would make a finding that its input alone does not repeat.
+    Svet svet;
     const std::size_t pocet = std::size_t(data[0]) % 48;
     std::size_t pozice = 1;
-    auto* sit = new CVyxSit(g_svet->projekt.get(), L"Fuzz", SIT_VODA, 0);
-    g_svet->projekt->PridejSit(sit);
+    auto* sit = new CVyxSit(svet.projekt.get(), L"Fuzz", SIT_VODA, 0);
+    svet.projekt->PridejSit(sit);
 
     std::vector<CVyxLine> cary;
     for (std::size_t i = 0; i < pocet && pozice + 4 <= size; ++i, pozice += 4) {
@@ -150,7 +143,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
     if (useku + a.m_Zaznam.m_Cary.size() != celkem)
         vxfuzz::fault("lines lost or made up by the walk");
-
-    g_svet->projekt->SmazPotomka(sit);
     return 0;
 }

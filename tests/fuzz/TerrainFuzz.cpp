@@ -10,6 +10,7 @@
 #include "_Spolecny/CVyxFunkce.h"
 
 #include "os/Archive.h"
+#include "ui/Prompter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -86,6 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!g_svet)
         LLVMFuzzerInitialize(nullptr, nullptr);
     vxfuzz::ModelWorld& svet = *g_svet;
+    // The warnings of this input are answered and forgotten with it: the world's prompter
+    // keeps every question and would grow over a long run.
+    ui::ScriptedPrompter prompter{[](const ui::Question& q) {
+        return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
+    }};
     Ter3D::Tereny3d seznam(svet.projekt.get());
     os::Archive ar(os::Archive::Mode::Load, std::string(vxfuzz::bytes(data, size)));
     try {
