@@ -8,8 +8,8 @@
 //       first line that fails: an unknown command, a LISP error, a command that fails or
 //       whose prompt refused an answer, a cancel the script did not ask for ("^C" asks).
 //       Message boxes, up to those of the modules unloading at the exit, are printed and
-//       answered with their default button; dialogs are
-//       answered by the script's lines (HeadlessDialogs.h).
+//       answered with their default button; dialogs are answered by the script's lines
+//       (HeadlessDialogs.h).
 //   cadhost --open in.dxf --render out.png [--size WxH] [--view extents|layout NAME]
 //       renders the drawing to a picture without a display (RenderCommand.h).
 //
