@@ -60,6 +60,9 @@ READ_ONLY=("$SEEDS")
 if [ -d "$REGRESSIONS" ]; then READ_ONLY+=("$REGRESSIONS"); fi
 
 export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"
+# The suite's suppressions (sanitize.sh): memory that a system library keeps for the life
+# of the process is no finding of ours at the end of a run either.
+export LSAN_OPTIONS="suppressions=$ROOT/tools/sanitize/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 export VYX_REGISTRY="$FUZZ_SCRATCH/registry"

@@ -7,8 +7,9 @@
 //       output, saves the drawing when asked, and exits non-zero naming the line at the
 //       first line that fails: an unknown command, a LISP error, a command that fails or
 //       whose prompt refused an answer, a cancel the script did not ask for ("^C" asks).
-//       Message boxes are printed and answered with their default button; dialogs are
-//       answered by the script's lines (HeadlessDialogs.h).
+//       Message boxes, up to those of the modules unloading at the exit, are printed and
+//       answered with their default button; dialogs are answered by the script's lines
+//       (HeadlessDialogs.h).
 //   cadhost --open in.dxf --render out.png [--size WxH] [--view extents|layout NAME]
 //       renders the drawing to a picture without a display (RenderCommand.h).
 //
@@ -171,6 +172,13 @@ int runScript(Arguments& a, char* program)
         });
         cadhost::HeadlessPrompter prompter([&host](std::wstring_view text) { host.commandLine().print(text); });
         cadhost::HeadlessDialogs dialogs(host);
+        // The modules quit and unload while the prompter and the dialog driver still answer
+        // (the host would unload them only after both are gone): a box a module shows as it
+        // unloads, say for settings it cannot store, would be a window that nobody closes.
+        struct QuitFirst {
+            host::Host& host;
+            ~QuitFirst() { host.modules().quit(); }
+        } quitFirst{host};
         prepare(host, a, where);
         where = "cadhost: " + os::displayPath(*a.script);
         host::ScriptRunner(host, true).runFile(*a.script);
@@ -178,6 +186,8 @@ int runScript(Arguments& a, char* program)
             where = "cadhost: " + os::displayPath(*a.save);
             host.documents().save(host.documents().currentDocument(), *a.save);
         }
+        where = "cadhost";
+        host.modules().quit();
         std::cout << "\n";
         return 0;
     } catch (const std::exception& e) {

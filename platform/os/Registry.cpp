@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -132,12 +131,11 @@ std::string splitKeyWhy(std::wstring_view key, std::vector<std::wstring>& parts)
         std::size_t end = key.find(L'\\', start);
         std::wstring_view part = key.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start);
         if (part.empty() || hasControl(part))
-            return "the key name has an empty part or a control character";
+            return "název klíče má prázdnou část nebo řídicí znak";
         if (utf16Units(part) > Registry::MaxKeyNameLength)
-            return "a part of the key name is longer than " + std::to_string(Registry::MaxKeyNameLength) +
-                   " characters";
+            return "část názvu klíče je delší než " + std::to_string(Registry::MaxKeyNameLength) + " znaků";
         if (parts.size() == Registry::MaxKeyDepth)
-            return "the key is nested deeper than " + std::to_string(Registry::MaxKeyDepth) + " levels";
+            return "klíč je vnořen hlouběji než " + std::to_string(Registry::MaxKeyDepth) + " úrovní";
         parts.emplace_back(part);
         if (end == std::wstring_view::npos)
             return {};
@@ -279,7 +277,7 @@ bool parseQuoted(std::string_view s, std::size_t& pos, std::string& out, std::st
                 break;
             char e = s[pos++];
             if (e != '\\' && e != '"') {
-                why = std::string("unknown escape \\") + e + " in a quoted text (a backslash is written \\\\)";
+                why = std::string("neznámá sekvence \\") + e + " v textu v uvozovkách (zpětné lomítko se píše \\\\)";
                 return false;
             }
             out.push_back(e);
@@ -287,7 +285,7 @@ bool parseQuoted(std::string_view s, std::size_t& pos, std::string& out, std::st
             out.push_back(c);
         }
     }
-    why = "a quoted text has no closing quote";
+    why = "text v uvozovkách nemá koncovou uvozovku";
     return false;
 }
 
@@ -303,7 +301,7 @@ bool parseHexBytes(std::string_view s, std::string& out, std::string& why)
         std::size_t comma = rest.find(',');
         std::string_view tok = trim(rest.substr(0, comma));
         if (tok.size() != 2 || hexDigit(tok[0]) < 0 || hexDigit(tok[1]) < 0) {
-            why = "\"" + std::string(tok) + "\" is not a byte of two hex digits";
+            why = "\"" + std::string(tok) + "\" není bajt ze dvou šestnáctkových číslic";
             return false;
         }
         out.push_back(static_cast<char>(hexDigit(tok[0]) * 16 + hexDigit(tok[1])));
@@ -368,7 +366,7 @@ bool parseHive(std::string_view text, Hive hive, Node& root, ParseError& err)
     LineCursor lines(text);
     lines.next(line);
     if (trim(line) != kHeader)
-        return fail(0, "the first line must be \"" + std::string(kHeader) + "\"");
+        return fail(0, "první řádek musí být \"" + std::string(kHeader) + "\"");
 
     Node* current = nullptr;
     while (lines.next(line)) {
@@ -377,24 +375,24 @@ bool parseHive(std::string_view text, Hive hive, Node& root, ParseError& err)
         if (line.empty() || line.front() == ';')
             continue;
         if (toUtf8(fromUtf8(line)) != line)
-            return fail(i, "the line is not UTF-8 text");
+            return fail(i, "řádek není text v UTF-8");
 
         if (line.front() == '[') {
             if (line.back() != ']')
-                return fail(i, "a key line must end with \"]\"");
+                return fail(i, "řádek klíče musí končit znakem \"]\"");
             std::string_view inner = line.substr(1, line.size() - 2);
             if (!inner.empty() && inner.front() == '-')
-                return fail(i, "a key deletion (\"[-...]\") does not belong in a hive file");
+                return fail(i, "smazání klíče (\"[-...]\") do souboru registru nepatří");
             std::size_t slash = inner.find('\\');
             std::string_view top = inner.substr(0, slash);
             if (!equalsAsciiNoCase(top, rootName(hive)))
-                return fail(i, "the key must lie under " + std::string(rootName(hive)));
+                return fail(i, "klíč musí ležet pod " + std::string(rootName(hive)));
             std::vector<std::wstring> parts;
             std::wstring rest = slash == std::string_view::npos ? std::wstring() : fromUtf8(inner.substr(slash + 1));
             if (std::string why = splitKeyWhy(rest, parts); !why.empty())
                 return fail(i, why);
             if (slash != std::string_view::npos && parts.empty())
-                return fail(i, "the key name has an empty part or a control character");
+                return fail(i, "název klíče má prázdnou část nebo řídicí znak");
             current = &root;
             for (const auto& p : parts)
                 current = current->childOrNew(p);
@@ -402,7 +400,7 @@ bool parseHive(std::string_view text, Hive hive, Node& root, ParseError& err)
         }
 
         if (!current)
-            return fail(i, "a value must follow a key line \"[...]\"");
+            return fail(i, "hodnota musí následovat za řádkem klíče \"[...]\"");
 
         std::size_t pos = 0;
         std::string name, why;
@@ -412,11 +410,11 @@ bool parseHive(std::string_view text, Hive hive, Node& root, ParseError& err)
             if (!parseQuoted(line, pos, name, why))
                 return fail(i, why);
         } else {
-            return fail(i, "a value line must start with a quoted name or @");
+            return fail(i, "řádek hodnoty musí začínat názvem v uvozovkách nebo znakem @");
         }
         std::string_view rest = trim(line.substr(pos));
         if (rest.empty() || rest.front() != '=')
-            return fail(i, "\"=\" expected after the value name");
+            return fail(i, "za názvem hodnoty chybí \"=\"");
         rest = trim(rest.substr(1));
 
         RegValue value;
@@ -426,16 +424,16 @@ bool parseHive(std::string_view text, Hive hive, Node& root, ParseError& err)
             if (!parseQuoted(rest, p, s, why))
                 return fail(i, why);
             if (!trim(rest.substr(p)).empty())
-                return fail(i, "unexpected text after the quoted value");
+                return fail(i, "za hodnotou v uvozovkách následuje další text");
             value = RegValue::string(fromUtf8(s));
         } else if (rest.substr(0, 6) == "dword:") {
             std::string_view digits = trim(rest.substr(6));
             if (digits.empty() || digits.size() > 8)
-                return fail(i, "a dword needs one to eight hex digits");
+                return fail(i, "dword musí mít jednu až osm šestnáctkových číslic");
             std::uint32_t v = 0;
             for (char c : digits) {
                 if (hexDigit(c) < 0)
-                    return fail(i, "a dword needs one to eight hex digits");
+                    return fail(i, "dword musí mít jednu až osm šestnáctkových číslic");
                 v = v * 16 + static_cast<std::uint32_t>(hexDigit(c));
             }
             value = RegValue::dword(v);
@@ -446,26 +444,26 @@ bool parseHive(std::string_view text, Hive hive, Node& root, ParseError& err)
             if (!after.empty() && after.front() == '(') {
                 std::size_t close = after.find(')');
                 if (close == std::string_view::npos || close == 1 || close > 9)
-                    return fail(i, "hex(N) needs a type number of one to eight hex digits");
+                    return fail(i, "hex(N) musí mít číslo typu o jedné až osmi šestnáctkových číslicích");
                 type = 0;
                 for (char c : after.substr(1, close - 1)) {
                     if (hexDigit(c) < 0)
-                        return fail(i, "hex(N) needs a type number of one to eight hex digits");
+                        return fail(i, "hex(N) musí mít číslo typu o jedné až osmi šestnáctkových číslicích");
                     type = type * 16 + static_cast<std::uint32_t>(hexDigit(c));
                 }
                 after.remove_prefix(close + 1);
             }
             if (after.empty() || after.front() != ':')
-                return fail(i, "\":\" expected after hex");
+                return fail(i, "za hex chybí \":\"");
             std::string bytesText(trim(after.substr(1)));
             while (!bytesText.empty() && bytesText.back() == '\\') {
                 bytesText.pop_back();
                 std::string_view next;
                 if (!lines.next(next) || trim(next).empty())
-                    return fail(start, "the continued hex value has no continuation line");
+                    return fail(start, "pokračující hodnota hex nemá další řádek");
                 next = trim(next);
                 if (toUtf8(fromUtf8(next)) != next)
-                    return fail(lines.index(), "the line is not UTF-8 text");
+                    return fail(lines.index(), "řádek není text v UTF-8");
                 bytesText += next;
             }
             std::string bytes;
@@ -474,16 +472,16 @@ bool parseHive(std::string_view text, Hive hive, Node& root, ParseError& err)
             value.type = static_cast<RegType>(type);
             value.data = std::move(bytes);
         } else if (rest == "-") {
-            return fail(i, "a value deletion (\"=-\") does not belong in a hive file");
+            return fail(i, "smazání hodnoty (\"=-\") do souboru registru nepatří");
         } else {
-            return fail(i, "the value must be a quoted text, dword:, hex: or hex(N):");
+            return fail(i, "hodnota musí být text v uvozovkách, dword:, hex: nebo hex(N):");
         }
         std::wstring wname = fromUtf8(name);
         if (hasControl(wname))
-            return fail(i, "the value name has a control character");
+            return fail(i, "název hodnoty má řídicí znak");
         if (valueNameTooLong(wname))
-            return fail(i, "the value name is longer than " + std::to_string(Registry::MaxValueNameLength) +
-                               " characters");
+            return fail(i, "název hodnoty je delší než " + std::to_string(Registry::MaxValueNameLength) +
+                               " znaků");
         current->setValue(wname, std::move(value));
     }
     return true;
@@ -657,6 +655,22 @@ fs::path folderFor(const State& st, Hive h)
     return fs::path(".config") / "pilverando";
 }
 
+// Why a file cannot be used, in the user's language (strerror speaks the "C" locale's).
+std::string systemReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return "přístup odepřen";
+    case EIO: return "chyba čtení z disku";
+    case ELOOP: return "příliš mnoho symbolických odkazů";
+    case ENAMETOOLONG: return "příliš dlouhý název";
+    case EMFILE:
+    case ENFILE: return "příliš mnoho otevřených souborů";
+    case ENOMEM: return "nedostatek paměti";
+    default: return "systémová chyba " + std::to_string(error);
+    }
+}
+
 // Reads the whole file; a missing file is not an error. Only a regular file of at most
 // MaxHiveFileSize bytes is read (a pipe in its place would never end).
 bool readWhole(const fs::path& p, std::string& out, bool& exists, std::string& why)
@@ -667,17 +681,17 @@ bool readWhole(const fs::path& p, std::string& out, bool& exists, std::string& w
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return true;
-        why = std::strerror(errno);
+        why = systemReason(errno);
         return false;
     }
     struct stat sb {};
     if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
-        why = S_ISDIR(sb.st_mode) ? "it is a folder" : "it is not a regular file";
+        why = S_ISDIR(sb.st_mode) ? "je to složka" : "není to obyčejný soubor";
         ::close(fd);
         return false;
     }
     const auto tooLarge = [&why] {
-        why = "it is larger than " + std::to_string(Registry::MaxHiveFileSize) + " bytes";
+        why = "je větší než " + std::to_string(Registry::MaxHiveFileSize) + " bajtů";
         return false;
     };
     if (static_cast<std::uint64_t>(sb.st_size) > Registry::MaxHiveFileSize) {
@@ -690,7 +704,7 @@ bool readWhole(const fs::path& p, std::string& out, bool& exists, std::string& w
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            why = std::strerror(errno);
+            why = systemReason(errno);
             ::close(fd);
             return false;
         }
@@ -710,7 +724,7 @@ bool readWhole(const fs::path& p, std::string& out, bool& exists, std::string& w
 void report(State& st, const std::string& problem)
 {
     if (st.reported.insert(problem).second)
-        std::fprintf(stderr, "registry: %s\n", problem.c_str());
+        std::fprintf(stderr, "registr: %s\n", problem.c_str());
 }
 
 // Brings the cache of a hive up to date with its file.
@@ -728,8 +742,8 @@ int refresh(State& st, Hive h)
         c.valid = false;
         c.root.reset();
         c.error = Registry::HiveUnreadable;
-        c.problem = displayPath(file) + ": the registry file cannot be read (" + why +
-                    "); its values can be neither read nor written";
+        c.problem = displayPath(file) + ": soubor registru nelze číst (" + why +
+                    "); jeho hodnoty nelze číst ani zapisovat";
         report(st, c.problem);
         return c.error;
     }
@@ -744,8 +758,8 @@ int refresh(State& st, Hive h)
     if (exists && !parseHive(c.raw, h, *root, err)) {
         c.root.reset();
         c.error = Registry::HiveDamaged;
-        c.problem = displayPath(file) + ":" + std::to_string(err.line) + ": the registry file is damaged: " +
-                    err.reason + "; its values can be neither read nor written until it is mended";
+        c.problem = displayPath(file) + ":" + std::to_string(err.line) + ": soubor registru je poškozený: " +
+                    err.reason + "; jeho hodnoty nelze číst ani zapisovat, dokud nebude opraven";
         report(st, c.problem);
         return c.error;
     }

@@ -38,7 +38,8 @@
 //
 // A file that cannot be parsed is a damaged hive: reads and writes of that hive fail with
 // HiveDamaged and the file is left exactly as it is (it is never replaced by less). The
-// damage is reported once on stderr, with the file and line; problem() gives the text.
+// damage is reported once on stderr, in Czech with the file and line ("registr: file:line:
+// soubor registru je poškozený: reason; ..."); problem() gives the text.
 //
 // Results are the codes of the Windows system error table, because the system's messages
 // carry "the system error code" (constants below). All functions are thread-safe.
@@ -139,7 +140,7 @@ public:
 
     // Reads the text of a hive file held in memory, as the hive's file is read, and gives
     // the text the stand-in would write for it. No file, cache or hook is involved. False
-    // with "line: reason" in problem when the text is a damaged hive.
+    // with "line: reason" (the reason in Czech) in problem when the text is a damaged hive.
     static bool parseHiveText(Hive hive, std::string_view text, std::string& rewritten, std::string& problem);
 
     // Writes to LocalMachine are refused with AccessDenied unless allowed here (install

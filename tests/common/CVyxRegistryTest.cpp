@@ -300,7 +300,7 @@ TEST_F(CVyxRegistryTest, DamagedHiveRefusesWritesAndKeepsTheFile)
     EXPECT_EQ(messageOf([] { UlozCasUkladani(6); }), "Nelze otevřít klíč,nastavení nebude uloženo - 1009");
     int cas = 0;
     EXPECT_FALSE(CtiCasUkladani(cas));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("damaged"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("soubor registru je poškozený"), std::string::npos);
     EXPECT_EQ(vxtest::readFile(reg.file(Hive::CurrentUser)), text);
 }
 

@@ -12,8 +12,11 @@ void check(os::Hive hive, std::string_view text)
 {
     std::string rewritten, problem;
     if (!os::Registry::parseHiveText(hive, text, rewritten, problem)) {
-        if (problem.empty())
-            vxfuzz::fault("a damaged hive without a reason");
+        // "line: reason", the line counted from 1.
+        const std::size_t colon = problem.find(": ");
+        if (colon == 0 || colon == std::string::npos || colon + 2 == problem.size() ||
+            problem.find_first_not_of("0123456789") != colon || problem[0] == '0')
+            vxfuzz::fault("a damaged hive without a line and a reason: " + problem);
         return;
     }
     std::string again;

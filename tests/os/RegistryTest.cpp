@@ -337,10 +337,13 @@ TEST_P(DamagedHive, ReadsFailWritesAreRefusedFileStays)
     EXPECT_EQ(vxtest::readFile(reg.file(CU)), text);
 
     const std::string where = os::displayPath(reg.file(CU)) + ":" + std::to_string(c.line) + ":";
-    EXPECT_NE(err.find(where), std::string::npos) << err;
-    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_NE(err.find("registr: " + where + " soubor registru je poškozený: " + c.reason), std::string::npos) << err;
     EXPECT_EQ(err.find(where), err.rfind(where)) << "reported more than once: " << err;
     EXPECT_NE(Registry::problem(CU).find(where), std::string::npos);
+    // The same text held in memory: its line and reason.
+    std::string rewritten, problem;
+    EXPECT_FALSE(Registry::parseHiveText(CU, text, rewritten, problem));
+    EXPECT_EQ(problem.rfind(std::to_string(c.line) + ": " + c.reason, 0), 0u) << problem;
 
     // Mended by hand, the hive works again.
     writeText("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"v\"=hex:05\n");
@@ -351,21 +354,21 @@ TEST_P(DamagedHive, ReadsFailWritesAreRefusedFileStays)
 INSTANTIATE_TEST_SUITE_P(
     Registry, DamagedHive,
     ::testing::Values(
-        DamagedCase{"ValueOutsideKey", "\"v\"=hex:01\n", 3, "must follow a key line"},
-        DamagedCase{"ShortHexByte", "[HKEY_CURRENT_USER\\K]\n\"v\"=hex:1\n", 4, "two hex digits"},
-        DamagedCase{"UnknownEscape", "[HKEY_CURRENT_USER\\K]\n\"v\"=\"C:\\temp\"\n", 4, "unknown escape"},
-        DamagedCase{"UnclosedQuote", "[HKEY_CURRENT_USER\\K]\n\"v\"=\"open\n", 4, "no closing quote"},
-        DamagedCase{"LongDword", "[HKEY_CURRENT_USER\\K]\n\"v\"=dword:123456789\n", 4, "eight hex digits"},
-        DamagedCase{"UnquotedName", "[HKEY_CURRENT_USER\\K]\nv=hex:01\n", 4, "quoted name"},
-        DamagedCase{"MissingEquals", "[HKEY_CURRENT_USER\\K]\n\"v\" hex:01\n", 4, "\"=\" expected"},
-        DamagedCase{"ValueDeletion", "[HKEY_CURRENT_USER\\K]\n\"v\"=-\n", 4, "deletion"},
-        DamagedCase{"KeyDeletion", "[-HKEY_CURRENT_USER\\K]\n", 3, "deletion"},
-        DamagedCase{"OtherHive", "[HKEY_LOCAL_MACHINE\\K]\n", 3, "HKEY_CURRENT_USER"},
-        DamagedCase{"UnclosedKey", "[HKEY_CURRENT_USER\\K\n", 3, "\"]\""},
-        DamagedCase{"EmptyKeyPart", "[HKEY_CURRENT_USER\\K\\\\L]\n", 3, "empty part"},
-        DamagedCase{"ContinuationAtEnd", "[HKEY_CURRENT_USER\\K]\n\"v\"=hex:01,\\\n", 4, "no continuation line"},
-        DamagedCase{"NotUtf8", "[HKEY_CURRENT_USER\\K]\n\"v\"=\"\xC8\xE1st\"\n", 4, "not UTF-8"},
-        DamagedCase{"UnknownValueForm", "[HKEY_CURRENT_USER\\K]\n\"v\"=text\n", 4, "quoted text, dword:"}),
+        DamagedCase{"ValueOutsideKey", "\"v\"=hex:01\n", 3, "hodnota musí následovat za řádkem klíče"},
+        DamagedCase{"ShortHexByte", "[HKEY_CURRENT_USER\\K]\n\"v\"=hex:1\n", 4, "\"1\" není bajt ze dvou šestnáctkových číslic"},
+        DamagedCase{"UnknownEscape", "[HKEY_CURRENT_USER\\K]\n\"v\"=\"C:\\temp\"\n", 4, "neznámá sekvence \\t v textu v uvozovkách"},
+        DamagedCase{"UnclosedQuote", "[HKEY_CURRENT_USER\\K]\n\"v\"=\"open\n", 4, "text v uvozovkách nemá koncovou uvozovku"},
+        DamagedCase{"LongDword", "[HKEY_CURRENT_USER\\K]\n\"v\"=dword:123456789\n", 4, "dword musí mít jednu až osm šestnáctkových číslic"},
+        DamagedCase{"UnquotedName", "[HKEY_CURRENT_USER\\K]\nv=hex:01\n", 4, "řádek hodnoty musí začínat názvem v uvozovkách nebo znakem @"},
+        DamagedCase{"MissingEquals", "[HKEY_CURRENT_USER\\K]\n\"v\" hex:01\n", 4, "za názvem hodnoty chybí \"=\""},
+        DamagedCase{"ValueDeletion", "[HKEY_CURRENT_USER\\K]\n\"v\"=-\n", 4, "smazání hodnoty (\"=-\") do souboru registru nepatří"},
+        DamagedCase{"KeyDeletion", "[-HKEY_CURRENT_USER\\K]\n", 3, "smazání klíče (\"[-...]\") do souboru registru nepatří"},
+        DamagedCase{"OtherHive", "[HKEY_LOCAL_MACHINE\\K]\n", 3, "klíč musí ležet pod HKEY_CURRENT_USER"},
+        DamagedCase{"UnclosedKey", "[HKEY_CURRENT_USER\\K\n", 3, "řádek klíče musí končit znakem \"]\""},
+        DamagedCase{"EmptyKeyPart", "[HKEY_CURRENT_USER\\K\\\\L]\n", 3, "název klíče má prázdnou část nebo řídicí znak"},
+        DamagedCase{"ContinuationAtEnd", "[HKEY_CURRENT_USER\\K]\n\"v\"=hex:01,\\\n", 4, "pokračující hodnota hex nemá další řádek"},
+        DamagedCase{"NotUtf8", "[HKEY_CURRENT_USER\\K]\n\"v\"=\"\xC8\xE1st\"\n", 4, "řádek není text v UTF-8"},
+        DamagedCase{"UnknownValueForm", "[HKEY_CURRENT_USER\\K]\n\"v\"=text\n", 4, "hodnota musí být text v uvozovkách, dword:, hex: nebo hex(N):"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RegistryTest, WrongHeaderIsDamage)
@@ -374,7 +377,9 @@ TEST_F(RegistryTest, WrongHeaderIsDamage)
     testing::internal::CaptureStderr();
     RegValue v;
     EXPECT_EQ(Registry::getValue(CU, L"K", L"v", v), Registry::HiveDamaged);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(":1: the registry file is damaged"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  ":1: soubor registru je poškozený: první řádek musí být \"Windows Registry Editor Version 5.00\""),
+              std::string::npos);
 }
 
 TEST_F(RegistryTest, HiveThatIsAFolderCannotBeRead)
@@ -384,7 +389,7 @@ TEST_F(RegistryTest, HiveThatIsAFolderCannotBeRead)
     RegValue v;
     EXPECT_EQ(Registry::getValue(CU, L"K", L"v", v), Registry::HiveUnreadable);
     EXPECT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(1)), Registry::HiveUnreadable);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("soubor registru nelze číst (je to složka)"), std::string::npos);
 }
 
 namespace {
@@ -411,7 +416,7 @@ TEST_F(RegistryTest, KeysNestedBeyondTheLimitAreDamage)
         EXPECT_EQ(Registry::getValue(CU, L"K", L"v", v), Registry::HiveDamaged) << depth;
         EXPECT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(1)), Registry::HiveDamaged) << depth;
         testing::internal::GetCapturedStderr();
-        EXPECT_NE(Registry::problem(CU).find(":3: the registry file is damaged: the key is nested deeper than 512 levels"),
+        EXPECT_NE(Registry::problem(CU).find(":3: soubor registru je poškozený: klíč je vnořen hlouběji než 512 úrovní"),
                   std::string::npos)
             << Registry::problem(CU).substr(0, 300);
         EXPECT_EQ(fileText(), text);
@@ -421,14 +426,14 @@ TEST_F(RegistryTest, KeysNestedBeyondTheLimitAreDamage)
     testing::internal::CaptureStderr();
     EXPECT_EQ(Registry::openKey(CU, L"K"), Registry::HiveDamaged);
     testing::internal::GetCapturedStderr();
-    EXPECT_NE(Registry::problem(CU).find("longer than 255 characters"), std::string::npos);
+    EXPECT_NE(Registry::problem(CU).find("část názvu klíče je delší než 255 znaků"), std::string::npos);
     // A value name longer than 16383 characters.
     writeText("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"" + std::string(16384, 'n') +
               "\"=hex:01\n");
     testing::internal::CaptureStderr();
     EXPECT_EQ(Registry::openKey(CU, L"K"), Registry::HiveDamaged);
     testing::internal::GetCapturedStderr();
-    EXPECT_NE(Registry::problem(CU).find("value name is longer than 16383"), std::string::npos);
+    EXPECT_NE(Registry::problem(CU).find("název hodnoty je delší než 16383 znaků"), std::string::npos);
 }
 
 TEST_F(RegistryTest, KeysAtTheLimitsWorkAndBeyondAreBadNames)
@@ -491,7 +496,7 @@ TEST_F(RegistryTest, HiveThatIsNoRegularFileOrTooLargeCannotBeRead)
     EXPECT_EQ(Registry::getValue(CU, L"K", L"v", v), Registry::HiveUnreadable);
     EXPECT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(1)), Registry::HiveUnreadable);
     testing::internal::GetCapturedStderr();
-    EXPECT_NE(Registry::problem(CU).find("not a regular file"), std::string::npos);
+    EXPECT_NE(Registry::problem(CU).find("není to obyčejný soubor"), std::string::npos);
     std::filesystem::remove(reg.file(CU));
 
     // Above the size limit (a sparse file: nothing is written to the disk).
@@ -501,7 +506,7 @@ TEST_F(RegistryTest, HiveThatIsNoRegularFileOrTooLargeCannotBeRead)
     EXPECT_EQ(Registry::getValue(CU, L"K", L"v", v), Registry::HiveUnreadable);
     EXPECT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(1)), Registry::HiveUnreadable);
     testing::internal::GetCapturedStderr();
-    EXPECT_NE(Registry::problem(CU).find("larger than 67108864 bytes"), std::string::npos);
+    EXPECT_NE(Registry::problem(CU).find("je větší než 67108864 bajtů"), std::string::npos);
     EXPECT_EQ(std::filesystem::file_size(reg.file(CU)), Registry::MaxHiveFileSize + 1);
 }
 
