@@ -732,6 +732,29 @@ TEST_F(ProjektSouborTest, MissingIndexAfterOneSidedBranchLinksDeletesThePointsSa
     }
 }
 
+// Each section deletes its terrain points: a point that the sections of two break points
+// both list would be deleted twice. Such a file is damaged where the second list names it,
+// before any network takes the points.
+TEST_F(ProjektSouborTest, TerrainPointListedByTwoSectionsMakesTheFileDamaged)
+{
+    sitStokyAVody();
+    const CVyxTerBod* prvni = terBod(bod(a, 1), O.x + 45, O.y);
+    const CVyxTerBod* druhy = terBod(bod(a, 2), O.x + 80, O.y);
+    const std::string data = uloz(*projekt);
+    // The second section's list of one point names the first section's point instead.
+    const std::string seznam = Zaznam().qw(1).dw(druhy->GetIndexUlozeni()).data();
+    const std::size_t kde = data.find(seznam);
+    ASSERT_NE(kde, std::string::npos);
+    ASSERT_EQ(kde, data.rfind(seznam));
+    std::string s = data;
+    s.replace(kde, seznam.size(), Zaznam().qw(1).dw(prvni->GetIndexUlozeni()).data());
+    ulozArtefakt("teren_ve_dvou_usecich.vxc", s);
+    CVyxCut* cil = novyProjekt();
+    EXPECT_THROW(nacti(*cil, s), os::ArchiveError);
+    EXPECT_TRUE(cil->GetPotomci().empty());
+    EXPECT_TRUE(g_pointIds.empty());
+}
+
 TEST_F(ProjektSouborTest, SecondTerrainPointListedOnItsOwnIsReadAndDropped)
 {
     malyProjekt();
