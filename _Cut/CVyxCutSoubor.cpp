@@ -14,6 +14,7 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
 
+#include "_Spolecny/CVyxArchiv.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
@@ -150,6 +151,14 @@ bool smazOpusteneBody()
     std::vector<int32_t> indexy;
     for (const auto& [index, bod] : g_pointIds)
         indexy.push_back(index);
+    // A read that failed half way leaves branch links the other side does not return; a
+    // point's destructor follows them, so every link of the points that go is dropped
+    // before the first one is deleted.
+    for (int32_t index : indexy) {
+        CVyxBod* bod = g_pointIds.at(index);
+        if (auto* lom = dynamic_cast<CVyxLomBod*>(bod); lom && !lom->GetParent())
+            lom->OdpojOdbocky();
+    }
     for (int32_t index : indexy) {
         const auto it = g_pointIds.find(index);
         // A point deleted with an earlier one has left the map already.
@@ -449,7 +458,10 @@ void CVyxCut::NactiSoubor(os::Archive& ar)
         if (!slucovani)
             m_dVyskaZTI = vyska;
     }
+    OverKonecSouboru(ar);
     DokonciNacteni();
+    // Only a project read whole may change the user's catalogue file.
+    m_Materialy.UlozZmenyZProjektu();
 }
 
 void CVyxCut::NactiBodyASite(os::Archive& ar)

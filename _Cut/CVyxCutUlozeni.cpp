@@ -196,6 +196,26 @@ bool lzeUlozit(const CVyxCut& projekt, bool varovatPrazdny)
     return true;
 }
 
+// After a failed open the project in memory is partial and its file is most likely the
+// damaged one it came from: it is overwritten only when the user says so (default No).
+bool prepsatNeuplnym(const CVyxCut& projekt)
+{
+    std::wstring soubor;
+    try {
+        soubor = projekt.DejSouborProjektu();
+    } catch (const std::exception&) {
+        // The save itself reports a folder that cannot be had.
+    }
+    ui::Question q;
+    q.title = kTitulek;
+    q.icon = ui::Icon::Warning;
+    q.text = L"Projekt nebyl ze souboru načten celý, soubor je poškozený.\nUložením bude soubor projektu " + soubor +
+             L" přepsán neúplnými daty.\nPřesto uložit?";
+    q.buttons = {{ui::IdYes, L"Ano"}, {ui::IdNo, L"Ne"}};
+    q.defaultButton = ui::IdNo;
+    return ui::prompter().ask(q).button == ui::IdYes;
+}
+
 // What a failed write shows; the answer of the save is false.
 void ukazChybuZapisu()
 {
@@ -274,6 +294,8 @@ std::wstring CVyxCut::BackupPath()
 bool CVyxCut::SaveToFile(bool varovatPrazdny)
 {
     if (!lzeUlozit(*this, varovatPrazdny))
+        return false;
+    if (m_bUkladaniPozastaveno && !prepsatNeuplnym(*this))
         return false;
     std::wstring zaklad;
     fs::path docasny;
@@ -458,7 +480,9 @@ void CVyxCut::UlozTereny3D(bool vzdy)
 
 void CVyxCut::UlozVcetneTerenu()
 {
-    SaveToFile();
+    // A partial project the user did not let overwrite its file saves nothing.
+    if (!SaveToFile() && m_bUkladaniPozastaveno)
+        return;
     // A project with nothing to save still keeps its terrains' changes.
     if (m_Tereny3d.IsZmeneno())
         m_Tereny3d.UlozSoubor(true);

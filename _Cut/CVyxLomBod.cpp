@@ -966,6 +966,19 @@ void CVyxLomBod::ZrusOdbocky()
     m_Odbocky.clear();
 }
 
+void CVyxLomBod::OdpojOdbocky()
+{
+    for (CVyxLomBod* usti : m_Odbocky)
+        if (usti && usti->m_pRecipient == this)
+            usti->m_pRecipient = nullptr;
+    m_Odbocky.clear();
+    if (m_pRecipient) {
+        auto& seznam = m_pRecipient->m_Odbocky;
+        seznam.erase(std::remove(seznam.begin(), seznam.end(), this), seznam.end());
+        m_pRecipient = nullptr;
+    }
+}
+
 bool CVyxLomBod::ZkontrolujOdbocky()
 {
     std::wstring zprava;

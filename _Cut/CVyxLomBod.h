@@ -170,6 +170,9 @@ public:
     bool PridejOdbocku(CVyxLomBod* usti);
     void ZrusOdbocku(CVyxLomBod* usti);
     void ZrusOdbocky();
+    // Drops the branch links of a point about to be deleted, on both sides where the other
+    // side returns them; flags, levels and manholes stay as they are.
+    void OdpojOdbocky();
     bool ZkontrolujOdbocky();
     // The angle at the break in degrees, or -1000; pravyUhel tells a right angle.
     double GetUhelLomu(bool& pravyUhel);

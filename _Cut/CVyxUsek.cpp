@@ -1034,6 +1034,9 @@ void CVyxUsek::Serialize(os::Archive& ar)
         CVyxTerBod* terBod = dynamic_cast<CVyxTerBod*>(bod);
         if (!terBod || bod->GetDruh() != ccTerBod)
             throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "a section lists a point that is not a terrain point");
+        // Each section deletes its points: one point in two sections would be deleted twice.
+        if (terBod->GetParent() && terBod->GetParent() != this)
+            throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "a terrain point is listed by two sections");
         // The point belongs to this section from now on, even when the file places a
         // second point at one place: dropping it would leave it to nobody while later
         // records may still refer to it by its index.

@@ -73,3 +73,15 @@ void SerializujPevnyRetezec(os::Archive& ar, wchar_t* buffer, int n, bool ukonce
         buffer[n] = 0;
     SpojPary(buffer);
 }
+
+void OverKonecSouboru(os::Archive& ar)
+{
+    try {
+        ar.readByte();
+    } catch (const os::ArchiveError& e) {
+        if (e.cause() == os::ArchiveError::Cause::EndOfFile)
+            return;
+        throw;
+    }
+    throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "bytes after the last record");
+}

@@ -33,3 +33,8 @@ os::Archive& operator<<(os::Archive& ar, Enum hodnota)
 // Loading, not ukonceny: exactly n + 1 units; when none of them is zero the last element
 //   becomes zero, so the buffer is always terminated.
 void SerializujPevnyRetezec(os::Archive& ar, wchar_t* buffer, int n, bool ukonceny);
+
+// A file of records ends with its last record: a byte after it (a file of zeros that a
+// crash left reads as a short empty list) makes the file damaged, os::ArchiveError with
+// the bad format cause. Consumes that byte.
+void OverKonecSouboru(os::Archive& ar);

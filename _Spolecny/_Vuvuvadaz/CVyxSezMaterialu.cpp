@@ -1,5 +1,6 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 
+#include "_Spolecny/CVyxArchiv.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxRegistry.h"
@@ -311,6 +312,7 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
 
     zapomenOdpoved(ZPRAVA_CHYBNA_HODNOTA);
     zapomenOdpoved(ZPRAVA_PREPSAT_MATERIAL);
+    m_bZmenenoProjektem = false;
     ResetujId();
     const uint8_t verze = ar.readByte();
     if (verze > VERZE)
@@ -331,6 +333,9 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
     if (verze <= 2)
         for (int i = 0; i < 3; ++i)
             ar.readDword();
+    // A catalogue file is this one record; a project's list is followed by the project.
+    if (!jenPouzite)
+        OverKonecSouboru(ar);
 
     zkusSloucit(m_Materialy, prichozi, jenPouzite);
     bool zmeneno = false;
@@ -341,8 +346,16 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
     }
     NastavUlozeno(true);
     zapomenOdpoved(ZPRAVA_PREPSAT_MATERIAL);
-    if (jenPouzite && zmeneno)
-        UlozKatalog();
+    // The rest of the project may still be refused: the user file waits for it.
+    m_bZmenenoProjektem = jenPouzite && zmeneno;
+}
+
+bool CVyxSezMaterialu::UlozZmenyZProjektu()
+{
+    if (!m_bZmenenoProjektem)
+        return true;
+    m_bZmenenoProjektem = false;
+    return UlozKatalog();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -39,7 +39,12 @@ public:
     // The list record. Loading merges into the catalogue and is all or nothing: a record
     // that fails leaves the catalogue as it was. Storing in used-only mode writes only
     // used materials and profiles and numbers the written materials.
+    // A project's list that changed the catalogue does not write the user file: the
+    // project reader calls UlozZmenyZProjektu once the whole project file has been read.
     virtual void Serialize(os::Archive& ar, bool jenPouzite);
+    // Writes the user file when the last project list read changed the catalogue (as
+    // UlozKatalog); true when there was nothing to write.
+    bool UlozZmenyZProjektu();
 
     bool PridejMaterial(const std::wstring& nazev, CVyxMaterial*& material);
     bool VytvorMaterial(const std::wstring& nazev, uint64_t filtr, int32_t typPopisu, CVyxMaterial** material = nullptr);
@@ -96,6 +101,8 @@ private:
 
     MapaMaterialu m_Materialy;
     uint8_t m_bUlozeno = 1;
+    // The last project list read changed the catalogue; its user file is not written yet.
+    bool m_bZmenenoProjektem = false;
     // A user file that could not be read; kept aside before it is first overwritten.
     std::filesystem::path m_PoskozenySoubor;
 };

@@ -693,6 +693,68 @@ TEST_F(ProjektSouborTest, DamagedPointListsFail)
     }
 }
 
+// A point record that links to a save index the file lacks fails the read after points
+// whose branch links only one side holds: the recipient of the second point that the first
+// does not list, or a branch of the second that does not name it. The points read so far
+// are deleted, and no destructor may follow such a link into a point deleted before it
+// (the sanitizer build sees the use after free).
+TEST_F(ProjektSouborTest, MissingIndexAfterOneSidedBranchLinksDeletesThePointsSafely)
+{
+    malyProjekt();
+    const std::string data = uloz(*projekt);
+    const Kusy k = kusy(*projekt);
+    const std::size_t zacatekBodu =
+        k.zaklad.size() + k.materialy.size() + zaznamProjektu(*projekt, 8).size() + k.tabulky.size() + k.ulozeni.size() +
+        k.tereny.size();
+    ASSERT_EQ(data.substr(zacatekBodu, k.body.size()), k.body);
+    // The second point's links (index 3): previous 2, no next, no recipient, no branches.
+    const std::string odkazy = Zaznam().dw(2).dw(0).dw(0).qw(0).data();
+    const std::size_t kde = k.body.find(odkazy);
+    ASSERT_NE(kde, std::string::npos);
+    ASSERT_EQ(kde, k.body.rfind(odkazy));
+    const struct {
+        const char* co;
+        const char* soubor;
+        std::string odkazy;
+    } pripady[] = {
+        {"recipient 2, branch 9", "odbocka_bez_recipienta.vxc", Zaznam().dw(2).dw(0).dw(2).qw(1).dw(9).data()},
+        {"branches 2 and 9", "recipient_bez_odbocky.vxc", Zaznam().dw(2).dw(0).dw(0).qw(2).dw(2).dw(9).data()},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.co);
+        std::string s = data;
+        s.replace(zacatekBodu + kde, odkazy.size(), p.odkazy);
+        ulozArtefakt(p.soubor, s);
+        CVyxCut* cil = novyProjekt();
+        EXPECT_EQ(zpravaVyjimky([&] { nacti(*cil, s); }), "Index nenalezen v mapě bodů");
+        EXPECT_TRUE(cil->GetPotomci().empty());
+        EXPECT_TRUE(g_pointIds.empty());
+    }
+}
+
+// Each section deletes its terrain points: a point that the sections of two break points
+// both list would be deleted twice. Such a file is damaged where the second list names it,
+// before any network takes the points.
+TEST_F(ProjektSouborTest, TerrainPointListedByTwoSectionsMakesTheFileDamaged)
+{
+    sitStokyAVody();
+    const CVyxTerBod* prvni = terBod(bod(a, 1), O.x + 45, O.y);
+    const CVyxTerBod* druhy = terBod(bod(a, 2), O.x + 80, O.y);
+    const std::string data = uloz(*projekt);
+    // The second section's list of one point names the first section's point instead.
+    const std::string seznam = Zaznam().qw(1).dw(druhy->GetIndexUlozeni()).data();
+    const std::size_t kde = data.find(seznam);
+    ASSERT_NE(kde, std::string::npos);
+    ASSERT_EQ(kde, data.rfind(seznam));
+    std::string s = data;
+    s.replace(kde, seznam.size(), Zaznam().qw(1).dw(prvni->GetIndexUlozeni()).data());
+    ulozArtefakt("teren_ve_dvou_usecich.vxc", s);
+    CVyxCut* cil = novyProjekt();
+    EXPECT_THROW(nacti(*cil, s), os::ArchiveError);
+    EXPECT_TRUE(cil->GetPotomci().empty());
+    EXPECT_TRUE(g_pointIds.empty());
+}
+
 TEST_F(ProjektSouborTest, SecondTerrainPointListedOnItsOwnIsReadAndDropped)
 {
     malyProjekt();

@@ -349,6 +349,10 @@ TEST_F(UkladaniTest, AFailedOpenShowsWhyAndSuspendsSavingWithoutAsking)
         {"nulová délka", "", L"Nedefinovaná výjimka", L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka"},
         {"utržený", dobry.substr(0, dobry.size() / 2), L"Nedefinovaná výjimka", L"poškozený soubor nebo nulová délka"},
         {"vyšší verze", std::string(1, '\xFF'), L"Program vyvolal výjimku", L"vyšší verzí programu"},
+        // What a crash leaves on some file systems: read alone, an empty project of the first
+        // versions with 4,004 bytes unread.
+        {"nuly", std::string(4096, '\0'), L"Nedefinovaná výjimka", L"poškozený soubor nebo nulová délka"},
+        {"bajt za projektem", dobry + '\0', L"Nedefinovaná výjimka", L"poškozený soubor nebo nulová délka"},
     };
     for (const auto& p : pripady) {
         SCOPED_TRACE(p.jmeno);
@@ -360,7 +364,7 @@ TEST_F(UkladaniTest, AFailedOpenShowsWhyAndSuspendsSavingWithoutAsking)
         EXPECT_FALSE(projekt->LoadFromFile(false));
         EXPECT_EQ(prompter->asked().back().title, p.titulek);
         EXPECT_EQ(prompter->asked().back().icon, ui::Icon::Error);
-        if (p.bajty.empty()) {
+        if (p.bajty.empty() || p.bajty[0] == 0) {
             EXPECT_EQ(projekt->GetPocet(), 0) << "the project was emptied before reading";
         }
         EXPECT_TRUE(projekt->IsUkladaniPozastaveno());
@@ -377,7 +381,17 @@ TEST_F(UkladaniTest, AFailedOpenShowsWhyAndSuspendsSavingWithoutAsking)
         EXPECT_EQ(cti(poskozeny), p.bajty);
         EXPECT_FALSE(fs::exists(bak()) && !fs::is_empty(bak()));
 
-        // The user's own save is his word.
+        // The user's own save asks first: "Ne", the default, leaves the file and the
+        // suspension; "Ano" is his word.
+        prompter->answer(ui::IdNo, false, L"přepsán neúplnými daty");
+        EXPECT_FALSE(projekt->SaveToFile(true));
+        EXPECT_EQ(prompter->asked().back().defaultButton, ui::IdNo);
+        EXPECT_EQ(prompter->asked().back().text,
+                  L"Projekt nebyl ze souboru načten celý, soubor je poškozený.\nUložením bude soubor projektu " +
+                      os::wideFromPath(poskozeny) + L" přepsán neúplnými daty.\nPřesto uložit?");
+        EXPECT_EQ(cti(poskozeny), p.bajty);
+        EXPECT_TRUE(projekt->IsUkladaniPozastaveno());
+        prompter->answer(ui::IdYes, false, L"přepsán neúplnými daty");
         ASSERT_TRUE(projekt->SaveToFile(true));
         EXPECT_FALSE(projekt->IsUkladaniPozastaveno());
         EXPECT_EQ(cti(zaloha(1)), p.bajty);
@@ -385,6 +399,89 @@ TEST_F(UkladaniTest, AFailedOpenShowsWhyAndSuspendsSavingWithoutAsking)
         EXPECT_TRUE(projekt->UlozitBezDotazu());
         fs::remove_all(bak());
         projekt->VymazProjekt();
+    }
+}
+
+// After a failed open the partial project is left changed, so that closing asks. The
+// answer "Ano" to the quit question (its default) still asks before the damaged file is
+// overwritten; a save into another file the user chose is his word and ends the suspension.
+TEST_F(UkladaniTest, AfterAFailedOpenClosingDoesNotOverwriteTheDamagedFileUnasked)
+{
+    maly();
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    const fs::path otevreny = soubor();
+    const std::string dobry = cti(otevreny);
+    // Cut in the last values: the networks are read, the file is not.
+    const std::string poskozeny = dobry.substr(0, dobry.size() - 4);
+    zapis(otevreny, poskozeny);
+    prompter->chooseFile(otevreny);
+    prompter->answer(ui::IdOk, false, L"poškozený soubor");
+    ASSERT_FALSE(projekt->LoadFromFile(false));
+    ASSERT_NE(projekt->NajdiPotomka(L"Kanalizace"), nullptr);
+    ASSERT_TRUE(projekt->MaNeulozeneZmeny());
+
+    // The quit question and the one after a critical error.
+    for (const bool kriticka : {false, true}) {
+        SCOPED_TRACE(kriticka);
+        prompter->answer(ui::IdYes, false, L"Uložit rozpracovaný projekt do souboru?");
+        prompter->answer(ui::IdNo, false, L"přepsán neúplnými daty");
+        projekt->NabidniUlozeni(kriticka);
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+        EXPECT_EQ(cti(otevreny), poskozeny);
+        EXPECT_TRUE(projekt->IsUkladaniPozastaveno());
+        projekt->SetModified(ZMENA_STRUKTURA);
+    }
+
+    // Saved elsewhere: no question, the damaged file stays, saving is the user's again.
+    const fs::path jinam = os::joinPath(slozka, L"Obnovený.vxc");
+    prompter->chooseFile(jinam);
+    ASSERT_TRUE(projekt->SaveAs());
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(cti(otevreny), poskozeny);
+    EXPECT_TRUE(fs::exists(jinam));
+    EXPECT_FALSE(projekt->IsUkladaniPozastaveno());
+    projekt->SetModified(ZMENA_STRUKTURA);
+    EXPECT_TRUE(projekt->UlozitBezDotazu());
+}
+
+// A project whose material differs from the user's catalogue asks whether the catalogue
+// takes it. The answer changes the user's catalogue file only once the whole project has
+// been read: a refused open writes no file.
+TEST_F(UkladaniTest, TheCatalogueTakesAProjectsMaterialOnlyFromAFileReadWhole)
+{
+    maly();
+    CVyxProfil* profil = nullptr;
+    for (const auto& [nazev, material] : projekt->GetMaterialy().GetMaterialy())
+        for (const auto& [dn, p] : material->GetProfily())
+            if (!profil && p->JePouzivan())
+                profil = p.get();
+    ASSERT_NE(profil, nullptr);
+    profil->NastavStenu(profil->GetStena() + 5.0f);
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    const std::string dobry = cti(soubor());
+    const fs::path uzivatelsky = os::joinPath(os::pathFromWide(katalog.data), L"Vuvuvadaz/Potrubi_2026.vxp");
+    const std::string puvodni = cti(uzivatelsky);
+
+    const struct {
+        const char* co;
+        std::string bajty;
+        bool otevreno;
+    } pripady[] = {
+        {"utržený", dobry.substr(0, dobry.size() - 4), false},
+        {"bajt za projektem", dobry + '\0', false},
+        {"celý", dobry, true},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.co);
+        zapis(soubor(), p.bajty);
+        projekt->ClearModified(0xFFFFFFFF);
+        prompter->chooseFile(soubor());
+        prompter->answer(0x2, false, L"Přepsat materiál");
+        if (!p.otevreno)
+            prompter->answer(ui::IdOk, false, L"poškozený soubor");
+        EXPECT_EQ(projekt->LoadFromFile(false), p.otevreno);
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+        EXPECT_EQ(cti(uzivatelsky) != puvodni, p.otevreno);
     }
 }
 

@@ -126,31 +126,47 @@ TEST_F(KatalogSoubory, MissingFilesAndPathsAreReported)
     EXPECT_TRUE(uzivatel.bylo(L"Program vyvolal výjimku||Nelze načíst Install/Data Path z registru Windows"));
 }
 
+// A file cut short, a file of zeros as a crash leaves it on some file systems (read alone
+// it would be an empty list of the first version with 4,004 bytes unread), and a file with
+// bytes after its list are all damaged.
 TEST_F(KatalogSoubory, DamagedUserFileChangesNothingAndIsKeptAside)
 {
-    fs::create_directories(data / "Vuvuvadaz");
     const std::string cely = soubor(L"Beton", {17, 19, 21});
-    const std::string poskozeny = cely.substr(0, cely.size() - 7);
-    writeFile(uzivatelsky(), poskozeny);
+    const struct {
+        const char* co;
+        std::string bajty;
+    } pripady[] = {
+        {"utržený", cely.substr(0, cely.size() - 7)},
+        {"nuly", std::string(4096, '\0')},
+        {"bajt za seznamem", cely + '\0'},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.co);
+        fs::remove_all(data / "Vuvuvadaz");
+        fs::create_directories(data / "Vuvuvadaz");
+        const std::string& poskozeny = p.bajty;
+        writeFile(uzivatelsky(), poskozeny);
+        uzivatel.zpravy.clear();
 
-    CVyxSezMaterialu s;
-    CVyxMaterial* m = nullptr;
-    s.PridejMaterial(L"Vlastni", m);
-    s.NastavUlozeno(true);
-    EXPECT_FALSE(s.NactiKatalog(false));
-    EXPECT_TRUE(uzivatel.bylo(L"Neočekávaná výjimka||Chyba při čtení ze souboru"));
-    EXPECT_EQ(s.GetPocet(), 1u);
-    EXPECT_EQ(s.NajdiMaterial(L"Beton"), nullptr);
-    EXPECT_TRUE(s.JeUlozeno());
-    EXPECT_EQ(readFile(uzivatelsky()), poskozeny);
+        CVyxSezMaterialu s;
+        CVyxMaterial* m = nullptr;
+        s.PridejMaterial(L"Vlastni", m);
+        s.NastavUlozeno(true);
+        EXPECT_FALSE(s.NactiKatalog(false));
+        EXPECT_TRUE(uzivatel.bylo(L"Neočekávaná výjimka||Chyba při čtení ze souboru"));
+        EXPECT_EQ(s.GetPocet(), 1u);
+        EXPECT_EQ(s.NajdiMaterial(L"Beton"), nullptr);
+        EXPECT_TRUE(s.JeUlozeno());
+        EXPECT_EQ(readFile(uzivatelsky()), poskozeny);
 
-    // The first save keeps the unreadable file beside the new one.
-    s.NastavUlozeno(false);
-    ASSERT_TRUE(s.UlozKatalog());
-    EXPECT_EQ(readFile(os::pathFromUtf8(os::utf8FromPath(uzivatelsky()) + ".poskozeny")), poskozeny);
-    CVyxSezMaterialu t;
-    ASSERT_TRUE(t.NactiKatalog(false));
-    EXPECT_NE(t.NajdiMaterial(L"Vlastni"), nullptr);
+        // The first save keeps the unreadable file beside the new one.
+        s.NastavUlozeno(false);
+        ASSERT_TRUE(s.UlozKatalog());
+        EXPECT_EQ(readFile(os::pathFromUtf8(os::utf8FromPath(uzivatelsky()) + ".poskozeny")), poskozeny);
+        CVyxSezMaterialu t;
+        ASSERT_TRUE(t.NactiKatalog(false));
+        EXPECT_NE(t.NajdiMaterial(L"Vlastni"), nullptr);
+    }
 }
 
 TEST_F(KatalogSoubory, ImpossibleLengthsAreReadErrors)
@@ -299,10 +315,19 @@ TEST_F(KatalogSoubory, ProjectWithExtraProfilesOnlyTakesThemAndTheSettingsWithou
     EXPECT_FLOAT_EQ(m->GetDrsnost(), 0.013f);
     EXPECT_EQ(m->GetVyrobce(), L"Katalog");   // texts never come from a project
     EXPECT_EQ(m->GetId(), 0);
-    // The catalogue changed: the user file now holds the new profile.
+    // The catalogue changed, but the rest of the project may still be refused: the user
+    // file waits for the project reader's word, then holds the new profile.
+    EXPECT_FALSE(fs::exists(uzivatelsky()));
+    ASSERT_TRUE(s.UlozZmenyZProjektu());
     CVyxSezMaterialu t;
     ASSERT_TRUE(t.NactiKatalog(false));
     EXPECT_NE(t.NajdiMaterial(L"M")->NajdiProfil(17), nullptr);
+    // Written once: a project list that changes nothing leaves nothing to write.
+    fs::remove(uzivatelsky());
+    EXPECT_TRUE(s.UlozZmenyZProjektu());
+    nactiProjekt(s, ar.memory());
+    EXPECT_TRUE(s.UlozZmenyZProjektu());
+    EXPECT_FALSE(fs::exists(uzivatelsky()));
 }
 
 TEST_F(KatalogSoubory, ConflictingProjectMaterialsAskOnceForAll)

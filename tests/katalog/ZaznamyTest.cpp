@@ -409,8 +409,10 @@ TEST_F(KatalogTest, UsedOnlyListHoldsUsedMaterialsAndProfiles)
     EXPECT_EQ(projekt.NajdiMaterial(L"C")->GetProfily().size(), 0u);
     EXPECT_EQ(projekt.NajdiPodleId(1), projekt.NajdiMaterial(L"C"));
     EXPECT_EQ(projekt.NajdiPodleId(-1), nullptr);
-    // Nothing asked; the catalogue changed, so its save was tried (and reported: no
-    // registry paths in this test).
+    // Nothing asked. The catalogue changed, but its save waits for the project reader's
+    // word; then it is tried (and reported: no registry paths in this test).
+    EXPECT_FALSE(uzivatel.bylo(L"Nelze načíst Install/Data Path"));
+    EXPECT_FALSE(projekt.UlozZmenyZProjektu());
     EXPECT_TRUE(uzivatel.bylo(L"Nelze načíst Install/Data Path"));
 }
 
