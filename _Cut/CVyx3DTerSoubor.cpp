@@ -9,6 +9,7 @@
 #include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxCut.h"
 
+#include "_Spolecny/CVyxArchiv.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/FileDialogs.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
@@ -280,14 +281,7 @@ void Tereny3d::Serialize(os::Archive& ar)
     }
     // The list is the whole file: bytes after its last terrain (the zeros a crash leaves on
     // some file systems read as an empty list) mean a damaged file.
-    try {
-        ar.readByte();
-    } catch (const os::ArchiveError& e) {
-        if (e.cause() == os::ArchiveError::Cause::EndOfFile)
-            return;
-        throw;
-    }
-    throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "bytes after the last terrain");
+    OverKonecSouboru(ar);
 }
 
 fs::path Tereny3d::DejSoubor(bool zalozitSlozku) const

@@ -560,8 +560,12 @@ ObjectId byName(Database* db, ObjectId table, const DxfRecord& r, int code)
     const DxfTag* t = r.find(code);
     if (!t || !db)
         return ObjectId();
+    // An empty name names no record: it is what a missing reference is written as.
+    const std::wstring name = DxfRecord::decodeText(t->value);
+    if (name.empty())
+        return ObjectId();
     auto* tab = dynamic_cast<const SymbolTable*>(db->peek(table));
-    return tab ? tab->find(DxfRecord::decodeText(t->value)) : ObjectId();
+    return tab ? tab->find(name) : ObjectId();
 }
 } // namespace
 

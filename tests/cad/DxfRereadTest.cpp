@@ -374,6 +374,22 @@ TEST(DxfReread, RepairsTakeEffectOnTheFirstRead)
                          }});
     }
 
+    // A block reference that names no block is written with an empty name; in a drawing
+    // with a nameless block record that name must not find the block (it would contain
+    // itself when read back).
+    cases.push_back({"a block reference without a name inside a nameless block",
+                     "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n0\nBLOCK_RECORD\n0\nENDSEC\n"
+                     "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n0\nINSERT\n",
+                     [](const Database& db, const std::string&) {
+                         auto* nameless = get<BlockTableRecord>(db, byName(db, db.blockTable(), L""));
+                         ASSERT_NE(nameless, nullptr);
+                         for (ObjectId id : nameless->entities()) {
+                             if (auto* insert = get<BlockReference>(db, id)) {
+                                 EXPECT_TRUE(insert->blockRecord().isNull());
+                             }
+                         }
+                     }});
+
     // A second OBJECTS section: its first dictionary is no named-object dictionary.
     {
         std::string text = drawing(Tables(), line("95", "0", "1001\nACAD\n1005\n41\n"), objects());
