@@ -17,6 +17,7 @@
 #include "_Spolecny/CVyxFunkce.h"
 
 #include "os/Archive.h"
+#include "ui/Prompter.h"
 
 #include <memory>
 #include <string>
@@ -89,6 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (size == 0)
         return 0;
+    // The warnings of this input are answered and forgotten with it: the world's prompter
+    // keeps every question and would grow over a long run.
+    ui::ScriptedPrompter prompter{[](const ui::Question& q) {
+        return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
+    }};
     const bool slucovani = (data[0] & 1) != 0;
     g_svet->vyprazdni();
     if (slucovani)
