@@ -3,6 +3,7 @@
 #include "_Base/VyxGlobals.h"
 #include "_Base/VyxVerze.h"
 #include "_Cut/CVyxCut.h"
+#include "_Dialogs/VxcDlgMatDefault.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxPredponaVykresu.h"
 #include "_Spolecny/CVyxRegistry.h"
@@ -62,12 +63,6 @@ void DDX_BitPrepinace(ui::DataExchange& dx, int id, int32_t& prepinace, int32_t 
         prepinace = zapnuto ? (prepinace | bit) : (prepinace & ~bit);
 }
 
-SpousteniDialoguKatalogu& DialogVychozichMaterialu()
-{
-    static SpousteniDialoguKatalogu f;
-    return f;
-}
-
 } // namespace
 
 // ---- free functions ----
@@ -82,11 +77,6 @@ void NastavPovrchyZRetezce(SeznamPovrchu& povrchy, std::wstring text)
         povrchy.insert(text.substr(zacatek, konec - zacatek));
         zacatek = konec + 1;
     }
-}
-
-void NastavDialogVychozichMaterialu(SpousteniDialoguKatalogu spusteni)
-{
-    DialogVychozichMaterialu() = std::move(spusteni);
 }
 
 bool OtevriNapovedu(int kontext, QWidget* rodic)
@@ -380,7 +370,7 @@ bool CVxcDlgNastaveni::initDialog()
     NaplnPovrchy();
     ZobrazPredponuVykresu();
     m_pEditujMaterialy->setEnabled(g_pProject != nullptr);
-    m_pVychoziMaterialy->setEnabled(g_pProject && DialogVychozichMaterialu());
+    m_pVychoziMaterialy->setEnabled(g_pProject != nullptr);
     OnZmenaPredpony();
     m_pPredpona->setFocus();
     return true;
@@ -519,9 +509,13 @@ void CVxcDlgNastaveni::OnEditujMaterialy()
 
 void CVxcDlgNastaveni::OnVychoziMaterialy()
 {
-    if (!g_pProject || !DialogVychozichMaterialu())
+    if (!g_pProject)
         return;
-    Bezpecne([this] { DialogVychozichMaterialu()(g_pProject->GetMaterialy(), this); });
+    // What the dialog shows is not taken over: its result is of no use here.
+    Bezpecne([this] {
+        CVxcDlgMatDefault dlg(this);
+        dlg.Run(&g_pProject->GetMaterialy());
+    });
 }
 
 void CVxcDlgNastaveni::NaplnPovrchy(const std::wstring& vybrat)

@@ -16,7 +16,6 @@ class CCheckedEdit;
 class CDoubleEdit;
 class CVyxDblSpinBtnCtrl;
 class CVyxPredpony;
-class CVyxSezMaterialu;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -28,10 +27,6 @@ using SeznamPovrchu = std::set<std::wstring, PorovnaniUtf16>;
 // the last ";" is dropped; an empty list text means the program's default surfaces.
 void NastavPovrchyZRetezce(SeznamPovrchu& povrchy, std::wstring text);
 
-// The default-materials dialog of button 1092 over the project's catalogue, registered by
-// whoever builds it (the button stays disabled without one); an empty function removes it.
-using SpousteniDialoguKatalogu = std::function<void(CVyxSezMaterialu& katalog, QWidget* rodic)>;
-void NastavDialogVychozichMaterialu(SpousteniDialoguKatalogu spusteni);
 // The filter word of the material editor run from the settings: usage 2 (networks) in the
 // low half, every network kind (31) in the high half.
 inline constexpr uint64_t FILTR_EDITORU_NASTAVENI = (uint64_t(31) << 32) | 2u;

@@ -729,6 +729,7 @@ TEST(HlavniDialogNapoveda, ThePagesAreShippedInCzechAndCopiedToTheBuild)
         {"24.html", "Stávající sítě"},
         {"25.html", "Parametry sítě"},
         {"25.html", "Všem..."},
+        {"27.html", "Dialog pro výběr přednastavených materiálů"},
         {"34.html", "Nová stávající síť"},
     };
     for (const std::filesystem::path& koren : {std::filesystem::path(VX_SOURCE_DIR), std::filesystem::path(VX_BINARY_DIR)})

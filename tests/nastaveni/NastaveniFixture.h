@@ -26,7 +26,6 @@ protected:
     {
         ui::setModalDriver({});
         NastavSpousteniDialoguPredpony({});
-        NastavDialogVychozichMaterialu({});
         NastavDialogNastaveni(nullptr);
         g_pSettings = nullptr;
     }

@@ -498,19 +498,12 @@ TEST_F(NastaveniTest, TheMaterialEditorWorksOnACopyOfTheProjectsCatalogue)
         D d(s);
         d.ensureInitialized();
         EXPECT_TRUE(c<QPushButton>(d, D::IDC_EDITUJ_MATERIALY)->isEnabled());
-        // The default-materials dialog is not registered.
-        EXPECT_FALSE(c<QPushButton>(d, D::IDC_VYCHOZI_MATERIALY)->isEnabled());
+        // The default-materials dialog has a project's catalogue to work over too
+        // (VxcDlgMatDefaultTest.cpp).
+        EXPECT_TRUE(c<QPushButton>(d, D::IDC_VYCHOZI_MATERIALY)->isEnabled());
         click(d, D::IDC_EDITUJ_MATERIALY);
         EXPECT_EQ(editor, 1);
         EXPECT_EQ(&projekt.GetMaterialy(), &katalog);
-
-        CVyxSezMaterialu* vychozi = nullptr;
-        NastavDialogVychozichMaterialu([&](CVyxSezMaterialu& k, QWidget*) { vychozi = &k; });
-        D d2(s);
-        d2.ensureInitialized();
-        EXPECT_TRUE(c<QPushButton>(d2, D::IDC_VYCHOZI_MATERIALY)->isEnabled());
-        click(d2, D::IDC_VYCHOZI_MATERIALY);
-        EXPECT_EQ(vychozi, &katalog);
     }
     g_pProject = nullptr;
 }
