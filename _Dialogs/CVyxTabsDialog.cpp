@@ -706,6 +706,9 @@ void CVyxTabsTreeDialog::SelectObjectItem(CVyxObj* objekt)
         return;
     const auto sloupec = static_cast<WParam>(m_Strom.GetNextItem(TVI_ROOT, TVGN_FOCUSCOLUMN));
     const bool uzVybrana = m_Strom.GetSelectedItem() == polozka;
+    // The row alone: rows a rebuild selected before do not stay in the selection.
+    CTreeListCtrl::SetAllItemsState zrus(&m_Strom, 0, TVIS_SELECTED);
+    m_Strom.ForEachItem(zrus);
     m_Strom.SendMessage(TLM_SELECTCELL, sloupec, polozka);
     if (uzVybrana) {
         // The control reports no change of a row already selected: the page hears it anyway.
@@ -875,6 +878,9 @@ LResult CVyxTabsTreeMultiDialog::OnNotifyStromu(NmHdr& hlavicka)
         return CVyxTabsTreeDialog::OnNotifyStromu(hlavicka);
     auto& z = reinterpret_cast<NmTreeView&>(hlavicka);
     if (z.itemNew.hItem == 0)
+        return 0;
+    // A plain click replaces the selection: only a row added to it can mix routes.
+    if (!(ui::heldModifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
         return 0;
     auto* novy = reinterpret_cast<CVyxObj*>(z.itemNew.lParam);
     if (!novy)

@@ -9,6 +9,8 @@
 
 #include "_Dialogs/CVyxTabsDialog.h"
 
+#include "ui/Prompter.h"
+
 #include <string>
 
 class CCheckedEdit;

@@ -9,6 +9,7 @@
 #include "_Spolecny/Dialogs/TreeList/TreeListData.h"
 #include "cad/Entities.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <functional>
@@ -103,8 +104,16 @@ protected:
     static void klikniNaRadek(CVyxTabsTreeDialog& s, const CVyxObj* objekt,
                               Qt::KeyboardModifiers mod = Qt::NoModifier, bool dvakrat = false)
     {
+        // What the dialogs posted is done first: a rebuild gives the rows new handles.
+        QCoreApplication::processEvents();
+        // A click on an inactive window activates it first, as the window manager does.
+        if (!s.window()->isActiveWindow())
+            QApplication::setActiveWindow(s.window());
         const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<treelist::LParam>(objekt));
         ASSERT_NE(p, 0u);
+        // Scrolled into view first, as a person scrolls to a row.
+        s.Strom()->Send(treelist::TVM_ENSUREVISIBLE, 0, static_cast<treelist::LParam>(p));
+        QCoreApplication::processEvents();
         treelist::Rect r;
         r.left = static_cast<int>(p);
         ASSERT_TRUE(s.Strom()->Send(treelist::TVM_GETITEMRECT, 1, &r));
