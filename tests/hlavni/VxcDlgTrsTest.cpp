@@ -445,3 +445,91 @@ TEST_F(RoutesPageTest, Screenshot)
         zavri(d);
     });
 }
+
+TEST_F(RoutesPageTest, DoubleClickOnALinkSelectsTheLinkedRoute)
+{
+    CVyxTrasa* dd = trasa(kan, L"Stoka D", {{30, 0}, {30, -20}});
+    CVyxTrasa* e = trasa(kan, L"Stoka E", {{30, 40}, {30, 70}});
+    lom(a, 1)->PridejOdbocku(lom(dd, 0));
+    lom(a, 2)->PridejOdbocku(lom(e, 0));
+    lom(a, 1)->PridejOdbocku(lom(e, 0));
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        auto radek = [&] { return s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 1))); };
+        ASSERT_EQ(textBunky(s, radek(), 6), L"Stoka D, Stoka E");
+        int levy = 0;
+        for (int i = 0; i < 6; ++i)
+            levy += s.StromCtrl().GetColumnWidth(i);
+        // On the first name, then beyond the end of the text: the last name.
+        struct Pripad {
+            int x;
+            CVyxTrasa* cil;
+        } pripady[] = {{levy + 4, dd}, {s.Strom()->Viewport()->width() - 3, e}};
+        for (const Pripad& c : pripady) {
+            klikniNaRadek(s, lom(a, 1));
+            Rect r;
+            r.left = static_cast<int>(radek());
+            ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 1, &r));
+            QTest::mouseDClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(c.x, (r.top + r.bottom) / 2));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(d.Vyber().Aktualni(), c.cil) << os::toUtf8(c.cil->GetNazev());
+            otevri(d, kan);
+        }
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, TheProjectRowOffersNoRouteCommandsAndDrawsNothing)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, &projekt());
+        klikniNaRadek(s, &projekt());
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(&projekt()));
+        ASSERT_NE(p, 0u);
+        NmTreeListContextMenu zaznam;
+        zaznam.hdr.code = TLN_CONTEXTMENU;
+        zaznam.hItem = p;
+        zaznam.lParam = reinterpret_cast<LParam>(&projekt());
+        s.OnNotifyStromu(zaznam.hdr);
+        for (QAction* akce : s.KontextoveMenu()->findChildren<QAction*>()) {
+            const int id = akce->data().toInt();
+            if (id == T::IDC_PRIDEJ || id == T::IDC_VYMAZ || id == T::IDC_POSUN || id == T::IDC_VLOZ || id == T::ID_OBRAT ||
+                id == T::ID_SPOJ || id == T::IDC_ROZDEL || id == T::IDC_PRECISLUJ || id == T::IDC_OBLOUK ||
+                id == T::ID_RESETUJ_JMENA || id == T::ID_GENERUJ_PREDPONY || id == T::ID_VYTVOR_ODBOCKU) {
+                EXPECT_FALSE(akce->isEnabled()) << id;
+            }
+            if (id == T::ID_ROZBALIT_VSE || id == T::ID_SBALIT_VSE) {
+                EXPECT_TRUE(akce->isEnabled()) << id;
+            }
+        }
+        EXPECT_FALSE(s.control(T::IDC_EDIT)->isVisible());
+        // Drawing the whole project only warns.
+        prompter.answer(ui::IdOk, false, L"Vykreslení 2D řezu není možné pro celý projekt !!!");
+        klikni(s, T::IDC_VYKRESLI_2D);
+        prompter.answer(ui::IdOk, false, L"Vykreslení 3D řezu není možné pro celý projekt !!!");
+        klikni(s, T::IDC_VYKRESLI_3D);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, RenumberingFromTheSelectedPoint)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        lom(a, 2)->SetName(L"Š77");
+        lom(a, 3)->SetName(L"Š78");
+        projekt().ClearModified(0xFFFFFFFF);
+        klikniNaRadek(s, lom(a, 1));
+        // No: nothing changes.
+        prompter.answer(ui::IdNo, false, L"Opravdu přečíslovat lomy do základního nastavení?");
+        klikni(s, T::IDC_PRECISLUJ);
+        EXPECT_EQ(jmena(a), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š77", L"Š78"}));
+        prompter.answer(ui::IdYes, false, L"Opravdu přečíslovat lomy do základního nastavení?");
+        klikni(s, T::IDC_PRECISLUJ);
+        EXPECT_EQ(std::wstring(lom(a, 0)->GetName()), L"Š0");
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
