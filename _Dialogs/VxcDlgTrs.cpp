@@ -411,9 +411,13 @@ unsigned CVxcDlgTrs::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
         if (lom->GetUhelLomu(pravy) != NEZADANO && !pravy)
             s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (4u << 24), static_cast<LParam>(kCervena));
     }
-    uint32_t barva = BARVA_TEXTU_OKNA;
-    if (!bod->GetPopisVazeb(barva).empty() && barva != BARVA_TEXTU_OKNA)
-        s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (6u << 24), static_cast<LParam>(barva));
+    // Damaged links must not stop the filling: the cell shows the error when it is drawn.
+    try {
+        uint32_t barva = BARVA_TEXTU_OKNA;
+        if (!bod->GetPopisVazeb(barva).empty() && barva != BARVA_TEXTU_OKNA)
+            s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (6u << 24), static_cast<LParam>(barva));
+    } catch (const CVyxException&) {
+    }
     return polozka;
 }
 

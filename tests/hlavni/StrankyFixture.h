@@ -5,6 +5,7 @@
 #include "MainDialogFixture.h"
 
 #include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPripojka.h"
 #include "_Dialogs/CVyxTabsDialog.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListData.h"
 #include "cad/Entities.h"
@@ -36,7 +37,24 @@ protected:
             t->PridejLom(cad::Point2d(x, y));
         t->PrepocitejStaniceni();
         t->PrecislujAutomaticky();
+        for (CVyxLomBod* l : t->GetLomy())
+            l->AktualizujVazby();
         return t;
+    }
+    // A service connection joined at a point of a route, its first point there.
+    CVyxPripojka* pripojka(CVyxSit* s, const std::wstring& nazev, CVyxLomBod* napojeni,
+                           std::initializer_list<std::pair<double, double>> body)
+    {
+        auto* p = new CVyxPripojka(s, nazev, L"p");
+        s->PridejTrasu(p);
+        napojeni->PridejPripojku(p);
+        for (const auto& [x, y] : body)
+            p->PridejLom(cad::Point2d(x, y));
+        p->PrepocitejStaniceni();
+        p->PrecislujAutomaticky();
+        for (CVyxLomBod* l : p->GetLomy())
+            l->AktualizujVazby();
+        return p;
     }
     CVyxLomBod* lom(CVyxTrasa* t, std::size_t i)
     {

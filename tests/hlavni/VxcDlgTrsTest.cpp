@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <cmath>
 
@@ -530,6 +531,54 @@ TEST_F(RoutesPageTest, RenumberingFromTheSelectedPoint)
         klikni(s, T::IDC_PRECISLUJ);
         EXPECT_EQ(std::wstring(lom(a, 0)->GetName()), L"Š0");
         EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, JoiningTwoRoutesThroughThePicker)
+{
+    CVyxTrasa* f = trasa(kan, L"Stoka F", {{60, 40}, {60, 80}});
+    projekt().ClearModified(0xFFFFFFFF);
+    dialogy[119] = [](ui::Dialog& d) {
+        auto* seznam = d.control<QTreeWidget>(1368);
+        ASSERT_NE(seznam, nullptr);
+        QTest::mouseClick(seznam->viewport(), Qt::LeftButton, {}, seznam->visualItemRect(seznam->topLevelItem(0)).center());
+        klikni(d, ui::ResultOk);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        menu(s, a, T::ID_SPOJ);
+        EXPECT_EQ(kan->NajdiPotomka(L"Stoka F"), nullptr);
+        EXPECT_EQ(a->GetLomy().size(), 5u);
+        EXPECT_EQ(d.Vyber().Aktualni(), a);
+        // The page shows the joined route and nothing of the route that went.
+        EXPECT_NE(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(a)), 0u);
+        EXPECT_EQ(obrys(s).find(L"Stoka F"), std::wstring::npos);
+        zavri(d);
+    });
+    (void)f;
+}
+
+TEST_F(RoutesPageTest, AConnectionIsNotSplitAndKeepsItsFirstPoint)
+{
+    CVyxPripojka* p = pripojka(kan, L"Přípojka 1", lom(a, 1), {{30, 0}, {30, -10}, {35, -20}});
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, lom(p, 0));
+        EXPECT_FALSE(s.control(T::IDC_VYMAZ)->isEnabled());
+        EXPECT_FALSE(s.control(T::IDC_ROZDEL)->isEnabled());
+        klikniNaRadek(s, lom(p, 1));
+        EXPECT_TRUE(s.control(T::IDC_VYMAZ)->isEnabled());
+        EXPECT_FALSE(s.control(T::IDC_ROZDEL)->isEnabled());
+        // In edit mode a connection offers no arc.
+        klikni(s, T::IDC_EDIT);
+        EXPECT_FALSE(s.control(T::IDC_OBLOUK)->isVisible());
+        klikni(s, T::IDC_PRECISLUJ);
+        klikniNaRadek(s, lom(a, 2));
+        klikni(s, T::IDC_EDIT);
+        EXPECT_TRUE(s.control(T::IDC_OBLOUK)->isVisible());
+        klikni(s, T::IDC_PRECISLUJ);
         zavri(d);
     });
 }
