@@ -582,3 +582,29 @@ TEST_F(RoutesPageTest, AConnectionIsNotSplitAndKeepsItsFirstPoint)
         zavri(d);
     });
 }
+
+TEST_F(RoutesPageTest, AnEmptyRouteGetsItsPointsAndANetworkItsDialog)
+{
+    CVyxTrasa* prazdna = trasa(kan, L"Stoka C", {});
+    projekt().ClearModified(0xFFFFFFFF);
+    std::wstring zahlavi;
+    dialogy[115] = [&](ui::Dialog& d) {
+        zahlavi = static_cast<CVxAcDialog&>(d).Zahlavi();
+        klikni(d, ui::ResultOk);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, prazdna);
+        EXPECT_FALSE(s.control(T::IDC_POSUN)->isEnabled());
+        EXPECT_TRUE(s.control(T::IDC_PRIDEJ)->isEnabled());
+        vstup().point(0, 100).point(20, 100).cancel();
+        klikni(s, T::IDC_PRIDEJ);
+        EXPECT_EQ(staniceni(prazdna), (std::vector<double>{0, 20}));
+        EXPECT_EQ(s.VybranyObjekt(), prazdna->GetPosledniBod());
+        // "Edit..." on a network opens the network dialog for its parameters.
+        klikniNaRadek(s, kan);
+        klikni(s, T::IDC_EDIT);
+        EXPECT_EQ(zahlavi, L"Oprav parametry stávající sítě");
+        zavri(d);
+    });
+}
