@@ -608,3 +608,26 @@ TEST_F(RoutesPageTest, AnEmptyRouteGetsItsPointsAndANetworkItsDialog)
         zavri(d);
     });
 }
+
+TEST_F(RoutesPageTest, APastedNameTheRuleRefusesIsNotStored)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        projekt().ClearModified(0xFFFFFFFF);
+        klikniNaRadek(s, a);
+        klikni(s, T::IDC_EDIT);
+        // Pasted past the edit's own check.
+        s.control<QLineEdit>(T::IDC_NAZEV)->setText(QStringLiteral("Stoka <A>"));
+        klikni(s, T::IDC_EDIT);
+        ASSERT_FALSE(prompter.balloons().empty());
+        EXPECT_EQ(prompter.balloons().back().title, L"Není platný název");
+        EXPECT_EQ(a->GetNazev(), L"Stoka SA");
+        EXPECT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_FALSE(projekt().IsModified());
+        prompter.answer(ui::IdYes, false, L"Zrušit provedené změny?");
+        klikni(s, T::IDC_PRECISLUJ);
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(pole(s, T::IDC_NAZEV), L"Stoka SA");
+        zavri(d);
+    });
+}
