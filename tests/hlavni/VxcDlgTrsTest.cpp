@@ -631,3 +631,16 @@ TEST_F(RoutesPageTest, APastedNameTheRuleRefusesIsNotStored)
         zavri(d);
     });
 }
+
+TEST_F(RoutesPageTest, APointPickedInTheDrawingIsSelected)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        vstup().point(30.1, 40.1).cancel();
+        menu(s, lom(a, 0), CVyxTabsTreeDialog::ID_VYBER_VE_VYKRESE);
+        EXPECT_EQ(s.VybranyObjekt(), lom(a, 2));
+        EXPECT_EQ(pole(s, T::IDC_NAZEV), L"Stoka SA");
+        EXPECT_TRUE(d.isVisible());
+        zavri(d);
+    });
+}
