@@ -6,6 +6,7 @@
 
 #include "_Dialogs/StrankyObecne.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/VyxDraw.h"
 
 #include "ui/Keyboard.h"
 
@@ -55,6 +56,9 @@ protected:
         stranka.show();
         QCoreApplication::processEvents();
     }
+
+    // Without a main dialog nobody clears the markers the picks leave in the drawing.
+    ~TabsTreeDialogTest() override { SmazDocasnouGrafiku(true, true); }
 
     // The main dialog's report of its selection (request 2).
     void vyber(std::initializer_list<CVyxObj*> objekty, CVyxBaseCont* aktualni = nullptr, int sloupec = 0)

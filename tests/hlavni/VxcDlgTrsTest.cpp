@@ -7,6 +7,7 @@
 #include "_Cut/CVyxRez.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgTrs.h"
+#include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "SnimekDialogu.h"
 
 #include "ui/Keyboard.h"
@@ -34,6 +35,8 @@ protected:
         b = trasa(kan, L"A1", {{100, 0}, {130, 0}, {160, 0}});
         projekt().ClearModified(0xFFFFFFFF);
     }
+    // The balloons of the page's messages live on the test clock, which never ends them.
+    ~RoutesPageTest() override { CBalloonMsgWnd::ZavriVsechny(); }
 
     static CVxcDlgTrs& stranka(CVxcDlgMain& d) { return *static_cast<CVxcDlgTrs*>(d.Zalozky()->GetPage(0)); }
 
@@ -450,9 +453,8 @@ TEST_F(RoutesPageTest, Screenshot)
 TEST_F(RoutesPageTest, DoubleClickOnALinkSelectsTheLinkedRoute)
 {
     CVyxTrasa* dd = trasa(kan, L"Stoka D", {{30, 0}, {30, -20}});
-    CVyxTrasa* e = trasa(kan, L"Stoka E", {{30, 40}, {30, 70}});
+    CVyxTrasa* e = trasa(kan, L"Stoka E", {{30, 0}, {50, -10}});
     lom(a, 1)->PridejOdbocku(lom(dd, 0));
-    lom(a, 2)->PridejOdbocku(lom(e, 0));
     lom(a, 1)->PridejOdbocku(lom(e, 0));
     projekt().ClearModified(0xFFFFFFFF);
     spustVC([&](CVxcDlgMain& d) {
