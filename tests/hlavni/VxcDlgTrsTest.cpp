@@ -165,6 +165,8 @@ TEST_F(RoutesPageTest, EditingTheRouteFields)
         ASSERT_EQ(s.UpravovanaTrasa(), a);
         EXPECT_EQ(s.control<QPushButton>(T::IDC_EDIT)->text(), QStringLiteral("Uložit"));
         EXPECT_EQ(s.control<QPushButton>(T::IDC_PRECISLUJ)->text(), QStringLiteral("Zrušit změny"));
+        EXPECT_EQ(s.ToolTipy().at(T::IDC_EDIT).m_strText, L"Uložit provedené změny...");
+        EXPECT_EQ(s.ToolTipy().at(T::IDC_PRECISLUJ).m_strText, L"Zrušit provedené změny...");
         EXPECT_FALSE(s.Strom()->isEnabled());
 
         // A name another route has, and an empty prefix: refused, the model unchanged.
@@ -201,6 +203,7 @@ TEST_F(RoutesPageTest, EditingTheRouteFields)
         EXPECT_TRUE(projekt().IsModified());
         EXPECT_TRUE(s.Strom()->isEnabled());
         EXPECT_EQ(pole(s, T::IDC_POSLEDNI_SLOVO), L"SB");
+        EXPECT_EQ(s.ToolTipy().at(T::IDC_EDIT).m_strText, L"Umožní editaci parametrů trasy");
 
         // A prefix that ends with a letter is stored as typed.
         klikni(s, T::IDC_EDIT);
