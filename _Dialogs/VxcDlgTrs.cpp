@@ -642,6 +642,10 @@ LResult CVxcDlgTrs::OnNotifyStromu(NmHdr& hlavicka)
 
 void CVxcDlgTrs::OnSelChanged(CVyxObj* objekt)
 {
+    // The tree is closed in the edit mode: a selection then comes from a rebuild (a switch
+    // of the main dialog), which must not drop the fields being typed.
+    if (m_pTrasa)
+        return;
     if (objekt->JeDruhu(0xF4)) {
         SetEditMode(m_pTrasa != nullptr, objekt->GetTrasa());
         Povol(IDC_VYMAZ, objekt->JeDruhu(ccLomBod) && !m_pTrasa);
@@ -965,7 +969,11 @@ void CVxcDlgTrs::OnAddArc()
         CVyxVEditoru editor(0, false);
         zmena = trasa->PridejOblouk(bod ? bod->GetParentLomBod() : nullptr);
     }
-    if (zmena)
+    // In the edit mode a rebuild would select the network and drop the typed fields: the
+    // tree is only redrawn then.
+    if (zmena && m_pTrasa)
+        PrekresliStrom();
+    else if (zmena)
         ZmenaModelu(objekt);
 }
 

@@ -35,8 +35,15 @@ protected:
         b = trasa(kan, L"A1", {{100, 0}, {130, 0}, {160, 0}});
         projekt().ClearModified(0xFFFFFFFF);
     }
-    // The balloons of the page's messages live on the test clock, which never ends them.
-    ~RoutesPageTest() override { CBalloonMsgWnd::ZavriVsechny(); }
+    // The balloons of the page's messages live on the test clock, which never ends them:
+    // those this test showed are closed while its clock lives.
+    ~RoutesPageTest() override
+    {
+        const std::vector<CBalloonMsgWnd*> vsechny = CBalloonMsgWnd::Vsechny();
+        for (CBalloonMsgWnd* b : vsechny)
+            if (std::find(predchozi.begin(), predchozi.end(), b) == predchozi.end())
+                delete b;
+    }
 
     static CVxcDlgTrs& stranka(CVxcDlgMain& d) { return *static_cast<CVxcDlgTrs*>(d.Zalozky()->GetPage(0)); }
 
@@ -109,6 +116,7 @@ protected:
         return v;
     }
 
+    const std::vector<CBalloonMsgWnd*> predchozi = CBalloonMsgWnd::Vsechny();
     CVyxSit* kan = nullptr;
     CVyxTrasa* a = nullptr;
     CVyxTrasa* b = nullptr;
@@ -646,6 +654,34 @@ TEST_F(RoutesPageTest, APointPickedInTheDrawingIsSelected)
         EXPECT_EQ(s.VybranyObjekt(), lom(a, 2));
         EXPECT_EQ(pole(s, T::IDC_NAZEV), L"Stoka SA");
         EXPECT_TRUE(d.isVisible());
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, TheArcButtonWorksInTheEditMode)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, lom(b, 1));
+        EXPECT_FALSE(s.control(T::IDC_OBLOUK)->isVisible());
+        klikni(s, T::IDC_EDIT);
+        // A straight route: the model's own refusal, and the page stays in the edit mode.
+        vstup().point(115, 0.1);
+        prompter.answer(ui::IdOk, false, L"Oblouk nelze vytvořit, úseky mají stejný směr");
+        klikni(s, T::IDC_OBLOUK);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(s.UpravovanaTrasa(), b);
+        EXPECT_EQ(s.control<QPushButton>(T::IDC_EDIT)->text(), QStringLiteral("Uložit"));
+        EXPECT_TRUE(vstup().empty());
+        // A rebuild the main dialog asks for selects rows in the closed tree: the typed
+        // fields stay.
+        napis(s, T::IDC_POPIS, QStringLiteral("Výtlak"));
+        STabVyber zaznam{&d.Vyber(), kan, 0};
+        ui::send(&s, WWVC_FROM_TAB, reinterpret_cast<ui::WParam>(&zaznam), POZADAVEK_VYBER);
+        EXPECT_EQ(s.UpravovanaTrasa(), b);
+        EXPECT_EQ(pole(s, T::IDC_POPIS), L"Výtlak");
+        klikni(s, T::IDC_EDIT);
+        EXPECT_EQ(b->GetPopis(), L"Výtlak");
         zavri(d);
     });
 }
