@@ -95,6 +95,9 @@ public:
     void SetTer(CVyxTer* ter) { m_pTer = ter; }
     cad::Point2d GetPoloha() const;
     const std::wstring& GetPopis() const { return m_strPopis; }
+    // The point's row is expanded in the pages' trees (kept while the program runs).
+    bool IsRozbaleny() const { return m_bRozbaleny; }
+    void SetRozbaleny(bool rozbaleny) { m_bRozbaleny = rozbaleny; }
     // Marks 16 when the text differs.
     void NastavPopis(const std::wstring& popis);
 
@@ -244,6 +247,7 @@ protected:
     void SerializeObj(os::Archive& ar);
 
     std::wstring m_strPopis;
+    bool m_bRozbaleny = false;
     CVyxDruhyTerBod* m_pDruhyTerBod = nullptr;     // owned
     CVyxKovani* m_pKovani = nullptr;               // owned; the record's optional part
     CVyxTer* m_pTer = nullptr;                     // shared, not owned

@@ -186,7 +186,7 @@ bool InterpolujZTextu(std::wstring& text, const cad::Point2d& cil)
     return true;
 }
 
-bool InterpolujTerenZTextu(std::wstring& text, CVyxLomBod* bod, bool jedenText, double& vyska)
+bool InterpolujTerenZTextu(std::wstring& text, CVyxBod* bod, bool jedenText, double& vyska)
 {
     if (!bod)
         return false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+class CVyxBod;
 class CVyxLomBod;
 
 // The typed answer to the height prompt: at most 255 characters, every "," turned into
@@ -37,4 +38,4 @@ bool InterpolujZTextu(std::wstring& text, const cad::Point2d& cil);
 // editor and the point is shown; one numeric text (jedenText) or the two-text
 // interpolation at the point. False on cancel; else the text ("%.3f" for the
 // interpolation) and the height.
-bool InterpolujTerenZTextu(std::wstring& text, CVyxLomBod* bod, bool jedenText, double& vyska);
+bool InterpolujTerenZTextu(std::wstring& text, CVyxBod* bod, bool jedenText, double& vyska);

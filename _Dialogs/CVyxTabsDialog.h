@@ -9,10 +9,30 @@
 
 #include "ui/DC.h"
 
+#include "_Dialogs/VxcZpravy.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListCtrl.h"
+#include "_Spolecny/Dialogs/TreeListWidget/TreeListWidgetSite.h"
+
 #include <QColor>
 #include <QFont>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_set>
+
+class CVyxBaseCont;
+class CVyxBod;
+class CVyxLomBod;
+class CVyxObj;
+class CVyxTrasa;
+class QMenu;
+
+namespace treelist {
+class TreeListWidget;
+struct NmHdr;
+struct NmTreeListContextMenu;
+} // namespace treelist
 
 class CVyxTabsDialog : public CVxAcDialog {
     Q_OBJECT
@@ -75,6 +95,133 @@ class CVyxPrazdnaStranka : public CVyxTabsDialog {
     Q_OBJECT
 public:
     using CVyxTabsDialog::CVyxTabsDialog;
+};
+
+// A page whose centre is a tree-list (control 6000 over the placeholder 1044) of networks,
+// routes and their points. It fills the tree from the project through its insert
+// operations, rebuilds it whenever the main dialog reports a change, keeps the expanded
+// state of the rows in the model objects and offers the common commands: show in plan and
+// in profile, pick in the drawing, expand and collapse all. The rows carry their model
+// objects and take their texts by callback.
+class CVyxTabsTreeDialog : public CVyxTabsDialog {
+    Q_OBJECT
+public:
+    enum : int {
+        IDC_STROM = 6000,
+        IDC_MISTO_STROMU = 1044,
+        IDC_UKAZ = 1575,
+        IDC_UKAZ_V_REZU = 1517,
+        ID_ROZBALIT_VSE = 32771,
+        ID_SBALIT_VSE = 32772,
+        ID_VYBER_VE_VYKRESE = 32790,
+    };
+    // The colour of every tree page.
+    static constexpr ui::Color BARVA = ui::rgb(0xE4, 0xEE, 0xF5);
+    // The longest text a cell shows: a longer name is cut for display, the model keeps it.
+    static constexpr std::size_t MAX_TEXT_BUNKY = 255;
+
+    CVyxTabsTreeDialog(unsigned idSablony, const std::wstring& titulek);
+    ~CVyxTabsTreeDialog() override;
+
+    // --- filling the tree; each returns the row it inserted (0: none). `vybrana` receives
+    // the row of the current object.
+    // A project or network row and what lies below it; filter -1 is the main dialog's.
+    virtual unsigned InsertContainer(CVyxBaseCont* kontejner, unsigned rodic, unsigned& vybrana, CVyxObj* aktualni,
+                                     int64_t filtr = -1);
+    // A route row and its point rows.
+    virtual unsigned InsertRoute(CVyxTrasa* trasa, unsigned rodic, unsigned& vybrana, CVyxObj* aktualni);
+    // The routes and connections of a set that the main dialog's filter shows.
+    virtual void InsertRoutes(const std::unordered_set<CVyxObj*>& objekty, unsigned rodic, unsigned& vybrana,
+                              CVyxObj* aktualni);
+    // The rows below a break point's row; the number of the section's terrain points.
+    virtual int InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& vybrana, CVyxObj* aktualni);
+    // A point's row under the parent, after the given row (0: last); the new row.
+    virtual unsigned InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za);
+    // The page adapts its context menu to the clicked row.
+    virtual void UpdateContextMenu(const treelist::NmTreeListContextMenu& zaznam);
+
+    // --- commands
+    // Row 0: the selected one.
+    void ShowSelectedInPlan(unsigned polozka = 0);
+    void ShowSelectedInProfile(unsigned polozka = 0);
+    // A terrain height (layer 0-3) or a level (drop: the drop level) of the selected point
+    // from texts picked in the drawing; true when it changed.
+    bool SetTerrainFromDrawing(int vrstva);
+    bool SetLevelFromDrawing(bool spadiste);
+    // Selects the object's row in the focused column and tells the page as a click would.
+    void SelectObjectItem(CVyxObj* objekt);
+    void ApplyColumnWidths(const SirkySloupcu& sirky) override;
+    int GetColumnWidths(SirkySloupcu& sirky) const override;
+    // The kind word of the row's object; row 0 and a row without object throw.
+    uint32_t GetItemObject(unsigned polozka, CVyxObj*& objekt) const;
+    // The first point row from the given row on (0: the first root row's walk).
+    unsigned FindFirstPointItem(unsigned polozka) const;
+    // 1575 for routes, connections and points, 1517 when the route has a drawn profile;
+    // returns that last condition.
+    bool EnableShowButtons(CVyxObj* objekt);
+    // The container of a row (the network or route it belongs to), and of the selected row.
+    CVyxBaseCont* GetItemContainer(unsigned polozka) const;
+    CVyxBaseCont* GetSelectedContainer() const;
+    // The object of a row, none for row 0 or a row without object.
+    CVyxObj* ObjektPolozky(unsigned polozka) const;
+    // The object of the selected row, or none.
+    CVyxObj* VybranyObjekt() const;
+
+    treelist::TreeListWidget* Strom() const;
+    const treelist::CTreeListCtrl& StromCtrl() const { return m_Strom; }
+    const std::unordered_set<CVyxObj*>& Objekty() const { return m_Objekty; }
+    QMenu* KontextoveMenu() const { return m_pMenu.get(); }
+
+    // The column that lists the names linked to a point (double-click jump).
+    int m_nSloupecVazeb = 0;
+
+    ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
+    // The notices of the tree-list; pages handle theirs and leave the rest to the base.
+    virtual treelist::LResult OnNotifyStromu(treelist::NmHdr& hlavicka);
+    // A command of a button or of the context menu.
+    virtual void OnPrikaz(int id);
+
+protected:
+    bool initDialog() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+    // WWVC_FROM_TAB: the main dialog's report of a change (or a page's own request 4).
+    virtual ui::Result OnModelChanged(ui::WParam data, int druh);
+    // WWVC_CLEAR_TREES and WWVC_PROJECT_RESET: the rows and the roots go.
+    void VymazStrom();
+    // The row's state in a column (-1: every column).
+    void NastavStav(unsigned polozka, uint32_t stav, uint32_t maska, int sloupec = 0) const;
+    void OnRozbalVse(bool rozbalit);
+    void OnVyberVeVykrese();
+    // The display filter of the main dialog (routes and connections without one).
+    static uint32_t Filtr();
+    // The double-click jump to a route named in the links column; true when it jumped.
+    bool SkocNaVazbu(unsigned polozka, int x);
+
+    // The page's context menu: its first sub-menu is shown, its entries are commands.
+    std::unique_ptr<QMenu> m_pMenu;
+
+private:
+    void VytvorStrom();
+    void RozvrhniSloupce();
+
+    // Declared before the tree so that it outlives it: the tree's window goes through it.
+    std::unique_ptr<treelist::TreeListWidgetSite> m_pMisto;
+    treelist::CTreeListCtrl m_Strom;
+    std::unordered_set<CVyxObj*> m_Objekty;
+};
+
+// The tree page with a multiple selection: points of one route, routes of one network.
+class CVyxTabsTreeMultiDialog : public CVyxTabsTreeDialog {
+    Q_OBJECT
+public:
+    using CVyxTabsTreeDialog::CVyxTabsTreeDialog;
+    treelist::LResult OnNotifyStromu(treelist::NmHdr& hlavicka) override;
+
+protected:
+    bool initDialog() override;
 };
 
 // The route-kind group 1364 and its options 1004, 1005, 1006 of a dialog, for a network

@@ -740,8 +740,15 @@ ui::Result CVxcDlgMain::OnClearTrees()
     m_bPlneni = true;
     m_Strom.DeleteAllItems();
     m_bPlneni = false;
-    CVyxTabsDialog* stranka = m_pZalozky ? m_pZalozky->GetCurrentPage() : nullptr;
-    return stranka ? ui::send(stranka, WWVC_CLEAR_TREES) : 0;
+    // The project's current object is a plain pointer too (a page's point or route).
+    if (g_pProject)
+        g_pProject->SetVybranyObjekt(nullptr);
+    // Hidden pages keep rows and roots as well: every page lets go.
+    ui::Result vysledek = 0;
+    if (m_pZalozky && m_pZalozky->JsouVytvorene())
+        for (int i = 0; i < CVyxTabCtrl::POCET_STRANEK; ++i)
+            vysledek = ui::send(m_pZalozky->GetPage(i), WWVC_CLEAR_TREES);
+    return vysledek;
 }
 
 ui::Result CVxcDlgMain::OnProjectReset()

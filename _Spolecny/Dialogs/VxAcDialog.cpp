@@ -85,6 +85,20 @@ ui::ToolTip* CVxAcDialog::AddToolTip(int idPrvku, const std::wstring& text)
     return AddToolTip(m_ToolTipy, idPrvku, text);
 }
 
+void CVxAcDialog::ZmenToolTip(int idPrvku, const std::wstring& text)
+{
+    auto it = m_ToolTipy.find(idPrvku);
+    if (it == m_ToolTipy.end()) {
+        AddToolTip(idPrvku, text);
+        return;
+    }
+    it->second.m_strText = text;
+    ui::ToolTip* tip = it->second.m_pToolTip.get();
+    if (tip && tip->isCreated())
+        if (QWidget* prvek = control(idPrvku))
+            tip->addTool(prvek, QString::fromStdWString(text));
+}
+
 QFont CVxAcDialog::TucnyFont() const { return ui::toQFont(m_FontTucny); }
 
 bool CVxAcDialog::initDialog()

@@ -54,6 +54,8 @@ public:
     ui::ToolTip* AddToolTip(int idPrvku, const std::wstring& text);
     static ui::ToolTip* AddToolTip(ToolTipMap& mapa, int idPrvku, const std::wstring& text);
     const ToolTipMap& ToolTipy() const { return m_ToolTipy; }
+    // Another text for a registered tool tip, shown from now on.
+    void ZmenToolTip(int idPrvku, const std::wstring& text);
 
     // Work in the drawing: hides and disables the given windows and the dialog, and
     // hands the input to the CAD main window; RestoreSavedWindows undoes it.

@@ -1,0 +1,78 @@
+#include "_Dialogs/StrankyObecne.h"
+
+#include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxModel.h"
+#include "_Cut/VyxCutObecne.h"
+#include "_Spolecny/CVyxFunkce.h"
+
+#include <algorithm>
+
+int DoplnekVysky(const CVyxCut* projekt)
+{
+    return projekt && projekt->GetPricitat() ? projekt->GetPricitanaKonstanta() : 0;
+}
+
+bool NastavNiveletuZTextu(CVyxLomBod& bod, const std::wstring& text, bool surova)
+{
+    if (text == FormatujVysku(bod.GetNiveleta(surova), NEZADANO))
+        return false;
+    const std::optional<double> hodnota = text.empty() ? std::nullopt : VyskaZCisla(text);
+    return bod.NastavNiveletu(hodnota ? *hodnota : NEZADANO, false, false, surova);
+}
+
+bool NastavSpadisteZTextu(CVyxLomBod& bod, const std::wstring& text, bool surova)
+{
+    if (text == FormatujVysku(bod.GetSpadiste(surova), NEZADANO))
+        return false;
+    const std::optional<double> hodnota = text.empty() ? std::nullopt : VyskaZCisla(text);
+    if (hodnota)
+        bod.NastavSpadiste(*hodnota, false, false, surova);
+    else
+        bod.NastavSpadiste(NEZADANO, false, false, true);
+    return true;
+}
+
+std::wstring TextNivelety(const CVyxLomBod& bod, bool surova) { return FormatujVysku(bod.GetNiveleta(surova), NEZADANO); }
+
+void KopirujDoBunky(wchar_t* buffer, int velikost, const std::wstring& text)
+{
+    if (!buffer || velikost <= 0)
+        return;
+    const std::size_t mez = std::min<std::size_t>(255, static_cast<std::size_t>(velikost) - 1);
+    std::wstring zobrazeny = text;
+    if (zobrazeny.size() > mez)
+        zobrazeny = zobrazeny.substr(0, mez >= 3 ? mez - 3 : 0) + L"...";
+    std::copy(zobrazeny.begin(), zobrazeny.end(), buffer);
+    buffer[zobrazeny.size()] = 0;
+}
+
+std::vector<std::wstring> RozdelNazvyVazeb(const std::wstring& text)
+{
+    std::vector<std::wstring> nazvy;
+    std::size_t od = 0;
+    while (od <= text.size()) {
+        std::size_t carka = text.find(L',', od);
+        if (carka == std::wstring::npos)
+            carka = text.size();
+        std::wstring nazev = OrizniText(text.substr(od, carka - od).c_str());
+        if (!nazev.empty())
+            nazvy.push_back(std::move(nazev));
+        od = carka + 1;
+    }
+    return nazvy;
+}
+
+std::size_t NazevPodKurzorem(const std::vector<std::wstring>& nazvy, int x,
+                             const std::function<int(const std::wstring&)>& sirka)
+{
+    std::wstring spojene;
+    for (std::size_t i = 0; i < nazvy.size(); ++i) {
+        if (i > 0)
+            spojene += L", ";
+        spojene += nazvy[i];
+        if (sirka(spojene) >= x)
+            return i;
+    }
+    return nazvy.empty() ? 0 : nazvy.size() - 1;
+}

@@ -1,0 +1,34 @@
+// What the tab pages share beside their bases: levels read from and shown as texts, the
+// project's height addend, the texts of the tree-list cells and the links column's names.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CVyxCut;
+class CVyxLomBod;
+
+// The project's height addend (whole metres) when its switch is on, else 0.
+int DoplnekVysky(const CVyxCut* projekt);
+
+// The grade level from a text, in the network's level reference (raw: the stored invert):
+// the level's own "%.2f" text changes nothing; an empty text or one that is no number
+// clears it. True when the level changed.
+bool NastavNiveletuZTextu(CVyxLomBod& bod, const std::wstring& text, bool surova);
+// The drop level the same way; true unless the text was the drop's own.
+bool NastavSpadisteZTextu(CVyxLomBod& bod, const std::wstring& text, bool surova);
+// The grade level as "%.2f", empty when it is not set.
+std::wstring TextNivelety(const CVyxLomBod& bod, bool surova);
+
+// Copies a cell's text into the control's buffer of `velikost` characters; a text that
+// does not fit (or is longer than the cells show) is cut and ends with "...".
+void KopirujDoBunky(wchar_t* buffer, int velikost, const std::wstring& text);
+
+// The links text split at commas into trimmed, non-empty names.
+std::vector<std::wstring> RozdelNazvyVazeb(const std::wstring& text);
+// The index of the name under the cursor `x` pixels right of the column's left edge: the
+// first at which the names joined with ", " reach x, the last beyond the text.
+std::size_t NazevPodKurzorem(const std::vector<std::wstring>& nazvy, int x,
+                             const std::function<int(const std::wstring&)>& sirka);

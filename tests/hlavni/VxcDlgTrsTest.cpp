@@ -1,0 +1,687 @@
+// The routes page in the main dialog that VC opens, driven as a person drives it: rows
+// clicked in its tree-list, its buttons and context-menu entries clicked, fields typed,
+// and the picks in the drawing scripted; the model afterwards (points, stations, names,
+// links, flags) and what the page shows.
+#include "StrankyFixture.h"
+
+#include "_Cut/CVyxRez.h"
+#include "_Dialogs/StrankyObecne.h"
+#include "_Dialogs/VxcDlgTrs.h"
+#include "_Spolecny/Dialogs/BalloonMsg.h"
+#include "SnimekDialogu.h"
+
+#include "ui/Keyboard.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <cmath>
+
+using namespace hlavnitest;
+using namespace treelist;
+using T = CVxcDlgTrs;
+
+namespace {
+
+class RoutesPageTest : public StrankyTest {
+protected:
+    RoutesPageTest()
+    {
+        kan = sit(L"Kanalizace");
+        a = trasa(kan, L"Stoka SA", {{0, 0}, {30, 0}, {30, 40}, {60, 40}});
+        b = trasa(kan, L"A1", {{100, 0}, {130, 0}, {160, 0}});
+        projekt().ClearModified(0xFFFFFFFF);
+    }
+    // The balloons of the page's messages live on the test clock, which never ends them:
+    // those this test showed are closed while its clock lives.
+    ~RoutesPageTest() override
+    {
+        const std::vector<CBalloonMsgWnd*> vsechny = CBalloonMsgWnd::Vsechny();
+        for (CBalloonMsgWnd* b : vsechny)
+            if (std::find(predchozi.begin(), predchozi.end(), b) == predchozi.end())
+                delete b;
+    }
+
+    static CVxcDlgTrs& stranka(CVxcDlgMain& d) { return *static_cast<CVxcDlgTrs*>(d.Zalozky()->GetPage(0)); }
+
+    // The network clicked in the main tree: the page shows its routes.
+    CVxcDlgTrs& otevri(CVxcDlgMain& d, CVyxObj* vMainTree)
+    {
+        klikniVeStromu(d, vMainTree);
+        QCoreApplication::processEvents();
+        return stranka(d);
+    }
+    // Closed without the save question: what a test changed is not offered for saving.
+    void zavri(CVxcDlgMain& d)
+    {
+        projekt().ClearModified(0xFFFFFFFF);
+        d.close();
+    }
+    static std::wstring pole(CVxcDlgTrs& s, int id) { return s.control<QLineEdit>(id)->text().toStdWString(); }
+    static void napis(CVxcDlgTrs& s, int id, const QString& text)
+    {
+        auto* e = s.control<QLineEdit>(id);
+        ASSERT_TRUE(e->isEnabled()) << id;
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        vxtest::typeText(e, text);
+    }
+    // The entry of the page's context menu on the object's row, chosen with the mouse.
+    static void menu(CVxcDlgTrs& s, const CVyxObj* objekt, int id)
+    {
+        QCoreApplication::processEvents();
+        // A click on an inactive window activates it first, as the window manager does.
+        if (!s.window()->isActiveWindow())
+            QApplication::setActiveWindow(s.window());
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(objekt));
+        ASSERT_NE(p, 0u);
+        s.Strom()->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(p));
+        QCoreApplication::processEvents();
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 1, &r));
+        const QPoint bod(r.left + 3, (r.top + r.bottom) / 2);
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier, bod);
+        QContextMenuEvent udalost(QContextMenuEvent::Mouse, bod, s.Strom()->Viewport()->mapToGlobal(bod));
+        QApplication::sendEvent(s.Strom()->Viewport(), &udalost);
+        QCoreApplication::processEvents();
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        for (QAction* akce : popup->actions())
+            if (akce->data().toInt() == id) {
+                ASSERT_TRUE(akce->isEnabled()) << id;
+                QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(akce).center());
+                QCoreApplication::processEvents();
+                return;
+            }
+        popup->close();
+        ADD_FAILURE() << "no entry " << id;
+    }
+    static std::vector<std::wstring> jmena(CVyxTrasa* t)
+    {
+        std::vector<std::wstring> v;
+        for (CVyxLomBod* l : t->GetLomy())
+            v.push_back(l->GetName());
+        return v;
+    }
+    static std::vector<double> staniceni(CVyxTrasa* t)
+    {
+        std::vector<double> v;
+        for (CVyxLomBod* l : t->GetLomy())
+            v.push_back(std::round(l->GetStaniceni() * 100) / 100);
+        return v;
+    }
+
+    const std::vector<CBalloonMsgWnd*> predchozi = CBalloonMsgWnd::Vsechny();
+    CVyxSit* kan = nullptr;
+    CVyxTrasa* a = nullptr;
+    CVyxTrasa* b = nullptr;
+};
+
+} // namespace
+
+TEST_F(RoutesPageTest, ShowsTheNetworksRoutesWithTheirPointsAndFields)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        EXPECT_EQ(obrys(s), L"Kanalizace + *\n"
+                            L"  A1 +\n    Š0\n    Š1\n    Š2\n"
+                            L"  Stoka SA +\n    Š0\n    Š1\n    Š2\n    Š3\n");
+        // A point's cells: station, x, y, angle, description, links.
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 1)));
+        EXPECT_EQ(textBunky(s, p, 1), L"30.00");
+        EXPECT_EQ(textBunky(s, p, 2), L"30.000");
+        EXPECT_EQ(textBunky(s, p, 3), L"0.000");
+        EXPECT_EQ(textBunky(s, p, 4), L"90");
+        EXPECT_EQ(textBunky(s, p, 5), L"");
+        // The fields of the selected row's route; the last word of the name beside it.
+        struct Pripad {
+            CVyxObj* radek;
+            const wchar_t* nazev;
+            const wchar_t* slovo;
+        } pripady[] = {{lom(a, 2), L"Stoka SA", L"SA"}, {b, L"A1", L"A1"}};
+        for (const Pripad& c : pripady) {
+            klikniNaRadek(s, c.radek);
+            EXPECT_EQ(pole(s, T::IDC_NAZEV), c.nazev);
+            EXPECT_EQ(pole(s, T::IDC_POSLEDNI_SLOVO), c.slovo);
+            EXPECT_EQ(pole(s, T::IDC_SIT), L"Kanalizace");
+            EXPECT_EQ(pole(s, T::IDC_PREDPONA), L"Š");
+            EXPECT_FALSE(s.control(T::IDC_NAZEV)->isEnabled());
+            EXPECT_TRUE(s.control(T::IDC_PRIDEJ)->isEnabled());
+        }
+        // The network: its name only, no point commands.
+        klikniNaRadek(s, kan);
+        EXPECT_EQ(pole(s, T::IDC_NAZEV), L"");
+        EXPECT_FALSE(s.control(T::IDC_PRIDEJ)->isEnabled());
+        EXPECT_TRUE(s.control(T::IDC_EDIT)->isVisible());
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, EditingTheRouteFields)
+{
+    CVyxTrasa* c = trasa(kan, L"Stoka C", {{0, 100}, {10, 100}});
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        projekt().ClearModified(0xFFFFFFFF);
+        klikniNaRadek(s, lom(a, 1));
+        klikni(s, T::IDC_EDIT);
+        ASSERT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_EQ(s.control<QPushButton>(T::IDC_EDIT)->text(), QStringLiteral("Uložit"));
+        EXPECT_EQ(s.control<QPushButton>(T::IDC_PRECISLUJ)->text(), QStringLiteral("Zrušit změny"));
+        EXPECT_EQ(s.ToolTipy().at(T::IDC_EDIT).m_strText, L"Uložit provedené změny...");
+        EXPECT_EQ(s.ToolTipy().at(T::IDC_PRECISLUJ).m_strText, L"Zrušit provedené změny...");
+        EXPECT_FALSE(s.Strom()->isEnabled());
+
+        // A name another route has, and an empty prefix: refused, the model unchanged.
+        const wchar_t* ODMITNUTO = L"Název nebo označení lomu je prázdné nebo trasa se zadaným názvem již existuje!!";
+        napis(s, T::IDC_NAZEV, QStringLiteral("Stoka C"));
+        prompter.answer(ui::IdOk, false, ODMITNUTO);
+        klikni(s, T::IDC_EDIT);
+        EXPECT_EQ(a->GetNazev(), L"Stoka SA");
+        EXPECT_EQ(c->GetNazev(), L"Stoka C");
+        EXPECT_EQ(s.UpravovanaTrasa(), a);
+        napis(s, T::IDC_NAZEV, QStringLiteral("Stoka SB"));
+        napis(s, T::IDC_PREDPONA, QString());
+        prompter.answer(ui::IdOk, false, ODMITNUTO);
+        klikni(s, T::IDC_EDIT);
+        EXPECT_EQ(a->GetNazev(), L"Stoka SA");
+        EXPECT_FALSE(projekt().IsModified());
+
+        // A prefix that ends with a digit gets its dot and renumbers; an empty description
+        // clears the profile flag, an SO text sets its own.
+        a->GetRez().m_uPriznaky |= 0x40;
+        napis(s, T::IDC_PREDPONA, QStringLiteral("K1"));
+        napis(s, T::IDC_POPIS, QString());
+        napis(s, T::IDC_SO, QStringLiteral("SO 301"));
+        klikni(s, T::IDC_TLAKOVA);
+        klikni(s, T::IDC_EDIT);
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(a->GetNazev(), L"Stoka SB");
+        EXPECT_EQ(a->GetNazevLomu(), L"K1.");
+        EXPECT_EQ(jmena(a), (std::vector<std::wstring>{L"K1.0", L"K1.1", L"K1.2", L"K1.3"}));
+        EXPECT_EQ(a->GetSO(), L"SO 301");
+        EXPECT_EQ(a->GetRez().m_uPriznaky & 0x40, 0u);
+        EXPECT_NE(a->GetRez().m_uPriznaky & 0x100, 0u);
+        EXPECT_EQ(a->GetPodtypSite(), 1);
+        EXPECT_TRUE(projekt().IsModified());
+        EXPECT_TRUE(s.Strom()->isEnabled());
+        EXPECT_EQ(pole(s, T::IDC_POSLEDNI_SLOVO), L"SB");
+        EXPECT_EQ(s.ToolTipy().at(T::IDC_EDIT).m_strText, L"Umožní editaci parametrů trasy");
+
+        // A prefix that ends with a letter is stored as typed.
+        klikni(s, T::IDC_EDIT);
+        napis(s, T::IDC_PREDPONA, QStringLiteral("Šx"));
+        klikni(s, T::IDC_EDIT);
+        EXPECT_EQ(a->GetNazevLomu(), L"Šx");
+
+        // "Zrušit změny" without a change ends the edit mode without a question.
+        klikni(s, T::IDC_EDIT);
+        klikni(s, T::IDC_PRECISLUJ);
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, LeavingTheTabWithUnsavedEdits)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikni(s, T::IDC_EDIT);
+        napis(s, T::IDC_POPIS, QStringLiteral("Hlavní stoka"));
+        CVyxTabCtrl* z = d.Zalozky();
+        // Cancel: the routes tab and the edits stay.
+        prompter.answer(ui::IdCancel, false, L"Uložit změny?");
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(1).center());
+        EXPECT_EQ(z->GetCurSel(), 0);
+        EXPECT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_EQ(pole(s, T::IDC_POPIS), L"Hlavní stoka");
+        // No: the edits go, the edit mode ends, the tab changes.
+        prompter.answer(ui::IdNo, false, L"Uložit změny?");
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(1).center());
+        EXPECT_EQ(z->GetCurSel(), 1);
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(a->GetPopis(), L"");
+        EXPECT_TRUE(s.Strom()->isEnabled());
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, PointsAddedMovedInsertedAndDeletedInTheDrawing)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        // Added at the end: the rebuilt tree selects the new last point.
+        klikniNaRadek(s, b);
+        vstup().point(190, 0).point(190, 30).cancel();
+        klikni(s, T::IDC_PRIDEJ);
+        EXPECT_EQ(staniceni(b), (std::vector<double>{0, 30, 60, 90, 120}));
+        EXPECT_EQ(s.VybranyObjekt(), b->GetPosledniBod());
+        EXPECT_TRUE(d.isVisible()) << "back from the drawing";
+
+        // Moved: the node picked, its new place, then Esc.
+        klikniNaRadek(s, lom(b, 1));
+        vstup().point(130.1, 0.1).point(130, 10).cancel();
+        klikni(s, T::IDC_POSUN);
+        EXPECT_NEAR(lom(b, 1)->GetPoloha().y, 10, 1e-9);
+        EXPECT_NEAR(lom(b, 2)->GetStaniceni(), 2 * std::hypot(30.0, 10.0), 1e-6);
+
+        // Inserted on the first section.
+        klikniNaRadek(s, lom(a, 0));
+        EXPECT_EQ(s.VybranyObjekt(), lom(a, 0));
+        vstup().point(15, 0.2).point(15, 5).cancel();
+        klikni(s, T::IDC_VLOZ);
+        ASSERT_EQ(a->GetLomy().size(), 5u);
+        EXPECT_NEAR(lom(a, 1)->GetPoloha().x, 15, 1e-9);
+
+        // Deleted: the picked node goes.
+        klikniNaRadek(s, lom(a, 1));
+        vstup().point(15, 5.1).cancel();
+        klikni(s, T::IDC_VYMAZ);
+        EXPECT_EQ(a->GetLomy().size(), 4u);
+        EXPECT_EQ(staniceni(a), (std::vector<double>{0, 30, 70, 100}));
+        EXPECT_TRUE(projekt().IsModified());
+        // The page shows the model again.
+        EXPECT_EQ(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 3))) != 0, true);
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, SplitReverseAndJoinFromThePage)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        // Split at a picked inner node: a new route of the network.
+        klikniNaRadek(s, lom(a, 1));
+        vstup().point(30.1, 0.1);
+        klikni(s, T::IDC_ROZDEL);
+        EXPECT_EQ(a->GetLomy().size(), 2u);
+        EXPECT_EQ(kan->GetPocet(), 3);
+        // Reverse from the context menu.
+        const cad::Point2d konec = b->GetPosledniBod()->GetPoloha();
+        menu(s, b, T::ID_OBRAT);
+        EXPECT_NEAR(b->PrvniLomBod()->GetPoloha().x, konec.x, 1e-9);
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, BranchesCreatedAndCancelled)
+{
+    // Route D starts at A's second point: A takes D as its branch there.
+    CVyxTrasa* dd = trasa(kan, L"Stoka D", {{30, 0}, {30, -20}});
+    // Route E crosses A between its ends: no branch.
+    CVyxTrasa* e = trasa(kan, L"Stoka E", {{-10, 40}, {30, 40}, {30, 60}});
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        menu(s, lom(dd, 0), T::ID_VYTVOR_ODBOCKU);
+        CVyxLomBod* usti = lom(dd, 0);
+        EXPECT_EQ(usti->GetRecipient(), lom(a, 1));
+        EXPECT_TRUE(usti->MaPriznak(LOM_USTI));
+        EXPECT_FALSE(usti->MaPriznak(LOM_VOLNY_ZACATEK));
+        EXPECT_TRUE(lom(a, 1)->MaPriznak(LOM_ODBOCKA));
+        EXPECT_TRUE(projekt().IsModified());
+        // The mouth again: only a warning.
+        prompter.answer(ui::IdOk, false, L"Tento lomový bod je již napojen do jiné stoky jako odbočka.");
+        menu(s, usti, T::ID_VYTVOR_ODBOCKU);
+        // Crossing routes.
+        prompter.answer(ui::IdOk, false, L"Stoky se kříží, nelze vytvořit odbočku. Nejprve jednu ze stok rozdělte.");
+        menu(s, lom(e, 1), T::ID_VYTVOR_ODBOCKU);
+        EXPECT_EQ(lom(e, 1)->GetRecipient(), nullptr);
+        // Cancelled at the mouth: D is free again.
+        menu(s, usti, T::ID_ZRUS_ODBOCKU);
+        EXPECT_EQ(usti->GetRecipient(), nullptr);
+        EXPECT_TRUE(lom(a, 1)->GetOdbocky().empty());
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, BreakNamesResetRenamedAndPrefixesGenerated)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        // A name typed into the cell.
+        lom(a, 2)->SetName(L"Š99");
+        // Reset for the network while the filter shows routes only: two blanks before the
+        // last words, as the question is built.
+        d.NastavFiltr(ccPripojka, false);
+        QCoreApplication::processEvents();
+        prompter.answer(ui::IdYes, false, L"Opravdu zresetovat názvy lomů pro všechny TRASY  vybrané sítě?");
+        menu(s, kan, T::ID_RESETUJ_JMENA);
+        EXPECT_EQ(jmena(a), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š2", L"Š3"}));
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        // Prefixes from the route names.
+        menu(s, kan, T::ID_GENERUJ_PREDPONY);
+        EXPECT_EQ(a->GetNazevLomu(), L"Šsa.");
+        EXPECT_EQ(b->GetNazevLomu(), L"Ša1.");
+        EXPECT_EQ(jmena(b), (std::vector<std::wstring>{L"Ša1.0", L"Ša1.1", L"Ša1.2"}));
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, CellEditsRenameAndDescribeWithTheirChecks)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 1)));
+        auto uprav = [&](int sloupec, const std::wstring& text) {
+            std::wstring kopie = text;
+            NmTvDispInfo info;
+            info.hdr.code = TVN_SETDISPINFOW;
+            info.item.mask = 0x801D;
+            info.item.hItem = p;
+            info.item.pszText = kopie.data();
+            info.item.cchTextMax = static_cast<int>(kopie.size());
+            info.item.cChildren = sloupec;
+            info.item.lParam = reinterpret_cast<LParam>(lom(a, 1));
+            s.OnNotifyStromu(info.hdr);
+        };
+        uprav(0, L"Š-vstup");
+        EXPECT_EQ(std::wstring(lom(a, 1)->GetName()), L"Š-vstup");
+        EXPECT_TRUE(projekt().IsModified());
+        projekt().ClearModified(0xFFFFFFFF);
+        // Twelve characters or a forbidden one: "Chybný vstup", the name stays.
+        for (const wchar_t* spatny : {L"Šachta12345X", L"Š*1"}) {
+            prompter.answer(ui::IdOk, false, L"Název lomového bodu může mít nejvýše 11 znaků");
+            uprav(0, spatny);
+            EXPECT_EQ(prompter.asked().back().title, L"Chybný vstup");
+            EXPECT_EQ(std::wstring(lom(a, 1)->GetName()), L"Š-vstup");
+        }
+        EXPECT_FALSE(projekt().IsModified());
+        uprav(5, L"Vstupní šachta");
+        EXPECT_EQ(lom(a, 1)->GetPopis(), L"Vstupní šachta");
+        EXPECT_EQ(textBunky(s, p, 5), L"Vstupní šachta");
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, DrawingThePlanGeometry)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        auto pocetEntit = [&] {
+            cad::Database& db = doc().database();
+            cad::BlockTableRecord* ms = nullptr;
+            EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Read, ms), cad::Status::Success);
+            const std::size_t n = ms ? ms->entities().size() : 0;
+            if (ms)
+                ms->close();
+            return n;
+        };
+        const std::size_t pred = pocetEntit();
+        klikniNaRadek(s, a);
+        klikni(s, T::IDC_VYKRESLI_2D);
+        EXPECT_GT(pocetEntit(), pred);
+        ASSERT_FALSE(prompter.balloons().empty());
+        EXPECT_EQ(prompter.balloons().back().title, L"2d Geometrie pro trasu / přípojku byla vykreslena");
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, ClearingTheTreesDropsTheEditedRoute)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikni(s, T::IDC_EDIT);
+        ASSERT_EQ(s.UpravovanaTrasa(), a);
+        ui::send(&d, WWVC_CLEAR_TREES);
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_TRUE(s.Strom()->isEnabled());
+        EXPECT_TRUE(s.Objekty().empty());
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, Screenshot)
+{
+    CVyxTrasa* c = trasa(kan, L"Stoka SC", {{60, 40}, {90, 40}, {90, 80}});
+    c->PrvniLomBod()->NastavPopis(L"Revizní šachta");
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        d.resize(d.width(), 820);
+        QCoreApplication::processEvents();
+        klikniNaRadek(s, lom(a, 2));
+        QCoreApplication::processEvents();
+        snimekdialogu::uloz(d, "pages", "trasy_sit.png");
+        // In the edit mode: the fields open, the tree and the point commands closed.
+        klikni(s, T::IDC_EDIT);
+        QCoreApplication::processEvents();
+        snimekdialogu::uloz(d, "pages", "trasy_editace.png");
+        klikni(s, T::IDC_PRECISLUJ);
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, DoubleClickOnALinkSelectsTheLinkedRoute)
+{
+    CVyxTrasa* dd = trasa(kan, L"Stoka D", {{30, 0}, {30, -20}});
+    CVyxTrasa* e = trasa(kan, L"Stoka E", {{30, 0}, {50, -10}});
+    lom(a, 1)->PridejOdbocku(lom(dd, 0));
+    lom(a, 1)->PridejOdbocku(lom(e, 0));
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        auto radek = [&] { return s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 1))); };
+        ASSERT_EQ(textBunky(s, radek(), 6), L"Stoka D, Stoka E");
+        int levy = 0;
+        for (int i = 0; i < 6; ++i)
+            levy += s.StromCtrl().GetColumnWidth(i);
+        // On the first name, then beyond the end of the text: the last name.
+        struct Pripad {
+            int x;
+            CVyxTrasa* cil;
+        } pripady[] = {{levy + 4, dd}, {s.Strom()->Viewport()->width() - 3, e}};
+        for (const Pripad& c : pripady) {
+            klikniNaRadek(s, lom(a, 1));
+            Rect r;
+            r.left = static_cast<int>(radek());
+            ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 1, &r));
+            QTest::mouseDClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(c.x, (r.top + r.bottom) / 2));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(d.Vyber().Aktualni(), c.cil) << os::toUtf8(c.cil->GetNazev());
+            otevri(d, kan);
+        }
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, TheProjectRowOffersNoRouteCommandsAndDrawsNothing)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, &projekt());
+        klikniNaRadek(s, &projekt());
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(&projekt()));
+        ASSERT_NE(p, 0u);
+        NmTreeListContextMenu zaznam;
+        zaznam.hdr.code = TLN_CONTEXTMENU;
+        zaznam.hItem = p;
+        zaznam.lParam = reinterpret_cast<LParam>(&projekt());
+        s.OnNotifyStromu(zaznam.hdr);
+        for (QAction* akce : s.KontextoveMenu()->findChildren<QAction*>()) {
+            const int id = akce->data().toInt();
+            if (id == T::IDC_PRIDEJ || id == T::IDC_VYMAZ || id == T::IDC_POSUN || id == T::IDC_VLOZ || id == T::ID_OBRAT ||
+                id == T::ID_SPOJ || id == T::IDC_ROZDEL || id == T::IDC_PRECISLUJ || id == T::IDC_OBLOUK ||
+                id == T::ID_RESETUJ_JMENA || id == T::ID_GENERUJ_PREDPONY || id == T::ID_VYTVOR_ODBOCKU) {
+                EXPECT_FALSE(akce->isEnabled()) << id;
+            }
+            if (id == T::ID_ROZBALIT_VSE || id == T::ID_SBALIT_VSE) {
+                EXPECT_TRUE(akce->isEnabled()) << id;
+            }
+        }
+        EXPECT_FALSE(s.control(T::IDC_EDIT)->isVisible());
+        // Drawing the whole project only warns.
+        prompter.answer(ui::IdOk, false, L"Vykreslení 2D řezu není možné pro celý projekt !!!");
+        klikni(s, T::IDC_VYKRESLI_2D);
+        prompter.answer(ui::IdOk, false, L"Vykreslení 3D řezu není možné pro celý projekt !!!");
+        klikni(s, T::IDC_VYKRESLI_3D);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, RenumberingFromTheSelectedPoint)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        lom(a, 2)->SetName(L"Š77");
+        lom(a, 3)->SetName(L"Š78");
+        projekt().ClearModified(0xFFFFFFFF);
+        klikniNaRadek(s, lom(a, 1));
+        // No: nothing changes.
+        prompter.answer(ui::IdNo, false, L"Opravdu přečíslovat lomy do základního nastavení?");
+        klikni(s, T::IDC_PRECISLUJ);
+        EXPECT_EQ(jmena(a), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š77", L"Š78"}));
+        prompter.answer(ui::IdYes, false, L"Opravdu přečíslovat lomy do základního nastavení?");
+        klikni(s, T::IDC_PRECISLUJ);
+        EXPECT_EQ(std::wstring(lom(a, 0)->GetName()), L"Š0");
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, JoiningTwoRoutesThroughThePicker)
+{
+    CVyxTrasa* f = trasa(kan, L"Stoka F", {{60, 40}, {60, 80}});
+    projekt().ClearModified(0xFFFFFFFF);
+    dialogy[119] = [](ui::Dialog& d) {
+        auto* seznam = d.control<QTreeWidget>(1368);
+        ASSERT_NE(seznam, nullptr);
+        QTest::mouseClick(seznam->viewport(), Qt::LeftButton, {}, seznam->visualItemRect(seznam->topLevelItem(0)).center());
+        klikni(d, ui::ResultOk);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        menu(s, a, T::ID_SPOJ);
+        EXPECT_EQ(kan->NajdiPotomka(L"Stoka F"), nullptr);
+        EXPECT_EQ(a->GetLomy().size(), 5u);
+        EXPECT_EQ(d.Vyber().Aktualni(), a);
+        // The page shows the joined route and nothing of the route that went.
+        EXPECT_NE(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(a)), 0u);
+        EXPECT_EQ(obrys(s).find(L"Stoka F"), std::wstring::npos);
+        zavri(d);
+    });
+    (void)f;
+}
+
+TEST_F(RoutesPageTest, AConnectionIsNotSplitAndKeepsItsFirstPoint)
+{
+    CVyxPripojka* p = pripojka(kan, L"Přípojka 1", lom(a, 1), {{30, 0}, {30, -10}, {35, -20}});
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, lom(p, 0));
+        EXPECT_FALSE(s.control(T::IDC_VYMAZ)->isEnabled());
+        EXPECT_FALSE(s.control(T::IDC_ROZDEL)->isEnabled());
+        klikniNaRadek(s, lom(p, 1));
+        EXPECT_TRUE(s.control(T::IDC_VYMAZ)->isEnabled());
+        EXPECT_FALSE(s.control(T::IDC_ROZDEL)->isEnabled());
+        // In edit mode a connection offers no arc.
+        klikni(s, T::IDC_EDIT);
+        EXPECT_FALSE(s.control(T::IDC_OBLOUK)->isVisible());
+        klikni(s, T::IDC_PRECISLUJ);
+        klikniNaRadek(s, lom(a, 2));
+        klikni(s, T::IDC_EDIT);
+        EXPECT_TRUE(s.control(T::IDC_OBLOUK)->isVisible());
+        klikni(s, T::IDC_PRECISLUJ);
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, AnEmptyRouteGetsItsPointsAndANetworkItsDialog)
+{
+    CVyxTrasa* prazdna = trasa(kan, L"Stoka C", {});
+    projekt().ClearModified(0xFFFFFFFF);
+    std::wstring zahlavi;
+    dialogy[115] = [&](ui::Dialog& d) {
+        zahlavi = static_cast<CVxAcDialog&>(d).Zahlavi();
+        klikni(d, ui::ResultOk);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, prazdna);
+        EXPECT_FALSE(s.control(T::IDC_POSUN)->isEnabled());
+        EXPECT_TRUE(s.control(T::IDC_PRIDEJ)->isEnabled());
+        vstup().point(0, 100).point(20, 100).cancel();
+        klikni(s, T::IDC_PRIDEJ);
+        EXPECT_EQ(staniceni(prazdna), (std::vector<double>{0, 20}));
+        EXPECT_EQ(s.VybranyObjekt(), prazdna->GetPosledniBod());
+        // "Edit..." on a network opens the network dialog for its parameters.
+        klikniNaRadek(s, kan);
+        klikni(s, T::IDC_EDIT);
+        EXPECT_EQ(zahlavi, L"Oprav parametry stávající sítě");
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, APastedNameTheRuleRefusesIsNotStored)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        projekt().ClearModified(0xFFFFFFFF);
+        klikniNaRadek(s, a);
+        klikni(s, T::IDC_EDIT);
+        // Pasted past the edit's own check.
+        s.control<QLineEdit>(T::IDC_NAZEV)->setText(QStringLiteral("Stoka <A>"));
+        klikni(s, T::IDC_EDIT);
+        ASSERT_FALSE(prompter.balloons().empty());
+        EXPECT_EQ(prompter.balloons().back().title, L"Není platný název");
+        EXPECT_EQ(a->GetNazev(), L"Stoka SA");
+        EXPECT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_FALSE(projekt().IsModified());
+        prompter.answer(ui::IdYes, false, L"Zrušit provedené změny?");
+        klikni(s, T::IDC_PRECISLUJ);
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(pole(s, T::IDC_NAZEV), L"Stoka SA");
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, APointPickedInTheDrawingIsSelected)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        vstup().point(30.1, 40.1).cancel();
+        menu(s, lom(a, 0), CVyxTabsTreeDialog::ID_VYBER_VE_VYKRESE);
+        EXPECT_EQ(s.VybranyObjekt(), lom(a, 2));
+        EXPECT_EQ(pole(s, T::IDC_NAZEV), L"Stoka SA");
+        EXPECT_TRUE(d.isVisible());
+        zavri(d);
+    });
+}
+
+TEST_F(RoutesPageTest, TheArcButtonWorksInTheEditMode)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, lom(b, 1));
+        EXPECT_FALSE(s.control(T::IDC_OBLOUK)->isVisible());
+        klikni(s, T::IDC_EDIT);
+        // A straight route: the model's own refusal, and the page stays in the edit mode.
+        vstup().point(115, 0.1);
+        prompter.answer(ui::IdOk, false, L"Oblouk nelze vytvořit, úseky mají stejný směr");
+        klikni(s, T::IDC_OBLOUK);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(s.UpravovanaTrasa(), b);
+        EXPECT_EQ(s.control<QPushButton>(T::IDC_EDIT)->text(), QStringLiteral("Uložit"));
+        EXPECT_TRUE(vstup().empty());
+        // A rebuild the main dialog asks for selects rows in the closed tree: the typed
+        // fields stay.
+        napis(s, T::IDC_POPIS, QStringLiteral("Výtlak"));
+        STabVyber zaznam{&d.Vyber(), kan, 0};
+        ui::send(&s, WWVC_FROM_TAB, reinterpret_cast<ui::WParam>(&zaznam), POZADAVEK_VYBER);
+        EXPECT_EQ(s.UpravovanaTrasa(), b);
+        EXPECT_EQ(pole(s, T::IDC_POPIS), L"Výtlak");
+        klikni(s, T::IDC_EDIT);
+        EXPECT_EQ(b->GetPopis(), L"Výtlak");
+        zavri(d);
+    });
+}
