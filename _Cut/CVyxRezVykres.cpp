@@ -19,6 +19,7 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/CVyxXSite.h"
 #include "_Spolecny/CVyxCmd.h"
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxEntity.h"
@@ -1070,6 +1071,28 @@ bool CVyxTrasa::OtevriReferenciRezu(cad::BlockReference*& reference, bool zavrit
     if (zavrit)
         reference->close();
     return true;
+}
+
+void CVyxTrasa::ZoomNaProfil()
+{
+    const CVyxRez& rez = m_Rez;
+    const cad::Point2d a = rez.m_ZakladniBod;
+    const cad::Point2d b(a.x + GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0, a.y + rez.GetVyskaFormatu());
+    ZoomOknoSOkrajem(a, b, 0.0);
+}
+
+void CVyxTrasa::UkazVRezu(bool, int)
+{
+    cad::BlockReference* reference = nullptr;
+    if (!OtevriReferenciRezu(reference, true)) {
+        // The profile was erased outside the program: the route no longer claims one.
+        m_bRezVykreslen = false;
+        ui::messageBox(nullptr, L"Pro trasu není vykreslen řez, nejprve vykreslete řez!", TITULEK, ui::Buttons::Ok,
+                       ui::Icon::Information);
+        return;
+    }
+    CVyxVEditoru editor(1, true);
+    ZoomNaProfil();
 }
 
 void CVyxTrasa::ZoomujNaRez()

@@ -288,6 +288,8 @@ public:
     // reference is asked about (take its place as the insertion point, move it back).
     bool KontrolujPolohuRezu(cad::BlockReference*& reference);
     void ZoomujNaRez();
+    // The view on the whole drawn profile sheet, without margin.
+    void ZoomNaProfil();
     // Highlights in plan the stretch of an interval list (0-2) that begins at the station.
     void UkazUsekTabulky(int pas, double staniceni);
     // Lowest and highest terrain height of the route's points.

@@ -276,12 +276,6 @@ void CVyxTrasa::UkazVSituaci(bool zoom, int)
     UkazTrasu(-1, 1);
 }
 
-void CVyxTrasa::UkazVRezu(bool, int)
-{
-    // The profile's block reference is found by the profile drawing.
-    VYX_THROW("UkazVRezu pro CVyxTrasa nelze");
-}
-
 void CVyxTrasa::UkazTrasu(int barva, int faktorSirky)
 {
     if (barva == -1)

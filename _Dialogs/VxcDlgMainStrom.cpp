@@ -465,12 +465,12 @@ ui::Result CVxcDlgMain::OnNotifyStromu(NmHdr& hlavicka)
         if (z.itemNew.hItem == 0 || !kontejner)
             return 0;
         const bool zoom = g_pSettings && g_pSettings->JePrepinac(PREP_ZOOMUJ);
-        {
+        if (ui::heldModifiers() & Qt::ControlModifier) {
+            // A route goes to its profile and back itself: one Enter ends the look.
+            kontejner->UkazVRezu(zoom, 2);
+        } else {
             CVyxVEditoru editor(0, true);
-            if (ui::heldModifiers() & Qt::ControlModifier)
-                kontejner->UkazVRezu(zoom, 2);
-            else
-                kontejner->UkazVSituaci(zoom, 1);
+            kontejner->UkazVSituaci(zoom, 1);
         }
         if (host::Host* h = host::Host::instanceOrNull())
             h->editor().setStatusText(-5, std::wstring());
@@ -652,10 +652,9 @@ void CVxcDlgMain::OnUkazVRezu()
 {
     CVyxObj* objekt = ObjektPolozky(m_Strom.GetSelectedItem());
     auto* kontejner = dynamic_cast<CVyxBaseCont*>(objekt);
-    if (kontejner && objekt->JeDruhu(ccTrasa | ccPripojka)) {
-        CVyxVEditoru editor(0, true);
+    // The route goes to its profile and back itself.
+    if (kontejner && objekt->JeDruhu(ccTrasa | ccPripojka))
         kontejner->UkazVRezu(g_pSettings && g_pSettings->JePrepinac(PREP_ZOOMUJ), 2);
-    }
     if (host::Host* h = host::Host::instanceOrNull())
         h->editor().setStatusText(-5, std::wstring());
     if (Strom())

@@ -39,6 +39,7 @@ protected:
         t->PrecislujAutomaticky();
         for (CVyxLomBod* l : t->GetLomy())
             l->AktualizujVazby();
+        s->PrepocitejRozsah();
         return t;
     }
     // A service connection joined at a point of a route, its first point there.

@@ -4,10 +4,13 @@
 // links, flags) and what the page shows.
 #include "StrankyFixture.h"
 
+#include "_Base/PripravVykres.h"
 #include "_Cut/CVyxRez.h"
+#include "_Cut/CVyxRezVykres.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgTrs.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
+#include "_Spolecny/VyxDraw.h"
 #include "SnimekDialogu.h"
 
 #include "ui/Keyboard.h"
@@ -19,6 +22,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <filesystem>
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -682,6 +686,217 @@ TEST_F(RoutesPageTest, TheArcButtonWorksInTheEditMode)
         EXPECT_EQ(pole(s, T::IDC_POPIS), L"Výtlak");
         klikni(s, T::IDC_EDIT);
         EXPECT_EQ(b->GetPopis(), L"Výtlak");
+        zavri(d);
+    });
+}
+
+namespace {
+
+// Answers Enter to every prompt of the drawing and notes what the drawing showed then:
+// the dialog hidden or not, the temporary graphics and the view.
+class NavratEnterem : public host::InputSource {
+public:
+    struct Okamzik {
+        std::wstring vyzva;
+        bool dialogViditelny = false;
+        std::vector<DocasnaPolylinie> polylinie;
+        std::size_t ramecky = 0;
+        std::vector<DocasnaUsecka> usecky;
+        cad::Point3d stred;
+    };
+    NavratEnterem(host::Host& h, QWidget& dialog) : host_(h), dialog_(dialog) { h.editor().setInput(this); }
+    ~NavratEnterem() override { host_.editor().setInput(nullptr); }
+    std::optional<host::Answer> next(const host::InputRequest& r) override
+    {
+        okamziky.push_back({r.prompt, dialog_.isVisible(), DocasnePolylinie, DocasneRamecky.size(), DocasneUsecky,
+                            host_.documents().currentDocument().view().centre()});
+        return host::Answer::enter();
+    }
+    std::vector<Okamzik> okamziky;
+
+private:
+    host::Host& host_;
+    QWidget& dialog_;
+};
+
+// The drawing prepared for a profile, with the line types and blocks of an installed machine.
+void pripravVykres(vxtest::ScopedRegistry& reg, const frametest::CatalogueFolders& slozky)
+{
+    reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
+                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+    std::filesystem::copy(std::filesystem::path(VX_SOURCE_DIR) / "data" / "LIN",
+                          os::pathFromWide(slozky.data) / "LIN", std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(PripravVykres());
+    ZahajVykresleniRezu();
+}
+
+// Terrain 2.5 m above the invert, which falls 0.3 m a point from the first point's level.
+void vysky(CVyxTrasa* t, double niveleta)
+{
+    for (CVyxLomBod* l : t->GetLomy()) {
+        for (int vrstva = 0; vrstva < 4; ++vrstva)
+            l->GetTer()->SetVyska(vrstva, niveleta + 2.5, TER_UZIVATEL);
+        l->NastavNiveletu(niveleta, false, false, false);
+        niveleta -= 0.3;
+    }
+}
+
+bool blizko(const cad::Point3d& p, double x, double y, double tol = 1e-6)
+{
+    return std::fabs(p.x - x) <= tol && std::fabs(p.y - y) <= tol;
+}
+
+} // namespace
+
+// "V situaci..." hides the dialog, highlights the route or marks the point in the drawing
+// until Enter, and brings the dialog back; "V řezu..." opens once the route's profile is
+// drawn and shows its sheet or the point's place in it.
+TEST_F(RoutesPageTest, ShowingInThePlanAndInTheProfile)
+{
+    g_pSettings->Glob_prepinace |= PREP_ZOOMUJ;
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        NavratEnterem enter(host, d);
+        doc().view().set(cad::Point2d(5000, 5000), 10.0, 10.0);
+        klikniNaRadek(s, a);
+        EXPECT_FALSE(s.control(T::IDC_UKAZ_V_REZU)->isEnabled());
+        klikni(s, T::IDC_UKAZ);
+        ASSERT_EQ(enter.okamziky.size(), 1u);
+        const NavratEnterem::Okamzik& trasaVSituaci = enter.okamziky[0];
+        EXPECT_NE(trasaVSituaci.vyzva.find(L"Enter - návrat do dial logu"), std::wstring::npos);
+        EXPECT_FALSE(trasaVSituaci.dialogViditelny);
+        ASSERT_EQ(trasaVSituaci.polylinie.size(), 1u);
+        EXPECT_EQ(trasaVSituaci.polylinie[0].Body.size(), 4u);
+        EXPECT_TRUE(blizko(trasaVSituaci.stred, 30, 20)) << trasaVSituaci.stred.x << ", " << trasaVSituaci.stred.y;
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(DocasnePolylinie.empty());
+        EXPECT_EQ(host.editor().statusText(-5), L"");
+        EXPECT_TRUE(d.focusWidget() == s.Strom() || s.Strom()->isAncestorOf(d.focusWidget()));
+
+        klikniNaRadek(s, lom(b, 1));
+        // The tree takes clicks again after the excursion.
+        EXPECT_EQ(s.VybranyObjekt(), lom(b, 1));
+        klikni(s, T::IDC_UKAZ);
+        ASSERT_EQ(enter.okamziky.size(), 2u);
+        EXPECT_EQ(enter.okamziky[1].ramecky, 1u);
+        EXPECT_TRUE(blizko(enter.okamziky[1].stred, 130, 0)) << enter.okamziky[1].stred.x;
+
+        // The profile of A drawn: the button opens on A's rows and shows the sheet.
+        pripravVykres(reg, catalogue);
+        vysky(a, 250.0);
+        a->GetRez().m_bUmisteniZname = 1;
+        a->GetRez().m_ZakladniBod = cad::Point2d(0, 1000);
+        a->VykresliRez(1, 1);
+        ASSERT_TRUE(a->IsRezVykreslen());
+        const CVyxRez& rez = a->GetRez();
+        klikniNaRadek(s, b);
+        EXPECT_FALSE(s.control(T::IDC_UKAZ_V_REZU)->isEnabled());
+        klikniNaRadek(s, a);
+        ASSERT_TRUE(s.control(T::IDC_UKAZ_V_REZU)->isEnabled());
+        klikni(s, T::IDC_UKAZ_V_REZU);
+        ASSERT_EQ(enter.okamziky.size(), 3u);
+        EXPECT_FALSE(enter.okamziky[2].dialogViditelny);
+        const double sirka = a->GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0;
+        EXPECT_TRUE(blizko(enter.okamziky[2].stred, rez.m_ZakladniBod.x + sirka / 2,
+                           rez.m_ZakladniBod.y + rez.GetVyskaFormatu() / 2.0));
+        EXPECT_TRUE(d.isVisible());
+
+        // A point: a vertical line at its station in the profile.
+        klikniNaRadek(s, lom(a, 2));
+        klikni(s, T::IDC_UKAZ_V_REZU);
+        ASSERT_EQ(enter.okamziky.size(), 4u);
+        ASSERT_EQ(enter.okamziky[3].usecky.size(), 1u);
+        const double x = rez.XStaniceni(lom(a, 2)->GetStaniceni(), true);
+        EXPECT_NEAR(enter.okamziky[3].usecky[0].Zacatek.x, x, 1e-6);
+        EXPECT_NEAR(enter.okamziky[3].usecky[0].Konec.x, x, 1e-6);
+        EXPECT_TRUE(d.isVisible());
+        zavri(d);
+    });
+}
+
+// A double click with the middle button shows the row under the cursor, whatever is
+// selected: in the plan, with Ctrl in the profile; on empty space nothing happens.
+TEST_F(RoutesPageTest, MiddleDoubleClickShowsTheRowUnderTheCursor)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        pripravVykres(reg, catalogue);
+        vysky(b, 249.0);
+        b->GetRez().m_bUmisteniZname = 1;
+        b->GetRez().m_ZakladniBod = cad::Point2d(0, 1000);
+        b->VykresliRez(1, 1);
+        NavratEnterem enter(host, d);
+        klikniNaRadek(s, a);
+        auto stredRadku = [&](const CVyxObj* o) {
+            const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(o));
+            EXPECT_NE(p, 0u);
+            s.Strom()->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(p));
+            // A click on an inactive window activates it first, as the window manager does.
+            if (!s.window()->isActiveWindow())
+                QApplication::setActiveWindow(s.window());
+            QCoreApplication::processEvents();
+            Rect r;
+            r.left = static_cast<int>(p);
+            EXPECT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 1, &r));
+            return QPoint(r.left + 3, (r.top + r.bottom) / 2);
+        };
+        QTest::mouseDClick(s.Strom()->Viewport(), Qt::MiddleButton, Qt::NoModifier, stredRadku(b));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(enter.okamziky.size(), 1u);
+        ASSERT_EQ(enter.okamziky[0].polylinie.size(), 1u);
+        EXPECT_EQ(enter.okamziky[0].polylinie[0].Body[0], cad::Point3d(100, 0, 0));
+
+        {
+            ui::HeldModifiers ctrl(Qt::ControlModifier);
+            QTest::mouseDClick(s.Strom()->Viewport(), Qt::MiddleButton, Qt::ControlModifier, stredRadku(lom(b, 1)));
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(enter.okamziky.size(), 2u);
+        ASSERT_EQ(enter.okamziky[1].usecky.size(), 1u);
+        EXPECT_NEAR(enter.okamziky[1].usecky[0].Zacatek.x, b->GetRez().XStaniceni(30.0, true), 1e-6);
+
+        // Below the last row, in a window tall enough to leave room there.
+        d.resize(d.width(), 820);
+        QCoreApplication::processEvents();
+        int spodek = 0;
+        for (CVyxTrasa* t : {a, b})
+            for (const CVyxLomBod* l : t->GetLomy())
+                spodek = std::max(spodek, stredRadku(l).y() + 20);
+        ASSERT_LT(spodek, s.Strom()->Viewport()->height());
+        QTest::mouseDClick(s.Strom()->Viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(10, spodek));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(enter.okamziky.size(), 2u);
+        EXPECT_TRUE(d.isVisible());
+        zavri(d);
+    });
+}
+
+// "Vykresli 3D" on a route draws its pipes in space and says so in a balloon.
+TEST_F(RoutesPageTest, DrawingTheRouteIn3D)
+{
+    vysky(a, 250.0);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        auto entity = [&] {
+            std::vector<std::string> druhy;
+            cad::Database& db = doc().database();
+            cad::BlockTableRecord* ms = nullptr;
+            EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Read, ms), cad::Status::Success);
+            if (ms) {
+                for (const cad::ObjectId& id : ms->entities())
+                    if (const cad::Object* o = db.peek(id))
+                        druhy.push_back(o->dxfName());
+                ms->close();
+            }
+            return druhy;
+        };
+        const std::size_t pred = entity().size();
+        klikniNaRadek(s, lom(a, 1));
+        klikni(s, T::IDC_VYKRESLI_3D);
+        EXPECT_GT(entity().size(), pred);
+        ASSERT_FALSE(prompter.balloons().empty());
+        EXPECT_EQ(prompter.balloons().back().title, L"3d Geometrie pro trasu / přípojku byla vykreslena");
+        EXPECT_EQ(prompter.balloons().back().text, L"Stoka SA");
         zavri(d);
     });
 }

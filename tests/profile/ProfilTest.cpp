@@ -547,6 +547,37 @@ TEST_F(ProfilTest, ErasingTheProfile)
     EXPECT_DOUBLE_EQ(nejvyssi, 251.0);
 }
 
+// Shown in its profile, the route's whole sheet fills the view; a profile erased in the
+// drawing behind the program's back is reported and no longer claimed.
+TEST_F(ProfilTest, ShowingTheRouteInItsProfile)
+{
+    nakresli(a);
+    const CVyxRez& rez = a->GetRez();
+    const double sirka = a->GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0;
+    const double vyska = rez.GetVyskaFormatu();
+    doc().view().set(cad::Point2d(-5000, -5000), 10.0, 10.0);
+    a->UkazVRezu(true, 2);
+    const host::View& v = doc().view();
+    EXPECT_NEAR(v.centre().x, rez.m_ZakladniBod.x + sirka / 2, 1e-6);
+    EXPECT_NEAR(v.centre().y, rez.m_ZakladniBod.y + vyska / 2, 1e-6);
+    EXPECT_GE(v.height(), vyska - 1e-9);
+    EXPECT_GE(v.width(), sirka - 1e-9);
+    EXPECT_TRUE(prompter.asked().empty());
+
+    for (const cad::ObjectId& id : reference(blokRezu(a))) {
+        cad::BlockReference* ref = nullptr;
+        ASSERT_EQ(db().open(id, cad::OpenMode::Write, ref), cad::Status::Success);
+        ref->erase();
+        ref->close();
+    }
+    prompter.answer(ui::IdOk, false, L"Pro trasu není vykreslen řez, nejprve vykreslete řez!");
+    a->UkazVRezu(true, 2);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].title, L"VyxCut pro BricsCad");
+    EXPECT_FALSE(a->IsRezVykreslen());
+}
+
 // The drawing written to a file passes ezdxf's audit untouched and reads back whole; it
 // stays as an artefact.
 TEST_F(ProfilTest, TheDrawnFilePassesTheAuditAndReadsBack)

@@ -68,3 +68,30 @@ TEST_F(TreeListWidgetTest, ChildMessagesReachTheRightChild)
 }
 
 } // namespace treelistwidgettest
+
+namespace treelistwidgettest {
+
+// EnableWindow belongs to the control alone: a host window disabled and enabled again
+// leaves it enabled, while the control disabled itself stays so through the host's changes.
+TEST_F(TreeListWidgetTest, TheHostWindowsEnabledStateIsNotTheControls)
+{
+    host->setEnabled(false);
+    EXPECT_FALSE(tree->isEnabled());
+    EXPECT_FALSE(tree->GetStyle() & WS_DISABLED);
+    host->setEnabled(true);
+    EXPECT_TRUE(tree->isEnabled());
+    EXPECT_TRUE(Data()->bEnabled);
+
+    tree->setEnabled(false);
+    EXPECT_TRUE(tree->GetStyle() & WS_DISABLED);
+    EXPECT_FALSE(Data()->bEnabled);
+    host->setEnabled(false);
+    host->setEnabled(true);
+    EXPECT_FALSE(tree->isEnabled());
+    EXPECT_FALSE(Data()->bEnabled);
+    tree->setEnabled(true);
+    EXPECT_TRUE(tree->isEnabled());
+    EXPECT_TRUE(Data()->bEnabled);
+}
+
+} // namespace treelistwidgettest

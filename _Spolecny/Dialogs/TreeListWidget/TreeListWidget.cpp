@@ -431,8 +431,10 @@ void TreeListWidget::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange && !m_changingEnabled && pSlot0) {
-        // Enabling the widget from outside is EnableWindow.
-        const bool enable = isEnabled();
+        // Enabling the widget from outside is EnableWindow. A parent disabled or enabled
+        // changes only what Qt shows: the window's own state stays, or the tree would stay
+        // disabled after its page was.
+        const bool enable = !testAttribute(Qt::WA_ForceDisabled);
         if (enable == ((m_style & WS_DISABLED) != 0))
             Send(WM_ENABLE, enable ? 1 : 0, 0);
     }
