@@ -32,6 +32,7 @@
 
 #include "cad/Entities.h"
 #include "cad/SymbolTables.h"
+#include "host/Host.h"
 #include "ui/Prompter.h"
 
 #include <algorithm>
@@ -276,6 +277,13 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
     }
     Nastaveni();
     InterpolujNiveletu();
+    // A datum left at 0.00 would put the picture kilometres above its bands: the route
+    // takes the automatic datum, and the user is told.
+    if (rez.m_dSR == 0.0 && rez.m_LomySR.empty() && AutoSR())
+        if (host::Host* h = host::Host::instanceOrNull())
+            h->commandLine().print(
+                FormatujZpravu(L"\nSrovnávací rovina trasy %ls nebyla zadána, nastavena automaticky na %.2f m n.m.",
+                               GetNazev().c_str(), rez.m_dSR));
 
     // Insertion point.
     if (!rez.m_bUmisteniZname) {
@@ -755,11 +763,13 @@ void CVyxTrasa::VykresliPasyUseku(cad::BlockTableRecord* blok)
         h.a = u.GetProfil();
         h.c = u.GetMaterial() ? double(u.GetMaterial()->GetDrsnost()) : 0.0;
         h.ma = h.spad != NEZADANO && u.GetProfil() && u.GetMaterial();
-        if (h.ma && h.spad >= 0.0 && h.c > 0.0) {
+        if (h.ma && h.c > 0.0) {
+            // A pipe carries its flow down whichever way the route was drawn.
+            const double sklon = std::fabs(h.spad);
             const double D = u.GetProfil()->GetVnitrni() / 1000.0;
             const double theta = 2.0 * std::acos(1.0 - 2.0 * 0.94);
             const double R = D / 4.0 * (1.0 - std::sin(theta) / theta);
-            const double v = std::pow(R, 1.0 / 6.0) / h.c * std::sqrt(R * h.spad / 1000.0);
+            const double v = std::pow(R, 1.0 / 6.0) / h.c * std::sqrt(R * sklon / 1000.0);
             const double Q = (theta - std::sin(theta)) / 8.0 * D * D * v * 1000.0;
             h.t1 = fmt(L"%.1f", Q);
             h.t2 = fmt(L"%.1f", v);

@@ -804,10 +804,10 @@ double CVyxUsek::GetKapacita() const
         const double r = (1.0 - std::sin(theta) / theta) * d / 4.0;
         const double spad = GetSpad();
         const double n = material->GetDrsnost();
-        // An unset or negative slope has no capacity (the root would not be a number).
-        if (spad == NEZADANO || spad < 0.0 || !(n > 0.0))
+        if (spad == NEZADANO || !(n > 0.0))
             return 0.0;
-        return std::pow(r, 1.0 / 6.0) / n * std::sqrt(r * spad / 1000.0) * plocha * 1000.0;
+        // A pipe carries its flow down whichever way the route was drawn.
+        return std::pow(r, 1.0 / 6.0) / n * std::sqrt(r * std::fabs(spad) / 1000.0) * plocha * 1000.0;
     }
     const int32_t* typ = sit ? sit->GetTypSite() : nullptr;
     if (typ && (*typ & 0xF))

@@ -1060,6 +1060,10 @@ TEST_F(UsekTest, GravityCapacity)
     const double q = std::pow(r, 1.0 / 6.0) / m->GetDrsnost() * std::sqrt(r * 0.01) * a * 1000.0;
     EXPECT_NEAR(u->GetKapacita(), q, 1e-9);
     EXPECT_GT(q, 50.0);   // a 300 mm sewer at 10 per mille carries some tens of litres
+    // Drawn from its upper end, the same pipe falls towards the route's end: same capacity.
+    bod(t, 1)->NastavNiveletu(249.5, false, false, true);
+    EXPECT_NEAR(u->GetSpad(), -10.0, 1e-9);
+    EXPECT_NEAR(u->GetKapacita(), q, 1e-9);
     u->PriradMaterial(nullptr);
     u->PriradProfil(nullptr);
 }

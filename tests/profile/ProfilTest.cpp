@@ -12,6 +12,7 @@
 
 #include "cad/DrawingFile.h"
 #include "os/Paths.h"
+#include "os/Text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -192,6 +193,40 @@ TEST_F(ProfilTest, HeaderTitlesAndHectometres)
     EXPECT_TRUE(texty(v, L"Stavební objekt: SO 301").empty());
 }
 
+// A datum left at 0.00 would lift the picture far above its bands: the route takes the
+// automatic datum under its lowest level and says so; a datum set by the user stays.
+TEST_F(ProfilTest, AnUnsetDatumIsChosenAutomatically)
+{
+    CVyxRez& rez = a->GetRez();
+    rez.m_uPriznaky = 0x8 | 0x10;
+    rez.m_dSR = 0.0;
+    output();
+    nakresli(a);
+    double nejnizsi = 0, nejvyssi = 0;
+    a->GetRozsahVysek(nejnizsi, nejvyssi);
+    EXPECT_GT(rez.m_dSR, nejnizsi - 30.0);
+    EXPECT_LT(rez.m_dSR, nejnizsi);
+    EXPECT_EQ(rez.m_dSR, std::trunc(rez.m_dSR));
+    wchar_t ocekavana[160];
+    std::swprintf(ocekavana, 160, L"\nSrovnávací rovina trasy Stoka A nebyla zadána, nastavena automaticky na %.2f m n.m.",
+                  rez.m_dSR);
+    EXPECT_NE(output().find(ocekavana), std::wstring::npos);
+    auto v = kusyRezu(a);
+    wchar_t titulek[80];
+    std::swprintf(titulek, 80, L"SROVNÁVACÍ ROVINA %.2f m n.m.", rez.m_dSR);
+    EXPECT_FALSE(texty(v, titulek).empty());
+    // Every line of the picture lies on the sheet: nothing kilometres above the bands.
+    for (const Kus& k : v)
+        if (k.druh == L"LINE") {
+            EXPECT_LE(std::max(k.a.y, k.b.y), rez.GetVyskaFormatu()) << os::toUtf8(k.hladina);
+        }
+
+    rez.m_dSR = 245.5;
+    nakresli(a);
+    EXPECT_EQ(rez.m_dSR, 245.5);
+    EXPECT_EQ(output().find(L"Srovnávací rovina trasy"), std::wstring::npos);
+}
+
 // Height bands: titles by the flags and every point's column of values.
 TEST_F(ProfilTest, HeightBandTitlesAndPointValues)
 {
@@ -271,12 +306,16 @@ TEST_F(ProfilTest, SectionBandsMergeRunsAndComputeTheCapacity)
     EXPECT_FALSE(texty(v, L"-5.0‰").empty());
     EXPECT_FALSE(texty(v, L"-7.6‰").empty());
     EXPECT_FALSE(texty(v, L"-19.3‰").empty());
-    // Falling pipes have no Manning capacity: nothing printed, no "nan".
+    // Falling pipes carry their capacity by the slope's magnitude: the stoneware DN 300 at
+    // 5 per mille as much as the rising branch below; never "nan".
+    EXPECT_FALSE(texty(v, L"73.6 l/s").empty());
+    EXPECT_FALSE(texty(v, L"1.1 m/s").empty());
     for (const Kus& k : v)
         if (k.druh == L"TEXT") {
             EXPECT_EQ(k.text.find(L"nan"), std::wstring::npos);
-            if (k.text.rfind(L"KAPACITA", 0) != 0 && k.text.rfind(L"VÝP.", 0) != 0) {
-                EXPECT_EQ(k.text.find(L"l/s"), std::wstring::npos);
+            const bool hodnota = k.text.find(L" l/s") != std::wstring::npos || k.text.find(L" m/s") != std::wstring::npos;
+            if (hodnota && k.text.find(L'[') == std::wstring::npos) {
+                EXPECT_EQ(k.text.find(L'-'), std::wstring::npos) << os::toUtf8(k.text);
             }
         }
     EXPECT_TRUE(textNa(v, L"ULOŽENÍ POTRUBÍ - OBSYP", 0, -2.5));
