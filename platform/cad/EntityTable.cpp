@@ -2,8 +2,13 @@
 #include "cad/DxfIo.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
+#include "cad/SymbolTables.h"
+#include "cad/TextMetrics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace cad {
 
@@ -101,6 +106,25 @@ Status Table::transformBy(const Matrix3d& m)
     return Status::Success;
 }
 
+namespace {
+
+// The width of a text in the style at the height; 0 when no font can be measured.
+double sirkaTextu(Database& db, ObjectId stylId, const std::wstring& text, double vyska)
+{
+    const auto* styl = dynamic_cast<const TextStyleRecord*>(db.peek(stylId));
+    TextFont pismo = styl ? TextFont(styl->fontFile(), styl->typeface().name, styl->typeface().bold,
+                                     styl->typeface().italic)
+                          : TextFont(L"arial.ttf", L"Arial");
+    // The text entity's own width factor (1) is what is drawn, not the style's.
+    try {
+        return TextMetrics::shared().measure(text, pismo, vyska, 1.0, styl ? styl->obliquingAngle() : 0.0).fullWidth();
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
+
+} // namespace
+
 Status Table::generateLayout()
 {
     Database* db = database();
@@ -111,11 +135,6 @@ Status Table::generateLayout()
     if (Status s = openGeneratedBlock(*db, block_, L"*T", block); s != Status::Success)
         return s;
     // Grid lines and cell texts, in block coordinates (the table's position is the origin).
-    double width = 0.0, height = 0.0;
-    for (double w : columnWidths_)
-        width += w;
-    for (double h : rowHeights_)
-        height += h;
     auto add = [&](std::unique_ptr<Entity> e) {
         e->setLayer(db->layerZero());
         e->setColor(Color::byBlock());
@@ -123,41 +142,87 @@ Status Table::generateLayout()
         block->appendEntity(std::move(e));
         raw->close();
     };
-    double y = 0.0;
-    add(std::make_unique<Line>(Point3d(0, 0, 0), Point3d(width, 0, 0)));
-    for (double h : rowHeights_) {
-        y -= h;
-        add(std::make_unique<Line>(Point3d(0, y, 0), Point3d(width, y, 0)));
-    }
-    double x = 0.0;
-    add(std::make_unique<Line>(Point3d(0, 0, 0), Point3d(0, -height, 0)));
-    for (double w : columnWidths_) {
-        x += w;
-        add(std::make_unique<Line>(Point3d(x, 0, 0), Point3d(x, -height, 0)));
-    }
-    double top = 0.0;
-    for (int r = 0; r < rowCount(); ++r) {
-        double left = 0.0;
-        for (int c = 0; c < columnCount(); ++c) {
+    const int rows = rowCount(), cols = columnCount();
+    // Each cell's owner: the top-left cell of the merge that covers it, else itself. A
+    // grid line runs only between cells of different owners, so merged rows show none.
+    std::vector<int> owner(std::size_t(rows) * std::size_t(cols));
+    for (int i = 0; i < rows * cols; ++i)
+        owner[std::size_t(i)] = i;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
             const Cell& cl = cell(r, c);
-            if (!cl.merged && !cl.text.empty()) {
-                double h = cl.textHeight > 0.0 ? cl.textHeight : 2.5;
-                double margin = cl.leftMargin >= 0.0 ? cl.leftMargin : horizontalMargin_;
-                double rowsHeight = 0.0;
-                for (int k = r; k < r + cl.mergeHeight && k < rowCount(); ++k)
-                    rowsHeight += rowHeights_[std::size_t(k)];
-                auto text = std::make_unique<Text>(Point3d(left + margin, top - rowsHeight / 2.0, 0), cl.text, h);
-                text->setHorizontalMode(TextHorzMode::Left);
-                text->setVerticalMode(TextVertMode::Middle);
-                text->setAlignmentPoint(text->position());
-                text->setTextStyle(cl.textStyle.isNull() ? (textStyle_.isNull() ? db->currentTextStyle() : textStyle_)
-                                                          : cl.textStyle);
-                add(std::move(text));
-            }
-            left += columnWidths_[std::size_t(c)];
+            if (cl.merged)
+                continue;
+            for (int rr = r; rr < std::min(rows, r + cl.mergeHeight); ++rr)
+                for (int cc = c; cc < std::min(cols, c + cl.mergeWidth); ++cc)
+                    owner[std::size_t(rr * cols + cc)] = r * cols + c;
         }
-        top -= rowHeights_[std::size_t(r)];
-    }
+    auto ownerAt = [&](int r, int c) { return owner[std::size_t(r * cols + c)]; };
+    std::vector<double> xs{0.0}, ys{0.0};
+    for (double w : columnWidths_)
+        xs.push_back(xs.back() + w);
+    for (double h : rowHeights_)
+        ys.push_back(ys.back() - h);
+    // Runs of drawn segments along one boundary become one line each.
+    auto lines = [&](int count, const std::function<bool(int)>& drawn, const std::function<void(int, int)>& emit) {
+        int from = -1;
+        for (int i = 0; i <= count; ++i) {
+            const bool on = i < count && drawn(i);
+            if (on && from < 0)
+                from = i;
+            if (!on && from >= 0) {
+                emit(from, i);
+                from = -1;
+            }
+        }
+    };
+    for (int k = 0; k <= rows; ++k)
+        lines(
+            cols, [&](int c) { return k == 0 || k == rows || ownerAt(k - 1, c) != ownerAt(k, c); },
+            [&](int a, int b) {
+                add(std::make_unique<Line>(Point3d(xs[std::size_t(a)], ys[std::size_t(k)], 0),
+                                           Point3d(xs[std::size_t(b)], ys[std::size_t(k)], 0)));
+            });
+    for (int j = 0; j <= cols; ++j)
+        lines(
+            rows, [&](int r) { return j == 0 || j == cols || ownerAt(r, j - 1) != ownerAt(r, j); },
+            [&](int a, int b) {
+                add(std::make_unique<Line>(Point3d(xs[std::size_t(j)], ys[std::size_t(a)], 0),
+                                           Point3d(xs[std::size_t(j)], ys[std::size_t(b)], 0)));
+            });
+
+    // Texts by the cell's alignment (1-9: top, middle, bottom rows of left, centre,
+    // right; 0 the style's middle-left), kept a margin away from the cell's borders.
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const Cell& cl = cell(r, c);
+            if (cl.merged || cl.text.empty())
+                continue;
+            const double left = xs[std::size_t(c)];
+            const double right = xs[std::size_t(std::min(cols, c + cl.mergeWidth))];
+            const double top = ys[std::size_t(r)];
+            const double bottom = ys[std::size_t(std::min(rows, r + cl.mergeHeight))];
+            const double h = cl.textHeight > 0.0 ? cl.textHeight : 2.5;
+            const double margin = cl.leftMargin >= 0.0 ? cl.leftMargin : horizontalMargin_;
+            const int a = cl.alignment >= 1 && cl.alignment <= 9 ? cl.alignment - 1 : 3;
+            const int column = a % 3, row = a / 3;
+            const double x = column == 0 ? left + margin : column == 1 ? (left + right) / 2.0 : right - margin;
+            const double vmargin = std::min(verticalMargin_, std::max(0.0, (top - bottom - h) / 2.0));
+            const double y = row == 0 ? top - vmargin : row == 1 ? (top + bottom) / 2.0 : bottom + vmargin;
+            const ObjectId styl =
+                cl.textStyle.isNull() ? (textStyle_.isNull() ? db->currentTextStyle() : textStyle_) : cl.textStyle;
+            auto text = std::make_unique<Text>(Point3d(x, y, 0), cl.text, h);
+            text->setHorizontalMode(column == 0 ? TextHorzMode::Left : column == 1 ? TextHorzMode::Center : TextHorzMode::Right);
+            text->setVerticalMode(row == 0 ? TextVertMode::Top : row == 1 ? TextVertMode::Middle : TextVertMode::Bottom);
+            text->setAlignmentPoint(text->position());
+            text->setTextStyle(styl);
+            // A text wider than its cell is narrowed rather than run over the grid.
+            const double sirka = sirkaTextu(*db, styl, cl.text, h);
+            const double misto = right - left - 2.0 * margin;
+            if (sirka > misto && misto > 0.0)
+                text->setWidthFactor(std::max(0.3, misto / sirka));
+            add(std::move(text));
+        }
     block->close();
     return Status::Success;
 }

@@ -3,6 +3,9 @@
 #include "ProfilFixture.h"
 
 #include "_Cut/CVyxPopisy.h"
+#include "_Cut/CVyxVystupy.h"
+#include "_Cut/VyxCsv.h"
+#include "_Spolecny/CVyxEntity.h"
 #include "_Cut/PopisySituace.h"
 
 #include "os/Paths.h"
@@ -107,4 +110,53 @@ TEST_F(PlanObrazTest, RoutesManholesAndLabelsShowWhereTheModelPutsThem)
     EXPECT_GT(inkoustu(obraz, {1008, 2000.3}, {1022, 2002.5}), 10) << "section label";
     // The sky far from everything is empty.
     EXPECT_EQ(inkoustu(obraz, {1075, 2020}, {1095, 2030}), 0);
+}
+
+// The setting-out table of a network as it is seen: the merged title, network and route
+// rows carry no column lines, the data rows do; the picture is kept.
+TEST_F(PlanObrazTest, TheCoordinateTableDrawsMergedRowsWithoutColumnLines)
+{
+    const int32_t f = SOUR_NAZEV | SOUR_XY | SOUR_STANICENI | SOUR_PT | SOUR_UT | SOUR_NIVELETA | SOUR_VSECHNY_BODY;
+    for (CVyxTrasa* tr : {a, b})
+        tr->PrecislujLomy();
+    CVyxTabulka t;
+    PripravTabulkuSouradnic(t, f);
+    stoka->SouradniceDoAcadu({f}, t);
+    ASSERT_TRUE(t.Radky[0]->Sloucen);
+    cad::Table* tabulka = nullptr;
+    ASSERT_FALSE(VytvorTabulku(tabulka, t, model()).isNull());
+    closeModel();
+
+    // Columns 12, 25, 25, 20, 18, 18, 18 wide; title 8, header 7, data rows 6 high.
+    double sirka = 0.0;
+    for (const SloupecTabulky& s : t.Sloupce)
+        sirka += s.Sirka;
+    const double vyska = 8.0 + 7.0 + 6.0 * double(t.Radky.size());
+    const double pixelu = 8.0;
+    const render::ViewTransform v(cad::Point2d(sirka / 2.0, -vyska / 2.0), pixelu,
+                                  QSize(int(sirka * pixelu) + 40, int(vyska * pixelu) + 40));
+    render::RenderOptions volby;
+    volby.background = kPozadi;
+    volby.antialiasing = false;
+    const QImage obraz = render::renderToImage(db(), v, volby);
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+    std::filesystem::create_directories(slozka);
+    std::string chyba;
+    EXPECT_TRUE(render::savePng(obraz, slozka / "tabulka_souradnic.png", &chyba)) << chyba;
+
+    // Ink on the line between "Staničení" and "PT" (x = 82), inside one row's band.
+    auto cara = [&](double hore, double dole) {
+        const QPointF a = v.toDevice({82.0, hore - 1.0}), b = v.toDevice({82.0, dole + 1.0});
+        int n = 0;
+        for (int y = int(a.y()); y <= int(b.y()); ++y)
+            for (int x = int(a.x()) - 1; x <= int(a.x()) + 1; ++x)
+                if (!stejnaBarva(obraz.pixel(x, y), kPozadi, 10))
+                    ++n;
+        return n;
+    };
+    EXPECT_EQ(cara(0.0, -8.0), 0) << "title";
+    EXPECT_GT(cara(-8.0, -15.0), 0) << "header";
+    EXPECT_EQ(cara(-15.0, -21.0), 0) << "network row";
+    EXPECT_EQ(cara(-21.0, -27.0), 0) << "route row";
+    EXPECT_GT(cara(-27.0, -33.0), 0) << "first point";
 }
