@@ -139,3 +139,64 @@ TEST_F(ProfilObrazTest, PipeTerrainAndBandsShowWhereTheModelPutsThem)
     EXPECT_EQ(pixelu(obraz, {X(80), Y(251.5)}, dno, 3), 0);
     EXPECT_EQ(pixelu(obraz, {X(80), Y(251.5)}, pt, 3), 0);
 }
+
+// A design as an engineer draws it: a sewer of 330 m at 1:500 / 1:100 falling from its
+// upper end about 3 m under the terrain, manholes Š0 to Š6 at every break point, the
+// datum left to the program. The picture shows what a user gets; the probes find the
+// pipe, the terrain and the datum on the sheet.
+TEST_F(ProfilObrazTest, APlausibleSewerDesign)
+{
+    CVyxTrasa* t = trasa(stoka, L"Stoka AB", {{0, -300}, {52, -300}, {104, -300}, {160, -289}, {214, -271},
+                                              {268, -271}, {330, -260}});
+    t->PrepocitejStaniceni();
+    t->PrecislujLomy();
+    t->NastavMaterialUseku(bod(t, 0), bod(t, 5), kamenina);
+    t->NastavDimenziUseku(bod(t, 0), bod(t, 5), 17);
+    const double pt[] = {254.20, 253.85, 253.30, 252.75, 252.10, 251.55, 251.05};
+    const double dno[] = {251.20, 250.78, 250.36, 249.90, 249.42, 248.98, 248.48};
+    for (std::size_t i = 0; i < 7; ++i)
+        vysky(bod(t, i), dno[i], NEZADANO, pt[i], pt[i] + 0.10);
+    CVyxRez& rez = t->GetRez();
+    rez.m_uPriznaky = 0x8 | 0x10;
+    rez.m_dSR = 0.0;
+    rez.m_bUmisteniZname = 1;
+    rez.m_ZakladniBod = cad::Point2d(0, 3000);
+    nakresli(t);
+    ASSERT_TRUE(t->IsRezVykreslen());
+    EXPECT_GT(rez.m_dSR, 240.0);
+    EXPECT_LT(rez.m_dSR, dno[6]);
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(bod(t, i)->GetName(), L"Š" + std::to_wstring(i));
+
+    const double delka = t->GetKonecneStaniceni();
+    const double sirka = delka * 1000.0 / rez.m_iMeritkoX + 65.0;
+    const double vyska = rez.GetVyskaFormatu();
+    constexpr double pixelu = 2.0;
+    const render::ViewTransform v(cad::Point2d(sirka / 2.0, 3000.0 + vyska / 2.0), pixelu,
+                                  QSize(int(sirka * pixelu) + 40, int(vyska * pixelu) + 40));
+    render::RenderOptions volby;
+    volby.background = kPozadi;
+    volby.antialiasing = true;
+    const QImage obraz = render::renderToImage(db(), v, volby);
+    ASSERT_FALSE(obraz.isNull());
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/profile");
+    std::filesystem::create_directories(slozka);
+    std::string chyba;
+    EXPECT_TRUE(render::savePng(obraz, slozka / "profil_navrh.png", &chyba)) << chyba;
+
+    // Ink at the invert and at the terrain in the middle of the third section.
+    const double s = (bod(t, 2)->GetStaniceni() + bod(t, 3)->GetStaniceni()) / 2.0;
+    auto inkoust = [&](double staniceni, double uroven) {
+        const QPointF d = v.toDevice(cad::Point2d(rez.XStaniceni(staniceni, true), rez.YVysky(uroven, staniceni, true)));
+        int n = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (!stejnaBarva(obraz.pixel(int(d.x()) + dx, int(d.y()) + dy), kPozadi, 30))
+                    ++n;
+        return n;
+    };
+    EXPECT_GT(inkoust(s, (dno[2] + dno[3]) / 2.0), 0) << "invert";
+    EXPECT_GT(inkoust(s, (pt[2] + pt[3]) / 2.0), 0) << "terrain";
+    // The picture lies on its sheet above the bands, not far above it.
+    EXPECT_LT(rez.YVysky(pt[0], 0.0, false), vyska);
+}
