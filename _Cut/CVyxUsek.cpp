@@ -920,12 +920,13 @@ void CVyxUsek::SestavPopis(std::wstring& text, bool& zalomeno, bool& napric, uin
 
 double UhelTextu(double rotace, double uhelOsyX)
 {
-    constexpr double od = 2.443460952792061;   // 140 degrees
-    constexpr double po = 4.886921905584122;   // 280 degrees
-    double a = rotace - uhelOsyX;
+    // Readable from the bottom or the right of the sheet: a text whose direction points
+    // left of straight up or straight down is turned round (straight down reads upwards).
+    double a = std::fmod(rotace - uhelOsyX, 2.0 * cad::kPi);
     if (a < 0.0)
         a += 2.0 * cad::kPi;
-    return a >= od && a <= po ? rotace - cad::kPi : rotace;
+    constexpr double tolerance = 1e-9;
+    return a > cad::kPi / 2.0 + tolerance && a <= 1.5 * cad::kPi + tolerance ? rotace - cad::kPi : rotace;
 }
 
 // ---------------------------------------------------------------------------------------
