@@ -572,7 +572,9 @@ bool Walker::arrowhead(const cad::DimensionGraphics& g, const cad::DimensionGrap
 bool Walker::emitRay(const Point3d& base, const Vector3d& direction, bool bothWays, const Pen& pen, const Context& ctx)
 {
     const Point2d from = plan(ctx.transform, base);
-    const cad::Vector2d along = plan(ctx.transform, base + direction) - from;
+    // The direction through the transform's linear part: far from the origin the
+    // difference of two points would lose it.
+    const cad::Vector2d along = (ctx.transform * direction).toVector2d();
     const double length = along.length();
     if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(length))
         return true;

@@ -129,6 +129,8 @@ TEST(InfiniteLines, XlinesAndRaysRunToTheEdgesOfTheView)
         {"infinite line at 30 degrees with its base far off", "XLINE", {50 - 2000 * c30, 50 - 2000 * s30}, {c30, s30},
          {{50, 50}, {50 + 90 * c30, 50 + 90 * s30}, {50 - 90 * c30, 50 - 90 * s30}}, {{50, 55}}},
         {"ray coming into the view", "RAY", {-5000, 20}, {1, 0}, {{-49.5, 20}, {149.5, 20}}, {}},
+        // So far off that base + direction is the base again in floating point.
+        {"infinite line with its base very far off", "XLINE", {1e16, 50}, {1, 0}, {{-45, 50}, {145, 50}}, {}},
     };
     for (const Case& c : cases) {
         auto base = baseDrawing();
