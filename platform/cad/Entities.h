@@ -1,6 +1,7 @@
 // The entity kinds of the drawing database.
 #pragma once
 
+#include "cad/DimensionLayout.h"
 #include "cad/Entity.h"
 #include "cad/SymbolTables.h"
 
@@ -499,7 +500,7 @@ private:
     Handle seqendHandle_ = 0;
 };
 
-// Linear (aligned or rotated) dimension.
+// Linear (rotated) dimension; the other kinds are kept as read.
 class Dimension : public Entity {
     CAD_OBJECT_CLASS(Dimension, "DIMENSION")
 protected:
@@ -519,9 +520,13 @@ public:
 public:
     Dimension() = default;
     double measurement() const;
-    // Builds the anonymous block with the dimension's lines and text (done when the
-    // dimension is added to a block record).
+    // Builds the anonymous block with the dimension's lines, arrowheads and text as its
+    // dimension style lays them out (done when the dimension is added to a block record).
     Status generateLayout();
+    // The dimension as a rotated dimension of the drawing format, and its style with the
+    // dimension's own text style.
+    DimensionDefinition definition() const;
+    DimensionStyleValues styleValues() const;
     Status transformBy(const Matrix3d& m) override;
 
 private:
@@ -641,6 +646,9 @@ public:
     std::unique_ptr<Object> clone() const override { return std::make_unique<OpaqueEntity>(*this); }
     // The groups after the common entity part, xdata excluded.
     const RawTags& tags() const { return tags_; }
+    // The groups of the common entity part the entity does not hold itself (proxy graphics
+    // among them).
+    const RawTags& entityGroups() const { return entityGroups_; }
     Status transformBy(const Matrix3d&) override { return Status::NotApplicable; }
 
 protected:

@@ -1,4 +1,5 @@
 #include "cad/Database.h"
+#include "cad/DimensionLayout.h"
 #include "cad/DxfIo.h"
 #include "cad/Entities.h"
 
@@ -681,31 +682,77 @@ Status Dimension::generateLayout()
     BlockTableRecord* block = nullptr;
     if (Status s = openGeneratedBlock(*db, geometryBlock_, L"*D", block); s != Status::Success)
         return s;
-    // Extension lines, the dimension line through dimLinePoint, and the measured text.
-    Vector3d dir(std::cos(rotation_), std::sin(rotation_), 0.0);
-    auto onDimLine = [&](const Point3d& p) { return dimLinePoint_ - dir * (dimLinePoint_ - p).dot(dir); };
-    Point3d a = onDimLine(xLine1Point_), b = onDimLine(xLine2Point_);
-    auto add = [&](std::unique_ptr<Entity> e) {
+    // Extension lines, the dimension line with its arrowheads, and the measured text, as
+    // the dimension style lays them out.
+    const DimensionGraphics g = layoutDimension(*db, definition(), styleValues());
+    auto add = [&](std::unique_ptr<Entity> e, int color) {
         e->setLayer(db->layerZero());
-        e->setColor(Color::byBlock());
+        e->setColor(color == 0 ? Color::byBlock() : color == 256 ? Color::byLayer() : Color::fromIndex(color));
         Entity* raw = e.get();
         block->appendEntity(std::move(e));
         raw->close();
     };
-    add(std::make_unique<Line>(xLine1Point_, a));
-    add(std::make_unique<Line>(xLine2Point_, b));
-    add(std::make_unique<Line>(a, b));
-    std::wstring label = dimensionText_;
-    if (label.empty() || label == L"<>") {
-        wchar_t buf[64];
-        std::swprintf(buf, 64, L"%.2f", measurement());
-        label = buf;
+    for (const auto& l : g.lines)
+        add(std::make_unique<Line>(l.start, l.end),
+            l.part == DimensionGraphics::Part::ExtensionLine ? g.extensionLineColor : g.dimensionLineColor);
+    for (const auto& a : g.arcs) {
+        auto arc = std::make_unique<Arc>(a.centre, a.radius, a.startAngle, a.endAngle);
+        arc->setNormal(g.normal);
+        add(std::move(arc), g.dimensionLineColor);
     }
-    auto text = std::make_unique<Text>(textPosition_, label, 2.5);
-    text->setTextStyle(textStyleOverride_.isNull() ? db->currentTextStyle() : textStyleOverride_);
-    add(std::move(text));
+    for (const auto& a : g.arrows) {
+        if (a.tick) {
+            const auto ends = g.tickStroke(a);
+            add(std::make_unique<Line>(ends[0], ends[1]), g.dimensionLineColor);
+        } else if (!a.block.isNull()) {
+            // The arrow's block, one unit long, turned along the arrow in the plane.
+            const Matrix3d plane = Matrix3d::planeToWorld(g.normal);
+            auto ref = std::make_unique<BlockReference>(a.tip, a.block);
+            ref->setNormal(g.normal);
+            ref->setRotation(std::atan2(a.direction.dot(plane * Vector3d::yAxis()),
+                                        a.direction.dot(plane * Vector3d::xAxis())));
+            ref->setScaleFactors(Vector3d(a.size, a.size, a.size));
+            add(std::move(ref), g.dimensionLineColor);
+        } else {
+            const auto corners = g.arrowTriangle(a);
+            auto solid = std::make_unique<Solid2d>(corners[0], corners[1], corners[2], corners[2]);
+            add(std::move(solid), g.dimensionLineColor);
+        }
+    }
+    if (g.label) {
+        auto text = std::make_unique<Text>(g.label->middle, g.label->text, g.label->height);
+        text->setTextStyle(g.label->textStyle);
+        text->setHorizontalMode(TextHorzMode::Middle);
+        text->setAlignmentPoint(g.label->middle);
+        text->setRotation(g.label->rotation);
+        text->setNormal(g.normal);
+        add(std::move(text), g.textColor);
+    }
     block->close();
     return Status::Success;
+}
+
+DimensionDefinition Dimension::definition() const
+{
+    DimensionDefinition d;
+    d.kind = DimensionKind::Rotated;
+    d.defPoint = dimLinePoint_;
+    d.textMiddle = textPosition_;
+    d.hasTextMiddle = true;
+    d.point13 = xLine1Point_;
+    d.point14 = xLine2Point_;
+    d.rotation = rotation_;
+    d.text = dimensionText_;
+    return d;
+}
+
+DimensionStyleValues Dimension::styleValues() const
+{
+    const Database* db = database();
+    DimensionStyleValues values(db ? dynamic_cast<const DimStyleRecord*>(db->peek(dimensionStyle_)) : nullptr);
+    if (!textStyleOverride_.isNull())
+        values.set(DimVar::DIMTXSTY, textStyleOverride_);
+    return values;
 }
 
 Status Dimension::transformBy(const Matrix3d& m)

@@ -592,6 +592,16 @@ DimValue defaultValue(const DimVarInfo& i)
 
 const char* dimVarName(DimVar var) { return info(var).name; }
 
+bool dimVarOfCode(int code, DimVar& var)
+{
+    for (const auto& i : kDimVars)
+        if (i.code == code) {
+            var = i.var;
+            return true;
+        }
+    return false;
+}
+
 DimStyleRecord::DimStyleRecord() = default;
 DimStyleRecord::DimStyleRecord(std::wstring name) : SymbolTableRecord(std::move(name)) {}
 

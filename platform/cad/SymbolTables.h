@@ -232,6 +232,8 @@ enum class DimVar {
 // (text style for DIMTXSTY, block records for the arrow variables).
 using DimValue = std::variant<double, int, std::wstring, ObjectId>;
 const char* dimVarName(DimVar var);
+// The variable a dimension style writes with this group code; false for none.
+bool dimVarOfCode(int code, DimVar& var);
 
 class DimStyleRecord : public SymbolTableRecord {
     CAD_OBJECT_CLASS(DimStyleRecord, "DIMSTYLE")

@@ -1,10 +1,17 @@
-// Kinds the database keeps as read (hatches, splines, leaders, paper-space viewports):
-// drawn from their groups.
+// Kinds the database keeps as read, drawn from their groups: hatches, splines and helixes,
+// leaders, dimensions other than the rotated one, infinite lines and rays, traces, frames
+// of pictures and OLE objects, multilines and paper-space viewports; any other kind from
+// the proxy graphics its file holds.
 #include "render/Walker.h"
+
+#include "cad/DxfIo.h"
+#include "cad/SymbolTables.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <string_view>
 
 namespace render::detail {
 
@@ -122,23 +129,306 @@ std::vector<Point3d> splinePoints(int degree, const std::vector<double>& knots, 
 
 } // namespace
 
-bool Walker::opaque(const cad::OpaqueEntity& e, const Pen& pen, const Context& ctx)
+namespace {
+
+// A subclass marker's name without the blanks some programs leave around it.
+std::string_view marker(const RawTag& t)
+{
+    std::string_view v = t.value;
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r'))
+        v.remove_suffix(1);
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
+        v.remove_prefix(1);
+    return v;
+}
+
+// The first point of each code (x at the code, y and z 10 and 20 further).
+struct Points {
+    std::map<int, Point3d> at;
+    bool has(int code) const { return at.count(code) != 0; }
+    Point3d operator[](int code) const
+    {
+        auto it = at.find(code);
+        return it != at.end() ? it->second : Point3d();
+    }
+};
+
+} // namespace
+
+bool Walker::opaque(const cad::OpaqueEntity& e, const Pen& pen, cad::ObjectId layer, const Context& ctx)
 {
     const std::string name = e.dxfName();
     if (name == "HATCH")
         return hatch(e, pen, ctx);
-    if (name == "SPLINE")
+    if (name == "SPLINE" || name == "HELIX")
         return spline(e, pen, ctx);
     if (name == "VIEWPORT")
         return viewport(e, pen, ctx);
-    if (name == "LEADER") {
-        std::vector<Point3d> pts;
+    if (name == "LEADER")
+        return leader(e, pen, layer, ctx);
+    if (name == "DIMENSION" || name == "ARC_DIMENSION" || name == "LARGE_RADIAL_DIMENSION")
+        return opaqueDimension(e, pen, layer, ctx);
+    if (name == "XLINE" || name == "RAY") {
         Reader r(e.tags());
-        while (r.seek(10) && static_cast<long>(pts.size()) < kMaxItems)
-            pts.push_back(r.point(10));
-        return pts.size() < 2 || emitCurve(pts, false, pen, ctx);
+        Point3d base;
+        Vector3d direction(1.0, 0.0, 0.0);
+        while (!r.atEnd()) {
+            if (r.code() == 10)
+                base = r.point(10);
+            else if (r.code() == 11)
+                direction = r.point(11).asVector();
+            else
+                r.skip();
+        }
+        return emitRay(base, direction, name == "XLINE", pen, ctx);
+    }
+    if (name == "TRACE") {
+        // A filled quadrilateral like a solid: corners in the order 10, 11, 13, 12.
+        Reader r(e.tags());
+        Points p;
+        Vector3d normal = Vector3d::zAxis();
+        while (!r.atEnd()) {
+            const int c = r.code();
+            if (c >= 10 && c <= 13 && !p.has(c))
+                p.at[c] = r.point(c);
+            else if (c == 210)
+                normal = r.point(210).asVector();
+            else
+                r.skip();
+        }
+        const Matrix3d toWorld = Matrix3d::planeToWorld(normal);
+        std::vector<Point3d> ring{toWorld * p[10], toWorld * p[11], toWorld * p[13], toWorld * p[12]};
+        if (ring[2] == ring[3])
+            ring.pop_back();
+        return emitFill({ring}, pen, ctx);
+    }
+    if (name == "OLE2FRAME") {
+        Reader r(e.tags());
+        Points p;
+        while (!r.atEnd()) {
+            const int c = r.code();
+            if ((c == 10 || c == 11) && !p.has(c))
+                p.at[c] = r.point(c);
+            else
+                r.skip();
+        }
+        const Point3d a = p[10], b = p[11];
+        return emitCurve({a, Point3d(b.x, a.y, a.z), b, Point3d(a.x, b.y, b.z)}, true, pen, ctx);
+    }
+    if (name == "IMAGE" || name == "WIPEOUT") {
+        // The frame of the picture: insertion point, one pixel along u and v, the size in pixels.
+        Reader r(e.tags());
+        Points p;
+        while (!r.atEnd()) {
+            const int c = r.code();
+            if (c >= 10 && c <= 13 && !p.has(c))
+                p.at[c] = r.point(c);
+            else
+                r.skip();
+        }
+        const Point3d o = p[10];
+        const Vector3d u = p[11].asVector() * p[13].x, v = p[12].asVector() * p[13].y;
+        if (u.isZeroLength(cad::Tolerance(1e-12)) && v.isZeroLength(cad::Tolerance(1e-12)))
+            return true;
+        return emitCurve({o, o + u, o + u + v, o + v}, true, pen, ctx);
+    }
+    if (name == "MLINE")
+        return mline(e, pen, ctx);
+    // Anything else draws the graphics its program left in the file, if any.
+    bool go = true;
+    if (proxyGraphics(e.entityGroups(), pen, ctx, go) || proxyGraphics(e.tags(), pen, ctx, go))
+        return go;
+    return true;
+}
+
+bool Walker::mline(const cad::OpaqueEntity& e, const Pen& pen, const Context& ctx)
+{
+    // Vertices (11) with their miter directions (13); each element's first parameter (41)
+    // is its distance from the vertex along the miter.
+    Reader r(e.tags());
+    long flags = 0, elements = 0;
+    Vector3d normal = Vector3d::zAxis();
+    struct Vertex {
+        Point3d at;
+        Vector3d miter;
+        std::vector<double> offsets;
+    };
+    std::vector<Vertex> vertices;
+    while (!r.atEnd()) {
+        const int c = r.code();
+        if (c == 71)
+            flags = integer(r.take());
+        else if (c == 73)
+            elements = std::clamp(integer(r.take()), 0L, 1000L);
+        else if (c == 210)
+            normal = r.point(210).asVector();
+        else if (c == 11 && long(vertices.size()) < kMaxItems) {
+            Vertex v;
+            v.at = r.point(11);
+            if (r.code() == 12)
+                r.point(12);
+            if (r.code() == 13)
+                v.miter = r.point(13).asVector();
+            for (long k = 0; k < elements && r.code() == 74; ++k) {
+                const long count = std::clamp(integer(r.take()), 0L, 1000L);
+                double first = 0.0;
+                for (long i = 0; i < count && r.code() == 41; ++i) {
+                    const double value = real(r.take());
+                    if (i == 0)
+                        first = value;
+                }
+                v.offsets.push_back(first);
+                if (r.code() == 75) {
+                    const long fills = std::clamp(integer(r.take()), 0L, 1000L);
+                    for (long i = 0; i < fills && r.code() == 42; ++i)
+                        r.skip();
+                }
+            }
+            vertices.push_back(std::move(v));
+        } else
+            r.skip();
+    }
+    (void)normal;
+    const bool closed = (flags & 2) != 0;
+    for (long k = 0; k < elements; ++k) {
+        std::vector<Point3d> pts;
+        for (const auto& v : vertices)
+            if (std::size_t(k) < v.offsets.size())
+                pts.push_back(v.at + v.miter * v.offsets[std::size_t(k)]);
+        if (pts.size() >= 2 && !emitCurve(pts, closed, pen, ctx))
+            return false;
     }
     return true;
+}
+
+bool Walker::opaqueDimension(const cad::OpaqueEntity& e, const Pen& pen, cad::ObjectId layer, const Context& ctx)
+{
+    const std::string name = e.dxfName();
+    cad::DimensionDefinition d;
+    Points p;
+    std::wstring blockName, styleName;
+    long type = -1;
+    double rotation = 0.0, textRotation = 0.0;
+    Reader r(e.tags());
+    while (!r.atEnd()) {
+        const int c = r.code();
+        if ((c == 10 || c == 11 || (c >= 13 && c <= 16)) && !p.has(c))
+            p.at[c] = r.point(c);
+        else if (c == 70 && type < 0)
+            type = integer(r.take());
+        else if (c == 2 && blockName.empty())
+            blockName = cad::DxfRecord::decodeText(r.take().value);
+        else if (c == 3 && styleName.empty())
+            styleName = cad::DxfRecord::decodeText(r.take().value);
+        else if (c == 1)
+            d.text = cad::DxfRecord::decodeText(r.take().value);
+        else if (c == 50)
+            rotation = real(r.take());
+        else if (c == 53)
+            textRotation = real(r.take());
+        else if (c == 210)
+            d.normal = r.point(210).asVector();
+        else
+            r.skip();
+    }
+    // The block the program that wrote the dimension drew it into.
+    if (!blockName.empty()) {
+        const auto* blocks = cad::objectCast<cad::SymbolTable>(db_.peek(db_.blockTable()));
+        bool go = true;
+        if (blocks && blockGraphics(blocks->find(blockName), pen, layer, ctx, go))
+            return go;
+    }
+    if (type < 0)
+        type = 0;
+    static const cad::DimensionKind kinds[] = {
+        cad::DimensionKind::Rotated,  cad::DimensionKind::Aligned, cad::DimensionKind::Angular,
+        cad::DimensionKind::Diameter, cad::DimensionKind::Radius,  cad::DimensionKind::Angular3Point,
+        cad::DimensionKind::Ordinate, cad::DimensionKind::Rotated};
+    d.kind = kinds[type & 7];
+    if (name == "ARC_DIMENSION")
+        d.kind = cad::DimensionKind::ArcLength;
+    else if (name == "LARGE_RADIAL_DIMENSION")
+        d.kind = cad::DimensionKind::Radius;
+    d.ordinateX = (type & 64) != 0;
+    d.defPoint = p[10];
+    d.textMiddle = p[11];
+    d.hasTextMiddle = p.has(11);
+    d.point13 = p[13];
+    d.point14 = p[14];
+    d.point15 = p[15];
+    d.point16 = p[16];
+    d.rotation = rotation * cad::kPi / 180.0;
+    d.textRotation = textRotation * cad::kPi / 180.0;
+    cad::DimensionStyleValues style(dimensionStyle(styleName));
+    style.readOverrides(e.xdata(L"ACAD"));
+    return dimension(d, style, pen, layer, ctx);
+}
+
+const cad::DimStyleRecord* Walker::dimensionStyle(const std::wstring& name) const
+{
+    const auto* styles = cad::objectCast<cad::SymbolTable>(db_.peek(db_.dimStyleTable()));
+    cad::ObjectId id = styles && !name.empty() ? styles->find(name) : cad::ObjectId();
+    if (id.isNull())
+        id = db_.currentDimStyle();
+    return cad::objectCast<cad::DimStyleRecord>(db_.peek(id));
+}
+
+bool Walker::leader(const cad::OpaqueEntity& e, const Pen& pen, cad::ObjectId layer, const Context& ctx)
+{
+    std::vector<Point3d> pts;
+    std::wstring styleName;
+    bool arrow = true, splined = false;
+    Reader r(e.tags());
+    while (!r.atEnd()) {
+        const int c = r.code();
+        if (c == 10 && static_cast<long>(pts.size()) < kMaxItems)
+            pts.push_back(r.point(10));
+        else if (c == 3)
+            styleName = cad::DxfRecord::decodeText(r.take().value);
+        else if (c == 71)
+            arrow = integer(r.take()) != 0;
+        else if (c == 72)
+            splined = integer(r.take()) == 1;
+        else
+            r.skip();
+    }
+    if (pts.size() < 2)
+        return true;
+    std::vector<Point3d> path = pts;
+    if (splined && pts.size() > 2) {
+        // Through the vertices, smoothly (centripetal enough for a leader's few points).
+        path.clear();
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+            const Point3d p0 = pts[i > 0 ? i - 1 : i], p1 = pts[i], p2 = pts[i + 1];
+            const Point3d p3 = pts[i + 2 < pts.size() ? i + 2 : i + 1];
+            for (int k = 0; k < 16; ++k) {
+                const double t = k / 16.0, t2 = t * t, t3 = t2 * t;
+                auto at = [&](double a, double b, double cc, double dd) {
+                    return 0.5 * (2 * b + (-a + cc) * t + (2 * a - 5 * b + 4 * cc - dd) * t2 + (-a + 3 * b - 3 * cc + dd) * t3);
+                };
+                path.emplace_back(at(p0.x, p1.x, p2.x, p3.x), at(p0.y, p1.y, p2.y, p3.y), at(p0.z, p1.z, p2.z, p3.z));
+            }
+        }
+        path.push_back(pts.back());
+    }
+    if (!emitCurve(path, false, pen, ctx))
+        return false;
+    if (!arrow)
+        return true;
+    cad::DimensionStyleValues style(dimensionStyle(styleName));
+    style.readOverrides(e.xdata(L"ACAD"));
+    cad::DimensionGraphics g;
+    cad::DimensionGraphics::Arrow a;
+    a.tip = pts[0];
+    a.direction = (pts[0] - path[1]).normal(cad::Tolerance(0.0));
+    a.size = std::max(0.0, style.real(cad::DimVar::DIMASZ)) * style.scale();
+    a.block = style.id(cad::DimVar::DIMLDRBLK);
+    if (!cad::objectCast<cad::BlockTableRecord>(db_.peek(a.block)))
+        a.block = cad::ObjectId();
+    // An arrow longer than the first segment would hide it: none, as a CAD program does.
+    if (a.direction.isZeroLength(cad::Tolerance(1e-12)) || !(a.size > 0.0) || pts[0].distanceTo(pts[1]) < a.size)
+        return true;
+    return arrowhead(g, a, pen, layer, ctx);
 }
 
 bool Walker::spline(const cad::OpaqueEntity& e, const Pen& pen, const Context& ctx)
@@ -147,9 +437,16 @@ bool Walker::spline(const cad::OpaqueEntity& e, const Pen& pen, const Context& c
     std::vector<double> knots, weights;
     std::vector<Point3d> control, fit;
     Reader r(e.tags());
+    bool inSpline = false;
     while (!r.atEnd()) {
         const int c = r.code();
-        if (c == 70)
+        if (c == 100) {
+            // A helix's own subclass after the spline's holds other points.
+            const bool spline = marker(r.take()) == "AcDbSpline";
+            if (inSpline && !spline)
+                break;
+            inSpline = inSpline || spline;
+        } else if (c == 70)
             flags = int(integer(r.take()));
         else if (c == 71)
             degree = int(integer(r.take()));

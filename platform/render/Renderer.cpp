@@ -208,6 +208,40 @@ public:
         return true;
     }
 
+    bool ray(const Point2d& base, const cad::Vector2d& direction, bool bothWays, const Pen& pen,
+             const Path& path) override
+    {
+        // The part of the line inside the device, with the margin.
+        const QRectF device = device_;
+        const QPointF b = view_.toDevice(base);
+        const double scale = view_.pixelsPerUnit();
+        const double dx = direction.x * scale, dy = -direction.y * scale;
+        double t0 = bothWays ? -INFINITY : 0.0, t1 = INFINITY;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {b.x() - device.left(), device.right() - b.x(), b.y() - device.top(),
+                             device.bottom() - b.y()};
+        for (int k = 0; k < 4; ++k) {
+            if (p[k] == 0.0) {
+                if (q[k] < 0.0)
+                    return true;
+            } else if (p[k] < 0.0) {
+                t0 = std::max(t0, q[k] / p[k]);
+            } else {
+                t1 = std::min(t1, q[k] / p[k]);
+            }
+        }
+        if (!(t0 < t1) || !std::isfinite(t0) || !std::isfinite(t1))
+            return true;
+        // Dashes keep their places along the line however it is cut: the pattern starts
+        // at the base point.
+        if (pen.linetype) {
+            const double pattern = pen.linetype->patternLength() * pen.linetypeScale;
+            if (pattern > 0.0 && std::isfinite(pattern) && std::fabs(t0) / pattern < 1e12)
+                t0 = std::floor(t0 / pattern) * pattern;
+        }
+        return curve({base + direction * t0, base + direction * t1}, false, pen, path);
+    }
+
     void pushClip(const std::vector<Point2d>& polygon) override
     {
         p_.save();
@@ -480,7 +514,13 @@ private:
 
 class GeometrySink : public detail::Sink {
 public:
-    explicit GeometrySink(std::function<bool(const GeometryItem&)> visitor) : visitor_(std::move(visitor)) {}
+    // Infinite lines are cut to run well past the area (both ways from their base point
+    // alike, so the middle of a cut line is its base point).
+    GeometrySink(std::function<bool(const GeometryItem&)> visitor, const cad::Extents2d& area)
+        : visitor_(std::move(visitor)), area_(area)
+    {
+    }
+    cad::Extents2d rayArea() const override { return area_; }
     bool curve(const std::vector<Point2d>& points, bool closed, const Pen& pen, const Path& path) override
     {
         return report(GeometryItem::Kind::Curve, points, closed, pen, path);
@@ -529,6 +569,7 @@ private:
         return visitor_(item);
     }
     std::function<bool(const GeometryItem&)> visitor_;
+    cad::Extents2d area_;
     std::unordered_map<cad::ObjectId, Point2d> insertions_;
     std::vector<std::vector<Point2d>> otherRings_;
 };
@@ -677,8 +718,8 @@ std::vector<std::wstring> layoutNames(const cad::Database& db)
 
 void walkGeometry(const cad::Database& db, cad::ObjectId space, const std::function<bool(const GeometryItem&)>& visitor)
 {
-    GeometrySink sink(visitor);
     const cad::Extents2d ext = drawingExtents(db, space);
+    GeometrySink sink(visitor, ext);
     const double size = std::max({ext.width(), ext.height(), 1.0});
     detail::Walker walker(db, sink, size * 1e-4);
     walker.walkSpace(space);
@@ -736,7 +777,7 @@ std::vector<Hit> hitTest(const cad::Database& db, cad::ObjectId space, const cad
                 it->second.distance = d;
         }
         return true;
-    });
+    }, cad::Extents2d(point - cad::Vector2d(tolerance, tolerance), point + cad::Vector2d(tolerance, tolerance)));
     detail::Walker walker(db, sink, std::max(tolerance * 0.1, 1e-9));
     walker.walkSpace(space);
     std::vector<Hit> out;
@@ -791,7 +832,7 @@ std::vector<cad::ObjectId> entitiesInWindow(const cad::Database& db, cad::Object
             s.touches = inside;
         }
         return true;
-    });
+    }, window);
     const double size = std::max({window.width(), window.height(), 1e-6});
     detail::Walker walker(db, sink, size * 1e-3);
     walker.walkSpace(space);

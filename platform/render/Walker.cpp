@@ -52,6 +52,18 @@ double segmentDistance(const Point2d& p, const Point2d& a, const Point2d& b)
     return p.distanceTo(a + ab * t);
 }
 
+bool Sink::ray(const Point2d& base, const cad::Vector2d& direction, bool bothWays, const Pen& pen, const Path& path)
+{
+    const cad::Extents2d area = rayArea();
+    if (area.isEmpty())
+        return curve({base}, false, pen, path);
+    // Far enough to cross the whole area from wherever the base is.
+    double reach = 1.0;
+    for (const Point2d& corner : {area.min, area.max, Point2d(area.min.x, area.max.y), Point2d(area.max.x, area.min.y)})
+        reach = std::max(reach, 2.0 * base.distanceTo(corner));
+    return curve({bothWays ? base - direction * reach : base, base + direction * reach}, false, pen, path);
+}
+
 Walker::Walker(const cad::Database& db, Sink& sink, double deviation)
     : db_(db), sink_(sink), deviation_(deviation > 0.0 && std::isfinite(deviation) ? deviation : 1e-3)
 {
@@ -415,15 +427,10 @@ bool Walker::entity(const cad::Entity& e, const Context& ctx)
     if (const auto* br = cad::objectCast<cad::BlockReference>(&e))
         return blockReference(*br, pen, layer, ctx);
     if (const auto* d = cad::objectCast<cad::Dimension>(&e)) {
-        Context inner = ctx;
-        inner.inBlock = true;
-        inner.layer = layer;
-        inner.blockPen = pen;
-        inner.depth = ctx.depth + 1;
-        if (!d->geometryBlock().isNull() && ctx.depth < kMaxDepth)
-            return entities(d->geometryBlock(), inner);
-        return emitCurve({d->xLine1Point(), d->dimLinePoint()}, false, pen, ctx) &&
-               emitCurve({d->xLine2Point(), d->dimLinePoint()}, false, pen, ctx);
+        bool go = true;
+        if (blockGraphics(d->geometryBlock(), pen, layer, ctx, go))
+            return go;
+        return dimension(d->definition(), d->styleValues(), pen, layer, ctx);
     }
     if (const auto* tb = cad::objectCast<cad::Table>(&e)) {
         const Vector3d dir = tb->direction();
@@ -471,8 +478,110 @@ bool Walker::entity(const cad::Entity& e, const Context& ctx)
     if (const auto* ml = cad::objectCast<cad::Multileader>(&e))
         return multileader(*ml, pen, ctx);
     if (const auto* op = dynamic_cast<const cad::OpaqueEntity*>(&e))
-        return opaque(*op, pen, ctx);
+        return opaque(*op, pen, layer, ctx);
     return true;
+}
+
+bool Walker::blockGraphics(cad::ObjectId block, const Pen& pen, cad::ObjectId layer, const Context& ctx, bool& go)
+{
+    const auto* record = cad::objectCast<cad::BlockTableRecord>(db_.peek(block));
+    if (!record || record->entities().empty())
+        return false;
+    go = true;
+    if (ctx.depth >= kMaxDepth)
+        return true;
+    Context inner = ctx;
+    inner.inBlock = true;
+    inner.layer = layer;
+    inner.blockPen = pen;
+    inner.depth = ctx.depth + 1;
+    go = entities(block, inner);
+    return true;
+}
+
+Pen Walker::partPen(const Pen& pen, int color, cad::ObjectId layer)
+{
+    Pen p = pen;
+    if (color == 256) {
+        const cad::Color c = layerState(layer).color;
+        p.trueColor = c.isTrueColor();
+        p.rgb = c.rgb();
+        p.aci = c.isTrueColor() ? c.index() : (c.index() >= 1 && c.index() <= 255 ? c.index() : 7);
+    } else if (color >= 1 && color <= 255) {
+        p.trueColor = false;
+        p.aci = color;
+    }
+    return p;
+}
+
+bool Walker::dimension(const cad::DimensionDefinition& d, const cad::DimensionStyleValues& style, const Pen& pen,
+                       cad::ObjectId layer, const Context& ctx)
+{
+    const cad::DimensionGraphics g = cad::layoutDimension(db_, d, style);
+    const Pen linePen = partPen(pen, g.dimensionLineColor, layer);
+    const Pen extensionPen = partPen(pen, g.extensionLineColor, layer);
+    for (const auto& l : g.lines)
+        if (!emitCurve({l.start, l.end}, false,
+                       l.part == cad::DimensionGraphics::Part::ExtensionLine ? extensionPen : linePen, ctx))
+            return false;
+    for (const auto& a : g.arcs) {
+        std::vector<Point3d> pts;
+        arcPoints(pts, a.centre, a.radius, a.startAngle, a.endAngle, Matrix3d::planeToWorld(g.normal));
+        if (!emitCurve(pts, false, linePen, ctx))
+            return false;
+    }
+    for (const auto& a : g.arrows)
+        if (!arrowhead(g, a, linePen, layer, ctx))
+            return false;
+    if (!g.label)
+        return true;
+    cad::Text text(g.label->middle, g.label->text, g.label->height);
+    text.setTextStyle(g.label->textStyle);
+    text.setHorizontalMode(cad::TextHorzMode::Middle);
+    text.setAlignmentPoint(g.label->middle);
+    text.setRotation(g.label->rotation);
+    text.setNormal(g.normal);
+    return textEntity(text, partPen(pen, g.textColor, layer), ctx);
+}
+
+bool Walker::arrowhead(const cad::DimensionGraphics& g, const cad::DimensionGraphics::Arrow& a, const Pen& pen,
+                       cad::ObjectId layer, const Context& ctx)
+{
+    if (a.tick) {
+        const auto ends = g.tickStroke(a);
+        return emitCurve({ends[0], ends[1]}, false, pen, ctx);
+    }
+    if (!a.block.isNull()) {
+        if (ctx.depth >= kMaxDepth)
+            return true;
+        Context inner = ctx;
+        inner.transform = ctx.transform * g.arrowTransform(a);
+        inner.scale = planScale(inner.transform);
+        inner.inBlock = true;
+        inner.layer = layer;
+        inner.blockPen = pen;
+        inner.depth = ctx.depth + 1;
+        const bool go = entities(a.block, inner);
+        scale_ = ctx.scale;
+        return go;
+    }
+    const auto corners = g.arrowTriangle(a);
+    return emitFill({{corners[0], corners[1], corners[2]}}, pen, ctx);
+}
+
+bool Walker::emitRay(const Point3d& base, const Vector3d& direction, bool bothWays, const Pen& pen, const Context& ctx)
+{
+    const Point2d from = plan(ctx.transform, base);
+    // The direction through the transform's linear part: far from the origin the
+    // difference of two points would lose it.
+    const cad::Vector2d along = (ctx.transform * direction).toVector2d();
+    const double length = along.length();
+    if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(length))
+        return true;
+    // Seen end on (a line along the view's axis): a point.
+    if (length <= 1e-12)
+        return sink_.point(from, pen, path_);
+    return sink_.ray(from, along / length, bothWays, pen, path_);
 }
 
 bool Walker::blockReference(const cad::BlockReference& ref, const Pen& pen, cad::ObjectId layer, const Context& ctx)

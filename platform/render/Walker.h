@@ -51,6 +51,12 @@ public:
     virtual bool fill(const std::vector<std::vector<Point2d>>& rings, const Pen& pen, const Path& path) = 0;
     virtual bool text(const TextRun& run, const Pen& pen, const Path& path) = 0;
     virtual bool point(const Point2d& p, const Pen& pen, const Path& path) = 0;
+    // An infinite line through base along the unit direction, or with bothWays false a
+    // ray from base. By default cut to rayArea() with room to spare, or the base point
+    // alone when that is empty.
+    virtual bool ray(const Point2d& base, const cad::Vector2d& direction, bool bothWays, const Pen& pen,
+                     const Path& path);
+    virtual cad::Extents2d rayArea() const { return {}; }
     // Insertion point of a block reference or text (snaps).
     virtual void insertion(const Point2d&, const Path&) {}
     // Paper-space viewports: what follows until popClip lies inside the polygon.
@@ -100,7 +106,30 @@ private:
     bool entities(cad::ObjectId blockRecord, const Context& ctx);
     bool blockReference(const cad::BlockReference& ref, const Pen& pen, cad::ObjectId layer, const Context& ctx);
     bool viewport(const cad::OpaqueEntity& vp, const Pen& pen, const Context& ctx);
-    bool opaque(const cad::OpaqueEntity& e, const Pen& pen, const Context& ctx);
+    bool opaque(const cad::OpaqueEntity& e, const Pen& pen, cad::ObjectId layer, const Context& ctx);
+    // A dimension read with its groups: its block when the file has one, else its own
+    // graphics; leaders with their arrowheads.
+    bool opaqueDimension(const cad::OpaqueEntity& e, const Pen& pen, cad::ObjectId layer, const Context& ctx);
+    bool leader(const cad::OpaqueEntity& e, const Pen& pen, cad::ObjectId layer, const Context& ctx);
+    bool mline(const cad::OpaqueEntity& e, const Pen& pen, const Context& ctx);
+    // The dimension style of that name, else the current one.
+    const cad::DimStyleRecord* dimensionStyle(const std::wstring& name) const;
+    // Lines, arcs, arrowheads and text of a dimension laid out by its style.
+    bool dimension(const cad::DimensionDefinition& d, const cad::DimensionStyleValues& style, const Pen& pen,
+                   cad::ObjectId layer, const Context& ctx);
+    bool arrowhead(const cad::DimensionGraphics& g, const cad::DimensionGraphics::Arrow& a, const Pen& pen,
+                   cad::ObjectId layer, const Context& ctx);
+    // The entities of a block drawn as a dimension's graphics (false: no such block or an
+    // empty one, so the caller draws something else).
+    bool blockGraphics(cad::ObjectId block, const Pen& pen, cad::ObjectId layer, const Context& ctx, bool& go);
+    // The graphics kept in the file for an entity of a kind nothing here models (proxy
+    // graphics): false when there are none.
+    bool proxyGraphics(const cad::RawTags& tags, const Pen& pen, const Context& ctx, bool& go);
+    bool drawProxy(const std::vector<unsigned char>& data, const Pen& pen, const Context& ctx);
+    bool emitRay(const cad::Point3d& base, const cad::Vector3d& direction, bool bothWays, const Pen& pen,
+                 const Context& ctx);
+    // The colour of a dimension part: 0 ByBlock (the dimension's), 256 ByLayer.
+    Pen partPen(const Pen& pen, int color, cad::ObjectId layer);
     bool hatch(const cad::OpaqueEntity& e, const Pen& pen, const Context& ctx);
     bool spline(const cad::OpaqueEntity& e, const Pen& pen, const Context& ctx);
     bool textEntity(const cad::Text& t, const Pen& pen, const Context& ctx);

@@ -1,6 +1,7 @@
 // Drawing what a drawing file holds: any text that reads into a database draws, in model
 // space and in every layout, without a crash or a hang; the groups of the kinds the
-// database keeps as read (hatch boundaries and patterns, splines, leaders, viewports) are
+// database keeps as read (hatch boundaries and patterns, splines, leaders, dimensions,
+// infinite lines, multilines, viewports) and the binary proxy graphics of other kinds are
 // the renderer's own reading of outside input. Hit tests and window selections run over
 // the same walk.
 #include "FuzzSupport.h"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 using namespace cad;
@@ -397,11 +398,65 @@ int countColor(const QImage& image, const QRect& rect, const QColor& color, int 
     return n;
 }
 
-std::filesystem::path artifactFolder()
+std::filesystem::path artifactFolder(const char* area)
 {
-    const auto dir = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "host";
+    const auto dir = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / area;
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+std::unique_ptr<cad::Database> withRecords(const cad::Database& db, const std::string& entityRecords)
+{
+    std::string text = writeDrawingToString(db);
+    const std::string marker = "\n2\nENTITIES\n";
+    const auto at = text.find(marker);
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos)
+        return nullptr;
+    text.insert(at + marker.size(), entityRecords);
+    std::unique_ptr<cad::Database> read;
+    std::string error;
+    EXPECT_EQ(readDrawingFromString(text, read, &error), Status::Success) << error;
+    return read;
+}
+
+Records& Records::group(int code, const std::string& value)
+{
+    text_ += std::to_string(code) + "\n" + value + "\n";
+    return *this;
+}
+
+Records& Records::group(int code, double value)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.12g", value);
+    return group(code, std::string(buf));
+}
+
+Records& Records::point(int code, double x, double y, double z)
+{
+    return group(code, x).group(code + 10, y).group(code + 20, z);
+}
+
+Records& Records::entity(const char* name, int color)
+{
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%X", handle_++);
+    return group(0, name).group(5, handle).group(100, "AcDbEntity").group(8, "0").group(62, color);
+}
+
+Records& Records::binary(const std::vector<unsigned char>& bytes)
+{
+    static const char* digits = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < bytes.size(); i += 127) {
+        std::string chunk;
+        for (std::size_t k = i; k < std::min(bytes.size(), i + 127); ++k) {
+            chunk += digits[bytes[k] >> 4];
+            chunk += digits[bytes[k] & 15];
+        }
+        group(310, chunk);
+    }
+    return *this;
 }
 
 } // namespace rendertest

@@ -50,7 +50,28 @@ bool colorNear(const QImage& image, QPointF device, const QColor& color, int rad
 // Pixels of the colour inside the device rectangle.
 int countColor(const QImage& image, const QRect& rect, const QColor& color, int tolerance = 40);
 
-// artifacts/host under the build folder (created).
-std::filesystem::path artifactFolder();
+// artifacts/<area> under the build folder (created).
+std::filesystem::path artifactFolder(const char* area = "host");
+
+// The drawing through its file text with records added at the start of its entities:
+// how a test gets kinds the database keeps as read. Fails the test when it does not read.
+std::unique_ptr<cad::Database> withRecords(const cad::Database& db, const std::string& entityRecords);
+
+// Entity records in the file's text, one group at a time.
+class Records {
+public:
+    Records& group(int code, const std::string& value);
+    Records& group(int code, double value);
+    Records& point(int code, double x, double y, double z = 0.0);
+    // "0 name", a handle, the entity subclass with layer 0 and the colour.
+    Records& entity(const char* name, int color);
+    // Binary data in 310 groups of at most 127 bytes.
+    Records& binary(const std::vector<unsigned char>& bytes);
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+    int handle_ = 0x7FF100;
+};
 
 } // namespace rendertest
