@@ -17,6 +17,7 @@
 #include "cad/DrawingFile.h"
 #include "os/Paths.h"
 #include "os/Text.h"
+#include "render/Renderer.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -475,6 +476,7 @@ TEST_F(SituaceTest, SectionLabelsStandAcrossOrWrap)
 TEST_F(SituaceTest, AWrappedSectionLabelIsWrittenAsAMultilineAttribute)
 {
     CVyxTrasa* e = trasa(stoka, L"Stoka E", {{0, 200}, {12, 200}});
+    ASSERT_TRUE(VykresliSituaci(*e, false));
     popis(*e, 0x8 | 0x10 | 0x20, -1);
     const cad::ObjectId id = stitky(POPIS_USEKU, bod(e, 0)->GetId()).at(0).id;
     const auto* at = peek<cad::Attribute>(peek<cad::BlockReference>(id)->attributeByTag(L"CUT_POPIS_TR"));
@@ -501,6 +503,24 @@ TEST_F(SituaceTest, AWrappedSectionLabelIsWrittenAsAMultilineAttribute)
     const std::string zprava = vxtest::ezdxfCheck(soubor);
     EXPECT_NE(zprava.find("attrib-mtext CUT_POPIS_TR= " + os::toUtf8(prvni) + " | 12.0 m \n"), std::string::npos)
         << zprava.substr(0, 3000);
+
+    // What was read draws as two lines, one beside the other across the section, and
+    // stays as a picture.
+    std::vector<cad::Point2d> radky;
+    render::walkGeometry(*znovu, znovu->modelSpace(), [&](const render::GeometryItem& g) {
+        if (g.kind == render::GeometryItem::Kind::Text && g.innermost() == zpet->id())
+            radky.push_back(g.points.at(0));
+        return true;
+    });
+    ASSERT_EQ(radky.size(), 2u);
+    EXPECT_NEAR(radky[0].y, radky[1].y, 1e-6) << "the label stands across the section";
+    EXPECT_GT(std::abs(radky[0].x - radky[1].x), at->height());
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+    std::filesystem::create_directories(slozka);
+    render::ImageRequest obraz;
+    obraz.size = QSize(900, 900);
+    std::string chyba;
+    EXPECT_TRUE(render::renderToFile(*znovu, slozka / "popis_useku_dvouradkovy.png", obraz, &chyba)) << chyba;
 
     bod(e, 1)->ProvedPosun({1060, 2200});
     popis(*e, 0x8 | 0x10 | 0x20, -1);
