@@ -579,6 +579,9 @@ void CVyxUsek::AktualizujPopisVSituaci(cad::ObjectId idReference, int32_t prizna
             a->setTextString(text);
             a->convertToMultiline(m);
         } else {
+            // A label that fits on one line again shows its text, not the old lines.
+            if (a->isMultiline())
+                a->convertToSingleLine();
             a->setTextString(text);
         }
         a->close();

@@ -334,7 +334,9 @@ public:
     Status transformBy(const Matrix3d& m) override;
 
 protected:
-    void writeTextFields(DxfOut& out, bool withSecondSubclass) const;
+    // value: what group 1 holds instead of the text string (the single-line value of a
+    // multi-line attribute).
+    void writeTextFields(DxfOut& out, bool withSecondSubclass, const std::wstring* value = nullptr) const;
     void readTextFields(const DxfRecord& record);
 };
 
@@ -428,6 +430,8 @@ public:
     // Turns the attribute into its multi-line form with the text string as contents
     // (when m.contents is empty) at the attribute's position.
     Status convertToMultiline(const MultilineText& m = {});
+    // Back to the single-line form: the text string stays, the multi-line form goes.
+    Status convertToSingleLine();
     Status setMultilineText(const MultilineText& m);
     // The multi-line form as a free-standing mtext (in no database, with the attribute's
     // text style, height and rotation), to be changed and stored back with

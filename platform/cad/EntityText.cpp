@@ -15,6 +15,8 @@ namespace cad {
 
 namespace {
 bool isZ(const Vector3d& n) { return n.x == 0.0 && n.y == 0.0 && n.z == 1.0; }
+std::wstring contentsFromFile(const std::wstring& s);
+const DxfTag* findEmbeddedObject(const DxfRecord& r);
 } // namespace
 
 // ---------------------------------------------------------------- text
@@ -48,7 +50,7 @@ Status Text::transformBy(const Matrix3d& m)
     return Status::Success;
 }
 
-void Text::writeTextFields(DxfOut& out, bool withSecondSubclass) const
+void Text::writeTextFields(DxfOut& out, bool withSecondSubclass, const std::wstring* value) const
 {
     writeEntityHead(out);
     out.text(100, "AcDbText");
@@ -56,7 +58,7 @@ void Text::writeTextFields(DxfOut& out, bool withSecondSubclass) const
         out.real(39, thickness_);
     out.point(10, position_);
     out.real(40, height_);
-    out.text(1, textString_);
+    out.text(1, value ? *value : textString_);
     if (rotation_ != 0.0)
         out.real(50, toDegrees(rotation_));
     if (widthFactor_ != 1.0)
@@ -105,6 +107,8 @@ void Text::readTextFields(const DxfRecord& record)
     bool markers = record.has(100);
     bool attribute = dynamic_cast<const AttributeDefinition*>(this) || dynamic_cast<const Attribute*>(this);
     for (const DxfTag* t = record.begin(); t < record.end(); ++t) {
+        if (t->code == 101)
+            break;  // an embedded object's groups are its own
         if (t->code == 100)
             sub = t->value;
         else if (t->code == 73 && (markers ? sub == "AcDbText" : !attribute))
@@ -113,6 +117,10 @@ void Text::readTextFields(const DxfRecord& record)
             v = DxfRecord::toInteger<int>(*t);
     }
     verticalMode_ = TextVertMode(v >= 0 && v <= 3 ? v : 0);
+    // The single-line value of a multi-line attribute joins its lines by "\P"; in memory
+    // they are "\n", as in its contents.
+    if (attribute && findEmbeddedObject(record))
+        textString_ = contentsFromFile(textString_);
 }
 
 void Text::writeFields(DxfOut& out) const { writeTextFields(out, true); }
@@ -251,23 +259,126 @@ void MText::readFields(const DxfRecord& record)
 // ---------------------------------------------------------------- attributes
 
 namespace {
-void writeMultiline(DxfOut& out, const MultilineText& m)
+// Line breaks of multi-line contents are "\n" in memory (as the plug-in builds its labels)
+// and "\P" in the file; an escaped backslash before a P stays as it is.
+std::wstring contentsForFile(const std::wstring& s)
 {
-    out.text(1000, "MTEXT");
+    std::wstring out;
+    out.reserve(s.size() + 8);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == L'\r' && i + 1 < s.size() && s[i + 1] == L'\n')
+            continue;
+        if (s[i] == L'\n')
+            out += L"\\P";
+        else
+            out += s[i];
+    }
+    return out;
+}
+std::wstring contentsFromFile(const std::wstring& s)
+{
+    std::wstring out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != L'\\' || i + 1 >= s.size()) {
+            out += s[i];
+            continue;
+        }
+        if (s[i + 1] == L'P') {
+            out += L'\n';
+        } else {
+            out += s[i];
+            out += s[i + 1];
+        }
+        ++i;
+    }
+    return out;
+}
+
+// The single-line value (group 1) of a multi-line attribute is its contents as the file
+// holds them, lines joined by "\P", as the CAD programs write it: no control character
+// in it, and a program that knows only that value still has the whole text.
+std::wstring singleLineValue(const std::wstring& contents) { return contentsForFile(contents); }
+
+constexpr std::string_view kEmbeddedObject = "Embedded Object";
+
+// The multi-line form as the format has it: after the attribute's own groups, its kind
+// (2 a multi-line attribute, 4 a multi-line definition), the alignment point again, then
+// the mtext as an embedded object. Style, height, rotation and normal are the host's.
+void writeEmbeddedMText(DxfOut& out, const Text& host, const MultilineText& m, int kind)
+{
+    out.integer(71, kind);
+    out.integer(72, 0);
+    out.point(11, host.anchorPoint());
+    out.text(101, kEmbeddedObject);
+    out.point(10, m.location);
+    out.real(40, host.height());
+    out.real(41, m.width);
+    out.real(46, m.definedHeight);
+    out.integer(71, m.attachment);
+    out.integer(72, 1);  // left to right
+    writeLongText(out, contentsForFile(m.contents));
+    out.recordName(7, host.textStyle());
+    if (!isZ(host.normal()))
+        out.point(210, host.normal());
+    const double a = host.rotation();
+    out.point(11, Matrix3d::planeToWorld(host.normal()) * Vector3d(std::cos(a), std::sin(a), 0.0));
+    out.integer(73, 1);
+    out.real(44, 1.0);
+}
+
+const DxfTag* findEmbeddedObject(const DxfRecord& r)
+{
+    for (const DxfTag* t = r.begin(); t < r.end(); ++t)
+        if (t->code == 101 && t->value == kEmbeddedObject)
+            return t;
+    return nullptr;
+}
+
+// The record up to its embedded object: the host's own groups.
+DxfRecord hostPart(const DxfRecord& record, const DxfTag* embedded)
+{
+    return DxfRecord(record.database(), record.begin(), embedded ? embedded : record.end(), record.handleMap());
+}
+
+MultilineText readEmbeddedMText(const DxfRecord& record, const DxfTag* embedded)
+{
+    DxfRecord e(record.database(), embedded + 1, record.end(), record.handleMap());
+    MultilineText m;
+    m.location = e.point(10);
+    m.width = e.real(41, 0.0);
+    m.definedHeight = e.real(46, 0.0);
+    const int attachment = e.integer<int>(71, 1);
+    m.attachment = attachment >= 1 && attachment <= 9 ? attachment : 1;
+    m.contents = contentsFromFile(readLongText(e));
+    return m;
+}
+
+// Annotative state and scales of the mtext have no place in the embedded object: they
+// travel in our own section, only when set.
+void writeMultilineScales(DxfOut& out, const MultilineText& m)
+{
+    if (!m.annotative && m.scales.empty())
+        return;
+    out.text(1000, "MTEXT_SCALES");
     out.text(1002, "{");
-    out.text(1000, m.contents);
-    out.point(1010, m.location);
-    out.real(1040, m.width);
-    out.real(1040, m.definedHeight);
-    out.integer(1070, m.attachment);
-    // Annotative state and scales only when set, so other multi-line texts stay as before.
-    if (m.annotative || !m.scales.empty())
-        out.integer(1070, m.annotative ? 1 : 0);
+    out.integer(1070, m.annotative ? 1 : 0);
     for (ObjectId s : m.scales)
         out.reference(1005, s);
     out.text(1002, "}");
 }
-MultilineText readMultiline(const DxfRecord& items)
+void readMultilineScales(const DxfRecord& items, MultilineText& m)
+{
+    m.annotative = items.integer(1070, 0) != 0;
+    m.scales.clear();
+    for (const DxfTag* s = items.find(1005); s; s = items.find(1005, s + 1))
+        if (ObjectId id = items.referenceAt(*s); !id.isNull())
+            m.scales.push_back(id);
+}
+
+// The form earlier versions wrote in our own section: contents, location, width, defined
+// height, attachment, then annotative state and scales.
+MultilineText readOldMultiline(const DxfRecord& items)
 {
     MultilineText m;
     m.contents = items.text(1000);
@@ -307,7 +418,8 @@ Status AttributeDefinition::setMultilineText(const MultilineText& m)
 void AttributeDefinition::writeFields(DxfOut& out) const
 {
     // One text subclass: the vertical mode is the definition's own group (74).
-    writeTextFields(out, false);
+    const std::wstring value = multiline_ ? singleLineValue(mtext_.contents) : std::wstring();
+    writeTextFields(out, false, multiline_ ? &value : nullptr);
     out.text(100, "AcDbAttributeDefinition");
     out.integer(280, 0);
     out.text(3, prompt_);
@@ -317,11 +429,15 @@ void AttributeDefinition::writeFields(DxfOut& out) const
         out.integer(74, int(verticalMode()));
     if (lockPosition_)
         out.integer(280, 1);
+    if (multiline_)
+        writeEmbeddedMText(out, *this, mtext_, 4);
 }
 void AttributeDefinition::readFields(const DxfRecord& record)
 {
+    const DxfTag* embedded = findEmbeddedObject(record);
+    const DxfRecord own = hostPart(record, embedded);
     readTextFields(record);
-    DxfRecord r = record.subclass("AcDbAttributeDefinition");
+    DxfRecord r = own.subclass("AcDbAttributeDefinition");
     prompt_ = r.text(3);
     tag_ = r.text(2);
     flags_ = r.integer<int>(70, 0);
@@ -330,6 +446,10 @@ void AttributeDefinition::readFields(const DxfRecord& record)
     if (lock && lock == r.begin())
         lock = r.find(280, lock + 1);
     lockPosition_ = lock && DxfRecord::toInteger(*lock) != 0;
+    if (embedded) {
+        multiline_ = true;
+        mtext_ = readEmbeddedMText(record, embedded);
+    }
 }
 
 Status Attribute::setAttributeFlags(int f)
@@ -379,6 +499,13 @@ Status Attribute::convertToMultiline(const MultilineText& m)
         mtext_.location = anchorPoint();
     return Status::Success;
 }
+Status Attribute::convertToSingleLine()
+{
+    WRITE_OR_RETURN;
+    multiline_ = false;
+    mtext_ = MultilineText();
+    return Status::Success;
+}
 Status Attribute::setMultilineText(const MultilineText& m)
 {
     WRITE_OR_RETURN;
@@ -423,7 +550,8 @@ std::wstring Attribute::displayText() const
 
 void Attribute::writeFields(DxfOut& out) const
 {
-    writeTextFields(out, false);
+    const std::wstring value = multiline_ ? singleLineValue(mtext_.contents) : std::wstring();
+    writeTextFields(out, false, multiline_ ? &value : nullptr);
     out.text(100, "AcDbAttribute");
     out.integer(280, 0);
     out.text(2, tag_);
@@ -432,42 +560,55 @@ void Attribute::writeFields(DxfOut& out) const
         out.integer(74, int(verticalMode()));
     if (lockPosition_)
         out.integer(280, 1);
+    if (multiline_)
+        writeEmbeddedMText(out, *this, mtext_, 2);
 }
 void Attribute::readFields(const DxfRecord& record)
 {
+    const DxfTag* embedded = findEmbeddedObject(record);
+    const DxfRecord own = hostPart(record, embedded);
     readTextFields(record);
-    DxfRecord r = record.subclass("AcDbAttribute");
+    DxfRecord r = own.subclass("AcDbAttribute");
     tag_ = r.text(2);
     flags_ = r.integer<int>(70, 0);
     const DxfTag* lock = r.find(280);
     if (lock && lock == r.begin())
         lock = r.find(280, lock + 1);
     lockPosition_ = lock && DxfRecord::toInteger(*lock) != 0;
+    if (embedded) {
+        multiline_ = true;
+        mtext_ = readEmbeddedMText(record, embedded);
+    }
 }
 
-// Multi-line forms travel in the stand-in's own xdata.
+// The annotative state and scales of a multi-line form travel in our own section; the
+// whole multi-line form did so in files of earlier versions ("MTEXT").
 void AttributeDefinition::writeCadSections(DxfOut& out) const
 {
     if (multiline_)
-        writeMultiline(out, mtext_);
+        writeMultilineScales(out, mtext_);
 }
 void AttributeDefinition::readCadSection(std::string_view key, const DxfRecord& items)
 {
     if (key == "MTEXT") {
         multiline_ = true;
-        mtext_ = readMultiline(items);
+        mtext_ = readOldMultiline(items);
+    } else if (key == "MTEXT_SCALES" && multiline_) {
+        readMultilineScales(items, mtext_);
     }
 }
 void Attribute::writeCadSections(DxfOut& out) const
 {
     if (multiline_)
-        writeMultiline(out, mtext_);
+        writeMultilineScales(out, mtext_);
 }
 void Attribute::readCadSection(std::string_view key, const DxfRecord& items)
 {
     if (key == "MTEXT") {
         multiline_ = true;
-        mtext_ = readMultiline(items);
+        mtext_ = readOldMultiline(items);
+    } else if (key == "MTEXT_SCALES" && multiline_) {
+        readMultilineScales(items, mtext_);
     }
 }
 

@@ -7,12 +7,18 @@ Prints one fact per line, for the C++ test to compare:
   text <string>
   mtext <plain text>
   insert <block> <TAG>=<value> ...
+  attrib-mtext <TAG>=<line>|<line>...   (an attribute's embedded multi-line text)
+  attdef-mtext <block> <TAG>=<line>|<line>...
   xdata <handle> <app> <value>;<value>...
   xrecord <key> <value>;<value>...
 """
 import sys
 
 import ezdxf
+
+
+def mtext_lines(attrib):
+    return "|".join(attrib.plain_mtext().split("\n"))
 
 
 def main(path):
@@ -35,10 +41,17 @@ def main(path):
         elif kind == "INSERT":
             attribs = " ".join(f"{a.dxf.tag}={a.dxf.text}" for a in e.attribs)
             print(f"insert {e.dxf.name} {attribs}")
+            for a in e.attribs:
+                if a.has_embedded_mtext_entity:
+                    print(f"attrib-mtext {a.dxf.tag}={mtext_lines(a)}")
         for app in (e.xdata.data.keys() if e.xdata else []):
             if app == "VYXUTILS":
                 values = ";".join(str(v) for _, v in e.get_xdata(app))
                 print(f"xdata {kind} {app} {values}")
+    for block in doc.blocks:
+        for e in block:
+            if e.dxftype() == "ATTDEF" and e.has_embedded_mtext_entity:
+                print(f"attdef-mtext {block.name} {e.dxf.tag}={mtext_lines(e)}")
     root = doc.rootdict
     if "VYXUTILS" in root:
         vars_dict = root["VYXUTILS"]

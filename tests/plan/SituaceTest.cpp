@@ -16,6 +16,9 @@
 #include "../cad/DrawingFixture.h"
 #include "cad/DrawingFile.h"
 #include "os/Paths.h"
+#include "os/Text.h"
+#include "render/Renderer.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -464,6 +467,68 @@ TEST_F(SituaceTest, SectionLabelsStandAcrossOrWrap)
     ASSERT_NE(zalomeny, nullptr);
     EXPECT_TRUE(zalomeny->isMultiline());
     EXPECT_NE(atribut(delsi, L"CUT_POPIS_TR").find(u->GetMaterial()->GetName()), std::wstring::npos);
+}
+
+// A section too short for its label on one line gets a two-line multi-line attribute. In
+// the written drawing its lines are the format's embedded text, which reads back whole
+// and which the independent reader sees with both lines; no newline sits in the file.
+// Relabelled once the section is long enough for one line, the label is single-line again.
+TEST_F(SituaceTest, AWrappedSectionLabelIsWrittenAsAMultilineAttribute)
+{
+    CVyxTrasa* e = trasa(stoka, L"Stoka E", {{0, 200}, {12, 200}});
+    ASSERT_TRUE(VykresliSituaci(*e, false));
+    popis(*e, 0x8 | 0x10 | 0x20, -1);
+    const cad::ObjectId id = stitky(POPIS_USEKU, bod(e, 0)->GetId()).at(0).id;
+    const auto* at = peek<cad::Attribute>(peek<cad::BlockReference>(id)->attributeByTag(L"CUT_POPIS_TR"));
+    ASSERT_NE(at, nullptr);
+    ASSERT_TRUE(at->isMultiline());
+    const CVyxUsek* u = bod(e, 0)->GetVlastniUsek();
+    const std::wstring text = at->multilineText().contents;
+    const std::wstring prvni = u->GetMaterial()->GetName() + L" - " + u->GetProfil()->GetPopis();
+    ASSERT_EQ(text, L" " + prvni + L" \n 12.0 m ");
+
+    vxtest::TempDir dir;
+    const auto soubor = dir / "popis.dxf";
+    ASSERT_EQ(cad::writeDrawing(db(), soubor), cad::Status::Success);
+    EXPECT_EQ(vxtest::readFile(soubor).find("^J"), std::string::npos);
+    std::unique_ptr<cad::Database> znovu;
+    ASSERT_EQ(cad::readDrawing(soubor, znovu), cad::Status::Success);
+    const auto* r = dynamic_cast<const cad::BlockReference*>(znovu->peek(znovu->idFromHandle(id.handle())));
+    ASSERT_NE(r, nullptr);
+    const auto* zpet = dynamic_cast<const cad::Attribute*>(znovu->peek(r->attributeByTag(L"CUT_POPIS_TR")));
+    ASSERT_NE(zpet, nullptr);
+    EXPECT_TRUE(zpet->isMultiline());
+    EXPECT_EQ(zpet->multilineText(), at->multilineText());
+    EXPECT_EQ(zpet->displayText(), text);
+    const std::string zprava = vxtest::ezdxfCheck(soubor);
+    EXPECT_NE(zprava.find("attrib-mtext CUT_POPIS_TR= " + os::toUtf8(prvni) + " | 12.0 m \n"), std::string::npos)
+        << zprava.substr(0, 3000);
+
+    // What was read draws as two lines, one beside the other across the section, and
+    // stays as a picture.
+    std::vector<cad::Point2d> radky;
+    render::walkGeometry(*znovu, znovu->modelSpace(), [&](const render::GeometryItem& g) {
+        if (g.kind == render::GeometryItem::Kind::Text && g.innermost() == zpet->id())
+            radky.push_back(g.points.at(0));
+        return true;
+    });
+    ASSERT_EQ(radky.size(), 2u);
+    EXPECT_NEAR(radky[0].y, radky[1].y, 1e-6) << "the label stands across the section";
+    EXPECT_GT(std::abs(radky[0].x - radky[1].x), at->height());
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+    std::filesystem::create_directories(slozka);
+    render::ImageRequest obraz;
+    obraz.size = QSize(900, 900);
+    std::string chyba;
+    EXPECT_TRUE(render::renderToFile(*znovu, slozka / "popis_useku_dvouradkovy.png", obraz, &chyba)) << chyba;
+
+    bod(e, 1)->ProvedPosun({1060, 2200});
+    popis(*e, 0x8 | 0x10 | 0x20, -1);
+    ASSERT_EQ(stitky(POPIS_USEKU, bod(e, 0)->GetId()).size(), 1u);
+    at = peek<cad::Attribute>(peek<cad::BlockReference>(id)->attributeByTag(L"CUT_POPIS_TR"));
+    ASSERT_NE(at, nullptr);
+    EXPECT_FALSE(at->isMultiline());
+    EXPECT_EQ(at->displayText(), prvni + L" - 60.0 m");
 }
 
 // Pressure-style routes label break points with multileaders, found among the multileader
