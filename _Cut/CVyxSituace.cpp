@@ -381,7 +381,16 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
             u = -u;
         else
             zrcadlit = true;
-        VlozeniBloku v(blok, p, hladina, Uhel(u), 1.0, 1.0);
+        // Texts read along the block's x axis whatever the mirrors: a label turned past
+        // the vertical is turned round and mirrored both ways, which puts every part
+        // back in its place with the texts upright.
+        double uhel = Uhel(u);
+        bool obratit = uhel > cad::kPi / 2.0 + 1e-9 && uhel <= 1.5 * cad::kPi + 1e-9;
+        if (obratit) {
+            uhel = uhel >= cad::kPi ? uhel - cad::kPi : uhel + cad::kPi;
+            zrcadlit = !zrcadlit;
+        }
+        VlozeniBloku v(blok, p, hladina, uhel, 1.0, 1.0);
         if (priznaky & 1)
             v.PridejAtribut(L"OZNS", GetName(), false);
         if (priznaky & 2) {
@@ -390,6 +399,7 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
         }
         v.PridejDynVlastnost(L"VZDALENOST", VzdalenostPopisu(*this));
         v.NastavZrcadleni(zrcadlit);
+        v.DynVlastnosti.emplace(L"ZRC_VERT", DynHodnota(static_cast<int16_t>(obratit ? 1 : 0)));
         v.NastavZobrazeni(StavZobrazeni(priznaky));
         const ParametryBloku parametry = v.DejParametry();
         cad::BlockReference* r = nullptr;
