@@ -381,11 +381,11 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
             u = -u;
         else
             zrcadlit = true;
-        // Texts read along the block's x axis whatever the mirrors: a label turned past
-        // the vertical is turned round and mirrored both ways, which puts every part
-        // back in its place with the texts upright.
+        // Texts read along the block's x axis whatever the mirror: a label turned past
+        // the vertical is turned round and mirrored, so it still reaches to the same
+        // side, its texts upright and the cover level above the invert.
         double uhel = Uhel(u);
-        bool obratit = uhel > cad::kPi / 2.0 + 1e-9 && uhel <= 1.5 * cad::kPi + 1e-9;
+        const bool obratit = uhel > cad::kPi / 2.0 + 1e-9 && uhel <= 1.5 * cad::kPi + 1e-9;
         if (obratit) {
             uhel = uhel >= cad::kPi ? uhel - cad::kPi : uhel + cad::kPi;
             zrcadlit = !zrcadlit;
@@ -399,7 +399,6 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
         }
         v.PridejDynVlastnost(L"VZDALENOST", VzdalenostPopisu(*this));
         v.NastavZrcadleni(zrcadlit);
-        v.DynVlastnosti.emplace(L"ZRC_VERT", DynHodnota(static_cast<int16_t>(obratit ? 1 : 0)));
         v.NastavZobrazeni(StavZobrazeni(priznaky));
         const ParametryBloku parametry = v.DejParametry();
         cad::BlockReference* r = nullptr;

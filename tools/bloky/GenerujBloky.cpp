@@ -150,8 +150,7 @@ DynamicPropertyDefinition zrcadleni(const std::wstring& nazev, double x, double 
 
 // Break label in plan: a leader from the point, the name, then cover and invert levels
 // beyond VZDALENOST (the tick, its line and the levels move with it); mirrored to the
-// other side of the point by ZRC_HORIZ and across the leader by ZRC_VERT (with both and
-// the reference turned round, texts read upright in the same place); parts shown by
+// other side of the point by ZRC_HORIZ, texts still reading along x; parts shown by
 // ZOBRAZENI.
 void PopisSachty(Kresba& k)
 {
@@ -163,8 +162,7 @@ void PopisSachty(Kresba& k)
     k.atribut(L"DNO", L"0.00", 10.5, -0.5, 2, TextHorzMode::Left, TextVertMode::Top);       // 5
     k.vlastnosti({protazeni(realna(L"VZDALENOST", 10.0), 0, 0, 1, 0, 9, -4, 23, 4), zrcadleni(L"ZRC_HORIZ", 0, 0, 0, 1),
                   viditelnost(L"ZOBRAZENI", {L"Číslo,výšky", L"Číslo", L"Výšky"},
-                              {{0, 1, 2, 3, 4, 5}, {0, 1}, {0, 2, 3, 4, 5}}),
-                  zrcadleni(L"ZRC_VERT", 0, 0, 1, 0)});
+                              {{0, 1, 2, 3, 4, 5}, {0, 1}, {0, 2, 3, 4, 5}})});
 }
 
 // Section label in plan: one text centred above the section's middle.
