@@ -157,6 +157,12 @@ TEST_F(ProfilObrazTest, ManholesReachFromTheInvertToTheTerrain)
     std::filesystem::create_directories(slozka);
     std::string chyba;
     EXPECT_TRUE(render::savePng(obraz, slozka / "profil_sachty.png", &chyba)) << chyba;
+    // The pipe and its manholes close up, for the eye.
+    render::RenderOptions volby;
+    volby.background = kPozadi;
+    const QImage detail = render::renderToImage(
+        db(), render::ViewTransform(cad::Point2d(165.0, kVlozeniY + 62.0), 8.0, QSize(1720, 560)), volby);
+    EXPECT_TRUE(render::savePng(detail, slozka / "profil_sachty_detail.png", &chyba)) << chyba;
 
     const QColor sachta = barvaHladiny(L"VC_šachty");
     const auto sachty = naHladine(kusyRezu(a), L"VC_šachty", L"INSERT");
