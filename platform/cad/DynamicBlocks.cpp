@@ -192,7 +192,7 @@ Status buildRepresentation(Database& db, ObjectId definitionId, const std::vecto
             r->clearAttributeList();
         for (std::size_t i = 0; i < props.size(); ++i) {
             const auto& p = props[i];
-            if (p.action == DynamicAction::Stretch) {
+            if (p.action == DynamicAction::Stretch && std::holds_alternative<double>(applied[i])) {
                 const double delta = std::get<double>(applied[i]) - p.baseDistance;
                 if (std::fabs(delta) > kSame)
                     stretch(*e, p, p.direction.normal() * delta);
@@ -289,6 +289,11 @@ Status BlockReference::applyDynamicValues()
         const DynamicValue& v = values[i].value;
         switch (p.action) {
         case DynamicAction::Stretch: {
+            // A file may name a stretch for a value that is no distance: it does nothing.
+            if (!std::holds_alternative<double>(v)) {
+                applied.emplace_back(std::int16_t(0));
+                break;
+            }
             const Vector3d dir = p.direction.normal();
             const double scale = Vector3d(dir.x * scales_.x, dir.y * scales_.y, dir.z * scales_.z).length();
             const double distance = scale > kSame ? std::get<double>(v) / scale : std::get<double>(v);

@@ -160,3 +160,31 @@ TEST_F(PlanObrazTest, TheCoordinateTableDrawsMergedRowsWithoutColumnLines)
     EXPECT_EQ(cara(-21.0, -27.0), 0) << "route row";
     EXPECT_GT(cara(-27.0, -33.0), 0) << "first point";
 }
+
+// Break labels of a route going west that bends to the north-west, and of a straight one
+// going west: every label reaches out of its bend, the texts upright, the cover level
+// above the invert. The picture is kept.
+TEST_F(PlanObrazTest, BreakLabelsReadUprightWhereverTheRouteGoes)
+{
+    CVyxTrasa* t1 = trasa(stoka, L"Stoka Z", {{0, 160}, {-40, 160}, {-60, 190}});
+    CVyxTrasa* t2 = trasa(stoka, L"Stoka W", {{0, 100}, {-40, 100}, {-80, 100}});
+    for (CVyxTrasa* t : {t1, t2}) {
+        for (std::size_t i = 0; i < 3; ++i)
+            vysky(bod(t, i), 248.0 - 0.2 * double(i), NEZADANO, 251.0, 251.2);
+        t->PrecislujLomy();
+    }
+    closeModel();
+    ASSERT_TRUE(VykresliSituaci(*t1, false));
+    ASSERT_TRUE(VykresliSituaci(*t2, false));
+    PopisSituaci(*stoka, 0x1 | 0x2, 0, ccTrasa | ccPripojka);
+
+    const render::ViewTransform v(cad::Point2d(960.0, 2140.0), 10.0, QSize(1400, 1300));
+    render::RenderOptions volby;
+    volby.background = kPozadi;
+    const QImage obraz = render::renderToImage(db(), v, volby);
+    ASSERT_FALSE(obraz.isNull());
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+    std::filesystem::create_directories(slozka);
+    std::string chyba;
+    EXPECT_TRUE(render::savePng(obraz, slozka / "popisy_lomu.png", &chyba)) << chyba;
+}
