@@ -403,3 +403,31 @@ TEST_F(DynamicBlockTest, IndependentReaderSeesTheStretchedShaftAndItsDefinition)
     EXPECT_NE(report.find("insert *U1 dynamic=sachta at=100,50 height=30.000"), std::string::npos) << report;
     EXPECT_NE(report.find("insert *U2 dynamic=sachta at=120,50 height=45.000"), std::string::npos) << report;
 }
+
+// A file that names a stretch for a property whose values are texts: the property works
+// as a plain one and setting it changes no geometry.
+TEST_F(DynamicBlockTest, AStretchOfATextPropertyFromAFileChangesNothing)
+{
+    shaft();
+    std::string text = writeDrawingToString(db);
+    const std::string real = "1000\nDYNDEF\n1002\n{\n1000\nHLOUBKA\n1070\n1\n1070\n0\n1040\n10.0\n";
+    const std::size_t at = text.find(real);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, real.size(), "1000\nDYNDEF\n1002\n{\n1000\nHLOUBKA\n1070\n5\n1070\n0\n1000\nx\n");
+    std::unique_ptr<Database> back;
+    std::string error;
+    ASSERT_EQ(readDrawingFromString(text, back, &error), Status::Success) << error;
+    const ObjectId block = get<SymbolTable>(*back, back->blockTable())->find(L"sachta");
+    const auto* def = get<BlockTableRecord>(*back, block);
+    ASSERT_EQ(def->dynamicProperties().size(), 1u);
+    EXPECT_EQ(def->dynamicProperties()[0].action, DynamicAction::Stretch);
+    BlockTableRecord* model = nullptr;
+    ASSERT_EQ(back->open(back->modelSpace(), OpenMode::Write, model), Status::Success);
+    auto ref = std::make_unique<BlockReference>(Point3d(0, 0, 0), block);
+    BlockReference* r = ref.get();
+    model->appendEntity(std::move(ref));
+    model->close();
+    EXPECT_EQ(r->setDynamicProperty(L"HLOUBKA", std::wstring(L"y")), Status::Success);
+    EXPECT_EQ(r->blockRecord(), block);
+    r->close();
+}
