@@ -99,9 +99,11 @@ public:
         auto* reference = dynamic_cast<cad::BlockReference*>(e);
         if (!reference)
             return 0;
-        if (!m_Hledane.count(reference->blockRecord()))
+        // A dynamic block's reference counts as one of its definition.
+        const cad::ObjectId blok = reference->dynamicBlockRecord();
+        if (!m_Hledane.count(blok))
             return 0;
-        m_Vysledek.emplace_back(reference->blockRecord(), idEntity);
+        m_Vysledek.emplace_back(blok, idEntity);
         return 1;
     }
 

@@ -381,7 +381,16 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
             u = -u;
         else
             zrcadlit = true;
-        VlozeniBloku v(blok, p, hladina, Uhel(u), 1.0, 1.0);
+        // Texts read along the block's x axis whatever the mirror: a label turned past
+        // the vertical is turned round and mirrored, so it still reaches to the same
+        // side, its texts upright and the cover level above the invert.
+        double uhel = Uhel(u);
+        const bool obratit = uhel > cad::kPi / 2.0 + 1e-9 && uhel <= 1.5 * cad::kPi + 1e-9;
+        if (obratit) {
+            uhel = uhel >= cad::kPi ? uhel - cad::kPi : uhel + cad::kPi;
+            zrcadlit = !zrcadlit;
+        }
+        VlozeniBloku v(blok, p, hladina, uhel, 1.0, 1.0);
         if (priznaky & 1)
             v.PridejAtribut(L"OZNS", GetName(), false);
         if (priznaky & 2) {

@@ -150,14 +150,14 @@ int CNajdiBlokRefs::operator()(cad::ObjectId idEntity)
     if (db->getObject(idEntity, cad::OpenMode::Read, ref) != cad::Status::Success)
         return -1;
     if (!m_idBloku.isNull()) {
-        if (ref->blockRecord() != m_idBloku)
+        if (ref->blockRecord() != m_idBloku && ref->dynamicBlockRecord() != m_idBloku)
             return 0;
         if (m_pNalezene)
             m_pNalezene->push_back(idEntity);
         return 1;
     }
     cad::BlockTableRecord* blok = nullptr;
-    if (cad::Status s = db->getObject(ref->blockRecord(), cad::OpenMode::Read, blok); s != cad::Status::Success)
+    if (cad::Status s = db->getObject(ref->dynamicBlockRecord(), cad::OpenMode::Read, blok); s != cad::Status::Success)
         VYX_THROW_CODE("Nelze otevřít definici bloku pro čtení", static_cast<int>(s));
     std::wstring nazev = blok->name();
     NaVelkaPismena(nazev);

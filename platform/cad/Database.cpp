@@ -424,6 +424,19 @@ Status Database::addObject(std::unique_ptr<Object> object, ObjectId owner, Objec
     return Status::Success;
 }
 
+std::unique_ptr<Object> Database::detachedCopy(const Object& object)
+{
+    std::unique_ptr<Object> copy = object.clone();
+    copy->slot_ = nullptr;
+    copy->owner_ = ObjectId();
+    copy->erased_ = false;
+    if (copy->extras_) {
+        copy->extras_->extensionDictionary = ObjectId();
+        copy->extras_->reactors.clear();
+    }
+    return copy;
+}
+
 void Database::recordUndo(detail::Slot* slot)
 {
     Transaction& t = transactions_.back();

@@ -131,6 +131,9 @@ public:
     // dictionary). The object stays open for write until closed. Owners' own add
     // functions (tables, block records, dictionaries) call this; use those.
     Status addObject(std::unique_ptr<Object> object, ObjectId owner, ObjectId* id = nullptr);
+    // A copy of an object that belongs to no database (no owner, extension dictionary or
+    // reactors), to be added anew.
+    static std::unique_ptr<Object> detachedCopy(const Object& object);
     // Count of live objects (erased included).
     std::size_t objectCount() const;
     // Moves whenever a record may have changed its name other than by joining its table

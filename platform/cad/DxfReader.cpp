@@ -1046,6 +1046,15 @@ Status DxfReader::copyAsBlock(Database& target, const std::wstring& blockName, c
         auto it = map.find(id.handle());
         return it != map.end() ? it->second : ObjectId();
     };
+    // Blocks that show a dynamic definition keep their link to it.
+    for (ObjectId id : sourceBlocks)
+        if (auto* b = dynamic_cast<const BlockTableRecord*>(source.peek(id)); b && b->dynamicDefinition_.isValid())
+            if (auto* nb = const_cast<BlockTableRecord*>(dynamic_cast<const BlockTableRecord*>(target.peek(mapped(id))));
+                nb && nb->isAnonymous()) {
+                nb->dynamicDefinition_ = b->dynamicDefinition_ == sourceModel->id() ? created->id()
+                                                                                     : mapped(b->dynamicDefinition_);
+                nb->appliedValues_ = b->appliedValues_;
+            }
     auto makeEntityFor = [](std::string_view n, const DxfRecord& r) { return makeEntity(n, r); };
     for (auto [from, to] : pairs) {
         for (ObjectId eid : from->entities()) {

@@ -492,12 +492,28 @@ public:
     // it holds none).
     std::vector<DynamicPropertyValue> dynamicProperties() const;
     // KeyNotFound for a property the definition does not declare, WrongObjectType for a
-    // value of another type, InvalidInput for a value outside the allowed list.
+    // value of another type, InvalidInput for a value outside the allowed list. The
+    // reference then shows the geometry the values ask for: it points at an anonymous
+    // block ("*U<n>", shared by references with equal values) that holds the definition's
+    // entities stretched, flipped and filtered by visibility state, or at the definition
+    // itself when the values change nothing. A stretch value is a drawing distance: the
+    // reference's scale along the stretch direction divides it.
     Status setDynamicProperty(std::wstring_view name, const DynamicValue& value);
+    // The dynamic definition behind the reference: the definition its anonymous block
+    // links to, else its own block.
+    ObjectId dynamicBlockRecord() const;
+    // Forgets the attribute list (of a copy not yet in a database: the attributes are the
+    // original's).
+    void clearAttributeList();
 
 private:
     friend class DxfReader;
     friend class DxfWriter;
+    // Points the reference at the block its values ask for and places its attributes by
+    // that block's definitions.
+    Status applyDynamicValues();
+    // A scaled reference's stretch values grow with it (its geometry stays as it is).
+    void scaleDynamicValues(double factor);
     Vector3d scales_{1.0, 1.0, 1.0};
     std::vector<ObjectId> attributes_;
     std::vector<DynamicPropertyValue> dynamicValues_;

@@ -622,7 +622,7 @@ Status BlockReference::setScaleFactors(const Vector3d& s)
     scales_ = s;
     if (scales_.y == 0.0)  // 0 stands for "as X"
         scales_.y = scales_.x;
-    return Status::Success;
+    return dynamicValues_.empty() ? Status::Success : applyDynamicValues();
 }
 
 Matrix3d BlockReference::blockTransform() const
@@ -643,6 +643,7 @@ Status BlockReference::transformBy(const Matrix3d& m)
     rotation_ = (tip - position_).toVector2d().angle();
     double f = m.scale();
     scales_ = scales_ * f;
+    scaleDynamicValues(f);
     if (Database* db = database()) {
         for (ObjectId a : attributes_) {
             Attribute* attr = nullptr;
@@ -703,16 +704,18 @@ ObjectId BlockReference::attributeByTag(std::wstring_view tag) const
 
 bool BlockReference::isDynamic() const
 {
-    const Database* db = blockRecord_.database();
-    auto* b = db ? dynamic_cast<const BlockTableRecord*>(db->peek(blockRecord_)) : nullptr;
+    const ObjectId definition = dynamicBlockRecord();
+    const Database* db = definition.database();
+    auto* b = db ? dynamic_cast<const BlockTableRecord*>(db->peek(definition)) : nullptr;
     return b && b->isDynamic();
 }
 
 std::vector<DynamicPropertyValue> BlockReference::dynamicProperties() const
 {
     std::vector<DynamicPropertyValue> out;
-    const Database* db = blockRecord_.database();
-    auto* b = db ? dynamic_cast<const BlockTableRecord*>(db->peek(blockRecord_)) : nullptr;
+    const ObjectId definition = dynamicBlockRecord();
+    const Database* db = definition.database();
+    auto* b = db ? dynamic_cast<const BlockTableRecord*>(db->peek(definition)) : nullptr;
     if (!b)
         return out;
     for (const auto& def : b->dynamicProperties()) {
@@ -727,8 +730,9 @@ std::vector<DynamicPropertyValue> BlockReference::dynamicProperties() const
 
 Status BlockReference::setDynamicProperty(std::wstring_view name, const DynamicValue& value)
 {
-    const Database* db = blockRecord_.database();
-    auto* b = db ? dynamic_cast<const BlockTableRecord*>(db->peek(blockRecord_)) : nullptr;
+    const ObjectId definition = dynamicBlockRecord();
+    const Database* db = definition.database();
+    auto* b = db ? dynamic_cast<const BlockTableRecord*>(db->peek(definition)) : nullptr;
     const DynamicPropertyDefinition* def = b ? b->dynamicProperty(name) : nullptr;
     if (!def)
         return Status::KeyNotFound;
@@ -738,13 +742,15 @@ Status BlockReference::setDynamicProperty(std::wstring_view name, const DynamicV
         std::find(def->allowedValues.begin(), def->allowedValues.end(), value) == def->allowedValues.end())
         return Status::InvalidInput;
     WRITE_OR_RETURN;
-    for (auto& held : dynamicValues_)
-        if (held.name == name) {
-            held.value = value;
-            return Status::Success;
+    bool held = false;
+    for (auto& v : dynamicValues_)
+        if (v.name == name) {
+            v.value = value;
+            held = true;
         }
-    dynamicValues_.push_back({std::wstring(name), value});
-    return Status::Success;
+    if (!held)
+        dynamicValues_.push_back({std::wstring(name), value});
+    return applyDynamicValues();
 }
 
 void BlockReference::writeFields(DxfOut& out) const

@@ -883,9 +883,24 @@ Status BlockTableRecord::setDynamicProperties(std::vector<DynamicPropertyDefinit
         for (const auto& a : p.allowedValues)
             if (!valueFits(p.type, a))
                 return Status::InvalidInput;
+        if (p.action == DynamicAction::Stretch &&
+            (p.type != DynamicPropertyType::Real || p.direction.length() < 1e-12))
+            return Status::InvalidInput;
+        if (p.action == DynamicAction::Flip && p.direction.length() < 1e-12)
+            return Status::InvalidInput;
+        if (p.stateEntities.size() > p.allowedValues.size())
+            return Status::InvalidInput;
     }
     WRITE_OR_RETURN;
     dynamicProperties_ = std::move(props);
+    return Status::Success;
+}
+
+Status BlockTableRecord::setDynamicRepresentation(ObjectId definition, std::vector<DynamicValue> applied)
+{
+    WRITE_OR_RETURN;
+    dynamicDefinition_ = definition;
+    appliedValues_ = std::move(applied);
     return Status::Success;
 }
 
@@ -935,8 +950,35 @@ DynamicValue readDynamicValue(const DxfTag& t)
     return DxfRecord::decodeText(t.value);
 }
 
+// A block showing a dynamic definition carries the link other programs know: xdata of
+// "AcDbBlockRepBTag" with a version (1) and the handle of the definition's record.
+void BlockTableRecord::writeExtraXdata(DxfOut& out) const
+{
+    if (!out.holds(dynamicDefinition_))
+        return;
+    out.text(1001, "AcDbBlockRepBTag");
+    out.integer(1070, 1);
+    out.reference(1005, dynamicDefinition_);
+}
+
+bool BlockTableRecord::readExtraXdata(std::wstring_view app, const DxfRecord& items)
+{
+    if (app != L"AcDbBlockRepBTag")
+        return false;
+    if (const DxfTag* t = items.find(1005))
+        dynamicDefinition_ = items.referenceAt(*t);
+    return true;
+}
+
 void BlockTableRecord::writeCadSections(DxfOut& out) const
 {
+    if (!appliedValues_.empty() && out.holds(dynamicDefinition_)) {
+        out.text(1000, "DYNREP");
+        out.text(1002, "{");
+        for (const auto& v : appliedValues_)
+            writeDynamicValue(out, v);
+        out.text(1002, "}");
+    }
     if (dynamicProperties_.empty())
         return;
     // Per property: name, type, visibility flag, default, count of allowed values, values.
@@ -952,10 +994,47 @@ void BlockTableRecord::writeCadSections(DxfOut& out) const
             writeDynamicValue(out, a);
     }
     out.text(1002, "}");
+    // What the properties do to the geometry: per property with an action, its name, the
+    // action, base point, direction, base distance, frame corners, and the entities of
+    // each visibility state.
+    bool actions = false;
+    for (const auto& p : dynamicProperties_)
+        actions = actions || p.action != DynamicAction::None;
+    if (!actions)
+        return;
+    out.text(1000, "DYNPAR");
+    out.text(1002, "{");
+    for (const auto& p : dynamicProperties_) {
+        if (p.action == DynamicAction::None)
+            continue;
+        out.text(1000, p.name);
+        out.integer(1070, int(p.action));
+        for (double v : {p.basePoint.x, p.basePoint.y, p.basePoint.z, p.direction.x, p.direction.y, p.direction.z,
+                         p.baseDistance, p.frameMin.x, p.frameMin.y, p.frameMin.z, p.frameMax.x, p.frameMax.y,
+                         p.frameMax.z})
+            out.real(1040, v);
+        out.integer(1071, static_cast<long long>(p.stateEntities.size()));
+        for (const auto& state : p.stateEntities) {
+            out.integer(1071, static_cast<long long>(state.size()));
+            for (int i : state)
+                out.integer(1071, i);
+        }
+    }
+    out.text(1002, "}");
 }
 
 void BlockTableRecord::readCadSection(std::string_view key, const DxfRecord& items)
 {
+    if (key == "DYNREP") {
+        appliedValues_.clear();
+        for (const DxfTag* t = items.begin(); t < items.end(); ++t)
+            appliedValues_.push_back(readDynamicValue(*t));
+        return;
+    }
+    if (key == "DYNPAR") {
+        readDynamicParameters(items);
+        return;
+    }
     if (key != "DYNDEF")
         return;
     dynamicProperties_.clear();
@@ -970,6 +1049,45 @@ void BlockTableRecord::readCadSection(std::string_view key, const DxfRecord& ite
         for (long long i = 0; i < n && t < items.end(); ++i, ++t)
             p.allowedValues.push_back(readDynamicValue(*t));
         dynamicProperties_.push_back(std::move(p));
+    }
+}
+
+void BlockTableRecord::readDynamicParameters(const DxfRecord& items)
+{
+    // A damaged section stops where it no longer fits; what was read stays.
+    const DxfTag* t = items.begin();
+    const DxfTag* end = items.end();
+    auto count = [&](long long limit) {
+        if (t >= end || t->code != 1071)
+            throw DxfReadError(t < end ? t->line : 0, "damaged dynamic-block parameters");
+        long long n = DxfRecord::toInteger(*t++);
+        if (n < 0 || n > limit)
+            throw DxfReadError(t[-1].line, "damaged dynamic-block parameters");
+        return n;
+    };
+    while (t + 15 < end) {
+        const std::wstring name = DxfRecord::decodeText(t[0].value);
+        const int action = DxfRecord::toInteger<int>(t[1]);
+        double v[13];
+        for (int i = 0; i < 13; ++i)
+            v[i] = DxfRecord::toReal(t[2 + i]);
+        t += 15;
+        std::vector<std::vector<int>> states(std::size_t(count(end - t)));
+        for (auto& state : states) {
+            state.resize(std::size_t(count(end - t)));
+            for (int& i : state)
+                i = int(count(1 << 30));
+        }
+        for (auto& p : dynamicProperties_)
+            if (p.name == name && action >= 0 && action <= 3) {
+                p.action = DynamicAction(action);
+                p.basePoint = Point3d(v[0], v[1], v[2]);
+                p.direction = Vector3d(v[3], v[4], v[5]);
+                p.baseDistance = v[6];
+                p.frameMin = Point3d(v[7], v[8], v[9]);
+                p.frameMax = Point3d(v[10], v[11], v[12]);
+                p.stateEntities = states;
+            }
     }
 }
 

@@ -260,6 +260,7 @@ private:
 
 // Declared property of a dynamic block definition.
 enum class DynamicPropertyType { Real = 1, Short = 3, Text = 5 };
+enum class DynamicAction { None = 0, Stretch = 1, Flip = 2, Visibility = 3 };
 using DynamicValue = std::variant<double, std::int16_t, std::wstring>;
 struct DynamicPropertyDefinition {
     std::wstring name;
@@ -268,6 +269,18 @@ struct DynamicPropertyDefinition {
     // The values allowed (empty: any); for a visibility property, its states.
     std::vector<DynamicValue> allowedValues;
     bool isVisibility = false;
+    // What the value does to the block's geometry (block coordinates).
+    DynamicAction action = DynamicAction::None;
+    // Stretch: the value is the distance from basePoint along direction; the definition's
+    // geometry shows baseDistance; points inside the frame move by the difference.
+    // Flip: basePoint and direction give the flip line; a value other than 0 mirrors.
+    Point3d basePoint{};
+    Vector3d direction = Vector3d::xAxis();
+    double baseDistance = 0.0;
+    Point3d frameMin{}, frameMax{};
+    // Visibility: per allowed value, the indexes (drawing order) of the entities shown;
+    // none given shows every entity.
+    std::vector<std::vector<int>> stateEntities{};
     bool operator==(const DynamicPropertyDefinition&) const = default;
 };
 
@@ -276,8 +289,10 @@ class BlockTableRecord : public SymbolTableRecord {
 protected:
     void writeCadSections(DxfOut& out) const override;
     void readCadSection(std::string_view key, const DxfRecord& items) override;
+    void writeExtraXdata(DxfOut& out) const override;
+    bool readExtraXdata(std::wstring_view application, const DxfRecord& items) override;
+    void readDynamicParameters(const DxfRecord& items);
 
-public:
 public:
     BlockTableRecord() = default;
     explicit BlockTableRecord(std::wstring name) : SymbolTableRecord(std::move(name)) {}
@@ -319,6 +334,11 @@ public:
     const std::vector<DynamicPropertyDefinition>& dynamicProperties() const { return dynamicProperties_; }
     Status setDynamicProperties(std::vector<DynamicPropertyDefinition> properties);
     const DynamicPropertyDefinition* dynamicProperty(std::wstring_view name) const;
+    // An anonymous block that shows a dynamic definition with some values applied links
+    // back to the definition (null for any other block) and keeps the applied values.
+    ObjectId dynamicDefinition() const { return dynamicDefinition_; }
+    const std::vector<DynamicValue>& appliedValues() const { return appliedValues_; }
+    Status setDynamicRepresentation(ObjectId definition, std::vector<DynamicValue> applied);
 
 private:
     friend class DxfReader;
@@ -333,6 +353,8 @@ private:
     int units_ = 0;
     bool explodable_ = true;
     std::vector<DynamicPropertyDefinition> dynamicProperties_;
+    ObjectId dynamicDefinition_;
+    std::vector<DynamicValue> appliedValues_;
     Handle beginHandle_ = 0;  // the BLOCK and ENDBLK records of the file
     Handle endHandle_ = 0;
 };

@@ -8,7 +8,9 @@
 #include "_Spolecny/CVyxEntity.h"
 #include "_Cut/PopisySituace.h"
 
+#include "cad/Annotation.h"
 #include "os/Paths.h"
+#include "os/Text.h"
 #include "render/Renderer.h"
 
 #include <QImage>
@@ -159,4 +161,81 @@ TEST_F(PlanObrazTest, TheCoordinateTableDrawsMergedRowsWithoutColumnLines)
     EXPECT_EQ(cara(-15.0, -21.0), 0) << "network row";
     EXPECT_EQ(cara(-21.0, -27.0), 0) << "route row";
     EXPECT_GT(cara(-27.0, -33.0), 0) << "first point";
+}
+
+<<<<<<< ours
+// Break labels of a route going west that bends to the north-west, and of a straight one
+// going west: every label reaches out of its bend, the texts upright, the cover level
+// above the invert. The picture is kept.
+TEST_F(PlanObrazTest, BreakLabelsReadUprightWhereverTheRouteGoes)
+{
+    CVyxTrasa* t1 = trasa(stoka, L"Stoka Z", {{0, 160}, {-40, 160}, {-60, 190}});
+    CVyxTrasa* t2 = trasa(stoka, L"Stoka W", {{0, 100}, {-40, 100}, {-80, 100}});
+    for (CVyxTrasa* t : {t1, t2}) {
+        for (std::size_t i = 0; i < 3; ++i)
+            vysky(bod(t, i), 248.0 - 0.2 * double(i), NEZADANO, 251.0, 251.2);
+        t->PrecislujLomy();
+    }
+    closeModel();
+    ASSERT_TRUE(VykresliSituaci(*t1, false));
+    ASSERT_TRUE(VykresliSituaci(*t2, false));
+    PopisSituaci(*stoka, 0x1 | 0x2, 0, ccTrasa | ccPripojka);
+
+    const render::ViewTransform v(cad::Point2d(960.0, 2140.0), 10.0, QSize(1400, 1300));
+    render::RenderOptions volby;
+    volby.background = kPozadi;
+    const QImage obraz = render::renderToImage(db(), v, volby);
+    ASSERT_FALSE(obraz.isNull());
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+    std::filesystem::create_directories(slozka);
+    std::string chyba;
+    EXPECT_TRUE(render::savePng(obraz, slozka / "popisy_lomu.png", &chyba)) << chyba;
+=======
+// A design as an engineer draws it, at 1:500 in a drawing in metres: a sewer of 330 m with
+// its manholes and every label; no label text is upside down whatever the route's
+// direction. The picture is kept.
+TEST_F(PlanObrazTest, APlausibleSewerDesignAtOneToFiveHundred)
+{
+    cad::ObjectId meritko;
+    ASSERT_EQ(cad::addAnnotationScale(db(), L"1:500", 1.0, 0.5, &meritko), cad::Status::Success);
+    ASSERT_EQ(db().setCurrentAnnotationScale(meritko), cad::Status::Success);
+    CVyxTrasa* t = trasa(stoka, L"Stoka AB", {{0, -300}, {52, -300}, {104, -330}, {160, -319}, {214, -271},
+                                              {188, -230}, {130, -222}});
+    t->PrepocitejStaniceni();
+    t->PrecislujLomy();
+    t->NastavMaterialUseku(bod(t, 0), bod(t, 6), kamenina);
+    t->NastavDimenziUseku(bod(t, 0), bod(t, 6), 17);
+    const double pt[] = {254.20, 253.85, 253.30, 252.75, 252.10, 251.55, 251.05};
+    const double dno[] = {251.20, 250.78, 250.36, 249.90, 249.42, 248.98, 248.48};
+    for (std::size_t i = 0; i < 7; ++i)
+        vysky(bod(t, i), dno[i], NEZADANO, pt[i], pt[i] + 0.10);
+    closeModel();
+    ASSERT_TRUE(VykresliSituaci(*stoka, false));
+    PopisSituaci(*stoka, 0x7 | 0x8 | 0x20, 0x1 | 0x2 | 0x4, ccTrasa | ccPripojka);
+
+    const render::ViewTransform v(cad::Point2d(1110.0, 1725.0), 4.0, QSize(1400, 900));
+    render::RenderOptions volby;
+    volby.background = kPozadi;
+    volby.antialiasing = true;
+    const QImage obraz = render::renderToImage(db(), v, volby);
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+    std::filesystem::create_directories(slozka);
+    std::string chyba;
+    EXPECT_TRUE(render::savePng(obraz, slozka / "situace_navrh.png", &chyba)) << chyba;
+
+    // Every attribute of every label reads from left to right.
+    cad::BlockTableRecord* ms = model();
+    int atributu = 0;
+    for (cad::ObjectId id : ms->entities())
+        if (const auto* r = peek<cad::BlockReference>(id))
+            for (cad::ObjectId ida : r->attributes())
+                if (const auto* at = peek<cad::Attribute>(ida); at && !at->textString().empty()) {
+                    ++atributu;
+                    const double uhel = std::remainder(at->rotation(), 2.0 * cad::kPi);
+                    EXPECT_GT(uhel, -cad::kPi / 2.0 - 1e-9) << os::toUtf8(at->textString());
+                    EXPECT_LE(uhel, cad::kPi / 2.0 + 1e-9) << os::toUtf8(at->textString());
+                }
+    closeModel();
+    EXPECT_GT(atributu, 10);
+>>>>>>> theirs
 }

@@ -17,8 +17,11 @@
 #include "cad/DrawingFile.h"
 #include "os/Paths.h"
 #include "os/Text.h"
+<<<<<<< HEAD
 #include "render/Renderer.h"
 #include "support/TempDir.h"
+=======
+>>>>>>> wt-dynblok
 
 #include <algorithm>
 #include <filesystem>
@@ -325,6 +328,91 @@ TEST_F(SituaceTest, BreakLabelDirection)
     EXPECT_FALSE(siroky);
     bod(t, 0)->SmerPopisuLomu(u, siroky);   // the start: the ray goes on backwards
     EXPECT_NEAR(std::fabs(u.y), 1.0, 1e-9);
+}
+
+// Break labels read upright in every direction: for straight routes and routes turning
+// left, in eight directions, at the start, middle and end points, the label reaches out
+// of the bend (away from u), every text of it reads at an angle in (-90, 90] degrees,
+// the name sits by the point and the cover level above the invert as they are read.
+TEST_F(SituaceTest, BreakLabelsReadUprightInEveryDirection)
+{
+    struct Trasa {
+        CVyxTrasa* t;
+        double smer;
+        bool zatacka;
+    };
+    std::vector<Trasa> trasy;
+    int n = 0;
+    for (int stupne = 0; stupne < 360; stupne += 45)
+        for (bool zatacka : {false, true}) {
+            const double f = stupne * cad::kPi / 180.0;
+            const cad::Vector2d d(std::cos(f), std::sin(f));
+            const cad::Vector2d d2 = zatacka ? d.rotatedBy(cad::kPi / 2.0) : d;
+            const cad::Point2d p0(300.0 * (n % 4), 300.0 * (n / 4) + 500.0);
+            const cad::Point2d p1 = p0 + d * 40.0, p2 = p1 + d2 * 40.0;
+            CVyxTrasa* t = trasa(stoka, L"Stoka S" + std::to_wstring(n++), {p0, p1, p2});
+            for (std::size_t i = 0; i < 3; ++i)
+                vysky(bod(t, i), 248.0, NEZADANO, 251.0, 251.0);
+            t->PrecislujLomy();
+            trasy.push_back({t, double(stupne), zatacka});
+        }
+    popis(*stoka, 0x1 | 0x2, 0);
+
+    const char* mista[] = {"start", "middle", "end"};
+    for (const Trasa& tr : trasy)
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(::testing::Message() << "route at " << tr.smer << " deg" << (tr.zatacka ? " turning" : "")
+                                              << ", " << mista[i] << " point");
+            CVyxLomBod* b = bod(tr.t, i);
+            const auto s = stitky(POPIS_LOMU_BLOK, b->GetId());
+            ASSERT_EQ(s.size(), 1u);
+            const auto* r = peek<cad::BlockReference>(s[0].id);
+            const cad::Matrix3d m = r->blockTransform();
+            // Every text the label shows, the attributes and the block's own.
+            auto citelny = [](double uhel) {
+                const double a = std::remainder(uhel, 2.0 * cad::kPi);   // (-pi, pi]
+                return a > -cad::kPi / 2.0 + 1e-9 && a <= cad::kPi / 2.0 + 1e-9;
+            };
+            EXPECT_TRUE(citelny(r->rotation())) << "rotation " << r->rotation() * 180.0 / cad::kPi;
+            cad::Point3d poklop, dno, jmeno;
+            for (cad::ObjectId a : r->attributes()) {
+                const auto* at = peek<cad::Attribute>(a);
+                EXPECT_TRUE(citelny(at->rotation())) << os::toUtf8(at->tag());
+                if (at->tag() == L"POKLOP")
+                    poklop = at->anchorPoint();
+                else if (at->tag() == L"DNO")
+                    dno = at->anchorPoint();
+                else if (at->tag() == L"OZNS")
+                    jmeno = at->anchorPoint();
+            }
+            for (cad::ObjectId e : peek<cad::BlockTableRecord>(r->blockRecord())->entities()) {
+                if (const auto* t = peek<cad::Text>(e)) {
+                    EXPECT_TRUE(citelny(r->rotation() + t->rotation()));
+                }
+            }
+            // Reaches away from u; the tick line's far end lies that way.
+            cad::Vector2d u;
+            bool siroky = false;
+            b->SmerPopisuLomu(u, siroky);
+            const cad::Point2d p = b->GetPoloha();
+            double dosah = 0.0;
+            for (cad::ObjectId e : peek<cad::BlockTableRecord>(r->blockRecord())->entities())
+                if (const auto* l = peek<cad::Line>(e)) {
+                    const cad::Point3d konec = m * l->endPoint();
+                    dosah = std::max(dosah, (cad::Point2d(konec.x, konec.y) - p).dot(-u));
+                }
+            double vzdalenost = 0.0;
+            for (const cad::DynamicPropertyValue& d : r->dynamicProperties())
+                if (d.name == L"VZDALENOST")
+                    vzdalenost = std::get<double>(d.value);
+            EXPECT_GT(vzdalenost, 2.5);
+            EXPECT_NEAR(dosah, vzdalenost + 12.0, 1e-6) << "the levels' line beyond VZDALENOST";
+            const cad::Vector2d podel = (cad::Point2d(poklop.x, poklop.y) - p);
+            EXPECT_GT(podel.dot(-u), (cad::Point2d(jmeno.x, jmeno.y) - p).dot(-u)) << "the name by the point";
+            // As read: the cover above the invert.
+            const cad::Vector2d nahoru = cad::Vector2d(1.0, 0.0).rotatedBy(r->rotation() + cad::kPi / 2.0);
+            EXPECT_GT((cad::Point2d(poklop.x, poklop.y) - cad::Point2d(dno.x, dno.y)).dot(nahoru), 0.5);
+        }
 }
 
 // Labels are drawn once with their tags; a second run rewrites them in place and adds

@@ -190,7 +190,7 @@ std::vector<Kus> ProfilTest::kusy(cad::ObjectId blok)
             k.a = el->center();
         } else if (const auto* r = dynamic_cast<const cad::BlockReference*>(e)) {
             k.druh = L"INSERT";
-            if (const auto* d = peek<cad::BlockTableRecord>(r->blockRecord()))
+            if (const auto* d = peek<cad::BlockTableRecord>(r->dynamicBlockRecord()))
                 k.text = d->name();
             k.a = r->position();
             k.vyska = r->scaleFactors().x;

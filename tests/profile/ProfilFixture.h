@@ -37,7 +37,7 @@ namespace proftest {
 struct Kus {
     std::wstring druh;     // "TEXT", "LINE", "CIRCLE", "ELLIPSE", "INSERT"
     std::wstring hladina;  // layer name without the drawing's prefix
-    std::wstring text;     // text; block name of an insert
+    std::wstring text;     // text; block name of an insert (a dynamic block's own name)
     cad::Point3d a, b;     // text anchor / line ends / centre / insertion
     double vyska = 0.0;    // text height; circle radius
     double rotace = 0.0;

@@ -3,11 +3,14 @@
 // and the band layout put them, each in the colour of its own layer.
 #include "ProfilFixture.h"
 
+#include "../cad/DrawingFixture.h"
+#include "cad/DrawingFile.h"
 #include "os/Paths.h"
 #include "render/Renderer.h"
 
 #include <QImage>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -199,4 +202,61 @@ TEST_F(ProfilObrazTest, APlausibleSewerDesign)
     EXPECT_GT(inkoust(s, (pt[2] + pt[3]) / 2.0), 0) << "terrain";
     // The picture lies on its sheet above the bands, not far above it.
     EXPECT_LT(rez.YVysky(pt[0], 0.0, false), vyska);
+}
+
+// The manholes of route A stand on the invert and reach up to the terrain their depth
+// names, in the picture and in the file: the independent reader follows each reference to
+// its anonymous block, finds the manhole block behind it and measures the shaft there.
+TEST_F(ProfilObrazTest, ManholesReachFromTheInvertToTheTerrain)
+{
+    a->GetRez().m_uPriznaky = 0x8 | 0x10;
+    a->GetRez().m_dSR = 245.5;
+    nakresli(a);
+    const QImage obraz = vykresli();
+    ASSERT_FALSE(obraz.isNull());
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/profile");
+    std::filesystem::create_directories(slozka);
+    std::string chyba;
+    EXPECT_TRUE(render::savePng(obraz, slozka / "profil_sachty.png", &chyba)) << chyba;
+    // The pipe and its manholes close up, for the eye.
+    render::RenderOptions volby;
+    volby.background = kPozadi;
+    const QImage detail = render::renderToImage(
+        db(), render::ViewTransform(cad::Point2d(165.0, kVlozeniY + 62.0), 8.0, QSize(1720, 560)), volby);
+    EXPECT_TRUE(render::savePng(detail, slozka / "profil_sachty_detail.png", &chyba)) << chyba;
+
+    const QColor sachta = barvaHladiny(L"VC_šachty");
+    const auto sachty = naHladine(kusyRezu(a), L"VC_šachty", L"INSERT");
+    ASSERT_EQ(sachty.size(), 4u);
+    std::vector<std::string> cekane;
+    double nejhlubsi = 0.0;
+    for (const Kus& k : sachty) {
+        const auto* r = peek<cad::BlockReference>(k.id);
+        ASSERT_EQ(k.text, L"vyxc_sachta");
+        const double hloubka = std::get<double>(r->dynamicProperties()[0].value);
+        nejhlubsi = std::max(nejhlubsi, hloubka);
+        SCOPED_TRACE(::testing::Message() << "manhole at x " << k.a.x << ", depth " << hloubka);
+        // Both walls, one unit each side of the axis (1 m at 1:500), from the invert up.
+        for (double stena : {-1.0, 1.0}) {
+            for (double f : {0.25, 0.5, 0.75})
+                EXPECT_GT(pixelu(obraz, {k.a.x + stena, k.a.y + hloubka * f}, sachta, 1), 0) << "wall at " << f;
+            EXPECT_GT(pixelu(obraz, {k.a.x + stena, k.a.y + hloubka - 0.5}, sachta, 1), 0) << "wall at the top";
+            EXPECT_EQ(pixelu(obraz, {k.a.x + stena, k.a.y + hloubka + 2.0}, sachta, 1), 0) << "nothing above";
+        }
+        if (r->blockRecord() != r->dynamicBlockRecord()) {
+            char radek[160];
+            std::snprintf(radek, sizeof radek, "dynamic=vyxc_sachta at=%g,%g height=%.3f", k.a.x, k.a.y, hloubka);
+            cekane.emplace_back(radek);
+        }
+    }
+    EXPECT_GT(nejhlubsi, 25.0) << "a manhole deeper than the block's own 2 m";
+    EXPECT_EQ(cekane.size(), 4u);
+
+    const auto soubor = slozka / "profil_sachty.dxf";
+    ASSERT_EQ(cad::writeDrawing(db(), soubor), cad::Status::Success);
+    const std::string zprava = vxtest::runCommand("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_dynblock.py '" +
+                                                  os::utf8FromPath(soubor) + "' 2>&1");
+    EXPECT_EQ(zprava.rfind("audit errors=0\n", 0), 0u) << zprava;
+    for (const std::string& c : cekane)
+        EXPECT_NE(zprava.find(c), std::string::npos) << c << "\n" << zprava;
 }

@@ -107,7 +107,9 @@ DynamicPropertyDefinition cela(const std::wstring& nazev, std::int16_t vychozi, 
     return d;
 }
 
-DynamicPropertyDefinition viditelnost(const std::wstring& nazev, std::vector<std::wstring> stavy)
+// Visibility states, each with the entities (drawing order) it shows.
+DynamicPropertyDefinition viditelnost(const std::wstring& nazev, std::vector<std::wstring> stavy,
+                                      std::vector<std::vector<int>> entity)
 {
     DynamicPropertyDefinition d;
     d.name = nazev;
@@ -116,23 +118,51 @@ DynamicPropertyDefinition viditelnost(const std::wstring& nazev, std::vector<std
     d.defaultValue = stavy.front();
     for (auto& s : stavy)
         d.allowedValues.emplace_back(s);
+    d.action = DynamicAction::Visibility;
+    d.stateEntities = std::move(entity);
+    return d;
+}
+
+// A length measured from (x, y) along (dx, dy); what lies in the frame follows its end.
+DynamicPropertyDefinition protazeni(DynamicPropertyDefinition d, double x, double y, double dx, double dy,
+                                    double x0, double y0, double x1, double y1)
+{
+    d.action = DynamicAction::Stretch;
+    d.basePoint = Point3d(x, y, 0);
+    d.direction = Vector3d(dx, dy, 0);
+    d.baseDistance = std::get<double>(d.defaultValue);
+    d.frameMin = Point3d(x0, y0, 0);
+    d.frameMax = Point3d(x1, y1, 0);
+    return d;
+}
+
+// A mirror about the line through (x, y) along (dx, dy), by a value of 1.
+DynamicPropertyDefinition zrcadleni(const std::wstring& nazev, double x, double y, double dx, double dy)
+{
+    DynamicPropertyDefinition d = cela(nazev, 0, {std::int16_t(0), std::int16_t(1)});
+    d.action = DynamicAction::Flip;
+    d.basePoint = Point3d(x, y, 0);
+    d.direction = Vector3d(dx, dy, 0);
     return d;
 }
 
 // ---------------------------------------------------------------- the blocks
 
 // Break label in plan: a leader from the point, the name, then cover and invert levels
-// beyond VZDALENOST; mirrored by ZRC_HORIZ, parts shown by ZOBRAZENI.
+// beyond VZDALENOST (the tick, its line and the levels move with it); mirrored to the
+// other side of the point by ZRC_HORIZ, texts still reading along x; parts shown by
+// ZOBRAZENI.
 void PopisSachty(Kresba& k)
 {
-    k.usecka(0, 0, 2, 0);
-    k.atribut(L"OZNS", L"Š1", 2, 0, 3, TextHorzMode::Left, TextVertMode::Middle);
-    k.usecka(10, -3, 10, 3);
-    k.usecka(10, 0, 22, 0);
-    k.atribut(L"POKLOP", L"0.00", 10.5, 0.5, 2, TextHorzMode::Left, TextVertMode::Bottom);
-    k.atribut(L"DNO", L"0.00", 10.5, -0.5, 2, TextHorzMode::Left, TextVertMode::Top);
-    k.vlastnosti({realna(L"VZDALENOST", 10.0), cela(L"ZRC_HORIZ", 0, {std::int16_t(0), std::int16_t(1)}),
-                  viditelnost(L"ZOBRAZENI", {L"Číslo,výšky", L"Číslo", L"Výšky"})});
+    k.usecka(0, 0, 2, 0);                                                                   // 0
+    k.atribut(L"OZNS", L"Š1", 2, 0, 3, TextHorzMode::Left, TextVertMode::Middle);         // 1
+    k.usecka(10, -3, 10, 3);                                                                // 2
+    k.usecka(10, 0, 22, 0);                                                                 // 3
+    k.atribut(L"POKLOP", L"0.00", 10.5, 0.5, 2, TextHorzMode::Left, TextVertMode::Bottom);  // 4
+    k.atribut(L"DNO", L"0.00", 10.5, -0.5, 2, TextHorzMode::Left, TextVertMode::Top);       // 5
+    k.vlastnosti({protazeni(realna(L"VZDALENOST", 10.0), 0, 0, 1, 0, 9, -4, 23, 4), zrcadleni(L"ZRC_HORIZ", 0, 0, 0, 1),
+                  viditelnost(L"ZOBRAZENI", {L"Číslo,výšky", L"Číslo", L"Výšky"},
+                              {{0, 1, 2, 3, 4, 5}, {0, 1}, {0, 2, 3, 4, 5}})});
 }
 
 // Section label in plan: one text centred above the section's middle.
@@ -141,11 +171,12 @@ void PopisUseku(Kresba& k)
     k.atribut(L"CUT_POPIS_TR", L"", 0, 1, 2, TextHorzMode::Center, TextVertMode::Bottom);
 }
 
-// Manhole in the profile: a shaft one unit wide standing on the bottom, HLOUBKA high.
+// Manhole in the profile: a shaft one unit wide standing on the bottom; its top follows
+// HLOUBKA (a drawing distance, so with the reference scaled the shaft is HLOUBKA high).
 void Sachta(Kresba& k)
 {
     k.lomena({{-0.5, 10}, {-0.5, 0}, {0.5, 0}, {0.5, 10}});
-    k.vlastnosti({realna(L"HLOUBKA", 10.0)});
+    k.vlastnosti({protazeni(realna(L"HLOUBKA", 10.0), 0, 0, 0, 1, -1, 5, 1, 11)});
 }
 
 // Service-connection mark above the terrain: a mast with a flag to the leaving side.
