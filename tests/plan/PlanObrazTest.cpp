@@ -163,7 +163,6 @@ TEST_F(PlanObrazTest, TheCoordinateTableDrawsMergedRowsWithoutColumnLines)
     EXPECT_GT(cara(-27.0, -33.0), 0) << "first point";
 }
 
-<<<<<<< ours
 // Break labels of a route going west that bends to the north-west, and of a straight one
 // going west: every label reaches out of its bend, the texts upright, the cover level
 // above the invert. The picture is kept.
@@ -190,7 +189,8 @@ TEST_F(PlanObrazTest, BreakLabelsReadUprightWhereverTheRouteGoes)
     std::filesystem::create_directories(slozka);
     std::string chyba;
     EXPECT_TRUE(render::savePng(obraz, slozka / "popisy_lomu.png", &chyba)) << chyba;
-=======
+}
+
 // A design as an engineer draws it, at 1:500 in a drawing in metres: a sewer of 330 m with
 // its manholes and every label; no label text is upside down whatever the route's
 // direction. The picture is kept.
@@ -237,5 +237,4 @@ TEST_F(PlanObrazTest, APlausibleSewerDesignAtOneToFiveHundred)
                 }
     closeModel();
     EXPECT_GT(atributu, 10);
->>>>>>> theirs
 }

@@ -17,11 +17,8 @@
 #include "cad/DrawingFile.h"
 #include "os/Paths.h"
 #include "os/Text.h"
-<<<<<<< HEAD
 #include "render/Renderer.h"
 #include "support/TempDir.h"
-=======
->>>>>>> wt-dynblok
 
 #include <algorithm>
 #include <filesystem>
