@@ -67,7 +67,8 @@ void VytvorFiltryHladin()
         tiskni(L"\nsetFilters selhalo: " + os::fromUtf8(cad::statusText(s)));
         return;
     }
-    tiskni(L"\nVytvořen/aktualizován strom filtrů: KR -> KR_*.");
+    // The report names the prefix whose filters were made, not always "KR".
+    tiskni(L"\nVytvořen/aktualizován strom filtrů: " + p + L" -> " + p + L"_*.");
 }
 
 bool VyberHladinyZEntit(std::set<cad::ObjectId>& hladiny)

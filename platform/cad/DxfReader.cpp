@@ -271,7 +271,7 @@ private:
                 break;
             if (name != "SECTION" || tags_.empty() || tags_[0].code != 2) {
                 if (error)
-                    *error = "expected a section near line " + std::to_string(in_.line());
+                    *error = "u řádku " + std::to_string(in_.line()) + " se čeká sekce výkresu";
                 return Status::BadDrawingFile;
             }
             sawSection = true;
@@ -293,12 +293,12 @@ private:
         }
         if (in_.bad()) {
             if (error)
-                *error = "malformed group code near line " + std::to_string(in_.line());
+                *error = "chybný kód skupiny u řádku " + std::to_string(in_.line());
             return Status::BadDrawingFile;
         }
         if (!sawSection) {
             if (error)
-                *error = "the file holds no drawing sections";
+                *error = "soubor neobsahuje žádné sekce výkresu";
             return Status::BadDrawingFile;
         }
         finish();
@@ -1147,7 +1147,7 @@ Status readDrawingFromString(const std::string& text, std::unique_ptr<Database>&
         // Every count is bounded by the file, so only a drawing too large for the memory
         // gets here.
         if (error)
-            *error = "not enough memory to read the drawing";
+            *error = "na načtení výkresu nestačí paměť";
         return Status::BadDrawingFile;
     }
 }
@@ -1159,15 +1159,15 @@ Status readDrawing(const std::filesystem::path& file, std::unique_ptr<Database>&
         // Only what is not there at all is "not found"; a folder or a device is refused.
         const bool exists = std::filesystem::exists(file, ec);
         if (error)
-            *error = !exists ? "no such file"
-                     : std::filesystem::is_directory(file, ec) ? "it is a folder, not a drawing file"
-                                                               : "it is not a regular file";
+            *error = !exists ? "soubor neexistuje"
+                     : std::filesystem::is_directory(file, ec) ? "je to složka, ne soubor výkresu"
+                                                               : "není to obyčejný soubor";
         return exists ? Status::FileAccessError : Status::FileNotFound;
     }
     std::ifstream f(file, std::ios::binary);
     if (!f) {
         if (error)
-            *error = "cannot open the file";
+            *error = "soubor nelze otevřít";
         return Status::FileAccessError;
     }
     // The reader holds the text and several times its size in objects: larger files are
@@ -1177,7 +1177,7 @@ Status readDrawing(const std::filesystem::path& file, std::unique_ptr<Database>&
     std::streamoff size = f.tellg();
     if (size < 0 || size > kMaxDrawingBytes) {
         if (error)
-            *error = size < 0 ? "cannot read the file" : "the file is too large for a drawing (over 4 GiB)";
+            *error = size < 0 ? "soubor nelze číst" : "soubor je na výkres příliš velký (přes 4 GiB)";
         return size < 0 ? Status::FileAccessError : Status::BadDrawingFile;
     }
     std::string text;
@@ -1185,14 +1185,14 @@ Status readDrawing(const std::filesystem::path& file, std::unique_ptr<Database>&
         text.resize(std::size_t(size));
     } catch (const std::bad_alloc&) {
         if (error)
-            *error = "not enough memory to read the drawing";
+            *error = "na načtení výkresu nestačí paměť";
         return Status::BadDrawingFile;
     }
     f.seekg(0);
     f.read(text.data(), std::streamsize(text.size()));
     if (!f) {
         if (error)
-            *error = "cannot read the file";
+            *error = "soubor nelze číst";
         return Status::FileAccessError;
     }
     return readDrawingFromString(text, db, error);

@@ -1,5 +1,7 @@
 #include "CommandLineWidget.h"
 
+#include "host/CommandLine.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,7 +39,7 @@ CommandLineWidget::CommandLineWidget(QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(history_);
     layout->addLayout(row);
-    setPrompt(QStringLiteral("Command:"));
+    setPrompt(QString::fromStdWString(host::kCommandPrompt));
     connect(edit_, &QLineEdit::returnPressed, this, [this] {
         const QString text = edit_->text();
         edit_->clear();

@@ -117,11 +117,11 @@ Applied applyLine(ui::Dialog& dialog, const std::wstring& line)
     }
     QWidget* w = id != 0 ? listedControl(dialog, id) : nullptr;
     if (!w || !w->isEnabled())
-        return {L"No enabled control " + idText + L" in this dialog."};
+        return {L"V dialogu není povolený prvek " + idText + L"."};
     if (eq == std::wstring::npos) {
         auto* button = qobject_cast<QAbstractButton*>(w);
         if (!button)
-            return {L"Control " + idText + L" is not a button."};
+            return {L"Prvek " + idText + L" není tlačítko."};
         button->click();
         return {{}, true};
     }
@@ -129,7 +129,7 @@ Applied applyLine(ui::Dialog& dialog, const std::wstring& line)
     if (auto* scriptable = dynamic_cast<ui::ScriptableControl*>(w)) {
         const std::wstring why = scriptable->setScriptValue(value);
         if (!why.empty())
-            return {L"Control " + idText + L" refused \"" + value + L"\": " + why + L"."};
+            return {L"Prvek " + idText + L" odmítl \"" + value + L"\": " + why + L"."};
         return {{}, true};
     }
     if (auto* box = qobject_cast<QCheckBox*>(w)) {
@@ -141,7 +141,7 @@ Applied applyLine(ui::Dialog& dialog, const std::wstring& line)
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         edit->setText(QString::fromStdWString(value));
     } else {
-        return {L"Control " + idText + L" takes no value."};
+        return {L"Prvek " + idText + L" nepřijímá hodnotu."};
     }
     return {};
 }
@@ -166,7 +166,7 @@ HeadlessDialogs::HeadlessDialogs(host::Host& host)
         std::wstring shown = describe(dialog);
         host.commandLine().print(shown);
         while (!ended) {
-            auto answer = host.editor().getString(L"\nDialog answer (id=value, button id, Enter closes): ", true);
+            auto answer = host.editor().getString(L"\nOdpověď do dialogu (id=hodnota, id tlačítka, Enter zavře): ", true);
             if (!answer.ok() || answer.value.empty()) {
                 dialog.reject();
                 break;

@@ -1,5 +1,7 @@
 #include "HostWindow.h"
 
+#include "Startup.h"
+
 #include "host/Host.h"
 
 #include "cad/Database.h"
@@ -47,6 +49,19 @@ private:
 
 std::wstring trimmed(const QString& text) { return text.trimmed().toStdWString(); }
 
+const QString kCommandPrompt = QString::fromStdWString(host::kCommandPrompt);
+
+// An error as a box shows it: a sentence.
+std::wstring sentence(const char* what)
+{
+    QString text = QString::fromUtf8(what);
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text.toStdWString();
+}
+// The file type of the open and save dialogs: its name; the dialog adds the pattern.
+const std::wstring kDrawingType = L"Výkres DXF";
+
 } // namespace
 
 HostWindow::HostWindow(host::Host& host, QWidget* parent)
@@ -65,24 +80,27 @@ HostWindow::HostWindow(host::Host& host, QWidget* parent)
     coordinates_ = new QLabel(this);
     coordinates_->setMinimumWidth(220);
     statusText_ = new QLabel(this);
-    snapButton_ = new QPushButton(QStringLiteral("OSNAP"), this);
+    // A switch that stays pressed while the snaps are on; a flat button would draw its
+    // frame only when checked and look raised for "on".
+    snapButton_ = new QPushButton(QStringLiteral("UCHOP"), this);
     snapButton_->setCheckable(true);
-    snapButton_->setFlat(true);
+    snapButton_->setFlat(false);
     snapButton_->setFocusPolicy(Qt::NoFocus);
+    snapButton_->setToolTip(QStringLiteral("Uchopení objektů (F3)"));
     statusBar()->addWidget(coordinates_);
     statusBar()->addWidget(statusText_, 1);
     statusBar()->addPermanentWidget(snapButton_);
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("&Open..."), QKeySequence::Open, this, [this] { openDrawingAsked(); });
-    file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this] { save(); });
-    file->addAction(QStringLiteral("Save &As..."), this, [this] { saveAs(); });
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Soubor"));
+    file->addAction(QStringLiteral("&Otevřít..."), QKeySequence::Open, this, [this] { openDrawingAsked(); });
+    file->addAction(QStringLiteral("&Uložit"), QKeySequence::Save, this, [this] { save(); });
+    file->addAction(QStringLiteral("Uložit &jako..."), this, [this] { saveAs(); });
     file->addSeparator();
-    file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, [this] { close(); });
-    QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
-    viewMenu->addAction(QStringLiteral("Zoom &Extents"), this, [this] { view_->zoomExtents(); });
-    viewMenu->addAction(QStringLiteral("&Regen"), this, [this] { host_.editor().regen(); });
-    snapAction_ = viewMenu->addAction(QStringLiteral("Object &Snaps\tF3"), this, [this] { toggleSnaps(); });
+    file->addAction(QStringLiteral("&Konec"), QKeySequence::Quit, this, [this] { close(); });
+    QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&Zobrazit"));
+    viewMenu->addAction(QStringLiteral("Zoom &Meze"), this, [this] { view_->zoomExtents(); });
+    viewMenu->addAction(QStringLiteral("&Regenerace"), this, [this] { host_.editor().regen(); });
+    snapAction_ = viewMenu->addAction(QStringLiteral("&Uchopení objektů\tF3"), this, [this] { toggleSnaps(); });
     snapAction_->setCheckable(true);
     connect(snapButton_, &QPushButton::clicked, this, [this] { toggleSnaps(); });
 
@@ -130,12 +148,12 @@ HostWindow::HostWindow(host::Host& host, QWidget* parent)
     });
     connect(&input_, &WindowInput::promptAnswered, this, [this] {
         if (!input_.waiting() && running_ == 0)
-            commandLine_->setPrompt(QStringLiteral("Command:"));
+            commandLine_->setPrompt(kCommandPrompt);
     });
 
     host_.commands().setRegisteringModule(nullptr);
     host_.commands().add(L"HOST", L"SCREENSHOT", L"SCREENSHOT", host::CommandTransparent, [this] {
-        auto path = host_.editor().getString(L"\nPicture file: ", true);
+        auto path = host_.editor().getString(L"\nSoubor obrázku: ", true);
         if (!path.ok() || path.value.empty())
             return;
         // Taken a moment later, when the window shows again what the command shows (a
@@ -148,23 +166,23 @@ HostWindow::HostWindow(host::Host& host, QWidget* parent)
             if (picture.isNull())
                 picture = grab();
             const bool saved = picture.save(file, "PNG");
-            host_.commandLine().print(saved ? L"\nPicture saved." : L"\nThe picture could not be saved.");
+            host_.commandLine().print(saved ? L"\nObrázek uložen." : L"\nObrázek nelze uložit.");
         });
     });
 
     host_.commands().add(L"HOST", L"ZOOM", L"ZOOM", host::CommandTransparent, [this] {
         host::Editor& editor = host_.editor();
-        auto how = editor.getKeyword(L"\nZoom [Extents/Window] <Extents>: ", {L"Extents", L"Window"});
+        auto how = editor.getKeyword(L"\nZoom [Meze/Okno] <Meze>: ", {L"Meze", L"Okno"});
         if (how.status == host::Result::Cancel)
             return;
-        if (!how.ok() || how.value == L"Extents") {
+        if (!how.ok() || how.value == L"Meze") {
             view_->zoomExtents();
             return;
         }
-        auto first = editor.getPoint(L"\nFirst corner: ");
+        auto first = editor.getPoint(L"\nPrvní roh: ");
         if (!first.ok())
             return;
-        auto other = editor.getCorner(first.value, L"\nOther corner: ");
+        auto other = editor.getCorner(first.value, L"\nProtější roh: ");
         if (other.ok())
             view_->zoomWindow(first.value.toPoint2d(), other.value.toPoint2d());
     });
@@ -209,7 +227,7 @@ void HostWindow::execute(const QString& text)
             return;
         line = lastCommand_;
     }
-    host_.commandLine().print(L"\nCommand: " + line);
+    host_.commandLine().print(host::kCommandEcho + line);
     ++running_;
     commandLine_->setPrompt(QString());
     try {
@@ -220,12 +238,12 @@ void HostWindow::execute(const QString& text)
         }
     } catch (const std::exception& e) {
         // A failing command ends; the window stays.
-        host_.commandLine().print(L"\nError: " + os::fromUtf8(e.what()));
+        host_.commandLine().print(host::kErrorPrefix + os::fromUtf8(e.what()));
     }
     --running_;
     view_->clearTransientState();
     view_->regenerate();
-    commandLine_->setPrompt(QStringLiteral("Command:"));
+    commandLine_->setPrompt(kCommandPrompt);
     updateTitle();
     if (closeWanted_ && running_ == 0)
         QTimer::singleShot(0, this, [this] { close(); });
@@ -246,7 +264,7 @@ void HostWindow::toggleSnaps()
 {
     view_->setSnapsOn(!view_->snapsOn());
     updateSnapIndicator();
-    host_.commandLine().print(view_->snapsOn() ? L"\n<Object snaps on>" : L"\n<Object snaps off>");
+    host_.commandLine().print(view_->snapsOn() ? L"\n<Uchopení objektů zapnuto>" : L"\n<Uchopení objektů vypnuto>");
 }
 
 void HostWindow::updateSnapIndicator()
@@ -283,16 +301,27 @@ bool HostWindow::openDrawing(const std::filesystem::path& path)
     try {
         host_.documents().open(path);
     } catch (const std::exception& e) {
-        ui::messageBox(this, os::fromUtf8(e.what()), L"cadhost", ui::Buttons::Ok, ui::Icon::Error);
+        ui::messageBox(this, sentence(e.what()), L"cadhost", ui::Buttons::Ok, ui::Icon::Error);
         return false;
     }
     if (old && old != host_.documents().current())
         host_.documents().close(*old);
+    showOpenedDrawing();
+    return true;
+}
+
+void HostWindow::start(Arguments& arguments, std::string& where)
+{
+    prepareHost(host_, arguments, where);
+    showOpenedDrawing();
+}
+
+void HostWindow::showOpenedDrawing()
+{
     markSaved();
     view_->clearTransientState();
     view_->zoomExtents();
     updateTitle();
-    return true;
 }
 
 bool HostWindow::openDrawingAsked()
@@ -301,8 +330,8 @@ bool HostWindow::openDrawingAsked()
         return false;
     ui::FileRequest request;
     request.mode = ui::FileRequest::Mode::Open;
-    request.title = L"Open drawing";
-    request.typeName = L"Drawing (*.dxf)";
+    request.title = L"Otevřít výkres";
+    request.typeName = kDrawingType;
     request.pattern = L"*.dxf";
     request.defaultSuffix = L"dxf";
     auto file = ui::prompter().chooseFile(request);
@@ -319,7 +348,7 @@ bool HostWindow::save()
     try {
         host_.documents().save(*doc, doc->path());
     } catch (const std::exception& e) {
-        ui::messageBox(this, os::fromUtf8(e.what()), L"cadhost", ui::Buttons::Ok, ui::Icon::Error);
+        ui::messageBox(this, sentence(e.what()), L"cadhost", ui::Buttons::Ok, ui::Icon::Error);
         return false;
     }
     markSaved();
@@ -334,8 +363,8 @@ bool HostWindow::saveAs()
         return false;
     ui::FileRequest request;
     request.mode = ui::FileRequest::Mode::Save;
-    request.title = L"Save drawing as";
-    request.typeName = L"Drawing (*.dxf)";
+    request.title = L"Uložit výkres jako";
+    request.typeName = kDrawingType;
     request.pattern = L"*.dxf";
     request.defaultSuffix = L"dxf";
     request.fileName = doc->fileName();
@@ -345,7 +374,7 @@ bool HostWindow::saveAs()
     try {
         host_.documents().save(*doc, *file);
     } catch (const std::exception& e) {
-        ui::messageBox(this, os::fromUtf8(e.what()), L"cadhost", ui::Buttons::Ok, ui::Icon::Error);
+        ui::messageBox(this, sentence(e.what()), L"cadhost", ui::Buttons::Ok, ui::Icon::Error);
         return false;
     }
     markSaved();
@@ -359,7 +388,7 @@ bool HostWindow::askToSave()
         return true;
     host::Document* doc = host_.documents().current();
     const std::wstring name = doc ? doc->fileName() : std::wstring();
-    switch (ui::messageBox(this, L"Save changes to " + name + L"?", L"cadhost", ui::Buttons::YesNoCancel,
+    switch (ui::messageBox(this, L"Uložit změny do výkresu " + name + L"?", L"cadhost", ui::Buttons::YesNoCancel,
                            ui::Icon::Question)) {
     case ui::IdYes:
         return save();

@@ -29,6 +29,8 @@ class MainFrame;
 
 namespace cadhost {
 
+struct Arguments;
+
 class HostWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -40,6 +42,7 @@ public:
     WindowInput& input() { return input_; }
     QLabel* coordinates() const { return coordinates_; }
     QLabel* statusText() const { return statusText_; }
+    QPushButton* snapButton() const { return snapButton_; }
 
     // A line typed on the command line: the answer to a waiting prompt, or a command or
     // a LISP call; an empty line repeats the last command.
@@ -48,6 +51,11 @@ public:
     void escape();
     bool commandRunning() const { return running_ > 0; }
     const std::wstring& lastCommand() const { return lastCommand_; }
+
+    // The program's start: the host's settings, the drawing given on the command line and
+    // the modules (prepareHost); the drawing is then shown as one opened from the File
+    // menu is: its name in the title, unchanged. Throws what prepareHost throws.
+    void start(Arguments& arguments, std::string& where);
 
     // File menu.
     bool openDrawing(const std::filesystem::path& path);
@@ -65,6 +73,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The current drawing was just opened: it counts as unchanged and shows whole.
+    void showOpenedDrawing();
     void markSaved();
     void updateTitle();
     void updateSnapIndicator();

@@ -9,12 +9,12 @@ namespace cadhost {
 std::wstring snapName(Snap::Kind kind)
 {
     switch (kind) {
-    case Snap::Kind::End: return L"Endpoint";
-    case Snap::Kind::Mid: return L"Midpoint";
-    case Snap::Kind::Node: return L"Node";
-    case Snap::Kind::Intersection: return L"Intersection";
-    case Snap::Kind::Insertion: return L"Insertion";
-    case Snap::Kind::Nearest: return L"Nearest";
+    case Snap::Kind::End: return L"Koncový bod";
+    case Snap::Kind::Mid: return L"Střed";
+    case Snap::Kind::Node: return L"Bod";
+    case Snap::Kind::Intersection: return L"Průsečík";
+    case Snap::Kind::Insertion: return L"Vložení";
+    case Snap::Kind::Nearest: return L"Nejbližší";
     case Snap::Kind::None: break;
     }
     return {};

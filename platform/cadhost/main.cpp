@@ -21,6 +21,7 @@
 #include "HeadlessDialogs.h"
 #include "HeadlessPrompter.h"
 #include "HostWindow.h"
+#include "Startup.h"
 
 #include "host/Host.h"
 #include "host/Script.h"
@@ -46,112 +47,7 @@
 
 namespace {
 
-struct Arguments {
-    std::optional<std::filesystem::path> script, open, save;
-    std::vector<std::filesystem::path> modules;
-    std::optional<std::wstring> product, productVersion, profile;
-    std::vector<std::wstring> refused;
-    bool startup = true;
-};
-
-int usage(const std::string& problem)
-{
-    std::cerr << "cadhost: " << problem << "\n"
-              << "usage: cadhost [drawing.dxf] [--load module.so]... [--no-startup]     (the window)\n"
-                 "       cadhost --script file.scr [--open in.dxf] [--save out.dxf] [--load module.so]... "
-                 "[--no-startup]\n"
-                 "       cadhost --open in.dxf --render out.png [--size WxH] [--view extents|layout NAME]\n"
-                 "       host options: [--product NAME] [--product-version TEXT] [--profile NAME] "
-                 "[--refuse-setting NAME]...\n";
-    return 2;
-}
-
-// Nothing on success; else the exit code of a usage error.
-std::optional<int> parse(int argc, char** argv, Arguments& a)
-{
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto path = [&]() -> std::optional<std::filesystem::path> {
-            if (i + 1 >= argc)
-                return std::nullopt;
-            return os::pathFromUtf8(argv[++i]);
-        };
-        if (arg == "--script" || arg == "--open" || arg == "--save" || arg == "--load") {
-            auto v = path();
-            if (!v)
-                return usage(arg + " needs a file");
-            if (arg == "--script")
-                a.script = v;
-            else if (arg == "--open")
-                a.open = v;
-            else if (arg == "--save")
-                a.save = v;
-            else
-                a.modules.push_back(*v);
-        } else if (arg == "--product" || arg == "--product-version" || arg == "--profile" ||
-                   arg == "--refuse-setting") {
-            if (i + 1 >= argc)
-                return usage(arg + " needs a text");
-            std::wstring text = os::fromUtf8(argv[++i]);
-            if (arg == "--product")
-                a.product = text;
-            else if (arg == "--product-version")
-                a.productVersion = text;
-            else if (arg == "--profile")
-                a.profile = text;
-            else
-                a.refused.push_back(text);
-        } else if (arg == "--no-startup") {
-            a.startup = false;
-        } else if (arg == "--help" || arg == "-h") {
-            return usage("the CAD host");
-        } else if (!arg.empty() && arg[0] != '-' && !a.open) {
-            a.open = os::pathFromUtf8(arg); // cadhost drawing.dxf
-        } else {
-            return usage("unknown argument " + arg);
-        }
-    }
-    if (a.save && !a.script)
-        return usage("--save goes with --script (the window saves from its File menu)");
-    return std::nullopt;
-}
-
-// Settings, the drawing and the modules, the same for the window and for scripts.
-void prepare(host::Host& host, Arguments& a, std::string& where)
-{
-    if (a.product)
-        host.settings().setProductName(*a.product);
-    if (a.productVersion)
-        host.settings().setProductVersion(*a.productVersion);
-    if (a.profile) {
-        host.settings().setCurrentProfile(*a.profile);
-        // A profile made here starts with an empty support path, as the first one does.
-        if (!host.settings().environment(L"ACAD"))
-            host.settings().setEnvironment(L"ACAD", L"");
-    }
-    for (const std::wstring& name : a.refused)
-        host.settings().refuseWrites(name);
-    if (a.open) {
-        where = "cadhost: " + os::displayPath(*a.open);
-        host.documents().open(*a.open);
-    }
-    if (a.startup) {
-        auto first = host.settings().startupModules();
-        std::error_code ec;
-        // A module named both ways loads once.
-        std::erase_if(a.modules, [&](const std::filesystem::path& m) {
-            for (const auto& f : first)
-                if (std::filesystem::absolute(f, ec) == std::filesystem::absolute(m, ec))
-                    return true;
-            return false;
-        });
-        a.modules.insert(a.modules.begin(), first.begin(), first.end());
-    }
-    for (const auto& m : a.modules) {
-        where = "cadhost: " + os::displayPath(m);
-        host.modules().load(m);
-    }
-}
+using cadhost::Arguments;
 
 int runScript(Arguments& a, char* program)
 {
@@ -179,7 +75,7 @@ int runScript(Arguments& a, char* program)
             host::Host& host;
             ~QuitFirst() { host.modules().quit(); }
         } quitFirst{host};
-        prepare(host, a, where);
+        cadhost::prepareHost(host, a, where);
         where = "cadhost: " + os::displayPath(*a.script);
         host::ScriptRunner(host, true).runFile(*a.script);
         if (a.save) {
@@ -217,8 +113,7 @@ int runWindow(Arguments& a, char* program)
             std::cout.flush();
         });
         cadhost::HostWindow window(host);
-        prepare(host, a, where);
-        window.view()->zoomExtents();
+        window.start(a, where);
         window.show();
         return application.exec();
     } catch (const std::exception& e) {
@@ -236,11 +131,11 @@ int main(int argc, char** argv)
 #ifdef CADHOST_RENDER
             return cadhost::runRender(argc, argv);
 #else
-            return usage("--render is not built in");
+            return cadhost::usage("--render není v tomto sestavení");
 #endif
         }
     Arguments a;
-    if (auto code = parse(argc, argv, a))
+    if (auto code = cadhost::parseArguments(argc, argv, a))
         return *code;
     if (a.script)
         return runScript(a, argv[0]);

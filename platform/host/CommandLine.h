@@ -9,6 +9,12 @@
 
 namespace host {
 
+// The host's own words on the command line, as Czech CAD users know them.
+inline const std::wstring kCommandPrompt = L"Příkaz:";     // waiting for a command
+inline const std::wstring kCommandEcho = L"\nPříkaz: ";  // before a line run as a command
+inline const std::wstring kErrorPrefix = L"\nChyba: ";
+inline const std::wstring kCancelEcho = L"*Storno*";     // a prompt cancelled with Esc
+
 class CommandLine {
 public:
     using Listener = std::function<void(std::wstring_view)>;

@@ -48,7 +48,7 @@ Document::~Document() = default;
 cad::Database& Document::database()
 {
     if (!database_)
-        throw HostError("the document " + os::displayPath(path_.filename()) + " has no drawing database");
+        throw HostError("dokument " + os::displayPath(path_.filename()) + " nemá databázi výkresu");
     return *database_;
 }
 
@@ -171,7 +171,7 @@ Document& DocumentManager::newDocument()
 {
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::current_path(ec);
-    std::wstring name = L"Drawing" + std::to_wstring(++untitled_) + kDrawingExtension;
+    std::wstring name = L"Výkres" + std::to_wstring(++untitled_) + kDrawingExtension;
     return adopt(std::make_unique<Document>(files_->create(), os::joinPath(folder, name), false));
 }
 
@@ -208,7 +208,7 @@ void DocumentManager::close(Document& document)
 Document& DocumentManager::currentDocument()
 {
     if (!current_)
-        throw HostError("no drawing is open");
+        throw HostError("není otevřen žádný výkres");
     return *current_;
 }
 

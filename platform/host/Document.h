@@ -215,7 +215,7 @@ public:
     explicit DocumentManager(std::unique_ptr<DrawingFiles> files = makeDefaultDrawingFiles());
     ~DocumentManager();
 
-    // New untitled drawing ("Drawing1.dxf", ...) made current.
+    // New untitled drawing ("Výkres1.dxf", ...) made current.
     Document& newDocument();
     // Opens a drawing file and makes it current; throws HostError when it cannot be read.
     Document& open(const std::filesystem::path& path);

@@ -19,7 +19,7 @@ public:
         std::string why;
         cad::Status s = cad::readDrawing(path, db, &why);
         if (s != cad::Status::Success || !db)
-            throw HostError("the drawing " + os::displayPath(path) + " cannot be read: " +
+            throw HostError("výkres " + os::displayPath(path) + " nelze načíst: " +
                             (why.empty() ? cad::statusText(s) : why));
         return db;
     }
@@ -28,7 +28,7 @@ public:
     {
         cad::Status s = cad::writeDrawing(database, path);
         if (s != cad::Status::Success)
-            throw HostError("the drawing " + os::displayPath(path) + " cannot be written: " + cad::statusText(s));
+            throw HostError("výkres " + os::displayPath(path) + " nelze zapsat: " + cad::statusText(s));
     }
 };
 

@@ -63,7 +63,7 @@ Answer Editor::ask(const InputRequest& request)
     for (;;) {
         std::optional<Answer> a = input().next(request);
         if (!a)
-            throw NoScriptedAnswer("no scripted answer for the prompt \"" + os::toUtf8(trim(request.prompt)) + "\"");
+            throw NoScriptedAnswer("na výzvu chybí odpověď skriptu: \"" + os::toUtf8(trim(request.prompt)) + "\"");
         // "'NAME" runs a transparent command inside the prompt, which then goes on.
         if (a->kind == Answer::Kind::Text && a->text.size() > 1 && a->text[0] == L'\'') {
             const Command* c = host_.commands().find(a->text);
@@ -188,11 +188,11 @@ PromptResult<Point3d> Editor::pointPrompt(InputRequest request)
             continue;
         case Answer::Kind::Cancel:
             noteCancel(a);
-            echo(L"*Cancel*");
+            echo(kCancelEcho);
             return {Result::Cancel, {}};
         case Answer::Kind::Enter:
             if (request.flags & InputNoEmpty) {
-                reprompt(L"\nA point is needed.", request);
+                reprompt(L"\nJe třeba zadat bod.", request);
                 continue;
             }
             return {Result::None, {}};
@@ -209,7 +209,7 @@ PromptResult<Point3d> Editor::pointPrompt(InputRequest request)
         case Answer::Kind::Text:
             if (!parsePoint(a.text, request.basePoint, p)) {
                 echo(a.text);
-                reprompt(L"\nThat is not a point.", request);
+                reprompt(L"\nNeplatné zadání bodu.", request);
                 continue;
             }
             if (request.flags & InputPlan)
@@ -265,11 +265,11 @@ PromptResult<std::wstring> Editor::getKeyword(std::wstring_view prompt, const st
         switch (a.kind) {
         case Answer::Kind::Cancel:
             noteCancel(a);
-            echo(L"*Cancel*");
+            echo(kCancelEcho);
             return {Result::Cancel, {}};
         case Answer::Kind::Enter:
             if (flags & InputNoEmpty) {
-                reprompt(L"\nAn answer is needed.", r);
+                reprompt(L"\nJe třeba zadat odpověď.", r);
                 continue;
             }
             return {Result::None, {}};
@@ -278,7 +278,7 @@ PromptResult<std::wstring> Editor::getKeyword(std::wstring_view prompt, const st
             echo(a.text);
             if (t.empty()) {
                 if (flags & InputNoEmpty) {
-                    reprompt(L"\nAn answer is needed.", r);
+                    reprompt(L"\nJe třeba zadat odpověď.", r);
                     continue;
                 }
                 return {Result::None, {}};
@@ -297,11 +297,11 @@ PromptResult<std::wstring> Editor::getKeyword(std::wstring_view prompt, const st
             }
             if (prefixMatches == 1)
                 return {Result::Normal, *match};
-            reprompt(L"\nThat is not one of the options.", r);
+            reprompt(L"\nNeplatná volba klíčového slova.", r);
             continue;
         }
         default:
-            reprompt(L"\nThat is not one of the options.", r);
+            reprompt(L"\nNeplatná volba klíčového slova.", r);
             continue;
         }
     }
@@ -318,13 +318,13 @@ PromptResult<std::wstring> Editor::getString(std::wstring_view prompt, bool allo
         Answer a = ask(r);
         if (a.kind == Answer::Kind::Cancel) {
             noteCancel(a);
-            echo(L"*Cancel*");
+            echo(kCancelEcho);
             return {Result::Cancel, {}};
         }
         if (a.kind == Answer::Kind::Enter)
             return {Result::Normal, {}}; // Enter gives the empty text, as a CAD does
         if (a.kind != Answer::Kind::Text) {
-            reprompt(L"\nText is needed.", r);
+            reprompt(L"\nJe třeba zadat text.", r);
             continue;
         }
         std::wstring t = a.text;
@@ -351,7 +351,7 @@ PromptResult<double> Editor::numberPrompt(InputRequest::Kind kind, std::wstring_
         Answer a = ask(r);
         if (a.kind == Answer::Kind::Cancel) {
             noteCancel(a);
-            echo(L"*Cancel*");
+            echo(kCancelEcho);
             return {Result::Cancel, {}};
         }
         if (a.kind == Answer::Kind::Enter || (a.kind == Answer::Kind::Text && trim(a.text).empty())) {
@@ -372,11 +372,11 @@ PromptResult<double> Editor::numberPrompt(InputRequest::Kind kind, std::wstring_
             continue;
         }
         if ((flags & InputNoZero) && *d == 0) {
-            reprompt(L"\nThe value must not be zero.", r);
+            reprompt(L"\nHodnota nesmí být nulová.", r);
             continue;
         }
         if ((flags & InputNoNegative) && *d < 0) {
-            reprompt(L"\nThe value must not be negative.", r);
+            reprompt(L"\nHodnota nesmí být záporná.", r);
             continue;
         }
         return {Result::Normal, *d};
@@ -385,14 +385,14 @@ PromptResult<double> Editor::numberPrompt(InputRequest::Kind kind, std::wstring_
 
 PromptResult<double> Editor::getReal(std::wstring_view prompt, int flags)
 {
-    return numberPrompt(InputRequest::Kind::Real, prompt, flags, L"\nA number is needed.", L"\nA number is needed.",
+    return numberPrompt(InputRequest::Kind::Real, prompt, flags, L"\nJe třeba zadat číslo.", L"\nJe třeba zadat číslo.",
                         [](const std::wstring& text) { return parseNumber(text); });
 }
 
 PromptResult<int> Editor::getInteger(std::wstring_view prompt, int flags)
 {
-    auto r = numberPrompt(InputRequest::Kind::Integer, prompt, flags, L"\nA whole number is needed.",
-                          L"\nA whole number from -32768 to 32767 is needed.",
+    auto r = numberPrompt(InputRequest::Kind::Integer, prompt, flags, L"\nJe třeba zadat celé číslo.",
+                          L"\nJe třeba zadat celé číslo od -32768 do 32767.",
                           [](const std::wstring& text) -> std::optional<double> {
                               const std::wstring t = trim(text);
                               long long i = 0;
@@ -422,11 +422,11 @@ PromptResult<double> Editor::getDistance(std::optional<Point3d> base, std::wstri
         switch (a.kind) {
         case Answer::Kind::Cancel:
             noteCancel(a);
-            echo(L"*Cancel*");
+            echo(kCancelEcho);
             return {Result::Cancel, {}};
         case Answer::Kind::Enter:
             if (flags & InputNoEmpty) {
-                reprompt(L"\nA distance is needed.", r);
+                reprompt(L"\nJe třeba zadat vzdálenost.", r);
                 continue;
             }
             return {Result::None, {}};
@@ -440,13 +440,13 @@ PromptResult<double> Editor::getDistance(std::optional<Point3d> base, std::wstri
             echo(a.text);
             if (auto d = parseNumber(a.text)) {
                 if (((flags & InputNoZero) && *d == 0) || ((flags & InputNoNegative) && *d < 0)) {
-                    reprompt(L"\nThat distance is not allowed.", r);
+                    reprompt(L"\nTato vzdálenost není přípustná.", r);
                     continue;
                 }
                 return {Result::Normal, *d};
             }
             if (!parsePoint(a.text, base, p)) {
-                reprompt(L"\nA distance or a point is needed.", r);
+                reprompt(L"\nJe třeba zadat vzdálenost nebo bod.", r);
                 continue;
             }
             break;
@@ -460,14 +460,14 @@ PromptResult<double> Editor::getDistance(std::optional<Point3d> base, std::wstri
         }
         lastPoint_ = p;
         if (!base) {
-            auto second = getPoint(p, L"\nSecond point: ", flags);
+            auto second = getPoint(p, L"\nDruhý bod: ", flags);
             if (!second.ok())
                 return {second.status, {}};
             return {Result::Normal, distance(p, second.value)};
         }
         double d = distance(*base, p);
         if ((flags & InputNoZero) && d == 0) {
-            reprompt(L"\nThat distance is not allowed.", r);
+            reprompt(L"\nTato vzdálenost není přípustná.", r);
             continue;
         }
         return {Result::Normal, d};
@@ -516,7 +516,7 @@ SelectionResult Editor::select(SelectionMode mode, const std::vector<std::wstrin
     }
     InputRequest r;
     r.kind = InputRequest::Kind::Selection;
-    r.prompt = prompt.empty() ? std::wstring(L"\nSelect objects: ") : std::wstring(prompt);
+    r.prompt = prompt.empty() ? std::wstring(L"\nVyberte objekty: ") : std::wstring(prompt);
     r.flags = flags;
     r.mode = mode;
     r.typeFilter = typeFilter;
@@ -529,7 +529,7 @@ SelectionResult Editor::select(SelectionMode mode, const std::vector<std::wstrin
         switch (a.kind) {
         case Answer::Kind::Cancel:
             noteCancel(a);
-            echo(L"*Cancel*");
+            echo(kCancelEcho);
             return {Result::Cancel, {}};
         case Answer::Kind::Enter:
             result.status = result.set.empty() ? Result::Error : Result::Normal;
@@ -569,10 +569,10 @@ SelectionResult Editor::select(SelectionMode mode, const std::vector<std::wstrin
             if (single) {
                 result.status = result.set.empty() ? Result::Error : Result::Normal;
                 if (result.set.empty())
-                    host_.commandLine().print(L"\nNothing found.");
+                    host_.commandLine().print(L"\nNic nenalezeno.");
                 return result;
             }
-            host_.commandLine().printf(L"\n%zu found (%zu in the window)", result.set.length(),
+            host_.commandLine().printf(L"\nNalezeno: %zu (%zu v okně)", result.set.length(),
                                        result.set.length() - before);
             host_.commandLine().print(r.prompt);
             continue;
@@ -592,14 +592,14 @@ SelectionResult Editor::select(SelectionMode mode, const std::vector<std::wstrin
             } else if (parsePoint(t, std::nullopt, p)) {
                 picked = pickAt(p, mode);
             } else {
-                reprompt(L"\nPick an entity, or give a point or #handle.", r);
+                reprompt(L"\nVyberte objekt, nebo zadejte bod nebo #identifikátor.", r);
                 continue;
             }
             break;
         }
         }
         if (!picked || picked->entity.isNull()) {
-            host_.commandLine().print(L"\nNothing found.");
+            host_.commandLine().print(L"\nNic nenalezeno.");
             if (single) {
                 result.status = Result::Error;
                 return result;
@@ -608,7 +608,7 @@ SelectionResult Editor::select(SelectionMode mode, const std::vector<std::wstrin
             continue;
         }
         if (!passesFilter(*picked, typeFilter)) {
-            host_.commandLine().print(L"\nThe entity is not of a type asked for.");
+            host_.commandLine().print(L"\nObjekt není požadovaného typu.");
             if (single) {
                 result.status = Result::Error;
                 return result;
@@ -622,7 +622,7 @@ SelectionResult Editor::select(SelectionMode mode, const std::vector<std::wstrin
             result.status = Result::Normal;
             return result;
         }
-        host_.commandLine().printf(L"\n%zu found", result.set.length());
+        host_.commandLine().printf(L"\nNalezeno: %zu", result.set.length());
         host_.commandLine().print(r.prompt);
     }
 }

@@ -24,7 +24,7 @@ std::wstring separatorTerminated(const std::filesystem::path& folder)
 Host& Host::instance()
 {
     if (!g_host)
-        throw HostError("no host is running");
+        throw HostError("žádný hostitel neběží");
     return *g_host;
 }
 
@@ -39,7 +39,7 @@ Host::Host(HostOptions options)
       modules_(*this)
 {
     if (g_host)
-        throw HostError("a host is already running in this process");
+        throw HostError("v tomto procesu už hostitel běží");
     g_host = this;
     if (!settings_.environment(L"ACAD"))
         settings_.setEnvironment(L"ACAD", L"");
@@ -65,7 +65,7 @@ bool Host::runCommand(const std::wstring& typedName)
 {
     const Command* found = commands_.find(typedName);
     if (!found) {
-        commandLine_.print(L"\nUnknown command \"" + typedName + L"\".");
+        commandLine_.print(L"\nNeznámý příkaz \"" + typedName + L"\".");
         return false;
     }
     Command command = *found; // the handler may unload the module that added it
@@ -95,10 +95,10 @@ Value Host::runLispChecked(std::wstring_view text)
         commandLine_.print(L"\n" + v.print());
         return v;
     } catch (const LispSyntaxError& e) {
-        commandLine_.print(L"\nError: " + os::fromUtf8(e.what()));
+        commandLine_.print(kErrorPrefix + os::fromUtf8(e.what()));
         throw;
     } catch (const LispError& e) {
-        commandLine_.print(L"\nError: " + os::fromUtf8(e.what()));
+        commandLine_.print(kErrorPrefix + os::fromUtf8(e.what()));
         throw;
     }
 }
@@ -201,31 +201,31 @@ void Host::defineBuiltinCommands()
     // The host's own commands belong to no module.
     commands_.setRegisteringModule(nullptr);
     commands_.add(L"HOST", L"MODULELOAD", L"MODULELOAD", CommandModal, [this] {
-        auto path = editor_.getString(L"\nModule file: ", true);
+        auto path = editor_.getString(L"\nSoubor modulu: ", true);
         if (!path.ok() || path.value.empty())
             return;
         try {
             Module& m = modules_.load(os::pathFromWide(path.value));
-            commandLine_.print(L"\nModule " + m.name() + L" loaded.");
+            commandLine_.print(L"\nModul " + m.name() + L" načten.");
         } catch (const HostError& e) {
-            commandLine_.print(L"\nError: " + os::fromUtf8(e.what()));
+            commandLine_.print(kErrorPrefix + os::fromUtf8(e.what()));
         }
     });
     commands_.add(L"HOST", L"MODULEUNLOAD", L"MODULEUNLOAD", CommandModal, [this] {
-        auto name = editor_.getString(L"\nModule name: ", true);
+        auto name = editor_.getString(L"\nNázev modulu: ", true);
         if (!name.ok() || name.value.empty())
             return;
         if (modules_.unload(name.value))
-            commandLine_.print(L"\nModule " + name.value + L" unloaded.");
+            commandLine_.print(L"\nModul " + name.value + L" uvolněn.");
         else
-            commandLine_.print(L"\nNo module " + name.value + L" is loaded.");
+            commandLine_.print(L"\nModul " + name.value + L" není načten.");
     });
     commands_.add(L"HOST", L"SAVEAS", L"SAVEAS", CommandModal, [this] {
-        auto path = editor_.getString(L"\nSave drawing as: ", true);
+        auto path = editor_.getString(L"\nUložit výkres jako: ", true);
         if (!path.ok() || path.value.empty())
             return;
         documents_.save(documents_.currentDocument(), os::pathFromWide(path.value));
-        commandLine_.print(L"\nSaved " + os::wideFromPath(documents_.currentDocument().path()) + L".");
+        commandLine_.print(L"\nVýkres uložen: " + os::wideFromPath(documents_.currentDocument().path()) + L".");
     });
     commands_.add(L"HOST", L"REGEN", L"REGEN", CommandModal, [this] { editor_.regen(); });
     commands_.add(L"HOST", L"REDRAW", L"REDRAW", CommandTransparent, [this] { editor_.redraw(); });

@@ -10,20 +10,20 @@ Lisp::Lisp(Host& host) : host_(host)
 {
     addBuiltin(L"getvar", [this](const std::vector<Value>& args) {
         if (args.size() != 1 || args[0].kind() != Value::Kind::String)
-            throw LispError("bad argument type or count: (getvar \"name\")");
+            throw LispError("chybný typ nebo počet argumentů: (getvar \"název\")");
         return host_.variables().get(args[0].asString()).value_or(Value::nil());
     });
     addBuiltin(L"setvar", [this](const std::vector<Value>& args) {
         if (args.size() != 2 || args[0].kind() != Value::Kind::String)
-            throw LispError("bad argument type or count: (setvar \"name\" value)");
+            throw LispError("chybný typ nebo počet argumentů: (setvar \"název\" hodnota)");
         Result r = host_.variables().set(args[0].asString(), args[1]);
         const std::string name = os::toUtf8(args[0].asString());
         if (r == Result::Error && !host_.variables().exists(args[0].asString()))
-            throw LispError("the system variable " + name + " does not exist");
+            throw LispError("systémová proměnná " + name + " neexistuje");
         if (r != Result::Normal && host_.variables().isReadOnly(args[0].asString()))
-            throw LispError("the system variable " + name + " is read-only");
+            throw LispError("systémová proměnná " + name + " je jen pro čtení");
         if (r != Result::Normal)
-            throw LispError("the system variable " + name + " refuses the value " + os::toUtf8(args[1].print()));
+            throw LispError("systémová proměnná " + name + " nepřijme hodnotu " + os::toUtf8(args[1].print()));
         return args[1];
     });
 }
@@ -68,11 +68,11 @@ Value Lisp::call(const std::wstring& name, const std::vector<Value>& arguments)
         auto b = builtins_.find(lower);
         if (b != builtins_.end())
             return b->second(arguments);
-        throw LispError("no function definition: " + os::toUtf8(name));
+        throw LispError("nedefinovaná funkce: " + os::toUtf8(name));
     }
     Module* owner = def->owner;
     if (!owner)
-        throw LispError("the function " + os::toUtf8(name) + " belongs to no loaded module");
+        throw LispError("funkce " + os::toUtf8(name) + " nepatří žádnému načtenému modulu");
     calls_.push_back({def->code, arguments, Value::nil()});
     struct Pop {
         std::vector<Call>& calls;

@@ -58,11 +58,11 @@ Module& ModuleManager::load(const std::filesystem::path& path)
     std::filesystem::path full = std::filesystem::absolute(path, ec);
     const std::string shown = os::displayPath(full);
     if (find(os::wideFromPath(full)) || find(os::stemOf(full)))
-        throw HostError("the module " + shown + " is already loaded");
+        throw HostError("modul " + shown + " je už načten");
     if (os::isFolder(full))
-        throw HostError("the module " + shown + " is a folder, not a module file");
+        throw HostError("modul " + shown + " je složka, ne soubor modulu");
     if (!std::filesystem::is_regular_file(full, ec))
-        throw HostError("the module " + shown + " does not exist");
+        throw HostError("modul " + shown + " neexistuje");
 
     auto module = std::unique_ptr<Module>(new Module());
     module->manager_ = this;
@@ -71,19 +71,19 @@ Module& ModuleManager::load(const std::filesystem::path& path)
     module->library_ = dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module->library_) {
         const char* why = dlerror();
-        throw HostError("the module " + shown + " cannot be loaded: " + (why ? why : "unknown reason"));
+        throw HostError("modul " + shown + " nelze načíst: " + (why ? why : "neznámý důvod"));
     }
     module->entry_ = reinterpret_cast<int (*)(int, void*)>(dlsym(module->library_, "vx_module_entry"));
     if (!module->entry_)
-        throw HostError("the module " + shown + " has no entry point vx_module_entry");
+        throw HostError("modul " + shown + " nemá vstupní bod vx_module_entry");
     if (auto v = reinterpret_cast<int (*)()>(dlsym(module->library_, "vx_module_host_api_version")))
         if (v() != kHostApiVersion)
-            throw HostError("the module " + shown + " was built for host interface " + std::to_string(v()) +
-                            ", this host has " + std::to_string(kHostApiVersion));
+            throw HostError("modul " + shown + " je sestaven pro rozhraní hostitele " + std::to_string(v()) +
+                            ", tento hostitel má " + std::to_string(kHostApiVersion));
     if (auto v = reinterpret_cast<int (*)()>(dlsym(module->library_, "vx_module_database_api_version")))
         if (v() != kDatabaseApiVersion)
-            throw HostError("the module " + shown + " was built for drawing-database interface " +
-                            std::to_string(v()) + ", this host has " + std::to_string(kDatabaseApiVersion));
+            throw HostError("modul " + shown + " je sestaven pro rozhraní databáze výkresu " +
+                            std::to_string(v()) + ", tento hostitel má " + std::to_string(kDatabaseApiVersion));
     if (auto create = reinterpret_cast<void* (*)()>(dlsym(module->library_, "vx_module_create_object")))
         module->object_ = static_cast<const ModuleObject*>(create());
 
@@ -104,7 +104,7 @@ Module& ModuleManager::load(const std::filesystem::path& path)
             d->removeDataOwnedBy(&m);
         }
         std::erase_if(modules_, [&](const auto& p) { return p.get() == &m; });
-        throw HostError("the module " + shown + " refused to start (answer " + std::to_string(answer) + ")");
+        throw HostError("modul " + shown + " odmítl start (odpověď " + std::to_string(answer) + ")");
     }
     for (Document* d : host_.documents().documents()) {
         host_.lisp().setTargetDocument(d);

@@ -17,10 +17,10 @@ std::vector<std::wstring> ScriptRunner::readLines(const std::filesystem::path& f
 {
     // A folder opens for reading and reads as an empty script.
     if (os::isFolder(file))
-        throw HostError("the script " + os::displayPath(file) + " is a folder, not a script file");
+        throw HostError("skript " + os::displayPath(file) + " je složka, ne soubor skriptu");
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw HostError("the script " + os::displayPath(file) + " cannot be read");
+        throw HostError("skript " + os::displayPath(file) + " nelze přečíst");
     std::stringstream buffer;
     buffer << in.rdbuf();
     return splitLines(buffer.str());
@@ -94,7 +94,7 @@ void ScriptRunner::run(const std::vector<std::wstring>& lines)
         if (first == std::wstring::npos || line[first] == L';')
             continue; // blank lines and comments between commands
         line = line.substr(first);
-        host_.commandLine().print(L"\nCommand: " + line);
+        host_.commandLine().print(kCommandEcho + line);
         const int cancelsBefore = editor.unrequestedCancels();
         try {
             if (line[0] == L'(') {
@@ -106,23 +106,23 @@ void ScriptRunner::run(const std::vector<std::wstring>& lines)
                 std::size_t end = line.find_last_not_of(L" \t");
                 const std::wstring name = line.substr(0, end + 1);
                 if (!host_.runCommand(name) && strict_)
-                    throw ScriptError(at, "unknown command \"" + os::toUtf8(name) + "\"");
+                    throw ScriptError(at, "neznámý příkaz \"" + os::toUtf8(name) + "\"");
             }
         } catch (const ScriptError&) {
             throw;
         } catch (const NoScriptedAnswer& e) {
-            throw ScriptError(at, std::string("the script ended while a prompt was waiting: ") + e.what());
+            throw ScriptError(at, std::string("skript skončil, když čekala výzva: ") + e.what());
         } catch (const LispSyntaxError& e) {
-            throw ScriptError(at, std::string("LISP error: ") + e.what());
+            throw ScriptError(at, std::string("chyba LISPu: ") + e.what());
         } catch (const LispError& e) {
-            throw ScriptError(at, std::string("LISP error: ") + e.what());
+            throw ScriptError(at, std::string("chyba LISPu: ") + e.what());
         } catch (const std::exception& e) {
-            throw ScriptError(at, std::string("the command failed: ") + e.what());
+            throw ScriptError(at, std::string("příkaz selhal: ") + e.what());
         }
         if (refusedLine != 0)
-            throw ScriptError(refusedLine, "the answer was refused: " + os::toUtf8(refusal));
+            throw ScriptError(refusedLine, "odpověď byla odmítnuta: " + os::toUtf8(refusal));
         if (strict_ && editor.unrequestedCancels() != cancelsBefore)
-            throw ScriptError(at, "the command was cancelled, and the script did not ask for it");
+            throw ScriptError(at, "příkaz byl zrušen, a skript to nežádal");
     }
 }
 

@@ -19,7 +19,7 @@ class Host;
 class ScriptError : public HostError {
 public:
     ScriptError(int line, const std::string& what)
-        : HostError("line " + std::to_string(line) + ": " + what), line_(line) {}
+        : HostError("řádek " + std::to_string(line) + ": " + what), line_(line) {}
     int line() const { return line_; }
 
 private:

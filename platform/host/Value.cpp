@@ -202,14 +202,14 @@ public:
         LispExpression e = readExpression();
         skipSpace();
         if (pos_ != text_.size())
-            fail("unexpected text after the expression");
+            fail("za výrazem následuje další text");
         return e;
     }
 
 private:
     [[noreturn]] void fail(const std::string& what) const
     {
-        throw LispSyntaxError("LISP syntax error at column " + std::to_string(pos_ + 1) + ": " + what);
+        throw LispSyntaxError("syntaktická chyba LISPu ve sloupci " + std::to_string(pos_ + 1) + ": " + what);
     }
 
     bool atEnd() const { return pos_ >= text_.size(); }
@@ -241,7 +241,7 @@ private:
         explicit Nesting(Reader& r) : r_(r)
         {
             if (++r_.depth_ > maxLispNesting)
-                r_.fail("malformed list: lists nested deeper than " + std::to_string(maxLispNesting) + " levels");
+                r_.fail("chybný seznam: seznamy vnořené hlouběji než " + std::to_string(maxLispNesting) + " úrovní");
         }
         ~Nesting() { --r_.depth_; }
         Nesting(const Nesting&) = delete;
@@ -254,7 +254,7 @@ private:
     LispExpression readExpression()
     {
         if (atEnd())
-            fail("expression expected");
+            fail("očekává se výraz");
         wchar_t c = peek();
         if (c == L'(') {
             Nesting nesting(*this);
@@ -266,7 +266,7 @@ private:
             }
             std::wstring name = readAtomText();
             if (name.empty())
-                fail("function name expected");
+                fail("očekává se název funkce");
             LispExpression call;
             call.kind = LispExpression::Kind::Call;
             for (wchar_t& ch : name)
@@ -275,7 +275,7 @@ private:
             for (;;) {
                 skipSpace();
                 if (atEnd())
-                    fail("missing )");
+                    fail("chybí )");
                 if (peek() == L')') {
                     ++pos_;
                     return call;
@@ -284,7 +284,7 @@ private:
             }
         }
         if (c == L')')
-            fail("unexpected )");
+            fail("nečekaná )");
         if (c == L'\'') {
             ++pos_;
             skipSpace();
@@ -310,7 +310,7 @@ private:
         for (;;) {
             skipSpace();
             if (atEnd())
-                fail("missing )");
+                fail("chybí )");
             if (peek() == L')') {
                 ++pos_;
                 break;
@@ -346,7 +346,7 @@ private:
             return readString();
         std::wstring atom = readAtomText();
         if (atom.empty())
-            fail("value expected");
+            fail("očekává se hodnota");
         if (atom == L"nil" || atom == L"NIL" || atom == L"Nil")
             return Value::nil();
         if (atom == L"T" || atom == L"t")
@@ -366,7 +366,7 @@ private:
             }
             return Value::real(d);
         }
-        fail("unknown symbol " + os::toUtf8(atom) + " (only literal values and calls are read)");
+        fail("neznámý symbol " + os::toUtf8(atom) + " (čtou se jen hodnoty a volání funkcí)");
     }
 
     Value readString()
@@ -375,13 +375,13 @@ private:
         std::wstring s;
         for (;;) {
             if (atEnd())
-                fail("missing closing \"");
+                fail("chybí uzavírací \"");
             wchar_t c = text_[pos_++];
             if (c == L'"')
                 return Value::string(std::move(s));
             if (c == L'\\') {
                 if (atEnd())
-                    fail("missing closing \"");
+                    fail("chybí uzavírací \"");
                 wchar_t e = text_[pos_++];
                 switch (e) {
                 case L'n': s += L'\n'; break;

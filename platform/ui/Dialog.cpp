@@ -1,7 +1,9 @@
 #include "ui/Dialog.h"
+#include "ui/HelpWindow.h"
 #include "ui/ModalDriver.h"
 
 #include "os/Numbers.h"
+#include "os/Paths.h"
 #include "ui/Prompter.h"
 
 #include <QAbstractButton>
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -322,7 +325,15 @@ bool openUrl(const std::wstring& url)
 {
     if (g_opener)
         return g_opener(url);
-    return QDesktopServices::openUrl(QUrl(QString::fromStdWString(url)));
+    // Help pages and other local HTML show in our own help window: a machine need not
+    // have a program that opens HTML.
+    const QUrl u(QString::fromStdWString(url));
+    if (u.isLocalFile()) {
+        const QString suffix = QFileInfo(u.toLocalFile()).suffix().toLower();
+        if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+            return help::showPage(os::pathFromUtf8(u.toLocalFile().toStdString()));
+    }
+    return QDesktopServices::openUrl(u);
 }
 void setUrlOpener(std::function<bool(const std::wstring&)> opener) { g_opener = std::move(opener); }
 

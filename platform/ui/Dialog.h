@@ -121,8 +121,9 @@ void setMainFrame(MainFrame* frame); // null: the default one
 int dialogUnitsToPixelsX(const QWidget* window, int units);
 int dialogUnitsToPixelsY(const QWidget* window, int units);
 
-// Opens a URL with the desktop; replaceable for tests. Returns false on failure.
+// Opens a URL: a local HTML page in the program's help window (ui/HelpWindow.h), any
+// other with the desktop; replaceable for tests. Returns false on failure.
 bool openUrl(const std::wstring& url);
-void setUrlOpener(std::function<bool(const std::wstring&)> opener); // empty: the desktop
+void setUrlOpener(std::function<bool(const std::wstring&)> opener); // empty: the default
 
 } // namespace ui

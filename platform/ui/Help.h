@@ -12,8 +12,9 @@ struct Request {
     int context = 0;
 };
 
-// Opens the page of a context; false when the page does not exist or cannot be opened.
-// Every request is remembered, opened or not.
+// Opens the page of a context through openUrl: in the program's help window
+// (ui/HelpWindow.h) unless a test replaced the opener. False when the page does not
+// exist or cannot be opened. Every request is remembered, opened or not.
 bool show(const std::filesystem::path& helpFile, int context);
 // The page a request maps to.
 std::filesystem::path pageOf(const std::filesystem::path& helpFile, int context);

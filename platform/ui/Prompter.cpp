@@ -80,8 +80,8 @@ public:
         QFileDialog dlg(nullptr, qs(r.title));
         dlg.setAcceptMode(r.mode == FileRequest::Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dlg.setFileMode(r.mode == FileRequest::Mode::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        if (!r.typeName.empty())
-            dlg.setNameFilter(QStringLiteral("%1 (%2)").arg(qs(r.typeName), qs(r.pattern)));
+        if (const std::wstring filter = fileFilter(r); !filter.empty())
+            dlg.setNameFilter(qs(filter));
         if (!r.defaultSuffix.empty())
             dlg.setDefaultSuffix(qs(r.defaultSuffix));
         if (!r.folder.empty())
@@ -137,6 +137,19 @@ bool contains(const std::wstring& hay, const std::wstring& needle)
 }
 
 } // namespace
+
+std::wstring fileFilter(const FileRequest& request)
+{
+    std::wstring name = request.typeName;
+    while (!name.empty() && name.back() == L' ')
+        name.pop_back();
+    if (name.empty() || request.pattern.empty())
+        return name;
+    const std::wstring tail = L"(" + request.pattern + L")";
+    if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0)
+        return name;
+    return name + L" " + tail;
+}
 
 std::string Question::describe() const
 {

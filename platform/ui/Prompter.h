@@ -54,13 +54,17 @@ struct Answer {
 struct FileRequest {
     enum class Mode { Open, Save } mode = Mode::Open;
     std::wstring title;
-    std::wstring typeName;        // one file type: name and pattern
+    std::wstring typeName;        // the one file type's name ("Výkres DXF"); the pattern is added
     std::wstring pattern;         // "*.vxc"
     std::wstring defaultSuffix;   // "vxc"
     std::filesystem::path folder; // empty: where the system decides
     bool fileSystemOnly = true;
     std::wstring fileName;        // proposed name of a file to save; empty: none
 };
+
+// The file dialog's filter: "name (pattern)", the pattern once even when the name
+// already ends with it; empty without a name.
+std::wstring fileFilter(const FileRequest& request);
 
 // A balloon that was shown; the prompter records them so tests can see them.
 struct BalloonNote {

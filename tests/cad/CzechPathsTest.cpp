@@ -74,10 +74,10 @@ TEST_P(BadDrawing, IsRefusedWithItsOwnReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadDrawing,
-    ::testing::Values(BadDrawingCase{"missing", L"chybějící.dxf", Status::FileNotFound, "no such file"},
-                      BadDrawingCase{"folder", L"", Status::FileAccessError, "it is a folder, not a drawing file"},
+    ::testing::Values(BadDrawingCase{"missing", L"chybějící.dxf", Status::FileNotFound, "soubor neexistuje"},
+                      BadDrawingCase{"folder", L"", Status::FileAccessError, "je to složka, ne soubor výkresu"},
                       BadDrawingCase{"folder_named_as_a_drawing", L"složka.dxf", Status::FileAccessError,
-                                     "it is a folder, not a drawing file"}),
+                                     "je to složka, ne soubor výkresu"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---- linetypes and shapes

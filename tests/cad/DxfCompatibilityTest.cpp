@@ -325,7 +325,7 @@ TEST(ForeignDrawings, AFileWithoutSectionsIsRefused)
     std::unique_ptr<Database> db;
     std::string error;
     EXPECT_EQ(readDrawingFromString("0\nEOF\n", db, &error), Status::BadDrawingFile);
-    EXPECT_EQ(error, "the file holds no drawing sections");
+    EXPECT_EQ(error, "soubor neobsahuje žádné sekce výkresu");
     EXPECT_EQ(readDrawingFromString("", db, &error), Status::BadDrawingFile);
     EXPECT_EQ(readDrawingFromString("999\nonly a comment\n", db, &error), Status::BadDrawingFile);
     EXPECT_EQ(db, nullptr);

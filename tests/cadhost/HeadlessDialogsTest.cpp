@@ -106,18 +106,18 @@ TEST_F(HeadlessDialogsTest, RefusedLinesStopAStrictRunNamingTheLine)
         const wchar_t* line;
         const char* message;
     } cases[] = {
-        {L"999=1", "No enabled control 999 in this dialog."},
-        {L"x", "No enabled control x in this dialog."},
-        {L"105=1", "No enabled control 105 in this dialog."},
-        {L"113=text", "No enabled control 113 in this dialog."},
-        {L"202=1", "No enabled control 202 in this dialog."},
-        {L"7001=hledat", "No enabled control 7001 in this dialog."},
-        {L"120", "Control 120 is not a button."},
-        {L"120=text", "Control 120 takes no value."},
-        {L"6001=Projekt/Plynovod", "Control 6001 refused \"Projekt/Plynovod\": no item \"Plynovod\" under \"Projekt\"."},
+        {L"999=1", "V dialogu není povolený prvek 999."},
+        {L"x", "V dialogu není povolený prvek x."},
+        {L"105=1", "V dialogu není povolený prvek 105."},
+        {L"113=text", "V dialogu není povolený prvek 113."},
+        {L"202=1", "V dialogu není povolený prvek 202."},
+        {L"7001=hledat", "V dialogu není povolený prvek 7001."},
+        {L"120", "Prvek 120 není tlačítko."},
+        {L"120=text", "Prvek 120 nepřijímá hodnotu."},
+        {L"6001=Projekt/Plynovod", "Prvek 6001 odmítl \"Projekt/Plynovod\": no item \"Plynovod\" under \"Projekt\"."},
         {L"6001=Projekt/Kanalizace/Zakázaná",
-         "Control 6001 refused \"Projekt/Kanalizace/Zakázaná\": the dialog refused to select"},
-        {L"7000=C", "Control 7000 refused \"C\": no tab C."},
+         "Prvek 6001 odmítl \"Projekt/Kanalizace/Zakázaná\": the dialog refused to select"},
+        {L"7000=C", "Prvek 7000 odmítl \"C\": no tab C."},
     };
     for (const auto& c : cases) {
         const std::string line = QString::fromStdWString(c.line).toStdString();
@@ -125,7 +125,7 @@ TEST_F(HeadlessDialogsTest, RefusedLinesStopAStrictRunNamingTheLine)
         ASSERT_TRUE(error) << line;
         EXPECT_EQ(3, error->line()) << line;
         EXPECT_TRUE(has(QString::fromUtf8(error->what()).toStdWString(),
-                        L"the answer was refused: " + QString::fromUtf8(c.message).toStdWString()))
+                        L"odpověď byla odmítnuta: " + QString::fromUtf8(c.message).toStdWString()))
             << error->what();
         EXPECT_EQ(ui::ResultCancel, result) << line << ": the OK after it was not pressed";
         EXPECT_TRUE(has(output(), QString::fromUtf8(c.message).toStdWString())) << line;

@@ -127,4 +127,17 @@ TEST(Snaps, WindowTakesWhatIsWhollyInsideCrossingWhatTouches)
     EXPECT_EQ(index.inWindow({100, 100}, {200, 200}, true), V{});
 }
 
+// The tip beside the snap marker names the snap as Czech CAD users know it.
+TEST(Snaps, TipsNameTheSnapInCzech)
+{
+    using K = cadhost::Snap::Kind;
+    const std::pair<K, const wchar_t*> cases[] = {
+        {K::End, L"Koncový bod"}, {K::Mid, L"Střed"},         {K::Node, L"Bod"},
+        {K::Intersection, L"Průsečík"}, {K::Insertion, L"Vložení"}, {K::Nearest, L"Nejbližší"},
+        {K::None, L""},
+    };
+    for (const auto& [kind, name] : cases)
+        EXPECT_EQ(cadhost::snapName(kind), name) << static_cast<int>(kind);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // repeating, live monitor drawings, a prompt from a dialog that hid itself, real boxes,
 // zoom and pan, and the question when quitting.
 #include "HostWindow.h"
+#include "Startup.h"
 
 #include "host/Host.h"
 
@@ -18,11 +19,19 @@
 #include "support/MemoryHost.h"
 #include "support/TempDir.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
-#include <QAbstractButton>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -105,6 +114,19 @@ protected:
         auto line = std::make_unique<cad::Line>(a, b);
         cad::Line* raw = line.get();
         EXPECT_EQ(space->appendEntity(std::move(line), &id), cad::Status::Success);
+        raw->close();
+        space->close();
+        return id;
+    }
+
+    cad::ObjectId addEntity(std::unique_ptr<cad::Entity> entity)
+    {
+        cad::Database& db = host.documents().currentDocument().database();
+        cad::BlockTableRecord* space = nullptr;
+        EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, space), cad::Status::Success);
+        cad::ObjectId id;
+        cad::Entity* raw = entity.get();
+        EXPECT_EQ(space->appendEntity(std::move(entity), &id), cad::Status::Success);
         raw->close();
         space->close();
         return id;
@@ -337,8 +359,8 @@ TEST_F(HostWindowTest, KeywordTypedOnTheCommandLineAndEscCancels)
         enter(QStringLiteral("PT"));
         EXPECT_EQ(point.status, host::Result::Cancel);
     }
-    EXPECT_NE(host.commandLine().text().find(L"Point: *Cancel*"), std::wstring::npos);
-    EXPECT_EQ(window->commandLine()->prompt(), QStringLiteral("Command:"));
+    EXPECT_NE(host.commandLine().text().find(L"Point: *Storno*"), std::wstring::npos);
+    EXPECT_EQ(window->commandLine()->prompt(), QStringLiteral("Příkaz:"));
 }
 
 TEST_F(HostWindowTest, EnterOnAnEmptyLineRepeatsTheLastCommand)
@@ -510,11 +532,12 @@ TEST_F(HostWindowTest, QuitAsksToSaveAChangedDrawing)
     EXPECT_TRUE(window->close()) << "an unchanged drawing closes without a question";
     window->show();
     addLine(Point3d(1, 1, 0), Point3d(2, 2, 0));
-    prompter.answer(ui::IdCancel, false, L"Save changes").answer(ui::IdNo);
+    prompter.answer(ui::IdCancel, false, L"Uložit změny do výkresu").answer(ui::IdNo);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(prompter.asked().size(), 2u);
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_EQ(prompter.asked()[0].text, L"Uložit změny do výkresu Výkres1.dxf?");
 }
 
 TEST_F(HostWindowTest, SaveAsThenOpenTheDrawingFromTheFileMenu)
@@ -535,12 +558,312 @@ TEST_F(HostWindowTest, SaveAsThenOpenTheDrawingFromTheFileMenu)
     // A changed drawing is offered for saving before another one opens; No leaves it.
     addLine(Point3d(1, 1, 0), Point3d(2, 2, 0));
     EXPECT_TRUE(window->modified());
-    prompter.answer(ui::IdNo, false, L"Save changes").chooseFile(file);
+    prompter.answer(ui::IdNo, false, L"Uložit změny do výkresu").chooseFile(file);
     ASSERT_TRUE(window->openDrawingAsked());
     EXPECT_FALSE(window->modified());
     EXPECT_EQ(host.documents().documents().size(), 1u) << "the old drawing is closed";
     EXPECT_EQ(host.documents().currentDocument().path(), file);
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// ---- The host's own texts are Czech ----
+
+QStringList actionTexts(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (QAction* a : actions)
+        if (!a->isSeparator())
+            texts << a->text();
+    return texts;
+}
+
+TEST_F(HostWindowTest, MenusAndTheCommandLineSpeakCzech)
+{
+    const QList<QAction*> menus = window->menuBar()->actions();
+    EXPECT_EQ(actionTexts(menus), (QStringList{QStringLiteral("&Soubor"), QStringLiteral("&Zobrazit")}));
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(actionTexts(menus[0]->menu()->actions()),
+              (QStringList{QStringLiteral("&Otevřít..."), QStringLiteral("&Uložit"), QStringLiteral("Uložit &jako..."),
+                           QStringLiteral("&Konec")}));
+    EXPECT_EQ(actionTexts(menus[1]->menu()->actions()),
+              (QStringList{QStringLiteral("Zoom &Meze"), QStringLiteral("&Regenerace"),
+                           QStringLiteral("&Uchopení objektů\tF3")}));
+    EXPECT_EQ(window->commandLine()->prompt(), QStringLiteral("Příkaz:"));
+    EXPECT_EQ(window->snapButton()->text(), QStringLiteral("UCHOP"));
+
+    // What a person types and what the host answers, each as the command line shows it.
+    struct Case {
+        const char* typed;
+        std::vector<Step> steps;
+        std::wstring printed;
+        QString promptWhileWaiting;
+    };
+    QString promptSeen;
+    auto seePrompt = [&] { promptSeen = window->commandLine()->prompt(); };
+    const std::vector<Case> cases = {
+        {"NECO", {}, L"\nPříkaz: NECO\nNeznámý příkaz \"NECO\".", {}},
+        {"ZOOM",
+         {[&](const host::InputRequest&) {
+              seePrompt();
+              QTest::keyClicks(edit(), QStringLiteral("m"));
+              QTest::keyClick(edit(), Qt::Key_Return);
+          }},
+         L"\nPříkaz: ZOOM\nZoom [Meze/Okno] <Meze>: m", QStringLiteral("Zoom [Meze/Okno] <Meze>:")},
+        {"SEL",
+         {[&](const host::InputRequest&) {
+              seePrompt();
+              QTest::keyClick(edit(), Qt::Key_Escape);
+          }},
+         L"\nPříkaz: SEL\nVyberte objekty: *Storno*", QStringLiteral("Vyberte objekty:")},
+        {"(nedefinovana 1)", {}, L"\nPříkaz: (nedefinovana 1)\nChyba: nedefinovaná funkce: nedefinovana", {}},
+    };
+    for (const Case& c : cases) {
+        promptSeen.clear();
+        for (const Step& step : c.steps)
+            steps.push_back(step);
+        host.commandLine().takeNew();
+        enter(QString::fromUtf8(c.typed));
+        EXPECT_EQ(host.commandLine().takeNew(), c.printed) << c.typed;
+        EXPECT_EQ(promptSeen, c.promptWhileWaiting) << c.typed;
+        EXPECT_EQ(window->commandLine()->prompt(), QStringLiteral("Příkaz:")) << c.typed;
+    }
+
+    // F3 says what it did.
+    QTest::keyClick(view(), Qt::Key_F3);
+    EXPECT_EQ(host.commandLine().takeNew(), L"\n<Uchopení objektů vypnuto>");
+    QTest::keyClick(view(), Qt::Key_F3);
+    EXPECT_EQ(host.commandLine().takeNew(), L"\n<Uchopení objektů zapnuto>");
+}
+
+TEST_F(HostWindowTest, ADrawingThatCannotBeReadIsReportedInCzech)
+{
+    vxtest::TempDir dir;
+    const std::filesystem::path missing = os::joinPath(dir.path(), L"chybějící plán.dxf");
+    struct Case {
+        std::filesystem::path file;
+        std::wstring reason;
+    };
+    const Case cases[] = {
+        {missing, L"soubor neexistuje"},
+        {dir.path(), L"je to složka, ne soubor výkresu"},
+    };
+    for (const Case& c : cases) {
+        ui::ScriptedPrompter prompter;
+        prompter.answer(ui::IdOk, false, L"nelze načíst");
+        EXPECT_FALSE(window->openDrawing(c.file));
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(prompter.asked()[0].text, L"Výkres " + os::wideFromPath(c.file) + L" nelze načíst: " + c.reason);
+        EXPECT_EQ(host.documents().documents().size(), 1u) << "the drawing shown stays";
+    }
+}
+
+// Waits in the event loop until a modal window shows, then acts on it.
+void whenModal(std::function<void(QWidget*)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            act(modal);
+        }
+    });
+    poll->start();
+}
+
+TEST_F(HostWindowTest, FileDialogsAreCzechAndNameTheDrawingTypeOnce)
+{
+    {
+        ui::ScriptedPrompter prompter;
+        prompter.cancelFile().cancelFile();
+        EXPECT_FALSE(window->openDrawingAsked());
+        EXPECT_FALSE(window->saveAs());
+        ASSERT_EQ(prompter.fileRequests().size(), 2u);
+        EXPECT_EQ(prompter.fileRequests()[0].title, L"Otevřít výkres");
+        EXPECT_EQ(prompter.fileRequests()[1].title, L"Uložit výkres jako");
+        for (const ui::FileRequest& r : prompter.fileRequests())
+            EXPECT_EQ(ui::fileFilter(r), L"Výkres DXF (*.dxf)");
+    }
+    // The real dialog, from the File menu as a person opens it.
+    QString title;
+    QStringList filters;
+    whenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        dialog->reject();
+    });
+    QAction* saveAs = window->menuBar()->actions()[0]->menu()->actions()[2];
+    ASSERT_EQ(saveAs->text(), QStringLiteral("Uložit &jako..."));
+    saveAs->trigger();
+    EXPECT_EQ(title, QStringLiteral("Uložit výkres jako"));
+    EXPECT_EQ(filters, QStringList{QStringLiteral("Výkres DXF (*.dxf)")});
+}
+
+// The snap switch looks as a toggle button does: pressed while the snaps are on, raised
+// while they are off, as the style draws a checkable button of the same size.
+TEST_F(HostWindowTest, TheSnapSwitchIsPressedWhileSnapsAreOn)
+{
+    QPushButton* button = window->snapButton();
+    QPushButton reference(button->text(), window->statusBar());
+    reference.setCheckable(true);
+    reference.setFocusPolicy(Qt::NoFocus);
+    reference.setFixedSize(button->size());
+    reference.move(0, 0);
+    reference.show();
+    QApplication::processEvents();
+    auto look = [](QPushButton* b) { return b->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+
+    QImage looks[2];
+    for (bool on : {true, false}) {
+        if (view()->snapsOn() != on)
+            QTest::mouseClick(button, Qt::LeftButton); // a click on the switch flips the snaps
+        QTest::mouseMove(view(), QPoint(5, 5));        // the cursor off it: no hover look
+        ASSERT_EQ(view()->snapsOn(), on);
+        EXPECT_EQ(button->isChecked(), on);
+        reference.setChecked(on);
+        QApplication::processEvents();
+        looks[on] = look(button);
+        EXPECT_TRUE(looks[on] == look(&reference)) << (on ? "on: not drawn pressed" : "off: not drawn raised");
+    }
+    EXPECT_FALSE(looks[0] == looks[1]) << "on and off look the same";
+    // Both looks side by side, on first, four times enlarged.
+    QImage both(looks[1].width() * 2 + 8, looks[1].height(), QImage::Format_RGB32);
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, looks[1]);
+    painter.drawImage(looks[1].width() + 8, 0, looks[0]);
+    painter.end();
+    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/artifacts/cadhost"));
+    EXPECT_TRUE(both.scaled(both.size() * 4).save(QStringLiteral(VX_BINARY_DIR "/artifacts/cadhost/uchop_zap_vyp.png")));
+}
+
+// A drawing given on the command line (cadhost plan.dxf) is opened as the File menu opens
+// one: its name in the title, unchanged, no question on closing.
+TEST(HostWindowStart, TheDrawingOfTheCommandLineOpensAsFromTheFileMenu)
+{
+    vxtest::TempDir dir;
+    const std::filesystem::path file = os::joinPath(dir.path(), L"plán sítě.dxf");
+    {
+        cad::Database db;
+        cad::BlockTableRecord* space = nullptr;
+        ASSERT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, space), cad::Status::Success);
+        auto line = std::make_unique<cad::Line>(Point3d(0, 0, 0), Point3d(40, 10, 0));
+        cad::Line* raw = line.get();
+        ASSERT_EQ(space->appendEntity(std::move(line)), cad::Status::Success);
+        raw->close();
+        space->close();
+        ASSERT_EQ(cad::writeDrawing(db, file), cad::Status::Success);
+    }
+    host::HostOptions options = vxtest::memoryHostOptions();
+    options.newDocument = false; // as the program makes the host when a drawing is given
+    host::Host host(std::move(options));
+    ui::ScriptedPrompter prompter([](const ui::Question& q) {
+        ADD_FAILURE() << "a question about an unchanged drawing: " << q.describe();
+        return ui::Answer{ui::IdCancel, false};
+    });
+    cadhost::HostWindow window(host);
+    cadhost::Arguments arguments;
+    arguments.open = file;
+    arguments.startup = false;
+    std::string where;
+    window.start(arguments, where);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("cadhost - plán sítě.dxf"));
+    EXPECT_FALSE(window.modified());
+    // A command that changes nothing leaves it unchanged.
+    window.execute(QStringLiteral("REGEN"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("cadhost - plán sítě.dxf"));
+    // Open asks for the file at once; Exit closes without a question.
+    prompter.cancelFile();
+    EXPECT_FALSE(window.openDrawingAsked());
+    EXPECT_EQ(prompter.fileRequests().size(), 1u);
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+// The window as a Czech user sees it: a sewer along a street, a point prompt waiting, the
+// File menu open; and the end-point snap at a manhole with its tip. Kept as pictures.
+TEST_F(HostWindowTest, PicturesOfTheWindowInCzech)
+{
+    // The fixture's test lines give way to a street with a sewer.
+    cad::Database& db = host.documents().currentDocument().database();
+    for (cad::ObjectId id : {lineA, lineB, lineC}) {
+        cad::Entity* e = nullptr;
+        ASSERT_EQ(db.open(id, cad::OpenMode::Write, e), cad::Status::Success);
+        ASSERT_EQ(e->erase(), cad::Status::Success);
+        e->close();
+    }
+    // Street edges, the pipes (one line from manhole to manhole), the manholes and labels.
+    addLine(Point3d(-60, 12, 0), Point3d(100, 12, 0));
+    addLine(Point3d(-60, -12, 0), Point3d(100, -12, 0));
+    const cad::Point2d manholes[] = {{-50, 3}, {-10, 5}, {30, 3}, {70, 5}};
+    for (std::size_t i = 0; i + 1 < std::size(manholes); ++i) {
+        auto pipe = std::make_unique<cad::Line>(Point3d(manholes[i].x, manholes[i].y, 0),
+                                                Point3d(manholes[i + 1].x, manholes[i + 1].y, 0));
+        pipe->setColor(cad::Color::fromIndex(1));
+        addEntity(std::move(pipe));
+    }
+    int number = 1;
+    for (const cad::Point2d& p : manholes) {
+        auto manhole = std::make_unique<cad::Circle>(Point3d(p.x, p.y, 0), 1.2);
+        manhole->setColor(cad::Color::fromIndex(1));
+        addEntity(std::move(manhole));
+        auto label = std::make_unique<cad::Text>();
+        label->setPosition(Point3d(p.x + 1.5, p.y + 2, 0));
+        label->setHeight(2.5);
+        label->setTextString(L"Š" + std::to_wstring(number++));
+        addEntity(std::move(label));
+    }
+    auto name = std::make_unique<cad::Text>();
+    name->setPosition(Point3d(-40, 14, 0));
+    name->setHeight(3);
+    name->setTextString(L"Stoka A - PP DN 300, sklon 12 ‰");
+    addEntity(std::move(name));
+    view()->regenerate();
+
+    host.commands().add(L"T", L"BOD", L"BOD", host::CommandModal,
+                        [this] { point = host.editor().getPoint(L"\nZadejte bod šachty: "); });
+    enter(QStringLiteral("NECO"));
+    QImage snapPicture, menuPicture;
+    QString snapTip;
+    QStringList menuItems;
+    steps.push_back([&](const host::InputRequest&) { move(29.6, 3.5); });
+    steps.push_back([&](const host::InputRequest&) {
+        snapTip = QString::fromStdWString(cadhost::snapName(view()->currentSnap().kind));
+        snapPicture = window->grab().toImage();
+        // Alt+S opens "Soubor" as a person does; Down marks the next item.
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::AltModifier);
+        QApplication::processEvents();
+        QMenu* file = window->menuBar()->actions()[0]->menu();
+        if (!file->isVisible())
+            ADD_FAILURE() << "Alt+S did not open the File menu";
+        QTest::keyClick(file, Qt::Key_Down);
+        QApplication::processEvents();
+        menuItems = actionTexts(file->actions());
+        // The window with the menu drawn where it lies over it.
+        menuPicture = window->grab().toImage();
+        QPainter painter(&menuPicture);
+        painter.drawImage(file->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), file->grab().toImage());
+        painter.end();
+        file->close();
+        QApplication::processEvents();
+        QTest::keyClick(edit(), Qt::Key_Escape);
+    });
+    enter(QStringLiteral("BOD"));
+    EXPECT_EQ(point.status, host::Result::Cancel);
+    EXPECT_EQ(snapTip, QStringLiteral("Koncový bod")) << "the end of the pipes at Š3";
+    EXPECT_EQ(menuItems.value(0), QStringLiteral("&Otevřít..."));
+    EXPECT_NE(host.commandLine().text().find(L"Příkaz: NECO\nNeznámý příkaz \"NECO\".\nPříkaz: BOD\nZadejte bod šachty: "),
+              std::wstring::npos);
+    ASSERT_FALSE(snapPicture.isNull());
+    ASSERT_FALSE(menuPicture.isNull());
+    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/artifacts/cadhost"));
+    EXPECT_TRUE(menuPicture.save(QStringLiteral(VX_BINARY_DIR "/artifacts/cadhost/okno_cesky.png")));
+    EXPECT_TRUE(snapPicture.save(QStringLiteral(VX_BINARY_DIR "/artifacts/cadhost/okno_uchop.png")));
 }
 
 } // namespace

@@ -52,10 +52,13 @@ done
 sleep 0.5
 xdotool windowmove "$wid" 0 0 windowsize "$wid" 1280 900 windowfocus "$wid" 2>/dev/null
 sleep 0.5
+# The drawing given on the command line opened as from the File menu: its name, unchanged.
+title=$(xdotool getwindowname "$wid")
+[ "$title" = "cadhost - start.dxf" ] || fail "the title is \"$title\", not \"cadhost - start.dxf\""
 
 say() { xdotool type --delay 15 "$1"; xdotool key Return; sleep 0.3; }
 say ZOOM
-say Extents
+say Meze
 # The view shows the triangle (0,0)-(100,0)-(100,60) whole: 5 % margins in 1280 x 722
 # pixels put its corner (100,0) near (1181, 705) of the screen. The cursor goes a few
 # pixels off it; the end point snaps to the corner.
@@ -74,7 +77,7 @@ wait "$hpid"; code=$?; hpid=""
 [ "$code" = 0 ] || fail "cadhost exited with $code"
 
 grep -q "Line drawn." "$work/out.txt" || fail "no line was drawn"
-grep -q "Picture saved." "$work/out.txt" || fail "no picture was taken"
+grep -q "Obrázek uložen." "$work/out.txt" || fail "no picture was taken"
 [ -s "$work/window.png" ] || fail "no screenshot"
 [ "$(grep -cx "LINE" "$work/drawn.dxf")" = 4 ] || fail "the saved drawing does not have the three lines and the new one"
 grep -A1 "100,0,0$" "$work/out.txt" | grep -q "^Line drawn." || fail "the end point did not snap to the corner (100,0)"

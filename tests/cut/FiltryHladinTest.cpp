@@ -73,7 +73,10 @@ TEST_F(FiltryHladinTest, AnotherPrefixGetsItsOwnParentBesideTheOld)
 {
     VytvorFiltryHladin();
     pouzij(L"VX");
+    host.commandLine().takeNew();
     VytvorFiltryHladin();
+    EXPECT_EQ(host.commandLine().takeNew(), L"\nVytvořen/aktualizován strom filtrů: VX -> VX_*.")
+        << "the report names the prefix whose filters were made";
     const cad::LayerFilterTree t = strom();
     ASSERT_EQ(t.root.children.size(), 2u);
     EXPECT_EQ(popis(t.root.children[0]), kStromKR);

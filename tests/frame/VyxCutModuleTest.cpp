@@ -2,6 +2,7 @@
 #include "FrameFixture.h"
 
 #include "support/TempDir.h"
+#include "cad/LayerFilters.h"
 #include "os/Files.h"
 #include "os/Paths.h"
 #include "ui/Dialog.h"
@@ -63,8 +64,36 @@ TEST_F(VyxCutModuleTest, LoadingPrintsTheBannerAndRegistersTheCommands)
     EXPECT_EQ(titulek, L"Quinzovy řezy (VyxCut)");
     EXPECT_EQ(output(), L"");
     EXPECT_TRUE(host.runCommand(L"_VFI"));
-    EXPECT_EQ(output(), L"\nVytvořen/aktualizován strom filtrů: KR -> KR_*.");
+    // The default prefix: the report names it.
+    EXPECT_EQ(output(), L"\nVytvořen/aktualizován strom filtrů: QU -> QU_*.");
     EXPECT_NE(doc().findLisp(L"vyxc_nacti_cestu"), nullptr);
+}
+
+// VFI makes the filters of the prefix in force and says so, whatever the prefix.
+TEST_F(VyxCutModuleTest, VfiReportsThePrefixWhoseFiltersItMade)
+{
+    // A dialog (the question which prefix to use) is a failure here, not a hang.
+    ui::setModalDriver([](ui::Dialog& d) {
+        ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+        d.endDialog(ui::ResultCancel);
+    });
+    struct NoDriver {
+        ~NoDriver() { ui::setModalDriver({}); }
+    } noDriver;
+    for (const wchar_t* prefix : {L"NS", L"AB1"}) {
+        user(kPilverando + L"\\Common", L"PREDPONA", RegValue::string(prefix));
+        host.documents().newDocument(); // a drawing of no prefix yet
+        load();
+        output();
+        EXPECT_TRUE(host.runCommand(L"VFI"));
+        const std::wstring p = prefix;
+        EXPECT_EQ(output(), L"\nVytvořen/aktualizován strom filtrů: " + p + L" -> " + p + L"_*.");
+        cad::LayerFilterTree tree;
+        ASSERT_EQ(cad::readLayerFilters(doc().database(), tree), cad::Status::Success);
+        ASSERT_NE(tree.root.findChild(p), nullptr) << os::toUtf8(p);
+        EXPECT_NE(tree.root.findChild(p)->findChild(p + L"_VODA"), nullptr) << os::toUtf8(p);
+        EXPECT_TRUE(host.modules().unload(L"VyxCut"));
+    }
 }
 
 TEST_F(VyxCutModuleTest, PathFunctionJoinsTheRegistryPathTheFoldersAndTheFile)

@@ -13,9 +13,9 @@ out=$("$cadhost" --no-startup --load "$module" --script "$work/s.scr") || { echo
 box='[Program vyvolal výjimku]
 Nelze načíst Install/Data Path z registru Windows (z HKLM ani z HKCU), chyba instalace programu, Line '
 case "$out" in
-  *"Command: (vyxc_nacti_cestu \"a.dwg\")
+  *"Příkaz: (vyxc_nacti_cestu \"a.dwg\")
 $box"*"-> OK
 nil
-Command: VC"*) echo ok ;;
+Příkaz: VC"*) echo ok ;;
   *) echo "unexpected output:"; echo "$out"; exit 1 ;;
 esac

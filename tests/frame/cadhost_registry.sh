@@ -35,7 +35,7 @@ while IFS='|' read -r name code; do
     fi
     [ "$rc" = 0 ] || { echo "$name: cadhost exited with $rc"; echo "$out"; cat "$dir/stderr.txt"; failed=1; continue; }
     # After the script's last command: the box of the unloading module, answered with OK.
-    last=${out##*Command: }
+    last=${out##*Příkaz: }
     case "$last" in
       *"[Program vyvolal výjimku]
 Nelze otevřít klíč,nastavení nebude uloženo - $code, Line "*"

@@ -16,7 +16,7 @@ vx_instaluj "$cadhost" "$here" "$work" || exit 1
 out=$("$cadhost" --load "$module" --script "$here/cadhost_script.scr" 2>"$work/stderr.txt")
 code=$?
 [ "$code" = 1 ] || { echo "cadhost exited with $code, not 1 for the unknown command"; cat "$work/stderr.txt"; exit 1; }
-grep -qF 'cadhost_script.scr: line 10: unknown command "VC"' "$work/stderr.txt" || { echo "no failing line named:"; cat "$work/stderr.txt"; exit 1; }
+grep -qF 'cadhost_script.scr: řádek 10: neznámý příkaz "VC"' "$work/stderr.txt" || { echo "no failing line named:"; cat "$work/stderr.txt"; exit 1; }
 expected=$(sed -e "s|@DATA@|$work/data|" "$here/cadhost_script.out")
 if [ "$out" != "$expected" ]; then
     echo "output differs:"

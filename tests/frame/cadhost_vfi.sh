@@ -16,7 +16,8 @@ rm -f "$dxf"
 out=$("$cadhost" --load "$module" --script "$here/cadhost_vfi.scr" --save "$dxf" 2>"$work/stderr.txt")
 code=$?
 [ "$code" = 0 ] || { echo "cadhost exited with $code"; cat "$work/stderr.txt"; exit 1; }
-hotovo='Vytvořen/aktualizován strom filtrů: KR -> KR_*.'
+# The report names the prefix the filters were made for.
+hotovo='Vytvořen/aktualizován strom filtrů: QU -> QU_*.'
 [ "$(grep -cxF "$hotovo" <<<"$out")" = 2 ] || { echo "VFI did not report twice:"; echo "$out"; exit 1; }
 [ -s "$dxf" ] || { echo "no drawing saved"; exit 1; }
 

@@ -28,7 +28,7 @@ grep -qF "Řad V1 [selected, caret]" <<<"$out" || { echo "the route is not in th
 printf '(vyxtest_otevri "%s")\n' "$soubor" > "$work/cti.scr"
 out=$("$cadhost" --no-startup --load "$module" --load "$testmodule" --script "$work/cti.scr" 2>&1) ||
     { echo "cadhost failed (read)"; echo "$out"; exit 1; }
-got=$(sed -n '/^Command: (vyxtest_otevri/,$p' <<<"$out" | sed -e "s|$projekty|@PROJEKTY@|g")
+got=$(sed -n '/^Příkaz: (vyxtest_otevri/,$p' <<<"$out" | sed -e "s|$projekty|@PROJEKTY@|g")
 expected=$(cat "$here/cadhost_vc.out")
 if [ "$got" != "$expected" ]; then
     echo "the project read back differs:"

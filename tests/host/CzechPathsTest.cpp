@@ -53,7 +53,7 @@ TEST_F(CzechPaths, SaveAsCommandTakesACzechPath)
     input().text(os::wideFromPath(drawing));
     ASSERT_TRUE(host.runCommand(L"SAVEAS"));
     EXPECT_TRUE(fs::is_regular_file(drawing));
-    EXPECT_NE(output().find(L"\nSaved " + os::wideFromPath(drawing) + L"."), std::wstring::npos);
+    EXPECT_NE(output().find(L"\nVýkres uložen: " + os::wideFromPath(drawing) + L"."), std::wstring::npos);
     EXPECT_EQ(host.variables().get(L"DWGNAME")->asString(), L"výkres č. 1.dxf");
 }
 
@@ -70,14 +70,14 @@ TEST_P(BadDrawing, IsRefusedByTheHostWithThePathAndTheReason)
 {
     const fs::path p = *GetParam().name ? os::joinPath(folder, GetParam().name) : folder;
     const std::string why = errorOf([&] { host.documents().open(p); });
-    EXPECT_NE(why.find("the drawing " + os::displayPath(p) + " cannot be read: " + GetParam().reason), std::string::npos)
+    EXPECT_NE(why.find("výkres " + os::displayPath(p) + " nelze načíst: " + GetParam().reason), std::string::npos)
         << why;
     EXPECT_EQ(host.documents().documents().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadDrawing,
-                         ::testing::Values(BadDrawingCase{"missing", L"chybějící výkres.dxf", "no such file"},
-                                           BadDrawingCase{"folder", L"", "it is a folder, not a drawing file"}),
+                         ::testing::Values(BadDrawingCase{"missing", L"chybějící výkres.dxf", "soubor neexistuje"},
+                                           BadDrawingCase{"folder", L"", "je to složka, ne soubor výkresu"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(CzechPaths, ModuleLoadsFromACzechFolderAndUnloadsByItsPath)
@@ -91,16 +91,16 @@ TEST_F(CzechPaths, ModuleLoadsFromACzechFolderAndUnloadsByItsPath)
     EXPECT_TRUE(host.modules().modules().empty());
 
     host::ScriptRunner(host).run({L"MODULELOAD", os::wideFromPath(module)});
-    EXPECT_NE(output().find(L"\nModule hosttest loaded."), std::wstring::npos);
-    EXPECT_NE(errorOf([&] { host.modules().load(module); }).find("the module " + os::displayPath(module) +
-                                                                   " is already loaded"),
+    EXPECT_NE(output().find(L"\nModul hosttest načten."), std::wstring::npos);
+    EXPECT_NE(errorOf([&] { host.modules().load(module); }).find("modul " + os::displayPath(module) +
+                                                                   " je už načten"),
               std::string::npos);
 }
 
 TEST_F(CzechPaths, FolderGivenAsModuleIsRefused)
 {
     const std::string why = errorOf([&] { host.modules().load(folder); });
-    EXPECT_NE(why.find("the module " + os::displayPath(folder) + " is a folder, not a module file"), std::string::npos)
+    EXPECT_NE(why.find("modul " + os::displayPath(folder) + " je složka, ne soubor modulu"), std::string::npos)
         << why;
     EXPECT_TRUE(host.modules().modules().empty());
 }
@@ -127,12 +127,12 @@ TEST_P(BadScript, IsRefusedWithThePathAndTheReason)
 {
     const fs::path p = *GetParam().name ? os::joinPath(folder, GetParam().name) : folder;
     const std::string why = errorOf([&] { host::ScriptRunner(host).runFile(p); });
-    EXPECT_NE(why.find("the script " + os::displayPath(p) + " " + GetParam().reason), std::string::npos) << why;
+    EXPECT_NE(why.find("skript " + os::displayPath(p) + " " + GetParam().reason), std::string::npos) << why;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadScript,
-                         ::testing::Values(BadScriptCase{"missing", L"chybějící.scr", "cannot be read"},
-                                           BadScriptCase{"folder", L"", "is a folder, not a script file"}),
+                         ::testing::Values(BadScriptCase{"missing", L"chybějící.scr", "nelze přečíst"},
+                                           BadScriptCase{"folder", L"", "je složka, ne soubor skriptu"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(CzechPaths, PartialMenuAndStartupModulesKeepCzechPaths)

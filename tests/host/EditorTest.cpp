@@ -46,7 +46,7 @@ TEST_P(BadPointTextTest, RefusedTextAsksAgain)
     auto r = host.editor().getPoint(L"\nPoint: ");
     ASSERT_EQ(r.status, Result::Normal);
     EXPECT_EQ(r.value, Point3d(7, 8, 0));
-    EXPECT_NE(output().find(L"That is not a point."), std::wstring::npos);
+    EXPECT_NE(output().find(L"Neplatné zadání bodu."), std::wstring::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadPointTextTest,
@@ -91,7 +91,7 @@ TEST_F(HostTest, TransparentCommandRunsInsideAPrompt)
     // A modal command is no answer and no command inside a prompt.
     EXPECT_EQ(r.status, Result::Normal);
     EXPECT_EQ(r.value, Point3d(1, 1, 0));
-    EXPECT_EQ(output(), L"\nBod: 'LOOK\nBod: 'MODAL\nThat is not a point.\nBod: 1,1");
+    EXPECT_EQ(output(), L"\nBod: 'LOOK\nBod: 'MODAL\nNeplatné zadání bodu.\nBod: 1,1");
 }
 
 TEST_F(HostTest, PlanFlagDropsTheElevation)
@@ -248,7 +248,7 @@ TEST_F(SelectionTest, PointsAndHandlesPickWhatLiesThere)
     ASSERT_EQ(r.set.length(), 2u);
     EXPECT_EQ(r.set.name(0), line);
     EXPECT_EQ(r.set.name(1), circle);
-    EXPECT_NE(output().find(L"Nothing found."), std::wstring::npos);
+    EXPECT_NE(output().find(L"Nic nenalezeno."), std::wstring::npos);
 }
 
 TEST_F(SelectionTest, NothingSelectedIsAnErrorAndEscCancels)
@@ -368,8 +368,8 @@ TEST_F(HostTest, RefusedAnswersAndCancelsAreCountedForScripts)
     input().text(L"nonsense").point(1, 2);
     ASSERT_TRUE(host.editor().getPoint(L"\nPoint: ").ok());
     EXPECT_EQ(host.editor().refusals(), 1);
-    EXPECT_EQ(host.editor().lastRefusal(), L"That is not a point.");
-    EXPECT_EQ(seen, std::vector<std::wstring>{L"That is not a point."});
+    EXPECT_EQ(host.editor().lastRefusal(), L"Neplatné zadání bodu.");
+    EXPECT_EQ(seen, std::vector<std::wstring>{L"Neplatné zadání bodu."});
 
     host::Answer madeUp = host::Answer::cancel();
     madeUp.requested = false;

@@ -122,20 +122,20 @@ INSTANTIATE_TEST_SUITE_P(
         LispCase{L"(hosttest_nil \"ignored\")", L"nil"},
         LispCase{L"(hosttest_t)", L"T"},
         LispCase{L"(hosttest_types (getvar \"DWGTITLED\"))", L"\"16-bit integer\""},
-        LispCase{L"(no_such_function 1)", L"Error: no function definition: no_such_function"},
+        LispCase{L"(no_such_function 1)", L"Chyba: nedefinovaná funkce: no_such_function"},
         LispCase{L"(getvar \"cvport\")", L"2"},
         LispCase{L"(getvar \"NO_SUCH\")", L"nil"},
         LispCase{L"(setvar \"MIRRTEXT\" 0)", L"0"},
-        LispCase{L"(setvar \"VIEWSIZE\" 4.0)", L"Error: the system variable VIEWSIZE is read-only"},
-        LispCase{L"(setvar \"NO_SUCH\" 1)", L"Error: the system variable NO_SUCH does not exist"},
-        LispCase{L"(setvar \"INSUNITS\" \"m\")", L"Error: the system variable INSUNITS refuses the value \"m\""}));
+        LispCase{L"(setvar \"VIEWSIZE\" 4.0)", L"Chyba: systémová proměnná VIEWSIZE je jen pro čtení"},
+        LispCase{L"(setvar \"NO_SUCH\" 1)", L"Chyba: systémová proměnná NO_SUCH neexistuje"},
+        LispCase{L"(setvar \"INSUNITS\" \"m\")", L"Chyba: systémová proměnná INSUNITS nepřijme hodnotu \"m\""}));
 
 TEST_F(ModuleTest, MalformedCallIsReportedOnTheCommandLine)
 {
     load();
     output();
     EXPECT_TRUE(host.runLisp(L"(hosttest_types \"open").isNil());
-    EXPECT_NE(output().find(L"\nError: LISP syntax error"), std::wstring::npos);
+    EXPECT_NE(output().find(L"\nChyba: syntaktická chyba LISPu"), std::wstring::npos);
 }
 
 TEST_F(ModuleTest, LispFunctionsAreLookedUpInTheCurrentDocument)
@@ -162,7 +162,7 @@ TEST_F(ModuleTest, UnloadingRemovesCommandsAndFunctions)
     load();
     ASSERT_TRUE(host.modules().unload(L"HOSTTEST"));
     EXPECT_FALSE(host.runCommand(L"TESTLINE"));
-    EXPECT_NE(output().find(L"Unknown command \"TESTLINE\"."), std::wstring::npos);
+    EXPECT_NE(output().find(L"Neznámý příkaz \"TESTLINE\"."), std::wstring::npos);
     EXPECT_EQ(doc().findLisp(L"hosttest_types"), nullptr);
     EXPECT_EQ(doc().data("hosttest"), nullptr);
     EXPECT_TRUE(host.modules().modules().empty());
@@ -178,7 +178,7 @@ TEST_F(ModuleTest, UnloadingCleansUpWhatAForgetfulModuleLeft)
     EXPECT_EQ(doc().findLisp(L"hosttest_types"), nullptr);
     EXPECT_EQ(doc().data("hosttest"), nullptr);
     host.runLisp(L"(hosttest_t)");
-    EXPECT_NE(output().find(L"no function definition"), std::wstring::npos);
+    EXPECT_NE(output().find(L"nedefinovaná funkce"), std::wstring::npos);
 }
 
 TEST_F(ModuleTest, ModuleThatRefusesToStartIsUnloadedWithWhatItAdded)
@@ -209,10 +209,10 @@ TEST_P(BadModuleTest, IsRefusedWithAClearReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadModuleTest,
-                         ::testing::Values(BadModuleCase{"/nonexistent/module.so", "does not exist"},
-                                           BadModuleCase{HOSTTEST_NOENTRY, "no entry point"},
-                                           BadModuleCase{HOSTTEST_OTHERVERSION, "built for host interface"},
-                                           BadModuleCase{VX_SOURCE_DIR "/CMakeLists.txt", "cannot be loaded"}));
+                         ::testing::Values(BadModuleCase{"/nonexistent/module.so", "neexistuje"},
+                                           BadModuleCase{HOSTTEST_NOENTRY, "nemá vstupní bod"},
+                                           BadModuleCase{HOSTTEST_OTHERVERSION, "sestaven pro rozhraní hostitele"},
+                                           BadModuleCase{VX_SOURCE_DIR "/CMakeLists.txt", "nelze načíst"}));
 
 TEST_F(ModuleTest, LoadingTheSameModuleTwiceIsRefused)
 {

@@ -35,10 +35,10 @@ TEST_F(HostTest, ScriptRunsCommandsAnswersPromptsAndLispCalls)
     host::ScriptRunner(host).run({L"MODULELOAD", HOSTTEST_MODULE_W, L"; a comment", L"", L"TESTLINE", L"0,0",
                                   L"10,5", L"(hosttest_types 1 \"a\")", L"MODULEUNLOAD", L"hosttest", L"TESTLINE"});
     std::wstring out = output();
-    EXPECT_NE(out.find(L"\nCommand: TESTLINE\nStart point: 0,0\nEnd point: 10,5\nLine drawn."), std::wstring::npos)
+    EXPECT_NE(out.find(L"\nPříkaz: TESTLINE\nStart point: 0,0\nEnd point: 10,5\nLine drawn."), std::wstring::npos)
         << std::string(out.begin(), out.end());
-    EXPECT_NE(out.find(L"\nCommand: (hosttest_types 1 \"a\")\n\"16-bit integer string\""), std::wstring::npos);
-    EXPECT_NE(out.find(L"\nCommand: TESTLINE\nUnknown command \"TESTLINE\"."), std::wstring::npos);
+    EXPECT_NE(out.find(L"\nPříkaz: (hosttest_types 1 \"a\")\n\"16-bit integer string\""), std::wstring::npos);
+    EXPECT_NE(out.find(L"\nPříkaz: TESTLINE\nNeznámý příkaz \"TESTLINE\"."), std::wstring::npos);
     ASSERT_EQ(linesOf(doc().database()).size(), 1u);
     EXPECT_EQ(linesOf(doc().database())[0]->endPoint(), host::Point3d(10, 5, 0));
 }
@@ -90,9 +90,9 @@ TEST(Cadhost, RunsTheTestModuleEndToEndAndSavesTheLine)
                       os::utf8FromPath(dir / "out.dxf"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Start point: 1,2\nEnd point: @10,0\nLine drawn."), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Command: (hosttest_nil)\nnil"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Příkaz: (hosttest_nil)\nnil"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\"string real\""), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Module hosttest unloaded."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Modul hosttest uvolněn."), std::string::npos) << run.output;
 
     std::unique_ptr<cad::Database> db;
     std::string why;
@@ -136,7 +136,7 @@ TEST(Cadhost, WorksWithCzechFoldersThroughout)
     const std::filesystem::path missing = os::joinPath(folder, L"chybějící výkres.dxf");
     run = cadhost("--script " + quoted(script) + " --open " + quoted(missing), registry);
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("the drawing " + os::utf8FromPath(missing) + " cannot be read: no such file"),
+    EXPECT_NE(run.output.find("výkres " + os::utf8FromPath(missing) + " nelze načíst: soubor neexistuje"),
               std::string::npos)
         << run.output;
 }
@@ -168,7 +168,7 @@ TEST(Cadhost, LoadsTheStartupModulesOfItsSettings)
     run = cadhost("--script " + os::utf8FromPath(dir / "s.scr") + " --load " HOSTTEST_MODULE, dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.output; // named twice, loaded once
     run = cadhost("--script " + os::utf8FromPath(dir / "s.scr") + " --no-startup", dir.path());
-    EXPECT_NE(run.output.find("no function definition: hosttest_t"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("nedefinovaná funkce: hosttest_t"), std::string::npos) << run.output;
 }
 
 struct FailCase {
@@ -195,20 +195,20 @@ TEST_P(CadhostFailure, ExitsNonZeroWithAClearMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CadhostFailure,
     ::testing::Values(
-        FailCase{"TESTLINE\n0,0\n", "--load " HOSTTEST_MODULE, 1, "line 1: the script ended while a prompt was waiting"},
+        FailCase{"TESTLINE\n0,0\n", "--load " HOSTTEST_MODULE, 1, "řádek 1: skript skončil, když čekala výzva"},
         // The first failing line stops the script, named by its number; nothing after it runs.
         FailCase{"TESTLINE\n0,0\n5,5\nNOSUCH\nTESTLINE\n", "--load " HOSTTEST_MODULE, 1,
-                 "line 4: unknown command \"NOSUCH\""},
+                 "řádek 4: neznámý příkaz \"NOSUCH\""},
         FailCase{"(hosttest_nil)\n(nosuchfunction 1)\n(hosttest_nil)\n", "--load " HOSTTEST_MODULE, 1,
-                 "line 2: LISP error: no function definition: nosuchfunction"},
-        FailCase{"(getvar \"CVPORT\"\n", "", 1, "line 1: LISP error"},
+                 "řádek 2: chyba LISPu: nedefinovaná funkce: nosuchfunction"},
+        FailCase{"(getvar \"CVPORT\"\n", "", 1, "řádek 1: chyba LISPu"},
         FailCase{"TESTLINE\n0,0\nten,five\n5,5\n", "--load " HOSTTEST_MODULE, 1,
-                 "line 3: the answer was refused: That is not a point."},
-        FailCase{"(getvar \"CVPORT\")\n", "--open $DIR/missing.dxf", 1, "missing.dxf cannot be read"},
-        FailCase{"", "--load $DIR/missing.so", 1, "missing.so does not exist"},
-        FailCase{"", "--bogus", 2, "unknown argument --bogus"},
-        FailCase{"", "--save", 2, "--save needs a file"},
-        FailCase{"", "--refuse-setting", 2, "--refuse-setting needs a text"}));
+                 "řádek 3: odpověď byla odmítnuta: Neplatné zadání bodu."},
+        FailCase{"(getvar \"CVPORT\")\n", "--open $DIR/missing.dxf", 1, "missing.dxf nelze načíst"},
+        FailCase{"", "--load $DIR/missing.so", 1, "missing.so neexistuje"},
+        FailCase{"", "--bogus", 2, "neznámý argument --bogus"},
+        FailCase{"", "--save", 2, "--save potřebuje soubor"},
+        FailCase{"", "--refuse-setting", 2, "--refuse-setting potřebuje text"}));
 
 TEST(Cadhost, OptionsOfOneModeAreUsageErrorsInAnother)
 {
@@ -217,7 +217,7 @@ TEST(Cadhost, OptionsOfOneModeAreUsageErrorsInAnother)
     for (const char* arguments : {"--save out.dxf", "--size 10x10", "--view extents"}) {
         HostRun run = cadhost(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments << "\n" << run.output;
-        EXPECT_NE(run.output.find("usage:"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("použití:"), std::string::npos) << run.output;
     }
 }
 
@@ -228,7 +228,7 @@ TEST(Cadhost, ScriptCancelLineCancelsThePromptAndTheScriptGoesOn)
     HostRun run = cadhost("--script " + os::utf8FromPath(dir / "s.scr") + " --load " HOSTTEST_MODULE " --save " +
                           os::utf8FromPath(dir / "out.dxf"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("End point: *Cancel*"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("End point: *Storno*"), std::string::npos) << run.output;
     std::unique_ptr<cad::Database> db;
     ASSERT_EQ(cad::readDrawing(dir / "out.dxf", db), cad::Status::Success);
     ASSERT_EQ(linesOf(*db).size(), 1u);
@@ -261,9 +261,9 @@ TEST_F(HostTest, StrictScriptStopsAtTheFirstFailingLineALenientOneGoesOn)
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{L"(getvar \"CVPORT\")", L"NOSUCH", L"(getvar \"CVPORT\")"}, 2, "unknown command \"NOSUCH\""},
-        {{L"(nosuchfunction)"}, 1, "LISP error"},
-        {{L"(getvar \"CVPORT\")", L"CANCELLER"}, 2, "cancelled"},
+        {{L"(getvar \"CVPORT\")", L"NOSUCH", L"(getvar \"CVPORT\")"}, 2, "neznámý příkaz \"NOSUCH\""},
+        {{L"(nosuchfunction)"}, 1, "chyba LISPu"},
+        {{L"(getvar \"CVPORT\")", L"CANCELLER"}, 2, "zrušen"},
         {{L"; only comments", L"", L"^C", L"(getvar \"CVPORT\")"}, 0, ""},
     };
     for (const Case& c : cases) {

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostTest, UntitledDrawingNamesItsFileInTheWorkingFolder)
 {
-    EXPECT_EQ(host.variables().get(L"DWGNAME")->asString(), L"Drawing1.dxf");
+    EXPECT_EQ(host.variables().get(L"DWGNAME")->asString(), L"Výkres1.dxf");
     EXPECT_EQ(host.variables().get(L"DWGTITLED")->asInt16(), 0);
     std::wstring prefix = host.variables().get(L"DWGPREFIX")->asString();
     ASSERT_FALSE(prefix.empty());

@@ -93,7 +93,7 @@ TEST(LispReader, NestingDeeperThanTheLimitIsMalformed)
             host::readLisp(t);
             ADD_FAILURE() << "no error at " << t.size() << " characters";
         } catch (const host::LispSyntaxError& e) {
-            EXPECT_NE(std::string(e.what()).find("malformed list: lists nested deeper than 256 levels"),
+            EXPECT_NE(std::string(e.what()).find("chybný seznam: seznamy vnořené hlouběji než 256 úrovní"),
                       std::string::npos)
                 << e.what();
         }

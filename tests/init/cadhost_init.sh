@@ -52,7 +52,7 @@ has "$fresh/out.txt" '[Dialog Inicializace programu ]'
 has "$fresh/out.txt" '  101 [x] Nastavit PGP soubor z programu Zadadazu Rezarer'
 has "$fresh/out.txt" '  107 Vyx CAD Hostu'
 has "$fresh/out.txt" '  1 <Inicializovat>'
-grep -qF 'Dialog answer (id=value, button id, Enter closes): 1******Načítám aktuální soubor menu*************' "$fresh/out.txt" \
+grep -qF 'Odpověď do dialogu (id=hodnota, id tlačítka, Enter zavře): 1******Načítám aktuální soubor menu*************' "$fresh/out.txt" \
     || fail "menu not loaded" "$fresh/out.txt"
 has "$fresh/out.txt" 'T'
 sed -e "s|@DATA@|$fresh/data|g" "$(dirname "$0")/cadhost_init.HKCU.reg" > "$work/expected.reg"

@@ -7,8 +7,10 @@
 #include "os/Paths.h"
 #include "support/TempDir.h"
 #include "ui/Help.h"
+#include "ui/HelpWindow.h"
 
 #include <QLabel>
+#include <QTextBrowser>
 
 #include <fstream>
 
@@ -118,6 +120,30 @@ TEST_F(NapovedaTest, AMissingPageIsReported)
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
     ASSERT_TRUE(ui::help::lastRequest());
     EXPECT_EQ(ui::help::lastRequest()->context, 27);
+    // The message names the page that is missing.
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    const fs::path chybi = ui::help::pageOf(ui::help::lastRequest()->file, 27);
+    EXPECT_NE(prompter.asked()[0].text.find(os::wideFromPath(chybi)), std::wstring::npos);
+    EXPECT_NE(os::wideFromPath(chybi).find(os::wideFromPath(vyxcut.path())), std::wstring::npos);
+}
+
+// Without a test's opener the page shows in the program's own help window: help works on
+// a machine where no program opens HTML.
+TEST_F(NapovedaTest, ThePageShowsInTheProgramsOwnHelpWindow)
+{
+    ui::setUrlOpener({});
+    install(vyxcut.path());
+    const fs::path p = stranka(vyxcut.path(), 27);
+    D d(s);
+    d.ensureInitialized();
+    click(d, D::IDC_NAPOVEDA);
+    ui::help::HelpWindow* okno = ui::help::window();
+    ASSERT_NE(okno, nullptr);
+    EXPECT_TRUE(okno->isVisible());
+    EXPECT_EQ(okno->currentPage(), p);
+    EXPECT_TRUE(okno->browser()->toPlainText().contains(QStringLiteral("Nápověda")));
+    EXPECT_TRUE(prompter.asked().empty()) << "no message: the page exists";
+    okno->close();
 }
 
 TEST(NapovedaVData, ThePageOfTheSettingsDialogIsShippedAndCopiedToTheBuild)

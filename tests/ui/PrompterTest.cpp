@@ -82,4 +82,28 @@ TEST(ScriptedPrompter, RestoresThePreviousPrompterWhenItEnds)
     EXPECT_EQ(&ui::prompter(), before);
 }
 
+// The file dialog's filter: the type's name and its pattern, the pattern once.
+TEST(FileFilter, NamesTheTypeAndItsPatternOnce)
+{
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* pattern;
+        const wchar_t* filter;
+    };
+    const Case cases[] = {
+        {L"Výkres DXF", L"*.dxf", L"Výkres DXF (*.dxf)"},
+        {L"Soubor projektu sítě", L"*.vxc", L"Soubor projektu sítě (*.vxc)"},
+        {L"Výkres DXF (*.dxf)", L"*.dxf", L"Výkres DXF (*.dxf)"}, // a name that carries it already
+        {L"Výkres DXF ", L"*.dxf", L"Výkres DXF (*.dxf)"},
+        {L"Všechny soubory", L"", L"Všechny soubory"},
+        {L"", L"*.dxf", L""},
+    };
+    for (const Case& c : cases) {
+        ui::FileRequest r;
+        r.typeName = c.name;
+        r.pattern = c.pattern;
+        EXPECT_EQ(ui::fileFilter(r), c.filter);
+    }
+}
+
 } // namespace

@@ -30,7 +30,7 @@ ls "$projekty" | grep -q '\.tmp$' && { echo "temporary file left"; ls "$projekty
 
 out=$(run "(vyxtest_otevri \"$projekty/Přerov jih.vxc\")") || { echo "cadhost failed (open)"; echo "$out"; exit 1; }
 # The banner of VyxCut and the file it read at start-up are not ours to check.
-got=$(sed -n '/^Command: (vyxtest_otevri/,$p' <<<"$out" | sed -e "s|$projekty|@PROJEKTY@|g")
+got=$(sed -n '/^Příkaz: (vyxtest_otevri/,$p' <<<"$out" | sed -e "s|$projekty|@PROJEKTY@|g")
 expected=$(cat "$here/projekt_soubor.out")
 if [ "$got" != "$expected" ]; then
     echo "output differs:"
