@@ -582,7 +582,7 @@ TEST(DxfReadBounds, FileAboveTheSizeLimitIsRefusedBeforeItIsRead)
     std::unique_ptr<Database> db;
     std::string error;
     EXPECT_EQ(readDrawing(file, db, &error), Status::BadDrawingFile);
-    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    EXPECT_NE(error.find("příliš velký"), std::string::npos) << error;
     EXPECT_EQ(db, nullptr);
 }
 
