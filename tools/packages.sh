@@ -3,7 +3,7 @@
 # packages named as arguments, when they are missing (as root, or with sudo).
 set -euo pipefail
 
-PACKAGES=(cmake ninja-build g++ pkg-config ccache
+PACKAGES=(cmake ninja-build g++ pkg-config ccache lld
           qt6-base-dev libicu-dev libfreetype-dev
           fonts-liberation fonts-dejavu-core
           googletest libgtest-dev libgmock-dev libbenchmark-dev
