@@ -636,7 +636,7 @@ private:
                  std::size_t(p->m_) * std::size_t(p->n_) != p->vertices_.size()))
                 throw DxfReadError(tags_.empty() ? 0 : tags_.front().line,
                                    "síť ploch " + std::to_string(p->m_) + " × " + std::to_string(p->n_) +
-                                       " vrcholů má vrcholů " + std::to_string(p->vertices_.size()));
+                                       " nesouhlasí s počtem vrcholů " + std::to_string(p->vertices_.size()));
         }
     }
 

@@ -545,8 +545,8 @@ TEST(DxfReadBounds, CountsLargerThanTheFileAreErrorsNotAllocationsOrLoops)
          "1000000000000000000", "nevejde"},
         {"mesh face naming a missing vertex", mesh("3", "4", "90\n3\n90\n0\n90\n1\n90\n33\n"), "33", "neukazuje na žádný vrchol"},
         {"polyface face naming a missing vertex", polyface("-9"), "-9", "neukazuje na žádný vrchol"},
-        {"polygon mesh of 3 by 3 with 4 vertices", polygonMesh("3", "3", 4), "", "má vrcholů 4"},
-        {"polygon mesh of 0 by 2 with no vertices", polygonMesh("0", "2", 0), "", "has 0"},
+        {"polygon mesh of 3 by 3 with 4 vertices", polygonMesh("3", "3", 4), "", "počtem vrcholů 4"},
+        {"polygon mesh of 0 by 2 with no vertices", polygonMesh("0", "2", 0), "", "počtem vrcholů 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -706,7 +706,7 @@ TEST(DxfReadNumbers, MalformedHandlesAndHeaderValuesAreErrors)
         ReadResult r = read(d.text());
         EXPECT_EQ(r.status, Status::BadDrawingFile);
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
-        EXPECT_NE(r.error.find("at line "), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find("na řádku "), std::string::npos) << r.error;
     }
 }
 
