@@ -4,6 +4,7 @@
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Dialogs/CVyxTabsDialog.h"
+#include "_Dialogs/VxcDlgCalc.h"
 #include "_Dialogs/VxcDlgTrs.h"
 #include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -87,7 +88,7 @@ const std::array<PolozkaTabulky, CVyxTabCtrl::POCET_STRANEK> kTabulka = {{
     {[] { return prazdna(1323, L"Tabulky", BARVA_STRANKY); }, 450,
      L"Definice tabulek nad řezem (povrchy, pozemky, k.ú.", 22, true},
     // CVxcDlgCalc (tree): painted grey, cannot be chosen
-    {[] { return prazdna(111, L"Průtoky a výpočty", BARVA_STRANKY); }, 450,
+    {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgCalc>(); }, 450,
      L"Výpočty průtoků a kapacit, návrh a posouzení dimenzí potrubí", 0, false},
 }};
 

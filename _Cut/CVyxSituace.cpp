@@ -328,10 +328,24 @@ std::wstring StavZobrazeni(int32_t priznaky)
     return L"Výšky";
 }
 
-double VzdalenostPopisu(CVyxLomBod& bod)
+// The label block is drawn at the label's own scale s (a drawing distance per block unit):
+// its name, 3 high at 2 in the block, ends at 2 s + w in the drawing, and the levels that
+// the stretch moves start half a unit beyond the distance. Computing the distance at
+// another scale than the block is drawn at puts the levels over the name.
+double VzdalenostPopisu(CVyxLomBod& bod, double s)
 {
-    const double s = MeritkoPopisu();
+    if (!(s > 0.0))
+        s = 1.0;
     return 2.0 * s + SirkaMaleho(bod.GetName(), 3.0 * s) + 0.5;
+}
+
+// The scale a label reference is drawn at (its x scale; 1 for none).
+double MeritkoReference(cad::ObjectId id)
+{
+    cad::Database* db = id.database();
+    const auto* r = db ? dynamic_cast<const cad::BlockReference*>(db->peek(id)) : nullptr;
+    const double s = r ? std::fabs(r->scaleFactors().x) : 1.0;
+    return s > 0.0 ? s : 1.0;
 }
 
 } // namespace
@@ -390,14 +404,16 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
             uhel = uhel >= cad::kPi ? uhel - cad::kPi : uhel + cad::kPi;
             zrcadlit = !zrcadlit;
         }
-        VlozeniBloku v(blok, p, hladina, uhel, 1.0, 1.0);
+        // At the label scale, so that texts, ticks and the stretch agree with each other.
+        const double k = s > 0.0 ? s : 1.0;
+        VlozeniBloku v(blok, p, hladina, uhel, k, k);
         if (priznaky & 1)
             v.PridejAtribut(L"OZNS", GetName(), false);
         if (priznaky & 2) {
             v.PridejAtribut(L"POKLOP", TextPoklopu(*this), false);
             v.PridejAtribut(L"DNO", TextDna(*this, priznaky), false);
         }
-        v.PridejDynVlastnost(L"VZDALENOST", VzdalenostPopisu(*this));
+        v.PridejDynVlastnost(L"VZDALENOST", VzdalenostPopisu(*this, k));
         v.NastavZrcadleni(zrcadlit);
         v.NastavZobrazeni(StavZobrazeni(priznaky));
         const ParametryBloku parametry = v.DejParametry();
@@ -517,7 +533,8 @@ void CVyxLomBod::AktualizujPopisLomu(uint64_t, cad::ObjectId idPopisu, int32_t p
         nastav(L"OZNS", GetName());
     r->close();
     ParametryBloku p;
-    p.DynVlastnosti.PridejRealne(L"VZDALENOST", VzdalenostPopisu(*this));
+    // The reference keeps the scale it was drawn at.
+    p.DynVlastnosti.PridejRealne(L"VZDALENOST", VzdalenostPopisu(*this, MeritkoReference(idPopisu)));
     p.DynVlastnosti.PridejText(L"ZOBRAZENI", StavZobrazeni(priznaky));
     NastavDynamickeVlastnosti(idPopisu, p);
 }
@@ -550,7 +567,9 @@ void CVyxUsek::PopisVSituaci(cad::BlockTableRecord* zaznam, int32_t priznaky)
     cad::Database& db = DatabazeZaznamu(zaznam);
     rotace = UhelTextu(rotace, UhelOsyXUcs(db));
     const cad::Point2d stred((a.x + b.x) / 2.0, (a.y + b.y) / 2.0);
-    VlozeniBloku v(n.m_idBloku[rez::BLOK_POPIS_USEKU], stred, n.m_idHladinSite[1], rotace, 1.0, 1.0);
+    // At the label scale, as the text's width was measured.
+    const double s = MeritkoPopisu() > 0.0 ? MeritkoPopisu() : 1.0;
+    VlozeniBloku v(n.m_idBloku[rez::BLOK_POPIS_USEKU], stred, n.m_idHladinSite[1], rotace, s, s);
     ParametryAtributu& atribut = v.PridejAtribut(L"CUT_POPIS_TR", text, zalomeno);
     if (napric) {
         atribut.HorizontalniRezim = 0;
@@ -560,6 +579,18 @@ void CVyxUsek::PopisVSituaci(cad::BlockTableRecord* zaznam, int32_t priznaky)
     const cad::ObjectId id = VytvorReferenciBloku(r, v.DejParametry(), zaznam, false, false);
     if (id.isNull() || !r)
         VYX_THROW("Nepodařilo se vytvořit popis");
+    // Across the section the label stands on the section's middle itself, not on the
+    // point above it that a label along the section uses.
+    if (cad::Attribute* a = nullptr; napric && OtevriAtributProZapis(r, a, L"CUT_POPIS_TR") && a) {
+        const cad::Point3d naStredu(stred.x, stred.y, a->anchorPoint().z);
+        a->setAlignmentPoint(naStredu);
+        if (a->isMultiline()) {
+            cad::MultilineText m = a->multilineText();
+            m.location = naStredu;
+            a->setMultilineText(m);
+        }
+        a->close();
+    }
     if (!OznacPopis(r, POPIS_USEKU, m_pLomBod->GetId()))
         Tiskni(L"\nNepodařilo se přidat informace k popisu úseku");
     r->close();
@@ -582,9 +613,14 @@ void CVyxUsek::AktualizujPopisVSituaci(cad::ObjectId idReference, int32_t prizna
     cad::Attribute* a = nullptr;
     if (OtevriAtributProZapis(r, a, L"CUT_POPIS_TR") && a) {
         if (zalomeno) {
-            cad::MultilineText m = a->multilineText();
-            m.contents = text;
-            m.location = a->position();
+            // The lines gather round the point the single line holds, as when created.
+            cad::MultilineText m = ViceradkovyPodleZarovnani(*a, text);
+            if (a->isMultiline()) {
+                const cad::MultilineText stary = a->multilineText();
+                m.width = stary.width;
+                m.annotative = stary.annotative;
+                m.scales = stary.scales;
+            }
             a->setTextString(text);
             a->convertToMultiline(m);
         } else {

@@ -658,27 +658,7 @@ void CVyxTabsTreeDialog::ShowSelectedInProfile(unsigned polozka)
         Strom()->setFocus();
 }
 
-void CVyxTabsTreeDialog::OnRozbalVse(bool rozbalit)
-{
-    const unsigned vybrana = m_Strom.GetSelectedItem();
-    if (vybrana == 0)
-        return;
-    std::vector<unsigned> polozky;
-    std::function<void(unsigned)> sber = [&](unsigned p) {
-        const unsigned dite = m_Strom.GetChildItem(p);
-        if (dite == 0)
-            return;
-        polozky.push_back(p);
-        for (unsigned d = dite; d != 0; d = m_Strom.GetNextSiblingItem(d))
-            sber(d);
-    };
-    for (unsigned p = vybrana; p != 0; p = m_Strom.GetNextSiblingItem(p))
-        sber(p);
-    for (unsigned p : polozky) {
-        m_Strom.Expand(p, rozbalit ? TVE_EXPAND : TVE_COLLAPSE);
-        nastavRozbaleny(ObjektPolozky(p), rozbalit);
-    }
-}
+void CVyxTabsTreeDialog::OnRozbalVse(bool rozbalit) { RozbalVse(m_Strom, rozbalit, nastavRozbaleny); }
 
 void CVyxTabsTreeDialog::OnVyberVeVykrese()
 {

@@ -5,6 +5,8 @@
 #include "_Cut/CVyxModel.h"
 #include "_Cut/VyxCutObecne.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListCtrl.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListMessages.h"
 
 #include <algorithm>
 
@@ -75,4 +77,29 @@ std::size_t NazevPodKurzorem(const std::vector<std::wstring>& nazvy, int x,
             return i;
     }
     return nazvy.empty() ? 0 : nazvy.size() - 1;
+}
+
+void RozbalVse(const treelist::CTreeListCtrl& strom, bool rozbalit,
+               const std::function<void(CVyxObj*, bool)>& zapamatuj)
+{
+    const unsigned vybrana = strom.GetSelectedItem();
+    if (vybrana == 0)
+        return;
+    // Collected first: expanding a row may change what the walk would see.
+    std::vector<unsigned> polozky;
+    std::function<void(unsigned)> sber = [&](unsigned p) {
+        const unsigned dite = strom.GetChildItem(p);
+        if (dite == 0)
+            return;
+        polozky.push_back(p);
+        for (unsigned d = dite; d != 0; d = strom.GetNextSiblingItem(d))
+            sber(d);
+    };
+    for (unsigned p = vybrana; p != 0; p = strom.GetNextSiblingItem(p))
+        sber(p);
+    for (unsigned p : polozky) {
+        strom.Expand(p, rozbalit ? treelist::TVE_EXPAND : treelist::TVE_COLLAPSE);
+        if (zapamatuj)
+            zapamatuj(reinterpret_cast<CVyxObj*>(strom.SendMessage(treelist::TLM_GETITEMDATA, 0, p)), rozbalit);
+    }
 }

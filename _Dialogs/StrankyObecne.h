@@ -9,6 +9,11 @@
 
 class CVyxCut;
 class CVyxLomBod;
+class CVyxObj;
+
+namespace treelist {
+class CTreeListCtrl;
+}
 
 // The project's height addend (whole metres) when its switch is on, else 0.
 int DoplnekVysky(const CVyxCut* projekt);
@@ -32,3 +37,10 @@ std::vector<std::wstring> RozdelNazvyVazeb(const std::wstring& text);
 // first at which the names joined with ", " reach x, the last beyond the text.
 std::size_t NazevPodKurzorem(const std::vector<std::wstring>& nazvy, int x,
                              const std::function<int(const std::wstring&)>& sirka);
+
+// "Rozbalit vše" (expand) and "Sbalit vše" (collapse) of a tree: the selected row, every
+// later sibling of it and all their descendants, each row that has children, are expanded
+// or collapsed, and the row's object is handed with the new state to `zapamatuj` (which
+// keeps it in the model). Nothing without a selected row.
+void RozbalVse(const treelist::CTreeListCtrl& strom, bool rozbalit,
+               const std::function<void(CVyxObj*, bool)>& zapamatuj);

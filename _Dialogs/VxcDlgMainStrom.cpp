@@ -14,6 +14,7 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Dialogs/CVyxTabsDialog.h"
+#include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgNovaSit.h"
 #include "_Dialogs/VxcDlgNovaTrasa.h"
 #include "_Dialogs/VxcDlgNovaXSit.h"
@@ -665,25 +666,10 @@ void CVxcDlgMain::OnUkazVRezu()
 // collapsed, and their objects remember it for the next filling.
 void CVxcDlgMain::OnRozbalVse(bool rozbalit)
 {
-    const unsigned vybrana = m_Strom.GetSelectedItem();
-    if (vybrana == 0)
-        return;
-    std::vector<unsigned> polozky;
-    std::function<void(unsigned)> sber = [&](unsigned p) {
-        const unsigned dite = m_Strom.GetChildItem(p);
-        if (dite == 0)
-            return;
-        polozky.push_back(p);
-        for (unsigned d = dite; d != 0; d = m_Strom.GetNextSiblingItem(d))
-            sber(d);
-    };
-    for (unsigned p = vybrana; p != 0; p = m_Strom.GetNextSiblingItem(p))
-        sber(p);
-    for (unsigned p : polozky) {
-        m_Strom.Expand(p, rozbalit ? TVE_EXPAND : TVE_COLLAPSE);
-        if (auto* kontejner = dynamic_cast<CVyxBaseCont*>(ObjektPolozky(p)))
-            kontejner->SetRozbaleny(rozbalit);
-    }
+    RozbalVse(m_Strom, rozbalit, [](CVyxObj* o, bool rozbaleny) {
+        if (auto* kontejner = dynamic_cast<CVyxBaseCont*>(o))
+            kontejner->SetRozbaleny(rozbaleny);
+    });
 }
 
 void CVxcDlgMain::OnUpravVlastnosti()

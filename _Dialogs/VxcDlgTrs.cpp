@@ -450,7 +450,11 @@ void CVxcDlgTrs::OnGetDispInfo(NmHdr& hlavicka)
     const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : -1;
     std::wstring text;
     if (sloupec <= 0) {
-        text = objekt->GetName();
+        // The form every object answers: a terrain point has no name of its own but its
+        // order in the section.
+        wchar_t jmeno[MAX_TEXT_BUNKY + 1] = {};
+        objekt->GetName(jmeno, MAX_TEXT_BUNKY + 1);
+        text = jmeno;
     } else if (auto* bod = dynamic_cast<CVyxBod*>(objekt)) {
         switch (sloupec) {
         case 1:

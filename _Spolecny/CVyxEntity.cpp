@@ -305,7 +305,7 @@ bool VytvorAtributy(cad::BlockReference* reference, const ParametryBloku& p, cad
         if (anotativni)
             PridejAktualniMeritko(a, db);
         if (hodnota != p.Atributy.end() && hodnota->second.Viceradkovy) {
-            soucet += a->convertToMultiline();
+            soucet += a->convertToMultiline(ViceradkovyPodleZarovnani(*a, a->textString()));
             // The mtext of the multiline attribute keeps its own scales.
             if (anotativni)
                 if (std::unique_ptr<cad::MText> mtext = a->multilineTextAsMText()) {
@@ -318,6 +318,25 @@ bool VytvorAtributy(cad::BlockReference* reference, const ParametryBloku& p, cad
         a->close();
     }
     return true;
+}
+
+cad::MultilineText ViceradkovyPodleZarovnani(const cad::Attribute& atribut, const std::wstring& obsah)
+{
+    int sloupec = 1;   // centre: centre, aligned, fit, middle
+    if (atribut.horizontalMode() == cad::TextHorzMode::Left)
+        sloupec = 0;
+    else if (atribut.horizontalMode() == cad::TextHorzMode::Right)
+        sloupec = 2;
+    int radek = 2;     // bottom and baseline
+    if (atribut.horizontalMode() == cad::TextHorzMode::Middle || atribut.verticalMode() == cad::TextVertMode::Middle)
+        radek = 1;
+    else if (atribut.verticalMode() == cad::TextVertMode::Top)
+        radek = 0;
+    cad::MultilineText m;
+    m.contents = obsah;
+    m.location = atribut.anchorPoint();
+    m.attachment = radek * 3 + sloupec + 1;
+    return m;
 }
 
 void NastavDynamickeVlastnosti(cad::ObjectId idReference, const ParametryBloku& p)

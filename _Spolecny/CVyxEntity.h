@@ -151,6 +151,10 @@ cad::ObjectId VytvorReferenciBloku(cad::BlockReference*& reference, const Parame
 bool VytvorAtributy(cad::BlockReference* reference, const ParametryBloku& p, cad::BlockTableRecord* zaznam,
                     bool anotativni);
 void NastavDynamickeVlastnosti(cad::ObjectId idReference, const ParametryBloku& p);
+// The multi-line form of an attribute anchored as its single-line alignment is: the same
+// point and the attachment of that corner (middle-left for a text centred at its left
+// end), so that its lines gather round the point the single line held.
+cad::MultilineText ViceradkovyPodleZarovnani(const cad::Attribute& atribut, const std::wstring& obsah);
 // The block definition of that name in the working drawing, loaded from BLOKY when
 // missing; null when it cannot be had.
 cad::ObjectId NactiBlok(const std::wstring& nazev, bool anotativni);

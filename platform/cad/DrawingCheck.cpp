@@ -118,12 +118,12 @@ Status Database::checkAfterRead(std::string* error)
     for (const auto& [id, kind] : tables) {
         auto* t = tableOf(id);
         if (!t || t->kind() != kind || id.isErased())
-            return fail(std::string("the drawing lacks a table (") + SymbolTable(kind).tableName() + ")");
+            return fail(std::string("výkresu chybí tabulka (") + SymbolTable(kind).tableName() + ")");
         for (ObjectId r : t->records(true)) {
             auto* rec = dynamic_cast<const SymbolTableRecord*>(peek(r));
             if (!rec || rec->tableKind() != kind)
-                return fail(std::string("a ") + (peek(r) ? peek(r)->dxfName() : "missing") + " record in the " +
-                            t->tableName() + " table");
+                return fail(std::string("záznam ") + (peek(r) ? peek(r)->dxfName() : "(chybí)") + " v tabulce " +
+                            t->tableName());
         }
     }
 
@@ -139,26 +139,26 @@ Status Database::checkAfterRead(std::string* error)
     auto isBlock = [](const Object* o) { return dynamic_cast<const BlockTableRecord*>(o) != nullptr; };
     const Kept kept[] = {
         {namedObjects_, false, [](const Object* o) { return dynamic_cast<const Dictionary*>(o) != nullptr; },
-         "the named-object dictionary"},
-        {byLayerLinetype_, false, isLinetype, "the linetype ByLayer"},
-        {byBlockLinetype_, false, isLinetype, "the linetype ByBlock"},
-        {continuousLinetype_, false, isLinetype, "the linetype Continuous"},
-        {layerZero_, true, isLayer, "layer 0"},
-        {modelSpace_, true, isBlock, "the model space"},
-        {paperSpace_, false, isBlock, "the paper space"},
-        {currentLayer_, true, isLayer, "the current layer"},
+         "slovník pojmenovaných objektů"},
+        {byLayerLinetype_, false, isLinetype, "typ čáry ByLayer"},
+        {byBlockLinetype_, false, isLinetype, "typ čáry ByBlock"},
+        {continuousLinetype_, false, isLinetype, "typ čáry Continuous"},
+        {layerZero_, true, isLayer, "hladina 0"},
+        {modelSpace_, true, isBlock, "modelový prostor"},
+        {paperSpace_, false, isBlock, "výkresový prostor"},
+        {currentLayer_, true, isLayer, "aktuální hladina"},
         {currentTextStyle_, false, [](const Object* o) { return dynamic_cast<const TextStyleRecord*>(o) != nullptr; },
-         "the current text style"},
+         "aktuální textový styl"},
         {currentDimStyle_, false, [](const Object* o) { return dynamic_cast<const DimStyleRecord*>(o) != nullptr; },
-         "the current dimension style"},
+         "aktuální kótovací styl"},
         {currentMleaderStyle_, false, [](const Object* o) { return dynamic_cast<const MultileaderStyle*>(o) != nullptr; },
-         "the current multileader style"},
+         "aktuální styl multiodkazu"},
         {currentScale_, false, [](const Object* o) { return dynamic_cast<const AnnotationScale*>(o) != nullptr; },
-         "the current annotation scale"},
+         "aktuální měřítko poznámek"},
     };
     for (const Kept& k : kept) {
         if (k.id.isNull() ? k.required : !(live(k.id) && k.fits(peek(k.id))))
-            return fail(std::string("the drawing lacks ") + k.what);
+            return fail(std::string("výkresu chybí ") + k.what);
     }
 
     // Dictionaries from the named-object dictionary: a tree of objects (no entity, no
@@ -188,17 +188,17 @@ Status Database::checkAfterRead(std::string* error)
             const Object* o = peek(id);
             if (dynamic_cast<const Entity*>(o) || dynamic_cast<const SymbolTableRecord*>(o) ||
                 dynamic_cast<const SymbolTable*>(o))
-                return fail("the dictionary entry \"" + os::toUtf8(key) + "\" names a " + o->dxfName());
+                return fail("položka slovníku \"" + os::toUtf8(key) + "\" ukazuje na " + o->dxfName());
             if (onPath.count(id))
-                return fail("the dictionary \"" + os::toUtf8(key) + "\" contains itself");
+                return fail("slovník \"" + os::toUtf8(key) + "\" obsahuje sám sebe");
             if (dynamic_cast<const Dictionary*>(o) && !done.count(id))
                 enter(id);
         }
     }
 
     if (ObjectId block = blockInCycle(*this); !block.isNull())
-        return fail("the block \"" + os::toUtf8(static_cast<const BlockTableRecord*>(peek(block))->name()) +
-                    "\" contains itself");
+        return fail("blok \"" + os::toUtf8(static_cast<const BlockTableRecord*>(peek(block))->name()) +
+                    "\" obsahuje sám sebe");
     return Status::Success;
 }
 

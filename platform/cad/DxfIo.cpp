@@ -242,12 +242,12 @@ bool DxfTagReader::next(DxfTag& tag)
         auto r = std::from_chars(codeLine.data() + a, codeLine.data() + b, code);
         if (a == b || r.ec != std::errc() || r.ptr != codeLine.data() + b) {
             bad_ = true;
-            error_ = "bad group code at line " + std::to_string(line_);
+            error_ = "chybný kód skupiny na řádku " + std::to_string(line_);
             return false;
         }
         if (!readLine(value)) {
             bad_ = true;
-            error_ = "missing value at line " + std::to_string(line_ + 1);
+            error_ = "chybí hodnota na řádku " + std::to_string(line_ + 1);
             return false;
         }
         if (code == 999)
@@ -377,7 +377,7 @@ std::string quoted(std::string_view v)
 
 [[noreturn]] void fail(const DxfTag& tag, const std::string& what)
 {
-    throw DxfReadError(tag.line, what + " (group code " + std::to_string(tag.code) + ")");
+    throw DxfReadError(tag.line, what + " (kód skupiny " + std::to_string(tag.code) + ")");
 }
 
 } // namespace
@@ -386,7 +386,7 @@ std::string DxfReadError::describe() const
 {
     std::string s = what();
     if (line_ != 0)
-        s += " at line " + std::to_string(line_);
+        s += " na řádku " + std::to_string(line_);
     return s;
 }
 
@@ -399,19 +399,19 @@ long long DxfRecord::parseInteger(const DxfTag& tag)
     bool ok = !digits.empty() &&
               std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!ok)
-        fail(tag, "not an integer: " + quoted(tag.value));
+        fail(tag, "není celé číslo: " + quoted(tag.value));
     if (v.front() == '+')
         v.remove_prefix(1);
     long long r = 0;
     auto res = std::from_chars(v.data(), v.data() + v.size(), r);
     if (res.ec != std::errc() || res.ptr != v.data() + v.size())
-        fail(tag, "integer out of range: " + quoted(tag.value));
+        fail(tag, "celé číslo mimo rozsah: " + quoted(tag.value));
     return r;
 }
 
 void DxfRecord::throwOutOfRange(const DxfTag& tag)
 {
-    fail(tag, "value out of range: " + quoted(tag.value));
+    fail(tag, "hodnota mimo rozsah: " + quoted(tag.value));
 }
 
 double DxfRecord::toReal(const DxfTag& tag)
@@ -422,16 +422,16 @@ double DxfRecord::toReal(const DxfTag& tag)
     double d = 0.0;
     auto res = std::from_chars(v.data(), v.data() + v.size(), d);
     if (res.ptr != v.data() + v.size() || v.empty())
-        fail(tag, "not a number: " + quoted(tag.value));
+        fail(tag, "není číslo: " + quoted(tag.value));
     if (res.ec == std::errc::result_out_of_range) {
         // Too small to hold is zero (or the nearest denormal); too large is an error.
         std::string copy(v);
         d = std::strtod(copy.c_str(), nullptr);
     } else if (res.ec != std::errc()) {
-        fail(tag, "not a number: " + quoted(tag.value));
+        fail(tag, "není číslo: " + quoted(tag.value));
     }
     if (!std::isfinite(d))
-        fail(tag, "number out of range: " + quoted(tag.value));
+        fail(tag, "číslo mimo rozsah: " + quoted(tag.value));
     return d;
 }
 
@@ -462,14 +462,14 @@ Handle DxfRecord::toHandle(const DxfTag& tag)
     bool hex = !v.empty() && std::all_of(v.begin(), v.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
     });
-    fail(tag, (hex ? "handle out of range: " : "not a handle: ") + quoted(tag.value));
+    fail(tag, (hex ? "identifikátor objektu mimo rozsah: " : "není identifikátor objektu: ") + quoted(tag.value));
 }
 
 std::size_t DxfRecord::toCount(const DxfTag& tag, std::size_t limit)
 {
     long long n = parseInteger(tag);
     if (n < 0 || static_cast<unsigned long long>(n) > limit)
-        fail(tag, "count " + std::to_string(n) + " does not fit the record (at most " + std::to_string(limit) + ")");
+        fail(tag, "počet " + std::to_string(n) + " se do záznamu nevejde (nejvýše " + std::to_string(limit) + ")");
     return static_cast<std::size_t>(n);
 }
 

@@ -479,8 +479,8 @@ private:
             } else if (table) {
                 if (auto obj = makeRecord(name)) {
                     if (static_cast<const SymbolTableRecord&>(*obj).tableKind() != table->kind())
-                        throw DxfReadError(in_.recordLine(), "a " + std::string(name) + " record in the " +
-                                                                 table->tableName() + " table");
+                        throw DxfReadError(in_.recordLine(), "záznam " + std::string(name) + " v tabulce " +
+                                                                 table->tableName());
                     obj->readDxf(r);
                     renameIfTaken(*table, static_cast<SymbolTableRecord&>(*obj));
                     ObjectId id = idOf(r, name == "DIMSTYLE" ? 105 : 5);
@@ -613,8 +613,8 @@ private:
                         // Faces follow the vertices they name.
                         if (t && std::abs(static_cast<long long>(f[std::size_t(i)])) >
                                      static_cast<long long>(p->vertices_.size()))
-                            throw DxfReadError(t->line, "face corner " + std::to_string(f[std::size_t(i)]) +
-                                                            " names no vertex of the mesh");
+                            throw DxfReadError(t->line, "roh plochy " + std::to_string(f[std::size_t(i)]) +
+                                                            " neukazuje na žádný vrchol sítě");
                     }
                     p->faces_.push_back(f);
                 } else {
@@ -635,8 +635,8 @@ private:
                 (p->m_ < 1 || p->n_ < 1 ||
                  std::size_t(p->m_) * std::size_t(p->n_) != p->vertices_.size()))
                 throw DxfReadError(tags_.empty() ? 0 : tags_.front().line,
-                                   "polygon mesh of " + std::to_string(p->m_) + " by " + std::to_string(p->n_) +
-                                       " vertices has " + std::to_string(p->vertices_.size()));
+                                   "síť ploch " + std::to_string(p->m_) + " × " + std::to_string(p->n_) +
+                                       " nesouhlasí s počtem vrcholů " + std::to_string(p->vertices_.size()));
         }
     }
 

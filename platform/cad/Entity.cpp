@@ -736,7 +736,7 @@ void SubDMesh::readFields(const DxfRecord& record)
         for (std::size_t i = 0; i < n; ++i, ++t) {
             int index = DxfRecord::toInteger<int>(*t);
             if (index < 0 || std::size_t(index) >= vertices_.size())
-                throw DxfReadError(t->line, "face corner " + std::to_string(index) + " names no vertex of the mesh");
+                throw DxfReadError(t->line, "roh plochy " + std::to_string(index) + " neukazuje na žádný vrchol sítě");
             face.push_back(index);
         }
         faces_.push_back(std::move(face));

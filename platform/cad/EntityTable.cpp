@@ -285,8 +285,8 @@ void Table::readFields(const DxfRecord& record)
     int rows = rowsTag ? int(DxfRecord::toCount(*rowsTag, limit)) : 0;
     int cols = colsTag ? int(DxfRecord::toCount(*colsTag, limit)) : 0;
     if (std::size_t(rows) * std::size_t(cols) > limit)
-        throw DxfReadError(rowsTag->line, "a table of " + std::to_string(rows) + " by " + std::to_string(cols) +
-                                              " cells does not fit its record");
+        throw DxfReadError(rowsTag->line, "tabulka " + std::to_string(rows) + " × " + std::to_string(cols) +
+                                              " buněk se do svého záznamu nevejde");
     rowHeights_.clear();
     columnWidths_.clear();
     for (const DxfTag* t = r.begin(); t < r.end(); ++t) {
@@ -304,7 +304,7 @@ void Table::readFields(const DxfRecord& record)
     auto mergeSize = [&](const DxfTag& t, int room) {
         int n = DxfRecord::toInteger<int>(t);
         if (n < 0 || n > room)
-            throw DxfReadError(t.line, "a cell merged over " + std::to_string(n) + " cells runs outside the table");
+            throw DxfReadError(t.line, "buňka sloučená přes " + std::to_string(n) + " buněk sahá mimo tabulku");
         return std::max(n, 1);
     };
     for (const DxfTag* t = r.begin(); t < r.end(); ++t) {
@@ -339,8 +339,8 @@ void Table::readFields(const DxfRecord& record)
                     Cell& covered = at(row + dr, col + dc);
                     if (covered.merged || covered.mergeWidth > 1 || covered.mergeHeight > 1 || m.merged)
                         throw DxfReadError(rowsTag ? rowsTag->line : 0,
-                                           "merged cells overlap at row " + std::to_string(row + dr + 1) +
-                                               ", column " + std::to_string(col + dc + 1));
+                                           "sloučené buňky se překrývají v řádku " + std::to_string(row + dr + 1) +
+                                               ", sloupci " + std::to_string(col + dc + 1));
                     covered.merged = true;
                 }
         }

@@ -1059,10 +1059,10 @@ void BlockTableRecord::readDynamicParameters(const DxfRecord& items)
     const DxfTag* end = items.end();
     auto count = [&](long long limit) {
         if (t >= end || t->code != 1071)
-            throw DxfReadError(t < end ? t->line : 0, "damaged dynamic-block parameters");
+            throw DxfReadError(t < end ? t->line : 0, "poškozené parametry dynamického bloku");
         long long n = DxfRecord::toInteger(*t++);
         if (n < 0 || n > limit)
-            throw DxfReadError(t[-1].line, "damaged dynamic-block parameters");
+            throw DxfReadError(t[-1].line, "poškozené parametry dynamického bloku");
         return n;
     };
     while (t + 15 < end) {

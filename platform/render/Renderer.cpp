@@ -852,13 +852,13 @@ QImage renderExtents(const cad::Database& db, const ImageRequest& request, std::
     const cad::ObjectId space = layoutSpace(db, request.layout);
     if (space.isNull()) {
         if (error)
-            *error = "the drawing has no layout named " + os::toUtf8(request.layout);
+            *error = "výkres nemá rozvržení " + os::toUtf8(request.layout);
         return {};
     }
     if (!(request.size.width() > 0 && request.size.height() > 0 && request.size.width() <= 16384 &&
           request.size.height() <= 16384)) {
         if (error)
-            *error = "the picture size must be between 1 and 16384 pixels each way";
+            *error = "velikost obrázku musí být v obou směrech 1 až 16384 pixelů";
         return {};
     }
     const ViewTransform view = ViewTransform::fitting(drawingExtents(db, space), request.size);
@@ -875,7 +875,7 @@ bool savePng(const QImage& image, const std::filesystem::path& png, std::string*
     buffer.open(QIODevice::WriteOnly);
     if (image.isNull() || !image.save(&buffer, "PNG")) {
         if (error)
-            *error = "cannot encode the picture";
+            *error = "obrázek nelze zakódovat do PNG";
         return false;
     }
     // Written beside the target and renamed over it, so a failure leaves no half picture.
@@ -887,14 +887,21 @@ bool savePng(const QImage& image, const std::filesystem::path& png, std::string*
             out.write(bytes.constData(), bytes.size());
             out.close();
             if (!out)
-                throw std::runtime_error("the file cannot be written");
+                throw std::runtime_error("soubor nelze otevřít pro zápis");
         }
         os::renamePath(temporary, png);
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        if (error)
+            *error = "nelze zapsat " + os::displayPath(png) + ": dočasný soubor nelze přejmenovat (chyba " +
+                     std::to_string(e.code().value()) + ")";
+        return false;
     } catch (const std::exception& e) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         if (error)
-            *error = "cannot write " + os::displayPath(png) + ": " + e.what();
+            *error = "nelze zapsat " + os::displayPath(png) + ": " + e.what();
         return false;
     }
     return true;
@@ -914,7 +921,7 @@ bool renderDrawingFile(const std::filesystem::path& drawing, const std::filesyst
     std::string why;
     if (cad::readDrawing(drawing, db, &why) != cad::Status::Success || !db) {
         if (error)
-            *error = "cannot read " + os::displayPath(drawing) + ": " + why;
+            *error = "nelze načíst " + os::displayPath(drawing) + ": " + why;
         return false;
     }
     return renderToFile(*db, png, request, error);

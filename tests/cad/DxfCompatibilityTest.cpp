@@ -145,10 +145,10 @@ TEST(DxfTags, LineEndsCommentsAndBlanksGiveTheSameTags)
 TEST(DxfTags, MalformedPairsNameTheirLine)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"0\nSECTION\nx\nHEADER\n", "bad group code at line 3"},
-        {"0\nSECTION\n2\nHEADER\n\n0\nENDSEC\n", "bad group code at line 5"},
-        {"0\nSECTION\n2", "missing value at line 4"},
-        {"0\nSECTION\n2.5\nHEADER\n", "bad group code at line 3"},
+        {"0\nSECTION\nx\nHEADER\n", "chybný kód skupiny na řádku 3"},
+        {"0\nSECTION\n2\nHEADER\n\n0\nENDSEC\n", "chybný kód skupiny na řádku 5"},
+        {"0\nSECTION\n2", "chybí hodnota na řádku 4"},
+        {"0\nSECTION\n2.5\nHEADER\n", "chybný kód skupiny na řádku 3"},
     };
     for (auto [text, message] : cases) {
         std::vector<DxfTag> tags;

@@ -376,12 +376,12 @@ TEST(DxfReadStructure, DrawingsWhoseTablesOrBlocksLoopOrMixKindsAreRefused)
     {
         DrawingText d;
         d.blockRecords = "0\nLAYER\n5\n60\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nCIZI\n70\n0\n";
-        cases.push_back({"layer in the block table", d, "a LAYER record in the BLOCK_RECORD table"});
+        cases.push_back({"layer in the block table", d, "záznam LAYER v tabulce BLOCK_RECORD"});
     }
     {
         DrawingText d;
         d.layers = "0\nBLOCK_RECORD\n5\n61\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\nBLOK\n";
-        cases.push_back({"block record in the layer table", d, "a BLOCK_RECORD record in the LAYER table"});
+        cases.push_back({"block record in the layer table", d, "záznam BLOCK_RECORD v tabulce LAYER"});
     }
     auto blockWithInsert = [](DrawingText& d, const std::string& handle, const std::string& name,
                               const std::string& inserted) {
@@ -396,19 +396,19 @@ TEST(DxfReadStructure, DrawingsWhoseTablesOrBlocksLoopOrMixKindsAreRefused)
     {
         DrawingText d;
         blockWithInsert(d, "70", "SAM", "SAM");
-        cases.push_back({"block inserts itself", d, "contains itself"});
+        cases.push_back({"block inserts itself", d, "obsahuje sám sebe"});
     }
     {
         DrawingText d;
         blockWithInsert(d, "70", "TAM", "SEM");
         blockWithInsert(d, "80", "SEM", "TAM");
-        cases.push_back({"two blocks insert each other", d, "contains itself"});
+        cases.push_back({"two blocks insert each other", d, "obsahuje sám sebe"});
     }
     {
         DrawingText d;
         d.entities = "0\nINSERT\n5\n90\n330\n1F\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockReference\n2\n*Model_Space\n"
                      "10\n0.0\n20\n0.0\n30\n0.0\n";
-        cases.push_back({"model space inserts itself", d, "contains itself"});
+        cases.push_back({"model space inserts itself", d, "obsahuje sám sebe"});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -531,22 +531,22 @@ TEST(DxfReadBounds, CountsLargerThanTheFileAreErrorsNotAllocationsOrLoops)
         const char* message;
     };
     const Case cases[] = {
-        {"table of 40000 by 40000 cells", table("40000", "40000", cell("1", "1")), "40000", "does not fit"},
-        {"negative row count", table("-2", "1", cell("1", "1")), "-2", "does not fit"},
+        {"table of 40000 by 40000 cells", table("40000", "40000", cell("1", "1")), "40000", "nevejde"},
+        {"negative row count", table("-2", "1", cell("1", "1")), "-2", "nevejde"},
         {"cell merged 2000000000 by 2000000000", table("1", "1", cell("2000000000", "2000000000")), "2000000000",
-         "runs outside the table"},
+         "sahá mimo tabulku"},
         {"merges that overlap", table("2", "2", cell("2", "2") + cell("1", "2") + cell("1", "1") + cell("1", "1")), "",
-         "overlap"},
+         "překrývají"},
         {"mesh of 10^18 vertices", mesh("1000000000000000000", "4", "90\n3\n90\n0\n90\n1\n90\n2\n"),
-         "1000000000000000000", "does not fit"},
+         "1000000000000000000", "nevejde"},
         {"mesh face list of 10^18 items", mesh("3", "1000000000000000000", "90\n3\n90\n0\n90\n1\n90\n2\n"),
-         "1000000000000000000", "does not fit"},
+         "1000000000000000000", "nevejde"},
         {"mesh face of 10^18 corners", mesh("3", "4", "90\n1000000000000000000\n90\n0\n90\n1\n90\n2\n"),
-         "1000000000000000000", "does not fit"},
-        {"mesh face naming a missing vertex", mesh("3", "4", "90\n3\n90\n0\n90\n1\n90\n33\n"), "33", "names no vertex"},
-        {"polyface face naming a missing vertex", polyface("-9"), "-9", "names no vertex"},
-        {"polygon mesh of 3 by 3 with 4 vertices", polygonMesh("3", "3", 4), "", "has 4"},
-        {"polygon mesh of 0 by 2 with no vertices", polygonMesh("0", "2", 0), "", "has 0"},
+         "1000000000000000000", "nevejde"},
+        {"mesh face naming a missing vertex", mesh("3", "4", "90\n3\n90\n0\n90\n1\n90\n33\n"), "33", "neukazuje na žádný vrchol"},
+        {"polyface face naming a missing vertex", polyface("-9"), "-9", "neukazuje na žádný vrchol"},
+        {"polygon mesh of 3 by 3 with 4 vertices", polygonMesh("3", "3", 4), "", "počtem vrcholů 4"},
+        {"polygon mesh of 0 by 2 with no vertices", polygonMesh("0", "2", 0), "", "počtem vrcholů 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -560,7 +560,7 @@ TEST(DxfReadBounds, CountsLargerThanTheFileAreErrorsNotAllocationsOrLoops)
         EXPECT_EQ(r.status, Status::BadDrawingFile);
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
         if (!c.badValue.empty()) {
-            EXPECT_NE(r.error.find("at line " + std::to_string(lineOf(text, c.badValue))), std::string::npos) << r.error;
+            EXPECT_NE(r.error.find("na řádku " + std::to_string(lineOf(text, c.badValue))), std::string::npos) << r.error;
         }
     }
     // Within bounds the same records read.
@@ -611,7 +611,7 @@ TEST(DxfReadBounds, LoneLargeHandleAllocatesInProportionToTheFile)
         big.entities = line(handle);
         ReadResult bad = read(big.text());
         EXPECT_EQ(bad.status, Status::BadDrawingFile);
-        EXPECT_NE(bad.error.find("handle out of range"), std::string::npos) << bad.error;
+        EXPECT_NE(bad.error.find("identifikátor objektu mimo rozsah"), std::string::npos) << bad.error;
     }
     DrawingText seed;
     seed.header += "9\n$HANDSEED\n5\nFFFFFFFFFFFFFFFF\n";
@@ -628,22 +628,22 @@ TEST(DxfReadNumbers, MalformedOrOutOfRangeValuesAreErrorsNamingTheirLine)
         const char* message;
     };
     const Case cases[] = {
-        {".1e300", "10.0", "not an integer"},
-        {"1e300", "10.0", "not an integer"},
-        {"12abc", "10.0", "not an integer"},
-        {"-9223372036854775808", "10.0", "out of range"},
-        {"99999999999999999999", "10.0", "out of range"},
-        {"40000", "10.0", "out of range"},
-        {"300", "10.0", "out of range"},
-        {"", "10.0", "not an integer"},
-        {"+-3", "10.0", "not an integer"},
-        {"0x10", "10.0", "not an integer"},
-        {"1", "1.5x", "not a number"},
-        {"1", "nan", "out of range"},
-        {"1", "inf", "out of range"},
-        {"1", "1e999", "out of range"},
-        {"1", "", "not a number"},
-        {"1", "1,5", "not a number"},
+        {".1e300", "10.0", "není celé číslo"},
+        {"1e300", "10.0", "není celé číslo"},
+        {"12abc", "10.0", "není celé číslo"},
+        {"-9223372036854775808", "10.0", "mimo rozsah"},
+        {"99999999999999999999", "10.0", "mimo rozsah"},
+        {"40000", "10.0", "mimo rozsah"},
+        {"300", "10.0", "mimo rozsah"},
+        {"", "10.0", "není celé číslo"},
+        {"+-3", "10.0", "není celé číslo"},
+        {"0x10", "10.0", "není celé číslo"},
+        {"1", "1.5x", "není číslo"},
+        {"1", "nan", "mimo rozsah"},
+        {"1", "inf", "mimo rozsah"},
+        {"1", "1e999", "mimo rozsah"},
+        {"1", "", "není číslo"},
+        {"1", "1,5", "není číslo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.color) + " / " + c.endX);
@@ -655,7 +655,7 @@ TEST(DxfReadNumbers, MalformedOrOutOfRangeValuesAreErrorsNamingTheirLine)
         ReadResult r = read(text);
         EXPECT_EQ(r.status, Status::BadDrawingFile);
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
-        EXPECT_NE(r.error.find("at line " + std::to_string(lineNo)), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find("na řádku " + std::to_string(lineNo)), std::string::npos) << r.error;
     }
 }
 
@@ -691,12 +691,12 @@ TEST(DxfReadNumbers, MalformedHandlesAndHeaderValuesAreErrors)
         const char* message;
     };
     const Case cases[] = {
-        {"handle with a stray letter", "", line("10G"), "not a handle"},
-        {"empty handle", "", line(""), "not a handle"},
-        {"units in words", "9\n$INSUNITS\n70\nmm\n", "", "not an integer"},
-        {"units beyond an int", "9\n$INSUNITS\n70\n4294967296\n", "", "out of range"},
-        {"scale not finite", "9\n$LTSCALE\n40\ninf\n", "", "out of range"},
-        {"seed not hexadecimal", "9\n$HANDSEED\n5\n-1\n", "", "not a handle"},
+        {"handle with a stray letter", "", line("10G"), "není identifikátor objektu"},
+        {"empty handle", "", line(""), "není identifikátor objektu"},
+        {"units in words", "9\n$INSUNITS\n70\nmm\n", "", "není celé číslo"},
+        {"units beyond an int", "9\n$INSUNITS\n70\n4294967296\n", "", "mimo rozsah"},
+        {"scale not finite", "9\n$LTSCALE\n40\ninf\n", "", "mimo rozsah"},
+        {"seed not hexadecimal", "9\n$HANDSEED\n5\n-1\n", "", "není identifikátor objektu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -706,7 +706,7 @@ TEST(DxfReadNumbers, MalformedHandlesAndHeaderValuesAreErrors)
         ReadResult r = read(d.text());
         EXPECT_EQ(r.status, Status::BadDrawingFile);
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
-        EXPECT_NE(r.error.find("at line "), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find("na řádku "), std::string::npos) << r.error;
     }
 }
 

@@ -42,8 +42,9 @@ protected:
         s->PrepocitejRozsah();
         return t;
     }
-    // A service connection joined at a point of a route, its first point there.
-    CVyxPripojka* pripojka(CVyxSit* s, const std::wstring& nazev, CVyxLomBod* napojeni,
+    // A service connection joined at a point of a route (a break or a terrain point), its
+    // first point there.
+    CVyxPripojka* pripojka(CVyxSit* s, const std::wstring& nazev, CVyxBod* napojeni,
                            std::initializer_list<std::pair<double, double>> body)
     {
         auto* p = new CVyxPripojka(s, nazev, L"p");

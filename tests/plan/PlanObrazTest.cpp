@@ -15,7 +15,9 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 
 using namespace proftest;
 
@@ -222,6 +224,51 @@ TEST_F(PlanObrazTest, APlausibleSewerDesignAtOneToFiveHundred)
     std::filesystem::create_directories(slozka);
     std::string chyba;
     EXPECT_TRUE(render::savePng(obraz, slozka / "situace_navrh.png", &chyba)) << chyba;
+    // A close look at the bend S4 and the route label, where the texts are read.
+    const render::ViewTransform detail(cad::Point2d(1208.0, 1726.0), 30.0, QSize(1200, 800));
+    EXPECT_TRUE(render::savePng(render::renderToImage(db(), detail, volby), slozka / "situace_navrh_detail.png", &chyba))
+        << chyba;
+
+    // The drawn boxes of the attributes (text boxes as the renderer lays them out).
+    std::map<cad::ObjectId, std::vector<cad::Point2d>> krabice;
+    render::walkGeometry(db(), db().modelSpace(), [&](const render::GeometryItem& g) {
+        if (g.kind == render::GeometryItem::Kind::Text)
+            for (const cad::Point2d& b : g.points)
+                krabice[g.innermost()].push_back(b);
+        return true;
+    });
+    // A break label's name and its levels lie apart along the label, with a gap; the name
+    // keeps the height of the small style at 1:500 (3 mm on paper: 1.5 m).
+    int lomu = 0;
+    for (cad::ObjectId id : model()->entities()) {
+        const auto* r = peek<cad::BlockReference>(id);
+        if (!r || r->attributeByTag(L"OZNS").isNull() || r->attributeByTag(L"POKLOP").isNull())
+            continue;
+        // The fixture's other routes carry no names: only this route's labels count.
+        if (peek<cad::Attribute>(r->attributeByTag(L"OZNS"))->textString().empty())
+            continue;
+        ++lomu;
+        const cad::Vector2d podel(std::cos(r->rotation()), std::sin(r->rotation()));
+        auto usek = [&](const wchar_t* tag) {
+            const auto& body = krabice[r->attributeByTag(tag)];
+            double od = 1e300, po = -1e300;
+            for (const cad::Point2d& b : body) {
+                od = std::min(od, b.x * podel.x + b.y * podel.y);
+                po = std::max(po, b.x * podel.x + b.y * podel.y);
+            }
+            EXPECT_FALSE(body.empty()) << os::toUtf8(tag);
+            return std::make_pair(od, po);
+        };
+        const auto jmeno = usek(L"OZNS");
+        const auto* oz = peek<cad::Attribute>(r->attributeByTag(L"OZNS"));
+        EXPECT_NEAR(oz->height(), 1.5, 1e-9) << os::toUtf8(oz->textString());
+        for (const wchar_t* tag : {L"POKLOP", L"DNO"}) {
+            const auto vyska = usek(tag);
+            const double mezera = std::max(vyska.first - jmeno.second, jmeno.first - vyska.second);
+            EXPECT_GT(mezera, 0.2) << os::toUtf8(oz->textString()) << " " << os::toUtf8(tag);
+        }
+    }
+    EXPECT_EQ(lomu, 7);
 
     // Every attribute of every label reads from left to right.
     cad::BlockTableRecord* ms = model();

@@ -546,6 +546,7 @@ TEST_F(SituaceTest, SectionLabelsStandAcrossOrWrap)
     EXPECT_FALSE(at->isMultiline());
     EXPECT_EQ(at->horizontalMode(), cad::TextHorzMode::Left);
     EXPECT_EQ(at->verticalMode(), cad::TextVertMode::Middle);
+    EXPECT_EQ(at->anchorPoint(), cad::Point3d(1002, 2200, 0)) << "on the section's middle";
 
     const cad::ObjectId delsi = stitky(POPIS_USEKU, bod(e, 1)->GetId()).at(0).id;
     const auto* zalomeny = peek<cad::Attribute>(peek<cad::BlockReference>(delsi)->attributeByTag(L"CUT_POPIS_TR"));
@@ -600,6 +601,14 @@ TEST_F(SituaceTest, AWrappedSectionLabelIsWrittenAsAMultilineAttribute)
     ASSERT_EQ(radky.size(), 2u);
     EXPECT_NEAR(radky[0].y, radky[1].y, 1e-6) << "the label stands across the section";
     EXPECT_GT(std::abs(radky[0].x - radky[1].x), at->height());
+    // The two lines lie one on each side of the point the label stands on, as the single
+    // line it replaces is centred there: not both to one side of it.
+    EXPECT_EQ(zpet->multilineText().attachment, int(cad::MText::MiddleLeft));
+    const cad::Point3d kotva = zpet->multilineText().location;
+    EXPECT_NEAR(kotva.y, 2200.0, 1e-9);
+    EXPECT_NEAR(kotva.x, 1006.0, 1e-9) << "at the section's middle";
+    EXPECT_LT(std::min(radky[0].x, radky[1].x), kotva.x);
+    EXPECT_GT(std::max(radky[0].x, radky[1].x), kotva.x);
     const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
     std::filesystem::create_directories(slozka);
     render::ImageRequest obraz;

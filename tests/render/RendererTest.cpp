@@ -398,10 +398,10 @@ TEST(Renderer, PictureFilesOfDrawings)
         const char* message;
     };
     const Case cases[] = {
-        {"missing drawing", dir / "none.dxf", dir / "a.png", L"", QSize(10, 10), "cannot read"},
-        {"unknown layout", drawing, dir / "a.png", L"Nic", QSize(10, 10), "no layout named Nic"},
-        {"empty picture", drawing, dir / "a.png", L"", QSize(0, 10), "picture size"},
-        {"folder that is not there", drawing, dir / "none" / "a.png", L"", QSize(10, 10), "cannot write"},
+        {"missing drawing", dir / "none.dxf", dir / "a.png", L"", QSize(10, 10), "nelze načíst"},
+        {"unknown layout", drawing, dir / "a.png", L"Nic", QSize(10, 10), "nemá rozvržení Nic"},
+        {"empty picture", drawing, dir / "a.png", L"", QSize(0, 10), "velikost obrázku"},
+        {"folder that is not there", drawing, dir / "none" / "a.png", L"", QSize(10, 10), "nelze zapsat"},
     };
     for (const Case& c : cases) {
         render::ImageRequest r;
