@@ -23,7 +23,7 @@
 #include <cstdio>
 #include <memory>
 
-std::map<int32_t, CVyxBod*> g_pointIds;
+MapaBodu g_pointIds;
 
 void ClearPointIds() { g_pointIds.clear(); }
 
@@ -32,10 +32,10 @@ CVyxBod* ReadPointRef(os::Archive& ar)
     const int32_t index = static_cast<int32_t>(ar.readDword());
     if (index == 0)
         return nullptr;
-    const auto it = g_pointIds.find(index);
-    if (it == g_pointIds.end())
+    CVyxBod* bod = g_pointIds.najdi(index);
+    if (!bod)
         VYX_THROW("Index nenalezen v mapě bodů");
-    return it->second;
+    return bod;
 }
 
 void WritePointRef(os::Archive& ar, const CVyxBod* bod)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "_Cut/CVyxBaseClass.h"
+#include "_Cut/MapaBodu.h"
 #include "_Spolecny/CVyxLine.h"   // TOLERANCE_BODU, the settings' point tolerance
 
 #include "cad/Geometry.h"
@@ -266,7 +267,7 @@ private:
 };
 
 // Save index -> point of the project file being written or read.
-extern std::map<int32_t, CVyxBod*> g_pointIds;
+extern MapaBodu g_pointIds;
 void ClearPointIds();
 
 // Reads a point reference (int32 save index): 0 gives none; an index missing from

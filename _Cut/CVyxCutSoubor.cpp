@@ -471,6 +471,9 @@ void CVyxCut::NactiBodyASite(os::Archive& ar)
     if (dialog.Existuje() && pocet != 0)
         nastavKrok(int32_t(200 / pocet));
     ClearPointIds();
+    // The save numbers the points 1 ... n: room for them at once (a damaged count gets no
+    // more than a bounded guess, the rest grows as entries arrive).
+    g_pointIds.reserve(std::size_t(std::min<uint64_t>(pocet, uint64_t(1) << 20)));
     for (uint64_t i = 0; i < pocet; ++i) {
         krok();
         const uint16_t druh = ar.readWordUnsigned();
@@ -485,13 +488,13 @@ void CVyxCut::NactiBodyASite(os::Archive& ar)
         bod.release();
     }
     std::vector<int32_t> indexy;
+    indexy.reserve(std::size_t(std::min<uint64_t>(pocet, uint64_t(1) << 20)));
     for (const auto& [index, bod] : g_pointIds)
         indexy.push_back(index);
     for (int32_t index : indexy) {
         krok();
-        const auto it = g_pointIds.find(index);
-        if (it != g_pointIds.end())
-            it->second->Serialize(ar);
+        if (CVyxBod* bod = g_pointIds.najdi(index))
+            bod->Serialize(ar);
     }
     // Second terrain points travel inside their owner's record; one listed on its own is
     // read and dropped.

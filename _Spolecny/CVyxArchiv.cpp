@@ -2,6 +2,7 @@
 
 #include "_Spolecny/CVyxFunkce.h"
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -62,11 +63,27 @@ void SerializujPevnyRetezec(os::Archive& ar, wchar_t* buffer, int n, bool ukonce
 
     if (n < 0)
         return;
-    const std::string bajty = ar.readBytes(2 * (static_cast<std::size_t>(n) + 1));
+    // The whole field is read before the caller's buffer changes (a field cut short by the
+    // end of the file leaves it as it was); the short fields of the records without a heap
+    // buffer.
+    const std::size_t jednotek = static_cast<std::size_t>(n) + 1;
+    char16_t male[128];
+    std::u16string velke;
+    const char16_t* pole = male;
+    if (jednotek <= std::size(male)) {
+        for (std::size_t i = 0; i < jednotek; ++i)
+            male[i] = ar.readUnit();
+    } else {
+        const std::string bajty = ar.readBytes(2 * jednotek);
+        velke.resize(jednotek);
+        for (std::size_t i = 0; i < jednotek; ++i)
+            velke[i] = static_cast<char16_t>(static_cast<unsigned char>(bajty[2 * i]) |
+                                             (static_cast<unsigned char>(bajty[2 * i + 1]) << 8));
+        pole = velke.data();
+    }
     bool ukoncen = false;
     for (int i = 0; i <= n; ++i) {
-        buffer[i] = static_cast<wchar_t>(static_cast<unsigned char>(bajty[2 * i]) |
-                                         (static_cast<unsigned char>(bajty[2 * i + 1]) << 8));
+        buffer[i] = static_cast<wchar_t>(pole[i]);
         ukoncen = ukoncen || buffer[i] == 0;
     }
     if (!ukoncen)

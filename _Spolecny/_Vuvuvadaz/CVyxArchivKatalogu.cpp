@@ -2,13 +2,21 @@
 
 #include "_Spolecny/CVyxArchiv.h"
 
+#include <iterator>
 #include <vector>
 
 std::wstring CtiPevnyText(os::Archive& ar, std::size_t n, bool ukonceny)
 {
-    std::vector<wchar_t> buffer(n + 2, L'\0');
-    SerializujPevnyRetezec(ar, buffer.data(), static_cast<int>(n), ukonceny);
-    return std::wstring(buffer.data());
+    // The fields are a few units long: a buffer on the stack, not on the heap.
+    wchar_t male[64] = {};
+    std::vector<wchar_t> velky;
+    wchar_t* buffer = male;
+    if (n + 2 > std::size(male)) {
+        velky.assign(n + 2, L'\0');
+        buffer = velky.data();
+    }
+    SerializujPevnyRetezec(ar, buffer, static_cast<int>(n), ukonceny);
+    return std::wstring(buffer);
 }
 
 void ZapisPevnyText(os::Archive& ar, const std::wstring& text, std::size_t n)

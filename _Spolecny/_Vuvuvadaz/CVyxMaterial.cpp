@@ -11,6 +11,7 @@
 #include "os/Numbers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -117,6 +118,11 @@ CVyxProfil& CVyxProfil::operator=(const CVyxProfil& other)
     return *this;
 }
 
+float CVyxProfil::DejDNProNacteni()
+{
+    return DejDN(0);
+}
+
 void CVyxProfil::OznacZmenu()
 {
     if (m_pMaterial)
@@ -202,29 +208,130 @@ bool CVyxProfil::ZmenDN(int32_t dn, bool prevzitDNJakoVnitrni)
     return true;
 }
 
+namespace {
+
+// A number of a label (fixed decimals, the decimal comma), formatted into the object itself
+// so that checking a label allocates nothing.
+class CisloPopisu {
+public:
+    CisloPopisu() = default;
+    CisloPopisu(double hodnota, int desetinna) { nastav(hodnota, desetinna); }
+    void nastav(double hodnota, int desetinna)
+    {
+        std::to_chars_result r{};
+        // Whole numbers (most labels) the short way: rounding half to even, as the fixed
+        // form rounds, and the sign of a negative zero kept.
+        if (desetinna == 0 && std::fabs(hodnota) < 1e15) {
+            const auto cele = static_cast<long long>(std::nearbyint(hodnota));
+            char* zacatek = m_Znaky;
+            if (cele == 0 && std::signbit(hodnota))
+                *zacatek++ = '-';
+            r = std::to_chars(zacatek, m_Znaky + sizeof m_Znaky, cele);
+        } else {
+            r = std::to_chars(m_Znaky, m_Znaky + sizeof m_Znaky, hodnota, std::chars_format::fixed, desetinna);
+        }
+        if (r.ec != std::errc()) {
+            m_Znaky[0] = '?';
+            m_nDelka = 1;
+        } else {
+            m_nDelka = static_cast<std::size_t>(r.ptr - m_Znaky);
+        }
+    }
+    std::size_t delka() const { return m_nDelka; }
+    void pripojDo(std::wstring& cil) const
+    {
+        for (std::size_t i = 0; i < m_nDelka; ++i)
+            cil.push_back(m_Znaky[i] == '.' ? L',' : static_cast<wchar_t>(static_cast<unsigned char>(m_Znaky[i])));
+    }
+
+private:
+    char m_Znaky[400];
+    std::size_t m_nDelka = 0;
+};
+
+// The labels of a profile under a material's label settings: DN ("DN 160", "160"), outer
+// diameter x wall ("160x9,5", "d160") or the material's own form (prefix, the inner or outer
+// diameter, suffix; "d160"). Only the numbers of the form are formatted.
+class PopisyProfilu {
+public:
+    PopisyProfilu(const CVyxMaterial* material, int32_t dn, float vnitrni, float stena)
+        : m_pMaterial(material), m_iTyp(material ? material->GetTypPopisu() : POPIS_D_X_T)
+    {
+        const float vnejsi = vnitrni + 2.0f * stena;
+        if (m_iTyp == POPIS_DN) {
+            m_Prvni.nastav(DejDN(dn), 0);
+            return;
+        }
+        m_Vnejsi.nastav(vnejsi, 0);
+        if (m_iTyp == POPIS_D_X_T)
+            m_Stena.nastav(stena, 1);
+        else
+            m_Prvni.nastav(material->GetVnitrni() ? vnitrni : vnejsi, 0);
+    }
+
+    // Both labels are not empty and fit their buffers.
+    bool vejdouSe() const
+    {
+        if (m_iTyp == POPIS_DN)
+            return 3 + m_Prvni.delka() <= MAX_POPIS && m_Prvni.delka() <= MAX_POPIS_KRATKY;
+        if (1 + m_Vnejsi.delka() > MAX_POPIS_KRATKY)
+            return false;
+        if (m_iTyp == POPIS_D_X_T)
+            return m_Vnejsi.delka() + 1 + m_Stena.delka() <= MAX_POPIS;
+        return DelkaUtf16(m_pMaterial->GetPredpona()) + m_Prvni.delka() + DelkaUtf16(m_pMaterial->GetPripona()) <=
+               MAX_POPIS;
+    }
+
+    void sestav(std::wstring& popis, std::wstring& kratky) const
+    {
+        popis.clear();
+        kratky.clear();
+        if (m_iTyp == POPIS_DN) {
+            popis = L"DN ";
+            m_Prvni.pripojDo(popis);
+            m_Prvni.pripojDo(kratky);
+            return;
+        }
+        kratky = L"d";
+        m_Vnejsi.pripojDo(kratky);
+        if (m_iTyp == POPIS_D_X_T) {
+            m_Vnejsi.pripojDo(popis);
+            popis.push_back(L'x');
+            m_Stena.pripojDo(popis);
+        } else {
+            popis = m_pMaterial->GetPredpona();
+            m_Prvni.pripojDo(popis);
+            popis += m_pMaterial->GetPripona();
+        }
+    }
+
+private:
+    const CVyxMaterial* m_pMaterial;
+    int32_t m_iTyp;
+    CisloPopisu m_Prvni;
+    CisloPopisu m_Stena;
+    CisloPopisu m_Vnejsi;
+};
+
+} // namespace
+
 void CVyxProfil::VytvorPopis()
 {
-    const int32_t typ = m_pMaterial ? m_pMaterial->GetTypPopisu() : POPIS_D_X_T;
-    const float vnejsi = m_fVnitrni + 2.0f * m_fStena;
-    auto nastav = [](std::wstring& cil, std::wstring text, std::size_t max) {
-        if (text.empty() || DelkaUtf16(text) > max)
-            VYX_THROW("Nepodařilo se vytvořit popis");
-        cil = std::move(text);
-    };
     OznacZmenu();
-    if (typ == POPIS_DN) {
-        const std::wstring dn = cislo(DejDN(m_iDN), 0);
-        nastav(m_sPopis, L"DN " + dn, MAX_POPIS);
-        nastav(m_sPopisKratky, dn, MAX_POPIS_KRATKY);
-        return;
-    }
-    nastav(m_sPopisKratky, L"d" + cislo(vnejsi, 0), MAX_POPIS_KRATKY);
-    if (typ == POPIS_D_X_T) {
-        nastav(m_sPopis, cislo(vnejsi, 0) + L"x" + cislo(m_fStena, 1), MAX_POPIS);
-    } else {
-        const float prumer = m_pMaterial->GetVnitrni() ? m_fVnitrni : vnejsi;
-        nastav(m_sPopis, m_pMaterial->GetPredpona() + cislo(prumer, 0) + m_pMaterial->GetPripona(), MAX_POPIS);
-    }
+    if (!PopisSeVejde(m_pMaterial))
+        VYX_THROW("Nepodařilo se vytvořit popis");
+    m_bPopisPlatny = false;
+}
+
+bool CVyxProfil::PopisSeVejde(const CVyxMaterial* nastaveni) const
+{
+    return PopisyProfilu(nastaveni, m_iDN, m_fVnitrni, m_fStena).vejdouSe();
+}
+
+void CVyxProfil::sestavPopisy() const
+{
+    PopisyProfilu(m_pMaterial, m_iDN, m_fVnitrni, m_fStena).sestav(m_sPopis, m_sPopisKratky);
+    m_bPopisPlatny = true;
 }
 
 bool CVyxProfil::ZkontrolujHodnoty()
@@ -515,6 +622,15 @@ void CVyxMaterial::KopirujProfily(const CVyxMaterial& other)
     OznacZmenu();
 }
 
+void CVyxMaterial::OverSlouceni(const CVyxMaterial& other) const
+{
+    kopieOmezena(m_sPredpona, N_PREDPONA + 1);
+    kopieOmezena(m_sPripona, N_PREDPONA + 1);
+    for (const auto& [dn, profil] : other.m_Profily)
+        if (!profil->PopisSeVejde(this))
+            VYX_THROW("Nepodařilo se vytvořit popis");
+}
+
 void CVyxMaterial::SlucProfily(const CVyxMaterial& other, bool prepsat)
 {
     for (const auto& [dn, profil] : other.m_Profily) {
@@ -758,7 +874,7 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
         m_uTvar = ar.readByte();
     uint64_t pocet = verze <= 1 ? ar.readCount() : 0;
     for (uint64_t i = 0; verze >= 2 || i < pocet; ++i) {
-        auto profil = std::make_unique<CVyxProfil>(this, 0);
+        std::unique_ptr<CVyxProfil> profil(new CVyxProfil(this, CVyxProfil::ProNacteni{}));
         profil->Serialize(ar);
         if (profil->GetDN() == -1)   // the end marker, also before the count is reached
             break;

@@ -93,8 +93,19 @@ public:
     CVyxMaterial* GetMaterial() const { return m_pMaterial; }
     const std::wstring& GetKodMontaz() const { return m_sKodMontaz; }
     const std::wstring& GetKodMaterial() const { return m_sKodMaterial; }
-    const std::wstring& GetPopis() const { return m_sPopis; }
-    const std::wstring& GetPopisKratky() const { return m_sPopisKratky; }
+    // The labels are made when first asked for after a change.
+    const std::wstring& GetPopis() const
+    {
+        if (!m_bPopisPlatny)
+            sestavPopisy();
+        return m_sPopis;
+    }
+    const std::wstring& GetPopisKratky() const
+    {
+        if (!m_bPopisPlatny)
+            sestavPopisy();
+        return m_sPopisKratky;
+    }
 
     void NastavStenu(float stena);            // keeps the outer diameter
     void NastavVnejsiPrumer(float vnejsi);    // keeps the wall
@@ -108,8 +119,12 @@ public:
     // The same for the dialogs, without marking the catalogue changed.
     bool ZmenDN(int32_t dn, bool prevzitDNJakoVnitrni);
 
-    // Rebuilds both labels from the material's label settings.
+    // Checks that both labels fit under the material's label settings (else throws
+    // "Nepodařilo se vytvořit popis") and has them rebuilt when next asked for.
     void VytvorPopis();
+    // Whether both labels of this profile fit under the label settings of the material
+    // (null: the outer diameter x wall form).
+    bool PopisSeVejde(const CVyxMaterial* nastaveni) const;
     // Repairs impossible loaded values; true when one was replaced.
     bool ZkontrolujHodnoty();
     bool JePouzivan() const { return !m_Odkazy.empty(); }
@@ -128,6 +143,10 @@ public:
 
 private:
     friend class CVyxMaterial;
+    // A profile about to be read (its record checks the labels).
+    struct ProNacteni {};
+    CVyxProfil(CVyxMaterial* material, ProNacteni) : m_iDN(0), m_fVnitrni(DejDNProNacteni()), m_pMaterial(material) {}
+    static float DejDNProNacteni();
     void OznacZmenu();
     bool presun(int32_t dn, bool prevzitDN);
 
@@ -138,8 +157,10 @@ private:
     CVyxMaterial* m_pMaterial = nullptr;
     std::wstring m_sKodMontaz;
     std::wstring m_sKodMaterial;
-    std::wstring m_sPopis;
-    std::wstring m_sPopisKratky;
+    void sestavPopisy() const;
+    mutable std::wstring m_sPopis;
+    mutable std::wstring m_sPopisKratky;
+    mutable bool m_bPopisPlatny = false;
     SeznamOdkazu<CVyxProfil> m_Odkazy;
 };
 
@@ -200,6 +221,9 @@ public:
     CVyxProfil* DejProfil(int32_t dn) { return NajdiNejblizsiProfil(dn); }
     void KopirujProfily(const CVyxMaterial& other);
     void SlucProfily(const CVyxMaterial& other, bool prepsat);
+    // Throws as merging the other's profiles into a copy of this material would (a prefix
+    // or suffix too long to copy, a label that does not fit), without copying anything.
+    void OverSlouceni(const CVyxMaterial& other) const;
 
     // Attributes.
     bool Vymaz();

@@ -270,7 +270,9 @@ namespace {
 // label settings depends on the answers to the merge's questions, so every profile of a
 // name is tried under every label setting that the material of that name can end up
 // with: the catalogue's own, and in a project's list each incoming one (a "yes" takes
-// it). Such a list fails before anything changes.
+// it). Such a list fails before anything changes. Nothing is copied: each profile's labels
+// are checked under each of those settings. A material alone under its name was checked
+// under its own settings when it was read.
 void zkusSloucit(const CVyxSezMaterialu::MapaMaterialu& nase,
                  const std::vector<std::unique_ptr<CVyxMaterial>>& prichozi, bool jenPouzite)
 {
@@ -283,12 +285,12 @@ void zkusSloucit(const CVyxSezMaterialu::MapaMaterialu& nase,
         it->second.push_back(m.get());
     }
     for (const auto& [nazev, skupina] : skupiny) {
+        if (skupina.size() < 2)
+            continue;
         const std::size_t nastaveni = jenPouzite ? skupina.size() : 1;
-        for (std::size_t i = 0; i < nastaveni; ++i) {
-            CVyxMaterial zkouska(nullptr, *skupina[i]);
+        for (std::size_t i = 0; i < nastaveni; ++i)
             for (const CVyxMaterial* m : skupina)
-                zkouska.SlucProfily(*m, true);
-        }
+                skupina[i]->OverSlouceni(*m);
     }
 }
 

@@ -1,6 +1,9 @@
 // Load and save of a large catalogue, in memory and through a file. A material holds one
 // profile per DN index, so 28 is the most it can have; the 8000-profile case spreads the
-// profiles of 200 x 40 over 286 materials.
+// profiles of 200 x 40 over 286 materials. The file benchmarks report "pomer": their time
+// over that of reading the same file into a new buffer (the load) or writing the same bytes
+// to a temporary file renamed into place (the save), measured in the same run, both in
+// processor time.
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 
@@ -8,9 +11,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -64,14 +73,85 @@ std::filesystem::path docasnySoubor()
     return std::filesystem::temp_directory_path() / ("bench_katalog_" + std::to_string(::getpid()) + ".vxp");
 }
 
+// The process's processor time (user and system) in seconds: on a shared machine it is what
+// the code costs, whatever else runs beside it.
+double cas()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The median time of a few runs of f, in seconds.
+template <class F>
+double median(F&& f, int kolikrat = 31)
+{
+    std::vector<double> t;
+    for (int i = 0; i < kolikrat; ++i) {
+        const double start = cas();
+        f();
+        t.push_back(cas() - start);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// The plain alternative of the load: the whole file read into a buffer made for it.
+std::size_t plainCteni(const std::filesystem::path& soubor)
+{
+    const int fd = ::open(soubor.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat sb {};
+    ::fstat(fd, &sb);
+    std::string buffer(static_cast<std::size_t>(sb.st_size), '\0');
+    std::size_t celkem = 0;
+    while (celkem < buffer.size()) {
+        const ssize_t n = ::read(fd, buffer.data() + celkem, buffer.size() - celkem);
+        if (n <= 0)
+            break;
+        celkem += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(buffer.data());
+    return celkem;
+}
+
+// The plain alternative of the save: the same bytes to a temporary file renamed into place.
+void plainZapis(const std::filesystem::path& soubor, const std::string& bajty)
+{
+    const std::filesystem::path docasny = soubor.string() + ".raw.tmp";
+    const int fd = ::open(docasny.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::size_t hotovo = 0;
+    while (hotovo < bajty.size()) {
+        const ssize_t n = ::write(fd, bajty.data() + hotovo, bajty.size() - hotovo);
+        if (n <= 0)
+            break;
+        hotovo += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    std::filesystem::rename(docasny, soubor);
+}
+
 void UlozeniDoSouboru(benchmark::State& state)
 {
     CVyxSezMaterialu seznam;
     napln(seznam, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const auto soubor = docasnySoubor();
-    for (auto _ : state)
+    const auto plain = soubor.string() + ".plain";
+    const std::string bajty = ulozeny(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const double zaklad = median([&] { plainZapis(plain, bajty); });
+    double celkem = 0;
+    std::int64_t kol = 0;
+    for (auto _ : state) {
+        const double start = cas();
         seznam.ZapisSoubor(soubor);
+        celkem += cas() - start;
+        ++kol;
+    }
+    state.counters["bajtu"] = static_cast<double>(bajty.size());
+    state.counters["plain_us"] = zaklad * 1e6;
+    state.counters["pomer"] = kol ? celkem / kol / zaklad : 0.0;
     std::filesystem::remove(soubor);
+    std::filesystem::remove(plain);
 }
 
 void NacteniZeSouboru(benchmark::State& state)
@@ -80,11 +160,32 @@ void NacteniZeSouboru(benchmark::State& state)
     napln(zdroj, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const auto soubor = docasnySoubor();
     zdroj.ZapisSoubor(soubor);
+    const double zaklad = median([&] { benchmark::DoNotOptimize(plainCteni(soubor)); });
+    double celkem = 0;
+    std::int64_t kol = 0;
     for (auto _ : state) {
+        const double start = cas();
         CVyxSezMaterialu seznam;
         seznam.CtiSoubor(soubor);
         benchmark::DoNotOptimize(seznam.GetPocet());
+        celkem += cas() - start;
+        ++kol;
     }
+    state.counters["bajtu"] = static_cast<double>(std::filesystem::file_size(soubor));
+    state.counters["plain_us"] = zaklad * 1e6;
+    state.counters["pomer"] = kol ? celkem / kol / zaklad : 0.0;
+    std::filesystem::remove(soubor);
+}
+
+// The plain read alone, for reference beside the load.
+void PlainCteni(benchmark::State& state)
+{
+    CVyxSezMaterialu zdroj;
+    napln(zdroj, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const auto soubor = docasnySoubor();
+    zdroj.ZapisSoubor(soubor);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainCteni(soubor));
     std::filesystem::remove(soubor);
 }
 
@@ -94,5 +195,6 @@ BENCHMARK(UlozeniVPameti)->Args({200, 28})->Args({286, 28})->Unit(benchmark::kMi
 BENCHMARK(NacteniZPameti)->Args({200, 28})->Args({286, 28})->Unit(benchmark::kMillisecond);
 BENCHMARK(UlozeniDoSouboru)->Args({200, 28})->Args({286, 28})->Unit(benchmark::kMillisecond);
 BENCHMARK(NacteniZeSouboru)->Args({200, 28})->Args({286, 28})->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainCteni)->Args({286, 28})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

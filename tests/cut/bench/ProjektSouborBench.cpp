@@ -3,8 +3,10 @@
 // the whole save (temporary file, flush to the disk, backups, rename); the plain write is
 // given the same flush and rename, so the ratio compares like with like. Each benchmark
 // reports "pomer": its time per iteration over the plain I/O's, and "us_na_bod": the
-// microseconds per break point (the plain read is served from the page cache and parses
-// nothing, so the time per point says more about the open).
+// microseconds per break point. The plain read puts the whole file into a new buffer, from
+// the page cache as the open reads it; it parses nothing, so the time per point says more
+// about the open. Goals: the open under 1 us a point and within 10x the plain read, the save
+// within 3x the plain write.
 //   bench_projekt_soubor [--benchmark_filter=...]   (VYX_BENCH_TRAS=n for fewer routes)
 #include "../../support/MemoryHost.h"
 #include "BenchProjekt.h"
@@ -26,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,17 +105,23 @@ void plainZapis(const fs::path& cil, const std::string& bajty)
     fs::rename(docasny, cil);
 }
 
-std::size_t plainCteni(const fs::path& zdroj, std::string& buffer)
+// The plain read: the whole file into a buffer made for it (as a reader that keeps the
+// bytes would).
+std::size_t plainCteni(const fs::path& zdroj)
 {
     const int fd = ::open(zdroj.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat sb {};
+    ::fstat(fd, &sb);
+    std::string buffer(std::size_t(sb.st_size), '\0');
     std::size_t celkem = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    while (celkem < buffer.size()) {
+        const ssize_t n = ::read(fd, buffer.data() + celkem, buffer.size() - celkem);
         if (n <= 0)
             break;
         celkem += std::size_t(n);
     }
     ::close(fd);
+    benchmark::DoNotOptimize(buffer.data());
     return celkem;
 }
 
@@ -156,8 +165,7 @@ void OtevreniProjektu(benchmark::State& state)
     }
     const fs::path soubor = s.soubor();
     const std::size_t velikost = fs::file_size(soubor);
-    std::string buffer(1 << 16, '\0');
-    const double zaklad = median([&] { benchmark::DoNotOptimize(plainCteni(soubor, buffer)); });
+    const double zaklad = median([&] { benchmark::DoNotOptimize(plainCteni(soubor)); });
     double celkem = 0;
     std::int64_t kol = 0;
     for (auto _ : state) {
@@ -199,10 +207,9 @@ void PlainCteni(benchmark::State& state)
 {
     Svet& s = svet();
     plainZapis(s.slozka / "plain.bin", obraz(*s.projekt));
-    std::string buffer(1 << 16, '\0');
     std::size_t n = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(n = plainCteni(s.slozka / "plain.bin", buffer));
+        benchmark::DoNotOptimize(n = plainCteni(s.slozka / "plain.bin"));
     state.SetBytesProcessed(std::int64_t(n) * state.iterations());
 }
 
