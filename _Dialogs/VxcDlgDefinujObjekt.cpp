@@ -317,6 +317,8 @@ void CVxcDlgDefinujObjekt::exchangeData(ui::DataExchange& dx)
         auto it = m_Desetiny.find(id);
         control<CDoubleEdit>(id)->setText(QString::number(v * Faktor(id), 'f', it == m_Desetiny.end() ? 3 : it->second));
     }
+    m_Nepotvrzene.Zapamatuj(*this, {IDC_PRITOK, IDC_ODTOK, IDC_PREVYSENI, IDC_VRCH, IDC_DNO, IDC_VYSKA,
+                                    IDC_VYSKA_PRITOKU, IDC_SIRKA});
 }
 
 void CVxcDlgDefinujObjekt::PovolEditace()
@@ -482,6 +484,8 @@ void CVxcDlgDefinujObjekt::keyPressEvent(QKeyEvent* event)
 
 void CVxcDlgDefinujObjekt::onOk()
 {
+    m_Nepotvrzene.Potvrd(*this, {IDC_PRITOK, IDC_ODTOK, IDC_PREVYSENI, IDC_VRCH, IDC_DNO, IDC_VYSKA,
+                                 IDC_VYSKA_PRITOKU, IDC_SIRKA});
     if (!updateData(true))
         return;
     CVyxLomBod* start = m_pUsek ? m_pUsek->GetLomBod() : nullptr;

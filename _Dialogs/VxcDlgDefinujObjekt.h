@@ -6,6 +6,7 @@
 #pragma once
 
 #include "_Cut/CVyxUsek.h"
+#include "_Dialogs/NepotvrzeneHodnoty.h"
 #include "_Spolecny/Dialogs/VxAcDialog.h"
 
 #include <map>
@@ -82,4 +83,5 @@ private:
     CVyxUsek* m_pUsek;
     // Decimals of the sized edits by their unit (three until a unit is chosen).
     std::map<int, int> m_Desetiny;
+    NepotvrzeneHodnoty m_Nepotvrzene;
 };

@@ -203,6 +203,7 @@ void CVxcDlgNivAuto::exchangeData(ui::DataExchange& dx)
         for (int id : {int(IDC_SKLON_REZIM), int(IDC_HLOUBKA_REZIM)})
             control<QRadioButton>(id)->setChecked(m_Volby.nastavit == id);
         control<QRadioButton>(m_Volby.smer)->setChecked(true);
+        m_Nepotvrzene.Zapamatuj(*this, {IDC_SKLON, IDC_HLOUBKA});
     } else {
         m_Volby.nastavit = control<QRadioButton>(IDC_SKLON_REZIM)->isChecked()     ? int32_t(IDC_SKLON_REZIM)
                            : control<QRadioButton>(IDC_HLOUBKA_REZIM)->isChecked() ? int32_t(IDC_HLOUBKA_REZIM)
@@ -273,6 +274,7 @@ CVyxLomBod* CVxcDlgNivAuto::LomNaPozici(int pozice) const
 
 void CVxcDlgNivAuto::onOk()
 {
+    m_Nepotvrzene.Potvrd(*this, {IDC_SKLON, IDC_HLOUBKA});
     try {
         updateData(true);
         CVyxLomBod* od = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "_Cut/CVyxNivAuto.h"
+#include "_Dialogs/NepotvrzeneHodnoty.h"
 #include "_Spolecny/Dialogs/VxAcDialog.h"
 
 #include <cstdint>
@@ -75,4 +76,5 @@ private:
     uint32_t m_uRezim = 0;
     int32_t m_nHloubkaK = 0;   // 0 cover, 1 axis, 2 invert
     bool m_bUlozit = false;
+    NepotvrzeneHodnoty m_Nepotvrzene;
 };

@@ -105,6 +105,8 @@ void CVxcDlgVyska::exchangeData(ui::DataExchange& dx)
             e->setText(QString::number(*hodnoty[i], 'f', e->Desetin()));
         }
     }
+    if (!dx.saving())
+        m_Nepotvrzene.Zapamatuj(*this, {IDC_REFERENCE, IDC_ABSOLUTNI, IDC_RELATIVNI});
 }
 
 void CVxcDlgVyska::Zobraz() { updateData(false); }
@@ -142,6 +144,7 @@ ui::Result CVxcDlgVyska::onMessage(unsigned message, ui::WParam wParam, ui::LPar
 
 void CVxcDlgVyska::onOk()
 {
+    m_Nepotvrzene.Potvrd(*this, {IDC_REFERENCE, IDC_ABSOLUTNI, IDC_RELATIVNI});
     try {
         if (!updateData(true))
             return;

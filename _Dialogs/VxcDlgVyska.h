@@ -3,6 +3,7 @@
 // user types. The caller keeps the reference height in the project for the next use.
 #pragma once
 
+#include "_Dialogs/NepotvrzeneHodnoty.h"
 #include "_Spolecny/Dialogs/VxAcDialog.h"
 
 #include <string>
@@ -43,6 +44,7 @@ private:
     void Zobraz();
     std::wstring m_strPopis;
     bool m_bEditovatelna;
+    NepotvrzeneHodnoty m_Nepotvrzene;
 };
 
 // Runs the dialog for one height of a point. OK: the height and the project's reference

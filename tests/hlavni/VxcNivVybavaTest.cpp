@@ -2,6 +2,7 @@
 // them (clicks, keys, typed values on the real widgets): material and size of sections and a
 // network through the bulk dialog, a manhole, fittings, an object, the height dialog and the
 // automatic grade line; the model is checked afterwards and a picture of each dialog kept.
+#include "HeadlessDialogs.h"
 #include "NoveSiteFixture.h"
 #include "SnimekDialogu.h"
 
@@ -24,6 +25,8 @@
 #include "_Spolecny/Dialogs/VyxObrazky.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
+
+#include "host/Script.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -608,6 +611,42 @@ TEST_F(NivVybavaTest, AutomaticGradeLineByDepthForAStretchAndANetwork)
         EXPECT_EQ(text(d, 1584), QString::number(ocekavana, 'f', 3));
         klik(d, ui::ResultCancel);
     });
+}
+
+// ---------------------------------------------------------------------------------------
+// Script lines of a headless run
+
+TEST_F(NivVybavaTest, DialogsAnsweredByScriptLines)
+{
+    cadhost::HeadlessDialogs skript(host);
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 40, 80});
+    lom(t, 0)->NastavNiveletu(240.0, false, false, true);
+    double vyska = 251.0;
+    projekt->SetVyskaZTI(250.0);
+    host.commands().add(L"SACHTA", L"SACHTA", L"SACHTA", host::CommandModal,
+                        [&] { vybava::SachtaDialog(nullptr, lom(t, 1)); });
+    host.commands().add(L"AUTONIV", L"AUTONIV", L"AUTONIV", host::CommandModal,
+                        [&] { vybava::AutoNiveleta(nullptr, t); });
+    host.commands().add(L"VYSKA", L"VYSKA", L"VYSKA", host::CommandModal,
+                        [&] { vybava::RelativniVyska(nullptr, vyska, L"Niveleta:", true); });
+    host.commands().add(L"ARMATURY", L"ARMATURY", L"ARMATURY", host::CommandModal,
+                        [&] { vybava::Armatury(nullptr, lom(t, 1)); });
+    host::ScriptRunner(host, true)
+        .run({L"SACHTA", L"1976=1500", L"1975=100", L"1602=1", L"1", L"AUTONIV", L"1106=-8", L"1", L"VYSKA",
+              L"1967=0.75", L"1", L"ARMATURY", L"1788=1", L"1780=1", L"1767=Odfuk K1", L"1"});
+    const std::wstring vystup = host.commandLine().takeNew();
+    EXPECT_NE(vystup.find(L"1976"), std::wstring::npos) << "controls are printed with their ids";
+    ASSERT_NE(lom(t, 1)->GetSachta(), nullptr);
+    EXPECT_EQ(lom(t, 1)->GetSachta()->m_nVnitrniPrumer, 1500);
+    EXPECT_EQ(lom(t, 1)->GetSachta()->m_nTloustkaSteny, 100);
+    EXPECT_EQ(lom(t, 1)->GetSachta()->m_nVrstvaTerenu, 2);
+    EXPECT_NEAR(lom(t, 2)->GetNiveleta(true), 240.0 - 0.64, 1e-9);
+    EXPECT_NEAR(vyska, 250.75, 1e-9);
+    ASSERT_NE(lom(t, 1)->GetKovani(), nullptr);
+    EXPECT_EQ(lom(t, 1)->GetKovani()->m_nArmatura, uint32_t(ARMATURA_ODFUK));
+    EXPECT_TRUE(lom(t, 1)->GetKovani()->m_bSoupePred);
+    EXPECT_EQ(lom(t, 1)->GetKovani()->m_strPopis, L"Odfuk K1");
 }
 
 } // namespace
