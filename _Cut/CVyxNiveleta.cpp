@@ -6,6 +6,7 @@
 // Levels here are raw pipe inverts; every change goes through the break point's own
 // NastavNiveletu / NastavSpadiste, which mark the point and its route changed.
 #include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxNivAuto.h"
 
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxLomBod.h"
@@ -24,15 +25,19 @@
 
 namespace {
 
-// The warnings of the grade line: silent while the remembered answer of the message boxes
-// carries a ticked "Již více nezobrazovat", so that one tick silences a whole network run.
+// A grade-line warning got a ticked "Již více nezobrazovat" in this run.
+bool s_bNezobrazovatNiveletu = false;
+
+// The warnings of the grade line: silent once one of them got its box ticked, so that one
+// tick silences a whole network run; a box ticked in another question silences nothing.
 void varovaniNivelety(const wchar_t* hlavniText, const CVyxTrasa& trasa)
 {
-    if (g_PosledniOdpoved & 0x80)
+    if (s_bNezobrazovatNiveletu && (g_PosledniOdpoved & 0x80))
         return;
     const std::wstring text = std::wstring(L"Nelze generovat niveletu pro trasu: ") + trasa.GetName();
-    ZpravaTaskDialog(nullptr, hlavniText, text.c_str(), 0x1, true, IKONA_VAROVANI, nullptr, L"VyxCut pro BricsCad",
-                     L"Již více nezobrazovat");
+    const uint32_t odpoved = ZpravaTaskDialog(nullptr, hlavniText, text.c_str(), 0x1, true, IKONA_VAROVANI, nullptr,
+                                              L"VyxCut pro BricsCad", L"Již více nezobrazovat");
+    s_bNezobrazovatNiveletu = (odpoved & 0x80) != 0;
 }
 
 // The stretch from `od` (the first break point when none) to `po` (the last when none),
@@ -66,6 +71,12 @@ void nastavBezSpadiste(CVyxLomBod* bod, double niveleta)
 }
 
 } // namespace
+
+void ZahajGenerovaniNivelety()
+{
+    g_PosledniOdpoved = 0;
+    s_bNezobrazovatNiveletu = false;
+}
 
 // ---------------------------------------------------------------------------------------
 // Grade line at a depth

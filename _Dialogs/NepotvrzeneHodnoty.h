@@ -1,0 +1,45 @@
+// Number edits whose value reaches the dialog only when the user leaves the edit: a text set
+// without leaving it (a script line sets the text alone) is committed on OK as leaving the
+// edit would commit it.
+#pragma once
+
+#include "_Spolecny/Dialogs/CVyxEditCtrl.h"
+
+#include "ui/Dialog.h"
+
+#include <initializer_list>
+#include <map>
+#include <utility>
+#include <vector>
+
+class NepotvrzeneHodnoty {
+public:
+    // What the dialog itself wrote into the edits.
+    void Zapamatuj(const ui::Dialog& d, std::initializer_list<int> ids)
+    {
+        for (int id : ids)
+            if (auto* e = d.control<CDoubleEdit>(id))
+                m_Texty[id] = e->text();
+    }
+    // Commits, in the given order, every enabled edit whose text differs from what the
+    // dialog wrote.
+    void Potvrd(ui::Dialog& d, std::initializer_list<int> ids)
+    {
+        // Read first: a commit may rewrite the other edits.
+        std::vector<std::pair<CDoubleEdit*, double>> zmenene;
+        for (int id : ids) {
+            auto* e = d.control<CDoubleEdit>(id);
+            if (!e || !e->isEnabled())
+                continue;
+            auto it = m_Texty.find(id);
+            double v = 0;
+            if ((it == m_Texty.end() || it->second != e->text()) && e->GetValue(v))
+                zmenene.emplace_back(e, v);
+        }
+        for (auto& [e, v] : zmenene)
+            d.onMessage(WM_VX_HODNOTA, ui::handleOf(e), reinterpret_cast<ui::LParam>(&v));
+    }
+
+private:
+    std::map<int, QString> m_Texty;
+};

@@ -1,0 +1,652 @@
+// The equipment commands of the grade-line page and their dialogs, driven as a person drives
+// them (clicks, keys, typed values on the real widgets): material and size of sections and a
+// network through the bulk dialog, a manhole, fittings, an object, the height dialog and the
+// automatic grade line; the model is checked afterwards and a picture of each dialog kept.
+#include "HeadlessDialogs.h"
+#include "NoveSiteFixture.h"
+#include "SnimekDialogu.h"
+
+#include "_Cut/CVyxKovani.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxSachta.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Dialogs/VxCDlgSachty.h"
+#include "_Dialogs/VxcDlgArmatury.h"
+#include "_Dialogs/VxcDlgDefinujObjekt.h"
+#include "_Dialogs/VxcDlgNivAuto.h"
+#include "_Dialogs/VxcDlgVyska.h"
+#include "_Dialogs/VxcDlgZmenaMat.h"
+#include "_Dialogs/VxcNivVybava.h"
+#include "_Spolecny/CVyxXRecord.h"
+#include "_Spolecny/Dialogs/CVyxEditCtrl.h"
+#include "_Spolecny/Dialogs/VyxObrazky.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
+
+#include "host/Script.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include <cmath>
+
+using namespace novesitetest;
+
+namespace {
+
+class NivVybavaTest : public NoveSiteTest {
+protected:
+    NivVybavaTest()
+    {
+        EXPECT_TRUE(projekt->GetMaterialy().PridejMaterial(L"Čedič", kamenina));
+        for (int32_t dn : {15, 17})
+            kamenina->PridejProfil(dn);
+        projekt->GetMaterialy().NajdiMaterial(L"PVC SN 8", pvc);
+        // Every material of the catalogue is offered.
+        nastaveni.Glob_prepinace &= ~PREP_FILTRUJ_MATERIALY;
+    }
+
+    // A route through points along x, numbered, with its sections.
+    CVyxTrasa* trasa(CVyxSit* s, const std::wstring& nazev, std::initializer_list<double> x, double y = 0.0)
+    {
+        auto* t = new CVyxTrasa(s, nazev, L"Š");
+        s->PridejTrasu(t);
+        for (double v : x)
+            t->PridejLom(cad::Point2d(v, y));
+        t->PrepocitejStaniceni();
+        t->PrecislujAutomaticky();
+        for (CVyxLomBod* l : t->GetLomy())
+            l->AktualizujVazby();
+        return t;
+    }
+    CVyxPripojka* pripojka(CVyxSit* s, const std::wstring& nazev, CVyxLomBod* napojeni, double delka)
+    {
+        auto* p = new CVyxPripojka(s, nazev, L"p");
+        s->PridejTrasu(p);
+        napojeni->PridejPripojku(p);
+        const cad::Point2d a = napojeni->GetPoloha();
+        p->PridejLom(a);
+        p->PridejLom(cad::Point2d(a.x, a.y + delka));
+        p->PrepocitejStaniceni();
+        p->PrecislujAutomaticky();
+        for (CVyxLomBod* l : p->GetLomy())
+            l->AktualizujVazby();
+        return p;
+    }
+    static CVyxLomBod* lom(CVyxTrasa* t, std::size_t i)
+    {
+        auto it = t->GetLomy().begin();
+        std::advance(it, static_cast<std::ptrdiff_t>(i));
+        return *it;
+    }
+    static std::vector<std::wstring> useky(CVyxTrasa* t)
+    {
+        std::vector<std::wstring> v;
+        for (CVyxLomBod* b : t->GetLomy())
+            if (const CVyxUsek* u = b->GetVlastniUsek())
+                v.push_back((u->GetMaterial() ? u->GetMaterial()->GetName() : L"-") + L"/" +
+                            (u->GetProfil() ? std::to_wstring(u->GetProfil()->GetDN()) : L"-"));
+        return v;
+    }
+
+    // Runs a command; each dialog it opens is shown, made active and handed to `akce`.
+    template <class F>
+    auto spust(F&& prikaz, const std::function<void(ui::Dialog&)>& akce)
+    {
+        ui::setModalDriver([&](ui::Dialog& d) {
+            ukaz(d);
+            akce(d);
+        });
+        auto vysledek = prikaz();
+        ui::setModalDriver({});
+        return vysledek;
+    }
+
+    // Chooses an item of a combo by its text with the arrow keys, as a person does.
+    static void zvol(const ui::Dialog& d, int id, const QString& text)
+    {
+        auto* c = NivVybavaTest::c<QComboBox>(d, id);
+        ASSERT_NE(c, nullptr);
+        const int cil = c->findText(text);
+        ASSERT_GE(cil, 0) << text.toStdString();
+        c->setFocus();
+        while (c->currentIndex() < cil)
+            QTest::keyClick(c, Qt::Key_Down);
+        while (c->currentIndex() > cil)
+            QTest::keyClick(c, Qt::Key_Up);
+        QApplication::processEvents();
+    }
+    // Types into an edit and commits with Enter.
+    static void zadej(const ui::Dialog& d, int id, const QString& text)
+    {
+        prepis(d, id, text);
+        QTest::keyClick(c<QWidget>(d, id), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static void snimek(ui::Dialog& d, const char* nazev)
+    {
+        snimekdialogu::vyfot(static_cast<CVxAcDialog&>(d), "pages", nazev);
+    }
+    bool zmeneno() const { return projekt->IsModified(); }
+
+    CVyxMaterial* kamenina = nullptr;
+    CVyxMaterial* pvc = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------
+// Bulk material change
+
+TEST_F(NivVybavaTest, SectionMaterialAndSizeChosenAndCopiedAlongTheRoute)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 35, 70, 110});
+    lom(t, 2)->GetVlastniUsek()->PriradProfil(pvc->NajdiProfil(19));
+    projekt->ClearModified(0xFFFFFFFF);
+    const int vysledek = spust([&] { return vybava::HromadnaZmena(nullptr, lom(t, 1), lom(t, 1)); }, [&](ui::Dialog& d) {
+        EXPECT_EQ(d.templateId(), 127u);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Hromadná změna materilálu"));
+        EXPECT_EQ(static_cast<CVxAcDialog&>(d).Zahlavi(), L"Hromadné nastavení materiálu a dimenze");
+        EXPECT_EQ(c<QComboBox>(d, 1065)->currentText(), QStringLiteral("PVC SN 8"));
+        EXPECT_TRUE(c<QWidget>(d, 1067)->isEnabled());
+        // The second section takes stoneware: 16 is not made in it, the next larger 17 is.
+        zvol(d, 1065, QStringLiteral("Čedič"));
+        EXPECT_EQ(useky(t), (std::vector<std::wstring>{L"PVC SN 8/16", L"Čedič/17", L"PVC SN 8/19"}));
+        EXPECT_TRUE(zmeneno());
+        zvol(d, 1066, c<QComboBox>(d, 1066)->itemText(0));
+        EXPECT_EQ(useky(t)[1], L"Čedič/15");
+        snimek(d, "niveleta_hromadna_zmena.png");
+        // "Vybr. trasu": every section of the route, each as close to its size as can be.
+        klik(d, 1067);
+        EXPECT_EQ(useky(t), (std::vector<std::wstring>{L"Čedič/17", L"Čedič/15", L"Čedič/17"}));
+        // The size for the whole route.
+        klik(d, 1068);
+        EXPECT_EQ(useky(t), (std::vector<std::wstring>{L"Čedič/15", L"Čedič/15", L"Čedič/15"}));
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(vysledek, ui::ResultOk);
+}
+
+TEST_F(NivVybavaTest, NetworkTargetChangesOnlyTheConnections)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 35, 70});
+    CVyxPripojka* p = pripojka(s, L"Přípojka 1", lom(t, 1), 12);
+    spust([&] { return vybava::HromadnaZmena(nullptr, s, nullptr); }, [&](ui::Dialog& d) {
+        EXPECT_FALSE(c<QWidget>(d, 1067)->isEnabled());
+        EXPECT_FALSE(c<QWidget>(d, 1068)->isEnabled());
+        zvol(d, 1065, QStringLiteral("Čedič"));
+        klik(d, 1073);
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(useky(p), (std::vector<std::wstring>{L"Čedič/17"}));
+    EXPECT_EQ(useky(t), (std::vector<std::wstring>{L"PVC SN 8/16", L"PVC SN 8/16"}));
+    EXPECT_EQ(s->GetMaterial(), kamenina);
+}
+
+TEST_F(NivVybavaTest, CopyButtonsOfThePageAndTheNoMaterialMark)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 20, 40, 60, 80});
+    // The combo of the page chose stoneware for the second section.
+    EXPECT_TRUE(vybava::ZmenaMaterialu(lom(t, 1), nullptr, kamenina, kamenina->NajdiProfil(17)));
+    EXPECT_TRUE(vybava::MaterialDoZacatku(lom(t, 1)));
+    EXPECT_EQ(useky(t), (std::vector<std::wstring>{L"Čedič/17", L"Čedič/17", L"PVC SN 8/16", L"PVC SN 8/16"}));
+    EXPECT_TRUE(vybava::DimenzeDoKonce(lom(t, 1), lom(t, 2)));
+    EXPECT_EQ(useky(t), (std::vector<std::wstring>{L"Čedič/17", L"Čedič/17", L"PVC SN 8/17", L"PVC SN 8/17"}));
+    EXPECT_FALSE(vybava::ZmenaProfilu(nullptr, nullptr, pvc->NajdiProfil(19))) << "no pair, no point";
+    EXPECT_TRUE(vybava::ZmenaProfilu(lom(t, 3), nullptr, pvc->NajdiProfil(19)));
+    EXPECT_EQ(useky(t)[3], L"PVC SN 8/19");
+    vybava::BezMaterialu(lom(t, 0), true);
+    EXPECT_TRUE(lom(t, 0)->GetVlastniUsek()->IsVlastniMaterial());
+    vybava::BezMaterialu(lom(t, 0), false);
+    EXPECT_FALSE(lom(t, 0)->GetVlastniUsek()->IsVlastniMaterial());
+}
+
+// ---------------------------------------------------------------------------------------
+// Manhole
+
+TEST_F(NivVybavaTest, ManholeSetThroughItsDialog)
+{
+    CVyxSit* s = sit(L"Vodovod", SIT_VODA);
+    CVyxTrasa* t = trasa(s, L"Řad 1", {0, 40, 80});
+    CVyxLomBod* b = lom(t, 1);
+    EXPECT_EQ(vybava::SachtaDialog(nullptr, b), 0) << "no manhole, no dialog";
+    ASSERT_TRUE(vybava::Sachta(b, true));
+    projekt->ClearModified(0xFFFFFFFF);
+    const int vysledek = spust([&] { return vybava::SachtaDialog(nullptr, b); }, [&](ui::Dialog& d) {
+        auto& dlg = static_cast<CVxCDlgSachty&>(d);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Parametry revizní šachty"));
+        EXPECT_EQ(dlg.Zahlavi(), L"Nastavení šachty pro lomový bod " + std::wstring(b->GetName()));
+        EXPECT_EQ(text(d, 1976), QStringLiteral("1000"));
+        EXPECT_EQ(text(d, 1975), QStringLiteral("120"));
+        EXPECT_EQ(text(d, 1977), QStringLiteral("0"));
+        EXPECT_TRUE(zaskrtnuto(d, 1601));
+        EXPECT_FALSE(zaskrtnuto(d, 1981));
+        EXPECT_FALSE(zaskrtnuto(d, 1982));
+        // Below the minimum: the message, 400 back in the edit, the focus too.
+        prompter.answer(ui::IdOk, false, L"Minimální vnitřní průměr šachty je 400 mm.");
+        prepis(d, 1976, QStringLiteral("350"));
+        QTest::keyClick(c<QWidget>(d, 1976), Qt::Key_Tab);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(text(d, 1976), QStringLiteral("400"));
+        EXPECT_TRUE(c<QWidget>(d, 1976)->hasFocus());
+        // The spin keeps the minimum.
+        c<CVyxDblSpinBtnCtrl>(d, 1978)->PosunPozice(100);
+        EXPECT_EQ(text(d, 1976), QStringLiteral("400"));
+        c<CVyxDblSpinBtnCtrl>(d, 1978)->PosunPozice(-100);
+        EXPECT_EQ(text(d, 1976), QStringLiteral("500"));
+        prepis(d, 1976, QStringLiteral("1200"));
+        prepis(d, 1975, QStringLiteral("150"));
+        prepis(d, 1977, QStringLiteral("80"));
+        klik(d, 1602);
+        klik(d, 1981);
+        snimek(d, "niveleta_sachta.png");
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(vysledek, ui::ResultOk);
+    const CVyxSachta* sachta = b->GetSachta();
+    ASSERT_NE(sachta, nullptr);
+    EXPECT_EQ(sachta->m_nVnitrniPrumer, 1200);
+    EXPECT_EQ(sachta->m_nTloustkaSteny, 150);
+    EXPECT_EQ(sachta->m_nVyskaNadTerenem, 80);
+    EXPECT_EQ(sachta->m_nVrstvaTerenu, 2);
+    EXPECT_EQ(sachta->m_nKod, 3);
+    EXPECT_TRUE(zmeneno());
+
+    // Cancel keeps the record; the two boxes open unticked again.
+    spust([&] { return vybava::SachtaDialog(nullptr, b); }, [&](ui::Dialog& d) {
+        EXPECT_FALSE(zaskrtnuto(d, 1981));
+        EXPECT_TRUE(zaskrtnuto(d, 1602));
+        prepis(d, 1975, QStringLiteral("300"));
+        klik(d, ui::ResultCancel);
+    });
+    EXPECT_EQ(b->GetSachta()->m_nTloustkaSteny, 150);
+    EXPECT_TRUE(vybava::Sachta(b, false));
+    EXPECT_FALSE(b->MaSachtu());
+}
+
+// ---------------------------------------------------------------------------------------
+// Fittings
+
+TEST_F(NivVybavaTest, FittingsOfAPointWithConnectionsAndOfTheRouteEnds)
+{
+    CVyxSit* s = sit(L"Vodovod", SIT_VODA);
+    CVyxTrasa* t = trasa(s, L"Řad 1", {0, 40, 80});
+    pripojka(s, L"Přípojka 1", lom(t, 1), 10);
+    lom(t, 1)->VytvorKovani()->m_nArmatura = ARMATURA_HYDRANT_PODZEMNI;
+    projekt->ClearModified(0xFFFFFFFF);
+    const bool ma = spust([&] { return vybava::Armatury(nullptr, lom(t, 1)); }, [&](ui::Dialog& d) {
+        auto& dlg = static_cast<CVxcDlgArmatury&>(d);
+        EXPECT_EQ(dlg.Zahlavi(), L"Zadej armatury ve vybraném bodě");
+        // Joined connections: nothing chosen, no hydrant or valve offered.
+        EXPECT_TRUE(zaskrtnuto(d, 1782));
+        for (int id = 1783; id <= 1786; ++id)
+            EXPECT_FALSE(c<QWidget>(d, id)->isEnabled()) << id;
+        for (int id : {1787, 1788, 1789, 1780, 1781})
+            EXPECT_TRUE(c<QWidget>(d, id)->isEnabled()) << id;
+        klik(d, 1787);
+        EXPECT_EQ(text(d, 1767), QStringLiteral("Trasírka"));
+        klik(d, 1781);
+        // Both pipes, terrain, riser, the joint's circle, five strokes of the post, a valve.
+        EXPECT_EQ(dlg.Obrazek()->m_Entity.size(), 6u + 1u + 1u + 5u + 1u);
+        prepis(d, 1767, QStringLiteral("T 12 - hranice"));
+        EXPECT_EQ(text(d, 1767), QStringLiteral("T 12 - hranice"));
+        snimek(d, "niveleta_armatury.png");
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_TRUE(ma);
+    const CVyxKovani* k = lom(t, 1)->GetKovani();
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->m_nArmatura, uint32_t(ARMATURA_TRASIRKA));
+    EXPECT_FALSE(k->m_bSoupePred);
+    EXPECT_TRUE(k->m_bSoupeZa);
+    EXPECT_EQ(k->m_strPopis, L"T 12 - hranice");
+    EXPECT_TRUE(zmeneno());
+
+    struct Pripad {
+        std::size_t bod;
+        bool predPovoleno, zaPovoleno;
+        std::size_t entit;   // pipe with terrain per side: 3 lines
+    };
+    const Pripad pripady[] = {{0, false, true, 3 + 1}, {2, true, false, 3 + 1}};
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.bod);
+        spust([&] { return vybava::Armatury(nullptr, lom(t, p.bod)); }, [&](ui::Dialog& d) {
+            EXPECT_EQ(c<QWidget>(d, 1780)->isEnabled(), p.predPovoleno);
+            EXPECT_EQ(c<QWidget>(d, 1781)->isEnabled(), p.zaPovoleno);
+            EXPECT_TRUE(c<QWidget>(d, 1783)->isEnabled());
+            EXPECT_EQ(static_cast<CVxcDlgArmatury&>(d).Obrazek()->m_Entity.size(), p.entit);
+            klik(d, ui::ResultCancel);
+        });
+        EXPECT_EQ(lom(t, p.bod)->GetKovani(), nullptr);
+    }
+
+    // "Nic" with no valves and OK drops the record.
+    spust([&] { return vybava::Armatury(nullptr, lom(t, 1)); }, [&](ui::Dialog& d) {
+        klik(d, 1782);
+        klik(d, 1781);
+        EXPECT_FALSE(zaskrtnuto(d, 1781));
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(lom(t, 1)->GetKovani(), nullptr);
+
+    // A terrain point: everything offered; unticking "Armatura" deletes without asking.
+    CVyxTerBod* tb = nullptr;
+    lom(t, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(20, 0), tb, TYP_BODU_UZIVATEL, false);
+    ASSERT_NE(tb, nullptr);
+    spust([&] { return vybava::Armatura(nullptr, tb, true); }, [&](ui::Dialog& d) {
+        for (int id = 1780; id <= 1789; ++id)
+            EXPECT_TRUE(c<QWidget>(d, id)->isEnabled()) << id;
+        klik(d, 1784);
+        EXPECT_EQ(text(d, 1767), QStringLiteral("HN 80"));
+        klik(d, ui::ResultOk);
+    });
+    ASSERT_NE(tb->GetKovani(), nullptr);
+    EXPECT_EQ(tb->GetKovani()->m_strPopis, L"HN 80");
+    EXPECT_FALSE(vybava::Armatura(nullptr, tb, false));
+    EXPECT_EQ(tb->GetKovani(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Object
+
+TEST_F(NivVybavaTest, ObjectSetThroughItsDialogAndItsEndPointsNamed)
+{
+    nastaveni.TypJednotek = 1;   // " m"
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90, 120});
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.0 - b->GetStaniceni() / 100.0, false, false, true);
+    const std::wstring pred = lom(t, 1)->GetName(), za = lom(t, 2)->GetName();
+    const bool objekt = spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+        auto& dlg = static_cast<CVxcDlgDefinujObjekt&>(d);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Nastav parametry objektu"));
+        EXPECT_EQ(dlg.Zahlavi(), L"Objekt mezi lomy " + pred + L" - " + za);
+        // Inflow at the end point 239.4, outflow at the start 239.7.
+        EXPECT_EQ(text(d, 1792), QStringLiteral("239.400"));
+        EXPECT_EQ(text(d, 1793), QStringLiteral("239.700"));
+        EXPECT_EQ(text(d, 1794), QStringLiteral("1.500"));
+        // Only "Vrch" is kept: its edit alone of the heights is open.
+        EXPECT_TRUE(c<QWidget>(d, 1796)->isEnabled());
+        EXPECT_FALSE(c<QWidget>(d, 1794)->isEnabled());
+        EXPECT_FALSE(c<QWidget>(d, 1795)->isEnabled());
+        // "Výška" kept: with "Dno" free the top stays and the bottom follows a new height.
+        klik(d, 1807);
+        EXPECT_TRUE(zaskrtnuto(d, 1806));
+        EXPECT_TRUE(c<QWidget>(d, 1794)->isEnabled());
+        const double vrch = dlg.m_Kopie.m_dVrch;
+        zadej(d, 1794, QStringLiteral("2"));
+        EXPECT_TRUE(otevreny(d)) << "Enter never closes the dialog";
+        EXPECT_NEAR(dlg.m_Kopie.m_dDno, vrch - 2.0, 1e-9);
+        // The height in millimetres: the unit list converts what is shown and typed.
+        zvol(d, 1810, QStringLiteral("mm"));
+        EXPECT_EQ(text(d, 1794), QStringLiteral("2000"));
+        zadej(d, 1794, QStringLiteral("2500"));
+        EXPECT_NEAR(dlg.m_Kopie.m_dVrch - dlg.m_Kopie.m_dDno, 2.5, 1e-9);
+        // "Vtok" and "Odtok" kept (rise free): the rise edit is closed, the levels move alone.
+        klik(d, 1804);   // unticked: the other two are ticked
+        EXPECT_FALSE(c<QWidget>(d, 1521)->isEnabled());
+        zadej(d, 1792, QStringLiteral("239.250"));
+        EXPECT_EQ(text(d, 1793), QStringLiteral("239.700"));
+        EXPECT_EQ(text(d, 1521), QStringLiteral("-0.450"));
+        // "Odtok" and "Převýšení": the inflow follows the outflow.
+        klik(d, 1804);
+        EXPECT_FALSE(zaskrtnuto(d, 1802) && zaskrtnuto(d, 1803));
+        klik(d, 1802);
+        klik(d, 1802);
+        prepis(d, 1767, QStringLiteral("Spadiště ŠS1"));
+        QTest::keyClick(c<QWidget>(d, 1767), Qt::Key_Escape);
+        EXPECT_TRUE(otevreny(d)) << "Esc never closes the dialog";
+        snimek(d, "niveleta_objekt.png");
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_TRUE(objekt);
+    CVyxObjekt* o = lom(t, 1)->GetVlastniUsek()->GetObjekt();
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->m_strNazev, L"Spadiště ŠS1");
+    EXPECT_NEAR(o->m_dVrch - o->m_dDno, 2.5, 1e-9);
+    EXPECT_EQ(std::wstring(lom(t, 1)->GetName()), L"O1");
+    EXPECT_EQ(std::wstring(lom(t, 2)->GetName()), L"O2");
+    EXPECT_NEAR(lom(t, 2)->GetNiveleta(true), 239.25, 1e-9);
+    EXPECT_FALSE(lom(t, 1)->MaSachtu());
+
+    // "Vymaž objekt" removes it and numbers the end points again.
+    spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+        EXPECT_EQ(text(d, 1767), QStringLiteral("Spadiště ŠS1"));
+        klik(d, CVxcDlgDefinujObjekt::IDC_VYMAZ);
+    });
+    EXPECT_EQ(lom(t, 1)->GetVlastniUsek()->GetObjekt(), nullptr);
+    EXPECT_EQ(std::wstring(lom(t, 1)->GetName()), pred);
+    EXPECT_EQ(std::wstring(lom(t, 2)->GetName()), za);
+}
+
+TEST_F(NivVybavaTest, ObjectRefusedOrCancelledLeavesNoObject)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90});
+    const std::wstring jmeno = lom(t, 1)->GetName();
+    // The first section: refused in a warning box.
+    prompter.answer(ui::IdOk, false, L"Objekt nelze umístit na první ani na poslední úsek trasy");
+    EXPECT_FALSE(vybava::Objekt(nullptr, lom(t, 0), nullptr));
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    ASSERT_TRUE(lom(t, 1)->MaSachtu());
+    // Cancelled: no object, the names again, the manholes gone.
+    EXPECT_FALSE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); },
+                       [&](ui::Dialog& d) { klik(d, ui::ResultCancel); }));
+    EXPECT_EQ(lom(t, 1)->GetVlastniUsek()->GetObjekt(), nullptr);
+    EXPECT_EQ(std::wstring(lom(t, 1)->GetName()), jmeno);
+    EXPECT_FALSE(lom(t, 1)->MaSachtu());
+    // A connection at an end point: the mouth warning and nothing more.
+    pripojka(s, L"Přípojka 1", lom(t, 2), 10);
+    prompter.answer(ui::IdOk, false, L"NEJPRVE ZRUŠTĚ ODBOČKY A PŘÍPOJKY!");
+    EXPECT_FALSE(vybava::Objekt(nullptr, lom(t, 1), nullptr));
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Height dialog
+
+TEST_F(NivVybavaTest, RelativeHeightConvertsWhileTyping)
+{
+    // Typed and left with Tab: the other fields follow at once.
+    auto napis = [](ui::Dialog& d, int id, const QString& text) {
+        prepis(d, id, text);
+        QTest::keyClick(c<QWidget>(d, id), Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    projekt->SetVyskaZTI(250.0);
+    projekt->ClearModified(0xFFFFFFFF);
+    double vyska = 251.35;
+    const bool ok = spust([&] { return vybava::RelativniVyska(nullptr, vyska, L"Niveleta Š3:", true); },
+                          [&](ui::Dialog& d) {
+                              EXPECT_EQ(d.windowTitle(), QStringLiteral("Převod výšky na relativní"));
+                              EXPECT_EQ(c<QLabel>(d, 11046)->text(), QStringLiteral("Niveleta Š3:"));
+                              EXPECT_TRUE(c<QLabel>(d, 11046)->font().bold());
+                              EXPECT_EQ(text(d, 1966), QStringLiteral("250.00"));
+                              EXPECT_EQ(text(d, 1968), QStringLiteral("251.35"));
+                              EXPECT_EQ(text(d, 1967), QStringLiteral("1.350"));
+                              napis(d, 1967, QStringLiteral("0.5"));
+                              EXPECT_EQ(text(d, 1968), QStringLiteral("250.50"));
+                              // A new reference keeps the absolute height.
+                              napis(d, 1966, QStringLiteral("249.8"));
+                              EXPECT_EQ(text(d, 1968), QStringLiteral("250.50"));
+                              EXPECT_EQ(text(d, 1967), QStringLiteral("0.700"));
+                              // The spin steps the reference by 0.5 m.
+                              c<CVyxDblSpinBtnCtrl>(d, 1972)->PosunPozice(-500);
+                              EXPECT_EQ(text(d, 1966), QStringLiteral("250.00"));
+                              EXPECT_EQ(text(d, 1967), QStringLiteral("0.500"));
+                              snimek(d, "niveleta_vyska.png");
+                              klik(d, ui::ResultOk);
+                          });
+    EXPECT_TRUE(ok);
+    EXPECT_NEAR(vyska, 250.5, 1e-9);
+    EXPECT_NEAR(projekt->GetVyskaZTI(), 250.0, 1e-9);
+    EXPECT_FALSE(zmeneno()) << "the reference came back to where it was";
+
+    // Enter commits the typed value before the dialog ends with OK.
+    spust([&] { return vybava::RelativniVyska(nullptr, vyska, L"Niveleta Š3:", true); }, [&](ui::Dialog& d) {
+        zadej(d, 1967, QStringLiteral("1.25"));
+    });
+    EXPECT_NEAR(vyska, 251.25, 1e-9);
+
+    // Not editable: only the reference; OK still hands it back.
+    vyska = 251.0;
+    spust([&] { return vybava::RelativniVyska(nullptr, vyska, L"Terén:", false); }, [&](ui::Dialog& d) {
+        for (int id : {1967, 1968, 1973, 1974})
+            EXPECT_FALSE(c<QWidget>(d, id)->isEnabled()) << id;
+        napis(d, 1966, QStringLiteral("249"));
+        EXPECT_EQ(text(d, 1967), QStringLiteral("2.000"));
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(vyska, 251.0);
+    EXPECT_EQ(projekt->GetVyskaZTI(), 249.0);
+    EXPECT_TRUE(zmeneno());
+}
+
+// ---------------------------------------------------------------------------------------
+// Automatic grade line
+
+TEST_F(NivVybavaTest, AutomaticGradeLineBySlopeForARouteRemembersItsChoices)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 50, 100, 150});
+    lom(t, 0)->NastavNiveletu(240.0, false, false, true);
+    const int v = spust([&] { return vybava::AutoNiveleta(nullptr, t); }, [&](ui::Dialog& d) {
+        auto& dlg = static_cast<CVxcDlgNivAuto&>(d);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Automatické generování nivelety"));
+        EXPECT_EQ(dlg.Zahlavi(), L"Pro trasu: Stoka A");
+        // First use in the drawing: a constant slope of 20 per mille for the whole route.
+        EXPECT_TRUE(zaskrtnuto(d, 1593));
+        EXPECT_TRUE(zaskrtnuto(d, 1590));
+        EXPECT_EQ(text(d, 1106), QStringLiteral("20.0"));
+        EXPECT_FALSE(c<QWidget>(d, 1588)->isVisible());
+        EXPECT_TRUE(c<QWidget>(d, 1106)->isEnabled());
+        EXPECT_FALSE(c<QWidget>(d, 1584)->isEnabled());
+        EXPECT_EQ(dlg.Rezim(), CVxcDlgNivAuto::REZIM_TRASA | CVxcDlgNivAuto::REZIM_SKLON);
+        prepis(d, 1106, QStringLiteral("-12.5"));
+        snimek(d, "niveleta_auto_spad.png");
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(v, ui::ResultOk);
+    std::vector<double> urovne;
+    for (CVyxLomBod* b : t->GetLomy())
+        urovne.push_back(std::round(b->GetNiveleta(true) * 1000) / 1000);
+    EXPECT_EQ(urovne, (std::vector<double>{240.0, 239.375, 238.75, 238.125}));
+    double sklon = 0;
+    EXPECT_TRUE(CtiXRecordDouble(L"Sklon", sklon, L"Cut_DlgNivAuto"));
+    EXPECT_EQ(sklon, -12.5);
+
+    // Reopened: the slope typed last time; Cancel changes nothing but is remembered too.
+    spust([&] { return vybava::AutoNiveleta(nullptr, lom(t, 2)); }, [&](ui::Dialog& d) {
+        EXPECT_EQ(text(d, 1106), QStringLiteral("-12.5"));
+        EXPECT_EQ(c<QComboBox>(d, 1588)->currentIndex(), 2) << "from the selected point";
+        klik(d, 1594);
+        klik(d, ui::ResultCancel);
+    });
+    int32_t nastavit = 0;
+    EXPECT_TRUE(CtiXRecordInt(L"Nastavit", nastavit, L"Cut_DlgNivAuto"));
+    EXPECT_EQ(nastavit, 1594);
+    EXPECT_NEAR(lom(t, 3)->GetNiveleta(true), 238.125, 1e-9);
+}
+
+TEST_F(NivVybavaTest, AutomaticGradeLineByDepthForAStretchAndANetwork)
+{
+    nastaveni.m_ZobrazeneTereny = {0, 1, 2};
+    CVyxSit* s = sit(L"Vodovod", SIT_VODA);
+    s->SetTypHloubky(1);
+    CVyxTrasa* t = trasa(s, L"Řad 1", {0, 50, 100, 150, 200});
+    CVyxTrasa* t2 = trasa(s, L"Řad 2", {0, 60}, 30);
+    for (CVyxTrasa* r : {t, t2})
+        for (CVyxLomBod* b : r->GetLomy()) {
+            b->NastavTeren(1, 245.0, TER_UZIVATEL);
+            b->NastavNiveletu(230.0, false, false, true);
+        }
+    spust([&] { return vybava::AutoNiveleta(nullptr, t); }, [&](ui::Dialog& d) {
+        // A stretch: the break-point lists appear.
+        klik(d, 1590);
+        EXPECT_TRUE(c<QWidget>(d, 1588)->isVisible());
+        EXPECT_TRUE(c<QWidget>(d, 1589)->isVisible());
+        zvol(d, 1588, QString::fromStdWString(lom(t, 3)->GetName()));
+        zvol(d, 1589, QString::fromStdWString(lom(t, 1)->GetName()));
+        klik(d, 1594);
+        EXPECT_TRUE(c<QWidget>(d, 1584)->isEnabled());
+        EXPECT_FALSE(c<QWidget>(d, 1106)->isEnabled());
+        EXPECT_TRUE(zaskrtnuto(d, 1601)) << "UT is used";
+        EXPECT_TRUE(zaskrtnuto(d, 1609)) << "the network's depth to the axis";
+        klik(d, 1610);
+        prepis(d, 1584, QStringLiteral("1.8"));
+        snimek(d, "niveleta_auto_hloubka.png");
+        klik(d, ui::ResultOk);
+    });
+    std::vector<double> urovne;
+    for (CVyxLomBod* b : t->GetLomy())
+        urovne.push_back(std::round(b->GetNiveleta(true) * 1000) / 1000);
+    // The stretch between the two chosen points, whichever came first: 1.80 to the invert.
+    EXPECT_EQ(urovne, (std::vector<double>{230.0, 243.2, 243.2, 243.2, 230.0}));
+    EXPECT_EQ(s->GetTypHloubky(), 2);
+
+    // The network: every route, the whole of it; no stretch offered.
+    spust([&] { return vybava::AutoNiveleta(nullptr, s); }, [&](ui::Dialog& d) {
+        EXPECT_EQ(static_cast<CVxAcDialog&>(d).Zahlavi(), L"Pro síť: Vodovod");
+        EXPECT_FALSE(c<QWidget>(d, 1590)->isVisible());
+        EXPECT_FALSE(c<QWidget>(d, 1588)->isVisible());
+        EXPECT_TRUE(zaskrtnuto(d, 1594));
+        EXPECT_EQ(text(d, 1584), QStringLiteral("1.800"));
+        EXPECT_TRUE(zaskrtnuto(d, 1610));
+        prepis(d, 1584, QStringLiteral("2"));
+        klik(d, ui::ResultOk);
+    });
+    for (CVyxTrasa* r : {t, t2})
+        for (CVyxLomBod* b : r->GetLomy())
+            EXPECT_NEAR(b->GetNiveleta(true), 243.0, 1e-9);
+
+    // A network of another kind computes its default depth afresh: gas 1.00 to the axis.
+    CVyxSit* plyn = sit(L"Plynovod", SIT_PLYN);
+    trasa(plyn, L"Trasa 1", {0, 40}, 60);
+    spust([&] { return vybava::AutoNiveleta(nullptr, plyn); }, [&](ui::Dialog& d) {
+        const double ocekavana = 1.0 + (plyn->GetProfil() ? plyn->GetProfil()->GetVnejsi() / 2000.0 : 0.0);
+        EXPECT_EQ(text(d, 1584), QString::number(ocekavana, 'f', 3));
+        klik(d, ui::ResultCancel);
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Script lines of a headless run
+
+TEST_F(NivVybavaTest, DialogsAnsweredByScriptLines)
+{
+    cadhost::HeadlessDialogs skript(host);
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 40, 80});
+    lom(t, 0)->NastavNiveletu(240.0, false, false, true);
+    double vyska = 251.0;
+    projekt->SetVyskaZTI(250.0);
+    host.commands().add(L"SACHTA", L"SACHTA", L"SACHTA", host::CommandModal,
+                        [&] { vybava::SachtaDialog(nullptr, lom(t, 1)); });
+    host.commands().add(L"AUTONIV", L"AUTONIV", L"AUTONIV", host::CommandModal,
+                        [&] { vybava::AutoNiveleta(nullptr, t); });
+    host.commands().add(L"VYSKA", L"VYSKA", L"VYSKA", host::CommandModal,
+                        [&] { vybava::RelativniVyska(nullptr, vyska, L"Niveleta:", true); });
+    host.commands().add(L"ARMATURY", L"ARMATURY", L"ARMATURY", host::CommandModal,
+                        [&] { vybava::Armatury(nullptr, lom(t, 1)); });
+    host::ScriptRunner(host, true)
+        .run({L"SACHTA", L"1976=1500", L"1975=100", L"1602=1", L"1", L"AUTONIV", L"1106=-8", L"1", L"VYSKA",
+              L"1967=0.75", L"1", L"ARMATURY", L"1788=1", L"1780=1", L"1767=Odfuk K1", L"1"});
+    const std::wstring vystup = host.commandLine().takeNew();
+    EXPECT_NE(vystup.find(L"1976"), std::wstring::npos) << "controls are printed with their ids";
+    ASSERT_NE(lom(t, 1)->GetSachta(), nullptr);
+    EXPECT_EQ(lom(t, 1)->GetSachta()->m_nVnitrniPrumer, 1500);
+    EXPECT_EQ(lom(t, 1)->GetSachta()->m_nTloustkaSteny, 100);
+    EXPECT_EQ(lom(t, 1)->GetSachta()->m_nVrstvaTerenu, 2);
+    EXPECT_NEAR(lom(t, 2)->GetNiveleta(true), 240.0 - 0.64, 1e-9);
+    EXPECT_NEAR(vyska, 250.75, 1e-9);
+    ASSERT_NE(lom(t, 1)->GetKovani(), nullptr);
+    EXPECT_EQ(lom(t, 1)->GetKovani()->m_nArmatura, uint32_t(ARMATURA_ODFUK));
+    EXPECT_TRUE(lom(t, 1)->GetKovani()->m_bSoupePred);
+    EXPECT_EQ(lom(t, 1)->GetKovani()->m_strPopis, L"Odfuk K1");
+}
+
+} // namespace
