@@ -1,5 +1,6 @@
 // Terrain points of a section from the project's 3D terrains.
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/CVyxGenerovani3D.h"
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"

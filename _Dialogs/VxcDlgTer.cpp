@@ -259,11 +259,11 @@ bool CVxcDlgTer::initDialog()
     ApplyColumnWidths(g_pSettings ? g_pSettings->m_StavyDialogu[1].sirky : VychoziSirkySloupcu[1]);
     for (int c = SLOUPEC_VRSTVY; c < SLOUPEC_VRSTVY + 4; ++c) {
         s.SetColumnInput(c, 0, 0);
-        s.SetColumnEdit(c, 0x5, nullptr);
+        s.SetColumnEdit(c, 0x105, nullptr);
         s.SetColumnInput(c, KONTROLA_DESETINNE_CISLO | KONTROLA_PRAZDNY_POVOLEN, 0);
     }
     s.SetColumnInput(SLOUPEC_POPIS, 0, 0);
-    s.SetColumnEdit(SLOUPEC_POPIS, 0x5, nullptr);
+    s.SetColumnEdit(SLOUPEC_POPIS, 0x105, nullptr);
     s.SetColumnInput(SLOUPEC_POPIS, KONTROLA_ZADNA | KONTROLA_PRAZDNY_POVOLEN, 0);
     if (TreeListWidget* w = Strom())
         w->SetStyle(w->GetStyle() | TVS_CHECKBOXES);
@@ -358,8 +358,12 @@ void CVxcDlgTer::PrekresliStrom()
         return;
     std::function<void(unsigned)> projdi = [&](unsigned p) {
         for (; p != 0; p = s.GetNextSiblingItem(p)) {
-            if (auto* bod = dynamic_cast<CVyxBod*>(ObjektPolozky(p)))
+            CVyxObj* o = ObjektPolozky(p);
+            if (auto* bod = dynamic_cast<CVyxBod*>(o))
                 ObarviRadek(p, bod);
+            // Only terrain points carry a check box; the control gives every new row one.
+            if ((!o || o->GetDruh() != ccTerBod) && s.GetItemState(p, TVIS_STATEIMAGEMASK) != 0)
+                NastavStav(p, 0, TVIS_STATEIMAGEMASK);
             projdi(s.GetChildItem(p));
         }
     };
@@ -506,13 +510,19 @@ void CVxcDlgTer::OnSetDispInfo(NmHdr& hlavicka)
     }
     if (sloupec < SLOUPEC_VRSTVY || sloupec >= SLOUPEC_VRSTVY + 4)
         return;
+    // An edit opened and closed without a change leaves the height and its origin: an
+    // interpolated height must not become an entered one by a click.
+    const int vrstva = sloupec - SLOUPEC_VRSTVY;
+    const double puvodni = bod->GetVyskaTerenu(vrstva);
+    if (OrizniText(text.c_str()) == (puvodni == NEZADANO ? std::wstring() : formatuj(L"%.2f", puvodni)))
+        return;
     // A suspicious height only warns; the value is taken all the same.
     if (!OrizniText(text.c_str()).empty() && g_pProject) {
         double vyska = 0;
         if (os::parseLeadingDouble(text, vyska) > 0)
             g_pProject->CheckElevation(vyska, text.c_str());
     }
-    bod->NastavTerenZTextu(sloupec - SLOUPEC_VRSTVY, text, TER_UZIVATEL, 0);
+    bod->NastavTerenZTextu(vrstva, text, TER_UZIVATEL, 0);
     PrekresliStrom();
     if (NaplnNahled(bod->GetTrasa()))
         OznacBod(bod, true);

@@ -14,6 +14,7 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/CVyxGenerovani3D.h"
 #include "_Dialogs/VxcDlgHtuZTer.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Dialogs/VxcDlgTer3d.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace treelist;
 
@@ -107,6 +109,29 @@ private:
     int m_nZdroj;
     float m_fHloubka;
     bool m_bVse;
+};
+
+// Removes the generated terrain points whose only height from a 3D terrain is the layer's.
+class SmazBodyVrstvy : public CVyxBaseUsek::fceBaseUsek {
+public:
+    explicit SmazBodyVrstvy(int vrstva) : m_nVrstva(vrstva) {}
+    bool operator()(CVyxUsek* usek) override
+    {
+        const std::vector<CVyxTerBod*> body(usek->GetBody().begin(), usek->GetBody().end());
+        for (CVyxTerBod* bod : body) {
+            if (bod->GetTypBodu() != TYP_BODU_3D || bod->GetDruhyTerBod() || bod->GetPriznakTerenu(m_nVrstva) != TER_3D)
+                continue;
+            bool jina = false;
+            for (int v = 0; v < 4; ++v)
+                jina = jina || (v != m_nVrstva && bod->GetPriznakTerenu(v) == TER_3D);
+            if (!jina)
+                usek->SmazBod(bod);
+        }
+        return true;
+    }
+
+private:
+    int m_nVrstva;
 };
 
 // The route, connection, network or project a row stands for (a point: its route).
@@ -315,7 +340,7 @@ void CVxcDlgTer::OnZdvojeny()
         SelectObjectItem(bod);
         return;
     }
-    if (auto* lom = dynamic_cast<CVyxLomBod*>(bod); lom && lom->MaPriznak(LOM_ZACATEK | LOM_KONEC)) {
+    if (auto* lom = dynamic_cast<CVyxLomBod*>(bod); lom && (lom->MaPriznak(LOM_ZACATEK | LOM_KONEC) || lom->IsPrvni() || !lom->GetDalsi())) {
         ui::messageBox(QApplication::activeWindow(), L"Ke koncovému nebo počátečnímu lomu nelze přidat druhý teréní bod",
                        kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
         return;
@@ -551,6 +576,15 @@ void CVxcDlgTer::SmazPridaneBody(int32_t typ)
     // The rows point at the points about to go.
     ZapomenNahled();
     StromCtrl().DeleteAllItems();
-    kontejner->VymazPridaneBody(typ);
+    if (odpoved == 4) {
+        // Generated points record no layer: those whose only 3D height is the layer's go.
+        const int vrstva = sloupec - SLOUPEC_VRSTVY;
+        SmazBodyVrstvy smaz(vrstva);
+        kontejner->ProjdiUseky(smaz);
+        for (int v = 0; v < 4; ++v)
+            kontejner->InterpolujTereny(v);
+    } else {
+        kontejner->VymazPridaneBody(typ);
+    }
     Obnov(kontejner);
 }
