@@ -5,6 +5,7 @@
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Dialogs/CVyxTabsDialog.h"
 #include "_Dialogs/VxcDlgCalc.h"
+#include "_Dialogs/VxcDlgTer.h"
 #include "_Dialogs/VxcDlgTrs.h"
 #include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -61,7 +62,7 @@ const std::array<PolozkaTabulky, CVyxTabCtrl::POCET_STRANEK> kTabulka = {{
     {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgTrs>(); }, 450,
      L"Základní definice geometrie trasy", 12, true},
     // CVxcDlgTer (tree)
-    {[] { return prazdna(109, L"Terény", BARVA_STRANKY); }, 450, L"Nastavení výšek terénů po trase", 13, true},
+    {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgTer>(); }, 450, L"Nastavení výšek terénů po trase", 13, true},
     // CVxcDlgNiv (tree)
     {[] { return prazdna(108, L"Niveleta", BARVA_STRANKY); }, 540, L"Návrh nivelety potrubí, materiálu a dimenze", 14,
      true},

@@ -1,6 +1,8 @@
 // Terrain points of a section from the project's 3D terrains.
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/CVyxGenerovani3D.h"
 
+#include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxBod.h"
@@ -8,6 +10,7 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
+#include "_Spolecny/Dialogs/ProgressWindow.h"
 
 #include <algorithm>
 #include <vector>
@@ -36,4 +39,37 @@ void CVyxUsek::GenerujBodyZ3DTerenu(Ter3D::Base3dTer& teren)
         }
         novy->SetVPasech(false);
     }
+}
+
+// The original queries the whole terrain: its grid index gives what a copy cut to the
+// section's rectangle would give (the same triangles in the same order), without copying.
+void FceGeneruj3dTereny::NastavBod(CVyxBod* bod, int vrstva)
+{
+    if (!bod || !bod->GetTer())
+        return;
+    ++m_nPocet;
+    if (g_pSettings && g_pSettings->m_pPrubeh)
+        g_pSettings->m_pPrubeh->Step();
+    const double vyska = m_Teren.VyskaVBode(bod->GetPoloha());
+    if (vyska == NEZADANO)
+        return;
+    if (!m_bPrepsat && (bod->GetPriznakTerenu(vrstva) & TER_UZIVATEL))
+        return;
+    bod->NastavTeren(vrstva, vyska, TER_3D);
+}
+
+bool FceGeneruj3dTereny::operator()(CVyxUsek* usek)
+{
+    const int vrstva = m_Teren.GetVrstva();
+    if (!usek || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU || m_Teren.GetPocet() == 0)
+        return true;
+    NastavBod(usek->GetLomBod(), vrstva);
+    if (CVyxLomBod* konec = usek->GetKoncovyBod(); konec && !konec->GetDalsi())
+        NastavBod(konec, vrstva);
+    // Copied first: the walk must not see the points it adds.
+    const std::vector<CVyxTerBod*> body(usek->GetBody().begin(), usek->GetBody().end());
+    for (CVyxTerBod* bod : body)
+        NastavBod(bod, vrstva);
+    usek->GenerujBodyZ3DTerenu(m_Teren);
+    return true;
 }

@@ -1,0 +1,590 @@
+// The commands of the terrains page: terrain points added and deleted, the doubled terrain,
+// PT and UT copied, HTU derived, heights generated from a 3D terrain, layers re-interpolated
+// and cleared, added points removed.
+#include "_Dialogs/VxcDlgTer.h"
+
+#include "_Base/CVyxNastav.h"
+#include "_Base/VyxGlobals.h"
+#include "_Cut/CVyx3DTer.h"
+#include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxHlavniDialog.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Cut/CVyxGenerovani3D.h"
+#include "_Dialogs/VxcDlgHtuZTer.h"
+#include "_Dialogs/VxcDlgMain.h"
+#include "_Dialogs/VxcDlgTer3d.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/ProgressWindow.h"
+#include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
+#include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+
+#include "ui/Controls.h"
+#include "ui/Prompter.h"
+#include "ui/Window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace treelist;
+
+namespace {
+
+constexpr const wchar_t* kTitulek = L"VyxCut pro BricsCad";
+
+std::wstring formatuj(const wchar_t* format, const wchar_t* a, const wchar_t* b = L"")
+{
+    wchar_t buffer[1024];
+    std::swprintf(buffer, 1024, format, a, b);
+    return buffer;
+}
+
+// The task dialog of the commands: title, warning icon, custom buttons by their bits.
+int otazka(QWidget* rodic, const std::wstring& hlavni, const std::wstring& obsah,
+           std::vector<ui::Button> tlacitka, const std::wstring& rozsirena = {})
+{
+    ui::Question q;
+    q.kind = ui::Question::Kind::TaskDialog;
+    q.owner = rodic;
+    q.title = kTitulek;
+    q.instruction = hlavni;
+    q.text = obsah;
+    q.icon = ui::Icon::Warning;
+    q.buttons = std::move(tlacitka);
+    q.expandedInfo = rozsirena;
+    q.expandedInFooter = !rozsirena.empty();
+    return ui::prompter().ask(q).button;
+}
+
+// The copy of one layer into another at every point of a scope.
+class cDuplikujTereny : public CVyxBaseUsek::fceBaseBod {
+public:
+    cDuplikujTereny(int zdroj, int cil, bool vse) : m_nZdroj(zdroj), m_nCil(cil), m_bVse(vse) {}
+    bool operator()(CVyxBod* bod) override
+    {
+        if (!bod || !bod->GetTer())
+            return true;
+        const double vyska = bod->GetVyskaTerenu(m_nZdroj);
+        const int32_t puvod = bod->GetPriznakTerenu(m_nZdroj);
+        if (vyska == NEZADANO || puvod == TER_ZADNA)
+            return true;
+        if (!m_bVse && bod->GetVyskaTerenu(m_nCil) != NEZADANO && bod->GetPriznakTerenu(m_nCil) > TER_INTERPOLACE)
+            return true;
+        bod->NastavTeren(m_nCil, vyska, puvod);
+        return true;
+    }
+
+private:
+    int m_nZdroj, m_nCil;
+    bool m_bVse;
+};
+
+// HTU at a depth below PT or UT.
+class setHtuZTer : public CVyxBaseUsek::fceBaseBod {
+public:
+    setHtuZTer(int zdroj, float hloubka, bool vse) : m_nZdroj(zdroj), m_fHloubka(hloubka), m_bVse(vse) {}
+    bool operator()(CVyxBod* bod) override
+    {
+        if (!bod || !bod->GetTer())
+            return true;
+        const double vyska = bod->GetVyskaTerenu(m_nZdroj);
+        const int32_t puvod = bod->GetPriznakTerenu(m_nZdroj);
+        if (vyska == NEZADANO || puvod == TER_ZADNA)
+            return true;
+        if (!m_bVse && bod->GetVyskaTerenu(2) != NEZADANO && bod->GetPriznakTerenu(2) > TER_INTERPOLACE)
+            return true;
+        bod->NastavTeren(2, vyska - static_cast<double>(m_fHloubka), puvod);
+        return true;
+    }
+
+private:
+    int m_nZdroj;
+    float m_fHloubka;
+    bool m_bVse;
+};
+
+// Removes the generated terrain points whose only height from a 3D terrain is the layer's.
+class SmazBodyVrstvy : public CVyxBaseUsek::fceBaseUsek {
+public:
+    explicit SmazBodyVrstvy(int vrstva) : m_nVrstva(vrstva) {}
+    bool operator()(CVyxUsek* usek) override
+    {
+        const std::vector<CVyxTerBod*> body(usek->GetBody().begin(), usek->GetBody().end());
+        for (CVyxTerBod* bod : body) {
+            if (bod->GetTypBodu() != TYP_BODU_3D || bod->GetDruhyTerBod() || bod->GetPriznakTerenu(m_nVrstva) != TER_3D)
+                continue;
+            bool jina = false;
+            for (int v = 0; v < 4; ++v)
+                jina = jina || (v != m_nVrstva && bod->GetPriznakTerenu(v) == TER_3D);
+            if (!jina)
+                usek->SmazBod(bod);
+        }
+        return true;
+    }
+
+private:
+    int m_nVrstva;
+};
+
+// The route, connection, network or project a row stands for (a point: its route).
+CVyxBaseCont* rozsah(CVyxObj* objekt)
+{
+    if (!objekt)
+        return nullptr;
+    if (objekt->JeDruhu(ccCut | ccSit | ccTrasa | ccPripojka))
+        return static_cast<CVyxBaseCont*>(objekt);
+    return objekt->GetTrasa();
+}
+
+// What the main dialog's filter shows: the word of the copy question.
+std::wstring slovoFiltru(uint32_t filtr)
+{
+    const bool trasy = (filtr & ccTrasa) != 0, pripojky = (filtr & ccPripojka) != 0;
+    if (trasy && !pripojky)
+        return L"trasy";
+    if (pripojky && !trasy)
+        return L"přípojky";
+    return std::wstring(L"trasy a ") + L"přípojky";
+}
+
+} // namespace
+
+void CVxcDlgTer::OnPrikaz(int id)
+{
+    try {
+        switch (id) {
+        case IDC_PRIDEJ:
+            OnPridej();
+            break;
+        case IDC_VYMAZ:
+            OnVymaz();
+            break;
+        case IDC_ZDVOJENY:
+            OnZdvojeny();
+            break;
+        case IDC_KOPIRUJ:
+        case ID_PT_UT:
+        case ID_UT_PT:
+            KopirujTereny(id == IDC_KOPIRUJ ? m_pKopirovani->lastCommand() : id);
+            break;
+        case IDC_HTU:
+            OnHtu();
+            break;
+        case IDC_NACTI_3D:
+            OnNacti3d();
+            break;
+        case ID_DOPOCTI:
+            OnDopocti();
+            break;
+        case ID_VYMAZ_HODNOTY_3D:
+            VymazHodnoty(TER_3D);
+            break;
+        case ID_VYMAZ_HODNOTY_UZIVATELE:
+            VymazHodnoty(TER_UZIVATEL);
+            break;
+        case ID_VYMAZ_HODNOTY_VSE:
+            VymazHodnoty(7);
+            break;
+        case ID_VYMAZ_BODY_3D:
+            SmazPridaneBody(TYP_BODU_3D);
+            break;
+        case ID_VYMAZ_BODY_UZIVATELE:
+            SmazPridaneBody(TYP_BODU_UZIVATEL);
+            break;
+        case ID_ZOBRAZIT_VSECHNY_BODY:
+            // The menu's entry toggles what "Zobrazit vše" switches.
+            if (auto* b = control<QCheckBox>(IDC_ZOBRAZIT_VSE)) {
+                b->setChecked(!b->isChecked());
+                OnZobrazitVse();
+            }
+            break;
+        default:
+            CVyxTabsTreeDialog::OnPrikaz(id);
+            break;
+        }
+    } catch (const std::exception& e) {
+        UkazVyjimku(e, this);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Terrain points
+
+void CVxcDlgTer::OnPridej()
+{
+    const unsigned polozka = StromCtrl().GetSelectedItem();
+    if (polozka == 0)
+        return;
+    CVyxObj* objekt = nullptr;
+    GetItemObject(polozka, objekt);
+    if (!objekt->JeDruhu(ccTrasa | ccLomBod | ccTerBod | ccDruhyTerBod)) {
+        ui::messageBox(this, L"Je třeba vybrat úsek nebo alespoň trasu", kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    CVyxTrasa* trasa = objekt->GetTrasa();
+    if (!trasa)
+        return;
+    CVyxBod* start = objekt->GetDruh() == ccLomBod ? static_cast<CVyxBod*>(objekt) : nullptr;
+    CVyxBod* posledni = nullptr;
+    bool pridano = false;
+    {
+        CVyxVEditoru editor(0, false);
+        pridano = trasa->VlozTerenniBod(start, posledni);
+    }
+    if (pridano)
+        Obnov(objekt);
+    if (Strom())
+        Strom()->setFocus();
+}
+
+void CVxcDlgTer::OnVymaz()
+{
+    const unsigned polozka = StromCtrl().GetSelectedItem();
+    if (polozka == 0)
+        return;
+    CVyxObj* objekt = nullptr;
+    GetItemObject(polozka, objekt);
+    if (objekt->GetDruh() == ccDruhyTerBod) {
+        auto* druhy = static_cast<CVyxDruhyTerBod*>(objekt);
+        CVyxBod* vlastnik = druhy->GetVlastnik();
+        CVyxTrasa* trasa = vlastnik ? vlastnik->GetTrasa() : nullptr;
+        if (!vlastnik)
+            return;
+        m_pOznacenyBod = nullptr;
+        StromCtrl().DeleteItem(polozka);
+        vlastnik->SmazDruhyTerBod();
+        NaplnNahled(trasa);
+        PrekresliStrom();
+        SelectObjectItem(vlastnik);
+        return;
+    }
+    if (objekt->GetDruh() != ccTerBod)
+        return;
+    auto* ter = static_cast<CVyxTerBod*>(objekt);
+    CVyxLomBod* lom = ter->GetParentLomBod();
+    CVyxTrasa* trasa = lom ? lom->GetTrasa() : nullptr;
+    CVyxUsek* usek = lom ? lom->GetVlastniUsek() : nullptr;
+    if (m_pOznacenyBod == ter)
+        m_pOznacenyBod = nullptr;
+    // The row goes before the point: the tree must not draw a deleted object.
+    if (!usek || std::find(usek->GetBody().begin(), usek->GetBody().end(), ter) == usek->GetBody().end()) {
+        ui::messageBox(this, L"Bod nelze vymazat", kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    StromCtrl().DeleteItem(polozka);
+    if (!usek->SmazBod(ter)) {
+        ui::messageBox(this, L"Bod nelze vymazat", kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
+        Obnov(lom);
+        return;
+    }
+    if (trasa)
+        for (int v = 0; v < 4; ++v)
+            trasa->InterpolujTereny(v);
+    Obnov(lom);
+}
+
+void CVxcDlgTer::OnZdvojeny()
+{
+    auto* box = control<QCheckBox>(IDC_ZDVOJENY);
+    struct Konec {
+        QCheckBox* box;
+        bool zaskrtnout = false;
+        ~Konec()
+        {
+            if (box)
+                box->setChecked(zaskrtnout);
+        }
+    } konec{box};
+    const unsigned polozka = StromCtrl().GetSelectedItem();
+    if (polozka == 0)
+        return;
+    CVyxObj* objekt = nullptr;
+    GetItemObject(polozka, objekt);
+    if (!objekt->JeDruhu(ccLomBod | ccTerBod | ccDruhyTerBod)) {
+        konec.box = nullptr;
+        return;
+    }
+    const CTreeListCtrl& s = StromCtrl();
+    if (objekt->GetDruh() == ccDruhyTerBod) {
+        auto* druhy = static_cast<CVyxDruhyTerBod*>(objekt);
+        CVyxBod* vlastnik = druhy->GetVlastnik();
+        if (m_pOznacenyBod == druhy)
+            m_pOznacenyBod = nullptr;
+        s.DeleteItem(polozka);
+        if (vlastnik) {
+            vlastnik->SmazDruhyTerBod();
+            PrekresliStrom();
+            SelectObjectItem(vlastnik);
+        }
+        konec.box = box;
+        return;
+    }
+    auto* bod = static_cast<CVyxBod*>(objekt);
+    if (CVyxDruhyTerBod* druhy = bod->GetDruhyTerBod()) {
+        const unsigned dite = s.GetChildItem(polozka);
+        if (dite == 0 || ObjektPolozky(dite) != druhy)
+            VYX_THROW("Nenalezen item pro zdvojený terén v TreeControl");
+        if (m_pOznacenyBod == druhy)
+            m_pOznacenyBod = nullptr;
+        s.DeleteItem(dite);
+        bod->SmazDruhyTerBod();
+        PrekresliStrom();
+        SelectObjectItem(bod);
+        return;
+    }
+    if (auto* lom = dynamic_cast<CVyxLomBod*>(bod); lom && (lom->MaPriznak(LOM_ZACATEK | LOM_KONEC) || lom->IsPrvni() || !lom->GetDalsi())) {
+        ui::messageBox(QApplication::activeWindow(), L"Ke koncovému nebo počátečnímu lomu nelze přidat druhý teréní bod",
+                       kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    bod->SetModified(ZMENA_BODU_POLOHA);
+    CVyxDruhyTerBod* druhy = bod->VytvorDruhyTerBod();
+    InsertPointRow(polozka, druhy, TVI_FIRST);
+    s.Expand(polozka, TVE_EXPAND);
+    bod->SetRozbaleny(true);
+    konec.zaskrtnout = true;
+    SelectObjectItem(druhy);
+}
+
+// ---------------------------------------------------------------------------------------
+// Layers
+
+void CVxcDlgTer::KopirujTereny(int id)
+{
+    const int zdroj = id == ID_UT_PT ? 1 : 0;
+    const int cil = 1 - zdroj;
+    m_pKopirovani->setLastCommand(id);
+    const unsigned polozka = StromCtrl().GetSelectedItem();
+    if (polozka == 0)
+        return;
+    CVyxObj* objekt = nullptr;
+    GetItemObject(polozka, objekt);
+    CVyxBaseCont* kontejner = rozsah(objekt);
+    if (!kontejner)
+        return;
+    std::wstring obsah, rozsirena;
+    if (kontejner->JeDruhu(ccPripojka)) {
+        rozsirena = std::wstring(L"Aktuální přípojka: ") + kontejner->GetNazev();
+        obsah = L"Pro aktuální přípojku budou všechny všechny (nebo všechny nezadané) hodnoty %ls nastaveny na "
+                L"hodnoty %ls";
+    } else if (kontejner->JeDruhu(ccTrasa)) {
+        rozsirena = std::wstring(L"Aktuální trasa: ") + kontejner->GetNazev();
+        obsah = L"Pro aktuální trasu budou všechny všechny (nebo všechny nezadané) hodnoty %ls nastaveny na "
+                L"hodnoty %ls";
+    } else if (kontejner->JeDruhu(ccSit)) {
+        rozsirena = std::wstring(L"Aktuální síť: ") + kontejner->GetNazev();
+        obsah = L"Pro všechny " + slovoFiltru(Filtr()) +
+                L" aktuální sítě budou všechny(nebo všechny nezadané) hodnoty %ls nastaveny na hodnoty %ls";
+    } else {
+        rozsirena = L"Celý projekt....";
+        obsah = L"Pro všechny " + slovoFiltru(Filtr()) +
+                L" celého projektu budou všechny(nebo všechny nezadané) hodnoty %ls nastaveny na hodnoty %ls";
+    }
+    const std::wstring text = formatuj(obsah.c_str(), KRATKE_NAZVY[std::size_t(cil)], KRATKE_NAZVY[std::size_t(zdroj)]);
+    const std::wstring hlavni = formatuj(L"Nastavit hodnoty %ls z %ls pro všechny nebo jen pro nezadané?",
+                                         KRATKE_NAZVY[std::size_t(cil)], KRATKE_NAZVY[std::size_t(zdroj)]);
+    const int odpoved = otazka(this, hlavni, text, {{2, L"Všechny"}, {4, L"Jen nezadané"}, {8, L"Zrušit"}}, rozsirena);
+    if (odpoved != 2 && odpoved != 4)
+        return;
+    cDuplikujTereny fce(zdroj, cil, odpoved == 2);
+    kontejner->ProjdiBody(fce, 0xE0);
+    kontejner->InterpolujTereny(cil);
+    PrekresliStrom();
+    NaplnNahled(m_pTrasaNahledu);
+}
+
+void CVxcDlgTer::OnHtu()
+{
+    const unsigned polozka = StromCtrl().GetSelectedItem();
+    if (polozka == 0)
+        return;
+    CVyxObj* objekt = nullptr;
+    GetItemObject(polozka, objekt);
+    CVyxBaseCont* kontejner = rozsah(objekt);
+    if (!kontejner)
+        return;
+    std::wstring zahlavi;
+    if (kontejner->JeDruhu(ccTrasa | ccPripojka))
+        zahlavi = std::wstring(L"Nastavit pro aktuální stoku: ") + kontejner->GetNazev();
+    else if (kontejner->JeDruhu(ccSit))
+        zahlavi = std::wstring(L"Nastavit pro aktuální síť: ") + kontejner->GetNazev();
+    else
+        zahlavi = L"Nastavit pro celý projekt";
+    CVxcDlgHtuZTer dlg(zahlavi, this);
+    if (dlg.runModal() != ui::ResultOk)
+        return;
+    setHtuZTer fce(dlg.m_nZdroj == 0 ? 0 : 1, static_cast<float>(dlg.m_nHloubka) / 1000.0f, dlg.m_uRezim != 0);
+    kontejner->ProjdiBody(fce, 0x60);
+    PrekresliStrom();
+    NaplnNahled(m_pTrasaNahledu);
+}
+
+void CVxcDlgTer::OnNacti3d()
+{
+    if (!g_pProject)
+        return;
+    Ter3D::Tereny3d& tereny = g_pProject->GetTereny3d();
+    CVxcDlgTer3d dlg(tereny, this);
+    if (dlg.runModal() != ui::ResultOk || !dlg.AktualniTeren())
+        return;
+    Ter3D::Base3dTer* teren = dlg.AktualniTeren();
+    const unsigned polozka = StromCtrl().GetSelectedItem();
+    CVyxObj* objekt = nullptr;
+    if (polozka != 0)
+        GetItemObject(polozka, objekt);
+    CVyxBaseCont* kontejner = nullptr;
+    if (!objekt || objekt->JeDruhu(ccCut)) {
+        if (ui::messageBox(this, L"Není vybrána síť ani trasa - generovat terény pro celý projekt?", kTitulek,
+                           ui::Buttons::YesNo, ui::Icon::Question) != ui::IdYes)
+            return;
+        kontejner = g_pProject;
+    } else {
+        kontejner = objekt->GetBaseCont();
+    }
+    if (!kontejner)
+        return;
+    const bool prepsat = ui::messageBox(this, L"Nahradit i zadané (uživatelské) terény?", kTitulek, ui::Buttons::YesNo,
+                                        ui::Icon::Question) == ui::IdYes;
+    FcePocetBodu pocet;
+    kontejner->ProjdiUseky(pocet);
+    const uint64_t prace = uint64_t(teren->GetPocet()) * pocet.m_nPocet;
+    const bool velka = prace > VELKA_PRACE;
+    bool vlastniPrubeh = false;
+    if (velka && g_pSettings && !g_pSettings->m_pPrubeh && CProgressWindow::LzeZobrazit()) {
+        g_pSettings->m_pPrubeh = std::make_unique<CProgressWindow>(this, L"Generování 3D terénů",
+                                                                  L"Generuji 3D terény, prosím čekejte...", prace, 2000);
+        vlastniPrubeh = true;
+    }
+    const int vrstva = teren->GetVrstva();
+    struct Uklid {
+        Ter3D::Tereny3d& tereny;
+        int vrstva;
+        bool prubeh;
+        ~Uklid()
+        {
+            if (prubeh && g_pSettings)
+                g_pSettings->m_pPrubeh.reset();
+            if (vrstva >= 0 && vrstva < 4)
+                tereny.SetObsazeno(vrstva, false);
+        }
+    } uklid{tereny, vrstva, vlastniPrubeh};
+    if (vrstva >= 0 && vrstva < 4)
+        tereny.SetObsazeno(vrstva, true);
+    FceGeneruj3dTereny generuj(*teren, prepsat);
+    kontejner->ProjdiUseky(generuj);
+    // Heights between the new fixed ones follow them.
+    if (vrstva >= 0 && vrstva < 4)
+        kontejner->InterpolujTereny(vrstva);
+    kontejner->SetModified(ZMENA_TERENY);
+    if (velka) {
+        ui::messageBox(this,
+                       L"Bylo vygenerováno velké množství bodů\nbylo vypnuto zobrazení přidaných bodů\nzobrazení "
+                       L"zapnete na listu TERÉNY volbou ZOBRAZIT VŠE",
+                       kTitulek, ui::Buttons::Ok, ui::Icon::Information);
+        if (g_pSettings)
+            g_pSettings->Glob_prepinace &= ~PREP_VSECHNY_BODY;
+    }
+    Obnov(objekt);
+}
+
+void CVxcDlgTer::OnDopocti()
+{
+    const unsigned polozka = StromCtrl().GetSelectedItem();
+    if (polozka == 0)
+        return;
+    CVyxObj* objekt = nullptr;
+    GetItemObject(polozka, objekt);
+    const int sloupec = SloupecKurzoru();
+    if (sloupec < SLOUPEC_VRSTVY || sloupec >= SLOUPEC_VRSTVY + 4)
+        return;
+    if (CVyxBaseCont* kontejner = rozsah(objekt)) {
+        kontejner->InterpolujTereny(sloupec - SLOUPEC_VRSTVY);
+        PrekresliStrom();
+        NaplnNahled(m_pTrasaNahledu);
+    }
+}
+
+void CVxcDlgTer::VymazHodnoty(int32_t maska)
+{
+    const int sloupec = SloupecKurzoru();
+    if (sloupec < SLOUPEC_VRSTVY || sloupec >= SLOUPEC_VRSTVY + 4) {
+        ui::messageBox(this, L"Je třeba nastavit kurzor do sloupce konkrétního terénu!!!", kTitulek, ui::Buttons::Ok,
+                       ui::Icon::Error);
+        return;
+    }
+    const unsigned polozka = StromCtrl().GetSelectedItem();
+    if (polozka == 0)
+        return;
+    CVyxObj* objekt = nullptr;
+    GetItemObject(polozka, objekt);
+    CVyxBaseCont* kontejner = rozsah(objekt);
+    if (!kontejner || !kontejner->JeDruhu(ccTrasa | ccPripojka))
+        return;
+    const int vrstva = sloupec - SLOUPEC_VRSTVY;
+    const std::wstring text = std::wstring(L"Opravdu vymazat všechny zadané hodnoty výšek pro: ") +
+                              DLOUHE_NAZVY[std::size_t(vrstva)] + L"\npro aktuální trasu: " + kontejner->GetNazev() +
+                              L"?";
+    if (ui::messageBox(this, text, kTitulek, ui::Buttons::YesNo, ui::Icon::Question) == ui::IdNo)
+        return;
+    static_cast<CVyxTrasa*>(kontejner)->VymazVyskyTerenu(vrstva, maska);
+    PrekresliStrom();
+    NaplnNahled(m_pTrasaNahledu);
+}
+
+void CVxcDlgTer::SmazPridaneBody(int32_t typ)
+{
+    const unsigned polozka = StromCtrl().GetSelectedItem();
+    if (polozka == 0)
+        return;
+    CVyxObj* objekt = nullptr;
+    GetItemObject(polozka, objekt);
+    CVyxBaseCont* kontejner = rozsah(objekt);
+    if (!kontejner)
+        return;
+    const std::wstring nazev = kontejner->GetName();
+    const int sloupec = SloupecKurzoru();
+    int odpoved = 8;
+    if (typ == TYP_BODU_UZIVATEL) {
+        odpoved = otazka(this, L"Vymazat přidané terénní body?",
+                         formatuj(L"Opravdu vymazat všechny uživatelsky přidané body pro aktuální trasu: %ls? ",
+                                  nazev.c_str()),
+                         {{2, L"Ano"}, {8, L"Ne"}});
+    } else if (sloupec >= SLOUPEC_VRSTVY && sloupec < SLOUPEC_VRSTVY + 4) {
+        const wchar_t* vrstva = DLOUHE_NAZVY[std::size_t(sloupec - SLOUPEC_VRSTVY)];
+        odpoved = otazka(this, L"Vymazat přidané terénní body?",
+                         formatuj(L"Vymazat všechny body přidané automaticky při načítání 3D terénu pro aktuální "
+                                  L"trasu: %ls a aktuální terén %ls, či pro všechny terény?",
+                                  nazev.c_str(), vrstva),
+                         {{2, L"Všechny"}, {4, vrstva}, {8, L"Zrušit"}});
+    } else {
+        odpoved = otazka(this, L"Vymazat přidané terénní body?",
+                         formatuj(L"Vymazat všechny body přidané automaticky při načítání 3D terénu pro aktuální "
+                                  L"trasu: %ls a pro všechny terény?",
+                                  nazev.c_str()),
+                         {{2, L"Ano"}, {8, L"Ne"}});
+    }
+    if (odpoved != 2 && odpoved != 4)
+        return;
+    // The rows point at the points about to go.
+    ZapomenNahled();
+    StromCtrl().DeleteAllItems();
+    if (odpoved == 4) {
+        // Generated points record no layer: those whose only 3D height is the layer's go.
+        const int vrstva = sloupec - SLOUPEC_VRSTVY;
+        SmazBodyVrstvy smaz(vrstva);
+        kontejner->ProjdiUseky(smaz);
+        for (int v = 0; v < 4; ++v)
+            kontejner->InterpolujTereny(v);
+    } else {
+        kontejner->VymazPridaneBody(typ);
+    }
+    Obnov(kontejner);
+}

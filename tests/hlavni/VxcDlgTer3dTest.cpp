@@ -1,0 +1,269 @@
+// The 3D terrain dialog and the new-3D-terrain dialog over the project's list, driven with
+// the mouse and the keyboard: terrains created, renamed, deleted, their triangles listed,
+// removed, loaded and saved; every such change offered for saving with the project.
+#include "MainDialogFixture.h"
+
+#include "_Cut/CVyx3DTer.h"
+#include "_Dialogs/VxcDlgNovy3DTeren.h"
+#include "_Dialogs/VxcDlgTer3d.h"
+#include "SnimekDialogu.h"
+
+#include "os/Paths.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+
+#include <fstream>
+#include <iterator>
+
+using namespace hlavnitest;
+using D = CVxcDlgTer3d;
+using N = CVxcDlgNovy3DTeren;
+
+namespace {
+
+class Terrain3DDialogTest : public MainDialogTest {
+protected:
+    ~Terrain3DDialogTest() override
+    {
+        ui::setModalDriver({});
+        projekt().GetTereny3d().SetZmeneno(false);
+    }
+    Ter3D::Tereny3d& tereny() { return projekt().GetTereny3d(); }
+    // A triangle terrain of the list with triangles at the heights given.
+    Ter3D::Teren3d* teren(const std::wstring& nazev, std::initializer_list<double> vysky, int vrstva = 0)
+    {
+        std::unique_ptr<Ter3D::Base3dTer> t = Ter3D::VytvorTeren(Ter3D::TEREN_TROJUHELNIKY, &tereny(), nazev);
+        auto* p = static_cast<Ter3D::Teren3d*>(t.get());
+        p->SetVrstva(vrstva);
+        double x = 0;
+        for (double z : vysky) {
+            p->PridejTrojuhelnik({x, 0, z}, {x + 10, 0, z + 0.5}, {x, 10, z + 1});
+            x += 10;
+        }
+        EXPECT_TRUE(tereny().Vloz(t));
+        tereny().SetNacteno(true);
+        return p;
+    }
+    // The dialog shown, as the page opens it.
+    std::unique_ptr<D> otevri()
+    {
+        auto d = std::make_unique<D>(tereny());
+        d->show();
+        QCoreApplication::processEvents();
+        return d;
+    }
+    // Rows of the list clicked with Ctrl, as a person picks triangles.
+    static void vyberRadky(D& d, std::initializer_list<int> radky)
+    {
+        QTreeView* v = d.Seznam();
+        for (int r : radky) {
+            const QRect obdelnik = v->visualRect(v->model()->index(r, 0));
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier, obdelnik.center());
+        }
+        QCoreApplication::processEvents();
+    }
+    static QString bunka(D& d, int radek, int sloupec)
+    {
+        return d.Seznam()->model()->data(d.Seznam()->model()->index(radek, sloupec)).toString();
+    }
+    static std::string obsah(const std::filesystem::path& soubor)
+    {
+        std::ifstream in(soubor, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+} // namespace
+
+TEST_F(Terrain3DDialogTest, AnEmptyListOffersOnlyNewLoadAndLeave)
+{
+    auto d = otevri();
+    for (int id : {int(D::IDC_NAZEV), int(D::IDC_VYMAZAT), int(D::IDC_VYMAZAT_VYBRANE), int(D::IDC_VYMAZAT_VSE),
+                   int(D::IDC_UKAZ), int(D::IDC_VYBER), int(D::IDC_CELY_VYKRES), int(D::IDC_ULOZIT), int(ui::IdOk),
+                   int(D::IDC_PT), int(D::IDC_SEZNAM)})
+        EXPECT_FALSE(d->control(id)->isEnabled()) << id;
+    for (int id : {int(D::IDC_NOVY), int(D::IDC_NACIST), int(ui::IdCancel), int(D::IDC_VZDALENOST)})
+        EXPECT_TRUE(d->control(id)->isEnabled()) << id;
+    d->close();
+}
+
+TEST_F(Terrain3DDialogTest, NewTerrainsNamedByTypeAndLayer)
+{
+    Ter3D::Base3dTer* aktualni = nullptr;
+    {
+        N n(aktualni, tereny());
+        n.show();
+        QCoreApplication::processEvents();
+        auto* nazev = n.control<QLineEdit>(N::IDC_NAZEV);
+        EXPECT_EQ(nazev->text(), QStringLiteral("3D trojúhelníky_PT"));
+        EXPECT_FALSE(n.control(N::IDC_VRSTEVNICE)->isEnabled());
+        klikni(n, N::IDC_PT + 2);
+        EXPECT_EQ(nazev->text(), QStringLiteral("3D trojúhelníky_HTU"));
+        // A name typed by the user stays when the layer changes.
+        nazev->selectAll();
+        vxtest::typeText(nazev, QStringLiteral("Zaměření 2026"));
+        klikni(n, N::IDC_PT + 1);
+        EXPECT_EQ(nazev->text(), QStringLiteral("Zaměření 2026"));
+        klikni(n, ui::IdOk);
+        ASSERT_NE(aktualni, nullptr);
+        EXPECT_EQ(aktualni->GetNazev(), L"Zaměření 2026");
+        EXPECT_EQ(aktualni->GetVrstva(), 1);
+        EXPECT_EQ(tereny().Najdi(L"Zaměření 2026"), aktualni);
+        EXPECT_TRUE(tereny().IsZmeneno());
+        EXPECT_TRUE(tereny().IsNacteno());
+        EXPECT_TRUE(projekt().GetZmeny() & 0x200);
+        EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+    }
+    {
+        // The same name again is refused, the dialog stays open; the current terrain lends
+        // its layer.
+        N n(aktualni, tereny());
+        n.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(n.control<QRadioButton>(N::IDC_PT + 1)->isChecked());
+        auto* nazev = n.control<QLineEdit>(N::IDC_NAZEV);
+        nazev->selectAll();
+        vxtest::typeText(nazev, QStringLiteral("Zaměření 2026"));
+        prompter.answer(ui::IdOk, false, L"Jméno je již použito nebo je prázdné");
+        Ter3D::Base3dTer* pred = aktualni;
+        klikni(n, ui::IdOk);
+        EXPECT_TRUE(n.isVisible());
+        EXPECT_EQ(aktualni, pred);
+        EXPECT_EQ(tereny().GetPocet(), 1u);
+        n.close();
+    }
+}
+
+TEST_F(Terrain3DDialogTest, TerrainsCreatedRenamedAndDeleted)
+{
+    teren(L"Zaměření", {250, 251});
+    teren(L"Návrh", {252}, 1);
+    tereny().SetZmeneno(false);
+    projekt().ClearModified(0xFFFFFFFF);
+    ui::setModalDriver([&](ui::Dialog& dlg) {
+        ASSERT_EQ(dlg.templateId(), unsigned(N::IDD));
+        dlg.show();
+        QCoreApplication::processEvents();
+        auto* nazev = dlg.control<QLineEdit>(N::IDC_NAZEV);
+        nazev->selectAll();
+        vxtest::typeText(nazev, QStringLiteral("Skála"));
+        klikni(dlg, N::IDC_PT + 3);
+        klikni(dlg, ui::IdOk);
+    });
+    auto d = otevri();
+    auto* combo = d->control<QComboBox>(D::IDC_NAZEV);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Návrh"));
+    EXPECT_TRUE(d->control<QRadioButton>(D::IDC_PT + 1)->isChecked());
+    EXPECT_EQ(d->control<QLineEdit>(D::IDC_TYP)->text(), QStringLiteral("3D trojúhelníky"));
+    EXPECT_EQ(d->control<QLabel>(D::IDC_POCET)->text(), QStringLiteral("Počet prvků: 1"));
+    // New: the new terrain is current and shown.
+    klikni(*d, D::IDC_NOVY);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Skála"));
+    EXPECT_TRUE(d->control<QRadioButton>(D::IDC_PT + 3)->isChecked());
+    EXPECT_EQ(d->control<QLabel>(D::IDC_POCET)->text(), QStringLiteral("Počet prvků: 0"));
+    tereny().SetZmeneno(false);
+    projekt().ClearModified(0xFFFFFFFF);
+    // Renamed in the combo's edit with Enter: asked, renamed, offered for saving.
+    QLineEdit* edit = combo->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    vxtest::typeText(edit, QStringLiteral("Skalní podloží"));
+    prompter.answer(ui::IdYes, false, L"Změnit název terénu: Skála\nna: Skalní podloží?");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_NE(tereny().Najdi(L"Skalní podloží"), nullptr);
+    EXPECT_EQ(tereny().Najdi(L"Skála"), nullptr);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Skalní podloží"));
+    EXPECT_TRUE(tereny().IsZmeneno());
+    EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+    // A taken name is refused; No keeps the old name too.
+    edit->selectAll();
+    vxtest::typeText(edit, QStringLiteral("Návrh"));
+    prompter.answer(ui::IdYes);
+    prompter.answer(ui::IdOk, false, L"Název terénu Návrh již existuje. Zvolte jiný název.");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Skalní podloží"));
+    edit->selectAll();
+    vxtest::typeText(edit, QStringLiteral("Jiný"));
+    prompter.answer(ui::IdNo);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Skalní podloží"));
+    EXPECT_EQ(tereny().GetPocet(), 3u);
+    // The layer radio moves the terrain to another layer.
+    klikni(*d, D::IDC_PT + 2);
+    EXPECT_EQ(tereny().Najdi(L"Skalní podloží")->GetVrstva(), 2);
+    // Deleted without a question: the first one left becomes current.
+    tereny().SetZmeneno(false);
+    klikni(*d, D::IDC_VYMAZAT);
+    EXPECT_EQ(tereny().Najdi(L"Skalní podloží"), nullptr);
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_TRUE(tereny().IsZmeneno()) << "a deleted terrain is offered for saving";
+    klikni(*d, D::IDC_VYMAZAT);
+    klikni(*d, D::IDC_VYMAZAT);
+    EXPECT_EQ(combo->count(), 0);
+    EXPECT_EQ(d->AktualniTeren(), nullptr);
+    EXPECT_FALSE(d->control(ui::IdOk)->isEnabled());
+    d->close();
+}
+
+TEST_F(Terrain3DDialogTest, TrianglesListedRemovedSavedAndLoaded)
+{
+    teren(L"Zaměření", {250, 251.25, 252.5, 253.75});
+    tereny().SetZmeneno(false);
+    auto d = otevri();
+    EXPECT_EQ(d->Seznam()->model()->rowCount(), 4);
+    EXPECT_EQ(d->Seznam()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Výška1"));
+    EXPECT_EQ(bunka(*d, 1, 0), QStringLiteral("251.25"));
+    EXPECT_EQ(bunka(*d, 1, 1), QStringLiteral("252.25"));
+    EXPECT_EQ(bunka(*d, 1, 2), QStringLiteral("251.75"));
+    // Saved now: the file holds four triangles.
+    klikni(*d, D::IDC_ULOZIT);
+    const std::filesystem::path soubor = tereny().DejSoubor(false);
+    ASSERT_TRUE(std::filesystem::exists(soubor));
+    const std::string ctyri = obsah(soubor);
+    // Two rows picked and removed.
+    vyberRadky(*d, {1, 3});
+    klikni(*d, D::IDC_VYMAZAT_VYBRANE);
+    EXPECT_EQ(d->Seznam()->model()->rowCount(), 2);
+    EXPECT_EQ(bunka(*d, 0, 0), QStringLiteral("250.00"));
+    EXPECT_EQ(bunka(*d, 1, 0), QStringLiteral("252.50"));
+    EXPECT_EQ(d->control<QLabel>(D::IDC_POCET)->text(), QStringLiteral("Počet prvků: 2"));
+    EXPECT_TRUE(tereny().IsZmeneno()) << "removed triangles are offered for saving";
+    // All removed.
+    klikni(*d, D::IDC_VYMAZAT_VSE);
+    EXPECT_EQ(d->Seznam()->model()->rowCount(), 0);
+    // Loaded back from the file: the four triangles again, and saved byte for byte the same.
+    prompter.chooseFile(soubor);
+    klikni(*d, D::IDC_NACIST);
+    auto* combo = d->control<QComboBox>(D::IDC_NAZEV);
+    ASSERT_EQ(combo->count(), 1);
+    EXPECT_EQ(d->Seznam()->model()->rowCount(), 4);
+    EXPECT_EQ(bunka(*d, 3, 0), QStringLiteral("253.75"));
+    klikni(*d, D::IDC_ULOZIT);
+    EXPECT_EQ(obsah(soubor), ctyri);
+    // "Generovat" ends with the chosen terrain.
+    klikni(*d, ui::IdOk);
+    ASSERT_NE(d->AktualniTeren(), nullptr);
+    EXPECT_EQ(d->AktualniTeren()->GetNazev(), L"Zaměření");
+}
+
+TEST_F(Terrain3DDialogTest, Screenshots)
+{
+    teren(L"Zaměření 2026", {248.35, 248.9, 249.42, 250.07, 250.61, 251.2, 251.84, 252.3});
+    teren(L"Návrh UT", {249.0, 249.5}, 1);
+    auto d = otevri();
+    d->control<QComboBox>(D::IDC_NAZEV)->setCurrentIndex(1);
+    snimekdialogu::vyfot(*d, "pages", "teren3d.png");
+    d->close();
+    Ter3D::Base3dTer* aktualni = tereny().Najdi(L"Zaměření 2026");
+    N n(aktualni, tereny());
+    snimekdialogu::vyfot(n, "pages", "novy_teren3d.png");
+    n.close();
+}

@@ -1,0 +1,655 @@
+// The terrains page in the main dialog that VC opens, driven as a person drives it: the tab
+// clicked, rows and cells clicked, heights typed, buttons, the split button and the context
+// menu used, picks in the drawing scripted; the model afterwards (heights, origins, terrain
+// points, print flags) and what the page shows (cells, colours, the preview).
+#include "StrankyFixture.h"
+
+#include "_Cut/CVyx3DTer.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Dialogs/VxcDlgHtuZTer.h"
+#include "_Dialogs/VxcDlgNovy3DTeren.h"
+#include "_Dialogs/VxcDlgTer.h"
+#include "_Dialogs/VxcDlgTer3d.h"
+#include "_Spolecny/Dialogs/CVyxEditCtrl.h"
+#include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
+#include "_Spolecny/Dialogs/VyxObrazky.h"
+#include "SnimekDialogu.h"
+
+#include "ui/Controls.h"
+#include "ui/Keyboard.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+
+#include <cmath>
+
+using namespace hlavnitest;
+using namespace treelist;
+using T = CVxcDlgTer;
+
+namespace {
+
+constexpr Colour kSeda = 200 | (200 << 8) | (200 << 16);
+constexpr Colour kModra3D = 135 | (206 << 8) | (250 << 16);
+
+class TerrainsPageTest : public StrankyTest {
+protected:
+    TerrainsPageTest()
+    {
+        kan = sit(L"Kanalizace");
+        a = trasa(kan, L"Stoka A", {{0, 0}, {40, 0}, {80, 0}, {120, 0}});
+        // PT entered at both ends, the inner points interpolated; UT from a 3D terrain at one.
+        lom(a, 0)->NastavTeren(0, 250.0, TER_UZIVATEL);
+        lom(a, 3)->NastavTeren(0, 253.0, TER_UZIVATEL);
+        lom(a, 1)->NastavTeren(1, 250.5, TER_3D);
+        CVyxTerBod* novy = nullptr;
+        lom(a, 0)->GetVlastniUsek()->PridejTerBod({20, 0}, novy, TYP_BODU_UZIVATEL, true);
+        ter = novy;
+        a->InterpolujVsechnyTereny();
+        if (g_pSettings)
+            g_pSettings->m_ZobrazeneTereny = {0, 1, 2};
+        projekt().ClearModified(0xFFFFFFFF);
+    }
+
+    static CVxcDlgTer& stranka(CVxcDlgMain& d) { return *static_cast<CVxcDlgTer*>(d.Zalozky()->GetPage(1)); }
+
+    // The tab clicked, then the network in the main tree.
+    CVxcDlgTer& otevri(CVxcDlgMain& d, CVyxObj* vMainTree)
+    {
+        CVyxTabCtrl* z = d.Zalozky();
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(1).center());
+        QCoreApplication::processEvents();
+        klikniVeStromu(d, vMainTree);
+        QCoreApplication::processEvents();
+        return stranka(d);
+    }
+    void zavri(CVxcDlgMain& d)
+    {
+        projekt().ClearModified(0xFFFFFFFF);
+        projekt().GetTereny3d().SetZmeneno(false);
+        d.close();
+    }
+    static unsigned radek(CVxcDlgTer& s, const CVyxObj* o)
+    {
+        return s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(o));
+    }
+    // A click into a cell, as a person clicks into a column of a row.
+    static void klikniNaBunku(CVxcDlgTer& s, const CVyxObj* o, int sloupec)
+    {
+        QCoreApplication::processEvents();
+        if (!s.window()->isActiveWindow())
+            QApplication::setActiveWindow(s.window());
+        const unsigned p = radek(s, o);
+        ASSERT_NE(p, 0u);
+        s.Strom()->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(p));
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (unsigned(sloupec) << 24), &r));
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QCoreApplication::processEvents();
+    }
+    // Enter on the cell opens its edit; the text typed and Enter commit it.
+    static void napisDoBunky(CVxcDlgTer& s, const CVyxObj* o, int sloupec, const QString& text)
+    {
+        klikniNaBunku(s, o, sloupec);
+        QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(e, nullptr) << "no edit opened";
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        if (!text.isEmpty())
+            vxtest::typeText(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // The entry of the context menu on the object's row, in the cell's column, chosen with
+    // the mouse (a sub-menu opened on the way).
+    static void menu(CVxcDlgTer& s, const CVyxObj* o, int id, int sloupec = 0)
+    {
+        klikniNaBunku(s, o, sloupec);
+        const unsigned p = radek(s, o);
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (unsigned(sloupec) << 24), &r));
+        const QPoint bod((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QContextMenuEvent udalost(QContextMenuEvent::Mouse, bod, s.Strom()->Viewport()->mapToGlobal(bod));
+        QApplication::sendEvent(s.Strom()->Viewport(), &udalost);
+        QCoreApplication::processEvents();
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        for (int pokus = 0; pokus < 2; ++pokus) {
+            for (QAction* akce : popup->actions()) {
+                if (akce->data().toInt() == id) {
+                    ASSERT_TRUE(akce->isEnabled()) << id;
+                    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(akce).center());
+                    QCoreApplication::processEvents();
+                    return;
+                }
+            }
+            // The entry lies in a sub-menu: the one that holds it is opened.
+            QMenu* podmenu = nullptr;
+            for (QAction* akce : popup->actions())
+                if (akce->menu())
+                    for (QAction* a2 : akce->menu()->actions())
+                        if (a2->data().toInt() == id) {
+                            popup->setActiveAction(akce);
+                            akce->menu()->popup(popup->mapToGlobal(popup->actionGeometry(akce).topRight()));
+                            podmenu = akce->menu();
+                        }
+            QCoreApplication::processEvents();
+            ASSERT_NE(podmenu, nullptr) << "no entry " << id;
+            popup = podmenu;
+        }
+        ADD_FAILURE() << "no entry " << id;
+    }
+    // The check box left of the row's text, its break point's row opened first as its
+    // button opens it.
+    static void klikniNaZaskrtavatko(CVxcDlgTer& s, const CVyxObj* o)
+    {
+        const unsigned r = radek(s, o);
+        ASSERT_NE(r, 0u);
+        s.StromCtrl().Expand(s.StromCtrl().GetParentItem(r), TVE_EXPAND);
+        QCoreApplication::processEvents();
+        s.Strom()->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(r));
+        QCoreApplication::processEvents();
+        Rect obdelnik;
+        obdelnik.left = static_cast<int>(r);
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 1, &obdelnik));
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(obdelnik.left - 8, (obdelnik.top + obdelnik.bottom) / 2));
+        QCoreApplication::processEvents();
+    }
+    static QString textTlacitka(CVxcDlgTer& s, int id)
+    {
+        return qobject_cast<QAbstractButton*>(s.control(id))->text();
+    }
+    static double vyska(const CVyxBod* b, int v) { return std::round(b->GetVyskaTerenu(v) * 100) / 100; }
+
+    CVyxSit* kan = nullptr;
+    CVyxTrasa* a = nullptr;
+    CVyxTerBod* ter = nullptr;
+};
+
+} // namespace
+
+TEST_F(TerrainsPageTest, RowsCellsAndTheColoursOfTheOrigins)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        EXPECT_EQ(obrys(s), L"Kanalizace + *\n"
+                            L"  Stoka A +\n    Š0\n      0\n    Š1\n    Š2\n    Š3\n");
+        struct Pripad {
+            const CVyxObj* bod;
+            int sloupec;
+            const wchar_t* text;
+            Colour barva;
+        } pripady[] = {
+            {lom(a, 0), 1, L"0.00", 0},      {lom(a, 0), 2, L"250.00", 0},    {lom(a, 1), 2, L"251.00", kSeda},
+            {lom(a, 1), 3, L"250.50", kModra3D}, {lom(a, 0), 3, L"", 0},      {ter, 1, L"20.00", 0},
+            {ter, 2, L"250.50", kSeda},       {lom(a, 3), 2, L"253.00", 0},
+        };
+        for (const Pripad& p : pripady) {
+            const unsigned r = radek(s, p.bod);
+            ASSERT_NE(r, 0u);
+            EXPECT_EQ(textBunky(s, r, p.sloupec), p.text) << p.sloupec;
+            if (p.sloupec >= 2) {
+                EXPECT_EQ(static_cast<Colour>(s.StromCtrl().SendMessage(TLM_GETTEXTCOLOR, r, p.sloupec)), p.barva)
+                    << os::toUtf8(p.text);
+            }
+        }
+        // The terrain point carries its print flag as its check box; a break point none.
+        EXPECT_EQ(s.StromCtrl().GetItemState(radek(s, ter), TVIS_STATEIMAGEMASK), 0x2000u);
+        EXPECT_EQ(s.StromCtrl().GetItemState(radek(s, lom(a, 1)), TVIS_STATEIMAGEMASK), 0u);
+        EXPECT_EQ(s.StavHlavicky(), 1);
+        zavri(d);
+    });
+}
+
+TEST_F(TerrainsPageTest, TypedHeightsAreUserHeightsAndReinterpolate)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        napisDoBunky(s, lom(a, 1), 2, QStringLiteral("12"));
+        // No added constant in a cell; the low height warns and stays.
+        EXPECT_EQ(vyska(lom(a, 1), 0), 12.0);
+        EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(0), TER_UZIVATEL);
+        EXPECT_EQ(vyska(ter, 0), 131.0) << "the terrain point between 250 and 12 is interpolated again";
+        napisDoBunky(s, lom(a, 1), 2, QStringLiteral("251.2"));
+        EXPECT_EQ(vyska(lom(a, 1), 0), 251.2);
+        // An emptied cell goes back to interpolation (grey).
+        napisDoBunky(s, lom(a, 1), 2, QString());
+        EXPECT_EQ(vyska(lom(a, 1), 0), 251.0);
+        EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(0), TER_INTERPOLACE);
+        EXPECT_EQ(static_cast<Colour>(s.StromCtrl().SendMessage(TLM_GETTEXTCOLOR, radek(s, lom(a, 1)), 2)), kSeda);
+        // The note column.
+        napisDoBunky(s, lom(a, 2), T::SLOUPEC_POPIS, QStringLiteral("obrubník"));
+        EXPECT_EQ(lom(a, 2)->GetPopis(), L"obrubník");
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+TEST_F(TerrainsPageTest, ThePreviewFollowsTheSelectedRow)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        CVyxNahledTer* n = s.Nahled();
+        klikniNaRadek(s, kan);
+        EXPECT_EQ(s.TrasaNahledu(), nullptr);
+        EXPECT_TRUE(n->m_Lomene.empty());
+        klikniNaRadek(s, a);
+        EXPECT_EQ(s.TrasaNahledu(), a);
+        // PT, UT and HTU shown: three lines in ascending layer order; UT has one vertex.
+        ASSERT_EQ(n->m_Lomene.size(), 3u);
+        EXPECT_EQ(n->m_Lomene[0].barva, ui::rgb(0, 0, 255));
+        EXPECT_EQ(n->m_Lomene[1].barva, ui::rgb(0, 135, 0));
+        EXPECT_EQ(n->m_Lomene[0].body.size(), 5u) << "four break points and the terrain point";
+        EXPECT_EQ(n->m_Lomene[2].body.size(), 0u);
+        // Scales: length 120, heights 250..253.
+        EXPECT_EQ(n->m_dMin, 250.0);
+        EXPECT_EQ(n->m_dMax, 253.0);
+        const ui::Point prvni = n->Preved(0, 250);
+        EXPECT_EQ(n->m_Lomene[0].body[0].x, prvni.x);
+        EXPECT_EQ(n->m_Lomene[0].body[0].y, prvni.y);
+        EXPECT_TRUE(n->m_Lomene[0].body[0].svislice);
+        // A point of the same route: the marker only, the lines stay.
+        klikniNaRadek(s, lom(a, 2));
+        EXPECT_EQ(s.OznacenyBod(), lom(a, 2));
+        EXPECT_EQ(s.TrasaNahledu(), a);
+        // A route without terrain heights: the preview is empty and forgets the route.
+        CVyxTrasa* b = trasa(kan, L"Stoka B", {{0, 50}, {30, 50}});
+        STabObjekt z{b, 0x14, nullptr, 0};
+        ui::send(&s, WWVC_FROM_TAB, reinterpret_cast<ui::WParam>(&z), POZADAVEK_OBNOV_STRANKU);
+        klikniNaRadek(s, b);
+        EXPECT_EQ(s.TrasaNahledu(), nullptr);
+        EXPECT_TRUE(n->m_Lomene.empty());
+        klikniNaRadek(s, lom(b, 1));
+        EXPECT_EQ(s.OznacenyBod(), nullptr);
+        zavri(d);
+    });
+}
+
+TEST_F(TerrainsPageTest, TerrainPointsAddedAndDeleted)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        // A network: "Přidej..." is disabled; the route's first section gets a point at 60.
+        klikniNaRadek(s, kan);
+        EXPECT_FALSE(s.control(T::IDC_PRIDEJ)->isEnabled());
+        klikniNaRadek(s, lom(a, 1));
+        vstup().point(60, 0.1).cancel();
+        klikni(s, T::IDC_PRIDEJ);
+        CVyxUsek* usek = lom(a, 1)->GetVlastniUsek();
+        ASSERT_EQ(usek->GetPocetBodu(), 1u);
+        CVyxTerBod* novy = *usek->GetBody().begin();
+        EXPECT_EQ(novy->GetTypBodu(), TYP_BODU_UZIVATEL);
+        EXPECT_EQ(vyska(novy, 0), 251.5) << "interpolated at once";
+        EXPECT_NE(radek(s, novy), 0u);
+        // Deleting it selects its start break point.
+        klikniNaRadek(s, novy);
+        EXPECT_TRUE(s.control(T::IDC_VYMAZ)->isEnabled());
+        klikni(s, T::IDC_VYMAZ);
+        EXPECT_EQ(usek->GetPocetBodu(), 0u);
+        EXPECT_EQ(s.VybranyObjekt(), lom(a, 1));
+        // A break point cannot be deleted here.
+        EXPECT_FALSE(s.control(T::IDC_VYMAZ)->isEnabled());
+        zavri(d);
+    });
+}
+
+TEST_F(TerrainsPageTest, TheDoubledTerrainAtAPoint)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        // Refused at the first and the last break point.
+        for (std::size_t i : {std::size_t(0), std::size_t(3)}) {
+            klikniNaRadek(s, lom(a, i));
+            prompter.answer(ui::IdOk, false, L"Ke koncovému nebo počátečnímu lomu nelze přidat druhý teréní bod");
+            klikni(s, T::IDC_ZDVOJENY);
+            EXPECT_EQ(lom(a, i)->GetDruhyTerBod(), nullptr);
+            EXPECT_FALSE(s.control<QCheckBox>(T::IDC_ZDVOJENY)->isChecked());
+        }
+        // At an inner point: an empty child row, selected, the box checked.
+        klikniNaRadek(s, lom(a, 1));
+        klikni(s, T::IDC_ZDVOJENY);
+        CVyxDruhyTerBod* druhy = lom(a, 1)->GetDruhyTerBod();
+        ASSERT_NE(druhy, nullptr);
+        EXPECT_EQ(s.VybranyObjekt(), druhy);
+        EXPECT_EQ(s.StromCtrl().GetChildItem(radek(s, lom(a, 1))), radek(s, druhy));
+        EXPECT_TRUE(s.control<QCheckBox>(T::IDC_ZDVOJENY)->isChecked());
+        EXPECT_EQ(textBunky(s, radek(s, druhy), 2), L"");
+        // The kerb: 0.15 m above the terrain there.
+        napisDoBunky(s, druhy, 2, QStringLiteral("251.15"));
+        EXPECT_EQ(vyska(druhy, 0), 251.15);
+        EXPECT_EQ(druhy->GetPriznakTerenu(0), TER_UZIVATEL);
+        // Deleted with "Vymaž": the owner's row is selected.
+        klikniNaRadek(s, druhy);
+        klikni(s, T::IDC_VYMAZ);
+        EXPECT_EQ(lom(a, 1)->GetDruhyTerBod(), nullptr);
+        EXPECT_EQ(s.VybranyObjekt(), lom(a, 1));
+        zavri(d);
+    });
+}
+
+TEST_F(TerrainsPageTest, HeightsCopiedBetweenPtAndUt)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        // "Jen nezadané": the UT from the 3D terrain stays, the rest takes PT with PT's origin.
+        prompter.answer(4, false, L"Nastavit hodnoty UT z PT pro všechny nebo jen pro nezadané?");
+        klikni(s, T::IDC_KOPIRUJ);
+        const ui::Question& q = prompter.asked().back();
+        EXPECT_EQ(q.text, L"Pro aktuální trasu budou všechny všechny (nebo všechny nezadané) hodnoty UT nastaveny na "
+                          L"hodnoty PT");
+        EXPECT_EQ(q.expandedInfo, L"Aktuální trasa: Stoka A");
+        EXPECT_EQ(vyska(lom(a, 1), 1), 250.5);
+        EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(1), TER_3D);
+        EXPECT_EQ(vyska(lom(a, 0), 1), 250.0);
+        EXPECT_EQ(lom(a, 0)->GetPriznakTerenu(1), TER_UZIVATEL);
+        EXPECT_EQ(vyska(lom(a, 2), 1), 251.75) << "interpolated again between the 3D UT and the copied end";
+        // UT->PT from the drop-down over the network, "Všechny": the network's word is in.
+        klikniNaRadek(s, kan);
+        lom(a, 0)->NastavTeren(1, 249.0, TER_UZIVATEL);
+        prompter.answer(2, false, L"Nastavit hodnoty PT z UT");
+        for (QAction* akce : s.Kopirovani()->menu()->actions())
+            if (akce->text() == QStringLiteral("UT->PT"))
+                akce->trigger();
+        EXPECT_EQ(textTlacitka(s, T::IDC_KOPIRUJ), QStringLiteral("UT->PT"));
+        EXPECT_EQ(prompter.asked().back().text,
+                  L"Pro všechny trasy a přípojky aktuální sítě budou všechny(nebo všechny nezadané) hodnoty PT nastaveny na "
+                  L"hodnoty UT");
+        EXPECT_EQ(vyska(lom(a, 0), 0), 249.0);
+        EXPECT_EQ(vyska(lom(a, 1), 0), 250.5);
+        // "Zrušit" changes nothing; a plain click repeats UT->PT.
+        lom(a, 0)->NastavTeren(1, 248.0, TER_UZIVATEL);
+        prompter.answer(8, false, L"Nastavit hodnoty PT z UT");
+        klikni(s, T::IDC_KOPIRUJ);
+        EXPECT_EQ(vyska(lom(a, 0), 0), 249.0);
+        zavri(d);
+    });
+}
+
+TEST_F(TerrainsPageTest, HtuFromAnotherTerrainAtADepth)
+{
+    lom(a, 2)->NastavTeren(2, 240.0, TER_UZIVATEL);
+    dialogy[CVxcDlgHtuZTer::IDD] = [&](ui::Dialog& d) {
+        auto& h = static_cast<CVxcDlgHtuZTer&>(d);
+        EXPECT_EQ(h.Zahlavi(), L"Nastavit pro aktuální stoku: Stoka A");
+        auto* e = h.control<QLineEdit>(CVxcDlgHtuZTer::IDC_HLOUBKA);
+        EXPECT_EQ(e->text(), QStringLiteral("500"));
+        EXPECT_TRUE(h.control<QRadioButton>(CVxcDlgHtuZTer::IDC_Z_UT)->isChecked());
+        klikni(h, CVxcDlgHtuZTer::IDC_Z_PT);
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->selectAll();
+        vxtest::typeText(e, QStringLiteral("1200"));
+        klikni(h, ui::IdOk);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 1));
+        klikni(s, T::IDC_HTU);
+        // 1.2 m below PT with PT's origin; the entered HTU stays with "Nahradit jen nezadané".
+        EXPECT_EQ(vyska(lom(a, 0), 2), 248.8);
+        EXPECT_EQ(lom(a, 0)->GetPriznakTerenu(2), TER_UZIVATEL);
+        EXPECT_EQ(vyska(lom(a, 1), 2), 249.8);
+        EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(2), TER_INTERPOLACE);
+        EXPECT_EQ(vyska(lom(a, 2), 2), 240.0);
+        EXPECT_EQ(vyska(ter, 2), 249.3);
+        zavri(d);
+    });
+}
+
+TEST_F(TerrainsPageTest, SpaceTakesAHeightFromADrawingText)
+{
+    projekt().SetPricitani(true, 200);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        EXPECT_TRUE(s.control<QCheckBox>(T::IDC_PRICITAT)->isChecked());
+        EXPECT_EQ(s.control<QLineEdit>(T::IDC_KONSTANTA)->text(), QStringLiteral("200"));
+        klikniNaBunku(s, lom(a, 1), 2);
+        // "51.74" below 100 gets the constant: 251.74; the caret goes to the next row.
+        // Ctrl held: one text is read (without it two texts are interpolated).
+        vstup().pick(text(L"51.74", 41, 1));
+        {
+            ui::HeldModifiers ctrl(Qt::ControlModifier);
+            QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Space, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vyska(lom(a, 1), 0), 251.74);
+        EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(0), TER_UZIVATEL);
+        EXPECT_EQ(s.VybranyObjekt(), lom(a, 2));
+        EXPECT_EQ(static_cast<int>(s.StromCtrl().GetNextItem(TVI_ROOT, TVGN_FOCUSCOLUMN)), 2);
+        EXPECT_TRUE(vstup().empty());
+        // The constant switched off with "Přičítat:": the text is taken as it is.
+        klikni(s, T::IDC_PRICITAT);
+        EXPECT_FALSE(projekt().GetPricitat());
+        klikniNaBunku(s, lom(a, 2), 2);
+        vstup().pick(text(L"52.10", 81, 1));
+        {
+            ui::HeldModifiers ctrl(Qt::ControlModifier);
+            QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Space, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vyska(lom(a, 2), 0), 52.1);
+        zavri(d);
+    });
+}
+
+TEST_F(TerrainsPageTest, ReinterpolationAndClearingByOrigin)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        // The caret in "Stan.": the clear command refuses.
+        prompter.answer(ui::IdOk, false, L"Je třeba nastavit kurzor do sloupce konkrétního terénu!!!");
+        menu(s, lom(a, 1), T::ID_VYMAZ_HODNOTY_UZIVATELE, 1);
+        EXPECT_EQ(vyska(lom(a, 0), 0), 250.0);
+        // In PT: the entered heights go, the interpolated ones follow.
+        prompter.answer(ui::IdYes, false,
+                        L"Opravdu vymazat všechny zadané hodnoty výšek pro: PŮVODNÍ TERÉN (PT)\npro aktuální trasu: "
+                        L"Stoka A?");
+        menu(s, lom(a, 1), T::ID_VYMAZ_HODNOTY_UZIVATELE, 2);
+        EXPECT_EQ(lom(a, 0)->GetVyskaTerenu(0), NEZADANO);
+        EXPECT_EQ(lom(a, 3)->GetVyskaTerenu(0), NEZADANO);
+        // 3D heights of UT cleared with "Autom. 3D terénů".
+        prompter.answer(ui::IdYes);
+        menu(s, lom(a, 1), T::ID_VYMAZ_HODNOTY_3D, 3);
+        EXPECT_EQ(lom(a, 1)->GetVyskaTerenu(1), NEZADANO);
+        // Re-interpolation of the caret's layer after heights set behind the page's back.
+        lom(a, 0)->NastavTeren(0, 200.0, TER_UZIVATEL);
+        lom(a, 3)->NastavTeren(0, 212.0, TER_UZIVATEL);
+        menu(s, lom(a, 1), T::ID_DOPOCTI, 2);
+        EXPECT_EQ(vyska(lom(a, 1), 0), 204.0);
+        EXPECT_EQ(vyska(ter, 0), 202.0);
+        zavri(d);
+    });
+}
+
+TEST_F(TerrainsPageTest, ShownLayersKeepPtOrUt)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        const int sirkaPT = s.StromCtrl().GetColumnWidth(2);
+        klikni(s, T::IDC_UT);
+        EXPECT_EQ(g_pSettings->m_ZobrazeneTereny, (std::set<int32_t>{0, 2}));
+        EXPECT_EQ(s.StromCtrl().GetColumnWidth(3), 0);
+        EXPECT_EQ(s.Nahled()->m_Lomene.size(), 2u);
+        // PT cannot go while UT is hidden.
+        klikni(s, T::IDC_PT);
+        EXPECT_TRUE(s.control<QCheckBox>(T::IDC_PT)->isChecked());
+        EXPECT_EQ(s.StromCtrl().GetColumnWidth(2), sirkaPT);
+        EXPECT_EQ(g_pSettings->m_ZobrazeneTereny, (std::set<int32_t>{0, 2}));
+        // HTU and the fourth terrain may both go; UT comes back at its width.
+        klikni(s, T::IDC_HTU_ZOBRAZIT);
+        klikni(s, T::IDC_CTVRTY);
+        klikni(s, T::IDC_CTVRTY);
+        klikni(s, T::IDC_UT);
+        EXPECT_EQ(g_pSettings->m_ZobrazeneTereny, (std::set<int32_t>{0, 1}));
+        EXPECT_GT(s.StromCtrl().GetColumnWidth(3), 0);
+        EXPECT_EQ(s.StromCtrl().GetColumnWidth(4), 0);
+        EXPECT_TRUE(projekt().GetZmeny() & 0x80);
+        zavri(d);
+    });
+}
+
+TEST_F(TerrainsPageTest, PointsMarkedForPrinting)
+{
+    CVyxTerBod* skryty = nullptr;
+    lom(a, 2)->GetVlastniUsek()->PridejTerBod({100, 0}, skryty, TYP_BODU_UZIVATEL, true);
+    skryty->SetVPasech(false);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        EXPECT_EQ(radek(s, skryty), 0u) << "not printed, not listed";
+        EXPECT_EQ(s.StavHlavicky(), 2) << "the route holds a printed and an unprinted point";
+        // "Zobrazit vše" lists it; the header turns mixed.
+        klikni(s, T::IDC_ZOBRAZIT_VSE);
+        ASSERT_NE(radek(s, skryty), 0u);
+        EXPECT_EQ(s.StavHlavicky(), 2);
+        // A click on its check box prints it.
+        klikniNaZaskrtavatko(s, skryty);
+        EXPECT_TRUE(skryty->IsVPasech());
+        EXPECT_EQ(s.StavHlavicky(), 1);
+        // Without "Zobrazit vše" a cleared box takes the row away at once.
+        klikni(s, T::IDC_ZOBRAZIT_VSE);
+        klikniNaZaskrtavatko(s, ter);
+        EXPECT_FALSE(ter->IsVPasech());
+        EXPECT_EQ(radek(s, ter), 0u);
+        EXPECT_EQ(s.StavHlavicky(), 2);
+        // The header's box while mixed: every listed route's terrain points are printed.
+        auto* hlavicka = reinterpret_cast<QWidget*>(s.StromCtrl().GetHeader());
+        ASSERT_NE(hlavicka, nullptr);
+        QTest::mouseClick(hlavicka, Qt::LeftButton, Qt::NoModifier, QPoint(10, hlavicka->height() / 2));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ter->IsVPasech());
+        EXPECT_TRUE(skryty->IsVPasech());
+        EXPECT_EQ(s.StavHlavicky(), 1);
+        EXPECT_NE(radek(s, ter), 0u);
+        zavri(d);
+    });
+}
+
+// 3D terrain from the drawing's faces: a new terrain for PT, filled from the whole drawing,
+// then generation over the route: heights from the terrain and terrain points where the
+// route crosses the triangles' edges.
+TEST_F(TerrainsPageTest, GenerationFromA3DTerrainBuiltFromTheDrawing)
+{
+    // Two triangles of a plane rising 1 m per 10 m along x over x 0..120, y -10..10.
+    auto plocha = [&](double x1, double x2) {
+        cad::Database& db = doc().database();
+        cad::BlockTableRecord* ms = nullptr;
+        ASSERT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, ms), cad::Status::Success);
+        auto z = [](double x) { return 300.0 + x / 10.0; };
+        ms->appendEntity(std::make_unique<cad::Face3d>(cad::Point3d(x1, -10, z(x1)), cad::Point3d(x2, -10, z(x2)),
+                                                       cad::Point3d(x2, 10, z(x2)), cad::Point3d(x1, 10, z(x1))));
+        ms->close();
+    };
+    plocha(-5, 50);
+    plocha(50, 125);
+    dialogy[CVxcDlgNovy3DTeren::IDD] = [&](ui::Dialog& d) {
+        EXPECT_EQ(d.control<QLineEdit>(CVxcDlgNovy3DTeren::IDC_NAZEV)->text(), QStringLiteral("3D trojúhelníky_PT"));
+        klikni(d, CVxcDlgNovy3DTeren::IDC_PT + 1);
+        EXPECT_EQ(d.control<QLineEdit>(CVxcDlgNovy3DTeren::IDC_NAZEV)->text(), QStringLiteral("3D trojúhelníky_UT"));
+        klikni(d, CVxcDlgNovy3DTeren::IDC_PT);
+        klikni(d, ui::IdOk);
+    };
+    dialogy[CVxcDlgTer3d::IDD] = [&](ui::Dialog& d) {
+        auto& t = static_cast<CVxcDlgTer3d&>(d);
+        EXPECT_FALSE(t.control(ui::IdOk)->isEnabled()) << "no terrain yet";
+        klikni(t, CVxcDlgTer3d::IDC_NOVY);
+        ASSERT_NE(t.AktualniTeren(), nullptr);
+        klikni(t, CVxcDlgTer3d::IDC_CELY_VYKRES);
+        EXPECT_EQ(t.StavovyText(), QStringLiteral("Bylo načteno 4 trojúhelníků"));
+        EXPECT_EQ(t.control<QLabel>(CVxcDlgTer3d::IDC_POCET)->text(), QStringLiteral("Počet prvků: 4"));
+        klikni(t, ui::IdOk);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        prompter.answer(ui::IdNo, false, L"Nahradit i zadané (uživatelské) terény?");
+        klikni(s, T::IDC_NACTI_3D);
+        // Entered heights stay, the others come from the terrain (origin 2).
+        EXPECT_EQ(vyska(lom(a, 0), 0), 250.0);
+        EXPECT_EQ(vyska(lom(a, 1), 0), 304.0);
+        EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(0), TER_3D);
+        EXPECT_EQ(vyska(lom(a, 2), 0), 308.0);
+        EXPECT_EQ(vyska(lom(a, 3), 0), 253.0);
+        EXPECT_EQ(vyska(ter, 0), 302.0);
+        // The route crosses the inner edges of the faces: points of kind 0x78, not printed.
+        int generovanych = 0;
+        for (CVyxLomBod* l : a->GetLomy()) {
+            CVyxUsek* u = l->GetVlastniUsek();
+            if (!u)
+                continue;
+            for (CVyxTerBod* b : u->GetBody()) {
+                if (b->GetTypBodu() != TYP_BODU_3D)
+                    continue;
+                ++generovanych;
+                EXPECT_FALSE(b->IsVPasech());
+                EXPECT_EQ(b->GetPriznakTerenu(0), TER_3D);
+                EXPECT_NEAR(b->GetVyskaTerenu(0), 300.0 + b->GetPoloha().x / 10.0, 1e-9);
+            }
+        }
+        EXPECT_GT(generovanych, 0);
+        EXPECT_TRUE(projekt().GetTereny3d().IsZmeneno()) << "a new terrain is offered for saving";
+        EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+        // "Vymaž ter. body..." / "3D Terénů" for UT keeps them: their height from the terrain
+        // is PT's.
+        prompter.answer(4, false, L"a aktuální terén UPRAVENÝ TERÉN (UT), či pro všechny terény?");
+        menu(s, lom(a, 1), T::ID_VYMAZ_BODY_3D, 3);
+        int zbylo = 0;
+        for (CVyxLomBod* l : a->GetLomy()) {
+            if (CVyxUsek* u = l->GetVlastniUsek()) {
+                for (CVyxTerBod* b : u->GetBody())
+                    zbylo += b->GetTypBodu() == TYP_BODU_3D ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(zbylo, generovanych);
+        // For all terrains they go.
+        prompter.answer(2, false, L"a pro všechny terény?");
+        menu(s, lom(a, 1), T::ID_VYMAZ_BODY_3D, 1);
+        for (CVyxLomBod* l : a->GetLomy()) {
+            if (CVyxUsek* u = l->GetVlastniUsek()) {
+                for (CVyxTerBod* b : u->GetBody())
+                    EXPECT_NE(b->GetTypBodu(), TYP_BODU_3D);
+            }
+        }
+        zavri(d);
+    });
+}
+
+TEST_F(TerrainsPageTest, ScreenshotWithAllFourLayers)
+{
+    if (g_pSettings)
+        g_pSettings->m_ZobrazeneTereny = {0, 1, 2, 3};
+    // A street profile: PT of a survey, UT of the design, HTU 0.5 m under UT, the fourth
+    // terrain a rock horizon.
+    const double pt[] = {250.20, 251.35, 252.10, 251.60};
+    const double ut[] = {250.40, 251.30, 251.90, 251.80};
+    for (std::size_t i = 0; i < 4; ++i) {
+        lom(a, i)->NastavTeren(0, pt[i], TER_UZIVATEL);
+        lom(a, i)->NastavTeren(1, ut[i], TER_UZIVATEL);
+        lom(a, i)->NastavTeren(2, ut[i] - 0.5, TER_UZIVATEL);
+        lom(a, i)->NastavTeren(3, pt[i] - 1.6 - 0.2 * double(i % 2), TER_3D);
+    }
+    a->InterpolujVsechnyTereny();
+    spustVC([&](CVxcDlgMain& d) {
+        d.resize(1100, 760);
+        CVxcDlgTer& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 1));
+        QCoreApplication::processEvents();
+        snimekdialogu::uloz(d, "pages", "tereny.png");
+        zavri(d);
+    });
+}
