@@ -333,7 +333,9 @@ LResult CVxcDlgChr::OnNotifyStromu(NmHdr& hlavicka)
                     text = formatuj(L"%.2f", bod->GetStaniceni());
                     break;
                 case 2:
-                    text = formatuj(L"%.2f", bod->GetKryti());
+                    // A cover that cannot be computed (no terrain or level) stays empty.
+                    if (bod->GetKryti() != NEZADANO)
+                        text = formatuj(L"%.2f", bod->GetKryti());
                     break;
                 case 3:
                     if (usek && usek->GetMaterial())

@@ -249,7 +249,8 @@ CVxcDlgPrip::CVxcDlgPrip() : CVyxTabsTreeDialog(IDD, L"Přípojky")
     mn->addWidget(popisek("Niv. stoky:"), 0, 2);
     mn->addLayout(radek({pole(IDC_NIVELETA_STOKY), popisek("m n.m.")}), 0, 3);
     mn->addWidget(popisek("Převýšení:"), 1, 2);
-    mn->addLayout(radek({cislo(IDC_PREVYSENI, 0), popisek("m")}), 1, 3);
+    // The rise is shown in millimetres.
+    mn->addLayout(radek({cislo(IDC_PREVYSENI, 0), popisek("mm")}), 1, 3);
     auto* volby = new QHBoxLayout;
     volby->addWidget(ui::withControlId(new QCheckBox(QStringLiteral("osa do osy")), IDC_OSA_DO_OSY));
     volby->addWidget(ui::withControlId(new QCheckBox(QStringLiteral("Fix")), IDC_FIX));

@@ -150,6 +150,10 @@ TEST_F(CasingsPageTest, ANetworkEmptiesTheListAndARoutePointListsItsCasings)
         EXPECT_EQ(bunka(s, c2, 1), L"70.00");
         EXPECT_EQ(bunka(s, c2, 2), L"40.00");
         EXPECT_EQ(bunka(s, c2, 3), L"Ocel chránička");
+        // A point without terrain has no cover: its cell stays empty.
+        const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 1)));
+        EXPECT_EQ(textBunky(s, radek, 2), L"");
+        EXPECT_EQ(textBunky(s, radek, 3), L"PE 100");
         // No casing chosen yet: its controls are closed and the combos say "--".
         EXPECT_FALSE(s.control(C::IDC_MATERIAL)->isEnabled());
         for (int id : {int(C::IDC_MATERIAL), int(C::IDC_DIMENZE)}) {
@@ -278,6 +282,16 @@ TEST_F(CasingsPageTest, Screenshot)
     CVyxChranicka* c2 = chranicka(terBod(lom(a, 1), 30, 8), terBod(lom(a, 1), 30, 25), velka, L"Pod silnicí");
     chranicka(terBod(lom(a, 2), 45, 40), terBod(lom(a, 2), 60, 40), velka, L"CH3");
     lom(a, 1)->NastavPopis(L"Křížení se silnicí III/4352");
+    // The grade line 1.6 m below the terrain.
+    const double teren[] = {262.40, 262.10, 261.55, 261.20};
+    int i = 0;
+    for (CVyxLomBod* l : a->GetLomy()) {
+        l->NastavTeren(1, teren[i], 4);
+        l->NastavUlozeneVysky(teren[i] - 1.6, NEZADANO);
+        l->SetRozbaleny(true);
+        ++i;
+    }
+    a->InterpolujVsechnyTereny();
     a->ZkontrolujChranicky();
     spustVC([&](CVxcDlgMain& d) {
         d.resize(d.width(), 820);
