@@ -481,6 +481,19 @@ void CVxcDlgChr::VyprazdniSeznam()
     PovolChranicku(false);
 }
 
+void CVxcDlgChr::hideEvent(QHideEvent* event)
+{
+    CVyxTabsTreeDialog::hideEvent(event);
+    // While the page is hidden other pages may delete casings with their points: the list
+    // keeps no casing then (it is filled again when the page's tree is). A pick in the
+    // drawing hides the page too and keeps it.
+    if (!(g_pMainDialog && g_pMainDialog->JeVEditoru())) {
+        if (CVyxChranicka* chranicka = VybranaChranicka())
+            UlozHodnoty(chranicka);
+        VyprazdniSeznam();
+    }
+}
+
 ui::Result CVxcDlgChr::onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam)
 {
     // The casings may be about to go with their routes: the list lets go without saving.

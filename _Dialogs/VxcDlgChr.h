@@ -60,6 +60,7 @@ public:
 
 protected:
     bool initDialog() override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     treelist::LResult OnNotifySeznamu(treelist::NmHdr& hlavicka);

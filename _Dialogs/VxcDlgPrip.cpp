@@ -834,7 +834,8 @@ void CVxcDlgPrip::NaplnTypy(CVyxPripojka* pripojka)
 void CVxcDlgPrip::NaplnMaterial(CVyxPripojka* pripojka)
 {
     CVyxUsek* usek = pripojka && !pripojka->IsPrazdny() ? pripojka->PrvniLomBod()->GetVlastniUsek() : nullptr;
-    if (!usek) {
+    // A connection without a material offers none (the combo would warn at every click).
+    if (!usek || !usek->GetMaterial()) {
         m_pMaterial->clear();
         m_pDimenze->clear();
         return;

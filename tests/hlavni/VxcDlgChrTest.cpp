@@ -303,3 +303,31 @@ TEST_F(CasingsPageTest, Screenshot)
         zavri(d);
     });
 }
+
+// Casings deleted elsewhere while the page is hidden must not stay in its list.
+TEST_F(CasingsPageTest, LeavingThePageStoresTheNameAndKeepsNoCasing)
+{
+    CVyxChranicka* c1 = chranicka(lom(a, 0), lom(a, 1), velka, L"CH1");
+    CVyxChranicka* c2 = chranicka(lom(a, 2), lom(a, 3), velka, L"CH2");
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgChr& s = otevri(d, voda);
+        klikniNaRadek(s, lom(a, 0));
+        klikniNaChranicku(s, c2);
+        auto* nazev = s.control<QLineEdit>(C::IDC_EDIT_NAZVU);
+        QTest::mouseClick(nazev, Qt::LeftButton);
+        nazev->selectAll();
+        vxtest::typeText(nazev, QStringLiteral("U mostu"));
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(0).center());
+        QCoreApplication::processEvents();
+        EXPECT_STREQ(c2->GetName(), L"U mostu");
+        EXPECT_EQ(s.SeznamCtrl().GetRootItem(), 0u);
+        a->VymazChranicku(c1);
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier,
+                          d.Zalozky()->ObdelnikZalozky(ZALOZKA_CHRANICEK).center());
+        QCoreApplication::processEvents();
+        klikniNaRadek(s, lom(a, 2));
+        EXPECT_NE(s.SeznamCtrl().FindItemByParam(reinterpret_cast<LParam>(c2)), 0u);
+        EXPECT_EQ(s.SeznamCtrl().GetNextSiblingItem(s.SeznamCtrl().GetRootItem()), 0u) << "one casing left";
+        zavri(d);
+    });
+}

@@ -648,3 +648,72 @@ TEST_F(ConnectionsPageTest, Screenshots)
         zavri(d);
     });
 }
+
+TEST_F(ConnectionsPageTest, AConnectionPickedInTheDrawingIsSelected)
+{
+    napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}});
+    CVyxPripojka* c2 = napoj(L"Přípojka 2", lom(a, 2), {{80, 0}, {80, -10}});
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, spl);
+        vstup().point(80.3, -6);
+        klikni(s, P::IDC_VYBER_VE_VYKRESE);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(s.VybranyObjekt(), c2);
+        EXPECT_EQ(s.control<QGroupBox>(P::IDC_SKUPINA)->title(), QStringLiteral("Přípojka: Přípojka 2"));
+        EXPECT_EQ(host.editor().statusText(-5), L"");
+        EXPECT_TRUE(d.isVisible());
+        zavri(d);
+    });
+}
+
+// "Relativní výška" from the context menu on a cell: the height dialog registered for it
+// gets the cell's value and caption, and what it answers goes into the point.
+TEST_F(ConnectionsPageTest, RelativeHeightThroughTheRegisteredHeightDialog)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}}, 249.85, 252.0);
+    std::wstring titulek;
+    double nabidnuto = 0;
+    bool upravitelna = false;
+    CVxcDlgPrip::DejDialogVysky() = [&](QWidget*, double& hodnota, double& nula, const std::wstring& t, bool u) {
+        titulek = t;
+        nabidnuto = hodnota;
+        upravitelna = u;
+        hodnota = 252.45;
+        nula = 252.60;
+        return true;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        CVyxLomBod* l = c->GetPosledniBod();
+        klikniNaRadek(s, l);
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(l));
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (3u << 24), &r));
+        const QPoint bod((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier, bod);
+        QContextMenuEvent udalost(QContextMenuEvent::Mouse, bod, s.Strom()->Viewport()->mapToGlobal(bod));
+        QApplication::sendEvent(s.Strom()->Viewport(), &udalost);
+        QCoreApplication::processEvents();
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        QAction* vyska = nullptr;
+        for (QAction* akce : popup->actions())
+            if (akce->data().toInt() == P::ID_RELATIVNI_VYSKA)
+                vyska = akce;
+        ASSERT_NE(vyska, nullptr);
+        QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(vyska).center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(titulek, L"Výška terénu UT:");
+        EXPECT_DOUBLE_EQ(nabidnuto, 252.0);
+        EXPECT_TRUE(upravitelna);
+        EXPECT_DOUBLE_EQ(l->GetVyskaTerenu(1), 252.45);
+        EXPECT_EQ(l->GetPriznakTerenu(1), 4);
+        EXPECT_DOUBLE_EQ(projekt().GetVyskaZTI(), 252.60);
+        EXPECT_EQ(pole(s, P::IDC_ZTI), L"252.60");
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+    CVxcDlgPrip::DejDialogVysky() = nullptr;
+}
