@@ -6,6 +6,8 @@
 #include "_Dialogs/CVyxTabsDialog.h"
 #include "_Dialogs/VxcDlgCalc.h"
 #include "_Dialogs/VxcDlgTer.h"
+#include "_Dialogs/VxcDlgChr.h"
+#include "_Dialogs/VxcDlgPrip.h"
 #include "_Dialogs/VxcDlgTrs.h"
 #include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -70,7 +72,7 @@ const std::array<PolozkaTabulky, CVyxTabCtrl::POCET_STRANEK> kTabulka = {{
     {[] { return prazdna(106, L"Řezy", BARVA_STRANKY); }, 450,
      L"Parametry řezu - měřítko, poloha na výkrese, styl kreslení, výška řezu", 15, true},
     // CVxcDlgPrip (tree)
-    {[] { return prazdna(105, L"Přípojky", BARVA_STRANKY); }, 540, L"Přidání přípojek pro jednotlivé sítě", 16, true},
+    {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgPrip>(); }, 540, L"Přidání přípojek pro jednotlivé sítě", 16, true},
     // CVxcDlgSit (tree, multi-selection)
     {[] { return prazdna(107, L"Situace", BARVA_STRANKY); }, 450,
      L"Popisy tras a lomů do situace, vytyčovací tabulky se souřadnicemi", 17, true},
@@ -84,7 +86,7 @@ const std::array<PolozkaTabulky, CVyxTabCtrl::POCET_STRANEK> kTabulka = {{
     {[] { return prazdna(110, L"Výkazy", BARVA_STRANKY); }, 450,
      L"Výkazy výměr - výkopy, potrubí, pažení, šachty....výkres šachtových hodin", 20, true},
     // CVxcDlgChr (tree)
-    {[] { return prazdna(1324, L"Chráničky", BARVA_STRANKY); }, 450, L"Chráničky na potrubí", 21, true},
+    {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgChr>(); }, 450, L"Chráničky na potrubí", 21, true},
     // CVxcDlgTbl (tree)
     {[] { return prazdna(1323, L"Tabulky", BARVA_STRANKY); }, 450,
      L"Definice tabulek nad řezem (povrchy, pozemky, k.ú.", 22, true},

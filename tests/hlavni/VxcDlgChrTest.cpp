@@ -1,0 +1,333 @@
+// The casings page in the main dialog that VC opens, driven as a person drives it: a route
+// chosen in its tree, casings placed by two picks on the route, chosen in their list, given
+// a material, a size, a name and label parts, checked against the pipes they cover, shown
+// and deleted; the model afterwards.
+#include "StrankyFixture.h"
+
+#include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Dialogs/VxcDlgChr.h"
+#include "_Spolecny/Dialogs/Katalog/VyxComboBoxy.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+#include "SnimekDialogu.h"
+
+#include "ui/Keyboard.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace hlavnitest;
+using namespace treelist;
+using C = CVxcDlgChr;
+
+namespace {
+
+constexpr int ZALOZKA_CHRANICEK = 9;
+
+class CasingsPageTest : public StrankyTest {
+protected:
+    CasingsPageTest()
+    {
+        voda = sit(L"Vodovod", SIT_VODA);
+        a = trasa(voda, L"Řad V1", {{0, 0}, {30, 0}, {30, 40}, {70, 40}}, L"V");
+        CVyxMaterial* pe = nullptr;
+        CVyxMaterial* ocel = nullptr;
+        EXPECT_TRUE(projekt().GetMaterialy().PridejMaterial(L"PE 100", pe));
+        EXPECT_TRUE(projekt().GetMaterialy().PridejMaterial(L"Ocel chránička", ocel));
+        pe->PridejProfil(9, &potrubi);
+        potrubi->NastavRozmery(180.0f, 10.0f);
+        ocel->PridejProfil(10, &mala);
+        mala->NastavRozmery(190.0f, 5.0f);
+        ocel->PridejProfil(12, &velka);
+        velka->NastavRozmery(300.0f, 8.0f);
+        this->ocel = ocel;
+        for (CVyxLomBod* l : a->GetLomy())
+            if (CVyxUsek* u = l->GetVlastniUsek()) {
+                u->PriradMaterial(pe);
+                u->PriradProfil(potrubi);
+            }
+        projekt().ClearModified(0xFFFFFFFF);
+    }
+
+    // A casing between two points of the route, as the route registers one.
+    CVyxChranicka* chranicka(CVyxBod* od, CVyxBod* po, CVyxProfil* profil, const std::wstring& nazev = L"chr.")
+    {
+        auto* c = a->VytvorChranicku(od, po);
+        c->PriradMaterial(ocel);
+        c->PriradProfil(profil);
+        c->SetName(nazev);
+        return c;
+    }
+    CVyxTerBod* terBod(CVyxLomBod* l, double x, double y)
+    {
+        CVyxTerBod* ter = nullptr;
+        l->GetVlastniUsek()->PridejTerBod(cad::Point2d(x, y), ter, TYP_BODU_AUTOMATICKY, true);
+        return ter;
+    }
+
+    static CVxcDlgChr& stranka(CVxcDlgMain& d) { return *static_cast<CVxcDlgChr*>(d.Zalozky()->GetPage(ZALOZKA_CHRANICEK)); }
+    CVxcDlgChr& otevri(CVxcDlgMain& d, CVyxObj* vMainTree)
+    {
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(ZALOZKA_CHRANICEK).center());
+        QCoreApplication::processEvents();
+        klikniVeStromu(d, vMainTree);
+        QCoreApplication::processEvents();
+        return stranka(d);
+    }
+    void zavri(CVxcDlgMain& d)
+    {
+        projekt().ClearModified(0xFFFFFFFF);
+        d.close();
+    }
+    // A click on the casing's row in the list.
+    static void klikniNaChranicku(CVxcDlgChr& s, const CVyxChranicka* c)
+    {
+        QCoreApplication::processEvents();
+        const unsigned p = s.SeznamCtrl().FindItemByParam(reinterpret_cast<LParam>(c));
+        ASSERT_NE(p, 0u);
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(s.Seznam()->Send(TVM_GETITEMRECT, 1, &r));
+        QTest::mouseClick(s.Seznam()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.left + 3, (r.top + r.bottom) / 2));
+        QCoreApplication::processEvents();
+    }
+    static std::wstring bunka(const CVxcDlgChr& s, const CVyxChranicka* c, int sloupec)
+    {
+        const unsigned p = s.SeznamCtrl().FindItemByParam(reinterpret_cast<LParam>(c));
+        wchar_t buffer[TL_TEXT_BUFFER] = {};
+        NmTvDispInfo info;
+        info.hdr.code = TVN_GETDISPINFOW;
+        info.hdr.idFrom = C::IDC_SEZNAM;
+        info.item.mask = TVIF_TEXT | TVIF_HANDLE | TVIF_PARAM | (sloupec > 0 ? TLIF_SUBITEM : 0);
+        info.item.hItem = p;
+        info.item.lParam = reinterpret_cast<LParam>(c);
+        info.item.pszText = buffer;
+        info.item.cchTextMax = TL_TEXT_BUFFER - 1;
+        info.item.cChildren = sloupec;
+        s.Seznam()->onNotify(info.hdr);
+        return buffer;
+    }
+    static Colour barva(const CVxcDlgChr& s, const CVyxChranicka* c)
+    {
+        const unsigned p = s.SeznamCtrl().FindItemByParam(reinterpret_cast<LParam>(c));
+        return static_cast<Colour>(s.SeznamCtrl().SendMessage(TLM_GETTEXTCOLOR, (p & 0xFFFFFF), 0));
+    }
+
+    CVyxSit* voda = nullptr;
+    CVyxTrasa* a = nullptr;
+    CVyxMaterial* ocel = nullptr;
+    CVyxProfil* potrubi = nullptr;
+    CVyxProfil* mala = nullptr;
+    CVyxProfil* velka = nullptr;
+};
+
+} // namespace
+
+TEST_F(CasingsPageTest, ANetworkEmptiesTheListAndARoutePointListsItsCasings)
+{
+    CVyxTerBod* konec = terBod(lom(a, 0), 12, 0);
+    CVyxChranicka* c1 = chranicka(lom(a, 0), konec, velka);
+    CVyxChranicka* c2 = chranicka(lom(a, 1), lom(a, 2), velka);
+    // A terrain point that carries no casing end is not listed.
+    CVyxTerBod* bezChranicky = terBod(lom(a, 2), 50, 40);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgChr& s = otevri(d, voda);
+        EXPECT_NE(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(konec)), 0u);
+        EXPECT_EQ(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(bezChranicky)), 0u);
+        klikniNaRadek(s, voda);
+        EXPECT_FALSE(s.control(C::IDC_SEZNAM)->isEnabled());
+        EXPECT_FALSE(s.control(C::IDC_PRIDEJ)->isEnabled());
+        EXPECT_EQ(s.SeznamCtrl().GetRootItem(), 0u);
+        klikniNaRadek(s, lom(a, 3));
+        EXPECT_TRUE(s.control(C::IDC_SEZNAM)->isEnabled());
+        EXPECT_TRUE(s.control(C::IDC_PRIDEJ)->isEnabled());
+        EXPECT_NE(s.SeznamCtrl().FindItemByParam(reinterpret_cast<LParam>(c1)), 0u);
+        EXPECT_NE(s.SeznamCtrl().FindItemByParam(reinterpret_cast<LParam>(c2)), 0u);
+        EXPECT_EQ(bunka(s, c2, 0), L"30.00");
+        EXPECT_EQ(bunka(s, c2, 1), L"70.00");
+        EXPECT_EQ(bunka(s, c2, 2), L"40.00");
+        EXPECT_EQ(bunka(s, c2, 3), L"Ocel chránička");
+        // A point without terrain has no cover: its cell stays empty.
+        const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 1)));
+        EXPECT_EQ(textBunky(s, radek, 2), L"");
+        EXPECT_EQ(textBunky(s, radek, 3), L"PE 100");
+        // No casing chosen yet: its controls are closed and the combos say "--".
+        EXPECT_FALSE(s.control(C::IDC_MATERIAL)->isEnabled());
+        for (int id : {int(C::IDC_MATERIAL), int(C::IDC_DIMENZE)}) {
+            EXPECT_EQ(s.control<QComboBox>(id)->currentIndex(), -1);
+            EXPECT_EQ(s.control<QComboBox>(id)->placeholderText(), QStringLiteral("--"));
+        }
+        zavri(d);
+    });
+}
+
+TEST_F(CasingsPageTest, ACasingAddedByTwoPicksOnTheRoute)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgChr& s = otevri(d, voda);
+        klikniNaRadek(s, lom(a, 1));
+        // 10 m from the start to 45 m (15 m up the second section); then Esc.
+        vstup().point(10, 0.1).point(30.1, 15).cancel();
+        klikni(s, C::IDC_PRIDEJ);
+        ASSERT_EQ(a->GetChranicky().size(), 1u);
+        CVyxChranicka* c = a->GetChranicky().front();
+        EXPECT_NEAR(c->GetStaniceniOd(), 10.0, 1e-6);
+        EXPECT_NEAR(c->GetStaniceniDo(), 45.0, 1e-6);
+        EXPECT_TRUE(projekt().IsModified());
+        EXPECT_TRUE(d.isVisible()) << "back from the drawing";
+        // The rebuilt tree keeps the row, and the list shows the new casing, red until checked.
+        EXPECT_EQ(s.VybranyObjekt(), lom(a, 1));
+        ASSERT_NE(s.SeznamCtrl().FindItemByParam(reinterpret_cast<LParam>(c)), 0u);
+        EXPECT_EQ(barva(s, c), 0x0000FFu);
+        zavri(d);
+    });
+}
+
+TEST_F(CasingsPageTest, TheCheckPaintsConflictsRedAndReportsThem)
+{
+    CVyxChranicka* tesna = chranicka(lom(a, 0), terBod(lom(a, 0), 20, 0), mala, L"CH1");
+    CVyxChranicka* volna = chranicka(terBod(lom(a, 2), 40, 40), lom(a, 3), velka, L"CH2");
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgChr& s = otevri(d, voda);
+        klikniNaRadek(s, a);
+        klikni(s, C::IDC_PROVER);
+        EXPECT_TRUE(tesna->IsChybna());
+        EXPECT_FALSE(volna->IsChybna());
+        EXPECT_EQ(barva(s, tesna), 0x0000FFu);
+        EXPECT_EQ(barva(s, volna), 0x000000u);
+        // Without conflicts "Kolize..." stays closed; with them it reports them.
+        klikniNaChranicku(s, volna);
+        EXPECT_FALSE(s.control(C::IDC_KOLIZE)->isEnabled());
+        klikniNaChranicku(s, tesna);
+        ASSERT_TRUE(s.control(C::IDC_KOLIZE)->isEnabled());
+        prompter.answer(0x1, false, L"Chránička: CH1 na trase Řad V1");
+        klikni(s, C::IDC_KOLIZE);
+        const std::wstring zprava = prompter.asked().back().instruction;
+        EXPECT_NE(zprava.find(L"ve staničení 0.0 m - 20.0 m má následující kolize:"), std::wstring::npos);
+        EXPECT_NE(zprava.find(L"- Má příliš malou dimenzi pro úsek mezi lomy"), std::wstring::npos)
+            << os::toUtf8(zprava);
+        // A larger size chosen in its combo takes it out of the conflict after the next check.
+        auto* dimenze = s.control<QComboBox>(C::IDC_DIMENZE);
+        const int i = dimenze->findText(QString::fromStdWString(velka->GetPopis()));
+        ASSERT_GE(i, 0);
+        projekt().ClearModified(0xFFFFFFFF);
+        dimenze->setCurrentIndex(i);
+        emit dimenze->activated(i);
+        EXPECT_EQ(tesna->GetProfil(), velka);
+        EXPECT_TRUE(projekt().IsModified());
+        klikni(s, C::IDC_PROVER);
+        EXPECT_FALSE(tesna->IsChybna());
+        EXPECT_EQ(barva(s, tesna), 0x000000u);
+        zavri(d);
+    });
+}
+
+TEST_F(CasingsPageTest, NameAndLabelPartsAreStoredWhenAnotherCasingIsChosen)
+{
+    CVyxChranicka* c1 = chranicka(lom(a, 0), lom(a, 1), velka, L"CH1");
+    CVyxChranicka* c2 = chranicka(lom(a, 2), lom(a, 3), velka, L"CH2");
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgChr& s = otevri(d, voda);
+        klikniNaRadek(s, lom(a, 0));
+        klikniNaChranicku(s, c1);
+        EXPECT_EQ(s.control<QLineEdit>(C::IDC_EDIT_NAZVU)->text(), QStringLiteral("CH1"));
+        EXPECT_TRUE(s.control<QCheckBox>(C::IDC_NAZEV)->isChecked());
+        EXPECT_TRUE(s.control<QCheckBox>(C::IDC_POPIS_DN)->isChecked());
+        EXPECT_FALSE(s.control<QCheckBox>(C::IDC_POPIS_MATERIAL)->isChecked());
+        auto* nazev = s.control<QLineEdit>(C::IDC_EDIT_NAZVU);
+        QTest::mouseClick(nazev, Qt::LeftButton);
+        nazev->selectAll();
+        vxtest::typeText(nazev, QStringLiteral("Chránička pod silnicí"));
+        klikni(s, C::IDC_POPIS_MATERIAL);
+        klikni(s, C::IDC_POPIS_DELKA);
+        EXPECT_STREQ(c1->GetName(), L"CH1") << "kept in the controls until the casing is left";
+        klikniNaChranicku(s, c2);
+        EXPECT_STREQ(c1->GetName(), L"Chránička pod silnicí");
+        EXPECT_EQ(c1->GetFormatPopisu(), CVyxChranicka::POPIS_NAZEV | CVyxChranicka::POPIS_PROFIL |
+                                             CVyxChranicka::POPIS_MATERIAL);
+        EXPECT_TRUE(projekt().IsModified());
+        EXPECT_EQ(bunka(s, c1, 0), L"0.00") << "the row keeps its stations";
+        // "Název" unticked closes the name's edit.
+        klikni(s, C::IDC_NAZEV);
+        EXPECT_FALSE(s.control(C::IDC_EDIT_NAZVU)->isEnabled());
+        zavri(d);
+    });
+}
+
+TEST_F(CasingsPageTest, DeletingACasingAsksNothing)
+{
+    CVyxChranicka* c1 = chranicka(lom(a, 0), lom(a, 1), velka);
+    CVyxChranicka* c2 = chranicka(lom(a, 2), lom(a, 3), velka);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgChr& s = otevri(d, voda);
+        klikniNaRadek(s, lom(a, 0));
+        klikniNaChranicku(s, c1);
+        klikni(s, C::IDC_VYMAZ);
+        ASSERT_EQ(a->GetChranicky().size(), 1u);
+        EXPECT_EQ(a->GetChranicky().front(), c2);
+        EXPECT_TRUE(lom(a, 0)->GetChranicky().empty());
+        EXPECT_TRUE(projekt().IsModified());
+        EXPECT_EQ(prompter.asked().size(), 0u);
+        EXPECT_NE(s.SeznamCtrl().FindItemByParam(reinterpret_cast<LParam>(c2)), 0u);
+        zavri(d);
+    });
+}
+
+TEST_F(CasingsPageTest, Screenshot)
+{
+    chranicka(lom(a, 0), terBod(lom(a, 0), 14, 0), mala, L"CH1");
+    CVyxChranicka* c2 = chranicka(terBod(lom(a, 1), 30, 8), terBod(lom(a, 1), 30, 25), velka, L"Pod silnicí");
+    chranicka(terBod(lom(a, 2), 45, 40), terBod(lom(a, 2), 60, 40), velka, L"CH3");
+    lom(a, 1)->NastavPopis(L"Křížení se silnicí III/4352");
+    // The grade line 1.6 m below the terrain.
+    const double teren[] = {262.40, 262.10, 261.55, 261.20};
+    int i = 0;
+    for (CVyxLomBod* l : a->GetLomy()) {
+        l->NastavTeren(1, teren[i], 4);
+        l->NastavUlozeneVysky(teren[i] - 1.6, NEZADANO);
+        l->SetRozbaleny(true);
+        ++i;
+    }
+    a->InterpolujVsechnyTereny();
+    a->ZkontrolujChranicky();
+    spustVC([&](CVxcDlgMain& d) {
+        d.resize(d.width(), 820);
+        CVxcDlgChr& s = otevri(d, voda);
+        klikniNaRadek(s, lom(a, 1));
+        klikniNaChranicku(s, c2);
+        QCoreApplication::processEvents();
+        snimekdialogu::uloz(d, "pages", "chranicky.png");
+        zavri(d);
+    });
+}
+
+// Casings deleted elsewhere while the page is hidden must not stay in its list.
+TEST_F(CasingsPageTest, LeavingThePageStoresTheNameAndKeepsNoCasing)
+{
+    CVyxChranicka* c1 = chranicka(lom(a, 0), lom(a, 1), velka, L"CH1");
+    CVyxChranicka* c2 = chranicka(lom(a, 2), lom(a, 3), velka, L"CH2");
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgChr& s = otevri(d, voda);
+        klikniNaRadek(s, lom(a, 0));
+        klikniNaChranicku(s, c2);
+        auto* nazev = s.control<QLineEdit>(C::IDC_EDIT_NAZVU);
+        QTest::mouseClick(nazev, Qt::LeftButton);
+        nazev->selectAll();
+        vxtest::typeText(nazev, QStringLiteral("U mostu"));
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(0).center());
+        QCoreApplication::processEvents();
+        EXPECT_STREQ(c2->GetName(), L"U mostu");
+        EXPECT_EQ(s.SeznamCtrl().GetRootItem(), 0u);
+        a->VymazChranicku(c1);
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier,
+                          d.Zalozky()->ObdelnikZalozky(ZALOZKA_CHRANICEK).center());
+        QCoreApplication::processEvents();
+        klikniNaRadek(s, lom(a, 2));
+        EXPECT_NE(s.SeznamCtrl().FindItemByParam(reinterpret_cast<LParam>(c2)), 0u);
+        EXPECT_EQ(s.SeznamCtrl().GetNextSiblingItem(s.SeznamCtrl().GetRootItem()), 0u) << "one casing left";
+        zavri(d);
+    });
+}

@@ -1,0 +1,719 @@
+// The service-connections page in the main dialog that VC opens, driven as a person drives
+// it: rows clicked in its tree-list, its buttons clicked, the renaming dialog filled in, and
+// the picks in the drawing scripted; the model afterwards (connections, their levels and
+// names) and the connections table written to its file, byte for byte.
+#include "StrankyFixture.h"
+
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Dialogs/OtevriCsv.h"
+#include "_Dialogs/StrankyObecne.h"
+#include "_Dialogs/VxcDlgFmtTblPrip.h"
+#include "_Dialogs/VxcDlgNovaTrasa.h"
+#include "_Dialogs/VxcDlgPrejmenujPripojky.h"
+#include "_Dialogs/VxcDlgPrip.h"
+#include "_Spolecny/CVyxAc.h"
+#include "_Spolecny/Dialogs/BalloonMsg.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+#include "SnimekDialogu.h"
+
+#include "cad/Entities.h"
+#include "os/Numbers.h"
+#include "ui/Controls.h"
+#include "ui/Keyboard.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+using namespace hlavnitest;
+using namespace treelist;
+using P = CVxcDlgPrip;
+using R = CVxcDlgPrejmenujPripojky;
+
+namespace {
+
+constexpr int ZALOZKA_PRIPOJEK = 4;
+
+class ConnectionsPageTest : public StrankyTest {
+protected:
+    ConnectionsPageTest()
+    {
+        spl = sit(L"Splašková");
+        // The main route with its grade line falling 5 per mille and the terrain above it.
+        a = trasa(spl, L"Stoka A", {{0, 0}, {40, 0}, {80, 0}});
+        const double niv[] = {250.00, 249.80, 249.60};
+        int i = 0;
+        for (CVyxLomBod* l : a->GetLomy()) {
+            l->NastavUlozeneVysky(niv[i], NEZADANO);
+            l->NastavTeren(1, niv[i] + 2.5, 4);
+            ++i;
+        }
+        CVyxMaterial* pvc = nullptr;
+        EXPECT_TRUE(projekt().GetMaterialy().PridejMaterial(L"PVC KG", pvc));
+        pvc->PridejProfil(5, &dn150);
+        dn150->NastavRozmery(150.0f, 4.0f);
+        pvc->PridejProfil(9, &dn300);
+        dn300->NastavRozmery(300.0f, 8.0f);
+        material = pvc;
+        for (CVyxLomBod* l : a->GetLomy())
+            if (CVyxUsek* u = l->GetVlastniUsek()) {
+                u->PriradMaterial(pvc);
+                u->PriradProfil(dn300);
+            }
+        projekt().ClearModified(0xFFFFFFFF);
+    }
+    ~ConnectionsPageTest() override
+    {
+        const std::vector<CBalloonMsgWnd*> vsechny = CBalloonMsgWnd::Vsechny();
+        for (CBalloonMsgWnd* b : vsechny)
+            if (std::find(predchozi.begin(), predchozi.end(), b) == predchozi.end())
+                delete b;
+    }
+
+    // A connection of DN 150 joined at a point of the main route, its end's level and terrain.
+    CVyxPripojka* napoj(const std::wstring& nazev, CVyxBod* bod, std::initializer_list<std::pair<double, double>> body,
+                        double konecnaNiveleta = NEZADANO, double teren = NEZADANO)
+    {
+        auto* p = pripojkaNa(spl, nazev, body, bod);
+        for (CVyxLomBod* l : p->GetLomy())
+            if (CVyxUsek* u = l->GetVlastniUsek()) {
+                u->PriradMaterial(material);
+                u->PriradProfil(dn150);
+            }
+        p->GetPosledniBod()->NastavUlozeneVysky(konecnaNiveleta, NEZADANO);
+        if (teren != NEZADANO)
+            p->GetPosledniBod()->NastavTeren(1, teren, 4);
+        return p;
+    }
+    // As the fixture's helper, for a joint that is any point.
+    CVyxPripojka* pripojkaNa(CVyxSit* s, const std::wstring& nazev,
+                             std::initializer_list<std::pair<double, double>> body, CVyxBod* napojeni)
+    {
+        auto* p = new CVyxPripojka(s, nazev, L"p");
+        s->PridejTrasu(p);
+        napojeni->PridejPripojku(p);
+        for (const auto& [x, y] : body)
+            p->PridejLom(cad::Point2d(x, y));
+        p->PrepocitejStaniceni();
+        p->PrecislujAutomaticky();
+        for (CVyxLomBod* l : p->GetLomy())
+            l->AktualizujVazby();
+        p->PrvniLomBod()->SetPriznaky(p->PrvniLomBod()->GetPriznaky() | LOM_USTI_PRIPOJKY);
+        return p;
+    }
+    // A terrain point on the section that starts at the break point.
+    CVyxTerBod* terBod(CVyxLomBod* l, double x, double y)
+    {
+        CVyxTerBod* ter = nullptr;
+        l->GetVlastniUsek()->PridejTerBod(cad::Point2d(x, y), ter, TYP_BODU_AUTOMATICKY, true);
+        return ter;
+    }
+
+    static CVxcDlgPrip& stranka(CVxcDlgMain& d) { return *static_cast<CVxcDlgPrip*>(d.Zalozky()->GetPage(ZALOZKA_PRIPOJEK)); }
+    CVxcDlgPrip& otevri(CVxcDlgMain& d, CVyxObj* vMainTree)
+    {
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(ZALOZKA_PRIPOJEK).center());
+        QCoreApplication::processEvents();
+        klikniVeStromu(d, vMainTree);
+        QCoreApplication::processEvents();
+        return stranka(d);
+    }
+    void zavri(CVxcDlgMain& d)
+    {
+        projekt().ClearModified(0xFFFFFFFF);
+        d.close();
+    }
+    static std::wstring pole(CVxcDlgPrip& s, int id) { return s.control<QLineEdit>(id)->text().toStdWString(); }
+    static std::vector<std::wstring> nazvy(CVyxSit* s)
+    {
+        std::vector<std::wstring> v;
+        for (const auto& [n, p] : s->GetPotomci())
+            if (p->JeDruhu(ccPripojka))
+                v.push_back(p->GetNazev());
+        return v;
+    }
+    fs::path souborCsv() const { return os::joinPath(slozka, L"Přípojky_Výkres sítí_Splašková.csv"); }
+
+    const std::vector<CBalloonMsgWnd*> predchozi = CBalloonMsgWnd::Vsechny();
+    CVyxSit* spl = nullptr;
+    CVyxTrasa* a = nullptr;
+    CVyxMaterial* material = nullptr;
+    CVyxProfil* dn150 = nullptr;
+    CVyxProfil* dn300 = nullptr;
+};
+
+std::string bajty(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+TEST_F(ConnectionsPageTest, ConnectionsHangUnderTheirMainRouteInTheOrderOfTheirJoints)
+{
+    // Joined at the third break point, on the section from the first to the second, at the
+    // second break point: listed by their joints' order along the route.
+    CVyxPripojka* c3 = napoj(L"Přípojka 3", lom(a, 2), {{80, 0}, {80, -10}});
+    CVyxPripojka* c1 = napoj(L"Přípojka 1", terBod(lom(a, 0), 20, 0), {{20, 0}, {20, -10}});
+    CVyxPripojka* c2 = napoj(L"Přípojka 2", lom(a, 1), {{40, 0}, {40, 12}});
+    (void)c1, (void)c2, (void)c3;
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        EXPECT_EQ(d.FiltrDruhu() & ccPripojka, ccPripojka) << "the page shows connections";
+        const std::wstring o = obrys(s);
+        EXPECT_EQ(o.rfind(L"Splašková", 0), 0u) << os::toUtf8(o);
+        EXPECT_NE(o.find(L"\n  Stoka A"), std::wstring::npos) << os::toUtf8(o);
+        EXPECT_NE(o.find(L"\n    Přípojka 1"), std::wstring::npos) << os::toUtf8(o);
+        const auto i1 = o.find(L"Přípojka 1"), i2 = o.find(L"Přípojka 2"), i3 = o.find(L"Přípojka 3");
+        ASSERT_NE(i3, std::wstring::npos);
+        EXPECT_LT(i1, i2);
+        EXPECT_LT(i2, i3);
+        // Without routes in the filter the connections stand flat under their network.
+        klikni(d, CVxcDlgMain::IDC_TRASY);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.FiltrDruhu() & ccTrasa, 0u);
+        EXPECT_EQ(obrys(s).find(L"Stoka A"), std::wstring::npos);
+        EXPECT_NE(obrys(s).find(L"  Přípojka 1"), std::wstring::npos);
+        klikni(d, CVxcDlgMain::IDC_TRASY);
+        // Leaving the page keeps what was switched on meanwhile.
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(0).center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.FiltrDruhu() & (ccTrasa | ccPripojka), ccTrasa | ccPripojka);
+        zavri(d);
+    });
+}
+
+TEST_F(ConnectionsPageTest, TheSelectedConnectionsHeightsAtItsJointAndItsEnd)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 7", lom(a, 1), {{40, 0}, {40, -6}, {46, -14}}, 249.95, 252.40);
+    // The mouth's drop 0.125 above the main invert.
+    c->PrvniLomBod()->NastavUlozeneVysky(NEZADANO, 249.925);
+    c->PrvniLomBod()->SetPriznaky(c->PrvniLomBod()->GetPriznaky() | LOM_SPADISTE);
+    c->GetLomy().front()->GetDalsi()->NastavUlozeneVysky(249.98, NEZADANO);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c);
+        EXPECT_EQ(s.control<QGroupBox>(P::IDC_SKUPINA)->title(), QStringLiteral("Přípojka: Přípojka 7"));
+        EXPECT_EQ(pole(s, P::IDC_DELKA), L"16.00");
+        EXPECT_EQ(pole(s, P::IDC_SIT), L"Splašková");
+        EXPECT_EQ(pole(s, P::IDC_NIVELETA_STOKY), L"249.80");
+        EXPECT_EQ(pole(s, P::IDC_NIVELETA_NAPOJENI), L"249.93");
+        EXPECT_EQ(pole(s, P::IDC_PREVYSENI), L"125");
+        EXPECT_EQ(pole(s, P::IDC_NIVELETA_KONCE), L"249.95");
+        EXPECT_EQ(pole(s, P::IDC_TEREN_KONCE), L"252.40");
+        EXPECT_EQ(s.control<QLabel>(P::IDC_POPISEK_TERENU_KONCE)->text(), QStringLiteral("Terén (UT):"));
+        EXPECT_TRUE(s.control(P::IDC_VYMAZ)->isEnabled());
+        // The second break point: the section that ends there.
+        klikniNaRadek(s, lom(c, 1));
+        EXPECT_EQ(s.control<QGroupBox>(P::IDC_SKUPINA)->title(),
+                  QString::fromStdWString(L"Úsek: " + std::wstring(lom(c, 0)->GetName()) + L" - " + lom(c, 1)->GetName()));
+        EXPECT_EQ(pole(s, P::IDC_DELKA), L"6.00");
+        EXPECT_EQ(pole(s, P::IDC_NIVELETA_KONCE), L"249.98");
+        // A network shows no connection: the fields are empty, the caption "----".
+        klikniNaRadek(s, spl);
+        EXPECT_EQ(s.control<QGroupBox>(P::IDC_SKUPINA)->title(), QStringLiteral("----"));
+        EXPECT_EQ(pole(s, P::IDC_PREVYSENI), L"");
+        EXPECT_FALSE(s.control(P::IDC_VYMAZ)->isEnabled());
+        EXPECT_TRUE(s.control(P::IDC_VYBER)->isEnabled());
+        zavri(d);
+    });
+}
+
+TEST_F(ConnectionsPageTest, ConnectionsFromPickedPointsTakeTheMainGradeLine)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, a);
+        // A joint inside the first section, two further points, Enter; then Esc.
+        vstup().point(20, 0.1).point(20, -8).point(26, -14).enter().cancel();
+        klikni(s, P::IDC_ZADEJ_BODY);
+        ASSERT_EQ(nazvy(spl).size(), 1u);
+        auto* c = static_cast<CVyxPripojka*>(spl->GetPotomci().begin()->second);
+        ASSERT_EQ(c->GetLomy().size(), 3u);
+        ASSERT_NE(c->GetBodNapojeni(), nullptr);
+        EXPECT_TRUE(c->GetBodNapojeni()->GetPoloha().isEqualTo(cad::Point2d(20, 0)));
+        EXPECT_TRUE(d.isVisible()) << "back from the drawing";
+        EXPECT_TRUE(projekt().IsModified());
+        EXPECT_NE(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(c)), 0u);
+
+        // The grade line from the main route, the end too ("Ano").
+        klikniNaRadek(s, c);
+        prompter.answer(0x2, false, L"Upravit i koncovou niveletu?");
+        klikni(s, P::IDC_GENERUJ);
+        EXPECT_EQ(prompter.asked().back().title, L"VyxCut pro BricsCad");
+        // The joint lies where the main invert is 249.90; the connection rises from its
+        // mouth to the house by the kind's slope.
+        EXPECT_EQ(pole(s, P::IDC_NIVELETA_STOKY), L"249.90");
+        const double f = c->PrvniLomBod()->MaPriznak(LOM_SPADISTE) ? c->PrvniLomBod()->GetSpadiste(true)
+                                                                   : c->PrvniLomBod()->GetNiveleta(true);
+        EXPECT_GT(f, 249.90);
+        const double konec = c->GetPosledniBod()->GetNiveleta(true);
+        ASSERT_NE(konec, NEZADANO);
+        EXPECT_LT(f, konec);
+        EXPECT_NEAR(c->GetSklon(), (konec - f) / c->GetKonecneStaniceni() * 1000.0, 0.05);
+        EXPECT_NEAR(c->GetSklon(), g_pSettings->VychoziSklonPripojky(SIT_KAN_SPL, 0), 0.05);
+        EXPECT_EQ(pole(s, P::IDC_SPAD), os::formatFixed(c->GetSklon(), 1));
+        EXPECT_EQ(pole(s, P::IDC_NIVELETA_KONCE), std::wstring(TextNivelety(*c->GetPosledniBod(), true)));
+        zavri(d);
+    });
+}
+
+TEST_F(ConnectionsPageTest, ConnectionsFromDrawnLines)
+{
+    cad::Database& db = doc().database();
+    auto pridej = [&](std::unique_ptr<cad::Entity> e) {
+        cad::BlockTableRecord* ms = nullptr;
+        EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, ms), cad::Status::Success);
+        cad::ObjectId id;
+        cad::Entity* p = e.get();
+        EXPECT_EQ(ms->appendEntity(std::move(e), &id), cad::Status::Success);
+        p->close();
+        ms->close();
+        return id;
+    };
+    const cad::ObjectId usecka = pridej(std::make_unique<cad::Line>(cad::Point3d(60, 0, 0), cad::Point3d(60, -9, 0)));
+    auto pl = std::make_unique<cad::Polyline>();
+    pl->addVertex({40, 0});
+    pl->addVertex({40, 7});
+    pl->addVertex({45, 12});
+    const cad::ObjectId polylinie = pridej(std::move(pl));
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, a);
+        vstup().pick(usecka).pick(polylinie).enter();
+        klikni(s, P::IDC_VYBER);
+        ASSERT_EQ(nazvy(spl).size(), 2u);
+        for (const auto& [n, p] : spl->GetPotomci())
+            if (auto* c = PretypujObj<CVyxPripojka>(p)) {
+                ASSERT_NE(c->GetBodNapojeni(), nullptr);
+                EXPECT_EQ(c->GetBodNapojeni()->GetTrasa(), a);
+                EXPECT_NE(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(c)), 0u) << os::toUtf8(c->GetNazev());
+            }
+        zavri(d);
+    });
+}
+
+TEST_F(ConnectionsPageTest, TheProjectRowIsRefusedByTheCommandsThatNeedANetwork)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(ZALOZKA_PRIPOJEK).center());
+        klikniVeStromu(d, &projekt());
+        QCoreApplication::processEvents();
+        CVxcDlgPrip& s = stranka(d);
+        klikniNaRadek(s, &projekt());
+        for (int id : {int(P::IDC_VYBER), int(P::IDC_ZADEJ_BODY), int(P::IDC_PREJMENUJ), int(P::IDC_PRECISLUJ),
+                       int(P::IDC_EXPORT), int(P::IDC_VYBER_VE_VYKRESE)})
+            EXPECT_FALSE(s.control(id)->isEnabled()) << id;
+        EXPECT_TRUE(s.control(P::IDC_ZTI)->isEnabled());
+        // The ±0.00 level is kept by the project when it is typed.
+        auto* zti = s.control<QLineEdit>(P::IDC_ZTI);
+        QTest::mouseClick(zti, Qt::LeftButton);
+        zti->selectAll();
+        vxtest::typeText(zti, QStringLiteral("251.35"));
+        QTest::keyClick(zti, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(projekt().GetVyskaZTI(), 251.35);
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+TEST_F(ConnectionsPageTest, DeletingAConnectionLeavesTheMainRoute)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -8}});
+    napoj(L"Přípojka 2", lom(a, 2), {{80, 0}, {80, -8}});
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        // A main route is not deleted from here.
+        klikniNaRadek(s, a);
+        EXPECT_FALSE(s.control(P::IDC_VYMAZ)->isEnabled());
+        klikniNaRadek(s, lom(c, 1));
+        klikni(s, P::IDC_VYMAZ);
+        EXPECT_EQ(nazvy(spl), (std::vector<std::wstring>{L"Přípojka 2"}));
+        EXPECT_TRUE(lom(a, 1)->GetPripojky().empty());
+        EXPECT_EQ(a->GetLomy().size(), 3u);
+        EXPECT_TRUE(projekt().IsModified());
+        EXPECT_EQ(obrys(s).find(L"Přípojka 1"), std::wstring::npos);
+        zavri(d);
+    });
+}
+
+TEST_F(ConnectionsPageTest, RenumberingFollowsTheJointsAlongEachRoute)
+{
+    spl->SetPredponaPripojek(L"S");
+    napoj(L"Přípojka Z", lom(a, 2), {{80, 0}, {80, -8}});
+    napoj(L"Přípojka Y", terBod(lom(a, 1), 60, 0), {{60, 0}, {60, -8}});
+    napoj(L"Přípojka X", lom(a, 0), {{0, 0}, {0, -8}});
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, a);
+        klikni(s, P::IDC_PRECISLUJ);
+        EXPECT_EQ(std::wstring(*lom(a, 0)->GetPripojky().begin() ? (*lom(a, 0)->GetPripojky().begin())->GetName() : L""),
+                  L"Přípojka S1");
+        EXPECT_EQ(std::wstring((*lom(a, 2)->GetPripojky().begin())->GetName()), L"Přípojka S3");
+        EXPECT_EQ(nazvy(spl), (std::vector<std::wstring>{L"Přípojka S1", L"Přípojka S2", L"Přípojka S3"}));
+        EXPECT_EQ(spl->GetCitacPripojek(), 3);
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// The renaming dialog as a person fills it: the target, the group, the prefix and the
+// first number (by the arrows), then "Přejmenovat" or Cancel.
+TEST_F(ConnectionsPageTest, RenamingInBulkTakesWhatTheUserEntered)
+{
+    spl->SetDruhPripojek(0, L"Dešťová");
+    spl->SetDruhPripojek(1, L"Splašková");
+    CVyxPripojka* c1 = napoj(L"Přípojka 1", lom(a, 0), {{0, 0}, {0, -8}});
+    CVyxPripojka* c2 = napoj(L"Přípojka 2", lom(a, 1), {{40, 0}, {40, -8}});
+    CVyxPripojka* c3 = napoj(L"Přípojka 3", lom(a, 2), {{80, 0}, {80, -8}});
+    c1->SetTypPopisu(1);
+    c2->SetTypPopisu(0);
+    c3->SetTypPopisu(1);
+    // A second route: its connection stays when only "Stoka A" is renamed.
+    CVyxTrasa* b = trasa(spl, L"Stoka B", {{0, 50}, {40, 50}});
+    CVyxPripojka* c4 = napoj(L"Přípojka 4", lom(b, 1), {{40, 50}, {40, 60}});
+    c4->SetTypPopisu(1);
+    struct Pripad {
+        const char* jak;
+        bool celaSit;
+        bool skupina;
+        const wchar_t* predpona;
+        int sipkyNahoru;
+        std::vector<std::wstring> ocekavane;
+    } pripady[] = {
+        // Cancel renames nothing.
+        {"cancel", true, false, L"X", 0, {L"Přípojka 1", L"Přípojka 2", L"Přípojka 3", L"Přípojka 4"}},
+        // The whole network, only the group "Splašková", numbered from 3.
+        {"group", true, true, L"SP", 2, {L"Přípojka 2", L"Přípojka SP3", L"Přípojka SP4", L"Přípojka SP5"}},
+        // The selected route only, every connection, from 1.
+        {"route", false, false, L"A-", 0, {L"Přípojka A-1", L"Přípojka A-2", L"Přípojka A-3", L"Přípojka SP5"}},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.jak);
+            klikniNaRadek(s, a);
+            bool otevren = false;
+            dialogy[R::IDD] = [&](ui::Dialog& dlg) {
+                otevren = true;
+                EXPECT_EQ(dlg.control<QRadioButton>(R::IDC_PRO_TRASU)->text(),
+                          QStringLiteral("Pro vybranou trasu (Stoka A)"));
+                EXPECT_EQ(dlg.control<QRadioButton>(R::IDC_PRO_SIT)->text(),
+                          QStringLiteral("Pro celou síť (Splašková)"));
+                klikni(dlg, p.celaSit ? R::IDC_PRO_SIT : R::IDC_PRO_TRASU);
+                if (p.skupina) {
+                    klikni(dlg, R::IDC_PRO_SKUPINU);
+                    auto* typ = dlg.control<QComboBox>(R::IDC_TYP);
+                    EXPECT_EQ(typ->count(), 2);
+                    typ->setCurrentIndex(typ->findText(QStringLiteral("Splašková")));
+                } else {
+                    klikni(dlg, R::IDC_PRO_VSECHNY);
+                    EXPECT_FALSE(dlg.control(R::IDC_TYP)->isEnabled());
+                }
+                auto* predpona = dlg.control<QLineEdit>(R::IDC_PREDPONA);
+                QTest::mouseClick(predpona, Qt::LeftButton);
+                vxtest::typeText(predpona, QString::fromStdWString(p.predpona));
+                auto* cislo = dlg.control<QLineEdit>(R::IDC_PRVNI_CISLO);
+                EXPECT_EQ(cislo->text(), QStringLiteral("1"));
+                QTest::mouseClick(cislo, Qt::LeftButton);
+                for (int i = 0; i < p.sipkyNahoru; ++i)
+                    QTest::keyClick(cislo, Qt::Key_Up);
+                klikni(dlg, std::string(p.jak) == "cancel" ? ui::ResultCancel : ui::ResultOk);
+            };
+            klikni(s, P::IDC_PREJMENUJ);
+            EXPECT_TRUE(otevren);
+            EXPECT_EQ(nazvy(spl), p.ocekavane);
+        }
+        EXPECT_NE(host.commandLine().text().find(L"Bylo přejmenováno 3 přípojek, 0 se nepodařilo přejmenovat"),
+                  std::wstring::npos);
+        zavri(d);
+    });
+}
+
+TEST_F(ConnectionsPageTest, TheRenamingDialogsNumberStaysFrom1To650)
+{
+    CVxcDlgPrejmenujPripojky dlg;
+    dlg.m_nPrvniCislo = 649;
+    ui::setModalDriver([&](ui::Dialog& d) {
+        d.show();
+        auto* cislo = d.control<QLineEdit>(R::IDC_PRVNI_CISLO);
+        EXPECT_EQ(cislo->text(), QStringLiteral("649"));
+        // Without a route only the network is offered.
+        EXPECT_FALSE(d.control(R::IDC_PRO_TRASU)->isEnabled());
+        EXPECT_TRUE(d.control<QRadioButton>(R::IDC_PRO_SIT)->isChecked());
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(cislo, Qt::Key_Up);
+        EXPECT_EQ(cislo->text(), QStringLiteral("650"));
+        cislo->selectAll();
+        vxtest::typeText(cislo, QStringLiteral("2"));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(cislo, Qt::Key_Down);
+        EXPECT_EQ(cislo->text(), QStringLiteral("1"));
+        // A number out of the range is refused with a Czech message; the dialog stays.
+        cislo->setText(QStringLiteral("0"));
+        prompter.answer(ui::IdOk, false, L"Číslo první přípojky musí být celé číslo od 1 do 650.");
+        klikni(d, ui::ResultOk);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(prompter.asked().back().title, L"Chybný vstup");
+        cislo->setText(QStringLiteral("12"));
+        klikni(d, ui::ResultOk);
+    });
+    EXPECT_EQ(dlg.DoModal(spl), ui::ResultOk);
+    ui::setModalDriver({});
+    EXPECT_EQ(dlg.m_nPrvniCislo, 12);
+    EXPECT_EQ(dlg.m_pCil, spl);
+    EXPECT_EQ(dlg.m_nDruh, -1);
+}
+
+// The connections table: the file beside the drawing, in code page 1250 with CR LF, numbers
+// with a decimal comma, empty cells for values that are not set.
+TEST_F(ConnectionsPageTest, TheConnectionsTableGoesToItsFileByteForByte)
+{
+    CVyxPripojka* c1 = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -12.5}}, 249.875, 252.3);
+    c1->NastavPopis(L"Rodinný dům č. 12");
+    napoj(L"Přípojka 2", lom(a, 2), {{80, 0}, {80, -7}});
+    const std::string predLocale = JmenoPracovnihoLocale();
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c1);
+        klikni(s, P::IDC_EXPORT);
+        ASSERT_TRUE(fs::exists(souborCsv()));
+        const std::string profil = os::toUtf8(dn150->GetPopis());
+        const std::string ocekavane = std::string("N\xE1zev p\xF8\xEDpojky;Materi\xE1l;Dimenze;Popis;D\xE9lka;UT;Dno;Hloubka\r\n") +
+                                      "P\xF8\xEDpojka 1;PVC KG;" + profil + ";Rodinn\xFD d\xF9m \xE8. 12;12,5;252,3;249,875;2,425\r\n" +
+                                      "P\xF8\xEDpojka 2;PVC KG;" + profil + ";;7;;;\r\n";
+        EXPECT_EQ(bajty(souborCsv()), ocekavane);
+        EXPECT_EQ(JmenoPracovnihoLocale(), predLocale) << "the locale is back";
+        EXPECT_EQ(d.TextPanelu(1), L"Tabulka přípojek byla uložena do: " + os::wideFromPath(souborCsv()));
+        ASSERT_FALSE(prompter.balloons().empty());
+        EXPECT_EQ(prompter.balloons().back().title, L"Tabulka přípojek byla uložena do souboru:");
+        EXPECT_EQ(prompter.balloons().back().text, os::wideFromPath(souborCsv()));
+        // "Tabulka do výkresu" only says it is not there yet.
+        const auto pred = bajty(souborCsv());
+        auto* export_ = s.control<ui::SplitButton>(P::IDC_EXPORT);
+        for (QAction* akce : export_->menu()->actions())
+            if (akce->text() == QStringLiteral("Tabulka do výkresu"))
+                akce->trigger();
+        EXPECT_EQ(export_->text(), QStringLiteral("Do DWG"));
+        EXPECT_EQ(prompter.balloons().back().title, L"Funkce zatím není definována");
+        EXPECT_EQ(bajty(souborCsv()), pred);
+        zavri(d);
+    });
+}
+
+TEST_F(ConnectionsPageTest, TheTableFormatDialogChoosesTheColumns)
+{
+    CVyxPripojka* c1 = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}}, 249.85, 252.0);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c1);
+        using F = CVxcDlgFmtTblPrip;
+        dialogy[F::IDD] = [&](ui::Dialog& dlg) {
+            // The table's columns at first.
+            for (int id : {int(F::IDC_POPIS), int(F::IDC_DELKA), int(F::IDC_NIVELETA_KONCE), int(F::IDC_MATERIAL),
+                           int(F::IDC_DIMENZE)})
+                EXPECT_TRUE(dlg.control<QCheckBox>(id)->isChecked()) << id;
+            klikni(dlg, F::IDC_MATERIAL);
+            klikni(dlg, F::IDC_DIMENZE);
+            klikni(dlg, F::IDC_POPIS);
+            klikni(dlg, F::IDC_SPAD);
+            klikni(dlg, F::IDC_NIVELETA_HLAVNI);
+            klikni(dlg, ui::ResultOk);
+        };
+        klikni(s, P::IDC_FORMAT);
+        klikni(s, P::IDC_EXPORT);
+        EXPECT_EQ(bajty(souborCsv()), std::string("N\xE1zev p\xF8\xEDpojky;D\xE9lka;Sp\xE1" "d;Niveleta stoky;UT;Dno;Hloubka\r\n"
+                                                  "P\xF8\xEDpojka 1;10;5;249,8;252;249,85;2,15\r\n"));
+        zavri(d);
+    });
+}
+
+TEST_F(ConnectionsPageTest, AFailedWriteIsReportedAndTheLocaleComesBack)
+{
+    CVyxPripojka* c1 = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}}, 249.85, 252.0);
+    const std::string predLocale = JmenoPracovnihoLocale();
+    struct Pripad {
+        const char* jak;
+        std::function<void()> priprav;
+    } pripady[] = {
+        // A folder where the file should be: it cannot be opened.
+        {"open", [&] { fs::create_directories(souborCsv()); }},
+        // A character code page 1250 has no place for: the write fails half way.
+        {"write", [&] { c1->NastavPopis(L"Dům 中"); }},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.jak);
+            p.priprav();
+            klikniNaRadek(s, c1);
+            const std::size_t balonky = prompter.balloons().size();
+            prompter.answer(0x1, false, L"Nelze zapsat do souboru");
+            klikni(s, P::IDC_EXPORT);
+            EXPECT_EQ(prompter.asked().back().text,
+                      L"Při zápisu dat do souboru došlo k neznámé chybě, export souřadnic byl zrušen");
+            EXPECT_EQ(JmenoPracovnihoLocale(), predLocale);
+            EXPECT_EQ(prompter.balloons().size(), balonky) << "no success is reported";
+            fs::remove_all(souborCsv());
+        }
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        zavri(d);
+    });
+}
+
+TEST_F(ConnectionsPageTest, TheFileNameIsMadeSafe)
+{
+    EXPECT_EQ(BezpecnaCastNazvu(L"Splašková"), L"Splašková");
+    EXPECT_EQ(BezpecnaCastNazvu(L"../A/B\\C:D*?"), L".._A_B_C_D__");
+    EXPECT_EQ(BezpecnaCastNazvu(L".."), L"_");
+}
+
+TEST_F(ConnectionsPageTest, CellEditsSetTerrainLevelsAndNotes)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}}, 249.85, 252.0);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        CVyxLomBod* l = c->GetPosledniBod();
+        auto uprav = [&](int sloupec, const QString& text) {
+            klikniNaRadek(s, l);
+            const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(l));
+            Rect r;
+            r.left = static_cast<int>(p);
+            ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (unsigned(sloupec) << 24), &r));
+            QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Return);
+            auto* editor = qobject_cast<QLineEdit*>(s.Strom()->Editor());
+            ASSERT_NE(editor, nullptr) << sloupec;
+            editor->selectAll();
+            vxtest::typeText(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        };
+        uprav(3, QStringLiteral("252.75"));
+        EXPECT_DOUBLE_EQ(l->GetVyskaTerenu(1), 252.75);
+        EXPECT_TRUE(projekt().IsModified());
+        uprav(4, QStringLiteral("249.70"));
+        EXPECT_NEAR(l->GetNiveleta(true), 249.70, 1e-9);
+        uprav(6, QStringLiteral("Revizní šachta"));
+        EXPECT_EQ(l->GetPopis(), L"Revizní šachta");
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(l));
+        EXPECT_EQ(textBunky(s, p, 3), L"252.75");
+        EXPECT_EQ(textBunky(s, p, 4), L"249.70");
+        zavri(d);
+    });
+}
+
+TEST_F(ConnectionsPageTest, Screenshots)
+{
+    spl->SetDruhPripojek(0, L"Dešťová");
+    spl->SetDruhPripojek(1, L"Splašková");
+    CVyxPripojka* c1 = napoj(L"Přípojka 1", lom(a, 0), {{0, 0}, {0, -9}}, 250.20, 252.6);
+    CVyxPripojka* c2 = napoj(L"Přípojka 2", terBod(lom(a, 0), 22, 0), {{22, 0}, {22, -6}, {28, -11}}, 250.05, 252.9);
+    napoj(L"Přípojka 3", lom(a, 1), {{40, 0}, {40, 12}}, 250.0, 252.4);
+    c2->PrvniLomBod()->SetPriznaky(c2->PrvniLomBod()->GetPriznaky() | LOM_SPADISTE);
+    c2->PrvniLomBod()->NastavUlozeneVysky(NEZADANO, 250.01);
+    lom(c2, 1)->NastavUlozeneVysky(250.03, NEZADANO);
+    lom(c2, 1)->NastavTeren(1, 252.75, 4);
+    c1->NastavPopis(L"RD č.p. 145");
+    spustVC([&](CVxcDlgMain& d) {
+        d.resize(d.width(), 860);
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c2);
+        QCoreApplication::processEvents();
+        snimekdialogu::uloz(d, "pages", "pripojky.png");
+        dialogy[R::IDD] = [&](ui::Dialog& dlg) {
+            dlg.control<QLineEdit>(R::IDC_PREDPONA)->setText(QStringLiteral("SP"));
+            snimekdialogu::vyfot(static_cast<CVxAcDialog&>(dlg), "pages", "prejmenuj_pripojky.png");
+            klikni(dlg, ui::ResultCancel);
+        };
+        klikni(s, P::IDC_PREJMENUJ);
+        dialogy[CVxcDlgFmtTblPrip::IDD] = [&](ui::Dialog& dlg) {
+            snimekdialogu::vyfot(static_cast<CVxAcDialog&>(dlg), "pages", "format_tabulky_pripojek.png");
+            klikni(dlg, ui::ResultCancel);
+        };
+        klikni(s, P::IDC_FORMAT);
+        zavri(d);
+    });
+}
+
+TEST_F(ConnectionsPageTest, AConnectionPickedInTheDrawingIsSelected)
+{
+    napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}});
+    CVyxPripojka* c2 = napoj(L"Přípojka 2", lom(a, 2), {{80, 0}, {80, -10}});
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, spl);
+        vstup().point(80.3, -6);
+        klikni(s, P::IDC_VYBER_VE_VYKRESE);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(s.VybranyObjekt(), c2);
+        EXPECT_EQ(s.control<QGroupBox>(P::IDC_SKUPINA)->title(), QStringLiteral("Přípojka: Přípojka 2"));
+        EXPECT_EQ(host.editor().statusText(-5), L"");
+        EXPECT_TRUE(d.isVisible());
+        zavri(d);
+    });
+}
+
+// "Relativní výška" from the context menu on a cell: the height dialog registered for it
+// gets the cell's value and caption, and what it answers goes into the point.
+TEST_F(ConnectionsPageTest, RelativeHeightThroughTheRegisteredHeightDialog)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}}, 249.85, 252.0);
+    std::wstring titulek;
+    double nabidnuto = 0;
+    bool upravitelna = false;
+    CVxcDlgPrip::DejDialogVysky() = [&](QWidget*, double& hodnota, double& nula, const std::wstring& t, bool u) {
+        titulek = t;
+        nabidnuto = hodnota;
+        upravitelna = u;
+        hodnota = 252.45;
+        nula = 252.60;
+        return true;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        CVyxLomBod* l = c->GetPosledniBod();
+        klikniNaRadek(s, l);
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(l));
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (3u << 24), &r));
+        const QPoint bod((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier, bod);
+        QContextMenuEvent udalost(QContextMenuEvent::Mouse, bod, s.Strom()->Viewport()->mapToGlobal(bod));
+        QApplication::sendEvent(s.Strom()->Viewport(), &udalost);
+        QCoreApplication::processEvents();
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        QAction* vyska = nullptr;
+        for (QAction* akce : popup->actions())
+            if (akce->data().toInt() == P::ID_RELATIVNI_VYSKA)
+                vyska = akce;
+        ASSERT_NE(vyska, nullptr);
+        QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(vyska).center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(titulek, L"Výška terénu UT:");
+        EXPECT_DOUBLE_EQ(nabidnuto, 252.0);
+        EXPECT_TRUE(upravitelna);
+        EXPECT_DOUBLE_EQ(l->GetVyskaTerenu(1), 252.45);
+        EXPECT_EQ(l->GetPriznakTerenu(1), 4);
+        EXPECT_DOUBLE_EQ(projekt().GetVyskaZTI(), 252.60);
+        EXPECT_EQ(pole(s, P::IDC_ZTI), L"252.60");
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+    CVxcDlgPrip::DejDialogVysky() = nullptr;
+}
