@@ -31,9 +31,9 @@ using namespace treelist;
 
 namespace {
 
-// The tree-list's hit test: on a cell of a column other than the tree column, with the
-// column in the top byte.
-constexpr Dword HIT_NA_BUNCE = 0x400000;
+// The tree-list's hit test: on a cell of a column other than the tree column (on its text,
+// beside it or on its image), with the column in the top byte.
+constexpr Dword HIT_NA_BUNCE = 0x400000 | 0x100000 | 0x200000;
 // A cell the in-place edit leaves alone.
 constexpr uint32_t STAV_JEN_CIST = 0x8000;
 

@@ -1146,10 +1146,9 @@ void CVxcDlgXisEx::OnDimenzeUseku()
         }
     }
     m_pSpolecnyProfil = profil;
-    if (zmena) {
+    // The chosen values stay shown as the selection's.
+    if (zmena)
         PrekresliSeznamy();
-        OnVyberUseku();
-    }
 }
 
 void CVxcDlgXisEx::OnMaterialSite(CVyxMaterial* material, CVyxProfil* profil)
@@ -1196,8 +1195,7 @@ void CVxcDlgXisEx::OnMaterialUseku(CVyxMaterial* material, CVyxProfil* profil)
     }
     m_pSpolecnyMaterial = material;
     m_pSpolecnyProfil = profil;
-    if (zmena) {
+    // The chosen values stay shown as the selection's.
+    if (zmena)
         PrekresliSeznamy();
-        OnVyberUseku();
-    }
 }

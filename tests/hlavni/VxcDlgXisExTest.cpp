@@ -18,6 +18,7 @@
 
 #include "cad/SymbolTables.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,13 +156,15 @@ protected:
         QTest::keyClick(e, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
-    // Chooses the entry of a combo with the keyboard.
+    // Opens the combo's list and clicks its entry.
     static void vyber(QComboBox* c, int index)
     {
-        c->setFocus();
-        QTest::keyClick(c, Qt::Key_Home);
-        for (int i = 0; i < index; ++i)
-            QTest::keyClick(c, Qt::Key_Down);
+        c->showPopup();
+        QCoreApplication::processEvents();
+        QAbstractItemView* v = c->view();
+        const QModelIndex polozka = v->model()->index(index, c->modelColumn(), c->rootModelIndex());
+        v->scrollTo(polozka);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, v->visualRect(polozka).center());
         QCoreApplication::processEvents();
     }
     // Two materials of the catalogue that the page offers, each with profiles.
@@ -225,8 +228,11 @@ protected:
         cad::Database& db = doc().database();
         cad::BlockTableRecord* ms = nullptr;
         EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, ms), cad::Status::Success);
+        auto r = std::make_unique<cad::BlockReference>(kde, b);
+        cad::BlockReference* raw = r.get();
         cad::ObjectId id;
-        EXPECT_EQ(ms->appendEntity(std::make_unique<cad::BlockReference>(kde, b), &id), cad::Status::Success);
+        EXPECT_EQ(ms->appendEntity(std::move(r), &id), cad::Status::Success);
+        raw->close();
         ms->close();
         return id;
     }
@@ -585,8 +591,8 @@ TEST_F(ExistingNetworksPageTest, TheCrossingLabelDialogAndAScreenshot)
 
         d.resize(d.width(), 820);
         QCoreApplication::processEvents();
-        klikniNaUzel(s, roh);
         klikniNaUsek(s, a);
+        klikniNaUzel(s, roh);
         QCoreApplication::processEvents();
         snimekdialogu::uloz(d, "pages", "stavajici_site.png");
         zavri(d);
