@@ -86,6 +86,7 @@ protected:
     // A click on the segment's row of the list (Ctrl adds it to the selection).
     static void klikniNaUsek(E& s, const CVyxXUsek* u, Qt::KeyboardModifiers mod = Qt::NoModifier)
     {
+        aktivuj(s);
         QTreeWidget* l = s.Useky();
         for (int i = 0; i < l->topLevelItemCount(); ++i)
             if (E::UsekRadku(l->topLevelItem(i)) == u) {
@@ -133,8 +134,16 @@ protected:
         }
         return v;
     }
+    // A click on an inactive window activates it first, as the window manager does.
+    static void aktivuj(E& s)
+    {
+        QCoreApplication::processEvents();
+        if (!s.window()->isActiveWindow())
+            QApplication::setActiveWindow(s.window());
+    }
     static void klikniNaUzel(E& s, const CVyxXUzel* uzel)
     {
+        aktivuj(s);
         const unsigned p = s.UzlyCtrl().FindItemByParam(reinterpret_cast<LParam>(uzel));
         ASSERT_NE(p, 0u);
         Rect r;
@@ -593,6 +602,8 @@ TEST_F(ExistingNetworksPageTest, TheCrossingLabelDialogAndAScreenshot)
         QCoreApplication::processEvents();
         klikniNaUsek(s, a);
         klikniNaUzel(s, roh);
+        EXPECT_EQ(s.Useky()->topLevelItemCount(), 2);
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_VYSKA_UZLU)->text(), QStringLiteral("251.30"));
         QCoreApplication::processEvents();
         snimekdialogu::uloz(d, "pages", "stavajici_site.png");
         zavri(d);

@@ -319,7 +319,12 @@ TEST_F(CrossingsPageTest, DoubleClickOnADesignedCrossingSelectsItsRoute)
 
 TEST_F(CrossingsPageTest, Screenshot)
 {
-    trasa(kan, L"Stoka B", {{10, 30}, {10, -30}});
+    // A second sewer at the level of the first where they cross: a collision.
+    CVyxTrasa* b = trasa(kan, L"Stoka B", {{10, 30}, {10, -30}});
+    for (CVyxLomBod* l : b->GetLomy()) {
+        l->NastavNiveletu(249.90, false, false, true);
+        l->NastavTeren(0, 252.20, 4);
+    }
     lom(stoka, 1)->NastavPopis(L"Revizní šachta");
     projekt().GenerujKrizeni(true);
     spustVC([&](CVxcDlgMain& d) {
@@ -329,6 +334,9 @@ TEST_F(CrossingsPageTest, Screenshot)
         s.StromCtrl().Expand(radek(s, bodKrizeni(stoka, 30)), TVE_EXPAND);
         s.StromCtrl().Expand(radek(s, bodKrizeni(stoka, 45)), TVE_EXPAND);
         s.StromCtrl().Expand(radek(s, bodKrizeni(stoka, 10)), TVE_EXPAND);
+        s.StromCtrl().Expand(radek(s, bodKrizeni(b, 10)), TVE_EXPAND);
+        for (CVyxLomBod* l : {lom(stoka, 0), lom(b, 0)})
+            s.StromCtrl().Expand(radek(s, l), TVE_EXPAND);
         klikniNaRadek(s, lom(stoka, 1));
         QCoreApplication::processEvents();
         snimekdialogu::uloz(d, "pages", "krizeni.png");
