@@ -490,20 +490,29 @@ ui::Result CVxcDlgXisEx::onNotification(const ui::Notification& n)
     return CVyxTabsDialog::onNotification(n);
 }
 
-void CVxcDlgXisEx::showEvent(QShowEvent* event)
+bool CVxcDlgXisEx::event(QEvent* event)
 {
-    CVyxTabsDialog::showEvent(event);
-    OhlasZobrazeni(true);
+    // Only the page itself shown or hidden counts, also while the main dialog is not on
+    // screen (a script drives it): a hidden main dialog hides its children too.
+    if (event->type() == QEvent::ShowToParent)
+        OhlasZobrazeni(true);
+    else if (event->type() == QEvent::HideToParent)
+        OhlasSkryti();
+    return CVyxTabsDialog::event(event);
 }
 
 void CVxcDlgXisEx::hideEvent(QHideEvent* event)
 {
-    // Only the page itself hiding counts: a hidden main dialog hides its children too.
-    if (isHidden()) {
-        m_nZdroj = m_pZdroj->currentIndex();
-        OhlasZobrazeni(false);
-    }
+    // The tab control hides a page that is hidden already by this event alone.
+    if (isHidden() && !event->spontaneous())
+        OhlasSkryti();
     CVyxTabsDialog::hideEvent(event);
+}
+
+void CVxcDlgXisEx::OhlasSkryti()
+{
+    m_nZdroj = m_pZdroj->currentIndex();
+    OhlasZobrazeni(false);
 }
 
 void CVxcDlgXisEx::OhlasZobrazeni(bool zobrazena)

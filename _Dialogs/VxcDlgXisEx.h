@@ -97,7 +97,7 @@ public:
 
 protected:
     bool initDialog() override;
-    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -110,6 +110,7 @@ private:
     void VlozUzly(const std::vector<CVyxXUzel*>& uzly);
     void PrekresliSeznamy();
     void OhlasZobrazeni(bool zobrazena);
+    void OhlasSkryti();
     void ZobrazStranku(bool zobrazit);
 
     void OnPridejZVykresu();
