@@ -9,6 +9,8 @@
 #include "_Dialogs/VxcDlgChr.h"
 #include "_Dialogs/VxcDlgPrip.h"
 #include "_Dialogs/VxcDlgTrs.h"
+#include "_Dialogs/VxcDlgXis.h"
+#include "_Dialogs/VxcDlgXisEx.h"
 #include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/CVyxFunkce.h"
 
@@ -42,7 +44,6 @@ constexpr ui::Color zColorref(unsigned c)
 // Tree pages (CVyxTabsTreeDialog) and the profile page; the existing-networks
 // page has its own.
 constexpr ui::Color BARVA_STRANKY = zColorref(0xF5EEE4);
-constexpr ui::Color BARVA_STAVAJICICH_SITI = ui::rgb(231, 253, 233);
 
 std::unique_ptr<CVyxTabsDialog> prazdna(unsigned idSablony, const wchar_t* titulek, ui::Color barva)
 {
@@ -77,10 +78,11 @@ const std::array<PolozkaTabulky, CVyxTabCtrl::POCET_STRANEK> kTabulka = {{
     {[] { return prazdna(107, L"Situace", BARVA_STRANKY); }, 450,
      L"Popisy tras a lomů do situace, vytyčovací tabulky se souřadnicemi", 17, true},
     // CVxcDlgXis (tree)
-    {[] { return prazdna(103, L"Křížení", BARVA_STRANKY); }, 450,
+    {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgXis>(); }, 450,
      L"Křížení se stávajícími i navrhovanými sítěmi, chráničky", 18, true},
     // CVxcDlgXisEx (plain, its own tree-list)
-    {[] { return prazdna(104, L"Stávající sítě", BARVA_STAVAJICICH_SITI); }, 450, L"Zadání stávajících sítí pro křížení",
+    {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgXisEx>(); }, 450,
+     L"Zadání stávajících sítí pro křížení",
      19, true},
     // CVxcDlgVyk (tree)
     {[] { return prazdna(110, L"Výkazy", BARVA_STRANKY); }, 450,

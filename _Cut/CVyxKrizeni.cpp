@@ -9,6 +9,7 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Cut/CVyxXis.h"
+#include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxLine.h"
 
 #include "host/Host.h"
@@ -376,6 +377,19 @@ int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
 {
     ClearModified(ZMENA_KRIZENI);
     if (smazatNejdriv) {
+        // The pages' current object may be a record or a terrain point about to go: the
+        // break point that starts its section takes its place.
+        CVyxObj* aktualni = m_pVybranyObjekt;
+        if (auto* xis = dynamic_cast<CVyxXisNew*>(aktualni))
+            aktualni = xis->GetVlastnikBod();
+        if (aktualni && aktualni->GetDruh() == ccTerBod) {
+            try {
+                aktualni = static_cast<CVyxTerBod*>(aktualni)->GetParentLomBod();
+            } catch (const CVyxException&) {
+                aktualni = nullptr;
+            }
+        }
+        m_pVybranyObjekt = aktualni;
         vymazKrizeni vymaz;
         ProjdiBody(vymaz, ccLomBod | ccTerBod);
     }

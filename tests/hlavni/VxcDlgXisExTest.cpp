@@ -1,0 +1,611 @@
+// The existing-networks page in the main dialog that VC opens, driven as a person drives
+// it: its tab clicked (the project tree switches to existing networks), a network chosen
+// there, segments added from the drawing with the picks scripted, rows of the segment list
+// and of the node tree clicked, values typed and chosen, the crossing-label dialog opened;
+// afterwards the model (segments, nodes, links, depths, flags, change marks).
+#include "StrankyFixture.h"
+
+#include "_Cut/CVyxXSite.h"
+#include "_Dialogs/VxcDlgPopisXis.h"
+#include "_Dialogs/VxcDlgXisEx.h"
+#include "_Spolecny/Dialogs/BalloonMsg.h"
+#include "_Spolecny/Dialogs/CVyxEditCtrl.h"
+#include "_Spolecny/Dialogs/Katalog/VyxComboBoxy.h"
+#include "_Spolecny/Dialogs/VyxHlavicky.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
+#include "SnimekDialogu.h"
+
+#include "cad/SymbolTables.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace hlavnitest;
+using namespace treelist;
+using E = CVxcDlgXisEx;
+
+namespace {
+
+constexpr int kZalozka = 7;
+
+class ExistingNetworksPageTest : public StrankyTest {
+protected:
+    ExistingNetworksPageTest()
+    {
+        kan = sit(L"Kanalizace");
+        trasa(kan, L"Stoka A", {{0, 0}, {60, 0}});
+        plyn = new CVyxXSit(&projekt(), L"Plynovod STL", SIT_PLYN, 0);
+        projekt().PridejXSit(plyn);
+        a = usek(plyn, {0, 0}, {20, 0});
+        b = usek(plyn, {20, 0}, {20, 15});
+        voda = new CVyxXSit(&projekt(), L"Vodovod stávající", SIT_VODA, 0);
+        projekt().PridejXSit(voda);
+        projekt().ClearModified(0xFFFFFFFF);
+    }
+    // The balloons this test showed live on the test clock: closed while it lives.
+    ~ExistingNetworksPageTest() override
+    {
+        const std::vector<CBalloonMsgWnd*> vsechny = CBalloonMsgWnd::Vsechny();
+        for (CBalloonMsgWnd* bl : vsechny)
+            if (std::find(predchozi.begin(), predchozi.end(), bl) == predchozi.end())
+                delete bl;
+    }
+    static CVyxXUsek* usek(CVyxXSit* s, cad::Point2d od, cad::Point2d po)
+    {
+        auto* u = new CVyxXUsek(s, od, po);
+        s->VlozUsek(u);
+        return u;
+    }
+    static E& stranka(CVxcDlgMain& d) { return *static_cast<E*>(d.Zalozky()->GetPage(kZalozka)); }
+    static void zalozka(CVxcDlgMain& d, int index)
+    {
+        CVyxTabCtrl* z = d.Zalozky();
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(index).center());
+        QCoreApplication::processEvents();
+    }
+    // The tab clicked, then the existing network in the project tree.
+    E& otevri(CVxcDlgMain& d, CVyxObj* vMainTree)
+    {
+        zalozka(d, kZalozka);
+        klikniVeStromu(d, vMainTree);
+        QCoreApplication::processEvents();
+        return stranka(d);
+    }
+    void zavri(CVxcDlgMain& d)
+    {
+        projekt().ClearModified(0xFFFFFFFF);
+        d.close();
+    }
+    // A click on the segment's row of the list (Ctrl adds it to the selection).
+    static void klikniNaUsek(E& s, const CVyxXUsek* u, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        aktivuj(s);
+        QTreeWidget* l = s.Useky();
+        for (int i = 0; i < l->topLevelItemCount(); ++i)
+            if (E::UsekRadku(l->topLevelItem(i)) == u) {
+                const QRect r = l->visualItemRect(l->topLevelItem(i));
+                QTest::mouseClick(l->viewport(), Qt::LeftButton, mod, r.center());
+                QCoreApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no row of the segment";
+    }
+    static std::vector<std::wstring> radky(E& s)
+    {
+        std::vector<std::wstring> v;
+        QTreeWidget* l = s.Useky();
+        for (int i = 0; i < l->topLevelItemCount(); ++i) {
+            std::wstring r;
+            for (int c = 0; c < 4; ++c)
+                r += (c ? L" | " : L"") + l->topLevelItem(i)->text(c).toStdWString();
+            v.push_back(r);
+        }
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    // The rows of the node tree as the control asks the page for them: X, Y, height.
+    static std::vector<std::wstring> uzly(E& s)
+    {
+        std::vector<std::wstring> v;
+        const CTreeListCtrl& c = s.UzlyCtrl();
+        for (unsigned p = c.GetRootItem(); p != 0; p = c.GetNextSiblingItem(p)) {
+            std::wstring r;
+            for (int sl = 0; sl < 3; ++sl) {
+                wchar_t buffer[TL_TEXT_BUFFER] = {};
+                NmTvDispInfo info;
+                info.hdr.code = TVN_GETDISPINFOW;
+                info.item.mask = TVIF_TEXT | TVIF_PARAM | (sl > 0 ? TLIF_SUBITEM : 0);
+                info.item.hItem = p;
+                info.item.lParam = c.SendMessage(TLM_GETITEMDATA, 0, p);
+                info.item.pszText = buffer;
+                info.item.cchTextMax = TL_TEXT_BUFFER - 1;
+                info.item.cChildren = sl;
+                s.OnNotifyUzlu(info.hdr);
+                r += (sl ? L" | " : L"") + std::wstring(buffer);
+            }
+            v.push_back(r);
+        }
+        return v;
+    }
+    // A click on an inactive window activates it first, as the window manager does.
+    static void aktivuj(E& s)
+    {
+        QCoreApplication::processEvents();
+        if (!s.window()->isActiveWindow())
+            QApplication::setActiveWindow(s.window());
+    }
+    static void klikniNaUzel(E& s, const CVyxXUzel* uzel)
+    {
+        aktivuj(s);
+        const unsigned p = s.UzlyCtrl().FindItemByParam(reinterpret_cast<LParam>(uzel));
+        ASSERT_NE(p, 0u);
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(s.Uzly()->Send(TVM_GETITEMRECT, 1, &r));
+        QTest::mouseClick(s.Uzly()->Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left + 3, (r.top + r.bottom) / 2));
+        QCoreApplication::processEvents();
+    }
+    // Replaces an edit's text and presses Enter.
+    static void napisAEnter(E& s, int id, const QString& text)
+    {
+        auto* e = s.control<QLineEdit>(id);
+        ASSERT_NE(e, nullptr);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        if (!text.isEmpty())
+            vxtest::typeText(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // Opens the combo's list and clicks its entry.
+    static void vyber(QComboBox* c, int index)
+    {
+        c->showPopup();
+        QCoreApplication::processEvents();
+        QAbstractItemView* v = c->view();
+        const QModelIndex polozka = v->model()->index(index, c->modelColumn(), c->rootModelIndex());
+        v->scrollTo(polozka);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, v->visualRect(polozka).center());
+        QCoreApplication::processEvents();
+    }
+    // Two materials of the catalogue that the page offers, each with profiles.
+    void dvaMaterialy(CVyxMaterial*& m1, CVyxMaterial*& m2)
+    {
+        m1 = m2 = nullptr;
+        for (const auto& [nazev, m] : projekt().GetMaterialy().GetMaterialy()) {
+            if (!(m->GetFiltr() & E::FILTR_MATERIALU & 0xFFFFFFFFu) || !(m->GetFiltr() >> 32 & 0x1F) ||
+                m->GetProfily().size() < 3)
+                continue;
+            (m1 ? m2 : m1) = m;
+            if (m2)
+                return;
+        }
+    }
+    cad::ObjectId usecka(double x1, double y1, double x2, double y2, cad::ObjectId blok = {},
+                         const wchar_t* hladina = nullptr)
+    {
+        cad::Database& db = doc().database();
+        cad::BlockTableRecord* ms = nullptr;
+        EXPECT_EQ(db.open(blok.isNull() ? db.modelSpace() : blok, cad::OpenMode::Write, ms), cad::Status::Success);
+        auto e = std::make_unique<cad::Line>(cad::Point3d(x1, y1, 0), cad::Point3d(x2, y2, 0));
+        cad::Line* raw = e.get();
+        cad::ObjectId id;
+        EXPECT_EQ(ms->appendEntity(std::move(e), &id), cad::Status::Success);
+        if (hladina) {
+            EXPECT_EQ(raw->setLayer(std::wstring_view(hladina)), cad::Status::Success);
+        }
+        raw->close();
+        ms->close();
+        return id;
+    }
+    void hladina(const wchar_t* nazev)
+    {
+        cad::Database& db = doc().database();
+        cad::SymbolTable* t = nullptr;
+        ASSERT_EQ(db.open(db.layerTable(), cad::OpenMode::Write, t), cad::Status::Success);
+        auto r = std::make_unique<cad::LayerRecord>(nazev);
+        cad::SymbolTableRecord* raw = r.get();
+        ASSERT_EQ(t->add(std::move(r)), cad::Status::Success);
+        raw->close();
+        t->close();
+    }
+    cad::ObjectId blok(const wchar_t* nazev, const wchar_t* xref)
+    {
+        cad::Database& db = doc().database();
+        cad::SymbolTable* t = nullptr;
+        EXPECT_EQ(db.open(db.blockTable(), cad::OpenMode::Write, t), cad::Status::Success);
+        auto r = std::make_unique<cad::BlockTableRecord>(nazev);
+        if (xref)
+            r->setExternalReference(xref);
+        cad::SymbolTableRecord* raw = r.get();
+        cad::ObjectId id;
+        EXPECT_EQ(t->add(std::move(r), &id), cad::Status::Success);
+        raw->close();
+        t->close();
+        return id;
+    }
+    cad::ObjectId reference(cad::ObjectId b, const cad::Point3d& kde)
+    {
+        cad::Database& db = doc().database();
+        cad::BlockTableRecord* ms = nullptr;
+        EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, ms), cad::Status::Success);
+        auto r = std::make_unique<cad::BlockReference>(kde, b);
+        cad::BlockReference* raw = r.get();
+        cad::ObjectId id;
+        EXPECT_EQ(ms->appendEntity(std::move(r), &id), cad::Status::Success);
+        raw->close();
+        ms->close();
+        return id;
+    }
+
+    const std::vector<CBalloonMsgWnd*> predchozi = CBalloonMsgWnd::Vsechny();
+    CVyxSit* kan = nullptr;
+    CVyxXSit* plyn = nullptr;
+    CVyxXSit* voda = nullptr;
+    CVyxXUsek* a = nullptr;
+    CVyxXUsek* b = nullptr;
+};
+
+} // namespace
+
+TEST_F(ExistingNetworksPageTest, ThePageSwitchesTheProjectTreeToExistingNetworks)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        EXPECT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::NAVRHOVANE);
+        zalozka(d, kZalozka);
+        E& s = stranka(d);
+        EXPECT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::STAVAJICI);
+        EXPECT_EQ(d.control<QLabel>(CVxcDlgMain::IDC_POPISEK_STROMU)->text(), QStringLiteral("Stávající sítě:"));
+        EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Plynovod STL\n  Vodovod stávající\n");
+        // The first network is chosen and shown.
+        EXPECT_EQ(s.AktualniSit(), plyn);
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_NAZEV)->text(), QStringLiteral("Plynovod STL"));
+        EXPECT_TRUE(s.control<QAbstractButton>(E::IDC_DRUH0 + 4)->isChecked());
+        EXPECT_EQ(s.Useky()->topLevelItemCount(), 2);
+
+        // The project: the page hides and the tab control asks for a network.
+        klikniVeStromu(d, &projekt());
+        EXPECT_FALSE(s.isVisible());
+        EXPECT_EQ(d.Zalozky()->Text(), E::TEXT_BEZ_SITE);
+        EXPECT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::STAVAJICI);
+        // Another network: shown again, the tree stays in its mode.
+        klikniVeStromu(d, voda);
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(d.Zalozky()->Text(), L"");
+        EXPECT_EQ(s.AktualniSit(), voda);
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_NAZEV)->text(), QStringLiteral("Vodovod stávající"));
+        EXPECT_EQ(s.Useky()->topLevelItemCount(), 0);
+        EXPECT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::STAVAJICI);
+
+        // Another tab: designed networks again, and back.
+        zalozka(d, 0);
+        EXPECT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::NAVRHOVANE);
+        EXPECT_EQ(d.control<QLabel>(CVxcDlgMain::IDC_POPISEK_STROMU)->text(), QStringLiteral("Navrhované sítě:"));
+        EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Kanalizace\n    Stoka A\n");
+        zalozka(d, kZalozka);
+        EXPECT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::STAVAJICI);
+        EXPECT_EQ(s.AktualniSit(), voda);
+        zavri(d);
+    });
+}
+
+TEST_F(ExistingNetworksPageTest, SegmentsPickedPointByPoint)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, voda);
+        vstup().point(0, 100).point(30, 100).point(30, 130).point(0, 130).enter();
+        klikni(s, E::IDC_PRIDEJ);
+        EXPECT_EQ(voda->GetUseky().size(), 3u);
+        EXPECT_EQ(voda->GetUzly().size(), 4u);
+        EXPECT_TRUE(projekt().IsModified());
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(radky(s).size(), 3u);
+        EXPECT_EQ(radky(s)[0].substr(0, 5), L"30.00");
+        zavri(d);
+    });
+}
+
+TEST_F(ExistingNetworksPageTest, SegmentsFromLinesLayersBlocksAndExternalReferences)
+{
+    hladina(L"PLYN_ST");
+    const cad::ObjectId naHladine = usecka(0, 200, 10, 200, {}, L"PLYN_ST");
+    usecka(10, 200, 10, 210, {}, L"PLYN_ST");
+    const cad::ObjectId samotna = usecka(0, 300, 25, 300);
+    const cad::ObjectId armatura = blok(L"ARMATURA", nullptr);
+    usecka(0, 0, 5, 0, armatura);
+    usecka(5, 0, 5, 5, armatura);
+    const cad::ObjectId okoli = blok(L"OKOLI", L"okoli.dxf");
+    usecka(0, 0, 3, 4, okoli);
+    const cad::ObjectId refBloku = reference(armatura, cad::Point3d(100, 400, 0));
+    const cad::ObjectId refXrefu = reference(okoli, cad::Point3d(200, 400, 0));
+    struct Pripad {
+        const char* zdroj;
+        int index;
+        std::function<void()> vstup;
+        std::size_t useku;
+    } pripady[] = {
+        {"Vyber entity", 1, [&] { vstup().pick(samotna).enter(); }, 1},
+        {"Celou hladinu", 2,
+         [&] {
+             vstup().pick(naHladine).enter();
+             prompter.answer(2 /* Ano */, false, L"Přidat čáry z vybraných hladin?");
+         },
+         2},
+        {"Celý XRef (blok)", 3,
+         [&] {
+             vstup().pick(refBloku);
+             prompter.answer(ui::IdYes, false, L"Vybrat všechny entity z bloku / XRefu: ARMATURA?");
+         },
+         2},
+        {"Celý XRef", 3,
+         [&] {
+             vstup().pick(refXrefu);
+             prompter.answer(ui::IdYes, false, L"Vybrat všechny entity z bloku / XRefu: OKOLI?");
+         },
+         1},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, voda);
+        std::size_t celkem = 0;
+        for (const Pripad& c : pripady) {
+            SCOPED_TRACE(c.zdroj);
+            vyber(s.control<QComboBox>(E::IDC_ZDROJ), c.index);
+            EXPECT_EQ(s.control<QComboBox>(E::IDC_ZDROJ)->currentIndex(), c.index);
+            c.vstup();
+            klikni(s, E::IDC_PRIDEJ);
+            celkem += c.useku;
+            EXPECT_EQ(voda->GetUseky().size(), celkem);
+            EXPECT_EQ(static_cast<std::size_t>(s.Useky()->topLevelItemCount()), celkem);
+            EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        }
+        // The block's lines where its reference shows them.
+        EXPECT_NE(voda->NajdiUzel({105, 405}), nullptr);
+        EXPECT_NE(voda->NajdiUzel({203, 404}), nullptr);
+        // The source chosen last is kept while the page is hidden.
+        zalozka(d, 0);
+        zalozka(d, kZalozka);
+        EXPECT_EQ(s.control<QComboBox>(E::IDC_ZDROJ)->currentIndex(), 3);
+        zavri(d);
+    });
+}
+
+TEST_F(ExistingNetworksPageTest, SegmentsAndNodesFollowEachOther)
+{
+    CVyxXUzel* roh = plyn->NajdiUzel({20, 0});
+    ASSERT_NE(roh, nullptr);
+    roh->SetVyska(251.3);
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        // A segment: its two nodes.
+        klikniNaUsek(s, b);
+        EXPECT_EQ(uzly(s), (std::vector<std::wstring>{L"20.000 | 0.000 | 251.30", L"20.000 | 15.000 | "}));
+        // A node: the segments that meet there, and its height in the edit.
+        klikniNaUzel(s, roh);
+        EXPECT_EQ(s.Useky()->topLevelItemCount(), 2);
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_VYSKA_UZLU)->text(), QStringLiteral("251.30"));
+        // A height typed for the selected node; an empty edit clears nothing.
+        napisAEnter(s, E::IDC_VYSKA_UZLU, QStringLiteral("250.85"));
+        EXPECT_DOUBLE_EQ(roh->GetVyska(), 250.85);
+        EXPECT_TRUE(projekt().IsModified());
+        napisAEnter(s, E::IDC_VYSKA_UZLU, QString());
+        EXPECT_DOUBLE_EQ(roh->GetVyska(), 250.85);
+        // "Vše" by the nodes: all three.
+        klikni(s, E::IDC_VSE_UZLY);
+        EXPECT_EQ(uzly(s).size(), 3u);
+        zavri(d);
+    });
+}
+
+TEST_F(ExistingNetworksPageTest, EditingTheSelectedSegments)
+{
+    CVyxMaterial* m1 = nullptr;
+    CVyxMaterial* m2 = nullptr;
+    dvaMaterialy(m1, m2);
+    ASSERT_NE(m2, nullptr);
+    auto profilMaterialu = [](CVyxMaterial* m, int i) {
+        auto it = m->GetProfily().begin();
+        std::advance(it, i);
+        return it->second.get();
+    };
+    a->PriradMaterial(m1);
+    a->PriradProfil(profilMaterialu(m1, 0));
+    a->SetHloubka(1.2);
+    b->PriradMaterial(m2);
+    b->PriradProfil(profilMaterialu(m2, 0));
+    b->SetHloubka(1.5);
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        auto* material = s.control<QComboBox>(E::IDC_MATERIAL_USEKU);
+        auto* dimenze = s.control<QComboBox>(E::IDC_DIMENZE_USEKU);
+        // One segment: its own values.
+        klikniNaUsek(s, a);
+        EXPECT_EQ(material->currentText().toStdWString(), m1->GetName());
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_HLOUBKA_USEKU)->text(), QStringLiteral("1.200"));
+        // Two with different values: the mixed entry and no depth.
+        klikniNaUsek(s, b, Qt::ControlModifier);
+        EXPECT_EQ(material->currentText(), QString::fromWCharArray(TEXT_SMISENE));
+        EXPECT_EQ(dimenze->currentText(), QString::fromWCharArray(TEXT_SMISENE));
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_HLOUBKA_USEKU)->text(), QString());
+        // A depth typed: both segments take it.
+        napisAEnter(s, E::IDC_HLOUBKA_USEKU, QStringLiteral("1.8"));
+        EXPECT_DOUBLE_EQ(a->GetHloubka(), 1.8);
+        EXPECT_DOUBLE_EQ(b->GetHloubka(), 1.8);
+        EXPECT_TRUE(projekt().IsModified());
+        // An empty depth changes nothing.
+        napisAEnter(s, E::IDC_HLOUBKA_USEKU, QString());
+        EXPECT_DOUBLE_EQ(a->GetHloubka(), 1.8);
+        // A size (the list still offers the sizes of the first segment's material beside
+        // the mixed entry): each segment the nearest size of its own material.
+        const int cilovy = 2;
+        CVyxProfil* zvoleny = profilMaterialu(m1, cilovy);
+        vyber(dimenze, cilovy);
+        EXPECT_EQ(dimenze->currentText().toStdWString(), zvoleny->GetPopis());
+        EXPECT_EQ(a->GetProfil(), zvoleny);
+        EXPECT_EQ(b->GetProfil(), m2->NajdiNejblizsiProfil(zvoleny->GetDN()));
+        EXPECT_EQ(a->GetMaterial(), m1);
+        EXPECT_EQ(b->GetMaterial(), m2);
+        // The list shows the new values.
+        const std::wstring radekA =
+            L"20.00 | " + zvoleny->GetPopis() + L" | 1.80 | " + m1->GetName();
+        const std::vector<std::wstring> v = radky(s);
+        EXPECT_NE(std::find(v.begin(), v.end(), radekA), v.end());
+        zavri(d);
+    });
+}
+
+TEST_F(ExistingNetworksPageTest, TheNetworksDefaultsAndItsQuestions)
+{
+    a->SetHloubka(1.2);
+    b->SetHloubka(1.5);
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        // "Ne": only the network's default depth.
+        prompter.answer(ui::IdNo, false, L"Nastavit tuto hloubku i pro všechny úseky stávající sítě?");
+        napisAEnter(s, E::IDC_HLOUBKA_SITE, QStringLiteral("1.4"));
+        EXPECT_DOUBLE_EQ(plyn->GetHloubka(), 1.4);
+        EXPECT_DOUBLE_EQ(a->GetHloubka(), 1.2);
+        EXPECT_TRUE(projekt().IsModified());
+        // "Ano": every segment too.
+        prompter.answer(ui::IdYes, false, L"Nastavit tuto hloubku i pro všechny úseky stávající sítě?");
+        napisAEnter(s, E::IDC_HLOUBKA_SITE, QStringLiteral("0.9"));
+        EXPECT_DOUBLE_EQ(a->GetHloubka(), 0.9);
+        EXPECT_DOUBLE_EQ(b->GetHloubka(), 0.9);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        // The same value again asks nothing.
+        napisAEnter(s, E::IDC_HLOUBKA_SITE, QStringLiteral("0.9"));
+        EXPECT_EQ(prompter.asked().size(), 2u);
+        zavri(d);
+    });
+}
+
+TEST_F(ExistingNetworksPageTest, KindDepthModeAndLabelsMarkTheNetworkChanged)
+{
+    struct Pripad {
+        const char* co;
+        int id;
+        std::function<bool()> plati;
+    } pripady[] = {
+        {"Ostatní", E::IDC_DRUH0 + 8, [&] { return *plyn->GetTypSite() == 0x100; }},
+        {"Kolektor", E::IDC_DRUH0 + 9, [&] { return *plyn->GetTypSite() == 0x200; }},
+        {"Ke dnu", E::IDC_KE_DNU,
+         [&] { return plyn->GetTypHloubky() == 2 && a->GetTypHloubky() == 2 && b->GetTypHloubky() == 2; }},
+        {"k UT", E::IDC_K_UT, [&] { return plyn->GetVrstvaTerenu() == 1; }},
+        {"Kresli kóty", E::IDC_KOTY, [&] { return (plyn->GetPriznaky() & POPIS_XIS_KOTY) != 0; }},
+        {"Kresli kačenu", E::IDC_KACENA, [&] { return (plyn->GetPriznaky() & POPIS_XIS_KACENA) == 0; }},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        for (const Pripad& c : pripady) {
+            SCOPED_TRACE(c.co);
+            projekt().ClearModified(0xFFFFFFFF);
+            klikni(s, c.id);
+            EXPECT_TRUE(c.plati());
+            EXPECT_TRUE(projekt().IsModified());
+        }
+        zavri(d);
+    });
+}
+
+TEST_F(ExistingNetworksPageTest, RenamingTheNetwork)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        // Another network's name in other letters: refused, the old name back.
+        prompter.answer(ui::IdOk, false, L"Název je prázdný nebo síť se zadaným názvem již existuje!!");
+        napisAEnter(s, E::IDC_NAZEV, QStringLiteral("VODOVOD STÁVAJÍCÍ"));
+        EXPECT_EQ(plyn->GetNazev(), L"Plynovod STL");
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_NAZEV)->text(), QStringLiteral("Plynovod STL"));
+        EXPECT_EQ(prompter.asked().back().title, L"VyxCut pro BricsCad");
+        // A new name: the network and the project tree have it.
+        napisAEnter(s, E::IDC_NAZEV, QStringLiteral("Plynovod NTL"));
+        EXPECT_EQ(plyn->GetNazev(), L"Plynovod NTL");
+        EXPECT_NE(projekt().GetXSite().find(std::wstring_view(L"Plynovod NTL")), projekt().GetXSite().end());
+        EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Plynovod NTL\n  Vodovod stávající\n");
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+TEST_F(ExistingNetworksPageTest, DeletingSegmentsKeepsSharedNodes)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        klikniNaUsek(s, b);
+        klikni(s, E::IDC_VYMAZ);
+        EXPECT_EQ(plyn->GetUseky().size(), 1u);
+        EXPECT_NE(plyn->NajdiUzel({20, 0}), nullptr);
+        EXPECT_EQ(plyn->NajdiUzel({20, 15}), nullptr);
+        EXPECT_EQ(s.Useky()->topLevelItemCount(), 1);
+        EXPECT_TRUE(uzly(s).empty());
+        klikniNaUsek(s, a);
+        klikni(s, E::IDC_VYMAZ);
+        EXPECT_TRUE(plyn->GetUseky().empty());
+        EXPECT_TRUE(plyn->GetUzly().empty());
+        // Without segments "Vše" by the nodes does nothing.
+        klikni(s, E::IDC_VSE_UZLY);
+        EXPECT_TRUE(uzly(s).empty());
+        zavri(d);
+    });
+}
+
+TEST_F(ExistingNetworksPageTest, ShowingASegmentInTheDrawing)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        klikniNaUsek(s, a);
+        // The dialog goes away while the segment is shown and comes back after Enter.
+        vstup().enter();
+        klikni(s, E::IDC_UKAZ);
+        EXPECT_TRUE(host.editor().script().empty());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_FALSE(d.JeVEditoru());
+        EXPECT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::STAVAJICI);
+        zavri(d);
+    });
+}
+
+TEST_F(ExistingNetworksPageTest, TheCrossingLabelDialogAndAScreenshot)
+{
+    CVyxXUzel* roh = plyn->NajdiUzel({20, 0});
+    roh->SetVyska(251.3);
+    usek(plyn, {20, 15}, {45, 15});
+    usek(plyn, {45, 15}, {45, 40});
+    const int32_t puvodni = plyn->GetPriznaky();
+    dialogy[CVxcDlgPopisXis::IDD] = [&](ui::Dialog& dlg) {
+        // The route options are hidden for an existing network.
+        EXPECT_FALSE(dlg.control(CVxcDlgPopisXis::IDC_NAZEV_TRASY)->isVisible());
+        EXPECT_TRUE(dlg.control<QAbstractButton>(CVxcDlgPopisXis::IDC_KACENA)->isChecked());
+        snimekdialogu::vyfot(static_cast<CVxAcDialog&>(dlg), "pages", "popis_krizeni_stavajici.png");
+        klikni(dlg, CVxcDlgPopisXis::IDC_KOTY);
+        klikni(dlg, CVxcDlgPopisXis::IDC_KACENA);
+        klikni(dlg, ui::ResultOk);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        klikni(s, E::IDC_POPIS_KRIZENI);
+        EXPECT_EQ(plyn->GetPriznaky(), (puvodni | POPIS_XIS_KOTY) & ~POPIS_XIS_KACENA);
+        EXPECT_TRUE(s.control<QAbstractButton>(E::IDC_KOTY)->isChecked());
+        EXPECT_FALSE(s.control<QAbstractButton>(E::IDC_KACENA)->isChecked());
+        EXPECT_TRUE(projekt().IsModified());
+
+        d.resize(d.width(), 820);
+        QCoreApplication::processEvents();
+        klikniNaUsek(s, a);
+        klikniNaUzel(s, roh);
+        EXPECT_EQ(s.Useky()->topLevelItemCount(), 2);
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_VYSKA_UZLU)->text(), QStringLiteral("251.30"));
+        QCoreApplication::processEvents();
+        snimekdialogu::uloz(d, "pages", "stavajici_site.png");
+        zavri(d);
+    });
+}
