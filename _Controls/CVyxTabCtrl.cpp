@@ -4,6 +4,8 @@
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Dialogs/CVyxTabsDialog.h"
+#include "_Dialogs/VxcDlgRez.h"
+#include "_Dialogs/VxcDlgSit.h"
 #include "_Dialogs/VxcDlgTrs.h"
 #include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -65,12 +67,12 @@ const std::array<PolozkaTabulky, CVyxTabCtrl::POCET_STRANEK> kTabulka = {{
     {[] { return prazdna(108, L"Niveleta", BARVA_STRANKY); }, 540, L"Návrh nivelety potrubí, materiálu a dimenze", 14,
      true},
     // CVxcDlgRez (plain)
-    {[] { return prazdna(106, L"Řezy", BARVA_STRANKY); }, 450,
+    {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgRez>(); }, 450,
      L"Parametry řezu - měřítko, poloha na výkrese, styl kreslení, výška řezu", 15, true},
     // CVxcDlgPrip (tree)
     {[] { return prazdna(105, L"Přípojky", BARVA_STRANKY); }, 540, L"Přidání přípojek pro jednotlivé sítě", 16, true},
     // CVxcDlgSit (tree, multi-selection)
-    {[] { return prazdna(107, L"Situace", BARVA_STRANKY); }, 450,
+    {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgSit>(); }, 450,
      L"Popisy tras a lomů do situace, vytyčovací tabulky se souřadnicemi", 17, true},
     // CVxcDlgXis (tree)
     {[] { return prazdna(103, L"Křížení", BARVA_STRANKY); }, 450,
