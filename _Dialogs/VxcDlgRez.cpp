@@ -169,7 +169,8 @@ CVxcDlgRez::CVxcDlgRez() : CVyxTabsDialog(IDD, L"Řezy", CVyxTabsTreeDialog::BAR
     auto skupina = [](const char* titulek) { return new QGroupBox(QString::fromUtf8(titulek)); };
     auto volby = [&](QGroupBox* g, auto& seznam, int sloupcu) {
         auto* m = new QGridLayout(g);
-        m->setVerticalSpacing(2);
+        m->setContentsMargins(6, 2, 6, 2);
+        m->setVerticalSpacing(1);
         int i = 0;
         for (const Volba& v : seznam) {
             m->addWidget(ui::withControlId(new QCheckBox(QString::fromUtf8(v.popis)), v.id), i / sloupcu, i % sloupcu);
@@ -178,22 +179,31 @@ CVxcDlgRez::CVxcDlgRez() : CVyxTabsDialog(IDD, L"Řezy", CVyxTabsTreeDialog::BAR
     };
 
     auto* sloupec = new QVBoxLayout(this);
-    sloupec->setContentsMargins(8, 8, 8, 8);
-    sloupec->setSpacing(6);
+    sloupec->setContentsMargins(8, 6, 8, 6);
+    sloupec->setSpacing(4);
 
-    // The route: names, lengths, texts.
-    auto* nazev = popisek(IDC_NAZEV, "Stoka SA");
-    auto* sit = popisek(IDC_SIT, "");
+    // The route: names and lengths across the page.
     auto* hlava = new QHBoxLayout;
-    hlava->addWidget(nazev);
+    hlava->addWidget(popisek(IDC_NAZEV, "Stoka SA"));
     hlava->addSpacing(12);
-    hlava->addWidget(sit, 1);
+    hlava->addWidget(popisek(IDC_SIT, ""), 1);
     sloupec->addLayout(hlava);
     auto* delky = new QHBoxLayout;
     delky->addWidget(popisek(IDC_DELKA, ""));
     delky->addSpacing(12);
     delky->addWidget(popisek(IDC_DELKA_PAPIR, ""), 1);
     sloupec->addLayout(delky);
+
+    // Left: texts, scales, datum, format, placement, copying; right: the options.
+    auto* dvojice = new QHBoxLayout;
+    dvojice->setSpacing(8);
+    auto* vlevo = new QVBoxLayout;
+    vlevo->setSpacing(4);
+    auto* vpravo = new QVBoxLayout;
+    vpravo->setSpacing(4);
+    dvojice->addLayout(vlevo, 1);
+    dvojice->addLayout(vpravo, 1);
+    sloupec->addLayout(dvojice, 1);
 
     auto* texty = new QGridLayout;
     texty->setHorizontalSpacing(6);
@@ -202,10 +212,10 @@ CVxcDlgRez::CVxcDlgRez() : CVyxTabsDialog(IDD, L"Řezy", CVyxTabsTreeDialog::BAR
     popis->setMaxLength(CVxcDlgTrs::MAX_POPIS);
     auto* so = ui::withControlId(new QLineEdit, IDC_SO);
     so->setMaxLength(CVxcDlgTrs::MAX_SO);
-    so->setFixedWidth(znak * 14);
+    so->setFixedWidth(znak * 12);
     auto* kratky = ui::withControlId(new QLineEdit, IDC_KRATKY_NAZEV);
     kratky->setReadOnly(true);
-    kratky->setFixedWidth(znak * 12);
+    kratky->setFixedWidth(znak * 10);
     m_pPredpona = ui::withControlId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, kHintPredpony,
                                                      kNeniPlatnyNazev, false, MAX_PREDPONA),
                                     IDC_PREDPONA);
@@ -220,12 +230,10 @@ CVxcDlgRez::CVxcDlgRez() : CVyxTabsDialog(IDD, L"Řezy", CVyxTabsTreeDialog::BAR
     texty->addWidget(popisek(IDC_PREDPONA_POPIS, "Název lomů:"), 2, 0);
     texty->addWidget(m_pPredpona, 2, 1);
     texty->setColumnStretch(1, 1);
-    sloupec->addLayout(texty);
+    vlevo->addLayout(texty);
 
-    // Scales, datum, height format.
     auto* meritka = new QHBoxLayout;
-    auto* mPopis = popisek(IDC_MERITKO_POPIS, "Měřítko:");
-    meritka->addWidget(mPopis);
+    meritka->addWidget(popisek(IDC_MERITKO_POPIS, "Měřítko:"));
     meritka->addWidget(popisek(IDC_JEDNA_KU, "1: "));
     auto* mx = ui::withControlId(new QLineEdit, IDC_MERITKO_X);
     mx->setFixedWidth(znak * 7);
@@ -238,37 +246,41 @@ CVxcDlgRez::CVxcDlgRez() : CVyxTabsDialog(IDD, L"Řezy", CVyxTabsTreeDialog::BAR
     m_pSpinY = ui::withControlId(new CVyxUpDownCtrl, IDC_SPIN_Y);
     meritka->addWidget(my);
     meritka->addWidget(m_pSpinY);
-    meritka->addSpacing(16);
-    meritka->addWidget(popisek(IDC_SR_POPIS, "Srovnávací rovina:"));
+    meritka->addStretch(1);
+    vlevo->addLayout(meritka);
+    auto* rovina = new QHBoxLayout;
+    rovina->addWidget(popisek(IDC_SR_POPIS, "Srovnávací rovina:"));
     m_pSR = ui::withControlId(new CDoubleEdit(3, false, NENI, kHintCisla, kChybnyVstup), IDC_SR);
     m_pSR->setFixedWidth(znak * 11);
     m_pSpinSR = ui::withControlId(new CVyxDblSpinBtnCtrl(0.0, 1000.0, 0.5, 5.0), IDC_SPIN_SR);
-    meritka->addWidget(m_pSR);
-    meritka->addWidget(m_pSpinSR);
-    meritka->addWidget(tlacitko(IDC_AUTO_SR, "Auto"));
-    meritka->addWidget(tlacitko(IDC_LOMY_SR, "Lomy SR..."));
-    meritka->addStretch(1);
-    sloupec->addLayout(meritka);
+    rovina->addWidget(m_pSR);
+    rovina->addWidget(m_pSpinSR);
+    rovina->addWidget(tlacitko(IDC_AUTO_SR, "Auto"));
+    rovina->addWidget(tlacitko(IDC_LOMY_SR, "Lomy SR..."));
+    rovina->addStretch(1);
+    vlevo->addLayout(rovina);
 
-    auto* radek = new QHBoxLayout;
     auto* vyska = skupina("Výška řezu");
     auto* vyskaRadek = new QHBoxLayout(vyska);
+    vyskaRadek->setContentsMargins(6, 2, 6, 2);
     for (const Format& f : kFormaty)
         vyskaRadek->addWidget(ui::withControlId(new QRadioButton(QString::fromUtf8(f.popis)), f.id));
-    radek->addWidget(vyska);
+    vyskaRadek->addStretch(1);
+    vlevo->addWidget(vyska);
     auto* druh = ui::withControlId(skupina("Druh trasy"), IDC_DRUH_TRASY);
     auto* druhRadek = new QHBoxLayout(druh);
+    druhRadek->setContentsMargins(6, 2, 6, 2);
     druhRadek->addWidget(ui::withControlId(new QRadioButton(QStringLiteral("Gravitační")), IDC_GRAVITACNI));
     druhRadek->addWidget(ui::withControlId(new QRadioButton(QStringLiteral("Tlaková")), IDC_GRAVITACNI + 1));
     druhRadek->addWidget(ui::withControlId(new QRadioButton(QStringLiteral("Podtlaková")), IDC_GRAVITACNI + 2));
+    druhRadek->addStretch(1);
     DrzMisto(druh);
-    radek->addWidget(druh);
-    radek->addStretch(1);
-    sloupec->addLayout(radek);
+    vlevo->addWidget(druh);
 
-    // Placement.
     auto* umisteni = skupina("Umístění řezu");
     auto* um = new QGridLayout(umisteni);
+    um->setContentsMargins(6, 2, 6, 2);
+    um->setVerticalSpacing(2);
     m_pX = ui::withControlId(new CDoubleEdit(3, false, NENI, kHintCisla, kChybnyVstup), IDC_X);
     m_pY = ui::withControlId(new CDoubleEdit(3, false, NENI, kHintCisla, kChybnyVstup), IDC_Y);
     um->addWidget(popisek(IDC_X_POPIS, "X:"), 0, 0);
@@ -276,35 +288,17 @@ CVxcDlgRez::CVxcDlgRez() : CVyxTabsDialog(IDD, L"Řezy", CVyxTabsTreeDialog::BAR
     um->addWidget(popisek(IDC_Y_POPIS, "Y:"), 0, 2);
     um->addWidget(m_pY, 0, 3);
     um->addWidget(tlacitko(IDC_PICK, "Pick..."), 0, 4);
-    um->addWidget(ui::withControlId(new QCheckBox(QStringLiteral("Automatické umístění")), IDC_AUTOMATICKY), 1, 0, 1, 3);
-    um->addWidget(tlacitko(IDC_GENERUJ, "Generuj umístění.."), 1, 3);
+    um->addWidget(ui::withControlId(new QCheckBox(QStringLiteral("Automatické umístění")), IDC_AUTOMATICKY), 1, 0, 1, 2);
+    um->addWidget(tlacitko(IDC_GENERUJ, "Generuj umístění.."), 1, 2, 1, 2);
     um->addWidget(tlacitko(IDC_RESETUJ, "Resetuj"), 1, 4);
     um->setColumnStretch(1, 1);
     um->setColumnStretch(3, 1);
-    sloupec->addWidget(umisteni);
+    vlevo->addWidget(umisteni);
 
-    // The options.
-    auto* mrizka = new QGridLayout;
-    auto* nad = skupina("Tabulky nad řezem");
-    volby(nad, kNadRezem, 1);
-    auto* pod = skupina("Tabulky pod řezem");
-    volby(pod, kPodRezem, 1);
-    auto* zobrazeni = skupina("Nastavení zobrazení řezu");
-    volby(zobrazeni, kZobrazeni, 2);
-    auto* hloubky = skupina("Popis hloubek v řezu");
-    volby(hloubky, kHloubky, 1);
-    auto* pripojky = skupina("Popis přípojek");
-    volby(pripojky, kPripojky, 1);
-    mrizka->addWidget(nad, 0, 0);
-    mrizka->addWidget(pod, 1, 0);
-    mrizka->addWidget(zobrazeni, 0, 1, 1, 2);
-    mrizka->addWidget(hloubky, 1, 1);
-    mrizka->addWidget(pripojky, 1, 2);
-    sloupec->addLayout(mrizka);
-
-    // Copying and drawing.
     auto* kopie = skupina("Kopírovat nastavení do...");
     auto* km = new QGridLayout(kopie);
+    km->setContentsMargins(6, 2, 6, 2);
+    km->setVerticalSpacing(2);
     int i = 0;
     for (const Volba& v : kKopie) {
         km->addWidget(ui::withControlId(new QCheckBox(QString::fromUtf8(v.popis)), v.id), i / 3, i % 3);
@@ -312,10 +306,33 @@ CVxcDlgRez::CVxcDlgRez() : CVyxTabsDialog(IDD, L"Řezy", CVyxTabsTreeDialog::BAR
     }
     m_pTakePro = ui::withControlId(new QComboBox, IDC_TAKE_PRO);
     m_pTakePro->setPlaceholderText(QStringLiteral("Vyber ze seznamu...."));
-    m_pTakePro->setMinimumContentsLength(20);
+    m_pTakePro->setMinimumContentsLength(16);
     km->addWidget(new QLabel(QStringLiteral("Také pro:")), 2, 0);
     km->addWidget(m_pTakePro, 2, 1, 1, 2);
-    sloupec->addWidget(kopie);
+    vlevo->addWidget(kopie);
+    vlevo->addStretch(1);
+
+    // The options, grouped as the profile shows them.
+    auto* tabulky = new QHBoxLayout;
+    auto* nad = skupina("Tabulky nad řezem");
+    volby(nad, kNadRezem, 1);
+    auto* pod = skupina("Tabulky pod řezem");
+    volby(pod, kPodRezem, 1);
+    tabulky->addWidget(nad);
+    tabulky->addWidget(pod);
+    vpravo->addLayout(tabulky);
+    auto* zobrazeni = skupina("Nastavení zobrazení řezu");
+    volby(zobrazeni, kZobrazeni, 2);
+    vpravo->addWidget(zobrazeni);
+    auto* popisy = new QHBoxLayout;
+    auto* hloubky = skupina("Popis hloubek v řezu");
+    volby(hloubky, kHloubky, 1);
+    auto* pripojky = skupina("Popis přípojek");
+    volby(pripojky, kPripojky, 1);
+    popisy->addWidget(hloubky, 0, Qt::AlignTop);
+    popisy->addWidget(pripojky);
+    vpravo->addLayout(popisy);
+    vpravo->addStretch(1);
 
     auto* pata = new QHBoxLayout;
     pata->addWidget(tlacitko(IDC_VYKRESLI, "Vykreslit řez..."));
@@ -324,8 +341,6 @@ CVxcDlgRez::CVxcDlgRez() : CVyxTabsDialog(IDD, L"Řezy", CVyxTabsTreeDialog::BAR
     napoveda->setFixedWidth(napoveda->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 16);
     pata->addWidget(napoveda);
     sloupec->addLayout(pata);
-    sloupec->addStretch(1);
-
     kazdaVolba([this](const Volba& v) { AddToolTip(v.id, v.tip); });
     for (const Volba& v : kKopie)
         AddToolTip(v.id, v.tip);
