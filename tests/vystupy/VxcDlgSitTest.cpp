@@ -291,7 +291,9 @@ TEST_F(PlanPageTest, CoordinateTableAndCsvFiles)
         rozbal(s, S::IDC_TRASY, S::ID_TRASY_DO_CSV);
         const auto trasyA = os::joinPath(slozka, L"Trasy_Projekt_Stoka A.csv");
         ASSERT_TRUE(std::filesystem::exists(trasyA));
-        EXPECT_FALSE(bajty(trasyA).empty());
+        // Long name, length, material and DN with a column per DN of the route.
+        EXPECT_EQ(bajty(trasyA), vxtest::csvBajty(L"Název trasy;Materiál;Dimenze;Délka trasy;DN 250;\n"
+                                                  L"Stoka A;PVC SN 8;DN 250;100,000000;100,000000;\n"));
         EXPECT_EQ(prompter.balloons().back().title, L"Parametry trasy byly uloženy do souboru:");
         zavri(d);
     });
