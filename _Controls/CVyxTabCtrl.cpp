@@ -7,6 +7,7 @@
 #include "_Dialogs/VxcDlgRez.h"
 #include "_Dialogs/VxcDlgSit.h"
 #include "_Dialogs/VxcDlgTrs.h"
+#include "_Dialogs/VxcDlgVyk.h"
 #include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/CVyxFunkce.h"
 
@@ -81,7 +82,7 @@ const std::array<PolozkaTabulky, CVyxTabCtrl::POCET_STRANEK> kTabulka = {{
     {[] { return prazdna(104, L"Stávající sítě", BARVA_STAVAJICICH_SITI); }, 450, L"Zadání stávajících sítí pro křížení",
      19, true},
     // CVxcDlgVyk (tree)
-    {[] { return prazdna(110, L"Výkazy", BARVA_STRANKY); }, 450,
+    {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgVyk>(); }, 450,
      L"Výkazy výměr - výkopy, potrubí, pažení, šachty....výkres šachtových hodin", 20, true},
     // CVxcDlgChr (tree)
     {[] { return prazdna(1324, L"Chráničky", BARVA_STRANKY); }, 450, L"Chráničky na potrubí", 21, true},
