@@ -5,10 +5,13 @@
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Dialogs/CVyxTabsDialog.h"
 #include "_Dialogs/VxcDlgCalc.h"
-#include "_Dialogs/VxcDlgTer.h"
 #include "_Dialogs/VxcDlgChr.h"
 #include "_Dialogs/VxcDlgPrip.h"
+#include "_Dialogs/VxcDlgRez.h"
+#include "_Dialogs/VxcDlgSit.h"
+#include "_Dialogs/VxcDlgTer.h"
 #include "_Dialogs/VxcDlgTrs.h"
+#include "_Dialogs/VxcDlgVyk.h"
 #include "_Dialogs/VxcDlgXis.h"
 #include "_Dialogs/VxcDlgXisEx.h"
 #include "_Dialogs/VxcZpravy.h"
@@ -70,12 +73,12 @@ const std::array<PolozkaTabulky, CVyxTabCtrl::POCET_STRANEK> kTabulka = {{
     {[] { return prazdna(108, L"Niveleta", BARVA_STRANKY); }, 540, L"Návrh nivelety potrubí, materiálu a dimenze", 14,
      true},
     // CVxcDlgRez (plain)
-    {[] { return prazdna(106, L"Řezy", BARVA_STRANKY); }, 450,
+    {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgRez>(); }, 450,
      L"Parametry řezu - měřítko, poloha na výkrese, styl kreslení, výška řezu", 15, true},
     // CVxcDlgPrip (tree)
     {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgPrip>(); }, 540, L"Přidání přípojek pro jednotlivé sítě", 16, true},
     // CVxcDlgSit (tree, multi-selection)
-    {[] { return prazdna(107, L"Situace", BARVA_STRANKY); }, 450,
+    {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgSit>(); }, 450,
      L"Popisy tras a lomů do situace, vytyčovací tabulky se souřadnicemi", 17, true},
     // CVxcDlgXis (tree)
     {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgXis>(); }, 450,
@@ -85,7 +88,7 @@ const std::array<PolozkaTabulky, CVyxTabCtrl::POCET_STRANEK> kTabulka = {{
      L"Zadání stávajících sítí pro křížení",
      19, true},
     // CVxcDlgVyk (tree)
-    {[] { return prazdna(110, L"Výkazy", BARVA_STRANKY); }, 450,
+    {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgVyk>(); }, 450,
      L"Výkazy výměr - výkopy, potrubí, pažení, šachty....výkres šachtových hodin", 20, true},
     // CVxcDlgChr (tree)
     {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgChr>(); }, 450, L"Chráničky na potrubí", 21, true},

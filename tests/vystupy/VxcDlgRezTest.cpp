@@ -1,0 +1,574 @@
+// The profile page in the main dialog that VC opens, driven as a person drives it: routes
+// and networks clicked in the main tree, fields typed, boxes ticked, targets chosen in
+// "Také pro:", points picked in the drawing; the datum-breaks dialog opened from it. The
+// settings in the model afterwards, and the drawn profile read by the independent DXF
+// reader and rendered to a picture.
+#include "StrankyFixture.h"
+
+#include "_Base/PripravVykres.h"
+#include "_Base/VyxCutDef.h"
+#include "_Cut/CVyxRez.h"
+#include "_Cut/CVyxRezVykres.h"
+#include "_Cut/CVyxTer.h"
+#include "_Dialogs/VxcDlgLomySR.h"
+#include "_Dialogs/VxcDlgNovaTrasa.h"
+#include "_Dialogs/VxcDlgRez.h"
+#include "_Spolecny/Dialogs/BalloonMsg.h"
+#include "_Spolecny/Dialogs/CVyxEditCtrl.h"
+#include "SnimekDialogu.h"
+
+#include "../cad/DrawingFixture.h"
+#include "cad/DrawingFile.h"
+#include "render/Renderer.h"
+#include "ui/Keyboard.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <cmath>
+#include <filesystem>
+
+using namespace hlavnitest;
+using namespace treelist;
+using R = CVxcDlgRez;
+using L = CVxcDlgLomySR;
+
+namespace {
+
+constexpr int STRANKA_REZU = 3;
+
+class ProfilePageTest : public StrankyTest {
+protected:
+    ProfilePageTest()
+    {
+        kan = sit(L"Kanalizace");
+        a = trasa(kan, L"Stoka A12", {{0, 0}, {120, 0}, {250.5, 0}});
+        b = trasa(kan, L"Stoka B", {{0, 50}, {80, 50}});
+        projekt().ClearModified(0xFFFFFFFF);
+    }
+    ~ProfilePageTest() override
+    {
+        const std::vector<CBalloonMsgWnd*> vsechny = CBalloonMsgWnd::Vsechny();
+        for (CBalloonMsgWnd* bal : vsechny)
+            if (std::find(predchozi.begin(), predchozi.end(), bal) == predchozi.end())
+                delete bal;
+    }
+
+    static CVxcDlgRez& stranka(CVxcDlgMain& d) { return *static_cast<CVxcDlgRez*>(d.Zalozky()->GetPage(STRANKA_REZU)); }
+    static void zalozka(CVxcDlgMain& d, int index)
+    {
+        const QRect r = d.Zalozky()->ObdelnikZalozky(index);
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QCoreApplication::processEvents();
+    }
+    // The object clicked in the main tree, then the tab "Řezy".
+    CVxcDlgRez& otevri(CVxcDlgMain& d, CVyxObj* objekt)
+    {
+        if (d.Zalozky()->GetCurSel() != 0)
+            zalozka(d, 0);
+        klikniVeStromu(d, objekt);
+        zalozka(d, STRANKA_REZU);
+        EXPECT_EQ(d.Zalozky()->GetCurSel(), STRANKA_REZU);
+        return stranka(d);
+    }
+    // Leaving the page saves what it shows.
+    static void opust(CVxcDlgMain& d) { zalozka(d, 0); }
+    void zavri(CVxcDlgMain& d)
+    {
+        projekt().ClearModified(0xFFFFFFFF);
+        d.close();
+    }
+    static std::wstring text(ui::Dialog& s, int id)
+    {
+        QWidget* w = s.control(id);
+        if (auto* l = qobject_cast<QLabel*>(w))
+            return l->text().toStdWString();
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return e->text().toStdWString();
+        ADD_FAILURE() << "no text control " << id;
+        return {};
+    }
+    static void napis(ui::Dialog& s, int id, const QString& t, bool enter = false)
+    {
+        auto* e = s.control<QLineEdit>(id);
+        ASSERT_NE(e, nullptr) << id;
+        ASSERT_TRUE(e->isEnabled() && e->isVisible()) << id;
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        vxtest::typeText(e, t);
+        if (enter)
+            QTest::keyClick(e, Qt::Key_Return);
+    }
+    static bool zaskrtnuto(ui::Dialog& s, int id) { return s.control<QAbstractButton>(id)->isChecked(); }
+    static bool povoleno(ui::Dialog& s, int id) { return s.control(id)->isEnabled(); }
+    // "Také pro:": the entry chosen with the mouse in the open list.
+    static void vyberCil(CVxcDlgRez& s, const QString& polozka)
+    {
+        auto* c = s.control<QComboBox>(R::IDC_TAKE_PRO);
+        const int i = c->findText(polozka);
+        ASSERT_GE(i, 0) << polozka.toStdString();
+        c->showPopup();
+        QCoreApplication::processEvents();
+        QAbstractItemView* v = c->view();
+        const QRect r = v->visualRect(v->model()->index(i, 0));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QCoreApplication::processEvents();
+    }
+    static std::vector<std::wstring> polozky(CVxcDlgRez& s)
+    {
+        auto* c = s.control<QComboBox>(R::IDC_TAKE_PRO);
+        std::vector<std::wstring> v;
+        for (int i = 0; i < c->count(); ++i)
+            v.push_back(c->itemText(i).toStdWString());
+        return v;
+    }
+
+    // A click on a row of the breaks list, as a person clicks.
+    static void klikniNaRadekListu(CVxcDlgLomySR& dlg, unsigned radek)
+    {
+        QCoreApplication::processEvents();
+        if (!dlg.isActiveWindow())
+            QApplication::setActiveWindow(&dlg);
+        Rect r;
+        r.left = static_cast<int>(radek);
+        ASSERT_TRUE(dlg.SeznamWidget()->Send(TVM_GETITEMRECT, 1, &r));
+        QTest::mouseClick(dlg.SeznamWidget()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.left + 5, (r.top + r.bottom) / 2));
+        QCoreApplication::processEvents();
+    }
+
+    // Terrain 2.5 m above the invert, which falls 0.4 m a point.
+    static void vysky(CVyxTrasa* t, double niveleta)
+    {
+        for (CVyxLomBod* l : t->GetLomy()) {
+            for (int vrstva = 0; vrstva < 2; ++vrstva)
+                l->GetTer()->SetVyska(vrstva, niveleta + 2.5, TER_UZIVATEL);
+            l->NastavNiveletu(niveleta, false, false, false);
+            niveleta -= 0.4;
+        }
+    }
+    void pripravVykres()
+    {
+        reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
+                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+        std::filesystem::copy(std::filesystem::path(VX_SOURCE_DIR) / "data" / "LIN",
+                              os::pathFromWide(catalogue.data) / "LIN", std::filesystem::copy_options::recursive);
+    }
+
+    const std::vector<CBalloonMsgWnd*> predchozi = CBalloonMsgWnd::Vsechny();
+    CVyxSit* kan = nullptr;
+    CVyxTrasa* a = nullptr;
+    CVyxTrasa* b = nullptr;
+};
+
+} // namespace
+
+// A route shows its names and lengths and its settings; a network its own without the
+// route's texts; the page changes nothing it was only shown.
+TEST_F(ProfilePageTest, ShowsRoutesAndNetworksAndLeavesThemSaved)
+{
+    CVyxTrasa* jednoslovna = trasa(kan, L"Sběrač", {{0, -50}, {40, -50}});
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        EXPECT_EQ(text(s, R::IDC_NAZEV), L"Stoka A12");
+        EXPECT_EQ(text(s, R::IDC_SIT), L"Kanalizace");
+        EXPECT_EQ(text(s, R::IDC_DELKA), L"Délka řezu skutečná: 250.50 m");
+        EXPECT_EQ(text(s, R::IDC_DELKA_PAPIR), L"Délka řezu na papíru: 501 mm");
+        EXPECT_EQ(text(s, R::IDC_MERITKO_X), L"500");
+        EXPECT_EQ(text(s, R::IDC_MERITKO_Y), L"100");
+        EXPECT_EQ(text(s, R::IDC_SR), L"0.000");
+        EXPECT_TRUE(zaskrtnuto(s, R::IDC_FORMAT));
+        // The default flags 0x80DD8, box by box.
+        struct Volba {
+            int id;
+            bool zaskrtnuta;
+        } volby[] = {{1069, false}, {1070, false}, {1071, false}, {1076, true},  {1073, true},  {1074, false},
+                     {1692, true},  {1693, false}, {1672, true},  {1695, true},  {1694, false}, {1670, false},
+                     {1671, false}, {1679, false}, {1680, false}, {1085, false}, {1683, false}, {1684, true},
+                     {1685, false}};
+        for (const Volba& v : volby)
+            EXPECT_EQ(zaskrtnuto(s, v.id), v.zaskrtnuta) << v.id;
+        // Without a description or SO text their header options cannot be ticked.
+        EXPECT_FALSE(povoleno(s, 1673));
+        EXPECT_FALSE(povoleno(s, 1678));
+        // Not drawn: no breaks to pick on.
+        EXPECT_FALSE(povoleno(s, R::IDC_LOMY_SR));
+        EXPECT_EQ(polozky(s), (std::vector<std::wstring>{L"Sběrač", L"Stoka B", L"Aktuální síť...", L"Všechny sítě..."}));
+        snimekdialogu::uloz(d, "pages", "rezy_trasa.png");
+
+        // The short name is the last word, or the whole of a one-word name.
+        struct Pripad {
+            CVyxTrasa* t;
+            const wchar_t* kratky;
+        } pripady[] = {{a, L"A12"}, {b, L"B"}, {jednoslovna, L"Sběrač"}};
+        for (const Pripad& p : pripady) {
+            otevri(d, p.t);
+            EXPECT_EQ(text(s, R::IDC_KRATKY_NAZEV), p.kratky);
+        }
+
+        // A network: its own settings, no route texts, no breaks.
+        otevri(d, kan);
+        EXPECT_EQ(text(s, R::IDC_NAZEV), L"Kanalizace");
+        EXPECT_EQ(text(s, R::IDC_SIT), L"");
+        EXPECT_EQ(text(s, R::IDC_DELKA), L"");
+        EXPECT_EQ(s.AktualniRez(), &kan->GetRez());
+        EXPECT_FALSE(s.control(R::IDC_POPIS)->isVisible());
+        EXPECT_FALSE(s.control(R::IDC_KRATKY_NAZEV)->isVisible());
+        EXPECT_FALSE(povoleno(s, R::IDC_LOMY_SR));
+        EXPECT_TRUE(povoleno(s, R::IDC_AUTO_SR));
+        EXPECT_EQ(polozky(s), (std::vector<std::wstring>{L"Aktuální síť...", L"Všechny sítě..."}));
+        opust(d);
+        EXPECT_FALSE(projekt().IsModified());
+        EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+        zavri(d);
+    });
+}
+
+// Scales and the datum level are taken when the page is left; a scale below 1 is refused
+// with a Czech message and the old one stays; the arrows step by 50 within the range.
+TEST_F(ProfilePageTest, ScalesAndDatumLevel)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        napis(s, R::IDC_MERITKO_X, QStringLiteral("1000"));
+        napis(s, R::IDC_MERITKO_Y, QStringLiteral("200"));
+        opust(d);
+        EXPECT_EQ(a->GetRez().m_iMeritkoX, 1000);
+        EXPECT_EQ(a->GetRez().m_iMeritkoY, 200);
+        EXPECT_TRUE(projekt().IsModified());
+        projekt().ClearModified(0xFFFFFFFF);
+
+        otevri(d, a);
+        EXPECT_EQ(text(s, R::IDC_DELKA_PAPIR), L"Délka řezu na papíru: 250 mm");
+        struct Spatne {
+            int id;
+            const char* text;
+            const wchar_t* zprava;
+        } spatne[] = {{R::IDC_MERITKO_X, "0", L"Měřítko musí být celé číslo od 1 do 2000."},
+                      {R::IDC_MERITKO_Y, "-5", L"Měřítko musí být celé číslo od 1 do 1000."},
+                      {R::IDC_MERITKO_X, "2500", L"Měřítko musí být celé číslo od 1 do 2000."}};
+        for (const Spatne& p : spatne) {
+            napis(s, p.id, QString::fromUtf8(p.text));
+            prompter.answer(ui::IdOk, false, p.zprava);
+            EXPECT_FALSE(s.UlozOvladace());
+            EXPECT_EQ(prompter.asked().back().title, L"Chybný vstup");
+        }
+        EXPECT_EQ(a->GetRez().m_iMeritkoX, 1000);
+        EXPECT_EQ(a->GetRez().m_iMeritkoY, 200);
+        EXPECT_EQ(text(s, R::IDC_MERITKO_X), L"1000");
+
+        // The arrows: up to the next multiple of 50, down never below 1.
+        auto* spin = s.control<CVyxUpDownCtrl>(R::IDC_SPIN_Y);
+        QTest::mouseClick(spin->TlacitkoNahoru(), Qt::LeftButton);
+        EXPECT_EQ(text(s, R::IDC_MERITKO_Y), L"250");
+        napis(s, R::IDC_MERITKO_Y, QStringLiteral("30"));
+        QTest::mouseClick(spin->TlacitkoDolu(), Qt::LeftButton);
+        EXPECT_EQ(text(s, R::IDC_MERITKO_Y), L"1");
+        napis(s, R::IDC_MERITKO_Y, QStringLiteral("990"));
+        QTest::mouseClick(spin->TlacitkoNahoru(), Qt::LeftButton);
+        EXPECT_EQ(text(s, R::IDC_MERITKO_Y), L"1000");
+
+        // The datum level: Enter commits it at once.
+        napis(s, R::IDC_SR, QStringLiteral("203.5"), true);
+        EXPECT_DOUBLE_EQ(a->GetRez().m_dSR, 203.5);
+        EXPECT_TRUE(projekt().IsModified());
+        // With breaks a typed level is not taken over, and "Lomy SR..." is bold.
+        a->GetRez().m_LomySR[40.0] = 1.5;
+        otevri(d, b);
+        otevri(d, a);
+        EXPECT_TRUE(s.control(R::IDC_LOMY_SR)->font().bold());
+        napis(s, R::IDC_SR, QStringLiteral("180"));
+        opust(d);
+        EXPECT_DOUBLE_EQ(a->GetRez().m_dSR, 203.5);
+        otevri(d, b);
+        EXPECT_FALSE(s.control(R::IDC_LOMY_SR)->font().bold());
+        zavri(d);
+    });
+}
+
+// Typing a description ticks and enables "Popis trasy", erasing it clears and disables
+// it; the same for SO. The texts and the options reach the route, which is marked.
+TEST_F(ProfilePageTest, DescriptionAndBuildingObjectDriveTheirHeaderOptions)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        struct Pripad {
+            int edit;
+            int volba;
+        } pripady[] = {{R::IDC_POPIS, 1673}, {R::IDC_SO, 1678}};
+        for (const Pripad& p : pripady) {
+            napis(s, p.edit, QStringLiteral("Dešťová"));
+            EXPECT_TRUE(povoleno(s, p.volba)) << p.volba;
+            EXPECT_TRUE(zaskrtnuto(s, p.volba)) << p.volba;
+            auto* e = s.control<QLineEdit>(p.edit);
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Backspace);
+            EXPECT_FALSE(povoleno(s, p.volba)) << p.volba;
+            EXPECT_FALSE(zaskrtnuto(s, p.volba)) << p.volba;
+        }
+        napis(s, R::IDC_POPIS, QStringLiteral("Dešťová stoka"));
+        napis(s, R::IDC_SO, QStringLiteral("SO 301"));
+        opust(d);
+        EXPECT_EQ(a->GetPopis(), L"Dešťová stoka");
+        EXPECT_EQ(a->GetSO(), L"SO 301");
+        EXPECT_EQ(a->GetRez().m_uPriznaky & (0x40 | 0x100), 0x40u | 0x100u);
+        EXPECT_TRUE(a->IsModified());
+        zavri(d);
+    });
+}
+
+// A ticked option marks the route; the copy boxes choose what "Také pro:" copies to
+// another route, to a network (asked whether for its routes too) and to all networks; the
+// kind "Ostatní" takes no capacity, flow or bedding band.
+TEST_F(ProfilePageTest, OptionsAndCopyingToOtherRoutesAndNetworks)
+{
+    CVyxSit* ost = sit(L"Ostatní vedení", SIT_OSTATNI);
+    CVyxTrasa* c = trasa(ost, L"Chránička", {{0, 100}, {30, 100}});
+    c->GetRez().m_uPriznaky = 0;
+    projekt().ClearModified(0xFFFFFFFF);
+    const uint32_t puvodni = a->GetRez().m_uPriznaky;
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        for (int id : {1069, 1074, 1085})
+            klikni(s, id);
+        opust(d);
+        const uint32_t priznaky = puvodni | 0x1 | 0x20 | 0x20000;
+        EXPECT_EQ(a->GetRez().m_uPriznaky, priznaky);
+        EXPECT_TRUE(projekt().IsModified());
+
+        otevri(d, a);
+        napis(s, R::IDC_MERITKO_X, QStringLiteral("1000"));
+        const uint32_t zobrazeniB = b->GetRez().m_uPriznaky & CVyxRez::MASKA_ZOBRAZENI;
+        klikni(s, 1083);  // Měřítko
+        klikni(s, 1174);  // Tabulky
+        vyberCil(s, QStringLiteral("Stoka B"));
+        EXPECT_EQ(b->GetRez().m_iMeritkoX, 1000);
+        EXPECT_EQ(b->GetRez().m_uPriznaky & CVyxRez::MASKA_TABULKY, priznaky & CVyxRez::MASKA_TABULKY);
+        // Display bits are not in the mask.
+        EXPECT_EQ(b->GetRez().m_uPriznaky & CVyxRez::MASKA_ZOBRAZENI, zobrazeniB);
+
+        // Another network: asked for its routes; "Ostatní" drops the bits it cannot draw.
+        prompter.answer(ui::IdYes, false, L"Přenastavit vybrané hodnoty řezu po všechny trasy sítě?");
+        vyberCil(s, QStringLiteral("Ostatní vedení"));
+        for (CVyxRez* rez : {&ost->GetRez(), &c->GetRez()}) {
+            EXPECT_EQ(rez->m_iMeritkoX, 1000);
+            EXPECT_EQ(rez->m_uPriznaky & CVyxRez::MASKA_OSTATNI, 0u);
+            EXPECT_EQ(rez->m_uPriznaky & 0x1, 0x1u);
+        }
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+
+        // The network of the kind "Ostatní" shows its three bands disabled.
+        otevri(d, ost);
+        for (int id : {1073, 1074, 1085})
+            EXPECT_FALSE(povoleno(s, id)) << id;
+        EXPECT_TRUE(povoleno(s, 1076));
+        snimekdialogu::uloz(d, "pages", "rezy_sit_ostatni.png");
+        zavri(d);
+    });
+}
+
+// The insertion point: picked in the drawing (the automatic placement goes off and its
+// generated point is remembered), ticking "Automatické umístění" puts the generated point
+// back; "Generuj umístění.." lays out every profile from a picked base point; "Auto" sets
+// the datum from the heights or says why it cannot.
+TEST_F(ProfilePageTest, PlacementAndAutomaticDatum)
+{
+    CVyxRez& rez = a->GetRez();
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        EXPECT_FALSE(zaskrtnuto(s, R::IDC_AUTOMATICKY));
+        ASSERT_TRUE(povoleno(s, R::IDC_PICK));
+        // Picked with no generated point: ticking the automatic placement keeps the pick.
+        vstup().point(500, 800);
+        klikni(s, R::IDC_PICK);
+        EXPECT_EQ(vstup().requests().back().prompt, L"\nZadej umístění řezu: ");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(rez.m_ZakladniBod.x, 500);
+        EXPECT_EQ(rez.m_ZakladniBod.y, 800);
+        EXPECT_EQ(rez.m_bUmisteniZname, 1);
+        EXPECT_EQ(text(s, R::IDC_X), L"500.000");
+        klikni(s, R::IDC_AUTOMATICKY);
+        EXPECT_EQ(rez.m_bAutomatickeUmisteni, 1);
+        EXPECT_FALSE(povoleno(s, R::IDC_X));
+        EXPECT_FALSE(povoleno(s, R::IDC_PICK));
+        EXPECT_EQ(rez.m_ZakladniBod.y, 800);
+
+        // Every profile laid out from the picked base point, automatically.
+        vstup().point(1000, -3000);
+        klikni(s, R::IDC_GENERUJ);
+        EXPECT_EQ(projekt().GetBodRezu().x, 1000);
+        EXPECT_EQ(projekt().GetBodRezu().y, -3000);
+        for (CVyxTrasa* t : {a, b})
+            EXPECT_EQ(t->GetRez().m_bAutomatickeUmisteni, 1) << os::toUtf8(t->GetNazev());
+        const cad::Point2d vygenerovany = rez.m_ZakladniBod;
+        EXPECT_EQ(vygenerovany.x, 1000);
+        EXPECT_GT(b->GetRez().m_ZakladniBod.x, 1000);
+        EXPECT_TRUE(zaskrtnuto(s, R::IDC_AUTOMATICKY));
+        EXPECT_EQ(text(s, R::IDC_X), L"1000.000");
+
+        // A pick clears the automatic placement; ticking it again puts the generated point back.
+        klikni(s, R::IDC_AUTOMATICKY);
+        vstup().point(-20, 40);
+        klikni(s, R::IDC_PICK);
+        EXPECT_EQ(rez.m_ZakladniBod.x, -20);
+        EXPECT_FALSE(zaskrtnuto(s, R::IDC_AUTOMATICKY));
+        klikni(s, R::IDC_AUTOMATICKY);
+        EXPECT_EQ(rez.m_ZakladniBod.x, vygenerovany.x);
+        EXPECT_EQ(rez.m_ZakladniBod.y, vygenerovany.y);
+        // A cancelled pick changes nothing.
+        klikni(s, R::IDC_AUTOMATICKY);
+        vstup().cancel();
+        klikni(s, R::IDC_PICK);
+        EXPECT_EQ(rez.m_ZakladniBod.y, vygenerovany.y);
+
+        // "Auto" without heights: why not; with them, a datum below the lowest invert.
+        klikni(s, R::IDC_AUTO_SR);
+        ASSERT_FALSE(prompter.balloons().empty());
+        EXPECT_EQ(prompter.balloons().back().title, L"S.R. nelze generovat pro všechny trasy / přípojky");
+        vysky(a, 250.0);
+        klikni(s, R::IDC_AUTO_SR);
+        EXPECT_GT(rez.m_dSR, 200.0);
+        EXPECT_LT(rez.m_dSR, 249.2);
+        EXPECT_EQ(std::stod(text(s, R::IDC_SR)), std::round(rez.m_dSR * 1000) / 1000);
+
+        // The project row: everything off but "Generuj umístění..".
+        klikniVeStromu(d, &projekt());
+        QCoreApplication::processEvents();
+        if (s.AktualniRez() == nullptr) {
+            EXPECT_FALSE(povoleno(s, R::IDC_AUTO_SR));
+            EXPECT_FALSE(povoleno(s, R::IDC_VYKRESLI));
+            EXPECT_TRUE(povoleno(s, R::IDC_GENERUJ));
+        }
+        zavri(d);
+    });
+}
+
+// The profile drawn from the page; the breaks dialog opened on it: a break picked on the
+// drawn profile (a second pick at the same station refused), its jump and its level typed
+// in the list, the base level changed; Cancel puts everything back, OK keeps it; the
+// profile drawn again with the breaks passes the DXF audit and is rendered to a picture.
+TEST_F(ProfilePageTest, DatumBreaksOnTheDrawnProfile)
+{
+    pripravVykres();
+    vysky(a, 250.0);
+    CVyxRez& rez = a->GetRez();
+    rez.m_bUmisteniZname = 1;
+    rez.m_ZakladniBod = cad::Point2d(0, 1000);
+    rez.m_dSR = 240.0;
+    rez.m_uPriznaky |= 0x40000 | 0x100000;
+    a->SetPopis(L"Dešťová kanalizace");
+    projekt().ClearModified(0xFFFFFFFF);
+
+    auto bodProfilu = [&](double staniceni) {
+        return std::pair<double, double>(rez.XStaniceni(staniceni, true), rez.YVysky(rez.GetSR(0.0), 0.0, true));
+    };
+    auto radky = [](CVxcDlgLomySR& dlg) {
+        std::vector<unsigned> v;
+        for (unsigned p = dlg.Seznam().GetRootItem(); p != 0; p = dlg.Seznam().GetNextSiblingItem(p))
+            v.push_back(p);
+        return v;
+    };
+    // The cell edited in place: the editor opened on it, the text typed, Enter.
+    auto uprav = [](CVxcDlgLomySR& dlg, unsigned radek, int sloupec, const QString& t) {
+        dlg.SeznamWidget()->Send(TVM_EDITLABELW, static_cast<WParam>(sloupec), static_cast<LParam>(radek));
+        auto* e = qobject_cast<QLineEdit*>(dlg.SeznamWidget()->Editor());
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        vxtest::typeText(e, t);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        klikni(s, R::IDC_VYKRESLI);
+        ASSERT_TRUE(a->IsRezVykreslen());
+        ASSERT_TRUE(povoleno(s, R::IDC_LOMY_SR));
+
+        // First run: a break added, edited, the base changed, then Cancel.
+        dialogy[L::IDD] = [&](ui::Dialog& u) {
+            auto& dlg = static_cast<CVxcDlgLomySR&>(u);
+            EXPECT_EQ(text(dlg, L::IDC_TRASA), L"Stoka A12");
+            EXPECT_EQ(text(dlg, L::IDC_ZAKLADNI_SR), L"240.0");
+            EXPECT_TRUE(radky(dlg).empty());
+            const auto [x1, y1] = bodProfilu(120.0);
+            vstup().point(x1, y1);
+            klikni(dlg, L::IDC_PRIDEJ);
+            ASSERT_EQ(rez.m_LomySR.size(), 1u);
+            EXPECT_DOUBLE_EQ(rez.m_LomySR.begin()->first, 120.0);
+            EXPECT_DOUBLE_EQ(rez.m_LomySR.begin()->second, 5.0);
+            EXPECT_TRUE(dlg.isVisible());
+            // The same station again: refused, picked anew.
+            const auto [x2, y2] = bodProfilu(200.0);
+            vstup().point(x1, y1).point(x2, y2);
+            prompter.answer(ui::IdOk, false, L"V tomto staničení již lom srovnávací roviny existuje");
+            klikni(dlg, L::IDC_PRIDEJ);
+            ASSERT_EQ(rez.m_LomySR.size(), 2u);
+            EXPECT_EQ(prompter.asked().back().title, L"Quinzův řez");
+            auto r = radky(dlg);
+            ASSERT_EQ(r.size(), 2u);
+            EXPECT_EQ(dlg.TextBunky(r[0], 0), L"120.00");
+            EXPECT_EQ(dlg.TextBunky(r[1], 2), L"250.00");
+            // The jump typed, then the level of the second break.
+            uprav(dlg, r[0], 1, QStringLiteral("2.5"));
+            EXPECT_DOUBLE_EQ(rez.m_LomySR.at(120.0), 2.5);
+            uprav(dlg, r[1], 2, QStringLiteral("241.75"));
+            EXPECT_DOUBLE_EQ(rez.m_LomySR.at(200.0), -0.75);
+            EXPECT_EQ(dlg.TextBunky(r[1], 2), L"241.75");
+            napis(dlg, L::IDC_ZAKLADNI_SR, QStringLiteral("238"), true);
+            EXPECT_DOUBLE_EQ(rez.m_dSR, 238.0);
+            EXPECT_EQ(dlg.TextBunky(r[1], 2), L"239.75");
+            snimekdialogu::vyfot(dlg, "pages", "lomy_sr.png");
+            klikni(dlg, ui::ResultCancel);
+        };
+        klikni(s, R::IDC_LOMY_SR);
+        EXPECT_TRUE(rez.m_LomySR.empty());
+        EXPECT_DOUBLE_EQ(rez.m_dSR, 240.0);
+        EXPECT_FALSE(s.control(R::IDC_LOMY_SR)->font().bold());
+
+        // Second run: two breaks kept, one deleted on the way.
+        dialogy[L::IDD] = [&](ui::Dialog& u) {
+            auto& dlg = static_cast<CVxcDlgLomySR&>(u);
+            for (double st : {60.0, 120.0, 200.0}) {
+                const auto [x, y] = bodProfilu(st);
+                vstup().point(x, y);
+                klikni(dlg, L::IDC_PRIDEJ);
+            }
+            auto r = radky(dlg);
+            ASSERT_EQ(r.size(), 3u);
+            klikniNaRadekListu(dlg, r[1]);
+            EXPECT_EQ(dlg.Seznam().GetSelectedItem(), r[1]);
+            klikni(dlg, L::IDC_VYMAZ);
+            ASSERT_EQ(rez.m_LomySR.size(), 2u);
+            EXPECT_EQ(rez.m_LomySR.count(120.0), 0u);
+            r = radky(dlg);
+            uprav(dlg, r[1], 1, QStringLiteral("-3"));
+            klikni(dlg, ui::ResultOk);
+        };
+        klikni(s, R::IDC_LOMY_SR);
+        EXPECT_EQ(rez.m_LomySR, (std::map<double, double>{{60.0, 5.0}, {200.0, -3.0}}));
+        EXPECT_TRUE(s.control(R::IDC_LOMY_SR)->font().bold());
+        EXPECT_TRUE(projekt().IsModified());
+
+        // Drawn again with the breaks.
+        klikni(s, R::IDC_VYKRESLI);
+        zavri(d);
+    });
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/pages");
+    std::filesystem::create_directories(slozka);
+    const auto soubor = slozka / "rez_lomy_sr.dxf";
+    ASSERT_EQ(cad::writeDrawing(doc().database(), soubor), cad::Status::Success);
+    const std::string zprava = vxtest::ezdxfCheck(soubor);
+    EXPECT_EQ(zprava.rfind("audit errors=0 fixes=0\n", 0), 0u) << zprava.substr(0, 2000);
+    render::ImageRequest obraz;
+    obraz.size = QSize(1800, 1000);
+    std::string chyba;
+    EXPECT_TRUE(render::renderDrawingFile(soubor, slozka / "rez_lomy_sr.png", obraz, &chyba)) << chyba;
+}

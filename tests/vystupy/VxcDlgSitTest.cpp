@@ -1,0 +1,310 @@
+// The plan page in the main dialog that VC opens, driven as a person drives it: rows
+// clicked in its tree, options ticked, labels placed and erased with its buttons, the
+// coordinate table placed with a pick in the drawing, the route list and the coordinate
+// table written to CSV (checked byte for byte in code page 1250); the drawing read by the
+// independent DXF reader and rendered to a picture.
+#include "StrankyFixture.h"
+
+#include "_Base/VyxCutDef.h"
+#include "_Cut/CVyxPopisy.h"
+#include "_Cut/CVyxTer.h"
+#include "_Dialogs/VxcDlgSit.h"
+#include "_Spolecny/Dialogs/BalloonMsg.h"
+#include "CsvSoubory.h"
+#include "SnimekDialogu.h"
+
+#include "../cad/DrawingFixture.h"
+#include "cad/DrawingFile.h"
+#include "render/Renderer.h"
+
+#include <QAbstractButton>
+#include <QMenu>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace hlavnitest;
+using namespace treelist;
+using S = CVxcDlgSit;
+
+namespace {
+
+constexpr int STRANKA_SITUACE = 5;
+
+class PlanPageTest : public StrankyTest {
+protected:
+    PlanPageTest()
+    {
+        projekt().SetName(L"Projekt");
+        kan = sit(L"Kanalizace");
+        a = trasa(kan, L"Stoka A", {{1000, 2000}, {1030, 2000}, {1030, 2040}, {1060, 2040}});
+        vod = sit(L"Vodovod", SIT_VODA);
+        v = trasa(vod, L"Řad V1", {{1000, 2060}, {1050, 2060}, {1080, 2090}}, L"V");
+        for (CVyxTrasa* t : {a, v}) {
+            double niveleta = 250.0;
+            for (CVyxLomBod* l : t->GetLomy()) {
+                l->GetTer()->SetVyska(0, niveleta + 2.1, TER_UZIVATEL);
+                l->GetTer()->SetVyska(1, niveleta + 2.5, TER_UZIVATEL);
+                l->NastavNiveletu(niveleta, false, false, false);
+                niveleta -= 0.35;
+            }
+        }
+        projekt().ClearModified(0xFFFFFFFF);
+    }
+    ~PlanPageTest() override
+    {
+        const std::vector<CBalloonMsgWnd*> vsechny = CBalloonMsgWnd::Vsechny();
+        for (CBalloonMsgWnd* b : vsechny)
+            if (std::find(predchozi.begin(), predchozi.end(), b) == predchozi.end())
+                delete b;
+    }
+
+    static CVxcDlgSit& stranka(CVxcDlgMain& d) { return *static_cast<CVxcDlgSit*>(d.Zalozky()->GetPage(STRANKA_SITUACE)); }
+    CVxcDlgSit& otevri(CVxcDlgMain& d, CVyxObj* vMainTree)
+    {
+        if (d.Zalozky()->GetCurSel() != 0) {
+            QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(0).center());
+            QCoreApplication::processEvents();
+        }
+        klikniVeStromu(d, vMainTree);
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier,
+                          d.Zalozky()->ObdelnikZalozky(STRANKA_SITUACE).center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.Zalozky()->GetCurSel(), STRANKA_SITUACE);
+        return stranka(d);
+    }
+    void zavri(CVxcDlgMain& d)
+    {
+        projekt().ClearModified(0xFFFFFFFF);
+        d.close();
+    }
+    static bool zaskrtnuto(ui::Dialog& s, int id) { return s.control<QAbstractButton>(id)->isChecked(); }
+    // A command of a split button's drop-down, chosen with the mouse.
+    static void rozbal(CVxcDlgSit& s, int idTlacitka, int prikaz)
+    {
+        auto* b = s.control<QToolButton>(idTlacitka);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isEnabled());
+        QMenu* menu = b->menu();
+        ASSERT_NE(menu, nullptr);
+        for (QAction* akce : menu->actions())
+            if (akce->data().toInt() == prikaz) {
+                akce->trigger();
+                QCoreApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no command " << prikaz;
+    }
+    // The labels in model space with their tag: kind and key.
+    std::vector<std::pair<int16_t, uint64_t>> stitky()
+    {
+        std::vector<std::pair<int16_t, uint64_t>> v;
+        cad::Database& db = doc().database();
+        for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()))->entities()) {
+            int16_t druh = 0;
+            uint64_t klic = 0;
+            if (CtiOznaceniPopisu(db.peek(id), druh, klic))
+                v.emplace_back(druh, klic);
+        }
+        return v;
+    }
+    std::size_t pocetStitku(int16_t druh, const CVyxSit* s)
+    {
+        std::size_t n = 0;
+        for (const auto& [d, k] : stitky())
+            n += d == druh && uint32_t(k) == uint32_t(s->GetIdSite());
+        return n;
+    }
+    void pripravVykres()
+    {
+        reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
+                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+        std::filesystem::copy(std::filesystem::path(VX_SOURCE_DIR) / "data" / "LIN",
+                              os::pathFromWide(catalogue.data) / "LIN", std::filesystem::copy_options::recursive);
+    }
+    static std::string bajty(const std::filesystem::path& soubor)
+    {
+        std::ifstream f(soubor, std::ios::binary);
+        std::ostringstream o;
+        o << f.rdbuf();
+        return o.str();
+    }
+
+    const std::vector<CBalloonMsgWnd*> predchozi = CBalloonMsgWnd::Vsechny();
+    CVyxSit* kan = nullptr;
+    CVyxSit* vod = nullptr;
+    CVyxTrasa* a = nullptr;
+    CVyxTrasa* v = nullptr;
+};
+
+} // namespace
+
+// The options of the selected row's network are shown and kept in it; the interlocks
+// keep the label and table options consistent.
+TEST_F(PlanPageTest, OptionsOfTheNetworkAndTheirInterlocks)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgSit& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        EXPECT_EQ(s.AktualniSit(), kan);
+        // Defaults: all label options, table 0x47, route list 0x2F, all points.
+        for (int id : {1529, 1320, 1530, 1329, 1328, 1542, 1545, 1194, 1198, 1195, 1528, 1553, 1555, 1556, 1557, 1558})
+            EXPECT_TRUE(zaskrtnuto(s, id)) << id;
+        for (int id : {1040, 1041, 1042, 1197, 1043, 1554, 1678})
+            EXPECT_FALSE(zaskrtnuto(s, id)) << id;
+        EXPECT_TRUE(zaskrtnuto(s, S::IDC_VSECHNY_BODY));
+        EXPECT_TRUE(zaskrtnuto(s, S::IDC_GRAVITACNI));
+        snimekdialogu::uloz(d, "pages", "situace.png");
+
+        // The interlocks, each a click and what it leaves.
+        struct Pripad {
+            int klik;
+            std::vector<std::pair<int, bool>> potom;
+        } pripady[] = {
+            {1328, {{1328, false}, {1329, false}}},   // clearing DN clears Materiál
+            {1329, {{1329, true}, {1328, true}}},     // ticking Materiál ticks DN
+            {1320, {{1320, false}, {1530, false}}},   // clearing Terén clears Spadiště
+            {1530, {{1530, true}, {1320, true}}},     // ticking Spadiště ticks Terén
+            {1198, {{1198, false}, {1195, true}}},
+            {1195, {{1195, false}, {1198, true}}},    // never both cleared
+        };
+        for (const Pripad& p : pripady) {
+            klikni(s, p.klik);
+            for (const auto& [id, stav] : p.potom)
+                EXPECT_EQ(zaskrtnuto(s, id), stav) << p.klik << " -> " << id;
+        }
+        EXPECT_EQ(kan->GetSloupceTabulky() & 0x6, 0x2);
+        klikni(s, 1197);
+        klikni(s, S::IDC_KONCOVE_BODY);
+        EXPECT_EQ(kan->GetSloupceTabulky() & 0x80, 0x80);
+        EXPECT_EQ(kan->GetBodyTabulky(), 0);
+        EXPECT_TRUE(projekt().IsModified());
+
+        // Another network shows its own options.
+        otevri(d, vod);
+        klikniNaRadek(s, v);
+        klikni(s, 1556);
+        EXPECT_EQ(vod->GetPopisTras() & 0x4, 0);
+        EXPECT_EQ(kan->GetPopisTras() & 0x4, 0x4);
+        zavri(d);
+    });
+}
+
+// Break and section labels placed for a route of each network and erased per network:
+// the same route number in another network keeps its labels; a break point without its
+// label mark gets none. The drawing passes the DXF audit and is rendered.
+TEST_F(PlanPageTest, LabelsPlacedAndErasedPerNetwork)
+{
+    pripravVykres();
+    ASSERT_EQ(a->GetCisloTrasy(), v->GetCisloTrasy());
+    lom(a, 2)->SetPopisovat(false);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgSit& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikni(s, S::IDC_POPIS_LOMY);
+        klikni(s, S::IDC_POPIS_USEKY);
+        EXPECT_EQ(pocetStitku(POPIS_LOMU_BLOK, kan), 3u);
+        EXPECT_EQ(pocetStitku(POPIS_USEKU, kan), 3u);
+        ASSERT_FALSE(prompter.balloons().empty());
+        EXPECT_EQ(prompter.balloons().back().title, L"Úseky byly popsány pro:");
+
+        otevri(d, vod);
+        klikniNaRadek(s, v);
+        // A pressure network asks nothing: its label type is pressure already.
+        klikni(s, S::IDC_POPIS_LOMY);
+        klikni(s, S::IDC_POPIS_USEKY);
+        const std::size_t lomyVody = pocetStitku(POPIS_LOMU_MLEADER, vod);
+        EXPECT_EQ(lomyVody, 3u);
+        // Route labels of both routes.
+        rozbal(s, S::IDC_TRASY, S::ID_K_TRASAM);
+        EXPECT_EQ(prompter.balloons().back().title, L"Trasy / přípojky byly popsány");
+        EXPECT_EQ(s.control<QToolButton>(S::IDC_TRASY)->text().toStdWString(), L"K trasám");
+
+        const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/pages");
+        std::filesystem::create_directories(slozka);
+        ASSERT_EQ(cad::writeDrawing(doc().database(), slozka / "situace_popisy.dxf"), cad::Status::Success);
+
+        // Erasing the sewer's break labels leaves the water main's.
+        otevri(d, kan);
+        klikniNaRadek(s, a);
+        host.commandLine().takeNew();
+        klikni(s, S::IDC_VYMAZ_LOMY);
+        EXPECT_NE(host.commandLine().takeNew().find(L"Bylo vymazáno 3 popisů"), std::wstring::npos);
+        EXPECT_EQ(pocetStitku(POPIS_LOMU_BLOK, kan), 0u);
+        EXPECT_EQ(pocetStitku(POPIS_USEKU, kan), 3u);
+        EXPECT_EQ(pocetStitku(POPIS_LOMU_MLEADER, vod), lomyVody);
+        klikni(s, S::IDC_VYMAZ_USEKY);
+        EXPECT_EQ(pocetStitku(POPIS_USEKU, kan), 0u);
+        EXPECT_EQ(pocetStitku(POPIS_USEKU, vod), 2u);
+        zavri(d);
+    });
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/pages");
+    const std::string zprava = vxtest::ezdxfCheck(slozka / "situace_popisy.dxf");
+    EXPECT_EQ(zprava.rfind("audit errors=0 fixes=0\n", 0), 0u) << zprava.substr(0, 2000);
+    render::ImageRequest obraz;
+    obraz.size = QSize(1600, 1200);
+    std::string chyba;
+    EXPECT_TRUE(render::renderDrawingFile(slozka / "situace_popisy.dxf", slozka / "situace_popisy.png", obraz, &chyba))
+        << chyba;
+}
+
+// The coordinate table placed at a picked point; the coordinates and the route list
+// written next to the drawing, byte for byte in code page 1250.
+TEST_F(PlanPageTest, CoordinateTableAndCsvFiles)
+{
+    pripravVykres();
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgSit& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikni(s, 1197);  // Staničení
+        klikni(s, 1041);  // UT
+        vstup().point(1100, 2100);
+        klikni(s, S::IDC_SOURADNICE);
+        std::size_t tabulek = 0;
+        cad::Database& db = doc().database();
+        for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()))->entities())
+            tabulek += dynamic_cast<const cad::Table*>(db.peek(id)) != nullptr;
+        EXPECT_EQ(tabulek, 1u);
+
+        rozbal(s, S::IDC_SOURADNICE, S::ID_TABULKA_DO_CSV);
+        EXPECT_EQ(s.control<QToolButton>(S::IDC_SOURADNICE)->text().toStdWString(), L"Tabulka do CSV");
+        const auto souradnice = os::joinPath(slozka, L"Souřadnice_Projekt_Stoka A.csv");
+        ASSERT_TRUE(std::filesystem::exists(souradnice));
+        // X and Y swapped into the national grid's quadrant (the default option).
+        EXPECT_EQ(bajty(souradnice),
+                  vxtest::csvBajty(L"OznLomu;X;Y;Staničení;UT;Niveleta;\n"
+                                   L"Š0;2000,000000;1000,000000;0,000000;252,500000;250,000000\n"
+                                   L"Š1;2000,000000;1030,000000;30,000000;252,150000;249,650000\n"
+                                   L"Š2;2040,000000;1030,000000;70,000000;251,800000;249,300000\n"
+                                   L"Š3;2040,000000;1060,000000;100,000000;251,450000;248,950000\n"));
+        EXPECT_EQ(d.TextPanelu(1), L"Souřadnice byly uloženy do: " + os::wideFromPath(souradnice));
+        // The end points only.
+        klikni(s, S::IDC_KONCOVE_BODY);
+        klikni(s, S::IDC_SOURADNICE);
+        EXPECT_EQ(bajty(souradnice),
+                  vxtest::csvBajty(L"OznLomu;X;Y;Staničení;UT;Niveleta;\n"
+                                   L"Š0;2000,000000;1000,000000;0,000000;252,500000;250,000000\n"
+                                   L"Š3;2040,000000;1060,000000;100,000000;251,450000;248,950000\n"));
+
+        rozbal(s, S::IDC_TRASY, S::ID_TRASY_DO_CSV);
+        const auto trasyA = os::joinPath(slozka, L"Trasy_Projekt_Stoka A.csv");
+        ASSERT_TRUE(std::filesystem::exists(trasyA));
+        // Long name, length, material and DN with a column per DN of the route.
+        EXPECT_EQ(bajty(trasyA), vxtest::csvBajty(L"Název trasy;Materiál;Dimenze;Délka trasy;DN 250;\n"
+                                                  L"Stoka A;PVC SN 8;DN 250;100,000000;100,000000;\n"));
+        EXPECT_EQ(prompter.balloons().back().title, L"Parametry trasy byly uloženy do souboru:");
+        zavri(d);
+    });
+    const auto kam = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/pages");
+    std::filesystem::create_directories(kam);
+    ASSERT_EQ(cad::writeDrawing(doc().database(), kam / "tabulka_souradnic.dxf"), cad::Status::Success);
+    const std::string zprava = vxtest::ezdxfCheck(kam / "tabulka_souradnic.dxf");
+    EXPECT_EQ(zprava.rfind("audit errors=0 fixes=0\n", 0), 0u) << zprava.substr(0, 2000);
+    render::ImageRequest obraz;
+    obraz.size = QSize(1400, 1000);
+    std::string chyba;
+    EXPECT_TRUE(render::renderDrawingFile(kam / "tabulka_souradnic.dxf", kam / "tabulka_souradnic.png", obraz, &chyba))
+        << chyba;
+}
