@@ -4,6 +4,7 @@
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Dialogs/CVyxTabsDialog.h"
+#include "_Dialogs/VxcDlgNiv.h"
 #include "_Dialogs/VxcDlgTrs.h"
 #include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -62,7 +63,7 @@ const std::array<PolozkaTabulky, CVyxTabCtrl::POCET_STRANEK> kTabulka = {{
     // CVxcDlgTer (tree)
     {[] { return prazdna(109, L"Terény", BARVA_STRANKY); }, 450, L"Nastavení výšek terénů po trase", 13, true},
     // CVxcDlgNiv (tree)
-    {[] { return prazdna(108, L"Niveleta", BARVA_STRANKY); }, 540, L"Návrh nivelety potrubí, materiálu a dimenze", 14,
+    {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgNiv>(); }, 540, L"Návrh nivelety potrubí, materiálu a dimenze", 14,
      true},
     // CVxcDlgRez (plain)
     {[] { return prazdna(106, L"Řezy", BARVA_STRANKY); }, 450,
