@@ -6,6 +6,7 @@
 #include "_Dialogs/CVyxTabsDialog.h"
 #include "_Dialogs/VxcDlgCalc.h"
 #include "_Dialogs/VxcDlgChr.h"
+#include "_Dialogs/VxcDlgNiv.h"
 #include "_Dialogs/VxcDlgPrip.h"
 #include "_Dialogs/VxcDlgRez.h"
 #include "_Dialogs/VxcDlgSit.h"
@@ -70,7 +71,7 @@ const std::array<PolozkaTabulky, CVyxTabCtrl::POCET_STRANEK> kTabulka = {{
     // CVxcDlgTer (tree)
     {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgTer>(); }, 450, L"Nastavení výšek terénů po trase", 13, true},
     // CVxcDlgNiv (tree)
-    {[] { return prazdna(108, L"Niveleta", BARVA_STRANKY); }, 540, L"Návrh nivelety potrubí, materiálu a dimenze", 14,
+    {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgNiv>(); }, 540, L"Návrh nivelety potrubí, materiálu a dimenze", 14,
      true},
     // CVxcDlgRez (plain)
     {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgRez>(); }, 450,

@@ -1,0 +1,449 @@
+// The grade-line page in the main dialog that VC opens, driven as a person drives it: the
+// tab clicked, rows clicked, values typed into the group edits and committed with Enter,
+// fixation boxes clicked, the profile drawn with its button and picked in through the
+// drawing; the model afterwards and what the page shows.
+#include "NiveletaFixture.h"
+
+#include "_Base/PripravVykres.h"
+#include "_Cut/CVyxRez.h"
+#include "_Cut/CVyxRezVykres.h"
+#include "_Dialogs/VxcDlgNiv.h"
+#include "_Spolecny/Dialogs/TreeListWidget/TreeListHeader.h"
+#include "_Spolecny/Dialogs/BalloonMsg.h"
+#include "_Spolecny/Dialogs/CVyxEditCtrl.h"
+#include "SnimekDialogu.h"
+#include "support/RunCommand.h"
+
+#include "cad/DrawingFile.h"
+#include "render/Renderer.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QPushButton>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace hlavnitest;
+using namespace treelist;
+using T = CVxcDlgNiv;
+
+namespace {
+
+constexpr double N = NEZADANO;
+
+class GradeLinePageTest : public NiveletaTest {
+protected:
+    ~GradeLinePageTest() override
+    {
+        for (CBalloonMsgWnd* b : CBalloonMsgWnd::Vsechny())
+            if (std::find(predchozi.begin(), predchozi.end(), b) == predchozi.end())
+                delete b;
+    }
+
+    static CVxcDlgNiv& stranka(CVxcDlgMain& d) { return *static_cast<CVxcDlgNiv*>(d.Zalozky()->GetPage(2)); }
+    // The network clicked in the main tree and the tab "Niveleta" clicked.
+    CVxcDlgNiv& otevri(CVxcDlgMain& d, CVyxObj* vMainTree)
+    {
+        klikniVeStromu(d, vMainTree);
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(2).center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.Zalozky()->GetCurrentPage(), d.Zalozky()->GetPage(2));
+        return stranka(d);
+    }
+    void zavri(CVxcDlgMain& d)
+    {
+        projekt().ClearModified(0xFFFFFFFF);
+        d.close();
+    }
+    static std::wstring pole(CVxcDlgNiv& s, int id) { return s.control<QLineEdit>(id)->text().toStdWString(); }
+    static std::wstring popisek(CVxcDlgNiv& s, int id) { return s.control<QLabel>(id)->text().toStdWString(); }
+    static std::wstring titulek(CVxcDlgNiv& s, int id) { return s.control<QGroupBox>(id)->title().toStdWString(); }
+    // Typed into the edit and committed with Enter.
+    static void napis(CVxcDlgNiv& s, int id, const QString& text)
+    {
+        auto* e = s.control<QLineEdit>(id);
+        ASSERT_TRUE(e->isEnabled() && e->isVisible()) << id;
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        vxtest::typeText(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    static bool zaskrtnuto(CVxcDlgNiv& s, int id) { return s.control<QCheckBox>(id)->isChecked(); }
+    static bool povoleno(CVxcDlgNiv& s, int id) { return s.control(id)->isEnabled(); }
+
+    // The profile's place known: the sheet at (0, 1000), 1:500 / 1:100, datum 245.
+    void pripravRez()
+    {
+        reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
+                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+        std::filesystem::copy(std::filesystem::path(VX_SOURCE_DIR) / "data" / "LIN",
+                              os::pathFromWide(catalogue.data) / "LIN", std::filesystem::copy_options::recursive);
+        CVyxRez& rez = a->GetRez();
+        rez.m_bUmisteniZname = 1;
+        rez.m_ZakladniBod = cad::Point2d(0, 1000);
+        rez.m_iMeritkoX = 500;
+        rez.m_iMeritkoY = 100;
+        rez.m_dSR = 245.0;
+    }
+
+    const std::vector<CBalloonMsgWnd*> predchozi = CBalloonMsgWnd::Vsechny();
+};
+
+} // namespace
+
+// The pair follows the selection: the first point pairs with the next, a later one with
+// the previous; the groups show the stored values, the cells the network's reference; a
+// click on the other member of the pair swaps the colours and keeps the pair.
+TEST_F(GradeLinePageTest, SelectionBuildsThePairAndShowsItsValues)
+{
+    kan->SetTypNivelety(NIVELETA_VRCH);
+    lom(a, 1)->NastavUlozeneVysky(249.6, 250.0);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 0));
+        EXPECT_EQ(s.Lom1(), lom(a, 0));
+        EXPECT_EQ(s.Lom2(), lom(a, 1));
+        EXPECT_EQ(titulek(s, T::IDC_SKUPINA1), L"Vybraný lom: " + std::wstring(lom(a, 0)->GetName()));
+        EXPECT_EQ(titulek(s, T::IDC_SKUPINA2), L"Následující lom: " + std::wstring(lom(a, 1)->GetName()));
+        EXPECT_TRUE(s.PrvniVybrany());
+
+        klikniNaRadek(s, lom(a, 2));
+        EXPECT_EQ(s.Lom1(), lom(a, 1));
+        EXPECT_EQ(s.Lom2(), lom(a, 2));
+        EXPECT_EQ(titulek(s, T::IDC_SKUPINA1), L"Předchozí lom: " + std::wstring(lom(a, 1)->GetName()));
+        EXPECT_EQ(titulek(s, T::IDC_SKUPINA2), L"Vybraný lom: " + std::wstring(lom(a, 2)->GetName()));
+        EXPECT_FALSE(s.PrvniVybrany());
+        // Stored inverts in the groups, the drop and its depth, the section's slope from the drop.
+        EXPECT_EQ(pole(s, T::IDC_NIVELETA1), L"249.60");
+        EXPECT_EQ(pole(s, T::IDC_SPADISTE1), L"250.00");
+        EXPECT_EQ(pole(s, T::IDC_HLOUBKA_SPADISTE1), L"0.40");
+        EXPECT_EQ(pole(s, T::IDC_NIVELETA2), L"249.20");
+        EXPECT_EQ(pole(s, T::IDC_SPADISTE2), L"");
+        EXPECT_EQ(pole(s, T::IDC_SPAD), L"-20.0");
+        EXPECT_EQ(pole(s, T::IDC_DELKA), L"40.00");
+        EXPECT_EQ(popisek(s, T::IDC_POPISEK_TERENU1), L"UT:");
+        EXPECT_EQ(pole(s, T::IDC_TEREN1), L"252.30");
+        EXPECT_EQ(popisek(s, T::IDC_POPISEK_HLOUBKY1), L"Krytí:");
+        EXPECT_EQ(pole(s, T::IDC_KRYTI1), L"2.40");
+        // The cells in the reference "vrch": the invert plus the outer diameter.
+        EXPECT_EQ(s.TextHlavicky(4), L"Niveleta\nvrch");
+        EXPECT_EQ(s.TextHlavicky(5), L"Spadiště\nvrch");
+        const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 1)));
+        EXPECT_EQ(textBunky(s, radek, 4), L"249.90");
+        EXPECT_EQ(textBunky(s, radek, 5), L"250.30");
+        EXPECT_EQ(textBunky(s, radek, 2), L"252.10");
+        EXPECT_EQ(textBunky(s, radek, 3), L"252.30");
+        const unsigned radek2 = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 2)));
+        EXPECT_EQ(textBunky(s, radek2, 6), L"-20.0");
+        EXPECT_EQ(s.ParovyRadek(), radek);
+
+        // The other member of the pair: the same pair, the colours swapped.
+        klikniNaRadek(s, lom(a, 1));
+        EXPECT_EQ(s.Lom1(), lom(a, 1));
+        EXPECT_EQ(s.Lom2(), lom(a, 2));
+        EXPECT_TRUE(s.PrvniVybrany());
+
+        // A route: no point groups, the total length and the average slope.
+        klikniNaRadek(s, a);
+        EXPECT_FALSE(s.control(T::IDC_SKUPINA1)->isVisible());
+        EXPECT_FALSE(s.control(T::IDC_SKUPINA2)->isVisible());
+        EXPECT_EQ(popisek(s, T::IDC_POPISEK_DELKY), L"Celk. délka:");
+        EXPECT_TRUE(s.control(T::IDC_POPISEK_PRUM_SPADU)->isVisible());
+        EXPECT_EQ(pole(s, T::IDC_DELKA), L"120.00");
+        EXPECT_EQ(pole(s, T::IDC_SPAD), L"-10.0");
+        zavri(d);
+    });
+}
+
+// Values typed into the group edits under the fixations of each case: the committed values
+// are in the model afterwards, the page shows them, the project is marked modified.
+TEST_F(GradeLinePageTest, GroupEditsTypedUnderEveryFixation)
+{
+    struct Pripad {
+        const char* nazev;
+        bool n1, n2, spad, d1;
+        double spadiste2;
+        int id;
+        const char* text;
+        double l1, s1, l2, s2;
+        const wchar_t* spadZobrazeny;
+    };
+    const Pripad pripady[] = {
+        {"level 1, slope fixed: level 2 follows", true, false, true, true, N, T::IDC_NIVELETA1, "249.3", 249.3, N,
+         248.9, N, L"-10.0"},
+        {"level 1, drop free: a drop keeps the section", true, false, true, false, N, T::IDC_NIVELETA1, "249.3",
+         249.3, 249.6, 249.2, N, L"-10.0"},
+        {"level 2, slope fixed: the start follows", false, true, true, true, N, T::IDC_NIVELETA2, "249", 249.4, N,
+         249.0, N, L"-10.0"},
+        {"level 2, slope free", true, true, false, true, N, T::IDC_NIVELETA2, "249", 249.6, N, 249.0, N, L"-15.0"},
+        {"slope, level 2 free", true, false, true, true, N, T::IDC_SPAD, "-5", 249.6, N, 249.4, N, L"-5.0"},
+        {"slope, level 2 fixed", false, true, true, true, N, T::IDC_SPAD, "-5", 249.4, N, 249.2, N, L"-5.0"},
+        {"cover 1", true, false, true, true, N, T::IDC_KRYTI1, "1.5", 250.5, N, 250.1, N, L"-10.0"},
+        {"drop depth 1, level fixed", true, false, true, false, N, T::IDC_HLOUBKA_SPADISTE1, "0.5", 249.6, 250.1,
+         249.7, N, L"-10.0"},
+        {"drop level 2, level fixed and held", true, true, false, true, 249.5, T::IDC_SPADISTE2, "249.8", 249.6, N,
+         249.5, 249.8, L"-2.5"},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.nazev);
+            lom(a, 1)->NastavUlozeneVysky(249.6, N);
+            lom(a, 2)->NastavUlozeneVysky(249.2, p.spadiste2);
+            fixace(lom(a, 1), lom(a, 2), p.n1, p.n2, p.spad, p.d1);
+            projekt().ClearModified(0xFFFFFFFF);
+            klikniNaRadek(s, a);
+            klikniNaRadek(s, lom(a, 2));
+            ASSERT_EQ(s.Lom1(), lom(a, 1));
+            EXPECT_EQ(zaskrtnuto(s, T::IDC_FIX1), p.n1);
+            EXPECT_EQ(zaskrtnuto(s, T::IDC_FIX2), p.n2);
+            EXPECT_EQ(zaskrtnuto(s, T::IDC_FIX_SPAD), p.spad);
+            EXPECT_EQ(zaskrtnuto(s, T::IDC_DRZET1), p.d1);
+            napis(s, p.id, QString::fromUtf8(p.text));
+            EXPECT_NEAR(lom(a, 1)->GetNiveleta(true), p.l1, 1e-9);
+            EXPECT_NEAR(lom(a, 1)->MaPriznak(LOM_SPADISTE) ? lom(a, 1)->GetSpadiste(true) : N, p.s1, 1e-9);
+            EXPECT_NEAR(lom(a, 2)->GetNiveleta(true), p.l2, 1e-9);
+            EXPECT_NEAR(lom(a, 2)->MaPriznak(LOM_SPADISTE) ? lom(a, 2)->GetSpadiste(true) : N, p.s2, 1e-9);
+            EXPECT_TRUE(projekt().IsModified());
+            // The page shows the new state at once.
+            EXPECT_EQ(pole(s, T::IDC_NIVELETA1), QString::number(p.l1, 'f', 2).toStdWString());
+            EXPECT_EQ(pole(s, T::IDC_NIVELETA2), QString::number(p.l2, 'f', 2).toStdWString());
+            EXPECT_EQ(pole(s, T::IDC_SPAD), p.spadZobrazeny);
+            const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 2)));
+            EXPECT_EQ(textBunky(s, radek, 6), p.spadZobrazeny);
+        }
+        zavri(d);
+    });
+}
+
+// The second point's drop level while its level is fixed and its drop height free: the
+// balloon says why, nothing changes. Leaving an edit the page filled commits nothing.
+TEST_F(GradeLinePageTest, ARefusedDropLevelShowsTheBalloonAndChangesNothing)
+{
+    lom(a, 2)->NastavUlozeneVysky(249.2, 249.5);
+    fixace(lom(a, 1), lom(a, 2), true, true, false, true, false);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 2));
+        projekt().ClearModified(0xFFFFFFFF);
+        // Tabbing through the filled edits writes nothing.
+        auto* e = s.control<QLineEdit>(T::IDC_NIVELETA1);
+        QTest::mouseClick(e, Qt::LeftButton);
+        s.control<QLineEdit>(T::IDC_NIVELETA2)->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(projekt().IsModified());
+
+        napis(s, T::IDC_SPADISTE2, QStringLiteral("249.8"));
+        ASSERT_FALSE(prompter.balloons().empty());
+        EXPECT_EQ(prompter.balloons().back().text, L"Nelze změnit, změňte fixaci nivelety nebo spadiště");
+        EXPECT_EQ(prompter.balloons().back().title, L"Chybný vstup");
+        EXPECT_EQ(lom(a, 2)->GetNiveleta(true), 249.2);
+        EXPECT_EQ(lom(a, 2)->GetSpadiste(true), 249.5);
+        EXPECT_FALSE(projekt().IsModified());
+        EXPECT_EQ(pole(s, T::IDC_SPADISTE2), L"249.50");
+        zavri(d);
+    });
+}
+
+// The fixation boxes clicked: two of the three values stay fixed, the edits open and close
+// with them, and the flags are in the model, marked for saving.
+TEST_F(GradeLinePageTest, FixationBoxesKeepTwoValuesFixed)
+{
+    fixace(lom(a, 1), lom(a, 2), true, false, true, true);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 2));
+        EXPECT_TRUE(povoleno(s, T::IDC_NIVELETA1));
+        EXPECT_FALSE(povoleno(s, T::IDC_NIVELETA2));
+        EXPECT_TRUE(povoleno(s, T::IDC_SPAD));
+        projekt().ClearModified(0xFFFFFFFF);
+
+        // The slope released: both levels fixed.
+        klikni(s, T::IDC_FIX_SPAD);
+        EXPECT_FALSE(lom(a, 1)->GetVlastniUsek()->IsDrzetSpad());
+        EXPECT_TRUE(lom(a, 2)->IsFixNiveleta());
+        EXPECT_TRUE(zaskrtnuto(s, T::IDC_FIX2));
+        EXPECT_FALSE(povoleno(s, T::IDC_SPAD));
+        EXPECT_TRUE(povoleno(s, T::IDC_NIVELETA2));
+        EXPECT_TRUE(projekt().IsModified());
+
+        // The slope fixed again with all others: level 2 goes free.
+        klikni(s, T::IDC_FIX_SPAD);
+        EXPECT_TRUE(lom(a, 1)->GetVlastniUsek()->IsDrzetSpad());
+        EXPECT_FALSE(lom(a, 2)->IsFixNiveleta());
+        EXPECT_FALSE(zaskrtnuto(s, T::IDC_FIX2));
+
+        // "Držet spadiště" released: the drop depth opens, all three values fixed.
+        klikni(s, T::IDC_DRZET1);
+        EXPECT_FALSE(lom(a, 1)->IsDrzetSpadiste());
+        EXPECT_TRUE(lom(a, 2)->IsFixNiveleta());
+        EXPECT_TRUE(povoleno(s, T::IDC_HLOUBKA_SPADISTE1));
+
+        // The slope's spin refuses while "Spád:" is unchecked.
+        klikni(s, T::IDC_FIX_SPAD);
+        EXPECT_FALSE(zaskrtnuto(s, T::IDC_FIX_SPAD));
+        const double l2 = lom(a, 2)->GetNiveleta(true);
+        s.control<CVyxDblSpinBtnCtrl>(T::IDC_SPIN_SPADU)->PosunPozice(-1);
+        EXPECT_EQ(lom(a, 2)->GetNiveleta(true), l2);
+        zavri(d);
+    });
+}
+
+// The profile drawn with the page's button, a break point added by a pick in it and a
+// slope set by two picks and the slope dialog; the drawing passes ezdxf's audit.
+TEST_F(GradeLinePageTest, ProfileDrawnAndPickedInFromThePage)
+{
+    pripravRez();
+    lom(a, 1)->NastavUlozeneVysky(249.6, 250.0);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        EXPECT_FALSE(povoleno(s, T::IDC_PRIDEJ));
+        klikni(s, T::IDC_VYKRESLI);
+        ASSERT_TRUE(a->IsRezVykreslen());
+        EXPECT_TRUE(povoleno(s, T::IDC_PRIDEJ));
+        EXPECT_TRUE(povoleno(s, T::IDC_SPAD_V_REZU));
+        EXPECT_TRUE(povoleno(s, T::IDC_SMAZ_REZ));
+        EXPECT_TRUE(d.isVisible());
+
+        // A break point at station 60: x = 65 + 60 * 2, numbered automatically.
+        dialogy[136] = [&](ui::Dialog& dlg) { klikni(dlg, ui::IdCancel); };
+        klikniNaRadek(s, lom(a, 2));
+        vstup().point(185, 1050).cancel();
+        klikni(s, T::IDC_PRIDEJ);
+        ASSERT_EQ(a->GetLomy().size(), 5u);
+        EXPECT_NEAR(lom(a, 2)->GetStaniceni(), 60.0, 1e-6);
+        EXPECT_EQ(s.VybranyObjekt(), lom(a, 2));
+        EXPECT_TRUE(d.isVisible());
+
+        // The slope from the drop of the second point to the last point, picked backwards:
+        // the dialog offers -15.00; -12 typed, without the drop box.
+        const CVyxRez& rez = a->GetRez();
+        auto misto = [&](double st, double z) { return cad::Point2d(rez.XStaniceni(st, true), rez.YVysky(z, st, true)); };
+        const cad::Point2d konec = misto(120, 248.8);
+        const cad::Point2d spadiste = misto(40, 250.0);
+        std::wstring nabidnuto;
+        bool boxPovolen = false;
+        dialogy[CVxcDlgNivSklon::IDD] = [&](ui::Dialog& dlg) {
+            auto* e = dlg.control<QLineEdit>(CVxcDlgNivSklon::IDC_SPAD);
+            nabidnuto = e->text().toStdWString();
+            boxPovolen = dlg.control(CVxcDlgNivSklon::IDC_SPADISTE)->isEnabled();
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+            vxtest::typeText(e, QStringLiteral("-12"));
+            klikni(dlg, ui::IdOk);
+        };
+        vstup().point(konec.x + 0.3, konec.y - 0.2).point(spadiste.x - 0.2, spadiste.y + 0.1);
+        projekt().ClearModified(0xFFFFFFFF);
+        klikni(s, T::IDC_SPAD_V_REZU);
+        EXPECT_EQ(nabidnuto, L"-15.00");
+        EXPECT_TRUE(boxPovolen);
+        // Back from 248.80 at station 120 at -12 per mille: the drop of the second point
+        // stays the line's start.
+        EXPECT_NEAR(lom(a, 4)->GetNiveleta(true), 248.8, 1e-9);
+        EXPECT_NEAR(lom(a, 3)->GetNiveleta(true), 248.8 + 0.48, 1e-9);
+        EXPECT_NEAR(lom(a, 2)->GetNiveleta(true), 248.8 + 0.72, 1e-9);
+        EXPECT_NEAR(lom(a, 1)->GetNiveleta(true), 248.8 + 0.96, 1e-9);
+        EXPECT_FALSE(lom(a, 1)->MaPriznak(LOM_SPADISTE));
+        EXPECT_EQ(lom(a, 0)->GetNiveleta(true), 250.0);
+        EXPECT_TRUE(projekt().IsModified());
+        EXPECT_TRUE(a->IsRezVykreslen());
+        EXPECT_TRUE(d.isVisible());
+
+        // A cancelled first pick changes nothing.
+        vstup().cancel();
+        projekt().ClearModified(0xFFFFFFFF);
+        klikni(s, T::IDC_SPAD_V_REZU);
+        EXPECT_FALSE(projekt().IsModified());
+
+        const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/pages");
+        std::filesystem::create_directories(slozka);
+        const auto soubor = slozka / "niveleta_rez.dxf";
+        ASSERT_EQ(cad::writeDrawing(doc().database(), soubor), cad::Status::Success);
+        const std::string zprava = vxtest::runCapturing("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" +
+                                                     os::utf8FromPath(soubor) + "' 2>&1")
+                                       .output;
+        EXPECT_EQ(zprava.rfind("audit errors=0 fixes=0\n", 0), 0u) << zprava.substr(0, 2000);
+
+        // Erased: the picking commands close.
+        klikniNaRadek(s, a);
+        klikni(s, T::IDC_SMAZ_REZ);
+        EXPECT_FALSE(a->IsRezVykreslen());
+        EXPECT_FALSE(povoleno(s, T::IDC_PRIDEJ));
+        EXPECT_FALSE(povoleno(s, T::IDC_SPAD_V_REZU));
+        EXPECT_FALSE(povoleno(s, T::IDC_UKAZ_REZ));
+        zavri(d);
+    });
+}
+
+// The level reference chosen on the project row: every network takes it, the headers
+// show it and the change is offered for saving.
+TEST_F(GradeLinePageTest, LevelReferenceOfTheProject)
+{
+    kan->SetTypNivelety(NIVELETA_DNO);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 1));
+        EXPECT_EQ(s.TextHlavicky(4), L"Niveleta\ndno");
+        // The header of the level column offers the reference.
+        auto* hlavicka = s.Strom()->Header();
+        const QPoint bod = hlavicka->ItemRect(4).center();
+        QContextMenuEvent udalost(QContextMenuEvent::Mouse, bod, hlavicka->mapToGlobal(bod));
+        QApplication::sendEvent(hlavicka, &udalost);
+        QCoreApplication::processEvents();
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        QAction* osa = nullptr;
+        for (QAction* akce : popup->actions())
+            if (akce->text() == QStringLiteral("Osa"))
+                osa = akce;
+        ASSERT_NE(osa, nullptr);
+        QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(osa).center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(kan->GetTypNivelety(), NIVELETA_OSA);
+        EXPECT_EQ(s.TextHlavicky(5), L"Spadiště\nosa");
+        EXPECT_TRUE(projekt().IsModified());
+        const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 1)));
+        EXPECT_EQ(textBunky(s, radek, 4), L"249.75");
+        zavri(d);
+    });
+}
+
+// Pictures: the page on a sewer with a drop, fixed values and a manhole, and the profile
+// drawn from it rendered.
+TEST_F(GradeLinePageTest, Screenshots)
+{
+    pripravRez();
+    lom(a, 1)->NastavUlozeneVysky(249.6, 250.0);
+    lom(a, 1)->NastavPopis(L"Revizní šachta");
+    if (!lom(a, 2)->MaSachtu())
+        lom(a, 2)->VytvorSachtu();
+    fixace(lom(a, 1), lom(a, 2), true, false, true, true);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        d.resize(std::max(d.width(), 1250), 820);
+        QCoreApplication::processEvents();
+        klikniNaRadek(s, a);
+        klikni(s, T::IDC_VYKRESLI);
+        klikniNaRadek(s, lom(a, 2));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(zaskrtnuto(s, T::IDC_SACHTA2));
+        snimekdialogu::uloz(d, "pages", "niveleta.png");
+
+        render::RenderOptions volby;
+        volby.background = QColor(255, 255, 255);
+        const render::ViewTransform pohled(cad::Point2d(160, 1150), 4.0, QSize(1400, 1000));
+        const QImage obraz = render::renderToImage(doc().database(), pohled, volby);
+        const auto slozka = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "pages";
+        std::filesystem::create_directories(slozka);
+        EXPECT_TRUE(obraz.save(QString::fromStdString(os::utf8FromPath(slozka / "niveleta_rez.png")), "PNG"));
+        zavri(d);
+    });
+}
