@@ -350,16 +350,7 @@ void TreeListHeader::DrawDefaultItem(QPainter& painter, int item, const QRect& r
         align = Qt::AlignRight;
     else if ((values.fmt & 3) == HDF_CENTER)
         align = Qt::AlignHCenter;
-    QRect textArea = rect.adjusted(6, 0, -6, 0);
-    // An item's image (HDF_IMAGE) stands at its left, the text after it.
-    if ((values.fmt & HDF_IMAGE) && values.iImage >= 0) {
-        const TreeListImageList* seznam = TreeListImageListOf(m_store.imageList);
-        if (seznam && static_cast<std::size_t>(values.iImage) < seznam->images.size()) {
-            const QPixmap& obraz = seznam->images[static_cast<std::size_t>(values.iImage)];
-            painter.drawPixmap(rect.left() + 2, rect.top() + (rect.height() - obraz.height()) / 2, obraz);
-            textArea.setLeft(rect.left() + 2 + obraz.width() + 2);
-        }
-    }
+    const QRect textArea = rect.adjusted(6, 0, -6, 0);
     const QString text = QString::fromWCharArray(values.text.c_str(), static_cast<int>(values.text.size()));
     painter.drawText(textArea, align | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(text, Qt::ElideRight, textArea.width()));
