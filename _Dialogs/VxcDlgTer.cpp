@@ -111,6 +111,17 @@ ImageListHandle obrazkyHlavicky()
     return seznam;
 }
 
+// A filter of the application's events that hands them to a function; the page's own
+// filter stays for its own children.
+class FiltrUdalosti : public QObject {
+public:
+    explicit FiltrUdalosti(std::function<bool(QObject*, QEvent*)> f) : m_Funkce(std::move(f)) {}
+    bool eventFilter(QObject* objekt, QEvent* udalost) override { return m_Funkce(objekt, udalost); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> m_Funkce;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -241,8 +252,8 @@ CVxcDlgTer::CVxcDlgTer() : CVyxTabsTreeDialog(IDD, L"Terény")
 
 CVxcDlgTer::~CVxcDlgTer()
 {
-    if (qApp)
-        qApp->removeEventFilter(this);
+    if (qApp && m_pFiltr)
+        qApp->removeEventFilter(m_pFiltr.get());
 }
 
 bool CVxcDlgTer::initDialog()
@@ -291,7 +302,8 @@ bool CVxcDlgTer::initDialog()
     if (auto* b = control<QPushButton>(IDC_NAPOVEDA))
         connect(b, &QPushButton::clicked, this, [this] { OnHelp(); });
     m_pSpin->SetBuddy(m_pKonstanta);
-    qApp->installEventFilter(this);
+    m_pFiltr = std::make_unique<FiltrUdalosti>([this](QObject* o, QEvent* e) { return FiltrMezerniku(o, e); });
+    qApp->installEventFilter(m_pFiltr.get());
     ObnovKonstantu();
     Povol(IDC_PRIDEJ, false);
     Povol(IDC_VYMAZ, false);
@@ -995,7 +1007,7 @@ void CVxcDlgTer::UlozKonstantu(double hodnota)
 // ---------------------------------------------------------------------------------------
 // The space key: a height from the drawing
 
-bool CVxcDlgTer::eventFilter(QObject* objekt, QEvent* udalost)
+bool CVxcDlgTer::FiltrMezerniku(QObject* objekt, QEvent* udalost)
 {
     if (udalost->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(udalost)->key() == Qt::Key_Space &&
         !static_cast<QKeyEvent*>(udalost)->isAutoRepeat()) {
@@ -1012,7 +1024,7 @@ bool CVxcDlgTer::eventFilter(QObject* objekt, QEvent* udalost)
             }
         }
     }
-    return CVyxTabsTreeDialog::eventFilter(objekt, udalost);
+    return false;
 }
 
 bool CVxcDlgTer::OnMezernik()

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -95,7 +96,6 @@ protected:
     bool initDialog() override;
     void exchangeData(ui::DataExchange& dx) override;
     ui::Result OnModelChanged(ui::WParam data, int druh) override;
-    bool eventFilter(QObject* objekt, QEvent* udalost) override;
 
 private:
     void OnSelChanged(CVyxObj* objekt);
@@ -109,6 +109,8 @@ private:
     void UlozKonstantu(double hodnota);
     void ObnovKonstantu();
     bool OnMezernik();
+    // Space in the tree-list or its in-place edit (a filter of the application's events).
+    bool FiltrMezerniku(QObject* objekt, QEvent* udalost);
     void Povol(int id, bool povolit);
     void PovolMenu(int id, bool povolit);
     // The cells' text colours of the layers by their origin, then a repaint.
@@ -141,4 +143,5 @@ private:
     std::array<int, 4> m_SirkySkrytych{50, 50, 50, 50};
     std::wstring m_strTip;
     bool m_bSynchronizace = false;
+    std::unique_ptr<QObject> m_pFiltr;
 };

@@ -235,7 +235,10 @@ CVxcDlgTer3d::CVxcDlgTer3d(Ter3D::Tereny3d& seznam, QWidget* rodic)
     };
     for (const auto& [id, f] : prikazy)
         connect(control<QPushButton>(id), &QPushButton::clicked, this, [this, f = f] { Prikaz(f); });
-    connect(m_pNazev, qOverload<int>(&QComboBox::activated), this, [this](int) { Prikaz([this] { PrevezmiVyber(); }); });
+    connect(m_pNazev, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int) {
+        if (!m_bPlneni)
+            Prikaz([this] { PrevezmiVyber(); });
+    });
     m_pNazev->installEventFilter(this);
     m_pNazev->lineEdit()->installEventFilter(this);
 
@@ -316,6 +319,7 @@ void CVxcDlgTer3d::PovolOvladace(bool povolit)
 
 void CVxcDlgTer3d::NaplnSeznamTerenu()
 {
+    m_bPlneni = true;
     m_pNazev->clear();
     int vybrany = -1;
     for (const auto& [nazev, teren] : m_Seznam.GetTereny()) {
@@ -326,6 +330,7 @@ void CVxcDlgTer3d::NaplnSeznamTerenu()
     if (vybrany < 0 && m_pNazev->count() > 0)
         vybrany = 0;
     m_pNazev->setCurrentIndex(vybrany);
+    m_bPlneni = false;
     PrevezmiVyber();
 }
 

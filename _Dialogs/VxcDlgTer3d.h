@@ -103,6 +103,7 @@ private:
     Ter3D::Tereny3d& m_Seznam;
     Ter3D::Base3dTer* m_pTeren = nullptr;
     bool m_bPrejmenovani = false;
+    bool m_bPlneni = false;
     QComboBox* m_pNazev = nullptr;
     QTreeView* m_pSeznam = nullptr;
     CModelTrojuhelniku* m_pModel = nullptr;

@@ -4,8 +4,10 @@
 #include "MainDialogFixture.h"
 
 #include "_Cut/CVyx3DTer.h"
+#include "_Dialogs/VxcDlgHtuZTer.h"
 #include "_Dialogs/VxcDlgNovy3DTeren.h"
 #include "_Dialogs/VxcDlgTer3d.h"
+#include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "SnimekDialogu.h"
 
 #include "os/Paths.h"
@@ -18,6 +20,8 @@
 #include <QRadioButton>
 #include <QTreeView>
 
+#include <algorithm>
+#include <vector>
 #include <fstream>
 #include <iterator>
 
@@ -29,8 +33,14 @@ namespace {
 
 class Terrain3DDialogTest : public MainDialogTest {
 protected:
+    // Balloons live on the test clock, which never ends them: those this test showed are
+    // closed while its clock lives.
     ~Terrain3DDialogTest() override
     {
+        const std::vector<CBalloonMsgWnd*> vsechny = CBalloonMsgWnd::Vsechny();
+        for (CBalloonMsgWnd* b : vsechny)
+            if (std::find(predchozi.begin(), predchozi.end(), b) == predchozi.end())
+                delete b;
         ui::setModalDriver({});
         projekt().GetTereny3d().SetZmeneno(false);
     }
@@ -72,6 +82,7 @@ protected:
     {
         return d.Seznam()->model()->data(d.Seznam()->model()->index(radek, sloupec)).toString();
     }
+    const std::vector<CBalloonMsgWnd*> predchozi = CBalloonMsgWnd::Vsechny();
     static std::string obsah(const std::filesystem::path& soubor)
     {
         std::ifstream in(soubor, std::ios::binary);
@@ -266,4 +277,25 @@ TEST_F(Terrain3DDialogTest, Screenshots)
     N n(aktualni, tereny());
     snimekdialogu::vyfot(n, "pages", "novy_teren3d.png");
     n.close();
+    CVxcDlgHtuZTer h(L"Nastavit pro aktuální stoku: Stoka A");
+    snimekdialogu::vyfot(h, "pages", "htu_z_terenu.png");
+    h.close();
+}
+
+// A terrain chosen in the combo shows its own triangles.
+TEST_F(Terrain3DDialogTest, TheChosenTerrainIsShown)
+{
+    teren(L"Zaměření", {250, 251, 252});
+    teren(L"Návrh", {249}, 1);
+    auto d = otevri();
+    auto* combo = d->control<QComboBox>(D::IDC_NAZEV);
+    // The arrow key in the combo's edit steps to the next terrain.
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Zaměření"));
+    EXPECT_EQ(d->AktualniTeren(), tereny().Najdi(L"Zaměření"));
+    EXPECT_EQ(d->Seznam()->model()->rowCount(), 3);
+    EXPECT_TRUE(d->control<QRadioButton>(D::IDC_PT)->isChecked());
+    d->close();
 }

@@ -15,6 +15,7 @@
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 #include "_Spolecny/Dialogs/VyxObrazky.h"
+#include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "SnimekDialogu.h"
 
 #include "ui/Controls.h"
@@ -29,6 +30,8 @@
 #include <QRadioButton>
 #include <QTreeView>
 
+#include <algorithm>
+#include <vector>
 #include <cmath>
 
 using namespace hlavnitest;
@@ -57,6 +60,16 @@ protected:
         if (g_pSettings)
             g_pSettings->m_ZobrazeneTereny = {0, 1, 2};
         projekt().ClearModified(0xFFFFFFFF);
+    }
+
+    // Balloons live on the test clock, which never ends them: those this test showed are
+    // closed while its clock lives.
+    ~TerrainsPageTest() override
+    {
+        const std::vector<CBalloonMsgWnd*> vsechny = CBalloonMsgWnd::Vsechny();
+        for (CBalloonMsgWnd* b : vsechny)
+            if (std::find(predchozi.begin(), predchozi.end(), b) == predchozi.end())
+                delete b;
     }
 
     static CVxcDlgTer& stranka(CVxcDlgMain& d) { return *static_cast<CVxcDlgTer*>(d.Zalozky()->GetPage(1)); }
@@ -175,6 +188,7 @@ protected:
     }
     static double vyska(const CVyxBod* b, int v) { return std::round(b->GetVyskaTerenu(v) * 100) / 100; }
 
+    const std::vector<CBalloonMsgWnd*> predchozi = CBalloonMsgWnd::Vsechny();
     CVyxSit* kan = nullptr;
     CVyxTrasa* a = nullptr;
     CVyxTerBod* ter = nullptr;
@@ -647,8 +661,10 @@ TEST_F(TerrainsPageTest, ScreenshotWithAllFourLayers)
     spustVC([&](CVxcDlgMain& d) {
         d.resize(1100, 760);
         CVxcDlgTer& s = otevri(d, kan);
-        klikniNaRadek(s, lom(a, 1));
-        QCoreApplication::processEvents();
+        klikniNaRadek(s, lom(a, 0));
+        // The marker is drawn once by the next paint: the picture is taken by that paint.
+        QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Down);
+        EXPECT_EQ(s.OznacenyBod(), lom(a, 1));
         snimekdialogu::uloz(d, "pages", "tereny.png");
         zavri(d);
     });
