@@ -61,7 +61,7 @@ CVxcDlgArmatury::CVxcDlgArmatury(uint32_t rezim, CVyxBod& bod, QWidget* rodic)
     : CVxAcDialog(IDD, rodic, L"Zadej armatury ve vybraném bodě", IKONA_VYXCUT, IDC_NAPOVEDA),
       m_uRezim(rezim), m_Bod(bod)
 {
-    setWindowTitle(QStringLiteral("Armatury"));
+    setWindowTitle(QStringLiteral("Dialog"));
     if (const CVyxKovani* zaznam = m_Bod.GetKovani())
         m_Kopie = *zaznam;
     m_iDruh = m_Kopie.m_nArmatura < 8 ? int(m_Kopie.m_nArmatura) : 0;
