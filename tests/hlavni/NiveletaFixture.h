@@ -37,6 +37,13 @@ protected:
         if (!projekt().GetMaterialy().NajdiMaterial(nazev, m)) {
             EXPECT_TRUE(projekt().GetMaterialy().PridejMaterial(nazev, m));
         }
+        SMaterialData d;
+        d.m_sNazev = nazev;
+        d.m_iPN = 0;
+        d.m_iSDR = 0;
+        d.m_dDrsnost = 0.010f;
+        d.m_iTypPopisu = 0;
+        m->NastavZeStruktury(d);
         if (!m->NajdiProfil(dn))
             m->PridejProfil(dn);
         m->NajdiProfil(dn)->NastavRozmery(vnitrni, stena);

@@ -439,7 +439,13 @@ TEST_F(GradeLinePageTest, Screenshots)
 
         render::RenderOptions volby;
         volby.background = QColor(255, 255, 255);
-        const render::ViewTransform pohled(cad::Point2d(160, 1150), 4.0, QSize(1400, 1000));
+        // The whole sheet: 65 units of headings, the stations at 1:500, the format's height.
+        const CVyxRez& rez = a->GetRez();
+        const double sirka = rez.XStaniceni(a->GetKonecneStaniceni(), false) + 10.0;
+        const double vyska = rez.GetVyskaFormatu() + 10.0;
+        const double meritko = std::min(1400.0 / sirka, 1000.0 / vyska);
+        const render::ViewTransform pohled(cad::Point2d(rez.m_ZakladniBod.x + sirka / 2, rez.m_ZakladniBod.y + vyska / 2),
+                                           meritko, QSize(1400, 1000));
         const QImage obraz = render::renderToImage(doc().database(), pohled, volby);
         const auto slozka = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "pages";
         std::filesystem::create_directories(slozka);
