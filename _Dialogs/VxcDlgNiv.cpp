@@ -441,6 +441,8 @@ bool CVxcDlgNiv::initDialog()
         const int id = ui::controlId(b);
         connect(b, &QCheckBox::clicked, this, [this, id] { OnPrikaz(id); });
     }
+    if (auto* c = control<CVyxMatCombo>(IDC_MATERIAL))
+        connect(c, &CVyxMatCombo::zmenaVyberu, this, [this] { OnMaterialZvolen(); });
     if (auto* c = control<QComboBox>(IDC_DIMENZE))
         connect(c, qOverload<int>(&QComboBox::activated), this, [this] { OnDimenzeZvolena(); });
     for (int id : {int(IDC_DELKA), int(IDC_KAPACITA), int(IDC_PRUTOK)})

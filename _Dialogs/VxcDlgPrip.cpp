@@ -17,6 +17,7 @@
 #include "_Dialogs/VxcDlgFmtTblPrip.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Dialogs/VxcDlgPrejmenujPripojky.h"
+#include "_Dialogs/VxcDlgVyska.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
@@ -1411,7 +1412,16 @@ void CVxcDlgPrip::PrecislujPripojky()
 
 CVxcDlgPrip::DialogVysky& CVxcDlgPrip::DejDialogVysky()
 {
-    static DialogVysky dialog;
+    static DialogVysky dialog = [](QWidget* rodic, double& hodnota, double& nula, const std::wstring& titulek,
+                                   bool upravitelna) {
+        CVxcDlgVyska dlg(hodnota, titulek, upravitelna, rodic);
+        if (dlg.runModal() != ui::ResultOk)
+            return false;
+        nula = dlg.m_dReference;
+        if (upravitelna)
+            hodnota = dlg.m_dAbsolutni;
+        return true;
+    };
     return dialog;
 }
 
@@ -1448,8 +1458,6 @@ void CVxcDlgPrip::OnRelativniVyska()
     } else {
         return;
     }
-    // The height dialog belongs to the small dialogs of the main dialog; until one is
-    // registered, nothing is asked.
     DialogVysky& dialog = DejDialogVysky();
     if (!dialog)
         return;

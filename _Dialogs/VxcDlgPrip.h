@@ -94,9 +94,8 @@ public:
     uint32_t SloupceTabulky() const { return m_uSloupceTabulky; }
 
     // The height dialog of "Relativní výška": the value (in and out), the ±0.00 level (in
-    // and out), the caption and whether the value may change; true after OK. It belongs to
-    // the small dialogs of the main dialog: until one is registered here the command asks
-    // nothing.
+    // and out), the caption and whether the value may change; true after OK. The height
+    // dialog by default; tests put their own answer here.
     using DialogVysky = std::function<bool(QWidget* rodic, double& hodnota, double& nula, const std::wstring& titulek,
                                            bool upravitelna)>;
     static DialogVysky& DejDialogVysky();

@@ -6,8 +6,11 @@
 
 #include "_Base/PripravVykres.h"
 #include "_Cut/CVyxRez.h"
+#include "_Cut/CVyxSachta.h"
 #include "_Cut/CVyxRezVykres.h"
+#include "_Dialogs/VxCDlgSachty.h"
 #include "_Dialogs/VxcDlgNiv.h"
+#include "_Dialogs/VxcDlgNivAuto.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListHeader.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
@@ -412,6 +415,51 @@ TEST_F(GradeLinePageTest, LevelReferenceOfTheProject)
         EXPECT_TRUE(projekt().IsModified());
         const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 1)));
         EXPECT_EQ(textBunky(s, radek, 4), L"249.75");
+        zavri(d);
+    });
+}
+
+// The equipment of the page reaches its dialogs: the manhole box creates the manhole,
+// "Šachta..." edits it, "Auto..." opens the automatic grade line, the copy buttons carry
+// the section's material along the route.
+TEST_F(GradeLinePageTest, EquipmentCommandsOfThePageRunTheirDialogs)
+{
+    if (lom(a, 1)->MaSachtu())
+        lom(a, 1)->SmazSachtu();
+    CVyxMaterial* kamenina = material(L"Kamenina", 17, 280.0f, 10.0f);
+    a->NastavMaterialUseku(lom(a, 0), lom(a, 0), kamenina);
+    ASSERT_EQ(lom(a, 1)->GetVlastniUsek()->GetMaterial(), pvc);
+    projekt().ClearModified(0xFFFFFFFF);
+    bool automaticka = false;
+    dialogy[CVxCDlgSachty::IDD] = [&](ui::Dialog& dd) {
+        auto* e = prvek<QLineEdit>(dd, 1975);
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        vxtest::typeText(e, QStringLiteral("150"));
+        klikni(dd, ui::ResultOk);
+    };
+    dialogy[CVxcDlgNivAuto::IDD] = [&](ui::Dialog& dd) {
+        automaticka = true;
+        EXPECT_EQ(dd.windowTitle(), QStringLiteral("Automatické generování nivelety"));
+        klikni(dd, ui::ResultCancel);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 1));
+        ASSERT_EQ(s.Lom2(), lom(a, 1));
+        klikni(s, T::IDC_SACHTA2);
+        ASSERT_TRUE(lom(a, 1)->MaSachtu());
+        klikni(s, T::IDC_SACHTA_DLG2);
+        EXPECT_EQ(lom(a, 1)->GetSachta()->m_nTloustkaSteny, 150);
+        EXPECT_TRUE(projekt().IsModified());
+
+        klikni(s, T::IDC_AUTO);
+        EXPECT_TRUE(automaticka);
+
+        klikniNaRadek(s, lom(a, 0));
+        klikni(s, T::IDC_MATERIAL_VPRED);
+        for (std::size_t i = 0; i + 1 < a->GetLomy().size(); ++i)
+            EXPECT_EQ(lom(a, i)->GetVlastniUsek()->GetMaterial(), kamenina) << i;
         zavri(d);
     });
 }

@@ -675,6 +675,7 @@ TEST_F(ConnectionsPageTest, RelativeHeightThroughTheRegisteredHeightDialog)
     std::wstring titulek;
     double nabidnuto = 0;
     bool upravitelna = false;
+    const CVxcDlgPrip::DialogVysky vlastni = CVxcDlgPrip::DejDialogVysky();
     CVxcDlgPrip::DejDialogVysky() = [&](QWidget*, double& hodnota, double& nula, const std::wstring& t, bool u) {
         titulek = t;
         nabidnuto = hodnota;
@@ -715,5 +716,5 @@ TEST_F(ConnectionsPageTest, RelativeHeightThroughTheRegisteredHeightDialog)
         EXPECT_TRUE(projekt().IsModified());
         zavri(d);
     });
-    CVxcDlgPrip::DejDialogVysky() = nullptr;
+    CVxcDlgPrip::DejDialogVysky() = vlastni;
 }
