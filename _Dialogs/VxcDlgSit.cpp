@@ -155,7 +155,7 @@ CVxcDlgSit::CVxcDlgSit() : CVyxTabsTreeMultiDialog(IDD, L"Situace")
         for (const auto& [prikaz, popis] : prikazy) {
             QAction* a = menu->addAction(QString::fromUtf8(popis));
             a->setData(prikaz);
-            connect(a, &QAction::triggered, this, [this, id, prikaz] { SpustPrikazTlacitka(id, prikaz); });
+            connect(a, &QAction::triggered, this, [this, id, p = prikaz] { SpustPrikazTlacitka(id, p); });
         }
         b->setMenu(menu);
         connect(b, &QToolButton::clicked, this, [this, id] { SpustPrikazTlacitka(id, PosledniPrikaz(id)); });

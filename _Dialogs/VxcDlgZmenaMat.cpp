@@ -49,7 +49,7 @@ CVxcDlgZmenaMat::CVxcDlgZmenaMat(CVyxBaseUsek& cil, QWidget* rodic)
     for (QComboBox* c : {static_cast<QComboBox*>(m_pMaterial), static_cast<QComboBox*>(m_pProfil)})
         c->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("PE 100, RC 11, SDR 11 mmmmm")));
 
-    auto tlacitko = [this](int id, const char* text) {
+    auto tlacitko = [](int id, const char* text) {
         auto* b = ui::withControlId(new QPushButton(QString::fromUtf8(text)), id);
         b->setAutoDefault(false);
         return b;
