@@ -15,6 +15,7 @@
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Dialogs/VxcDlgMain.h"
+#include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListMessages.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 #include "plugin/CVyxCutApp.h"
@@ -60,6 +61,8 @@ protected:
         if (g_pProject)
             g_pProject->ClearModified(0xFFFFFFFF);
         app.On_kUnloadAppMsg(nullptr);
+        // A balloon a test left open would tick on the next test's clock after this one's is gone.
+        CBalloonMsgWnd::ZavriVsechny();
     }
 
     // Runs VC; `krok` acts in the main dialog while it is open. Dialogs it opens go to the
