@@ -10,6 +10,7 @@
 #include "_Dialogs/VxcDlgPrip.h"
 #include "_Dialogs/VxcDlgRez.h"
 #include "_Dialogs/VxcDlgSit.h"
+#include "_Dialogs/VxcDlgTbl.h"
 #include "_Dialogs/VxcDlgTer.h"
 #include "_Dialogs/VxcDlgTrs.h"
 #include "_Dialogs/VxcDlgVyk.h"
@@ -38,21 +39,6 @@
 #include <cwctype>
 
 namespace {
-
-// A COLORREF (0x00BBGGRR) as a colour.
-constexpr ui::Color zColorref(unsigned c)
-{
-    return ui::rgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
-
-// Tree pages (CVyxTabsTreeDialog) and the profile page; the existing-networks
-// page has its own.
-constexpr ui::Color BARVA_STRANKY = zColorref(0xF5EEE4);
-
-std::unique_ptr<CVyxTabsDialog> prazdna(unsigned idSablony, const wchar_t* titulek, ui::Color barva)
-{
-    return std::make_unique<CVyxPrazdnaStranka>(idSablony, titulek, barva);
-}
 
 // The page table, in tab order. A page that is built gets its own class as the factory of
 // its entry by its class (the class then brings its dialog id, caption and colour itself).
@@ -94,7 +80,7 @@ const std::array<PolozkaTabulky, CVyxTabCtrl::POCET_STRANEK> kTabulka = {{
     // CVxcDlgChr (tree)
     {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgChr>(); }, 450, L"Chráničky na potrubí", 21, true},
     // CVxcDlgTbl (tree)
-    {[] { return prazdna(1323, L"Tabulky", BARVA_STRANKY); }, 450,
+    {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgTbl>(); }, 450,
      L"Definice tabulek nad řezem (povrchy, pozemky, k.ú.", 22, true},
     // CVxcDlgCalc (tree): painted grey, cannot be chosen
     {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgCalc>(); }, 450,
