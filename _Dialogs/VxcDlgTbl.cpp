@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -242,7 +243,8 @@ bool CVxcDlgTbl::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize)
         for (int i = 0; i < POCET_SEZNAMU; ++i)
             if (watched == Seznam(i))
-                RozvrhniSeznam(i);
+                // The list knows its new client size once it has taken the event.
+                QTimer::singleShot(0, this, [this, i] { RozvrhniSeznam(i); });
     return CVyxTabsTreeDialog::eventFilter(watched, event);
 }
 

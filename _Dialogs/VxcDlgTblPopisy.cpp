@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -111,7 +112,7 @@ CVxcDlgTblPopisy::CVxcDlgTblPopisy(CVyxCut& projekt, QWidget* rodic)
         auto* cast = new QVBoxLayout;
         cast->addWidget(new QLabel(QString::fromWCharArray(kNadpisy[i])));
         auto* misto = ui::withControlId(new QWidget, IDC_MISTO_POVRCHU + i);
-        misto->setMinimumSize(i == 1 ? 320 : 150, 200);
+        misto->setMinimumSize(i == 1 ? 400 : 150, 200);
         auto* rozvrh = new QVBoxLayout(misto);
         rozvrh->setContentsMargins(0, 0, 0, 0);
         cast->addWidget(misto, 1);
@@ -204,9 +205,9 @@ bool CVxcDlgTblPopisy::initDialog()
     m_Seznamy[0].InsertColumn(0, L"Povrch", LVCFMT_LEFT, 150);
     m_Seznamy[2].InsertColumn(0, L"Obec / k.ú.", LVCFMT_LEFT, 150);
     // The template's widths are for its smaller font.
-    m_Seznamy[1].InsertColumn(0, L"Pozemek", LVCFMT_LEFT, 80);
-    m_Seznamy[1].InsertColumn(1, L"Obec / k.ú.", LVCFMT_LEFT, 110);
-    m_Seznamy[1].InsertColumn(2, L"Výměra", LVCFMT_RIGHT, 60);
+    m_Seznamy[1].InsertColumn(0, L"Pozemek", LVCFMT_LEFT, 70);
+    m_Seznamy[1].InsertColumn(1, L"Obec / k.ú.", LVCFMT_LEFT, 120);
+    m_Seznamy[1].InsertColumn(2, L"Výměra", LVCFMT_RIGHT, 55);
     m_Seznamy[1].InsertColumn(3, L"Druh pozemku", LVCFMT_LEFT, 140);
     for (int i = 0; i < POCET_TABULEK; ++i) {
         NaplnSeznam(i);
@@ -247,7 +248,8 @@ bool CVxcDlgTblPopisy::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize)
         for (int i = 0; i < POCET_TABULEK; ++i)
             if (watched == Seznam(i))
-                RozvrhniSeznam(i);
+                // The list knows its new client size once it has taken the event.
+                QTimer::singleShot(0, this, [this, i] { RozvrhniSeznam(i); });
     return CVxAcDialog::eventFilter(watched, event);
 }
 
@@ -403,6 +405,14 @@ void CVxcDlgTblPopisy::OnEditace(int index, const NmTvDispInfo& zaznam)
             ui::messageBox(this, L"Nelze změnit text popisu", s_strTitulekZprav, ui::Buttons::Ok, ui::Icon::Error);
             return;
         }
+        // The row moves to its place in the table's order once the list has ended the edit.
+        QTimer::singleShot(0, this, [this, index, polozka] {
+            if (m_Kopie[std::size_t(index)].Najdi(polozka->GetText()) != polozka)
+                return;
+            NaplnSeznam(index);
+            if (const unsigned radek = Radek(index, polozka); radek != 0)
+                m_Seznamy[std::size_t(index)].SelectItem(radek);
+        });
         if (index == 2) {
             ObnovNabidkuObci();
             if (TreeListWidget* w = Seznam(1))

@@ -254,7 +254,6 @@ TEST_F(TablesPageTest, PartsListedAndTheirTextsChosenOrTyped)
         EXPECT_GE(c->findText(QStringLiteral("zámková dlažba")), 0);
         QTest::keyClick(c, Qt::Key_Escape);
         EXPECT_EQ(casti(a, 0), L"0.00 zámková dlažba; 50.00 zeleň");
-        snimekdialogu::uloz(d, "pages", "tabulky.png");
 
         // A network row: the lists and their buttons off, "Edit....." on, the rows kept.
         klikniVeStromu(d, kan);
@@ -562,6 +561,9 @@ TEST_F(TablesPageTest, BandsDrawnAboveTheProfile)
         EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 dlažba; 120.00 zeleň");
         EXPECT_EQ(casti(a, 1), L"0.00 1234/5; 95.00 1234/6; 150.00 1301");
         EXPECT_EQ(casti(a, 2), L"0.00 Přerov - k.ú. Přerov");
+        EXPECT_EQ(obsah(s, 1), L"0.00 1234/5; 95.00 1234/6; 150.00 1301");
+        klikniNaBunku(s.Seznam(1), radky(s.SeznamCtrl(1))[1], 0);
+        snimekdialogu::uloz(d, "pages", "tabulky.png");
 
         // The profile page: the three bands ticked, the profile drawn.
         zalozka(d, ZALOZKA_REZU);
