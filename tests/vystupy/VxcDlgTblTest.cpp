@@ -410,6 +410,23 @@ TEST_F(TablesPageTest, ADeletedRouteIsForgotten)
             if (povoleno(s, id))
                 klikni(s, id);
         EXPECT_EQ(prompter.pendingAnswers(), 0u);
+
+        // Another tab may delete the route while this page is hidden: the page lets go of
+        // it as soon as it is hidden.
+        otevri(d, b);
+        ASSERT_EQ(s.AktualniTrasa(), b);
+        zalozka(d, 0);
+        EXPECT_EQ(s.AktualniTrasa(), nullptr);
+        for (int i = 0; i < T::POCET_SEZNAMU; ++i)
+            EXPECT_TRUE(radky(s.SeznamCtrl(i)).empty()) << i;
+        klikniVeStromu(d, b);
+        prompter.answer(ui::IdYes, false, L"Opravdu smazat celou trasu 'Stoka B' včetně všech dat?");
+        klikni(d, CVxcDlgMain::IDC_VYMAZ);
+        ASSERT_TRUE(kan->GetPotomci().empty());
+        zalozka(d, ZALOZKA_TABULEK);
+        EXPECT_EQ(s.AktualniTrasa(), nullptr);
+        for (int i = 0; i < T::POCET_SEZNAMU; ++i)
+            EXPECT_TRUE(radky(s.SeznamCtrl(i)).empty()) << i;
         zavri(d);
     });
 }
