@@ -331,16 +331,23 @@ TEST_F(TablesPageTest, PartsAddedByPicksAndDeleted)
 
         // Shown in the plan: the selected part, and by a middle double-click on its row.
         klikniNaBunku(s.Seznam(0), radky(s.SeznamCtrl(0))[1], 0);
+        std::size_t pozadavky = vstup().requests().size();
         vstup().enter();
         klikni(s, T::IDC_UKAZ_USEK);
+        EXPECT_EQ(vstup().requests().size(), pozadavky + 1) << "waits for Enter in the drawing";
         EXPECT_TRUE(d.isVisible());
+        pozadavky = vstup().requests().size();
         vstup().enter();
+        QCoreApplication::processEvents();
+        if (!s.window()->isActiveWindow())
+            QApplication::setActiveWindow(s.window());
         Rect r;
         r.left = static_cast<int>(radky(s.SeznamCtrl(0))[0]);
         ASSERT_TRUE(s.Seznam(0)->Send(TVM_GETITEMRECT, 1, &r));
         QTest::mouseDClick(s.Seznam(0)->Viewport(), Qt::MiddleButton, Qt::NoModifier,
                            QPoint(r.left + 3, (r.top + r.bottom) / 2));
         QCoreApplication::processEvents();
+        EXPECT_EQ(vstup().requests().size(), pozadavky + 1);
         EXPECT_TRUE(d.isVisible());
         // On empty space below the rows: nothing.
         const std::size_t pozadavku = vstup().requests().size();
@@ -608,4 +615,31 @@ TEST_F(TablesPageTest, BandsDrawnAboveTheProfile)
     obraz.size = QSize(1800, 1000);
     std::string chyba;
     EXPECT_TRUE(render::renderDrawingFile(soubor, slozka / "tabulky_rez.png", obraz, &chyba)) << chyba;
+}
+
+// OK without a change writes nothing but each parcel's municipality, set again to the same
+// one: the project stays saved.
+TEST_F(TablesPageTest, TextsDialogOkWithoutChangesKeepsTheProjectSaved)
+{
+    CVyxTabulkyPopisu& tabulky = projekt().GetTabulkyPopisu();
+    auto* parcela = dynamic_cast<STblPozItem*>(tabulky[1].Najdi(L"1234/6"));
+    ASSERT_NE(parcela, nullptr);
+    STblItem* prerov = tabulky[2].Najdi(L"Přerov");
+    parcela->SetObec(prerov);
+    parcela->SetVymera(523);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        dialogy[P::IDD] = [&](ui::Dialog& u) {
+            auto& dlg = static_cast<CVxcDlgTblPopisy&>(u);
+            EXPECT_EQ(dlg.TextBunky(1, dlg.Radek(1, dlg.Kopie(1).Najdi(L"1234/6")), 2), L"523");
+            klikni(dlg, ui::ResultOk);
+        };
+        klikni(s, T::IDC_EDIT);
+        EXPECT_FALSE(projekt().IsModified());
+        EXPECT_EQ(parcela->GetObec(), prerov);
+        EXPECT_EQ(parcela->GetVymera(), 523);
+        EXPECT_EQ(texty(tabulky[0]), (std::vector<std::wstring>{L"asfalt", L"dlažba", L"zeleň"}));
+        zavri(d);
+    });
 }
