@@ -643,3 +643,43 @@ TEST_F(TablesPageTest, TextsDialogOkWithoutChangesKeepsTheProjectSaved)
         zavri(d);
     });
 }
+
+// A municipality deleted in the dialog takes its links with it: the parcels show none at
+// once, and after OK the project's parcel points to no freed municipality; a parcel's
+// municipality cleared by hand stays cleared.
+TEST_F(TablesPageTest, TextsDialogDeletingAMunicipalityUnlinksItsParcels)
+{
+    CVyxTabulkyPopisu& tabulky = projekt().GetTabulkyPopisu();
+    PridejPolozkuTabulky(tabulky[2], L"Bochoř");
+    PridejPolozkuTabulky(tabulky[2], L"");
+    auto* p1301 = dynamic_cast<STblPozItem*>(tabulky[1].Najdi(L"1301"));
+    auto* p1234 = dynamic_cast<STblPozItem*>(tabulky[1].Najdi(L"1234/6"));
+    ASSERT_TRUE(p1301 && p1234);
+    p1301->SetObec(tabulky[2].Najdi(L"Bochoř"));
+    p1234->SetObec(tabulky[2].Najdi(L"Přerov"));
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        dialogy[P::IDD] = [&](ui::Dialog& u) {
+            auto& dlg = static_cast<CVxcDlgTblPopisy&>(u);
+            const unsigned r1301 = dlg.Radek(1, dlg.Kopie(1).Najdi(L"1301"));
+            const unsigned r1234 = dlg.Radek(1, dlg.Kopie(1).Najdi(L"1234/6"));
+            EXPECT_EQ(dlg.TextBunky(1, r1301, 1), L"Bochoř");
+            klikniNaBunku(dlg.Seznam(2), dlg.Radek(2, dlg.Kopie(2).Najdi(L"Bochoř")), 0);
+            klikni(dlg, P::IDC_VYMAZ + 2);
+            EXPECT_EQ(dlg.TextBunky(1, r1301, 1), L"---");
+            EXPECT_EQ(dlg.NabidkaObci(), (std::vector<std::wstring>{L"", L"Přerov"}));
+            // The empty entry of the list clears a municipality.
+            vyberVBunce(dlg.Seznam(1), r1234, 1, QString());
+            EXPECT_EQ(dlg.TextBunky(1, r1234, 1), L"---");
+            klikni(dlg, ui::ResultOk);
+        };
+        klikni(s, T::IDC_EDIT);
+        EXPECT_EQ(tabulky[2].Najdi(L"Bochoř"), nullptr);
+        EXPECT_EQ(p1301->GetObec(), nullptr);
+        EXPECT_EQ(p1234->GetObec(), nullptr);
+        EXPECT_NE(tabulky[2].Najdi(L"Přerov"), nullptr);
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
