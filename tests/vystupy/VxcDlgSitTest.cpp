@@ -398,6 +398,12 @@ TEST_F(PlanPageTest, LabelMarksOfBreakPointsInTheTreeAndItsHeader)
             EXPECT_EQ(s.StavHlavicky(), p.hlavicka) << p.bod;
         }
         EXPECT_TRUE(projekt().IsModified()) << "the marks are saved with the project";
+        // With all points shown a cleared mark keeps its row, unchecked.
+        klikniNaZaskrtavatko(s, lom(a, 3));
+        EXPECT_FALSE(lom(a, 3)->IsPopisovat());
+        EXPECT_EQ(zaskrtavatko(s, lom(a, 3)), 0x1000u);
+        d.resize(1140, 600);
+        snimekdialogu::uloz(d, "pages", "situace_znacky.png");
 
         // The header's box while mixed marks every break point; the row comes back.
         klikniNaHlavicku(s);
