@@ -16,7 +16,9 @@
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxVyber.h"
+#include "_Spolecny/Dialogs/TreeListWidget/TreeListResources.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
+#include "_Spolecny/Dialogs/VyxHlavicky.h"
 #include "_Spolecny/Dialogs/VyxIkony.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
@@ -32,6 +34,7 @@
 #include <QHideEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -102,6 +105,17 @@ void CVyxTabsDialog::OnHelp()
 {
     if (g_pMainDialog)
         g_pMainDialog->HelpProStranku(this);
+}
+
+LResult CVyxTabsDialog::SOknemVyjimky(const std::function<void()>& akce)
+{
+    try {
+        akce();
+    } catch (const CVyxException& e) {
+        UkazVyjimku(e, this);
+        return 1;
+    }
+    return 0;
 }
 
 void NastavVolbuDruhuTrasy(QWidget* dialog, const int32_t* druhSite, bool povolit)
@@ -244,6 +258,41 @@ uint32_t CVyxTabsTreeDialog::GetItemObject(unsigned polozka, CVyxObj*& objekt) c
     if (!objekt)
         chybiData();
     return objekt->GetDruh();
+}
+
+namespace {
+
+// The check boxes of a header: unchecked, checked, mixed.
+ImageListHandle obrazkyHlavicky()
+{
+    static ImageListHandle seznam = [] {
+        const ImageListHandle h = TreeListCreateImageList(21, 16);
+        for (int obraz = 0; obraz < 3; ++obraz) {
+            QPixmap p(21, 16);
+            p.fill(Qt::transparent);
+            QPainter painter(&p);
+            ui::PainterDC dc(painter);
+            CCheckHeadCtrl::KresliPolicko(dc, ui::Rect{0, 0, 20, 16}, obraz);
+            painter.end();
+            TreeListAddImage(h, p);
+        }
+        return h;
+    }();
+    return seznam;
+}
+
+} // namespace
+
+void CVyxTabsTreeDialog::PridejZaskrtavatkoHlavicky() const
+{
+    m_Strom.SendMessage(TVM_SETIMAGELIST, TLSIL_HEADER, static_cast<LParam>(obrazkyHlavicky()));
+    NastavObrazHlavicky(0);
+}
+
+void CVyxTabsTreeDialog::NastavObrazHlavicky(int obraz) const
+{
+    if (m_Strom.GetSafeHwnd())
+        m_Strom.SetColumnImage(0, obraz, 0);
 }
 
 void CVyxTabsTreeDialog::NastavStav(unsigned polozka, uint32_t stav, uint32_t maska, int sloupec) const
@@ -494,6 +543,10 @@ ui::Result CVyxTabsTreeDialog::OnModelChanged(ui::WParam data, int druh)
 LResult CVyxTabsTreeDialog::OnNotifyStromu(NmHdr& hlavicka)
 {
     switch (hlavicka.code) {
+    case TVN_GETDISPINFOW:
+        return SOknemVyjimky([&] { OnDispInfoStromu(hlavicka); });
+    case TVN_SETDISPINFOW:
+        return SOknemVyjimky([&] { OnSetInfoStromu(hlavicka); });
     case TLN_MDBLCLK: {
         TvHitTestInfo test;
         const QPoint kurzor = Strom() ? Strom()->Viewport()->mapFromGlobal(QCursor::pos()) : QPoint();

@@ -17,6 +17,7 @@
 #include <QFont>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -79,6 +80,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // The "?" button of every page: the help topic of the page's tab.
     void OnHelp();
+    // Runs a handler of a tree-list notice; a CVyxException it throws is shown in the
+    // exception box and the notice is answered 1 (0 otherwise).
+    treelist::LResult SOknemVyjimky(const std::function<void()>& akce);
 
 private:
     std::wstring m_strTitulek;
@@ -181,6 +185,11 @@ public:
     // A command of a button or of the context menu.
     virtual void OnPrikaz(int id);
 
+    // The cell texts the tree-list asks for (TVN_GETDISPINFOW) and an in-place edit it
+    // commits (TVN_SETDISPINFOW); the base runs them inside the exception box.
+    virtual void OnDispInfoStromu(treelist::NmHdr& /*hlavicka*/) {}
+    virtual void OnSetInfoStromu(treelist::NmHdr& /*hlavicka*/) {}
+
 protected:
     bool initDialog() override;
     void resizeEvent(QResizeEvent* event) override;
@@ -193,6 +202,10 @@ protected:
     void VymazStrom();
     // The row's state in a column (-1: every column).
     void NastavStav(unsigned polozka, uint32_t stav, uint32_t maska, int sloupec = 0) const;
+    // The first column's header shows a check box (images: 0 clear, 1 checked, 2 mixed);
+    // a click on it comes to the page as HDN_ITEMCLICKW of item 0.
+    void PridejZaskrtavatkoHlavicky() const;
+    void NastavObrazHlavicky(int obraz) const;
     void OnRozbalVse(bool rozbalit);
     void OnVyberVeVykrese();
     // The display filter of the main dialog (routes and connections without one).

@@ -228,6 +228,23 @@ std::wstring CVxcDlgCalc::TextBunky(CVyxObj* objekt, int sloupec)
     }
 }
 
+void CVxcDlgCalc::OnDispInfoStromu(NmHdr& hlavicka)
+{
+    auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
+    auto* objekt = reinterpret_cast<CVyxObj*>(info.item.lParam);
+    if (!objekt || !(info.item.mask & TVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0)
+        return;
+    const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : 0;
+    std::wstring text;
+    // A damaged link must not stop the painting: the cell stays empty.
+    try {
+        text = TextBunky(objekt, sloupec);
+    } catch (const std::exception&) {
+        text.clear();
+    }
+    KopirujDoBunky(info.item.pszText, info.item.cchTextMax, text);
+}
+
 LResult CVxcDlgCalc::OnNotifyStromu(NmHdr& hlavicka)
 {
     switch (hlavicka.code) {
@@ -241,22 +258,6 @@ LResult CVxcDlgCalc::OnNotifyStromu(NmHdr& hlavicka)
         if (g_pProject)
             g_pProject->SetVybranyObjekt(objekt);
         EnableShowButtons(objekt);
-        return 0;
-    }
-    case TVN_GETDISPINFOW: {
-        auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
-        auto* objekt = reinterpret_cast<CVyxObj*>(info.item.lParam);
-        if (!objekt || !(info.item.mask & TVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0)
-            return 0;
-        const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : 0;
-        std::wstring text;
-        // A damaged link must not stop the painting: the cell stays empty.
-        try {
-            text = TextBunky(objekt, sloupec);
-        } catch (const std::exception&) {
-            text.clear();
-        }
-        KopirujDoBunky(info.item.pszText, info.item.cchTextMax, text);
         return 0;
     }
     default:

@@ -37,6 +37,7 @@ public:
     int InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& vybrana, CVyxObj* aktualni) override;
     void UpdateContextMenu(const treelist::NmTreeListContextMenu& zaznam) override;
     treelist::LResult OnNotifyStromu(treelist::NmHdr& hlavicka) override;
+    void OnDispInfoStromu(treelist::NmHdr& hlavicka) override;
 
     // The text of a cell of an object's row (column 0 the name).
     static std::wstring TextBunky(CVyxObj* objekt, int sloupec);

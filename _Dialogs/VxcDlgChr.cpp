@@ -299,6 +299,56 @@ void CVxcDlgChr::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
     }
 }
 
+void CVxcDlgChr::OnDispInfoStromu(NmHdr& hlavicka)
+{
+    auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
+    auto* objekt = reinterpret_cast<CVyxObj*>(info.item.lParam);
+    if (!objekt || !(info.item.mask & TVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0)
+        return;
+    const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : -1;
+    std::wstring text;
+    if (sloupec <= 0) {
+        wchar_t nazev[256] = {};
+        objekt->GetName(nazev, 256);
+        text = nazev;
+    } else if (auto* bod = dynamic_cast<CVyxBod*>(objekt)) {
+        auto* lom = dynamic_cast<CVyxLomBod*>(bod);
+        CVyxUsek* usek = nullptr;
+        if (lom && !lom->MaPriznak(LOM_ZACATEK))
+            usek = lom->GetVlastniUsek() ? lom->GetVlastniUsek()
+                                         : (lom->GetPredchozi() ? lom->GetPredchozi()->GetVlastniUsek() : nullptr);
+        switch (sloupec) {
+        case 1:
+            text = formatuj(L"%.2f", bod->GetStaniceni());
+            break;
+        case 2:
+            // A cover that cannot be computed (no terrain or level) stays empty.
+            if (bod->GetKryti() != NEZADANO)
+                text = formatuj(L"%.2f", bod->GetKryti());
+            break;
+        case 3:
+            if (usek && usek->GetMaterial())
+                text = usek->GetMaterial()->GetName();
+            break;
+        case 4:
+            if (usek && usek->GetProfil())
+                text = usek->GetProfil()->GetPopis();
+            break;
+        case 5:
+            text = bod->GetPopis();
+            break;
+        case 6: {
+            uint32_t barva = BARVA_TEXTU_OKNA;
+            text = bod->GetPopisVazeb(barva);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    KopirujDoBunky(info.item.pszText, info.item.cchTextMax, text);
+}
+
 LResult CVxcDlgChr::OnNotifyStromu(NmHdr& hlavicka)
 {
     switch (hlavicka.code) {
@@ -310,59 +360,6 @@ LResult CVxcDlgChr::OnNotifyStromu(NmHdr& hlavicka)
         OnSelChanged(objekt);
         return 0;
     }
-    case TVN_GETDISPINFOW:
-        try {
-            auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
-            auto* objekt = reinterpret_cast<CVyxObj*>(info.item.lParam);
-            if (!objekt || !(info.item.mask & TVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0)
-                return 0;
-            const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : -1;
-            std::wstring text;
-            if (sloupec <= 0) {
-                wchar_t nazev[256] = {};
-                objekt->GetName(nazev, 256);
-                text = nazev;
-            } else if (auto* bod = dynamic_cast<CVyxBod*>(objekt)) {
-                auto* lom = dynamic_cast<CVyxLomBod*>(bod);
-                CVyxUsek* usek = nullptr;
-                if (lom && !lom->MaPriznak(LOM_ZACATEK))
-                    usek = lom->GetVlastniUsek() ? lom->GetVlastniUsek()
-                                                 : (lom->GetPredchozi() ? lom->GetPredchozi()->GetVlastniUsek() : nullptr);
-                switch (sloupec) {
-                case 1:
-                    text = formatuj(L"%.2f", bod->GetStaniceni());
-                    break;
-                case 2:
-                    // A cover that cannot be computed (no terrain or level) stays empty.
-                    if (bod->GetKryti() != NEZADANO)
-                        text = formatuj(L"%.2f", bod->GetKryti());
-                    break;
-                case 3:
-                    if (usek && usek->GetMaterial())
-                        text = usek->GetMaterial()->GetName();
-                    break;
-                case 4:
-                    if (usek && usek->GetProfil())
-                        text = usek->GetProfil()->GetPopis();
-                    break;
-                case 5:
-                    text = bod->GetPopis();
-                    break;
-                case 6: {
-                    uint32_t barva = BARVA_TEXTU_OKNA;
-                    text = bod->GetPopisVazeb(barva);
-                    break;
-                }
-                default:
-                    break;
-                }
-            }
-            KopirujDoBunky(info.item.pszText, info.item.cchTextMax, text);
-        } catch (const CVyxException& e) {
-            UkazVyjimku(e, this);
-            return 1;
-        }
-        return 0;
     default:
         return CVyxTabsTreeDialog::OnNotifyStromu(hlavicka);
     }

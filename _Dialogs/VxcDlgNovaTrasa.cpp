@@ -50,17 +50,45 @@ CVyxUpDownCtrl::CVyxUpDownCtrl(QWidget* rodic) : QWidget(rodic)
     m_pDolu = new QToolButton;
     m_pDolu->setArrowType(Qt::DownArrow);
     for (QToolButton* b : {m_pNahoru, m_pDolu}) {
-        b->setAutoRepeat(true);
-        b->setAutoRepeatDelay(500);
-        b->setAutoRepeatInterval(100);
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedSize(18, 11);
         sloupec->addWidget(b);
     }
     // The keys go to the buddy, which has the focus.
     setFocusPolicy(Qt::NoFocus);
-    connect(m_pNahoru, &QToolButton::clicked, this, [this] { Krok(+1); });
-    connect(m_pDolu, &QToolButton::clicked, this, [this] { Krok(-1); });
+    // The repeat runs on the user interface's clock, so that the acceleration follows it.
+    connect(m_pNahoru, &QToolButton::pressed, this, [this] { Stisk(+1); });
+    connect(m_pDolu, &QToolButton::pressed, this, [this] { Stisk(-1); });
+    connect(m_pNahoru, &QToolButton::released, this, [this] { Uvolneni(); });
+    connect(m_pDolu, &QToolButton::released, this, [this] { Uvolneni(); });
+}
+
+void CVyxUpDownCtrl::SetAccel(std::vector<Zrychleni> zrychleni)
+{
+    std::sort(zrychleni.begin(), zrychleni.end(),
+              [](const Zrychleni& a, const Zrychleni& b) { return a.sekundy < b.sekundy; });
+    m_Zrychleni = std::move(zrychleni);
+}
+
+void CVyxUpDownCtrl::Stisk(int smer)
+{
+    m_nDrzeno = smer > 0 ? 1 : -1;
+    m_nStisknuto = ui::clock().nowMs();
+    Krok(m_nDrzeno);
+    m_Opakovani.start(100, [this] {
+        if (!m_nDrzeno || !isEnabled() || !isVisible()) {
+            Uvolneni();
+            return;
+        }
+        if (ui::clock().nowMs() - m_nStisknuto >= 500)
+            Krok(m_nDrzeno);
+    });
+}
+
+void CVyxUpDownCtrl::Uvolneni()
+{
+    m_nDrzeno = 0;
+    m_Opakovani.stop();
 }
 
 void CVyxUpDownCtrl::SetBuddy(QWidget* buddy)
@@ -85,8 +113,22 @@ void CVyxUpDownCtrl::SetRange(int minimum, int maximum)
 
 void CVyxUpDownCtrl::Krok(int smer)
 {
-    if (!isEnabled())
+    if (!isEnabled() || smer == 0)
         return;
+    // The increment of the longest holding time reached (a key or a click: the first).
+    m_nPrirustek = 1;
+    const std::int64_t drzeno = m_nDrzeno ? ui::clock().nowMs() - m_nStisknuto : 0;
+    for (const Zrychleni& z : m_Zrychleni)
+        if (std::int64_t(z.sekundy) * 1000 <= drzeno || &z == &m_Zrychleni.front())
+            m_nPrirustek = std::max(1, z.prirustek);
+    if (m_bBuddyCislo)
+        if (auto* e = qobject_cast<QLineEdit*>(m_pBuddy)) {
+            bool ok = false;
+            const int hodnota = e->text().trimmed().toInt(&ok);
+            if (ok)
+                m_nPozice = hodnota;
+        }
+    smer = smer > 0 ? m_nPrirustek : -m_nPrirustek;
     const int nova = std::clamp(m_nPozice + smer, m_nMin, m_nMax);
     const int krok = nova - m_nPozice;
     if (m_Obsluha && m_Obsluha(m_nPozice, krok))

@@ -9,9 +9,12 @@
 
 #include <QWidget>
 
+#include "ui/Clock.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CCheckedEdit;
 class CVyxSit;
@@ -19,7 +22,9 @@ class QLineEdit;
 class QToolButton;
 
 // An up-down control: a position, a range and a buddy window, two arrow buttons (held
-// arrows repeat) and the Up and Down keys on itself and on its buddy. Like the system's
+// arrows repeat, on the user interface's clock: the first repeat after 0.5 s, then every
+// 0.1 s) and the Up and Down keys on itself and on its buddy. With an acceleration a step
+// moves by the increment of the longest time the arrow has been held for. Like the system's
 // up-down control, setting the position does not clamp it to the range; a step clamps the
 // new position to the range, and before moving the control offers the step (the position
 // before and the step that reaches the clamped position) to its handler, which refuses it
@@ -41,8 +46,24 @@ public:
     using ObsluhaKroku = std::function<bool(int pozice, int krok)>;
     void NastavObsluhuKroku(ObsluhaKroku obsluha) { m_Obsluha = std::move(obsluha); }
 
+    // From `sekundy` of holding an arrow on, a step moves by `prirustek`.
+    struct Zrychleni {
+        int sekundy = 0;
+        int prirustek = 1;
+    };
+    // Entries in any order; none: every step moves by 1.
+    void SetAccel(std::vector<Zrychleni> zrychleni);
+    // The increment of the step being made.
+    int Prirustek() const { return m_nPrirustek; }
+    // The position is the buddy's whole number before each step (when it reads as one).
+    void SetBuddyInt(bool cislo) { m_bBuddyCislo = cislo; }
+
     // One step up (+1) or down (-1), as a click on an arrow.
     void Krok(int smer);
+    // An arrow pressed (+1 up, -1 down): one step at once, repeats while it is held.
+    void Stisk(int smer);
+    void Uvolneni();
+    bool Drzeno() const { return m_nDrzeno != 0; }
     QToolButton* TlacitkoNahoru() const { return m_pNahoru; }
     QToolButton* TlacitkoDolu() const { return m_pDolu; }
 
@@ -58,6 +79,13 @@ private:
     int m_nPozice = 0;
     int m_nMin = 0;
     int m_nMax = 100;
+    std::vector<Zrychleni> m_Zrychleni;
+    int m_nPrirustek = 1;
+    bool m_bBuddyCislo = false;
+    // The arrow held (0: none) and since when.
+    int m_nDrzeno = 0;
+    std::int64_t m_nStisknuto = 0;
+    ui::Timer m_Opakovani;
 };
 
 // The text after the last blank of a route name; the whole name when it has none.

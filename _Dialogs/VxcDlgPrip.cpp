@@ -585,7 +585,7 @@ void CVxcDlgPrip::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
 // ---------------------------------------------------------------------------------------
 // Cells
 
-void CVxcDlgPrip::OnGetDispInfo(NmHdr& hlavicka)
+void CVxcDlgPrip::OnDispInfoStromu(NmHdr& hlavicka)
 {
     auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
     auto* objekt = reinterpret_cast<CVyxObj*>(info.item.lParam);
@@ -629,7 +629,7 @@ void CVxcDlgPrip::OnGetDispInfo(NmHdr& hlavicka)
     KopirujDoBunky(info.item.pszText, info.item.cchTextMax, text);
 }
 
-void CVxcDlgPrip::OnSetDispInfo(NmHdr& hlavicka)
+void CVxcDlgPrip::OnSetInfoStromu(NmHdr& hlavicka)
 {
     auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
     auto* bod = dynamic_cast<CVyxBod*>(reinterpret_cast<CVyxObj*>(info.item.lParam));
@@ -717,22 +717,6 @@ LResult CVxcDlgPrip::OnNotifyStromu(NmHdr& hlavicka)
         OnSelChanged(objekt);
         return 0;
     }
-    case TVN_GETDISPINFOW:
-        try {
-            OnGetDispInfo(hlavicka);
-        } catch (const CVyxException& e) {
-            UkazVyjimku(e, this);
-            return 1;
-        }
-        return 0;
-    case TVN_SETDISPINFOW:
-        try {
-            OnSetDispInfo(hlavicka);
-        } catch (const CVyxException& e) {
-            UkazVyjimku(e, this);
-            return 1;
-        }
-        return 0;
     default:
         return CVyxTabsTreeDialog::OnNotifyStromu(hlavicka);
     }

@@ -116,8 +116,8 @@ private:
     void ZobrazUdajePripojky(CVyxObj* objekt);
     void NaplnTypy(CVyxPripojka* pripojka);
     void NaplnMaterial(CVyxPripojka* pripojka);
-    void OnGetDispInfo(treelist::NmHdr& hlavicka);
-    void OnSetDispInfo(treelist::NmHdr& hlavicka);
+    void OnDispInfoStromu(treelist::NmHdr& hlavicka) override;
+    void OnSetInfoStromu(treelist::NmHdr& hlavicka) override;
     void OnVyber();
     void OnZadejBody();
     void OnVymaz();

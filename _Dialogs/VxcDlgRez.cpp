@@ -383,15 +383,20 @@ bool CVxcDlgRez::initDialog()
             w->setFont(tucny);
     m_pSpinX->SetBuddy(control(IDC_MERITKO_X));
     m_pSpinY->SetBuddy(control(IDC_MERITKO_Y));
-    m_pSpinX->SetRange(-1, 1);
-    m_pSpinY->SetRange(-1, 1);
-    m_pSpinX->NastavObsluhuKroku([this](int, int krok) {
-        KrokMeritka(IDC_MERITKO_X, krok, MAX_MERITKO_X);
-        return true;
+    // The arrows step by 50, by 100 once held for a second; the position is the scale typed.
+    for (CVyxUpDownCtrl* spin : {m_pSpinX, m_pSpinY}) {
+        spin->SetAccel({{0, 50}, {1, 100}});
+        spin->SetBuddyInt(true);
+    }
+    m_pSpinX->SetRange(0, MAX_MERITKO_X);
+    m_pSpinY->SetRange(0, MAX_MERITKO_Y);
+    m_pSpinX->NastavObsluhuKroku([this](int pozice, int krok) {
+        KrokMeritka(IDC_MERITKO_X, pozice, krok, m_pSpinX->Prirustek(), MAX_MERITKO_X);
+        return false;
     });
-    m_pSpinY->NastavObsluhuKroku([this](int, int krok) {
-        KrokMeritka(IDC_MERITKO_Y, krok, MAX_MERITKO_Y);
-        return true;
+    m_pSpinY->NastavObsluhuKroku([this](int pozice, int krok) {
+        KrokMeritka(IDC_MERITKO_Y, pozice, krok, m_pSpinY->Prirustek(), MAX_MERITKO_Y);
+        return false;
     });
     m_pSpinSR->SetBuddy(m_pSR);
 
@@ -466,17 +471,16 @@ void CVxcDlgRez::PovolVse(bool povolit)
     Povol(IDC_NAPOVEDA, true);
 }
 
-void CVxcDlgRez::KrokMeritka(int idEditu, int smer, int maximum)
+void CVxcDlgRez::KrokMeritka(int idEditu, int pozice, int krok, int prirustek, int maximum)
 {
     auto* e = control<QLineEdit>(idEditu);
-    if (!e || !e->isEnabled() || smer == 0)
+    if (!e || !e->isEnabled() || krok == 0 || prirustek <= 0)
         return;
-    bool ok = false;
-    int hodnota = e->text().trimmed().toInt(&ok);
-    if (!ok)
-        hodnota = 0;
-    // Up by 50 to the next multiple of 50, never below 1 nor above the maximum.
-    int nova = smer > 0 ? (hodnota / 50 + 1) * 50 : ((hodnota + 49) / 50 - 1) * 50;
+    // To the next multiple of the increment in the step's direction, never below 1 nor
+    // above the maximum (a scale of 0 would divide the paper length by 0).
+    int nova = krok > 0 ? (pozice / prirustek + 1) * prirustek : ((pozice + prirustek - 1) / prirustek - 1) * prirustek;
+    if (pozice < 0 && krok > 0)
+        nova = prirustek;
     nova = std::clamp(nova, 1, maximum);
     e->setText(QString::number(nova));
 }

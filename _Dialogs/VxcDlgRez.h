@@ -108,7 +108,7 @@ private:
     void Povol(int id, bool povolit);
     void Zobraz(int id, bool zobrazit);
     void ObarviPopisky();
-    void KrokMeritka(int idEditu, int smer, int maximum);
+    void KrokMeritka(int idEditu, int pozice, int krok, int prirustek, int maximum);
 
     CVyxRez* m_pRez = nullptr;
     CDoubleEdit* m_pX = nullptr;

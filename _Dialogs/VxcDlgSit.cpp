@@ -18,6 +18,7 @@
 #include "_Spolecny/CVyxEntity.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListChildMessages.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
@@ -28,10 +29,12 @@
 #include "ui/Prompter.h"
 #include "ui/Window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <functional>
 
 using namespace treelist;
 
@@ -111,6 +115,19 @@ CVyxBaseCont* kontejnerObjektu(CVyxObj* o)
         return dynamic_cast<CVyxBaseCont*>(o);
     return o->GetTrasa();
 }
+
+// A filter of the application's events that hands them to a function: Space reaches the
+// page also from the tree's in-place edit.
+class FiltrUdalosti : public QObject {
+public:
+    explicit FiltrUdalosti(std::function<bool(QObject*, QEvent*)> f) : m_Funkce(std::move(f)) {}
+    bool eventFilter(QObject* objekt, QEvent* udalost) override { return m_Funkce(objekt, udalost); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> m_Funkce;
+};
+
+bool vsechnyBody() { return g_pSettings && (g_pSettings->Glob_prepinace & PREP_VSECHNY_BODY); }
 
 CVyxSit* sitKontejneru(CVyxBaseCont* k)
 {
@@ -248,7 +265,11 @@ CVxcDlgSit::CVxcDlgSit() : CVyxTabsTreeMultiDialog(IDD, L"Situace")
                                L"otevřít v Excelu) nebo tabulky na výkrese");
 }
 
-CVxcDlgSit::~CVxcDlgSit() = default;
+CVxcDlgSit::~CVxcDlgSit()
+{
+    if (qApp && m_pFiltr)
+        qApp->removeEventFilter(m_pFiltr.get());
+}
 
 bool CVxcDlgSit::initDialog()
 {
@@ -260,6 +281,11 @@ bool CVxcDlgSit::initDialog()
     s.InsertColumn(i++, L"Popis", LVCFMT_LEFT, 50);
     s.InsertColumn(i, L"Poznámka", LVCFMT_LEFT, 50);
     ApplyColumnWidths(g_pSettings ? g_pSettings->m_StavyDialogu[5].sirky : VychoziSirkySloupcu[5]);
+    if (TreeListWidget* w = Strom())
+        w->SetStyle(w->GetStyle() | TVS_CHECKBOXES);
+    PridejZaskrtavatkoHlavicky();
+    m_pFiltr = std::make_unique<FiltrUdalosti>([this](QObject* o, QEvent* e) { return FiltrMezerniku(o, e); });
+    qApp->installEventFilter(m_pFiltr.get());
     m_pSit = nullptr;
     m_pProjekt = nullptr;
     if (auto* b = control<QCheckBox>(IDC_BILE_POZADI))
@@ -475,6 +501,8 @@ unsigned CVxcDlgSit::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
     const CTreeListCtrl& s = StromCtrl();
     for (int sloupec = 1; sloupec <= 7; ++sloupec)
         s.SetCellTextCallback(polozka, sloupec);
+    auto* lom = dynamic_cast<CVyxLomBod*>(bod);
+    NastavStav(polozka, lom ? (lom->IsPopisovat() ? 0x2000u : 0x1000u) : 0u, TVIS_STATEIMAGEMASK);
     // Interpolated heights in grey.
     if (CVyxTer* ter = bod->GetTer())
         for (int vrstva = 0; vrstva < 3; ++vrstva)
@@ -501,7 +529,7 @@ void CVxcDlgSit::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
             a->setEnabled(deti);
 }
 
-void CVxcDlgSit::OnGetDispInfo(NmHdr& hlavicka)
+void CVxcDlgSit::OnDispInfoStromu(NmHdr& hlavicka)
 {
     auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
     auto* objekt = reinterpret_cast<CVyxObj*>(info.item.lParam);
@@ -598,6 +626,8 @@ void CVxcDlgSit::OnSelChanged(CVyxObj* objekt)
 ui::Result CVxcDlgSit::OnModelChanged(ui::WParam data, int druh)
 {
     const ui::Result vysledek = CVyxTabsTreeMultiDialog::OnModelChanged(data, druh);
+    OznacZaskrtavatka();
+    AktualizujZahlavi();
     if (StromCtrl().GetSafeHwnd() && StromCtrl().GetSelectedItem() == 0) {
         UlozVolby();
         m_pSit = nullptr;
@@ -620,17 +650,177 @@ LResult CVxcDlgSit::OnNotifyStromu(NmHdr& hlavicka)
         OnSelChanged(objekt);
         return 0;
     }
-    case TVN_GETDISPINFOW:
-        try {
-            OnGetDispInfo(hlavicka);
-        } catch (const CVyxException& e) {
-            UkazVyjimku(e, this);
-            return 1;
-        }
+    case TLN_BUTTONCLICK:
+        if (reinterpret_cast<NmTreeView&>(hlavicka).action == 0x10000)
+            SOknemVyjimky([&] { OnCheckBox(hlavicka); });
+        return 0;
+    case HDN_ITEMCLICKW:
+        if (reinterpret_cast<NmHeader&>(hlavicka).iItem == 0)
+            SOknemVyjimky([&] { OnHeaderCheck(); });
         return 0;
     default:
         return CVyxTabsTreeMultiDialog::OnNotifyStromu(hlavicka);
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Label marks
+
+void CVxcDlgSit::ProjdiLomy(const std::function<bool(CVyxLomBod*)>& fce) const
+{
+    const CTreeListCtrl& s = StromCtrl();
+    if (!s.GetSafeHwnd())
+        return;
+    bool konec = false;
+    std::function<void(unsigned)> projdi = [&](unsigned p) {
+        for (; p != 0 && !konec; p = s.GetNextSiblingItem(p)) {
+            CVyxObj* o = ObjektPolozky(p);
+            if (o && o->JeDruhu(ccTrasa | ccPripojka)) {
+                for (CVyxLomBod* lom : static_cast<CVyxTrasa*>(o)->GetLomy())
+                    if (!fce(lom)) {
+                        konec = true;
+                        return;
+                    }
+            } else if (o && o->JeDruhu(ccCut | ccSit)) {
+                projdi(s.GetChildItem(p));
+            }
+        }
+    };
+    projdi(s.GetRootItem());
+}
+
+void CVxcDlgSit::OznacZaskrtavatka()
+{
+    const CTreeListCtrl& s = StromCtrl();
+    if (!s.GetSafeHwnd())
+        return;
+    std::function<void(unsigned)> projdi = [&](unsigned p) {
+        for (; p != 0; p = s.GetNextSiblingItem(p)) {
+            auto* lom = dynamic_cast<CVyxLomBod*>(ObjektPolozky(p));
+            const uint32_t stav = lom ? (lom->IsPopisovat() ? 0x2000u : 0x1000u) : 0u;
+            if (s.GetItemState(p, TVIS_STATEIMAGEMASK) != stav)
+                NastavStav(p, stav, TVIS_STATEIMAGEMASK);
+            projdi(s.GetChildItem(p));
+        }
+    };
+    projdi(s.GetRootItem());
+}
+
+void CVxcDlgSit::AktualizujZahlavi()
+{
+    int stav = 0;
+    if (StromCtrl().GetSafeHwnd() && StromCtrl().GetRootItem() != 0) {
+        stav = 2;
+        bool prvni = true;
+        ProjdiLomy([&](CVyxLomBod* lom) {
+            const int znacka = lom->IsPopisovat() ? 1 : 0;
+            if (prvni) {
+                stav = znacka;
+                prvni = false;
+                return true;
+            }
+            if (znacka != stav) {
+                stav = 2;
+                return false;
+            }
+            return true;
+        });
+    }
+    m_nStavHlavicky = stav;
+    NastavObrazHlavicky(stav);
+}
+
+void CVxcDlgSit::OnCheckBox(NmHdr& hlavicka)
+{
+    auto& z = reinterpret_cast<NmTreeView&>(hlavicka);
+    const unsigned polozka = static_cast<unsigned>(z.itemNew.hItem);
+    auto* objekt = reinterpret_cast<CVyxObj*>(z.itemNew.lParam);
+    if (polozka == 0 || !objekt)
+        return;
+    auto* lom = dynamic_cast<CVyxLomBod*>(objekt);
+    if (!lom) {
+        NastavStav(polozka, 0, TVIS_STATEIMAGEMASK);
+        return;
+    }
+    const bool popsat = (z.itemNew.state & TVIS_STATEIMAGEMASK) == 0x2000;
+    if (lom->IsPopisovat() != popsat) {
+        lom->SetPopisovat(popsat);
+        // The mark is saved with the project.
+        lom->SetModified(ZMENA_HODNOTY);
+    }
+    if (!popsat && !vsechnyBody())
+        StromCtrl().DeleteItem(polozka);
+    AktualizujZahlavi();
+}
+
+void CVxcDlgSit::OnHeaderCheck()
+{
+    const bool popsat = m_nStavHlavicky != 1;
+    ProjdiLomy([popsat](CVyxLomBod* lom) {
+        if (lom->IsPopisovat() != popsat) {
+            lom->SetPopisovat(popsat);
+            lom->SetModified(ZMENA_HODNOTY);
+        }
+        return true;
+    });
+    m_nStavHlavicky = popsat ? 1 : 0;
+    NastavObrazHlavicky(m_nStavHlavicky);
+    const CTreeListCtrl& s = StromCtrl();
+    STabObjekt zaznam{VybranyObjekt(), Filtr(), nullptr,
+                      static_cast<int>(s.GetNextItem(TVI_ROOT, TVGN_FOCUSCOLUMN))};
+    ui::send(this, WWVC_FROM_TAB, reinterpret_cast<ui::WParam>(&zaznam), POZADAVEK_OBNOV_STRANKU);
+}
+
+// ---------------------------------------------------------------------------------------
+// Space: a height or the grade level from a drawing text
+
+bool CVxcDlgSit::FiltrMezerniku(QObject* objekt, QEvent* udalost)
+{
+    if (udalost->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(udalost)->key() != Qt::Key_Space ||
+        static_cast<QKeyEvent*>(udalost)->isAutoRepeat())
+        return false;
+    auto* w = qobject_cast<QWidget*>(objekt);
+    if (!w || !Strom() || !(w == Strom() || Strom()->isAncestorOf(w)) || !isVisible())
+        return false;
+    const int sloupec = static_cast<int>(StromCtrl().GetNextItem(TVI_ROOT, TVGN_FOCUSCOLUMN));
+    if (sloupec < 2 || sloupec > 5)
+        return false;
+    try {
+        OnMezernik(sloupec);
+    } catch (const std::exception& e) {
+        UkazVyjimku(e, this);
+    }
+    return true;
+}
+
+bool CVxcDlgSit::OnMezernik(int sloupec)
+{
+    const CTreeListCtrl& s = StromCtrl();
+    const unsigned vybrana = s.GetSelectedItem();
+    if (vybrana == 0)
+        return false;
+    // An open in-place edit is closed for the pick and opened again afterwards.
+    const bool editor = s.SendMessage(TVM_GETEDITCONTROL) != 0;
+    if (editor)
+        s.SendMessage(TVM_ENDEDITLABELNOW, 1, 0);
+    const bool zmena = sloupec == 5 ? SetLevelFromDrawing(false) : SetTerrainFromDrawing(sloupec - 2);
+    // The grey of interpolated heights follows the new heights.
+    if (zmena)
+        if (auto* bod = dynamic_cast<CVyxBod*>(ObjektPolozky(vybrana)))
+            if (CVyxTer* ter = bod->GetTer())
+                for (int vrstva = 0; vrstva < 3; ++vrstva)
+                    s.SendMessage(TLM_SETTEXTCOLOR, (vybrana & 0xFFFFFF) | (unsigned(2 + vrstva) << 24),
+                                  static_cast<LParam>(ter->GetVyska(vrstva) != NEZADANO &&
+                                                              (ter->GetPriznak(vrstva) & TER_INTERPOLACE)
+                                                          ? kSeda
+                                                          : Colour(0)));
+    if (Strom())
+        Strom()->update();
+    if (s.GetSelectedItem() == vybrana)
+        s.SendMessage(TLM_SELECTCELL, static_cast<WParam>(sloupec), vybrana);
+    if (editor)
+        s.SendMessage(TVM_EDITLABELW, static_cast<WParam>(sloupec), vybrana);
+    return zmena;
 }
 
 ui::Result CVxcDlgSit::onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam)
@@ -641,6 +831,9 @@ ui::Result CVxcDlgSit::onMessage(unsigned message, ui::WParam wParam, ui::LParam
         m_pProjekt = nullptr;
         m_pDotazany = nullptr;
         PovolPopisy(false);
+        const ui::Result r = CVyxTabsTreeMultiDialog::onMessage(message, wParam, lParam);
+        AktualizujZahlavi();
+        return r;
     }
     if (message == WWVC_CAN_SWITCH_TAB)
         UlozVolby();

@@ -8,9 +8,13 @@
 #include "_Dialogs/CVyxTabsDialog.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 class CVyxCut;
+class CVyxLomBod;
+class QEvent;
 class CVyxSit;
 class QToolButton;
 
@@ -61,6 +65,10 @@ public:
     void OnPrikaz(int id) override;
     ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
 
+    // The header's check box: 0 no break point labelled, 1 all, 2 mixed.
+    int StavHlavicky() const { return m_nStavHlavicky; }
+    void AktualizujZahlavi();
+
     // The network whose options are shown, or the project's.
     CVyxSit* AktualniSit() const { return m_pSit; }
     CVyxCut* AktualniProjekt() const { return m_pProjekt; }
@@ -84,7 +92,17 @@ protected:
 
 private:
     void OnSelChanged(CVyxObj* objekt);
-    void OnGetDispInfo(treelist::NmHdr& hlavicka);
+    void OnDispInfoStromu(treelist::NmHdr& hlavicka) override;
+    // The label mark of a break point from its check box, and of all from the header's.
+    void OnCheckBox(treelist::NmHdr& hlavicka);
+    void OnHeaderCheck();
+    // Break points carry their label mark as their check box; other rows none.
+    void OznacZaskrtavatka();
+    // Every break point of the routes listed in the tree.
+    void ProjdiLomy(const std::function<bool(CVyxLomBod*)>& fce) const;
+    // Space in a height column: the height from a drawing text.
+    bool FiltrMezerniku(QObject* objekt, QEvent* udalost);
+    bool OnMezernik(int sloupec);
     void UlozVolby();
     void NactiVolby();
     void PovolPopisy(bool povolit);
@@ -110,4 +128,6 @@ private:
     int m_nPrikazTras = ID_K_TRASAM;
     int m_nPrikazSouradnic = ID_TABULKA_DO_VYKRESU;
     bool m_bNacitam = false;
+    int m_nStavHlavicky = 0;
+    std::unique_ptr<QObject> m_pFiltr;
 };

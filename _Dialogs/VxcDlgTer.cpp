@@ -92,25 +92,6 @@ Colour barvaPuvodu(int32_t priznak)
     }
 }
 
-// The check boxes of the header: unchecked, checked, mixed.
-ImageListHandle obrazkyHlavicky()
-{
-    static ImageListHandle seznam = [] {
-        const ImageListHandle h = TreeListCreateImageList(21, 16);
-        for (int obraz = 0; obraz < 3; ++obraz) {
-            QPixmap p(21, 16);
-            p.fill(Qt::transparent);
-            QPainter painter(&p);
-            ui::PainterDC dc(painter);
-            CCheckHeadCtrl::KresliPolicko(dc, ui::Rect{0, 0, 20, 16}, obraz);
-            painter.end();
-            TreeListAddImage(h, p);
-        }
-        return h;
-    }();
-    return seznam;
-}
-
 // A filter of the application's events that hands them to a function; the page's own
 // filter stays for its own children.
 class FiltrUdalosti : public QObject {
@@ -278,8 +259,7 @@ bool CVxcDlgTer::initDialog()
     s.SetColumnInput(SLOUPEC_POPIS, KONTROLA_ZADNA | KONTROLA_PRAZDNY_POVOLEN, 0);
     if (TreeListWidget* w = Strom())
         w->SetStyle(w->GetStyle() | TVS_CHECKBOXES);
-    s.SendMessage(TVM_SETIMAGELIST, TLSIL_HEADER, static_cast<LParam>(obrazkyHlavicky()));
-    s.SetColumnImage(0, 0, 0);
+    PridejZaskrtavatkoHlavicky();
     ZapomenNahled();
     for (int id : {int(IDC_PRIDEJ), int(IDC_VYMAZ), int(IDC_NACTI_3D), int(IDC_HTU)})
         if (auto* b = control<QPushButton>(id))
@@ -478,7 +458,7 @@ int CVxcDlgTer::InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& v
     return pocet;
 }
 
-void CVxcDlgTer::OnGetDispInfo(NmHdr& hlavicka)
+void CVxcDlgTer::OnDispInfoStromu(NmHdr& hlavicka)
 {
     auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
     auto* objekt = reinterpret_cast<CVyxObj*>(info.item.lParam);
@@ -507,7 +487,7 @@ void CVxcDlgTer::OnGetDispInfo(NmHdr& hlavicka)
     KopirujDoBunky(info.item.pszText, info.item.cchTextMax, text);
 }
 
-void CVxcDlgTer::OnSetDispInfo(NmHdr& hlavicka)
+void CVxcDlgTer::OnSetInfoStromu(NmHdr& hlavicka)
 {
     auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
     auto* bod = dynamic_cast<CVyxBod*>(reinterpret_cast<CVyxObj*>(info.item.lParam));
@@ -653,22 +633,6 @@ LResult CVxcDlgTer::OnNotifyStromu(NmHdr& hlavicka)
         OnSelChanged(objekt);
         return 0;
     }
-    case TVN_GETDISPINFOW:
-        try {
-            OnGetDispInfo(hlavicka);
-        } catch (const CVyxException& e) {
-            UkazVyjimku(e, this);
-            return 1;
-        }
-        return 0;
-    case TVN_SETDISPINFOW:
-        try {
-            OnSetDispInfo(hlavicka);
-        } catch (const CVyxException& e) {
-            UkazVyjimku(e, this);
-            return 1;
-        }
-        return 0;
     case TLN_GETTOOLTIP:
         return OnToolTip(hlavicka);
     case TLN_BUTTONCLICK:
@@ -895,7 +859,7 @@ void CVxcDlgTer::NastavStavHlavicky()
         projdi(s.GetRootItem());
     }
     m_nStavHlavicky = stav;
-    s.SetColumnImage(0, stav, 0);
+    NastavObrazHlavicky(stav);
 }
 
 void CVxcDlgTer::OnCheckBox(NmHdr& hlavicka)
@@ -945,7 +909,7 @@ void CVxcDlgTer::OnHeaderCheck()
     };
     projdi(s.GetRootItem());
     m_nStavHlavicky = novy;
-    s.SetColumnImage(0, novy, 0);
+    NastavObrazHlavicky(novy);
     Obnov(VybranyObjekt());
 }
 

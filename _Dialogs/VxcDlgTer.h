@@ -99,8 +99,8 @@ protected:
 
 private:
     void OnSelChanged(CVyxObj* objekt);
-    void OnGetDispInfo(treelist::NmHdr& hlavicka);
-    void OnSetDispInfo(treelist::NmHdr& hlavicka);
+    void OnDispInfoStromu(treelist::NmHdr& hlavicka) override;
+    void OnSetInfoStromu(treelist::NmHdr& hlavicka) override;
     treelist::LResult OnToolTip(treelist::NmHdr& hlavicka);
     void OnCheckBox(treelist::NmHdr& hlavicka);
     void OnHeaderCheck();

@@ -441,7 +441,7 @@ int CVxcDlgTrs::InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& v
     return pocet;
 }
 
-void CVxcDlgTrs::OnGetDispInfo(NmHdr& hlavicka)
+void CVxcDlgTrs::OnDispInfoStromu(NmHdr& hlavicka)
 {
     auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
     auto* objekt = reinterpret_cast<CVyxObj*>(info.item.lParam);
@@ -489,7 +489,7 @@ void CVxcDlgTrs::OnGetDispInfo(NmHdr& hlavicka)
     KopirujDoBunky(info.item.pszText, info.item.cchTextMax, text);
 }
 
-void CVxcDlgTrs::OnSetDispInfo(NmHdr& hlavicka)
+void CVxcDlgTrs::OnSetInfoStromu(NmHdr& hlavicka)
 {
     auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
     auto* bod = dynamic_cast<CVyxBod*>(reinterpret_cast<CVyxObj*>(info.item.lParam));
@@ -623,22 +623,6 @@ LResult CVxcDlgTrs::OnNotifyStromu(NmHdr& hlavicka)
         OnSelChanged(objekt);
         return 0;
     }
-    case TVN_GETDISPINFOW:
-        try {
-            OnGetDispInfo(hlavicka);
-        } catch (const CVyxException& e) {
-            UkazVyjimku(e, this);
-            return 1;
-        }
-        return 0;
-    case TVN_SETDISPINFOW:
-        try {
-            OnSetDispInfo(hlavicka);
-        } catch (const CVyxException& e) {
-            UkazVyjimku(e, this);
-            return 1;
-        }
-        return 0;
     default:
         return CVyxTabsTreeMultiDialog::OnNotifyStromu(hlavicka);
     }

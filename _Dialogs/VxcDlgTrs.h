@@ -81,8 +81,8 @@ private:
     void LoadRouteFields(CVyxObj* objekt);
     bool IsRouteChanged();
     void OnSelChanged(CVyxObj* objekt);
-    void OnGetDispInfo(treelist::NmHdr& hlavicka);
-    void OnSetDispInfo(treelist::NmHdr& hlavicka);
+    void OnDispInfoStromu(treelist::NmHdr& hlavicka) override;
+    void OnSetInfoStromu(treelist::NmHdr& hlavicka) override;
     void OnEdit();
     // Saving the edited fields; false when the name check refused them.
     bool UlozUpravy();

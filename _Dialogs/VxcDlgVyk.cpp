@@ -235,7 +235,7 @@ unsigned CVxcDlgVyk::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
 
 void CVxcDlgVyk::UpdateContextMenu(const NmTreeListContextMenu&) {}
 
-void CVxcDlgVyk::OnGetDispInfo(NmHdr& hlavicka)
+void CVxcDlgVyk::OnDispInfoStromu(NmHdr& hlavicka)
 {
     auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
     auto* objekt = reinterpret_cast<CVyxObj*>(info.item.lParam);
@@ -451,14 +451,6 @@ LResult CVxcDlgVyk::OnNotifyStromu(NmHdr& hlavicka)
         ZobrazUsek();
         return 0;
     }
-    case TVN_GETDISPINFOW:
-        try {
-            OnGetDispInfo(hlavicka);
-        } catch (const CVyxException& e) {
-            UkazVyjimku(e, this);
-            return 1;
-        }
-        return 0;
     default:
         return CVyxTabsTreeDialog::OnNotifyStromu(hlavicka);
     }

@@ -51,7 +51,7 @@ protected:
     bool initDialog() override;
 
 private:
-    void OnGetDispInfo(treelist::NmHdr& hlavicka);
+    void OnDispInfoStromu(treelist::NmHdr& hlavicka) override;
     void ZobrazUsek();
     void OnUlozeni(bool loze);
     void PodelStoky(bool loze, bool vpred);

@@ -219,7 +219,7 @@ void CVxcDlgXis::ObarviKrizeni(unsigned polozka, const CVyxBod& bod, const CVyxX
                             static_cast<LParam>(kolize ? TEXT_KOLIZE : TEXT_NORMALNI));
 }
 
-void CVxcDlgXis::OnGetDispInfo(NmHdr& hlavicka)
+void CVxcDlgXis::OnDispInfoStromu(NmHdr& hlavicka)
 {
     auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
     if (!(info.item.mask & TVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0)
@@ -294,7 +294,7 @@ void CVxcDlgXis::OnGetDispInfo(NmHdr& hlavicka)
     KopirujDoBunky(info.item.pszText, info.item.cchTextMax, text);
 }
 
-void CVxcDlgXis::OnSetDispInfo(NmHdr& hlavicka)
+void CVxcDlgXis::OnSetInfoStromu(NmHdr& hlavicka)
 {
     auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
     const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : 0;
@@ -350,18 +350,6 @@ bool CVxcDlgXis::OnDblClk()
 LResult CVxcDlgXis::OnNotifyStromu(NmHdr& hlavicka)
 {
     switch (hlavicka.code) {
-    case TVN_GETDISPINFOW:
-    case TVN_SETDISPINFOW:
-        try {
-            if (hlavicka.code == TVN_GETDISPINFOW)
-                OnGetDispInfo(hlavicka);
-            else
-                OnSetDispInfo(hlavicka);
-        } catch (const CVyxException& e) {
-            UkazVyjimku(e, this);
-            return 1;
-        }
-        return 0;
     case TVN_SELCHANGEDW:
         OnSelChanged(hlavicka);
         return 0;

@@ -62,8 +62,8 @@ protected:
     bool initDialog() override;
 
 private:
-    void OnGetDispInfo(treelist::NmHdr& hlavicka);
-    void OnSetDispInfo(treelist::NmHdr& hlavicka);
+    void OnDispInfoStromu(treelist::NmHdr& hlavicka) override;
+    void OnSetInfoStromu(treelist::NmHdr& hlavicka) override;
     void OnSelChanged(treelist::NmHdr& hlavicka);
     // True when the double-click selected the crossing route in the main tree.
     bool OnDblClk();

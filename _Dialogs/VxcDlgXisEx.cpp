@@ -831,13 +831,7 @@ LResult CVxcDlgXisEx::OnNotifyUzlu(NmHdr& hlavicka)
 {
     switch (hlavicka.code) {
     case TVN_GETDISPINFOW:
-        try {
-            OnGetDispInfoUzlu(hlavicka);
-        } catch (const CVyxException& e) {
-            UkazVyjimku(e, this);
-            return 1;
-        }
-        return 0;
+        return SOknemVyjimky([&] { OnGetDispInfoUzlu(hlavicka); });
     case TVN_SETDISPINFOW:
         OnUpravaVyskyUzlu(hlavicka);
         return 0;

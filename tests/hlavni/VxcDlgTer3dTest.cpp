@@ -10,12 +10,17 @@
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "SnimekDialogu.h"
 
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/SymbolTables.h"
 #include "os/Paths.h"
+#include "ui/Controls.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeView>
@@ -82,6 +87,94 @@ protected:
     {
         return d.Seznam()->model()->data(d.Seznam()->model()->index(radek, sloupec)).toString();
     }
+    // A rectangular face of the survey (two triangles) in a block (null: model space),
+    // on a layer (null: the current one).
+    void plocha(cad::ObjectId blok, double x, double z, const wchar_t* hladina = nullptr)
+    {
+        cad::Database& db = doc().database();
+        cad::BlockTableRecord* b = nullptr;
+        ASSERT_EQ(db.open(blok.isNull() ? db.modelSpace() : blok, cad::OpenMode::Write, b), cad::Status::Success);
+        auto f = std::make_unique<cad::Face3d>(cad::Point3d(x, 0, z), cad::Point3d(x + 10, 0, z + 0.5),
+                                               cad::Point3d(x + 10, 10, z + 1), cad::Point3d(x, 10, z + 0.5));
+        cad::Entity* raw = f.get();
+        ASSERT_EQ(b->appendEntity(std::move(f)), cad::Status::Success);
+        if (hladina) {
+            EXPECT_EQ(raw->setLayer(std::wstring_view(hladina)), cad::Status::Success);
+        }
+        raw->close();
+        b->close();
+    }
+    cad::ObjectId cara(double x, const wchar_t* hladina)
+    {
+        cad::Database& db = doc().database();
+        cad::BlockTableRecord* ms = nullptr;
+        EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, ms), cad::Status::Success);
+        auto l = std::make_unique<cad::Line>();
+        l->setStartPoint(cad::Point3d(x, -5, 0));
+        l->setEndPoint(cad::Point3d(x + 20, -5, 0));
+        cad::Entity* raw = l.get();
+        cad::ObjectId id;
+        EXPECT_EQ(ms->appendEntity(std::move(l), &id), cad::Status::Success);
+        EXPECT_EQ(raw->setLayer(std::wstring_view(hladina)), cad::Status::Success);
+        raw->close();
+        ms->close();
+        return id;
+    }
+    void hladina(const wchar_t* nazev)
+    {
+        cad::Database& db = doc().database();
+        cad::SymbolTable* t = nullptr;
+        ASSERT_EQ(db.open(db.layerTable(), cad::OpenMode::Write, t), cad::Status::Success);
+        auto r = std::make_unique<cad::LayerRecord>(nazev);
+        cad::SymbolTableRecord* raw = r.get();
+        ASSERT_EQ(t->add(std::move(r)), cad::Status::Success);
+        raw->close();
+        t->close();
+    }
+    // A block definition; with a path it is an external reference.
+    cad::ObjectId blok(const wchar_t* nazev, const wchar_t* xref)
+    {
+        cad::Database& db = doc().database();
+        cad::SymbolTable* t = nullptr;
+        EXPECT_EQ(db.open(db.blockTable(), cad::OpenMode::Write, t), cad::Status::Success);
+        auto r = std::make_unique<cad::BlockTableRecord>(nazev);
+        if (xref)
+            r->setExternalReference(xref);
+        cad::SymbolTableRecord* raw = r.get();
+        cad::ObjectId id;
+        EXPECT_EQ(t->add(std::move(r), &id), cad::Status::Success);
+        raw->close();
+        t->close();
+        return id;
+    }
+    cad::ObjectId reference(cad::ObjectId b, double x)
+    {
+        cad::Database& db = doc().database();
+        cad::BlockTableRecord* ms = nullptr;
+        EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, ms), cad::Status::Success);
+        auto r = std::make_unique<cad::BlockReference>(cad::Point3d(x, 100, 0), b);
+        cad::BlockReference* raw = r.get();
+        cad::ObjectId id;
+        EXPECT_EQ(ms->appendEntity(std::move(r), &id), cad::Status::Success);
+        raw->close();
+        ms->close();
+        return id;
+    }
+    // A command of the split button's drop-down, chosen as a person chooses it.
+    static void prikazVyberu(D& d, const QString& text)
+    {
+        auto* b = d.control<ui::SplitButton>(D::IDC_VYBER);
+        ASSERT_NE(b, nullptr);
+        ASSERT_NE(b->menu(), nullptr);
+        for (QAction* akce : b->menu()->actions())
+            if (akce->text() == text) {
+                akce->trigger();
+                QCoreApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no command " << text.toStdString();
+    }
+
     const std::vector<CBalloonMsgWnd*> predchozi = CBalloonMsgWnd::Vsechny();
     static std::string obsah(const std::filesystem::path& soubor)
     {
@@ -297,5 +390,109 @@ TEST_F(Terrain3DDialogTest, TheChosenTerrainIsShown)
     EXPECT_EQ(d->AktualniTeren(), tereny().Najdi(L"Zaměření"));
     EXPECT_EQ(d->Seznam()->model()->rowCount(), 3);
     EXPECT_TRUE(d->control<QRadioButton>(D::IDC_PT)->isChecked());
+    d->close();
+}
+
+// "Vyber XRef": the picked references of external drawings give their faces; a drawing
+// referenced twice is walked once, an ordinary block adds nothing. The button repeats it.
+TEST_F(Terrain3DDialogTest, TrianglesFromPickedExternalReferences)
+{
+    const cad::ObjectId zamereni = blok(L"Zaměření 2026", L"Zaměření 2026.dxf");
+    plocha(zamereni, 0, 250);
+    plocha(zamereni, 10, 250.5);
+    const cad::ObjectId znacka = blok(L"Značka", nullptr);
+    plocha(znacka, 0, 100);
+    plocha(cad::ObjectId(), 50, 260);
+    const cad::ObjectId r1 = reference(zamereni, 0);
+    const cad::ObjectId r2 = reference(zamereni, 500);
+    const cad::ObjectId r3 = reference(znacka, 900);
+    teren(L"Zaměření", {});
+    auto d = otevri();
+    struct Pripad {
+        std::vector<cad::ObjectId> vybrane; // picked, then Enter; none: Esc
+        int nacteno;
+        std::size_t celkem;
+    } pripady[] = {
+        {{r1, r2, r3}, 4, 4},   // two faces of the external drawing, walked once
+        {{r3}, 0, 4},           // an ordinary block only
+        {{}, 0, 4},             // the selection cancelled
+        {{r2}, 4, 8},           // walked again for a new pick
+    };
+    bool prvni = true;
+    for (const Pripad& p : pripady) {
+        host.commandLine().takeNew();
+        for (cad::ObjectId id : p.vybrane)
+            vstup().pick(id);
+        if (p.vybrane.empty())
+            vstup().cancel();
+        else
+            vstup().enter();
+        if (prvni)
+            prikazVyberu(*d, QStringLiteral("Vyber XRef"));
+        else
+            klikni(*d, D::IDC_VYBER);
+        prvni = false;
+        EXPECT_TRUE(vstup().empty());
+        EXPECT_EQ(d->control<ui::SplitButton>(D::IDC_VYBER)->text(), QStringLiteral("Vyber XRef.."));
+        EXPECT_EQ(d->StavovyText(), QStringLiteral("Bylo načteno %1 trojúhelníků").arg(p.nacteno));
+        EXPECT_EQ(d->AktualniTeren()->GetPocet(), p.celkem);
+        EXPECT_EQ(d->control<QLabel>(D::IDC_POCET)->text(), QStringLiteral("Počet prvků: %1").arg(p.celkem));
+        const std::wstring radek = host.commandLine().takeNew();
+        if (!p.vybrane.empty()) {
+            EXPECT_NE(radek.find(L"Změněno "), std::wstring::npos) << os::toUtf8(radek);
+        }
+    }
+    // The faces of the external drawing at their heights.
+    EXPECT_EQ(bunka(*d, 0, 0), QStringLiteral("250.00"));
+    EXPECT_TRUE(tereny().IsZmeneno());
+    d->close();
+}
+
+// "Vyber hladiny": the layers of the picked entities; every face of the model space on
+// one of them is taken, faces on other layers stay out.
+TEST_F(Terrain3DDialogTest, TrianglesFromTheLayersOfPickedEntities)
+{
+    hladina(L"TEREN_PT");
+    hladina(L"TEREN_UT");
+    hladina(L"OSTATNI");
+    plocha(cad::ObjectId(), 0, 250, L"TEREN_PT");
+    plocha(cad::ObjectId(), 10, 250.5, L"TEREN_PT");
+    plocha(cad::ObjectId(), 20, 251, L"TEREN_UT");
+    plocha(cad::ObjectId(), 30, 240, L"OSTATNI");
+    const cad::ObjectId naPT = cara(0, L"TEREN_PT");
+    const cad::ObjectId naUT = cara(20, L"TEREN_UT");
+    teren(L"Zaměření", {});
+    auto d = otevri();
+    struct Pripad {
+        std::vector<cad::ObjectId> vybrane; // picked, then Enter; none: Esc
+        int nacteno;
+    } pripady[] = {
+        {{naPT}, 4},          // the two faces of TEREN_PT
+        {{}, 0},              // cancelled: nothing
+        {{naUT, naUT}, 2},    // one layer however often it is picked
+    };
+    std::size_t celkem = 0;
+    bool prvni = true;
+    for (const Pripad& p : pripady) {
+        for (cad::ObjectId id : p.vybrane)
+            vstup().pick(id);
+        if (p.vybrane.empty())
+            vstup().cancel();
+        else
+            vstup().enter();
+        if (prvni)
+            prikazVyberu(*d, QStringLiteral("Vyber hladiny"));
+        else
+            klikni(*d, D::IDC_VYBER);
+        prvni = false;
+        celkem += static_cast<std::size_t>(p.nacteno);
+        EXPECT_TRUE(vstup().empty());
+        EXPECT_EQ(d->control<ui::SplitButton>(D::IDC_VYBER)->text(), QStringLiteral("Vyber hladiny.."));
+        EXPECT_EQ(d->StavovyText(), QStringLiteral("Bylo načteno %1 trojúhelníků").arg(p.nacteno));
+        EXPECT_EQ(d->AktualniTeren()->GetPocet(), celkem);
+    }
+    // The heights are those of the PT faces and the UT face, none of the other layer's.
+    for (int r = 0; r < static_cast<int>(celkem); ++r)
+        EXPECT_GE(bunka(*d, r, 0).toDouble(), 250.0) << r;
     d->close();
 }

@@ -14,6 +14,7 @@
 #include "_Dialogs/VxcDlgTer3d.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
+#include "_Spolecny/Dialogs/TreeListWidget/TreeListHeader.h"
 #include "_Spolecny/Dialogs/VyxObrazky.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "SnimekDialogu.h"
@@ -666,6 +667,67 @@ TEST_F(TerrainsPageTest, ScreenshotWithAllFourLayers)
         QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Down);
         EXPECT_EQ(s.OznacenyBod(), lom(a, 1));
         snimekdialogu::uloz(d, "pages", "tereny.png");
+        zavri(d);
+    });
+}
+
+// The header of the first column draws the check box of the print flags in the state the
+// page gives it: a clear box, a ticked one, a filled square for a mix.
+TEST_F(TerrainsPageTest, TheHeaderDrawsThePrintCheckBox)
+{
+    CVyxTerBod* druhy = nullptr;
+    lom(a, 2)->GetVlastniUsek()->PridejTerBod({100, 0}, druhy, TYP_BODU_UZIVATEL, true);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        auto* hlavicka = dynamic_cast<TreeListHeader*>(reinterpret_cast<QWidget*>(s.StromCtrl().GetHeader()));
+        ASSERT_NE(hlavicka, nullptr);
+        // The dark pixels inside the box's frame (the frame: a 13-pixel square at the left).
+        auto tmavychUvnitr = [&]() {
+            QCoreApplication::processEvents();
+            const QImage obraz = hlavicka->grab().toImage();
+            auto tmavy = [&](int x, int y) { return qGray(obraz.pixel(x, y)) < 80; };
+            for (int x = 0; x < 40; ++x)
+                for (int y = 0; y + 12 < obraz.height(); ++y) {
+                    bool ramecek = true;
+                    for (int i = 0; i < 13 && ramecek; ++i)
+                        ramecek = tmavy(x, y + i) && tmavy(x + i, y) && tmavy(x + 12, y + i) && tmavy(x + i, y + 12);
+                    if (!ramecek)
+                        continue;
+                    int n = 0;
+                    for (int i = 1; i < 12; ++i)
+                        for (int j = 1; j < 12; ++j)
+                            n += tmavy(x + i, y + j) ? 1 : 0;
+                    return n;
+                }
+            return -1;
+        };
+        struct Pripad {
+            std::function<void()> akce;
+            int stav;
+            int odTmavych, doTmavych;   // dark pixels inside the box
+        } pripady[] = {
+            {[] {}, 1, 6, 40},                                       // all printed: ticked
+            {[&] { klikniNaZaskrtavatko(s, druhy); }, 2, 41, 121},    // one cleared: mixed
+            {[&] { QTest::mouseClick(hlavicka, Qt::LeftButton, Qt::NoModifier, QPoint(10, hlavicka->height() / 2)); },
+             1, 6, 40},                                              // the header's box: all printed
+            {[&] { QTest::mouseClick(hlavicka, Qt::LeftButton, Qt::NoModifier, QPoint(10, hlavicka->height() / 2)); },
+             0, 0, 0},                                               // and none
+        };
+        for (const Pripad& p : pripady) {
+            p.akce();
+            QCoreApplication::processEvents();
+            hlavicka = dynamic_cast<TreeListHeader*>(reinterpret_cast<QWidget*>(s.StromCtrl().GetHeader()));
+            ASSERT_NE(hlavicka, nullptr);
+            EXPECT_EQ(s.StavHlavicky(), p.stav);
+            ASSERT_FALSE(hlavicka->Items().empty());
+            EXPECT_TRUE(hlavicka->Items()[0].fmt & HDF_IMAGE);
+            EXPECT_EQ(hlavicka->Items()[0].iImage, p.stav);
+            const int n = tmavychUvnitr();
+            EXPECT_GE(n, p.odTmavych) << p.stav;
+            EXPECT_LE(n, p.doTmavych) << p.stav;
+        }
+        EXPECT_FALSE(ter->IsVPasech());
+        EXPECT_FALSE(druhy->IsVPasech());
         zavri(d);
     });
 }

@@ -293,6 +293,65 @@ TEST_F(ProfilePageTest, ScalesAndDatumLevel)
     });
 }
 
+// The scale arrows speed up as a person holds them: 50 a step at first, 100 once an arrow
+// has been held for a second; the first repeat comes after half a second, then one every
+// tenth of a second. The steps go to the multiples of the step and stay within the range.
+TEST_F(ProfilePageTest, ScaleArrowsSpeedUpWhileHeld)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        struct Pripad {
+            int spin;
+            int edit;
+            const char* pred;
+            bool nahoru;
+            int drzenoMs;   // -1: a click
+            const wchar_t* po;
+        } pripady[] = {
+            {R::IDC_SPIN_X, R::IDC_MERITKO_X, "500", true, -1, L"550"},
+            {R::IDC_SPIN_X, R::IDC_MERITKO_X, "520", true, -1, L"550"},
+            {R::IDC_SPIN_X, R::IDC_MERITKO_X, "500", true, 400, L"550"},    // no repeat yet
+            {R::IDC_SPIN_X, R::IDC_MERITKO_X, "500", true, 600, L"650"},    // repeats at 0.5 and 0.6 s
+            {R::IDC_SPIN_X, R::IDC_MERITKO_X, "500", true, 1000, L"900"},   // 0.5-0.9 s by 50, 1.0 s by 100
+            {R::IDC_SPIN_X, R::IDC_MERITKO_X, "500", true, 1200, L"1100"},
+            {R::IDC_SPIN_X, R::IDC_MERITKO_X, "1900", true, 1500, L"2000"}, // the range ends at 2000
+            {R::IDC_SPIN_Y, R::IDC_MERITKO_Y, "900", false, 1000, L"500"},  // down the same way
+            {R::IDC_SPIN_Y, R::IDC_MERITKO_Y, "130", false, 1500, L"1"},    // never below 1
+            {R::IDC_SPIN_Y, R::IDC_MERITKO_Y, "950", true, 1200, L"1000"},
+        };
+        for (const Pripad& p : pripady) {
+            napis(s, p.edit, QString::fromUtf8(p.pred));
+            auto* spin = s.control<CVyxUpDownCtrl>(p.spin);
+            ASSERT_NE(spin, nullptr);
+            QToolButton* sipka = p.nahoru ? spin->TlacitkoNahoru() : spin->TlacitkoDolu();
+            if (p.drzenoMs < 0) {
+                QTest::mouseClick(sipka, Qt::LeftButton);
+            } else {
+                QTest::mousePress(sipka, Qt::LeftButton);
+                hodiny.advance(p.drzenoMs);
+                QTest::mouseRelease(sipka, Qt::LeftButton);
+            }
+            EXPECT_EQ(text(s, p.edit), p.po) << p.pred << " held " << p.drzenoMs;
+            // Released: nothing moves any more.
+            hodiny.advance(2000);
+            EXPECT_EQ(text(s, p.edit), p.po) << p.pred << " after release";
+            EXPECT_FALSE(spin->Drzeno());
+        }
+        // The keys step by 50 from the buddy.
+        napis(s, R::IDC_MERITKO_X, QStringLiteral("1000"));
+        QTest::keyClick(s.control(R::IDC_MERITKO_X), Qt::Key_Up);
+        EXPECT_EQ(text(s, R::IDC_MERITKO_X), L"1050");
+        QTest::keyClick(s.control(R::IDC_MERITKO_X), Qt::Key_Down);
+        QTest::keyClick(s.control(R::IDC_MERITKO_X), Qt::Key_Down);
+        EXPECT_EQ(text(s, R::IDC_MERITKO_X), L"950");
+        // The scales the arrows left reach the route.
+        opust(d);
+        EXPECT_EQ(a->GetRez().m_iMeritkoX, 950);
+        EXPECT_EQ(a->GetRez().m_iMeritkoY, 1000);
+        zavri(d);
+    });
+}
+
 // Typing a description ticks and enables "Popis trasy", erasing it clears and disables
 // it; the same for SO. The texts and the options reach the route, which is marked.
 TEST_F(ProfilePageTest, DescriptionAndBuildingObjectDriveTheirHeaderOptions)

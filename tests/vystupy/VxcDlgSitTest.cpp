@@ -16,6 +16,7 @@
 #include "../cad/DrawingFixture.h"
 #include "cad/DrawingFile.h"
 #include "render/Renderer.h"
+#include "ui/Keyboard.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -130,6 +131,53 @@ protected:
         std::ostringstream o;
         o << f.rdbuf();
         return o.str();
+    }
+
+    static unsigned radek(CVxcDlgSit& s, const CVyxObj* o)
+    {
+        return s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(o));
+    }
+    // A click into a cell, as a person clicks into a column of a row.
+    static void klikniNaBunku(CVxcDlgSit& s, const CVyxObj* o, int sloupec)
+    {
+        QCoreApplication::processEvents();
+        if (!s.window()->isActiveWindow())
+            QApplication::setActiveWindow(s.window());
+        const unsigned p = radek(s, o);
+        ASSERT_NE(p, 0u);
+        s.Strom()->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(p));
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (unsigned(sloupec) << 24), &r));
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QCoreApplication::processEvents();
+    }
+    // The check box left of the row's text.
+    static void klikniNaZaskrtavatko(CVxcDlgSit& s, const CVyxObj* o)
+    {
+        const unsigned r = radek(s, o);
+        ASSERT_NE(r, 0u);
+        s.Strom()->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(r));
+        QCoreApplication::processEvents();
+        Rect obdelnik;
+        obdelnik.left = static_cast<int>(r);
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 1, &obdelnik));
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(obdelnik.left - 8, (obdelnik.top + obdelnik.bottom) / 2));
+        QCoreApplication::processEvents();
+    }
+    // The check box drawn in the first column's header.
+    static void klikniNaHlavicku(CVxcDlgSit& s)
+    {
+        auto* hlavicka = reinterpret_cast<QWidget*>(s.StromCtrl().GetHeader());
+        ASSERT_NE(hlavicka, nullptr);
+        QTest::mouseClick(hlavicka, Qt::LeftButton, Qt::NoModifier, QPoint(10, hlavicka->height() / 2));
+        QCoreApplication::processEvents();
+    }
+    uint32_t zaskrtavatko(CVxcDlgSit& s, const CVyxObj* o)
+    {
+        return s.StromCtrl().GetItemState(radek(s, o), TVIS_STATEIMAGEMASK);
     }
 
     const std::vector<CBalloonMsgWnd*> predchozi = CBalloonMsgWnd::Vsechny();
@@ -307,4 +355,136 @@ TEST_F(PlanPageTest, CoordinateTableAndCsvFiles)
     std::string chyba;
     EXPECT_TRUE(render::renderDrawingFile(kam / "tabulka_souradnic.dxf", kam / "tabulka_souradnic.png", obraz, &chyba))
         << chyba;
+}
+
+// The label marks: every break point's row carries its mark as a check box, the header's
+// box sums them up; a cleared mark takes the row away unless all points are shown; the
+// header's box sets every listed break point. A break point without its mark gets no label.
+TEST_F(PlanPageTest, LabelMarksOfBreakPointsInTheTreeAndItsHeader)
+{
+    pripravVykres();
+    g_pSettings->Glob_prepinace &= ~PREP_VSECHNY_BODY;
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgSit& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(zaskrtavatko(s, lom(a, i)), 0x2000u) << i;
+        EXPECT_EQ(zaskrtavatko(s, a), 0u) << "a route has no check box";
+        EXPECT_EQ(zaskrtavatko(s, kan), 0u);
+        EXPECT_EQ(s.StavHlavicky(), 1);
+
+        struct Pripad {
+            std::size_t bod;
+            bool vsechnyBody;   // the settings' switch to show all points
+            bool znacka;        // the mark afterwards
+            bool radekZustal;
+            int hlavicka;
+        } pripady[] = {
+            {1, false, false, false, 2},  // cleared: the row goes at once
+            {2, true, false, true, 2},    // with all points shown it stays, unchecked
+            {2, true, true, true, 2},     // checked again
+        };
+        for (const Pripad& p : pripady) {
+            if (p.vsechnyBody)
+                g_pSettings->Glob_prepinace |= PREP_VSECHNY_BODY;
+            else
+                g_pSettings->Glob_prepinace &= ~PREP_VSECHNY_BODY;
+            klikniNaZaskrtavatko(s, lom(a, p.bod));
+            EXPECT_EQ(lom(a, p.bod)->IsPopisovat(), p.znacka) << p.bod;
+            EXPECT_EQ(radek(s, lom(a, p.bod)) != 0, p.radekZustal) << p.bod;
+            if (p.radekZustal) {
+                EXPECT_EQ(zaskrtavatko(s, lom(a, p.bod)), p.znacka ? 0x2000u : 0x1000u);
+            }
+            EXPECT_EQ(s.StavHlavicky(), p.hlavicka) << p.bod;
+        }
+        EXPECT_TRUE(projekt().IsModified()) << "the marks are saved with the project";
+        // With all points shown a cleared mark keeps its row, unchecked.
+        klikniNaZaskrtavatko(s, lom(a, 3));
+        EXPECT_FALSE(lom(a, 3)->IsPopisovat());
+        EXPECT_EQ(zaskrtavatko(s, lom(a, 3)), 0x1000u);
+        d.resize(1140, 600);
+        snimekdialogu::uloz(d, "pages", "situace_znacky.png");
+
+        // The header's box while mixed marks every break point; the row comes back.
+        klikniNaHlavicku(s);
+        EXPECT_EQ(s.StavHlavicky(), 1);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_TRUE(lom(a, i)->IsPopisovat()) << i;
+        ASSERT_NE(radek(s, lom(a, 1)), 0u);
+        EXPECT_EQ(zaskrtavatko(s, lom(a, 1)), 0x2000u);
+        EXPECT_TRUE(lom(v, 0)->IsPopisovat()) << "a route of another network is not listed";
+        // Again: none is marked, and "Popiš lomy" labels none of them.
+        klikniNaHlavicku(s);
+        EXPECT_EQ(s.StavHlavicky(), 0);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_FALSE(lom(a, i)->IsPopisovat()) << i;
+        klikniNaRadek(s, a);
+        klikni(s, S::IDC_POPIS_LOMY);
+        EXPECT_EQ(pocetStitku(POPIS_LOMU_BLOK, kan), 0u);
+        // One mark back: that break point alone gets its label.
+        klikniNaZaskrtavatko(s, lom(a, 2));
+        EXPECT_EQ(s.StavHlavicky(), 2);
+        klikniNaRadek(s, a);
+        klikni(s, S::IDC_POPIS_LOMY);
+        EXPECT_EQ(pocetStitku(POPIS_LOMU_BLOK, kan), 1u);
+        // The marks shown after the tree is built again.
+        otevri(d, vod);
+        otevri(d, kan);
+        EXPECT_EQ(zaskrtavatko(s, lom(a, 2)), 0x2000u);
+        EXPECT_EQ(zaskrtavatko(s, lom(a, 0)), 0x1000u);
+        EXPECT_EQ(s.StavHlavicky(), 2);
+        zavri(d);
+    });
+    g_pSettings->Glob_prepinace &= ~PREP_VSECHNY_BODY;
+}
+
+// Space in a height column takes the height of that layer from a drawing text, in "NIV"
+// the grade level; the caret stays in the cell. In another column Space does nothing.
+TEST_F(PlanPageTest, SpaceTakesHeightsAndTheLevelFromDrawingTexts)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgSit& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        struct Pripad {
+            int sloupec;
+            const wchar_t* text;
+            int vrstva;   // -1: the grade level
+            const wchar_t* bunka;
+        } pripady[] = {
+            {2, L"251.34", 0, L"251.34"},
+            {3, L"252.06", 1, L"252.06"},
+            {4, L"251.10", 2, L"251.10"},
+            {5, L"249.48", -1, L"249.48"},
+        };
+        double x = 40;
+        for (const Pripad& p : pripady) {
+            klikniNaBunku(s, lom(a, 1), p.sloupec);
+            vstup().pick(text(p.text, 1030 + x, 2001));
+            x += 5;
+            {
+                // Ctrl held: one text is read.
+                ui::HeldModifiers ctrl(Qt::ControlModifier);
+                QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Space, Qt::ControlModifier);
+            }
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(vstup().empty()) << p.sloupec;
+            vstup().clear();
+            if (p.vrstva >= 0) {
+                EXPECT_DOUBLE_EQ(lom(a, 1)->GetVyskaTerenu(p.vrstva), std::wcstod(p.text, nullptr)) << p.sloupec;
+                EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(p.vrstva), TER_UZIVATEL);
+            }
+            EXPECT_EQ(textBunky(s, radek(s, lom(a, 1)), p.sloupec), p.bunka);
+            EXPECT_EQ(s.VybranyObjekt(), lom(a, 1));
+            EXPECT_EQ(static_cast<int>(s.StromCtrl().GetNextItem(TVI_ROOT, TVGN_FOCUSCOLUMN)), p.sloupec);
+        }
+        // The station column: no pick, nothing changes.
+        klikniNaBunku(s, lom(a, 2), 1);
+        const double pt = lom(a, 2)->GetVyskaTerenu(0);
+        const std::size_t dotazu = vstup().requests().size();
+        QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(lom(a, 2)->GetVyskaTerenu(0), pt);
+        EXPECT_EQ(vstup().requests().size(), dotazu) << "nothing is picked";
+        zavri(d);
+    });
 }

@@ -54,9 +54,15 @@ void TreeListWidgetSite::DestroyControl(WindowHandle window)
 
 LResult TreeListWidgetSite::Send(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
 {
-    if (auto* widget = dynamic_cast<TreeListWidget*>(ui::widgetOf(window)))
+    QWidget* cil = ui::widgetOf(window);
+    if (auto* widget = dynamic_cast<TreeListWidget*>(cil))
         return widget->Send(message, wParam, lParam);
-    return ui::send(ui::widgetOf(window), message, wParam, lParam);
+    // The control's children (its header, editor, tool tip) answer through the control,
+    // as the control's own messages to them do.
+    for (QWidget* rodic = cil ? cil->parentWidget() : nullptr; rodic; rodic = rodic->parentWidget())
+        if (auto* widget = dynamic_cast<TreeListWidget*>(rodic))
+            return widget->SendToChild(window, message, wParam, lParam);
+    return ui::send(cil, message, wParam, lParam);
 }
 
 } // namespace treelist
