@@ -302,47 +302,44 @@ LResult CVxcDlgTbl::OnNotifyStromu(NmHdr& hlavicka)
         OnSelChanged(objekt);
         return 0;
     }
-    case TVN_GETDISPINFOW:
-        try {
-            auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
-            auto* objekt = reinterpret_cast<CVyxObj*>(info.item.lParam);
-            if (!objekt || !(info.item.mask & TVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0)
-                return 0;
-            const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : -1;
-            std::wstring text;
-            if (sloupec <= 0) {
-                wchar_t nazev[256] = {};
-                objekt->GetName(nazev, 256);
-                text = nazev;
-            } else if (auto* bod = dynamic_cast<CVyxBod*>(objekt)) {
-                switch (sloupec) {
-                case 1:
-                    text = textStaniceni(bod->GetStaniceni());
-                    break;
-                case 2:
-                    text = bod->GetPopis();
-                    break;
-                case 3: {
-                    uint32_t barva = BARVA_TEXTU_OKNA;
-                    text = bod->GetPopisVazeb(barva);
-                    if (barva != BARVA_TEXTU_OKNA)
-                        StromCtrl().SendMessage(TLM_SETTEXTCOLOR, (static_cast<unsigned>(info.item.hItem) & 0xFFFFFF) | (3u << 24),
-                                                static_cast<LParam>(barva));
-                    break;
-                }
-                default:
-                    break;
-                }
-            }
-            KopirujDoBunky(info.item.pszText, info.item.cchTextMax, text);
-        } catch (const CVyxException& e) {
-            UkazVyjimku(e, this);
-            return 1;
-        }
-        return 0;
     default:
         return CVyxTabsTreeDialog::OnNotifyStromu(hlavicka);
     }
+}
+
+void CVxcDlgTbl::OnDispInfoStromu(NmHdr& hlavicka)
+{
+    auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
+    auto* objekt = reinterpret_cast<CVyxObj*>(info.item.lParam);
+    if (!objekt || !(info.item.mask & TVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0)
+        return;
+    const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : -1;
+    std::wstring text;
+    if (sloupec <= 0) {
+        wchar_t nazev[256] = {};
+        objekt->GetName(nazev, 256);
+        text = nazev;
+    } else if (auto* bod = dynamic_cast<CVyxBod*>(objekt)) {
+        switch (sloupec) {
+        case 1:
+            text = textStaniceni(bod->GetStaniceni());
+            break;
+        case 2:
+            text = bod->GetPopis();
+            break;
+        case 3: {
+            uint32_t barva = BARVA_TEXTU_OKNA;
+            text = bod->GetPopisVazeb(barva);
+            if (barva != BARVA_TEXTU_OKNA)
+                StromCtrl().SendMessage(TLM_SETTEXTCOLOR, (static_cast<unsigned>(info.item.hItem) & 0xFFFFFF) | (3u << 24),
+                                        static_cast<LParam>(barva));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    KopirujDoBunky(info.item.pszText, info.item.cchTextMax, text);
 }
 
 void CVxcDlgTbl::OnSelChanged(CVyxObj* objekt)

@@ -57,6 +57,7 @@ public:
     unsigned InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za) override;
     void UpdateContextMenu(const treelist::NmTreeListContextMenu& zaznam) override;
     treelist::LResult OnNotifyStromu(treelist::NmHdr& hlavicka) override;
+    void OnDispInfoStromu(treelist::NmHdr& hlavicka) override;
     void OnPrikaz(int id) override;
     ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
 
