@@ -870,8 +870,11 @@ ui::Result CVxcDlgNiv::onMessage(unsigned message, ui::WParam wParam, ui::LParam
             const int id = editSpinu(ui::controlId(odesilatel));
             // The text the page wrote itself commits nothing when the focus leaves it.
             if (id == ui::controlId(odesilatel))
-                if (auto* e = qobject_cast<QLineEdit*>(odesilatel); e && e->property("vxZobrazeno").toString() == e->text())
-                    return 0;
+                if (auto* e = qobject_cast<QLineEdit*>(odesilatel)) {
+                    const auto zobrazeno = m_Zobrazeno.find(id);
+                    if (zobrazeno != m_Zobrazeno.end() && zobrazeno->second == e->text())
+                        return 0;
+                }
             OnHodnotaZadana(id, *hodnota);
             return 0;
         }
@@ -1226,8 +1229,7 @@ void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
             if (e->text() != novy)
                 e->setText(novy);
             // What the page wrote: leaving the edit unchanged commits nothing.
-            if (e->property("vxZobrazeno").toString() != novy)
-                e->setProperty("vxZobrazeno", novy);
+            m_Zobrazeno[id] = novy;
         }
     };
     auto cislo = [&](int id, double hodnota, const wchar_t* format) {
@@ -1409,12 +1411,14 @@ void CVxcDlgNiv::OnHodnotaZadana(int id, double hodnota)
     if (zmena(pred1, po1, 2, 4) || zmena(pred2, po2, 2, 4))
         PrekresliStrom();
     else
-        PrekresliDvojici(zmena(pred1, po1, 0, 2), zmena(pred2, po2, 0, 2));
+        PrekresliDvojici({zmena(pred1, po1, 0, 1), zmena(pred1, po1, 1, 2)},
+                         {zmena(pred2, po2, 0, 1), zmena(pred2, po2, 1, 2)});
 }
 
-void CVxcDlgNiv::PrekresliDvojici(bool zmenaLom1, bool zmenaLom2)
+void CVxcDlgNiv::PrekresliDvojici(const Zmena& lom1, const Zmena& lom2)
 {
     QWidget* viewport = Strom() ? Strom()->Viewport() : nullptr;
+    const bool zmenaLom1 = lom1.niveleta || lom1.spadiste, zmenaLom2 = lom2.niveleta || lom2.spadiste;
     if (!viewport || !m_pLom1 || !m_pLom2 || (!zmenaLom1 && !zmenaLom2))
         return;
     const CTreeListCtrl& s = StromCtrl();
@@ -1435,10 +1439,14 @@ void CVxcDlgNiv::PrekresliDvojici(bool zmenaLom1, bool zmenaLom2)
         if (s.SendMessage(TVM_GETITEMRECT, 0x180u | (unsigned(sloupec) << 24), reinterpret_cast<LParam>(&r)))
             viewport->update(r.left, r.top, r.right - r.left, r.bottom - r.top);
     };
-    // Level and drop of a point, and the slope of the section ending there.
-    auto bod = [&](unsigned polozka) {
-        for (int sloupec : {4, 5, 6})
-            bunka(polozka, sloupec);
+    // The level of a point and the slope of the section ending there, or its drop.
+    auto bod = [&](unsigned polozka, const Zmena& z) {
+        if (z.niveleta) {
+            bunka(polozka, 4);
+            bunka(polozka, 6);
+        }
+        if (z.spadiste)
+            bunka(polozka, 5);
     };
     // The interpolated levels of the terrain points of a section (the rows under its start).
     std::function<void(unsigned)> tereny = [&](unsigned rodic) {
@@ -1447,14 +1455,13 @@ void CVxcDlgNiv::PrekresliDvojici(bool zmenaLom1, bool zmenaLom2)
             tereny(p);
         }
     };
-    if (zmenaLom1) {
-        bod(prvni);
+    bod(prvni, lom1);
+    if (lom1.niveleta)
         tereny(s.GetNextItem(prvni, TVGN_PREVIOUS));
-    }
     tereny(prvni);
     bunka(druhy, 6);
+    bod(druhy, lom2);
     if (zmenaLom2) {
-        bod(druhy);
         tereny(druhy);
         bunka(s.GetNextSiblingItem(druhy), 6);
     }

@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 #include <string>
@@ -163,7 +164,11 @@ private:
     // The cells showing the levels of the pair, after an edit changed those of the first or
     // the second point: their levels, drops and slopes, the terrain points of the sections
     // at them, the slope of the section after the pair.
-    void PrekresliDvojici(bool zmenaLom1, bool zmenaLom2);
+    struct Zmena {
+        bool niveleta = false;
+        bool spadiste = false;
+    };
+    void PrekresliDvojici(const Zmena& lom1, const Zmena& lom2);
     // The groups filled again for the pair or point shown and the tree redrawn: what every
     // command of the page does after it changed the model.
     void ObnovSkupiny();
@@ -200,6 +205,8 @@ private:
     // Set while a group edit refreshes the values: the combos stay as they are.
     bool m_bJenHodnoty = false;
     mutable std::unordered_map<int, QPointer<QWidget>> m_Prvky;
+    // The texts the page wrote into its edits: leaving an edit unchanged commits nothing.
+    std::unordered_map<int, QString> m_Zobrazeno;
     std::unique_ptr<CVxcDlgNivInfo> m_pInfo;
     QGroupBox* m_pSkupina1 = nullptr;
     QGroupBox* m_pSkupina2 = nullptr;

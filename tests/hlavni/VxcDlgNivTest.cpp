@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QContextMenuEvent>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 #include <filesystem>
@@ -668,6 +669,7 @@ TEST_F(GradeLinePageTest, InfoWindowBesideThePage)
         EXPECT_EQ(info->geometry().topLeft(), s.mapToGlobal(QPoint(s.width(), 0)));
         EXPECT_EQ(info->geometry().height(), s.height());
         EXPECT_EQ(tlacitko->text(), QStringLiteral("<<"));
+        snimekdialogu::uloz(*info, "pages", "niveleta_info.png");
         // The page keeps the input: the tree is still worked.
         klikniNaRadek(s, lom(a, 2));
         EXPECT_EQ(s.Lom2(), lom(a, 2));
@@ -739,6 +741,60 @@ TEST_F(GradeLinePageTest, ElevationWarningAfterACellEdit)
                       QString::number(p.niveleta, 'f', 2).toStdWString());
         }
         EXPECT_FALSE(projekt().GetVarovaniVysky());
+        zavri(d);
+    });
+}
+
+// A group edit redraws what it changed: after the slope typed, the cells of the moved level,
+// of both slopes at it and the group edits show on the screen what a full repaint of the
+// page would show.
+TEST_F(GradeLinePageTest, AGroupEditShowsItsNewValuesOnTheScreen)
+{
+    fixace(lom(a, 1), lom(a, 2), true, false, true, true);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 2));
+        ASSERT_EQ(s.Lom1(), lom(a, 1));
+        QWidget* okno = s.window();
+        QWidget* viewport = s.Strom()->Viewport();
+        // What is on the screen in a cell, beside the cell painted afresh.
+        auto naObrazovce = [&](QWidget* w, const QRect& r) {
+            const QPoint roh = w->mapTo(okno, r.topLeft());
+            return okno->screen()->grabWindow(okno->winId(), roh.x(), roh.y(), r.width(), r.height()).toImage();
+        };
+        auto nove = [&](QWidget* w, const QRect& r) {
+            return w->grab(r).toImage().convertToFormat(naObrazovce(w, r).format());
+        };
+        auto bunka = [&](CVyxObj* o, int sloupec) {
+            Rect r;
+            r.left = static_cast<int>(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(o)));
+            EXPECT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (unsigned(sloupec) << 24), &r));
+            return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        };
+        const QRect spad2 = bunka(lom(a, 2), 6);
+        const QImage pred = naObrazovce(viewport, spad2);
+
+        napis(s, T::IDC_SPAD, QStringLiteral("-5"));
+        ASSERT_NEAR(lom(a, 2)->GetNiveleta(true), 249.4, 1e-9);
+        ASSERT_EQ(textBunky(s, s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 2))), 6), L"-5.0");
+        // The cell did change on the screen.
+        EXPECT_NE(naObrazovce(viewport, spad2), pred);
+        struct Misto {
+            const char* nazev;
+            CVyxObj* bod;
+            int sloupec;
+        };
+        for (const Misto& m : {Misto{"level 2", lom(a, 2), 4}, Misto{"slope into 2", lom(a, 2), 6},
+                               Misto{"slope out of 2", lom(a, 3), 6}, Misto{"level 1", lom(a, 1), 4}}) {
+            SCOPED_TRACE(m.nazev);
+            const QRect r = bunka(m.bod, m.sloupec);
+            EXPECT_EQ(naObrazovce(viewport, r), nove(viewport, r));
+        }
+        for (int id : {int(T::IDC_NIVELETA2), int(T::IDC_KRYTI2), int(T::IDC_SPAD), int(T::IDC_KAPACITA)}) {
+            SCOPED_TRACE(id);
+            QWidget* e = s.control(id);
+            EXPECT_EQ(naObrazovce(e, e->rect()), nove(e, e->rect()));
+        }
         zavri(d);
     });
 }
