@@ -986,7 +986,8 @@ bool CVxcDlgNiv::eventFilter(QObject* objekt, QEvent* udalost)
             dite->installEventFilter(this);
     if (viewport && udalost->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(udalost)->key() == Qt::Key_Space &&
-        (objekt == Strom() || objekt == viewport || objekt->parent() == viewport)) {
+        (objekt == Strom() || objekt == viewport ||
+         (objekt->parent() == viewport && objekt != Strom()->Header()))) {
         try {
             if (OnMezernik())
                 return true;
