@@ -38,12 +38,15 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <cwchar>
 
 using namespace treelist;
@@ -209,6 +212,20 @@ void CVxcDlgNivSklon::onOk()
 }
 
 // ---------------------------------------------------------------------------------------
+// The info window
+
+CVxcDlgNivInfo::CVxcDlgNivInfo(QWidget* rodic) : CVxAcDialog(IDD, rodic, std::wstring(), 0, BEZ_NAPOVEDY)
+{
+    setWindowTitle(QStringLiteral("Info o trase a lomu"));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    auto* svisle = new QVBoxLayout(this);
+    svisle->setContentsMargins(12, 10, 12, 10);
+    svisle->addWidget(ui::withControlId(new QLabel(QStringLiteral("Název stoky")), IDC_NAZEV_STOKY));
+    svisle->addWidget(ui::withControlId(new QLabel(QStringLiteral("Název aktivního lomu")), IDC_NAZEV_LOMU));
+    svisle->addStretch(1);
+}
+
+// ---------------------------------------------------------------------------------------
 // Construction
 
 CVxcDlgNiv::CVxcDlgNiv() : CVyxTabsTreeDialog(IDD, L"Niveleta")
@@ -228,6 +245,9 @@ CVxcDlgNiv::CVxcDlgNiv() : CVyxTabsTreeDialog(IDD, L"Niveleta")
         auto* e = ui::withControlId(new CDoubleEdit(desetin, true, prazdna, kNeniCislo, kChybnyVstup), id);
         e->setFixedWidth(znak * 10);
         e->setAlignment(Qt::AlignRight);
+        // Filled with its group's colour: a new value repaints the edit alone, not its group.
+        e->setBackgroundRole(QPalette::Window);
+        e->setAutoFillBackground(true);
         return e;
     };
 
@@ -450,6 +470,15 @@ bool CVxcDlgNiv::initDialog()
     // The headers of the level columns offer the level reference.
     if (Strom() && Strom()->Header())
         Strom()->Header()->installEventFilter(this);
+    // Space in the tree and in its cell edits (children of the viewport, made on demand).
+    if (Strom()) {
+        Strom()->installEventFilter(this);
+        if (QWidget* v = Strom()->Viewport()) {
+            v->installEventFilter(this);
+            for (QWidget* dite : v->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                dite->installEventFilter(this);
+        }
+    }
     NastavSkupiny(0, false, nullptr);
     NastavOvladace(nullptr);
     return true;
@@ -525,29 +554,48 @@ void CVxcDlgNiv::NastavVztazeniNivelety(int reference)
 // ---------------------------------------------------------------------------------------
 // Small helpers of the controls
 
+QWidget* CVxcDlgNiv::Prvek(int id) const
+{
+    // The page's controls live as long as the page: found once by their id, then kept.
+    auto it = m_Prvky.find(id);
+    if (it != m_Prvky.end() && it->second)
+        return it->second;
+    QWidget* w = control(id);
+    if (w)
+        m_Prvky[id] = w;
+    return w;
+}
+
 void CVxcDlgNiv::Povol(int id, bool povolit)
 {
-    if (QWidget* w = control(id))
+    if (QWidget* w = Prvek(id))
         w->setEnabled(povolit);
 }
 
 void CVxcDlgNiv::Zobraz(int id, bool zobrazit)
 {
-    if (QWidget* w = control(id))
+    if (QWidget* w = Prvek(id))
         w->setVisible(zobrazit);
 }
 
 void CVxcDlgNiv::NastavText(int id, const std::wstring& text)
 {
-    if (QWidget* w = control(id)) {
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->setText(QString::fromStdWString(text));
-        else if (auto* l = qobject_cast<QLabel*>(w))
-            l->setText(QString::fromStdWString(text));
-        else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            b->setText(QString::fromStdWString(text));
-        else if (auto* g = qobject_cast<QGroupBox*>(w))
-            g->setTitle(QString::fromStdWString(text));
+    // An unchanged text is not set again: no layout and no repaint for it.
+    const QString novy = QString::fromStdWString(text);
+    if (QWidget* w = Prvek(id)) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (e->text() != novy)
+                e->setText(novy);
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->text() != novy)
+                l->setText(novy);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (b->text() != novy)
+                b->setText(novy);
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            if (g->title() != novy)
+                g->setTitle(novy);
+        }
     }
 }
 
@@ -558,14 +606,21 @@ void CVxcDlgNiv::NastavCislo(int id, double hodnota, const wchar_t* format)
 
 void CVxcDlgNiv::Zaskrtni(int id, bool zaskrtnuto)
 {
-    if (auto* b = control<QCheckBox>(id))
+    if (auto* b = Prvek<QCheckBox>(id))
         b->setChecked(zaskrtnuto);
 }
 
 bool CVxcDlgNiv::Zaskrtnuto(int id) const
 {
-    auto* b = control<QCheckBox>(id);
+    auto* b = Prvek<QCheckBox>(id);
     return b && b->isChecked();
+}
+
+void CVxcDlgNiv::ObnovSkupiny()
+{
+    CVyxObj* objekt = m_pLom1 ? static_cast<CVyxObj*>(m_pLom1) : m_pTerBod;
+    NaplnHodnoty(objekt ? objekt : VybranyObjekt());
+    PrekresliStrom();
 }
 
 void CVxcDlgNiv::PrekresliStrom()
@@ -815,8 +870,11 @@ ui::Result CVxcDlgNiv::onMessage(unsigned message, ui::WParam wParam, ui::LParam
             const int id = editSpinu(ui::controlId(odesilatel));
             // The text the page wrote itself commits nothing when the focus leaves it.
             if (id == ui::controlId(odesilatel))
-                if (auto* e = qobject_cast<QLineEdit*>(odesilatel); e && e->property("vxZobrazeno").toString() == e->text())
-                    return 0;
+                if (auto* e = qobject_cast<QLineEdit*>(odesilatel)) {
+                    const auto zobrazeno = m_Zobrazeno.find(id);
+                    if (zobrazeno != m_Zobrazeno.end() && zobrazeno->second == e->text())
+                        return 0;
+                }
             OnHodnotaZadana(id, *hodnota);
             return 0;
         }
@@ -831,8 +889,7 @@ ui::Result CVxcDlgNiv::onMessage(unsigned message, ui::WParam wParam, ui::LParam
             m_hParovyRadek = 0;
             m_pLom1 = m_pLom2 = nullptr;
             m_pTerBod = nullptr;
-            if (m_pInfo)
-                m_pInfo->hide();
+            SkryjInfo();
             break;
         default:
             break;
@@ -923,6 +980,22 @@ void CVxcDlgNiv::OnPrikaz(int id)
 
 bool CVxcDlgNiv::eventFilter(QObject* objekt, QEvent* udalost)
 {
+    QWidget* viewport = Strom() ? Strom()->Viewport() : nullptr;
+    if (viewport && objekt == viewport && udalost->type() == QEvent::ChildAdded)
+        if (auto* dite = qobject_cast<QWidget*>(static_cast<QChildEvent*>(udalost)->child()))
+            dite->installEventFilter(this);
+    if (viewport && udalost->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(udalost)->key() == Qt::Key_Space &&
+        (objekt == Strom() || objekt == viewport ||
+         (objekt->parent() == viewport && objekt != Strom()->Header()))) {
+        try {
+            if (OnMezernik())
+                return true;
+        } catch (const std::exception& e) {
+            UkazVyjimku(e, this);
+            return true;
+        }
+    }
     if (Strom() && objekt == Strom()->Header() && udalost->type() == QEvent::ContextMenu) {
         auto* e = static_cast<QContextMenuEvent*>(udalost);
         const HdHitTestInfo zasah = Strom()->Header()->HitTest(e->pos());
@@ -933,6 +1006,33 @@ bool CVxcDlgNiv::eventFilter(QObject* objekt, QEvent* udalost)
         }
     }
     return CVyxTabsTreeDialog::eventFilter(objekt, udalost);
+}
+
+bool CVxcDlgNiv::OnMezernik()
+{
+    const CTreeListCtrl& s = StromCtrl();
+    const int sloupec = static_cast<int>(s.GetNextItem(TVI_ROOT, TVGN_FOCUSCOLUMN));
+    if (sloupec < 2 || sloupec > 5)
+        return false;
+    if (s.GetSelectedItem() == 0)
+        return true;
+    if (sloupec <= 3) {
+        if (!SetTerrainFromDrawing(sloupec - 2))
+            return true;
+    } else {
+        SetLevelFromDrawing(sloupec == 5);
+    }
+    // What was typed in the cell gives way to the height from the drawing.
+    s.SendMessage(TVM_ENDEDITLABELNOW, 1, 0);
+    const unsigned vybrana = s.GetSelectedItem();
+    unsigned dalsi = vybrana != 0 ? s.GetNextItem(vybrana, TVGN_NEXTVISIBLE) : 0;
+    if (dalsi == 0)
+        dalsi = s.GetNextItem(TVI_ROOT, TVGN_LASTVISIBLE);
+    ObnovSkupiny();
+    PrekresliStrom();
+    if (dalsi != 0)
+        s.SendMessage(TLM_SELECTCELL, static_cast<WParam>(sloupec), static_cast<LParam>(dalsi));
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1125,10 +1225,12 @@ void CVxcDlgNiv::NastavOvladace(CVyxObj* objekt)
 void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
 {
     auto zobraz = [this](int id, const std::wstring& text) {
-        if (auto* e = control<QLineEdit>(id)) {
-            e->setText(QString::fromStdWString(text));
+        if (auto* e = Prvek<QLineEdit>(id)) {
+            const QString novy = QString::fromStdWString(text);
+            if (e->text() != novy)
+                e->setText(novy);
             // What the page wrote: leaving the edit unchanged commits nothing.
-            e->setProperty("vxZobrazeno", e->text());
+            m_Zobrazeno[id] = novy;
         }
     };
     auto cislo = [&](int id, double hodnota, const wchar_t* format) {
@@ -1186,7 +1288,6 @@ void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
     const int idTeren[2] = {IDC_TEREN1, IDC_TEREN2};
     const int idPopisTerenu[2] = {IDC_POPISEK_TERENU1, IDC_POPISEK_TERENU2};
     const int idKryti[2] = {IDC_KRYTI1, IDC_KRYTI2};
-    const int idSpin[2] = {IDC_SPIN_KRYTI1, IDC_SPIN_KRYTI2};
     const int idPopisHloubky[2] = {IDC_POPISEK_HLOUBKY1, IDC_POPISEK_HLOUBKY2};
     const CVyxBaseSit* sit = m_pLom1->GetSit();
     const std::wstring popisHloubky = niv::PopisekHloubky(sit ? sit->GetTypHloubky() : 0);
@@ -1201,9 +1302,8 @@ void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
         const int vrstva = niv::IndexReferencnihoTerenu(*l);
         const double teren = l->GetTer() ? l->GetTer()->GetVyska(vrstva) : NEZADANO;
         cislo(idTeren[i], teren, L"%.2f");
+        // The cover opens by its terrain and fixation below (PovolEditace), set once.
         NastavText(idPopisTerenu[i], vrstva == 1 ? L"UT:" : L"PT:");
-        Povol(idKryti[i], teren != NEZADANO);
-        Povol(idSpin[i], teren != NEZADANO);
         cislo(idKryti[i], l->GetHloubka(), L"%.2f");
         NastavText(idPopisHloubky[i], popisHloubky);
     }
@@ -1228,7 +1328,7 @@ void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
     Zaskrtni(IDC_ARMATURA2, m_pLom2->GetKovani() != nullptr);
     Povol(IDC_SACHTA_DLG1, m_pLom1->MaSachtu());
     Povol(IDC_SACHTA_DLG2, m_pLom2->MaSachtu());
-    if (auto* b = control<QPushButton>(IDC_OBJEKT)) {
+    if (auto* b = Prvek<QPushButton>(IDC_OBJEKT); b && b->font().bold() != (usek && usek->GetObjekt())) {
         QFont pismo = b->font();
         pismo.setBold(usek && usek->GetObjekt());
         b->setFont(pismo);
@@ -1237,7 +1337,8 @@ void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
         cislo(IDC_KAPACITA, usek->GetKapacita(), L"%.1f");
         cislo(IDC_SPAD, niv::SpadUseku(*m_pLom1), L"%.1f");
         cislo(IDC_DELKA, usek->GetDelka(), L"%.2f");
-        if (!usek->GetObjekt())
+        // After a level edit the section's material is what the combos show already.
+        if (!usek->GetObjekt() && !m_bJenHodnoty)
             NaplnVuvuvadaz(usek);
         for (int id : {int(IDC_MATERIAL), int(IDC_DIMENZE)})
             Zobraz(id, !usek->GetObjekt());
@@ -1281,13 +1382,90 @@ void CVxcDlgNiv::OnHodnotaZadana(int id, double hodnota)
     niv::Pole pole;
     if (!poleEditu(id, pole))
         return;
+    // The pair's heights before, to redraw only the cells that show what changed.
+    auto vysky = [](const CVyxLomBod* l) {
+        const CVyxTer* t = l->GetTer();
+        return std::array<double, 4>{l->GetNiveleta(true), l->GetSpadiste(true), t ? t->GetVyska(0) : NEZADANO,
+                                     t ? t->GetVyska(1) : NEZADANO};
+    };
+    const std::array<double, 4> pred1 = vysky(m_pLom1), pred2 = vysky(m_pLom2);
     const niv::Vysledek v = niv::Zadej(*m_pLom1, *m_pLom2, pole, hodnota);
     if (v == niv::Vysledek::Odmitnuto)
-        if (auto* e = control<CDoubleEdit>(id))
+        if (auto* e = Prvek<CDoubleEdit>(id))
             e->ShowErrorBalloon(L"Nelze změnit, změňte fixaci nivelety nebo spadiště", e->TitulekBalonku().c_str());
-    NaplnHodnoty(m_pLom1);
-    PrekresliStrom();
-    repaint();
+    // Only the values changed: the groups' texts and boxes, and the cells that show them.
+    m_bJenHodnoty = true;
+    try {
+        NaplnHodnoty(m_pLom1);
+    } catch (...) {
+        m_bJenHodnoty = false;
+        throw;
+    }
+    m_bJenHodnoty = false;
+    const std::array<double, 4> po1 = vysky(m_pLom1), po2 = vysky(m_pLom2);
+    auto zmena = [](const std::array<double, 4>& a, const std::array<double, 4>& b, std::size_t od, std::size_t po) {
+        for (std::size_t i = od; i < po; ++i)
+            if (a[i] != b[i])
+                return true;
+        return false;
+    };
+    if (zmena(pred1, po1, 2, 4) || zmena(pred2, po2, 2, 4))
+        PrekresliStrom();
+    else
+        PrekresliDvojici({zmena(pred1, po1, 0, 1), zmena(pred1, po1, 1, 2)},
+                         {zmena(pred2, po2, 0, 1), zmena(pred2, po2, 1, 2)});
+}
+
+void CVxcDlgNiv::PrekresliDvojici(const Zmena& lom1, const Zmena& lom2)
+{
+    QWidget* viewport = Strom() ? Strom()->Viewport() : nullptr;
+    const bool zmenaLom1 = lom1.niveleta || lom1.spadiste, zmenaLom2 = lom2.niveleta || lom2.spadiste;
+    if (!viewport || !m_pLom1 || !m_pLom2 || (!zmenaLom1 && !zmenaLom2))
+        return;
+    const CTreeListCtrl& s = StromCtrl();
+    // The pair's rows are the selected one and its paired row.
+    unsigned prvni = s.GetSelectedItem();
+    unsigned druhy = m_hParovyRadek;
+    if (ObjektPolozky(prvni) != m_pLom1)
+        std::swap(prvni, druhy);
+    if (ObjektPolozky(prvni) != m_pLom1 || ObjektPolozky(druhy) != m_pLom2) {
+        PrekresliStrom();
+        return;
+    }
+    auto bunka = [&](unsigned polozka, int sloupec) {
+        if (polozka == 0)
+            return;
+        Rect r;
+        r.left = static_cast<int>(polozka);
+        if (s.SendMessage(TVM_GETITEMRECT, 0x180u | (unsigned(sloupec) << 24), reinterpret_cast<LParam>(&r)))
+            viewport->update(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    };
+    // The level of a point and the slope of the section ending there, or its drop.
+    auto bod = [&](unsigned polozka, const Zmena& z) {
+        if (z.niveleta) {
+            bunka(polozka, 4);
+            bunka(polozka, 6);
+        }
+        if (z.spadiste)
+            bunka(polozka, 5);
+    };
+    // The interpolated levels of the terrain points of a section (the rows under its start).
+    std::function<void(unsigned)> tereny = [&](unsigned rodic) {
+        for (unsigned p = rodic != 0 ? s.GetChildItem(rodic) : 0; p != 0; p = s.GetNextSiblingItem(p)) {
+            bunka(p, 4);
+            tereny(p);
+        }
+    };
+    bod(prvni, lom1);
+    if (lom1.niveleta)
+        tereny(s.GetNextItem(prvni, TVGN_PREVIOUS));
+    tereny(prvni);
+    bunka(druhy, 6);
+    bod(druhy, lom2);
+    if (zmenaLom2) {
+        tereny(druhy);
+        bunka(s.GetNextSiblingItem(druhy), 6);
+    }
 }
 
 int CVxcDlgNiv::OnSmiZmenit(QWidget* edit)
@@ -1377,8 +1555,7 @@ void CVxcDlgNiv::OnPrenesVyskuOdbocky()
             }
         }
     }
-    NaplnHodnoty(m_pLom1);
-    PrekresliStrom();
+    ObnovSkupiny();
 }
 
 void CVxcDlgNiv::OnRelativniVyska()
@@ -1415,31 +1592,39 @@ void CVxcDlgNiv::OnRelativniVyska()
         lom->NastavNiveletu(hodnota, true, false, false);
     else if (sloupec == 5 && lom && hodnota != puvodni)
         lom->NastavSpadiste(hodnota, true, false, false);
-    NaplnHodnoty(m_pLom1);
-    PrekresliStrom();
+    ObnovSkupiny();
 }
 
 void CVxcDlgNiv::OnInfo()
 {
-    auto* tlacitko = control<QPushButton>(IDC_INFO);
     if (!m_pInfo) {
-        m_pInfo = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
-        m_pInfo->setWindowTitle(QStringLiteral("Info o trase a lomu"));
-        auto* l = new QVBoxLayout(m_pInfo.get());
-        l->addWidget(new QLabel(QStringLiteral("Název stoky")));
-        l->addWidget(new QLabel(QStringLiteral("Název aktivního lomu")));
+        // A window of its own beside the CAD frame, not a child of the page.
+        m_pInfo = std::make_unique<CVxcDlgNivInfo>();
+        // Closed by itself (Cancel, Esc, the close box): the button offers it again.
+        connect(m_pInfo.get(), &QDialog::finished, this, [this] {
+            if (auto* b = control<QPushButton>(IDC_INFO))
+                b->setText(QStringLiteral(">>"));
+        });
     }
     if (m_pInfo->isVisible()) {
-        m_pInfo->hide();
-        if (tlacitko)
-            tlacitko->setText(QStringLiteral(">>"));
+        SkryjInfo();
         return;
     }
     const QPoint roh = mapToGlobal(QPoint(width(), 0));
+    m_pInfo->ensureInitialized();
     m_pInfo->setGeometry(roh.x(), roh.y(), m_pInfo->sizeHint().width(), height());
     m_pInfo->show();
-    if (tlacitko)
+    m_pInfo->raise();
+    if (auto* tlacitko = control<QPushButton>(IDC_INFO))
         tlacitko->setText(QStringLiteral("<<"));
+}
+
+void CVxcDlgNiv::SkryjInfo()
+{
+    if (m_pInfo)
+        m_pInfo->hide();
+    if (auto* tlacitko = control<QPushButton>(IDC_INFO))
+        tlacitko->setText(QStringLiteral(">>"));
 }
 
 void CVxcDlgNiv::showEvent(QShowEvent* event)
@@ -1662,7 +1847,6 @@ void CVxcDlgNiv::OnSpadVRezu()
             trasa->VykresliRez(1, 1);
         if (host::Host* h = host::Host::instanceOrNull())
             h->editor().regen();
-        NaplnHodnoty(m_pLom1 ? static_cast<CVyxObj*>(m_pLom1) : objekt);
-        PrekresliStrom();
+        ObnovSkupiny();
     }
 }

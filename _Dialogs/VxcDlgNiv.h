@@ -11,9 +11,12 @@
 #include "_Dialogs/VxcNivPravidla.h"
 
 #include <QColor>
+#include <QPointer>
+#include <QString>
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 class CDoubleEdit;
 class CVyxDblSpinBtnCtrl;
@@ -48,6 +51,16 @@ protected:
 
 private:
     CDoubleEdit* m_pSpad = nullptr;
+};
+
+// The small info window of the grade-line page (dialog 112), shown beside it without
+// holding the input.
+class CVxcDlgNivInfo : public CVxAcDialog {
+    Q_OBJECT
+public:
+    enum { IDD = 112 };
+    enum : int { IDC_NAZEV_STOKY = 1001, IDC_NAZEV_LOMU = 1002 };
+    explicit CVxcDlgNivInfo(QWidget* rodic = nullptr);
 };
 
 class CVxcDlgNiv : public CVyxTabsTreeDialog {
@@ -105,6 +118,8 @@ public:
 
     // A value committed in a group edit (the edit's id), as Enter or leaving the edit does.
     void OnHodnotaZadana(int id, double hodnota);
+    // The info window (none before the first use of ">>").
+    CVxcDlgNivInfo* Info() const { return m_pInfo.get(); }
 
 protected:
     bool initDialog() override;
@@ -132,6 +147,10 @@ private:
     void OnPrenesVyskuOdbocky();
     void OnRelativniVyska();
     void OnInfo();
+    void SkryjInfo();
+    // Space in the tree or its cell edit: a height of columns 2 to 5 taken from the drawing;
+    // false when the key is not the page's.
+    bool OnMezernik();
     // The profile commands.
     void OnVykresliRez();
     void OnSmazRez();
@@ -142,6 +161,17 @@ private:
     // The whole tree again around the object (request 4 to the page itself).
     void ObnovStranku(CVyxObj* objekt);
     void PrekresliStrom();
+    // The cells showing the levels of the pair, after an edit changed those of the first or
+    // the second point: their levels, drops and slopes, the terrain points of the sections
+    // at them, the slope of the section after the pair.
+    struct Zmena {
+        bool niveleta = false;
+        bool spadiste = false;
+    };
+    void PrekresliDvojici(const Zmena& lom1, const Zmena& lom2);
+    // The groups filled again for the pair or point shown and the tree redrawn: what every
+    // command of the page does after it changed the model.
+    void ObnovSkupiny();
 
     // --- Equipment of sections and break points: manholes, fittings, objects, material
     // and size. These are wired to their dialogs where those are built
@@ -154,6 +184,10 @@ private:
     // The height dialog of "Relativní výška": true with the absolute height on OK.
     bool ZadejVysku(double& vyska, const std::wstring& popisek, bool relativni);
 
+    // A control of the page by its id, found once.
+    QWidget* Prvek(int id) const;
+    template <class W>
+    W* Prvek(int id) const { return qobject_cast<W*>(Prvek(id)); }
     void Povol(int id, bool povolit);
     void Zobraz(int id, bool zobrazit);
     void NastavText(int id, const std::wstring& text);
@@ -168,7 +202,12 @@ private:
     bool m_bPrvniVybrany = true;
     int m_nReference = -1;
     int m_nSloupecMenu = 0;
-    std::unique_ptr<QWidget> m_pInfo;
+    // Set while a group edit refreshes the values: the combos stay as they are.
+    bool m_bJenHodnoty = false;
+    mutable std::unordered_map<int, QPointer<QWidget>> m_Prvky;
+    // The texts the page wrote into its edits: leaving an edit unchanged commits nothing.
+    std::unordered_map<int, QString> m_Zobrazeno;
+    std::unique_ptr<CVxcDlgNivInfo> m_pInfo;
     QGroupBox* m_pSkupina1 = nullptr;
     QGroupBox* m_pSkupina2 = nullptr;
     std::unique_ptr<QMenu> m_pMenuReference;

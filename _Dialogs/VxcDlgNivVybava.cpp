@@ -71,8 +71,7 @@ void CVxcDlgNiv::OnVybava(int id)
     case IDC_DIMENZE_VPRED: vybava::DimenzeDoKonce(m_pLom1, m_pLom2); break;
     default: return;
     }
-    NaplnHodnoty(m_pLom1 ? static_cast<CVyxObj*>(m_pLom1) : (m_pTerBod ? m_pTerBod : VybranyObjekt()));
-    PrekresliStrom();
+    ObnovSkupiny();
 }
 
 // Combo 1065 chose a material (its size list follows).
@@ -83,8 +82,7 @@ void CVxcDlgNiv::OnMaterialZvolen()
     if (!materialy || !vybava::ZmenaMaterialu(m_pLom1, m_pTerBod, materialy->VybranyMaterial(),
                                               profily ? profily->VybranyProfil() : nullptr))
         return;
-    NaplnHodnoty(m_pLom1 ? static_cast<CVyxObj*>(m_pLom1) : m_pTerBod);
-    PrekresliStrom();
+    ObnovSkupiny();
 }
 
 // Combo 1066 chose a size.
@@ -93,16 +91,14 @@ void CVxcDlgNiv::OnDimenzeZvolena()
     auto* profily = control<CVyxProfCombo>(IDC_DIMENZE);
     if (!profily || !vybava::ZmenaProfilu(m_pLom1, m_pTerBod, profily->VybranyProfil()))
         return;
-    NaplnHodnoty(m_pLom1 ? static_cast<CVyxObj*>(m_pLom1) : m_pTerBod);
-    PrekresliStrom();
+    ObnovSkupiny();
 }
 
 // "Auto..." (1324): the automatic grade-line dialog.
 void CVxcDlgNiv::OnAutoNiveleta()
 {
     vybava::AutoNiveleta(this, VybranyObjekt());
-    NaplnHodnoty(m_pLom1 ? static_cast<CVyxObj*>(m_pLom1) : (m_pTerBod ? m_pTerBod : VybranyObjekt()));
-    PrekresliStrom();
+    ObnovSkupiny();
 }
 
 // "Relativní výška": the height dialog.

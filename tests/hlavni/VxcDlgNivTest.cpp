@@ -16,6 +16,7 @@
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "SnimekDialogu.h"
 #include "support/RunCommand.h"
+#include "ui/Keyboard.h"
 
 #include "cad/DrawingFile.h"
 #include "render/Renderer.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QContextMenuEvent>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 #include <filesystem>
@@ -77,6 +79,48 @@ protected:
         vxtest::typeText(e, text);
         QTest::keyClick(e, Qt::Key_Return);
         QCoreApplication::processEvents();
+    }
+    // A click in the cell of the object's row.
+    static void klikniNaBunku(CVxcDlgNiv& s, const CVyxObj* o, int sloupec)
+    {
+        QCoreApplication::processEvents();
+        if (!s.window()->isActiveWindow())
+            QApplication::setActiveWindow(s.window());
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(o));
+        ASSERT_NE(p, 0u);
+        s.Strom()->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(p));
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (unsigned(sloupec) << 24), &r));
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QCoreApplication::processEvents();
+    }
+    // Enter on the cell opens its edit, the text typed replaces what it shows.
+    static QLineEdit* otevriBunku(CVxcDlgNiv& s, const CVyxObj* o, int sloupec, const QString& text)
+    {
+        klikniNaBunku(s, o, sloupec);
+        QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!e)
+            return nullptr;
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        vxtest::typeText(e, text);
+        return e;
+    }
+    // ... and Enter commits it.
+    static void napisDoBunky(CVxcDlgNiv& s, const CVyxObj* o, int sloupec, const QString& text)
+    {
+        QLineEdit* e = otevriBunku(s, o, sloupec, text);
+        ASSERT_NE(e, nullptr) << "no edit opened";
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    static int sloupecKurzoru(CVxcDlgNiv& s)
+    {
+        return static_cast<int>(s.StromCtrl().GetNextItem(TVI_ROOT, TVGN_FOCUSCOLUMN));
     }
     static bool zaskrtnuto(CVxcDlgNiv& s, int id) { return s.control<QCheckBox>(id)->isChecked(); }
     static bool povoleno(CVxcDlgNiv& s, int id) { return s.control(id)->isEnabled(); }
@@ -498,6 +542,259 @@ TEST_F(GradeLinePageTest, Screenshots)
         const auto slozka = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "pages";
         std::filesystem::create_directories(slozka);
         EXPECT_TRUE(obraz.save(QString::fromStdString(os::utf8FromPath(slozka / "niveleta_rez.png")), "PNG"));
+        zavri(d);
+    });
+}
+
+// Space in a terrain or level cell, or in the cell's edit, takes the height from a text
+// picked in the drawing (Ctrl held: one text) and moves the caret down to the next row in
+// the same column; what was typed in the edit gives way. Level texts are read in the
+// network's reference, the drop's text as the invert.
+TEST_F(GradeLinePageTest, SpaceTakesAHeightFromADrawingText)
+{
+    kan->SetTypNivelety(NIVELETA_VRCH);
+    struct Pripad {
+        const char* nazev;
+        std::size_t bod;
+        int sloupec;
+        bool veEditu;
+        const wchar_t* text;
+        bool drzetSpadiste;
+        double ut, niveleta, spadiste;
+        std::size_t dalsi;
+    };
+    const Pripad pripady[] = {
+        {"UT in its cell", 1, 3, false, L"253.15", true, 253.15, 249.6, N, 2},
+        {"UT in the cell's edit", 1, 3, true, L"253.25", true, 253.25, 249.6, N, 2},
+        {"level, read in the reference vrch", 1, 4, false, L"250.10", true, 252.3, 249.8, N, 2},
+        {"level in the cell's edit", 2, 4, true, L"249.60", true, 251.9, 249.3, N, 3},
+        {"drop, read as the invert", 1, 5, false, L"250.40", false, 252.3, 249.6, 250.4, 2},
+        {"a held drop height moves the level", 1, 5, false, L"250.40", true, 252.3, 250.4, N, 2},
+        {"the last row keeps the caret", 3, 4, false, L"249.00", true, 251.5, 248.7, N, 3},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.nazev);
+            CVyxLomBod* l = lom(a, p.bod);
+            l->NastavUlozeneVysky(250.0 - 0.4 * double(p.bod), N);
+            teren(l, 252.5 - 0.4 * double(p.bod), 252.7 - 0.4 * double(p.bod));
+            l->SetDrzetSpadiste(p.drzetSpadiste);
+            klikniNaRadek(s, a);
+            klikniNaBunku(s, l, p.sloupec);
+            ASSERT_EQ(s.VybranyObjekt(), l);
+            ASSERT_EQ(sloupecKurzoru(s), p.sloupec);
+            QWidget* cil = s.Strom()->Viewport();
+            if (p.veEditu) {
+                QLineEdit* e = otevriBunku(s, l, p.sloupec, QStringLiteral("7"));
+                ASSERT_NE(e, nullptr);
+                cil = e;
+            }
+            vstup().pick(text(p.text, 41, 1));
+            {
+                ui::HeldModifiers ctrl(Qt::ControlModifier);
+                QTest::keyClick(cil, Qt::Key_Space, Qt::ControlModifier);
+            }
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(vstup().empty());
+            EXPECT_NEAR(l->GetVyskaTerenu(1), p.ut, 1e-9);
+            EXPECT_NEAR(l->GetNiveleta(true), p.niveleta, 1e-9);
+            EXPECT_NEAR(l->MaPriznak(LOM_SPADISTE) ? l->GetSpadiste(true) : N, p.spadiste, 1e-9);
+            // No edit left open, the caret a row down in the same column.
+            EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+            EXPECT_EQ(s.VybranyObjekt(), lom(a, p.dalsi));
+            EXPECT_EQ(sloupecKurzoru(s), p.sloupec);
+        }
+        zavri(d);
+    });
+}
+
+// Space where the page takes nothing: a pick cancelled in a terrain cell swallows the key
+// and leaves the caret; in the station column the key is not the page's.
+TEST_F(GradeLinePageTest, SpaceWithoutAHeightChangesNothing)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikniNaBunku(s, lom(a, 1), 3);
+        projekt().ClearModified(0xFFFFFFFF);
+        vstup().cancel();
+        {
+            ui::HeldModifiers ctrl(Qt::ControlModifier);
+            QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Space, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(vstup().empty());
+        EXPECT_EQ(s.VybranyObjekt(), lom(a, 1));
+        EXPECT_DOUBLE_EQ(lom(a, 1)->GetVyskaTerenu(1), 252.3);
+        EXPECT_FALSE(projekt().IsModified());
+
+        klikniNaBunku(s, lom(a, 1), 1);
+        vstup().pick(text(L"260.00", 41, 1));
+        QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vstup().size(), 1u);
+        vstup().clear();
+        EXPECT_EQ(s.VybranyObjekt(), lom(a, 1));
+        EXPECT_DOUBLE_EQ(lom(a, 1)->GetNiveleta(true), 249.6);
+        EXPECT_FALSE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// ">>" shows the info window at the page's right edge, as tall as the page, and turns into
+// "<<"; a second click hides it; Esc in the window closes it and the button offers it again.
+TEST_F(GradeLinePageTest, InfoWindowBesideThePage)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 1));
+        auto* tlacitko = s.control<QPushButton>(T::IDC_INFO);
+        EXPECT_EQ(tlacitko->text(), QStringLiteral(">>"));
+        EXPECT_EQ(s.Info(), nullptr);
+
+        QTest::mouseClick(tlacitko, Qt::LeftButton);
+        CVxcDlgNivInfo* info = s.Info();
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(info->isVisible());
+        EXPECT_TRUE(info->isWindow());
+        EXPECT_FALSE(info->isModal());
+        EXPECT_EQ(info->templateId(), 112u);
+        EXPECT_EQ(info->windowTitle(), QStringLiteral("Info o trase a lomu"));
+        EXPECT_EQ(info->Zahlavi(), L"");
+        std::vector<std::wstring> texty;
+        for (QLabel* l : info->findChildren<QLabel*>())
+            texty.push_back(l->text().toStdWString());
+        EXPECT_EQ(texty, (std::vector<std::wstring>{L"Název stoky", L"Název aktivního lomu"}));
+        EXPECT_EQ(info->geometry().topLeft(), s.mapToGlobal(QPoint(s.width(), 0)));
+        EXPECT_EQ(info->geometry().height(), s.height());
+        EXPECT_EQ(tlacitko->text(), QStringLiteral("<<"));
+        snimekdialogu::uloz(*info, "pages", "niveleta_info.png");
+        // The page keeps the input: the tree is still worked.
+        klikniNaRadek(s, lom(a, 2));
+        EXPECT_EQ(s.Lom2(), lom(a, 2));
+        EXPECT_TRUE(info->isVisible());
+
+        QTest::mouseClick(tlacitko, Qt::LeftButton);
+        EXPECT_FALSE(info->isVisible());
+        EXPECT_EQ(tlacitko->text(), QStringLiteral(">>"));
+
+        QTest::mouseClick(tlacitko, Qt::LeftButton);
+        EXPECT_TRUE(info->isVisible());
+        QTest::keyClick(info, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(info->isVisible());
+        EXPECT_EQ(tlacitko->text(), QStringLiteral(">>"));
+        EXPECT_EQ(s.Info(), info);
+        zavri(d);
+    });
+}
+
+// A height typed into a cell outside 0 to 1000 m a.s.l. is warned about and taken all the
+// same; with "Již více nezobrazovat" ticked the project warns no more. Heights in range
+// pass without a word.
+TEST_F(GradeLinePageTest, ElevationWarningAfterACellEdit)
+{
+    kan->SetTypNivelety(NIVELETA_DNO);
+    const std::wstring varovani = L"Zadaná výška neodpovídá běžné nadmořské výšce v ČR";
+    struct Pripad {
+        const char* nazev;
+        std::size_t bod;
+        int sloupec;
+        const char* text;
+        bool varuje, zaskrtnout;
+        double niveleta, ut;
+    };
+    const Pripad pripady[] = {
+        {"level above 1000", 1, 4, "1250", true, false, 1250.0, 252.3},
+        {"UT below 0", 2, 3, "-4.5", true, false, 249.2, -4.5},
+        {"in range", 3, 4, "248.75", false, false, 248.75, 251.5},
+        {"the box ticked", 0, 4, "-3", true, true, -3.0, 252.7},
+        {"silenced", 1, 4, "2000", false, false, 2000.0, 252.3},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.nazev);
+            const std::size_t otazek = prompter.asked().size();
+            if (p.varuje)
+                prompter.answer(ui::IdOk, p.zaskrtnout, varovani);
+            napisDoBunky(s, lom(a, p.bod), p.sloupec, QString::fromUtf8(p.text));
+            EXPECT_EQ(prompter.pendingAnswers(), 0u);
+            ASSERT_EQ(prompter.asked().size(), otazek + (p.varuje ? 1 : 0))
+                << os::toUtf8(prompter.asked().back().expandedInfo);
+            if (p.varuje) {
+                const ui::Question& q = prompter.asked().back();
+                EXPECT_EQ(q.instruction, L"Podezřelá výška");
+                EXPECT_EQ(q.title, L"VyxCut pro BricsCad");
+                EXPECT_EQ(q.verificationText, L"Již více nezobrazovat");
+                EXPECT_NE(q.expandedInfo.find(L"Zadaná výška: " + QString::fromUtf8(p.text).toStdWString() +
+                                              L" m n.m. je menší než 0 nebo větší než 1000 m n.m."),
+                          std::wstring::npos)
+                    << os::toUtf8(q.expandedInfo);
+            }
+            // Taken all the same, and shown in the groups of the pair.
+            EXPECT_NEAR(lom(a, p.bod)->GetNiveleta(true), p.niveleta, 1e-9);
+            EXPECT_NEAR(lom(a, p.bod)->GetVyskaTerenu(1), p.ut, 1e-9);
+            EXPECT_EQ(s.VybranyObjekt(), lom(a, p.bod));
+            EXPECT_EQ(pole(s, p.bod == 0 ? T::IDC_NIVELETA1 : T::IDC_NIVELETA2),
+                      QString::number(p.niveleta, 'f', 2).toStdWString());
+        }
+        EXPECT_FALSE(projekt().GetVarovaniVysky());
+        zavri(d);
+    });
+}
+
+// A group edit redraws what it changed: after the slope typed, the cells of the moved level,
+// of both slopes at it and the group edits show on the screen what a full repaint of the
+// page would show.
+TEST_F(GradeLinePageTest, AGroupEditShowsItsNewValuesOnTheScreen)
+{
+    fixace(lom(a, 1), lom(a, 2), true, false, true, true);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 2));
+        ASSERT_EQ(s.Lom1(), lom(a, 1));
+        QWidget* okno = s.window();
+        QWidget* viewport = s.Strom()->Viewport();
+        // What is on the screen in a cell, beside the cell painted afresh.
+        auto naObrazovce = [&](QWidget* w, const QRect& r) {
+            const QPoint roh = w->mapTo(okno, r.topLeft());
+            return okno->screen()->grabWindow(okno->winId(), roh.x(), roh.y(), r.width(), r.height()).toImage();
+        };
+        auto nove = [&](QWidget* w, const QRect& r) {
+            return w->grab(r).toImage().convertToFormat(naObrazovce(w, r).format());
+        };
+        auto bunka = [&](CVyxObj* o, int sloupec) {
+            Rect r;
+            r.left = static_cast<int>(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(o)));
+            EXPECT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (unsigned(sloupec) << 24), &r));
+            return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        };
+        const QRect spad2 = bunka(lom(a, 2), 6);
+        const QImage pred = naObrazovce(viewport, spad2);
+
+        napis(s, T::IDC_SPAD, QStringLiteral("-5"));
+        ASSERT_NEAR(lom(a, 2)->GetNiveleta(true), 249.4, 1e-9);
+        ASSERT_EQ(textBunky(s, s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 2))), 6), L"-5.0");
+        // The cell did change on the screen.
+        EXPECT_NE(naObrazovce(viewport, spad2), pred);
+        struct Misto {
+            const char* nazev;
+            CVyxObj* bod;
+            int sloupec;
+        };
+        for (const Misto& m : {Misto{"level 2", lom(a, 2), 4}, Misto{"slope into 2", lom(a, 2), 6},
+                               Misto{"slope out of 2", lom(a, 3), 6}, Misto{"level 1", lom(a, 1), 4}}) {
+            SCOPED_TRACE(m.nazev);
+            const QRect r = bunka(m.bod, m.sloupec);
+            EXPECT_EQ(naObrazovce(viewport, r), nove(viewport, r));
+        }
+        for (int id : {int(T::IDC_NIVELETA2), int(T::IDC_KRYTI2), int(T::IDC_SPAD), int(T::IDC_KAPACITA)}) {
+            SCOPED_TRACE(id);
+            QWidget* e = s.control(id);
+            EXPECT_EQ(naObrazovce(e, e->rect()), nove(e, e->rect()));
+        }
         zavri(d);
     });
 }
