@@ -698,7 +698,7 @@ int CVxcDlgNiv::InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& v
     return pocet;
 }
 
-void CVxcDlgNiv::OnGetDispInfo(NmHdr& hlavicka)
+void CVxcDlgNiv::OnDispInfoStromu(NmHdr& hlavicka)
 {
     auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
     auto* objekt = reinterpret_cast<CVyxObj*>(info.item.lParam);
@@ -779,7 +779,7 @@ void CVxcDlgNiv::OnGetDispInfo(NmHdr& hlavicka)
     KopirujDoBunky(info.item.pszText, info.item.cchTextMax, text);
 }
 
-void CVxcDlgNiv::OnSetDispInfo(NmHdr& hlavicka)
+void CVxcDlgNiv::OnSetInfoStromu(NmHdr& hlavicka)
 {
     auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
     auto* bod = dynamic_cast<CVyxBod*>(reinterpret_cast<CVyxObj*>(info.item.lParam));
@@ -918,22 +918,6 @@ LResult CVxcDlgNiv::OnNotifyStromu(NmHdr& hlavicka)
         OnSelChanged(static_cast<unsigned>(z.itemNew.hItem), static_cast<unsigned>(z.itemOld.hItem));
         return 0;
     }
-    case TVN_GETDISPINFOW:
-        try {
-            OnGetDispInfo(hlavicka);
-        } catch (const CVyxException& e) {
-            UkazVyjimku(e, this);
-            return 1;
-        }
-        return 0;
-    case TVN_SETDISPINFOW:
-        try {
-            OnSetDispInfo(hlavicka);
-        } catch (const CVyxException& e) {
-            UkazVyjimku(e, this);
-            return 1;
-        }
-        return 0;
     default:
         return CVyxTabsTreeDialog::OnNotifyStromu(hlavicka);
     }

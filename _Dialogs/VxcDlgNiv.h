@@ -102,6 +102,8 @@ public:
     int InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& vybrana, CVyxObj* aktualni) override;
     void UpdateContextMenu(const treelist::NmTreeListContextMenu& zaznam) override;
     treelist::LResult OnNotifyStromu(treelist::NmHdr& hlavicka) override;
+    void OnDispInfoStromu(treelist::NmHdr& hlavicka) override;
+    void OnSetInfoStromu(treelist::NmHdr& hlavicka) override;
     void OnPrikaz(int id) override;
     ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
 
@@ -131,8 +133,6 @@ protected:
 private:
     void VytvorSloupce();
     void OnSelChanged(unsigned polozka, unsigned stara);
-    void OnGetDispInfo(treelist::NmHdr& hlavicka);
-    void OnSetDispInfo(treelist::NmHdr& hlavicka);
     void OnOverEditace(const treelist::NmTvDispInfo& zaznam);
     void NastavSkupiny(unsigned polozka, bool prepnout, CVyxObj* objekt);
     void ObarviSkupiny();
