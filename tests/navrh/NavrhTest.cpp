@@ -28,6 +28,7 @@
 #include "_Dialogs/VxcDlgRez.h"
 #include "_Dialogs/VxcDlgSit.h"
 #include "_Dialogs/VxcDlgTer.h"
+#include "_Dialogs/VxcDlgTrs.h"
 #include "_Dialogs/VxcDlgVyk.h"
 #include "_Dialogs/VxcDlgXis.h"
 #include "_Dialogs/VxcDlgXisEx.h"
@@ -476,6 +477,7 @@ TEST_F(NavrhTest, ASewerDesignedSavedAndOpenedAgain)
         EXPECT_NEAR(krizeni->GetPoloha().x, 148.0, 0.6);
         const unsigned radek = kriz.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(krizeni));
         ASSERT_NE(radek, 0u);
+        kriz.StromCtrl().Expand(kriz.StromCtrl().GetParentItem(radek), TVE_EXPAND);
         kriz.StromCtrl().Expand(radek, TVE_EXPAND);
         const unsigned radekPlynu = kriz.StromCtrl().GetChildItem(radek);
         ASSERT_NE(radekPlynu, 0u);
@@ -518,7 +520,7 @@ TEST_F(NavrhTest, ASewerDesignedSavedAndOpenedAgain)
         zalozka(d, REZY);
         auto& rez = stranka<CVxcDlgRez>(d, REZY);
         ASSERT_EQ(rez.AktualniRez(), &stoka->GetRez());
-        vstup().point(0, -250);
+        vstup().point(0, -420);
         klikni(rez, CVxcDlgRez::IDC_PICK);
         klikni(rez, CVxcDlgRez::IDC_AUTO_SR);
         EXPECT_LT(stoka->GetRez().m_dSR, lom(stoka, 7)->GetNiveleta(true));
@@ -545,6 +547,15 @@ TEST_F(NavrhTest, ASewerDesignedSavedAndOpenedAgain)
         ASSERT_EQ(rez.AktualniRez(), &stoka->GetRez());
         klikni(rez, CVxcDlgRez::IDC_VYKRESLI);
         EXPECT_TRUE(stoka->IsRezVykreslen());
+
+        // -- the sewer and its connection drawn in plan, manholes as circles
+        zalozka(d, TRASY);
+        vyberVeStromu(d, kan);
+        auto& trs = stranka<CVxcDlgTrs>(d, TRASY);
+        klikniNaRadek(trs, kan);
+        klikni(trs, CVxcDlgTrs::IDC_VYKRESLI_2D);
+        ASSERT_FALSE(prompter.balloons().empty());
+        EXPECT_EQ(prompter.balloons().back().title, L"2d Geometrie pro síť byla vykreslena");
 
         // -- the plan labels, the route list and the coordinate table with their CSV files
         zalozka(d, SITUACE);
@@ -600,7 +611,7 @@ TEST_F(NavrhTest, ASewerDesignedSavedAndOpenedAgain)
     // Soubor > Uložit: the drawing with its profile, labels and table.
     host.documents().save(doc(), vykres);
     audit(vykres);
-    vykresli(-15, -60, 345, 75, QSize(1800, 700), "situace.png");
+    vykresli(-15, -50, 420, 85, QSize(2000, 620), "situace.png");
     {
         const CVyxRez& rez = stoka->GetRez();
         const double sirka = rez.XStaniceni(stoka->GetKonecneStaniceni(), false) + 10.0;
