@@ -26,13 +26,17 @@ printf '%s\n' "$out" > "$artefakty/cadhost_navrh.txt"
 [ "$code" = 0 ] || { echo "cadhost exited with $code"; echo "$out" | tail -80; cat "$work/err.txt"; exit 1; }
 soubor="$projekty/_VyxCut/Ulice Dlouhá.vxc"
 [ -s "$soubor" ] || { echo "no project file"; ls -R "$work/Projekty"; exit 1; }
-for csv in "Výkopy_Ulice Dlouhá_Kanalizace splašková.csv" "Šachty_Ulice Dlouhá_Kanalizace splašková.csv"; do
-    [ -s "$projekty/$csv" ] || [ -n "$(find "$work/Projekty" -name "$csv" -size +0)" ] ||
-        { echo "no report $csv"; ls -R "$work/Projekty"; exit 1; }
+for csv in "Výkopy_Ulice Dlouhá_Stoka SA.csv" "Šachty_Ulice Dlouhá_Kanalizace splašková.csv"; do
+    [ -s "$projekty/$csv" ] || { echo "no report $csv"; ls -R "$work/Projekty"; exit 1; }
+    cp "$projekty/$csv" "$artefakty/cadhost_$csv"
 done
+# The manholes' inverts 2.40 m below the typed street heights, in the report as the
+# session set them (the first manhole at 249.49 - 2.40).
+grep -q "^Šsa0;249,490000;247,090000" <(iconv -f CP1250 -t UTF-8 "$projekty/Šachty_Ulice Dlouhá_Kanalizace splašková.csv") ||
+    { echo "the manhole report lacks the grade line:"; iconv -f CP1250 -t UTF-8 "$projekty/Šachty_Ulice Dlouhá_Kanalizace splašková.csv"; exit 1; }
 
 # The drawing with its profile and labels passes the audit and is rendered.
-python3 "$src/tests/cad/ezdxf_check.py" "$projekty/Ulice Dlouhá.dxf" > "$work/audit.txt" 2>&1
+/usr/bin/python3 "$src/tests/cad/ezdxf_check.py" "$projekty/Ulice Dlouhá.dxf" > "$work/audit.txt" 2>&1
 head -1 "$work/audit.txt" | grep -q "^audit errors=0 fixes=0$" || { echo "audit:"; head -20 "$work/audit.txt"; exit 1; }
 "$cadhost" --open "$projekty/Ulice Dlouhá.dxf" --render "$artefakty/cadhost_navrh.png" --size 1600x1600 >/dev/null 2>&1 ||
     { echo "the saved drawing does not render"; exit 1; }
