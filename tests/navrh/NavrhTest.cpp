@@ -625,6 +625,7 @@ TEST_F(NavrhTest, ASewerDesignedSavedAndOpenedAgain)
     // The next morning: the drawing opened, VyxCut loaded, the project opened from the dialog.
     otevriVykres(vykres);
     spustVC([&](CVxcDlgMain& d) {
+        d.resize(std::max(d.width(), 1250), std::max(d.height(), 820));
         prompter.chooseFile(souborProjektu);
         klikni(d, CVxcDlgMain::IDC_OTEVRI);
         EXPECT_EQ(popis(projekt()), popisPred);
