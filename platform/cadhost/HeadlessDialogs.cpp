@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -105,7 +106,9 @@ struct Applied {
 Applied applyLine(ui::Dialog& dialog, const std::wstring& line)
 {
     const std::size_t eq = line.find(L'=');
-    const std::wstring idText = line.substr(0, eq);
+    // "id:=text" types the text and presses Enter, as a person commits a page's edit.
+    const bool enter = eq != std::wstring::npos && eq > 0 && line[eq - 1] == L':';
+    const std::wstring idText = line.substr(0, enter ? eq - 1 : eq);
     int id = 0;
     try {
         std::size_t used = 0;
@@ -126,6 +129,18 @@ Applied applyLine(ui::Dialog& dialog, const std::wstring& line)
         return {{}, true};
     }
     const std::wstring value = line.substr(eq + 1);
+    if (enter) {
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (!edit || edit->isReadOnly())
+            return {L"Prvek " + idText + L" není pole pro psaní."};
+        edit->setFocus();
+        edit->setText(QString::fromStdWString(value));
+        QKeyEvent stisk(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(edit, &stisk);
+        QKeyEvent uvolneni(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(edit, &uvolneni);
+        return {{}, true};
+    }
     if (auto* scriptable = dynamic_cast<ui::ScriptableControl*>(w)) {
         const std::wstring why = scriptable->setScriptValue(value);
         if (!why.empty())

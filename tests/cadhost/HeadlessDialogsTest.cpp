@@ -26,6 +26,8 @@ protected:
     {
         host.commands().add(L"ZKOUSKA", L"ZKOUSKA", L"ZKOUSKA", host::CommandModal, [this] {
             TestDialog dialog;
+            QObject::connect(dialog.control<QLineEdit>(112), &QLineEdit::returnPressed, &dialog,
+                             [this, &dialog] { entered.push_back(dialog.control<QLineEdit>(112)->text().toStdWString()); });
             result = dialog.runModal();
             checked = dialog.control<QCheckBox>(101)->isChecked();
             onPage = dialog.control<QCheckBox>(201)->isChecked() || dialog.control<QCheckBox>(202)->isChecked();
@@ -53,6 +55,7 @@ protected:
     int result = 0;
     bool checked = false, onPage = false;
     std::wstring edit, selected;
+    std::vector<std::wstring> entered;   // the edit's text at each Enter
 };
 
 TEST_F(HeadlessDialogsTest, DescriptionListsTheControlsAPersonCanUse)
@@ -98,6 +101,16 @@ TEST_F(HeadlessDialogsTest, ATabShowsItsPageAndItsControls)
     EXPECT_TRUE(has(output(), L"\n  105 [ ] Skrytá"));
 }
 
+// "id:=text" types into an edit and presses Enter there (a page commits a value so);
+// "id=text" only sets the text.
+TEST_F(HeadlessDialogsTest, TypedTextIsConfirmedWithEnterOnlyWhenAsked)
+{
+    ASSERT_FALSE(run({L"112=bez Enter", L"112:=Šachta 1", L"1"}));
+    EXPECT_EQ(ui::ResultOk, result);
+    EXPECT_EQ(std::vector<std::wstring>{L"Šachta 1"}, entered);
+    EXPECT_EQ(L"Šachta 1", edit);
+}
+
 // A line no control takes stops a strict run at that line; the dialog is cancelled at once,
 // so the lines after it do not act on it. A lenient run prints it and reads on.
 TEST_F(HeadlessDialogsTest, RefusedLinesStopAStrictRunNamingTheLine)
@@ -114,6 +127,7 @@ TEST_F(HeadlessDialogsTest, RefusedLinesStopAStrictRunNamingTheLine)
         {L"7001=hledat", "V dialogu není povolený prvek 7001."},
         {L"120", "Prvek 120 není tlačítko."},
         {L"120=text", "Prvek 120 nepřijímá hodnotu."},
+        {L"101:=1", "Prvek 101 není pole pro psaní."},
         {L"6001=Projekt/Plynovod", "Prvek 6001 odmítl \"Projekt/Plynovod\": no item \"Plynovod\" under \"Projekt\"."},
         {L"6001=Projekt/Kanalizace/Zakázaná",
          "Prvek 6001 odmítl \"Projekt/Kanalizace/Zakázaná\": the dialog refused to select"},
