@@ -229,8 +229,8 @@ DxfTagReader::DxfTagReader(std::istream& stream, std::size_t chunkBytes)
     : stream_(&stream), chunkBytes_(std::max<std::size_t>(chunkBytes, 1))
 {
     Chunk first;
-    first.capacity = chunkBytes_;
-    first.data = std::make_unique<char[]>(first.capacity);
+    first.capacity = 2 * chunkBytes_;
+    first.data = std::make_unique_for_overwrite<char[]>(first.capacity);
     first.size = readStream(first.data.get(), first.capacity);
     // Whether lines end with CR alone is known only from a text without any LF: the text is
     // read on until one shows (or to its end).
@@ -240,7 +240,7 @@ DxfTagReader::DxfTagReader(std::istream& stream, std::size_t chunkBytes)
         searched = first.size;
         Chunk larger;
         larger.capacity = first.capacity * 2;
-        larger.data = std::make_unique<char[]>(larger.capacity);
+        larger.data = std::make_unique_for_overwrite<char[]>(larger.capacity);
         std::memcpy(larger.data.get(), first.data.get(), first.size);
         larger.size = first.size + readStream(larger.data.get() + first.size, larger.capacity - first.size);
         first = std::move(larger);
@@ -279,17 +279,18 @@ bool DxfTagReader::refill()
     if (!stream_ || streamEnded_)
         return false;
     const std::size_t rest = text_.size() - std::min(pos_, text_.size());
-    const std::size_t capacity = rest + chunkBytes_;
+    // Pieces of one size are used again; a line longer than a piece gets a larger one.
+    const std::size_t needed = rest + chunkBytes_;
     Chunk next;
     for (auto it = spare_.begin(); it != spare_.end(); ++it)
-        if (it->capacity >= capacity) {
+        if (it->capacity >= needed) {
             next = std::move(*it);
             spare_.erase(it);
             break;
         }
     if (!next.data) {
-        next.capacity = capacity;
-        next.data = std::make_unique<char[]>(capacity);
+        next.capacity = std::max(needed, 2 * chunkBytes_);
+        next.data = std::make_unique_for_overwrite<char[]>(next.capacity);
     }
     if (rest)
         std::memcpy(next.data.get(), text_.data() + pos_, rest);

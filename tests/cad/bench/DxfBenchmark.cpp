@@ -5,7 +5,9 @@
 //    writing the same bytes the same way;
 //  - reading the file into a drawing against reading it into a new buffer, each in a fresh
 //    process (this program started again), which also reports its peak memory: the
-//    highest resident size during the read above that before it.
+//    highest resident size during the read above that before it; beside them, the drawing
+//    read from the whole text loaded first (how files were read before they were read in
+//    pieces).
 // Prints the times, "pomer" (the time over the alternative's) and the peak memory over the
 // file's size.
 #include "LabelBlock.h"
@@ -130,7 +132,19 @@ int measureRead(const std::string& how, const std::filesystem::path& file)
     } else {
         std::unique_ptr<Database> db;
         std::string error;
-        if (readDrawing(file, db, &error) != Status::Success) {
+        Status status;
+        if (how == "cely") {
+            // The whole text first, in a zero-filled string, then the drawing from it.
+            std::ifstream f(file, std::ios::binary);
+            f.seekg(0, std::ios::end);
+            std::string text(std::size_t(f.tellg()), '\0');
+            f.seekg(0);
+            f.read(text.data(), std::streamsize(text.size()));
+            status = readDrawingFromString(text, db, &error);
+        } else {
+            status = readDrawing(file, db, &error);
+        }
+        if (status != Status::Success) {
             std::fprintf(stderr, "výkres nelze načíst: %s\n", error.c_str());
             return 1;
         }
@@ -186,12 +200,17 @@ int main(int argc, char** argv)
     if (argc == 4 && std::string(argv[1]) == "--dite")
         return measureRead(argv[2], os::pathFromUtf8(argv[3]));
     int entities = 1000000, rounds = 5;
+    const char* keep = nullptr;  // --jen-zapis SOUBOR: the drawing written there, nothing measured
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--entit")
             entities = std::max(3, std::atoi(argv[i + 1]));
         else if (std::string(argv[i]) == "--kola")
             rounds = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::string(argv[i]) == "--jen-zapis")
+            keep = argv[i + 1];
     }
+    if (keep)
+        return writeDrawing(*makeDrawing(entities), os::pathFromUtf8(keep)) == Status::Success ? 0 : 1;
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("vx_bench_dxf_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -221,20 +240,25 @@ int main(int argc, char** argv)
     std::filesystem::remove(plainFile);
 
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<double> read, raw, readPeak, rawPeak;
+    std::vector<double> read, raw, whole, readPeak, rawPeak, wholePeak;
     for (int r = 0; r < rounds; ++r) {
         const Measured a = inFreshProcess(self.c_str(), "vykres", drawingFile);
         const Measured b = inFreshProcess(self.c_str(), "surove", drawingFile);
+        const Measured c = inFreshProcess(self.c_str(), "cely", drawingFile);
         read.push_back(a.seconds);
         readPeak.push_back(a.peak);
         raw.push_back(b.seconds);
         rawPeak.push_back(b.peak);
+        whole.push_back(c.seconds);
+        wholePeak.push_back(c.peak);
     }
     std::printf("cteni:  %.3f s, do noveho bufferu %.3f s, pomer %.2f\n", median(read), median(raw),
                 median(read) / median(raw));
     std::printf("pamet:  spicka cteni %.1f MB (pomer k souboru %.2f), do bufferu %.1f MB (%.2f)\n",
                 median(readPeak) / 1e6, median(readPeak) / double(bytes), median(rawPeak) / 1e6,
                 median(rawPeak) / double(bytes));
+    std::printf("z celeho textu: %.3f s (pomer %.2f), spicka %.1f MB (pomer k souboru %.2f)\n", median(whole),
+                median(whole) / median(raw), median(wholePeak) / 1e6, median(wholePeak) / double(bytes));
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
     return 0;
