@@ -251,14 +251,13 @@ std::shared_ptr<const SpaceIndex> SpaceIndex::of(const cad::Database& db, cad::O
         return nullptr;
     if (space.isNull())
         space = db.modelSpace();
-    const auto* block = cad::objectCast<cad::BlockTableRecord>(db.peek(space));
-    if (!block || block->entities().size() < kMinEntities)
-        return nullptr;
-    // A few drawings' indexes are kept (a view and the pictures of a test or two).
+    // A few drawings' indexes are kept (a view and the pictures of a test or two); a small
+    // space is kept as having none, so a frame of it asks no more than this.
     static std::mutex guard;
     static std::vector<Kept> kept;
+    const std::uint64_t serial = cad::databaseSerial(db), changes = cad::changeCount(db);
     auto matches = [&](const Kept& k) {
-        return k.database == cad::databaseSerial(db) && k.space == space && k.changes == cad::changeCount(db) &&
+        return k.database == serial && k.space == space && k.changes == changes &&
                k.textStyle == db.currentTextStyle() && k.dimStyle == db.currentDimStyle();
     };
     {
@@ -269,15 +268,16 @@ std::shared_ptr<const SpaceIndex> SpaceIndex::of(const cad::Database& db, cad::O
                 return kept.front().index;
             }
     }
-    std::shared_ptr<const SpaceIndex> index = build(db, space);
-    if (!index)
+    const auto* block = cad::objectCast<cad::BlockTableRecord>(db.peek(space));
+    if (!block)
         return nullptr;
+    std::shared_ptr<const SpaceIndex> index = block->entities().size() < kMinEntities ? nullptr : build(db, space);
     std::lock_guard<std::mutex> lock(guard);
     // The drawing's earlier index for the space is out of date.
     kept.erase(std::remove_if(kept.begin(), kept.end(),
-                              [&](const Kept& k) { return k.database == cad::databaseSerial(db) && k.space == space; }),
+                              [&](const Kept& k) { return k.database == serial && k.space == space; }),
                kept.end());
-    kept.insert(kept.begin(), Kept{cad::databaseSerial(db), space, cad::changeCount(db), db.currentTextStyle(), db.currentDimStyle(), index});
+    kept.insert(kept.begin(), Kept{serial, space, changes, db.currentTextStyle(), db.currentDimStyle(), index});
     if (kept.size() > 4)
         kept.pop_back();
     return index;

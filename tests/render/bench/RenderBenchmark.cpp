@@ -111,8 +111,14 @@ int main(int argc, char** argv)
     QImage image(whole.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> wholeIndexed, zoomedIndexed, wholeWalked, zoomedWalked, extentsIndexed, extentsWalked;
     render::ImageRequest request;
+    std::vector<double> lookups;
+    std::size_t shown = 0;
     for (int r = 0; r < rounds; ++r) {
         SpaceIndex::setEnabledForTests(true);
+        SpaceIndex::of(*db, ObjectId());  // kept from here on (the last round changed the drawing)
+        start = Clock::now();
+        shown = SpaceIndex::of(*db, ObjectId())->inArea(zoomed.visibleArea()).size();
+        lookups.push_back(seconds(Clock::now() - start));
         wholeIndexed.push_back(frame(*db, whole, image));
         zoomedIndexed.push_back(frame(*db, zoomed, image));
         SpaceIndex::setEnabledForTests(false);
@@ -136,7 +142,8 @@ int main(int argc, char** argv)
                 median(zoomedIndexed) * 1e3, median(zoomedIndexed) / median(wholeIndexed));
     std::printf("bez indexu: cely snimek %.1f ms, priblizeny 20x %.2f ms, pomer %.4f\n", median(wholeWalked) * 1e3,
                 median(zoomedWalked) * 1e3, median(zoomedWalked) / median(wholeWalked));
-    std::printf("priblizeny snimek s indexem / bez: pomer %.4f\n", median(zoomedIndexed) / median(zoomedWalked));
+    std::printf("priblizeny snimek s indexem / bez: pomer %.4f (v pohledu %zu entit, dotaz na index %.2f ms)\n",
+                median(zoomedIndexed) / median(zoomedWalked), shown, median(lookups) * 1e3);
     std::printf("obrazek rozsahu (cadhost --render): s indexem %.1f ms, bez %.1f ms, pomer %.3f\n",
                 median(extentsIndexed) * 1e3, median(extentsWalked) * 1e3,
                 median(extentsIndexed) / median(extentsWalked));
