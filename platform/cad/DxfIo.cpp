@@ -279,8 +279,9 @@ bool DxfTagReader::refill()
     if (!stream_ || streamEnded_)
         return false;
     const std::size_t rest = text_.size() - std::min(pos_, text_.size());
-    // Pieces of one size are used again; a line longer than a piece gets a larger one.
-    const std::size_t needed = rest + chunkBytes_;
+    // Pieces of one size are used again; a line longer than a piece gets a larger one,
+    // at least twice what it holds, so a long line is copied a few times, not once a piece.
+    const std::size_t needed = rest + std::max(chunkBytes_, rest);
     Chunk next;
     for (auto it = spare_.begin(); it != spare_.end(); ++it)
         if (it->capacity >= needed) {
