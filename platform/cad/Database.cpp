@@ -1,14 +1,65 @@
 #include "cad/Database.h"
+#include "cad/DrawingChanges.h"
 
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <cstdio>
 #include <random>
 
 namespace cad {
+
+// ---------------------------------------------------------------- changes
+
+namespace {
+
+// Kept beside the databases, so what the count is for stays out of their header.
+struct ChangeState {
+    std::uint64_t serial = 0;
+    std::uint64_t changes = 0;
+};
+std::mutex& changeGuard()
+{
+    static auto* guard = new std::mutex;  // never destroyed: databases may outlive statics
+    return *guard;
+}
+std::unordered_map<const Database*, ChangeState>& changeStates()
+{
+    static auto* states = new std::unordered_map<const Database*, ChangeState>;
+    return *states;
+}
+std::uint64_t& lastSerial()
+{
+    static std::uint64_t serial = 0;
+    return serial;
+}
+void noteChange(const Database* db)
+{
+    std::lock_guard<std::mutex> lock(changeGuard());
+    auto it = changeStates().find(db);
+    if (it != changeStates().end())
+        ++it->second.changes;
+}
+
+} // namespace
+
+std::uint64_t changeCount(const Database& db)
+{
+    std::lock_guard<std::mutex> lock(changeGuard());
+    auto it = changeStates().find(&db);
+    return it != changeStates().end() ? it->second.changes : 0;
+}
+
+std::uint64_t databaseSerial(const Database& db)
+{
+    std::lock_guard<std::mutex> lock(changeGuard());
+    auto it = changeStates().find(&db);
+    return it != changeStates().end() ? it->second.serial : 0;
+}
 
 // ---------------------------------------------------------------- ObjectId
 
@@ -75,6 +126,7 @@ Status Object::close()
         return Status::NotInDatabase;
     if (slot_->writer) {
         slot_->writer = false;
+        noteChange(slot_->database);
         return Status::Success;
     }
     if (slot_->readers > 0) {
@@ -95,12 +147,14 @@ Status Object::upgradeOpen()
     if (slot_->readers == 1) {
         slot_->readers = 0;
         slot_->writer = true;
+        noteChange(slot_->database);
         return Status::Success;
     }
     if (slot_->readers > 1)
         return Status::AlreadyOpenForRead;
     if (slot_->transactionOpen > 0) {
         slot_->transactionWrite = true;
+        noteChange(slot_->database);
         return Status::Success;
     }
     return Status::NotOpen;
@@ -128,6 +182,7 @@ Status Object::beginWrite()
         return Status::Success;
     if (!slot_->writer && !slot_->transactionWrite)
         return Status::NotOpenForWrite;
+    noteChange(slot_->database);
     if (!slot_->database->transactions_.empty())
         slot_->database->recordUndo(slot_);
     return Status::Success;
@@ -273,11 +328,19 @@ std::wstring makeGuid()
 
 Database::Database()
 {
+    {
+        std::lock_guard<std::mutex> lock(changeGuard());
+        changeStates()[this] = ChangeState{++lastSerial(), 0};
+    }
     createStandardContent();
 }
 
 Database::~Database()
 {
+    {
+        std::lock_guard<std::mutex> lock(changeGuard());
+        changeStates().erase(this);
+    }
     transactions_.clear();
     // Objects first, so no destructor sees a half-torn slot list.
     for (auto& s : slots_)
@@ -392,6 +455,7 @@ Status Database::open(ObjectId id, OpenMode mode, Object*& object, bool openEras
         if (s->readers > 0)
             return Status::AlreadyOpenForRead;
         s->writer = true;
+        noteChange(this);
     }
     object = s->object.get();
     return Status::Success;
@@ -409,6 +473,7 @@ Status Database::addObject(std::unique_ptr<Object> object, ObjectId owner, Objec
     object->slot_ = s;
     object->owner_ = owner;
     s->object = std::move(object);
+    noteChange(this);
     if (!transactions_.empty()) {
         Transaction& t = transactions_.back();
         t.recorded[s] = t.undo.size();
@@ -468,6 +533,7 @@ Status Database::endTransaction()
         return Status::NoActiveTransaction;
     Transaction& t = transactions_.back();
     closeTransactionOpens(t);
+    noteChange(this);
     Transaction done = std::move(t);
     transactions_.pop_back();
     if (!transactions_.empty()) {
@@ -489,6 +555,7 @@ Status Database::abortTransaction()
     Transaction& t = transactions_.back();
     closeTransactionOpens(t);
     recordNamesChanged();
+    noteChange(this);
     for (auto it = t.undo.rbegin(); it != t.undo.rend(); ++it) {
         detail::Slot* s = it->slot;
         if (!it->before) {
@@ -517,8 +584,10 @@ Status Database::getObject(ObjectId id, OpenMode mode, Object*& object, bool ope
         s->transactionOpen = transactionDepth();
         transactions_.back().opened.push_back(s);
     }
-    if (mode == OpenMode::Write)
+    if (mode == OpenMode::Write) {
         s->transactionWrite = true;
+        noteChange(this);
+    }
     object = s->object.get();
     return Status::Success;
 }
@@ -587,6 +656,7 @@ Status Database::setCurrentAnnotationScale(ObjectId scale) { return setCurrent<A
 
 void Database::clearForReading()
 {
+    noteChange(this);
     transactions_.clear();
     for (auto& s : slots_)
         s.object.reset();

@@ -9,6 +9,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <istream>
+#include <memory>
 #include <ostream>
 
 namespace cad {
@@ -50,28 +53,46 @@ void DxfOut::text(int c, std::string_view utf8)
 
 void DxfOut::text(int c, std::wstring_view t)
 {
-    bool ascii = true;
-    for (wchar_t ch : t)
-        if (ch >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii) {
-        code(c);
-        for (wchar_t ch : t) {
-            if (ch < 0x20) {
+    // Encoded straight into the buffer (UTF-8, control characters and carets as in the
+    // narrow form): no text is made for each value.
+    code(c);
+    buf_.reserve(buf_.size() + t.size() + 1);
+    for (wchar_t ch : t) {
+        char32_t u = static_cast<char32_t>(ch);
+        if (u < 0x80) {
+            if (u < 0x20) {  // control characters travel as caret pairs
                 buf_ += '^';
-                buf_ += static_cast<char>(ch + 0x40);
-            } else if (ch == L'^') {
+                buf_ += static_cast<char>(u + 0x40);
+            } else if (u == U'^') {
                 buf_ += "^ ";
             } else {
-                buf_ += static_cast<char>(ch);
+                buf_ += static_cast<char>(u);
             }
+            continue;
         }
-        buf_ += '\n';
-    } else {
-        text(c, os::toUtf8(t));
+        if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF))
+            u = 0xFFFD;  // as the text conversion replaces what is no character
+        char bytes[4];
+        std::size_t n;
+        if (u < 0x800) {
+            bytes[0] = static_cast<char>(0xC0 | (u >> 6));
+            bytes[1] = static_cast<char>(0x80 | (u & 0x3F));
+            n = 2;
+        } else if (u < 0x10000) {
+            bytes[0] = static_cast<char>(0xE0 | (u >> 12));
+            bytes[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            bytes[2] = static_cast<char>(0x80 | (u & 0x3F));
+            n = 3;
+        } else {
+            bytes[0] = static_cast<char>(0xF0 | (u >> 18));
+            bytes[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            bytes[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            bytes[3] = static_cast<char>(0x80 | (u & 0x3F));
+            n = 4;
+        }
+        buf_.append(bytes, n);
     }
+    buf_ += '\n';
 }
 
 void DxfOut::raw(int c, std::string_view value)
@@ -188,6 +209,13 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 } // namespace
 
+struct DxfTagReader::Chunk {
+    std::unique_ptr<char[]> data;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
+    bool holds(const char* p) const { return p >= data.get() && p <= data.get() + size; }
+};
+
 DxfTagReader::DxfTagReader(std::string_view text) : text_(text)
 {
     if (text_.size() >= 3 && text_.substr(0, 3) == "\xEF\xBB\xBF")
@@ -197,11 +225,112 @@ DxfTagReader::DxfTagReader(std::string_view text) : text_(text)
         separator_ = '\r';
 }
 
+DxfTagReader::DxfTagReader(std::istream& stream, std::size_t chunkBytes)
+    : stream_(&stream), chunkBytes_(std::max<std::size_t>(chunkBytes, 1))
+{
+    Chunk first;
+    first.capacity = 2 * chunkBytes_;
+    first.data = std::make_unique_for_overwrite<char[]>(first.capacity);
+    first.size = readStream(first.data.get(), first.capacity);
+    // Whether lines end with CR alone is known only from a text without any LF: the text is
+    // read on until one shows (or to its end).
+    std::size_t searched = 0;
+    while (std::string_view(first.data.get(), first.size).find('\n', searched) == std::string_view::npos &&
+           !streamEnded_) {
+        searched = first.size;
+        Chunk larger;
+        larger.capacity = first.capacity * 2;
+        larger.data = std::make_unique_for_overwrite<char[]>(larger.capacity);
+        std::memcpy(larger.data.get(), first.data.get(), first.size);
+        larger.size = first.size + readStream(larger.data.get() + first.size, larger.capacity - first.size);
+        first = std::move(larger);
+    }
+    text_ = std::string_view(first.data.get(), first.size);
+    chunks_.push_back(std::move(first));
+    if (text_.size() >= 3 && text_.substr(0, 3) == "\xEF\xBB\xBF")
+        pos_ = 3;
+    if (text_.find('\n', pos_) == std::string_view::npos && text_.find('\r', pos_) != std::string_view::npos)
+        separator_ = '\r';
+}
+
+DxfTagReader::~DxfTagReader() = default;
+
+std::size_t DxfTagReader::readStream(char* to, std::size_t n)
+{
+    if (streamEnded_ || n == 0)
+        return 0;
+    stream_->read(to, std::streamsize(n));
+    const auto got = static_cast<std::size_t>(std::max<std::streamsize>(stream_->gcount(), 0));
+    if (got < n) {
+        streamEnded_ = true;
+        readFailed_ = stream_->bad();
+    }
+    return got;
+}
+
+void DxfTagReader::keepFrom(const char* from)
+{
+    if (stream_)
+        keep_ = from ? from : text_.data() + pos_;
+}
+
+bool DxfTagReader::refill()
+{
+    if (!stream_ || streamEnded_)
+        return false;
+    const std::size_t rest = text_.size() - std::min(pos_, text_.size());
+    // Pieces of one size are used again; a line longer than a piece gets a larger one,
+    // at least twice what it holds, so a long line is copied a few times, not once a piece.
+    const std::size_t needed = rest + std::max(chunkBytes_, rest);
+    Chunk next;
+    for (auto it = spare_.begin(); it != spare_.end(); ++it)
+        if (it->capacity >= needed) {
+            next = std::move(*it);
+            spare_.erase(it);
+            break;
+        }
+    if (!next.data) {
+        next.capacity = std::max(needed, 2 * chunkBytes_);
+        next.data = std::make_unique_for_overwrite<char[]>(next.capacity);
+    }
+    if (rest)
+        std::memcpy(next.data.get(), text_.data() + pos_, rest);
+    const std::size_t got = readStream(next.data.get() + rest, next.capacity - rest);
+    if (got == 0) {
+        spare_.push_back(std::move(next));
+        return false;
+    }
+    next.size = rest + got;
+    // The pieces before the one holding the oldest kept value go (for reuse).
+    std::size_t keepAt = chunks_.size();
+    for (std::size_t i = 0; i < chunks_.size(); ++i)
+        if (keep_ && chunks_[i].holds(keep_)) {
+            keepAt = i;
+            break;
+        }
+    for (std::size_t i = 0; i < keepAt; ++i) {
+        chunks_[i].size = 0;
+        if (spare_.size() < 2)
+            spare_.push_back(std::move(chunks_[i]));
+    }
+    chunks_.erase(chunks_.begin(), chunks_.begin() + std::ptrdiff_t(keepAt));
+    text_ = std::string_view(next.data.get(), next.size);
+    pos_ = 0;
+    chunks_.push_back(std::move(next));
+    return true;
+}
+
 bool DxfTagReader::readLine(std::string_view& line)
 {
-    if (pos_ >= text_.size())
+    if (pos_ >= text_.size() && !refill())
         return false;
     std::size_t e = text_.find(separator_, pos_);
+    while (e == std::string_view::npos && stream_ && !streamEnded_) {
+        const std::size_t scanned = text_.size() - pos_;
+        if (!refill())
+            break;
+        e = text_.find(separator_, pos_ + scanned);
+    }
     if (e == std::string_view::npos)
         e = text_.size();
     line = text_.substr(pos_, e - pos_);
@@ -212,12 +341,17 @@ bool DxfTagReader::readLine(std::string_view& line)
     return true;
 }
 
-bool DxfTagReader::restIsBlank() const
+// Only asked where reading stops either way, so a stream may be read on to its end.
+bool DxfTagReader::restIsBlank()
 {
-    for (std::size_t i = pos_; i < text_.size(); ++i)
-        if (!isBlank(text_[i]) && text_[i] != '\n' && text_[i] != '\0' && text_[i] != '\x1A')
-            return false;
-    return true;
+    for (;;) {
+        for (std::size_t i = pos_; i < text_.size(); ++i)
+            if (!isBlank(text_[i]) && text_[i] != '\n' && text_[i] != '\0' && text_[i] != '\x1A')
+                return false;
+        pos_ = text_.size();
+        if (!refill())
+            return true;
+    }
 }
 
 bool DxfTagReader::next(DxfTag& tag)

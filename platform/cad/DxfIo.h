@@ -89,9 +89,19 @@ struct DxfTag {
 // programs write: a byte-order mark, LF, CR LF (also CR CR LF) or CR line ends, a last
 // line without a line end, blanks around the group code, blank lines at the end, and
 // comments (999), which it skips.
+//
+// Reads either a whole text in memory or a stream in pieces. From a stream, the values of
+// the tags read stay valid back to the mark set by keepFrom (so a record's tags live while
+// the record is read); the text before it is let go as reading goes on.
 class DxfTagReader {
 public:
     explicit DxfTagReader(std::string_view text);
+    // Reads the stream from where it stands, in pieces of about chunkBytes.
+    explicit DxfTagReader(std::istream& stream, std::size_t chunkBytes = std::size_t(1) << 20);
+    ~DxfTagReader();
+    DxfTagReader(const DxfTagReader&) = delete;
+    DxfTagReader& operator=(const DxfTagReader&) = delete;
+
     // The next tag; false at the end of the text, after "0 EOF", or at a malformed pair
     // (then bad() is true).
     bool next(DxfTag& tag);
@@ -100,10 +110,20 @@ public:
     std::size_t line() const { return line_; }
     // What was wrong, for a bad pair.
     const std::string& error() const { return error_; }
+    // Values from this point of the text on (a value of a tag read) stay valid; null: none
+    // read so far is needed any more.
+    void keepFrom(const char* from);
+    // Whether the stream failed to give its bytes (not its end).
+    bool readFailed() const { return readFailed_; }
 
 private:
+    struct Chunk;
     bool readLine(std::string_view& line);
-    bool restIsBlank() const;
+    bool restIsBlank();
+    // A new piece after the current one, starting with the unread rest of the current one;
+    // false when the stream has nothing more.
+    bool refill();
+    std::size_t readStream(char* to, std::size_t n);
 
     std::string_view text_;
     std::size_t pos_ = 0;
@@ -113,6 +133,14 @@ private:
     bool bad_ = false;
     bool done_ = false;
     std::string error_;
+    // Streaming: the pieces that still hold kept values, the current one last.
+    std::istream* stream_ = nullptr;
+    std::size_t chunkBytes_ = 0;
+    bool streamEnded_ = false;
+    bool readFailed_ = false;
+    const char* keep_ = nullptr;
+    std::vector<Chunk> chunks_;
+    std::vector<Chunk> spare_;
 };
 
 // What a record reader throws for a value or a structure it cannot take (a malformed

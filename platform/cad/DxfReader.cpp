@@ -1,6 +1,7 @@
 // Reads a DXF drawing into a database, and copies drawings into others as blocks.
 #include "cad/Database.h"
 #include "cad/DrawingFile.h"
+#include "cad/DrawingStream.h"
 #include "cad/DxfIo.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
@@ -15,7 +16,9 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <istream>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <unordered_set>
 
@@ -144,32 +147,48 @@ bool isValidUtf8(std::string_view text)
     return true;
 }
 
-// Files of releases before 2007 hold their text in the code page their header names
-// ($DWGCODEPAGE, "ANSI_1250"); such text becomes UTF-8 here. Text that already is UTF-8
-// (as some writers put in any release) stays as it is.
-std::string_view asUtf8(std::string_view raw, std::string& storage)
+// The release and code page a file's header names ($ACADVER, $DWGCODEPAGE).
+void headerEncoding(DxfTagReader& tags, std::string& version, std::string& codePage)
 {
-    std::string_view version, codePage, variable;
-    DxfTagReader tags(raw);
+    std::string_view variable;
+    std::string variableText;
     DxfTag t;
     while (tags.next(t)) {
         if (t.code == 0 && t.value != "SECTION")
             break;  // the header is the first section; nothing past it is needed
         if (t.code == 9)
-            variable = t.value;
+            variable = variableText.assign(t.value);
         else if (variable == "$ACADVER" && t.code == 1)
-            version = t.value;
+            version.assign(t.value);
         else if (variable == "$DWGCODEPAGE" && t.code == 3)
-            codePage = t.value;
+            codePage.assign(t.value);
     }
-    if (version.empty() || version >= "AC1021" || raw.size() > std::size_t(INT32_MAX))
+}
+
+// Text of releases before 2007 may be in a code page rather than UTF-8.
+bool mayNeedConverting(const std::string& version)
+{
+    return !version.empty() && version < "AC1021";
+}
+
+// Files of releases before 2007 hold their text in the code page their header names
+// ($DWGCODEPAGE, "ANSI_1250"); such text becomes UTF-8 here. Text that already is UTF-8
+// (as some writers put in any release) stays as it is.
+std::string_view asUtf8(std::string_view raw, std::string& storage)
+{
+    std::string version, codePage;
+    {
+        DxfTagReader tags(raw);
+        headerEncoding(tags, version, codePage);
+    }
+    if (!mayNeedConverting(version) || raw.size() > std::size_t(INT32_MAX))
         return raw;
     bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii || isValidUtf8(raw))
         return raw;
     std::string number = "1252";  // the format's default code page
     if (codePage.size() > 5 && (codePage.substr(0, 5) == "ANSI_" || codePage.substr(0, 5) == "ansi_"))
-        number = std::string(codePage.substr(5));
+        number = codePage.substr(5);
     for (const std::string& name : {"windows-" + number, "cp" + number}) {
         UErrorCode err = U_ZERO_ERROR;
         int32_t n = ucnv_convert("UTF-8", name.c_str(), nullptr, 0, raw.data(), int32_t(raw.size()), &err);
@@ -191,11 +210,14 @@ std::string_view asUtf8(std::string_view raw, std::string& storage)
 class DxfRecordStream {
 public:
     explicit DxfRecordStream(std::string_view text) : in_(text) {}
+    DxfRecordStream(std::istream& stream, std::size_t chunkBytes) : in_(stream, chunkBytes) {}
 
-    // The next record; false at the end of the text or after a malformed tag.
+    // The next record; false at the end of the text or after a malformed tag. The values of
+    // the record's tags (and its name) stay valid until the next call of next().
     bool next(std::string_view& name, std::vector<DxfTag>& tags)
     {
         tags.clear();
+        in_.keepFrom(pending_ ? pendingTag_.value.data() : nullptr);
         if (!pending_ && !in_.next(pendingTag_))
             return false;
         pending_ = false;
@@ -227,6 +249,7 @@ public:
         return pendingTag_.code == 0 ? pendingTag_.value : std::string_view();
     }
     bool bad() const { return bad_ || in_.bad(); }
+    bool readFailed() const { return in_.readFailed(); }
     std::size_t line() const { return in_.line(); }
     // Line of the name of the record next() gave last.
     std::size_t recordLine() const { return recordLine_; }
@@ -246,6 +269,15 @@ public:
                               const BlockTableRecord& sourceModelSpace, ObjectId* blockId);
 
     DxfReader(Database& db, std::string_view text) : db_(db), text_(text), in_(text) {}
+    // Reads the stream; reopen gives the file's bytes from the start again (for the rare
+    // second look over it).
+    DxfReader(Database& db, std::istream& stream, std::function<std::unique_ptr<std::istream>()> reopen,
+              std::size_t chunkBytes)
+        : db_(db), reopen_(std::move(reopen)), chunkBytes_(chunkBytes), in_(stream, chunkBytes)
+    {
+    }
+    // Whether the stream (or its second reading) failed to give its bytes.
+    bool readFailed() const { return in_.readFailed() || rereadFailed_; }
 
     // Never throws: a value or structure the reader cannot take ends the read with
     // BadDrawingFile and a message naming the line.
@@ -325,7 +357,21 @@ private:
     // section's own record.
     void header()
     {
+        // The variables are looked up to the end of the read: their values are kept apart
+        // from the text, which goes as it is read.
+        std::size_t bytes = 0;
+        for (std::size_t i = 1; i < tags_.size(); ++i)
+            bytes += tags_[i].value.size();
+        headerText_.clear();
+        headerText_.reserve(bytes);
+        for (std::size_t i = 1; i < tags_.size(); ++i)
+            headerText_.append(tags_[i].value);
         header_.assign(tags_.begin() + 1, tags_.end());
+        std::size_t at = 0;
+        for (DxfTag& t : header_) {
+            t.value = std::string_view(headerText_).substr(at, t.value.size());
+            at += t.value.size();
+        }
         std::wstring version = headerText("$ACADVER", 1);
         beforeRelease2000_ = !version.empty() && version < L"AC1015";
         if (const DxfTag* t = headerTag("$HANDSEED"))
@@ -381,12 +427,28 @@ private:
             return;
         handlesReserved_ = true;
         Handle highest = handleSeed_ > 0 ? handleSeed_ - 1 : 0;
-        DxfTagReader all(text_);
+        std::unique_ptr<std::istream> again;
+        if (reopen_) {
+            again = reopen_();
+            if (!again || !*again) {
+                rereadFailed_ = true;
+                throw DxfReadError(0, "soubor nelze číst");
+            }
+        }
+        std::optional<DxfTagReader> all;
+        if (again)
+            all.emplace(*again, chunkBytes_);
+        else
+            all.emplace(text_);
         DxfTag t;
         Handle h = 0;
-        while (all.next(t))  // 5 is no handle in some records (a release 12 DIMSTYLE's DIMBLK)
+        while (all->next(t))  // 5 is no handle in some records (a release 12 DIMSTYLE's DIMBLK)
             if ((t.code == 5 || t.code == 105) && DxfRecord::parseHandle(t.value, h))
                 highest = std::max(highest, h);
+        if (all->readFailed()) {
+            rereadFailed_ = true;
+            throw DxfReadError(0, "soubor nelze číst");
+        }
         seeHandle(highest);
     }
 
@@ -486,7 +548,7 @@ private:
                     ObjectId id = idOf(r, name == "DIMSTYLE" ? 105 : 5);
                     if (auto* layer = dynamic_cast<LayerRecord*>(obj.get()); layer && layer->linetype().isNull()) {
                         const DxfTag* lt = r.find(6);
-                        layersWithoutLinetype_.emplace_back(id, lt ? lt->value : std::string_view());
+                        layersWithoutLinetype_.emplace_back(id, lt ? std::string(lt->value) : std::string());
                     }
                     db_.placeReadObject(id, std::move(obj), table->id());
                     table->records_.push_back(id);
@@ -891,8 +953,12 @@ private:
 
     Database& db_;
     std::string_view text_;
+    std::function<std::unique_ptr<std::istream>()> reopen_;
+    std::size_t chunkBytes_ = 0;
+    bool rereadFailed_ = false;
     DxfRecordStream in_;
     std::vector<DxfTag> tags_, subTags_, header_;
+    std::string headerText_;
     ObjectId modelSpace_, paperSpace_;
     Handle handleSeed_ = 0;
     bool handlesReserved_ = false;
@@ -901,7 +967,7 @@ private:
     std::map<TableKind, SymbolTable*> tablesRead_;
     std::map<std::pair<TableKind, std::wstring>, int> nextSuffix_;  // by upper-cased name
     bool firstObject_ = true;  // the named-object dictionary is the first object of the file
-    std::vector<std::pair<ObjectId, std::string_view>> layersWithoutLinetype_;
+    std::vector<std::pair<ObjectId, std::string>> layersWithoutLinetype_;
 };
 
 namespace {
@@ -1152,6 +1218,57 @@ Status readDrawingFromString(const std::string& text, std::unique_ptr<Database>&
     }
 }
 
+Status readDrawingFromStream(const std::function<std::unique_ptr<std::istream>()>& open,
+                             std::unique_ptr<Database>& db, std::string* error, std::size_t chunkBytes)
+{
+    auto cannot = [&](const char* why) {
+        if (error)
+            *error = why;
+        return Status::FileAccessError;
+    };
+    try {
+        std::unique_ptr<std::istream> in = open ? open() : nullptr;
+        if (!in || !*in)
+            return cannot("soubor nelze otevřít");
+        std::string version, codePage;
+        {
+            DxfTagReader tags(*in, std::min<std::size_t>(chunkBytes, std::size_t(64) << 10));
+            headerEncoding(tags, version, codePage);
+            if (tags.readFailed())
+                return cannot("soubor nelze číst");
+        }
+        in = open();
+        if (!in || !*in)
+            return cannot("soubor nelze otevřít");
+        if (mayNeedConverting(version)) {
+            // Text that may need converting from its code page is converted whole.
+            std::string text;
+            std::vector<char> piece(std::max<std::size_t>(chunkBytes, 1));
+            for (;;) {
+                in->read(piece.data(), std::streamsize(piece.size()));
+                text.append(piece.data(), std::size_t(std::max<std::streamsize>(in->gcount(), 0)));
+                if (!*in)
+                    break;
+            }
+            if (in->bad())
+                return cannot("soubor nelze číst");
+            return readDrawingFromString(text, db, error);
+        }
+        auto fresh = std::make_unique<Database>();
+        DxfReader reader(*fresh, *in, open, chunkBytes);
+        Status s = reader.run(error);
+        if (reader.readFailed())
+            return cannot("soubor nelze číst");
+        if (s == Status::Success)
+            db = std::move(fresh);
+        return s;
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = "na načtení výkresu nestačí paměť";
+        return Status::BadDrawingFile;
+    }
+}
+
 Status readDrawing(const std::filesystem::path& file, std::unique_ptr<Database>& db, std::string* error)
 {
     std::error_code ec;
@@ -1170,8 +1287,8 @@ Status readDrawing(const std::filesystem::path& file, std::unique_ptr<Database>&
             *error = "soubor nelze otevřít";
         return Status::FileAccessError;
     }
-    // The reader holds the text and several times its size in objects: larger files are
-    // refused before anything is allocated.
+    // The reader holds several times the file's size in objects: larger files are refused
+    // before anything is allocated.
     constexpr std::streamoff kMaxDrawingBytes = std::streamoff(1) << 32;
     f.seekg(0, std::ios::end);
     std::streamoff size = f.tellg();
@@ -1180,22 +1297,10 @@ Status readDrawing(const std::filesystem::path& file, std::unique_ptr<Database>&
             *error = size < 0 ? "soubor nelze číst" : "soubor je na výkres příliš velký (přes 4 GiB)";
         return size < 0 ? Status::FileAccessError : Status::BadDrawingFile;
     }
-    std::string text;
-    try {
-        text.resize(std::size_t(size));
-    } catch (const std::bad_alloc&) {
-        if (error)
-            *error = "na načtení výkresu nestačí paměť";
-        return Status::BadDrawingFile;
-    }
-    f.seekg(0);
-    f.read(text.data(), std::streamsize(text.size()));
-    if (!f) {
-        if (error)
-            *error = "soubor nelze číst";
-        return Status::FileAccessError;
-    }
-    return readDrawingFromString(text, db, error);
+    f.close();
+    return readDrawingFromStream(
+        [file]() -> std::unique_ptr<std::istream> { return std::make_unique<std::ifstream>(file, std::ios::binary); },
+        db, error);
 }
 
 } // namespace cad

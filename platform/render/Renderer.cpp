@@ -1,6 +1,7 @@
 #include "render/Renderer.h"
 
 #include "render/DrawingText.h"
+#include "render/SpaceIndex.h"
 #include "render/Walker.h"
 
 #include "cad/DrawingFile.h"
@@ -26,6 +27,7 @@ using detail::Path;
 using detail::Pen;
 using detail::Point2d;
 using detail::TextRun;
+using detail::textCorners;
 
 // ---------------------------------------------------------------- colours
 
@@ -466,16 +468,6 @@ private:
 
 // ---------------------------------------------------------------- measuring and hits
 
-std::vector<Point2d> textCorners(const TextRun& run)
-{
-    const QPolygonF poly = run.toWorld.map(QPolygonF(QRectF(run.left, run.bottom, run.right - run.left,
-                                                            run.top - run.bottom)));
-    std::vector<Point2d> out;
-    for (int i = 0; i < 4 && i < poly.size(); ++i)
-        out.emplace_back(poly[i].x(), poly[i].y());
-    return out;
-}
-
 class ExtentsSink : public detail::Sink {
 public:
     cad::Extents2d extents;
@@ -632,7 +624,19 @@ RenderStats render(QPainter& painter, const cad::Database& db, const ViewTransfo
     // Chords within a quarter pixel of their arcs.
     detail::Walker walker(db, sink, 0.25 / view.pixelsPerUnit());
     walker.setLimit(options.maxEntities);
-    walker.walkSpace(space);
+    // A large space walks only what may show: the entities whose boxes meet the view with
+    // the margin the sink draws into (thick lines at the edge), a pixel more for rounding.
+    // The index stands for the walk only where the whole walk stays within the limit.
+    const auto index = detail::SpaceIndex::of(db, space);
+    if (index && index->complete() && index->drawn() <= options.maxEntities) {
+        cad::Extents2d area = view.visibleArea();
+        const double margin = 65.0 / view.pixelsPerUnit();
+        area.min = area.min - cad::Vector2d(margin, margin);
+        area.max = area.max + cad::Vector2d(margin, margin);
+        walker.walkSpaceEntities(space, index->inArea(area));
+    } else {
+        walker.walkSpace(space);
+    }
     painter.restore();
     stats.entities = walker.entitiesVisited();
     stats.primitives = sink.primitives;
@@ -727,6 +731,9 @@ void walkGeometry(const cad::Database& db, cad::ObjectId space, const std::funct
 
 cad::Extents2d drawingExtents(const cad::Database& db, cad::ObjectId space, std::size_t maxEntities)
 {
+    // A large space's index measured it with the same walk (and a frame uses it next).
+    if (const auto index = detail::SpaceIndex::of(db, space); index && index->complete() && index->drawn() <= maxEntities)
+        return index->extents();
     ExtentsSink sink;
     // Coarse chords are enough for a box (within a few percent of a radius).
     detail::Walker walker(db, sink, 1e-3);

@@ -2,6 +2,8 @@
 
 #include "render/DrawingText.h"
 
+#include <QPolygonF>
+
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 
@@ -42,6 +44,16 @@ int weightOf(cad::LineWeight w, int byLayer, int byBlock)
 }
 
 } // namespace
+
+std::vector<Point2d> textCorners(const TextRun& run)
+{
+    const QPolygonF poly = run.toWorld.map(QPolygonF(QRectF(run.left, run.bottom, run.right - run.left,
+                                                            run.top - run.bottom)));
+    std::vector<Point2d> out;
+    for (int i = 0; i < 4 && i < poly.size(); ++i)
+        out.emplace_back(poly[i].x(), poly[i].y());
+    return out;
+}
 
 double segmentDistance(const Point2d& p, const Point2d& a, const Point2d& b)
 {
@@ -127,6 +139,32 @@ bool Walker::walkEntity(const cad::Entity& e)
     ++visited_;
     path_.insert(path_.begin(), e.id());
     const bool go = entity(e, ctx);
+    path_.erase(path_.begin());
+    return go;
+}
+
+bool Walker::walkSpaceEntities(cad::ObjectId space, const std::vector<cad::ObjectId>& ids)
+{
+    if (space.isNull())
+        space = db_.modelSpace();
+    if (!cad::objectCast<cad::BlockTableRecord>(db_.peek(space)))
+        return true;
+    Context ctx;
+    ctx.layer = db_.layerZero();
+    for (cad::ObjectId id : ids)
+        if (!topLevel(id, ctx))
+            return false;
+    return true;
+}
+
+bool Walker::topLevel(cad::ObjectId id, const Context& ctx)
+{
+    const auto* e = cad::objectCast<cad::Entity>(db_.peek(id));
+    if (!e)
+        return true;
+    ++visited_;
+    path_.insert(path_.begin(), id);
+    const bool go = entity(*e, ctx);
     path_.erase(path_.begin());
     return go;
 }

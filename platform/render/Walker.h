@@ -72,6 +72,9 @@ public:
     Walker(const cad::Database& db, Sink& sink, double deviation);
     // Walks the space (null: model space); false when the sink stopped it.
     bool walkSpace(cad::ObjectId space);
+    // Walks those top-level entities of the space, in the order given (a part of what
+    // walkSpace walks, as it walks it).
+    bool walkSpaceEntities(cad::ObjectId space, const std::vector<cad::ObjectId>& ids);
     // Walks one entity as if it stood in a space (it need not be in the database).
     bool walkEntity(const cad::Entity& entity);
     std::size_t entitiesVisited() const { return visited_; }
@@ -79,6 +82,8 @@ public:
     // references multiplies quickly, and a hostile drawing must not hang the view.
     void setLimit(std::size_t entities) { limit_ = entities; }
     bool limitReached() const { return drawn_ >= limit_; }
+    // Entities walked so far, nested ones included (what the limit counts).
+    std::size_t drawnCount() const { return drawn_; }
 
     // Text of a text style as the database measures it.
     static cad::TextFont fontOf(const cad::Database& db, cad::ObjectId style);
@@ -104,6 +109,7 @@ private:
     const cad::LinetypeRecord* linetypeOf(cad::ObjectId id);
     bool entity(const cad::Entity& e, const Context& ctx);
     bool entities(cad::ObjectId blockRecord, const Context& ctx);
+    bool topLevel(cad::ObjectId id, const Context& ctx);
     bool blockReference(const cad::BlockReference& ref, const Pen& pen, cad::ObjectId layer, const Context& ctx);
     bool viewport(const cad::OpaqueEntity& vp, const Pen& pen, const Context& ctx);
     bool opaque(const cad::OpaqueEntity& e, const Pen& pen, cad::ObjectId layer, const Context& ctx);
@@ -167,6 +173,9 @@ private:
     std::size_t drawn_ = 0;
     std::size_t limit_ = 2000000;
 };
+
+// The four corners of a text run's box in the drawing, baseline start first.
+std::vector<Point2d> textCorners(const TextRun& run);
 
 // Distance from p to the segment a-b.
 double segmentDistance(const Point2d& p, const Point2d& a, const Point2d& b);

@@ -5,9 +5,12 @@
 #include "FuzzSupport.h"
 
 #include "cad/DrawingFile.h"
+#include "cad/DrawingStream.h"
 
 #include <charconv>
+#include <istream>
 #include <memory>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -88,6 +91,22 @@ void checkHandles(std::string_view text)
             vxfuzz::fault("a reference to " + std::string(r) + ", which the text does not hold");
 }
 
+// The text as a stream, so the reader's pieces can be made small.
+class MemoryStream : public std::istream {
+public:
+    explicit MemoryStream(std::string_view text) : std::istream(nullptr)
+    {
+        char* p = const_cast<char*>(text.data());
+        buffer_.set(p, p + text.size());
+        rdbuf(&buffer_);
+    }
+
+private:
+    struct Buffer : std::streambuf {
+        void set(char* begin, char* end) { setg(begin, begin, end); }
+    } buffer_;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -95,12 +114,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(vxfuzz::bytes(data, size));
     std::unique_ptr<cad::Database> db;
     std::string why;
-    if (cad::readDrawingFromString(text, db, &why) != cad::Status::Success) {
+    const cad::Status status = cad::readDrawingFromString(text, db, &why);
+    // Read from a stream in small pieces (a value torn across pieces, a record across
+    // many), the same drawing or the same refusal.
+    std::unique_ptr<cad::Database> streamed;
+    std::string streamedWhy;
+    const std::size_t piece = 1 + size % 37;
+    const cad::Status streamedStatus = cad::readDrawingFromStream(
+        [&text]() -> std::unique_ptr<std::istream> { return std::make_unique<MemoryStream>(text); }, streamed,
+        &streamedWhy, piece);
+    if (streamedStatus != status || streamedWhy != why)
+        vxfuzz::fault("read from a stream, the drawing gives another result: " + streamedWhy + " / " + why);
+    if (status != cad::Status::Success) {
         if (why.empty())
             vxfuzz::fault("a drawing was refused without a reason");
         return 0;
     }
     const std::string written = cad::writeDrawingToString(*db);
+    streamed->setFingerprintGuid(db->fingerprintGuid());  // made afresh where the file has none
+    if (cad::writeDrawingToString(*streamed) != written)
+        vxfuzz::fault("a drawing read from a stream is written differently");
     checkHandles(written);
     std::unique_ptr<cad::Database> again;
     why.clear();

@@ -1,20 +1,27 @@
-// Time per frame of drawing 100,000 entities (lines, polylines with arcs, circles, texts
-// and block references with two attributes, in equal parts), beside reading the same
-// drawing from its file text. The whole drawing is in view (extents), 1600 x 900 pixels.
+// Time per frame of a drawing of 100,000 entities (lines, polylines with arcs, circles,
+// texts and block references with two attributes, in equal parts), 1600 x 900 pixels: the
+// whole drawing, and zoomed to a 400th of it (20x), each drawn through the index of where
+// the entities are and, beside it, by the walk over every entity, A and B in turn, medians
+// of --kola rounds (9). Prints the times and "pomer": the zoomed frame's time over the
+// whole frame's (a frame should cost in proportion to what it shows), and the picture of a
+// file's extents (what cadhost --render does after reading) with and without the index.
 #include "../../cad/bench/LabelBlock.h"
-#include "../../support/BenchMain.h"
 
 #include "cad/DrawingFile.h"
 #include "cad/Entities.h"
 #include "cad/SymbolTables.h"
 #include "render/Renderer.h"
+#include "render/SpaceIndex.h"
 
 #include <QImage>
 #include <QPainter>
 
-#include <benchmark/benchmark.h>
-
-#include <map>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace cad;
 
@@ -60,48 +67,85 @@ std::unique_ptr<Database> makeDrawing(int entities)
     return db;
 }
 
-const Database& drawing(int entities)
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double median(std::vector<double> v)
 {
-    static std::map<int, std::unique_ptr<Database>> made;
-    auto& db = made[entities];
-    if (!db)
-        db = makeDrawing(entities);
-    return *db;
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-// One frame of the whole drawing; `zoom` > 1 shows a part of it, closer.
-void BM_RenderFrame(benchmark::State& state)
+// One frame; the time of drawing it, in seconds.
+double frame(const Database& db, const render::ViewTransform& view, QImage& image)
 {
-    const Database& db = drawing(int(state.range(0)));
-    render::ViewTransform view = render::ViewTransform::fitting(render::drawingExtents(db), QSize(1600, 900));
-    view.zoomAbout(QPointF(800, 450), double(state.range(1)));
-    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
-    render::RenderOptions options;
-    for (auto _ : state) {
-        QPainter painter(&image);
-        const render::RenderStats stats = render::render(painter, db, view, options);
-        painter.end();
-        benchmark::DoNotOptimize(stats);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    const auto start = Clock::now();
+    QPainter painter(&image);
+    render::render(painter, db, view);
+    painter.end();
+    return seconds(Clock::now() - start);
 }
-BENCHMARK(BM_RenderFrame)->Args({10000, 1})->Args({100000, 1})->Args({100000, 20})->Unit(benchmark::kMillisecond);
-
-// Reading the same drawing from its file text, for comparison.
-void BM_ReadDrawing(benchmark::State& state)
-{
-    const std::string text = writeDrawingToString(drawing(int(state.range(0))));
-    for (auto _ : state) {
-        std::unique_ptr<Database> db;
-        benchmark::DoNotOptimize(readDrawingFromString(text, db));
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_ReadDrawing)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return vxtest::runBenchmarksKeepingMemory(argc, argv);
+    int entities = 100000, rounds = 9;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::string(argv[i]) == "--entit")
+            entities = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::string(argv[i]) == "--kola")
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+    }
+    const auto db = makeDrawing(entities);
+    using render::detail::SpaceIndex;
+
+    auto start = Clock::now();
+    const auto index = SpaceIndex::build(*db, ObjectId());
+    const double building = seconds(Clock::now() - start);
+
+    const render::ViewTransform whole = render::ViewTransform::fitting(render::drawingExtents(*db), QSize(1600, 900));
+    render::ViewTransform zoomed = whole;
+    zoomed.zoomAbout(QPointF(800, 450), 20.0);
+    QImage image(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> wholeIndexed, zoomedIndexed, wholeWalked, zoomedWalked, extentsIndexed, extentsWalked;
+    render::ImageRequest request;
+    std::vector<double> lookups;
+    std::size_t shown = 0;
+    for (int r = 0; r < rounds; ++r) {
+        SpaceIndex::setEnabledForTests(true);
+        SpaceIndex::of(*db, ObjectId());  // kept from here on (the last round changed the drawing)
+        start = Clock::now();
+        shown = SpaceIndex::of(*db, ObjectId())->inArea(zoomed.visibleArea()).size();
+        lookups.push_back(seconds(Clock::now() - start));
+        wholeIndexed.push_back(frame(*db, whole, image));
+        zoomedIndexed.push_back(frame(*db, zoomed, image));
+        SpaceIndex::setEnabledForTests(false);
+        wholeWalked.push_back(frame(*db, whole, image));
+        zoomedWalked.push_back(frame(*db, zoomed, image));
+        // The picture of a file's extents, on a drawing just read (nothing kept yet): the
+        // database is changed and changed back, so the kept index is out of date.
+        for (bool indexed : {true, false}) {
+            SpaceIndex::setEnabledForTests(indexed);
+            Database& d = *db;
+            d.startTransaction();
+            d.abortTransaction();
+            start = Clock::now();
+            const QImage picture = render::renderExtents(*db, request);
+            (indexed ? extentsIndexed : extentsWalked).push_back(seconds(Clock::now() - start));
+        }
+    }
+    SpaceIndex::setEnabledForTests(true);
+    std::printf("%d entit, stavba indexu %.1f ms\n", entities, building * 1e3);
+    std::printf("s indexem:  cely snimek %.1f ms, priblizeny 20x %.2f ms, pomer %.4f\n", median(wholeIndexed) * 1e3,
+                median(zoomedIndexed) * 1e3, median(zoomedIndexed) / median(wholeIndexed));
+    std::printf("bez indexu: cely snimek %.1f ms, priblizeny 20x %.2f ms, pomer %.4f\n", median(wholeWalked) * 1e3,
+                median(zoomedWalked) * 1e3, median(zoomedWalked) / median(wholeWalked));
+    std::printf("priblizeny snimek s indexem / bez: pomer %.4f (v pohledu %zu entit, dotaz na index %.2f ms)\n",
+                median(zoomedIndexed) / median(zoomedWalked), shown, median(lookups) * 1e3);
+    std::printf("obrazek rozsahu (cadhost --render): s indexem %.1f ms, bez %.1f ms, pomer %.3f\n",
+                median(extentsIndexed) * 1e3, median(extentsWalked) * 1e3,
+                median(extentsIndexed) / median(extentsWalked));
+    return index ? 0 : 1;
 }

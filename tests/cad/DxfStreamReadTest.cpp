@@ -1,0 +1,218 @@
+// Drawings read from a stream in pieces: the same drawing (or the same refusal) as the
+// whole text read at once, whatever the size of the pieces; a stream that cannot be had
+// or breaks off is an access error, not a damaged drawing.
+#include "support/TempDir.h"
+
+#include "cad/DrawingFile.h"
+#include "cad/DrawingStream.h"
+#include "cad/DxfIo.h"
+#include "os/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+using namespace cad;
+
+namespace {
+
+// A text as a stream; with failAt, the stream breaks off (an I/O error) after that many bytes.
+class TextStream : public std::istream {
+public:
+    explicit TextStream(std::string text, std::size_t failAt = std::string::npos)
+        : std::istream(nullptr), buffer_(std::move(text), failAt)
+    {
+        rdbuf(&buffer_);
+    }
+
+private:
+    class Buffer : public std::streambuf {
+    public:
+        Buffer(std::string text, std::size_t failAt) : text_(std::move(text)), failAt_(failAt) {}
+
+    protected:
+        int_type underflow() override
+        {
+            if (at_ >= text_.size())
+                return traits_type::eof();
+            if (at_ >= failAt_)
+                throw std::ios_base::failure("disk");
+            // A few bytes at a time, as a slow device gives them.
+            const std::size_t n = std::min<std::size_t>({3, text_.size() - at_, failAt_ - at_});
+            char* p = text_.data() + at_;
+            setg(p, p, p + n);
+            at_ += n;
+            return traits_type::to_int_type(*p);
+        }
+
+    private:
+        std::string text_;
+        std::size_t failAt_;
+        std::size_t at_ = 0;
+    } buffer_;
+};
+
+struct Result {
+    Status status = Status::Success;
+    std::string error;
+    std::string written;
+};
+
+Result fromString(const std::string& text)
+{
+    Result r;
+    std::unique_ptr<Database> db;
+    r.status = readDrawingFromString(text, db, &r.error);
+    if (db) {
+        db->setFingerprintGuid(L"{00000000-0000-4000-8000-000000000000}");
+        r.written = writeDrawingToString(*db);
+    }
+    return r;
+}
+
+Result fromStream(const std::string& text, std::size_t piece)
+{
+    Result r;
+    std::unique_ptr<Database> db;
+    r.status = readDrawingFromStream([&text] { return std::make_unique<TextStream>(text); }, db, &r.error, piece);
+    if (db) {
+        db->setFingerprintGuid(L"{00000000-0000-4000-8000-000000000000}");
+        r.written = writeDrawingToString(*db);
+    }
+    return r;
+}
+
+std::string readAll(const std::filesystem::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+const std::size_t kPieces[] = {1, 2, 7, 64, 4096, std::size_t(1) << 20};
+
+void expectSameInPieces(const std::string& text, const std::string& what)
+{
+    const Result whole = fromString(text);
+    for (std::size_t piece : kPieces) {
+        const Result streamed = fromStream(text, piece);
+        EXPECT_EQ(streamed.status, whole.status) << what << ", pieces of " << piece << ": " << streamed.error;
+        EXPECT_EQ(streamed.error, whole.error) << what << ", pieces of " << piece;
+        EXPECT_TRUE(streamed.written == whole.written) << what << ", pieces of " << piece << ": written differently";
+    }
+}
+
+std::string line(int count)
+{
+    return "  0\nLINE\n  5\n" + std::to_string(100 + count) + "\n  8\nTrasy\n 10\n" + std::to_string(count) +
+           ".5\n 20\n2.25\n 30\n0.0\n 11\n" + std::to_string(count + 10) + ".0\n 21\n7.0\n 31\n0.0\n";
+}
+
+} // namespace
+
+TEST(DxfStreamRead, EveryFixtureReadsInPiecesAsWhole)
+{
+    std::vector<std::filesystem::path> files;
+    for (const char* folder : {"tests/cad/fixtures", "tests/fuzz/corpus/dxf", "tests/fuzz/regressions/dxf"})
+        for (const auto& e : std::filesystem::recursive_directory_iterator(os::pathFromUtf8(VX_SOURCE_DIR) / folder))
+            if (e.is_regular_file() && e.path().extension() == ".dxf")
+                files.push_back(e.path());
+    ASSERT_GT(files.size(), 20u);
+    for (const auto& f : files)
+        expectSameInPieces(readAll(f), os::utf8FromPath(f.filename()));
+}
+
+// The forms a text takes that the reader must see through at a piece's edge.
+TEST(DxfStreamRead, TextFormsReadInPiecesAsWhole)
+{
+    const std::string body = "0\nSECTION\n2\nENTITIES\n" + line(1) + line(2) + "0\nENDSEC\n0\nEOF\n";
+    auto replaced = [](std::string s, const std::string& from, const std::string& to) {
+        for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+            s.replace(at, from.size(), to);
+        return s;
+    };
+    const std::string longValue(5000, 'x');
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"LF", body},
+        {"CR LF", replaced(body, "\n", "\r\n")},
+        {"CR CR LF", replaced(body, "\n", "\r\r\n")},
+        {"CR alone", replaced(body, "\n", "\r")},
+        {"byte-order mark", "\xEF\xBB\xBF" + body},
+        {"no line end at the end", body.substr(0, body.size() - 1)},
+        {"blank lines and an end-of-file mark after EOF", body + "\n\n  \n\x1A"},
+        {"blank lines where EOF should be", body.substr(0, body.size() - 6) + "\n\n\n"},
+        {"text after blank lines", body.substr(0, body.size() - 6) + "\n\n\n0\nLINE\n"},
+        {"comments", replaced(body, "0\nLINE\n", "999\npoznámka\n0\nLINE\n")},
+        {"a value longer than any piece", replaced(body, "Trasy", longValue)},
+        {"a malformed group code", replaced(body, "  8\nTrasy", "  8x\nTrasy")},
+        {"a value that is no number", replaced(body, "2.25", "dva")},
+        {"a missing last value", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8"},
+        {"a handle taken twice (the text looked over again)", replaced(body, "\n102\n", "\n101\n")},
+        {"no sections", "0\nLINE\n8\n0\n"},
+        {"empty", ""},
+    };
+    for (const auto& c : cases)
+        expectSameInPieces(c.text, c.what);
+}
+
+TEST(DxfStreamRead, AStreamThatCannotBeHadOrBreaksOffIsAnAccessError)
+{
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 200; ++i)
+        text += line(i);
+    text += "0\nENDSEC\n0\nEOF\n";
+
+    std::unique_ptr<Database> db;
+    std::string error;
+    EXPECT_EQ(readDrawingFromStream([] { return std::unique_ptr<std::istream>(); }, db, &error), Status::FileAccessError);
+    EXPECT_EQ(error, "soubor nelze otevřít");
+    EXPECT_FALSE(db);
+
+    // Broken off in the header look, in the middle of the entities, and the second time only.
+    for (std::size_t failAt : {std::size_t(5), text.size() / 2}) {
+        error.clear();
+        EXPECT_EQ(readDrawingFromStream([&] { return std::make_unique<TextStream>(text, failAt); }, db, &error, 64),
+                  Status::FileAccessError)
+            << failAt;
+        EXPECT_EQ(error, "soubor nelze číst") << failAt;
+        EXPECT_FALSE(db);
+    }
+    int opened = 0;
+    error.clear();
+    EXPECT_EQ(readDrawingFromStream(
+                  [&]() -> std::unique_ptr<std::istream> {
+                      return ++opened == 1 ? std::make_unique<TextStream>(text) : std::make_unique<TextStream>(text, 100);
+                  },
+                  db, &error, 64),
+              Status::FileAccessError);
+    EXPECT_EQ(error, "soubor nelze číst");
+    EXPECT_FALSE(db);
+}
+
+// A file is read in pieces too: the same drawing as its text.
+TEST(DxfStreamRead, AFileReadsAsItsText)
+{
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 30000; ++i)  // larger than one piece
+        text += line(i);
+    text += "0\nENDSEC\n0\nEOF\n";
+    vxtest::TempDir dir;
+    const auto file = dir / os::pathFromUtf8("výkres trasy.dxf");
+    vxtest::writeFile(file, text);
+    std::unique_ptr<Database> db;
+    std::string error;
+    ASSERT_EQ(readDrawing(file, db, &error), Status::Success) << error;
+    db->setFingerprintGuid(L"{00000000-0000-4000-8000-000000000000}");
+    EXPECT_TRUE(writeDrawingToString(*db) == fromString(text).written);
+}
