@@ -9,12 +9,14 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Cut/CVyxXis.h"
+#include "_Cut/MereniKrizeni.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxLine.h"
 
 #include "host/Host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -24,6 +26,23 @@
 #include <vector>
 
 namespace {
+
+MereniKrizeni* s_pMereni = nullptr;
+
+// Adds the time since the last mark to a phase of the set record.
+class Stopky {
+public:
+    void Pricti(double MereniKrizeni::*faze)
+    {
+        const auto ted = std::chrono::steady_clock::now();
+        if (s_pMereni)
+            s_pMereni->*faze += std::chrono::duration<double>(ted - m_Znacka).count();
+        m_Znacka = ted;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_Znacka = std::chrono::steady_clock::now();
+};
 
 const cad::Tolerance& toleranceBodu()
 {
@@ -371,10 +390,18 @@ bool CVyxCut::najdiExKrizeni::operator()(CVyxUsek* usek)
     return true;
 }
 
+MereniKrizeni* NastavMereniKrizeni(MereniKrizeni* mereni)
+{
+    MereniKrizeni* predchozi = s_pMereni;
+    s_pMereni = mereni;
+    return predchozi;
+}
+
 int CVyxCut::GenerujKrizeni(bool smazatNejdriv) { return GenerujKrizeni(smazatNejdriv, HledaniKrizeni::Mrizka); }
 
 int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
 {
+    Stopky stopky;
     ClearModified(ZMENA_KRIZENI);
     if (smazatNejdriv) {
         // The pages' current object may be a record or a terrain point about to go: the
@@ -394,6 +421,7 @@ int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
         ProjdiBody(vymaz, ccLomBod | ccTerBod);
     }
 
+    stopky.Pricti(&MereniKrizeni::mazani);
     MapaKrizeni mapa;
     if (hledani == HledaniKrizeni::VsechnyDvojice) {
         najdiKrizeni najdi(*this, mapa);
@@ -422,6 +450,7 @@ int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
         }
     }
 
+    stopky.Pricti(&MereniKrizeni::dvojice);
     for (const auto& [bod, useky] : mapa.mapa) {
         CVyxXis::SadaKrizeni skupina;
         for (CVyxUsek* usek : useky)
@@ -431,6 +460,7 @@ int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
             tiskni(L"\nBlíže nespecifikovaná chyba při generování odkazů křížení");
     }
 
+    stopky.Pricti(&MereniKrizeni::zaznamy);
     int pocet = 0;
     if (hledani == HledaniKrizeni::VsechnyDvojice) {
         najdiExKrizeni najdi(*this, pocet);
@@ -440,6 +470,7 @@ int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
         najdiExKrizeni najdi(*this, pocet, &mrizka);
         ProjdiUseky(najdi);
     }
+    stopky.Pricti(&MereniKrizeni::stavajici);
     // Removing the points that only served old crossings marks the structure changed;
     // the crossings just made are not stale.
     ClearModified(ZMENA_KRIZENI);

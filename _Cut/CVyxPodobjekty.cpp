@@ -95,10 +95,14 @@ CVyxUlozeni* CVyxSeznamUlozeni::NajdiPodleJmena(std::wstring_view jmeno) const
 {
     if (m_Zaznamy.empty())
         VYX_THROW("Nenalezen žádný záznam v seznamu loží nebo obsypů");
+    if (m_pPosledni && jmeno == m_strPosledni)
+        return m_pPosledni;
     auto it = m_Zaznamy.find(jmeno);
     if (it == m_Zaznamy.end())
         it = m_Zaznamy.begin();
-    return it->second.get();
+    m_strPosledni.assign(jmeno);
+    m_pPosledni = it->second.get();
+    return m_pPosledni;
 }
 
 CVyxUlozeni* CVyxSeznamUlozeni::NajdiPodleId(int32_t id) const
@@ -115,6 +119,7 @@ bool CVyxSeznamUlozeni::Prejmenuj(const std::wstring& jmeno, CVyxUlozeni* zaznam
         return false;
     if (jmeno == zaznam->m_strJmeno)
         return true;
+    zapomenPosledni();
     auto jiny = m_Zaznamy.find(std::wstring_view(jmeno));
     if (jiny != m_Zaznamy.end() && jiny->second.get() != zaznam)
         return false;
@@ -137,6 +142,7 @@ bool CVyxSeznamUlozeni::Vloz(std::unique_ptr<CVyxUlozeni>& zaznam)
         return false;
     const std::wstring* klic = &zaznam->m_strJmeno;
     m_Zaznamy.emplace(klic, std::move(zaznam));
+    zapomenPosledni();
     return true;
 }
 

@@ -84,7 +84,11 @@ public:
     int32_t GetDruh() const { return m_nDruh; }
     const Mapa& GetZaznamy() const { return m_Zaznamy; }
     std::size_t GetPocet() const { return m_Zaznamy.size(); }
-    void Vymaz() { m_Zaznamy.clear(); }
+    void Vymaz()
+    {
+        m_Zaznamy.clear();
+        zapomenPosledni();
+    }
 
     // The record whose name compares equal; the first record when none does. Throws on an
     // empty list.
@@ -99,8 +103,18 @@ public:
     bool Vloz(std::unique_ptr<CVyxUlozeni>& zaznam);
 
 private:
+    void zapomenPosledni() const
+    {
+        m_strPosledni.clear();
+        m_pPosledni = nullptr;
+    }
+
     int32_t m_nDruh;
     Mapa m_Zaznamy;
+    // The last answer of NajdiPodleJmena: every new section asks for the same default
+    // record, and the natural-order compare of names is slow. Forgotten on every change.
+    mutable std::wstring m_strPosledni;
+    mutable CVyxUlozeni* m_pPosledni = nullptr;
 };
 
 // A new record of the kind (0 bedding, 1 surround), not inserted.

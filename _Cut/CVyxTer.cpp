@@ -176,7 +176,11 @@ void CVyxTer::Serialize(os::Archive& ar)
 
 MapaTerenu::Mapa::const_iterator MapaTerenu::najdi(const cad::Point2d& p) const
 {
-    if (!JeKonecne(p.x) || !JeKonecne(p.y))
+    if (!JeKonecne(p.x) || !JeKonecne(p.y) || m_Mapa.empty())
+        return m_Mapa.end();
+    // Beyond the tolerance of the first or the last x there is nothing near (a new record
+    // of a file read in the map's order is past the last one).
+    if (p.x - std::prev(m_Mapa.end())->first.x >= TOLERANCE_TERENU || m_Mapa.begin()->first.x - p.x >= TOLERANCE_TERENU)
         return m_Mapa.end();
     constexpr double nekonecno = std::numeric_limits<double>::infinity();
     // Every distinct x of the window costs one jump to the y window: a vertical route with
@@ -200,6 +204,8 @@ MapaTerenu::Mapa::const_iterator MapaTerenu::najdi(const cad::Point2d& p) const
 
 CVyxTer* MapaTerenu::Najdi(const cad::Point2d& poloha) const
 {
+    if (CVyxTer* const* presne = m_Presne.najdi(bity(poloha)))
+        return *presne;
     auto it = najdi(poloha);
     return it == m_Mapa.end() ? nullptr : it->second.get();
 }
@@ -209,10 +215,19 @@ CVyxTer* MapaTerenu::Vloz(std::unique_ptr<CVyxTer>& ter)
     const cad::Point2d poloha = ter->GetPoloha();
     if (!JeKonecne(poloha.x) || !JeKonecne(poloha.y))
         VYX_THROW("Neplatná poloha terénu");
+    // A file lists its records in the map's order: a position past the tolerance of the
+    // last key has no record near it and goes to the end without a search.
+    if (!m_Mapa.empty() && poloha.x - std::prev(m_Mapa.end())->first.x >= TOLERANCE_TERENU) {
+        const auto it = m_Mapa.emplace_hint(m_Mapa.end(), poloha, std::move(ter));
+        m_Presne.vloz(bity(it->first), it->second.get());
+        return it->second.get();
+    }
     if (CVyxTer* pritomny = Najdi(poloha))
         return pritomny;
     // try_emplace leaves `ter` with the caller when the key is taken after all.
-    const auto it = m_Mapa.try_emplace(poloha, std::move(ter)).first;
+    const auto [it, vlozen] = m_Mapa.try_emplace(poloha, std::move(ter));
+    if (vlozen)
+        m_Presne.vloz(bity(it->first), it->second.get());
     return it->second.get();
 }
 
@@ -223,6 +238,7 @@ bool MapaTerenu::Smaz(CVyxTer* ter)
     auto it = m_Mapa.find(ter->GetPoloha());
     if (it == m_Mapa.end() || it->second.get() != ter)
         return false;
+    m_Presne.odeber(bity(it->first));
     m_Mapa.erase(it);
     return true;
 }

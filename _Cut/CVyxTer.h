@@ -2,9 +2,11 @@
 // by every route point standing there, and the project's map of these records.
 #pragma once
 
+#include "_Spolecny/PlochaMapa.h"
 #include "cad/Geometry.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -115,7 +117,11 @@ public:
     CVyxTer* Vloz(std::unique_ptr<CVyxTer>& ter);
     // Removes and deletes a record of the map; false when it is not in it.
     bool Smaz(CVyxTer* ter);
-    void Vymaz() { m_Mapa.clear(); }
+    void Vymaz()
+    {
+        m_Mapa.clear();
+        m_Presne.clear();
+    }
 
     std::size_t size() const { return m_Mapa.size(); }
     bool empty() const { return m_Mapa.empty(); }
@@ -123,6 +129,21 @@ public:
     Mapa::const_iterator end() const { return m_Mapa.end(); }
 
 private:
+    // A key of the map to the bit: the look-up of a point standing exactly on its record.
+    struct Bity {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        bool operator==(const Bity&) const = default;
+    };
+    struct HashBitu {
+        std::size_t operator()(const Bity& b) const { return std::size_t(b.x ^ (b.y * 0xC2B2AE3D27D4EB4Full)); }
+    };
+    static Bity bity(const cad::Point2d& p) { return {std::bit_cast<uint64_t>(p.x), std::bit_cast<uint64_t>(p.y)}; }
+
     Mapa::const_iterator najdi(const cad::Point2d& poloha) const;
     Mapa m_Mapa;
+    // Every key of the map, by its bits. No two records are within the tolerance of each
+    // other, so a record at exactly the position is the only one within it: a hit here is
+    // the answer, a miss falls back to the tolerance window.
+    PlochaMapa<Bity, CVyxTer*, HashBitu> m_Presne;
 };

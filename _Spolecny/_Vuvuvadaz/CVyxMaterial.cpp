@@ -20,7 +20,7 @@ namespace {
 template <class T>
 void pridejOdkaz(SeznamOdkazu<T>& odkazy, T** odkaz)
 {
-    if (!odkazy.pozice.emplace(odkaz, odkazy.seznam.size()).second)
+    if (!odkazy.pozice.vloz(odkaz, odkazy.seznam.size()))
         VYX_THROW("Předaný odkaz již existuje v seznamu odkazů");
     odkazy.seznam.push_back(odkaz);
 }
@@ -30,15 +30,15 @@ void odeberOdkaz(SeznamOdkazu<T>& odkazy, T** odkaz)
 {
     if (odkazy.empty())
         VYX_THROW("Počet ukazatelů je 0");
-    auto it = odkazy.pozice.find(odkaz);
-    if (it == odkazy.pozice.end())
+    const std::size_t* nalezeny = odkazy.pozice.najdi(odkaz);
+    if (!nalezeny)
         VYX_THROW("Předaný ukazatel není v seznamu odkazů");
     // The last one takes the removed one's place.
-    const std::size_t i = it->second;
-    odkazy.pozice.erase(it);
+    const std::size_t i = *nalezeny;
+    odkazy.pozice.odeber(odkaz);
     if (i + 1 != odkazy.seznam.size()) {
         odkazy.seznam[i] = odkazy.seznam.back();
-        odkazy.pozice[odkazy.seznam[i]] = i;
+        *odkazy.pozice.najdi(odkazy.seznam[i]) = i;
     }
     odkazy.seznam.pop_back();
 }

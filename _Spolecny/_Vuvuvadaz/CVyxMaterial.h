@@ -2,11 +2,12 @@
 // records in the catalogue and project files.
 #pragma once
 
+#include "_Spolecny/PlochaMapa.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace os { class Archive; }
@@ -20,7 +21,7 @@ class CVyxSezMaterialu;
 template <class T>
 struct SeznamOdkazu {
     std::vector<T**> seznam;
-    std::unordered_map<T**, std::size_t> pozice;
+    PlochaMapa<T**, std::size_t> pozice;
 
     auto begin() const { return seznam.begin(); }
     auto end() const { return seznam.end(); }

@@ -64,7 +64,8 @@ ArchiveError::ArchiveError(Cause cause, const std::string& detail)
 
 // ---------------------------------------------------------------------------------------
 
-Archive::Archive(const std::filesystem::path& file, Mode mode) : mode_(mode), path_(file)
+Archive::Archive(const std::filesystem::path& file, Mode mode)
+    : mode_(mode), path_(file), buffer_(std::make_unique_for_overwrite<char[]>(BufferSize))
 {
     if (mode == Mode::Load) {
         fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -82,17 +83,21 @@ Archive::Archive(const std::filesystem::path& file, Mode mode) : mode_(mode), pa
             fileSize_ = static_cast<std::uint64_t>(sb.st_size);
         else
             fileSize_ = std::numeric_limits<std::uint64_t>::max();
+        fastLoad_ = true;
     } else {
         fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd_ < 0)
             throwErrno(file, "open");
+        fastStore_ = true;
     }
 }
 
 Archive::Archive(Mode mode, std::string bytes) : mode_(mode), inMemory_(true)
 {
-    if (mode == Mode::Load)
+    if (mode == Mode::Load) {
         memory_ = std::move(bytes);
+        fastLoad_ = true;
+    }
 }
 
 Archive::~Archive()
@@ -130,7 +135,7 @@ std::uint64_t Archive::remaining() const
 bool Archive::fill()
 {
     for (;;) {
-        ssize_t n = ::read(fd_, buffer_, BufferSize);
+        ssize_t n = ::read(fd_, buffer_.get(), BufferSize);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -141,7 +146,7 @@ bool Archive::fill()
     }
 }
 
-void Archive::read(void* dst, std::size_t n)
+void Archive::readSlow(void* dst, std::size_t n)
 {
     mustLoad();
     if (remaining() < n)
@@ -160,7 +165,7 @@ void Archive::read(void* dst, std::size_t n)
         if (bufStart_ == bufEnd_ && !fill())
             throw ArchiveError(ArchiveError::Cause::EndOfFile, displayPath(path_));
         std::size_t take = std::min(n - got, bufEnd_ - bufStart_);
-        std::memcpy(out + got, buffer_ + bufStart_, take);
+        std::memcpy(out + got, buffer_.get() + bufStart_, take);
         bufStart_ += take;
         got += take;
         position_ += take;
@@ -180,24 +185,26 @@ void Archive::writeOut(const char* data, std::size_t n)
     }
 }
 
-void Archive::write(const void* src, std::size_t n)
+void Archive::writeSlow(const void* src, std::size_t n)
 {
     mustStore();
     const char* data = static_cast<const char*>(src);
-    position_ += n;
     if (inMemory_) {
         memory_.append(data, n);
+        position_ += n;
         return;
     }
     if (bufEnd_ + n > BufferSize) {
-        writeOut(buffer_, bufEnd_);
+        // Counted only once written: a failed write leaves the buffer as it was.
+        writeOut(buffer_.get(), bufEnd_);
         bufEnd_ = 0;
     }
+    position_ += n;
     if (n >= BufferSize) {
         writeOut(data, n);
         return;
     }
-    std::memcpy(buffer_ + bufEnd_, data, n);
+    std::memcpy(buffer_.get() + bufEnd_, data, n);
     bufEnd_ += n;
 }
 
@@ -207,13 +214,15 @@ void Archive::flush()
         return;
     std::size_t n = bufEnd_;
     bufEnd_ = 0;
-    writeOut(buffer_, n);
+    writeOut(buffer_.get(), n);
 }
 
 void Archive::close()
 {
     if (closed_)
         return;
+    fastLoad_ = false;
+    fastStore_ = false;
     try {
         flush();
     } catch (...) {
@@ -266,26 +275,58 @@ void Archive::writeCount(std::uint64_t v)
 
 void Archive::writeUnits(std::u16string_view units)
 {
-    std::string bytes;
-    bytes.reserve(units.size() * 2);
+    // In pieces through a buffer on the stack: a string costs no allocation.
+    unsigned char kus[512];
+    std::size_t n = 0;
     for (char16_t u : units) {
-        bytes.push_back(static_cast<char>(u & 0xFF));
-        bytes.push_back(static_cast<char>(u >> 8));
+        if (n == sizeof kus) {
+            write(kus, n);
+            n = 0;
+        }
+        kus[n++] = static_cast<unsigned char>(u & 0xFF);
+        kus[n++] = static_cast<unsigned char>(u >> 8);
     }
-    write(bytes.data(), bytes.size());
+    if (n)
+        write(kus, n);
 }
 
 void Archive::writeBytes(std::string_view bytes) { write(bytes.data(), bytes.size()); }
 
+namespace {
+
+// The UTF-16 units of a wide text, as toUtf16 makes them, one character at a time.
+std::size_t unitsOf(wchar_t wc, char16_t (&out)[2])
+{
+    auto c = static_cast<char32_t>(wc);
+    if (c > 0x10FFFF) {
+        out[0] = static_cast<char16_t>(0xFFFD);
+        return 1;
+    }
+    if (c >= 0x10000) {
+        c -= 0x10000;
+        out[0] = static_cast<char16_t>(0xD800 + (c >> 10));
+        out[1] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        return 2;
+    }
+    out[0] = static_cast<char16_t>(c);
+    return 1;
+}
+
+} // namespace
+
 void Archive::writeString(std::wstring_view text)
 {
     mustStore();
-    const std::u16string units = toUtf16(text);
-    const std::uint64_t n = units.size();
-    std::string head;
-    auto put = [&head](std::uint64_t v, int width) {
+    std::uint64_t n = 0;
+    for (wchar_t wc : text) {
+        char16_t u[2];
+        n += unitsOf(wc, u);
+    }
+    unsigned char head[32];
+    std::size_t h = 0;
+    auto put = [&head, &h](std::uint64_t v, int width) {
         for (int i = 0; i < width; ++i)
-            head.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+            head[h++] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
     };
     put(0xFF, 1);
     put(0xFFFE, 2);
@@ -305,8 +346,23 @@ void Archive::writeString(std::wstring_view text)
             }
         }
     }
-    writeBytes(head);
-    writeUnits(units);
+    write(head, h);
+    unsigned char kus[512];
+    std::size_t k = 0;
+    for (wchar_t wc : text) {
+        char16_t u[2];
+        const std::size_t m = unitsOf(wc, u);
+        if (k + 2 * m > sizeof kus) {
+            write(kus, k);
+            k = 0;
+        }
+        for (std::size_t i = 0; i < m; ++i) {
+            kus[k++] = static_cast<unsigned char>(u[i] & 0xFF);
+            kus[k++] = static_cast<unsigned char>(u[i] >> 8);
+        }
+    }
+    if (k)
+        write(kus, k);
 }
 
 std::uint8_t Archive::readByte()
@@ -400,7 +456,15 @@ std::wstring Archive::readString()
         length > std::wstring().max_size())
         throw ArchiveError(ArchiveError::Cause::BadFormat,
                            "string length " + std::to_string(length) + " cannot be held in memory: " + displayPath(path_));
-    std::string bytes = readBytes(static_cast<std::size_t>(length * unit));
+    const auto size = static_cast<std::size_t>(length * unit);
+    // Most strings are short: their bytes come through the stack.
+    char kratky[256];
+    if (size <= sizeof kratky) {
+        read(kratky, size);
+        const std::string_view bytes(kratky, size);
+        return unicode ? fromUtf16Le(bytes) : fromCp1250(bytes);
+    }
+    std::string bytes = readBytes(size);
     if (!unicode)
         return fromCp1250(bytes);
     return fromUtf16Le(bytes);

@@ -1,5 +1,5 @@
 // The binary archive stream of the system's files (catalogue, project, terrain): a stream
-// that either loads or stores, over a file with a 4096-byte buffer or over bytes in memory.
+// that either loads or stores, over a file with a 64 KiB buffer or over bytes in memory.
 //
 // Layout of the primitives (little-endian, packed):
 //   byte 1, bool 1 (written 0/1, read non-zero = true), word 2, double word 4, float 4,
@@ -18,7 +18,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,7 +50,7 @@ private:
 class Archive {
 public:
     enum class Mode { Load, Store };
-    static constexpr std::size_t BufferSize = 4096;
+    static constexpr std::size_t BufferSize = 65536;
     // Long strings and byte runs are read and grown in pieces of this size.
     static constexpr std::size_t ReadChunk = 1 << 20;
 
@@ -129,8 +131,40 @@ public:
 private:
     void mustLoad() const;
     void mustStore() const;
-    void read(void* dst, std::size_t n);       // into a temporary of the caller
-    void write(const void* src, std::size_t n);
+    // Into a temporary of the caller. The primitives are a few bytes each and a project has
+    // millions of them: the bytes at hand are taken inline, the rest (the next piece of the
+    // file, the end of it, a wrong mode) goes the long way.
+    void read(void* dst, std::size_t n)
+    {
+        if (fastLoad_) {
+            if (inMemory_) {
+                if (n <= memory_.size() - memoryPos_) {
+                    std::memcpy(dst, memory_.data() + memoryPos_, n);
+                    memoryPos_ += n;
+                    position_ += n;
+                    return;
+                }
+            } else if (n <= bufEnd_ - bufStart_ && n <= fileSize_ - position_) {
+                std::memcpy(dst, buffer_.get() + bufStart_, n);
+                bufStart_ += n;
+                position_ += n;
+                return;
+            }
+        }
+        readSlow(dst, n);
+    }
+    void write(const void* src, std::size_t n)
+    {
+        if (fastStore_ && n <= BufferSize - bufEnd_) {
+            std::memcpy(buffer_.get() + bufEnd_, src, n);
+            bufEnd_ += n;
+            position_ += n;
+            return;
+        }
+        writeSlow(src, n);
+    }
+    void readSlow(void* dst, std::size_t n);
+    void writeSlow(const void* src, std::size_t n);
     bool fill();                               // false at the end of the file
     void writeOut(const char* data, std::size_t n);
     std::uint64_t remaining() const;
@@ -142,7 +176,10 @@ private:
     std::filesystem::path path_;
     std::string memory_;
     std::size_t memoryPos_ = 0;
-    char buffer_[BufferSize];
+    // Set while the inline paths may run: loading (a file or memory), storing into a file.
+    bool fastLoad_ = false;
+    bool fastStore_ = false;
+    std::unique_ptr<char[]> buffer_;
     std::size_t bufStart_ = 0;
     std::size_t bufEnd_ = 0;
     std::uint64_t fileSize_ = 0;

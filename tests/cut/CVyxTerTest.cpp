@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 using namespace modeltest;
 
@@ -248,4 +250,76 @@ TEST(TerrainMap, FindsRecordsFarFromTheOrigin)
     EXPECT_EQ(m.size(), std::size(polohy));
     for (std::size_t i = 0; i < zaznamy.size(); ++i)
         EXPECT_EQ(m.Najdi(polohy[i]), zaznamy[i]) << polohy[i].x << " " << polohy[i].y;
+}
+
+// The map against a plain list searched in the map's order: the same answer for every
+// look-up, through insertions in the file's order (x rising, the short way in), in random
+// order, on both signs of zero, removals and emptying.
+TEST(TerrainMap, AnswersAsASearchOfEveryRecord)
+{
+    const double tol = TOLERANCE_TERENU;
+    auto vzor = [](const std::vector<CVyxTer*>& zaznamy, const cad::Point2d& p) -> CVyxTer* {
+        CVyxTer* nejlepsi = nullptr;
+        for (CVyxTer* t : zaznamy) {
+            const cad::Point2d q = t->GetPoloha();
+            if (!(std::fabs(q.x - p.x) < TOLERANCE_TERENU && std::fabs(q.y - p.y) < TOLERANCE_TERENU))
+                continue;
+            const cad::Point2d n = nejlepsi ? nejlepsi->GetPoloha() : cad::Point2d{};
+            if (!nejlepsi || q.x < n.x || (q.x == n.x && q.y < n.y))
+                nejlepsi = t;
+        }
+        return nejlepsi;
+    };
+    struct Pripad {
+        const char* nazev;
+        std::vector<cad::Point2d> polohy;
+    };
+    std::vector<Pripad> pripady = {
+        {"x roste", {}},
+        {"x roste po krocich pod toleranci", {}},
+        {"nahodne", {}},
+        {"nuly se znamenkem", {{0.0, 0.0}, {-0.0, 5.0}, {tol * 2, -0.0}, {-tol * 3, 0.0}}},
+    };
+    std::mt19937 g(3);
+    std::uniform_real_distribution<double> d(-50.0, 50.0);
+    for (int i = 0; i < 300; ++i) {
+        pripady[0].polohy.push_back({-745000.0 + 12.5 * i, -1045000.0 + (i % 3)});
+        pripady[1].polohy.push_back({100.0 + i * tol * 0.7, (i % 5) * tol * 0.5});
+        pripady[2].polohy.push_back({d(g), d(g)});
+    }
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        MapaTerenu m;
+        std::vector<CVyxTer*> zaznamy;
+        for (const cad::Point2d& q : p.polohy) {
+            CVyxTer* ocekavany = vzor(zaznamy, q);
+            CVyxTer* t = vloz(m, q.x, q.y);
+            if (ocekavany)
+                EXPECT_EQ(t, ocekavany) << q.x << " " << q.y;
+            else
+                zaznamy.push_back(t);
+        }
+        ASSERT_EQ(m.size(), zaznamy.size());
+        auto porovnej = [&] {
+            for (const cad::Point2d& q : p.polohy)
+                for (const cad::Point2d& o : {q, cad::Point2d{q.x + tol * 0.6, q.y}, cad::Point2d{q.x, q.y - tol * 0.6},
+                                              cad::Point2d{q.x - tol * 1.5, q.y}, cad::Point2d{-q.x, q.y}})
+                    ASSERT_EQ(m.Najdi(o), vzor(zaznamy, o)) << o.x << " " << o.y;
+        };
+        porovnej();
+        // Every third record goes; its position is then found near or not at all.
+        for (std::size_t i = 0; i < zaznamy.size(); i += 3) {
+            EXPECT_TRUE(m.Smaz(zaznamy[i]));
+            zaznamy[i] = nullptr;
+        }
+        zaznamy.erase(std::remove(zaznamy.begin(), zaznamy.end(), nullptr), zaznamy.end());
+        ASSERT_EQ(m.size(), zaznamy.size());
+        porovnej();
+        m.Vymaz();
+        zaznamy.clear();
+        porovnej();
+        // After emptying, the map takes records again from the start.
+        CVyxTer* znovu = vloz(m, p.polohy.front().x, p.polohy.front().y);
+        EXPECT_EQ(m.Najdi(p.polohy.front()), znovu);
+    }
 }

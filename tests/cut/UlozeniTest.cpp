@@ -147,6 +147,29 @@ TEST(Bedding, Rename)
     EXPECT_EQ(s.NajdiPodleJmena(L"Štěrk"), a);   // gone: the first record answers
 }
 
+// The same name asked again after the list changed: every change is seen (the answer of
+// the previous look-up is not kept past an insertion, a rename or emptying).
+TEST(Bedding, LookupByNameFollowsEveryChange)
+{
+    CVyxSeznamUlozeni s(0);
+    CVyxUlozeni* beton = PridejUlozeni(s, L"Beton", 150);
+    EXPECT_EQ(s.NajdiPodleJmena(L"Pískové lože"), beton);   // not there: the first record
+    CVyxUlozeni* pisek = PridejUlozeni(s, L"Pískové lože", 100);
+    EXPECT_EQ(s.NajdiPodleJmena(L"Pískové lože"), pisek);
+    CVyxUlozeni* asfalt = PridejUlozeni(s, L"Asfalt", 50);
+    EXPECT_EQ(s.NajdiPodleJmena(L"Neznámé"), asfalt);        // a new first record
+    EXPECT_TRUE(pisek->SetJmeno(L"Štěrk"));
+    EXPECT_EQ(s.NajdiPodleJmena(L"Pískové lože"), asfalt);
+    EXPECT_TRUE(beton->SetJmeno(L"Pískové lože"));
+    EXPECT_EQ(s.NajdiPodleJmena(L"Pískové lože"), beton);
+    EXPECT_EQ(s.NajdiPodleJmena(L"pískové lože"), beton);   // equal in the list's order
+    s.Vymaz();
+    EXPECT_TRUE(obsahuje(chyba([&] { s.NajdiPodleJmena(L"Pískové lože"); }),
+                         "Nenalezen žádný záznam v seznamu loží nebo obsypů"));
+    CVyxUlozeni* nove = PridejUlozeni(s, L"Pískové lože", 100);
+    EXPECT_EQ(s.NajdiPodleJmena(L"Pískové lože"), nove);
+}
+
 // Ids are given anew in name order at every save, whatever they were.
 TEST(BeddingRecord, WriteByteForByte)
 {

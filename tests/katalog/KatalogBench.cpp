@@ -1,9 +1,9 @@
 // Load and save of a large catalogue, in memory and through a file. A material holds one
 // profile per DN index, so 28 is the most it can have; the 8000-profile case spreads the
-// profiles of 200 x 40 over 286 materials. The file benchmarks report "pomer": their time
-// over that of reading the same file into a new buffer (the load) or writing the same bytes
-// to a temporary file renamed into place (the save), measured in the same run, both in
-// processor time.
+// profiles of 200 x 40 over 286 materials. The file benchmarks report "pomer": their median
+// time over that of reading the same file into a new buffer (the load) or writing the same
+// bytes to a temporary file renamed into place (the save), the two run in turn in every
+// iteration, both in processor time.
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 
@@ -82,20 +82,6 @@ double cas()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// The median time of a few runs of f, in seconds.
-template <class F>
-double median(F&& f, int kolikrat = 31)
-{
-    std::vector<double> t;
-    for (int i = 0; i < kolikrat; ++i) {
-        const double start = cas();
-        f();
-        t.push_back(cas() - start);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 // The plain alternative of the load: the whole file read into a buffer made for it.
 std::size_t plainCteni(const std::filesystem::path& soubor)
 {
@@ -131,6 +117,24 @@ void plainZapis(const std::filesystem::path& soubor, const std::string& bajty)
     std::filesystem::rename(docasny, soubor);
 }
 
+// The two series of a file benchmark, run in turn (A, B, A, B ...) so that the load of a
+// shared machine falls on both alike; the ratio of their medians.
+struct Dvojice {
+    std::vector<double> katalog, plain;
+    void zapis(benchmark::State& state, std::size_t bajtu) const
+    {
+        auto med = [](std::vector<double> t) {
+            std::sort(t.begin(), t.end());
+            return t.empty() ? 0.0 : t[t.size() / 2];
+        };
+        const double k = med(katalog), p = med(plain);
+        state.counters["bajtu"] = static_cast<double>(bajtu);
+        state.counters["katalog_us"] = k * 1e6;
+        state.counters["plain_us"] = p * 1e6;
+        state.counters["pomer"] = p > 0 ? k / p : 0.0;
+    }
+};
+
 void UlozeniDoSouboru(benchmark::State& state)
 {
     CVyxSezMaterialu seznam;
@@ -138,18 +142,16 @@ void UlozeniDoSouboru(benchmark::State& state)
     const auto soubor = docasnySoubor();
     const auto plain = soubor.string() + ".plain";
     const std::string bajty = ulozeny(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const double zaklad = median([&] { plainZapis(plain, bajty); });
-    double celkem = 0;
-    std::int64_t kol = 0;
+    Dvojice d;
     for (auto _ : state) {
-        const double start = cas();
+        double start = cas();
+        plainZapis(plain, bajty);
+        d.plain.push_back(cas() - start);
+        start = cas();
         seznam.ZapisSoubor(soubor);
-        celkem += cas() - start;
-        ++kol;
+        d.katalog.push_back(cas() - start);
     }
-    state.counters["bajtu"] = static_cast<double>(bajty.size());
-    state.counters["plain_us"] = zaklad * 1e6;
-    state.counters["pomer"] = kol ? celkem / kol / zaklad : 0.0;
+    d.zapis(state, bajty.size());
     std::filesystem::remove(soubor);
     std::filesystem::remove(plain);
 }
@@ -160,20 +162,28 @@ void NacteniZeSouboru(benchmark::State& state)
     napln(zdroj, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const auto soubor = docasnySoubor();
     zdroj.ZapisSoubor(soubor);
-    const double zaklad = median([&] { benchmark::DoNotOptimize(plainCteni(soubor)); });
-    double celkem = 0;
-    std::int64_t kol = 0;
+    Dvojice d;
     for (auto _ : state) {
+        // The plain read's best of three in a row: its buffer then comes from memory the
+        // process already has, as in a run of plain reads alone (the first read after the
+        // catalogue's frees pays for fresh pages, and would flatter the ratio).
+        double nejlepsi = 0;
+        for (int i = 0; i < 3; ++i) {
+            const double s = cas();
+            benchmark::DoNotOptimize(plainCteni(soubor));
+            const double t = cas() - s;
+            nejlepsi = i == 0 ? t : std::min(nejlepsi, t);
+        }
+        d.plain.push_back(nejlepsi);
         const double start = cas();
-        CVyxSezMaterialu seznam;
-        seznam.CtiSoubor(soubor);
-        benchmark::DoNotOptimize(seznam.GetPocet());
-        celkem += cas() - start;
-        ++kol;
+        {
+            CVyxSezMaterialu seznam;
+            seznam.CtiSoubor(soubor);
+            benchmark::DoNotOptimize(seznam.GetPocet());
+        }
+        d.katalog.push_back(cas() - start);
     }
-    state.counters["bajtu"] = static_cast<double>(std::filesystem::file_size(soubor));
-    state.counters["plain_us"] = zaklad * 1e6;
-    state.counters["pomer"] = kol ? celkem / kol / zaklad : 0.0;
+    d.zapis(state, std::filesystem::file_size(soubor));
     std::filesystem::remove(soubor);
 }
 

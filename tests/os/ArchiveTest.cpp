@@ -12,7 +12,9 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 using os::Archive;
 using os::ArchiveError;
@@ -247,6 +249,57 @@ TEST(ArchiveFile, RoundTripAcrossTheBuffer)
     std::uint8_t b = 1;
     EXPECT_EQ(causeOf([&] { in >> b; }), ArchiveError::Cause::EndOfFile);
     EXPECT_EQ(b, 1);
+}
+
+// Strings of every length around the pieces they are written and read in (a character
+// outside the basic plane straddling a piece's end among them), and values straddling the
+// file buffer's end at every offset: the file holds what the memory archive holds, and both
+// read back whole.
+TEST(ArchiveFile, StringsAndValuesAcrossEveryPiece)
+{
+    std::vector<std::wstring> texty;
+    for (std::size_t n : {0u, 1u, 126u, 127u, 128u, 129u, 254u, 255u, 256u, 257u, 300u, 1000u}) {
+        texty.push_back(std::wstring(n, L'ř'));
+        std::wstring smiseny;
+        for (std::size_t i = 0; i < n; ++i)
+            smiseny.push_back(i % 3 == 2 ? L'\U0001F600' : (i % 2 ? L'a' : L'Ž'));
+        texty.push_back(smiseny);
+    }
+    auto zapis = [&texty](Archive& a) {
+        for (int kolo = 0; kolo < 40; ++kolo) {
+            for (const std::wstring& t : texty)
+                a << t;
+            // Shifts the next round against the buffer's end by a few bytes.
+            for (int i = 0; i <= kolo % 7; ++i)
+                a << static_cast<std::uint8_t>(i);
+            a << 1.5 << static_cast<std::uint32_t>(kolo);
+        }
+    };
+    const std::string pamet = stored(zapis);
+    ASSERT_GT(pamet.size(), 2 * Archive::BufferSize);
+    vxtest::TempDir dir;
+    const auto file = dir / "pieces.bin";
+    {
+        Archive out(file, Archive::Mode::Store);
+        zapis(out);
+        EXPECT_EQ(out.position(), pamet.size());
+        out.close();
+    }
+    EXPECT_EQ(vxtest::readFile(file), pamet);
+    Archive zeSouboru(file, Archive::Mode::Load);
+    Archive zPameti(Archive::Mode::Load, pamet);
+    for (Archive* in : {&zeSouboru, &zPameti}) {
+        for (int kolo = 0; kolo < 40; ++kolo) {
+            for (const std::wstring& t : texty)
+                ASSERT_EQ(in->readString(), t) << kolo;
+            for (int i = 0; i <= kolo % 7; ++i)
+                ASSERT_EQ(in->readByte(), i);
+            ASSERT_EQ(in->readDouble(), 1.5);
+            ASSERT_EQ(in->readDword(), static_cast<std::uint32_t>(kolo));
+        }
+        EXPECT_EQ(in->position(), pamet.size());
+        EXPECT_EQ(causeOf([&] { in->readByte(); }), ArchiveError::Cause::EndOfFile);
+    }
 }
 
 TEST(ArchiveFile, StoresThroughTheBuffer)

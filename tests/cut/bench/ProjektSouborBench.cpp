@@ -1,12 +1,14 @@
 // Saving and opening a project of 1,000 routes with 50 break points each, beside writing
 // and reading the same number of bytes with plain file calls in the same run. The save is
 // the whole save (temporary file, flush to the disk, backups, rename); the plain write is
-// given the same flush and rename, so the ratio compares like with like. Each benchmark
-// reports "pomer": its time per iteration over the plain I/O's, and "us_na_bod": the
-// microseconds per break point. The plain read puts the whole file into a new buffer, from
-// the page cache as the open reads it; it parses nothing, so the time per point says more
-// about the open. Goals: the open under 1 us a point and within 10x the plain read, the save
-// within 3x the plain write.
+// given the same flush and rename, so the ratio compares like with like. The two run in
+// turn in every iteration; each benchmark reports "pomer": the median time of the model
+// over the median of the plain I/O, and "us_na_bod": the model's median microseconds per
+// break point. The plain read puts the whole file into a new buffer, from the page cache
+// as the open reads it; it parses nothing, so the time per point says more about the open.
+// The open and the plain read are timed in processor time, the save and the plain write
+// (which wait for the disk) in wall time. Goals: the open under 1 us a point and within 10x
+// the plain read, the save within 3x the plain write.
 //   bench_projekt_soubor [--benchmark_filter=...]   (VYX_BENCH_TRAS=n for fewer routes)
 #include "../../support/MemoryHost.h"
 #include "BenchProjekt.h"
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -44,7 +47,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using vxbench::Hodiny;
-using vxbench::median;
 using vxbench::sekund;
 
 // One world for all benchmarks: a private registry, a host, a silent prompter, the
@@ -132,26 +134,51 @@ std::string obraz(CVyxCut& projekt)
     return ar.memory();
 }
 
+// The process's processor time in seconds: the open and the plain read of a cached file
+// wait for nothing, and on a shared machine this is what they cost whatever runs beside.
+double cpu()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The ratio of the medians of the two series, run in turn (A, B, A, B ...) so that the load
+// of a shared machine falls on both alike.
+struct Dvojice {
+    std::vector<double> model, plain;
+    void zapis(benchmark::State& state, double bodu, std::size_t bajtu) const
+    {
+        auto med = [](std::vector<double> t) {
+            std::sort(t.begin(), t.end());
+            return t.empty() ? 0.0 : t[t.size() / 2];
+        };
+        const double m = med(model), p = med(plain);
+        state.counters["bajtu"] = double(bajtu);
+        state.counters["model_ms"] = m * 1000.0;
+        state.counters["plain_ms"] = p * 1000.0;
+        state.counters["pomer"] = p > 0 ? m / p : 0.0;
+        state.counters["us_na_bod"] = m / bodu * 1e6;
+    }
+};
+
 void UlozeniProjektu(benchmark::State& state)
 {
     Svet& s = svet();
     const std::string bajty = obraz(*s.projekt);
     const fs::path plain = s.slozka / "plain.bin";
-    const double zaklad = median([&] { plainZapis(plain, bajty); });
-    double celkem = 0;
-    std::int64_t kol = 0;
+    Dvojice d;
     for (auto _ : state) {
+        auto start = Hodiny::now();
+        plainZapis(plain, bajty);
+        d.plain.push_back(sekund(Hodiny::now() - start));
         s.projekt->SetModified(ZMENA_HODNOTY);
-        const auto start = Hodiny::now();
+        start = Hodiny::now();
         if (!s.projekt->SaveToFile(false))
             state.SkipWithError("the save failed");
-        celkem += sekund(Hodiny::now() - start);
-        ++kol;
+        d.model.push_back(sekund(Hodiny::now() - start));
     }
-    state.counters["bajtu"] = double(bajty.size());
-    state.counters["plain_ms"] = zaklad * 1000.0;
-    state.counters["pomer"] = kol ? celkem / kol / zaklad : 0.0;
-    state.counters["us_na_bod"] = kol ? celkem / kol / s.bodu() * 1e6 : 0.0;
+    d.zapis(state, s.bodu(), bajty.size());
     state.SetBytesProcessed(std::int64_t(bajty.size()) * state.iterations());
 }
 
@@ -165,21 +192,26 @@ void OtevreniProjektu(benchmark::State& state)
     }
     const fs::path soubor = s.soubor();
     const std::size_t velikost = fs::file_size(soubor);
-    const double zaklad = median([&] { benchmark::DoNotOptimize(plainCteni(soubor)); });
-    double celkem = 0;
-    std::int64_t kol = 0;
+    Dvojice d;
     for (auto _ : state) {
+        // The plain read's best of three in a row: its buffer then comes from memory the
+        // process already has, as in a run of plain reads alone (the first read after the
+        // open's frees pays for fresh pages, and would flatter the ratio).
+        double nejlepsi = 0;
+        for (int i = 0; i < 3; ++i) {
+            const double s0 = cpu();
+            benchmark::DoNotOptimize(plainCteni(soubor));
+            const double t = cpu() - s0;
+            nejlepsi = i == 0 ? t : std::min(nejlepsi, t);
+        }
+        d.plain.push_back(nejlepsi);
         s.prompter->chooseFile(soubor);
-        const auto start = Hodiny::now();
+        const double start = cpu();
         if (!s.projekt->LoadFromFile(false))
             state.SkipWithError("the open failed");
-        celkem += sekund(Hodiny::now() - start);
-        ++kol;
+        d.model.push_back(cpu() - start);
     }
-    state.counters["bajtu"] = double(velikost);
-    state.counters["plain_ms"] = zaklad * 1000.0;
-    state.counters["pomer"] = kol ? celkem / kol / zaklad : 0.0;
-    state.counters["us_na_bod"] = kol ? celkem / kol / s.bodu() * 1e6 : 0.0;
+    d.zapis(state, s.bodu(), velikost);
     state.SetBytesProcessed(std::int64_t(velikost) * state.iterations());
 }
 
@@ -214,9 +246,9 @@ void PlainCteni(benchmark::State& state)
 }
 
 BENCHMARK(PlainZapis)->Unit(benchmark::kMillisecond);
-BENCHMARK(UlozeniProjektu)->Unit(benchmark::kMillisecond);
+BENCHMARK(UlozeniProjektu)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(PlainCteni)->Unit(benchmark::kMillisecond);
-BENCHMARK(OtevreniProjektu)->Unit(benchmark::kMillisecond);
+BENCHMARK(OtevreniProjektu)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(ProudDoPameti)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,9 @@
 // The profile of a sewer route of 500 break points drawn into a prepared drawing, beside
-// writing the same number of entities (lines and texts) straight into a block of the same
-// drawing. The profile's drawing should take less than twice the straight writing.
+// writing the same entities straight into a new block of the same drawing: copies of what
+// the profile drew (its lines, texts, circles and block references), made and appended one
+// by one. The two run in turn in every iteration, and after each the
+// block drawn and its references are erased, so no round finds the leftovers of another.
+// "pomer" is the profile's median time over the straight writing's; the goal is under 2.
 #include "../../entity/InstalovanyStroj.h"
 
 #include "_Base/CVyxNastav.h"
@@ -27,7 +30,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,68 +83,114 @@ Svet& svet()
     return s;
 }
 
-std::size_t pocetEntit()
+// The live entities of a block.
+std::vector<cad::ObjectId> entityBloku(cad::ObjectId blok)
 {
-    Svet& s = svet();
-    const auto* t = dynamic_cast<const cad::SymbolTable*>(PracovniDatabaze().peek(PracovniDatabaze().blockTable()));
-    const auto* b =
-        dynamic_cast<const cad::BlockTableRecord*>(PracovniDatabaze().peek(t->find(NazevBlokuRezu(*s.trasa))));
-    return b ? b->entities().size() : 0;
+    const auto* b = dynamic_cast<const cad::BlockTableRecord*>(PracovniDatabaze().peek(blok));
+    return b ? b->entities() : std::vector<cad::ObjectId>();
 }
+
+void smaz(cad::ObjectId id)
+{
+    cad::Object* o = nullptr;
+    if (PracovniDatabaze().open(id, cad::OpenMode::Write, o) == cad::Status::Success) {
+        o->erase();
+        o->close();
+    }
+}
+
+// Erases a block definition, its entities and its references in model space.
+void smazBlok(cad::ObjectId blok)
+{
+    if (blok.isNull())
+        return;
+    for (cad::ObjectId id : entityBloku(PracovniDatabaze().modelSpace()))
+        if (const auto* r = dynamic_cast<const cad::BlockReference*>(PracovniDatabaze().peek(id)); r && r->blockRecord() == blok)
+            smaz(id);
+    for (cad::ObjectId id : entityBloku(blok))
+        smaz(id);
+    smaz(blok);
+}
+
+double median(std::vector<double> t)
+{
+    std::sort(t.begin(), t.end());
+    return t.empty() ? 0.0 : t[t.size() / 2];
+}
+
+double sekund(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void ProfilTrasy(benchmark::State& stav)
 {
     Svet& s = svet();
+    std::vector<double> profil, primy;
+    std::size_t entit = 0, car = 0, textu = 0, kruznic = 0, referenci = 0;
+    int kolo = 0;
     for (auto _ : stav) {
+        // A: the profile.
         ZahajVykresleniRezu();
+        auto start = std::chrono::steady_clock::now();
         s.trasa->VykresliRez(0, 1);
-    }
-    stav.counters["entit"] = double(pocetEntit());
-}
+        profil.push_back(sekund(std::chrono::steady_clock::now() - start));
+        const cad::ObjectId blokRezu = DejIdBloku(NazevBlokuRezu(*s.trasa));
 
-// The same number of entities, half lines and half texts, into one block.
-void PrimyZapis(benchmark::State& stav)
-{
-    svet();
-    ZahajVykresleniRezu();
-    svet().trasa->VykresliRez(0, 1);
-    const std::size_t n = pocetEntit();
-    if (DejIdBloku(L"PRIMY_ZAPIS").isNull()) {
-        cad::BlockTableRecord* blok = nullptr;
-        VytvorBlok(blok, L"PRIMY_ZAPIS");
-        blok->close();
-    }
-    for (auto _ : stav) {
-        cad::BlockTableRecord* b = nullptr;
-        OtevriBlokProZapis(b, L"PRIMY_ZAPIS");
-        for (cad::ObjectId id : b->entities()) {
-            cad::Object* o = nullptr;
-            if (PracovniDatabaze().open(id, cad::OpenMode::Write, o) == cad::Status::Success) {
-                o->erase();
-                o->close();
+        // B: the same entities, made as copies of what the profile drew and written into a
+        // new block.
+        const std::vector<cad::ObjectId> vzory = entityBloku(blokRezu);
+        car = textu = kruznic = referenci = 0;
+        for (cad::ObjectId id : vzory) {
+            const cad::Object* o = PracovniDatabaze().peek(id);
+            car += dynamic_cast<const cad::Line*>(o) != nullptr;
+            textu += dynamic_cast<const cad::Text*>(o) != nullptr || dynamic_cast<const cad::MText*>(o) != nullptr;
+            kruznic += dynamic_cast<const cad::Circle*>(o) != nullptr;
+            referenci += dynamic_cast<const cad::BlockReference*>(o) != nullptr;
+        }
+        entit = vzory.size();
+        const std::wstring nazev = L"PRIMY_ZAPIS_" + std::to_wstring(kolo++);
+        start = std::chrono::steady_clock::now();
+        std::vector<std::unique_ptr<cad::Entity>> kopie;
+        kopie.reserve(vzory.size());
+        for (cad::ObjectId id : vzory) {
+            const cad::Object* o = PracovniDatabaze().peek(id);
+            std::unique_ptr<cad::Object> k = o ? cad::Database::detachedCopy(*o) : nullptr;
+            if (auto* e = dynamic_cast<cad::Entity*>(k.get())) {
+                k.release();
+                kopie.emplace_back(e);
             }
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i % 2) {
-                cad::Line* l = nullptr;
-                VytvorUsecku(l, {double(i), 0, 0}, {double(i), 10, 0}, b, g_pSettings->m_idHladinProfilu[15]);
-            } else {
-                ParametryTextu p;
-                p.Pozice = {double(i), 0, 0};
-                p.Text = L"250.00";
-                p.Hladina = g_pSettings->m_idHladinProfilu[1];
-                p.TextovyStyl = g_pSettings->m_idTextovychStylu[0];
-                cad::Text* t = nullptr;
-                VytvorText(t, p, b);
-            }
+        cad::BlockTableRecord* b = nullptr;
+        const cad::ObjectId blokPrimy = VytvorBlok(b, nazev);
+        for (auto& e : kopie) {
+            cad::Entity* zapsana = e.get();
+            if (b->appendEntity(std::move(e)) == cad::Status::Success)
+                zapsana->close();
         }
         b->close();
+        cad::BlockTableRecord* model = nullptr;
+        if (PracovniDatabaze().open(PracovniDatabaze().modelSpace(), cad::OpenMode::Write, model) ==
+            cad::Status::Success) {
+            auto reference = std::make_unique<cad::BlockReference>(cad::Point3d(0, 0, 0), blokPrimy);
+            cad::BlockReference* r = reference.get();
+            if (model->appendEntity(std::move(reference)) == cad::Status::Success)
+                r->close();
+            model->close();
+        }
+        primy.push_back(sekund(std::chrono::steady_clock::now() - start));
+
+        smazBlok(blokRezu);
+        smazBlok(blokPrimy);
     }
-    stav.counters["entit"] = double(n);
+    stav.counters["entit"] = double(entit);
+    stav.counters["car"] = double(car);
+    stav.counters["textu"] = double(textu);
+    stav.counters["kruznic"] = double(kruznic);
+    stav.counters["referenci"] = double(referenci);
+    stav.counters["profil_ms"] = median(profil) * 1e3;
+    stav.counters["primy_ms"] = median(primy) * 1e3;
+    stav.counters["pomer"] = median(primy) > 0 ? median(profil) / median(primy) : 0.0;
 }
 
-BENCHMARK(ProfilTrasy)->Unit(benchmark::kMillisecond);
-BENCHMARK(PrimyZapis)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProfilTrasy)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 
