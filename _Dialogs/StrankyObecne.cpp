@@ -6,6 +6,7 @@
 #include "_Cut/VyxCutObecne.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListCtrl.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListData.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListMessages.h"
 
 #include <algorithm>
@@ -47,6 +48,24 @@ void KopirujDoBunky(wchar_t* buffer, int velikost, const std::wstring& text)
         zobrazeny = zobrazeny.substr(0, mez >= 3 ? mez - 3 : 0) + L"...";
     std::copy(zobrazeny.begin(), zobrazeny.end(), buffer);
     buffer[zobrazeny.size()] = 0;
+}
+
+std::wstring TextBunkySeznamu(treelist::CTreeListCtrl& seznam, int idSeznamu, unsigned radek, int sloupec,
+                              const std::function<void(treelist::NmHdr&)>& obsluha)
+{
+    using namespace treelist;
+    wchar_t buffer[TL_TEXT_BUFFER] = {};
+    NmTvDispInfo info;
+    info.hdr.code = TVN_GETDISPINFOW;
+    info.hdr.idFrom = static_cast<std::uintptr_t>(idSeznamu);
+    info.item.mask = TVIF_TEXT | TVIF_HANDLE | TVIF_PARAM | (sloupec > 0 ? TLIF_SUBITEM : 0);
+    info.item.hItem = radek;
+    info.item.lParam = seznam.SendMessage(TLM_GETITEMDATA, 0, radek);
+    info.item.pszText = buffer;
+    info.item.cchTextMax = TL_TEXT_BUFFER - 1;
+    info.item.cChildren = sloupec > 0 ? sloupec : -1;
+    obsluha(info.hdr);
+    return buffer;
 }
 
 std::vector<std::wstring> RozdelNazvyVazeb(const std::wstring& text)

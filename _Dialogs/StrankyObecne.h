@@ -13,6 +13,7 @@ class CVyxObj;
 
 namespace treelist {
 class CTreeListCtrl;
+struct NmHdr;
 }
 
 // The project's height addend (whole metres) when its switch is on, else 0.
@@ -30,6 +31,12 @@ std::wstring TextNivelety(const CVyxLomBod& bod, bool surova);
 // Copies a cell's text into the control's buffer of `velikost` characters; a text that
 // does not fit (or is longer than the cells show) is cut and ends with "...".
 void KopirujDoBunky(wchar_t* buffer, int velikost, const std::wstring& text);
+
+// A cell's text as the list's owner gives it: the owner's handler `obsluha` is asked the
+// way the list itself asks (TVN_GETDISPINFOW from the list `idSeznamu`); column 0 or -1
+// is the first.
+std::wstring TextBunkySeznamu(treelist::CTreeListCtrl& seznam, int idSeznamu, unsigned radek, int sloupec,
+                              const std::function<void(treelist::NmHdr&)>& obsluha);
 
 // The links text split at commas into trimmed, non-empty names.
 std::vector<std::wstring> RozdelNazvyVazeb(const std::wstring& text);

@@ -192,18 +192,7 @@ bool CVxcDlgLomySR::Lom(std::size_t index, double& staniceni, double& skok, doub
 
 std::wstring CVxcDlgLomySR::TextBunky(unsigned radek, int sloupec)
 {
-    wchar_t buffer[TL_TEXT_BUFFER] = {};
-    NmTvDispInfo info;
-    info.hdr.code = TVN_GETDISPINFOW;
-    info.hdr.idFrom = IDC_SEZNAM;
-    info.item.mask = TVIF_TEXT | TVIF_HANDLE | TVIF_PARAM | (sloupec > 0 ? TLIF_SUBITEM : 0);
-    info.item.hItem = radek;
-    info.item.lParam = m_Seznam.SendMessage(TLM_GETITEMDATA, 0, radek);
-    info.item.pszText = buffer;
-    info.item.cchTextMax = TL_TEXT_BUFFER - 1;
-    info.item.cChildren = sloupec > 0 ? sloupec : -1;
-    OnNotify(info.hdr);
-    return buffer;
+    return TextBunkySeznamu(m_Seznam, IDC_SEZNAM, radek, sloupec, [this](NmHdr& hlavicka) { OnNotify(hlavicka); });
 }
 
 LResult CVxcDlgLomySR::OnNotify(NmHdr& hlavicka)

@@ -459,18 +459,8 @@ void CVxcDlgTbl::ObnovNabidky()
 
 std::wstring CVxcDlgTbl::TextBunky(int index, unsigned radek, int sloupec)
 {
-    wchar_t buffer[TL_TEXT_BUFFER] = {};
-    NmTvDispInfo info;
-    info.hdr.code = TVN_GETDISPINFOW;
-    info.hdr.idFrom = static_cast<std::uintptr_t>(IDC_POVRCHY + index);
-    info.item.mask = TVIF_TEXT | TVIF_HANDLE | TVIF_PARAM | (sloupec > 0 ? TLIF_SUBITEM : 0);
-    info.item.hItem = radek;
-    info.item.lParam = m_Seznamy[std::size_t(index)].SendMessage(TLM_GETITEMDATA, 0, radek);
-    info.item.pszText = buffer;
-    info.item.cchTextMax = TL_TEXT_BUFFER - 1;
-    info.item.cChildren = sloupec > 0 ? sloupec : -1;
-    OnNotifySeznamu(index, info.hdr);
-    return buffer;
+    return TextBunkySeznamu(m_Seznamy[std::size_t(index)], IDC_POVRCHY + index, radek, sloupec,
+                            [&](NmHdr& hlavicka) { OnNotifySeznamu(index, hlavicka); });
 }
 
 LResult CVxcDlgTbl::OnNotifySeznamu(int index, NmHdr& hlavicka)

@@ -475,6 +475,8 @@ TEST_F(NavrhTest, ASewerDesignedSavedAndOpenedAgain)
         ASSERT_NE(krizeni, nullptr);
         // Where the gas line's second leg meets the section from (130, 1.0) to (170, 0.2).
         EXPECT_NEAR(krizeni->GetPoloha().x, 148.0, 0.6);
+        // Drawing the profile makes the crossing records anew: keep where it is, not the record.
+        const double staniceniKrizeni = krizeni->GetStaniceni();
         const unsigned radek = kriz.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(krizeni));
         ASSERT_NE(radek, 0u);
         kriz.StromCtrl().Expand(kriz.StromCtrl().GetParentItem(radek), TVE_EXPAND);
@@ -537,8 +539,8 @@ TEST_F(NavrhTest, ASewerDesignedSavedAndOpenedAgain)
         klikni(chr, CVxcDlgChr::IDC_PRIDEJ);
         ASSERT_EQ(stoka->GetChranicky().size(), 1u);
         const CVyxChranicka* chranicka = stoka->GetChranicky().front();
-        EXPECT_LT(chranicka->GetStaniceniOd(), krizeni->GetStaniceni());
-        EXPECT_GT(chranicka->GetStaniceniDo(), krizeni->GetStaniceni());
+        EXPECT_LT(chranicka->GetStaniceniOd(), staniceniKrizeni);
+        EXPECT_GT(chranicka->GetStaniceniDo(), staniceniKrizeni);
         EXPECT_NEAR(chranicka->GetStaniceniDo() - chranicka->GetStaniceniOd(), 12.0, 0.05);
         snimek(d, "09_chranicky.png");
 
