@@ -408,7 +408,19 @@ unsigned CVyxTabsTreeDialog::InsertPointRow(unsigned rodic, CVyxBod* bod, unsign
     return polozka;
 }
 
-void CVyxTabsTreeDialog::UpdateContextMenu(const NmTreeListContextMenu&) {}
+// "Rozbalit vše" and "Sbalit vše" make sense only on a row with children.
+void CVyxTabsTreeDialog::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
+{
+    if (!m_pMenu)
+        return;
+    const unsigned polozka = static_cast<unsigned>(zaznam.hItem);
+    const bool deti = polozka != 0 && StromCtrl().GetChildItem(polozka) != 0;
+    for (QAction* a : m_pMenu->findChildren<QAction*>()) {
+        const int id = a->data().toInt();
+        if (id == ID_ROZBALIT_VSE || id == ID_SBALIT_VSE)
+            a->setEnabled(deti);
+    }
+}
 
 unsigned CVyxTabsTreeDialog::FindFirstPointItem(unsigned polozka) const
 {

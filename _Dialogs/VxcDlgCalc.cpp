@@ -164,19 +164,6 @@ int CVxcDlgCalc::InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& 
     return pocet;
 }
 
-void CVxcDlgCalc::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
-{
-    if (!m_pMenu)
-        return;
-    const unsigned polozka = static_cast<unsigned>(zaznam.hItem);
-    const bool deti = polozka != 0 && StromCtrl().GetChildItem(polozka) != 0;
-    for (QAction* a : m_pMenu->findChildren<QAction*>()) {
-        const int id = a->data().toInt();
-        if (id == ID_ROZBALIT_VSE || id == ID_SBALIT_VSE)
-            a->setEnabled(deti);
-    }
-}
-
 std::wstring CVxcDlgCalc::TextBunky(CVyxObj* objekt, int sloupec)
 {
     if (!objekt)

@@ -35,7 +35,6 @@ public:
 
     unsigned InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za) override;
     int InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& vybrana, CVyxObj* aktualni) override;
-    void UpdateContextMenu(const treelist::NmTreeListContextMenu& zaznam) override;
     treelist::LResult OnNotifyStromu(treelist::NmHdr& hlavicka) override;
     void OnDispInfoStromu(treelist::NmHdr& hlavicka) override;
 

@@ -837,22 +837,11 @@ void CVxcDlgNiv::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
 {
     if (!m_pMenu)
         return;
-    const unsigned polozka = static_cast<unsigned>(zaznam.hItem);
-    const bool deti = polozka != 0 && StromCtrl().GetChildItem(polozka) != 0;
+    CVyxTabsTreeDialog::UpdateContextMenu(zaznam);
     m_nSloupecMenu = static_cast<int>(StromCtrl().GetNextItem(TVI_ROOT, TVGN_FOCUSCOLUMN));
-    for (QAction* a : m_pMenu->findChildren<QAction*>()) {
-        switch (a->data().toInt()) {
-        case ID_RELATIVNI_VYSKA:
+    for (QAction* a : m_pMenu->findChildren<QAction*>())
+        if (a->data().toInt() == ID_RELATIVNI_VYSKA)
             a->setEnabled(m_nSloupecMenu >= 2 && m_nSloupecMenu <= 5);
-            break;
-        case ID_ROZBALIT_VSE:
-        case ID_SBALIT_VSE:
-            a->setEnabled(deti);
-            break;
-        default:
-            break;
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------------------

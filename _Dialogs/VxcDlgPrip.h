@@ -80,7 +80,6 @@ public:
                       CVyxObj* aktualni) override;
     int InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& vybrana, CVyxObj* aktualni) override;
     unsigned InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za) override;
-    void UpdateContextMenu(const treelist::NmTreeListContextMenu& zaznam) override;
     treelist::LResult OnNotifyStromu(treelist::NmHdr& hlavicka) override;
     void OnPrikaz(int id) override;
     ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;

@@ -518,17 +518,6 @@ unsigned CVxcDlgSit::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
     return polozka;
 }
 
-void CVxcDlgSit::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
-{
-    if (!m_pMenu)
-        return;
-    const unsigned polozka = static_cast<unsigned>(zaznam.hItem);
-    const bool deti = polozka != 0 && StromCtrl().GetChildItem(polozka) != 0;
-    for (QAction* a : m_pMenu->findChildren<QAction*>())
-        if (a->data().toInt() == ID_ROZBALIT_VSE || a->data().toInt() == ID_SBALIT_VSE)
-            a->setEnabled(deti);
-}
-
 void CVxcDlgSit::OnDispInfoStromu(NmHdr& hlavicka)
 {
     auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);

@@ -278,15 +278,8 @@ unsigned CVxcDlgTbl::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
 
 void CVxcDlgTbl::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
 {
-    if (!m_pMenu || zaznam.pContextMenu == nullptr)
-        return;
-    const unsigned polozka = static_cast<unsigned>(zaznam.hItem);
-    const bool deti = polozka != 0 && StromCtrl().GetChildItem(polozka) != 0;
-    for (QAction* a : m_pMenu->findChildren<QAction*>()) {
-        const int id = a->data().toInt();
-        if (id == ID_ROZBALIT_VSE || id == ID_SBALIT_VSE)
-            a->setEnabled(deti);
-    }
+    if (zaznam.pContextMenu != nullptr)
+        CVyxTabsTreeDialog::UpdateContextMenu(zaznam);
 }
 
 LResult CVxcDlgTbl::OnNotifyStromu(NmHdr& hlavicka)

@@ -719,16 +719,13 @@ void CVxcDlgTer::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
     auto* objekt = reinterpret_cast<CVyxObj*>(zaznam.lParam);
     if (!objekt || !m_pMenu)
         return;
-    const unsigned polozka = static_cast<unsigned>(zaznam.hItem);
-    const bool deti = polozka != 0 && StromCtrl().GetChildItem(polozka) != 0;
     auto* ter = dynamic_cast<CVyxTerBod*>(objekt);
     const bool vymazat = objekt->JeDruhu(ccDruhyTerBod) ||
                          (ter && objekt->GetDruh() == ccTerBod && (ter->GetTypBodu() & TYP_BODU_UZIVATEL));
     PovolMenu(IDC_PRIDEJ, objekt->JeDruhu(0xF4));
     PovolMenu(IDC_VYMAZ, vymazat);
     PovolMenu(IDC_ZDVOJENY, objekt->JeDruhu(0xE0));
-    PovolMenu(ID_SBALIT_VSE, deti);
-    PovolMenu(ID_ROZBALIT_VSE, deti);
+    CVyxTabsTreeDialog::UpdateContextMenu(zaznam);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -532,8 +532,7 @@ void CVxcDlgTrs::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
         return;
     const bool trasa = objekt->JeDruhu(ccTrasa | ccPripojka) || jeBod(objekt);
     auto* lom = dynamic_cast<CVyxLomBod*>(objekt);
-    const unsigned polozka = static_cast<unsigned>(zaznam.hItem);
-    const bool deti = polozka != 0 && StromCtrl().GetChildItem(polozka) != 0;
+    CVyxTabsTreeDialog::UpdateContextMenu(zaznam);
     for (QAction* a : m_pMenu->findChildren<QAction*>()) {
         switch (a->data().toInt()) {
         case IDC_PRIDEJ:
@@ -555,10 +554,6 @@ void CVxcDlgTrs::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
         case ID_RESETUJ_JMENA:
         case ID_GENERUJ_PREDPONY:
             a->setEnabled(!objekt->JeDruhu(ccCut));
-            break;
-        case ID_ROZBALIT_VSE:
-        case ID_SBALIT_VSE:
-            a->setEnabled(deti);
             break;
         case ID_ZRUS_ODBOCKU:
             a->setEnabled(lom && lom->MaPriznak(LOM_USTI | LOM_ODBOCKA));

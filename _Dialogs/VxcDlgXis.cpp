@@ -180,17 +180,6 @@ int CVxcDlgXis::InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& v
     return pocet;
 }
 
-void CVxcDlgXis::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
-{
-    if (!m_pMenu)
-        return;
-    const auto polozka = static_cast<unsigned>(zaznam.hItem);
-    const bool deti = polozka != 0 && StromCtrl().GetChildItem(polozka) != 0;
-    for (QAction* a : m_pMenu->findChildren<QAction*>())
-        if (a->data().toInt() == ID_ROZBALIT_VSE || a->data().toInt() == ID_SBALIT_VSE)
-            a->setEnabled(deti);
-}
-
 // ---------------------------------------------------------------------------------------
 // Cells
 

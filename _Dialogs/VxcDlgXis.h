@@ -48,7 +48,6 @@ public:
 
     int InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& vybrana, CVyxObj* aktualni) override;
     unsigned InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za) override;
-    void UpdateContextMenu(const treelist::NmTreeListContextMenu& zaznam) override;
     treelist::LResult OnNotifyStromu(treelist::NmHdr& hlavicka) override;
     void OnPrikaz(int id) override;
 
