@@ -8,6 +8,7 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXis.h"
@@ -406,6 +407,34 @@ unsigned CVyxTabsTreeDialog::InsertPointRow(unsigned rodic, CVyxBod* bod, unsign
                                                   reinterpret_cast<LParam>(bod), rodic, za != 0 ? za : TVI_LAST);
     bod->SetSlovo(polozka);
     return polozka;
+}
+
+void CVyxTabsTreeDialog::VlozRadekTerBodu(unsigned polozkaBodu, CVyxTerBod* ter, unsigned& vybrana, CVyxObj* aktualni)
+{
+    constexpr Colour kPozadiAutomaticky = 0xFEE6FD;
+    constexpr Colour kPozadiJinyPuvod = 0xFEF5CD;
+    constexpr Colour kPozadiTerBodu = 0xE6FEE6;
+    constexpr Colour kPozadiDruhehoBodu = 0xF2FEF2;
+    const unsigned radek = InsertPointRow(polozkaBodu, ter, 0);
+    if (radek == 0)
+        return;
+    if (ter == aktualni)
+        vybrana = radek;
+    const int32_t puvod = ter->GetTypBodu();
+    const Colour pozadi = (puvod & TYP_BODU_AUTOMATICKY) ? kPozadiAutomaticky
+                          : (puvod & 0x78)                 ? kPozadiJinyPuvod
+                                                           : kPozadiTerBodu;
+    m_Strom.SendMessage(TLM_SETBKCOLOR, (radek & 0xFFFFFF) | 0xFF000000u, static_cast<LParam>(pozadi));
+    if (CVyxBod* druhy = reinterpret_cast<CVyxBod*>(ter->GetDruhyTerBod())) {
+        const unsigned r2 = InsertPointRow(radek, druhy, 0);
+        if (r2 != 0) {
+            m_Strom.SendMessage(TLM_SETBKCOLOR, (r2 & 0xFFFFFF) | 0xFF000000u, static_cast<LParam>(kPozadiDruhehoBodu));
+            if (druhy == aktualni)
+                vybrana = r2;
+        }
+    }
+    if (ter->IsRozbaleny())
+        m_Strom.Expand(radek, TVE_EXPAND);
 }
 
 // "Rozbalit vše" and "Sbalit vše" make sense only on a row with children.

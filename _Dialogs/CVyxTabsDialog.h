@@ -26,6 +26,7 @@ class CVyxBaseCont;
 class CVyxBod;
 class CVyxLomBod;
 class CVyxObj;
+class CVyxTerBod;
 class CVyxTrasa;
 class QMenu;
 
@@ -141,6 +142,9 @@ public:
     virtual int InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& vybrana, CVyxObj* aktualni);
     // A point's row under the parent, after the given row (0: last); the new row.
     virtual unsigned InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za);
+    // A terrain point's row under its break point, coloured by where the point came from,
+    // with its doubled point below it; `vybrana` becomes the row of `aktualni`.
+    void VlozRadekTerBodu(unsigned polozkaBodu, CVyxTerBod* ter, unsigned& vybrana, CVyxObj* aktualni);
     // The page adapts its context menu to the clicked row.
     virtual void UpdateContextMenu(const treelist::NmTreeListContextMenu& zaznam);
 

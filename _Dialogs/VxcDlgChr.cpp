@@ -40,10 +40,6 @@ constexpr Dword kStylSeznamu = 0x5080102F;
 constexpr Dword kRozsirenyStyl = 0x401D0000;
 constexpr Colour kCervena = 0x0000FF;
 constexpr Colour kCerna = 0x000000;
-constexpr Colour kPozadiAutomaticky = 0xFEE6FD;
-constexpr Colour kPozadiJinyPuvod = 0xFEF5CD;
-constexpr Colour kPozadiTerBodu = 0xE6FEE6;
-constexpr Colour kPozadiDruhehoBodu = 0xF2FEF2;
 constexpr int32_t PREP_VSECHNY_TER_BODY = 0x4;
 // The materials a casing can be made of: usage bits 1 and 2, every network kind.
 constexpr uint64_t FILTR_CHRANICEK = (uint64_t(0x1F) << 32) | 3;
@@ -255,33 +251,13 @@ int CVxcDlgChr::InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& v
     CVyxUsek* usek = bod ? bod->GetVlastniUsek() : nullptr;
     if (!usek)
         return 0;
-    const CTreeListCtrl& s = StromCtrl();
     const bool vsechny = g_pSettings && g_pSettings->JePrepinac(PREP_VSECHNY_TER_BODY);
     int pocet = 0;
     for (CVyxTerBod* ter : usek->GetBody()) {
         ++pocet;
         if (!ter || ter->GetChranicky().empty() || !(ter->IsVPasech() || vsechny))
             continue;
-        const unsigned radek = InsertPointRow(polozkaBodu, ter, 0);
-        if (radek == 0)
-            continue;
-        if (ter == aktualni)
-            vybrana = radek;
-        const int32_t puvod = ter->GetTypBodu();
-        const Colour pozadi = (puvod & TYP_BODU_AUTOMATICKY) ? kPozadiAutomaticky
-                              : (puvod & 0x78)                 ? kPozadiJinyPuvod
-                                                               : kPozadiTerBodu;
-        s.SendMessage(TLM_SETBKCOLOR, (radek & 0xFFFFFF) | 0xFF000000u, static_cast<LParam>(pozadi));
-        if (CVyxBod* druhy = reinterpret_cast<CVyxBod*>(ter->GetDruhyTerBod())) {
-            const unsigned r2 = InsertPointRow(radek, druhy, 0);
-            if (r2 != 0) {
-                s.SendMessage(TLM_SETBKCOLOR, (r2 & 0xFFFFFF) | 0xFF000000u, static_cast<LParam>(kPozadiDruhehoBodu));
-                if (druhy == aktualni)
-                    vybrana = r2;
-            }
-        }
-        if (ter->IsRozbaleny())
-            s.Expand(radek, TVE_EXPAND);
+        VlozRadekTerBodu(polozkaBodu, ter, vybrana, aktualni);
     }
     return pocet;
 }

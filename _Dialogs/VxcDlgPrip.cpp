@@ -59,10 +59,6 @@ constexpr const wchar_t* kTitulekChyby = L"Chybný vstup";
 constexpr Colour kModra = 0xFF0000;
 constexpr Colour kSeda = 0xC8C8C8;
 constexpr Colour kCerna = 0x000000;
-constexpr Colour kPozadiAutomaticky = 0xFEE6FD;
-constexpr Colour kPozadiJinyPuvod = 0xFEF5CD;
-constexpr Colour kPozadiTerBodu = 0xE6FEE6;
-constexpr Colour kPozadiDruhehoBodu = 0xF2FEF2;
 // Bit 4 of the settings' switch word: every terrain point is listed.
 constexpr int32_t PREP_VSECHNY_TER_BODY = 0x4;
 
@@ -545,26 +541,7 @@ int CVxcDlgPrip::InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& 
         ++pocet;
         if (!ter || !(ter->IsVPasech() || vsechny))
             continue;
-        const unsigned radek = InsertPointRow(polozkaBodu, ter, 0);
-        if (radek == 0)
-            continue;
-        if (ter == aktualni)
-            vybrana = radek;
-        const int32_t puvod = ter->GetTypBodu();
-        const Colour pozadi = (puvod & TYP_BODU_AUTOMATICKY) ? kPozadiAutomaticky
-                              : (puvod & 0x78)                 ? kPozadiJinyPuvod
-                                                               : kPozadiTerBodu;
-        s.SendMessage(TLM_SETBKCOLOR, (radek & 0xFFFFFF) | 0xFF000000u, static_cast<LParam>(pozadi));
-        if (CVyxBod* druhy = reinterpret_cast<CVyxBod*>(ter->GetDruhyTerBod())) {
-            const unsigned r2 = InsertPointRow(radek, druhy, 0);
-            if (r2 != 0) {
-                s.SendMessage(TLM_SETBKCOLOR, (r2 & 0xFFFFFF) | 0xFF000000u, static_cast<LParam>(kPozadiDruhehoBodu));
-                if (druhy == aktualni)
-                    vybrana = r2;
-            }
-        }
-        if (ter->IsRozbaleny())
-            s.Expand(radek, TVE_EXPAND);
+        VlozRadekTerBodu(polozkaBodu, ter, vybrana, aktualni);
     }
     return pocet;
 }
