@@ -1,8 +1,10 @@
 #include "_Dialogs/StrankyObecne.h"
 
+#include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxModel.h"
+#include "_Cut/CVyxTer.h"
 #include "_Cut/VyxCutObecne.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListCtrl.h"
@@ -10,6 +12,7 @@
 #include "_Spolecny/Dialogs/TreeList/TreeListMessages.h"
 
 #include <algorithm>
+#include <cwchar>
 
 int DoplnekVysky(const CVyxCut* projekt)
 {
@@ -48,6 +51,51 @@ void KopirujDoBunky(wchar_t* buffer, int velikost, const std::wstring& text)
         zobrazeny = zobrazeny.substr(0, mez >= 3 ? mez - 3 : 0) + L"...";
     std::copy(zobrazeny.begin(), zobrazeny.end(), buffer);
     buffer[zobrazeny.size()] = 0;
+}
+
+std::wstring formatuj(const wchar_t* format, double hodnota)
+{
+    wchar_t buffer[64];
+    std::swprintf(buffer, 64, format, hodnota);
+    return buffer;
+}
+
+std::wstring TextBunkyVysekBodu(CVyxObj& objekt, int sloupec)
+{
+    std::wstring text;
+    if (sloupec <= 0) {
+        text = objekt.GetName();
+    } else if (auto* bod = dynamic_cast<CVyxBod*>(&objekt)) {
+        switch (sloupec) {
+        case 1:
+            text = formatuj(L"%.2f", bod->GetStaniceni());
+            break;
+        case 2:
+        case 3:
+        case 4:
+            if (CVyxTer* ter = bod->GetTer()) {
+                const double v = ter->GetVyska(sloupec - 2);
+                if (v != NEZADANO)
+                    text = formatuj(L"%.2f", v);
+            }
+            break;
+        case 5:
+            if (auto* lom = dynamic_cast<CVyxLomBod*>(bod))
+                text = TextNivelety(*lom, false);
+            break;
+        case 6:
+            text = bod->GetPopis();
+            break;
+        case 7: {
+            uint32_t barva = BARVA_TEXTU_OKNA;
+            text = bod->GetPopisVazeb(barva);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return text;
 }
 
 std::wstring TextBunkySeznamu(treelist::CTreeListCtrl& seznam, int idSeznamu, unsigned radek, int sloupec,

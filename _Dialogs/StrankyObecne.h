@@ -32,6 +32,13 @@ std::wstring TextNivelety(const CVyxLomBod& bod, bool surova);
 // does not fit (or is longer than the cells show) is cut and ends with "...".
 void KopirujDoBunky(wchar_t* buffer, int velikost, const std::wstring& text);
 
+// A number in a cell's printf format (one double).
+std::wstring formatuj(const wchar_t* format, double hodnota);
+
+// The cells of the pages that list points with their heights (plan, reports): name,
+// station, PT, UT, HTU, grade level, description and links; column 0 or -1 is the name.
+std::wstring TextBunkyVysekBodu(CVyxObj& objekt, int sloupec);
+
 // A cell's text as the list's owner gives it: the owner's handler `obsluha` is asked the
 // way the list itself asks (TVN_GETDISPINFOW from the list `idSeznamu`); column 0 or -1
 // is the first.

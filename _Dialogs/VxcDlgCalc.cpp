@@ -30,13 +30,6 @@ using namespace treelist;
 
 namespace {
 
-std::wstring formatuj(const wchar_t* format, double hodnota)
-{
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, format, hodnota);
-    return buffer;
-}
-
 std::wstring vyska(double hodnota) { return hodnota == NEZADANO ? std::wstring() : formatuj(L"%.2f", hodnota); }
 
 // The section a point's figures belong to: a break point's own (the one it starts), a

@@ -45,13 +45,6 @@ constexpr int32_t PREP_VSECHNY_TER_BODY = 0x4;
 constexpr uint64_t FILTR_CHRANICEK = (uint64_t(0x1F) << 32) | 3;
 constexpr uint64_t FILTR_EDITORU = (uint64_t(31) << 32) | 2;
 
-std::wstring formatuj(const wchar_t* format, double hodnota)
-{
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, format, hodnota);
-    return buffer;
-}
-
 // A casing's number cell: "%.2f" into a buffer of 20 characters.
 std::wstring cisloChranicky(double hodnota)
 {

@@ -67,12 +67,6 @@ constexpr int kSloupcu = 10;
 
 bool jeBod(const CVyxObj* o) { return o && (o->GetDruh() & 0xFF) > 31; }
 
-std::wstring formatuj(const wchar_t* format, double hodnota)
-{
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, format, hodnota);
-    return buffer;
-}
 std::wstring vyska(double hodnota) { return hodnota == NEZADANO ? std::wstring() : formatuj(L"%.2f", hodnota); }
 
 // The route of a row: itself for a route or connection, a point's route.

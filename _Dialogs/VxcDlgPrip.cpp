@@ -63,13 +63,6 @@ constexpr Colour kCerna = 0x000000;
 constexpr int32_t PREP_VSECHNY_TER_BODY = 0x4;
 
 
-std::wstring formatuj(const wchar_t* format, double hodnota)
-{
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, format, hodnota);
-    return buffer;
-}
-
 std::wstring vyska(double hodnota) { return hodnota == NEZADANO ? std::wstring() : formatuj(L"%.2f", hodnota); }
 
 // The terrain layer that stands for the point's terrain: "UT" when shown (PT when PT is

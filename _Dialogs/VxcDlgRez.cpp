@@ -12,6 +12,7 @@
 #include "_Cut/CVyxRezVykres.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
+#include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgLomySR.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Dialogs/VxcDlgNovaTrasa.h"
@@ -129,13 +130,6 @@ void kazdaVolba(const std::function<void(const Volba&)>& f)
     proVsechny(kZobrazeni, f);
     proVsechny(kHloubky, f);
     proVsechny(kPripojky, f);
-}
-
-std::wstring formatuj(const wchar_t* format, double hodnota)
-{
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, format, hodnota);
-    return buffer;
 }
 
 bool jeOstatni(const CVyxBaseUsek* vlastnik)

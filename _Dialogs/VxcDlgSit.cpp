@@ -99,13 +99,6 @@ const std::array<Volba, 7> kTrasy = {{
      L"Výpis tras do tabulky nebo popis trasy bude obsahovat i označení stavebního objektu"},
 }};
 
-std::wstring formatuj(const wchar_t* format, double hodnota)
-{
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, format, hodnota);
-    return buffer;
-}
-
 // The container of an object as the page acts on it: a point stands for its route.
 CVyxBaseCont* kontejnerObjektu(CVyxObj* o)
 {
@@ -525,40 +518,7 @@ void CVxcDlgSit::OnDispInfoStromu(NmHdr& hlavicka)
     if (!objekt || !(info.item.mask & TVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0)
         return;
     const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : -1;
-    std::wstring text;
-    if (sloupec <= 0) {
-        text = objekt->GetName();
-    } else if (auto* bod = dynamic_cast<CVyxBod*>(objekt)) {
-        switch (sloupec) {
-        case 1:
-            text = formatuj(L"%.2f", bod->GetStaniceni());
-            break;
-        case 2:
-        case 3:
-        case 4:
-            if (CVyxTer* ter = bod->GetTer()) {
-                const double v = ter->GetVyska(sloupec - 2);
-                if (v != NEZADANO)
-                    text = formatuj(L"%.2f", v);
-            }
-            break;
-        case 5:
-            if (auto* lom = dynamic_cast<CVyxLomBod*>(bod))
-                text = TextNivelety(*lom, false);
-            break;
-        case 6:
-            text = bod->GetPopis();
-            break;
-        case 7: {
-            uint32_t barva = BARVA_TEXTU_OKNA;
-            text = bod->GetPopisVazeb(barva);
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    KopirujDoBunky(info.item.pszText, info.item.cchTextMax, text);
+    KopirujDoBunky(info.item.pszText, info.item.cchTextMax, TextBunkyVysekBodu(*objekt, sloupec));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -65,13 +65,6 @@ constexpr Colour kTextInterpolace = barvaStromu(200, 200, 200);
 constexpr Colour kText3D = barvaStromu(135, 206, 250);
 constexpr Colour kTextCerny = barvaStromu(0, 0, 0);
 
-std::wstring formatuj(const wchar_t* format, double hodnota)
-{
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, format, hodnota);
-    return buffer;
-}
-
 std::set<int32_t>& zobrazeneVrstvy()
 {
     static std::set<int32_t> bezNastaveni{0, 1, 2};

@@ -56,13 +56,6 @@ constexpr uint32_t REZ_SO = 0x100;
 
 bool jeBod(const CVyxObj* o) { return o && (o->GetDruh() & 0xFF) > 31; }
 
-std::wstring formatuj(const wchar_t* format, double hodnota)
-{
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, format, hodnota);
-    return buffer;
-}
-
 // The route of a row: itself for a route or connection, a point's route.
 CVyxTrasa* trasaObjektu(CVyxObj* o)
 {
