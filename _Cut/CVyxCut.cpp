@@ -15,6 +15,7 @@
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxPredpony.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include "host/Host.h"
 #include "os/Files.h"
@@ -67,6 +68,21 @@ void vratOknoCadu()
         okno.enable();
         okno.show();
         okno.focus();
+    }
+}
+
+// Every holder of the list's materials and profiles lets go of them at once: the whole
+// project goes, and unregistering each section on its own would search the registers
+// tens of thousands of times. A holder left with a null link has nothing to unregister.
+void pustOdkazy(CVyxSezMaterialu& materialy)
+{
+    for (const auto& [nazev, material] : materialy.GetMaterialy()) {
+        for (CVyxMaterial** odkaz : material->DejOdkazy())
+            *odkaz = nullptr;
+        for (const auto& [dn, profil] : material->GetProfily())
+            for (CVyxProfil** odkaz : profil->DejOdkazy())
+                *odkaz = nullptr;
+        material->VymazOdkazy();
     }
 }
 
@@ -182,6 +198,7 @@ void CVyxCut::VymazProjekt()
     // Nothing may keep pointing into what goes now.
     m_pVybranyObjekt = nullptr;
     m_pDialogObjekty[0] = m_pDialogObjekty[1] = nullptr;
+    pustOdkazy(m_Materialy);
     VymazPotomky();
     VymazXSite();
     m_Tereny.Vymaz();

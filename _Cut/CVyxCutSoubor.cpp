@@ -219,21 +219,20 @@ bool CVyxCut::PridejTer(std::unique_ptr<CVyxTer>& ter, bool slucovani)
     if (!ter)
         return false;
     ter->SetProjekt(this);
-    CVyxTer* tam = m_Tereny.Najdi(ter->GetPoloha());
-    if (!tam) {
-        const cad::Point2d poloha = ter->GetPoloha();
-        m_Tereny.Vloz(ter);
+    // The map keeps the record unless one is already at the place (then `ter` keeps it).
+    CVyxTer* tam = m_Tereny.Vloz(ter);
+    if (!ter) {
+        const cad::Point2d poloha = tam->GetPoloha();
         NabidniTereny3D();
         if (!m_Tereny3d.IsNacteno())
             return true;
-        if (CVyxTer* novy = m_Tereny.Najdi(poloha))
-            for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva) {
-                if (m_Tereny3d.GetObsazeno(vrstva))
-                    continue;
-                const double vyska = m_Tereny3d.VyskaVrstvy(vrstva, poloha);
-                if (vyska != NEZADANO)
-                    novy->SetVyska(vrstva, vyska, TER_3D);
-            }
+        for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva) {
+            if (m_Tereny3d.GetObsazeno(vrstva))
+                continue;
+            const double vyska = m_Tereny3d.VyskaVrstvy(vrstva, poloha);
+            if (vyska != NEZADANO)
+                tam->SetVyska(vrstva, vyska, TER_3D);
+        }
         return true;
     }
     if (slucovani)

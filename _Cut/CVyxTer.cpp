@@ -210,20 +210,43 @@ CVyxTer* MapaTerenu::Najdi(const cad::Point2d& poloha) const
     return it == m_Mapa.end() ? nullptr : it->second.get();
 }
 
+CVyxTer* MapaTerenu::vlozNaKonec(const cad::Point2d& poloha, std::unique_ptr<CVyxTer>& ter)
+{
+    const auto it = m_Mapa.emplace_hint(m_Mapa.end(), poloha, std::move(ter));
+    m_Presne.vloz(bity(it->first), it->second.get());
+    return it->second.get();
+}
+
 CVyxTer* MapaTerenu::Vloz(std::unique_ptr<CVyxTer>& ter)
 {
     const cad::Point2d poloha = ter->GetPoloha();
     if (!JeKonecne(poloha.x) || !JeKonecne(poloha.y))
         VYX_THROW("Neplatná poloha terénu");
+    if (m_Mapa.empty()) {
+        m_dXPredKoncem = -std::numeric_limits<double>::infinity();
+        m_bXPredKoncemPlatne = true;
+        return vlozNaKonec(poloha, ter);
+    }
+    const auto posledni = std::prev(m_Mapa.end());
+    const cad::Point2d& konec = posledni->first;
     // A file lists its records in the map's order: a position past the tolerance of the
     // last key has no record near it and goes to the end without a search.
-    if (!m_Mapa.empty() && poloha.x - std::prev(m_Mapa.end())->first.x >= TOLERANCE_TERENU) {
-        const auto it = m_Mapa.emplace_hint(m_Mapa.end(), poloha, std::move(ter));
-        m_Presne.vloz(bity(it->first), it->second.get());
-        return it->second.get();
+    if (poloha.x - konec.x >= TOLERANCE_TERENU) {
+        m_dXPredKoncem = konec.x;
+        m_bXPredKoncemPlatne = true;
+        return vlozNaKonec(poloha, ter);
+    }
+    // After the last key on its x, with every smaller x beyond the tolerance: the last
+    // key has the nearest y of all records that could be near.
+    if (m_bXPredKoncemPlatne && poloha.x == konec.x && poloha.y > konec.y &&
+        poloha.x - m_dXPredKoncem >= TOLERANCE_TERENU) {
+        if (poloha.y - konec.y < TOLERANCE_TERENU)
+            return posledni->second.get();
+        return vlozNaKonec(poloha, ter);
     }
     if (CVyxTer* pritomny = Najdi(poloha))
         return pritomny;
+    m_bXPredKoncemPlatne = false;
     // try_emplace leaves `ter` with the caller when the key is taken after all.
     const auto [it, vlozen] = m_Mapa.try_emplace(poloha, std::move(ter));
     if (vlozen)
@@ -240,5 +263,6 @@ bool MapaTerenu::Smaz(CVyxTer* ter)
         return false;
     m_Presne.odeber(bity(it->first));
     m_Mapa.erase(it);
+    m_bXPredKoncemPlatne = false;
     return true;
 }

@@ -121,6 +121,7 @@ public:
     {
         m_Mapa.clear();
         m_Presne.clear();
+        m_bXPredKoncemPlatne = false;
     }
 
     std::size_t size() const { return m_Mapa.size(); }
@@ -141,7 +142,13 @@ private:
     static Bity bity(const cad::Point2d& p) { return {std::bit_cast<uint64_t>(p.x), std::bit_cast<uint64_t>(p.y)}; }
 
     Mapa::const_iterator najdi(const cad::Point2d& poloha) const;
+    CVyxTer* vlozNaKonec(const cad::Point2d& poloha, std::unique_ptr<CVyxTer>& ter);
     Mapa m_Mapa;
+    // The largest x below the last key's x, while only appends have changed the map since
+    // it was known: a file lists its records in the map's order, and a record after the
+    // last one on the same x then needs no search (only the last key can be near it).
+    double m_dXPredKoncem = 0.0;
+    bool m_bXPredKoncemPlatne = false;
     // Every key of the map, by its bits. No two records are within the tolerance of each
     // other, so a record at exactly the position is the only one within it: a hit here is
     // the answer, a miss falls back to the tolerance window.

@@ -279,6 +279,7 @@ TEST(TerrainMap, AnswersAsASearchOfEveryRecord)
         {"x roste po krocich pod toleranci", {}},
         {"nahodne", {}},
         {"nuly se znamenkem", {{0.0, 0.0}, {-0.0, 5.0}, {tol * 2, -0.0}, {-tol * 3, 0.0}}},
+        {"sloupce v poradi mapy", {}},
     };
     std::mt19937 g(3);
     std::uniform_real_distribution<double> d(-50.0, 50.0);
@@ -287,6 +288,17 @@ TEST(TerrainMap, AnswersAsASearchOfEveryRecord)
         pripady[1].polohy.push_back({100.0 + i * tol * 0.7, (i % 5) * tol * 0.5});
         pripady[2].polohy.push_back({d(g), d(g)});
     }
+    // Columns of records on one x in the map's order (as a file lists them), their y in
+    // steps above and below the tolerance, some columns nearer than it to the one before.
+    for (int sloupec = 0; sloupec < 12; ++sloupec) {
+        const double x = 300.0 + (sloupec / 3) * 2.0 + (sloupec % 3) * tol * 0.4;
+        double y = -5.0;
+        for (int i = 0; i < 25; ++i) {
+            y += (i % 4 == 1) ? tol * 0.6 : (i % 4 == 2 ? tol * 1.5 : 0.75);
+            pripady[4].polohy.push_back({x, y + (sloupec % 3) * tol * 0.3});
+        }
+    }
+    std::sort(pripady[4].polohy.begin(), pripady[4].polohy.end(), PorovnaniPolohy());
     for (const Pripad& p : pripady) {
         SCOPED_TRACE(p.nazev);
         MapaTerenu m;
