@@ -406,6 +406,8 @@ void CVyxCut::NactiSoubor(os::Archive& ar)
         const uint64_t pocet = ar.readCount();
         if (dialog.Existuje() && pocet != 0)
             nastavKrok(int32_t(200 / pocet));
+        // A damaged count gets no more than a bounded guess.
+        m_Tereny.Rezervuj(std::size_t(std::min<uint64_t>(pocet, uint64_t(1) << 20)));
         for (uint64_t i = 0; i < pocet; ++i) {
             auto ter = std::make_unique<CVyxTer>();
             krok();
@@ -415,8 +417,11 @@ void CVyxCut::NactiSoubor(os::Archive& ar)
     }
 
     try {
+        m_Tereny.ZacniHledatVPoradi();
         NactiBodyASite(ar);
+        m_Tereny.PrestanHledatVPoradi();
     } catch (...) {
+        m_Tereny.PrestanHledatVPoradi();
         smazOpusteneBody();
         throw;
     }

@@ -9,6 +9,7 @@
 #include "os/Text.h"
 #include "ui/Prompter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cwctype>
@@ -202,8 +203,63 @@ MapaTerenu::Mapa::const_iterator MapaTerenu::najdi(const cad::Point2d& p) const
     return m_Mapa.end();
 }
 
+void MapaTerenu::ZacniHledatVPoradi()
+{
+    m_Poradi.clear();
+    m_Poradi.reserve(m_Mapa.size());
+    for (const auto& [poloha, ter] : m_Mapa)
+        m_Poradi.push_back({poloha, ter.get()});
+    m_nPrst = 0;
+}
+
+CVyxTer* MapaTerenu::najdiVPoradi(const cad::Point2d& p) const
+{
+    const std::size_t n = m_Poradi.size();
+    const PorovnaniPolohy mensi;
+    const std::size_t i = std::min(m_nPrst, n - 1);
+    // The first record not before the position lies in [od, do_]: steps growing from the
+    // last one found narrow it, a binary search ends it.
+    std::size_t od = 0;
+    std::size_t do_ = n;
+    if (mensi(m_Poradi[i].poloha, p)) {
+        od = i + 1;
+        for (std::size_t krok = 1;; krok *= 2) {
+            const std::size_t j = i + krok;
+            if (j >= n)
+                break;
+            if (!mensi(m_Poradi[j].poloha, p)) {
+                do_ = j;
+                break;
+            }
+            od = j + 1;
+        }
+    } else {
+        do_ = i;
+        for (std::size_t krok = 1; krok <= i; krok *= 2) {
+            const std::size_t j = i - krok;
+            if (mensi(m_Poradi[j].poloha, p)) {
+                od = j + 1;
+                break;
+            }
+            do_ = j;
+        }
+    }
+    const auto it = std::lower_bound(m_Poradi.begin() + std::ptrdiff_t(od), m_Poradi.begin() + std::ptrdiff_t(do_), p,
+                                     [&mensi](const Zaznam& z, const cad::Point2d& q) { return mensi(z.poloha, q); });
+    const std::size_t k = std::size_t(it - m_Poradi.begin());
+    // A record at the position itself is the only one within the tolerance of it.
+    if (k < n && m_Poradi[k].poloha.x == p.x && m_Poradi[k].poloha.y == p.y) {
+        m_nPrst = k;
+        return m_Poradi[k].ter;
+    }
+    return nullptr;
+}
+
 CVyxTer* MapaTerenu::Najdi(const cad::Point2d& poloha) const
 {
+    if (!m_Poradi.empty())
+        if (CVyxTer* ter = najdiVPoradi(poloha))
+            return ter;
     if (CVyxTer* const* presne = m_Presne.najdi(bity(poloha)))
         return *presne;
     auto it = najdi(poloha);
@@ -212,6 +268,7 @@ CVyxTer* MapaTerenu::Najdi(const cad::Point2d& poloha) const
 
 CVyxTer* MapaTerenu::vlozNaKonec(const cad::Point2d& poloha, std::unique_ptr<CVyxTer>& ter)
 {
+    m_Poradi.clear();
     const auto it = m_Mapa.emplace_hint(m_Mapa.end(), poloha, std::move(ter));
     m_Presne.vloz(bity(it->first), it->second.get());
     return it->second.get();
@@ -247,6 +304,7 @@ CVyxTer* MapaTerenu::Vloz(std::unique_ptr<CVyxTer>& ter)
     if (CVyxTer* pritomny = Najdi(poloha))
         return pritomny;
     m_bXPredKoncemPlatne = false;
+    m_Poradi.clear();
     // try_emplace leaves `ter` with the caller when the key is taken after all.
     const auto [it, vlozen] = m_Mapa.try_emplace(poloha, std::move(ter));
     if (vlozen)
@@ -264,5 +322,6 @@ bool MapaTerenu::Smaz(CVyxTer* ter)
     m_Presne.odeber(bity(it->first));
     m_Mapa.erase(it);
     m_bXPredKoncemPlatne = false;
+    m_Poradi.clear();
     return true;
 }

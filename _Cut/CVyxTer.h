@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace os { class Archive; }
 class CVyxCut;
@@ -121,8 +122,17 @@ public:
     {
         m_Mapa.clear();
         m_Presne.clear();
+        m_Poradi.clear();
         m_bXPredKoncemPlatne = false;
     }
+    // Room for n more records (a file gives their count).
+    void Rezervuj(std::size_t n) { m_Presne.reserve(m_Mapa.size() + n); }
+    // While a file's points are read: the records in the map's order, searched from the
+    // last one found. A route's points follow each other and their records lie near each
+    // other in that order, where a hash look-up would jump across all of memory. Any
+    // change of the map drops the list; Najdi answers the same with or without it.
+    void ZacniHledatVPoradi();
+    void PrestanHledatVPoradi() { std::vector<Zaznam>().swap(m_Poradi); }
 
     std::size_t size() const { return m_Mapa.size(); }
     bool empty() const { return m_Mapa.empty(); }
@@ -141,7 +151,12 @@ private:
     };
     static Bity bity(const cad::Point2d& p) { return {std::bit_cast<uint64_t>(p.x), std::bit_cast<uint64_t>(p.y)}; }
 
+    struct Zaznam {
+        cad::Point2d poloha;
+        CVyxTer* ter = nullptr;
+    };
     Mapa::const_iterator najdi(const cad::Point2d& poloha) const;
+    CVyxTer* najdiVPoradi(const cad::Point2d& poloha) const;
     CVyxTer* vlozNaKonec(const cad::Point2d& poloha, std::unique_ptr<CVyxTer>& ter);
     Mapa m_Mapa;
     // The largest x below the last key's x, while only appends have changed the map since
@@ -153,4 +168,6 @@ private:
     // other, so a record at exactly the position is the only one within it: a hit here is
     // the answer, a miss falls back to the tolerance window.
     PlochaMapa<Bity, CVyxTer*, HashBitu> m_Presne;
+    std::vector<Zaznam> m_Poradi;
+    mutable std::size_t m_nPrst = 0;
 };

@@ -39,15 +39,6 @@ std::string causeText(ArchiveError::Cause cause)
 }
 
 template <class T>
-T fromLittleEndian(const unsigned char* b)
-{
-    std::uint64_t v = 0;
-    for (std::size_t i = sizeof(T); i-- > 0;)
-        v = (v << 8) | b[i];
-    return static_cast<T>(v);
-}
-
-template <class T>
 void toLittleEndian(T value, unsigned char* b)
 {
     auto v = static_cast<std::uint64_t>(value);
@@ -364,47 +355,6 @@ void Archive::writeString(std::wstring_view text)
     if (k)
         write(kus, k);
 }
-
-std::uint8_t Archive::readByte()
-{
-    unsigned char b;
-    read(&b, 1);
-    return b;
-}
-
-bool Archive::readBool() { return readByte() != 0; }
-
-std::uint16_t Archive::readWordUnsigned()
-{
-    unsigned char b[2];
-    read(b, 2);
-    return fromLittleEndian<std::uint16_t>(b);
-}
-
-std::int32_t Archive::readWord()
-{
-    return static_cast<std::int16_t>(readWordUnsigned());
-}
-
-std::uint32_t Archive::readDword()
-{
-    unsigned char b[4];
-    read(b, 4);
-    return fromLittleEndian<std::uint32_t>(b);
-}
-
-float Archive::readFloat() { return std::bit_cast<float>(readDword()); }
-
-double Archive::readDouble() { return std::bit_cast<double>(readCount()); }
-
-std::uint64_t Archive::readCount()
-{
-    unsigned char b[8];
-    read(b, 8);
-    return fromLittleEndian<std::uint64_t>(b);
-}
-
-char16_t Archive::readUnit() { return static_cast<char16_t>(readWordUnsigned()); }
 
 std::string Archive::readBytes(std::size_t count)
 {

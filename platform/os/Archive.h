@@ -16,6 +16,7 @@
 // Callers report file errors and archive errors differently, so the two never mix.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -90,18 +91,19 @@ public:
     void writeUnits(std::u16string_view units);   // raw UTF-16LE units
     void writeBytes(std::string_view bytes);
 
-    std::uint8_t readByte();
-    bool readBool();
-    std::uint16_t readWordUnsigned();
-    std::int32_t readWord();                   // signed 16 bits widened with the sign
-    std::uint32_t readDword();
-    float readFloat();
-    double readDouble();
-    std::uint64_t readCount();
+    // The primitives are read inline: a project has millions of them.
+    std::uint8_t readByte() { return readLittleEndian<std::uint8_t>(); }
+    bool readBool() { return readByte() != 0; }
+    std::uint16_t readWordUnsigned() { return readLittleEndian<std::uint16_t>(); }
+    std::int32_t readWord() { return static_cast<std::int16_t>(readWordUnsigned()); }   // sign widened
+    std::uint32_t readDword() { return readLittleEndian<std::uint32_t>(); }
+    float readFloat() { return std::bit_cast<float>(readDword()); }
+    double readDouble() { return std::bit_cast<double>(readCount()); }
+    std::uint64_t readCount() { return readLittleEndian<std::uint64_t>(); }
     // Unicode form as written; a string without the tag is 8-bit text of that many bytes
     // in code page 1250.
     std::wstring readString();
-    char16_t readUnit();
+    char16_t readUnit() { return static_cast<char16_t>(readWordUnsigned()); }
     std::string readBytes(std::size_t count);
 
     Archive& operator<<(std::uint8_t v) { writeByte(v); return *this; }
@@ -164,6 +166,22 @@ private:
         writeSlow(src, n);
     }
     void readSlow(void* dst, std::size_t n);
+    template <class T>
+    T readLittleEndian()
+    {
+        unsigned char b[sizeof(T)];
+        read(b, sizeof(T));
+        if constexpr (std::endian::native == std::endian::little) {
+            T v;
+            std::memcpy(&v, b, sizeof(T));
+            return v;
+        } else {
+            std::uint64_t v = 0;
+            for (std::size_t i = sizeof(T); i-- > 0;)
+                v = (v << 8) | b[i];
+            return static_cast<T>(v);
+        }
+    }
     void writeSlow(const void* src, std::size_t n);
     bool fill();                               // false at the end of the file
     void writeOut(const char* data, std::size_t n);

@@ -319,6 +319,10 @@ TEST(TerrainMap, AnswersAsASearchOfEveryRecord)
                     ASSERT_EQ(m.Najdi(o), vzor(zaznamy, o)) << o.x << " " << o.y;
         };
         porovnej();
+        // The same answers while a file's points are read, searched in the map's order; a
+        // removal drops that list.
+        m.ZacniHledatVPoradi();
+        porovnej();
         // Every third record goes; its position is then found near or not at all.
         for (std::size_t i = 0; i < zaznamy.size(); i += 3) {
             EXPECT_TRUE(m.Smaz(zaznamy[i]));
