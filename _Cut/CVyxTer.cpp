@@ -215,7 +215,7 @@ void MapaTerenu::ZacniHledatVPoradi()
 CVyxTer* MapaTerenu::najdiVPoradi(const cad::Point2d& p) const
 {
     const std::size_t n = m_Poradi.size();
-    const PorovnaniPolohy mensi;
+    const PorovnaniPolohy mensi{};
     const std::size_t i = std::min(m_nPrst, n - 1);
     // The first record not before the position lies in [od, do_]: steps growing from the
     // last one found narrow it, a binary search ends it.
