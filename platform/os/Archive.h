@@ -16,6 +16,7 @@
 // Callers report file errors and archive errors differently, so the two never mix.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -103,6 +104,29 @@ public:
     std::wstring readString();
     char16_t readUnit();
     std::string readBytes(std::size_t count);
+
+    // Inline forms of the small reads (same bytes, same errors), for record readers that
+    // make thousands of them in a row.
+    std::uint8_t readByteInline()
+    {
+        unsigned char b;
+        read(&b, 1);
+        return b;
+    }
+    std::uint16_t readWordUnsignedInline()
+    {
+        unsigned char b[2];
+        read(b, 2);
+        return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    }
+    std::int32_t readWordInline() { return static_cast<std::int16_t>(readWordUnsignedInline()); }
+    std::uint32_t readDwordInline()
+    {
+        unsigned char b[4];
+        read(b, 4);
+        return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
+    }
+    float readFloatInline() { return std::bit_cast<float>(readDwordInline()); }
 
     Archive& operator<<(std::uint8_t v) { writeByte(v); return *this; }
     Archive& operator<<(bool v) { writeBool(v); return *this; }
