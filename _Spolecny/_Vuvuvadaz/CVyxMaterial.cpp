@@ -12,6 +12,7 @@
 #include "os/Numbers.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <mutex>
@@ -458,6 +459,13 @@ void CVyxProfil::VytvorPopis()
 
 bool CVyxProfil::PopisSeVejde(const CVyxMaterial* nastaveni) const
 {
+    // The usual sizes of the outer diameter x wall form fit without a look at the digits:
+    // "9999x99999,0" at most (a negative zero "-0x-0,0").
+    if ((!nastaveni || nastaveni->GetTypPopisu() == POPIS_D_X_T) && m_fStena >= 0.0f && m_fStena < 99999.0f) {
+        const float vnejsi = m_fVnitrni + 2.0f * m_fStena;
+        if (vnejsi >= 0.0f && vnejsi < 9999.0f)
+            return true;
+    }
     return PopisyProfilu(nastaveni, m_iDN, m_fVnitrni, m_fStena, true).vejdouSe();
 }
 
@@ -478,8 +486,10 @@ bool CVyxProfil::ZkontrolujHodnoty()
         m_fStena = 3.0f;
         opraveno = true;
     }
+    if (!opraveno)
+        return false;
     CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance();
-    if (opraveno && !(nastaveni && nastaveni->JeOdpoved(ZPRAVA_CHYBNA_HODNOTA))) {
+    if (!(nastaveni && nastaveni->JeOdpoved(ZPRAVA_CHYBNA_HODNOTA))) {
         ZpravaKatalogu z;
         z.instrukce = L"Nalezena chybná hodnota při načítání materiálu";
         z.text = L"U materiálu " + (m_pMaterial ? m_pMaterial->GetName() : std::wstring()) +
@@ -549,15 +559,77 @@ void ctiKod(os::Archive& ar, KodProfilu& kod, bool ukonceny)
 
 } // namespace
 
+namespace {
+
+constexpr uint8_t VERZE_PROFILU = 7;
+
+uint32_t dwordZ(const unsigned char* b)
+{
+    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+}
+
+// The units of a terminated code field from b[*pozice]: their count, the position moved
+// past the zero; -1 when the zero is not there within the field (or not at hand).
+int jednotkyKodu(const unsigned char* b, std::size_t velikost, std::size_t& pozice, char16_t* jednotky)
+{
+    for (std::size_t n = 0; n <= N_KOD; ++n) {
+        if (pozice + 2 > velikost)
+            return -1;
+        const auto u = static_cast<char16_t>(b[pozice] | (b[pozice + 1] << 8));
+        pozice += 2;
+        if (u == 0)
+            return static_cast<int>(n);
+        jednotky[n] = u;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool CVyxProfil::nactiVCelku(os::Archive& ar)
+{
+    const std::string_view bajty = ar.available();
+    constexpr std::size_t PEVNE = 1 + 2 + 4 + 4 + 4;
+    if (bajty.size() < PEVNE + 4)
+        return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(bajty.data());
+    if (b[0] != VERZE_PROFILU)
+        return false;
+    const int32_t dn = static_cast<int16_t>(b[1] | (b[2] << 8));
+    if (dn < 0 || dn >= POCET_DN)
+        return false;
+    std::size_t pozice = PEVNE;
+    char16_t montaz[N_KOD + 1];
+    char16_t material[N_KOD + 1];
+    const int nMontaz = jednotkyKodu(b, bajty.size(), pozice, montaz);
+    if (nMontaz < 0)
+        return false;
+    const int nMaterial = jednotkyKodu(b, bajty.size(), pozice, material);
+    if (nMaterial < 0)
+        return false;
+    m_iDN = dn;
+    m_fVnitrni = std::bit_cast<float>(dwordZ(b + 3));
+    m_fStena = std::bit_cast<float>(dwordZ(b + 7));
+    m_uSirka = dwordZ(b + 11);
+    m_sKodMontaz.nastavJednotky(montaz, static_cast<std::size_t>(nMontaz));
+    m_sKodMaterial.nastavJednotky(material, static_cast<std::size_t>(nMaterial));
+    ar.consume(pozice);
+    return true;
+}
+
 void CVyxProfil::Serialize(os::Archive& ar)
 {
-    constexpr uint8_t VERZE_PROFILU = 7;
     if (ar.isStoring()) {
         ar << VERZE_PROFILU;
         ar.writeWord(static_cast<uint32_t>(m_iDN));
         ar << m_fVnitrni << m_fStena << m_uSirka;
         ZapisPevnyText(ar, m_sKodMontaz.c_str(), N_KOD);
         ZapisPevnyText(ar, m_sKodMaterial.c_str(), N_KOD);
+        return;
+    }
+    if (nactiVCelku(ar)) {
+        ZkontrolujHodnoty();
+        VytvorPopis();
         return;
     }
     const uint8_t verze = ar.readByteInline();

@@ -175,6 +175,9 @@ private:
     struct ProNacteni {};
     CVyxProfil(CVyxMaterial* material, ProNacteni) : m_iDN(0), m_fVnitrni(DejDNProNacteni()), m_pMaterial(material) {}
     static float DejDNProNacteni();
+    // A record of the current version whose bytes are all at hand, decoded in place; false
+    // (nothing read) for any other, which then goes field by field.
+    bool nactiVCelku(os::Archive& ar);
     void OznacZmenu();
     bool presun(int32_t dn, bool prevzitDN);
 
