@@ -134,7 +134,7 @@ void* CVyxProfil::operator new(std::size_t velikost)
     return ::operator new(velikost);
 }
 
-void CVyxProfil::operator delete(void* p, std::size_t velikost) noexcept
+void CVyxProfil::operator delete(void* p, [[maybe_unused]] std::size_t velikost) noexcept
 {
     if (!p)
         return;
@@ -144,7 +144,7 @@ void CVyxProfil::operator delete(void* p, std::size_t velikost) noexcept
         return;
     }
 #endif
-    ::operator delete(p, velikost);
+    ::operator delete(p);
 }
 
 void KodProfilu::nastav(std::wstring_view text)
