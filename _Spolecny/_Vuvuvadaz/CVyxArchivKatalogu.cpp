@@ -21,5 +21,11 @@ std::wstring CtiPevnyText(os::Archive& ar, std::size_t n, bool ukonceny)
 
 void ZapisPevnyText(os::Archive& ar, const std::wstring& text, std::size_t n)
 {
-    SerializujPevnyRetezec(ar, const_cast<wchar_t*>(text.c_str()), static_cast<int>(n), false);
+    ZapisPevnyText(ar, text.c_str(), n);
+}
+
+void ZapisPevnyText(os::Archive& ar, const wchar_t* text, std::size_t n)
+{
+    // A storing archive only reads the text.
+    SerializujPevnyRetezec(ar, const_cast<wchar_t*>(text), static_cast<int>(n), false);
 }

@@ -11,3 +11,4 @@ namespace os { class Archive; }
 std::wstring CtiPevnyText(os::Archive& ar, std::size_t n, bool ukonceny);
 // Writes at most N-1 units of the text and a zero unit.
 void ZapisPevnyText(os::Archive& ar, const std::wstring& text, std::size_t n);
+void ZapisPevnyText(os::Archive& ar, const wchar_t* text, std::size_t n);   // a terminated text

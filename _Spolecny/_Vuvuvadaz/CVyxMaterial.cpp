@@ -1,5 +1,6 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
+#include "_Spolecny/CVyxArchiv.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxArchivKatalogu.h"
@@ -11,8 +12,11 @@
 #include "os/Numbers.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <mutex>
+#include <new>
 
 namespace {
 
@@ -77,7 +81,95 @@ std::wstring orizniNaJednotky(const std::wstring& text, std::size_t jednotek)
     return out;
 }
 
+// The shared blocks of the profiles: freed profiles' places are kept for the next ones and
+// never given back, so a profile never pays for an allocation of its own. A sanitizer build
+// gives each profile its own allocation, so that a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define VYX_PROFILY_BEZ_BLOKU 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VYX_PROFILY_BEZ_BLOKU 1
+#endif
+#endif
+
+#ifndef VYX_PROFILY_BEZ_BLOKU
+// Each thread keeps the free places it freed (without a lock); the blocks themselves are
+// listed once for the whole process.
+struct VolnyProfil {
+    VolnyProfil* dalsi;
+};
+constexpr std::size_t VELIKOST_PROFILU = sizeof(CVyxProfil);
+constexpr std::size_t PROFILU_V_BLOKU = 256;
+static_assert(VELIKOST_PROFILU % alignof(CVyxProfil) == 0 && VELIKOST_PROFILU >= sizeof(VolnyProfil));
+thread_local VolnyProfil* t_pVolneProfily = nullptr;
+
+void pridejBlokProfilu()
+{
+    // Never destroyed: profiles of static objects may be freed after them.
+    static std::mutex* zamek = new std::mutex;
+    static std::vector<void*>* bloky = new std::vector<void*>;
+    auto* blok = static_cast<unsigned char*>(::operator new(PROFILU_V_BLOKU * VELIKOST_PROFILU));
+    {
+        std::lock_guard<std::mutex> z(*zamek);
+        bloky->push_back(blok);
+    }
+    for (std::size_t i = PROFILU_V_BLOKU; i-- > 0;)
+        t_pVolneProfily = ::new (blok + i * VELIKOST_PROFILU) VolnyProfil{t_pVolneProfily};
+}
+#endif
+
 } // namespace
+
+void* CVyxProfil::operator new(std::size_t velikost)
+{
+#ifndef VYX_PROFILY_BEZ_BLOKU
+    if (velikost == sizeof(CVyxProfil)) {
+        if (!t_pVolneProfily)
+            pridejBlokProfilu();
+        VolnyProfil* v = t_pVolneProfily;
+        t_pVolneProfily = v->dalsi;
+        return v;
+    }
+#endif
+    return ::operator new(velikost);
+}
+
+void CVyxProfil::operator delete(void* p, [[maybe_unused]] std::size_t velikost) noexcept
+{
+    if (!p)
+        return;
+#ifndef VYX_PROFILY_BEZ_BLOKU
+    if (velikost == sizeof(CVyxProfil)) {
+        t_pVolneProfily = ::new (p) VolnyProfil{t_pVolneProfily};
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
+
+void KodProfilu::nastav(std::wstring_view text)
+{
+    const std::size_t n = std::min(text.size(), N_KOD);
+    std::copy_n(text.data(), n, m_Znaky);
+    m_Znaky[n] = 0;
+    m_nDelka = static_cast<uint8_t>(n);
+}
+
+void KodProfilu::nastavJednotky(const char16_t* jednotky, std::size_t n)
+{
+    // A surrogate pair becomes one character; a lone surrogate stays as it is.
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n && k < N_KOD; ++i) {
+        wchar_t c = jednotky[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && jednotky[i + 1] >= 0xDC00 && jednotky[i + 1] <= 0xDFFF) {
+            c = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (jednotky[i + 1] - 0xDC00));
+            ++i;
+        }
+        m_Znaky[k++] = c;
+    }
+    m_Znaky[k] = 0;
+    m_nDelka = static_cast<uint8_t>(k);
+}
 
 std::size_t DelkaUtf16(const std::wstring& text)
 {
@@ -157,13 +249,13 @@ void CVyxProfil::NastavSirku(uint32_t sirka)
 
 void CVyxProfil::NastavKodMontaz(const std::wstring& kod)
 {
-    m_sKodMontaz = orizniNaJednotky(kod, N_KOD);
+    m_sKodMontaz.nastav(orizniNaJednotky(kod, N_KOD));
     VytvorPopis();
 }
 
 void CVyxProfil::NastavKodMaterial(const std::wstring& kod)
 {
-    m_sKodMaterial = orizniNaJednotky(kod, N_KOD);
+    m_sKodMaterial.nastav(orizniNaJednotky(kod, N_KOD));
     VytvorPopis();
 }
 
@@ -172,16 +264,9 @@ bool CVyxProfil::presun(int32_t dn, bool prevzitDN)
     if (dn == m_iDN || dn < 0 || dn >= POCET_DN || !m_pMaterial)
         return false;
     auto& mapa = m_pMaterial->m_Profily;
-    if (mapa.count(dn))
+    if (mapa.count(dn) || mapa.dej(m_iDN) != this)
         return false;
-    auto uzel = mapa.extract(m_iDN);
-    if (uzel.empty() || uzel.mapped().get() != this) {
-        if (!uzel.empty())
-            mapa.insert(std::move(uzel));
-        return false;
-    }
-    uzel.key() = dn;
-    mapa.insert(std::move(uzel));
+    mapa.emplace(dn, mapa.extract(m_iDN));
     m_iDN = dn;
     if (prevzitDN)
         m_fVnitrni = DejDN(dn);
@@ -237,6 +322,40 @@ public:
             m_nDelka = static_cast<std::size_t>(r.ptr - m_Znaky);
         }
     }
+    // Only the length of the text (for the check of a label): a loaded catalogue checks
+    // thousands of labels and shows few. Exact: a number whose rounding could reach the next
+    // power of ten, or beyond the plain cases, is formatted.
+    void zmer(double hodnota, int desetinna)
+    {
+        const double a = std::fabs(hodnota);
+        if (!(a < 1e15)) {
+            nastav(hodnota, desetinna);
+            return;
+        }
+        if (desetinna == 0) {
+            const auto cele = static_cast<long long>(std::nearbyint(hodnota));
+            const bool znamenko = cele < 0 || (cele == 0 && std::signbit(hodnota));
+            m_nDelka = (znamenko ? 1 : 0) + cislic(static_cast<unsigned long long>(cele < 0 ? -cele : cele));
+            return;
+        }
+        if (desetinna > 6) {
+            nastav(hodnota, desetinna);
+            return;
+        }
+        const auto cela = static_cast<unsigned long long>(a);
+        const std::size_t k = cislic(cela);
+        double mocnina = 1.0;
+        for (std::size_t i = 0; i < k; ++i)
+            mocnina *= 10.0;
+        double krok = 1.0;
+        for (int i = 0; i < desetinna; ++i)
+            krok /= 10.0;
+        if (mocnina - a <= krok) {
+            nastav(hodnota, desetinna);
+            return;
+        }
+        m_nDelka = (std::signbit(hodnota) ? 1 : 0) + k + 1 + static_cast<std::size_t>(desetinna);
+    }
     std::size_t delka() const { return m_nDelka; }
     void pripojDo(std::wstring& cil) const
     {
@@ -245,6 +364,14 @@ public:
     }
 
 private:
+    static std::size_t cislic(unsigned long long n)
+    {
+        std::size_t k = 1;
+        for (; n >= 10; n /= 10)
+            ++k;
+        return k;
+    }
+
     char m_Znaky[400];
     std::size_t m_nDelka = 0;
 };
@@ -254,19 +381,26 @@ private:
 // diameter, suffix; "d160"). Only the numbers of the form are formatted.
 class PopisyProfilu {
 public:
-    PopisyProfilu(const CVyxMaterial* material, int32_t dn, float vnitrni, float stena)
+    // With `jenDelky` only the lengths are known (for vejdouSe, not for sestav).
+    PopisyProfilu(const CVyxMaterial* material, int32_t dn, float vnitrni, float stena, bool jenDelky)
         : m_pMaterial(material), m_iTyp(material ? material->GetTypPopisu() : POPIS_D_X_T)
     {
+        auto cislo = [jenDelky](CisloPopisu& c, double hodnota, int desetinna) {
+            if (jenDelky)
+                c.zmer(hodnota, desetinna);
+            else
+                c.nastav(hodnota, desetinna);
+        };
         const float vnejsi = vnitrni + 2.0f * stena;
         if (m_iTyp == POPIS_DN) {
-            m_Prvni.nastav(DejDN(dn), 0);
+            cislo(m_Prvni, DejDN(dn), 0);
             return;
         }
-        m_Vnejsi.nastav(vnejsi, 0);
+        cislo(m_Vnejsi, vnejsi, 0);
         if (m_iTyp == POPIS_D_X_T)
-            m_Stena.nastav(stena, 1);
+            cislo(m_Stena, stena, 1);
         else
-            m_Prvni.nastav(material->GetVnitrni() ? vnitrni : vnejsi, 0);
+            cislo(m_Prvni, material->GetVnitrni() ? vnitrni : vnejsi, 0);
     }
 
     // Both labels are not empty and fit their buffers.
@@ -325,12 +459,19 @@ void CVyxProfil::VytvorPopis()
 
 bool CVyxProfil::PopisSeVejde(const CVyxMaterial* nastaveni) const
 {
-    return PopisyProfilu(nastaveni, m_iDN, m_fVnitrni, m_fStena).vejdouSe();
+    // The usual sizes of the outer diameter x wall form fit without a look at the digits:
+    // "9999x99999,0" at most (a negative zero "-0x-0,0").
+    if ((!nastaveni || nastaveni->GetTypPopisu() == POPIS_D_X_T) && m_fStena >= 0.0f && m_fStena < 99999.0f) {
+        const float vnejsi = m_fVnitrni + 2.0f * m_fStena;
+        if (vnejsi >= 0.0f && vnejsi < 9999.0f)
+            return true;
+    }
+    return PopisyProfilu(nastaveni, m_iDN, m_fVnitrni, m_fStena, true).vejdouSe();
 }
 
 void CVyxProfil::sestavPopisy() const
 {
-    PopisyProfilu(m_pMaterial, m_iDN, m_fVnitrni, m_fStena).sestav(m_sPopis, m_sPopisKratky);
+    PopisyProfilu(m_pMaterial, m_iDN, m_fVnitrni, m_fStena, false).sestav(m_sPopis, m_sPopisKratky);
     m_bPopisPlatny = true;
 }
 
@@ -345,8 +486,10 @@ bool CVyxProfil::ZkontrolujHodnoty()
         m_fStena = 3.0f;
         opraveno = true;
     }
+    if (!opraveno)
+        return false;
     CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance();
-    if (opraveno && !(nastaveni && nastaveni->JeOdpoved(ZPRAVA_CHYBNA_HODNOTA))) {
+    if (!(nastaveni && nastaveni->JeOdpoved(ZPRAVA_CHYBNA_HODNOTA))) {
         ZpravaKatalogu z;
         z.instrukce = L"Nalezena chybná hodnota při načítání materiálu";
         z.text = L"U materiálu " + (m_pMaterial ? m_pMaterial->GetName() : std::wstring()) +
@@ -391,15 +534,102 @@ void CVyxProfil::PresmerujOdkazy()
         *odkaz = this;
 }
 
+namespace {
+
+// A code field read straight into the profile, without a string in between. The terminated
+// form holds at most N units and the zero; the older form always N+1 units.
+void ctiKod(os::Archive& ar, KodProfilu& kod, bool ukonceny)
+{
+    if (!ukonceny) {
+        wchar_t buffer[N_KOD + 2];
+        SerializujPevnyRetezec(ar, buffer, static_cast<int>(N_KOD), false);
+        kod.nastav(buffer);
+        return;
+    }
+    char16_t jednotky[N_KOD + 1];
+    for (std::size_t n = 0; n <= N_KOD; ++n) {
+        jednotky[n] = static_cast<char16_t>(ar.readWordUnsigned());
+        if (jednotky[n] == 0) {
+            kod.nastavJednotky(jednotky, n);
+            return;
+        }
+    }
+    VYX_THROW("Načítaný řetězec není ukončen nulou");
+}
+
+} // namespace
+
+namespace {
+
+constexpr uint8_t VERZE_PROFILU = 7;
+
+uint32_t dwordZ(const unsigned char* b)
+{
+    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+}
+
+// The units of a terminated code field from b[*pozice]: their count, the position moved
+// past the zero; -1 when the zero is not there within the field (or not at hand).
+int jednotkyKodu(const unsigned char* b, std::size_t velikost, std::size_t& pozice, char16_t* jednotky)
+{
+    for (std::size_t n = 0; n <= N_KOD; ++n) {
+        if (pozice + 2 > velikost)
+            return -1;
+        const auto u = static_cast<char16_t>(b[pozice] | (b[pozice + 1] << 8));
+        pozice += 2;
+        if (u == 0)
+            return static_cast<int>(n);
+        jednotky[n] = u;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool CVyxProfil::nactiVCelku(os::Archive& ar)
+{
+    const std::string_view bajty = ar.available();
+    constexpr std::size_t PEVNE = 1 + 2 + 4 + 4 + 4;
+    if (bajty.size() < PEVNE + 4)
+        return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(bajty.data());
+    if (b[0] != VERZE_PROFILU)
+        return false;
+    const int32_t dn = static_cast<int16_t>(b[1] | (b[2] << 8));
+    if (dn < 0 || dn >= POCET_DN)
+        return false;
+    std::size_t pozice = PEVNE;
+    char16_t montaz[N_KOD + 1];
+    char16_t material[N_KOD + 1];
+    const int nMontaz = jednotkyKodu(b, bajty.size(), pozice, montaz);
+    if (nMontaz < 0)
+        return false;
+    const int nMaterial = jednotkyKodu(b, bajty.size(), pozice, material);
+    if (nMaterial < 0)
+        return false;
+    m_iDN = dn;
+    m_fVnitrni = std::bit_cast<float>(dwordZ(b + 3));
+    m_fStena = std::bit_cast<float>(dwordZ(b + 7));
+    m_uSirka = dwordZ(b + 11);
+    m_sKodMontaz.nastavJednotky(montaz, static_cast<std::size_t>(nMontaz));
+    m_sKodMaterial.nastavJednotky(material, static_cast<std::size_t>(nMaterial));
+    ar.consume(pozice);
+    return true;
+}
+
 void CVyxProfil::Serialize(os::Archive& ar)
 {
-    constexpr uint8_t VERZE_PROFILU = 7;
     if (ar.isStoring()) {
         ar << VERZE_PROFILU;
         ar.writeWord(static_cast<uint32_t>(m_iDN));
         ar << m_fVnitrni << m_fStena << m_uSirka;
-        ZapisPevnyText(ar, m_sKodMontaz, N_KOD);
-        ZapisPevnyText(ar, m_sKodMaterial, N_KOD);
+        ZapisPevnyText(ar, m_sKodMontaz.c_str(), N_KOD);
+        ZapisPevnyText(ar, m_sKodMaterial.c_str(), N_KOD);
+        return;
+    }
+    if (nactiVCelku(ar)) {
+        ZkontrolujHodnoty();
+        VytvorPopis();
         return;
     }
     const uint8_t verze = ar.readByte();
@@ -421,9 +651,9 @@ void CVyxProfil::Serialize(os::Archive& ar)
         ar.readDword();
     if (verze >= 5)
         m_uSirka = ar.readDword();
-    m_sKodMontaz = CtiPevnyText(ar, N_KOD, verze >= 4);
+    ctiKod(ar, m_sKodMontaz, verze >= 4);
     if (verze >= 5)
-        m_sKodMaterial = CtiPevnyText(ar, N_KOD, true);
+        ctiKod(ar, m_sKodMaterial, true);
     if (verze <= 5)
         CtiPevnyText(ar, verze <= 1 ? 10 : 14, verze >= 4);   // old label, rebuilt below
     ZkontrolujHodnoty();
@@ -542,12 +772,9 @@ void CVyxMaterial::VytvorRaduProfilu(int32_t od, int32_t po)
     // Used profiles are not freed: those inside the range hand their users to the new
     // profile of their DN index, the others stay.
     MapaProfilu pouzite;
-    for (auto it = m_Profily.begin(); it != m_Profily.end();) {
-        if (it->second->JePouzivan())
-            pouzite.insert(m_Profily.extract(it++));
-        else
-            it = m_Profily.erase(it);
-    }
+    for (int32_t dn = 0; dn < POCET_DN; ++dn)
+        if (auto profil = m_Profily.extract(dn); profil && profil->JePouzivan())
+            pouzite.emplace(dn, std::move(profil));
     OznacZmenu();
     for (int32_t dn = od; dn <= po; ++dn) {
         CVyxProfil* novy = nullptr;
@@ -562,7 +789,9 @@ void CVyxMaterial::VytvorRaduProfilu(int32_t od, int32_t po)
         novy->m_Odkazy = std::move(stary->second->m_Odkazy);
         pouzite.erase(stary);
     }
-    m_Profily.merge(pouzite);
+    for (int32_t dn = 0; dn < POCET_DN; ++dn)
+        if (auto profil = pouzite.extract(dn))
+            m_Profily.emplace(dn, std::move(profil));
 }
 
 int32_t CVyxMaterial::DejVolneDN(int32_t dn) const
@@ -588,14 +817,14 @@ bool CVyxMaterial::VymazProfil(CVyxProfil* profil)
 void CVyxMaterial::VymazProfily()
 {
     // A used profile stays: freeing it would leave its holders pointing at nothing.
-    std::erase_if(m_Profily, [](const auto& p) { return !p.second->JePouzivan(); });
+    for (auto it = m_Profily.begin(); it != m_Profily.end();)
+        it = it->second->JePouzivan() ? std::next(it) : m_Profily.erase(it);
     OznacZmenu();
 }
 
 CVyxProfil* CVyxMaterial::NajdiProfil(int32_t dn) const
 {
-    auto it = m_Profily.find(dn);
-    return it == m_Profily.end() ? nullptr : it->second.get();
+    return m_Profily.dej(dn);
 }
 
 CVyxProfil* CVyxMaterial::NajdiNejblizsiProfil(int32_t dn)

@@ -3,11 +3,16 @@
 #pragma once
 
 #include "_Spolecny/PlochaMapa.h"
+#include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace os { class Archive; }
@@ -73,6 +78,23 @@ struct SMaterialData {
     uint64_t DejFiltr() const { return (uint64_t(uint32_t(m_iMaskaSiti)) << 32) | uint32_t(m_iMaskaPouziti); }
 };
 
+// A code of a profile (at most N_KOD units), held in the profile itself: a catalogue has
+// thousands of them, and a string of their length would take an allocation each.
+class KodProfilu {
+public:
+    KodProfilu() = default;
+    // The text must fit (the callers cut it to N_KOD units).
+    void nastav(std::wstring_view text);
+    // UTF-16 units as read from a file, without their terminator.
+    void nastavJednotky(const char16_t* jednotky, std::size_t n);
+    std::wstring_view pohled() const { return {m_Znaky, m_nDelka}; }
+    const wchar_t* c_str() const { return m_Znaky; }
+
+private:
+    wchar_t m_Znaky[N_KOD + 1] = {};
+    uint8_t m_nDelka = 0;
+};
+
 class CVyxProfil {
 public:
     // DN index and inner diameter from the index (its nominal diameter), wall 0.
@@ -92,8 +114,8 @@ public:
     float GetVnejsi() const { return m_fVnitrni + 2.0f * m_fStena; }
     uint32_t GetSirka() const { return m_uSirka; }
     CVyxMaterial* GetMaterial() const { return m_pMaterial; }
-    const std::wstring& GetKodMontaz() const { return m_sKodMontaz; }
-    const std::wstring& GetKodMaterial() const { return m_sKodMaterial; }
+    std::wstring_view GetKodMontaz() const { return m_sKodMontaz.pohled(); }
+    std::wstring_view GetKodMaterial() const { return m_sKodMaterial.pohled(); }
     // The labels are made when first asked for after a change.
     const std::wstring& GetPopis() const
     {
@@ -139,6 +161,11 @@ public:
     const std::vector<CVyxProfil**>& DejOdkazy() const { return m_Odkazy.seznam; }
     void VymazOdkazy() { m_Odkazy.clear(); }
 
+    // A catalogue makes and frees profiles by the thousand: their memory comes from shared
+    // blocks of many profiles.
+    static void* operator new(std::size_t velikost);
+    static void operator delete(void* p, std::size_t velikost) noexcept;
+
     // Row handle of the profile in the dialogs' tree list; not stored.
     void* m_hPolozka = nullptr;
 
@@ -148,6 +175,9 @@ private:
     struct ProNacteni {};
     CVyxProfil(CVyxMaterial* material, ProNacteni) : m_iDN(0), m_fVnitrni(DejDNProNacteni()), m_pMaterial(material) {}
     static float DejDNProNacteni();
+    // A record of the current version whose bytes are all at hand, decoded in place; false
+    // (nothing read) for any other, which then goes field by field.
+    bool nactiVCelku(os::Archive& ar);
     void OznacZmenu();
     bool presun(int32_t dn, bool prevzitDN);
 
@@ -156,8 +186,8 @@ private:
     float m_fStena = 0.0f;
     uint32_t m_uSirka = 0;
     CVyxMaterial* m_pMaterial = nullptr;
-    std::wstring m_sKodMontaz;
-    std::wstring m_sKodMaterial;
+    KodProfilu m_sKodMontaz;
+    KodProfilu m_sKodMaterial;
     void sestavPopisy() const;
     mutable std::wstring m_sPopis;
     mutable std::wstring m_sPopisKratky;
@@ -165,9 +195,159 @@ private:
     SeznamOdkazu<CVyxProfil> m_Odkazy;
 };
 
+// The profiles of a material by DN index: a material has at most one per row of the DN
+// table, so a slot per row, in the order of the table, with no node per profile. It answers
+// as a map from the index to the owning pointer; iteration skips the empty slots.
+class MapaProfilu {
+public:
+    using key_type = int32_t;
+    using mapped_type = std::unique_ptr<CVyxProfil>;
+    using value_type = std::pair<const int32_t, std::unique_ptr<CVyxProfil>>;
+    using size_type = std::size_t;
+
+    template <bool Konst>
+    class Iterator {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = MapaProfilu::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = std::conditional_t<Konst, const value_type*, value_type*>;
+        using reference = std::conditional_t<Konst, const value_type&, value_type&>;
+
+        Iterator() = default;
+        Iterator(pointer slot, pointer prvni, pointer konec) : m_pSlot(slot), m_pPrvni(prvni), m_pKonec(konec) {}
+        template <bool K = Konst>
+            requires K
+        Iterator(const Iterator<false>& o) : m_pSlot(o.m_pSlot), m_pPrvni(o.m_pPrvni), m_pKonec(o.m_pKonec)
+        {
+        }
+
+        reference operator*() const { return *m_pSlot; }
+        pointer operator->() const { return m_pSlot; }
+        Iterator& operator++()
+        {
+            do
+                ++m_pSlot;
+            while (m_pSlot != m_pKonec && !m_pSlot->second);
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator t = *this;
+            ++*this;
+            return t;
+        }
+        Iterator& operator--()
+        {
+            do
+                --m_pSlot;
+            while (m_pSlot != m_pPrvni && !m_pSlot->second);
+            return *this;
+        }
+        Iterator operator--(int)
+        {
+            Iterator t = *this;
+            --*this;
+            return t;
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) { return a.m_pSlot == b.m_pSlot; }
+
+    private:
+        friend class MapaProfilu;
+        friend class Iterator<!Konst>;
+        pointer m_pSlot = nullptr;
+        pointer m_pPrvni = nullptr;
+        pointer m_pKonec = nullptr;
+    };
+    using iterator = Iterator<false>;
+    using const_iterator = Iterator<true>;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    MapaProfilu() : m_Sloty(sloty(std::make_integer_sequence<int32_t, POCET_DN>{})) {}
+    MapaProfilu(const MapaProfilu&) = delete;
+    MapaProfilu& operator=(const MapaProfilu&) = delete;
+
+    std::size_t size() const { return m_nPocet; }
+    bool empty() const { return m_nPocet == 0; }
+    static bool platny(int32_t dn) { return dn >= 0 && dn < POCET_DN; }
+
+    iterator begin() { return zacatek<iterator>(m_Sloty.data(), 0); }
+    iterator end() { return na<iterator>(m_Sloty.data(), POCET_DN); }
+    const_iterator begin() const { return zacatek<const_iterator>(m_Sloty.data(), 0); }
+    const_iterator end() const { return na<const_iterator>(m_Sloty.data(), POCET_DN); }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+
+    std::size_t count(int32_t dn) const { return platny(dn) && m_Sloty[dn].second ? 1 : 0; }
+    // The profile of the index (null when none): the look-up by index.
+    CVyxProfil* dej(int32_t dn) const { return platny(dn) ? m_Sloty[dn].second.get() : nullptr; }
+    iterator find(int32_t dn) { return count(dn) ? na<iterator>(m_Sloty.data(), dn) : end(); }
+    const_iterator find(int32_t dn) const { return count(dn) ? na<const_iterator>(m_Sloty.data(), dn) : end(); }
+    // The first profile whose index is not below dn.
+    iterator lower_bound(int32_t dn) { return zacatek<iterator>(m_Sloty.data(), dn); }
+    const_iterator lower_bound(int32_t dn) const { return zacatek<const_iterator>(m_Sloty.data(), dn); }
+
+    // Takes the profile for its index; false (the profile freed) when the index is taken or
+    // outside the table.
+    std::pair<iterator, bool> emplace(int32_t dn, std::unique_ptr<CVyxProfil> profil)
+    {
+        if (!platny(dn) || m_Sloty[dn].second)
+            return {end(), false};
+        m_Sloty[dn].second = std::move(profil);
+        ++m_nPocet;
+        return {na<iterator>(m_Sloty.data(), dn), true};
+    }
+    // Takes the profile out of its slot (empty when none).
+    std::unique_ptr<CVyxProfil> extract(int32_t dn)
+    {
+        if (!count(dn))
+            return nullptr;
+        --m_nPocet;
+        return std::move(m_Sloty[dn].second);
+    }
+    iterator erase(const_iterator it)
+    {
+        const auto i = static_cast<int32_t>(it.m_pSlot - m_Sloty.data());
+        extract(i);
+        return zacatek<iterator>(m_Sloty.data(), i + 1);
+    }
+    void clear()
+    {
+        for (auto& slot : m_Sloty)
+            slot.second.reset();
+        m_nPocet = 0;
+    }
+
+private:
+    template <int32_t... I>
+    static std::array<value_type, POCET_DN> sloty(std::integer_sequence<int32_t, I...>)
+    {
+        return {value_type(I, nullptr)...};
+    }
+    template <class It, class Slot>
+    static It na(Slot* sloty, int32_t i)
+    {
+        return It(sloty + i, sloty, sloty + POCET_DN);
+    }
+    template <class It, class Slot>
+    static It zacatek(Slot* sloty, int32_t i)
+    {
+        i = i < 0 ? 0 : i;
+        while (i < POCET_DN && !sloty[i].second)
+            ++i;
+        return na<It>(sloty, i < POCET_DN ? i : POCET_DN);
+    }
+
+    std::array<value_type, POCET_DN> m_Sloty;
+    std::size_t m_nPocet = 0;
+};
+
 class CVyxMaterial {
 public:
-    using MapaProfilu = std::map<int32_t, std::unique_ptr<CVyxProfil>>;
+    using MapaProfilu = ::MapaProfilu;
 
     explicit CVyxMaterial(CVyxSezMaterialu* seznam);
     CVyxMaterial(CVyxSezMaterialu* seznam, const std::wstring& nazev, uint64_t filtr, int32_t typPopisu);

@@ -232,28 +232,31 @@ bool CVyxSezMaterialu::VlozMaterial(CVyxMaterial* material)
 // ---------------------------------------------------------------------------------------
 // The list record
 
-void CVyxSezMaterialu::vlozNebo(CVyxMaterial* prichozi, bool jenPouzite, bool& zmeneno)
+CVyxMaterial* CVyxSezMaterialu::vlozNebo(CVyxMaterial* prichozi, bool jenPouzite, bool& zmeneno)
 {
     std::unique_ptr<CVyxMaterial> novy(prichozi);
-    auto it = m_Materialy.find(novy->GetName());
-    if (it == m_Materialy.end()) {
+    // A list comes in the order of the map: a name after the last one goes in at the end
+    // without a search.
+    auto misto = m_Materialy.end();
+    if (!m_Materialy.empty() && !PorovnaniNazvuMaterialu()(std::prev(misto)->first, novy->GetName()))
+        misto = m_Materialy.lower_bound(novy->GetName());
+    if (misto == m_Materialy.end() || PorovnaniNazvuMaterialu()(novy->GetName(), misto->first)) {
         novy->m_pSeznam = this;
-        const std::wstring nazev = novy->GetName();
-        m_Materialy.emplace(nazev, novy.release());
+        m_Materialy.emplace_hint(misto, novy->GetName(), novy.get());
         zmeneno = true;
-        return;
+        return novy.release();
     }
-    CVyxMaterial* nas = it->second;
+    CVyxMaterial* nas = misto->second;
     if (!jenPouzite) {
         if (!nas->JeShodny(*novy)) {
             nas->SlucProfily(*novy, false);
             zmeneno = true;
         }
-        return;
+        return nas;
     }
     uint32_t odpoved = 0;
     if (nas->PorovnejSProjektem(*novy, odpoved))
-        return;
+        return nas;
     if (odpoved & TL_ANO) {
         nas->SlucProfily(*novy, true);
         nas->prevezmiPopisAMasky(*novy);
@@ -261,6 +264,7 @@ void CVyxSezMaterialu::vlozNebo(CVyxMaterial* prichozi, bool jenPouzite, bool& z
         nas->SlucProfily(*novy, false);
     }
     zmeneno = true;
+    return nas;
 }
 
 namespace {
@@ -273,9 +277,38 @@ namespace {
 // it). Such a list fails before anything changes. Nothing is copied: each profile's labels
 // are checked under each of those settings. A material alone under its name was checked
 // under its own settings when it was read.
+void overSkupinu(const std::vector<const CVyxMaterial*>& skupina, bool jenPouzite)
+{
+    if (skupina.size() < 2)
+        return;
+    const std::size_t nastaveni = jenPouzite ? skupina.size() : 1;
+    for (std::size_t i = 0; i < nastaveni; ++i)
+        for (const CVyxMaterial* m : skupina)
+            skupina[i]->OverSlouceni(*m);
+}
+
 void zkusSloucit(const CVyxSezMaterialu::MapaMaterialu& nase,
                  const std::vector<std::unique_ptr<CVyxMaterial>>& prichozi, bool jenPouzite)
 {
+    // A list as it is written, its names in order and each once, meets only the catalogue's
+    // materials of its names.
+    const PorovnaniNazvuMaterialu mensi;
+    bool vzestupne = true;
+    for (std::size_t i = 1; i < prichozi.size() && vzestupne; ++i)
+        vzestupne = mensi(prichozi[i - 1]->GetName(), prichozi[i]->GetName());
+    if (vzestupne) {
+        if (nase.empty())
+            return;
+        std::vector<const CVyxMaterial*> skupina;
+        for (const auto& m : prichozi) {
+            auto n = nase.find(m->GetName());
+            if (n == nase.end())
+                continue;
+            skupina.assign({n->second, m.get()});
+            overSkupinu(skupina, jenPouzite);
+        }
+        return;
+    }
     std::map<std::wstring, std::vector<const CVyxMaterial*>, PorovnaniNazvuMaterialu> skupiny;
     for (const auto& m : prichozi) {
         auto [it, novy] = skupiny.try_emplace(m->GetName());
@@ -284,14 +317,8 @@ void zkusSloucit(const CVyxSezMaterialu::MapaMaterialu& nase,
                 it->second.push_back(n->second);
         it->second.push_back(m.get());
     }
-    for (const auto& [nazev, skupina] : skupiny) {
-        if (skupina.size() < 2)
-            continue;
-        const std::size_t nastaveni = jenPouzite ? skupina.size() : 1;
-        for (std::size_t i = 0; i < nastaveni; ++i)
-            for (const CVyxMaterial* m : skupina)
-                skupina[i]->OverSlouceni(*m);
-    }
+    for (const auto& [nazev, skupina] : skupiny)
+        overSkupinu(skupina, jenPouzite);
 }
 
 } // namespace
@@ -341,11 +368,8 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
 
     zkusSloucit(m_Materialy, prichozi, jenPouzite);
     bool zmeneno = false;
-    for (std::size_t i = 0; i < prichozi.size(); ++i) {
-        const std::wstring nazev = prichozi[i]->GetName();
-        vlozNebo(prichozi[i].release(), jenPouzite, zmeneno);
-        m_Materialy.at(nazev)->m_iId = static_cast<int32_t>(i);
-    }
+    for (std::size_t i = 0; i < prichozi.size(); ++i)
+        vlozNebo(prichozi[i].release(), jenPouzite, zmeneno)->m_iId = static_cast<int32_t>(i);
     NastavUlozeno(true);
     zapomenOdpoved(ZPRAVA_PREPSAT_MATERIAL);
     // The rest of the project may still be refused: the user file waits for it.

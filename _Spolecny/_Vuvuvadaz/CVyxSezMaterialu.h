@@ -97,7 +97,8 @@ public:
 
 private:
     bool nactiSoubor(const std::filesystem::path& soubor);
-    void vlozNebo(CVyxMaterial* prichozi, bool jenPouzite, bool& zmeneno);
+    // Inserts or merges an incoming material; the catalogue's material of its name.
+    CVyxMaterial* vlozNebo(CVyxMaterial* prichozi, bool jenPouzite, bool& zmeneno);
 
     MapaMaterialu m_Materialy;
     uint8_t m_bUlozeno = 1;

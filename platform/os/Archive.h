@@ -106,6 +106,28 @@ public:
     char16_t readUnit() { return static_cast<char16_t>(readWordUnsigned()); }
     std::string readBytes(std::size_t count);
 
+    // The bytes at hand that the next reads of a loading archive return (possibly fewer than
+    // the rest of the file; none on a storing archive), for a reader that decodes a whole
+    // record in place and then takes its bytes with consume(n), n at most their size.
+    std::string_view available() const
+    {
+        if (!fastLoad_)
+            return {};
+        if (inMemory_)
+            return std::string_view(memory_).substr(memoryPos_);
+        const std::uint64_t left = fileSize_ > position_ ? fileSize_ - position_ : 0;
+        const std::size_t n = bufEnd_ - bufStart_;
+        return {buffer_.get() + bufStart_, left < n ? static_cast<std::size_t>(left) : n};
+    }
+    void consume(std::size_t n)
+    {
+        if (inMemory_)
+            memoryPos_ += n;
+        else
+            bufStart_ += n;
+        position_ += n;
+    }
+
     Archive& operator<<(std::uint8_t v) { writeByte(v); return *this; }
     Archive& operator<<(bool v) { writeBool(v); return *this; }
     Archive& operator<<(std::uint16_t v) { writeWord(v); return *this; }
