@@ -82,8 +82,8 @@ std::strong_ordering ObjectId::operator<=>(const ObjectId& o) const
 Object::~Object() = default;
 
 Object::Object(const Object& o)
-    : slot_(o.slot_), owner_(o.owner_), erased_(o.erased_), annotative_(o.annotative_),
-      extras_(o.extras_ ? std::make_unique<Extras>(*o.extras_) : nullptr)
+    : slot_(o.slot_), owner_(o.owner_), extras_(o.extras_ ? std::make_unique<Extras>(*o.extras_) : nullptr),
+      erased_(o.erased_), annotative_(o.annotative_)
 {
 }
 
@@ -355,8 +355,12 @@ detail::Slot* Database::newSlot(Handle handle)
     s->handle = handle;
     if (handle < denseHandles_.size() ||
         (handle < kDenseHandleLimit && handle < 4 * slots_.size() + 4096)) {
-        if (handle >= denseHandles_.size())
-            denseHandles_.resize(std::max<std::size_t>(handle + 1, denseHandles_.size() * 2), nullptr);
+        if (handle >= denseHandles_.size()) {
+            std::size_t size = std::max<std::size_t>(handle + 1, denseHandles_.size() * 2);
+            if (handle < denseHandles_.capacity())  // room reserved ahead (a file's handle seed)
+                size = std::min(size, denseHandles_.capacity());
+            denseHandles_.resize(size, nullptr);
+        }
         denseHandles_[handle] = s;
     } else {
         sparseHandles_[handle] = s;

@@ -1,6 +1,7 @@
 // The entity kinds of the drawing database.
 #pragma once
 
+#include "cad/Apart.h"
 #include "cad/DimensionLayout.h"
 #include "cad/Entity.h"
 #include "cad/SymbolTables.h"
@@ -398,13 +399,13 @@ public:
     // The default text is the text string.
     const std::wstring& defaultText() const { return textString(); }
     bool isMultiline() const { return multiline_; }
-    const MultilineText& multilineText() const { return mtext_; }
+    const MultilineText& multilineText() const { return *mtext_; }
     Status setMultilineText(const MultilineText& m);
 
 private:
     int flags_ = 0;
     bool multiline_ = false;
-    MultilineText mtext_;
+    Apart<MultilineText> mtext_;  // multi-line attributes are few
 };
 
 class Attribute : public Text {
@@ -426,7 +427,7 @@ public:
     // the reference's block transform.
     Status setFromDefinition(const AttributeDefinition& definition, const Matrix3d& blockTransform);
     bool isMultiline() const { return multiline_; }
-    const MultilineText& multilineText() const { return mtext_; }
+    const MultilineText& multilineText() const { return *mtext_; }
     // Turns the attribute into its multi-line form with the text string as contents
     // (when m.contents is empty) at the attribute's position.
     Status convertToMultiline(const MultilineText& m = {});
@@ -447,7 +448,7 @@ public:
 private:
     int flags_ = 0;
     bool multiline_ = false;
-    MultilineText mtext_;
+    Apart<MultilineText> mtext_;  // multi-line attributes are few
 };
 
 // Value a block reference holds for one property of its dynamic block.

@@ -418,7 +418,7 @@ Status AttributeDefinition::setMultilineText(const MultilineText& m)
 void AttributeDefinition::writeFields(DxfOut& out) const
 {
     // One text subclass: the vertical mode is the definition's own group (74).
-    const std::wstring value = multiline_ ? singleLineValue(mtext_.contents) : std::wstring();
+    const std::wstring value = multiline_ ? singleLineValue(mtext_->contents) : std::wstring();
     writeTextFields(out, false, multiline_ ? &value : nullptr);
     out.text(100, "AcDbAttributeDefinition");
     out.integer(280, 0);
@@ -430,7 +430,7 @@ void AttributeDefinition::writeFields(DxfOut& out) const
     if (lockPosition_)
         out.integer(280, 1);
     if (multiline_)
-        writeEmbeddedMText(out, *this, mtext_, 4);
+        writeEmbeddedMText(out, *this, *mtext_, 4);
 }
 void AttributeDefinition::readFields(const DxfRecord& record)
 {
@@ -482,9 +482,12 @@ Status Attribute::setFromDefinition(const AttributeDefinition& d, const Matrix3d
     setLinetype(d.linetype());
     setLineWeight(d.lineWeight());
     multiline_ = d.isMultiline();
-    mtext_ = d.multilineText();
-    if (multiline_)
-        mtext_.location = m * mtext_.location;
+    if (multiline_) {
+        mtext_ = d.multilineText();
+        mtext_.edit().location = m * mtext_->location;
+    } else {
+        mtext_.reset();
+    }
     return transformBy(m);
 }
 
@@ -493,17 +496,17 @@ Status Attribute::convertToMultiline(const MultilineText& m)
     WRITE_OR_RETURN;
     multiline_ = true;
     mtext_ = m;
-    if (mtext_.contents.empty())
-        mtext_.contents = textString();
+    if (mtext_->contents.empty())
+        mtext_.edit().contents = textString();
     if (m.contents.empty() && m.location == Point3d())
-        mtext_.location = anchorPoint();
+        mtext_.edit().location = anchorPoint();
     return Status::Success;
 }
 Status Attribute::convertToSingleLine()
 {
     WRITE_OR_RETURN;
     multiline_ = false;
-    mtext_ = MultilineText();
+    mtext_.reset();
     return Status::Success;
 }
 Status Attribute::setMultilineText(const MultilineText& m)
@@ -518,16 +521,16 @@ std::unique_ptr<MText> Attribute::multilineTextAsMText() const
     if (!multiline_)
         return nullptr;
     auto m = std::make_unique<MText>();
-    m->setContents(mtext_.contents);
-    m->setLocation(mtext_.location);
-    m->setWidth(mtext_.width);
-    m->setDefinedHeight(mtext_.definedHeight);
-    m->setAttachment(mtext_.attachment);
+    m->setContents(mtext_->contents);
+    m->setLocation(mtext_->location);
+    m->setWidth(mtext_->width);
+    m->setDefinedHeight(mtext_->definedHeight);
+    m->setAttachment(mtext_->attachment);
     m->setTextStyle(textStyle());
     m->setTextHeight(height());
     m->setRotation(rotation());
-    m->setAnnotative(mtext_.annotative);
-    for (ObjectId s : mtext_.scales)
+    m->setAnnotative(mtext_->annotative);
+    for (ObjectId s : mtext_->scales)
         m->addScaleContext(s);
     return m;
 }
@@ -545,12 +548,12 @@ Status Attribute::setMultilineText(const MText& m)
 }
 std::wstring Attribute::displayText() const
 {
-    return multiline_ ? mtext_.contents : textString();
+    return multiline_ ? mtext_->contents : textString();
 }
 
 void Attribute::writeFields(DxfOut& out) const
 {
-    const std::wstring value = multiline_ ? singleLineValue(mtext_.contents) : std::wstring();
+    const std::wstring value = multiline_ ? singleLineValue(mtext_->contents) : std::wstring();
     writeTextFields(out, false, multiline_ ? &value : nullptr);
     out.text(100, "AcDbAttribute");
     out.integer(280, 0);
@@ -561,7 +564,7 @@ void Attribute::writeFields(DxfOut& out) const
     if (lockPosition_)
         out.integer(280, 1);
     if (multiline_)
-        writeEmbeddedMText(out, *this, mtext_, 2);
+        writeEmbeddedMText(out, *this, *mtext_, 2);
 }
 void Attribute::readFields(const DxfRecord& record)
 {
@@ -586,7 +589,7 @@ void Attribute::readFields(const DxfRecord& record)
 void AttributeDefinition::writeCadSections(DxfOut& out) const
 {
     if (multiline_)
-        writeMultilineScales(out, mtext_);
+        writeMultilineScales(out, *mtext_);
 }
 void AttributeDefinition::readCadSection(std::string_view key, const DxfRecord& items)
 {
@@ -594,13 +597,13 @@ void AttributeDefinition::readCadSection(std::string_view key, const DxfRecord& 
         multiline_ = true;
         mtext_ = readOldMultiline(items);
     } else if (key == "MTEXT_SCALES" && multiline_) {
-        readMultilineScales(items, mtext_);
+        readMultilineScales(items, mtext_.edit());
     }
 }
 void Attribute::writeCadSections(DxfOut& out) const
 {
     if (multiline_)
-        writeMultilineScales(out, mtext_);
+        writeMultilineScales(out, *mtext_);
 }
 void Attribute::readCadSection(std::string_view key, const DxfRecord& items)
 {
@@ -608,7 +611,7 @@ void Attribute::readCadSection(std::string_view key, const DxfRecord& items)
         multiline_ = true;
         mtext_ = readOldMultiline(items);
     } else if (key == "MTEXT_SCALES" && multiline_) {
-        readMultilineScales(items, mtext_);
+        readMultilineScales(items, mtext_.edit());
     }
 }
 

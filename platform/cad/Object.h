@@ -124,11 +124,12 @@ private:
     Extras& extras();
     const Extras& extrasView() const;
 
+    // The flags last: a derived class's small fields fill the space behind them.
     detail::Slot* slot_ = nullptr;
     ObjectId owner_;
+    std::unique_ptr<Extras> extras_;
     bool erased_ = false;
     bool annotative_ = false;
-    std::unique_ptr<Extras> extras_;
 };
 
 // Declares the per-class boilerplate: name in the file, copy, state restore, file I/O.
