@@ -2,6 +2,7 @@
 #include "cad/DrawingChanges.h"
 
 #include "cad/Entities.h"
+#include "cad/ObjectArena.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 
@@ -80,6 +81,20 @@ std::strong_ordering ObjectId::operator<=>(const ObjectId& o) const
 // ---------------------------------------------------------------- Object
 
 Object::~Object() = default;
+
+void* Object::operator new(std::size_t size)
+{
+    if (detail::ObjectArena* arena = detail::ObjectArena::current())
+        if (void* p = arena->allocate(size))
+            return p;
+    return ::operator new(size);
+}
+
+void Object::operator delete(void* p) noexcept
+{
+    if (p != nullptr && !detail::ObjectArena::owns(p))
+        ::operator delete(p);
+}
 
 Object::Object(const Object& o)
     : slot_(o.slot_), owner_(o.owner_), extras_(o.extras_ ? std::make_unique<Extras>(*o.extras_) : nullptr),
@@ -665,6 +680,8 @@ void Database::clearForReading()
     for (auto& s : slots_)
         s.object.reset();
     slots_.clear();
+    if (arena_)
+        arena_->release();  // no object of it is left
     denseHandles_.clear();
     sparseHandles_.clear();
     nextHandle_ = 1;

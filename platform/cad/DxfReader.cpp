@@ -4,6 +4,7 @@
 #include "cad/DrawingStream.h"
 #include "cad/DxfIo.h"
 #include "cad/Entities.h"
+#include "cad/ObjectArena.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 #include "os/Czech.h"
@@ -298,6 +299,9 @@ private:
     Status read(std::string* error)
     {
         db_.clearForReading();
+        if (!db_.arena_)
+            db_.arena_ = std::make_unique<detail::ObjectArena>();
+        detail::ObjectArena::Scope arenaScope(db_.arena_.get());
         bool sawSection = false;
         std::string_view name;
         while (in_.next(name, tags_)) {

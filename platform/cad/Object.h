@@ -31,6 +31,9 @@ enum class RecordKind { Object, Table, TableRecord, Entity };
 class Object {
 public:
     virtual ~Object();
+    // Objects of a file being read come from its database's arena (see ObjectArena.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
 
     ObjectId id() const;
     Handle handle() const;
