@@ -505,13 +505,20 @@ private:
                 h = db_.newHandle();
             }
         };
+        // Exact class tests first: most objects are none of these, and a cast would walk
+        // their class tree to say so.
         for (detail::Slot& s : db_.slots_) {
-            if (auto* b = dynamic_cast<BlockTableRecord*>(s.object.get())) {
+            Object* o = s.object.get();
+            if (!o)
+                continue;
+            if (isExactly<BlockTableRecord>(o)) {
+                auto* b = static_cast<BlockTableRecord*>(o);
                 fresh(b->beginHandle_);
                 fresh(b->endHandle_);
-            } else if (auto* ref = dynamic_cast<BlockReference*>(s.object.get()); ref && !ref->attributes_.empty()) {
-                fresh(ref->seqendHandle_);
-            } else if (auto* p = dynamic_cast<VertexPolyline*>(s.object.get());
+            } else if (isExactly<BlockReference>(o)) {
+                if (auto* ref = static_cast<BlockReference*>(o); !ref->attributes_.empty())
+                    fresh(ref->seqendHandle_);
+            } else if (auto* p = std::string_view(o->dxfName()) == "POLYLINE" ? dynamic_cast<VertexPolyline*>(o) : nullptr;
                        p && p->subHandles_.size() < p->vertices_.size() + p->faces_.size() + 1) {
                 needFreshHandles();
                 p->ensureSubHandles();

@@ -54,26 +54,27 @@ void Text::writeTextFields(DxfOut& out, bool withSecondSubclass, const std::wstr
 {
     writeEntityHead(out);
     out.text(100, "AcDbText");
-    if (thickness_ != 0.0)
-        out.real(39, thickness_);
+    const TextLook& look = *look_;
+    if (look.thickness != 0.0)
+        out.real(39, look.thickness);
     out.point(10, position_);
     out.real(40, height_);
     out.text(1, value ? *value : textString_);
     if (rotation_ != 0.0)
         out.real(50, toDegrees(rotation_));
-    if (widthFactor_ != 1.0)
-        out.real(41, widthFactor_);
-    if (oblique_ != 0.0)
-        out.real(51, toDegrees(oblique_));
+    if (look.widthFactor != 1.0)
+        out.real(41, look.widthFactor);
+    if (look.oblique != 0.0)
+        out.real(51, toDegrees(look.oblique));
     out.recordName(7, textStyle_);
-    if (generationFlags_ != 0)
-        out.integer(71, generationFlags_);
+    if (look.generationFlags != 0)
+        out.integer(71, look.generationFlags);
     if (horizontalMode_ != TextHorzMode::Left)
         out.integer(72, int(horizontalMode_));
     if (!(horizontalMode_ == TextHorzMode::Left && verticalMode_ == TextVertMode::Base))
         out.point(11, alignmentPoint_);
-    if (!isZ(normal_))
-        out.point(210, normal_);
+    if (!isZ(look.normal))
+        out.point(210, look.normal);
     if (withSecondSubclass) {
         out.text(100, "AcDbText");
         if (verticalMode_ != TextVertMode::Base)
@@ -85,27 +86,32 @@ void Text::readTextFields(const DxfRecord& record)
 {
     readEntityHead(record);
     DxfRecord r = record.subclass("AcDbText");
-    thickness_ = r.real(39, 0.0);
+    TextLook look;
+    look.thickness = r.real(39, 0.0);
     position_ = r.point(10);
     height_ = r.real(40, 2.5);
     textString_ = r.text(1);
     rotation_ = toRadians(r.real(50, 0.0));
-    widthFactor_ = r.real(41, 1.0);
-    oblique_ = toRadians(r.real(51, 0.0));
+    look.widthFactor = r.real(41, 1.0);
+    look.oblique = toRadians(r.real(51, 0.0));
     textStyle_ = r.textStyleByName(7);
     if (textStyle_.isNull() && record.database())
         textStyle_ = record.database()->currentTextStyle();
-    generationFlags_ = r.integer<int>(71, 0);
+    look.generationFlags = r.integer<int>(71, 0);
     horizontalMode_ = TextHorzMode(r.integer<int>(72, 0));
     alignmentPoint_ = r.point(11, position_);
-    normal_ = r.vector(210, Vector3d::zAxis());
+    look.normal = r.vector(210, Vector3d::zAxis());
+    if (look == TextLook())
+        look_.reset();
+    else
+        look_ = look;
     // The vertical mode sits in the second text subclass (73) or in the attribute's (74);
     // records without subclass markers (release 12) hold it in 73 for a text and in 74
     // for an attribute, whose 73 is the field length.
     long long v = 0;
     std::string_view sub;
     bool markers = record.has(100);
-    bool attribute = dynamic_cast<const AttributeDefinition*>(this) || dynamic_cast<const Attribute*>(this);
+    bool attribute = isExactly<AttributeDefinition>(this) || isExactly<Attribute>(this);
     for (const DxfTag* t = record.begin(); t < record.end(); ++t) {
         if (t->code == 101)
             break;  // an embedded object's groups are its own
