@@ -16,6 +16,12 @@
 #endif
 #endif
 
+#ifdef VX_ARENA_OFF
+constexpr bool kArenaOff = true;
+#else
+constexpr bool kArenaOff = false;
+#endif
+
 namespace cad::detail {
 
 namespace {
@@ -44,12 +50,8 @@ ObjectArena::~ObjectArena() { release(); }
 
 void* ObjectArena::allocate(std::size_t n)
 {
-#ifdef VX_ARENA_OFF
-    (void)n;
-    return nullptr;
-#else
     n = (n + 15) & ~std::size_t(15);
-    if (n > kLargestBlock / 8)
+    if (kArenaOff || n > kLargestBlock / 8)
         return nullptr;
     if (std::size_t(end_ - next_) < n) {
         // Blocks double, so a small drawing takes little; the large ones ask for huge pages.
@@ -73,7 +75,6 @@ void* ObjectArena::allocate(std::size_t n)
     void* p = next_;
     next_ += n;
     return p;
-#endif
 }
 
 void ObjectArena::release()
