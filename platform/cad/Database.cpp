@@ -2,6 +2,7 @@
 #include "cad/DrawingChanges.h"
 
 #include "cad/Entities.h"
+#include "cad/ObjectArena.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 
@@ -81,9 +82,23 @@ std::strong_ordering ObjectId::operator<=>(const ObjectId& o) const
 
 Object::~Object() = default;
 
+void* Object::operator new(std::size_t size)
+{
+    if (detail::ObjectArena* arena = detail::ObjectArena::current())
+        if (void* p = arena->allocate(size))
+            return p;
+    return ::operator new(size);
+}
+
+void Object::operator delete(void* p) noexcept
+{
+    if (p != nullptr && !detail::ObjectArena::owns(p))
+        ::operator delete(p);
+}
+
 Object::Object(const Object& o)
-    : slot_(o.slot_), owner_(o.owner_), erased_(o.erased_), annotative_(o.annotative_),
-      extras_(o.extras_ ? std::make_unique<Extras>(*o.extras_) : nullptr)
+    : slot_(o.slot_), owner_(o.owner_), extras_(o.extras_ ? std::make_unique<Extras>(*o.extras_) : nullptr),
+      erased_(o.erased_), annotative_(o.annotative_)
 {
 }
 
@@ -355,8 +370,12 @@ detail::Slot* Database::newSlot(Handle handle)
     s->handle = handle;
     if (handle < denseHandles_.size() ||
         (handle < kDenseHandleLimit && handle < 4 * slots_.size() + 4096)) {
-        if (handle >= denseHandles_.size())
-            denseHandles_.resize(std::max<std::size_t>(handle + 1, denseHandles_.size() * 2), nullptr);
+        if (handle >= denseHandles_.size()) {
+            std::size_t size = std::max<std::size_t>(handle + 1, denseHandles_.size() * 2);
+            if (handle < denseHandles_.capacity())  // room reserved ahead (a file's handle seed)
+                size = std::min(size, denseHandles_.capacity());
+            denseHandles_.resize(size, nullptr);
+        }
         denseHandles_[handle] = s;
     } else {
         sparseHandles_[handle] = s;
@@ -661,6 +680,8 @@ void Database::clearForReading()
     for (auto& s : slots_)
         s.object.reset();
     slots_.clear();
+    if (arena_)
+        arena_->release();  // no object of it is left
     denseHandles_.clear();
     sparseHandles_.clear();
     nextHandle_ = 1;

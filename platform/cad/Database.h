@@ -26,6 +26,7 @@ struct UcsFrame {
 };
 
 namespace detail {
+class ObjectArena;
 struct Slot {
     Database* database = nullptr;
     Handle handle = 0;
@@ -233,6 +234,9 @@ private:
     void repairOwners();
     bool repairOwnersOnce(const DxfContent& content);
     void dropWhatIsNotHeld(const DxfContent& content);
+
+    // Memory of the objects read from a file; first, so it goes after every object.
+    std::unique_ptr<detail::ObjectArena> arena_;
 
     // A class of the CLASSES section of a read file, written again while objects of
     // its kind live (kinds the database does not model).

@@ -15,14 +15,15 @@ namespace cad {
 namespace {
 
 // The blocks an entity draws: a reference's block, a table's and a dimension's graphics.
+// The classes have no subclasses: exact tests, cheap for the many entities that are none.
 ObjectId drawnBlock(const Object* o)
 {
-    if (auto* ref = dynamic_cast<const BlockReference*>(o))
-        return ref->blockRecord();
-    if (auto* table = dynamic_cast<const Table*>(o))
-        return table->graphicsBlock();
-    if (auto* dim = dynamic_cast<const Dimension*>(o))
-        return dim->geometryBlock();
+    if (isExactly<BlockReference>(o))
+        return static_cast<const BlockReference*>(o)->blockRecord();
+    if (isExactly<Table>(o))
+        return static_cast<const Table*>(o)->graphicsBlock();
+    if (isExactly<Dimension>(o))
+        return static_cast<const Dimension*>(o)->geometryBlock();
     return ObjectId();
 }
 

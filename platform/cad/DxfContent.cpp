@@ -101,8 +101,9 @@ bool DxfContent::holds(ObjectId id) const
         lastBlockHeld_ = dynamic_cast<const BlockTableRecord*>(container) && holdsRecord(container);
         return lastBlockHeld_;
     }
-    return container->recordKind() == RecordKind::Entity && dynamic_cast<const Attribute*>(o) &&
-           dynamic_cast<const BlockReference*>(container) && holds(owner);
+    // Neither class has subclasses: exact tests, cheap for the many entities of a drawing.
+    return container->recordKind() == RecordKind::Entity && isExactly<Attribute>(o) &&
+           isExactly<BlockReference>(container) && holds(owner);
 }
 
 bool DxfContent::holdsRecord(const Object* record) const

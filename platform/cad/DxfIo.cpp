@@ -454,6 +454,8 @@ std::wstring DxfRecord::decodeText(std::string_view value)
         }
     if (plain)
         return std::wstring(value.begin(), value.end());
+    if (value.find('^') == std::string_view::npos && value.find('\\') == std::string_view::npos)
+        return os::fromUtf8(value);  // no carets or escapes: the UTF-8 alone
     std::string bytes;
     bytes.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
@@ -695,7 +697,14 @@ ObjectId byName(Database* db, ObjectId table, const DxfRecord& r, int code)
     if (!t || !db)
         return ObjectId();
     // An empty name names no record: it is what a missing reference is written as.
-    const std::wstring name = DxfRecord::decodeText(t->value);
+    // Entities name a few records over and over: one buffer serves every lookup.
+    thread_local std::wstring name;
+    if (std::all_of(t->value.begin(), t->value.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80 && c != '^' && c != '\\';
+        }))
+        name.assign(t->value.begin(), t->value.end());
+    else
+        name = DxfRecord::decodeText(t->value);
     if (name.empty())
         return ObjectId();
     auto* tab = dynamic_cast<const SymbolTable*>(db->peek(table));

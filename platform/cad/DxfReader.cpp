@@ -4,6 +4,7 @@
 #include "cad/DrawingStream.h"
 #include "cad/DxfIo.h"
 #include "cad/Entities.h"
+#include "cad/ObjectArena.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 #include "os/Czech.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -21,6 +23,7 @@
 #include <optional>
 #include <sstream>
 #include <unordered_set>
+#include <vector>
 
 namespace cad {
 
@@ -296,6 +299,9 @@ private:
     Status read(std::string* error)
     {
         db_.clearForReading();
+        if (!db_.arena_)
+            db_.arena_ = std::make_unique<detail::ObjectArena>();
+        detail::ObjectArena::Scope arenaScope(db_.arena_.get());
         bool sawSection = false;
         std::string_view name;
         while (in_.next(name, tags_)) {
@@ -376,6 +382,10 @@ private:
         beforeRelease2000_ = !version.empty() && version < L"AC1015";
         if (const DxfTag* t = headerTag("$HANDSEED"))
             handleSeed_ = DxfRecord::toHandle(*t);
+        // The handle index takes the file's handles without moving as it grows; only what
+        // is used of the room is touched.
+        if (handleSeed_ > db_.denseHandles_.capacity() && handleSeed_ <= (Handle(1) << 24))
+            db_.denseHandles_.reserve(std::size_t(handleSeed_));
         skipSection();
     }
 
@@ -464,7 +474,7 @@ private:
         const DxfTag* h = r.find(code);
         Handle handle = h ? DxfRecord::toHandle(*h) : 0;
         // Missing handles, and ones an object or a sub-record already has, get fresh ones.
-        if (handle == 0 || db_.idFromHandle(handle).isValid() || subRecordHandles_.count(handle) != 0) {
+        if (handle == 0 || db_.idFromHandle(handle).isValid() || subRecordHandles_.contains(handle)) {
             needFreshHandles();
             handle = db_.newHandle();
         }
@@ -477,7 +487,7 @@ private:
     {
         const DxfTag* t = r.find(5);
         Handle h = t ? DxfRecord::toHandle(*t) : 0;
-        if (h != 0 && !db_.idFromHandle(h).isValid() && subRecordHandles_.insert(h).second) {
+        if (h != 0 && !db_.idFromHandle(h).isValid() && subRecordHandles_.insert(h)) {
             seeHandle(h);
             return h;
         }
@@ -495,13 +505,20 @@ private:
                 h = db_.newHandle();
             }
         };
+        // Exact class tests first: most objects are none of these, and a cast would walk
+        // their class tree to say so.
         for (detail::Slot& s : db_.slots_) {
-            if (auto* b = dynamic_cast<BlockTableRecord*>(s.object.get())) {
+            Object* o = s.object.get();
+            if (!o)
+                continue;
+            if (isExactly<BlockTableRecord>(o)) {
+                auto* b = static_cast<BlockTableRecord*>(o);
                 fresh(b->beginHandle_);
                 fresh(b->endHandle_);
-            } else if (auto* ref = dynamic_cast<BlockReference*>(s.object.get()); ref && !ref->attributes_.empty()) {
-                fresh(ref->seqendHandle_);
-            } else if (auto* p = dynamic_cast<VertexPolyline*>(s.object.get());
+            } else if (isExactly<BlockReference>(o)) {
+                if (auto* ref = static_cast<BlockReference*>(o); !ref->attributes_.empty())
+                    fresh(ref->seqendHandle_);
+            } else if (auto* p = std::string_view(o->dxfName()) == "POLYLINE" ? dynamic_cast<VertexPolyline*>(o) : nullptr;
                        p && p->subHandles_.size() < p->vertices_.size() + p->faces_.size() + 1) {
                 needFreshHandles();
                 p->ensureSubHandles();
@@ -962,7 +979,36 @@ private:
     ObjectId modelSpace_, paperSpace_;
     Handle handleSeed_ = 0;
     bool handlesReserved_ = false;
-    std::unordered_set<Handle> subRecordHandles_;
+    // Handles of sub-records: mostly dense, so bits by handle, a set for the rest.
+    class HandleSet {
+    public:
+        bool contains(Handle h) const
+        {
+            if (h < kDense)
+                return h / 64 < bits_.size() && (bits_[h / 64] >> (h % 64) & 1) != 0;
+            return sparse_.count(h) != 0;
+        }
+        // False when the set held it already.
+        bool insert(Handle h)
+        {
+            if (h >= kDense)
+                return sparse_.insert(h).second;
+            if (h / 64 >= bits_.size())
+                bits_.resize(std::max<std::size_t>(h / 64 + 1, bits_.size() * 2), 0);
+            std::uint64_t& word = bits_[h / 64];
+            const std::uint64_t bit = std::uint64_t(1) << (h % 64);
+            if (word & bit)
+                return false;
+            word |= bit;
+            return true;
+        }
+
+    private:
+        static constexpr Handle kDense = Handle(1) << 26;
+        std::vector<std::uint64_t> bits_;
+        std::unordered_set<Handle> sparse_;
+    };
+    HandleSet subRecordHandles_;
     bool beforeRelease2000_ = false;
     std::map<TableKind, SymbolTable*> tablesRead_;
     std::map<std::pair<TableKind, std::wstring>, int> nextSuffix_;  // by upper-cased name

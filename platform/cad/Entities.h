@@ -1,6 +1,7 @@
 // The entity kinds of the drawing database.
 #pragma once
 
+#include "cad/Apart.h"
 #include "cad/DimensionLayout.h"
 #include "cad/Entity.h"
 #include "cad/SymbolTables.h"
@@ -301,6 +302,30 @@ public:
     Status extrude(const Region& region, const Vector3d& path, double taperAngle = 0.0);
 };
 
+// Getter and checked setter of one property held apart (in `holder`, an Apart<...>): a
+// value equal to what the holder reads as while empty is not stored.
+#define CAD_PROPERTY_APART(Type, name, Name, holder)                                  \
+public:                                                                               \
+    const Type& name() const { return holder->name; }                                 \
+    Status set##Name(const Type& value)                                               \
+    {                                                                                 \
+        if (Status s = beginWrite(); s != Status::Success)                           \
+            return s;                                                                 \
+        if (holder.held() || !(value == holder->name))                                \
+            holder.edit().name = value;                                               \
+        return Status::Success;                                                       \
+    }
+
+// What few texts change from its default: slant, width, extrusion, mirroring.
+struct TextLook {
+    Vector3d normal = Vector3d::zAxis();
+    double thickness = 0.0;
+    double widthFactor = 1.0;
+    double oblique = 0.0;
+    int generationFlags = 0;
+    bool operator==(const TextLook&) const = default;
+};
+
 // Horizontal and vertical text modes of the drawing format.
 enum class TextHorzMode { Left = 0, Center = 1, Right = 2, Aligned = 3, Middle = 4, Fit = 5 };
 enum class TextVertMode { Base = 0, Bottom = 1, Middle = 2, Top = 3 };
@@ -315,13 +340,13 @@ class Text : public Entity {
     CAD_PROPERTY(ObjectId, textStyle, TextStyle, ObjectId())
     CAD_PROPERTY(double, height, Height, 2.5)
     CAD_PROPERTY(double, rotation, Rotation, 0.0)
-    CAD_PROPERTY(double, widthFactor, WidthFactor, 1.0)
-    CAD_PROPERTY(double, oblique, Oblique, 0.0)
+    CAD_PROPERTY_APART(double, widthFactor, WidthFactor, look_)
+    CAD_PROPERTY_APART(double, oblique, Oblique, look_)
     CAD_PROPERTY(TextHorzMode, horizontalMode, HorizontalMode, TextHorzMode::Left)
     CAD_PROPERTY(TextVertMode, verticalMode, VerticalMode, TextVertMode::Base)
-    CAD_PROPERTY(Vector3d, normal, Normal, Vector3d::zAxis())
-    CAD_PROPERTY(double, thickness, Thickness, 0.0)
-    CAD_PROPERTY(int, generationFlags, GenerationFlags, 0)
+    CAD_PROPERTY_APART(Vector3d, normal, Normal, look_)
+    CAD_PROPERTY_APART(double, thickness, Thickness, look_)
+    CAD_PROPERTY_APART(int, generationFlags, GenerationFlags, look_)
 public:
     Text() = default;
     Text(const Point3d& position, const std::wstring& text, double height) : position_(position), textString_(text), height_(height) {}
@@ -338,6 +363,9 @@ protected:
     // multi-line attribute).
     void writeTextFields(DxfOut& out, bool withSecondSubclass, const std::wstring* value = nullptr) const;
     void readTextFields(const DxfRecord& record);
+
+private:
+    Apart<TextLook> look_;
 };
 
 // Multi-line text.
@@ -398,13 +426,13 @@ public:
     // The default text is the text string.
     const std::wstring& defaultText() const { return textString(); }
     bool isMultiline() const { return multiline_; }
-    const MultilineText& multilineText() const { return mtext_; }
+    const MultilineText& multilineText() const { return *mtext_; }
     Status setMultilineText(const MultilineText& m);
 
 private:
     int flags_ = 0;
     bool multiline_ = false;
-    MultilineText mtext_;
+    Apart<MultilineText> mtext_;  // multi-line attributes are few
 };
 
 class Attribute : public Text {
@@ -426,7 +454,7 @@ public:
     // the reference's block transform.
     Status setFromDefinition(const AttributeDefinition& definition, const Matrix3d& blockTransform);
     bool isMultiline() const { return multiline_; }
-    const MultilineText& multilineText() const { return mtext_; }
+    const MultilineText& multilineText() const { return *mtext_; }
     // Turns the attribute into its multi-line form with the text string as contents
     // (when m.contents is empty) at the attribute's position.
     Status convertToMultiline(const MultilineText& m = {});
@@ -447,7 +475,7 @@ public:
 private:
     int flags_ = 0;
     bool multiline_ = false;
-    MultilineText mtext_;
+    Apart<MultilineText> mtext_;  // multi-line attributes are few
 };
 
 // Value a block reference holds for one property of its dynamic block.

@@ -44,12 +44,13 @@ protected:
 private:
     friend class BlockTableRecord;
     friend class DxfReader;
-    ObjectId layer_;
-    ObjectId linetype_;
+    // Small fields first, where they fill the space behind the object's flags.
     Color color_ = Color::byLayer();
     LineWeight lineWeight_ = LineWeight::ByLayer;
-    double linetypeScale_ = 1.0;
     bool visible_ = true;
+    ObjectId layer_;
+    ObjectId linetype_;
+    double linetypeScale_ = 1.0;
 };
 
 } // namespace cad

@@ -54,26 +54,27 @@ void Text::writeTextFields(DxfOut& out, bool withSecondSubclass, const std::wstr
 {
     writeEntityHead(out);
     out.text(100, "AcDbText");
-    if (thickness_ != 0.0)
-        out.real(39, thickness_);
+    const TextLook& look = *look_;
+    if (look.thickness != 0.0)
+        out.real(39, look.thickness);
     out.point(10, position_);
     out.real(40, height_);
     out.text(1, value ? *value : textString_);
     if (rotation_ != 0.0)
         out.real(50, toDegrees(rotation_));
-    if (widthFactor_ != 1.0)
-        out.real(41, widthFactor_);
-    if (oblique_ != 0.0)
-        out.real(51, toDegrees(oblique_));
+    if (look.widthFactor != 1.0)
+        out.real(41, look.widthFactor);
+    if (look.oblique != 0.0)
+        out.real(51, toDegrees(look.oblique));
     out.recordName(7, textStyle_);
-    if (generationFlags_ != 0)
-        out.integer(71, generationFlags_);
+    if (look.generationFlags != 0)
+        out.integer(71, look.generationFlags);
     if (horizontalMode_ != TextHorzMode::Left)
         out.integer(72, int(horizontalMode_));
     if (!(horizontalMode_ == TextHorzMode::Left && verticalMode_ == TextVertMode::Base))
         out.point(11, alignmentPoint_);
-    if (!isZ(normal_))
-        out.point(210, normal_);
+    if (!isZ(look.normal))
+        out.point(210, look.normal);
     if (withSecondSubclass) {
         out.text(100, "AcDbText");
         if (verticalMode_ != TextVertMode::Base)
@@ -85,27 +86,32 @@ void Text::readTextFields(const DxfRecord& record)
 {
     readEntityHead(record);
     DxfRecord r = record.subclass("AcDbText");
-    thickness_ = r.real(39, 0.0);
+    TextLook look;
+    look.thickness = r.real(39, 0.0);
     position_ = r.point(10);
     height_ = r.real(40, 2.5);
     textString_ = r.text(1);
     rotation_ = toRadians(r.real(50, 0.0));
-    widthFactor_ = r.real(41, 1.0);
-    oblique_ = toRadians(r.real(51, 0.0));
+    look.widthFactor = r.real(41, 1.0);
+    look.oblique = toRadians(r.real(51, 0.0));
     textStyle_ = r.textStyleByName(7);
     if (textStyle_.isNull() && record.database())
         textStyle_ = record.database()->currentTextStyle();
-    generationFlags_ = r.integer<int>(71, 0);
+    look.generationFlags = r.integer<int>(71, 0);
     horizontalMode_ = TextHorzMode(r.integer<int>(72, 0));
     alignmentPoint_ = r.point(11, position_);
-    normal_ = r.vector(210, Vector3d::zAxis());
+    look.normal = r.vector(210, Vector3d::zAxis());
+    if (look == TextLook())
+        look_.reset();
+    else
+        look_ = look;
     // The vertical mode sits in the second text subclass (73) or in the attribute's (74);
     // records without subclass markers (release 12) hold it in 73 for a text and in 74
     // for an attribute, whose 73 is the field length.
     long long v = 0;
     std::string_view sub;
     bool markers = record.has(100);
-    bool attribute = dynamic_cast<const AttributeDefinition*>(this) || dynamic_cast<const Attribute*>(this);
+    bool attribute = isExactly<AttributeDefinition>(this) || isExactly<Attribute>(this);
     for (const DxfTag* t = record.begin(); t < record.end(); ++t) {
         if (t->code == 101)
             break;  // an embedded object's groups are its own
@@ -418,7 +424,7 @@ Status AttributeDefinition::setMultilineText(const MultilineText& m)
 void AttributeDefinition::writeFields(DxfOut& out) const
 {
     // One text subclass: the vertical mode is the definition's own group (74).
-    const std::wstring value = multiline_ ? singleLineValue(mtext_.contents) : std::wstring();
+    const std::wstring value = multiline_ ? singleLineValue(mtext_->contents) : std::wstring();
     writeTextFields(out, false, multiline_ ? &value : nullptr);
     out.text(100, "AcDbAttributeDefinition");
     out.integer(280, 0);
@@ -430,7 +436,7 @@ void AttributeDefinition::writeFields(DxfOut& out) const
     if (lockPosition_)
         out.integer(280, 1);
     if (multiline_)
-        writeEmbeddedMText(out, *this, mtext_, 4);
+        writeEmbeddedMText(out, *this, *mtext_, 4);
 }
 void AttributeDefinition::readFields(const DxfRecord& record)
 {
@@ -482,9 +488,12 @@ Status Attribute::setFromDefinition(const AttributeDefinition& d, const Matrix3d
     setLinetype(d.linetype());
     setLineWeight(d.lineWeight());
     multiline_ = d.isMultiline();
-    mtext_ = d.multilineText();
-    if (multiline_)
-        mtext_.location = m * mtext_.location;
+    if (multiline_) {
+        mtext_ = d.multilineText();
+        mtext_.edit().location = m * mtext_->location;
+    } else {
+        mtext_.reset();
+    }
     return transformBy(m);
 }
 
@@ -493,17 +502,17 @@ Status Attribute::convertToMultiline(const MultilineText& m)
     WRITE_OR_RETURN;
     multiline_ = true;
     mtext_ = m;
-    if (mtext_.contents.empty())
-        mtext_.contents = textString();
+    if (mtext_->contents.empty())
+        mtext_.edit().contents = textString();
     if (m.contents.empty() && m.location == Point3d())
-        mtext_.location = anchorPoint();
+        mtext_.edit().location = anchorPoint();
     return Status::Success;
 }
 Status Attribute::convertToSingleLine()
 {
     WRITE_OR_RETURN;
     multiline_ = false;
-    mtext_ = MultilineText();
+    mtext_.reset();
     return Status::Success;
 }
 Status Attribute::setMultilineText(const MultilineText& m)
@@ -518,16 +527,16 @@ std::unique_ptr<MText> Attribute::multilineTextAsMText() const
     if (!multiline_)
         return nullptr;
     auto m = std::make_unique<MText>();
-    m->setContents(mtext_.contents);
-    m->setLocation(mtext_.location);
-    m->setWidth(mtext_.width);
-    m->setDefinedHeight(mtext_.definedHeight);
-    m->setAttachment(mtext_.attachment);
+    m->setContents(mtext_->contents);
+    m->setLocation(mtext_->location);
+    m->setWidth(mtext_->width);
+    m->setDefinedHeight(mtext_->definedHeight);
+    m->setAttachment(mtext_->attachment);
     m->setTextStyle(textStyle());
     m->setTextHeight(height());
     m->setRotation(rotation());
-    m->setAnnotative(mtext_.annotative);
-    for (ObjectId s : mtext_.scales)
+    m->setAnnotative(mtext_->annotative);
+    for (ObjectId s : mtext_->scales)
         m->addScaleContext(s);
     return m;
 }
@@ -545,12 +554,12 @@ Status Attribute::setMultilineText(const MText& m)
 }
 std::wstring Attribute::displayText() const
 {
-    return multiline_ ? mtext_.contents : textString();
+    return multiline_ ? mtext_->contents : textString();
 }
 
 void Attribute::writeFields(DxfOut& out) const
 {
-    const std::wstring value = multiline_ ? singleLineValue(mtext_.contents) : std::wstring();
+    const std::wstring value = multiline_ ? singleLineValue(mtext_->contents) : std::wstring();
     writeTextFields(out, false, multiline_ ? &value : nullptr);
     out.text(100, "AcDbAttribute");
     out.integer(280, 0);
@@ -561,7 +570,7 @@ void Attribute::writeFields(DxfOut& out) const
     if (lockPosition_)
         out.integer(280, 1);
     if (multiline_)
-        writeEmbeddedMText(out, *this, mtext_, 2);
+        writeEmbeddedMText(out, *this, *mtext_, 2);
 }
 void Attribute::readFields(const DxfRecord& record)
 {
@@ -586,7 +595,7 @@ void Attribute::readFields(const DxfRecord& record)
 void AttributeDefinition::writeCadSections(DxfOut& out) const
 {
     if (multiline_)
-        writeMultilineScales(out, mtext_);
+        writeMultilineScales(out, *mtext_);
 }
 void AttributeDefinition::readCadSection(std::string_view key, const DxfRecord& items)
 {
@@ -594,13 +603,13 @@ void AttributeDefinition::readCadSection(std::string_view key, const DxfRecord& 
         multiline_ = true;
         mtext_ = readOldMultiline(items);
     } else if (key == "MTEXT_SCALES" && multiline_) {
-        readMultilineScales(items, mtext_);
+        readMultilineScales(items, mtext_.edit());
     }
 }
 void Attribute::writeCadSections(DxfOut& out) const
 {
     if (multiline_)
-        writeMultilineScales(out, mtext_);
+        writeMultilineScales(out, *mtext_);
 }
 void Attribute::readCadSection(std::string_view key, const DxfRecord& items)
 {
@@ -608,7 +617,7 @@ void Attribute::readCadSection(std::string_view key, const DxfRecord& items)
         multiline_ = true;
         mtext_ = readOldMultiline(items);
     } else if (key == "MTEXT_SCALES" && multiline_) {
-        readMultilineScales(items, mtext_);
+        readMultilineScales(items, mtext_.edit());
     }
 }
 

@@ -31,6 +31,9 @@ enum class RecordKind { Object, Table, TableRecord, Entity };
 class Object {
 public:
     virtual ~Object();
+    // Objects of a file being read come from its database's arena (see ObjectArena.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
 
     ObjectId id() const;
     Handle handle() const;
@@ -124,11 +127,12 @@ private:
     Extras& extras();
     const Extras& extrasView() const;
 
+    // The flags last: a derived class's small fields fill the space behind them.
     detail::Slot* slot_ = nullptr;
     ObjectId owner_;
+    std::unique_ptr<Extras> extras_;
     bool erased_ = false;
     bool annotative_ = false;
-    std::unique_ptr<Extras> extras_;
 };
 
 // Declares the per-class boilerplate: name in the file, copy, state restore, file I/O.

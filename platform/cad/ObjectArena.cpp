@@ -1,0 +1,116 @@
+#include "cad/ObjectArena.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <new>
+
+#include <sys/mman.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_ARENA_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_ARENA_OFF 1
+#endif
+#endif
+
+#ifdef VX_ARENA_OFF
+constexpr bool kArenaOff = true;
+#else
+constexpr bool kArenaOff = false;
+#endif
+
+namespace cad::detail {
+
+namespace {
+
+constexpr std::size_t kFirstBlock = std::size_t(256) << 10;
+constexpr std::size_t kLargestBlock = std::size_t(32) << 20;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// Every arena's blocks, for the objects' delete to tell arena memory from the heap's.
+struct Ranges {
+    std::mutex guard;
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> blocks;
+    std::atomic<std::size_t> count{0};
+};
+Ranges& ranges()
+{
+    static Ranges* r = new Ranges;  // lives past every static database
+    return *r;
+}
+
+thread_local ObjectArena* currentArena = nullptr;
+
+} // namespace
+
+ObjectArena::~ObjectArena() { release(); }
+
+void* ObjectArena::allocate(std::size_t n)
+{
+    n = (n + 15) & ~std::size_t(15);
+    if (kArenaOff || n > kLargestBlock / 8)
+        return nullptr;
+    if (std::size_t(end_ - next_) < n) {
+        // Blocks double, so a small drawing takes little; the large ones ask for huge pages.
+        std::size_t size = blocks_.empty() ? kFirstBlock : std::min(blocks_.back().size * 2, kLargestBlock);
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return nullptr;
+        if (size >= 2 * kHugePage)
+            madvise(p, size, MADV_HUGEPAGE);
+        char* base = static_cast<char*>(p);
+        blocks_.push_back({base, size});
+        {
+            Ranges& r = ranges();
+            std::lock_guard<std::mutex> lock(r.guard);
+            r.blocks.emplace_back(reinterpret_cast<std::uintptr_t>(base), reinterpret_cast<std::uintptr_t>(base) + size);
+            r.count.store(r.blocks.size(), std::memory_order_release);
+        }
+        next_ = base;
+        end_ = base + size;
+    }
+    void* p = next_;
+    next_ += n;
+    return p;
+}
+
+void ObjectArena::release()
+{
+    if (blocks_.empty())
+        return;
+    {
+        Ranges& r = ranges();
+        std::lock_guard<std::mutex> lock(r.guard);
+        for (const Block& b : blocks_) {
+            const auto begin = reinterpret_cast<std::uintptr_t>(b.base);
+            std::erase_if(r.blocks, [begin](const auto& range) { return range.first == begin; });
+        }
+        r.count.store(r.blocks.size(), std::memory_order_release);
+    }
+    for (const Block& b : blocks_)
+        munmap(b.base, b.size);
+    blocks_.clear();
+    next_ = end_ = nullptr;
+}
+
+bool ObjectArena::owns(const void* p)
+{
+    Ranges& r = ranges();
+    if (r.count.load(std::memory_order_acquire) == 0)
+        return false;
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    std::lock_guard<std::mutex> lock(r.guard);
+    return std::any_of(r.blocks.begin(), r.blocks.end(),
+                       [at](const auto& range) { return at >= range.first && at < range.second; });
+}
+
+ObjectArena* ObjectArena::current() { return currentArena; }
+
+ObjectArena::Scope::Scope(ObjectArena* arena) : previous_(currentArena) { currentArena = arena; }
+
+ObjectArena::Scope::~Scope() { currentArena = previous_; }
+
+} // namespace cad::detail

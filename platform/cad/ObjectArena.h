@@ -1,0 +1,54 @@
+// Memory for the objects a drawing file brings, taken in large blocks: one allocation per
+// block rather than per object, and pages the system may back with huge ones. The
+// database that reads the file owns the arena; its objects (and only they) come from it
+// while its read runs, and the blocks go with the database. Freeing one such object
+// leaves its memory to the block. Under AddressSanitizer the arena is off, so every
+// object is a heap allocation of its own and a use after free is still caught.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace cad::detail {
+
+class ObjectArena {
+public:
+    ObjectArena() = default;
+    ~ObjectArena();
+    ObjectArena(const ObjectArena&) = delete;
+    ObjectArena& operator=(const ObjectArena&) = delete;
+
+    // Memory for an object of n bytes (16-byte aligned); null when the arena does not take
+    // it (too large, or the arena is off).
+    void* allocate(std::size_t n);
+    // Gives back every block. Only when no object of the arena lives any more.
+    void release();
+
+    // Whether p is memory of some arena (then it is not freed on its own).
+    static bool owns(const void* p);
+    // The arena new objects of this thread come from (null: the heap).
+    static ObjectArena* current();
+
+    // New objects of this thread come from the arena while the scope lasts.
+    class Scope {
+    public:
+        explicit Scope(ObjectArena* arena);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        ObjectArena* previous_;
+    };
+
+private:
+    struct Block {
+        char* base;
+        std::size_t size;
+    };
+    std::vector<Block> blocks_;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+};
+
+} // namespace cad::detail
