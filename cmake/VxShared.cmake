@@ -1,7 +1,7 @@
 # The system's libraries are static archives: the modules (VyxCut, VyxCInit, the tests'
-# modules) and Vuvuvadaz link them in, each keeping its own private copy as the program
-# delivered does. The test, benchmark and fuzz programs link the same objects as a few
-# shared libraries instead, so that an edit of a widely used header relinks each shared
+# modules), Vuvuvadaz and the benchmarks link them in, each module keeping its own private
+# copy as the program delivered does. The test and fuzz programs link the same objects as a
+# few shared libraries instead, so that an edit of a widely used header relinks each shared
 # library once rather than the whole model into every program.
 #
 # vx_shared_group(<name> <static library>...)
@@ -53,14 +53,19 @@ function(vx_shared_group name)
 endfunction()
 
 # vx_link_tests_shared(<folder>)
-#   Every program and object library defined in the folder and below links the groups in
-#   place of their members. Modules keep the static libraries: a module loaded into a host
+#   Every program and object library defined in the folder and below, but the benchmarks,
+#   links the groups in place of their members. Modules keep the static libraries: a module loaded into a host
 #   keeps its own copy of the model, as VyxCut does.
 function(vx_link_tests_shared folder)
   get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(EXECUTABLE|OBJECT_LIBRARY|STATIC_LIBRARY)$")
+      continue()
+    endif()
+    # A benchmark links the static libraries as the modules do, so that it times the code
+    # as delivered: direct calls, not calls through a shared library's tables.
+    if(target MATCHES "^bench_")
       continue()
     endif()
     foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
