@@ -1,0 +1,102 @@
+# The system's libraries are static archives: the modules (VyxCut, VyxCInit, the tests'
+# modules), Vuvuvadaz and the benchmarks link them in, each module keeping its own private
+# copy as the program delivered does. The test and fuzz programs link the same objects as a
+# few shared libraries instead, so that an edit of a widely used header relinks each shared
+# library once rather than the whole model into every program.
+#
+# vx_shared_group(<name> <static library>...)
+#   A shared library of the given static libraries' objects. Each member's own usage
+#   (include folders, definitions) becomes the group's; what a member links is linked by
+#   the group, a member of another group through that group. Groups that use each other
+#   must be declared lower first; a link cycle stays within one group.
+function(vx_shared_group name)
+  set(members)
+  foreach(lib ${ARGN})
+    if(TARGET ${lib})
+      list(APPEND members ${lib})
+      set_property(GLOBAL PROPERTY VX_SHARED_OF_${lib} ${name})
+    endif()
+  endforeach()
+  if(NOT members)
+    return()
+  endif()
+  set(objects)
+  foreach(lib ${members})
+    list(APPEND objects $<TARGET_OBJECTS:${lib}>)
+  endforeach()
+  add_library(${name} SHARED ${objects})
+  target_link_options(${name} PRIVATE ${VX_MODULE_NO_UNDEFINED})
+  foreach(lib ${members})
+    get_target_property(includes ${lib} INTERFACE_INCLUDE_DIRECTORIES)
+    if(includes)
+      target_include_directories(${name} PUBLIC ${includes})
+    endif()
+    get_target_property(definitions ${lib} INTERFACE_COMPILE_DEFINITIONS)
+    if(definitions)
+      target_compile_definitions(${name} PUBLIC ${definitions})
+    endif()
+    get_target_property(links ${lib} LINK_LIBRARIES)
+    foreach(dep ${links})
+      if(dep MATCHES "^::@")
+        continue()
+      endif()
+      get_property(group GLOBAL PROPERTY VX_SHARED_OF_${dep})
+      if(group STREQUAL name)
+        continue()
+      elseif(group)
+        target_link_libraries(${name} PUBLIC ${group})
+      else()
+        target_link_libraries(${name} PUBLIC ${dep})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# vx_link_tests_shared(<folder>)
+#   Every program and object library defined in the folder and below, but the benchmarks,
+#   links the groups in place of their members. Modules keep the static libraries: a module loaded into a host
+#   keeps its own copy of the model, as VyxCut does.
+function(vx_link_tests_shared folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|OBJECT_LIBRARY|STATIC_LIBRARY)$")
+      continue()
+    endif()
+    # A benchmark links the static libraries as the modules do, so that it times the code
+    # as delivered: direct calls, not calls through a shared library's tables.
+    if(target MATCHES "^bench_")
+      continue()
+    endif()
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(links ${target} ${property})
+      if(NOT links)
+        continue()
+      endif()
+      set(mapped)
+      foreach(dep ${links})
+        if(dep MATCHES "^\\$<LINK_ONLY:([^>]+)>$")
+          get_property(group GLOBAL PROPERTY VX_SHARED_OF_${CMAKE_MATCH_1})
+          if(group)
+            set(dep "$<LINK_ONLY:${group}>")
+          endif()
+        else()
+          get_property(group GLOBAL PROPERTY VX_SHARED_OF_${dep})
+          if(group)
+            set(dep ${group})
+          endif()
+        endif()
+        list(APPEND mapped "${dep}")
+      endforeach()
+      set_property(TARGET ${target} PROPERTY ${property} "${mapped}")
+    endforeach()
+  endforeach()
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subfolders})
+    vx_link_tests_shared(${sub})
+  endforeach()
+endfunction()
+
+# A program that links a shared library does not depend on its file: a change inside the
+# library needs no relink of the programs, and a changed header recompiles them anyway.
+set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
