@@ -14,16 +14,10 @@
 #include <functional>
 
 using namespace cad;
+using vxtest::dump;
 using vxtest::get;
 
 namespace {
-
-std::string dump(const Database& db, const Object& o)
-{
-    DxfOut out(&db);
-    o.writeDxf(out);
-    return out.buffer();
-}
 
 // The only entity of model space.
 template <class T>

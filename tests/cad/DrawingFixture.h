@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cad/Database.h"
+#include "cad/DxfIo.h"
 #include "cad/SymbolTables.h"
 
 #include <filesystem>
@@ -23,6 +24,14 @@ const T* get(const cad::Database& db, cad::ObjectId id)
 inline cad::ObjectId findRecord(const cad::Database& db, cad::ObjectId table, const wchar_t* name)
 {
     return get<cad::SymbolTable>(db, table)->find(name);
+}
+
+// An object's own DXF group codes and values, as the writer gives them.
+inline std::string dump(const cad::Database& db, const cad::Object& o)
+{
+    cad::DxfOut out(&db);
+    o.writeDxf(out);
+    return out.buffer();
 }
 
 // Runs a shell command and gives what it printed; a failing exit adds its status.

@@ -21,6 +21,7 @@
 
 using namespace cad;
 using vxtest::findRecord;
+using vxtest::dump;
 using vxtest::get;
 
 namespace {
@@ -41,13 +42,6 @@ std::unique_ptr<Database> readText(const std::string& text)
     std::string error;
     EXPECT_EQ(readDrawingFromString(text, db, &error), Status::Success) << error;
     return db;
-}
-
-std::string dump(const Database& db, const Object& o)
-{
-    DxfOut out(&db);
-    o.writeDxf(out);
-    return out.buffer();
 }
 
 // Live objects of the database by their record name.

@@ -19,16 +19,10 @@
 
 using namespace cad;
 using vxtest::findRecord;
+using vxtest::dump;
 using vxtest::get;
 
 namespace {
-
-std::string dump(const Database& db, const Object& o)
-{
-    DxfOut out(&db);
-    o.writeDxf(out);
-    return out.buffer();
-}
 
 } // namespace
 

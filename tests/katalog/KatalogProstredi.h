@@ -3,6 +3,8 @@
 #pragma once
 
 #include "_Spolecny/CVyxBaseNastav.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
+#include "os/Archive.h"
 #include "_Spolecny/_Vuvuvadaz/VyxKatalogZpravy.h"
 
 #include <gtest/gtest.h>
@@ -67,5 +69,13 @@ protected:
     CVyxBaseNastav nastaveni;
     Uzivatel uzivatel;
 };
+
+// The list's record as Serialize stores it.
+inline std::string uloz(CVyxSezMaterialu& s, bool jenPouzite = false)
+{
+    os::Archive ar(os::Archive::Mode::Store);
+    s.Serialize(ar, jenPouzite);
+    return ar.memory();
+}
 
 } // namespace kattest

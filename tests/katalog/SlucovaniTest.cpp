@@ -13,15 +13,9 @@
 
 using kattest::Bajty;
 using kattest::KatalogTest;
+using kattest::uloz;
 
 namespace {
-
-std::string uloz(CVyxSezMaterialu& s)
-{
-    os::Archive ar(os::Archive::Mode::Store);
-    s.Serialize(ar, false);
-    return ar.memory();
-}
 
 void nacti(CVyxSezMaterialu& s, const std::string& bajty, bool jenPouzite)
 {

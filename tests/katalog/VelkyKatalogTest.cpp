@@ -18,15 +18,9 @@
 #include <vector>
 
 using kattest::KatalogTest;
+using kattest::uloz;
 
 namespace {
-
-std::string uloz(CVyxSezMaterialu& s)
-{
-    os::Archive ar(os::Archive::Mode::Store);
-    s.Serialize(ar, false);
-    return ar.memory();
-}
 
 // Codes of every length the field keeps, a pair of surrogates and a lone one among them.
 std::wstring kod(int i)

@@ -13,17 +13,11 @@
 
 using kattest::Bajty;
 using kattest::KatalogTest;
+using kattest::uloz;
 
 namespace {
 
 const char* const VYSSI = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
-
-std::string uloz(CVyxSezMaterialu& s, bool jenPouzite = false)
-{
-    os::Archive ar(os::Archive::Mode::Store);
-    s.Serialize(ar, jenPouzite);
-    return ar.memory();
-}
 
 // Loads a list record; the number of bytes left unread is returned.
 std::size_t nacti(CVyxSezMaterialu& s, const std::string& bajty, bool jenPouzite = false)
