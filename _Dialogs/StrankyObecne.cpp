@@ -86,11 +86,9 @@ std::wstring TextBunkyVysekBodu(CVyxObj& objekt, int sloupec)
         case 6:
             text = bod->GetPopis();
             break;
-        case 7: {
-            uint32_t barva = BARVA_TEXTU_OKNA;
-            text = bod->GetPopisVazeb(barva);
+        case 7:
+            text = TextVazeb(*bod);
             break;
-        }
         default:
             break;
         }
@@ -114,6 +112,23 @@ std::wstring TextBunkySeznamu(treelist::CTreeListCtrl& seznam, int idSeznamu, un
     info.item.cChildren = sloupec > 0 ? sloupec : -1;
     obsluha(info.hdr);
     return buffer;
+}
+
+std::wstring TextVazeb(CVyxBod& bod)
+{
+    uint32_t barva = BARVA_TEXTU_OKNA;
+    return bod.GetPopisVazeb(barva);
+}
+
+void ObarviVazby(const treelist::CTreeListCtrl& strom, unsigned polozka, int sloupec, CVyxBod& bod)
+{
+    try {
+        uint32_t barva = BARVA_TEXTU_OKNA;
+        if (!bod.GetPopisVazeb(barva).empty() && barva != BARVA_TEXTU_OKNA)
+            strom.SendMessage(treelist::TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (unsigned(sloupec) << 24),
+                              static_cast<treelist::LParam>(barva));
+    } catch (const CVyxException&) {
+    }
 }
 
 std::vector<std::wstring> RozdelNazvyVazeb(const std::wstring& text)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class CVyxBod;
 class CVyxCut;
 class CVyxLomBod;
 class CVyxObj;
@@ -44,6 +45,11 @@ std::wstring TextBunkyVysekBodu(CVyxObj& objekt, int sloupec);
 // is the first.
 std::wstring TextBunkySeznamu(treelist::CTreeListCtrl& seznam, int idSeznamu, unsigned radek, int sloupec,
                               const std::function<void(treelist::NmHdr&)>& obsluha);
+
+// The links column of a point's row: the names of what links to the point, and the row's
+// cell `sloupec` given the links' colour when it is not the window's text colour.
+std::wstring TextVazeb(CVyxBod& bod);
+void ObarviVazby(const treelist::CTreeListCtrl& strom, unsigned polozka, int sloupec, CVyxBod& bod);
 
 // The links text split at commas into trimmed, non-empty names.
 std::vector<std::wstring> RozdelNazvyVazeb(const std::wstring& text);

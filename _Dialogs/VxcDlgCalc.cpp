@@ -199,10 +199,8 @@ std::wstring CVxcDlgCalc::TextBunky(CVyxObj* objekt, int sloupec)
         return {};
     case POPIS:
         return bod->GetPopis();
-    case POZNAMKA: {
-        uint32_t barva = BARVA_TEXTU_OKNA;
-        return bod->GetPopisVazeb(barva);
-    }
+    case POZNAMKA:
+        return TextVazeb(*bod);
     default:
         return {};
     }

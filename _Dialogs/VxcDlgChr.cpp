@@ -230,12 +230,7 @@ unsigned CVxcDlgChr::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
     const CTreeListCtrl& s = StromCtrl();
     for (int sloupec = 1; sloupec <= 6; ++sloupec)
         s.SetCellTextCallback(polozka, sloupec);
-    try {
-        uint32_t barva = BARVA_TEXTU_OKNA;
-        if (!bod->GetPopisVazeb(barva).empty() && barva != BARVA_TEXTU_OKNA)
-            s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (6u << 24), static_cast<LParam>(barva));
-    } catch (const CVyxException&) {
-    }
+    ObarviVazby(s, polozka, 6, *bod);
     return polozka;
 }
 
@@ -293,11 +288,9 @@ void CVxcDlgChr::OnDispInfoStromu(NmHdr& hlavicka)
         case 5:
             text = bod->GetPopis();
             break;
-        case 6: {
-            uint32_t barva = BARVA_TEXTU_OKNA;
-            text = bod->GetPopisVazeb(barva);
+        case 6:
+            text = TextVazeb(*bod);
             break;
-        }
         default:
             break;
         }

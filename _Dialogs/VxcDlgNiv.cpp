@@ -761,11 +761,9 @@ void CVxcDlgNiv::OnDispInfoStromu(NmHdr& hlavicka)
         case 8:
             text = bod->GetPopis();
             break;
-        case 9: {
-            uint32_t barva = BARVA_TEXTU_OKNA;
-            text = bod->GetPopisVazeb(barva);
+        case 9:
+            text = TextVazeb(*bod);
             break;
-        }
         default:
             break;
         }

@@ -507,12 +507,7 @@ unsigned CVxcDlgPrip::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
     for (int vrstva : {0, 1})
         s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (unsigned(vrstva + 2) << 24),
                       static_cast<LParam>(bod->GetPriznakTerenu(vrstva) == 1 ? kSeda : kCerna));
-    try {
-        uint32_t barva = BARVA_TEXTU_OKNA;
-        if (!bod->GetPopisVazeb(barva).empty() && barva != BARVA_TEXTU_OKNA)
-            s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (7u << 24), static_cast<LParam>(barva));
-    } catch (const CVyxException&) {
-    }
+    ObarviVazby(s, polozka, 7, *bod);
     return polozka;
 }
 
@@ -574,11 +569,9 @@ void CVxcDlgPrip::OnDispInfoStromu(NmHdr& hlavicka)
         case 6:
             text = bod->GetPopis();
             break;
-        case 7: {
-            uint32_t barva = BARVA_TEXTU_OKNA;
-            text = bod->GetPopisVazeb(barva);
+        case 7:
+            text = TextVazeb(*bod);
             break;
-        }
         default:
             break;
         }

@@ -502,12 +502,7 @@ unsigned CVxcDlgSit::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
             if (ter->GetVyska(vrstva) != NEZADANO && (ter->GetPriznak(vrstva) & TER_INTERPOLACE))
                 s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (unsigned(2 + vrstva) << 24),
                               static_cast<LParam>(kSeda));
-    try {
-        uint32_t barva = BARVA_TEXTU_OKNA;
-        if (!bod->GetPopisVazeb(barva).empty() && barva != BARVA_TEXTU_OKNA)
-            s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (7u << 24), static_cast<LParam>(barva));
-    } catch (const CVyxException&) {
-    }
+    ObarviVazby(s, polozka, 7, *bod);
     return polozka;
 }
 

@@ -414,13 +414,7 @@ unsigned CVxcDlgTer::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
     if (pozadi != 0xFFFFFFFF)
         s.SendMessage(TLM_SETBKCOLOR, (polozka & 0xFFFFFF) | 0xFF000000u, static_cast<LParam>(pozadi));
     ObarviRadek(polozka, bod);
-    try {
-        uint32_t barva = BARVA_TEXTU_OKNA;
-        if (!bod->GetPopisVazeb(barva).empty() && barva != BARVA_TEXTU_OKNA)
-            s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (unsigned(SLOUPEC_VAZBY) << 24),
-                          static_cast<LParam>(barva));
-    } catch (const CVyxException&) {
-    }
+    ObarviVazby(s, polozka, SLOUPEC_VAZBY, *bod);
     return polozka;
 }
 
@@ -473,8 +467,7 @@ void CVxcDlgTer::OnDispInfoStromu(NmHdr& hlavicka)
         } else if (sloupec == SLOUPEC_POPIS) {
             text = bod->GetPopis();
         } else if (sloupec == SLOUPEC_VAZBY) {
-            uint32_t barva = BARVA_TEXTU_OKNA;
-            text = bod->GetPopisVazeb(barva);
+            text = TextVazeb(*bod);
         }
     }
     KopirujDoBunky(info.item.pszText, info.item.cchTextMax, text);

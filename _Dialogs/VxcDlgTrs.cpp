@@ -405,12 +405,7 @@ unsigned CVxcDlgTrs::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
             s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (4u << 24), static_cast<LParam>(kCervena));
     }
     // Damaged links must not stop the filling: the cell shows the error when it is drawn.
-    try {
-        uint32_t barva = BARVA_TEXTU_OKNA;
-        if (!bod->GetPopisVazeb(barva).empty() && barva != BARVA_TEXTU_OKNA)
-            s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (6u << 24), static_cast<LParam>(barva));
-    } catch (const CVyxException&) {
-    }
+    ObarviVazby(s, polozka, 6, *bod);
     return polozka;
 }
 
@@ -470,11 +465,9 @@ void CVxcDlgTrs::OnDispInfoStromu(NmHdr& hlavicka)
         case 5:
             text = bod->GetPopis();
             break;
-        case 6: {
-            uint32_t barva = BARVA_TEXTU_OKNA;
-            text = bod->GetPopisVazeb(barva);
+        case 6:
+            text = TextVazeb(*bod);
             break;
-        }
         default:
             break;
         }
