@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 #include <cstdio>
 #include <random>
@@ -67,7 +68,7 @@ std::uint64_t databaseSerial(const Database& db)
 bool ObjectId::isValid() const { return slot_ != nullptr && slot_->object != nullptr; }
 bool ObjectId::isErased() const { return isValid() && slot_->object->isErased(); }
 Handle ObjectId::handle() const { return slot_ ? slot_->handle : 0; }
-Database* ObjectId::database() const { return slot_ ? slot_->database : nullptr; }
+Database* ObjectId::database() const { return slot_ ? slot_->database() : nullptr; }
 
 std::strong_ordering ObjectId::operator<=>(const ObjectId& o) const
 {
@@ -129,7 +130,7 @@ const Object::Extras& Object::extrasView() const
 
 ObjectId Object::id() const { return ObjectId(slot_); }
 Handle Object::handle() const { return slot_ ? slot_->handle : 0; }
-Database* Object::database() const { return slot_ ? slot_->database : nullptr; }
+Database* Object::database() const { return slot_ ? slot_->database() : nullptr; }
 
 bool Object::isWriteEnabled() const { return slot_ == nullptr || slot_->writer || slot_->transactionWrite; }
 bool Object::isReadEnabled() const { return slot_ == nullptr || slot_->readers > 0 || isWriteEnabled() || slot_->transactionOpen > 0; }
@@ -141,7 +142,7 @@ Status Object::close()
         return Status::NotInDatabase;
     if (slot_->writer) {
         slot_->writer = false;
-        noteChange(slot_->database);
+        noteChange(slot_->database());
         return Status::Success;
     }
     if (slot_->readers > 0) {
@@ -162,14 +163,14 @@ Status Object::upgradeOpen()
     if (slot_->readers == 1) {
         slot_->readers = 0;
         slot_->writer = true;
-        noteChange(slot_->database);
+        noteChange(slot_->database());
         return Status::Success;
     }
     if (slot_->readers > 1)
         return Status::AlreadyOpenForRead;
     if (slot_->transactionOpen > 0) {
         slot_->transactionWrite = true;
-        noteChange(slot_->database);
+        noteChange(slot_->database());
         return Status::Success;
     }
     return Status::NotOpen;
@@ -197,9 +198,9 @@ Status Object::beginWrite()
         return Status::Success;
     if (!slot_->writer && !slot_->transactionWrite)
         return Status::NotOpenForWrite;
-    noteChange(slot_->database);
-    if (!slot_->database->transactions_.empty())
-        slot_->database->recordUndo(slot_);
+    noteChange(slot_->database());
+    if (!slot_->database()->transactions_.empty())
+        slot_->database()->recordUndo(slot_);
     return Status::Success;
 }
 
@@ -362,11 +363,36 @@ Database::~Database()
         s.object.reset();
 }
 
+namespace detail {
+
+Slot& SlotStore::emplace_back()
+{
+    if (size_ == blocks_.size() * kPerBlock) {
+        blocks_.reserve(blocks_.size() + 1);
+        char* block = static_cast<char*>(::operator new(kBlockBytes, std::align_val_t(kBlockBytes)));
+        *reinterpret_cast<Database**>(block) = db_;
+        blocks_.push_back(block);
+    }
+    Slot* s = new (&at(size_)) Slot();
+    ++size_;
+    return *s;
+}
+
+void SlotStore::clear()
+{
+    for (std::size_t i = size_; i > 0; --i)
+        at(i - 1).~Slot();
+    size_ = 0;
+    for (char* block : blocks_)
+        ::operator delete(block, std::align_val_t(kBlockBytes));
+    blocks_.clear();
+}
+
+} // namespace detail
+
 detail::Slot* Database::newSlot(Handle handle)
 {
-    slots_.emplace_back();
-    detail::Slot* s = &slots_.back();
-    s->database = this;
+    detail::Slot* s = &slots_.emplace_back();
     s->handle = handle;
     if (handle < denseHandles_.size() ||
         (handle < kDenseHandleLimit && handle < 4 * slots_.size() + 4096)) {
@@ -422,7 +448,7 @@ void Database::placeReadObject(ObjectId id, std::unique_ptr<Object> object, Obje
 
 const Object* Database::peek(ObjectId id) const
 {
-    if (id.slot_ == nullptr || id.slot_->database != this)
+    if (id.slot_ == nullptr || id.slot_->database() != this)
         return nullptr;
     return id.slot_->object.get();
 }
@@ -450,7 +476,7 @@ Status Database::openableSlot(ObjectId id, bool openErased, detail::Slot*& slot)
     if (id.isNull())
         return Status::NullObjectId;
     detail::Slot* s = id.slot_;
-    if (s->database != this)
+    if (s->database() != this)
         return Status::WrongDatabase;
     if (!s->object)
         return Status::ObjectNotFound;
@@ -486,7 +512,7 @@ Status Database::addObject(std::unique_ptr<Object> object, ObjectId owner, Objec
         return Status::InvalidInput;
     if (object->slot_ != nullptr)
         return Status::AlreadyInDatabase;
-    if (!owner.isNull() && owner.slot_->database != this)
+    if (!owner.isNull() && owner.slot_->database() != this)
         return Status::WrongDatabase;
     detail::Slot* s = newSlot(nextHandle_);
     object->slot_ = s;

@@ -4,6 +4,7 @@
 #include "cad/Geometry.h"
 #include "cad/Object.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -27,15 +28,76 @@ struct UcsFrame {
 
 namespace detail {
 class ObjectArena;
+// One per object, so packed: each flag shares its word with a count, and the database is
+// found from the slot's place (see SlotStore).
 struct Slot {
-    Database* database = nullptr;
-    Handle handle = 0;
     std::unique_ptr<Object> object;
-    int readers = 0;          // direct opens for read
-    bool writer = false;      // direct open for write
-    int transactionOpen = 0;  // depth of the transaction that opened it (0 none)
-    bool transactionWrite = false;
+    Handle handle = 0;
+    int readers : 31 = 0;          // direct opens for read
+    bool writer : 1 = false;       // direct open for write
+    int transactionOpen : 31 = 0;  // depth of the transaction that opened it (0 none)
+    bool transactionWrite : 1 = false;
+
+    Database* database() const;
 };
+static_assert(sizeof(Slot) == 24);
+
+// The slots of a database in creation order, in aligned blocks that each start with the
+// database: a slot's database is read from the start of its block. Slots never move.
+class SlotStore {
+public:
+    explicit SlotStore(Database* db) : db_(db) {}
+    ~SlotStore() { clear(); }
+    SlotStore(const SlotStore&) = delete;
+    SlotStore& operator=(const SlotStore&) = delete;
+
+    Slot& emplace_back();
+    Slot& back() { return at(size_ - 1); }
+    std::size_t size() const { return size_; }
+    // Destroys every slot (and so its object).
+    void clear();
+
+    template <class S>
+    class Iterator {
+    public:
+        Iterator(const SlotStore* store, std::size_t i) : store_(store), i_(i) {}
+        S& operator*() const { return const_cast<SlotStore*>(store_)->at(i_); }
+        Iterator& operator++()
+        {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const Iterator& o) const { return i_ == o.i_; }
+
+    private:
+        const SlotStore* store_;
+        std::size_t i_;
+    };
+    Iterator<Slot> begin() { return {this, 0}; }
+    Iterator<Slot> end() { return {this, size_}; }
+    Iterator<const Slot> begin() const { return {this, 0}; }
+    Iterator<const Slot> end() const { return {this, size_}; }
+
+    static constexpr std::size_t kBlockBytes = std::size_t(1) << 16;
+    static constexpr std::size_t kHeaderBytes = 16;
+    static constexpr std::size_t kPerBlock = (kBlockBytes - kHeaderBytes) / sizeof(Slot);
+    static Database* databaseOf(const Slot* slot)
+    {
+        auto block = reinterpret_cast<std::uintptr_t>(slot) & ~std::uintptr_t(kBlockBytes - 1);
+        return *reinterpret_cast<Database* const*>(block);
+    }
+
+private:
+    Slot& at(std::size_t i)
+    {
+        return reinterpret_cast<Slot*>(blocks_[i / kPerBlock] + kHeaderBytes)[i % kPerBlock];
+    }
+    Database* db_;
+    std::vector<char*> blocks_;
+    std::size_t size_ = 0;
+};
+
+inline Database* Slot::database() const { return SlotStore::databaseOf(this); }
 } // namespace detail
 
 class Database {
@@ -250,7 +312,7 @@ private:
     // its groups), written again after the database's own.
     RawTags headerExtras_;
 
-    std::deque<detail::Slot> slots_;
+    detail::SlotStore slots_{this};
     // Handles are mostly dense from 1: a vector indexed by handle, a map for the rest.
     detail::Slot* slotOf(Handle handle) const;
     std::vector<detail::Slot*> denseHandles_;

@@ -39,7 +39,7 @@ ObjectId blockInCycle(const Database& db)
     std::unordered_map<const BlockTableRecord*, Mark> marks;
     struct Frame {
         const BlockTableRecord* block;
-        std::vector<ObjectId> entities;
+        const std::vector<ObjectId>* entities;  // nothing changes them during the walk
         std::size_t next = 0;
     };
     for (ObjectId start : blocks->records(true)) {
@@ -47,16 +47,16 @@ ObjectId blockInCycle(const Database& db)
         if (!root || marks.count(root))
             continue;
         std::vector<Frame> path;
-        path.push_back({root, root->entities(true)});
+        path.push_back({root, &root->entityIds()});
         marks[root] = Mark::OnPath;
         while (!path.empty()) {
             Frame& top = path.back();
-            if (top.next == top.entities.size()) {
+            if (top.next == top.entities->size()) {
                 marks[top.block] = Mark::Done;
                 path.pop_back();
                 continue;
             }
-            ObjectId target = drawnBlock(db.peek(top.entities[top.next++]));
+            ObjectId target = drawnBlock(db.peek((*top.entities)[top.next++]));
             auto* inner = dynamic_cast<const BlockTableRecord*>(db.peek(target));
             if (!inner)
                 continue;
@@ -66,7 +66,7 @@ ObjectId blockInCycle(const Database& db)
             if (it != marks.end())
                 continue;
             marks[inner] = Mark::OnPath;
-            path.push_back({inner, inner->entities(true)});
+            path.push_back({inner, &inner->entityIds()});
         }
     }
     return ObjectId();

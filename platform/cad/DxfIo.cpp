@@ -51,47 +51,61 @@ void DxfOut::text(int c, std::string_view utf8)
     buf_ += '\n';
 }
 
+void DxfOut::putCharacter(char32_t u)
+{
+    if (u < 0x80) {
+        if (u < 0x20) {  // control characters travel as caret pairs
+            buf_ += '^';
+            buf_ += static_cast<char>(u + 0x40);
+        } else if (u == U'^') {
+            buf_ += "^ ";
+        } else {
+            buf_ += static_cast<char>(u);
+        }
+        return;
+    }
+    if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF))
+        u = 0xFFFD;  // as the text conversion replaces what is no character
+    char bytes[4];
+    std::size_t n;
+    if (u < 0x800) {
+        bytes[0] = static_cast<char>(0xC0 | (u >> 6));
+        bytes[1] = static_cast<char>(0x80 | (u & 0x3F));
+        n = 2;
+    } else if (u < 0x10000) {
+        bytes[0] = static_cast<char>(0xE0 | (u >> 12));
+        bytes[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | (u & 0x3F));
+        n = 3;
+    } else {
+        bytes[0] = static_cast<char>(0xF0 | (u >> 18));
+        bytes[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        bytes[3] = static_cast<char>(0x80 | (u & 0x3F));
+        n = 4;
+    }
+    buf_.append(bytes, n);
+}
+
 void DxfOut::text(int c, std::wstring_view t)
 {
     // Encoded straight into the buffer (UTF-8, control characters and carets as in the
     // narrow form): no text is made for each value.
     code(c);
     buf_.reserve(buf_.size() + t.size() + 1);
-    for (wchar_t ch : t) {
-        char32_t u = static_cast<char32_t>(ch);
-        if (u < 0x80) {
-            if (u < 0x20) {  // control characters travel as caret pairs
-                buf_ += '^';
-                buf_ += static_cast<char>(u + 0x40);
-            } else if (u == U'^') {
-                buf_ += "^ ";
-            } else {
-                buf_ += static_cast<char>(u);
-            }
-            continue;
-        }
-        if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF))
-            u = 0xFFFD;  // as the text conversion replaces what is no character
-        char bytes[4];
-        std::size_t n;
-        if (u < 0x800) {
-            bytes[0] = static_cast<char>(0xC0 | (u >> 6));
-            bytes[1] = static_cast<char>(0x80 | (u & 0x3F));
-            n = 2;
-        } else if (u < 0x10000) {
-            bytes[0] = static_cast<char>(0xE0 | (u >> 12));
-            bytes[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            bytes[2] = static_cast<char>(0x80 | (u & 0x3F));
-            n = 3;
-        } else {
-            bytes[0] = static_cast<char>(0xF0 | (u >> 18));
-            bytes[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-            bytes[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            bytes[3] = static_cast<char>(0x80 | (u & 0x3F));
-            n = 4;
-        }
-        buf_.append(bytes, n);
-    }
+    for (wchar_t ch : t)
+        putCharacter(static_cast<char32_t>(ch));
+    buf_ += '\n';
+}
+
+void DxfOut::text(int c, const PackedText& t)
+{
+    // The same bytes as the wide form of the text gives.
+    code(c);
+    const std::string_view b = t.bytes();
+    buf_.reserve(buf_.size() + b.size() + 1);
+    for (std::size_t pos = 0; pos < b.size();)
+        putCharacter(PackedText::next(b, pos));
     buf_ += '\n';
 }
 
@@ -640,6 +654,20 @@ std::wstring DxfRecord::text(int code, std::wstring_view fallback) const
     return t ? decodeText(t->value) : std::wstring(fallback);
 }
 
+void DxfRecord::text(int code, PackedText& into) const
+{
+    const DxfTag* t = find(code);
+    if (!t) {
+        into = std::wstring_view();
+        return;
+    }
+    // Carets and escapes need decoding; anything else that is valid UTF-8 is what the
+    // decoded text would hold again.
+    const std::string_view v = t->value;
+    if (v.find_first_of("^\\") != std::string_view::npos || !into.assignValidUtf8(v))
+        into = decodeText(v);
+}
+
 std::string DxfRecord::utf8(int code) const
 {
     const DxfTag* t = find(code);
@@ -701,10 +729,14 @@ ObjectId byName(Database* db, ObjectId table, const DxfRecord& r, int code)
     thread_local std::wstring name;
     if (std::all_of(t->value.begin(), t->value.end(), [](char c) {
             return static_cast<unsigned char>(c) < 0x80 && c != '^' && c != '\\';
-        }))
-        name.assign(t->value.begin(), t->value.end());
-    else
+        })) {
+        // Widened in place: assign() from narrow characters would make a text first.
+        name.resize(t->value.size());
+        for (std::size_t i = 0; i < t->value.size(); ++i)
+            name[i] = static_cast<wchar_t>(t->value[i]);
+    } else {
         name = DxfRecord::decodeText(t->value);
+    }
     if (name.empty())
         return ObjectId();
     auto* tab = dynamic_cast<const SymbolTable*>(db->peek(table));

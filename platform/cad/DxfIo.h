@@ -4,6 +4,7 @@
 
 #include "cad/Geometry.h"
 #include "cad/ObjectId.h"
+#include "cad/PackedText.h"
 #include "cad/SymbolTables.h"
 #include "cad/Values.h"
 
@@ -40,6 +41,7 @@ public:
 
     void text(int code, std::string_view utf8);
     void text(int code, std::wstring_view text);
+    void text(int code, const PackedText& text);
     // A value written exactly as a file gave it (already in the file's encoding).
     void raw(int code, std::string_view value);
     void integer(int code, long long value);
@@ -66,6 +68,8 @@ public:
 
 private:
     void code(int c);
+    // One character of a text value as the file holds it.
+    void putCharacter(char32_t c);
     const Database* db_;
     std::ostream* sink_;
     const DxfContent* content_ = nullptr;
@@ -192,6 +196,9 @@ public:
     // Typed reads of the first tag of a code. A value that does not parse, or does not fit
     // the type asked for, throws DxfReadError naming its line.
     std::wstring text(int code, std::wstring_view fallback = {}) const;
+    // The same into a narrow text (empty when missing), without a wide text made for a
+    // value that is plain UTF-8.
+    void text(int code, PackedText& into) const;
     std::string utf8(int code) const;
     template <class T = long long>
     T integer(int code, std::type_identity_t<T> fallback = T()) const

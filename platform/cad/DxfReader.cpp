@@ -668,6 +668,8 @@ private:
         owner->entities_.push_back(id);
         std::string_view sub;
         if (auto* ref = dynamic_cast<BlockReference*>(raw)) {
+            // Gathered first, so the reference's list is made once at its size.
+            attributeIds_.clear();
             while (in_.peekName() == "ATTRIB" && in_.next(sub, subTags_)) {
                 DxfRecord ar = record(subTags_);
                 auto attr = std::make_unique<Attribute>();
@@ -675,8 +677,9 @@ private:
                 ensureLayer(*attr, ar);
                 ObjectId aid = idOf(ar);
                 db_.placeReadObject(aid, std::move(attr), id);
-                ref->attributes_.push_back(aid);
+                attributeIds_.push_back(aid);
             }
+            ref->attributes_.insert(ref->attributes_.end(), attributeIds_.begin(), attributeIds_.end());
             if (in_.peekName() == "SEQEND" && in_.next(sub, subTags_))
                 ref->seqendHandle_ = subHandle(record(subTags_));
         } else if (auto* p = dynamic_cast<VertexPolyline*>(raw)) {
@@ -975,6 +978,7 @@ private:
     bool rereadFailed_ = false;
     DxfRecordStream in_;
     std::vector<DxfTag> tags_, subTags_, header_;
+    std::vector<ObjectId> attributeIds_;
     std::string headerText_;
     ObjectId modelSpace_, paperSpace_;
     Handle handleSeed_ = 0;

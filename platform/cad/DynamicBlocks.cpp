@@ -258,9 +258,9 @@ void BlockReference::scaleDynamicValues(double factor)
     const ObjectId definitionId = dynamicBlockRecord();
     const Database* db = definitionId.database();
     const BlockTableRecord* definition = db ? blockOf(*db, definitionId) : nullptr;
-    if (!definition || factor <= 0.0 || factor == 1.0)
+    if (!definition || factor <= 0.0 || factor == 1.0 || !dynamicValues_.held())
         return;
-    for (auto& v : dynamicValues_) {
+    for (auto& v : dynamicValues_.edit()) {
         const DynamicPropertyDefinition* p = definition->dynamicProperty(v.name);
         if (p && p->action == DynamicAction::Stretch)
             if (auto* d = std::get_if<double>(&v.value))

@@ -4,6 +4,7 @@
 #include "cad/Apart.h"
 #include "cad/DimensionLayout.h"
 #include "cad/Entity.h"
+#include "cad/PackedText.h"
 #include "cad/SymbolTables.h"
 
 #include <array>
@@ -30,16 +31,40 @@ private:                                                                        
                                                                                       \
 public:
 
+// Getter and checked setter of one property held apart (in `holder`, an Apart<...>): a
+// value equal to what the holder reads as while empty is not stored.
+#define CAD_PROPERTY_APART(Type, name, Name, holder)                                  \
+public:                                                                               \
+    const Type& name() const { return holder->name; }                                 \
+    Status set##Name(const Type& value)                                               \
+    {                                                                                 \
+        if (Status s = beginWrite(); s != Status::Success)                           \
+            return s;                                                                 \
+        if (holder.held() || !(value == holder->name))                                \
+            holder.edit().name = value;                                               \
+        return Status::Success;                                                       \
+    }
+
+// What few lines have: a thickness, an extrusion other than Z.
+struct LineLook {
+    Vector3d normal = Vector3d::zAxis();
+    double thickness = 0.0;
+    bool operator==(const LineLook&) const = default;
+};
+
 class Line : public Entity {
     CAD_OBJECT_CLASS(Line, "LINE")
     CAD_PROPERTY(Point3d, startPoint, StartPoint, Point3d())
     CAD_PROPERTY(Point3d, endPoint, EndPoint, Point3d())
-    CAD_PROPERTY(Vector3d, normal, Normal, Vector3d::zAxis())
-    CAD_PROPERTY(double, thickness, Thickness, 0.0)
+    CAD_PROPERTY_APART(Vector3d, normal, Normal, look_)
+    CAD_PROPERTY_APART(double, thickness, Thickness, look_)
 public:
     Line() = default;
     Line(const Point3d& start, const Point3d& end) : startPoint_(start), endPoint_(end) {}
     Status transformBy(const Matrix3d& m) override;
+
+private:
+    Apart<LineLook> look_;
 };
 
 class PointEntity : public Entity {
@@ -302,19 +327,23 @@ public:
     Status extrude(const Region& region, const Vector3d& path, double taperAngle = 0.0);
 };
 
-// Getter and checked setter of one property held apart (in `holder`, an Apart<...>): a
-// value equal to what the holder reads as while empty is not stored.
-#define CAD_PROPERTY_APART(Type, name, Name, holder)                                  \
+// Getter and checked setter of a text property held narrow (see PackedText.h); the getter
+// makes the wide text when asked.
+#define CAD_PROPERTY_TEXT(name, Name)                                                 \
 public:                                                                               \
-    const Type& name() const { return holder->name; }                                 \
-    Status set##Name(const Type& value)                                               \
+    std::wstring name() const { return name##_.wide(); }                              \
+    Status set##Name(std::wstring_view value)                                         \
     {                                                                                 \
         if (Status s = beginWrite(); s != Status::Success)                           \
             return s;                                                                 \
-        if (holder.held() || !(value == holder->name))                                \
-            holder.edit().name = value;                                               \
+        name##_ = value;                                                              \
         return Status::Success;                                                       \
-    }
+    }                                                                                 \
+                                                                                      \
+private:                                                                              \
+    PackedText name##_;                                                               \
+                                                                                      \
+public:
 
 // What few texts change from its default: slant, width, extrusion, mirroring.
 struct TextLook {
@@ -336,7 +365,7 @@ class Text : public Entity {
     CAD_OBJECT_CLASS(Text, "TEXT")
     CAD_PROPERTY(Point3d, position, Position, Point3d())
     CAD_PROPERTY(Point3d, alignmentPoint, AlignmentPoint, Point3d())
-    CAD_PROPERTY(std::wstring, textString, TextString, L"")
+    CAD_PROPERTY_TEXT(textString, TextString)
     CAD_PROPERTY(ObjectId, textStyle, TextStyle, ObjectId())
     CAD_PROPERTY(double, height, Height, 2.5)
     CAD_PROPERTY(double, rotation, Rotation, 0.0)
@@ -413,8 +442,8 @@ protected:
     void readCadSection(std::string_view key, const DxfRecord& items) override;
 
 public:
-    CAD_PROPERTY(std::wstring, tag, Tag, L"")
-    CAD_PROPERTY(std::wstring, prompt, Prompt, L"")
+    CAD_PROPERTY_TEXT(tag, Tag)
+    CAD_PROPERTY_TEXT(prompt, Prompt)
     CAD_PROPERTY(bool, lockPosition, LockPosition, false)
 public:
     AttributeDefinition() = default;
@@ -424,14 +453,14 @@ public:
     int attributeFlags() const { return flags_; }
     Status setAttributeFlags(int flags);
     // The default text is the text string.
-    const std::wstring& defaultText() const { return textString(); }
+    std::wstring defaultText() const { return textString(); }
     bool isMultiline() const { return multiline_; }
     const MultilineText& multilineText() const { return *mtext_; }
     Status setMultilineText(const MultilineText& m);
 
 private:
+    bool multiline_ = false;  // beside the lock flag, before the wider fields
     int flags_ = 0;
-    bool multiline_ = false;
     Apart<MultilineText> mtext_;  // multi-line attributes are few
 };
 
@@ -442,7 +471,7 @@ protected:
     void readCadSection(std::string_view key, const DxfRecord& items) override;
 
 public:
-    CAD_PROPERTY(std::wstring, tag, Tag, L"")
+    CAD_PROPERTY_TEXT(tag, Tag)
     CAD_PROPERTY(bool, lockPosition, LockPosition, false)
 public:
     Attribute() = default;
@@ -473,8 +502,8 @@ public:
     std::wstring displayText() const;
 
 private:
+    bool multiline_ = false;  // beside the lock flag, before the wider fields
     int flags_ = 0;
-    bool multiline_ = false;
     Apart<MultilineText> mtext_;  // multi-line attributes are few
 };
 
@@ -495,7 +524,7 @@ public:
     CAD_PROPERTY(ObjectId, blockRecord, BlockRecord, ObjectId())
     CAD_PROPERTY(Point3d, position, Position, Point3d())
     CAD_PROPERTY(double, rotation, Rotation, 0.0)
-    CAD_PROPERTY(Vector3d, normal, Normal, Vector3d::zAxis())
+    CAD_PROPERTY_APART(Vector3d, normal, Normal, look_)
 public:
     BlockReference() = default;
     BlockReference(const Point3d& position, ObjectId block) : blockRecord_(block), position_(position) {}
@@ -544,7 +573,12 @@ private:
     void scaleDynamicValues(double factor);
     Vector3d scales_{1.0, 1.0, 1.0};
     std::vector<ObjectId> attributes_;
-    std::vector<DynamicPropertyValue> dynamicValues_;
+    // Few references carry these.
+    struct Look {
+        Vector3d normal = Vector3d::zAxis();
+    };
+    Apart<Look> look_;
+    Apart<std::vector<DynamicPropertyValue>> dynamicValues_;
     Handle seqendHandle_ = 0;
 };
 

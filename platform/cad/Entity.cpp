@@ -180,27 +180,35 @@ void Line::writeFields(DxfOut& out) const
 {
     writeEntityHead(out);
     out.text(100, "AcDbLine");
-    if (thickness_ != 0.0)
-        out.real(39, thickness_);
+    const LineLook& look = *look_;
+    if (look.thickness != 0.0)
+        out.real(39, look.thickness);
     out.point(10, startPoint_);
     out.point(11, endPoint_);
-    writeNormal(out, normal_);
+    writeNormal(out, look.normal);
 }
 void Line::readFields(const DxfRecord& record)
 {
     readEntityHead(record);
     DxfRecord r = record.subclass("AcDbLine");
-    thickness_ = r.real(39, 0.0);
+    LineLook look;
+    look.thickness = r.real(39, 0.0);
     startPoint_ = r.point(10);
     endPoint_ = r.point(11);
-    normal_ = r.vector(210, Vector3d::zAxis());
+    look.normal = r.vector(210, Vector3d::zAxis());
+    if (look == LineLook())
+        look_.reset();
+    else
+        look_ = look;
 }
 Status Line::transformBy(const Matrix3d& m)
 {
     WRITE_OR_RETURN;
     startPoint_ = m * startPoint_;
     endPoint_ = m * endPoint_;
-    normal_ = (m * normal_).normal();
+    const Vector3d n = (m * look_->normal).normal();
+    if (look_.held() || !(n == look_->normal))
+        look_.edit().normal = n;
     return Status::Success;
 }
 

@@ -44,10 +44,11 @@ protected:
 private:
     friend class BlockTableRecord;
     friend class DxfReader;
-    // Small fields first, where they fill the space behind the object's flags.
+    // Small fields first, where they fill the space behind the object's flags (the flag
+    // first: the colour is aligned to four).
+    bool visible_ = true;
     Color color_ = Color::byLayer();
     LineWeight lineWeight_ = LineWeight::ByLayer;
-    bool visible_ = true;
     ObjectId layer_;
     ObjectId linetype_;
     double linetypeScale_ = 1.0;

@@ -59,7 +59,10 @@ void Text::writeTextFields(DxfOut& out, bool withSecondSubclass, const std::wstr
         out.real(39, look.thickness);
     out.point(10, position_);
     out.real(40, height_);
-    out.text(1, value ? *value : textString_);
+    if (value)
+        out.text(1, *value);
+    else
+        out.text(1, textString_);
     if (rotation_ != 0.0)
         out.real(50, toDegrees(rotation_));
     if (look.widthFactor != 1.0)
@@ -90,7 +93,7 @@ void Text::readTextFields(const DxfRecord& record)
     look.thickness = r.real(39, 0.0);
     position_ = r.point(10);
     height_ = r.real(40, 2.5);
-    textString_ = r.text(1);
+    r.text(1, textString_);
     rotation_ = toRadians(r.real(50, 0.0));
     look.widthFactor = r.real(41, 1.0);
     look.oblique = toRadians(r.real(51, 0.0));
@@ -126,7 +129,7 @@ void Text::readTextFields(const DxfRecord& record)
     // The single-line value of a multi-line attribute joins its lines by "\P"; in memory
     // they are "\n", as in its contents.
     if (attribute && findEmbeddedObject(record))
-        textString_ = contentsFromFile(textString_);
+        textString_ = contentsFromFile(textString_.wide());
 }
 
 void Text::writeFields(DxfOut& out) const { writeTextFields(out, true); }
@@ -444,8 +447,8 @@ void AttributeDefinition::readFields(const DxfRecord& record)
     const DxfRecord own = hostPart(record, embedded);
     readTextFields(record);
     DxfRecord r = own.subclass("AcDbAttributeDefinition");
-    prompt_ = r.text(3);
-    tag_ = r.text(2);
+    r.text(3, prompt_);
+    r.text(2, tag_);
     flags_ = r.integer<int>(70, 0);
     // A version (280) may come before the lock flag (280 again).
     const DxfTag* lock = r.find(280);
@@ -578,7 +581,7 @@ void Attribute::readFields(const DxfRecord& record)
     const DxfRecord own = hostPart(record, embedded);
     readTextFields(record);
     DxfRecord r = own.subclass("AcDbAttribute");
-    tag_ = r.text(2);
+    r.text(2, tag_);
     flags_ = r.integer<int>(70, 0);
     const DxfTag* lock = r.find(280);
     if (lock && lock == r.begin())
@@ -631,7 +634,7 @@ Status BlockReference::setScaleFactors(const Vector3d& s)
     scales_ = s;
     if (scales_.y == 0.0)  // 0 stands for "as X"
         scales_.y = scales_.x;
-    return dynamicValues_.empty() ? Status::Success : applyDynamicValues();
+    return dynamicValues_->empty() ? Status::Success : applyDynamicValues();
 }
 
 Matrix3d BlockReference::blockTransform() const
@@ -640,7 +643,7 @@ Matrix3d BlockReference::blockTransform() const
     if (const Database* db = blockRecord_.database())
         if (auto* b = dynamic_cast<const BlockTableRecord*>(db->peek(blockRecord_)))
             base = b->origin();
-    return Matrix3d::blockTransform(base, position_, scales_, rotation_, normal_);
+    return Matrix3d::blockTransform(base, position_, scales_, rotation_, look_->normal);
 }
 
 Status BlockReference::transformBy(const Matrix3d& m)
@@ -729,7 +732,7 @@ std::vector<DynamicPropertyValue> BlockReference::dynamicProperties() const
         return out;
     for (const auto& def : b->dynamicProperties()) {
         DynamicPropertyValue v{def.name, def.defaultValue};
-        for (const auto& held : dynamicValues_)
+        for (const auto& held : *dynamicValues_)
             if (held.name == def.name)
                 v.value = held.value;
         out.push_back(std::move(v));
@@ -752,13 +755,13 @@ Status BlockReference::setDynamicProperty(std::wstring_view name, const DynamicV
         return Status::InvalidInput;
     WRITE_OR_RETURN;
     bool held = false;
-    for (auto& v : dynamicValues_)
+    for (auto& v : dynamicValues_.edit())
         if (v.name == name) {
             v.value = value;
             held = true;
         }
     if (!held)
-        dynamicValues_.push_back({std::wstring(name), value});
+        dynamicValues_.edit().push_back({std::wstring(name), value});
     return applyDynamicValues();
 }
 
@@ -784,8 +787,8 @@ void BlockReference::writeFields(DxfOut& out) const
         out.real(43, scales_.z);
     if (rotation_ != 0.0)
         out.real(50, toDegrees(rotation_));
-    if (!isZ(normal_))
-        out.point(210, normal_);
+    if (!isZ(look_->normal))
+        out.point(210, look_->normal);
 }
 
 void BlockReference::readFields(const DxfRecord& record)
@@ -796,16 +799,17 @@ void BlockReference::readFields(const DxfRecord& record)
     position_ = r.point(10);
     scales_ = Vector3d(r.real(41, 1.0), r.real(42, 1.0), r.real(43, 1.0));
     rotation_ = toRadians(r.real(50, 0.0));
-    normal_ = r.vector(210, Vector3d::zAxis());
+    if (const Vector3d n = r.vector(210, Vector3d::zAxis()); look_.held() || !(n == Vector3d::zAxis()))
+        look_.edit().normal = n;
 }
 
 void BlockReference::writeCadSections(DxfOut& out) const
 {
-    if (dynamicValues_.empty())
+    if (dynamicValues_->empty())
         return;
     out.text(1000, "DYNVAL");
     out.text(1002, "{");
-    for (const auto& v : dynamicValues_) {
+    for (const auto& v : *dynamicValues_) {
         out.text(1000, v.name);
         writeDynamicValue(out, v.value);
     }
@@ -816,9 +820,9 @@ void BlockReference::readCadSection(std::string_view key, const DxfRecord& items
 {
     if (key != "DYNVAL")
         return;
-    dynamicValues_.clear();
+    dynamicValues_.reset();
     for (const DxfTag* t = items.begin(); t + 1 < items.end(); t += 2)
-        dynamicValues_.push_back({DxfRecord::decodeText(t[0].value), readDynamicValue(t[1])});
+        dynamicValues_.edit().push_back({DxfRecord::decodeText(t[0].value), readDynamicValue(t[1])});
 }
 
 // ---------------------------------------------------------------- dimension

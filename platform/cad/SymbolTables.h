@@ -305,6 +305,8 @@ public:
     // Entities in drawing order.
     std::vector<ObjectId> entities(bool includeErased = false) const;
     std::size_t entityCount() const { return entities_.size(); }
+    // The ids as held, without a copy: erased ones and ids of dropped objects included.
+    const std::vector<ObjectId>& entityIds() const { return entities_; }
     bool hasAttributeDefinitions() const;
 
     const Point3d& origin() const { return origin_; }

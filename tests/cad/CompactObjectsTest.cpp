@@ -2,12 +2,14 @@
 // attribute's text), and the objects of a read drawing come from its database's arena:
 // values survive the file and copies, and nothing outlives the memory it came from.
 #include "DrawingFixture.h"
+#include "bench/LabelBlock.h"
 
 #include "cad/DrawingFile.h"
 #include "cad/DxfIo.h"
 #include "cad/Entities.h"
 #include "cad/ObjectArena.h"
 #include "cad/SymbolTables.h"
+#include "os/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -176,4 +178,170 @@ TEST(CompactObjects, NothingComesFromAnArenaAfterARead)
     addToModelSpace(other, std::unique_ptr<Entity>(static_cast<Entity*>(copy.release())));
     EXPECT_NE(onlyEntity<Line>(other), nullptr);
     again.reset();
+}
+
+TEST(CompactObjects, NarrowTextGivesBackEveryWideText)
+{
+    const std::wstring cases[] = {
+        L"",
+        L"A",
+        L"245,36",
+        L"Šachta Š123456",                       // 16 bytes: held in the value
+        L"abcdefghijklmnopqrstuvw",              // 23 bytes: the most held in the value
+        L"abcdefghijklmnopqrstuvwx",             // 24 bytes: one allocation
+        L"Žluťoučký kůň úpěl ďábelské ódy a dál",
+        std::wstring(L"a\0b", 3),                // a zero inside
+        std::wstring(1, wchar_t(0xD800)),        // a lone surrogate
+        std::wstring(1, wchar_t(0x10FFFF)),
+        std::wstring(1, wchar_t(0x110000)),      // past Unicode
+        std::wstring(1, wchar_t(0x7FFFFFFF)),
+        std::wstring(1, wchar_t(-1)),
+        L"x" + std::wstring(1, wchar_t(0x3FFFFFF)) + L"y" + std::wstring(1, wchar_t(0x4000000)),
+    };
+    for (const std::wstring& w : cases) {
+        SCOPED_TRACE(os::toUtf8(w));
+        PackedText p(w);
+        EXPECT_EQ(p.wide(), w);
+        EXPECT_TRUE(p == std::wstring_view(w));
+        EXPECT_EQ(p.empty(), w.empty());
+        EXPECT_FALSE(p == std::wstring_view(w + L"!"));
+
+        PackedText copy = p;
+        EXPECT_EQ(copy, p);
+        const PackedText& same = copy;
+        copy = same;  // assigning itself keeps it
+        EXPECT_EQ(copy.wide(), w);
+        PackedText moved = std::move(copy);
+        EXPECT_EQ(moved.wide(), w);
+        EXPECT_TRUE(copy.empty());
+        moved = L"jiný";
+        EXPECT_EQ(moved.wide(), L"jiný");
+        EXPECT_EQ(p.wide(), w);
+
+        // Written as the wide text is written.
+        DxfOut narrow(nullptr), wide(nullptr);
+        narrow.text(1, p);
+        wide.text(1, std::wstring_view(w));
+        EXPECT_EQ(narrow.buffer(), wide.buffer());
+    }
+}
+
+TEST(CompactObjects, NarrowTextReadsAFileValueAsTheWideReaderDoes)
+{
+    const std::string values[] = {
+        "",
+        "Šachta Š1",
+        "245,3",
+        "^J a ^^ caret",
+        "^ na začátku",
+        "\\U+0160achta",
+        "nedokončené \xC3",
+        "zbytečně dlouhé \xC0\xAF",
+        "náhradní \xED\xA0\x80",
+        "za Unicode \xF4\x90\x80\x80",
+        "čtyři bajty \xF0\x9F\x98\x80",
+        "osamělé \x80 pokračování",
+    };
+    for (const std::string& v : values) {
+        SCOPED_TRACE(v);
+        const DxfTag tag{1, v, 1};
+        DxfRecord r(nullptr, &tag, &tag + 1);
+        PackedText p(L"předchozí");
+        r.text(1, p);
+        EXPECT_EQ(p.wide(), DxfRecord::decodeText(v));
+        EXPECT_EQ(p.wide(), r.text(1));
+    }
+    // A missing group leaves the text empty.
+    const DxfTag other{2, "OZNS", 1};
+    PackedText p(L"předchozí");
+    DxfRecord(nullptr, &other, &other + 1).text(1, p);
+    EXPECT_TRUE(p.empty());
+}
+
+TEST(CompactObjects, LineAndReferenceValuesHeldApartSurviveTheFile)
+{
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<Entity>(ObjectId block)> make;
+    };
+    auto line = [] { return std::make_unique<Line>(Point3d(0, 0, 0), Point3d(10, 5, 0)); };
+    const Case cases[] = {
+        {"cara", [&](ObjectId) { return line(); }},
+        {"cara s tloustkou", [&](ObjectId) {
+             auto l = line();
+             l->setThickness(2.5);
+             return l;
+         }},
+        {"cara obracena", [&](ObjectId) {
+             auto l = line();
+             l->setNormal(Vector3d(0, 0, -1));
+             return l;
+         }},
+        {"blok", [](ObjectId block) { return std::make_unique<BlockReference>(Point3d(5, 5, 0), block); }},
+        {"blok obraceny", [](ObjectId block) {
+             auto r = std::make_unique<BlockReference>(Point3d(5, 5, 0), block);
+             r->setNormal(Vector3d(0, 0, -1));
+             return r;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database one;
+        addToModelSpace(one, c.make(vxbench::labelBlock(one)));
+        const std::string text = writeDrawingToString(one);
+        std::unique_ptr<Database> back;
+        std::string error;
+        ASSERT_EQ(readDrawingFromString(text, back, &error), Status::Success) << error;
+        EXPECT_EQ(writeDrawingToString(*back), text);
+        const Entity* read = onlyEntity<Entity>(*back);
+        ASSERT_NE(read, nullptr);
+        if (auto* l = dynamic_cast<const Line*>(read)) {
+            const Line* made = onlyEntity<Line>(one);
+            EXPECT_EQ(l->thickness(), made->thickness());
+            EXPECT_EQ(l->normal(), made->normal());
+            // A copy turned over has its own normal; the original keeps its.
+            auto copy = Database::detachedCopy(*l);
+            ASSERT_EQ(static_cast<Line&>(*copy).transformBy(Matrix3d::rotation(kPi, Vector3d::xAxis())),
+                      Status::Success);
+            EXPECT_NEAR(static_cast<Line&>(*copy).normal().z, -made->normal().z, 1e-12);
+            EXPECT_EQ(l->normal(), made->normal());
+        } else {
+            auto* r = dynamic_cast<const BlockReference*>(read);
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->normal(), onlyEntity<BlockReference>(one)->normal());
+        }
+    }
+}
+
+TEST(CompactObjects, EveryIdKnowsItsDrawingAcrossManyObjects)
+{
+    // More objects than one block of slots holds, in two drawings made side by side.
+    Database a, b;
+    std::vector<ObjectId> inA, inB;
+    for (int i = 0; i < 6000; ++i) {
+        inA.push_back(addToModelSpace(a, std::make_unique<Line>(Point3d(i, 0, 0), Point3d(i, 1, 0))));
+        if (i % 2 == 0)
+            inB.push_back(addToModelSpace(b, std::make_unique<Line>(Point3d(0, i, 0), Point3d(1, i, 0))));
+    }
+    for (std::size_t i = 0; i < inA.size(); ++i) {
+        ASSERT_EQ(inA[i].database(), &a) << i;
+        ASSERT_EQ(get<Line>(a, inA[i])->database(), &a) << i;
+        ASSERT_EQ(a.peek(inA[i])->handle(), inA[i].handle());
+        ASSERT_EQ(b.peek(inA[i]), nullptr) << i;
+    }
+    for (std::size_t i = 0; i < inB.size(); ++i) {
+        ASSERT_EQ(inB[i].database(), &b) << i;
+        Object* o = nullptr;
+        ASSERT_EQ(a.open(inB[i], OpenMode::Read, o), Status::WrongDatabase) << i;
+    }
+    EXPECT_EQ(a.idFromHandle(inA.back().handle()), inA.back());
+
+    // The same after a drawing of them is read back.
+    std::unique_ptr<Database> read;
+    ASSERT_EQ(readDrawingFromString(writeDrawingToString(a), read), Status::Success);
+    auto* ms = get<BlockTableRecord>(*read, read->modelSpace());
+    const auto ids = ms->entities();
+    ASSERT_EQ(ids.size(), inA.size());
+    for (ObjectId id : ids)
+        ASSERT_EQ(id.database(), read.get());
 }
