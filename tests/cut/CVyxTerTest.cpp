@@ -287,7 +287,7 @@ TEST(TerrainMap, KeepsEveryRecordInOrderThroughManyChanges)
         ASSERT_EQ(t->GetPoloha(), p);
         ASSERT_TRUE(vzor.emplace(p, t).second);
     };
-    auto odeber = [&](const cad::Point2d& p) {
+    auto odeber = [&](const cad::Point2d p) {   // a copy: the key it came from goes with the entry
         ASSERT_TRUE(m.Smaz(vzor.at(p)));
         vzor.erase(p);
         odebrane.push_back(p);
