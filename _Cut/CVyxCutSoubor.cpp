@@ -417,11 +417,8 @@ void CVyxCut::NactiSoubor(os::Archive& ar)
     }
 
     try {
-        m_Tereny.ZacniHledatVPoradi();
         NactiBodyASite(ar);
-        m_Tereny.PrestanHledatVPoradi();
     } catch (...) {
-        m_Tereny.PrestanHledatVPoradi();
         smazOpusteneBody();
         throw;
     }

@@ -14,6 +14,9 @@
 #include <cmath>
 #include <cwctype>
 #include <limits>
+#include <mutex>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -33,7 +36,71 @@ void vypniVarovani(int32_t cislo, int32_t odpoved)
             nastaveni->ZapamatujOdpoved(cislo, odpoved);
 }
 
+// The shared blocks of the records: freed records' places are kept for the next ones and
+// never given back, so a record never pays for an allocation of its own. A sanitizer build
+// gives each record its own allocation, so that a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define VYX_TERENY_BEZ_BLOKU 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VYX_TERENY_BEZ_BLOKU 1
+#endif
+#endif
+
+#ifndef VYX_TERENY_BEZ_BLOKU
+// Each thread keeps the free places it freed (without a lock); the blocks themselves are
+// listed once for the whole process.
+struct VolnyTeren {
+    VolnyTeren* dalsi;
+};
+constexpr std::size_t VELIKOST_TERENU = sizeof(CVyxTer);
+constexpr std::size_t TERENU_V_BLOKU = 512;
+static_assert(VELIKOST_TERENU % alignof(CVyxTer) == 0 && VELIKOST_TERENU >= sizeof(VolnyTeren));
+thread_local VolnyTeren* t_pVolneTereny = nullptr;
+
+void pridejBlokTerenu()
+{
+    // Never destroyed: records of static objects may be freed after them.
+    static std::mutex* zamek = new std::mutex;
+    static std::vector<void*>* bloky = new std::vector<void*>;
+    auto* blok = static_cast<unsigned char*>(::operator new(TERENU_V_BLOKU * VELIKOST_TERENU));
+    {
+        std::lock_guard<std::mutex> z(*zamek);
+        bloky->push_back(blok);
+    }
+    for (std::size_t i = TERENU_V_BLOKU; i-- > 0;)
+        t_pVolneTereny = ::new (blok + i * VELIKOST_TERENU) VolnyTeren{t_pVolneTereny};
+}
+#endif
+
 } // namespace
+
+void* CVyxTer::operator new(std::size_t velikost)
+{
+#ifndef VYX_TERENY_BEZ_BLOKU
+    if (velikost == sizeof(CVyxTer)) {
+        if (!t_pVolneTereny)
+            pridejBlokTerenu();
+        VolnyTeren* v = t_pVolneTereny;
+        t_pVolneTereny = v->dalsi;
+        return v;
+    }
+#endif
+    return ::operator new(velikost);
+}
+
+void CVyxTer::operator delete(void* p, [[maybe_unused]] std::size_t velikost) noexcept
+{
+    if (!p)
+        return;
+#ifndef VYX_TERENY_BEZ_BLOKU
+    if (velikost == sizeof(CVyxTer)) {
+        t_pVolneTereny = ::new (p) VolnyTeren{t_pVolneTereny};
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
 
 bool JeKonecne(double hodnota)
 {
@@ -175,103 +242,105 @@ void CVyxTer::Serialize(os::Archive& ar)
 // ---------------------------------------------------------------------------------------
 // MapaTerenu
 
-MapaTerenu::Mapa::const_iterator MapaTerenu::najdi(const cad::Point2d& p) const
+template <class Pred>
+MapaTerenu::Misto MapaTerenu::hranice(Pred pred) const
 {
-    if (!JeKonecne(p.x) || !JeKonecne(p.y) || m_Mapa.empty())
-        return m_Mapa.end();
+    const std::size_t n = m_Bloky.size();
+    // The block holding the first key for which pred is false: the first block whose last
+    // key is not before the point. The block of the last look-up and the one after it are
+    // tried first.
+    auto jeBlok = [&](std::size_t b) { return !pred(m_Posledni[b]) && (b == 0 || pred(m_Posledni[b - 1])); };
+    std::size_t b = m_nPrst;
+    if (b >= n || !jeBlok(b)) {
+        if (b + 1 < n && jeBlok(b + 1))
+            ++b;
+        else
+            b = std::size_t(std::partition_point(m_Posledni.begin(), m_Posledni.end(), pred) - m_Posledni.begin());
+    }
+    if (b == n)
+        return {n, 0};
+    m_nPrst = b;
+    const std::vector<Polozka>& blok = m_Bloky[b];
+    const auto it = std::partition_point(blok.begin(), blok.end(), [&pred](const Polozka& p) { return pred(p.first); });
+    return {b, std::size_t(it - blok.begin())};
+}
+
+CVyxTer* MapaTerenu::najdiVOkne(const cad::Point2d& p) const
+{
     // Beyond the tolerance of the first or the last x there is nothing near (a new record
     // of a file read in the map's order is past the last one).
-    if (p.x - std::prev(m_Mapa.end())->first.x >= TOLERANCE_TERENU || m_Mapa.begin()->first.x - p.x >= TOLERANCE_TERENU)
-        return m_Mapa.end();
-    constexpr double nekonecno = std::numeric_limits<double>::infinity();
+    if (p.x - m_Posledni.back().x >= TOLERANCE_TERENU || m_Bloky.front().front().first.x - p.x >= TOLERANCE_TERENU)
+        return nullptr;
     // Every distinct x of the window costs one jump to the y window: a vertical route with
     // many points on one x is still found in logarithmic time. A difference of exactly the
-    // tolerance is another position.
-    auto it = m_Mapa.lower_bound({p.x - TOLERANCE_TERENU, -nekonecno});
-    // Differences, not p ± tolerance: far from the origin the tolerance is below the spacing
-    // of doubles and p.x + tolerance is p.x itself.
-    while (it != m_Mapa.end() && it->first.x - p.x < TOLERANCE_TERENU) {
-        const double x = it->first.x;
+    // tolerance is another position. Differences, not p ± tolerance: far from the origin the
+    // tolerance is below the spacing of doubles and p.x + tolerance is p.x itself.
+    const double odX = p.x - TOLERANCE_TERENU;
+    Misto it = hranice([odX](const cad::Point2d& k) { return k.x < odX; });
+    while (platne(it) && at(it).first.x - p.x < TOLERANCE_TERENU) {
+        const double x = at(it).first.x;
         if (std::fabs(x - p.x) < TOLERANCE_TERENU) {
-            for (auto j = m_Mapa.lower_bound({x, p.y - TOLERANCE_TERENU});
-                 j != m_Mapa.end() && j->first.x == x && j->first.y - p.y < TOLERANCE_TERENU; ++j)
-                if (std::fabs(j->first.y - p.y) < TOLERANCE_TERENU)
-                    return j;
+            const double odY = p.y - TOLERANCE_TERENU;
+            for (Misto j = hranice([x, odY](const cad::Point2d& k) { return k.x < x || (k.x == x && k.y < odY); });
+                 platne(j) && at(j).first.x == x && at(j).first.y - p.y < TOLERANCE_TERENU; j = dalsi(j))
+                if (std::fabs(at(j).first.y - p.y) < TOLERANCE_TERENU)
+                    return at(j).second.get();
         }
-        it = m_Mapa.upper_bound({x, nekonecno});
-    }
-    return m_Mapa.end();
-}
-
-void MapaTerenu::ZacniHledatVPoradi()
-{
-    m_Poradi.clear();
-    m_Poradi.reserve(m_Mapa.size());
-    for (const auto& [poloha, ter] : m_Mapa)
-        m_Poradi.push_back({poloha, ter.get()});
-    m_nPrst = 0;
-}
-
-CVyxTer* MapaTerenu::najdiVPoradi(const cad::Point2d& p) const
-{
-    const std::size_t n = m_Poradi.size();
-    const PorovnaniPolohy mensi{};
-    const std::size_t i = std::min(m_nPrst, n - 1);
-    // The first record not before the position lies in [od, do_]: steps growing from the
-    // last one found narrow it, a binary search ends it.
-    std::size_t od = 0;
-    std::size_t do_ = n;
-    if (mensi(m_Poradi[i].poloha, p)) {
-        od = i + 1;
-        for (std::size_t krok = 1;; krok *= 2) {
-            const std::size_t j = i + krok;
-            if (j >= n)
-                break;
-            if (!mensi(m_Poradi[j].poloha, p)) {
-                do_ = j;
-                break;
-            }
-            od = j + 1;
-        }
-    } else {
-        do_ = i;
-        for (std::size_t krok = 1; krok <= i; krok *= 2) {
-            const std::size_t j = i - krok;
-            if (mensi(m_Poradi[j].poloha, p)) {
-                od = j + 1;
-                break;
-            }
-            do_ = j;
-        }
-    }
-    const auto it = std::lower_bound(m_Poradi.begin() + std::ptrdiff_t(od), m_Poradi.begin() + std::ptrdiff_t(do_), p,
-                                     [&mensi](const Zaznam& z, const cad::Point2d& q) { return mensi(z.poloha, q); });
-    const std::size_t k = std::size_t(it - m_Poradi.begin());
-    // A record at the position itself is the only one within the tolerance of it.
-    if (k < n && m_Poradi[k].poloha.x == p.x && m_Poradi[k].poloha.y == p.y) {
-        m_nPrst = k;
-        return m_Poradi[k].ter;
+        it = hranice([x](const cad::Point2d& k) { return k.x <= x; });
     }
     return nullptr;
 }
 
-CVyxTer* MapaTerenu::Najdi(const cad::Point2d& poloha) const
+CVyxTer* MapaTerenu::Najdi(const cad::Point2d& p) const
 {
-    if (!m_Poradi.empty())
-        if (CVyxTer* ter = najdiVPoradi(poloha))
-            return ter;
-    if (CVyxTer* const* presne = m_Presne.najdi(bity(poloha)))
-        return *presne;
-    auto it = najdi(poloha);
-    return it == m_Mapa.end() ? nullptr : it->second.get();
+    if (!JeKonecne(p.x) || !JeKonecne(p.y) || m_nPocet == 0)
+        return nullptr;
+    const PorovnaniPolohy mensi{};
+    const Misto m = hranice([&mensi, &p](const cad::Point2d& k) { return mensi(k, p); });
+    // A record at the position itself is the only one within the tolerance of it.
+    if (platne(m) && at(m).first.x == p.x && at(m).first.y == p.y)
+        return at(m).second.get();
+    return najdiVOkne(p);
 }
 
-CVyxTer* MapaTerenu::vlozNaKonec(const cad::Point2d& poloha, std::unique_ptr<CVyxTer>& ter)
+CVyxTer* MapaTerenu::vlozNa(Misto m, const cad::Point2d& poloha, std::unique_ptr<CVyxTer>& ter)
 {
-    m_Poradi.clear();
-    const auto it = m_Mapa.emplace_hint(m_Mapa.end(), poloha, std::move(ter));
-    m_Presne.vloz(bity(it->first), it->second.get());
-    return it->second.get();
+    if (m.blok == m_Bloky.size() && !m_Bloky.empty() && m_Bloky.back().size() < BLOK)
+        m = {m.blok - 1, m_Bloky.back().size()};
+    if (m.blok == m_Bloky.size()) {
+        // Past the last full block: a new one, as a file's records come.
+        m_Bloky.emplace_back().reserve(BLOK);
+        m_Posledni.push_back(poloha);
+        m.i = 0;
+    } else if (m_Bloky[m.blok].size() >= BLOK) {
+        // A full block gives its upper half to a new one after it.
+        std::vector<Polozka>& plny = m_Bloky[m.blok];
+        const std::size_t polovina = plny.size() / 2;
+        std::vector<Polozka> horni;
+        horni.reserve(BLOK);
+        horni.insert(horni.end(), std::make_move_iterator(plny.begin() + std::ptrdiff_t(polovina)),
+                     std::make_move_iterator(plny.end()));
+        plny.erase(plny.begin() + std::ptrdiff_t(polovina), plny.end());
+        m_Posledni[m.blok] = plny.back().first;
+        const cad::Point2d posledniHorni = horni.back().first;
+        m_Bloky.insert(m_Bloky.begin() + std::ptrdiff_t(m.blok + 1), std::move(horni));
+        m_Posledni.insert(m_Posledni.begin() + std::ptrdiff_t(m.blok + 1), posledniHorni);
+        if (m.i > polovina) {
+            ++m.blok;
+            m.i -= polovina;
+        }
+    }
+    std::vector<Polozka>& blok = m_Bloky[m.blok];
+    CVyxTer* vlozeny = ter.get();
+    blok.emplace(blok.begin() + std::ptrdiff_t(m.i), poloha, std::move(ter));
+    m_Posledni[m.blok] = blok.back().first;
+    ++m_nPocet;
+    return vlozeny;
+}
+
+CVyxTer* MapaTerenu::pripoj(const cad::Point2d& poloha, std::unique_ptr<CVyxTer>& ter)
+{
+    return vlozNa({m_Bloky.size(), 0}, poloha, ter);
 }
 
 CVyxTer* MapaTerenu::Vloz(std::unique_ptr<CVyxTer>& ter)
@@ -279,49 +348,83 @@ CVyxTer* MapaTerenu::Vloz(std::unique_ptr<CVyxTer>& ter)
     const cad::Point2d poloha = ter->GetPoloha();
     if (!JeKonecne(poloha.x) || !JeKonecne(poloha.y))
         VYX_THROW("Neplatná poloha terénu");
-    if (m_Mapa.empty()) {
+    if (m_nPocet == 0) {
         m_dXPredKoncem = -std::numeric_limits<double>::infinity();
         m_bXPredKoncemPlatne = true;
-        return vlozNaKonec(poloha, ter);
+        return pripoj(poloha, ter);
     }
-    const auto posledni = std::prev(m_Mapa.end());
-    const cad::Point2d& konec = posledni->first;
+    const Polozka& posledni = m_Bloky.back().back();
+    const cad::Point2d konec = posledni.first;
     // A file lists its records in the map's order: a position past the tolerance of the
     // last key has no record near it and goes to the end without a search.
     if (poloha.x - konec.x >= TOLERANCE_TERENU) {
         m_dXPredKoncem = konec.x;
         m_bXPredKoncemPlatne = true;
-        return vlozNaKonec(poloha, ter);
+        return pripoj(poloha, ter);
     }
     // After the last key on its x, with every smaller x beyond the tolerance: the last
     // key has the nearest y of all records that could be near.
     if (m_bXPredKoncemPlatne && poloha.x == konec.x && poloha.y > konec.y &&
         poloha.x - m_dXPredKoncem >= TOLERANCE_TERENU) {
         if (poloha.y - konec.y < TOLERANCE_TERENU)
-            return posledni->second.get();
-        return vlozNaKonec(poloha, ter);
+            return posledni.second.get();
+        return pripoj(poloha, ter);
     }
     if (CVyxTer* pritomny = Najdi(poloha))
         return pritomny;
     m_bXPredKoncemPlatne = false;
-    m_Poradi.clear();
-    // try_emplace leaves `ter` with the caller when the key is taken after all.
-    const auto [it, vlozen] = m_Mapa.try_emplace(poloha, std::move(ter));
-    if (vlozen)
-        m_Presne.vloz(bity(it->first), it->second.get());
-    return it->second.get();
+    const PorovnaniPolohy mensi{};
+    return vlozNa(hranice([&mensi, &poloha](const cad::Point2d& k) { return mensi(k, poloha); }), poloha, ter);
 }
 
 bool MapaTerenu::Smaz(CVyxTer* ter)
 {
-    if (!ter)
+    if (!ter || m_nPocet == 0)
         return false;
-    auto it = m_Mapa.find(ter->GetPoloha());
-    if (it == m_Mapa.end() || it->second.get() != ter)
+    const cad::Point2d poloha = ter->GetPoloha();
+    const PorovnaniPolohy mensi{};
+    const Misto m = hranice([&mensi, &poloha](const cad::Point2d& k) { return mensi(k, poloha); });
+    if (!platne(m) || mensi(poloha, at(m).first) || at(m).second.get() != ter)
         return false;
-    m_Presne.odeber(bity(it->first));
-    m_Mapa.erase(it);
+    std::vector<Polozka>& blok = m_Bloky[m.blok];
+    blok.erase(blok.begin() + std::ptrdiff_t(m.i));
+    --m_nPocet;
     m_bXPredKoncemPlatne = false;
-    m_Poradi.clear();
+    if (blok.empty()) {
+        m_Bloky.erase(m_Bloky.begin() + std::ptrdiff_t(m.blok));
+        m_Posledni.erase(m_Posledni.begin() + std::ptrdiff_t(m.blok));
+        return true;
+    }
+    m_Posledni[m.blok] = blok.back().first;
+    // A block left nearly empty joins the one after it when both fit in one, so that many
+    // removals do not leave a long list of tiny blocks.
+    if (blok.size() < BLOK / 4 && m.blok + 1 < m_Bloky.size() && blok.size() + m_Bloky[m.blok + 1].size() <= BLOK) {
+        std::vector<Polozka>& nasledujici = m_Bloky[m.blok + 1];
+        blok.insert(blok.end(), std::make_move_iterator(nasledujici.begin()), std::make_move_iterator(nasledujici.end()));
+        m_Posledni[m.blok] = blok.back().first;
+        m_Bloky.erase(m_Bloky.begin() + std::ptrdiff_t(m.blok + 1));
+        m_Posledni.erase(m_Posledni.begin() + std::ptrdiff_t(m.blok + 1));
+    }
     return true;
+}
+
+void MapaTerenu::Vymaz()
+{
+    // From the last record to the first: the freed places are then handed out again in
+    // rising addresses, as the next file's records come in the map's order.
+    for (auto b = m_Bloky.rbegin(); b != m_Bloky.rend(); ++b)
+        for (auto i = b->rbegin(); i != b->rend(); ++i)
+            i->second.reset();
+    m_Bloky.clear();
+    m_Posledni.clear();
+    m_nPocet = 0;
+    m_nPrst = 0;
+    m_bXPredKoncemPlatne = false;
+}
+
+void MapaTerenu::Rezervuj(std::size_t n)
+{
+    const std::size_t bloku = m_Bloky.size() + n / BLOK + 1;
+    m_Bloky.reserve(bloku);
+    m_Posledni.reserve(bloku);
 }

@@ -2,16 +2,16 @@
 // by every route point standing there, and the project's map of these records.
 #pragma once
 
-#include "_Spolecny/PlochaMapa.h"
 #include "cad/Geometry.h"
 
 #include <array>
-#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace os { class Archive; }
@@ -43,6 +43,11 @@ public:
     virtual ~CVyxTer();
     CVyxTer(const CVyxTer&) = default;
     CVyxTer& operator=(const CVyxTer&) = default;
+
+    // A project makes and frees its records by the ten thousand: their memory comes from
+    // shared blocks of many records.
+    static void* operator new(std::size_t velikost);
+    static void operator delete(void* p, std::size_t velikost) noexcept;
 
     // Version 1: byte 1, x, y, int32 layer count 4, per layer a double height and a flag
     // byte. Reading repairs damaged values (see the source) and throws CVyxException for a
@@ -101,14 +106,24 @@ struct PorovnaniPolohy {
 // Two positions whose coordinates both differ by less than TOLERANCE_TERENU are the same
 // key. Comparing "x within the tolerance, then y" directly is not a strict weak order (a
 // chain of x values each within the tolerance of the next makes "equal" intransitive, and
-// a std::map under such an order can lose records), so the map is ordered exactly by
+// a search under such an order can lose records), so the keys are ordered exactly by
 // (x, y) and every look-up searches the tolerance window around the position instead.
 // Since an insertion first looks for a record within the tolerance, no two records within
 // the tolerance in both coordinates are ever stored, and look-ups, insertions and the
 // iteration order agree with the tolerance rule for every set of records it allows.
+//
+// The keys form one sorted sequence cut into blocks of at most BLOK entries. A file lists
+// its records in this order, so reading one only appends; a record put in the middle moves
+// the entries of one block only. A look-up first tries the block of the one before: a
+// route's points follow each other and their records lie near each other in the order.
 class MapaTerenu {
 public:
-    using Mapa = std::map<cad::Point2d, std::unique_ptr<CVyxTer>, PorovnaniPolohy>;
+    using Polozka = std::pair<cad::Point2d, std::unique_ptr<CVyxTer>>;
+
+    MapaTerenu() = default;
+    MapaTerenu(const MapaTerenu&) = delete;
+    MapaTerenu& operator=(const MapaTerenu&) = delete;
+    ~MapaTerenu() { Vymaz(); }
 
     // The record within the tolerance of the position, or none.
     CVyxTer* Najdi(const cad::Point2d& poloha) const;
@@ -118,56 +133,90 @@ public:
     CVyxTer* Vloz(std::unique_ptr<CVyxTer>& ter);
     // Removes and deletes a record of the map; false when it is not in it.
     bool Smaz(CVyxTer* ter);
-    void Vymaz()
-    {
-        m_Mapa.clear();
-        m_Presne.clear();
-        m_Poradi.clear();
-        m_bXPredKoncemPlatne = false;
-    }
+    void Vymaz();
     // Room for n more records (a file gives their count).
-    void Rezervuj(std::size_t n) { m_Presne.reserve(m_Mapa.size() + n); }
-    // While a file's points are read: the records in the map's order, searched from the
-    // last one found. A route's points follow each other and their records lie near each
-    // other in that order, where a hash look-up would jump across all of memory. Any
-    // change of the map drops the list; Najdi answers the same with or without it.
-    void ZacniHledatVPoradi();
-    void PrestanHledatVPoradi() { std::vector<Zaznam>().swap(m_Poradi); }
+    void Rezervuj(std::size_t n);
 
-    std::size_t size() const { return m_Mapa.size(); }
-    bool empty() const { return m_Mapa.empty(); }
-    Mapa::const_iterator begin() const { return m_Mapa.begin(); }
-    Mapa::const_iterator end() const { return m_Mapa.end(); }
+    std::size_t size() const { return m_nPocet; }
+    bool empty() const { return m_nPocet == 0; }
+
+    // Walks the records in the order of their positions. A change of the map invalidates it.
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Polozka;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Polozka*;
+        using reference = const Polozka&;
+
+        const_iterator() = default;
+        reference operator*() const { return (*m_pBloky)[m_nBlok][m_nI]; }
+        pointer operator->() const { return &**this; }
+        const_iterator& operator++()
+        {
+            if (++m_nI == (*m_pBloky)[m_nBlok].size()) {
+                ++m_nBlok;
+                m_nI = 0;
+            }
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator puvodni = *this;
+            ++*this;
+            return puvodni;
+        }
+        bool operator==(const const_iterator& o) const { return m_nBlok == o.m_nBlok && m_nI == o.m_nI; }
+
+    private:
+        friend class MapaTerenu;
+        const_iterator(const std::vector<std::vector<Polozka>>* bloky, std::size_t blok, std::size_t i)
+            : m_pBloky(bloky), m_nBlok(blok), m_nI(i)
+        {
+        }
+        const std::vector<std::vector<Polozka>>* m_pBloky = nullptr;
+        std::size_t m_nBlok = 0;
+        std::size_t m_nI = 0;
+    };
+    const_iterator begin() const { return {&m_Bloky, 0, 0}; }
+    const_iterator end() const { return {&m_Bloky, m_Bloky.size(), 0}; }
 
 private:
-    // A key of the map to the bit: the look-up of a point standing exactly on its record.
-    struct Bity {
-        uint64_t x = 0;
-        uint64_t y = 0;
-        bool operator==(const Bity&) const = default;
-    };
-    struct HashBitu {
-        std::size_t operator()(const Bity& b) const { return std::size_t(b.x ^ (b.y * 0xC2B2AE3D27D4EB4Full)); }
-    };
-    static Bity bity(const cad::Point2d& p) { return {std::bit_cast<uint64_t>(p.x), std::bit_cast<uint64_t>(p.y)}; }
+    static constexpr std::size_t BLOK = 256;
 
-    struct Zaznam {
-        cad::Point2d poloha;
-        CVyxTer* ter = nullptr;
+    // A place in the sequence: a block and an entry in it; the end is (block count, 0).
+    struct Misto {
+        std::size_t blok = 0;
+        std::size_t i = 0;
     };
-    Mapa::const_iterator najdi(const cad::Point2d& poloha) const;
-    CVyxTer* najdiVPoradi(const cad::Point2d& poloha) const;
-    CVyxTer* vlozNaKonec(const cad::Point2d& poloha, std::unique_ptr<CVyxTer>& ter);
-    Mapa m_Mapa;
+    bool platne(const Misto& m) const { return m.blok < m_Bloky.size(); }
+    const Polozka& at(const Misto& m) const { return m_Bloky[m.blok][m.i]; }
+    Misto dalsi(Misto m) const
+    {
+        if (++m.i == m_Bloky[m.blok].size()) {
+            ++m.blok;
+            m.i = 0;
+        }
+        return m;
+    }
+    // The first key for which `pred` (true for every key before a point, false from it on)
+    // is false.
+    template <class Pred>
+    Misto hranice(Pred pred) const;
+    CVyxTer* najdiVOkne(const cad::Point2d& poloha) const;
+    CVyxTer* vlozNa(Misto m, const cad::Point2d& poloha, std::unique_ptr<CVyxTer>& ter);
+    CVyxTer* pripoj(const cad::Point2d& poloha, std::unique_ptr<CVyxTer>& ter);
+
+    // Never empty blocks, each sorted and after the one before.
+    std::vector<std::vector<Polozka>> m_Bloky;
+    // The last key of each block, for finding the block of a key without touching the blocks.
+    std::vector<cad::Point2d> m_Posledni;
+    std::size_t m_nPocet = 0;
+    // The block of the last look-up.
+    mutable std::size_t m_nPrst = 0;
     // The largest x below the last key's x, while only appends have changed the map since
     // it was known: a file lists its records in the map's order, and a record after the
     // last one on the same x then needs no search (only the last key can be near it).
     double m_dXPredKoncem = 0.0;
     bool m_bXPredKoncemPlatne = false;
-    // Every key of the map, by its bits. No two records are within the tolerance of each
-    // other, so a record at exactly the position is the only one within it: a hit here is
-    // the answer, a miss falls back to the tolerance window.
-    PlochaMapa<Bity, CVyxTer*, HashBitu> m_Presne;
-    std::vector<Zaznam> m_Poradi;
-    mutable std::size_t m_nPrst = 0;
 };

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -252,6 +253,91 @@ TEST(TerrainMap, FindsRecordsFarFromTheOrigin)
         EXPECT_EQ(m.Najdi(polohy[i]), zaznamy[i]) << polohy[i].x << " " << polohy[i].y;
 }
 
+// Thousands of records put in, taken out and put in again in every order: the map walks
+// them in the order of their positions, finds each at its position as the same record it
+// took (a record never moves while it is in the map) and nothing where one was removed.
+TEST(TerrainMap, KeepsEveryRecordInOrderThroughManyChanges)
+{
+    std::mt19937 g(11);
+    std::uniform_real_distribution<double> y(-500.0, 500.0);
+    auto poloha = [&](int i) { return cad::Point2d{1000.0 + i * 0.25, y(g)}; };
+    MapaTerenu m;
+    std::map<cad::Point2d, CVyxTer*, PorovnaniPolohy> vzor;
+    std::vector<cad::Point2d> odebrane;
+    auto over = [&](const char* faze) {
+        SCOPED_TRACE(faze);
+        ASSERT_EQ(m.size(), vzor.size());
+        ASSERT_EQ(m.empty(), vzor.empty());
+        auto v = vzor.begin();
+        for (const auto& [p, ter] : m) {
+            ASSERT_NE(v, vzor.end());
+            ASSERT_EQ(p, v->first);
+            ASSERT_EQ(ter.get(), v->second);
+            ASSERT_EQ(ter->GetPoloha(), p);
+            ++v;
+        }
+        ASSERT_EQ(v, vzor.end());
+        for (const auto& [p, ter] : vzor)
+            ASSERT_EQ(m.Najdi(p), ter) << p.x << " " << p.y;
+        for (const cad::Point2d& p : odebrane)
+            ASSERT_EQ(m.Najdi(p), nullptr) << p.x << " " << p.y;
+    };
+    auto pridej = [&](const cad::Point2d& p) {
+        CVyxTer* t = vloz(m, p.x, p.y);
+        ASSERT_EQ(t->GetPoloha(), p);
+        ASSERT_TRUE(vzor.emplace(p, t).second);
+    };
+    auto odeber = [&](const cad::Point2d p) {   // a copy: the key it came from goes with the entry
+        ASSERT_TRUE(m.Smaz(vzor.at(p)));
+        vzor.erase(p);
+        odebrane.push_back(p);
+    };
+
+    std::vector<int> indexy(3000);
+    for (int i = 0; i < 3000; ++i)
+        indexy[std::size_t(i)] = 2 * i;
+    std::shuffle(indexy.begin(), indexy.end(), g);
+    for (int i : indexy)
+        pridej(poloha(i));
+    over("nahodne vlozene");
+
+    // A long run in the middle goes whole, then three of every four records of the rest in
+    // random order.
+    std::vector<cad::Point2d> polohy;
+    for (const auto& [p, ter] : vzor)
+        polohy.push_back(p);
+    for (std::size_t i = 800; i < 1900; ++i)
+        odeber(polohy[i]);
+    over("odebrany usek");
+    polohy.clear();
+    for (const auto& [p, ter] : vzor)
+        polohy.push_back(p);
+    std::vector<cad::Point2d> kOdebrani;
+    for (std::size_t i = 0; i < polohy.size(); ++i)
+        if (i % 4 != 0)
+            kOdebrani.push_back(polohy[i]);
+    std::shuffle(kOdebrani.begin(), kOdebrani.end(), g);
+    for (const cad::Point2d& p : kOdebrani)
+        odeber(p);
+    over("odebrany tri ze ctyr");
+
+    // New records between the kept ones, before the first and after the last.
+    for (int i = 0; i < 3000; i += 3)
+        pridej(poloha(2 * i + 1));
+    pridej({-1e6, 0.0});
+    pridej({1e6, 0.0});
+    over("vlozene mezi");
+
+    // Emptied by removals alone, then filled again in the map's order as a file fills it.
+    while (!vzor.empty())
+        odeber(vzor.begin()->first);
+    over("vyprazdnene");
+    odebrane.clear();
+    for (int i = 0; i < 1000; ++i)
+        pridej({-200.0 + i * 0.5, double(i % 7)});
+    over("v poradi souboru");
+}
+
 // The map against a plain list searched in the map's order: the same answer for every
 // look-up, through insertions in the file's order (x rising, the short way in), in random
 // order, on both signs of zero, removals and emptying.
@@ -319,10 +405,14 @@ TEST(TerrainMap, AnswersAsASearchOfEveryRecord)
                     ASSERT_EQ(m.Najdi(o), vzor(zaznamy, o)) << o.x << " " << o.y;
         };
         porovnej();
-        // The same answers while a file's points are read, searched in the map's order; a
-        // removal drops that list.
-        m.ZacniHledatVPoradi();
-        porovnej();
+        // The same answers when the look-ups come in the map's order, as a file's points
+        // find their records, and against it.
+        std::vector<cad::Point2d> poradi = p.polohy;
+        std::sort(poradi.begin(), poradi.end(), PorovnaniPolohy());
+        for (const cad::Point2d& q : poradi)
+            ASSERT_EQ(m.Najdi(q), vzor(zaznamy, q)) << q.x << " " << q.y;
+        for (auto q = poradi.rbegin(); q != poradi.rend(); ++q)
+            ASSERT_EQ(m.Najdi(*q), vzor(zaznamy, *q)) << q->x << " " << q->y;
         // Every third record goes; its position is then found near or not at all.
         for (std::size_t i = 0; i < zaznamy.size(); i += 3) {
             EXPECT_TRUE(m.Smaz(zaznamy[i]));
