@@ -395,6 +395,10 @@ TEST_F(ModelBase, RegistersFollowHoldersInAnyOrder)
     CVyxMaterial* a = material(L"Test A", {5});
     CVyxMaterial* b = material(L"Test B", {5});
     CVyxSit* s = sit(L"Síť");
+    // Only the pieces below hold links: the copy of the catalogue further on redirects
+    // every holder it lists.
+    s->PriradProfil(nullptr);
+    s->PriradMaterial(nullptr);
     // Each register's entries point at it, no two are alike, and there are as many as
     // holders that hold it.
     auto sedi = [](const auto* cil, const auto& odkazy, std::size_t drzitelu) {
