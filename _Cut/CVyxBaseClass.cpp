@@ -182,20 +182,24 @@ CVyxBaseUsek::~CVyxBaseUsek()
 namespace {
 
 // One assignment of a registered link, for materials and profiles alike: the new target
-// registers the member first, so a refused registration leaves the old link in place.
+// registers the member first, so a refused registration leaves the old link in place. A
+// holder that keeps its place (`misto`) hands the old target the place it had there.
 template <class T>
-void priradOdkaz(T*& clen, T* novy)
+void priradOdkaz(T*& clen, uint32_t* misto, T* novy)
 {
     if (clen == novy)
         return;
+    const uint32_t stare = misto ? *misto : 0;
     if (novy)
-        novy->PridejOdkaz(&clen);
+        novy->PridejOdkaz(&clen, misto);
     if (clen) {
         try {
-            clen->OdeberOdkaz(&clen);
+            clen->OdeberOdkaz(&clen, misto ? &stare : nullptr);
         } catch (...) {
             if (novy)
-                novy->OdeberOdkaz(&clen);
+                novy->OdeberOdkaz(&clen, misto);
+            if (misto)
+                *misto = stare;
             throw;
         }
     }
@@ -204,9 +208,13 @@ void priradOdkaz(T*& clen, T* novy)
 
 } // namespace
 
-void CVyxBaseUsek::PriradMaterial(CVyxMaterial*& clen, CVyxMaterial* novy) { priradOdkaz(clen, novy); }
+void CVyxBaseUsek::PriradMaterial(CVyxMaterial*& clen, CVyxMaterial* novy) { priradOdkaz(clen, nullptr, novy); }
 
-void CVyxBaseUsek::PriradProfil(CVyxProfil*& clen, CVyxProfil* novy) { priradOdkaz(clen, novy); }
+void CVyxBaseUsek::PriradProfil(CVyxProfil*& clen, CVyxProfil* novy) { priradOdkaz(clen, nullptr, novy); }
+
+void CVyxBaseUsek::PriradMaterial(CVyxMaterial* novy) { priradOdkaz(m_pMaterial, &m_nMistoMaterialu, novy); }
+
+void CVyxBaseUsek::PriradProfil(CVyxProfil* novy) { priradOdkaz(m_pProfil, &m_nMistoProfilu, novy); }
 
 bool CVyxBaseUsek::SetModified(uint32_t zmeny)
 {
@@ -481,12 +489,15 @@ void CVyxBaseCont::Smaz()
 
 void CVyxBaseCont::PridejTrasu(CVyxBaseCont* potomek)
 {
-    if (m_Potomci.find(&potomek->m_strNazev) != m_Potomci.end())
+    // One search for both the check and the insertion: names compare by collation, and a
+    // file adds its thousands of routes one by one.
+    const auto misto = m_Potomci.lower_bound(&potomek->m_strNazev);
+    if (misto != m_Potomci.end() && !m_Potomci.key_comp()(&potomek->m_strNazev, misto->first))
         VYX_THROW("Duplicitní prvek - nelze přidat - neočekávaná chyba programu");
     CVyxBaseUsek* puvodni = potomek->GetParent();
     potomek->SetParent(this);
     try {
-        m_Potomci.emplace(&potomek->m_strNazev, potomek);
+        m_Potomci.emplace_hint(misto, &potomek->m_strNazev, potomek);
     } catch (...) {
         potomek->SetParent(puvodni);
         throw;

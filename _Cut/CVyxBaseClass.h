@@ -219,8 +219,10 @@ public:
     // otherwise the old link is released and the new one registered.
     static void PriradMaterial(CVyxMaterial*& clen, CVyxMaterial* novy);
     static void PriradProfil(CVyxProfil*& clen, CVyxProfil* novy);
-    void PriradMaterial(CVyxMaterial* novy) { PriradMaterial(m_pMaterial, novy); }
-    void PriradProfil(CVyxProfil* novy) { PriradProfil(m_pProfil, novy); }
+    // The object's own links keep their places in the registers, so that a project's
+    // thousands of them come and go without a search.
+    void PriradMaterial(CVyxMaterial* novy);
+    void PriradProfil(CVyxProfil* novy);
 
     // Takes material and profile from the nearest owners that have them, then re-selects
     // the profile within the material (CVyxMaterial::NajdiNejblizsiProfil).
@@ -247,6 +249,9 @@ private:
     CVyxMaterial* m_pMaterial = nullptr;
     CVyxProfil* m_pProfil = nullptr;
     bool m_bVlastniMaterial = false;
+    // The links' places in the material's and the profile's registers.
+    uint32_t m_nMistoMaterialu = 0;
+    uint32_t m_nMistoProfilu = 0;
     CVyxBaseUsek* m_pParent = nullptr;
 };
 

@@ -101,9 +101,10 @@ void propojLomy(CVyxTrasa& trasa)
 void srovnejOdbocky()
 {
     for (const auto& [index, bod] : g_pointIds) {
-        auto* lom = dynamic_cast<CVyxLomBod*>(bod);
-        if (!lom)
+        // The kind word names the class: only break points carry this kind.
+        if (!bod->JeDruhu(ccLomBod))
             continue;
+        auto* lom = static_cast<CVyxLomBod*>(bod);
         for (CVyxLomBod* usti : std::vector<CVyxLomBod*>(lom->GetOdbocky()))
             if (usti && usti->GetRecipient() != lom)
                 lom->ZrusOdbocku(usti);
@@ -147,6 +148,10 @@ void odpojBod(CVyxBod* bod)
 // Deletes the points of the map that nobody took; true when there was one.
 bool smazOpusteneBody()
 {
+    // A file read whole gives every point an owner: one look at each, nothing more.
+    const auto maVlastnika = [](const auto& polozka) { return polozka.second->GetParent() != nullptr; };
+    if (std::all_of(g_pointIds.begin(), g_pointIds.end(), maVlastnika))
+        return false;
     bool nejaky = false;
     std::vector<int32_t> indexy;
     for (const auto& [index, bod] : g_pointIds)

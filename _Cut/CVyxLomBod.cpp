@@ -1,4 +1,5 @@
 #include "_Cut/CVyxLomBod.h"
+#include "_Cut/PametBloku.h"
 
 #include "_Cut/CVyxSachta.h"
 #include "_Cut/CVyxSit.h"
@@ -151,6 +152,10 @@ CVyxLomBod::CVyxLomBod(const cad::Point2d& poloha, CVyxTrasa* trasa) : CVyxBod(p
     if (typ && (*typ & 0x7) && trasa->GetPodtypSite() == 0)
         m_pSachta = new CVyxSachta(this);
 }
+
+void* CVyxLomBod::operator new(std::size_t velikost) { return DejMistoObjektu<CVyxLomBod>(velikost); }
+
+void CVyxLomBod::operator delete(void* p, std::size_t velikost) noexcept { VratMistoObjektu<CVyxLomBod>(p, velikost); }
 
 CVyxLomBod::~CVyxLomBod()
 {

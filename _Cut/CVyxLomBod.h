@@ -47,6 +47,10 @@ public:
     // Deletes the section, frees the mouths joined here, leaves its recipient, deletes the
     // manhole and then the common part.
     ~CVyxLomBod() override;                                                    // slot 1
+    // A project makes and frees them by the ten thousand: their memory comes from shared
+    // blocks.
+    static void* operator new(std::size_t velikost);
+    static void operator delete(void* p, std::size_t velikost) noexcept;
 
     void Serialize(os::Archive& ar) override;                                  // slot 2
     using CVyxBod::GetTrasa;

@@ -2,8 +2,13 @@
 
 #include "_Cut/CVyxKovani.h"
 #include "_Cut/CVyxLomBod.h"
+#include "_Cut/PametBloku.h"
 
 #include "os/Archive.h"
+
+void* CVyxSachta::operator new(std::size_t velikost) { return DejMistoObjektu<CVyxSachta>(velikost); }
+
+void CVyxSachta::operator delete(void* p, std::size_t velikost) noexcept { VratMistoObjektu<CVyxSachta>(p, velikost); }
 
 void CVyxSachta::KopirujHodnoty(const CVyxSachta& zdroj)
 {

@@ -3,6 +3,7 @@
 // stores it inside its own record and deletes it with itself.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace os { class Archive; }
@@ -14,6 +15,11 @@ public:
     static constexpr uint8_t VERZE = 1;
 
     explicit CVyxSachta(CVyxLomBod* bod) : m_pBod(bod) {}
+
+    // A project makes and frees them by the ten thousand: their memory comes from shared
+    // blocks.
+    static void* operator new(std::size_t velikost);
+    static void operator delete(void* p, std::size_t velikost) noexcept;
 
     int32_t m_nVnitrniPrumer = 1000;   // mm
     int32_t m_nTloustkaSteny = 120;    // mm

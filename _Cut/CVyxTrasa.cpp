@@ -656,7 +656,7 @@ void CVyxTrasa::Serialize(os::Archive& ar)
     const uint64_t pocet = ar.readCount();
     for (uint64_t i = 0; i < pocet; ++i) {
         CVyxBod* nacteny = ReadPointRef(ar);
-        auto* bod = dynamic_cast<CVyxLomBod*>(nacteny);
+        auto* bod = nacteny && nacteny->JeDruhu(ccLomBod) ? static_cast<CVyxLomBod*>(nacteny) : nullptr;
         // A break point belongs to one route once: a second reference would own it twice.
         if (!bod || bod->GetParent())
             VYX_THROW("Neočekávaný typ objektu");

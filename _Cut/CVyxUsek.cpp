@@ -1,4 +1,5 @@
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/PametBloku.h"
 
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
@@ -270,6 +271,10 @@ void CVyxUsek::VychoziUlozeni()
     m_pLoze = projekt->GetSeznamLozi().NajdiPodleJmena(VYCHOZI_LOZE);
     m_pObsyp = projekt->GetSeznamObsypu().NajdiPodleJmena(VYCHOZI_OBSYP);
 }
+
+void* CVyxUsek::operator new(std::size_t velikost) { return DejMistoObjektu<CVyxUsek>(velikost); }
+
+void CVyxUsek::operator delete(void* p, std::size_t velikost) noexcept { VratMistoObjektu<CVyxUsek>(p, velikost); }
 
 CVyxUsek::~CVyxUsek()
 {
@@ -549,6 +554,9 @@ void CVyxUsek::SeraditBody()
 
 void CVyxUsek::ZkontrolujBody()
 {
+    // Most sections have no terrain points: nothing to place or sort.
+    if (m_Body.empty())
+        return;
     CVyxLomBod* start = m_pLomBod;
     CVyxLomBod* konec = GetKoncovyBod();
     if (!start || !start->GetTer())
@@ -1032,9 +1040,10 @@ void CVyxUsek::Serialize(os::Archive& ar)
         CVyxBod* bod = ReadPointRef(ar);
         if (!bod)
             continue;
-        CVyxTerBod* terBod = dynamic_cast<CVyxTerBod*>(bod);
-        if (!terBod || bod->GetDruh() != ccTerBod)
+        // The kind word names the class: a terrain point's is exactly this one.
+        if (bod->GetDruh() != ccTerBod)
             throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "a section lists a point that is not a terrain point");
+        auto* terBod = static_cast<CVyxTerBod*>(bod);
         // Each section deletes its points: one point in two sections would be deleted twice.
         if (terBod->GetParent() && terBod->GetParent() != this)
             throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "a terrain point is listed by two sections");

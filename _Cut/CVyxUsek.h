@@ -129,6 +129,10 @@ public:
     explicit CVyxUsek(CVyxLomBod* start);
     // Deletes every terrain point and the object.
     ~CVyxUsek() override;                                                      // slot 1
+    // A project makes and frees them by the ten thousand: their memory comes from shared
+    // blocks.
+    static void* operator new(std::size_t velikost);
+    static void operator delete(void* p, std::size_t velikost) noexcept;
     void Serialize(os::Archive& ar) override;                                  // slot 2
     using CVyxObj::GetSit;
     CVyxBaseSit* GetSit() override;                                            // slot 6

@@ -22,29 +22,53 @@ namespace {
 
 // Every material and profile keeps the addresses of the pointers that hold it.
 template <class T>
-void pridejOdkaz(SeznamOdkazu<T>& odkazy, T** odkaz)
+void pridejOdkaz(SeznamOdkazu<T>& odkazy, T** odkaz, uint32_t* misto)
 {
-    if (!odkazy.pozice.vloz(odkaz, odkazy.seznam.size()))
+    const bool uzJe = misto ? *misto < odkazy.seznam.size() && odkazy.seznam[*misto] == odkaz
+                            : std::find(odkazy.seznam.begin(), odkazy.seznam.end(), odkaz) != odkazy.seznam.end();
+    if (uzJe)
         VYX_THROW("Předaný odkaz již existuje v seznamu odkazů");
     odkazy.seznam.push_back(odkaz);
+    odkazy.mista.push_back(misto);
+    if (misto)
+        *misto = static_cast<uint32_t>(odkazy.seznam.size() - 1);
 }
 
 template <class T>
-void odeberOdkaz(SeznamOdkazu<T>& odkazy, T** odkaz)
+void odeberOdkaz(SeznamOdkazu<T>& odkazy, T** odkaz, const uint32_t* misto)
 {
     if (odkazy.empty())
         VYX_THROW("Počet ukazatelů je 0");
-    const std::size_t* nalezeny = odkazy.pozice.najdi(odkaz);
-    if (!nalezeny)
-        VYX_THROW("Předaný ukazatel není v seznamu odkazů");
-    // The last one takes the removed one's place.
-    const std::size_t i = *nalezeny;
-    odkazy.pozice.odeber(odkaz);
-    if (i + 1 != odkazy.seznam.size()) {
-        odkazy.seznam[i] = odkazy.seznam.back();
-        *odkazy.pozice.najdi(odkazy.seznam[i]) = i;
+    std::size_t i = misto ? *misto : odkazy.seznam.size();
+    // A place that no longer holds the address (a list copied or rebuilt behind the
+    // holder's back) falls back to the search.
+    if (i >= odkazy.seznam.size() || odkazy.seznam[i] != odkaz) {
+        const auto it = std::find(odkazy.seznam.begin(), odkazy.seznam.end(), odkaz);
+        if (it == odkazy.seznam.end())
+            VYX_THROW("Předaný ukazatel není v seznamu odkazů");
+        i = static_cast<std::size_t>(it - odkazy.seznam.begin());
+    }
+    // The last one takes the removed one's place, and its holder is told.
+    const std::size_t posledni = odkazy.seznam.size() - 1;
+    if (i != posledni) {
+        odkazy.seznam[i] = odkazy.seznam[posledni];
+        odkazy.mista[i] = odkazy.mista[posledni];
+        if (odkazy.mista[i])
+            *odkazy.mista[i] = static_cast<uint32_t>(i);
     }
     odkazy.seznam.pop_back();
+    odkazy.mista.pop_back();
+}
+
+// Points every holder at the target and gives it its place in this list again.
+template <class T>
+void presmerujOdkazy(SeznamOdkazu<T>& odkazy, T* cil)
+{
+    for (std::size_t i = 0; i < odkazy.seznam.size(); ++i) {
+        *odkazy.seznam[i] = cil;
+        if (odkazy.mista[i])
+            *odkazy.mista[i] = static_cast<uint32_t>(i);
+    }
 }
 
 constexpr const char* VYSSI_VERZE = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
@@ -517,22 +541,18 @@ bool CVyxProfil::Vymaz()
     return material->VymazProfil(this);   // frees this profile
 }
 
-CVyxProfil* CVyxProfil::PridejOdkaz(CVyxProfil** odkaz)
+CVyxProfil* CVyxProfil::PridejOdkaz(CVyxProfil** odkaz, uint32_t* misto)
 {
-    pridejOdkaz(m_Odkazy, odkaz);
+    pridejOdkaz(m_Odkazy, odkaz, misto);
     return this;
 }
 
-void CVyxProfil::OdeberOdkaz(CVyxProfil** odkaz)
+void CVyxProfil::OdeberOdkaz(CVyxProfil** odkaz, const uint32_t* misto)
 {
-    odeberOdkaz(m_Odkazy, odkaz);
+    odeberOdkaz(m_Odkazy, odkaz, misto);
 }
 
-void CVyxProfil::PresmerujOdkazy()
-{
-    for (CVyxProfil** odkaz : m_Odkazy)
-        *odkaz = this;
-}
+void CVyxProfil::PresmerujOdkazy() { presmerujOdkazy(m_Odkazy, this); }
 
 namespace {
 
@@ -1027,22 +1047,18 @@ bool CVyxMaterial::PorovnejSProjektem(CVyxMaterial& prichozi, uint32_t& odpoved)
     return false;
 }
 
-CVyxMaterial* CVyxMaterial::PridejOdkaz(CVyxMaterial** odkaz)
+CVyxMaterial* CVyxMaterial::PridejOdkaz(CVyxMaterial** odkaz, uint32_t* misto)
 {
-    pridejOdkaz(m_Odkazy, odkaz);
+    pridejOdkaz(m_Odkazy, odkaz, misto);
     return this;
 }
 
-void CVyxMaterial::OdeberOdkaz(CVyxMaterial** odkaz)
+void CVyxMaterial::OdeberOdkaz(CVyxMaterial** odkaz, const uint32_t* misto)
 {
-    odeberOdkaz(m_Odkazy, odkaz);
+    odeberOdkaz(m_Odkazy, odkaz, misto);
 }
 
-void CVyxMaterial::PresmerujOdkazy()
-{
-    for (CVyxMaterial** odkaz : m_Odkazy)
-        *odkaz = this;
-}
+void CVyxMaterial::PresmerujOdkazy() { presmerujOdkazy(m_Odkazy, this); }
 
 void CVyxMaterial::VymazOdkazy()
 {

@@ -2,7 +2,6 @@
 // records in the catalogue and project files.
 #pragma once
 
-#include "_Spolecny/PlochaMapa.h"
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 
 #include <array>
@@ -20,13 +19,17 @@ namespace os { class Archive; }
 class CVyxMaterial;
 class CVyxSezMaterialu;
 
-// The addresses of the pointers that hold a material or a profile, with each one's place in
-// the list: a large project holds tens of thousands of them, and a linear search on every
-// add and remove made opening and closing it quadratic. The order of the list is not kept.
+// The addresses of the pointers that hold a material or a profile. A large project holds
+// tens of thousands of them and makes and frees them all with every open and close: a
+// holder that keeps its place in the list (the model's objects) is added and removed in
+// constant time, with no look-up, and is told its new place when another entry takes it.
+// A holder without a place is found by a search; only a few such exist at a time. The
+// order of the list is not kept.
 template <class T>
 struct SeznamOdkazu {
     std::vector<T**> seznam;
-    PlochaMapa<T**, std::size_t> pozice;
+    // Per entry, where its holder keeps its place in the list; null for none.
+    std::vector<uint32_t*> mista;
 
     auto begin() const { return seznam.begin(); }
     auto end() const { return seznam.end(); }
@@ -35,7 +38,7 @@ struct SeznamOdkazu {
     void clear()
     {
         seznam.clear();
-        pozice.clear();
+        mista.clear();
     }
 };
 
@@ -154,9 +157,11 @@ public:
     // Deletes the profile when unused (the object is freed); false with a warning otherwise.
     bool Vymaz();
 
-    // Usage references: addresses of holders' profile pointers.
-    CVyxProfil* PridejOdkaz(CVyxProfil** odkaz);
-    void OdeberOdkaz(CVyxProfil** odkaz);
+    // Usage references: addresses of holders' profile pointers. A holder that gives
+    // `misto` keeps its place in the list there: the add sets it, a later move keeps it
+    // current, and the removal finds the entry by it without a search.
+    CVyxProfil* PridejOdkaz(CVyxProfil** odkaz, uint32_t* misto = nullptr);
+    void OdeberOdkaz(CVyxProfil** odkaz, const uint32_t* misto = nullptr);
     void PresmerujOdkazy();
     const std::vector<CVyxProfil**>& DejOdkazy() const { return m_Odkazy.seznam; }
     void VymazOdkazy() { m_Odkazy.clear(); }
@@ -417,9 +422,9 @@ public:
     // user when profiles differ. True when equal; otherwise `odpoved` holds the answer.
     bool PorovnejSProjektem(CVyxMaterial& prichozi, uint32_t& odpoved);
 
-    // Usage references: addresses of holders' material pointers.
-    CVyxMaterial* PridejOdkaz(CVyxMaterial** odkaz);
-    void OdeberOdkaz(CVyxMaterial** odkaz);
+    // Usage references: addresses of holders' material pointers (`misto` as a profile's).
+    CVyxMaterial* PridejOdkaz(CVyxMaterial** odkaz, uint32_t* misto = nullptr);
+    void OdeberOdkaz(CVyxMaterial** odkaz, const uint32_t* misto = nullptr);
     void PresmerujOdkazy();
     bool JePouzivan() const { return !m_Odkazy.empty(); }
     const std::vector<CVyxMaterial**>& DejOdkazy() const { return m_Odkazy.seznam; }

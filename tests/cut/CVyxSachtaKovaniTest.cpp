@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -187,4 +191,43 @@ TEST(SachtaRecord, CopyKeepsOwner)
     EXPECT_EQ(cil.m_pBod, b);
     EXPECT_EQ(cil.m_nVnitrniPrumer, 1200);
     EXPECT_EQ(cil.m_nVrstvaTerenu, 0);
+}
+
+// Manholes come from shared blocks: thousands alive at once (more than one block) each have
+// their own place that no other one overwrites, a freed place serves the next one, and the
+// records still read and write as before.
+TEST(SachtaMemory, ManyAliveKeepTheirOwnValues)
+{
+    struct Case {
+        const char* popis;
+        int pocet;
+        int krok;   // every krok-th one is freed and made again in between
+    };
+    for (const Case& c : {Case{"one block", 50, 3}, Case{"several blocks", 6000, 7}}) {
+        SCOPED_TRACE(c.popis);
+        std::vector<std::unique_ptr<CVyxSachta>> sachty;
+        for (int i = 0; i < c.pocet; ++i) {
+            sachty.push_back(std::make_unique<CVyxSachta>(nullptr));
+            sachty.back()->m_nVnitrniPrumer = i;
+            sachty.back()->m_nKod = ~i;
+        }
+        for (int i = 0; i < c.pocet; i += c.krok) {
+            sachty[std::size_t(i)].reset();
+            sachty[std::size_t(i)] = std::make_unique<CVyxSachta>(nullptr);
+            sachty[std::size_t(i)]->m_nVnitrniPrumer = i;
+            sachty[std::size_t(i)]->m_nKod = ~i;
+        }
+        std::set<const void*> mista;
+        for (int i = 0; i < c.pocet; ++i) {
+            const CVyxSachta& s = *sachty[std::size_t(i)];
+            ASSERT_EQ(s.m_nVnitrniPrumer, i);
+            ASSERT_EQ(s.m_nKod, ~i);
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(&s) % alignof(CVyxSachta), 0u);
+            mista.insert(&s);
+        }
+        EXPECT_EQ(mista.size(), std::size_t(c.pocet));
+        CVyxSachta vychozi(nullptr);
+        sachty.front()->KopirujHodnoty(vychozi);
+        EXPECT_EQ(zapis(*sachty.front()), zapis(vychozi));
+    }
 }

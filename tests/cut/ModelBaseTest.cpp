@@ -6,9 +6,12 @@
 #include "_Cut/CVyxPripojka.h"
 #include "host/Editor.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <vector>
 
 using namespace modeltest;
@@ -381,6 +384,99 @@ TEST_F(ModelBase, LinksAreRegisteredOncePerHolder)
     CVyxBaseUsek::PriradMaterial(clen, nullptr);
     EXPECT_EQ(pocet(a), 0u);
     EXPECT_EQ(pocet(b), 0u);
+}
+
+// Holders come and go in any order, beside a holder that keeps no place of its own: after
+// every step each register lists exactly the holders that point at its material or
+// profile, each once. A register copied and changed behind the holders' backs still lets
+// each of them go once the holders are pointed at the copy.
+TEST_F(ModelBase, RegistersFollowHoldersInAnyOrder)
+{
+    CVyxMaterial* a = material(L"Test A", {5});
+    CVyxMaterial* b = material(L"Test B", {5});
+    CVyxSit* s = sit(L"Síť");
+    // Only the pieces below hold links: the copy of the catalogue further on redirects
+    // every holder it lists.
+    s->PriradProfil(nullptr);
+    s->PriradMaterial(nullptr);
+    // Each register's entries point at it, no two are alike, and there are as many as
+    // holders that hold it.
+    auto sedi = [](const auto* cil, const auto& odkazy, std::size_t drzitelu) {
+        std::set<const void*> ruzne;
+        for (const auto* odkaz : odkazy) {
+            if (*odkaz != cil)
+                return false;
+            ruzne.insert(odkaz);
+        }
+        return ruzne.size() == odkazy.size() && odkazy.size() == drzitelu;
+    };
+    const std::vector<std::vector<int>> poradi = {
+        {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {2, 5, 0, 3, 1, 4}, {3, 0, 4, 1, 5, 2},
+    };
+    for (const auto& p : poradi) {
+        SCOPED_TRACE(::testing::PrintToString(p));
+        std::vector<std::unique_ptr<Kus>> kusy;
+        CVyxMaterial* cizi = nullptr;
+        for (int i = 0; i < 6; ++i) {
+            if (i == 3)
+                cizi = a->PridejOdkaz(&cizi);
+            kusy.push_back(std::make_unique<Kus>(s));
+            kusy.back()->PriradMaterial(a);
+            kusy.back()->PriradProfil(a->NajdiProfil(5));
+        }
+        std::size_t naA = 6, naB = 0;
+        for (std::size_t krok = 0; krok < p.size(); ++krok) {
+            Kus& k = *kusy[std::size_t(p[krok])];
+            // Half of them move to the other material, the rest let go.
+            if (krok % 2 == 0) {
+                k.PriradMaterial(b);
+                k.PriradProfil(b->NajdiProfil(5));
+                ++naB;
+            } else {
+                k.PriradProfil(nullptr);
+                k.PriradMaterial(nullptr);
+            }
+            --naA;
+            EXPECT_TRUE(sedi(a, a->DejOdkazy(), naA + 1)) << "step " << krok;
+            EXPECT_TRUE(sedi(a->NajdiProfil(5), a->NajdiProfil(5)->DejOdkazy(), naA)) << "step " << krok;
+            EXPECT_TRUE(sedi(b, b->DejOdkazy(), naB)) << "step " << krok;
+            EXPECT_TRUE(sedi(b->NajdiProfil(5), b->NajdiProfil(5)->DejOdkazy(), naB)) << "step " << krok;
+        }
+        a->OdeberOdkaz(&cizi);
+        kusy.clear();
+        EXPECT_FALSE(a->JePouzivan());
+        EXPECT_FALSE(b->JePouzivan());
+        EXPECT_FALSE(b->NajdiProfil(5)->JePouzivan());
+    }
+
+    // A copy of the catalogue, then the original's register changes: the holders' places
+    // no longer match the copy's order until they are pointed at it.
+    std::vector<std::unique_ptr<Kus>> kusy;
+    for (int i = 0; i < 5; ++i) {
+        kusy.push_back(std::make_unique<Kus>(s));
+        kusy.back()->PriradMaterial(a);
+        kusy.back()->PriradProfil(a->NajdiProfil(5));
+    }
+    CVyxSezMaterialu kopie;
+    kopie = projekt->GetMaterialy();
+    kusy[1]->PriradMaterial(b);
+    kusy[1]->PriradMaterial(a);
+    kusy[0]->PriradProfil(nullptr);
+    kusy[0]->PriradProfil(a->NajdiProfil(5));
+    kopie.ObnovOdkazy();
+    projekt->GetMaterialy().VymazOdkazy();
+    CVyxMaterial* ka = kopie.NajdiMaterial(L"Test A");
+    ASSERT_NE(ka, a);
+    for (const auto& k : kusy) {
+        EXPECT_EQ(k->GetMaterial(), ka);
+        EXPECT_EQ(k->GetProfil(), ka->NajdiProfil(5));
+    }
+    for (int i : {3, 0, 4, 2, 1}) {
+        kusy[std::size_t(i)]->PriradProfil(nullptr);
+        kusy[std::size_t(i)]->PriradMaterial(nullptr);
+    }
+    EXPECT_FALSE(ka->JePouzivan());
+    EXPECT_FALSE(ka->NajdiProfil(5)->JePouzivan());
 }
 
 // A section with its own material (profiles 11 and 14) but no profile, in a route whose
