@@ -15,6 +15,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <new>
 
@@ -93,28 +94,49 @@ std::wstring orizniNaJednotky(const std::wstring& text, std::size_t jednotek)
 #endif
 
 #ifndef VYX_PROFILY_BEZ_BLOKU
-// Each thread keeps the free places it freed (without a lock); the blocks themselves are
-// listed once for the whole process.
+// Each thread keeps the places it freed (without a lock) in an array of their addresses, so
+// that taking one reads nothing of the place itself (a list through the places would wait for
+// each place's memory in turn); a place freed when the array is full goes to a list through
+// the places, as freeing must not allocate. The blocks themselves are listed once for the
+// whole process. The array of a thread that ends is not given back.
 struct VolnyProfil {
     VolnyProfil* dalsi;
+};
+struct VolneProfily {
+    void** mista = nullptr;
+    std::size_t pocet = 0;
+    std::size_t kapacita = 0;
+    std::size_t vytvoreno = 0;   // places of the thread's blocks: the array has room for all
+    VolnyProfil* navic = nullptr;
 };
 constexpr std::size_t VELIKOST_PROFILU = sizeof(CVyxProfil);
 constexpr std::size_t PROFILU_V_BLOKU = 256;
 static_assert(VELIKOST_PROFILU % alignof(CVyxProfil) == 0 && VELIKOST_PROFILU >= sizeof(VolnyProfil));
-thread_local VolnyProfil* t_pVolneProfily = nullptr;
+thread_local VolneProfily t_Volne;
 
-void pridejBlokProfilu()
+void* novyBlokProfilu(VolneProfily& v)
 {
     // Never destroyed: profiles of static objects may be freed after them.
     static std::mutex* zamek = new std::mutex;
     static std::vector<void*>* bloky = new std::vector<void*>;
+    v.vytvoreno += PROFILU_V_BLOKU;
+    if (v.kapacita < v.vytvoreno) {
+        const std::size_t kapacita = std::max(2 * v.kapacita, v.vytvoreno);
+        auto* mista = static_cast<void**>(::operator new(kapacita * sizeof(void*)));
+        std::copy_n(v.mista, v.pocet, mista);
+        ::operator delete(v.mista);
+        v.mista = mista;
+        v.kapacita = kapacita;
+    }
     auto* blok = static_cast<unsigned char*>(::operator new(PROFILU_V_BLOKU * VELIKOST_PROFILU));
     {
         std::lock_guard<std::mutex> z(*zamek);
         bloky->push_back(blok);
     }
-    for (std::size_t i = PROFILU_V_BLOKU; i-- > 0;)
-        t_pVolneProfily = ::new (blok + i * VELIKOST_PROFILU) VolnyProfil{t_pVolneProfily};
+    // The first place of the block is given first, the next ones in the order of memory.
+    for (std::size_t i = PROFILU_V_BLOKU; i-- > 1;)
+        v.mista[v.pocet++] = blok + i * VELIKOST_PROFILU;
+    return blok;
 }
 #endif
 
@@ -124,11 +146,14 @@ void* CVyxProfil::operator new(std::size_t velikost)
 {
 #ifndef VYX_PROFILY_BEZ_BLOKU
     if (velikost == sizeof(CVyxProfil)) {
-        if (!t_pVolneProfily)
-            pridejBlokProfilu();
-        VolnyProfil* v = t_pVolneProfily;
-        t_pVolneProfily = v->dalsi;
-        return v;
+        VolneProfily& v = t_Volne;
+        if (v.pocet)
+            return v.mista[--v.pocet];
+        if (VolnyProfil* p = v.navic) {
+            v.navic = p->dalsi;
+            return p;
+        }
+        return novyBlokProfilu(v);
     }
 #endif
     return ::operator new(velikost);
@@ -140,7 +165,11 @@ void CVyxProfil::operator delete(void* p, [[maybe_unused]] std::size_t velikost)
         return;
 #ifndef VYX_PROFILY_BEZ_BLOKU
     if (velikost == sizeof(CVyxProfil)) {
-        t_pVolneProfily = ::new (p) VolnyProfil{t_pVolneProfily};
+        VolneProfily& v = t_Volne;
+        if (v.pocet < v.kapacita)
+            v.mista[v.pocet++] = p;
+        else
+            v.navic = ::new (p) VolnyProfil{v.navic};
         return;
     }
 #endif
@@ -208,11 +237,6 @@ CVyxProfil& CVyxProfil::operator=(const CVyxProfil& other)
         VytvorPopis();
     }
     return *this;
-}
-
-float CVyxProfil::DejDNProNacteni()
-{
-    return DejDN(0);
 }
 
 void CVyxProfil::OznacZmenu()
@@ -471,7 +495,9 @@ bool CVyxProfil::PopisSeVejde(const CVyxMaterial* nastaveni) const
 
 void CVyxProfil::sestavPopisy() const
 {
-    PopisyProfilu(m_pMaterial, m_iDN, m_fVnitrni, m_fStena, false).sestav(m_sPopis, m_sPopisKratky);
+    if (!m_pPopisy)
+        m_pPopisy = std::make_unique<Popisy>();
+    PopisyProfilu(m_pMaterial, m_iDN, m_fVnitrni, m_fStena, false).sestav(m_pPopisy->popis, m_pPopisy->kratky);
     m_bPopisPlatny = true;
 }
 
@@ -568,25 +594,9 @@ uint32_t dwordZ(const unsigned char* b)
     return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
 }
 
-// The units of a terminated code field from b[*pozice]: their count, the position moved
-// past the zero; -1 when the zero is not there within the field (or not at hand).
-int jednotkyKodu(const unsigned char* b, std::size_t velikost, std::size_t& pozice, char16_t* jednotky)
-{
-    for (std::size_t n = 0; n <= N_KOD; ++n) {
-        if (pozice + 2 > velikost)
-            return -1;
-        const auto u = static_cast<char16_t>(b[pozice] | (b[pozice + 1] << 8));
-        pozice += 2;
-        if (u == 0)
-            return static_cast<int>(n);
-        jednotky[n] = u;
-    }
-    return -1;
-}
-
 } // namespace
 
-bool CVyxProfil::nactiVCelku(os::Archive& ar)
+inline bool CVyxProfil::nactiVCelku(os::Archive& ar)
 {
     const std::string_view bajty = ar.available();
     constexpr std::size_t PEVNE = 1 + 2 + 4 + 4 + 4;
@@ -598,23 +608,35 @@ bool CVyxProfil::nactiVCelku(os::Archive& ar)
     const int32_t dn = static_cast<int16_t>(b[1] | (b[2] << 8));
     if (dn < 0 || dn >= POCET_DN)
         return false;
+    // The codes go straight into the profile; a record that is not whole leaves them to the
+    // reading field by field, which sets them again.
     std::size_t pozice = PEVNE;
-    char16_t montaz[N_KOD + 1];
-    char16_t material[N_KOD + 1];
-    const int nMontaz = jednotkyKodu(b, bajty.size(), pozice, montaz);
-    if (nMontaz < 0)
-        return false;
-    const int nMaterial = jednotkyKodu(b, bajty.size(), pozice, material);
-    if (nMaterial < 0)
+    if (!m_sKodMontaz.nactiUkonceny(b, bajty.size(), pozice) || !m_sKodMaterial.nactiUkonceny(b, bajty.size(), pozice))
         return false;
     m_iDN = dn;
     m_fVnitrni = std::bit_cast<float>(dwordZ(b + 3));
     m_fStena = std::bit_cast<float>(dwordZ(b + 7));
     m_uSirka = dwordZ(b + 11);
-    m_sKodMontaz.nastavJednotky(montaz, static_cast<std::size_t>(nMontaz));
-    m_sKodMaterial.nastavJednotky(material, static_cast<std::size_t>(nMaterial));
     ar.consume(pozice);
     return true;
+}
+
+inline void CVyxProfil::zkontrolujNactene()
+{
+    // Sound values pass without a repair; the outer diameter x wall label of the usual sizes
+    // fits without a look at its digits.
+    constexpr float NEJVETSI = std::numeric_limits<float>::max();
+    if (m_fVnitrni > 0.0f && m_fVnitrni <= NEJVETSI && m_fStena >= 0.0f && m_fStena <= NEJVETSI) {
+        const float vnejsi = m_fVnitrni + 2.0f * m_fStena;
+        if ((!m_pMaterial || m_pMaterial->m_iTypPopisu == POPIS_D_X_T) && m_fStena < 99999.0f && vnejsi < 9999.0f)
+            return;
+        // The material marks itself changed when it takes the profile.
+        if (PopisSeVejde(m_pMaterial))
+            return;
+    } else {
+        ZkontrolujHodnoty();
+    }
+    VytvorPopis();
 }
 
 void CVyxProfil::Serialize(os::Archive& ar)
@@ -627,11 +649,19 @@ void CVyxProfil::Serialize(os::Archive& ar)
         ZapisPevnyText(ar, m_sKodMaterial.c_str(), N_KOD);
         return;
     }
-    if (nactiVCelku(ar)) {
-        ZkontrolujHodnoty();
-        VytvorPopis();
-        return;
-    }
+    nacti(ar);
+}
+
+inline void CVyxProfil::nacti(os::Archive& ar)
+{
+    if (nactiVCelku(ar))
+        zkontrolujNactene();
+    else
+        nactiPoPolozkach(ar);
+}
+
+void CVyxProfil::nactiPoPolozkach(os::Archive& ar)
+{
     const uint8_t verze = ar.readByte();
     if (verze == KONEC_SEZNAMU) {
         m_iDN = -1;
@@ -1103,8 +1133,14 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
         m_uTvar = ar.readByte();
     uint64_t pocet = verze <= 1 ? ar.readCount() : 0;
     for (uint64_t i = 0; verze >= 2 || i < pocet; ++i) {
+        // The end marker at hand ends the list without a profile made for it.
+        const std::string_view dalsi = ar.available();
+        if (!dalsi.empty() && static_cast<uint8_t>(dalsi[0]) == KONEC_SEZNAMU) {
+            ar.consume(1);
+            break;
+        }
         std::unique_ptr<CVyxProfil> profil(new CVyxProfil(this, CVyxProfil::ProNacteni{}));
-        profil->Serialize(ar);
+        profil->nacti(ar);
         if (profil->GetDN() == -1)   // the end marker, also before the count is reached
             break;
         const int32_t dn = profil->GetDN();

@@ -87,6 +87,33 @@ public:
     void nastav(std::wstring_view text);
     // UTF-16 units as read from a file, without their terminator.
     void nastavJednotky(const char16_t* jednotky, std::size_t n);
+    // A terminated field in little-endian bytes from b[pozice] (at most N_KOD units and the
+    // zero, all before `velikost`): taken, and the position moved past the zero; false when
+    // the zero is not there (the code and the position then stay).
+    bool nactiUkonceny(const unsigned char* b, std::size_t velikost, std::size_t& pozice)
+    {
+        const std::size_t konec = pozice + 2 * (N_KOD + 1) < velikost ? pozice + 2 * (N_KOD + 1) : velikost;
+        char16_t jednotky[N_KOD + 1];
+        bool nahradni = false;
+        for (std::size_t i = pozice, n = 0; i + 2 <= konec; i += 2, ++n) {
+            const auto u = static_cast<char16_t>(b[i] | (b[i + 1] << 8));
+            if (u == 0) {
+                if (nahradni) {
+                    nastavJednotky(jednotky, n);   // a pair becomes one character
+                } else {
+                    for (std::size_t k = 0; k < n; ++k)
+                        m_Znaky[k] = jednotky[k];
+                    m_Znaky[n] = 0;
+                    m_nDelka = static_cast<uint8_t>(n);
+                }
+                pozice = i + 2;
+                return true;
+            }
+            jednotky[n] = u;
+            nahradni |= u >= 0xD800 && u <= 0xDFFF;
+        }
+        return false;
+    }
     std::wstring_view pohled() const { return {m_Znaky, m_nDelka}; }
     const wchar_t* c_str() const { return m_Znaky; }
 
@@ -95,7 +122,7 @@ private:
     uint8_t m_nDelka = 0;
 };
 
-class CVyxProfil {
+class CVyxProfil final {
 public:
     // DN index and inner diameter from the index (its nominal diameter), wall 0.
     CVyxProfil(CVyxMaterial* material, int32_t dn);
@@ -117,18 +144,8 @@ public:
     std::wstring_view GetKodMontaz() const { return m_sKodMontaz.pohled(); }
     std::wstring_view GetKodMaterial() const { return m_sKodMaterial.pohled(); }
     // The labels are made when first asked for after a change.
-    const std::wstring& GetPopis() const
-    {
-        if (!m_bPopisPlatny)
-            sestavPopisy();
-        return m_sPopis;
-    }
-    const std::wstring& GetPopisKratky() const
-    {
-        if (!m_bPopisPlatny)
-            sestavPopisy();
-        return m_sPopisKratky;
-    }
+    const std::wstring& GetPopis() const { return popisy().popis; }
+    const std::wstring& GetPopisKratky() const { return popisy().kratky; }
 
     void NastavStenu(float stena);            // keeps the outer diameter
     void NastavVnejsiPrumer(float vnejsi);    // keeps the wall
@@ -166,20 +183,35 @@ public:
     static void* operator new(std::size_t velikost);
     static void operator delete(void* p, std::size_t velikost) noexcept;
 
-    // Row handle of the profile in the dialogs' tree list; not stored.
-    void* m_hPolozka = nullptr;
-
 private:
     friend class CVyxMaterial;
     // A profile about to be read (its record checks the labels).
     struct ProNacteni {};
-    CVyxProfil(CVyxMaterial* material, ProNacteni) : m_iDN(0), m_fVnitrni(DejDNProNacteni()), m_pMaterial(material) {}
-    static float DejDNProNacteni();
+    CVyxProfil(CVyxMaterial* material, ProNacteni) : m_iDN(0), m_pMaterial(material) {}
+    // The record as Serialize loads it (inline in the catalogue's own code, which reads
+    // thousands of them).
+    inline void nacti(os::Archive& ar);
     // A record of the current version whose bytes are all at hand, decoded in place; false
     // (nothing read) for any other, which then goes field by field.
-    bool nactiVCelku(os::Archive& ar);
+    inline bool nactiVCelku(os::Archive& ar);
+    void nactiPoPolozkach(os::Archive& ar);
+    // The checks of a loaded record: values repaired, labels checked.
+    inline void zkontrolujNactene();
     void OznacZmenu();
     bool presun(int32_t dn, bool prevzitDN);
+
+    // The label texts live apart: most profiles of a catalogue never show theirs.
+    struct Popisy {
+        std::wstring popis;
+        std::wstring kratky;
+    };
+    const Popisy& popisy() const
+    {
+        if (!m_bPopisPlatny)
+            sestavPopisy();
+        return *m_pPopisy;
+    }
+    void sestavPopisy() const;
 
     int32_t m_iDN = -1;
     float m_fVnitrni = 0.0f;
@@ -188,11 +220,14 @@ private:
     CVyxMaterial* m_pMaterial = nullptr;
     KodProfilu m_sKodMontaz;
     KodProfilu m_sKodMaterial;
-    void sestavPopisy() const;
-    mutable std::wstring m_sPopis;
-    mutable std::wstring m_sPopisKratky;
     mutable bool m_bPopisPlatny = false;
+    // What the destructor reads lies together.
+    mutable std::unique_ptr<Popisy> m_pPopisy;
     SeznamOdkazu<CVyxProfil> m_Odkazy;
+
+public:
+    // Row handle of the profile in the dialogs' tree list; not stored.
+    void* m_hPolozka = nullptr;
 };
 
 // The profiles of a material by DN index: a material has at most one per row of the DN
@@ -345,7 +380,7 @@ private:
     std::size_t m_nPocet = 0;
 };
 
-class CVyxMaterial {
+class CVyxMaterial final {
 public:
     using MapaProfilu = ::MapaProfilu;
 
