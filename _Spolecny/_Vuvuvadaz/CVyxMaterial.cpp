@@ -178,26 +178,45 @@ void CVyxProfil::operator delete(void* p, [[maybe_unused]] std::size_t velikost)
 
 void KodProfilu::nastav(std::wstring_view text)
 {
-    const std::size_t n = std::min(text.size(), N_KOD);
-    std::copy_n(text.data(), n, m_Znaky);
-    m_Znaky[n] = 0;
+    // Units as the fixed fields write a wide text: a character above U+FFFF as two.
+    std::size_t n = 0;
+    for (wchar_t c : text) {
+        auto v = static_cast<uint32_t>(c);
+        if (v > 0xFFFF) {
+            if (n + 2 > N_KOD)
+                break;
+            v -= 0x10000;
+            m_Jednotky[n++] = static_cast<char16_t>(0xD800 + (v >> 10));
+            m_Jednotky[n++] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+        } else {
+            if (n + 1 > N_KOD)
+                break;
+            m_Jednotky[n++] = static_cast<char16_t>(v);
+        }
+    }
     m_nDelka = static_cast<uint8_t>(n);
 }
 
 void KodProfilu::nastavJednotky(const char16_t* jednotky, std::size_t n)
 {
-    // A surrogate pair becomes one character; a lone surrogate stays as it is.
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < n && k < N_KOD; ++i) {
-        wchar_t c = jednotky[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && jednotky[i + 1] >= 0xDC00 && jednotky[i + 1] <= 0xDFFF) {
-            c = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (jednotky[i + 1] - 0xDC00));
+    n = std::min(n, N_KOD);
+    std::copy_n(jednotky, n, m_Jednotky);
+    m_nDelka = static_cast<uint8_t>(n);
+}
+
+std::wstring KodProfilu::text() const
+{
+    std::wstring text;
+    text.reserve(m_nDelka);
+    for (std::size_t i = 0; i < m_nDelka; ++i) {
+        wchar_t c = m_Jednotky[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < m_nDelka && m_Jednotky[i + 1] >= 0xDC00 && m_Jednotky[i + 1] <= 0xDFFF) {
+            c = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (m_Jednotky[i + 1] - 0xDC00));
             ++i;
         }
-        m_Znaky[k++] = c;
+        text.push_back(c);
     }
-    m_Znaky[k] = 0;
-    m_nDelka = static_cast<uint8_t>(k);
+    return text;
 }
 
 std::size_t DelkaUtf16(const std::wstring& text)
@@ -583,6 +602,26 @@ void ctiKod(os::Archive& ar, KodProfilu& kod, bool ukonceny)
     VYX_THROW("Načítaný řetězec není ukončen nulou");
 }
 
+// A code field as a fixed field is written: at most N-1 units up to a zero unit, a surrogate
+// pair not split, then the zero.
+void zapisKod(os::Archive& ar, const KodProfilu& kod)
+{
+    const std::u16string_view u = kod.jednotky();
+    char16_t pole[N_KOD];
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < u.size() && u[i] != 0;) {
+        const bool par =
+            u[i] >= 0xD800 && u[i] <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF;
+        const std::size_t m = par ? 2 : 1;
+        if (n + m > N_KOD - 1)
+            break;
+        for (std::size_t k = 0; k < m; ++k)
+            pole[n++] = u[i++];
+    }
+    pole[n] = 0;
+    ar.writeUnits({pole, n + 1});
+}
+
 } // namespace
 
 namespace {
@@ -645,8 +684,8 @@ void CVyxProfil::Serialize(os::Archive& ar)
         ar << VERZE_PROFILU;
         ar.writeWord(static_cast<uint32_t>(m_iDN));
         ar << m_fVnitrni << m_fStena << m_uSirka;
-        ZapisPevnyText(ar, m_sKodMontaz.c_str(), N_KOD);
-        ZapisPevnyText(ar, m_sKodMaterial.c_str(), N_KOD);
+        zapisKod(ar, m_sKodMontaz);
+        zapisKod(ar, m_sKodMaterial);
         return;
     }
     nacti(ar);
@@ -996,7 +1035,7 @@ namespace {
 bool shodneProfily(const CVyxProfil& a, const CVyxProfil& b)
 {
     return a.GetDN() == b.GetDN() && std::fabs(a.GetVnitrni() - b.GetVnitrni()) <= 0.001f &&
-           std::fabs(a.GetStena() - b.GetStena()) <= 0.0001f && a.GetKodMontaz() == b.GetKodMontaz();
+           std::fabs(a.GetStena() - b.GetStena()) <= 0.0001f && a.MaStejnyKodMontaz(b);
 }
 
 } // namespace

@@ -78,47 +78,41 @@ struct SMaterialData {
     uint64_t DejFiltr() const { return (uint64_t(uint32_t(m_iMaskaSiti)) << 32) | uint32_t(m_iMaskaPouziti); }
 };
 
-// A code of a profile (at most N_KOD units), held in the profile itself: a catalogue has
-// thousands of them, and a string of their length would take an allocation each.
+// A code of a profile (at most N_KOD UTF-16 units, as its field holds them), held in the
+// profile itself: a catalogue has thousands of them, and a string of their length would take
+// an allocation each.
 class KodProfilu {
 public:
     KodProfilu() = default;
-    // The text must fit (the callers cut it to N_KOD units).
+    // The text must fit N_KOD units (the callers cut it); a longer one is cut.
     void nastav(std::wstring_view text);
-    // UTF-16 units as read from a file, without their terminator.
+    // UTF-16 units as read from a file, without their terminator (at most N_KOD).
     void nastavJednotky(const char16_t* jednotky, std::size_t n);
     // A terminated field in little-endian bytes from b[pozice] (at most N_KOD units and the
     // zero, all before `velikost`): taken, and the position moved past the zero; false when
-    // the zero is not there (the code and the position then stay).
+    // the zero is not there (the position stays, the code is to be set again).
     bool nactiUkonceny(const unsigned char* b, std::size_t velikost, std::size_t& pozice)
     {
         const std::size_t konec = pozice + 2 * (N_KOD + 1) < velikost ? pozice + 2 * (N_KOD + 1) : velikost;
-        char16_t jednotky[N_KOD + 1];
-        bool nahradni = false;
         for (std::size_t i = pozice, n = 0; i + 2 <= konec; i += 2, ++n) {
             const auto u = static_cast<char16_t>(b[i] | (b[i + 1] << 8));
             if (u == 0) {
-                if (nahradni) {
-                    nastavJednotky(jednotky, n);   // a pair becomes one character
-                } else {
-                    for (std::size_t k = 0; k < n; ++k)
-                        m_Znaky[k] = jednotky[k];
-                    m_Znaky[n] = 0;
-                    m_nDelka = static_cast<uint8_t>(n);
-                }
+                m_nDelka = static_cast<uint8_t>(n);
                 pozice = i + 2;
                 return true;
             }
-            jednotky[n] = u;
-            nahradni |= u >= 0xD800 && u <= 0xDFFF;
+            if (n == N_KOD)
+                break;
+            m_Jednotky[n] = u;
         }
         return false;
     }
-    std::wstring_view pohled() const { return {m_Znaky, m_nDelka}; }
-    const wchar_t* c_str() const { return m_Znaky; }
+    // The text: a surrogate pair is one character, a lone surrogate stays as it is.
+    std::wstring text() const;
+    std::u16string_view jednotky() const { return {m_Jednotky, m_nDelka}; }
 
 private:
-    wchar_t m_Znaky[N_KOD + 1] = {};
+    char16_t m_Jednotky[N_KOD] = {};
     uint8_t m_nDelka = 0;
 };
 
@@ -141,8 +135,12 @@ public:
     float GetVnejsi() const { return m_fVnitrni + 2.0f * m_fStena; }
     uint32_t GetSirka() const { return m_uSirka; }
     CVyxMaterial* GetMaterial() const { return m_pMaterial; }
-    std::wstring_view GetKodMontaz() const { return m_sKodMontaz.pohled(); }
-    std::wstring_view GetKodMaterial() const { return m_sKodMaterial.pohled(); }
+    std::wstring GetKodMontaz() const { return m_sKodMontaz.text(); }
+    std::wstring GetKodMaterial() const { return m_sKodMaterial.text(); }
+    bool MaStejnyKodMontaz(const CVyxProfil& other) const
+    {
+        return m_sKodMontaz.jednotky() == other.m_sKodMontaz.jednotky();
+    }
     // The labels are made when first asked for after a change.
     const std::wstring& GetPopis() const { return popisy().popis; }
     const std::wstring& GetPopisKratky() const { return popisy().kratky; }
