@@ -635,28 +635,96 @@ uint32_t dwordZ(const unsigned char* b)
 
 } // namespace
 
-inline bool CVyxProfil::nactiVCelku(os::Archive& ar)
+// A profile record of the current version as it lies in the bytes at hand.
+struct ZaznamProfilu {
+    int32_t dn;
+    float vnitrni;
+    float stena;
+    uint32_t sirka;
+    const unsigned char* montaz;
+    const unsigned char* material;
+    std::size_t nMontaz;
+    std::size_t nMaterial;
+    std::size_t delka;   // bytes of the record
+};
+
+namespace {
+
+// The units of a terminated code field from b[pozice] (at most N_KOD and the zero, within
+// `velikost`): their count, the position moved past the zero; -1 when the zero is not there.
+int jednotkyKodu(const unsigned char* b, std::size_t velikost, std::size_t& pozice)
 {
-    const std::string_view bajty = ar.available();
+    const std::size_t konec = std::min(pozice + 2 * (N_KOD + 1), velikost);
+    for (std::size_t i = pozice; i + 2 <= konec; i += 2)
+        if ((b[i] | b[i + 1]) == 0) {
+            const auto n = static_cast<int>((i - pozice) / 2);
+            pozice = i + 2;
+            return n;
+        }
+    return -1;
+}
+
+// A record of the current version whose bytes are all at hand; false for any other (an older
+// version, the end marker, a record across the end of the bytes, a damaged one).
+bool dekodujZaznam(std::string_view bajty, ZaznamProfilu& z)
+{
     constexpr std::size_t PEVNE = 1 + 2 + 4 + 4 + 4;
     if (bajty.size() < PEVNE + 4)
         return false;
     const auto* b = reinterpret_cast<const unsigned char*>(bajty.data());
     if (b[0] != VERZE_PROFILU)
         return false;
-    const int32_t dn = static_cast<int16_t>(b[1] | (b[2] << 8));
-    if (dn < 0 || dn >= POCET_DN)
+    z.dn = static_cast<int16_t>(b[1] | (b[2] << 8));
+    if (z.dn < 0 || z.dn >= POCET_DN)
         return false;
-    // The codes go straight into the profile; a record that is not whole leaves them to the
-    // reading field by field, which sets them again.
     std::size_t pozice = PEVNE;
-    if (!m_sKodMontaz.nactiUkonceny(b, bajty.size(), pozice) || !m_sKodMaterial.nactiUkonceny(b, bajty.size(), pozice))
+    z.montaz = b + pozice;
+    const int nMontaz = jednotkyKodu(b, bajty.size(), pozice);
+    if (nMontaz < 0)
         return false;
-    m_iDN = dn;
-    m_fVnitrni = std::bit_cast<float>(dwordZ(b + 3));
-    m_fStena = std::bit_cast<float>(dwordZ(b + 7));
-    m_uSirka = dwordZ(b + 11);
-    ar.consume(pozice);
+    z.material = b + pozice;
+    const int nMaterial = jednotkyKodu(b, bajty.size(), pozice);
+    if (nMaterial < 0)
+        return false;
+    z.nMontaz = static_cast<std::size_t>(nMontaz);
+    z.nMaterial = static_cast<std::size_t>(nMaterial);
+    z.vnitrni = std::bit_cast<float>(dwordZ(b + 3));
+    z.stena = std::bit_cast<float>(dwordZ(b + 7));
+    z.sirka = dwordZ(b + 11);
+    z.delka = pozice;
+    return true;
+}
+
+// Sound values whose outer diameter x wall label of the usual sizes fits without a look at
+// its digits: nothing to repair or check further.
+bool zaznamBezKontroly(const ZaznamProfilu& z, int32_t typPopisu)
+{
+    if (typPopisu != POPIS_D_X_T || !(z.vnitrni > 0.0f) || !(z.stena >= 0.0f) || !(z.stena < 99999.0f))
+        return false;
+    return z.vnitrni + 2.0f * z.stena < 9999.0f;
+}
+
+} // namespace
+
+inline CVyxProfil::CVyxProfil(CVyxMaterial* material, const ZaznamProfilu& z) noexcept
+    : m_iDN(z.dn), m_fVnitrni(z.vnitrni), m_fStena(z.stena), m_uSirka(z.sirka), m_pMaterial(material)
+{
+    m_sKodMontaz.nastavBajty(z.montaz, z.nMontaz);
+    m_sKodMaterial.nastavBajty(z.material, z.nMaterial);
+}
+
+inline bool CVyxProfil::nactiVCelku(os::Archive& ar)
+{
+    ZaznamProfilu z;
+    if (!dekodujZaznam(ar.available(), z))
+        return false;
+    m_iDN = z.dn;
+    m_fVnitrni = z.vnitrni;
+    m_fStena = z.stena;
+    m_uSirka = z.sirka;
+    m_sKodMontaz.nastavBajty(z.montaz, z.nMontaz);
+    m_sKodMaterial.nastavBajty(z.material, z.nMaterial);
+    ar.consume(z.delka);
     return true;
 }
 
@@ -1171,21 +1239,36 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
     if (verze >= 5)
         m_uTvar = ar.readByte();
     uint64_t pocet = verze <= 1 ? ar.readCount() : 0;
+    bool oznaceno = false;
     for (uint64_t i = 0; verze >= 2 || i < pocet; ++i) {
-        // The end marker at hand ends the list without a profile made for it.
+        // The end marker at hand ends the list without a profile made for it; a record of
+        // the current version at hand is made into its profile at once.
         const std::string_view dalsi = ar.available();
         if (!dalsi.empty() && static_cast<uint8_t>(dalsi[0]) == KONEC_SEZNAMU) {
             ar.consume(1);
             break;
         }
-        std::unique_ptr<CVyxProfil> profil(new CVyxProfil(this, CVyxProfil::ProNacteni{}));
-        profil->nacti(ar);
-        if (profil->GetDN() == -1)   // the end marker, also before the count is reached
-            break;
+        std::unique_ptr<CVyxProfil> profil;
+        ZaznamProfilu z;
+        if (dekodujZaznam(dalsi, z)) {
+            profil.reset(new CVyxProfil(this, z));
+            ar.consume(z.delka);
+            if (!zaznamBezKontroly(z, m_iTypPopisu))
+                profil->zkontrolujNactene();
+        } else {
+            profil.reset(new CVyxProfil(this, CVyxProfil::ProNacteni{}));
+            profil->nactiPoPolozkach(ar);
+            if (profil->GetDN() == -1)   // the end marker, also before the count is reached
+                break;
+        }
         const int32_t dn = profil->GetDN();
         if (!m_Profily.emplace(dn, std::move(profil)).second)
             VYX_THROW("Nelze vložit nový profil");
-        OznacZmenu();
+        // Once is enough: nothing marks the catalogue saved while the record is read.
+        if (!oznaceno) {
+            OznacZmenu();
+            oznaceno = true;
+        }
     }
     m_sNazevVykres = verze >= 6 ? ar.readString() : m_sNazev;
 }

@@ -19,6 +19,7 @@ namespace os { class Archive; }
 
 class CVyxMaterial;
 class CVyxSezMaterialu;
+struct ZaznamProfilu;
 
 // The addresses of the pointers that hold a material or a profile, with each one's place in
 // the list: a large project holds tens of thousands of them, and a linear search on every
@@ -88,24 +89,12 @@ public:
     void nastav(std::wstring_view text);
     // UTF-16 units as read from a file, without their terminator (at most N_KOD).
     void nastavJednotky(const char16_t* jednotky, std::size_t n);
-    // A terminated field in little-endian bytes from b[pozice] (at most N_KOD units and the
-    // zero, all before `velikost`): taken, and the position moved past the zero; false when
-    // the zero is not there (the position stays, the code is to be set again).
-    bool nactiUkonceny(const unsigned char* b, std::size_t velikost, std::size_t& pozice)
+    // n units (at most N_KOD) in little-endian bytes.
+    void nastavBajty(const unsigned char* b, std::size_t n)
     {
-        const std::size_t konec = pozice + 2 * (N_KOD + 1) < velikost ? pozice + 2 * (N_KOD + 1) : velikost;
-        for (std::size_t i = pozice, n = 0; i + 2 <= konec; i += 2, ++n) {
-            const auto u = static_cast<char16_t>(b[i] | (b[i + 1] << 8));
-            if (u == 0) {
-                m_nDelka = static_cast<uint8_t>(n);
-                pozice = i + 2;
-                return true;
-            }
-            if (n == N_KOD)
-                break;
-            m_Jednotky[n] = u;
-        }
-        return false;
+        for (std::size_t k = 0; k < n; ++k)
+            m_Jednotky[k] = static_cast<char16_t>(b[2 * k] | (b[2 * k + 1] << 8));
+        m_nDelka = static_cast<uint8_t>(n);
     }
     // The text: a surrogate pair is one character, a lone surrogate stays as it is.
     std::wstring text() const;
@@ -186,6 +175,8 @@ private:
     // A profile about to be read (its record checks the labels).
     struct ProNacteni {};
     CVyxProfil(CVyxMaterial* material, ProNacteni) : m_iDN(0), m_pMaterial(material) {}
+    // A profile of a record decoded where its bytes lie (not yet checked).
+    inline CVyxProfil(CVyxMaterial* material, const ZaznamProfilu& zaznam) noexcept;
     // The record as Serialize loads it (inline in the catalogue's own code, which reads
     // thousands of them).
     inline void nacti(os::Archive& ar);
