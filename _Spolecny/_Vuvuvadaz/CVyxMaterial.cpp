@@ -176,6 +176,27 @@ void CVyxProfil::operator delete(void* p, [[maybe_unused]] std::size_t velikost)
     ::operator delete(p);
 }
 
+namespace {
+
+// A profile destroyed and its place given back as delete does it, without a call per profile
+// (a catalogue frees thousands at once).
+void vratProfil(CVyxProfil* p) noexcept
+{
+    if (!p)
+        return;
+    p->~CVyxProfil();
+#ifndef VYX_PROFILY_BEZ_BLOKU
+    VolneProfily& v = t_Volne;
+    if (v.pocet < v.kapacita) {
+        v.mista[v.pocet++] = p;
+        return;
+    }
+#endif
+    CVyxProfil::operator delete(p, sizeof(CVyxProfil));
+}
+
+} // namespace
+
 void KodProfilu::nastav(std::wstring_view text)
 {
     // Units as the fixed fields write a wide text: a character above U+FFFF as two.
@@ -635,6 +656,31 @@ uint32_t dwordZ(const unsigned char* b)
 
 } // namespace
 
+namespace {
+
+// A string of the archive. The usual one (the Unicode form of a short length, its units at
+// hand, no surrogate) is decoded straight into the text; any other goes the archive's way.
+std::wstring ctiText(os::Archive& ar)
+{
+    const std::string_view bajty = ar.available();
+    const auto* b = reinterpret_cast<const unsigned char*>(bajty.data());
+    if (bajty.size() < 4 || b[0] != 0xFF || b[1] != 0xFE || b[2] != 0xFF || b[3] == 0xFF ||
+        bajty.size() < 4 + 2 * std::size_t(b[3]))
+        return ar.readString();
+    const std::size_t n = b[3];
+    std::wstring text(n, L'\0');
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned u = b[4 + 2 * i] | (unsigned(b[5 + 2 * i]) << 8);
+        if (u >= 0xD800 && u <= 0xDFFF)
+            return ar.readString();
+        text[i] = static_cast<wchar_t>(u);
+    }
+    ar.consume(4 + 2 * n);
+    return text;
+}
+
+} // namespace
+
 // A profile record of the current version as it lies in the bytes at hand.
 struct ZaznamProfilu {
     int32_t dn;
@@ -825,7 +871,11 @@ CVyxMaterial::CVyxMaterial(CVyxSezMaterialu* seznam, const CVyxMaterial& other)
         m_Profily.emplace(dn, std::make_unique<CVyxProfil>(this, *profil));
 }
 
-CVyxMaterial::~CVyxMaterial() = default;
+CVyxMaterial::~CVyxMaterial()
+{
+    for (auto& [dn, profil] : m_Profily)
+        vratProfil(profil.release());
+}
 
 void CVyxMaterial::OznacZmenu()
 {
@@ -1224,9 +1274,9 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
         m_sPredpona = CtiPevnyText(ar, N_PREDPONA, verze >= 4);
         m_sPripona = CtiPevnyText(ar, N_PREDPONA, verze >= 4);
     }
-    m_sNazev = ar.readString();
-    m_sPopis = ar.readString();
-    m_sVyrobce = ar.readString();
+    m_sNazev = ctiText(ar);
+    m_sPopis = ctiText(ar);
+    m_sVyrobce = ctiText(ar);
     m_fDrsnost = ar.readFloat();
     m_uMaskaSiti = static_cast<uint32_t>(ar.readWord());
     if (m_uMaskaSiti == 0)
@@ -1270,5 +1320,5 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
             oznaceno = true;
         }
     }
-    m_sNazevVykres = verze >= 6 ? ar.readString() : m_sNazev;
+    m_sNazevVykres = verze >= 6 ? ctiText(ar) : m_sNazev;
 }
