@@ -15,6 +15,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <new>
 
@@ -117,28 +118,49 @@ std::wstring orizniNaJednotky(const std::wstring& text, std::size_t jednotek)
 #endif
 
 #ifndef VYX_PROFILY_BEZ_BLOKU
-// Each thread keeps the free places it freed (without a lock); the blocks themselves are
-// listed once for the whole process.
+// Each thread keeps the places it freed (without a lock) in an array of their addresses, so
+// that taking one reads nothing of the place itself (a list through the places would wait for
+// each place's memory in turn); a place freed when the array is full goes to a list through
+// the places, as freeing must not allocate. The blocks themselves are listed once for the
+// whole process. The array of a thread that ends is not given back.
 struct VolnyProfil {
     VolnyProfil* dalsi;
+};
+struct VolneProfily {
+    void** mista = nullptr;
+    std::size_t pocet = 0;
+    std::size_t kapacita = 0;
+    std::size_t vytvoreno = 0;   // places of the thread's blocks: the array has room for all
+    VolnyProfil* navic = nullptr;
 };
 constexpr std::size_t VELIKOST_PROFILU = sizeof(CVyxProfil);
 constexpr std::size_t PROFILU_V_BLOKU = 256;
 static_assert(VELIKOST_PROFILU % alignof(CVyxProfil) == 0 && VELIKOST_PROFILU >= sizeof(VolnyProfil));
-thread_local VolnyProfil* t_pVolneProfily = nullptr;
+thread_local VolneProfily t_Volne;
 
-void pridejBlokProfilu()
+void* novyBlokProfilu(VolneProfily& v)
 {
     // Never destroyed: profiles of static objects may be freed after them.
     static std::mutex* zamek = new std::mutex;
     static std::vector<void*>* bloky = new std::vector<void*>;
+    v.vytvoreno += PROFILU_V_BLOKU;
+    if (v.kapacita < v.vytvoreno) {
+        const std::size_t kapacita = std::max(2 * v.kapacita, v.vytvoreno);
+        auto* mista = static_cast<void**>(::operator new(kapacita * sizeof(void*)));
+        std::copy_n(v.mista, v.pocet, mista);
+        ::operator delete(v.mista);
+        v.mista = mista;
+        v.kapacita = kapacita;
+    }
     auto* blok = static_cast<unsigned char*>(::operator new(PROFILU_V_BLOKU * VELIKOST_PROFILU));
     {
         std::lock_guard<std::mutex> z(*zamek);
         bloky->push_back(blok);
     }
-    for (std::size_t i = PROFILU_V_BLOKU; i-- > 0;)
-        t_pVolneProfily = ::new (blok + i * VELIKOST_PROFILU) VolnyProfil{t_pVolneProfily};
+    // The first place of the block is given first, the next ones in the order of memory.
+    for (std::size_t i = PROFILU_V_BLOKU; i-- > 1;)
+        v.mista[v.pocet++] = blok + i * VELIKOST_PROFILU;
+    return blok;
 }
 #endif
 
@@ -148,11 +170,14 @@ void* CVyxProfil::operator new(std::size_t velikost)
 {
 #ifndef VYX_PROFILY_BEZ_BLOKU
     if (velikost == sizeof(CVyxProfil)) {
-        if (!t_pVolneProfily)
-            pridejBlokProfilu();
-        VolnyProfil* v = t_pVolneProfily;
-        t_pVolneProfily = v->dalsi;
-        return v;
+        VolneProfily& v = t_Volne;
+        if (v.pocet)
+            return v.mista[--v.pocet];
+        if (VolnyProfil* p = v.navic) {
+            v.navic = p->dalsi;
+            return p;
+        }
+        return novyBlokProfilu(v);
     }
 #endif
     return ::operator new(velikost);
@@ -164,35 +189,79 @@ void CVyxProfil::operator delete(void* p, [[maybe_unused]] std::size_t velikost)
         return;
 #ifndef VYX_PROFILY_BEZ_BLOKU
     if (velikost == sizeof(CVyxProfil)) {
-        t_pVolneProfily = ::new (p) VolnyProfil{t_pVolneProfily};
+        VolneProfily& v = t_Volne;
+        if (v.pocet < v.kapacita)
+            v.mista[v.pocet++] = p;
+        else
+            v.navic = ::new (p) VolnyProfil{v.navic};
         return;
     }
 #endif
     ::operator delete(p);
 }
 
+namespace {
+
+// A profile destroyed and its place given back as delete does it, without a call per profile
+// (a catalogue frees thousands at once).
+void vratProfil(CVyxProfil* p) noexcept
+{
+    if (!p)
+        return;
+    p->~CVyxProfil();
+#ifndef VYX_PROFILY_BEZ_BLOKU
+    VolneProfily& v = t_Volne;
+    if (v.pocet < v.kapacita) {
+        v.mista[v.pocet++] = p;
+        return;
+    }
+#endif
+    CVyxProfil::operator delete(p, sizeof(CVyxProfil));
+}
+
+} // namespace
+
 void KodProfilu::nastav(std::wstring_view text)
 {
-    const std::size_t n = std::min(text.size(), N_KOD);
-    std::copy_n(text.data(), n, m_Znaky);
-    m_Znaky[n] = 0;
+    // Units as the fixed fields write a wide text: a character above U+FFFF as two.
+    std::size_t n = 0;
+    for (wchar_t c : text) {
+        auto v = static_cast<uint32_t>(c);
+        if (v > 0xFFFF) {
+            if (n + 2 > N_KOD)
+                break;
+            v -= 0x10000;
+            m_Jednotky[n++] = static_cast<char16_t>(0xD800 + (v >> 10));
+            m_Jednotky[n++] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+        } else {
+            if (n + 1 > N_KOD)
+                break;
+            m_Jednotky[n++] = static_cast<char16_t>(v);
+        }
+    }
     m_nDelka = static_cast<uint8_t>(n);
 }
 
 void KodProfilu::nastavJednotky(const char16_t* jednotky, std::size_t n)
 {
-    // A surrogate pair becomes one character; a lone surrogate stays as it is.
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < n && k < N_KOD; ++i) {
-        wchar_t c = jednotky[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && jednotky[i + 1] >= 0xDC00 && jednotky[i + 1] <= 0xDFFF) {
-            c = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (jednotky[i + 1] - 0xDC00));
+    n = std::min(n, N_KOD);
+    std::copy_n(jednotky, n, m_Jednotky);
+    m_nDelka = static_cast<uint8_t>(n);
+}
+
+std::wstring KodProfilu::text() const
+{
+    std::wstring text;
+    text.reserve(m_nDelka);
+    for (std::size_t i = 0; i < m_nDelka; ++i) {
+        wchar_t c = m_Jednotky[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < m_nDelka && m_Jednotky[i + 1] >= 0xDC00 && m_Jednotky[i + 1] <= 0xDFFF) {
+            c = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (m_Jednotky[i + 1] - 0xDC00));
             ++i;
         }
-        m_Znaky[k++] = c;
+        text.push_back(c);
     }
-    m_Znaky[k] = 0;
-    m_nDelka = static_cast<uint8_t>(k);
+    return text;
 }
 
 std::size_t DelkaUtf16(const std::wstring& text)
@@ -232,11 +301,6 @@ CVyxProfil& CVyxProfil::operator=(const CVyxProfil& other)
         VytvorPopis();
     }
     return *this;
-}
-
-float CVyxProfil::DejDNProNacteni()
-{
-    return DejDN(0);
 }
 
 void CVyxProfil::OznacZmenu()
@@ -495,7 +559,9 @@ bool CVyxProfil::PopisSeVejde(const CVyxMaterial* nastaveni) const
 
 void CVyxProfil::sestavPopisy() const
 {
-    PopisyProfilu(m_pMaterial, m_iDN, m_fVnitrni, m_fStena, false).sestav(m_sPopis, m_sPopisKratky);
+    if (!m_pPopisy)
+        m_pPopisy = std::make_unique<Popisy>();
+    PopisyProfilu(m_pMaterial, m_iDN, m_fVnitrni, m_fStena, false).sestav(m_pPopisy->popis, m_pPopisy->kratky);
     m_bPopisPlatny = true;
 }
 
@@ -577,6 +643,26 @@ void ctiKod(os::Archive& ar, KodProfilu& kod, bool ukonceny)
     VYX_THROW("Načítaný řetězec není ukončen nulou");
 }
 
+// A code field as a fixed field is written: at most N-1 units up to a zero unit, a surrogate
+// pair not split, then the zero.
+void zapisKod(os::Archive& ar, const KodProfilu& kod)
+{
+    const std::u16string_view u = kod.jednotky();
+    char16_t pole[N_KOD];
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < u.size() && u[i] != 0;) {
+        const bool par =
+            u[i] >= 0xD800 && u[i] <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF;
+        const std::size_t m = par ? 2 : 1;
+        if (n + m > N_KOD - 1)
+            break;
+        for (std::size_t k = 0; k < m; ++k)
+            pole[n++] = u[i++];
+    }
+    pole[n] = 0;
+    ar.writeUnits({pole, n + 1});
+}
+
 } // namespace
 
 namespace {
@@ -588,53 +674,142 @@ uint32_t dwordZ(const unsigned char* b)
     return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
 }
 
-// The units of a terminated code field from b[*pozice]: their count, the position moved
-// past the zero; -1 when the zero is not there within the field (or not at hand).
-int jednotkyKodu(const unsigned char* b, std::size_t velikost, std::size_t& pozice, char16_t* jednotky)
+} // namespace
+
+namespace {
+
+// A string of the archive. The usual one (the Unicode form of a short length, its units at
+// hand, no surrogate) is decoded straight into the text; any other goes the archive's way.
+std::wstring ctiText(os::Archive& ar)
 {
-    for (std::size_t n = 0; n <= N_KOD; ++n) {
-        if (pozice + 2 > velikost)
-            return -1;
-        const auto u = static_cast<char16_t>(b[pozice] | (b[pozice + 1] << 8));
-        pozice += 2;
-        if (u == 0)
-            return static_cast<int>(n);
-        jednotky[n] = u;
+    const std::string_view bajty = ar.available();
+    const auto* b = reinterpret_cast<const unsigned char*>(bajty.data());
+    if (bajty.size() < 4 || b[0] != 0xFF || b[1] != 0xFE || b[2] != 0xFF || b[3] == 0xFF ||
+        bajty.size() < 4 + 2 * std::size_t(b[3]))
+        return ar.readString();
+    const std::size_t n = b[3];
+    std::wstring text(n, L'\0');
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned u = b[4 + 2 * i] | (unsigned(b[5 + 2 * i]) << 8);
+        if (u >= 0xD800 && u <= 0xDFFF)
+            return ar.readString();
+        text[i] = static_cast<wchar_t>(u);
     }
-    return -1;
+    ar.consume(4 + 2 * n);
+    return text;
 }
 
 } // namespace
 
-bool CVyxProfil::nactiVCelku(os::Archive& ar)
+// A profile record of the current version as it lies in the bytes at hand.
+struct ZaznamProfilu {
+    int32_t dn;
+    float vnitrni;
+    float stena;
+    uint32_t sirka;
+    const unsigned char* montaz;
+    const unsigned char* material;
+    std::size_t nMontaz;
+    std::size_t nMaterial;
+    std::size_t delka;   // bytes of the record
+};
+
+namespace {
+
+// The units of a terminated code field from b[pozice] (at most N_KOD and the zero, within
+// `velikost`): their count, the position moved past the zero; -1 when the zero is not there.
+int jednotkyKodu(const unsigned char* b, std::size_t velikost, std::size_t& pozice)
 {
-    const std::string_view bajty = ar.available();
+    const std::size_t konec = std::min(pozice + 2 * (N_KOD + 1), velikost);
+    for (std::size_t i = pozice; i + 2 <= konec; i += 2)
+        if ((b[i] | b[i + 1]) == 0) {
+            const auto n = static_cast<int>((i - pozice) / 2);
+            pozice = i + 2;
+            return n;
+        }
+    return -1;
+}
+
+// A record of the current version whose bytes are all at hand; false for any other (an older
+// version, the end marker, a record across the end of the bytes, a damaged one).
+bool dekodujZaznam(std::string_view bajty, ZaznamProfilu& z)
+{
     constexpr std::size_t PEVNE = 1 + 2 + 4 + 4 + 4;
     if (bajty.size() < PEVNE + 4)
         return false;
     const auto* b = reinterpret_cast<const unsigned char*>(bajty.data());
     if (b[0] != VERZE_PROFILU)
         return false;
-    const int32_t dn = static_cast<int16_t>(b[1] | (b[2] << 8));
-    if (dn < 0 || dn >= POCET_DN)
+    z.dn = static_cast<int16_t>(b[1] | (b[2] << 8));
+    if (z.dn < 0 || z.dn >= POCET_DN)
         return false;
     std::size_t pozice = PEVNE;
-    char16_t montaz[N_KOD + 1];
-    char16_t material[N_KOD + 1];
-    const int nMontaz = jednotkyKodu(b, bajty.size(), pozice, montaz);
+    z.montaz = b + pozice;
+    const int nMontaz = jednotkyKodu(b, bajty.size(), pozice);
     if (nMontaz < 0)
         return false;
-    const int nMaterial = jednotkyKodu(b, bajty.size(), pozice, material);
+    z.material = b + pozice;
+    const int nMaterial = jednotkyKodu(b, bajty.size(), pozice);
     if (nMaterial < 0)
         return false;
-    m_iDN = dn;
-    m_fVnitrni = std::bit_cast<float>(dwordZ(b + 3));
-    m_fStena = std::bit_cast<float>(dwordZ(b + 7));
-    m_uSirka = dwordZ(b + 11);
-    m_sKodMontaz.nastavJednotky(montaz, static_cast<std::size_t>(nMontaz));
-    m_sKodMaterial.nastavJednotky(material, static_cast<std::size_t>(nMaterial));
-    ar.consume(pozice);
+    z.nMontaz = static_cast<std::size_t>(nMontaz);
+    z.nMaterial = static_cast<std::size_t>(nMaterial);
+    z.vnitrni = std::bit_cast<float>(dwordZ(b + 3));
+    z.stena = std::bit_cast<float>(dwordZ(b + 7));
+    z.sirka = dwordZ(b + 11);
+    z.delka = pozice;
     return true;
+}
+
+// Sound values whose outer diameter x wall label of the usual sizes fits without a look at
+// its digits: nothing to repair or check further.
+bool zaznamBezKontroly(const ZaznamProfilu& z, int32_t typPopisu)
+{
+    if (typPopisu != POPIS_D_X_T || !(z.vnitrni > 0.0f) || !(z.stena >= 0.0f) || !(z.stena < 99999.0f))
+        return false;
+    return z.vnitrni + 2.0f * z.stena < 9999.0f;
+}
+
+} // namespace
+
+inline CVyxProfil::CVyxProfil(CVyxMaterial* material, const ZaznamProfilu& z) noexcept
+    : m_iDN(z.dn), m_fVnitrni(z.vnitrni), m_fStena(z.stena), m_uSirka(z.sirka), m_pMaterial(material)
+{
+    m_sKodMontaz.nastavBajty(z.montaz, z.nMontaz);
+    m_sKodMaterial.nastavBajty(z.material, z.nMaterial);
+}
+
+inline bool CVyxProfil::nactiVCelku(os::Archive& ar)
+{
+    ZaznamProfilu z;
+    if (!dekodujZaznam(ar.available(), z))
+        return false;
+    m_iDN = z.dn;
+    m_fVnitrni = z.vnitrni;
+    m_fStena = z.stena;
+    m_uSirka = z.sirka;
+    m_sKodMontaz.nastavBajty(z.montaz, z.nMontaz);
+    m_sKodMaterial.nastavBajty(z.material, z.nMaterial);
+    ar.consume(z.delka);
+    return true;
+}
+
+inline void CVyxProfil::zkontrolujNactene()
+{
+    // Sound values pass without a repair; the outer diameter x wall label of the usual sizes
+    // fits without a look at its digits.
+    constexpr float NEJVETSI = std::numeric_limits<float>::max();
+    if (m_fVnitrni > 0.0f && m_fVnitrni <= NEJVETSI && m_fStena >= 0.0f && m_fStena <= NEJVETSI) {
+        const float vnejsi = m_fVnitrni + 2.0f * m_fStena;
+        if ((!m_pMaterial || m_pMaterial->m_iTypPopisu == POPIS_D_X_T) && m_fStena < 99999.0f && vnejsi < 9999.0f)
+            return;
+        // The material marks itself changed when it takes the profile.
+        if (PopisSeVejde(m_pMaterial))
+            return;
+    } else {
+        ZkontrolujHodnoty();
+    }
+    VytvorPopis();
 }
 
 void CVyxProfil::Serialize(os::Archive& ar)
@@ -643,15 +818,23 @@ void CVyxProfil::Serialize(os::Archive& ar)
         ar << VERZE_PROFILU;
         ar.writeWord(static_cast<uint32_t>(m_iDN));
         ar << m_fVnitrni << m_fStena << m_uSirka;
-        ZapisPevnyText(ar, m_sKodMontaz.c_str(), N_KOD);
-        ZapisPevnyText(ar, m_sKodMaterial.c_str(), N_KOD);
+        zapisKod(ar, m_sKodMontaz);
+        zapisKod(ar, m_sKodMaterial);
         return;
     }
-    if (nactiVCelku(ar)) {
-        ZkontrolujHodnoty();
-        VytvorPopis();
-        return;
-    }
+    nacti(ar);
+}
+
+inline void CVyxProfil::nacti(os::Archive& ar)
+{
+    if (nactiVCelku(ar))
+        zkontrolujNactene();
+    else
+        nactiPoPolozkach(ar);
+}
+
+void CVyxProfil::nactiPoPolozkach(os::Archive& ar)
+{
     const uint8_t verze = ar.readByte();
     if (verze == KONEC_SEZNAMU) {
         m_iDN = -1;
@@ -708,7 +891,11 @@ CVyxMaterial::CVyxMaterial(CVyxSezMaterialu* seznam, const CVyxMaterial& other)
         m_Profily.emplace(dn, std::make_unique<CVyxProfil>(this, *profil));
 }
 
-CVyxMaterial::~CVyxMaterial() = default;
+CVyxMaterial::~CVyxMaterial()
+{
+    for (auto& [dn, profil] : m_Profily)
+        vratProfil(profil.release());
+}
 
 void CVyxMaterial::OznacZmenu()
 {
@@ -986,7 +1173,7 @@ namespace {
 bool shodneProfily(const CVyxProfil& a, const CVyxProfil& b)
 {
     return a.GetDN() == b.GetDN() && std::fabs(a.GetVnitrni() - b.GetVnitrni()) <= 0.001f &&
-           std::fabs(a.GetStena() - b.GetStena()) <= 0.0001f && a.GetKodMontaz() == b.GetKodMontaz();
+           std::fabs(a.GetStena() - b.GetStena()) <= 0.0001f && a.MaStejnyKodMontaz(b);
 }
 
 } // namespace
@@ -1103,9 +1290,9 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
         m_sPredpona = CtiPevnyText(ar, N_PREDPONA, verze >= 4);
         m_sPripona = CtiPevnyText(ar, N_PREDPONA, verze >= 4);
     }
-    m_sNazev = ar.readString();
-    m_sPopis = ar.readString();
-    m_sVyrobce = ar.readString();
+    m_sNazev = ctiText(ar);
+    m_sPopis = ctiText(ar);
+    m_sVyrobce = ctiText(ar);
     m_fDrsnost = ar.readFloat();
     m_uMaskaSiti = static_cast<uint32_t>(ar.readWord());
     if (m_uMaskaSiti == 0)
@@ -1118,15 +1305,36 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
     if (verze >= 5)
         m_uTvar = ar.readByte();
     uint64_t pocet = verze <= 1 ? ar.readCount() : 0;
+    bool oznaceno = false;
     for (uint64_t i = 0; verze >= 2 || i < pocet; ++i) {
-        std::unique_ptr<CVyxProfil> profil(new CVyxProfil(this, CVyxProfil::ProNacteni{}));
-        profil->Serialize(ar);
-        if (profil->GetDN() == -1)   // the end marker, also before the count is reached
+        // The end marker at hand ends the list without a profile made for it; a record of
+        // the current version at hand is made into its profile at once.
+        const std::string_view dalsi = ar.available();
+        if (!dalsi.empty() && static_cast<uint8_t>(dalsi[0]) == KONEC_SEZNAMU) {
+            ar.consume(1);
             break;
+        }
+        std::unique_ptr<CVyxProfil> profil;
+        ZaznamProfilu z;
+        if (dekodujZaznam(dalsi, z)) {
+            profil.reset(new CVyxProfil(this, z));
+            ar.consume(z.delka);
+            if (!zaznamBezKontroly(z, m_iTypPopisu))
+                profil->zkontrolujNactene();
+        } else {
+            profil.reset(new CVyxProfil(this, CVyxProfil::ProNacteni{}));
+            profil->nactiPoPolozkach(ar);
+            if (profil->GetDN() == -1)   // the end marker, also before the count is reached
+                break;
+        }
         const int32_t dn = profil->GetDN();
         if (!m_Profily.emplace(dn, std::move(profil)).second)
             VYX_THROW("Nelze vložit nový profil");
-        OznacZmenu();
+        // Once is enough: nothing marks the catalogue saved while the record is read.
+        if (!oznaceno) {
+            OznacZmenu();
+            oznaceno = true;
+        }
     }
-    m_sNazevVykres = verze >= 6 ? ar.readString() : m_sNazev;
+    m_sNazevVykres = verze >= 6 ? ctiText(ar) : m_sNazev;
 }

@@ -18,6 +18,7 @@ namespace os { class Archive; }
 
 class CVyxMaterial;
 class CVyxSezMaterialu;
+struct ZaznamProfilu;
 
 // The addresses of the pointers that hold a material or a profile. A large project holds
 // tens of thousands of them and makes and frees them all with every open and close: a
@@ -81,24 +82,33 @@ struct SMaterialData {
     uint64_t DejFiltr() const { return (uint64_t(uint32_t(m_iMaskaSiti)) << 32) | uint32_t(m_iMaskaPouziti); }
 };
 
-// A code of a profile (at most N_KOD units), held in the profile itself: a catalogue has
-// thousands of them, and a string of their length would take an allocation each.
+// A code of a profile (at most N_KOD UTF-16 units, as its field holds them), held in the
+// profile itself: a catalogue has thousands of them, and a string of their length would take
+// an allocation each.
 class KodProfilu {
 public:
     KodProfilu() = default;
-    // The text must fit (the callers cut it to N_KOD units).
+    // The text must fit N_KOD units (the callers cut it); a longer one is cut.
     void nastav(std::wstring_view text);
-    // UTF-16 units as read from a file, without their terminator.
+    // UTF-16 units as read from a file, without their terminator (at most N_KOD).
     void nastavJednotky(const char16_t* jednotky, std::size_t n);
-    std::wstring_view pohled() const { return {m_Znaky, m_nDelka}; }
-    const wchar_t* c_str() const { return m_Znaky; }
+    // n units (at most N_KOD) in little-endian bytes.
+    void nastavBajty(const unsigned char* b, std::size_t n)
+    {
+        for (std::size_t k = 0; k < n; ++k)
+            m_Jednotky[k] = static_cast<char16_t>(b[2 * k] | (b[2 * k + 1] << 8));
+        m_nDelka = static_cast<uint8_t>(n);
+    }
+    // The text: a surrogate pair is one character, a lone surrogate stays as it is.
+    std::wstring text() const;
+    std::u16string_view jednotky() const { return {m_Jednotky, m_nDelka}; }
 
 private:
-    wchar_t m_Znaky[N_KOD + 1] = {};
+    char16_t m_Jednotky[N_KOD] = {};
     uint8_t m_nDelka = 0;
 };
 
-class CVyxProfil {
+class CVyxProfil final {
 public:
     // DN index and inner diameter from the index (its nominal diameter), wall 0.
     CVyxProfil(CVyxMaterial* material, int32_t dn);
@@ -117,21 +127,15 @@ public:
     float GetVnejsi() const { return m_fVnitrni + 2.0f * m_fStena; }
     uint32_t GetSirka() const { return m_uSirka; }
     CVyxMaterial* GetMaterial() const { return m_pMaterial; }
-    std::wstring_view GetKodMontaz() const { return m_sKodMontaz.pohled(); }
-    std::wstring_view GetKodMaterial() const { return m_sKodMaterial.pohled(); }
+    std::wstring GetKodMontaz() const { return m_sKodMontaz.text(); }
+    std::wstring GetKodMaterial() const { return m_sKodMaterial.text(); }
+    bool MaStejnyKodMontaz(const CVyxProfil& other) const
+    {
+        return m_sKodMontaz.jednotky() == other.m_sKodMontaz.jednotky();
+    }
     // The labels are made when first asked for after a change.
-    const std::wstring& GetPopis() const
-    {
-        if (!m_bPopisPlatny)
-            sestavPopisy();
-        return m_sPopis;
-    }
-    const std::wstring& GetPopisKratky() const
-    {
-        if (!m_bPopisPlatny)
-            sestavPopisy();
-        return m_sPopisKratky;
-    }
+    const std::wstring& GetPopis() const { return popisy().popis; }
+    const std::wstring& GetPopisKratky() const { return popisy().kratky; }
 
     void NastavStenu(float stena);            // keeps the outer diameter
     void NastavVnejsiPrumer(float vnejsi);    // keeps the wall
@@ -171,20 +175,37 @@ public:
     static void* operator new(std::size_t velikost);
     static void operator delete(void* p, std::size_t velikost) noexcept;
 
-    // Row handle of the profile in the dialogs' tree list; not stored.
-    void* m_hPolozka = nullptr;
-
 private:
     friend class CVyxMaterial;
     // A profile about to be read (its record checks the labels).
     struct ProNacteni {};
-    CVyxProfil(CVyxMaterial* material, ProNacteni) : m_iDN(0), m_fVnitrni(DejDNProNacteni()), m_pMaterial(material) {}
-    static float DejDNProNacteni();
+    CVyxProfil(CVyxMaterial* material, ProNacteni) : m_iDN(0), m_pMaterial(material) {}
+    // A profile of a record decoded where its bytes lie (not yet checked).
+    inline CVyxProfil(CVyxMaterial* material, const ZaznamProfilu& zaznam) noexcept;
+    // The record as Serialize loads it (inline in the catalogue's own code, which reads
+    // thousands of them).
+    inline void nacti(os::Archive& ar);
     // A record of the current version whose bytes are all at hand, decoded in place; false
     // (nothing read) for any other, which then goes field by field.
-    bool nactiVCelku(os::Archive& ar);
+    inline bool nactiVCelku(os::Archive& ar);
+    void nactiPoPolozkach(os::Archive& ar);
+    // The checks of a loaded record: values repaired, labels checked.
+    inline void zkontrolujNactene();
     void OznacZmenu();
     bool presun(int32_t dn, bool prevzitDN);
+
+    // The label texts live apart: most profiles of a catalogue never show theirs.
+    struct Popisy {
+        std::wstring popis;
+        std::wstring kratky;
+    };
+    const Popisy& popisy() const
+    {
+        if (!m_bPopisPlatny)
+            sestavPopisy();
+        return *m_pPopisy;
+    }
+    void sestavPopisy() const;
 
     int32_t m_iDN = -1;
     float m_fVnitrni = 0.0f;
@@ -193,11 +214,14 @@ private:
     CVyxMaterial* m_pMaterial = nullptr;
     KodProfilu m_sKodMontaz;
     KodProfilu m_sKodMaterial;
-    void sestavPopisy() const;
-    mutable std::wstring m_sPopis;
-    mutable std::wstring m_sPopisKratky;
     mutable bool m_bPopisPlatny = false;
+    // What the destructor reads lies together.
+    mutable std::unique_ptr<Popisy> m_pPopisy;
     SeznamOdkazu<CVyxProfil> m_Odkazy;
+
+public:
+    // Row handle of the profile in the dialogs' tree list; not stored.
+    void* m_hPolozka = nullptr;
 };
 
 // The profiles of a material by DN index: a material has at most one per row of the DN
@@ -350,7 +374,7 @@ private:
     std::size_t m_nPocet = 0;
 };
 
-class CVyxMaterial {
+class CVyxMaterial final {
 public:
     using MapaProfilu = ::MapaProfilu;
 

@@ -61,21 +61,24 @@ std::filesystem::path nazevZalohy(const std::filesystem::path& soubor)
 bool PorovnaniNazvuMaterialu::operator()(const std::wstring& a, const std::wstring& b) const
 {
     // UTF-16 order differs from code-point order only where a surrogate pair meets a unit
-    // from U+E000 to U+FFFF; compare the first units in that case.
+    // from U+E000 to U+FFFF; compare the first units in that case. Names of a catalogue often
+    // share their beginnings: the equal part is passed first.
+    const std::size_t n = std::min(a.size(), b.size());
+    const wchar_t* pa = a.data();
+    const wchar_t* pb = b.data();
+    std::size_t i = 0;
+    while (i < n && pa[i] == pb[i])
+        ++i;
+    if (i == n)
+        return a.size() < b.size();
     auto jednotka = [](wchar_t c) -> uint32_t {
         uint32_t v = static_cast<uint32_t>(c);
         return v > 0xFFFF ? 0xD800 + ((v - 0x10000) >> 10) : v;
     };
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (a[i] == b[i])
-            continue;
-        uint32_t ua = jednotka(a[i]), ub = jednotka(b[i]);
-        if (ua != ub)
-            return ua < ub;
-        return static_cast<uint32_t>(a[i]) < static_cast<uint32_t>(b[i]);
-    }
-    return a.size() < b.size();
+    const uint32_t ua = jednotka(pa[i]), ub = jednotka(pb[i]);
+    if (ua != ub)
+        return ua < ub;
+    return static_cast<uint32_t>(pa[i]) < static_cast<uint32_t>(pb[i]);
 }
 
 CVyxSezMaterialu::~CVyxSezMaterialu()

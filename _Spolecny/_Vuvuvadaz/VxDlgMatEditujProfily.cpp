@@ -439,13 +439,13 @@ bool CVxDlgMatEdituj::ZpracujOznameniProfilu(const ui::Notification& oznameni, u
         m_pProfilKodu = ProfilPolozky(m_hVybranyProfil);
         auto* montaz = control<QLineEdit>(IDC_KOD_MONTAZ);
         auto* material = control<QLineEdit>(IDC_KOD_MATERIAL);
-        auto text = [](std::wstring_view kod) {
+        auto text = [](const std::wstring& kod) {
             return QString::fromWCharArray(kod.data(), static_cast<qsizetype>(kod.size()));
         };
         if (montaz)
-            montaz->setText(text(m_pProfilKodu ? m_pProfilKodu->GetKodMaterial() : std::wstring_view()));
+            montaz->setText(text(m_pProfilKodu ? m_pProfilKodu->GetKodMaterial() : std::wstring()));
         if (material)
-            material->setText(text(m_pProfilKodu ? m_pProfilKodu->GetKodMontaz() : std::wstring_view()));
+            material->setText(text(m_pProfilKodu ? m_pProfilKodu->GetKodMontaz() : std::wstring()));
         return true;
     }
     default:

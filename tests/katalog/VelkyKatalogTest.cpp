@@ -1,6 +1,7 @@
 // A catalogue larger than the archive's read buffer: every record read whole from the bytes
 // at hand or field by field where it crosses the buffer, the same values and the same bytes
-// written again; the profiles of a material in DN order through every change; the label
+// written again; material texts of every length form and with surrogates the same from a file
+// and from memory; profiles freed by another thread than the one that made them; the profiles of a material in DN order through every change; the label
 // check against the formatter at the numbers whose rounding adds a digit.
 #include "KatalogProstredi.h"
 
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using kattest::KatalogTest;
@@ -191,5 +194,90 @@ TEST_F(KatalogTest, LabelCheckAgreesWithTheFormatterAtEveryCarry)
                 EXPECT_EQ(p->GetPopis(), dlouhy);
                 EXPECT_EQ(p->GetPopisKratky(), kratky);
             }
+    }
+}
+
+TEST_F(KatalogTest, MaterialTextsOfEveryLengthFormLoadTheSameFromFileAndMemory)
+{
+    // The short length form ends at 254 units; a pair of surrogates is one character, a lone
+    // one stays; a text beyond the read buffer.
+    const std::wstring par = L"\U0001D6FC";
+    const std::vector<std::wstring> texty = {L"",
+                                             L"B",
+                                             L"Beton Ž",
+                                             std::wstring(254, L'a'),
+                                             std::wstring(255, L'b'),
+                                             std::wstring(70000, L'c'),
+                                             L"PE" + par + L"x",
+                                             std::wstring(1, wchar_t(0xDC00)) + L"z",
+                                             std::wstring(253, L'd') + par};
+    CVyxSezMaterialu zdroj;
+    for (std::size_t i = 0; i < texty.size(); ++i) {
+        CVyxMaterial* m = nullptr;
+        ASSERT_TRUE(zdroj.PridejMaterial(L"M" + std::to_wstring(i) + (i == 6 ? par : std::wstring()), m));
+        SMaterialData d = m->DejStrukturu();
+        d.m_iPN = 1;
+        d.m_iSDR = 1;
+        d.m_sPopis = texty[i];
+        d.m_sVyrobce = texty[i].substr(0, MAX_VYROBCE - 2);
+        d.m_sNazevVykres = texty[(i + 1) % texty.size()];
+        d.m_sPredpona = i == 6 ? par : texty[i].substr(0, N_PREDPONA - 1);
+        d.m_sPripona = texty[i].substr(0, 1);
+        m->NastavZeStruktury(d);
+        ASSERT_TRUE(m->PridejProfil(static_cast<int32_t>(i)));
+    }
+    const std::string bajty = uloz(zdroj);
+    vxtest::TempDir slozka;
+    const auto soubor = slozka / "texty.vxp";
+    zdroj.ZapisSoubor(soubor);
+
+    CVyxSezMaterialu zeSouboru;
+    zeSouboru.CtiSoubor(soubor);
+    CVyxSezMaterialu zPameti;
+    os::Archive ar(os::Archive::Mode::Load, bajty);
+    zPameti.Serialize(ar, false);
+    for (CVyxSezMaterialu* nacteny : {&zeSouboru, &zPameti}) {
+        ASSERT_EQ(nacteny->GetPocet(), zdroj.GetPocet());
+        for (const auto& [nazev, a] : zdroj.GetMaterialy()) {
+            const CVyxMaterial* b = nacteny->NajdiMaterial(nazev);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->GetName(), a->GetName());
+            EXPECT_EQ(b->GetPopis(), a->GetPopis());
+            EXPECT_EQ(b->GetVyrobce(), a->GetVyrobce());
+            EXPECT_EQ(b->GetNazevVykres(), a->GetNazevVykres());
+            EXPECT_EQ(b->GetPredpona(), a->GetPredpona());
+            EXPECT_EQ(b->GetPripona(), a->GetPripona());
+        }
+        EXPECT_EQ(uloz(*nacteny), bajty);
+    }
+    EXPECT_EQ(zPameti.NajdiMaterial(L"M6" + par)->GetPredpona(), par);
+}
+
+TEST_F(KatalogTest, ProfilesFreedByAnotherThreadServeTheNextCatalogues)
+{
+    CVyxSezMaterialu zdroj;
+    naplnVelky(zdroj);
+    const std::string bajty = uloz(zdroj);
+    // Catalogues made in other threads and freed here, then made here again, more than once.
+    for (int kolo = 0; kolo < 3; ++kolo) {
+        std::vector<std::unique_ptr<CVyxSezMaterialu>> cizi(2);
+        std::thread vlakno([&cizi, &bajty] {
+            for (auto& k : cizi) {
+                k = std::make_unique<CVyxSezMaterialu>();
+                os::Archive ar(os::Archive::Mode::Load, bajty);
+                k->Serialize(ar, false);
+            }
+        });
+        vlakno.join();
+        for (auto& k : cizi) {
+            ASSERT_NE(k, nullptr);
+            ocekavejShodne(zdroj, *k);
+            k.reset();
+        }
+        CVyxSezMaterialu nase;
+        os::Archive ar(os::Archive::Mode::Load, bajty);
+        nase.Serialize(ar, false);
+        ocekavejShodne(zdroj, nase);
+        EXPECT_EQ(uloz(nase), bajty);
     }
 }
