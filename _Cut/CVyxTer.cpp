@@ -2,6 +2,7 @@
 
 #include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxModel.h"
+#include "_Cut/PametBloku.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
@@ -14,8 +15,6 @@
 #include <cmath>
 #include <cwctype>
 #include <limits>
-#include <mutex>
-#include <new>
 #include <vector>
 
 namespace {
@@ -36,71 +35,13 @@ void vypniVarovani(int32_t cislo, int32_t odpoved)
             nastaveni->ZapamatujOdpoved(cislo, odpoved);
 }
 
-// The shared blocks of the records: freed records' places are kept for the next ones and
-// never given back, so a record never pays for an allocation of its own. A sanitizer build
-// gives each record its own allocation, so that a use after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define VYX_TERENY_BEZ_BLOKU 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VYX_TERENY_BEZ_BLOKU 1
-#endif
-#endif
-
-#ifndef VYX_TERENY_BEZ_BLOKU
-// Each thread keeps the free places it freed (without a lock); the blocks themselves are
-// listed once for the whole process.
-struct VolnyTeren {
-    VolnyTeren* dalsi;
-};
-constexpr std::size_t VELIKOST_TERENU = sizeof(CVyxTer);
-constexpr std::size_t TERENU_V_BLOKU = 512;
-static_assert(VELIKOST_TERENU % alignof(CVyxTer) == 0 && VELIKOST_TERENU >= sizeof(VolnyTeren));
-thread_local VolnyTeren* t_pVolneTereny = nullptr;
-
-void pridejBlokTerenu()
-{
-    // Never destroyed: records of static objects may be freed after them.
-    static std::mutex* zamek = new std::mutex;
-    static std::vector<void*>* bloky = new std::vector<void*>;
-    auto* blok = static_cast<unsigned char*>(::operator new(TERENU_V_BLOKU * VELIKOST_TERENU));
-    {
-        std::lock_guard<std::mutex> z(*zamek);
-        bloky->push_back(blok);
-    }
-    for (std::size_t i = TERENU_V_BLOKU; i-- > 0;)
-        t_pVolneTereny = ::new (blok + i * VELIKOST_TERENU) VolnyTeren{t_pVolneTereny};
-}
-#endif
-
 } // namespace
 
-void* CVyxTer::operator new(std::size_t velikost)
-{
-#ifndef VYX_TERENY_BEZ_BLOKU
-    if (velikost == sizeof(CVyxTer)) {
-        if (!t_pVolneTereny)
-            pridejBlokTerenu();
-        VolnyTeren* v = t_pVolneTereny;
-        t_pVolneTereny = v->dalsi;
-        return v;
-    }
-#endif
-    return ::operator new(velikost);
-}
+// The records come from the model's shared blocks: a map of tens of thousands of them then
+// costs no allocation per record.
+void* CVyxTer::operator new(std::size_t velikost) { return DejMistoObjektu<CVyxTer>(velikost); }
 
-void CVyxTer::operator delete(void* p, [[maybe_unused]] std::size_t velikost) noexcept
-{
-    if (!p)
-        return;
-#ifndef VYX_TERENY_BEZ_BLOKU
-    if (velikost == sizeof(CVyxTer)) {
-        t_pVolneTereny = ::new (p) VolnyTeren{t_pVolneTereny};
-        return;
-    }
-#endif
-    ::operator delete(p);
-}
+void CVyxTer::operator delete(void* p, std::size_t velikost) noexcept { VratMistoObjektu<CVyxTer>(p, velikost); }
 
 bool JeKonecne(double hodnota)
 {
