@@ -162,6 +162,16 @@ void* novyBlokProfilu(VolneProfily& v)
         v.mista[v.pocet++] = blok + i * VELIKOST_PROFILU;
     return blok;
 }
+
+// A place back to the thread's array, or to the list when the array is full.
+inline void vratMistoProfilu(void* p) noexcept
+{
+    VolneProfily& v = t_Volne;
+    if (v.pocet < v.kapacita)
+        v.mista[v.pocet++] = p;
+    else
+        v.navic = ::new (p) VolnyProfil{v.navic};
+}
 #endif
 
 } // namespace
@@ -189,11 +199,7 @@ void CVyxProfil::operator delete(void* p, [[maybe_unused]] std::size_t velikost)
         return;
 #ifndef VYX_PROFILY_BEZ_BLOKU
     if (velikost == sizeof(CVyxProfil)) {
-        VolneProfily& v = t_Volne;
-        if (v.pocet < v.kapacita)
-            v.mista[v.pocet++] = p;
-        else
-            v.navic = ::new (p) VolnyProfil{v.navic};
+        vratMistoProfilu(p);
         return;
     }
 #endif
@@ -210,13 +216,10 @@ void vratProfil(CVyxProfil* p) noexcept
         return;
     p->~CVyxProfil();
 #ifndef VYX_PROFILY_BEZ_BLOKU
-    VolneProfily& v = t_Volne;
-    if (v.pocet < v.kapacita) {
-        v.mista[v.pocet++] = p;
-        return;
-    }
-#endif
+    vratMistoProfilu(p);
+#else
     CVyxProfil::operator delete(p, sizeof(CVyxProfil));
+#endif
 }
 
 } // namespace
