@@ -3,6 +3,7 @@
 #include "os/Czech.h"
 
 #include <cwchar>
+#include <iterator>
 
 namespace {
 
@@ -490,9 +491,13 @@ void CVyxBaseCont::Smaz()
 void CVyxBaseCont::PridejTrasu(CVyxBaseCont* potomek)
 {
     // One search for both the check and the insertion: names compare by collation, and a
-    // file adds its thousands of routes one by one.
-    const auto misto = m_Potomci.lower_bound(&potomek->m_strNazev);
-    if (misto != m_Potomci.end() && !m_Potomci.key_comp()(&potomek->m_strNazev, misto->first))
+    // file adds its thousands of routes one by one, in the map's order: a name after the
+    // last one goes to the end after a single comparison.
+    const auto& mensi = m_Potomci.key_comp();
+    const auto misto = !m_Potomci.empty() && mensi(std::prev(m_Potomci.end())->first, &potomek->m_strNazev)
+                           ? m_Potomci.end()
+                           : m_Potomci.lower_bound(&potomek->m_strNazev);
+    if (misto != m_Potomci.end() && !mensi(&potomek->m_strNazev, misto->first))
         VYX_THROW("Duplicitní prvek - nelze přidat - neočekávaná chyba programu");
     CVyxBaseUsek* puvodni = potomek->GetParent();
     potomek->SetParent(this);

@@ -97,14 +97,12 @@ void propojLomy(CVyxTrasa& trasa)
 }
 
 // A mouth and its recipient list each other. A link the other side does not return is
-// dropped: left alone, it would point at a freed point once the other side goes.
-void srovnejOdbocky()
+// dropped: left alone, it would point at a freed point once the other side goes. Only the
+// break points read with a link need a look (in the order of their indices): the repair
+// only removes links.
+void srovnejOdbocky(const std::vector<CVyxLomBod*>& sVazbou)
 {
-    for (const auto& [index, bod] : g_pointIds) {
-        // The kind word names the class: only break points carry this kind.
-        if (!bod->JeDruhu(ccLomBod))
-            continue;
-        auto* lom = static_cast<CVyxLomBod*>(bod);
+    for (CVyxLomBod* lom : sVazbou) {
         for (CVyxLomBod* usti : std::vector<CVyxLomBod*>(lom->GetOdbocky()))
             if (usti && usti->GetRecipient() != lom)
                 lom->ZrusOdbocku(usti);
@@ -479,7 +477,11 @@ void CVyxCut::NactiBodyASite(os::Archive& ar)
     ClearPointIds();
     // The save numbers the points 1 ... n: room for them at once (a damaged count gets no
     // more than a bounded guess, the rest grows as entries arrive).
-    g_pointIds.reserve(std::size_t(std::min<uint64_t>(pocet, uint64_t(1) << 20)));
+    const std::size_t odhad = std::size_t(std::min<uint64_t>(pocet, uint64_t(1) << 20));
+    g_pointIds.reserve(odhad);
+    // Second terrain points listed on their own, noted while each point is at hand, so
+    // that no later walk over all points is needed to find them.
+    std::vector<int32_t> druhe;
     for (uint64_t i = 0; i < pocet; ++i) {
         krok();
         const uint16_t druh = ar.readWordUnsigned();
@@ -491,29 +493,42 @@ void CVyxCut::NactiBodyASite(os::Archive& ar)
             bod->SetIndexUlozeni(0);
             poskozeny("a save index is listed twice");
         }
+        if (bod->JeDruhu(ccDruhyTerBod))
+            druhe.push_back(index);
         bod.release();
     }
     std::vector<int32_t> indexy;
-    indexy.reserve(std::size_t(std::min<uint64_t>(pocet, uint64_t(1) << 20)));
+    indexy.reserve(odhad);
     for (const auto& [index, bod] : g_pointIds)
         indexy.push_back(index);
+    std::vector<CVyxLomBod*> sVazbou;
     for (int32_t index : indexy) {
         krok();
-        if (CVyxBod* bod = g_pointIds.najdi(index))
-            bod->Serialize(ar);
-    }
-    // Second terrain points travel inside their owner's record; one listed on its own is
-    // read and dropped.
-    for (auto it = g_pointIds.begin(); it != g_pointIds.end();) {
-        CVyxBod* bod = it->second;
-        if (bod->JeDruhu(ccDruhyTerBod) && !bod->GetParent()) {
-            it = g_pointIds.erase(it);
-            delete bod;
-        } else {
-            ++it;
+        CVyxBod* bod = g_pointIds.najdi(index);
+        if (!bod)
+            continue;
+        bod->Serialize(ar);
+        // The kind word names the class: only break points carry this kind.
+        if (bod->JeDruhu(ccLomBod)) {
+            auto* lom = static_cast<CVyxLomBod*>(bod);
+            if (lom->GetRecipient() || !lom->GetOdbocky().empty())
+                sVazbou.push_back(lom);
         }
     }
-    srovnejOdbocky();
+    // Second terrain points travel inside their owner's record; one listed on its own is
+    // read and dropped, in the order of the indices.
+    std::sort(druhe.begin(), druhe.end());
+    for (int32_t index : druhe) {
+        const auto it = g_pointIds.find(index);
+        if (it == g_pointIds.end())
+            continue;
+        CVyxBod* bod = it->second;
+        if (!bod->GetParent()) {
+            g_pointIds.erase(it);
+            delete bod;
+        }
+    }
+    srovnejOdbocky(sVazbou);
 
     const uint64_t siti = ar.readCount();
     if (dialog.Existuje() && siti != 0)

@@ -183,7 +183,9 @@ CVyxLomBod::~CVyxLomBod()
 
 void CVyxLomBod::CtiJmeno(os::Archive& ar, uint8_t verze)
 {
-    std::u16string jednotky;
+    // At most eleven units: they gather on the stack, not in a string of their own.
+    char16_t jednotky[MAX_JMENO_LOMU + 1];
+    std::size_t delka = 0;
     if (verze >= 4) {
         for (int i = 0;; ++i) {
             if (i == int(MAX_JMENO_LOMU) + 1)
@@ -191,20 +193,20 @@ void CVyxLomBod::CtiJmeno(os::Archive& ar, uint8_t verze)
             const char16_t j = ar.readUnit();
             if (j == 0)
                 break;
-            jednotky.push_back(j);
+            jednotky[delka++] = j;
         }
     } else {
-        const int delka = verze == 3 ? 13 : 9;
+        const int pole = verze == 3 ? 13 : 9;
         bool konec = false;
-        for (int i = 0; i < delka; ++i) {
+        for (int i = 0; i < pole; ++i) {
             const char16_t j = ar.readUnit();
             if (j == 0)
                 konec = true;
-            if (!konec && jednotky.size() < MAX_JMENO_LOMU)
-                jednotky.push_back(j);
+            if (!konec && delka < MAX_JMENO_LOMU)
+                jednotky[delka++] = j;
         }
     }
-    m_strJmeno = os::fromUtf16(jednotky);
+    m_strJmeno = os::fromUtf16(std::u16string_view(jednotky, delka));
 }
 
 void CVyxLomBod::Serialize(os::Archive& ar)
