@@ -732,6 +732,47 @@ TEST_F(ProjektSouborTest, MissingIndexAfterOneSidedBranchLinksDeletesThePointsSa
     }
 }
 
+// A file read whole whose second point holds a branch link the first point does not return
+// (a recipient the first does not list, or a branch the first does not name as its
+// recipient) opens with the link dropped on both sides: the model is the saved one.
+TEST_F(ProjektSouborTest, OneSidedBranchLinksAreDroppedWhenTheFileOpens)
+{
+    malyProjekt();
+    const std::string data = uloz(*projekt);
+    CVyxCut* cely = novyProjekt();
+    nacti(*cely, data);
+    const std::wstring popis = popisModelu(*cely);
+    const std::string odkazy = Zaznam().dw(2).dw(0).dw(0).qw(0).data();
+    const std::size_t kde = data.find(odkazy);
+    ASSERT_NE(kde, std::string::npos);
+    ASSERT_EQ(kde, data.rfind(odkazy));
+    const struct {
+        const char* co;
+        std::string odkazy;
+    } pripady[] = {
+        {"recipient 2", Zaznam().dw(2).dw(0).dw(2).qw(0).data()},
+        {"branch 2", Zaznam().dw(2).dw(0).dw(0).qw(1).dw(2).data()},
+        {"recipient 2 and branch 2", Zaznam().dw(2).dw(0).dw(2).qw(1).dw(2).data()},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.co);
+        std::string s = data;
+        s.replace(kde, odkazy.size(), p.odkazy);
+        CVyxCut* cil = novyProjekt();
+        nacti(*cil, s);
+        ASSERT_EQ(cil->GetPotomci().size(), 1u);
+        const auto* sit = static_cast<const CVyxSit*>(cil->GetPotomci().begin()->second);
+        const auto* trasa = static_cast<const CVyxTrasa*>(sit->GetPotomci().begin()->second);
+        const auto& lomy = const_cast<CVyxTrasa*>(trasa)->GetLomy();
+        ASSERT_EQ(lomy.size(), 2u);
+        for (const CVyxLomBod* lom : lomy) {
+            EXPECT_EQ(lom->GetRecipient(), nullptr);
+            EXPECT_TRUE(lom->GetOdbocky().empty());
+        }
+        EXPECT_EQ(popisModelu(*cil), popis);
+    }
+}
+
 // Each section deletes its terrain points: a point that the sections of two break points
 // both list would be deleted twice. Such a file is damaged where the second list names it,
 // before any network takes the points.
