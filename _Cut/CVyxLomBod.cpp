@@ -18,9 +18,12 @@
 #include "ui/Prompter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <cwctype>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -245,35 +248,85 @@ void CVyxLomBod::Serialize(os::Archive& ar)
 
     const uint8_t verze = NactiVerzi(ar, VERZE);
     CtiJmeno(ar, verze);
-    if (verze >= 3)
-        m_nIndex = static_cast<int32_t>(ar.readDword());
-    m_dNiveleta = ar.readDouble();
-    m_dSpadiste = ar.readDouble();
-    bool chyba = false;
-    if (!JeKonecnaHodnota(m_dNiveleta)) {
-        m_dNiveleta = NEZADANO;
-        chyba = true;
-    }
-    if (!JeKonecnaHodnota(m_dSpadiste)) {
-        m_dSpadiste = NEZADANO;
-        chyba = true;
-    }
-    if (chyba)
-        VarovaniSPameti(21, L"Nalezena chybná hodnota při načítání lomových bodů",
-                        Formatuj(L"Pro lomový bod %ls byla nalezena nesmyslná hodnota nivelety nebo spadiště - "
-                                 L"hodnota byla vymazána",
-                                 m_strJmeno));
-    m_bFixNiveleta = ar.readBool();
-    m_bDrzetSpadiste = ar.readBool();
-    m_dStaniceni = ar.readDouble();
-    m_uPriznaky = ar.readWordUnsigned();
-
     auto jakoLom = [](CVyxBod* bod) -> CVyxLomBod* {
         return bod && bod->JeDruhu(ccLomBod) ? static_cast<CVyxLomBod*>(bod) : nullptr;
     };
-    m_pPredchozi = jakoLom(ReadPointRef(ar));
-    m_pDalsi = jakoLom(ReadPointRef(ar));
-    m_pRecipient = jakoLom(ReadPointRef(ar));
+    // The fixed part of a current record (index to the recipient) is decoded where its
+    // bytes lie when its values are sound and its links known; any other goes the way
+    // below, which repairs, warns and reports.
+    constexpr std::size_t DELKA_STREDU = 4 + 8 + 8 + 1 + 1 + 8 + 2 + 3 * 4;
+    auto ctiStred = [&]() {
+        if constexpr (std::endian::native != std::endian::little)
+            return false;
+        const std::string_view bajty = ar.available();
+        if (verze < 3 || bajty.size() < DELKA_STREDU)
+            return false;
+        const char* p = bajty.data();
+        auto cti = [&p](auto& hodnota) {
+            std::memcpy(&hodnota, p, sizeof hodnota);
+            p += sizeof hodnota;
+        };
+        int32_t index = 0;
+        double niveleta = 0.0, spadiste = 0.0, staniceni = 0.0;
+        uint8_t fix = 0, drzet = 0;
+        uint16_t priznaky = 0;
+        int32_t odkazy[3] = {};
+        cti(index);
+        cti(niveleta);
+        cti(spadiste);
+        cti(fix);
+        cti(drzet);
+        cti(staniceni);
+        cti(priznaky);
+        for (int32_t& odkaz : odkazy)
+            cti(odkaz);
+        if (!JeKonecnaHodnota(niveleta) || !JeKonecnaHodnota(spadiste))
+            return false;
+        CVyxBod* body[3] = {};
+        for (int i = 0; i < 3; ++i)
+            if (odkazy[i] != 0 && !(body[i] = g_pointIds.najdi(odkazy[i])))
+                return false;
+        ar.consume(DELKA_STREDU);
+        m_nIndex = index;
+        m_dNiveleta = niveleta;
+        m_dSpadiste = spadiste;
+        m_bFixNiveleta = fix != 0;
+        m_bDrzetSpadiste = drzet != 0;
+        m_dStaniceni = staniceni;
+        m_uPriznaky = priznaky;
+        m_pPredchozi = jakoLom(body[0]);
+        m_pDalsi = jakoLom(body[1]);
+        m_pRecipient = jakoLom(body[2]);
+        return true;
+    };
+    if (!ctiStred()) {
+        if (verze >= 3)
+            m_nIndex = static_cast<int32_t>(ar.readDword());
+        m_dNiveleta = ar.readDouble();
+        m_dSpadiste = ar.readDouble();
+        bool chyba = false;
+        if (!JeKonecnaHodnota(m_dNiveleta)) {
+            m_dNiveleta = NEZADANO;
+            chyba = true;
+        }
+        if (!JeKonecnaHodnota(m_dSpadiste)) {
+            m_dSpadiste = NEZADANO;
+            chyba = true;
+        }
+        if (chyba)
+            VarovaniSPameti(21, L"Nalezena chybná hodnota při načítání lomových bodů",
+                            Formatuj(L"Pro lomový bod %ls byla nalezena nesmyslná hodnota nivelety nebo spadiště - "
+                                     L"hodnota byla vymazána",
+                                     m_strJmeno));
+        m_bFixNiveleta = ar.readBool();
+        m_bDrzetSpadiste = ar.readBool();
+        m_dStaniceni = ar.readDouble();
+        m_uPriznaky = ar.readWordUnsigned();
+
+        m_pPredchozi = jakoLom(ReadPointRef(ar));
+        m_pDalsi = jakoLom(ReadPointRef(ar));
+        m_pRecipient = jakoLom(ReadPointRef(ar));
+    }
     m_Odbocky.clear();
     const uint64_t pocet = ar.readCount();
     // Entries are read one by one, so a damaged count ends at the end of the file.

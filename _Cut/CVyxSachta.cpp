@@ -6,6 +6,10 @@
 
 #include "os/Archive.h"
 
+#include <bit>
+#include <cstring>
+#include <string_view>
+
 void* CVyxSachta::operator new(std::size_t velikost) { return DejMistoObjektu<CVyxSachta>(velikost); }
 
 void CVyxSachta::operator delete(void* p, std::size_t velikost) noexcept { VratMistoObjektu<CVyxSachta>(p, velikost); }
@@ -29,6 +33,28 @@ void CVyxSachta::Serialize(os::Archive& ar)
         ar.writeBool(m_bPrepinac3);
         ar.writeByte(static_cast<uint8_t>(m_nKod & 0xFF));
         ar.writeByte(static_cast<uint8_t>(m_nVrstvaTerenu & 0xFF));
+        return;
+    }
+    // The record's bytes at hand are decoded where they lie.
+    constexpr std::size_t DELKA = 1 + 3 * 4 + 3 + 2;
+    if (const std::string_view bajty = ar.available();
+        std::endian::native == std::endian::little && bajty.size() >= DELKA && uint8_t(bajty[0]) <= VERZE) {
+        const char* p = bajty.data() + 1;
+        auto slovo = [&p] {
+            uint32_t v = 0;
+            std::memcpy(&v, p, 4);
+            p += 4;
+            return static_cast<int32_t>(v);
+        };
+        m_nVnitrniPrumer = slovo();
+        m_nTloustkaSteny = slovo();
+        m_nVyskaNadTerenem = slovo();
+        m_bPrepinac1 = p[0] != 0;
+        m_bPrepinac2 = p[1] != 0;
+        m_bPrepinac3 = p[2] != 0;
+        m_nKod = static_cast<uint8_t>(p[3]);
+        m_nVrstvaTerenu = static_cast<uint8_t>(p[4]);
+        ar.consume(DELKA);
         return;
     }
     ZkontrolujVerziBodu(ar.readByte(), VERZE);

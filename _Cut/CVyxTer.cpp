@@ -11,8 +11,10 @@
 #include "ui/Prompter.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cwctype>
 #include <limits>
 #include <vector>
@@ -142,6 +144,10 @@ void CVyxTer::Serialize(os::Archive& ar)
         return;
     }
 
+    // A record of this version with finite values is decoded where its bytes lie; any
+    // other takes the way below, which repairs and warns.
+    if (NactiPrimo(ar))
+        return;
     NactiVerzi(ar, VERZE);
     double x = ar.readDouble();
     double y = ar.readDouble();
@@ -178,6 +184,48 @@ void CVyxTer::Serialize(os::Archive& ar)
         if (odpoved & 0x80)
             vypniVarovani(kVarovaniTerenu, static_cast<int32_t>(odpoved));
     }
+}
+
+bool CVyxTer::NactiPrimo(os::Archive& ar)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    constexpr std::size_t DELKA = 1 + 8 + 8 + 4 + POCET_VRSTEV_TERENU * 9;
+    const std::string_view bajty = ar.available();
+    if (bajty.size() < DELKA)
+        return false;
+    const char* p = bajty.data();
+    auto cti = [&p](auto& hodnota) {
+        std::memcpy(&hodnota, p, sizeof hodnota);
+        p += sizeof hodnota;
+    };
+    uint8_t verze = 0;
+    cti(verze);
+    if (verze > VERZE)
+        return false;
+    cad::Point2d poloha;
+    cti(poloha.x);
+    cti(poloha.y);
+    int32_t pocet = 0;
+    cti(pocet);
+    if (pocet != POCET_VRSTEV_TERENU || !JeKonecne(poloha.x) || !JeKonecne(poloha.y))
+        return false;
+    std::array<double, POCET_VRSTEV_TERENU> vysky{};
+    std::array<int32_t, POCET_VRSTEV_TERENU> priznaky{};
+    for (std::size_t i = 0; i < std::size_t(POCET_VRSTEV_TERENU); ++i) {
+        cti(vysky[i]);
+        uint8_t priznak = 0;
+        cti(priznak);
+        if (!JeKonecne(vysky[i]))
+            return false;
+        // The old code of a height entered by the user.
+        priznaky[i] = priznak == 3 ? TER_UZIVATEL : int32_t(priznak);
+    }
+    ar.consume(DELKA);
+    m_Poloha = poloha;
+    m_dVysky = vysky;
+    m_iPriznaky = priznaky;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------

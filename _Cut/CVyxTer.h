@@ -78,6 +78,10 @@ public:
     void SetProjekt(CVyxCut* projekt) { m_pProjekt = projekt; }
 
 private:
+    // Reads a whole current record from the bytes at hand; false (nothing read) when they
+    // are fewer or the record needs repairs.
+    bool NactiPrimo(os::Archive& ar);
+
     cad::Point2d m_Poloha;
     std::array<double, POCET_VRSTEV_TERENU> m_dVysky{-1000.0, -1000.0, -1000.0, -1000.0};
     std::array<int32_t, POCET_VRSTEV_TERENU> m_iPriznaky{0, 0, 0, 0};
