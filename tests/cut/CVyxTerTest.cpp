@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <random>
@@ -428,4 +429,40 @@ TEST(TerrainMap, AnswersAsASearchOfEveryRecord)
         CVyxTer* znovu = vloz(m, p.polohy.front().x, p.polohy.front().y);
         EXPECT_EQ(m.Najdi(p.polohy.front()), znovu);
     }
+}
+
+// Records read from a file come in pieces of the archive's buffer: a record cut by the end
+// of a piece is read as whole as the others, the old user flag 3 becoming 4 in each.
+TEST(TerrainRecord, RecordsAcrossTheFilesPiecesReadWhole)
+{
+    const std::filesystem::path soubor = std::filesystem::temp_directory_path() / "vyx-tereny-kusy.bin";
+    constexpr int pocet = 3000;
+    auto vyska = [](int i, int v) { return 180.0 + i * 0.25 + v; };
+    {
+        os::Archive ar(soubor, os::Archive::Mode::Store);
+        for (int i = 0; i < pocet; ++i) {
+            const uint8_t p = uint8_t(i % 5);
+            ar.writeBytes(zaznam(-745000.0 + 12.5 * i, -1045000.0 - i, 4,
+                                 {{vyska(i, 0), p}, {vyska(i, 1), 3}, {vyska(i, 2), 0}, {vyska(i, 3), 6}})
+                              .str());
+        }
+        ar.close();
+    }
+    ASSERT_GT(std::filesystem::file_size(soubor), 2 * os::Archive::BufferSize);
+    os::Archive ar(soubor, os::Archive::Mode::Load);
+    for (int i = 0; i < pocet; ++i) {
+        SCOPED_TRACE(i);
+        CVyxTer t;
+        t.Serialize(ar);
+        ASSERT_EQ(t.GetPoloha().x, -745000.0 + 12.5 * i);
+        ASSERT_EQ(t.GetPoloha().y, -1045000.0 - i);
+        const int32_t p = i % 5 == 3 ? TER_UZIVATEL : i % 5;
+        const int32_t priznaky[] = {p, TER_UZIVATEL, 0, 6};
+        for (int v = 0; v < 4; ++v) {
+            ASSERT_EQ(t.GetVyska(v), vyska(i, v));
+            ASSERT_EQ(t.GetPriznak(v), priznaky[v]);
+        }
+    }
+    EXPECT_EQ(ar.position(), std::filesystem::file_size(soubor));
+    std::filesystem::remove(soubor);
 }
