@@ -15,6 +15,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -277,13 +278,13 @@ OdlozenaPamet::~OdlozenaPamet()
     for (Misto* prvni : m_Prvni)
         while (prvni) {
             Misto* dalsi = prvni->dalsi;
-            ::operator delete(prvni, prvni->velikost);
+            ::operator delete(prvni);
             prvni = dalsi;
         }
 }
 #endif
 
-void* vezmiPamet(std::size_t druh, std::size_t velikost)
+void* vezmiPamet([[maybe_unused]] std::size_t druh, std::size_t velikost)
 {
 #ifndef VYX_ASAN
     if (!t_PametVracena)
@@ -293,13 +294,13 @@ void* vezmiPamet(std::size_t druh, std::size_t velikost)
     return ::operator new(velikost);
 }
 
-void vratPamet(void* p, [[maybe_unused]] std::size_t druh, std::size_t velikost) noexcept
+void vratPamet(void* p, [[maybe_unused]] std::size_t druh, [[maybe_unused]] std::size_t velikost) noexcept
 {
 #ifndef VYX_ASAN
     if (!t_PametVracena && t_Odlozena.odloz(p, druh, velikost))
         return;
 #endif
-    ::operator delete(p, velikost);
+    ::operator delete(p);
 }
 
 // A block of profiles of one material: this head, then the places, each made at once.
@@ -317,6 +318,18 @@ inline void opustMistoVBloku([[maybe_unused]] CVyxProfil* p) noexcept
 #ifdef VYX_ASAN
     ASAN_POISON_MEMORY_REGION(p, sizeof(CVyxProfil));
 #endif
+}
+
+// Whether the profile lies in one of the blocks (its memory is not read).
+bool vBlocich(const void* prvni, const CVyxProfil* p) noexcept
+{
+    const auto adresa = reinterpret_cast<std::uintptr_t>(p);
+    for (auto* blok = static_cast<const BlokProfilu*>(prvni); blok; blok = blok->dalsi) {
+        const auto zacatek = reinterpret_cast<std::uintptr_t>(blok) + HLAVA_BLOKU;
+        if (adresa >= zacatek && adresa < zacatek + blok->pocet * sizeof(CVyxProfil))
+            return true;
+    }
+    return false;
 }
 
 void uvolniBloky(void* prvni) noexcept
@@ -407,8 +420,10 @@ CVyxProfil::CVyxProfil(CVyxMaterial* material, const CVyxProfil& other)
     : m_iDN(other.m_iDN), m_fVnitrni(other.m_fVnitrni), m_fStena(other.m_fStena), m_uSirka(other.m_uSirka),
       m_pMaterial(material), m_sKodMontaz(other.m_sKodMontaz), m_sKodMaterial(other.m_sKodMaterial)
 {
-    if (other.JePouzivan())
+    if (other.JePouzivan()) {
         m_pOdkazy = std::make_unique<SeznamOdkazu<CVyxProfil>>(*other.m_pOdkazy);
+        drziPamet();
+    }
     VytvorPopis();
 }
 
@@ -682,8 +697,10 @@ bool CVyxProfil::PopisSeVejde(const CVyxMaterial* nastaveni) const
 
 void CVyxProfil::sestavPopisy() const
 {
-    if (!m_pPopisy)
+    if (!m_pPopisy) {
         m_pPopisy = std::make_unique<Popisy>();
+        drziPamet();
+    }
     PopisyProfilu(m_pMaterial, m_iDN, m_fVnitrni, m_fStena, false).sestav(m_pPopisy->popis, m_pPopisy->kratky);
     m_bPopisPlatny = true;
 }
@@ -747,10 +764,18 @@ void CVyxProfil::PresmerujOdkazy()
         presmerujOdkazy(*m_pOdkazy, this);
 }
 
+void CVyxProfil::drziPamet() const
+{
+    if (m_pMaterial)
+        m_pMaterial->m_bProfilySPameti = true;
+}
+
 SeznamOdkazu<CVyxProfil>& CVyxProfil::odkazy()
 {
-    if (!m_pOdkazy)
+    if (!m_pOdkazy) {
         m_pOdkazy = std::make_unique<SeznamOdkazu<CVyxProfil>>();
+        drziPamet();
+    }
     return *m_pOdkazy;
 }
 
@@ -861,7 +886,22 @@ namespace {
 int jednotkyKodu(const unsigned char* b, std::size_t velikost, std::size_t& pozice)
 {
     const std::size_t konec = std::min(pozice + 2 * (N_KOD + 1), velikost);
-    for (std::size_t i = pozice; i + 2 <= konec; i += 2)
+    std::size_t i = pozice;
+    // Four units at a time: the first zero unit of a word is the lowest one with its highest
+    // bit marked (a borrow marks only units above it).
+    if constexpr (std::endian::native == std::endian::little)
+        for (; i + 8 <= konec; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            const uint64_t nuly = (w - 0x0001000100010001ull) & ~w & 0x8000800080008000ull;
+            if (nuly) {
+                i += std::size_t(std::countr_zero(nuly)) / 16 * 2;
+                const auto n = static_cast<int>((i - pozice) / 2);
+                pozice = i + 2;
+                return n;
+            }
+        }
+    for (; i + 2 <= konec; i += 2)
         if ((b[i] | b[i + 1]) == 0) {
             const auto n = static_cast<int>((i - pozice) / 2);
             pozice = i + 2;
@@ -1041,13 +1081,17 @@ void CVyxMaterial::operator delete(void* p, std::size_t velikost) noexcept
     if (velikost == sizeof(CVyxMaterial))
         vratPamet(p, 0, velikost);
     else
-        ::operator delete(p, velikost);
+        ::operator delete(p);
 }
 
 CVyxMaterial::~CVyxMaterial()
 {
+    // While no profile made memory of its own, those of the blocks go with them unread.
+    const bool bezPameti = !m_bProfilySPameti && m_pBlokyProfilu;
     for (auto& [dn, profil] : m_Profily) {
         CVyxProfil* p = profil.release();
+        if (bezPameti && vBlocich(m_pBlokyProfilu, p))
+            continue;
         if (p->m_bVBloku)
             p->~CVyxProfil();
         else
@@ -1153,6 +1197,7 @@ void CVyxMaterial::VytvorRaduProfilu(int32_t od, int32_t po)
             if (*odkaz == stary->second.get())
                 *odkaz = novy;
         novy->m_pOdkazy = std::move(stary->second->m_pOdkazy);
+        novy->drziPamet();
         pouzite.erase(stary);
     }
     for (int32_t dn = 0; dn < POCET_DN; ++dn)

@@ -5,8 +5,10 @@
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -96,8 +98,11 @@ public:
     // n units (at most N_KOD) in little-endian bytes.
     void nastavBajty(const unsigned char* b, std::size_t n)
     {
-        for (std::size_t k = 0; k < n; ++k)
-            m_Jednotky[k] = static_cast<char16_t>(b[2 * k] | (b[2 * k + 1] << 8));
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(m_Jednotky, b, 2 * n);
+        else
+            for (std::size_t k = 0; k < n; ++k)
+                m_Jednotky[k] = static_cast<char16_t>(b[2 * k] | (b[2 * k + 1] << 8));
         m_nDelka = static_cast<uint8_t>(n);
     }
     // The text: a surrogate pair is one character, a lone surrogate stays as it is.
@@ -217,6 +222,9 @@ private:
     void sestavPopisy() const;
     // The users list, made with the first user: most profiles of a catalogue have none.
     SeznamOdkazu<CVyxProfil>& odkazy();
+    // Tells the material that a profile holds memory of its own (labels, users): its
+    // destructor then runs for every profile of the blocks.
+    void drziPamet() const;
 
     int32_t m_iDN = -1;
     float m_fVnitrni = 0.0f;
@@ -227,7 +235,7 @@ private:
     KodProfilu m_sKodMaterial;
     mutable bool m_bPopisPlatny = false;
     bool m_bVBloku = false;   // made in its material's block of profiles
-    // What the destructor reads lies together.
+    // What the destructor reads lies together. Whatever makes one of these calls drziPamet.
     mutable std::unique_ptr<Popisy> m_pPopisy;
     std::unique_ptr<SeznamOdkazu<CVyxProfil>> m_pOdkazy;
 
@@ -497,6 +505,7 @@ private:
     int32_t m_iPN = -1;
     int32_t m_iSDR = -1;
     uint8_t m_uTvar = TVAR_KRUH;
+    bool m_bProfilySPameti = false;   // a profile made labels or a users list
     SeznamOdkazu<CVyxMaterial> m_Odkazy;
     // Blocks of profiles made by a load, in a chain; freed with the material.
     void* m_pBlokyProfilu = nullptr;
