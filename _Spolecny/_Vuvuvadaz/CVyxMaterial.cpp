@@ -886,22 +886,7 @@ namespace {
 int jednotkyKodu(const unsigned char* b, std::size_t velikost, std::size_t& pozice)
 {
     const std::size_t konec = std::min(pozice + 2 * (N_KOD + 1), velikost);
-    std::size_t i = pozice;
-    // Four units at a time: the first zero unit of a word is the lowest one with its highest
-    // bit marked (a borrow marks only units above it).
-    if constexpr (std::endian::native == std::endian::little)
-        for (; i + 8 <= konec; i += 8) {
-            uint64_t w;
-            std::memcpy(&w, b + i, 8);
-            const uint64_t nuly = (w - 0x0001000100010001ull) & ~w & 0x8000800080008000ull;
-            if (nuly) {
-                i += std::size_t(std::countr_zero(nuly)) / 16 * 2;
-                const auto n = static_cast<int>((i - pozice) / 2);
-                pozice = i + 2;
-                return n;
-            }
-        }
-    for (; i + 2 <= konec; i += 2)
+    for (std::size_t i = pozice; i + 2 <= konec; i += 2)
         if ((b[i] | b[i + 1]) == 0) {
             const auto n = static_cast<int>((i - pozice) / 2);
             pozice = i + 2;
