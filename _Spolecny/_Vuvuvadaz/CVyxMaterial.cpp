@@ -15,9 +15,21 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VYX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VYX_ASAN 1
+#endif
+#endif
+#ifdef VYX_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -109,12 +121,8 @@ std::wstring orizniNaJednotky(const std::wstring& text, std::size_t jednotek)
 // The shared blocks of the profiles: freed profiles' places are kept for the next ones and
 // never given back, so a profile never pays for an allocation of its own. A sanitizer build
 // gives each profile its own allocation, so that a use after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef VYX_ASAN
 #define VYX_PROFILY_BEZ_BLOKU 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VYX_PROFILY_BEZ_BLOKU 1
-#endif
 #endif
 
 #ifndef VYX_PROFILY_BEZ_BLOKU
@@ -218,11 +226,135 @@ void vratProfil(CVyxProfil* p) noexcept
 #ifndef VYX_PROFILY_BEZ_BLOKU
     vratMistoProfilu(p);
 #else
-    CVyxProfil::operator delete(p, sizeof(CVyxProfil));
+    CVyxProfil::operator delete(static_cast<void*>(p), sizeof(CVyxProfil));
 #endif
 }
 
+// Memory of materials and of blocks of profiles that a thread freed, kept by size for its
+// next ones: a catalogue goes and a new one comes with every load, and the allocator's way for
+// blocks of these sizes costs more than making the objects. Kinds: 0 a material, n a block of
+// n profiles. Up to a limit; the rest and a thread's memory at its end go back. A sanitizer
+// build keeps nothing, so that a use after free is still caught.
+#ifndef VYX_ASAN
+class OdlozenaPamet {
+public:
+    static constexpr std::size_t DRUHU = POCET_DN + 1;
+    static constexpr std::size_t NEJVICE_BAJTU = std::size_t(16) << 20;
+
+    void* vezmi(std::size_t druh, std::size_t velikost) noexcept
+    {
+        Misto* m = m_Prvni[druh];
+        if (!m)
+            return nullptr;
+        m_Prvni[druh] = m->dalsi;
+        m_nBajtu -= velikost;
+        return m;
+    }
+    bool odloz(void* p, std::size_t druh, std::size_t velikost) noexcept
+    {
+        if (m_nBajtu + velikost > NEJVICE_BAJTU)
+            return false;
+        m_Prvni[druh] = ::new (p) Misto{m_Prvni[druh], velikost};
+        m_nBajtu += velikost;
+        return true;
+    }
+    ~OdlozenaPamet();
+
+private:
+    struct Misto {
+        Misto* dalsi;
+        std::size_t velikost;
+    };
+    Misto* m_Prvni[DRUHU] = {};
+    std::size_t m_nBajtu = 0;
+};
+// Set when the thread's kept memory went back (a catalogue may still be freed after that).
+thread_local bool t_PametVracena = false;
+thread_local OdlozenaPamet t_Odlozena;
+
+OdlozenaPamet::~OdlozenaPamet()
+{
+    t_PametVracena = true;
+    for (Misto* prvni : m_Prvni)
+        while (prvni) {
+            Misto* dalsi = prvni->dalsi;
+            ::operator delete(prvni);
+            prvni = dalsi;
+        }
+}
+#endif
+
+void* vezmiPamet([[maybe_unused]] std::size_t druh, std::size_t velikost)
+{
+#ifndef VYX_ASAN
+    if (!t_PametVracena)
+        if (void* p = t_Odlozena.vezmi(druh, velikost))
+            return p;
+#endif
+    return ::operator new(velikost);
+}
+
+void vratPamet(void* p, [[maybe_unused]] std::size_t druh, [[maybe_unused]] std::size_t velikost) noexcept
+{
+#ifndef VYX_ASAN
+    if (!t_PametVracena && t_Odlozena.odloz(p, druh, velikost))
+        return;
+#endif
+    ::operator delete(p);
+}
+
+// A block of profiles of one material: this head, then the places, each made at once.
+struct BlokProfilu {
+    BlokProfilu* dalsi;
+    std::size_t pocet;   // places
+};
+constexpr std::size_t HLAVA_BLOKU = (sizeof(BlokProfilu) + alignof(CVyxProfil) - 1) / alignof(CVyxProfil) * alignof(CVyxProfil);
+constexpr std::size_t velikostBloku(std::size_t pocet) { return HLAVA_BLOKU + pocet * sizeof(CVyxProfil); }
+
+// A place of a block whose profile went: it stays the block's, and a sanitizer build catches
+// a use of it.
+inline void opustMistoVBloku([[maybe_unused]] CVyxProfil* p) noexcept
+{
+#ifdef VYX_ASAN
+    ASAN_POISON_MEMORY_REGION(p, sizeof(CVyxProfil));
+#endif
+}
+
+// Whether the profile lies in one of the blocks (its memory is not read).
+bool vBlocich(const void* prvni, const CVyxProfil* p) noexcept
+{
+    const auto adresa = reinterpret_cast<std::uintptr_t>(p);
+    for (auto* blok = static_cast<const BlokProfilu*>(prvni); blok; blok = blok->dalsi) {
+        const auto zacatek = reinterpret_cast<std::uintptr_t>(blok) + HLAVA_BLOKU;
+        if (adresa >= zacatek && adresa < zacatek + blok->pocet * sizeof(CVyxProfil))
+            return true;
+    }
+    return false;
+}
+
+void uvolniBloky(void* prvni) noexcept
+{
+    for (auto* blok = static_cast<BlokProfilu*>(prvni); blok;) {
+        BlokProfilu* dalsi = blok->dalsi;
+#ifdef VYX_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(blok, velikostBloku(blok->pocet));
+#endif
+        vratPamet(blok, blok->pocet, velikostBloku(blok->pocet));
+        blok = dalsi;
+    }
+}
+
 } // namespace
+
+void CVyxProfil::operator delete(CVyxProfil* p, std::destroying_delete_t) noexcept
+{
+    if (p->m_bVBloku) {
+        p->~CVyxProfil();
+        opustMistoVBloku(p);
+    } else {
+        vratProfil(p);
+    }
+}
 
 void KodProfilu::nastav(std::wstring_view text)
 {
@@ -286,9 +418,12 @@ CVyxProfil::CVyxProfil(CVyxMaterial* material, int32_t dn)
 
 CVyxProfil::CVyxProfil(CVyxMaterial* material, const CVyxProfil& other)
     : m_iDN(other.m_iDN), m_fVnitrni(other.m_fVnitrni), m_fStena(other.m_fStena), m_uSirka(other.m_uSirka),
-      m_pMaterial(material), m_sKodMontaz(other.m_sKodMontaz), m_sKodMaterial(other.m_sKodMaterial),
-      m_Odkazy(other.m_Odkazy)
+      m_pMaterial(material), m_sKodMontaz(other.m_sKodMontaz), m_sKodMaterial(other.m_sKodMaterial)
 {
+    if (other.JePouzivan()) {
+        m_pOdkazy = std::make_unique<SeznamOdkazu<CVyxProfil>>(*other.m_pOdkazy);
+        drziPamet();
+    }
     VytvorPopis();
 }
 
@@ -562,8 +697,10 @@ bool CVyxProfil::PopisSeVejde(const CVyxMaterial* nastaveni) const
 
 void CVyxProfil::sestavPopisy() const
 {
-    if (!m_pPopisy)
+    if (!m_pPopisy) {
         m_pPopisy = std::make_unique<Popisy>();
+        drziPamet();
+    }
     PopisyProfilu(m_pMaterial, m_iDN, m_fVnitrni, m_fStena, false).sestav(m_pPopisy->popis, m_pPopisy->kratky);
     m_bPopisPlatny = true;
 }
@@ -612,16 +749,41 @@ bool CVyxProfil::Vymaz()
 
 CVyxProfil* CVyxProfil::PridejOdkaz(CVyxProfil** odkaz, uint32_t* misto)
 {
-    pridejOdkaz(m_Odkazy, odkaz, misto);
+    pridejOdkaz(odkazy(), odkaz, misto);
     return this;
 }
 
 void CVyxProfil::OdeberOdkaz(CVyxProfil** odkaz, const uint32_t* misto)
 {
-    odeberOdkaz(m_Odkazy, odkaz, misto);
+    odeberOdkaz(odkazy(), odkaz, misto);
 }
 
-void CVyxProfil::PresmerujOdkazy() { presmerujOdkazy(m_Odkazy, this); }
+void CVyxProfil::PresmerujOdkazy()
+{
+    if (m_pOdkazy)
+        presmerujOdkazy(*m_pOdkazy, this);
+}
+
+void CVyxProfil::drziPamet() const
+{
+    if (m_pMaterial)
+        m_pMaterial->m_bProfilySPameti = true;
+}
+
+SeznamOdkazu<CVyxProfil>& CVyxProfil::odkazy()
+{
+    if (!m_pOdkazy) {
+        m_pOdkazy = std::make_unique<SeznamOdkazu<CVyxProfil>>();
+        drziPamet();
+    }
+    return *m_pOdkazy;
+}
+
+const std::vector<CVyxProfil**>& CVyxProfil::DejOdkazy() const
+{
+    static const std::vector<CVyxProfil**> zadne;
+    return m_pOdkazy ? m_pOdkazy->seznam : zadne;
+}
 
 namespace {
 
@@ -894,10 +1056,33 @@ CVyxMaterial::CVyxMaterial(CVyxSezMaterialu* seznam, const CVyxMaterial& other)
         m_Profily.emplace(dn, std::make_unique<CVyxProfil>(this, *profil));
 }
 
+void* CVyxMaterial::operator new(std::size_t velikost)
+{
+    return velikost == sizeof(CVyxMaterial) ? vezmiPamet(0, velikost) : ::operator new(velikost);
+}
+
+void CVyxMaterial::operator delete(void* p, std::size_t velikost) noexcept
+{
+    if (velikost == sizeof(CVyxMaterial))
+        vratPamet(p, 0, velikost);
+    else
+        ::operator delete(p);
+}
+
 CVyxMaterial::~CVyxMaterial()
 {
-    for (auto& [dn, profil] : m_Profily)
-        vratProfil(profil.release());
+    // While no profile made memory of its own, those of the blocks go with them unread.
+    const bool bezPameti = !m_bProfilySPameti && m_pBlokyProfilu;
+    for (auto& [dn, profil] : m_Profily) {
+        CVyxProfil* p = profil.release();
+        if (bezPameti && vBlocich(m_pBlokyProfilu, p))
+            continue;
+        if (p->m_bVBloku)
+            p->~CVyxProfil();
+        else
+            vratProfil(p);
+    }
+    uvolniBloky(m_pBlokyProfilu);
 }
 
 void CVyxMaterial::OznacZmenu()
@@ -993,10 +1178,11 @@ void CVyxMaterial::VytvorRaduProfilu(int32_t od, int32_t po)
         auto stary = pouzite.find(dn);
         if (stary == pouzite.end())
             continue;
-        for (CVyxProfil** odkaz : stary->second->m_Odkazy)
+        for (CVyxProfil** odkaz : stary->second->DejOdkazy())
             if (*odkaz == stary->second.get())
                 *odkaz = novy;
-        novy->m_Odkazy = std::move(stary->second->m_Odkazy);
+        novy->m_pOdkazy = std::move(stary->second->m_pOdkazy);
+        novy->drziPamet();
         pouzite.erase(stary);
     }
     for (int32_t dn = 0; dn < POCET_DN; ++dn)
@@ -1055,7 +1241,7 @@ void CVyxMaterial::KopirujProfily(const CVyxMaterial& other)
         if (m_Profily.count(dn))
             continue;
         auto kopie = std::make_unique<CVyxProfil>(this, *profil);
-        kopie->m_Odkazy.clear();
+        kopie->m_pOdkazy.reset();
         m_Profily.emplace(dn, std::move(kopie));
     }
     OznacZmenu();
@@ -1257,6 +1443,37 @@ void CVyxMaterial::VymazOdkazy()
         profil->VymazOdkazy();
 }
 
+bool CVyxMaterial::nactiProfilyVBloku(os::Archive& ar, bool& oznaceno)
+{
+    // More records than rows hold a DN twice: the surplus goes one by one and is refused there.
+    ZaznamProfilu z[POCET_DN];
+    const std::string_view bajty = ar.available();
+    std::size_t n = 0;
+    for (std::size_t pozice = 0; n < POCET_DN && dekodujZaznam(bajty.substr(pozice), z[n]); ++n)
+        pozice += z[n].delka;
+    if (n == 0)
+        return false;
+    auto* blok = static_cast<BlokProfilu*>(vezmiPamet(n, velikostBloku(n)));
+    blok->dalsi = static_cast<BlokProfilu*>(m_pBlokyProfilu);
+    blok->pocet = n;
+    m_pBlokyProfilu = blok;
+    unsigned char* mista = reinterpret_cast<unsigned char*>(blok) + HLAVA_BLOKU;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::unique_ptr<CVyxProfil> profil(::new (mista + i * sizeof(CVyxProfil)) CVyxProfil(this, z[i]));
+        profil->m_bVBloku = true;
+        ar.consume(z[i].delka);
+        if (!zaznamBezKontroly(z[i], m_iTypPopisu))
+            profil->zkontrolujNactene();
+        if (!m_Profily.emplace(z[i].dn, std::move(profil)).second)
+            VYX_THROW("Nelze vložit nový profil");
+        if (!oznaceno) {
+            OznacZmenu();
+            oznaceno = true;
+        }
+    }
+    return true;
+}
+
 void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
 {
     if (ar.isStoring()) {
@@ -1317,6 +1534,9 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
             ar.consume(1);
             break;
         }
+        // A list ended by its marker: the records at hand at once, in a block of their own.
+        if (verze >= 2 && nactiProfilyVBloku(ar, oznaceno))
+            continue;
         std::unique_ptr<CVyxProfil> profil;
         ZaznamProfilu z;
         if (dekodujZaznam(dalsi, z)) {

@@ -5,10 +5,13 @@
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -95,8 +98,11 @@ public:
     // n units (at most N_KOD) in little-endian bytes.
     void nastavBajty(const unsigned char* b, std::size_t n)
     {
-        for (std::size_t k = 0; k < n; ++k)
-            m_Jednotky[k] = static_cast<char16_t>(b[2 * k] | (b[2 * k + 1] << 8));
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(m_Jednotky, b, 2 * n);
+        else
+            for (std::size_t k = 0; k < n; ++k)
+                m_Jednotky[k] = static_cast<char16_t>(b[2 * k] | (b[2 * k + 1] << 8));
         m_nDelka = static_cast<uint8_t>(n);
     }
     // The text: a surrogate pair is one character, a lone surrogate stays as it is.
@@ -157,7 +163,7 @@ public:
     bool PopisSeVejde(const CVyxMaterial* nastaveni) const;
     // Repairs impossible loaded values; true when one was replaced.
     bool ZkontrolujHodnoty();
-    bool JePouzivan() const { return !m_Odkazy.empty(); }
+    bool JePouzivan() const { return m_pOdkazy && !m_pOdkazy->empty(); }
     // Deletes the profile when unused (the object is freed); false with a warning otherwise.
     bool Vymaz();
 
@@ -167,13 +173,21 @@ public:
     CVyxProfil* PridejOdkaz(CVyxProfil** odkaz, uint32_t* misto = nullptr);
     void OdeberOdkaz(CVyxProfil** odkaz, const uint32_t* misto = nullptr);
     void PresmerujOdkazy();
-    const std::vector<CVyxProfil**>& DejOdkazy() const { return m_Odkazy.seznam; }
-    void VymazOdkazy() { m_Odkazy.clear(); }
+    const std::vector<CVyxProfil**>& DejOdkazy() const;
+    void VymazOdkazy()
+    {
+        if (m_pOdkazy)
+            m_pOdkazy->clear();
+    }
 
     // A catalogue makes and frees profiles by the thousand: their memory comes from shared
-    // blocks of many profiles.
+    // blocks of many profiles, or, for a loaded material, from one block of its own.
     static void* operator new(std::size_t velikost);
+    // Only for a constructor that throws; a delete of a profile goes through the one below.
     static void operator delete(void* p, std::size_t velikost) noexcept;
+    // A profile in its material's block leaves its place to the block, which its material
+    // frees as a whole.
+    static void operator delete(CVyxProfil* p, std::destroying_delete_t) noexcept;
 
 private:
     friend class CVyxMaterial;
@@ -206,6 +220,11 @@ private:
         return *m_pPopisy;
     }
     void sestavPopisy() const;
+    // The users list, made with the first user: most profiles of a catalogue have none.
+    SeznamOdkazu<CVyxProfil>& odkazy();
+    // Tells the material that a profile holds memory of its own (labels, users): its
+    // destructor then runs for every profile of the blocks.
+    void drziPamet() const;
 
     int32_t m_iDN = -1;
     float m_fVnitrni = 0.0f;
@@ -215,9 +234,10 @@ private:
     KodProfilu m_sKodMontaz;
     KodProfilu m_sKodMaterial;
     mutable bool m_bPopisPlatny = false;
-    // What the destructor reads lies together.
+    bool m_bVBloku = false;   // made in its material's block of profiles
+    // What the destructor reads lies together. Whatever makes one of these calls drziPamet.
     mutable std::unique_ptr<Popisy> m_pPopisy;
-    SeznamOdkazu<CVyxProfil> m_Odkazy;
+    std::unique_ptr<SeznamOdkazu<CVyxProfil>> m_pOdkazy;
 
 public:
     // Row handle of the profile in the dialogs' tree list; not stored.
@@ -389,6 +409,10 @@ public:
     // The material record; in used-only mode only profiles with users are written.
     virtual void Serialize(os::Archive& ar, bool jenPouzite);
 
+    // Each catalogue load makes and frees them by the hundred: a thread keeps freed ones' memory.
+    static void* operator new(std::size_t velikost);
+    static void operator delete(void* p, std::size_t velikost) noexcept;
+
     // Record version the writer writes.
     static constexpr uint8_t VERZE = 6;
 
@@ -460,6 +484,8 @@ private:
     friend class CVyxSezMaterialu;
     friend class CVyxProfil;
     void vlozProfil(std::unique_ptr<CVyxProfil> profil);   // throws "Nelze vložit profil"
+    // The profile records of the current version at hand, made in one block (false: none).
+    bool nactiProfilyVBloku(os::Archive& ar, bool& oznaceno);
     void prevezmiPopisAMasky(const CVyxMaterial& other);
 
     int32_t m_iId = -2;
@@ -479,5 +505,8 @@ private:
     int32_t m_iPN = -1;
     int32_t m_iSDR = -1;
     uint8_t m_uTvar = TVAR_KRUH;
+    bool m_bProfilySPameti = false;   // a profile made labels or a users list
     SeznamOdkazu<CVyxMaterial> m_Odkazy;
+    // Blocks of profiles made by a load, in a chain; freed with the material.
+    void* m_pBlokyProfilu = nullptr;
 };

@@ -2,7 +2,8 @@
 // at hand or field by field where it crosses the buffer, the same values and the same bytes
 // written again; material texts of every length form and with surrogates the same from a file
 // and from memory; profiles freed by another thread than the one that made them; the profiles of a material in DN order through every change; the label
-// check against the formatter at the numbers whose rounding adds a digit.
+// check against the formatter at the numbers whose rounding adds a digit; loaded profiles
+// deleted one by one, given labels and users, and freed with their material.
 #include "KatalogProstredi.h"
 
 #include "_Spolecny/CVyxFunkce.h"
@@ -280,4 +281,62 @@ TEST_F(KatalogTest, ProfilesFreedByAnotherThreadServeTheNextCatalogues)
         ocekavejShodne(zdroj, nase);
         EXPECT_EQ(uloz(nase), bajty);
     }
+}
+
+TEST_F(KatalogTest, LoadedProfilesGoOneByOneOrWithTheirMaterialWhateverTheyHold)
+{
+    // What a material goes through after the load, by its number: nothing, its labels shown,
+    // a user of its first profile, the first profile deleted, deleted and made again, a row
+    // of profiles generated over the loaded ones. The same is done to the catalogue the bytes
+    // came from; then the two agree, write the same bytes, and the loaded one goes whole.
+    CVyxSezMaterialu zdroj;
+    naplnVelky(zdroj);
+    const std::string bajty = uloz(zdroj);
+    auto nacteny = std::make_unique<CVyxSezMaterialu>();
+    {
+        os::Archive ar(os::Archive::Mode::Load, bajty);
+        nacteny->Serialize(ar, false);
+    }
+    std::vector<CVyxProfil*> drzitele;
+    drzitele.reserve(2 * zdroj.GetPocet());
+    auto uprav = [&drzitele](CVyxSezMaterialu& s) {
+        int i = 0;
+        for (const auto& [nazev, m] : s.GetMaterialy()) {
+            CVyxProfil* prvni = m->GetProfily().begin()->second.get();
+            const int32_t dn = prvni->GetDN();
+            switch (i++ % 6) {
+            case 1:
+                for (const auto& [d, p] : m->GetProfily())
+                    EXPECT_FALSE(p->GetPopis().empty());
+                break;
+            case 2:
+                drzitele.push_back(prvni);
+                prvni->PridejOdkaz(&drzitele.back());
+                break;
+            case 3:
+                EXPECT_TRUE(prvni->Vymaz());
+                EXPECT_EQ(m->NajdiProfil(dn), nullptr);
+                break;
+            case 4: {
+                EXPECT_TRUE(m->VymazProfil(prvni));
+                CVyxProfil* novy = nullptr;
+                ASSERT_TRUE(m->PridejProfil(dn, &novy));
+                novy->NastavKodMontaz(L"nový");
+                break;
+            }
+            case 5:
+                m->VytvorRaduProfilu(3, 8);
+                break;
+            default:
+                break;
+            }
+        }
+    };
+    uprav(zdroj);
+    uprav(*nacteny);
+    ocekavejShodne(zdroj, *nacteny);
+    EXPECT_EQ(uloz(*nacteny), uloz(zdroj));
+    for (CVyxProfil* p : drzitele)
+        EXPECT_TRUE(p->JePouzivan());
+    nacteny.reset();
 }
