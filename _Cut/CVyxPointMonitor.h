@@ -10,7 +10,6 @@
 #pragma once
 
 #include "_Cut/CVyxModel.h"
-#include "_Cut/CVyxTrasa.h"
 
 #include "host/Graphics.h"
 
@@ -18,7 +17,10 @@
 #include <optional>
 #include <vector>
 
+class CVyxBod;
 class CVyxTrasa;
+struct CVyxKandidat;
+struct CVyxKandidatTrasy;
 
 // Colours of the monitors.
 inline constexpr cad::Color BARVA_MONITORU = cad::Color::fromRgb(255, 255, 0);

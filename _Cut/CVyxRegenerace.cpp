@@ -8,7 +8,6 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
-#include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"

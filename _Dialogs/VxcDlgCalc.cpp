@@ -8,7 +8,6 @@
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
-#include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Spolecny/CVyxFunkce.h"

@@ -5,7 +5,6 @@
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSachta.h"
-#include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxVybavaUseku.h"
 #include "_Dialogs/VxCDlgSachty.h"

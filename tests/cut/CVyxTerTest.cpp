@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTrasa.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "ui/Prompter.h"

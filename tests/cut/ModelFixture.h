@@ -8,7 +8,6 @@
 #include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxSit.h"
-#include "_Cut/CVyxTrasa.h"
 #include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "os/Archive.h"
@@ -18,6 +17,8 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+
+class CVyxTrasa;
 
 namespace modeltest {
 

@@ -5,6 +5,7 @@
 #include "VychoziMaterialy.h"
 
 #include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxTrasa.h"
 #include "_Cut/VyxCutObecne.h"
 #include "cad/Entities.h"
 

@@ -11,7 +11,6 @@
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxSit.h"
-#include "_Cut/CVyxTrasa.h"
 
 #include "os/Paths.h"
 #include "ui/Dialog.h"
@@ -28,6 +27,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class CVyxTrasa;
 
 namespace hlavnitest {
 
@@ -100,15 +101,18 @@ protected:
         projekt->PridejSit(s);
         return s;
     }
-    CVyxTrasa* trasa(CVyxSit* s, const std::wstring& nazev)
+    // Templates, so that a test without routes need not see the route class.
+    template <class T = CVyxTrasa>
+    T* trasa(CVyxSit* s, const std::wstring& nazev)
     {
-        auto* t = new CVyxTrasa(s, nazev, L"Š");
+        auto* t = new T(s, nazev, L"Š");
         s->PridejTrasu(t);
         return t;
     }
-    CVyxTrasa* trasaSBody(CVyxSit* s, const std::wstring& nazev, std::initializer_list<cad::Point2d> body)
+    template <class T = CVyxTrasa>
+    T* trasaSBody(CVyxSit* s, const std::wstring& nazev, std::initializer_list<cad::Point2d> body)
     {
-        CVyxTrasa* t = trasa(s, nazev);
+        T* t = trasa<T>(s, nazev);
         for (const cad::Point2d& b : body)
             t->PridejLom(b);
         t->PrepocitejStaniceni();

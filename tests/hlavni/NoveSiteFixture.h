@@ -13,7 +13,6 @@
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxSit.h"
-#include "_Cut/CVyxTrasa.h"
 #include "_Spolecny/VyxDraw.h"
 
 #include "os/Paths.h"
@@ -34,6 +33,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class CVyxTrasa;
 
 namespace novesitetest {
 

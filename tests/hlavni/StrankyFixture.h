@@ -6,6 +6,7 @@
 
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxSit.h"
 #include "_Dialogs/CVyxTabsDialog.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListData.h"
 #include "cad/Entities.h"

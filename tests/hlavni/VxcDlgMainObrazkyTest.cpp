@@ -4,6 +4,8 @@
 #include "MainDialogFixture.h"
 #include "SnimekDialogu.h"
 
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxXSite.h"
 
 #include <QLabel>

@@ -6,6 +6,7 @@
 #include "SnimekDialogu.h"
 
 #include "_Base/VyxCutDef.h"
+#include "_Cut/CVyxTrasa.h"
 #include "_Dialogs/VxcDlgNovaTrasa.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 

@@ -8,6 +8,7 @@
 
 #include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxTrasa.h"
 #include "_Dialogs/VxcDlgGetName.h"
 #include "_Dialogs/VxcDlgVyberTrasu.h"
 

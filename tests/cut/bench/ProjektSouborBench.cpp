@@ -18,7 +18,6 @@
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
-#include "_Cut/CVyxTrasa.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 
 #include "host/Host.h"

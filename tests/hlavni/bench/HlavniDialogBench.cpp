@@ -14,7 +14,6 @@
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxSit.h"
-#include "_Cut/CVyxTrasa.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListMessages.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
