@@ -400,10 +400,16 @@ bool MapaTerenu::Smaz(CVyxTer* ter)
 void MapaTerenu::Vymaz()
 {
     // From the last record to the first: the freed places are then handed out again in
-    // rising addresses, as the next file's records come in the map's order.
+    // rising addresses, as the next file's records come in the map's order. A freed place
+    // is written to: the records a few steps ahead are fetched meanwhile, so that the
+    // waits for memory overlap.
+    constexpr std::size_t PREDEM = 8;
     for (auto b = m_Bloky.rbegin(); b != m_Bloky.rend(); ++b)
-        for (auto i = b->rbegin(); i != b->rend(); ++i)
-            i->second.reset();
+        for (std::size_t i = b->size(); i-- > 0;) {
+            if (i >= PREDEM)
+                __builtin_prefetch((*b)[i - PREDEM].second.get(), 1);
+            (*b)[i].second.reset();
+        }
     m_Bloky.clear();
     m_Posledni.clear();
     m_nPocet = 0;

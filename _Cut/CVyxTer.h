@@ -32,7 +32,7 @@ enum : int32_t {
 // The terrain layers the settings show (PT, UT and HTU without settings).
 const std::set<int32_t>& ZobrazeneVrstvyTerenu();
 
-class CVyxTer {
+class CVyxTer final {
 public:
     static constexpr uint8_t VERZE = 1;
 

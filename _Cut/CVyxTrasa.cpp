@@ -5,9 +5,11 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxSachta.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/PametBloku.h"
 
 #include <algorithm>
 #include "_Base/VyxCutDef.h"
@@ -58,7 +60,37 @@ void tiskni(const std::wstring& text)
     if (host::Host* h = host::Host::instanceOrNull())
         h->commandLine().print(text);
 }
+
+// Asks for every cache line of the object ahead of its use (a hint: nothing is read).
+template <class T>
+void nactiPredem(const T* objekt)
+{
+    if (!objekt)
+        return;
+    const char* p = reinterpret_cast<const char*>(objekt);
+    for (std::size_t i = 0; i < sizeof(T); i += 64)
+        __builtin_prefetch(p + i, 1);
+}
+// A list node holds two links and the point.
+constexpr std::size_t UZEL_LOMU = 3 * sizeof(void*);
 } // namespace
+
+void* DejUzelLomu(std::size_t bajtu)
+{
+    if (bajtu == UZEL_LOMU)
+        return PametBloku<UZEL_LOMU, alignof(void*)>::dej();
+    return ::operator new(bajtu);
+}
+
+void VratUzelLomu(void* p, std::size_t bajtu) noexcept
+{
+    if (!p)
+        return;
+    if (bajtu == UZEL_LOMU)
+        PametBloku<UZEL_LOMU, alignof(void*)>::vrat(p);
+    else
+        ::operator delete(p);
+}
 
 CVyxTrasa::CVyxTrasa(CVyxSit* sit, const std::wstring& nazev, const std::wstring& predponaLomu, int32_t podtyp,
                      const CVyxRez& rez, const std::wstring& popis, const std::wstring& so)
@@ -159,6 +191,13 @@ CVyxTrasa::~CVyxTrasa()
         CVyxChranicka* chranicka = m_Chranicky.back();
         m_Chranicky.pop_back();
         delete chranicka;
+    }
+    // The points, their sections and manholes lie scattered in memory: one walk asks for
+    // all of them first, so that the waits overlap instead of coming one by one.
+    for (const CVyxLomBod* bod : m_Lomy) {
+        nactiPredem(bod);
+        nactiPredem(bod->GetVlastniUsek());
+        nactiPredem(bod->GetVlastniSachta());
     }
     while (!m_Lomy.empty()) {
         CVyxLomBod* bod = m_Lomy.front();

@@ -40,10 +40,32 @@ struct CVyxKandidatTrasy {
     std::unique_ptr<cad::Polyline> krivka;
 };
 
+// The nodes of the routes' lists of break points: a project makes and frees them by the ten
+// thousand, so they come from the model's shared blocks (CVyxTrasa.cpp).
+void* DejUzelLomu(std::size_t bajtu);
+void VratUzelLomu(void* p, std::size_t bajtu) noexcept;
+
+template <class T>
+struct AlokatorLomu {
+    using value_type = T;
+    AlokatorLomu() = default;
+    template <class U>
+    AlokatorLomu(const AlokatorLomu<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(DejUzelLomu(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { VratUzelLomu(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const AlokatorLomu<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
 class CVyxTrasa : public CVyxBaseCont {
 public:
     static constexpr uint32_t DRUH = ccTrasa;
-    using SeznamLomu = std::list<CVyxLomBod*>;
+    using SeznamLomu = std::list<CVyxLomBod*, AlokatorLomu<CVyxLomBod*>>;
 
     using Misto = SeznamLomu::iterator;
     static constexpr uint8_t VERZE = 6;

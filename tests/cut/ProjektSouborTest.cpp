@@ -629,6 +629,38 @@ TEST_F(ProjektSouborTest, RichProjectRoundTripsByteForByteAndByModel)
     EXPECT_TRUE(druhy == prvni) << "the read project writes other bytes";
 }
 
+// The open empties the project first: a rich project emptied and read again, round after
+// round, holds and writes what the file holds, and the emptied project keeps no link in the
+// catalogue.
+TEST_F(ProjektSouborTest, RichProjectEmptiedAndReadAgainWritesTheSameBytes)
+{
+    bohatyProjekt();
+    const std::wstring popis = popisModelu(*projekt);
+    const std::string prvni = uloz(*projekt);
+    CVyxCut* cil = novyProjekt();
+    nacti(*cil, prvni);
+    for (int kolo = 1; kolo <= 3; ++kolo) {
+        {
+            ui::ScriptedPrompter tichy([](const ui::Question&) { return ui::Answer{ui::IdNo, false}; });
+            cil->ClearModified(0xFFFFFFFF);
+            cil->VymazProjekt();
+        }
+        EXPECT_EQ(cil->GetPocet(), 0) << kolo;
+        EXPECT_TRUE(cil->GetTereny().empty()) << kolo;
+        EXPECT_TRUE(cil->GetXSite().empty()) << kolo;
+        for (const auto& [nazev, m] : cil->GetMaterialy().GetMaterialy()) {
+            EXPECT_TRUE(m->DejOdkazy().empty()) << kolo;
+            for (const auto& [dn, profil] : m->GetProfily())
+                EXPECT_TRUE(profil->DejOdkazy().empty()) << kolo << " DN " << dn;
+        }
+        nacti(*cil, prvni);
+        EXPECT_EQ(popisModelu(*cil), popis) << kolo;
+        const std::string znovu = uloz(*cil);
+        EXPECT_EQ(znovu.size(), prvni.size()) << kolo;
+        EXPECT_TRUE(znovu == prvni) << "round " << kolo << " writes other bytes";
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Damage
 
