@@ -7,6 +7,7 @@
 #include "cad/SymbolTables.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -394,15 +395,16 @@ detail::Slot* Database::newSlot(Handle handle)
 {
     detail::Slot* s = &slots_.emplace_back();
     s->handle = handle;
-    if (handle < denseHandles_.size() ||
-        (handle < kDenseHandleLimit && handle < 4 * slots_.size() + 4096)) {
+    const std::size_t number = slots_.size();  // of this slot, + 1
+    if ((handle < denseHandles_.size() || (handle < kDenseHandleLimit && handle < 4 * number + 4096)) &&
+        number <= std::numeric_limits<std::uint32_t>::max()) {
         if (handle >= denseHandles_.size()) {
             std::size_t size = std::max<std::size_t>(handle + 1, denseHandles_.size() * 2);
             if (handle < denseHandles_.capacity())  // room reserved ahead (a file's handle seed)
                 size = std::min(size, denseHandles_.capacity());
-            denseHandles_.resize(size, nullptr);
+            denseHandles_.resize(size, 0);
         }
-        denseHandles_[handle] = s;
+        denseHandles_[handle] = std::uint32_t(number);
     } else {
         sparseHandles_[handle] = s;
     }
@@ -414,7 +416,7 @@ detail::Slot* Database::newSlot(Handle handle)
 detail::Slot* Database::slotOf(Handle handle) const
 {
     if (handle < denseHandles_.size() && denseHandles_[handle])
-        return denseHandles_[handle];
+        return &slots_.at(denseHandles_[handle] - 1);
     if (sparseHandles_.empty())
         return nullptr;
     auto it = sparseHandles_.find(handle);

@@ -679,7 +679,7 @@ private:
                 db_.placeReadObject(aid, std::move(attr), id);
                 attributeIds_.push_back(aid);
             }
-            ref->attributes_.insert(ref->attributes_.end(), attributeIds_.begin(), attributeIds_.end());
+            ref->attributes_.append(attributeIds_.data(), attributeIds_.data() + attributeIds_.size());
             if (in_.peekName() == "SEQEND" && in_.next(sub, subTags_))
                 ref->seqendHandle_ = subHandle(record(subTags_));
         } else if (auto* p = dynamic_cast<VertexPolyline*>(raw)) {

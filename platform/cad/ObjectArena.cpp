@@ -50,7 +50,7 @@ ObjectArena::~ObjectArena() { release(); }
 
 void* ObjectArena::allocate(std::size_t n)
 {
-    n = (n + 15) & ~std::size_t(15);
+    n = (n + 7) & ~std::size_t(7);
     if (kArenaOff || n > kLargestBlock / 8)
         return nullptr;
     if (std::size_t(end_ - next_) < n) {

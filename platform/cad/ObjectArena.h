@@ -18,8 +18,9 @@ public:
     ObjectArena(const ObjectArena&) = delete;
     ObjectArena& operator=(const ObjectArena&) = delete;
 
-    // Memory for an object of n bytes (16-byte aligned); null when the arena does not take
-    // it (too large, or the arena is off).
+    // Memory for an object of n bytes (8-byte aligned: no object class asks for more, see
+    // CAD_OBJECT_CLASS); null when the arena does not take it (too large, or the arena is
+    // off).
     void* allocate(std::size_t n);
     // Gives back every block. Only when no object of the arena lives any more.
     void release();
