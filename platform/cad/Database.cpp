@@ -366,11 +366,33 @@ Database::~Database()
 
 namespace detail {
 
+namespace {
+// The first blocks (a small drawing's slots) come from the heap; the blocks after them are
+// cut from regions that may take huge pages: a large drawing's slots then cost few page
+// faults.
+constexpr std::size_t kHeapBlocks = 32;
+constexpr std::size_t kRegionBlocks = ObjectArena::kRegionBytes / SlotStore::kBlockBytes;
+static_assert(kRegionBlocks >= 1 && ObjectArena::kRegionBytes % SlotStore::kBlockBytes == 0);
+
+bool blockFromRegion(std::size_t block) { return block >= kHeapBlocks && ObjectArena::regionsOn(); }
+bool blockStartsRegion(std::size_t block) { return blockFromRegion(block) && (block - kHeapBlocks) % kRegionBlocks == 0; }
+} // namespace
+
 Slot& SlotStore::emplace_back()
 {
     if (size_ == blocks_.size() * kPerBlock) {
-        blocks_.reserve(blocks_.size() + 1);
-        char* block = static_cast<char*>(::operator new(kBlockBytes, std::align_val_t(kBlockBytes)));
+        blocks_.reserve(std::max<std::size_t>(blocks_.size() * 2, 8));
+        const std::size_t b = blocks_.size();
+        char* block = nullptr;
+        if (!blockFromRegion(b))
+            block = static_cast<char*>(::operator new(kBlockBytes, std::align_val_t(kBlockBytes)));
+        else if (blockStartsRegion(b)) {
+            block = static_cast<char*>(ObjectArena::allocateRegion(ObjectArena::kRegionBytes));
+            if (!block)
+                throw std::bad_alloc();
+        } else {
+            block = blocks_.back() + kBlockBytes;
+        }
         *reinterpret_cast<Database**>(block) = db_;
         blocks_.push_back(block);
     }
@@ -384,8 +406,12 @@ void SlotStore::clear()
     for (std::size_t i = size_; i > 0; --i)
         at(i - 1).~Slot();
     size_ = 0;
-    for (char* block : blocks_)
-        ::operator delete(block, std::align_val_t(kBlockBytes));
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        if (!blockFromRegion(b))
+            ::operator delete(blocks_[b], std::align_val_t(kBlockBytes));
+        else if (blockStartsRegion(b))
+            ObjectArena::freeRegion(blocks_[b], ObjectArena::kRegionBytes);
+    }
     blocks_.clear();
 }
 

@@ -27,6 +27,14 @@ public:
 
     // Whether p is memory of some arena (then it is not freed on its own).
     static bool owns(const void* p);
+
+    // Large runs of memory besides the objects' (the slots of a large drawing): size bytes
+    // (a multiple of kRegionBytes) aligned to kRegionBytes, which the system may back with
+    // huge pages. Off, like the arena, under AddressSanitizer; null when the system refuses.
+    static constexpr std::size_t kRegionBytes = std::size_t(2) << 20;
+    static bool regionsOn();
+    static void* allocateRegion(std::size_t size);
+    static void freeRegion(void* p, std::size_t size);
     // The arena new objects of this thread come from (null: the heap).
     static ObjectArena* current();
 
