@@ -7,6 +7,7 @@
 #include "cad/SymbolTables.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -365,11 +366,33 @@ Database::~Database()
 
 namespace detail {
 
+namespace {
+// The first blocks (a small drawing's slots) come from the heap; the blocks after them are
+// cut from regions that may take huge pages: a large drawing's slots then cost few page
+// faults.
+constexpr std::size_t kHeapBlocks = 32;
+constexpr std::size_t kRegionBlocks = ObjectArena::kRegionBytes / SlotStore::kBlockBytes;
+static_assert(kRegionBlocks >= 1 && ObjectArena::kRegionBytes % SlotStore::kBlockBytes == 0);
+
+bool blockFromRegion(std::size_t block) { return block >= kHeapBlocks && ObjectArena::regionsOn(); }
+bool blockStartsRegion(std::size_t block) { return blockFromRegion(block) && (block - kHeapBlocks) % kRegionBlocks == 0; }
+} // namespace
+
 Slot& SlotStore::emplace_back()
 {
     if (size_ == blocks_.size() * kPerBlock) {
-        blocks_.reserve(blocks_.size() + 1);
-        char* block = static_cast<char*>(::operator new(kBlockBytes, std::align_val_t(kBlockBytes)));
+        blocks_.reserve(std::max<std::size_t>(blocks_.size() * 2, 8));
+        const std::size_t b = blocks_.size();
+        char* block = nullptr;
+        if (!blockFromRegion(b))
+            block = static_cast<char*>(::operator new(kBlockBytes, std::align_val_t(kBlockBytes)));
+        else if (blockStartsRegion(b)) {
+            block = static_cast<char*>(ObjectArena::allocateRegion(ObjectArena::kRegionBytes));
+            if (!block)
+                throw std::bad_alloc();
+        } else {
+            block = blocks_.back() + kBlockBytes;
+        }
         *reinterpret_cast<Database**>(block) = db_;
         blocks_.push_back(block);
     }
@@ -383,8 +406,12 @@ void SlotStore::clear()
     for (std::size_t i = size_; i > 0; --i)
         at(i - 1).~Slot();
     size_ = 0;
-    for (char* block : blocks_)
-        ::operator delete(block, std::align_val_t(kBlockBytes));
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        if (!blockFromRegion(b))
+            ::operator delete(blocks_[b], std::align_val_t(kBlockBytes));
+        else if (blockStartsRegion(b))
+            ObjectArena::freeRegion(blocks_[b], ObjectArena::kRegionBytes);
+    }
     blocks_.clear();
 }
 
@@ -394,15 +421,16 @@ detail::Slot* Database::newSlot(Handle handle)
 {
     detail::Slot* s = &slots_.emplace_back();
     s->handle = handle;
-    if (handle < denseHandles_.size() ||
-        (handle < kDenseHandleLimit && handle < 4 * slots_.size() + 4096)) {
+    const std::size_t number = slots_.size();  // of this slot, + 1
+    if ((handle < denseHandles_.size() || (handle < kDenseHandleLimit && handle < 4 * number + 4096)) &&
+        number <= std::numeric_limits<std::uint32_t>::max()) {
         if (handle >= denseHandles_.size()) {
             std::size_t size = std::max<std::size_t>(handle + 1, denseHandles_.size() * 2);
             if (handle < denseHandles_.capacity())  // room reserved ahead (a file's handle seed)
                 size = std::min(size, denseHandles_.capacity());
-            denseHandles_.resize(size, nullptr);
+            denseHandles_.resize(size, 0);
         }
-        denseHandles_[handle] = s;
+        denseHandles_[handle] = std::uint32_t(number);
     } else {
         sparseHandles_[handle] = s;
     }
@@ -414,7 +442,7 @@ detail::Slot* Database::newSlot(Handle handle)
 detail::Slot* Database::slotOf(Handle handle) const
 {
     if (handle < denseHandles_.size() && denseHandles_[handle])
-        return denseHandles_[handle];
+        return &slots_.at(denseHandles_[handle] - 1);
     if (sparseHandles_.empty())
         return nullptr;
     auto it = sparseHandles_.find(handle);

@@ -53,6 +53,10 @@ public:
 
     Slot& emplace_back();
     Slot& back() { return at(size_ - 1); }
+    Slot& at(std::size_t i) const
+    {
+        return reinterpret_cast<Slot*>(blocks_[i / kPerBlock] + kHeaderBytes)[i % kPerBlock];
+    }
     std::size_t size() const { return size_; }
     // Destroys every slot (and so its object).
     void clear();
@@ -88,10 +92,6 @@ public:
     }
 
 private:
-    Slot& at(std::size_t i)
-    {
-        return reinterpret_cast<Slot*>(blocks_[i / kPerBlock] + kHeaderBytes)[i % kPerBlock];
-    }
     Database* db_;
     std::vector<char*> blocks_;
     std::size_t size_ = 0;
@@ -313,9 +313,10 @@ private:
     RawTags headerExtras_;
 
     detail::SlotStore slots_{this};
-    // Handles are mostly dense from 1: a vector indexed by handle, a map for the rest.
+    // Handles are mostly dense from 1: a vector indexed by handle (of slot numbers + 1,
+    // half a pointer's room; 0 for none), a map for the rest.
     detail::Slot* slotOf(Handle handle) const;
-    std::vector<detail::Slot*> denseHandles_;
+    std::vector<std::uint32_t> denseHandles_;
     std::unordered_map<Handle, detail::Slot*> sparseHandles_;
     Handle nextHandle_ = 1;
     std::uint64_t nameGeneration_ = 0;

@@ -42,6 +42,8 @@ ObjectId blockInCycle(const Database& db)
         const std::vector<ObjectId>* entities;  // nothing changes them during the walk
         std::size_t next = 0;
     };
+    // References mostly draw the same few blocks: the last one found done is not looked up.
+    const BlockTableRecord* lastDone = nullptr;
     for (ObjectId start : blocks->records(true)) {
         auto* root = dynamic_cast<const BlockTableRecord*>(db.peek(start));
         if (!root || marks.count(root))
@@ -57,14 +59,18 @@ ObjectId blockInCycle(const Database& db)
                 continue;
             }
             ObjectId target = drawnBlock(db.peek((*top.entities)[top.next++]));
+            if (target.isNull())
+                continue;
             auto* inner = dynamic_cast<const BlockTableRecord*>(db.peek(target));
-            if (!inner)
+            if (!inner || inner == lastDone)
                 continue;
             auto it = marks.find(inner);
             if (it != marks.end() && it->second == Mark::OnPath)
                 return target;
-            if (it != marks.end())
+            if (it != marks.end()) {
+                lastDone = inner;
                 continue;
+            }
             marks[inner] = Mark::OnPath;
             path.push_back({inner, &inner->entityIds()});
         }

@@ -368,10 +368,58 @@ bool DxfTagReader::restIsBlank()
     }
 }
 
+bool DxfTagReader::readPairAsUsual(int& code, std::string_view& value)
+{
+    if (separator_ != '\n' || pos_ >= text_.size())
+        return false;
+    const char* p = text_.data() + pos_;
+    const char* end = text_.data() + text_.size();
+    while (p < end && *p == ' ')
+        ++p;
+    const char* digits = p;
+    int c = 0;
+    while (p < end && p - digits < 9 && static_cast<unsigned>(*p - '0') < 10)
+        c = c * 10 + (*p++ - '0');
+    if (p == digits || p == end)
+        return false;
+    if (*p == '\r')
+        ++p;
+    if (p == end || *p != '\n')
+        return false;
+    const char* v = p + 1;
+    const auto* lf = static_cast<const char*>(std::memchr(v, '\n', std::size_t(end - v)));
+    if (lf == nullptr)
+        return false;  // the value runs on into the next piece
+    std::string_view line(v, std::size_t(lf - v));
+    while (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    code = c;
+    value = line;
+    pos_ = std::size_t(lf + 1 - text_.data());
+    lineNo_ += 2;
+    line_ = lineNo_ - 1;
+    return true;
+}
+
 bool DxfTagReader::next(DxfTag& tag)
 {
     while (!done_ && !bad_) {
         std::string_view codeLine, value;
+        int code = 0;
+        if (readPairAsUsual(code, value)) {
+            if (code == 999)
+                continue;
+            if (code == 0) {
+                while (!value.empty() && isBlank(value.back()))
+                    value.remove_suffix(1);
+                while (!value.empty() && isBlank(value.front()))
+                    value.remove_prefix(1);
+                if (value == "EOF")
+                    done_ = true;
+            }
+            tag = {code, value, lineNo_};
+            return true;
+        }
         if (!readLine(codeLine))
             return false;
         line_ = lineNo_;
@@ -386,7 +434,6 @@ bool DxfTagReader::next(DxfTag& tag)
         }
         if (a < b && codeLine[a] == '+')
             ++a;
-        int code = 0;
         auto r = std::from_chars(codeLine.data() + a, codeLine.data() + b, code);
         if (a == b || r.ec != std::errc() || r.ptr != codeLine.data() + b) {
             bad_ = true;

@@ -123,6 +123,9 @@ public:
 private:
     struct Chunk;
     bool readLine(std::string_view& line);
+    // A code and its value as most files give them (blanks, digits, LF or CR LF, a value
+    // ending in this piece) in one pass; false, with nothing read, for anything else.
+    bool readPairAsUsual(int& code, std::string_view& value);
     bool restIsBlank();
     // A new piece after the current one, starting with the unread rest of the current one;
     // false when the stream has nothing more.

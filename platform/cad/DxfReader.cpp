@@ -667,7 +667,9 @@ private:
         db_.placeReadObject(id, std::move(entity), owner->id());
         owner->entities_.push_back(id);
         std::string_view sub;
-        if (auto* ref = dynamic_cast<BlockReference*>(raw)) {
+        // The kind by its record name (what made it): most entities are no reference or
+        // polyline, and a cast would walk their class tree to say so.
+        if (auto* ref = name == "INSERT" ? static_cast<BlockReference*>(raw) : nullptr) {
             // Gathered first, so the reference's list is made once at its size.
             attributeIds_.clear();
             while (in_.peekName() == "ATTRIB" && in_.next(sub, subTags_)) {
@@ -679,10 +681,10 @@ private:
                 db_.placeReadObject(aid, std::move(attr), id);
                 attributeIds_.push_back(aid);
             }
-            ref->attributes_.insert(ref->attributes_.end(), attributeIds_.begin(), attributeIds_.end());
+            ref->attributes_.append(attributeIds_.data(), attributeIds_.data() + attributeIds_.size());
             if (in_.peekName() == "SEQEND" && in_.next(sub, subTags_))
                 ref->seqendHandle_ = subHandle(record(subTags_));
-        } else if (auto* p = dynamic_cast<VertexPolyline*>(raw)) {
+        } else if (auto* p = name == "POLYLINE" ? static_cast<VertexPolyline*>(raw) : nullptr) {
             while (in_.peekName() == "VERTEX" && in_.next(sub, subTags_)) {
                 DxfRecord vr = record(subTags_);
                 int flags = vr.integer<int>(70, 0);
@@ -822,6 +824,11 @@ private:
     void entities()
     {
         bindSpaces();
+        // Model space's list takes the file's entities without moving as it grows, like
+        // the handle index (only what is used of the room is touched).
+        if (handleSeed_ <= (Handle(1) << 24))
+            if (auto* ms = const_cast<BlockTableRecord*>(dynamic_cast<const BlockTableRecord*>(db_.peek(modelSpace_))))
+                ms->entities_.reserve(std::size_t(handleSeed_));
         std::string_view name;
         while (nextInSection(name))
             readEntity(name, nullptr);

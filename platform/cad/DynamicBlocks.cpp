@@ -295,7 +295,7 @@ Status BlockReference::applyDynamicValues()
                 break;
             }
             const Vector3d dir = p.direction.normal();
-            const double scale = Vector3d(dir.x * scales_.x, dir.y * scales_.y, dir.z * scales_.z).length();
+            const double scale = Vector3d(dir.x * look_->scales.x, dir.y * look_->scales.y, dir.z * look_->scales.z).length();
             const double distance = scale > kSame ? std::get<double>(v) / scale : std::get<double>(v);
             applied.emplace_back(distance);
             changes = changes || std::fabs(distance - p.baseDistance) > kSame;

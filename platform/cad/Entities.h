@@ -8,6 +8,7 @@
 #include "cad/SymbolTables.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -356,33 +357,43 @@ struct TextLook {
 };
 
 // Horizontal and vertical text modes of the drawing format.
-enum class TextHorzMode { Left = 0, Center = 1, Right = 2, Aligned = 3, Middle = 4, Fit = 5 };
-enum class TextVertMode { Base = 0, Bottom = 1, Middle = 2, Top = 3 };
+enum class TextHorzMode : std::uint8_t { Left = 0, Center = 1, Right = 2, Aligned = 3, Middle = 4, Fit = 5 };
+enum class TextVertMode : std::uint8_t { Base = 0, Bottom = 1, Middle = 2, Top = 3 };
 
 // Single-line text. The position is the insertion point; the alignment point anchors
 // every mode except left-on-baseline. aligned and fit use both.
 class Text : public Entity {
     CAD_OBJECT_CLASS(Text, "TEXT")
-    CAD_PROPERTY(Point3d, position, Position, Point3d())
-    CAD_PROPERTY(Point3d, alignmentPoint, AlignmentPoint, Point3d())
+public:
+    const Point3d& position() const { return position_; }
+    Status setPosition(const Point3d& p);
+    const Point3d& alignmentPoint() const { return alignment_.held() ? *alignment_ : position_; }
+    Status setAlignmentPoint(const Point3d& p);
+
+private:
+    Point3d position_;
+
+public:
     CAD_PROPERTY_TEXT(textString, TextString)
     CAD_PROPERTY(ObjectId, textStyle, TextStyle, ObjectId())
     CAD_PROPERTY(double, height, Height, 2.5)
     CAD_PROPERTY(double, rotation, Rotation, 0.0)
     CAD_PROPERTY_APART(double, widthFactor, WidthFactor, look_)
     CAD_PROPERTY_APART(double, oblique, Oblique, look_)
-    CAD_PROPERTY(TextHorzMode, horizontalMode, HorizontalMode, TextHorzMode::Left)
-    CAD_PROPERTY(TextVertMode, verticalMode, VerticalMode, TextVertMode::Base)
     CAD_PROPERTY_APART(Vector3d, normal, Normal, look_)
     CAD_PROPERTY_APART(double, thickness, Thickness, look_)
     CAD_PROPERTY_APART(int, generationFlags, GenerationFlags, look_)
 public:
     Text() = default;
-    Text(const Point3d& position, const std::wstring& text, double height) : position_(position), textString_(text), height_(height) {}
+    Text(const Point3d& position, const std::wstring& text, double height)
+        : position_(position), textString_(text), height_(height)
+    {
+        placeAlignment(Point3d());
+    }
     // The point the modes anchor to: the position for left/aligned/fit on the
     // baseline, else the alignment point.
     bool anchorsAtPosition() const;
-    Point3d anchorPoint() const { return anchorsAtPosition() ? position_ : alignmentPoint_; }
+    Point3d anchorPoint() const { return anchorsAtPosition() ? position_ : alignmentPoint(); }
     // Sets the anchor by the same rule (both points for the position modes).
     Status setAnchorPoint(const Point3d& p);
     Status transformBy(const Matrix3d& m) override;
@@ -394,7 +405,19 @@ protected:
     void readTextFields(const DxfRecord& record);
 
 private:
+    // Without checks: the position (the alignment point stays where it is) and the
+    // alignment point.
+    void placePosition(const Point3d& p);
+    void placeAlignment(const Point3d& p);
+
     Apart<TextLook> look_;
+    // Most texts anchor at their position and read it with the same point: held only
+    // when it differs.
+    Apart<Point3d> alignment_;
+    // The modes (one byte each) last, so the small fields of an attribute fill the room
+    // behind them.
+    CAD_PROPERTY(TextHorzMode, horizontalMode, HorizontalMode, TextHorzMode::Left)
+    CAD_PROPERTY(TextVertMode, verticalMode, VerticalMode, TextVertMode::Base)
 };
 
 // Multi-line text.
@@ -442,9 +465,15 @@ protected:
     void readCadSection(std::string_view key, const DxfRecord& items) override;
 
 public:
+    // The small fields first, behind the text's modes.
+    CAD_PROPERTY(bool, lockPosition, LockPosition, false)
+private:
+    bool multiline_ = false;
+    int flags_ = 0;
+
+public:
     CAD_PROPERTY_TEXT(tag, Tag)
     CAD_PROPERTY_TEXT(prompt, Prompt)
-    CAD_PROPERTY(bool, lockPosition, LockPosition, false)
 public:
     AttributeDefinition() = default;
     // Flag bits: 1 invisible, 2 constant, 4 verify, 8 preset.
@@ -459,8 +488,6 @@ public:
     Status setMultilineText(const MultilineText& m);
 
 private:
-    bool multiline_ = false;  // beside the lock flag, before the wider fields
-    int flags_ = 0;
     Apart<MultilineText> mtext_;  // multi-line attributes are few
 };
 
@@ -471,8 +498,14 @@ protected:
     void readCadSection(std::string_view key, const DxfRecord& items) override;
 
 public:
-    CAD_PROPERTY_TEXT(tag, Tag)
+    // The small fields first, behind the text's modes.
     CAD_PROPERTY(bool, lockPosition, LockPosition, false)
+private:
+    bool multiline_ = false;
+    int flags_ = 0;
+
+public:
+    CAD_PROPERTY_TEXT(tag, Tag)
 public:
     Attribute() = default;
     bool isInvisible() const { return (flags_ & 1) != 0; }
@@ -502,10 +535,49 @@ public:
     std::wstring displayText() const;
 
 private:
-    bool multiline_ = false;  // beside the lock flag, before the wider fields
-    int flags_ = 0;
     Apart<MultilineText> mtext_;  // multi-line attributes are few
 };
+
+namespace detail {
+// A short list of ids: two of them (a label's attributes) without an allocation.
+class ShortIdList {
+public:
+    ShortIdList() = default;
+    ShortIdList(const ShortIdList& o) { append(o.begin(), o.end()); }
+    ShortIdList& operator=(const ShortIdList& o)
+    {
+        if (this != &o) {
+            clear();
+            append(o.begin(), o.end());
+        }
+        return *this;
+    }
+    ~ShortIdList() { clear(); }
+
+    const ObjectId* begin() const { return data(); }
+    const ObjectId* end() const { return data() + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void push_back(ObjectId id);
+    void append(const ObjectId* first, const ObjectId* last);
+    // Empty again, the allocation given back.
+    void clear();
+
+private:
+    static constexpr std::uint32_t kInPlace = 2;
+    ObjectId* data() { return capacity_ > kInPlace ? store_.heap : reinterpret_cast<ObjectId*>(store_.local); }
+    const ObjectId* data() const
+    {
+        return capacity_ > kInPlace ? store_.heap : reinterpret_cast<const ObjectId*>(store_.local);
+    }
+    union Store {
+        ObjectId* heap;
+        alignas(ObjectId) unsigned char local[kInPlace * sizeof(ObjectId)];
+    } store_{};
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = kInPlace;
+};
+} // namespace detail
 
 // Value a block reference holds for one property of its dynamic block.
 struct DynamicPropertyValue {
@@ -529,7 +601,7 @@ public:
     BlockReference() = default;
     BlockReference(const Point3d& position, ObjectId block) : blockRecord_(block), position_(position) {}
     // X, Y, Z scale factors.
-    const Vector3d& scaleFactors() const { return scales_; }
+    const Vector3d& scaleFactors() const { return look_->scales; }
     Status setScaleFactors(const Vector3d& scales);
     // Block coordinates to world coordinates (uses the block's origin).
     Matrix3d blockTransform() const;
@@ -571,11 +643,13 @@ private:
     Status applyDynamicValues();
     // A scaled reference's stretch values grow with it (its geometry stays as it is).
     void scaleDynamicValues(double factor);
-    Vector3d scales_{1.0, 1.0, 1.0};
-    std::vector<ObjectId> attributes_;
+    // Scales other than 1 unless held.
+    void placeScales(const Vector3d& scales);
+    detail::ShortIdList attributes_;
     // Few references carry these.
     struct Look {
         Vector3d normal = Vector3d::zAxis();
+        Vector3d scales{1.0, 1.0, 1.0};
     };
     Apart<Look> look_;
     Apart<std::vector<DynamicPropertyValue>> dynamicValues_;

@@ -72,7 +72,8 @@ Status Entity::setLinetypeScale(double s)
     if (s <= 0.0)
         return Status::InvalidInput;
     WRITE_OR_RETURN;
-    linetypeScale_ = s;
+    if (hasExtras() || s != 1.0)
+        extras().linetypeScale = s;
     return Status::Success;
 }
 Status Entity::setVisible(bool v)
@@ -124,8 +125,8 @@ void Entity::writeEntityHead(DxfOut& out, const RawTags* kept) const
         writeKept([](int c) { return c == 430; });  // a colour-book name belongs to the true colour it came with
     if (lineWeight_ != LineWeight::ByLayer)
         out.integer(370, int(lineWeight_));
-    if (linetypeScale_ != 1.0)
-        out.real(48, linetypeScale_);
+    if (const double scale = linetypeScale(); scale != 1.0)
+        out.real(48, scale);
     if (!visible_)
         out.integer(60, 1);
     writeKept([](int c) { return c != 410 && c != 430; });
@@ -143,7 +144,8 @@ void Entity::readEntityHead(const DxfRecord& record)
         linetype_ = db->byLayerLinetype();
     color_ = r.color();
     lineWeight_ = LineWeight(r.integer<int>(370, -1));
-    linetypeScale_ = r.real(48, 1.0);
+    if (const double scale = r.real(48, 1.0); hasExtras() || scale != 1.0)
+        extras().linetypeScale = scale;
     visible_ = r.integer(60, 0) == 0;
 }
 

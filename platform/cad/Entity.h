@@ -22,7 +22,7 @@ public:
     Status setLinetype(ObjectId linetype);
     LineWeight lineWeight() const { return lineWeight_; }
     Status setLineWeight(LineWeight weight);
-    double linetypeScale() const { return linetypeScale_; }
+    double linetypeScale() const { return extrasView().linetypeScale; }
     Status setLinetypeScale(double scale);
     bool isVisible() const { return visible_; }
     Status setVisible(bool visible);
@@ -51,7 +51,6 @@ private:
     LineWeight lineWeight_ = LineWeight::ByLayer;
     ObjectId layer_;
     ObjectId linetype_;
-    double linetypeScale_ = 1.0;
 };
 
 } // namespace cad

@@ -4,8 +4,14 @@
 #include "cad/Entities.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cwchar>
+#include <type_traits>
+#include <stdexcept>
+#include <memory>
+#include <limits>
 
 namespace cad {
 
@@ -28,13 +34,54 @@ bool Text::anchorsAtPosition() const
             horizontalMode_ == TextHorzMode::Fit);
 }
 
+namespace {
+// Equal to the bit, so a point read back as another (-0 for 0) is still told apart.
+bool samePoint(const Point3d& a, const Point3d& b)
+{
+    return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x) &&
+           std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(b.y) &&
+           std::bit_cast<std::uint64_t>(a.z) == std::bit_cast<std::uint64_t>(b.z);
+}
+} // namespace
+
+void Text::placePosition(const Point3d& p)
+{
+    if (!alignment_.held() && !samePoint(p, position_))
+        alignment_ = position_;
+    position_ = p;
+    if (alignment_.held() && samePoint(*alignment_, position_))
+        alignment_.reset();
+}
+
+void Text::placeAlignment(const Point3d& p)
+{
+    if (samePoint(p, position_))
+        alignment_.reset();
+    else
+        alignment_ = p;
+}
+
+Status Text::setPosition(const Point3d& p)
+{
+    WRITE_OR_RETURN;
+    placePosition(p);
+    return Status::Success;
+}
+
+Status Text::setAlignmentPoint(const Point3d& p)
+{
+    WRITE_OR_RETURN;
+    placeAlignment(p);
+    return Status::Success;
+}
+
 Status Text::setAnchorPoint(const Point3d& p)
 {
     WRITE_OR_RETURN;
     if (anchorsAtPosition())
-        position_ = p;
+        placePosition(p);
     else
-        alignmentPoint_ = p;
+        placeAlignment(p);
     return Status::Success;
 }
 
@@ -42,8 +89,9 @@ Status Text::transformBy(const Matrix3d& m)
 {
     WRITE_OR_RETURN;
     Point3d tip = position_ + Vector3d(std::cos(rotation_), std::sin(rotation_), 0.0);
+    const Point3d alignment = m * alignmentPoint();
     position_ = m * position_;
-    alignmentPoint_ = m * alignmentPoint_;
+    placeAlignment(alignment);
     tip = m * tip;
     rotation_ = (tip - position_).toVector2d().angle();
     height_ *= m.scale();
@@ -75,7 +123,7 @@ void Text::writeTextFields(DxfOut& out, bool withSecondSubclass, const std::wstr
     if (horizontalMode_ != TextHorzMode::Left)
         out.integer(72, int(horizontalMode_));
     if (!(horizontalMode_ == TextHorzMode::Left && verticalMode_ == TextVertMode::Base))
-        out.point(11, alignmentPoint_);
+        out.point(11, alignmentPoint());
     if (!isZ(look.normal))
         out.point(210, look.normal);
     if (withSecondSubclass) {
@@ -102,7 +150,7 @@ void Text::readTextFields(const DxfRecord& record)
         textStyle_ = record.database()->currentTextStyle();
     look.generationFlags = r.integer<int>(71, 0);
     horizontalMode_ = TextHorzMode(r.integer<int>(72, 0));
-    alignmentPoint_ = r.point(11, position_);
+    placeAlignment(r.point(11, position_));
     look.normal = r.vector(210, Vector3d::zAxis());
     if (look == TextLook())
         look_.reset();
@@ -626,14 +674,58 @@ void Attribute::readCadSection(std::string_view key, const DxfRecord& items)
 
 // ---------------------------------------------------------------- block reference
 
+namespace detail {
+
+void ShortIdList::push_back(ObjectId id) { append(&id, &id + 1); }
+
+void ShortIdList::append(const ObjectId* first, const ObjectId* last)
+{
+    static_assert(std::is_trivially_copyable_v<ObjectId>);
+    const std::size_t n = std::size_t(last - first);
+    if (n == 0)
+        return;
+    if (size_ + n > capacity_) {
+        std::size_t capacity = std::max<std::size_t>(std::size_t(capacity_) * 2, size_ + n);
+        if (capacity > std::numeric_limits<std::uint32_t>::max())
+            throw std::length_error("ShortIdList");
+        auto* heap = static_cast<ObjectId*>(::operator new(capacity * sizeof(ObjectId)));
+        std::uninitialized_copy(begin(), end(), heap);
+        const std::uint32_t size = size_;
+        clear();
+        store_.heap = heap;
+        size_ = size;
+        capacity_ = std::uint32_t(capacity);
+    }
+    std::uninitialized_copy(first, last, data() + size_);
+    size_ += std::uint32_t(n);
+}
+
+void ShortIdList::clear()
+{
+    if (capacity_ > kInPlace)
+        ::operator delete(store_.heap);
+    store_.heap = nullptr;
+    size_ = 0;
+    capacity_ = kInPlace;
+}
+
+} // namespace detail
+
+void BlockReference::placeScales(const Vector3d& s)
+{
+    if (look_.held() || !(s == Vector3d(1.0, 1.0, 1.0)))
+        look_.edit().scales = s;
+}
+
 Status BlockReference::setScaleFactors(const Vector3d& s)
 {
     if (s.x == 0.0 || s.z == 0.0)
         return Status::InvalidInput;
     WRITE_OR_RETURN;
-    scales_ = s;
-    if (scales_.y == 0.0)  // 0 stands for "as X"
-        scales_.y = scales_.x;
+    Vector3d scales = s;
+    if (scales.y == 0.0)  // 0 stands for "as X"
+        scales.y = scales.x;
+    placeScales(scales);
     return dynamicValues_->empty() ? Status::Success : applyDynamicValues();
 }
 
@@ -643,7 +735,7 @@ Matrix3d BlockReference::blockTransform() const
     if (const Database* db = blockRecord_.database())
         if (auto* b = dynamic_cast<const BlockTableRecord*>(db->peek(blockRecord_)))
             base = b->origin();
-    return Matrix3d::blockTransform(base, position_, scales_, rotation_, look_->normal);
+    return Matrix3d::blockTransform(base, position_, look_->scales, rotation_, look_->normal);
 }
 
 Status BlockReference::transformBy(const Matrix3d& m)
@@ -654,7 +746,7 @@ Status BlockReference::transformBy(const Matrix3d& m)
     tip = m * tip;
     rotation_ = (tip - position_).toVector2d().angle();
     double f = m.scale();
-    scales_ = scales_ * f;
+    placeScales(look_->scales * f);
     scaleDynamicValues(f);
     if (Database* db = database()) {
         for (ObjectId a : attributes_) {
@@ -779,12 +871,13 @@ void BlockReference::writeFields(DxfOut& out) const
         out.integer(66, 1);
     out.recordName(2, blockRecord_);
     out.point(10, position_);
-    if (scales_.x != 1.0)
-        out.real(41, scales_.x);
-    if (scales_.y != 1.0)
-        out.real(42, scales_.y);
-    if (scales_.z != 1.0)
-        out.real(43, scales_.z);
+    const Vector3d& scales = look_->scales;
+    if (scales.x != 1.0)
+        out.real(41, scales.x);
+    if (scales.y != 1.0)
+        out.real(42, scales.y);
+    if (scales.z != 1.0)
+        out.real(43, scales.z);
     if (rotation_ != 0.0)
         out.real(50, toDegrees(rotation_));
     if (!isZ(look_->normal))
@@ -797,7 +890,7 @@ void BlockReference::readFields(const DxfRecord& record)
     DxfRecord r = record.subclass("AcDbBlockReference");
     blockRecord_ = r.blockByName(2);
     position_ = r.point(10);
-    scales_ = Vector3d(r.real(41, 1.0), r.real(42, 1.0), r.real(43, 1.0));
+    placeScales(Vector3d(r.real(41, 1.0), r.real(42, 1.0), r.real(43, 1.0)));
     rotation_ = toRadians(r.real(50, 0.0));
     if (const Vector3d n = r.vector(210, Vector3d::zAxis()); look_.held() || !(n == Vector3d::zAxis()))
         look_.edit().normal = n;

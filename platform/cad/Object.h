@@ -108,9 +108,7 @@ protected:
     virtual void writeCadSections(DxfOut&) const {}
     virtual void readCadSection(std::string_view /*key*/, const DxfRecord& /*items*/) {}
 
-private:
-    friend class Database;
-    friend class DxfReader;
+protected:
     struct XdataBlock {
         std::wstring application;
         ItemList items;
@@ -123,9 +121,15 @@ private:
         std::vector<XdataBlock> xdata;
         ObjectId extensionDictionary;
         std::vector<ObjectId> reactors;  // persistent reactors of a read file, kept as they were
+        double linetypeScale = 1.0;      // of an entity; most keep 1
     };
     Extras& extras();
     const Extras& extrasView() const;
+    bool hasExtras() const { return extras_ != nullptr; }
+
+private:
+    friend class Database;
+    friend class DxfReader;
 
     // The flags last: a derived class's small fields fill the space behind them.
     detail::Slot* slot_ = nullptr;
@@ -140,7 +144,11 @@ private:
 public:                                                                                         \
     static constexpr const char* kDxfName = DxfName;                                            \
     const char* dxfName() const override { return kDxfName; }                                   \
-    std::unique_ptr<Object> clone() const override { return std::make_unique<Class>(*this); }  \
+    std::unique_ptr<Object> clone() const override                                             \
+    {                                                                                           \
+        static_assert(alignof(Class) <= 8, "the object arena aligns to 8");                    \
+        return std::make_unique<Class>(*this);                                                  \
+    }                                                                                           \
                                                                                                 \
 protected:                                                                                      \
     void assignFrom(const Object& other) override { *this = static_cast<const Class&>(other); } \

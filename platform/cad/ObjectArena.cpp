@@ -50,7 +50,7 @@ ObjectArena::~ObjectArena() { release(); }
 
 void* ObjectArena::allocate(std::size_t n)
 {
-    n = (n + 15) & ~std::size_t(15);
+    n = (n + 7) & ~std::size_t(7);
     if (kArenaOff || n > kLargestBlock / 8)
         return nullptr;
     if (std::size_t(end_ - next_) < n) {
@@ -108,6 +108,33 @@ bool ObjectArena::owns(const void* p)
 }
 
 ObjectArena* ObjectArena::current() { return currentArena; }
+
+bool ObjectArena::regionsOn() { return !kArenaOff; }
+
+void* ObjectArena::allocateRegion(std::size_t size)
+{
+    if (kArenaOff || size == 0 || size % kRegionBytes != 0)
+        return nullptr;
+    // Mapped with room to spare, then cut to the aligned part.
+    const std::size_t span = size + kRegionBytes;
+    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + kRegionBytes - 1) & ~std::uintptr_t(kRegionBytes - 1);
+    if (aligned > start)
+        munmap(p, aligned - start);
+    if (const std::uintptr_t tail = start + span - (aligned + size); tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + size), tail);
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void ObjectArena::freeRegion(void* p, std::size_t size)
+{
+    if (p)
+        munmap(p, size);
+}
 
 ObjectArena::Scope::Scope(ObjectArena* arena) : previous_(currentArena) { currentArena = arena; }
 

@@ -18,14 +18,23 @@ public:
     ObjectArena(const ObjectArena&) = delete;
     ObjectArena& operator=(const ObjectArena&) = delete;
 
-    // Memory for an object of n bytes (16-byte aligned); null when the arena does not take
-    // it (too large, or the arena is off).
+    // Memory for an object of n bytes (8-byte aligned: no object class asks for more, see
+    // CAD_OBJECT_CLASS); null when the arena does not take it (too large, or the arena is
+    // off).
     void* allocate(std::size_t n);
     // Gives back every block. Only when no object of the arena lives any more.
     void release();
 
     // Whether p is memory of some arena (then it is not freed on its own).
     static bool owns(const void* p);
+
+    // Large runs of memory besides the objects' (the slots of a large drawing): size bytes
+    // (a multiple of kRegionBytes) aligned to kRegionBytes, which the system may back with
+    // huge pages. Off, like the arena, under AddressSanitizer; null when the system refuses.
+    static constexpr std::size_t kRegionBytes = std::size_t(2) << 20;
+    static bool regionsOn();
+    static void* allocateRegion(std::size_t size);
+    static void freeRegion(void* p, std::size_t size);
     // The arena new objects of this thread come from (null: the heap).
     static ObjectArena* current();
 

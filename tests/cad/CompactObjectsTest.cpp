@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <functional>
 
 using namespace cad;
@@ -344,4 +347,165 @@ TEST(CompactObjects, EveryIdKnowsItsDrawingAcrossManyObjects)
     ASSERT_EQ(ids.size(), inA.size());
     for (ObjectId id : ids)
         ASSERT_EQ(id.database(), read.get());
+}
+
+TEST(CompactObjects, AlignmentPointReadsAsBeforeWhereverThePositionGoes)
+{
+    // The alignment point is held only where it differs from the position: every step must
+    // leave both points where a text holding both would have them.
+    struct Case {
+        const char* what;
+        std::function<void(Text&)> step;
+        Point3d position, alignment;
+    };
+    const Point3d p(10, 20, 0), q(30, 20, 0);
+    const Case cases[] = {
+        {"novy", [](Text&) {}, p, Point3d()},
+        {"zarovnani na poloze", [&](Text& t) { t.setAlignmentPoint(p); }, p, p},
+        {"poloha se posune, zarovnani zustane", [&](Text& t) {
+             t.setAlignmentPoint(p);
+             t.setPosition(q);
+         }, q, p},
+        {"poloha zpet na zarovnani", [&](Text& t) {
+             t.setAlignmentPoint(q);
+             t.setPosition(q);
+             t.setPosition(p);
+         }, p, q},
+        {"zaporna nula neni nula", [&](Text& t) {
+             t.setPosition(Point3d(0, 0, 0));
+             t.setAlignmentPoint(Point3d(-0.0, 0, 0));
+         }, Point3d(0, 0, 0), Point3d(-0.0, 0, 0)},
+        {"kotva na stred", [&](Text& t) {
+             t.setHorizontalMode(TextHorzMode::Center);
+             t.setAnchorPoint(q);
+         }, p, q},
+        {"posun", [&](Text& t) {
+             t.setAlignmentPoint(p);
+             t.transformBy(Matrix3d::translation(Vector3d(1, 2, 0)));
+         }, Point3d(11, 22, 0), Point3d(11, 22, 0)},
+        {"posun obou ruznych", [&](Text& t) {
+             t.setAlignmentPoint(q);
+             t.transformBy(Matrix3d::translation(Vector3d(1, 2, 0)));
+         }, Point3d(11, 22, 0), Point3d(31, 22, 0)},
+    };
+    auto bits = [](const Point3d& a) {
+        return std::array<std::uint64_t, 3>{std::bit_cast<std::uint64_t>(a.x), std::bit_cast<std::uint64_t>(a.y),
+                                            std::bit_cast<std::uint64_t>(a.z)};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto text = std::make_unique<Text>(p, L"Šachta Š1", 2.5);
+        c.step(*text);
+        EXPECT_EQ(bits(text->position()), bits(c.position));
+        EXPECT_EQ(bits(text->alignmentPoint()), bits(c.alignment));
+        const std::unique_ptr<Object> copy = Database::detachedCopy(*text);
+        EXPECT_EQ(bits(static_cast<const Text&>(*copy).alignmentPoint()), bits(c.alignment));
+
+        // Through the file: a mode that writes the alignment point gives it back as it was.
+        text->setHorizontalMode(TextHorzMode::Right);
+        Database db;
+        addToModelSpace(db, std::move(text));
+        const std::string written = writeDrawingToString(db);
+        std::unique_ptr<Database> back;
+        std::string error;
+        ASSERT_EQ(readDrawingFromString(written, back, &error), Status::Success) << error;
+        const Text* read = onlyEntity<Text>(*back);
+        ASSERT_NE(read, nullptr);
+        // (The file has no negative zero.)
+        EXPECT_EQ(read->position(), c.position);
+        EXPECT_EQ(read->alignmentPoint(), c.alignment);
+        EXPECT_EQ(writeDrawingToString(*back), written);
+    }
+    // A left text without an alignment point in the file anchors both at its position.
+    Database db;
+    addToModelSpace(db, std::make_unique<Text>(q, L"vlevo", 2.5));
+    std::unique_ptr<Database> back;
+    ASSERT_EQ(readDrawingFromString(writeDrawingToString(db), back), Status::Success);
+    EXPECT_EQ(onlyEntity<Text>(*back)->alignmentPoint(), q);
+}
+
+TEST(CompactObjects, ReferencesKeepAnyNumberOfAttributesAndTheirLinetypeScale)
+{
+    for (int count : {0, 1, 2, 3, 7}) {
+        SCOPED_TRACE(count);
+        Database db;
+        const ObjectId block = vxbench::labelBlock(db);
+        auto made = std::make_unique<BlockReference>(Point3d(5, 5, 0), block);
+        BlockReference* ref = made.get();
+        addToModelSpace(db, std::move(made));
+        ASSERT_EQ(db.open(ref->id(), OpenMode::Write, ref), Status::Success);
+        if (count > 0) {
+            ASSERT_EQ(ref->setScaleFactors(Vector3d(2, 3, 1)), Status::Success);
+        }
+        ASSERT_EQ(ref->setLinetypeScale(count == 3 ? 1.0 : 0.5 + count), Status::Success);
+        std::vector<ObjectId> attributes;
+        for (int i = 0; i < count; ++i) {
+            auto a = std::make_unique<Attribute>();
+            a->setTag(L"A" + std::to_wstring(i));
+            a->setTextString(std::to_wstring(i));
+            Attribute* raw = a.get();
+            ObjectId id;
+            ASSERT_EQ(ref->appendAttribute(std::move(a), &id), Status::Success);
+            raw->close();
+            attributes.push_back(id);
+        }
+        ref->close();
+        EXPECT_EQ(get<BlockReference>(db, ref->id())->attributes(), attributes);
+
+        // A copy lists the same attributes and forgets them on its own.
+        auto copy = Database::detachedCopy(*get<BlockReference>(db, ref->id()));
+        EXPECT_EQ(static_cast<BlockReference&>(*copy).attributes(), attributes);
+        static_cast<BlockReference&>(*copy).clearAttributeList();
+        EXPECT_TRUE(static_cast<BlockReference&>(*copy).attributes().empty());
+        EXPECT_EQ(get<BlockReference>(db, ref->id())->attributes(), attributes);
+
+        const std::string written = writeDrawingToString(db);
+        std::unique_ptr<Database> back;
+        std::string error;
+        ASSERT_EQ(readDrawingFromString(written, back, &error), Status::Success) << error;
+        const auto* read = onlyEntity<BlockReference>(*back);
+        ASSERT_NE(read, nullptr);
+        const auto ids = read->attributes();
+        ASSERT_EQ(ids.size(), std::size_t(count));
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(get<Attribute>(*back, ids[std::size_t(i)])->tag(), L"A" + std::to_wstring(i));
+        EXPECT_EQ(read->linetypeScale(), count == 3 ? 1.0 : 0.5 + count);
+        EXPECT_EQ(read->scaleFactors(), count > 0 ? Vector3d(2, 3, 1) : Vector3d(1, 1, 1));
+        EXPECT_EQ(writeDrawingToString(*back), written);
+    }
+}
+
+TEST(CompactObjects, IdsOfADrawingLargerThanItsFirstSlotsKeepTheirDrawing)
+{
+    // Past the slots a small drawing takes from the heap, across several larger runs.
+    Database a;
+    Database b;
+    const ObjectId inB = addToModelSpace(b, std::make_unique<Line>(Point3d(0, 0, 0), Point3d(1, 1, 0)));
+    std::vector<ObjectId> ids;
+    BlockTableRecord* ms = nullptr;
+    ASSERT_EQ(a.open(a.modelSpace(), OpenMode::Write, ms), Status::Success);
+    for (int i = 0; i < 200000; ++i) {
+        auto line = std::make_unique<Line>(Point3d(i, 0, 0), Point3d(i, 1, 0));
+        Entity* raw = line.get();
+        ObjectId id;
+        ASSERT_EQ(ms->appendEntity(std::move(line), &id), Status::Success);
+        raw->close();
+        ids.push_back(id);
+    }
+    ms->close();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        ASSERT_EQ(ids[i].database(), &a) << i;
+        ASSERT_EQ(a.idFromHandle(ids[i].handle()), ids[i]) << i;
+        ASSERT_EQ(get<Line>(a, ids[i])->startPoint().x, double(i)) << i;
+    }
+    EXPECT_EQ(inB.database(), &b);
+    EXPECT_EQ(b.idFromHandle(inB.handle()), inB);
+
+    std::unique_ptr<Database> read;
+    ASSERT_EQ(readDrawingFromString(writeDrawingToString(a), read), Status::Success);
+    const auto readIds = get<BlockTableRecord>(*read, read->modelSpace())->entities();
+    ASSERT_EQ(readIds.size(), ids.size());
+    for (std::size_t i = 0; i < readIds.size(); i += 997)
+        ASSERT_EQ(readIds[i].database(), read.get()) << i;
+    EXPECT_EQ(readIds.back().database(), read.get());
 }

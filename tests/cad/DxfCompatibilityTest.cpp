@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 using namespace cad;
 using vxtest::findRecord;
@@ -133,6 +134,42 @@ TEST(DxfTags, LineEndsCommentsAndBlanksGiveTheSameTags)
         std::unique_ptr<Database> db;
         ASSERT_EQ(readDrawingFromString(c.text, db, &error), Status::Success) << c.name << ": " << error;
         EXPECT_EQ(entitiesOf(*db, db->modelSpace()).size(), 1u) << c.name;
+    }
+}
+
+TEST(DxfTags, PiecesOfAnySizeGiveTheTagsAndLinesOfTheWholeText)
+{
+    // Pairs read in one pass and pairs that need the careful way, side by side: codes with
+    // blanks, signs, leading zeros and ten digits, line ends of every kind within a file,
+    // values that are empty or long.
+    const std::string long_(300, 'x');
+    const std::string texts[] = {
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n  8\nvrstva\n10\n1.5\n 20\r\n-2.25\r\n30\n\n0\nENDSEC\n0\nEOF\n",
+        "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nTEXT\r\n+1\r\nplus\n0000000010\n5\n 000000040 \n2.5\n1\n" + long_ +
+            "\r\r\n999\nkomentář\n0\nENDSEC\n0\nEOF",
+        "\xEF\xBB\xBF" "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n\t9\n$X\n1\n\r\n0\nENDSEC\n0\nEOF\n\n\n",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        std::vector<DxfTag> whole;
+        std::string error;
+        ASSERT_TRUE(splitDxfTags(text, whole, &error)) << error;
+        ASSERT_GT(whole.size(), 6u);
+        for (std::size_t piece : {1, 2, 3, 5, 7, 16, 64, 4096}) {
+            SCOPED_TRACE(piece);
+            std::istringstream stream(text);
+            DxfTagReader reader(stream, piece);
+            std::vector<std::tuple<int, std::string, std::size_t, std::size_t>> got, expected;
+            DxfTag t;
+            while (reader.next(t)) {
+                got.emplace_back(t.code, std::string(t.value), t.line, reader.line());
+                reader.keepFrom(nullptr);
+            }
+            EXPECT_FALSE(reader.bad()) << reader.error();
+            for (const DxfTag& w : whole)
+                expected.emplace_back(w.code, std::string(w.value), w.line, w.line - 1);
+            EXPECT_EQ(got, expected);
+        }
     }
 }
 
