@@ -221,6 +221,16 @@ void DxfOut::color(const Color& c, bool layerStyle)
 
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Record names hold no blanks; some writers pad them.
+std::string_view trimRecordName(std::string_view value)
+{
+    while (!value.empty() && isBlank(value.back()))
+        value.remove_suffix(1);
+    while (!value.empty() && isBlank(value.front()))
+        value.remove_prefix(1);
+    return value;
+}
 } // namespace
 
 struct DxfTagReader::Chunk {
@@ -410,10 +420,7 @@ bool DxfTagReader::next(DxfTag& tag)
             if (code == 999)
                 continue;
             if (code == 0) {
-                while (!value.empty() && isBlank(value.back()))
-                    value.remove_suffix(1);
-                while (!value.empty() && isBlank(value.front()))
-                    value.remove_prefix(1);
+                value = trimRecordName(value);
                 if (value == "EOF")
                     done_ = true;
             }
@@ -448,11 +455,7 @@ bool DxfTagReader::next(DxfTag& tag)
         if (code == 999)
             continue;  // a comment
         if (code == 0) {
-            // Record names hold no blanks; some writers pad them.
-            while (!value.empty() && isBlank(value.back()))
-                value.remove_suffix(1);
-            while (!value.empty() && isBlank(value.front()))
-                value.remove_prefix(1);
+            value = trimRecordName(value);
             if (value == "EOF")
                 done_ = true;
         }
