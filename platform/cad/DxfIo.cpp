@@ -414,43 +414,35 @@ bool DxfTagReader::readPairAsUsual(int& code, std::string_view& value)
 bool DxfTagReader::next(DxfTag& tag)
 {
     while (!done_ && !bad_) {
-        std::string_view codeLine, value;
+        std::string_view value;
         int code = 0;
-        if (readPairAsUsual(code, value)) {
-            if (code == 999)
-                continue;
-            if (code == 0) {
-                value = trimRecordName(value);
-                if (value == "EOF")
-                    done_ = true;
+        if (!readPairAsUsual(code, value)) {
+            std::string_view codeLine;
+            if (!readLine(codeLine))
+                return false;
+            line_ = lineNo_;
+            std::size_t a = 0, b = codeLine.size();
+            while (a < b && isBlank(codeLine[a]))
+                ++a;
+            while (b > a && isBlank(codeLine[b - 1]))
+                --b;
+            if (a == b && restIsBlank()) {
+                done_ = true;  // blank lines (or an end-of-file mark) after the last pair
+                return false;
             }
-            tag = {code, value, lineNo_};
-            return true;
-        }
-        if (!readLine(codeLine))
-            return false;
-        line_ = lineNo_;
-        std::size_t a = 0, b = codeLine.size();
-        while (a < b && isBlank(codeLine[a]))
-            ++a;
-        while (b > a && isBlank(codeLine[b - 1]))
-            --b;
-        if (a == b && restIsBlank()) {
-            done_ = true;  // blank lines (or an end-of-file mark) after the last pair
-            return false;
-        }
-        if (a < b && codeLine[a] == '+')
-            ++a;
-        auto r = std::from_chars(codeLine.data() + a, codeLine.data() + b, code);
-        if (a == b || r.ec != std::errc() || r.ptr != codeLine.data() + b) {
-            bad_ = true;
-            error_ = "chybný kód skupiny na řádku " + std::to_string(line_);
-            return false;
-        }
-        if (!readLine(value)) {
-            bad_ = true;
-            error_ = "chybí hodnota na řádku " + std::to_string(line_ + 1);
-            return false;
+            if (a < b && codeLine[a] == '+')
+                ++a;
+            auto r = std::from_chars(codeLine.data() + a, codeLine.data() + b, code);
+            if (a == b || r.ec != std::errc() || r.ptr != codeLine.data() + b) {
+                bad_ = true;
+                error_ = "chybný kód skupiny na řádku " + std::to_string(line_);
+                return false;
+            }
+            if (!readLine(value)) {
+                bad_ = true;
+                error_ = "chybí hodnota na řádku " + std::to_string(line_ + 1);
+                return false;
+            }
         }
         if (code == 999)
             continue;  // a comment
