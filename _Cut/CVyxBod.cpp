@@ -19,9 +19,12 @@
 #include "ui/Prompter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 MapaBodu g_pointIds;
 
@@ -177,6 +180,37 @@ void CVyxBod::Serialize(os::Archive& ar)
         return;
     }
 
+    // A current record without a description, second terrain point or fittings, whose
+    // terrain record is in the map, is decoded where its bytes lie: version, the empty
+    // Unicode string, x, y, the two flags, the object's version and flag. Any other takes
+    // the way below, which warns and repairs.
+    auto ctiPrimo = [&]() {
+        if constexpr (std::endian::native != std::endian::little)
+            return false;
+        constexpr std::size_t DELKA = 1 + 4 + 8 + 8 + 1 + 1 + 2;
+        const std::string_view bajty = ar.available();
+        if (bajty.size() < DELKA)
+            return false;
+        const auto* p = reinterpret_cast<const unsigned char*>(bajty.data());
+        if (p[0] != 4 || p[1] != 0xFF || p[2] != 0xFE || p[3] != 0xFF || p[4] != 0 || p[21] != 0 || p[22] != 0 ||
+            p[23] > VERZE_OBJ)
+            return false;
+        cad::Point2d poloha;
+        std::memcpy(&poloha.x, p + 5, 8);
+        std::memcpy(&poloha.y, p + 13, 8);
+        CVyxCut* projekt = g_pProject;
+        CVyxTer* ter = projekt ? projekt->GetTereny().Najdi(poloha) : nullptr;
+        if (!ter)
+            return false;
+        m_strPopis.clear();
+        m_pTer = ter;
+        SetPriznak(p[24] != 0);
+        ar.consume(DELKA);
+        return true;
+    };
+    static_assert(VERZE == 4, "the direct read knows version 4 only");
+    if (ctiPrimo())
+        return;
     const uint8_t verze = NactiVerzi(ar, VERZE);
     m_strPopis = ar.readString();
     if (verze < 4) {

@@ -143,12 +143,46 @@ void odpojBod(CVyxBod* bod)
                 odpojBod(terBod);
 }
 
+// What the read of the points and networks notes for the passes after it: the networks
+// whose extents it computed while their points were at hand, and whether any section came
+// with terrain points.
+struct StavCteni {
+    std::vector<const CVyxBaseCont*> site;
+    bool usekySBody = false;
+    void vymaz()
+    {
+        site.clear();
+        usekySBody = false;
+    }
+};
+
+StavCteni& stavCteni()
+{
+    static StavCteni stav;
+    return stav;
+}
+
 // Deletes the points of the map that nobody took; true when there was one.
 bool smazOpusteneBody()
 {
-    // A file read whole gives every point an owner: one look at each, nothing more.
-    const auto maVlastnika = [](const auto& polozka) { return polozka.second->GetParent() != nullptr; };
-    if (std::all_of(g_pointIds.begin(), g_pointIds.end(), maVlastnika))
+    // A file read whole gives every point an owner: one look at each, nothing more. The
+    // points lie far apart in memory: those a few entries ahead are fetched meanwhile.
+    constexpr int PREDEM = 8;
+    auto predem = g_pointIds.begin();
+    for (int i = 0; i < PREDEM && predem != g_pointIds.end(); ++i)
+        ++predem;
+    bool vsechny = true;
+    for (auto it = g_pointIds.begin(); it != g_pointIds.end(); ++it) {
+        if (predem != g_pointIds.end()) {
+            __builtin_prefetch(predem->second);
+            ++predem;
+        }
+        if (!it->second->GetParent()) {
+            vsechny = false;
+            break;
+        }
+    }
+    if (vsechny)
         return false;
     bool nejaky = false;
     std::vector<int32_t> indexy;
@@ -475,6 +509,7 @@ void CVyxCut::NactiBodyASite(os::Archive& ar)
     if (dialog.Existuje() && pocet != 0)
         nastavKrok(int32_t(200 / pocet));
     ClearPointIds();
+    stavCteni().vymaz();
     // The save numbers the points 1 ... n: room for them at once (a damaged count gets no
     // more than a bounded guess, the rest grows as entries arrive).
     const std::size_t odhad = std::size_t(std::min<uint64_t>(pocet, uint64_t(1) << 20));
@@ -502,9 +537,17 @@ void CVyxCut::NactiBodyASite(os::Archive& ar)
     for (const auto& [index, bod] : g_pointIds)
         indexy.push_back(index);
     std::vector<CVyxLomBod*> sVazbou;
-    for (int32_t index : indexy) {
+    bool usekySBody = false;
+    // The points made above lie far apart in memory: the one a few records ahead is fetched
+    // while this one is read.
+    constexpr std::size_t PREDEM = 4;
+    for (std::size_t k = 0; k < indexy.size(); ++k) {
         krok();
-        CVyxBod* bod = g_pointIds.najdi(index);
+        if (k + PREDEM < indexy.size())
+            if (CVyxBod* dalsi = g_pointIds.najdi(indexy[k + PREDEM]))
+                for (std::size_t radek = 0; radek < sizeof(CVyxLomBod); radek += 64)
+                    __builtin_prefetch(reinterpret_cast<const char*>(dalsi) + radek, 1);
+        CVyxBod* bod = g_pointIds.najdi(indexy[k]);
         if (!bod)
             continue;
         bod->Serialize(ar);
@@ -513,8 +556,12 @@ void CVyxCut::NactiBodyASite(os::Archive& ar)
             auto* lom = static_cast<CVyxLomBod*>(bod);
             if (lom->GetRecipient() || !lom->GetOdbocky().empty())
                 sVazbou.push_back(lom);
+            if (const CVyxUsek* usek = lom->GetVlastniUsek(); usek && !usek->GetBody().empty())
+                usekySBody = true;
         }
     }
+    if (usekySBody)
+        stavCteni().usekySBody = true;
     // Second terrain points travel inside their owner's record; one listed on its own is
     // read and dropped, in the order of the indices.
     std::sort(druhe.begin(), druhe.end());
@@ -539,6 +586,10 @@ void CVyxCut::NactiBodyASite(os::Archive& ar)
         sit->Serialize(ar);
         for (CVyxTrasa* trasa : trasySite(*sit))
             propojLomy(*trasa);
+        // The extents while the network's points are at hand: the passes after the read
+        // leave this network alone.
+        sit->PrepocitejRozsah();
+        stavCteni().site.push_back(sit.get());
         if (m_bRezimSlucovani) {
             // Profile blocks and plan labels are keyed by the network id: an arriving
             // network must not share one.
@@ -582,19 +633,40 @@ void CVyxCut::NactiXSite(os::Archive& ar)
 
 void CVyxCut::DokonciNacteni()
 {
-    for (auto& [nazev, sit] : m_Potomci)
+    StavCteni& stav = stavCteni();
+    std::sort(stav.site.begin(), stav.site.end());
+    auto nacteno = [&stav](const CVyxBaseCont* sit) {
+        return std::binary_search(stav.site.begin(), stav.site.end(), sit);
+    };
+    // Networks the project had before a merge have sections of their own to look at.
+    bool jenNactene = true;
+    for (auto& [nazev, sit] : m_Potomci) {
+        if (nacteno(sit))
+            continue;
+        jenNactene = false;
         if (auto* s = dynamic_cast<CVyxSit*>(sit))
             s->PrepocitejRozsah();
-    if (g_pSettings && g_pSettings->JePrepinac(PREP_REGENEROVAT_PO_NACTENI))
+    }
+    bool zmeneno = false;
+    if (g_pSettings && g_pSettings->JePrepinac(PREP_REGENEROVAT_PO_NACTENI)) {
         RegenerujData(1);
+        zmeneno = true;
+    }
     krok();
-    if (g_pSettings && g_pSettings->JePrepinac(PREP_KRIZENI_PO_NACTENI))
+    if (g_pSettings && g_pSettings->JePrepinac(PREP_KRIZENI_PO_NACTENI)) {
         GenerujKrizeni(false);
-    else
+        zmeneno = true;
+    } else {
         SetModified(ZMENA_KRIZENI);
+    }
     krok();
     m_uKontrolaIntegrity = 0;
-    SrovnejBodyUseku srovnej;
-    ProjdiUseky(srovnej);
+    // Only sections with terrain points have anything to put right: when the read made
+    // none and nothing since added any, the walk over every section is spared.
+    if (zmeneno || !jenNactene || stav.usekySBody) {
+        SrovnejBodyUseku srovnej;
+        ProjdiUseky(srovnej);
+    }
+    stav.vymaz();
     ClearPointIds();
 }

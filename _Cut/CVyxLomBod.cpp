@@ -189,6 +189,23 @@ void CVyxLomBod::CtiJmeno(os::Archive& ar, uint8_t verze)
     // At most eleven units: they gather on the stack, not in a string of their own.
     char16_t jednotky[MAX_JMENO_LOMU + 1];
     std::size_t delka = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // A current name whose end lies in the bytes at hand and that has no surrogate (whose
+        // units are then its characters) goes straight into the member.
+        const std::string_view bajty = ar.available();
+        if (verze >= 4 && bajty.size() >= 2 * (MAX_JMENO_LOMU + 1)) {
+            for (std::size_t i = 0; i <= MAX_JMENO_LOMU; ++i) {
+                std::memcpy(&jednotky[i], bajty.data() + 2 * i, 2);
+                if (jednotky[i] >= 0xD800 && jednotky[i] <= 0xDFFF)
+                    break;
+                if (jednotky[i] == 0) {
+                    m_strJmeno.assign(jednotky, jednotky + i);
+                    ar.consume(2 * (i + 1));
+                    return;
+                }
+            }
+        }
+    }
     if (verze >= 4) {
         for (int i = 0;; ++i) {
             if (i == int(MAX_JMENO_LOMU) + 1)

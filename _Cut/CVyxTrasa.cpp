@@ -26,8 +26,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <memory>
+#include <string_view>
 
 namespace {
 // The template of a route without a network: the default settings.
@@ -693,7 +695,24 @@ void CVyxTrasa::Serialize(os::Archive& ar)
     if (!GetMaterial() || !GetProfil())
         DoplnMaterialZeSite();
     const uint64_t pocet = ar.readCount();
+    // The points lie far apart in memory: the one a few references ahead is fetched while
+    // this one is taken.
+    constexpr std::size_t PREDEM = 4;
     for (uint64_t i = 0; i < pocet; ++i) {
+        if (const std::string_view predem = ar.available(); i + PREDEM < pocet && predem.size() >= 4 * (PREDEM + 1)) {
+            auto bodNa = [&predem](std::size_t n) {
+                uint32_t index = 0;
+                std::memcpy(&index, predem.data() + 4 * n, 4);
+                return g_pointIds.najdi(int32_t(index));
+            };
+            if (const CVyxBod* dalsi = bodNa(PREDEM))
+                for (std::size_t radek = 0; radek < sizeof(CVyxLomBod); radek += 64)
+                    __builtin_prefetch(reinterpret_cast<const char*>(dalsi) + radek, 1);
+            // The section of a point fetched before is known by now.
+            if (const CVyxBod* blizsi = bodNa(PREDEM / 2); blizsi && blizsi->JeDruhu(ccLomBod))
+                if (const CVyxUsek* usek = static_cast<const CVyxLomBod*>(blizsi)->GetVlastniUsek())
+                    __builtin_prefetch(usek, 1);
+        }
         CVyxBod* nacteny = ReadPointRef(ar);
         auto* bod = nacteny && nacteny->JeDruhu(ccLomBod) ? static_cast<CVyxLomBod*>(nacteny) : nullptr;
         // A break point belongs to one route once: a second reference would own it twice.
