@@ -19,10 +19,13 @@
 #include "ui/Prompter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 #include <limits>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -1020,6 +1023,70 @@ void CVyxUsek::ZrusObjekt()
 
 void CVyxUsek::Serialize(os::Archive& ar)
 {
+    auto ctiPrimo = [&]() {
+        if constexpr (std::endian::native != std::endian::little)
+            return false;
+        // A current record without terrain points or an object is decoded where its bytes lie
+        // and then set as the way below sets it: the base part (material and size, own-material
+        // flag, the object's version and flag), then the section's own (slope flag, no points,
+        // no object, bedding and backfill ids).
+        static_assert(VERZE_BASE_USEK == 5 && VERZE == 3, "the direct read knows these versions only");
+        const std::string_view bajty = ar.available();
+        constexpr std::size_t NEJDELSI = 8 + 22;
+        if (bajty.size() < NEJDELSI)
+            return false;
+        const auto* p = reinterpret_cast<const unsigned char*>(bajty.data());
+        auto slovo = [](const unsigned char* q) {
+            uint32_t v = 0;
+            std::memcpy(&v, q, 4);
+            return static_cast<int32_t>(v);
+        };
+        if (p[0] != 5)
+            return false;
+        const bool sMaterialem = p[1] != 0;
+        const std::size_t za = sMaterialem ? 8 : 2;
+        const unsigned char* u = p + za;
+        uint64_t bodu = 0;
+        std::memcpy(&bodu, u + 5, 8);
+        if (u[1] > VERZE_OBJ || u[3] != 3 || bodu != 0 || u[13] != 0)
+            return false;
+        ar.consume(za + 22);
+
+        if (sMaterialem) {
+            const int32_t cislo = slovo(p + 2);
+            uint16_t w = 0;
+            std::memcpy(&w, p + 6, 2);
+            const int32_t dn = static_cast<int16_t>(w);
+            if (cislo != -1) {
+                CVyxCut* projekt = DejProjekt();
+                CVyxMaterial* material = projekt ? projekt->GetMaterialy().NajdiPodleId(cislo) : nullptr;
+                PriradMaterial(material);
+                if (material)
+                    PriradProfil(material->NajdiProfil(dn));
+            } else {
+                PriradMaterial(nullptr);
+            }
+        } else {
+            PriradProfil(nullptr);
+            PriradMaterial(nullptr);
+        }
+        SetVlastniMaterial(u[0] != 0);
+        SetPriznak(u[2] != 0);
+        m_bDrzetSpad = u[4] != 0;
+        const int32_t idLoze = slovo(u + 14);
+        const int32_t idObsypu = slovo(u + 18);
+        if (CVyxCut* projekt = DejProjekt()) {
+            if (idLoze >= 0)
+                if (CVyxUlozeni* loze = projekt->GetSeznamLozi().NajdiPodleId(idLoze))
+                    m_pLoze = loze;
+            if (idObsypu >= 0)
+                if (CVyxUlozeni* obsyp = projekt->GetSeznamObsypu().NajdiPodleId(idObsypu))
+                    m_pObsyp = obsyp;
+        }
+        return true;
+    };
+    if (ar.isLoading() && ctiPrimo())
+        return;
     CVyxBaseUsek::Serialize(ar);
     if (ar.isStoring()) {
         ar << VERZE << m_bDrzetSpad << static_cast<uint64_t>(m_Body.size());
