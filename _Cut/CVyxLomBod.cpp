@@ -194,15 +194,18 @@ void CVyxLomBod::CtiJmeno(os::Archive& ar, uint8_t verze)
         // units are then its characters) goes straight into the member.
         const std::string_view bajty = ar.available();
         if (verze >= 4 && bajty.size() >= 2 * (MAX_JMENO_LOMU + 1)) {
+            wchar_t znaky[MAX_JMENO_LOMU + 1];
             for (std::size_t i = 0; i <= MAX_JMENO_LOMU; ++i) {
-                std::memcpy(&jednotky[i], bajty.data() + 2 * i, 2);
-                if (jednotky[i] >= 0xD800 && jednotky[i] <= 0xDFFF)
+                char16_t j = 0;
+                std::memcpy(&j, bajty.data() + 2 * i, 2);
+                if (j >= 0xD800 && j <= 0xDFFF)
                     break;
-                if (jednotky[i] == 0) {
-                    m_strJmeno.assign(jednotky, jednotky + i);
+                if (j == 0) {
+                    m_strJmeno.assign(znaky, i);
                     ar.consume(2 * (i + 1));
                     return;
                 }
+                znaky[i] = static_cast<wchar_t>(j);
             }
         }
     }

@@ -661,6 +661,53 @@ TEST_F(ProjektSouborTest, RichProjectEmptiedAndReadAgainWritesTheSameBytes)
     }
 }
 
+// A file is read in pieces of the archive's buffer, and the usual records are decoded from
+// the bytes at hand: every kind of record, also one cut by the end of a piece, and the
+// unusual ones beside them (a description, a second terrain point, a manhole, a terrain
+// point in a section) read as from memory. The project's name moves the records against
+// the pieces, two bytes a character, over the length of a break point's records.
+TEST_F(ProjektSouborTest, RichProjectReadFromAFileInPiecesWritesTheSameBytes)
+{
+    bohatyProjekt();
+    CVyxSit* objem = a->GetSitTrasy();
+    for (int t = 0; t < 40; ++t) {
+        CVyxTrasa* tr = trasa(objem, L"Stoka " + std::to_wstring(t), t % 2 ? L"Š" : L"Stoka ");
+        tr->PriradMaterial(t % 3 ? pe : kamenina);
+        tr->PriradProfil(t % 3 ? pe->NajdiProfil(8) : kamenina->NajdiProfil(6));
+        for (int b = 0; b < 30; ++b)
+            lom(tr, O.x + 500.0 + 12.5 * b, O.y + 15.0 * t + (b % 3));
+        tr->PrecislujAutomaticky();
+        bod(tr, std::size_t(t % 29))->NastavPopis(L"popis " + std::to_wstring(t));
+        if (t % 5 == 0)
+            bod(tr, 3)->VytvorSachtu();
+        if (t % 7 == 0) {
+            const cad::Point2d z = bod(tr, 10)->GetPoloha(), k = bod(tr, 11)->GetPoloha();
+            terBod(bod(tr, 10), z.x + 0.4 * (k.x - z.x), z.y + 0.4 * (k.y - z.y));
+        }
+    }
+    const vxtest::TempDir slozka;
+    const std::filesystem::path soubor = slozka / "kusy.vxc";
+    CVyxCut* cil = nullptr;
+    for (int posun = 0; posun < 100; ++posun) {
+        SCOPED_TRACE(posun);
+        projekt->SetName(L"Kusy" + std::wstring(std::size_t(posun), L'x'));
+        const std::string obraz = uloz(*projekt);
+        ASSERT_GT(obraz.size(), 2 * os::Archive::BufferSize);
+        vxtest::writeFile(soubor, obraz);
+        cil = novyProjekt();
+        CVyxCut* byl = g_pProject;
+        g_pProject = cil;
+        {
+            os::Archive ar(soubor, os::Archive::Mode::Load);
+            cil->Serialize(ar);
+            EXPECT_EQ(ar.position(), obraz.size());
+        }
+        g_pProject = byl;
+        ASSERT_TRUE(uloz(*cil) == obraz) << "the project read from the file writes other bytes";
+    }
+    EXPECT_EQ(popisModelu(*cil), popisModelu(*projekt));
+}
+
 // ---------------------------------------------------------------------------------------
 // Damage
 
