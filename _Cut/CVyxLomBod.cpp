@@ -358,7 +358,7 @@ void CVyxLomBod::Serialize(os::Archive& ar)
 
     if (ar.readBool()) {
         delete m_pUsek;
-        m_pUsek = new CVyxUsek(this);
+        m_pUsek = new CVyxUsek(this, CVyxUsek::VychoziPozdeji{});
         m_pUsek->Serialize(ar);
     }
     if (verze >= 2)

@@ -265,6 +265,11 @@ CVyxUsek::CVyxUsek(CVyxLomBod* start, uint32_t druh) : CVyxBaseUsek(nullptr, dru
     VychoziUlozeni();
 }
 
+CVyxUsek::CVyxUsek(CVyxLomBod* start, VychoziPozdeji)
+    : CVyxBaseUsek(nullptr, ccUsek), m_pLomBod(start), m_bVychoziPozdeji(true)
+{
+}
+
 void CVyxUsek::VychoziUlozeni()
 {
     // Without a project (a model built apart from the plug-in) the section has no records.
@@ -1075,18 +1080,29 @@ void CVyxUsek::Serialize(os::Archive& ar)
         m_bDrzetSpad = u[4] != 0;
         const int32_t idLoze = slovo(u + 14);
         const int32_t idObsypu = slovo(u + 18);
+        CVyxUlozeni* loze = nullptr;
+        CVyxUlozeni* obsyp = nullptr;
         if (CVyxCut* projekt = DejProjekt()) {
             if (idLoze >= 0)
-                if (CVyxUlozeni* loze = projekt->GetSeznamLozi().NajdiPodleId(idLoze))
-                    m_pLoze = loze;
+                loze = projekt->GetSeznamLozi().NajdiPodleId(idLoze);
             if (idObsypu >= 0)
-                if (CVyxUlozeni* obsyp = projekt->GetSeznamObsypu().NajdiPodleId(idObsypu))
-                    m_pObsyp = obsyp;
+                obsyp = projekt->GetSeznamObsypu().NajdiPodleId(idObsypu);
         }
+        if (m_bVychoziPozdeji && (!loze || !obsyp))
+            VychoziUlozeni();
+        m_bVychoziPozdeji = false;
+        if (loze)
+            m_pLoze = loze;
+        if (obsyp)
+            m_pObsyp = obsyp;
         return true;
     };
     if (ar.isLoading() && ctiPrimo())
         return;
+    if (ar.isLoading() && m_bVychoziPozdeji) {
+        m_bVychoziPozdeji = false;
+        VychoziUlozeni();
+    }
     CVyxBaseUsek::Serialize(ar);
     if (ar.isStoring()) {
         ar << VERZE << m_bDrzetSpad << static_cast<uint64_t>(m_Body.size());

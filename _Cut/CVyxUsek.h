@@ -127,6 +127,10 @@ public:
     CVyxUsek(CVyxTrasa* trasa, CVyxLomBod* start, const CVyxUsek* vzor);
     // The loading form: no parent and no links, the default records.
     explicit CVyxUsek(CVyxLomBod* start);
+    // The loading form a break point's read makes: Serialize looks the default records up,
+    // and only where the record names none the project has.
+    struct VychoziPozdeji {};
+    CVyxUsek(CVyxLomBod* start, VychoziPozdeji);
     // Deletes every terrain point and the object.
     ~CVyxUsek() override;                                                      // slot 1
     // A project makes and frees them by the ten thousand: their memory comes from shared
@@ -279,6 +283,7 @@ private:
     CVyxUlozeni* m_pLoze = nullptr;       // the project's bedding list's
     CVyxUlozeni* m_pObsyp = nullptr;      // the project's surround list's
     bool m_bDrzetSpad = true;
+    bool m_bVychoziPozdeji = false;       // the default records not looked up yet
 };
 
 // Exists only so that records and downcasts know it; nothing creates one.
