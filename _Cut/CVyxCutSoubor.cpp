@@ -167,14 +167,16 @@ bool smazOpusteneBody()
 {
     // A file read whole gives every point an owner: one look at each, nothing more. The
     // points lie far apart in memory: those a few entries ahead are fetched meanwhile.
-    constexpr int PREDEM = 8;
+    constexpr int PREDEM = 16;
     auto predem = g_pointIds.begin();
     for (int i = 0; i < PREDEM && predem != g_pointIds.end(); ++i)
         ++predem;
     bool vsechny = true;
     for (auto it = g_pointIds.begin(); it != g_pointIds.end(); ++it) {
         if (predem != g_pointIds.end()) {
+            // The class and the owner, in the first lines of the point.
             __builtin_prefetch(predem->second);
+            __builtin_prefetch(reinterpret_cast<const char*>(predem->second) + 64);
             ++predem;
         }
         if (!it->second->GetParent()) {
