@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -916,6 +917,37 @@ TEST_F(ProjektSouborTest, PointThatNoRouteTakesMakesTheFileDamaged)
     EXPECT_TRUE(g_pointIds.empty() || std::all_of(g_pointIds.begin(), g_pointIds.end(),
                                                   [](const auto& e) { return e.second->GetParent() != nullptr; }));
     (void)t;
+}
+
+// The sections' terrain points are put right after the read: one that the file places off
+// its section is shown and dropped, also when no other section has any.
+TEST_F(ProjektSouborTest, TerrainPointOffItsSectionInTheFileIsDroppedWhenTheFileOpens)
+{
+    bohatyProjekt();
+    const cad::Point2d p = terA->GetPoloha();
+    std::string data = uloz(*projekt);
+    // The terrain record's position and the point's own, moved off the section together.
+    std::string stara(16, '\0');
+    std::memcpy(stara.data(), &p.x, 8);
+    std::memcpy(stara.data() + 8, &p.y, 8);
+    std::string nova = stara;
+    const double y = p.y + 7.0;
+    std::memcpy(nova.data() + 8, &y, 8);
+    int mist = 0;
+    for (std::size_t i = data.find(stara); i != std::string::npos; i = data.find(stara, i + 16), ++mist)
+        data.replace(i, 16, nova);
+    ASSERT_EQ(mist, 2);
+
+    ui::ScriptedPrompter odpovedi([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+    CVyxCut* cil = novyProjekt();
+    nacti(*cil, data);
+    std::vector<std::wstring> nadpisy;
+    for (const ui::Question& q : odpovedi.asked())
+        nadpisy.push_back(q.instruction);
+    EXPECT_NE(std::find(nadpisy.begin(), nadpisy.end(), L"Bod neleží na úseku"), nadpisy.end());
+    const auto* t = static_cast<CVyxTrasa*>(cil->NajdiPotomka(a->GetSitTrasy()->GetNazev())->NajdiPotomka(a->GetNazev()));
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(bod(const_cast<CVyxTrasa*>(t), 1)->GetVlastniUsek()->GetBody().empty());
 }
 
 // ---------------------------------------------------------------------------------------
