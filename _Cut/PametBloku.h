@@ -5,6 +5,10 @@
 // blocks are never given back; each object is still made and deleted on its own, so
 // ownership and addresses are as with plain new and delete.
 //
+// The blocks are cut one after another from large regions that the system may back with
+// huge pages: a project's objects then lie in a few pages of the address translation cache
+// instead of thousands, which both the open and the delete of a project walk through.
+//
 // A sanitizer build gives each object its own allocation, so that a use after free is
 // still caught.
 #pragma once
@@ -21,6 +25,11 @@
 #define VYX_MODEL_BEZ_BLOKU 1
 #endif
 #endif
+
+// A block of the given size for the places of one size class, aligned to a cache line;
+// never given back. From the regions above, or from the plain operator new when the
+// system refuses a region or the block is too large for one.
+void* DejBlokPameti(std::size_t bajtu);
 
 template <std::size_t Velikost, std::size_t Zarovnani>
 class PametBloku {
@@ -66,9 +75,10 @@ private:
         // Never destroyed: objects of static owners may be freed after them.
         static std::mutex* zamek = new std::mutex;
         static std::vector<void*>* bloky = new std::vector<void*>;
-        auto* blok = static_cast<unsigned char*>(::operator new(V_BLOKU * MISTO));
+        unsigned char* blok;
         {
             std::lock_guard<std::mutex> z(*zamek);
+            blok = static_cast<unsigned char*>(DejBlokPameti(V_BLOKU * MISTO));
             bloky->push_back(blok);
         }
         for (std::size_t i = V_BLOKU; i-- > 0;)

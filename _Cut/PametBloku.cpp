@@ -1,0 +1,52 @@
+#include "_Cut/PametBloku.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace {
+
+constexpr std::size_t OBLAST = std::size_t(2) << 20;
+constexpr std::size_t RADEK = 64;
+
+// A region of OBLAST bytes aligned to its size (so that the system can give it a huge
+// page), or null when the system refuses.
+unsigned char* novaOblast()
+{
+    const std::size_t rozsah = 2 * OBLAST;
+    void* p = ::mmap(nullptr, rozsah, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    const auto zacatek = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t zarovnany = (zacatek + OBLAST - 1) & ~std::uintptr_t(OBLAST - 1);
+    if (zarovnany > zacatek)
+        ::munmap(p, zarovnany - zacatek);
+    if (const std::uintptr_t zbytek = zacatek + rozsah - (zarovnany + OBLAST); zbytek > 0)
+        ::munmap(reinterpret_cast<void*>(zarovnany + OBLAST), zbytek);
+    ::madvise(reinterpret_cast<void*>(zarovnany), OBLAST, MADV_HUGEPAGE);
+    return reinterpret_cast<unsigned char*>(zarovnany);
+}
+
+} // namespace
+
+void* DejBlokPameti(std::size_t bajtu)
+{
+    // One region at a time for every size class; what is left of a region too short for
+    // the next block stays unused. The caller holds the blocks' lock.
+    static unsigned char* volne = nullptr;
+    static std::size_t zbyva = 0;
+    bajtu = (bajtu + RADEK - 1) / RADEK * RADEK;
+    if (bajtu > OBLAST / 8)
+        return ::operator new(bajtu);
+    if (bajtu > zbyva) {
+        unsigned char* oblast = novaOblast();
+        if (!oblast)
+            return ::operator new(bajtu);
+        volne = oblast;
+        zbyva = OBLAST;
+    }
+    void* blok = volne;
+    volne += bajtu;
+    zbyva -= bajtu;
+    return blok;
+}
