@@ -13,6 +13,7 @@
 // still caught.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <new>
@@ -39,11 +40,18 @@ public:
     static void* dej()
     {
 #ifndef VYX_MODEL_BEZ_BLOKU
-        if (!t_pVolne)
-            pridejBlok();
-        Volny* v = t_pVolne;
-        t_pVolne = v->dalsi;
-        return v;
+        if (!t_bZnamy)
+            poznejVlakno();
+        ++t_nZivych;
+        if (Volny* v = t_pVolne) {
+            t_pVolne = v->dalsi;
+            return v;
+        }
+        if (t_pDalsi == t_pKonec)
+            dalsiBlok();
+        void* p = t_pDalsi;
+        t_pDalsi += MISTO;
+        return p;
 #else
         return ::operator new(Velikost);
 #endif
@@ -52,7 +60,11 @@ public:
     static void vrat(void* p) noexcept
     {
 #ifndef VYX_MODEL_BEZ_BLOKU
+        if (!t_bZnamy)
+            poznejVlakno();
         t_pVolne = ::new (p) Volny{t_pVolne};
+        if (--t_nZivych == 0 && s_nVlaken.load(std::memory_order_relaxed) == 1)
+            odZacatku();
 #else
         ::operator delete(p);
 #endif
@@ -65,24 +77,65 @@ private:
     static constexpr std::size_t MISTO = (Velikost + Zarovnani - 1) / Zarovnani * Zarovnani;
     static_assert(MISTO >= sizeof(Volny));
     static constexpr std::size_t V_BLOKU = MISTO >= 4096 ? 16 : 65536 / MISTO;
+    static constexpr std::size_t ZADNY = ~std::size_t(0);
 
-    // Each thread keeps the places it freed (without a lock); the blocks themselves are
-    // listed once for the whole process.
+    // Each thread keeps the places it freed (without a lock) and hands out the untouched
+    // rest of its current block one after another; the blocks themselves are listed once
+    // for the whole process.
     static inline thread_local Volny* t_pVolne = nullptr;
+    static inline thread_local unsigned char* t_pDalsi = nullptr;
+    static inline thread_local unsigned char* t_pKonec = nullptr;
+    static inline thread_local std::size_t t_nBlok = ZADNY;
+    // Places this thread handed out less those it took back.
+    static inline thread_local std::ptrdiff_t t_nZivych = 0;
+    static inline thread_local bool t_bZnamy = false;
+    // Threads that ever handed out or took back a place of this size.
+    static inline std::atomic<int> s_nVlaken{0};
 
-    static void pridejBlok()
+    struct Bloky {
+        std::mutex zamek;
+        std::vector<unsigned char*> bloky;
+    };
+    static Bloky& bloky()
     {
         // Never destroyed: objects of static owners may be freed after them.
-        static std::mutex* zamek = new std::mutex;
-        static std::vector<void*>* bloky = new std::vector<void*>;
-        unsigned char* blok;
-        {
-            std::lock_guard<std::mutex> z(*zamek);
-            blok = static_cast<unsigned char*>(DejBlokPameti(V_BLOKU * MISTO));
-            bloky->push_back(blok);
+        static Bloky* b = new Bloky;
+        return *b;
+    }
+
+    static void poznejVlakno() noexcept
+    {
+        t_bZnamy = true;
+        s_nVlaken.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    // Every place this thread handed out came back, and no other thread ever took or
+    // returned one: every place of every block is free. The places are handed out again
+    // from the first block on, in the order of their addresses (a project read next then
+    // lies in memory as it is read), and the list of freed places is forgotten.
+    static void odZacatku() noexcept
+    {
+        t_pVolne = nullptr;
+        t_pDalsi = t_pKonec = nullptr;
+        t_nBlok = ZADNY;
+    }
+
+    // The next block to hand out from: the next listed one while this thread is the only
+    // one ever to use this size (all listed blocks are then its own and free past its
+    // current one), else a new one.
+    static void dalsiBlok()
+    {
+        Bloky& b = bloky();
+        std::lock_guard<std::mutex> z(b.zamek);
+        const std::size_t dalsi = t_nBlok + 1;   // the first one after a new start
+        if (s_nVlaken.load(std::memory_order_relaxed) == 1 && dalsi < b.bloky.size()) {
+            t_nBlok = dalsi;
+        } else {
+            b.bloky.push_back(static_cast<unsigned char*>(DejBlokPameti(V_BLOKU * MISTO)));
+            t_nBlok = b.bloky.size() - 1;
         }
-        for (std::size_t i = V_BLOKU; i-- > 0;)
-            t_pVolne = ::new (blok + i * MISTO) Volny{t_pVolne};
+        t_pDalsi = b.bloky[t_nBlok];
+        t_pKonec = t_pDalsi + V_BLOKU * MISTO;
     }
 };
 
