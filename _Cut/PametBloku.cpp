@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <mutex>
 
 namespace {
 
@@ -32,12 +33,15 @@ unsigned char* novaOblast()
 void* DejBlokPameti(std::size_t bajtu)
 {
     // One region at a time for every size class; what is left of a region too short for
-    // the next block stays unused. The caller holds the blocks' lock.
+    // the next block stays unused. Size classes lock their lists each on its own: the
+    // region has a lock of its own (never destroyed, as the blocks).
+    static std::mutex* zamek = new std::mutex;
     static unsigned char* volne = nullptr;
     static std::size_t zbyva = 0;
     bajtu = (bajtu + RADEK - 1) / RADEK * RADEK;
     if (bajtu > OBLAST / 8)
         return ::operator new(bajtu);
+    std::lock_guard<std::mutex> z(*zamek);
     if (bajtu > zbyva) {
         unsigned char* oblast = novaOblast();
         if (!oblast)

@@ -27,9 +27,9 @@
 #endif
 #endif
 
-// A block of the given size for the places of one size class, aligned to a cache line;
-// never given back. From the regions above, or from the plain operator new when the
-// system refuses a region or the block is too large for one.
+// A block of the given size for the places of one size class; never given back. From the
+// regions above, aligned to a cache line, or from the plain operator new when the system
+// refuses a region or the block is too large for one.
 void* DejBlokPameti(std::size_t bajtu);
 
 template <std::size_t Velikost, std::size_t Zarovnani>
