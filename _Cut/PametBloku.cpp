@@ -7,8 +7,9 @@
 
 namespace {
 
-constexpr std::size_t OBLAST = std::size_t(2) << 20;
+constexpr std::size_t OBLAST = OBLAST_BLOKU;
 constexpr std::size_t RADEK = 64;
+static_assert(sizeof(HlavickaOblasti) <= RADEK);
 
 // A region of OBLAST bytes aligned to its size (so that the system can give it a huge
 // page), or null when the system refuses.
@@ -34,20 +35,22 @@ void* DejBlokPameti(std::size_t bajtu)
 {
     // One region at a time for every size class; what is left of a region too short for
     // the next block stays unused. Size classes lock their lists each on its own: the
-    // region has a lock of its own (never destroyed, as the blocks).
+    // region has a lock of its own (never destroyed, as the blocks). Each region starts
+    // with its header, which names this copy of the blocks.
     static std::mutex* zamek = new std::mutex;
     static unsigned char* volne = nullptr;
     static std::size_t zbyva = 0;
     bajtu = (bajtu + RADEK - 1) / RADEK * RADEK;
-    if (bajtu > OBLAST / 8)
-        return ::operator new(bajtu);
+    if (bajtu > OBLAST - RADEK)
+        throw std::bad_alloc();
     std::lock_guard<std::mutex> z(*zamek);
     if (bajtu > zbyva) {
         unsigned char* oblast = novaOblast();
         if (!oblast)
-            return ::operator new(bajtu);
-        volne = oblast;
-        zbyva = OBLAST;
+            throw std::bad_alloc();
+        ::new (oblast) HlavickaOblasti{&g_bBezNovehoStartuBloku};
+        volne = oblast + RADEK;
+        zbyva = OBLAST - RADEK;
     }
     void* blok = volne;
     volne += bajtu;

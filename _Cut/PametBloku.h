@@ -8,6 +8,9 @@
 // The blocks are cut one after another from large regions that the system may back with
 // huge pages: a project's objects then lie in a few pages of the address translation cache
 // instead of thousands, which both the open and the delete of a project walk through.
+// Places are handed out in address order from the untouched rest of a block, and once all
+// places of a size are back with the only thread that ever used it, from the first block
+// again: a project read after the previous one was deleted lies in memory as it is read.
 //
 // A sanitizer build gives each object its own allocation, so that a use after free is
 // still caught.
@@ -15,6 +18,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -27,14 +31,36 @@
 #endif
 #endif
 
-// A block of the given size for the places of one size class; never given back. From the
-// regions above, aligned to a cache line, or from the plain operator new when the system
-// refuses a region or the block is too large for one.
+// A block of the given size (at most a region less a cache line) for the places of one size
+// class, aligned to a cache line, from the regions above; never given back. Throws
+// std::bad_alloc when the system refuses a region.
 void* DejBlokPameti(std::size_t bajtu);
+
+inline constexpr std::size_t OBLAST_BLOKU = std::size_t(2) << 20;
+
+// Each module that links the model has its own copy of the blocks. A place that comes
+// back to another copy than its own turns off the new start from the first block in both
+// copies for good: each copy's count of places out then means nothing.
+inline std::atomic<bool> g_bBezNovehoStartuBloku{false};
+
+// The start of every region: whose copy of the blocks its places belong to.
+struct HlavickaOblasti {
+    std::atomic<bool>* bezNovehoStartu;
+};
+
+inline void OverPuvodMista(void* p) noexcept
+{
+    const auto* h = reinterpret_cast<const HlavickaOblasti*>(reinterpret_cast<std::uintptr_t>(p) &
+                                                             ~std::uintptr_t(OBLAST_BLOKU - 1));
+    if (h->bezNovehoStartu != &g_bBezNovehoStartuBloku) [[unlikely]] {
+        h->bezNovehoStartu->store(true, std::memory_order_relaxed);
+        g_bBezNovehoStartuBloku.store(true, std::memory_order_relaxed);
+    }
+}
 
 template <std::size_t Velikost, std::size_t Zarovnani>
 class PametBloku {
-    static_assert(Zarovnani <= alignof(std::max_align_t), "blocks come from the plain operator new");
+    static_assert(Zarovnani <= alignof(std::max_align_t), "places are aligned no further than plain allocations");
 
 public:
     static void* dej()
@@ -62,8 +88,9 @@ public:
 #ifndef VYX_MODEL_BEZ_BLOKU
         if (!t_bZnamy)
             poznejVlakno();
+        OverPuvodMista(p);
         t_pVolne = ::new (p) Volny{t_pVolne};
-        if (--t_nZivych == 0 && s_nVlaken.load(std::memory_order_relaxed) == 1)
+        if (--t_nZivych == 0 && jedinyUzivatel())
             odZacatku();
 #else
         ::operator delete(p);
@@ -78,6 +105,7 @@ private:
     static_assert(MISTO >= sizeof(Volny));
     static constexpr std::size_t V_BLOKU = MISTO >= 4096 ? 16 : 65536 / MISTO;
     static constexpr std::size_t ZADNY = ~std::size_t(0);
+    static_assert(V_BLOKU * MISTO <= OBLAST_BLOKU - 64, "a block fits in a region");
 
     // Each thread keeps the places it freed (without a lock) and hands out the untouched
     // rest of its current block one after another; the blocks themselves are listed once
@@ -101,6 +129,14 @@ private:
         // Never destroyed: objects of static owners may be freed after them.
         static Bloky* b = new Bloky;
         return *b;
+    }
+
+    // This thread is the only one ever to hand out or take back places of this size, and
+    // every place that came back was one of this copy's.
+    static bool jedinyUzivatel() noexcept
+    {
+        return s_nVlaken.load(std::memory_order_relaxed) == 1 &&
+               !g_bBezNovehoStartuBloku.load(std::memory_order_relaxed);
     }
 
     static void poznejVlakno() noexcept
@@ -128,7 +164,7 @@ private:
         Bloky& b = bloky();
         std::lock_guard<std::mutex> z(b.zamek);
         const std::size_t dalsi = t_nBlok + 1;   // the first one after a new start
-        if (s_nVlaken.load(std::memory_order_relaxed) == 1 && dalsi < b.bloky.size()) {
+        if (jedinyUzivatel() && dalsi < b.bloky.size()) {
             t_nBlok = dalsi;
         } else {
             b.bloky.push_back(static_cast<unsigned char*>(DejBlokPameti(V_BLOKU * MISTO)));

@@ -1,10 +1,13 @@
 // The model's shared blocks: places in use never handed out twice, whatever the order of
 // frees; once every place came back to the one thread that uses a size, the places start
-// again from the first block in address order; a place freed by another thread turns that
-// start off. Each test uses a size of its own, so that no other object shares its blocks.
+// again from the first block in address order; a place freed by another thread, or one of
+// another copy of the blocks (another module), turns that start off. Each test uses a size
+// of its own, so that no other object shares its blocks.
 #include "_Cut/PametBloku.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -138,6 +141,41 @@ TEST(PametBlokuTest, PlacesFreedAcrossThreadsAreNeverHandedOutTwice)
     kDruhemu.release();
     druhe.join();
     P::vrat(mujNovy);
+}
+
+TEST(PametBlokuTest, APlaceOfAnotherCopyOfTheBlocksTurnsTheNewStartOff)
+{
+    // A module that links the model on its own has its own blocks; one of its places
+    // coming back here leaves the counts meaningless, in both copies.
+#ifdef VYX_MODEL_BEZ_BLOKU
+    GTEST_SKIP() << "each object has its own allocation in this build";
+#else
+    constexpr std::size_t V = 1080;
+    using P = PametBloku<V, 8>;
+    const std::vector<void*> nase = dej<P>(100);
+    // The other copy's region: its header names that copy's switch.
+    void* mapa = ::mmap(nullptr, 2 * OBLAST_BLOKU, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapa, MAP_FAILED);
+    const std::uintptr_t zarovnana =
+        (reinterpret_cast<std::uintptr_t>(mapa) + OBLAST_BLOKU - 1) & ~std::uintptr_t(OBLAST_BLOKU - 1);
+    std::atomic<bool> jejiVypinac{false};
+    ::new (reinterpret_cast<void*>(zarovnana)) HlavickaOblasti{&jejiVypinac};
+    void* cizi = reinterpret_cast<void*>(zarovnana + 64);
+    P::vrat(cizi);
+    EXPECT_TRUE(jejiVypinac.load());
+    EXPECT_TRUE(g_bBezNovehoStartuBloku.load());
+    EXPECT_EQ(P::dej(), cizi);
+    // Every own place back: the count says none is out, but no new start follows.
+    for (void* p : nase)
+        P::vrat(p);
+    void* dalsi = P::dej();
+    EXPECT_EQ(dalsi, nase.back());
+    EXPECT_NE(dalsi, nase.front());
+    P::vrat(dalsi);
+    // The switch is for good in a program; the other tests of this one expect it off.
+    g_bBezNovehoStartuBloku.store(false);
+    ::munmap(mapa, 2 * OBLAST_BLOKU);
+#endif
 }
 
 } // namespace
