@@ -5,7 +5,6 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxPripojka.h"
-#include "_Cut/CVyxSachta.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
@@ -63,16 +62,6 @@ void tiskni(const std::wstring& text)
         h->commandLine().print(text);
 }
 
-// Asks for every cache line of the object ahead of its use (a hint: nothing is read).
-template <class T>
-void nactiPredem(const T* objekt)
-{
-    if (!objekt)
-        return;
-    const char* p = reinterpret_cast<const char*>(objekt);
-    for (std::size_t i = 0; i < sizeof(T); i += 64)
-        __builtin_prefetch(p + i, 1);
-}
 // A list node holds two links and the point.
 constexpr std::size_t UZEL_LOMU = 3 * sizeof(void*);
 } // namespace
@@ -194,13 +183,8 @@ CVyxTrasa::~CVyxTrasa()
         m_Chranicky.pop_back();
         delete chranicka;
     }
-    // The points, their sections and manholes lie scattered in memory: one walk asks for
-    // all of them first, so that the waits overlap instead of coming one by one.
-    for (const CVyxLomBod* bod : m_Lomy) {
-        nactiPredem(bod);
-        nactiPredem(bod->GetVlastniUsek());
-        nactiPredem(bod->GetVlastniSachta());
-    }
+    // The points, their sections and manholes of a route that was read lie one after
+    // another in the shared blocks: deleted in order, they come in without a walk ahead.
     while (!m_Lomy.empty()) {
         CVyxLomBod* bod = m_Lomy.front();
         m_Lomy.pop_front();
