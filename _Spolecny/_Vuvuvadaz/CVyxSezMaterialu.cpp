@@ -58,7 +58,7 @@ std::filesystem::path nazevZalohy(const std::filesystem::path& soubor)
 
 } // namespace
 
-bool PorovnaniNazvuMaterialu::operator()(const std::wstring& a, const std::wstring& b) const
+bool PorovnaniNazvuMaterialu::operator()(std::wstring_view a, std::wstring_view b) const
 {
     // UTF-16 order differs from code-point order only where a surrogate pair meets a unit
     // from U+E000 to U+FFFF; compare the first units in that case. Names of a catalogue often
@@ -93,7 +93,10 @@ CVyxSezMaterialu& CVyxSezMaterialu::operator=(const CVyxSezMaterialu& other)
         return *this;
     VymazVuvuvadaz(true);
     for (const auto& [nazev, material] : other.m_Materialy)
-        m_Materialy.emplace(nazev, new CVyxMaterial(this, *material));
+    {
+        auto* kopie = new CVyxMaterial(this, *material);
+        m_Materialy.emplace(kopie->GetName(), kopie);
+    }
     m_bUlozeno = other.m_bUlozeno;
     return *this;
 }
@@ -102,7 +105,7 @@ bool CVyxSezMaterialu::PridejMaterial(const std::wstring& nazev, CVyxMaterial*& 
 {
     material = nullptr;
     auto novy = std::make_unique<CVyxMaterial>(this, nazev, FILTR_VSE, POPIS_D_X_T);
-    if (!m_Materialy.emplace(nazev, novy.get()).second)
+    if (!m_Materialy.emplace(novy->GetName(), novy.get()).second)
         return false;
     material = novy.release();
     NastavUlozeno(false);
@@ -116,7 +119,7 @@ bool CVyxSezMaterialu::VytvorMaterial(const std::wstring& nazev, uint64_t filtr,
     if (ExistujeMaterial(nazev))
         return false;
     auto novy = std::make_unique<CVyxMaterial>(this, nazev, filtr, typPopisu);
-    if (!m_Materialy.emplace(nazev, novy.get()).second)
+    if (!m_Materialy.emplace(novy->GetName(), novy.get()).second)
         VYX_THROW("Nelze vložit nový materiál");
     if (material)
         *material = novy.get();
@@ -135,15 +138,16 @@ bool CVyxSezMaterialu::PrejmenujMaterial(const std::wstring& novyNazev, CVyxMate
     auto stary = m_Materialy.find(material->m_sNazev);
     if (stary == m_Materialy.end() || stary->second != material)
         return false;
+    // The key views the name: the entry is out of the map while the name changes.
     auto uzel = m_Materialy.extract(stary);
-    uzel.key() = novyNazev;
+    material->nastavNazev(novyNazev);
+    uzel.key() = material->GetName();
     m_Materialy.insert(std::move(uzel));
-    material->m_sNazev = novyNazev;
     NastavUlozeno(false);
     return true;
 }
 
-bool CVyxSezMaterialu::VymazMaterial(const std::wstring& nazev)
+bool CVyxSezMaterialu::VymazMaterial(std::wstring_view nazev)
 {
     auto it = m_Materialy.find(nazev);
     if (it == m_Materialy.end() || it->second->JePouzivan())
@@ -206,19 +210,19 @@ CVyxMaterial* CVyxSezMaterialu::NajdiPodleId(int32_t id) const
     return nullptr;
 }
 
-bool CVyxSezMaterialu::NajdiMaterial(const std::wstring& nazev, CVyxMaterial*& material) const
+bool CVyxSezMaterialu::NajdiMaterial(std::wstring_view nazev, CVyxMaterial*& material) const
 {
     material = NajdiMaterial(nazev);
     return material != nullptr;
 }
 
-CVyxMaterial* CVyxSezMaterialu::NajdiMaterial(const std::wstring& nazev) const
+CVyxMaterial* CVyxSezMaterialu::NajdiMaterial(std::wstring_view nazev) const
 {
     auto it = m_Materialy.find(nazev);
     return it == m_Materialy.end() ? nullptr : it->second;
 }
 
-bool CVyxSezMaterialu::ExistujeMaterial(const std::wstring& nazev) const
+bool CVyxSezMaterialu::ExistujeMaterial(std::wstring_view nazev) const
 {
     return m_Materialy.count(nazev) != 0;
 }
@@ -312,7 +316,7 @@ void zkusSloucit(const CVyxSezMaterialu::MapaMaterialu& nase,
         }
         return;
     }
-    std::map<std::wstring, std::vector<const CVyxMaterial*>, PorovnaniNazvuMaterialu> skupiny;
+    std::map<std::wstring_view, std::vector<const CVyxMaterial*>, PorovnaniNazvuMaterialu> skupiny;
     for (const auto& m : prichozi) {
         auto [it, novy] = skupiny.try_emplace(m->GetName());
         if (novy)
