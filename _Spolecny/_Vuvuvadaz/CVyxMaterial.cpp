@@ -455,7 +455,8 @@ void KodProfilu::nastavJednotky(const char16_t* jednotky, std::size_t n)
     m_nDelka = static_cast<uint8_t>(n);
 }
 
-void KodProfilu::nastavBajtyZCelehoPole(const unsigned char* b, std::size_t n)
+// Inline where thousands are set in a row (only this file sets them so).
+[[gnu::always_inline]] inline void KodProfilu::nastavBajtyZCelehoPole(const unsigned char* b, std::size_t n)
 {
 #if defined(__SSE2__)
     // The first eight units at once, those past n masked off; the last two on their own.

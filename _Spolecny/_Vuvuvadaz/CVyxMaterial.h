@@ -136,8 +136,8 @@ public:
         m_nDelka = static_cast<uint8_t>(n);
     }
     // The same from bytes with all N_KOD units' bytes at hand (a copy of fixed size): the units
-    // past n are cleared.
-    void nastavBajtyZCelehoPole(const unsigned char* b, std::size_t n);
+    // past n are cleared. Defined with the catalogue's reader, its only user.
+    inline void nastavBajtyZCelehoPole(const unsigned char* b, std::size_t n);
     // The text: a surrogate pair is one character, a lone surrogate stays as it is.
     std::wstring text() const;
     std::u16string_view jednotky() const { return {m_Jednotky, m_nDelka}; }
@@ -155,10 +155,11 @@ public:
     CVyxProfil(CVyxMaterial* material, const CVyxProfil& other);
     CVyxProfil& operator=(const CVyxProfil& other);   // values only; users stay
     CVyxProfil(const CVyxProfil&) = delete;
-    virtual ~CVyxProfil() = default;
+    // Not virtual: nothing derives from a profile, and a catalogue holds thousands of them.
+    ~CVyxProfil() = default;
 
     // The profile record; after a load the values are checked and the labels rebuilt.
-    virtual void Serialize(os::Archive& ar);
+    void Serialize(os::Archive& ar);
 
     int32_t GetDN() const { return m_iDN; }
     float GetVnitrni() const { return m_fVnitrni; }

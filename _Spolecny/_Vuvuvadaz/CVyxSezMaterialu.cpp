@@ -294,15 +294,21 @@ void overSkupinu(const std::vector<const CVyxMaterial*>& skupina, bool jenPouzit
             skupina[i]->OverSlouceni(*m);
 }
 
+// Whether the names of a list are in order, each once (as a list is written).
+bool vzestupne(const std::vector<std::unique_ptr<CVyxMaterial>>& prichozi)
+{
+    const PorovnaniNazvuMaterialu mensi;
+    for (std::size_t i = 1; i < prichozi.size(); ++i)
+        if (!mensi(prichozi[i - 1]->GetName(), prichozi[i]->GetName()))
+            return false;
+    return true;
+}
+
 void zkusSloucit(const CVyxSezMaterialu::MapaMaterialu& nase,
-                 const std::vector<std::unique_ptr<CVyxMaterial>>& prichozi, bool jenPouzite)
+                 const std::vector<std::unique_ptr<CVyxMaterial>>& prichozi, bool vzestupne, bool jenPouzite)
 {
     // A list as it is written, its names in order and each once, meets only the catalogue's
     // materials of its names.
-    const PorovnaniNazvuMaterialu mensi;
-    bool vzestupne = true;
-    for (std::size_t i = 1; i < prichozi.size() && vzestupne; ++i)
-        vzestupne = mensi(prichozi[i - 1]->GetName(), prichozi[i]->GetName());
     if (vzestupne) {
         if (nase.empty())
             return;
@@ -373,10 +379,23 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
     if (!jenPouzite)
         OverKonecSouboru(ar);
 
-    zkusSloucit(m_Materialy, prichozi, jenPouzite);
+    const bool vPoradi = vzestupne(prichozi);
+    zkusSloucit(m_Materialy, prichozi, vPoradi, jenPouzite);
     bool zmeneno = false;
-    for (std::size_t i = 0; i < prichozi.size(); ++i)
-        vlozNebo(prichozi[i].release(), jenPouzite, zmeneno)->m_iId = static_cast<int32_t>(i);
+    if (vPoradi && m_Materialy.empty()) {
+        // Into an empty catalogue, a list in order goes in at the end, each material new.
+        for (std::size_t i = 0; i < prichozi.size(); ++i) {
+            CVyxMaterial* novy = prichozi[i].get();
+            m_Materialy.emplace_hint(m_Materialy.end(), novy->GetName(), novy);
+            prichozi[i].release();
+            novy->m_pSeznam = this;
+            novy->m_iId = static_cast<int32_t>(i);
+            zmeneno = true;
+        }
+    } else {
+        for (std::size_t i = 0; i < prichozi.size(); ++i)
+            vlozNebo(prichozi[i].release(), jenPouzite, zmeneno)->m_iId = static_cast<int32_t>(i);
+    }
     NastavUlozeno(true);
     zapomenOdpoved(ZPRAVA_PREPSAT_MATERIAL);
     // The rest of the project may still be refused: the user file waits for it.
