@@ -999,26 +999,17 @@ constexpr std::size_t PEVNE_PROFILU = 1 + 2 + 4 + 4 + 4;
 // `velikost`): their count, the position moved past the zero; -1 when the zero is not there.
 inline int jednotkyKodu(const unsigned char* b, std::size_t velikost, std::size_t& pozice)
 {
-#if defined(__SSE2__)
-    // The field's longest form at hand: the zero among its first eight units is found at once,
-    // without a branch per unit (codes differ in length from one record to the next).
+    // The field's longest form at hand: unit by unit without a bound to check. The branches
+    // of the units are foreseen, so the next record's place need not wait for these bytes (a
+    // search of many units at once would make it wait).
     if (pozice + 2 * (N_KOD + 1) <= velikost) {
-        const __m128i jednotky = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + pozice));
-        const auto nuly = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(jednotky, _mm_setzero_si128())));
-        if (nuly) {
-            const int n = std::countr_zero(nuly) / 2;
-            pozice += 2 * static_cast<std::size_t>(n + 1);
-            return n;
-        }
-        for (std::size_t i = pozice + 16; i < pozice + 2 * (N_KOD + 1); i += 2)
-            if ((b[i] | b[i + 1]) == 0) {
-                const auto n = static_cast<int>((i - pozice) / 2);
-                pozice = i + 2;
-                return n;
+        for (std::size_t k = 0; k <= N_KOD; ++k)
+            if ((b[pozice + 2 * k] | b[pozice + 2 * k + 1]) == 0) {
+                pozice += 2 * (k + 1);
+                return static_cast<int>(k);
             }
         return -1;
     }
-#endif
     const std::size_t konec = std::min(pozice + 2 * (N_KOD + 1), velikost);
     for (std::size_t i = pozice; i + 2 <= konec; i += 2)
         if ((b[i] | b[i + 1]) == 0) {
