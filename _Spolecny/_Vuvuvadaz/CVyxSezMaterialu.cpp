@@ -92,8 +92,7 @@ CVyxSezMaterialu& CVyxSezMaterialu::operator=(const CVyxSezMaterialu& other)
     if (this == &other)
         return *this;
     VymazVuvuvadaz(true);
-    for (const auto& [nazev, material] : other.m_Materialy)
-    {
+    for (const auto& [nazev, material] : other.m_Materialy) {
         auto* kopie = new CVyxMaterial(this, *material);
         m_Materialy.emplace(kopie->GetName(), kopie);
     }
