@@ -20,6 +20,10 @@
 #include <mutex>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #define VYX_ASAN 1
 #elif defined(__has_feature)
@@ -230,21 +234,23 @@ void vratProfil(CVyxProfil* p) noexcept
 #endif
 }
 
-// Memory of materials and of blocks of profiles that a thread freed, kept by size for its
-// next ones: a catalogue goes and a new one comes with every load, and the allocator's way for
-// blocks of these sizes costs more than making the objects. Kinds: 0 a material, n a block of
-// n profiles. Up to a limit; the rest and a thread's memory at its end go back. A sanitizer
-// build keeps nothing, so that a use after free is still caught.
+// Memory of materials, of blocks of profiles and of the catalogue's map entries that a thread
+// freed, kept by size for its next ones: a catalogue goes and a new one comes with every load,
+// and the allocator's way for blocks of these sizes costs more than making the objects. Kinds:
+// 0 a material, n a block of n profiles, the last one any other small object (of one size at a
+// time: another size goes the usual way). Up to a limit; the rest and a thread's memory at its
+// end go back. A sanitizer build keeps nothing, so that a use after free is still caught.
+constexpr std::size_t DRUH_JINY = POCET_DN + 1;
 #ifndef VYX_ASAN
 class OdlozenaPamet {
 public:
-    static constexpr std::size_t DRUHU = POCET_DN + 1;
+    static constexpr std::size_t DRUHU = POCET_DN + 2;
     static constexpr std::size_t NEJVICE_BAJTU = std::size_t(16) << 20;
 
     void* vezmi(std::size_t druh, std::size_t velikost) noexcept
     {
         Misto* m = m_Prvni[druh];
-        if (!m)
+        if (!m || m->velikost != velikost)
             return nullptr;
         m_Prvni[druh] = m->dalsi;
         m_nBajtu -= velikost;
@@ -253,6 +259,8 @@ public:
     bool odloz(void* p, std::size_t druh, std::size_t velikost) noexcept
     {
         if (m_nBajtu + velikost > NEJVICE_BAJTU)
+            return false;
+        if (velikost < sizeof(Misto) || (m_Prvni[druh] && m_Prvni[druh]->velikost != velikost))
             return false;
         m_Prvni[druh] = ::new (p) Misto{m_Prvni[druh], velikost};
         m_nBajtu += velikost;
@@ -303,6 +311,66 @@ void vratPamet(void* p, [[maybe_unused]] std::size_t druh, [[maybe_unused]] std:
     ::operator delete(p);
 }
 
+// The texts of freed materials with their memory, kept by the thread for the texts of its next
+// ones (a load reads a name of each material, and most names do not fit into a text itself).
+// Up to a number of short texts; a sanitizer build keeps none.
+#ifndef VYX_ASAN
+struct OdlozeneTexty {
+    static constexpr std::size_t NEJVICE = 2048;
+    static constexpr std::size_t NEJDELSI = 64;
+    std::vector<std::wstring> texty;
+    ~OdlozeneTexty();
+};
+thread_local bool t_TextyVraceny = false;
+thread_local OdlozeneTexty t_Texty;
+OdlozeneTexty::~OdlozeneTexty() { t_TextyVraceny = true; }
+#endif
+
+// Keeps the memory of a text that goes (the text is left empty).
+void odlozText([[maybe_unused]] std::wstring& text) noexcept
+{
+#ifndef VYX_ASAN
+    static const std::size_t vlastni = std::wstring().capacity();
+    if (text.capacity() <= vlastni || text.capacity() > OdlozeneTexty::NEJDELSI || t_TextyVraceny)
+        return;
+    // Only into room made before: freeing must not allocate.
+    std::vector<std::wstring>& texty = t_Texty.texty;
+    if (texty.size() < texty.capacity())
+        texty.push_back(std::move(text));
+#endif
+}
+
+// A text of n units to be written over: the target, given kept memory when it has too little.
+void pripravText(std::wstring& cil, [[maybe_unused]] std::size_t n)
+{
+#ifndef VYX_ASAN
+    if (n > cil.capacity() && !t_TextyVraceny) {
+        std::vector<std::wstring>& texty = t_Texty.texty;
+        if (!texty.empty()) {
+            cil.swap(texty.back());
+            texty.pop_back();
+        } else if (texty.capacity() == 0) {
+            texty.reserve(OdlozeneTexty::NEJVICE);
+        }
+    }
+#endif
+    cil.resize(n);
+}
+
+} // namespace
+
+void* VezmiPametKatalogu(std::size_t velikost)
+{
+    return vezmiPamet(DRUH_JINY, velikost);
+}
+
+void VratPametKatalogu(void* p, std::size_t velikost) noexcept
+{
+    vratPamet(p, DRUH_JINY, velikost);
+}
+
+namespace {
+
 // A block of profiles of one material: this head, then the places, each made at once.
 struct BlokProfilu {
     BlokProfilu* dalsi;
@@ -349,8 +417,11 @@ void uvolniBloky(void* prvni) noexcept
 void CVyxProfil::operator delete(CVyxProfil* p, std::destroying_delete_t) noexcept
 {
     if (p->m_bVBloku) {
+        CVyxMaterial* material = p->m_pMaterial;
         p->~CVyxProfil();
         opustMistoVBloku(p);
+        if (material)
+            ++material->m_nOpustenaMista;
     } else {
         vratProfil(p);
     }
@@ -382,6 +453,25 @@ void KodProfilu::nastavJednotky(const char16_t* jednotky, std::size_t n)
     n = std::min(n, N_KOD);
     std::copy_n(jednotky, n, m_Jednotky);
     m_nDelka = static_cast<uint8_t>(n);
+}
+
+// Inline where thousands are set in a row (only this file sets them so).
+[[gnu::always_inline]] inline void KodProfilu::nastavBajtyZCelehoPole(const unsigned char* b, std::size_t n)
+{
+#if defined(__SSE2__)
+    // The first eight units at once, those past n masked off; the last two on their own.
+    static_assert(N_KOD == 10 && std::endian::native == std::endian::little);
+    const __m128i pocet = _mm_set1_epi16(static_cast<short>(n));
+    const __m128i platne = _mm_cmpgt_epi16(pocet, _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m128i prvni = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(m_Jednotky), _mm_and_si128(prvni, platne));
+    m_Jednotky[8] = n > 8 ? static_cast<char16_t>(b[16] | (b[17] << 8)) : u'\0';
+    m_Jednotky[9] = n > 9 ? static_cast<char16_t>(b[18] | (b[19] << 8)) : u'\0';
+    m_nDelka = static_cast<uint8_t>(n);
+#else
+    nastavBajty(b, n);
+    std::fill(m_Jednotky + n, m_Jednotky + N_KOD, u'\0');
+#endif
 }
 
 std::wstring KodProfilu::text() const
@@ -843,48 +933,83 @@ uint32_t dwordZ(const unsigned char* b)
 
 namespace {
 
-// A string of the archive. The usual one (the Unicode form of a short length, its units at
-// hand, no surrogate) is decoded straight into the text; any other goes the archive's way.
-std::wstring ctiText(os::Archive& ar)
+// A string of the archive into a text of a material, in the memory of a freed material's text
+// where it can. The usual one (the Unicode form of a short length, its units at hand, no
+// surrogate) is decoded straight into the text; any other goes the archive's way.
+void ctiText(os::Archive& ar, std::wstring& cil)
 {
     const std::string_view bajty = ar.available();
     const auto* b = reinterpret_cast<const unsigned char*>(bajty.data());
     if (bajty.size() < 4 || b[0] != 0xFF || b[1] != 0xFE || b[2] != 0xFF || b[3] == 0xFF ||
-        bajty.size() < 4 + 2 * std::size_t(b[3]))
-        return ar.readString();
+        bajty.size() < 4 + 2 * std::size_t(b[3])) {
+        cil = ar.readString();
+        return;
+    }
     const std::size_t n = b[3];
-    std::wstring text(n, L'\0');
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned u = b[4 + 2 * i] | (unsigned(b[5 + 2 * i]) << 8);
+        if (u >= 0xD800 && u <= 0xDFFF) {
+            cil = ar.readString();
+            return;
+        }
+    }
+    pripravText(cil, n);
+    for (std::size_t i = 0; i < n; ++i)
+        cil[i] = static_cast<wchar_t>(b[4 + 2 * i] | (unsigned(b[5 + 2 * i]) << 8));
+    ar.consume(4 + 2 * n);
+}
+
+// Whether the next string of the archive is the text in the usual form (as ctiText takes it
+// straight); it is then read. Any other form is left to ctiText.
+bool stejnyText(os::Archive& ar, const std::wstring& text)
+{
+    const std::string_view bajty = ar.available();
+    const auto* b = reinterpret_cast<const unsigned char*>(bajty.data());
+    const std::size_t n = text.size();
+    if (n >= 0xFF || bajty.size() < 4 + 2 * n || b[0] != 0xFF || b[1] != 0xFE || b[2] != 0xFF || b[3] != n)
+        return false;
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned u = b[4 + 2 * i] | (unsigned(b[5 + 2 * i]) << 8);
         if (u >= 0xD800 && u <= 0xDFFF)
-            return ar.readString();
-        text[i] = static_cast<wchar_t>(u);
+            return false;
+        if (static_cast<uint32_t>(text[i]) != u)
+            return false;
     }
     ar.consume(4 + 2 * n);
-    return text;
+    return true;
 }
 
 } // namespace
 
-// A profile record of the current version as it lies in the bytes at hand.
+// A profile record of the current version as it lies in the bytes at hand: its fields are
+// taken from there when its profile is made.
 struct ZaznamProfilu {
-    int32_t dn;
-    float vnitrni;
-    float stena;
-    uint32_t sirka;
-    const unsigned char* montaz;
-    const unsigned char* material;
-    std::size_t nMontaz;
-    std::size_t nMaterial;
-    std::size_t delka;   // bytes of the record
+    const unsigned char* b;   // the record
+    std::size_t delka;        // its bytes
+    uint8_t nMontaz;          // units of the codes
+    uint8_t nMaterial;
+    bool celaPole;            // the bytes of N_KOD units at hand from each code field
 };
 
 namespace {
 
+constexpr std::size_t PEVNE_PROFILU = 1 + 2 + 4 + 4 + 4;
+
 // The units of a terminated code field from b[pozice] (at most N_KOD and the zero, within
 // `velikost`): their count, the position moved past the zero; -1 when the zero is not there.
-int jednotkyKodu(const unsigned char* b, std::size_t velikost, std::size_t& pozice)
+inline int jednotkyKodu(const unsigned char* b, std::size_t velikost, std::size_t& pozice)
 {
+    // The field's longest form at hand: unit by unit without a bound to check. The branches
+    // of the units are foreseen, so the next record's place need not wait for these bytes (a
+    // search of many units at once would make it wait).
+    if (pozice + 2 * (N_KOD + 1) <= velikost) {
+        for (std::size_t k = 0; k <= N_KOD; ++k)
+            if ((b[pozice + 2 * k] | b[pozice + 2 * k + 1]) == 0) {
+                pozice += 2 * (k + 1);
+                return static_cast<int>(k);
+            }
+        return -1;
+    }
     const std::size_t konec = std::min(pozice + 2 * (N_KOD + 1), velikost);
     for (std::size_t i = pozice; i + 2 <= konec; i += 2)
         if ((b[i] | b[i + 1]) == 0) {
@@ -897,51 +1022,58 @@ int jednotkyKodu(const unsigned char* b, std::size_t velikost, std::size_t& pozi
 
 // A record of the current version whose bytes are all at hand; false for any other (an older
 // version, the end marker, a record across the end of the bytes, a damaged one).
-bool dekodujZaznam(std::string_view bajty, ZaznamProfilu& z)
+inline bool dekodujZaznam(const unsigned char* b, std::size_t velikost, ZaznamProfilu& z)
 {
-    constexpr std::size_t PEVNE = 1 + 2 + 4 + 4 + 4;
-    if (bajty.size() < PEVNE + 4)
+    if (velikost < PEVNE_PROFILU + 4 || b[0] != VERZE_PROFILU)
         return false;
-    const auto* b = reinterpret_cast<const unsigned char*>(bajty.data());
-    if (b[0] != VERZE_PROFILU)
+    const int32_t dn = static_cast<int16_t>(b[1] | (b[2] << 8));
+    if (dn < 0 || dn >= POCET_DN)
         return false;
-    z.dn = static_cast<int16_t>(b[1] | (b[2] << 8));
-    if (z.dn < 0 || z.dn >= POCET_DN)
-        return false;
-    std::size_t pozice = PEVNE;
-    z.montaz = b + pozice;
-    const int nMontaz = jednotkyKodu(b, bajty.size(), pozice);
+    std::size_t pozice = PEVNE_PROFILU;
+    const int nMontaz = jednotkyKodu(b, velikost, pozice);
     if (nMontaz < 0)
         return false;
-    z.material = b + pozice;
-    const int nMaterial = jednotkyKodu(b, bajty.size(), pozice);
+    z.celaPole = pozice + 2 * N_KOD <= velikost;
+    const int nMaterial = jednotkyKodu(b, velikost, pozice);
     if (nMaterial < 0)
         return false;
-    z.nMontaz = static_cast<std::size_t>(nMontaz);
-    z.nMaterial = static_cast<std::size_t>(nMaterial);
-    z.vnitrni = std::bit_cast<float>(dwordZ(b + 3));
-    z.stena = std::bit_cast<float>(dwordZ(b + 7));
-    z.sirka = dwordZ(b + 11);
+    z.b = b;
     z.delka = pozice;
+    z.nMontaz = static_cast<uint8_t>(nMontaz);
+    z.nMaterial = static_cast<uint8_t>(nMaterial);
     return true;
+}
+
+inline bool dekodujZaznam(std::string_view bajty, ZaznamProfilu& z)
+{
+    return dekodujZaznam(reinterpret_cast<const unsigned char*>(bajty.data()), bajty.size(), z);
 }
 
 // Sound values whose outer diameter x wall label of the usual sizes fits without a look at
 // its digits: nothing to repair or check further.
-bool zaznamBezKontroly(const ZaznamProfilu& z, int32_t typPopisu)
+inline bool hodnotyBezKontroly(float vnitrni, float stena, int32_t typPopisu)
 {
-    if (typPopisu != POPIS_D_X_T || !(z.vnitrni > 0.0f) || !(z.stena >= 0.0f) || !(z.stena < 99999.0f))
+    if (typPopisu != POPIS_D_X_T || !(vnitrni > 0.0f) || !(stena >= 0.0f) || !(stena < 99999.0f))
         return false;
-    return z.vnitrni + 2.0f * z.stena < 9999.0f;
+    return vnitrni + 2.0f * stena < 9999.0f;
 }
 
 } // namespace
 
-inline CVyxProfil::CVyxProfil(CVyxMaterial* material, const ZaznamProfilu& z) noexcept
-    : m_iDN(z.dn), m_fVnitrni(z.vnitrni), m_fStena(z.stena), m_uSirka(z.sirka), m_pMaterial(material)
+// Inline where thousands are made in a row.
+[[gnu::always_inline]] inline CVyxProfil::CVyxProfil(CVyxMaterial* material, const ZaznamProfilu& z) noexcept
+    : m_iDN(static_cast<int16_t>(z.b[1] | (z.b[2] << 8))), m_fVnitrni(std::bit_cast<float>(dwordZ(z.b + 3))),
+      m_fStena(std::bit_cast<float>(dwordZ(z.b + 7))), m_uSirka(dwordZ(z.b + 11)), m_pMaterial(material)
 {
-    m_sKodMontaz.nastavBajty(z.montaz, z.nMontaz);
-    m_sKodMaterial.nastavBajty(z.material, z.nMaterial);
+    const unsigned char* montaz = z.b + PEVNE_PROFILU;
+    const unsigned char* kod = montaz + 2 * (z.nMontaz + 1);
+    if (z.celaPole) {
+        m_sKodMontaz.nastavBajtyZCelehoPole(montaz, z.nMontaz);
+        m_sKodMaterial.nastavBajtyZCelehoPole(kod, z.nMaterial);
+    } else {
+        m_sKodMontaz.nastavBajty(montaz, z.nMontaz);
+        m_sKodMaterial.nastavBajty(kod, z.nMaterial);
+    }
 }
 
 inline bool CVyxProfil::nactiVCelku(os::Archive& ar)
@@ -949,12 +1081,13 @@ inline bool CVyxProfil::nactiVCelku(os::Archive& ar)
     ZaznamProfilu z;
     if (!dekodujZaznam(ar.available(), z))
         return false;
-    m_iDN = z.dn;
-    m_fVnitrni = z.vnitrni;
-    m_fStena = z.stena;
-    m_uSirka = z.sirka;
-    m_sKodMontaz.nastavBajty(z.montaz, z.nMontaz);
-    m_sKodMaterial.nastavBajty(z.material, z.nMaterial);
+    const CVyxProfil nacteny(m_pMaterial, z);
+    m_iDN = nacteny.m_iDN;
+    m_fVnitrni = nacteny.m_fVnitrni;
+    m_fStena = nacteny.m_fStena;
+    m_uSirka = nacteny.m_uSirka;
+    m_sKodMontaz = nacteny.m_sKodMontaz;
+    m_sKodMaterial = nacteny.m_sKodMaterial;
     ar.consume(z.delka);
     return true;
 }
@@ -1047,7 +1180,8 @@ CVyxMaterial::CVyxMaterial(CVyxSezMaterialu* seznam, const std::wstring& nazev, 
 CVyxMaterial::CVyxMaterial(CVyxSezMaterialu* seznam, const CVyxMaterial& other)
     : m_iTypPopisu(other.m_iTypPopisu), m_sPredpona(kopieOmezena(other.m_sPredpona, N_PREDPONA + 1)),
       m_sPripona(kopieOmezena(other.m_sPripona, N_PREDPONA + 1)), m_bVnitrni(other.m_bVnitrni),
-      m_sNazev(other.m_sNazev), m_sNazevVykres(other.m_sNazevVykres), m_sPopis(other.m_sPopis),
+      m_sNazev(other.m_sNazev), m_sNazevVykres(other.m_sNazevVykres),
+      m_bVykresJakoNazev(other.m_bVykresJakoNazev), m_sPopis(other.m_sPopis),
       m_sVyrobce(other.m_sVyrobce), m_fDrsnost(other.m_fDrsnost), m_uMaskaPouziti(other.m_uMaskaPouziti),
       m_uMaskaSiti(other.m_uMaskaSiti), m_pSeznam(seznam), m_iPN(other.m_iPN), m_iSDR(other.m_iSDR),
       m_uTvar(other.m_uTvar), m_Odkazy(other.m_Odkazy)
@@ -1071,18 +1205,32 @@ void CVyxMaterial::operator delete(void* p, std::size_t velikost) noexcept
 
 CVyxMaterial::~CVyxMaterial()
 {
-    // While no profile made memory of its own, those of the blocks go with them unread.
+    // While no profile made memory of its own, those of the blocks go with them unread; when
+    // every place of the blocks still holds its profile and the material holds no other, the
+    // profiles are not even looked at.
     const bool bezPameti = !m_bProfilySPameti && m_pBlokyProfilu;
-    for (auto& [dn, profil] : m_Profily) {
-        CVyxProfil* p = profil.release();
-        if (bezPameti && vBlocich(m_pBlokyProfilu, p))
-            continue;
-        if (p->m_bVBloku)
-            p->~CVyxProfil();
-        else
-            vratProfil(p);
+    std::size_t mist = 0;
+    if (bezPameti && m_nOpustenaMista == 0)
+        for (auto* blok = static_cast<const BlokProfilu*>(m_pBlokyProfilu); blok; blok = blok->dalsi)
+            mist += blok->pocet;
+    if (bezPameti && m_nOpustenaMista == 0 && mist == m_Profily.size()) {
+        m_Profily.zapomen();
+    } else {
+        for (auto& [dn, profil] : m_Profily) {
+            CVyxProfil* p = profil.release();
+            if (bezPameti && vBlocich(m_pBlokyProfilu, p))
+                continue;
+            if (p->m_bVBloku)
+                p->~CVyxProfil();
+            else
+                vratProfil(p);
+        }
     }
     uvolniBloky(m_pBlokyProfilu);
+    odlozText(m_sNazev);
+    odlozText(m_sNazevVykres);
+    odlozText(m_sPopis);
+    odlozText(m_sVyrobce);
 }
 
 void CVyxMaterial::OznacZmenu()
@@ -1113,7 +1261,7 @@ SMaterialData CVyxMaterial::DejStrukturu() const
     d.m_sPredpona = m_sPredpona;
     d.m_sPripona = m_sPripona;
     d.m_bVnitrni = m_bVnitrni ? 1 : 0;
-    d.m_sNazevVykres = m_sNazevVykres;
+    d.m_sNazevVykres = GetNazevVykres();
     return d;
 }
 
@@ -1283,7 +1431,7 @@ bool CVyxMaterial::Prejmenuj(const std::wstring& nazev)
     if (DelkaUtf16(nazev) > MAX_NAZEV_MATERIALU)
         VYX_THROW("Příliš dlouhý název");
     if (!m_pSeznam) {
-        m_sNazev = nazev;
+        nastavNazev(nazev);
         return true;
     }
     return m_pSeznam->PrejmenujMaterial(nazev, this);
@@ -1302,7 +1450,7 @@ void CVyxMaterial::NastavZeStruktury(const SMaterialData& d)
     } else {
         m_fDrsnost = static_cast<float>(d.m_dDrsnost);
     }
-    m_sNazevVykres = d.m_sNazevVykres;
+    nastavNazevVykres(d.m_sNazevVykres);
     m_sVyrobce = d.m_sVyrobce;
     m_sPopis = d.m_sPopis;
     m_iPN = d.m_iPN;
@@ -1338,7 +1486,7 @@ void CVyxMaterial::prevezmiPopisAMasky(const CVyxMaterial& o)
     m_sPredpona = kopieOmezena(o.m_sPredpona, N_PREDPONA + 1);
     m_sPripona = kopieOmezena(o.m_sPripona, N_PREDPONA + 1);
     m_bVnitrni = o.m_bVnitrni;
-    m_sNazevVykres = o.m_sNazevVykres;
+    nastavNazevVykres(o.GetNazevVykres());
     m_sPopis = o.m_sPopis;
     m_sVyrobce = o.m_sVyrobce;
     m_fDrsnost = o.m_fDrsnost;
@@ -1350,6 +1498,27 @@ void CVyxMaterial::prevezmiPopisAMasky(const CVyxMaterial& o)
     for (auto& [dn, profil] : m_Profily)
         profil->VytvorPopis();
     OznacZmenu();
+}
+
+void CVyxMaterial::nastavNazev(const std::wstring& nazev)
+{
+    if (m_bVykresJakoNazev) {
+        m_sNazevVykres = m_sNazev;
+        m_bVykresJakoNazev = false;
+    }
+    m_sNazev = nazev;
+}
+
+void CVyxMaterial::nastavNazevVykres(const std::wstring& nazev)
+{
+    // The text may be this material's own name (as the drawing name).
+    if (nazev == m_sNazev) {
+        m_bVykresJakoNazev = true;
+        m_sNazevVykres.clear();
+    } else {
+        m_sNazevVykres = nazev;
+        m_bVykresJakoNazev = false;
+    }
 }
 
 void CVyxMaterial::PrevezmiVlastnosti(const CVyxMaterial& other)
@@ -1369,7 +1538,7 @@ bool shodneProfily(const CVyxProfil& a, const CVyxProfil& b)
 
 bool CVyxMaterial::JeShodny(const CVyxMaterial& o) const
 {
-    if (m_sNazev != o.m_sNazev || m_sNazevVykres != o.m_sNazevVykres || m_sPopis != o.m_sPopis ||
+    if (m_sNazev != o.m_sNazev || GetNazevVykres() != o.GetNazevVykres() || m_sPopis != o.m_sPopis ||
         m_sVyrobce != o.m_sVyrobce || m_Profily.size() != o.m_Profily.size())
         return false;
     for (auto a = m_Profily.begin(), b = o.m_Profily.begin(); a != m_Profily.end(); ++a, ++b)
@@ -1382,7 +1551,7 @@ bool CVyxMaterial::PorovnejSProjektem(CVyxMaterial& prichozi, uint32_t& odpoved)
 {
     odpoved = 0;
     // A project never changes these texts in the catalogue.
-    prichozi.m_sNazevVykres = m_sNazevVykres;
+    prichozi.nastavNazevVykres(GetNazevVykres());
     prichozi.m_sPopis = m_sPopis;
     prichozi.m_sVyrobce = m_sVyrobce;
 
@@ -1445,26 +1614,31 @@ void CVyxMaterial::VymazOdkazy()
 
 bool CVyxMaterial::nactiProfilyVBloku(os::Archive& ar, bool& oznaceno)
 {
+    // The records' ends first; their fields then go straight from the bytes into the block.
     // More records than rows hold a DN twice: the surplus goes one by one and is refused there.
-    ZaznamProfilu z[POCET_DN];
     const std::string_view bajty = ar.available();
+    const auto* b = reinterpret_cast<const unsigned char*>(bajty.data());
+    ZaznamProfilu z[POCET_DN];
     std::size_t n = 0;
-    for (std::size_t pozice = 0; n < POCET_DN && dekodujZaznam(bajty.substr(pozice), z[n]); ++n)
+    std::size_t pozice = 0;
+    for (; n < POCET_DN && dekodujZaznam(b + pozice, bajty.size() - pozice, z[n]); ++n)
         pozice += z[n].delka;
     if (n == 0)
         return false;
+    ar.consume(pozice);
     auto* blok = static_cast<BlokProfilu*>(vezmiPamet(n, velikostBloku(n)));
     blok->dalsi = static_cast<BlokProfilu*>(m_pBlokyProfilu);
     blok->pocet = n;
     m_pBlokyProfilu = blok;
     unsigned char* mista = reinterpret_cast<unsigned char*>(blok) + HLAVA_BLOKU;
+    const int32_t typPopisu = m_iTypPopisu;
     for (std::size_t i = 0; i < n; ++i) {
         std::unique_ptr<CVyxProfil> profil(::new (mista + i * sizeof(CVyxProfil)) CVyxProfil(this, z[i]));
         profil->m_bVBloku = true;
-        ar.consume(z[i].delka);
-        if (!zaznamBezKontroly(z[i], m_iTypPopisu))
+        if (!hodnotyBezKontroly(profil->m_fVnitrni, profil->m_fStena, typPopisu))
             profil->zkontrolujNactene();
-        if (!m_Profily.emplace(z[i].dn, std::move(profil)).second)
+        const int32_t dn = profil->m_iDN;
+        if (!m_Profily.emplace(dn, std::move(profil)).second)
             VYX_THROW("Nelze vložit nový profil");
         if (!oznaceno) {
             OznacZmenu();
@@ -1492,7 +1666,7 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
             if (!jenPouzite || profil->JePouzivan())
                 profil->Serialize(ar);
         ar << KONEC_SEZNAMU;
-        ar << m_sNazevVykres;
+        ar << GetNazevVykres();
         return;
     }
     const uint8_t verze = ar.readByte();
@@ -1510,9 +1684,9 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
         m_sPredpona = CtiPevnyText(ar, N_PREDPONA, verze >= 4);
         m_sPripona = CtiPevnyText(ar, N_PREDPONA, verze >= 4);
     }
-    m_sNazev = ctiText(ar);
-    m_sPopis = ctiText(ar);
-    m_sVyrobce = ctiText(ar);
+    ctiText(ar, m_sNazev);
+    ctiText(ar, m_sPopis);
+    ctiText(ar, m_sVyrobce);
     m_fDrsnost = ar.readFloat();
     m_uMaskaSiti = static_cast<uint32_t>(ar.readWord());
     if (m_uMaskaSiti == 0)
@@ -1542,7 +1716,7 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
         if (dekodujZaznam(dalsi, z)) {
             profil.reset(new CVyxProfil(this, z));
             ar.consume(z.delka);
-            if (!zaznamBezKontroly(z, m_iTypPopisu))
+            if (!hodnotyBezKontroly(profil->m_fVnitrni, profil->m_fStena, m_iTypPopisu))
                 profil->zkontrolujNactene();
         } else {
             profil.reset(new CVyxProfil(this, CVyxProfil::ProNacteni{}));
@@ -1559,5 +1733,12 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
             oznaceno = true;
         }
     }
-    m_sNazevVykres = verze >= 6 ? ctiText(ar) : m_sNazev;
+    // The drawing name, mostly the name again, is then not held twice.
+    if (verze < 6 || stejnyText(ar, m_sNazev)) {
+        m_sNazevVykres.clear();
+        m_bVykresJakoNazev = true;
+    } else {
+        ctiText(ar, m_sNazevVykres);
+        m_bVykresJakoNazev = false;
+    }
 }

@@ -46,6 +46,36 @@ struct SeznamOdkazu {
     }
 };
 
+// Memory of the catalogue's small objects that every load makes and frees by the hundred
+// (materials, the entries of its map): a thread keeps what it freed for its next ones.
+void* VezmiPametKatalogu(std::size_t velikost);
+void VratPametKatalogu(void* p, std::size_t velikost) noexcept;
+
+// An allocator of single objects from that memory (arrays go the usual way).
+template <class T>
+struct PametKatalogu {
+    using value_type = T;
+    PametKatalogu() = default;
+    template <class U>
+    PametKatalogu(const PametKatalogu<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        if (n == 1)
+            return static_cast<T*>(VezmiPametKatalogu(sizeof(T)));
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (n == 1)
+            VratPametKatalogu(p, sizeof(T));
+        else
+            ::operator delete(p);
+    }
+    friend bool operator==(const PametKatalogu&, const PametKatalogu&) { return true; }
+};
+
 // Shapes of the cross-section.
 enum : uint8_t { TVAR_KRUH = 0, TVAR_VEJCE = 1, TVAR_VEJCE_PRAHA = 2, TVAR_TLAMA = 3, TVAR_OBDELNIK = 4 };
 // Label kinds.
@@ -105,6 +135,9 @@ public:
                 m_Jednotky[k] = static_cast<char16_t>(b[2 * k] | (b[2 * k + 1] << 8));
         m_nDelka = static_cast<uint8_t>(n);
     }
+    // The same from bytes with all N_KOD units' bytes at hand (a copy of fixed size): the units
+    // past n are cleared. Defined with the catalogue's reader, its only user.
+    inline void nastavBajtyZCelehoPole(const unsigned char* b, std::size_t n);
     // The text: a surrogate pair is one character, a lone surrogate stays as it is.
     std::wstring text() const;
     std::u16string_view jednotky() const { return {m_Jednotky, m_nDelka}; }
@@ -122,10 +155,11 @@ public:
     CVyxProfil(CVyxMaterial* material, const CVyxProfil& other);
     CVyxProfil& operator=(const CVyxProfil& other);   // values only; users stay
     CVyxProfil(const CVyxProfil&) = delete;
-    virtual ~CVyxProfil() = default;
+    // Not virtual: nothing derives from a profile, and a catalogue holds thousands of them.
+    ~CVyxProfil() = default;
 
     // The profile record; after a load the values are checked and the labels rebuilt.
-    virtual void Serialize(os::Archive& ar);
+    void Serialize(os::Archive& ar);
 
     int32_t GetDN() const { return m_iDN; }
     float GetVnitrni() const { return m_fVnitrni; }
@@ -369,6 +403,13 @@ public:
             slot.second.reset();
         m_nPocet = 0;
     }
+    // Lets go of every profile without freeing it (their owner frees them otherwise).
+    void zapomen()
+    {
+        for (auto& slot : m_Sloty)
+            (void)slot.second.release();
+        m_nPocet = 0;
+    }
 
 private:
     template <int32_t... I>
@@ -419,7 +460,7 @@ public:
     int32_t GetId() const { return m_iId; }
     void SetId(int32_t id) { m_iId = id; }
     const std::wstring& GetName() const { return m_sNazev; }
-    const std::wstring& GetNazevVykres() const { return m_sNazevVykres; }
+    const std::wstring& GetNazevVykres() const { return m_bVykresJakoNazev ? m_sNazev : m_sNazevVykres; }
     const std::wstring& GetPopis() const { return m_sPopis; }
     const std::wstring& GetVyrobce() const { return m_sVyrobce; }
     float GetDrsnost() const { return m_fDrsnost; }
@@ -487,6 +528,9 @@ private:
     // The profile records of the current version at hand, made in one block (false: none).
     bool nactiProfilyVBloku(os::Archive& ar, bool& oznaceno);
     void prevezmiPopisAMasky(const CVyxMaterial& other);
+    // The name changes; the drawing name stays what it was.
+    void nastavNazev(const std::wstring& nazev);
+    void nastavNazevVykres(const std::wstring& nazev);
 
     int32_t m_iId = -2;
     int32_t m_iTypPopisu = POPIS_D_X_T;
@@ -494,7 +538,9 @@ private:
     std::wstring m_sPripona;
     bool m_bVnitrni = false;
     std::wstring m_sNazev;
+    // The drawing name; most materials' is their name, and then it is not held twice.
     std::wstring m_sNazevVykres;
+    bool m_bVykresJakoNazev = false;
     std::wstring m_sPopis;
     std::wstring m_sVyrobce;
     float m_fDrsnost = 0.0f;
@@ -509,4 +555,6 @@ private:
     SeznamOdkazu<CVyxMaterial> m_Odkazy;
     // Blocks of profiles made by a load, in a chain; freed with the material.
     void* m_pBlokyProfilu = nullptr;
+    // Places of the blocks whose profile went.
+    std::size_t m_nOpustenaMista = 0;
 };

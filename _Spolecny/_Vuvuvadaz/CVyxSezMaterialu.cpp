@@ -58,7 +58,7 @@ std::filesystem::path nazevZalohy(const std::filesystem::path& soubor)
 
 } // namespace
 
-bool PorovnaniNazvuMaterialu::operator()(const std::wstring& a, const std::wstring& b) const
+bool PorovnaniNazvuMaterialu::operator()(std::wstring_view a, std::wstring_view b) const
 {
     // UTF-16 order differs from code-point order only where a surrogate pair meets a unit
     // from U+E000 to U+FFFF; compare the first units in that case. Names of a catalogue often
@@ -92,8 +92,10 @@ CVyxSezMaterialu& CVyxSezMaterialu::operator=(const CVyxSezMaterialu& other)
     if (this == &other)
         return *this;
     VymazVuvuvadaz(true);
-    for (const auto& [nazev, material] : other.m_Materialy)
-        m_Materialy.emplace(nazev, new CVyxMaterial(this, *material));
+    for (const auto& [nazev, material] : other.m_Materialy) {
+        auto* kopie = new CVyxMaterial(this, *material);
+        m_Materialy.emplace(kopie->GetName(), kopie);
+    }
     m_bUlozeno = other.m_bUlozeno;
     return *this;
 }
@@ -102,7 +104,7 @@ bool CVyxSezMaterialu::PridejMaterial(const std::wstring& nazev, CVyxMaterial*& 
 {
     material = nullptr;
     auto novy = std::make_unique<CVyxMaterial>(this, nazev, FILTR_VSE, POPIS_D_X_T);
-    if (!m_Materialy.emplace(nazev, novy.get()).second)
+    if (!m_Materialy.emplace(novy->GetName(), novy.get()).second)
         return false;
     material = novy.release();
     NastavUlozeno(false);
@@ -116,7 +118,7 @@ bool CVyxSezMaterialu::VytvorMaterial(const std::wstring& nazev, uint64_t filtr,
     if (ExistujeMaterial(nazev))
         return false;
     auto novy = std::make_unique<CVyxMaterial>(this, nazev, filtr, typPopisu);
-    if (!m_Materialy.emplace(nazev, novy.get()).second)
+    if (!m_Materialy.emplace(novy->GetName(), novy.get()).second)
         VYX_THROW("Nelze vložit nový materiál");
     if (material)
         *material = novy.get();
@@ -135,15 +137,16 @@ bool CVyxSezMaterialu::PrejmenujMaterial(const std::wstring& novyNazev, CVyxMate
     auto stary = m_Materialy.find(material->m_sNazev);
     if (stary == m_Materialy.end() || stary->second != material)
         return false;
+    // The key views the name: the entry is out of the map while the name changes.
     auto uzel = m_Materialy.extract(stary);
-    uzel.key() = novyNazev;
+    material->nastavNazev(novyNazev);
+    uzel.key() = material->GetName();
     m_Materialy.insert(std::move(uzel));
-    material->m_sNazev = novyNazev;
     NastavUlozeno(false);
     return true;
 }
 
-bool CVyxSezMaterialu::VymazMaterial(const std::wstring& nazev)
+bool CVyxSezMaterialu::VymazMaterial(std::wstring_view nazev)
 {
     auto it = m_Materialy.find(nazev);
     if (it == m_Materialy.end() || it->second->JePouzivan())
@@ -206,19 +209,19 @@ CVyxMaterial* CVyxSezMaterialu::NajdiPodleId(int32_t id) const
     return nullptr;
 }
 
-bool CVyxSezMaterialu::NajdiMaterial(const std::wstring& nazev, CVyxMaterial*& material) const
+bool CVyxSezMaterialu::NajdiMaterial(std::wstring_view nazev, CVyxMaterial*& material) const
 {
     material = NajdiMaterial(nazev);
     return material != nullptr;
 }
 
-CVyxMaterial* CVyxSezMaterialu::NajdiMaterial(const std::wstring& nazev) const
+CVyxMaterial* CVyxSezMaterialu::NajdiMaterial(std::wstring_view nazev) const
 {
     auto it = m_Materialy.find(nazev);
     return it == m_Materialy.end() ? nullptr : it->second;
 }
 
-bool CVyxSezMaterialu::ExistujeMaterial(const std::wstring& nazev) const
+bool CVyxSezMaterialu::ExistujeMaterial(std::wstring_view nazev) const
 {
     return m_Materialy.count(nazev) != 0;
 }
@@ -290,15 +293,21 @@ void overSkupinu(const std::vector<const CVyxMaterial*>& skupina, bool jenPouzit
             skupina[i]->OverSlouceni(*m);
 }
 
+// Whether the names of a list are in order, each once (as a list is written).
+bool vzestupne(const std::vector<std::unique_ptr<CVyxMaterial>>& prichozi)
+{
+    const PorovnaniNazvuMaterialu mensi;
+    for (std::size_t i = 1; i < prichozi.size(); ++i)
+        if (!mensi(prichozi[i - 1]->GetName(), prichozi[i]->GetName()))
+            return false;
+    return true;
+}
+
 void zkusSloucit(const CVyxSezMaterialu::MapaMaterialu& nase,
-                 const std::vector<std::unique_ptr<CVyxMaterial>>& prichozi, bool jenPouzite)
+                 const std::vector<std::unique_ptr<CVyxMaterial>>& prichozi, bool vzestupne, bool jenPouzite)
 {
     // A list as it is written, its names in order and each once, meets only the catalogue's
     // materials of its names.
-    const PorovnaniNazvuMaterialu mensi;
-    bool vzestupne = true;
-    for (std::size_t i = 1; i < prichozi.size() && vzestupne; ++i)
-        vzestupne = mensi(prichozi[i - 1]->GetName(), prichozi[i]->GetName());
     if (vzestupne) {
         if (nase.empty())
             return;
@@ -312,7 +321,7 @@ void zkusSloucit(const CVyxSezMaterialu::MapaMaterialu& nase,
         }
         return;
     }
-    std::map<std::wstring, std::vector<const CVyxMaterial*>, PorovnaniNazvuMaterialu> skupiny;
+    std::map<std::wstring_view, std::vector<const CVyxMaterial*>, PorovnaniNazvuMaterialu> skupiny;
     for (const auto& m : prichozi) {
         auto [it, novy] = skupiny.try_emplace(m->GetName());
         if (novy)
@@ -369,10 +378,23 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
     if (!jenPouzite)
         OverKonecSouboru(ar);
 
-    zkusSloucit(m_Materialy, prichozi, jenPouzite);
+    const bool vPoradi = vzestupne(prichozi);
+    zkusSloucit(m_Materialy, prichozi, vPoradi, jenPouzite);
     bool zmeneno = false;
-    for (std::size_t i = 0; i < prichozi.size(); ++i)
-        vlozNebo(prichozi[i].release(), jenPouzite, zmeneno)->m_iId = static_cast<int32_t>(i);
+    if (vPoradi && m_Materialy.empty()) {
+        // Into an empty catalogue, a list in order goes in at the end, each material new.
+        for (std::size_t i = 0; i < prichozi.size(); ++i) {
+            CVyxMaterial* novy = prichozi[i].get();
+            m_Materialy.emplace_hint(m_Materialy.end(), novy->GetName(), novy);
+            prichozi[i].release();
+            novy->m_pSeznam = this;
+            novy->m_iId = static_cast<int32_t>(i);
+            zmeneno = true;
+        }
+    } else {
+        for (std::size_t i = 0; i < prichozi.size(); ++i)
+            vlozNebo(prichozi[i].release(), jenPouzite, zmeneno)->m_iId = static_cast<int32_t>(i);
+    }
     NastavUlozeno(true);
     zapomenOdpoved(ZPRAVA_PREPSAT_MATERIAL);
     // The rest of the project may still be refused: the user file waits for it.

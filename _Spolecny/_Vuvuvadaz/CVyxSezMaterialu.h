@@ -8,17 +8,22 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace os { class Archive; }
 
 // Order of the names: ordinal comparison of their UTF-16 units.
 struct PorovnaniNazvuMaterialu {
-    bool operator()(const std::wstring& a, const std::wstring& b) const;
+    bool operator()(std::wstring_view a, std::wstring_view b) const;
 };
 
 class CVyxSezMaterialu {
 public:
-    using MapaMaterialu = std::map<std::wstring, CVyxMaterial*, PorovnaniNazvuMaterialu>;
+    // Keyed by the material's own name (the key views it): a material's name changes only
+    // through the catalogue, which moves its entry. The entries come from the thread's kept
+    // memory, as the materials do.
+    using MapaMaterialu = std::map<std::wstring_view, CVyxMaterial*, PorovnaniNazvuMaterialu,
+                                   PametKatalogu<std::pair<const std::wstring_view, CVyxMaterial*>>>;
 
     static constexpr uint8_t VERZE = 3;
 
@@ -49,16 +54,16 @@ public:
     bool PridejMaterial(const std::wstring& nazev, CVyxMaterial*& material);
     bool VytvorMaterial(const std::wstring& nazev, uint64_t filtr, int32_t typPopisu, CVyxMaterial** material = nullptr);
     bool PrejmenujMaterial(const std::wstring& novyNazev, CVyxMaterial* material);
-    bool VymazMaterial(const std::wstring& nazev);
+    bool VymazMaterial(std::wstring_view nazev);
     void VymazVuvuvadaz(bool jenNepouzite);
     void ObnovOdkazy();
     void VymazOdkazy();
     void ResetujId();
     int32_t DejId(const CVyxMaterial* material) const;
     CVyxMaterial* NajdiPodleId(int32_t id) const;
-    bool NajdiMaterial(const std::wstring& nazev, CVyxMaterial*& material) const;
-    CVyxMaterial* NajdiMaterial(const std::wstring& nazev) const;
-    bool ExistujeMaterial(const std::wstring& nazev) const;
+    bool NajdiMaterial(std::wstring_view nazev, CVyxMaterial*& material) const;
+    CVyxMaterial* NajdiMaterial(std::wstring_view nazev) const;
+    bool ExistujeMaterial(std::wstring_view nazev) const;
     bool VlozMaterial(CVyxMaterial* material);
 
     const MapaMaterialu& GetMaterialy() const { return m_Materialy; }

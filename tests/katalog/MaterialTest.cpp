@@ -401,7 +401,7 @@ TEST_F(KatalogTest, NamesAreUniqueAndLimited)
     std::vector<std::wstring> poradi;
     ASSERT_TRUE(seznam.PridejMaterial(L"a", dup));
     for (const auto& [n, mat] : seznam.GetMaterialy())
-        poradi.push_back(n);
+        poradi.emplace_back(n);
     EXPECT_EQ(poradi, (std::vector<std::wstring>{L"Y", L"Z", L"a"}));
 }
 

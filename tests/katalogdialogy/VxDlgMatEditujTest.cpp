@@ -181,7 +181,7 @@ protected:
     {
         std::vector<std::wstring> v;
         for (const auto& [n, m] : s.GetMaterialy())
-            v.push_back(n);
+            v.emplace_back(n);
         return v;
     }
 

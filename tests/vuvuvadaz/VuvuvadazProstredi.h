@@ -99,7 +99,7 @@ protected:
     {
         Obsah o;
         for (const auto& [nazev, m] : s.GetMaterialy())
-            o[nazev] = m->GetVyrobce();
+            o[std::wstring(nazev)] = m->GetVyrobce();
         return o;
     }
 
