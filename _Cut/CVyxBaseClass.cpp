@@ -1,4 +1,5 @@
 #include "_Cut/CVyxBaseClass.h"
+#include "_Cut/OdkazyUseku.h"
 
 #include "os/Czech.h"
 
@@ -291,18 +292,9 @@ void CVyxBaseUsek::SerializeBaseUsek(os::Archive& ar)
     if (ar.readBool()) {
         const int32_t cislo = static_cast<int32_t>(ar.readDword());
         const int32_t dn = ar.readWord();
-        if (cislo != -1) {
-            CVyxCut* projekt = DejProjekt();
-            CVyxMaterial* material = projekt ? projekt->GetMaterialy().NajdiPodleId(cislo) : nullptr;
-            PriradMaterial(material);
-            if (material)
-                PriradProfil(material->NajdiProfil(dn));
-        } else {
-            PriradMaterial(nullptr);
-        }
+        PriradOdkazyZeZaznamu(*this, true, cislo, dn);
     } else {
-        PriradProfil(nullptr);
-        PriradMaterial(nullptr);
+        PriradOdkazyZeZaznamu(*this, false, -1, -1);
     }
     if (verze == 2) {
         ar.readBool();
@@ -566,4 +558,20 @@ bool CVyxBaseCont::VyjmiPotomka(CVyxBaseCont* potomek)
     if (m_Potomci.empty())
         ClearModified(ZMENA_PRAZDNY);
     return true;
+}
+
+void PriradOdkazyZeZaznamu(CVyxBaseUsek& usek, bool sMaterialem, int32_t cislo, int32_t dn)
+{
+    if (!sMaterialem) {
+        usek.PriradProfil(nullptr);
+        usek.PriradMaterial(nullptr);
+    } else if (cislo != -1) {
+        CVyxCut* projekt = usek.DejProjekt();
+        CVyxMaterial* material = projekt ? projekt->GetMaterialy().NajdiPodleId(cislo) : nullptr;
+        usek.PriradMaterial(material);
+        if (material)
+            usek.PriradProfil(material->NajdiProfil(dn));
+    } else {
+        usek.PriradMaterial(nullptr);
+    }
 }

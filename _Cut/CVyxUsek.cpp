@@ -1,4 +1,5 @@
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/OdkazyUseku.h"
 #include "_Cut/PametBloku.h"
 
 #include "_Cut/CVyxCut.h"
@@ -1058,22 +1059,11 @@ void CVyxUsek::Serialize(os::Archive& ar)
         ar.consume(za + 22);
 
         if (sMaterialem) {
-            const int32_t cislo = slovo(p + 2);
             uint16_t w = 0;
             std::memcpy(&w, p + 6, 2);
-            const int32_t dn = static_cast<int16_t>(w);
-            if (cislo != -1) {
-                CVyxCut* projekt = DejProjekt();
-                CVyxMaterial* material = projekt ? projekt->GetMaterialy().NajdiPodleId(cislo) : nullptr;
-                PriradMaterial(material);
-                if (material)
-                    PriradProfil(material->NajdiProfil(dn));
-            } else {
-                PriradMaterial(nullptr);
-            }
+            PriradOdkazyZeZaznamu(*this, true, slovo(p + 2), static_cast<int16_t>(w));
         } else {
-            PriradProfil(nullptr);
-            PriradMaterial(nullptr);
+            PriradOdkazyZeZaznamu(*this, false, -1, -1);
         }
         SetVlastniMaterial(u[0] != 0);
         SetPriznak(u[2] != 0);
