@@ -1,4 +1,5 @@
 #include "_Cut/CVyxLomBod.h"
+#include "_Cut/BajtyZaznamu.h"
 #include "_Cut/PametBloku.h"
 
 #include "_Cut/CVyxSachta.h"
@@ -281,25 +282,21 @@ void CVyxLomBod::Serialize(os::Archive& ar)
         const std::string_view bajty = ar.available();
         if (verze < 3 || bajty.size() < DELKA_STREDU)
             return false;
-        const char* p = bajty.data();
-        auto cti = [&p](auto& hodnota) {
-            std::memcpy(&hodnota, p, sizeof hodnota);
-            p += sizeof hodnota;
-        };
+        BajtyZaznamu z(bajty.data());
         int32_t index = 0;
         double niveleta = 0.0, spadiste = 0.0, staniceni = 0.0;
         uint8_t fix = 0, drzet = 0;
         uint16_t priznaky = 0;
         int32_t odkazy[3] = {};
-        cti(index);
-        cti(niveleta);
-        cti(spadiste);
-        cti(fix);
-        cti(drzet);
-        cti(staniceni);
-        cti(priznaky);
+        z.cti(index);
+        z.cti(niveleta);
+        z.cti(spadiste);
+        z.cti(fix);
+        z.cti(drzet);
+        z.cti(staniceni);
+        z.cti(priznaky);
         for (int32_t& odkaz : odkazy)
-            cti(odkaz);
+            z.cti(odkaz);
         if (!JeKonecnaHodnota(niveleta) || !JeKonecnaHodnota(spadiste))
             return false;
         CVyxBod* body[3] = {};

@@ -1,4 +1,5 @@
 #include "_Cut/CVyxSachta.h"
+#include "_Cut/BajtyZaznamu.h"
 
 #include "_Cut/CVyxKovani.h"
 #include "_Cut/CVyxLomBod.h"
@@ -7,7 +8,6 @@
 #include "os/Archive.h"
 
 #include <bit>
-#include <cstring>
 #include <string_view>
 
 void* CVyxSachta::operator new(std::size_t velikost) { return DejMistoObjektu<CVyxSachta>(velikost); }
@@ -39,16 +39,11 @@ void CVyxSachta::Serialize(os::Archive& ar)
     constexpr std::size_t DELKA = 1 + 3 * 4 + 3 + 2;
     if (const std::string_view bajty = ar.available();
         std::endian::native == std::endian::little && bajty.size() >= DELKA && uint8_t(bajty[0]) <= VERZE) {
-        const char* p = bajty.data() + 1;
-        auto slovo = [&p] {
-            uint32_t v = 0;
-            std::memcpy(&v, p, 4);
-            p += 4;
-            return static_cast<int32_t>(v);
-        };
-        m_nVnitrniPrumer = slovo();
-        m_nTloustkaSteny = slovo();
-        m_nVyskaNadTerenem = slovo();
+        BajtyZaznamu z(bajty.data() + 1);
+        m_nVnitrniPrumer = z.dej<int32_t>();
+        m_nTloustkaSteny = z.dej<int32_t>();
+        m_nVyskaNadTerenem = z.dej<int32_t>();
+        const char* p = z.pozice();
         m_bPrepinac1 = p[0] != 0;
         m_bPrepinac2 = p[1] != 0;
         m_bPrepinac3 = p[2] != 0;

@@ -1,4 +1,5 @@
 #include "_Cut/CVyxTer.h"
+#include "_Cut/BajtyZaznamu.h"
 
 #include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxModel.h"
@@ -14,7 +15,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <cwctype>
 #include <limits>
 #include <vector>
@@ -194,28 +194,24 @@ bool CVyxTer::NactiPrimo(os::Archive& ar)
     const std::string_view bajty = ar.available();
     if (bajty.size() < DELKA)
         return false;
-    const char* p = bajty.data();
-    auto cti = [&p](auto& hodnota) {
-        std::memcpy(&hodnota, p, sizeof hodnota);
-        p += sizeof hodnota;
-    };
+    BajtyZaznamu z(bajty.data());
     uint8_t verze = 0;
-    cti(verze);
+    z.cti(verze);
     if (verze > VERZE)
         return false;
     cad::Point2d poloha;
-    cti(poloha.x);
-    cti(poloha.y);
+    z.cti(poloha.x);
+    z.cti(poloha.y);
     int32_t pocet = 0;
-    cti(pocet);
+    z.cti(pocet);
     if (pocet != POCET_VRSTEV_TERENU || !JeKonecne(poloha.x) || !JeKonecne(poloha.y))
         return false;
     std::array<double, POCET_VRSTEV_TERENU> vysky{};
     std::array<int32_t, POCET_VRSTEV_TERENU> priznaky{};
     for (std::size_t i = 0; i < std::size_t(POCET_VRSTEV_TERENU); ++i) {
-        cti(vysky[i]);
+        z.cti(vysky[i]);
         uint8_t priznak = 0;
-        cti(priznak);
+        z.cti(priznak);
         if (!JeKonecne(vysky[i]))
             return false;
         // The old code of a height entered by the user.
