@@ -246,13 +246,15 @@ protected:
     void SerializeBaseUsek(os::Archive& ar);
 
 private:
-    CVyxMaterial* m_pMaterial = nullptr;
-    CVyxProfil* m_pProfil = nullptr;
+    // The narrow members fill the gaps beside the pointers (and the end of the base part):
+    // sections are made by the ten thousand.
     bool m_bVlastniMaterial = false;
     // The links' places in the material's and the profile's registers.
     uint32_t m_nMistoMaterialu = 0;
-    uint32_t m_nMistoProfilu = 0;
+    CVyxMaterial* m_pMaterial = nullptr;
+    CVyxProfil* m_pProfil = nullptr;
     CVyxBaseUsek* m_pParent = nullptr;
+    uint32_t m_nMistoProfilu = 0;
 };
 
 // A named container of named children (networks, routes), kept in natural name order.

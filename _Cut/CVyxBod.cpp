@@ -30,6 +30,12 @@ MapaBodu g_pointIds;
 
 void ClearPointIds() { g_pointIds.clear(); }
 
+const VazbyBodu& CVyxBod::PrazdneVazby()
+{
+    static const VazbyBodu prazdne;
+    return prazdne;
+}
+
 CVyxBod* ReadPointRef(os::Archive& ar)
 {
     const int32_t index = static_cast<int32_t>(ar.readDword());
@@ -150,6 +156,9 @@ CVyxBod::~CVyxBod()
     m_pKovani = nullptr;
     delete m_pXis;
     m_pXis = nullptr;
+    // Connections and casings are listed in the rare part: a point without it has none.
+    if (!m_pVazby)
+        return;
     // A destructor must not throw.
     try {
         SmazPripojky();
@@ -166,7 +175,7 @@ void CVyxBod::Serialize(os::Archive& ar)
 {
     if (ar.isStoring()) {
         ar.writeByte(VERZE);
-        ar.writeString(m_strPopis);
+        ar.writeString(GetPopis());
         const cad::Point2d poloha = GetPoloha();
         ar.writeDouble(poloha.x);
         ar.writeDouble(poloha.y);
@@ -202,7 +211,8 @@ void CVyxBod::Serialize(os::Archive& ar)
         CVyxTer* ter = projekt ? projekt->GetTereny().Najdi(poloha) : nullptr;
         if (!ter)
             return false;
-        m_strPopis.clear();
+        if (m_pVazby)
+            m_pVazby->popis.clear();
         m_pTer = ter;
         SetPriznak(p[24] != 0);
         ar.consume(DELKA);
@@ -212,7 +222,8 @@ void CVyxBod::Serialize(os::Archive& ar)
     if (ctiPrimo())
         return;
     const uint8_t verze = NactiVerzi(ar, VERZE);
-    m_strPopis = ar.readString();
+    if (std::wstring popis = ar.readString(); !popis.empty() || m_pVazby)
+        Vazby().popis = std::move(popis);
     if (verze < 4) {
         const uint8_t typ = ar.readByte();
         if ((GetDruh() & 0xFF) >= ccTerBod)
@@ -279,9 +290,9 @@ cad::Point2d CVyxBod::GetPoloha() const { return m_pTer ? m_pTer->GetPoloha() : 
 
 void CVyxBod::NastavPopis(const std::wstring& popis)
 {
-    if (popis == m_strPopis)
+    if (popis == GetPopis())
         return;
-    m_strPopis = popis;
+    Vazby().popis = popis;
     SetModified(ZMENA_BODU_JMENO);
 }
 
@@ -416,12 +427,13 @@ void CVyxBod::PridejPripojku(CVyxPripojka* pripojka)
     if (CVyxBod* dosavadni = pripojka->GetBodNapojeni(); dosavadni && dosavadni != this)
         dosavadni->OdeberPripojku(pripojka);
     pripojka->SetBodNapojeni(this);
-    m_Pripojky.insert(pripojka);
+    Vazby().pripojky.insert(pripojka);
 }
 
 void CVyxBod::OdeberPripojku(CVyxPripojka* pripojka)
 {
-    m_Pripojky.erase(pripojka);
+    if (m_pVazby)
+        m_pVazby->pripojky.erase(pripojka);
     // A connection that let go of this point already (callers that dismantle links first)
     // only leaves the map.
     if (!pripojka || pripojka->GetBodNapojeni() != this || !JeDruhu(ccTerBod))
@@ -434,8 +446,8 @@ void CVyxBod::OdeberPripojku(CVyxPripojka* pripojka)
     // Only a point that exists for its links goes, and only when nothing else holds it: a
     // point the user entered, or one that still anchors a casing end, stays.
     const int32_t typ = ter->GetTypBodu();
-    if (!(typ & TYP_BODU_AUTOMATICKY) || (typ & TYP_BODU_UZIVATEL) || !m_Pripojky.empty() || m_pXis ||
-        !m_Chranicky.empty())
+    if (!(typ & TYP_BODU_AUTOMATICKY) || (typ & TYP_BODU_UZIVATEL) || !GetPripojky().empty() || m_pXis ||
+        !GetChranicky().empty())
         return;
     if (CVyxUsek* usek = ter->GetUsek())
         usek->SmazBod(ter);   // deletes this point: nothing may follow
@@ -445,8 +457,10 @@ void CVyxBod::SmazPripojky()
 {
     // Each connection leaves this set from its own destructor; work on a copy, and let no
     // connection point here any more before the first one goes.
-    const std::set<CVyxPripojka*> pripojky = std::move(m_Pripojky);
-    m_Pripojky.clear();
+    if (!m_pVazby)
+        return;
+    const std::set<CVyxPripojka*> pripojky = std::move(m_pVazby->pripojky);
+    m_pVazby->pripojky.clear();
     for (CVyxPripojka* pripojka : pripojky)
         if (pripojka && pripojka->GetBodNapojeni() == this)
             pripojka->SetBodNapojeni(nullptr);
@@ -468,17 +482,19 @@ void CVyxBod::SmazPripojky()
 
 void CVyxBod::ZkontrolujPripojky()
 {
-    const std::set<CVyxPripojka*> pripojky = m_Pripojky;
+    if (!m_pVazby)
+        return;
+    const std::set<CVyxPripojka*> pripojky = m_pVazby->pripojky;
     for (CVyxPripojka* pripojka : pripojky) {
         if (!pripojka) {
-            m_Pripojky.erase(pripojka);
+            m_pVazby->pripojky.erase(pripojka);
             continue;
         }
         CVyxBod* napojeni = pripojka->GetBodNapojeni();
         if (napojeni == this)
             continue;
-        if (napojeni && napojeni->m_Pripojky.count(pripojka)) {
-            m_Pripojky.erase(pripojka);
+        if (napojeni && napojeni->GetPripojky().count(pripojka)) {
+            m_pVazby->pripojky.erase(pripojka);
             continue;
         }
         pripojka->SetBodNapojeni(this);
@@ -498,33 +514,39 @@ void CVyxBod::PrevezmiPripojky(CVyxBod* jiny)
 {
     if (!jiny || jiny == this)
         return;
-    for (CVyxPripojka* pripojka : jiny->m_Pripojky) {
-        if (!pripojka)
-            continue;
-        pripojka->SetBodNapojeni(this);
-        m_Pripojky.insert(pripojka);
+    if (jiny->m_pVazby) {
+        for (CVyxPripojka* pripojka : jiny->m_pVazby->pripojky) {
+            if (!pripojka)
+                continue;
+            pripojka->SetBodNapojeni(this);
+            Vazby().pripojky.insert(pripojka);
+        }
+        jiny->m_pVazby->pripojky.clear();
     }
-    jiny->m_Pripojky.clear();
     PrevezmiChranicky(jiny);
     PrevezmiKrizeni(jiny);
 }
 
 void CVyxBod::PosunPripojky(const cad::Point2d& poloha)
 {
-    m_Pripojky.erase(nullptr);
-    for (CVyxPripojka* pripojka : m_Pripojky) {
+    if (!m_pVazby)
+        return;
+    m_pVazby->pripojky.erase(nullptr);
+    for (CVyxPripojka* pripojka : m_pVazby->pripojky) {
         CVyxLomBod* prvni = pripojka->PrvniLomBod();
         prvni->SetPoloha(poloha);
         prvni->SetModified(ZMENA_BODU_GEOMETRIE);
     }
 }
 
-bool CVyxBod::ZaregistrujChranicku(CVyxChranicka* chranicka) { return m_Chranicky.insert(chranicka).second; }
+bool CVyxBod::ZaregistrujChranicku(CVyxChranicka* chranicka) { return Vazby().chranicky.insert(chranicka).second; }
 
 void CVyxBod::PrevezmiChranicky(CVyxBod* jiny)
 {
-    const std::set<CVyxChranicka*> chranicky = std::move(jiny->m_Chranicky);
-    jiny->m_Chranicky.clear();
+    if (!jiny->m_pVazby)
+        return;
+    const std::set<CVyxChranicka*> chranicky = std::move(jiny->m_pVazby->chranicky);
+    jiny->m_pVazby->chranicky.clear();
     for (CVyxChranicka* chranicka : chranicky) {
         if (!chranicka)
             continue;
@@ -538,7 +560,7 @@ void CVyxBod::PrevezmiChranicky(CVyxBod* jiny)
             nalezena = true;
         }
         if (nalezena) {
-            m_Chranicky.insert(chranicka);
+            Vazby().chranicky.insert(chranicka);
             continue;
         }
         CVyxTrasa* trasa = GetTrasa();
@@ -552,8 +574,10 @@ void CVyxBod::PrevezmiChranicky(CVyxBod* jiny)
 
 void CVyxBod::SmazChranicky()
 {
-    const std::set<CVyxChranicka*> chranicky = std::move(m_Chranicky);
-    m_Chranicky.clear();
+    if (!m_pVazby)
+        return;
+    const std::set<CVyxChranicka*> chranicky = std::move(m_pVazby->chranicky);
+    m_pVazby->chranicky.clear();
     CVyxTrasa* trasa = GetTrasa();
     for (CVyxChranicka* chranicka : chranicky) {
         if (!chranicka)
@@ -561,7 +585,7 @@ void CVyxBod::SmazChranicky()
         // The other end must not keep the casing that is going away.
         for (CVyxBod* konec : {chranicka->GetZacatek(), chranicka->GetKonec()})
             if (konec && konec != this)
-                konec->m_Chranicky.erase(chranicka);
+                konec->OdregistrujChranicku(chranicka);
         const auto& seznam = trasa ? trasa->GetChranicky() : std::vector<CVyxChranicka*>();
         if (std::find(seznam.begin(), seznam.end(), chranicka) != seznam.end()) {
             trasa->SmazChranicku(chranicka);

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,17 @@ class CVyxXisNew;
 class CVyxRez;
 struct KurzoryPasu;
 namespace cad { class BlockTableRecord; }
+
+// The links and texts of a point that few points have: a point makes this part with the
+// first of them and keeps it until it goes. A point without it is small, and a project's
+// many plain points are made and deleted the faster.
+struct VazbyBodu {
+    std::wstring popis;
+    std::set<CVyxPripojka*> pripojky;        // not owned, deleted with the point
+    std::set<CVyxChranicka*> chranicky;      // casings starting or ending here
+    std::vector<std::wstring> nazvyVazeb;
+    std::vector<CVyxLomBod*> odbocky;        // a break point's joined mouths, no duplicates
+};
 
 // Change masks a point passes up (slot 14).
 enum : uint32_t {
@@ -95,7 +107,7 @@ public:
     CVyxTer* GetTer() const { return m_pTer; }
     void SetTer(CVyxTer* ter) { m_pTer = ter; }
     cad::Point2d GetPoloha() const;
-    const std::wstring& GetPopis() const { return m_strPopis; }
+    const std::wstring& GetPopis() const { return CtiVazby().popis; }
     // The point's row is expanded in the pages' trees (kept while the program runs).
     bool IsRozbaleny() const { return m_bRozbaleny; }
     void SetRozbaleny(bool rozbaleny) { m_bRozbaleny = rozbaleny; }
@@ -114,7 +126,7 @@ public:
     int32_t GetIndexUlozeni() const { return m_nIndexUlozeni; }
     void SetIndexUlozeni(int32_t index) { m_nIndexUlozeni = index; }
 
-    std::vector<std::wstring>& GetNazvyVazeb() { return m_NazvyVazeb; }
+    std::vector<std::wstring>& GetNazvyVazeb() { return Vazby().nazvyVazeb; }
 
     // The crossing record, or none.
     CVyxObj* GetXis() const { return m_pXis; }
@@ -158,8 +170,8 @@ public:
     double GetHloubka() const;
 
     // --- links
-    const std::set<CVyxPripojka*>& GetPripojky() const { return m_Pripojky; }
-    const std::set<CVyxChranicka*>& GetChranicky() const { return m_Chranicky; }
+    const std::set<CVyxPripojka*>& GetPripojky() const { return CtiVazby().pripojky; }
+    const std::set<CVyxChranicka*>& GetChranicky() const { return CtiVazby().chranicky; }
     // The connection names this point as its joint point and is listed here (and no
     // longer at its former joint point).
     void PridejPripojku(CVyxPripojka* pripojka);
@@ -177,7 +189,11 @@ public:
     void PosunPripojky(const cad::Point2d& poloha);
     // Adds a casing anchored here; false when it was listed already.
     bool ZaregistrujChranicku(CVyxChranicka* chranicka);
-    void OdregistrujChranicku(CVyxChranicka* chranicka) { m_Chranicky.erase(chranicka); }
+    void OdregistrujChranicku(CVyxChranicka* chranicka)
+    {
+        if (m_pVazby)
+            m_pVazby->chranicky.erase(chranicka);
+    }
 
     // --- geometry
     // Centres the view on the point, with the settings' zoom switch.
@@ -247,17 +263,26 @@ protected:
     // Helpers of the records.
     void SerializeObj(os::Archive& ar);
 
-    std::wstring m_strPopis;
+    // The rare part, made when missing (for writing).
+    VazbyBodu& Vazby()
+    {
+        if (!m_pVazby)
+            m_pVazby = std::make_unique<VazbyBodu>();
+        return *m_pVazby;
+    }
+    // The rare part for reading: an empty one when the point has none.
+    const VazbyBodu& CtiVazby() const { return m_pVazby ? *m_pVazby : PrazdneVazby(); }
+    static const VazbyBodu& PrazdneVazby();
+
+    // The flag and the index first: they fill the end of the base part.
     bool m_bRozbaleny = false;
+    int32_t m_nIndexUlozeni = 0;
     CVyxDruhyTerBod* m_pDruhyTerBod = nullptr;     // owned
     CVyxKovani* m_pKovani = nullptr;               // owned; the record's optional part
     CVyxTer* m_pTer = nullptr;                     // shared, not owned
     CVyxBaseUsek* m_pParent = nullptr;
     CVyxObj* m_pXis = nullptr;                     // crossing record, owned
-    std::set<CVyxPripojka*> m_Pripojky;            // not owned, deleted with the point
-    std::set<CVyxChranicka*> m_Chranicky;          // casings starting or ending here
-    std::vector<std::wstring> m_NazvyVazeb;
-    int32_t m_nIndexUlozeni = 0;
+    std::unique_ptr<VazbyBodu> m_pVazby;           // none until a link or text needs it
 
 private:
     // Casings of a deleted point leave the route and are deleted (route marked 4).

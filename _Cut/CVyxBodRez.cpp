@@ -120,14 +120,14 @@ void CVyxLomBod::VykresliVPasech(cad::BlockTableRecord* blok, CVyxRez& rez, Kurz
         return t ? t->GetNazev() : std::wstring();
     };
     if (MaPriznak(LOM_USTI) && GetRecipient())
-        m_NazvyVazeb.push_back(trasaBodu(GetRecipient()));
+        Vazby().nazvyVazeb.push_back(trasaBodu(GetRecipient()));
     for (CVyxLomBod* usti : GetOdbocky())
-        m_NazvyVazeb.push_back(trasaBodu(usti));
+        Vazby().nazvyVazeb.push_back(trasaBodu(usti));
     if (MaPriznak(LOM_USTI_PRIPOJKY))
         if (auto* pripojka = dynamic_cast<CVyxPripojka*>(GetTrasa()))
             if (CVyxBod* napojeni = pripojka->GetBodNapojeni())
                 if (CVyxTrasa* hlavni = napojeni->GetTrasa())
-                    m_NazvyVazeb.push_back(hlavni->GetNazev());
+                    Vazby().nazvyVazeb.push_back(hlavni->GetNazev());
     CVyxBod::VykresliVPasech(blok, rez, kurzory);
 }
 
@@ -265,10 +265,10 @@ void CVyxBod::VykresliPasyLomu(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzor
     cad::Point2d P(X(rez, staniceni), Y(rez, t, staniceni));
 
     // 1. Names and connections.
-    if (!m_strPopis.empty())
-        m_NazvyVazeb.push_back(m_strPopis);
+    if (!GetPopis().empty())
+        Vazby().nazvyVazeb.push_back(GetPopis());
     const bool maArmaturu = m_pKovani && m_pKovani->m_nArmatura != ARMATURA_NIC;
-    const std::size_t k = m_NazvyVazeb.size() + m_Pripojky.size() + (maArmaturu ? 1 : 0);
+    const std::size_t k = CtiVazby().nazvyVazeb.size() + GetPripojky().size() + (maArmaturu ? 1 : 0);
     cad::Point2d kotva = P;
     bool rozlozene = false;
     if (k > 1) {
@@ -281,7 +281,7 @@ void CVyxBod::VykresliPasyLomu(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzor
         kotva = {kurzory.x2, P.y + 3.3};
         rozlozene = true;
     }
-    for (const std::wstring& nazev : m_NazvyVazeb) {
+    for (const std::wstring& nazev : CtiVazby().nazvyVazeb) {
         if (rozlozene) {
             Cara(blok, P, kotva, CARY);
             Cara(blok, kotva.x, kotva.y, kotva.x, kotva.y + 1.5, CARY);
@@ -289,7 +289,7 @@ void CVyxBod::VykresliPasyLomu(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzor
         Text(blok, kotva.x, kotva.y + 2.0, nazev, POPISY_MALE, false, 2.0, VLEVO, SVISLE_STRED, SVISLE);
         kotva.x += 3.3;
     }
-    for (CVyxPripojka* pripojka : m_Pripojky) {
+    for (CVyxPripojka* pripojka : GetPripojky()) {
         if (rozlozene)
             Cara(blok, P, kotva, ZNACKY);
         const double strana = pripojka->GetStranuNapojeni() < 0 ? -1.0 : 1.0;
@@ -403,7 +403,8 @@ void CVyxBod::VykresliPasyLomu(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzor
     }
 
     // 5.
-    m_NazvyVazeb.clear();
+    if (m_pVazby)
+        m_pVazby->nazvyVazeb.clear();
 }
 
 void CVyxBod::VykresliSoupata(cad::BlockTableRecord* blok, CVyxRez& rez)

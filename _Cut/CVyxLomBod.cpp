@@ -165,17 +165,21 @@ CVyxLomBod::~CVyxLomBod()
 {
     delete m_pUsek;
     m_pUsek = nullptr;
-    for (CVyxLomBod* usti : m_Odbocky) {
-        if (!usti || usti->m_pRecipient != this)
-            continue;
-        usti->m_pRecipient = nullptr;
-        usti->m_uPriznaky = (usti->m_uPriznaky & ~LOM_USTI) | LOM_VOLNY_ZACATEK;
+    if (m_pVazby) {
+        for (CVyxLomBod* usti : m_pVazby->odbocky) {
+            if (!usti || usti->m_pRecipient != this)
+                continue;
+            usti->m_pRecipient = nullptr;
+            usti->m_uPriznaky = (usti->m_uPriznaky & ~LOM_USTI) | LOM_VOLNY_ZACATEK;
+        }
+        m_pVazby->odbocky.clear();
     }
-    m_Odbocky.clear();
     if (m_pRecipient) {
-        auto& seznam = m_pRecipient->m_Odbocky;
-        seznam.erase(std::remove(seznam.begin(), seznam.end(), this), seznam.end());
-        if (seznam.empty())
+        if (m_pRecipient->m_pVazby) {
+            auto& seznam = m_pRecipient->m_pVazby->odbocky;
+            seznam.erase(std::remove(seznam.begin(), seznam.end(), this), seznam.end());
+        }
+        if (m_pRecipient->GetOdbocky().empty())
             m_pRecipient->m_uPriznaky &= ~LOM_ODBOCKA;
         m_pRecipient = nullptr;
     }
@@ -253,8 +257,8 @@ void CVyxLomBod::Serialize(os::Archive& ar)
         WritePointRef(ar, m_pPredchozi);
         WritePointRef(ar, m_pDalsi);
         WritePointRef(ar, m_pRecipient);
-        ar.writeCount(m_Odbocky.size());
-        for (const CVyxLomBod* usti : m_Odbocky)
+        ar.writeCount(GetOdbocky().size());
+        for (const CVyxLomBod* usti : GetOdbocky())
             WritePointRef(ar, usti);
         ar.writeBool(m_pUsek != nullptr);
         if (m_pUsek)
@@ -344,13 +348,15 @@ void CVyxLomBod::Serialize(os::Archive& ar)
         m_pDalsi = jakoLom(ReadPointRef(ar));
         m_pRecipient = jakoLom(ReadPointRef(ar));
     }
-    m_Odbocky.clear();
+    if (m_pVazby)
+        m_pVazby->odbocky.clear();
     const uint64_t pocet = ar.readCount();
     // Entries are read one by one, so a damaged count ends at the end of the file.
     for (uint64_t i = 0; i < pocet; ++i) {
         CVyxLomBod* usti = jakoLom(ReadPointRef(ar));
-        if (!usti || std::find(m_Odbocky.begin(), m_Odbocky.end(), usti) == m_Odbocky.end())
-            m_Odbocky.push_back(usti);
+        auto& odbocky = Vazby().odbocky;
+        if (!usti || std::find(odbocky.begin(), odbocky.end(), usti) == odbocky.end())
+            odbocky.push_back(usti);
     }
 
     if (ar.readBool()) {
@@ -549,7 +555,7 @@ std::wstring CVyxLomBod::GetPopisVazeb(uint32_t& barva)
     barva = BARVA_TEXTU_OKNA;
     std::wstring text;
     if (m_uPriznaky & LOM_ODBOCKA) {
-        for (CVyxLomBod* usti : m_Odbocky) {
+        for (CVyxLomBod* usti : GetOdbocky()) {
             if (!usti)
                 continue;
             text += NazevObjektu(usti->GetTrasa());
@@ -572,7 +578,7 @@ std::wstring CVyxLomBod::GetPopisVazeb(uint32_t& barva)
         text += L", ";
         barva = BARVA_VAZBY;
     }
-    for (const CVyxPripojka* pripojka : m_Pripojky) {
+    for (const CVyxPripojka* pripojka : GetPripojky()) {
         if (!pripojka)
             continue;
         text += pripojka->GetName();
@@ -850,10 +856,10 @@ void CVyxLomBod::PosunNapojeni(double novaNiveleta, double staraNiveleta)
     if (novaNiveleta == NEZADANO || staraNiveleta == NEZADANO)
         return;
     std::vector<CVyxLomBod*> napojene;
-    for (CVyxLomBod* usti : m_Odbocky)
+    for (CVyxLomBod* usti : GetOdbocky())
         if (usti)
             napojene.push_back(usti);
-    for (CVyxPripojka* pripojka : m_Pripojky)
+    for (CVyxPripojka* pripojka : GetPripojky())
         if (pripojka)
             napojene.push_back(pripojka->PrvniLomBod());
     for (CVyxLomBod* bod : napojene) {
@@ -994,10 +1000,10 @@ double CVyxLomBod::GetPrumerSachty()
 
 bool CVyxLomBod::PridejOdbocku(CVyxLomBod* usti)
 {
-    if (!usti || std::find(m_Odbocky.begin(), m_Odbocky.end(), usti) != m_Odbocky.end())
+    if (!usti || std::find(GetOdbocky().begin(), GetOdbocky().end(), usti) != GetOdbocky().end())
         return false;
     m_uPriznaky |= LOM_ODBOCKA;
-    m_Odbocky.push_back(usti);
+    Vazby().odbocky.push_back(usti);
     usti->m_pRecipient = this;
     usti->m_uPriznaky = (usti->m_uPriznaky & ~LOM_VOLNY_ZACATEK) | LOM_USTI;
     return true;
@@ -1005,9 +1011,11 @@ bool CVyxLomBod::PridejOdbocku(CVyxLomBod* usti)
 
 void CVyxLomBod::ZrusOdbocku(CVyxLomBod* usti)
 {
-    const auto it = std::find(m_Odbocky.begin(), m_Odbocky.end(), usti);
-    if (it != m_Odbocky.end() && usti) {
-        m_Odbocky.erase(it);
+    const auto& odbocky = GetOdbocky();
+    const auto it = std::find(odbocky.begin(), odbocky.end(), usti);
+    if (it != odbocky.end() && usti) {
+        // Found: the point has its rare part.
+        m_pVazby->odbocky.erase(it);
         usti->m_uPriznaky = (usti->m_uPriznaky & ~LOM_USTI) | LOM_VOLNY_ZACATEK;
         if (usti->m_uPriznaky & LOM_SPADISTE) {
             usti->m_dNiveleta = usti->m_dSpadiste;
@@ -1021,13 +1029,13 @@ void CVyxLomBod::ZrusOdbocku(CVyxLomBod* usti)
     } else {
         ZkontrolujOdbocky();
     }
-    if (m_Odbocky.empty())
+    if (GetOdbocky().empty())
         m_uPriznaky &= ~LOM_ODBOCKA;
 }
 
 void CVyxLomBod::ZrusOdbocky()
 {
-    for (CVyxLomBod* usti : m_Odbocky) {
+    for (CVyxLomBod* usti : GetOdbocky()) {
         if (!usti)
             continue;
         usti->m_uPriznaky = (usti->m_uPriznaky & ~LOM_USTI) | LOM_VOLNY_ZACATEK;
@@ -1040,18 +1048,22 @@ void CVyxLomBod::ZrusOdbocky()
         }
     }
     m_uPriznaky &= ~LOM_ODBOCKA;
-    m_Odbocky.clear();
+    if (m_pVazby)
+        m_pVazby->odbocky.clear();
 }
 
 void CVyxLomBod::OdpojOdbocky()
 {
-    for (CVyxLomBod* usti : m_Odbocky)
+    for (CVyxLomBod* usti : GetOdbocky())
         if (usti && usti->m_pRecipient == this)
             usti->m_pRecipient = nullptr;
-    m_Odbocky.clear();
+    if (m_pVazby)
+        m_pVazby->odbocky.clear();
     if (m_pRecipient) {
-        auto& seznam = m_pRecipient->m_Odbocky;
-        seznam.erase(std::remove(seznam.begin(), seznam.end(), this), seznam.end());
+        if (m_pRecipient->m_pVazby) {
+            auto& seznam = m_pRecipient->m_pVazby->odbocky;
+            seznam.erase(std::remove(seznam.begin(), seznam.end(), this), seznam.end());
+        }
         m_pRecipient = nullptr;
     }
 }
@@ -1066,9 +1078,9 @@ bool CVyxLomBod::ZkontrolujOdbocky()
     if (m_pRecipient && !(m_uPriznaky & LOM_USTI))
         zprava = Formatuj(L"Bod %ls na trase %ls má recipient (trasu %ls) a není označen jako ústí trasy.", jmeno,
                           trasa, NazevObjektu(m_pRecipient->GetTrasa()));
-    if (!m_Odbocky.empty() && !(m_uPriznaky & LOM_ODBOCKA))
+    if (!GetOdbocky().empty() && !(m_uPriznaky & LOM_ODBOCKA))
         zprava = Formatuj(L"Bod %ls na trase %ls má odbočky a není označen jako odbočka.", jmeno, trasa);
-    if ((m_uPriznaky & LOM_ODBOCKA) && m_Odbocky.empty())
+    if ((m_uPriznaky & LOM_ODBOCKA) && GetOdbocky().empty())
         zprava = Formatuj(L"Bod %ls na trase %ls je označen jako odbočka, ale nemá žádné obočky.", jmeno, trasa);
     if (zprava.empty())
         return true;
@@ -1078,11 +1090,11 @@ bool CVyxLomBod::ZkontrolujOdbocky()
 
 void CVyxLomBod::AktualizujVazby()
 {
-    if ((m_uPriznaky & LOM_ODBOCKA) && m_Odbocky.empty())
+    if ((m_uPriznaky & LOM_ODBOCKA) && GetOdbocky().empty())
         m_uPriznaky &= ~LOM_ODBOCKA;
 
     std::vector<CVyxLomBod*> ponechane;
-    for (CVyxLomBod* usti : m_Odbocky) {
+    for (CVyxLomBod* usti : GetOdbocky()) {
         if (!usti)
             continue;
         const bool platne = usti->IsPrvni() && usti->GetPoloha().isEqualTo(GetPoloha(), cad::Tolerance(TOLERANCE_BODU));
@@ -1096,8 +1108,9 @@ void CVyxLomBod::AktualizujVazby()
             usti->m_pRecipient = nullptr;
         }
     }
-    m_Odbocky = ponechane;
-    if (m_Odbocky.empty())
+    if (m_pVazby)
+        m_pVazby->odbocky = ponechane;
+    if (ponechane.empty())
         m_uPriznaky &= ~LOM_ODBOCKA;
 
     const bool prvni = IsPrvni();
@@ -1141,9 +1154,11 @@ void CVyxLomBod::AktualizujVazby()
     } else if (pripojka) {
         // A connection's first point has no recipient; it must not stay listed at one.
         if (m_pRecipient) {
-            auto& seznam = m_pRecipient->m_Odbocky;
-            seznam.erase(std::remove(seznam.begin(), seznam.end(), this), seznam.end());
-            if (seznam.empty())
+            if (m_pRecipient->m_pVazby) {
+                auto& seznam = m_pRecipient->m_pVazby->odbocky;
+                seznam.erase(std::remove(seznam.begin(), seznam.end(), this), seznam.end());
+            }
+            if (m_pRecipient->GetOdbocky().empty())
                 m_pRecipient->m_uPriznaky &= ~LOM_ODBOCKA;
         }
         m_uPriznaky = (m_uPriznaky & ~(LOM_VOLNY_ZACATEK | LOM_USTI)) | LOM_USTI_PRIPOJKY;

@@ -169,7 +169,7 @@ public:
     // --- links
     CVyxLomBod* GetRecipient() const { return m_pRecipient; }
     void SetRecipient(CVyxLomBod* recipient) { m_pRecipient = recipient; }
-    const std::vector<CVyxLomBod*>& GetOdbocky() const { return m_Odbocky; }
+    const std::vector<CVyxLomBod*>& GetOdbocky() const { return CtiVazby().odbocky; }
     void AktualizujVazby();
     bool PridejOdbocku(CVyxLomBod* usti);
     void ZrusOdbocku(CVyxLomBod* usti);
@@ -227,20 +227,20 @@ private:
     // Reads the name field of a record version.
     void CtiJmeno(os::Archive& ar, uint8_t verze);
 
+    // Eight-byte members first, then the narrow ones together: no gaps between them.
     CVyxUsek* m_pUsek = nullptr;                   // owned
-    uint32_t m_uPriznaky = 0;
     double m_dNiveleta = NEZADANO;                 // invert
     double m_dSpadiste = NEZADANO;                 // outgoing invert below the drop
     double m_dStaniceni = 0.0;
-    int32_t m_nIndex = INDEX_AUTOMATICKY;
-    int16_t m_nPoradi = 0;
-    bool m_bPopisovat = true;
     CVyxSachta* m_pSachta = nullptr;               // owned
     CVyxLomBod* m_pPredchozi = nullptr;
     CVyxLomBod* m_pDalsi = nullptr;
     CVyxLomBod* m_pRecipient = nullptr;
-    std::vector<CVyxLomBod*> m_Odbocky;            // no duplicates
     std::wstring m_strJmeno;                       // at most 11 UTF-16 units
+    uint32_t m_uPriznaky = 0;
+    int32_t m_nIndex = INDEX_AUTOMATICKY;
+    int16_t m_nPoradi = 0;
+    bool m_bPopisovat = true;
     bool m_bFixNiveleta = true;
     bool m_bDrzetSpadiste = true;
 };

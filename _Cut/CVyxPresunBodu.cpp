@@ -127,9 +127,9 @@ bool CVyxLomBod::Posun(const cad::Point2d& poloha)
     }
 
     Volba odbocky = Volba::Nic;
-    if ((m_uPriznaky & LOM_ODBOCKA) && !m_Odbocky.empty()) {
+    if ((m_uPriznaky & LOM_ODBOCKA) && !GetOdbocky().empty()) {
         std::wstring podrobnosti;
-        for (CVyxLomBod* usti : m_Odbocky)
+        for (CVyxLomBod* usti : GetOdbocky())
             if (usti)
                 podrobnosti += L"Odbočka: " + Nazev(usti->GetTrasa()) + L"\n";
         odbocky = OtazkaPosunu(L"V posunovanám bodě jsou odbočky",
@@ -141,10 +141,11 @@ bool CVyxLomBod::Posun(const cad::Point2d& poloha)
     }
 
     Volba pripojky = Volba::Nic;
-    m_Pripojky.erase(nullptr);
-    if (!m_Pripojky.empty()) {
+    if (m_pVazby)
+        m_pVazby->pripojky.erase(nullptr);
+    if (!GetPripojky().empty()) {
         std::wstring podrobnosti;
-        for (CVyxPripojka* pripojka : m_Pripojky)
+        for (CVyxPripojka* pripojka : GetPripojky())
             podrobnosti += L"Přípojka: " + Nazev(pripojka) + L"\n";
         pripojky = OtazkaPosunu(L"V posunovaném bodě jsou přípojky",
                                 L"Na bod, který chcete posunout jsou navázány přípojky, chcete posunout i body těchto "
@@ -176,7 +177,7 @@ bool CVyxLomBod::Posun(const cad::Point2d& poloha)
 void CVyxLomBod::PosunOdbocky(const cad::Point2d& poloha)
 {
     // A mouth's move may change this list (its route re-derives links): work on a copy.
-    const std::vector<CVyxLomBod*> odbocky = m_Odbocky;
+    const std::vector<CVyxLomBod*> odbocky = GetOdbocky();
     for (CVyxLomBod* usti : odbocky)
         if (usti && usti != this)
             usti->ProvedPosun(poloha);
@@ -317,16 +318,17 @@ void CVyxLomBod::PridejTerBodNaUsek(const cad::Point2d& poloha)
 
 bool CVyxLomBod::Odstran()
 {
-    m_Pripojky.erase(nullptr);
+    if (m_pVazby)
+        m_pVazby->pripojky.erase(nullptr);
     if (((m_uPriznaky & LOM_USTI) || m_pRecipient) &&
         !OtazkaOdstraneni(L"Odstraňovaným bodem je stoka napojena na hlavní stoku,\npřesto vymazat bod a zrušit "
                           L"vazbu?"))
         return false;
-    if (((m_uPriznaky & LOM_ODBOCKA) || !m_Odbocky.empty()) &&
+    if (((m_uPriznaky & LOM_ODBOCKA) || !GetOdbocky().empty()) &&
         !OtazkaOdstraneni(L"Na odstraňovaný bod je odbočkou navázána jiná stoka,\npřesto vymazat bod a zrušit "
                           L"vazbu?"))
         return false;
-    if (!m_Pripojky.empty() &&
+    if (!GetPripojky().empty() &&
         !OtazkaOdstraneni(L"Na odstraňovaný bod jsou napojené přípojky,\npřesto vymazat bod a zrušit přípojky?"))
         return false;
 

@@ -125,7 +125,7 @@ double CVyxTerBod::GetMaxVnejsiPrumer() const { return GetVnejsiPrumer(); }
 std::wstring CVyxTerBod::GetPopisVazeb(uint32_t&)
 {
     std::wstring text;
-    for (const CVyxPripojka* pripojka : m_Pripojky) {
+    for (const CVyxPripojka* pripojka : GetPripojky()) {
         if (!pripojka)
             continue;
         text += pripojka->GetName();

@@ -267,7 +267,7 @@ CVyxUsek::CVyxUsek(CVyxLomBod* start, uint32_t druh) : CVyxBaseUsek(nullptr, dru
 }
 
 CVyxUsek::CVyxUsek(CVyxLomBod* start, VychoziPozdeji)
-    : CVyxBaseUsek(nullptr, ccUsek), m_pLomBod(start), m_bVychoziPozdeji(true)
+    : CVyxBaseUsek(nullptr, ccUsek), m_bVychoziPozdeji(true), m_pLomBod(start)
 {
 }
 

@@ -277,13 +277,14 @@ private:
     // over) and is deleted; true then.
     bool SlucBodDoLomu(CVyxTerBod* bod, const cad::Point2d& p, CVyxLomBod* lom);
 
+    // The flags first: they fill the end of the base part.
+    bool m_bDrzetSpad = true;
+    bool m_bVychoziPozdeji = false;       // the default records not looked up yet
     SadaTerBodu m_Body{this};
     CVyxLomBod* m_pLomBod = nullptr;
     CVyxObjekt* m_pObjekt = nullptr;      // owned
     CVyxUlozeni* m_pLoze = nullptr;       // the project's bedding list's
     CVyxUlozeni* m_pObsyp = nullptr;      // the project's surround list's
-    bool m_bDrzetSpad = true;
-    bool m_bVychoziPozdeji = false;       // the default records not looked up yet
 };
 
 // Exists only so that records and downcasts know it; nothing creates one.

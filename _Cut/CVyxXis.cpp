@@ -194,7 +194,7 @@ bool CVyxBod::SmazKrizeniBodu()
         ter->SetTypBodu(TYP_BODU_UZIVATEL);
         return false;
     }
-    if (!m_Pripojky.empty() || !m_Chranicky.empty() || m_pKovani)
+    if (!GetPripojky().empty() || !GetChranicky().empty() || m_pKovani)
         return false;
     auto* usek = dynamic_cast<CVyxUsek*>(m_pParent);
     if (!usek)
