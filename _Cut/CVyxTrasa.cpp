@@ -184,10 +184,19 @@ CVyxTrasa::~CVyxTrasa()
         delete chranicka;
     }
     // The points, their sections and manholes of a route that was read lie one after
-    // another in the shared blocks: deleted in order, they come in without a walk ahead.
+    // another in the shared blocks, but in separate streams: the next point's section and
+    // manhole are asked for while this point goes, the point after it one step earlier.
     while (!m_Lomy.empty()) {
         CVyxLomBod* bod = m_Lomy.front();
         m_Lomy.pop_front();
+        if (!m_Lomy.empty()) {
+            auto dalsi = m_Lomy.begin();
+            const CVyxLomBod* pristi = *dalsi;
+            __builtin_prefetch(pristi->GetVlastniUsek());
+            __builtin_prefetch(pristi->GetVlastniSachta());
+            if (++dalsi != m_Lomy.end())
+                __builtin_prefetch(*dalsi);
+        }
         delete bod;
     }
 }

@@ -429,3 +429,116 @@ TEST_F(BodLink, ConnectionsAtATerrainPoint)
     EXPECT_EQ(druhy->GetParent(), hlavni);
     EXPECT_EQ(bod(hlavni, 0)->GetVlastniUsek()->GetParent(), hlavni);
 }
+
+// The rarely used links and texts of a point live in a part made on first use and kept
+// until the point goes: links emptied out of it leave a point that behaves, is written and
+// is deleted as one that never had any, and the part serves again when links come back.
+TEST_F(BodLink, LinksMadeEmptiedAndMadeAgain)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* hlavni = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}, {20, 0}});
+    CVyxTrasa* vedlejsi = sLomy(trasa(s, L"B"), {{10, 0}, {10, 10}});
+    CVyxLomBod* odbocka = bod(hlavni, 1);
+    CVyxLomBod* usti = bod(vedlejsi, 0);
+    CVyxPripojka* p = pripojka(s, L"P1");
+    sLomy(p, {{10, 0}, {10, -8}});
+    auto zaznam = [](CVyxBod* b) {
+        os::Archive ar(os::Archive::Mode::Store);
+        b->Serialize(ar);
+        return ar.memory();
+    };
+    const std::string puvodni = zaznam(odbocka);
+
+    for (int kolo = 0; kolo < 2; ++kolo) {
+        SCOPED_TRACE(kolo);
+        ASSERT_TRUE(odbocka->PridejOdbocku(usti));
+        odbocka->PridejPripojku(p);
+        odbocka->NastavPopis(L"poznámka");
+        auto* chranicka = new CVyxChranicka(hlavni, odbocka, bod(hlavni, 2));
+        hlavni->GetChranicky().push_back(chranicka);
+        EXPECT_TRUE(odbocka->ZaregistrujChranicku(chranicka));
+        EXPECT_EQ(odbocka->GetOdbocky(), std::vector<CVyxLomBod*>{usti});
+        EXPECT_EQ(odbocka->GetPripojky().count(p), 1u);
+        EXPECT_EQ(odbocka->GetChranicky().count(chranicka), 1u);
+        EXPECT_EQ(odbocka->GetPopis(), L"poznámka");
+        EXPECT_TRUE(odbocka->MaPriznak(LOM_ODBOCKA));
+        EXPECT_EQ(usti->GetRecipient(), odbocka);
+
+        odbocka->ZrusOdbocku(usti);
+        odbocka->OdeberPripojku(p);
+        p->SetBodNapojeni(nullptr);
+        odbocka->OdregistrujChranicku(chranicka);
+        hlavni->SmazChranicku(chranicka);
+        odbocka->NastavPopis(L"");
+        EXPECT_TRUE(odbocka->GetOdbocky().empty());
+        EXPECT_TRUE(odbocka->GetPripojky().empty());
+        EXPECT_TRUE(odbocka->GetChranicky().empty());
+        EXPECT_FALSE(odbocka->MaPriznak(LOM_ODBOCKA));
+        EXPECT_EQ(usti->GetRecipient(), nullptr);
+        EXPECT_EQ(zaznam(odbocka), puvodni);
+    }
+
+    // Made again for the end: the point's own deletion still takes its connection along
+    // and frees its mouth.
+    ASSERT_TRUE(odbocka->PridejOdbocku(usti));
+    odbocka->PridejPripojku(p);
+    hlavni->GetLomy().remove(odbocka);
+    bod(hlavni, 0)->SetDalsi(bod(hlavni, 1));
+    bod(hlavni, 1)->SetPredchozi(bod(hlavni, 0));
+    delete odbocka;
+    EXPECT_EQ(s->NajdiPotomka(L"P1"), nullptr);
+    EXPECT_EQ(usti->GetRecipient(), nullptr);
+    EXPECT_TRUE(usti->MaPriznak(LOM_VOLNY_ZACATEK));
+}
+
+// The whole project goes at once with every kind of link between its points: branches and
+// mouths across routes, connections at break and terrain points, casings, texts. Nothing
+// stays registered, and the emptied project builds and deletes again.
+TEST_F(BodLink, DeletingTheProjectWithLinksBetweenItsPoints)
+{
+    for (int kolo = 0; kolo < 2; ++kolo) {
+        SCOPED_TRACE(kolo);
+        if (kolo > 0) {
+            // What an open puts back into the emptied project: materials, bedding records.
+            vxtest::PridejVychoziMaterialy(*projekt);
+            projekt->DoplnVychoziUlozeni();
+        }
+        CVyxSit* s = sit(8);
+        CVyxTrasa* hlavni = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}, {20, 0}});
+        CVyxTrasa* vedlejsi = sLomy(trasa(s, L"B"), {{10, 0}, {10, 10}});
+        CVyxTrasa* dalsi = sLomy(trasa(sit(8, 0, L"Druhá"), L"C"), {{20, 0}, {30, 0}});
+        bod(hlavni, 1)->PridejOdbocku(bod(vedlejsi, 0));
+        bod(hlavni, 2)->PridejOdbocku(bod(dalsi, 0));     // a mouth from another network
+        CVyxTerBod* ter = terBod(bod(hlavni, 0), 5, 0, TYP_BODU_AUTOMATICKY);
+        CVyxPripojka* p1 = pripojka(s, L"P1");
+        CVyxPripojka* p2 = pripojka(s, L"P2");
+        ter->PridejPripojku(p1);
+        sLomy(p1, {{5, 0}, {5, 8}});
+        bod(hlavni, 1)->PridejPripojku(p2);
+        sLomy(p2, {{10, 0}, {12, -8}});
+        for (auto [od, po] : {std::pair<CVyxBod*, CVyxBod*>{ter, bod(hlavni, 2)}, {bod(hlavni, 0), bod(hlavni, 1)}}) {
+            auto* chranicka = new CVyxChranicka(hlavni, od, po);
+            hlavni->GetChranicky().push_back(chranicka);
+            od->ZaregistrujChranicku(chranicka);
+            po->ZaregistrujChranicku(chranicka);
+        }
+        bod(hlavni, 0)->NastavPopis(L"začátek");
+        ter->NastavPopis(L"terén");
+        // Save indices as a save leaves them.
+        ClearPointIds();
+        int32_t pocitadlo = 1;
+        CVyxBod::SerializujBody cislovani(pocitadlo);
+        projekt->ProjdiBody(cislovani, ccLomBod | ccTerBod);
+        ASSERT_GT(g_pointIds.size(), 8u);
+
+        projekt->ClearModified(0xFFFFFFFF);
+        {
+            // The emptied project reloads the catalogue, which is not installed here.
+            ui::ScriptedPrompter bezKatalogu([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+            projekt->VymazProjekt();
+        }
+        EXPECT_EQ(projekt->GetPocet(), 0);
+        EXPECT_EQ(projekt->GetTereny().size(), 0u);
+        EXPECT_TRUE(g_pointIds.begin() == g_pointIds.end());
+    }
+}
