@@ -93,12 +93,9 @@ void SerializujPevnyRetezec(os::Archive& ar, wchar_t* buffer, int n, bool ukonce
 
 void OverKonecSouboru(os::Archive& ar)
 {
-    try {
-        ar.readByte();
-    } catch (const os::ArchiveError& e) {
-        if (e.cause() == os::ArchiveError::Cause::EndOfFile)
-            return;
-        throw;
-    }
+    // Asked without an end-of-file exception: every load of a sound file ends here.
+    if (ar.atEnd())
+        return;
+    ar.readByte();
     throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "bytes after the last record");
 }

@@ -455,23 +455,15 @@ void KodProfilu::nastavJednotky(const char16_t* jednotky, std::size_t n)
     m_nDelka = static_cast<uint8_t>(n);
 }
 
-// Inline where thousands are set in a row (only this file sets them so).
-[[gnu::always_inline]] inline void KodProfilu::nastavBajtyZCelehoPole(const unsigned char* b, std::size_t n)
+// Inline where thousands are made in a row (only this file makes them so).
+[[gnu::always_inline]] inline KodProfilu::KodProfilu(CelePole, const unsigned char* b, std::size_t n) noexcept
+    : m_nDelka(static_cast<uint8_t>(n))
 {
-#if defined(__SSE2__)
-    // The first eight units at once, those past n masked off; the last two on their own.
-    static_assert(N_KOD == 10 && std::endian::native == std::endian::little);
-    const __m128i pocet = _mm_set1_epi16(static_cast<short>(n));
-    const __m128i platne = _mm_cmpgt_epi16(pocet, _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m128i prvni = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(m_Jednotky), _mm_and_si128(prvni, platne));
-    m_Jednotky[8] = n > 8 ? static_cast<char16_t>(b[16] | (b[17] << 8)) : u'\0';
-    m_Jednotky[9] = n > 9 ? static_cast<char16_t>(b[18] | (b[19] << 8)) : u'\0';
-    m_nDelka = static_cast<uint8_t>(n);
-#else
-    nastavBajty(b, n);
-    std::fill(m_Jednotky + n, m_Jednotky + N_KOD, u'\0');
-#endif
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(m_Jednotky, b, sizeof m_Jednotky);
+    else
+        for (std::size_t k = 0; k < N_KOD; ++k)
+            m_Jednotky[k] = static_cast<char16_t>(b[2 * k] | (b[2 * k + 1] << 8));
 }
 
 std::wstring KodProfilu::text() const
@@ -933,6 +925,42 @@ uint32_t dwordZ(const unsigned char* b)
 
 namespace {
 
+// The n units of a string (UTF-16LE) into a wide text of n characters; false (the text written
+// in part) at a surrogate, which the archive's way joins into its character.
+inline bool jednotkyDoTextu(const unsigned char* b, std::size_t n, wchar_t* cil)
+{
+#if defined(__SSE2__)
+    if constexpr (sizeof(wchar_t) == 4 && std::endian::native == std::endian::little) {
+        if (n >= 8) {
+            // Eight units at a time, the last eight overlapping those before.
+            const __m128i maska = _mm_set1_epi16(static_cast<short>(0xF800));
+            const __m128i nahradni = _mm_set1_epi16(static_cast<short>(0xD800));
+            const __m128i nula = _mm_setzero_si128();
+            auto osm = [&](std::size_t i) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 2 * i));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, maska), nahradni)) != 0)
+                    return false;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(cil + i), _mm_unpacklo_epi16(v, nula));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(cil + i + 4), _mm_unpackhi_epi16(v, nula));
+                return true;
+            };
+            std::size_t i = 0;
+            for (; i + 8 < n; i += 8)
+                if (!osm(i))
+                    return false;
+            return osm(n - 8);
+        }
+    }
+#endif
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned u = b[2 * i] | (unsigned(b[2 * i + 1]) << 8);
+        if (u >= 0xD800 && u <= 0xDFFF)
+            return false;
+        cil[i] = static_cast<wchar_t>(u);
+    }
+    return true;
+}
+
 // A string of the archive into a text of a material, in the memory of a freed material's text
 // where it can. The usual one (the Unicode form of a short length, its units at hand, no
 // surrogate) is decoded straight into the text; any other goes the archive's way.
@@ -946,17 +974,35 @@ void ctiText(os::Archive& ar, std::wstring& cil)
         return;
     }
     const std::size_t n = b[3];
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned u = b[4 + 2 * i] | (unsigned(b[5 + 2 * i]) << 8);
-        if (u >= 0xD800 && u <= 0xDFFF) {
-            cil = ar.readString();
-            return;
+    pripravText(cil, n);
+    if (!jednotkyDoTextu(b + 4, n, cil.data())) {
+        cil = ar.readString();
+        return;
+    }
+    ar.consume(4 + 2 * n);
+}
+
+// A fixed field into a text of a material: the usual one (terminated, its bytes at hand, no
+// surrogate) straight into the text, any other the general way, which also raises the errors.
+void ctiPevnyText(os::Archive& ar, std::wstring& cil, std::size_t n, bool ukonceny)
+{
+    if (ukonceny) {
+        const std::string_view bajty = ar.available();
+        const auto* b = reinterpret_cast<const unsigned char*>(bajty.data());
+        const std::size_t jednotek = std::min(bajty.size() / 2, n + 1);
+        for (std::size_t i = 0; i < jednotek; ++i) {
+            const unsigned u = b[2 * i] | (unsigned(b[2 * i + 1]) << 8);
+            if (u >= 0xD800 && u <= 0xDFFF)
+                break;
+            if (u == 0) {
+                pripravText(cil, i);
+                jednotkyDoTextu(b, i, cil.data());
+                ar.consume(2 * (i + 1));
+                return;
+            }
         }
     }
-    pripravText(cil, n);
-    for (std::size_t i = 0; i < n; ++i)
-        cil[i] = static_cast<wchar_t>(b[4 + 2 * i] | (unsigned(b[5 + 2 * i]) << 8));
-    ar.consume(4 + 2 * n);
+    cil = CtiPevnyText(ar, n, ukonceny);
 }
 
 // Whether the next string of the archive is the text in the usual form (as ctiText takes it
@@ -985,7 +1031,7 @@ bool stejnyText(os::Archive& ar, const std::wstring& text)
 // taken from there when its profile is made.
 struct ZaznamProfilu {
     const unsigned char* b;   // the record
-    std::size_t delka;        // its bytes
+    uint32_t delka;           // its bytes
     uint8_t nMontaz;          // units of the codes
     uint8_t nMaterial;
     bool celaPole;            // the bytes of N_KOD units at hand from each code field
@@ -994,25 +1040,36 @@ struct ZaznamProfilu {
 namespace {
 
 constexpr std::size_t PEVNE_PROFILU = 1 + 2 + 4 + 4 + 4;
+// A record with both code fields in their longest form (N_KOD units and the zero).
+constexpr std::size_t NEJDELSI_ZAZNAM = PEVNE_PROFILU + 4 * (N_KOD + 1);
 
-// The units of a terminated code field from b[pozice] (at most N_KOD and the zero, within
-// `velikost`): their count, the position moved past the zero; -1 when the zero is not there.
+inline bool nulovaJednotka(const unsigned char* b)
+{
+    uint16_t u;
+    std::memcpy(&u, b, 2);
+    return u == 0;
+}
+
+// The units of a terminated code field whose longest form is at hand: their count, -1 when the
+// zero is not there. Unit by unit, each one compare of its two bytes: the branches are
+// foreseen, so the next record's place need not wait for these bytes (a search of many units
+// at once would make it wait).
+[[gnu::always_inline]] inline int jednotkyCelehoKodu(const unsigned char* b)
+{
+#pragma GCC unroll 11
+    for (int k = 0; k <= static_cast<int>(N_KOD); ++k)
+        if (nulovaJednotka(b + 2 * k))
+            return k;
+    return -1;
+}
+
+// The same for a field that may run past `velikost` bytes from b[pozice]; the position moves
+// past the zero.
 inline int jednotkyKodu(const unsigned char* b, std::size_t velikost, std::size_t& pozice)
 {
-    // The field's longest form at hand: unit by unit without a bound to check. The branches
-    // of the units are foreseen, so the next record's place need not wait for these bytes (a
-    // search of many units at once would make it wait).
-    if (pozice + 2 * (N_KOD + 1) <= velikost) {
-        for (std::size_t k = 0; k <= N_KOD; ++k)
-            if ((b[pozice + 2 * k] | b[pozice + 2 * k + 1]) == 0) {
-                pozice += 2 * (k + 1);
-                return static_cast<int>(k);
-            }
-        return -1;
-    }
     const std::size_t konec = std::min(pozice + 2 * (N_KOD + 1), velikost);
     for (std::size_t i = pozice; i + 2 <= konec; i += 2)
-        if ((b[i] | b[i + 1]) == 0) {
+        if (nulovaJednotka(b + i)) {
             const auto n = static_cast<int>((i - pozice) / 2);
             pozice = i + 2;
             return n;
@@ -1020,60 +1077,81 @@ inline int jednotkyKodu(const unsigned char* b, std::size_t velikost, std::size_
     return -1;
 }
 
-// A record of the current version whose bytes are all at hand; false for any other (an older
-// version, the end marker, a record across the end of the bytes, a damaged one).
-inline bool dekodujZaznam(const unsigned char* b, std::size_t velikost, ZaznamProfilu& z)
+// A record of the current version whose bytes are all at hand: its length; 0 for any other (an
+// older version, the end marker, a record across the end of the bytes, a damaged one).
+[[gnu::always_inline]] inline std::size_t dekodujZaznam(const unsigned char* b, std::size_t velikost, ZaznamProfilu& z)
 {
     if (velikost < PEVNE_PROFILU + 4 || b[0] != VERZE_PROFILU)
-        return false;
+        return 0;
     const int32_t dn = static_cast<int16_t>(b[1] | (b[2] << 8));
     if (dn < 0 || dn >= POCET_DN)
-        return false;
+        return 0;
+    if (velikost >= NEJDELSI_ZAZNAM) {
+        // Every field's longest form at hand: no bound to check.
+        const int nMontaz = jednotkyCelehoKodu(b + PEVNE_PROFILU);
+        if (nMontaz < 0)
+            return 0;
+        const std::size_t kod = PEVNE_PROFILU + 2 * static_cast<std::size_t>(nMontaz + 1);
+        const int nMaterial = jednotkyCelehoKodu(b + kod);
+        if (nMaterial < 0)
+            return 0;
+        const std::size_t delka = kod + 2 * static_cast<std::size_t>(nMaterial + 1);
+        z.b = b;
+        z.delka = static_cast<uint32_t>(delka);
+        z.nMontaz = static_cast<uint8_t>(nMontaz);
+        z.nMaterial = static_cast<uint8_t>(nMaterial);
+        z.celaPole = true;
+        return delka;
+    }
     std::size_t pozice = PEVNE_PROFILU;
     const int nMontaz = jednotkyKodu(b, velikost, pozice);
     if (nMontaz < 0)
-        return false;
+        return 0;
     z.celaPole = pozice + 2 * N_KOD <= velikost;
     const int nMaterial = jednotkyKodu(b, velikost, pozice);
     if (nMaterial < 0)
-        return false;
+        return 0;
     z.b = b;
-    z.delka = pozice;
+    z.delka = static_cast<uint32_t>(pozice);
     z.nMontaz = static_cast<uint8_t>(nMontaz);
     z.nMaterial = static_cast<uint8_t>(nMaterial);
-    return true;
+    return pozice;
 }
 
-inline bool dekodujZaznam(std::string_view bajty, ZaznamProfilu& z)
+inline std::size_t dekodujZaznam(std::string_view bajty, ZaznamProfilu& z)
 {
     return dekodujZaznam(reinterpret_cast<const unsigned char*>(bajty.data()), bajty.size(), z);
 }
 
 // Sound values whose outer diameter x wall label of the usual sizes fits without a look at
-// its digits: nothing to repair or check further.
-inline bool hodnotyBezKontroly(float vnitrni, float stena, int32_t typPopisu)
+// its digits (under that label form): nothing to repair or check further. The wall's bound
+// follows from the others: a positive inner diameter makes the outer one at least twice the
+// wall, exactly.
+inline bool hodnotyDxTBezKontroly(float vnitrni, float stena)
 {
-    if (typPopisu != POPIS_D_X_T || !(vnitrni > 0.0f) || !(stena >= 0.0f) || !(stena < 99999.0f))
-        return false;
-    return vnitrni + 2.0f * stena < 9999.0f;
+    return vnitrni > 0.0f && stena >= 0.0f && vnitrni + 2.0f * stena < 9999.0f;
+}
+
+// A code of a record: copied whole where the field's bytes are all at hand.
+[[gnu::always_inline]] inline KodProfilu kodZaznamu(const unsigned char* b, std::size_t n, bool celePole)
+{
+    if (celePole)
+        return KodProfilu(KodProfilu::CelePole{}, b, n);
+    KodProfilu kod;
+    kod.nastavBajty(b, n);
+    return kod;
 }
 
 } // namespace
 
 // Inline where thousands are made in a row.
-[[gnu::always_inline]] inline CVyxProfil::CVyxProfil(CVyxMaterial* material, const ZaznamProfilu& z) noexcept
+[[gnu::always_inline]] inline CVyxProfil::CVyxProfil(CVyxMaterial* material, const ZaznamProfilu& z, bool vBloku) noexcept
     : m_iDN(static_cast<int16_t>(z.b[1] | (z.b[2] << 8))), m_fVnitrni(std::bit_cast<float>(dwordZ(z.b + 3))),
-      m_fStena(std::bit_cast<float>(dwordZ(z.b + 7))), m_uSirka(dwordZ(z.b + 11)), m_pMaterial(material)
+      m_fStena(std::bit_cast<float>(dwordZ(z.b + 7))), m_uSirka(dwordZ(z.b + 11)), m_pMaterial(material),
+      m_sKodMontaz(kodZaznamu(z.b + PEVNE_PROFILU, z.nMontaz, z.celaPole)),
+      m_sKodMaterial(kodZaznamu(z.b + PEVNE_PROFILU + 2 * (z.nMontaz + 1), z.nMaterial, z.celaPole)),
+      m_bVBloku(vBloku)
 {
-    const unsigned char* montaz = z.b + PEVNE_PROFILU;
-    const unsigned char* kod = montaz + 2 * (z.nMontaz + 1);
-    if (z.celaPole) {
-        m_sKodMontaz.nastavBajtyZCelehoPole(montaz, z.nMontaz);
-        m_sKodMaterial.nastavBajtyZCelehoPole(kod, z.nMaterial);
-    } else {
-        m_sKodMontaz.nastavBajty(montaz, z.nMontaz);
-        m_sKodMaterial.nastavBajty(kod, z.nMaterial);
-    }
 }
 
 inline bool CVyxProfil::nactiVCelku(os::Archive& ar)
@@ -1081,7 +1159,7 @@ inline bool CVyxProfil::nactiVCelku(os::Archive& ar)
     ZaznamProfilu z;
     if (!dekodujZaznam(ar.available(), z))
         return false;
-    const CVyxProfil nacteny(m_pMaterial, z);
+    const CVyxProfil nacteny(m_pMaterial, z, false);
     m_iDN = nacteny.m_iDN;
     m_fVnitrni = nacteny.m_fVnitrni;
     m_fStena = nacteny.m_fStena;
@@ -1621,8 +1699,12 @@ bool CVyxMaterial::nactiProfilyVBloku(os::Archive& ar, bool& oznaceno)
     ZaznamProfilu z[POCET_DN];
     std::size_t n = 0;
     std::size_t pozice = 0;
-    for (; n < POCET_DN && dekodujZaznam(b + pozice, bajty.size() - pozice, z[n]); ++n)
-        pozice += z[n].delka;
+    for (; n < POCET_DN; ++n) {
+        const std::size_t delka = dekodujZaznam(b + pozice, bajty.size() - pozice, z[n]);
+        if (delka == 0)
+            break;
+        pozice += delka;
+    }
     if (n == 0)
         return false;
     ar.consume(pozice);
@@ -1631,15 +1713,19 @@ bool CVyxMaterial::nactiProfilyVBloku(os::Archive& ar, bool& oznaceno)
     blok->pocet = n;
     m_pBlokyProfilu = blok;
     unsigned char* mista = reinterpret_cast<unsigned char*>(blok) + HLAVA_BLOKU;
-    const int32_t typPopisu = m_iTypPopisu;
+    const bool dxt = m_iTypPopisu == POPIS_D_X_T;
     for (std::size_t i = 0; i < n; ++i) {
-        std::unique_ptr<CVyxProfil> profil(::new (mista + i * sizeof(CVyxProfil)) CVyxProfil(this, z[i]));
-        profil->m_bVBloku = true;
-        if (!hodnotyBezKontroly(profil->m_fVnitrni, profil->m_fStena, typPopisu))
+        auto* profil = ::new (mista + i * sizeof(CVyxProfil)) CVyxProfil(this, z[i], true);
+        if (!dxt || !hodnotyDxTBezKontroly(profil->m_fVnitrni, profil->m_fStena)) {
+            // A profile whose label does not fit leaves its place to the block as it goes.
+            std::unique_ptr<CVyxProfil> hlidany(profil);
             profil->zkontrolujNactene();
-        const int32_t dn = profil->m_iDN;
-        if (!m_Profily.emplace(dn, std::move(profil)).second)
+            (void)hlidany.release();
+        }
+        if (!m_Profily.vloz(profil->m_iDN, profil)) {
+            delete profil;
             VYX_THROW("Nelze vložit nový profil");
+        }
         if (!oznaceno) {
             OznacZmenu();
             oznaceno = true;
@@ -1681,8 +1767,8 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
     } else {
         m_iTypPopisu = ar.readByte();
         m_bVnitrni = ar.readBool();
-        m_sPredpona = CtiPevnyText(ar, N_PREDPONA, verze >= 4);
-        m_sPripona = CtiPevnyText(ar, N_PREDPONA, verze >= 4);
+        ctiPevnyText(ar, m_sPredpona, N_PREDPONA, verze >= 4);
+        ctiPevnyText(ar, m_sPripona, N_PREDPONA, verze >= 4);
     }
     ctiText(ar, m_sNazev);
     ctiText(ar, m_sPopis);
@@ -1714,9 +1800,9 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
         std::unique_ptr<CVyxProfil> profil;
         ZaznamProfilu z;
         if (dekodujZaznam(dalsi, z)) {
-            profil.reset(new CVyxProfil(this, z));
+            profil.reset(new CVyxProfil(this, z, false));
             ar.consume(z.delka);
-            if (!hodnotyBezKontroly(profil->m_fVnitrni, profil->m_fStena, m_iTypPopisu))
+            if (m_iTypPopisu != POPIS_D_X_T || !hodnotyDxTBezKontroly(profil->m_fVnitrni, profil->m_fStena))
                 profil->zkontrolujNactene();
         } else {
             profil.reset(new CVyxProfil(this, CVyxProfil::ProNacteni{}));

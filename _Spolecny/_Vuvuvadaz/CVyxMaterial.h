@@ -120,7 +120,12 @@ struct SMaterialData {
 // an allocation each.
 class KodProfilu {
 public:
-    KodProfilu() = default;
+    KodProfilu() : m_Jednotky{}, m_nDelka(0) {}
+    // n units from little-endian bytes with all N_KOD units' bytes at hand: the field is
+    // copied whole, so the units past n hold what follows in the bytes (never read). Defined
+    // with the catalogue's reader, its only user.
+    struct CelePole {};
+    inline KodProfilu(CelePole, const unsigned char* b, std::size_t n) noexcept;
     // The text must fit N_KOD units (the callers cut it); a longer one is cut.
     void nastav(std::wstring_view text);
     // UTF-16 units as read from a file, without their terminator (at most N_KOD).
@@ -135,16 +140,14 @@ public:
                 m_Jednotky[k] = static_cast<char16_t>(b[2 * k] | (b[2 * k + 1] << 8));
         m_nDelka = static_cast<uint8_t>(n);
     }
-    // The same from bytes with all N_KOD units' bytes at hand (a copy of fixed size): the units
-    // past n are cleared. Defined with the catalogue's reader, its only user.
-    inline void nastavBajtyZCelehoPole(const unsigned char* b, std::size_t n);
     // The text: a surrogate pair is one character, a lone surrogate stays as it is.
     std::wstring text() const;
     std::u16string_view jednotky() const { return {m_Jednotky, m_nDelka}; }
 
 private:
-    char16_t m_Jednotky[N_KOD] = {};
-    uint8_t m_nDelka = 0;
+    // Units past the length are not read (a shorter code keeps what a longer one left).
+    char16_t m_Jednotky[N_KOD];
+    uint8_t m_nDelka;
 };
 
 class CVyxProfil final {
@@ -228,8 +231,9 @@ private:
     // A profile about to be read (its record checks the labels).
     struct ProNacteni {};
     CVyxProfil(CVyxMaterial* material, ProNacteni) : m_iDN(0), m_pMaterial(material) {}
-    // A profile of a record decoded where its bytes lie (not yet checked).
-    inline CVyxProfil(CVyxMaterial* material, const ZaznamProfilu& zaznam) noexcept;
+    // A profile of a record decoded where its bytes lie (not yet checked); `vBloku` when made
+    // in its material's block.
+    inline CVyxProfil(CVyxMaterial* material, const ZaznamProfilu& zaznam, bool vBloku) noexcept;
     // The record as Serialize loads it (inline in the catalogue's own code, which reads
     // thousands of them).
     inline void nacti(os::Archive& ar);
@@ -382,6 +386,17 @@ public:
         m_Sloty[dn].second = std::move(profil);
         ++m_nPocet;
         return {na<iterator>(m_Sloty.data(), dn), true};
+    }
+    // The same for a profile of an index inside the table, without an iterator: false (the
+    // profile not taken) when the index is taken.
+    bool vloz(int32_t dn, CVyxProfil* profil) noexcept
+    {
+        std::unique_ptr<CVyxProfil>& slot = m_Sloty[static_cast<std::size_t>(dn)].second;
+        if (slot)
+            return false;
+        slot.reset(profil);
+        ++m_nPocet;
+        return true;
     }
     // Takes the profile out of its slot (empty when none).
     std::unique_ptr<CVyxProfil> extract(int32_t dn)

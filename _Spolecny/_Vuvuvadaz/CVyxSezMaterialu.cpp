@@ -10,11 +10,16 @@
 #include "os/Paths.h"
 #include "os/Text.h"
 
+#include <bit>
 #include <map>
 #include <memory>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -67,6 +72,20 @@ bool PorovnaniNazvuMaterialu::operator()(std::wstring_view a, std::wstring_view 
     const wchar_t* pa = a.data();
     const wchar_t* pb = b.data();
     std::size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(wchar_t) == 4) {
+        // Four characters at a time.
+        for (; i + 4 <= n; i += 4) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa + i));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb + i));
+            const unsigned rozdil = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(x, y))) & 0xFFFFu;
+            if (rozdil != 0) {
+                i += static_cast<std::size_t>(std::countr_zero(rozdil)) / 4;
+                break;
+            }
+        }
+    }
+#endif
     while (i < n && pa[i] == pb[i])
         ++i;
     if (i == n)
@@ -293,16 +312,6 @@ void overSkupinu(const std::vector<const CVyxMaterial*>& skupina, bool jenPouzit
             skupina[i]->OverSlouceni(*m);
 }
 
-// Whether the names of a list are in order, each once (as a list is written).
-bool vzestupne(const std::vector<std::unique_ptr<CVyxMaterial>>& prichozi)
-{
-    const PorovnaniNazvuMaterialu mensi;
-    for (std::size_t i = 1; i < prichozi.size(); ++i)
-        if (!mensi(prichozi[i - 1]->GetName(), prichozi[i]->GetName()))
-            return false;
-    return true;
-}
-
 void zkusSloucit(const CVyxSezMaterialu::MapaMaterialu& nase,
                  const std::vector<std::unique_ptr<CVyxMaterial>>& prichozi, bool vzestupne, bool jenPouzite)
 {
@@ -363,12 +372,23 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
     // The whole list is read before anything is merged, so a damaged list changes nothing.
     // The end marker ends a counted list too, before its count is reached. Every record
     // takes at least one byte, so a damaged count ends at the end of the file.
+    // Whether the names come in order is seen as they are read, while each is at hand; for an
+    // empty catalogue such a list also goes into a map of its own as it is read, which becomes
+    // the catalogue's once the whole list was read.
     std::vector<std::unique_ptr<CVyxMaterial>> prichozi;
+    const bool doPrazdneho = m_Materialy.empty();
+    MapaMaterialu nove;
+    bool vPoradi = true;
     for (uint64_t i = 0; verze >= 2 || i < pocet; ++i) {
         auto material = std::make_unique<CVyxMaterial>(nullptr);
         material->Serialize(ar, jenPouzite);
         if (material->GetId() == -1)
             break;
+        if (vPoradi && !prichozi.empty() &&
+            !PorovnaniNazvuMaterialu()(prichozi.back()->GetName(), material->GetName()))
+            vPoradi = false;
+        if (vPoradi && doPrazdneho)
+            nove.emplace_hint(nove.end(), material->GetName(), material.get());
         prichozi.push_back(std::move(material));
     }
     if (verze <= 2)
@@ -378,15 +398,13 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
     if (!jenPouzite)
         OverKonecSouboru(ar);
 
-    const bool vPoradi = vzestupne(prichozi);
     zkusSloucit(m_Materialy, prichozi, vPoradi, jenPouzite);
     bool zmeneno = false;
-    if (vPoradi && m_Materialy.empty()) {
-        // Into an empty catalogue, a list in order goes in at the end, each material new.
+    if (vPoradi && doPrazdneho) {
+        // Into an empty catalogue, a list in order: each material new, its map made above.
+        m_Materialy.swap(nove);
         for (std::size_t i = 0; i < prichozi.size(); ++i) {
-            CVyxMaterial* novy = prichozi[i].get();
-            m_Materialy.emplace_hint(m_Materialy.end(), novy->GetName(), novy);
-            prichozi[i].release();
+            CVyxMaterial* novy = prichozi[i].release();
             novy->m_pSeznam = this;
             novy->m_iId = static_cast<int32_t>(i);
             zmeneno = true;

@@ -163,6 +163,16 @@ void Archive::readSlow(void* dst, std::size_t n)
     }
 }
 
+bool Archive::atEnd()
+{
+    mustLoad();
+    if (remaining() == 0)
+        return true;
+    if (inMemory_ || bufStart_ < bufEnd_)
+        return false;
+    return !fill();
+}
+
 void Archive::writeOut(const char* data, std::size_t n)
 {
     while (n > 0) {

@@ -105,6 +105,10 @@ public:
     std::wstring readString();
     char16_t readUnit() { return static_cast<char16_t>(readWordUnsigned()); }
     std::string readBytes(std::size_t count);
+    // Whether no byte is left to read, without an exception at the end (the next piece of the
+    // file is read when the buffer is used up; nothing is consumed). Errors as a read's: not
+    // loading, a read that fails.
+    bool atEnd();
 
     // The bytes at hand that the next reads of a loading archive return (possibly fewer than
     // the rest of the file; none on a storing archive), for a reader that decodes a whole

@@ -172,3 +172,33 @@ TEST(FixedField, EndOfFileIsTheArchiveError)
     EXPECT_STREQ(buffer, L"kept");
     EXPECT_THROW(SerializujPevnyRetezec(in, buffer, 6, true), ArchiveError);
 }
+
+// A file of records ends with its last record: a byte after it is a damaged file and is
+// consumed; the end itself is no error; an archive that stores refuses as a read does.
+TEST(KonecSouboru, ByteAfterTheLastRecordIsBadFormat)
+{
+    {
+        Archive in(Archive::Mode::Load, bytes({9}));
+        in.readByte();
+        EXPECT_NO_THROW(OverKonecSouboru(in));
+        EXPECT_EQ(in.position(), 1u);
+    }
+    {
+        Archive in(Archive::Mode::Load, bytes({9, 0, 0}));
+        in.readByte();
+        try {
+            OverKonecSouboru(in);
+            ADD_FAILURE() << "no exception";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.cause(), ArchiveError::Cause::BadFormat);
+        }
+        EXPECT_EQ(in.position(), 2u);
+    }
+    Archive storing(Archive::Mode::Store);
+    try {
+        OverKonecSouboru(storing);
+        ADD_FAILURE() << "no exception";
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(e.cause(), ArchiveError::Cause::WriteOnly);
+    }
+}

@@ -506,3 +506,65 @@ TEST_F(KatalogTest, DamagedLengthsAreReadErrorsWithoutAllocating)
         EXPECT_EQ(s.GetPocet(), 0u);
     }
 }
+
+// A profile record is decoded at once where its longest form (both codes of ten units and
+// their zeros) lies in the bytes at hand, and field by field nearer their end: codes of every
+// length the field holds read the same wherever the record ends (the drawing name behind the
+// list sets the distance), and a field without its zero within eleven units is refused there
+// as well, with nothing merged.
+TEST_F(KatalogTest, CodesOfEveryLengthReadTheSameWhereverTheRecordLies)
+{
+    struct Pripad {
+        std::u16string montaz, material;
+        std::wstring ocekavanaMontaz, ocekavanyMaterial;
+    };
+    const Pripad pripady[] = {
+        {u"", u"", L"", L""},
+        {u"8", u"", L"8", L""},
+        {u"871353121", u"28611", L"871353121", L"28611"},
+        {u"ABCDEFGHIJ", u"", L"ABCDEFGHIJ", L""},
+        {u"", u"ABCDEFGHIJ", L"", L"ABCDEFGHIJ"},
+        {u"ABCDEFGHIJ", u"0123456789", L"ABCDEFGHIJ", L"0123456789"},
+        {u"\xD835\xDEFC" u"12", u"\xD800x", L"\U0001D6FC12", std::wstring(1, wchar_t(0xD800)) + L"x"},
+        {u"Kč", u"ř", L"Kč", L"ř"},
+    };
+    auto seznam = [](const std::string& profily, std::size_t vykres) {
+        Bajty b;
+        b.b(3).b(6).b(1).b(0).pevny(u"").pevny(u"");
+        b.str(u"PE").str(u"").str(u"").f(0.01f).w(4).w(2).w(1).w(1).b(0);
+        return b.raw(profily).b(0xFF).str(std::u16string(vykres, u'v')).b(0xFF).s();
+    };
+    for (const Pripad& p : pripady)
+        for (std::size_t vykres = 0; vykres <= 30; ++vykres) {
+            SCOPED_TRACE(::testing::Message() << vykres << " " << p.montaz.size() << " " << p.material.size());
+            // The case as the first of two records and as the last one.
+            const std::string profily = Bajty()
+                                            .raw(profil7(1, 110.0f, 5.0f, 7, p.montaz, p.material))
+                                            .raw(profil7(2, 125.0f, 6.0f, 8, u"871", u""))
+                                            .raw(profil7(3, 160.0f, 7.0f, 9, p.montaz, p.material));
+            CVyxSezMaterialu s;
+            EXPECT_EQ(nacti(s, seznam(profily, vykres)), 0u);
+            const CVyxMaterial* m = s.NajdiMaterial(L"PE");
+            ASSERT_NE(m, nullptr);
+            ASSERT_EQ(m->GetProfily().size(), 3u);
+            for (int32_t dn : {1, 3}) {
+                const CVyxProfil* pr = m->NajdiProfil(dn);
+                EXPECT_EQ(pr->GetKodMontaz(), p.ocekavanaMontaz);
+                EXPECT_EQ(pr->GetKodMaterial(), p.ocekavanyMaterial);
+                EXPECT_EQ(pr->GetSirka(), static_cast<uint32_t>(6 + dn));
+            }
+            EXPECT_EQ(m->NajdiProfil(2)->GetKodMontaz(), L"871");
+            EXPECT_EQ(m->GetNazevVykres(), std::wstring(vykres, L'v'));
+
+            // Eleven units and no zero, in either code: refused, the zero behind them too late.
+            const std::string poskozene[] = {
+                Bajty().raw(profily).b(7).w(4).f(1.0f).f(0.0f).dw(0).units(u"ABCDEFGHIJK").w(0).w(0),
+                Bajty().raw(profily).b(7).w(4).f(1.0f).f(0.0f).dw(0).w(0).units(u"ABCDEFGHIJK").w(0),
+            };
+            for (const std::string& b : poskozene) {
+                CVyxSezMaterialu prazdny;
+                EXPECT_ANY_THROW(nacti(prazdny, seznam(b, vykres)));
+                EXPECT_EQ(prazdny.GetPocet(), 0u);
+            }
+        }
+}

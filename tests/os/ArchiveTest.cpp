@@ -431,3 +431,53 @@ TEST(ArchiveFile, LengthsFromAStreamOfUnknownSize)
         EXPECT_EQ(in.readDword(), 77u);
     }
 }
+
+// The end is seen without a read that fails: in memory, in a file at every place around the
+// end of the read buffer (the next piece is read, nothing consumed), in a stream of unknown
+// size; an archive that stores refuses as a read does.
+TEST(ArchiveFile, EndIsSeenWithoutConsumingAnything)
+{
+    {
+        Archive in(Archive::Mode::Load, bytes({1, 2}));
+        EXPECT_FALSE(in.atEnd());
+        EXPECT_EQ(in.readByte(), 1);
+        EXPECT_FALSE(in.atEnd());
+        EXPECT_EQ(in.readByte(), 2);
+        EXPECT_TRUE(in.atEnd());
+        EXPECT_TRUE(Archive(Archive::Mode::Load).atEnd());
+    }
+    vxtest::TempDir dir;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, Archive::BufferSize - 1, Archive::BufferSize,
+                                   Archive::BufferSize + 1, 2 * Archive::BufferSize}) {
+        SCOPED_TRACE(size);
+        const auto file = dir / "end.bin";
+        std::string content(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            content[i] = static_cast<char>(i * 7);
+        {
+            Archive out(file, Archive::Mode::Store);
+            out.writeBytes(content);
+            out.close();
+        }
+        Archive in(file, Archive::Mode::Load);
+        for (std::size_t i = 0; i < size; ++i) {
+            ASSERT_FALSE(in.atEnd()) << i;
+            ASSERT_EQ(in.position(), i);
+            ASSERT_EQ(in.readByte(), static_cast<std::uint8_t>(content[i])) << i;
+        }
+        EXPECT_TRUE(in.atEnd());
+        EXPECT_TRUE(in.atEnd());
+        EXPECT_EQ(causeOf([&] { in.readByte(); }), ArchiveError::Cause::EndOfFile);
+    }
+    {
+        Pipe pipe(bytes({5, 6, 7}));
+        Archive in(pipe.path(), Archive::Mode::Load);
+        EXPECT_FALSE(in.atEnd());
+        EXPECT_EQ(in.readWordUnsigned(), 0x0605);
+        EXPECT_FALSE(in.atEnd());
+        EXPECT_EQ(in.readByte(), 7);
+        EXPECT_TRUE(in.atEnd());
+    }
+    Archive storing(Archive::Mode::Store);
+    EXPECT_EQ(causeOf([&] { storing.atEnd(); }), ArchiveError::Cause::WriteOnly);
+}
