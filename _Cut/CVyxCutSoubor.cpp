@@ -70,16 +70,6 @@ private:
     CVyxCut& m_Projekt;
 };
 
-// The routes and connections of a network.
-std::vector<CVyxTrasa*> trasySite(const CVyxSit& sit)
-{
-    std::vector<CVyxTrasa*> trasy;
-    for (const auto& [nazev, potomek] : sit.GetPotomci())
-        if (auto* trasa = dynamic_cast<CVyxTrasa*>(potomek))
-            trasy.push_back(trasa);
-    return trasy;
-}
-
 // A route's break points follow each other as its list says: the links read with the
 // points are set from the list, so that no walk leaves the route or runs in a circle.
 void propojLomy(CVyxTrasa& trasa)
@@ -88,6 +78,8 @@ void propojLomy(CVyxTrasa& trasa)
     CVyxLomBod* predchozi = nullptr;
     for (auto it = lomy.begin(); it != lomy.end(); ++it) {
         CVyxLomBod* bod = *it;
+        // The extents of the network come next and want the position of every point.
+        __builtin_prefetch(bod->GetTer());
         bod->SetPredchozi(predchozi);
         bod->SetDalsi(nullptr);
         if (predchozi)
@@ -586,11 +578,10 @@ void CVyxCut::NactiBodyASite(os::Archive& ar)
         krok();
         auto sit = std::make_unique<CVyxSit>(this);
         sit->Serialize(ar);
-        for (CVyxTrasa* trasa : trasySite(*sit))
-            propojLomy(*trasa);
-        // The extents while the network's points are at hand: the passes after the read
-        // leave this network alone.
-        sit->PrepocitejRozsah();
+        // The links of each route's points and the extents in one walk over the points,
+        // while the network's points are at hand: the passes after the read leave this
+        // network alone.
+        sit->PrepocitejRozsah(propojLomy);
         stavCteni().site.push_back(sit.get());
         if (m_bRezimSlucovani) {
             // Profile blocks and plan labels are keyed by the network id: an arriving

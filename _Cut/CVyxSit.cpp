@@ -471,21 +471,32 @@ void CVyxSit::DoplnHladinyPopisu()
     }
 }
 
-void CVyxSit::PrepocitejRozsah()
+void CVyxSit::PrepocitejRozsah(void (*kazdaTrasa)(CVyxTrasa&))
 {
     // An explicit "nothing yet": geometry on an axis (a coordinate of exactly 0) counts.
     bool zadano = false;
     cad::Point2d ld(0.0, 0.0);
     cad::Point2d ph(0.0, 0.0);
     for (auto& [nazev, potomek] : m_Potomci) {
-        if (potomek->IsPrazdny())
-            continue;
         CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek);
-        if (!trasa)
+        if (trasa && kazdaTrasa)
+            kazdaTrasa(*trasa);
+        if (!trasa || potomek->IsPrazdny())
             continue;
-        cad::Point2d a = trasa->GetLomy().front()->GetPoloha();
+        const auto& lomy = trasa->GetLomy();
+        cad::Point2d a = lomy.front()->GetPoloha();
         cad::Point2d b = a;
-        for (const CVyxLomBod* lom : trasa->GetLomy()) {
+        // The points' terrain records lie far apart in memory: the one a few points ahead
+        // is fetched while this one is taken.
+        constexpr int PREDEM = 8;
+        auto predem = lomy.begin();
+        for (int i = 0; i < PREDEM && predem != lomy.end(); ++i, ++predem)
+            __builtin_prefetch((*predem)->GetTer());
+        for (const CVyxLomBod* lom : lomy) {
+            if (predem != lomy.end()) {
+                __builtin_prefetch((*predem)->GetTer());
+                ++predem;
+            }
             const cad::Point2d p = lom->GetPoloha();
             a.x = std::min(a.x, p.x);
             a.y = std::min(a.y, p.y);

@@ -89,8 +89,10 @@ public:
     // --- maintenance
     // Regeneration after loading or importing; options 0x4 link route ends, 0x10 connection grade lines.
     void RegenerujSit(uint32_t volby);
-    // Plan extents of the non-empty children, widened by 7 %.
-    void PrepocitejRozsah();
+    // Plan extents of the non-empty children, widened by 7 %. A file's read passes what it
+    // does with each route's points as well (`kazdaTrasa`, run on every route in turn
+    // first): the points are then walked while they are at hand.
+    void PrepocitejRozsah(void (*kazdaTrasa)(CVyxTrasa&) = nullptr);
     void GetRozsah(cad::Point2d& levyDolni, cad::Point2d& pravyHorni) const;
     // A network without material takes its kind's default material (profile nearest to the
     // current one's number, or the kind's); one still without a profile the kind's number.

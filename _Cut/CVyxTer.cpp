@@ -45,11 +45,6 @@ void* CVyxTer::operator new(std::size_t velikost) { return DejMistoObjektu<CVyxT
 
 void CVyxTer::operator delete(void* p, std::size_t velikost) noexcept { VratMistoObjektu<CVyxTer>(p, velikost); }
 
-bool JeKonecne(double hodnota)
-{
-    return !std::isnan(hodnota) && std::fabs(hodnota) <= kMaximum;
-}
-
 void CtiBajt(os::Archive& ar, int32_t& clen)
 {
     clen = static_cast<int32_t>(static_cast<uint32_t>(ar.readByte()));

@@ -5,9 +5,11 @@
 #include "cad/Geometry.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -88,8 +90,12 @@ private:
     CVyxCut* m_pProjekt = nullptr;
 };
 
-// Neither NaN nor beyond the largest finite double.
-bool JeKonecne(double hodnota);
+// Neither NaN nor beyond the largest finite double. Inline: a file's read asks it for
+// every coordinate and height.
+inline bool JeKonecne(double hodnota)
+{
+    return !std::isnan(hodnota) && std::fabs(hodnota) <= std::numeric_limits<double>::max();
+}
 // Reads one byte into a 32-bit member, zero-extended.
 void CtiBajt(os::Archive& ar, int32_t& clen);
 

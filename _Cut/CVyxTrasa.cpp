@@ -701,10 +701,13 @@ void CVyxTrasa::Serialize(os::Archive& ar)
             if (const CVyxBod* dalsi = bodNa(PREDEM))
                 for (std::size_t radek = 0; radek < sizeof(CVyxLomBod); radek += 64)
                     __builtin_prefetch(reinterpret_cast<const char*>(dalsi) + radek, 1);
-            // The section of a point fetched before is known by now.
-            if (const CVyxBod* blizsi = bodNa(PREDEM / 2); blizsi && blizsi->JeDruhu(ccLomBod))
+            // The section and the terrain record (the extents after the read want its
+            // position) of a point fetched before are known by now.
+            if (const CVyxBod* blizsi = bodNa(PREDEM / 2); blizsi && blizsi->JeDruhu(ccLomBod)) {
+                __builtin_prefetch(blizsi->GetTer());
                 if (const CVyxUsek* usek = static_cast<const CVyxLomBod*>(blizsi)->GetVlastniUsek())
                     __builtin_prefetch(usek, 1);
+            }
         }
         CVyxBod* nacteny = ReadPointRef(ar);
         auto* bod = nacteny && nacteny->JeDruhu(ccLomBod) ? static_cast<CVyxLomBod*>(nacteny) : nullptr;

@@ -13,6 +13,7 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -1052,6 +1053,48 @@ TEST_F(ProjektSouborTest, OpeningKeepsTheDropOfARepeatedExistingNetwork)
     CVyxCut* cil = novyProjekt();
     nacti(*cil, stream(*projekt, k, 8, vrstvyBajty({0})));
     EXPECT_EQ(cil->GetXSite().size(), 1u);
+}
+
+// The open links each route's points and sets the extents of every network and route in
+// one walk over them: the extents are, bit for bit, what a recount over the read model
+// gives and what the saved project had, an empty route beside the others included.
+TEST_F(ProjektSouborTest, OpenSetsTheExtentsOfNetworksAndRoutes)
+{
+    bohatyProjekt();
+    // Points on the axes, zeros of both signs among them, and a route without points.
+    CVyxTrasa* osy = trasa(stoka, L"P1");
+    for (const cad::Point2d& p : {cad::Point2d{-30, -0.0}, cad::Point2d{0.0, 0.0}, cad::Point2d{-0.0, 5}})
+        osy->PridejLom(p);
+    osy->PrepocitejStaniceni();
+    trasa(stoka, L"P2");
+    stoka->NastavMaterial(kamenina, ccTrasa | ccPripojka);
+    stoka->NastavProfil(6, ccTrasa | ccPripojka);
+    auto rozsahy = [](CVyxCut& p) {
+        std::vector<uint64_t> r;
+        auto pridej = [&r](const CVyxBaseCont& c) {
+            for (double d : {c.GetLevyDolni().x, c.GetLevyDolni().y, c.GetPravyHorni().x, c.GetPravyHorni().y})
+                r.push_back(std::bit_cast<uint64_t>(d));
+        };
+        for (const auto& [n, s] : p.GetPotomci()) {
+            pridej(*s);
+            for (const auto& [tn, t] : s->GetPotomci())
+                pridej(*t);
+        }
+        return r;
+    };
+    auto prepocitej = [](CVyxCut& p) {
+        for (const auto& [n, s] : p.GetPotomci())
+            dynamic_cast<CVyxSit&>(*s).PrepocitejRozsah();
+    };
+    const std::string prvni = uloz(*projekt);
+    CVyxCut* cil = novyProjekt();
+    nacti(*cil, prvni);
+    const std::vector<uint64_t> poNacteni = rozsahy(*cil);
+    ASSERT_EQ(poNacteni.size(), rozsahy(*projekt).size());
+    prepocitej(*cil);
+    EXPECT_EQ(poNacteni, rozsahy(*cil));
+    prepocitej(*projekt);
+    EXPECT_EQ(poNacteni, rozsahy(*projekt));
 }
 
 // ---------------------------------------------------------------------------------------
