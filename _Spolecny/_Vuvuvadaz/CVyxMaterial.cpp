@@ -988,18 +988,12 @@ void ctiPevnyText(os::Archive& ar, std::wstring& cil, std::size_t n, bool ukonce
 {
     if (ukonceny) {
         const std::string_view bajty = ar.available();
-        const auto* b = reinterpret_cast<const unsigned char*>(bajty.data());
-        const std::size_t jednotek = std::min(bajty.size() / 2, n + 1);
-        for (std::size_t i = 0; i < jednotek; ++i) {
-            const unsigned u = b[2 * i] | (unsigned(b[2 * i + 1]) << 8);
-            if (u >= 0xD800 && u <= 0xDFFF)
-                break;
-            if (u == 0) {
-                pripravText(cil, i);
-                jednotkyDoTextu(b, i, cil.data());
-                ar.consume(2 * (i + 1));
-                return;
-            }
+        const std::size_t i = DelkaBeznehoPevnehoTextu(bajty, n);
+        if (i != std::string_view::npos) {
+            pripravText(cil, i);
+            jednotkyDoTextu(reinterpret_cast<const unsigned char*>(bajty.data()), i, cil.data());
+            ar.consume(2 * (i + 1));
+            return;
         }
     }
     cil = CtiPevnyText(ar, n, ukonceny);
