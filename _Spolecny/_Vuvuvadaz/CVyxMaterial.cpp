@@ -512,15 +512,20 @@ CVyxProfil::CVyxProfil(CVyxMaterial* material, const CVyxProfil& other)
 CVyxProfil& CVyxProfil::operator=(const CVyxProfil& other)
 {
     if (this != &other) {
-        m_iDN = other.m_iDN;
-        m_fVnitrni = other.m_fVnitrni;
-        m_fStena = other.m_fStena;
-        m_uSirka = other.m_uSirka;
-        m_sKodMontaz = other.m_sKodMontaz;
-        m_sKodMaterial = other.m_sKodMaterial;
+        prevezmiHodnoty(other);
         VytvorPopis();
     }
     return *this;
+}
+
+void CVyxProfil::prevezmiHodnoty(const CVyxProfil& other)
+{
+    m_iDN = other.m_iDN;
+    m_fVnitrni = other.m_fVnitrni;
+    m_fStena = other.m_fStena;
+    m_uSirka = other.m_uSirka;
+    m_sKodMontaz = other.m_sKodMontaz;
+    m_sKodMaterial = other.m_sKodMaterial;
 }
 
 void CVyxProfil::OznacZmenu()
@@ -1153,13 +1158,7 @@ inline bool CVyxProfil::nactiVCelku(os::Archive& ar)
     ZaznamProfilu z;
     if (!dekodujZaznam(ar.available(), z))
         return false;
-    const CVyxProfil nacteny(m_pMaterial, z, false);
-    m_iDN = nacteny.m_iDN;
-    m_fVnitrni = nacteny.m_fVnitrni;
-    m_fStena = nacteny.m_fStena;
-    m_uSirka = nacteny.m_uSirka;
-    m_sKodMontaz = nacteny.m_sKodMontaz;
-    m_sKodMaterial = nacteny.m_sKodMaterial;
+    prevezmiHodnoty(CVyxProfil(m_pMaterial, z, false));
     ar.consume(z.delka);
     return true;
 }

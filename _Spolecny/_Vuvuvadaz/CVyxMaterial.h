@@ -240,6 +240,8 @@ private:
     // A record of the current version whose bytes are all at hand, decoded in place; false
     // (nothing read) for any other, which then goes field by field.
     inline bool nactiVCelku(os::Archive& ar);
+    // The values (DN, sizes, width, codes), neither the labels nor the users.
+    void prevezmiHodnoty(const CVyxProfil& other);
     void nactiPoPolozkach(os::Archive& ar);
     // The checks of a loaded record: values repaired, labels checked.
     inline void zkontrolujNactene();

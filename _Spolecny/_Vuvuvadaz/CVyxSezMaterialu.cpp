@@ -372,12 +372,8 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
     // The whole list is read before anything is merged, so a damaged list changes nothing.
     // The end marker ends a counted list too, before its count is reached. Every record
     // takes at least one byte, so a damaged count ends at the end of the file.
-    // Whether the names come in order is seen as they are read, while each is at hand; for an
-    // empty catalogue such a list also goes into a map of its own as it is read, which becomes
-    // the catalogue's once the whole list was read.
+    // Whether the names come in order is seen as they are read, while each is at hand.
     std::vector<std::unique_ptr<CVyxMaterial>> prichozi;
-    const bool doPrazdneho = m_Materialy.empty();
-    MapaMaterialu nove;
     bool vPoradi = true;
     for (uint64_t i = 0; verze >= 2 || i < pocet; ++i) {
         auto material = std::make_unique<CVyxMaterial>(nullptr);
@@ -387,8 +383,6 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
         if (vPoradi && !prichozi.empty() &&
             !PorovnaniNazvuMaterialu()(prichozi.back()->GetName(), material->GetName()))
             vPoradi = false;
-        if (vPoradi && doPrazdneho)
-            nove.emplace_hint(nove.end(), material->GetName(), material.get());
         prichozi.push_back(std::move(material));
     }
     if (verze <= 2)
@@ -400,11 +394,11 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
 
     zkusSloucit(m_Materialy, prichozi, vPoradi, jenPouzite);
     bool zmeneno = false;
-    if (vPoradi && doPrazdneho) {
-        // Into an empty catalogue, a list in order: each material new, its map made above.
-        m_Materialy.swap(nove);
+    if (vPoradi && m_Materialy.empty()) {
+        // Into an empty catalogue, a list in order goes in at the end, each material new.
         for (std::size_t i = 0; i < prichozi.size(); ++i) {
             CVyxMaterial* novy = prichozi[i].release();
+            m_Materialy.emplace_hint(m_Materialy.end(), novy->GetName(), novy);
             novy->m_pSeznam = this;
             novy->m_iId = static_cast<int32_t>(i);
             zmeneno = true;
