@@ -60,9 +60,16 @@ void CVyxUlozeni::Serialize(os::Archive& ar)
     int32_t id = static_cast<int32_t>(ar.readDword());
     int32_t tloustka = static_cast<int32_t>(ar.readDword());
     std::wstring jmeno = ar.readString();
-    m_nId = id;
+    SetId(id);
     m_nTloustka = tloustka;
     m_strJmeno = std::move(jmeno);
+}
+
+void CVyxUlozeni::SetId(int32_t id)
+{
+    m_nId = id;
+    if (m_pSeznam)
+        m_pSeznam->zapomenPosledni();
 }
 
 bool CVyxUlozeni::SetJmeno(const std::wstring& jmeno)
@@ -107,9 +114,14 @@ CVyxUlozeni* CVyxSeznamUlozeni::NajdiPodleJmena(std::wstring_view jmeno) const
 
 CVyxUlozeni* CVyxSeznamUlozeni::NajdiPodleId(int32_t id) const
 {
+    if (m_pPosledniPodleId && id == m_nPosledniId)
+        return m_pPosledniPodleId;
     for (const auto& [jmeno, zaznam] : m_Zaznamy)
-        if (zaznam->GetId() == id)
-            return zaznam.get();
+        if (zaznam->GetId() == id) {
+            m_nPosledniId = id;
+            m_pPosledniPodleId = zaznam.get();
+            return m_pPosledniPodleId;
+        }
     return nullptr;
 }
 

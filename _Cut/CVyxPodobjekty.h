@@ -39,7 +39,8 @@ public:
     int32_t GetTloustka() const { return m_nTloustka; }
     void SetTloustka(int32_t tloustka) { m_nTloustka = tloustka; }
     int32_t GetId() const { return m_nId; }
-    void SetId(int32_t id) { m_nId = id; }
+    // The list's answers by id are forgotten.
+    void SetId(int32_t id);
     CVyxSeznamUlozeni* GetSeznam() const { return m_pSeznam; }
 
     // False when the name is the same character for character; otherwise the list decides.
@@ -103,10 +104,13 @@ public:
     bool Vloz(std::unique_ptr<CVyxUlozeni>& zaznam);
 
 private:
+    friend class CVyxUlozeni;
+
     void zapomenPosledni() const
     {
         m_strPosledni.clear();
         m_pPosledni = nullptr;
+        m_pPosledniPodleId = nullptr;
     }
 
     int32_t m_nDruh;
@@ -115,6 +119,10 @@ private:
     // record, and the natural-order compare of names is slow. Forgotten on every change.
     mutable std::wstring m_strPosledni;
     mutable CVyxUlozeni* m_pPosledni = nullptr;
+    // The last answer of NajdiPodleId, found by a walk over the names: every section read
+    // asks for the ids of its two records. Forgotten on every change and every new id.
+    mutable int32_t m_nPosledniId = 0;
+    mutable CVyxUlozeni* m_pPosledniPodleId = nullptr;
 };
 
 // A new record of the kind (0 bedding, 1 surround), not inserted.

@@ -240,9 +240,26 @@ MapaTerenu::Misto MapaTerenu::hranice(Pred pred) const
     if (b == n)
         return {n, 0};
     m_nPrst = b;
+    // Within the block the keys are counted rather than halved: every 16th key first, then
+    // the 16 keys of the group found. The loads do not wait on each other, where each step
+    // of a halving waits for the one before (and half of its branches are mispredicted).
+    // A full block (a file's records fill them) has counts known to the compiler.
     const std::vector<Polozka>& blok = m_Bloky[b];
-    const auto it = std::partition_point(blok.begin(), blok.end(), [&pred](const Polozka& p) { return pred(p.first); });
-    return {b, std::size_t(it - blok.begin())};
+    const Polozka* k = blok.data();
+    auto spocti = [&pred, k](std::size_t od, std::size_t po, std::size_t krok) {
+        std::size_t n = 0;
+#pragma GCC unroll 16
+        for (std::size_t i = od; i < po; i += krok)
+            n += pred(k[i].first) ? 1 : 0;
+        return n;
+    };
+    if (blok.size() == BLOK) {
+        const std::size_t od = spocti(SKUPINA - 1, BLOK, SKUPINA) * SKUPINA;
+        return {b, od == BLOK ? BLOK : od + spocti(od, od + SKUPINA, 1)};
+    }
+    const std::size_t od = spocti(SKUPINA - 1, blok.size(), SKUPINA) * SKUPINA;
+    const std::size_t po = std::min(blok.size(), od + SKUPINA);
+    return {b, od + spocti(od, po, 1)};
 }
 
 CVyxTer* MapaTerenu::najdiVOkne(const cad::Point2d& p) const

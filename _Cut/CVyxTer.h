@@ -107,7 +107,8 @@ inline constexpr double TOLERANCE_TERENU = static_cast<double>(1e-5f);
 struct PorovnaniPolohy {
     bool operator()(const cad::Point2d& a, const cad::Point2d& b) const
     {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
+        // Bitwise: the map's search counts keys and wants no branch here.
+        return (a.x < b.x) | ((a.x == b.x) & (a.y < b.y));
     }
 };
 
@@ -193,6 +194,8 @@ public:
 
 private:
     static constexpr std::size_t BLOK = 256;
+    // The keys of a block are searched in groups of this many.
+    static constexpr std::size_t SKUPINA = 16;
 
     // A place in the sequence: a block and an entry in it; the end is (block count, 0).
     struct Misto {

@@ -128,6 +128,31 @@ TEST(Bedding, LookupByNameAndId)
     EXPECT_EQ(s.NajdiPodleId(5), beton);
 }
 
+// The look-up by id remembers its last answer: an id given to a record earlier in name
+// order, a record taken away from the id, a new record and a rename are each seen at once.
+TEST(Bedding, LookupByIdFollowsChanges)
+{
+    CVyxSeznamUlozeni s(0);
+    CVyxUlozeni* sterk = PridejUlozeni(s, L"Štěrk", 300);
+    CVyxUlozeni* pisek = PridejUlozeni(s, L"Písek", 100);
+    sterk->SetId(7);
+    EXPECT_EQ(s.NajdiPodleId(7), sterk);
+    pisek->SetId(7);   // "Písek" comes first in name order
+    EXPECT_EQ(s.NajdiPodleId(7), pisek);
+    pisek->SetId(1);
+    EXPECT_EQ(s.NajdiPodleId(7), sterk);
+    sterk->SetId(2);
+    EXPECT_EQ(s.NajdiPodleId(7), nullptr);
+    EXPECT_EQ(s.NajdiPodleId(2), sterk);
+    CVyxUlozeni* beton = PridejUlozeni(s, L"Beton", 150);
+    beton->SetId(2);
+    EXPECT_EQ(s.NajdiPodleId(2), beton);
+    ASSERT_TRUE(s.Prejmenuj(L"Žula", beton));   // now last in name order
+    EXPECT_EQ(s.NajdiPodleId(2), sterk);
+    s.Vymaz();
+    EXPECT_EQ(s.NajdiPodleId(2), nullptr);
+}
+
 TEST(Bedding, Rename)
 {
     CVyxSeznamUlozeni s(0);
