@@ -378,7 +378,8 @@ bool DxfTagReader::restIsBlank()
     }
 }
 
-bool DxfTagReader::readPairAsUsual(int& code, std::string_view& value)
+// Inlined into next(), its only caller: a call for every pair cost as much as the pair.
+[[gnu::always_inline]] inline bool DxfTagReader::readPairAsUsual(int& code, std::string_view& value)
 {
     if (separator_ != '\n' || pos_ >= text_.size())
         return false;
@@ -387,9 +388,11 @@ bool DxfTagReader::readPairAsUsual(int& code, std::string_view& value)
     while (p < end && *p == ' ')
         ++p;
     const char* digits = p;
+    // At most nine digits, within the text: one bound for both.
+    const char* digitsEnd = p + std::min<std::ptrdiff_t>(9, end - p);
     int c = 0;
-    while (p < end && p - digits < 9 && static_cast<unsigned>(*p - '0') < 10)
-        c = c * 10 + (*p++ - '0');
+    for (unsigned d; p < digitsEnd && (d = static_cast<unsigned>(*p - '0')) < 10; ++p)
+        c = c * 10 + static_cast<int>(d);
     if (p == digits || p == end)
         return false;
     if (*p == '\r')
@@ -412,6 +415,25 @@ bool DxfTagReader::readPairAsUsual(int& code, std::string_view& value)
 }
 
 bool DxfTagReader::next(DxfTag& tag)
+{
+    return nextTag(tag);
+}
+
+bool DxfTagReader::readUpToZero(std::vector<DxfTag>& tags, DxfTag& zero)
+{
+    DxfTag t;
+    while (nextTag(t)) {
+        if (t.code == 0) {
+            zero = t;
+            return true;
+        }
+        tags.push_back(t);
+    }
+    return false;
+}
+
+// Inlined into next() and readUpToZero(): a record's tags are read in one loop.
+[[gnu::always_inline]] inline bool DxfTagReader::nextTag(DxfTag& tag)
 {
     while (!done_ && !bad_) {
         std::string_view value;
@@ -766,23 +788,28 @@ ObjectId byName(Database* db, ObjectId table, const DxfRecord& r, int code)
     const DxfTag* t = r.find(code);
     if (!t || !db)
         return ObjectId();
+    // Only a symbol table answers Table: the test stands for a cast, once per entity.
+    const Object* o = db->peek(table);
+    if (!o || o->recordKind() != RecordKind::Table)
+        return ObjectId();
+    const auto* tab = static_cast<const SymbolTable*>(o);
     // An empty name names no record: it is what a missing reference is written as.
-    // Entities name a few records over and over: one buffer serves every lookup.
-    thread_local std::wstring name;
-    if (std::all_of(t->value.begin(), t->value.end(), [](char c) {
+    // Entities name a few records over and over: a short plain name is widened on the
+    // stack, with no text made for it.
+    constexpr std::size_t kShortName = 64;
+    const std::string_view v = t->value;
+    if (v.size() <= kShortName && std::all_of(v.begin(), v.end(), [](char c) {
             return static_cast<unsigned char>(c) < 0x80 && c != '^' && c != '\\';
         })) {
-        // Widened in place: assign() from narrow characters would make a text first.
-        name.resize(t->value.size());
-        for (std::size_t i = 0; i < t->value.size(); ++i)
-            name[i] = static_cast<wchar_t>(t->value[i]);
-    } else {
-        name = DxfRecord::decodeText(t->value);
+        if (v.empty())
+            return ObjectId();
+        wchar_t name[kShortName];
+        for (std::size_t i = 0; i < v.size(); ++i)
+            name[i] = static_cast<wchar_t>(v[i]);
+        return tab->find(std::wstring_view(name, v.size()));
     }
-    if (name.empty())
-        return ObjectId();
-    auto* tab = dynamic_cast<const SymbolTable*>(db->peek(table));
-    return tab ? tab->find(name) : ObjectId();
+    const std::wstring name = DxfRecord::decodeText(v);
+    return name.empty() ? ObjectId() : tab->find(name);
 }
 } // namespace
 

@@ -109,6 +109,9 @@ public:
     // The next tag; false at the end of the text, after "0 EOF", or at a malformed pair
     // (then bad() is true).
     bool next(DxfTag& tag);
+    // The tags up to the next one of code 0, appended to `tags`; that one goes to `zero`.
+    // False when the text ends first or a pair is malformed (as next()).
+    bool readUpToZero(std::vector<DxfTag>& tags, DxfTag& zero);
     bool bad() const { return bad_; }
     // The line of the last group code read (1-based).
     std::size_t line() const { return line_; }
@@ -126,6 +129,7 @@ private:
     // A code and its value as most files give them (blanks, digits, LF or CR LF, a value
     // ending in this piece) in one pass; false, with nothing read, for anything else.
     bool readPairAsUsual(int& code, std::string_view& value);
+    bool nextTag(DxfTag& tag);
     bool restIsBlank();
     // A new piece after the current one, starting with the unread rest of the current one;
     // false when the stream has nothing more.

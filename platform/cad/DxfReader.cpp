@@ -230,14 +230,9 @@ public:
         }
         name = pendingTag_.value;
         recordLine_ = pendingTag_.line;
-        DxfTag t;
-        while (in_.next(t)) {
-            if (t.code == 0) {
-                pendingTag_ = t;
-                pending_ = true;
-                return true;
-            }
-            tags.push_back(t);
+        if (in_.readUpToZero(tags, pendingTag_)) {
+            pending_ = true;
+            return true;
         }
         return !bad();
     }

@@ -351,6 +351,40 @@ TEST(ForeignDrawings, AnEntitiesOnlyDrawingGetsTheStandardContent)
     EXPECT_NE(report.find("layer STENY color=7 linetype=Continuous"), std::string::npos) << report;
 }
 
+// Records named by entities are found by their names whatever the names' length or
+// letters: the second entity of each pair names, in other case, the layer the first made.
+TEST(ForeignDrawings, LongAndNonAsciiNamesFindTheirRecords)
+{
+    const std::vector<std::string> names = {std::string(63, 'A') + "b", std::string(64, 'A') + "b",
+                                            std::string(300, 'D'), "Popisy_čísla_šachet"};
+    auto upper = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        return s;
+    };
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    for (const std::string& name : names) {
+        text += "0\nLINE\n8\n" + name + "\n10\n0\n20\n0\n11\n1\n21\n1\n";
+        text += "0\nTEXT\n8\n" + upper(name) + "\n7\nSTANDARD\n10\n1\n20\n1\n40\n2\n1\nPopis\n";
+    }
+    text += "0\nENDSEC\n0\nEOF\n";
+    auto db = readText(text);
+    ASSERT_NE(db, nullptr);
+    const Database& d = *db;
+    std::vector<ObjectId> model = entitiesOf(d, d.modelSpace());
+    ASSERT_EQ(model.size(), 2 * names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::wstring name = os::fromUtf8(names[i]);
+        const ObjectId layer = findRecord(d, d.layerTable(), name.c_str());
+        ASSERT_NE(layer, ObjectId()) << names[i];
+        EXPECT_EQ(get<LayerRecord>(d, layer)->name(), name);
+        EXPECT_EQ(get<Line>(d, model[2 * i])->layer(), layer) << names[i];
+        EXPECT_EQ(get<Text>(d, model[2 * i + 1])->layer(), layer) << names[i];
+        EXPECT_EQ(get<Text>(d, model[2 * i + 1])->textStyle(), d.currentTextStyle());
+    }
+}
+
 TEST(ForeignDrawings, AFileWithoutSectionsIsRefused)
 {
     std::unique_ptr<Database> db;
