@@ -26,26 +26,74 @@ void DxfOut::flush()
     }
 }
 
+namespace {
+// The pieces of a line pair, put together on the stack and appended to the text at once:
+// an append for every piece cost more than making the pieces.
+constexpr std::size_t kCodeRoom = 12;  // "-2147483648\n"
+constexpr std::size_t kRealRoom = 28;  // "-1.7976931348623157e+308" (the longest), ".0", "\n"
+
+char* putCode(char* p, int c)
+{
+    char* e = std::to_chars(p, p + kCodeRoom - 1, c).ptr;
+    *e = '\n';
+    return e + 1;
+}
+
+char* putReal(char* p, double value)
+{
+    if (value == 0.0)
+        value = 0.0;  // no "-0"
+    char* e = std::to_chars(p, p + kRealRoom - 3, value).ptr;
+    // Readers expect a decimal point in real values.
+    bool hasPoint = false;
+    for (const char* q = p; q != e; ++q)
+        if (*q == '.' || *q == 'e' || *q == 'n' || *q == 'i')
+            hasPoint = true;
+    if (!hasPoint) {
+        *e++ = '.';
+        *e++ = '0';
+    }
+    *e = '\n';
+    return e + 1;
+}
+} // namespace
+
 void DxfOut::code(int c)
 {
-    char tmp[16];
-    auto r = std::to_chars(tmp, tmp + sizeof tmp, c);
-    buf_.append(tmp, r.ptr);
-    buf_ += '\n';
+    char tmp[kCodeRoom];
+    buf_.append(tmp, putCode(tmp, c));
 }
+
+namespace {
+// Bytes that a text value holds as they are: neither control characters nor carets.
+// Runs of them are appended whole.
+bool asItIs(char ch)
+{
+    return static_cast<unsigned char>(ch) >= 0x20 && ch != '^';
+}
+std::size_t runAsItIs(std::string_view b, std::size_t pos)
+{
+    while (pos < b.size() && asItIs(b[pos]))
+        ++pos;
+    return pos;
+}
+} // namespace
 
 void DxfOut::text(int c, std::string_view utf8)
 {
     code(c);
-    for (char ch : utf8) {
-        unsigned char u = static_cast<unsigned char>(ch);
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        if (const std::size_t run = runAsItIs(utf8, pos); run > pos) {
+            buf_.append(utf8.data() + pos, run - pos);
+            pos = run;
+            continue;
+        }
+        const unsigned char u = static_cast<unsigned char>(utf8[pos++]);
         if (u < 0x20) {  // control characters travel as caret pairs
             buf_ += '^';
             buf_ += static_cast<char>(u + 0x40);
-        } else if (ch == '^') {
-            buf_ += "^ ";
         } else {
-            buf_ += ch;
+            buf_ += "^ ";
         }
     }
     buf_ += '\n';
@@ -104,8 +152,18 @@ void DxfOut::text(int c, const PackedText& t)
     code(c);
     const std::string_view b = t.bytes();
     buf_.reserve(buf_.size() + b.size() + 1);
-    for (std::size_t pos = 0; pos < b.size();)
+    for (std::size_t pos = 0; pos < b.size();) {
+        // Printable ASCII is its own character.
+        std::size_t run = pos;
+        while (run < b.size() && asItIs(b[run]) && static_cast<unsigned char>(b[run]) < 0x80)
+            ++run;
+        if (run > pos) {
+            buf_.append(b.data() + pos, run - pos);
+            pos = run;
+            continue;
+        }
         putCharacter(PackedText::next(b, pos));
+    }
     buf_ += '\n';
 }
 
@@ -118,52 +176,46 @@ void DxfOut::raw(int c, std::string_view value)
 
 void DxfOut::integer(int c, long long value)
 {
-    code(c);
-    char tmp[32];
-    auto r = std::to_chars(tmp, tmp + sizeof tmp, value);
-    buf_.append(tmp, r.ptr);
-    buf_ += '\n';
+    char tmp[kCodeRoom + 24];
+    char* e = putCode(tmp, c);
+    e = std::to_chars(e, e + 21, value).ptr;
+    *e++ = '\n';
+    buf_.append(tmp, e);
 }
 
 void DxfOut::real(int c, double value)
 {
-    code(c);
-    if (value == 0.0)
-        value = 0.0;  // no "-0"
-    char tmp[48];
-    auto r = std::to_chars(tmp, tmp + sizeof tmp, value);
-    buf_.append(tmp, r.ptr);
-    // Readers expect a decimal point in real values.
-    bool hasPoint = false;
-    for (char* p = tmp; p != r.ptr; ++p)
-        if (*p == '.' || *p == 'e' || *p == 'n' || *p == 'i')
-            hasPoint = true;
-    if (!hasPoint)
-        buf_ += ".0";
-    buf_ += '\n';
+    char tmp[kCodeRoom + kRealRoom];
+    buf_.append(tmp, putReal(putCode(tmp, c), value));
 }
 
 void DxfOut::point(int c, const Point3d& p)
 {
-    real(c, p.x);
-    real(c + 10, p.y);
-    real(c + 20, p.z);
+    char tmp[3 * (kCodeRoom + kRealRoom)];
+    char* e = putReal(putCode(tmp, c), p.x);
+    e = putReal(putCode(e, c + 10), p.y);
+    e = putReal(putCode(e, c + 20), p.z);
+    buf_.append(tmp, e);
 }
 
 void DxfOut::point2d(int c, const Point2d& p)
 {
-    real(c, p.x);
-    real(c + 10, p.y);
+    char tmp[2 * (kCodeRoom + kRealRoom)];
+    char* e = putReal(putCode(tmp, c), p.x);
+    e = putReal(putCode(e, c + 10), p.y);
+    buf_.append(tmp, e);
 }
 
 void DxfOut::handle(int c, Handle h)
 {
-    code(c);
-    char tmp[24];
-    auto r = std::to_chars(tmp, tmp + sizeof tmp, h, 16);
-    for (char* p = tmp; p != r.ptr; ++p)
-        buf_ += static_cast<char>(*p >= 'a' && *p <= 'f' ? *p - 32 : *p);
-    buf_ += '\n';
+    char tmp[kCodeRoom + 20];
+    char* const digits = putCode(tmp, c);
+    char* e = std::to_chars(digits, digits + 17, h, 16).ptr;
+    for (char* q = digits; q != e; ++q)
+        if (*q >= 'a' && *q <= 'f')
+            *q = static_cast<char>(*q - 32);
+    *e++ = '\n';
+    buf_.append(tmp, e);
 }
 
 void DxfOut::reference(int c, ObjectId id)
