@@ -479,7 +479,10 @@ bool DxfTagReader::readUpToZero(std::vector<DxfTag>& tags, DxfTag& zero)
             zero = t;
             return true;
         }
-        tags.push_back(t);
+        // Room made ahead: the append is then a store, not a call.
+        if (tags.size() == tags.capacity())
+            tags.reserve(tags.empty() ? 64 : 2 * tags.size());
+        tags.emplace_back(t);
     }
     return false;
 }
@@ -620,7 +623,7 @@ std::wstring DxfRecord::decodeText(std::string_view value)
 
 namespace {
 
-std::string_view trimBlanks(std::string_view v)
+inline std::string_view trimBlanks(std::string_view v)
 {
     while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
         v.remove_prefix(1);
@@ -680,12 +683,50 @@ void DxfRecord::throwOutOfRange(const DxfTag& tag)
     fail(tag, "hodnota mimo rozsah: " + quoted(tag.value));
 }
 
+namespace {
+// A plain decimal of at most 15 digits ("-745012.5"), as most files write coordinates:
+// its digits and the power of ten that divides them are both exact doubles, so one
+// division gives the correctly rounded value, the one the general parse gives. False
+// (nothing set) for any other form.
+bool plainDecimal(std::string_view v, double& d)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = v.data();
+    const char* const end = p + v.size();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t digits = 0;
+    const char* const first = p;
+    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p)
+        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    if (p == first)
+        return false;
+    std::size_t count = std::size_t(p - first), fraction = 0;
+    if (p != end && *p == '.') {
+        const char* const point = ++p;
+        for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p)
+            digits = digits * 10 + static_cast<unsigned>(*p - '0');
+        fraction = std::size_t(p - point);
+        count += fraction;
+    }
+    if (p != end || count > 15)
+        return false;
+    const double x = static_cast<double>(digits) / kPowers[fraction];
+    d = negative ? -x : x;
+    return true;
+}
+} // namespace
+
 double DxfRecord::toReal(const DxfTag& tag)
 {
     std::string_view v = trimBlanks(tag.value);
     if (v.size() > 1 && v.front() == '+' && v[1] != '-' && v[1] != '+')
         v.remove_prefix(1);
     double d = 0.0;
+    if (plainDecimal(v, d))
+        return d;
     auto res = std::from_chars(v.data(), v.data() + v.size(), d);
     if (res.ptr != v.data() + v.size() || v.empty())
         fail(tag, "není číslo: " + quoted(tag.value));

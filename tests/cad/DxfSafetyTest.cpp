@@ -16,6 +16,9 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -680,6 +683,41 @@ TEST(DxfReadNumbers, BlanksSignsAndUsualFormsAreAccepted)
     EXPECT_TRUE(lines[3]->color().isByBlock());
     EXPECT_GE(lines[3]->endPoint().x, 0.0);
     EXPECT_LT(lines[3]->endPoint().x, 1e-300);
+}
+
+// Every decimal, short or long, signed or not, reads as the very double the C library
+// makes of it: the short forms take a quicker way that must agree bit for bit.
+TEST(DxfReadNumbers, DecimalsReadAsTheLibraryReadsThem)
+{
+    std::vector<std::string> values = {"0",         "-0",       "0.0",          "-0.0",
+                                       "1.",        "745012.5", "-745012.125",  "0.1",
+                                       "0.3",       "2.675",    "999999999999999", "9999999999999999",
+                                       "0.000000000000001", "0.0000000000000001", "123456789012.345",
+                                       "1234567890123.456", "4503599627370497.5", "1e5", "-2.5E-3", "+7.25"};
+    std::uint64_t state = 88172645463325252ull;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + int(next() % 18);
+        std::string v = next() % 2 ? "-" : "";
+        std::string number;
+        for (int k = 0; k < digits; ++k)
+            number += char('0' + next() % 10);
+        const std::size_t point = next() % (number.size() + 1);
+        if (point < number.size() && point > 0)
+            number.insert(point, ".");
+        values.push_back(v + number);
+    }
+    for (const std::string& v : values) {
+        const DxfTag tag{10, v};
+        const double expected = std::strtod(v.c_str(), nullptr);
+        const double got = DxfRecord::toReal(tag);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << v << " gave " << got;
+    }
 }
 
 TEST(DxfReadNumbers, MalformedHandlesAndHeaderValuesAreErrors)
