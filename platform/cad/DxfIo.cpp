@@ -745,16 +745,28 @@ double DxfRecord::toReal(const DxfTag& tag)
 bool DxfRecord::parseHandle(std::string_view value, Handle& handle)
 {
     std::string_view v = trimBlanks(value);
-    bool ok = !v.empty() && std::all_of(v.begin(), v.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-    });
-    if (!ok)
+    if (v.empty())
         return false;
     while (v.size() > 1 && v.front() == '0')
         v.remove_prefix(1);
+    // More than 16 digits after the leading zeros do not fit in 64 bits.
+    if (v.size() > 16)
+        return false;
+    // Checked and converted in one pass.
     Handle h = 0;
-    auto res = std::from_chars(v.data(), v.data() + v.size(), h, 16);
-    if (res.ec != std::errc() || h > kMaxFileHandle)
+    for (char c : v) {
+        unsigned d;
+        if (c >= '0' && c <= '9')
+            d = unsigned(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            d = unsigned(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f')
+            d = unsigned(c - 'a' + 10);
+        else
+            return false;
+        h = h << 4 | d;
+    }
+    if (h > kMaxFileHandle)
         return false;
     handle = h;
     return true;

@@ -720,6 +720,36 @@ TEST(DxfReadNumbers, DecimalsReadAsTheLibraryReadsThem)
     }
 }
 
+TEST(DxfReadNumbers, HandlesAreHexadecimalDigitsUpToTheLargestAFileMayHold)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        Handle handle;
+    } cases[] = {
+        {"0", true, 0},
+        {"1A", true, 0x1A},
+        {"  ff\t", true, 0xFF},
+        {"00000000000000000000002B", true, 0x2B},  // leading zeros beyond 16 digits
+        {"3FFFFFFFFFFFFFFF", true, kMaxFileHandle},
+        {"4000000000000000", false, 0},
+        {"FFFFFFFFFFFFFFFF", false, 0},
+        {"10000000000000000", false, 0},  // 17 digits
+        {"", false, 0},
+        {"  ", false, 0},
+        {"1G", false, 0},
+        {"-1", false, 0},
+        {"+1", false, 0},
+        {"1 2", false, 0},
+        {"0x1A", false, 0},
+    };
+    for (const auto& c : cases) {
+        Handle h = 12345;
+        EXPECT_EQ(DxfRecord::parseHandle(c.text, h), c.ok) << c.text;
+        EXPECT_EQ(h, c.ok ? c.handle : Handle(12345)) << c.text;
+    }
+}
+
 TEST(DxfReadNumbers, MalformedHandlesAndHeaderValuesAreErrors)
 {
     struct Case {
