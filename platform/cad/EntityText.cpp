@@ -420,8 +420,11 @@ void writeMultilineScales(DxfOut& out, const MultilineText& m)
     out.text(1000, "MTEXT_SCALES");
     out.text(1002, "{");
     out.integer(1070, m.annotative ? 1 : 0);
+    // A scale the file does not hold would be written as handle 0, which names none: it is
+    // left out, as reading the file back would drop it.
     for (ObjectId s : m.scales)
-        out.reference(1005, s);
+        if (out.holds(s))
+            out.reference(1005, s);
     out.text(1002, "}");
 }
 void readMultilineScales(const DxfRecord& items, MultilineText& m)
