@@ -17,6 +17,8 @@ BUILD_DIR="${BUILD_DIR:-build-asan}"
 JOBS="${JOBS:-$(nproc)}"
 tools/sanitize/configure.sh "$BUILD_DIR"
 cmake --build "$BUILD_DIR" -j "$JOBS"
+echo "[ci] sanitizer build: $SECONDS s"
+SECONDS=0
 
 # The programs are sanitized themselves, so nothing is preloaded: subprocesses that are
 # not ours (python3 with ezdxf) run as they always do and ignore these variables.
@@ -27,3 +29,4 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 tools/librecad_korpus.sh "$BUILD_DIR"
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$JOBS" --timeout 900 "$@"
+echo "[ci] sanitizer tests: $SECONDS s"

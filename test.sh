@@ -10,7 +10,10 @@ BUILD_DIR="${BUILD_DIR:-build}"
 JOBS="${JOBS:-$(nproc)}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" -j "$JOBS"
+echo "[ci] normal build: $SECONDS s"
+SECONDS=0
 # Drawings of a third-party parts library for the corpus test (skipped when not fetched).
 tools/librecad_korpus.sh "$BUILD_DIR"
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$JOBS" --timeout 900 "$@"
+echo "[ci] normal tests: $SECONDS s"
