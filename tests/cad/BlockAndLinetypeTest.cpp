@@ -10,6 +10,7 @@
 #include "os/Paths.h"
 
 #include <gtest/gtest.h>
+#include "support/BuildPaths.h"
 
 using namespace cad;
 using vxtest::addRecord;
@@ -84,7 +85,7 @@ TEST(InsertBlock, DrawingFileBecomesABlockDefinition)
 
 TEST(LoadLinetype, LoadsDashesWithTextsAndShapes)
 {
-    const std::filesystem::path lin = VX_SOURCE_DIR "/tests/cad/fixtures/lin/VX_test.lin";
+    const std::filesystem::path lin = VX_SOURCE_DIR + "/tests/cad/fixtures/lin/VX_test.lin";
     Database db;
     ObjectId id;
     EXPECT_EQ(loadLinetype(db, lin, L"IZOLACE"), Status::KeyNotFound);  // its text style is missing

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include "support/BuildPaths.h"
 
 using namespace cad;
 
@@ -312,7 +313,7 @@ std::string runCommand(const std::string& command)
 
 std::string ezdxfCheck(const std::filesystem::path& file)
 {
-    return runCommand("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + os::utf8FromPath(file) + "' 2>&1");
+    return runCommand("/usr/bin/python3 " + VX_SOURCE_DIR + "/tests/cad/ezdxf_check.py '" + os::utf8FromPath(file) + "' 2>&1");
 }
 
 } // namespace vxtest

@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <tuple>
+#include "support/BuildPaths.h"
 
 using namespace cad;
 using vxtest::findRecord;
@@ -27,7 +28,7 @@ using vxtest::get;
 
 namespace {
 
-const std::filesystem::path kForeign = VX_SOURCE_DIR "/tests/cad/fixtures/foreign";
+const std::filesystem::path kForeign = VX_SOURCE_DIR + "/tests/cad/fixtures/foreign";
 
 std::unique_ptr<Database> readForeign(const char* name)
 {
@@ -220,7 +221,7 @@ TEST(ForeignDrawings, EveryFileOpensSavesCleanAndKeepsItsContent)
         saved.push_back(os::utf8FromPath(out));
     }
     ASSERT_GE(saved.size(), 12u);
-    std::string report = vxtest::runCommand("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_compare.py" + pairs + " 2>&1");
+    std::string report = vxtest::runCommand("/usr/bin/python3 " + VX_SOURCE_DIR + "/tests/cad/ezdxf_compare.py" + pairs + " 2>&1");
     for (const auto& file : saved) {
         EXPECT_NE(report.find("audit " + file + " errors=0 fixes=0"), std::string::npos) << file << "\n" << report;
         EXPECT_NE(report.find("checked " + file), std::string::npos) << file << "\n" << report;
@@ -235,7 +236,7 @@ TEST(ForeignDrawings, EveryFileOpensSavesCleanAndKeepsItsContent)
 // clean and finds nothing lost.
 TEST(ForeignDrawings, LibrecadPartsOpenAndTheirHatchesAreWrittenWhole)
 {
-    const std::filesystem::path librecad = VX_SOURCE_DIR "/tests/cad/fixtures/librecad";
+    const std::filesystem::path librecad = VX_SOURCE_DIR + "/tests/cad/fixtures/librecad";
     vxtest::TempDir dir;
     std::string pairs;
     for (const char* name : {"wt3.dxf", "tp1.dxf"}) {
@@ -261,7 +262,7 @@ TEST(ForeignDrawings, LibrecadPartsOpenAndTheirHatchesAreWrittenWhole)
     ASSERT_NE(dimStyle, nullptr);
     EXPECT_EQ(dimStyle->id(DimVar::DIMTXSTY), findRecord(*db, db->textStyleTable(), L"Standard"));
 
-    std::string report = vxtest::runCommand("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_compare.py" + pairs + " 2>&1");
+    std::string report = vxtest::runCommand("/usr/bin/python3 " + VX_SOURCE_DIR + "/tests/cad/ezdxf_compare.py" + pairs + " 2>&1");
     for (const char* name : {"wt3.dxf", "tp1.dxf"}) {
         const std::string saved = os::utf8FromPath(dir / name);
         EXPECT_NE(report.find("audit " + saved + " errors=0 fixes=0"), std::string::npos) << report;

@@ -15,12 +15,13 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include "support/BuildPaths.h"
 
 using namespace cad;
 
 namespace {
 
-const std::filesystem::path kCorpus = VX_BINARY_DIR "/librecad-data/usr/share/librecad";
+const std::filesystem::path kCorpus = VX_BINARY_DIR + "/librecad-data/usr/share/librecad";
 
 } // namespace
 
@@ -65,7 +66,7 @@ TEST(LibrecadCorpus, EveryDrawingEzdxfReadsOpensAndSavesWithEveryEntity)
         list << original << '\t' << saved << '\n';
     }
     vxtest::writeFile(dir / "seznam.txt", list.str());
-    const std::string report = vxtest::runCommand("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_corpus.py '" +
+    const std::string report = vxtest::runCommand("/usr/bin/python3 " + VX_SOURCE_DIR + "/tests/cad/ezdxf_corpus.py '" +
                                                   os::utf8FromPath(dir / "seznam.txt") + "' 2>&1");
 
     int readable = 0, good = 0;

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <map>
+#include "support/BuildPaths.h"
 
 using namespace cad;
 using vxtest::findRecord;
@@ -194,7 +195,7 @@ TEST(DxfRoundTrip, ReadsADrawingWrittenByAnotherProgram)
 {
     std::unique_ptr<Database> db;
     std::string error;
-    ASSERT_EQ(readDrawing(VX_SOURCE_DIR "/tests/cad/fixtures/ezdxf_r2007.dxf", db, &error), Status::Success) << error;
+    ASSERT_EQ(readDrawing(VX_SOURCE_DIR + "/tests/cad/fixtures/ezdxf_r2007.dxf", db, &error), Status::Success) << error;
     const Database& d = *db;
     auto* teren = get<LayerRecord>(d, findRecord(d, d.layerTable(), L"TEREN"));
     ASSERT_NE(teren, nullptr);
@@ -272,8 +273,8 @@ TEST(DxfRoundTrip, EveryWrittenDrawingPassesTheIndependentAudit)
     ASSERT_EQ(insertBlockFromFile(db, L"vyxc_blok", files.back()), Status::Success);
     // The block brought its text style along; the linetypes' text dashes use it.
     ASSERT_NE(findRecord(db, db.textStyleTable(), L"VX_TXT_MALY"), ObjectId());
-    ASSERT_EQ(loadLinetype(db, VX_SOURCE_DIR "/tests/cad/fixtures/lin/VX_test.lin", L"IZOLACE"), Status::DuplicateRecordName);
-    ASSERT_EQ(loadLinetype(db, VX_SOURCE_DIR "/tests/cad/fixtures/lin/VX_test.lin", L"_ZNACKA"), Status::Success);
+    ASSERT_EQ(loadLinetype(db, VX_SOURCE_DIR + "/tests/cad/fixtures/lin/VX_test.lin", L"IZOLACE"), Status::DuplicateRecordName);
+    ASSERT_EQ(loadLinetype(db, VX_SOURCE_DIR + "/tests/cad/fixtures/lin/VX_test.lin", L"_ZNACKA"), Status::Success);
     BlockTableRecord* paper = nullptr;
     ASSERT_EQ(db.open(db.paperSpace(), OpenMode::Write, paper), Status::Success);
     auto text = std::make_unique<Text>(Point3d(1, 1, 0), L"Rohové razítko", 3.0);

@@ -18,6 +18,7 @@
 #include <streambuf>
 #include <string>
 #include <vector>
+#include "support/BuildPaths.h"
 
 using namespace cad;
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include "support/BuildPaths.h"
 
 using namespace cad;
 using vxtest::get;
@@ -397,7 +398,7 @@ TEST_F(DynamicBlockTest, IndependentReaderSeesTheStretchedShaftAndItsDefinition)
     vxtest::TempDir dir;
     const auto file = dir.path() / "sachty.dxf";
     ASSERT_EQ(writeDrawing(db, file), Status::Success);
-    const std::string report = vxtest::runCommand("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_dynblock.py '" +
+    const std::string report = vxtest::runCommand("/usr/bin/python3 " + VX_SOURCE_DIR + "/tests/cad/ezdxf_dynblock.py '" +
                                                   os::utf8FromPath(file) + "' 2>&1");
     EXPECT_NE(report.find("audit errors=0"), std::string::npos) << report;
     EXPECT_NE(report.find("insert *U1 dynamic=sachta at=100,50 height=30.000"), std::string::npos) << report;

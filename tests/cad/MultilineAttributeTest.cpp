@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include "support/BuildPaths.h"
 
 using namespace cad;
 using vxtest::DxfPairs;
@@ -260,7 +261,7 @@ TEST(MultilineAttribute, ReadsWhatAnotherProgramWrote)
 {
     std::unique_ptr<Database> db;
     std::string error;
-    ASSERT_EQ(readDrawing(VX_SOURCE_DIR "/tests/cad/fixtures/ezdxf_multiline_r2018.dxf", db, &error), Status::Success)
+    ASSERT_EQ(readDrawing(VX_SOURCE_DIR + "/tests/cad/fixtures/ezdxf_multiline_r2018.dxf", db, &error), Status::Success)
         << error;
     const Attribute* a = firstAttribute(*db);
     ASSERT_NE(a, nullptr);
@@ -330,7 +331,7 @@ TEST(MultilineAttribute, TheFuzzSeedHoldsEveryForm)
 {
     std::unique_ptr<Database> db;
     std::string error;
-    ASSERT_EQ(readDrawing(VX_SOURCE_DIR "/tests/fuzz/corpus/dxf/multiline_attributes.dxf", db, &error), Status::Success)
+    ASSERT_EQ(readDrawing(VX_SOURCE_DIR + "/tests/fuzz/corpus/dxf/multiline_attributes.dxf", db, &error), Status::Success)
         << error;
     const Attribute* a = firstAttribute(*db);
     ASSERT_NE(a, nullptr);

@@ -39,6 +39,7 @@
 
 #include <deque>
 #include <functional>
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -413,8 +414,8 @@ TEST_F(HostWindowTest, MonitorDrawsLiveWhileTheCursorMoves)
     EXPECT_TRUE(hasRed(during, at(32, 20))) << "the circle's right side";
     EXPECT_TRUE(hasRed(during, at(30, 22))) << "the circle's top";
     EXPECT_FALSE(hasRed(during, at(30, 20))) << "the centre is empty";
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/artifacts/host"));
-    during.save(QStringLiteral(VX_BINARY_DIR "/artifacts/host/window_monitor.png"));
+    QDir().mkpath(QString::fromStdString(VX_BINARY_DIR + "/artifacts/host"));
+    during.save(QString::fromStdString(VX_BINARY_DIR + "/artifacts/host/window_monitor.png"));
     // The command ended: the monitor's drawing is gone.
     EXPECT_TRUE(view()->monitorPrimitives().empty());
     EXPECT_FALSE(hasRed(view()->grab().toImage(), at(32, 20)));
@@ -736,8 +737,8 @@ TEST_F(HostWindowTest, TheSnapSwitchIsPressedWhileSnapsAreOn)
     painter.drawImage(0, 0, looks[1]);
     painter.drawImage(looks[1].width() + 8, 0, looks[0]);
     painter.end();
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/artifacts/cadhost"));
-    EXPECT_TRUE(both.scaled(both.size() * 4).save(QStringLiteral(VX_BINARY_DIR "/artifacts/cadhost/uchop_zap_vyp.png")));
+    QDir().mkpath(QString::fromStdString(VX_BINARY_DIR + "/artifacts/cadhost"));
+    EXPECT_TRUE(both.scaled(both.size() * 4).save(QString::fromStdString(VX_BINARY_DIR + "/artifacts/cadhost/uchop_zap_vyp.png")));
 }
 
 // A drawing given on the command line (cadhost plan.dxf) is opened as the File menu opens
@@ -861,9 +862,9 @@ TEST_F(HostWindowTest, PicturesOfTheWindowInCzech)
               std::wstring::npos);
     ASSERT_FALSE(snapPicture.isNull());
     ASSERT_FALSE(menuPicture.isNull());
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/artifacts/cadhost"));
-    EXPECT_TRUE(menuPicture.save(QStringLiteral(VX_BINARY_DIR "/artifacts/cadhost/okno_cesky.png")));
-    EXPECT_TRUE(snapPicture.save(QStringLiteral(VX_BINARY_DIR "/artifacts/cadhost/okno_uchop.png")));
+    QDir().mkpath(QString::fromStdString(VX_BINARY_DIR + "/artifacts/cadhost"));
+    EXPECT_TRUE(menuPicture.save(QString::fromStdString(VX_BINARY_DIR + "/artifacts/cadhost/okno_cesky.png")));
+    EXPECT_TRUE(snapPicture.save(QString::fromStdString(VX_BINARY_DIR + "/artifacts/cadhost/okno_uchop.png")));
 }
 
 } // namespace

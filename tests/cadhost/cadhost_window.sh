@@ -21,17 +21,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "$1"; [ -f "$work/out.txt" ] && { echo "--- cadhost said:"; cat "$work/out.txt"; }; exit 1; }
 
-# A display number nobody uses.
-display=""
-for n in $(seq 91 160); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || fail "no free display number"
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.txt" 2>&1 &
-xpid=$!
-export DISPLAY=$display
-for _ in $(seq 1 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
+. "$(dirname "$0")/../support/xvfb.sh"
+vx_xvfb "$work" 1280x900x24 || fail "the X server did not start"
 
 export VYX_REGISTRY=$work LANG=C.UTF-8
 # A drawing to start from, made headless: a triangle.

@@ -26,6 +26,7 @@
 #include <functional>
 #include <sstream>
 #include <vector>
+#include "support/BuildPaths.h"
 
 using namespace modeltest;
 
@@ -110,7 +111,7 @@ protected:
     template <class F>
     std::string doSouboru(const std::string& jmeno, F&& export_)
     {
-        const std::filesystem::path slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/exports");
+        const std::filesystem::path slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/exports");
         std::filesystem::create_directories(slozka);
         const std::filesystem::path soubor = slozka / jmeno;
         {
@@ -138,7 +139,7 @@ std::string cp1250(const std::wstring& text)
 
 std::wstring radkyPythonem(const std::string& jmeno)
 {
-    return vxtest::radkyPythonem(os::pathFromUtf8(VX_BINARY_DIR "/artifacts/exports/" + jmeno));
+    return vxtest::radkyPythonem(os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/exports/" + jmeno));
 }
 
 } // namespace
@@ -406,7 +407,7 @@ TEST_F(CsvExportTest, AFailingRouteLeavesWhatWasWritten)
     CVyxPripojka* prazdna = trasa<CVyxPripojka>(kanal, L"Přípojka 9");
     s->PridejPripojku(prazdna);
     dialog.filtr = ccTrasa;
-    const std::filesystem::path soubor = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/exports/selhani.csv");
+    const std::filesystem::path soubor = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/exports/selhani.csv");
     std::filesystem::create_directories(soubor.parent_path());
     {
         CsvSoubor csv(os::wideFromPath(soubor));

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <map>
 #include <vector>
+#include "support/BuildPaths.h"
 
 using namespace modeltest;
 
@@ -96,7 +97,7 @@ protected:
 
 std::filesystem::path fixture(const wchar_t* nazev)
 {
-    return os::joinPath(os::pathFromUtf8(VX_SOURCE_DIR "/tests/cut/ordevo"), nazev);
+    return os::joinPath(os::pathFromUtf8(VX_SOURCE_DIR + "/tests/cut/ordevo"), nazev);
 }
 
 } // namespace

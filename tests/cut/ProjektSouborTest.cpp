@@ -21,6 +21,7 @@
 #include <functional>
 #include <list>
 #include <sstream>
+#include "support/BuildPaths.h"
 
 using namespace bodytest;
 

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include "support/BuildPaths.h"
 
 using namespace souborytest;
 using bodytest::Zaznam;

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <sstream>
 #include <vector>
+#include "support/BuildPaths.h"
 
 using namespace modeltest;
 
@@ -41,7 +42,7 @@ std::string cp1250(const std::wstring& text)
 const std::filesystem::path& slozkaArtefaktu()
 {
     static const std::filesystem::path slozka = [] {
-        const auto s = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+        const auto s = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/plan");
         std::filesystem::create_directories(s);
         return s;
     }();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "support/BuildPaths.h"
 
 using namespace bodytest;
 

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <functional>
+#include "support/BuildPaths.h"
 
 namespace {
 

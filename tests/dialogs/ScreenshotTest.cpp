@@ -20,6 +20,7 @@
 #include <filesystem>
 
 #include "MissingGlyphs.h"
+#include "support/BuildPaths.h"
 
 using vxtest::missingGlyphs;
 

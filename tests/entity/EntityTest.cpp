@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include "support/BuildPaths.h"
 
 namespace enttest {
 namespace {
@@ -632,7 +633,7 @@ TEST_F(EntityCreation, ADrawingOfEveryKindPassesTheIndependentAuditAndReadsBack)
 
     const std::filesystem::path file = temp.path() / "vse.dxf";
     ASSERT_EQ(cad::writeDrawing(db(), file), cad::Status::Success);
-    const std::string report = run("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" + os::utf8FromPath(file) +
+    const std::string report = run("/usr/bin/python3 " + VX_SOURCE_DIR + "/tests/cad/ezdxf_check.py '" + os::utf8FromPath(file) +
                                    "' 2>&1");
     EXPECT_NE(report.find("audit errors=0 fixes=0"), std::string::npos) << report;
     EXPECT_NE(report.find("insert vyxc_kacena VYSKA=245.30 POPIS="), std::string::npos) << report;

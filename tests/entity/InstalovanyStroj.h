@@ -8,13 +8,14 @@
 #include "support/ScopedRegistry.h"
 
 #include <string>
+#include "support/BuildPaths.h"
 
 namespace enttest {
 
 inline void nastavInstalovanyStroj(vxtest::ScopedRegistry& registry)
 {
-    const std::wstring install = os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data/"));
-    const std::wstring data = os::wideFromPath(os::pathFromUtf8(VX_SOURCE_DIR "/data/"));
+    const std::wstring install = os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data/"));
+    const std::wstring data = os::wideFromPath(os::pathFromUtf8(VX_SOURCE_DIR + "/data/"));
     registry.setMachineValue(L"Software\\Pilverando\\VyxCut\\", L"InstallPath", os::RegValue::string(install));
     registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath", os::RegValue::string(data));
     os::Registry::setValue(os::Hive::CurrentUser, L"Software\\Pilverando\\Common", L"PREDPONA",

@@ -8,6 +8,7 @@
 #include "cad/SymbolTables.h"
 #include "os/Paths.h"
 #include "os/Registry.h"
+#include "support/BuildPaths.h"
 
 namespace enttest {
 namespace {
@@ -133,8 +134,8 @@ TEST_F(Preparation, BlockLibraryAndLinetypesInFoldersWithCzechNames)
     const fs::path data = os::joinPath(root, L"Společná data");
     fs::create_directories(install);
     fs::create_directories(data);
-    fs::copy(os::pathFromUtf8(VX_BINARY_DIR "/data/BLOKY"), install / "BLOKY");
-    fs::copy(os::pathFromUtf8(VX_SOURCE_DIR "/data/LIN"), data / "LIN");
+    fs::copy(os::pathFromUtf8(VX_BINARY_DIR + "/data/BLOKY"), install / "BLOKY");
+    fs::copy(os::pathFromUtf8(VX_SOURCE_DIR + "/data/LIN"), data / "LIN");
     registry.setMachineValue(L"Software\\Pilverando\\VyxCut\\", L"InstallPath",
                              os::RegValue::string(os::wideFromPath(install) + L"/"));
     registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath",

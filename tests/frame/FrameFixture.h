@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include "support/BuildPaths.h"
 
 namespace frametest {
 

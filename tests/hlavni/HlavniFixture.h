@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "support/BuildPaths.h"
 
 class CVyxTrasa;
 
@@ -58,7 +59,7 @@ protected:
     void napovedaZBuildu()
     {
         reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
-                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
     }
 
     // Shows the dialog and lets its layout settle.

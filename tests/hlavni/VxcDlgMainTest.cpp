@@ -32,6 +32,7 @@
 #include <list>
 #include <set>
 #include <stdexcept>
+#include "support/BuildPaths.h"
 
 using namespace hlavnitest;
 using M = CVxcDlgMain;
@@ -562,7 +563,7 @@ TEST_F(MainDlg, SaveAsOfAnEmptyProjectSaysThereIsNothingToSave)
 TEST_F(MainDlg, ImportOfACutFileAddsItsNetworksToTheTree)
 {
     spustVC([&](M& d) {
-        prompter.chooseFile(os::pathFromUtf8(VX_SOURCE_DIR "/tests/cut/ordevo/projekt.cut"));
+        prompter.chooseFile(os::pathFromUtf8(VX_SOURCE_DIR + "/tests/cut/ordevo/projekt.cut"));
         klikni(d, M::IDC_IMPORT);
         EXPECT_FALSE(projekt().GetPotomci().empty());
         for (const auto& [klic, sit] : projekt().GetPotomci())
@@ -689,7 +690,7 @@ TEST_F(MainDlg, RestoringTheSizesForgetsEveryPagesStoredSize)
 TEST_F(MainDlg, HelpOpensTheMainDialogsPageAndAPagesOwnContext)
 {
     reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
-                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
     std::vector<std::wstring> otevrene;
     ui::setUrlOpener([&](const std::wstring& url) {
         otevrene.push_back(url);

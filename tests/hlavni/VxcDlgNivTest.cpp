@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include "support/BuildPaths.h"
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -129,7 +130,7 @@ protected:
     void pripravRez()
     {
         reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
-                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
         std::filesystem::copy(std::filesystem::path(VX_SOURCE_DIR) / "data" / "LIN",
                               os::pathFromWide(catalogue.data) / "LIN", std::filesystem::copy_options::recursive);
         CVyxRez& rez = a->GetRez();
@@ -410,11 +411,11 @@ TEST_F(GradeLinePageTest, ProfileDrawnAndPickedInFromThePage)
         klikni(s, T::IDC_SPAD_V_REZU);
         EXPECT_FALSE(projekt().IsModified());
 
-        const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/pages");
+        const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/pages");
         std::filesystem::create_directories(slozka);
         const auto soubor = slozka / "niveleta_rez.dxf";
         ASSERT_EQ(cad::writeDrawing(doc().database(), soubor), cad::Status::Success);
-        const std::string zprava = vxtest::runCapturing("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" +
+        const std::string zprava = vxtest::runCapturing("/usr/bin/python3 " + VX_SOURCE_DIR + "/tests/cad/ezdxf_check.py '" +
                                                      os::utf8FromPath(soubor) + "' 2>&1")
                                        .output;
         EXPECT_EQ(zprava.rfind("audit errors=0 fixes=0\n", 0), 0u) << zprava.substr(0, 2000);

@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include "support/BuildPaths.h"
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -723,7 +724,7 @@ private:
 void pripravVykres(vxtest::ScopedRegistry& reg, const frametest::CatalogueFolders& slozky)
 {
     reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
-                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
     std::filesystem::copy(std::filesystem::path(VX_SOURCE_DIR) / "data" / "LIN",
                           os::pathFromWide(slozky.data) / "LIN", std::filesystem::copy_options::recursive);
     ASSERT_TRUE(PripravVykres());

@@ -33,17 +33,8 @@ mkdir -p "$projekty"
 QT_QPA_PLATFORM=offscreen "$cadhost" --no-startup --script "$work/prazdny.scr" --save "$projekty/Ulice.dxf" \
     >"$work/out.txt" 2>&1 || fail "the starting drawing was not made"
 
-# A display number nobody uses.
-display=""
-for n in $(seq 161 230); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || fail "no free display number"
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.txt" 2>&1 &
-xpid=$!
-export DISPLAY=$display
-for _ in $(seq 1 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
+. "$(dirname "$0")/../support/xvfb.sh"
+vx_xvfb "$work" 1280x900x24 || fail "the X server did not start"
 
 export QT_QPA_PLATFORM=xcb
 "$cadhost" --no-startup --load "$module" "$projekty/Ulice.dxf" >"$work/out.txt" 2>&1 &

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ TEST_F(ModuleTest, ModuleThatRefusesToStartIsUnloadedWithWhatItAdded)
 }
 
 struct BadModuleCase {
-    const char* path;
+    std::string path;
     const char* reason;
 };
 
@@ -212,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadModuleTest,
                          ::testing::Values(BadModuleCase{"/nonexistent/module.so", "neexistuje"},
                                            BadModuleCase{HOSTTEST_NOENTRY, "nemá vstupní bod"},
                                            BadModuleCase{HOSTTEST_OTHERVERSION, "sestaven pro rozhraní hostitele"},
-                                           BadModuleCase{VX_SOURCE_DIR "/CMakeLists.txt", "nelze načíst"}));
+                                           BadModuleCase{VX_SOURCE_DIR + "/CMakeLists.txt", "nelze načíst"}));
 
 TEST_F(ModuleTest, LoadingTheSameModuleTwiceIsRefused)
 {

@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include <set>
+#include "support/BuildPaths.h"
 
 namespace {
 

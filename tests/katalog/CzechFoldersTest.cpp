@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sys/wait.h>
+#include "support/BuildPaths.h"
 
 namespace fs = std::filesystem;
 using vxtest::readFile;

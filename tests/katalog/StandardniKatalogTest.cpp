@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include "support/BuildPaths.h"
 
 namespace fs = std::filesystem;
 

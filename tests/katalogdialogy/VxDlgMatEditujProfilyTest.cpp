@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "MissingGlyphs.h"
+#include "support/BuildPaths.h"
 
 using vxtest::missingGlyphs;
 

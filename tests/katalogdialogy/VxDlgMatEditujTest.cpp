@@ -36,6 +36,7 @@
 #include <memory>
 
 #include "MissingGlyphs.h"
+#include "support/BuildPaths.h"
 
 namespace fs = std::filesystem;
 

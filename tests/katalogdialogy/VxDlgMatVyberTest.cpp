@@ -33,6 +33,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "support/BuildPaths.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <QTextBrowser>
 
 #include <fstream>
+#include "support/BuildPaths.h"
 
 using namespace nastavenitest;
 using D = CVxcDlgNastaveni;

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <map>
+#include "support/BuildPaths.h"
 
 using namespace nastavenitest;
 using N = CVxcDlgNastaveni;

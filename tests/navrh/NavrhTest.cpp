@@ -52,6 +52,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "support/BuildPaths.h"
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -92,7 +93,7 @@ protected:
     {
         // The installation's blocks, help and linetypes, as the profile and labels need them.
         reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
-                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
         fs::copy(fs::path(VX_SOURCE_DIR) / "data" / "LIN", os::pathFromWide(catalogue.data) / "LIN",
                  fs::copy_options::recursive);
         fs::create_directories(obrazky);
@@ -314,7 +315,7 @@ protected:
     }
 
     const std::vector<CBalloonMsgWnd*> predchozi = CBalloonMsgWnd::Vsechny();
-    const fs::path obrazky = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/design");
+    const fs::path obrazky = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/design");
 };
 
 } // namespace

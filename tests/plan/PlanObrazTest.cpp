@@ -18,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include "support/BuildPaths.h"
 
 using namespace proftest;
 
@@ -95,7 +96,7 @@ TEST_F(PlanObrazTest, RoutesManholesAndLabelsShowWhereTheModelPutsThem)
     volby.antialiasing = false;
     const QImage obraz = render::renderToImage(db(), pohled(), volby);
     ASSERT_FALSE(obraz.isNull());
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/plan");
     std::filesystem::create_directories(slozka);
     std::string chyba;
     EXPECT_TRUE(render::savePng(obraz, slozka / "situace.png", &chyba)) << chyba;
@@ -143,7 +144,7 @@ TEST_F(PlanObrazTest, TheCoordinateTableDrawsMergedRowsWithoutColumnLines)
     volby.background = kPozadi;
     volby.antialiasing = false;
     const QImage obraz = render::renderToImage(db(), v, volby);
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/plan");
     std::filesystem::create_directories(slozka);
     std::string chyba;
     EXPECT_TRUE(render::savePng(obraz, slozka / "tabulka_souradnic.png", &chyba)) << chyba;
@@ -187,7 +188,7 @@ TEST_F(PlanObrazTest, BreakLabelsReadUprightWhereverTheRouteGoes)
     volby.background = kPozadi;
     const QImage obraz = render::renderToImage(db(), v, volby);
     ASSERT_FALSE(obraz.isNull());
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/plan");
     std::filesystem::create_directories(slozka);
     std::string chyba;
     EXPECT_TRUE(render::savePng(obraz, slozka / "popisy_lomu.png", &chyba)) << chyba;
@@ -220,7 +221,7 @@ TEST_F(PlanObrazTest, APlausibleSewerDesignAtOneToFiveHundred)
     volby.background = kPozadi;
     volby.antialiasing = true;
     const QImage obraz = render::renderToImage(db(), v, volby);
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/plan");
     std::filesystem::create_directories(slozka);
     std::string chyba;
     EXPECT_TRUE(render::savePng(obraz, slozka / "situace_navrh.png", &chyba)) << chyba;

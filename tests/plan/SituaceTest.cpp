@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include "support/BuildPaths.h"
 
 using namespace proftest;
 
@@ -609,7 +610,7 @@ TEST_F(SituaceTest, AWrappedSectionLabelIsWrittenAsAMultilineAttribute)
     EXPECT_NEAR(kotva.x, 1006.0, 1e-9) << "at the section's middle";
     EXPECT_LT(std::min(radky[0].x, radky[1].x), kotva.x);
     EXPECT_GT(std::max(radky[0].x, radky[1].x), kotva.x);
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/plan");
     std::filesystem::create_directories(slozka);
     render::ImageRequest obraz;
     obraz.size = QSize(900, 900);
@@ -757,7 +758,7 @@ TEST_F(SituaceTest, TagItemsFollowTheLayout)
 TEST_F(SituaceTest, PlanAnd3DDrawingsPassTheAudit)
 {
     vysky(bod(a, 2), 247.2, NEZADANO, 249.5, 250.0);
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/plan");
     std::filesystem::create_directories(slozka);
 
     ASSERT_TRUE(VykresliSituaci(*stoka, false));

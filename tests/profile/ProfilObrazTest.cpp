@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "support/BuildPaths.h"
 
 using namespace proftest;
 
@@ -87,7 +88,7 @@ TEST_F(ProfilObrazTest, PipeTerrainAndBandsShowWhereTheModelPutsThem)
     nakresli(a);
     const QImage obraz = vykresli();
     ASSERT_FALSE(obraz.isNull());
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/profile");
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/profile");
     std::filesystem::create_directories(slozka);
     std::string chyba;
     EXPECT_TRUE(render::savePng(obraz, slozka / "profil.png", &chyba)) << chyba;
@@ -182,7 +183,7 @@ TEST_F(ProfilObrazTest, APlausibleSewerDesign)
     volby.antialiasing = true;
     const QImage obraz = render::renderToImage(db(), v, volby);
     ASSERT_FALSE(obraz.isNull());
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/profile");
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/profile");
     std::filesystem::create_directories(slozka);
     std::string chyba;
     EXPECT_TRUE(render::savePng(obraz, slozka / "profil_navrh.png", &chyba)) << chyba;
@@ -214,7 +215,7 @@ TEST_F(ProfilObrazTest, ManholesReachFromTheInvertToTheTerrain)
     nakresli(a);
     const QImage obraz = vykresli();
     ASSERT_FALSE(obraz.isNull());
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/profile");
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/profile");
     std::filesystem::create_directories(slozka);
     std::string chyba;
     EXPECT_TRUE(render::savePng(obraz, slozka / "profil_sachty.png", &chyba)) << chyba;
@@ -254,7 +255,7 @@ TEST_F(ProfilObrazTest, ManholesReachFromTheInvertToTheTerrain)
 
     const auto soubor = slozka / "profil_sachty.dxf";
     ASSERT_EQ(cad::writeDrawing(db(), soubor), cad::Status::Success);
-    const std::string zprava = vxtest::runCommand("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_dynblock.py '" +
+    const std::string zprava = vxtest::runCommand("/usr/bin/python3 " + VX_SOURCE_DIR + "/tests/cad/ezdxf_dynblock.py '" +
                                                   os::utf8FromPath(soubor) + "' 2>&1");
     EXPECT_EQ(zprava.rfind("audit errors=0\n", 0), 0u) << zprava;
     for (const std::string& c : cekane)

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <list>
 #include <cwctype>
+#include "support/BuildPaths.h"
 
 using namespace proftest;
 
@@ -628,7 +629,7 @@ TEST_F(ProfilTest, TheDrawnFilePassesTheAuditAndReadsBack)
     nakresli(r);
     nakresli(a);
     nakresli(b);
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/profile");
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/profile");
     std::filesystem::create_directories(slozka);
     const auto soubor = slozka / "profil.dxf";
     ASSERT_EQ(cad::writeDrawing(db(), soubor), cad::Status::Success);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include "support/BuildPaths.h"
 
 using namespace cad;
 

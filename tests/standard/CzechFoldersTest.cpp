@@ -9,6 +9,7 @@
 #include "os/Paths.h"
 #include "os/Text.h"
 #include "support/ExceptionMessage.h"
+#include "support/BuildPaths.h"
 
 namespace stdtest {
 namespace {
@@ -19,7 +20,7 @@ class CzechFolders : public StandardTest {
 protected:
     CzechFolders()
     {
-        const fs::path source = os::pathFromUtf8(VX_SOURCE_DIR "/data");
+        const fs::path source = os::pathFromUtf8(VX_SOURCE_DIR + "/data");
         fs::create_directories(data / "LIN");
         fs::create_directories(install);
         for (const char* f : {"VX_IS.lin", "VX_IS.shp", "VX_zakladni_cary.lin"})

@@ -11,12 +11,13 @@
 #include <array>
 #include <cstdio>
 #include <sstream>
+#include "support/BuildPaths.h"
 
 namespace stdtest {
 
 StandardTest::StandardTest() : host(vxtest::memoryHostOptions())
 {
-    const std::wstring data = os::wideFromPath(os::pathFromUtf8(VX_SOURCE_DIR "/data/"));
+    const std::wstring data = os::wideFromPath(os::pathFromUtf8(VX_SOURCE_DIR + "/data/"));
     registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath", os::RegValue::string(data));
     registry.setMachineValue(L"Software\\Pilverando\\VyxCut\\", L"InstallPath", os::RegValue::string(data));
     NastavAktivniPredpony(&predpony);

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "MissingGlyphs.h"
+#include "support/BuildPaths.h"
 
 namespace treelistwidgettest {
 using vxtest::missingGlyphs;

@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ TEST(HelpWindow, ShowsTheShippedCzechPageWithoutAnyProgramForHtml)
     const QString text = w->browser()->toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("Předpona pro hladiny globální"))) << text.left(200).toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("<h1>"))) << "shown as a page, not as its source";
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/artifacts/ui"));
-    EXPECT_TRUE(w->grab().save(QStringLiteral(VX_BINARY_DIR "/artifacts/ui/napoveda_okno.png")));
+    QDir().mkpath(QString::fromStdString(VX_BINARY_DIR + "/artifacts/ui"));
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(VX_BINARY_DIR + "/artifacts/ui/napoveda_okno.png")));
     w->close();
 }
 

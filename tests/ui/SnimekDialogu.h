@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include "support/BuildPaths.h"
 
 namespace snimekdialogu {
 

@@ -24,6 +24,7 @@
 #include <functional>
 
 #include "MissingGlyphs.h"
+#include "support/BuildPaths.h"
 
 using vxtest::missingGlyphs;
 using namespace vuvtest;

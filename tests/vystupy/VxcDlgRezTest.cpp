@@ -32,6 +32,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include "support/BuildPaths.h"
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -156,7 +157,7 @@ protected:
     void pripravVykres()
     {
         reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
-                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
         std::filesystem::copy(std::filesystem::path(VX_SOURCE_DIR) / "data" / "LIN",
                               os::pathFromWide(catalogue.data) / "LIN", std::filesystem::copy_options::recursive);
     }
@@ -620,7 +621,7 @@ TEST_F(ProfilePageTest, DatumBreaksOnTheDrawnProfile)
         klikni(s, R::IDC_VYKRESLI);
         zavri(d);
     });
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/pages");
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/pages");
     std::filesystem::create_directories(slozka);
     const auto soubor = slozka / "rez_lomy_sr.dxf";
     ASSERT_EQ(cad::writeDrawing(doc().database(), soubor), cad::Status::Success);

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "support/BuildPaths.h"
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -121,7 +122,7 @@ protected:
     void pripravVykres()
     {
         reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
-                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
         std::filesystem::copy(std::filesystem::path(VX_SOURCE_DIR) / "data" / "LIN",
                               os::pathFromWide(catalogue.data) / "LIN", std::filesystem::copy_options::recursive);
     }
@@ -270,7 +271,7 @@ TEST_F(PlanPageTest, LabelsPlacedAndErasedPerNetwork)
         EXPECT_EQ(prompter.balloons().back().title, L"Trasy / přípojky byly popsány");
         EXPECT_EQ(s.control<QToolButton>(S::IDC_TRASY)->text().toStdWString(), L"K trasám");
 
-        const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/pages");
+        const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/pages");
         std::filesystem::create_directories(slozka);
         ASSERT_EQ(cad::writeDrawing(doc().database(), slozka / "situace_popisy.dxf"), cad::Status::Success);
 
@@ -288,7 +289,7 @@ TEST_F(PlanPageTest, LabelsPlacedAndErasedPerNetwork)
         EXPECT_EQ(pocetStitku(POPIS_USEKU, vod), 2u);
         zavri(d);
     });
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/pages");
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/pages");
     const std::string zprava = vxtest::ezdxfCheck(slozka / "situace_popisy.dxf");
     EXPECT_EQ(zprava.rfind("audit errors=0 fixes=0\n", 0), 0u) << zprava.substr(0, 2000);
     render::ImageRequest obraz;
@@ -345,7 +346,7 @@ TEST_F(PlanPageTest, CoordinateTableAndCsvFiles)
         EXPECT_EQ(prompter.balloons().back().title, L"Parametry trasy byly uloženy do souboru:");
         zavri(d);
     });
-    const auto kam = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/pages");
+    const auto kam = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/pages");
     std::filesystem::create_directories(kam);
     ASSERT_EQ(cad::writeDrawing(doc().database(), kam / "tabulka_souradnic.dxf"), cad::Status::Success);
     const std::string zprava = vxtest::ezdxfCheck(kam / "tabulka_souradnic.dxf");

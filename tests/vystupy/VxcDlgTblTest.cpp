@@ -25,6 +25,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "support/BuildPaths.h"
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -184,7 +185,7 @@ protected:
     void pripravVykres()
     {
         reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
-                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
         std::filesystem::copy(std::filesystem::path(VX_SOURCE_DIR) / "data" / "LIN",
                               os::pathFromWide(catalogue.data) / "LIN", std::filesystem::copy_options::recursive);
     }
@@ -599,7 +600,7 @@ TEST_F(TablesPageTest, BandsDrawnAboveTheProfile)
         ASSERT_TRUE(a->IsRezVykreslen());
         zavri(d);
     });
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/pages");
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/pages");
     std::filesystem::create_directories(slozka);
     const auto soubor = slozka / "tabulky_rez.dxf";
     ASSERT_EQ(cad::writeDrawing(doc().database(), soubor), cad::Status::Success);

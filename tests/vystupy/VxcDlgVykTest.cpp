@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "support/BuildPaths.h"
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -197,7 +198,7 @@ TEST_F(ReportsPageTest, BeddingAndSurroundAlongTheSewer)
 TEST_F(ReportsPageTest, ManholeDepthScalesAtAPickedPoint)
 {
     reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
-                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
     std::filesystem::copy(std::filesystem::path(VX_SOURCE_DIR) / "data" / "LIN",
                           os::pathFromWide(catalogue.data) / "LIN", std::filesystem::copy_options::recursive);
     spustVC([&](CVxcDlgMain& d) {
@@ -217,7 +218,7 @@ TEST_F(ReportsPageTest, ManholeDepthScalesAtAPickedPoint)
         EXPECT_EQ(dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()))->entities().size(), po);
         zavri(d);
     });
-    const auto kam = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/pages");
+    const auto kam = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/pages");
     std::filesystem::create_directories(kam);
     ASSERT_EQ(cad::writeDrawing(doc().database(), kam / "sachtove_hodiny.dxf"), cad::Status::Success);
     const std::string zprava = vxtest::ezdxfCheck(kam / "sachtove_hodiny.dxf");

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "support/BuildPaths.h"
 
 using namespace w32u;
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include "support/BuildPaths.h"
 
 using namespace w32u;
 

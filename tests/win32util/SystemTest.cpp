@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
+#include "support/BuildPaths.h"
 
 using namespace w32u;
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <filesystem>
+#include "support/BuildPaths.h"
 
 using namespace w32u;
 
