@@ -628,6 +628,8 @@ void CVyxTabCtrl::PouzijUlozenouVysku()
     QWidget* dialog = window();
     if (!g_pSettings || !g_pSettings->m_RectHlavnihoDialogu || dialog == this)
         return;
+    if (dialog->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
     // The rectangle is the window's, frame included, right and bottom exclusive.
     const ObdelnikOkna obdelnik = *g_pSettings->m_RectHlavnihoDialogu;
     g_pSettings->m_RectHlavnihoDialogu.reset();
@@ -651,6 +653,9 @@ void CVyxTabCtrl::PrizpusobDialog()
     m_bCekaNaZobrazeni = false;
     QWidget* dialog = window();
     if (dialog == this)
+        return;
+    // A maximised (or full-screen) dialog keeps its size: the page takes the display area.
+    if (dialog->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
     // The layouts up to the dialog take the new size hint now, not from the event loop.
     auto aktivuj = [this] {

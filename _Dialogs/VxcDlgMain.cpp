@@ -662,6 +662,14 @@ void CVxcDlgMain::HelpProStranku(const QWidget* stranka)
     OtevriNapovedu(kontext, this);
 }
 
+void CVxcDlgMain::NapovedaKlavesou()
+{
+    if (m_pZalozky && m_pZalozky->GetCurrentPage())
+        HelpProStranku(m_pZalozky->GetCurrentPage());
+    else
+        CVxAcDialog::NapovedaKlavesou();
+}
+
 // ---------------------------------------------------------------------------------------
 // Messages
 

@@ -595,7 +595,7 @@ void CVxcDlgNiv::NastavText(int id, const std::wstring& text)
 
 void CVxcDlgNiv::NastavCislo(int id, double hodnota, const wchar_t* format)
 {
-    NastavText(id, hodnota == NEZADANO && std::wcscmp(format, L"%.1f") != 0 ? std::wstring() : formatuj(format, hodnota));
+    NastavText(id, hodnota == NEZADANO ? std::wstring() : formatuj(format, hodnota));
 }
 
 void CVxcDlgNiv::Zaskrtni(int id, bool zaskrtnuto)
@@ -1198,8 +1198,10 @@ void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
             m_Zobrazeno[id] = novy;
         }
     };
+    // An unset value (-1000) is an empty edit, the slope of a section without levels too,
+    // as the tree's cells show it: "-1000.0 ‰" would read as a slope.
     auto cislo = [&](int id, double hodnota, const wchar_t* format) {
-        zobraz(id, hodnota == NEZADANO && std::wcscmp(format, L"%.1f") != 0 ? std::wstring() : formatuj(format, hodnota));
+        zobraz(id, hodnota == NEZADANO ? std::wstring() : formatuj(format, hodnota));
     };
     if (!objekt || objekt->JeDruhu(ccCut | ccSit)) {
         for (int id : {int(IDC_SPAD), int(IDC_DELKA), int(IDC_PRUTOK), int(IDC_KAPACITA)})

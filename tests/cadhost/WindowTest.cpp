@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -564,6 +565,17 @@ TEST_F(HostWindowTest, SaveAsThenOpenTheDrawingFromTheFileMenu)
     EXPECT_EQ(host.documents().documents().size(), 1u) << "the old drawing is closed";
     EXPECT_EQ(host.documents().currentDocument().path(), file);
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
+
+    // A drawing never saved leaves the folder to the dialog; a saved one's dialogs start
+    // in its folder, not where the program was started.
+    ASSERT_EQ(prompter.fileRequests().size(), 2u);
+    EXPECT_TRUE(prompter.fileRequests()[0].folder.empty());
+    EXPECT_EQ(prompter.fileRequests()[1].folder, dir.path());
+    prompter.chooseFile(os::joinPath(dir.path(), L"kopie.dxf"));
+    ASSERT_TRUE(window->saveAs());
+    ASSERT_EQ(prompter.fileRequests().size(), 3u);
+    EXPECT_EQ(prompter.fileRequests()[2].folder, dir.path());
+    EXPECT_EQ(prompter.fileRequests()[2].fileName, L"výkres č. 1.dxf");
 }
 
 // ---- The host's own texts are Czech ----
@@ -633,6 +645,62 @@ TEST_F(HostWindowTest, MenusAndTheCommandLineSpeakCzech)
     EXPECT_EQ(host.commandLine().takeNew(), L"\n<Uchopení objektů vypnuto>");
     QTest::keyClick(view(), Qt::Key_F3);
     EXPECT_EQ(host.commandLine().takeNew(), L"\n<Uchopení objektů zapnuto>");
+}
+
+// A route picked point after point: the modules' prompts come without a line break of
+// their own, yet each starts its own line after the echoed answer, and a long prompt
+// wraps in the command line instead of widening the window.
+TEST_F(HostWindowTest, EachPromptStartsItsOwnLineAndALongOneNeverWidensTheWindow)
+{
+    const std::wstring longPrompt = L"Zadej další bod trasy nebo vyber existující lomový bod, šachtu, armaturu či "
+                                    L"odbočku ze seznamu [Konec/Zpět/Uzavřít/Oblouk/Délka/Směr] <Enter - konec>: ";
+    host.commands().add(L"T", L"ROUTE", L"ROUTE", host::CommandModal, [&] {
+        auto first = host.editor().getPoint(L"\nZadej první bod trasy: ", host::InputPlan);
+        if (!first.ok())
+            return;
+        for (const std::wstring& prompt : {std::wstring(L"Zadej další bod trasy: <Enter - konec>"), longPrompt}) {
+            if (!host.editor().getPoint(first.value, prompt, host::InputPlan).ok())
+                return;
+        }
+    });
+    const int width = window->width();
+    const int viewWidth = view()->width();
+    const int narrowest = window->minimumSizeHint().width();
+    QString promptShown;
+    QRect promptPlace;
+    steps.push_back([&](const host::InputRequest&) { click(30, 20); });
+    steps.push_back([&](const host::InputRequest&) {
+        QTest::keyClicks(edit(), QStringLiteral("30,10"));
+        QTest::keyClick(edit(), Qt::Key_Return);
+    });
+    steps.push_back([&](const host::InputRequest&) {
+        QApplication::processEvents();
+        auto* label = window->commandLine()->findChild<QLabel*>();
+        promptShown = window->commandLine()->prompt();
+        promptPlace = QRect(label->mapTo(window.get(), QPoint(0, 0)), label->size());
+        EXPECT_EQ(window->width(), width) << "a long prompt widened the window";
+        EXPECT_LE(window->minimumSizeHint().width(), narrowest) << "the window can no longer be made narrower";
+        EXPECT_GT(edit()->width(), width / 5) << "the prompt left no room to type";
+        QTest::keyClick(edit(), Qt::Key_Return);
+    });
+    host.commandLine().takeNew();
+    enter(QStringLiteral("ROUTE"));
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(host.commandLine().takeNew(), L"\nPříkaz: ROUTE\nZadej první bod trasy: 30,20,0"
+                                            L"\nZadej další bod trasy: <Enter - konec>30,10"
+                                            L"\n" + longPrompt);
+    // The whole prompt shows, wrapped inside the window.
+    EXPECT_EQ(promptShown, QString::fromStdWString(longPrompt).trimmed());
+    EXPECT_TRUE(window->rect().contains(promptPlace)) << promptPlace.x() << "+" << promptPlace.width();
+    EXPECT_EQ(window->width(), width);
+    EXPECT_EQ(view()->width(), viewWidth);
+
+    // The history shows the answers each on the line of its prompt, wrapping a long one.
+    QPlainTextEdit* history = window->commandLine()->history();
+    const QStringList lines = history->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Zadej další bod trasy: <Enter - konec>30,10")));
+    EXPECT_EQ(history->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(history->horizontalScrollBar()->maximum(), 0) << "a long line widens the history";
 }
 
 TEST_F(HostWindowTest, ADrawingThatCannotBeReadIsReportedInCzech)
