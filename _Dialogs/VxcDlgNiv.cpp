@@ -273,6 +273,10 @@ CVxcDlgNiv::CVxcDlgNiv() : CVyxTabsTreeDialog(IDD, L"Niveleta")
     misto->setMinimumWidth(znak * 40);
     stred->addWidget(misto, 1);
     auto* prava = new QVBoxLayout;
+    // The two break points side by side above their section: all three fit a screen of
+    // 768 pixels at the height the dialog opens with.
+    auto* lomy = new QHBoxLayout;
+    prava->addLayout(lomy);
 
     // A break point's group: the same layout for both with their own ids.
     struct Idy {
@@ -306,7 +310,7 @@ CVxcDlgNiv::CVxcDlgNiv() : CVyxTabsTreeDialog(IDD, L"Niveleta")
         m->addWidget(tlacitko(i.sachtaDlg, "Šachta..."), 5, 1);
         m->addWidget(zaskrtnuti(i.armatura, "Armatura"), 6, 0);
         m->addWidget(tlacitko(i.armatury, "Armatury..."), 6, 1);
-        prava->addWidget(g);
+        lomy->addWidget(g, 1);
         return g;
     };
     m_pSkupina1 = skupinaLomu({IDC_SKUPINA1, IDC_POPISEK_TERENU1, IDC_TEREN1, IDC_FIX1, IDC_NIVELETA1,

@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyle>
+#include <QWindow>
 
 #ifdef VX_HAVE_XCB
 #include <QGuiApplication>
@@ -135,6 +137,10 @@ void BalloonWindow::showAt(const QPoint& p)
     // The stem leaves the body 20 px from its left edge and points up at p.
     move(p.x() - 20, p.y());
     show();
+    // Transparent for input on the window system's side too (the X server's input shape),
+    // so that a click reaches the window under the balloon.
+    if (QWindow* w = windowHandle())
+        w->setFlag(Qt::WindowTransparentForInput, true);
 }
 
 void BalloonWindow::paintEvent(QPaintEvent*)
@@ -177,15 +183,35 @@ void BalloonWindow::pop()
 }
 
 // The window lets clicks through to the control under it; a press inside its outline still
-// pops it, and goes on to that control.
+// pops it, and goes on to that control. Where the window system hands the press to the
+// balloon itself (an X server that keeps the balloon's input shape), the click is passed to
+// what lies below once the balloon is gone.
 bool BalloonWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && isVisible() && (watched->isWidgetType() || watched->isWindowType())) {
-        const QPoint at = mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-        if (outline().contains(QPointF(at)))
-            pop();
+    if (event->type() != QEvent::MouseButtonPress || !isVisible() ||
+        !(watched->isWidgetType() || watched->isWindowType()))
+        return QWidget::eventFilter(watched, event);
+    auto* press = static_cast<QMouseEvent*>(event);
+    const QPointF global = press->globalPosition();
+    const bool own = watched == this || (windowHandle() && watched == windowHandle());
+    if (!outline().contains(QPointF(mapFromGlobal(global.toPoint()))) && !own)
+        return QWidget::eventFilter(watched, event);
+    pop();
+    if (!own)
+        return QWidget::eventFilter(watched, event);
+    // The whole click goes to what lies below: the release may already be on its way to
+    // the balloon, which is gone by then.
+    if (QPointer<QWidget> below = QApplication::widgetAt(global.toPoint())) {
+        QMouseEvent down(QEvent::MouseButtonPress, below->mapFromGlobal(global), global, press->button(),
+                         press->buttons(), press->modifiers());
+        QCoreApplication::sendEvent(below, &down);
+        if (below) {
+            QMouseEvent up(QEvent::MouseButtonRelease, below->mapFromGlobal(global), global, press->button(),
+                           press->buttons() & ~press->button(), press->modifiers());
+            QCoreApplication::sendEvent(below, &up);
+        }
     }
-    return QWidget::eventFilter(watched, event);
+    return true;
 }
 
 void BalloonWindow::showEvent(QShowEvent* event)

@@ -753,14 +753,20 @@ TEST_F(HostWindowTest, FileDialogsAreCzechAndNameTheDrawingTypeOnce)
         for (const ui::FileRequest& r : prompter.fileRequests())
             EXPECT_EQ(ui::fileFilter(r), L"Výkres DXF (*.dxf)");
     }
-    // The real dialog, from the File menu as a person opens it.
+    // The real dialog, from the File menu as a person opens it: Qt's own texts in it are
+    // Czech too (the translations of Debian's Qt 6 package, loaded by the window).
     QString title;
     QStringList filters;
+    QStringList texts;
     whenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
         title = dialog->windowTitle();
         filters = dialog->nameFilters();
+        for (auto* l : dialog->findChildren<QLabel*>())
+            texts << l->text();
+        for (auto* b : dialog->findChildren<QAbstractButton*>())
+            texts << b->text();
         dialog->reject();
     });
     QAction* saveAs = window->menuBar()->actions()[0]->menu()->actions()[2];
@@ -768,6 +774,20 @@ TEST_F(HostWindowTest, FileDialogsAreCzechAndNameTheDrawingTypeOnce)
     saveAs->trigger();
     EXPECT_EQ(title, QStringLiteral("Uložit výkres jako"));
     EXPECT_EQ(filters, QStringList{QStringLiteral("Výkres DXF (*.dxf)")});
+    for (const char* czech : {"Hledat v:", "Název &souboru:", "Soubory typu:", "&Uložit", "Zrušit"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(czech))) << czech << "\n" << texts.join(QLatin1Char('|')).toStdString();
+    for (const char* english : {"Look in:", "File &name:", "Files of type:", "&Save", "Cancel"})
+        EXPECT_FALSE(texts.contains(QString::fromUtf8(english))) << english;
+
+    // A message box with details offers them in Czech, and the overwrite question is Czech.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("cadhost"), QStringLiteral("Výkres nelze uložit."));
+    box.setDetailedText(QStringLiteral("Složka je jen pro čtení."));
+    QStringList boxTexts;
+    for (auto* b : box.findChildren<QAbstractButton*>())
+        boxTexts << b->text();
+    EXPECT_TRUE(boxTexts.contains(QStringLiteral("Ukázat podrobnosti..."))) << boxTexts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QFileDialog::tr("%1 already exists.\nDo you want to replace it?"),
+              QStringLiteral("Soubor %1 již existuje.\nChcete jej nahradit?"));
 }
 
 // The snap switch looks as a toggle button does: pressed while the snaps are on, raised

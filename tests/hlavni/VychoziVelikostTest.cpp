@@ -5,6 +5,8 @@
 #include "NiveletaFixture.h"
 #include "SnimekDialogu.h"
 
+#include "_Base/CVyxNastav.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxSachta.h"
 #include "_Cut/CVyxXSite.h"
@@ -86,22 +88,26 @@ TEST_F(VychoziVelikost, EveryPageAtTheSizeTheDialogOpensWith)
 {
     const char* const kNazvy[] = {"trasy",         "tereny",  "niveleta", "rezy",       "pripojky", "situace",
                                   "krizeni",       "stavajici_site", "vykazy", "chranicky", "tabulky"};
-    spustVC([&](CVxcDlgMain& d) {
-        klikniVeStromu(d, kan);
-        for (int index = 0; index < int(std::size(kNazvy)); ++index) {
+    // Each page as the dialog opens on it: VC anew, the page's tab, a break point chosen.
+    for (int index = 0; index < int(std::size(kNazvy)); ++index) {
+        // The size it opens with, not the one the last run left.
+        g_pSettings->m_RectHlavnihoDialogu.reset();
+        g_pSettings->m_nAktualniStranka = 0;
+        spustVC([&](CVxcDlgMain& d) {
+            klikniVeStromu(d, kan);
             QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier,
                               d.Zalozky()->ObdelnikZalozky(index).center());
             QCoreApplication::processEvents();
-            ASSERT_EQ(d.Zalozky()->GetCurrentPage(), d.Zalozky()->GetPage(index)) << kNazvy[index];
+            EXPECT_EQ(d.Zalozky()->GetCurrentPage(), d.Zalozky()->GetPage(index)) << kNazvy[index];
             // A break point of the sewer chosen, as the engineer works: the groups for it show.
             if (auto* s = dynamic_cast<CVyxTabsTreeDialog*>(d.Zalozky()->GetCurrentPage()))
                 if (s->StromCtrl().FindItemByParam(reinterpret_cast<treelist::LParam>(lom(a, 1))) != 0)
                     klikniNaRadek(*s, lom(a, 1));
             zkontrolujVychozi(d, kNazvy[index]);
-        }
-        projekt().ClearModified(0xFFFFFFFF);
-        d.close();
-    });
+            projekt().ClearModified(0xFFFFFFFF);
+            d.close();
+        });
+    }
 }
 
 TEST_F(VychoziVelikost, EveryDialogThePagesOpenAtItsFirstSize)

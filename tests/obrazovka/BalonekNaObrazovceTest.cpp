@@ -48,15 +48,19 @@ TEST(BalonekNaObrazovce, AClickMeantForTheButtonUnderTheBalloonReachesItAtOnce)
     auto* sloupec = new QVBoxLayout(&okno);
     auto* vykopy = new QPushButton(QStringLiteral("Výkaz do CSV"));
     auto* sachty = new QPushButton(QStringLiteral("Šachty do CSV"));
-    vykopy->setMinimumSize(320, 60);
-    sachty->setMinimumSize(320, 60);
+    vykopy->setFixedHeight(40);
+    sachty->setFixedHeight(40);
     sloupec->addWidget(vykopy);
     sloupec->addWidget(sachty);
+    sloupec->addStretch(1);
     okno.setGeometry(200, 150, 720, 320);
     okno.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&okno));
     int kliknuti = 0;
     QObject::connect(sachty, &QPushButton::clicked, [&] { ++kliknuti; });
+    int vykopyKliknuti = 0;
+    QObject::connect(vykopy, &QPushButton::clicked, [&] { ++vykopyKliknuti; });
+    klikniMysi(QRect(vykopy->mapToGlobal(QPoint(0, 0)), vykopy->size()).center() - QPoint(200, 0));
 
     // The result of the first button, shown at it, hangs over the second one.
     vykopy->setFocus();
