@@ -733,7 +733,7 @@ ui::Result CVxcDlgMain::OnFromTab(ui::WParam data, int pozadavek)
     }
     case POZADAVEK_PREKRESLI:
         if (Strom())
-            Strom()->update();
+            Strom()->Viewport()->update();
         return naStranku(data, POZADAVEK_PREKRESLI);
     case POZADAVEK_REZIM_STROMU:
         NastavRezimStromu(data ? CVxcVyberObjektu::STAVAJICI : CVxcVyberObjektu::NAVRHOVANE);

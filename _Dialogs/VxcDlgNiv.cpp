@@ -624,7 +624,7 @@ void CVxcDlgNiv::ObnovSkupiny()
 void CVxcDlgNiv::PrekresliStrom()
 {
     if (Strom()) {
-        Strom()->update();
+        Strom()->Viewport()->update();
         if (QWidget* v = Strom()->Viewport())
             v->update();
     }

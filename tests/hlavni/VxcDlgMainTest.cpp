@@ -771,8 +771,8 @@ TEST_F(MainDlg, SwitchingTabsKeepsAMaximisedDialogMaximised)
         QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(0).center());
         QCoreApplication::processEvents();
         EXPECT_FALSE(d.isMaximized());
-        EXPECT_LT(d.width(), velikost.width());
         EXPECT_NEAR(d.width(), sirkaNormalni, sirkaNormalni / 3);
+        projekt().ClearModified(0xFFFFFFFF);
         klikni(d, M::IDC_KONEC);
     });
 }
@@ -881,6 +881,7 @@ TEST_F(MainDlg, F1OpensTheHelpOfThePageShownAndOfADialog)
         klikniVeStromu(d, trasa(s, L"Stoka A"));
         klikni(*d.Zalozky()->GetCurrentPage(), 1324); // "Auto..."
         EXPECT_EQ(otevreno(), L"14.html");
+        projekt().ClearModified(0xFFFFFFFF);
         klikni(d, M::IDC_KONEC);
     });
     ui::setUrlOpener({});

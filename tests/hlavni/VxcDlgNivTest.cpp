@@ -780,6 +780,9 @@ TEST_F(GradeLinePageTest, AGroupEditShowsItsNewValuesOnTheScreen)
     fixace(lom(a, 1), lom(a, 2), true, false, true, true);
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgNiv& s = otevri(d, kan);
+        // Wide enough for the slope column beside the two groups.
+        d.resize(d.width() + 400, d.height());
+        QCoreApplication::processEvents();
         klikniNaRadek(s, lom(a, 2));
         ASSERT_EQ(s.Lom1(), lom(a, 1));
         QWidget* okno = s.window();
