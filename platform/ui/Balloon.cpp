@@ -137,10 +137,6 @@ void BalloonWindow::showAt(const QPoint& p)
     // The stem leaves the body 20 px from its left edge and points up at p.
     move(p.x() - 20, p.y());
     show();
-    // Transparent for input on the window system's side too (the X server's input shape),
-    // so that a click reaches the window under the balloon.
-    if (QWindow* w = windowHandle())
-        w->setFlag(Qt::WindowTransparentForInput, true);
 }
 
 void BalloonWindow::paintEvent(QPaintEvent*)
