@@ -581,9 +581,9 @@ TEST_F(SituaceTest, SectionLabelsFollowTheAnnotationScaleAndStayWithinTheirSecti
         const auto* at = peek<cad::Attribute>(r->attributeByTag(L"CUT_POPIS_TR"));
         ASSERT_NE(at, nullptr);
         EXPECT_FALSE(at->isMultiline()) << "one line fits 40 m at 1 m letters";
-        EXPECT_NEAR(at->height() * r->scaleFactors().x, 1.0, 1e-9);
+        EXPECT_NEAR(at->height(), 1.0, 1e-9) << "an attribute holds its height in drawing units";
         EXPECT_EQ(at->textStyle(), maly);
-        const double sirka = SirkaTextu(at->textString(), at->height() * r->scaleFactors().x, at->textStyle());
+        const double sirka = SirkaTextu(at->textString(), at->height(), at->textStyle());
         EXPECT_LE(sirka, 40.0 - 1.5) << os::toUtf8(at->textString());
         EXPECT_NE(at->textString().find(L"‰"), std::wstring::npos);
     }
