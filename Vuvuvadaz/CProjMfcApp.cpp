@@ -11,6 +11,8 @@
 #include "os/Paths.h"
 #include "os/Text.h"
 
+#include "ui/Translations.h"
+
 #include <QApplication>
 
 #include <exception>
@@ -99,6 +101,8 @@ int SpustEditorVuvuvadaz(CVyxSezMaterialu& katalog)
 int VuvuvadazMain(int argc, char** argv)
 {
     QApplication aplikace(argc, argv);
+    // The standard dialogs (files, boxes) in Czech as well.
+    ui::installCzechQtTranslations();
     // The editor's modal loop is the program's life; nothing else keeps it running.
     QApplication::setQuitOnLastWindowClosed(false);
     CProjMfcApp app;

@@ -18,6 +18,7 @@
 #include "_Dialogs/VxcDlgXisEx.h"
 #include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/VxAcDialog.h"
 
 #include "ui/DC.h"
 #include "ui/Dialog.h"
@@ -180,6 +181,9 @@ void CVyxTabCtrl::VytvorZalozky()
         CVyxTabsDialog* stranka = s.stranka.get();
         stranka->setParent(this);
         stranka->hide();
+        // A page whose content changes (groups shown for a break point) asks for the height
+        // it now needs.
+        stranka->installEventFilter(this);
         stranka->resize(NaPixely(s.sirkaSablony), vyska);
         stranka->ensureInitialized();
         if (!kTabulka[static_cast<std::size_t>(index)].povolena)
@@ -246,8 +250,15 @@ void CVyxTabCtrl::ZobrazZalozku(int index)
             QCoreApplication::sendEvent(stara, &skryti);
         }
     }
-    // 2. A page the user made wider keeps that width.
+    // 2. A page the user made wider keeps that width; one laid out in the maximised dialog
+    //    has its width from before again.
     int sirka = nova->width();
+    if (!DialogMaximalni()) {
+        if (const auto it = m_SirkyPredMaximalizaci.find(index); it != m_SirkyPredMaximalizaci.end()) {
+            sirka = it->second;
+            m_SirkyPredMaximalizaci.erase(it);
+        }
+    }
     bool rozsirena = false;
     if (sirka < nova->UlozenaSirka()) {
         sirka = nova->UlozenaSirka();
@@ -446,12 +457,28 @@ void CVyxTabCtrl::Kresli(ui::DC& dc) const
 QSize CVyxTabCtrl::sizeHint() const
 {
     const int sirka = m_nChtenaSirka > 0 ? m_nChtenaSirka : NaPixely(450) + 2 * OKRAJ;
-    return QSize(sirka, m_nVyskaPasu + ui::dialogUnitsToPixelsY(window(), 200));
+    return QSize(sirka, std::max(m_nVyskaPasu + ui::dialogUnitsToPixelsY(window(), 200), minimumSizeHint().height()));
 }
 
 QSize CVyxTabCtrl::minimumSizeHint() const
 {
-    return QSize(MinimalniSirkaStranky() + 2 * OKRAJ, m_nVyskaPasu + 2 * OKRAJ);
+    // The page shown needs its height as it needs its width: the dialog does not squash its
+    // groups below what their controls need.
+    return QSize(MinimalniSirkaStranky() + 2 * OKRAJ, m_nVyskaPasu + OKRAJ + MinimalniVyskaStranky());
+}
+
+bool CVyxTabCtrl::DialogMaximalni() const
+{
+    const QWidget* dialog = window();
+    return dialog != this && (dialog->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+int CVyxTabCtrl::MinimalniVyskaStranky() const
+{
+    if (m_nAktualni < 0)
+        return OKRAJ;
+    const CVyxTabsDialog* stranka = GetCurrentPage();
+    return std::max(OKRAJ, stranka ? stranka->minimumSizeHint().height() : 0);
 }
 
 void CVyxTabCtrl::paintEvent(QPaintEvent*)
@@ -480,8 +507,9 @@ void CVyxTabCtrl::resizeEvent(QResizeEvent* event)
     CVyxTabsDialog* stranka = GetCurrentPage();
     const int predtim = stranka->width();
     UmistiStranku();
-    // The dialog was resized from outside: the page keeps the width the user gave it.
-    if (!m_bRozvrhuji && isVisible() && stranka->width() != predtim) {
+    // The dialog was resized from outside: the page keeps the width the user gave it (not
+    // the width of a maximised dialog).
+    if (!m_bRozvrhuji && isVisible() && stranka->width() != predtim && !DialogMaximalni()) {
         stranka->SetUlozenaSirka(stranka->width());
         m_nChtenaSirka = width();
         updateGeometry();
@@ -561,8 +589,13 @@ void CVyxTabCtrl::UmistiStranku()
         return;
     CVyxTabsDialog* stranka = GetCurrentPage();
     const QRect oblast = ZobrazovaciOblast();
-    if (isVisible())
+    if (isVisible()) {
+        if (DialogMaximalni())
+            m_SirkyPredMaximalizaci.try_emplace(m_nAktualni, stranka->width());
+        else
+            m_SirkyPredMaximalizaci.erase(m_nAktualni);
         stranka->setGeometry(oblast);
+    }
     else
         // Not laid out yet: the page keeps its size until the control shows.
         stranka->move(oblast.topLeft());
@@ -628,6 +661,8 @@ void CVyxTabCtrl::PouzijUlozenouVysku()
     QWidget* dialog = window();
     if (!g_pSettings || !g_pSettings->m_RectHlavnihoDialogu || dialog == this)
         return;
+    if (DialogMaximalni())
+        return;
     // The rectangle is the window's, frame included, right and bottom exclusive.
     const ObdelnikOkna obdelnik = *g_pSettings->m_RectHlavnihoDialogu;
     g_pSettings->m_RectHlavnihoDialogu.reset();
@@ -651,6 +686,9 @@ void CVyxTabCtrl::PrizpusobDialog()
     m_bCekaNaZobrazeni = false;
     QWidget* dialog = window();
     if (dialog == this)
+        return;
+    // A maximised (or full-screen) dialog keeps its size: the page takes the display area.
+    if (DialogMaximalni())
         return;
     // The layouts up to the dialog take the new size hint now, not from the event loop.
     auto aktivuj = [this] {
@@ -679,6 +717,48 @@ void CVyxTabCtrl::PrizpusobDialog()
     const int minimum = MinimalniSirkaStranky() + dialog->width() - sirkaStranky;
     if (dialog->minimumWidth() != minimum)
         dialog->setMinimumWidth(minimum);
+    PrizpusobVysku();
+}
+
+bool CVyxTabCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest && m_nAktualni >= 0 && watched == GetCurrentPage() && isVisible() &&
+        !m_bRozvrhuji) {
+        updateGeometry();
+        PrizpusobVysku();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CVyxTabCtrl::PrizpusobVysku()
+{
+    QWidget* dialog = window();
+    if (dialog == this || m_nAktualni < 0 || DialogMaximalni())
+        return;
+    auto aktivuj = [this] {
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            if (w->layout())
+                w->layout()->activate();
+            if (w->isWindow())
+                break;
+        }
+    };
+    // The page's groups are never squashed: the dialog grows to the height the page needs,
+    // and may not be made lower than that (nor lower than it opened). Measured with the
+    // layouts in place, so that a second call adds nothing.
+    aktivuj();
+    const int chybi = minimumSizeHint().height() - height();
+    int pocatecni = 0;
+    if (auto* d = qobject_cast<CVxAcDialog*>(dialog))
+        pocatecni = d->PocatecniVelikost().height();
+    const int vyska = dialog->height();
+    const int minimumVysky = std::max(vyska + chybi, pocatecni);
+    if (chybi > 0)
+        dialog->resize(dialog->width(), vyska + chybi);
+    if (dialog->minimumHeight() != minimumVysky)
+        dialog->setMinimumHeight(minimumVysky);
+    if (chybi > 0)
+        aktivuj();
 }
 
 void CVyxTabCtrl::ZobrazPopis()

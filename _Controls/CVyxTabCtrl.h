@@ -122,6 +122,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A click on a tab: ignored for no tab or a disabled page, refused by the current page.
@@ -140,8 +141,16 @@ private:
     void ZobrazPopis();
     // The narrowest the shown page may become.
     int MinimalniSirkaStranky() const;
+    // The lowest the shown page may become: what its layout needs.
+    int MinimalniVyskaStranky() const;
+    // The dialog's height follows what the shown page needs.
+    void PrizpusobVysku();
+    // The main dialog is maximised or full-screen: it keeps its size, the pages follow it.
+    bool DialogMaximalni() const;
 
     std::map<int, Stranka> m_Stranky;
+    // Widths of the pages shown while the dialog was maximised, from before.
+    std::map<int, int> m_SirkyPredMaximalizaci;
     int m_nAktualni = -1;
     int m_nVyskaPasu = 0;
     std::vector<QRect> m_Obdelniky;     // by tab index

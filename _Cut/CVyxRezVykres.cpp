@@ -752,7 +752,9 @@ void CVyxTrasa::VykresliPasyUseku(cad::BlockTableRecord* blok)
         return a.ma && b.ma && std::fabs(a.spad - b.spad) <= 0.01;
     };
     spady.texty = [&](double x, double w, double y, const Hodnoty& h, double delka) {
-        const std::wstring s = fmt(h.spad >= 10.0 ? L"%.0f‰" : L"%.1f‰", h.spad);
+        // "At least 10" as the slope is printed: 9.9999999 from levels of a typed 10 ‰ is
+        // 10, not "10.0‰" beside the "12‰" of its neighbour.
+        const std::wstring s = fmt(std::round(h.spad * 10.0) >= 100.0 ? L"%.0f‰" : L"%.1f‰", h.spad);
         const std::wstring l = delkaText(delka);
         dvaTexty(blok, x, w, y, s, l, s, l);
     };

@@ -579,15 +579,22 @@ void CVyxUsek::PopisVSituaci(cad::BlockTableRecord* zaznam, int32_t priznaky)
     const cad::ObjectId id = VytvorReferenciBloku(r, v.DejParametry(), zaznam, false, false);
     if (id.isNull() || !r)
         VYX_THROW("Nepodařilo se vytvořit popis");
-    // Across the section the label stands on the section's middle itself, not on the
-    // point above it that a label along the section uses.
-    if (cad::Attribute* a = nullptr; napric && OtevriAtributProZapis(r, a, L"CUT_POPIS_TR") && a) {
-        const cad::Point3d naStredu(stred.x, stred.y, a->anchorPoint().z);
-        a->setAlignmentPoint(naStredu);
-        if (a->isMultiline()) {
-            cad::MultilineText m = a->multilineText();
-            m.location = naStredu;
-            a->setMultilineText(m);
+    if (cad::Attribute* a = nullptr; OtevriAtributProZapis(r, a, L"CUT_POPIS_TR") && a) {
+        // Drawn in the style its width was measured in (the block's definition is in the
+        // drawing's wider standard style): a label that fits its section stays inside it
+        // and does not run into the next section's.
+        if (!n.m_idTextovychStylu[0].isNull())
+            a->setTextStyle(n.m_idTextovychStylu[0]);
+        // Across the section the label stands on the section's middle itself, not on the
+        // point above it that a label along the section uses.
+        if (napric) {
+            const cad::Point3d naStredu(stred.x, stred.y, a->anchorPoint().z);
+            a->setAlignmentPoint(naStredu);
+            if (a->isMultiline()) {
+                cad::MultilineText m = a->multilineText();
+                m.location = naStredu;
+                a->setMultilineText(m);
+            }
         }
         a->close();
     }

@@ -523,7 +523,7 @@ ui::Result CVyxTabsTreeDialog::OnModelChanged(ui::WParam data, int druh)
         VYX_THROW("Není vytvořen TreeList");
     if (druh == POZADAVEK_PREKRESLI) {
         if (Strom())
-            Strom()->update();
+            Strom()->Viewport()->update();
         return 0;
     }
     int sloupec = 0;
@@ -928,7 +928,7 @@ void CVyxTabsTreeDialog::showEvent(QShowEvent* event)
 {
     CVyxTabsDialog::showEvent(event);
     if (Strom())
-        Strom()->update();
+        Strom()->Viewport()->update();
 }
 
 void CVyxTabsTreeDialog::hideEvent(QHideEvent* event)

@@ -662,6 +662,14 @@ void CVxcDlgMain::HelpProStranku(const QWidget* stranka)
     OtevriNapovedu(kontext, this);
 }
 
+void CVxcDlgMain::NapovedaKlavesou()
+{
+    if (m_pZalozky && m_pZalozky->GetCurrentPage())
+        HelpProStranku(m_pZalozky->GetCurrentPage());
+    else
+        CVxAcDialog::NapovedaKlavesou();
+}
+
 // ---------------------------------------------------------------------------------------
 // Messages
 
@@ -725,7 +733,7 @@ ui::Result CVxcDlgMain::OnFromTab(ui::WParam data, int pozadavek)
     }
     case POZADAVEK_PREKRESLI:
         if (Strom())
-            Strom()->update();
+            Strom()->Viewport()->update();
         return naStranku(data, POZADAVEK_PREKRESLI);
     case POZADAVEK_REZIM_STROMU:
         NastavRezimStromu(data ? CVxcVyberObjektu::STAVAJICI : CVxcVyberObjektu::NAVRHOVANE);

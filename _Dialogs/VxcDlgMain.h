@@ -129,6 +129,8 @@ public:
     void Zavri();
     // The help topic of a page of the tab control (context 24 for any other window).
     void HelpProStranku(const QWidget* stranka);
+    // F1 opens the help of the page shown, wherever the focus is.
+    void NapovedaKlavesou() override;
 
     // --- the project tree
     void NaplnStrom();

@@ -273,6 +273,10 @@ CVxcDlgNiv::CVxcDlgNiv() : CVyxTabsTreeDialog(IDD, L"Niveleta")
     misto->setMinimumWidth(znak * 40);
     stred->addWidget(misto, 1);
     auto* prava = new QVBoxLayout;
+    // The two break points side by side above their section: all three fit a screen of
+    // 768 pixels at the height the dialog opens with.
+    auto* lomy = new QHBoxLayout;
+    prava->addLayout(lomy);
 
     // A break point's group: the same layout for both with their own ids.
     struct Idy {
@@ -306,7 +310,7 @@ CVxcDlgNiv::CVxcDlgNiv() : CVyxTabsTreeDialog(IDD, L"Niveleta")
         m->addWidget(tlacitko(i.sachtaDlg, "Šachta..."), 5, 1);
         m->addWidget(zaskrtnuti(i.armatura, "Armatura"), 6, 0);
         m->addWidget(tlacitko(i.armatury, "Armatury..."), 6, 1);
-        prava->addWidget(g);
+        lomy->addWidget(g, 1);
         return g;
     };
     m_pSkupina1 = skupinaLomu({IDC_SKUPINA1, IDC_POPISEK_TERENU1, IDC_TEREN1, IDC_FIX1, IDC_NIVELETA1,
@@ -595,7 +599,7 @@ void CVxcDlgNiv::NastavText(int id, const std::wstring& text)
 
 void CVxcDlgNiv::NastavCislo(int id, double hodnota, const wchar_t* format)
 {
-    NastavText(id, hodnota == NEZADANO && std::wcscmp(format, L"%.1f") != 0 ? std::wstring() : formatuj(format, hodnota));
+    NastavText(id, hodnota == NEZADANO ? std::wstring() : formatuj(format, hodnota));
 }
 
 void CVxcDlgNiv::Zaskrtni(int id, bool zaskrtnuto)
@@ -620,7 +624,7 @@ void CVxcDlgNiv::ObnovSkupiny()
 void CVxcDlgNiv::PrekresliStrom()
 {
     if (Strom()) {
-        Strom()->update();
+        Strom()->Viewport()->update();
         if (QWidget* v = Strom()->Viewport())
             v->update();
     }
@@ -1198,8 +1202,10 @@ void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
             m_Zobrazeno[id] = novy;
         }
     };
+    // An unset value (-1000) is an empty edit, the slope of a section without levels too,
+    // as the tree's cells show it: "-1000.0 ‰" would read as a slope.
     auto cislo = [&](int id, double hodnota, const wchar_t* format) {
-        zobraz(id, hodnota == NEZADANO && std::wcscmp(format, L"%.1f") != 0 ? std::wstring() : formatuj(format, hodnota));
+        zobraz(id, hodnota == NEZADANO ? std::wstring() : formatuj(format, hodnota));
     };
     if (!objekt || objekt->JeDruhu(ccCut | ccSit)) {
         for (int id : {int(IDC_SPAD), int(IDC_DELKA), int(IDC_PRUTOK), int(IDC_KAPACITA)})

@@ -424,7 +424,7 @@ void CVxcDlgPrip::NastavText(int id, const std::wstring& text)
 void CVxcDlgPrip::PrekresliStrom()
 {
     if (Strom())
-        Strom()->update();
+        Strom()->Viewport()->update();
 }
 
 CVyxPripojka* CVxcDlgPrip::VybranaPripojka() const { return pripojkaObjektu(VybranyObjekt()); }

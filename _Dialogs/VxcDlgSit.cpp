@@ -759,7 +759,7 @@ bool CVxcDlgSit::OnMezernik(int sloupec)
                                                           ? kSeda
                                                           : Colour(0)));
     if (Strom())
-        Strom()->update();
+        Strom()->Viewport()->update();
     if (s.GetSelectedItem() == vybrana)
         s.SendMessage(TLM_SELECTCELL, static_cast<WParam>(sloupec), vybrana);
     if (editor)

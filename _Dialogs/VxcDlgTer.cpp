@@ -354,7 +354,7 @@ void CVxcDlgTer::PrekresliStrom()
     };
     projdi(s.GetRootItem());
     if (Strom())
-        Strom()->update();
+        Strom()->Viewport()->update(); // the rows are painted in the viewport, not in the control
 }
 
 void CVxcDlgTer::ZapomenNahled()

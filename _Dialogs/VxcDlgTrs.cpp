@@ -374,7 +374,7 @@ bool CVxcDlgTrs::IsRouteChanged()
 void CVxcDlgTrs::PrekresliStrom()
 {
     if (Strom())
-        Strom()->update();
+        Strom()->Viewport()->update();
 }
 
 int CVxcDlgTrs::Otazka(const std::wstring& text, ui::Buttons tlacitka)

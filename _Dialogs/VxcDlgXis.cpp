@@ -294,7 +294,7 @@ void CVxcDlgXis::OnSetInfoStromu(NmHdr& hlavicka)
     // The cell shows the stored invert: the text is taken as one, whatever the network's
     // level reference. The cell reads the level again when it is painted.
     if (NastavNiveletuZTextu(*lom, OrizniText(info.item.pszText), true) && Strom())
-        Strom()->update();
+        Strom()->Viewport()->update();
 }
 
 void CVxcDlgXis::OnSelChanged(NmHdr& hlavicka)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(cmake ninja-build g++ pkg-config ccache lld
-          qt6-base-dev libicu-dev libfreetype-dev
+          qt6-base-dev qt6-translations-l10n libxcb1-dev libicu-dev libfreetype-dev
           fonts-liberation fonts-dejavu-core
           googletest libgtest-dev libgmock-dev libbenchmark-dev
           python3 python3-ezdxf

@@ -5,12 +5,15 @@
 #include "ui/Prompter.h"
 #include "ui/Resources.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 
 // ---- ToolTipInfo ----
@@ -160,6 +163,13 @@ CVxAcDialog::TlacitkaOkZrusit CVxAcDialog::PridejTlacitkaOkZrusit(QBoxLayout* ka
 void CVxAcDialog::showEvent(QShowEvent* event)
 {
     ui::Dialog::showEvent(event);
+    // F1 as Windows users know it. Only a window takes the key: a page inside the main
+    // dialog is reached through it, and two shortcuts for one key would cancel each other.
+    if (isWindow() && !m_pKlavesaNapovedy) {
+        m_pKlavesaNapovedy = new QShortcut(QKeySequence(Qt::Key_F1), this);
+        m_pKlavesaNapovedy->setContext(Qt::WindowShortcut);
+        connect(m_pKlavesaNapovedy, &QShortcut::activated, this, [this] { NapovedaKlavesou(); });
+    }
     for (auto& [id, info] : m_ToolTipy)
         if (info.m_pToolTip && info.m_pToolTip->isCreated())
             info.m_pToolTip->activate(true);
@@ -216,6 +226,34 @@ bool CVxAcDialog::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return ui::Dialog::eventFilter(watched, event);
+}
+
+bool CVxAcDialog::StiskniNapovedu()
+{
+    // The dialog's own button: a page inside it may reuse the id.
+    for (auto* b : findChildren<QAbstractButton*>()) {
+        if (ui::controlId(b) != m_nIdNapovedy || !b->isVisible() || !b->isEnabled())
+            continue;
+        QWidget* w = b->parentWidget();
+        while (w && w != this && !qobject_cast<CVxAcDialog*>(w))
+            w = w->parentWidget();
+        if (w == this) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CVxAcDialog::NapovedaKlavesou()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (auto* d = qobject_cast<CVxAcDialog*>(w); d && d->StiskniNapovedu())
+            return;
+        if (w == this)
+            return;
+    }
+    StiskniNapovedu();
 }
 
 void CVxAcDialog::OtevriOdkaz(const QString& url)

@@ -15,6 +15,7 @@
 class QBoxLayout;
 class QVBoxLayout;
 class QPushButton;
+class QShortcut;
 
 #include <map>
 #include <memory>
@@ -75,6 +76,11 @@ public:
     QFont TucnyFont() const;
     QSize PocatecniVelikost() const { return QSize(m_nPocatecniSirka, m_nPocatecniVyska); }
     int IdNapovedy() const { return m_nIdNapovedy; }
+    // F1 anywhere in a dialog window: the help of the innermost dialog around the focus
+    // that has a help button (a page inside the main dialog before the main dialog).
+    virtual void NapovedaKlavesou();
+    // Presses the dialog's own help button when it is shown and enabled.
+    bool StiskniNapovedu();
 
     // Title of the program's message boxes ("VyxCut pro BricsCad"; the catalogue editor
     // sets its own).
@@ -123,4 +129,5 @@ private:
     int m_nIdNapovedy;
     int m_nIdIkony;
     std::vector<std::pair<QPointer<QWidget>, bool>> m_UlozenaOkna;
+    QShortcut* m_pKlavesaNapovedy = nullptr;
 };

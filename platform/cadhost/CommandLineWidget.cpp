@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace cadhost {
 
 CommandLineWidget::CommandLineWidget(QWidget* parent) : QWidget(parent)
@@ -18,6 +20,7 @@ CommandLineWidget::CommandLineWidget(QWidget* parent) : QWidget(parent)
     history_->setReadOnly(true);
     history_->setMaximumBlockCount(5000);
     history_->setFocusPolicy(Qt::NoFocus);
+    history_->setLineWrapMode(QPlainTextEdit::WidgetWidth); // a long line wraps, the window keeps its width
     history_->setFixedHeight(110);
     QFont mono(QStringLiteral("DejaVu Sans Mono"));
     mono.setStyleHint(QFont::Monospace);
@@ -25,6 +28,9 @@ CommandLineWidget::CommandLineWidget(QWidget* parent) : QWidget(parent)
     history_->setFont(mono);
     prompt_ = new QLabel(this);
     prompt_->setFont(mono);
+    // A long prompt wraps inside its share of the line instead of widening the window.
+    prompt_->setWordWrap(true);
+    prompt_->setMinimumWidth(40);
     edit_ = new QLineEdit(this);
     edit_->setFont(mono);
     edit_->setFrame(false);
@@ -61,7 +67,25 @@ void CommandLineWidget::append(const QString& text)
     currentLine_ = nl < 0 ? currentLine_ + text : text.mid(nl + 1);
 }
 
-void CommandLineWidget::setPrompt(const QString& prompt) { prompt_->setText(prompt.trimmed()); }
+void CommandLineWidget::setPrompt(const QString& prompt)
+{
+    prompt_->setText(prompt.trimmed());
+    limitPrompt();
+}
+
+void CommandLineWidget::limitPrompt()
+{
+    // At most two thirds of the line, so that there is always room to type.
+    const int most = std::max(prompt_->minimumWidth(), width() * 2 / 3);
+    const int wanted = prompt_->fontMetrics().horizontalAdvance(prompt_->text()) + 2;
+    prompt_->setMaximumWidth(std::min(wanted, most));
+}
+
+void CommandLineWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    limitPrompt();
+}
 
 QString CommandLineWidget::prompt() const { return prompt_->text(); }
 

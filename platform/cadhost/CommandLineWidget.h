@@ -36,8 +36,11 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void limitPrompt();
+
     QPlainTextEdit* history_;
     QLabel* prompt_;
     QLineEdit* edit_;

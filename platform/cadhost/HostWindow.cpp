@@ -12,6 +12,7 @@
 
 #include "ui/Dialog.h"
 #include "ui/Prompter.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -67,6 +68,8 @@ const std::wstring kDrawingType = L"Výkres DXF";
 HostWindow::HostWindow(host::Host& host, QWidget* parent)
     : QMainWindow(parent), host_(host), input_(host)
 {
+    // The standard dialogs (files, boxes) speak Czech as the rest of the window does.
+    ui::installCzechQtTranslations();
     view_ = new DrawingView(host_, input_, this);
     commandLine_ = new CommandLineWidget(this);
     auto* central = new QWidget(this);
@@ -334,8 +337,18 @@ bool HostWindow::openDrawingAsked()
     request.typeName = kDrawingType;
     request.pattern = L"*.dxf";
     request.defaultSuffix = L"dxf";
+    request.folder = drawingFolder();
     auto file = ui::prompter().chooseFile(request);
     return file && openDrawing(*file);
+}
+
+std::filesystem::path HostWindow::drawingFolder() const
+{
+    // The file dialogs start where the drawing lies, not where the program was started.
+    const host::Document* doc = host_.documents().current();
+    if (!doc || !doc->isTitled())
+        return {};
+    return doc->path().parent_path();
 }
 
 bool HostWindow::save()
@@ -368,6 +381,7 @@ bool HostWindow::saveAs()
     request.pattern = L"*.dxf";
     request.defaultSuffix = L"dxf";
     request.fileName = doc->fileName();
+    request.folder = drawingFolder();
     auto file = ui::prompter().chooseFile(request);
     if (!file)
         return false;

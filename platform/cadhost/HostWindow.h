@@ -73,6 +73,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The folder of the current drawing; empty for one never saved.
+    std::filesystem::path drawingFolder() const;
     // The current drawing was just opened: it counts as unchanged and shows whole.
     void showOpenedDrawing();
     void markSaved();

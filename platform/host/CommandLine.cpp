@@ -13,6 +13,21 @@ void CommandLine::print(std::wstring_view text)
         listener(text);
 }
 
+void CommandLine::printPrompt(std::wstring_view prompt)
+{
+    if (prompt.empty())
+        return;
+    if (prompt.front() != L'\n' && !text_.empty() && text_.back() != L'\n') {
+        std::wstring line;
+        line.reserve(prompt.size() + 1);
+        line += L'\n';
+        line += prompt;
+        print(line);
+        return;
+    }
+    print(prompt);
+}
+
 void CommandLine::printf(const wchar_t* format, ...)
 {
     std::vector<wchar_t> buffer(512);

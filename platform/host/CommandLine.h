@@ -20,6 +20,9 @@ public:
     using Listener = std::function<void(std::wstring_view)>;
 
     void print(std::wstring_view text);
+    // A prompt starts a line of its own: a line break goes first when the line printed
+    // last holds text (an echoed answer, a message) and the prompt brings none.
+    void printPrompt(std::wstring_view prompt);
     // printf with wide format ("%ls" for wide strings, "%i", "%.2f"). The C library
     // formats numbers by the "C" locale, which the host never changes.
     void printf(const wchar_t* format, ...);

@@ -175,7 +175,7 @@ void Editor::runMonitors(const std::optional<Point3d>& point, const std::optiona
 
 PromptResult<Point3d> Editor::pointPrompt(InputRequest request)
 {
-    host_.commandLine().print(request.prompt);
+    host_.commandLine().printPrompt(request.prompt);
     for (;;) {
         Answer a = ask(request);
         Point3d p;
@@ -259,7 +259,7 @@ PromptResult<std::wstring> Editor::getKeyword(std::wstring_view prompt, const st
     r.prompt = prompt;
     r.flags = flags;
     r.keywords = keywords;
-    host_.commandLine().print(r.prompt);
+    host_.commandLine().printPrompt(r.prompt);
     for (;;) {
         Answer a = ask(r);
         switch (a.kind) {
@@ -313,7 +313,7 @@ PromptResult<std::wstring> Editor::getString(std::wstring_view prompt, bool allo
     r.kind = InputRequest::Kind::String;
     r.prompt = prompt;
     r.flags = flags;
-    host_.commandLine().print(r.prompt);
+    host_.commandLine().printPrompt(r.prompt);
     for (;;) {
         Answer a = ask(r);
         if (a.kind == Answer::Kind::Cancel) {
@@ -346,7 +346,7 @@ PromptResult<double> Editor::numberPrompt(InputRequest::Kind kind, std::wstring_
     r.kind = kind;
     r.prompt = prompt;
     r.flags = flags;
-    host_.commandLine().print(r.prompt);
+    host_.commandLine().printPrompt(r.prompt);
     for (;;) {
         Answer a = ask(r);
         if (a.kind == Answer::Kind::Cancel) {
@@ -411,7 +411,7 @@ PromptResult<double> Editor::getDistance(std::optional<Point3d> base, std::wstri
     r.prompt = prompt;
     r.flags = flags;
     r.basePoint = base;
-    host_.commandLine().print(r.prompt);
+    host_.commandLine().printPrompt(r.prompt);
     auto distance = [&](const Point3d& a, const Point3d& b) {
         double dz = (flags & InputPlan) ? 0.0 : b.z - a.z;
         return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + dz * dz);
@@ -522,7 +522,7 @@ SelectionResult Editor::select(SelectionMode mode, const std::vector<std::wstrin
     r.typeFilter = typeFilter;
     const bool single = mode == SelectionMode::Single || mode == SelectionMode::NestedSingle;
     const bool nested = mode == SelectionMode::Nested || mode == SelectionMode::NestedSingle;
-    host_.commandLine().print(r.prompt);
+    host_.commandLine().printPrompt(r.prompt);
     for (;;) {
         Answer a = ask(r);
         std::optional<PickedEntity> picked;
@@ -574,7 +574,7 @@ SelectionResult Editor::select(SelectionMode mode, const std::vector<std::wstrin
             }
             host_.commandLine().printf(L"\nNalezeno: %zu (%zu v okně)", result.set.length(),
                                        result.set.length() - before);
-            host_.commandLine().print(r.prompt);
+            host_.commandLine().printPrompt(r.prompt);
             continue;
         }
         case Answer::Kind::Text: {
@@ -604,7 +604,7 @@ SelectionResult Editor::select(SelectionMode mode, const std::vector<std::wstrin
                 result.status = Result::Error;
                 return result;
             }
-            host_.commandLine().print(r.prompt);
+            host_.commandLine().printPrompt(r.prompt);
             continue;
         }
         if (!passesFilter(*picked, typeFilter)) {
@@ -613,7 +613,7 @@ SelectionResult Editor::select(SelectionMode mode, const std::vector<std::wstrin
                 result.status = Result::Error;
                 return result;
             }
-            host_.commandLine().print(r.prompt);
+            host_.commandLine().printPrompt(r.prompt);
             continue;
         }
         if (!result.set.contains(picked->entity) || nested)
@@ -623,7 +623,7 @@ SelectionResult Editor::select(SelectionMode mode, const std::vector<std::wstrin
             return result;
         }
         host_.commandLine().printf(L"\nNalezeno: %zu", result.set.length());
-        host_.commandLine().print(r.prompt);
+        host_.commandLine().printPrompt(r.prompt);
     }
 }
 

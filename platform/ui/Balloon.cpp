@@ -1,10 +1,23 @@
 #include "ui/Balloon.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyle>
+#include <QWindow>
+
+#ifdef VX_HAVE_XCB
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <string>
+#endif
 
 namespace ui {
 
@@ -23,14 +36,66 @@ QIcon standardIcon(int icon)
     default: return {};
     }
 }
+std::optional<bool> g_canBlend;
+
+#ifdef VX_HAVE_XCB
+// A compositing manager of an X screen owns the selection _NET_WM_CM_S<screen>.
+bool compositorRuns()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    int screen = 0;
+    if (const char* display = std::getenv("DISPLAY")) {
+        const std::string d(display);
+        const auto dot = d.rfind('.');
+        if (dot != std::string::npos && dot > d.rfind(':'))
+            screen = std::atoi(d.c_str() + dot + 1);
+    }
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
+    if (!atom)
+        return false;
+    const xcb_atom_t a = atom->atom;
+    std::free(atom);
+    if (a == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a), nullptr);
+    const bool runs = owner && owner->owner != XCB_NONE;
+    std::free(owner);
+    return runs;
+}
+#endif
+
 } // namespace
 
+bool screenCanBlend()
+{
+    if (g_canBlend)
+        return *g_canBlend;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+#ifdef VX_HAVE_XCB
+        return compositorRuns();
+#else
+        return false; // cannot ask: opaque is right everywhere
+#endif
+    }
+    return true;
+}
+
+void setScreenCanBlend(std::optional<bool> answer) { g_canBlend = answer; }
+
 BalloonWindow::BalloonWindow(const QString& title, const QString& text, int icon, int maxWidth)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
-      title_(title), text_(text), icon_(icon), maxWidth_(maxWidth)
+    : QWidget(nullptr,
+              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
+      title_(title), text_(text), icon_(icon), maxWidth_(maxWidth), translucent_(screenCanBlend())
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (translucent_)
+        setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     QFont bold = font();
     bold.setBold(true);
@@ -41,6 +106,30 @@ BalloonWindow::BalloonWindow(const QString& title, const QString& text, int icon
     const int titleH = title_.isEmpty() ? 0 : std::max(fmBold.height(), icon_ ? kIcon : 0) + 4;
     const int h = titleH + (text_.isEmpty() ? 0 : textRect.height()) + 2 * kPad + kStem;
     resize(std::max(w, 60), h);
+    if (!translucent_) {
+        // Opaque, and nothing of the window outside its outline.
+        QBitmap shape(size());
+        shape.fill(Qt::color0);
+        QPainter p(&shape);
+        p.setPen(Qt::color1);
+        p.setBrush(Qt::color1);
+        p.drawPath(outline());
+        p.end();
+        setMask(shape);
+    }
+}
+
+QPainterPath BalloonWindow::outline() const
+{
+    const QRectF body(0.5, kStem + 0.5, width() - 1.0, height() - kStem - 1.0);
+    QPainterPath path;
+    path.addRoundedRect(body, 6, 6);
+    QPainterPath stem;
+    stem.moveTo(14, kStem + 1);
+    stem.lineTo(20, 0.5);
+    stem.lineTo(32, kStem + 1);
+    stem.closeSubpath();
+    return path.united(stem);
 }
 
 void BalloonWindow::showAt(const QPoint& p)
@@ -53,16 +142,9 @@ void BalloonWindow::showAt(const QPoint& p)
 void BalloonWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body(0.5, kStem + 0.5, width() - 1.0, height() - kStem - 1.0);
-    QPainterPath path;
-    path.addRoundedRect(body, 6, 6);
-    QPainterPath stem;
-    stem.moveTo(14, kStem + 1);
-    stem.lineTo(20, 0.5);
-    stem.lineTo(32, kStem + 1);
-    stem.closeSubpath();
-    path = path.united(stem);
+    // Smooth edges need a screen that blends them; cut by a mask they would fringe.
+    p.setRenderHint(QPainter::Antialiasing, translucent_);
+    const QPainterPath path = outline();
     p.setPen(QColor(100, 100, 100));
     p.setBrush(QColor(255, 255, 225));
     p.drawPath(path);
@@ -88,10 +170,56 @@ void BalloonWindow::paintEvent(QPaintEvent*)
     p.drawText(QRect(kPad, y, width() - 2 * kPad, height() - y - kPad), Qt::TextWordWrap, text_);
 }
 
-void BalloonWindow::mousePressEvent(QMouseEvent*)
+void BalloonWindow::mousePressEvent(QMouseEvent*) { pop(); }
+
+void BalloonWindow::pop()
 {
     hide();
     emit popped();
+}
+
+// The window lets clicks through to the control under it; a press inside its outline still
+// pops it, and goes on to that control. Where the window system hands the press to the
+// balloon itself (an X server that keeps the balloon's input shape), the click is passed to
+// what lies below once the balloon is gone.
+bool BalloonWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress || !isVisible() ||
+        !(watched->isWidgetType() || watched->isWindowType()))
+        return QWidget::eventFilter(watched, event);
+    auto* press = static_cast<QMouseEvent*>(event);
+    const QPointF global = press->globalPosition();
+    const bool own = watched == this || (windowHandle() && watched == windowHandle());
+    if (!outline().contains(QPointF(mapFromGlobal(global.toPoint()))) && !own)
+        return QWidget::eventFilter(watched, event);
+    pop();
+    if (!own)
+        return QWidget::eventFilter(watched, event);
+    // The whole click goes to what lies below: the release may already be on its way to
+    // the balloon, which is gone by then.
+    if (QPointer<QWidget> below = QApplication::widgetAt(global.toPoint())) {
+        QMouseEvent down(QEvent::MouseButtonPress, below->mapFromGlobal(global), global, press->button(),
+                         press->buttons(), press->modifiers());
+        QCoreApplication::sendEvent(below, &down);
+        if (below) {
+            QMouseEvent up(QEvent::MouseButtonRelease, below->mapFromGlobal(global), global, press->button(),
+                           press->buttons() & ~press->button(), press->modifiers());
+            QCoreApplication::sendEvent(below, &up);
+        }
+    }
+    return true;
+}
+
+void BalloonWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void BalloonWindow::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
 }
 
 GuiState currentGuiState()

@@ -1,10 +1,15 @@
 // A balloon tip window: title with an icon, text, and a stem that points at a screen
-// point. It never takes the focus; a click on it hides it (popped). What closes it
-// otherwise is up to its owner.
+// point. It never takes the focus nor a click: a click on it reaches the control under it
+// and hides the balloon (popped). What closes it otherwise is up to its owner. Where the
+// screen cannot blend (an X server without a compositor) it is drawn opaque, cut to its
+// shape, instead of translucent on a black rectangle.
 #pragma once
 
+#include <QPainterPath>
 #include <QPoint>
 #include <QWidget>
+
+#include <optional>
 
 namespace ui {
 
@@ -18,6 +23,10 @@ public:
     QString title() const { return title_; }
     QString text() const { return text_; }
     int icon() const { return icon_; }
+    // Whether it is drawn translucent (else opaque with a mask of its shape).
+    bool translucent() const { return translucent_; }
+    // Its outline in its own coordinates.
+    QPainterPath outline() const;
 
 signals:
     void popped();
@@ -25,12 +34,23 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
+    void pop();
     QString title_, text_;
     int icon_;
     int maxWidth_;
+    bool translucent_;
 };
+
+// Whether windows of this screen can be translucent: a compositor blends them with what
+// lies below. False on an X server where no compositing manager runs.
+bool screenCanBlend();
+// For tests: a fixed answer (nullopt: ask the screen again).
+void setScreenCanBlend(std::optional<bool> answer);
 
 // The input state of the user-interface thread: what the balloon compares to know that
 // the user did something.

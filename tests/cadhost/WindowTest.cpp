@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -565,6 +566,17 @@ TEST_F(HostWindowTest, SaveAsThenOpenTheDrawingFromTheFileMenu)
     EXPECT_EQ(host.documents().documents().size(), 1u) << "the old drawing is closed";
     EXPECT_EQ(host.documents().currentDocument().path(), file);
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
+
+    // A drawing never saved leaves the folder to the dialog; a saved one's dialogs start
+    // in its folder, not where the program was started.
+    ASSERT_EQ(prompter.fileRequests().size(), 2u);
+    EXPECT_TRUE(prompter.fileRequests()[0].folder.empty());
+    EXPECT_EQ(prompter.fileRequests()[1].folder, dir.path());
+    prompter.chooseFile(os::joinPath(dir.path(), L"kopie.dxf"));
+    ASSERT_TRUE(window->saveAs());
+    ASSERT_EQ(prompter.fileRequests().size(), 3u);
+    EXPECT_EQ(prompter.fileRequests()[2].folder, dir.path());
+    EXPECT_EQ(prompter.fileRequests()[2].fileName, L"výkres č. 1.dxf");
 }
 
 // ---- The host's own texts are Czech ----
@@ -636,6 +648,62 @@ TEST_F(HostWindowTest, MenusAndTheCommandLineSpeakCzech)
     EXPECT_EQ(host.commandLine().takeNew(), L"\n<Uchopení objektů zapnuto>");
 }
 
+// A route picked point after point: the modules' prompts come without a line break of
+// their own, yet each starts its own line after the echoed answer, and a long prompt
+// wraps in the command line instead of widening the window.
+TEST_F(HostWindowTest, EachPromptStartsItsOwnLineAndALongOneNeverWidensTheWindow)
+{
+    const std::wstring longPrompt = L"Zadej další bod trasy nebo vyber existující lomový bod, šachtu, armaturu či "
+                                    L"odbočku ze seznamu [Konec/Zpět/Uzavřít/Oblouk/Délka/Směr] <Enter - konec>: ";
+    host.commands().add(L"T", L"ROUTE", L"ROUTE", host::CommandModal, [&] {
+        auto first = host.editor().getPoint(L"\nZadej první bod trasy: ", host::InputPlan);
+        if (!first.ok())
+            return;
+        for (const std::wstring& prompt : {std::wstring(L"Zadej další bod trasy: <Enter - konec>"), longPrompt}) {
+            if (!host.editor().getPoint(first.value, prompt, host::InputPlan).ok())
+                return;
+        }
+    });
+    const int width = window->width();
+    const int viewWidth = view()->width();
+    const int narrowest = window->minimumSizeHint().width();
+    QString promptShown;
+    QRect promptPlace;
+    steps.push_back([&](const host::InputRequest&) { click(30, 20); });
+    steps.push_back([&](const host::InputRequest&) {
+        QTest::keyClicks(edit(), QStringLiteral("30,10"));
+        QTest::keyClick(edit(), Qt::Key_Return);
+    });
+    steps.push_back([&](const host::InputRequest&) {
+        QApplication::processEvents();
+        auto* label = window->commandLine()->findChild<QLabel*>();
+        promptShown = window->commandLine()->prompt();
+        promptPlace = QRect(label->mapTo(window.get(), QPoint(0, 0)), label->size());
+        EXPECT_EQ(window->width(), width) << "a long prompt widened the window";
+        EXPECT_LE(window->minimumSizeHint().width(), narrowest) << "the window can no longer be made narrower";
+        EXPECT_GT(edit()->width(), width / 5) << "the prompt left no room to type";
+        QTest::keyClick(edit(), Qt::Key_Return);
+    });
+    host.commandLine().takeNew();
+    enter(QStringLiteral("ROUTE"));
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(host.commandLine().takeNew(), L"\nPříkaz: ROUTE\nZadej první bod trasy: 30,20,0"
+                                            L"\nZadej další bod trasy: <Enter - konec>30,10"
+                                            L"\n" + longPrompt);
+    // The whole prompt shows, wrapped inside the window.
+    EXPECT_EQ(promptShown, QString::fromStdWString(longPrompt).trimmed());
+    EXPECT_TRUE(window->rect().contains(promptPlace)) << promptPlace.x() << "+" << promptPlace.width();
+    EXPECT_EQ(window->width(), width);
+    EXPECT_EQ(view()->width(), viewWidth);
+
+    // The history shows the answers each on the line of its prompt, wrapping a long one.
+    QPlainTextEdit* history = window->commandLine()->history();
+    const QStringList lines = history->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Zadej další bod trasy: <Enter - konec>30,10")));
+    EXPECT_EQ(history->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(history->horizontalScrollBar()->maximum(), 0) << "a long line widens the history";
+}
+
 TEST_F(HostWindowTest, ADrawingThatCannotBeReadIsReportedInCzech)
 {
     vxtest::TempDir dir;
@@ -686,14 +754,20 @@ TEST_F(HostWindowTest, FileDialogsAreCzechAndNameTheDrawingTypeOnce)
         for (const ui::FileRequest& r : prompter.fileRequests())
             EXPECT_EQ(ui::fileFilter(r), L"Výkres DXF (*.dxf)");
     }
-    // The real dialog, from the File menu as a person opens it.
+    // The real dialog, from the File menu as a person opens it: Qt's own texts in it are
+    // Czech too (the translations of Debian's Qt 6 package, loaded by the window).
     QString title;
     QStringList filters;
+    QStringList texts;
     whenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
         title = dialog->windowTitle();
         filters = dialog->nameFilters();
+        for (auto* l : dialog->findChildren<QLabel*>())
+            texts << l->text();
+        for (auto* b : dialog->findChildren<QAbstractButton*>())
+            texts << b->text();
         dialog->reject();
     });
     QAction* saveAs = window->menuBar()->actions()[0]->menu()->actions()[2];
@@ -701,6 +775,20 @@ TEST_F(HostWindowTest, FileDialogsAreCzechAndNameTheDrawingTypeOnce)
     saveAs->trigger();
     EXPECT_EQ(title, QStringLiteral("Uložit výkres jako"));
     EXPECT_EQ(filters, QStringList{QStringLiteral("Výkres DXF (*.dxf)")});
+    for (const char* czech : {"Hledat v:", "Název &souboru:", "Soubory typu:", "&Uložit", "Zrušit"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(czech))) << czech << "\n" << texts.join(QLatin1Char('|')).toStdString();
+    for (const char* english : {"Look in:", "File &name:", "Files of type:", "&Save", "Cancel"})
+        EXPECT_FALSE(texts.contains(QString::fromUtf8(english))) << english;
+
+    // A message box with details offers them in Czech, and the overwrite question is Czech.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("cadhost"), QStringLiteral("Výkres nelze uložit."));
+    box.setDetailedText(QStringLiteral("Složka je jen pro čtení."));
+    QStringList boxTexts;
+    for (auto* b : box.findChildren<QAbstractButton*>())
+        boxTexts << b->text();
+    EXPECT_TRUE(boxTexts.contains(QStringLiteral("Ukázat podrobnosti..."))) << boxTexts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QFileDialog::tr("%1 already exists.\nDo you want to replace it?"),
+              QStringLiteral("Soubor %1 již existuje.\nChcete jej nahradit?"));
 }
 
 // The snap switch looks as a toggle button does: pressed while the snaps are on, raised

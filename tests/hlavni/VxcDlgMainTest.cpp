@@ -743,6 +743,151 @@ TEST(HlavniDialogNapoveda, ThePagesAreShippedInCzechAndCopiedToTheBuild)
         }
 }
 
+// A maximised dialog stays maximised whichever tab is chosen, the existing networks' too:
+// the page takes the display area instead of the dialog following the page's width. Back
+// to its normal size, the dialog follows the page again.
+TEST_F(MainDlg, SwitchingTabsKeepsAMaximisedDialogMaximised)
+{
+    kanalizace();
+    spustVC([&](M& d) {
+        const int sirkaNormalni = d.width();
+        d.showMaximized();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(d.isMaximized());
+        const QSize velikost = d.size();
+        for (int stranka : {7, 2, 0, 4, 7}) {
+            SCOPED_TRACE(stranka);
+            QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier,
+                              d.Zalozky()->ObdelnikZalozky(stranka).center());
+            QCoreApplication::processEvents();
+            ASSERT_EQ(d.Zalozky()->GetCurrentPage(), d.Zalozky()->GetPage(stranka));
+            EXPECT_TRUE(d.isMaximized());
+            EXPECT_EQ(d.size(), velikost);
+            // The page fills the display area.
+            CVyxTabsDialog* p = d.Zalozky()->GetCurrentPage();
+            EXPECT_EQ(p->geometry(), d.Zalozky()->ZobrazovaciOblast());
+        }
+        d.showNormal();
+        QCoreApplication::processEvents();
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(0).center());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.isMaximized());
+        EXPECT_NEAR(d.width(), sirkaNormalni, sirkaNormalni / 3);
+        projekt().ClearModified(0xFFFFFFFF);
+        klikni(d, M::IDC_KONEC);
+    });
+}
+
+// Every help context that the dialogs of VyxCut open, with what opens it: each has its
+// Czech page, in the sources and in the build, that names what it helps with.
+TEST(HlavniDialogNapoveda, EveryHelpContextHasItsCzechPage)
+{
+    struct Kontext {
+        int cislo;
+        const char* kdo;
+        std::vector<const char*> texty; // what the page must speak of
+    };
+    const Kontext kKontexty[] = {
+        {0, "the calculations page", {"Průtoky a výpočty"}},
+        {10, "the main dialog", {"Hlavní dialog"}},
+        {12, "page Trasy", {"Trasy", "Přečísluj lomy"}},
+        {13, "page Terény and the HTU dialog", {"Terény", "PT-&gt;UT", "HTU z jiného terénu"}},
+        {14, "page Niveleta, the fittings, automatic grade-line and bulk material dialogs",
+         {"Niveleta", "Armatury", "Automatické generování nivelety", "Hromadná změna materiálu"}},
+        {15, "page Řezy", {"Řezy", "Vykreslit řez..."}},
+        {16, "page Přípojky", {"Přípojky", "Generuj nivelety"}},
+        {17, "page Situace", {"Situace", "Popiš úseky"}},
+        {18, "page Křížení", {"Křížení", "Generuj křížení..."}},
+        {19, "page Stávající sítě", {"Stávající sítě"}},
+        {20, "page Výkazy", {"Výkazy", "Šachty do CSV"}},
+        {21, "page Chráničky", {"Chráničky"}},
+        {22, "page Tabulky and the connections-table format dialog", {"Tabulky", "tabulky přípojek"}},
+        {24, "any other window", {"Záložky hlavního dialogu"}},
+        {25, "the new-network dialog", {"Parametry sítě"}},
+        {26, "the new-route dialog", {"Nová trasa"}},
+        {27, "the settings and default materials dialogs", {"Globální nastavení", "přednastavených materiálů"}},
+        {28, "the data-integrity dialog", {"integrity dat"}},
+        {29, "the 3D terrain dialog", {"3D terén"}},
+        {31, "the slope dialog", {"Změna spádu nivelety"}},
+        {34, "the new existing-network dialog", {"Nová stávající síť"}},
+        {36, "the object dialog", {"Objekt"}},
+        {37, "the table texts dialog", {"pozemků"}},
+    };
+    for (const std::filesystem::path& koren : {std::filesystem::path(VX_SOURCE_DIR), std::filesystem::path(VX_BINARY_DIR)})
+        for (const Kontext& k : kKontexty) {
+            SCOPED_TRACE(std::to_string(k.cislo) + " " + k.kdo + " in " + koren.string());
+            const std::string html =
+                vxtest::readFile(koren / "data" / "Help" / "VyxCut 2026 - help" / (std::to_string(k.cislo) + ".html"));
+            ASSERT_FALSE(html.empty());
+            EXPECT_NE(html.find("<html lang=\"cs\">"), std::string::npos);
+            EXPECT_NE(html.find("charset=\"utf-8\""), std::string::npos);
+            EXPECT_NE(html.find("<h1>"), std::string::npos);
+            for (const char* text : k.texty)
+                EXPECT_NE(html.find(text), std::string::npos) << text;
+        }
+}
+
+// F1 opens the help of the page shown, wherever the focus is in the main dialog, and in a
+// dialog the main dialog opens, that dialog's own; the "?" of "Výkazy" finds its page.
+TEST_F(MainDlg, F1OpensTheHelpOfThePageShownAndOfADialog)
+{
+    reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
+                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+    std::vector<std::wstring> otevrene;
+    ui::setUrlOpener([&](const std::wstring& url) {
+        otevrene.push_back(url);
+        return true;
+    });
+    auto otevreno = [&]() -> std::wstring {
+        if (otevrene.empty())
+            return L"nothing";
+        const std::wstring u = otevrene.back();
+        return u.substr(u.find_last_of(L'/') + 1);
+    };
+    CVyxSit* s = kanalizace();
+    dialogy[117] = [&](ui::Dialog& d) { // the automatic grade line
+        QApplication::setActiveWindow(&d);
+        QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_F1);
+        EXPECT_EQ(otevreno(), L"14.html");
+        d.reject();
+    };
+    spustVC([&](M& d) {
+        klikniVeStromu(d, trasa(s, L"Stoka A"));
+        // The focus in the project tree: the page shown.
+        QApplication::setActiveWindow(&d);
+        d.Strom()->Viewport()->setFocus();
+        QTest::keyClick(d.Strom()->Viewport(), Qt::Key_F1);
+        EXPECT_EQ(otevreno(), L"12.html");
+        for (int stranka : {8, 1, 2}) {
+            QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier,
+                              d.Zalozky()->ObdelnikZalozky(stranka).center());
+            QCoreApplication::processEvents();
+            ASSERT_EQ(d.Zalozky()->GetCurrentPage(), d.Zalozky()->GetPage(stranka));
+            CVyxTabsDialog* p = d.Zalozky()->GetCurrentPage();
+            // The focus on the page's tree, where the engineer works.
+            QWidget* kde = p->findChild<treelist::TreeListWidget*>() ? p->findChild<treelist::TreeListWidget*>()->Viewport()
+                                                                       : static_cast<QWidget*>(p);
+            kde->setFocus();
+            QTest::keyClick(kde, Qt::Key_F1);
+            EXPECT_EQ(otevreno(), std::to_wstring(12 + stranka) + L".html") << stranka;
+        }
+        // The "?" of "Výkazy" opens its page; no box says a page is missing.
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(8).center());
+        QCoreApplication::processEvents();
+        klikni(*d.Zalozky()->GetCurrentPage(), 1135);
+        EXPECT_EQ(otevreno(), L"20.html");
+        // A dialog the page opens takes F1 for itself.
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(2).center());
+        QCoreApplication::processEvents();
+        klikniVeStromu(d, trasa(s, L"Stoka A"));
+        klikni(*d.Zalozky()->GetCurrentPage(), 1324); // "Auto..."
+        EXPECT_EQ(otevreno(), L"14.html");
+        projekt().ClearModified(0xFFFFFFFF);
+        klikni(d, M::IDC_KONEC);
+    });
+    ui::setUrlOpener({});
+}
+
 // ---------------------------------------------------------------------------------------
 // Data integrity and exceptions
 

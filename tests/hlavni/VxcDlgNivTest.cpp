@@ -210,6 +210,33 @@ TEST_F(GradeLinePageTest, SelectionBuildsThePairAndShowsItsValues)
     });
 }
 
+// Before any grade line exists the section's slope is unset: its edit stays empty, as its
+// cell in the tree does, for a pair of break points and for the whole route.
+TEST_F(GradeLinePageTest, AnUnsetSlopeIsAnEmptyEdit)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        lom(a, i)->NastavUlozeneVysky(N, N);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        for (CVyxObj* o : {static_cast<CVyxObj*>(lom(a, 1)), static_cast<CVyxObj*>(lom(a, 2)),
+                           static_cast<CVyxObj*>(a)}) {
+            klikniNaRadek(s, o);
+            SCOPED_TRACE(std::string(os::toUtf8(o->GetName())));
+            EXPECT_EQ(pole(s, T::IDC_SPAD), L"");
+            EXPECT_EQ(pole(s, T::IDC_NIVELETA2), L"");
+        }
+        const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 2)));
+        EXPECT_EQ(textBunky(s, radek, 6), L"");
+        // Leaving the empty edit sets no slope.
+        klikniNaRadek(s, lom(a, 2));
+        napis(s, T::IDC_SPAD, QString());
+        EXPECT_EQ(lom(a, 2)->GetNiveleta(true), N);
+        EXPECT_EQ(lom(a, 1)->GetNiveleta(true), N);
+        zavri(d);
+    });
+}
+
 // Values typed into the group edits under the fixations of each case: the committed values
 // are in the model afterwards, the page shows them, the project is marked modified.
 TEST_F(GradeLinePageTest, GroupEditsTypedUnderEveryFixation)
@@ -754,6 +781,9 @@ TEST_F(GradeLinePageTest, AGroupEditShowsItsNewValuesOnTheScreen)
     fixace(lom(a, 1), lom(a, 2), true, false, true, true);
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgNiv& s = otevri(d, kan);
+        // Wide enough for the slope column beside the two groups.
+        d.resize(d.width() + 400, d.height());
+        QCoreApplication::processEvents();
         klikniNaRadek(s, lom(a, 2));
         ASSERT_EQ(s.Lom1(), lom(a, 1));
         QWidget* okno = s.window();

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTreeView>
 
 #include <algorithm>
@@ -392,6 +393,57 @@ TEST_F(TerrainsPageTest, HeightsCopiedBetweenPtAndUt)
         prompter.answer(8, false, L"Nastavit hodnoty PT z UT");
         klikni(s, T::IDC_KOPIRUJ);
         EXPECT_EQ(vyska(lom(a, 0), 0), 249.0);
+        zavri(d);
+    });
+}
+
+// After "PT->UT" with "Všechny" the UT column shows the copied heights at once, on the
+// screen as a fresh paint of the page shows them, without a click on any row.
+TEST_F(TerrainsPageTest, CopiedHeightsShowInTheirColumnAtOnce)
+{
+    lom(a, 1)->NastavTeren(1, NEZADANO, TER_ZADNA);
+    a->InterpolujVsechnyTereny();
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        QWidget* okno = s.window();
+        QWidget* viewport = s.Strom()->Viewport();
+        auto bunka = [&](const CVyxObj* o) {
+            Rect r;
+            r.left = static_cast<int>(radek(s, o));
+            EXPECT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (unsigned(T::SLOUPEC_VRSTVY + 1) << 24), &r));
+            return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        };
+        auto naObrazovce = [&](const QRect& r) {
+            const QPoint roh = viewport->mapTo(okno, r.topLeft());
+            return okno->screen()->grabWindow(okno->winId(), roh.x(), roh.y(), r.width(), r.height()).toImage();
+        };
+        // Text in any colour (grey for an interpolated height): pixels unlike the cell's corner.
+        auto maText = [](const QImage& obraz) {
+            const QRgb pozadi = obraz.pixel(obraz.width() - 1, 0);
+            int jine = 0;
+            for (int y = 0; y < obraz.height(); ++y)
+                for (int x = 0; x < obraz.width(); ++x)
+                    if (obraz.pixel(x, y) != pozadi)
+                        ++jine;
+            return jine > 10;
+        };
+        QCoreApplication::processEvents();
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(textBunky(s, radek(s, lom(a, i)), T::SLOUPEC_VRSTVY + 1), L"") << i;
+        prompter.answer(2, false, L"Nastavit hodnoty UT z PT pro všechny nebo jen pro nezadané?");
+        klikni(s, T::IDC_KOPIRUJ);
+        QCoreApplication::processEvents();
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(textBunky(s, radek(s, lom(a, i)), T::SLOUPEC_VRSTVY + 1),
+                      QString::number(lom(a, i)->GetVyskaTerenu(0), 'f', 2).toStdWString());
+            const QRect r = bunka(lom(a, i));
+            const QImage obraz = naObrazovce(r);
+            EXPECT_TRUE(maText(obraz)) << "the UT cell is empty on the screen";
+            EXPECT_EQ(obraz, viewport->grab(r).toImage().convertToFormat(obraz.format()));
+        }
         zavri(d);
     });
 }

@@ -80,6 +80,26 @@ TEST_F(HostTest, PromptAndTypedAnswerShowOnTheCommandLine)
     EXPECT_EQ(output(), L"\nVyber bod: 3,4");
 }
 
+// Prompts that bring no line break of their own still start a line: after an echoed
+// answer, after a message; the very first one, and one that brings its break, get no
+// extra empty line.
+TEST_F(HostTest, EachPromptStartsALineOfItsOwn)
+{
+    host.commandLine().clear();
+    input().text(L"0,0").text(L"10,0").text(L"20,5").text(L"x").enter();
+    host.editor().getPoint(L"Zadej první bod trasy: ");
+    host.editor().getPoint(L"Zadej další bod trasy: <Enter - konec>");
+    host.editor().getPoint(L"\nZadej další bod trasy: <Enter - konec>");
+    host.commandLine().print(L"\nHotovo.");
+    host.editor().getKeyword(L"Pokračovat? ", {});
+    host.editor().getPoint(L"");
+    EXPECT_EQ(output(), L"Zadej první bod trasy: 0,0"
+                        L"\nZadej další bod trasy: <Enter - konec>10,0"
+                        L"\nZadej další bod trasy: <Enter - konec>20,5"
+                        L"\nHotovo."
+                        L"\nPokračovat? x");
+}
+
 TEST_F(HostTest, TransparentCommandRunsInsideAPrompt)
 {
     int runs = 0;

@@ -5,15 +5,19 @@
 // and "Řad 1" both carry route number 1 in their own networks.
 #include "ProfilFixture.h"
 
+#include "_Base/CVyxNastav.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxPopisy.h"
 #include "_Cut/CVyxSachta.h"
 #include "_Cut/PopisySituace.h"
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxFunkceDWG.h"
 #include "_Spolecny/CVyxTrans.h"
 #include "_Spolecny/CVyxXRecord.h"
 
 #include "../cad/DrawingFixture.h"
+#include "cad/Annotation.h"
 #include "cad/DrawingFile.h"
 #include "os/Paths.h"
 #include "os/Text.h"
@@ -554,6 +558,36 @@ TEST_F(SituaceTest, SectionLabelsStandAcrossOrWrap)
     ASSERT_NE(zalomeny, nullptr);
     EXPECT_TRUE(zalomeny->isMultiline());
     EXPECT_NE(atribut(delsi, L"CUT_POPIS_TR").find(u->GetMaterial()->GetName()), std::wstring::npos);
+}
+
+// A street of 40 m sections labelled with material, size, slope and length at the
+// drawing's annotation scale 1:500m: the letters are 2 x 0.5 = 1 m high, and each label is
+// drawn in the small label style that its width was measured in, so that it stays within
+// its section and the labels of neighbouring sections do not run into each other.
+TEST_F(SituaceTest, SectionLabelsFollowTheAnnotationScaleAndStayWithinTheirSections)
+{
+    cad::ObjectId meritko;
+    ASSERT_EQ(cad::addAnnotationScale(db(), L"1:500m", 1.0, 0.5, &meritko), cad::Status::Success);
+    ASSERT_EQ(db().setCurrentAnnotationScale(meritko), cad::Status::Success);
+    CVyxTrasa* ulice = trasa(stoka, L"Stoka U", {{0, 300}, {40, 300}, {80, 300}, {120, 300}, {160, 300}});
+    for (std::size_t i = 0; i < 5; ++i)
+        vysky(bod(ulice, i), 245.0 - 0.94 * double(i), -1000, 248.0, 248.0);
+    popis(*ulice, 0x8 | 0x10 | 0x20 | 0x40, -1);
+    ASSERT_NE(g_pSettings, nullptr);
+    const cad::ObjectId maly = g_pSettings->m_idTextovychStylu[0];
+    ASSERT_FALSE(maly.isNull());
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const auto* r = peek<cad::BlockReference>(stitky(POPIS_USEKU, bod(ulice, i)->GetId()).at(0).id);
+        const auto* at = peek<cad::Attribute>(r->attributeByTag(L"CUT_POPIS_TR"));
+        ASSERT_NE(at, nullptr);
+        EXPECT_FALSE(at->isMultiline()) << "one line fits 40 m at 1 m letters";
+        EXPECT_NEAR(at->height(), 1.0, 1e-9) << "an attribute holds its height in drawing units";
+        EXPECT_EQ(at->textStyle(), maly);
+        const double sirka = SirkaTextu(at->textString(), at->height(), at->textStyle());
+        EXPECT_LE(sirka, 40.0 - 1.5) << os::toUtf8(at->textString());
+        EXPECT_NE(at->textString().find(L"‰"), std::wstring::npos);
+    }
 }
 
 // A section too short for its label on one line gets a two-line multi-line attribute. In

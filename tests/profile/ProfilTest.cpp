@@ -330,6 +330,19 @@ TEST_F(ProfilTest, SectionBandsMergeRunsAndComputeTheCapacity)
     EXPECT_TRUE(textNa(w, L"73.6 l/s", 66, 2.5)) << "one line at height 2";
     EXPECT_TRUE(textNa(w, L"1.1 m/s", 104, 2.5));
     EXPECT_TRUE(textNa(w, L"5.0‰", 66, 7.5));
+    // A slope of 10 per mille typed (the end level = the start's + 10 x 20 / 1000, which the
+    // band reads back as 9.9999999) prints as 10 or more do, without decimals, as 12.34
+    // does; below 10 one decimal stays.
+    const double zacatek = bod(b, 0)->GetNiveleta(true);
+    ASSERT_LT((zacatek + 10.0 * 20.0 / 1000.0 - zacatek) / 20.0 * 1000.0, 10.0) << "the case of the binary fraction";
+    for (const auto& [konec, text] : {std::pair{zacatek + 10.0 * 20.0 / 1000.0, L"10‰"},
+                                      std::pair{zacatek + 12.34 * 20.0 / 1000.0, L"12‰"},
+                                      std::pair{zacatek + 9.5 * 20.0 / 1000.0, L"9.5‰"}}) {
+        vysky(bod(b, 1), konec, NEZADANO, 250.2, 250.4);
+        nakresli(b);
+        EXPECT_FALSE(texty(kusyRezu(b), text).empty()) << os::toUtf8(text);
+    }
+    vysky(bod(b, 1), 247.95, NEZADANO, 250.2, 250.4);
 
     // "Ostatní": only bands 1 and 2, the top edge still counts 0x10.
     stoka->SetTypSite(SIT_OSTATNI);
