@@ -1,10 +1,12 @@
 #include "_Cut/CVyxBaseClass.h"
 #include "_Cut/OdkazyUseku.h"
+#include "_Cut/PopisySituace.h"
 
 #include "os/Czech.h"
 
 #include <cwchar>
 #include <iterator>
+#include <span>
 
 namespace {
 
@@ -519,12 +521,13 @@ CVyxBaseCont* CVyxBaseCont::NajdiPotomka(std::wstring_view nazev) const
     return it == m_Potomci.end() ? nullptr : it->second;
 }
 
-bool CVyxBaseCont::PopisTrasyVSituaci(uint32_t)
+bool CVyxBaseCont::PopisTrasyVSituaci(uint32_t maska)
 {
     if (GetDruh() & ccCut)
         return false;
-    // The label finder and the plan labels of routes come with the plan labelling.
-    VYX_THROW("PopisTrasyVSituaci pro " + std::string(GetDruh() & ccSit ? "CVyxSit" : "CVyxTrasa") + " nelze");
+    CVyxBaseCont* ja = this;
+    PopisTrasySituace(std::span<CVyxBaseCont* const>(&ja, 1), maska);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -204,7 +204,8 @@ public:
     virtual CVyxTer* GetTer(const cad::Point2d& bod) = 0;                 // slot 14
     virtual const int32_t* GetTypSite() const = 0;                        // slot 15
     virtual int32_t GetPodtypSite() const = 0;                            // slot 16
-    // Both take the zoom switch and a value (a colour for the plan, a view for the profile).
+    // Both take the zoom switch and a colour index: of the highlight in the plan, and of a
+    // section's mark in the profile (a route shows its whole drawn profile).
     virtual void UkazVSituaci(bool zoom, int hodnota) = 0;                // slot 17
     virtual void UkazVRezu(bool zoom, int hodnota) = 0;                   // slot 18
     virtual bool IsGravitacni() const = 0;                                // slot 19
@@ -319,7 +320,9 @@ public:
     // Takes the child out without deleting it (it keeps its parent pointer until it is
     // added elsewhere); false when it is not a child of this container.
     bool VyjmiPotomka(CVyxBaseCont* potomek);
-    // Route labels in the plan; the project answers false.
+    // Route labels in the plan of a network (its children of the kind mask) or of a route,
+    // with the route-list options of its network; existing labels are updated. The project
+    // answers false and does nothing.
     bool PopisTrasyVSituaci(uint32_t maska);
 
     const MapaPotomku& GetPotomci() const { return m_Potomci; }

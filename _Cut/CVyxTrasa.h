@@ -218,7 +218,8 @@ public:
     // --- Queries, ranges and highlighting (CVyxTrasaDotazy.cpp) ---
     // Zooms to the route's extents (the zoom switch) and highlights it.
     void UkazVSituaci(bool zoom, int hodnota) override;                   // slot 17
-    // Showing the drawn profile comes with the profile drawing: refuses until then.
+    // Goes to the editor and zooms to the drawn profile; when its reference is gone it says
+    // "Pro trasu není vykreslen řez, nejprve vykreslete řez!" and forgets the drawn mark.
     void UkazVRezu(bool zoom, int hodnota) override;                      // slot 18
     void InterpolujTereny(int vrstva) override;                           // slot 33
     // The row of manhole diagrams of a sewer route, 20 apart; the point goes 20 down.

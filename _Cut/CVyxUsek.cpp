@@ -352,8 +352,11 @@ void CVyxUsek::UkazVSituaci(bool zoom, int hodnota)
         trasa->UkazVSituaci(zoom, hodnota);
 }
 
-void CVyxUsek::UkazVRezu(bool, int)
+void CVyxUsek::UkazVRezu(bool, int barva)
 {
+    // The section stands in its profile at its start point.
+    if (m_pLomBod)
+        m_pLomBod->ZvyrazniVRezu(barva);
 }
 
 bool CVyxUsek::IsGravitacni() const

@@ -151,7 +151,8 @@ public:
     const int32_t* GetTypSite() const override;                                // slot 15
     int32_t GetPodtypSite() const override;                                    // slot 16
     void UkazVSituaci(bool zoom, int hodnota) override;                        // slot 17
-    // Marking the start point in the drawn profile comes with the profile drawing.
+    // Marks the start point in the route's drawn profile with a temporary line of the
+    // colour index `hodnota` (CVyxBod::ZvyrazniVRezu, which zooms there as it needs).
     void UkazVRezu(bool zoom, int hodnota) override;                           // slot 18
     bool IsGravitacni() const override;                                        // slot 19
     bool IsTlakova() const override;                                           // slot 20

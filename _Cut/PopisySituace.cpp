@@ -16,6 +16,8 @@
 #include "cad/Database.h"
 #include "cad/SymbolTables.h"
 
+#include <span>
+
 namespace {
 
 CVyxNastav& Nastaveni()
@@ -69,7 +71,13 @@ bool VykresliSituaci(CVyxBaseCont& co, bool trojrozmerne)
     return transakce.Commit();
 }
 
-void PopisSituaci(CVyxBaseCont& co, int32_t priznakyPopisu, int32_t nastaveniTras, uint32_t maska)
+namespace {
+
+// The labelling of the containers with one walk of model space for the labels already
+// drawn: break and section labels of the label switches (0 none), then the route labels
+// with the route-list options that `volbyTras` gives for each container (-1 none).
+template <class VolbyTras>
+void Popis(std::span<CVyxBaseCont* const> kontejnery, int32_t priznakyPopisu, VolbyTras volbyTras, uint32_t maska)
 {
     cad::Database& db = PracovniDatabaze();
     CVyxNastav& n = Nastaveni();
@@ -90,8 +98,6 @@ void PopisSituaci(CVyxBaseCont& co, int32_t priznakyPopisu, int32_t nastaveniTra
     } catch (const CVyxException&) {
         n.m_dMeritkoPopisu = 1.0;
     }
-    if (CVyxSit* sit = SitKontejneru(co))
-        ZajistiHladinySituace(*sit);
 
     cad::BlockTableRecord* model = nullptr;
     if (db.open(db.modelSpace(), cad::OpenMode::Write, model) != cad::Status::Success || !model)
@@ -100,10 +106,40 @@ void PopisSituaci(CVyxBaseCont& co, int32_t priznakyPopisu, int32_t nastaveniTra
         cad::BlockTableRecord* zaznam;
         ~Zavri() { zaznam->close(); }
     } zavri{model};
-    if (priznakyPopisu != 0)
-        co.PopisVSituaci(*model, mapy, priznakyPopisu, maska);
-    if (nastaveniTras != -1)
-        co.PopisTrasuVSituaci(*model, mapy, nastaveniTras, maska);
+    CVyxSit* sitHladin = nullptr;
+    for (CVyxBaseCont* co : kontejnery) {
+        if (!co)
+            continue;
+        // The settings hold the label layers of one network at a time.
+        if (CVyxSit* sit = SitKontejneru(*co); sit && sit != sitHladin) {
+            ZajistiHladinySituace(*sit);
+            sitHladin = sit;
+        }
+        if (priznakyPopisu != 0)
+            co->PopisVSituaci(*model, mapy, priznakyPopisu, maska);
+        if (const int32_t tras = volbyTras(*co); tras != -1)
+            co->PopisTrasuVSituaci(*model, mapy, tras, maska);
+    }
+}
+
+} // namespace
+
+void PopisSituaci(CVyxBaseCont& co, int32_t priznakyPopisu, int32_t nastaveniTras, uint32_t maska)
+{
+    CVyxBaseCont* jeden = &co;
+    Popis(std::span<CVyxBaseCont* const>(&jeden, 1), priznakyPopisu, [nastaveniTras](CVyxBaseCont&) { return nastaveniTras; },
+          maska);
+}
+
+void PopisTrasySituace(std::span<CVyxBaseCont* const> kontejnery, uint32_t maska)
+{
+    // An existing network has no options: its own operation refuses the labels.
+    Popis(kontejnery, 0,
+          [](CVyxBaseCont& co) {
+              const CVyxSit* sit = SitKontejneru(co);
+              return sit ? sit->GetPopisTras() : 0;
+          },
+          maska);
 }
 
 int VymazPopisySituace(const CVyxBaseCont& vlastnik, int32_t maska)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 class CVyxBaseCont;
 class CVyxSit;
@@ -21,6 +22,10 @@ bool VykresliSituaci(CVyxBaseCont& co, bool trojrozmerne);
 // Break and section labels of the label switches (0 none), then the route labels of the
 // route-list flags (-1 none), for the children of the kind mask when `co` is a network.
 void PopisSituaci(CVyxBaseCont& co, int32_t priznakyPopisu, int32_t nastaveniTras, uint32_t maska);
+// The route labels of networks, routes or connections with the route-list options of each
+// one's network (for a network, of its children of the kind mask), after one walk of model
+// space for the labels already drawn; null entries are skipped.
+void PopisTrasySituace(std::span<CVyxBaseCont* const> kontejnery, uint32_t maska);
 
 // Erases the break labels (mask 0x1-0x4) and section labels (0x8-0x40) that the owner
 // claims; the number erased.

@@ -819,13 +819,17 @@ CVyxBaseCont* CVyxTabsTreeDialog::GetItemContainer(unsigned polozka) const
 {
     CVyxObj* o = ObjektPolozky(polozka);
     if (!o)
-        return nullptr;
+        VYX_THROW("Nenalezena přidružená data k položce ve stromu sítí, tras a bodů");
     if (o->JeDruhu(ccCut | ccSit | ccTrasa | ccPripojka))
-        return static_cast<CVyxBaseCont*>(o);
+        return dynamic_cast<CVyxBaseCont*>(o);
     return o->GetTrasa();
 }
 
-CVyxBaseCont* CVyxTabsTreeDialog::GetSelectedContainer() const { return GetItemContainer(m_Strom.GetSelectedItem()); }
+CVyxBaseCont* CVyxTabsTreeDialog::GetSelectedContainer() const
+{
+    const unsigned polozka = m_Strom.GetSelectedItem();
+    return polozka == 0 ? nullptr : GetItemContainer(polozka);
+}
 
 // ---------------------------------------------------------------------------------------
 // Heights and levels from the drawing

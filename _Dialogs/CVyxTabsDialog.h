@@ -94,14 +94,6 @@ private:
     QFont m_Fonty[2];
 };
 
-// A page whose own content is not built yet: its tab exists, shows the page's colour and
-// takes part in the switching like any page.
-class CVyxPrazdnaStranka : public CVyxTabsDialog {
-    Q_OBJECT
-public:
-    using CVyxTabsDialog::CVyxTabsDialog;
-};
-
 // A page whose centre is a tree-list (control 6000 over the placeholder 1044) of networks,
 // routes and their points. It fills the tree from the project through its insert
 // operations, rebuilds it whenever the main dialog reports a change, keeps the expanded
@@ -167,8 +159,11 @@ public:
     // 1575 for routes, connections and points, 1517 when the route has a drawn profile;
     // returns that last condition.
     bool EnableShowButtons(CVyxObj* objekt);
-    // The container of a row (the network or route it belongs to), and of the selected row.
+    // The container of a row: the project, network, route or connection itself, for any
+    // other object its route. Row 0 and a row without object throw "Nenalezena přidružená
+    // data k položce ve stromu sítí, tras a bodů".
     CVyxBaseCont* GetItemContainer(unsigned polozka) const;
+    // The container of the selected row; none when no row is selected.
     CVyxBaseCont* GetSelectedContainer() const;
     // The object of a row, none for row 0 or a row without object.
     CVyxObj* ObjektPolozky(unsigned polozka) const;

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,15 +43,16 @@ const RadekCisla kRadky[] = {
      L"Musíte zadat celé číslo", true, 0.0, 0, 3000, 50, L"Převýšení šachty nad terénem"},
 };
 
-std::wstring jmenoNositele(const CVyxSachta& s)
+// The header once the dialog is set up: the break point that carries the manhole.
+std::wstring zahlaviNositele(const CVyxSachta& s)
 {
-    return s.m_pBod ? std::wstring(s.m_pBod->GetName()) : std::wstring();
+    return s.m_pBod ? L"Nastavení šachty pro lomový bod " + std::wstring(s.m_pBod->GetName()) : std::wstring();
 }
 
 } // namespace
 
 CVxCDlgSachty::CVxCDlgSachty(CVyxSachta& sachta, QWidget* rodic)
-    : CVxAcDialog(IDD, rodic, L"Nastavení šachty pro lomový bod " + jmenoNositele(sachta), IKONA_VYXCUT, 1135),
+    : CVxAcDialog(IDD, rodic, L"Zadej parametry pro šachtu", IKONA_VYXCUT, 1135),
       m_nPrumer(sachta.m_nVnitrniPrumer), m_nStena(sachta.m_nTloustkaSteny), m_nPrevyseni(sachta.m_nVyskaNadTerenem),
       m_nVrstva(sachta.m_nVrstvaTerenu), m_nKod(sachta.m_nKod), m_Sachta(sachta)
 {
@@ -97,7 +99,11 @@ CVxCDlgSachty::CVxCDlgSachty(CVyxSachta& sachta, QWidget* rodic)
 
     if (auto* prumer = control<CDoubleEdit>(IDC_PRUMER))
         connect(prumer, &CDoubleEdit::ztrataFokusu, this, [this] { HlidejPrumer(); });
-    sloupec->addStrut(QFontMetrics(ui::toQFont(FontNormalni())).horizontalAdvance(QString::fromStdWString(Zahlavi())) + 8);
+    // Room for the longer of the two headers.
+    const QFontMetrics mira(ui::toQFont(FontNormalni()));
+    sloupec->addStrut(std::max(mira.horizontalAdvance(QString::fromStdWString(Zahlavi())),
+                               mira.horizontalAdvance(QString::fromStdWString(zahlaviNositele(sachta)))) +
+                      8);
 }
 
 CVxCDlgSachty::~CVxCDlgSachty() = default;
@@ -108,6 +114,9 @@ bool CVxCDlgSachty::initDialog()
     for (const RadekCisla& k : kRadky)
         if (auto* spin = control<CVyxDblSpinBtnCtrl>(k.spin))
             spin->SetBuddy(control(k.edit));
+    // A manhole always has its break point; without one the first header stays.
+    if (const std::wstring zahlavi = zahlaviNositele(m_Sachta); !zahlavi.empty())
+        NastavZahlavi(zahlavi);
     return ok;
 }
 

@@ -174,8 +174,8 @@ private:
     void ObnovSkupiny();
 
     // --- Equipment of sections and break points: manholes, fittings, objects, material
-    // and size. These are wired to their dialogs where those are built
-    // (VxcDlgNivVybava.cpp); until then each does what the model alone can do.
+    // and size, each with its dialog (VxcDlgNivVybava.cpp over the commands of
+    // VxcNivVybava).
     void NaplnVuvuvadaz(CVyxObj* drzitel);
     void OnVybava(int id);
     void OnMaterialZvolen();

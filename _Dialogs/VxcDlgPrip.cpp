@@ -12,6 +12,7 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/PopisySituace.h"
 #include "_Dialogs/OtevriCsv.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgFmtTblPrip.h"
@@ -244,7 +245,10 @@ CVxcDlgPrip::CVxcDlgPrip() : CVyxTabsTreeDialog(IDD, L"Přípojky")
     auto* volby = new QHBoxLayout;
     volby->addWidget(ui::withControlId(new QCheckBox(QStringLiteral("osa do osy")), IDC_OSA_DO_OSY));
     volby->addWidget(ui::withControlId(new QCheckBox(QStringLiteral("Fix")), IDC_FIX));
-    volby->addWidget(tlacitko(IDC_AUTO, "Auto"));
+    // "Auto" has no action of its own: it is shown, and stays disabled.
+    QPushButton* automaticky = tlacitko(IDC_AUTO, "Auto");
+    automaticky->setEnabled(false);
+    volby->addWidget(automaticky);
     volby->addStretch(1);
     mn->addLayout(volby, 2, 2, 1, 2);
     body->addWidget(napojeni, 3);
@@ -372,7 +376,7 @@ bool CVxcDlgPrip::initDialog()
     s.SetColumnInput(6, 0x21, 0);
     for (int id : {int(IDC_VYBER), int(IDC_ZADEJ_BODY), int(IDC_VYMAZ), int(IDC_VYBER_VE_VYKRESE), int(IDC_GENERUJ),
                    int(IDC_VYKRESLI_REZ), int(IDC_PREJMENUJ), int(IDC_OSA_DO_OSY), int(IDC_FIX),
-                   int(IDC_POPIS_SITUACE), int(IDC_PRECISLUJ), int(IDC_FORMAT), int(IDC_AUTO)})
+                   int(IDC_POPIS_SITUACE), int(IDC_PRECISLUJ), int(IDC_FORMAT)})
         if (auto* b = control<QAbstractButton>(id))
             connect(b, &QAbstractButton::clicked, this, [this, id] { OnPrikaz(id); });
     if (auto* b = control<QPushButton>(IDC_NAPOVEDA))
@@ -792,7 +796,7 @@ void CVxcDlgPrip::AktualizujOvladace(CVyxObj* objekt)
                    int(IDC_TYP), int(IDC_VYKRESLI_REZ), int(IDC_TEREN_NAPOJENI), int(IDC_TEREN_KONCE),
                    int(IDC_NIVELETA_STOKY), int(IDC_NIVELETA_NAPOJENI), int(IDC_NIVELETA_KONCE),
                    int(IDC_KRYTI_NAPOJENI), int(IDC_PREVYSENI), int(IDC_SPIN_KRYTI_NAPOJENI), int(IDC_KRYTI_KONCE),
-                   int(IDC_SPIN_KRYTI_KONCE), int(IDC_DELKA), int(IDC_OSA_DO_OSY), int(IDC_FIX), int(IDC_AUTO)})
+                   int(IDC_SPIN_KRYTI_KONCE), int(IDC_DELKA), int(IDC_OSA_DO_OSY), int(IDC_FIX)})
         Povol(id, k);
     Povol(IDC_JEN_STOKA, objekt && !objekt->JeDruhu(ccCut | ccSit) && (Filtr() & ccTrasa));
     // The network's name.
@@ -903,9 +907,6 @@ void CVxcDlgPrip::OnPrikaz(int id)
             break;
         case IDC_FIX:
             OnFix();
-            break;
-        case IDC_AUTO:
-            OnAuto();
             break;
         case IDC_FORMAT:
             OnFormat();
@@ -1093,7 +1094,23 @@ void CVxcDlgPrip::OnPopisDoSituace()
     if (!objekt || objekt->JeDruhu(ccCut))
         return;
     CVyxBaseCont* kontejner = objekt->GetBaseCont();
-    if (kontejner && kontejner->PopisTrasyVSituaci(ccPripojka))
+    if (!kontejner || !PripravVykres())
+        return;
+    bool popsano = false;
+    if (auto* trasa = dynamic_cast<CVyxTrasa*>(kontejner); trasa && !trasa->JeDruhu(ccPripojka)) {
+        // A main route's row stands for the connections joined along it, as the button's
+        // tip says; the route itself keeps its own label.
+        std::vector<CVyxBaseCont*> kontejnery;
+        for (CVyxPripojka* p : pripojkyTrasy(*trasa))
+            kontejnery.push_back(p);
+        if (!kontejnery.empty()) {
+            PopisTrasySituace(kontejnery, ccPripojka);
+            popsano = true;
+        }
+    } else {
+        popsano = kontejner->PopisTrasyVSituaci(ccPripojka);
+    }
+    if (popsano)
         ZobrazBalonek(L"Trasy / přípojky byly popsány", L"pro: " + kontejner->GetNazev(), control(IDC_POPIS_SITUACE),
                       BALONEK_INFORMACE);
 }
@@ -1278,12 +1295,6 @@ void CVxcDlgPrip::OnFix()
         f->SetDrzetSpadiste(fix->isChecked());
         f->SetModified(ZMENA_BODU_NIVELETA);
     }
-}
-
-void CVxcDlgPrip::OnAuto()
-{
-    // Setting the drop from the pipe sizes belongs to the grade-line page's standards,
-    // which are not part of this page.
 }
 
 void CVxcDlgPrip::OnMaterial()

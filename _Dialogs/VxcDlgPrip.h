@@ -129,7 +129,6 @@ private:
     void OnPrejmenuj();
     void OnOsaDoOsy();
     void OnFix();
-    void OnAuto();
     void PrecislujPripojky();
     void OnRelativniVyska();
     void OnMaterial();

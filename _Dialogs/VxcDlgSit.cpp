@@ -208,7 +208,7 @@ CVxcDlgSit::CVxcDlgSit() : CVyxTabsTreeMultiDialog(IDD, L"Situace")
     auto* mt = new QGridLayout(trasy);
     volby(mt, kTrasy, 2, 0);
     m_pTrasy = rozdelene(IDC_TRASY, "K trasám",
-                         {{ID_K_TRASAM, "K trasám"}, {ID_TRASY_DO_VYKRESU, "Tab. do výkresu"}, {ID_TRASY_DO_CSV, "Tab. do CSV"}});
+                         {{ID_K_TRASAM, "K trasám"}, {ID_TRASY_DO_VYKRESU, "Tab. do výkr."}, {ID_TRASY_DO_CSV, "Tab. do CSV"}});
     mt->addWidget(m_pTrasy, 4, 0, 1, 2);
     stredni->addWidget(trasy);
     sloupec->addLayout(stredni);
@@ -463,7 +463,7 @@ void CVxcDlgSit::OnVolba(int id)
 
 void CVxcDlgSit::OnTypPopisu()
 {
-    CVyxBaseCont* k = VybranyKontejner();
+    CVyxBaseCont* k = GetSelectedContainer();
     if (!k || k->JeDruhu(ccPripojka | ccCut))
         return;
     auto* tlakove = control<QAbstractButton>(IDC_TLAKOVE);
@@ -518,8 +518,6 @@ void CVxcDlgSit::OnDispInfoStromu(NmHdr& hlavicka)
 
 // ---------------------------------------------------------------------------------------
 // Selection
-
-CVyxBaseCont* CVxcDlgSit::VybranyKontejner() const { return kontejnerObjektu(VybranyObjekt()); }
 
 void CVxcDlgSit::OnSelChanged(CVyxObj* objekt)
 {
@@ -878,17 +876,21 @@ uint32_t CVxcDlgSit::DruhyProPripojky(CVyxBaseCont* kontejner, const wchar_t* ot
 void CVxcDlgSit::PopisLomyUseky(bool lomy)
 {
     UlozVolby();
-    CVyxBaseCont* k = VybranyKontejner();
+    CVyxBaseCont* k = GetSelectedContainer();
     if (!k || !m_pSit)
         return;
     const int32_t volby = lomy ? (m_iPopisLomu & ~BITY_USEKU) : (m_iPopisLomu & ~BITY_LOMU);
     if (!(volby & (BITY_LOMU | BITY_USEKU)))
         return;
+    if (!PripravVykres())
+        return;
+    // Break and section labels are blocks of the support files: refused before anything
+    // is asked or drawn when the drawing could not get them.
+    if (!g_pSettings || g_pSettings->m_idBloku[0].isNull() || g_pSettings->m_idBloku[1].isNull())
+        VYX_THROW("Nelze načíst standardní bloky popisů tras");
     bool zrusit = false;
     const uint32_t druhy = DruhyProPripojky(k, L"Popsat lomy / úseky i pro přípojky?", zrusit);
     if (zrusit)
-        return;
-    if (!PripravVykres())
         return;
     PopisSituaci(*k, volby, -1, druhy);
     ZobrazBalonek(lomy ? L"Lomy byly popsány pro:" : L"Úseky byly popsány pro:", k->GetNazev(),
@@ -897,7 +899,7 @@ void CVxcDlgSit::PopisLomyUseky(bool lomy)
 
 void CVxcDlgSit::VymazPopisy(bool lomy)
 {
-    CVyxBaseCont* k = VybranyKontejner();
+    CVyxBaseCont* k = GetSelectedContainer();
     if (!k || k->JeDruhu(ccPripojka))
         return;
     const int pocet = VymazPopisySituace(*k, lomy ? BITY_LOMU : BITY_USEKU);
@@ -908,7 +910,7 @@ void CVxcDlgSit::VymazPopisy(bool lomy)
 void CVxcDlgSit::PopisTras()
 {
     UlozVolby();
-    CVyxBaseCont* k = VybranyKontejner();
+    CVyxBaseCont* k = GetSelectedContainer();
     if (!k || k->JeDruhu(ccCut) || !m_pSit)
         return;
     bool zrusit = false;
@@ -917,8 +919,9 @@ void CVxcDlgSit::PopisTras()
         return;
     if (!PripravVykres())
         return;
-    PopisSituaci(*k, 0, m_iPopisTras, druhy);
-    ZobrazBalonek(L"Trasy / přípojky byly popsány", L"pro: " + k->GetNazev(), m_pTrasy, BALONEK_INFORMACE);
+    // The network's route-list options, which UlozVolby has just stored.
+    if (k->PopisTrasyVSituaci(druhy))
+        ZobrazBalonek(L"Trasy / přípojky byly popsány", L"pro: " + k->GetNazev(), m_pTrasy, BALONEK_INFORMACE);
 }
 
 std::wstring CVxcDlgSit::CestaCsv(const std::wstring& pripona, const std::wstring& nazevKontejneru)
@@ -942,7 +945,7 @@ void chybaCsv(QWidget* rodic, const wchar_t* text)
 void CVxcDlgSit::VypisTrasDoCsv()
 {
     UlozVolby();
-    CVyxBaseCont* k = VybranyKontejner();
+    CVyxBaseCont* k = GetSelectedContainer();
     if (!k)
         return;
     const std::wstring cesta = CestaCsv(L"Trasy", k->GetNazev());
@@ -964,7 +967,7 @@ void CVxcDlgSit::VypisTrasDoCsv()
 void CVxcDlgSit::TabulkaDoVykresu()
 {
     UlozVolby();
-    CVyxBaseCont* k = VybranyKontejner();
+    CVyxBaseCont* k = GetSelectedContainer();
     if (!k || !PripravVykres())
         return;
     host::Host* h = host::Host::instanceOrNull();
@@ -1012,7 +1015,7 @@ void CVxcDlgSit::TabulkaDoVykresu()
 void CVxcDlgSit::TabulkaDoCsv()
 {
     UlozVolby();
-    CVyxBaseCont* k = VybranyKontejner();
+    CVyxBaseCont* k = GetSelectedContainer();
     if (!k)
         return;
     const std::wstring cesta = CestaCsv(L"Souřadnice", k->GetNazev());

@@ -115,7 +115,6 @@ private:
     void TabulkaDoVykresu();
     void TabulkaDoCsv();
     void SpustPrikazTlacitka(int idTlacitka, int prikaz);
-    CVyxBaseCont* VybranyKontejner() const;
     uint32_t DruhyProPripojky(CVyxBaseCont* kontejner, const wchar_t* otazka, bool& zrusit);
 
     CVyxSit* m_pSit = nullptr;

@@ -319,19 +319,9 @@ void CVxcDlgVyk::PodelStoky(bool loze, bool vpred)
 // ---------------------------------------------------------------------------------------
 // Reports and drawing
 
-CVyxBaseCont* CVxcDlgVyk::VybranyKontejner() const
-{
-    CVyxObj* o = VybranyObjekt();
-    if (!o)
-        return nullptr;
-    if (o->JeDruhu(ccCut | ccSit | ccTrasa | ccPripojka))
-        return dynamic_cast<CVyxBaseCont*>(o);
-    return o->GetTrasa();
-}
-
 void CVxcDlgVyk::Vykaz(bool sachty)
 {
-    CVyxBaseCont* k = VybranyKontejner();
+    CVyxBaseCont* k = GetSelectedContainer();
     if (!k)
         return;
     int vrstva = 0;
@@ -362,7 +352,7 @@ void CVxcDlgVyk::Vykaz(bool sachty)
 
 void CVxcDlgVyk::SachtoveHodiny()
 {
-    CVyxBaseCont* k = VybranyKontejner();
+    CVyxBaseCont* k = GetSelectedContainer();
     host::Host* h = host::Host::instanceOrNull();
     if (!k || !h || !PripravVykres())
         return;

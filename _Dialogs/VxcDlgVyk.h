@@ -57,7 +57,6 @@ private:
     void PodelStoky(bool loze, bool vpred);
     void Vykaz(bool sachty);
     void SachtoveHodiny();
-    CVyxBaseCont* VybranyKontejner() const;
 
     QComboBox* m_pLoze = nullptr;
     QComboBox* m_pObsyp = nullptr;

@@ -1,6 +1,8 @@
 #include "_Spolecny/CVyxRegistry.h"
 
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxPredpony.h"
+#include "_Spolecny/CVyxXRecord.h"
 #include "os/Files.h"
 #include "os/Paths.h"
 #include "os/Process.h"
@@ -269,4 +271,17 @@ bool NactiPredponuZNastaveni(std::wstring& vystup)
 bool UlozGlobalniPredponu(std::wstring_view predpona)
 {
     return ZapisRetezecDoRegistru(klicCommon(), L"PREDPONA", predpona);
+}
+
+bool UlozPredponuVykresu(const CVyxPredpony& predpony)
+{
+    if (predpony.m_strVykresu.empty())
+        return false;
+    return ZapisPredponuDoVykresu(predpony.m_strVykresu);
+}
+
+bool UlozPredpony(const CVyxPredpony& predpony)
+{
+    UlozGlobalniPredponu(predpony.m_strGlobalni);
+    return UlozPredponuVykresu(predpony);
 }

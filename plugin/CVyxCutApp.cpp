@@ -73,7 +73,8 @@ int CVyxCutApp::On_kInitAppMsg(void*)
 int CVyxCutApp::On_kUnloadAppMsg(void*)
 {
     host::commands().removeGroup(SKUPINA_PRIKAZU);
-    // The main dialog, once it exists, is destroyed here before the project.
+    // The main dialog is modal: VC returns only after it has closed, so an unload never
+    // meets it open. The pointer is cleared before the project goes.
     g_pMainDialog = nullptr;
     try {
         delete g_pProject;

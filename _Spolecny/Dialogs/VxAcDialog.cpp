@@ -175,6 +175,12 @@ void CVxAcDialog::showEvent(QShowEvent* event)
             info.m_pToolTip->activate(true);
 }
 
+void CVxAcDialog::NastavZahlavi(const std::wstring& zahlavi)
+{
+    m_strZahlavi = zahlavi;
+    update();
+}
+
 void CVxAcDialog::KresliZahlavi(ui::DC& dc, int sirkaKlienta) const
 {
     if (m_strZahlavi.empty())

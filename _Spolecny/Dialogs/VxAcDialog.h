@@ -110,6 +110,9 @@ protected:
     // A control that keeps its place in the layout while hidden.
     static void DrzMisto(QWidget* w);
 
+    // Another header text (a dialog that names its object once it is set up).
+    void NastavZahlavi(const std::wstring& zahlavi);
+
     bool initDialog() override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

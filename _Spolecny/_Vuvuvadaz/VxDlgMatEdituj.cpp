@@ -1055,32 +1055,3 @@ LResult CVxDlgMatEdituj::OnNotifyProfilu(NmHdr& hlavicka)
     return 0;
 }
 
-#if !__has_include("_Spolecny/_Vuvuvadaz/VxDlgMatEditujProfily.cpp")
-// Until the profile table is built: the chooser's list.
-void CVxDlgMatEdituj::CreateProfileList()
-{
-    CVxDlgMatVyber::CreateProfileList();
-}
-void CVxDlgMatEdituj::InsertProfile(CVyxProfil* profil)
-{
-    CVxDlgMatVyber::InsertProfile(profil);
-}
-void CVxDlgMatEdituj::AdjustProfileColumns(CVyxMaterial*) {}
-bool CVxDlgMatEdituj::ZpracujOznameniProfilu(const ui::Notification& oznameni, ui::Result& vysledek)
-{
-    auto* hlavicka = static_cast<NmHdr*>(oznameni.data);
-    if (hlavicka == nullptr || hlavicka->code == NM_DBLCLK)
-        return false;
-    vysledek = CVxDlgMatVyber::OnNotifyProfilu(*hlavicka);
-    return true;
-}
-ui::Result CVxDlgMatEdituj::OnValidateProfileCell(ui::WParam, ui::LParam)
-{
-    return 0;
-}
-void CVxDlgMatEdituj::OnPridejProfil() {}
-void CVxDlgMatEdituj::OnVymazProfil() {}
-void CVxDlgMatEdituj::OnVymazVsechnyProfily() {}
-void CVxDlgMatEdituj::OnGenerujProfily() {}
-void CVxDlgMatEdituj::UlozKodyProfilu(unsigned) {}
-#endif

@@ -980,6 +980,11 @@ int SaveBitmapFileW(const QImage& bitmap, const std::filesystem::path& file, boo
     return d ? SaveDibFileW(*d, file, overwrite) : 0;
 }
 
+int SaveBitmapFileA(const QImage& bitmap, const std::string& fileUtf8, bool overwrite)
+{
+    return SaveBitmapFileW(bitmap, os::pathFromUtf8(fileUtf8), overwrite);
+}
+
 ColorRef GetDibCornerColor(const Dib& dib)
 {
     if (!dib.hasBits())
@@ -1021,6 +1026,15 @@ int GetBitmapSize(const QImage& bitmap, int* width, int* height, int* bitCount)
         *height = ok ? h.height : 0;
     if (bitCount)
         *bitCount = ok ? h.bitCount : 0;
+    return ok;
+}
+
+int GetBitmapSizeEx(const QImage& bitmap, QSize* size, int* bitCount)
+{
+    int width = 0, height = 0;
+    const int ok = GetBitmapSize(bitmap, &width, &height, bitCount);
+    if (size)
+        *size = QSize(width, height);
     return ok;
 }
 

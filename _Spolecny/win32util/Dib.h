@@ -136,6 +136,8 @@ DibPtr LoadDibFileW(const DibContext& ctx, const std::filesystem::path& file, st
 int SaveDibFileW(const Dib& dib, const std::filesystem::path& file, bool overwrite);
 int SaveDibFileA(const Dib& dib, const std::string& fileUtf8, bool overwrite);
 int SaveBitmapFileW(const QImage& bitmap, const std::filesystem::path& file, bool overwrite);
+// The same with the file name in UTF-8, as SaveDibFileA.
+int SaveBitmapFileA(const QImage& bitmap, const std::string& fileUtf8, bool overwrite);
 // The whole file a DIB is saved as ("BM" header, information header, table, pixels).
 std::vector<std::uint8_t> DibFileBytes(const Dib& dib);
 // A packed DIB (header, table, pixels) as it lies in memory and in resources.
@@ -143,6 +145,8 @@ std::vector<std::uint8_t> PackDib(const Dib& dib);
 ColorRef GetDibCornerColor(const Dib& dib);
 int GetBitmapHeader(const QImage& bitmap, BitmapInfoHeader* out);
 int GetBitmapSize(const QImage& bitmap, int* width, int* height, int* bitCount);
+// Width and height as one size; 1, or 0 with the outs zeroed.
+int GetBitmapSizeEx(const QImage& bitmap, QSize* size, int* bitCount);
 
 // ---- pixel operations ----
 constexpr std::uint32_t CLR_INDEX = 0x80000000u, CLR_OPAQUE_OTHERS = 0x40000000u;

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <cwctype>
 #include <filesystem>
@@ -174,17 +176,114 @@ bool EnableTakeOwnership(const Token& token, bool)
     return token.euid == 0;
 }
 
-// Opening an object to everyone would replace its access list with one that lets anybody
-// in; the library refuses and changes nothing.
-bool GrantEveryoneAccessA(const char*, std::uint32_t, int)
+namespace {
+
+// Access rights: the generic ones and those of files and folders that stand for reading,
+// writing and running (traversing a folder).
+constexpr std::uint32_t kGenericAll = 0x10000000, kGenericExecute = 0x20000000, kGenericWrite = 0x40000000,
+                        kGenericRead = 0x80000000;
+constexpr std::uint32_t kReadData = 0x1, kWriteData = 0x2, kAppendData = 0x4, kExecute = 0x20;
+
+// The permission bits of one class (owner, group, others: shift 6, 3, 0) for the rights.
+mode_t bitsFor(std::uint32_t access, bool folder, int shift)
 {
-    SetLastErrorValue(ErrAccessDenied);
+    const bool r = access & (kGenericAll | kGenericRead | kReadData);
+    const bool w = access & (kGenericAll | kGenericWrite | kWriteData | kAppendData);
+    // Everybody may pass through a folder they may list, as the system lets everyone
+    // traverse.
+    const bool x = (access & (kGenericAll | kGenericExecute | kExecute)) || (folder && r);
+    return static_cast<mode_t>(((r ? 4 : 0) | (w ? 2 : 0) | (x ? 1 : 0)) << shift);
+}
+
+std::uint32_t errorOf(int e)
+{
+    switch (e) {
+    case ENOENT:
+    case ENOTDIR: return ErrFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ErrAccessDenied;
+    default: return ErrInvalidData;
+    }
+}
+
+// The file's permission bits stand for its access list: everyone (group and others) gets
+// exactly the rights asked for, the owner keeps its own and gets them too, the special
+// bits stay. The administrator (root) has every right anyway. A file that belongs to
+// another user is first taken over by the administrator, which only root may do.
+bool grantEveryone(const std::string& nameUtf8, std::uint32_t access, int type)
+{
+    if (type == SE_REGISTRY_KEY) {
+        // The settings are one file per hive: a key has no access list of its own here.
+        SetLastErrorValue(ErrNotSupported);
+        return false;
+    }
+    int fd = -1;
+    std::filesystem::path path;
+    if (type == (SE_BY_HANDLE | SE_FILE_OBJECT)) {
+        char* end = nullptr;
+        const long n = std::strtol(nameUtf8.c_str(), &end, 10);
+        if (nameUtf8.empty() || !end || *end || n < 0 || n > INT_MAX) {
+            SetLastErrorValue(ErrInvalidParameter);
+            return false;
+        }
+        fd = static_cast<int>(n);
+    } else if (type == SE_FILE_OBJECT) {
+        path = os::pathFromUtf8(nameUtf8);
+    } else {
+        SetLastErrorValue(ErrInvalidParameter);
+        return false;
+    }
+    struct stat st {};
+    if ((fd >= 0 ? fstat(fd, &st) : stat(path.c_str(), &st)) != 0) {
+        SetLastErrorValue(errorOf(errno));
+        return false;
+    }
+    const bool folder = S_ISDIR(st.st_mode);
+    const mode_t mode = (st.st_mode & (S_ISUID | S_ISGID | S_ISVTX | S_IRWXU)) | bitsFor(access, folder, 6) |
+                        bitsFor(access, folder, 3) | bitsFor(access, folder, 0);
+    auto setMode = [&] { return (fd >= 0 ? fchmod(fd, mode) : chmod(path.c_str(), mode)) == 0; };
+    if (setMode())
+        return true;
+    if (errno != EPERM) {
+        SetLastErrorValue(errorOf(errno));
+        return false;
+    }
+    // Not the owner: the administrator takes the object over, then sets the bits again.
+    const Token token = ProcessToken();
+    if (!EnableTakeOwnership(token, true)) {
+        SetLastErrorValue(ErrAccessDenied);
+        return false;
+    }
+    const bool taken = (fd >= 0 ? fchown(fd, 0, static_cast<gid_t>(-1)) : chown(path.c_str(), 0, static_cast<gid_t>(-1))) == 0;
+    if (!taken || !EnableTakeOwnership(token, false)) {
+        SetLastErrorValue(ErrAccessDenied);
+        return false;
+    }
+    if (setMode())
+        return true;
+    SetLastErrorValue(errorOf(errno));
     return false;
 }
-bool GrantEveryoneAccessW(const wchar_t*, std::uint32_t, int)
+
+} // namespace
+
+bool GrantEveryoneAccessA(const char* name, std::uint32_t access, int type)
 {
-    SetLastErrorValue(ErrAccessDenied);
-    return false;
+    if (!name) {
+        SetLastErrorValue(ErrInvalidParameter);
+        return false;
+    }
+    return grantEveryone(os::toUtf8(os::fromCp1250(name)), access, type);
+}
+
+bool GrantEveryoneAccessW(const wchar_t* name, std::uint32_t access, int type)
+{
+    if (!name) {
+        SetLastErrorValue(ErrInvalidParameter);
+        return false;
+    }
+    return grantEveryone(os::toUtf8(name), access, type);
 }
 
 void SetMachineNameForTests(const std::string& name) { g_machineName = name; }

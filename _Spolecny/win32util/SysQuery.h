@@ -1,7 +1,8 @@
 // Questions about the system: administrator membership (root, or a member of the
 // administrative group "sudo", "wheel" or "admin"), the owner of a file (from its status)
-// or of a settings key (the user whose settings they are), the computer name and the path
-// of a running program. Opening an object to everyone is refused: it is unsafe.
+// or of a settings key (the user whose settings they are), granting everyone access to a
+// file or folder (through its permission bits), the computer name and the path of a
+// running program.
 #pragma once
 
 #include "_Spolecny/win32util/Win32Util.h"
@@ -31,6 +32,13 @@ const wchar_t* SkipRegistryRootW(const wchar_t* path);
 int GetObjectOwnerA(const char* name, int type, char* owner, int ownerSize, char* domain, int domainSize);
 int GetObjectOwnerW(const wchar_t* name, int type, wchar_t* owner, int ownerSize, wchar_t* domain, int domainSize);
 bool EnableTakeOwnership(const Token& token, bool on);
+// The rights (generic read 0x80000000, write 0x40000000, execute 0x20000000, all
+// 0x10000000, or the file rights read 0x1, write 0x2, append 0x4, execute 0x20) become the
+// permission bits of the group and of others on the file or folder, exactly; the owner
+// keeps its bits and gets the rights too. A folder that may be read may also be passed
+// through. A file of another user is taken over first, which only the administrator may do
+// (else access denied and nothing changes). Names as for GetObjectOwner; a settings key
+// has no access list of its own: error 50.
 bool GrantEveryoneAccessA(const char* name, std::uint32_t access, int type);
 bool GrantEveryoneAccessW(const wchar_t* name, std::uint32_t access, int type);
 // Name format -1: the host name cut to the buffer; others: the host name as well.

@@ -13,6 +13,7 @@ using ColorRef = std::uint32_t;
 
 enum ErrorCode : std::uint32_t {
     ErrSuccess = 0,
+    ErrFileNotFound = 2,
     ErrAccessDenied = 5,
     ErrBadFormat = 11,
     ErrInvalidData = 13,

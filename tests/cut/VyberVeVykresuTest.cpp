@@ -8,6 +8,7 @@
 #include "_Base/CVyxNastav.h"
 #include "_Cut/CVyxPointMonitor.h"
 #include "_Cut/CVyxRez.h"
+#include "_Cut/CVyxUsek.h"
 #include "_Spolecny/VyxDraw.h"
 
 #include "host/Editor.h"
@@ -796,6 +797,35 @@ TEST_F(VyberVeVykresu, ShowingAPointInTheDrawnProfile)
     ASSERT_EQ(DocasneUsecky.size(), 2u);
     EXPECT_NEAR(DocasneUsecky[1].Konec.y, rez.YVysky(-1000.0, bez->GetStaniceni(), true) + 8.0, 1e-9);
     EXPECT_TRUE(JeBodVeZobrazeni(DocasneUsecky[1].Konec)) << "the zoom spans down to it";
+}
+
+// A section shown in its profile marks its start point there, in the colour it is given:
+// the same line as the point's own; the last break point owns no section.
+TEST_F(VyberVeVykresu, ShowingASectionInTheDrawnProfile)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sLomy(trasa(s, L"A", L"V"), {{0, 0}, {30, 0}, {30, 40}});
+    t->PrepocitejStaniceni();
+    CVyxLomBod* b = bod(t, 1);
+    b->GetTer()->SetVyska(0, 250.0, TER_UZIVATEL);
+    b->NastavUlozeneVysky(247.5, NEZADANO);
+    CVyxUsek* usek = b->GetVlastniUsek();
+    ASSERT_NE(usek, nullptr);
+    // Through the slot, as a page holding any pipe-like object calls it.
+    CVyxBaseUsek* objekt = usek;
+    objekt->UkazVRezu(true, 2);
+    ASSERT_EQ(DocasneUsecky.size(), 1u);
+    b->ZvyrazniVRezu(2);
+    ASSERT_EQ(DocasneUsecky.size(), 2u);
+    const DocasnaUsecka& u = DocasneUsecky[0];
+    EXPECT_EQ(u.Barva, 2);
+    EXPECT_EQ(u.Tloustka, 25);
+    EXPECT_EQ(u.Zacatek, DocasneUsecky[1].Zacatek);
+    EXPECT_EQ(u.Konec, DocasneUsecky[1].Konec);
+    const CVyxRez& rez = t->GetRez();
+    EXPECT_NEAR(u.Zacatek.x, rez.XStaniceni(30, true), 1e-9);
+    EXPECT_NEAR(u.Zacatek.y, rez.YVysky(247.5, 30, true), 1e-9);
+    EXPECT_EQ(bod(t, 2)->GetVlastniUsek(), nullptr);
 }
 
 } // namespace

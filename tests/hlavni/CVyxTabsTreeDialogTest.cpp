@@ -214,6 +214,26 @@ TEST_F(TabsTreeDialogTest, ProjectResetDropsTheRoots)
     EXPECT_EQ(stranka.StromCtrl().GetRootItem(), 0u);
 }
 
+// The container of a row: a network or route itself, a point's route. No row, or a row
+// without its object, is refused with the message; nothing selected gives none.
+TEST_F(TabsTreeDialogTest, TheContainerOfARow)
+{
+    vyber({kan}, kan);
+    const CTreeListCtrl& c = stranka.StromCtrl();
+    auto radek = [&](const CVyxObj* o) { return c.FindItemByParam(reinterpret_cast<LParam>(o)); };
+    EXPECT_EQ(stranka.GetItemContainer(radek(kan)), kan);
+    EXPECT_EQ(stranka.GetItemContainer(radek(a)), a);
+    EXPECT_EQ(stranka.GetItemContainer(radek(lom(b, 1))), b);
+    EXPECT_EQ(stranka.GetSelectedContainer(), kan);
+    const std::string chyba = "Nenalezena přidružená data k položce ve stromu sítí, tras a bodů";
+    EXPECT_EQ(frametest::messageOf([&] { stranka.GetItemContainer(0); }), chyba);
+    const unsigned prazdny = c.InsertItem(L"bez dat");
+    ASSERT_NE(prazdny, 0u);
+    EXPECT_EQ(frametest::messageOf([&] { stranka.GetItemContainer(prazdny); }), chyba);
+    vyber({});
+    EXPECT_EQ(stranka.GetSelectedContainer(), nullptr);
+}
+
 TEST_F(TabsTreeDialogTest, LongNamesAreCutForDisplayOnly)
 {
     const std::wstring dlouhy(300, L'Ř');

@@ -39,9 +39,9 @@ const wchar_t* const kPopisNivelety = L"Návrh nivelety potrubí, materiálu a d
 const wchar_t* const kPopisPripojek = L"Přidání přípojek pro jednotlivé sítě";
 
 // A page that can refuse to be left, and counts what reaches it.
-class Stranka : public CVyxPrazdnaStranka {
+class Stranka : public CVyxTabsDialog {
 public:
-    using CVyxPrazdnaStranka::CVyxPrazdnaStranka;
+    using CVyxTabsDialog::CVyxTabsDialog;
 
     ui::Result onMessage(unsigned zprava, ui::WParam w, ui::LParam l) override
     {
@@ -49,7 +49,7 @@ public:
             ++dotazy;
             return odpoved;
         }
-        return CVyxPrazdnaStranka::onMessage(zprava, w, l);
+        return CVyxTabsDialog::onMessage(zprava, w, l);
     }
     void ApplyColumnWidths(const SirkySloupcu& sirky) override { nastaveneSirky.push_back(sirky); }
 
@@ -62,7 +62,7 @@ protected:
     void hideEvent(QHideEvent* e) override
     {
         ++skryti;
-        CVyxPrazdnaStranka::hideEvent(e);
+        CVyxTabsDialog::hideEvent(e);
     }
 };
 

@@ -6,7 +6,9 @@
 
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxPopisy.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/PopisySituace.h"
 #include "_Dialogs/OtevriCsv.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgFmtTblPrip.h"
@@ -17,8 +19,12 @@
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "SnimekDialogu.h"
+#include "support/RunCommand.h"
 
+#include "cad/DrawingFile.h"
 #include "cad/Entities.h"
+#include "cad/SymbolTables.h"
+#include "render/Renderer.h"
 #include "os/Numbers.h"
 #include "ui/Controls.h"
 #include "ui/Keyboard.h"
@@ -28,10 +34,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace hlavnitest;
@@ -215,6 +223,12 @@ TEST_F(ConnectionsPageTest, TheSelectedConnectionsHeightsAtItsJointAndItsEnd)
         EXPECT_EQ(pole(s, P::IDC_TEREN_KONCE), L"252.40");
         EXPECT_EQ(s.control<QLabel>(P::IDC_POPISEK_TERENU_KONCE)->text(), QStringLiteral("Terén (UT):"));
         EXPECT_TRUE(s.control(P::IDC_VYMAZ)->isEnabled());
+        // "Auto" has no action: shown, disabled also for a connection, and a click does nothing.
+        EXPECT_TRUE(s.control(P::IDC_AUTO)->isVisible());
+        EXPECT_FALSE(s.control(P::IDC_AUTO)->isEnabled());
+        projekt().ClearModified(0xFFFFFFFF);
+        QTest::mouseClick(s.control<QPushButton>(P::IDC_AUTO), Qt::LeftButton);
+        EXPECT_FALSE(projekt().IsModified());
         // The second break point: the section that ends there.
         klikniNaRadek(s, lom(c, 1));
         EXPECT_EQ(s.control<QGroupBox>(P::IDC_SKUPINA)->title(),
@@ -717,4 +731,128 @@ TEST_F(ConnectionsPageTest, RelativeHeightThroughTheRegisteredHeightDialog)
         zavri(d);
     });
     CVxcDlgPrip::DejDialogVysky() = vlastni;
+}
+
+// "Popiš do situace" labels connections in the plan with their network's route-list
+// options: a connection's row (or one of its points) labels that connection, a main
+// route's row the connections joined along it (not the route), the network's row all its
+// connections. Labels are updated, never doubled. The plan is written, read by the
+// independent DXF reader and rendered.
+TEST_F(ConnectionsPageTest, ConnectionsAreLabelledInThePlan)
+{
+    reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
+                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+    fs::copy(fs::path(VX_SOURCE_DIR) / "data" / "LIN", os::pathFromWide(catalogue.data) / "LIN",
+             fs::copy_options::recursive);
+    CVyxPripojka* c1 = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -12}});
+    CVyxPripojka* c2 = napoj(L"Přípojka 2", terBod(lom(a, 0), 20, 0), {{20, 0}, {20, -10}, {28, -16}});
+    CVyxPripojka* c3 = napoj(L"Přípojka 3", lom(a, 2), {{80, 0}, {80, 14}});
+    // Their pipes are DN 150 by the table of nominal diameters.
+    CVyxProfil* dn = nullptr;
+    ASSERT_TRUE(material->PridejProfil(13, &dn));
+    dn->NastavRozmery(150.0f, 4.0f);
+    for (CVyxPripojka* c : {c1, c2, c3})
+        for (CVyxLomBod* l : c->GetLomy())
+            if (CVyxUsek* u = l->GetVlastniUsek())
+                u->PriradProfil(dn);
+    // Long name, length and DN.
+    spl->SetPopisTras(0x1 | 0x2 | 0x8);
+    ASSERT_TRUE(VykresliSituaci(*spl, false));
+
+    // The route labels in model space: key -> text, height, layer.
+    struct Popis {
+        std::wstring text;
+        double vyska = 0;
+        cad::ObjectId hladina;
+        cad::Point3d misto;
+    };
+    auto popisy = [this] {
+        std::map<uint64_t, Popis> v;
+        cad::Database& db = doc().database();
+        for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()))->entities()) {
+            int16_t druh = 0;
+            uint64_t klic = 0;
+            const auto* m = dynamic_cast<const cad::MText*>(db.peek(id));
+            if (m && CtiOznaceniPopisu(m, druh, klic) && druh == POPIS_TRASY) {
+                EXPECT_EQ(v.count(klic), 0u) << "a label doubled";
+                v[klic] = {m->contents(), m->textHeight(), m->layer(), m->location()};
+            }
+        }
+        return v;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c1);
+        klikni(s, P::IDC_POPIS_SITUACE);
+        auto v = popisy();
+        ASSERT_EQ(v.size(), 1u);
+        ASSERT_EQ(v.count(c1->KlicPopisuTrasy()), 1u);
+        EXPECT_EQ(v[c1->KlicPopisuTrasy()].text, L"Přípojka 1 - DN 150 - 12.0 m");
+        EXPECT_DOUBLE_EQ(v[c1->KlicPopisuTrasy()].vyska, 2.0);
+        ASSERT_FALSE(prompter.balloons().empty());
+        EXPECT_EQ(prompter.balloons().back().title, L"Trasy / přípojky byly popsány");
+        EXPECT_EQ(prompter.balloons().back().text, L"pro: Přípojka 1");
+
+        // A point of the connection stands for it; the new options reach its label.
+        spl->SetPopisTras(0x1 | 0x2);
+        klikniNaRadek(s, lom(c1, 1));
+        klikni(s, P::IDC_POPIS_SITUACE);
+        v = popisy();
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_EQ(v[c1->KlicPopisuTrasy()].text, L"Přípojka 1 - 12.0 m");
+
+        // The main route: the connections joined along it, the route keeps no label.
+        spl->SetPopisTras(0x1 | 0x2 | 0x8);
+        klikniNaRadek(s, a);
+        klikni(s, P::IDC_POPIS_SITUACE);
+        v = popisy();
+        EXPECT_EQ(v.size(), 3u);
+        EXPECT_EQ(v.count(a->KlicPopisuTrasy()), 0u);
+        for (CVyxPripojka* c : {c1, c2, c3})
+            EXPECT_EQ(v.count(c->KlicPopisuTrasy()), 1u) << os::toUtf8(c->GetNazev());
+        EXPECT_EQ(v[c2->KlicPopisuTrasy()].text, L"Přípojka 2 - DN 150 - 20.0 m");
+        EXPECT_EQ(prompter.balloons().back().text, L"pro: Stoka A");
+        // All on the layer of the connections' labels.
+        for (const auto& [klic, p] : v)
+            EXPECT_EQ(p.hladina, v[c1->KlicPopisuTrasy()].hladina);
+        const auto* vrstva = dynamic_cast<const cad::LayerRecord*>(doc().database().peek(v.begin()->second.hladina));
+        ASSERT_NE(vrstva, nullptr);
+        EXPECT_TRUE(vrstva->name().ends_with(L"_" + spl->GetHladina(5))) << os::toUtf8(vrstva->name());
+
+        // The network: its connections again, updated in place.
+        klikniNaRadek(s, spl);
+        klikni(s, P::IDC_POPIS_SITUACE);
+        EXPECT_EQ(popisy().size(), 3u);
+        EXPECT_EQ(prompter.balloons().back().text, L"pro: Splašková");
+
+        const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+        fs::create_directories(slozka);
+        ASSERT_EQ(cad::writeDrawing(doc().database(), slozka / "pripojky_popisy.dxf"), cad::Status::Success);
+        zavri(d);
+    });
+
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+    const std::string zprava = vxtest::runCapturing("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" +
+                                                 os::utf8FromPath(slozka / "pripojky_popisy.dxf") + "' 2>&1")
+                                   .output;
+    EXPECT_EQ(zprava.rfind("audit errors=0 fixes=0\n", 0), 0u) << zprava.substr(0, 2000);
+    render::RenderOptions volby;
+    volby.background = QColor(33, 40, 48);
+    const render::ViewTransform pohled(cad::Point2d(45.0, 0.0), 12.0, QSize(1300, 660));
+    const QImage obraz = render::renderToImage(doc().database(), pohled, volby);
+    ASSERT_FALSE(obraz.isNull());
+    std::string chyba;
+    EXPECT_TRUE(render::savePng(obraz, slozka / "pripojky_popisy.png", &chyba)) << chyba;
+    // Each label is drawn where the model put it: ink around its anchor, 2 left of its line.
+    for (const auto& [klic, p] : popisy()) {
+        const QPointF bod = pohled.toDevice(cad::Point2d(p.misto.x, p.misto.y));
+        int inkoust = 0;
+        for (int dy = -12; dy <= 12; ++dy)
+            for (int dx = -12; dx <= 12; ++dx) {
+                const QPoint q(int(bod.x()) + dx, int(bod.y()) + dy);
+                if (obraz.rect().contains(q) && obraz.pixelColor(q) != volby.background)
+                    ++inkoust;
+            }
+        EXPECT_GT(inkoust, 10) << os::toUtf8(p.text);
+    }
 }

@@ -216,6 +216,15 @@ TEST_F(NivVybavaTest, ManholeSetThroughItsDialog)
     EXPECT_EQ(vybava::SachtaDialog(nullptr, b), 0) << "no manhole, no dialog";
     ASSERT_TRUE(vybava::Sachta(b, true));
     projekt->ClearModified(0xFFFFFFFF);
+    {
+        // The header of a dialog being built; it names the break point once it is set up.
+        CVxCDlgSachty stavena(*b->GetSachta(), nullptr);
+        EXPECT_EQ(stavena.Zahlavi(), L"Zadej parametry pro šachtu");
+        CVyxSachta bezBodu(nullptr);
+        CVxCDlgSachty bezNositele(bezBodu, nullptr);
+        bezNositele.ensureInitialized();
+        EXPECT_EQ(bezNositele.Zahlavi(), L"Zadej parametry pro šachtu");
+    }
     const int vysledek = spust([&] { return vybava::SachtaDialog(nullptr, b); }, [&](ui::Dialog& d) {
         auto& dlg = static_cast<CVxCDlgSachty&>(d);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Parametry revizní šachty"));

@@ -2,7 +2,11 @@
 // and the renaming of layers to a new prefix.
 #include "StandardFixture.h"
 
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/CVyxXRecord.h"
+#include "os/Registry.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 
@@ -162,6 +166,48 @@ TEST_F(PrefixTest, OpenedWithAGivenGlobalPrefixClearsDoNotAsk)
     EXPECT_TRUE(seen.danaGlobalni);
     EXPECT_FALSE(predpony.m_bNeptat);
     EXPECT_EQ(predpony.m_strGlobalni, L"ZZ");
+}
+
+// Both prefixes stored: the global one in the user hive's file, the drawing's in its
+// variable; an empty drawing prefix is not written, and the registry's refusal stops it.
+TEST_F(PrefixTest, ThePrefixesAreStoredInTheRegistryFileAndTheDrawing)
+{
+    predpony.m_strGlobalni = L"GL";
+    predpony.m_strVykresu = L"VK";
+    ASSERT_TRUE(UlozPredpony(predpony));
+    const std::string soubor = vxtest::readFile(registry.file(os::Hive::CurrentUser));
+    EXPECT_NE(soubor.find("[HKEY_CURRENT_USER\\Software\\Pilverando\\Common]\n\"PREDPONA\"=\"GL\"\n"),
+              std::string::npos)
+        << soubor;
+    std::wstring ulozena;
+    ASSERT_TRUE(CtiPredponuVykresu(ulozena));
+    EXPECT_EQ(ulozena, L"VK");
+    std::wstring globalni;
+    ASSERT_TRUE(NactiGlobalniPredponu(globalni));
+    EXPECT_EQ(globalni, L"GL");
+    // The next drawing prefix alone; the registry is not touched.
+    predpony.m_strGlobalni = L"XX";
+    predpony.m_strVykresu = L"AB";
+    ASSERT_TRUE(UlozPredponuVykresu(predpony));
+    ASSERT_TRUE(CtiPredponuVykresu(ulozena));
+    EXPECT_EQ(ulozena, L"AB");
+    EXPECT_EQ(vxtest::readFile(registry.file(os::Hive::CurrentUser)), soubor);
+
+    // An empty drawing prefix leaves the drawing's; the global one is still written.
+    predpony.m_strVykresu.clear();
+    EXPECT_FALSE(UlozPredpony(predpony));
+    ASSERT_TRUE(CtiPredponuVykresu(ulozena));
+    EXPECT_EQ(ulozena, L"AB");
+    ASSERT_TRUE(NactiGlobalniPredponu(globalni));
+    EXPECT_EQ(globalni, L"XX");
+
+    // A registry that refuses the key: the exception, and the drawing keeps its prefix.
+    os::Registry::setWriteProtected(os::Hive::CurrentUser, L"Software\\Pilverando\\Common", true);
+    predpony.m_strVykresu = L"CD";
+    EXPECT_THROW(UlozPredpony(predpony), CVyxException);
+    os::Registry::clearTestHooks();
+    ASSERT_TRUE(CtiPredponuVykresu(ulozena));
+    EXPECT_EQ(ulozena, L"AB");
 }
 
 } // namespace

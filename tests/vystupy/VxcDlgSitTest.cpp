@@ -266,10 +266,21 @@ TEST_F(PlanPageTest, LabelsPlacedAndErasedPerNetwork)
         klikni(s, S::IDC_POPIS_USEKY);
         const std::size_t lomyVody = pocetStitku(POPIS_LOMU_MLEADER, vod);
         EXPECT_EQ(lomyVody, 3u);
-        // Route labels of both routes.
+        // The route list's drawing table is announced only; its caption is the short one.
+        rozbal(s, S::IDC_TRASY, S::ID_TRASY_DO_VYKRESU);
+        EXPECT_EQ(s.control<QToolButton>(S::IDC_TRASY)->text().toStdWString(), L"Tab. do výkr.");
+        EXPECT_EQ(prompter.balloons().back().title, L"Funkce zatím není definována");
+        EXPECT_EQ(pocetStitku(POPIS_TRASY, vod), 0u);
+        // Route labels of the water network's route, with its route-list options.
         rozbal(s, S::IDC_TRASY, S::ID_K_TRASAM);
         EXPECT_EQ(prompter.balloons().back().title, L"Trasy / přípojky byly popsány");
+        EXPECT_EQ(prompter.balloons().back().text, L"pro: Řad V1");
         EXPECT_EQ(s.control<QToolButton>(S::IDC_TRASY)->text().toStdWString(), L"K trasám");
+        EXPECT_EQ(pocetStitku(POPIS_TRASY, vod), 1u);
+        EXPECT_EQ(pocetStitku(POPIS_TRASY, kan), 0u);
+        // Again: the label is updated, not doubled.
+        klikni(s, S::IDC_TRASY);
+        EXPECT_EQ(pocetStitku(POPIS_TRASY, vod), 1u);
 
         const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/pages");
         std::filesystem::create_directories(slozka);
@@ -301,6 +312,36 @@ TEST_F(PlanPageTest, LabelsPlacedAndErasedPerNetwork)
 
 // The coordinate table placed at a picked point; the coordinates and the route list
 // written next to the drawing, byte for byte in code page 1250.
+// Without the label blocks the break and section labels are refused at once with the
+// exception box, before the question about connections and before anything is drawn;
+// mirrored text keeps its setting.
+TEST_F(PlanPageTest, LabelsAreRefusedWithoutTheirBlocks)
+{
+    pripravVykres();
+    // An install folder without the blocks.
+    const auto prazdna = os::joinPath(os::pathFromWide(catalogue.data), L"instalace bez bloků");
+    std::filesystem::create_directories(prazdna / "BLOKY");
+    reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
+                        os::RegValue::string(os::wideFromPath(prazdna) + L"/"));
+    pripojka(kan, L"Přípojka 1", lom(a, 1), {{1030, 2000}, {1030, 1990}});
+    doc().database().setMirrorText(true);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgSit& s = otevri(d, kan);
+        for (int tlacitko : {int(S::IDC_POPIS_LOMY), int(S::IDC_POPIS_USEKY)}) {
+            SCOPED_TRACE(tlacitko);
+            klikniNaRadek(s, kan);
+            const std::size_t pred = prompter.asked().size();
+            prompter.answer(ui::IdOk, false, L"Nelze načíst standardní bloky popisů tras");
+            klikni(s, tlacitko);
+            ASSERT_EQ(prompter.asked().size(), pred + 1) << "only the exception box";
+            EXPECT_EQ(prompter.asked().back().title, L"Program vyvolal výjimku");
+            EXPECT_TRUE(stitky().empty());
+            EXPECT_TRUE(doc().database().mirrorText());
+        }
+        zavri(d);
+    });
+}
+
 TEST_F(PlanPageTest, CoordinateTableAndCsvFiles)
 {
     pripravVykres();

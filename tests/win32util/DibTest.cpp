@@ -340,6 +340,59 @@ TEST(DibFile, WrittenByteForByteAndReadBack)
     EXPECT_EQ(px(*viaQt, 0, 0) & 0xFFFFFF, 0xFF0000u);
 }
 
+// A bitmap saved under a narrow (UTF-8) and a wide name: the same bytes, laid out as the
+// 24-bit picture it is, read back by Qt; its size asked in both forms.
+TEST(DibFile, BitmapSavedUnderBothNamesAndItsSize)
+{
+    QImage obraz(3, 2, QImage::Format_RGB888);
+    obraz.fill(qRgb(10, 20, 30));
+    obraz.setPixel(0, 0, qRgb(255, 0, 0));
+    obraz.setPixel(2, 1, qRgb(0, 0, 255));
+    const auto wide = scratch("šířka.bmp"), narrow = scratch("úzký název.bmp");
+    std::filesystem::remove(wide);
+    std::filesystem::remove(narrow);
+    ASSERT_EQ(SaveBitmapFileW(obraz, wide, false), 1);
+    ASSERT_EQ(SaveBitmapFileA(obraz, os::utf8FromPath(narrow), false), 1);
+    const auto bytes = readFile(narrow);
+    EXPECT_EQ(readFile(wide), bytes);
+    // 14 + 40 bytes of headers, no table, two rows of 3 x 3 bytes padded to 12.
+    ASSERT_EQ(bytes.size(), 14u + 40u + 24u);
+    auto u32 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24; };
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
+    EXPECT_EQ(u32(2), bytes.size());
+    EXPECT_EQ(u32(10), 54u);
+    EXPECT_EQ(u32(18), 3u);
+    EXPECT_EQ(u32(22), 2u);
+    EXPECT_EQ(bytes[28] | bytes[29] << 8, 24);
+    // Rows bottom-up, blue green red: the bottom row ends with its blue pixel, the top row
+    // starts with its red one.
+    EXPECT_EQ(bytes[54 + 6], 255);
+    EXPECT_EQ(bytes[54 + 12 + 2], 255);
+    QImage zpet(QString::fromStdString(os::utf8FromPath(narrow)));
+    ASSERT_FALSE(zpet.isNull());
+    EXPECT_EQ(zpet.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(zpet.pixel(2, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(zpet.pixel(1, 0), qRgb(10, 20, 30));
+    // Not replaced without the overwrite switch.
+    SetLastErrorValue(0);
+    EXPECT_EQ(SaveBitmapFileA(QImage(1, 1, QImage::Format_RGB32), os::utf8FromPath(narrow), false), 0);
+    EXPECT_EQ(readFile(narrow), bytes);
+
+    QSize velikost;
+    int bity = 0, sirka = 0, vyska = 0, bityKratce = 0;
+    EXPECT_EQ(GetBitmapSizeEx(obraz, &velikost, &bity), 1);
+    EXPECT_EQ(velikost, QSize(3, 2));
+    EXPECT_EQ(bity, 24);
+    EXPECT_EQ(GetBitmapSize(obraz, &sirka, &vyska, &bityKratce), 1);
+    EXPECT_EQ(QSize(sirka, vyska), velikost);
+    EXPECT_EQ(bityKratce, bity);
+    EXPECT_EQ(GetBitmapSizeEx(QImage(), &velikost, &bity), 0);
+    EXPECT_EQ(velikost, QSize(0, 0));
+    EXPECT_EQ(bity, 0);
+    EXPECT_EQ(GetBitmapSizeEx(obraz, nullptr, nullptr), 1);
+}
+
 TEST(DibFile, CompressedImageLengthFromTheHeaderAndFailedWrites)
 {
     Dib d;

@@ -5,12 +5,14 @@
 
 #include "QtTestApp.h"
 #include "os/Paths.h"
+#include "os/Text.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
 #include "support/BuildPaths.h"
@@ -171,13 +173,6 @@ TEST(SysQuery, OwnersMachineNameAndImagePath)
     Token user{1000, 1000, {1000}};
     EXPECT_FALSE(IsUserInAdminGroup(&user));
 
-    // Opening an object to everyone is refused, and nothing changes.
-    const auto before = std::filesystem::status(file).permissions();
-    SetLastErrorValue(0);
-    EXPECT_FALSE(GrantEveryoneAccessW(wname.c_str(), 0x1F01FF, SE_FILE_OBJECT));
-    EXPECT_EQ(GetLastErrorValue(), ErrAccessDenied);
-    EXPECT_EQ(std::filesystem::status(file).permissions(), before);
-
     SetMachineNameForTests("PC42");
     wchar_t name[8];
     SetLastErrorValue(0);
@@ -201,6 +196,100 @@ TEST(SysQuery, OwnersMachineNameAndImagePath)
     EXPECT_EQ(std::wstring(path).substr(n - 14), L"test_win32util");
     EXPECT_EQ(path[n + 1], 1);
     EXPECT_EQ(GetPlatformId(), 2);
+}
+
+// Everyone's access as the permission bits of a file or folder: group and others get
+// exactly the rights asked for, the owner keeps its own; a readable folder can be entered.
+// Another user's file is refused to anyone but the administrator, and stays as it was.
+TEST(SysQuery, EveryoneGetsTheRightsAskedFor)
+{
+    const auto dir = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "win32util" / "přístup";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "sdílený soubor.txt";
+    { std::FILE* f = std::fopen(file.c_str(), "w"); ASSERT_TRUE(f); std::fclose(f); }
+    const auto folder = dir / "složka";
+    std::filesystem::create_directory(folder);
+    auto mode = [](const std::filesystem::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0);
+        return st.st_mode & 07777;
+    };
+    constexpr std::uint32_t cteni = 0x80000000, zapis = 0x40000000, souborCteni = 0x120089, souborZapis = 0x120116,
+                            souborVse = 0x1F01FF;
+    struct Case {
+        const char* what;
+        std::filesystem::path path;
+        mode_t before;
+        std::uint32_t access;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"generic read and write", file, 0600, cteni | zapis, 0666},
+        {"file rights read and write", file, 0640, souborCteni | souborZapis, 0666},
+        {"read only: others' write goes", file, 0666, cteni, 0644},
+        {"the owner keeps its execute", file, 0700, cteni | zapis, 0766},
+        {"all rights", file, 0600, souborVse, 0777},
+        {"nothing: only the owner is left", file, 0644, 0, 0600},
+        {"set-group-ID kept", file, 02600, cteni, 02644},
+        {"a readable folder can be entered", folder, 0700, cteni | zapis, 0777},
+        {"a folder for reading", folder, 0755, souborCteni, 0755},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::permissions(c.path, std::filesystem::perms(c.before));
+        ASSERT_EQ(mode(c.path), c.before);
+        const std::wstring w = os::wideFromPath(c.path);
+        EXPECT_TRUE(GrantEveryoneAccessW(w.c_str(), c.access, SE_FILE_OBJECT));
+        EXPECT_EQ(mode(c.path), c.after);
+    }
+    // The narrow name is in code page 1250; by handle the object is an open descriptor.
+    std::filesystem::permissions(file, std::filesystem::perms(0600));
+    const std::string cp1250 = os::toCp1250(os::wideFromPath(file));
+    EXPECT_TRUE(GrantEveryoneAccessA(cp1250.c_str(), cteni, SE_FILE_OBJECT));
+    EXPECT_EQ(mode(file), 0644u);
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(GrantEveryoneAccessA(std::to_string(fd).c_str(), zapis, SE_BY_HANDLE | SE_FILE_OBJECT));
+    ::close(fd);
+    EXPECT_EQ(mode(file), 0622u);
+
+    struct Failure {
+        const char* what;
+        std::wstring name;
+        int type;
+        std::uint32_t error;
+    };
+    const Failure failures[] = {
+        {"missing file", os::wideFromPath(dir / "nic.txt"), SE_FILE_OBJECT, ErrFileNotFound},
+        {"settings key", L"HKEY_CURRENT_USER\\Software\\Pilverando", SE_REGISTRY_KEY, ErrNotSupported},
+        {"no descriptor", L"x1", SE_BY_HANDLE | SE_FILE_OBJECT, ErrInvalidParameter},
+        {"printer", L"tiskárna", SE_PRINTER, ErrInvalidParameter},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        SetLastErrorValue(0);
+        EXPECT_FALSE(GrantEveryoneAccessW(f.name.c_str(), cteni, f.type));
+        EXPECT_EQ(GetLastErrorValue(), f.error);
+    }
+    EXPECT_FALSE(GrantEveryoneAccessW(nullptr, cteni, SE_FILE_OBJECT));
+
+    // A user who does not own the file may not open it to everyone, nor take it over.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the refusal needs the administrator to become another user";
+    std::filesystem::permissions(file, std::filesystem::perms(0600));
+    ASSERT_EQ(::seteuid(65534), 0);
+    SetLastErrorValue(0);
+    const std::wstring w = os::wideFromPath(file);
+    const bool granted = GrantEveryoneAccessW(w.c_str(), cteni | zapis, SE_FILE_OBJECT);
+    const std::uint32_t error = GetLastErrorValue();
+    ASSERT_EQ(::seteuid(0), 0);
+    EXPECT_FALSE(granted);
+    EXPECT_EQ(error, ErrAccessDenied);
+    EXPECT_EQ(mode(file), 0600u);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
 }
 
 TEST(SmoothLines, StartsCountAndFallBack)

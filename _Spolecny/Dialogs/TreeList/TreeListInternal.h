@@ -88,7 +88,7 @@ bool TreeListQueueOp(TreeListData* pData, std::uint32_t type, std::uint64_t a, s
 LResult TreeListRunDeferred(TreeListData* pData);
 
 // ---------------------------------------------------------------------------------------
-// Redraws (invalidation only; painting comes later)
+// Redraws (invalidation only; TreeListPaint.cpp paints)
 // ---------------------------------------------------------------------------------------
 // Top of the row slot of a displayed item, or INT_MIN when it is not in a visible slot.
 int TreeListRowTop(const TreeListData* pData, unsigned h);
