@@ -226,7 +226,10 @@ void CVyxCut::NabidniUlozeni(bool kriticka)
         if (ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Warning) ==
             ui::IdYes) {
             UlozVcetneTerenu();
-            return;
+            // A partial project the user would not let overwrite its file is not offered
+            // again as the program ends: he has answered.
+            if (!UlozeniOdmitnuto())
+                return;
         }
     }
     ClearModified(ZMENY_K_ULOZENI);

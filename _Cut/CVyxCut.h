@@ -343,6 +343,9 @@ public:
     bool IsUkladaniPozastaveno() const { return m_bUkladaniPozastaveno; }
     // SaveToFile(false) unless saving without asking is suspended (then false).
     bool UlozitBezDotazu();
+    // Whether the last SaveToFile wrote nothing because the user would not let the partial
+    // project overwrite its file: nothing failed, the user decided.
+    bool UlozeniOdmitnuto() const { return m_bUlozeniOdmitnuto; }
 
     // --- 3D terrains (CVyx3DTer.cpp, CVyx3DTerSoubor.cpp; offered by PridejTer)
     Ter3D::Tereny3d& GetTereny3d() { return m_Tereny3d; }
@@ -358,6 +361,7 @@ private:
     // the project itself has nothing to save.
     void UlozVcetneTerenu();
     bool m_bUkladaniPozastaveno = false;
+    bool m_bUlozeniOdmitnuto = false;
     Ter3D::Tereny3d m_Tereny3d{this};
 };
 

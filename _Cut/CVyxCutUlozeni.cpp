@@ -293,10 +293,13 @@ std::wstring CVyxCut::BackupPath()
 
 bool CVyxCut::SaveToFile(bool varovatPrazdny)
 {
+    m_bUlozeniOdmitnuto = false;
     if (!lzeUlozit(*this, varovatPrazdny))
         return false;
-    if (m_bUkladaniPozastaveno && !prepsatNeuplnym(*this))
+    if (m_bUkladaniPozastaveno && !prepsatNeuplnym(*this)) {
+        m_bUlozeniOdmitnuto = true;
         return false;
+    }
     std::wstring zaklad;
     fs::path docasny;
     try {

@@ -43,6 +43,15 @@ struct KontextNivAuto {
 };
 KontextNivAuto UrciKontextNivAuto(CVyxObj* objekt);
 
+// The depths the dialog takes (m below the terrain), those its spin button covers: a
+// negative depth puts the pipe above the ground, and none of the networks lies deeper.
+constexpr double MIN_HLOUBKA_NIVELETY = 0.0;
+constexpr double MAX_HLOUBKA_NIVELETY = 10.0;
+inline bool JePlatnaHloubkaNivelety(double hloubka)
+{
+    return hloubka >= MIN_HLOUBKA_NIVELETY && hloubka <= MAX_HLOUBKA_NIVELETY;
+}
+
 // The kind's minimum depth plus 0, half the outer diameter or the outer diameter of the
 // container's profile for the kind's depth mode 0, 1, 2. A kind missing from the table
 // throws "Nenalezena síť v mapě sítí, regenerujte".

@@ -142,7 +142,7 @@ const CutSeznam& CutSeznam::GetSeznam(std::size_t i) const
     return *p;
 }
 
-std::unique_ptr<CutSeznam> RozeberRadekCut(std::wstring_view radek)
+std::unique_ptr<CutSeznam> RozeberRadekCut(std::wstring_view radek, bool* neuzavreno)
 {
     auto koren = std::make_unique<CutSeznam>(nullptr, true);
     CutSeznam* aktualni = koren.get();
@@ -190,6 +190,8 @@ std::unique_ptr<CutSeznam> RozeberRadekCut(std::wstring_view radek)
             break;
         }
     }
+    if (neuzavreno)
+        *neuzavreno = aktualni != koren.get();
     return koren;
 }
 
@@ -205,7 +207,11 @@ RadkyCut RozeberCut(std::string_view bajty)
         std::string_view radek = bajty.substr(zacatek, konec - zacatek);
         if (konec < bajty.size() && !radek.empty() && radek.back() == '\r')
             radek.remove_suffix(1);
-        radky.push_back(RozeberRadekCut(os::fromCp1250(radek)));
+        bool neuzavreno = false;
+        radky.push_back(RozeberRadekCut(os::fromCp1250(radek), &neuzavreno));
+        // The last line without its line feed, inside a record: the file was cut short.
+        if (neuzavreno && konec == bajty.size())
+            chybaDat();
         zacatek = dalsi;
     }
     return radky;
@@ -426,6 +432,9 @@ bool NactiNivelety(const CutSeznam& data, SiteOrdevo& site)
 
 void ImportujCutSVyjimkou(CVyxCut& projekt, const RadkyCut& radky)
 {
+    // An empty file holds no section, not even the ones that are not read.
+    if (radky.empty())
+        chybaDat();
     ZalohaTerenu zaloha(projekt);
     auto voda = std::make_unique<CVyxSit>(&projekt, VolnyNazevSite(projekt, L"Ordevo_Vodovod"), SIT_VODA, 0);
     auto kanalizace = std::make_unique<CVyxSit>(&projekt, VolnyNazevSite(projekt, L"Ordevo_Kanalizace"),

@@ -60,10 +60,12 @@ using RadkyCut = std::vector<std::unique_ptr<CutSeznam>>;
 inline constexpr double MAX_HODNOTA_CUT = 1e12;
 
 // One line (without its line end) as a root list; its own text is the keyword. Closing a
-// list that was not opened throws "Porušená struktura seznamu".
-std::unique_ptr<CutSeznam> RozeberRadekCut(std::wstring_view radek);
+// list that was not opened throws "Porušená struktura seznamu". A list or string still
+// open at the end ends with the line; `neuzavreno`, when given, tells whether one was.
+std::unique_ptr<CutSeznam> RozeberRadekCut(std::wstring_view radek, bool* neuzavreno = nullptr);
 // The file's bytes (code page 1250), line by line; a line ends at a line feed, a carriage
-// return before it is dropped.
+// return before it is dropped. A file that ends inside a list or a string (no line feed
+// after it) was cut short: "Chyba v datech Ordevo", as for any damaged record.
 RadkyCut RozeberCut(std::string_view bajty);
 
 // A network name that the project does not hold: the wanted one, else "<name>_0", "_1", ...
@@ -104,7 +106,8 @@ bool NactiNivelety(const CutSeznam& data, SiteOrdevo& site);
 
 // The import of parsed lines into the project: true when the two networks were added.
 // ImportujCutSVyjimkou throws what went wrong (after putting the project back as it was);
-// ImportujCut shows it in the exception box and answers false.
+// ImportujCut shows it in the exception box and answers false. No lines at all (an empty
+// file) is a data error: nothing is added.
 void ImportujCutSVyjimkou(CVyxCut& projekt, const RadkyCut& radky);
 bool ImportujCut(CVyxCut& projekt, const RadkyCut& radky);
 

@@ -22,8 +22,10 @@ public:
                 m_Texty[id] = e->text();
     }
     // Commits, in the given order, every enabled edit whose text differs from what the
-    // dialog wrote.
-    void Potvrd(ui::Dialog& d, std::initializer_list<int> ids)
+    // dialog wrote. False when a text is no number or the dialog refused a value (now, or as
+    // the OK took the focus from the edit): that edit shows its value again with its
+    // balloon, and the dialog must not go on.
+    bool Potvrd(ui::Dialog& d, std::initializer_list<int> ids)
     {
         // Read first: a commit may rewrite the other edits.
         std::vector<std::pair<CDoubleEdit*, double>> zmenene;
@@ -31,13 +33,28 @@ public:
             auto* e = d.control<CDoubleEdit>(id);
             if (!e || !e->isEnabled())
                 continue;
+            if (e->Odmitnuta()) {
+                e->ZapomenOdmitnuti();
+                return false;
+            }
             auto it = m_Texty.find(id);
+            if (it != m_Texty.end() && it->second == e->text())
+                continue;
             double v = 0;
-            if ((it == m_Texty.end() || it->second != e->text()) && e->GetValue(v))
-                zmenene.emplace_back(e, v);
+            e->CheckText();
+            if (!e->GetValue(v)) {
+                e->OdmitniHodnotu();
+                e->ZapomenOdmitnuti(); // this OK was the one refused
+                return false;
+            }
+            zmenene.emplace_back(e, v);
         }
         for (auto& [e, v] : zmenene)
-            d.onMessage(WM_VX_HODNOTA, ui::handleOf(e), reinterpret_cast<ui::LParam>(&v));
+            if (!e->OdesliHodnotu(v, &d)) {
+                e->ZapomenOdmitnuti();
+                return false;
+            }
+        return true;
     }
 
 private:

@@ -484,8 +484,9 @@ void CVxcDlgDefinujObjekt::keyPressEvent(QKeyEvent* event)
 
 void CVxcDlgDefinujObjekt::onOk()
 {
-    m_Nepotvrzene.Potvrd(*this, {IDC_PRITOK, IDC_ODTOK, IDC_PREVYSENI, IDC_VRCH, IDC_DNO, IDC_VYSKA,
-                                 IDC_VYSKA_PRITOKU, IDC_SIRKA});
+    if (!m_Nepotvrzene.Potvrd(*this, {IDC_PRITOK, IDC_ODTOK, IDC_PREVYSENI, IDC_VRCH, IDC_DNO, IDC_VYSKA,
+                                     IDC_VYSKA_PRITOKU, IDC_SIRKA}))
+        return;
     if (!updateData(true))
         return;
     CVyxLomBod* start = m_pUsek ? m_pUsek->GetLomBod() : nullptr;

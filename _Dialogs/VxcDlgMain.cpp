@@ -232,9 +232,14 @@ void CVxcDlgMain::VytvorOvladaci()
 
     auto* radekNazvu = new QHBoxLayout;
     auto* lNazev = new QLabel(QStringLiteral("Jméno projektu:"));
-    m_pNazevProjektu = new CCheckedEdit(IsValidFileName, nullptr, nullptr,
-                                        L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows)",
-                                        L"Není platný název", false, -1);
+    // A file name: what is typed is checked character by character, the whole name when
+    // the edit is left (a device name such as CON is only a whole name).
+    m_pNazevProjektu = new CCheckedEdit(
+        JePlatnyNazevProjektu, IsValidFileName, nullptr,
+        (L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows)\nmax. " +
+         std::to_wstring(MAX_NAZEV_PROJEKTU) + L" znaků")
+            .c_str(),
+        L"Není platný název", false, MAX_NAZEV_PROJEKTU);
     ui::setControlId(m_pNazevProjektu, IDC_NAZEV_PROJEKTU);
     lNazev->setBuddy(m_pNazevProjektu);
     radekNazvu->addWidget(lNazev);
@@ -406,13 +411,26 @@ void CVxcDlgMain::exchangeData(ui::DataExchange& dx)
         m_pNazevProjektu->setText(QString::fromStdWString(g_pProject->GetNazev()));
 }
 
-void CVxcDlgMain::OnNazevProjektu()
+bool CVxcDlgMain::JePlatnyNazevProjektu(const std::wstring& nazev)
+{
+    return IsPortableFileName(nazev, MAX_BAJTU_NAZVU_PROJEKTU);
+}
+
+bool CVxcDlgMain::OnNazevProjektu()
 {
     if (!g_pProject || !m_pNazevProjektu)
-        return;
+        return false;
+    // Only a changed name is judged: the project's own (from the drawing's name) stays.
+    if (OrizniText(m_pNazevProjektu->text().toStdWString().c_str()) == g_pProject->GetNazev())
+        return false;
+    if (!m_pNazevProjektu->IsValid()) {
+        m_pNazevProjektu->setText(QString::fromStdWString(g_pProject->GetNazev()));
+        return true;
+    }
     const std::wstring nazev = OrizniText(m_pNazevProjektu->text().toStdWString().c_str());
     if (!nazev.empty() && nazev != g_pProject->GetNazev())
         g_pProject->SetName(nazev);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -546,7 +564,7 @@ void CVxcDlgMain::OnCasovac()
 // ---------------------------------------------------------------------------------------
 // Closing
 
-bool CVxcDlgMain::ZeptejSeNaUlozeni()
+bool CVxcDlgMain::ZeptejSeNaUlozeni(bool zavreni)
 {
     CVyxCut* projekt = g_pProject;
     if (!projekt || !projekt->MaNeulozeneZmeny())
@@ -585,7 +603,7 @@ bool CVxcDlgMain::ZeptejSeNaUlozeni()
             projekt->ClearModified(ZMENA_PRAZDNY);
         if ((odpoved & 0x80) && g_pSettings)
             g_pSettings->Glob_prepinace |= PREP_UKLADAT_PRI_ZAVRENI;
-        return false;
+        return zavreni && projekt->UlozeniOdmitnuto();
     case 4:
         return true;
     default:
@@ -595,7 +613,7 @@ bool CVxcDlgMain::ZeptejSeNaUlozeni()
 
 void CVxcDlgMain::Zavri()
 {
-    if (!ZeptejSeNaUlozeni())
+    if (!ZeptejSeNaUlozeni(true))
         return;
     ui::send(this, WWVC_CLEAR_TREES);
     if (m_bModalni)
@@ -684,7 +702,7 @@ ui::Result CVxcDlgMain::onMessage(unsigned message, ui::WParam wParam, ui::LPara
         return OnProjectReset();
     case WM_VX_HODNOTA:
         if (ui::widgetOf(wParam) == m_pNazevProjektu)
-            OnNazevProjektu();
+            return OnNazevProjektu() ? 1 : 0;
         return 0;
     case treelist::WM_COMMAND:
         PrikazMenu(static_cast<int>(wParam & 0xFFFF));
@@ -1081,8 +1099,9 @@ void RunMainDialog()
         dialog.reset();
         ui::mainFrame().endExcursion();
     } catch (const std::exception& e) {
+        // The place of the throw is for the exception box that follows.
         ui::messageBox(QApplication::activeWindow(),
-                       FormatujZpravu(L"Neošetřená výjimka typu std::exception - %ls", os::fromUtf8(e.what()).c_str()),
+                       FormatujZpravu(L"Neošetřená výjimka typu std::exception - %ls", TextVyjimkyBezMista(e).c_str()),
                        kTitulek, ui::Buttons::Ok, ui::Icon::Error);
         dialog.reset();
         if (g_pProject)

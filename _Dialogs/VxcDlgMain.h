@@ -16,6 +16,7 @@
 
 #include <QPointer>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -83,6 +84,12 @@ public:
     static constexpr int KONTEXT_NAPOVEDY = 10;
     // Display filter when the registry holds none: routes and service connections.
     static constexpr uint32_t VYCHOZI_FILTR = 0x14;
+    // The project's name is the name of its files: "<name>.vxc", "<name>.vxt", the backups
+    // "<name>_bak6.vxc" and a save's temporary files beside them ("<name>_bak6.vxc.<pid>.tmp",
+    // 21 bytes more than the name), each within the file systems' 255 bytes of a name.
+    static constexpr int MAX_NAZEV_PROJEKTU = 100;
+    static constexpr std::size_t MAX_BAJTU_NAZVU_PROJEKTU = 255 - 21;
+    static bool JePlatnyNazevProjektu(const std::wstring& nazev);
 
     CVxcDlgMain();
     ~CVxcDlgMain() override;
@@ -124,7 +131,9 @@ public:
 
     // --- closing and the file commands
     // True when the pending action (closing, new, open) may go on; a save ends it.
-    bool ZeptejSeNaUlozeni();
+    // Closing also goes on when the user would not let a partly read project overwrite its
+    // file: the project stays in memory, and the dialog must not trap the user.
+    bool ZeptejSeNaUlozeni(bool zavreni = false);
     // "Konec", Cancel, the close box and Esc on a page: ask, empty the trees, end.
     void Zavri();
     // The help topic of a page of the tab control (context 24 for any other window).
@@ -197,7 +206,9 @@ private:
     void OnObrat();
     void OnSpoj();
     void OnVymaz();
-    void OnNazevProjektu();
+    // Renames the project to the edit's text; a name no file can carry is refused (the
+    // edit's balloon) and the edit shows the project's name again: true then.
+    bool OnNazevProjektu();
     void PoNacteni();
     void PrikazMenu(int id);
     // The object still belongs to the project (a network, or a child of one).

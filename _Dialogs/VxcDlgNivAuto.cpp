@@ -30,6 +30,7 @@
 namespace {
 
 constexpr const wchar_t* kChyba = L"Musíte zadat desetinné číslo!!";
+constexpr const wchar_t* kMimoRozsah = L"Zadejte hloubku od 0 do 10 m";
 
 QRadioButton* volba(int id, const char* text) { return ui::withControlId(new QRadioButton(QString::fromUtf8(text)), id); }
 
@@ -256,7 +257,13 @@ ui::Result CVxcDlgNivAuto::onMessage(unsigned message, ui::WParam wParam, ui::LP
     const double v = *reinterpret_cast<const double*>(lParam);
     switch (ui::controlId(odesilatel)) {
     case IDC_SKLON: m_Volby.sklon = v; break;
-    case IDC_HLOUBKA: m_Volby.hloubka = v; break;
+    case IDC_HLOUBKA:
+        if (!JePlatnaHloubkaNivelety(v)) {
+            control<CDoubleEdit>(IDC_HLOUBKA)->OdmitniHodnotu(kMimoRozsah);
+            break;
+        }
+        m_Volby.hloubka = v;
+        break;
     default: break;
     }
     return 0;
@@ -274,9 +281,16 @@ CVyxLomBod* CVxcDlgNivAuto::LomNaPozici(int pozice) const
 
 void CVxcDlgNivAuto::onOk()
 {
-    m_Nepotvrzene.Potvrd(*this, {IDC_SKLON, IDC_HLOUBKA});
+    // A value the edits cannot read or the dialog refuses keeps the dialog open.
+    if (!m_Nepotvrzene.Potvrd(*this, {IDC_SKLON, IDC_HLOUBKA}))
+        return;
     try {
         updateData(true);
+        // A depth remembered in the drawing by an older version may lie outside the range.
+        if (m_Volby.nastavit == NIVAUTO_HLOUBKA && !JePlatnaHloubkaNivelety(m_Volby.hloubka)) {
+            control<CDoubleEdit>(IDC_HLOUBKA)->ShowErrorBalloon(kMimoRozsah);
+            return;
+        }
         CVyxLomBod* od = nullptr;
         CVyxLomBod* po = nullptr;
         if (auto* trasa = dynamic_cast<CVyxTrasa*>(m_Kontext.kontejner); trasa && !trasa->GetLomy().empty()) {

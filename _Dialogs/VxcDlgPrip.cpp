@@ -1150,7 +1150,7 @@ void CVxcDlgPrip::ExportujCsv()
         m_strPosledniCsv = csv->Cesta();
     } catch (const std::exception& e) {
         // The locale is back already (the file's end restored it).
-        const std::wstring duvod = os::fromUtf8(e.what());
+        const std::wstring duvod = TextVyjimkyBezMista(e);
         ZpravaTaskDialog(this, L"Nelze zapsat do souboru",
                          L"Při zápisu dat do souboru došlo k neznámé chybě, export souřadnic byl zrušen", 0x1, false,
                          IKONA_VAROVANI, duvod.c_str(), kTitulek);

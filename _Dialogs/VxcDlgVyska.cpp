@@ -144,7 +144,8 @@ ui::Result CVxcDlgVyska::onMessage(unsigned message, ui::WParam wParam, ui::LPar
 
 void CVxcDlgVyska::onOk()
 {
-    m_Nepotvrzene.Potvrd(*this, {IDC_REFERENCE, IDC_ABSOLUTNI, IDC_RELATIVNI});
+    if (!m_Nepotvrzene.Potvrd(*this, {IDC_REFERENCE, IDC_ABSOLUTNI, IDC_RELATIVNI}))
+        return;
     try {
         if (!updateData(true))
             return;

@@ -2,6 +2,7 @@
 #include "_Spolecny/FormatVyjimky.h"
 
 #include "os/Czech.h"
+#include "os/Text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +44,7 @@ void NastavFormatVyjimky(FormatVyjimky format) { g_FormatVyjimky = format; }
 FormatVyjimky DejFormatVyjimky() { return g_FormatVyjimky; }
 
 CVyxException::CVyxException(const char* message, int line, const char* sourceFile)
+    : m_zprava(message ? message : "")
 {
     if (g_FormatVyjimky != FormatVyjimky::VyxCut) {
         m_text = FormatDoBufferu(message, nullptr, line, sourceFile);
@@ -56,6 +58,7 @@ CVyxException::CVyxException(const char* message, int line, const char* sourceFi
 }
 
 CVyxException::CVyxException(const char* message, int line, const char* sourceFile, int errorCode)
+    : m_zprava(std::string(message ? message : "") + " - " + std::to_string(errorCode))
 {
     if (g_FormatVyjimky != FormatVyjimky::VyxCut) {
         m_text = FormatDoBufferu(message, &errorCode, line, sourceFile);
@@ -73,6 +76,13 @@ CVyxException::CVyxException(const char* message, int line, const char* sourceFi
 const char* CVyxException::what() const noexcept
 {
     return m_text.c_str();
+}
+
+std::wstring TextVyjimkyBezMista(const std::exception& e)
+{
+    if (const auto* v = dynamic_cast<const CVyxException*>(&e))
+        return os::fromUtf8(v->Zprava());
+    return os::fromUtf8(e.what());
 }
 
 CVyxEasyExcept::CVyxEasyExcept(const wchar_t* text)

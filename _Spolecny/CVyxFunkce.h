@@ -18,10 +18,18 @@ public:
     ~CVyxException() override = default;
 
     const char* what() const noexcept override;
+    // The message alone (with " - " and the code when one was given), without the place
+    // of the throw: what a box other than the exception box may show.
+    const std::string& Zprava() const noexcept { return m_zprava; }
 
 private:
     std::string m_text;
+    std::string m_zprava;
 };
+
+// The text of a caught exception for a box other than the exception box (UkazVyjimku): a
+// CVyxException without the source line and file, any other exception's what().
+std::wstring TextVyjimkyBezMista(const std::exception& e);
 
 #define VYX_THROW(message) throw CVyxException((message), __LINE__, __FILE__)
 #define VYX_THROW_CODE(message, code) throw CVyxException((message), __LINE__, __FILE__, (code))

@@ -169,6 +169,18 @@ bool CCheckedEdit::CheckText()
     return m_pCelkova && !m_bPlatny;
 }
 
+std::wstring CCheckedEdit::inputRefusal()
+{
+    CheckText();
+    if (m_bPlatny)
+        return {};
+    std::wstring text = m_strTextBalonku;
+    std::replace(text.begin(), text.end(), L'\n', L' ');
+    if (text.empty())
+        return m_strTitulekBalonku;
+    return m_strTitulekBalonku.empty() ? text : m_strTitulekBalonku + L": " + text;
+}
+
 void CCheckedEdit::Obarvi()
 {
     // Only the colours that validity decides are set; the rest, the text colour of a valid
@@ -262,10 +274,33 @@ void CCheckedEdit::paintEvent(QPaintEvent* event)
 
 CDoubleEdit::CDoubleEdit(int desetin, bool prazdnyPovolen, double vychozi, const wchar_t* textBalonku,
                          const wchar_t* titulekBalonku, QWidget* parent)
-    : CCheckedEdit(desetinneCislo, prubezneDesetinne, carkaNaTecku, textBalonku, titulekBalonku, prazdnyPovolen, -1,
-                   parent),
+    : CCheckedEdit(desetinneCislo, prubezneDesetinne, carkaNaTecku,
+                   // A refusal always says what the edit wants.
+                   textBalonku && *textBalonku ? textBalonku : L"Zadejte desetinné číslo", titulekBalonku,
+                   prazdnyPovolen, -1, parent),
       m_dVychozi(vychozi), m_nDesetin(desetin)
 {
+    // Qt tells a typed change (textEdited) just before the change itself (textChanged); any
+    // other change is the program writing a value.
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        m_bPsano = true;
+        m_bOdmitnuto = false;
+    });
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (m_bPsano)
+            m_bPsano = false;
+        else
+            m_strZobrazeny = text();
+    });
+}
+
+std::wstring CDoubleEdit::inputRefusal()
+{
+    std::wstring duvod = CCheckedEdit::inputRefusal();
+    double v = 0;
+    if (duvod.empty() && !GetValue(v))
+        duvod = TitulekBalonku() + L": " + TextBalonku();
+    return duvod;
 }
 
 bool CDoubleEdit::GetValue(double& hodnota) const
@@ -284,20 +319,49 @@ bool CDoubleEdit::GetValue(double& hodnota) const
     return true;
 }
 
-void CDoubleEdit::Potvrd()
+bool CDoubleEdit::OdesliHodnotu(double hodnota, ui::MessageTarget* komu)
+{
+    m_bOdmitnuto = false;
+    const auto lParam = reinterpret_cast<ui::LParam>(&hodnota);
+    if (komu)
+        komu->onMessage(WM_VX_HODNOTA, ui::handleOf(this), lParam);
+    else
+        ui::sendToParent(this, WM_VX_HODNOTA, ui::handleOf(this), lParam);
+    if (m_bOdmitnuto)
+        return false;
+    m_strZobrazeny = text();
+    return true;
+}
+
+void CDoubleEdit::OdmitniHodnotu(const wchar_t* duvod)
+{
+    m_bOdmitnuto = true;
+    m_bPsano = false;
+    setText(m_strZobrazeny);
+    ShowErrorBalloon(duvod);
+}
+
+bool CDoubleEdit::Potvrd()
 {
     CheckText();
     double v = 0;
-    if (GetValue(v))
-        ui::sendToParent(this, WM_VX_HODNOTA, ui::handleOf(this), reinterpret_cast<ui::LParam>(&v));
-    else
-        setText(QString());
+    if (!GetValue(v)) {
+        OdmitniHodnotu();
+        return false;
+    }
+    return OdesliHodnotu(v);
 }
 
 void CDoubleEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Potvrd();
+        // A refused value must not press the dialog's default button; the balloon has told
+        // the user, whose next OK goes on.
+        if (!Potvrd()) {
+            m_bOdmitnuto = false;
+            event->accept();
+            return;
+        }
         QLineEdit::keyPressEvent(event); // the dialog's default processing follows
         return;
     }

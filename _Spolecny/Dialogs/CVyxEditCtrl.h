@@ -37,7 +37,7 @@ constexpr unsigned KONTROLA_NAZEV_SOUBORU = 0x40;
 using KontrolaTextu = bool (*)(const std::wstring&);
 using FiltrZnaku = wchar_t (*)(wchar_t&);
 
-class CCheckedEdit : public QLineEdit {
+class CCheckedEdit : public QLineEdit, public ui::CheckedInput {
     Q_OBJECT
 public:
     CCheckedEdit(KontrolaTextu celkovaKontrola, KontrolaTextu prubeznaKontrola, FiltrZnaku filtr,
@@ -53,6 +53,8 @@ public:
     CBalloonMsgWnd* Balonek() const { return m_pBalonek; }
     // Judges the text now; true (handled) when it is invalid.
     bool CheckText();
+    // Empty when the text is valid; else the error balloon's title and text on one line.
+    std::wstring inputRefusal() override;
 
     bool JePlatny() const { return m_bPlatny; }
     const std::wstring& TextBalonku() const { return m_strTextBalonku; }
@@ -98,6 +100,9 @@ private:
     QPointer<CBalloonMsgWnd> m_pBalonek;
 };
 
+// A typed value that is no number, or one the parent refuses (OdmitniHodnotu), is not
+// taken: the edit shows the value it showed before, the one its dialog holds, with its
+// error balloon, and Enter goes no further (it does not press the dialog's OK).
 class CDoubleEdit : public CCheckedEdit {
     Q_OBJECT
 public:
@@ -107,15 +112,34 @@ public:
     bool GetValue(double& hodnota) const;
     int Desetin() const { return m_nDesetin; }
     double Vychozi() const { return m_dVychozi; }
+    std::wstring inputRefusal() override;
+
+    // Sends the value to the parent (WM_VX_HODNOTA) as Enter does; false when the parent
+    // refused it. Without a target, the edit's message parent gets it.
+    bool OdesliHodnotu(double hodnota, ui::MessageTarget* komu = nullptr);
+    // The parent does not take the value it was sent: the edit shows what it showed before
+    // the typing, with its error balloon (this reason, else its own text).
+    void OdmitniHodnotu(const wchar_t* duvod = nullptr);
+    // What the edit showed before the typing began: the text the program wrote last, or
+    // the last value the parent took.
+    const QString& ZobrazenyText() const { return m_strZobrazeny; }
+    // A value was refused as the edit was left, and nothing was typed since: the OK that
+    // took the focus from it must not go on (the value shown is not the one typed).
+    bool Odmitnuta() const { return m_bOdmitnuto; }
+    void ZapomenOdmitnuti() { m_bOdmitnuto = false; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void PriZtrateFokusu() override;
 
 private:
-    void Potvrd();
+    // The typed value to the parent; false when it was refused.
+    bool Potvrd();
     double m_dVychozi;
     int m_nDesetin;
+    QString m_strZobrazeny;
+    bool m_bPsano = false;    // the next change of the text is typed, not written by the program
+    bool m_bOdmitnuto = false; // the parent refused the value being sent
 };
 
 // A spin button that steps the value of its CDoubleEdit buddy. Values are kept scaled

@@ -86,6 +86,14 @@ std::wstring resolveText(const std::wstring& text, int id, const StringTable* mo
     return text;
 }
 
+// Without a caption of its own the box takes the system's default caption (user32's
+// string 2, "Chyba" on a Czech system): a box is never untitled.
+std::wstring resolveCaption(const MsgBoxParams& params)
+{
+    std::wstring caption = resolveText(params.caption, params.captionId, params.module);
+    return caption.empty() ? std::wstring(L"Chyba") : caption;
+}
+
 ui::Icon iconOf(std::uint32_t style)
 {
     switch (style & 0xF0) {
@@ -329,7 +337,7 @@ MsgBoxDialog::MsgBoxDialog(MsgBoxParams& params, MsgText text, std::vector<ui::B
     for (int i = 0; i < 4; ++i)
         fontArray_[i] = GetInterfaceFont(i);
     fonts_ = Fonts(fontArray_, 4);
-    setWindowTitle(QString::fromStdWString(resolveText(params.caption, params.captionId, params.module)));
+    setWindowTitle(QString::fromStdWString(resolveCaption(params)));
     if (noCancel(params.style))
         setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
 
@@ -498,7 +506,7 @@ int VyxMessageBoxIndirect(MsgBoxParams& params, const std::uint8_t* attrs, std::
     if (auto* scripted = dynamic_cast<ui::ScriptedPrompter*>(&ui::prompter())) {
         ui::Question q;
         q.owner = params.owner;
-        q.title = resolveText(params.caption, params.captionId, params.module);
+        q.title = resolveCaption(params);
         q.text = text.text;
         for (std::size_t i = 0, k = 0; i + 1 < text.lines.size(); ++i) {
             k += text.lines[i].length;

@@ -3,6 +3,7 @@
 #include "host/Host.h"
 #include "ui/Dialog.h"
 #include "ui/ModalDriver.h"
+#include "ui/Prompter.h"
 #include "ui/Window.h"
 
 #include <QAbstractButton>
@@ -14,7 +15,9 @@
 #include <QRadioButton>
 
 #include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace cadhost {
 
@@ -102,6 +105,52 @@ struct Applied {
     bool acted = false;   // a button or a scriptable control took it: the dialog may look new
 };
 
+// "Prvek 12 odmítl "x": why." (no second full stop after one the reason ends with).
+std::wstring refused(const std::wstring& idText, const std::wstring& value, const std::wstring& why)
+{
+    std::wstring out = L"Prvek " + idText + L" odmítl \"" + value + L"\": " + why;
+    if (out.back() != L'.' && out.back() != L'!' && out.back() != L'?')
+        out += L'.';
+    return out;
+}
+
+// The error balloons shown while one line acts: a control or the dialog refused what the
+// line did, and a person would read why in the balloon. Everything else goes on to the
+// prompter in use. A dialog that the line opened watches its own lines: its balloons are
+// not this line's.
+class BalloonWatch : public ui::Prompter {
+public:
+    BalloonWatch() : inner_(ui::prompter()) { ui::setPrompter(this); }
+    ~BalloonWatch() override { ui::setPrompter(&inner_); }
+    BalloonWatch(const BalloonWatch&) = delete;
+    BalloonWatch& operator=(const BalloonWatch&) = delete;
+
+    ui::Answer ask(const ui::Question& q) override { return inner_.ask(q); }
+    std::optional<std::filesystem::path> chooseFile(const ui::FileRequest& r) override { return inner_.chooseFile(r); }
+    std::optional<int> chooseColourIndex(int current) override { return inner_.chooseColourIndex(current); }
+    void noteBalloon(const ui::BalloonNote& note) override
+    {
+        if (note.icon == 3 && error_.empty()) {
+            std::wstring text = note.text;
+            for (wchar_t& c : text)
+                if (c == L'\n')
+                    c = L' ';
+            error_ = note.title.empty() ? text : text.empty() ? note.title : note.title + L": " + text;
+        }
+        // Past the watches of the dialogs around this one, to the prompter that shows it.
+        ui::Prompter* p = &inner_;
+        while (auto* watch = dynamic_cast<BalloonWatch*>(p))
+            p = &watch->inner_;
+        p->noteBalloon(note);
+    }
+    // The first error balloon's title and text, empty when none was shown.
+    const std::wstring& error() const { return error_; }
+
+private:
+    ui::Prompter& inner_;
+    std::wstring error_;
+};
+
 // One answer line.
 Applied applyLine(ui::Dialog& dialog, const std::wstring& line)
 {
@@ -134,17 +183,24 @@ Applied applyLine(ui::Dialog& dialog, const std::wstring& line)
         if (!edit || edit->isReadOnly())
             return {L"Prvek " + idText + L" není pole pro psaní."};
         edit->setFocus();
-        edit->setText(QString::fromStdWString(value));
+        // Typed over the whole text, as a person selects it and types (a paste: the
+        // control judges the text, not each key).
+        edit->selectAll();
+        edit->insert(QString::fromStdWString(value));
         QKeyEvent stisk(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QCoreApplication::sendEvent(edit, &stisk);
         QKeyEvent uvolneni(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QCoreApplication::sendEvent(edit, &uvolneni);
+        // An edit that keeps a text it judges wrong refused it as well.
+        if (auto* checked = dynamic_cast<ui::CheckedInput*>(w))
+            if (const std::wstring why = checked->inputRefusal(); !why.empty())
+                return {refused(idText, value, why), true};
         return {{}, true};
     }
     if (auto* scriptable = dynamic_cast<ui::ScriptableControl*>(w)) {
         const std::wstring why = scriptable->setScriptValue(value);
         if (!why.empty())
-            return {L"Prvek " + idText + L" odmítl \"" + value + L"\": " + why + L"."};
+            return {refused(idText, value, why)};
         return {{}, true};
     }
     if (auto* box = qobject_cast<QCheckBox*>(w)) {
@@ -155,6 +211,10 @@ Applied applyLine(ui::Dialog& dialog, const std::wstring& line)
             radio->click();
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         edit->setText(QString::fromStdWString(value));
+        // A text the edit judges wrong (yellow, a person would see it) is a refused value.
+        if (auto* checked = dynamic_cast<ui::CheckedInput*>(w))
+            if (const std::wstring why = checked->inputRefusal(); !why.empty())
+                return {refused(idText, value, why)};
     } else {
         return {L"Prvek " + idText + L" nepřijímá hodnotu."};
     }
@@ -169,7 +229,21 @@ void settle() { QCoreApplication::sendPostedEvents(); }
 
 HeadlessDialogs::HeadlessDialogs(host::Host& host)
 {
-    ui::setModalDriver([&host](ui::Dialog& dialog) {
+    // Whether a dialog inside the one being answered failed a strict run: the dialogs around
+    // it then take no further line (they end as closed without a choice).
+    struct Nesting {
+        int depth = 0;
+        bool failed = false;
+    };
+    auto nesting = std::make_shared<Nesting>();
+    ui::setModalDriver([&host, nesting](ui::Dialog& dialog) {
+        if (nesting->depth == 0)
+            nesting->failed = false;
+        struct Level {
+            Nesting& n;
+            explicit Level(Nesting& n) : n(n) { ++n.depth; }
+            ~Level() { --n.depth; }
+        } level(*nesting);
         bool ended = false;
         struct Connection {
             QMetaObject::Connection c;
@@ -181,27 +255,58 @@ HeadlessDialogs::HeadlessDialogs(host::Host& host)
         std::wstring shown = describe(dialog);
         host.commandLine().print(shown);
         while (!ended) {
-            auto answer = host.editor().getString(L"\nOdpověď do dialogu (id=hodnota, id tlačítka, Enter zavře): ", true);
+            host::PromptResult<std::wstring> answer;
+            try {
+                answer = host.editor().getString(L"\nOdpověď do dialogu (id=hodnota, id tlačítka, Enter zavře): ", true);
+            } catch (const host::NoScriptedAnswer&) {
+                // Nobody is left to answer it: the dialog ends as one closed without a choice
+                // (none of its own closing steps run: no question to save), and a strict run fails.
+                if (!host.editor().onUnanswered)
+                    throw;
+                const std::wstring why = L"skript skončil a dialog \"" + text(dialog.windowTitle()) + L"\" zůstal otevřený";
+                host.commandLine().print(L"\nSkript skončil, dialog \"" + text(dialog.windowTitle()) + L"\" zůstal otevřený.");
+                host.editor().onUnanswered(why);
+                nesting->failed = true;
+                return;
+            }
             if (!answer.ok() || answer.value.empty()) {
                 dialog.reject();
                 break;
             }
-            const Applied applied = applyLine(dialog, answer.value);
+            Applied applied;
+            {
+                BalloonWatch balloons;
+                applied = applyLine(dialog, answer.value);
+                if (applied.refusal.empty() && !ended)
+                    settle();
+                // What the line did was refused where a person would see a balloon say why.
+                if (applied.refusal.empty() && !ended && !balloons.error().empty()) {
+                    const std::wstring& line = answer.value;
+                    const std::size_t eq = line.find(L'=');
+                    applied.refusal = eq == std::wstring::npos
+                        ? L"Dialog odmítl tlačítko " + line + L": " + balloons.error()
+                        : refused(line.substr(0, eq > 0 && line[eq - 1] == L':' ? eq - 1 : eq), line.substr(eq + 1),
+                                  balloons.error());
+                    if (applied.refusal.back() != L'.' && applied.refusal.back() != L'!' && applied.refusal.back() != L'?')
+                        applied.refusal += L'.';
+                }
+            }
             if (!applied.refusal.empty()) {
                 host.commandLine().print(L"\n" + applied.refusal);
                 // A strict run stops at this line; later lines must not act on a dialog
                 // that is not in the state the script expects.
                 if (host.editor().onRefusal) {
                     host.editor().onRefusal(applied.refusal);
+                    nesting->failed = true;
                     if (!ended)
                         dialog.reject();
                     break;
                 }
                 continue;
             }
-            if (ended)
-                break;
-            settle();
+            // A dialog this line opened failed the run: this one takes no further line.
+            if (nesting->failed)
+                return;
             if (ended || !applied.acted)
                 continue;
             std::wstring now = describe(dialog);

@@ -14,7 +14,14 @@
 // A line that no control takes (no such shown and enabled control, not a button, a value
 // the control refuses) is printed with the reason and reported as a refused answer
 // (host::Editor::onRefusal): a strict script run (cadhost --script) cancels the dialog at
-// once and stops naming that line; without a strict runner the next line is read.
+// once and stops naming that line; without a strict runner the next line is read. A value
+// is refused where a person would see it refused: a ui::CheckedInput edit that judges the
+// text set or typed into it wrong, and an error balloon shown while the line acts (an edit
+// or the dialog refusing a typed value or a button press), whose title and text say why.
+// The dialogs around one that failed a strict run take no further line: they end as closed
+// without a choice. When the script has no line left for the dialog, a strict run is told
+// (host::Editor::onUnanswered) and the dialog ends as one closed without a choice, its own
+// closing steps not run; without a strict runner the prompt's NoScriptedAnswer goes on.
 #pragma once
 
 namespace host {

@@ -43,4 +43,12 @@ std::optional<int> HeadlessPrompter::chooseColourIndex(int)
     return std::nullopt;
 }
 
+void HeadlessPrompter::noteBalloon(const ui::BalloonNote& note)
+{
+    std::wstring text = L"\n[Bublina: " + note.title + L"]";
+    if (!note.text.empty())
+        text += L"\n" + note.text;
+    print_(text);
+}
+
 } // namespace cadhost

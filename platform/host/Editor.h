@@ -148,6 +148,10 @@ public:
     int unrequestedCancels() const { return unrequestedCancels_; }
     // Called on every refusal (the script runner notes the line that was refused).
     std::function<void(const std::wstring&)> onRefusal;
+    // Called when the script has no line left for something a person would still have to
+    // answer (a dialog left open); without it the prompt throws NoScriptedAnswer. The strict
+    // script runner fails naming what was left.
+    std::function<void(const std::wstring&)> onUnanswered;
 
     // The monitors of the current document run for a cursor position.
     void runMonitors(const std::optional<Point3d>& point, const std::optional<Point3d>& basePoint);

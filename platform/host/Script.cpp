@@ -56,12 +56,14 @@ void ScriptRunner::run(const std::vector<std::wstring>& lines)
         Editor& editor;
         InputSource* previous;
         std::function<void(const std::wstring&)> onRefusal;
+        std::function<void(const std::wstring&)> onUnanswered;
         ~Restore()
         {
             editor.setInput(previous);
             editor.onRefusal = std::move(onRefusal);
+            editor.onUnanswered = std::move(onUnanswered);
         }
-    } restore{editor, editor.inputSource(), editor.onRefusal};
+    } restore{editor, editor.inputSource(), editor.onRefusal, editor.onUnanswered};
     editor.setInput(nullptr);
 
     queue.clear();
@@ -77,13 +79,26 @@ void ScriptRunner::run(const std::vector<std::wstring>& lines)
     // The first refused answer of a strict run, with its line.
     int refusedLine = 0;
     std::wstring refusal;
-    if (strict_)
+    // What the script's end left unanswered, named at the line of the command that asked.
+    int commandLine = 0;
+    int unansweredLine = 0;
+    std::wstring unanswered;
+    if (strict_) {
         editor.onRefusal = [&](const std::wstring& message) {
             if (refusedLine == 0) {
                 refusedLine = lineNumber();
                 refusal = message;
             }
         };
+        editor.onUnanswered = [&](const std::wstring& message) {
+            if (unansweredLine == 0) {
+                unansweredLine = commandLine;
+                unanswered = message;
+            }
+        };
+    } else {
+        editor.onUnanswered = nullptr;
+    }
 
     while (auto answer = queue.takeLine()) {
         const int at = lineNumber();
@@ -95,6 +110,7 @@ void ScriptRunner::run(const std::vector<std::wstring>& lines)
             continue; // blank lines and comments between commands
         line = line.substr(first);
         host_.commandLine().print(kCommandEcho + line);
+        commandLine = at;
         const int cancelsBefore = editor.unrequestedCancels();
         try {
             if (line[0] == L'(') {
@@ -121,6 +137,8 @@ void ScriptRunner::run(const std::vector<std::wstring>& lines)
         }
         if (refusedLine != 0)
             throw ScriptError(refusedLine, "odpověď byla odmítnuta: " + os::toUtf8(refusal));
+        if (unansweredLine != 0)
+            throw ScriptError(unansweredLine, os::toUtf8(unanswered));
         if (strict_ && editor.unrequestedCancels() != cancelsBefore)
             throw ScriptError(at, "příkaz byl zrušen, a skript to nežádal");
     }

@@ -29,9 +29,10 @@ private:
 class ScriptRunner {
 public:
     // A strict runner (the host program's --script) stops at the first line that fails:
-    // an unknown command, a LISP error, an answer a prompt refused, a command cancelled
-    // without the script asking for it. A lenient one prints those and goes on, as a CAD
-    // does with a script typed in.
+    // an unknown command, a LISP error, an answer a prompt or a dialog refused, a command
+    // cancelled without the script asking for it, a command whose dialog the script's end
+    // left open. A lenient one prints those and goes on, as a CAD does with a script typed
+    // in.
     explicit ScriptRunner(Host& host, bool strict = false) : host_(host), strict_(strict) {}
 
     // Throws ScriptError when a command fails with an exception or a prompt finds no

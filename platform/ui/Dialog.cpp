@@ -29,7 +29,8 @@ QWidget* DataExchange::control(int id) { return findControl(root_, id); }
 void DataExchange::fail(QWidget* w, const std::wstring& message)
 {
     failed_ = true;
-    messageBox(root_, message, L"", Buttons::Ok, Icon::Warning);
+    // A box is never untitled.
+    messageBox(root_, message, L"Chybný vstup", Buttons::Ok, Icon::Warning);
     if (w)
         w->setFocus();
 }

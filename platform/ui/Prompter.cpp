@@ -226,13 +226,15 @@ ScriptedPrompter& ScriptedPrompter::chooseColour(std::optional<int> index)
 Answer ScriptedPrompter::ask(const Question& q)
 {
     asked_.push_back(q);
-    const bool matches = !answers_.empty()
+    // A box is never untitled: such a box is never what a test scripted.
+    const bool matches = !q.title.empty() && !answers_.empty()
         && (answers_.front().expectText.empty() || contains(q.text, answers_.front().expectText)
             || contains(q.instruction, answers_.front().expectText));
     if (!matches) {
         if (onUnscripted_)
             return onUnscripted_(q);
-        throw UnscriptedQuestion("Unscripted question: " + q.describe());
+        throw UnscriptedQuestion((q.title.empty() ? "Unscripted question (no title): " : "Unscripted question: ") +
+                                 q.describe());
     }
     const Answer a = answers_.front().answer;
     answers_.pop_front();

@@ -109,7 +109,8 @@ public:
     ~ScriptedPrompter() override;
 
     // Next question: press the button with this id. `expectText`, when not empty, must
-    // be part of the question's instruction or text, else it counts as unscripted.
+    // be part of the question's instruction or text, else it counts as unscripted; so does
+    // a box without a title.
     ScriptedPrompter& answer(int button, bool verified = false, std::wstring expectText = {});
     ScriptedPrompter& chooseFile(std::filesystem::path file);
     ScriptedPrompter& cancelFile();

@@ -75,6 +75,15 @@ public:
     virtual std::wstring setScriptValue(const std::wstring& value) = 0;
 };
 
+// An edit that judges its whole text: a run without a person asks it after a script line
+// set its text, so that a text a person would see refused does not pass silently.
+class CheckedInput {
+public:
+    virtual ~CheckedInput() = default;
+    // Empty when the edit takes its current text; otherwise why not, as the edit tells a person.
+    virtual std::wstring inputRefusal() = 0;
+};
+
 // Window handles in message arguments are widget pointers.
 inline WParam handleOf(const QWidget* w) { return reinterpret_cast<WParam>(w); }
 inline QWidget* widgetOf(WParam h) { return reinterpret_cast<QWidget*>(h); }

@@ -33,6 +33,8 @@ protected:
             onPage = dialog.control<QCheckBox>(201)->isChecked() || dialog.control<QCheckBox>(202)->isChecked();
             edit = dialog.control<QLineEdit>(112)->text().toStdWString();
             selected = dialog.names[dialog.selected];
+            number = dialog.number->text().toStdWString();
+            nested = dialog.nestedResult;
         });
     }
 
@@ -54,7 +56,8 @@ protected:
     cadhost::HeadlessDialogs dialogs;
     int result = 0;
     bool checked = false, onPage = false;
-    std::wstring edit, selected;
+    std::wstring edit, selected, number;
+    int nested = -1;
     std::vector<std::wstring> entered;   // the edit's text at each Enter
 };
 
@@ -147,6 +150,80 @@ TEST_F(HeadlessDialogsTest, RefusedLinesStopAStrictRunNamingTheLine)
         EXPECT_FALSE(run({c.line, L"1"}, false)) << line;
         EXPECT_EQ(ui::ResultOk, result) << line << ": a lenient run reads the next line";
     }
+}
+
+// A text the edit judges wrong fails a strict run at its line, whether only set or typed
+// with Enter; typed, the edit shows its last number again, so a lenient run reads on with
+// the value the dialog holds. A button the dialog refuses with an error balloon fails too.
+TEST_F(HeadlessDialogsTest, TextsAndButtonsTheDialogRefusesStopAStrictRun)
+{
+    const struct {
+        std::vector<std::wstring> lines;
+        int line;
+        const wchar_t* message;
+        const wchar_t* shown; // the number edit's text afterwards
+    } cases[] = {
+        {{L"114=abc", L"1"}, 2, L"Prvek 114 odmítl \"abc\": Zadejte celé číslo.", L"abc"},
+        {{L"114:=1,5", L"1"}, 2, L"Prvek 114 odmítl \"1,5\": Chybný vstup: Zadejte celé číslo.", L"7"},
+        {{L"114:=1e400", L"1"}, 2, L"Prvek 114 odmítl \"1e400\": Chybný vstup: Zadejte celé číslo.", L"7"},
+        {{L"114:=500", L"1"}, 3, L"Dialog odmítl tlačítko 1: Chybný vstup: Nejvýše 100.", L"500"},
+    };
+    for (const auto& c : cases) {
+        const std::string first = QString::fromStdWString(c.lines[0]).toStdString();
+        const auto error = run(c.lines);
+        ASSERT_TRUE(error) << first;
+        EXPECT_EQ(c.line, error->line()) << first;
+        EXPECT_TRUE(has(QString::fromUtf8(error->what()).toStdWString(), c.message)) << error->what();
+        EXPECT_EQ(ui::ResultCancel, result) << first;
+        EXPECT_EQ(c.shown, number) << first;
+        EXPECT_TRUE(has(output(), c.message)) << first;
+    }
+    // Lenient: the refused typing leaves the dialog's value, which OK then takes.
+    EXPECT_FALSE(run({L"114:=abc", L"1"}, false));
+    EXPECT_EQ(ui::ResultOk, result);
+    EXPECT_EQ(L"7", number);
+    // A number it takes passes.
+    EXPECT_FALSE(run({L"114:=42", L"1"}));
+    EXPECT_EQ(ui::ResultOk, result);
+    EXPECT_EQ(L"42", number);
+}
+
+// A line refused in a dialog that another one opened stops the run there: the inner dialog
+// is cancelled, the outer one takes no further line and ends as closed without a choice.
+TEST_F(HeadlessDialogsTest, ARefusalInANestedDialogEndsTheDialogsAroundIt)
+{
+    const auto error = run({L"4", L"114=abc", L"1", L"1"});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(3, error->line());
+    EXPECT_TRUE(has(QString::fromUtf8(error->what()).toStdWString(), L"Prvek 114 odmítl \"abc\""));
+    EXPECT_EQ(ui::ResultCancel, nested);
+    EXPECT_EQ(ui::ResultCancel, result) << "the outer dialog did not take the last lines";
+    const std::wstring out = output();
+    EXPECT_TRUE(has(out, L"[Dialog Vnořená zkouška]"));
+    EXPECT_FALSE(has(out, L"tlačítko 4")) << "the outer line is not blamed";
+    // The next run starts afresh.
+    EXPECT_FALSE(run({L"4", L"1", L"1"}));
+    EXPECT_EQ(ui::ResultOk, nested);
+    EXPECT_EQ(ui::ResultOk, result);
+}
+
+// A script that ends while a dialog waits for an answer fails naming the dialog, at the line
+// of the command that opened it; the dialog ends as one closed without a choice.
+TEST_F(HeadlessDialogsTest, AScriptThatEndsWithTheDialogOpenFailsNamingIt)
+{
+    const auto error = run({L"101=1"});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(1, error->line());
+    EXPECT_TRUE(has(QString::fromUtf8(error->what()).toStdWString(),
+                    L"skript skončil a dialog \"Zkouška\" zůstal otevřený"))
+        << error->what();
+    EXPECT_EQ(ui::ResultCancel, result);
+    EXPECT_TRUE(has(output(), L"Skript skončil, dialog \"Zkouška\" zůstal otevřený."));
+    // A lenient run has no line to blame either: the prompt finds no answer, as before.
+    const auto lenient = run({L"101=1"}, false);
+    ASSERT_TRUE(lenient);
+    EXPECT_TRUE(has(QString::fromUtf8(lenient->what()).toStdWString(), L"skript skončil, když čekala výzva"))
+        << lenient->what();
 }
 
 } // namespace

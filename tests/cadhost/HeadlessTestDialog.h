@@ -1,13 +1,16 @@
 // A small dialog for the headless answers (tests/cadhost and the script fuzz target): every
 // kind of control a script answers, a control the dialog hides, a disabled one, a tree-list
-// whose parent refuses one item and posts itself a message after every selection, and a
-// stand-in tab control (a ui::ScriptableControl whose pages are dialogs).
+// whose parent refuses one item and posts itself a message after every selection, a
+// stand-in tab control (a ui::ScriptableControl whose pages are dialogs), and a number edit
+// that judges its text (a ui::CheckedInput) and whose value the dialog checks on OK.
 #pragma once
 
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 #include "ui/Dialog.h"
+#include "ui/Prompter.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,13 +60,51 @@ private:
     int current = 0;
 };
 
+// Whole numbers only. Enter on a text that is none shows the last number again with an
+// error balloon, as the system's number edits do.
+class NumberEdit : public QLineEdit, public ui::CheckedInput {
+public:
+    NumberEdit(QWidget* parent, int id) : QLineEdit(QStringLiteral("7"), parent), shown(QStringLiteral("7"))
+    {
+        ui::setControlId(this, id);
+    }
+    std::wstring inputRefusal() override { return number() ? std::wstring() : kWhy; }
+    bool number() const
+    {
+        bool ok = false;
+        text().toInt(&ok);
+        return ok;
+    }
+    static void refuse(QWidget* at, const wchar_t* why)
+    {
+        ui::prompter().noteBalloon(ui::BalloonNote{L"Chybný vstup", why, 3, at});
+    }
+    static constexpr const wchar_t* kWhy = L"Zadejte celé číslo";
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Return && !number()) {
+            setText(shown);
+            refuse(this, kWhy);
+            return;
+        }
+        if (e->key() == Qt::Key_Return)
+            shown = text();
+        QLineEdit::keyPressEvent(e);
+    }
+
+private:
+    QString shown;
+};
+
 class TestDialog : public ui::Dialog {
 public:
     static constexpr unsigned kShowSelection = 0x8001;
 
-    TestDialog() : ui::Dialog(500)
+    explicit TestDialog(QWidget* parent = nullptr) : ui::Dialog(500, parent)
     {
-        setWindowTitle("Zkouška");
+        setWindowTitle(parent ? "Vnořená zkouška" : "Zkouška");
         ui::setControlId(new QCheckBox("Kontrola", this), 101);
         ui::setControlId(new QRadioButton("Jedna", this), 102);
         ui::setControlId(new QRadioButton("Dvě", this), 103);
@@ -76,6 +117,7 @@ public:
         disabled->setEnabled(false);
         label = new QLabel("Vybráno:", this);
         ui::setControlId(label, 120);
+        number = new NumberEdit(this, 114);
 
         using namespace treelist;
         tree = new TreeListWidget(this, WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 6001);
@@ -90,13 +132,18 @@ public:
 
         new FakeTabs(this, 7000);
 
-        const std::pair<int, const char*> buttons[] = {{1, "OK"}, {2, "Zrušit"}, {3, "Ukaž skrytou"}};
+        const std::pair<int, const char*> buttons[] = {
+            {1, "OK"}, {2, "Zrušit"}, {3, "Ukaž skrytou"}, {4, "Vnořený"}};
         for (const auto& [id, text] : buttons) {
             auto* b = new QPushButton(text, this);
             ui::setControlId(b, id);
             connect(b, &QPushButton::clicked, this, [this, id = id, hidden] {
                 if (id == 3)
                     hidden->show();
+                else if (id == 4)
+                    nestedResult = TestDialog(this).runModal(); // a dialog of the same kind inside
+                else if (id == 1 && number->number() && number->text().toInt() > 100)
+                    NumberEdit::refuse(number, L"Nejvýše 100"); // OK refused, the dialog stays
                 else
                     endDialog(id);
             });
@@ -131,6 +178,8 @@ public:
 
     treelist::TreeListWidget* tree = nullptr;
     QLabel* label = nullptr;
+    NumberEdit* number = nullptr;
+    int nestedResult = -1; // of the dialog button 4 opened, -1 before
     unsigned selected = 0;
     unsigned refused = 0;
     std::map<unsigned, std::wstring> names;

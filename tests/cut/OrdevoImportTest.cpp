@@ -18,6 +18,7 @@
 #include "support/TempDir.h"
 #include "ui/Prompter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -62,6 +63,11 @@ protected:
     {
         const RadkyCut radky = RozeberCut(os::toCp1250(os::fromUtf8(text)));
         return zpravaChyby([&] { ImportujCutSVyjimkou(*projekt, radky); });
+    }
+    // Reads and imports the file's bytes as they are; the error's text or "(žádná chyba)".
+    std::string importujBajty(const std::string& bajty)
+    {
+        return zpravaChyby([&] { ImportujCutSVyjimkou(*projekt, RozeberCut(bajty)); });
     }
 
     CVyxSit* siti(const std::wstring& nazev) { return PretypujObj<CVyxSit>(projekt->NajdiPotomka(nazev)); }
@@ -142,6 +148,29 @@ TEST(OrdevoParser, FileLinesInCodePage1250)
     EXPECT_EQ(strom(radky[2].get()), L"(#B\rC)");
     EXPECT_TRUE(RozeberCut("").empty());
     EXPECT_EQ(RozeberCut("\r\n\r\n").size(), 2u);
+}
+
+// A line still inside a list or a string ends with the line; but when it is the last line
+// and no line feed follows, the file was cut short there.
+TEST(OrdevoParser, AFileThatEndsInsideARecordIsDamaged)
+{
+    const std::string zaznam = "TRASASEZ\r\n(((\"A\" \"a\") ((\"0\" \"0\") (\"10\" \"0\"))))";
+    struct {
+        const char* co;
+        std::string bajty;
+        const char* chyba;
+    } pripady[] = {
+        {"whole, without a line end", zaznam, "(žádná chyba)"},
+        {"whole", zaznam + "\r\n", "(žádná chyba)"},
+        {"inside a point", zaznam.substr(0, zaznam.size() - 6), "Chyba v datech Ordevo"},
+        {"inside a string", zaznam.substr(0, zaznam.size() - 7), "Chyba v datech Ordevo"},
+        {"before the last parenthesis", zaznam.substr(0, zaznam.size() - 1), "Chyba v datech Ordevo"},
+        {"after the first parenthesis", "TRASASEZ\r\n(", "Chyba v datech Ordevo"},
+        {"an open line that ends with its line feed", "TRASASEZ\r\n(((\"A\"\r\nKRIZSEZ\r\nnil", "(žádná chyba)"},
+        {"a keyword line", "TRASA", "(žádná chyba)"},
+    };
+    for (const auto& p : pripady)
+        EXPECT_EQ(zpravaChyby([&] { RozeberCut(p.bajty); }), p.chyba) << p.co;
 }
 
 TEST(OrdevoParser, DeepNestingIsParsedAndFreedWithoutRecursion)
@@ -288,7 +317,7 @@ TEST_F(OrdevoImportTest, FreeNetworkNames)
     EXPECT_EQ(VolnyNazevSite(*projekt, L"Ordevo_Vodovod"), L"Ordevo_Vodovod_0");
     projekt->PridejSit(new CVyxSit(projekt.get(), L"ordevo_vodovod_0", SIT_VODA, 0));
     EXPECT_EQ(VolnyNazevSite(*projekt, L"Ordevo_Vodovod"), L"Ordevo_Vodovod_1") << "names compare as the tree does";
-    EXPECT_EQ(importuj(""), "(žádná chyba)");
+    EXPECT_EQ(importuj("KRIZSEZ\nnil"), "(žádná chyba)");
     EXPECT_TRUE(siti(L"Ordevo_Vodovod_1") && siti(L"Ordevo_Kanalizace"));
 }
 
@@ -359,8 +388,51 @@ TEST_F(OrdevoImportTest, BrokenFilesFailAndLeaveTheProjectAsItWas)
     EXPECT_TRUE(prompter.asked().empty());
 }
 
+// The file cut at every length: a cut inside a record (a data line's outer list) is always
+// refused, and whatever is refused leaves the project and its terrain records as they were.
+TEST_F(OrdevoImportTest, AFileCutShortAnywhereInsideARecordIsRefusedAndChangesNothing)
+{
+    const std::string cely = vxtest::readFile(fixture(L"projekt.cut"));
+    // Where each data line's outer list opens and closes.
+    std::vector<std::pair<std::size_t, std::size_t>> zaznamy;
+    for (std::size_t zacatek = 0, radek = 0; zacatek < cely.size(); ++radek) {
+        std::size_t konec = cely.find('\n', zacatek);
+        if (konec == std::string::npos)
+            konec = cely.size();
+        const std::size_t otevira = cely.find('(', zacatek);
+        const std::size_t zavira = cely.rfind(')', konec);
+        if (radek % 2 == 1 && otevira < konec && zavira != std::string::npos && zavira > otevira)
+            zaznamy.emplace_back(otevira, zavira);
+        zacatek = konec + 1;
+    }
+    ASSERT_EQ(zaznamy.size(), 6u) << "routes, detail points, unread points, terrain, grade lines, contours";
+    int vZaznamu = 0;
+    for (std::size_t delka = 1; delka < cely.size(); ++delka) {
+        const std::size_t posledni = delka - 1;
+        const bool uvnitr = std::any_of(zaznamy.begin(), zaznamy.end(),
+                                        [&](const auto& z) { return z.first <= posledni && posledni < z.second; });
+        const auto predtim = tereny();
+        const int64_t siti = projekt->GetPocet();
+        const std::string chyba = importujBajty(cely.substr(0, delka));
+        if (uvnitr) {
+            ++vZaznamu;
+            EXPECT_EQ(chyba, "Chyba v datech Ordevo") << delka;
+        }
+        if (chyba == "(žádná chyba)")
+            continue;
+        EXPECT_EQ(projekt->GetPocet(), siti) << delka;
+        EXPECT_EQ(tereny(), predtim) << delka;
+    }
+    EXPECT_GT(vZaznamu, 500);
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
 TEST_F(OrdevoImportTest, TheCommandShowsWhatWentWrong)
 {
+    const auto polovina = [] {
+        const std::string cely = vxtest::readFile(fixture(L"projekt.cut"));
+        return cely.substr(0, cely.size() / 2);
+    };
     vxtest::TempDir dir;
     const std::filesystem::path slozka = vxtest::czechFolder(dir.path());
     const auto soubor = [&](const wchar_t* nazev, const std::string& obsah) {
@@ -377,6 +449,8 @@ TEST_F(OrdevoImportTest, TheCommandShowsWhatWentWrong)
         {"a folder", os::wideFromPath(slozka), L"Vybraný soubor *.cut nelze otevřít"},
         {"broken list", soubor(L"rozbitý.cut", "TRASASEZ\r\n())\r\n"), L"Porušená struktura seznamu"},
         {"broken data", soubor(L"data.cut", "TRASASEZ\r\n((\"A\"))\r\n"), L"Chyba v datech Ordevo"},
+        {"cut to half its length", soubor(L"polovina.cut", polovina()), L"Chyba v datech Ordevo"},
+        {"empty", soubor(L"prázdný.cut", ""), L"Chyba v datech Ordevo"},
     };
     for (const auto& p : pripady) {
         const std::size_t pred = prompter.asked().size();

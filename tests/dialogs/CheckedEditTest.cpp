@@ -184,6 +184,8 @@ TEST_F(CheckedEdit, WholeTextRulesOfTheKinds)
         e->setText(QString::fromUtf8(c.text));
         e->CheckText();
         EXPECT_EQ(e->JePlatny(), c.valid) << "kind " << c.kind << " text '" << c.text << "'";
+        // What a run without a person is told: why, in the balloon's words.
+        EXPECT_EQ(e->inputRefusal(), c.valid ? L"" : L"Chybný vstup: " + e->TextBalonku()) << c.text;
     }
 }
 

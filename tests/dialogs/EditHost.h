@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ public:
         received.push_back(r);
         if (m == WM_VX_POSUN)
             return vetoMove;
+        if (m == WM_VX_HODNOTA && onValue)
+            onValue(ui::widgetOf(w));
         return vetoValue;
     }
     static bool textFrom(QWidget* w)
@@ -38,6 +41,8 @@ public:
         return dynamic_cast<CCheckedEdit*>(w) && !dynamic_cast<CDoubleEdit*>(w);
     }
     std::vector<Received> received;
+    // Runs for every value received (a parent that refuses it, say).
+    std::function<void(QWidget*)> onValue;
     ui::Result vetoMove = 0;
     ui::Result vetoValue = 0;
 };

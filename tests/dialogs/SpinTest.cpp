@@ -47,13 +47,67 @@ TEST_F(DoubleEdit, EnterReportsTheValueOrTheDefaultOfAnEmptyBox)
     EXPECT_EQ(lost.count(), 1);
 }
 
-TEST_F(DoubleEdit, AnInvalidTextIsEmptiedOnEnter)
+// A typed text that is no number is not taken: Enter or leaving the box shows the value it
+// showed before (what the program wrote last, or the last value the parent took) with the
+// error balloon, and Enter goes no further (no default button is pressed). A number the
+// parent refuses is treated alike.
+TEST_F(DoubleEdit, ATextThatIsNoNumberShowsThePreviousValueAgain)
 {
     CDoubleEdit e(2, true, 0.0, nullptr, nullptr, &host);
-    e.setText("1.");
-    QTest::keyClick(&e, Qt::Key_Return);
-    EXPECT_EQ(e.text(), QString());
+    e.setText("2.50");
+    // Enter: true when the key went no further.
+    const auto enter = [&] {
+        QKeyEvent stisk(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(&e, &stisk);
+        return stisk.isAccepted();
+    };
+    const auto vloz = [&](const char* text) {
+        e.selectAll();
+        e.insert(QString::fromUtf8(text)); // pasted: judged as a whole
+    };
+    const struct {
+        const char* text;
+        bool enter; // else the box is left
+    } pripady[] = {{"1.", true}, {"abc", true}, {"1e400", false}, {"1,5", false}, {"-", true}};
+    for (const auto& p : pripady) {
+        const std::size_t balonku = prompter.balloons().size();
+        vloz(p.text);
+        if (p.enter) {
+            EXPECT_TRUE(enter()) << p.text;
+        } else {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(&e, &out);
+        }
+        EXPECT_EQ(e.text(), QString("2.50")) << p.text;
+        ASSERT_EQ(prompter.balloons().size(), balonku + 1) << p.text;
+        EXPECT_EQ(prompter.balloons().back().title, L"Chybný vstup");
+        EXPECT_EQ(prompter.balloons().back().text, L"Zadejte desetinné číslo");
+        EXPECT_EQ(prompter.balloons().back().icon, BALONEK_CHYBA);
+    }
     EXPECT_TRUE(host.received.empty());
+
+    // A number is taken, and is the value shown again after the next refusal.
+    vloz("3.75");
+    EXPECT_FALSE(enter()) << "a value taken goes on to the dialog's default button";
+    ASSERT_EQ(host.received.size(), 1u);
+    EXPECT_EQ(host.received[0].value, std::optional<double>(3.75));
+    vloz("x");
+    EXPECT_TRUE(enter());
+    EXPECT_EQ(e.text(), QString("3.75"));
+
+    // The parent refuses a number with its reason.
+    host.onValue = [](QWidget* w) { static_cast<CDoubleEdit*>(w)->OdmitniHodnotu(L"Nejvýše 3"); };
+    vloz("4");
+    EXPECT_TRUE(enter());
+    EXPECT_EQ(e.text(), QString("3.75"));
+    EXPECT_EQ(prompter.balloons().back().text, L"Nejvýše 3");
+    EXPECT_EQ(host.received.size(), 2u);
+    // What the program writes is what is shown again.
+    host.onValue = nullptr;
+    e.setText("1.25");
+    vloz("?");
+    EXPECT_TRUE(enter());
+    EXPECT_EQ(e.text(), QString("1.25"));
 }
 
 class Spin : public ::testing::Test {

@@ -122,4 +122,21 @@ TEST(KontrolyTextu, WordTextAndLayerPrefix)
         EXPECT_EQ(IsWordText(text), ok);
 }
 
+// A name that becomes a file name as it stands: the file-name rule, no control character,
+// no device name of Windows (with or without an extension, any case, blanks before the
+// point), and not beyond its bytes in UTF-8.
+TEST(KontrolyTextu, PortableFileNames)
+{
+    const std::pair<std::wstring, bool> nazvy[] = {
+        {L"Vodovod Přerov", true}, {L"Konečná verze 2.1", true}, {L"CONTROL", true}, {L"COM10", true},
+        {L"Nulová", true},         {L"LPT0", true},               {L"CON", false},    {L"con", false},
+        {L"Aux.vxc", false},       {L"nul .x", false},            {L"COM1", false},   {L"lpt9.a.b", false},
+        {L"PRN", false},           {L"a\tb", false},              {L"a\x7F", false},  {L"<>*:?", false},
+        {L".skrytý", false},       {L"", false},                  {std::wstring(10, L'ř'), true},
+        {std::wstring(11, L'ř'), false},
+    };
+    for (const auto& [text, ok] : nazvy)
+        EXPECT_EQ(IsPortableFileName(text, 20), ok) << QString::fromStdWString(text).toStdString();
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "_Dialogs/VxcDlgNovaTrasa.h"
 #include "_Dialogs/VxcDlgRegenerace.h"
 #include "_Dialogs/VxcDlgVyberTrasu.h"
+#include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
@@ -573,6 +574,159 @@ TEST_F(MainDlg, ImportOfACutFileAddsItsNetworksToTheTree)
     });
 }
 
+// A *.cut file cut short inside a record, or empty, is damaged: the readers' message, and
+// neither the project nor its saved file changes.
+TEST_F(MainDlg, AnImportOfACutFileCutShortOrEmptyIsRefusedAndChangesNothing)
+{
+    kanalizace();
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+    const std::string ulozeny = vxtest::readFile(soubor);
+    const std::string cely = vxtest::readFile(os::pathFromUtf8(VX_SOURCE_DIR "/tests/cut/ordevo/projekt.cut"));
+    const fs::path polovina = os::joinPath(slozka, L"Polovina.cut");
+    vxtest::writeFile(polovina, cely.substr(0, cely.size() / 2));
+    const fs::path prazdny = os::joinPath(slozka, L"Prázdný.cut");
+    vxtest::writeFile(prazdny, "");
+    spustVC([&](M& d) {
+        const std::wstring strom = obrysStromu(d);
+        for (const fs::path& cut : {polovina, prazdny}) {
+            prompter.chooseFile(cut);
+            prompter.answer(ui::IdOk, false, L"Chyba v datech Ordevo");
+            klikni(d, M::IDC_IMPORT);
+            EXPECT_EQ(prompter.pendingAnswers(), 0u) << cut;
+            EXPECT_EQ(prompter.asked().back().title, L"Program vyvolal výjimku") << cut;
+            EXPECT_EQ(obrysStromu(d), strom) << cut;
+            EXPECT_EQ(projekt().GetPocet(), 1) << cut;
+            EXPECT_FALSE(projekt().MaNeulozeneZmeny()) << cut;
+            EXPECT_EQ(d.TextPanelu(2), L"Uloženo") << cut;
+        }
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(vxtest::readFile(soubor), ulozeny);
+}
+
+// The project's name is its files' name: a character no file name holds is refused as it
+// is typed, a whole name no file system carries (a device name, too long, a control
+// character) when the edit is left; the edit says why in its balloon and shows the
+// project's name again. Nothing is renamed or saved under such a name.
+TEST_F(MainDlg, AProjectNameNoFileCanCarryIsRefusedWhereItIsTyped)
+{
+    kanalizace();
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const std::wstring nazev = projekt().GetNazev();
+    const fs::path soubor = os::joinPath(slozka, nazev + L".vxc");
+    const std::string ulozeny = vxtest::readFile(soubor);
+    const std::wstring balonek =
+        L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows)\nmax. 100 znaků";
+    spustVC([&](M& d) {
+        auto* e = d.control<CCheckedEdit>(M::IDC_NAZEV_PROJEKTU);
+        ASSERT_NE(e, nullptr);
+        const auto posledniBalonek = [&] {
+            return prompter.balloons().empty() ? ui::BalloonNote{} : prompter.balloons().back();
+        };
+
+        // Typed key by key: the refused keys do not reach the text.
+        QTest::mouseClick(e, Qt::LeftButton);
+        QTest::keyClick(e, Qt::Key_End);
+        for (const char* znak : {"<", ">", "*", ":", "?", "\\", "/", "|", "\""}) {
+            const std::size_t balonku = prompter.balloons().size();
+            vxtest::typeText(e, QString::fromUtf8(znak));
+            EXPECT_EQ(e->text().toStdWString(), nazev) << znak;
+            ASSERT_EQ(prompter.balloons().size(), balonku + 1) << znak;
+            EXPECT_EQ(posledniBalonek().title, L"Není platný název");
+            EXPECT_EQ(posledniBalonek().text, balonek);
+            EXPECT_EQ(posledniBalonek().icon, BALONEK_CHYBA);
+        }
+        // At most 100 characters: the 101st key is refused.
+        e->selectAll();
+        vxtest::typeText(e, QString(100, QChar(u'ř')));
+        vxtest::typeText(e, QStringLiteral("x"));
+        EXPECT_EQ(e->text(), QString(100, QChar(u'ř')));
+        EXPECT_EQ(posledniBalonek().text, balonek);
+
+        // Whole names, pasted: refused when the edit is left.
+        const QString spatne[] = {QStringLiteral("CON"), QStringLiteral("lpt1.projekt"), QStringLiteral("Nul .x"),
+                                  QString(300, QChar(u'x')), QStringLiteral("<>*:?"), QStringLiteral("a\tb"),
+                                  QStringLiteral(" mezera")};
+        for (const QString& spatny : spatne) {
+            e->setFocus();
+            e->selectAll();
+            e->insert(spatny);
+            const std::size_t balonku = prompter.balloons().size();
+            QTest::keyClick(e, Qt::Key_Tab);
+            EXPECT_FALSE(e->hasFocus()) << spatny.toStdString();
+            EXPECT_EQ(e->text().toStdWString(), nazev) << spatny.toStdString();
+            EXPECT_EQ(projekt().GetNazev(), nazev) << spatny.toStdString();
+            ASSERT_EQ(prompter.balloons().size(), balonku + 1) << spatny.toStdString();
+            EXPECT_EQ(posledniBalonek().title, L"Není platný název");
+        }
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+
+        // A name a file carries renames the project; "Konec" takes it too.
+        e->setFocus();
+        e->selectAll();
+        vxtest::typeText(e, QStringLiteral("Konečná verze"));
+        QTest::keyClick(e, Qt::Key_Tab);
+        EXPECT_EQ(projekt().GetNazev(), L"Konečná verze");
+        projekt().SetName(nazev);
+        d.updateData(false);
+        e->setFocus();
+        e->selectAll();
+        e->insert(QStringLiteral("PRN"));
+        klikni(d, M::IDC_KONEC);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(projekt().GetNazev(), nazev);
+    EXPECT_EQ(vxtest::readFile(soubor), ulozeny);
+    std::vector<std::wstring> projekty;
+    for (const auto& f : fs::recursive_directory_iterator(slozka))
+        if (f.path().extension() == ".vxc")
+            projekty.push_back(os::wideFromPath(f.path().filename()));
+    EXPECT_EQ(projekty, std::vector<std::wstring>{nazev + L".vxc"});
+}
+
+// After a failed open of a damaged file the project in memory is partial: asked whether to
+// save it on "Konec", the default answers (Ano, then Ne to overwriting the file with it)
+// close the dialog; nothing is written. At the program's end the same two questions come
+// once, not a third one.
+TEST_F(MainDlg, KonecClosesWithTheDefaultAnswersAfterAFailedOpen)
+{
+    kanalizace();
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+    const std::string cely = vxtest::readFile(soubor);
+    // Read to its end, where its last bytes are missing.
+    const std::string zkraceny = cely.substr(0, cely.size() - 16);
+    const fs::path poskozeny = os::joinPath(slozka, L"Poškozený.vxc");
+    vxtest::writeFile(poskozeny, zkraceny);
+    spustVC([&](M& d) {
+        prompter.chooseFile(poskozeny);
+        prompter.answer(ui::IdOk, false, L"Nelze číst ze souboru");
+        klikni(d, M::IDC_OTEVRI);
+        ASSERT_TRUE(projekt().IsUkladaniPozastaveno());
+        ASSERT_FALSE(projekt().GetPotomci().empty());
+        projekt().SetModified(ZMENA_STRUKTURA);
+        prompter.answer(2, false, kOtazkaUlozit);
+        prompter.answer(ui::IdNo, false, L"Přesto uložit?");
+        klikni(d, M::IDC_KONEC);
+        EXPECT_FALSE(d.isVisible()) << "the dialog closed";
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_TRUE(projekt().MaNeulozeneZmeny()) << "the partial project stays in memory";
+    EXPECT_EQ(vxtest::readFile(poskozeny), zkraceny);
+    EXPECT_EQ(vxtest::readFile(soubor), cely);
+
+    const std::size_t pred = prompter.asked().size();
+    prompter.answer(ui::IdYes, false, L"Ukončení Autocadu!");
+    prompter.answer(ui::IdNo, false, L"Přesto uložit?");
+    app.On_kQuitMsg(nullptr);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(prompter.asked().size(), pred + 2);
+    EXPECT_FALSE(projekt().MaNeulozeneZmeny()) << "answered: no question as the module unloads";
+    EXPECT_EQ(vxtest::readFile(poskozeny), zkraceny);
+    EXPECT_EQ(vxtest::readFile(soubor), cely);
+}
+
 // ---------------------------------------------------------------------------------------
 // Autosave
 
@@ -945,6 +1099,22 @@ TEST_F(MainDlg, AnExceptionThatEscapesTheDialogMakesTheNextVcCheckTheDataFirst)
     });
     EXPECT_TRUE(predHlavnim);
     EXPECT_EQ(projekt().GetKontrolaIntegrity(), 0);
+}
+
+// The system's own error escaping the dialog: the first box says what, only the exception
+// box that follows says where in the program.
+TEST_F(MainDlg, OnlyTheExceptionBoxShowsWhereAnErrorCameFrom)
+{
+    projekt().ClearModified(0xFFFFFFFF);
+    prompter.answer(ui::IdOk, false, L"Neošetřená výjimka typu std::exception - Porucha projektu");
+    prompter.answer(ui::IdOk, false, L"Porucha projektu, Line ");
+    spustVC([&](M&) { VYX_THROW("Porucha projektu"); });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_EQ(prompter.asked()[0].text, L"Neošetřená výjimka typu std::exception - Porucha projektu");
+    EXPECT_EQ(prompter.asked()[0].title, L"VyxCut pro BricsCad");
+    EXPECT_EQ(prompter.asked()[1].title, L"Program vyvolal výjimku");
+    EXPECT_NE(prompter.asked()[1].text.find(L"VxcDlgMainTest.cpp"), std::wstring::npos);
 }
 
 TEST_F(MainDlg, PickingThePlanAreaBeforeTheDialogShowsNeedsNoHandOver)

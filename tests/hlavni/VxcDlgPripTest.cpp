@@ -578,6 +578,10 @@ TEST_F(ConnectionsPageTest, AFailedWriteIsReportedAndTheLocaleComesBack)
             klikni(s, P::IDC_EXPORT);
             EXPECT_EQ(prompter.asked().back().text,
                       L"Při zápisu dat do souboru došlo k neznámé chybě, export souřadnic byl zrušen");
+            // Why, but not where in the program: only the exception box shows that.
+            EXPECT_FALSE(prompter.asked().back().expandedInfo.empty());
+            EXPECT_EQ(prompter.asked().back().expandedInfo.find(L", Line "), std::wstring::npos)
+                << QString::fromStdWString(prompter.asked().back().expandedInfo).toStdString();
             EXPECT_EQ(JmenoPracovnihoLocale(), predLocale);
             EXPECT_EQ(prompter.balloons().size(), balonky) << "no success is reported";
             fs::remove_all(souborCsv());

@@ -622,6 +622,80 @@ TEST_F(NivVybavaTest, AutomaticGradeLineByDepthForAStretchAndANetwork)
     });
 }
 
+// A depth that makes no sense (the pipe above the ground, or deeper than any network) and
+// a text that is no number are refused where they are typed: the edit says why and shows
+// the depth the dialog holds again; OK then keeps the dialog open rather than use another
+// depth. The route's grade line changes only with a depth the dialog took.
+TEST_F(NivVybavaTest, AutomaticGradeLineRefusesDepthsThatMakeNoSense)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 50, 100});
+    for (CVyxLomBod* b : t->GetLomy()) {
+        b->NastavTeren(1, 245.0, TER_UZIVATEL);
+        b->NastavNiveletu(240.0, false, false, true);
+    }
+    const auto urovne = [&] {
+        std::vector<double> v;
+        for (CVyxLomBod* b : t->GetLomy())
+            v.push_back(std::round(b->GetNiveleta(true) * 1000) / 1000);
+        return v;
+    };
+    const std::vector<double> puvodni = urovne();
+    projekt->ClearModified(0xFFFFFFFF);
+    const int v = spust([&] { return vybava::AutoNiveleta(nullptr, t); }, [&](ui::Dialog& d) {
+        klik(d, 1594);
+        klik(d, 1610);
+        prepis(d, 1584, QStringLiteral("1.5"));
+        QTest::keyClick(c<QWidget>(d, 1584), Qt::Key_Tab);
+        // Typed and committed with Enter.
+        for (const QString& spatna : {QStringLiteral("-5"), QStringLiteral("1000"), QStringLiteral("10.001")}) {
+            const std::size_t balonku = prompter.balloons().size();
+            zadej(d, 1584, spatna);
+            EXPECT_TRUE(otevreny(d)) << spatna.toStdString() << ": Enter did not press OK";
+            EXPECT_EQ(text(d, 1584), QStringLiteral("1.5")) << spatna.toStdString();
+            ASSERT_EQ(prompter.balloons().size(), balonku + 1) << spatna.toStdString();
+            EXPECT_EQ(prompter.balloons().back().title, L"Chybný vstup");
+            EXPECT_EQ(prompter.balloons().back().text, L"Zadejte hloubku od 0 do 10 m");
+        }
+        // Pasted text that is no number, then OK: refused (when the click takes the focus
+        // from the edit, as it leaves it), and this OK does not go on with another depth.
+        for (const QString& spatna : {QStringLiteral("abc"), QStringLiteral("1,5"), QStringLiteral("1e400"), QString()}) {
+            auto* e = c<QLineEdit>(d, 1584);
+            e->setFocus();
+            e->selectAll();
+            e->insert(spatna);
+            const std::size_t balonku = prompter.balloons().size();
+            klik(d, ui::ResultOk);
+            EXPECT_TRUE(otevreny(d)) << spatna.toStdString();
+            EXPECT_EQ(text(d, 1584), QStringLiteral("1.5")) << spatna.toStdString();
+            ASSERT_EQ(prompter.balloons().size(), balonku + 1) << spatna.toStdString();
+            EXPECT_EQ(prompter.balloons().back().text, L"Musíte zadat desetinné číslo!!");
+        }
+        EXPECT_EQ(urovne(), puvodni);
+        EXPECT_FALSE(projekt->IsModified());
+        // The bounds themselves are depths.
+        prepis(d, 1584, QStringLiteral("10"));
+        QTest::keyClick(c<QWidget>(d, 1584), Qt::Key_Tab);
+        EXPECT_EQ(text(d, 1584), QStringLiteral("10"));
+        prepis(d, 1584, QStringLiteral("0"));
+        klik(d, ui::ResultOk);
+        EXPECT_FALSE(otevreny(d));
+    });
+    EXPECT_EQ(v, ui::ResultOk);
+    EXPECT_EQ(urovne(), (std::vector<double>{245.0, 245.0, 245.0})) << "0 m to the invert: at the ground";
+
+    // A depth beyond the range that a drawing remembers from before is refused on OK.
+    ZapisXRecordDouble(L"Kryti", -5.0, L"Cut_DlgNivAuto");
+    spust([&] { return vybava::AutoNiveleta(nullptr, t); }, [&](ui::Dialog& d) {
+        EXPECT_EQ(text(d, 1584), QStringLiteral("-5.000"));
+        klik(d, ui::ResultOk);
+        EXPECT_TRUE(otevreny(d));
+        EXPECT_EQ(prompter.balloons().back().text, L"Zadejte hloubku od 0 do 10 m");
+        klik(d, ui::ResultCancel);
+    });
+    EXPECT_EQ(urovne(), (std::vector<double>{245.0, 245.0, 245.0}));
+}
+
 // ---------------------------------------------------------------------------------------
 // Script lines of a headless run
 
@@ -656,6 +730,49 @@ TEST_F(NivVybavaTest, DialogsAnsweredByScriptLines)
     EXPECT_EQ(lom(t, 1)->GetKovani()->m_nArmatura, uint32_t(ARMATURA_ODFUK));
     EXPECT_TRUE(lom(t, 1)->GetKovani()->m_bSoupePred);
     EXPECT_EQ(lom(t, 1)->GetKovani()->m_strPopis, L"Odfuk K1");
+}
+
+// A script line that types what the automatic grade line refuses fails a strict run at that
+// line (the edit's balloon says why); the route keeps its grade line.
+TEST_F(NivVybavaTest, RefusedDepthsFailAScriptAtTheirLine)
+{
+    cadhost::HeadlessDialogs skript(host);
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 40, 80});
+    for (CVyxLomBod* b : t->GetLomy()) {
+        b->NastavTeren(1, 245.0, TER_UZIVATEL);
+        b->NastavNiveletu(240.0, false, false, true);
+    }
+    host.commands().add(L"AUTONIV", L"AUTONIV", L"AUTONIV", host::CommandModal,
+                        [&] { vybava::AutoNiveleta(nullptr, t); });
+    const struct {
+        const wchar_t* radek;
+        const wchar_t* proc;
+    } pripady[] = {
+        {L"1584:=-5", L"Prvek 1584 odmítl \"-5\": Chybný vstup: Zadejte hloubku od 0 do 10 m."},
+        {L"1584:=1000", L"Prvek 1584 odmítl \"1000\": Chybný vstup: Zadejte hloubku od 0 do 10 m."},
+        {L"1584:=abc", L"Prvek 1584 odmítl \"abc\": Chybný vstup: Musíte zadat desetinné číslo!!"},
+        {L"1584=abc", L"Prvek 1584 odmítl \"abc\": Chybný vstup: Musíte zadat desetinné číslo!!"},
+        {L"1584=1,5", L"Prvek 1584 odmítl \"1,5\": Chybný vstup: Musíte zadat desetinné číslo!!"},
+        {L"1584:=1e400", L"Prvek 1584 odmítl \"1e400\": Chybný vstup: Musíte zadat desetinné číslo!!"},
+    };
+    for (const auto& p : pripady) {
+        const std::string radek = QString::fromStdWString(p.radek).toStdString();
+        try {
+            host::ScriptRunner(host, true).run({L"AUTONIV", L"1594=1", p.radek, L"1"});
+            ADD_FAILURE() << radek << " passed";
+        } catch (const host::ScriptError& e) {
+            EXPECT_EQ(e.line(), 3) << radek;
+            EXPECT_NE(QString::fromUtf8(e.what()).toStdWString().find(p.proc), std::wstring::npos) << e.what();
+        }
+        host.commandLine().takeNew();
+        for (CVyxLomBod* b : t->GetLomy())
+            EXPECT_EQ(b->GetNiveleta(true), 240.0) << radek;
+    }
+    // A depth it takes passes, and is applied.
+    host::ScriptRunner(host, true).run({L"AUTONIV", L"1594=1", L"1610=1", L"1584:=2", L"1"});
+    for (CVyxLomBod* b : t->GetLomy())
+        EXPECT_NEAR(b->GetNiveleta(true), 243.0, 1e-9);
 }
 
 } // namespace

@@ -94,7 +94,8 @@ TEST(DataExchange, AValueThatDoesNotFitStopsTheSaveWithAMessage)
     p.answer(ui::IdOk, false, L"celé číslo");
     EXPECT_FALSE(f.updateData(true));
     EXPECT_EQ(v.count, 12);
-    EXPECT_EQ(p.asked().size(), 1u);
+    ASSERT_EQ(p.asked().size(), 1u);
+    EXPECT_EQ(p.asked()[0].title, L"Chybný vstup") << "a box is never untitled";
 }
 
 TEST(DataExchange, TheMaximumLengthIsCheckedOnSaving)

@@ -175,6 +175,7 @@ TEST_F(BoxFixture, NeverAndAlwaysAnswersPersist)
         EXPECT_EQ(VyxMessageBoxIndirect(p), ID_NEVER);
         ASSERT_EQ(script.asked().size(), 1u);
         EXPECT_EQ(script.asked()[0].buttons.size(), 4u);
+        EXPECT_EQ(script.asked()[0].title, L"Chyba") << "no caption given: the system's default one";
         // Not asked again: the answer is kept in the settings.
         EXPECT_EQ(VyxMessageBoxIndirect(p), ID_NEVER);
         EXPECT_EQ(script.asked().size(), 1u);
