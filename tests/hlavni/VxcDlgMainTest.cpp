@@ -582,7 +582,7 @@ TEST_F(MainDlg, AnImportOfACutFileCutShortOrEmptyIsRefusedAndChangesNothing)
     ASSERT_TRUE(projekt().SaveToFile(false));
     const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
     const std::string ulozeny = vxtest::readFile(soubor);
-    const std::string cely = vxtest::readFile(os::pathFromUtf8(VX_SOURCE_DIR "/tests/cut/ordevo/projekt.cut"));
+    const std::string cely = vxtest::readFile(os::pathFromUtf8(VX_SOURCE_DIR + "/tests/cut/ordevo/projekt.cut"));
     const fs::path polovina = os::joinPath(slozka, L"Polovina.cut");
     vxtest::writeFile(polovina, cely.substr(0, cely.size() / 2));
     const fs::path prazdny = os::joinPath(slozka, L"Prázdný.cut");
@@ -986,7 +986,7 @@ TEST(HlavniDialogNapoveda, EveryHelpContextHasItsCzechPage)
 TEST_F(MainDlg, F1OpensTheHelpOfThePageShownAndOfADialog)
 {
     reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
-                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
     std::vector<std::wstring> otevrene;
     ui::setUrlOpener([&](const std::wstring& url) {
         otevrene.push_back(url);

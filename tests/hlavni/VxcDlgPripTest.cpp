@@ -41,6 +41,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include "support/BuildPaths.h"
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -745,7 +746,7 @@ TEST_F(ConnectionsPageTest, RelativeHeightThroughTheRegisteredHeightDialog)
 TEST_F(ConnectionsPageTest, ConnectionsAreLabelledInThePlan)
 {
     reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
-                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR "/data")) + L"/"));
+                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
     fs::copy(fs::path(VX_SOURCE_DIR) / "data" / "LIN", os::pathFromWide(catalogue.data) / "LIN",
              fs::copy_options::recursive);
     CVyxPripojka* c1 = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -12}});
@@ -829,14 +830,14 @@ TEST_F(ConnectionsPageTest, ConnectionsAreLabelledInThePlan)
         EXPECT_EQ(popisy().size(), 3u);
         EXPECT_EQ(prompter.balloons().back().text, L"pro: Splašková");
 
-        const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
+        const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/plan");
         fs::create_directories(slozka);
         ASSERT_EQ(cad::writeDrawing(doc().database(), slozka / "pripojky_popisy.dxf"), cad::Status::Success);
         zavri(d);
     });
 
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR "/artifacts/plan");
-    const std::string zprava = vxtest::runCapturing("/usr/bin/python3 " VX_SOURCE_DIR "/tests/cad/ezdxf_check.py '" +
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/plan");
+    const std::string zprava = vxtest::runCapturing("/usr/bin/python3 " + VX_SOURCE_DIR + "/tests/cad/ezdxf_check.py '" +
                                                  os::utf8FromPath(slozka / "pripojky_popisy.dxf") + "' 2>&1")
                                    .output;
     EXPECT_EQ(zprava.rfind("audit errors=0 fixes=0\n", 0), 0u) << zprava.substr(0, 2000);

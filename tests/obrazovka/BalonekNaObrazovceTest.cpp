@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <string>
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -78,9 +79,9 @@ TEST(BalonekNaObrazovce, AClickMeantForTheButtonUnderTheBalloonReachesItAtOnce)
     // Drawn in its shape: inside the body its own colour, in the cut-off corner of the
     // rounded body what lies below, nowhere the black of a window that cannot blend.
     const QImage snimek = obrazovka();
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/artifacts/obrazovka"));
+    QDir().mkpath(QString::fromStdString(VX_BINARY_DIR + "/artifacts/obrazovka"));
     snimek.copy(okno.frameGeometry().united(plocha).adjusted(-10, -10, 10, 10))
-        .save(QStringLiteral(VX_BINARY_DIR "/artifacts/obrazovka/balonek.png"));
+        .save(QString::fromStdString(VX_BINARY_DIR + "/artifacts/obrazovka/balonek.png"));
     const QColor uvnitr = snimek.pixelColor(QPoint(plocha.center().x(), plocha.bottom() - 3));
     EXPECT_EQ(uvnitr, QColor(255, 255, 225));
     ASSERT_TRUE(okno.frameGeometry().contains(plocha)) << "all of the balloon over the window";
