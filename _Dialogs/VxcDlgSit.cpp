@@ -534,6 +534,10 @@ void CVxcDlgSit::OnSelChanged(CVyxObj* objekt)
         m_pProjekt = projekt;
         NactiVolby();
         PovolPopisy(false);
+        // The project's labels can still be erased: those of every network.
+        for (int id : {int(IDC_VYMAZ_LOMY), int(IDC_VYMAZ_USEKY)})
+            if (QWidget* w = control(id))
+                w->setEnabled(true);
         EnableShowButtons(objekt);
         return;
     }
@@ -884,11 +888,12 @@ void CVxcDlgSit::PopisLomyUseky(bool lomy)
     const int32_t volby = lomy ? (m_iPopisLomu & ~BITY_USEKU) : (m_iPopisLomu & ~BITY_LOMU);
     if (!(volby & (BITY_LOMU | BITY_USEKU)))
         return;
+    // The drawing is made ready first; a refused layer asks nothing more.
+    if (!PripravVykres())
+        return;
     bool zrusit = false;
     const uint32_t druhy = DruhyProPripojky(k, L"Popsat lomy / úseky i pro přípojky?", zrusit);
     if (zrusit)
-        return;
-    if (!PripravVykres())
         return;
     PopisSituaci(*k, volby, -1, druhy);
     ZobrazBalonek(lomy ? L"Lomy byly popsány pro:" : L"Úseky byly popsány pro:", k->GetNazev(),
@@ -954,7 +959,7 @@ void CVxcDlgSit::VypisTrasDoCsv()
         k->TrasyDoCsv({m_iPopisTras}, csv, souhrn, true);
         csv.Zavri();
     } catch (const std::exception&) {
-        chybaCsv(this, L"Při zápisu dat do souboru došlo k neznámé chybě, export tras byl zrušen");
+        chybaCsv(this, L"Při zápisu dat do souboru došlo k neznámé chybě, export souřadnic byl zrušen");
         return;
     }
     HlavniDialog().NastavTextStavu(L"Parametry trasy byly uloženy do: " + cesta);

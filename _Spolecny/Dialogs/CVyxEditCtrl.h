@@ -107,6 +107,9 @@ public:
     bool GetValue(double& hodnota) const;
     int Desetin() const { return m_nDesetin; }
     double Vychozi() const { return m_dVychozi; }
+    // True while the value goes to the parent because the user pressed Enter (not because
+    // the focus left).
+    bool PotvrzujeEnterem() const { return m_bEnter; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -116,6 +119,7 @@ private:
     void Potvrd();
     double m_dVychozi;
     int m_nDesetin;
+    bool m_bEnter = false;
 };
 
 // A spin button that steps the value of its CDoubleEdit buddy. Values are kept scaled
