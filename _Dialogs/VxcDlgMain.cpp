@@ -768,10 +768,12 @@ ui::Result CVxcDlgMain::OnFromTab(ui::WParam data, int pozadavek)
 
 ui::Result CVxcDlgMain::OnClearTrees()
 {
-    // The project is about to be emptied for a file read after "Ne": nothing to ask about.
+    // The project is about to be emptied for a file read after "Ne": nothing to ask about,
+    // the 3D terrains' changes included.
     if (m_bZahoditZmeny && g_pProject) {
         m_bZahoditZmeny = false;
         g_pProject->ClearModified(ZMENA_PRAZDNY);
+        g_pProject->GetTereny3d().SetZmeneno(false);
     }
     m_bPlneni = true;
     m_Strom.DeleteAllItems();
@@ -931,7 +933,9 @@ void CVxcDlgMain::OnNovy()
 {
     if (!ZeptejSeNaUlozeni() || !g_pProject)
         return;
+    // "Ne" gave the changes up, the 3D terrains' too: emptying the project asks nothing.
     g_pProject->ClearModified(ZMENA_PRAZDNY);
+    g_pProject->GetTereny3d().SetZmeneno(false);
     ui::send(this, WWVC_CLEAR_TREES);
     g_pProject->VymazProjekt();
     g_pProject->InitFromDrawing();

@@ -876,7 +876,8 @@ ui::Result CVxcDlgNiv::onMessage(unsigned message, ui::WParam wParam, ui::LParam
             // The text the page wrote itself commits nothing when the focus leaves it; Enter
             // commits it (a retyped value may be the rounded one the edit shows).
             if (id == ui::controlId(odesilatel))
-                if (auto* e = qobject_cast<CDoubleEdit*>(odesilatel); e && !e->PotvrzujeEnterem() && !e->isModified()) {
+                if (auto* e = qobject_cast<CDoubleEdit*>(odesilatel);
+                    e && !e->PotvrzujeEnterem() && !e->isModified()) {
                     const auto zobrazeno = m_Zobrazeno.find(id);
                     if (zobrazeno != m_Zobrazeno.end() && zobrazeno->second == e->text())
                         return 0;

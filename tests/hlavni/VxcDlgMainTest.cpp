@@ -965,11 +965,13 @@ TEST_F(MainDlg, AnOpenAfterNoAsksNothingMore)
         EXPECT_TRUE(projekt().IsModified());
         EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");
 
+        // Changed 3D terrains are given up with the rest.
+        projekt().GetTereny3d().SetZmeneno(true);
         prompter.answer(4, false, kOtazkaUlozit);
         prompter.chooseFile(soubor);
         klikni(d, M::IDC_OTEVRI);
         EXPECT_EQ(prompter.pendingAnswers(), 0u);
-        EXPECT_FALSE(projekt().IsModified());
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
         EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Kanalizace splašková\n    Stoka A\n    Stoka B\n");
         klikni(d, M::IDC_KONEC);
     });

@@ -566,7 +566,8 @@ TEST_F(ConnectionsPageTest, AFailedWriteIsReportedAndTheLocaleComesBack)
             EXPECT_EQ(prompter.asked().back().text,
                       L"Při zápisu dat do souboru došlo k neznámé chybě, export souřadnic byl zrušen");
             // The box names no cause: the exception's own text is not the user's business.
-            EXPECT_TRUE(prompter.asked().back().expandedInfo.empty()) << os::toUtf8(prompter.asked().back().expandedInfo);
+            EXPECT_TRUE(prompter.asked().back().expandedInfo.empty())
+                << os::toUtf8(prompter.asked().back().expandedInfo);
             EXPECT_EQ(JmenoPracovnihoLocale(), predLocale);
             EXPECT_EQ(prompter.balloons().size(), balonky) << "no success is reported";
             fs::remove_all(souborCsv());
