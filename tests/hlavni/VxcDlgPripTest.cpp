@@ -14,6 +14,7 @@
 #include "_Dialogs/VxcDlgPrejmenujPripojky.h"
 #include "_Dialogs/VxcDlgPrip.h"
 #include "_Spolecny/CVyxAc.h"
+#include "_Spolecny/CVyxTrans.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "SnimekDialogu.h"
@@ -790,6 +791,29 @@ TEST_F(ConnectionsPageTest, SpaceInACellEditAndAClosedQuestionOfTheGrade)
         EXPECT_TRUE(f->MaPriznak(LOM_SPADISTE));
         EXPECT_GT(f->GetSpadiste(true), 249.80);
         EXPECT_DOUBLE_EQ(l->GetNiveleta(true), 250.50);
+        zavri(d);
+    });
+}
+
+// A command that fails half way is shown, the page stays, and the next VC checks the data.
+TEST_F(ConnectionsPageTest, AFailedCommandFlagsTheDataCheck)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -8}});
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, lom(c, 1));
+        {
+            // The drawing is busy with a transaction of its own: drawing the profile fails.
+            CVyxTrans jina;
+            prompter.answer(ui::IdOk);
+            klikni(s, P::IDC_VYKRESLI_REZ);
+        }
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        ASSERT_FALSE(prompter.asked().empty());
+        EXPECT_EQ(prompter.asked().back().title, L"Program vyvolal výjimku");
+        EXPECT_EQ(projekt().GetKontrolaIntegrity(), 1);
+        EXPECT_TRUE(d.isVisible());
+        projekt().SetKontrolaIntegrity(0);
         zavri(d);
     });
 }
