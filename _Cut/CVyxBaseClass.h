@@ -89,6 +89,7 @@ enum : uint32_t {
     ZMENA_STRUKTURA = 0x001,     // added, removed, split, joined, moved, regenerated
     ZMENA_TERENY = 0x002,        // terrain heights generated
     ZMENA_HODNOTY = 0x004,       // levels, materials, profiles, casings, point data
+    ZMENA_MATERIAL = 0x008,      // a casing's or a segment's material or profile
     ZMENA_NAZVY = 0x010,         // a name or a plan-label boundary
     ZMENA_TERBOD = 0x020,        // a terrain point added to a section
     ZMENA_XSITE = 0x040,         // existing networks

@@ -1033,6 +1033,22 @@ void CVyxLomBod::ZrusOdbocku(CVyxLomBod* usti)
         m_uPriznaky &= ~LOM_ODBOCKA;
 }
 
+void CVyxLomBod::PredejOdbocky(CVyxLomBod& recipient)
+{
+    if (!m_pVazby || m_pVazby->odbocky.empty())
+        return;
+    const std::vector<CVyxLomBod*> odbocky = m_pVazby->odbocky;
+    m_pVazby->odbocky.clear();
+    m_uPriznaky &= ~LOM_ODBOCKA;
+    for (CVyxLomBod* usti : odbocky) {
+        if (!usti || usti == &recipient)
+            continue;
+        recipient.PridejOdbocku(usti);
+        usti->m_pRecipient = &recipient;
+        usti->m_uPriznaky = (usti->m_uPriznaky & ~LOM_VOLNY_ZACATEK) | LOM_USTI;
+    }
+}
+
 void CVyxLomBod::ZrusOdbocky()
 {
     for (CVyxLomBod* usti : GetOdbocky()) {

@@ -174,6 +174,10 @@ public:
     bool PridejOdbocku(CVyxLomBod* usti);
     void ZrusOdbocku(CVyxLomBod* usti);
     void ZrusOdbocky();
+    // Every branch mouth registered here moves to the recipient (into its list when absent,
+    // the recipient set, the mouth flag) and leaves this point's list; the mouths' own levels
+    // and manholes stay as they are.
+    void PredejOdbocky(CVyxLomBod& recipient);
     // Drops the branch links of a point about to be deleted, on both sides where the other
     // side returns them; flags, levels and manholes stay as they are.
     void OdpojOdbocky();

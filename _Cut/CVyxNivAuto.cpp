@@ -57,8 +57,10 @@ KontextNivAuto UrciKontextNivAuto(CVyxObj* objekt)
         k.kontejner = objekt->GetBaseCont();
     else
         k.kontejner = objekt->GetTrasa();
+    // A route or one of its break points works on the route's points; a connection, a
+    // terrain point or anything else on its container as a whole.
     auto* trasa = dynamic_cast<CVyxTrasa*>(k.kontejner);
-    if (!trasa || trasa->GetLomy().empty())
+    if (!trasa || trasa->GetLomy().empty() || !(objekt->GetDruh() == ccTrasa || objekt->JeDruhu(ccLomBod)))
         return k;
     k.naTrase = true;
     auto* lom = dynamic_cast<CVyxLomBod*>(objekt);

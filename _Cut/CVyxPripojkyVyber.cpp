@@ -60,7 +60,7 @@ void CVyxSit::SeznamTras(std::vector<CVyxKandidatTrasy*>& seznam)
     }
 }
 
-bool CVyxSit::ZadejPripojku()
+bool CVyxSit::ZadejPripojku(CVyxLomBod* pocatek)
 {
     host::Host* h = host::Host::instanceOrNull();
     if (IsPrazdny() || !h)
@@ -72,44 +72,56 @@ bool CVyxSit::ZadejPripojku()
         return false;
     host::Editor& editor = h->editor();
 
+    // A given start is the joint of the first connection when it is a break point of one
+    // of this network's main routes; the joints of the further ones are picked.
+    CVyxLomBod* dany = nullptr;
+    if (pocatek && pocatek->GetTrasa() && pocatek->GetTrasa()->GetDruh() == ccTrasa &&
+        pocatek->GetTrasa()->GetSit() == this)
+        dany = pocatek;
+
     int pocet = 0;
     for (;;) {
-        CVyxPointOnTrasyMonitor monitor(&tras.zaznamy, true, true);
-        const host::PromptResult<cad::Point3d> vyber = SMonitorem(monitor, [&] {
-            return editor.getPoint(L"\nVyber bod na trase pro připojení přípojky:", host::InputPlan);
-        });
-        if (!vyber.ok())
-            break;
-
-        monitor.NajdiUsekVBode(vyber.value);
-        const CVyxKandidatTrasy* zaznam = monitor.GetAktualniPolylinie();
-        const CVyxKandidat* kandidat = monitor.GetAktualniBod();
-        CVyxTrasa* trasa = zaznam ? zaznam->trasa : nullptr;
-        if (!trasa || !kandidat)
-            VYX_THROW("Není vybrána žádná trasa!");
-        CVyxLomBod* lom = trasa->NajdiLomVBode(kandidat->poloha).second;
-        if (!lom)
-            VYX_THROW("Není vybrán žádný lom!");
-        const cad::Point3d nalezeny = monitor.GetNalezenyBod();
-        const cad::Point2d p(nalezeny.x, nalezeny.y);
-
         CVyxBod* napojeni = nullptr;
         CVyxTerBod* pridany = nullptr;
         bool novyTeren = false;
-        if (StejnaPoloha(p, lom->GetPoloha())) {
-            napojeni = lom;
-        } else if (lom->GetDalsi() && StejnaPoloha(p, lom->GetDalsi()->GetPoloha())) {
-            napojeni = lom->GetDalsi();
-        } else if (CVyxUsek* usek = lom->GetVlastniUsek()) {
-            CVyxCut* projekt = lom->GetTer() ? lom->GetTer()->GetProjekt() : nullptr;
-            novyTeren = projekt && !projekt->NajdiTer(p);
-            CVyxTerBod* ter = nullptr;
-            if (usek->PridejTerBod(p, ter, TYP_BODU_AUTOMATICKY, true))
-                pridany = ter;
-            napojeni = ter;
+        if (dany) {
+            napojeni = dany;
+            dany = nullptr;
+        } else {
+            CVyxPointOnTrasyMonitor monitor(&tras.zaznamy, true, true);
+            const host::PromptResult<cad::Point3d> vyber = SMonitorem(monitor, [&] {
+                return editor.getPoint(L"\nVyber bod na trase pro připojení přípojky:", host::InputPlan);
+            });
+            if (!vyber.ok())
+                break;
+
+            monitor.NajdiUsekVBode(vyber.value);
+            const CVyxKandidatTrasy* zaznam = monitor.GetAktualniPolylinie();
+            const CVyxKandidat* kandidat = monitor.GetAktualniBod();
+            CVyxTrasa* trasa = zaznam ? zaznam->trasa : nullptr;
+            if (!trasa || !kandidat)
+                VYX_THROW("Není vybrána žádná trasa!");
+            CVyxLomBod* lom = trasa->NajdiLomVBode(kandidat->poloha).second;
+            if (!lom)
+                VYX_THROW("Není vybrán žádný lom!");
+            const cad::Point3d nalezeny = monitor.GetNalezenyBod();
+            const cad::Point2d p(nalezeny.x, nalezeny.y);
+
+            if (StejnaPoloha(p, lom->GetPoloha())) {
+                napojeni = lom;
+            } else if (lom->GetDalsi() && StejnaPoloha(p, lom->GetDalsi()->GetPoloha())) {
+                napojeni = lom->GetDalsi();
+            } else if (CVyxUsek* usek = lom->GetVlastniUsek()) {
+                CVyxCut* projekt = lom->GetTer() ? lom->GetTer()->GetProjekt() : nullptr;
+                novyTeren = projekt && !projekt->NajdiTer(p);
+                CVyxTerBod* ter = nullptr;
+                if (usek->PridejTerBod(p, ter, TYP_BODU_AUTOMATICKY, true))
+                    pridany = ter;
+                napojeni = ter;
+            }
+            if (!napojeni)
+                VYX_THROW("Není vybrán žádný lom!");
         }
-        if (!napojeni)
-            VYX_THROW("Není vybrán žádný lom!");
 
         // The connection starts exactly on its joint.
         std::list<cad::Point2d> body{napojeni->GetPoloha()};

@@ -122,9 +122,10 @@ public:
     // One candidate record per main route in name order (connections left out); the caller
     // owns the records (CVyxPripojkyVyber.cpp).
     void SeznamTras(std::vector<CVyxKandidatTrasy*>& seznam);
-    // Connections picked in the drawing until Esc: a joint on a main route, then further
+    // Connections picked in the drawing until Esc: a joint on a main route (for the first,
+    // the given break point of a main route of this network when there is one), then further
     // points; true when at least one was made.
-    bool ZadejPripojku();
+    bool ZadejPripojku(CVyxLomBod* pocatek = nullptr);
     // The connection nearest to a picked point; false when nothing was picked.
     bool VyberPripojku(CVyxPripojka*& pripojka);
     // Connections from selected lines that start on a main route of the network.

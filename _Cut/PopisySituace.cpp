@@ -59,11 +59,12 @@ void ZajistiHladinySituace(CVyxSit& sit)
 
 bool VykresliSituaci(CVyxBaseCont& co, bool trojrozmerne)
 {
-    if (CVyxSit* sit = SitKontejneru(co))
-        ZajistiHladinySituace(*sit);
+    // The transaction first: a drawing that cannot take one gets no layers either.
     CVyxTrans transakce;
     if (!transakce.Start())
         return false;
+    if (CVyxSit* sit = SitKontejneru(co))
+        ZajistiHladinySituace(*sit);
     if (trojrozmerne)
         co.Vykresli3D(transakce);
     else

@@ -119,6 +119,13 @@ LResult CVyxTabsDialog::SOknemVyjimky(const std::function<void()>& akce)
     return 0;
 }
 
+void UkazVyjimkuPrikazu(const std::exception& e, QWidget* okno)
+{
+    if (g_pProject)
+        g_pProject->SetKontrolaIntegrity(1);
+    UkazVyjimku(e, okno);
+}
+
 void NastavVolbuDruhuTrasy(QWidget* dialog, const int32_t* druhSite, bool povolit)
 {
     if (!dialog)

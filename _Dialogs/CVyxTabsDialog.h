@@ -17,6 +17,7 @@
 #include <QFont>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -240,3 +241,7 @@ protected:
 // kind: with the kind's own captions and shown when the kind defines route kinds, hidden
 // otherwise; enabled or disabled by the flag in both cases. Null kind: hidden.
 void NastavVolbuDruhuTrasy(QWidget* dialog, const int32_t* druhSite, bool povolit);
+
+// An exception that ended a page command: shown in the exception box; the algorithm may have
+// left the data half changed, so the next VC offers the data check first.
+void UkazVyjimkuPrikazu(const std::exception& e, QWidget* okno);

@@ -41,6 +41,17 @@ bool NastavSpadisteZTextu(CVyxLomBod& bod, const std::wstring& text, bool surova
 
 std::wstring TextNivelety(const CVyxLomBod& bod, bool surova) { return FormatujVysku(bod.GetNiveleta(surova), NEZADANO); }
 
+std::wstring NazevDoBunky(const CVyxObj& objekt)
+{
+    if (objekt.JeDruhu(ccTerBod | ccDruhyTerBod)) {
+        wchar_t poradi[32] = {};
+        objekt.GetName(poradi, 32);
+        return poradi;
+    }
+    // Names of any length: no buffer of a fixed size between the model and the cell.
+    return objekt.GetName();
+}
+
 void KopirujDoBunky(wchar_t* buffer, int velikost, const std::wstring& text)
 {
     if (!buffer || velikost <= 0)

@@ -29,6 +29,10 @@ bool NastavSpadisteZTextu(CVyxLomBod& bod, const std::wstring& text, bool surova
 // The grade level as "%.2f", empty when it is not set.
 std::wstring TextNivelety(const CVyxLomBod& bod, bool surova);
 
+// The name a row shows in its first column: the object's whole name (a terrain point, which
+// has none of its own, its order in the section); the cell cuts a long one for display.
+std::wstring NazevDoBunky(const CVyxObj& objekt);
+
 // Copies a cell's text into the control's buffer of `velikost` characters; a text that
 // does not fit (or is longer than the cells show) is cut and ends with "...".
 void KopirujDoBunky(wchar_t* buffer, int velikost, const std::wstring& text);

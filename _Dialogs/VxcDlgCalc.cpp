@@ -161,10 +161,7 @@ std::wstring CVxcDlgCalc::TextBunky(CVyxObj* objekt, int sloupec)
     if (!objekt)
         return {};
     if (sloupec <= 0) {
-        // The form every object answers (a terrain point: its order in the section).
-        wchar_t jmeno[MAX_TEXT_BUNKY + 1] = {};
-        objekt->GetName(jmeno, MAX_TEXT_BUNKY + 1);
-        return jmeno;
+        return NazevDoBunky(*objekt);
     }
     auto* bod = dynamic_cast<CVyxBod*>(objekt);
     if (!bod)

@@ -259,9 +259,7 @@ void CVxcDlgChr::OnDispInfoStromu(NmHdr& hlavicka)
     const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : -1;
     std::wstring text;
     if (sloupec <= 0) {
-        wchar_t nazev[256] = {};
-        objekt->GetName(nazev, 256);
-        text = nazev;
+        text = NazevDoBunky(*objekt);
     } else if (auto* bod = dynamic_cast<CVyxBod*>(objekt)) {
         auto* lom = dynamic_cast<CVyxLomBod*>(bod);
         CVyxUsek* usek = nullptr;
@@ -523,7 +521,7 @@ void CVxcDlgChr::NaplnMaterial(CVyxChranicka* chranicka)
     // The combo settled on another size: the casing takes it.
     if (profil && profil != chranicka->GetProfil()) {
         chranicka->PriradProfil(profil);
-        chranicka->SetModified(ZMENA_HODNOTY);
+        chranicka->SetModified(ZMENA_MATERIAL);
     }
 }
 
@@ -568,7 +566,7 @@ void CVxcDlgChr::OnPrikaz(int id)
             break;
         }
     } catch (const std::exception& e) {
-        UkazVyjimku(e, this);
+        UkazVyjimkuPrikazu(e, this);
     }
 }
 
@@ -711,7 +709,7 @@ void CVxcDlgChr::OnMaterial()
     chranicka->PriradMaterial(material);
     if (CVyxProfil* profil = m_pDimenze->VybranyProfil(); profil && profil != chranicka->GetProfil())
         chranicka->PriradProfil(profil);
-    chranicka->SetModified(ZMENA_HODNOTY);
+    chranicka->SetModified(ZMENA_MATERIAL);
     if (Seznam())
         Seznam()->update();
 }
@@ -723,7 +721,7 @@ void CVxcDlgChr::OnDimenze()
     if (!chranicka || !profil || profil == chranicka->GetProfil())
         return;
     chranicka->PriradProfil(profil);
-    chranicka->SetModified(ZMENA_HODNOTY);
+    chranicka->SetModified(ZMENA_MATERIAL);
     if (Seznam())
         Seznam()->update();
 }

@@ -232,7 +232,6 @@ LResult CVxcDlgLomySR::OnEditace(const NmTvEndEdit& zaznam)
     } else {
         return 0;
     }
-    m_pTrasa->SetModified(ZMENA_HODNOTY);
     if (SeznamWidget())
         SeznamWidget()->update();
     return 0;
@@ -243,12 +242,10 @@ ui::Result CVxcDlgLomySR::onMessage(unsigned message, ui::WParam wParam, ui::LPa
     try {
         if (message == TL_EDIT_CHECK && lParam)
             return OnEditace(*reinterpret_cast<const NmTvEndEdit*>(lParam));
-        if (message == WM_VX_HODNOTA && ui::widgetOf(wParam) == m_pZakladni && lParam) {
-            const double hodnota = *reinterpret_cast<const double*>(lParam);
-            if (hodnota != -1000.0) {
-                m_dZakladni = hodnota;
-                m_pTrasa->SetModified(ZMENA_HODNOTY);
-            }
+        // The base level from its edit (Enter) or from each step of its spin.
+        if (message == WM_VX_HODNOTA && lParam &&
+            (ui::widgetOf(wParam) == m_pZakladni || ui::widgetOf(wParam) == m_pSpin)) {
+            m_dZakladni = *reinterpret_cast<const double*>(lParam);
             if (SeznamWidget())
                 SeznamWidget()->update();
             return 0;
@@ -283,7 +280,6 @@ void CVxcDlgLomySR::OnPridej()
                 continue;
             }
             m_Lomy[staniceni] = SKOK_NOVEHO;
-            m_pTrasa->SetModified(ZMENA_HODNOTY);
             NaplnSeznam();
             break;
         }
@@ -308,7 +304,6 @@ void CVxcDlgLomySR::OnVymaz()
     auto it = m_Lomy.begin();
     std::advance(it, static_cast<std::ptrdiff_t>(index));
     m_Lomy.erase(it);
-    m_pTrasa->SetModified(ZMENA_HODNOTY);
     NaplnSeznam();
 }
 
@@ -318,8 +313,17 @@ void CVxcDlgLomySR::OnUkaz()
     (void)m_Seznam.GetSelectedItem();
 }
 
+void CVxcDlgLomySR::onOk()
+{
+    // The edits are in the route already; OK marks it changed when they changed anything.
+    if (m_Lomy != m_ZalohaLomu || m_dZakladni != m_dZalohaZakladni)
+        m_pTrasa->SetModified(ZMENA_HODNOTY);
+    CVxAcDialog::onOk();
+}
+
 void CVxcDlgLomySR::onCancel()
 {
+    // What the route had, and it is not marked changed by what is undone.
     m_Lomy = m_ZalohaLomu;
     m_dZakladni = m_dZalohaZakladni;
     CVxAcDialog::onCancel();

@@ -49,6 +49,7 @@ public:
 
 protected:
     bool initDialog() override;
+    void onOk() override;
     void onCancel() override;
 
 private:

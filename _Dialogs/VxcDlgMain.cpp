@@ -48,6 +48,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 using namespace treelist;
 
@@ -138,9 +139,7 @@ CVxcDlgMain::CVxcDlgMain()
             try {
                 return static_cast<treelist::LResult>(OnNotifyStromu(hlavicka));
             } catch (const std::exception& e) {
-                if (g_pProject)
-                    g_pProject->SetKontrolaIntegrity(1);
-                UkazVyjimku(e, this);
+                VyjimkaVDialogu(e);
                 return 0;
             }
         },
@@ -182,7 +181,7 @@ CVxcDlgMain::CVxcDlgMain()
 
 CVxcDlgMain::~CVxcDlgMain()
 {
-    NastavCasovac(false);
+    OnDestroy();
     if (g_pProject) {
         g_pProject->SetDialogObjekt(0, m_Vyber.m_pAktualni[0]);
         g_pProject->SetDialogObjekt(1, m_Vyber.m_pAktualni[1]);
@@ -399,6 +398,9 @@ void CVxcDlgMain::showEvent(QShowEvent* event)
     CVxAcDialog::showEvent(event);
     if (Strom())
         Strom()->setFocus();
+    // An exception while the dialog was being set up: it ends as soon as its loop runs.
+    if (m_pVyjimka)
+        QMetaObject::invokeMethod(this, [this] { Ukonci(ui::ResultCancel); }, Qt::QueuedConnection);
 }
 
 void CVxcDlgMain::exchangeData(ui::DataExchange& dx)
@@ -616,10 +618,32 @@ void CVxcDlgMain::Zavri()
     if (!ZeptejSeNaUlozeni(true))
         return;
     ui::send(this, WWVC_CLEAR_TREES);
+    Ukonci(ui::ResultOk);
+}
+
+void CVxcDlgMain::Ukonci(int vysledek)
+{
+    OnDestroy();
     if (m_bModalni)
-        endDialog(ui::ResultOk);
+        endDialog(vysledek);
     else
         hide();
+}
+
+void CVxcDlgMain::VyjimkaVDialogu(const std::exception& e)
+{
+    // The exception leaves the dialog as it would leave VC: the dialog ends at once, without
+    // the question about saving (the data stay in memory), and VC reports it and flags the
+    // project for the data check. A second one while the first is on its way is dropped.
+    if (m_pVyjimka)
+        return;
+    // Called from the handler that caught it: the exception itself goes on, its type kept.
+    m_pVyjimka = std::current_exception();
+    if (!m_pVyjimka)
+        m_pVyjimka = std::make_exception_ptr(std::runtime_error(e.what()));
+    if (g_pProject)
+        g_pProject->SetKontrolaIntegrity(1);
+    Ukonci(ui::ResultCancel);
 }
 
 void CVxcDlgMain::onOk()
@@ -659,13 +683,20 @@ void CVxcDlgMain::keyPressEvent(QKeyEvent* event)
 
 void CVxcDlgMain::hideEvent(QHideEvent* event)
 {
+    // A minimised window and the editor round trip hide the dialog too: neither is a close,
+    // so the autosave and the markers stay as they are.
     CVxAcDialog::hideEvent(event);
-    if (m_bVEditoru)
+}
+
+void CVxcDlgMain::OnDestroy()
+{
+    if (m_bZniceno)
         return;
+    m_bZniceno = true;
     // What WM_DESTROY keeps: the window's place for the next run, no markers, no autosave.
     SmazDocasnouGrafiku(true, true);
     if (CVyxNastav* s = nastaveni()) {
-        const QRect r = frameGeometry();
+        const QRect r = isMinimized() ? QRect(normalGeometry().topLeft(), frameGeometry().size()) : frameGeometry();
         s->m_RectHlavnihoDialogu = ObdelnikOkna{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
     }
     NastavCasovac(false);
@@ -763,6 +794,13 @@ ui::Result CVxcDlgMain::OnFromTab(ui::WParam data, int pozadavek)
 
 ui::Result CVxcDlgMain::OnClearTrees()
 {
+    // The project is about to be emptied for a file read after "Ne": nothing to ask about,
+    // the 3D terrains' changes included.
+    if (m_bZahoditZmeny && g_pProject) {
+        m_bZahoditZmeny = false;
+        g_pProject->ClearModified(ZMENA_PRAZDNY);
+        g_pProject->GetTereny3d().SetZmeneno(false);
+    }
     m_bPlneni = true;
     m_Strom.DeleteAllItems();
     m_bPlneni = false;
@@ -867,10 +905,7 @@ void CVxcDlgMain::PrikazMenu(int id)
         default: break;
         }
     } catch (const std::exception& e) {
-        // The dialog goes on; the next VC checks the data first.
-        if (g_pProject)
-            g_pProject->SetKontrolaIntegrity(1);
-        UkazVyjimku(e, this);
+        VyjimkaVDialogu(e);
     }
 }
 
@@ -904,8 +939,16 @@ void CVxcDlgMain::PoNacteni()
 
 void CVxcDlgMain::OnOtevri()
 {
+    const bool zmeneny = g_pProject && g_pProject->MaNeulozeneZmeny();
     if (!ZeptejSeNaUlozeni() || !g_pProject)
         return;
+    // Past the question with changes left the user chose "Ne": the changes are given up when
+    // the read empties the project (a file dialog cancelled keeps them marked).
+    m_bZahoditZmeny = zmeneny;
+    struct Konec {
+        bool& priznak;
+        ~Konec() { priznak = false; }
+    } konec{m_bZahoditZmeny};
     if (g_pProject->LoadFromFile(false))
         PoNacteni();
     else
@@ -916,7 +959,9 @@ void CVxcDlgMain::OnNovy()
 {
     if (!ZeptejSeNaUlozeni() || !g_pProject)
         return;
+    // "Ne" gave the changes up, the 3D terrains' too: emptying the project asks nothing.
     g_pProject->ClearModified(ZMENA_PRAZDNY);
+    g_pProject->GetTereny3d().SetZmeneno(false);
     ui::send(this, WWVC_CLEAR_TREES);
     g_pProject->VymazProjekt();
     g_pProject->InitFromDrawing();
@@ -962,13 +1007,22 @@ void CVxcDlgMain::OnRegenerate()
     // The regeneration deletes routes: the trees let go of their pointers first.
     ui::send(this, WWVC_CLEAR_TREES);
     g_pProject->RegenerujData(static_cast<int>(dlg.Maska()));
-    // The object selected before is selected again while it still exists.
+    // The object selected before is selected again while it still exists, as the current
+    // object of the tree's mode; otherwise the remembered objects stay while they belong to
+    // the project (before the dialog shows, the ones kept from the last VC).
     if (vybrany && ObsahujeProjekt(vybrany)) {
-        m_Vyber.m_pAktualni[CVxcVyberObjektu::NAVRHOVANE] = vybrany;
-        m_Vyber.m_Vybrane = {vybrany};
-        m_uFiltr |= vybrany->GetDruh() & ~(ccCut | ccSit);
+        const uint8_t rezim = m_Vyber.m_uRezim & 1;
+        m_Vyber.m_pAktualni[rezim] = vybrany;
+        if (rezim == CVxcVyberObjektu::NAVRHOVANE) {
+            m_Vyber.m_Vybrane = {vybrany};
+            m_uFiltr |= vybrany->GetDruh() & ~(ccCut | ccSit);
+        }
     } else {
-        m_Vyber.ZrusVse();
+        for (CVyxObj*& aktualni : m_Vyber.m_pAktualni)
+            if (!ObsahujeProjekt(aktualni))
+                aktualni = nullptr;
+        for (auto it = m_Vyber.m_Vybrane.begin(); it != m_Vyber.m_Vybrane.end();)
+            it = ObsahujeProjekt(*it) ? std::next(it) : m_Vyber.m_Vybrane.erase(it);
     }
     NaplnStrom();
 }
@@ -1096,6 +1150,9 @@ void RunMainDialog()
         if (g_pProject->GetKontrolaIntegrity())
             dialog->OnRegenerate();
         dialog->DoModal();
+        // An exception of a command or of the tree ended the dialog: it is reported here.
+        if (std::exception_ptr vyjimka = dialog->Vyjimka())
+            std::rethrow_exception(vyjimka);
         dialog.reset();
         ui::mainFrame().endExcursion();
     } catch (const std::exception& e) {

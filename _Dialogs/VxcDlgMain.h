@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -136,6 +137,10 @@ public:
     bool ZeptejSeNaUlozeni(bool zavreni = false);
     // "Konec", Cancel, the close box and Esc on a page: ask, empty the trees, end.
     void Zavri();
+    // An exception of a command or of a tree notification: the dialog ends and VC reports it
+    // (both boxes) and flags the project for the data check.
+    void VyjimkaVDialogu(const std::exception& e);
+    std::exception_ptr Vyjimka() const { return m_pVyjimka; }
     // The help topic of a page of the tab control (context 24 for any other window).
     void HelpProStranku(const QWidget* stranka);
     // F1 opens the help of the page shown, wherever the focus is.
@@ -178,6 +183,11 @@ protected:
 
 private:
     void VytvorOvladaci();
+    // The close-time work (WM_DESTROY): the window's place kept, the markers cleared, the
+    // autosave stopped; once, when the dialog closes.
+    void OnDestroy();
+    // Ends the dialog (or hides it when it is not modal) after the close-time work.
+    void Ukonci(int vysledek);
     void VytvorStrom();
     void RozvrhniStavovyRadek();
     void NastavCasovac(bool zapnout);
@@ -243,6 +253,10 @@ private:
     // A hand-over asked for before the dialog was shown: nothing was hidden, nothing to restore.
     bool m_bBezPredani = false;
     std::unique_ptr<ui::Timer> m_pCasovac;
+    bool m_bZniceno = false;
+    // An open answered "Ne": the changes go when the read empties the project.
+    bool m_bZahoditZmeny = false;
+    std::exception_ptr m_pVyjimka;
     std::unique_ptr<QMenu> m_pMenu;
     QWidget* m_pLevaCast = nullptr;
 };

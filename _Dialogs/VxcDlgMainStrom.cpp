@@ -52,6 +52,8 @@ constexpr Colour kModra = 0xFF0000;            // service connections (blue)
 constexpr Colour kPozadiStavajicich = 0xE9FDE7;
 // The longest name the tree shows: a longer one is cut for display, the model keeps it.
 constexpr std::size_t kMaxZobrazeno = 255;
+// The bit of a finished in-place edit's mask: the user changed the text.
+constexpr Dword kTextZmenen = 0x20000000;
 
 Colour barvaSystemu(ui::SysColor c)
 {
@@ -487,6 +489,10 @@ bool CVxcDlgMain::OnKoncePrejmenovani(NmHdr& hlavicka)
     auto& info = reinterpret_cast<NmTvDispInfo&>(hlavicka);
     if (!info.item.pszText)
         return false;
+    // The editor starts from the text the tree shows, which a long name has cut: a text the
+    // user did not change renames nothing.
+    if (!(info.item.mask & kTextZmenen))
+        return false;
     const std::wstring text = info.item.pszText;
     if (text.empty() || !IsValidFileName(text))
         return false;
@@ -538,7 +544,8 @@ void CVxcDlgMain::OnNovaSit()
     } else {
         CVxcDlgNovaSit dlg(L"Zadej parametry nové sítě", this);
         CVyxSit* vzor = nullptr;
-        if (vybrany->JeDruhu(ccSit | ccTrasa | ccPripojka))
+        // A network or a route gives the model; a connection's network is no model here.
+        if (vybrany->JeDruhu(ccSit | ccTrasa))
             vzor = dynamic_cast<CVyxSit*>(vybrany->GetSit());
         if (vzor)
             dlg.NaplnZeSite(*vzor, true);
@@ -574,7 +581,8 @@ void CVxcDlgMain::OnNovaTrasa()
     auto* vybranaTrasa = dynamic_cast<CVyxTrasa*>(vybrany);
     CVxcDlgNovaTrasa dlg(this);
     dlg.m_nTypProudeni = vybranaTrasa ? vybranaTrasa->GetPodtypSite() : sit->GetPodtypSite();
-    dlg.m_strSO = vybranaTrasa ? vybranaTrasa->GetSO() : sit->GetSOTras();
+    // The SO text of a route; a connection's is not a route's, the network's for routes is.
+    dlg.m_strSO = vybranaTrasa && vybrany->GetDruh() == ccTrasa ? vybranaTrasa->GetSO() : sit->GetSOTras();
     const int odpoved = dlg.Run(sit);
     if (odpoved == CVxcDlgNovaTrasa::VYSLEDEK_ZADEJ_BODY) {
         const int32_t citac = sit->GetCitacTras();

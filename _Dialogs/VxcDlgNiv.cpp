@@ -41,6 +41,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -63,6 +65,8 @@ constexpr Colour kZelena = 0x008700;         // RGB(0,135,0)
 constexpr Colour kSeda = 0xC8C8C8;           // RGB(200,200,200): interpolated
 constexpr Colour kSvetleModra = 0xFACE87;    // RGB(135,206,250): from a 3D terrain
 constexpr Colour kSedyText = 0x808080;       // the system's grey text
+// The cell state that makes a cell of a column with the read-only edit flag take no editor.
+constexpr Dword kJenProCteni = 0x8000;
 constexpr int kSloupcu = 10;
 
 bool jeBod(const CVyxObj* o) { return o && (o->GetDruh() & 0xFF) > 31; }
@@ -657,17 +661,38 @@ unsigned CVxcDlgNiv::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
             else if (priznak & 2)
                 barva(2 + vrstva, kSvetleModra);
         }
+    // Cells whose value follows from elsewhere take no editor.
+    auto jenProCteni = [&](int sloupec) {
+        TvItem zmena;
+        zmena.mask = TVIF_STATE | TVIF_HANDLE | TLIF_SUBITEM;
+        zmena.hItem = polozka;
+        zmena.cChildren = sloupec;
+        zmena.state = kJenProCteni;
+        zmena.stateMask = kJenProCteni;
+        s.SetItem(zmena);
+    };
     if (auto* lom = dynamic_cast<CVyxLomBod*>(bod)) {
         CVyxUsek* vlastni = lom->GetVlastniUsek();
         CVyxUsek* prichozi = lom->GetPredchozi() ? lom->GetPredchozi()->GetVlastniUsek() : nullptr;
         if ((vlastni && vlastni->GetObjekt()) || (prichozi && prichozi->GetObjekt()))
             barva(0xFF, kZelena);
-        if (lom->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY))
+        // A mouth's level and drop are its recipient's or its joint's; an end point has no drop.
+        if (lom->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY)) {
             barva(4, kModra);
+            jenProCteni(4);
+            jenProCteni(5);
+        } else if (lom->MaPriznak(LOM_KONEC)) {
+            jenProCteni(5);
+        }
     } else {
+        // A terrain point's level is interpolated from the section's ends.
         barva(4, kSedyText);
         barva(5, kSedyText);
+        jenProCteni(4);
+        jenProCteni(5);
     }
+    // The links in the colour of what is linked.
+    ObarviVazby(s, polozka, 9, *bod);
     return polozka;
 }
 
@@ -705,13 +730,7 @@ void CVxcDlgNiv::OnDispInfoStromu(NmHdr& hlavicka)
     const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : -1;
     std::wstring text;
     if (sloupec <= 0) {
-        if (jeBod(objekt)) {
-            wchar_t jmeno[64] = {};
-            objekt->GetName(jmeno, 64);
-            text = jmeno;
-        } else {
-            text = objekt->GetName();
-        }
+        text = NazevDoBunky(*objekt);
     } else if (auto* trasa = dynamic_cast<CVyxTrasa*>(objekt); trasa && sloupec == 3) {
         text = trasa->GetPopis();
     } else if (auto* bod = dynamic_cast<CVyxBod*>(objekt)) {
@@ -809,9 +828,13 @@ void CVxcDlgNiv::OnSetInfoStromu(NmHdr& hlavicka)
         return;
     }
     if (lom) {
-        // The markers in the drawn profile follow the new levels; the colours stay.
-        NastavSkupiny(StromCtrl().GetSelectedItem(), false, VybranyObjekt());
+        // The markers in the drawn profile follow the new levels; the pair and its colours
+        // stay as the user chose them (the selected row may be either member).
+        ObarviSkupiny();
         NaplnHodnoty(m_pLom1 ? static_cast<CVyxObj*>(m_pLom1) : lom);
+    } else if (m_pTerBod) {
+        // A terrain point's row: its group shows the new height, the section's values stay.
+        NaplnHodnoty(m_pTerBod);
     }
     PrekresliStrom();
 }
@@ -826,7 +849,8 @@ void CVxcDlgNiv::OnOverEditace(const NmTvDispInfo& zaznam)
         return;
     if (g_pProject)
         g_pProject->CheckElevation(hodnota, zaznam.item.pszText);
-    NaplnHodnoty(m_pLom1);
+    // The groups of what is selected: the pair, or a terrain point alone.
+    NaplnHodnoty(m_pLom1 ? static_cast<CVyxObj*>(m_pLom1) : m_pTerBod);
 }
 
 void CVxcDlgNiv::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
@@ -853,9 +877,11 @@ ui::Result CVxcDlgNiv::onMessage(unsigned message, ui::WParam wParam, ui::LParam
             if (!odesilatel || !hodnota)
                 return 0;
             const int id = editSpinu(ui::controlId(odesilatel));
-            // The text the page wrote itself commits nothing when the focus leaves it.
+            // The text the page wrote itself commits nothing when the focus leaves it; Enter
+            // commits it (a retyped value may be the rounded one the edit shows).
             if (id == ui::controlId(odesilatel))
-                if (auto* e = qobject_cast<QLineEdit*>(odesilatel)) {
+                if (auto* e = qobject_cast<CDoubleEdit*>(odesilatel);
+                    e && !e->PotvrzujeEnterem() && !e->isModified()) {
                     const auto zobrazeno = m_Zobrazeno.find(id);
                     if (zobrazeno != m_Zobrazeno.end() && zobrazeno->second == e->text())
                         return 0;
@@ -965,16 +991,66 @@ bool CVxcDlgNiv::eventFilter(QObject* objekt, QEvent* udalost)
             return true;
         }
     }
-    if (Strom() && objekt == Strom()->Header() && udalost->type() == QEvent::ContextMenu) {
-        auto* e = static_cast<QContextMenuEvent*>(udalost);
-        const HdHitTestInfo zasah = Strom()->Header()->HitTest(e->pos());
-        const int sloupec = zasah.iItem;
-        if ((sloupec == 4 || sloupec == 5) && m_nReference >= 0 && m_pMenuReference) {
-            m_pMenuReference->popup(e->globalPos());
+    if (Strom() && objekt == Strom()->Header()) {
+        QWidget* hlavicka = Strom()->Header();
+        if (udalost->type() == QEvent::ContextMenu) {
+            auto* e = static_cast<QContextMenuEvent*>(udalost);
+            const HdHitTestInfo zasah = Strom()->Header()->HitTest(e->pos());
+            const int sloupec = zasah.iItem;
+            if ((sloupec == 4 || sloupec == 5) && m_nReference >= 0 && m_pMenuReference) {
+                m_pMenuReference->popup(e->globalPos());
+                return true;
+            }
+        } else if (udalost->type() == QEvent::Paint) {
+            // The header paints itself, then the level columns get their split button's arrow.
+            static_cast<QObject*>(hlavicka)->event(udalost);
+            KresliSipkyReference(*hlavicka);
             return true;
+        } else if (udalost->type() == QEvent::MouseButtonPress || udalost->type() == QEvent::MouseButtonDblClick) {
+            auto* e = static_cast<QMouseEvent*>(udalost);
+            if (e->button() == Qt::LeftButton && m_pMenuReference)
+                for (int sloupec : {4, 5})
+                    if (ObdelnikSipkyReference(sloupec).contains(e->position().toPoint())) {
+                        const QRect r = ObdelnikSipkyReference(sloupec);
+                        m_pMenuReference->popup(hlavicka->mapToGlobal(QPoint(r.left(), r.bottom() + 1)));
+                        return true;
+                    }
         }
     }
     return CVyxTabsTreeDialog::eventFilter(objekt, udalost);
+}
+
+QRect CVxcDlgNiv::ObdelnikSipkyReference(int sloupec) const
+{
+    const TreeListHeader* hlavicka = Strom() ? Strom()->Header() : nullptr;
+    if (!hlavicka || (sloupec != 4 && sloupec != 5) || m_nReference < 0 || !hlavicka->isVisible())
+        return {};
+    const QRect polozka = hlavicka->ItemRect(sloupec);
+    constexpr int sirka = 14;
+    if (polozka.width() < 2 * sirka)
+        return {};
+    // The lower line of the two-line caption, at the right edge, as a split button has it.
+    const int horni = polozka.top() + polozka.height() / 2;
+    return QRect(polozka.right() - sirka - 2, horni, sirka, polozka.bottom() - horni - 1);
+}
+
+void CVxcDlgNiv::KresliSipkyReference(QWidget& hlavicka) const
+{
+    QPainter malir(&hlavicka);
+    for (int sloupec : {4, 5}) {
+        const QRect r = ObdelnikSipkyReference(sloupec);
+        if (r.isEmpty())
+            continue;
+        malir.setPen(palette().color(QPalette::Mid));
+        malir.drawLine(r.topLeft() - QPoint(2, 0), r.bottomLeft() - QPoint(2, 0));
+        const QPoint stred = r.center();
+        QPolygon trojuhelnik;
+        trojuhelnik << QPoint(stred.x() - 4, stred.y() - 2) << QPoint(stred.x() + 4, stred.y() - 2)
+                    << QPoint(stred.x(), stred.y() + 2);
+        malir.setPen(Qt::NoPen);
+        malir.setBrush(palette().color(QPalette::ButtonText));
+        malir.drawPolygon(trojuhelnik);
+    }
 }
 
 bool CVxcDlgNiv::OnMezernik()
@@ -1010,6 +1086,10 @@ bool CVxcDlgNiv::OnMezernik()
 void CVxcDlgNiv::OnSelChanged(unsigned polozka, unsigned stara)
 {
     if (polozka == 0)
+        return;
+    // The same row, another column (a click into a cell to edit it): the pair the user has
+    // chosen stays as it is.
+    if (polozka == stara)
         return;
     const CTreeListCtrl& s = StromCtrl();
     if (m_hParovyRadek != 0)
@@ -1198,7 +1278,8 @@ void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
             const QString novy = QString::fromStdWString(text);
             if (e->text() != novy)
                 e->setText(novy);
-            // What the page wrote: leaving the edit unchanged commits nothing.
+            e->setModified(false);
+            // What the page wrote: leaving the edit untouched commits nothing.
             m_Zobrazeno[id] = novy;
         }
     };
@@ -1545,7 +1626,9 @@ void CVxcDlgNiv::OnRelativniVyska()
         hodnota = bod->GetTer() ? bod->GetTer()->GetVyska(sloupec - 2) : NEZADANO;
     } else if (sloupec == 4) {
         popisek = FormatujZpravu(L"Výška nivelety (%ls):", ref.c_str());
-        hodnota = lom ? lom->GetNiveleta(false) : NEZADANO;
+        // A terrain point shows its interpolated level, as its cell does; it is not entered.
+        hodnota = lom ? lom->GetNiveleta(false)
+                      : niv::NaReferenci(bod->GetNiveleta(true), referenceObjektu(bod), bod->GetVnejsiPrumer());
         relativni = lom && !lom->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY);
     } else if (sloupec == 5 && lom) {
         popisek = FormatujZpravu(L"Výška spadiště (%ls):", ref.c_str());

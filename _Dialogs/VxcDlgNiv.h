@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -117,6 +118,9 @@ public:
     int Reference() const { return m_nReference; }
     // The header text of a column.
     std::wstring TextHlavicky(int sloupec) const;
+    // The arrow of the level-reference split button in the header of column 4 or 5 (header
+    // coordinates); empty when the columns offer no reference (the project row).
+    QRect ObdelnikSipkyReference(int sloupec) const;
 
     // A value committed in a group edit (the edit's id), as Enter or leaving the edit does.
     void OnHodnotaZadana(int id, double hodnota);
@@ -129,6 +133,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     ui::Result OnModelChanged(ui::WParam data, int druh) override;
     bool eventFilter(QObject* objekt, QEvent* udalost) override;
+    void KresliSipkyReference(QWidget& hlavicka) const;
 
 private:
     void VytvorSloupce();

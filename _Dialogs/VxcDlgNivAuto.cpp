@@ -168,10 +168,9 @@ int CVxcDlgNivAuto::RunModal()
 
 bool CVxcDlgNivAuto::initDialog()
 {
-    // The remembered terrain when the settings show it, else UT when shown, else PT.
+    // The terrain measured from: UT when the settings use it, else PT.
     const std::set<int32_t>* pouzite = g_pSettings ? &g_pSettings->m_ZobrazeneTereny : nullptr;
-    if (pouzite && !pouzite->count(m_Volby.teren))
-        m_Volby.teren = pouzite->count(1) ? 1 : 0;
+    m_Volby.teren = !pouzite || pouzite->count(1) ? 1 : 0;
     if (m_uRezim & REZIM_TRASA) {
         auto* trasa = dynamic_cast<CVyxTrasa*>(m_Kontext.kontejner);
         auto* cOd = control<QComboBox>(IDC_OD_LOMU);
@@ -240,9 +239,11 @@ void CVxcDlgNivAuto::Povol()
     for (int id : {int(IDC_SPIN_SKLON), int(IDC_PROMILE), int(IDC_SKLON), int(IDC_OD_POCATKU), int(IDC_OD_KONCE)})
         control(id)->setEnabled(sklon);
     for (int id : {int(IDC_SPIN_HLOUBKA), int(IDC_METRY), int(IDC_HLOUBKA), int(IDC_PT), int(IDC_PT + 1),
-                   int(IDC_PT + 2), int(IDC_PT + 3), int(IDC_RAMEC_TERENU), int(IDC_KRYTI), int(IDC_K_OSE),
-                   int(IDC_KE_DNU), int(IDC_RAMEC_HLOUBKY)})
+                   int(IDC_PT + 2), int(IDC_RAMEC_TERENU), int(IDC_KRYTI), int(IDC_K_OSE), int(IDC_KE_DNU),
+                   int(IDC_RAMEC_HLOUBKY)})
         control(id)->setEnabled(hloubka);
+    // The fourth terrain is shown, not offered.
+    control(IDC_PT + 3)->setEnabled(false);
 }
 
 ui::Result CVxcDlgNivAuto::onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam)

@@ -568,12 +568,11 @@ constexpr RadekHladiny kPopisy[] = {
      L"Název hladiny pro popisy přípojek do situace pro danou síť (bude přidána aktuální předpona)",
      L"Barva hladiny pro popisy přípojek do situace pro danou síť"},
 };
-// The template labels these two "Pro lomy tras:" and "Pro úseky tras:"; they hold the
-// geometry of routes and of service connections, and say so here.
+// The geometry layers of routes and of service connections; their tool tips say which.
 constexpr RadekHladiny kGeometrie[] = {
-    {0, "Pro trasy:", L"Název hladiny pro geometrii tras pro danou síť (bude přidána aktuální předpona)",
+    {0, "Pro lomy tras:", L"Název hladiny pro geometrii tras pro danou síť (bude přidána aktuální předpona)",
      L"Barva hladiny pro geometrii tras pro danou síť"},
-    {1, "Pro přípojky:", L"Název hladiny pro geometrii přípojek pro danou síť (bude přidána aktuální předpona)",
+    {1, "Pro úseky tras:", L"Název hladiny pro geometrii přípojek pro danou síť (bude přidána aktuální předpona)",
      L"Barva hladiny pro geometrii přípojek pro danou síť"},
 };
 

@@ -23,6 +23,7 @@
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/Katalog/VyxComboBoxy.h"
+#include "_Spolecny/Dialogs/TreeListWidget/TreeListHeader.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
@@ -385,7 +386,7 @@ bool CVxcDlgPrip::initDialog()
         try {
             OnExport(prikaz);
         } catch (const std::exception& e) {
-            UkazVyjimku(e, this);
+            UkazVyjimkuPrikazu(e, this);
         }
     });
     connect(m_pMaterial, &CVyxMatCombo::zmenaVyberu, this, [this] { OnPrikaz(IDC_MATERIAL); });
@@ -395,10 +396,14 @@ bool CVxcDlgPrip::initDialog()
                    int(IDC_PREVYSENI), int(IDC_TEREN_KONCE), int(IDC_KRYTI_KONCE), int(IDC_NIVELETA_KONCE)})
         if (auto* e = control<QLineEdit>(id))
             e->setReadOnly(true);
+    // Space in the tree and in its cell edits (children of the viewport, made on demand).
     if (Strom()) {
         Strom()->installEventFilter(this);
-        if (Strom()->Viewport())
-            Strom()->Viewport()->installEventFilter(this);
+        if (QWidget* v = Strom()->Viewport()) {
+            v->installEventFilter(this);
+            for (QWidget* dite : v->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                dite->installEventFilter(this);
+        }
     }
     AktualizujOvladace(nullptr);
     ZobrazUdajePripojky(nullptr);
@@ -550,9 +555,7 @@ void CVxcDlgPrip::OnDispInfoStromu(NmHdr& hlavicka)
     const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : -1;
     std::wstring text;
     if (sloupec <= 0) {
-        wchar_t nazev[256] = {};
-        objekt->GetName(nazev, 256);
-        text = nazev;
+        text = NazevDoBunky(*objekt);
     } else if (auto* bod = dynamic_cast<CVyxBod*>(objekt)) {
         auto* lom = dynamic_cast<CVyxLomBod*>(bod);
         switch (sloupec) {
@@ -699,8 +702,12 @@ void CVxcDlgPrip::hideEvent(QHideEvent* event)
 
 bool CVxcDlgPrip::eventFilter(QObject* objekt, QEvent* udalost)
 {
-    if (udalost->type() == QEvent::KeyPress && Strom() &&
-        (objekt == Strom() || objekt == Strom()->Viewport()) &&
+    QWidget* viewport = Strom() ? Strom()->Viewport() : nullptr;
+    if (viewport && objekt == viewport && udalost->type() == QEvent::ChildAdded)
+        if (auto* dite = qobject_cast<QWidget*>(static_cast<QChildEvent*>(udalost)->child()))
+            dite->installEventFilter(this);
+    if (udalost->type() == QEvent::KeyPress && viewport &&
+        (objekt == Strom() || objekt == viewport || (objekt->parent() == viewport && objekt != Strom()->Header())) &&
         static_cast<QKeyEvent*>(udalost)->key() == Qt::Key_Space) {
         try {
             if (OnMezernik())
@@ -729,7 +736,8 @@ bool CVxcDlgPrip::OnMezernik()
         return false;
     if (!zmena)
         return true;
-    s.SendMessage(TVM_ENDEDITLABELNOW, 0, 0);
+    // What was typed in the cell gives way to the height from the drawing.
+    s.SendMessage(TVM_ENDEDITLABELNOW, 1, 0);
     unsigned dalsi = s.GetNextItem(vybrana, TVGN_NEXTVISIBLE);
     if (dalsi == 0)
         dalsi = s.GetNextItem(TVI_ROOT, TVGN_LASTVISIBLE);
@@ -933,7 +941,7 @@ void CVxcDlgPrip::OnPrikaz(int id)
             break;
         }
     } catch (const std::exception& e) {
-        UkazVyjimku(e, this);
+        UkazVyjimkuPrikazu(e, this);
     }
 }
 
@@ -978,10 +986,17 @@ void CVxcDlgPrip::OnZadejBody()
     auto* sit = dynamic_cast<CVyxSit*>(objekt->GetSit());
     if (!sit)
         return;
+    // The joint of the first connection: the selected break point of a main route, or the
+    // first break point of a selected main route; otherwise it is picked.
+    CVyxLomBod* pocatek = nullptr;
+    if (auto* lom = dynamic_cast<CVyxLomBod*>(objekt); lom && lom->GetTrasa() && lom->GetTrasa()->GetDruh() == ccTrasa)
+        pocatek = lom;
+    else if (objekt->GetDruh() == ccTrasa && !static_cast<CVyxTrasa*>(objekt)->IsPrazdny())
+        pocatek = static_cast<CVyxTrasa*>(objekt)->PrvniLomBod();
     bool nova = false;
     {
         CVyxVEditoru editor(0, false);
-        nova = sit->ZadejPripojku();
+        nova = sit->ZadejPripojku(pocatek);
     }
     if (nova)
         ObnovStrom(objekt);
@@ -1057,8 +1072,7 @@ void CVxcDlgPrip::OnGeneruj()
         L"napojovacího bodu",
         0x2 | 0x4, false, IKONA_VAROVANI, nullptr, kTitulek);
     g_PosledniOdpoved = odpoved;
-    if (odpoved == 0)
-        return;
+    // Only "Ano" adjusts the end levels too; a closed box runs as "Ne".
     objekt->GetBaseCont()->RegenerujNiveletyPripojek(true, odpoved == 0x2);
     PrekresliStrom();
     ZobrazUdajePripojky(objekt);
@@ -1148,12 +1162,11 @@ void CVxcDlgPrip::ExportujCsv()
         TabulkaDoCsv(*sit, csv->Proud(), m_uSloupceTabulky);
         csv->Zavri();
         m_strPosledniCsv = csv->Cesta();
-    } catch (const std::exception& e) {
-        // The locale is back already (the file's end restored it).
-        const std::wstring duvod = TextVyjimkyBezMista(e);
+    } catch (const std::exception&) {
+        // The locale is back already (the file's end restored it). The box names no cause.
         ZpravaTaskDialog(this, L"Nelze zapsat do souboru",
                          L"Při zápisu dat do souboru došlo k neznámé chybě, export souřadnic byl zrušen", 0x1, false,
-                         IKONA_VAROVANI, duvod.c_str(), kTitulek);
+                         IKONA_VAROVANI, nullptr, kTitulek);
         return;
     }
     if (HlavniDialog().JeViditelny())

@@ -954,9 +954,19 @@ ui::Result CVxcDlgRez::onMessage(unsigned message, ui::WParam wParam, ui::LParam
         case WWVC_CAN_SWITCH_TAB:
             Zahod();
             return 0;
+        case WM_VX_POSUN:
+            // With datum breaks the base level is the breaks dialog's: the arrows move nothing.
+            return ui::widgetOf(wParam) == m_pSR && m_pRez && !m_pRez->m_LomySR.empty() ? 1 : 0;
         case WM_VX_HODNOTA:
-            if (ui::widgetOf(wParam) == m_pSR && m_pRez && lParam) {
+            // The datum level from Enter in its edit or from each step of its spin; with datum
+            // breaks a typed level is not taken over, and the edit shows the level again.
+            if ((ui::widgetOf(wParam) == m_pSR || ui::widgetOf(wParam) == m_pSpinSR) && m_pRez && lParam) {
                 const double sr = *reinterpret_cast<const double*>(lParam);
+                if (!m_pRez->m_LomySR.empty()) {
+                    if (ui::widgetOf(wParam) == m_pSR)
+                        m_pSR->setText(QString::fromStdWString(formatuj(L"%.3f", m_pRez->m_dSR)));
+                    return 1;
+                }
                 if (sr != NENI && sr != m_pRez->m_dSR) {
                     m_pRez->m_dSR = sr;
                     if (CVyxBaseUsek* vlastnik = vlastnikRezu(m_pRez))

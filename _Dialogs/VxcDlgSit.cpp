@@ -532,6 +532,10 @@ void CVxcDlgSit::OnSelChanged(CVyxObj* objekt)
         m_pProjekt = projekt;
         NactiVolby();
         PovolPopisy(false);
+        // The project's labels can still be erased: those of every network.
+        for (int id : {int(IDC_VYMAZ_LOMY), int(IDC_VYMAZ_USEKY)})
+            if (QWidget* w = control(id))
+                w->setEnabled(true);
         EnableShowButtons(objekt);
         return;
     }
@@ -882,6 +886,7 @@ void CVxcDlgSit::PopisLomyUseky(bool lomy)
     const int32_t volby = lomy ? (m_iPopisLomu & ~BITY_USEKU) : (m_iPopisLomu & ~BITY_LOMU);
     if (!(volby & (BITY_LOMU | BITY_USEKU)))
         return;
+    // The drawing is made ready first; a refused layer asks nothing more.
     if (!PripravVykres())
         return;
     // Break and section labels are blocks of the support files: refused before anything
@@ -957,7 +962,7 @@ void CVxcDlgSit::VypisTrasDoCsv()
         k->TrasyDoCsv({m_iPopisTras}, csv, souhrn, true);
         csv.Zavri();
     } catch (const std::exception&) {
-        chybaCsv(this, L"Při zápisu dat do souboru došlo k neznámé chybě, export tras byl zrušen");
+        chybaCsv(this, L"Při zápisu dat do souboru došlo k neznámé chybě, export souřadnic byl zrušen");
         return;
     }
     HlavniDialog().NastavTextStavu(L"Parametry trasy byly uloženy do: " + cesta);

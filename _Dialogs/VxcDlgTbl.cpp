@@ -309,9 +309,7 @@ void CVxcDlgTbl::OnDispInfoStromu(NmHdr& hlavicka)
     const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : -1;
     std::wstring text;
     if (sloupec <= 0) {
-        wchar_t nazev[256] = {};
-        objekt->GetName(nazev, 256);
-        text = nazev;
+        text = NazevDoBunky(*objekt);
     } else if (auto* bod = dynamic_cast<CVyxBod*>(objekt)) {
         switch (sloupec) {
         case 1:

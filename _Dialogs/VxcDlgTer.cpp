@@ -14,6 +14,7 @@
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListChildMessages.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListEditor.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListResources.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 #include "_Spolecny/Dialogs/VyxHlavicky.h"
@@ -60,6 +61,8 @@ constexpr Colour barvaStromu(int r, int g, int b)
 constexpr Colour kPozadiUzivatele = barvaStromu(230, 255, 230);
 constexpr Colour kPozadiAutomatickych = barvaStromu(253, 229, 254);
 constexpr Colour kPozadi3D = barvaStromu(205, 245, 254);
+// The bit of a finished cell edit's mask: the user changed the text.
+constexpr Dword kTextZmenen = 0x20000000;
 constexpr Colour kPozadiDruhych = barvaStromu(242, 253, 242);
 constexpr Colour kTextInterpolace = barvaStromu(200, 200, 200);
 constexpr Colour kText3D = barvaStromu(135, 206, 250);
@@ -454,9 +457,7 @@ void CVxcDlgTer::OnDispInfoStromu(NmHdr& hlavicka)
     const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : -1;
     std::wstring text;
     if (sloupec <= 0) {
-        wchar_t jmeno[256] = {};
-        objekt->GetName(jmeno, 256);
-        text = jmeno;
+        text = NazevDoBunky(*objekt);
     } else if (auto* bod = dynamic_cast<CVyxBod*>(objekt)) {
         if (sloupec == 1) {
             text = formatuj(L"%.2f", bod->GetStaniceni());
@@ -489,11 +490,25 @@ void CVxcDlgTer::OnSetInfoStromu(NmHdr& hlavicka)
     if (sloupec < SLOUPEC_VRSTVY || sloupec >= SLOUPEC_VRSTVY + 4)
         return;
     // An edit opened and closed without a change leaves the height and its origin: an
-    // interpolated height must not become an entered one by a click.
+    // interpolated height must not become an entered one by a click. The height the cell
+    // shows typed again becomes the user's own, a fixed height the neighbours follow.
     const int vrstva = sloupec - SLOUPEC_VRSTVY;
     const double puvodni = bod->GetVyskaTerenu(vrstva);
-    if (OrizniText(text.c_str()) == (puvodni == NEZADANO ? std::wstring() : formatuj(L"%.2f", puvodni)))
+    if (OrizniText(text.c_str()) == (puvodni == NEZADANO ? std::wstring() : formatuj(L"%.2f", puvodni))) {
+        const bool prepsano = m_bBunkaZmenena;
+        m_bBunkaZmenena = false;
+        CVyxTer* ter = bod->GetTer();
+        if (!prepsano || !ter || puvodni == NEZADANO || ter->GetPriznak(vrstva) == TER_UZIVATEL)
+            return;
+        ter->SetVyska(vrstva, ter->GetVyska(vrstva), TER_UZIVATEL);
+        bod->InterpolateTerrainAround(vrstva);
+        bod->SetModified(ZMENA_BODU_TERENY);
+        PrekresliStrom();
+        if (NaplnNahled(bod->GetTrasa()))
+            OznacBod(bod, true);
         return;
+    }
+    m_bBunkaZmenena = false;
     // A suspicious height only warns; the value is taken all the same.
     if (!OrizniText(text.c_str()).empty() && g_pProject) {
         double vyska = 0;
@@ -556,6 +571,11 @@ ui::Result CVxcDlgTer::onMessage(unsigned message, ui::WParam wParam, ui::LParam
             break;
         case WM_VX_POSUN:
             return 0;
+        case TL_EDIT_CHECK:
+            // Before the commit: whether the user changed the cell's text (kept for the commit).
+            if (lParam)
+                m_bBunkaZmenena = (reinterpret_cast<const NmTvEndEdit*>(lParam)->item.mask & kTextZmenen) != 0;
+            return 0;
         default:
             break;
         }
@@ -568,19 +588,8 @@ ui::Result CVxcDlgTer::onMessage(unsigned message, ui::WParam wParam, ui::LParam
 
 ui::Result CVxcDlgTer::OnModelChanged(ui::WParam data, int druh)
 {
-    switch (druh) {
-    case POZADAVEK_FILTR:
-    case POZADAVEK_OBNOV_STROM:
-    case POZADAVEK_VYBER_OBJEKT:
-    case POZADAVEK_REZIM_STROMU:
-    case POZADAVEK_MATERIALY:
-        return CVyxTabsTreeDialog::OnModelChanged(data, druh);
-    case POZADAVEK_PREKRESLI:
-        PrekresliStrom();
-        return 0;
-    default:
-        break;
-    }
+    // Every kind of change: the shown layers, the added constant and the view switch may
+    // have changed with it (the settings dialog, a project read), then the base's handling.
     ZapomenNahled();
     const std::set<int32_t>& vrstvy = zobrazeneVrstvy();
     m_bSynchronizace = true;

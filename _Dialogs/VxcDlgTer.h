@@ -143,5 +143,7 @@ private:
     std::array<int, 4> m_SirkySkrytych{50, 50, 50, 50};
     std::wstring m_strTip;
     bool m_bSynchronizace = false;
+    // The user changed the text of the cell edit being finished (the tree-list says so).
+    bool m_bBunkaZmenena = false;
     std::unique_ptr<QObject> m_pFiltr;
 };

@@ -325,6 +325,7 @@ void CVxcDlgTrs::SetEditMode(bool zapnout, CVyxTrasa* trasa)
         const bool body = trasa && !trasa->IsPrazdny();
         PovolPrikazy(body);
         Povol(IDC_PRIDEJ, true);
+        // "Oblouk" belongs to the edit mode: outside it the page never shows it.
         Zobraz(IDC_OBLOUK, false);
         if (Strom())
             Strom()->setEnabled(true);
@@ -438,11 +439,7 @@ void CVxcDlgTrs::OnDispInfoStromu(NmHdr& hlavicka)
     const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : -1;
     std::wstring text;
     if (sloupec <= 0) {
-        // The form every object answers: a terrain point has no name of its own but its
-        // order in the section.
-        wchar_t jmeno[MAX_TEXT_BUNKY + 1] = {};
-        objekt->GetName(jmeno, MAX_TEXT_BUNKY + 1);
-        text = jmeno;
+        text = NazevDoBunky(*objekt);
     } else if (auto* bod = dynamic_cast<CVyxBod*>(objekt)) {
         switch (sloupec) {
         case 1:
@@ -624,6 +621,9 @@ void CVxcDlgTrs::OnSelChanged(CVyxObj* objekt)
     if (g_pProject)
         g_pProject->SetVybranyObjekt(objekt);
     CVyxTrasa* trasa = trasaObjektu(objekt);
+    // A route splits at a break point or a picked one; a terrain-point row splits nothing.
+    if (objekt->JeDruhu(ccTerBod | ccDruhyTerBod))
+        Povol(IDC_ROZDEL, false);
     if (trasa && trasa->JeDruhu(ccPripojka)) {
         Povol(IDC_ROZDEL, false);
         if (auto* lom = dynamic_cast<CVyxLomBod*>(objekt); lom && lom->IsPrvni())
@@ -691,7 +691,7 @@ void CVxcDlgTrs::OnPrikaz(int id)
             break;
         }
     } catch (const std::exception& e) {
-        UkazVyjimku(e, this);
+        UkazVyjimkuPrikazu(e, this);
     }
 }
 
@@ -914,7 +914,7 @@ void CVxcDlgTrs::OnSplit()
 {
     CVyxObj* objekt = VybranyObjekt();
     CVyxTrasa* trasa = trasaObjektu(objekt);
-    if (!trasa || trasa->GetDruh() != ccTrasa)
+    if (!trasa || trasa->GetDruh() != ccTrasa || !objekt->JeDruhu(ccTrasa | ccLomBod))
         return;
     {
         CVyxVEditoru editor(0, false);
@@ -1046,14 +1046,8 @@ void CVxcDlgTrs::OnCreateBranch()
     usti = recipient == p ? q : p;
     recipient->PridejOdbocku(usti);
     usti->NastavNiveletu(NEZADANO, false, false, true);
-    // The mouths joined at the new mouth now join its recipient.
-    const std::vector<CVyxLomBod*> dalsi = usti->GetOdbocky();
-    for (CVyxLomBod* m : dalsi) {
-        recipient->PridejOdbocku(m);
-        m->SetRecipient(recipient);
-        usti->ZrusOdbocku(m);
-        m->SetPriznaky((m->GetPriznaky() & ~LOM_VOLNY_ZACATEK) | LOM_USTI);
-    }
+    // The mouths joined at the new mouth now join its recipient, their own levels kept.
+    usti->PredejOdbocky(*recipient);
     recipient->SetModified(ZMENA_BODU_GEOMETRIE);
     usti->SetModified(ZMENA_BODU_GEOMETRIE);
     PrekresliStrom();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <regex>
 
@@ -357,7 +358,16 @@ void CDoubleEdit::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // A refused value must not press the dialog's default button; the balloon has told
         // the user, whose next OK goes on.
-        if (!Potvrd()) {
+        m_bEnter = true;
+        bool prijato;
+        try {
+            prijato = Potvrd();
+        } catch (...) {
+            m_bEnter = false;
+            throw;
+        }
+        m_bEnter = false;
+        if (!prijato) {
             m_bOdmitnuto = false;
             event->accept();
             return;
@@ -405,13 +415,15 @@ CVyxDblSpinBtnCtrl::CVyxDblSpinBtnCtrl(double minimum, double maximum, double kr
     : QWidget(parent), m_nMeritko(1000)
 {
     const double mez = 2147483.647, mezKroku = 4294967.295;
-    if (minimum > mez || maximum > mez || krok > mezKroku || rychlyKrok > mezKroku || minimum < -mez - 0.001
-        || maximum < -mez - 0.001)
+    if (minimum > mez || maximum > mez || std::fabs(krok) > mezKroku || std::fabs(rychlyKrok) > mezKroku ||
+        minimum < -mez - 0.001 || maximum < -mez - 0.001)
         VYX_THROW("Hodnoty pro CVyxDblSpinBtnCtrl jsou příliš velké pro správnou funkci.");
     m_nMin = skaluj(minimum);
     m_nMax = skaluj(maximum);
-    m_nKrok = static_cast<uint32_t>(skalujOrizni(krok, 1000));
-    m_nRychlyKrok = static_cast<int32_t>(skalujOrizni(rychlyKrok, 1000));
+    // The step is a size: a negative one steps by its magnitude (the up arrow still raises
+    // the value), rather than turning into a step larger than any range.
+    m_nKrok = static_cast<uint32_t>(std::llabs(skalujOrizni(krok, 1000)));
+    m_nRychlyKrok = static_cast<int32_t>(std::llabs(skalujOrizni(rychlyKrok, 1000)));
     Vytvor();
 }
 

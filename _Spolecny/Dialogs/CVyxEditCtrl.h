@@ -127,6 +127,9 @@ public:
     // took the focus from it must not go on (the value shown is not the one typed).
     bool Odmitnuta() const { return m_bOdmitnuto; }
     void ZapomenOdmitnuti() { m_bOdmitnuto = false; }
+    // True while the value goes to the parent because the user pressed Enter (not because
+    // the focus left).
+    bool PotvrzujeEnterem() const { return m_bEnter; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -140,6 +143,7 @@ private:
     QString m_strZobrazeny;
     bool m_bPsano = false;    // the next change of the text is typed, not written by the program
     bool m_bOdmitnuto = false; // the parent refused the value being sent
+    bool m_bEnter = false;
 };
 
 // A spin button that steps the value of its CDoubleEdit buddy. Values are kept scaled

@@ -462,10 +462,12 @@ TEST_F(Vybava, ContextOfTheSelectedRow)
     EXPECT_EQ(k.kontejner, s);
     EXPECT_FALSE(k.naTrase);
     EXPECT_EQ(k.od, nullptr);
+    // A terrain point works on its whole route, not in the route's mode.
     CVyxTerBod* tb = terBod(bod(t, 0), 5, 0);
     k = UrciKontextNivAuto(tb);
     EXPECT_EQ(k.kontejner, t);
-    EXPECT_EQ(k.od, bod(t, 0));
+    EXPECT_FALSE(k.naTrase);
+    EXPECT_EQ(k.od, nullptr);
 }
 
 TEST_F(Vybava, AutomaticGradeLineBySlopeAndDepthForRouteStretchAndNetwork)

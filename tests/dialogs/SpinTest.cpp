@@ -193,6 +193,24 @@ TEST_F(Spin, AHeldArrowRepeatsAndAcceleratesAfterASecond)
     EXPECT_DOUBLE_EQ(value(), 9.5);
 }
 
+// A step given as a negative number steps by its size: the up arrow raises the value by it,
+// the down arrow lowers it, and the value never jumps to a bound.
+TEST_F(Spin, ANegativeStepStepsByItsSize)
+{
+    CDoubleEdit buddy(1, false, -1000.0, nullptr, nullptr, &host);
+    CVyxDblSpinBtnCtrl zaporny(0.0, 2000.0, -0.5, 0.0, &host);
+    zaporny.SetBuddy(&buddy);
+    EXPECT_EQ(zaporny.Krok(), 500u);
+    EXPECT_EQ(zaporny.RychlyKrok(), 0);
+    buddy.setText("240.0");
+    QTest::mouseClick(zaporny.TlacitkoNahoru(), Qt::LeftButton);
+    EXPECT_EQ(buddy.text(), QString("240.5"));
+    QTest::mouseClick(zaporny.TlacitkoDolu(), Qt::LeftButton);
+    QTest::mouseClick(zaporny.TlacitkoDolu(), Qt::LeftButton);
+    EXPECT_EQ(buddy.text(), QString("239.5"));
+    EXPECT_THROW(CVyxDblSpinBtnCtrl(0.0, 1.0, -4294967.296, 0.0), CVyxException);
+}
+
 TEST_F(Spin, WholeNumbersUseScaleOne)
 {
     CVyxDblSpinBtnCtrl whole(0, 100, 5, 0, &host);

@@ -331,3 +331,26 @@ TEST_F(CasingsPageTest, LeavingThePageStoresTheNameAndKeepsNoCasing)
         zavri(d);
     });
 }
+
+// A casing's material or size chosen in its combos marks the route with the change flag of
+// materials and profiles.
+TEST_F(CasingsPageTest, AChosenSizeMarksTheMaterialChange)
+{
+    CVyxChranicka* c = chranicka(lom(a, 0), lom(a, 1), mala, L"CH1");
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgChr& s = otevri(d, voda);
+        klikniNaRadek(s, a);
+        klikniNaChranicku(s, c);
+        projekt().ClearModified(0xFFFFFFFF);
+        a->ClearModified(0xFFFFFFFF);
+        auto* dimenze = s.control<QComboBox>(C::IDC_DIMENZE);
+        const int i = dimenze->findText(QString::fromStdWString(velka->GetPopis()));
+        ASSERT_GE(i, 0);
+        dimenze->setCurrentIndex(i);
+        emit dimenze->activated(i);
+        EXPECT_EQ(c->GetProfil(), velka);
+        EXPECT_EQ(a->GetZmeny() & 0x0Cu, ZMENA_MATERIAL);
+        EXPECT_EQ(projekt().GetZmeny() & 0x0Cu, ZMENA_MATERIAL);
+        zavri(d);
+    });
+}

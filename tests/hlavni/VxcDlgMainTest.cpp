@@ -7,6 +7,7 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxXSite.h"
 #include "_Dialogs/CVyxTabsDialog.h"
 #include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Dialogs/VxcDlgNovaSit.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -1204,4 +1206,219 @@ TEST_F(MainDlg, DeletingSeveralRoutesDeletesEachOnce)
         prompter.answer(4, false, kOtazkaUlozit);
         klikni(d, M::IDC_KONEC);
     });
+}
+
+// ---------------------------------------------------------------------------------------
+// Minimising, exceptions, the question before an open, the integrity check, long names
+
+// A minimised dialog is still open: its autosave goes on and its place is not taken as the
+// place of a closed dialog.
+TEST_F(MainDlg, AMinimisedDialogKeepsSavingOnTheClock)
+{
+    kanalizace();
+    g_pSettings->Glob_prepinace |= PREP_AUTOMATICKE_UKLADANI;
+    g_pSettings->CasUkladani = 2;
+    const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+    spustVC([&](M& d) {
+        ASSERT_TRUE(d.JeCasovacUkladani());
+        d.showMinimized();
+        QCoreApplication::processEvents();
+        // What a window system sends when the user minimises the window.
+        QHideEvent skryti;
+        QApplication::sendEvent(&d, &skryti);
+        EXPECT_TRUE(d.JeCasovacUkladani());
+        hodiny.advance(2 * 60000);
+        EXPECT_TRUE(fs::exists(soubor));
+        d.showNormal();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d.JeCasovacUkladani());
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(hodiny.activeTimers(), 0u);
+    EXPECT_TRUE(g_pSettings->m_RectHlavnihoDialogu.has_value());
+}
+
+// An exception of a command leaves the dialog as it leaves VC: both boxes, the dialog ends
+// without the question about saving, the data stay and the next VC checks them first.
+TEST_F(MainDlg, AnExceptionOfACommandEndsTheDialogAndFlagsTheDataCheck)
+{
+    CVyxSit* s = kanalizace();
+    projekt().SetModified(ZMENA_STRUKTURA);
+    NastavDialogNastaveni([](CVyxNastav&, HodnotyDialoguNastaveni&, QWidget*) -> bool {
+        throw std::runtime_error("Porucha nastavení");
+    });
+    prompter.answer(ui::IdOk, false, L"Neošetřená výjimka typu std::exception - Porucha nastavení");
+    prompter.answer(ui::IdOk, false, L"Porucha nastavení");
+    bool otevrenPoVyjimce = true;
+    spustVC([&](M& d) {
+        klikni(d, M::IDC_NASTAVENI);
+        otevrenPoVyjimce = d.isVisible();
+    });
+    NastavDialogNastaveni(SpustDlgNastaveni);
+    EXPECT_FALSE(otevrenPoVyjimce);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_EQ(prompter.asked()[0].title, L"VyxCut pro BricsCad");
+    EXPECT_EQ(prompter.asked()[1].title, L"Program vyvolal výjimku");
+    EXPECT_EQ(g_pMainDialog, nullptr);
+    EXPECT_EQ(projekt().GetKontrolaIntegrity(), 1);
+    EXPECT_TRUE(projekt().IsModified());
+    EXPECT_EQ(projekt().NajdiPotomka(L"Kanalizace splašková"), s);
+}
+
+// "Ne" to the question before an open gives the changes up: the read that empties the
+// project asks nothing more. A cancelled file dialog keeps them.
+TEST_F(MainDlg, AnOpenAfterNoAsksNothingMore)
+{
+    kanalizace();
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+    spustVC([&](M& d) {
+        projekt().SetModified(ZMENA_STRUKTURA);
+        prompter.answer(4, false, kOtazkaUlozit);
+        prompter.cancelFile();
+        klikni(d, M::IDC_OTEVRI);
+        EXPECT_TRUE(projekt().IsModified());
+        EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");
+
+        // Changed 3D terrains are given up with the rest.
+        projekt().GetTereny3d().SetZmeneno(true);
+        prompter.answer(4, false, kOtazkaUlozit);
+        prompter.chooseFile(soubor);
+        klikni(d, M::IDC_OTEVRI);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Kanalizace splašková\n    Stoka A\n    Stoka B\n");
+        klikni(d, M::IDC_KONEC);
+    });
+    for (const auto& otazka : prompter.asked())
+        EXPECT_EQ(otazka.text.find(L"Kritická chyba"), std::wstring::npos) << os::toUtf8(otazka.text);
+}
+
+// The check that VC runs first keeps the objects remembered from the last VC; in the
+// existing-networks mode the selected existing network stays that mode's own.
+TEST_F(MainDlg, TheIntegrityCheckKeepsTheRememberedObjects)
+{
+    CVyxSit* s = kanalizace();
+    auto* plyn = new CVyxXSit(&projekt(), L"Plynovod STL", SIT_PLYN, 0);
+    projekt().PridejXSit(plyn);
+    projekt().SetDialogObjekt(0, trasa(s, L"Stoka B"));
+    projekt().SetDialogObjekt(1, plyn);
+    projekt().ClearModified(0xFFFFFFFF);
+    projekt().SetKontrolaIntegrity(1);
+    dialogy[VxcDlgRegenerace::IDD] = [](ui::Dialog& r) {
+        QTest::mouseClick(r.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+    };
+    spustVC([&](M& d) {
+        EXPECT_EQ(d.Vyber().m_pAktualni[0], trasa(s, L"Stoka B"));
+        EXPECT_EQ(d.Vyber().m_pAktualni[1], plyn);
+        EXPECT_NE(polozkaStromu(d, trasa(s, L"Stoka B")), 0u);
+
+        // The existing networks' tree: its network selected, then the data regenerated.
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(7).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::STAVAJICI);
+        klikniVeStromu(d, plyn);
+        klikni(d, M::IDC_REGENERUJ);
+        EXPECT_EQ(d.Vyber().m_pAktualni[1], plyn);
+        EXPECT_EQ(d.Vyber().m_pAktualni[0], trasa(s, L"Stoka B"));
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(0).center());
+        QCoreApplication::processEvents();
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+}
+
+// A name longer than the tree shows: Enter in the editor without typing keeps it whole;
+// a typed name still renames.
+TEST_F(MainDlg, AnUntouchedEditOfALongNameKeepsTheName)
+{
+    kanalizace();
+    const std::wstring dlouhy = L"Síť " + std::wstring(300, L'x');
+    auto* dlouha = new CVyxSit(&projekt(), dlouhy, SIT_VODA, 0, L"V");
+    projekt().PridejSit(dlouha);
+    projekt().ClearModified(0xFFFFFFFF);
+    auto editor = [](M& d) -> QLineEdit* {
+        const unsigned p = d.StromCtrl().GetSelectedItem();
+        treelist::Rect r;
+        r.left = static_cast<int>(p);
+        if (!d.Strom()->Send(treelist::TVM_GETITEMRECT, 1, &r))
+            return nullptr;
+        QTest::mouseClick(d.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.left + 4, (r.top + r.bottom) / 2), 800);
+        return qobject_cast<QLineEdit*>(d.Strom()->Editor());
+    };
+    spustVC([&](M& d) {
+        klikniVeStromu(d, dlouha);
+        QLineEdit* e = editor(d);
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(e->text().endsWith(QStringLiteral("...")));
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dlouha->GetNazev(), dlouhy);
+        EXPECT_FALSE(projekt().IsModified());
+
+        klikniVeStromu(d, dlouha);
+        e = editor(d);
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        vxtest::typeText(e, QStringLiteral("Vodovod Dolní"));
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dlouha->GetNazev(), L"Vodovod Dolní");
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+}
+
+// A new network is modelled on a selected network or route, not on a connection's network;
+// a new route takes the SO text of a selected route, and with a connection selected the
+// network's SO text for routes.
+TEST_F(MainDlg, ANewNetworkOrRouteTakesNothingOfASelectedConnection)
+{
+    auto* voda = new CVyxSit(&projekt(), L"Vodovod", SIT_VODA, 0, L"V");
+    projekt().PridejSit(voda);
+    voda->SetSOTras(L"SO 301");
+    auto* rad = new CVyxTrasa(voda, L"Řad V1", L"V");
+    voda->PridejTrasu(rad);
+    rad->PridejLom({0, 0});
+    rad->PridejLom({40, 0});
+    rad->PrepocitejStaniceni();
+    rad->SetSO(L"SO 302");
+    auto* pripojka = new CVyxPripojka(voda, L"Přípojka 1", L"p");
+    voda->PridejTrasu(pripojka);
+    rad->PrvniLomBod()->PridejPripojku(pripojka);
+    pripojka->PridejLom({0, 0});
+    pripojka->PridejLom({0, 10});
+    pripojka->PrepocitejStaniceni();
+    pripojka->SetSO(L"SO 399");
+    projekt().ClearModified(0xFFFFFFFF);
+
+    std::vector<CVyxSit*> vzory;
+    dialogy[CVxcDlgNovaSit::IDD] = [&](ui::Dialog& d) {
+        vzory.push_back(static_cast<CVxcDlgNovaSit&>(d).m_pSit);
+        QTest::mouseClick(d.control<QAbstractButton>(ui::ResultCancel), Qt::LeftButton);
+    };
+    std::vector<std::wstring> so;
+    dialogy[CVxcDlgNovaTrasa::IDD] = [&](ui::Dialog& d) {
+        so.push_back(d.control<QLineEdit>(CVxcDlgNovaTrasa::IDC_SO)->text().toStdWString());
+        QTest::mouseClick(d.control<QAbstractButton>(ui::ResultCancel), Qt::LeftButton);
+    };
+    spustVC([&](M& d) {
+        // Each closed dialog leaves the main dialog to be activated again, as a click does.
+        auto vyber = [&](CVyxObj* o) {
+            QApplication::setActiveWindow(&d);
+            klikniVeStromu(d, o);
+            ASSERT_EQ(d.Vyber().Aktualni(), o);
+        };
+        for (CVyxObj* o : std::initializer_list<CVyxObj*>{pripojka, rad}) {
+            vyber(o);
+            klikni(d, M::IDC_NOVA_SIT);
+            vyber(o);
+            klikni(d, M::IDC_NOVA_TRASA);
+        }
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(vzory, (std::vector<CVyxSit*>{nullptr, voda}));
+    EXPECT_EQ(so, (std::vector<std::wstring>{L"SO 301", L"SO 302"}));
 }

@@ -7,10 +7,12 @@
 #include "_Base/PripravVykres.h"
 #include "_Cut/CVyxRez.h"
 #include "_Cut/CVyxSachta.h"
+#include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxRezVykres.h"
 #include "_Dialogs/VxCDlgSachty.h"
 #include "_Dialogs/VxcDlgNiv.h"
 #include "_Dialogs/VxcDlgNivAuto.h"
+#include "_Dialogs/VxcDlgVyska.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListHeader.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
@@ -826,6 +828,213 @@ TEST_F(GradeLinePageTest, AGroupEditShowsItsNewValuesOnTheScreen)
             QWidget* e = s.control(id);
             EXPECT_EQ(naObrazovce(e, e->rect()), nove(e, e->rect()));
         }
+        zavri(d);
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// The pair through edits, commits of retyped values, cells that follow from elsewhere
+
+namespace {
+
+// The page's context menu on a cell, its entry chosen with the mouse.
+void menuBunky(CVxcDlgNiv& s, const CVyxObj* o, int sloupec, int id)
+{
+    QCoreApplication::processEvents();
+    const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(o));
+    ASSERT_NE(p, 0u);
+    Rect r;
+    r.left = static_cast<int>(p);
+    ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (unsigned(sloupec) << 24), &r));
+    const QPoint bod((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier, bod);
+    QContextMenuEvent udalost(QContextMenuEvent::Mouse, bod, s.Strom()->Viewport()->mapToGlobal(bod));
+    QApplication::sendEvent(s.Strom()->Viewport(), &udalost);
+    QCoreApplication::processEvents();
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    for (QAction* akce : popup->actions())
+        if (akce->data().toInt() == id) {
+            ASSERT_TRUE(akce->isEnabled());
+            QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(akce).center());
+            QCoreApplication::processEvents();
+            return;
+        }
+    popup->close();
+    ADD_FAILURE() << "no entry " << id;
+}
+
+} // namespace
+
+// The other member of the pair clicked, then a cell edited: the pair stays as it is, so the
+// next group edit changes the section the groups show.
+TEST_F(GradeLinePageTest, ACellEditKeepsThePairTheUserChose)
+{
+    fixace(lom(a, 1), lom(a, 2), true, true, false, true);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 2));
+        klikniNaRadek(s, lom(a, 1));
+        ASSERT_EQ(s.Lom1(), lom(a, 1));
+        ASSERT_EQ(s.Lom2(), lom(a, 2));
+        ASSERT_TRUE(s.PrvniVybrany());
+        const unsigned radek2 = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 2)));
+        napisDoBunky(s, lom(a, 1), 8, QStringLiteral("Šachta u mostu"));
+        EXPECT_EQ(lom(a, 1)->GetPopis(), L"Šachta u mostu");
+        EXPECT_EQ(s.Lom1(), lom(a, 1));
+        EXPECT_EQ(s.Lom2(), lom(a, 2));
+        EXPECT_TRUE(s.PrvniVybrany());
+        EXPECT_EQ(s.ParovyRadek(), radek2);
+        EXPECT_EQ(titulek(s, T::IDC_SKUPINA2), L"Vybraný lom: " + std::wstring(lom(a, 2)->GetName()));
+        // The group edit of the second point changes the second point of this pair.
+        napis(s, T::IDC_NIVELETA2, QStringLiteral("248.5"));
+        EXPECT_NEAR(lom(a, 2)->GetNiveleta(true), 248.5, 1e-9);
+        EXPECT_NEAR(lom(a, 1)->GetNiveleta(true), 249.6, 1e-9);
+        EXPECT_NEAR(lom(a, 0)->GetNiveleta(true), 250.0, 1e-9);
+        zavri(d);
+    });
+}
+
+// Enter takes a group edit's text even when it is the text the edit shows (a rounded value
+// set as the exact one); leaving the edit untouched commits nothing.
+TEST_F(GradeLinePageTest, EnterCommitsARetypedValueAndAnUntouchedEditNothing)
+{
+    lom(a, 1)->NastavUlozeneVysky(249.6037, N);
+    fixace(lom(a, 1), lom(a, 2), true, false, true, true);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 2));
+        ASSERT_EQ(pole(s, T::IDC_NIVELETA1), L"249.60");
+        // Clicked into and left: nothing.
+        QTest::mouseClick(s.control<QLineEdit>(T::IDC_NIVELETA1), Qt::LeftButton);
+        klikniNaRadek(s, lom(a, 2));
+        EXPECT_NEAR(lom(a, 1)->GetNiveleta(true), 249.6037, 1e-9);
+        EXPECT_FALSE(projekt().IsModified());
+        // The shown value typed and Enter: it is the level now.
+        napis(s, T::IDC_NIVELETA1, QStringLiteral("249.60"));
+        EXPECT_NEAR(lom(a, 1)->GetNiveleta(true), 249.60, 1e-9);
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// Cells whose value follows from elsewhere open no editor: a mouth's level and drop, the
+// drop of a route's last point, the levels of terrain points. The others do.
+TEST_F(GradeLinePageTest, ReadOnlyCellsOpenNoEditor)
+{
+    CVyxTrasa* dd = trasa(kan, L"Stoka D", {{40, 0}, {40, -30}});
+    ASSERT_TRUE(lom(a, 1)->PridejOdbocku(lom(dd, 0)));
+    CVyxTerBod* ter = nullptr;
+    ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(20, 0), ter, TYP_BODU_UZIVATEL, true));
+    ter->SetVPasech(true);
+    projekt().ClearModified(0xFFFFFFFF);
+    struct Bunka {
+        const char* nazev;
+        const CVyxObj* bod;
+        int sloupec;
+        bool editor;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        const Bunka bunky[] = {
+            {"mouth's level", lom(dd, 0), 4, false}, {"mouth's drop", lom(dd, 0), 5, false},
+            {"last point's drop", lom(a, 3), 5, false}, {"terrain point's level", ter, 4, false},
+            {"terrain point's drop", ter, 5, false},    {"break point's level", lom(a, 1), 4, true},
+            {"last point's level", lom(a, 3), 4, true},  {"terrain point's UT", ter, 3, true},
+        };
+        for (const Bunka& b : bunky) {
+            SCOPED_TRACE(b.nazev);
+            QLineEdit* e = otevriBunku(s, b.bod, b.sloupec, QStringLiteral("251"));
+            EXPECT_EQ(e != nullptr, b.editor);
+            if (e)
+                QTest::keyClick(e, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// The level columns' headers carry the split button of the level reference: its arrow
+// opens the menu with a left click; the project row offers none.
+TEST_F(GradeLinePageTest, TheLevelHeadersSplitButtonOffersTheReference)
+{
+    kan->SetTypNivelety(NIVELETA_DNO);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 1));
+        auto* hlavicka = s.Strom()->Header();
+        for (int sloupec : {4, 5}) {
+            SCOPED_TRACE(sloupec);
+            const QRect sipka = s.ObdelnikSipkyReference(sloupec);
+            ASSERT_FALSE(sipka.isEmpty());
+            EXPECT_TRUE(hlavicka->ItemRect(sloupec).contains(sipka));
+            QTest::mouseClick(hlavicka, Qt::LeftButton, Qt::NoModifier, sipka.center());
+            QCoreApplication::processEvents();
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(popup, nullptr);
+            const QString volba = sloupec == 4 ? QStringLiteral("Vrch") : QStringLiteral("Osa");
+            for (QAction* akce : popup->actions())
+                if (akce->text() == volba) {
+                    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(akce).center());
+                    break;
+                }
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(kan->GetTypNivelety(), NIVELETA_OSA);
+        EXPECT_EQ(s.TextHlavicky(4), L"Niveleta\nosa");
+        // The arrow is drawn where the click opens the menu.
+        const QImage obraz = hlavicka->grab().toImage();
+        const QRect sipka = s.ObdelnikSipkyReference(4);
+        const QColor pozadi = obraz.pixelColor(sipka.left() + 1, sipka.top() + 1);
+        EXPECT_NE(obraz.pixelColor(sipka.center()), pozadi);
+        klikniNaRadek(s, kan);
+        klikniNaRadek(s, a);
+        EXPECT_FALSE(s.ObdelnikSipkyReference(4).isEmpty());
+        zavri(d);
+    });
+}
+
+// A terrain point's row: an edit of its terrain leaves the section's slope and length in
+// the groups; "Relativní výška" on its level offers the level the cell shows; the links
+// column takes the links' colour.
+TEST_F(GradeLinePageTest, ATerrainPointsRowKeepsItsGroupAndOffersItsLevel)
+{
+    CVyxTerBod* ter = nullptr;
+    ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(20, 0), ter, TYP_BODU_UZIVATEL, true));
+    ter->SetVPasech(true);
+    CVyxTrasa* dd = trasa(kan, L"Stoka D", {{40, 0}, {40, -30}});
+    ASSERT_TRUE(lom(a, 1)->PridejOdbocku(lom(dd, 0)));
+    projekt().ClearModified(0xFFFFFFFF);
+    std::wstring nabidnuto;
+    dialogy[CVxcDlgVyska::IDD] = [&](ui::Dialog& v) {
+        nabidnuto = v.control<QLineEdit>(CVxcDlgVyska::IDC_ABSOLUTNI)->text().toStdWString();
+        QTest::mouseClick(v.control<QAbstractButton>(ui::ResultCancel), Qt::LeftButton);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, ter);
+        const std::wstring spad = pole(s, T::IDC_SPAD), delka = pole(s, T::IDC_DELKA);
+        ASSERT_EQ(delka, L"40.00");
+        ASSERT_FALSE(spad.empty());
+        napisDoBunky(s, ter, 3, QStringLiteral("252.10"));
+        EXPECT_NEAR(ter->GetVyskaTerenu(1), 252.10, 1e-9);
+        EXPECT_EQ(pole(s, T::IDC_SPAD), spad);
+        EXPECT_EQ(pole(s, T::IDC_DELKA), delka);
+        EXPECT_EQ(pole(s, T::IDC_TEREN1), L"252.10");
+
+        menuBunky(s, ter, 4, T::ID_RELATIVNI_VYSKA);
+        const unsigned radekTeren = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(ter));
+        EXPECT_FALSE(nabidnuto.empty());
+        EXPECT_EQ(nabidnuto.substr(0, 6), textBunky(s, radekTeren, 4).substr(0, 6));
+
+        // The mouth's links name its recipient's route in the links' colour.
+        uint32_t barva = 0;
+        ASSERT_FALSE(lom(dd, 0)->GetPopisVazeb(barva).empty());
+        ASSERT_NE(barva, BARVA_TEXTU_OKNA);
+        const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(dd, 0)));
+        EXPECT_EQ(static_cast<uint32_t>(s.StromCtrl().SendMessage(TLM_GETTEXTCOLOR, radek, 9)), barva);
         zavri(d);
     });
 }

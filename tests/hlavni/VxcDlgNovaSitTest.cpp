@@ -20,6 +20,7 @@
 #include <QRadioButton>
 
 #include <deque>
+#include <map>
 
 using namespace novesitetest;
 using D = CVxcDlgNovaSit;
@@ -592,6 +593,30 @@ TEST_F(NovaSitDialogTest, TheLayersDialogEditsNamesAndColoursOfTheKind)
     EXPECT_EQ(dlg.m_Hladiny[0], L"VODA_trasy_geometrie");
     EXPECT_EQ(dlg.m_BarvyHladin, (std::array<int32_t, 6>{1, 152, 161, 161, 161, 45}));
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// The labels of the layers dialog, each beside its edit: the geometry layers of routes and
+// connections read "Pro lomy tras:" and "Pro úseky tras:".
+TEST_F(NovaSitDialogTest, TheLayersDialogLabelsEveryEdit)
+{
+    std::map<int, std::wstring> popisky;
+    spust(
+        [&](D& d) {
+            klik(d, D::IDC_HLADINY);
+            klik(d, ui::ResultCancel);
+        },
+        {[&](ui::Dialog& x) {
+            for (QLabel* l : x.findChildren<QLabel*>())
+                if (l->buddy())
+                    popisky[ui::controlId(l->buddy())] = l->text().toStdWString();
+            klik(x, ui::ResultCancel);
+        }});
+    const std::map<int, std::wstring> ocekavane{
+        {H::IDC_HLADINA0 + 0, L"Pro lomy tras:"}, {H::IDC_HLADINA0 + 1, L"Pro úseky tras:"},
+        {H::IDC_HLADINA0 + 2, L"Pro lomy tras:"}, {H::IDC_HLADINA0 + 3, L"Pro úseky tras:"},
+        {H::IDC_HLADINA0 + 4, L"Pro názvy tras:"}, {H::IDC_HLADINA0 + 5, L"Pro přípojky:"},
+    };
+    EXPECT_EQ(popisky, ocekavane);
 }
 
 TEST_F(NovaSitDialogTest, CancelOfTheLayersDialogKeepsTheMembers)

@@ -16,6 +16,7 @@
 #include "_Dialogs/VxcDlgPrejmenujPripojky.h"
 #include "_Dialogs/VxcDlgPrip.h"
 #include "_Spolecny/CVyxAc.h"
+#include "_Spolecny/CVyxTrans.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "SnimekDialogu.h"
@@ -250,7 +251,8 @@ TEST_F(ConnectionsPageTest, ConnectionsFromPickedPointsTakeTheMainGradeLine)
 {
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgPrip& s = otevri(d, spl);
-        klikniNaRadek(s, a);
+        // The network's row: the joint is picked (a main route's row would give its start).
+        klikniNaRadek(s, spl);
         // A joint inside the first section, two further points, Enter; then Esc.
         vstup().point(20, 0.1).point(20, -8).point(26, -14).enter().cancel();
         klikni(s, P::IDC_ZADEJ_BODY);
@@ -579,10 +581,9 @@ TEST_F(ConnectionsPageTest, AFailedWriteIsReportedAndTheLocaleComesBack)
             klikni(s, P::IDC_EXPORT);
             EXPECT_EQ(prompter.asked().back().text,
                       L"Při zápisu dat do souboru došlo k neznámé chybě, export souřadnic byl zrušen");
-            // Why, but not where in the program: only the exception box shows that.
-            EXPECT_FALSE(prompter.asked().back().expandedInfo.empty());
-            EXPECT_EQ(prompter.asked().back().expandedInfo.find(L", Line "), std::wstring::npos)
-                << QString::fromStdWString(prompter.asked().back().expandedInfo).toStdString();
+            // The box names no cause: the exception's own text is not the user's business.
+            EXPECT_TRUE(prompter.asked().back().expandedInfo.empty())
+                << os::toUtf8(prompter.asked().back().expandedInfo);
             EXPECT_EQ(JmenoPracovnihoLocale(), predLocale);
             EXPECT_EQ(prompter.balloons().size(), balonky) << "no success is reported";
             fs::remove_all(souborCsv());
@@ -860,4 +861,98 @@ TEST_F(ConnectionsPageTest, ConnectionsAreLabelledInThePlan)
             }
         EXPECT_GT(inkoust, 10) << os::toUtf8(p.text);
     }
+}
+
+// "Zadej body" on a main route's row joins the first connection at the route's first break
+// point without asking for the joint; the next one's joint is picked.
+TEST_F(ConnectionsPageTest, PointsEnteredFromTheSelectedMainRoute)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, a);
+        host.commandLine().takeNew();
+        // A further point and Enter make the connection; Esc at the next joint ends.
+        vstup().point(0, -10).enter().cancel();
+        klikni(s, P::IDC_ZADEJ_BODY);
+        EXPECT_TRUE(vstup().empty());
+        ASSERT_EQ(nazvy(spl).size(), 1u);
+        auto* nova = static_cast<CVyxPripojka*>(spl->GetPotomci().begin()->second);
+        EXPECT_EQ(nova->GetBodNapojeni(), lom(a, 0));
+        EXPECT_EQ(nova->GetLomy().size(), 2u);
+        const std::wstring radky = host.commandLine().takeNew();
+        const std::wstring vyzva = L"Vyber bod na trase pro připojení přípojky:";
+        std::size_t kolik = 0;
+        for (std::size_t i = radky.find(vyzva); i != std::wstring::npos; i = radky.find(vyzva, i + 1))
+            ++kolik;
+        EXPECT_EQ(kolik, 1u) << "only the second connection's joint is asked for";
+        zavri(d);
+    });
+}
+
+// Space in an open cell edit of a terrain column takes the height from the drawing, as in
+// the cell; a closed "Generuj nivelety" question regenerates as "Ne" does.
+TEST_F(ConnectionsPageTest, SpaceInACellEditAndAClosedQuestionOfTheGrade)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}}, 250.50, 252.0);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        CVyxLomBod* l = c->GetPosledniBod();
+        klikniNaRadek(s, l);
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(l));
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (3u << 24), &r));
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Return);
+        auto* editor = qobject_cast<QLineEdit*>(s.Strom()->Editor());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        vxtest::typeText(editor, QStringLiteral("7"));
+        vstup().pick(text(L"253.15", 41, -9));
+        {
+            ui::HeldModifiers ctrl(Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(vstup().empty());
+        EXPECT_DOUBLE_EQ(l->GetVyskaTerenu(1), 253.15);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+
+        // The question closed: the joint's height is regenerated as after "Ne", the end
+        // level that was entered stays.
+        CVyxLomBod* f = c->PrvniLomBod();
+        ASSERT_FALSE(f->MaPriznak(LOM_SPADISTE));
+        klikniNaRadek(s, c);
+        prompter.answer(0, false, L"Upravit i koncovou niveletu?");
+        klikni(s, P::IDC_GENERUJ);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_TRUE(f->MaPriznak(LOM_SPADISTE));
+        EXPECT_GT(f->GetSpadiste(true), 249.80);
+        EXPECT_DOUBLE_EQ(l->GetNiveleta(true), 250.50);
+        zavri(d);
+    });
+}
+
+// A command that fails half way is shown, the page stays, and the next VC checks the data.
+TEST_F(ConnectionsPageTest, AFailedCommandFlagsTheDataCheck)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -8}});
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, lom(c, 1));
+        {
+            // The drawing is busy with a transaction of its own: drawing the profile fails.
+            CVyxTrans jina;
+            prompter.answer(ui::IdOk);
+            klikni(s, P::IDC_VYKRESLI_REZ);
+        }
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        ASSERT_FALSE(prompter.asked().empty());
+        EXPECT_EQ(prompter.asked().back().title, L"Program vyvolal výjimku");
+        EXPECT_EQ(projekt().GetKontrolaIntegrity(), 1);
+        EXPECT_TRUE(d.isVisible());
+        projekt().SetKontrolaIntegrity(0);
+        zavri(d);
+    });
 }

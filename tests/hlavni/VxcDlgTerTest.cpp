@@ -783,3 +783,61 @@ TEST_F(TerrainsPageTest, TheHeaderDrawsThePrintCheckBox)
         zavri(d);
     });
 }
+
+// The height a cell shows typed again becomes the user's own: fixed, black, and marked for
+// saving; an edit opened and closed untouched leaves an interpolated height as it is.
+TEST_F(TerrainsPageTest, ARetypedHeightBecomesTheUsersOwn)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        ASSERT_EQ(lom(a, 1)->GetPriznakTerenu(0), TER_INTERPOLACE);
+        ASSERT_EQ(textBunky(s, radek(s, lom(a, 1)), 2), L"251.00");
+        // Opened and closed with Enter, nothing typed.
+        klikniNaBunku(s, lom(a, 1), 2);
+        QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(e, nullptr);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(0), TER_INTERPOLACE);
+        EXPECT_FALSE(projekt().IsModified());
+
+        napisDoBunky(s, lom(a, 1), 2, QStringLiteral("251.00"));
+        EXPECT_EQ(vyska(lom(a, 1), 0), 251.0);
+        EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(0), TER_UZIVATEL);
+        EXPECT_EQ(static_cast<Colour>(s.StromCtrl().SendMessage(TLM_GETTEXTCOLOR, radek(s, lom(a, 1)), 2)), 0u);
+        EXPECT_TRUE(projekt().IsModified());
+        // Fixed now: a new height at the start leaves it where it is.
+        napisDoBunky(s, lom(a, 0), 2, QStringLiteral("249"));
+        EXPECT_EQ(vyska(lom(a, 1), 0), 251.0);
+        zavri(d);
+    });
+}
+
+// Every kind of model change brings the page's layer boxes and columns in line with the
+// settings, also a change of the main dialog's display filter.
+TEST_F(TerrainsPageTest, EveryModelChangeShowsTheLayersOfTheSettings)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        ASSERT_TRUE(s.control<QCheckBox>(T::IDC_UT)->isChecked());
+        g_pSettings->m_ZobrazeneTereny = {0, 2};
+        klikni(d, CVxcDlgMain::IDC_PRIPOJKY);
+        EXPECT_FALSE(s.control<QCheckBox>(T::IDC_UT)->isChecked());
+        EXPECT_EQ(s.StromCtrl().GetColumnWidth(3), 0);
+        // The materials' filter switched: the page hears of it and follows the settings.
+        g_pSettings->m_ZobrazeneTereny = {0, 1, 2};
+        klikni(d, CVxcDlgMain::IDC_FILTRUJ_MATERIALY);
+        EXPECT_TRUE(s.control<QCheckBox>(T::IDC_UT)->isChecked());
+        EXPECT_GT(s.StromCtrl().GetColumnWidth(3), 0);
+        // A redraw asked for by the main dialog too.
+        g_pSettings->m_ZobrazeneTereny = {1, 2};
+        ui::send(&d, WWVC_FROM_TAB, 0, POZADAVEK_PREKRESLI);
+        EXPECT_FALSE(s.control<QCheckBox>(T::IDC_PT)->isChecked());
+        EXPECT_EQ(s.StromCtrl().GetColumnWidth(2), 0);
+        zavri(d);
+    });
+}

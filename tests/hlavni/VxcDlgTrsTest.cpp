@@ -7,12 +7,16 @@
 #include "_Base/PripravVykres.h"
 #include "_Cut/CVyxRez.h"
 #include "_Cut/CVyxRezVykres.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxUsek.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgTrs.h"
+#include "_Spolecny/CVyxTrans.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/VyxDraw.h"
 #include "SnimekDialogu.h"
 
+#include "cad/SymbolTables.h"
 #include "ui/Keyboard.h"
 
 #include <QApplication>
@@ -898,6 +902,116 @@ TEST_F(RoutesPageTest, DrawingTheRouteIn3D)
         ASSERT_FALSE(prompter.balloons().empty());
         EXPECT_EQ(prompter.balloons().back().title, L"3d Geometrie pro trasu / přípojku byla vykreslena");
         EXPECT_EQ(prompter.balloons().back().text, L"Stoka SA");
+        zavri(d);
+    });
+}
+
+// A route joined as a branch at a point where other routes' mouths are joined already: the
+// mouths move to the new recipient with it as their recipient, and keep their own levels.
+TEST_F(RoutesPageTest, ABranchTakesTheMouthsJoinedAtItsMouthToItsRecipient)
+{
+    CVyxTrasa* dd = trasa(kan, L"Stoka D", {{30, 0}, {30, -20}});
+    CVyxTrasa* g = trasa(kan, L"Stoka G", {{30, 0}, {50, -20}});
+    // G joins D's first point already, with a level of its own.
+    ASSERT_TRUE(lom(dd, 0)->PridejOdbocku(lom(g, 0)));
+    lom(g, 0)->NastavUlozeneVysky(248.5, NEZADANO);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        menu(s, lom(dd, 0), T::ID_VYTVOR_ODBOCKU);
+        CVyxLomBod* recipient = lom(a, 1);
+        EXPECT_EQ(lom(dd, 0)->GetRecipient(), recipient);
+        EXPECT_EQ(lom(g, 0)->GetRecipient(), recipient);
+        EXPECT_TRUE(lom(g, 0)->MaPriznak(LOM_USTI));
+        EXPECT_FALSE(lom(g, 0)->MaPriznak(LOM_VOLNY_ZACATEK));
+        // Its level follows the recipient's; its own stays stored for when it is freed again.
+        EXPECT_DOUBLE_EQ(lom(g, 0)->GetUlozenaNiveleta(), 248.5);
+        const auto& odbocky = recipient->GetOdbocky();
+        EXPECT_EQ(std::count(odbocky.begin(), odbocky.end(), lom(dd, 0)), 1);
+        EXPECT_EQ(std::count(odbocky.begin(), odbocky.end(), lom(g, 0)), 1);
+        EXPECT_TRUE(lom(dd, 0)->GetOdbocky().empty());
+        EXPECT_FALSE(lom(dd, 0)->MaPriznak(LOM_ODBOCKA));
+        zavri(d);
+    });
+}
+
+// The plan geometry is drawn in one transaction that comes first: a drawing that cannot
+// take one gets no layers either. The failure is shown and the next VC checks the data.
+TEST_F(RoutesPageTest, DrawingWithoutATransactionMakesNoLayersAndFlagsTheDataCheck)
+{
+    auto hladiny = [&] {
+        cad::Database& db = doc().database();
+        cad::SymbolTable* t = nullptr;
+        EXPECT_EQ(db.open(db.layerTable(), cad::OpenMode::Read, t), cad::Status::Success);
+        const std::size_t n = t ? t->records().size() : 0;
+        if (t)
+            t->close();
+        return n;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        const std::size_t pred = hladiny();
+        {
+            CVyxTrans jina;
+            prompter.answer(ui::IdOk, false, L"Lze vytvořit jen jednu instance CVyxTrans");
+            klikni(s, T::IDC_VYKRESLI_2D);
+        }
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(prompter.asked().back().title, L"Program vyvolal výjimku");
+        EXPECT_EQ(hladiny(), pred);
+        EXPECT_EQ(projekt().GetKontrolaIntegrity(), 1);
+        EXPECT_TRUE(d.isVisible());
+        projekt().SetKontrolaIntegrity(0);
+        zavri(d);
+    });
+}
+
+// "Rozděl..." splits a route at a break point or at a picked one; a terrain point's row
+// (a connection joined there) offers no split.
+TEST_F(RoutesPageTest, ATerrainPointsRowSplitsNothing)
+{
+    CVyxTerBod* ter = nullptr;
+    ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(15, 0), ter, TYP_BODU_AUTOMATICKY, true));
+    pripojka(kan, L"Přípojka 1", ter, {{15, 0}, {15, -10}});
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, ter);
+        EXPECT_FALSE(s.control(T::IDC_ROZDEL)->isEnabled());
+        klikniNaRadek(s, lom(a, 1));
+        EXPECT_TRUE(s.control(T::IDC_ROZDEL)->isEnabled());
+        zavri(d);
+    });
+}
+
+// A route name longer than a cell shows: every page that lists the route shows its row, the
+// name cut with "...", and raises nothing while painting it.
+TEST_F(RoutesPageTest, EveryPageShowsARouteWithALongName)
+{
+    const std::wstring dlouhy = L"Stoka " + std::wstring(300, L'Ř');
+    CVyxTrasa* c = trasa(kan, dlouhy, {{60, 40}, {90, 40}});
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        klikniVeStromu(d, kan);
+        // Routes, terrains, grade line, connections, casings, tables.
+        for (int zalozka : {0, 1, 2, 4, 9, 10}) {
+            SCOPED_TRACE(zalozka);
+            QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier,
+                              d.Zalozky()->ObdelnikZalozky(zalozka).center());
+            QCoreApplication::processEvents();
+            auto* s = dynamic_cast<CVyxTabsTreeDialog*>(d.Zalozky()->GetPage(zalozka));
+            ASSERT_NE(s, nullptr);
+            ASSERT_EQ(d.Zalozky()->GetCurrentPage(), s);
+            const unsigned radek = s->StromCtrl().FindItemByParam(reinterpret_cast<LParam>(c));
+            ASSERT_NE(radek, 0u);
+            s->Strom()->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(radek));
+            s->Strom()->repaint();
+            const std::wstring text = textBunky(*s, radek, 0);
+            EXPECT_EQ(text.substr(0, 8), dlouhy.substr(0, 8));
+            EXPECT_EQ(text.substr(text.size() - 3), L"...");
+        }
+        EXPECT_TRUE(prompter.asked().empty());
         zavri(d);
     });
 }

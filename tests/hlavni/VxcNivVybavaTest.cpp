@@ -696,6 +696,49 @@ TEST_F(NivVybavaTest, AutomaticGradeLineRefusesDepthsThatMakeNoSense)
     EXPECT_EQ(urovne(), (std::vector<double>{245.0, 245.0, 245.0}));
 }
 
+// The terrain measured from is UT when the settings use it, else PT, whatever was chosen
+// last; the fourth terrain is shown, not offered. A connection and a terrain point work on
+// their whole route, not on a stretch of points.
+TEST_F(NivVybavaTest, AutomaticGradeLineTerrainAndWhatItWorksOn)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 50, 100});
+    CVyxPripojka* p = pripojka(s, L"Přípojka 1", lom(t, 1), 12.0);
+    CVyxTerBod* ter = nullptr;
+    ASSERT_TRUE(lom(t, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(20, 0), ter, TYP_BODU_UZIVATEL, true));
+    ZapisXRecordInt(L"TypTerenu", 2, L"Cut_DlgNivAuto");
+    ZapisXRecordInt(L"Tereny", 2, L"Cut_DlgNivAuto");
+    struct Pripad {
+        const char* nazev;
+        std::set<int32_t> tereny;
+        CVyxObj* objekt;
+        int zaskrtnuty;
+        bool trasa;
+        const wchar_t* zahlavi;
+    };
+    const Pripad pripady[] = {
+        {"UT used, a route", {0, 1, 2}, t, 1601, true, L"Pro trasu: Stoka A"},
+        {"UT not used, a route's point", {0, 2}, lom(t, 1), 1600, true, L"Pro trasu: Stoka A"},
+        {"a connection", {0, 1}, p, 1601, false, L"Pro síť: Přípojka 1"},
+        {"a terrain point", {0, 1}, ter, 1601, false, L"Pro síť: Stoka A"},
+    };
+    for (const Pripad& pr : pripady) {
+        SCOPED_TRACE(pr.nazev);
+        nastaveni.m_ZobrazeneTereny = pr.tereny;
+        spust([&] { return vybava::AutoNiveleta(nullptr, pr.objekt); }, [&](ui::Dialog& d) {
+            auto& dlg = static_cast<CVxcDlgNivAuto&>(d);
+            klik(d, 1594);
+            EXPECT_TRUE(zaskrtnuto(d, pr.zaskrtnuty));
+            EXPECT_FALSE(c<QWidget>(d, 1603)->isEnabled());
+            EXPECT_TRUE(c<QWidget>(d, 1602)->isEnabled());
+            EXPECT_EQ(dlg.Zahlavi(), pr.zahlavi);
+            EXPECT_EQ((dlg.Rezim() & CVxcDlgNivAuto::REZIM_TRASA) != 0, pr.trasa);
+            EXPECT_EQ(c<QWidget>(d, 1590)->isVisible(), pr.trasa);
+            klik(d, ui::ResultCancel);
+        });
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Script lines of a headless run
 

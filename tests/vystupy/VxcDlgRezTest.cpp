@@ -632,3 +632,83 @@ TEST_F(ProfilePageTest, DatumBreaksOnTheDrawnProfile)
     std::string chyba;
     EXPECT_TRUE(render::renderDrawingFile(soubor, slozka / "rez_lomy_sr.png", obraz, &chyba)) << chyba;
 }
+
+// The datum level's arrows: each step is the level at once (0.5 m), in the page and in the
+// breaks dialog, whose SR column follows; with breaks the page's level is the dialog's, and
+// neither its arrows nor Enter in its edit change it. Cancel in the dialog leaves nothing
+// changed or marked; a typed -1000 is a level like any other.
+TEST_F(ProfilePageTest, TheDatumArrowsStepTheLevelAtOnce)
+{
+    CVyxRez& rez = a->GetRez();
+    rez.m_dSR = 240.0;
+    projekt().ClearModified(0xFFFFFFFF);
+    auto sipka = [](ui::Dialog& d, int id, bool nahoru) {
+        auto* spin = d.control<CVyxDblSpinBtnCtrl>(id);
+        ASSERT_NE(spin, nullptr);
+        QTest::mouseClick(nahoru ? spin->TlacitkoNahoru() : spin->TlacitkoDolu(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        ASSERT_EQ(text(s, R::IDC_SR), L"240.000");
+        sipka(s, R::IDC_SPIN_SR, true);
+        EXPECT_DOUBLE_EQ(rez.m_dSR, 240.5);
+        EXPECT_EQ(text(s, R::IDC_SR), L"240.500");
+        EXPECT_TRUE(projekt().IsModified());
+        sipka(s, R::IDC_SPIN_SR, false);
+        sipka(s, R::IDC_SPIN_SR, false);
+        EXPECT_DOUBLE_EQ(rez.m_dSR, 239.5);
+
+        // The breaks dialog: its base level's arrows, the SR column beside them.
+        rez.m_dSR = 240.0;
+        rez.m_LomySR = {{120.0, 5.0}};
+        a->SetRezVykreslen(true);
+        otevri(d, b);
+        otevri(d, a);
+        projekt().ClearModified(0xFFFFFFFF);
+        dialogy[L::IDD] = [&](ui::Dialog& u) {
+            auto& dlg = static_cast<CVxcDlgLomySR&>(u);
+            const unsigned radek = dlg.Seznam().GetRootItem();
+            ASSERT_NE(radek, 0u);
+            sipka(dlg, L::IDC_SPIN, true);
+            EXPECT_DOUBLE_EQ(rez.m_dSR, 240.5);
+            EXPECT_EQ(text(dlg, L::IDC_ZAKLADNI_SR), L"240.5");
+            EXPECT_EQ(dlg.TextBunky(radek, 2), L"245.50");
+            sipka(dlg, L::IDC_SPIN, false);
+            sipka(dlg, L::IDC_SPIN, false);
+            EXPECT_DOUBLE_EQ(rez.m_dSR, 239.5);
+            EXPECT_EQ(dlg.TextBunky(radek, 2), L"244.50");
+            klikni(dlg, ui::ResultCancel);
+        };
+        klikni(s, R::IDC_LOMY_SR);
+        EXPECT_DOUBLE_EQ(rez.m_dSR, 240.0);
+        EXPECT_EQ(rez.m_LomySR, (std::map<double, double>{{120.0, 5.0}}));
+        EXPECT_FALSE(projekt().IsModified());
+
+        // With breaks the page's arrows and Enter leave the level alone.
+        sipka(s, R::IDC_SPIN_SR, true);
+        EXPECT_DOUBLE_EQ(rez.m_dSR, 240.0);
+        napis(s, R::IDC_SR, QStringLiteral("230"), true);
+        EXPECT_DOUBLE_EQ(rez.m_dSR, 240.0);
+        EXPECT_EQ(text(s, R::IDC_SR), L"240.000");
+        EXPECT_FALSE(projekt().IsModified());
+
+        // OK keeps an edit and marks the route; -1000 typed and Enter (which is OK too) is
+        // the base level.
+        dialogy[L::IDD] = [&](ui::Dialog& u) {
+            sipka(u, L::IDC_SPIN, true);
+            klikni(u, ui::ResultOk);
+        };
+        klikni(s, R::IDC_LOMY_SR);
+        EXPECT_DOUBLE_EQ(rez.m_dSR, 240.5);
+        EXPECT_TRUE(projekt().IsModified());
+        dialogy[L::IDD] = [&](ui::Dialog& u) {
+            napis(u, L::IDC_ZAKLADNI_SR, QStringLiteral("-1000"), true);
+            if (u.isVisible())
+                klikni(u, ui::ResultOk);
+        };
+        klikni(s, R::IDC_LOMY_SR);
+        EXPECT_DOUBLE_EQ(rez.m_dSR, -1000.0);
+        zavri(d);
+    });
+}

@@ -399,6 +399,62 @@ TEST_F(PlanPageTest, CoordinateTableAndCsvFiles)
         << chyba;
 }
 
+// Labels of a network with connections: the drawing is made ready before the question about
+// the connections, so a refused layer asks nothing more. The project row erases the labels
+// of every network. A route list that cannot be written says the export was cancelled.
+TEST_F(PlanPageTest, TheDrawingIsReadyFirstAndTheProjectRowErasesEveryLabel)
+{
+    pripravVykres();
+    pripojka(kan, L"Přípojka 1", lom(a, 1), {{1030, 2000}, {1030, 1990}});
+    projekt().ClearModified(0xFFFFFFFF);
+    auto zamkni0 = [&](bool zamknout) {
+        cad::Database& db = doc().database();
+        cad::LayerRecord* h = nullptr;
+        ASSERT_EQ(db.open(db.layerZero(), cad::OpenMode::Write, h), cad::Status::Success);
+        h->setLocked(zamknout);
+        h->close();
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgSit& s = otevri(d, kan);
+        klikniNaRadek(s, kan);
+        zamkni0(true);
+        prompter.answer(4, false, L"Hladina 0 je zamčená, ODEMKNOUT?");
+        prompter.answer(ui::IdOk, false, L"Hladina 0 je zamčená");
+        klikni(s, S::IDC_POPIS_LOMY);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(pocetStitku(POPIS_LOMU_BLOK, kan), 0u);
+
+        zamkni0(false);
+        prompter.answer(ui::IdNo, false, L"Popsat lomy / úseky i pro přípojky?");
+        klikni(s, S::IDC_POPIS_LOMY);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(pocetStitku(POPIS_LOMU_BLOK, kan), 4u);
+        otevri(d, vod);
+        klikniNaRadek(s, v);
+        klikni(s, S::IDC_POPIS_LOMY);
+        ASSERT_EQ(pocetStitku(POPIS_LOMU_MLEADER, vod), 3u);
+
+        // The project row: its "Vymaž" erases the break labels of every network.
+        otevri(d, &projekt());
+        klikniNaRadek(s, &projekt());
+        EXPECT_FALSE(s.control(S::IDC_POPIS_LOMY)->isEnabled());
+        klikni(s, S::IDC_VYMAZ_LOMY);
+        EXPECT_EQ(pocetStitku(POPIS_LOMU_BLOK, kan), 0u);
+        EXPECT_EQ(pocetStitku(POPIS_LOMU_MLEADER, vod), 0u);
+
+        // A file that cannot be written.
+        std::filesystem::create_directories(os::joinPath(slozka, L"Trasy_Projekt_Stoka A.csv"));
+        otevri(d, kan);
+        klikniNaRadek(s, a);
+        prompter.answer(ui::IdOk, false, L"Nelze zapsat do souboru");
+        rozbal(s, S::IDC_TRASY, S::ID_TRASY_DO_CSV);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(prompter.asked().back().text,
+                  L"Při zápisu dat do souboru došlo k neznámé chybě, export souřadnic byl zrušen");
+        zavri(d);
+    });
+}
+
 // The label marks: every break point's row carries its mark as a check box, the header's
 // box sums them up; a cleared mark takes the row away unless all points are shown; the
 // header's box sets every listed break point. A break point without its mark gets no label.
