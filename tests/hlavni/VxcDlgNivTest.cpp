@@ -873,6 +873,9 @@ TEST_F(GradeLinePageTest, ACellEditKeepsThePairTheUserChose)
     fixace(lom(a, 1), lom(a, 2), true, true, false, true);
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgNiv& s = otevri(d, kan);
+        // Wide enough for the description column beside the two groups.
+        d.resize(d.width() + 600, d.height());
+        QCoreApplication::processEvents();
         klikniNaRadek(s, lom(a, 2));
         klikniNaRadek(s, lom(a, 1));
         ASSERT_EQ(s.Lom1(), lom(a, 1));

@@ -491,7 +491,8 @@ TEST_F(NavrhTest, ASewerDesignedSavedAndOpenedAgain)
         zalozka(d, PRIPOJKY);
         vyberVeStromu(d, kan);
         auto& prip = stranka<CVxcDlgPrip>(d, PRIPOJKY);
-        klikniNaRadek(prip, stoka);
+        // From the network's row: the joint is picked (a route's row would join at its start).
+        klikniNaRadek(prip, kan);
         vstup().point(70, 1.0).point(70, 12).point(76, 18).enter().cancel();
         klikni(prip, CVxcDlgPrip::IDC_ZADEJ_BODY);
         CVyxPripojka* pripojka = nullptr;
