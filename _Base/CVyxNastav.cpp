@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::wstring kNastaveni = std::wstring(REG_KLIC_VYXCUT) + L"Nastaveni";
+const std::wstring kKlicNastaveni = std::wstring(REG_KLIC_VYXCUT) + L"Nastaveni";
 const std::wstring kDialogy = std::wstring(REG_KLIC_VYXCUT) + L"Dialogy";
 
 // A dialog state is read through a buffer of 1000 bytes like every string.
@@ -23,7 +23,7 @@ constexpr std::size_t kBufferBytes = 1000;
 bool CtiBajt(const wchar_t* nazev, int32_t& vystup)
 {
     uint8_t b = 0;
-    if (!CtiBinarniHodnotu(kNastaveni, nazev, &b, 1))
+    if (!CtiBinarniHodnotu(kKlicNastaveni, nazev, &b, 1))
         return false;
     vystup = b;
     return true;
@@ -148,15 +148,15 @@ void CVyxNastav::Uloz()
     zkus([this] { UlozGlobPrepinace(Glob_prepinace); });
     zkus([this] {
         const uint8_t b = static_cast<uint8_t>(TypHloubky);
-        ZapisBinarniHodnotu(kNastaveni, L"TypHloubky", &b, 1);
+        ZapisBinarniHodnotu(kKlicNastaveni, L"TypHloubky", &b, 1);
     });
     zkus([this] {
         const uint8_t b = static_cast<uint8_t>(TypJednotek);
-        ZapisBinarniHodnotu(kNastaveni, L"TypJednotek", &b, 1);
+        ZapisBinarniHodnotu(kKlicNastaveni, L"TypJednotek", &b, 1);
     });
     zkus([this] { UlozCasUkladani(CasUkladani); });
     if (!m_Povrchy.empty())
-        zkus([this] { ZapisRetezecDoRegistru(kNastaveni, L"ImplicitniPovrchy", PovrchyJakoRetezec()); });
+        zkus([this] { ZapisRetezecDoRegistru(kKlicNastaveni, L"ImplicitniPovrchy", PovrchyJakoRetezec()); });
     for (int i = 0; i < POCET_STRANEK_DIALOGU; ++i)
         zkus([this, i] { ZapisStavDialogu(i, m_StavyDialogu[static_cast<std::size_t>(i)]); });
     static const wchar_t* const sklony[] = {L"Sklon0", L"Sklon1", L"Sklon2"};

@@ -43,7 +43,7 @@ namespace {
 
 // The page table, in tab order. A page that is built gets its own class as the factory of
 // its entry by its class (the class then brings its dialog id, caption and colour itself).
-struct PolozkaTabulky {
+struct PolozkaTabulkyStranek {
     std::unique_ptr<CVyxTabsDialog> (*vytvor)();
     int sirka;              // template width, dialog units
     const wchar_t* popis;
@@ -51,7 +51,7 @@ struct PolozkaTabulky {
     bool povolena;
 };
 
-const std::array<PolozkaTabulky, CVyxTabCtrl::POCET_STRANEK> kTabulka = {{
+const std::array<PolozkaTabulkyStranek, CVyxTabCtrl::POCET_STRANEK> kTabulkaStranek = {{
     // CVxcDlgTrs (tree, multi-selection)
     {[]() -> std::unique_ptr<CVyxTabsDialog> { return std::make_unique<CVxcDlgTrs>(); }, 450,
      L"Základní definice geometrie trasy", 12, true},
@@ -129,7 +129,7 @@ std::unique_ptr<CVyxTabsDialog> CVyxTabCtrl::VytvorStranku(int index)
 {
     if (index < 0 || index >= POCET_STRANEK)
         VYX_THROW("Index záložky je mimo rozsah");
-    return kTabulka[static_cast<std::size_t>(index)].vytvor();
+    return kTabulkaStranek[static_cast<std::size_t>(index)].vytvor();
 }
 
 CVyxTabCtrl::CVyxTabCtrl(QWidget* rodic) : CVyxTabCtrl(rodic, &CVyxTabCtrl::VytvorStranku) {}
@@ -140,7 +140,7 @@ CVyxTabCtrl::CVyxTabCtrl(QWidget* rodic, TovarnaStranek tovarna) : QWidget(rodic
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAttribute(Qt::WA_AlwaysShowToolTips);
     for (int i = 0; i < POCET_STRANEK; ++i) {
-        const PolozkaTabulky& t = kTabulka[static_cast<std::size_t>(i)];
+        const PolozkaTabulkyStranek& t = kTabulkaStranek[static_cast<std::size_t>(i)];
         Stranka s;
         s.stranka = tovarna(i);
         s.sirkaSablony = t.sirka;
@@ -186,7 +186,7 @@ void CVyxTabCtrl::VytvorZalozky()
         stranka->installEventFilter(this);
         stranka->resize(NaPixely(s.sirkaSablony), vyska);
         stranka->ensureInitialized();
-        if (!kTabulka[static_cast<std::size_t>(index)].povolena)
+        if (!kTabulkaStranek[static_cast<std::size_t>(index)].povolena)
             stranka->SetPovolena(false);
         if (g_pSettings)
             stranka->SetUlozenaSirka(g_pSettings->m_StavyDialogu[static_cast<std::size_t>(index)].hodnota);

@@ -2,19 +2,10 @@
 
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+#include "_Spolecny/VyxPrikazovyRadek.h"
 
 #include "host/Host.h"
 #include "ui/Prompter.h"
-
-namespace {
-
-void Tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
-}
-
-} // namespace
 
 bool ProjdiBlok(const cad::BlockTableRecord* blok, CVyxCmd::ProjdiDwgFce& fce, int& otevreno, int& zmeneno, int& chyb)
 {
@@ -41,7 +32,7 @@ bool ProjdiBlok(const cad::BlockTableRecord* blok, CVyxCmd::ProjdiDwgFce& fce, i
 
 int ProjdiVsechnyBloky(CVyxCmd::ProjdiDwgFce& fce, int priznaky, bool upovidany, int pruchodu)
 {
-    Tiskni(L"\n");
+    TiskniNaRadek(L"\n");
     int otevreno = 0, zmeneno = 0, chyb = 0;
     try {
         fce.ZahajTransakci();
@@ -61,7 +52,7 @@ int ProjdiVsechnyBloky(CVyxCmd::ProjdiDwgFce& fce, int priznaky, bool upovidany,
                 cad::BlockTableRecord* blok = nullptr;
                 if (fce.DejTransakci()->getObject(id, cad::OpenMode::Read, blok) != cad::Status::Success) {
                     if (upovidany)
-                        Tiskni(L"\nNelze získat BlockRecord....doporučujeme restaurovat výkres!!!!");
+                        TiskniNaRadek(L"\nNelze získat BlockRecord....doporučujeme restaurovat výkres!!!!");
                     continue;
                 }
                 const bool model = id == db->modelSpace();
@@ -70,20 +61,20 @@ int ProjdiVsechnyBloky(CVyxCmd::ProjdiDwgFce& fce, int priznaky, bool upovidany,
                                  ((priznaky & PROJDI_BLOKY) && !model && !layout) ||
                                  ((priznaky & PROJDI_AKTUALNI_LAYOUT) && pracovni && id == aktualni);
                 if (navstivit && !ProjdiBlok(blok, fce, otevreno, zmeneno, chyb) && upovidany)
-                    Tiskni(L"\nNelze získat BlockRecordIterátor....doporučujeme restaurovat výkres!!!!");
+                    TiskniNaRadek(L"\nNelze získat BlockRecordIterátor....doporučujeme restaurovat výkres!!!!");
             }
         }
         fce.UkonciTransakci();
     } catch (const CVyxException& e) {
         fce.ZrusTransakci();
         UkazVyjimku(e);
-        Tiskni(L"\nChyba při procházení výkresu....doporučujeme restaurovat výkres!!!!");
+        TiskniNaRadek(L"\nChyba při procházení výkresu....doporučujeme restaurovat výkres!!!!");
         throw CVyxException(e);
     } catch (...) {
         fce.ZrusTransakci();
         ui::messageBox(nullptr, L"\nNeočekávaná chyba při procházení výkresu....doporučujeme restaurovat výkres!!!!",
                        L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Error);
-        Tiskni(L"\nChyba při procházení výkresu....doporučujeme restaurovat výkres!!!!");
+        TiskniNaRadek(L"\nChyba při procházení výkresu....doporučujeme restaurovat výkres!!!!");
         return 0;
     }
     if (upovidany && host::Host::instanceOrNull())

@@ -2,6 +2,7 @@
 
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxSet.h"
+#include "_Spolecny/VyxPrikazovyRadek.h"
 
 #include "cad/LinetypeLoading.h"
 #include "host/Host.h"
@@ -11,16 +12,6 @@
 #include <cwctype>
 #include <memory>
 #include <optional>
-
-namespace {
-
-void Tiskni(const wchar_t* format, const wchar_t* text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().printf(format, text);
-}
-
-} // namespace
 
 cad::Status NactiTypCaryZeSouboru(cad::Database& db, const std::wstring& nazev, const std::filesystem::path& soubor)
 {
@@ -75,19 +66,19 @@ bool CVyxLTStyl::VytvorVDatabazi(cad::LinetypeRecord*& zaznam)
     }
     if (cad::ObjectId id = t->find(m_strNazev); !id.isNull()) {
         t->close();
-        Tiskni(L"\nLinetype %ls is existing!", m_strNazev.c_str());
+        TiskniNaRadekF(L"\nLinetype %ls is existing!", m_strNazev.c_str());
         return db.open(id, cad::OpenMode::Read, zaznam) == cad::Status::Success;
     }
     auto novy = std::make_unique<cad::LinetypeRecord>();
     cad::LinetypeRecord* p = novy.get();
     if (NastavDoZaznamu(p) != 0) {
         t->close();
-        Tiskni(L"Nepodařilo se nastavit vlastnosti LineType %ls", m_strNazev.c_str());
+        TiskniNaRadekF(L"Nepodařilo se nastavit vlastnosti LineType %ls", m_strNazev.c_str());
         return false;
     }
     if (t->upgradeOpen() != cad::Status::Success) {
         t->close();
-        Tiskni(L"%ls", L"\n! Ne(pře)otevřen pLineTypeRecord pro zápis");
+        TiskniNaRadekF(L"%ls", L"\n! Ne(pře)otevřen pLineTypeRecord pro zápis");
         return false;
     }
     const cad::Status s = t->add(std::move(novy));

@@ -7,6 +7,7 @@
 #include "_Spolecny/CVyxPredponaVykresu.h"
 #include "_Spolecny/CVyxXRecord.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+#include "_Spolecny/VyxPrikazovyRadek.h"
 
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
@@ -48,19 +49,6 @@ bool Najdi(Mapa& mapa, std::wstring nazev, const Definice*& definice)
         return false;
     definice = &it->second;
     return true;
-}
-
-host::CommandLine* PrikazovyRadek()
-{
-    host::Host* h = host::Host::instanceOrNull();
-    return h ? &h->commandLine() : nullptr;
-}
-
-template <class... Args>
-void Tiskni(const wchar_t* format, Args... args)
-{
-    if (host::CommandLine* c = PrikazovyRadek())
-        c->printf(format, args...);
 }
 
 // The record of a symbol table by exact name.
@@ -485,7 +473,7 @@ int PrevedStareHladiny(DefiniceHladiny& definice)
     tabulka->close();
     SlucHladiny(slouceni);
     slouceni.clear();
-    Tiskni(L"\nBylo převedeno %i hladin", pocet);
+    TiskniNaRadekF(L"\nBylo převedeno %i hladin", pocet);
     db.setCurrentLayer(puvodniAktualni);
     return pocet;
 }
@@ -526,7 +514,7 @@ int PrejmenujPredponuHladin(const std::wstring& stara, const std::wstring& nova)
         h->close();
     }
     tabulka->close();
-    Tiskni(L"\nBylo převedeno %i hladin, bude sloučeno %i hladin", pocet, static_cast<int>(slouceni.size()));
+    TiskniNaRadekF(L"\nBylo převedeno %i hladin, bude sloučeno %i hladin", pocet, static_cast<int>(slouceni.size()));
     SlucHladiny(slouceni);
     return pocet;
 }
@@ -539,7 +527,7 @@ void SlucHladiny(const SeznamDvojicId& dvojice)
     CVyxCmd::ZmenHladinu fce;
     fce.m_pHladiny = &dvojice;
     int zmeneno = ProjdiVsechnyBloky(fce, PROJDI_MODEL | PROJDI_LAYOUTY | PROJDI_BLOKY);
-    Tiskni(L"\nPřevedeno %i entit", zmeneno);
+    TiskniNaRadekF(L"\nPřevedeno %i entit", zmeneno);
 
     cad::SymbolTable* tabulka = nullptr;
     if (db.open(db.layerTable(), cad::OpenMode::Write, tabulka) != cad::Status::Success)
@@ -550,7 +538,7 @@ void SlucHladiny(const SeznamDvojicId& dvojice)
             continue;
         if (auto* h = dynamic_cast<cad::LayerRecord*>(o)) {
             if (h->erase() != cad::Status::Success)
-                Tiskni(L"\nHladinu '%ls' se nepodařilo vymazat", h->name().c_str());
+                TiskniNaRadekF(L"\nHladinu '%ls' se nepodařilo vymazat", h->name().c_str());
         }
         o->close();
     }
@@ -562,7 +550,7 @@ void SlucHladiny(const SeznamDvojicId& dvojice)
 int NastavTextovyStyl(const DefiniceTextovehoStylu& d, cad::TextStyleRecord* ts)
 {
     cad::Status sPismo = ts->setFontFile(d.SouborPisma);
-    Tiskni(L"\nXXXXX: %i", static_cast<int>(sPismo));
+    TiskniNaRadekF(L"\nXXXXX: %i", static_cast<int>(sPismo));
     int soucet = static_cast<int>(sPismo);
     soucet += ts->setShapeFile(false);
     soucet += ts->setTypeface({d.Pismo, d.Tucne != 0, d.Kurziva != 0, 1, 0});
@@ -580,7 +568,7 @@ cad::ObjectId VytvorTextovyStyl(const DefiniceTextovehoStylu& d)
     cad::Database& db = PracovniDatabaze();
     auto zaznam = std::make_unique<cad::TextStyleRecord>();
     cad::TextStyleRecord* ts = zaznam.get();
-    Tiskni(L"\n%ls", d.Nazev.c_str());
+    TiskniNaRadekF(L"\n%ls", d.Nazev.c_str());
     int soucet = static_cast<int>(ts->setName(d.Nazev)) + NastavTextovyStyl(d, ts);
     if (soucet != 0)
         VYX_THROW_CODE("Přiřazení hodnot do TextStyleRecord neproběhlo v pořádku", soucet);

@@ -5,6 +5,7 @@
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxRegistry.h"
+#include "_Spolecny/VyxPrikazovyRadek.h"
 
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
@@ -17,13 +18,6 @@
 #include <sstream>
 
 namespace {
-
-template <class... Args>
-void Tiskni(const wchar_t* format, Args... args)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().printf(format, args...);
-}
 
 // Replaces an id through the pairs; true when a pair matched.
 bool Nahrad(const SeznamDvojicId& dvojice, cad::ObjectId& id)
@@ -42,12 +36,12 @@ void PrevodniTabulkaStylu::NactiPrevodTypuCar(const std::filesystem::path& soubo
 {
     // A folder opens for reading and would read as an empty table.
     if (os::isFolder(soubor)) {
-        Tiskni(L"\nNepodařilo se otevřít soubor <%ls> pro čtení, je to adresář", os::wideFromPath(soubor).c_str());
+        TiskniNaRadekF(L"\nNepodařilo se otevřít soubor <%ls> pro čtení, je to adresář", os::wideFromPath(soubor).c_str());
         VYX_THROW("Nelze otevřít soubor s definicí převodní tabulky, opravte instalaci");
     }
     std::ifstream f(soubor, std::ios::binary);
     if (!f) {
-        Tiskni(L"\nNepodařilo se otevřít soubor <%ls> pro čtení", os::wideFromPath(soubor).c_str());
+        TiskniNaRadekF(L"\nNepodařilo se otevřít soubor <%ls> pro čtení", os::wideFromPath(soubor).c_str());
         VYX_THROW("Nelze otevřít soubor s definicí převodní tabulky, opravte instalaci");
     }
     std::stringstream ss;
@@ -201,13 +195,13 @@ void PrevedStareStandardy(int priznaky)
                 r->close();
             },
             nalezenoTS, prejmenovanoTS);
-        Tiskni(L"\nNalezeno: %i a přejmenováno %i starých textových stylů. %i bude sloučeno", nalezenoTS,
+        TiskniNaRadekF(L"\nNalezeno: %i a přejmenováno %i starých textových stylů. %i bude sloučeno", nalezenoTS,
                prejmenovanoTS, static_cast<int>(dvojiceTS.size()));
-        Tiskni(L"\nNalezeno: %i a přejmenováno %i starých stylů multiodkazu. %i bude sloučeno", nalezeno,
+        TiskniNaRadekF(L"\nNalezeno: %i a přejmenováno %i starých stylů multiodkazu. %i bude sloučeno", nalezeno,
                prejmenovano, slouceniMLS);
-        Tiskni(L"\nNalezeno: %i a přejmenováno %i starých kótovacích stylů. %i bude sloučeno", nalezenoDS,
+        TiskniNaRadekF(L"\nNalezeno: %i a přejmenováno %i starých kótovacích stylů. %i bude sloučeno", nalezenoDS,
                prejmenovanoDS, static_cast<int>(dvojiceDS.size()));
-        Tiskni(L"%ls", L"\n");
+        TiskniNaRadekF(L"%ls", L"\n");
     }
 
     if (!dvojiceTS.empty()) {
@@ -222,7 +216,7 @@ void PrevedStareStandardy(int priznaky)
                 ++vDS;
             r->close();
         }
-        Tiskni(L"\nBylo převedeno %i textových stylů v kótovacích stylech", vDS);
+        TiskniNaRadekF(L"\nBylo převedeno %i textových stylů v kótovacích stylech", vDS);
         for (cad::ObjectId slovnik : {db.multileaderStyleDictionary(), db.tableStyleDictionary()}) {
             const auto* d = dynamic_cast<const cad::Dictionary*>(db.peek(slovnik));
             if (!d)
@@ -244,7 +238,7 @@ void PrevedStareStandardy(int priznaky)
                 }
                 o->close();
             }
-            Tiskni(L"\nBylo převedeno %i textových stylů v M-Leader stylech", vMLS);
+            TiskniNaRadekF(L"\nBylo převedeno %i textových stylů v M-Leader stylech", vMLS);
         }
     }
     if (!dvojiceLT.empty()) {
@@ -260,12 +254,12 @@ void PrevedStareStandardy(int priznaky)
                     ++prevedeno;
                 } else {
                     ++neprevedeno;
-                    Tiskni(L"\nHladina:    %ls    LType:   %ls", h->name().c_str(), DejNazevZaznamu(typ).c_str());
+                    TiskniNaRadekF(L"\nHladina:    %ls    LType:   %ls", h->name().c_str(), DejNazevZaznamu(typ).c_str());
                 }
             }
             h->close();
         }
-        Tiskni(L"\nBylo převedeno %i typů čar v hladinách, nebylo možné převést %i typů čar v hladinách", prevedeno,
+        TiskniNaRadekF(L"\nBylo převedeno %i typů čar v hladinách, nebylo možné převést %i typů čar v hladinách", prevedeno,
                neprevedeno);
     }
 
@@ -288,5 +282,5 @@ void PrevedStareStandardy(int priznaky)
         d->close();
     }
     if (nesmazano != 0)
-        Tiskni(L"\nNepodařilo se smazat %i starých stylů", nesmazano);
+        TiskniNaRadekF(L"\nNepodařilo se smazat %i starých stylů", nesmazano);
 }

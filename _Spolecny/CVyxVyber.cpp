@@ -14,11 +14,6 @@ namespace {
 constexpr const wchar_t* kVyzva = L"\nVyber text, mtext, multileader (i v bloku nebo v referenci), nebo atribut: ";
 constexpr const wchar_t* kMusis = L"\nMusíte vybrat text, mtext, multileader (i v bloku nebo v referenci), nebo atribut!!! ";
 
-void Tiskni(const wchar_t* text)
-{
-    host::commandLine().print(text);
-}
-
 bool JeTextovy(const cad::Object* o)
 {
     return cad::isExactly<cad::Text>(o) || cad::isExactly<cad::Multileader>(o) || cad::isExactly<cad::MText>(o);
@@ -57,14 +52,14 @@ int DejVnorenouEntitu(const host::SelectionSet& vyber, cad::Entity*& entita, std
     cad::Database* db = id.database();
     cad::Status s = db ? db->open(id, cad::OpenMode::Read, entita) : cad::Status::NullObjectId;
     if (s != cad::Status::Success) {
-        Tiskni(L"\n....Nepodařilo se otevřít entitu...");
+        host::commandLine().print(L"\n....Nepodařilo se otevřít entitu...");
         return static_cast<int>(s);
     }
     if (segment && cad::isExactly<cad::Polyline>(entita)) {
         auto* p = static_cast<cad::Polyline*>(entita);
         const std::size_t hrana = pick.marker > 0 ? static_cast<std::size_t>(pick.marker - 1) : p->segmentCount();
         if (hrana >= p->segmentCount() || p->segmentType(hrana) != cad::Polyline::SegmentType::Line) {
-            Tiskni(L"\n....Nepodařilo se najít subentitu Pline...");
+            host::commandLine().print(L"\n....Nepodařilo se najít subentitu Pline...");
             p->close();
             return static_cast<int>(cad::Status::InvalidInput);
         }
@@ -94,16 +89,16 @@ int VyberText(cad::Point2d& bod, std::wstring& text, bool opakovat, const wchar_
         case host::Result::Reject:
             if (!opakovat)
                 return VYBER_NIC;
-            Tiskni(kMusis);
+            host::commandLine().print(kMusis);
             continue;
         default:
-            Tiskni(kMusis);
+            host::commandLine().print(kMusis);
             continue;
         }
         if (r.set.empty()) {
             if (!opakovat)
                 return VYBER_NIC;
-            Tiskni(kMusis);
+            host::commandLine().print(kMusis);
             continue;
         }
 
@@ -122,7 +117,7 @@ int VyberText(cad::Point2d& bod, std::wstring& text, bool opakovat, const wchar_
                 zdroj->close();
                 if (!opakovat)
                     return VYBER_CHYBA;
-                Tiskni(L"\nNebyl vybrán atribut, text nebo Mtext, nebo MLeader byť jako součást bloku !!");
+                host::commandLine().print(L"\nNebyl vybrán atribut, text nebo Mtext, nebo MLeader byť jako součást bloku !!");
                 continue;
             }
         }
@@ -160,7 +155,7 @@ int VyberText(cad::Point2d& bod, std::wstring& text, bool opakovat, const wchar_
         text = NormalizujCislo(text);
         if (JeDesetinneCislo(text))
             return VYBER_NORMAL;
-        Tiskni(L"\nVybraný text není převoditelný na číslo v desetinném formátu");
+        host::commandLine().print(L"\nVybraný text není převoditelný na číslo v desetinném formátu");
         if (!opakovat)
             return VYBER_CHYBA;
     }
@@ -202,7 +197,7 @@ int Vyber(host::SelectionSet& vyber, host::SelectionMode rezim, const std::vecto
         }
         if (r.status == host::Result::Cancel || !opakovat)
             return VYBER_NIC_NEVYBRANO;
-        Tiskni(zprava.c_str());
+        host::commandLine().print(zprava.c_str());
     }
 }
 
@@ -218,7 +213,7 @@ int VyberVnorene(cad::Entity*& entita, std::unique_ptr<cad::Entity>* segment, co
             return VYBER_NIC_NEVYBRANO;
         cad::Entity* e = nullptr;
         if (DejVnorenouEntitu(vyber, e, nullptr, segment) != 0) {
-            Tiskni(L"\nNeznámá chyba...");
+            host::commandLine().print(L"\nNeznámá chyba...");
             return VYBER_NIC_NEVYBRANO;
         }
         if (vyhovuje(e) || (segment && *segment)) {
@@ -229,7 +224,7 @@ int VyberVnorene(cad::Entity*& entita, std::unique_ptr<cad::Entity>* segment, co
         }
         if (e->isOpen())
             e->close();
-        Tiskni(spatna);
+        host::commandLine().print(spatna);
         if (!opakovat)
             return VYBER_SPATNA_ENTITA;
     }

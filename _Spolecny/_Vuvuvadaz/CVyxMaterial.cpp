@@ -5,6 +5,7 @@
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxArchivKatalogu.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
+#include "_Spolecny/_Vuvuvadaz/KatalogKonstanty.h"
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 #include "_Spolecny/_Vuvuvadaz/VyxKatalogZpravy.h"
 
@@ -87,11 +88,6 @@ void presmerujOdkazy(SeznamOdkazu<T>& odkazy, T* cil)
             *odkazy.mista[i] = static_cast<uint32_t>(i);
     }
 }
-
-constexpr const char* VYSSI_VERZE = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
-constexpr uint8_t KONEC_SEZNAMU = 0xFF;
-constexpr int32_t ZPRAVA_CHYBNA_HODNOTA = 1;
-constexpr int32_t ZPRAVA_PREPSAT_MATERIAL = 2;
 
 std::wstring cislo(double hodnota, int desetinna)
 {

@@ -4,6 +4,7 @@
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxRegistry.h"
+#include "_Spolecny/_Vuvuvadaz/KatalogKonstanty.h"
 #include "_Spolecny/_Vuvuvadaz/VyxKatalogZpravy.h"
 
 #include "os/Archive.h"
@@ -22,11 +23,6 @@
 #endif
 
 namespace {
-
-constexpr const char* VYSSI_VERZE = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
-constexpr uint8_t KONEC_SEZNAMU = 0xFF;
-constexpr int32_t ZPRAVA_CHYBNA_HODNOTA = 1;
-constexpr int32_t ZPRAVA_PREPSAT_MATERIAL = 2;
 
 void zapomenOdpoved(int32_t zprava)
 {

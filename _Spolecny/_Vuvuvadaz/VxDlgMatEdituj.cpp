@@ -9,6 +9,7 @@
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 #include "_Spolecny/_Vuvuvadaz/VyxKatalogZpravy.h"
+#include "_Spolecny/_Vuvuvadaz/VxDlgMatZprava.h"
 
 #include "os/Archive.h"
 #include "os/Czech.h"
@@ -58,11 +59,6 @@ bool drsnostCelkove(const std::wstring& t)
     if (os::parseLeadingDouble(t, hodnota) != t.size())
         return false;
     return hodnota >= 0.01 && hodnota <= 3.0;
-}
-
-void Zprava(QWidget* rodic, const std::wstring& text, ui::Icon ikona = ui::Icon::Warning)
-{
-    ui::messageBox(rodic, text, CVxAcDialog::s_strTitulekZprav, ui::Buttons::Ok, ikona);
 }
 
 // The icons of the material and profile buttons, 24 x 24, drawn here.
@@ -636,7 +632,7 @@ bool CVxDlgMatEdituj::SaveEdit()
         return false;
     m_Data.m_dDrsnost = -1000.0;
     if (OriznutaKopie(m_Data.m_sNazev).empty()) {
-        Zprava(this, L"Název nesmí být prázdný");
+        ZpravaMaterialu(this, L"Název nesmí být prázdný");
         m_pEditNazev->setFocus();
         return false;
     }
@@ -645,7 +641,7 @@ bool CVxDlgMatEdituj::SaveEdit()
     try {
         if (m_nRezim == REZIM_PRIDAT || m_nRezim == REZIM_KOPIROVAT) {
             if (!m_Pracovni.PridejMaterial(m_Data.m_sNazev, material)) {
-                Zprava(this, L"Tento název již existuje u jiného materiálu, možná jen není zobrazen\n(přepněte filtry)");
+                ZpravaMaterialu(this, L"Tento název již existuje u jiného materiálu, možná jen není zobrazen\n(přepněte filtry)");
                 m_pEditNazev->setFocus();
                 return false;
             }

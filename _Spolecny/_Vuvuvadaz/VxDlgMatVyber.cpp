@@ -9,6 +9,7 @@
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
+#include "_Spolecny/_Vuvuvadaz/VxDlgMatZprava.h"
 #include "os/Czech.h"
 #include "os/Numbers.h"
 #include "os/Paths.h"
@@ -67,11 +68,6 @@ std::wstring MaleCesky(const std::wstring& text)
     for (wchar_t& znak : vysledek)
         znak = os::cz::toLower(znak);
     return vysledek;
-}
-
-void Zprava(QWidget* rodic, const wchar_t* text, ui::Icon ikona = ui::Icon::Warning)
-{
-    ui::messageBox(rodic, text, CVxAcDialog::s_strTitulekZprav, ui::Buttons::Ok, ikona);
 }
 
 QColor Barva(ui::Color c) { return QColor(c.r, c.g, c.b); }
@@ -696,7 +692,7 @@ void CVxDlgMatVyber::onOk()
 {
     CVyxMaterial* material = nullptr;
     if (m_pSeznam->selectedItems().isEmpty()) {
-        Zprava(this, L"Není vybrána žádný materiál");
+        ZpravaMaterialu(this, L"Není vybrána žádný materiál");
         return;
     }
     material = MaterialVybranehoRadku();
@@ -704,7 +700,7 @@ void CVxDlgMatVyber::onOk()
     if (m_bVyberProfil) {
         const unsigned polozka = m_Profily.GetSelectedItem();
         if (polozka == 0) {
-            Zprava(this, L"Není vybrána žádný profil");
+            ZpravaMaterialu(this, L"Není vybrána žádný profil");
             return;
         }
         profil = reinterpret_cast<CVyxProfil*>(m_Profily.SendMessage(TLM_GETITEMDATA, 0, polozka));
@@ -720,7 +716,7 @@ void CVxDlgMatVyber::onCancel() { endDialog(ui::ResultCancel); }
 void CVxDlgMatVyber::OnDvojklikSeznamu()
 {
     if (m_bVyberProfil) {
-        Zprava(this, L"Je třeba vybrat profil z vedlejšího seznamu");
+        ZpravaMaterialu(this, L"Je třeba vybrat profil z vedlejšího seznamu");
         return;
     }
     onOk();
@@ -857,7 +853,7 @@ void CVxDlgMatVyber::OnEditaceMaterialu()
         SelectMaterial(aktualni);
         NastavTlacitkaFiltru(FILTR_VSE);
     } else if (vysledek == -1) {
-        Zprava(this, L"Nelze otevřít dialog editace materiálů - neznámá chyba", ui::Icon::Error);
+        ZpravaMaterialu(this, L"Nelze otevřít dialog editace materiálů - neznámá chyba", ui::Icon::Error);
     }
 }
 

@@ -172,8 +172,6 @@ void writeRaw(Dib& dib, int x, int rowUp, std::uint32_t bgra)
     }
 }
 
-bool plainOrBitfields(const BitmapInfoHeader& h) { return h.compression == BI_RGB || h.compression == BI_BITFIELDS; }
-
 DibPtr newDib(int width, int height, int bitCount, bool withBits)
 {
     auto d = std::make_unique<Dib>();

@@ -44,6 +44,8 @@ struct BitmapInfoHeader {
 int DibRowLength(int width, int bitCount);
 // Entries of the colour table of a header (1-8 bits: palette; 16/32 bit fields: 3 masks).
 int DibTableEntries(const BitmapInfoHeader& h);
+// Pixels stored as they are (BI_RGB or BI_BITFIELDS), not compressed.
+inline bool plainOrBitfields(const BitmapInfoHeader& h) { return h.compression == BI_RGB || h.compression == BI_BITFIELDS; }
 
 class Dib {
 public:

@@ -8,8 +8,6 @@ namespace w32u {
 
 namespace {
 
-bool plainOrBitfields(const BitmapInfoHeader& h) { return h.compression == BI_RGB || h.compression == BI_BITFIELDS; }
-
 std::uint32_t px32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
 void set32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 

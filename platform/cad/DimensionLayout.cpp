@@ -265,9 +265,9 @@ double labelWidth(const Database& db, std::wstring text, ObjectId style, double 
     }
 }
 
-class Layout {
+class DimensionLayouter {
 public:
-    Layout(const Database& db, const DimensionDefinition& d, const DimensionStyleValues& st)
+    DimensionLayouter(const Database& db, const DimensionDefinition& d, const DimensionStyleValues& st)
         : db_(db), d_(d), st_(st), plane_(normalOf(d), d.defPoint)
     {
         g_.normal = normalOf(d);
@@ -717,7 +717,7 @@ private:
 DimensionGraphics layoutDimension(const Database& db, const DimensionDefinition& dimension,
                                   const DimensionStyleValues& style)
 {
-    return Layout(db, dimension, style).run();
+    return DimensionLayouter(db, dimension, style).run();
 }
 
 } // namespace cad

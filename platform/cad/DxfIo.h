@@ -288,4 +288,8 @@ DynamicValue readDynamicValue(const DxfTag& tag);
 inline double toDegrees(double radians) { return radians * 180.0 / kPi; }
 inline double toRadians(double degrees) { return degrees * kPi / 180.0; }
 
+// An extrusion direction of exactly the world z axis: files leave it out (group 210), and
+// object coordinates are then world coordinates.
+inline bool isWorldZ(const Vector3d& n) { return n.x == 0.0 && n.y == 0.0 && n.z == 1.0; }
+
 } // namespace cad

@@ -4,6 +4,7 @@
 #include "cad/DxfIo.h"
 #include "cad/Entities.h"
 #include "cad/SymbolTables.h"
+#include "cad/WriteOrReturn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +13,6 @@
 #include <cwchar>
 
 namespace cad {
-
-#define WRITE_OR_RETURN                                    \
-    if (Status s = beginWrite(); s != Status::Success) \
-    return s
 
 Status Entity::setLayer(ObjectId layer)
 {
@@ -153,24 +150,22 @@ void Entity::readEntityHead(const DxfRecord& record)
 
 namespace {
 
-bool isZ(const Vector3d& n) { return n.x == 0.0 && n.y == 0.0 && n.z == 1.0; }
-
 // World point to the object coordinates of the plane with this normal, and back.
 Point3d toOcs(const Point3d& p, const Vector3d& n)
 {
-    if (isZ(n))
+    if (isWorldZ(n))
         return p;
     auto inv = Matrix3d::planeToWorld(n).inverse();
     return inv ? *inv * p : p;
 }
 Point3d fromOcs(const Point3d& p, const Vector3d& n)
 {
-    return isZ(n) ? p : Matrix3d::planeToWorld(n) * p;
+    return isWorldZ(n) ? p : Matrix3d::planeToWorld(n) * p;
 }
 
 void writeNormal(DxfOut& out, const Vector3d& n)
 {
-    if (!isZ(n))
+    if (!isWorldZ(n))
         out.point(210, n);
 }
 

@@ -4,6 +4,7 @@
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 #include "cad/TextMetrics.h"
+#include "cad/WriteOrReturn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +12,6 @@
 #include <vector>
 
 namespace cad {
-
-#define WRITE_OR_RETURN                                    \
-    if (Status s = beginWrite(); s != Status::Success) \
-    return s
 
 // ---------------------------------------------------------------- table
 

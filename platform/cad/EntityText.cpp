@@ -2,6 +2,7 @@
 #include "cad/DimensionLayout.h"
 #include "cad/DxfIo.h"
 #include "cad/Entities.h"
+#include "cad/WriteOrReturn.h"
 
 #include <algorithm>
 #include <bit>
@@ -15,12 +16,7 @@
 
 namespace cad {
 
-#define WRITE_OR_RETURN                                    \
-    if (Status s = beginWrite(); s != Status::Success) \
-    return s
-
 namespace {
-bool isZ(const Vector3d& n) { return n.x == 0.0 && n.y == 0.0 && n.z == 1.0; }
 std::wstring contentsFromFile(const std::wstring& s);
 const DxfTag* findEmbeddedObject(const DxfRecord& r);
 } // namespace
@@ -124,7 +120,7 @@ void Text::writeTextFields(DxfOut& out, bool withSecondSubclass, const std::wstr
         out.integer(72, int(horizontalMode_));
     if (!(horizontalMode_ == TextHorzMode::Left && verticalMode_ == TextVertMode::Base))
         out.point(11, alignmentPoint());
-    if (!isZ(look.normal))
+    if (!isWorldZ(look.normal))
         out.point(210, look.normal);
     if (withSecondSubclass) {
         out.text(100, "AcDbText");
@@ -282,7 +278,7 @@ void MText::writeFields(DxfOut& out) const
     out.integer(72, flowDirection_);
     writeLongText(out, contents_);
     out.recordName(7, textStyle_);
-    if (!isZ(normal_))
+    if (!isWorldZ(normal_))
         out.point(210, normal_);
     out.point(11, direction_);
     out.integer(73, 1);
@@ -376,7 +372,7 @@ void writeEmbeddedMText(DxfOut& out, const Text& host, const MultilineText& m, i
     out.integer(72, 1);  // left to right
     writeLongText(out, contentsForFile(m.contents));
     out.recordName(7, host.textStyle());
-    if (!isZ(host.normal()))
+    if (!isWorldZ(host.normal()))
         out.point(210, host.normal());
     const double a = host.rotation();
     out.point(11, Matrix3d::planeToWorld(host.normal()) * Vector3d(std::cos(a), std::sin(a), 0.0));
@@ -883,7 +879,7 @@ void BlockReference::writeFields(DxfOut& out) const
         out.real(43, scales.z);
     if (rotation_ != 0.0)
         out.real(50, toDegrees(rotation_));
-    if (!isZ(look_->normal))
+    if (!isWorldZ(look_->normal))
         out.point(210, look_->normal);
 }
 

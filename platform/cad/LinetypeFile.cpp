@@ -45,13 +45,13 @@ std::vector<std::wstring> splitLines(const std::wstring& text) {
     return lines;
 }
 
-bool isBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f'; }
+bool isWhiteSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f'; }
 
 std::wstring trim(std::wstring_view s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b]))
+    while (b < e && isWhiteSpace(s[b]))
         ++b;
-    while (e > b && isBlank(s[e - 1]))
+    while (e > b && isWhiteSpace(s[e - 1]))
         --e;
     return std::wstring(s.substr(b, e - b));
 }

@@ -3,16 +3,13 @@
 #include "cad/Database.h"
 #include "cad/DxfIo.h"
 #include "cad/SymbolTables.h"
+#include "cad/WriteOrReturn.h"
 
 #include <algorithm>
 #include <iterator>
 #include <vector>
 
 namespace cad {
-
-#define WRITE_OR_RETURN                                    \
-    if (Status s = beginWrite(); s != Status::Success) \
-    return s
 
 // ---------------------------------------------------------------- dictionary
 

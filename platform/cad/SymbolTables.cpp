@@ -3,6 +3,7 @@
 #include "cad/Database.h"
 #include "cad/DxfIo.h"
 #include "cad/Entities.h"
+#include "cad/WriteOrReturn.h"
 #include "os/Czech.h"
 
 #include <algorithm>
@@ -180,10 +181,6 @@ void SymbolTableRecord::readRecordHead(const DxfRecord& r)
     name_ = r.text(2);
     flags_ = r.integer<int>(70, 0);
 }
-
-#define WRITE_OR_RETURN                                    \
-    if (Status s = beginWrite(); s != Status::Success) \
-    return s
 
 // ---- layers
 

@@ -15,7 +15,7 @@ namespace cadhost {
 
 namespace {
 
-int usage(const std::string& problem)
+int renderUsage(const std::string& problem)
 {
     std::cerr << "cadhost: " << problem << "\n"
               << "použití: cadhost --open vstup.dxf --render výstup.png [--size ŠxV] [--view extents|layout NÁZEV]\n";
@@ -57,13 +57,13 @@ int runRender(int argc, char** argv)
         if (arg == "--open" || arg == "--render") {
             const char* v = next();
             if (!v)
-                return usage(arg + " potřebuje soubor");
+                return renderUsage(arg + " potřebuje soubor");
             (arg == "--open" ? open : png) = os::pathFromUtf8(v);
         } else if (arg == "--size") {
             const char* v = next();
             int w = 0, h = 0;
             if (!v || !parseSize(v, w, h))
-                return usage("--size potřebuje ŠÍŘKAxVÝŠKA, obojí 1 až 16384 pixelů");
+                return renderUsage("--size potřebuje ŠÍŘKAxVÝŠKA, obojí 1 až 16384 pixelů");
             request.size = QSize(w, h);
         } else if (arg == "--view") {
             const char* v = next();
@@ -73,17 +73,17 @@ int runRender(int argc, char** argv)
             } else if (view == "layout") {
                 const char* name = next();
                 if (!name)
-                    return usage("--view layout potřebuje název rozvržení");
+                    return renderUsage("--view layout potřebuje název rozvržení");
                 request.layout = os::fromUtf8(name);
             } else {
-                return usage("--view potřebuje extents nebo layout NÁZEV");
+                return renderUsage("--view potřebuje extents nebo layout NÁZEV");
             }
         } else {
-            return usage("neznámý argument " + arg + " pro --render");
+            return renderUsage("neznámý argument " + arg + " pro --render");
         }
     }
     if (!open)
-        return usage("--render potřebuje --open s výkresem");
+        return renderUsage("--render potřebuje --open s výkresem");
     std::string error;
     if (!render::renderDrawingFile(*open, *png, request, &error)) {
         std::cerr << "cadhost: " << error << "\n";

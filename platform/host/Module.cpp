@@ -34,8 +34,6 @@ private:
     Module* saved_;
 };
 
-std::wstring upper(std::wstring s) { return upperAscii(std::move(s)); }
-
 } // namespace
 
 Module::~Module()
@@ -117,8 +115,8 @@ Module& ModuleManager::load(const std::filesystem::path& path)
 Module* ModuleManager::find(const std::wstring& nameOrPath) const
 {
     for (const auto& m : modules_)
-        if (upper(m->name_) == upper(nameOrPath) || os::wideFromPath(m->path_) == nameOrPath ||
-            upper(os::fileNameOf(m->path_)) == upper(nameOrPath))
+        if (upperAscii(m->name_) == upperAscii(nameOrPath) || os::wideFromPath(m->path_) == nameOrPath ||
+            upperAscii(os::fileNameOf(m->path_)) == upperAscii(nameOrPath))
             return m.get();
     return nullptr;
 }

@@ -1,9 +1,8 @@
+#include "os/FoldCase.h"
 #include "os/Paths.h"
 #include "os/Process.h"
 
 #include "os/Text.h"
-
-#include <unicode/uchar.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,14 +16,6 @@ namespace fs = std::filesystem;
 namespace os {
 
 namespace {
-
-std::wstring fold(std::wstring_view s)
-{
-    std::wstring out;
-    for (wchar_t c : s)
-        out.push_back(static_cast<wchar_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT)));
-    return out;
-}
 
 // A process can end while its files are read; what could not be read counts as empty.
 // (A stream iterator would throw from the middle of the read with "No such process".)
@@ -87,14 +78,14 @@ bool isProcessRunning(std::wstring_view executableName)
 {
     if (executableName.empty())
         return false;
-    const std::wstring wanted = fold(executableName);
+    const std::wstring wanted = foldCase(executableName);
     std::error_code ec;
     for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
         const std::string pid = utf8FromPath(it->path().filename());
         if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos)
             continue;
         for (const auto& name : namesOf(it->path()))
-            if (fold(name) == wanted)
+            if (foldCase(name) == wanted)
                 return true;
     }
     return false;

@@ -1,9 +1,8 @@
 #include "os/Registry.h"
 
+#include "os/FoldCase.h"
 #include "os/Paths.h"
 #include "os/Text.h"
-
-#include <unicode/uchar.h>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -92,15 +91,6 @@ std::wstring RegValue::text() const
 
 namespace {
 
-std::wstring fold(std::wstring_view s)
-{
-    std::wstring out;
-    out.reserve(s.size());
-    for (wchar_t c : s)
-        out.push_back(static_cast<wchar_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT)));
-    return out;
-}
-
 bool hasControl(std::wstring_view s)
 {
     for (wchar_t c : s)
@@ -161,12 +151,12 @@ struct Node {
 
     Node* child(const std::wstring& name) const
     {
-        auto it = children.find(fold(name));
+        auto it = children.find(foldCase(name));
         return it == children.end() ? nullptr : it->second.get();
     }
     Node* childOrNew(const std::wstring& name)
     {
-        auto& slot = children[fold(name)];
+        auto& slot = children[foldCase(name)];
         if (!slot) {
             slot = std::make_unique<Node>();
             slot->name = name;
@@ -175,12 +165,12 @@ struct Node {
     }
     RegValue* value(std::wstring_view name)
     {
-        auto it = valueIndex.find(fold(name));
+        auto it = valueIndex.find(foldCase(name));
         return it == valueIndex.end() ? nullptr : &values[it->second].second;
     }
     void setValue(std::wstring_view name, RegValue v)
     {
-        auto [it, added] = valueIndex.emplace(fold(name), values.size());
+        auto [it, added] = valueIndex.emplace(foldCase(name), values.size());
         if (added)
             values.emplace_back(std::wstring(name), std::move(v));
         else
@@ -188,7 +178,7 @@ struct Node {
     }
     bool eraseValue(std::wstring_view name)
     {
-        auto it = valueIndex.find(fold(name));
+        auto it = valueIndex.find(foldCase(name));
         if (it == valueIndex.end())
             return false;
         const std::size_t at = it->second;
@@ -836,7 +826,7 @@ bool underPrefix(const std::vector<std::wstring>& parts, const std::vector<std::
     if (prefix.size() > parts.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (fold(parts[i]) != prefix[i])
+        if (foldCase(parts[i]) != prefix[i])
             return false;
     return true;
 }
@@ -994,7 +984,7 @@ int Registry::deleteKey(Hive hive, std::wstring_view key)
             return Change{AccessDenied, false};
         std::vector<std::wstring> parentParts(parts.begin(), parts.end() - 1);
         Node* parent = findKey(&root, parentParts);
-        if (!parent || !parent->children.erase(fold(parts.back())))
+        if (!parent || !parent->children.erase(foldCase(parts.back())))
             return Change{NotFound, false};
         return Change{Ok, true};
     });
@@ -1067,7 +1057,7 @@ void setHook(Hive hive, std::wstring_view keyPrefix, bool keyLevel, int code)
     std::vector<std::wstring> parts;
     splitKey(keyPrefix, parts);
     for (auto& p : parts)
-        p = fold(p);
+        p = foldCase(p);
     std::erase_if(st.hooks, [&](const Hook& h) { return h.hive == hive && h.keyLevel == keyLevel && h.prefix == parts; });
     if (code != Registry::Ok)
         st.hooks.push_back(Hook{hive, std::move(parts), keyLevel, code});

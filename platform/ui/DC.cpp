@@ -1,5 +1,6 @@
 #include "ui/DC.h"
 
+#include "ui/QtText.h"
 #include "ui/Resources.h"
 
 #include <QFontMetrics>
@@ -38,7 +39,6 @@ int DC::fitCount(const std::wstring& text, int width)
 namespace {
 QColor qc(Color c) { return QColor(c.r, c.g, c.b); }
 QRect qr(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
-QString qs(const std::wstring& s) { return QString::fromStdWString(s); }
 } // namespace
 
 struct PainterDC::State {
@@ -129,7 +129,7 @@ void PainterDC::textOut(Point topLeft, const std::wstring& text)
     painter_.save();
     painter_.setPen(state_->text);
     const QFontMetrics fm(painter_.font());
-    painter_.drawText(QPoint(topLeft.x, topLeft.y + fm.ascent()), qs(text));
+    painter_.drawText(QPoint(topLeft.x, topLeft.y + fm.ascent()), toQString(text));
     painter_.restore();
 }
 
@@ -140,7 +140,7 @@ void PainterDC::drawText(const Rect& r, const std::wstring& text, unsigned flags
     align |= (flags & TextVCenter) ? Qt::AlignVCenter : (flags & TextBottom) ? Qt::AlignBottom : Qt::AlignTop;
     if (!(flags & TextSingleLine))
         align |= Qt::TextWordWrap;
-    QString s = qs(text);
+    QString s = toQString(text);
     if (flags & TextEndEllipsis)
         s = QFontMetrics(painter_.font()).elidedText(s, Qt::ElideRight, r.width());
     painter_.save();
@@ -154,7 +154,7 @@ void PainterDC::drawText(const Rect& r, const std::wstring& text, unsigned flags
 Size PainterDC::measureText(const std::wstring& text)
 {
     const QFontMetrics fm(painter_.font());
-    return Size{fm.horizontalAdvance(qs(text)), fm.height()};
+    return Size{fm.horizontalAdvance(toQString(text)), fm.height()};
 }
 
 void PainterDC::drawIcon(const Rect& r, int iconId)

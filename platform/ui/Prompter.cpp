@@ -3,6 +3,7 @@
 #include "os/Paths.h"
 #include "os/Text.h"
 #include "ui/Controls.h"
+#include "ui/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,8 +18,6 @@
 namespace ui {
 
 namespace {
-
-QString qs(const std::wstring& s) { return QString::fromStdWString(s); }
 
 QMessageBox::Icon qtIcon(Icon icon)
 {
@@ -38,18 +37,18 @@ public:
     {
         QWidget* owner = q.owner ? q.owner : QApplication::activeWindow();
         QMessageBox box(owner);
-        box.setWindowTitle(qs(q.title));
+        box.setWindowTitle(toQString(q.title));
         box.setIcon(qtIcon(q.icon));
         if (q.instruction.empty()) {
-            box.setText(qs(q.text));
+            box.setText(toQString(q.text));
         } else {
-            box.setText(QStringLiteral("<b>%1</b>").arg(qs(q.instruction).toHtmlEscaped()));
-            box.setInformativeText(qs(q.text));
+            box.setText(QStringLiteral("<b>%1</b>").arg(toQString(q.instruction).toHtmlEscaped()));
+            box.setInformativeText(toQString(q.text));
         }
         std::map<QAbstractButton*, int> ids;
         QPushButton* first = nullptr;
         for (const Button& b : q.buttons) {
-            QPushButton* pb = box.addButton(qs(b.caption), QMessageBox::ActionRole);
+            QPushButton* pb = box.addButton(toQString(b.caption), QMessageBox::ActionRole);
             ids[pb] = b.id;
             if (!first)
                 first = pb;
@@ -60,11 +59,11 @@ public:
             box.setDefaultButton(first);
         QCheckBox* check = nullptr;
         if (!q.verificationText.empty()) {
-            check = new QCheckBox(qs(q.verificationText));
+            check = new QCheckBox(toQString(q.verificationText));
             box.setCheckBox(check);
         }
         if (!q.expandedInfo.empty())
-            box.setDetailedText(qs(q.expandedInfo));
+            box.setDetailedText(toQString(q.expandedInfo));
         if (q.width > 0)
             box.setMinimumWidth(q.width);
         box.exec();
@@ -77,17 +76,17 @@ public:
 
     std::optional<std::filesystem::path> chooseFile(const FileRequest& r) override
     {
-        QFileDialog dlg(nullptr, qs(r.title));
+        QFileDialog dlg(nullptr, toQString(r.title));
         dlg.setAcceptMode(r.mode == FileRequest::Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dlg.setFileMode(r.mode == FileRequest::Mode::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (const std::wstring filter = fileFilter(r); !filter.empty())
-            dlg.setNameFilter(qs(filter));
+            dlg.setNameFilter(toQString(filter));
         if (!r.defaultSuffix.empty())
-            dlg.setDefaultSuffix(qs(r.defaultSuffix));
+            dlg.setDefaultSuffix(toQString(r.defaultSuffix));
         if (!r.folder.empty())
             dlg.setDirectory(QString::fromStdString(os::utf8FromPath(r.folder)));
         if (!r.fileName.empty())
-            dlg.selectFile(qs(r.fileName));
+            dlg.selectFile(toQString(r.fileName));
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return std::nullopt;
         return os::pathFromUtf8(dlg.selectedFiles().front().toStdString());

@@ -14,16 +14,6 @@ constexpr Dword HDS_FULLDRAG = 0x0080;
 
 bool Considered(const TreeListColumn& column) { return column.bWeight != 0 && column.iFixedWidth == 0; }
 
-void SetHeaderWidth(TreeListData* pData, unsigned column, int width)
-{
-    if (pData->hHeader == 0)
-        return;
-    HdItem item;
-    item.mask = HDI_WIDTH;
-    item.cxy = width;
-    pData->pSystem->SendToChild(pData->hHeader, HDM_SETITEMW, column, reinterpret_cast<LParam>(&item));
-}
-
 void RecomputeLinks(TreeListData* pData)
 {
     const unsigned count = pData->uColumnCount;
@@ -152,7 +142,7 @@ void TreeListShareWidth(TreeListData* pData, int d)
         const int shown = std::max<int>(column.iWidth, column.iMinWidth);
         if (shown != column.iRealWidth) {
             column.iRealWidth = static_cast<std::int16_t>(shown);
-            SetHeaderWidth(pData, c, shown);
+            TreeListSetHeaderWidth(pData, c, shown);
             TreeListNotifyColumn(pData, c);
         }
     }

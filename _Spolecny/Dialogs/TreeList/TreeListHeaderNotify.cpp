@@ -16,16 +16,6 @@ constexpr Dword TLCF_FILL = 0x40000000;
 constexpr int TL_FIXED_WIDTH_TOKEN = 0x44332211;  // cx: the column's fixed width
 constexpr WParam TL_READ_HEADER_ORDER = 0x88776655;
 
-void SetHeaderWidth(TreeListData* pData, unsigned column, int width)
-{
-    if (pData->hHeader == 0)
-        return;
-    HdItem item;
-    item.mask = HDI_WIDTH;
-    item.cxy = width;
-    pData->pSystem->SendToChild(pData->hHeader, HDM_SETITEMW, column, reinterpret_cast<LParam>(&item));
-}
-
 void RedrawRightOf(TreeListData* pData, int x)
 {
     if (x >= 0x10000)
@@ -52,7 +42,7 @@ void ApplyWidth(TreeListData* pData, unsigned c, int w)
     const bool shownChanged = w != column.iRealWidth;
     column.iWidth = static_cast<std::int16_t>(w);
     column.iRealWidth = static_cast<std::int16_t>(w);
-    SetHeaderWidth(pData, c, w);
+    TreeListSetHeaderWidth(pData, c, w);
     RedrawRightOf(pData, TreeListComputeColumnX(pData));
     TreeListUpdateHScroll(pData);
     if (shownChanged)

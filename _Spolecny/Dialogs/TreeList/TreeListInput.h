@@ -25,6 +25,8 @@ inline Dword TreeListPackPoint(Point p)
 {
     return (static_cast<Dword>(p.x) & 0xFFFF) | ((static_cast<Dword>(p.y) & 0xFFFF) << 16);
 }
+// Multiple selection is on (TLX_MULTISELECT).
+inline bool TreeListIsMulti(const TreeListData* pData) { return (pData->dwExStyle & TLX_MULTISELECT) != 0; }
 
 // ---- mouse (TreeListMouse.cpp) --------------------------------------------------------
 // Button down, double click, and the deferred left release.

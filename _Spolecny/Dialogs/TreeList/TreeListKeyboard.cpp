@@ -26,8 +26,6 @@ constexpr Dword kByKey = 2;
 constexpr Dword kMovedByKey = 0x80000;
 constexpr Dword kWasSelected = 0x800000;
 
-bool Multi(const TreeListData* pData) { return (pData->dwExStyle & TLX_MULTISELECT) != 0; }
-
 unsigned RowOfItem(const TreeListData* pData, unsigned h)
 {
     const TreeListItem* item = TreeListLookup(pData, h);
@@ -97,7 +95,7 @@ void SelectFound(TreeListData* pData, unsigned row)
     if (!TreeListIsLive(pData, h))
         return;
     TreeListEnsureVisible(pData, h, static_cast<int>(column));
-    if (Multi(pData) && TreeListIsLive(pData, h))
+    if (TreeListIsMulti(pData) && TreeListIsLive(pData, h))
         TreeListSetMark(pData, h, column);
 }
 
@@ -428,7 +426,7 @@ LResult TreeListOnKeyDown(TreeListData* pData, WParam wParam, LParam flags)
             position = TreeListSkipMerged(pData, h, position, oldPosition);
             const unsigned column = pData->uColumnCount ? pData->aOrder[position] : 0;
             const unsigned oldCaret = startItem;
-            const bool multi = Multi(pData);
+            const bool multi = TreeListIsMulti(pData);
             bool shiftRange = shift && multi;
             const bool afterCtrl = pData->bMarkByOwner && pData->uSelectedCount > 1;
             if (pData->uSelectedCount < 2)

@@ -29,6 +29,16 @@ void TreeListRedrawColumn(TreeListData* pData, unsigned column);
 // Redraws the part of the caret-like cell (item, column) that a selection change touches:
 // its row with TLX_FULLROWCOLOR, TLX_CELLSELECT or when wholeRow is set, else its cell.
 void TreeListRedrawSelection(TreeListData* pData, unsigned h, unsigned column, bool wholeRow = false);
+// Sets the width of column c in the header (nothing while there is no header).
+inline void TreeListSetHeaderWidth(TreeListData* pData, unsigned column, int width)
+{
+    if (pData->hHeader == 0)
+        return;
+    HdItem item;
+    item.mask = HDI_WIDTH;
+    item.cxy = width;
+    pData->pSystem->SendToChild(pData->hHeader, HDM_SETITEMW, column, reinterpret_cast<LParam>(&item));
+}
 
 // Hit-test flags of the control (besides the TVHT_* bits)
 constexpr Dword TLHT_ONTEXT = 0x40000;

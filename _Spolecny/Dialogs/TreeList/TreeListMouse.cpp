@@ -17,8 +17,6 @@ constexpr Dword kCellHits = TLHT_ONCELL | TLHT_ONCELLIMAGE | 0x80000;
 constexpr Dword kMarkByMouse = 0x1;
 constexpr Dword kCtrl = 0x20000;
 
-bool Multi(const TreeListData* pData) { return (pData->dwExStyle & TLX_MULTISELECT) != 0; }
-
 bool IsLeft(unsigned m) { return m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK || m == WM_LBUTTONUP; }
 bool IsRight(unsigned m) { return m == WM_RBUTTONDOWN || m == WM_RBUTTONDBLCLK; }
 bool IsMiddle(unsigned m) { return m == WM_MBUTTONDOWN || m == WM_MBUTTONDBLCLK; }
@@ -59,7 +57,7 @@ LResult SendClick(TreeListData* pData, int code, Dword action, unsigned h, unsig
 }
 
 // The text of item h in column c as it is stored (callback texts are not asked here).
-void StoredText(const TreeListData* pData, unsigned h, unsigned column, wchar_t*& text, int& length)
+void StoredTextBuffer(const TreeListData* pData, unsigned h, unsigned column, wchar_t*& text, int& length)
 {
     text = nullptr;
     length = 0;
@@ -111,7 +109,7 @@ int StartEdit(TreeListData* pData, unsigned h, unsigned column, unsigned code, P
 }
 
 // Deselects h and, when its children are hidden, its selected descendants.
-void Deselect(TreeListData* pData, unsigned h, Dword action)
+void DeselectWithHidden(TreeListData* pData, unsigned h, Dword action)
 {
     const TreeListItem* item = TreeListLookup(pData, h);
     if (item == nullptr)
@@ -186,7 +184,7 @@ bool PressOnItem(TreeListData* pData, unsigned message, Dword keys, Dword hit, u
         if (!pData->bPendingSelect)
             plain = false;
         pData->bPendingSelect = 0;
-    } else if (Multi(pData)) {
+    } else if (TreeListIsMulti(pData)) {
         if (message == WM_RBUTTONDOWN && selected && pData->uSelectedCount > 1)
             return false;
         if (message == WM_LBUTTONDOWN && !shift && !ctrl) {
@@ -204,7 +202,7 @@ bool PressOnItem(TreeListData* pData, unsigned message, Dword keys, Dword hit, u
             pData->bMarkByOwner = 1;
             pData->bEditOnButtonUp = 0;
             if (selected) {
-                Deselect(pData, h, kMarkByMouse | kCtrl);
+                DeselectWithHidden(pData, h, kMarkByMouse | kCtrl);
                 if (TreeListIsLive(pData, h))
                     MarkWithoutCaret(pData, h, 0);
                 return false;
@@ -271,7 +269,7 @@ void PressOnCell(TreeListData* pData, unsigned message, Dword keys, Dword hit, u
             return;
         const TreeListItem* item = TreeListLookup(pData, h);
         const bool selected = item && (item->uState & TVIS_SELECTED);
-        if (Multi(pData) && IsRight(message)) {
+        if (TreeListIsMulti(pData) && IsRight(message)) {
             if (h == pData->uMarkItem && selColumn == pData->uMarkColumn)
                 return;
             if (selected) {
@@ -279,10 +277,10 @@ void PressOnCell(TreeListData* pData, unsigned message, Dword keys, Dword hit, u
                 return;
             }
         }
-        if (Multi(pData) && message == WM_LBUTTONDOWN && shift) {
+        if (TreeListIsMulti(pData) && message == WM_LBUTTONDOWN && shift) {
             TreeListSelectRange(pData, h, selColumn);
-        } else if (Multi(pData) && message == WM_LBUTTONDOWN && ctrl && selected) {
-            Deselect(pData, h, kMarkByMouse | kCtrl);
+        } else if (TreeListIsMulti(pData) && message == WM_LBUTTONDOWN && ctrl && selected) {
+            DeselectWithHidden(pData, h, kMarkByMouse | kCtrl);
             pData->bEditOnButtonUp = 0;
             if (TreeListIsLive(pData, h))
                 MarkWithoutCaret(pData, h, selColumn);
@@ -532,7 +530,7 @@ void OnLeftUp(TreeListData* pData, Dword keys, Point pos)
         record.itemNew.hItem = h;
         record.itemNew.state = CellState(pData, h, column);
         record.itemNew.stateMask = 0xFFFFFFFFu;
-        StoredText(pData, h, column, record.itemNew.pszText, record.itemNew.cchTextMax);
+        StoredTextBuffer(pData, h, column, record.itemNew.pszText, record.itemNew.cchTextMax);
         record.itemNew.cChildren = static_cast<int>(column);
         record.itemNew.lParam = item->lParam;
         record.ptDrag = pos;

@@ -33,7 +33,7 @@ void Unlink(TreeListData* pData, unsigned h)
 }
 
 // Links h under parent (0 = root list) directly after `after` (0 = first).
-void LinkAfter(TreeListData* pData, unsigned h, unsigned parentHandle, unsigned after)
+void LinkMovedAfter(TreeListData* pData, unsigned h, unsigned parentHandle, unsigned after)
 {
     TreeListItem* item = TreeListLookup(pData, h);
     TreeListItem* parent = TreeListLookup(pData, parentHandle);
@@ -221,7 +221,7 @@ LResult TreeListMoveItem(TreeListData* pData, std::uint32_t h, std::uint32_t tar
             break;
         }
     }
-    LinkAfter(pData, h, parent, after);
+    LinkMovedAfter(pData, h, parent, after);
     item = TreeListLookup(pData, h);
     const TreeListItem* parentItem = TreeListLookup(pData, parent);
     const int newLevel = parentItem ? parentItem->uLevel + 1 : 0;
