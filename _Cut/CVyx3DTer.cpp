@@ -8,6 +8,7 @@
 #include "_Cut/CVyxCut.h"
 
 #include "_Base/CVyxNastav.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxLine.h"
 #include "_Spolecny/CVyxSet.h"
@@ -41,12 +42,6 @@ bool mensi(const cad::Point3d& a, const cad::Point3d& b)
     if (std::fabs(a.z - b.z) >= kShodaVrcholu)
         return a.z < b.z;
     return false;
-}
-
-void tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
 }
 
 std::wstring formatuj(const wchar_t* format, int a, int b = 0, int c = 0, int d = 0)
@@ -415,8 +410,8 @@ void Teren3d::NactiPolyFaceMesh(const cad::PolyfaceMesh& sit, int& pocet)
         const bool ctyruhelnik = c[3] != 0 && c[3] != c[2];
         auto platny = [&](long long i) { return i >= 1 && i <= pocetVrcholu; };
         if (!platny(c[0]) || !platny(c[1]) || !platny(c[2]) || (ctyruhelnik && !platny(c[3]))) {
-            tiskni(formatuj(L"\nChyba při mapování vrcholů FaceRecord. Indexy: %d, %d, %d, %d\n", zaznam[0], zaznam[1],
-                            zaznam[2], zaznam[3]));
+            TiskniNaPrikazovyRadek(formatuj(L"\nChyba při mapování vrcholů FaceRecord. Indexy: %d, %d, %d, %d\n",
+                                            zaznam[0], zaznam[1], zaznam[2], zaznam[3]));
             continue;
         }
         auto v = [&](long long i) -> const cad::Point3d& { return vrcholy[std::size_t(i - 1)].point; };
@@ -470,7 +465,7 @@ int Teren3d::NactiEntity(int& vybrano)
         return 0;
     const std::size_t n = r.set.length();
     vybrano = static_cast<int>(n);
-    tiskni(formatuj(L"\nBylo vybráno %d entit.", vybrano));
+    TiskniNaPrikazovyRadek(formatuj(L"\nBylo vybráno %d entit.", vybrano));
     int pridano = 0;
     try {
         std::unique_ptr<CProgressWindow> prubeh;

@@ -20,7 +20,7 @@ struct Box {
     bool platny;
 };
 
-void pridej(Box& b, double x, double y)
+void pridejDoObdelniku(Box& b, double x, double y)
 {
     b.x0 = std::min(b.x0, x);
     b.y0 = std::min(b.y0, y);
@@ -34,7 +34,7 @@ Box dosah(const VyxFace& f, const cad::Tolerance& tol)
     const double inf = std::numeric_limits<double>::infinity();
     Box b{inf, inf, -inf, -inf, true};
     for (int i = 0; i < 3; ++i)
-        pridej(b, f.Vrchol(i).x, f.Vrchol(i).y);
+        pridejDoObdelniku(b, f.Vrchol(i).x, f.Vrchol(i).y);
     const double t = tol.equalPoint;
     b.x0 -= t;
     b.y0 -= t;
@@ -51,7 +51,7 @@ Box dosah(const VyxFace& f, const cad::Tolerance& tol)
         const cad::Point3d& o = rovina.origin();
         for (double a : {-ea, 1.0 + ea})
             for (double c : {-eb, 1.0 + eb})
-                pridej(b, o.x + a * u.x + c * v.x, o.y + a * u.y + c * v.y);
+                pridejDoObdelniku(b, o.x + a * u.x + c * v.x, o.y + a * u.y + c * v.y);
     }
     // Rounding of the tests themselves.
     const double rezerva = 1e-9 * (1.0 + std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)}));

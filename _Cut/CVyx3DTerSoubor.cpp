@@ -2,6 +2,7 @@
 // temporary file renamed over the old one (a failed save leaves the old file whole), and
 // loading it into a list of its own that replaces the project's only when the whole file
 // was read (a failed load leaves the terrains in memory as they were).
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyx3DTerIndex.h"
 
@@ -28,7 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const wchar_t* const kTitulek = L"VyxCut pro BricsCad";
 const char* const kVyssiVerzeTerenu = "Nelze načíst, soubor terénů byl uložen vyšší verzí programu, aktualizujte program";
 const char* const kVyssiVerze = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
 
@@ -276,8 +276,8 @@ void Tereny3d::Serialize(os::Archive& ar)
         std::unique_ptr<Base3dTer> teren = VytvorTeren(ar.readByte(), this, L"");
         teren->Serialize(ar);
         if (!Vloz(teren))
-            ui::messageBox(nullptr, L"Nelze načíst 3D terén - identické terény, proveďte regeneraci dat", kTitulek,
-                           ui::Buttons::Ok, ui::Icon::Warning);
+            ui::messageBox(nullptr, L"Nelze načíst 3D terén - identické terény, proveďte regeneraci dat",
+                           TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
     }
     // The list is the whole file: bytes after its last terrain (the zeros a crash leaves on
     // some file systems read as an empty list) mean a damaged file.
@@ -298,7 +298,7 @@ void Tereny3d::UlozSoubor(bool tichy)
 {
     if (m_Tereny.empty()) {
         if (!tichy)
-            ui::messageBox(nullptr, L"Není co ukládat, není vytvořen žádný 3d terén", kTitulek, ui::Buttons::Ok,
+            ui::messageBox(nullptr, L"Není co ukládat, není vytvořen žádný 3d terén", TITULEK_VYXCUT, ui::Buttons::Ok,
                            ui::Icon::Warning);
         return;
     }

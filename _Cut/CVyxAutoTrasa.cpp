@@ -1,5 +1,6 @@
 #include "_Cut/CVyxAutoTrasa.h"
 
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxLomBod.h"
@@ -9,6 +10,7 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxSet.h"
 #include "_Spolecny/VyxDraw.h"
@@ -23,29 +25,6 @@
 #include <set>
 
 namespace {
-
-constexpr const wchar_t* TITULEK = L"VyxCut pro BricsCad";
-
-void tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
-}
-
-const cad::Tolerance& toleranceNastaveni()
-{
-    static const cad::Tolerance tol(TOLERANCE_BODU);
-    return tol;
-}
-
-cad::Point2d plan(const cad::Point3d& p) { return cad::Point2d(p.x, p.y); }
-
-cad::Point2d transformuj(const cad::Matrix3d* m, const cad::Point2d& p, double z = 0.0)
-{
-    if (!m)
-        return p;
-    return plan(*m * cad::Point3d(p.x, p.y, z));
-}
 
 // A pick that the user makes among the candidates, with the monitor on the document for
 // the prompt.
@@ -64,7 +43,7 @@ bool vyberZKandidatu(CVyxPointMonitor& monitor, cad::Point2d& bod, const wchar_t
     }
     if (!odpoved.ok())
         return false;
-    bod = monitor.NajdiNejblizsiBod(plan(odpoved.value)).bod;
+    bod = monitor.NajdiNejblizsiBod(BodVPlanu(odpoved.value)).bod;
     return true;
 }
 
@@ -112,7 +91,7 @@ int VyberCar::Nacti()
         for (cad::ObjectId k : pick.containers) {
             cad::BlockReference* ref = nullptr;
             if (db.open(k, cad::OpenMode::Read, ref) != cad::Status::Success) {
-                tiskni(L"\nNepodařilo se otevřít entitu ke čtení");
+                TiskniNaPrikazovyRadek(L"\nNepodařilo se otevřít entitu ke čtení");
                 platna = false;
                 break;
             }
@@ -131,7 +110,7 @@ void NactiCaryZEntity(cad::ObjectId id, VyberCar& zaznam, const cad::Matrix3d* t
     cad::Database* db = id.database();
     cad::Entity* e = nullptr;
     if (!db || db->open(id, cad::OpenMode::Read, e) != cad::Status::Success) {
-        tiskni(L"\nNepodařilo se otevřít entitu ke čtení");
+        TiskniNaPrikazovyRadek(L"\nNepodařilo se otevřít entitu ke čtení");
         return;
     }
     const cad::Tolerance tol(TolerancePodleJednotek(*db));
@@ -143,21 +122,21 @@ void NactiCaryZEntity(cad::ObjectId id, VyberCar& zaznam, const cad::Matrix3d* t
             k = *transformace * k;
         }
         // Compared in plan: an upright line would be a line of length 0.
-        if (!plan(z).isEqualTo(plan(k), tol))
-            zaznam.m_Cary.emplace_back(plan(z), plan(k), id);
+        if (!BodVPlanu(z).isEqualTo(BodVPlanu(k), tol))
+            zaznam.m_Cary.emplace_back(BodVPlanu(z), BodVPlanu(k), id);
     } else if (cad::isExactly<cad::Polyline>(e)) {
         auto* p = static_cast<cad::Polyline*>(e);
         const std::size_t n = p->vertexCount();
         for (std::size_t j = 0; j < n; ++j) {
             if (p->segmentType(j) != cad::Polyline::SegmentType::Line)
                 continue;
-            const cad::Point2d a = transformuj(transformace, p->pointAt(j), p->elevation());
-            const cad::Point2d b = transformuj(transformace, p->pointAt((j + 1) % n), p->elevation());
+            const cad::Point2d a = TransformujDoPlanu(transformace, p->pointAt(j), p->elevation());
+            const cad::Point2d b = TransformujDoPlanu(transformace, p->pointAt((j + 1) % n), p->elevation());
             if (!a.isEqualTo(b, tol))
                 zaznam.m_Cary.emplace_back(a, b, id);
         }
     } else {
-        tiskni(L"\n Vybraná entita není an polyline (2Dkřivka), ani úsečka ani reference bloku / Xref");
+        TiskniNaPrikazovyRadek(L"\n Vybraná entita není an polyline (2Dkřivka), ani úsečka ani reference bloku / Xref");
     }
     e->close();
 }
@@ -202,7 +181,7 @@ void CVyxAutoTrasa::RozdelKrizeniCar()
 {
     auto& cary = m_Zaznam.m_Cary;
     const std::size_t n = cary.size();
-    const cad::Tolerance& tolN = toleranceNastaveni();
+    const cad::Tolerance& tolN = ToleranceBodu();
     std::map<std::size_t, std::set<BodRozdeleni, MensiRozdeleni>> mapa;
     std::vector<std::pair<cad::Point2d, bool>> odpovedi;
     const auto rozdel = [&](std::size_t i, const cad::Point2d& p) {
@@ -264,8 +243,8 @@ bool CVyxAutoTrasa::RozdelitKrizeni(const cad::Point2d& bod)
     NakresliDocasnyCtverec(bod, 2);
     if (h)
         h->documents().mainWindow().redraw();
-    const bool ano = ui::messageBox(nullptr, L"Bylo nalezeno křížení tras\nrozdělit a nastavit jako odbočky?", TITULEK,
-                                    ui::Buttons::YesNo, ui::Icon::Question) == ui::IdYes;
+    const bool ano = ui::messageBox(nullptr, L"Bylo nalezeno křížení tras\nrozdělit a nastavit jako odbočky?",
+                                    TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question) == ui::IdYes;
     if (h)
         h->editor().redraw();
     return ano;
@@ -281,7 +260,7 @@ void CVyxAutoTrasa::NajdiVolneKonce()
     std::vector<Konec> konce;
     const auto zapocti = [&](const cad::Point2d& p) {
         for (Konec& k : konce)
-            if (k.bod.isEqualTo(p, toleranceNastaveni())) {
+            if (k.bod.isEqualTo(p, ToleranceBodu())) {
                 k.volny = false;
                 return;
             }
@@ -473,7 +452,7 @@ bool CVyxAutoTrasa::fceHledejNapojeni::operator()(CVyxUsek* usek)
         const CVyxLine cara(a, b);
         return !JsouKolinearniSPrekryvem(m_Usecka, cara);
     }
-    const cad::Tolerance& tolN = toleranceNastaveni();
+    const cad::Tolerance& tolN = ToleranceBodu();
     cad::Point2d x;
     if (a.isEqualTo(b, cad::Tolerance::global()) || m_Usecka.m_Zacatek.isEqualTo(m_Usecka.m_Konec, cad::Tolerance::global()))
         return true;
@@ -544,7 +523,7 @@ void prodluz(ZaznamPripojky& z, const cad::Point2d& p)
 void CVyxAutoTrasa::BuildConnections(CVyxSit& sit)
 {
     auto& cary = m_Zaznam.m_Cary;
-    const cad::Tolerance& tolN = toleranceNastaveni();
+    const cad::Tolerance& tolN = ToleranceBodu();
     const cad::Tolerance& gTol = cad::Tolerance::global();
     std::vector<ZaznamPripojky> zaznamy;
     std::vector<bool> pouzita(cary.size(), false);
@@ -581,7 +560,7 @@ void CVyxAutoTrasa::BuildConnections(CVyxSit& sit)
                     break;
                 }
             if (!vybrane) {
-                ui::messageBox(nullptr, L"Nelze přiřadit vybraný bod - chyba v datech nebo v dwg", TITULEK,
+                ui::messageBox(nullptr, L"Nelze přiřadit vybraný bod - chyba v datech nebo v dwg", TITULEK_VYXCUT,
                                ui::Buttons::Ok, ui::Icon::None);
                 for (CVyxBod* b : nalezene)
                     uvolniNapojeni(b, zaznamy);

@@ -39,7 +39,7 @@ namespace {
 
 constexpr double TOLERANCE_SLOUPCE = 0.04;
 
-std::wstring fmt(const wchar_t* format, double hodnota)
+std::wstring fmtSloupce(const wchar_t* format, double hodnota)
 {
     wchar_t text[64];
     const int n = std::swprintf(text, 64, format, hodnota);
@@ -169,7 +169,7 @@ void CVyxBod::VykresliVPasech(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzory
     }
     A = B;
 
-    svislyText(blok, q, Y0 - 6.0, fmt(L"%.2f", staniceni), POPISY_MALE, VPRAVO);
+    svislyText(blok, q, Y0 - 6.0, fmtSloupce(L"%.2f", staniceni), POPISY_MALE, VPRAVO);
 
     // Depth rows; a value that needs a missing height or level leaves its cell empty.
     const double r = GetReferencniTeren();
@@ -183,9 +183,9 @@ void CVyxBod::VykresliVPasech(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzory
     };
     if (rez.m_uPriznaky & 0x40000u) {
         if (maHodnoty) {
-            svislyText(blok, B.x, B.y + 3.0, fmt(L"%.2f", r - L), POPISY_MALE, NA_STRED);
+            svislyText(blok, B.x, B.y + 3.0, fmtSloupce(L"%.2f", r - L), POPISY_MALE, NA_STRED);
             if (maSpad)
-                svislyText(blok, B.x + 2.2, B.y + 3.0, fmt(L"(%.2f)", r - d), POPISY_MALE, NA_STRED);
+                svislyText(blok, B.x + 2.2, B.y + 3.0, fmtSloupce(L"(%.2f)", r - d), POPISY_MALE, NA_STRED);
         }
         dalsiPas();
     }
@@ -193,9 +193,9 @@ void CVyxBod::VykresliVPasech(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzory
         const CVyxUsek* usek = GetUsek(true);
         if (maHodnoty && usek && usek->GetLoze()) {
             const double e = usek->GetLoze()->GetTloustka() / 1000.0;
-            svislyText(blok, B.x, B.y + 3.0, fmt(L"%.2f", r - L + e), POPISY_MALE, NA_STRED);
+            svislyText(blok, B.x, B.y + 3.0, fmtSloupce(L"%.2f", r - L + e), POPISY_MALE, NA_STRED);
             if (maSpad)
-                svislyText(blok, B.x + 2.2, B.y + 3.0, fmt(L"(%.2f)", r - d + e), POPISY_MALE, NA_STRED);
+                svislyText(blok, B.x + 2.2, B.y + 3.0, fmtSloupce(L"(%.2f)", r - d + e), POPISY_MALE, NA_STRED);
         }
         dalsiPas();
     }
@@ -204,17 +204,17 @@ void CVyxBod::VykresliVPasech(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzory
         const CVyxUsek* usek = GetUsek(true);
         if (maHodnoty && (!usek || usek->GetPriznak())) {
             const double D = GetVnejsiPrumer();
-            svislyText(blok, B.x, B.y + 3.0, fmt(L"%.2f", r - L - D), POPISY_MALE, NA_STRED);
+            svislyText(blok, B.x, B.y + 3.0, fmtSloupce(L"%.2f", r - L - D), POPISY_MALE, NA_STRED);
             if (maSpad)
-                svislyText(blok, B.x + 2.2, B.y + 3.0, fmt(L"(%.2f)", r - d - D), POPISY_MALE, NA_STRED);
+                svislyText(blok, B.x + 2.2, B.y + 3.0, fmtSloupce(L"(%.2f)", r - d - D), POPISY_MALE, NA_STRED);
         }
         dalsiPas();
     }
 
     if (L != NEZADANO) {
-        svislyText(blok, B.x, B.y + 4.0, fmt(L"%.2f", L), KOTY_NIV, NA_STRED);
+        svislyText(blok, B.x, B.y + 4.0, fmtSloupce(L"%.2f", L), KOTY_NIV, NA_STRED);
         if (maSpad)
-            svislyText(blok, B.x + 2.2, B.y + 4.0, fmt(L"(%.2f)", d), KOTY_NIV, NA_STRED);
+            svislyText(blok, B.x + 2.2, B.y + 4.0, fmtSloupce(L"(%.2f)", d), KOTY_NIV, NA_STRED);
     }
     B = B + cad::Vector2d(0.0, 8.0);
     A = B;
@@ -227,11 +227,11 @@ void CVyxBod::VykresliVPasech(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzory
         if (m_pTer && m_pTer->GetPriznak(vrstva) != 0 && h != NEZADANO) {
             Cara(blok, A, B, CARY);
             A = B + cad::Vector2d(0.0, 8.0);
-            svislyText(blok, B.x, B.y + 4.0, fmt(L"%.2f", h), POPISY_MALE, NA_STRED);
+            svislyText(blok, B.x, B.y + 4.0, fmtSloupce(L"%.2f", h), POPISY_MALE, NA_STRED);
             if (m_pDruhyTerBod && m_pDruhyTerBod->GetTer()) {
                 const CVyxTer* druhy = m_pDruhyTerBod->GetTer();
                 if (druhy->GetPriznak(vrstva) != 0 && druhy->GetVyska(vrstva) != NEZADANO) {
-                    svislyText(blok, B.x + 2.2, B.y + 4.0, fmt(L"(%.2f)", druhy->GetVyska(vrstva)), POPISY_MALE,
+                    svislyText(blok, B.x + 2.2, B.y + 4.0, fmtSloupce(L"(%.2f)", druhy->GetVyska(vrstva)), POPISY_MALE,
                                NA_STRED);
                     siroky = true;
                 }
@@ -315,7 +315,7 @@ void CVyxBod::VykresliPasyLomu(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzor
             popis += (p ? p->GetPopisKratky() : std::wstring()) + L" - ";
         }
         if (rez.m_uPriznaky & 0x4000u)
-            popis += fmt(L"%.2f", pripojka->GetKonecneStaniceni()) + L"m - ";
+            popis += fmtSloupce(L"%.2f", pripojka->GetKonecneStaniceni()) + L"m - ";
         UberTriZnaky(popis);
         Text(blok, kotva.x, kotva.y + 10.0, popis, POPISY_MALE, false, 2.0, VLEVO, SVISLE_STRED, SVISLE);
         kotva.x += 3.3;
@@ -538,7 +538,7 @@ void CVyxBod::VykresliKrizeniVRezu(cad::BlockTableRecord* blok, CVyxRez& rez)
         VytvorElipsu(id, nullptr, {X(rez, staniceni), Y(rez, g + D / 2.0, staniceni), 0.0},
                      D * 1000.0 / rez.m_iMeritkoX, D * 1000.0 / rez.m_iMeritkoY, blok, IdHladiny(hladina));
         if (def & 0x1)
-            VlozKacenu({X(rez, staniceni), Y(rez, g, staniceni)}, fmt(L"%.2f", g), blok, 6.0);
+            VlozKacenu({X(rez, staniceni), Y(rez, g, staniceni)}, fmtSloupce(L"%.2f", g), blok, 6.0);
     }
 }
 

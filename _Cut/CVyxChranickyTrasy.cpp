@@ -5,12 +5,14 @@
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
@@ -24,22 +26,10 @@
 
 namespace {
 
-constexpr const wchar_t* TITULEK = L"VyxCut pro BricsCad";
 constexpr double PRESAH_CHRANICKY = 0.02;
 constexpr double MIN_CHRANICKA = 0.05;
 constexpr int NEJVETSI_DN = 27;
 constexpr std::size_t MAX_TEXT_HRANICE = 255;
-
-bool StejnaPoloha(const cad::Point2d& a, const cad::Point2d& b)
-{
-    return a.isEqualTo(b, cad::Tolerance(TOLERANCE_BODU, TOLERANCE_BODU));
-}
-
-void Tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
-}
 
 // The station of a pick on the section that starts at the break point.
 double StaniceniNaUseku(const CVyxLomBod* lom, const cad::Point2d& bod)
@@ -51,7 +41,7 @@ double StaniceniNaUseku(const CVyxLomBod* lom, const cad::Point2d& bod)
 // point, a terrain point there, the section's end, or a new automatic terrain point.
 CVyxBod* BodChranicky(CVyxLomBod* lom, const cad::Point2d& bod, int cislo)
 {
-    if (StejnaPoloha(lom->GetPoloha(), bod))
+    if (StejneBody(lom->GetPoloha(), bod))
         return lom;
     CVyxUsek* usek = lom->GetVlastniUsek();
     if (!usek)
@@ -125,7 +115,7 @@ bool CVyxTrasa::PridejChranicku()
                 prekryv = true;
         }
         if (prekryv) {
-            ui::messageBox(nullptr, L"Chránička zasahuje do již zadané chráničky", TITULEK, ui::Buttons::Ok,
+            ui::messageBox(nullptr, L"Chránička zasahuje do již zadané chráničky", TITULEK_VYXCUT, ui::Buttons::Ok,
                            ui::Icon::Warning);
             continue;
         }
@@ -133,7 +123,7 @@ bool CVyxTrasa::PridejChranicku()
         CVyxBod* b1 = BodChranicky(*misto1, p1, 1);
         CVyxBod* b2 = BodChranicky(*misto2, p2, 2);
         if (!b1 || !b2 || std::fabs(b1->GetStaniceni() - b2->GetStaniceni()) < MIN_CHRANICKA) {
-            Tiskni(L"\n!!! Zadané body jsou příliš blízko, minimální délka chráničky je 5 cm !!!");
+            TiskniNaPrikazovyRadek(L"\n!!! Zadané body jsou příliš blízko, minimální délka chráničky je 5 cm !!!");
             continue;
         }
         if (b2->GetStaniceni() < b1->GetStaniceni())

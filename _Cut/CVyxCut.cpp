@@ -11,6 +11,7 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
 
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxAc.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxPredpony.h"
@@ -31,15 +32,6 @@
 
 namespace {
 
-constexpr wchar_t kOddelovac = std::filesystem::path::preferred_separator;
-
-std::wstring sOddelovacem(std::wstring cesta)
-{
-    if (cesta.empty() || cesta.back() != kOddelovac)
-        cesta.push_back(kOddelovac);
-    return cesta;
-}
-
 // A folder named with a final separator would be followed if it is a link.
 std::filesystem::path bezKoncovehoOddelovace(const std::wstring& cesta)
 {
@@ -53,12 +45,6 @@ std::wstring bezPripony(const std::wstring& nazev)
 {
     const std::size_t tecka = nazev.rfind(L'.');
     return tecka == std::wstring::npos ? nazev : nazev.substr(0, tecka);
-}
-
-void tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
 }
 
 void vratOknoCadu()
@@ -99,7 +85,7 @@ CVyxCut::CVyxCut() : CVyxBaseCont(nullptr, L"", ccCut)
         UkazVyjimku(e);
         vratOknoCadu();
     } catch (...) {
-        tiskni(L"\n!!!!Program ukončen s výjimkou (exception) neznámého typu!!!!");
+        TiskniNaPrikazovyRadek(L"\n!!!!Program ukončen s výjimkou (exception) neznámého typu!!!!");
         vratOknoCadu();
     }
 }
@@ -121,10 +107,10 @@ CVyxCut::~CVyxCut()
         try {
             UkazVyjimku(e);
         } catch (...) {
-            tiskni(L"\n" + os::fromUtf8(e.what()));
+            TiskniNaPrikazovyRadek(L"\n" + os::fromUtf8(e.what()));
         }
     } catch (...) {
-        tiskni(L"\n!!!!Program ukončen s výjimkou (exception) neznámého typu!!!!");
+        TiskniNaPrikazovyRadek(L"\n!!!!Program ukončen s výjimkou (exception) neznámého typu!!!!");
     }
     // The kind defaults go back to the registry for the next start; a registry failure is
     // shown, not thrown.
@@ -134,7 +120,7 @@ CVyxCut::~CVyxCut()
         try {
             UkazVyjimku(e);
         } catch (...) {
-            tiskni(L"\n" + os::fromUtf8(e.what()));
+            TiskniNaPrikazovyRadek(L"\n" + os::fromUtf8(e.what()));
         }
     }
     // The networks hold links into the material list, the tables and the terrain records,
@@ -161,7 +147,7 @@ void CVyxCut::InitFromDrawing()
     const std::wstring vykres = bezPripony(CtiSystemovouPromennouText(L"DWGNAME"));
     const std::wstring otisk = DejOtiskVykresu();
     const std::wstring adresar = CtiSystemovouPromennouText(L"DWGPREFIX");
-    m_strCestaVykresu = sOddelovacem(adresar) + vykres;
+    m_strCestaVykresu = SOddelovacemNaKonci(adresar) + vykres;
     m_strOtisk = otisk;
     SetName(bezPripony(vykres));
     m_Tabulky.Vymaz();
@@ -243,7 +229,7 @@ std::wstring DejAdresarVykresu()
         return DejAdresarDokumentu();
     const std::wstring adresar = CtiSystemovouPromennouText(L"DWGPREFIX");
     if (JeAdresarZapisovatelny(bezKoncovehoOddelovace(adresar)))
-        return sOddelovacem(adresar);
+        return SOddelovacemNaKonci(adresar);
     VYX_THROW("Výkres je uložen v adresářové cestě, která není určena pro čtení");
 }
 
@@ -252,7 +238,7 @@ void DejDatovyAdresar(const CVyxCut& projekt, std::wstring& vystup, bool slozkaP
     std::wstring adresar = projekt.GetDatovyAdresar();
     if (adresar.empty())
         adresar = DejAdresarVykresu() + DATOVY_PODADRESAR;
-    adresar = sOddelovacem(adresar);
+    adresar = SOddelovacemNaKonci(adresar);
     const std::filesystem::path slozka = bezKoncovehoOddelovace(adresar);
     if (os::pathKind(slozka) == os::PathKind::NotFound && zalozit)
         os::createFolder(slozka);
@@ -263,7 +249,7 @@ void DejDatovyAdresar(const CVyxCut& projekt, std::wstring& vystup, bool slozkaP
 // The model interface of the project
 
 namespace {
-[[noreturn]] void odmitni(const char* operace)
+[[noreturn]] void odmitniProProjekt(const char* operace)
 {
     VYX_THROW(std::string(operace) + " - Pro celý projekt nelze volat");
 }
@@ -411,10 +397,13 @@ void CVyxCut::SmazXSit(CVyxXSit* xsit)
         SetModified(ZMENA_XSITE);
 }
 
-void CVyxCut::PrejmenujPripojky(int8_t, const std::wstring&, int32_t) { odmitni("PrejmenujPripojky"); }
-void CVyxCut::NastavHloubkuNivelety(double, int, CVyxBod*, CVyxBod*) { odmitni("NastavHloubkuNivelety"); }
-void CVyxCut::NastavSklonNivelety(double, bool, double, CVyxBod*, CVyxBod*) { odmitni("NastavSklonNIvelety"); }
-bool CVyxCut::AutoSR() { odmitni("AutoSR"); }
+void CVyxCut::PrejmenujPripojky(int8_t, const std::wstring&, int32_t) { odmitniProProjekt("PrejmenujPripojky"); }
+void CVyxCut::NastavHloubkuNivelety(double, int, CVyxBod*, CVyxBod*) { odmitniProProjekt("NastavHloubkuNivelety"); }
+void CVyxCut::NastavSklonNivelety(double, bool, double, CVyxBod*, CVyxBod*)
+{
+    odmitniProProjekt("NastavSklonNIvelety");
+}
+bool CVyxCut::AutoSR() { odmitniProProjekt("AutoSR"); }
 
 // The labels of all networks (PopisVSituaci) are in CVyxSituace.cpp.
 // The CSV exports are in CVyxSitExport.cpp.
@@ -435,7 +424,7 @@ void CVyxCut::DoplnVychoziUlozeni()
 
 namespace {
 
-double tolerance()
+double tolerancePoloh()
 {
     return g_pSettings ? g_pSettings->m_Tol.equalPoint : 0.04;
 }
@@ -451,7 +440,7 @@ void CVyxCut::DoplnTerenniBodyUseku(CVyxUsek* usek)
 {
     if (!usek || !usek->GetKoncovyBod())
         return;
-    const double tol = tolerance();
+    const double tol = tolerancePoloh();
     const cad::Point2d s = usek->GetPocatek();
     const cad::Point2d e = usek->GetKonec();
     const double dx = e.x - s.x;
@@ -496,7 +485,7 @@ void CVyxCut::NajdiTotozneLomy(const CVyxLomBod* bod, std::vector<CVyxLomBod*>& 
 {
     if (!bod || !bod->GetTer())
         return;
-    const double tol = tolerance();
+    const double tol = tolerancePoloh();
     const cad::Point2d poloha = bod->GetTer()->GetPoloha();
     const CVyxTrasa* vlastni = const_cast<CVyxLomBod*>(bod)->GetTrasa();
     for (const auto& [nazevSite, sit] : m_Potomci)

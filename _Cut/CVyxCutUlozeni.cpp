@@ -8,10 +8,12 @@
 // project file is there, whole, either the old one or the new one.
 #include "_Cut/CVyxCut.h"
 
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxXSite.h"
 
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxAc.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/FileDialogs.h"
@@ -35,16 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const wchar_t* const kTitulek = L"VyxCut pro BricsCad";
-constexpr wchar_t kOddelovac = fs::path::preferred_separator;
 constexpr int kPocetZaloh = 6;
-
-std::wstring sOddelovacem(std::wstring cesta)
-{
-    if (cesta.empty() || cesta.back() != kOddelovac)
-        cesta.push_back(kOddelovac);
-    return cesta;
-}
 
 fs::path cesta(const std::wstring& text)
 {
@@ -122,20 +115,20 @@ bool zalohaZeSouboru(const fs::path& soubor, const fs::path& zaloha)
     return true;
 }
 
-void zpravaChyba(const std::wstring& text, const std::wstring& titulek = kTitulek)
+void zpravaChyba(const std::wstring& text, const std::wstring& titulek = TITULEK_VYXCUT)
 {
     ui::messageBox(nullptr, text, titulek, ui::Buttons::Ok, ui::Icon::Error);
 }
 
 void zpravaVarovani(const std::wstring& text)
 {
-    ui::messageBox(nullptr, text, kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
+    ui::messageBox(nullptr, text, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
 }
 
 void nelzeZapsat(const std::wstring& obsah, bool zaskrtavatko)
 {
     ZpravaTaskDialog(nullptr, L"Nelze otevřít soubor pro zápis", obsah.c_str(), 0x1, zaskrtavatko, IKONA_VAROVANI,
-                     nullptr, kTitulek, zaskrtavatko ? L"Již více nezobrazovat" : nullptr);
+                     nullptr, TITULEK_VYXCUT, zaskrtavatko ? L"Již více nezobrazovat" : nullptr);
 }
 
 // The progress bar of the main dialog while a file is written or read.
@@ -207,7 +200,7 @@ bool prepsatNeuplnym(const CVyxCut& projekt)
         // The save itself reports a folder that cannot be had.
     }
     ui::Question q;
-    q.title = kTitulek;
+    q.title = TITULEK_VYXCUT;
     q.icon = ui::Icon::Warning;
     q.text = L"Projekt nebyl ze souboru načten celý, soubor je poškozený.\nUložením bude soubor projektu " + soubor +
              L" přepsán neúplnými daty.\nPřesto uložit?";
@@ -288,7 +281,7 @@ std::wstring CVyxCut::BackupPath()
         else
             os::createFolder(slozka);
     }
-    return sOddelovacem(os::wideFromPath(slozka)) + GetNazev() + L"_bak";
+    return SOddelovacemNaKonci(os::wideFromPath(slozka)) + GetNazev() + L"_bak";
 }
 
 bool CVyxCut::SaveToFile(bool varovatPrazdny)
@@ -459,7 +452,7 @@ bool CVyxCut::SaveAs()
             slozkaNaDisk(soubor.parent_path());
             ClearModified(ZMENY_K_ULOZENI);
             ukazUlozeno();
-            SetDatovyAdresar(sOddelovacem(os::wideFromPath(soubor.parent_path())));
+            SetDatovyAdresar(SOddelovacemNaKonci(os::wideFromPath(soubor.parent_path())));
             SetName(os::stemOf(soubor));
         }
     } catch (...) {
@@ -515,7 +508,7 @@ bool CVyxCut::LoadFromFile(bool slucovat)
     } catch (const std::exception&) {
         const std::wstring obsah = L"Soubor:" + vybrany;
         ZpravaTaskDialog(nullptr, L"Nelze otevřít soubor pro čtení", obsah.c_str(), 0x1, false, IKONA_VAROVANI,
-                         nullptr, kTitulek);
+                         nullptr, TITULEK_VYXCUT);
         return false;
     }
 
@@ -556,11 +549,11 @@ bool CVyxCut::LoadFromFile(bool slucovat)
                                            L".\nV případě uložení bude projekt uložen pod názevm projektu!!!";
                 const uint32_t odpoved = ZpravaTaskDialog(
                     nullptr, L"Název datového souboru neodpovídá názvu projektu, upravit název projektu?",
-                    obsah.c_str(), 0x2 | 0x4, false, IKONA_VAROVANI, nullptr, kTitulek);
+                    obsah.c_str(), 0x2 | 0x4, false, IKONA_VAROVANI, nullptr, TITULEK_VYXCUT);
                 if ((odpoved & 0x7F) == 0x2)
                     SetName(nazevSouboru);
             }
-            SetDatovyAdresar(sOddelovacem(os::wideFromPath(soubor.parent_path())));
+            SetDatovyAdresar(SOddelovacemNaKonci(os::wideFromPath(soubor.parent_path())));
             m_bUkladaniPozastaveno = false;
         }
     }

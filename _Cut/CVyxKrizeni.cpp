@@ -10,6 +10,7 @@
 #include "_Cut/CVyxXSite.h"
 #include "_Cut/CVyxXis.h"
 #include "_Cut/MereniKrizeni.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxLine.h"
 
@@ -43,18 +44,6 @@ public:
 private:
     std::chrono::steady_clock::time_point m_Znacka = std::chrono::steady_clock::now();
 };
-
-const cad::Tolerance& toleranceBodu()
-{
-    static const cad::Tolerance tol(TOLERANCE_BODU, TOLERANCE_BODU);
-    return tol;
-}
-
-void tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
-}
 
 // A plan rectangle; an empty one (non-finite input) takes part in nothing.
 struct Obdelnik {
@@ -241,9 +230,9 @@ void dvojice(CVyxUsek* a, const cad::Point2d& a1, const cad::Point2d& a2, bool a
     if (a1 == b1 || a1 == b2 || a2 == b1 || a2 == b2)
         return;
     // A connection's first point lies on its main route.
-    if (aPripojka && a1.isEqualTo(*p, toleranceBodu()))
+    if (aPripojka && a1.isEqualTo(*p, ToleranceBodu()))
         return;
-    if (bPripojka && b1.isEqualTo(*p, toleranceBodu()))
+    if (bPripojka && b1.isEqualTo(*p, ToleranceBodu()))
         return;
     mapa.Pridej(*p, a, b);
 }
@@ -254,9 +243,9 @@ CVyxXisNew* zaznamNaUseku(CVyxUsek* usek, const cad::Point2d& p)
 {
     CVyxLomBod* zacatek = usek->GetLomBod();
     CVyxLomBod* konec = usek->GetKoncovyBod();
-    if (zacatek && zacatek->GetTer() && zacatek->GetPoloha().isEqualTo(p, toleranceBodu()))
+    if (zacatek && zacatek->GetTer() && zacatek->GetPoloha().isEqualTo(p, ToleranceBodu()))
         return zacatek->GetXisNew();
-    if (konec && konec->GetTer() && konec->GetPoloha().isEqualTo(p, toleranceBodu()))
+    if (konec && konec->GetTer() && konec->GetPoloha().isEqualTo(p, ToleranceBodu()))
         return konec->GetXisNew();
     CVyxTerBod* bod = nullptr;
     usek->PridejTerBod(p, bod, TYP_BODU_AUTOMATICKY, true);
@@ -457,7 +446,7 @@ int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
             if (CVyxXisNew* xis = zaznamNaUseku(usek, bod))
                 skupina.insert(xis);
         if (!CVyxXis::PropojKrizeni(skupina))
-            tiskni(L"\nBlíže nespecifikovaná chyba při generování odkazů křížení");
+            TiskniNaPrikazovyRadek(L"\nBlíže nespecifikovaná chyba při generování odkazů křížení");
     }
 
     stopky.Pricti(&MereniKrizeni::zaznamy);

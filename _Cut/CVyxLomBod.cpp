@@ -45,7 +45,7 @@ void VarovaniSPameti(int32_t cislo, const wchar_t* hlavni, const std::wstring& o
         nastaveni->ZapamatujOdpoved(cislo, int32_t(odpoved));
 }
 
-std::wstring Formatuj(const wchar_t* format, const std::wstring& a, const std::wstring& b = {},
+std::wstring FormatujZpravuBodu(const wchar_t* format, const std::wstring& a, const std::wstring& b = {},
                       const std::wstring& c = {})
 {
     return FormatujZpravu(format, a.c_str(), b.c_str(), c.c_str());
@@ -114,10 +114,11 @@ void PrecislujLomy(CVyxTrasa& trasa, CVyxLomBod* start)
     CVyxLomBod* prvni = *it;
     int cislo = prvni->CisloZeJmena();
     if (cislo > 999) {
-        VarovaniSPameti(10, L"Zřejmá chyba dat - bude nastavena automatická hodnota",
-                        Formatuj(L"Index lomu trasy %ls je nastaven na nesmyslné číslo - zřejmě chyba dat\nbude "
-                                 L"nastaven na automatické číslování",
-                                 trasa.GetNazev()));
+        VarovaniSPameti(
+            10, L"Zřejmá chyba dat - bude nastavena automatická hodnota",
+            FormatujZpravuBodu(L"Index lomu trasy %ls je nastaven na nesmyslné číslo - zřejmě chyba dat\nbude "
+                               L"nastaven na automatické číslování",
+                               trasa.GetNazev()));
         cislo = -1;
     }
     if (cislo < 0)
@@ -335,10 +336,11 @@ void CVyxLomBod::Serialize(os::Archive& ar)
             chyba = true;
         }
         if (chyba)
-            VarovaniSPameti(21, L"Nalezena chybná hodnota při načítání lomových bodů",
-                            Formatuj(L"Pro lomový bod %ls byla nalezena nesmyslná hodnota nivelety nebo spadiště - "
-                                     L"hodnota byla vymazána",
-                                     m_strJmeno));
+            VarovaniSPameti(
+                21, L"Nalezena chybná hodnota při načítání lomových bodů",
+                FormatujZpravuBodu(L"Pro lomový bod %ls byla nalezena nesmyslná hodnota nivelety nebo spadiště - "
+                                   L"hodnota byla vymazána",
+                                   m_strJmeno));
         m_bFixNiveleta = ar.readBool();
         m_bDrzetSpadiste = ar.readBool();
         m_dStaniceni = ar.readDouble();
@@ -451,10 +453,11 @@ int& CVyxLomBod::Ocisluj(int& cislo)
 {
     if (m_nIndex > 999) {
         const CVyxTrasa* trasa = const_cast<CVyxLomBod*>(this)->GetTrasa();
-        VarovaniSPameti(10, L"Zřejmá chyba dat - bude nastavena automatická hodnota",
-                        Formatuj(L"Index lomu trasy %ls je nastaven na nesmyslné číslo - zřejmě chyba dat\nbude "
-                                 L"nastaven na automatické číslování",
-                                 trasa ? trasa->GetNazev() : std::wstring()));
+        VarovaniSPameti(
+            10, L"Zřejmá chyba dat - bude nastavena automatická hodnota",
+            FormatujZpravuBodu(L"Index lomu trasy %ls je nastaven na nesmyslné číslo - zřejmě chyba dat\nbude "
+                               L"nastaven na automatické číslování",
+                               trasa ? trasa->GetNazev() : std::wstring()));
         m_nIndex = INDEX_AUTOMATICKY;
     }
     if (cislo > 999)
@@ -1090,14 +1093,15 @@ bool CVyxLomBod::ZkontrolujOdbocky()
     const std::wstring jmeno = NazevObjektu(this);
     const std::wstring trasa = NazevObjektu(GetTrasa());
     if ((m_uPriznaky & LOM_USTI) && !m_pRecipient)
-        zprava = Formatuj(L"Bod %ls na trase %ls je označen jako ústí trasy nemá recipient.", jmeno, trasa);
+        zprava = FormatujZpravuBodu(L"Bod %ls na trase %ls je označen jako ústí trasy nemá recipient.", jmeno, trasa);
     if (m_pRecipient && !(m_uPriznaky & LOM_USTI))
-        zprava = Formatuj(L"Bod %ls na trase %ls má recipient (trasu %ls) a není označen jako ústí trasy.", jmeno,
-                          trasa, NazevObjektu(m_pRecipient->GetTrasa()));
+        zprava = FormatujZpravuBodu(L"Bod %ls na trase %ls má recipient (trasu %ls) a není označen jako ústí trasy.",
+                                    jmeno, trasa, NazevObjektu(m_pRecipient->GetTrasa()));
     if (!GetOdbocky().empty() && !(m_uPriznaky & LOM_ODBOCKA))
-        zprava = Formatuj(L"Bod %ls na trase %ls má odbočky a není označen jako odbočka.", jmeno, trasa);
+        zprava = FormatujZpravuBodu(L"Bod %ls na trase %ls má odbočky a není označen jako odbočka.", jmeno, trasa);
     if ((m_uPriznaky & LOM_ODBOCKA) && GetOdbocky().empty())
-        zprava = Formatuj(L"Bod %ls na trase %ls je označen jako odbočka, ale nemá žádné obočky.", jmeno, trasa);
+        zprava =
+            FormatujZpravuBodu(L"Bod %ls na trase %ls je označen jako odbočka, ale nemá žádné obočky.", jmeno, trasa);
     if (zprava.empty())
         return true;
     VarovaniSPameti(12, L"Nalezena chyba v integritě odboček - SPUSŤTE REGENERACI!!", zprava);

@@ -3,6 +3,7 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxFunkceDWG.h"
 #include "_Spolecny/CVyxLine.h"
 
 #include "cad/Entities.h"
@@ -21,8 +22,6 @@ void napisStav(const std::wstring& text)
     if (host::Host* h = host::Host::instanceOrNull())
         h->editor().setStatusText(-1, text);
 }
-
-cad::Point3d bod3d(const cad::Point2d& p) { return cad::Point3d(p.x, p.y, 0.0); }
 
 // The point of segment i of the polyline nearest to p (arcs included).
 cad::Point2d nejblizsiNaSegmentu(const cad::Polyline& krivka, std::size_t i, const cad::Point3d& p)
@@ -124,7 +123,7 @@ bool ObdelnikUseku(const cad::Point2d& p0, const cad::Point2d& p1, std::array<ca
         return false;
     const double u = JednotkaZnacky();
     const cad::Vector2d n = cad::Vector2d(-d.y, d.x) / delka * (0.125 * u);
-    body = {bod3d(p0 + n), bod3d(p1 + n), bod3d(p1 - n), bod3d(p0 - n), bod3d(p0 + n)};
+    body = {Bod3d(p0 + n), Bod3d(p1 + n), Bod3d(p1 - n), Bod3d(p0 - n), Bod3d(p0 + n)};
     return true;
 }
 
@@ -194,15 +193,15 @@ std::vector<cad::Point3d> CVyxPointOnTrasyMonitor::CastTrasy() const
     const std::size_t prvni = std::size_t(m_pPrvniBodPolozka - kandidati.data());
     const std::size_t aktualni = GetIndexAktualniho();
     if (aktualni >= prvni) {
-        body.push_back(bod3d(*m_PrvniBod));
+        body.push_back(Bod3d(*m_PrvniBod));
         for (std::size_t i = prvni + 1; i <= aktualni; ++i)
-            body.push_back(bod3d(kandidati[i].poloha));
+            body.push_back(Bod3d(kandidati[i].poloha));
         body.push_back(m_Nalezeny);
     } else {
         body.push_back(m_Nalezeny);
         for (std::size_t i = aktualni + 1; i <= prvni; ++i)
-            body.push_back(bod3d(kandidati[i].poloha));
-        body.push_back(bod3d(*m_PrvniBod));
+            body.push_back(Bod3d(kandidati[i].poloha));
+        body.push_back(Bod3d(*m_PrvniBod));
     }
     return body;
 }
@@ -259,12 +258,12 @@ bool CVyxPointOnRezMonitor::BodNaUseku(const cad::Point3d& kurzor, cad::Point2d&
 
 void CVyxPointOnUsekMonitor::NakresliUsek(const cad::Point2d&, host::DrawContext& kresba) const
 {
-    kresba.line(bod3d(m_Zacatek), bod3d(m_Konec));
+    kresba.line(Bod3d(m_Zacatek), Bod3d(m_Konec));
 }
 
 void CVyxPointOnRezMonitor::NakresliUsek(const cad::Point2d& bod, host::DrawContext& kresba) const
 {
-    kresba.constructionLine(bod3d(bod), cad::Point3d(bod.x, bod.y + 200.0, 0.0));
+    kresba.constructionLine(Bod3d(bod), cad::Point3d(bod.x, bod.y + 200.0, 0.0));
 }
 
 void CVyxPointOnUsekMonitor::monitorInputPoint(const host::InputPoint& vstup, host::DrawContext& kresba)
@@ -275,7 +274,7 @@ void CVyxPointOnUsekMonitor::monitorInputPoint(const host::InputPoint& vstup, ho
     if (!BodNaUseku(vstup.computedPoint, bod))
         return;
     kresba.traits().color = BARVA_MONITORU;
-    kresba.circle(bod3d(bod), 0.5 * JednotkaZnacky());
+    kresba.circle(Bod3d(bod), 0.5 * JednotkaZnacky());
     NakresliUsek(bod, kresba);
 }
 
@@ -340,8 +339,8 @@ void CVyxTrasaMonitor::monitorInputPoint(const host::InputPoint& vstup, host::Dr
     const CVyxTrasa::SeznamLomu& lomy = trasa->GetLomy();
     for (auto it = lomy.begin(); it != lomy.end(); ++it) {
         if (std::next(it) != lomy.end())
-            kresba.line(bod3d((*it)->GetPoloha()), bod3d((*std::next(it))->GetPoloha()));
-        kresba.circle(bod3d((*it)->GetPoloha()), 0.25 * u);
+            kresba.line(Bod3d((*it)->GetPoloha()), Bod3d((*std::next(it))->GetPoloha()));
+        kresba.circle(Bod3d((*it)->GetPoloha()), 0.25 * u);
     }
     napisStav(trasa->GetName());
 }
@@ -386,7 +385,7 @@ int ZadejBodNaUseku(const cad::Point2d& a, const cad::Point2d& b, cad::Point2d& 
 
 int ZadejNovyLom(const cad::Point2d& a, const cad::Point2d& b, cad::Point2d& bod)
 {
-    std::vector<DragAnchor> kotvy{{bod3d(a), false}, {bod3d(b), false}};
+    std::vector<DragAnchor> kotvy{{Bod3d(a), false}, {Bod3d(b), false}};
     CVyxPointDragMonitor monitor(&kotvy);
     const host::PromptResult<cad::Point3d> odpoved = SMonitorem(monitor, [&] {
         return host::Host::instance().editor().getPoint(L"\nZadej nový lomový bod <Enter - přimagnetovat k úseku>: ");

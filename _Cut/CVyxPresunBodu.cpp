@@ -4,6 +4,7 @@
 #include "_Cut/CVyxLomBod.h"
 
 #include "_Base/VyxGlobals.h"
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxPodobjekty.h"
@@ -13,6 +14,7 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
@@ -26,20 +28,10 @@
 
 namespace {
 
-constexpr const wchar_t* TITULEK = L"VyxCut pro BricsCad";
-
 // Buttons of the move questions.
 enum : int { ID_POSUNOUT = 101, ID_ZRUSIT = 102, ID_NEPOSUNOVAT = 103 };
 
 enum class Volba { Nic, Posunout, Zrusit, Neposunovat };
-
-const cad::Tolerance& ToleranceBodu()
-{
-    static const cad::Tolerance tol(TOLERANCE_BODU, TOLERANCE_BODU);
-    return tol;
-}
-
-bool StejnaPoloha(const cad::Point2d& a, const cad::Point2d& b) { return a.isEqualTo(b, ToleranceBodu()); }
 
 std::wstring Nazev(const CVyxObj* objekt)
 {
@@ -59,7 +51,7 @@ Volba OtazkaPosunu(const wchar_t* hlavni, const wchar_t* obsah, const std::wstri
 {
     ui::Question q;
     q.kind = ui::Question::Kind::TaskDialog;
-    q.title = TITULEK;
+    q.title = TITULEK_VYXCUT;
     q.instruction = hlavni;
     q.text = obsah;
     q.icon = ui::Icon::Warning;
@@ -79,7 +71,7 @@ Volba OtazkaPosunu(const wchar_t* hlavni, const wchar_t* obsah, const std::wstri
 
 bool OtazkaOdstraneni(const wchar_t* text)
 {
-    return ui::messageBox(nullptr, text, TITULEK, ui::Buttons::YesNo, ui::Icon::Question) == ui::IdYes;
+    return ui::messageBox(nullptr, text, TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question) == ui::IdYes;
 }
 
 // The first terrain point of the section at the position takes its links to the break
@@ -89,18 +81,12 @@ void SlucTerBodDoLomu(CVyxUsek* usek, const cad::Point2d& poloha, CVyxLomBod* lo
     if (!usek)
         return;
     for (CVyxTerBod* bod : usek->GetBody()) {
-        if (bod->GetTer() && StejnaPoloha(bod->GetPoloha(), poloha)) {
+        if (bod->GetTer() && StejneBody(bod->GetPoloha(), poloha)) {
             lom->PrevezmiPripojky(bod);
             usek->SmazBod(bod);
             return;
         }
     }
-}
-
-void Tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
 }
 
 } // namespace
@@ -110,7 +96,7 @@ void Tiskni(const std::wstring& text)
 
 bool CVyxLomBod::Posun(const cad::Point2d& poloha)
 {
-    if (!m_pTer || StejnaPoloha(poloha, GetPoloha()))
+    if (!m_pTer || StejneBody(poloha, GetPoloha()))
         return false;
 
     Volba recipient = Volba::Nic;
@@ -185,7 +171,7 @@ void CVyxLomBod::PosunOdbocky(const cad::Point2d& poloha)
 
 void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
 {
-    if (!m_pTer || StejnaPoloha(poloha, GetPoloha()))
+    if (!m_pTer || StejneBody(poloha, GetPoloha()))
         return;
     CVyxTrasa* trasa = GetTrasa();
     CVyxUsek* vlastni = m_pUsek;
@@ -297,7 +283,7 @@ void CVyxLomBod::PridejTerBodNaUsek(const cad::Point2d& poloha)
         return;
     CVyxTerBod* nalezeny = nullptr;
     if (m_pUsek->PridejTerBod(poloha, nalezeny, TYP_BODU_UZIVATEL, true)) {
-        Tiskni(FormatujZpravu(L"\nByl přidán bod na úsek do lomu %ls", Nazev(this).c_str()));
+        TiskniNaPrikazovyRadek(FormatujZpravu(L"\nByl přidán bod na úsek do lomu %ls", Nazev(this).c_str()));
         return;
     }
     const wchar_t* text = L"Ukázaný bod již existuje";
@@ -310,7 +296,7 @@ void CVyxLomBod::PridejTerBodNaUsek(const cad::Point2d& poloha)
                L"terénní bod ";
         nalezeny->SetTypBodu((nalezeny->GetTypBodu() & ~TYP_BODU_3D) | TYP_BODU_UZIVATEL);
     }
-    ui::messageBox(nullptr, text, TITULEK, ui::Buttons::Ok, ui::Icon::Warning);
+    ui::messageBox(nullptr, text, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -379,7 +365,7 @@ bool CVyxTrasa::OdstranLom(CVyxLomBod* bod)
     if (!bod || NajdiLom(bod) == m_Lomy.end())
         return false;
     if (m_Lomy.size() <= 2) {
-        ui::messageBox(nullptr, L"Trasa musí mít alespoň 2 lomy, již nelze nic smazat", TITULEK, ui::Buttons::Ok,
+        ui::messageBox(nullptr, L"Trasa musí mít alespoň 2 lomy, již nelze nic smazat", TITULEK_VYXCUT, ui::Buttons::Ok,
                        ui::Icon::Warning);
         return false;
     }

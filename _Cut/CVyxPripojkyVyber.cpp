@@ -13,6 +13,7 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
 
 #include "host/Editor.h"
@@ -23,17 +24,6 @@
 #include <vector>
 
 namespace {
-
-bool StejnaPoloha(const cad::Point2d& a, const cad::Point2d& b)
-{
-    return a.isEqualTo(b, cad::Tolerance(TOLERANCE_BODU, TOLERANCE_BODU));
-}
-
-void Tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
-}
 
 // The records of the main routes, deleted with the holder.
 struct ZaznamyTras {
@@ -107,9 +97,9 @@ bool CVyxSit::ZadejPripojku(CVyxLomBod* pocatek)
             const cad::Point3d nalezeny = monitor.GetNalezenyBod();
             const cad::Point2d p(nalezeny.x, nalezeny.y);
 
-            if (StejnaPoloha(p, lom->GetPoloha())) {
+            if (StejneBody(p, lom->GetPoloha())) {
                 napojeni = lom;
-            } else if (lom->GetDalsi() && StejnaPoloha(p, lom->GetDalsi()->GetPoloha())) {
+            } else if (lom->GetDalsi() && StejneBody(p, lom->GetDalsi()->GetPoloha())) {
                 napojeni = lom->GetDalsi();
             } else if (CVyxUsek* usek = lom->GetVlastniUsek()) {
                 CVyxCut* projekt = lom->GetTer() ? lom->GetTer()->GetProjekt() : nullptr;
@@ -134,8 +124,8 @@ bool CVyxSit::ZadejPripojku(CVyxLomBod* pocatek)
                 break;
             const cad::Point2d bod(dalsi.value.x, dalsi.value.y);
             // A second pick at the same place would make a section of no length.
-            if (StejnaPoloha(bod, posledni)) {
-                Tiskni(L"\nBod je totožný s předchozím bodem přípojky, nebyl přidán.");
+            if (StejneBody(bod, posledni)) {
+                TiskniNaPrikazovyRadek(L"\nBod je totožný s předchozím bodem přípojky, nebyl přidán.");
                 continue;
             }
             body.push_back(bod);

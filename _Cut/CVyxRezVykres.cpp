@@ -7,6 +7,7 @@
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxCutDef.h"
 #include "_Base/VyxGlobals.h"
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
@@ -20,6 +21,7 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxCmd.h"
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxEntity.h"
@@ -47,7 +49,6 @@
 
 namespace {
 
-constexpr const wchar_t* TITULEK = L"VyxCut pro BricsCad";
 constexpr const wchar_t* WEB = L"www.pilverando.cz";
 
 // The answers of the profile's own questions within one drawing action. The word of the
@@ -57,14 +58,7 @@ bool s_bAnoVsemUmisteni = false;
 bool s_bNezobrazovatChyby = false;
 std::unordered_set<CVyxTrasa*> s_KrizeneTrasy;
 
-CVyxNastav& Nastaveni()
-{
-    if (g_pSettings == nullptr)
-        VYX_THROW("Nastavení programu nejsou načtena");
-    return *g_pSettings;
-}
-
-std::wstring fmt(const wchar_t* format, double hodnota)
+std::wstring fmtVykresu(const wchar_t* format, double hodnota)
 {
     wchar_t text[64];
     const int n = std::swprintf(text, 64, format, hodnota);
@@ -80,8 +74,8 @@ void zpravaNelze(const CVyxTrasa& trasa, const wchar_t* text)
     if (s_bNezobrazovatChyby && (g_PosledniOdpoved & 0x80))
         return;
     const std::wstring hlavni = L"Nelze vykreslit řez " + trasa.GetNazev();
-    const uint32_t odpoved = ZpravaTaskDialog(nullptr, hlavni.c_str(), text, 0x1, true, IKONA_VAROVANI, nullptr, TITULEK,
-                                              L"Již více nezobrazovat");
+    const uint32_t odpoved = ZpravaTaskDialog(nullptr, hlavni.c_str(), text, 0x1, true, IKONA_VAROVANI, nullptr,
+                                              TITULEK_VYXCUT, L"Již více nezobrazovat");
     s_bNezobrazovatChyby = (odpoved & 0x80) != 0;
     s_bAnoVsemUmisteni = false;
 }
@@ -154,10 +148,10 @@ bool jeZakladBloku(const std::wstring& nazev, const std::wstring& zaklad)
 
 namespace rez {
 
-cad::ObjectId IdHladiny(int hladina) { return Nastaveni().m_idHladinProfilu.at(std::size_t(hladina)); }
-cad::ObjectId StylMaly() { return Nastaveni().m_idTextovychStylu[0]; }
-cad::ObjectId StylVelky() { return Nastaveni().m_idTextovychStylu[1]; }
-cad::ObjectId IdBloku(int index) { return Nastaveni().m_idBloku.at(std::size_t(index)); }
+cad::ObjectId IdHladiny(int hladina) { return NacteneNastaveni().m_idHladinProfilu.at(std::size_t(hladina)); }
+cad::ObjectId StylMaly() { return NacteneNastaveni().m_idTextovychStylu[0]; }
+cad::ObjectId StylVelky() { return NacteneNastaveni().m_idTextovychStylu[1]; }
+cad::ObjectId IdBloku(int index) { return NacteneNastaveni().m_idBloku.at(std::size_t(index)); }
 
 void Cara(cad::BlockTableRecord* blok, double x1, double y1, double x2, double y2, int hladina)
 {
@@ -258,7 +252,7 @@ void CVyxRez::VykresliZlomSR(double staniceni, double vyska, cad::BlockTableReco
         if (yPo != yPred)
             Cara(blok, x, yPo, x, yPred, CARY);
     }
-    VlozKacenu({x, y0}, fmt(L"%.2f", GetSR(staniceni)), blok, 0.0);
+    VlozKacenu({x, y0}, fmtVykresu(L"%.2f", GetSR(staniceni)), blok, 0.0);
     m_VykresleneLomySR.emplace(staniceni, vyska);
 }
 
@@ -277,7 +271,7 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
         zpravaNelze(*this, L"Řez musí mít definován upravený (UT)nebo původní terén(PT) alespoň na počátku a konci řezu");
         return;
     }
-    Nastaveni();
+    NacteneNastaveni();
     InterpolujNiveletu();
     // A datum left at 0.00 would put the picture kilometres above its bands: the route
     // takes the automatic datum, and the user is told.
@@ -295,7 +289,7 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
         if (!automaticky) {
             const std::wstring hlavni = L"Není definován vkládací bod pro řez " + GetNazev();
             const uint32_t odpoved = ZpravaTaskDialog(nullptr, hlavni.c_str(), L"Definovat vkládací bod automaticky?",
-                                                      0x2 | 0x4 | 0x10, false, IKONA_VAROVANI, nullptr, TITULEK);
+                                                      0x2 | 0x4 | 0x10, false, IKONA_VAROVANI, nullptr, TITULEK_VYXCUT);
             s_bAnoVsemUmisteni = (odpoved & 0x7F) == 0x42;
             if ((odpoved & 0x7F) != 0x2 && (odpoved & 0x7F) != 0x42)
                 return;
@@ -382,8 +376,8 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
                 }
             }
             const int odpoved = ui::messageBox(
-                nullptr, L"Řez se ve výkresu vyskytuje zkopírovaný na více místech, vymazat ostatní výskyty?", TITULEK,
-                ui::Buttons::YesNo, ui::Icon::Question);
+                nullptr, L"Řez se ve výkresu vyskytuje zkopírovaný na více místech, vymazat ostatní výskyty?",
+                TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question);
             if (odpoved == ui::IdYes) {
                 for (const auto& par : zbyle) {
                     smazReferenci(par.second);
@@ -532,7 +526,7 @@ void CVyxTrasa::VykresliHlavickuRezu(cad::BlockTableRecord* blok)
         const double x = X(rez, s);
         cad::ObjectId id;
         VytvorKruh(id, nullptr, {x, y0, 0.0}, 1.5, blok, IdHladiny(CARY));
-        Text(blok, x, y0 - 1.0, fmt(L"%.1f", s / 1000.0), POPISY_VELKE, true, 3.5, NA_STRED, NAHORE);
+        Text(blok, x, y0 - 1.0, fmtVykresu(L"%.1f", s / 1000.0), POPISY_VELKE, true, 3.5, NA_STRED, NAHORE);
     }
 }
 
@@ -546,9 +540,9 @@ void CVyxTrasa::VykresliVyskovePasy(cad::BlockTableRecord* blok)
     if (!rez.m_LomySR.empty()) {
         Text(blok, 0.0, y0, L"SROVNÁVACÍ ROVINA [m n.m.]", POPISY_MALE, false, 2.4, VLEVO, SVISLE_STRED);
     } else {
-        Text(blok, 0.0, y0, fmt(L"SROVNÁVACÍ ROVINA %.2f m n.m.", rez.m_dSR), POPISY_MALE, false, 2.4, VLEVO,
+        Text(blok, 0.0, y0, fmtVykresu(L"SROVNÁVACÍ ROVINA %.2f m n.m.", rez.m_dSR), POPISY_MALE, false, 2.4, VLEVO,
              SVISLE_STRED);
-        VlozKacenu({65.0, 20.0 + 5.0 * n}, fmt(L"%.2f", rez.m_dSR), blok, 0.0);
+        VlozKacenu({65.0, 20.0 + 5.0 * n}, fmtVykresu(L"%.2f", rez.m_dSR), blok, 0.0);
     }
     Text(blok, 0.0, y0 - 8.0, L"STANIČENÍ [m]", POPISY_MALE, false, 2.4, VLEVO, SVISLE_STRED);
     double y = y0 + 1.0;
@@ -639,7 +633,7 @@ void CVyxTrasa::VykresliPasyPozemku(cad::BlockTableRecord* blok)
         const double d = predchozi->GetVlastniUsek()->GetDelka();
         const double w = d * 1000.0 / rez.m_iMeritkoX;
         Cara(blok, x + w, y - 5.0, x + w, y, TABULKY);
-        textBunky(blok, x, w, y, fmt(L"%.2f", d));
+        textBunky(blok, x, w, y, fmtVykresu(L"%.2f", d));
         x += w;
     }
 }
@@ -700,7 +694,7 @@ void CVyxTrasa::VykresliPasyUseku(cad::BlockTableRecord* blok)
     const bool ostatni = IsTypSite(SIT_OSTATNI);
     const double Ls = rez.m_iMeritkoX;
 
-    auto delkaText = [](double delka) { return fmt(L"%.1f", delka); };
+    auto delkaText = [](double delka) { return fmtVykresu(L"%.1f", delka); };
 
     Pas profil;
     profil.casti = false;
@@ -754,7 +748,7 @@ void CVyxTrasa::VykresliPasyUseku(cad::BlockTableRecord* blok)
     spady.texty = [&](double x, double w, double y, const Hodnoty& h, double delka) {
         // "At least 10" as the slope is printed: 9.9999999 from levels of a typed 10 ‰ is
         // 10, not "10.0‰" beside the "12‰" of its neighbour.
-        const std::wstring s = fmt(std::round(h.spad * 10.0) >= 100.0 ? L"%.0f‰" : L"%.1f‰", h.spad);
+        const std::wstring s = fmtVykresu(std::round(h.spad * 10.0) >= 100.0 ? L"%.0f‰" : L"%.1f‰", h.spad);
         const std::wstring l = delkaText(delka);
         dvaTexty(blok, x, w, y, s, l, s, l);
     };
@@ -775,8 +769,8 @@ void CVyxTrasa::VykresliPasyUseku(cad::BlockTableRecord* blok)
             const double R = D / 4.0 * (1.0 - std::sin(theta) / theta);
             const double v = std::pow(R, 1.0 / 6.0) / h.c * std::sqrt(R * sklon / 1000.0);
             const double Q = (theta - std::sin(theta)) / 8.0 * D * D * v * 1000.0;
-            h.t1 = fmt(L"%.1f", Q);
-            h.t2 = fmt(L"%.1f", v);
+            h.t1 = fmtVykresu(L"%.1f", Q);
+            h.t2 = fmtVykresu(L"%.1f", v);
         }
         return h;
     };
@@ -1101,8 +1095,8 @@ void CVyxTrasa::UkazVRezu(bool, int)
     if (!OtevriReferenciRezu(reference, true)) {
         // The profile was erased outside the program: the route no longer claims one.
         m_bRezVykreslen = false;
-        ui::messageBox(nullptr, L"Pro trasu není vykreslen řez, nejprve vykreslete řez!", TITULEK, ui::Buttons::Ok,
-                       ui::Icon::Information);
+        ui::messageBox(nullptr, L"Pro trasu není vykreslen řez, nejprve vykreslete řez!", TITULEK_VYXCUT,
+                       ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
     CVyxVEditoru editor(1, true);
@@ -1163,7 +1157,7 @@ bool CVyxTrasa::KontrolujPolohuRezu(cad::BlockReference*& reference)
     }
     ui::Question q;
     q.kind = ui::Question::Kind::TaskDialog;
-    q.title = TITULEK;
+    q.title = TITULEK_VYXCUT;
     q.instruction = L"Řez není umístěn v přednastaveném bodě";
     q.text = L"Vykreslený řez byl posunut z původně nastaveného bodu\nchcete přenastavit vykreslovací bod řezu či "
              L"posunout řez do správné polohy?";

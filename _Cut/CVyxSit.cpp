@@ -3,12 +3,14 @@
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxCutDef.h"
 #include "_Base/VyxGlobals.h"
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
@@ -45,8 +47,6 @@ int32_t NoveIdSite()
 }
 
 namespace {
-constexpr const wchar_t* TITULEK = L"VyxCut pro BricsCad";
-
 // Lower case of the letters a name can hold (ASCII, Latin-1, Latin Extended-A), without
 // depending on the process locale.
 wchar_t malePismeno(wchar_t z)
@@ -79,12 +79,6 @@ std::wstring pismena(int64_t n)
         n /= 26;
     }
     return vysledek;
-}
-
-void tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
 }
 
 const DruhSite& druhSite(int32_t typSite, const char* chyba)
@@ -237,8 +231,8 @@ void CVyxSit::PrejmenujPripojky(int8_t filtr, const std::wstring& zaklad, int32_
             pripojky[k]->SetName(puvodni[k]);
         }
     }
-    tiskni(FormatujZpravu(L"\nBylo přejmenováno %i přípojek, %i se nepodařilo přejmenovat", m_iPrejmenovano,
-                          m_iNeprejmenovano));
+    TiskniNaPrikazovyRadek(FormatujZpravu(L"\nBylo přejmenováno %i přípojek, %i se nepodařilo přejmenovat",
+                                          m_iPrejmenovano, m_iNeprejmenovano));
 }
 
 void CVyxSit::NastavHodnotyRezu(const CVyxRez& rez, uint32_t skupiny)
@@ -250,7 +244,7 @@ void CVyxSit::NastavHodnotyRezu(const CVyxRez& rez, uint32_t skupiny)
     const uint32_t odpoved =
         ZpravaTaskDialog(nullptr, hlavni.c_str(),
                          L"Přenastavit vybrané hodnoty řezu po všechny trasy sítě?\nOperace je nevratná!!!", 0x2 | 0x4,
-                         false, IKONA_VAROVANI, nullptr, TITULEK);
+                         false, IKONA_VAROVANI, nullptr, TITULEK_VYXCUT);
     if (!(odpoved & 0x2))
         return;
     for (auto& [nazev, potomek] : m_Potomci)
@@ -280,7 +274,7 @@ void CVyxSit::NastavSklonNivelety(double sklon, bool, double, CVyxBod*, CVyxBod*
     if (a == NEZADANO) {
         const std::wstring obsah = std::wstring(L"Nelze generovat niveletu pro trasu: ") + pocatek->GetName();
         ZpravaTaskDialog(nullptr, L"Není zadána niveleta v počátečním bodu sítě", obsah.c_str(), 0x1, true,
-                         IKONA_VAROVANI, nullptr, TITULEK, L"Již více nezobrazovat");
+                         IKONA_VAROVANI, nullptr, TITULEK_VYXCUT, L"Již více nezobrazovat");
         return;
     }
     // From the start route through every route joined to it as a branch.
@@ -609,7 +603,7 @@ void CVyxSit::RegenerujSit(uint32_t volby)
         CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek);
         if (!trasa) {
             const std::wstring text = FormatujZpravu(L"Nalezena poškozená trasa: %ls, bude vymazána", potomek->GetName());
-            ui::messageBox(nullptr, text, TITULEK, ui::Buttons::Ok, ui::Icon::Warning);
+            ui::messageBox(nullptr, text, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
             SmazPotomka(potomek);
         } else if (trasa->GetPocet() < 2) {
             SmazPotomka(potomek);

@@ -17,15 +17,8 @@
 
 namespace {
 
-constexpr const char* NENI_OTEVREN = "Není otevřen soubor pro zápis";
 constexpr const wchar_t* HLAVICKA_VYKOPU = L"Název trasy / přípojky;Plocha výkopu [m2];Podsyp [m2];Obsyp[m2]";
 constexpr const wchar_t* HLAVICKA_SACHET = L"Šachta;UT;Dno;Spadiště";
-
-void overProud(const std::wostream& proud)
-{
-    if (!JeOtevrenyProud(proud))
-        VYX_THROW(NENI_OTEVREN);
-}
 
 } // namespace
 
@@ -68,7 +61,7 @@ void CVyxSit::SouradniceDoAcadu(const VolbyVystupu& volby, CVyxTabulka& tabulka)
 
 void CVyxSit::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
 {
-    overProud(proud);
+    OverOtevrenyProud(proud);
     const uint32_t filtr = HlavniDialog().FiltrDruhu();
     for (const auto& [nazev, potomek] : m_Potomci) {
         if (!potomek->JeDruhu(filtr))
@@ -82,7 +75,7 @@ void CVyxSit::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
 
 void CVyxSit::TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, SouhrnDelek& souhrn, bool)
 {
-    overProud(proud);
+    OverOtevrenyProud(proud);
     const int32_t f = volby.priznaky;
     const uint32_t filtr = HlavniDialog().FiltrDruhu();
     proud << m_strNazev << L";" << std::endl;
@@ -151,7 +144,7 @@ void CVyxCut::SouradniceDoAcadu(const VolbyVystupu& volby, CVyxTabulka& tabulka)
 
 void CVyxCut::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
 {
-    overProud(proud);
+    OverOtevrenyProud(proud);
     for (const auto& [nazev, sit] : m_Potomci) {
         proud << sit->GetNazev() << L";" << std::endl;
         sit->SouradniceDoCsv(volby, proud);
@@ -160,7 +153,7 @@ void CVyxCut::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
 
 void CVyxCut::TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, SouhrnDelek& souhrn, bool)
 {
-    overProud(proud);
+    OverOtevrenyProud(proud);
     for (const auto& [nazev, sit] : m_Potomci) {
         SouhrnDelek souhrnSite;
         sit->TrasyDoCsv(volby, proud, souhrnSite, false);

@@ -14,6 +14,7 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxCsv.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxEntity.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxFunkceDWG.h"
@@ -35,20 +36,7 @@ namespace {
 
 constexpr double kDvePi = 2.0 * cad::kPi;
 
-CVyxNastav& Nastaveni()
-{
-    if (g_pSettings == nullptr)
-        VYX_THROW("Nastavení programu nejsou načtena");
-    return *g_pSettings;
-}
-
-void Tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
-}
-
-std::wstring Formatuj(const wchar_t* format, ...)
+std::wstring FormatujPopis(const wchar_t* format, ...)
 {
     wchar_t buffer[512];
     va_list argumenty;
@@ -88,7 +76,7 @@ void PridejEntitu(CVyxTrans& transakce, std::unique_ptr<cad::Entity> entita, cad
 // The layer of the plan geometry: connections have their own.
 cad::ObjectId HladinaGeometrie(const CVyxTrasa& trasa)
 {
-    return Nastaveni().m_idHladinDalsich[(trasa.GetDruh() & ccPripojka) ? 1 : 0];
+    return NacteneNastaveni().m_idHladinDalsich[(trasa.GetDruh() & ccPripojka) ? 1 : 0];
 }
 
 uint32_t IdSite(const CVyxTrasa& trasa)
@@ -105,12 +93,12 @@ cad::Database& DatabazeZaznamu(cad::BlockTableRecord* zaznam)
 }
 
 // The drawing scale kept in the settings for the labels.
-double MeritkoPopisu() { return Nastaveni().m_dMeritkoPopisu; }
+double MeritkoPopisu() { return NacteneNastaveni().m_dMeritkoPopisu; }
 
 // Width of a text in the small label style.
 double SirkaMaleho(const std::wstring& text, double vyska)
 {
-    return SirkaTextu(text, vyska, Nastaveni().m_idTextovychStylu[0]);
+    return SirkaTextu(text, vyska, NacteneNastaveni().m_idTextovychStylu[0]);
 }
 
 // Angle of the x axis of the model space's coordinate system.
@@ -302,13 +290,13 @@ void CVyxLomBod::SmerPopisuLomu(cad::Vector2d& smer, bool& siroky)
         beta += kDvePi;
     while (beta >= kDvePi)
         beta -= kDvePi;
-    siroky = beta > cad::kPi - Nastaveni().m_Tol.equalPoint;
+    siroky = beta > cad::kPi - NacteneNastaveni().m_Tol.equalPoint;
 }
 
 namespace {
 
 // A height that is not set stays empty: "-1000.00" on a plan would read as a level.
-std::wstring TextVysky(double vyska) { return vyska == NEZADANO ? std::wstring() : Formatuj(L"%.2f", vyska); }
+std::wstring TextVysky(double vyska) { return vyska == NEZADANO ? std::wstring() : FormatujPopis(L"%.2f", vyska); }
 
 std::wstring TextPoklopu(CVyxLomBod& bod) { return TextVysky(bod.GetReferencniTeren()); }
 
@@ -354,7 +342,7 @@ std::wstring CVyxLomBod::TextPopisuLomu(int32_t priznaky)
 {
     std::wstring text;
     if (priznaky & 2) {
-        text = Formatuj(L"km %.5f - ", GetStaniceni() / 1000.0);
+        text = FormatujPopis(L"km %.5f - ", GetStaniceni() / 1000.0);
         // "km 0.12346 - " reads "km 0.123 46 - "
         text.insert(text.size() - 5, L" ");
     }
@@ -374,7 +362,7 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
     CVyxTrasa* trasa = GetTrasa();
     if (!trasa)
         return;
-    CVyxNastav& n = Nastaveni();
+    CVyxNastav& n = NacteneNastaveni();
     const double s = n.m_dMeritkoPopisu;
     const cad::ObjectId hladina = n.m_idHladinSite[0];
     const uint64_t klic = GetId();
@@ -422,7 +410,7 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
         if (id.isNull() || !r)
             VYX_THROW("Nepodařilo se vytvořit popis");
         if (!OznacPopis(r, POPIS_LOMU_BLOK, klic))
-            Tiskni(L"\nNepodařilo se přidat informace k popisu lomu");
+            TiskniNaPrikazovyRadek(L"\nNepodařilo se přidat informace k popisu lomu");
         r->close();
         NastavDynamickeVlastnosti(id, parametry);
         return;
@@ -487,7 +475,7 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
         VYX_THROW("Neočekávaná chyba při nastavování textu");
     }
     if (!OznacPopis(m, POPIS_LOMU_MLEADER, klic))
-        Tiskni(L"\nNepodařilo se přidat informace k popisu lomu");
+        TiskniNaPrikazovyRadek(L"\nNepodařilo se přidat informace k popisu lomu");
     m->close();
 }
 
@@ -553,7 +541,7 @@ void SestavPopisUseku(const CVyxUsek& usek, std::wstring& text, bool& zalomeno, 
 
 void CVyxUsek::PopisVSituaci(cad::BlockTableRecord* zaznam, int32_t priznaky)
 {
-    CVyxNastav& n = Nastaveni();
+    CVyxNastav& n = NacteneNastaveni();
     CVyxLomBod* konec = GetKoncovyBod();
     if (!m_pLomBod || !konec)
         return;
@@ -599,7 +587,7 @@ void CVyxUsek::PopisVSituaci(cad::BlockTableRecord* zaznam, int32_t priznaky)
         a->close();
     }
     if (!OznacPopis(r, POPIS_USEKU, m_pLomBod->GetId()))
-        Tiskni(L"\nNepodařilo se přidat informace k popisu úseku");
+        TiskniNaPrikazovyRadek(L"\nNepodařilo se přidat informace k popisu úseku");
     r->close();
 }
 
@@ -650,7 +638,7 @@ void CVyxCut::PopisVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popis
         auto* sit = dynamic_cast<CVyxSit*>(potomek);
         if (!sit)
             continue;
-        CVyxNastav& n = Nastaveni();
+        CVyxNastav& n = NacteneNastaveni();
         // The label layers of this network before its routes label themselves.
         sit->DoplnHladinyPopisu();
         auto zajisti = [&](int i) {
@@ -754,7 +742,7 @@ std::wstring CVyxTrasa::SestavPopisTrasy(int32_t nastaveni, CVyxUsek*& kotva, do
         seznam(dn);
     }
     if (nastaveni & 0x2)
-        text = Formatuj(L"%ls%.1f m - ", text.c_str(), delka);
+        text = FormatujPopis(L"%ls%.1f m - ", text.c_str(), delka);
     if (!text.empty())
         text.erase(text.size() >= 3 ? text.size() - 3 : 0);
     return text;
@@ -780,7 +768,7 @@ bool CVyxTrasa::PopisTrasuVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu
         VYX_THROW("AcDbBlockTableRecord není otevřen pro zápis");
     if (!kotva)
         return false;
-    CVyxNastav& n = Nastaveni();
+    CVyxNastav& n = NacteneNastaveni();
     const bool pripojka = (GetDruh() & ccTrasa) == 0;
     const cad::Vector2d u = Jednotkovy(kotva->GetSmer(false));
     const cad::Point2d umisteni = kotva->GetPocatek() + u * odsazeni + u.perpendicular() * 2.0;
@@ -797,7 +785,7 @@ bool CVyxTrasa::PopisTrasuVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu
     VytvorMText(m, p, &modelSpace);
     if (m) {
         if (!OznacPopis(m, POPIS_TRASY, klic))
-            Tiskni(L"\nNepodařilo se přidat informace k popisu trasy, další popis vytvoří nový");
+            TiskniNaPrikazovyRadek(L"\nNepodařilo se přidat informace k popisu trasy, další popis vytvoří nový");
         m->close();
     }
     return true;

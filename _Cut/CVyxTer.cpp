@@ -4,6 +4,7 @@
 #include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxModel.h"
 #include "_Cut/PametBloku.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
@@ -23,19 +24,6 @@ namespace {
 
 constexpr int32_t kVarovaniTerenu = 20;
 constexpr double kMaximum = std::numeric_limits<double>::max();
-
-bool varovaniZapnuto(int32_t cislo)
-{
-    const CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance();
-    return !nastaveni || !nastaveni->JeOdpoved(cislo);
-}
-
-void vypniVarovani(int32_t cislo, int32_t odpoved)
-{
-    if (CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance())
-        if (!nastaveni->JeOdpoved(cislo))
-            nastaveni->ZapamatujOdpoved(cislo, odpoved);
-}
 
 } // namespace
 
@@ -171,13 +159,13 @@ void CVyxTer::Serialize(os::Archive& ar)
         m_dVysky[std::size_t(i)] = vyska;
         m_iPriznaky[std::size_t(i)] = priznak;
     }
-    if (chyba && varovaniZapnuto(kVarovaniTerenu)) {
+    if (chyba && VarovaniZapnuto(kVarovaniTerenu)) {
         const uint32_t odpoved = ZpravaTaskDialog(
             nullptr, L"Nalezena chybná hodnota při načítání terénů",
             L"Byl nalezen terén s nesmyslnou hodnotou, bude vymazán, zkontrolujte po načtení", 1, true,
             IKONA_VAROVANI, nullptr, L"VyxCut pro BricsCad", L"Již více nezobrazovat");
         if (odpoved & 0x80)
-            vypniVarovani(kVarovaniTerenu, static_cast<int32_t>(odpoved));
+            VypniVarovani(kVarovaniTerenu, static_cast<int32_t>(odpoved));
     }
 }
 

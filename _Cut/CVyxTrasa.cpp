@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include "_Base/VyxCutDef.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
@@ -41,7 +42,7 @@ const CVyxRez& vzorRezu(const CVyxSit* sit)
 // Length changes below this are rounding, not a changed stretch.
 constexpr double ZMENA_DELKY = 1e-5;
 
-[[noreturn]] void odmitni(const char* operace)
+[[noreturn]] void odmitniProTrasu(const char* operace)
 {
     VYX_THROW(std::string(operace) + " pro CVyxTrasa nelze");
 }
@@ -54,12 +55,6 @@ bool JeDruhSite(int32_t druh)
     } catch (const CVyxException&) {
         return false;
     }
-}
-
-void tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
 }
 
 // A list node holds two links and the point.
@@ -253,7 +248,7 @@ CVyxTer* CVyxTrasa::GetTer(const cad::Point2d& bod)
 {
     CVyxSit* sit = GetSitTrasy();
     if (!sit)
-        odmitni("GetTer");
+        odmitniProTrasu("GetTer");
     return sit->GetTer(bod);
 }
 
@@ -655,7 +650,8 @@ void CVyxTrasa::PrejmenujPripojky(int8_t filtr, const std::wstring& zaklad, int3
     // A connection that could not take its new name keeps the one it had.
     for (std::size_t i : vratit)
         pripojky[i]->SetName(puvodni[i]);
-    tiskni(FormatujZpravu(L"\nBylo přejmenováno %i přípojek, %i se nepodařilo přejmenovat", uspesne, neuspesne));
+    TiskniNaPrikazovyRadek(
+        FormatujZpravu(L"\nBylo přejmenováno %i přípojek, %i se nepodařilo přejmenovat", uspesne, neuspesne));
 }
 
 // ---------------------------------------------------------------- record

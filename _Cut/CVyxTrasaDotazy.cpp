@@ -12,7 +12,9 @@
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxFunkceDWG.h"
 #include "_Spolecny/CVyxLine.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "_Spolecny/VyxDraw.h"
@@ -29,18 +31,11 @@ namespace {
 // Stations within this are one (the single-precision 1e-5).
 constexpr double EPS_STANICENI = static_cast<double>(1e-5f);
 
-bool zoomovat()
-{
-    return g_pSettings && (g_pSettings->Glob_prepinace & 0x1) != 0;
-}
-
 // The vertex bulge a section gives the highlight: its arc value, 0 for a straight one.
 double vyduti(const CVyxUsek* usek)
 {
     return usek && (usek->GetDruh() & ccArcUsek) ? usek->GetPolomer() : 0.0;
 }
-
-cad::Point3d bod3d(const cad::Point2d& p) { return cad::Point3d(p.x, p.y, 0.0); }
 
 // Every point of the route: break points, terrain points of their sections and the second
 // terrain points of both.
@@ -283,21 +278,21 @@ void CVyxTrasa::UkazTrasu(int barva, int faktorSirky)
     std::vector<cad::Point3d> body;
     std::vector<double> vydute;
     for (const CVyxLomBod* lom : m_Lomy) {
-        body.push_back(bod3d(lom->GetPoloha()));
+        body.push_back(Bod3d(lom->GetPoloha()));
         vydute.push_back(lom->GetDalsi() ? vyduti(lom->GetVlastniUsek()) : 0.0);
     }
     if (body.size() >= 2)
         NakresliDocasnouPolylinii(body, vydute, barva, faktorSirky);
     for (CVyxLomBod* lom : m_Lomy) {
         if (lom->MaSachtu() && lom->GetSachta())
-            NakresliDocasnyKruh(bod3d(lom->GetPoloha()), lom->GetSachta()->GetPrumer(), barva, 40);
+            NakresliDocasnyKruh(Bod3d(lom->GetPoloha()), lom->GetSachta()->GetPrumer(), barva, 40);
         else
             NakresliDocasnyCtverec(lom->GetPoloha(), barva);
     }
     if (host::Host* h = host::Host::instanceOrNull())
         h->editor().setStatusText(-1, GetNazev());
     const cad::Point2d stred((m_LevyDolni.x + m_PravyHorni.x) / 2.0, (m_LevyDolni.y + m_PravyHorni.y) / 2.0);
-    NastavKurzorNaBod(bod3d(stred));
+    NastavKurzorNaBod(Bod3d(stred));
 }
 
 void CVyxTrasa::UkazUsekTrasy(double odStaniceni, double doStaniceni, int barva)
@@ -307,19 +302,19 @@ void CVyxTrasa::UkazUsekTrasy(double odStaniceni, double doStaniceni, int barva)
         VYX_THROW("Zjištěna nehomogenita v datech, proveďte regeneraci");
     const cad::Point2d zacatek = (*prvni)->GetVlastniUsek()->GetBodNaStaniceni(odStaniceni);
     const cad::Point2d konec = (*posledni)->GetVlastniUsek()->GetBodNaStaniceni(doStaniceni);
-    std::vector<cad::Point3d> body{bod3d(zacatek)};
+    std::vector<cad::Point3d> body{Bod3d(zacatek)};
     std::vector<double> vydute{0.0};
     if (std::distance(m_Lomy.begin(), prvni) < std::distance(m_Lomy.begin(), posledni)) {
         for (auto it = std::next(prvni);; ++it) {
-            body.push_back(bod3d((*it)->GetPoloha()));
+            body.push_back(Bod3d((*it)->GetPoloha()));
             vydute.push_back(vyduti((*it)->GetVlastniUsek()));
             if (it == posledni)
                 break;
         }
     }
-    body.push_back(bod3d(konec));
+    body.push_back(Bod3d(konec));
     vydute.push_back(0.0);
-    Zoomuj(zoomovat() ? 1 : 0);
+    Zoomuj(ZoomovatNaObjekt() ? 1 : 0);
     NakresliDocasnouPolylinii(body, vydute, barva, 1);
     NakresliDocasnyCtverec(zacatek, barva);
     NakresliDocasnyCtverec(konec, barva);

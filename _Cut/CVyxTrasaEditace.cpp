@@ -8,6 +8,7 @@
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
@@ -18,7 +19,9 @@
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxFunkceDWG.h"
 #include "_Spolecny/VyxDraw.h"
 
 #include "host/Editor.h"
@@ -32,7 +35,6 @@
 
 namespace {
 
-constexpr const wchar_t* TITULEK = L"VyxCut pro BricsCad";
 // Shortest section a plan insertion may leave; profile insertions keep further from a break.
 constexpr double MIN_USEK = 0.20;
 constexpr double MIN_OD_LOMU = 0.10;
@@ -40,28 +42,10 @@ constexpr double PRICHYT_NIVELETY = 0.20;
 
 bool (*g_pPripravaVykresu)() = nullptr;
 
-const cad::Tolerance& ToleranceBodu()
-{
-    static const cad::Tolerance tol(TOLERANCE_BODU, TOLERANCE_BODU);
-    return tol;
-}
-
-bool StejnaPoloha(const cad::Point2d& a, const cad::Point2d& b) { return a.isEqualTo(b, ToleranceBodu()); }
-
-cad::Point3d Bod3d(const cad::Point2d& p) { return {p.x, p.y, 0.0}; }
-
 void Zprava(const wchar_t* text)
 {
-    ui::messageBox(nullptr, text, TITULEK, ui::Buttons::Ok, ui::Icon::Warning);
+    ui::messageBox(nullptr, text, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
 }
-
-void Tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
-}
-
-bool ZoomovatSkalou() { return g_pSettings && (g_pSettings->Glob_prepinace & PREP_ZOOMUJ); }
 
 void SmazGrafiku() { SmazDocasnouGrafiku(false, true); }
 
@@ -82,7 +66,7 @@ host::Result VyberUzelTrasy(CVyxTrasa& trasa, CVyxLomBod* aktualni, const wchar_
     if (!editor)
         return host::Result::Error;
     if (aktualni)
-        ZoomBod(aktualni->GetPoloha(), ZoomovatSkalou());
+        ZoomBod(aktualni->GetPoloha(), ZoomovatNaObjekt());
 
     CVyxPointMonitor monitor(&trasa, 0);
     std::vector<CVyxKandidat> kandidati;
@@ -101,7 +85,7 @@ host::Result VyberUzelTrasy(CVyxTrasa& trasa, CVyxLomBod* aktualni, const wchar_
         return odpoved.status;
     const KandidatMonitoru& nejblizsi = monitor.NajdiNejblizsiBod(cad::Point2d(odpoved.value.x, odpoved.value.y));
     for (CVyxLomBod* lom : trasa.GetLomy())
-        if (StejnaPoloha(lom->GetPoloha(), nejblizsi.bod)) {
+        if (StejneBody(lom->GetPoloha(), nejblizsi.bod)) {
             vybrany = lom;
             return host::Result::Normal;
         }
@@ -226,7 +210,7 @@ bool CVyxTrasa::VlozLom(CVyxLomBod* start)
         start->ZoomNaBod();
     } else {
         start = PrvniLomBod();
-        Zoomuj(ZoomovatSkalou() ? 1 : 0);
+        Zoomuj(ZoomovatNaObjekt() ? 1 : 0);
     }
 
     bool vlozeno = false;
@@ -248,7 +232,7 @@ bool CVyxTrasa::VlozLom(CVyxLomBod* start)
 
         bool existuje = false;
         for (CVyxLomBod* lom : m_Lomy)
-            existuje = existuje || StejnaPoloha(lom->GetPoloha(), bod);
+            existuje = existuje || StejneBody(lom->GetPoloha(), bod);
         if (existuje) {
             Zprava(L"Nelze přidat bod, který již existuje");
             continue;
@@ -453,7 +437,7 @@ bool CVyxTrasa::VlozTerenniBod(CVyxBod* start, CVyxBod*& posledni)
         start->ZoomNaBod();
     } else {
         start = PrvniLomBod();
-        Zoomuj(ZoomovatSkalou() ? 1 : 0);
+        Zoomuj(ZoomovatNaObjekt() ? 1 : 0);
     }
     cad::Point2d zaklad = start->GetPoloha();
     int pridano = 0;
@@ -467,7 +451,7 @@ bool CVyxTrasa::VlozTerenniBod(CVyxBod* start, CVyxBod*& posledni)
         if (stav != int(host::Result::Normal) || misto == m_Lomy.end())
             continue;
         CVyxLomBod* lom = *misto;
-        if (StejnaPoloha(lom->GetPoloha(), bod)) {
+        if (StejneBody(lom->GetPoloha(), bod)) {
             Zprava(L"Ukázaný bod je v lomu");
             continue;
         }
@@ -476,7 +460,7 @@ bool CVyxTrasa::VlozTerenniBod(CVyxBod* start, CVyxBod*& posledni)
             continue;
         CVyxTerBod* nalezeny = nullptr;
         if (usek->PridejTerBod(bod, nalezeny, TYP_BODU_UZIVATEL, true)) {
-            Tiskni(FormatujZpravu(L"\nByl přidán bod na úsek do lomu %ls", lom->GetJmeno().c_str()));
+            TiskniNaPrikazovyRadek(FormatujZpravu(L"\nByl přidán bod na úsek do lomu %ls", lom->GetJmeno().c_str()));
             ++pridano;
             zaklad = bod;
             posledni = nalezeny;

@@ -4,12 +4,14 @@
 // along with the points they belong to.
 #include "_Cut/CVyxTrasa.h"
 
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxModel.h"
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -26,9 +28,6 @@
 #include <vector>
 
 namespace {
-
-const wchar_t* const TITULEK = L"VyxCut pro BricsCad";
-constexpr int POCET_VRSTEV_TERENU = 4;
 
 bool stejnyBod(const CVyxBod* a, const CVyxBod* b)
 {
@@ -105,7 +104,7 @@ struct RamecObraceni {
 
 int zeptejSe(const std::wstring& text)
 {
-    return ui::messageBox(nullptr, text, TITULEK, ui::Buttons::YesNo, ui::Icon::Question);
+    return ui::messageBox(nullptr, text, TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question);
 }
 
 // The first steps of one route's reversal, up to the question about its receiving route.
@@ -184,7 +183,7 @@ void navazPoObraceniPrijemce(RamecObraceni& r, bool obracen)
     ui::messageBox(nullptr,
                    FormatujZpravu(L"Byla vytvořena nová trasa %ls rozdělení trasy %ls", r.nova->GetNazev().c_str(),
                                   r.prijemce->GetNazev().c_str()),
-                   TITULEK, ui::Buttons::Ok, ui::Icon::Information);
+                   TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Information);
 }
 
 // The rest of one route's reversal: links, sections, terrain layers, numbering, stations,
@@ -445,7 +444,7 @@ bool CVyxTrasa::ObratStoku()
 CVyxTrasa* CVyxTrasa::RozdelTrasu(CVyxLomBod* bod, bool dany)
 {
     if (m_Lomy.size() < 3) {
-        ui::messageBox(nullptr, L"Rozdělit lze trasu se třemi a více lomy", TITULEK, ui::Buttons::Ok,
+        ui::messageBox(nullptr, L"Rozdělit lze trasu se třemi a více lomy", TITULEK_VYXCUT, ui::Buttons::Ok,
                        ui::Icon::Information);
         return nullptr;
     }
@@ -527,7 +526,7 @@ bool CVyxTrasa::VyberASpojTrasy()
     }
     if (kandidati.empty()) {
         ui::messageBox(nullptr, L"Trasa nemá společný koncový bod s jinou trasou této sítě\nNení s čím spojovat",
-                       TITULEK, ui::Buttons::Ok, ui::Icon::Warning);
+                       TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
         return false;
     }
     CVyxTrasa* vybrana = nullptr;
@@ -541,7 +540,7 @@ bool CVyxTrasa::VyberASpojTrasy()
 bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
 {
     auto chyba = [] {
-        ui::messageBox(nullptr, L"Nestandardní chyba při spojování stok - proveďte regeneraci dat", TITULEK,
+        ui::messageBox(nullptr, L"Nestandardní chyba při spojování stok - proveďte regeneraci dat", TITULEK_VYXCUT,
                        ui::Buttons::Ok, ui::Icon::Warning);
         return false;
     };
@@ -684,7 +683,7 @@ void CVyxSit::UpravVyskuNapojeni()
                     continue;
                 j->NastavNiveletu(a, false, false, true);
             } else if (p->MaPriznak(LOM_USTI_PRIPOJKY) && napojeni) {
-                ui::messageBox(nullptr, L"Nelze editovat výšku napojení přípojky v trase !!!", TITULEK,
+                ui::messageBox(nullptr, L"Nelze editovat výšku napojení přípojky v trase !!!", TITULEK_VYXCUT,
                                ui::Buttons::Ok, ui::Icon::Question);
                 continue;
             } else {

@@ -7,6 +7,7 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPointMonitor.h"
 #include "_Cut/CVyxSit.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxLine.h"
 
@@ -17,12 +18,6 @@ namespace {
 
 host::Editor& editor() { return host::Host::instance().editor(); }
 
-void tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
-}
-
 cad::Point2d bod2d(const cad::Point3d& p) { return {p.x, p.y}; }
 
 // A second pick on the same place would give a section of zero length, which the route
@@ -31,7 +26,7 @@ bool jeOpakovanyBod(const cad::Point2d& bod, const cad::Point2d& predchozi)
 {
     if (!StejneBody(bod, predchozi))
         return false;
-    tiskni(L"\nBod je totožný s předchozím bodem trasy, nebyl přidán.");
+    TiskniNaPrikazovyRadek(L"\nBod je totožný s předchozím bodem trasy, nebyl přidán.");
     return true;
 }
 
@@ -91,8 +86,9 @@ void CVyxTrasa::PridejBodyTrasy()
         if (!sit || !sit->NajdiLomNaTrase(bod, this, odbocka) || !odbocka)
             continue;
         const CVyxTrasa* jina = odbocka->GetTrasa();
-        tiskni(FormatujZpravu(L"\nTrasa %ls - nalezena odbočka na trase %ls - lom %ls", GetNazev().c_str(),
-                              jina ? jina->GetNazev().c_str() : L"", odbocka->GetJmeno().c_str()));
+        TiskniNaPrikazovyRadek(FormatujZpravu(L"\nTrasa %ls - nalezena odbočka na trase %ls - lom %ls",
+                                              GetNazev().c_str(), jina ? jina->GetNazev().c_str() : L"",
+                                              odbocka->GetJmeno().c_str()));
         // The new point becomes the route's first one, its mouth into the other route.
         ObratStoku();
         odbocka->PridejOdbocku(novy);

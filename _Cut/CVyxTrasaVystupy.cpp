@@ -26,14 +26,6 @@
 
 namespace {
 
-constexpr const char* NENI_OTEVREN = "Není otevřen soubor pro zápis";
-
-void overProud(const std::wostream& proud)
-{
-    if (!JeOtevrenyProud(proud))
-        VYX_THROW(NENI_OTEVREN);
-}
-
 // The break points of the table: all of them, or the first and the last.
 std::vector<CVyxLomBod*> vybraneLomy(const CVyxTrasa& trasa, int32_t sloupce)
 {
@@ -143,7 +135,7 @@ void CVyxTrasa::SouradniceDoAcadu(const VolbyVystupu& volby, CVyxTabulka& tabulk
 
 void CVyxTrasa::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
 {
-    overProud(proud);
+    OverOtevrenyProud(proud);
     const int32_t f = volby.priznaky;
     for (CVyxLomBod* lom : vybraneLomy(*this, f)) {
         if (f & SOUR_NAZEV)
@@ -174,7 +166,7 @@ void CVyxTrasa::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
 
 void CVyxTrasa::TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, SouhrnDelek& souhrn, bool hlavicka)
 {
-    overProud(proud);
+    OverOtevrenyProud(proud);
     const int32_t f = volby.priznaky;
     DelkyPodleDN vlastni;
     SectiDelkyProfilu(vlastni);
@@ -263,7 +255,7 @@ const wchar_t* NazevVrstvyVykopu(int vrstva)
 
 void CVyxTrasa::VykopyDoCsv(const VolbyVystupu& volby, std::wostream& proud, bool hlavicka)
 {
-    overProud(proud);
+    OverOtevrenyProud(proud);
     const int i = volby.priznaky;
     if (i < 0 || i > 3)
         VYX_THROW("Neplatná vrstva terénu");
@@ -343,7 +335,7 @@ void CVyxTrasa::VykopyDoCsv(const VolbyVystupu& volby, std::wostream& proud, boo
 
 void CVyxTrasa::SachtyDoCsv(const VolbyVystupu&, std::wostream& proud, bool hlavicka)
 {
-    overProud(proud);
+    OverOtevrenyProud(proud);
     if (hlavicka)
         proud << L"Šachta;UT;Dno;Spadiště" << std::endl;
     for (CVyxLomBod* lom : m_Lomy) {
@@ -394,7 +386,7 @@ void PripravTabulkuSouradnic(CVyxTabulka& tabulka, int32_t f)
 
 void HlavickaSouradnicDoCsv(int32_t f, std::wostream& proud)
 {
-    overProud(proud);
+    OverOtevrenyProud(proud);
     if (f & SOUR_NAZEV)
         proud << L"OznLomu;";
     if (f & SOUR_XY)

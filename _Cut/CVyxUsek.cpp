@@ -2,6 +2,7 @@
 #include "_Cut/OdkazyUseku.h"
 #include "_Cut/PametBloku.h"
 
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPodobjekty.h"
@@ -9,6 +10,7 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxTrasa.h"
+#include "_Cut/VyxCutPomocne.h"
 
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -30,30 +32,9 @@
 
 namespace {
 
-constexpr const wchar_t* TITULEK = L"VyxCut pro BricsCad";
 constexpr int32_t VAROVANI_BOD_MIMO_USEK = 11;
 
-// The settings' point tolerance; fixed at 0.04 drawing units for the plug-in's life.
-const cad::Tolerance& ToleranceBodu()
-{
-    static const cad::Tolerance tol(TOLERANCE_BODU, TOLERANCE_BODU);
-    return tol;
-}
-
-bool varovaniZapnuto(int32_t cislo)
-{
-    CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance();
-    return !nastaveni || !nastaveni->JeOdpoved(cislo);
-}
-
-void vypniVarovani(int32_t cislo, int32_t odpoved)
-{
-    if (CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance())
-        if (!nastaveni->JeOdpoved(cislo))
-            nastaveni->ZapamatujOdpoved(cislo, odpoved);
-}
-
-std::wstring Formatuj(const wchar_t* format, const wchar_t* a, const wchar_t* b)
+std::wstring FormatujSDvemaTexty(const wchar_t* format, const wchar_t* a, const wchar_t* b)
 {
     std::wstring text(std::wcslen(format) + std::wcslen(a) + std::wcslen(b) + 16, L'\0');
     int n = std::swprintf(text.data(), text.size(), format, a, b);
@@ -229,7 +210,7 @@ void CVyxObjekt::Serialize(os::Archive& ar)
                               L"načtení zkontrolujte.",
                               m_strNazev.c_str());
         text.resize(n > 0 ? std::size_t(n) : 0);
-        ui::messageBox(nullptr, text, TITULEK, ui::Buttons::Ok, ui::Icon::None);
+        ui::messageBox(nullptr, text, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::None);
     }
 }
 
@@ -603,15 +584,16 @@ void CVyxUsek::ZkontrolujBody()
                              smer.dot(v) >= 0.0 && smer.dot(v) <= delka * delka;
         if (naUseku)
             continue;
-        if (varovaniZapnuto(VAROVANI_BOD_MIMO_USEK)) {
+        if (VarovaniZapnuto(VAROVANI_BOD_MIMO_USEK)) {
             const CVyxTrasa* trasa = GetTrasa();
-            const std::wstring text = Formatuj(L"Na úseku lomu %ls trasy %ls byl nalezen bod, který neleží na úseku, "
-                                               L"bude vymazán. Zkontrolujte připojené přípojky a uživatelské terény",
-                                               start->GetName(), trasa ? trasa->GetName() : L"");
+            const std::wstring text =
+                FormatujSDvemaTexty(L"Na úseku lomu %ls trasy %ls byl nalezen bod, který neleží na úseku, "
+                                    L"bude vymazán. Zkontrolujte připojené přípojky a uživatelské terény",
+                                    start->GetName(), trasa ? trasa->GetName() : L"");
             uint32_t odpoved = ZpravaTaskDialog(nullptr, L"Bod neleží na úseku", text.c_str(), 1, true,
-                                                IKONA_VAROVANI, nullptr, TITULEK, L"Již více nezobrazovat");
+                                                IKONA_VAROVANI, nullptr, TITULEK_VYXCUT, L"Již více nezobrazovat");
             if (odpoved & 0x80)
-                vypniVarovani(VAROVANI_BOD_MIMO_USEK, static_cast<int32_t>(odpoved));
+                VypniVarovani(VAROVANI_BOD_MIMO_USEK, static_cast<int32_t>(odpoved));
         }
         smazat.push_back(bod);
     }
@@ -790,9 +772,10 @@ double CVyxUsek::GetSpad() const
         VYX_THROW("Úsek nemá koncový bod");
     const double delka = GetDelka();
     if (std::fabs(delka) < TOLERANCE_BODU_USEKU) {
-        const std::wstring text = Formatuj(L"Délka useku %ls - %ls je nula, nelze spočíst spád. Proveďte regeneraci dat!",
-                                           m_pLomBod->GetName(), konec->GetName());
-        ui::messageBox(nullptr, text, TITULEK, ui::Buttons::Ok, ui::Icon::Warning);
+        const std::wstring text =
+            FormatujSDvemaTexty(L"Délka useku %ls - %ls je nula, nelze spočíst spád. Proveďte regeneraci dat!",
+                                m_pLomBod->GetName(), konec->GetName());
+        ui::messageBox(nullptr, text, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
         return NEZADANO;
     }
     const double zacatek =

@@ -7,6 +7,7 @@
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxTer.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxLine.h"
@@ -29,18 +30,7 @@
 
 namespace {
 
-void tiskni(const wchar_t* text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
-}
-
-bool zoomovat()
-{
-    return g_pSettings && (g_pSettings->Glob_prepinace & 0x1) != 0;
-}
-
-[[noreturn]] void odmitni(const char* text) { VYX_THROW(text); }
+[[noreturn]] void odmitniXSit(const char* text) { VYX_THROW(text); }
 
 void zapisU64(os::Archive& ar, uint64_t v)
 {
@@ -133,7 +123,7 @@ double InterpolujVysku(const cad::Point2d& p1, double h1, const cad::Point2d& p2
     if (p1.isEqualTo(p2, cad::Tolerance(tolerance))) {
         if (h1 == h2)
             return h1;
-        tiskni(L"Nelze iterpolovat z identických bodů!!");
+        TiskniNaPrikazovyRadek(L"Nelze iterpolovat z identických bodů!!");
         return NEZADANO;
     }
     const double d1 = p1.distanceTo(p);
@@ -163,18 +153,18 @@ CVyxXUzel::CVyxXUzel(CVyxXSit* sit, const cad::Point2d& bod) : CVyxObj(ccXUzel),
 CVyxXUzel::~CVyxXUzel() = default;
 
 CVyxBaseUsek* CVyxXUzel::GetParent() const { return m_pSit; }
-CVyxBaseSit* CVyxXUzel::GetSit() { odmitni("GetSit pro CVyxUzel nelze"); }
-CVyxTrasa* CVyxXUzel::GetTrasa() { odmitni("CVyxUzel nemá parent Trasu"); }
+CVyxBaseSit* CVyxXUzel::GetSit() { odmitniXSit("GetSit pro CVyxUzel nelze"); }
+CVyxTrasa* CVyxXUzel::GetTrasa() { odmitniXSit("CVyxUzel nemá parent Trasu"); }
 CVyxBaseCont* CVyxXUzel::GetBaseCont() { return m_pSit; }
 
 void CVyxXUzel::GetName(wchar_t*, std::size_t) const
 {
-    odmitni("CVyxXUzel nemá předefinovanou metodu GetName");
+    odmitniXSit("CVyxXUzel nemá předefinovanou metodu GetName");
 }
 
 void CVyxXUzel::UkazUzel(int barva)
 {
-    ZoomNaUzel(zoomovat());
+    ZoomNaUzel(ZoomovatNaObjekt());
     NakresliDocasnyRamecek(m_Bod, barva);
 }
 
@@ -187,7 +177,7 @@ bool CVyxXUzel::OdeberUsek(CVyxXUsek* usek)
 {
     auto it = std::find(m_Useky.begin(), m_Useky.end(), usek);
     if (it == m_Useky.end())
-        odmitni("Pokus o vymazání neexistujícího úseku z odkazů uzlu");
+        odmitniXSit("Pokus o vymazání neexistujícího úseku z odkazů uzlu");
     m_Useky.erase(it);
     if (!m_Useky.empty())
         return false;
@@ -228,7 +218,7 @@ void CVyxXUzel::Serialize(os::Archive& ar)
         ar.readByte();
     m_dVyska = ar.readDouble();
     if (!std::isfinite(m_Bod.x) || !std::isfinite(m_Bod.y))
-        odmitni("Chybná poloha uzlu stávající sítě");
+        odmitniXSit("Chybná poloha uzlu stávající sítě");
     if (!std::isfinite(m_dVyska))
         m_dVyska = NEZADANO;
     const uint64_t pocet = ctiU64(ar);
@@ -278,25 +268,25 @@ CVyxXUsek::~CVyxXUsek()
 }
 
 CVyxXSit* CVyxXUsek::GetXSit() const { return static_cast<CVyxXSit*>(GetParent()); }
-CVyxBaseSit* CVyxXUsek::GetSit() { odmitni("GetSit pro CVyxXUsek nelze"); }
-CVyxTrasa* CVyxXUsek::GetTrasa() { odmitni("CVyxXUsek nemá parent Trasu"); }
+CVyxBaseSit* CVyxXUsek::GetSit() { odmitniXSit("GetSit pro CVyxXUsek nelze"); }
+CVyxTrasa* CVyxXUsek::GetTrasa() { odmitniXSit("CVyxXUsek nemá parent Trasu"); }
 CVyxBaseCont* CVyxXUsek::GetBaseCont() { return GetXSit(); }
 
 void CVyxXUsek::GetName(wchar_t*, std::size_t) const
 {
-    odmitni("CVyxXUsek nemá předefinovanou metodu GetName");
+    odmitniXSit("CVyxXUsek nemá předefinovanou metodu GetName");
 }
 
-CVyxTer* CVyxXUsek::GetTer(const cad::Point2d&) { odmitni("GetTer pro CVyxXUsek nelze"); }
+CVyxTer* CVyxXUsek::GetTer(const cad::Point2d&) { odmitniXSit("GetTer pro CVyxXUsek nelze"); }
 const int32_t* CVyxXUsek::GetTypSite() const { return GetXSit()->GetTypSite(); }
 int32_t CVyxXUsek::GetPodtypSite() const { return GetXSit()->GetPodtypSite(); }
 bool CVyxXUsek::IsGravitacni() const { return GetXSit()->IsGravitacni(); }
 bool CVyxXUsek::IsTlakova() const { return GetXSit()->IsTlakova(); }
-void CVyxXUsek::UkazVRezu(bool, int) { odmitni("UkazVRezu pro CVyxXUsek nelze"); }
+void CVyxXUsek::UkazVRezu(bool, int) { odmitniXSit("UkazVRezu pro CVyxXUsek nelze"); }
 
 void CVyxXUsek::UkazVSituaci(bool, int barva)
 {
-    ZoomOkno(m_pZacatek->GetBod(), m_pKonec->GetBod(), zoomovat(), 0);
+    ZoomOkno(m_pZacatek->GetBod(), m_pKonec->GetBod(), ZoomovatNaObjekt(), 0);
     NakresliDocasnouUsecku(m_pZacatek->GetBod(), m_pKonec->GetBod(), barva, 50);
 }
 
@@ -326,7 +316,7 @@ double CVyxXUsek::GetVyska(const CVyxTer& teren) const
     for (int i = 0; i < 4 && vyska == NEZADANO; ++i)
         vyska = teren.GetVyska(i);
     if (vyska == NEZADANO) {
-        tiskni(L"Nelze spočíst výšku stávající sítě - není definován terén");
+        TiskniNaPrikazovyRadek(L"Nelze spočíst výšku stávající sítě - není definován terén");
         return NEZADANO;
     }
     const double prumer = GetProfil() ? double(GetProfil()->GetVnejsi()) / 1000.0 : 0.0;
@@ -467,46 +457,49 @@ void CVyxXSit::DoplnVychoziMaterial()
     }
 }
 
-CVyxBaseSit* CVyxXSit::GetSit() { odmitni("GetSit pro CVyxXSit nelze"); }
-CVyxTer* CVyxXSit::GetTer(const cad::Point2d&) { odmitni("GetTer pro CVyxXSit nelze"); }
-void CVyxXSit::UkazVRezu(bool, int) { odmitni("UkazVRezu pro CVyxXSit nelze"); }
+CVyxBaseSit* CVyxXSit::GetSit() { odmitniXSit("GetSit pro CVyxXSit nelze"); }
+CVyxTer* CVyxXSit::GetTer(const cad::Point2d&) { odmitniXSit("GetTer pro CVyxXSit nelze"); }
+void CVyxXSit::UkazVRezu(bool, int) { odmitniXSit("UkazVRezu pro CVyxXSit nelze"); }
 bool CVyxXSit::PopisTrasuVSituaci(cad::BlockTableRecord&, MapyPopisu&, int32_t, uint32_t)
 {
-    odmitni("PopisTrasuVSituaci pro CVyxXSit nelze");
+    odmitniXSit("PopisTrasuVSituaci pro CVyxXSit nelze");
 }
-void CVyxXSit::VykresliRez(int, int) { odmitni("Nelze vykreslit stávající síť"); }
+void CVyxXSit::VykresliRez(int, int) { odmitniXSit("Nelze vykreslit stávající síť"); }
 bool CVyxXSit::IsPrazdny() const { return m_Useky.empty() || m_Uzly.empty(); }
 void CVyxXSit::PopisVSituaci(cad::BlockTableRecord&, MapyPopisu&, int32_t, uint32_t)
 {
-    odmitni("PopisVSituaci pro CVyxXSit nelze");
+    odmitniXSit("PopisVSituaci pro CVyxXSit nelze");
 }
 void CVyxXSit::SouradniceDoAcadu(const VolbyVystupu&, CVyxTabulka&)
 {
-    odmitni("SouradniceDoAcadu pro CVyxXSit nelze");
+    odmitniXSit("SouradniceDoAcadu pro CVyxXSit nelze");
 }
-void CVyxXSit::SouradniceDoCsv(const VolbyVystupu&, std::wostream&) { odmitni("SouradniceDoCsv pro CVyxXSit nelze"); }
+void CVyxXSit::SouradniceDoCsv(const VolbyVystupu&, std::wostream&)
+{
+    odmitniXSit("SouradniceDoCsv pro CVyxXSit nelze");
+}
 void CVyxXSit::TrasyDoCsv(const VolbyVystupu&, std::wostream&, SouhrnDelek&, bool)
 {
-    odmitni("TrasyDoCsv pro CVyxXSit nelze");
+    odmitniXSit("TrasyDoCsv pro CVyxXSit nelze");
 }
-void CVyxXSit::VykopyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("VykopyDoCsv pro CVyxXSit nelze"); }
-void CVyxXSit::SachtyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitni("SachtyDoCsv pro CVyxXSit nelze"); }
-void CVyxXSit::RegenerujNiveletyPripojek(bool, bool) { odmitni("RegenerujNiveletyPripojek pro CVyxXSit nelze"); }
+void CVyxXSit::VykopyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitniXSit("VykopyDoCsv pro CVyxXSit nelze"); }
+void CVyxXSit::SachtyDoCsv(const VolbyVystupu&, std::wostream&, bool) { odmitniXSit("SachtyDoCsv pro CVyxXSit nelze"); }
+void CVyxXSit::RegenerujNiveletyPripojek(bool, bool) { odmitniXSit("RegenerujNiveletyPripojek pro CVyxXSit nelze"); }
 void CVyxXSit::PrejmenujPripojky(int8_t, const std::wstring&, int32_t)
 {
-    odmitni("PrejmenujPripojky - Pro XSit nelze volat");
+    odmitniXSit("PrejmenujPripojky - Pro XSit nelze volat");
 }
-bool CVyxXSit::IsOwnId(uint64_t) const { odmitni("IsOwnId pro CVyxXSit nelze"); }
-void CVyxXSit::NastavHodnotyRezu(const CVyxRez&, uint32_t) { odmitni("NastavHodnotyRezu pro CVyxXSit nelze"); }
+bool CVyxXSit::IsOwnId(uint64_t) const { odmitniXSit("IsOwnId pro CVyxXSit nelze"); }
+void CVyxXSit::NastavHodnotyRezu(const CVyxRez&, uint32_t) { odmitniXSit("NastavHodnotyRezu pro CVyxXSit nelze"); }
 void CVyxXSit::NastavHloubkuNivelety(double, int, CVyxBod*, CVyxBod*)
 {
-    odmitni("NastavHloubkuNivelety pro CVyxXSit nelze");
+    odmitniXSit("NastavHloubkuNivelety pro CVyxXSit nelze");
 }
 void CVyxXSit::NastavSklonNivelety(double, bool, double, CVyxBod*, CVyxBod*)
 {
-    odmitni("NastavSklonNivelety pro CVyxXSit nelze");
+    odmitniXSit("NastavSklonNivelety pro CVyxXSit nelze");
 }
-bool CVyxXSit::AutoSR() { odmitni("AutoSR pro CVyxXSit nelze"); }
+bool CVyxXSit::AutoSR() { odmitniXSit("AutoSR pro CVyxXSit nelze"); }
 
 bool CVyxXSit::SetName(const std::wstring& nazev)
 {
@@ -540,7 +533,7 @@ CVyxXUzel* CVyxXSit::PridejUzel(const cad::Point2d& bod, CVyxXUsek* usek)
     if (!uzel) {
         auto novy = std::make_unique<CVyxXUzel>(this, bod);
         if (!m_Uzly.emplace(bod, novy.get()).second)
-            odmitni("Nelze přidat uzel do mapy uzlů sítě");
+            odmitniXSit("Nelze přidat uzel do mapy uzlů sítě");
         uzel = novy.release();
     }
     uzel->GetUseky().push_back(usek);
@@ -551,7 +544,7 @@ void CVyxXSit::OdeberUzelZMapy(CVyxXUzel* uzel)
 {
     auto it = m_Uzly.find(uzel->GetBod());
     if (it == m_Uzly.end() || it->second != uzel)
-        odmitni("Nenalezen XLom v mapě lomů stávající sítě");
+        odmitniXSit("Nenalezen XLom v mapě lomů stávající sítě");
     m_Uzly.erase(it);
 }
 
@@ -575,7 +568,7 @@ void CVyxXSit::SmazUsek(CVyxXUsek* usek)
 void CVyxXSit::SmazUzel(CVyxXUzel* uzel)
 {
     if (!uzel->GetUseky().empty())
-        odmitni("Chyba při mazání uzlu");
+        odmitniXSit("Chyba při mazání uzlu");
     auto it = m_Uzly.find(uzel->GetBod());
     if (it != m_Uzly.end() && it->second == uzel)
         m_Uzly.erase(it);
@@ -605,7 +598,7 @@ void CVyxXSit::ZkontrolujTypSite()
 CVyxXUsek* CVyxXSit::NajdiUsekPodleIndexu(int32_t index)
 {
     if (!m_pNacitani || index < 1 || uint64_t(index) > m_pNacitani->pocetUseku)
-        odmitni("Index při serializaci nenalezen v mapě úseků");
+        odmitniXSit("Index při serializaci nenalezen v mapě úseků");
     CVyxXUsek*& usek = m_pNacitani->useky[index];
     if (!usek) {
         usek = new CVyxXUsek(this);
@@ -617,7 +610,7 @@ CVyxXUsek* CVyxXSit::NajdiUsekPodleIndexu(int32_t index)
 CVyxXUzel* CVyxXSit::NajdiUzelPodleIndexu(int32_t index)
 {
     if (!m_pNacitani || index < 1 || std::size_t(index) > m_pNacitani->uzly.size() || !m_pNacitani->uzly[index - 1])
-        odmitni("Index při serializaci nenalezen v mapě uzlů");
+        odmitniXSit("Index při serializaci nenalezen v mapě uzlů");
     return m_pNacitani->uzly[std::size_t(index) - 1];
 }
 
@@ -674,7 +667,7 @@ void CVyxXSit::Serialize(os::Archive& ar)
     nacitani.pocetUseku = ctiU64(ar);
     const uint64_t pocetUzlu = ctiU64(ar);
     if (nacitani.pocetUseku > uint64_t(INT32_MAX) || pocetUzlu > uint64_t(INT32_MAX))
-        odmitni("Chybný počet prvků stávající sítě");
+        odmitniXSit("Chybný počet prvků stávající sítě");
     // Nodes are made as their records come, so a count beyond the data ends at its end.
     for (uint64_t i = 1; i <= pocetUzlu; ++i) {
         nacitani.uzly.push_back(new CVyxXUzel(this, cad::Point2d()));
@@ -717,7 +710,7 @@ void CVyxXSit::Serialize(os::Archive& ar)
         for (const CVyxXUsek* usek : uzel->GetUseky())
             ++mam[usek];
         if (mam != ocekavano[uzel])
-            odmitni("Nekonzistentní odkazy uzlů stávající sítě");
+            odmitniXSit("Nekonzistentní odkazy uzlů stávající sítě");
     }
 
     // Into the map and the set. A node of a damaged file at a point that another node

@@ -1,8 +1,10 @@
 #include "_Cut/CVyxXSiteVykres.h"
 
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyxAutoTrasa.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxModel.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxSet.h"
@@ -19,31 +21,16 @@
 
 namespace {
 
-constexpr const wchar_t* TITULEK = L"VyxCut pro BricsCad";
-
-void tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
-}
-
-cad::Point2d plan(const cad::Point3d& p) { return cad::Point2d(p.x, p.y); }
-
-cad::Point2d transformuj(const cad::Matrix3d* m, const cad::Point2d& p, double z)
-{
-    return m ? plan(*m * cad::Point3d(p.x, p.y, z)) : p;
-}
-
 // Merge, add and report: the end the three selection ways share.
 bool pridejAOhlas(CVyxXSit& sit, std::vector<CVyxLine>& cary)
 {
     SlucKolinearniCary(cary);
     const int pridano = sit.PridejUseky(cary);
     if (pridano == 0) {
-        tiskni(L"\nNebylo nožné přidat úseky");
+        TiskniNaPrikazovyRadek(L"\nNebylo nožné přidat úseky");
         return false;
     }
-    tiskni(FormatujZpravu(L"\nBylo přidáno %i úseků", pridano));
+    TiskniNaPrikazovyRadek(FormatujZpravu(L"\nBylo přidáno %i úseků", pridano));
     sit.SetModified(ZMENA_XSITE);
     return true;
 }
@@ -92,7 +79,7 @@ int CVyxXSit::PridejUseky(const std::vector<CVyxLine>& cary)
         else
             ++nepridano;
     }
-    tiskni(FormatujZpravu(L"\nPřidáno %i úseků, %i úseků nebylo možno přidat", pridano, nepridano));
+    TiskniNaPrikazovyRadek(FormatujZpravu(L"\nPřidáno %i úseků, %i úseků nebylo možno přidat", pridano, nepridano));
     return pridano;
 }
 
@@ -115,7 +102,7 @@ int CVyxXSit::VsechnyCaryVykresu::operator()(cad::ObjectId idEntity)
             z = *m_pTransformace * z;
             k = *m_pTransformace * k;
         }
-        m_pCary->emplace_back(plan(z), plan(k), idEntity);
+        m_pCary->emplace_back(BodVPlanu(z), BodVPlanu(k), idEntity);
         return 1;
     }
     auto* p = static_cast<cad::Polyline*>(e);
@@ -125,8 +112,8 @@ int CVyxXSit::VsechnyCaryVykresu::operator()(cad::ObjectId idEntity)
         const auto druh = p->segmentType(j);
         if (druh != cad::Polyline::SegmentType::Line && druh != cad::Polyline::SegmentType::Coincident)
             continue;
-        m_pCary->emplace_back(transformuj(m_pTransformace, p->pointAt(j), p->elevation()),
-                              transformuj(m_pTransformace, p->pointAt((j + 1) % n), p->elevation()));
+        m_pCary->emplace_back(TransformujDoPlanu(m_pTransformace, p->pointAt(j), p->elevation()),
+                              TransformujDoPlanu(m_pTransformace, p->pointAt((j + 1) % n), p->elevation()));
         ++dilu;
     }
     return dilu;
@@ -145,13 +132,13 @@ bool PickXSitPoints(CVyxXSit& sit)
     r = editor.getPoint(posledni, L"\nZadej druhý bod sítě: ", host::InputNoEmpty | host::InputPlan);
     if (!r.ok())
         return false;
-    int pridano = sit.PridejUsek(CVyxLine(plan(posledni), plan(r.value))) ? 1 : 0;
+    int pridano = sit.PridejUsek(CVyxLine(BodVPlanu(posledni), BodVPlanu(r.value))) ? 1 : 0;
     posledni = r.value;
     for (;;) {
         r = editor.getPoint(posledni, L"Zadej další bod sítě: <Enter - konec>", host::InputPlan);
         if (!r.ok())
             break;
-        if (sit.PridejUsek(CVyxLine(plan(posledni), plan(r.value))))
+        if (sit.PridejUsek(CVyxLine(BodVPlanu(posledni), BodVPlanu(r.value))))
             ++pridano;
         posledni = r.value;
     }
@@ -179,14 +166,14 @@ bool AddLayerLinesToXSit(CVyxXSit& sit)
         host::editor().select(host::SelectionMode::Ordinary, {L"LWPOLYLINE", L"LINE"}, L"\nVyber úsečky, polyline: ");
     if (r.status != host::Result::Normal)
         return false;
-    tiskni(L"\nPřidávám entity na hladinách:");
+    TiskniNaPrikazovyRadek(L"\nPřidávám entity na hladinách:");
     cad::Database& db = PracovniDatabaze();
     std::vector<cad::ObjectId> hladiny;
     std::wstring seznam;
     for (std::size_t i = 0; i < r.set.length(); ++i) {
         cad::Entity* e = nullptr;
         if (db.open(r.set.name(i), cad::OpenMode::Read, e) != cad::Status::Success) {
-            tiskni(L"\nNepodařilo se otevřít entitu ke čtení");
+            TiskniNaPrikazovyRadek(L"\nNepodařilo se otevřít entitu ke čtení");
             continue;
         }
         const cad::ObjectId hladina = e->layer();
@@ -197,7 +184,7 @@ bool AddLayerLinesToXSit(CVyxXSit& sit)
         std::wstring nazev;
         if (const auto* h = dynamic_cast<const cad::LayerRecord*>(db.peek(hladina)))
             nazev = h->name();
-        tiskni(L"\n" + nazev);
+        TiskniNaPrikazovyRadek(L"\n" + nazev);
         seznam += L"\n" + nazev;
     }
     r.set.clear();
@@ -206,7 +193,7 @@ bool AddLayerLinesToXSit(CVyxXSit& sit)
     const uint32_t odpoved = ZpravaTaskDialog(
         nullptr, L"Přidat čáry z vybraných hladin?",
         L"Z vybraných hladin (viz níže) budou do aktuální stávající sítě přidány všechny úsečky a polyline", 0x2 | 0x4,
-        false, IKONA_INFORMACE, seznam.c_str(), TITULEK);
+        false, IKONA_INFORMACE, seznam.c_str(), TITULEK_VYXCUT);
     if (!(odpoved & 0x2))
         return false;
     std::vector<CVyxLine> cary;
@@ -219,7 +206,7 @@ bool AddLayerLinesToXSit(CVyxXSit& sit)
 
 bool AddBlockLinesToXSit(CVyxXSit& sit)
 {
-    tiskni(L"\nVyber externí referenci nebo referenci bloku: ");
+    TiskniNaPrikazovyRadek(L"\nVyber externí referenci nebo referenci bloku: ");
     cad::Database& db = PracovniDatabaze();
     for (;;) {
         host::SelectionResult r = host::editor().select(host::SelectionMode::Single, {L"INSERT"});
@@ -229,11 +216,11 @@ bool AddBlockLinesToXSit(CVyxXSit& sit)
         r.set.clear();
         cad::Entity* e = nullptr;
         if (db.open(id, cad::OpenMode::Read, e) != cad::Status::Success) {
-            tiskni(L"\nNepodařilo se otevřít entitu ke čtení");
+            TiskniNaPrikazovyRadek(L"\nNepodařilo se otevřít entitu ke čtení");
             return false;
         }
         if (!cad::isExactly<cad::BlockReference>(e)) {
-            tiskni(L"\nNeznáma chyba - vybraná entita není refence vloku nebo externí reference");
+            TiskniNaPrikazovyRadek(L"\nNeznáma chyba - vybraná entita není refence vloku nebo externí reference");
             e->close();
             return false;
         }
@@ -244,15 +231,15 @@ bool AddBlockLinesToXSit(CVyxXSit& sit)
         ref->close();
         cad::BlockTableRecord* blok = nullptr;
         if (db.open(idBloku, cad::OpenMode::Read, blok) != cad::Status::Success) {
-            tiskni(L"\nNeznáma chyba - nepodařilo se otevřít definici boku v tabulce bloků");
+            TiskniNaPrikazovyRadek(L"\nNeznáma chyba - nepodařilo se otevřít definici boku v tabulce bloků");
             return false;
         }
         const std::wstring otazka = FormatujZpravu(L"Vybrat všechny entity z bloku / XRefu: %ls?", blok->name().c_str());
-        if (ui::messageBox(nullptr, otazka, TITULEK, ui::Buttons::YesNo, ui::Icon::Question) != ui::IdYes) {
+        if (ui::messageBox(nullptr, otazka, TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question) != ui::IdYes) {
             blok->close();
             continue;
         }
-        tiskni(L"\nPřidávám entity v XRefu / Bloku:");
+        TiskniNaPrikazovyRadek(L"\nPřidávám entity v XRefu / Bloku:");
         std::vector<CVyxLine> cary;
         int celkem = 0, nacteno = 0, chyb = 0;
         {
@@ -268,8 +255,9 @@ bool AddBlockLinesToXSit(CVyxXSit& sit)
             }
             fce.UkonciTransakci();
         }
-        tiskni(FormatujZpravu(L"\nNalezeno celkem %i entit (úseček a polyline), načteno %i úseků, %i entit nebylo možno načíst.",
-                              celkem, nacteno, chyb));
+        TiskniNaPrikazovyRadek(FormatujZpravu(
+            L"\nNalezeno celkem %i entit (úseček a polyline), načteno %i úseků, %i entit nebylo možno načíst.", celkem,
+            nacteno, chyb));
         blok->close();
         return pridejAOhlas(sit, cary);
     }

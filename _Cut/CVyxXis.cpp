@@ -16,7 +16,7 @@
 
 namespace {
 
-[[noreturn]] void odmitni(const char* text) { VYX_THROW(text); }
+[[noreturn]] void odmitniXis(const char* text) { VYX_THROW(text); }
 
 cad::ObjectId blokZnacky(const int32_t* typSite, int32_t podtyp)
 {
@@ -43,7 +43,7 @@ CVyxXis::~CVyxXis()
     m_Krizeni.clear();
 }
 
-CVyxBaseUsek* CVyxXis::GetParent() const { odmitni("CVyxXis nevrací parent object"); }
+CVyxBaseUsek* CVyxXis::GetParent() const { odmitniXis("CVyxXis nevrací parent object"); }
 
 void CVyxXis::GetName(wchar_t* buffer, std::size_t velikost) const
 {
@@ -63,7 +63,7 @@ CVyxBod* CVyxXis::GetBod() const { return dynamic_cast<CVyxBod*>(m_pVlastnik); }
 bool CVyxXis::PropojKrizeni(const SadaKrizeni& skupina)
 {
     if (skupina.count(nullptr))
-        odmitni("pXis je NULL");
+        odmitniXis("pXis je NULL");
     bool vse = true;
     for (CVyxXis* a : skupina)
         for (CVyxXis* b : skupina)
@@ -75,7 +75,7 @@ bool CVyxXis::PropojKrizeni(const SadaKrizeni& skupina)
 bool CVyxXis::PridejKrizeni(CVyxXis* a, CVyxXis* b)
 {
     if (!a || !b)
-        odmitni("pXis je NULL");
+        odmitniXis("pXis je NULL");
     // A record is never its own partner: its destructor would leave itself behind.
     if (a == b)
         return false;
@@ -148,7 +148,7 @@ CVyxXisEx::CVyxXisEx(CVyxXUsek* usek) : CVyxXis(usek, ccXisEx) {}
 CVyxXUsek* CVyxXisEx::GetUsek() const { return static_cast<CVyxXUsek*>(m_pVlastnik); }
 
 CVyxBaseSit* CVyxXisEx::GetSit() { return GetUsek()->GetXSit(); }
-CVyxTrasa* CVyxXisEx::GetTrasa() { odmitni("CVyxXisEx nemá parent Trasu"); }
+CVyxTrasa* CVyxXisEx::GetTrasa() { odmitniXis("CVyxXisEx nemá parent Trasu"); }
 CVyxBaseCont* CVyxXisEx::GetBaseCont() { return GetUsek()->GetXSit(); }
 
 double CVyxXisEx::GetVyska(const CVyxTer* teren) const
@@ -178,7 +178,7 @@ CVyxXisNew* CVyxBod::GetXisNew()
         m_pXis = new CVyxXisNew(this);
     auto* xis = dynamic_cast<CVyxXisNew*>(m_pXis);
     if (!xis)
-        odmitni("pXis je NULL");
+        odmitniXis("pXis je NULL");
     return xis;
 }
 
@@ -225,6 +225,6 @@ CVyxXisEx* CVyxXUsek::GetXisEx()
         m_pXis = new CVyxXisEx(this);
     auto* xis = dynamic_cast<CVyxXisEx*>(m_pXis);
     if (!xis)
-        odmitni("pXis je NULL");
+        odmitniXis("pXis je NULL");
     return xis;
 }

@@ -8,6 +8,7 @@
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxLine.h"
 #include "_Spolecny/Dialogs/FileDialogs.h"
@@ -31,12 +32,6 @@ namespace {
 constexpr const char* CHYBA_DAT = "Chyba v datech Ordevo";
 
 [[noreturn]] void chybaDat() { VYX_THROW(CHYBA_DAT); }
-
-void tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
-}
 
 // A value the model can hold: finite and not absurdly large.
 double overHodnotu(double hodnota)
@@ -373,7 +368,7 @@ void nastavMeritko(int32_t& meritko, const CutSeznam& prvek, std::size_t i, cons
         meritko = int32_t(cela);
         return;
     }
-    tiskni(FormatujZpravu(L"\nNeplatné měřítko %ls v datech Ordevo - trasa %ls, ponecháno 1:%i", ktere,
+    TiskniNaPrikazovyRadek(FormatujZpravu(L"\nNeplatné měřítko %ls v datech Ordevo - trasa %ls, ponecháno 1:%i", ktere,
                           trasa.c_str(), int(meritko)));
 }
 
@@ -415,8 +410,8 @@ bool NactiNivelety(const CutSeznam& data, SiteOrdevo& site)
             const double spadiste = vyskaNeboNic(zaznam, 2);
             CVyxLomBod* bod = *lom;
             if (!StejneBody(poloha, bod->GetPoloha())) {
-                tiskni(FormatujZpravu(L"\nNesoulad v lomu při načítání nivelety - trasa %ls, lom %ls", nazev.c_str(),
-                                      bod->GetName()));
+                TiskniNaPrikazovyRadek(FormatujZpravu(L"\nNesoulad v lomu při načítání nivelety - trasa %ls, lom %ls",
+                                                      nazev.c_str(), bod->GetName()));
                 continue;
             }
             // The grade level was just read: the drop must not move it.

@@ -6,6 +6,7 @@
 #include "_Cut/CVyxPopisy.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxFunkceDWG.h"
@@ -19,13 +20,6 @@
 #include <span>
 
 namespace {
-
-CVyxNastav& Nastaveni()
-{
-    if (g_pSettings == nullptr)
-        VYX_THROW("Nastavení programu nejsou načtena");
-    return *g_pSettings;
-}
 
 // The network whose layers the container's labels use.
 CVyxSit* SitKontejneru(CVyxBaseCont& co)
@@ -42,7 +36,7 @@ CVyxSit* SitKontejneru(CVyxBaseCont& co)
 void ZajistiHladinySituace(CVyxSit& sit)
 {
     sit.DoplnHladinyPopisu();
-    CVyxNastav& n = Nastaveni();
+    CVyxNastav& n = NacteneNastaveni();
     for (int i = 0; i < 2; ++i) {
         std::wstring nazev = sit.GetHladina(i);
         n.m_idHladinDalsich[std::size_t(i)] = ZajistiHladinuSVlastnostmi(nazev, sit.GetBarvaHladiny(i), L"*CONT*");
@@ -81,7 +75,7 @@ template <class VolbyTras>
 void Popis(std::span<CVyxBaseCont* const> kontejnery, int32_t priznakyPopisu, VolbyTras volbyTras, uint32_t maska)
 {
     cad::Database& db = PracovniDatabaze();
-    CVyxNastav& n = Nastaveni();
+    CVyxNastav& n = NacteneNastaveni();
     const bool zrcadlit = db.mirrorText();
     db.setMirrorText(false);
     struct Obnov {

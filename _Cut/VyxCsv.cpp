@@ -1,5 +1,6 @@
 #include "_Cut/VyxCsv.h"
 
+#include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 
 #include "os/Numbers.h"
@@ -57,6 +58,12 @@ std::wstring PopisDN(int32_t dn)
 }
 
 bool JeOtevrenyProud(const std::wostream& proud) { return proud.rdbuf() != nullptr && !proud.fail(); }
+
+void OverOtevrenyProud(const std::wostream& proud)
+{
+    if (!JeOtevrenyProud(proud))
+        VYX_THROW("Není otevřen soubor pro zápis");
+}
 
 void ZapisHlavickuTras(std::wostream& proud, uint32_t f, const wchar_t* nazev, const DelkyPodleDN& dimenze)
 {

@@ -63,6 +63,8 @@ std::wstring CsvCislo(double hodnota);
 std::wstring PopisDN(int32_t dn);
 // A stream the exports can write into: it has a buffer and no error.
 bool JeOtevrenyProud(const std::wostream& proud);
+// Throws CVyxException "Není otevřen soubor pro zápis" unless JeOtevrenyProud.
+void OverOtevrenyProud(const std::wostream& proud);
 
 // The header line of the route list: the name cell, the cells the flags switch on and a
 // column per size.

@@ -5,6 +5,7 @@
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxXSite.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxVyber.h"
 #include "_Spolecny/VyxDraw.h"
 #include "host/Host.h"
@@ -15,12 +16,6 @@
 
 namespace {
 
-void tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
-}
-
 std::wstring sTriDesetinnymi(double hodnota)
 {
     wchar_t text[64];
@@ -28,7 +23,7 @@ std::wstring sTriDesetinnymi(double hodnota)
     return text;
 }
 
-cad::Tolerance tolerance() { return g_pSettings ? g_pSettings->m_Tol : cad::Tolerance(0.04, 0.04); }
+cad::Tolerance toleranceInterpolace() { return g_pSettings ? g_pSettings->m_Tol : cad::Tolerance(0.04, 0.04); }
 
 constexpr const wchar_t* VYZVA_1 = L"Zadej 1. terén k interpolaci - vyber text, mtext, multileader (i v bloku nebo v "
                                    L"referenci), nebo atribut: <Enter - zadat výšku přímo>";
@@ -115,7 +110,7 @@ bool ZadejVysku(std::wstring& text, double vychozi)
             text = vstup;
             return true;
         }
-        tiskni(L"\nZadaný text není převoditelný na číslo v desetinném formátu, zadej znova");
+        TiskniNaPrikazovyRadek(L"\nZadaný text není převoditelný na číslo v desetinném formátu, zadej znova");
     }
 }
 
@@ -141,7 +136,7 @@ int VyskaZTextu(double& vyska, cad::Point2d& poloha, const cad::Point2d& referen
     } else if (rezim == VYBER_NORMAL) {
         wchar_t zprava[512];
         std::swprintf(zprava, 512, L"\nVybraný text je: %ls, bod: %f, %f", text.c_str(), poloha.x, poloha.y);
-        tiskni(zprava);
+        TiskniNaPrikazovyRadek(zprava);
         NakresliDocasnyRamecek(poloha, 2);
         NakresliDocasnyRamecek(referencni, 4);
         NakresliDocasnouUsecku(poloha, referencni, 0, -3);
@@ -174,7 +169,7 @@ std::optional<double> InterpolujZTextu(const cad::Point2d& cil)
         return std::nullopt;
     if (VyskaZTextu(h2, p2, cil, VYZVA_2, rezim) == VYBER_ZRUSENO)
         return h1;
-    return InterpolujVysku(p1, h1, p2, h2, cil, tolerance().equalPoint);
+    return InterpolujVysku(p1, h1, p2, h2, cil, toleranceInterpolace().equalPoint);
 }
 
 bool InterpolujZTextu(std::wstring& text, const cad::Point2d& cil)

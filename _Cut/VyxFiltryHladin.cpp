@@ -1,5 +1,6 @@
 #include "_Cut/VyxFiltryHladin.h"
 
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxPredponaVykresu.h"
 #include "_Spolecny/CVyxPredpony.h"
@@ -12,12 +13,6 @@
 #include <cstdio>
 
 namespace {
-
-void tiskni(const std::wstring& text)
-{
-    if (host::Host* h = host::Host::instanceOrNull())
-        h->commandLine().print(text);
-}
 
 // The child of exactly that name (case counts), created when missing; its expression set.
 cad::LayerFilter& filtr(cad::LayerFilter& rodic, const std::wstring& nazev)
@@ -55,7 +50,7 @@ void VytvorFiltryHladin()
 
     cad::LayerFilterTree strom;
     if (const cad::Status s = cad::readLayerFilters(db, strom); s != cad::Status::Success) {
-        tiskni(L"\ngetFilters selhalo: " + os::fromUtf8(cad::statusText(s)));
+        TiskniNaPrikazovyRadek(L"\ngetFilters selhalo: " + os::fromUtf8(cad::statusText(s)));
         return;
     }
     const std::wstring p = AktivniPredpony().DejPredponu();
@@ -64,11 +59,11 @@ void VytvorFiltryHladin()
         filtr(rodic, p + L"_" + slovo);
 
     if (const cad::Status s = cad::writeLayerFilters(db, strom); s != cad::Status::Success) {
-        tiskni(L"\nsetFilters selhalo: " + os::fromUtf8(cad::statusText(s)));
+        TiskniNaPrikazovyRadek(L"\nsetFilters selhalo: " + os::fromUtf8(cad::statusText(s)));
         return;
     }
     // The report names the prefix whose filters were made, not always "KR".
-    tiskni(L"\nVytvořen/aktualizován strom filtrů: " + p + L" -> " + p + L"_*.");
+    TiskniNaPrikazovyRadek(L"\nVytvořen/aktualizován strom filtrů: " + p + L" -> " + p + L"_*.");
 }
 
 bool VyberHladinyZEntit(std::set<cad::ObjectId>& hladiny)

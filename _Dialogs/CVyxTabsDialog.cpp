@@ -163,11 +163,8 @@ void NastavVolbuDruhuTrasy(QWidget* dialog, const int32_t* druhSite, bool povoli
 
 namespace {
 
-constexpr Dword kStylStromu = 0x5080102F;
-constexpr Dword kRozsirenyStyl = 0x401D0000;
-// A point is any object whose kind byte is above 31.
-bool jeBod(const CVyxObj* o) { return o && (o->GetDruh() & 0xFF) > 31; }
-bool jeTrasaNeboPripojka(const CVyxObj* o) { return o && o->JeDruhu(ccTrasa | ccPripojka); }
+constexpr Dword kStylStromuStranky = 0x5080102F;
+constexpr Dword kRozsirenyStylStromuStranky = 0x401D0000;
 
 // The expanded byte of a container or a point.
 void nastavRozbaleny(CVyxObj* o, bool rozbaleny)
@@ -237,9 +234,9 @@ void CVyxTabsTreeDialog::VytvorStrom()
         auto* rozvrh = new QVBoxLayout(misto);
         rozvrh->setContentsMargins(0, 0, 0, 0);
     }
-    if (!m_Strom.CreateFromPlaceholder(kStylStromu, IDC_MISTO_STROMU, *m_pMisto, IDC_STROM))
+    if (!m_Strom.CreateFromPlaceholder(kStylStromuStranky, IDC_MISTO_STROMU, *m_pMisto, IDC_STROM))
         return;
-    m_Strom.SetExtendedStyle(kRozsirenyStyl);
+    m_Strom.SetExtendedStyle(kRozsirenyStylStromuStranky);
     m_Strom.SendMessage(TLM_SETTING, TLM_SETTING_SET | 14, 4095);
     if (m_pMenu)
         m_Strom.SendMessage(TLM_SETCONTEXTMENU, reinterpret_cast<WParam>(m_pMenu.get()), 0);
@@ -400,7 +397,7 @@ void CVyxTabsTreeDialog::InsertRoutes(const std::unordered_set<CVyxObj*>& objekt
     const std::vector<CVyxObj*> kopie(objekty.begin(), objekty.end());
     const uint32_t filtr = Filtr();
     for (CVyxObj* o : kopie)
-        if (o && (o->GetDruh() & filtr) && jeTrasaNeboPripojka(o))
+        if (o && (o->GetDruh() & filtr) && JeTrasaNeboPripojka(o))
             InsertRoute(static_cast<CVyxTrasa*>(o), rodic, vybrana, aktualni);
 }
 
@@ -467,7 +464,7 @@ unsigned CVyxTabsTreeDialog::FindFirstPointItem(unsigned polozka) const
         CVyxObj* o = ObjektPolozky(p);
         if (!o)
             chybiData();
-        if (jeBod(o))
+        if (JeBod(o))
             return p;
         if (const unsigned dite = m_Strom.GetChildItem(p); dite != 0)
             p = dite;
@@ -566,13 +563,13 @@ ui::Result CVyxTabsTreeDialog::OnModelChanged(ui::WParam data, int druh)
     unsigned vybrana = 0;
     if (prvni->JeDruhu(ccCut | ccSit))
         InsertContainer(static_cast<CVyxBaseCont*>(prvni), TVI_ROOT, vybrana, aktualni, -1);
-    else if (jeTrasaNeboPripojka(prvni))
+    else if (JeTrasaNeboPripojka(prvni))
         InsertRoutes(m_Objekty, TVI_ROOT, vybrana, aktualni);
     const int sloupcu = static_cast<int>(m_Strom.SendMessage(TLM_GETCOLUMNCOUNT));
     if (sloupec < 0 || sloupec >= sloupcu)
         sloupec = 0;
     if (vybrana == 0)
-        vybrana = jeTrasaNeboPripojka(prvni) ? FindFirstPointItem(m_Strom.GetRootItem()) : m_Strom.GetRootItem();
+        vybrana = JeTrasaNeboPripojka(prvni) ? FindFirstPointItem(m_Strom.GetRootItem()) : m_Strom.GetRootItem();
     if (vybrana == 0)
         return 0;
     for (unsigned p = m_Strom.GetParentItem(vybrana); p != 0; p = m_Strom.GetParentItem(p)) {
@@ -749,7 +746,7 @@ void CVyxTabsTreeDialog::ShowSelectedInProfile(unsigned polozka)
     CVyxObj* objekt = nullptr;
     GetItemObject(polozka, objekt);
     const bool zoom = g_pSettings && g_pSettings->JePrepinac(PREP_ZOOMUJ);
-    if (jeTrasaNeboPripojka(objekt)) {
+    if (JeTrasaNeboPripojka(objekt)) {
         static_cast<CVyxTrasa*>(objekt)->UkazVRezu(zoom, 2);
     } else if (auto* bod = dynamic_cast<CVyxBod*>(objekt)) {
         CVyxVEditoru editor(1, true);
@@ -986,9 +983,9 @@ LResult CVyxTabsTreeMultiDialog::OnNotifyStromu(NmHdr& hlavicka)
         return 0;
     if (stary->JeDruhu(ccCut | ccSit) || novy->JeDruhu(ccCut | ccSit))
         return 1;
-    if ((jeTrasaNeboPripojka(stary) || jeTrasaNeboPripojka(novy)) && stary->GetSit() != novy->GetSit())
+    if ((JeTrasaNeboPripojka(stary) || JeTrasaNeboPripojka(novy)) && stary->GetSit() != novy->GetSit())
         return 1;
-    if ((jeBod(stary) || jeBod(novy)) && stary->GetTrasa() != novy->GetTrasa())
+    if ((JeBod(stary) || JeBod(novy)) && stary->GetTrasa() != novy->GetTrasa())
         return 1;
     return 0;
 }

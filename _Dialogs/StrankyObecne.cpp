@@ -1,5 +1,7 @@
 #include "_Dialogs/StrankyObecne.h"
 
+#include "_Base/CVyxNastav.h"
+#include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
@@ -70,6 +72,24 @@ std::wstring formatuj(const wchar_t* format, double hodnota)
     std::swprintf(buffer, 64, format, hodnota);
     return buffer;
 }
+
+std::wstring TextVyskyBunky(double hodnota)
+{
+    return hodnota == NEZADANO ? std::wstring() : formatuj(L"%.2f", hodnota);
+}
+
+bool JeBod(const CVyxObj* o) { return o && (o->GetDruh() & 0xFF) > 31; }
+
+bool JeTrasaNeboPripojka(const CVyxObj* o) { return o && o->JeDruhu(ccTrasa | ccPripojka); }
+
+CVyxTrasa* TrasaObjektu(CVyxObj* o)
+{
+    if (!o || o->JeDruhu(ccCut | ccSit))
+        return nullptr;
+    return o->GetTrasa();
+}
+
+bool VsechnyBody() { return g_pSettings && g_pSettings->JePrepinac(PREP_VSECHNY_BODY); }
 
 std::wstring TextBunkyVysekBodu(CVyxObj& objekt, int sloupec)
 {

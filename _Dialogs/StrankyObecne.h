@@ -1,5 +1,6 @@
 // What the tab pages share beside their bases: levels read from and shown as texts, the
-// project's height addend, the texts of the tree-list cells and the links column's names.
+// project's height addend, the texts of the tree-list cells, the links column's names and
+// the kinds of the rows.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@ class CVyxBod;
 class CVyxCut;
 class CVyxLomBod;
 class CVyxObj;
+class CVyxTrasa;
 
 namespace treelist {
 class CTreeListCtrl;
@@ -39,6 +41,18 @@ void KopirujDoBunky(wchar_t* buffer, int velikost, const std::wstring& text);
 
 // A number in a cell's printf format (one double).
 std::wstring formatuj(const wchar_t* format, double hodnota);
+// A height as "%.2f", empty when it is not set.
+std::wstring TextVyskyBunky(double hodnota);
+
+// A point's row: any object whose kind byte is above 31.
+bool JeBod(const CVyxObj* o);
+// A route's or a service connection's row.
+bool JeTrasaNeboPripojka(const CVyxObj* o);
+// The route of a row: itself for a route or connection, a point's route; none for the
+// project, a network or nothing.
+CVyxTrasa* TrasaObjektu(CVyxObj* o);
+// The settings' switch that lists every terrain point, not only the break points.
+bool VsechnyBody();
 
 // The cells of the pages that list points with their heights (plan, reports): name,
 // station, PT, UT, HTU, grade level, description and links; column 0 or -1 is the name.

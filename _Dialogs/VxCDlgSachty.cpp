@@ -34,7 +34,7 @@ struct RadekCisla {
     const wchar_t* tip;
 };
 
-const RadekCisla kRadky[] = {
+const RadekCisla kRadkySachty[] = {
     {"Průměr šachty:", CVxCDlgSachty::IDC_PRUMER, CVxCDlgSachty::IDC_SPIN_PRUMER, L"Musíte zadat celé číslo, min. 400",
      false, -1000.0, 400, 5000, 100, L"Vnitřní průměr šachty"},
     {"Tloušťka stěny:", CVxCDlgSachty::IDC_STENA, CVxCDlgSachty::IDC_SPIN_STENA, L"Musíte zadat celé číslo", true, 0.0,
@@ -69,7 +69,7 @@ CVxCDlgSachty::CVxCDlgSachty(CVyxSachta& sachta, QWidget* rodic)
 
     auto* mrizka = new QGridLayout;
     int r = 0;
-    for (const RadekCisla& k : kRadky) {
+    for (const RadekCisla& k : kRadkySachty) {
         auto* popisek = new QLabel(QString::fromUtf8(k.popisek));
         auto* edit = ui::withControlId(new CDoubleEdit(0, k.prazdny, k.vychozi, k.chyba, L"Chybný vstup"), k.edit);
         auto* spin = ui::withControlId(new CVyxDblSpinBtnCtrl(k.min, k.max, k.krok, k.krok * 5), k.spin);
@@ -111,7 +111,7 @@ CVxCDlgSachty::~CVxCDlgSachty() = default;
 bool CVxCDlgSachty::initDialog()
 {
     const bool ok = CVxAcDialog::initDialog();
-    for (const RadekCisla& k : kRadky)
+    for (const RadekCisla& k : kRadkySachty)
         if (auto* spin = control<CVyxDblSpinBtnCtrl>(k.spin))
             spin->SetBuddy(control(k.edit));
     // A manhole always has its break point; without one the first header stays.
@@ -126,7 +126,7 @@ void CVxCDlgSachty::exchangeData(ui::DataExchange& dx)
     dx.check(IDC_PLASTOVA, m_bPlastova);
     int32_t* hodnoty[] = {&m_nPrumer, &m_nStena, &m_nPrevyseni};
     for (std::size_t i = 0; i < 3; ++i) {
-        auto* e = control<CDoubleEdit>(kRadky[i].edit);
+        auto* e = control<CDoubleEdit>(kRadkySachty[i].edit);
         if (!e)
             continue;
         if (dx.saving()) {

@@ -41,10 +41,10 @@ const std::vector<Usek> kSymboly[8] = {
      {446, 223, 554, 163}, {554, 223, 446, 163}},
 };
 
-constexpr ui::Color kCervena = ui::rgb(255, 0, 0);
-constexpr ui::Color kZelena = ui::rgb(0, 135, 0);
-constexpr ui::Color kModra = ui::rgb(0, 0, 255);
-constexpr ui::Color kCerna = ui::rgb(0, 0, 0);
+constexpr ui::Color kCervenaObrazku = ui::rgb(255, 0, 0);
+constexpr ui::Color kZelenaObrazku = ui::rgb(0, 135, 0);
+constexpr ui::Color kModraObrazku = ui::rgb(0, 0, 255);
+constexpr ui::Color kCernaObrazku = ui::rgb(0, 0, 0);
 
 constexpr uint32_t ZACATEK = LOM_VOLNY_ZACATEK | LOM_USTI | LOM_USTI_PRIPOJKY;
 constexpr uint32_t NAPOJENI = LOM_USTI | LOM_USTI_PRIPOJKY | LOM_ODBOCKA;
@@ -150,30 +150,30 @@ void CVxcDlgArmatury::PrekresliObrazek()
     CVyxImage& o = *m_pObrazek;
     o.Smaz();
     if (!(m_uRezim & ZACATEK)) {
-        o.PridejUsecku(0, 740, 500, 740, kCervena, 3);
-        o.PridejUsecku(0, 840, 500, 840, kCervena, 3);
-        o.PridejUsecku(0, 430, 500, 390, kZelena, 2);
+        o.PridejUsecku(0, 740, 500, 740, kCervenaObrazku, 3);
+        o.PridejUsecku(0, 840, 500, 840, kCervenaObrazku, 3);
+        o.PridejUsecku(0, 430, 500, 390, kZelenaObrazku, 2);
     }
     if (!(m_uRezim & LOM_KONEC)) {
-        o.PridejUsecku(500, 740, 1000, 740, kCervena, 3);
-        o.PridejUsecku(500, 840, 1000, 840, kCervena, 3);
-        o.PridejUsecku(500, 390, 1000, 350, kZelena, 2);
+        o.PridejUsecku(500, 740, 1000, 740, kCervenaObrazku, 3);
+        o.PridejUsecku(500, 840, 1000, 840, kCervenaObrazku, 3);
+        o.PridejUsecku(500, 390, 1000, 350, kZelenaObrazku, 2);
     }
-    o.PridejUsecku(500, 840, 500, 390, kCerna, 2);
+    o.PridejUsecku(500, 840, 500, 390, kCernaObrazku, 2);
     if (m_uRezim & NAPOJENI)
-        o.PridejKruznici(ui::Point{500, 790}, 45, kCervena);
+        o.PridejKruznici(ui::Point{500, 790}, 45, kCervenaObrazku);
     const uint32_t druh = m_Kopie.m_nArmatura;
     if (druh >= 1 && druh <= 4)
-        o.PridejKruznici(ui::Point{500, 230}, 60, kModra);
+        o.PridejKruznici(ui::Point{500, 230}, 60, kModraObrazku);
     else if (druh == 6)
-        o.PridejKruznici(ui::Point{500, 246}, 30, kModra);
+        o.PridejKruznici(ui::Point{500, 246}, 30, kModraObrazku);
     if (druh < 8)
         for (const Usek& u : kSymboly[druh])
-            o.PridejUsecku(u.x1, u.y1, u.x2, u.y2, kModra, 2);
+            o.PridejUsecku(u.x1, u.y1, u.x2, u.y2, kModraObrazku, 2);
     if (m_Kopie.m_bSoupePred)
-        o.PridejUsecku(350, 690, 350, 890, kCervena, 5);
+        o.PridejUsecku(350, 690, 350, 890, kCervenaObrazku, 5);
     if (m_Kopie.m_bSoupeZa)
-        o.PridejUsecku(640, 690, 640, 890, kCervena, 5);
+        o.PridejUsecku(640, 690, 640, 890, kCervenaObrazku, 5);
     m_Kopie.m_strPopis = VychoziPopis(druh);
     if (auto* e = control<QLineEdit>(IDC_POPIS))
         e->setText(QString::fromStdWString(m_Kopie.m_strPopis));

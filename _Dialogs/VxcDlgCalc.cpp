@@ -29,8 +29,6 @@ using namespace treelist;
 
 namespace {
 
-std::wstring vyska(double hodnota) { return hodnota == NEZADANO ? std::wstring() : formatuj(L"%.2f", hodnota); }
-
 // The section a point's figures belong to: a break point's own (the one it starts), a
 // terrain point's the one it lies on; the last point of a route has none.
 CVyxUsek* usekBodu(CVyxBod* bod)
@@ -171,9 +169,9 @@ std::wstring CVxcDlgCalc::TextBunky(CVyxObj* objekt, int sloupec)
     case STANICENI:
         return formatuj(L"%.2f", bod->GetStaniceni());
     case TEREN_UT:
-        return vyska(bod->GetVyskaTerenu(1));
+        return TextVyskyBunky(bod->GetVyskaTerenu(1));
     case NIVELETA:
-        return vyska(niveletaBodu(bod));
+        return TextVyskyBunky(niveletaBodu(bod));
     case SKLON:
         if (usek)
             if (const double sklon = sklonUseku(*usek); sklon != NEZADANO)

@@ -10,6 +10,7 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -36,11 +37,8 @@ using namespace treelist;
 
 namespace {
 
-constexpr Dword kStylSeznamu = 0x5080102F;
-constexpr Dword kRozsirenyStyl = 0x401D0000;
-constexpr Colour kCervena = 0x0000FF;
-constexpr Colour kCerna = 0x000000;
-constexpr int32_t PREP_VSECHNY_TER_BODY = 0x4;
+constexpr Dword kStylSeznamuChranicek = 0x5080102F;
+constexpr Dword kRozsirenyStylChranicek = 0x401D0000;
 // The materials a casing can be made of: usage bits 1 and 2, every network kind.
 constexpr uint64_t FILTR_CHRANICEK = (uint64_t(0x1F) << 32) | 3;
 constexpr uint64_t FILTR_EDITORU = (uint64_t(31) << 32) | 2;
@@ -197,8 +195,8 @@ bool CVxcDlgChr::initDialog()
         auto* rozvrh = new QVBoxLayout(misto);
         rozvrh->setContentsMargins(0, 0, 0, 0);
     }
-    if (m_Seznam.CreateFromPlaceholder(kStylSeznamu, IDC_MISTO_SEZNAMU, *m_pMistoSeznamu, IDC_SEZNAM)) {
-        m_Seznam.SetExtendedStyle(kRozsirenyStyl);
+    if (m_Seznam.CreateFromPlaceholder(kStylSeznamuChranicek, IDC_MISTO_SEZNAMU, *m_pMistoSeznamu, IDC_SEZNAM)) {
+        m_Seznam.SetExtendedStyle(kRozsirenyStylChranicek);
         m_Seznam.InsertColumn(0, L"Stan. poč.", LVCFMT_LEFT, 65);
         m_Seznam.InsertColumn(1, L"Stan. kon.", LVCFMT_LEFT, 65);
         m_Seznam.InsertColumn(2, L"Délka", LVCFMT_LEFT, 50);
@@ -239,7 +237,7 @@ int CVxcDlgChr::InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& v
     CVyxUsek* usek = bod ? bod->GetVlastniUsek() : nullptr;
     if (!usek)
         return 0;
-    const bool vsechny = g_pSettings && g_pSettings->JePrepinac(PREP_VSECHNY_TER_BODY);
+    const bool vsechny = g_pSettings && g_pSettings->JePrepinac(PREP_VSECHNY_BODY);
     int pocet = 0;
     for (CVyxTerBod* ter : usek->GetBody()) {
         ++pocet;
@@ -358,7 +356,7 @@ void CVxcDlgChr::NaplnSeznam(CVyxTrasa* trasa)
             continue;
         for (int sloupec = 1; sloupec <= 4; ++sloupec)
             m_Seznam.SetCellTextCallback(radek, sloupec);
-        const Colour barva = chranicka->IsChybna() ? kCervena : kCerna;
+        const Colour barva = chranicka->IsChybna() ? barvy::kCervena : barvy::kCerna;
         for (int sloupec = 0; sloupec <= 4; ++sloupec)
             m_Seznam.SendMessage(TLM_SETTEXTCOLOR, (radek & 0xFFFFFF) | (unsigned(sloupec) << 24),
                                  static_cast<LParam>(barva));

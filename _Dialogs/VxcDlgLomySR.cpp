@@ -3,6 +3,7 @@
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxTrasa.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -28,13 +29,11 @@ using namespace treelist;
 namespace {
 
 constexpr const wchar_t* kTitulekZprav = L"Quinzův řez";
-constexpr Dword kStylSeznamu = 0x5080102F;
-constexpr Dword kRozsirenyStyl = 0x400D0000;
+constexpr Dword kStylSeznamuLomu = 0x5080102F;
+constexpr Dword kRozsirenyStylLomu = 0x400D0000;
 // In-place edit with the validated edit; decimal numbers.
 constexpr unsigned EDITACE = 0x105;
-constexpr unsigned DESETINNE_CISLO = 0x04;
-
-bool cislo(const wchar_t* text, double& hodnota)
+bool prectiCislo(const wchar_t* text, double& hodnota)
 {
     if (!text)
         return false;
@@ -137,15 +136,15 @@ bool CVxcDlgLomySR::initDialog()
     std::swprintf(text, 64, L"%.*f", 1, m_dZakladni);
     m_pZakladni->setText(QString::fromWCharArray(text));
     m_pSpin->SetBuddy(m_pZakladni);
-    if (m_Seznam.CreateFromPlaceholder(kStylSeznamu, IDC_MISTO, *m_pMisto, IDC_SEZNAM)) {
+    if (m_Seznam.CreateFromPlaceholder(kStylSeznamuLomu, IDC_MISTO, *m_pMisto, IDC_SEZNAM)) {
         m_Seznam.InsertColumn(0, L"Staničení", LVCFMT_LEFT, 100);
         m_Seznam.InsertColumn(1, L"Odskok", LVCFMT_RIGHT, 60);
         m_Seznam.InsertColumn(2, L"SR", LVCFMT_RIGHT, 80);
         for (int sloupec : {2, 1}) {
             m_Seznam.SetColumnEdit(sloupec, EDITACE, nullptr);
-            m_Seznam.SetColumnInput(sloupec, DESETINNE_CISLO, 0);
+            m_Seznam.SetColumnInput(sloupec, EDITACE_DESETINNE_CISLO, 0);
         }
-        m_Seznam.SetExtendedStyle(kRozsirenyStyl);
+        m_Seznam.SetExtendedStyle(kRozsirenyStylLomu);
         NaplnSeznam();
     }
     auto klik = [this](int id, void (CVxcDlgLomySR::*obsluha)()) {
@@ -217,7 +216,7 @@ LResult CVxcDlgLomySR::OnNotify(NmHdr& hlavicka)
 LResult CVxcDlgLomySR::OnEditace(const NmTvEndEdit& zaznam)
 {
     double cisloVBunce = 0;
-    if (!cislo(zaznam.item.pszText, cisloVBunce))
+    if (!prectiCislo(zaznam.item.pszText, cisloVBunce))
         return 0;
     const std::size_t index = static_cast<std::size_t>(zaznam.item.lParam);
     double staniceni = 0, skok = 0, predTim = 0;

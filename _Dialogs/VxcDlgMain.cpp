@@ -2,6 +2,7 @@
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"
+#include "_Base/VyxTitulek.h"
 #include "_Controls/CVyxTabCtrl.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
@@ -54,7 +55,6 @@ using namespace treelist;
 
 namespace {
 
-constexpr const wchar_t* kTitulek = L"VyxCut pro BricsCad";
 constexpr const wchar_t* kPodklicDialogy = L"Dialogy";
 constexpr const wchar_t* kFiltr = L"Main_DispStatus";
 
@@ -580,7 +580,7 @@ bool CVxcDlgMain::ZeptejSeNaUlozeni(bool zavreni)
     ui::Question q;
     q.kind = ui::Question::Kind::TaskDialog;
     q.owner = QApplication::activeWindow();
-    q.title = kTitulek;
+    q.title = TITULEK_VYXCUT;
     q.icon = ui::Icon::Warning;
     q.instruction = L"Uložit rozpracovaný projekt do souboru?";
     q.text = L"Data v každém případě zůstanou v paměti až do zavření AutoCADu\n'Zpět' návrat do dialogu";
@@ -923,7 +923,8 @@ void CVxcDlgMain::OnUlozJako()
     if (!g_pProject)
         return;
     if (g_pProject->GetPotomci().empty()) {
-        ui::messageBox(this, L"Není co ukládat, projekt je prázdný !!", kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
+        ui::messageBox(this, L"Není co ukládat, projekt je prázdný !!", TITULEK_VYXCUT, ui::Buttons::Ok,
+                       ui::Icon::Warning);
         return;
     }
     if (g_pProject->SaveAs())
@@ -1070,7 +1071,7 @@ bool zkontrolujJednotky(host::Host& h)
         const uint32_t odpoved = ZpravaTaskDialog(
             nullptr, L"Výkresové jednotky nejsou nastavené na metry",
             L"Program pro své spuštění vyžaduje metry.\nPřenastavit a spustit program ? ", 0x2 | 0x4, true,
-            IKONA_VAROVANI, nullptr, kTitulek, L"Již více nezobrazovat");
+            IKONA_VAROVANI, nullptr, TITULEK_VYXCUT, L"Již více nezobrazovat");
         if ((odpoved & 0x3F) != 0x2)
             return false;
         if (odpoved & 0x80)
@@ -1113,7 +1114,7 @@ bool zkontrolujSouradnyS(host::Host& h)
     if (IsWorldUcs(h))
         return true;
     if (ui::messageBox(nullptr, L"Není nastaven globální souřadný systém\nProgram jej vyžaduje!\n\nPřenastavit a spustit program?",
-                       kTitulek, ui::Buttons::YesNo, ui::Icon::Warning) != ui::IdYes)
+                       TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Warning) != ui::IdYes)
         return false;
     host::Ucs svet;
     return h.documents().currentDocument().setUcs(svet) == host::Result::Normal;
@@ -1132,7 +1133,7 @@ void RunMainDialog()
             return;
         if (!jeModelovyProstor(*h)) {
             ui::messageBox(nullptr, L"Program lze spustit pouze v modelovém prostoru!\nPřepněte do modelu a spusťe program znovu",
-                           kTitulek, ui::Buttons::Ok, ui::Icon::Error);
+                           TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Error);
             return;
         }
         if (!zkontrolujSouradnyS(*h))
@@ -1159,7 +1160,7 @@ void RunMainDialog()
         // The place of the throw is for the exception box that follows.
         ui::messageBox(QApplication::activeWindow(),
                        FormatujZpravu(L"Neošetřená výjimka typu std::exception - %ls", TextVyjimkyBezMista(e).c_str()),
-                       kTitulek, ui::Buttons::Ok, ui::Icon::Error);
+                       TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Error);
         dialog.reset();
         if (g_pProject)
             g_pProject->SetKontrolaIntegrity(1);

@@ -5,6 +5,7 @@
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"
+#include "_Base/VyxTitulek.h"
 #include "_Controls/CVyxTabCtrl.h"
 #include "_Cut/CVyxAutoTrasa.h"
 #include "_Cut/CVyxBod.h"
@@ -14,6 +15,7 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Dialogs/CVyxTabsDialog.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgNovaSit.h"
 #include "_Dialogs/VxcDlgNovaTrasa.h"
@@ -43,12 +45,9 @@ using namespace treelist;
 
 namespace {
 
-constexpr const wchar_t* kTitulek = L"VyxCut pro BricsCad";
-constexpr Dword kStylStromu = 0x5080102F;
-constexpr Dword kRozsirenyStyl = 0x411D0002;
+constexpr Dword kStylHlavnihoStromu = 0x5080102F;
+constexpr Dword kRozsirenyStylHlavnihoStromu = 0x411D0002;
 constexpr Dword kStavRamecek = 0x400000;
-constexpr Colour kCerna = 0x000000;
-constexpr Colour kModra = 0xFF0000;            // service connections (blue)
 constexpr Colour kPozadiStavajicich = 0xE9FDE7;
 // The longest name the tree shows: a longer one is cut for display, the model keeps it.
 constexpr std::size_t kMaxZobrazeno = 255;
@@ -67,11 +66,10 @@ bool ctrlNeboShift()
 }
 
 bool jeKontejner(const CVyxObj* o) { return o && o->JeDruhu(ccCut | ccSit); }
-bool jeTrasaNeboPripojka(const CVyxObj* o) { return o && o->JeDruhu(ccTrasa | ccPripojka); }
 
 void zprava(QWidget* rodic, const wchar_t* text)
 {
-    ui::messageBox(rodic, text, kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
+    ui::messageBox(rodic, text, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
 }
 
 } // namespace
@@ -81,9 +79,9 @@ void zprava(QWidget* rodic, const wchar_t* text)
 
 void CVxcDlgMain::VytvorStrom()
 {
-    if (!m_Strom.CreateFromPlaceholder(kStylStromu, IDC_RAMEC_STROMU, *m_pMistoStromu, IDC_STROM))
+    if (!m_Strom.CreateFromPlaceholder(kStylHlavnihoStromu, IDC_RAMEC_STROMU, *m_pMistoStromu, IDC_STROM))
         return;
-    m_Strom.SetExtendedStyle(kRozsirenyStyl);
+    m_Strom.SetExtendedStyle(kRozsirenyStylHlavnihoStromu);
     LvColumn sloupec;
     sloupec.mask = 0x9000000D;
     sloupec.fmt = 1;
@@ -211,12 +209,12 @@ void CVxcDlgMain::NaplnStrom()
     m_bPlneni = true;
     m_Strom.DeleteAllItems();
     m_bPlneni = false;
-    const unsigned koren = VlozPolozku(g_pProject, TVI_ROOT, kCerna, false);
+    const unsigned koren = VlozPolozku(g_pProject, TVI_ROOT, barvy::kCerna, false);
 
     if (m_Vyber.m_uRezim == CVxcVyberObjektu::STAVAJICI) {
         unsigned aktualni = 0;
         for (const auto& [nazev, xsit] : g_pProject->GetXSite()) {
-            const unsigned p = VlozPolozku(xsit, koren, kCerna, false);
+            const unsigned p = VlozPolozku(xsit, koren, barvy::kCerna, false);
             if (xsit == m_Vyber.m_pAktualni[CVxcVyberObjektu::STAVAJICI])
                 aktualni = p;
         }
@@ -241,14 +239,15 @@ void CVxcDlgMain::NaplnStrom()
         };
         zapamatuj(g_pProject, koren);
         for (const auto& [nazev, sit] : g_pProject->GetPotomci()) {
-            const unsigned pSit = VlozPolozku(sit, koren, kCerna, true);
+            const unsigned pSit = VlozPolozku(sit, koren, barvy::kCerna, true);
             zapamatuj(sit, pSit);
             for (uint32_t druh : {uint32_t(ccTrasa), uint32_t(ccPripojka)}) {
                 if (!(m_uFiltr & druh))
                     continue;
                 for (const auto& [n, trasa] : sit->GetPotomci())
                     if (trasa->GetDruh() == druh)
-                        zapamatuj(trasa, VlozPolozku(trasa, pSit, druh == ccPripojka ? kModra : kCerna, false));
+                        zapamatuj(trasa,
+                                  VlozPolozku(trasa, pSit, druh == ccPripojka ? barvy::kModra : barvy::kCerna, false));
             }
             if (sit->IsRozbaleny())
                 m_Strom.Expand(pSit, TVE_EXPAND);
@@ -295,7 +294,7 @@ void CVxcDlgMain::ZobrazVybranyObjekt(const CVyxObj* objekt)
     if (!objekt || !m_pPanely[0])
         return;
     std::wstring text = objekt->GetName();
-    if (jeTrasaNeboPripojka(objekt)) {
+    if (JeTrasaNeboPripojka(objekt)) {
         const auto* trasa = static_cast<const CVyxTrasa*>(objekt);
         if (!trasa->GetPopis().empty())
             text += L" - " + trasa->GetPopis();
@@ -606,7 +605,7 @@ void CVxcDlgMain::OnNovaTrasa()
             ui::Question q;
             q.kind = ui::Question::Kind::TaskDialog;
             q.owner = this;
-            q.title = kTitulek;
+            q.title = TITULEK_VYXCUT;
             q.icon = ui::Icon::Warning;
             q.instruction = L"Pro trasu nebyly zadány žádné body";
             q.text = FormatujZpravu(L"Pro trasu %ls nebyly zadány žádné body, zadat znovu?\n(v opačném případě bude "
@@ -758,7 +757,7 @@ void CVxcDlgMain::OnVymaz()
             return;
         unsigned predchozi = m_Strom.GetNextItem(polozka, TVGN_PREVIOUS);
         dalsiAktualni = ObjektPolozky(predchozi != 0 ? predchozi : m_Strom.GetParentItem(polozka));
-        if (ui::messageBox(this, otazka, kTitulek, ui::Buttons::YesNo, ui::Icon::Question) != ui::IdYes)
+        if (ui::messageBox(this, otazka, TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question) != ui::IdYes)
             return;
         ui::send(this, WWVC_CLEAR_TREES);
         m_Vyber.Odeber(objekt);
@@ -766,7 +765,7 @@ void CVxcDlgMain::OnVymaz()
     } else {
         const std::wstring otazka = FormatujZpravu(
             L"Opravdu smazat všechny vybrané trasy / přípojky?\nVybráno %i tras", static_cast<int>(pocetVybranych));
-        if (ui::messageBox(this, otazka, kTitulek, ui::Buttons::YesNo, ui::Icon::Question) != ui::IdYes)
+        if (ui::messageBox(this, otazka, TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question) != ui::IdYes)
             return;
         std::vector<CVyxObj*> kopie(m_Vyber.m_Vybrane.begin(), m_Vyber.m_Vybrane.end());
         ui::send(this, WWVC_CLEAR_TREES);

@@ -23,7 +23,7 @@ struct RadekSite {
 };
 
 // In the order of the rows' ids.
-constexpr RadekSite kRadky[CVxcDlgMatDefault::POCET_RADKU] = {
+constexpr RadekSite kRadkySiti[CVxcDlgMatDefault::POCET_RADKU] = {
     {"Kanalizace splašková:", L"splaškovou kanalizaci"},
     {"Kanalizace dešťová:", L"dešťovou kanalizaci"},
     {"Kanalizace jednotná:", L"jednotnou kanalizaci"},
@@ -63,7 +63,7 @@ CVxcDlgMatDefault::CVxcDlgMatDefault(QWidget* rodic)
     const int sirkaDimenze = fontMetrics().horizontalAdvance(QStringLiteral("DN 1000")) + 16;
     std::vector<QWidget*> poradi;
     for (int i = 0; i < POCET_RADKU; ++i) {
-        const RadekSite& r = kRadky[i];
+        const RadekSite& r = kRadkySiti[i];
         auto* popisek = new QLabel(QString::fromUtf8(r.popisek));
         auto* material = ui::withControlId(new QLineEdit, IdMaterialu(i));
         material->setFixedWidth(sirkaMaterialu);

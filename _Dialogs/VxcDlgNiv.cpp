@@ -3,6 +3,7 @@
 #include "_Base/CVyxNastav.h"
 #include "_Base/PripravVykres.h"
 #include "_Base/VyxGlobals.h"
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
@@ -15,6 +16,7 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -55,31 +57,13 @@ using namespace treelist;
 
 namespace {
 
-constexpr const wchar_t* kTitulek = L"VyxCut pro BricsCad";
-constexpr const wchar_t* kChybnyVstup = L"Chybný vstup";
-constexpr const wchar_t* kNeniCislo = L"Musíte zadat desetinné číslo!!";
 constexpr const wchar_t* kNeniRez = L"Pro trasu není vykreslen řez, nejprve vykreslete řez!";
 constexpr const wchar_t* kVyberTrasu = L"Je nutné vybrat trasu nebo lomový bod trasy";
-constexpr Colour kModra = 0xFF0000;          // RGB(0,0,255) as the control stores it
-constexpr Colour kZelena = 0x008700;         // RGB(0,135,0)
-constexpr Colour kSeda = 0xC8C8C8;           // RGB(200,200,200): interpolated
 constexpr Colour kSvetleModra = 0xFACE87;    // RGB(135,206,250): from a 3D terrain
 constexpr Colour kSedyText = 0x808080;       // the system's grey text
 // The cell state that makes a cell of a column with the read-only edit flag take no editor.
 constexpr Dword kJenProCteni = 0x8000;
 constexpr int kSloupcu = 10;
-
-bool jeBod(const CVyxObj* o) { return o && (o->GetDruh() & 0xFF) > 31; }
-
-std::wstring vyska(double hodnota) { return hodnota == NEZADANO ? std::wstring() : formatuj(L"%.2f", hodnota); }
-
-// The route of a row: itself for a route or connection, a point's route.
-CVyxTrasa* trasaObjektu(CVyxObj* o)
-{
-    if (!o || o->JeDruhu(ccCut | ccSit))
-        return nullptr;
-    return o->GetTrasa();
-}
 
 // The reference of the object's network; -1 for the project or nothing.
 int referenceObjektu(CVyxObj* o)
@@ -138,7 +122,8 @@ CVxcDlgNivSklon::CVxcDlgNivSklon(QWidget* rodic) : CVxAcDialog(IDD, rodic, std::
     auto* svisle = new QVBoxLayout(this);
     svisle->setContentsMargins(16, 14, 16, 12);
     auto* radek = new QHBoxLayout;
-    m_pSpad = ui::withControlId(new CDoubleEdit(2, true, NEZADANO, kNeniCislo, kChybnyVstup), IDC_SPAD);
+    m_pSpad =
+        ui::withControlId(new CDoubleEdit(2, true, NEZADANO, TEXT_NENI_DESETINNE_CISLO, TEXT_CHYBNY_VSTUP), IDC_SPAD);
     radek->addWidget(new QLabel(QStringLiteral("Zadej spád pro vybraný úsek:")));
     radek->addWidget(m_pSpad);
     radek->addWidget(new QLabel(QStringLiteral("‰")));
@@ -240,7 +225,8 @@ CVxcDlgNiv::CVxcDlgNiv() : CVyxTabsTreeDialog(IDD, L"Niveleta")
     auto popisek = [](int id, const char* text) { return ui::withControlId(new QLabel(QString::fromUtf8(text)), id); };
     auto zaskrtnuti = [](int id, const char* text) { return ui::withControlId(new QCheckBox(QString::fromUtf8(text)), id); };
     auto cislo = [znak](int id, int desetin, double prazdna) {
-        auto* e = ui::withControlId(new CDoubleEdit(desetin, true, prazdna, kNeniCislo, kChybnyVstup), id);
+        auto* e = ui::withControlId(
+            new CDoubleEdit(desetin, true, prazdna, TEXT_NENI_DESETINNE_CISLO, TEXT_CHYBNY_VSTUP), id);
         e->setFixedWidth(znak * 10);
         e->setAlignment(Qt::AlignRight);
         // Filled with its group's colour: a new value repaints the edit alone, not its group.
@@ -657,7 +643,7 @@ unsigned CVxcDlgNiv::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
         for (int vrstva : {0, 1}) {
             const int32_t priznak = ter->GetPriznak(vrstva);
             if (priznak & 1)
-                barva(2 + vrstva, kSeda);
+                barva(2 + vrstva, barvy::kSeda);
             else if (priznak & 2)
                 barva(2 + vrstva, kSvetleModra);
         }
@@ -675,10 +661,10 @@ unsigned CVxcDlgNiv::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
         CVyxUsek* vlastni = lom->GetVlastniUsek();
         CVyxUsek* prichozi = lom->GetPredchozi() ? lom->GetPredchozi()->GetVlastniUsek() : nullptr;
         if ((vlastni && vlastni->GetObjekt()) || (prichozi && prichozi->GetObjekt()))
-            barva(0xFF, kZelena);
+            barva(0xFF, barvy::kZelena);
         // A mouth's level and drop are its recipient's or its joint's; an end point has no drop.
         if (lom->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY)) {
-            barva(4, kModra);
+            barva(4, barvy::kModra);
             jenProCteni(4);
             jenProCteni(5);
         } else if (lom->MaPriznak(LOM_KONEC)) {
@@ -742,17 +728,17 @@ void CVxcDlgNiv::OnDispInfoStromu(NmHdr& hlavicka)
             break;
         case 2:
         case 3:
-            text = vyska(bod->GetTer() ? bod->GetTer()->GetVyska(sloupec - 2) : NEZADANO);
+            text = TextVyskyBunky(bod->GetTer() ? bod->GetTer()->GetVyska(sloupec - 2) : NEZADANO);
             break;
         case 4:
             if (lom)
-                text = vyska(lom->GetNiveleta(false));
+                text = TextVyskyBunky(lom->GetNiveleta(false));
             else
-                text = vyska(niv::NaReferenci(bod->GetNiveleta(true), reference, bod->GetVnejsiPrumer()));
+                text = TextVyskyBunky(niv::NaReferenci(bod->GetNiveleta(true), reference, bod->GetVnejsiPrumer()));
             break;
         case 5:
             if (lom)
-                text = vyska(lom->GetSpadiste(false));
+                text = TextVyskyBunky(lom->GetSpadiste(false));
             break;
         case 6:
             if (lom && lom->GetPredchozi() && lom->GetPredchozi()->GetVlastniUsek()) {
@@ -1212,10 +1198,10 @@ void CVxcDlgNiv::ObarviSkupiny()
 
 void CVxcDlgNiv::NastavOvladace(CVyxObj* objekt)
 {
-    const bool bod = jeBod(objekt);
+    const bool bod = JeBod(objekt);
     auto* lom = dynamic_cast<CVyxLomBod*>(objekt);
     const bool zlom = lom != nullptr;
-    CVyxTrasa* trasa = trasaObjektu(objekt);
+    CVyxTrasa* trasa = TrasaObjektu(objekt);
     const bool rez = trasa && trasa->IsRezVykreslen();
 
     CVyxUsek* usek = nullptr;
@@ -1579,7 +1565,7 @@ void CVxcDlgNiv::OnPrenesVyskuOdbocky()
             lom->NastavNiveletu(d, true, false, true);
             bod->ZrusSpadiste();
         } else if (napojeni) {
-            if (ui::messageBox(this, L"Přípojka je napojená do úseku, posunout celý úsek?", kTitulek,
+            if (ui::messageBox(this, L"Přípojka je napojená do úseku, posunout celý úsek?", TITULEK_VYXCUT,
                                ui::Buttons::YesNo, ui::Icon::Question) == ui::IdYes) {
                 auto* ter = dynamic_cast<CVyxTerBod*>(napojeni);
                 if (!ter)
@@ -1709,7 +1695,7 @@ bool CVxcDlgNiv::ProfilVykreslen(CVyxTrasa* trasa)
     cad::BlockReference* reference = nullptr;
     if (trasa->KontrolujPolohuRezu(reference))
         return true;
-    ui::messageBox(this, kNeniRez, kTitulek, ui::Buttons::Ok, ui::Icon::Information);
+    ui::messageBox(this, kNeniRez, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Information);
     trasa->SetRezVykreslen(false);
     NastavOvladace(VybranyObjekt());
     EnableShowButtons(VybranyObjekt());
@@ -1737,7 +1723,7 @@ void CVxcDlgNiv::OnVykresliRez()
     ZahajVykresleniRezu();
     if (!PripravVykres())
         return;
-    CVyxTrasa* trasa = trasaObjektu(objekt);
+    CVyxTrasa* trasa = TrasaObjektu(objekt);
     if (trasa) {
         trasa->VykresliRez(1, 1);
         if (trasa->IsRezVykreslen() && g_pSettings && g_pSettings->JePrepinac(0x800))
@@ -1765,7 +1751,7 @@ void CVxcDlgNiv::OnSmazRez()
     CVyxObj* objekt = nullptr;
     GetItemObject(polozka, objekt);
     ZahajVykresleniRezu();
-    if (CVyxTrasa* trasa = trasaObjektu(objekt))
+    if (CVyxTrasa* trasa = TrasaObjektu(objekt))
         trasa->SmazRez();
     else if (auto* kontejner = dynamic_cast<CVyxBaseCont*>(objekt))
         kontejner->SmazRez();
@@ -1781,7 +1767,7 @@ void CVxcDlgNiv::OnSmazRez()
 
 void CVxcDlgNiv::OnUkazRez()
 {
-    CVyxTrasa* trasa = trasaObjektu(VybranyObjekt());
+    CVyxTrasa* trasa = TrasaObjektu(VybranyObjekt());
     if (!trasa)
         return;
     trasa->UkazVRezu(g_pSettings && g_pSettings->JePrepinac(PREP_ZOOMUJ), 2);
@@ -1797,10 +1783,10 @@ void CVxcDlgNiv::OnPridejLom()
     if (!objekt)
         return;
     if (objekt->JeDruhu(ccCut | ccSit)) {
-        ui::messageBox(this, kVyberTrasu, kTitulek, ui::Buttons::Ok, ui::Icon::Information);
+        ui::messageBox(this, kVyberTrasu, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    CVyxTrasa* trasa = trasaObjektu(objekt);
+    CVyxTrasa* trasa = TrasaObjektu(objekt);
     if (!trasa || trasa->IsPrazdny())
         return;
     if (!ProfilVykreslen(trasa))
@@ -1836,10 +1822,10 @@ void CVxcDlgNiv::OnSpadVRezu()
     if (!objekt)
         return;
     if (objekt->JeDruhu(ccCut | ccSit)) {
-        ui::messageBox(this, kVyberTrasu, kTitulek, ui::Buttons::Ok, ui::Icon::Information);
+        ui::messageBox(this, kVyberTrasu, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    CVyxTrasa* trasa = trasaObjektu(objekt);
+    CVyxTrasa* trasa = TrasaObjektu(objekt);
     if (!trasa || trasa->IsPrazdny())
         return;
     if (!ProfilVykreslen(trasa))

@@ -5,6 +5,7 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr const wchar_t* kChyba = L"Musíte zadat desetinné číslo!!";
 constexpr const wchar_t* kMimoRozsah = L"Zadejte hloubku od 0 do 10 m";
 
 QRadioButton* volba(int id, const char* text) { return ui::withControlId(new QRadioButton(QString::fromUtf8(text)), id); }
@@ -84,12 +84,14 @@ CVxcDlgNivAuto::CVxcDlgNivAuto(const KontextNivAuto& kontext, QWidget* rodic)
     auto* mJak = new QGridLayout(jak);
     mJak->setContentsMargins(0, 0, 0, 0);
     mJak->addWidget(volba(IDC_SKLON_REZIM, "Nastav konst. spád"), 0, 0);
-    auto* sklon = ui::withControlId(new CDoubleEdit(1, false, -1000.0, kChyba, L"Chybný vstup"), IDC_SKLON);
+    auto* sklon =
+        ui::withControlId(new CDoubleEdit(1, false, -1000.0, TEXT_NENI_DESETINNE_CISLO, L"Chybný vstup"), IDC_SKLON);
     mJak->addWidget(sklon, 0, 1);
     mJak->addWidget(ui::withControlId(new CVyxDblSpinBtnCtrl(-400, 400, 1, 10), IDC_SPIN_SKLON), 0, 2);
     mJak->addWidget(ui::withControlId(new QLabel(QStringLiteral("‰")), IDC_PROMILE), 0, 3);
     mJak->addWidget(volba(IDC_HLOUBKA_REZIM, "Nastav konst. hloubku"), 1, 0);
-    auto* hloubka = ui::withControlId(new CDoubleEdit(3, false, -1000.0, kChyba, L"Chybný vstup"), IDC_HLOUBKA);
+    auto* hloubka =
+        ui::withControlId(new CDoubleEdit(3, false, -1000.0, TEXT_NENI_DESETINNE_CISLO, L"Chybný vstup"), IDC_HLOUBKA);
     mJak->addWidget(hloubka, 1, 1);
     mJak->addWidget(ui::withControlId(new CVyxDblSpinBtnCtrl(0.0, 10.0, 0.05, 0.2), IDC_SPIN_HLOUBKA), 1, 2);
     mJak->addWidget(ui::withControlId(new QLabel(QStringLiteral("m")), IDC_METRY), 1, 3);

@@ -2,6 +2,7 @@
 
 #include "_Cut/CVyxSit.h"
 #include "_Dialogs/CVyxTabsDialog.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -25,18 +26,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-// The hint of the route-name edit.
-constexpr const wchar_t* kHintNazvu =
-    L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows), max. 30 znaků";
-// The prefix edit's balloon names no length of its own; it gives the file-name
-// rule without the route name's 30 characters, which would mislead for an 8-character field.
-constexpr const wchar_t* kHintPredpony = L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows)";
-constexpr const wchar_t* kTitulekBalonku = L"Není platný název";
-
-} // namespace
 
 // ---- CVyxUpDownCtrl ----
 
@@ -180,9 +169,9 @@ CVxcDlgNovaTrasa::CVxcDlgNovaTrasa(QWidget* rodic)
     mrizka->setVerticalSpacing(8);
     const int sirkaZnaku = fontMetrics().averageCharWidth();
 
-    m_pNazev = ui::withControlId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, kHintNazvu, kTitulekBalonku, false,
-                                    MAX_NAZEV),
-                   IDC_NAZEV);
+    m_pNazev = ui::withControlId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, HINT_NAZVU_TRASY,
+                                                  TEXT_NENI_PLATNY_NAZEV, false, MAX_NAZEV),
+                                 IDC_NAZEV);
     m_pNazev->setMinimumWidth(sirkaZnaku * 26);
     m_pPosledniSlovo = ui::withControlId(new QLineEdit, IDC_POSLEDNI_SLOVO);
     m_pPosledniSlovo->setReadOnly(true);
@@ -191,9 +180,9 @@ CVxcDlgNovaTrasa::CVxcDlgNovaTrasa(QWidget* rodic)
     auto* popis = ui::withControlId(new QLineEdit, IDC_POPIS);
     auto* so = ui::withControlId(new QLineEdit, IDC_SO);
     so->setFixedWidth(sirkaZnaku * 14);
-    m_pPredpona = ui::withControlId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, kHintPredpony, kTitulekBalonku,
-                                       false, MAX_PREDPONA),
-                      IDC_PREDPONA_LOMU);
+    m_pPredpona = ui::withControlId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, HINT_PREDPONY_TRASY,
+                                                     TEXT_NENI_PLATNY_NAZEV, false, MAX_PREDPONA),
+                                    IDC_PREDPONA_LOMU);
     m_pPredpona->setFixedWidth(sirkaZnaku * 14);
     m_pCitac = ui::withControlId(new QLineEdit, IDC_CITAC);
     m_pCitac->setReadOnly(true);

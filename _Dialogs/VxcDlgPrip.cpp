@@ -3,6 +3,7 @@
 #include "_Base/CVyxNastav.h"
 #include "_Base/PripravVykres.h"
 #include "_Base/VyxGlobals.h"
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
@@ -13,6 +14,7 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/PopisySituace.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/OtevriCsv.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgFmtTblPrip.h"
@@ -53,19 +55,6 @@
 using namespace treelist;
 
 namespace {
-
-constexpr const wchar_t* kTitulek = L"VyxCut pro BricsCad";
-constexpr const wchar_t* kChybaCisla = L"Musíte zadat desetinné číslo!!";
-constexpr const wchar_t* kTitulekChyby = L"Chybný vstup";
-// Cell colours (0x00BBGGRR).
-constexpr Colour kModra = 0xFF0000;
-constexpr Colour kSeda = 0xC8C8C8;
-constexpr Colour kCerna = 0x000000;
-// Bit 4 of the settings' switch word: every terrain point is listed.
-constexpr int32_t PREP_VSECHNY_TER_BODY = 0x4;
-
-
-std::wstring vyska(double hodnota) { return hodnota == NEZADANO ? std::wstring() : formatuj(L"%.2f", hodnota); }
 
 // The terrain layer that stands for the point's terrain: "UT" when shown (PT when PT is
 // shown too and UT has no height), else "PT".
@@ -166,7 +155,8 @@ CVxcDlgPrip::CVxcDlgPrip() : CVyxTabsTreeDialog(IDD, L"Přípojky")
         return b;
     };
     auto cislo = [znak](int id, int desetin) {
-        auto* e = ui::withControlId(new CDoubleEdit(desetin, true, NEZADANO, kChybaCisla, kTitulekChyby), id);
+        auto* e = ui::withControlId(
+            new CDoubleEdit(desetin, true, NEZADANO, TEXT_NENI_DESETINNE_CISLO, TEXT_CHYBNY_VSTUP), id);
         e->setFixedWidth(znak * 10);
         return e;
     };
@@ -515,7 +505,7 @@ unsigned CVxcDlgPrip::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
     // there would redraw the row being drawn): interpolated terrain grey, the links' colour.
     for (int vrstva : {0, 1})
         s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (unsigned(vrstva + 2) << 24),
-                      static_cast<LParam>(bod->GetPriznakTerenu(vrstva) == 1 ? kSeda : kCerna));
+                      static_cast<LParam>(bod->GetPriznakTerenu(vrstva) == 1 ? barvy::kSeda : barvy::kCerna));
     ObarviVazby(s, polozka, 7, *bod);
     return polozka;
 }
@@ -526,13 +516,13 @@ int CVxcDlgPrip::InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& 
         return 0;
     const CTreeListCtrl& s = StromCtrl();
     if (bod->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY)) {
-        s.SendMessage(TLM_SETTEXTCOLOR, (polozkaBodu & 0xFFFFFF) | (4u << 24), static_cast<LParam>(kModra));
+        s.SendMessage(TLM_SETTEXTCOLOR, (polozkaBodu & 0xFFFFFF) | (4u << 24), static_cast<LParam>(barvy::kModra));
         NastavStav(polozkaBodu, 0x8000, 0x8000, 4);
     }
     CVyxUsek* usek = bod->GetVlastniUsek();
     if (!usek)
         return 0;
-    const bool vsechny = g_pSettings && g_pSettings->JePrepinac(PREP_VSECHNY_TER_BODY);
+    const bool vsechny = g_pSettings && g_pSettings->JePrepinac(PREP_VSECHNY_BODY);
     int pocet = 0;
     for (CVyxTerBod* ter : usek->GetBody()) {
         ++pocet;
@@ -564,14 +554,14 @@ void CVxcDlgPrip::OnDispInfoStromu(NmHdr& hlavicka)
             break;
         case 2:
         case 3:
-            text = vyska(bod->GetVyskaTerenu(sloupec - 2));
+            text = TextVyskyBunky(bod->GetVyskaTerenu(sloupec - 2));
             break;
         case 4:
-            text = lom ? vyska(lom->GetUlozenaNiveleta()) : vyska(bod->GetNiveleta(true));
+            text = lom ? TextVyskyBunky(lom->GetUlozenaNiveleta()) : TextVyskyBunky(bod->GetNiveleta(true));
             break;
         case 5:
             if (lom && lom->MaPriznak(LOM_SPADISTE))
-                text = vyska(lom->GetSpadiste(true));
+                text = TextVyskyBunky(lom->GetSpadiste(true));
             break;
         case 6:
             text = bod->GetPopis();
@@ -600,8 +590,9 @@ void CVxcDlgPrip::OnSetInfoStromu(NmHdr& hlavicka)
     case 3:
         if (bod->NastavTerenZTextu(sloupec - 2, text, 4, DoplnekVysky(g_pProject))) {
             // The row's grey follows the height's origin.
-            StromCtrl().SendMessage(TLM_SETTEXTCOLOR, (info.item.hItem & 0xFFFFFF) | (unsigned(sloupec) << 24),
-                                    static_cast<LParam>(bod->GetPriznakTerenu(sloupec - 2) == 1 ? kSeda : kCerna));
+            StromCtrl().SendMessage(
+                TLM_SETTEXTCOLOR, (info.item.hItem & 0xFFFFFF) | (unsigned(sloupec) << 24),
+                static_cast<LParam>(bod->GetPriznakTerenu(sloupec - 2) == 1 ? barvy::kSeda : barvy::kCerna));
             PrekresliStrom();
         }
         break;
@@ -839,14 +830,14 @@ void CVxcDlgPrip::ZobrazUdajePripojky(CVyxObj* objekt)
 
     auto teren = [this](CVyxBod& bod, int idTerenu, int idPopisku, int idKryti, CVyxDblSpinBtnCtrl* spin) {
         const int vrstva = indexReferencnihoTerenu(bod);
-        const std::wstring text = vyska(bod.GetVyskaTerenu(vrstva));
+        const std::wstring text = TextVyskyBunky(bod.GetVyskaTerenu(vrstva));
         NastavText(idTerenu, text);
         NastavText(idPopisku, vrstva == 1 ? L"Terén (UT):" : L"Terén (PT):");
         const bool povolit = !text.empty() && control(idTerenu)->isEnabled();
         Povol(idKryti, povolit);
         if (spin)
             spin->setEnabled(povolit);
-        NastavText(idKryti, vyska(bod.GetKryti()));
+        NastavText(idKryti, TextVyskyBunky(bod.GetKryti()));
     };
     teren(*f, IDC_TEREN_NAPOJENI, IDC_POPISEK_TERENU_NAPOJENI, IDC_KRYTI_NAPOJENI, m_pSpinKrytiNapojeni);
     teren(*e, IDC_TEREN_KONCE, IDC_POPISEK_TERENU_KONCE, IDC_KRYTI_KONCE, m_pSpinKrytiKonce);
@@ -857,9 +848,9 @@ void CVxcDlgPrip::ZobrazUdajePripojky(CVyxObj* objekt)
         osa->setChecked(false);
     const double nivelaF = f->GetNiveleta(true);
     const double c = f->MaPriznak(LOM_SPADISTE) ? f->GetSpadiste(true) : nivelaF;
-    NastavText(IDC_NIVELETA_NAPOJENI, vyska(c));
-    NastavText(IDC_NIVELETA_STOKY, vyska(nivelaF));
-    NastavText(IDC_NIVELETA_KONCE, vyska(e->GetNiveleta(true)));
+    NastavText(IDC_NIVELETA_NAPOJENI, TextVyskyBunky(c));
+    NastavText(IDC_NIVELETA_STOKY, TextVyskyBunky(nivelaF));
+    NastavText(IDC_NIVELETA_KONCE, TextVyskyBunky(e->GetNiveleta(true)));
     if (c == NEZADANO || nivelaF == NEZADANO)
         NastavText(IDC_PREVYSENI, std::wstring());
     else
@@ -953,7 +944,7 @@ void CVxcDlgPrip::OnVyber()
     CVyxObj* objekt = nullptr;
     GetItemObject(vybrana, objekt);
     if (!objekt->JeDruhu(0x36)) {
-        ui::messageBox(this, L"Je nutné vybrat přípojku, trasu, lomový bod nebo síť", kTitulek, ui::Buttons::Ok,
+        ui::messageBox(this, L"Je nutné vybrat přípojku, trasu, lomový bod nebo síť", TITULEK_VYXCUT, ui::Buttons::Ok,
                        ui::Icon::Information);
         return;
     }
@@ -979,7 +970,7 @@ void CVxcDlgPrip::OnZadejBody()
     CVyxObj* objekt = nullptr;
     GetItemObject(vybrana, objekt);
     if (!objekt->JeDruhu(0x36)) {
-        ui::messageBox(this, L"Je nutné vybrat přípojku, trasu, lomový bod nebo síť", kTitulek, ui::Buttons::Ok,
+        ui::messageBox(this, L"Je nutné vybrat přípojku, trasu, lomový bod nebo síť", TITULEK_VYXCUT, ui::Buttons::Ok,
                        ui::Icon::Information);
         return;
     }
@@ -1034,7 +1025,8 @@ void CVxcDlgPrip::OnVyberVeVykrese()
     if (!objekt)
         return;
     if (objekt->JeDruhu(ccCut)) {
-        ui::messageBox(this, L"Je třeba vybrat síť, přípojku nebo bod", kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
+        ui::messageBox(this, L"Je třeba vybrat síť, přípojku nebo bod", TITULEK_VYXCUT, ui::Buttons::Ok,
+                       ui::Icon::Warning);
         return;
     }
     auto* sit = dynamic_cast<CVyxSit*>(objekt->GetSit());
@@ -1070,7 +1062,7 @@ void CVxcDlgPrip::OnGeneruj()
         this, L"Upravit i koncovou niveletu?",
         L"V opačném případě bude u přípojek, které mají zadánu kocovou nebo mezilehlou nivleteu, upravena pouze výška "
         L"napojovacího bodu",
-        0x2 | 0x4, false, IKONA_VAROVANI, nullptr, kTitulek);
+        0x2 | 0x4, false, IKONA_VAROVANI, nullptr, TITULEK_VYXCUT);
     g_PosledniOdpoved = odpoved;
     // Only "Ano" adjusts the end levels too; a closed box runs as "Ne".
     objekt->GetBaseCont()->RegenerujNiveletyPripojek(true, odpoved == 0x2);
@@ -1166,7 +1158,7 @@ void CVxcDlgPrip::ExportujCsv()
         // The locale is back already (the file's end restored it). The box names no cause.
         ZpravaTaskDialog(this, L"Nelze zapsat do souboru",
                          L"Při zápisu dat do souboru došlo k neznámé chybě, export souřadnic byl zrušen", 0x1, false,
-                         IKONA_VAROVANI, nullptr, kTitulek);
+                         IKONA_VAROVANI, nullptr, TITULEK_VYXCUT);
         return;
     }
     if (HlavniDialog().JeViditelny())

@@ -14,12 +14,12 @@
 
 namespace {
 
-struct Volba {
+struct VolbaRegenerace {
     const char* text;
     const wchar_t* tip;
 };
 // In bit order, 0x01 first.
-constexpr Volba kVolby[VxcDlgRegenerace::POCET_VOLEB] = {
+constexpr VolbaRegenerace kVolby[VxcDlgRegenerace::POCET_VOLEB] = {
     {"Vymazat identické body", L"Odstraní všechny terénní body, které jsou identické s jiným bodem trasy"},
     {"Odstranit nepouživané body",
      L"Odstraní ze seznamu terénních bodů všechny body, které nejsou používané v trasách nebo přípojkách"},

@@ -12,6 +12,7 @@
 #include "_Cut/CVyxRezVykres.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgLomySR.h"
 #include "_Dialogs/VxcDlgMain.h"
@@ -46,17 +47,14 @@
 
 namespace {
 
-constexpr const wchar_t* kHintCisla = L"Musíte zadat desetinné číslo!!";
-constexpr const wchar_t* kChybnyVstup = L"Chybný vstup";
-constexpr const wchar_t* kHintPredpony = L"Zadejte název bez '<>*:\\?'(platný název souboru Windows)";
-constexpr const wchar_t* kNeniPlatnyNazev = L"Není platný název";
+constexpr const wchar_t* kHintPredponyRezu = L"Zadejte název bez '<>*:\\?'(platný název souboru Windows)";
 // Option changes mark the owner: their own flag and the values' flag, which is what makes
 // the project offer saving.
 constexpr uint32_t ZMENA_VOLEB_REZU = 0x80 | ZMENA_HODNOTY;
 constexpr double NENI = -1000.0;
 
 // One option of the flag word: bit, control, caption, tool tip.
-struct Volba {
+struct VolbaRezu {
     uint32_t bit;
     int id;
     const char* popis;
@@ -64,19 +62,19 @@ struct Volba {
 };
 
 // Grouped as the page shows them.
-const std::array<Volba, 3> kNadRezem = {{
+const std::array<VolbaRezu, 3> kNadRezem = {{
     {0x1, 1069, "Druhy povrchů", L"Zobrazí tabulku nad řezem s popisy povrchů"},
     {0x2, 1070, "Čísla pozemků", L"Zobrazí tabulku nad řezem s čísly dotčených parcel KN"},
     {0x4, 1071, "Kat. území / obec", L"Zobrazí tabulku nad řezem s názvem obce a katatrálního území"},
 }};
-const std::array<Volba, 4> kPodRezem = {{
+const std::array<VolbaRezu, 4> kPodRezem = {{
     {0x8, 1076, "Spády a délky", L"Zobrazí tabulku pod řezem s uvedením sklonů jednotlivých úseků"},
     {0x10, 1073, "Kapacity potrubí",
      L"Zobrazí tabulku pod řezem s uvedením průtokových kapacit a kapacitních rychlostí"},
     {0x20, 1074, "Průtoky v potrubí", L"Zobrazí tabulku pod řezem s uvedením zadaných průtoků potrubím a rychlostí"},
     {0x20000, 1085, "Typ uložení", L"Tabulka s popisem typu uložení potrubí"},
 }};
-const std::array<Volba, 6> kZobrazeni = {{
+const std::array<VolbaRezu, 6> kZobrazeni = {{
     {0x40, 1673, "Popis trasy", L"Zobrazí v hlavičce řezu popis trasy, je-li zadán"},
     {0x80, 1692, "Druh trasy", L"Zobrazí v hlavičce řezu druh trasy (např STL u plynu)"},
     {0x100, 1678, "SO", L"Zobrazí v hlavičce řezu název stavebního objektu, je-li zadán"},
@@ -85,19 +83,19 @@ const std::array<Volba, 6> kZobrazeni = {{
     {0x8000, 1679, "Nevykreslovat řez", L"Nevykresluje podélný řez trasy / přípojky"},
     {0x10000, 1680, "Nevykreslovat křížení", L"Nebude vykreslovat křížení v ostatních řezech"},
 }};
-const std::array<Volba, 3> kHloubky = {{
+const std::array<VolbaRezu, 3> kHloubky = {{
     {0x40000, 1683, "Hloubka nivelety", L"Přidá do řezu kótu hloubky nivelety"},
     {0x80000, 1684, "Hloubka výkopu", L"Přidá do řezu kótu hloubky výkopu"},
     {0x100000, 1685, "Krytí", L"Přidá do řezu kótu krytí"},
 }};
-const std::array<Volba, 5> kPripojky = {{
+const std::array<VolbaRezu, 5> kPripojky = {{
     {0x400, 1672, "Název", L"Zobrazí u značky přípojky název přípojky"},
     {0x800, 1695, "Popis", L"Zobrazí u značky přípojky popis přípojky, je-li zadán"},
     {0x1000, 1694, "Materiál", L"Zobrazí u značky přípojky materiál přípojky"},
     {0x2000, 1670, "DN", L"Zobrazí u značky přípojky dimenzi přípojky"},
     {0x4000, 1671, "Délka", L"Zobrazí u značky přípojky délku přípojky"},
 }};
-const std::array<Volba, 6> kKopie = {{
+const std::array<VolbaRezu, 6> kKopie = {{
     {0x1, 1083, "Měřítko", L"Nastaví měřítko řezu i pro ostatní níže vybrané řezy"},
     {0x2, 1190, "Zobrazení řezu", L"Nastaví zobrazení řezu i pro ostatní níže vybrané řezy"},
     {0x4, 1084, "Srov. rovinu", L"Nastaví srov. rovinu řezu i pro ostatní níže vybrané řezy"},
@@ -118,12 +116,12 @@ const std::array<Format, 4> kFormaty = {{
 }};
 
 template <std::size_t N>
-void proVsechny(const std::array<Volba, N>& volby, const std::function<void(const Volba&)>& f)
+void proVsechny(const std::array<VolbaRezu, N>& volby, const std::function<void(const VolbaRezu&)>& f)
 {
-    for (const Volba& v : volby)
+    for (const VolbaRezu& v : volby)
         f(v);
 }
-void kazdaVolba(const std::function<void(const Volba&)>& f)
+void kazdaVolba(const std::function<void(const VolbaRezu&)>& f)
 {
     proVsechny(kNadRezem, f);
     proVsechny(kPodRezem, f);
@@ -166,7 +164,7 @@ CVxcDlgRez::CVxcDlgRez() : CVyxTabsDialog(IDD, L"Řezy", CVyxTabsTreeDialog::BAR
         m->setContentsMargins(6, 2, 6, 2);
         m->setVerticalSpacing(1);
         int i = 0;
-        for (const Volba& v : seznam) {
+        for (const VolbaRezu& v : seznam) {
             m->addWidget(ui::withControlId(new QCheckBox(QString::fromUtf8(v.popis)), v.id), i / sloupcu, i % sloupcu);
             ++i;
         }
@@ -210,8 +208,8 @@ CVxcDlgRez::CVxcDlgRez() : CVyxTabsDialog(IDD, L"Řezy", CVyxTabsTreeDialog::BAR
     auto* kratky = ui::withControlId(new QLineEdit, IDC_KRATKY_NAZEV);
     kratky->setReadOnly(true);
     kratky->setFixedWidth(znak * 10);
-    m_pPredpona = ui::withControlId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, kHintPredpony,
-                                                     kNeniPlatnyNazev, false, MAX_PREDPONA),
+    m_pPredpona = ui::withControlId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, kHintPredponyRezu,
+                                                     TEXT_NENI_PLATNY_NAZEV, false, MAX_PREDPONA),
                                     IDC_PREDPONA);
     m_pPredpona->setFixedWidth(znak * 12);
     m_pPredpona->setReadOnly(true);
@@ -244,7 +242,7 @@ CVxcDlgRez::CVxcDlgRez() : CVyxTabsDialog(IDD, L"Řezy", CVyxTabsTreeDialog::BAR
     vlevo->addLayout(meritka);
     auto* rovina = new QHBoxLayout;
     rovina->addWidget(popisek(IDC_SR_POPIS, "Srovnávací rovina:"));
-    m_pSR = ui::withControlId(new CDoubleEdit(3, false, NENI, kHintCisla, kChybnyVstup), IDC_SR);
+    m_pSR = ui::withControlId(new CDoubleEdit(3, false, NENI, TEXT_NENI_DESETINNE_CISLO, TEXT_CHYBNY_VSTUP), IDC_SR);
     m_pSR->setFixedWidth(znak * 11);
     m_pSpinSR = ui::withControlId(new CVyxDblSpinBtnCtrl(0.0, 1000.0, 0.5, 5.0), IDC_SPIN_SR);
     rovina->addWidget(m_pSR);
@@ -275,8 +273,8 @@ CVxcDlgRez::CVxcDlgRez() : CVyxTabsDialog(IDD, L"Řezy", CVyxTabsTreeDialog::BAR
     auto* um = new QGridLayout(umisteni);
     um->setContentsMargins(6, 2, 6, 2);
     um->setVerticalSpacing(2);
-    m_pX = ui::withControlId(new CDoubleEdit(3, false, NENI, kHintCisla, kChybnyVstup), IDC_X);
-    m_pY = ui::withControlId(new CDoubleEdit(3, false, NENI, kHintCisla, kChybnyVstup), IDC_Y);
+    m_pX = ui::withControlId(new CDoubleEdit(3, false, NENI, TEXT_NENI_DESETINNE_CISLO, TEXT_CHYBNY_VSTUP), IDC_X);
+    m_pY = ui::withControlId(new CDoubleEdit(3, false, NENI, TEXT_NENI_DESETINNE_CISLO, TEXT_CHYBNY_VSTUP), IDC_Y);
     um->addWidget(popisek(IDC_X_POPIS, "X:"), 0, 0);
     um->addWidget(m_pX, 0, 1);
     um->addWidget(popisek(IDC_Y_POPIS, "Y:"), 0, 2);
@@ -294,7 +292,7 @@ CVxcDlgRez::CVxcDlgRez() : CVyxTabsDialog(IDD, L"Řezy", CVyxTabsTreeDialog::BAR
     km->setContentsMargins(6, 2, 6, 2);
     km->setVerticalSpacing(2);
     int i = 0;
-    for (const Volba& v : kKopie) {
+    for (const VolbaRezu& v : kKopie) {
         km->addWidget(ui::withControlId(new QCheckBox(QString::fromUtf8(v.popis)), v.id), i / 3, i % 3);
         ++i;
     }
@@ -335,8 +333,8 @@ CVxcDlgRez::CVxcDlgRez() : CVyxTabsDialog(IDD, L"Řezy", CVyxTabsTreeDialog::BAR
     napoveda->setFixedWidth(napoveda->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 16);
     pata->addWidget(napoveda);
     sloupec->addLayout(pata);
-    kazdaVolba([this](const Volba& v) { AddToolTip(v.id, v.tip); });
-    for (const Volba& v : kKopie)
+    kazdaVolba([this](const VolbaRezu& v) { AddToolTip(v.id, v.tip); });
+    for (const VolbaRezu& v : kKopie)
         AddToolTip(v.id, v.tip);
     for (const Format& f : kFormaty)
         AddToolTip(f.id, f.tip);
@@ -501,7 +499,7 @@ void CVxcDlgRez::exchangeData(ui::DataExchange& dx)
     dx.text(IDC_SO, m_strSO, CVxcDlgTrs::MAX_SO);
     if (!dx.saving())
         dx.text(IDC_PREDPONA, m_strPredpona);
-    for (const Volba& v : kKopie) {
+    for (const VolbaRezu& v : kKopie) {
         bool b = (m_uMaskaKopie & v.bit) != 0;
         dx.check(v.id, b);
         if (dx.saving())
@@ -521,7 +519,7 @@ void CVxcDlgRez::exchangeData(ui::DataExchange& dx)
             return;
         if (n < 1 || n > maximum) {
             ui::messageBox(this, L"Měřítko musí být celé číslo od 1 do " + std::to_wstring(maximum) + L".",
-                           kChybnyVstup, ui::Buttons::Ok, ui::Icon::Error);
+                           TEXT_CHYBNY_VSTUP, ui::Buttons::Ok, ui::Icon::Error);
             if (QWidget* w = control(id)) {
                 if (auto* e = qobject_cast<QLineEdit*>(w))
                     e->setText(QString::number(hodnota));
@@ -551,7 +549,7 @@ void CVxcDlgRez::exchangeData(ui::DataExchange& dx)
     for (int id : {int(IDC_X), int(IDC_Y), int(IDC_PICK)})
         Povol(id, !automaticky);
 
-    kazdaVolba([&](const Volba& v) {
+    kazdaVolba([&](const VolbaRezu& v) {
         bool b = (rez.m_uPriznaky & v.bit) != 0;
         dx.check(v.id, b);
         if (dx.saving() && b != ((rez.m_uPriznaky & v.bit) != 0)) {
@@ -662,7 +660,7 @@ void CVxcDlgRez::ZobrazRezTrasy(CVyxTrasa* trasa)
     Povol(IDC_LOMY_SR, trasa->IsRezVykreslen());
     Povol(IDC_AUTO_SR, true);
     const bool pripojka = trasa->JeDruhu(ccPripojka);
-    for (const Volba& v : kPripojky)
+    for (const VolbaRezu& v : kPripojky)
         Povol(v.id, !pripojka);
     Povol(1673, !m_strPopis.empty());
     Povol(1678, !m_strSO.empty());

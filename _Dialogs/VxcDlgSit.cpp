@@ -3,6 +3,7 @@
 #include "_Base/CVyxNastav.h"
 #include "_Base/PripravVykres.h"
 #include "_Base/VyxGlobals.h"
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
@@ -12,6 +13,8 @@
 #include "_Cut/CVyxVystupy.h"
 #include "_Cut/PopisySituace.h"
 #include "_Cut/VyxCsv.h"
+#include "_Dialogs/FiltrUdalosti.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Spolecny/CVyxAc.h"
@@ -48,33 +51,31 @@ using namespace treelist;
 
 namespace {
 
-constexpr const wchar_t* kTitulek = L"VyxCut pro BricsCad";
-constexpr Colour kSeda = 0xC8C8C8;
 constexpr int32_t BITY_LOMU = 0x7;
 constexpr int32_t BITY_USEKU = 0x78;
 // The project's route list knows no description and no SO.
 constexpr int32_t BITY_TRAS_PROJEKTU = 0x1 | 0x2 | 0x4 | 0x8 | 0x20;
 
-struct Volba {
+struct VolbaPopisu {
     int32_t bit;
     int id;
     const char* popis;
     const wchar_t* tip;
 };
 
-const std::array<Volba, 3> kLomy = {{
+const std::array<VolbaPopisu, 3> kLomy = {{
     {0x1, 1529, "Označení lomu", L"Popis lomu bude obsahovat název lomového bodu (např. Šsa5)"},
     {0x2, 1320, "Terén UT a niveleta",
      L"Popis lomu bude obsahovat výšku nivelety (dno) a výšku upraveného, případně původního terénu (poklop)"},
     {0x4, 1530, "Výška spadiště", L"Popis lomu bude obsahovat kótu vrchní úrovně spadišťového stupně (v závorce)"},
 }};
-const std::array<Volba, 4> kUseky = {{
+const std::array<VolbaPopisu, 4> kUseky = {{
     {0x8, 1329, "Materiál", L"Popis úseku bude obsahovat název materiálu potrubí"},
     {0x10, 1328, "DN", L"Popis úseku bude obsahovat profil potrubí"},
     {0x20, 1542, "Délka úseku", L"Popis úseku bude obsahovat délku úseku (v metrech)"},
     {0x40, 1545, "Spád úseku", L"Popis úseku bude obsahovat spád potrubí (v promile)"},
 }};
-const std::array<Volba, 9> kTabulka = {{
+const std::array<VolbaPopisu, 9> kTabulkaSouradnic = {{
     {0x1, 1194, "Prohodit X a Y",
      L"Souřadnice X a Y v tabulce budou prohozeny vůči souřadnicím AutoCADu do protilehlého kvadrantu (JTSK)"},
     {0x2, 1198, "Označení lomu", L"Tabulka bude obsahovat označení (název) lomu"},
@@ -86,7 +87,7 @@ const std::array<Volba, 9> kTabulka = {{
     {0x80, 1197, "Staničení", L"Tabulka bude pro každý lom obsahovat staničení od počátku trasy"},
     {0x100, 1043, "4.ter", L"Tabulka bude pro každý lom obsahovat výšku 4. terénu (uživatelského)"},
 }};
-const std::array<Volba, 7> kTrasy = {{
+const std::array<VolbaPopisu, 7> kTrasy = {{
     {0x1, 1553, "Dlouhý název",
      L"Výpis tras do tabulky nebo popis trasy v situaci bude obsahovat dlouhé názvy tras, jinak bude použit krátký "
      L"název"},
@@ -108,19 +109,6 @@ CVyxBaseCont* kontejnerObjektu(CVyxObj* o)
         return dynamic_cast<CVyxBaseCont*>(o);
     return o->GetTrasa();
 }
-
-// A filter of the application's events that hands them to a function: Space reaches the
-// page also from the tree's in-place edit.
-class FiltrUdalosti : public QObject {
-public:
-    explicit FiltrUdalosti(std::function<bool(QObject*, QEvent*)> f) : m_Funkce(std::move(f)) {}
-    bool eventFilter(QObject* objekt, QEvent* udalost) override { return m_Funkce(objekt, udalost); }
-
-private:
-    std::function<bool(QObject*, QEvent*)> m_Funkce;
-};
-
-bool vsechnyBody() { return g_pSettings && (g_pSettings->Glob_prepinace & PREP_VSECHNY_BODY); }
 
 CVyxSit* sitKontejneru(CVyxBaseCont* k)
 {
@@ -150,7 +138,7 @@ CVxcDlgSit::CVxcDlgSit() : CVyxTabsTreeMultiDialog(IDD, L"Situace")
     };
     auto volby = [](QGridLayout* m, const auto& seznam, int sloupcu, int odRadku) {
         int i = 0;
-        for (const Volba& v : seznam) {
+        for (const VolbaPopisu& v : seznam) {
             m->addWidget(ui::withControlId(new QCheckBox(QString::fromUtf8(v.popis)), v.id), odRadku + i / sloupcu,
                          i % sloupcu);
             ++i;
@@ -196,7 +184,7 @@ CVxcDlgSit::CVxcDlgSit() : CVyxTabsTreeMultiDialog(IDD, L"Situace")
     auto* stredni = new QHBoxLayout;
     auto* vytyceni = new QGroupBox(QStringLiteral("Vytyčení"));
     auto* mv = new QGridLayout(vytyceni);
-    volby(mv, kTabulka, 3, 0);
+    volby(mv, kTabulkaSouradnic, 3, 0);
     mv->addWidget(ui::withControlId(new QRadioButton(QStringLiteral("Koncové body")), IDC_KONCOVE_BODY), 3, 0);
     mv->addWidget(ui::withControlId(new QRadioButton(QStringLiteral("Všechny body")), IDC_VSECHNY_BODY), 3, 1);
     m_pSouradnice = rozdelene(IDC_SOURADNICE, "Tab. do výkresu",
@@ -238,13 +226,13 @@ CVxcDlgSit::CVxcDlgSit() : CVyxTabsTreeMultiDialog(IDD, L"Situace")
     polozka("Sbalit vše", ID_SBALIT_VSE);
     polozka("Rozbalit vše", ID_ROZBALIT_VSE);
 
-    for (const Volba& v : kLomy)
+    for (const VolbaPopisu& v : kLomy)
         AddToolTip(v.id, v.tip);
-    for (const Volba& v : kUseky)
+    for (const VolbaPopisu& v : kUseky)
         AddToolTip(v.id, v.tip);
-    for (const Volba& v : kTabulka)
+    for (const VolbaPopisu& v : kTabulkaSouradnic)
         AddToolTip(v.id, v.tip);
-    for (const Volba& v : kTrasy)
+    for (const VolbaPopisu& v : kTrasy)
         AddToolTip(v.id, v.tip);
     AddToolTip(IDC_KONCOVE_BODY, L"Tabulka souřadnic bude generována pouze pro počáteční a koncový bod vybrané trasy "
                                  L"/ tras vybrané sítě");
@@ -277,6 +265,7 @@ bool CVxcDlgSit::initDialog()
     if (TreeListWidget* w = Strom())
         w->SetStyle(w->GetStyle() | TVS_CHECKBOXES);
     PridejZaskrtavatkoHlavicky();
+    // Space reaches the page also from the tree's in-place edit.
     m_pFiltr = std::make_unique<FiltrUdalosti>([this](QObject* o, QEvent* e) { return FiltrMezerniku(o, e); });
     qApp->installEventFilter(m_pFiltr.get());
     m_pSit = nullptr;
@@ -291,11 +280,11 @@ bool CVxcDlgSit::initDialog()
                    int(IDC_GRAVITACNI), int(IDC_TLAKOVE), int(IDC_BILE_POZADI), int(IDC_KONCOVE_BODY),
                    int(IDC_VSECHNY_BODY)})
         napoj(id);
-    for (const auto& seznam : {std::vector<Volba>(kLomy.begin(), kLomy.end()),
-                               std::vector<Volba>(kUseky.begin(), kUseky.end()),
-                               std::vector<Volba>(kTabulka.begin(), kTabulka.end()),
-                               std::vector<Volba>(kTrasy.begin(), kTrasy.end())})
-        for (const Volba& v : seznam)
+    for (const auto& seznam : {std::vector<VolbaPopisu>(kLomy.begin(), kLomy.end()),
+                               std::vector<VolbaPopisu>(kUseky.begin(), kUseky.end()),
+                               std::vector<VolbaPopisu>(kTabulkaSouradnic.begin(), kTabulkaSouradnic.end()),
+                               std::vector<VolbaPopisu>(kTrasy.begin(), kTrasy.end())})
+        for (const VolbaPopisu& v : seznam)
             napoj(v.id);
     PovolPopisy(false);
     return true;
@@ -323,7 +312,7 @@ void CVxcDlgSit::SpustPrikazTlacitka(int idTlacitka, int prikaz)
 void CVxcDlgSit::exchangeData(ui::DataExchange& dx)
 {
     auto bity = [&](const auto& seznam, int32_t& slovo, int32_t maska) {
-        for (const Volba& v : seznam) {
+        for (const VolbaPopisu& v : seznam) {
             if (!(maska & v.bit))
                 continue;
             bool b = (slovo & v.bit) != 0;
@@ -337,7 +326,7 @@ void CVxcDlgSit::exchangeData(ui::DataExchange& dx)
         bity(kUseky, m_iPopisLomu, -1);
     }
     if (m_pSit || m_pProjekt) {
-        bity(kTabulka, m_iSloupceTabulky, -1);
+        bity(kTabulkaSouradnic, m_iSloupceTabulky, -1);
         bity(kTrasy, m_iPopisTras, m_pSit ? -1 : BITY_TRAS_PROJEKTU);
         dx.radio(IDC_KONCOVE_BODY, m_nBodyTabulky);
     }
@@ -475,7 +464,7 @@ void CVxcDlgSit::OnTypPopisu()
         if (ui::messageBox(this,
                            L"Přenastavit i všechny trasy?\n(nastaví se pouze typ popisů, na druh trasy/sítě to nemá "
                            L"vliv)",
-                           kTitulek, ui::Buttons::YesNo, ui::Icon::Warning) == ui::IdYes)
+                           TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Warning) == ui::IdYes)
             for (const auto& [nazev, potomek] : sit->GetPotomci())
                 potomek->SetTypPopisu(static_cast<int8_t>(typ));
     }
@@ -501,7 +490,7 @@ unsigned CVxcDlgSit::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
         for (int vrstva = 0; vrstva < 3; ++vrstva)
             if (ter->GetVyska(vrstva) != NEZADANO && (ter->GetPriznak(vrstva) & TER_INTERPOLACE))
                 s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (unsigned(2 + vrstva) << 24),
-                              static_cast<LParam>(kSeda));
+                              static_cast<LParam>(barvy::kSeda));
     ObarviVazby(s, polozka, 7, *bod);
     return polozka;
 }
@@ -554,7 +543,7 @@ void CVxcDlgSit::OnSelChanged(CVyxObj* objekt)
         std::wstring otazka = std::wstring(k->JeDruhu(ccSit) ? L"Síť " : L"Trasa ") + k->GetNazev() + L" je " +
                               (gravitacni ? L"gravitační" : L"tlaková") + L", nastavení popisů (" +
                               (typ == 1 ? L"tlakové" : L"gravitační") + L") nesouhlasí\n přenastavit?";
-        if (ui::messageBox(this, otazka, kTitulek, ui::Buttons::YesNo, ui::Icon::Warning) == ui::IdYes) {
+        if (ui::messageBox(this, otazka, TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Warning) == ui::IdYes) {
             typ = gravitacni ? 0 : 1;
             k->SetTypPopisu(static_cast<int8_t>(typ));
             k->SetModified(ZMENA_HODNOTY);
@@ -694,7 +683,7 @@ void CVxcDlgSit::OnCheckBox(NmHdr& hlavicka)
         // The mark is saved with the project.
         lom->SetModified(ZMENA_HODNOTY);
     }
-    if (!popsat && !vsechnyBody())
+    if (!popsat && !VsechnyBody())
         StromCtrl().DeleteItem(polozka);
     AktualizujZahlavi();
 }
@@ -758,7 +747,7 @@ bool CVxcDlgSit::OnMezernik(int sloupec)
                     s.SendMessage(TLM_SETTEXTCOLOR, (vybrana & 0xFFFFFF) | (unsigned(2 + vrstva) << 24),
                                   static_cast<LParam>(ter->GetVyska(vrstva) != NEZADANO &&
                                                               (ter->GetPriznak(vrstva) & TER_INTERPOLACE)
-                                                          ? kSeda
+                                                          ? barvy::kSeda
                                                           : Colour(0)));
     if (Strom())
         Strom()->Viewport()->update();
@@ -842,12 +831,12 @@ void CVxcDlgSit::OnPrikaz(int id)
             break;
         }
         auto jeVolba = [id](const auto& seznam) {
-            for (const Volba& v : seznam)
+            for (const VolbaPopisu& v : seznam)
                 if (v.id == id)
                     return true;
             return false;
         };
-        if (jeVolba(kLomy) || jeVolba(kUseky) || jeVolba(kTabulka) || jeVolba(kTrasy)) {
+        if (jeVolba(kLomy) || jeVolba(kUseky) || jeVolba(kTabulkaSouradnic) || jeVolba(kTrasy)) {
             OnVolba(id);
             return;
         }
@@ -869,7 +858,7 @@ uint32_t CVxcDlgSit::DruhyProPripojky(CVyxBaseCont* kontejner, const wchar_t* ot
         maPripojky = maPripojky || potomek->JeDruhu(ccPripojka);
     if (!maPripojky)
         return druhy;
-    const int odpoved = ui::messageBox(this, otazka, kTitulek, ui::Buttons::YesNoCancel, ui::Icon::Question);
+    const int odpoved = ui::messageBox(this, otazka, TITULEK_VYXCUT, ui::Buttons::YesNoCancel, ui::Icon::Question);
     if (odpoved == ui::IdCancel) {
         zrusit = true;
         return 0;
@@ -942,7 +931,7 @@ namespace {
 // The failure box of the CSV exports.
 void chybaCsv(QWidget* rodic, const wchar_t* text)
 {
-    ZpravaTaskDialog(rodic, L"Nelze zapsat do souboru", text, 0x1, false, IKONA_CHYBA, nullptr, kTitulek);
+    ZpravaTaskDialog(rodic, L"Nelze zapsat do souboru", text, 0x1, false, IKONA_CHYBA, nullptr, TITULEK_VYXCUT);
 }
 
 } // namespace

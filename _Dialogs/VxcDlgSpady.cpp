@@ -1,5 +1,6 @@
 #include "_Dialogs/VxcDlgSpady.h"
 
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/VyxIkony.h"
 
@@ -20,7 +21,7 @@ struct RadekSpadu {
     int spad, spinSpadu, kryti, spinKryti;
 };
 
-constexpr RadekSpadu kRadky[] = {
+constexpr RadekSpadu kRadkySpadu[] = {
     {"Kanalizace splašková:", 1909, 1916, 1938, 1940},
     {"Kanalizace dešťová:", 1910, 1917, 1943, 1944},
     {"Kanalizace jednotná:", 1912, 1918, 1945, 1946},
@@ -29,9 +30,6 @@ constexpr RadekSpadu kRadky[] = {
     {"Teplovod:", 1926, 1932, 1951, 1952},
     {"Kabely:", 1935, 1936, 1953, 1954},
 };
-
-constexpr const wchar_t* kChyba = L"Musíte zadat desetinné číslo!!";
-constexpr const wchar_t* kTitulekChyby = L"Chybný vstup";
 
 } // namespace
 
@@ -51,10 +49,12 @@ CVxcDlgSpady::CVxcDlgSpady(QWidget* rodic) : CVxAcDialog(IDD, rodic, L"Zadej sp�
     const int sirkaCisla = fontMetrics().horizontalAdvance(QStringLiteral("000.00")) + 16;
     std::vector<QWidget*> poradi;
     int r = 1;
-    for (const RadekSpadu& k : kRadky) {
+    for (const RadekSpadu& k : kRadkySpadu) {
         auto* popisek = new QLabel(QString::fromUtf8(k.popisek));
-        auto* spad = ui::withControlId(new CDoubleEdit(1, true, -1000.0, kChyba, kTitulekChyby), k.spad);
-        auto* kryti = ui::withControlId(new CDoubleEdit(2, true, -1000.0, kChyba, kTitulekChyby), k.kryti);
+        auto* spad =
+            ui::withControlId(new CDoubleEdit(1, true, -1000.0, TEXT_NENI_DESETINNE_CISLO, TEXT_CHYBNY_VSTUP), k.spad);
+        auto* kryti =
+            ui::withControlId(new CDoubleEdit(2, true, -1000.0, TEXT_NENI_DESETINNE_CISLO, TEXT_CHYBNY_VSTUP), k.kryti);
         auto* spinSpadu = ui::withControlId(new CVyxDblSpinBtnCtrl(0.0, MAX_SPAD, KROK_SPADU, 0.0), k.spinSpadu);
         auto* spinKryti = ui::withControlId(new CVyxDblSpinBtnCtrl(0.0, MAX_KRYTI, KROK_KRYTI, 0.0), k.spinKryti);
         for (CDoubleEdit* e : {spad, kryti}) {

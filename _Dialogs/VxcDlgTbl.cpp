@@ -35,15 +35,16 @@ using namespace treelist;
 
 namespace {
 
-constexpr Dword kStylSeznamu = 0x50801028;
-constexpr Dword kRozsirenyStyl = 0x400D0000;
+constexpr Dword kStylSeznamuCasti = 0x50801028;
+constexpr Dword kRozsirenyStylCasti = 0x400D0000;
 // Column 1 edited with an editable combo of the choice list.
-constexpr WParam EDITACE_TEXTU = 0x0A0D;
+constexpr WParam EDITACE_TEXTU_CASTI = 0x0A0D;
 constexpr int SIRKA_STANICENI = 50;
 // The longest text of a part, as the drawing takes it.
 constexpr std::size_t MAX_TEXT_CASTI = 255;
 
-constexpr const wchar_t* kNadpisy[CVxcDlgTbl::POCET_SEZNAMU] = {L"Povrchy", L"Čísla pozemků", L"Kat. území / obec"};
+constexpr const wchar_t* kNadpisyCasti[CVxcDlgTbl::POCET_SEZNAMU] = {L"Povrchy", L"Čísla pozemků",
+                                                                     L"Kat. území / obec"};
 constexpr const wchar_t* kSloupce[CVxcDlgTbl::POCET_SEZNAMU] = {L"Druh povrchu", L"Číslo pozemku", L"Obec / KÚ"};
 
 struct Tip {
@@ -124,7 +125,7 @@ CVxcDlgTbl::CVxcDlgTbl() : CVyxTabsTreeDialog(IDD, L"Tabulky")
     mrizka->setHorizontalSpacing(10);
     mrizka->setVerticalSpacing(4);
     for (int i = 0; i < POCET_SEZNAMU; ++i) {
-        mrizka->addWidget(new QLabel(QString::fromWCharArray(kNadpisy[i])), 0, i);
+        mrizka->addWidget(new QLabel(QString::fromWCharArray(kNadpisyCasti[i])), 0, i);
         auto* mistoSeznamu = ui::withControlId(new QWidget, IDC_MISTO_POVRCHU + i);
         mistoSeznamu->setMinimumHeight(110);
         mistoSeznamu->setMinimumWidth(fontMetrics().averageCharWidth() * 24);
@@ -210,15 +211,16 @@ bool CVxcDlgTbl::initDialog()
             rozvrh->setContentsMargins(0, 0, 0, 0);
         }
         CTreeListCtrl& seznam = m_Seznamy[std::size_t(i)];
-        if (!seznam.CreateFromPlaceholder(kStylSeznamu, IDC_MISTO_POVRCHU + i, *m_pMistaSeznamu[std::size_t(i)],
+        if (!seznam.CreateFromPlaceholder(kStylSeznamuCasti, IDC_MISTO_POVRCHU + i, *m_pMistaSeznamu[std::size_t(i)],
                                           IDC_POVRCHY + i))
             VYX_THROW("Nepodařilo se vytvořit TreeList");
-        seznam.SetExtendedStyle(kRozsirenyStyl);
+        seznam.SetExtendedStyle(kRozsirenyStylCasti);
         seznam.InsertColumn(0, L"Stan", LVCFMT_RIGHT, SIRKA_STANICENI);
         seznam.InsertColumn(1, kSloupce[i], LVCFMT_LEFT, 100);
         if (tabulky)
             VytvorNabidkuTextu((*tabulky)[std::size_t(i)], m_Nabidky[std::size_t(i)]);
-        seznam.SendMessage(TLM_SETCOLUMNEDIT, EDITACE_TEXTU, reinterpret_cast<LParam>(m_Nabidky[std::size_t(i)].Pole()));
+        seznam.SendMessage(TLM_SETCOLUMNEDIT, EDITACE_TEXTU_CASTI,
+                           reinterpret_cast<LParam>(m_Nabidky[std::size_t(i)].Pole()));
         if (TreeListWidget* w = Seznam(i))
             w->installEventFilter(this);
         RozvrhniSeznam(i);
@@ -436,10 +438,11 @@ void CVxcDlgTbl::ObnovNabidku(int index)
     const CTreeListCtrl& s = m_Seznamy[std::size_t(index)];
     // The list lets go of the old texts first: an open editor may still show them.
     if (s.GetSafeHwnd())
-        s.SendMessage(TLM_SETCOLUMNEDIT, EDITACE_TEXTU, 0);
+        s.SendMessage(TLM_SETCOLUMNEDIT, EDITACE_TEXTU_CASTI, 0);
     VytvorNabidkuTextu(g_pProject->GetTabulkyPopisu()[std::size_t(index)], m_Nabidky[std::size_t(index)]);
     if (s.GetSafeHwnd())
-        s.SendMessage(TLM_SETCOLUMNEDIT, EDITACE_TEXTU, reinterpret_cast<LParam>(m_Nabidky[std::size_t(index)].Pole()));
+        s.SendMessage(TLM_SETCOLUMNEDIT, EDITACE_TEXTU_CASTI,
+                      reinterpret_cast<LParam>(m_Nabidky[std::size_t(index)].Pole()));
 }
 
 void CVxcDlgTbl::ObnovNabidky()

@@ -3,6 +3,7 @@
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxCut.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -30,20 +31,19 @@ using namespace treelist;
 
 namespace {
 
-constexpr Dword kStylSeznamu = 0x50801028;
-constexpr Dword kRozsirenyStyl = 0x400D0000;
+constexpr Dword kStylSeznamuTabulek = 0x50801028;
+constexpr Dword kRozsirenyStylTabulek = 0x400D0000;
 // Column 0 of every list: a plain edit.
-constexpr WParam EDITACE_TEXTU = 0x105;
+constexpr WParam EDITACE_TEXTU_TABULEK = 0x105;
 // The parcels' municipality and kind: drop-down lists; the area: an edit for a decimal number.
 constexpr WParam EDITACE_OBCE = 0xB0D;
 constexpr WParam EDITACE_VYMERY = 0x1105;
 constexpr WParam EDITACE_DRUHU = 0x1B0D;
-constexpr unsigned DESETINNE_CISLO = 0x04;
 constexpr const char* kChybaDat = "Chyba v datech tabulek nad řezy";
 constexpr const wchar_t* kBezObce = L"---";
 
-constexpr const wchar_t* kNadpisy[CVxcDlgTblPopisy::POCET_TABULEK] = {L"Seznam povrchů", L"Seznam použitých pozemků",
-                                                                      L"Seznam obcí a k.ú."};
+constexpr const wchar_t* kNadpisyTabulek[CVxcDlgTblPopisy::POCET_TABULEK] = {
+    L"Seznam povrchů", L"Seznam použitých pozemků", L"Seznam obcí a k.ú."};
 
 // The system's grey text colour as the list takes it (0x00BBGGRR).
 Colour sedyText()
@@ -110,7 +110,7 @@ CVxcDlgTblPopisy::CVxcDlgTblPopisy(CVyxCut& projekt, QWidget* rodic)
     radek->setSpacing(12);
     for (int i = 0; i < POCET_TABULEK; ++i) {
         auto* cast = new QVBoxLayout;
-        cast->addWidget(new QLabel(QString::fromWCharArray(kNadpisy[i])));
+        cast->addWidget(new QLabel(QString::fromWCharArray(kNadpisyTabulek[i])));
         auto* misto = ui::withControlId(new QWidget, IDC_MISTO_POVRCHU + i);
         misto->setMinimumSize(i == 1 ? 400 : 150, 200);
         auto* rozvrh = new QVBoxLayout(misto);
@@ -198,9 +198,10 @@ bool CVxcDlgTblPopisy::initDialog()
     CVxAcDialog::initDialog();
     for (int i = 0; i < POCET_TABULEK; ++i) {
         CTreeListCtrl& s = m_Seznamy[std::size_t(i)];
-        if (!s.CreateFromPlaceholder(kStylSeznamu, IDC_MISTO_POVRCHU + i, *m_pMista[std::size_t(i)], IDC_POVRCHY + i))
+        if (!s.CreateFromPlaceholder(kStylSeznamuTabulek, IDC_MISTO_POVRCHU + i, *m_pMista[std::size_t(i)],
+                                     IDC_POVRCHY + i))
             VYX_THROW("Nepodařilo se vytvořit TreeList");
-        s.SetExtendedStyle(kRozsirenyStyl);
+        s.SetExtendedStyle(kRozsirenyStylTabulek);
     }
     m_Seznamy[0].InsertColumn(0, L"Povrch", LVCFMT_LEFT, 150);
     m_Seznamy[2].InsertColumn(0, L"Obec / k.ú.", LVCFMT_LEFT, 150);
@@ -216,10 +217,10 @@ bool CVxcDlgTblPopisy::initDialog()
         RozvrhniSeznam(i);
     }
     for (CTreeListCtrl& s : m_Seznamy)
-        s.SendMessage(TLM_SETCOLUMNEDIT, EDITACE_TEXTU, 0);
+        s.SendMessage(TLM_SETCOLUMNEDIT, EDITACE_TEXTU_TABULEK, 0);
     ObnovNabidkuObci();
     m_Seznamy[1].SendMessage(TLM_SETCOLUMNEDIT, EDITACE_VYMERY, 0);
-    m_Seznamy[1].SetColumnInput(2, DESETINNE_CISLO, 0);
+    m_Seznamy[1].SetColumnInput(2, EDITACE_DESETINNE_CISLO, 0);
     m_Seznamy[1].SendMessage(TLM_SETCOLUMNEDIT, EDITACE_DRUHU, reinterpret_cast<LParam>(m_NabidkaDruhu.data()));
 
     for (int i = 0; i < POCET_TABULEK; ++i) {

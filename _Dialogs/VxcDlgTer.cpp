@@ -9,6 +9,7 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Dialogs/FiltrUdalosti.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -74,8 +75,6 @@ std::set<int32_t>& zobrazeneVrstvy()
     return g_pSettings ? g_pSettings->m_ZobrazeneTereny : bezNastaveni;
 }
 
-bool vsechnyBody() { return g_pSettings && g_pSettings->JePrepinac(PREP_VSECHNY_BODY); }
-
 Colour barvaPuvodu(int32_t priznak)
 {
     switch (priznak) {
@@ -87,17 +86,6 @@ Colour barvaPuvodu(int32_t priznak)
         return kTextCerny;
     }
 }
-
-// A filter of the application's events that hands them to a function; the page's own
-// filter stays for its own children.
-class FiltrUdalosti : public QObject {
-public:
-    explicit FiltrUdalosti(std::function<bool(QObject*, QEvent*)> f) : m_Funkce(std::move(f)) {}
-    bool eventFilter(QObject* objekt, QEvent* udalost) override { return m_Funkce(objekt, udalost); }
-
-private:
-    std::function<bool(QObject*, QEvent*)> m_Funkce;
-};
 
 } // namespace
 
@@ -426,7 +414,7 @@ int CVxcDlgTer::InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& v
     CVyxUsek* usek = bod ? bod->GetVlastniUsek() : nullptr;
     if (!usek)
         return 0;
-    const bool vse = vsechnyBody();
+    const bool vse = VsechnyBody();
     int pocet = 0;
     for (CVyxTerBod* ter : usek->GetBody()) {
         ++pocet;
@@ -607,7 +595,7 @@ ui::Result CVxcDlgTer::OnModelChanged(ui::WParam data, int druh)
     }
     ObnovKonstantu();
     if (auto* b = control<QCheckBox>(IDC_ZOBRAZIT_VSE))
-        b->setChecked(vsechnyBody());
+        b->setChecked(VsechnyBody());
     m_bSynchronizace = false;
     const ui::Result vysledek = CVyxTabsTreeDialog::OnModelChanged(data, druh);
     PrekresliStrom();
@@ -871,7 +859,7 @@ void CVxcDlgTer::OnCheckBox(NmHdr& hlavicka)
         ter->SetVPasech(tisk);
         ter->SetModified(ZMENA_HODNOTY);
     }
-    if (!tisk && !vsechnyBody()) {
+    if (!tisk && !VsechnyBody()) {
         if (m_pOznacenyBod == ter)
             m_pOznacenyBod = nullptr;
         StromCtrl().DeleteItem(polozka);
@@ -908,7 +896,7 @@ void CVxcDlgTer::OnHeaderCheck()
 void CVxcDlgTer::OnZobrazitVse()
 {
     auto* box = control<QCheckBox>(IDC_ZOBRAZIT_VSE);
-    if (!box || !g_pSettings || box->isChecked() == vsechnyBody())
+    if (!box || !g_pSettings || box->isChecked() == VsechnyBody())
         return;
     if (box->isChecked())
         g_pSettings->Glob_prepinace |= PREP_VSECHNY_BODY;

@@ -1,6 +1,7 @@
 #include "_Dialogs/VxcDlgTer3d.h"
 
 #include "_Base/VyxGlobals.h"
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/VyxFiltryHladin.h"
@@ -38,9 +39,7 @@
 
 namespace {
 
-constexpr const wchar_t* kTitulek = L"VyxCut pro BricsCad";
-
-std::wstring formatuj(const wchar_t* format, int a, int b = 0)
+std::wstring formatujPocty(const wchar_t* format, int a, int b = 0)
 {
     wchar_t buffer[256];
     std::swprintf(buffer, 256, format, a, b);
@@ -364,7 +363,7 @@ void CVxcDlgTer3d::ZobrazTeren()
                                                                    : QStringLiteral("3D trojúhelníky"));
     m_pModel->Nastav(m_pTeren);
     if (auto* l = control<QLabel>(IDC_POCET))
-        l->setText(QString::fromStdWString(formatuj(L"Počet prvků: %i", static_cast<int>(m_pTeren->GetPocet()))));
+        l->setText(QString::fromStdWString(formatujPocty(L"Počet prvků: %i", static_cast<int>(m_pTeren->GetPocet()))));
     PovolOvladace(true);
 }
 
@@ -397,12 +396,12 @@ void CVxcDlgTer3d::PrejmenujTeren()
     } konec{this};
     wchar_t otazka[1024];
     std::swprintf(otazka, 1024, L"Změnit název terénu: %ls\nna: %ls?", stary.c_str(), novy.c_str());
-    if (ui::messageBox(this, otazka, kTitulek, ui::Buttons::YesNo, ui::Icon::Question) != ui::IdYes)
+    if (ui::messageBox(this, otazka, TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question) != ui::IdYes)
         return;
     if (novy.empty() || m_Seznam.Najdi(novy)) {
         wchar_t zprava[1024];
         std::swprintf(zprava, 1024, L"Název terénu %ls již existuje. Zvolte jiný název.", novy.c_str());
-        ui::messageBox(this, zprava, kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
+        ui::messageBox(this, zprava, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
     if (!m_pTeren->Prejmenuj(novy))
@@ -497,7 +496,7 @@ void CVxcDlgTer3d::NactiCelyVykres()
         ProjdiVsechnyBloky(fce, PROJDI_MODEL, true, 1);
         fce.UkonciTransakci();
         const int pridano = static_cast<int>(t->GetPocet() - pred);
-        Stav(formatuj(L"\nBylo načteno %i trojúhelníků", pridano));
+        Stav(formatujPocty(L"\nBylo načteno %i trojúhelníků", pridano));
         if (pridano > 0)
             ZmenaTerenu();
     }
@@ -530,13 +529,13 @@ void CVxcDlgTer3d::VyberEntity(int prikaz)
     case ID_VYBER_ENTITY: {
         int vybrano = 0;
         const int nacteno = m_pTeren->NactiEntity(vybrano);
-        Stav(formatuj(L"\nBylo vybráno %i entit, načteno %i trojúhelníků", vybrano, nacteno));
+        Stav(formatujPocty(L"\nBylo vybráno %i entit, načteno %i trojúhelníků", vybrano, nacteno));
         break;
     }
     case ID_VYBER_HLADINY: {
         std::set<cad::ObjectId> hladiny;
         if (!VyberHladinyZEntit(hladiny) || !t) {
-            Stav(formatuj(L"\nBylo načteno %i trojúhelníků", 0));
+            Stav(formatujPocty(L"\nBylo načteno %i trojúhelníků", 0));
             break;
         }
         std::set<std::wstring> nazvy;
@@ -551,14 +550,14 @@ void CVxcDlgTer3d::VyberEntity(int prikaz)
         Ter3D::Teren3d::CNactiFaceZHladin fce(*t, nazvy);
         ProjdiVsechnyBloky(fce, PROJDI_MODEL, true, 1);
         fce.UkonciTransakci();
-        Stav(formatuj(L"\nBylo načteno %i trojúhelníků", static_cast<int>(m_pTeren->GetPocet() - pred)));
+        Stav(formatujPocty(L"\nBylo načteno %i trojúhelníků", static_cast<int>(m_pTeren->GetPocet() - pred)));
         break;
     }
     case ID_VYBER_XREF:
         if (t) {
             Ter3D::Teren3d::CNactiFace fce(*t);
             ProjdiVybraneXRefy(fce);
-            Stav(formatuj(L"\nBylo načteno %i trojúhelníků", static_cast<int>(m_pTeren->GetPocet() - pred)));
+            Stav(formatujPocty(L"\nBylo načteno %i trojúhelníků", static_cast<int>(m_pTeren->GetPocet() - pred)));
         }
         break;
     default:
@@ -655,7 +654,7 @@ int ProjdiVybraneXRefy(CVyxCmd::ProjdiDwgFce& fce)
     } catch (const std::exception&) {
         fce.ZrusTransakci();
         ui::messageBox(nullptr, L"\nNeočekávaná chyba při procházení výkresu....doporučujeme restaurovat výkres!!!!",
-                       kTitulek, ui::Buttons::Ok, ui::Icon::Error);
+                       TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Error);
         return 0;
     }
     wchar_t zprava[256];

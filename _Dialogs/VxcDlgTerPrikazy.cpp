@@ -5,6 +5,7 @@
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
@@ -38,9 +39,7 @@ using namespace treelist;
 
 namespace {
 
-constexpr const wchar_t* kTitulek = L"VyxCut pro BricsCad";
-
-std::wstring formatuj(const wchar_t* format, const wchar_t* a, const wchar_t* b = L"")
+std::wstring formatujTexty(const wchar_t* format, const wchar_t* a, const wchar_t* b = L"")
 {
     wchar_t buffer[1024];
     std::swprintf(buffer, 1024, format, a, b);
@@ -48,13 +47,13 @@ std::wstring formatuj(const wchar_t* format, const wchar_t* a, const wchar_t* b 
 }
 
 // The task dialog of the commands: title, warning icon, custom buttons by their bits.
-int otazka(QWidget* rodic, const std::wstring& hlavni, const std::wstring& obsah,
+int otazkaPrikazu(QWidget* rodic, const std::wstring& hlavni, const std::wstring& obsah,
            std::vector<ui::Button> tlacitka, const std::wstring& rozsirena = {})
 {
     ui::Question q;
     q.kind = ui::Question::Kind::TaskDialog;
     q.owner = rodic;
-    q.title = kTitulek;
+    q.title = TITULEK_VYXCUT;
     q.instruction = hlavni;
     q.text = obsah;
     q.icon = ui::Icon::Warning;
@@ -226,7 +225,8 @@ void CVxcDlgTer::OnPridej()
     CVyxObj* objekt = nullptr;
     GetItemObject(polozka, objekt);
     if (!objekt->JeDruhu(ccTrasa | ccLomBod | ccTerBod | ccDruhyTerBod)) {
-        ui::messageBox(this, L"Je třeba vybrat úsek nebo alespoň trasu", kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
+        ui::messageBox(this, L"Je třeba vybrat úsek nebo alespoň trasu", TITULEK_VYXCUT, ui::Buttons::Ok,
+                       ui::Icon::Warning);
         return;
     }
     CVyxTrasa* trasa = objekt->GetTrasa();
@@ -276,12 +276,12 @@ void CVxcDlgTer::OnVymaz()
         m_pOznacenyBod = nullptr;
     // The row goes before the point: the tree must not draw a deleted object.
     if (!usek || std::find(usek->GetBody().begin(), usek->GetBody().end(), ter) == usek->GetBody().end()) {
-        ui::messageBox(this, L"Bod nelze vymazat", kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
+        ui::messageBox(this, L"Bod nelze vymazat", TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
     StromCtrl().DeleteItem(polozka);
     if (!usek->SmazBod(ter)) {
-        ui::messageBox(this, L"Bod nelze vymazat", kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
+        ui::messageBox(this, L"Bod nelze vymazat", TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
         Obnov(lom);
         return;
     }
@@ -342,7 +342,7 @@ void CVxcDlgTer::OnZdvojeny()
     }
     if (auto* lom = dynamic_cast<CVyxLomBod*>(bod); lom && (lom->MaPriznak(LOM_ZACATEK | LOM_KONEC) || lom->IsPrvni() || !lom->GetDalsi())) {
         ui::messageBox(QApplication::activeWindow(), L"Ke koncovému nebo počátečnímu lomu nelze přidat druhý teréní bod",
-                       kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
+                       TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
     bod->SetModified(ZMENA_BODU_POLOHA);
@@ -388,10 +388,12 @@ void CVxcDlgTer::KopirujTereny(int id)
         obsah = L"Pro všechny " + slovoFiltru(Filtr()) +
                 L" celého projektu budou všechny(nebo všechny nezadané) hodnoty %ls nastaveny na hodnoty %ls";
     }
-    const std::wstring text = formatuj(obsah.c_str(), KRATKE_NAZVY[std::size_t(cil)], KRATKE_NAZVY[std::size_t(zdroj)]);
-    const std::wstring hlavni = formatuj(L"Nastavit hodnoty %ls z %ls pro všechny nebo jen pro nezadané?",
+    const std::wstring text =
+        formatujTexty(obsah.c_str(), KRATKE_NAZVY[std::size_t(cil)], KRATKE_NAZVY[std::size_t(zdroj)]);
+    const std::wstring hlavni = formatujTexty(L"Nastavit hodnoty %ls z %ls pro všechny nebo jen pro nezadané?",
                                          KRATKE_NAZVY[std::size_t(cil)], KRATKE_NAZVY[std::size_t(zdroj)]);
-    const int odpoved = otazka(this, hlavni, text, {{2, L"Všechny"}, {4, L"Jen nezadané"}, {8, L"Zrušit"}}, rozsirena);
+    const int odpoved =
+        otazkaPrikazu(this, hlavni, text, {{2, L"Všechny"}, {4, L"Jen nezadané"}, {8, L"Zrušit"}}, rozsirena);
     if (odpoved != 2 && odpoved != 4)
         return;
     cDuplikujTereny fce(zdroj, cil, odpoved == 2);
@@ -442,7 +444,7 @@ void CVxcDlgTer::OnNacti3d()
         GetItemObject(polozka, objekt);
     CVyxBaseCont* kontejner = nullptr;
     if (!objekt || objekt->JeDruhu(ccCut)) {
-        if (ui::messageBox(this, L"Není vybrána síť ani trasa - generovat terény pro celý projekt?", kTitulek,
+        if (ui::messageBox(this, L"Není vybrána síť ani trasa - generovat terény pro celý projekt?", TITULEK_VYXCUT,
                            ui::Buttons::YesNo, ui::Icon::Question) != ui::IdYes)
             return;
         kontejner = g_pProject;
@@ -451,8 +453,8 @@ void CVxcDlgTer::OnNacti3d()
     }
     if (!kontejner)
         return;
-    const bool prepsat = ui::messageBox(this, L"Nahradit i zadané (uživatelské) terény?", kTitulek, ui::Buttons::YesNo,
-                                        ui::Icon::Question) == ui::IdYes;
+    const bool prepsat = ui::messageBox(this, L"Nahradit i zadané (uživatelské) terény?", TITULEK_VYXCUT,
+                                        ui::Buttons::YesNo, ui::Icon::Question) == ui::IdYes;
     FcePocetBodu pocet;
     kontejner->ProjdiUseky(pocet);
     const uint64_t prace = uint64_t(teren->GetPocet()) * pocet.m_nPocet;
@@ -488,7 +490,7 @@ void CVxcDlgTer::OnNacti3d()
         ui::messageBox(this,
                        L"Bylo vygenerováno velké množství bodů\nbylo vypnuto zobrazení přidaných bodů\nzobrazení "
                        L"zapnete na listu TERÉNY volbou ZOBRAZIT VŠE",
-                       kTitulek, ui::Buttons::Ok, ui::Icon::Information);
+                       TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Information);
         if (g_pSettings)
             g_pSettings->Glob_prepinace &= ~PREP_VSECHNY_BODY;
     }
@@ -516,8 +518,8 @@ void CVxcDlgTer::VymazHodnoty(int32_t maska)
 {
     const int sloupec = SloupecKurzoru();
     if (sloupec < SLOUPEC_VRSTVY || sloupec >= SLOUPEC_VRSTVY + 4) {
-        ui::messageBox(this, L"Je třeba nastavit kurzor do sloupce konkrétního terénu!!!", kTitulek, ui::Buttons::Ok,
-                       ui::Icon::Error);
+        ui::messageBox(this, L"Je třeba nastavit kurzor do sloupce konkrétního terénu!!!", TITULEK_VYXCUT,
+                       ui::Buttons::Ok, ui::Icon::Error);
         return;
     }
     const unsigned polozka = StromCtrl().GetSelectedItem();
@@ -532,7 +534,7 @@ void CVxcDlgTer::VymazHodnoty(int32_t maska)
     const std::wstring text = std::wstring(L"Opravdu vymazat všechny zadané hodnoty výšek pro: ") +
                               DLOUHE_NAZVY[std::size_t(vrstva)] + L"\npro aktuální trasu: " + kontejner->GetNazev() +
                               L"?";
-    if (ui::messageBox(this, text, kTitulek, ui::Buttons::YesNo, ui::Icon::Question) == ui::IdNo)
+    if (ui::messageBox(this, text, TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question) == ui::IdNo)
         return;
     static_cast<CVyxTrasa*>(kontejner)->VymazVyskyTerenu(vrstva, maska);
     PrekresliStrom();
@@ -553,20 +555,20 @@ void CVxcDlgTer::SmazPridaneBody(int32_t typ)
     const int sloupec = SloupecKurzoru();
     int odpoved = 8;
     if (typ == TYP_BODU_UZIVATEL) {
-        odpoved = otazka(this, L"Vymazat přidané terénní body?",
-                         formatuj(L"Opravdu vymazat všechny uživatelsky přidané body pro aktuální trasu: %ls? ",
+        odpoved = otazkaPrikazu(this, L"Vymazat přidané terénní body?",
+                         formatujTexty(L"Opravdu vymazat všechny uživatelsky přidané body pro aktuální trasu: %ls? ",
                                   nazev.c_str()),
                          {{2, L"Ano"}, {8, L"Ne"}});
     } else if (sloupec >= SLOUPEC_VRSTVY && sloupec < SLOUPEC_VRSTVY + 4) {
         const wchar_t* vrstva = DLOUHE_NAZVY[std::size_t(sloupec - SLOUPEC_VRSTVY)];
-        odpoved = otazka(this, L"Vymazat přidané terénní body?",
-                         formatuj(L"Vymazat všechny body přidané automaticky při načítání 3D terénu pro aktuální "
+        odpoved = otazkaPrikazu(this, L"Vymazat přidané terénní body?",
+                         formatujTexty(L"Vymazat všechny body přidané automaticky při načítání 3D terénu pro aktuální "
                                   L"trasu: %ls a aktuální terén %ls, či pro všechny terény?",
                                   nazev.c_str(), vrstva),
                          {{2, L"Všechny"}, {4, vrstva}, {8, L"Zrušit"}});
     } else {
-        odpoved = otazka(this, L"Vymazat přidané terénní body?",
-                         formatuj(L"Vymazat všechny body přidané automaticky při načítání 3D terénu pro aktuální "
+        odpoved = otazkaPrikazu(this, L"Vymazat přidané terénní body?",
+                         formatujTexty(L"Vymazat všechny body přidané automaticky při načítání 3D terénu pro aktuální "
                                   L"trasu: %ls a pro všechny terény?",
                                   nazev.c_str()),
                          {{2, L"Ano"}, {8, L"Ne"}});

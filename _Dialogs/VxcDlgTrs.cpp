@@ -2,6 +2,7 @@
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
@@ -11,6 +12,7 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/PopisySituace.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Dialogs/VxcDlgNovaTrasa.h"
@@ -40,29 +42,12 @@ using namespace treelist;
 
 namespace {
 
-constexpr const wchar_t* kTitulek = L"VyxCut pro BricsCad";
-constexpr const wchar_t* kHintNazvu =
-    L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows), max. 30 znaků";
-// The prefix's balloon names no length: the route name's 30 characters would mislead.
-constexpr const wchar_t* kHintPredpony = L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows)";
-constexpr const wchar_t* kTitulekBalonku = L"Není platný název";
 constexpr const wchar_t* kTipEdit = L"Umožní editaci parametrů trasy";
 constexpr const wchar_t* kTipPrecisluj = L"Nově pojmenuje a přečísluje lomové body podle pořadí a zadané předpony";
 constexpr Colour kPozadiPripojek = 0xFEE6FD;
-constexpr Colour kCervena = 0x0000FF;
 // Route profile flags: the description and the SO text are shown in the profile.
 constexpr uint32_t REZ_POPIS = 0x40;
 constexpr uint32_t REZ_SO = 0x100;
-
-bool jeBod(const CVyxObj* o) { return o && (o->GetDruh() & 0xFF) > 31; }
-
-// The route of a row: itself for a route or connection, a point's route.
-CVyxTrasa* trasaObjektu(CVyxObj* o)
-{
-    if (!o || o->JeDruhu(ccCut | ccSit))
-        return nullptr;
-    return o->GetTrasa();
-}
 
 } // namespace
 
@@ -102,17 +87,17 @@ CVxcDlgTrs::CVxcDlgTrs() : CVyxTabsTreeMultiDialog(IDD, L"Trasy")
     mrizka->setVerticalSpacing(4);
     auto* sit = ui::withControlId(new QLineEdit, IDC_SIT);
     sit->setReadOnly(true);
-    m_pNazev = ui::withControlId(
-        new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, kHintNazvu, kTitulekBalonku, false, MAX_NAZEV),
-        IDC_NAZEV);
+    m_pNazev = ui::withControlId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, HINT_NAZVU_TRASY,
+                                                  TEXT_NENI_PLATNY_NAZEV, false, MAX_NAZEV),
+                                 IDC_NAZEV);
     auto* posledni = ui::withControlId(new QLineEdit, IDC_POSLEDNI_SLOVO);
     posledni->setReadOnly(true);
     posledni->setFixedWidth(znak * 8);
     auto* popis = ui::withControlId(new QLineEdit, IDC_POPIS);
     popis->setMaxLength(MAX_POPIS);
-    m_pPredpona = ui::withControlId(
-        new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, kHintPredpony, kTitulekBalonku, false, MAX_PREDPONA),
-        IDC_PREDPONA);
+    m_pPredpona = ui::withControlId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, HINT_PREDPONY_TRASY,
+                                                     TEXT_NENI_PLATNY_NAZEV, false, MAX_PREDPONA),
+                                    IDC_PREDPONA);
     m_pPredpona->setFixedWidth(znak * 12);
     auto* so = ui::withControlId(new QLineEdit, IDC_SO);
     so->setMaxLength(MAX_SO);
@@ -380,12 +365,12 @@ void CVxcDlgTrs::PrekresliStrom()
 
 int CVxcDlgTrs::Otazka(const std::wstring& text, ui::Buttons tlacitka)
 {
-    return ui::messageBox(this, text, kTitulek, tlacitka, ui::Icon::Question);
+    return ui::messageBox(this, text, TITULEK_VYXCUT, tlacitka, ui::Icon::Question);
 }
 
 void CVxcDlgTrs::Varovani(const std::wstring& text)
 {
-    ui::messageBox(this, text, kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
+    ui::messageBox(this, text, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -403,7 +388,7 @@ unsigned CVxcDlgTrs::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
     if (auto* lom = dynamic_cast<CVyxLomBod*>(bod); lom && lom->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY)) {
         bool pravy = true;
         if (lom->GetUhelLomu(pravy) != NEZADANO && !pravy)
-            s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (4u << 24), static_cast<LParam>(kCervena));
+            s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (4u << 24), static_cast<LParam>(barvy::kCervena));
     }
     // Damaged links must not stop the filling: the cell shows the error when it is drawn.
     ObarviVazby(s, polozka, 6, *bod);
@@ -513,7 +498,7 @@ void CVxcDlgTrs::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
     auto* objekt = reinterpret_cast<CVyxObj*>(zaznam.lParam);
     if (!objekt || !m_pMenu)
         return;
-    const bool trasa = objekt->JeDruhu(ccTrasa | ccPripojka) || jeBod(objekt);
+    const bool trasa = objekt->JeDruhu(ccTrasa | ccPripojka) || JeBod(objekt);
     auto* lom = dynamic_cast<CVyxLomBod*>(objekt);
     CVyxTabsTreeDialog::UpdateContextMenu(zaznam);
     for (QAction* a : m_pMenu->findChildren<QAction*>()) {
@@ -620,7 +605,7 @@ void CVxcDlgTrs::OnSelChanged(CVyxObj* objekt)
     }
     if (g_pProject)
         g_pProject->SetVybranyObjekt(objekt);
-    CVyxTrasa* trasa = trasaObjektu(objekt);
+    CVyxTrasa* trasa = TrasaObjektu(objekt);
     // A route splits at a break point or a picked one; a terrain-point row splits nothing.
     if (objekt->JeDruhu(ccTerBod | ccDruhyTerBod))
         Povol(IDC_ROZDEL, false);
@@ -712,7 +697,7 @@ void CVxcDlgTrs::OnEdit()
             ui::send(g_pMainDialog, WWVC_FROM_TAB, 0, POZADAVEK_PREKRESLI);
         return;
     }
-    CVyxTrasa* trasa = trasaObjektu(objekt);
+    CVyxTrasa* trasa = TrasaObjektu(objekt);
     if (!trasa)
         return;
     m_pTrasa = trasa;
@@ -730,7 +715,8 @@ bool CVxcDlgTrs::UlozUpravy()
     // A text the edits' own rule refuses (pasted in) gets their balloon; nothing is stored.
     for (CCheckedEdit* e : {m_pNazev, m_pPredpona})
         if (e && !e->text().isEmpty() && !IsValidFileName(e->text().toStdWString())) {
-            ZobrazBalonek(kTitulekBalonku, e == m_pNazev ? kHintNazvu : kHintPredpony, e, BALONEK_CHYBA);
+            ZobrazBalonek(TEXT_NENI_PLATNY_NAZEV, e == m_pNazev ? HINT_NAZVU_TRASY : HINT_PREDPONY_TRASY, e,
+                          BALONEK_CHYBA);
             e->setFocus();
             return false;
         }
@@ -780,7 +766,7 @@ void CVxcDlgTrs::OnRenumber()
         return;
     }
     CVyxObj* objekt = VybranyObjekt();
-    CVyxTrasa* trasa = trasaObjektu(objekt);
+    CVyxTrasa* trasa = TrasaObjektu(objekt);
     if (!trasa)
         return;
     if (Otazka(L"Opravdu přečíslovat lomy do základního nastavení?\n(uživatelsky přejmenované lomy budou ztraceny)") !=
@@ -835,7 +821,7 @@ void CVxcDlgTrs::ZmenaModelu(CVyxObj* objekt)
 
 void CVxcDlgTrs::OnAddPoints()
 {
-    CVyxTrasa* trasa = trasaObjektu(VybranyObjekt());
+    CVyxTrasa* trasa = TrasaObjektu(VybranyObjekt());
     if (!trasa)
         return;
     {
@@ -856,7 +842,7 @@ void CVxcDlgTrs::OnAddPoints()
 void CVxcDlgTrs::OnMovePoint()
 {
     CVyxObj* objekt = VybranyObjekt();
-    CVyxTrasa* trasa = trasaObjektu(objekt);
+    CVyxTrasa* trasa = TrasaObjektu(objekt);
     if (!trasa || objekt->JeDruhu(ccTerBod | ccDruhyTerBod))
         return;
     CVyxLomBod* bod = dynamic_cast<CVyxLomBod*>(objekt);
@@ -874,7 +860,7 @@ void CVxcDlgTrs::OnMovePoint()
 void CVxcDlgTrs::OnInsertPoint()
 {
     CVyxObj* objekt = VybranyObjekt();
-    CVyxTrasa* trasa = trasaObjektu(objekt);
+    CVyxTrasa* trasa = TrasaObjektu(objekt);
     if (!trasa || trasa->IsPrazdny())
         return;
     CVyxLomBod* bod = dynamic_cast<CVyxLomBod*>(objekt);
@@ -892,7 +878,7 @@ void CVxcDlgTrs::OnInsertPoint()
 void CVxcDlgTrs::OnDeletePoint()
 {
     CVyxObj* objekt = VybranyObjekt();
-    CVyxTrasa* trasa = trasaObjektu(objekt);
+    CVyxTrasa* trasa = TrasaObjektu(objekt);
     if (!trasa || objekt->JeDruhu(ccTerBod | ccDruhyTerBod))
         return;
     CVyxLomBod* bod = dynamic_cast<CVyxLomBod*>(objekt);
@@ -913,7 +899,7 @@ void CVxcDlgTrs::OnDeletePoint()
 void CVxcDlgTrs::OnSplit()
 {
     CVyxObj* objekt = VybranyObjekt();
-    CVyxTrasa* trasa = trasaObjektu(objekt);
+    CVyxTrasa* trasa = TrasaObjektu(objekt);
     if (!trasa || trasa->GetDruh() != ccTrasa || !objekt->JeDruhu(ccTrasa | ccLomBod))
         return;
     {
@@ -929,7 +915,7 @@ void CVxcDlgTrs::OnSplit()
 void CVxcDlgTrs::OnAddArc()
 {
     CVyxObj* objekt = VybranyObjekt();
-    CVyxTrasa* trasa = trasaObjektu(m_pTrasa ? static_cast<CVyxObj*>(m_pTrasa) : objekt);
+    CVyxTrasa* trasa = TrasaObjektu(m_pTrasa ? static_cast<CVyxObj*>(m_pTrasa) : objekt);
     if (!trasa)
         return;
     auto* bod = dynamic_cast<CVyxBod*>(objekt);
@@ -948,7 +934,7 @@ void CVxcDlgTrs::OnAddArc()
 
 void CVxcDlgTrs::OnReverse()
 {
-    CVyxTrasa* trasa = trasaObjektu(VybranyObjekt());
+    CVyxTrasa* trasa = TrasaObjektu(VybranyObjekt());
     if (!trasa)
         return;
     if (trasa->ObratStoku())
@@ -957,7 +943,7 @@ void CVxcDlgTrs::OnReverse()
 
 void CVxcDlgTrs::OnJoin()
 {
-    CVyxTrasa* trasa = trasaObjektu(VybranyObjekt());
+    CVyxTrasa* trasa = TrasaObjektu(VybranyObjekt());
     if (!trasa)
         return;
     // The joined route goes: every tree lets go of its pointers first.
@@ -1111,7 +1097,7 @@ void CVxcDlgTrs::OnResetBreakNames()
         for (const auto& [nazev, potomek] : sit->GetPotomci())
             if (potomek->JeDruhu(filtr & (ccTrasa | ccPripojka)))
                 trasy.push_back(static_cast<CVyxTrasa*>(potomek));
-    } else if (CVyxTrasa* trasa = trasaObjektu(objekt)) {
+    } else if (CVyxTrasa* trasa = TrasaObjektu(objekt)) {
         if (Otazka(L"Opravdu zresetovat názvy lomů pro aktuální trasu?") != ui::IdYes)
             return;
         trasy.push_back(trasa);
@@ -1138,7 +1124,7 @@ void CVxcDlgTrs::OnGenerateBreakPrefixes()
         for (const auto& [nazev, potomek] : sit->GetPotomci())
             if (potomek->JeDruhu(filtr & (ccTrasa | ccPripojka)))
                 static_cast<CVyxTrasa*>(potomek)->NastavNazevLomuPodleTrasy();
-    } else if (CVyxTrasa* trasa = trasaObjektu(objekt)) {
+    } else if (CVyxTrasa* trasa = TrasaObjektu(objekt)) {
         trasa->NastavNazevLomuPodleTrasy();
     }
     PrekresliStrom();
@@ -1156,11 +1142,11 @@ void CVxcDlgTrs::OnDraw(bool trojrozmerne)
         ui::messageBox(this,
                        trojrozmerne ? L"Vykreslení 3D řezu není možné pro celý projekt !!!\nVyberte situaci nebo trasu / přípojku!"
                                     : L"Vykreslení 2D řezu není možné pro celý projekt !!!\nVyberte situaci nebo trasu / přípojku!",
-                       kTitulek, ui::Buttons::Ok, ui::Icon::Warning);
+                       TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
     const bool sit = objekt->JeDruhu(ccSit);
-    CVyxBaseCont* kontejner = sit ? static_cast<CVyxBaseCont*>(objekt) : trasaObjektu(objekt);
+    CVyxBaseCont* kontejner = sit ? static_cast<CVyxBaseCont*>(objekt) : TrasaObjektu(objekt);
     if (!kontejner || !VykresliSituaci(*kontejner, trojrozmerne))
         return;
     const wchar_t* zprava = trojrozmerne ? (sit ? L"3d Geometrie pro síť byla vykreslena"

@@ -3,6 +3,7 @@
 #include "_Base/CVyxNastav.h"
 #include "_Base/PripravVykres.h"
 #include "_Base/VyxGlobals.h"
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
@@ -13,6 +14,7 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxCsv.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Dialogs/VxcDlgSit.h"
@@ -39,9 +41,6 @@
 using namespace treelist;
 
 namespace {
-
-constexpr const wchar_t* kTitulek = L"VyxCut pro BricsCad";
-constexpr Colour kSeda = 0xC8C8C8;
 
 // Selects the record in the combo; a record the combo lacks is a broken list.
 void nastavCmb(QComboBox* c, const CVyxUlozeni* zaznam)
@@ -216,7 +215,7 @@ unsigned CVxcDlgVyk::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
         for (int vrstva = 0; vrstva < 3; ++vrstva)
             if (ter->GetVyska(vrstva) != NEZADANO && (ter->GetPriznak(vrstva) & TER_INTERPOLACE))
                 s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (unsigned(2 + vrstva) << 24),
-                              static_cast<LParam>(kSeda));
+                              static_cast<LParam>(barvy::kSeda));
     ObarviVazby(s, polozka, 7, *bod);
     return polozka;
 }
@@ -341,7 +340,7 @@ void CVxcDlgVyk::Vykaz(bool sachty)
     } catch (const std::exception&) {
         ZpravaTaskDialog(this, L"Nelze zapsat do souboru",
                          L"Při zápisu dat do souboru došlo k neznámé chybě, export souřadnic byl zrušen", 0x1, false,
-                         IKONA_CHYBA, nullptr, kTitulek);
+                         IKONA_CHYBA, nullptr, TITULEK_VYXCUT);
         return;
     }
     HlavniDialog().NastavTextStavu((sachty ? L"Šachty byly uloženy do: " : L"Výkopy, podsypy, obsypy byly uloženy do: ") +

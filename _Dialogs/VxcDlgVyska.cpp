@@ -24,7 +24,7 @@ struct RadekVysky {
     double min, max;
 };
 
-const RadekVysky kRadky[] = {
+const RadekVysky kRadkyVysky[] = {
     {0, CVxcDlgVyska::IDC_REFERENCE, CVxcDlgVyska::IDC_SPIN_REFERENCE, "Výška +/-0,000 [m n.m.]", 2, 0.0, 0.0, 3000.0},
     {CVxcDlgVyska::IDC_POPIS_ABSOLUTNI, CVxcDlgVyska::IDC_ABSOLUTNI, CVxcDlgVyska::IDC_SPIN_ABSOLUTNI,
      "Výska absolutní [m n.m.]", 2, -1000.0, 0.0, 3000.0},
@@ -48,7 +48,7 @@ CVxcDlgVyska::CVxcDlgVyska(double vyska, const std::wstring& popis, bool editova
     sloupec->addWidget(popisek);
     auto* mrizka = new QGridLayout;
     int r = 0;
-    for (const RadekVysky& k : kRadky) {
+    for (const RadekVysky& k : kRadkyVysky) {
         auto* l = new QLabel(QString::fromUtf8(k.text));
         if (k.popisek)
             ui::setControlId(l, k.popisek);
@@ -74,7 +74,7 @@ CVxcDlgVyska::~CVxcDlgVyska() = default;
 bool CVxcDlgVyska::initDialog()
 {
     const bool ok = CVxAcDialog::initDialog();
-    for (const RadekVysky& k : kRadky)
+    for (const RadekVysky& k : kRadkyVysky)
         if (auto* spin = control<CVyxDblSpinBtnCtrl>(k.spin))
             spin->SetBuddy(control(k.edit));
     if (!m_bEditovatelna) {
@@ -93,7 +93,7 @@ void CVxcDlgVyska::exchangeData(ui::DataExchange& dx)
 {
     double* hodnoty[] = {&m_dReference, &m_dAbsolutni, &m_dRelativni};
     for (std::size_t i = 0; i < 3; ++i) {
-        auto* e = control<CDoubleEdit>(kRadky[i].edit);
+        auto* e = control<CDoubleEdit>(kRadkyVysky[i].edit);
         if (!e)
             continue;
         if (dx.saving()) {

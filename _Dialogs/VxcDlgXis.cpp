@@ -37,7 +37,7 @@ constexpr Dword HIT_NA_BUNCE = 0x400000 | 0x100000 | 0x200000;
 // A cell the in-place edit leaves alone.
 constexpr uint32_t STAV_JEN_CIST = 0x8000;
 
-std::wstring vyska(double hodnota)
+std::wstring textVyskyKrizeni(double hodnota)
 {
     if (hodnota == NEZADANO)
         return {};
@@ -225,7 +225,7 @@ void CVxcDlgXis::OnDispInfoStromu(NmHdr& hlavicka)
         switch (sloupec) {
         case SL_NIVELETA:
             if (bod) {
-                text = vyska(krizeni->GetVyska(bod->GetTer()));
+                text = textVyskyKrizeni(krizeni->GetVyska(bod->GetTer()));
                 ObarviKrizeni(polozka, *bod, *krizeni);
             }
             break;
@@ -260,7 +260,7 @@ void CVxcDlgXis::OnDispInfoStromu(NmHdr& hlavicka)
         case SL_UT: {
             const int vrstva = sloupec == SL_PT ? 0 : 1;
             if (teren) {
-                text = vyska(teren->GetVyska(vrstva));
+                text = textVyskyKrizeni(teren->GetVyska(vrstva));
                 const bool interpolovana = (teren->GetPriznak(vrstva) & 1) != 0;
                 StromCtrl().SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (unsigned(sloupec) << 24),
                                         static_cast<LParam>(interpolovana ? TEXT_INTERPOLOVANY : TEXT_NORMALNI));
@@ -268,7 +268,7 @@ void CVxcDlgXis::OnDispInfoStromu(NmHdr& hlavicka)
             break;
         }
         case SL_NIVELETA:
-            text = vyska(bod->GetNiveleta(true));
+            text = textVyskyKrizeni(bod->GetNiveleta(true));
             break;
         case SL_DIMENZE:
             text = dimenzeBodu(*bod);

@@ -3,12 +3,14 @@
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxCutDef.h"
 #include "_Base/VyxGlobals.h"
+#include "_Base/VyxTitulek.h"
 #include "_Controls/CVyxTabCtrl.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Cut/CVyxXSiteVykres.h"
 #include "_Cut/VyxCutObecne.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Dialogs/VxcDlgNovaXSit.h"
@@ -48,23 +50,23 @@ using namespace treelist;
 
 namespace {
 
-constexpr const wchar_t* kTitulek = L"VyxCut pro BricsCad";
-constexpr const wchar_t* kTextCisla = L"Musíte zadat desetinné číslo!!";
-constexpr const wchar_t* kTitulekCisla = L"Chybný vstup";
 constexpr Dword kStylUzlu = 0x50800028;
 constexpr Dword kRozsirenyStylUzlu = 0x400D0000;
 constexpr int kRoleUseku = Qt::UserRole;
 // A node height has two decimals on the page.
 constexpr int kSloupecVysky = 2;
 
-std::wstring cislo(const wchar_t* format, double hodnota)
+std::wstring textCislaSite(const wchar_t* format, double hodnota)
 {
     wchar_t buffer[21];
     std::swprintf(buffer, 21, format, hodnota);
     return buffer;
 }
 
-std::wstring vyska(double hodnota) { return hodnota == NEZADANO ? std::wstring() : cislo(L"%.2f", hodnota); }
+std::wstring textVyskyUzlu(double hodnota)
+{
+    return hodnota == NEZADANO ? std::wstring() : textCislaSite(L"%.2f", hodnota);
+}
 
 // Copies a cell's text into the control's buffer; a text that does not fit is an error.
 void kopiruj(wchar_t* buffer, int velikost, const std::wstring& text)
@@ -86,9 +88,9 @@ double delkaUseku(const CVyxXUsek& u)
     return std::hypot(b->GetBod().x - a->GetBod().x, b->GetBod().y - a->GetBod().y);
 }
 
-int otazka(QWidget* okno, const wchar_t* text)
+int otazkaProSit(QWidget* okno, const wchar_t* text)
 {
-    return ui::messageBox(okno, text, kTitulek, ui::Buttons::YesNo, ui::Icon::Question);
+    return ui::messageBox(okno, text, TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question);
 }
 
 } // namespace
@@ -118,7 +120,8 @@ CVxcDlgXisEx::CVxcDlgXisEx() : CVyxTabsDialog(IDD, L"Stávající sítě", BARVA
     auto volba = [](int id, const char* text) { return ui::withControlId(new QRadioButton(QString::fromUtf8(text)), id); };
     auto popisek = [](const char* text) { return new QLabel(QString::fromUtf8(text)); };
     auto cisloEdit = [](int id) {
-        auto* e = ui::withControlId(new CDoubleEdit(3, true, NEZADANO, kTextCisla, kTitulekCisla), id);
+        auto* e =
+            ui::withControlId(new CDoubleEdit(3, true, NEZADANO, TEXT_NENI_DESETINNE_CISLO, TEXT_CHYBNY_VSTUP), id);
         e->setAlignment(Qt::AlignRight);
         return e;
     };
@@ -609,8 +612,8 @@ void CVxcDlgXisEx::NaplnZeSite()
     m_pMaterialSite->FillMaterials(sit.GetMaterial(), &profil, FILTR_MATERIALU);
     CVyxProfil* profilUseku = sit.GetProfil();
     m_pMaterialUseku->FillMaterials(sit.GetMaterial(), &profilUseku, FILTR_MATERIALU);
-    m_pHloubkaSite->setText(sit.GetHloubka() == NEZADANO ? QString()
-                                                         : QString::fromStdWString(cislo(L"%.3f", sit.GetHloubka())));
+    m_pHloubkaSite->setText(
+        sit.GetHloubka() == NEZADANO ? QString() : QString::fromStdWString(textCislaSite(L"%.3f", sit.GetHloubka())));
     if (CVyxProfil* ustaleny = m_pDimenzeSite->VybranyProfil(); ustaleny && ustaleny != sit.GetProfil()) {
         sit.PriradProfil(ustaleny);
         Oznac(ZMENA_HODNOTY);
@@ -665,9 +668,9 @@ void CVxcDlgXisEx::PrekresliSeznamy()
             continue;
         const CVyxProfil* profil = u->GetProfil();
         const CVyxMaterial* material = u->GetMaterial();
-        radek->setText(0, QString::fromStdWString(cislo(L"%.2f", delkaUseku(*u))));
+        radek->setText(0, QString::fromStdWString(textCislaSite(L"%.2f", delkaUseku(*u))));
         radek->setText(1, profil ? QString::fromStdWString(profil->GetPopis()) : QString());
-        radek->setText(2, QString::fromStdWString(cislo(L"%.2f", u->GetHloubka())));
+        radek->setText(2, QString::fromStdWString(textCislaSite(L"%.2f", u->GetHloubka())));
         radek->setText(3, material ? QString::fromStdWString(material->GetName()) : QString());
     }
     if (Uzly())
@@ -747,8 +750,9 @@ void CVxcDlgXisEx::ZobrazSpolecne()
     if (m_pSpolecnyMaterial && m_pSpolecnyProfil && profil)
         m_pSpolecnyProfil = profil;
     m_pDimenzeUseku->SelectProfile(m_pSpolecnyMaterial ? m_pSpolecnyProfil : nullptr);
-    m_pHloubkaUseku->setText(m_dSpolecnaHloubka == NEZADANO ? QString()
-                                                            : QString::fromStdWString(cislo(L"%.3f", m_dSpolecnaHloubka)));
+    m_pHloubkaUseku->setText(m_dSpolecnaHloubka == NEZADANO
+                                 ? QString()
+                                 : QString::fromStdWString(textCislaSite(L"%.3f", m_dSpolecnaHloubka)));
 }
 
 void CVxcDlgXisEx::OnAktualniUsek(QTreeWidgetItem* radek)
@@ -783,7 +787,7 @@ void CVxcDlgXisEx::OnVyberUzlu(unsigned stary, unsigned novy)
     std::vector<CVyxXUsek*> useky(uzel->GetUseky().begin(), uzel->GetUseky().end());
     VlozUseky(useky);
     ZobrazSpolecne();
-    m_pVyskaUzlu->setText(QString::fromStdWString(vyska(uzel->GetVyska())));
+    m_pVyskaUzlu->setText(QString::fromStdWString(textVyskyUzlu(uzel->GetVyska())));
 }
 
 void CVxcDlgXisEx::OnUpravaVyskyUzlu(NmHdr& hlavicka)
@@ -798,7 +802,7 @@ void CVxcDlgXisEx::OnUpravaVyskyUzlu(NmHdr& hlavicka)
     const double nova = hodnota ? *hodnota : NEZADANO;
     std::wstring zobrazeny = text;
     if (nova == uzel->GetVyska()) {
-        zobrazeny = vyska(uzel->GetVyska());
+        zobrazeny = textVyskyUzlu(uzel->GetVyska());
     } else {
         uzel->SetVyska(nova);
         Oznac(ZMENA_HODNOTY);
@@ -823,7 +827,7 @@ void CVxcDlgXisEx::OnVsechnyUzly()
         m_bZaneprazdnen = false;
         if (Uzly())
             Uzly()->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(posledni));
-        m_pVyskaUzlu->setText(QString::fromStdWString(vyska(uzly.back()->GetVyska())));
+        m_pVyskaUzlu->setText(QString::fromStdWString(textVyskyUzlu(uzly.back()->GetVyska())));
     }
 }
 
@@ -868,13 +872,13 @@ void CVxcDlgXisEx::OnGetDispInfoUzlu(NmHdr& hlavicka)
     std::wstring text;
     switch (sloupec) {
     case 0:
-        text = cislo(L"%.3f", uzel->GetBod().x);
+        text = textCislaSite(L"%.3f", uzel->GetBod().x);
         break;
     case 1:
-        text = cislo(L"%.3f", uzel->GetBod().y);
+        text = textCislaSite(L"%.3f", uzel->GetBod().y);
         break;
     case kSloupecVysky:
-        text = vyska(uzel->GetVyska());
+        text = textVyskyUzlu(uzel->GetVyska());
         break;
     default:
         break;
@@ -1038,7 +1042,7 @@ void CVxcDlgXisEx::OnNazev(const std::wstring& text)
         return;
     const bool obsazeny = ExistujeXSit(text) && text != m_pSit->GetNazev();
     if (text.empty() || obsazeny || !IsValidFileName(text)) {
-        ui::messageBox(this, L"Název je prázdný nebo síť se zadaným názvem již existuje!!", kTitulek,
+        ui::messageBox(this, L"Název je prázdný nebo síť se zadaným názvem již existuje!!", TITULEK_VYXCUT,
                        ui::Buttons::Ok, ui::Icon::Warning);
         m_pNazev->setText(QString::fromStdWString(m_pSit->GetNazev()));
         return;
@@ -1063,7 +1067,7 @@ void CVxcDlgXisEx::OnHloubkaSite(double hodnota)
     // No depth is nothing to give the segments.
     if (hodnota == NEZADANO || m_pSit->GetUseky().empty())
         return;
-    if (otazka(this, L"Nastavit tuto hloubku i pro všechny úseky stávající sítě?") != ui::IdYes)
+    if (otazkaProSit(this, L"Nastavit tuto hloubku i pro všechny úseky stávající sítě?") != ui::IdYes)
         return;
     for (CVyxXUsek* u : m_pSit->GetUseky())
         if (u->GetHloubka() != hodnota) {
@@ -1115,7 +1119,7 @@ void CVxcDlgXisEx::OnDimenzeSite()
         Oznac(ZMENA_HODNOTY);
     }
     if (m_pSit->GetUseky().empty() ||
-        otazka(this, L"Nastavit tento profil i pro všechny úseky stávající sítě?") != ui::IdYes)
+        otazkaProSit(this, L"Nastavit tento profil i pro všechny úseky stávající sítě?") != ui::IdYes)
         return;
     bool zmena = false;
     for (CVyxXUsek* u : m_pSit->GetUseky()) {
@@ -1165,7 +1169,7 @@ void CVxcDlgXisEx::OnMaterialSite(CVyxMaterial* material, CVyxProfil* profil)
         m_pSit->SetModified(8);
     }
     if (m_pSit->GetUseky().empty() ||
-        otazka(this, L"Nastavit tento materiál i pro všechny úseky stávající sítě?") != ui::IdYes)
+        otazkaProSit(this, L"Nastavit tento materiál i pro všechny úseky stávající sítě?") != ui::IdYes)
         return;
     bool zmena = false;
     for (CVyxXUsek* u : m_pSit->GetUseky()) {

@@ -15,9 +15,9 @@ namespace {
 using Kresleni = std::function<void(QPainter&)>;
 
 const QColor kObrys(60, 60, 70);
-const QColor kModra(0, 102, 204);
-const QColor kZelena(40, 150, 60);
-const QColor kCervena(200, 40, 40);
+const QColor kModraIkony(0, 102, 204);
+const QColor kZelenaIkony(40, 150, 60);
+const QColor kCervenaIkony(200, 40, 40);
 const QColor kZluta(240, 190, 40);
 
 // A pictogram drawn in a 24 x 24 space at every size the icon offers.
@@ -57,7 +57,7 @@ void list(QPainter& p, const QRectF& r)
 void plus(QPainter& p)
 {
     p.setPen(Qt::NoPen);
-    p.setBrush(kZelena);
+    p.setBrush(kZelenaIkony);
     p.drawEllipse(QRectF(13, 13, 10, 10));
     p.setPen(QPen(Qt::white, 2));
     p.drawLine(QPointF(18, 15), QPointF(18, 21));
@@ -67,7 +67,7 @@ void plus(QPainter& p)
 void disketa(QPainter& p)
 {
     p.setPen(QPen(kObrys, 1.2));
-    p.setBrush(kModra);
+    p.setBrush(kModraIkony);
     p.drawRoundedRect(QRectF(3, 3, 18, 18), 2, 2);
     p.setBrush(Qt::white);
     p.drawRect(QRectF(6, 3, 12, 7));
@@ -111,7 +111,7 @@ void kresliNovy(QPainter& p)
 void kresliUlozJako(QPainter& p)
 {
     disketa(p);
-    p.setPen(QPen(kCervena, 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(kCervenaIkony, 2.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(14, 21), QPointF(22, 13));
 }
 
@@ -125,10 +125,10 @@ void kresliSluc(QPainter& p)
 void kresliImport(QPainter& p)
 {
     list(p, QRectF(8, 2, 14, 19));
-    p.setPen(QPen(kModra, 1));
+    p.setPen(QPen(kModraIkony, 1));
     p.setFont(QFont(QStringLiteral("Liberation Sans"), 5, QFont::Bold));
     p.drawText(QRectF(9, 6, 12, 8), Qt::AlignCenter, QStringLiteral("cut"));
-    p.setPen(QPen(kZelena, 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(kZelenaIkony, 2.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(1, 16), QPointF(10, 16));
     p.drawLine(QPointF(7, 13), QPointF(10, 16));
     p.drawLine(QPointF(7, 19), QPointF(10, 16));
@@ -153,26 +153,26 @@ void kresliNastaveni(QPainter& p)
 void kresliRegeneruj(QPainter& p)
 {
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kModra, 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(kModraIkony, 2.5, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(QRectF(4, 4, 16, 16), 30 * 16, 150 * 16);
-    p.setPen(QPen(kZelena, 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(kZelenaIkony, 2.5, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(QRectF(4, 4, 16, 16), 210 * 16, 150 * 16);
     p.setPen(Qt::NoPen);
-    p.setBrush(kModra);
+    p.setBrush(kModraIkony);
     p.drawPolygon(QPolygonF({QPointF(1, 12), QPointF(7, 12), QPointF(4, 16)}));
-    p.setBrush(kZelena);
+    p.setBrush(kZelenaIkony);
     p.drawPolygon(QPolygonF({QPointF(17, 12), QPointF(23, 12), QPointF(20, 8)}));
 }
 
 void kresliNovaSit(QPainter& p)
 {
-    p.setPen(QPen(kModra, 2));
+    p.setPen(QPen(kModraIkony, 2));
     p.drawLine(QPointF(4, 6), QPointF(12, 6));
     p.drawLine(QPointF(8, 6), QPointF(8, 18));
     p.drawLine(QPointF(8, 12), QPointF(14, 12));
     p.drawLine(QPointF(8, 18), QPointF(12, 18));
     p.setBrush(Qt::white);
-    p.setPen(QPen(kModra, 1.2));
+    p.setPen(QPen(kModraIkony, 1.2));
     for (const QPointF& b : {QPointF(4, 6), QPointF(12, 6), QPointF(14, 12), QPointF(12, 18)})
         p.drawEllipse(b, 1.8, 1.8);
     plus(p);
@@ -180,7 +180,7 @@ void kresliNovaSit(QPainter& p)
 
 void kresliNovaTrasa(QPainter& p)
 {
-    trasa(p, kModra);
+    trasa(p, kModraIkony);
     plus(p);
 }
 
@@ -211,18 +211,18 @@ void kresliUprav(QPainter& p)
 
 void kresliVymaz(QPainter& p)
 {
-    p.setPen(QPen(kCervena, 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(kCervenaIkony, 3.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(5, 5), QPointF(19, 19));
     p.drawLine(QPointF(19, 5), QPointF(5, 19));
 }
 
 void kresliObrat(QPainter& p)
 {
-    p.setPen(QPen(kModra, 2, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(kModraIkony, 2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(3, 8), QPointF(20, 8));
     p.drawLine(QPointF(16, 4), QPointF(20, 8));
     p.drawLine(QPointF(16, 12), QPointF(20, 8));
-    p.setPen(QPen(kZelena, 2, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(kZelenaIkony, 2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(4, 16), QPointF(21, 16));
     p.drawLine(QPointF(8, 12), QPointF(4, 16));
     p.drawLine(QPointF(8, 20), QPointF(4, 16));
@@ -230,9 +230,9 @@ void kresliObrat(QPainter& p)
 
 void kresliSpoj(QPainter& p)
 {
-    p.setPen(QPen(kModra, 2));
+    p.setPen(QPen(kModraIkony, 2));
     p.drawLine(QPointF(2, 16), QPointF(11, 10));
-    p.setPen(QPen(kZelena, 2));
+    p.setPen(QPen(kZelenaIkony, 2));
     p.drawLine(QPointF(13, 10), QPointF(22, 4));
     p.setPen(QPen(kObrys, 1.2));
     p.setBrush(kZluta);
