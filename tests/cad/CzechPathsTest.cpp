@@ -82,13 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- linetypes and shapes
 
-const char* kShapes = "*1,5,CTVEREC\n010,014,018,01C,0\n";
+const char* kSquareShape = "*1,5,CTVEREC\n010,014,018,01C,0\n";
 
 TEST_F(CzechFolder, LinetypeWithShapesLoadsFromTheFolder)
 {
     const fs::path lin = os::joinPath(folder, L"čáry.lin");
     vxtest::writeFile(lin, "*PLYN,plyn\nA,2,-1\n*SACHTY,šachty\nA,1,[CTVEREC,VX_IS.shx],-1\n");
-    vxtest::writeFile(folder / "VX_IS.shp", kShapes);
+    vxtest::writeFile(folder / "VX_IS.shp", kSquareShape);
     std::vector<std::wstring> names;
     ASSERT_EQ(linetypeNames(lin, names), Status::Success);
     EXPECT_EQ(names, (std::vector<std::wstring>{L"PLYN", L"SACHTY"}));

@@ -20,7 +20,7 @@ using vxtest::addRecord;
 using vxtest::append;
 using vxtest::openWrite;
 
-constexpr double kEps = 1e-9;
+constexpr double kLayoutEps = 1e-9;
 
 std::vector<const Entity*> blockEntities(const Database& db, ObjectId block)
 {
@@ -209,14 +209,14 @@ TEST(DimensionLayout, TextOnTheLineCutsItAndTextOutsideTheCircleIsReachedByTheLi
     // Two extension lines and the dimension line in two pieces either side of "100".
     ASSERT_EQ(g.lines.size(), 4u);
     ASSERT_TRUE(g.label);
-    EXPECT_NEAR(g.label->middle.x, 50.0, kEps);
-    EXPECT_NEAR(g.label->middle.y, 20.0, kEps);
+    EXPECT_NEAR(g.label->middle.x, 50.0, kLayoutEps);
+    EXPECT_NEAR(g.label->middle.y, 20.0, kLayoutEps);
     EXPECT_LT(g.lines[2].end.x, 50.0 - 2.0);
     EXPECT_GT(g.lines[3].start.x, 50.0 + 2.0);
     // Above the line (the default) the line stays whole, the text a gap above it.
     g = layoutDimension(db, d, DimensionStyleValues());
     EXPECT_EQ(g.lines.size(), 3u);
-    EXPECT_NEAR(g.label->middle.y, 20.0 + 0.625 + 1.25, kEps);
+    EXPECT_NEAR(g.label->middle.y, 20.0 + 0.625 + 1.25, kLayoutEps);
 
     // A radius with its text well outside: the line runs from the arc towards the text.
     DimensionDefinition r;
@@ -227,10 +227,10 @@ TEST(DimensionLayout, TextOnTheLineCutsItAndTextOutsideTheCircleIsReachedByTheLi
     r.hasTextMiddle = true;
     g = layoutDimension(db, r, DimensionStyleValues());
     ASSERT_EQ(g.lines.size(), 1u);
-    EXPECT_NEAR(g.lines[0].start.y, 10.0, kEps);
+    EXPECT_NEAR(g.lines[0].start.y, 10.0, kLayoutEps);
     EXPECT_GT(g.lines[0].end.y, 30.0);
     EXPECT_LT(g.lines[0].end.y, 40.0);
-    EXPECT_NEAR(g.label->rotation, kPi / 2.0, kEps);
+    EXPECT_NEAR(g.label->rotation, kPi / 2.0, kLayoutEps);
 }
 
 TEST(DimensionBlock, TheGeneratedBlockHasArrowheadsSizedByTheStyleAndItsText)
@@ -284,17 +284,17 @@ TEST(DimensionBlock, TheGeneratedBlockHasArrowheadsSizedByTheStyleAndItsText)
         for (const Solid2d* s : solids) {
             // Tip on the dimension line at an extension line, base the arrow's length inside.
             const Point3d tip = s->corner(0);
-            EXPECT_NEAR(tip.y, 20.0, kEps) << c.what;
-            EXPECT_TRUE(std::fabs(tip.x) < kEps || std::fabs(tip.x - 100.0) < kEps) << c.what;
+            EXPECT_NEAR(tip.y, 20.0, kLayoutEps) << c.what;
+            EXPECT_TRUE(std::fabs(tip.x) < kLayoutEps || std::fabs(tip.x - 100.0) < kLayoutEps) << c.what;
             const double base = (s->corner(1).x + s->corner(2).x) / 2.0;
-            EXPECT_NEAR(std::fabs(base - tip.x), c.arrowLength, kEps) << c.what;
+            EXPECT_NEAR(std::fabs(base - tip.x), c.arrowLength, kLayoutEps) << c.what;
             EXPECT_LT(std::fabs(base - 50.0), std::fabs(tip.x - 50.0)) << c.what;
-            EXPECT_NEAR(s->corner(1).distanceTo(s->corner(2)), c.arrowLength / 3.0, kEps) << c.what;
+            EXPECT_NEAR(s->corner(1).distanceTo(s->corner(2)), c.arrowLength / 3.0, kLayoutEps) << c.what;
         }
         for (const BlockReference* r : references) {
             EXPECT_EQ(objectCast<BlockTableRecord>(db.peek(r->blockRecord()))->name(), c.arrowBlock) << c.what;
-            EXPECT_NEAR(r->scaleFactors().x, c.arrowLength, kEps) << c.what;
-            EXPECT_NEAR(r->position().y, 20.0, kEps) << c.what;
+            EXPECT_NEAR(r->scaleFactors().x, c.arrowLength, kLayoutEps) << c.what;
+            EXPECT_NEAR(r->position().y, 20.0, kLayoutEps) << c.what;
         }
         const auto texts = only<Text>(entities);
         ASSERT_EQ(texts.size(), 1u) << c.what;

@@ -80,7 +80,7 @@ std::size_t countValues(const std::string& text, const std::string& value)
     return n;
 }
 
-struct Case {
+struct DamageCase {
     const char* name;
     std::function<std::string(const std::string&)> damage;
     std::function<void(const std::string& written, const Database& db)> check;
@@ -91,7 +91,7 @@ struct Case {
 TEST(DxfDamage, DamagedRecordsAreWrittenInAFormThatReadsBackTheSame)
 {
     const std::string base = writeDrawingToString(Database());
-    const Case cases[] = {
+    const DamageCase cases[] = {
         {"a handle group in the body of a kept entity",
          [](const std::string& t) {
              return intoSection(t, "ENTITIES",
@@ -156,7 +156,7 @@ TEST(DxfDamage, DamagedRecordsAreWrittenInAFormThatReadsBackTheSame)
          },
          [](const std::string& w, const Database&) { EXPECT_EQ(w.find("FF06"), std::string::npos); }},
     };
-    for (const Case& c : cases) {
+    for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<Database> db;
         std::string why;

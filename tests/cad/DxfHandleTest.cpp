@@ -98,7 +98,7 @@ Pairs blocksRepeatALayerHandle(Pairs p)
     return p;
 }
 
-struct Case {
+struct HandleCase {
     const char* name;
     std::function<Pairs(const Pairs&)> change;
 };
@@ -110,7 +110,7 @@ TEST(DxfHandles, AWrittenDrawingGivesEachHandleOnceBelowTheSeed)
     const std::string written = writeDrawingToString(*vxtest::makeFullDrawing());
     ASSERT_EQ(handleFaults(written), std::vector<std::string>());
 
-    const Case cases[] = {
+    const HandleCase cases[] = {
         {"BLOCK and ENDBLK without handles",
          [](const Pairs& p) { return dropHandleAfter(dropHandleAfter(p, "BLOCK"), "ENDBLK"); }},
         {"no BLOCK and ENDBLK records", [](const Pairs& p) { return dropRecords(dropRecords(p, "BLOCK"), "ENDBLK"); }},
@@ -119,7 +119,7 @@ TEST(DxfHandles, AWrittenDrawingGivesEachHandleOnceBelowTheSeed)
         {"no SEQEND records", [](const Pairs& p) { return dropRecords(p, "SEQEND"); }},
         {"VERTEX without handles", [](const Pairs& p) { return dropHandleAfter(p, "VERTEX"); }},
     };
-    for (const Case& c : cases) {
+    for (const HandleCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<Database> db;
         std::string why;

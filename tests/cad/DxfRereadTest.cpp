@@ -86,7 +86,7 @@ struct Tables {
 
 const std::string kHeader = section("HEADER", "9\n$ACADVER\n1\nAC1021\n9\n$HANDSEED\n5\n100\n");
 
-std::string line(const std::string& handle, const std::string& layerName, const std::string& xdata = "")
+std::string lineOnLayer(const std::string& handle, const std::string& layerName, const std::string& xdata = "")
 {
     return "0\nLINE\n5\n" + handle + "\n330\n1F\n100\nAcDbEntity\n8\n" + layerName +
            "\n100\nAcDbLine\n10\n0.0\n20\n0.0\n30\n0.0\n11\n1.0\n21\n1.0\n31\n0.0\n" + xdata;
@@ -205,7 +205,7 @@ std::string firstDifference(const std::string& a, const std::string& b)
     return "line " + std::to_string(line) + ": \"" + rest(a) + "\" / \"" + rest(b) + "\"";
 }
 
-struct Case {
+struct RereadCase {
     const char* name;
     std::string text;
     std::function<void(const Database& db, const std::string& written)> check;
@@ -215,7 +215,7 @@ struct Case {
 
 TEST(DxfReread, RepairsTakeEffectOnTheFirstRead)
 {
-    std::vector<Case> cases;
+    std::vector<RereadCase> cases;
 
     // An entry listed again by a copy of its dictionary that repeats the dictionary's handle:
     // the copy gets a fresh handle, nothing reaches it, and the entry's owner is the first.
@@ -287,7 +287,7 @@ TEST(DxfReread, RepairsTakeEffectOnTheFirstRead)
         text.insert(text.find("0\nSECTION\n2\nENTITIES\n"),
                     section("BLOCKS", "0\nBLOCK\n5\n74\n330\n73\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\nZNACKA\n"
                                       "70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n" +
-                                          line("75", "0") +
+                                          lineOnLayer("75", "0") +
                                           "0\nENDBLK\n5\n76\n330\n73\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockEnd\n"));
         cases.push_back({"a block linking to a layout the file lacks", text,
                          [](const Database& db, const std::string& written) {
@@ -324,7 +324,7 @@ TEST(DxfReread, RepairsTakeEffectOnTheFirstRead)
     // taken, and what names them by handle finds them.
     cases.push_back(
         {"tables after the entities, a style named by a multileader style",
-         kHeader + section("ENTITIES", line("90", "0")) + Tables().text() +
+         kHeader + section("ENTITIES", lineOnLayer("90", "0")) + Tables().text() +
              objects(entry("ACAD_MLEADERSTYLE", "91"),
                      dictionary("91", "C", entry("Popisy", "92")) +
                          "0\nMLEADERSTYLE\n5\n92\n330\n91\n100\nAcDbMLeaderStyle\n170\n2\n342\n11\n") +
@@ -345,7 +345,7 @@ TEST(DxfReread, RepairsTakeEffectOnTheFirstRead)
         Tables tables;
         tables.layers = layer("15", "TEREN", "3");
         tables.extra = table("LAYER", "16", layer("17", "teren", "5") + layer("18", "TEREN (2)", "6") + layer("19", "0", "1"));
-        cases.push_back({"a second layer table repeating names", drawing(tables, line("93", "TEREN"), objects()),
+        cases.push_back({"a second layer table repeating names", drawing(tables, lineOnLayer("93", "TEREN"), objects()),
                          [](const Database& db, const std::string&) {
                              auto name = [&](Handle h) { return get<LayerRecord>(db, db.idFromHandle(h))->name(); };
                              EXPECT_EQ(name(0x15), L"TEREN");
@@ -363,7 +363,7 @@ TEST(DxfReread, RepairsTakeEffectOnTheFirstRead)
         Tables tables;
         tables.layers = layer("15", "Popisy_čísla", "1");
         cases.push_back({"a standard dictionary key naming a layer",
-                         drawing(tables, line("94", "Popisy_čísla"), objects(entry("ACAD_TABLESTYLE", "15"))),
+                         drawing(tables, lineOnLayer("94", "Popisy_čísla"), objects(entry("ACAD_TABLESTYLE", "15"))),
                          [](const Database& db, const std::string&) {
                              auto* popisy = get<LayerRecord>(db, db.idFromHandle(0x15));
                              ASSERT_NE(popisy, nullptr);
@@ -392,7 +392,7 @@ TEST(DxfReread, RepairsTakeEffectOnTheFirstRead)
 
     // A second OBJECTS section: its first dictionary is no named-object dictionary.
     {
-        std::string text = drawing(Tables(), line("95", "0", "1001\nACAD\n1005\n41\n"), objects());
+        std::string text = drawing(Tables(), lineOnLayer("95", "0", "1001\nACAD\n1005\n41\n"), objects());
         text.insert(text.rfind("0\nEOF\n"), section("OBJECTS", dictionary("96", "0")));
         cases.push_back({"a second objects section", text, [](const Database& db, const std::string& written) {
                              EXPECT_EQ(db.namedObjectsDictionary(), db.idFromHandle(0xC));
@@ -400,7 +400,7 @@ TEST(DxfReread, RepairsTakeEffectOnTheFirstRead)
                          }});
     }
 
-    for (const Case& c : cases) {
+    for (const RereadCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<Database> db;
         std::string why;

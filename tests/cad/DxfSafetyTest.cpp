@@ -97,7 +97,7 @@ struct DrawingText {
 };
 
 // A line in model space; the colour and end x are the test's to spoil.
-std::string line(const std::string& handle, const std::string& color = "1", const std::string& endX = "10.0")
+std::string colouredLine(const std::string& handle, const std::string& color = "1", const std::string& endX = "10.0")
 {
     return "0\nLINE\n5\n" + handle + "\n330\n1F\n100\nAcDbEntity\n8\n0\n62\n" + color +
            "\n100\nAcDbLine\n10\n0.0\n20\n0.0\n30\n0.0\n11\n" + endX + "\n21\n5.0\n31\n0.0\n";
@@ -265,7 +265,7 @@ TEST(DxfReadIds, DrawingsLackingOptionalPartsReadWriteAndReadBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DrawingText d = c.drawing;
-        d.entities += line("100");
+        d.entities += colouredLine("100");
         expectReadsAndRoundTrips(d.text());
     }
 }
@@ -339,7 +339,7 @@ TEST(DxfReadStructure, DictionaryEntriesThatLoopOrNameRecordsAreDropped)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DrawingText d;
-        d.entities = line("90");
+        d.entities = colouredLine("90");
         d.objects = DrawingText::standardObjects(c.entries, c.objects);
         ReadResult r = read(d.text());
         ASSERT_EQ(r.status, Status::Success) << r.error;
@@ -458,7 +458,7 @@ TEST(InsertBlock, DrawingWithoutStyleTablesBecomesABlock)
     vxtest::TempDir dir;
     DrawingText d;
     d.withStyleTables = false;
-    d.entities = line("100") +
+    d.entities = colouredLine("100") +
                  "0\nTEXT\n5\n101\n330\n1F\n100\nAcDbEntity\n8\n0\n100\nAcDbText\n10\n0.0\n20\n0.0\n30\n0.0\n40\n2.5\n"
                  "1\nPOPIS\n7\nStandard\n100\nAcDbText\n";
     auto file = os::joinPath(dir.path(), std::wstring(L"výkres bez stylů") + kDrawingExtension);
@@ -592,7 +592,7 @@ TEST(DxfReadBounds, FileAboveTheSizeLimitIsRefusedBeforeItIsRead)
 TEST(DxfReadBounds, LoneLargeHandleAllocatesInProportionToTheFile)
 {
     DrawingText d;
-    d.entities = line("3FFFFFF");
+    d.entities = colouredLine("3FFFFFF");
     std::string text = d.text();
     auto held = [] {
         struct mallinfo2 m = mallinfo2();
@@ -611,7 +611,7 @@ TEST(DxfReadBounds, LoneLargeHandleAllocatesInProportionToTheFile)
     for (const char* handle : {"4000000000000000", "FFFFFFFFFFFFFFFF", "1FFFFFFFFFFFFFFFF"}) {
         SCOPED_TRACE(handle);
         DrawingText big;
-        big.entities = line(handle);
+        big.entities = colouredLine(handle);
         ReadResult bad = read(big.text());
         EXPECT_EQ(bad.status, Status::BadDrawingFile);
         EXPECT_NE(bad.error.find("identifikátor objektu mimo rozsah"), std::string::npos) << bad.error;
@@ -651,7 +651,7 @@ TEST(DxfReadNumbers, MalformedOrOutOfRangeValuesAreErrorsNamingTheirLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.color) + " / " + c.endX);
         DrawingText d;
-        d.entities = line("100") + line("101", c.color, c.endX);
+        d.entities = colouredLine("100") + colouredLine("101", c.color, c.endX);
         std::string text = d.text();
         // The value's line: the colour or the end x of the second line (lines after its handle).
         std::size_t lineNo = lineOf(text, "101") + (std::string(c.color) == "1" ? 18 : 8);
@@ -665,8 +665,8 @@ TEST(DxfReadNumbers, MalformedOrOutOfRangeValuesAreErrorsNamingTheirLine)
 TEST(DxfReadNumbers, BlanksSignsAndUsualFormsAreAccepted)
 {
     DrawingText d;
-    d.entities = line("100", "  +3 ", " -1.5e2 ") + line("101", "\t256", "+.25") + line("102", "-7", "5.") +
-                 line("103", "0", "1e-320");
+    d.entities = colouredLine("100", "  +3 ", " -1.5e2 ") + colouredLine("101", "\t256", "+.25") + colouredLine("102", "-7", "5.") +
+                 colouredLine("103", "0", "1e-320");
     ReadResult r = read(d.text());
     ASSERT_EQ(r.status, Status::Success) << r.error;
     const auto* ms = get<BlockTableRecord>(*r.db, r.db->modelSpace());
@@ -759,8 +759,8 @@ TEST(DxfReadNumbers, MalformedHandlesAndHeaderValuesAreErrors)
         const char* message;
     };
     const Case cases[] = {
-        {"handle with a stray letter", "", line("10G"), "není identifikátor objektu"},
-        {"empty handle", "", line(""), "není identifikátor objektu"},
+        {"handle with a stray letter", "", colouredLine("10G"), "není identifikátor objektu"},
+        {"empty handle", "", colouredLine(""), "není identifikátor objektu"},
         {"units in words", "9\n$INSUNITS\n70\nmm\n", "", "není celé číslo"},
         {"units beyond an int", "9\n$INSUNITS\n70\n4294967296\n", "", "mimo rozsah"},
         {"scale not finite", "9\n$LTSCALE\n40\ninf\n", "", "mimo rozsah"},

@@ -111,7 +111,7 @@ void expectSameInPieces(const std::string& text, const std::string& what)
     }
 }
 
-std::string line(int count)
+std::string numberedLine(int count)
 {
     return "  0\nLINE\n  5\n" + std::to_string(100 + count) + "\n  8\nTrasy\n 10\n" + std::to_string(count) +
            ".5\n 20\n2.25\n 30\n0.0\n 11\n" + std::to_string(count + 10) + ".0\n 21\n7.0\n 31\n0.0\n";
@@ -134,7 +134,7 @@ TEST(DxfStreamRead, EveryFixtureReadsInPiecesAsWhole)
 // The forms a text takes that the reader must see through at a piece's edge.
 TEST(DxfStreamRead, TextFormsReadInPiecesAsWhole)
 {
-    const std::string body = "0\nSECTION\n2\nENTITIES\n" + line(1) + line(2) + "0\nENDSEC\n0\nEOF\n";
+    const std::string body = "0\nSECTION\n2\nENTITIES\n" + numberedLine(1) + numberedLine(2) + "0\nENDSEC\n0\nEOF\n";
     auto replaced = [](std::string s, const std::string& from, const std::string& to) {
         for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
             s.replace(at, from.size(), to);
@@ -171,7 +171,7 @@ TEST(DxfStreamRead, AStreamThatCannotBeHadOrBreaksOffIsAnAccessError)
 {
     std::string text = "0\nSECTION\n2\nENTITIES\n";
     for (int i = 0; i < 200; ++i)
-        text += line(i);
+        text += numberedLine(i);
     text += "0\nENDSEC\n0\nEOF\n";
 
     std::unique_ptr<Database> db;
@@ -206,7 +206,7 @@ TEST(DxfStreamRead, AFileReadsAsItsText)
 {
     std::string text = "0\nSECTION\n2\nENTITIES\n";
     for (int i = 0; i < 30000; ++i)  // larger than one piece
-        text += line(i);
+        text += numberedLine(i);
     text += "0\nENDSEC\n0\nEOF\n";
     vxtest::TempDir dir;
     const auto file = dir / os::pathFromUtf8("výkres trasy.dxf");

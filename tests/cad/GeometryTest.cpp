@@ -8,7 +8,7 @@ using namespace cad;
 
 namespace {
 
-constexpr double kEps = 1e-12;
+constexpr double kGeometryEps = 1e-12;
 const Tolerance kSettings(0.04); // the coarse tolerance the system's settings use
 
 void expectNear(const Point3d& a, const Point3d& b, double eps = 1e-9) {
@@ -62,15 +62,15 @@ TEST(Vector2d, AngleFromXAxisInFullTurn) {
         {{0, -1}, 3 * kPi / 2}, {{1, -1}, 7 * kPi / 4}, {{0, 0}, 0.0},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(c.v.angle(), c.angle, kEps) << c.v.x << "," << c.v.y;
-        EXPECT_NEAR(angleBetweenPoints(Point2d(5, 5), Point2d(5, 5) + c.v), c.angle, kEps);
+        EXPECT_NEAR(c.v.angle(), c.angle, kGeometryEps) << c.v.x << "," << c.v.y;
+        EXPECT_NEAR(angleBetweenPoints(Point2d(5, 5), Point2d(5, 5) + c.v), c.angle, kGeometryEps);
     }
 }
 
 TEST(Vector2d, AnglesBetweenVectors) {
-    EXPECT_NEAR(Vector2d(1, 0).angleTo(Vector2d(0, -1)), kPi / 2, kEps);
-    EXPECT_NEAR(Vector2d(1, 0).angleToCcw(Vector2d(0, -1)), 3 * kPi / 2, kEps);
-    EXPECT_NEAR(Vector2d(0, 1).angleToCcw(Vector2d(-1, 0)), kPi / 2, kEps);
+    EXPECT_NEAR(Vector2d(1, 0).angleTo(Vector2d(0, -1)), kPi / 2, kGeometryEps);
+    EXPECT_NEAR(Vector2d(1, 0).angleToCcw(Vector2d(0, -1)), 3 * kPi / 2, kGeometryEps);
+    EXPECT_NEAR(Vector2d(0, 1).angleToCcw(Vector2d(-1, 0)), kPi / 2, kGeometryEps);
 }
 
 TEST(Angle, NormalizeBringsAnyTurnIntoRange) {
@@ -88,8 +88,8 @@ TEST(Vector2d, PolarPointAndRotation) {
     expectNear(polarPoint(Point2d(1, 2), kPi / 2, 3), Point2d(1, 5));
     expectNear(polarPoint(Point2d(0, 0), kPi, 2), Point2d(-2, 0));
     const Vector2d r = Vector2d(2, 0).rotatedBy(0.55);
-    EXPECT_NEAR(r.length(), 2.0, kEps);
-    EXPECT_NEAR(r.angle(), 0.55, kEps);
+    EXPECT_NEAR(r.length(), 2.0, kGeometryEps);
+    EXPECT_NEAR(r.angle(), 0.55, kGeometryEps);
     expectNear(Point2d(2, 1).rotatedBy(kPi, Point2d(1, 1)), Point2d(0, 1));
 }
 
@@ -97,8 +97,8 @@ TEST(Vector2d, NormalOfShortVectorIsZero) {
     EXPECT_EQ(Vector2d(0, 0).normal(), Vector2d(0, 0));
     EXPECT_EQ(Vector2d(1e-6, 0).normal(Tolerance(1e-5)), Vector2d(0, 0));
     const Vector2d n = Vector2d(3, 4).normal();
-    EXPECT_NEAR(n.x, 0.6, kEps);
-    EXPECT_NEAR(n.y, 0.8, kEps);
+    EXPECT_NEAR(n.x, 0.6, kGeometryEps);
+    EXPECT_NEAR(n.y, 0.8, kGeometryEps);
     Vector3d v(0, 0, 5);
     EXPECT_EQ(v.normalize(), Vector3d(0, 0, 1));
 }
@@ -128,12 +128,12 @@ TEST(Vector, DirectionRelationsUseAngleTolerance) {
 
 TEST(Vector3d, CrossAngleAndRotation) {
     EXPECT_EQ(Vector3d::xAxis().cross(Vector3d::yAxis()), Vector3d::zAxis());
-    EXPECT_NEAR(Vector3d(1, 0, 0).angleTo(Vector3d(0, -1, 0), Vector3d::zAxis()), 3 * kPi / 2, kEps);
-    EXPECT_NEAR(Vector3d(1, 0, 0).angleTo(Vector3d(0, -1, 0), -Vector3d::zAxis()), kPi / 2, kEps);
+    EXPECT_NEAR(Vector3d(1, 0, 0).angleTo(Vector3d(0, -1, 0), Vector3d::zAxis()), 3 * kPi / 2, kGeometryEps);
+    EXPECT_NEAR(Vector3d(1, 0, 0).angleTo(Vector3d(0, -1, 0), -Vector3d::zAxis()), kPi / 2, kGeometryEps);
     expectNear(Vector3d(1, 0, 0).rotatedBy(kPi / 2, Vector3d(0, 0, 7)), Vector3d(0, 1, 0));
     const Vector3d p = Vector3d(0.3, -2, 5).perpendicular();
-    EXPECT_NEAR(p.length(), 1.0, kEps);
-    EXPECT_NEAR(p.dot(Vector3d(0.3, -2, 5)), 0.0, kEps);
+    EXPECT_NEAR(p.length(), 1.0, kGeometryEps);
+    EXPECT_NEAR(p.dot(Vector3d(0.3, -2, 5)), 0.0, kGeometryEps);
 }
 
 // ---------------------------------------------------------------- matrices
@@ -149,7 +149,7 @@ TEST(Matrix3d, ScalingAndMirroring) {
     expectNear(Matrix3d::scaling(Vector3d(-1, 2, 1)) * Point3d(1, 1, 1), Point3d(-1, 2, 1));
     const Matrix3d m = Matrix3d::mirroring(Point3d(5, 0, 0), Vector3d(2, 0, 0));
     expectNear(m * Point3d(4, 3, 1), Point3d(6, 3, 1));
-    EXPECT_NEAR(m.determinant(), -1.0, kEps);
+    EXPECT_NEAR(m.determinant(), -1.0, kGeometryEps);
     expectNear(Matrix3d::mirroring(Point3d(1, 1, 1)) * Point3d(0, 0, 0), Point3d(2, 2, 2));
 }
 
@@ -247,11 +247,11 @@ TEST(Line2d, ParallelLinesHaveNoIntersection) {
 TEST(Line2d, FootDistanceAndParameter) {
     const Line2d l(Point2d(2, 0), Point2d(6, 0));
     expectNear(l.closestPointTo(Point2d(10, 3)), Point2d(10, 0)); // beyond the end: lines are infinite
-    EXPECT_NEAR(l.paramOf(Point2d(4, 7)), 0.5, kEps);
-    EXPECT_NEAR(l.paramOf(Point2d(0, 7)), -0.5, kEps);
-    EXPECT_NEAR(l.distanceTo(Point2d(4, -3)), 3.0, kEps);
-    EXPECT_NEAR(l.signedDistanceTo(Point2d(4, 3)), 3.0, kEps); // left of the direction
-    EXPECT_NEAR(l.signedDistanceTo(Point2d(4, -3)), -3.0, kEps);
+    EXPECT_NEAR(l.paramOf(Point2d(4, 7)), 0.5, kGeometryEps);
+    EXPECT_NEAR(l.paramOf(Point2d(0, 7)), -0.5, kGeometryEps);
+    EXPECT_NEAR(l.distanceTo(Point2d(4, -3)), 3.0, kGeometryEps);
+    EXPECT_NEAR(l.signedDistanceTo(Point2d(4, 3)), 3.0, kGeometryEps); // left of the direction
+    EXPECT_NEAR(l.signedDistanceTo(Point2d(4, -3)), -3.0, kGeometryEps);
     EXPECT_TRUE(l.isOn(Point2d(100, 0.03), kSettings));
     EXPECT_FALSE(l.isOn(Point2d(100, 0.05), kSettings));
 
@@ -276,7 +276,7 @@ TEST(LineSeg2d, IntersectionAndClosestPoint) {
     EXPECT_TRUE(s.intersectWith(LineSeg2d(Point2d(10.03, 0.02), Point2d(10.03, 5)), kSettings).has_value());
     expectNear(s.closestPointTo(Point2d(-3, 4)), Point2d(0, 0));
     expectNear(s.closestPointTo(Point2d(3, 4)), Point2d(3, 0));
-    EXPECT_NEAR(s.distanceTo(Point2d(13, 4)), 5.0, kEps);
+    EXPECT_NEAR(s.distanceTo(Point2d(13, 4)), 5.0, kGeometryEps);
 }
 
 // ---------------------------------------------------------------- bounded plane

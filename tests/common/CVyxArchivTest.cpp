@@ -1,7 +1,8 @@
 #include "_Spolecny/CVyxArchiv.h"
 
 #include "_Spolecny/CVyxFunkce.h"
-#include "support/ExceptionMessage.h"
+#include "common/VyxExceptionMessage.h"
+#include "support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,13 @@
 
 using os::Archive;
 using os::ArchiveError;
+using vxtest::bytes;
+using vxtest::messageOf;
 
 namespace {
 
 enum DruhTerenu : int { PT = 0, UT = 1, HTU = 2, CtvrtyTeren = 3 };
 enum class Velky : std::uint32_t { A = 0x1FF };
-
-std::string bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(static_cast<char>(b));
-    return s;
-}
 
 std::string units(std::u16string_view u)
 {
@@ -42,11 +37,6 @@ std::string storedField(const wchar_t* text, int n)
     std::wcsncpy(buffer.data(), text, buffer.size());
     SerializujPevnyRetezec(ar, buffer.data(), n, true);
     return ar.memory();
-}
-
-std::string messageOf(const std::function<void()>& f)
-{
-    return vxtest::messageUpToLine<CVyxException>(f);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "_Spolecny/CVyxRegistry.h"
 
 #include "_Spolecny/CVyxFunkce.h"
+#include "common/VyxExceptionMessage.h"
 #include "os/Paths.h"
 #include "os/Text.h"
-#include "support/ExceptionMessage.h"
 #include "support/ScopedRegistry.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@ using os::Hive;
 using os::RegType;
 using os::Registry;
 using os::RegValue;
+using vxtest::messageOf;
 
 namespace {
 
@@ -37,12 +38,6 @@ protected:
         return v;
     }
 };
-
-// The message piece of a CVyxException thrown by f, up to ", Line ".
-std::string messageOf(const std::function<void()>& f)
-{
-    return vxtest::messageUpToLine<CVyxException>(f);
-}
 
 const std::string kChybaCesty =
     "Nelze načíst Install/Data Path z registru Windows (z HKLM ani z HKCU), chyba instalace programu";

@@ -5,7 +5,7 @@ using namespace bodytest;
 
 namespace {
 
-std::vector<std::wstring> jmena(CVyxTrasa* t)
+std::vector<std::wstring> nazvyLomu(CVyxTrasa* t)
 {
     std::vector<std::wstring> v;
     for (const CVyxLomBod* b : t->GetLomy())
@@ -49,24 +49,24 @@ TEST_F(BodName, RenumberingExamples)
     CVyxSit* s = sit(1);
     CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}, {20, 0}});
     PrecislujLomy(*a, nullptr);
-    EXPECT_EQ(jmena(a), (std::vector<std::wstring>{L"Ša0", L"Ša1", L"Ša2"}));
+    EXPECT_EQ(nazvyLomu(a), (std::vector<std::wstring>{L"Ša0", L"Ša1", L"Ša2"}));
 
     CVyxTrasa* b = sLomy(trasa(s, L"B"), {{0, 10}, {10, 10}, {20, 10}});
     bod(b, 0)->SetName(L"Ša5");
     PrecislujLomy(*b, nullptr);
-    EXPECT_EQ(jmena(b), (std::vector<std::wstring>{L"Ša5", L"Ša6", L"Ša7"}));
+    EXPECT_EQ(nazvyLomu(b), (std::vector<std::wstring>{L"Ša5", L"Ša6", L"Ša7"}));
 
     CVyxTrasa* c = sLomy(trasa(s, L"C"), {{0, 20}, {10, 20}, {20, 20}});
     bod(c, 1)->SetName(L"X");
     PrecislujLomy(*c, nullptr);
-    EXPECT_EQ(jmena(c), (std::vector<std::wstring>{L"Ša0", L"X", L"Ša2"}));
+    EXPECT_EQ(nazvyLomu(c), (std::vector<std::wstring>{L"Ša0", L"X", L"Ša2"}));
     EXPECT_EQ(bod(c, 1)->GetIndex(), INDEX_UZIVATELSKY);
 
     // A user's name at the start stays his; the numbers go on from it.
     CVyxTrasa* d = sLomy(trasa(s, L"D"), {{0, 30}, {10, 30}});
     bod(d, 0)->SetName(L"Vstup");
     PrecislujLomy(*d, nullptr);
-    EXPECT_EQ(jmena(d), (std::vector<std::wstring>{L"Vstup", L"Ša1"}));
+    EXPECT_EQ(nazvyLomu(d), (std::vector<std::wstring>{L"Vstup", L"Ša1"}));
 }
 
 TEST_F(BodName, CounterAbove999RestartsAt100)
@@ -119,7 +119,7 @@ TEST_F(BodName, SetName)
     prompter->answer(ui::IdNo, false, L"Zadat lomový bod beze jména?");
     b->SetName(L"");
     EXPECT_EQ(b->GetIndex(), INDEX_AUTOMATICKY);
-    EXPECT_EQ(jmena(t), (std::vector<std::wstring>{L"Ša0", L"Ša1", L"Ša2"}));
+    EXPECT_EQ(nazvyLomu(t), (std::vector<std::wstring>{L"Ša0", L"Ša1", L"Ša2"}));
     EXPECT_EQ(prompter->pendingAnswers(), 0u);
 }
 

@@ -9,19 +9,18 @@
 #include <limits>
 
 using namespace bodytest;
+using vxtest::kVyssiVerze;
 
 namespace {
 
-const char* const VYSSI = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
-
-std::string zapis(CVyxBod& bod)
+std::string zapisBod(CVyxBod& bod)
 {
     os::Archive ar(os::Archive::Mode::Store);
     bod.Serialize(ar);
     return ar.memory();
 }
 
-void nacti(CVyxBod& bod, const std::string& data)
+void nactiBod(CVyxBod& bod, const std::string& data)
 {
     os::Archive ar(os::Archive::Mode::Load, data);
     bod.Serialize(ar);
@@ -75,7 +74,7 @@ TEST_F(BodRecord, LastBreakPointBytes)
     z.dw(2).dw(0).dw(0).qw(0);                          // previous, next, recipient, no mouths
     z.b(0).w(2).b(1);                                   // no section, order 2, labelled
     z.b(1).raw(bajty({1, 0xE8, 3, 0, 0, 120, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 3, 1}));
-    EXPECT_EQ(zapis(*b), z.data());
+    EXPECT_EQ(zapisBod(*b), z.data());
 }
 
 TEST_F(BodRecord, RouteReadsBackEveryField)
@@ -201,7 +200,7 @@ TEST_F(BodRecord, OlderBreakPointVersions)
         if (p.verze >= 5)
             z.b(0);
         CVyxLomBod b;
-        nacti(b, z.data());
+        nactiBod(b, z.data());
         EXPECT_EQ(b.GetJmeno(), L"K7");
         EXPECT_EQ(b.GetIndex(), p.verze >= 3 ? 12 : -1);
         EXPECT_EQ(b.GetPriznaky(), uint32_t(p.ocekavanePriznaky));
@@ -253,7 +252,7 @@ TEST_F(BodRecord, NameFieldsOfEveryVersion)
         if (p.verze >= 6)
             z.b(0);
         CVyxLomBod b;
-        nacti(b, z.data());
+        nactiBod(b, z.data());
         EXPECT_EQ(b.GetJmeno(), p.jmeno);
     }
 }
@@ -265,7 +264,7 @@ TEST_F(BodRecord, UnterminatedNameIsRefused)
     Zaznam z = castBodu(1, 2);
     z.b(6).jmeno(u"ABCDEFGHIJKL", 12);
     CVyxLomBod b;
-    EXPECT_EQ(zpravaVyjimky([&] { nacti(b, z.data()); }), "Načítaný řetězec není ukončen nulou");
+    EXPECT_EQ(zpravaVyjimky([&] { nactiBod(b, z.data()); }), "Načítaný řetězec není ukončen nulou");
 }
 
 TEST_F(BodRecord, NewerVersionsAreRefused)
@@ -274,8 +273,8 @@ TEST_F(BodRecord, NewerVersionsAreRefused)
     CVyxTerBod* ter = terBod(bod(t, 0), 5, 0);
     ter->VytvorDruhyTerBod();
     ocisluj({bod(t, 0), ter, bod(t, 1)});
-    const std::string lomu = zapis(*bod(t, 1));
-    const std::string teren = zapis(*ter);
+    const std::string lomu = zapisBod(*bod(t, 1));
+    const std::string teren = zapisBod(*ter);
 
     struct Pripad {
         const char* nazev;
@@ -304,7 +303,7 @@ TEST_F(BodRecord, NewerVersionsAreRefused)
             b = std::make_unique<CVyxLomBod>();
         else
             b = std::make_unique<CVyxTerBod>();
-        EXPECT_EQ(zpravaVyjimky([&] { nacti(*b, data); }), VYSSI);
+        EXPECT_EQ(zpravaVyjimky([&] { nactiBod(*b, data); }), kVyssiVerze);
     }
 }
 
@@ -314,10 +313,10 @@ TEST_F(BodRecord, TruncatedRecordsFailCleanly)
     bod(t, 0)->VytvorDruhyTerBod();
     bod(t, 0)->VytvorKovani();
     ocisluj({bod(t, 0), bod(t, 1)});
-    const std::string data = zapis(*bod(t, 0));
+    const std::string data = zapisBod(*bod(t, 0));
     for (std::size_t delka = 0; delka < data.size(); ++delka) {
         CVyxLomBod b;
-        EXPECT_THROW(nacti(b, data.substr(0, delka)), std::exception) << delka;
+        EXPECT_THROW(nactiBod(b, data.substr(0, delka)), std::exception) << delka;
     }
     ClearPointIds();
 }
@@ -332,7 +331,7 @@ TEST_F(BodRecord, OldTerrainPointRecords)
     z.b(1).s("x").b(4).d(3).d(4).b(0);
     z.b(1).b(0);                                       // CVyxTerBod version 1: in bands
     CVyxTerBod b;
-    nacti(b, z.data());
+    nactiBod(b, z.data());
     EXPECT_EQ(b.GetTypBodu(), 4);
     EXPECT_FALSE(b.IsVPasech());
     EXPECT_EQ(b.GetPopis(), L"x");
@@ -343,7 +342,7 @@ TEST_F(BodRecord, OldTerrainPointRecords)
     v3.b(3).s("").b(0x78).d(3).d(4).b(0).b(1).raw(bajty({1, 1, 0, 0, 2})).s("HN 80").b(1).b(0);
     v3.b(2).b(1).b(0x78);
     CVyxTerBod c;
-    nacti(c, v3.data());
+    nactiBod(c, v3.data());
     EXPECT_EQ(c.GetTypBodu(), 0x78);
     ASSERT_NE(c.GetKovani(), nullptr);
     EXPECT_EQ(c.GetKovani()->m_strPopis, L"HN 80");
@@ -359,7 +358,7 @@ TEST_F(BodRecord, MissingTerrainRecordIsReportedAndCreated)
     z.b(2).b(1).b(1);
     prompter->answer(ui::IdOk, false, L"x: 123.457, y: 89.100");
     CVyxTerBod b;
-    nacti(b, z.data());
+    nactiBod(b, z.data());
     ASSERT_EQ(prompter->asked().size(), 1u);
     EXPECT_EQ(prompter->asked()[0].title, L"VyxCut pro BricsCad");
     EXPECT_EQ(prompter->asked()[0].text,
@@ -384,7 +383,7 @@ TEST_F(BodRecord, BadLevelsBecomeUnsetWithASuppressibleWarning)
 
     prompter->answer(ui::IdOk, true, L"Pro lomový bod N byla nalezena nesmyslná hodnota nivelety nebo spadiště");
     CVyxLomBod a;
-    nacti(a, zaznam(nan, 248.0));
+    nactiBod(a, zaznam(nan, 248.0));
     EXPECT_EQ(a.GetNiveleta(true), -1000.0);
     EXPECT_EQ(a.GetSpadiste(true), 248.0);
     ASSERT_EQ(prompter->asked().size(), 1u);
@@ -396,7 +395,7 @@ TEST_F(BodRecord, BadLevelsBecomeUnsetWithASuppressibleWarning)
 
     // Switched off: silent (the strict prompter would fail on a question).
     CVyxLomBod b;
-    nacti(b, zaznam(250.0, -inf));
+    nactiBod(b, zaznam(250.0, -inf));
     EXPECT_EQ(b.GetNiveleta(true), 250.0);
     EXPECT_EQ(b.GetSpadiste(true), -1000.0);
     EXPECT_EQ(prompter->asked().size(), 1u);
@@ -423,7 +422,7 @@ TEST_F(BodRecord, PointReferences)
     z.b(6).w(0).dw(-1).d(-1000).d(-1000).b(1).b(1).d(10).w(8);
     z.dw(3).dw(0).dw(3).qw(2).dw(3).dw(2).b(0).w(1).b(1).b(0);
     CVyxLomBod b;
-    nacti(b, z.data());
+    nactiBod(b, z.data());
     EXPECT_EQ(b.GetPredchozi(), nullptr);
     EXPECT_EQ(b.GetRecipient(), nullptr);
     ASSERT_EQ(b.GetOdbocky().size(), 2u);
@@ -510,7 +509,7 @@ TEST_F(BodRecord, DamagedNestingOfSecondTerrainPointsIsRefused)
     data[1 + 4 + 16] = 1;
     data = data.substr(0, 1 + 4 + 16 + 1) + d + std::string("\x02\x01\x01", 3);
     CVyxTerBod b;
-    EXPECT_EQ(zpravaVyjimky([&] { nacti(b, data); }),
+    EXPECT_EQ(zpravaVyjimky([&] { nactiBod(b, data); }),
               "Druhý terénní bod nemůže mít vlastní druhý terénní bod - poškozený soubor");
 }
 
@@ -521,7 +520,7 @@ TEST_F(BodRecord, MissingTerrainMessageWithHugeCoordinates)
     z.b(2).b(1).b(1);
     prompter->answer(ui::IdOk, false, L", y: -5.000\nBude vytvořen nový");
     CVyxTerBod b;
-    nacti(b, z.data());
+    nactiBod(b, z.data());
     ASSERT_EQ(prompter->asked().size(), 1u);
     const std::wstring& text = prompter->asked()[0].text;
     // The whole number is there (301 digits), not a text cut at a fixed buffer.
@@ -555,13 +554,13 @@ TEST_F(BodRecord, TerrainPointWithSecondTerrainPointAndFittingsBytes)
     z.b(1).raw(bajty({1, 0, 1, 0, 3})).s("HN 80");   // fittings
     z.b(1).b(1);                                       // base part
     z.b(2).b(0).b(4);                                  // CVyxTerBod part: not in bands, origin 4
-    const std::string data = zapis(*ter);
+    const std::string data = zapisBod(*ter);
     EXPECT_EQ(data, z.data());
 
     // Read back into a loading form: every field again, the second point with a record of
     // its own.
     CVyxTerBod b;
-    nacti(b, data);
+    nactiBod(b, data);
     EXPECT_EQ(b.GetPopis(), L"t");
     EXPECT_EQ(b.GetTer(), ter->GetTer());
     EXPECT_EQ(b.GetTypBodu(), TYP_BODU_AUTOMATICKY);
@@ -573,6 +572,6 @@ TEST_F(BodRecord, TerrainPointWithSecondTerrainPointAndFittingsBytes)
     EXPECT_EQ(b.GetDruhyTerBod()->GetTer()->GetVyska(0), 251.25);
     EXPECT_EQ(b.GetDruhyTerBod()->GetTer()->GetPriznak(0), TER_UZIVATEL);
     EXPECT_EQ(b.GetDruhyTerBod()->GetTypBodu(), TYP_BODU_UZIVATEL);
-    EXPECT_EQ(zapis(b), data);
+    EXPECT_EQ(zapisBod(b), data);
     ClearPointIds();
 }

@@ -16,6 +16,7 @@
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+#include "ArchivTestu.h"
 #include "VychoziMaterialy.h"
 
 #include "host/Host.h"
@@ -41,13 +42,13 @@ std::string zpravaVyjimky(F&& f)
     return vxtest::messageUpToLine(std::forward<F>(f));
 }
 
-inline std::string bajty(std::initializer_list<int> b)
-{
-    std::string s;
-    for (int v : b)
-        s.push_back(static_cast<char>(v));
-    return s;
-}
+using vxtest::bajty;
+
+// "Not entered", short for the tables of cases.
+inline constexpr double N = NEZADANO;
+
+// Two positions the same up to rounding.
+inline bool stejne(const cad::Point2d& a, const cad::Point2d& b) { return a.distanceTo(b) < 1e-9; }
 
 // Little-endian pieces of a record built by hand.
 class Zaznam {

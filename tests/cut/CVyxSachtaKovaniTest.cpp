@@ -1,4 +1,6 @@
 // The manhole and fittings records of a point: byte layouts, older versions, refusals.
+#include "ArchivTestu.h"
+
 #include "_Cut/CVyxKovani.h"
 #include "_Cut/CVyxSachta.h"
 
@@ -12,15 +14,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+using vxtest::bajty;
+using vxtest::kVyssiVerze;
 
-std::string bajty(std::initializer_list<int> b)
-{
-    std::string s;
-    for (int v : b)
-        s.push_back(static_cast<char>(v));
-    return s;
-}
+namespace {
 
 // The archive string of an ASCII text: the Unicode tag, the length and UTF-16LE units.
 std::string retezec(const std::string& text)
@@ -34,7 +31,7 @@ std::string retezec(const std::string& text)
 }
 
 template <class T>
-std::string zapis(T& zaznam)
+std::string zapisZaznam(T& zaznam)
 {
     os::Archive ar(os::Archive::Mode::Store);
     zaznam.Serialize(ar);
@@ -42,13 +39,11 @@ std::string zapis(T& zaznam)
 }
 
 template <class T>
-void nacti(T& zaznam, const std::string& data)
+void nactiZaznam(T& zaznam, const std::string& data)
 {
     os::Archive ar(os::Archive::Mode::Load, data);
     zaznam.Serialize(ar);
 }
-
-const char* const VYSSI = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
 
 } // namespace
 
@@ -58,11 +53,11 @@ TEST(KovaniRecord, BytesAndReadBack)
     k.m_nArmatura = 3;
     k.m_bSoupeZa = true;
     k.m_strPopis = L"HN 80";
-    const std::string data = zapis(k);
+    const std::string data = zapisZaznam(k);
     EXPECT_EQ(data, bajty({1, 0, 1, 0, 3}) + retezec("HN 80"));
 
     CVyxKovani zpet;
-    nacti(zpet, data);
+    nactiZaznam(zpet, data);
     EXPECT_EQ(zpet, k);
 }
 
@@ -70,7 +65,7 @@ TEST(KovaniRecord, OlderVersionNonZeroBytesAndLowByteOfFitting)
 {
     // Version 0 has the same layout; any non-zero byte of a switch reads as true.
     CVyxKovani k;
-    nacti(k, bajty({0, 7, 0, 2, 0x85}) + retezec(""));
+    nactiZaznam(k, bajty({0, 7, 0, 2, 0x85}) + retezec(""));
     EXPECT_TRUE(k.m_bSoupePred);
     EXPECT_FALSE(k.m_bSoupeZa);
     EXPECT_TRUE(k.m_bDalsi);
@@ -80,7 +75,7 @@ TEST(KovaniRecord, OlderVersionNonZeroBytesAndLowByteOfFitting)
     CVyxKovani velky;
     velky.m_nArmatura = 0x1203;   // only the low byte survives the file
     CVyxKovani zpet;
-    nacti(zpet, zapis(velky));
+    nactiZaznam(zpet, zapisZaznam(velky));
     EXPECT_EQ(zpet.m_nArmatura, 3u);
 }
 
@@ -88,13 +83,13 @@ TEST(KovaniRecord, RefusesNewerAndTruncated)
 {
     CVyxKovani k;
     try {
-        nacti(k, bajty({2, 0, 0, 0, 0}) + retezec(""));
+        nactiZaznam(k, bajty({2, 0, 0, 0, 0}) + retezec(""));
         FAIL() << "version 2 read";
     } catch (const std::exception& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(VYSSI, 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind(kVyssiVerze, 0), 0u) << e.what();
     }
     k.m_strPopis = L"beze změny";
-    EXPECT_THROW(nacti(k, bajty({1, 1, 1, 0, 4})), os::ArchiveError);
+    EXPECT_THROW(nactiZaznam(k, bajty({1, 1, 1, 0, 4})), os::ArchiveError);
     EXPECT_EQ(k.m_strPopis, L"beze změny");
     EXPECT_FALSE(k.m_bSoupePred);
 }
@@ -121,7 +116,7 @@ TEST(SachtaRecord, DefaultsAndBytes)
     EXPECT_FALSE(s.m_bPrepinac3);
     EXPECT_EQ(s.m_nKod, 3);
     EXPECT_EQ(s.m_nVrstvaTerenu, 1);
-    EXPECT_EQ(zapis(s), bajty({1, 0xE8, 0x03, 0, 0, 120, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 3, 1}));
+    EXPECT_EQ(zapisZaznam(s), bajty({1, 0xE8, 0x03, 0, 0, 120, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 3, 1}));
 }
 
 TEST(SachtaRecord, ReadBackKeepsOwnerAndValues)
@@ -135,11 +130,11 @@ TEST(SachtaRecord, ReadBackKeepsOwnerAndValues)
     s.m_bPrepinac3 = true;
     s.m_nKod = 3;
     s.m_nVrstvaTerenu = 3;
-    const std::string data = zapis(s);
+    const std::string data = zapisZaznam(s);
 
     auto* vlastnik = reinterpret_cast<CVyxLomBod*>(0x1000);
     CVyxSachta zpet(vlastnik);
-    nacti(zpet, data);
+    nactiZaznam(zpet, data);
     EXPECT_EQ(zpet.m_pBod, vlastnik);
     EXPECT_EQ(zpet.m_nVnitrniPrumer, 800);
     EXPECT_EQ(zpet.m_nTloustkaSteny, -5);
@@ -157,7 +152,7 @@ TEST(SachtaRecord, CodeAndLayerAreBytesReadZeroExtended)
     s.m_nKod = 0x1FF;
     s.m_nVrstvaTerenu = -1;
     CVyxSachta zpet(nullptr);
-    nacti(zpet, zapis(s));
+    nactiZaznam(zpet, zapisZaznam(s));
     EXPECT_EQ(zpet.m_nKod, 0xFF);
     EXPECT_EQ(zpet.m_nVrstvaTerenu, 255);
 }
@@ -165,17 +160,17 @@ TEST(SachtaRecord, CodeAndLayerAreBytesReadZeroExtended)
 TEST(SachtaRecord, RefusesNewerAndTruncated)
 {
     CVyxSachta s(nullptr);
-    std::string data = zapis(s);
+    std::string data = zapisZaznam(s);
     data[0] = 2;
     try {
-        nacti(s, data);
+        nactiZaznam(s, data);
         FAIL() << "version 2 read";
     } catch (const std::exception& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(VYSSI, 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind(kVyssiVerze, 0), 0u) << e.what();
     }
     CVyxSachta zkracena(nullptr);
     zkracena.m_nVnitrniPrumer = 600;
-    EXPECT_THROW(nacti(zkracena, bajty({1, 1, 2, 3, 4, 5})), os::ArchiveError);
+    EXPECT_THROW(nactiZaznam(zkracena, bajty({1, 1, 2, 3, 4, 5})), os::ArchiveError);
     EXPECT_EQ(zkracena.m_nVnitrniPrumer, 600);
 }
 
@@ -228,6 +223,6 @@ TEST(SachtaMemory, ManyAliveKeepTheirOwnValues)
         EXPECT_EQ(mista.size(), std::size_t(c.pocet));
         CVyxSachta vychozi(nullptr);
         sachty.front()->KopirujHodnoty(vychozi);
-        EXPECT_EQ(zapis(*sachty.front()), zapis(vychozi));
+        EXPECT_EQ(zapisZaznam(*sachty.front()), zapisZaznam(vychozi));
     }
 }

@@ -33,7 +33,7 @@ Bajty zaznam(double x, double y, int32_t pocet, std::initializer_list<std::pair<
     return b;
 }
 
-CVyxTer nacti(const std::string& bajty)
+CVyxTer nactiTer(const std::string& bajty)
 {
     CVyxTer t;
     os::Archive ar(os::Archive::Mode::Load, bajty);
@@ -57,7 +57,7 @@ TEST(TerrainRecord, WrittenByteForByte)
     EXPECT_EQ(ar.memory(), zaznam(12.5, -3.25, 4, {{250.5, 4}, {-1000.0, 0}, {249.0, 0xFF}, {-1000.0, 0}}).str());
     EXPECT_EQ(ar.memory().size(), 57u);
 
-    CVyxTer zpet = nacti(ar.memory());
+    CVyxTer zpet = nactiTer(ar.memory());
     EXPECT_EQ(zpet.GetPoloha(), t.GetPoloha());
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(zpet.GetVyska(i), t.GetVyska(i));
@@ -95,7 +95,7 @@ TEST(TerrainRecord, ReadingRepairsAndKeeps)
                 prompter.answer(1, false, L"Nalezena chybná hodnota při načítání terénů");
         }
         const std::size_t pred = prompter.asked().size();
-        CVyxTer t = nacti(c.bajty);
+        CVyxTer t = nactiTer(c.bajty);
         EXPECT_EQ(prompter.asked().size() - pred, std::size_t(c.okna)) << c.co;
         EXPECT_EQ(t.GetPoloha(), c.poloha) << c.co;
         for (int i = 0; i < 4; ++i) {
@@ -111,11 +111,11 @@ TEST(TerrainRecord, BadHeightWarningCanBeSwitchedOff)
     ui::ScriptedPrompter prompter;
     Varovani nastaveni;
     prompter.answer(1, true, L"Nalezena chybná hodnota při načítání terénů");
-    nacti(zaznam(0, 0, 1, {{kNaN, 4}}));
+    nactiTer(zaznam(0, 0, 1, {{kNaN, 4}}));
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].verificationText, L"Již více nezobrazovat");
     EXPECT_TRUE(nastaveni.JeOdpoved(20));
-    nacti(zaznam(0, 0, 1, {{kNaN, 4}}));   // silent now
+    nactiTer(zaznam(0, 0, 1, {{kNaN, 4}}));   // silent now
     EXPECT_EQ(prompter.asked().size(), 1u);
 }
 

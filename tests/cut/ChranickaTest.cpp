@@ -11,10 +11,9 @@
 #include <vector>
 
 using namespace bodytest;
+using vxtest::kVyssiVerze;
 
 namespace {
-
-const char* const VYSSI = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
 
 class ChranickaTest : public BodyTest {
 protected:
@@ -276,7 +275,7 @@ TEST_F(ChranickaTest, RecordByteForByteAndBack)
     {
         CVyxChranicka v2(t);
         os::Archive in(os::Archive::Mode::Load, zaznamChranicky(2, 2, 4, 74, "a").data());
-        EXPECT_NE(zpravaVyjimky([&] { v2.Serialize(in); }).find(VYSSI), std::string::npos);
+        EXPECT_NE(zpravaVyjimky([&] { v2.Serialize(in); }).find(kVyssiVerze), std::string::npos);
     }
     {
         const std::string cely = zaznamChranicky(1, 2, 4, 74, "abc").data();

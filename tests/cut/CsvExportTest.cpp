@@ -29,6 +29,7 @@
 #include "support/BuildPaths.h"
 
 using namespace modeltest;
+using vxtest::csvBajty;
 
 namespace {
 
@@ -132,12 +133,7 @@ protected:
     Pripojka* pripojka = nullptr;
 };
 
-std::string cp1250(const std::wstring& text)
-{
-    return vxtest::csvBajty(text);
-}
-
-std::wstring radkyPythonem(const std::string& jmeno)
+std::wstring radkyExportu(const std::string& jmeno)
 {
     return vxtest::radkyPythonem(os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/exports/" + jmeno));
 }
@@ -230,7 +226,7 @@ TEST_F(CsvExportTest, CoordinatesOfTheProjectByteForByte)
                      "Stoka B;12,500000;m\r\n"
                      "bod;0,000000;10,000000\r\n"
                      "bod;12,500000;10,000000\r\n");
-    EXPECT_EQ(radkyPythonem("souradnice.csv"), L"Kanalizace|\nStoka A|50,000000|m\nbod|0,000000|0,000000\n"
+    EXPECT_EQ(radkyExportu("souradnice.csv"), L"Kanalizace|\nStoka A|50,000000|m\nbod|0,000000|0,000000\n"
                                                L"bod|30,000000|0,000000\nbod|30,000000|20,000000\n"
                                                L"Stoka B|12,500000|m\nbod|0,000000|10,000000\n"
                                                L"bod|12,500000|10,000000\n");
@@ -249,7 +245,7 @@ TEST_F(CsvExportTest, RouteListWithSizeColumnsAndSums)
     SouhrnDelek k;
     const std::string bajty = doSouboru("trasy.csv", [&](std::wostream& s) { kanal->TrasyDoCsv(f, s, k, true); });
     // Two materials: after the sums an empty line and one line per material in name order.
-    EXPECT_EQ(bajty, cp1250(L"Kanalizace;\n"
+    EXPECT_EQ(bajty, csvBajty(L"Kanalizace;\n"
                             L"Název;Dimenze;Délka trasy;DN 100;DN 150;\n"
                             L"Stoka A;30,000000;20,000000;\n"
                             L"Stoka B;;12,500000;\n"
@@ -259,7 +255,7 @@ TEST_F(CsvExportTest, RouteListWithSizeColumnsAndSums)
                             L";PVC;12,500000;;12,500000;\n"
                             L"\n"));
     EXPECT_EQ(k.dimenze, (DelkyPodleDN{{11, 0.0}, {13, 0.0}})) << "only the routes' sizes: the filter left the connections out";
-    EXPECT_EQ(radkyPythonem("trasy.csv"), L"Kanalizace|\nNázev|Dimenze|Délka trasy|DN 100|DN 150|\n"
+    EXPECT_EQ(radkyExportu("trasy.csv"), L"Kanalizace|\nNázev|Dimenze|Délka trasy|DN 100|DN 150|\n"
                                           L"Stoka A|30,000000|20,000000|\nStoka B||12,500000|\n"
                                           L"SUMA||62,500000|30,000000|32,500000|\n\n"
                                           L"|Keramika|50,000000|30,000000|20,000000|\n"
@@ -275,7 +271,7 @@ TEST_F(CsvExportTest, RouteListOfBothKinds)
     const std::string bajty = doSouboru("trasy_pripojky.csv", [&](std::wostream& s) { kanal->TrasyDoCsv(f, s, k, false); });
     // DN 200 is used only by the connection: its column stands among the routes too,
     // with a sum of 0 that leaves the cell empty. No empty line after the connections.
-    EXPECT_EQ(bajty, cp1250(L"Kanalizace;\n"
+    EXPECT_EQ(bajty, csvBajty(L"Kanalizace;\n"
                             L"Název trasy;Popis;Dimenze;DN 100;DN 150;DN 200;\n"
                             L"Stoka A;30,000000;20,000000;;\n"
                             L"Stoka B;;12,500000;;\n"
@@ -288,7 +284,7 @@ TEST_F(CsvExportTest, RouteListOfBothKinds)
                             L"Přípojka 1;;;4,000000;\n"
                             L"SUMA;;4,000000;;;4,000000;\n"));
     EXPECT_EQ(k.dimenze, (DelkyPodleDN{{11, 0.0}, {13, 0.0}, {14, 0.0}}));
-    EXPECT_EQ(radkyPythonem("trasy_pripojky.csv").substr(0, 12), L"Kanalizace|\n");
+    EXPECT_EQ(radkyExportu("trasy_pripojky.csv").substr(0, 12), L"Kanalizace|\n");
 }
 
 TEST_F(CsvExportTest, RouteListHeadersFollowTheFlags)
@@ -371,7 +367,7 @@ TEST_F(CsvExportTest, ExcavationsAndManholesByteForByte)
 {
     dialog.filtr = ccTrasa | ccPripojka;
     const std::string vykopy = doSouboru("vykopy.csv", [&](std::wostream& s) { projekt->VykopyDoCsv({2}, s, false); });
-    EXPECT_EQ(vykopy, cp1250(L"Název trasy / přípojky;Plocha výkopu [m2];Podsyp [m2];Obsyp[m2]\n"
+    EXPECT_EQ(vykopy, csvBajty(L"Název trasy / přípojky;Plocha výkopu [m2];Podsyp [m2];Obsyp[m2]\n"
                              L"Kanalizace\n"
                              L"Přípojka 1;vrstva 2\n"
                              L"Stoka A;vrstva 2\n"
@@ -380,7 +376,7 @@ TEST_F(CsvExportTest, ExcavationsAndManholesByteForByte)
     const std::string sachty = doSouboru("sachty.csv", [&](std::wostream& s) { projekt->SachtyDoCsv({}, s, false); });
     EXPECT_EQ(sachty, "\x8A" "achta;UT;Dno;Spadi\x9At\xEC\r\nKanalizace\r\n"
                       "\x8A P\xF8\xEDpojka 1\r\n\x8A Stoka A\r\n\x8A Stoka B\r\n");
-    EXPECT_EQ(radkyPythonem("sachty.csv"), L"Šachta|UT|Dno|Spadiště\nKanalizace\nŠ Přípojka 1\nŠ Stoka A\nŠ Stoka B\n");
+    EXPECT_EQ(radkyExportu("sachty.csv"), L"Šachta|UT|Dno|Spadiště\nKanalizace\nŠ Přípojka 1\nŠ Stoka A\nŠ Stoka B\n");
 
     // A network asked with the header writes it first; without, it begins with its name.
     dialog.filtr = ccTrasa;

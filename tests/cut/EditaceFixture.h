@@ -19,6 +19,7 @@
 
 namespace editacetest {
 
+using bodytest::stejne;
 using bodytest::zpravaVyjimky;
 
 class EditaceTest : public souborytest::SouborTest {

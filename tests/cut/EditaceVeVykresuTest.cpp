@@ -14,8 +14,6 @@ using namespace editacetest;
 
 namespace {
 
-bool stejne(const cad::Point2d& a, const cad::Point2d& b) { return a.distanceTo(b) < 1e-9; }
-
 class EditaceVeVykresu : public EditaceTest {
 protected:
     EditaceVeVykresu()

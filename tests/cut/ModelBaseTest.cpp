@@ -68,7 +68,7 @@ struct Pocitadlo : CVyxBaseUsek::fceBaseBod {
     bool operator()(CVyxBod*) override { return ++volani < stop; }
 };
 
-std::vector<std::wstring> jmena(const CVyxBaseCont& c)
+std::vector<std::wstring> jmenaPotomku(const CVyxBaseCont& c)
 {
     std::vector<std::wstring> v;
     for (const auto& [nazev, potomek] : c.GetPotomci())
@@ -118,7 +118,7 @@ TEST_F(ModelBase, ChildrenInNaturalNameOrder)
     CVyxSit* s = sit(L"Síť");
     for (const wchar_t* n : {L"A10", L"A2", L"a3", L"B1", L"A1"})
         trasa(s, n);
-    EXPECT_EQ(jmena(*s), (std::vector<std::wstring>{L"A1", L"A2", L"a3", L"A10", L"B1"}));
+    EXPECT_EQ(jmenaPotomku(*s), (std::vector<std::wstring>{L"A1", L"A2", L"a3", L"A10", L"B1"}));
     EXPECT_EQ(s->GetPocet(), 5);
     EXPECT_EQ(s->NajdiPotomka(L"b1"), s->NajdiPotomka(L"B1"));
     EXPECT_NE(s->NajdiPotomka(L"B1"), nullptr);
@@ -157,7 +157,7 @@ TEST_F(ModelBase, RenamingAChild)
         EXPECT_EQ(s->GetPocet(), 2);
     }
     EXPECT_EQ(s->NajdiPotomka(L"Abc"), nullptr);
-    EXPECT_EQ(jmena(*s), (std::vector<std::wstring>{L"B", L"C2"}));
+    EXPECT_EQ(jmenaPotomku(*s), (std::vector<std::wstring>{L"B", L"C2"}));
     // A route of this network that is not inserted yet takes a free name directly.
     CVyxTrasa novy(s, L"Nová", L"");
     EXPECT_FALSE(novy.SetName(L"B"));
@@ -532,7 +532,7 @@ std::string zapisObjekt(CVyxObj& o)
     return zapis([&](os::Archive& ar) { o.Serialize(ar); });
 }
 // Reads the bytes into the object; true when all of them were used.
-bool nacti(CVyxObj& o, const std::string& bajty)
+bool nactiObjekt(CVyxObj& o, const std::string& bajty)
 {
     os::Archive ar(os::Archive::Mode::Load, bajty);
     o.Serialize(ar);
@@ -588,7 +588,7 @@ TEST_F(ModelBase, PipeRecordWrittenByteForByte)
 
         // Read back into a fresh object: the same links, flag and own-material flag.
         Kus zpet(c.rodic);
-        EXPECT_TRUE(nacti(zpet, c.bajty)) << c.co;
+        EXPECT_TRUE(nactiObjekt(zpet, c.bajty)) << c.co;
         if (c.material == m) {
             EXPECT_EQ(zpet.GetMaterial(), m) << c.co;
             EXPECT_EQ(zpet.GetProfil(), m->NajdiProfil(c.dn >= 0 ? c.dn : int32_t(c.bajty[6]))) << c.co;
@@ -630,7 +630,7 @@ TEST_F(ModelBase, PipeRecordOfEveryVersion)
         // What was there before: a link that each version replaces or keeps.
         k.PriradMaterial(jiny);
         k.PriradProfil(jiny->NajdiProfil(2));
-        EXPECT_TRUE(nacti(k, c.bajty)) << c.co;
+        EXPECT_TRUE(nactiObjekt(k, c.bajty)) << c.co;
         EXPECT_EQ(k.GetMaterial(), c.material) << c.co;
         CVyxProfil* profil = c.dn < 0 ? nullptr : (c.material ? c.material : jiny)->NajdiProfil(c.dn);
         EXPECT_EQ(k.GetProfil(), profil) << c.co;
@@ -642,7 +642,7 @@ TEST_F(ModelBase, PipeRecordOfEveryVersion)
     Kus k(s);
     k.PriradMaterial(jiny);
     k.PriradProfil(jiny->NajdiProfil(2));
-    EXPECT_TRUE(nacti(k, Bajty().u8(5).b(1).i32(99).i16(14).b(0).u8(1).b(1)));
+    EXPECT_TRUE(nactiObjekt(k, Bajty().u8(5).b(1).i32(99).i16(14).b(0).u8(1).b(1)));
     EXPECT_EQ(k.GetMaterial(), nullptr);
     EXPECT_EQ(k.GetProfil(), jiny->NajdiProfil(2));
     EXPECT_EQ(jiny->DejOdkazy().size(), 0u);
@@ -820,7 +820,7 @@ TEST_F(ModelBase, ReadingANameIntoAHeldChild)
     EXPECT_TRUE(nactiKontejner(*a, zaklad + Bajty().u8(4).str(u"C").b(1).u8(0).str()));
     EXPECT_EQ(s->NajdiPotomka(L"C"), a);
     EXPECT_EQ(s->NajdiPotomka(L"A"), nullptr);
-    EXPECT_EQ(jmena(*s), (std::vector<std::wstring>{L"B", L"C"}));
+    EXPECT_EQ(jmenaPotomku(*s), (std::vector<std::wstring>{L"B", L"C"}));
     EXPECT_EQ(messageOf([&] { nactiKontejner(*a, zaklad + Bajty().u8(4).str(u"b").b(1).u8(0).str()); }),
               "Duplicitní prvek - nelze přidat - neočekávaná chyba programu");
     EXPECT_EQ(a->GetNazev(), L"C");

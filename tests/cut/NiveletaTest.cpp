@@ -17,8 +17,6 @@ using namespace bodytest;
 
 namespace {
 
-constexpr double N = NEZADANO;
-
 class Niveleta : public BodyTest {
 protected:
     // Another test may have left a ticked box in the remembered answer.

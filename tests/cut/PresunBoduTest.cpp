@@ -27,7 +27,7 @@ std::vector<double> xBodu(const CVyxUsek* usek)
     return x;
 }
 
-std::vector<double> staniceni(const CVyxTrasa* t)
+std::vector<double> staniceniBodu(const CVyxTrasa* t)
 {
     std::vector<double> s;
     for (const CVyxLomBod* bod : t->GetLomy())
@@ -42,8 +42,6 @@ std::vector<double> hranice(CVyxTrasa* t, int pas)
         s.push_back(st);
     return s;
 }
-
-bool stejne(const cad::Point2d& a, const cad::Point2d& b) { return a.distanceTo(b) < 1e-9; }
 
 } // namespace
 
@@ -102,7 +100,7 @@ TEST_F(PresunBodu, InnerPointAlongTheLineHandsTerrainPointsOver)
         EXPECT_TRUE(a1->Posun(cad::Point2d(p.x, 0)));
         EXPECT_EQ(xBodu(a0->GetVlastniUsek()), p.prvni);
         EXPECT_EQ(xBodu(a1->GetVlastniUsek()), p.druhy);
-        EXPECT_EQ(staniceni(a), (std::vector<double>{0, p.x, 20}));
+        EXPECT_EQ(staniceniBodu(a), (std::vector<double>{0, p.x, 20}));
         for (const CVyxTerBod* bod : a0->GetVlastniUsek()->GetBody())
             EXPECT_EQ(bod->GetParent(), a0->GetVlastniUsek());
         // Points after the move sit in their section in station order.
@@ -146,7 +144,7 @@ TEST_F(PresunBodu, EndsOfTheRouteTrimOrKeepTheirSection)
         EXPECT_TRUE(bod(a, std::size_t(p.ktery))->Posun(p.kam));
         EXPECT_EQ(xBodu(a0->GetVlastniUsek()), p.prvni);
         EXPECT_EQ(xBodu(a1->GetVlastniUsek()), p.druhy);
-        const auto st = staniceni(a);
+        const auto st = staniceniBodu(a);
         ASSERT_EQ(st.size(), 3u);
         for (std::size_t i = 0; i < 3; ++i)
             EXPECT_NEAR(st[i], p.stanice[i], 1e-9);
@@ -342,7 +340,7 @@ TEST_F(UzelTrasy, RemovalAtTheJunction)
     EXPECT_EQ(h0->GetDalsi(), h2);
     EXPECT_EQ(h2->GetPredchozi(), h0);
     EXPECT_EQ(xBodu(h0->GetVlastniUsek()), (std::vector<double>{5, 15}));
-    EXPECT_EQ(staniceni(h), (std::vector<double>{0, 20}));
+    EXPECT_EQ(staniceniBodu(h), (std::vector<double>{0, 20}));
     EXPECT_EQ(h2->GetJmeno(), L"Ša1");
     EXPECT_EQ(o0->GetRecipient(), nullptr);
     EXPECT_TRUE(o0->MaPriznak(LOM_VOLNY_ZACATEK));
@@ -414,7 +412,7 @@ TEST_F(PresunBodu, RemovingTheFirstPoint)
     ASSERT_EQ(a->GetLomy().size(), 2u);
     EXPECT_EQ(a1->GetPredchozi(), nullptr);
     EXPECT_TRUE(a1->MaPriznak(LOM_VOLNY_ZACATEK));
-    EXPECT_EQ(staniceni(a), (std::vector<double>{0, 10}));
+    EXPECT_EQ(staniceniBodu(a), (std::vector<double>{0, 10}));
     EXPECT_EQ(xBodu(a1->GetVlastniUsek()), (std::vector<double>{12, 16}));
 }
 
@@ -442,7 +440,7 @@ TEST_F(PresunBodu, LabelBoundariesFollowTheChangeOfLength)
     c->GetRez().m_LomySR = {{7.0, 1.0}, {12.0, 2.0}};
 
     EXPECT_TRUE(bod(c, 1)->Posun(cad::Point2d(3, 0)));
-    EXPECT_EQ(staniceni(c), (std::vector<double>{0, 3, 6, 16}));
+    EXPECT_EQ(staniceniBodu(c), (std::vector<double>{0, 3, 6, 16}));
     // Inside the changed stretch: removed; behind it: moved by the change.
     EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 8, 14}));
     EXPECT_EQ(hranice(c, 1), (std::vector<double>{0}));

@@ -17,7 +17,7 @@ using namespace bodytest;
 
 namespace {
 
-std::vector<std::wstring> jmena(const CVyxTrasa& t)
+std::vector<std::wstring> jmenaLomu(const CVyxTrasa& t)
 {
     std::vector<std::wstring> v;
     for (const CVyxLomBod* b : t.GetLomy())
@@ -25,7 +25,7 @@ std::vector<std::wstring> jmena(const CVyxTrasa& t)
     return v;
 }
 
-std::vector<double> staniceni(const CVyxTrasa& t)
+std::vector<double> staniceniLomu(const CVyxTrasa& t)
 {
     std::vector<double> v;
     for (const CVyxLomBod* b : t.GetLomy())
@@ -40,7 +40,7 @@ std::string zapisTrasu(CVyxTrasa& t)
     return ar.memory();
 }
 
-std::string zapisKontejner(CVyxTrasa& t)
+std::string zapisKontejnerTrasy(CVyxTrasa& t)
 {
     os::Archive ar(os::Archive::Mode::Store);
     t.CVyxBaseCont::Serialize(ar);
@@ -125,8 +125,8 @@ TEST_F(Route, AppendingLinksStationsAndNames)
 {
     CVyxTrasa* t = sBody(trasa(sit(), L"Stoka A", L"Š"), {{0, 0}, {3, 4}, {3, 10}, {0, 10}});
     t->PrecislujLomy();
-    EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š2", L"Š3"}));
-    EXPECT_EQ(staniceni(*t), (std::vector<double>{0, 5, 11, 14}));
+    EXPECT_EQ(jmenaLomu(*t), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š2", L"Š3"}));
+    EXPECT_EQ(staniceniLomu(*t), (std::vector<double>{0, 5, 11, 14}));
     CVyxLomBod* predchozi = nullptr;
     for (CVyxLomBod* b : t->GetLomy()) {
         EXPECT_EQ(b->GetPredchozi(), predchozi);
@@ -148,20 +148,20 @@ TEST_F(Route, RenumberingFromABreak)
     bod(t, 1)->SetName(L"Š5");
     bod(t, 3)->SetName(L"X");
     t->PrecislujLomy(bod(t, 1));
-    EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"Š0", L"Š5", L"Š6", L"X", L"Š8"}))
+    EXPECT_EQ(jmenaLomu(*t), (std::vector<std::wstring>{L"Š0", L"Š5", L"Š6", L"X", L"Š8"}))
         << "a user name keeps its text and uses up a number";
 
     // A number of 1000 or more is nonsense: warned (until switched off), then the place.
     bod(t, 1)->SetName(L"Š1000");
     prompter->answer(ui::IdOk, true, L"nesmyslné číslo");
     t->PrecislujLomy(bod(t, 1));
-    EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"Š0", L"Š1000", L"Š2", L"X", L"Š4"}));
+    EXPECT_EQ(jmenaLomu(*t), (std::vector<std::wstring>{L"Š0", L"Š1000", L"Š2", L"X", L"Š4"}));
     EXPECT_EQ(prompter->asked().size(), 1u);
     t->PrecislujLomy(bod(t, 1));
     EXPECT_EQ(prompter->asked().size(), 1u) << "the ticked box keeps it quiet";
 
     t->PrecislujAutomaticky(bod(t, 2));
-    EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"Š0", L"Š1000", L"Š0", L"Š1", L"Š2"}));
+    EXPECT_EQ(jmenaLomu(*t), (std::vector<std::wstring>{L"Š0", L"Š1000", L"Š0", L"Š1", L"Š2"}));
 }
 
 TEST_F(Route, PrefixFromTheRouteName)
@@ -209,7 +209,7 @@ TEST_F(Route, SettersMarkOnlyChanges)
         c.f();
         EXPECT_EQ(t->GetZmeny() & 0xFF, c.zmeny);
     }
-    EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"K0", L"K1"})) << "a new prefix renumbers";
+    EXPECT_EQ(jmenaLomu(*t), (std::vector<std::wstring>{L"K0", L"K1"})) << "a new prefix renumbers";
     EXPECT_EQ(t->GetPopis(), L"p");
     EXPECT_EQ(t->GetSO(), L"SO 1");
 }
@@ -228,15 +228,15 @@ TEST_F(Route, InsertingAfterAPlace)
     EXPECT_FALSE(stary->MaPriznak(LOM_KONEC));
     EXPECT_TRUE((*za)->MaPriznak(LOM_KONEC));
     EXPECT_FALSE((*za)->MaUsek());
-    EXPECT_EQ(staniceni(*t), (std::vector<double>{0, 10, 15}));
-    EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š2"}));
+    EXPECT_EQ(staniceniLomu(*t), (std::vector<double>{0, 10, 15}));
+    EXPECT_EQ(jmenaLomu(*t), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š2"}));
 
     // In the middle: the terrain points beyond the new point move into its section.
     CVyxTerBod* pred = terBod(bod(t, 0), 2, 0);
     CVyxTerBod* za6 = terBod(bod(t, 0), 8, 0);
     auto stred = t->VlozLomZa(t->GetLomy().begin(), {5, 0});
-    EXPECT_EQ(staniceni(*t), (std::vector<double>{0, 5, 10, 15}));
-    EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š2", L"Š3"}));
+    EXPECT_EQ(staniceniLomu(*t), (std::vector<double>{0, 5, 10, 15}));
+    EXPECT_EQ(jmenaLomu(*t), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š2", L"Š3"}));
     EXPECT_EQ(pred->GetParent(), bod(t, 0)->GetVlastniUsek());
     EXPECT_EQ(za6->GetParent(), (*stred)->GetVlastniUsek());
     EXPECT_EQ((*stred)->GetVlastniUsek()->GetKoncovyBod(), bod(t, 2));
@@ -274,12 +274,12 @@ TEST_F(Route, InsertingAtAStationAsksForAName)
     };
     CVyxLomBod* novy = t->VlozLomNaStaniceni(bod(t, 0), 4.0);
     EXPECT_EQ(novy->GetPoloha(), cad::Point2d(4, 0));
-    EXPECT_EQ(jmena(*t), (std::vector<std::wstring>{L"Š0", L"N", L"Š1", L"Š2"}));
+    EXPECT_EQ(jmenaLomu(*t), (std::vector<std::wstring>{L"Š0", L"N", L"Š1", L"Š2"}));
     EXPECT_EQ(jmenaDialogu(), (std::vector<std::wstring>{L"jmeno Zadej vlastní jméno lomového bodu"}));
     // The ticked box: not asked again in this project.
     t->VlozLomNaStaniceni(bod(t, 2), 15.0);
     EXPECT_EQ(jmenaDialogu().size(), 1u);
-    EXPECT_EQ(staniceni(*t), (std::vector<double>{0, 4, 10, 15, 20}));
+    EXPECT_EQ(staniceniLomu(*t), (std::vector<double>{0, 4, 10, 15, 20}));
 }
 
 TEST_F(Route, RenamingTheConnectionsAtTheStart)
@@ -321,7 +321,7 @@ TEST_F(Route, RecordVersion6ByteForByteAndBack)
     int32_t citac = 1;
     CVyxBod::SerializujBody cislovani(citac);
     t->ProjdiBody(cislovani, ccLomBod);
-    const std::string ocekavano = zapisKontejner(*t) + Zaznam()
+    const std::string ocekavano = zapisKontejnerTrasy(*t) + Zaznam()
                                                            .b(6)
                                                            .s("p")
                                                            .s("")
@@ -356,14 +356,14 @@ TEST_F(Route, RecordVersion6ByteForByteAndBack)
     EXPECT_EQ(zpet->GetCisloTrasy(), 1);
     EXPECT_EQ(zpet->GetPocitadloLomu(), 2);
     EXPECT_EQ(zpet->GetPriponaBloku(), 9);
-    EXPECT_EQ(zapisTrasu(*zpet).substr(zapisKontejner(*zpet).size()), ocekavano.substr(zapisKontejner(*t).size()));
+    EXPECT_EQ(zapisTrasu(*zpet).substr(zapisKontejnerTrasy(*zpet).size()), ocekavano.substr(zapisKontejnerTrasy(*t).size()));
 }
 
 TEST_F(Route, OlderAndDamagedRecords)
 {
     CVyxSit* s = sit(8);
     CVyxTrasa vzor(s, L"V", L"");
-    const std::string kontejner = zapisKontejner(vzor);
+    const std::string kontejner = zapisKontejnerTrasy(vzor);
     auto body = [](int n) {
         ClearPointIds();
         std::vector<CVyxLomBod*> v;
@@ -444,7 +444,7 @@ TEST_F(Route, RepairRemovesDuplicatesAndRelinks)
     CVyxTrasa* dva = sBody(trasa(s, L"Dva", L"Š"), {{0, 0}, {10, 0}, {10, 0}, {20, 0}});
     CVyxLomBod* druhy = bod(dva, 2);
     dva->Regeneruj(0);
-    EXPECT_EQ(staniceni(*dva), (std::vector<double>{0, 10, 20}));
+    EXPECT_EQ(staniceniLomu(*dva), (std::vector<double>{0, 10, 20}));
     EXPECT_EQ(bod(dva, 1), druhy) << "the later one stays";
 
     CVyxTrasa* tri = sBody(trasa(s, L"Tři", L"Š"), {{0, 0}, {10, 0}, {10, 0}, {10, 0}, {20, 0}});
@@ -452,7 +452,7 @@ TEST_F(Route, RepairRemovesDuplicatesAndRelinks)
     tri->Regeneruj(0);
     EXPECT_EQ(tri->GetLomy().size(), 3u);
     EXPECT_EQ(bod(tri, 1), posledni);
-    EXPECT_EQ(jmena(*tri), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š2"}));
+    EXPECT_EQ(jmenaLomu(*tri), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š2"}));
 
     // Damaged links: the last point owns a section, a middle one has none.
     CVyxMaterial* m = material(L"Zvláštní", {3, 5});
@@ -637,7 +637,7 @@ TEST_F(Route, InsertingAndRepairShiftTheLabelBoundaries)
     CVyxTrasa* oprava = sHranicemi(L"Oprava", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}});
     oprava->GetSeznamUseku(0).PridejUsek(35.0, nullptr);
     oprava->Regeneruj(0);
-    EXPECT_EQ(staniceni(*oprava), (std::vector<double>{0, std::sqrt(200.0), std::sqrt(200.0) + 10, std::sqrt(200.0) + 20}));
+    EXPECT_EQ(staniceniLomu(*oprava), (std::vector<double>{0, std::sqrt(200.0), std::sqrt(200.0) + 10, std::sqrt(200.0) + 20}));
     const double zmena = std::sqrt(200.0) - 20.0;
     ASSERT_EQ(hranice(oprava).size(), 2u) << "5 and 15 lay in the stretch that changed";
     EXPECT_EQ(hranice(oprava)[0], 0.0);

@@ -29,15 +29,11 @@
 #include "support/BuildPaths.h"
 
 using namespace modeltest;
+using vxtest::csvBajty;
 
 namespace {
 
 constexpr int32_t DN150 = 13, DN200 = 14, DN300 = 17, DN400 = 19;
-
-std::string cp1250(const std::wstring& text)
-{
-    return vxtest::csvBajty(text);
-}
 
 const std::filesystem::path& slozkaArtefaktu()
 {
@@ -49,7 +45,7 @@ const std::filesystem::path& slozkaArtefaktu()
     return slozka;
 }
 
-std::wstring radkyPythonem(const std::string& jmeno)
+std::wstring radkyArtefaktu(const std::string& jmeno)
 {
     return vxtest::radkyPythonem(slozkaArtefaktu() / jmeno);
 }
@@ -219,12 +215,12 @@ TEST_F(TrasaVystupyTest, CoordinateFileOfTheProjectByteForByte)
         L"Stoka B;20,000000;m\n" +
         jmeno(b, 0) + L";0,000000;0,000000;-1000,000000;-1000,000000;-1000,000000\n" + jmeno(b, 2) +
         L";10,000000;10,000000;-1000,000000;-1000,000000;-1000,000000\n";
-    EXPECT_EQ(bajty, cp1250(text));
+    EXPECT_EQ(bajty, csvBajty(text));
     std::wstring python = text;
     for (wchar_t& z : python)
         if (z == L';')
             z = L'|';
-    EXPECT_EQ(radkyPythonem("souradnice.csv"), python);
+    EXPECT_EQ(radkyArtefaktu("souradnice.csv"), python);
 
     // The grade level alone: a bare number per line.
     std::wostringstream s;
@@ -285,9 +281,9 @@ TEST_F(TrasaVystupyTest, RouteListOfOneRouteByteForByte)
     const VolbyVystupu f{CSV_DLOUHY_NAZEV | CSV_MATERIAL | CSV_DIMENZE | CSV_DELKA};
     SouhrnDelek souhrn;
     const std::string jeden = doSouboru("trasa_jeden_material.csv", [&](std::wostream& s) { a->TrasyDoCsv(f, s, souhrn, true); });
-    EXPECT_EQ(jeden, cp1250(L"Název trasy;Materiál;Dimenze;Délka trasy;DN 300;DN 400;\n"
+    EXPECT_EQ(jeden, csvBajty(L"Název trasy;Materiál;Dimenze;Délka trasy;DN 300;DN 400;\n"
                             L"Stoka A1;Keramika;DN 300,DN 400;70,000000;40,000000;30,000000;\n"));
-    EXPECT_EQ(radkyPythonem("trasa_jeden_material.csv"),
+    EXPECT_EQ(radkyArtefaktu("trasa_jeden_material.csv"),
               L"Název trasy|Materiál|Dimenze|Délka trasy|DN 300|DN 400|\n"
               L"Stoka A1|Keramika|DN 300,DN 400|70,000000|40,000000|30,000000|\n");
 
@@ -298,11 +294,11 @@ TEST_F(TrasaVystupyTest, RouteListOfOneRouteByteForByte)
     bod(a, 0)->GetVlastniUsek()->PriradProfil(kamenina->NajdiProfil(DN400));
     SouhrnDelek dva;
     const std::string dvaMat = doSouboru("trasa_dva_materialy.csv", [&](std::wostream& s) { a->TrasyDoCsv(f, s, dva, true); });
-    EXPECT_EQ(dvaMat, cp1250(L"Název trasy;Materiál;Dimenze;Délka trasy;DN 300;DN 400;\n"
+    EXPECT_EQ(dvaMat, csvBajty(L"Název trasy;Materiál;Dimenze;Délka trasy;DN 300;DN 400;\n"
                              L"Stoka A1;;DN 300,DN 400;70,000000;\n"
                              L";Keramika;;40,000000;;40;\n"
                              L";PVC;;30,000000;30;\n"));
-    EXPECT_EQ(radkyPythonem("trasa_dva_materialy.csv"), L"Název trasy|Materiál|Dimenze|Délka trasy|DN 300|DN 400|\n"
+    EXPECT_EQ(radkyArtefaktu("trasa_dva_materialy.csv"), L"Název trasy|Materiál|Dimenze|Délka trasy|DN 300|DN 400|\n"
                                                          L"Stoka A1||DN 300,DN 400|70,000000|\n"
                                                          L"|Keramika||40,000000||40|\n"
                                                          L"|PVC||30,000000|30|\n");
@@ -373,7 +369,7 @@ TEST_F(TrasaVystupyTest, NetworkRouteListWithTheRoutesOwnLines)
     const std::string bajty = doSouboru("trasy_site.csv", [&](std::wostream& s) {
         kanal->TrasyDoCsv({CSV_DLOUHY_NAZEV | CSV_MATERIAL | CSV_DIMENZE | CSV_DELKA | CSV_SUMY}, s, k, false);
     });
-    EXPECT_EQ(bajty, cp1250(L"Kanalizace;\n"
+    EXPECT_EQ(bajty, csvBajty(L"Kanalizace;\n"
                             L"Název trasy;Materiál;Dimenze;Délka trasy;DN 150;DN 300;DN 400;\n"
                             L"Stoka A1;Keramika;DN 300,DN 400;70,000000;;40,000000;30,000000;\n"
                             L"Stoka B;PVC;DN 150;10,000000;10,000000;\n"
@@ -382,7 +378,7 @@ TEST_F(TrasaVystupyTest, NetworkRouteListWithTheRoutesOwnLines)
                             L";Keramika;;70,000000;;40,000000;30,000000;\n"
                             L";PVC;;10,000000;10,000000;\n"
                             L"\n"));
-    EXPECT_NE(radkyPythonem("trasy_site.csv").find(L"Stoka B|PVC|DN 150|10,000000|10,000000|\n"), std::wstring::npos);
+    EXPECT_NE(radkyArtefaktu("trasy_site.csv").find(L"Stoka B|PVC|DN 150|10,000000|10,000000|\n"), std::wstring::npos);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -429,8 +425,8 @@ TEST_F(TrasaVystupyTest, ExcavationAreasOfTrapezoids)
                               L"Název trasy / přípojky;Plocha výkopu [m2];Podsyp [m2];Obsyp[m2]\n"
                               L"Stoka A1;21;1;5\n"
                               L"Stoka B;113;2;10\n";
-    EXPECT_EQ(bajty, cp1250(text));
-    EXPECT_EQ(radkyPythonem("vykopy.csv"), L"Od terénu:|UPRAVENÝ TERÉN (UT)\n"
+    EXPECT_EQ(bajty, csvBajty(text));
+    EXPECT_EQ(radkyArtefaktu("vykopy.csv"), L"Od terénu:|UPRAVENÝ TERÉN (UT)\n"
                                            L"Název trasy / přípojky|Plocha výkopu [m2]|Podsyp [m2]|Obsyp[m2]\n"
                                            L"Stoka A1|21|1|5\n"
                                            L"Stoka B|113|2|10\n");
@@ -483,11 +479,11 @@ TEST_F(TrasaVystupyTest, ManholeLinesWithDropsOfTheJoinedConnections)
     bod(pripojky[1], 0)->NastavUlozeneVysky(249.9, 250.4);
 
     const std::string bajty = doSouboru("sachty.csv", [&](std::wostream& s) { projekt->SachtyDoCsv({}, s, false); });
-    EXPECT_EQ(bajty, cp1250(L"Šachta;UT;Dno;Spadiště\n"
+    EXPECT_EQ(bajty, csvBajty(L"Šachta;UT;Dno;Spadiště\n"
                             L"Kanalizace\n" +
                             std::wstring(bod(a, 0)->GetName()) + L";253,000000;250,000000\n" +
                             bod(a, 1)->GetName() + L";252,500000;249,800000;249,500000;250,400000;250,600000\n"));
-    EXPECT_NE(radkyPythonem("sachty.csv").find(L"|252,500000|249,800000|249,500000|250,400000|250,600000\n"),
+    EXPECT_NE(radkyArtefaktu("sachty.csv").find(L"|252,500000|249,800000|249,500000|250,400000|250,600000\n"),
               std::wstring::npos);
 }
 

@@ -1,4 +1,6 @@
 // Bedding and surround records and their lists: lookups, renaming and the list record.
+#include "ArchivTestu.h"
+
 #include "_Cut/CVyxPodobjekty.h"
 
 #include "_Spolecny/CVyxFunkce.h"
@@ -8,28 +10,28 @@
 #include <string>
 #include <vector>
 
+using vxtest::kVyssiVerze;
+
 namespace {
 
-const char* const VYSSI = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
-
 // Little-endian helpers for fixtures built by hand.
-struct Bajty {
+struct BajtyUlozeni {
     std::string b;
-    Bajty& u8(uint8_t v) { b.push_back(static_cast<char>(v)); return *this; }
-    Bajty& i32(int32_t v)
+    BajtyUlozeni& u8(uint8_t v) { b.push_back(static_cast<char>(v)); return *this; }
+    BajtyUlozeni& i32(int32_t v)
     {
         for (int i = 0; i < 4; ++i)
             b.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
         return *this;
     }
-    Bajty& u64(uint64_t v)
+    BajtyUlozeni& u64(uint64_t v)
     {
         for (int i = 0; i < 8; ++i)
             b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
         return *this;
     }
     // The archive's wide string, written by the archive itself so the fixture follows it.
-    Bajty& str(const std::wstring& s)
+    BajtyUlozeni& str(const std::wstring& s)
     {
         os::Archive ar(os::Archive::Mode::Store);
         ar.writeString(s);
@@ -37,27 +39,27 @@ struct Bajty {
         return *this;
     }
     // One list entry: kind, version, id, thickness, name, class version.
-    Bajty& zaznam(uint8_t druh, int32_t id, int32_t tloustka, const std::wstring& jmeno, uint8_t verze = 1,
+    BajtyUlozeni& zaznam(uint8_t druh, int32_t id, int32_t tloustka, const std::wstring& jmeno, uint8_t verze = 1,
                   uint8_t verzeTridy = 1)
     {
         return u8(druh).u8(verze).i32(id).i32(tloustka).str(jmeno).u8(verzeTridy);
     }
 };
 
-std::string zapis(CVyxSeznamUlozeni& s)
+std::string zapisUlozeni(CVyxSeznamUlozeni& s)
 {
     os::Archive ar(os::Archive::Mode::Store);
     SerializujUlozeni(s, ar);
     return ar.memory();
 }
 
-void nacti(CVyxSeznamUlozeni& s, const std::string& data)
+void nactiUlozeni(CVyxSeznamUlozeni& s, const std::string& data)
 {
     os::Archive ar(os::Archive::Mode::Load, data);
     SerializujUlozeni(s, ar);
 }
 
-std::vector<std::wstring> jmena(const CVyxSeznamUlozeni& s)
+std::vector<std::wstring> jmenaUlozeni(const CVyxSeznamUlozeni& s)
 {
     std::vector<std::wstring> v;
     for (const auto& [k, z] : s.GetZaznamy())
@@ -162,11 +164,11 @@ TEST(Bedding, Rename)
     EXPECT_TRUE(s.Prejmenuj(L"Štěrk", a));           // the list answers true for the same text
     EXPECT_FALSE(a->SetJmeno(L"beton"));             // another record's name in other case
     EXPECT_EQ(a->GetJmeno(), L"Štěrk");
-    EXPECT_EQ(jmena(s), (std::vector<std::wstring>{L"Beton", L"Štěrk"}));
+    EXPECT_EQ(jmenaUlozeni(s), (std::vector<std::wstring>{L"Beton", L"Štěrk"}));
     EXPECT_TRUE(a->SetJmeno(L"ŠTĚRK"));              // own name in other case: re-keyed
     EXPECT_EQ(a->GetJmeno(), L"ŠTĚRK");
     EXPECT_TRUE(a->SetJmeno(L"Asfalt"));
-    EXPECT_EQ(jmena(s), (std::vector<std::wstring>{L"Asfalt", L"Beton"}));
+    EXPECT_EQ(jmenaUlozeni(s), (std::vector<std::wstring>{L"Asfalt", L"Beton"}));
     EXPECT_EQ(s.NajdiPodleJmena(L"asfalt"), a);
     EXPECT_EQ(s.NajdiPodleJmena(L"beton"), b);
     EXPECT_EQ(s.NajdiPodleJmena(L"Štěrk"), a);   // gone: the first record answers
@@ -202,18 +204,18 @@ TEST(BeddingRecord, WriteByteForByte)
     PridejUlozeni(s, L"Štěrk, geot., písek", 300);
     PridejUlozeni(s, L"Pískové lože", 100)->SetId(7);
     PridejUlozeni(s, L"Betonová deska", 150);
-    const std::string ocekavano = Bajty()
+    const std::string ocekavano = BajtyUlozeni()
                                       .u8(1)
                                       .u64(3)
                                       .zaznam(0, 1, 150, L"Betonová deska")
                                       .zaznam(0, 2, 100, L"Pískové lože")
                                       .zaznam(0, 3, 300, L"Štěrk, geot., písek")
                                       .b;
-    EXPECT_EQ(zapis(s), ocekavano);
+    EXPECT_EQ(zapisUlozeni(s), ocekavano);
     EXPECT_EQ(s.NajdiPodleJmena(L"Pískové lože")->GetId(), 2);
 
     CVyxSeznamUlozeni prazdny(1);
-    EXPECT_EQ(zapis(prazdny), Bajty().u8(1).u64(0).b);
+    EXPECT_EQ(zapisUlozeni(prazdny), BajtyUlozeni().u8(1).u64(0).b);
 }
 
 TEST(BeddingRecord, RoundTrip)
@@ -222,11 +224,11 @@ TEST(BeddingRecord, RoundTrip)
     PridejUlozeni(s, L"Písek", 200);
     PridejUlozeni(s, L"Obetonování", 200);
     PridejUlozeni(s, L"Bez obsypu", 0);
-    const std::string data = zapis(s);
+    const std::string data = zapisUlozeni(s);
 
     CVyxSeznamUlozeni t(1);
-    nacti(t, data);
-    ASSERT_EQ(jmena(t), jmena(s));
+    nactiUlozeni(t, data);
+    ASSERT_EQ(jmenaUlozeni(t), jmenaUlozeni(s));
     for (const auto& [k, z] : s.GetZaznamy()) {
         CVyxUlozeni* u = t.NajdiPodleJmena(z->GetJmeno());
         EXPECT_EQ(u->GetTloustka(), z->GetTloustka());
@@ -235,7 +237,7 @@ TEST(BeddingRecord, RoundTrip)
         EXPECT_EQ(u->GetSeznam(), &t);
         EXPECT_NE(dynamic_cast<CVyxObsyp*>(u), nullptr);
     }
-    EXPECT_EQ(zapis(t), data);
+    EXPECT_EQ(zapisUlozeni(t), data);
 }
 
 // Reading joins the records of the file to those of the list; names already there win.
@@ -243,14 +245,14 @@ TEST(BeddingRecord, ReadMergesAndDropsEqualNames)
 {
     CVyxSeznamUlozeni s(1);
     CVyxUlozeni* vlastni = PridejUlozeni(s, L"Obetonování", 250);
-    nacti(s, Bajty()
+    nactiUlozeni(s, BajtyUlozeni()
                  .u8(1)
                  .u64(3)
                  .zaznam(1, 1, 200, L"Písek")
                  .zaznam(1, 2, 999, L"písek")
                  .zaznam(1, 3, 200, L"OBETONOVÁNÍ")
                  .b);
-    EXPECT_EQ(jmena(s), (std::vector<std::wstring>{L"Obetonování", L"Písek"}));
+    EXPECT_EQ(jmenaUlozeni(s), (std::vector<std::wstring>{L"Obetonování", L"Písek"}));
     EXPECT_EQ(s.NajdiPodleJmena(L"Písek")->GetTloustka(), 200);
     EXPECT_EQ(s.NajdiPodleJmena(L"Písek")->GetId(), 1);
     EXPECT_EQ(s.NajdiPodleJmena(L"Obetonování"), vlastni);
@@ -270,7 +272,7 @@ TEST(BeddingRecord, MergedIdsLeadToTheFileNames)
     PridejUlozeni(s, L"A", 1)->SetId(1);
     CVyxUlozeni* b = PridejUlozeni(s, L"B", 2);
     b->SetId(2);
-    nacti(s, Bajty().u8(1).u64(2).zaznam(0, 1, 5, L"B").zaznam(0, 2, 5, L"C").b);
+    nactiUlozeni(s, BajtyUlozeni().u8(1).u64(2).zaznam(0, 1, 5, L"B").zaznam(0, 2, 5, L"C").b);
     EXPECT_EQ(s.NajdiPodleId(1), b);
     EXPECT_EQ(s.NajdiPodleId(2)->GetJmeno(), L"C");
     EXPECT_EQ(s.NajdiPodleJmena(L"A")->GetId(), -1);
@@ -287,22 +289,22 @@ TEST(BeddingRecord, ReadFailures)
     };
     const std::wstring j = L"Písek";
     const Case cases[] = {
-        {"list version 2", Bajty().u8(2).u64(0).b, VYSSI, 0},
-        {"entry version 2", Bajty().u8(1).u64(2).zaznam(1, 1, 5, L"A").zaznam(1, 2, 5, L"B", 2).b, VYSSI, 1},
-        {"class version 2", Bajty().u8(1).u64(1).zaznam(1, 1, 5, L"A", 1, 2).b, VYSSI, 0},
-        {"kind 2 after one good entry", Bajty().u8(1).u64(2).zaznam(0, 1, 5, L"A").zaznam(2, 2, 5, L"B").b,
+        {"list version 2", BajtyUlozeni().u8(2).u64(0).b, kVyssiVerze, 0},
+        {"entry version 2", BajtyUlozeni().u8(1).u64(2).zaznam(1, 1, 5, L"A").zaznam(1, 2, 5, L"B", 2).b, kVyssiVerze, 1},
+        {"class version 2", BajtyUlozeni().u8(1).u64(1).zaznam(1, 1, 5, L"A", 1, 2).b, kVyssiVerze, 0},
+        {"kind 2 after one good entry", BajtyUlozeni().u8(1).u64(2).zaznam(0, 1, 5, L"A").zaznam(2, 2, 5, L"B").b,
          "Chybné určení obsypu, podsypu", 1},
-        {"count beyond the data", Bajty().u8(1).u64(1000000000000ull).zaznam(1, 1, 5, j).b, nullptr, 1},
-        {"truncated in the name", Bajty().u8(1).u64(1).zaznam(1, 1, 5, j).b.substr(0, 20), nullptr, 0},
+        {"count beyond the data", BajtyUlozeni().u8(1).u64(1000000000000ull).zaznam(1, 1, 5, j).b, nullptr, 1},
+        {"truncated in the name", BajtyUlozeni().u8(1).u64(1).zaznam(1, 1, 5, j).b.substr(0, 20), nullptr, 0},
         {"empty", std::string(), nullptr, 0},
     };
     for (const Case& c : cases) {
         CVyxSeznamUlozeni s(1);
         if (c.zprava) {
-            EXPECT_TRUE(obsahuje(chyba([&] { nacti(s, c.data); }), c.zprava)) << c.popis;
+            EXPECT_TRUE(obsahuje(chyba([&] { nactiUlozeni(s, c.data); }), c.zprava)) << c.popis;
         } else {
             try {
-                nacti(s, c.data);
+                nactiUlozeni(s, c.data);
                 ADD_FAILURE() << c.popis << ": no error";
             } catch (const os::ArchiveError& e) {
                 EXPECT_EQ(e.cause(), os::ArchiveError::Cause::EndOfFile) << c.popis;
@@ -316,7 +318,7 @@ TEST(BeddingRecord, ReadFailures)
 TEST(BeddingRecord, OlderVersionZero)
 {
     CVyxSeznamUlozeni s(0);
-    nacti(s, Bajty().u8(0).u64(1).zaznam(0, 4, 120, L"Lože", 0, 0).b);
+    nactiUlozeni(s, BajtyUlozeni().u8(0).u64(1).zaznam(0, 4, 120, L"Lože", 0, 0).b);
     ASSERT_EQ(s.GetPocet(), 1u);
     EXPECT_EQ(s.NajdiPodleId(4)->GetTloustka(), 120);
 }

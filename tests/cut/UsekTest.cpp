@@ -16,10 +16,9 @@
 #include "support/BuildPaths.h"
 
 using namespace bodytest;
+using vxtest::kVyssiVerze;
 
 namespace {
-
-const char* const VYSSI = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
 
 // Records the points it is called with and accepts the one it waits for.
 class Zapis : public CVyxBaseUsek::fceBaseBod {
@@ -684,9 +683,9 @@ TEST_F(UsekTest, BadRecords)
     const std::string dobry = zaznamUseku(3, true, {}, 0, 1, 1).data();
     struct Case { const char* popis; std::string data; const char* zprava; };
     const Case cases[] = {
-        {"section version 4", zaznamUseku(4, true, {}, 0, 1, 1).data(), VYSSI},
+        {"section version 4", zaznamUseku(4, true, {}, 0, 1, 1).data(), kVyssiVerze},
         {"unknown point index", zaznamUseku(3, true, {5}, 0, 1, 1).data(), "Index nenalezen v mapě bodů"},
-        {"object version 2", zaznamUseku(3, true, {}, 1, 0, 0).data().substr(0, 16) + std::string(1, '\2'), VYSSI},
+        {"object version 2", zaznamUseku(3, true, {}, 1, 0, 0).data().substr(0, 16) + std::string(1, '\2'), kVyssiVerze},
         {"truncated", dobry.substr(0, dobry.size() - 3), nullptr},
         {"a break point listed as a terrain point", zaznamUseku(3, true, {3}, 0, 1, 1).data(), nullptr},
         {"huge count", Zaznam().b(5).b(0).b(0).b(1).b(1).b(3).b(1).qw(~0ull).data(), nullptr},
@@ -780,7 +779,7 @@ TEST_F(UsekTest, ArcSectionRecord)
     vyssi[vyssi.size() - 9] = 2;
     CVyxArcUsek odmitnuty(bod(t, 0));
     os::Archive in2(os::Archive::Mode::Load, vyssi);
-    EXPECT_NE(zpravaVyjimky([&] { odmitnuty.Serialize(in2); }).find(VYSSI), std::string::npos);
+    EXPECT_NE(zpravaVyjimky([&] { odmitnuty.Serialize(in2); }).find(kVyssiVerze), std::string::npos);
 }
 
 TEST_F(UsekTest, ModelInterface)

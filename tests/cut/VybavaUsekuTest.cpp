@@ -23,8 +23,6 @@ using namespace bodytest;
 
 namespace {
 
-constexpr double N = NEZADANO;
-
 class Vybava : public BodyTest {
 protected:
     Vybava()

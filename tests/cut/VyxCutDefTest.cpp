@@ -92,7 +92,7 @@ struct VychoziTabulka {
     ~VychoziTabulka() { VychoziVuvuvadazSiti = puvodni; }
 };
 
-const int32_t kDruhy[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512};
+const int32_t kCislaDruhu[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512};
 
 } // namespace
 
@@ -165,7 +165,7 @@ TEST(NetworkKindDefaults, WrittenAndReadBack)
     EXPECT_EQ(GetVychoziProfilSite(SIT_OSTATNI), 5) << "kind 256 is never stored";
 
     int names = 0;
-    for (int32_t d : kDruhy)
+    for (int32_t d : kCislaDruhu)
         names += NazevHodnotyMaterialu(d) != nullptr;
     EXPECT_EQ(names, 9);
 }

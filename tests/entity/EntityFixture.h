@@ -23,6 +23,9 @@
 
 namespace enttest {
 
+// A point in the plane z = 0.
+inline cad::Point3d P(double x, double y) { return {x, y, 0}; }
+
 // The message of what f throws, up to ", Line "; "(nothing thrown)".
 std::string messageOf(const std::function<void()>& f);
 

@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char* kUcs3d = "\nNastavené Ucs je ve 3d prostoru (není 2d), nelze vyttvořit entitu";
 
-cad::Point3d P(double x, double y) { return {x, y, 0}; }
-
 // A block with two attribute definitions (one centred), a constant one and a line.
 void fillLabel(cad::BlockTableRecord* b)
 {

@@ -6,8 +6,6 @@
 namespace enttest {
 namespace {
 
-cad::Point3d P(double x, double y) { return {x, y, 0}; }
-
 class Picking : public EntityTest {
 protected:
     template <class T>

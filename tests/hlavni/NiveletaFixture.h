@@ -13,6 +13,9 @@
 
 namespace hlavnitest {
 
+// "Not entered", short for the tables of cases.
+inline constexpr double N = NEZADANO;
+
 class NiveletaTest : public StrankyTest {
 protected:
     NiveletaTest()

@@ -20,7 +20,7 @@
 
 using namespace hlavnitest;
 using namespace treelist;
-using C = CVxcDlgChr;
+using DlgChr = CVxcDlgChr;
 
 namespace {
 
@@ -100,7 +100,7 @@ protected:
         wchar_t buffer[TL_TEXT_BUFFER] = {};
         NmTvDispInfo info;
         info.hdr.code = TVN_GETDISPINFOW;
-        info.hdr.idFrom = C::IDC_SEZNAM;
+        info.hdr.idFrom = DlgChr::IDC_SEZNAM;
         info.item.mask = TVIF_TEXT | TVIF_HANDLE | TVIF_PARAM | (sloupec > 0 ? TLIF_SUBITEM : 0);
         info.item.hItem = p;
         info.item.lParam = reinterpret_cast<LParam>(c);
@@ -138,12 +138,12 @@ TEST_F(CasingsPageTest, ANetworkEmptiesTheListAndARoutePointListsItsCasings)
         EXPECT_NE(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(konec)), 0u);
         EXPECT_EQ(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(bezChranicky)), 0u);
         klikniNaRadek(s, voda);
-        EXPECT_FALSE(s.control(C::IDC_SEZNAM)->isEnabled());
-        EXPECT_FALSE(s.control(C::IDC_PRIDEJ)->isEnabled());
+        EXPECT_FALSE(s.control(DlgChr::IDC_SEZNAM)->isEnabled());
+        EXPECT_FALSE(s.control(DlgChr::IDC_PRIDEJ)->isEnabled());
         EXPECT_EQ(s.SeznamCtrl().GetRootItem(), 0u);
         klikniNaRadek(s, lom(a, 3));
-        EXPECT_TRUE(s.control(C::IDC_SEZNAM)->isEnabled());
-        EXPECT_TRUE(s.control(C::IDC_PRIDEJ)->isEnabled());
+        EXPECT_TRUE(s.control(DlgChr::IDC_SEZNAM)->isEnabled());
+        EXPECT_TRUE(s.control(DlgChr::IDC_PRIDEJ)->isEnabled());
         EXPECT_NE(s.SeznamCtrl().FindItemByParam(reinterpret_cast<LParam>(c1)), 0u);
         EXPECT_NE(s.SeznamCtrl().FindItemByParam(reinterpret_cast<LParam>(c2)), 0u);
         EXPECT_EQ(bunka(s, c2, 0), L"30.00");
@@ -155,8 +155,8 @@ TEST_F(CasingsPageTest, ANetworkEmptiesTheListAndARoutePointListsItsCasings)
         EXPECT_EQ(textBunky(s, radek, 2), L"");
         EXPECT_EQ(textBunky(s, radek, 3), L"PE 100");
         // No casing chosen yet: its controls are closed and the combos say "--".
-        EXPECT_FALSE(s.control(C::IDC_MATERIAL)->isEnabled());
-        for (int id : {int(C::IDC_MATERIAL), int(C::IDC_DIMENZE)}) {
+        EXPECT_FALSE(s.control(DlgChr::IDC_MATERIAL)->isEnabled());
+        for (int id : {int(DlgChr::IDC_MATERIAL), int(DlgChr::IDC_DIMENZE)}) {
             EXPECT_EQ(s.control<QComboBox>(id)->currentIndex(), -1);
             EXPECT_EQ(s.control<QComboBox>(id)->placeholderText(), QStringLiteral("--"));
         }
@@ -171,7 +171,7 @@ TEST_F(CasingsPageTest, ACasingAddedByTwoPicksOnTheRoute)
         klikniNaRadek(s, lom(a, 1));
         // 10 m from the start to 45 m (15 m up the second section); then Esc.
         vstup().point(10, 0.1).point(30.1, 15).cancel();
-        klikni(s, C::IDC_PRIDEJ);
+        klikni(s, DlgChr::IDC_PRIDEJ);
         ASSERT_EQ(a->GetChranicky().size(), 1u);
         CVyxChranicka* c = a->GetChranicky().front();
         EXPECT_NEAR(c->GetStaniceniOd(), 10.0, 1e-6);
@@ -193,24 +193,24 @@ TEST_F(CasingsPageTest, TheCheckPaintsConflictsRedAndReportsThem)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgChr& s = otevri(d, voda);
         klikniNaRadek(s, a);
-        klikni(s, C::IDC_PROVER);
+        klikni(s, DlgChr::IDC_PROVER);
         EXPECT_TRUE(tesna->IsChybna());
         EXPECT_FALSE(volna->IsChybna());
         EXPECT_EQ(barva(s, tesna), 0x0000FFu);
         EXPECT_EQ(barva(s, volna), 0x000000u);
         // Without conflicts "Kolize..." stays closed; with them it reports them.
         klikniNaChranicku(s, volna);
-        EXPECT_FALSE(s.control(C::IDC_KOLIZE)->isEnabled());
+        EXPECT_FALSE(s.control(DlgChr::IDC_KOLIZE)->isEnabled());
         klikniNaChranicku(s, tesna);
-        ASSERT_TRUE(s.control(C::IDC_KOLIZE)->isEnabled());
+        ASSERT_TRUE(s.control(DlgChr::IDC_KOLIZE)->isEnabled());
         prompter.answer(0x1, false, L"Chránička: CH1 na trase Řad V1");
-        klikni(s, C::IDC_KOLIZE);
+        klikni(s, DlgChr::IDC_KOLIZE);
         const std::wstring zprava = prompter.asked().back().instruction;
         EXPECT_NE(zprava.find(L"ve staničení 0.0 m - 20.0 m má následující kolize:"), std::wstring::npos);
         EXPECT_NE(zprava.find(L"- Má příliš malou dimenzi pro úsek mezi lomy"), std::wstring::npos)
             << os::toUtf8(zprava);
         // A larger size chosen in its combo takes it out of the conflict after the next check.
-        auto* dimenze = s.control<QComboBox>(C::IDC_DIMENZE);
+        auto* dimenze = s.control<QComboBox>(DlgChr::IDC_DIMENZE);
         const int i = dimenze->findText(QString::fromStdWString(velka->GetPopis()));
         ASSERT_GE(i, 0);
         projekt().ClearModified(0xFFFFFFFF);
@@ -218,7 +218,7 @@ TEST_F(CasingsPageTest, TheCheckPaintsConflictsRedAndReportsThem)
         emit dimenze->activated(i);
         EXPECT_EQ(tesna->GetProfil(), velka);
         EXPECT_TRUE(projekt().IsModified());
-        klikni(s, C::IDC_PROVER);
+        klikni(s, DlgChr::IDC_PROVER);
         EXPECT_FALSE(tesna->IsChybna());
         EXPECT_EQ(barva(s, tesna), 0x000000u);
         zavri(d);
@@ -233,16 +233,16 @@ TEST_F(CasingsPageTest, NameAndLabelPartsAreStoredWhenAnotherCasingIsChosen)
         CVxcDlgChr& s = otevri(d, voda);
         klikniNaRadek(s, lom(a, 0));
         klikniNaChranicku(s, c1);
-        EXPECT_EQ(s.control<QLineEdit>(C::IDC_EDIT_NAZVU)->text(), QStringLiteral("CH1"));
-        EXPECT_TRUE(s.control<QCheckBox>(C::IDC_NAZEV)->isChecked());
-        EXPECT_TRUE(s.control<QCheckBox>(C::IDC_POPIS_DN)->isChecked());
-        EXPECT_FALSE(s.control<QCheckBox>(C::IDC_POPIS_MATERIAL)->isChecked());
-        auto* nazev = s.control<QLineEdit>(C::IDC_EDIT_NAZVU);
+        EXPECT_EQ(s.control<QLineEdit>(DlgChr::IDC_EDIT_NAZVU)->text(), QStringLiteral("CH1"));
+        EXPECT_TRUE(s.control<QCheckBox>(DlgChr::IDC_NAZEV)->isChecked());
+        EXPECT_TRUE(s.control<QCheckBox>(DlgChr::IDC_POPIS_DN)->isChecked());
+        EXPECT_FALSE(s.control<QCheckBox>(DlgChr::IDC_POPIS_MATERIAL)->isChecked());
+        auto* nazev = s.control<QLineEdit>(DlgChr::IDC_EDIT_NAZVU);
         QTest::mouseClick(nazev, Qt::LeftButton);
         nazev->selectAll();
         vxtest::typeText(nazev, QStringLiteral("Chránička pod silnicí"));
-        klikni(s, C::IDC_POPIS_MATERIAL);
-        klikni(s, C::IDC_POPIS_DELKA);
+        klikni(s, DlgChr::IDC_POPIS_MATERIAL);
+        klikni(s, DlgChr::IDC_POPIS_DELKA);
         EXPECT_STREQ(c1->GetName(), L"CH1") << "kept in the controls until the casing is left";
         klikniNaChranicku(s, c2);
         EXPECT_STREQ(c1->GetName(), L"Chránička pod silnicí");
@@ -251,8 +251,8 @@ TEST_F(CasingsPageTest, NameAndLabelPartsAreStoredWhenAnotherCasingIsChosen)
         EXPECT_TRUE(projekt().IsModified());
         EXPECT_EQ(bunka(s, c1, 0), L"0.00") << "the row keeps its stations";
         // "Název" unticked closes the name's edit.
-        klikni(s, C::IDC_NAZEV);
-        EXPECT_FALSE(s.control(C::IDC_EDIT_NAZVU)->isEnabled());
+        klikni(s, DlgChr::IDC_NAZEV);
+        EXPECT_FALSE(s.control(DlgChr::IDC_EDIT_NAZVU)->isEnabled());
         zavri(d);
     });
 }
@@ -265,7 +265,7 @@ TEST_F(CasingsPageTest, DeletingACasingAsksNothing)
         CVxcDlgChr& s = otevri(d, voda);
         klikniNaRadek(s, lom(a, 0));
         klikniNaChranicku(s, c1);
-        klikni(s, C::IDC_VYMAZ);
+        klikni(s, DlgChr::IDC_VYMAZ);
         ASSERT_EQ(a->GetChranicky().size(), 1u);
         EXPECT_EQ(a->GetChranicky().front(), c2);
         EXPECT_TRUE(lom(a, 0)->GetChranicky().empty());
@@ -313,7 +313,7 @@ TEST_F(CasingsPageTest, LeavingThePageStoresTheNameAndKeepsNoCasing)
         CVxcDlgChr& s = otevri(d, voda);
         klikniNaRadek(s, lom(a, 0));
         klikniNaChranicku(s, c2);
-        auto* nazev = s.control<QLineEdit>(C::IDC_EDIT_NAZVU);
+        auto* nazev = s.control<QLineEdit>(DlgChr::IDC_EDIT_NAZVU);
         QTest::mouseClick(nazev, Qt::LeftButton);
         nazev->selectAll();
         vxtest::typeText(nazev, QStringLiteral("U mostu"));

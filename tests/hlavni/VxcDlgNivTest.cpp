@@ -38,11 +38,9 @@
 
 using namespace hlavnitest;
 using namespace treelist;
-using T = CVxcDlgNiv;
+using DlgNiv = CVxcDlgNiv;
 
 namespace {
-
-constexpr double N = NEZADANO;
 
 class GradeLinePageTest : public NiveletaTest {
 protected:
@@ -160,28 +158,28 @@ TEST_F(GradeLinePageTest, SelectionBuildsThePairAndShowsItsValues)
         klikniNaRadek(s, lom(a, 0));
         EXPECT_EQ(s.Lom1(), lom(a, 0));
         EXPECT_EQ(s.Lom2(), lom(a, 1));
-        EXPECT_EQ(titulek(s, T::IDC_SKUPINA1), L"Vybraný lom: " + std::wstring(lom(a, 0)->GetName()));
-        EXPECT_EQ(titulek(s, T::IDC_SKUPINA2), L"Následující lom: " + std::wstring(lom(a, 1)->GetName()));
+        EXPECT_EQ(titulek(s, DlgNiv::IDC_SKUPINA1), L"Vybraný lom: " + std::wstring(lom(a, 0)->GetName()));
+        EXPECT_EQ(titulek(s, DlgNiv::IDC_SKUPINA2), L"Následující lom: " + std::wstring(lom(a, 1)->GetName()));
         EXPECT_TRUE(s.PrvniVybrany());
 
         klikniNaRadek(s, lom(a, 2));
         EXPECT_EQ(s.Lom1(), lom(a, 1));
         EXPECT_EQ(s.Lom2(), lom(a, 2));
-        EXPECT_EQ(titulek(s, T::IDC_SKUPINA1), L"Předchozí lom: " + std::wstring(lom(a, 1)->GetName()));
-        EXPECT_EQ(titulek(s, T::IDC_SKUPINA2), L"Vybraný lom: " + std::wstring(lom(a, 2)->GetName()));
+        EXPECT_EQ(titulek(s, DlgNiv::IDC_SKUPINA1), L"Předchozí lom: " + std::wstring(lom(a, 1)->GetName()));
+        EXPECT_EQ(titulek(s, DlgNiv::IDC_SKUPINA2), L"Vybraný lom: " + std::wstring(lom(a, 2)->GetName()));
         EXPECT_FALSE(s.PrvniVybrany());
         // Stored inverts in the groups, the drop and its depth, the section's slope from the drop.
-        EXPECT_EQ(pole(s, T::IDC_NIVELETA1), L"249.60");
-        EXPECT_EQ(pole(s, T::IDC_SPADISTE1), L"250.00");
-        EXPECT_EQ(pole(s, T::IDC_HLOUBKA_SPADISTE1), L"0.40");
-        EXPECT_EQ(pole(s, T::IDC_NIVELETA2), L"249.20");
-        EXPECT_EQ(pole(s, T::IDC_SPADISTE2), L"");
-        EXPECT_EQ(pole(s, T::IDC_SPAD), L"-20.0");
-        EXPECT_EQ(pole(s, T::IDC_DELKA), L"40.00");
-        EXPECT_EQ(popisek(s, T::IDC_POPISEK_TERENU1), L"UT:");
-        EXPECT_EQ(pole(s, T::IDC_TEREN1), L"252.30");
-        EXPECT_EQ(popisek(s, T::IDC_POPISEK_HLOUBKY1), L"Krytí:");
-        EXPECT_EQ(pole(s, T::IDC_KRYTI1), L"2.40");
+        EXPECT_EQ(pole(s, DlgNiv::IDC_NIVELETA1), L"249.60");
+        EXPECT_EQ(pole(s, DlgNiv::IDC_SPADISTE1), L"250.00");
+        EXPECT_EQ(pole(s, DlgNiv::IDC_HLOUBKA_SPADISTE1), L"0.40");
+        EXPECT_EQ(pole(s, DlgNiv::IDC_NIVELETA2), L"249.20");
+        EXPECT_EQ(pole(s, DlgNiv::IDC_SPADISTE2), L"");
+        EXPECT_EQ(pole(s, DlgNiv::IDC_SPAD), L"-20.0");
+        EXPECT_EQ(pole(s, DlgNiv::IDC_DELKA), L"40.00");
+        EXPECT_EQ(popisek(s, DlgNiv::IDC_POPISEK_TERENU1), L"UT:");
+        EXPECT_EQ(pole(s, DlgNiv::IDC_TEREN1), L"252.30");
+        EXPECT_EQ(popisek(s, DlgNiv::IDC_POPISEK_HLOUBKY1), L"Krytí:");
+        EXPECT_EQ(pole(s, DlgNiv::IDC_KRYTI1), L"2.40");
         // The cells in the reference "vrch": the invert plus the outer diameter.
         EXPECT_EQ(s.TextHlavicky(4), L"Niveleta\nvrch");
         EXPECT_EQ(s.TextHlavicky(5), L"Spadiště\nvrch");
@@ -202,12 +200,12 @@ TEST_F(GradeLinePageTest, SelectionBuildsThePairAndShowsItsValues)
 
         // A route: no point groups, the total length and the average slope.
         klikniNaRadek(s, a);
-        EXPECT_FALSE(s.control(T::IDC_SKUPINA1)->isVisible());
-        EXPECT_FALSE(s.control(T::IDC_SKUPINA2)->isVisible());
-        EXPECT_EQ(popisek(s, T::IDC_POPISEK_DELKY), L"Celk. délka:");
-        EXPECT_TRUE(s.control(T::IDC_POPISEK_PRUM_SPADU)->isVisible());
-        EXPECT_EQ(pole(s, T::IDC_DELKA), L"120.00");
-        EXPECT_EQ(pole(s, T::IDC_SPAD), L"-10.0");
+        EXPECT_FALSE(s.control(DlgNiv::IDC_SKUPINA1)->isVisible());
+        EXPECT_FALSE(s.control(DlgNiv::IDC_SKUPINA2)->isVisible());
+        EXPECT_EQ(popisek(s, DlgNiv::IDC_POPISEK_DELKY), L"Celk. délka:");
+        EXPECT_TRUE(s.control(DlgNiv::IDC_POPISEK_PRUM_SPADU)->isVisible());
+        EXPECT_EQ(pole(s, DlgNiv::IDC_DELKA), L"120.00");
+        EXPECT_EQ(pole(s, DlgNiv::IDC_SPAD), L"-10.0");
         zavri(d);
     });
 }
@@ -253,19 +251,19 @@ TEST_F(GradeLinePageTest, GroupEditsTypedUnderEveryFixation)
         const wchar_t* spadZobrazeny;
     };
     const Pripad pripady[] = {
-        {"level 1, slope fixed: level 2 follows", true, false, true, true, N, T::IDC_NIVELETA1, "249.3", 249.3, N,
+        {"level 1, slope fixed: level 2 follows", true, false, true, true, N, DlgNiv::IDC_NIVELETA1, "249.3", 249.3, N,
          248.9, N, L"-10.0"},
-        {"level 1, drop free: a drop keeps the section", true, false, true, false, N, T::IDC_NIVELETA1, "249.3",
+        {"level 1, drop free: a drop keeps the section", true, false, true, false, N, DlgNiv::IDC_NIVELETA1, "249.3",
          249.3, 249.6, 249.2, N, L"-10.0"},
-        {"level 2, slope fixed: the start follows", false, true, true, true, N, T::IDC_NIVELETA2, "249", 249.4, N,
+        {"level 2, slope fixed: the start follows", false, true, true, true, N, DlgNiv::IDC_NIVELETA2, "249", 249.4, N,
          249.0, N, L"-10.0"},
-        {"level 2, slope free", true, true, false, true, N, T::IDC_NIVELETA2, "249", 249.6, N, 249.0, N, L"-15.0"},
-        {"slope, level 2 free", true, false, true, true, N, T::IDC_SPAD, "-5", 249.6, N, 249.4, N, L"-5.0"},
-        {"slope, level 2 fixed", false, true, true, true, N, T::IDC_SPAD, "-5", 249.4, N, 249.2, N, L"-5.0"},
-        {"cover 1", true, false, true, true, N, T::IDC_KRYTI1, "1.5", 250.5, N, 250.1, N, L"-10.0"},
-        {"drop depth 1, level fixed", true, false, true, false, N, T::IDC_HLOUBKA_SPADISTE1, "0.5", 249.6, 250.1,
+        {"level 2, slope free", true, true, false, true, N, DlgNiv::IDC_NIVELETA2, "249", 249.6, N, 249.0, N, L"-15.0"},
+        {"slope, level 2 free", true, false, true, true, N, DlgNiv::IDC_SPAD, "-5", 249.6, N, 249.4, N, L"-5.0"},
+        {"slope, level 2 fixed", false, true, true, true, N, DlgNiv::IDC_SPAD, "-5", 249.4, N, 249.2, N, L"-5.0"},
+        {"cover 1", true, false, true, true, N, DlgNiv::IDC_KRYTI1, "1.5", 250.5, N, 250.1, N, L"-10.0"},
+        {"drop depth 1, level fixed", true, false, true, false, N, DlgNiv::IDC_HLOUBKA_SPADISTE1, "0.5", 249.6, 250.1,
          249.7, N, L"-10.0"},
-        {"drop level 2, level fixed and held", true, true, false, true, 249.5, T::IDC_SPADISTE2, "249.8", 249.6, N,
+        {"drop level 2, level fixed and held", true, true, false, true, 249.5, DlgNiv::IDC_SPADISTE2, "249.8", 249.6, N,
          249.5, 249.8, L"-2.5"},
     };
     spustVC([&](CVxcDlgMain& d) {
@@ -279,10 +277,10 @@ TEST_F(GradeLinePageTest, GroupEditsTypedUnderEveryFixation)
             klikniNaRadek(s, a);
             klikniNaRadek(s, lom(a, 2));
             ASSERT_EQ(s.Lom1(), lom(a, 1));
-            EXPECT_EQ(zaskrtnuto(s, T::IDC_FIX1), p.n1);
-            EXPECT_EQ(zaskrtnuto(s, T::IDC_FIX2), p.n2);
-            EXPECT_EQ(zaskrtnuto(s, T::IDC_FIX_SPAD), p.spad);
-            EXPECT_EQ(zaskrtnuto(s, T::IDC_DRZET1), p.d1);
+            EXPECT_EQ(zaskrtnuto(s, DlgNiv::IDC_FIX1), p.n1);
+            EXPECT_EQ(zaskrtnuto(s, DlgNiv::IDC_FIX2), p.n2);
+            EXPECT_EQ(zaskrtnuto(s, DlgNiv::IDC_FIX_SPAD), p.spad);
+            EXPECT_EQ(zaskrtnuto(s, DlgNiv::IDC_DRZET1), p.d1);
             napis(s, p.id, QString::fromUtf8(p.text));
             EXPECT_NEAR(lom(a, 1)->GetNiveleta(true), p.l1, 1e-9);
             EXPECT_NEAR(lom(a, 1)->MaPriznak(LOM_SPADISTE) ? lom(a, 1)->GetSpadiste(true) : N, p.s1, 1e-9);
@@ -290,9 +288,9 @@ TEST_F(GradeLinePageTest, GroupEditsTypedUnderEveryFixation)
             EXPECT_NEAR(lom(a, 2)->MaPriznak(LOM_SPADISTE) ? lom(a, 2)->GetSpadiste(true) : N, p.s2, 1e-9);
             EXPECT_TRUE(projekt().IsModified());
             // The page shows the new state at once.
-            EXPECT_EQ(pole(s, T::IDC_NIVELETA1), QString::number(p.l1, 'f', 2).toStdWString());
-            EXPECT_EQ(pole(s, T::IDC_NIVELETA2), QString::number(p.l2, 'f', 2).toStdWString());
-            EXPECT_EQ(pole(s, T::IDC_SPAD), p.spadZobrazeny);
+            EXPECT_EQ(pole(s, DlgNiv::IDC_NIVELETA1), QString::number(p.l1, 'f', 2).toStdWString());
+            EXPECT_EQ(pole(s, DlgNiv::IDC_NIVELETA2), QString::number(p.l2, 'f', 2).toStdWString());
+            EXPECT_EQ(pole(s, DlgNiv::IDC_SPAD), p.spadZobrazeny);
             const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 2)));
             EXPECT_EQ(textBunky(s, radek, 6), p.spadZobrazeny);
         }
@@ -311,20 +309,20 @@ TEST_F(GradeLinePageTest, ARefusedDropLevelShowsTheBalloonAndChangesNothing)
         klikniNaRadek(s, lom(a, 2));
         projekt().ClearModified(0xFFFFFFFF);
         // Tabbing through the filled edits writes nothing.
-        auto* e = s.control<QLineEdit>(T::IDC_NIVELETA1);
+        auto* e = s.control<QLineEdit>(DlgNiv::IDC_NIVELETA1);
         QTest::mouseClick(e, Qt::LeftButton);
-        s.control<QLineEdit>(T::IDC_NIVELETA2)->setFocus();
+        s.control<QLineEdit>(DlgNiv::IDC_NIVELETA2)->setFocus();
         QCoreApplication::processEvents();
         EXPECT_FALSE(projekt().IsModified());
 
-        napis(s, T::IDC_SPADISTE2, QStringLiteral("249.8"));
+        napis(s, DlgNiv::IDC_SPADISTE2, QStringLiteral("249.8"));
         ASSERT_FALSE(prompter.balloons().empty());
         EXPECT_EQ(prompter.balloons().back().text, L"Nelze změnit, změňte fixaci nivelety nebo spadiště");
         EXPECT_EQ(prompter.balloons().back().title, L"Chybný vstup");
         EXPECT_EQ(lom(a, 2)->GetNiveleta(true), 249.2);
         EXPECT_EQ(lom(a, 2)->GetSpadiste(true), 249.5);
         EXPECT_FALSE(projekt().IsModified());
-        EXPECT_EQ(pole(s, T::IDC_SPADISTE2), L"249.50");
+        EXPECT_EQ(pole(s, DlgNiv::IDC_SPADISTE2), L"249.50");
         zavri(d);
     });
 }
@@ -337,37 +335,37 @@ TEST_F(GradeLinePageTest, FixationBoxesKeepTwoValuesFixed)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgNiv& s = otevri(d, kan);
         klikniNaRadek(s, lom(a, 2));
-        EXPECT_TRUE(povoleno(s, T::IDC_NIVELETA1));
-        EXPECT_FALSE(povoleno(s, T::IDC_NIVELETA2));
-        EXPECT_TRUE(povoleno(s, T::IDC_SPAD));
+        EXPECT_TRUE(povoleno(s, DlgNiv::IDC_NIVELETA1));
+        EXPECT_FALSE(povoleno(s, DlgNiv::IDC_NIVELETA2));
+        EXPECT_TRUE(povoleno(s, DlgNiv::IDC_SPAD));
         projekt().ClearModified(0xFFFFFFFF);
 
         // The slope released: both levels fixed.
-        klikni(s, T::IDC_FIX_SPAD);
+        klikni(s, DlgNiv::IDC_FIX_SPAD);
         EXPECT_FALSE(lom(a, 1)->GetVlastniUsek()->IsDrzetSpad());
         EXPECT_TRUE(lom(a, 2)->IsFixNiveleta());
-        EXPECT_TRUE(zaskrtnuto(s, T::IDC_FIX2));
-        EXPECT_FALSE(povoleno(s, T::IDC_SPAD));
-        EXPECT_TRUE(povoleno(s, T::IDC_NIVELETA2));
+        EXPECT_TRUE(zaskrtnuto(s, DlgNiv::IDC_FIX2));
+        EXPECT_FALSE(povoleno(s, DlgNiv::IDC_SPAD));
+        EXPECT_TRUE(povoleno(s, DlgNiv::IDC_NIVELETA2));
         EXPECT_TRUE(projekt().IsModified());
 
         // The slope fixed again with all others: level 2 goes free.
-        klikni(s, T::IDC_FIX_SPAD);
+        klikni(s, DlgNiv::IDC_FIX_SPAD);
         EXPECT_TRUE(lom(a, 1)->GetVlastniUsek()->IsDrzetSpad());
         EXPECT_FALSE(lom(a, 2)->IsFixNiveleta());
-        EXPECT_FALSE(zaskrtnuto(s, T::IDC_FIX2));
+        EXPECT_FALSE(zaskrtnuto(s, DlgNiv::IDC_FIX2));
 
         // "Držet spadiště" released: the drop depth opens, all three values fixed.
-        klikni(s, T::IDC_DRZET1);
+        klikni(s, DlgNiv::IDC_DRZET1);
         EXPECT_FALSE(lom(a, 1)->IsDrzetSpadiste());
         EXPECT_TRUE(lom(a, 2)->IsFixNiveleta());
-        EXPECT_TRUE(povoleno(s, T::IDC_HLOUBKA_SPADISTE1));
+        EXPECT_TRUE(povoleno(s, DlgNiv::IDC_HLOUBKA_SPADISTE1));
 
         // The slope's spin refuses while "Spád:" is unchecked.
-        klikni(s, T::IDC_FIX_SPAD);
-        EXPECT_FALSE(zaskrtnuto(s, T::IDC_FIX_SPAD));
+        klikni(s, DlgNiv::IDC_FIX_SPAD);
+        EXPECT_FALSE(zaskrtnuto(s, DlgNiv::IDC_FIX_SPAD));
         const double l2 = lom(a, 2)->GetNiveleta(true);
-        s.control<CVyxDblSpinBtnCtrl>(T::IDC_SPIN_SPADU)->PosunPozice(-1);
+        s.control<CVyxDblSpinBtnCtrl>(DlgNiv::IDC_SPIN_SPADU)->PosunPozice(-1);
         EXPECT_EQ(lom(a, 2)->GetNiveleta(true), l2);
         zavri(d);
     });
@@ -382,19 +380,19 @@ TEST_F(GradeLinePageTest, ProfileDrawnAndPickedInFromThePage)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgNiv& s = otevri(d, kan);
         klikniNaRadek(s, a);
-        EXPECT_FALSE(povoleno(s, T::IDC_PRIDEJ));
-        klikni(s, T::IDC_VYKRESLI);
+        EXPECT_FALSE(povoleno(s, DlgNiv::IDC_PRIDEJ));
+        klikni(s, DlgNiv::IDC_VYKRESLI);
         ASSERT_TRUE(a->IsRezVykreslen());
-        EXPECT_TRUE(povoleno(s, T::IDC_PRIDEJ));
-        EXPECT_TRUE(povoleno(s, T::IDC_SPAD_V_REZU));
-        EXPECT_TRUE(povoleno(s, T::IDC_SMAZ_REZ));
+        EXPECT_TRUE(povoleno(s, DlgNiv::IDC_PRIDEJ));
+        EXPECT_TRUE(povoleno(s, DlgNiv::IDC_SPAD_V_REZU));
+        EXPECT_TRUE(povoleno(s, DlgNiv::IDC_SMAZ_REZ));
         EXPECT_TRUE(d.isVisible());
 
         // A break point at station 60: x = 65 + 60 * 2, numbered automatically.
         dialogy[136] = [&](ui::Dialog& dlg) { klikni(dlg, ui::IdCancel); };
         klikniNaRadek(s, lom(a, 2));
         vstup().point(185, 1050).cancel();
-        klikni(s, T::IDC_PRIDEJ);
+        klikni(s, DlgNiv::IDC_PRIDEJ);
         ASSERT_EQ(a->GetLomy().size(), 5u);
         EXPECT_NEAR(lom(a, 2)->GetStaniceni(), 60.0, 1e-6);
         EXPECT_EQ(s.VybranyObjekt(), lom(a, 2));
@@ -419,7 +417,7 @@ TEST_F(GradeLinePageTest, ProfileDrawnAndPickedInFromThePage)
         };
         vstup().point(konec.x + 0.3, konec.y - 0.2).point(spadiste.x - 0.2, spadiste.y + 0.1);
         projekt().ClearModified(0xFFFFFFFF);
-        klikni(s, T::IDC_SPAD_V_REZU);
+        klikni(s, DlgNiv::IDC_SPAD_V_REZU);
         EXPECT_EQ(nabidnuto, L"-15.00");
         EXPECT_TRUE(boxPovolen);
         // Back from 248.80 at station 120 at -12 per mille: the drop of the second point
@@ -437,7 +435,7 @@ TEST_F(GradeLinePageTest, ProfileDrawnAndPickedInFromThePage)
         // A cancelled first pick changes nothing.
         vstup().cancel();
         projekt().ClearModified(0xFFFFFFFF);
-        klikni(s, T::IDC_SPAD_V_REZU);
+        klikni(s, DlgNiv::IDC_SPAD_V_REZU);
         EXPECT_FALSE(projekt().IsModified());
 
         const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/pages");
@@ -451,11 +449,11 @@ TEST_F(GradeLinePageTest, ProfileDrawnAndPickedInFromThePage)
 
         // Erased: the picking commands close.
         klikniNaRadek(s, a);
-        klikni(s, T::IDC_SMAZ_REZ);
+        klikni(s, DlgNiv::IDC_SMAZ_REZ);
         EXPECT_FALSE(a->IsRezVykreslen());
-        EXPECT_FALSE(povoleno(s, T::IDC_PRIDEJ));
-        EXPECT_FALSE(povoleno(s, T::IDC_SPAD_V_REZU));
-        EXPECT_FALSE(povoleno(s, T::IDC_UKAZ_REZ));
+        EXPECT_FALSE(povoleno(s, DlgNiv::IDC_PRIDEJ));
+        EXPECT_FALSE(povoleno(s, DlgNiv::IDC_SPAD_V_REZU));
+        EXPECT_FALSE(povoleno(s, DlgNiv::IDC_UKAZ_REZ));
         zavri(d);
     });
 }
@@ -521,17 +519,17 @@ TEST_F(GradeLinePageTest, EquipmentCommandsOfThePageRunTheirDialogs)
         CVxcDlgNiv& s = otevri(d, kan);
         klikniNaRadek(s, lom(a, 1));
         ASSERT_EQ(s.Lom2(), lom(a, 1));
-        klikni(s, T::IDC_SACHTA2);
+        klikni(s, DlgNiv::IDC_SACHTA2);
         ASSERT_TRUE(lom(a, 1)->MaSachtu());
-        klikni(s, T::IDC_SACHTA_DLG2);
+        klikni(s, DlgNiv::IDC_SACHTA_DLG2);
         EXPECT_EQ(lom(a, 1)->GetSachta()->m_nTloustkaSteny, 150);
         EXPECT_TRUE(projekt().IsModified());
 
-        klikni(s, T::IDC_AUTO);
+        klikni(s, DlgNiv::IDC_AUTO);
         EXPECT_TRUE(automaticka);
 
         klikniNaRadek(s, lom(a, 0));
-        klikni(s, T::IDC_MATERIAL_VPRED);
+        klikni(s, DlgNiv::IDC_MATERIAL_VPRED);
         for (std::size_t i = 0; i + 1 < a->GetLomy().size(); ++i)
             EXPECT_EQ(lom(a, i)->GetVlastniUsek()->GetMaterial(), kamenina) << i;
         zavri(d);
@@ -553,10 +551,10 @@ TEST_F(GradeLinePageTest, Screenshots)
         d.resize(std::max(d.width(), 1250), 820);
         QCoreApplication::processEvents();
         klikniNaRadek(s, a);
-        klikni(s, T::IDC_VYKRESLI);
+        klikni(s, DlgNiv::IDC_VYKRESLI);
         klikniNaRadek(s, lom(a, 2));
         QCoreApplication::processEvents();
-        EXPECT_TRUE(zaskrtnuto(s, T::IDC_SACHTA2));
+        EXPECT_TRUE(zaskrtnuto(s, DlgNiv::IDC_SACHTA2));
         snimekdialogu::uloz(d, "pages", "niveleta.png");
 
         render::RenderOptions volby;
@@ -679,7 +677,7 @@ TEST_F(GradeLinePageTest, InfoWindowBesideThePage)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgNiv& s = otevri(d, kan);
         klikniNaRadek(s, lom(a, 1));
-        auto* tlacitko = s.control<QPushButton>(T::IDC_INFO);
+        auto* tlacitko = s.control<QPushButton>(DlgNiv::IDC_INFO);
         EXPECT_EQ(tlacitko->text(), QStringLiteral(">>"));
         EXPECT_EQ(s.Info(), nullptr);
 
@@ -767,7 +765,7 @@ TEST_F(GradeLinePageTest, ElevationWarningAfterACellEdit)
             EXPECT_NEAR(lom(a, p.bod)->GetNiveleta(true), p.niveleta, 1e-9);
             EXPECT_NEAR(lom(a, p.bod)->GetVyskaTerenu(1), p.ut, 1e-9);
             EXPECT_EQ(s.VybranyObjekt(), lom(a, p.bod));
-            EXPECT_EQ(pole(s, p.bod == 0 ? T::IDC_NIVELETA1 : T::IDC_NIVELETA2),
+            EXPECT_EQ(pole(s, p.bod == 0 ? DlgNiv::IDC_NIVELETA1 : DlgNiv::IDC_NIVELETA2),
                       QString::number(p.niveleta, 'f', 2).toStdWString());
         }
         EXPECT_FALSE(projekt().GetVarovaniVysky());
@@ -807,7 +805,7 @@ TEST_F(GradeLinePageTest, AGroupEditShowsItsNewValuesOnTheScreen)
         const QRect spad2 = bunka(lom(a, 2), 6);
         const QImage pred = naObrazovce(viewport, spad2);
 
-        napis(s, T::IDC_SPAD, QStringLiteral("-5"));
+        napis(s, DlgNiv::IDC_SPAD, QStringLiteral("-5"));
         ASSERT_NEAR(lom(a, 2)->GetNiveleta(true), 249.4, 1e-9);
         ASSERT_EQ(textBunky(s, s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 2))), 6), L"-5.0");
         // The cell did change on the screen.
@@ -823,7 +821,7 @@ TEST_F(GradeLinePageTest, AGroupEditShowsItsNewValuesOnTheScreen)
             const QRect r = bunka(m.bod, m.sloupec);
             EXPECT_EQ(naObrazovce(viewport, r), nove(viewport, r));
         }
-        for (int id : {int(T::IDC_NIVELETA2), int(T::IDC_KRYTI2), int(T::IDC_SPAD), int(T::IDC_KAPACITA)}) {
+        for (int id : {int(DlgNiv::IDC_NIVELETA2), int(DlgNiv::IDC_KRYTI2), int(DlgNiv::IDC_SPAD), int(DlgNiv::IDC_KAPACITA)}) {
             SCOPED_TRACE(id);
             QWidget* e = s.control(id);
             EXPECT_EQ(naObrazovce(e, e->rect()), nove(e, e->rect()));

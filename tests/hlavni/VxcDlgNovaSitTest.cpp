@@ -23,12 +23,12 @@
 #include <map>
 
 using namespace novesitetest;
-using D = CVxcDlgNovaSit;
+using DlgNovaSit = CVxcDlgNovaSit;
 using H = CVxcDlgNovaSitHladiny;
 
 namespace {
 
-const wchar_t* const kOdmitnuti = L"Název je prázdný nebo síť se zadaným názvem již existuje!!";
+const wchar_t* const kOdmitnutiSite = L"Název je prázdný nebo síť se zadaným názvem již existuje!!";
 
 std::array<std::wstring, 6> hladinyDruhu(const wchar_t* zkratka)
 {
@@ -59,9 +59,9 @@ protected:
         });
     }
     // Runs the dialog with one step for it and the steps for the dialogs it opens.
-    int spust(std::function<void(D&)> akce, std::vector<Krok> dalsi = {})
+    int spust(std::function<void(DlgNovaSit&)> akce, std::vector<Krok> dalsi = {})
     {
-        std::vector<Krok> vse{[akce](ui::Dialog& d) { akce(static_cast<D&>(d)); }};
+        std::vector<Krok> vse{[akce](ui::Dialog& d) { akce(static_cast<DlgNovaSit&>(d)); }};
         vse.insert(vse.end(), dalsi.begin(), dalsi.end());
         ridic(std::move(vse));
         return dlg.runModal();
@@ -91,31 +91,31 @@ protected:
     }
     static CVyxTrasa* dite(CVyxSit* s, const wchar_t* nazev) { return dynamic_cast<CVyxTrasa*>(s->NajdiPotomka(nazev)); }
 
-    D dlg;
+    DlgNovaSit dlg;
     std::deque<Krok> kroky;
 };
 
 TEST_F(NovaSitDialogTest, ANewNetworkOpensWithTheDefaultsOfTheFirstKind)
 {
-    const int vysledek = spust([&](D& d) {
+    const int vysledek = spust([&](DlgNovaSit& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Zadání parametrů sítě"));
         EXPECT_EQ(d.templateId(), 115u);
         EXPECT_EQ(d.Zahlavi(), L"Zadej parametry nové sítě");
         EXPECT_FALSE(d.Ikona().isNull());
-        EXPECT_EQ(d.IdNapovedy(), D::IDC_NAPOVEDA);
+        EXPECT_EQ(d.IdNapovedy(), DlgNovaSit::IDC_NAPOVEDA);
         EXPECT_TRUE(zaskrtnuto(d, 1010));
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Kanalizace splašková"));
-        EXPECT_EQ(text(d, D::IDC_PREDPONA_TRAS), QStringLiteral("S"));
-        EXPECT_EQ(text(d, D::IDC_PREDPONA_PRIPOJEK), QStringLiteral("SP"));
-        EXPECT_EQ(text(d, D::IDC_SO_TRASY), QString());
-        EXPECT_TRUE(zaskrtnuto(d, D::IDC_PISMENA)) << "sewers are named by letters";
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_NAZEV), QStringLiteral("Kanalizace splašková"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_PREDPONA_TRAS), QStringLiteral("S"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_PREDPONA_PRIPOJEK), QStringLiteral("SP"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_SO_TRASY), QString());
+        EXPECT_TRUE(zaskrtnuto(d, DlgNovaSit::IDC_PISMENA)) << "sewers are named by letters";
         EXPECT_TRUE(zaskrtnuto(d, 1004));
-        EXPECT_TRUE(zaskrtnuto(d, D::IDC_KRYTI));
+        EXPECT_TRUE(zaskrtnuto(d, DlgNovaSit::IDC_KRYTI));
         // 0x151: "Kresli kačenu" on, "Kresli kóty" off.
-        EXPECT_TRUE(zaskrtnuto(d, D::IDC_KACENA));
-        EXPECT_FALSE(zaskrtnuto(d, D::IDC_KOTY));
+        EXPECT_TRUE(zaskrtnuto(d, DlgNovaSit::IDC_KACENA));
+        EXPECT_FALSE(zaskrtnuto(d, DlgNovaSit::IDC_KOTY));
         // The route kinds of a sewer.
-        auto* skupina = c<QGroupBox>(d, D::IDC_SKUPINA_PODTYPU);
+        auto* skupina = c<QGroupBox>(d, DlgNovaSit::IDC_SKUPINA_PODTYPU);
         EXPECT_TRUE(skupina->isVisible());
         EXPECT_EQ(skupina->title(), QStringLiteral("Typ kanalizace"));
         EXPECT_EQ(c<QRadioButton>(d, 1005)->text(), QStringLiteral("Tlaková"));
@@ -123,26 +123,26 @@ TEST_F(NovaSitDialogTest, ANewNetworkOpensWithTheDefaultsOfTheFirstKind)
         EXPECT_EQ(d.control(1019), nullptr);
         EXPECT_EQ(c<QRadioButton>(d, 1013)->text(), QStringLiteral("&Vodovod"));
         // "Všem..." only for an edited network.
-        EXPECT_FALSE(c<QPushButton>(d, D::IDC_SO_TRASY_VSEM)->isEnabled());
-        EXPECT_FALSE(c<QPushButton>(d, D::IDC_SO_PRIPOJKY_VSEM)->isEnabled());
-        EXPECT_TRUE(c<QLabel>(d, D::IDC_POPISEK_NAZVU)->font().bold());
-        EXPECT_EQ(QApplication::focusWidget(), d.control(D::IDC_NAZEV));
+        EXPECT_FALSE(c<QPushButton>(d, DlgNovaSit::IDC_SO_TRASY_VSEM)->isEnabled());
+        EXPECT_FALSE(c<QPushButton>(d, DlgNovaSit::IDC_SO_PRIPOJKY_VSEM)->isEnabled());
+        EXPECT_TRUE(c<QLabel>(d, DlgNovaSit::IDC_POPISEK_NAZVU)->font().bold());
+        EXPECT_EQ(QApplication::focusWidget(), d.control(DlgNovaSit::IDC_NAZEV));
         EXPECT_TRUE(c<QPushButton>(d, ui::ResultOk)->isDefault());
 
-        auto* nazev = static_cast<CCheckedEdit*>(d.control(D::IDC_NAZEV));
+        auto* nazev = static_cast<CCheckedEdit*>(d.control(DlgNovaSit::IDC_NAZEV));
         EXPECT_EQ(nazev->MaxDelka(), 40);
         EXPECT_TRUE(nazev->PrazdnyPovolen());
         EXPECT_EQ(nazev->TitulekBalonku(), L"Není platný název");
         EXPECT_EQ(nazev->TextBalonku(), L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows)");
-        EXPECT_EQ(c<QLineEdit>(d, D::IDC_PREDPONA_TRAS)->maxLength(), 2);
-        EXPECT_EQ(c<QLineEdit>(d, D::IDC_PREDPONA_PRIPOJEK)->maxLength(), 3);
-        EXPECT_EQ(c<QLineEdit>(d, D::IDC_SO_TRASY)->maxLength(), 10);
-        EXPECT_EQ(c<QLineEdit>(d, D::IDC_SO_PRIPOJKY)->maxLength(), 10);
+        EXPECT_EQ(c<QLineEdit>(d, DlgNovaSit::IDC_PREDPONA_TRAS)->maxLength(), 2);
+        EXPECT_EQ(c<QLineEdit>(d, DlgNovaSit::IDC_PREDPONA_PRIPOJEK)->maxLength(), 3);
+        EXPECT_EQ(c<QLineEdit>(d, DlgNovaSit::IDC_SO_TRASY)->maxLength(), 10);
+        EXPECT_EQ(c<QLineEdit>(d, DlgNovaSit::IDC_SO_PRIPOJKY)->maxLength(), 10);
 
         EXPECT_EQ(d.ToolTipy().size(), 18u);
-        EXPECT_EQ(d.ToolTipy().at(D::IDC_NAZEV).m_strText, L"Název sítě (musí být unikátní)");
+        EXPECT_EQ(d.ToolTipy().at(DlgNovaSit::IDC_NAZEV).m_strText, L"Název sítě (musí být unikátní)");
         EXPECT_EQ(d.ToolTipy().at(1006).m_strText, L"Podrobnější specifikace trasy (implicitní pro síť)");
-        EXPECT_EQ(d.ToolTipy().at(D::IDC_SO_PRIPOJKY_VSEM).m_strText,
+        EXPECT_EQ(d.ToolTipy().at(DlgNovaSit::IDC_SO_PRIPOJKY_VSEM).m_strText,
                   L"Nastaví defaultní stavební objekt všem zadaým přípojkám sítě");
         klik(d, ui::ResultCancel);
     });
@@ -157,26 +157,26 @@ TEST_F(NovaSitDialogTest, ANewNetworkOpensWithTheDefaultsOfTheFirstKind)
 
 TEST_F(NovaSitDialogTest, AKindChosenBeforeTypingANameFillsNameAndPrefixes)
 {
-    const int vysledek = spust([&](D& d) {
-        prepis(d, D::IDC_SO_TRASY, "SO 101");
+    const int vysledek = spust([&](DlgNovaSit& d) {
+        prepis(d, DlgNovaSit::IDC_SO_TRASY, "SO 101");
         klik(d, 1013);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Vodovod"));
-        EXPECT_EQ(text(d, D::IDC_PREDPONA_TRAS), QStringLiteral("V"));
-        EXPECT_EQ(text(d, D::IDC_PREDPONA_PRIPOJEK), QStringLiteral("VP"));
-        EXPECT_TRUE(zaskrtnuto(d, D::IDC_CISLICE));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_NAZEV), QStringLiteral("Vodovod"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_PREDPONA_TRAS), QStringLiteral("V"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_PREDPONA_PRIPOJEK), QStringLiteral("VP"));
+        EXPECT_TRUE(zaskrtnuto(d, DlgNovaSit::IDC_CISLICE));
         // A text typed into the SO edit since the last save goes back to the member.
-        EXPECT_EQ(text(d, D::IDC_SO_TRASY), QString());
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_SO_TRASY), QString());
         // The water kind's route kinds.
-        EXPECT_EQ(c<QGroupBox>(d, D::IDC_SKUPINA_PODTYPU)->title(), QStringLiteral("Typ vodovodu"));
+        EXPECT_EQ(c<QGroupBox>(d, DlgNovaSit::IDC_SKUPINA_PODTYPU)->title(), QStringLiteral("Typ vodovodu"));
         EXPECT_EQ(c<QRadioButton>(d, 1005)->text(), QStringLiteral("Požární"));
         // A kind without route kinds hides the group and leaves the layout as it is.
         const QRect ok = c<QPushButton>(d, ui::ResultOk)->geometry();
         klik(d, 1017);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Slaboproud"));
-        EXPECT_FALSE(c<QGroupBox>(d, D::IDC_SKUPINA_PODTYPU)->isVisible());
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_NAZEV), QStringLiteral("Slaboproud"));
+        EXPECT_FALSE(c<QGroupBox>(d, DlgNovaSit::IDC_SKUPINA_PODTYPU)->isVisible());
         EXPECT_EQ(c<QPushButton>(d, ui::ResultOk)->geometry(), ok);
         klik(d, 1014);
-        EXPECT_TRUE(c<QGroupBox>(d, D::IDC_SKUPINA_PODTYPU)->isVisible());
+        EXPECT_TRUE(c<QGroupBox>(d, DlgNovaSit::IDC_SKUPINA_PODTYPU)->isVisible());
         EXPECT_EQ(c<QRadioButton>(d, 1004)->text(), QStringLiteral("NTL"));
         klik(d, 1005);
         klik(d, ui::ResultOk);
@@ -195,18 +195,18 @@ TEST_F(NovaSitDialogTest, AKindChosenBeforeTypingANameFillsNameAndPrefixes)
 
 TEST_F(NovaSitDialogTest, AKindChosenAfterTypingKeepsNameAndPrefixesButResetsNumberingAndLayers)
 {
-    const int vysledek = spust([&](D& d) {
-        prepis(d, D::IDC_NAZEV, "Přípojky Dolní Lhota");
-        prepis(d, D::IDC_PREDPONA_TRAS, "DL");
-        klik(d, D::IDC_CISLICE);
+    const int vysledek = spust([&](DlgNovaSit& d) {
+        prepis(d, DlgNovaSit::IDC_NAZEV, "Přípojky Dolní Lhota");
+        prepis(d, DlgNovaSit::IDC_PREDPONA_TRAS, "DL");
+        klik(d, DlgNovaSit::IDC_CISLICE);
         klik(d, 1013);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Přípojky Dolní Lhota"));
-        EXPECT_EQ(text(d, D::IDC_PREDPONA_TRAS), QStringLiteral("DL"));
-        EXPECT_EQ(text(d, D::IDC_PREDPONA_PRIPOJEK), QStringLiteral("SP"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_NAZEV), QStringLiteral("Přípojky Dolní Lhota"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_PREDPONA_TRAS), QStringLiteral("DL"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_PREDPONA_PRIPOJEK), QStringLiteral("SP"));
         klik(d, 1011);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Přípojky Dolní Lhota"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_NAZEV), QStringLiteral("Přípojky Dolní Lhota"));
         // The rain-water sewer names its routes by letters again.
-        EXPECT_TRUE(zaskrtnuto(d, D::IDC_PISMENA));
+        EXPECT_TRUE(zaskrtnuto(d, DlgNovaSit::IDC_PISMENA));
         klik(d, ui::ResultOk);
     });
     EXPECT_EQ(vysledek, ui::ResultOk);
@@ -221,17 +221,17 @@ TEST_F(NovaSitDialogTest, AKindChosenAfterTypingKeepsNameAndPrefixesButResetsNum
 
 TEST_F(NovaSitDialogTest, TheKeyboardReachesTheKindsAndEndsTheDialog)
 {
-    const int vysledek = spust([&](D& d) {
+    const int vysledek = spust([&](DlgNovaSit& d) {
         // From the name, Tab goes to the checked kind; the arrows choose another one.
-        QTest::keyClick(d.control(D::IDC_NAZEV), Qt::Key_Tab);
+        QTest::keyClick(d.control(DlgNovaSit::IDC_NAZEV), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), d.control(1010));
         QTest::keyClick(d.control(1010), Qt::Key_Down);
         EXPECT_TRUE(zaskrtnuto(d, 1011));
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Kanalizace dešťová"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_NAZEV), QStringLiteral("Kanalizace dešťová"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         EXPECT_TRUE(zaskrtnuto(d, 1013));
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Vodovod"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_NAZEV), QStringLiteral("Vodovod"));
         // Enter is OK.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
@@ -242,18 +242,18 @@ TEST_F(NovaSitDialogTest, TheKeyboardReachesTheKindsAndEndsTheDialog)
 
 TEST_F(NovaSitDialogTest, OkBuildsTheNetworkThatTheMainDialogAdds)
 {
-    const int vysledek = spust([&](D& d) {
+    const int vysledek = spust([&](DlgNovaSit& d) {
         klik(d, 1013);
-        prepis(d, D::IDC_NAZEV, "Vodovod Nová čtvrť  ");
-        prepis(d, D::IDC_PREDPONA_TRAS, "NČ");
-        prepis(d, D::IDC_PREDPONA_PRIPOJEK, "NČP");
-        prepis(d, D::IDC_SO_TRASY, "SO 401");
-        prepis(d, D::IDC_SO_PRIPOJKY, "SO 402");
+        prepis(d, DlgNovaSit::IDC_NAZEV, "Vodovod Nová čtvrť  ");
+        prepis(d, DlgNovaSit::IDC_PREDPONA_TRAS, "NČ");
+        prepis(d, DlgNovaSit::IDC_PREDPONA_PRIPOJEK, "NČP");
+        prepis(d, DlgNovaSit::IDC_SO_TRASY, "SO 401");
+        prepis(d, DlgNovaSit::IDC_SO_PRIPOJKY, "SO 402");
         klik(d, 1006);
-        klik(d, D::IDC_PISMENA);
-        klik(d, D::IDC_K_OSE);
-        klik(d, D::IDC_KACENA);
-        klik(d, D::IDC_KOTY);
+        klik(d, DlgNovaSit::IDC_PISMENA);
+        klik(d, DlgNovaSit::IDC_K_OSE);
+        klik(d, DlgNovaSit::IDC_KACENA);
+        klik(d, DlgNovaSit::IDC_KOTY);
         klik(d, ui::ResultOk);
     });
     ASSERT_EQ(vysledek, ui::ResultOk);
@@ -284,18 +284,18 @@ TEST_F(NovaSitDialogTest, OkBuildsTheNetworkThatTheMainDialogAdds)
 
 TEST_F(NovaSitDialogTest, NumberingByDigitsOrLetters)
 {
-    for (int id : {int(D::IDC_CISLICE), int(D::IDC_PISMENA)}) {
+    for (int id : {int(DlgNovaSit::IDC_CISLICE), int(DlgNovaSit::IDC_PISMENA)}) {
         SCOPED_TRACE(id);
-        D d;
+        DlgNovaSit d;
         d.ensureInitialized();
         ukaz(d);
-        prepis(d, D::IDC_NAZEV, id == D::IDC_CISLICE ? "Stoky číslicemi" : "Stoky písmeny");
+        prepis(d, DlgNovaSit::IDC_NAZEV, id == DlgNovaSit::IDC_CISLICE ? "Stoky číslicemi" : "Stoky písmeny");
         klik(d, id);
         klik(d, ui::ResultOk);
         ASSERT_EQ(d.result(), ui::ResultOk);
         std::unique_ptr<CVyxSit> s = d.VytvorSit(*projekt);
-        EXPECT_EQ(s->IsPismena(), id == D::IDC_PISMENA);
-        EXPECT_EQ(s->DalsiNazevTrasy(false), id == D::IDC_PISMENA ? L"SA" : L"S1");
+        EXPECT_EQ(s->IsPismena(), id == DlgNovaSit::IDC_PISMENA);
+        EXPECT_EQ(s->DalsiNazevTrasy(false), id == DlgNovaSit::IDC_PISMENA ? L"SA" : L"S1");
     }
 }
 
@@ -304,23 +304,23 @@ TEST_F(NovaSitDialogTest, AnEmptyOrTakenNameIsRefusedInAnyLetterCase)
     sit(L"Kanalizace splašková", SIT_KAN_SPL);
     sit(L"Vodovod 01", SIT_VODA);
     for (int i = 0; i < 4; ++i)
-        prompter.answer(ui::IdOk, false, kOdmitnuti);
-    const int vysledek = spust([&](D& d) {
+        prompter.answer(ui::IdOk, false, kOdmitnutiSite);
+    const int vysledek = spust([&](DlgNovaSit& d) {
         // The kind's default name is taken.
         klik(d, ui::ResultOk);
         EXPECT_TRUE(otevreny(d));
-        prepis(d, D::IDC_NAZEV, "   ");
+        prepis(d, DlgNovaSit::IDC_NAZEV, "   ");
         klik(d, ui::ResultOk);
         EXPECT_TRUE(otevreny(d));
-        prepis(d, D::IDC_NAZEV, "KANALIZACE SPLAŠKOVÁ");
+        prepis(d, DlgNovaSit::IDC_NAZEV, "KANALIZACE SPLAŠKOVÁ");
         klik(d, ui::ResultOk);
         EXPECT_TRUE(otevreny(d));
         // Digit runs compare by value.
-        prepis(d, D::IDC_NAZEV, "vodovod 1");
+        prepis(d, DlgNovaSit::IDC_NAZEV, "vodovod 1");
         klik(d, ui::ResultOk);
         EXPECT_TRUE(otevreny(d));
-        EXPECT_EQ(QApplication::focusWidget(), d.control(D::IDC_NAZEV));
-        prepis(d, D::IDC_NAZEV, "Kanalizace splašková 2");
+        EXPECT_EQ(QApplication::focusWidget(), d.control(DlgNovaSit::IDC_NAZEV));
+        prepis(d, DlgNovaSit::IDC_NAZEV, "Kanalizace splašková 2");
         klik(d, ui::ResultOk);
     });
     EXPECT_EQ(vysledek, ui::ResultOk);
@@ -335,9 +335,9 @@ TEST_F(NovaSitDialogTest, AnEmptyOrTakenNameIsRefusedInAnyLetterCase)
 
 TEST_F(NovaSitDialogTest, TheNameEditRefusesCharactersOfNoFileName)
 {
-    const int vysledek = spust([&](D& d) {
-        prepis(d, D::IDC_NAZEV, "Stoka A/B");
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Stoka AB"));
+    const int vysledek = spust([&](DlgNovaSit& d) {
+        prepis(d, DlgNovaSit::IDC_NAZEV, "Stoka A/B");
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_NAZEV), QStringLiteral("Stoka AB"));
         ASSERT_FALSE(prompter.balloons().empty());
         EXPECT_EQ(prompter.balloons().back().title, L"Není platný název");
         EXPECT_EQ(prompter.balloons().back().text, L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows)");
@@ -356,16 +356,16 @@ TEST_F(NovaSitDialogTest, ANetworkModelledOnTheSelectedOneMustGetANewName)
     EXPECT_FALSE(dlg.m_bNazevUpraven);
     EXPECT_EQ(dlg.m_iPopisKrizeni, 0x151) << "the pipe's cross-section is added";
     EXPECT_EQ(dlg.m_strSOTras, L"") << "the SO texts are the model's own";
-    prompter.answer(ui::IdOk, false, kOdmitnuti);
-    const int vysledek = spust([&](D& d) {
+    prompter.answer(ui::IdOk, false, kOdmitnutiSite);
+    const int vysledek = spust([&](DlgNovaSit& d) {
         // The model's values, not the kind's defaults.
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Splašková kanalizace - Horní ulice"));
-        EXPECT_EQ(text(d, D::IDC_PREDPONA_TRAS), QStringLiteral("H"));
-        EXPECT_TRUE(zaskrtnuto(d, D::IDC_K_OSE));
-        EXPECT_FALSE(c<QPushButton>(d, D::IDC_SO_TRASY_VSEM)->isEnabled());
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_NAZEV), QStringLiteral("Splašková kanalizace - Horní ulice"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_PREDPONA_TRAS), QStringLiteral("H"));
+        EXPECT_TRUE(zaskrtnuto(d, DlgNovaSit::IDC_K_OSE));
+        EXPECT_FALSE(c<QPushButton>(d, DlgNovaSit::IDC_SO_TRASY_VSEM)->isEnabled());
         klik(d, ui::ResultOk);
         EXPECT_TRUE(otevreny(d));
-        prepis(d, D::IDC_NAZEV, "Splašková kanalizace - Dolní ulice");
+        prepis(d, DlgNovaSit::IDC_NAZEV, "Splašková kanalizace - Dolní ulice");
         klik(d, ui::ResultOk);
     });
     EXPECT_EQ(vysledek, ui::ResultOk);
@@ -380,22 +380,22 @@ TEST_F(NovaSitDialogTest, ANetworkModelledOnTheSelectedOneMustGetANewName)
 TEST_F(NovaSitDialogTest, EditingKeepsNameAndPrefixesWhenTheKindChanges)
 {
     CVyxSit* s = horniUlice();
-    D d(D::ZAHLAVI_UPRAVA);
+    DlgNovaSit d(DlgNovaSit::ZAHLAVI_UPRAVA);
     d.NaplnZeSite(*s, false);
     ridic({[&](ui::Dialog&) {
         EXPECT_EQ(d.Zahlavi(), L"Oprav parametry stávající sítě");
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Splašková kanalizace - Horní ulice"));
-        EXPECT_EQ(text(d, D::IDC_SO_TRASY), QStringLiteral("SO 301"));
-        EXPECT_EQ(text(d, D::IDC_SO_PRIPOJKY), QStringLiteral("SO 302"));
-        EXPECT_TRUE(zaskrtnuto(d, D::IDC_PISMENA));
-        EXPECT_TRUE(zaskrtnuto(d, D::IDC_K_OSE));
-        EXPECT_TRUE(c<QPushButton>(d, D::IDC_SO_TRASY_VSEM)->isEnabled());
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_NAZEV), QStringLiteral("Splašková kanalizace - Horní ulice"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_SO_TRASY), QStringLiteral("SO 301"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_SO_PRIPOJKY), QStringLiteral("SO 302"));
+        EXPECT_TRUE(zaskrtnuto(d, DlgNovaSit::IDC_PISMENA));
+        EXPECT_TRUE(zaskrtnuto(d, DlgNovaSit::IDC_K_OSE));
+        EXPECT_TRUE(c<QPushButton>(d, DlgNovaSit::IDC_SO_TRASY_VSEM)->isEnabled());
         klik(d, 1012);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Splašková kanalizace - Horní ulice"));
-        EXPECT_EQ(text(d, D::IDC_PREDPONA_TRAS), QStringLiteral("H"));
-        EXPECT_EQ(text(d, D::IDC_PREDPONA_PRIPOJEK), QStringLiteral("HP"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_NAZEV), QStringLiteral("Splašková kanalizace - Horní ulice"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_PREDPONA_TRAS), QStringLiteral("H"));
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_PREDPONA_PRIPOJEK), QStringLiteral("HP"));
         klik(d, 1005);
-        prepis(d, D::IDC_SO_PRIPOJKY, "SO 303");
+        prepis(d, DlgNovaSit::IDC_SO_PRIPOJKY, "SO 303");
         // The unchanged name is the network's own.
         klik(d, ui::ResultOk);
     }});
@@ -422,7 +422,7 @@ TEST_F(NovaSitDialogTest, EditingKeepsNameAndPrefixesWhenTheKindChanges)
 TEST_F(NovaSitDialogTest, WritingBackMarksNamesOnlyForAChangedSOTextOrSubtype)
 {
     CVyxSit* s = horniUlice();
-    D d(D::ZAHLAVI_UPRAVA);
+    DlgNovaSit d(DlgNovaSit::ZAHLAVI_UPRAVA);
     d.NaplnZeSite(*s, false);
     EXPECT_TRUE(d.ZapisDoSite(*s));
     EXPECT_EQ(s->GetZmeny() & ZMENA_NAZVY, 0u);
@@ -445,17 +445,17 @@ TEST_F(NovaSitDialogTest, EditingRefusesAnotherNetworksNameAndACaseChangeOfItsOw
 {
     CVyxSit* s = horniUlice();
     sit(L"Vodovod Horní ulice", SIT_VODA);
-    D d(D::ZAHLAVI_UPRAVA);
+    DlgNovaSit d(DlgNovaSit::ZAHLAVI_UPRAVA);
     d.NaplnZeSite(*s, false);
-    prompter.answer(ui::IdOk, false, kOdmitnuti).answer(ui::IdOk, false, kOdmitnuti);
+    prompter.answer(ui::IdOk, false, kOdmitnutiSite).answer(ui::IdOk, false, kOdmitnutiSite);
     ridic({[&](ui::Dialog&) {
-        prepis(d, D::IDC_NAZEV, "vodovod horní ulice");
+        prepis(d, DlgNovaSit::IDC_NAZEV, "vodovod horní ulice");
         klik(d, ui::ResultOk);
         EXPECT_TRUE(otevreny(d));
-        prepis(d, D::IDC_NAZEV, "SPLAŠKOVÁ KANALIZACE - HORNÍ ULICE");
+        prepis(d, DlgNovaSit::IDC_NAZEV, "SPLAŠKOVÁ KANALIZACE - HORNÍ ULICE");
         klik(d, ui::ResultOk);
         EXPECT_TRUE(otevreny(d));
-        prepis(d, D::IDC_NAZEV, "Splašková kanalizace - Horní ulice II");
+        prepis(d, DlgNovaSit::IDC_NAZEV, "Splašková kanalizace - Horní ulice II");
         klik(d, ui::ResultOk);
     }});
     ASSERT_EQ(d.Run(s, false), ui::ResultOk);
@@ -468,16 +468,16 @@ TEST_F(NovaSitDialogTest, EditingRefusesAnotherNetworksNameAndACaseChangeOfItsOw
 TEST_F(NovaSitDialogTest, VsemSetsTheSOTextOfRoutesOrConnectionsAtOnceEvenWhenCancelled)
 {
     CVyxSit* s = horniUlice();
-    D d(D::ZAHLAVI_UPRAVA);
+    DlgNovaSit d(DlgNovaSit::ZAHLAVI_UPRAVA);
     d.NaplnZeSite(*s, false);
     ridic({[&](ui::Dialog&) {
-        prepis(d, D::IDC_SO_TRASY, "SO 305");
-        klik(d, D::IDC_SO_TRASY_VSEM);
+        prepis(d, DlgNovaSit::IDC_SO_TRASY, "SO 305");
+        klik(d, DlgNovaSit::IDC_SO_TRASY_VSEM);
         EXPECT_EQ(dite(s, L"Stoka HA")->GetSO(), L"SO 305");
         EXPECT_EQ(dite(s, L"Stoka HB")->GetSO(), L"SO 305");
         EXPECT_EQ(dite(s, L"Přípojka HP1")->GetSO(), L"") << "connections are not routes";
-        prepis(d, D::IDC_SO_PRIPOJKY, "SO 306");
-        klik(d, D::IDC_SO_PRIPOJKY_VSEM);
+        prepis(d, DlgNovaSit::IDC_SO_PRIPOJKY, "SO 306");
+        klik(d, DlgNovaSit::IDC_SO_PRIPOJKY_VSEM);
         EXPECT_EQ(dite(s, L"Přípojka HP1")->GetSO(), L"SO 306");
         EXPECT_EQ(dite(s, L"Stoka HA")->GetSO(), L"SO 305");
         klik(d, ui::ResultCancel);
@@ -496,12 +496,12 @@ TEST_F(NovaSitDialogTest, VsemSetsTheSOTextOfRoutesOrConnectionsAtOnceEvenWhenCa
 TEST_F(NovaSitDialogTest, VsemMarksOnlyRoutesWhoseTextDiffers)
 {
     CVyxSit* s = horniUlice();
-    D d(D::ZAHLAVI_UPRAVA);
+    DlgNovaSit d(DlgNovaSit::ZAHLAVI_UPRAVA);
     d.NaplnZeSite(*s, false);
     d.ensureInitialized();
     ukaz(d);
-    prepis(d, D::IDC_SO_TRASY, "SO 301");
-    klik(d, D::IDC_SO_TRASY_VSEM);
+    prepis(d, DlgNovaSit::IDC_SO_TRASY, "SO 301");
+    klik(d, DlgNovaSit::IDC_SO_TRASY_VSEM);
     EXPECT_EQ(dite(s, L"Stoka HA")->GetZmeny() & ZMENA_NAZVY, 0u);
     EXPECT_NE(dite(s, L"Stoka HB")->GetZmeny() & ZMENA_NAZVY, 0u);
     EXPECT_EQ(dite(s, L"Stoka HB")->GetSO(), L"SO 301");
@@ -510,15 +510,15 @@ TEST_F(NovaSitDialogTest, VsemMarksOnlyRoutesWhoseTextDiffers)
 TEST_F(NovaSitDialogTest, TheCrossingButtonEditsTheFlagsAndKeepsWhatWasTyped)
 {
     const int vysledek = spust(
-        [&](D& d) {
-            prepis(d, D::IDC_NAZEV, "Kanalizace Dolní");
-            klik(d, D::IDC_POPIS_XIS);
-            EXPECT_TRUE(zaskrtnuto(d, D::IDC_KOTY));
-            EXPECT_TRUE(zaskrtnuto(d, D::IDC_KACENA));
-            EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Kanalizace Dolní"));
+        [&](DlgNovaSit& d) {
+            prepis(d, DlgNovaSit::IDC_NAZEV, "Kanalizace Dolní");
+            klik(d, DlgNovaSit::IDC_POPIS_XIS);
+            EXPECT_TRUE(zaskrtnuto(d, DlgNovaSit::IDC_KOTY));
+            EXPECT_TRUE(zaskrtnuto(d, DlgNovaSit::IDC_KACENA));
+            EXPECT_EQ(text(d, DlgNovaSit::IDC_NAZEV), QStringLiteral("Kanalizace Dolní"));
             // Cancelled: nothing changes.
-            klik(d, D::IDC_POPIS_XIS);
-            EXPECT_TRUE(zaskrtnuto(d, D::IDC_KOTY));
+            klik(d, DlgNovaSit::IDC_POPIS_XIS);
+            EXPECT_TRUE(zaskrtnuto(d, DlgNovaSit::IDC_KOTY));
             ukaz(d);
             klik(d, ui::ResultOk);
         },
@@ -545,9 +545,9 @@ TEST_F(NovaSitDialogTest, TheCrossingBoxesSetTheirBitsAtOnce)
 {
     dlg.ensureInitialized();
     ukaz(dlg);
-    klik(dlg, D::IDC_KOTY);
+    klik(dlg, DlgNovaSit::IDC_KOTY);
     EXPECT_EQ(dlg.m_iPopisKrizeni, 0x153);
-    klik(dlg, D::IDC_KACENA);
+    klik(dlg, DlgNovaSit::IDC_KACENA);
     EXPECT_EQ(dlg.m_iPopisKrizeni, 0x152);
 }
 
@@ -555,9 +555,9 @@ TEST_F(NovaSitDialogTest, TheLayersDialogEditsNamesAndColoursOfTheKind)
 {
     prompter.chooseColour(45);
     const int vysledek = spust(
-        [&](D& d) {
+        [&](DlgNovaSit& d) {
             klik(d, 1013);
-            klik(d, D::IDC_HLADINY);
+            klik(d, DlgNovaSit::IDC_HLADINY);
             ukaz(d);
             klik(d, ui::ResultOk);
         },
@@ -622,8 +622,8 @@ TEST_F(NovaSitDialogTest, TheLayersDialogLabelsEveryEdit)
 TEST_F(NovaSitDialogTest, CancelOfTheLayersDialogKeepsTheMembers)
 {
     const int vysledek = spust(
-        [&](D& d) {
-            klik(d, D::IDC_HLADINY);
+        [&](DlgNovaSit& d) {
+            klik(d, DlgNovaSit::IDC_HLADINY);
             ukaz(d);
             klik(d, ui::ResultOk);
         },
@@ -699,18 +699,18 @@ TEST_F(NovaSitDialogTest, HelpOpensThePageOfContext25)
     napovedaZBuildu();
     dlg.ensureInitialized();
     ukaz(dlg);
-    klik(dlg, D::IDC_NAPOVEDA);
+    klik(dlg, DlgNovaSit::IDC_NAPOVEDA);
     ASSERT_TRUE(ui::help::lastRequest());
     EXPECT_EQ(ui::help::lastRequest()->context, 25);
     ASSERT_EQ(otevreneStranky.size(), 1u);
     EXPECT_NE(otevreneStranky[0].find(L"25.html"), std::wstring::npos);
-    EXPECT_EQ(dlg.ToolTipy().at(D::IDC_NAPOVEDA).m_strText, L"Zobrazí online nápovědu");
+    EXPECT_EQ(dlg.ToolTipy().at(DlgNovaSit::IDC_NAPOVEDA).m_strText, L"Zobrazí online nápovědu");
 }
 
 TEST_F(NovaSitDialogTest, ScreenshotOfAnEditedNetwork)
 {
     CVyxSit* s = horniUlice();
-    D d(D::ZAHLAVI_UPRAVA);
+    DlgNovaSit d(DlgNovaSit::ZAHLAVI_UPRAVA);
     d.NaplnZeSite(*s, false);
     snimekdialogu::vyfot(d, "hlavni", "VxcDlgNovaSit.png");
 }

@@ -17,7 +17,7 @@
 #include <QToolButton>
 
 using namespace hlavnitest;
-using D = CVxcDlgNovaTrasa;
+using DlgNovaTrasa = CVxcDlgNovaTrasa;
 
 namespace {
 
@@ -43,21 +43,21 @@ protected:
         return s;
     }
     // Runs the dialog for the network with the driver's actions; the dialog's result.
-    int spust(CVyxSit* s, const std::function<void(D&)>& akce)
+    int spust(CVyxSit* s, const std::function<void(DlgNovaTrasa&)>& akce)
     {
         ui::setModalDriver([&](ui::Dialog& d) {
             ukaz(d);
-            akce(static_cast<D&>(d));
+            akce(static_cast<DlgNovaTrasa&>(d));
         });
         return dlg.Run(s);
     }
-    static void sipka(D& d, bool nahoru)
+    static void sipka(DlgNovaTrasa& d, bool nahoru)
     {
         CVyxUpDownCtrl* spin = d.SpinCitace();
         klik(nahoru ? spin->TlacitkoNahoru() : spin->TlacitkoDolu());
     }
 
-    D dlg;
+    DlgNovaTrasa dlg;
 };
 
 TEST_F(NovaTrasaTest, OpensWithTheNetworksProposalOfNameAndPrefix)
@@ -65,46 +65,46 @@ TEST_F(NovaTrasaTest, OpensWithTheNetworksProposalOfNameAndPrefix)
     CVyxSit* s = kanalizace();
     dlg.m_strPopis = L"Splašky z ulice Nádražní";
     dlg.m_strSO = L"SO 301";
-    int vysledek = spust(s, [&](D& d) {
+    int vysledek = spust(s, [&](DlgNovaTrasa& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Zadej novou trasu"));
         EXPECT_EQ(d.templateId(), 116u);
         EXPECT_EQ(d.Zahlavi(), L"Zadej parametry nové trasy");
         EXPECT_FALSE(d.Ikona().isNull());
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Stoka S1"));
-        EXPECT_EQ(text(d, D::IDC_POSLEDNI_SLOVO), QStringLiteral("S1"));
-        EXPECT_TRUE(c<QLineEdit>(d, D::IDC_POSLEDNI_SLOVO)->isReadOnly());
-        EXPECT_EQ(text(d, D::IDC_PREDPONA_LOMU), QStringLiteral("Šs1"));
-        EXPECT_EQ(text(d, D::IDC_POPIS), QStringLiteral("Splašky z ulice Nádražní"));
-        EXPECT_EQ(text(d, D::IDC_SO), QStringLiteral("SO 301"));
-        EXPECT_EQ(text(d, D::IDC_CITAC), QStringLiteral("S1"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Stoka S1"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_POSLEDNI_SLOVO), QStringLiteral("S1"));
+        EXPECT_TRUE(c<QLineEdit>(d, DlgNovaTrasa::IDC_POSLEDNI_SLOVO)->isReadOnly());
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_PREDPONA_LOMU), QStringLiteral("Šs1"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_POPIS), QStringLiteral("Splašky z ulice Nádražní"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_SO), QStringLiteral("SO 301"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_CITAC), QStringLiteral("S1"));
         EXPECT_EQ(d.SpinCitace()->GetPos(), 1);
         EXPECT_EQ(d.SpinCitace()->Minimum(), 0);
         EXPECT_EQ(d.SpinCitace()->Maximum(), 50);
-        EXPECT_EQ(d.SpinCitace()->GetBuddy(), d.control(D::IDC_CITAC));
+        EXPECT_EQ(d.SpinCitace()->GetBuddy(), d.control(DlgNovaTrasa::IDC_CITAC));
         // The sewer kind's own captions; the network's flow type checked.
-        auto* skupina = c<QGroupBox>(d, D::IDC_DRUH_TRASY);
+        auto* skupina = c<QGroupBox>(d, DlgNovaTrasa::IDC_DRUH_TRASY);
         EXPECT_TRUE(skupina->isVisible());
         EXPECT_EQ(skupina->title(), QStringLiteral("Typ kanalizace"));
-        EXPECT_EQ(c<QRadioButton>(d, D::IDC_GRAVITACNI)->text(), QStringLiteral("Gravitační"));
-        EXPECT_EQ(c<QRadioButton>(d, D::IDC_PODTLAKOVA)->text(), QStringLiteral("Podtlaková"));
-        EXPECT_TRUE(c<QRadioButton>(d, D::IDC_GRAVITACNI)->isChecked());
+        EXPECT_EQ(c<QRadioButton>(d, DlgNovaTrasa::IDC_GRAVITACNI)->text(), QStringLiteral("Gravitační"));
+        EXPECT_EQ(c<QRadioButton>(d, DlgNovaTrasa::IDC_PODTLAKOVA)->text(), QStringLiteral("Podtlaková"));
+        EXPECT_TRUE(c<QRadioButton>(d, DlgNovaTrasa::IDC_GRAVITACNI)->isChecked());
         // The name edit has the focus, the first action is the default.
-        EXPECT_EQ(QApplication::focusWidget(), d.control(D::IDC_NAZEV));
-        EXPECT_TRUE(c<QPushButton>(d, D::IDC_ZADEJ_BODY)->isDefault());
-        EXPECT_EQ(c<QPushButton>(d, D::IDC_VYBER)->text(), QStringLiteral("Vyber...."));
+        EXPECT_EQ(QApplication::focusWidget(), d.control(DlgNovaTrasa::IDC_NAZEV));
+        EXPECT_TRUE(c<QPushButton>(d, DlgNovaTrasa::IDC_ZADEJ_BODY)->isDefault());
+        EXPECT_EQ(c<QPushButton>(d, DlgNovaTrasa::IDC_VYBER)->text(), QStringLiteral("Vyber...."));
         EXPECT_EQ(c<QPushButton>(d, ui::ResultCancel)->text(), QStringLiteral("Cancel"));
 
         EXPECT_EQ(d.ToolTipy().size(), 9u);
-        EXPECT_EQ(d.ToolTipy().at(D::IDC_NAZEV).m_strText, L"Název trasy (např. Stoka SA, Řad V1..)");
-        EXPECT_EQ(d.ToolTipy().at(D::IDC_CITAC).m_strText,
+        EXPECT_EQ(d.ToolTipy().at(DlgNovaTrasa::IDC_NAZEV).m_strText, L"Název trasy (např. Stoka SA, Řad V1..)");
+        EXPECT_EQ(d.ToolTipy().at(DlgNovaTrasa::IDC_CITAC).m_strText,
                   L"Číslo (písmeno) od ktrého se budou automaticky číslovat další trasy");
-        EXPECT_EQ(d.ToolTipy().at(D::IDC_ZADEJ_BODY).m_strText, L"Zadání trasy zadáním jednotlivých lomových bodů");
-        auto* nazev = static_cast<CCheckedEdit*>(d.control(D::IDC_NAZEV));
+        EXPECT_EQ(d.ToolTipy().at(DlgNovaTrasa::IDC_ZADEJ_BODY).m_strText, L"Zadání trasy zadáním jednotlivých lomových bodů");
+        auto* nazev = static_cast<CCheckedEdit*>(d.control(DlgNovaTrasa::IDC_NAZEV));
         EXPECT_EQ(nazev->MaxDelka(), 30);
         EXPECT_EQ(nazev->TitulekBalonku(), L"Není platný název");
         EXPECT_EQ(nazev->TextBalonku(),
                   L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows), max. 30 znaků");
-        EXPECT_EQ(static_cast<CCheckedEdit*>(d.control(D::IDC_PREDPONA_LOMU))->MaxDelka(), 8);
+        EXPECT_EQ(static_cast<CCheckedEdit*>(d.control(DlgNovaTrasa::IDC_PREDPONA_LOMU))->MaxDelka(), 8);
         klik(d, ui::ResultCancel);
     });
     EXPECT_EQ(vysledek, ui::ResultCancel);
@@ -116,13 +116,13 @@ TEST_F(NovaTrasaTest, OpensWithTheNetworksProposalOfNameAndPrefix)
 TEST_F(NovaTrasaTest, ZadejBodyEndsWith1AndAPrefixEndingWithADigitGetsAFullStop)
 {
     CVyxSit* s = kanalizace();
-    const int vysledek = spust(s, [&](D& d) {
-        prepis(d, D::IDC_POPIS, "Odbočka k ČOV");
-        prepis(d, D::IDC_SO, "SO 302");
-        klik(d, D::IDC_TLAKOVA);
-        klik(d, D::IDC_ZADEJ_BODY);
+    const int vysledek = spust(s, [&](DlgNovaTrasa& d) {
+        prepis(d, DlgNovaTrasa::IDC_POPIS, "Odbočka k ČOV");
+        prepis(d, DlgNovaTrasa::IDC_SO, "SO 302");
+        klik(d, DlgNovaTrasa::IDC_TLAKOVA);
+        klik(d, DlgNovaTrasa::IDC_ZADEJ_BODY);
     });
-    EXPECT_EQ(vysledek, D::VYSLEDEK_ZADEJ_BODY);
+    EXPECT_EQ(vysledek, DlgNovaTrasa::VYSLEDEK_ZADEJ_BODY);
     EXPECT_EQ(dlg.m_strNazev, L"Stoka S1");
     EXPECT_EQ(dlg.m_strPredpona, L"Šs1.");
     EXPECT_EQ(dlg.m_strPopis, L"Odbočka k ČOV");
@@ -139,13 +139,13 @@ TEST_F(NovaTrasaTest, VyberEndsWith3AndAPrefixEndingWithALetterStaysAsTyped)
 {
     CVyxSit* s = kanalizace();
     dlg.m_nTypProudeni = 2;
-    const int vysledek = spust(s, [&](D& d) {
-        EXPECT_TRUE(c<QRadioButton>(d, D::IDC_PODTLAKOVA)->isChecked());
-        prepis(d, D::IDC_NAZEV, "Stoka SA");
-        prepis(d, D::IDC_PREDPONA_LOMU, "ŠA");
-        klik(d, D::IDC_VYBER);
+    const int vysledek = spust(s, [&](DlgNovaTrasa& d) {
+        EXPECT_TRUE(c<QRadioButton>(d, DlgNovaTrasa::IDC_PODTLAKOVA)->isChecked());
+        prepis(d, DlgNovaTrasa::IDC_NAZEV, "Stoka SA");
+        prepis(d, DlgNovaTrasa::IDC_PREDPONA_LOMU, "ŠA");
+        klik(d, DlgNovaTrasa::IDC_VYBER);
     });
-    EXPECT_EQ(vysledek, D::VYSLEDEK_VYBER);
+    EXPECT_EQ(vysledek, DlgNovaTrasa::VYSLEDEK_VYBER);
     EXPECT_EQ(dlg.m_strNazev, L"Stoka SA");
     EXPECT_EQ(dlg.m_strPredpona, L"ŠA");
     EXPECT_EQ(dlg.m_nTypProudeni, 2);
@@ -156,14 +156,14 @@ TEST_F(NovaTrasaTest, EnterInTheNameIsZadejBodyWithItsChecks)
     CVyxSit* s = kanalizace();
     trasa(s, L"Stoka S7");
     prompter.answer(ui::IdOk, false, kVarovani);
-    const int vysledek = spust(s, [&](D& d) {
-        prepis(d, D::IDC_NAZEV, "Stoka S7");
-        QTest::keyClick(d.control(D::IDC_NAZEV), Qt::Key_Return);
+    const int vysledek = spust(s, [&](DlgNovaTrasa& d) {
+        prepis(d, DlgNovaTrasa::IDC_NAZEV, "Stoka S7");
+        QTest::keyClick(d.control(DlgNovaTrasa::IDC_NAZEV), Qt::Key_Return);
         ASSERT_TRUE(otevreny(d));
-        prepis(d, D::IDC_NAZEV, "Stoka S8");
-        QTest::keyClick(d.control(D::IDC_NAZEV), Qt::Key_Enter);
+        prepis(d, DlgNovaTrasa::IDC_NAZEV, "Stoka S8");
+        QTest::keyClick(d.control(DlgNovaTrasa::IDC_NAZEV), Qt::Key_Enter);
     });
-    EXPECT_EQ(vysledek, D::VYSLEDEK_ZADEJ_BODY);
+    EXPECT_EQ(vysledek, DlgNovaTrasa::VYSLEDEK_ZADEJ_BODY);
     EXPECT_EQ(dlg.m_strNazev, L"Stoka S8");
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
@@ -174,26 +174,26 @@ TEST_F(NovaTrasaTest, EmptyNameEmptyPrefixOrATakenNameAreRefusedWithTheWarning)
     trasa(s, L"Stoka S1");
     for (int i = 0; i < 3; ++i)
         prompter.answer(ui::IdOk, false, kVarovani);
-    const int vysledek = spust(s, [&](D& d) {
+    const int vysledek = spust(s, [&](DlgNovaTrasa& d) {
         // The network skipped the taken name.
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Stoka S2"));
-        prepis(d, D::IDC_NAZEV, "");
-        klik(d, D::IDC_ZADEJ_BODY);
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Stoka S2"));
+        prepis(d, DlgNovaTrasa::IDC_NAZEV, "");
+        klik(d, DlgNovaTrasa::IDC_ZADEJ_BODY);
         EXPECT_TRUE(otevreny(d));
-        prepis(d, D::IDC_NAZEV, "Stoka S1");
-        klik(d, D::IDC_VYBER);
+        prepis(d, DlgNovaTrasa::IDC_NAZEV, "Stoka S1");
+        klik(d, DlgNovaTrasa::IDC_VYBER);
         EXPECT_TRUE(otevreny(d));
-        prepis(d, D::IDC_NAZEV, "Stoka S9");
-        prepis(d, D::IDC_PREDPONA_LOMU, "");
-        klik(d, D::IDC_ZADEJ_BODY);
+        prepis(d, DlgNovaTrasa::IDC_NAZEV, "Stoka S9");
+        prepis(d, DlgNovaTrasa::IDC_PREDPONA_LOMU, "");
+        klik(d, DlgNovaTrasa::IDC_ZADEJ_BODY);
         EXPECT_TRUE(otevreny(d));
         // The typed values stay.
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Stoka S9"));
-        EXPECT_EQ(text(d, D::IDC_PREDPONA_LOMU), QString());
-        prepis(d, D::IDC_PREDPONA_LOMU, "Š9");
-        klik(d, D::IDC_VYBER);
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Stoka S9"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_PREDPONA_LOMU), QString());
+        prepis(d, DlgNovaTrasa::IDC_PREDPONA_LOMU, "Š9");
+        klik(d, DlgNovaTrasa::IDC_VYBER);
     });
-    EXPECT_EQ(vysledek, D::VYSLEDEK_VYBER);
+    EXPECT_EQ(vysledek, DlgNovaTrasa::VYSLEDEK_VYBER);
     EXPECT_EQ(dlg.m_strNazev, L"Stoka S9");
     EXPECT_EQ(dlg.m_strPredpona, L"Š9.");
     ASSERT_EQ(prompter.asked().size(), 3u);
@@ -208,13 +208,13 @@ TEST_F(NovaTrasaTest, CancelAndEscReturn2WithoutChecking)
 {
     CVyxSit* s = kanalizace();
     for (bool esc : {false, true}) {
-        D d;
+        DlgNovaTrasa d;
         ui::setModalDriver([&](ui::Dialog& dd) {
             ukaz(dd);
-            prepis(dd, D::IDC_NAZEV, "");
-            prepis(dd, D::IDC_PREDPONA_LOMU, "");
+            prepis(dd, DlgNovaTrasa::IDC_NAZEV, "");
+            prepis(dd, DlgNovaTrasa::IDC_PREDPONA_LOMU, "");
             if (esc)
-                QTest::keyClick(dd.control(D::IDC_PREDPONA_LOMU), Qt::Key_Escape);
+                QTest::keyClick(dd.control(DlgNovaTrasa::IDC_PREDPONA_LOMU), Qt::Key_Escape);
             else
                 klik(dd, ui::ResultCancel);
         });
@@ -226,25 +226,25 @@ TEST_F(NovaTrasaTest, CancelAndEscReturn2WithoutChecking)
 TEST_F(NovaTrasaTest, TheSpinStepsTheCounterAndProposesNameAndPrefixAtOnce)
 {
     CVyxSit* s = kanalizace();
-    const int vysledek = spust(s, [&](D& d) {
+    const int vysledek = spust(s, [&](DlgNovaTrasa& d) {
         sipka(d, true);
         EXPECT_EQ(s->GetCitacTras(), 2);
         EXPECT_EQ(d.SpinCitace()->GetPos(), 2);
-        EXPECT_EQ(text(d, D::IDC_CITAC), QStringLiteral("S2"));
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Stoka S2"));
-        EXPECT_EQ(text(d, D::IDC_PREDPONA_LOMU), QStringLiteral("Šs2"));
-        EXPECT_EQ(text(d, D::IDC_POSLEDNI_SLOVO), QStringLiteral("S2"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_CITAC), QStringLiteral("S2"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Stoka S2"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_PREDPONA_LOMU), QStringLiteral("Šs2"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_POSLEDNI_SLOVO), QStringLiteral("S2"));
         // The arrow keys in the counter field step it too.
-        QTest::mouseClick(d.control(D::IDC_CITAC), Qt::LeftButton);
-        QTest::keyClick(d.control(D::IDC_CITAC), Qt::Key_Up);
-        QTest::keyClick(d.control(D::IDC_CITAC), Qt::Key_Up);
+        QTest::mouseClick(d.control(DlgNovaTrasa::IDC_CITAC), Qt::LeftButton);
+        QTest::keyClick(d.control(DlgNovaTrasa::IDC_CITAC), Qt::Key_Up);
+        QTest::keyClick(d.control(DlgNovaTrasa::IDC_CITAC), Qt::Key_Up);
         EXPECT_EQ(s->GetCitacTras(), 4);
-        QTest::keyClick(d.control(D::IDC_CITAC), Qt::Key_Down);
+        QTest::keyClick(d.control(DlgNovaTrasa::IDC_CITAC), Qt::Key_Down);
         EXPECT_EQ(s->GetCitacTras(), 3);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Stoka S3"));
-        klik(d, D::IDC_ZADEJ_BODY);
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Stoka S3"));
+        klik(d, DlgNovaTrasa::IDC_ZADEJ_BODY);
     });
-    EXPECT_EQ(vysledek, D::VYSLEDEK_ZADEJ_BODY);
+    EXPECT_EQ(vysledek, DlgNovaTrasa::VYSLEDEK_ZADEJ_BODY);
     EXPECT_EQ(dlg.m_strNazev, L"Stoka S3");
     EXPECT_EQ(dlg.m_strPredpona, L"Šs3.");
 }
@@ -252,13 +252,13 @@ TEST_F(NovaTrasaTest, TheSpinStepsTheCounterAndProposesNameAndPrefixAtOnce)
 TEST_F(NovaTrasaTest, TheSpinStopsAt1AndLeavesTheCounter)
 {
     CVyxSit* s = kanalizace();
-    spust(s, [&](D& d) {
+    spust(s, [&](DlgNovaTrasa& d) {
         sipka(d, false);
         sipka(d, false);
         EXPECT_EQ(d.SpinCitace()->GetPos(), 1);
         EXPECT_EQ(s->GetCitacTras(), 1);
-        EXPECT_EQ(text(d, D::IDC_CITAC), QStringLiteral("S1"));
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Stoka S1"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_CITAC), QStringLiteral("S1"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Stoka S1"));
         klik(d, ui::ResultCancel);
     });
 }
@@ -267,14 +267,14 @@ TEST_F(NovaTrasaTest, TheSpinStopsAt50EvenWhenTheCounterIsHigher)
 {
     CVyxSit* s = kanalizace();
     s->SetCitacTras(60);
-    spust(s, [&](D& d) {
-        EXPECT_EQ(text(d, D::IDC_CITAC), QStringLiteral("S60"));
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Stoka S60"));
+    spust(s, [&](DlgNovaTrasa& d) {
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_CITAC), QStringLiteral("S60"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Stoka S60"));
         sipka(d, true);
         EXPECT_EQ(d.SpinCitace()->GetPos(), 50);
         EXPECT_EQ(s->GetCitacTras(), 50);
-        EXPECT_EQ(text(d, D::IDC_CITAC), QStringLiteral("S50"));
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Stoka S50"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_CITAC), QStringLiteral("S50"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Stoka S50"));
         sipka(d, true);
         EXPECT_EQ(d.SpinCitace()->GetPos(), 50);
         EXPECT_EQ(s->GetCitacTras(), 50);
@@ -287,7 +287,7 @@ TEST_F(NovaTrasaTest, TheSpinStopsAt50EvenWhenTheCounterIsHigher)
 TEST_F(NovaTrasaTest, TheCounterChangeStaysAfterCancel)
 {
     CVyxSit* s = kanalizace();
-    EXPECT_EQ(spust(s, [&](D& d) {
+    EXPECT_EQ(spust(s, [&](DlgNovaTrasa& d) {
                   sipka(d, true);
                   sipka(d, true);
                   klik(d, ui::ResultCancel);
@@ -300,14 +300,14 @@ TEST_F(NovaTrasaTest, LetterNumberingCountsInLetters)
 {
     CVyxSit* s = kanalizace(SIT_KAN_DEST, true);
     s->SetCitacTras(26);
-    spust(s, [&](D& d) {
-        EXPECT_EQ(text(d, D::IDC_CITAC), QStringLiteral("Z"));
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Stoka Z"));
+    spust(s, [&](DlgNovaTrasa& d) {
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_CITAC), QStringLiteral("Z"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Stoka Z"));
         sipka(d, true);
-        EXPECT_EQ(text(d, D::IDC_CITAC), QStringLiteral("AA"));
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Stoka AA"));
-        EXPECT_EQ(text(d, D::IDC_PREDPONA_LOMU), QStringLiteral("Šaa"));
-        klik(d, D::IDC_ZADEJ_BODY);
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_CITAC), QStringLiteral("AA"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Stoka AA"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_PREDPONA_LOMU), QStringLiteral("Šaa"));
+        klik(d, DlgNovaTrasa::IDC_ZADEJ_BODY);
     });
     // A prefix ending with a letter: no full stop.
     EXPECT_EQ(dlg.m_strPredpona, L"Šaa");
@@ -316,18 +316,18 @@ TEST_F(NovaTrasaTest, LetterNumberingCountsInLetters)
 TEST_F(NovaTrasaTest, LeavingTheNameShowsItsLastWordBesideIt)
 {
     CVyxSit* s = kanalizace();
-    spust(s, [&](D& d) {
-        prepis(d, D::IDC_NAZEV, "Stoka SA");
+    spust(s, [&](DlgNovaTrasa& d) {
+        prepis(d, DlgNovaTrasa::IDC_NAZEV, "Stoka SA");
         // Shown when the edit commits its text, not while typing.
-        EXPECT_EQ(text(d, D::IDC_POSLEDNI_SLOVO), QStringLiteral("S1"));
-        QTest::keyClick(d.control(D::IDC_NAZEV), Qt::Key_Tab);
-        EXPECT_NE(QApplication::focusWidget(), d.control(D::IDC_NAZEV));
-        EXPECT_EQ(text(d, D::IDC_POSLEDNI_SLOVO), QStringLiteral("SA"));
-        prepis(d, D::IDC_NAZEV, "Hlavní  ");
-        QTest::keyClick(d.control(D::IDC_NAZEV), Qt::Key_Tab);
-        EXPECT_EQ(text(d, D::IDC_POSLEDNI_SLOVO), QStringLiteral("Hlavní"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_POSLEDNI_SLOVO), QStringLiteral("S1"));
+        QTest::keyClick(d.control(DlgNovaTrasa::IDC_NAZEV), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), d.control(DlgNovaTrasa::IDC_NAZEV));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_POSLEDNI_SLOVO), QStringLiteral("SA"));
+        prepis(d, DlgNovaTrasa::IDC_NAZEV, "Hlavní  ");
+        QTest::keyClick(d.control(DlgNovaTrasa::IDC_NAZEV), Qt::Key_Tab);
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_POSLEDNI_SLOVO), QStringLiteral("Hlavní"));
         // The edit shows its trimmed text.
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Hlavní"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Hlavní"));
         klik(d, ui::ResultCancel);
     });
 }
@@ -337,23 +337,23 @@ TEST_F(NovaTrasaTest, TheRouteKindGroupFollowsTheNetworksKind)
     auto* voda = new CVyxSit(projekt.get(), L"Vodovod", SIT_VODA, 1, L"V");
     projekt->PridejSit(voda);
     dlg.m_nTypProudeni = 1;
-    spust(voda, [&](D& d) {
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Řad V1"));
-        EXPECT_EQ(text(d, D::IDC_PREDPONA_LOMU), QStringLiteral("v1."));
-        EXPECT_EQ(c<QGroupBox>(d, D::IDC_DRUH_TRASY)->title(), QStringLiteral("Typ vodovodu"));
-        EXPECT_EQ(c<QRadioButton>(d, D::IDC_TLAKOVA)->text(), QStringLiteral("Požární"));
-        EXPECT_TRUE(c<QRadioButton>(d, D::IDC_TLAKOVA)->isChecked());
+    spust(voda, [&](DlgNovaTrasa& d) {
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Řad V1"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_PREDPONA_LOMU), QStringLiteral("v1."));
+        EXPECT_EQ(c<QGroupBox>(d, DlgNovaTrasa::IDC_DRUH_TRASY)->title(), QStringLiteral("Typ vodovodu"));
+        EXPECT_EQ(c<QRadioButton>(d, DlgNovaTrasa::IDC_TLAKOVA)->text(), QStringLiteral("Požární"));
+        EXPECT_TRUE(c<QRadioButton>(d, DlgNovaTrasa::IDC_TLAKOVA)->isChecked());
         klik(d, ui::ResultCancel);
     });
     auto* slabo = new CVyxSit(projekt.get(), L"Slaboproud", SIT_SLABO, 0, L"SL");
     projekt->PridejSit(slabo);
-    D d2;
+    DlgNovaTrasa d2;
     ui::setModalDriver([&](ui::Dialog& d) {
         ukaz(d);
-        EXPECT_FALSE(c<QGroupBox>(d, D::IDC_DRUH_TRASY)->isVisible());
-        klik(d, D::IDC_ZADEJ_BODY);
+        EXPECT_FALSE(c<QGroupBox>(d, DlgNovaTrasa::IDC_DRUH_TRASY)->isVisible());
+        klik(d, DlgNovaTrasa::IDC_ZADEJ_BODY);
     });
-    EXPECT_EQ(d2.Run(slabo), D::VYSLEDEK_ZADEJ_BODY);
+    EXPECT_EQ(d2.Run(slabo), DlgNovaTrasa::VYSLEDEK_ZADEJ_BODY);
     EXPECT_EQ(d2.m_strNazev, L"Trasa SL1");
     EXPECT_EQ(d2.m_nTypProudeni, 0);
 }
@@ -361,27 +361,27 @@ TEST_F(NovaTrasaTest, TheRouteKindGroupFollowsTheNetworksKind)
 TEST_F(NovaTrasaTest, TheEditsRefuseWhatNoFileNameMayHoldAndTooLongTexts)
 {
     CVyxSit* s = kanalizace();
-    spust(s, [&](D& d) {
-        prepis(d, D::IDC_NAZEV, "Stoka: S/1*");
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Stoka S1"));
+    spust(s, [&](DlgNovaTrasa& d) {
+        prepis(d, DlgNovaTrasa::IDC_NAZEV, "Stoka: S/1*");
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Stoka S1"));
         ASSERT_FALSE(prompter.balloons().empty());
         EXPECT_EQ(prompter.balloons().back().title, L"Není platný název");
-        prepis(d, D::IDC_PREDPONA_LOMU, "Šachta-12345");
-        EXPECT_EQ(text(d, D::IDC_PREDPONA_LOMU), QStringLiteral("Šachta-1"));
+        prepis(d, DlgNovaTrasa::IDC_PREDPONA_LOMU, "Šachta-12345");
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_PREDPONA_LOMU), QStringLiteral("Šachta-1"));
         EXPECT_EQ(prompter.balloons().back().text,
                   L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows)");
-        prepis(d, D::IDC_POPIS, QString(60, QChar('x')));
-        EXPECT_EQ(text(d, D::IDC_POPIS).size(), 50);
-        prepis(d, D::IDC_SO, "SO 301 / PS 12");
-        EXPECT_EQ(text(d, D::IDC_SO), QStringLiteral("SO 301 / P"));
+        prepis(d, DlgNovaTrasa::IDC_POPIS, QString(60, QChar('x')));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_POPIS).size(), 50);
+        prepis(d, DlgNovaTrasa::IDC_SO, "SO 301 / PS 12");
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_SO), QStringLiteral("SO 301 / P"));
         // A pasted text the rule refuses shows the balloon instead of ending the dialog.
-        c<QLineEdit>(d, D::IDC_NAZEV)->setText(QStringLiteral("Stoka <S1>"));
+        c<QLineEdit>(d, DlgNovaTrasa::IDC_NAZEV)->setText(QStringLiteral("Stoka <S1>"));
         const std::size_t balonku = prompter.balloons().size();
-        klik(d, D::IDC_ZADEJ_BODY);
+        klik(d, DlgNovaTrasa::IDC_ZADEJ_BODY);
         EXPECT_TRUE(otevreny(d));
         EXPECT_EQ(prompter.balloons().size(), balonku + 1);
-        prepis(d, D::IDC_NAZEV, "Stoka S1");
-        klik(d, D::IDC_ZADEJ_BODY);
+        prepis(d, DlgNovaTrasa::IDC_NAZEV, "Stoka S1");
+        klik(d, DlgNovaTrasa::IDC_ZADEJ_BODY);
     });
     EXPECT_EQ(dlg.m_strNazev, L"Stoka S1");
     EXPECT_EQ(dlg.m_strPredpona, L"Šachta-1.");
@@ -393,8 +393,8 @@ TEST_F(NovaTrasaTest, HelpOpensTheNewRoutePage)
 {
     napovedaZBuildu();
     CVyxSit* s = kanalizace();
-    spust(s, [&](D& d) {
-        klik(d, D::IDC_NAPOVEDA);
+    spust(s, [&](DlgNovaTrasa& d) {
+        klik(d, DlgNovaTrasa::IDC_NAPOVEDA);
         klik(d, ui::ResultCancel);
     });
     ASSERT_TRUE(ui::help::lastRequest());
@@ -421,8 +421,8 @@ TEST_F(NovaTrasaTest, ScreenshotOfTheNewRouteDialog)
     dlg.m_pSit = s;
     s->NovyNazevTrasy(dlg.m_strNazev, dlg.m_strPredpona, false);
     snimekdialogu::vyfot(dlg, "hlavni", "VxcDlgNovaTrasa.png");
-    EXPECT_EQ(text(dlg, D::IDC_NAZEV), QStringLiteral("Stoka S3"));
-    EXPECT_EQ(text(dlg, D::IDC_POSLEDNI_SLOVO), QStringLiteral("S3"));
+    EXPECT_EQ(text(dlg, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Stoka S3"));
+    EXPECT_EQ(text(dlg, DlgNovaTrasa::IDC_POSLEDNI_SLOVO), QStringLiteral("S3"));
     celeTexty(dlg);
 }
 

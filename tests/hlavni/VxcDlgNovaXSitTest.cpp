@@ -15,20 +15,20 @@
 
 
 using namespace novesitetest;
-using D = CVxcDlgNovaXSit;
+using DlgNovaXSit = CVxcDlgNovaXSit;
 
 namespace {
 
-const wchar_t* const kOdmitnuti = L"Název je prázdný nebo stávající síť se zadaným názvem již existuje!!";
+const wchar_t* const kOdmitnutiXSite = L"Název je prázdný nebo stávající síť se zadaným názvem již existuje!!";
 
 class NovaXSitDialogTest : public NoveSiteTest {
 protected:
     // Runs the dialog with the driver's actions; the dialog's result.
-    int spust(const std::function<void(D&)>& akce, CVyxXSit* vzor = nullptr)
+    int spust(const std::function<void(DlgNovaXSit&)>& akce, CVyxXSit* vzor = nullptr)
     {
         ui::setModalDriver([&](ui::Dialog& d) {
             ukaz(d);
-            akce(static_cast<D&>(d));
+            akce(static_cast<DlgNovaXSit&>(d));
         });
         return dlg.Run(vzor);
     }
@@ -40,28 +40,28 @@ protected:
         return x;
     }
 
-    D dlg;
+    DlgNovaXSit dlg;
 };
 
 TEST_F(NovaXSitDialogTest, OpensWithSlaboproudAndItsNameWhenNothingIsPreset)
 {
-    const int vysledek = spust([&](D& d) {
+    const int vysledek = spust([&](DlgNovaXSit& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Zadej novou stávající síť"));
         EXPECT_EQ(d.templateId(), 122u);
         EXPECT_EQ(d.Zahlavi(), L"Zadej parametry pro stávající síť");
         EXPECT_FALSE(d.Ikona().isNull());
         EXPECT_EQ(d.parentWidget(), nullptr);
         EXPECT_TRUE(zaskrtnuto(d, 1017));
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Slaboproud"));
-        EXPECT_TRUE(zaskrtnuto(d, D::IDC_KRYTI));
+        EXPECT_EQ(text(d, DlgNovaXSit::IDC_NAZEV), QStringLiteral("Slaboproud"));
+        EXPECT_TRUE(zaskrtnuto(d, DlgNovaXSit::IDC_KRYTI));
         // Slaboproud has no route kinds.
-        EXPECT_FALSE(c<QGroupBox>(d, D::IDC_SKUPINA_PODTYPU)->isVisible());
+        EXPECT_FALSE(c<QGroupBox>(d, DlgNovaXSit::IDC_SKUPINA_PODTYPU)->isVisible());
         EXPECT_EQ(c<QRadioButton>(d, 1019)->text(), QStringLiteral("Kolektor"));
         EXPECT_EQ(c<QRadioButton>(d, 1010)->text(), QStringLiteral("Kanalizace &splašková"));
-        EXPECT_EQ(QApplication::focusWidget(), d.control(D::IDC_NAZEV));
-        EXPECT_EQ(c<QLineEdit>(d, D::IDC_NAZEV)->maxLength(), 40);
+        EXPECT_EQ(QApplication::focusWidget(), d.control(DlgNovaXSit::IDC_NAZEV));
+        EXPECT_EQ(c<QLineEdit>(d, DlgNovaXSit::IDC_NAZEV)->maxLength(), 40);
         EXPECT_EQ(d.ToolTipy().size(), 4u);
-        EXPECT_EQ(d.ToolTipy().at(D::IDC_NAZEV).m_strText, L"Název sítě (musí být unikátní)");
+        EXPECT_EQ(d.ToolTipy().at(DlgNovaXSit::IDC_NAZEV).m_strText, L"Název sítě (musí být unikátní)");
         EXPECT_EQ(d.ToolTipy().at(1005).m_strText, L"Podrobnější specifikace sítě");
         klik(d, ui::ResultOk);
     });
@@ -76,35 +76,35 @@ TEST_F(NovaXSitDialogTest, OpensWithSlaboproudAndItsNameWhenNothingIsPreset)
 TEST_F(NovaXSitDialogTest, AKindWithSubKindsCarriesTheCaptionAtOpeningEvenForTheFirst)
 {
     dlg.m_iTypSite = SIT_VODA;
-    const int vysledek = spust([&](D& d) {
+    const int vysledek = spust([&](DlgNovaXSit& d) {
         EXPECT_TRUE(zaskrtnuto(d, 1013));
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Voda Pitná"));
-        EXPECT_EQ(c<QGroupBox>(d, D::IDC_SKUPINA_PODTYPU)->title(), QStringLiteral("Typ vodovodu"));
+        EXPECT_EQ(text(d, DlgNovaXSit::IDC_NAZEV), QStringLiteral("Voda Pitná"));
+        EXPECT_EQ(c<QGroupBox>(d, DlgNovaXSit::IDC_SKUPINA_PODTYPU)->title(), QStringLiteral("Typ vodovodu"));
         // After a click only the second and third sub-kinds name themselves.
         klik(d, 1005);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Voda Požární"));
+        EXPECT_EQ(text(d, DlgNovaXSit::IDC_NAZEV), QStringLiteral("Voda Požární"));
         klik(d, 1004);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Vodovod"));
+        EXPECT_EQ(text(d, DlgNovaXSit::IDC_NAZEV), QStringLiteral("Vodovod"));
         klik(d, 1006);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Voda Užitková"));
+        EXPECT_EQ(text(d, DlgNovaXSit::IDC_NAZEV), QStringLiteral("Voda Užitková"));
         // The kind click keeps the checked sub-kind.
         klik(d, 1010);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Kan.spl. Podtlaková"));
+        EXPECT_EQ(text(d, DlgNovaXSit::IDC_NAZEV), QStringLiteral("Kan.spl. Podtlaková"));
         EXPECT_EQ(c<QRadioButton>(d, 1006)->text(), QStringLiteral("Podtlaková"));
         klik(d, 1004);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Kanalizace splašková"));
+        EXPECT_EQ(text(d, DlgNovaXSit::IDC_NAZEV), QStringLiteral("Kanalizace splašková"));
         // Gas and power ask for the first sub-kind's caption too.
         klik(d, 1014);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Plyn NTL"));
+        EXPECT_EQ(text(d, DlgNovaXSit::IDC_NAZEV), QStringLiteral("Plyn NTL"));
         klik(d, 1016);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Elektro NN"));
+        EXPECT_EQ(text(d, DlgNovaXSit::IDC_NAZEV), QStringLiteral("Elektro NN"));
         // Kinds without sub-kinds take their full name.
         klik(d, 1019);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Kolektor"));
-        EXPECT_FALSE(c<QGroupBox>(d, D::IDC_SKUPINA_PODTYPU)->isVisible());
+        EXPECT_EQ(text(d, DlgNovaXSit::IDC_NAZEV), QStringLiteral("Kolektor"));
+        EXPECT_FALSE(c<QGroupBox>(d, DlgNovaXSit::IDC_SKUPINA_PODTYPU)->isVisible());
         klik(d, 1014);
         klik(d, 1006);
-        klik(d, D::IDC_KE_DNU);
+        klik(d, DlgNovaXSit::IDC_KE_DNU);
         klik(d, ui::ResultOk);
     });
     EXPECT_EQ(vysledek, ui::ResultOk);
@@ -116,16 +116,16 @@ TEST_F(NovaXSitDialogTest, AKindWithSubKindsCarriesTheCaptionAtOpeningEvenForThe
 
 TEST_F(NovaXSitDialogTest, ClicksLeaveATypedNameAlone)
 {
-    const int vysledek = spust([&](D& d) {
+    const int vysledek = spust([&](DlgNovaXSit& d) {
         klik(d, 1013);
-        prepis(d, D::IDC_NAZEV, "Vodovod - Lipová");
+        prepis(d, DlgNovaXSit::IDC_NAZEV, "Vodovod - Lipová");
         klik(d, 1005);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Vodovod - Lipová"));
+        EXPECT_EQ(text(d, DlgNovaXSit::IDC_NAZEV), QStringLiteral("Vodovod - Lipová"));
         klik(d, 1014);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Vodovod - Lipová"));
+        EXPECT_EQ(text(d, DlgNovaXSit::IDC_NAZEV), QStringLiteral("Vodovod - Lipová"));
         EXPECT_EQ(c<QRadioButton>(d, 1005)->text(), QStringLiteral("STL"));
         klik(d, 1006);
-        EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Vodovod - Lipová"));
+        EXPECT_EQ(text(d, DlgNovaXSit::IDC_NAZEV), QStringLiteral("Vodovod - Lipová"));
         klik(d, ui::ResultOk);
     });
     EXPECT_EQ(vysledek, ui::ResultOk);
@@ -140,20 +140,20 @@ TEST_F(NovaXSitDialogTest, EmptyAndTakenNamesAreRefusedInAnyLetterCase)
     xsit(L"Slaboproud", SIT_SLABO);
     xsit(L"Plyn STL 2", SIT_PLYN, 1);
     for (int i = 0; i < 4; ++i)
-        prompter.answer(ui::IdOk, false, kOdmitnuti);
-    const int vysledek = spust([&](D& d) {
+        prompter.answer(ui::IdOk, false, kOdmitnutiXSite);
+    const int vysledek = spust([&](DlgNovaXSit& d) {
         klik(d, ui::ResultOk);
         EXPECT_TRUE(otevreny(d));
-        prepis(d, D::IDC_NAZEV, " ");
+        prepis(d, DlgNovaXSit::IDC_NAZEV, " ");
         klik(d, ui::ResultOk);
         EXPECT_TRUE(otevreny(d));
-        prepis(d, D::IDC_NAZEV, "SLABOPROUD");
+        prepis(d, DlgNovaXSit::IDC_NAZEV, "SLABOPROUD");
         klik(d, ui::ResultOk);
         EXPECT_TRUE(otevreny(d));
-        prepis(d, D::IDC_NAZEV, "plyn stl 02");
+        prepis(d, DlgNovaXSit::IDC_NAZEV, "plyn stl 02");
         klik(d, ui::ResultOk);
         EXPECT_TRUE(otevreny(d));
-        prepis(d, D::IDC_NAZEV, "Slaboproud - O2 ");
+        prepis(d, DlgNovaXSit::IDC_NAZEV, "Slaboproud - O2 ");
         klik(d, ui::ResultOk);
     });
     EXPECT_EQ(vysledek, ui::ResultOk);
@@ -187,18 +187,18 @@ TEST_F(NovaXSitDialogTest, ANetworkModelledOnASelectedOneIsRefusedUntilRenamed)
     CVyxXSit* vzor = xsit(L"Plyn STL - Nádražní", SIT_PLYN, 1);
     vzor->SetTypHloubky(2);
     dlg.NaplnZeSite(*vzor);
-    prompter.answer(ui::IdOk, false, kOdmitnuti);
+    prompter.answer(ui::IdOk, false, kOdmitnutiXSite);
     const int vysledek = spust(
-        [&](D& d) {
-            EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Plyn STL - Nádražní"));
+        [&](DlgNovaXSit& d) {
+            EXPECT_EQ(text(d, DlgNovaXSit::IDC_NAZEV), QStringLiteral("Plyn STL - Nádražní"));
             EXPECT_TRUE(zaskrtnuto(d, 1014));
             EXPECT_TRUE(zaskrtnuto(d, 1005));
-            EXPECT_TRUE(zaskrtnuto(d, D::IDC_KE_DNU));
+            EXPECT_TRUE(zaskrtnuto(d, DlgNovaXSit::IDC_KE_DNU));
             klik(d, ui::ResultOk);
             EXPECT_TRUE(otevreny(d));
             // Not typed yet: a sub-kind click names the network after it.
             klik(d, 1006);
-            EXPECT_EQ(text(d, D::IDC_NAZEV), QStringLiteral("Plyn VTL"));
+            EXPECT_EQ(text(d, DlgNovaXSit::IDC_NAZEV), QStringLiteral("Plyn VTL"));
             klik(d, ui::ResultOk);
         },
         vzor);
@@ -211,11 +211,11 @@ TEST_F(NovaXSitDialogTest, ANetworkModelledOnASelectedOneIsRefusedUntilRenamed)
 
 TEST_F(NovaXSitDialogTest, TheMainDialogBuildsTheNetworkFromTheValues)
 {
-    const int vysledek = spust([&](D& d) {
+    const int vysledek = spust([&](DlgNovaXSit& d) {
         klik(d, 1013);
         klik(d, 1005);
-        prepis(d, D::IDC_NAZEV, "Požární vodovod areálu  ");
-        klik(d, D::IDC_K_OSE);
+        prepis(d, DlgNovaXSit::IDC_NAZEV, "Požární vodovod areálu  ");
+        klik(d, DlgNovaXSit::IDC_K_OSE);
         klik(d, ui::ResultOk);
     });
     ASSERT_EQ(vysledek, ui::ResultOk);
@@ -239,12 +239,12 @@ TEST_F(NovaXSitDialogTest, CancelAndEscReturnCancel)
 {
     for (bool esc : {false, true}) {
         SCOPED_TRACE(esc);
-        D d;
+        DlgNovaXSit d;
         ui::setModalDriver([&](ui::Dialog& x) {
             ukaz(x);
-            prepis(x, D::IDC_NAZEV, "Nic");
+            prepis(x, DlgNovaXSit::IDC_NAZEV, "Nic");
             if (esc)
-                QTest::keyClick(x.control(D::IDC_NAZEV), Qt::Key_Escape);
+                QTest::keyClick(x.control(DlgNovaXSit::IDC_NAZEV), Qt::Key_Escape);
             else
                 klik(x, ui::ResultCancel);
         });
@@ -259,7 +259,7 @@ TEST_F(NovaXSitDialogTest, HelpOpensThePageOfContext34)
     napovedaZBuildu();
     dlg.ensureInitialized();
     ukaz(dlg);
-    klik(dlg, D::IDC_NAPOVEDA);
+    klik(dlg, DlgNovaXSit::IDC_NAPOVEDA);
     ASSERT_TRUE(ui::help::lastRequest());
     EXPECT_EQ(ui::help::lastRequest()->context, 34);
     ASSERT_EQ(otevreneStranky.size(), 1u);

@@ -47,7 +47,7 @@
 using namespace hlavnitest;
 using namespace treelist;
 using P = CVxcDlgPrip;
-using R = CVxcDlgPrejmenujPripojky;
+using DlgPrejmenuj = CVxcDlgPrejmenujPripojky;
 
 namespace {
 
@@ -423,26 +423,26 @@ TEST_F(ConnectionsPageTest, RenamingInBulkTakesWhatTheUserEntered)
             SCOPED_TRACE(p.jak);
             klikniNaRadek(s, a);
             bool otevren = false;
-            dialogy[R::IDD] = [&](ui::Dialog& dlg) {
+            dialogy[DlgPrejmenuj::IDD] = [&](ui::Dialog& dlg) {
                 otevren = true;
-                EXPECT_EQ(dlg.control<QRadioButton>(R::IDC_PRO_TRASU)->text(),
+                EXPECT_EQ(dlg.control<QRadioButton>(DlgPrejmenuj::IDC_PRO_TRASU)->text(),
                           QStringLiteral("Pro vybranou trasu (Stoka A)"));
-                EXPECT_EQ(dlg.control<QRadioButton>(R::IDC_PRO_SIT)->text(),
+                EXPECT_EQ(dlg.control<QRadioButton>(DlgPrejmenuj::IDC_PRO_SIT)->text(),
                           QStringLiteral("Pro celou síť (Splašková)"));
-                klikni(dlg, p.celaSit ? R::IDC_PRO_SIT : R::IDC_PRO_TRASU);
+                klikni(dlg, p.celaSit ? DlgPrejmenuj::IDC_PRO_SIT : DlgPrejmenuj::IDC_PRO_TRASU);
                 if (p.skupina) {
-                    klikni(dlg, R::IDC_PRO_SKUPINU);
-                    auto* typ = dlg.control<QComboBox>(R::IDC_TYP);
+                    klikni(dlg, DlgPrejmenuj::IDC_PRO_SKUPINU);
+                    auto* typ = dlg.control<QComboBox>(DlgPrejmenuj::IDC_TYP);
                     EXPECT_EQ(typ->count(), 2);
                     typ->setCurrentIndex(typ->findText(QStringLiteral("Splašková")));
                 } else {
-                    klikni(dlg, R::IDC_PRO_VSECHNY);
-                    EXPECT_FALSE(dlg.control(R::IDC_TYP)->isEnabled());
+                    klikni(dlg, DlgPrejmenuj::IDC_PRO_VSECHNY);
+                    EXPECT_FALSE(dlg.control(DlgPrejmenuj::IDC_TYP)->isEnabled());
                 }
-                auto* predpona = dlg.control<QLineEdit>(R::IDC_PREDPONA);
+                auto* predpona = dlg.control<QLineEdit>(DlgPrejmenuj::IDC_PREDPONA);
                 QTest::mouseClick(predpona, Qt::LeftButton);
                 vxtest::typeText(predpona, QString::fromStdWString(p.predpona));
-                auto* cislo = dlg.control<QLineEdit>(R::IDC_PRVNI_CISLO);
+                auto* cislo = dlg.control<QLineEdit>(DlgPrejmenuj::IDC_PRVNI_CISLO);
                 EXPECT_EQ(cislo->text(), QStringLiteral("1"));
                 QTest::mouseClick(cislo, Qt::LeftButton);
                 for (int i = 0; i < p.sipkyNahoru; ++i)
@@ -465,11 +465,11 @@ TEST_F(ConnectionsPageTest, TheRenamingDialogsNumberStaysFrom1To650)
     dlg.m_nPrvniCislo = 649;
     ui::setModalDriver([&](ui::Dialog& d) {
         d.show();
-        auto* cislo = d.control<QLineEdit>(R::IDC_PRVNI_CISLO);
+        auto* cislo = d.control<QLineEdit>(DlgPrejmenuj::IDC_PRVNI_CISLO);
         EXPECT_EQ(cislo->text(), QStringLiteral("649"));
         // Without a route only the network is offered.
-        EXPECT_FALSE(d.control(R::IDC_PRO_TRASU)->isEnabled());
-        EXPECT_TRUE(d.control<QRadioButton>(R::IDC_PRO_SIT)->isChecked());
+        EXPECT_FALSE(d.control(DlgPrejmenuj::IDC_PRO_TRASU)->isEnabled());
+        EXPECT_TRUE(d.control<QRadioButton>(DlgPrejmenuj::IDC_PRO_SIT)->isChecked());
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(cislo, Qt::Key_Up);
         EXPECT_EQ(cislo->text(), QStringLiteral("650"));
@@ -654,8 +654,8 @@ TEST_F(ConnectionsPageTest, Screenshots)
         klikniNaRadek(s, c2);
         QCoreApplication::processEvents();
         snimekdialogu::uloz(d, "pages", "pripojky.png");
-        dialogy[R::IDD] = [&](ui::Dialog& dlg) {
-            dlg.control<QLineEdit>(R::IDC_PREDPONA)->setText(QStringLiteral("SP"));
+        dialogy[DlgPrejmenuj::IDD] = [&](ui::Dialog& dlg) {
+            dlg.control<QLineEdit>(DlgPrejmenuj::IDC_PREDPONA)->setText(QStringLiteral("SP"));
             snimekdialogu::vyfot(static_cast<CVxAcDialog&>(dlg), "pages", "prejmenuj_pripojky.png");
             klikni(dlg, ui::ResultCancel);
         };

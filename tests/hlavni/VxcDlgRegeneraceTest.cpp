@@ -13,7 +13,7 @@
 #include <QPushButton>
 
 using namespace hlavnitest;
-using R = VxcDlgRegenerace;
+using DlgRegenerace = VxcDlgRegenerace;
 
 namespace {
 
@@ -25,8 +25,8 @@ protected:
     static uint32_t zaskrtnuto(const ui::Dialog& d)
     {
         uint32_t maska = 0;
-        for (int i = 0; i < R::POCET_VOLEB; ++i)
-            if (c<QCheckBox>(d, R::IdVolby[i])->isChecked())
+        for (int i = 0; i < DlgRegenerace::POCET_VOLEB; ++i)
+            if (c<QCheckBox>(d, DlgRegenerace::IdVolby[i])->isChecked())
                 maska |= 1u << i;
         return maska;
     }
@@ -38,7 +38,7 @@ protected:
             ukaz(d);
             akce(d);
         });
-        R dlg;
+        DlgRegenerace dlg;
         const int vysledek = dlg.runModal();
         return {vysledek, dlg.Maska()};
     }
@@ -48,7 +48,7 @@ TEST_F(RegeneraceTest, WithoutAStoredValueOnlyTheFirstBoxIsTicked)
 {
     ASSERT_EQ(ulozeno().type, os::RegType::None);
     {
-        R dlg;
+        DlgRegenerace dlg;
         dlg.ensureInitialized();
         EXPECT_EQ(dlg.templateId(), 121u);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Obnovení integrity dat"));
@@ -56,12 +56,12 @@ TEST_F(RegeneraceTest, WithoutAStoredValueOnlyTheFirstBoxIsTicked)
         EXPECT_FALSE(dlg.Ikona().isNull());
         EXPECT_EQ(dlg.Maska(), 0x01u);
         EXPECT_EQ(zaskrtnuto(dlg), 0x01u);
-        EXPECT_EQ(c<QCheckBox>(dlg, R::IDC_IDENTICKE_BODY)->text(), QStringLiteral("Vymazat identické body"));
-        EXPECT_EQ(c<QCheckBox>(dlg, R::IDC_NESMYSLNE_BODY)->text(), QStringLiteral("Vymazat nesmyslné body"));
+        EXPECT_EQ(c<QCheckBox>(dlg, DlgRegenerace::IDC_IDENTICKE_BODY)->text(), QStringLiteral("Vymazat identické body"));
+        EXPECT_EQ(c<QCheckBox>(dlg, DlgRegenerace::IDC_NESMYSLNE_BODY)->text(), QStringLiteral("Vymazat nesmyslné body"));
         EXPECT_EQ(dlg.ToolTipy().size(), 8u);
-        EXPECT_EQ(dlg.ToolTipy().at(R::IDC_NEPOUZIVANE_BODY).m_strText,
+        EXPECT_EQ(dlg.ToolTipy().at(DlgRegenerace::IDC_NEPOUZIVANE_BODY).m_strText,
                   L"Odstraní ze seznamu terénních bodů všechny body, které nejsou používané v trasách nebo přípojkách");
-        EXPECT_EQ(dlg.ToolTipy().at(R::IDC_MEZILEHLE_TERENY).m_strText,
+        EXPECT_EQ(dlg.ToolTipy().at(DlgRegenerace::IDC_MEZILEHLE_TERENY).m_strText,
                   L"Interpolací dopočítá všechny nezadané mezilehlé terény");
     }
     // The dialog's end writes the mask: one byte, binary.
@@ -71,13 +71,13 @@ TEST_F(RegeneraceTest, WithoutAStoredValueOnlyTheFirstBoxIsTicked)
 TEST_F(RegeneraceTest, TheStoredChoiceIsShown)
 {
     user(kDialogy, kHodnota, os::RegValue::binary8(0xA6));
-    R dlg;
+    DlgRegenerace dlg;
     dlg.ensureInitialized();
     EXPECT_EQ(dlg.Maska(), 0xA6u);
     EXPECT_EQ(zaskrtnuto(dlg), 0xA6u);
-    EXPECT_TRUE(c<QCheckBox>(dlg, R::IDC_NEPOUZIVANE_BODY)->isChecked());
-    EXPECT_TRUE(c<QCheckBox>(dlg, R::IDC_MEZILEHLE_TERENY)->isChecked());
-    EXPECT_FALSE(c<QCheckBox>(dlg, R::IDC_IDENTICKE_BODY)->isChecked());
+    EXPECT_TRUE(c<QCheckBox>(dlg, DlgRegenerace::IDC_NEPOUZIVANE_BODY)->isChecked());
+    EXPECT_TRUE(c<QCheckBox>(dlg, DlgRegenerace::IDC_MEZILEHLE_TERENY)->isChecked());
+    EXPECT_FALSE(c<QCheckBox>(dlg, DlgRegenerace::IDC_IDENTICKE_BODY)->isChecked());
 }
 
 TEST_F(RegeneraceTest, AValueOfAnotherTypeOrWidthCountsAsMissing)
@@ -85,7 +85,7 @@ TEST_F(RegeneraceTest, AValueOfAnotherTypeOrWidthCountsAsMissing)
     for (const os::RegValue& v : {os::RegValue::dword(0xA6), os::RegValue::binary32(0xA6),
                                   os::RegValue::string(L"166")}) {
         user(kDialogy, kHodnota, v);
-        R dlg;
+        DlgRegenerace dlg;
         EXPECT_EQ(dlg.Maska(), 0x01u);
     }
 }
@@ -94,9 +94,9 @@ TEST_F(RegeneraceTest, CancelKeepsTheStoredChoice)
 {
     user(kDialogy, kHodnota, os::RegValue::binary8(0x06));
     const auto [vysledek, maska] = spust([&](ui::Dialog& d) {
-        zaskrtni(d, R::IDC_IDENTICKE_BODY);
-        zaskrtni(d, R::IDC_ODBOCKY);
-        zaskrtni(d, R::IDC_NESMYSLNE_BODY);
+        zaskrtni(d, DlgRegenerace::IDC_IDENTICKE_BODY);
+        zaskrtni(d, DlgRegenerace::IDC_ODBOCKY);
+        zaskrtni(d, DlgRegenerace::IDC_NESMYSLNE_BODY);
         EXPECT_EQ(zaskrtnuto(d), 0x43u);
         klik(d, ui::ResultCancel);
     });
@@ -108,16 +108,16 @@ TEST_F(RegeneraceTest, CancelKeepsTheStoredChoice)
 TEST_F(RegeneraceTest, OkTakesTheBoxesAndStoresThem)
 {
     const auto [vysledek, maska] = spust([&](ui::Dialog& d) {
-        zaskrtni(d, R::IDC_IDENTICKE_BODY);
-        zaskrtni(d, R::IDC_NIVELETY_PRIPOJEK);
-        zaskrtni(d, R::IDC_MEZILEHLE_TERENY);
+        zaskrtni(d, DlgRegenerace::IDC_IDENTICKE_BODY);
+        zaskrtni(d, DlgRegenerace::IDC_NIVELETY_PRIPOJEK);
+        zaskrtni(d, DlgRegenerace::IDC_MEZILEHLE_TERENY);
         klik(d, ui::ResultOk);
     });
     EXPECT_EQ(vysledek, ui::ResultOk);
     EXPECT_EQ(maska, 0x90u);
     EXPECT_EQ(ulozeno(), os::RegValue::binary8(0x90));
     // The next dialog opens with it.
-    R dalsi;
+    DlgRegenerace dalsi;
     dalsi.ensureInitialized();
     EXPECT_EQ(zaskrtnuto(dalsi), 0x90u);
 }
@@ -126,12 +126,12 @@ TEST_F(RegeneraceTest, TheKeyboardTicksBoxesAndEnterIsOk)
 {
     const auto [vysledek, maska] = spust([&](ui::Dialog& d) {
         // The first box has the focus; Space ticks, Tab moves on.
-        EXPECT_EQ(QApplication::focusWidget(), d.control(R::IDC_IDENTICKE_BODY));
+        EXPECT_EQ(QApplication::focusWidget(), d.control(DlgRegenerace::IDC_IDENTICKE_BODY));
         QWidget* w = QApplication::focusWidget();
         QTest::keyClick(w, Qt::Key_Space);
         QTest::keyClick(w, Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        EXPECT_EQ(QApplication::focusWidget(), d.control(R::IDC_NEPOUZIVANE_BODY));
+        EXPECT_EQ(QApplication::focusWidget(), d.control(DlgRegenerace::IDC_NEPOUZIVANE_BODY));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     EXPECT_EQ(vysledek, ui::ResultOk);
@@ -143,7 +143,7 @@ TEST_F(RegeneraceTest, AFailingWriteAtTheEndIsReportedOnTheCommandLine)
     os::Registry::setWriteProtected(os::Hive::CurrentUser, kDialogy, true);
     host.commandLine().takeNew();
     EXPECT_NO_THROW({
-        R dlg;
+        DlgRegenerace dlg;
         dlg.NastavMasku(0x12);
     });
     const std::wstring vypis = host.commandLine().takeNew();
@@ -154,7 +154,7 @@ TEST_F(RegeneraceTest, AFailingWriteAtTheEndIsReportedOnTheCommandLine)
 
     // The value itself refused.
     os::Registry::setValueWriteFailure(os::Hive::CurrentUser, kDialogy, 5);
-    EXPECT_NO_THROW({ R dlg; });
+    EXPECT_NO_THROW({ DlgRegenerace dlg; });
     EXPECT_NE(host.commandLine().takeNew().find(L"Volby obnovení integrity dat nebyly uloženy"), std::wstring::npos);
     os::Registry::clearTestHooks();
 }
@@ -163,7 +163,7 @@ TEST_F(RegeneraceTest, HelpOpensTheIntegrityPage)
 {
     napovedaZBuildu();
     spust([&](ui::Dialog& d) {
-        klik(d, R::IDC_NAPOVEDA);
+        klik(d, DlgRegenerace::IDC_NAPOVEDA);
         klik(d, ui::ResultCancel);
     });
     ASSERT_TRUE(ui::help::lastRequest());
@@ -175,7 +175,7 @@ TEST_F(RegeneraceTest, HelpOpensTheIntegrityPage)
 TEST_F(RegeneraceTest, ScreenshotOfTheIntegrityDialog)
 {
     user(kDialogy, kHodnota, os::RegValue::binary8(0x95));
-    R dlg;
+    DlgRegenerace dlg;
     snimekdialogu::vyfot(dlg, "hlavni", "VxcDlgRegenerace.png");
     EXPECT_EQ(zaskrtnuto(dlg), 0x95u);
 }

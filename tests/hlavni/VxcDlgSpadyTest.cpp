@@ -17,7 +17,7 @@
 #include <map>
 
 using namespace novesitetest;
-using D = CVxcDlgSpady;
+using DlgSpady = CVxcDlgSpady;
 
 namespace {
 
@@ -53,7 +53,7 @@ protected:
     }
 
     QWidget rodic;
-    D d{&rodic};
+    DlgSpady d{&rodic};
 };
 
 TEST_F(SpadyDialogTest, RowsTipsAndSpinsAsTheyAreSetUp)
@@ -190,7 +190,7 @@ TEST_F(SpadyDialogTest, OkAndCancelOnlyClose)
     for (int tlacitko : {int(ui::ResultOk), int(ui::ResultCancel)}) {
         SCOPED_TRACE(tlacitko);
         QWidget r;
-        D x(&r);
+        DlgSpady x(&r);
         ui::setModalDriver([&](ui::Dialog& dlg) {
             ukaz(dlg);
             prepis(dlg, 1909, "8.5");

@@ -31,8 +31,8 @@
 #include <iterator>
 
 using namespace hlavnitest;
-using D = CVxcDlgTer3d;
-using N = CVxcDlgNovy3DTeren;
+using DlgTer3d = CVxcDlgTer3d;
+using DlgNovyTeren = CVxcDlgNovy3DTeren;
 
 namespace {
 
@@ -66,15 +66,15 @@ protected:
         return p;
     }
     // The dialog shown, as the page opens it.
-    std::unique_ptr<D> otevri()
+    std::unique_ptr<DlgTer3d> otevri()
     {
-        auto d = std::make_unique<D>(tereny());
+        auto d = std::make_unique<DlgTer3d>(tereny());
         d->show();
         QCoreApplication::processEvents();
         return d;
     }
     // Rows of the list clicked with Ctrl, as a person picks triangles.
-    static void vyberRadky(D& d, std::initializer_list<int> radky)
+    static void vyberRadky(DlgTer3d& d, std::initializer_list<int> radky)
     {
         QTreeView* v = d.Seznam();
         for (int r : radky) {
@@ -83,7 +83,7 @@ protected:
         }
         QCoreApplication::processEvents();
     }
-    static QString bunka(D& d, int radek, int sloupec)
+    static QString bunka(DlgTer3d& d, int radek, int sloupec)
     {
         return d.Seznam()->model()->data(d.Seznam()->model()->index(radek, sloupec)).toString();
     }
@@ -161,9 +161,9 @@ protected:
         return id;
     }
     // A command of the split button's drop-down, chosen as a person chooses it.
-    static void prikazVyberu(D& d, const QString& text)
+    static void prikazVyberu(DlgTer3d& d, const QString& text)
     {
-        auto* b = d.control<ui::SplitButton>(D::IDC_VYBER);
+        auto* b = d.control<ui::SplitButton>(DlgTer3d::IDC_VYBER);
         ASSERT_NE(b, nullptr);
         ASSERT_NE(b->menu(), nullptr);
         for (QAction* akce : b->menu()->actions())
@@ -188,11 +188,11 @@ protected:
 TEST_F(Terrain3DDialogTest, AnEmptyListOffersOnlyNewLoadAndLeave)
 {
     auto d = otevri();
-    for (int id : {int(D::IDC_NAZEV), int(D::IDC_VYMAZAT), int(D::IDC_VYMAZAT_VYBRANE), int(D::IDC_VYMAZAT_VSE),
-                   int(D::IDC_UKAZ), int(D::IDC_VYBER), int(D::IDC_CELY_VYKRES), int(D::IDC_ULOZIT), int(ui::IdOk),
-                   int(D::IDC_PT), int(D::IDC_SEZNAM)})
+    for (int id : {int(DlgTer3d::IDC_NAZEV), int(DlgTer3d::IDC_VYMAZAT), int(DlgTer3d::IDC_VYMAZAT_VYBRANE), int(DlgTer3d::IDC_VYMAZAT_VSE),
+                   int(DlgTer3d::IDC_UKAZ), int(DlgTer3d::IDC_VYBER), int(DlgTer3d::IDC_CELY_VYKRES), int(DlgTer3d::IDC_ULOZIT), int(ui::IdOk),
+                   int(DlgTer3d::IDC_PT), int(DlgTer3d::IDC_SEZNAM)})
         EXPECT_FALSE(d->control(id)->isEnabled()) << id;
-    for (int id : {int(D::IDC_NOVY), int(D::IDC_NACIST), int(ui::IdCancel), int(D::IDC_VZDALENOST)})
+    for (int id : {int(DlgTer3d::IDC_NOVY), int(DlgTer3d::IDC_NACIST), int(ui::IdCancel), int(DlgTer3d::IDC_VZDALENOST)})
         EXPECT_TRUE(d->control(id)->isEnabled()) << id;
     d->close();
 }
@@ -201,18 +201,18 @@ TEST_F(Terrain3DDialogTest, NewTerrainsNamedByTypeAndLayer)
 {
     Ter3D::Base3dTer* aktualni = nullptr;
     {
-        N n(aktualni, tereny());
+        DlgNovyTeren n(aktualni, tereny());
         n.show();
         QCoreApplication::processEvents();
-        auto* nazev = n.control<QLineEdit>(N::IDC_NAZEV);
+        auto* nazev = n.control<QLineEdit>(DlgNovyTeren::IDC_NAZEV);
         EXPECT_EQ(nazev->text(), QStringLiteral("3D trojúhelníky_PT"));
-        EXPECT_FALSE(n.control(N::IDC_VRSTEVNICE)->isEnabled());
-        klikni(n, N::IDC_PT + 2);
+        EXPECT_FALSE(n.control(DlgNovyTeren::IDC_VRSTEVNICE)->isEnabled());
+        klikni(n, DlgNovyTeren::IDC_PT + 2);
         EXPECT_EQ(nazev->text(), QStringLiteral("3D trojúhelníky_HTU"));
         // A name typed by the user stays when the layer changes.
         nazev->selectAll();
         vxtest::typeText(nazev, QStringLiteral("Zaměření 2026"));
-        klikni(n, N::IDC_PT + 1);
+        klikni(n, DlgNovyTeren::IDC_PT + 1);
         EXPECT_EQ(nazev->text(), QStringLiteral("Zaměření 2026"));
         klikni(n, ui::IdOk);
         ASSERT_NE(aktualni, nullptr);
@@ -227,11 +227,11 @@ TEST_F(Terrain3DDialogTest, NewTerrainsNamedByTypeAndLayer)
     {
         // The same name again is refused, the dialog stays open; the current terrain lends
         // its layer.
-        N n(aktualni, tereny());
+        DlgNovyTeren n(aktualni, tereny());
         n.show();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(n.control<QRadioButton>(N::IDC_PT + 1)->isChecked());
-        auto* nazev = n.control<QLineEdit>(N::IDC_NAZEV);
+        EXPECT_TRUE(n.control<QRadioButton>(DlgNovyTeren::IDC_PT + 1)->isChecked());
+        auto* nazev = n.control<QLineEdit>(DlgNovyTeren::IDC_NAZEV);
         nazev->selectAll();
         vxtest::typeText(nazev, QStringLiteral("Zaměření 2026"));
         prompter.answer(ui::IdOk, false, L"Jméno je již použito nebo je prázdné");
@@ -251,28 +251,28 @@ TEST_F(Terrain3DDialogTest, TerrainsCreatedRenamedAndDeleted)
     tereny().SetZmeneno(false);
     projekt().ClearModified(0xFFFFFFFF);
     ui::setModalDriver([&](ui::Dialog& dlg) {
-        ASSERT_EQ(dlg.templateId(), unsigned(N::IDD));
+        ASSERT_EQ(dlg.templateId(), unsigned(DlgNovyTeren::IDD));
         dlg.show();
         QCoreApplication::processEvents();
-        auto* nazev = dlg.control<QLineEdit>(N::IDC_NAZEV);
+        auto* nazev = dlg.control<QLineEdit>(DlgNovyTeren::IDC_NAZEV);
         nazev->selectAll();
         vxtest::typeText(nazev, QStringLiteral("Skála"));
-        klikni(dlg, N::IDC_PT + 3);
+        klikni(dlg, DlgNovyTeren::IDC_PT + 3);
         klikni(dlg, ui::IdOk);
     });
     auto d = otevri();
-    auto* combo = d->control<QComboBox>(D::IDC_NAZEV);
+    auto* combo = d->control<QComboBox>(DlgTer3d::IDC_NAZEV);
     ASSERT_EQ(combo->count(), 2);
     EXPECT_EQ(combo->currentText(), QStringLiteral("Návrh"));
-    EXPECT_TRUE(d->control<QRadioButton>(D::IDC_PT + 1)->isChecked());
-    EXPECT_EQ(d->control<QLineEdit>(D::IDC_TYP)->text(), QStringLiteral("3D trojúhelníky"));
-    EXPECT_EQ(d->control<QLabel>(D::IDC_POCET)->text(), QStringLiteral("Počet prvků: 1"));
+    EXPECT_TRUE(d->control<QRadioButton>(DlgTer3d::IDC_PT + 1)->isChecked());
+    EXPECT_EQ(d->control<QLineEdit>(DlgTer3d::IDC_TYP)->text(), QStringLiteral("3D trojúhelníky"));
+    EXPECT_EQ(d->control<QLabel>(DlgTer3d::IDC_POCET)->text(), QStringLiteral("Počet prvků: 1"));
     // New: the new terrain is current and shown.
-    klikni(*d, D::IDC_NOVY);
+    klikni(*d, DlgTer3d::IDC_NOVY);
     EXPECT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->currentText(), QStringLiteral("Skála"));
-    EXPECT_TRUE(d->control<QRadioButton>(D::IDC_PT + 3)->isChecked());
-    EXPECT_EQ(d->control<QLabel>(D::IDC_POCET)->text(), QStringLiteral("Počet prvků: 0"));
+    EXPECT_TRUE(d->control<QRadioButton>(DlgTer3d::IDC_PT + 3)->isChecked());
+    EXPECT_EQ(d->control<QLabel>(DlgTer3d::IDC_POCET)->text(), QStringLiteral("Počet prvků: 0"));
     tereny().SetZmeneno(false);
     projekt().ClearModified(0xFFFFFFFF);
     // Renamed in the combo's edit with Enter: asked, renamed, offered for saving.
@@ -301,16 +301,16 @@ TEST_F(Terrain3DDialogTest, TerrainsCreatedRenamedAndDeleted)
     EXPECT_EQ(combo->currentText(), QStringLiteral("Skalní podloží"));
     EXPECT_EQ(tereny().GetPocet(), 3u);
     // The layer radio moves the terrain to another layer.
-    klikni(*d, D::IDC_PT + 2);
+    klikni(*d, DlgTer3d::IDC_PT + 2);
     EXPECT_EQ(tereny().Najdi(L"Skalní podloží")->GetVrstva(), 2);
     // Deleted without a question: the first one left becomes current.
     tereny().SetZmeneno(false);
-    klikni(*d, D::IDC_VYMAZAT);
+    klikni(*d, DlgTer3d::IDC_VYMAZAT);
     EXPECT_EQ(tereny().Najdi(L"Skalní podloží"), nullptr);
     EXPECT_EQ(combo->count(), 2);
     EXPECT_TRUE(tereny().IsZmeneno()) << "a deleted terrain is offered for saving";
-    klikni(*d, D::IDC_VYMAZAT);
-    klikni(*d, D::IDC_VYMAZAT);
+    klikni(*d, DlgTer3d::IDC_VYMAZAT);
+    klikni(*d, DlgTer3d::IDC_VYMAZAT);
     EXPECT_EQ(combo->count(), 0);
     EXPECT_EQ(d->AktualniTeren(), nullptr);
     EXPECT_FALSE(d->control(ui::IdOk)->isEnabled());
@@ -328,29 +328,29 @@ TEST_F(Terrain3DDialogTest, TrianglesListedRemovedSavedAndLoaded)
     EXPECT_EQ(bunka(*d, 1, 1), QStringLiteral("252.25"));
     EXPECT_EQ(bunka(*d, 1, 2), QStringLiteral("251.75"));
     // Saved now: the file holds four triangles.
-    klikni(*d, D::IDC_ULOZIT);
+    klikni(*d, DlgTer3d::IDC_ULOZIT);
     const std::filesystem::path soubor = tereny().DejSoubor(false);
     ASSERT_TRUE(std::filesystem::exists(soubor));
     const std::string ctyri = obsah(soubor);
     // Two rows picked and removed.
     vyberRadky(*d, {1, 3});
-    klikni(*d, D::IDC_VYMAZAT_VYBRANE);
+    klikni(*d, DlgTer3d::IDC_VYMAZAT_VYBRANE);
     EXPECT_EQ(d->Seznam()->model()->rowCount(), 2);
     EXPECT_EQ(bunka(*d, 0, 0), QStringLiteral("250.00"));
     EXPECT_EQ(bunka(*d, 1, 0), QStringLiteral("252.50"));
-    EXPECT_EQ(d->control<QLabel>(D::IDC_POCET)->text(), QStringLiteral("Počet prvků: 2"));
+    EXPECT_EQ(d->control<QLabel>(DlgTer3d::IDC_POCET)->text(), QStringLiteral("Počet prvků: 2"));
     EXPECT_TRUE(tereny().IsZmeneno()) << "removed triangles are offered for saving";
     // All removed.
-    klikni(*d, D::IDC_VYMAZAT_VSE);
+    klikni(*d, DlgTer3d::IDC_VYMAZAT_VSE);
     EXPECT_EQ(d->Seznam()->model()->rowCount(), 0);
     // Loaded back from the file: the four triangles again, and saved byte for byte the same.
     prompter.chooseFile(soubor);
-    klikni(*d, D::IDC_NACIST);
-    auto* combo = d->control<QComboBox>(D::IDC_NAZEV);
+    klikni(*d, DlgTer3d::IDC_NACIST);
+    auto* combo = d->control<QComboBox>(DlgTer3d::IDC_NAZEV);
     ASSERT_EQ(combo->count(), 1);
     EXPECT_EQ(d->Seznam()->model()->rowCount(), 4);
     EXPECT_EQ(bunka(*d, 3, 0), QStringLiteral("253.75"));
-    klikni(*d, D::IDC_ULOZIT);
+    klikni(*d, DlgTer3d::IDC_ULOZIT);
     EXPECT_EQ(obsah(soubor), ctyri);
     // "Generovat" ends with the chosen terrain.
     klikni(*d, ui::IdOk);
@@ -363,11 +363,11 @@ TEST_F(Terrain3DDialogTest, Screenshots)
     teren(L"Zaměření 2026", {248.35, 248.9, 249.42, 250.07, 250.61, 251.2, 251.84, 252.3});
     teren(L"Návrh UT", {249.0, 249.5}, 1);
     auto d = otevri();
-    d->control<QComboBox>(D::IDC_NAZEV)->setCurrentIndex(1);
+    d->control<QComboBox>(DlgTer3d::IDC_NAZEV)->setCurrentIndex(1);
     snimekdialogu::vyfot(*d, "pages", "teren3d.png");
     d->close();
     Ter3D::Base3dTer* aktualni = tereny().Najdi(L"Zaměření 2026");
-    N n(aktualni, tereny());
+    DlgNovyTeren n(aktualni, tereny());
     snimekdialogu::vyfot(n, "pages", "novy_teren3d.png");
     n.close();
     CVxcDlgHtuZTer h(L"Nastavit pro aktuální stoku: Stoka A");
@@ -381,7 +381,7 @@ TEST_F(Terrain3DDialogTest, TheChosenTerrainIsShown)
     teren(L"Zaměření", {250, 251, 252});
     teren(L"Návrh", {249}, 1);
     auto d = otevri();
-    auto* combo = d->control<QComboBox>(D::IDC_NAZEV);
+    auto* combo = d->control<QComboBox>(DlgTer3d::IDC_NAZEV);
     // The arrow key in the combo's edit steps to the next terrain.
     QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
     QTest::keyClick(combo->lineEdit(), Qt::Key_Down);
@@ -389,7 +389,7 @@ TEST_F(Terrain3DDialogTest, TheChosenTerrainIsShown)
     EXPECT_EQ(combo->currentText(), QStringLiteral("Zaměření"));
     EXPECT_EQ(d->AktualniTeren(), tereny().Najdi(L"Zaměření"));
     EXPECT_EQ(d->Seznam()->model()->rowCount(), 3);
-    EXPECT_TRUE(d->control<QRadioButton>(D::IDC_PT)->isChecked());
+    EXPECT_TRUE(d->control<QRadioButton>(DlgTer3d::IDC_PT)->isChecked());
     d->close();
 }
 
@@ -430,13 +430,13 @@ TEST_F(Terrain3DDialogTest, TrianglesFromPickedExternalReferences)
         if (prvni)
             prikazVyberu(*d, QStringLiteral("Vyber XRef"));
         else
-            klikni(*d, D::IDC_VYBER);
+            klikni(*d, DlgTer3d::IDC_VYBER);
         prvni = false;
         EXPECT_TRUE(vstup().empty());
-        EXPECT_EQ(d->control<ui::SplitButton>(D::IDC_VYBER)->text(), QStringLiteral("Vyber XRef.."));
+        EXPECT_EQ(d->control<ui::SplitButton>(DlgTer3d::IDC_VYBER)->text(), QStringLiteral("Vyber XRef.."));
         EXPECT_EQ(d->StavovyText(), QStringLiteral("Bylo načteno %1 trojúhelníků").arg(p.nacteno));
         EXPECT_EQ(d->AktualniTeren()->GetPocet(), p.celkem);
-        EXPECT_EQ(d->control<QLabel>(D::IDC_POCET)->text(), QStringLiteral("Počet prvků: %1").arg(p.celkem));
+        EXPECT_EQ(d->control<QLabel>(DlgTer3d::IDC_POCET)->text(), QStringLiteral("Počet prvků: %1").arg(p.celkem));
         const std::wstring radek = host.commandLine().takeNew();
         if (!p.vybrane.empty()) {
             EXPECT_NE(radek.find(L"Změněno "), std::wstring::npos) << os::toUtf8(radek);
@@ -483,11 +483,11 @@ TEST_F(Terrain3DDialogTest, TrianglesFromTheLayersOfPickedEntities)
         if (prvni)
             prikazVyberu(*d, QStringLiteral("Vyber hladiny"));
         else
-            klikni(*d, D::IDC_VYBER);
+            klikni(*d, DlgTer3d::IDC_VYBER);
         prvni = false;
         celkem += static_cast<std::size_t>(p.nacteno);
         EXPECT_TRUE(vstup().empty());
-        EXPECT_EQ(d->control<ui::SplitButton>(D::IDC_VYBER)->text(), QStringLiteral("Vyber hladiny.."));
+        EXPECT_EQ(d->control<ui::SplitButton>(DlgTer3d::IDC_VYBER)->text(), QStringLiteral("Vyber hladiny.."));
         EXPECT_EQ(d->StavovyText(), QStringLiteral("Bylo načteno %1 trojúhelníků").arg(p.nacteno));
         EXPECT_EQ(d->AktualniTeren()->GetPocet(), celkem);
     }

@@ -38,7 +38,7 @@
 
 using namespace hlavnitest;
 using namespace treelist;
-using T = CVxcDlgTer;
+using DlgTer = CVxcDlgTer;
 
 namespace {
 
@@ -249,7 +249,7 @@ TEST_F(TerrainsPageTest, TypedHeightsAreUserHeightsAndReinterpolate)
         EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(0), TER_INTERPOLACE);
         EXPECT_EQ(static_cast<Colour>(s.StromCtrl().SendMessage(TLM_GETTEXTCOLOR, radek(s, lom(a, 1)), 2)), kSeda);
         // The note column.
-        napisDoBunky(s, lom(a, 2), T::SLOUPEC_POPIS, QStringLiteral("obrubník"));
+        napisDoBunky(s, lom(a, 2), DlgTer::SLOUPEC_POPIS, QStringLiteral("obrubník"));
         EXPECT_EQ(lom(a, 2)->GetPopis(), L"obrubník");
         EXPECT_TRUE(projekt().IsModified());
         zavri(d);
@@ -302,10 +302,10 @@ TEST_F(TerrainsPageTest, TerrainPointsAddedAndDeleted)
         CVxcDlgTer& s = otevri(d, kan);
         // A network: "Přidej..." is disabled; the route's first section gets a point at 60.
         klikniNaRadek(s, kan);
-        EXPECT_FALSE(s.control(T::IDC_PRIDEJ)->isEnabled());
+        EXPECT_FALSE(s.control(DlgTer::IDC_PRIDEJ)->isEnabled());
         klikniNaRadek(s, lom(a, 1));
         vstup().point(60, 0.1).cancel();
-        klikni(s, T::IDC_PRIDEJ);
+        klikni(s, DlgTer::IDC_PRIDEJ);
         CVyxUsek* usek = lom(a, 1)->GetVlastniUsek();
         ASSERT_EQ(usek->GetPocetBodu(), 1u);
         CVyxTerBod* novy = *usek->GetBody().begin();
@@ -314,12 +314,12 @@ TEST_F(TerrainsPageTest, TerrainPointsAddedAndDeleted)
         EXPECT_NE(radek(s, novy), 0u);
         // Deleting it selects its start break point.
         klikniNaRadek(s, novy);
-        EXPECT_TRUE(s.control(T::IDC_VYMAZ)->isEnabled());
-        klikni(s, T::IDC_VYMAZ);
+        EXPECT_TRUE(s.control(DlgTer::IDC_VYMAZ)->isEnabled());
+        klikni(s, DlgTer::IDC_VYMAZ);
         EXPECT_EQ(usek->GetPocetBodu(), 0u);
         EXPECT_EQ(s.VybranyObjekt(), lom(a, 1));
         // A break point cannot be deleted here.
-        EXPECT_FALSE(s.control(T::IDC_VYMAZ)->isEnabled());
+        EXPECT_FALSE(s.control(DlgTer::IDC_VYMAZ)->isEnabled());
         zavri(d);
     });
 }
@@ -332,18 +332,18 @@ TEST_F(TerrainsPageTest, TheDoubledTerrainAtAPoint)
         for (std::size_t i : {std::size_t(0), std::size_t(3)}) {
             klikniNaRadek(s, lom(a, i));
             prompter.answer(ui::IdOk, false, L"Ke koncovému nebo počátečnímu lomu nelze přidat druhý teréní bod");
-            klikni(s, T::IDC_ZDVOJENY);
+            klikni(s, DlgTer::IDC_ZDVOJENY);
             EXPECT_EQ(lom(a, i)->GetDruhyTerBod(), nullptr);
-            EXPECT_FALSE(s.control<QCheckBox>(T::IDC_ZDVOJENY)->isChecked());
+            EXPECT_FALSE(s.control<QCheckBox>(DlgTer::IDC_ZDVOJENY)->isChecked());
         }
         // At an inner point: an empty child row, selected, the box checked.
         klikniNaRadek(s, lom(a, 1));
-        klikni(s, T::IDC_ZDVOJENY);
+        klikni(s, DlgTer::IDC_ZDVOJENY);
         CVyxDruhyTerBod* druhy = lom(a, 1)->GetDruhyTerBod();
         ASSERT_NE(druhy, nullptr);
         EXPECT_EQ(s.VybranyObjekt(), druhy);
         EXPECT_EQ(s.StromCtrl().GetChildItem(radek(s, lom(a, 1))), radek(s, druhy));
-        EXPECT_TRUE(s.control<QCheckBox>(T::IDC_ZDVOJENY)->isChecked());
+        EXPECT_TRUE(s.control<QCheckBox>(DlgTer::IDC_ZDVOJENY)->isChecked());
         EXPECT_EQ(textBunky(s, radek(s, druhy), 2), L"");
         // The kerb: 0.15 m above the terrain there.
         napisDoBunky(s, druhy, 2, QStringLiteral("251.15"));
@@ -351,7 +351,7 @@ TEST_F(TerrainsPageTest, TheDoubledTerrainAtAPoint)
         EXPECT_EQ(druhy->GetPriznakTerenu(0), TER_UZIVATEL);
         // Deleted with "Vymaž": the owner's row is selected.
         klikniNaRadek(s, druhy);
-        klikni(s, T::IDC_VYMAZ);
+        klikni(s, DlgTer::IDC_VYMAZ);
         EXPECT_EQ(lom(a, 1)->GetDruhyTerBod(), nullptr);
         EXPECT_EQ(s.VybranyObjekt(), lom(a, 1));
         zavri(d);
@@ -365,7 +365,7 @@ TEST_F(TerrainsPageTest, HeightsCopiedBetweenPtAndUt)
         klikniNaRadek(s, a);
         // "Jen nezadané": the UT from the 3D terrain stays, the rest takes PT with PT's origin.
         prompter.answer(4, false, L"Nastavit hodnoty UT z PT pro všechny nebo jen pro nezadané?");
-        klikni(s, T::IDC_KOPIRUJ);
+        klikni(s, DlgTer::IDC_KOPIRUJ);
         const ui::Question& q = prompter.asked().back();
         EXPECT_EQ(q.text, L"Pro aktuální trasu budou všechny všechny (nebo všechny nezadané) hodnoty UT nastaveny na "
                           L"hodnoty PT");
@@ -382,7 +382,7 @@ TEST_F(TerrainsPageTest, HeightsCopiedBetweenPtAndUt)
         for (QAction* akce : s.Kopirovani()->menu()->actions())
             if (akce->text() == QStringLiteral("UT->PT"))
                 akce->trigger();
-        EXPECT_EQ(textTlacitka(s, T::IDC_KOPIRUJ), QStringLiteral("UT->PT"));
+        EXPECT_EQ(textTlacitka(s, DlgTer::IDC_KOPIRUJ), QStringLiteral("UT->PT"));
         EXPECT_EQ(prompter.asked().back().text,
                   L"Pro všechny trasy a přípojky aktuální sítě budou všechny(nebo všechny nezadané) hodnoty PT nastaveny na "
                   L"hodnoty UT");
@@ -391,7 +391,7 @@ TEST_F(TerrainsPageTest, HeightsCopiedBetweenPtAndUt)
         // "Zrušit" changes nothing; a plain click repeats UT->PT.
         lom(a, 0)->NastavTeren(1, 248.0, TER_UZIVATEL);
         prompter.answer(8, false, L"Nastavit hodnoty PT z UT");
-        klikni(s, T::IDC_KOPIRUJ);
+        klikni(s, DlgTer::IDC_KOPIRUJ);
         EXPECT_EQ(vyska(lom(a, 0), 0), 249.0);
         zavri(d);
     });
@@ -466,7 +466,7 @@ TEST_F(TerrainsPageTest, HtuFromAnotherTerrainAtADepth)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTer& s = otevri(d, kan);
         klikniNaRadek(s, lom(a, 1));
-        klikni(s, T::IDC_HTU);
+        klikni(s, DlgTer::IDC_HTU);
         // 1.2 m below PT with PT's origin; the entered HTU stays with "Nahradit jen nezadané".
         EXPECT_EQ(vyska(lom(a, 0), 2), 248.8);
         EXPECT_EQ(lom(a, 0)->GetPriznakTerenu(2), TER_UZIVATEL);
@@ -483,8 +483,8 @@ TEST_F(TerrainsPageTest, SpaceTakesAHeightFromADrawingText)
     projekt().SetPricitani(true, 200);
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTer& s = otevri(d, kan);
-        EXPECT_TRUE(s.control<QCheckBox>(T::IDC_PRICITAT)->isChecked());
-        EXPECT_EQ(s.control<QLineEdit>(T::IDC_KONSTANTA)->text(), QStringLiteral("200"));
+        EXPECT_TRUE(s.control<QCheckBox>(DlgTer::IDC_PRICITAT)->isChecked());
+        EXPECT_EQ(s.control<QLineEdit>(DlgTer::IDC_KONSTANTA)->text(), QStringLiteral("200"));
         klikniNaBunku(s, lom(a, 1), 2);
         // "51.74" below 100 gets the constant: 251.74; the caret goes to the next row.
         // Ctrl held: one text is read (without it two texts are interpolated).
@@ -500,7 +500,7 @@ TEST_F(TerrainsPageTest, SpaceTakesAHeightFromADrawingText)
         EXPECT_EQ(static_cast<int>(s.StromCtrl().GetNextItem(TVI_ROOT, TVGN_FOCUSCOLUMN)), 2);
         EXPECT_TRUE(vstup().empty());
         // The constant switched off with "Přičítat:": the text is taken as it is.
-        klikni(s, T::IDC_PRICITAT);
+        klikni(s, DlgTer::IDC_PRICITAT);
         EXPECT_FALSE(projekt().GetPricitat());
         klikniNaBunku(s, lom(a, 2), 2);
         vstup().pick(text(L"52.10", 81, 1));
@@ -520,23 +520,23 @@ TEST_F(TerrainsPageTest, ReinterpolationAndClearingByOrigin)
         CVxcDlgTer& s = otevri(d, kan);
         // The caret in "Stan.": the clear command refuses.
         prompter.answer(ui::IdOk, false, L"Je třeba nastavit kurzor do sloupce konkrétního terénu!!!");
-        menu(s, lom(a, 1), T::ID_VYMAZ_HODNOTY_UZIVATELE, 1);
+        menu(s, lom(a, 1), DlgTer::ID_VYMAZ_HODNOTY_UZIVATELE, 1);
         EXPECT_EQ(vyska(lom(a, 0), 0), 250.0);
         // In PT: the entered heights go, the interpolated ones follow.
         prompter.answer(ui::IdYes, false,
                         L"Opravdu vymazat všechny zadané hodnoty výšek pro: PŮVODNÍ TERÉN (PT)\npro aktuální trasu: "
                         L"Stoka A?");
-        menu(s, lom(a, 1), T::ID_VYMAZ_HODNOTY_UZIVATELE, 2);
+        menu(s, lom(a, 1), DlgTer::ID_VYMAZ_HODNOTY_UZIVATELE, 2);
         EXPECT_EQ(lom(a, 0)->GetVyskaTerenu(0), NEZADANO);
         EXPECT_EQ(lom(a, 3)->GetVyskaTerenu(0), NEZADANO);
         // 3D heights of UT cleared with "Autom. 3D terénů".
         prompter.answer(ui::IdYes);
-        menu(s, lom(a, 1), T::ID_VYMAZ_HODNOTY_3D, 3);
+        menu(s, lom(a, 1), DlgTer::ID_VYMAZ_HODNOTY_3D, 3);
         EXPECT_EQ(lom(a, 1)->GetVyskaTerenu(1), NEZADANO);
         // Re-interpolation of the caret's layer after heights set behind the page's back.
         lom(a, 0)->NastavTeren(0, 200.0, TER_UZIVATEL);
         lom(a, 3)->NastavTeren(0, 212.0, TER_UZIVATEL);
-        menu(s, lom(a, 1), T::ID_DOPOCTI, 2);
+        menu(s, lom(a, 1), DlgTer::ID_DOPOCTI, 2);
         EXPECT_EQ(vyska(lom(a, 1), 0), 204.0);
         EXPECT_EQ(vyska(ter, 0), 202.0);
         zavri(d);
@@ -549,20 +549,20 @@ TEST_F(TerrainsPageTest, ShownLayersKeepPtOrUt)
         CVxcDlgTer& s = otevri(d, kan);
         klikniNaRadek(s, a);
         const int sirkaPT = s.StromCtrl().GetColumnWidth(2);
-        klikni(s, T::IDC_UT);
+        klikni(s, DlgTer::IDC_UT);
         EXPECT_EQ(g_pSettings->m_ZobrazeneTereny, (std::set<int32_t>{0, 2}));
         EXPECT_EQ(s.StromCtrl().GetColumnWidth(3), 0);
         EXPECT_EQ(s.Nahled()->m_Lomene.size(), 2u);
         // PT cannot go while UT is hidden.
-        klikni(s, T::IDC_PT);
-        EXPECT_TRUE(s.control<QCheckBox>(T::IDC_PT)->isChecked());
+        klikni(s, DlgTer::IDC_PT);
+        EXPECT_TRUE(s.control<QCheckBox>(DlgTer::IDC_PT)->isChecked());
         EXPECT_EQ(s.StromCtrl().GetColumnWidth(2), sirkaPT);
         EXPECT_EQ(g_pSettings->m_ZobrazeneTereny, (std::set<int32_t>{0, 2}));
         // HTU and the fourth terrain may both go; UT comes back at its width.
-        klikni(s, T::IDC_HTU_ZOBRAZIT);
-        klikni(s, T::IDC_CTVRTY);
-        klikni(s, T::IDC_CTVRTY);
-        klikni(s, T::IDC_UT);
+        klikni(s, DlgTer::IDC_HTU_ZOBRAZIT);
+        klikni(s, DlgTer::IDC_CTVRTY);
+        klikni(s, DlgTer::IDC_CTVRTY);
+        klikni(s, DlgTer::IDC_UT);
         EXPECT_EQ(g_pSettings->m_ZobrazeneTereny, (std::set<int32_t>{0, 1}));
         EXPECT_GT(s.StromCtrl().GetColumnWidth(3), 0);
         EXPECT_EQ(s.StromCtrl().GetColumnWidth(4), 0);
@@ -581,7 +581,7 @@ TEST_F(TerrainsPageTest, PointsMarkedForPrinting)
         EXPECT_EQ(radek(s, skryty), 0u) << "not printed, not listed";
         EXPECT_EQ(s.StavHlavicky(), 2) << "the route holds a printed and an unprinted point";
         // "Zobrazit vše" lists it; the header turns mixed.
-        klikni(s, T::IDC_ZOBRAZIT_VSE);
+        klikni(s, DlgTer::IDC_ZOBRAZIT_VSE);
         ASSERT_NE(radek(s, skryty), 0u);
         EXPECT_EQ(s.StavHlavicky(), 2);
         // A click on its check box prints it.
@@ -589,7 +589,7 @@ TEST_F(TerrainsPageTest, PointsMarkedForPrinting)
         EXPECT_TRUE(skryty->IsVPasech());
         EXPECT_EQ(s.StavHlavicky(), 1);
         // Without "Zobrazit vše" a cleared box takes the row away at once.
-        klikni(s, T::IDC_ZOBRAZIT_VSE);
+        klikni(s, DlgTer::IDC_ZOBRAZIT_VSE);
         klikniNaZaskrtavatko(s, ter);
         EXPECT_FALSE(ter->IsVPasech());
         EXPECT_EQ(radek(s, ter), 0u);
@@ -645,7 +645,7 @@ TEST_F(TerrainsPageTest, GenerationFromA3DTerrainBuiltFromTheDrawing)
         CVxcDlgTer& s = otevri(d, kan);
         klikniNaRadek(s, a);
         prompter.answer(ui::IdNo, false, L"Nahradit i zadané (uživatelské) terény?");
-        klikni(s, T::IDC_NACTI_3D);
+        klikni(s, DlgTer::IDC_NACTI_3D);
         // Entered heights stay, the others come from the terrain (origin 2).
         EXPECT_EQ(vyska(lom(a, 0), 0), 250.0);
         EXPECT_EQ(vyska(lom(a, 1), 0), 304.0);
@@ -674,7 +674,7 @@ TEST_F(TerrainsPageTest, GenerationFromA3DTerrainBuiltFromTheDrawing)
         // "Vymaž ter. body..." / "3D Terénů" for UT keeps them: their height from the terrain
         // is PT's.
         prompter.answer(4, false, L"a aktuální terén UPRAVENÝ TERÉN (UT), či pro všechny terény?");
-        menu(s, lom(a, 1), T::ID_VYMAZ_BODY_3D, 3);
+        menu(s, lom(a, 1), DlgTer::ID_VYMAZ_BODY_3D, 3);
         int zbylo = 0;
         for (CVyxLomBod* l : a->GetLomy()) {
             if (CVyxUsek* u = l->GetVlastniUsek()) {
@@ -685,7 +685,7 @@ TEST_F(TerrainsPageTest, GenerationFromA3DTerrainBuiltFromTheDrawing)
         EXPECT_EQ(zbylo, generovanych);
         // For all terrains they go.
         prompter.answer(2, false, L"a pro všechny terény?");
-        menu(s, lom(a, 1), T::ID_VYMAZ_BODY_3D, 1);
+        menu(s, lom(a, 1), DlgTer::ID_VYMAZ_BODY_3D, 1);
         for (CVyxLomBod* l : a->GetLomy()) {
             if (CVyxUsek* u = l->GetVlastniUsek()) {
                 for (CVyxTerBod* b : u->GetBody())

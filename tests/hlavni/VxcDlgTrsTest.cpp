@@ -31,7 +31,7 @@
 
 using namespace hlavnitest;
 using namespace treelist;
-using T = CVxcDlgTrs;
+using DlgTrs = CVxcDlgTrs;
 
 namespace {
 
@@ -155,18 +155,18 @@ TEST_F(RoutesPageTest, ShowsTheNetworksRoutesWithTheirPointsAndFields)
         } pripady[] = {{lom(a, 2), L"Stoka SA", L"SA"}, {b, L"A1", L"A1"}};
         for (const Pripad& c : pripady) {
             klikniNaRadek(s, c.radek);
-            EXPECT_EQ(pole(s, T::IDC_NAZEV), c.nazev);
-            EXPECT_EQ(pole(s, T::IDC_POSLEDNI_SLOVO), c.slovo);
-            EXPECT_EQ(pole(s, T::IDC_SIT), L"Kanalizace");
-            EXPECT_EQ(pole(s, T::IDC_PREDPONA), L"Š");
-            EXPECT_FALSE(s.control(T::IDC_NAZEV)->isEnabled());
-            EXPECT_TRUE(s.control(T::IDC_PRIDEJ)->isEnabled());
+            EXPECT_EQ(pole(s, DlgTrs::IDC_NAZEV), c.nazev);
+            EXPECT_EQ(pole(s, DlgTrs::IDC_POSLEDNI_SLOVO), c.slovo);
+            EXPECT_EQ(pole(s, DlgTrs::IDC_SIT), L"Kanalizace");
+            EXPECT_EQ(pole(s, DlgTrs::IDC_PREDPONA), L"Š");
+            EXPECT_FALSE(s.control(DlgTrs::IDC_NAZEV)->isEnabled());
+            EXPECT_TRUE(s.control(DlgTrs::IDC_PRIDEJ)->isEnabled());
         }
         // The network: its name only, no point commands.
         klikniNaRadek(s, kan);
-        EXPECT_EQ(pole(s, T::IDC_NAZEV), L"");
-        EXPECT_FALSE(s.control(T::IDC_PRIDEJ)->isEnabled());
-        EXPECT_TRUE(s.control(T::IDC_EDIT)->isVisible());
+        EXPECT_EQ(pole(s, DlgTrs::IDC_NAZEV), L"");
+        EXPECT_FALSE(s.control(DlgTrs::IDC_PRIDEJ)->isEnabled());
+        EXPECT_TRUE(s.control(DlgTrs::IDC_EDIT)->isVisible());
         zavri(d);
     });
 }
@@ -178,37 +178,37 @@ TEST_F(RoutesPageTest, EditingTheRouteFields)
         CVxcDlgTrs& s = otevri(d, kan);
         projekt().ClearModified(0xFFFFFFFF);
         klikniNaRadek(s, lom(a, 1));
-        klikni(s, T::IDC_EDIT);
+        klikni(s, DlgTrs::IDC_EDIT);
         ASSERT_EQ(s.UpravovanaTrasa(), a);
-        EXPECT_EQ(s.control<QPushButton>(T::IDC_EDIT)->text(), QStringLiteral("Uložit"));
-        EXPECT_EQ(s.control<QPushButton>(T::IDC_PRECISLUJ)->text(), QStringLiteral("Zrušit změny"));
-        EXPECT_EQ(s.ToolTipy().at(T::IDC_EDIT).m_strText, L"Uložit provedené změny...");
-        EXPECT_EQ(s.ToolTipy().at(T::IDC_PRECISLUJ).m_strText, L"Zrušit provedené změny...");
+        EXPECT_EQ(s.control<QPushButton>(DlgTrs::IDC_EDIT)->text(), QStringLiteral("Uložit"));
+        EXPECT_EQ(s.control<QPushButton>(DlgTrs::IDC_PRECISLUJ)->text(), QStringLiteral("Zrušit změny"));
+        EXPECT_EQ(s.ToolTipy().at(DlgTrs::IDC_EDIT).m_strText, L"Uložit provedené změny...");
+        EXPECT_EQ(s.ToolTipy().at(DlgTrs::IDC_PRECISLUJ).m_strText, L"Zrušit provedené změny...");
         EXPECT_FALSE(s.Strom()->isEnabled());
 
         // A name another route has, and an empty prefix: refused, the model unchanged.
         const wchar_t* ODMITNUTO = L"Název nebo označení lomu je prázdné nebo trasa se zadaným názvem již existuje!!";
-        napis(s, T::IDC_NAZEV, QStringLiteral("Stoka C"));
+        napis(s, DlgTrs::IDC_NAZEV, QStringLiteral("Stoka C"));
         prompter.answer(ui::IdOk, false, ODMITNUTO);
-        klikni(s, T::IDC_EDIT);
+        klikni(s, DlgTrs::IDC_EDIT);
         EXPECT_EQ(a->GetNazev(), L"Stoka SA");
         EXPECT_EQ(c->GetNazev(), L"Stoka C");
         EXPECT_EQ(s.UpravovanaTrasa(), a);
-        napis(s, T::IDC_NAZEV, QStringLiteral("Stoka SB"));
-        napis(s, T::IDC_PREDPONA, QString());
+        napis(s, DlgTrs::IDC_NAZEV, QStringLiteral("Stoka SB"));
+        napis(s, DlgTrs::IDC_PREDPONA, QString());
         prompter.answer(ui::IdOk, false, ODMITNUTO);
-        klikni(s, T::IDC_EDIT);
+        klikni(s, DlgTrs::IDC_EDIT);
         EXPECT_EQ(a->GetNazev(), L"Stoka SA");
         EXPECT_FALSE(projekt().IsModified());
 
         // A prefix that ends with a digit gets its dot and renumbers; an empty description
         // clears the profile flag, an SO text sets its own.
         a->GetRez().m_uPriznaky |= 0x40;
-        napis(s, T::IDC_PREDPONA, QStringLiteral("K1"));
-        napis(s, T::IDC_POPIS, QString());
-        napis(s, T::IDC_SO, QStringLiteral("SO 301"));
-        klikni(s, T::IDC_TLAKOVA);
-        klikni(s, T::IDC_EDIT);
+        napis(s, DlgTrs::IDC_PREDPONA, QStringLiteral("K1"));
+        napis(s, DlgTrs::IDC_POPIS, QString());
+        napis(s, DlgTrs::IDC_SO, QStringLiteral("SO 301"));
+        klikni(s, DlgTrs::IDC_TLAKOVA);
+        klikni(s, DlgTrs::IDC_EDIT);
         EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
         EXPECT_EQ(a->GetNazev(), L"Stoka SB");
         EXPECT_EQ(a->GetNazevLomu(), L"K1.");
@@ -219,18 +219,18 @@ TEST_F(RoutesPageTest, EditingTheRouteFields)
         EXPECT_EQ(a->GetPodtypSite(), 1);
         EXPECT_TRUE(projekt().IsModified());
         EXPECT_TRUE(s.Strom()->isEnabled());
-        EXPECT_EQ(pole(s, T::IDC_POSLEDNI_SLOVO), L"SB");
-        EXPECT_EQ(s.ToolTipy().at(T::IDC_EDIT).m_strText, L"Umožní editaci parametrů trasy");
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POSLEDNI_SLOVO), L"SB");
+        EXPECT_EQ(s.ToolTipy().at(DlgTrs::IDC_EDIT).m_strText, L"Umožní editaci parametrů trasy");
 
         // A prefix that ends with a letter is stored as typed.
-        klikni(s, T::IDC_EDIT);
-        napis(s, T::IDC_PREDPONA, QStringLiteral("Šx"));
-        klikni(s, T::IDC_EDIT);
+        klikni(s, DlgTrs::IDC_EDIT);
+        napis(s, DlgTrs::IDC_PREDPONA, QStringLiteral("Šx"));
+        klikni(s, DlgTrs::IDC_EDIT);
         EXPECT_EQ(a->GetNazevLomu(), L"Šx");
 
         // "Zrušit změny" without a change ends the edit mode without a question.
-        klikni(s, T::IDC_EDIT);
-        klikni(s, T::IDC_PRECISLUJ);
+        klikni(s, DlgTrs::IDC_EDIT);
+        klikni(s, DlgTrs::IDC_PRECISLUJ);
         EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
         EXPECT_EQ(prompter.pendingAnswers(), 0u);
         zavri(d);
@@ -242,15 +242,15 @@ TEST_F(RoutesPageTest, LeavingTheTabWithUnsavedEdits)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTrs& s = otevri(d, kan);
         klikniNaRadek(s, a);
-        klikni(s, T::IDC_EDIT);
-        napis(s, T::IDC_POPIS, QStringLiteral("Hlavní stoka"));
+        klikni(s, DlgTrs::IDC_EDIT);
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Hlavní stoka"));
         CVyxTabCtrl* z = d.Zalozky();
         // Cancel: the routes tab and the edits stay.
         prompter.answer(ui::IdCancel, false, L"Uložit změny?");
         QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(1).center());
         EXPECT_EQ(z->GetCurSel(), 0);
         EXPECT_EQ(s.UpravovanaTrasa(), a);
-        EXPECT_EQ(pole(s, T::IDC_POPIS), L"Hlavní stoka");
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
         // No: the edits go, the edit mode ends, the tab changes.
         prompter.answer(ui::IdNo, false, L"Uložit změny?");
         QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(1).center());
@@ -269,7 +269,7 @@ TEST_F(RoutesPageTest, PointsAddedMovedInsertedAndDeletedInTheDrawing)
         // Added at the end: the rebuilt tree selects the new last point.
         klikniNaRadek(s, b);
         vstup().point(190, 0).point(190, 30).cancel();
-        klikni(s, T::IDC_PRIDEJ);
+        klikni(s, DlgTrs::IDC_PRIDEJ);
         EXPECT_EQ(staniceni(b), (std::vector<double>{0, 30, 60, 90, 120}));
         EXPECT_EQ(s.VybranyObjekt(), b->GetPosledniBod());
         EXPECT_TRUE(d.isVisible()) << "back from the drawing";
@@ -277,7 +277,7 @@ TEST_F(RoutesPageTest, PointsAddedMovedInsertedAndDeletedInTheDrawing)
         // Moved: the node picked, its new place, then Esc.
         klikniNaRadek(s, lom(b, 1));
         vstup().point(130.1, 0.1).point(130, 10).cancel();
-        klikni(s, T::IDC_POSUN);
+        klikni(s, DlgTrs::IDC_POSUN);
         EXPECT_NEAR(lom(b, 1)->GetPoloha().y, 10, 1e-9);
         EXPECT_NEAR(lom(b, 2)->GetStaniceni(), 2 * std::hypot(30.0, 10.0), 1e-6);
 
@@ -285,14 +285,14 @@ TEST_F(RoutesPageTest, PointsAddedMovedInsertedAndDeletedInTheDrawing)
         klikniNaRadek(s, lom(a, 0));
         EXPECT_EQ(s.VybranyObjekt(), lom(a, 0));
         vstup().point(15, 0.2).point(15, 5).cancel();
-        klikni(s, T::IDC_VLOZ);
+        klikni(s, DlgTrs::IDC_VLOZ);
         ASSERT_EQ(a->GetLomy().size(), 5u);
         EXPECT_NEAR(lom(a, 1)->GetPoloha().x, 15, 1e-9);
 
         // Deleted: the picked node goes.
         klikniNaRadek(s, lom(a, 1));
         vstup().point(15, 5.1).cancel();
-        klikni(s, T::IDC_VYMAZ);
+        klikni(s, DlgTrs::IDC_VYMAZ);
         EXPECT_EQ(a->GetLomy().size(), 4u);
         EXPECT_EQ(staniceni(a), (std::vector<double>{0, 30, 70, 100}));
         EXPECT_TRUE(projekt().IsModified());
@@ -309,12 +309,12 @@ TEST_F(RoutesPageTest, SplitReverseAndJoinFromThePage)
         // Split at a picked inner node: a new route of the network.
         klikniNaRadek(s, lom(a, 1));
         vstup().point(30.1, 0.1);
-        klikni(s, T::IDC_ROZDEL);
+        klikni(s, DlgTrs::IDC_ROZDEL);
         EXPECT_EQ(a->GetLomy().size(), 2u);
         EXPECT_EQ(kan->GetPocet(), 3);
         // Reverse from the context menu.
         const cad::Point2d konec = b->GetPosledniBod()->GetPoloha();
-        menu(s, b, T::ID_OBRAT);
+        menu(s, b, DlgTrs::ID_OBRAT);
         EXPECT_NEAR(b->PrvniLomBod()->GetPoloha().x, konec.x, 1e-9);
         zavri(d);
     });
@@ -329,7 +329,7 @@ TEST_F(RoutesPageTest, BranchesCreatedAndCancelled)
     projekt().ClearModified(0xFFFFFFFF);
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTrs& s = otevri(d, kan);
-        menu(s, lom(dd, 0), T::ID_VYTVOR_ODBOCKU);
+        menu(s, lom(dd, 0), DlgTrs::ID_VYTVOR_ODBOCKU);
         CVyxLomBod* usti = lom(dd, 0);
         EXPECT_EQ(usti->GetRecipient(), lom(a, 1));
         EXPECT_TRUE(usti->MaPriznak(LOM_USTI));
@@ -338,13 +338,13 @@ TEST_F(RoutesPageTest, BranchesCreatedAndCancelled)
         EXPECT_TRUE(projekt().IsModified());
         // The mouth again: only a warning.
         prompter.answer(ui::IdOk, false, L"Tento lomový bod je již napojen do jiné stoky jako odbočka.");
-        menu(s, usti, T::ID_VYTVOR_ODBOCKU);
+        menu(s, usti, DlgTrs::ID_VYTVOR_ODBOCKU);
         // Crossing routes.
         prompter.answer(ui::IdOk, false, L"Stoky se kříží, nelze vytvořit odbočku. Nejprve jednu ze stok rozdělte.");
-        menu(s, lom(e, 1), T::ID_VYTVOR_ODBOCKU);
+        menu(s, lom(e, 1), DlgTrs::ID_VYTVOR_ODBOCKU);
         EXPECT_EQ(lom(e, 1)->GetRecipient(), nullptr);
         // Cancelled at the mouth: D is free again.
-        menu(s, usti, T::ID_ZRUS_ODBOCKU);
+        menu(s, usti, DlgTrs::ID_ZRUS_ODBOCKU);
         EXPECT_EQ(usti->GetRecipient(), nullptr);
         EXPECT_TRUE(lom(a, 1)->GetOdbocky().empty());
         EXPECT_EQ(prompter.pendingAnswers(), 0u);
@@ -363,11 +363,11 @@ TEST_F(RoutesPageTest, BreakNamesResetRenamedAndPrefixesGenerated)
         d.NastavFiltr(ccPripojka, false);
         QCoreApplication::processEvents();
         prompter.answer(ui::IdYes, false, L"Opravdu zresetovat názvy lomů pro všechny TRASY  vybrané sítě?");
-        menu(s, kan, T::ID_RESETUJ_JMENA);
+        menu(s, kan, DlgTrs::ID_RESETUJ_JMENA);
         EXPECT_EQ(jmena(a), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š2", L"Š3"}));
         EXPECT_EQ(prompter.pendingAnswers(), 0u);
         // Prefixes from the route names.
-        menu(s, kan, T::ID_GENERUJ_PREDPONY);
+        menu(s, kan, DlgTrs::ID_GENERUJ_PREDPONY);
         EXPECT_EQ(a->GetNazevLomu(), L"Šsa.");
         EXPECT_EQ(b->GetNazevLomu(), L"Ša1.");
         EXPECT_EQ(jmena(b), (std::vector<std::wstring>{L"Ša1.0", L"Ša1.1", L"Ša1.2"}));
@@ -427,7 +427,7 @@ TEST_F(RoutesPageTest, DrawingThePlanGeometry)
         };
         const std::size_t pred = pocetEntit();
         klikniNaRadek(s, a);
-        klikni(s, T::IDC_VYKRESLI_2D);
+        klikni(s, DlgTrs::IDC_VYKRESLI_2D);
         EXPECT_GT(pocetEntit(), pred);
         ASSERT_FALSE(prompter.balloons().empty());
         EXPECT_EQ(prompter.balloons().back().title, L"2d Geometrie pro trasu / přípojku byla vykreslena");
@@ -440,7 +440,7 @@ TEST_F(RoutesPageTest, ClearingTheTreesDropsTheEditedRoute)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTrs& s = otevri(d, kan);
         klikniNaRadek(s, a);
-        klikni(s, T::IDC_EDIT);
+        klikni(s, DlgTrs::IDC_EDIT);
         ASSERT_EQ(s.UpravovanaTrasa(), a);
         ui::send(&d, WWVC_CLEAR_TREES);
         EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
@@ -462,10 +462,10 @@ TEST_F(RoutesPageTest, Screenshot)
         QCoreApplication::processEvents();
         snimekdialogu::uloz(d, "pages", "trasy_sit.png");
         // In the edit mode: the fields open, the tree and the point commands closed.
-        klikni(s, T::IDC_EDIT);
+        klikni(s, DlgTrs::IDC_EDIT);
         QCoreApplication::processEvents();
         snimekdialogu::uloz(d, "pages", "trasy_editace.png");
-        klikni(s, T::IDC_PRECISLUJ);
+        klikni(s, DlgTrs::IDC_PRECISLUJ);
         zavri(d);
     });
 }
@@ -517,21 +517,21 @@ TEST_F(RoutesPageTest, TheProjectRowOffersNoRouteCommandsAndDrawsNothing)
         s.OnNotifyStromu(zaznam.hdr);
         for (QAction* akce : s.KontextoveMenu()->findChildren<QAction*>()) {
             const int id = akce->data().toInt();
-            if (id == T::IDC_PRIDEJ || id == T::IDC_VYMAZ || id == T::IDC_POSUN || id == T::IDC_VLOZ || id == T::ID_OBRAT ||
-                id == T::ID_SPOJ || id == T::IDC_ROZDEL || id == T::IDC_PRECISLUJ || id == T::IDC_OBLOUK ||
-                id == T::ID_RESETUJ_JMENA || id == T::ID_GENERUJ_PREDPONY || id == T::ID_VYTVOR_ODBOCKU) {
+            if (id == DlgTrs::IDC_PRIDEJ || id == DlgTrs::IDC_VYMAZ || id == DlgTrs::IDC_POSUN || id == DlgTrs::IDC_VLOZ || id == DlgTrs::ID_OBRAT ||
+                id == DlgTrs::ID_SPOJ || id == DlgTrs::IDC_ROZDEL || id == DlgTrs::IDC_PRECISLUJ || id == DlgTrs::IDC_OBLOUK ||
+                id == DlgTrs::ID_RESETUJ_JMENA || id == DlgTrs::ID_GENERUJ_PREDPONY || id == DlgTrs::ID_VYTVOR_ODBOCKU) {
                 EXPECT_FALSE(akce->isEnabled()) << id;
             }
-            if (id == T::ID_ROZBALIT_VSE || id == T::ID_SBALIT_VSE) {
+            if (id == DlgTrs::ID_ROZBALIT_VSE || id == DlgTrs::ID_SBALIT_VSE) {
                 EXPECT_TRUE(akce->isEnabled()) << id;
             }
         }
-        EXPECT_FALSE(s.control(T::IDC_EDIT)->isVisible());
+        EXPECT_FALSE(s.control(DlgTrs::IDC_EDIT)->isVisible());
         // Drawing the whole project only warns.
         prompter.answer(ui::IdOk, false, L"Vykreslení 2D řezu není možné pro celý projekt !!!");
-        klikni(s, T::IDC_VYKRESLI_2D);
+        klikni(s, DlgTrs::IDC_VYKRESLI_2D);
         prompter.answer(ui::IdOk, false, L"Vykreslení 3D řezu není možné pro celý projekt !!!");
-        klikni(s, T::IDC_VYKRESLI_3D);
+        klikni(s, DlgTrs::IDC_VYKRESLI_3D);
         EXPECT_EQ(prompter.pendingAnswers(), 0u);
         zavri(d);
     });
@@ -547,10 +547,10 @@ TEST_F(RoutesPageTest, RenumberingFromTheSelectedPoint)
         klikniNaRadek(s, lom(a, 1));
         // No: nothing changes.
         prompter.answer(ui::IdNo, false, L"Opravdu přečíslovat lomy do základního nastavení?");
-        klikni(s, T::IDC_PRECISLUJ);
+        klikni(s, DlgTrs::IDC_PRECISLUJ);
         EXPECT_EQ(jmena(a), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š77", L"Š78"}));
         prompter.answer(ui::IdYes, false, L"Opravdu přečíslovat lomy do základního nastavení?");
-        klikni(s, T::IDC_PRECISLUJ);
+        klikni(s, DlgTrs::IDC_PRECISLUJ);
         EXPECT_EQ(std::wstring(lom(a, 0)->GetName()), L"Š0");
         EXPECT_TRUE(projekt().IsModified());
         zavri(d);
@@ -569,7 +569,7 @@ TEST_F(RoutesPageTest, JoiningTwoRoutesThroughThePicker)
     };
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTrs& s = otevri(d, kan);
-        menu(s, a, T::ID_SPOJ);
+        menu(s, a, DlgTrs::ID_SPOJ);
         EXPECT_EQ(kan->NajdiPotomka(L"Stoka F"), nullptr);
         EXPECT_EQ(a->GetLomy().size(), 5u);
         EXPECT_EQ(d.Vyber().Aktualni(), a);
@@ -588,19 +588,19 @@ TEST_F(RoutesPageTest, AConnectionIsNotSplitAndKeepsItsFirstPoint)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTrs& s = otevri(d, kan);
         klikniNaRadek(s, lom(p, 0));
-        EXPECT_FALSE(s.control(T::IDC_VYMAZ)->isEnabled());
-        EXPECT_FALSE(s.control(T::IDC_ROZDEL)->isEnabled());
+        EXPECT_FALSE(s.control(DlgTrs::IDC_VYMAZ)->isEnabled());
+        EXPECT_FALSE(s.control(DlgTrs::IDC_ROZDEL)->isEnabled());
         klikniNaRadek(s, lom(p, 1));
-        EXPECT_TRUE(s.control(T::IDC_VYMAZ)->isEnabled());
-        EXPECT_FALSE(s.control(T::IDC_ROZDEL)->isEnabled());
+        EXPECT_TRUE(s.control(DlgTrs::IDC_VYMAZ)->isEnabled());
+        EXPECT_FALSE(s.control(DlgTrs::IDC_ROZDEL)->isEnabled());
         // In edit mode a connection offers no arc.
-        klikni(s, T::IDC_EDIT);
-        EXPECT_FALSE(s.control(T::IDC_OBLOUK)->isVisible());
-        klikni(s, T::IDC_PRECISLUJ);
+        klikni(s, DlgTrs::IDC_EDIT);
+        EXPECT_FALSE(s.control(DlgTrs::IDC_OBLOUK)->isVisible());
+        klikni(s, DlgTrs::IDC_PRECISLUJ);
         klikniNaRadek(s, lom(a, 2));
-        klikni(s, T::IDC_EDIT);
-        EXPECT_TRUE(s.control(T::IDC_OBLOUK)->isVisible());
-        klikni(s, T::IDC_PRECISLUJ);
+        klikni(s, DlgTrs::IDC_EDIT);
+        EXPECT_TRUE(s.control(DlgTrs::IDC_OBLOUK)->isVisible());
+        klikni(s, DlgTrs::IDC_PRECISLUJ);
         zavri(d);
     });
 }
@@ -617,15 +617,15 @@ TEST_F(RoutesPageTest, AnEmptyRouteGetsItsPointsAndANetworkItsDialog)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTrs& s = otevri(d, kan);
         klikniNaRadek(s, prazdna);
-        EXPECT_FALSE(s.control(T::IDC_POSUN)->isEnabled());
-        EXPECT_TRUE(s.control(T::IDC_PRIDEJ)->isEnabled());
+        EXPECT_FALSE(s.control(DlgTrs::IDC_POSUN)->isEnabled());
+        EXPECT_TRUE(s.control(DlgTrs::IDC_PRIDEJ)->isEnabled());
         vstup().point(0, 100).point(20, 100).cancel();
-        klikni(s, T::IDC_PRIDEJ);
+        klikni(s, DlgTrs::IDC_PRIDEJ);
         EXPECT_EQ(staniceni(prazdna), (std::vector<double>{0, 20}));
         EXPECT_EQ(s.VybranyObjekt(), prazdna->GetPosledniBod());
         // "Edit..." on a network opens the network dialog for its parameters.
         klikniNaRadek(s, kan);
-        klikni(s, T::IDC_EDIT);
+        klikni(s, DlgTrs::IDC_EDIT);
         EXPECT_EQ(zahlavi, L"Oprav parametry stávající sítě");
         zavri(d);
     });
@@ -637,19 +637,19 @@ TEST_F(RoutesPageTest, APastedNameTheRuleRefusesIsNotStored)
         CVxcDlgTrs& s = otevri(d, kan);
         projekt().ClearModified(0xFFFFFFFF);
         klikniNaRadek(s, a);
-        klikni(s, T::IDC_EDIT);
+        klikni(s, DlgTrs::IDC_EDIT);
         // Pasted past the edit's own check.
-        s.control<QLineEdit>(T::IDC_NAZEV)->setText(QStringLiteral("Stoka <A>"));
-        klikni(s, T::IDC_EDIT);
+        s.control<QLineEdit>(DlgTrs::IDC_NAZEV)->setText(QStringLiteral("Stoka <A>"));
+        klikni(s, DlgTrs::IDC_EDIT);
         ASSERT_FALSE(prompter.balloons().empty());
         EXPECT_EQ(prompter.balloons().back().title, L"Není platný název");
         EXPECT_EQ(a->GetNazev(), L"Stoka SA");
         EXPECT_EQ(s.UpravovanaTrasa(), a);
         EXPECT_FALSE(projekt().IsModified());
         prompter.answer(ui::IdYes, false, L"Zrušit provedené změny?");
-        klikni(s, T::IDC_PRECISLUJ);
+        klikni(s, DlgTrs::IDC_PRECISLUJ);
         EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
-        EXPECT_EQ(pole(s, T::IDC_NAZEV), L"Stoka SA");
+        EXPECT_EQ(pole(s, DlgTrs::IDC_NAZEV), L"Stoka SA");
         zavri(d);
     });
 }
@@ -661,7 +661,7 @@ TEST_F(RoutesPageTest, APointPickedInTheDrawingIsSelected)
         vstup().point(30.1, 40.1).cancel();
         menu(s, lom(a, 0), CVyxTabsTreeDialog::ID_VYBER_VE_VYKRESE);
         EXPECT_EQ(s.VybranyObjekt(), lom(a, 2));
-        EXPECT_EQ(pole(s, T::IDC_NAZEV), L"Stoka SA");
+        EXPECT_EQ(pole(s, DlgTrs::IDC_NAZEV), L"Stoka SA");
         EXPECT_TRUE(d.isVisible());
         zavri(d);
     });
@@ -672,24 +672,24 @@ TEST_F(RoutesPageTest, TheArcButtonWorksInTheEditMode)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTrs& s = otevri(d, kan);
         klikniNaRadek(s, lom(b, 1));
-        EXPECT_FALSE(s.control(T::IDC_OBLOUK)->isVisible());
-        klikni(s, T::IDC_EDIT);
+        EXPECT_FALSE(s.control(DlgTrs::IDC_OBLOUK)->isVisible());
+        klikni(s, DlgTrs::IDC_EDIT);
         // A straight route: the model's own refusal, and the page stays in the edit mode.
         vstup().point(115, 0.1);
         prompter.answer(ui::IdOk, false, L"Oblouk nelze vytvořit, úseky mají stejný směr");
-        klikni(s, T::IDC_OBLOUK);
+        klikni(s, DlgTrs::IDC_OBLOUK);
         EXPECT_EQ(prompter.pendingAnswers(), 0u);
         EXPECT_EQ(s.UpravovanaTrasa(), b);
-        EXPECT_EQ(s.control<QPushButton>(T::IDC_EDIT)->text(), QStringLiteral("Uložit"));
+        EXPECT_EQ(s.control<QPushButton>(DlgTrs::IDC_EDIT)->text(), QStringLiteral("Uložit"));
         EXPECT_TRUE(vstup().empty());
         // A rebuild the main dialog asks for selects rows in the closed tree: the typed
         // fields stay.
-        napis(s, T::IDC_POPIS, QStringLiteral("Výtlak"));
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Výtlak"));
         STabVyber zaznam{&d.Vyber(), kan, 0};
         ui::send(&s, WWVC_FROM_TAB, reinterpret_cast<ui::WParam>(&zaznam), POZADAVEK_VYBER);
         EXPECT_EQ(s.UpravovanaTrasa(), b);
-        EXPECT_EQ(pole(s, T::IDC_POPIS), L"Výtlak");
-        klikni(s, T::IDC_EDIT);
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Výtlak");
+        klikni(s, DlgTrs::IDC_EDIT);
         EXPECT_EQ(b->GetPopis(), L"Výtlak");
         zavri(d);
     });
@@ -764,8 +764,8 @@ TEST_F(RoutesPageTest, ShowingInThePlanAndInTheProfile)
         NavratEnterem enter(host, d);
         doc().view().set(cad::Point2d(5000, 5000), 10.0, 10.0);
         klikniNaRadek(s, a);
-        EXPECT_FALSE(s.control(T::IDC_UKAZ_V_REZU)->isEnabled());
-        klikni(s, T::IDC_UKAZ);
+        EXPECT_FALSE(s.control(DlgTrs::IDC_UKAZ_V_REZU)->isEnabled());
+        klikni(s, DlgTrs::IDC_UKAZ);
         ASSERT_EQ(enter.okamziky.size(), 1u);
         const NavratEnterem::Okamzik& trasaVSituaci = enter.okamziky[0];
         EXPECT_NE(trasaVSituaci.vyzva.find(L"Enter - návrat do dial logu"), std::wstring::npos);
@@ -781,7 +781,7 @@ TEST_F(RoutesPageTest, ShowingInThePlanAndInTheProfile)
         klikniNaRadek(s, lom(b, 1));
         // The tree takes clicks again after the excursion.
         EXPECT_EQ(s.VybranyObjekt(), lom(b, 1));
-        klikni(s, T::IDC_UKAZ);
+        klikni(s, DlgTrs::IDC_UKAZ);
         ASSERT_EQ(enter.okamziky.size(), 2u);
         EXPECT_EQ(enter.okamziky[1].ramecky, 1u);
         EXPECT_TRUE(blizko(enter.okamziky[1].stred, 130, 0)) << enter.okamziky[1].stred.x;
@@ -795,10 +795,10 @@ TEST_F(RoutesPageTest, ShowingInThePlanAndInTheProfile)
         ASSERT_TRUE(a->IsRezVykreslen());
         const CVyxRez& rez = a->GetRez();
         klikniNaRadek(s, b);
-        EXPECT_FALSE(s.control(T::IDC_UKAZ_V_REZU)->isEnabled());
+        EXPECT_FALSE(s.control(DlgTrs::IDC_UKAZ_V_REZU)->isEnabled());
         klikniNaRadek(s, a);
-        ASSERT_TRUE(s.control(T::IDC_UKAZ_V_REZU)->isEnabled());
-        klikni(s, T::IDC_UKAZ_V_REZU);
+        ASSERT_TRUE(s.control(DlgTrs::IDC_UKAZ_V_REZU)->isEnabled());
+        klikni(s, DlgTrs::IDC_UKAZ_V_REZU);
         ASSERT_EQ(enter.okamziky.size(), 3u);
         EXPECT_FALSE(enter.okamziky[2].dialogViditelny);
         const double sirka = a->GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0;
@@ -808,7 +808,7 @@ TEST_F(RoutesPageTest, ShowingInThePlanAndInTheProfile)
 
         // A point: a vertical line at its station in the profile.
         klikniNaRadek(s, lom(a, 2));
-        klikni(s, T::IDC_UKAZ_V_REZU);
+        klikni(s, DlgTrs::IDC_UKAZ_V_REZU);
         ASSERT_EQ(enter.okamziky.size(), 4u);
         ASSERT_EQ(enter.okamziky[3].usecky.size(), 1u);
         const double x = rez.XStaniceni(lom(a, 2)->GetStaniceni(), true);
@@ -897,7 +897,7 @@ TEST_F(RoutesPageTest, DrawingTheRouteIn3D)
         };
         const std::size_t pred = entity().size();
         klikniNaRadek(s, lom(a, 1));
-        klikni(s, T::IDC_VYKRESLI_3D);
+        klikni(s, DlgTrs::IDC_VYKRESLI_3D);
         EXPECT_GT(entity().size(), pred);
         ASSERT_FALSE(prompter.balloons().empty());
         EXPECT_EQ(prompter.balloons().back().title, L"3d Geometrie pro trasu / přípojku byla vykreslena");

@@ -33,7 +33,7 @@ using E = CVxcDlgXisEx;
 
 namespace {
 
-constexpr int kZalozka = 7;
+constexpr int kZalozkaXisEx = 7;
 
 class ExistingNetworksPageTest : public StrankyTest {
 protected:
@@ -63,7 +63,7 @@ protected:
         s->VlozUsek(u);
         return u;
     }
-    static E& stranka(CVxcDlgMain& d) { return *static_cast<E*>(d.Zalozky()->GetPage(kZalozka)); }
+    static E& stranka(CVxcDlgMain& d) { return *static_cast<E*>(d.Zalozky()->GetPage(kZalozkaXisEx)); }
     static void zalozka(CVxcDlgMain& d, int index)
     {
         CVyxTabCtrl* z = d.Zalozky();
@@ -73,7 +73,7 @@ protected:
     // The tab clicked, then the existing network in the project tree.
     E& otevri(CVxcDlgMain& d, CVyxObj* vMainTree)
     {
-        zalozka(d, kZalozka);
+        zalozka(d, kZalozkaXisEx);
         klikniVeStromu(d, vMainTree);
         QCoreApplication::processEvents();
         return stranka(d);
@@ -260,7 +260,7 @@ TEST_F(ExistingNetworksPageTest, ThePageSwitchesTheProjectTreeToExistingNetworks
 {
     spustVC([&](CVxcDlgMain& d) {
         EXPECT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::NAVRHOVANE);
-        zalozka(d, kZalozka);
+        zalozka(d, kZalozkaXisEx);
         E& s = stranka(d);
         EXPECT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::STAVAJICI);
         EXPECT_EQ(d.control<QLabel>(CVxcDlgMain::IDC_POPISEK_STROMU)->text(), QStringLiteral("Stávající sítě:"));
@@ -291,7 +291,7 @@ TEST_F(ExistingNetworksPageTest, ThePageSwitchesTheProjectTreeToExistingNetworks
         EXPECT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::NAVRHOVANE);
         EXPECT_EQ(d.control<QLabel>(CVxcDlgMain::IDC_POPISEK_STROMU)->text(), QStringLiteral("Navrhované sítě:"));
         EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Kanalizace\n    Stoka A\n");
-        zalozka(d, kZalozka);
+        zalozka(d, kZalozkaXisEx);
         EXPECT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::STAVAJICI);
         EXPECT_EQ(s.AktualniSit(), voda);
         zavri(d);
@@ -372,7 +372,7 @@ TEST_F(ExistingNetworksPageTest, SegmentsFromLinesLayersBlocksAndExternalReferen
         EXPECT_NE(voda->NajdiUzel({203, 404}), nullptr);
         // The source chosen last is kept while the page is hidden.
         zalozka(d, 0);
-        zalozka(d, kZalozka);
+        zalozka(d, kZalozkaXisEx);
         EXPECT_EQ(s.control<QComboBox>(E::IDC_ZDROJ)->currentIndex(), 3);
         zavri(d);
     });

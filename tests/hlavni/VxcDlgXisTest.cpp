@@ -22,7 +22,7 @@ using X = CVxcDlgXis;
 
 namespace {
 
-constexpr int kZalozka = 6;
+constexpr int kZalozkaXis = 6;
 
 class CrossingsPageTest : public StrankyTest {
 protected:
@@ -51,14 +51,14 @@ protected:
         projekt().ClearModified(0xFFFFFFFF);
     }
 
-    static X& stranka(CVxcDlgMain& d) { return *static_cast<X*>(d.Zalozky()->GetPage(kZalozka)); }
+    static X& stranka(CVxcDlgMain& d) { return *static_cast<X*>(d.Zalozky()->GetPage(kZalozkaXis)); }
     // The crossings tab clicked, then the object in the project tree.
     X& otevri(CVxcDlgMain& d, CVyxObj* vMainTree)
     {
         CVyxTabCtrl* z = d.Zalozky();
-        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(kZalozka).center());
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(kZalozkaXis).center());
         QCoreApplication::processEvents();
-        EXPECT_EQ(z->GetCurSel(), kZalozka);
+        EXPECT_EQ(z->GetCurSel(), kZalozkaXis);
         klikniVeStromu(d, vMainTree);
         QCoreApplication::processEvents();
         return stranka(d);

@@ -12,8 +12,6 @@ using namespace hlavnitest;
 
 namespace {
 
-constexpr double N = NEZADANO;
-
 class PravidlaNiveletyTest : public NiveletaTest {};
 
 } // namespace

@@ -487,3 +487,5 @@ TEST_F(KatalogTest, BulkOperationsNeverFreeUsedProfiles)
     drzak13->OdeberOdkaz(&drzak13);
     drzak20->OdeberOdkaz(&drzak20);
 }
+
+#undef EXPECT_VYX_THROW  // kept to this source: a unity build compiles others after it

@@ -22,14 +22,14 @@ using kattest::uloz;
 
 namespace {
 
-void nacti(CVyxSezMaterialu& s, const std::string& bajty)
+void nactiKatalog(CVyxSezMaterialu& s, const std::string& bajty)
 {
     os::Archive ar(os::Archive::Mode::Load, bajty);
     s.Serialize(ar, false);
 }
 
 // A material record of version 6 labelled "D x t" with one profile per given DN.
-Bajty material(const std::u16string& nazev, const std::vector<uint16_t>& dn, const std::u16string& vykres)
+Bajty zaznamMaterialu(const std::u16string& nazev, const std::vector<uint16_t>& dn, const std::u16string& vykres)
 {
     Bajty b;
     b.b(6).b(1).b(0).pevny(u"").pevny(u"");
@@ -72,15 +72,15 @@ TEST_F(KatalogTest, ListsInOrderOrNotLoadIntoTheOrderOfTheNames)
         std::vector<int32_t> dnA;
     };
     const Pripad pripady[] = {
-        {"in order", {material(u"A", {1}, u"A"), material(u"B", {1}, u"B"), material(u"C", {1}, u"C")}, false,
+        {"in order", {zaznamMaterialu(u"A", {1}, u"A"), zaznamMaterialu(u"B", {1}, u"B"), zaznamMaterialu(u"C", {1}, u"C")}, false,
          {L"A", L"B", L"C"}, {0, 1, 2}, {1}},
-        {"in order by units", {material(u"\U0001F600", {1}, u"x"), material(u"\uFF21", {1}, u"y")}, false,
+        {"in order by units", {zaznamMaterialu(u"\U0001F600", {1}, u"x"), zaznamMaterialu(u"\uFF21", {1}, u"y")}, false,
          {L"\U0001F600", L"\uFF21"}, {0, 1}, {}},
-        {"out of order", {material(u"B", {1}, u"B"), material(u"C", {1}, u"C"), material(u"A", {3}, u"A")}, false,
+        {"out of order", {zaznamMaterialu(u"B", {1}, u"B"), zaznamMaterialu(u"C", {1}, u"C"), zaznamMaterialu(u"A", {3}, u"A")}, false,
          {L"A", L"B", L"C"}, {2, 0, 1}, {3}},
-        {"a name twice", {material(u"A", {1}, u"A"), material(u"A", {4}, u"A"), material(u"B", {1}, u"B")}, false,
+        {"a name twice", {zaznamMaterialu(u"A", {1}, u"A"), zaznamMaterialu(u"A", {4}, u"A"), zaznamMaterialu(u"B", {1}, u"B")}, false,
          {L"A", L"B"}, {1, 2}, {1, 4}},
-        {"in order into a catalogue", {material(u"A", {1}, u"A"), material(u"B", {1}, u"B")}, true,
+        {"in order into a catalogue", {zaznamMaterialu(u"A", {1}, u"A"), zaznamMaterialu(u"B", {1}, u"B")}, true,
          {L"A", L"B"}, {0, 1}, {1, 2}},
     };
     for (const Pripad& p : pripady) {
@@ -96,7 +96,7 @@ TEST_F(KatalogTest, ListsInOrderOrNotLoadIntoTheOrderOfTheNames)
             ASSERT_TRUE(s.PridejMaterial(L"A", a));
             ASSERT_TRUE(a->PridejProfil(2));
         }
-        nacti(s, soubor.s());
+        nactiKatalog(s, soubor.s());
         EXPECT_EQ(nazvy(s), p.poradi);
         std::vector<int32_t> id;
         for (const auto& [klic, m] : s.GetMaterialy()) {
@@ -111,7 +111,7 @@ TEST_F(KatalogTest, ListsInOrderOrNotLoadIntoTheOrderOfTheNames)
         // Written in the order of the names, and read back the same.
         const std::string zapsano = uloz(s);
         CVyxSezMaterialu znovu;
-        nacti(znovu, zapsano);
+        nactiKatalog(znovu, zapsano);
         EXPECT_EQ(nazvy(znovu), p.poradi);
         EXPECT_EQ(uloz(znovu), zapsano);
     }
@@ -124,9 +124,9 @@ TEST_F(KatalogTest, TheMapFollowsEveryRenameAndTheDrawingNameStays)
     starsi.b(5).b(1).b(0).pevny(u"").pevny(u"").str(u"Starý").str(u"").str(u"").f(0.01f).w(4).w(2).w(1).w(1).b(0);
     starsi.b(7).w(1).f(100.0f).f(5.0f).dw(0).pevny(u"").pevny(u"").b(0xFF);
     Bajty soubor;
-    soubor.b(3).raw(material(u"Beton", {1}, u"Beton")).raw(material(u"PVC", {2}, u"PVC trubka")).raw(starsi).b(0xFF);
+    soubor.b(3).raw(zaznamMaterialu(u"Beton", {1}, u"Beton")).raw(zaznamMaterialu(u"PVC", {2}, u"PVC trubka")).raw(starsi).b(0xFF);
     CVyxSezMaterialu s;
-    nacti(s, soubor.s());
+    nactiKatalog(s, soubor.s());
     EXPECT_EQ(s.NajdiMaterial(L"Beton")->GetNazevVykres(), L"Beton");
     EXPECT_EQ(s.NajdiMaterial(L"PVC")->GetNazevVykres(), L"PVC trubka");
     EXPECT_EQ(s.NajdiMaterial(L"Starý")->GetNazevVykres(), L"Starý");
@@ -163,7 +163,7 @@ TEST_F(KatalogTest, TheMapFollowsEveryRenameAndTheDrawingNameStays)
     const std::string zapsano = uloz(s);
     EXPECT_EQ(uloz(kopie), zapsano);
     CVyxSezMaterialu znovu;
-    nacti(znovu, zapsano);
+    nactiKatalog(znovu, zapsano);
     EXPECT_EQ(znovu.NajdiMaterial(L"Nový")->GetNazevVykres(), L"Starý");
     EXPECT_EQ(znovu.NajdiMaterial(L"Y")->GetNazevVykres(), L"Z");
     EXPECT_EQ(znovu.NajdiMaterial(L"PVC")->GetNazevVykres(), L"PVC trubka");
@@ -193,7 +193,7 @@ TEST_F(KatalogTest, TextsOfFreedMaterialsServeTheNextLoads)
         }
         soubor.b(0xFF);
         CVyxSezMaterialu s;
-        nacti(s, soubor.s());
+        nactiKatalog(s, soubor.s());
         ASSERT_EQ(s.GetPocet(), 30u);
         for (std::size_t i = 0; i < 30; ++i) {
             const std::u16string& t = texty[(i + kolo) % texty.size()];

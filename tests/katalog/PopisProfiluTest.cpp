@@ -18,7 +18,7 @@ namespace {
 
 std::wstring cislo(double v, int desetinna) { return os::formatFixed(v, desetinna, L','); }
 
-CVyxMaterial* material(CVyxSezMaterialu& seznam, int32_t typ, const std::wstring& predpona = {},
+CVyxMaterial* novyMaterial(CVyxSezMaterialu& seznam, int32_t typ, const std::wstring& predpona = {},
                        const std::wstring& pripona = {}, bool vnitrni = false)
 {
     CVyxMaterial* m = nullptr;
@@ -43,7 +43,7 @@ TEST_F(KatalogTest, LabelsMatchTheFormatterAcrossValues)
     for (int32_t typ : {POPIS_D_X_T, POPIS_JINY}) {
         for (bool vnitrniPrumer : {false, true}) {
             CVyxSezMaterialu seznam;
-            CVyxMaterial* m = material(seznam, typ, L"ø", L" mm", vnitrniPrumer);
+            CVyxMaterial* m = novyMaterial(seznam, typ, L"ø", L" mm", vnitrniPrumer);
             CVyxProfil* p = nullptr;
             ASSERT_TRUE(m->PridejProfil(13, &p));
             for (float v : vnitrni)
@@ -71,7 +71,7 @@ TEST_F(KatalogTest, LabelsMatchTheFormatterAcrossValues)
 TEST_F(KatalogTest, LabelsFollowEveryChange)
 {
     CVyxSezMaterialu seznam;
-    CVyxMaterial* m = material(seznam, POPIS_D_X_T);
+    CVyxMaterial* m = novyMaterial(seznam, POPIS_D_X_T);
     CVyxProfil* p = nullptr;
     ASSERT_TRUE(m->PridejProfil(13, &p));
     p->NastavRozmery(141.0f, 9.5f);

@@ -17,14 +17,14 @@ using kattest::uloz;
 
 namespace {
 
-void nacti(CVyxSezMaterialu& s, const std::string& bajty, bool jenPouzite)
+void nactiDoSeznamu(CVyxSezMaterialu& s, const std::string& bajty, bool jenPouzite)
 {
     os::Archive ar(os::Archive::Mode::Load, bajty);
     s.Serialize(ar, jenPouzite);
 }
 
 // A material record of version 6 with one profile record of version 7.
-Bajty material(const std::u16string& nazev, uint8_t typPopisu, uint16_t dn, float vnitrni, float stena)
+Bajty zaznamMaterialu7(const std::u16string& nazev, uint8_t typPopisu, uint16_t dn, float vnitrni, float stena)
 {
     Bajty b;
     b.b(6).b(typPopisu).b(0).pevny(u"").pevny(u"");
@@ -39,7 +39,7 @@ TEST_F(KatalogTest, AProfileThatCannotBeLabelledWhereItIsMergedLeavesTheCatalogu
 {
     // Labelled by DN, an outer diameter of 20002 reads well; in a "D x t" material its
     // short label "d20002" needs six units.
-    const std::string obri = material(u"PE", 0, 13, 20000.0f, 1.0f);
+    const std::string obri = zaznamMaterialu7(u"PE", 0, 13, 20000.0f, 1.0f);
     struct Pripad {
         const char* nazev;
         bool vKatalogu;    // the catalogue holds "PE" labelled "D x t" already
@@ -48,14 +48,14 @@ TEST_F(KatalogTest, AProfileThatCannotBeLabelledWhereItIsMergedLeavesTheCatalogu
         std::deque<uint32_t> odpovedi = {};
     };
     const Pripad pripady[] = {
-        {"into the catalogue's material", true, Bajty().b(3).raw(material(u"A", 0, 13, 100.0f, 5.0f)).raw(obri).b(0xFF), false},
+        {"into the catalogue's material", true, Bajty().b(3).raw(zaznamMaterialu7(u"A", 0, 13, 100.0f, 5.0f)).raw(obri).b(0xFF), false},
         {"into the catalogue's material, project form", true,
-         Bajty().b(3).raw(material(u"A", 0, 13, 100.0f, 5.0f)).raw(obri).b(0xFF), true},
+         Bajty().b(3).raw(zaznamMaterialu7(u"A", 0, 13, 100.0f, 5.0f)).raw(obri).b(0xFF), true},
         {"into a material read before from the same file", false,
-         Bajty().b(3).raw(material(u"PE", 1, 11, 100.0f, 5.0f)).raw(obri).b(0xFF), false},
+         Bajty().b(3).raw(zaznamMaterialu7(u"PE", 1, 11, 100.0f, 5.0f)).raw(obri).b(0xFF), false},
         // Labelled by DN it would fit, but the user keeps the catalogue's label settings.
         {"project form, after label settings the user declines", true,
-         Bajty().b(3).raw(material(u"A", 0, 13, 100.0f, 5.0f)).raw(material(u"PE", 0, 11, 90.0f, 4.0f)).raw(obri).b(0xFF),
+         Bajty().b(3).raw(zaznamMaterialu7(u"A", 0, 13, 100.0f, 5.0f)).raw(zaznamMaterialu7(u"PE", 0, 11, 90.0f, 4.0f)).raw(obri).b(0xFF),
          true, {TL_NE}},
     };
     for (const Pripad& p : pripady) {
@@ -70,7 +70,7 @@ TEST_F(KatalogTest, AProfileThatCannotBeLabelledWhereItIsMergedLeavesTheCatalogu
         uzivatel.odpovedi = p.odpovedi;
         const std::string predtim = uloz(s);
         try {
-            nacti(s, p.soubor, p.jenPouzite);
+            nactiDoSeznamu(s, p.soubor, p.jenPouzite);
             ADD_FAILURE() << "no exception";
         } catch (const CVyxException& e) {
             EXPECT_THAT(e.what(), ::testing::HasSubstr("Nepodařilo se vytvořit popis"));

@@ -20,7 +20,7 @@ namespace {
 const char* const VYSSI = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
 
 // Loads a list record; the number of bytes left unread is returned.
-std::size_t nacti(CVyxSezMaterialu& s, const std::string& bajty, bool jenPouzite = false)
+std::size_t nactiZbytek(CVyxSezMaterialu& s, const std::string& bajty, bool jenPouzite = false)
 {
     os::Archive ar(os::Archive::Mode::Load, bajty);
     s.Serialize(ar, jenPouzite);
@@ -86,7 +86,7 @@ TEST_F(KatalogTest, CurrentRecordsByteForByteAndBack)
     EXPECT_EQ(zapsano, ocekavane.s());
 
     CVyxSezMaterialu zpet;
-    EXPECT_EQ(nacti(zpet, zapsano), 0u);
+    EXPECT_EQ(nactiZbytek(zpet, zapsano), 0u);
     CVyxMaterial* m = zpet.NajdiMaterial(L"PVC SN 8");
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->JeShodny(*s.NajdiMaterial(L"PVC SN 8")));
@@ -121,7 +121,7 @@ TEST_F(KatalogTest, FixedFieldsKeepOneUnitLessThanTheirSize)
     EXPECT_NE(bajty.find(Bajty().pevny(u"ABCDE").w(0).s()), std::string::npos);
     EXPECT_NE(bajty.find(Bajty().pevny(u"012345678").w(0).s()), std::string::npos);
     CVyxSezMaterialu zpet;
-    nacti(zpet, bajty);
+    nactiZbytek(zpet, bajty);
     EXPECT_EQ(zpet.NajdiMaterial(L"M")->GetPredpona(), L"ABCDE");
     EXPECT_EQ(zpet.NajdiMaterial(L"M")->NajdiProfil(0)->GetKodMontaz(), L"012345678");
 }
@@ -145,7 +145,7 @@ TEST_P(StareProfily, AreReadAndConverted)
     b.b(3).b(6).b(1).b(0).pevny(u"").pevny(u"").str(u"M").str(u"").str(u"").f(0.0f).w(31).w(3).w(0).w(0).b(0)
         .raw(p.zaznam).b(0xFF).str(u"M").b(0xFF);
     CVyxSezMaterialu s;
-    EXPECT_EQ(nacti(s, b), 0u);
+    EXPECT_EQ(nactiZbytek(s, b), 0u);
     CVyxMaterial* m = s.NajdiMaterial(L"M");
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->GetProfily().size(), 1u);
@@ -205,7 +205,7 @@ TEST_P(StareMaterialy, AreReadAndConverted)
 {
     const StaryMaterial& p = GetParam();
     CVyxSezMaterialu s;
-    EXPECT_EQ(nacti(s, Bajty().b(3).raw(p.zaznam).b(0xFF)), 0u);
+    EXPECT_EQ(nactiZbytek(s, Bajty().b(3).raw(p.zaznam).b(0xFF)), 0u);
     CVyxMaterial* m = s.NajdiMaterial(L"PE");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->GetTypPopisu(), p.typ);
@@ -261,7 +261,7 @@ TEST_F(KatalogTest, SecondProfileOfTheSameDnIsRefused)
     Bajty b;
     b.b(3).raw(spolecne(Bajty().b(4).b(2).b(1).pevny(u"").pevny(u""), 4, 2, 1, 1)).raw(P1).raw(P1).b(0xFF).b(0xFF);
     try {
-        nacti(s, b);
+        nactiZbytek(s, b);
         ADD_FAILURE() << "no exception";
     } catch (const CVyxException& e) {
         EXPECT_THAT(e.what(), ::testing::HasSubstr("Nelze vložit nový profil"));
@@ -285,13 +285,13 @@ TEST_F(KatalogTest, OlderListRecords)
     };
     for (const Pripad& p : pripady) {
         CVyxSezMaterialu s;
-        EXPECT_EQ(nacti(s, p.bajty), 0u);
+        EXPECT_EQ(nactiZbytek(s, p.bajty), 0u);
         EXPECT_EQ(s.GetPocet(), p.materialu);
         EXPECT_TRUE(s.JeUlozeno());
     }
     // The counted list gives ids by position.
     CVyxSezMaterialu s;
-    nacti(s, pripady[0].bajty);
+    nactiZbytek(s, pripady[0].bajty);
     EXPECT_EQ(s.DejId(s.NajdiMaterial(L"PE")), 0);
 }
 
@@ -312,7 +312,7 @@ TEST_F(KatalogTest, NewerVersionsAreRefusedAndChangeNothing)
     };
     for (const std::string& b : novejsi) {
         try {
-            nacti(s, b);
+            nactiZbytek(s, b);
             ADD_FAILURE() << "no exception";
         } catch (const CVyxException& e) {
             EXPECT_THAT(e.what(), ::testing::StartsWith(VYSSI));
@@ -335,10 +335,10 @@ TEST_F(KatalogTest, EveryTruncationFailsAndChangesNothing)
     s.NastavUlozeno(true);
     const std::string predtim = uloz(s);
     for (std::size_t delka = 0; delka < cely.size(); ++delka) {
-        EXPECT_ANY_THROW(nacti(s, cely.substr(0, delka))) << delka;
+        EXPECT_ANY_THROW(nactiZbytek(s, cely.substr(0, delka))) << delka;
         ASSERT_EQ(uloz(s), predtim) << delka;
     }
-    EXPECT_EQ(nacti(s, cely), 0u);
+    EXPECT_EQ(nactiZbytek(s, cely), 0u);
     EXPECT_EQ(s.NajdiMaterial(L"PVC SN 8")->GetProfily().size(), 3u);
 }
 
@@ -353,7 +353,7 @@ TEST_F(KatalogTest, RepairedValuesWarnUntilSilencedForTheList)
 
     uzivatel.odpovedi = {TL_OK, TL_OK | ODP_NEZOBRAZOVAT};
     CVyxSezMaterialu s;
-    nacti(s, b);
+    nactiZbytek(s, b);
     ASSERT_EQ(uzivatel.zpravy.size(), 2u);
     EXPECT_EQ(uzivatel.zpravy[0].instrukce, L"Nalezena chybná hodnota při načítání materiálu");
     EXPECT_EQ(uzivatel.zpravy[0].text, L"U materiálu PE byly načteny chybné hodnoty u profilu DN 100, \n"
@@ -366,7 +366,7 @@ TEST_F(KatalogTest, RepairedValuesWarnUntilSilencedForTheList)
     // The next list asks again.
     uzivatel.odpovedi = {TL_OK, TL_OK, TL_OK};
     CVyxSezMaterialu t;
-    nacti(t, b);
+    nactiZbytek(t, b);
     EXPECT_EQ(uzivatel.zpravy.size(), 5u);
 }
 
@@ -392,7 +392,7 @@ TEST_F(KatalogTest, UsedOnlyListHoldsUsedMaterialsAndProfiles)
     EXPECT_EQ(a->GetId(), -2);
 
     CVyxSezMaterialu projekt;
-    nacti(projekt, bajty, true);
+    nactiZbytek(projekt, bajty, true);
     EXPECT_EQ(projekt.GetPocet(), 2u);
     EXPECT_EQ(projekt.NajdiMaterial(L"A"), nullptr);
     const CVyxMaterial* pb = projekt.NajdiMaterial(L"B");
@@ -421,7 +421,7 @@ TEST_F(KatalogTest, DamagedRecordsAreBadFormat)
     };
     for (const std::string& b : poskozene) {
         CVyxSezMaterialu s;
-        EXPECT_ANY_THROW(nacti(s, b));
+        EXPECT_ANY_THROW(nactiZbytek(s, b));
         EXPECT_EQ(s.GetPocet(), 0u);
     }
     // Of an old table, the last row becomes the last row of the current one.
@@ -429,7 +429,7 @@ TEST_F(KatalogTest, DamagedRecordsAreBadFormat)
     Bajty b;
     b.b(3).raw(spolecne(Bajty().b(2).b(1), 4, 2, 1, 1))
         .b(2).w(26).f(1180.0f).f(10.0f).dw(0).pevnyCely(u"", 10).pevnyCely(u"", 14).b(0xFF).b(0xFF);
-    nacti(s, b);
+    nactiZbytek(s, b);
     EXPECT_NE(s.NajdiMaterial(L"PE")->NajdiProfil(27), nullptr);
 }
 
@@ -463,7 +463,7 @@ TEST_F(KatalogTest, EndMarkerEndsACountedList)
     };
     for (const Pripad& p : pripady) {
         CVyxSezMaterialu s;
-        EXPECT_EQ(nacti(s, p.bajty), 0u) << p.co;
+        EXPECT_EQ(nactiZbytek(s, p.bajty), 0u) << p.co;
         ASSERT_EQ(s.GetPocet(), p.profilu.size()) << p.co;
         if (!p.profilu.empty()) {
             CVyxMaterial* m = s.NajdiMaterial(L"PE");
@@ -481,7 +481,7 @@ TEST_F(KatalogTest, EndMarkerEndsACountedList)
         .raw(spolecne(Bajty().b(1).b(0), 4, 2, 1, 1).qw(3).raw(P2).b(0xFF))
         .b(1).b(1).str(u"PVC").str(u"").str(u"").f(0.0f).w(1).w(1).w(0).w(0).qw(1).raw(P2)
         .dw(0).dw(0).dw(0);
-    EXPECT_EQ(nacti(s, b), 0u);
+    EXPECT_EQ(nactiZbytek(s, b), 0u);
     ASSERT_EQ(s.GetPocet(), 2u);
     EXPECT_EQ(s.NajdiMaterial(L"PVC")->GetProfily().size(), 1u);
     EXPECT_EQ(s.NajdiMaterial(L"PVC")->GetTypPopisu(), POPIS_DN);
@@ -502,7 +502,7 @@ TEST_F(KatalogTest, DamagedLengthsAreReadErrorsWithoutAllocating)
     };
     for (const std::string& b : poskozene) {
         CVyxSezMaterialu s;
-        EXPECT_THROW(nacti(s, b), os::ArchiveError);
+        EXPECT_THROW(nactiZbytek(s, b), os::ArchiveError);
         EXPECT_EQ(s.GetPocet(), 0u);
     }
 }
@@ -543,7 +543,7 @@ TEST_F(KatalogTest, CodesOfEveryLengthReadTheSameWhereverTheRecordLies)
                                             .raw(profil7(2, 125.0f, 6.0f, 8, u"871", u""))
                                             .raw(profil7(3, 160.0f, 7.0f, 9, p.montaz, p.material));
             CVyxSezMaterialu s;
-            EXPECT_EQ(nacti(s, seznam(profily, vykres)), 0u);
+            EXPECT_EQ(nactiZbytek(s, seznam(profily, vykres)), 0u);
             const CVyxMaterial* m = s.NajdiMaterial(L"PE");
             ASSERT_NE(m, nullptr);
             ASSERT_EQ(m->GetProfily().size(), 3u);
@@ -563,7 +563,7 @@ TEST_F(KatalogTest, CodesOfEveryLengthReadTheSameWhereverTheRecordLies)
             };
             for (const std::string& b : poskozene) {
                 CVyxSezMaterialu prazdny;
-                EXPECT_ANY_THROW(nacti(prazdny, seznam(b, vykres)));
+                EXPECT_ANY_THROW(nactiZbytek(prazdny, seznam(b, vykres)));
                 EXPECT_EQ(prazdny.GetPocet(), 0u);
             }
         }

@@ -1,5 +1,6 @@
 #include "os/Archive.h"
 
+#include "support/Bytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,9 @@
 
 using os::Archive;
 using os::ArchiveError;
+using vxtest::bytes;
 
 namespace {
-
-std::string bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(static_cast<char>(b));
-    return s;
-}
 
 std::string stored(const std::function<void(Archive&)>& write)
 {

@@ -2,6 +2,7 @@
 #include "os/Text.h"
 
 #include "os/Paths.h"
+#include "support/Bytes.h"
 #include "support/ScopedRegistry.h"
 #include "support/TempDir.h"
 
@@ -20,19 +21,12 @@ using os::Hive;
 using os::RegType;
 using os::Registry;
 using os::RegValue;
+using vxtest::bytes;
 
 namespace {
 
 constexpr Hive CU = Hive::CurrentUser;
 constexpr Hive LM = Hive::LocalMachine;
-
-std::string bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(static_cast<char>(b));
-    return s;
-}
 
 class RegistryTest : public ::testing::Test {
 protected:

@@ -247,7 +247,7 @@ TEST(TreeListLifecycle, ScratchBuffersGrowInStepsOf256)
 // ---------------------------------------------------------------------------------------
 namespace {
 
-class FakeClasses : public TreeListClassRegistry {
+class RecordingClasses : public TreeListClassRegistry {
 public:
     bool FindClass(const wchar_t* name) override { return registered && std::wstring(name) == L"TreeList"; }
     unsigned short RegisterClass(const TreeListClassInfo& info) override
@@ -275,7 +275,7 @@ public:
 
 TEST(TreeListClass, IsRegisteredOnceWithDoubleClicksAndEightBytesOfWindowData)
 {
-    FakeClasses classes;
+    RecordingClasses classes;
     EXPECT_EQ(0xC123, TreeListRegisterClass(classes));
     EXPECT_EQ(1, TreeListRegisterClass(classes)) << "an existing class is success";
     EXPECT_EQ(1, classes.registrations);
@@ -290,7 +290,7 @@ TEST(TreeListClass, IsRegisteredOnceWithDoubleClicksAndEightBytesOfWindowData)
 
 TEST(TreeListClass, AFailedRegistrationGivesZero)
 {
-    FakeClasses classes;
+    RecordingClasses classes;
     classes.fail = true;
     EXPECT_EQ(0, TreeListRegisterClass(classes));
 }

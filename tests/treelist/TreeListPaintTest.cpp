@@ -11,7 +11,7 @@ namespace {
 
 constexpr Colour Rgb(int r, int g, int b) { return static_cast<Colour>(r | (g << 8) | (b << 16)); }
 
-std::wstring Hex(Colour c)
+std::wstring ColourHex(Colour c)
 {
     wchar_t buffer[16];
     std::swprintf(buffer, 16, L"#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -32,7 +32,7 @@ protected:
     }
 
     static Colour SlotColour(unsigned slot) { return Rgb(100 + static_cast<int>(slot), 10 + static_cast<int>(slot), 50); }
-    static std::wstring Slot(unsigned slot) { return Hex(SlotColour(slot)); }
+    static std::wstring Slot(unsigned slot) { return ColourHex(SlotColour(slot)); }
 
     // Paints the whole client area through WM_PAINT with a DC.
     std::vector<std::wstring> Paint()
@@ -54,7 +54,7 @@ protected:
     static std::wstring FillCall(int l, int t, int r, int b, Colour c)
     {
         return L"fillRect " + std::to_wstring(l) + L"," + std::to_wstring(t) + L"," + std::to_wstring(r) + L"," +
-               std::to_wstring(b) + L" " + Hex(c);
+               std::to_wstring(b) + L" " + ColourHex(c);
     }
     // A line drawn from one point to the other.
     bool HasLine(int x0, int y0, int x1, int y1) const
