@@ -343,7 +343,7 @@ TEST_F(CasingsPageTest, AChosenSizeMarksTheMaterialChange)
         klikniNaChranicku(s, c);
         projekt().ClearModified(0xFFFFFFFF);
         a->ClearModified(0xFFFFFFFF);
-        auto* dimenze = s.control<QComboBox>(C::IDC_DIMENZE);
+        auto* dimenze = s.control<QComboBox>(DlgChr::IDC_DIMENZE);
         const int i = dimenze->findText(QString::fromStdWString(velka->GetPopis()));
         ASSERT_GE(i, 0);
         dimenze->setCurrentIndex(i);

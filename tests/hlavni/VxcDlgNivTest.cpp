@@ -223,14 +223,14 @@ TEST_F(GradeLinePageTest, AnUnsetSlopeIsAnEmptyEdit)
                            static_cast<CVyxObj*>(a)}) {
             klikniNaRadek(s, o);
             SCOPED_TRACE(std::string(os::toUtf8(o->GetName())));
-            EXPECT_EQ(pole(s, T::IDC_SPAD), L"");
-            EXPECT_EQ(pole(s, T::IDC_NIVELETA2), L"");
+            EXPECT_EQ(pole(s, DlgNiv::IDC_SPAD), L"");
+            EXPECT_EQ(pole(s, DlgNiv::IDC_NIVELETA2), L"");
         }
         const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 2)));
         EXPECT_EQ(textBunky(s, radek, 6), L"");
         // Leaving the empty edit sets no slope.
         klikniNaRadek(s, lom(a, 2));
-        napis(s, T::IDC_SPAD, QString());
+        napis(s, DlgNiv::IDC_SPAD, QString());
         EXPECT_EQ(lom(a, 2)->GetNiveleta(true), N);
         EXPECT_EQ(lom(a, 1)->GetNiveleta(true), N);
         zavri(d);
@@ -886,9 +886,9 @@ TEST_F(GradeLinePageTest, ACellEditKeepsThePairTheUserChose)
         EXPECT_EQ(s.Lom2(), lom(a, 2));
         EXPECT_TRUE(s.PrvniVybrany());
         EXPECT_EQ(s.ParovyRadek(), radek2);
-        EXPECT_EQ(titulek(s, T::IDC_SKUPINA2), L"Vybraný lom: " + std::wstring(lom(a, 2)->GetName()));
+        EXPECT_EQ(titulek(s, DlgNiv::IDC_SKUPINA2), L"Vybraný lom: " + std::wstring(lom(a, 2)->GetName()));
         // The group edit of the second point changes the second point of this pair.
-        napis(s, T::IDC_NIVELETA2, QStringLiteral("248.5"));
+        napis(s, DlgNiv::IDC_NIVELETA2, QStringLiteral("248.5"));
         EXPECT_NEAR(lom(a, 2)->GetNiveleta(true), 248.5, 1e-9);
         EXPECT_NEAR(lom(a, 1)->GetNiveleta(true), 249.6, 1e-9);
         EXPECT_NEAR(lom(a, 0)->GetNiveleta(true), 250.0, 1e-9);
@@ -906,14 +906,14 @@ TEST_F(GradeLinePageTest, EnterCommitsARetypedValueAndAnUntouchedEditNothing)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgNiv& s = otevri(d, kan);
         klikniNaRadek(s, lom(a, 2));
-        ASSERT_EQ(pole(s, T::IDC_NIVELETA1), L"249.60");
+        ASSERT_EQ(pole(s, DlgNiv::IDC_NIVELETA1), L"249.60");
         // Clicked into and left: nothing.
-        QTest::mouseClick(s.control<QLineEdit>(T::IDC_NIVELETA1), Qt::LeftButton);
+        QTest::mouseClick(s.control<QLineEdit>(DlgNiv::IDC_NIVELETA1), Qt::LeftButton);
         klikniNaRadek(s, lom(a, 2));
         EXPECT_NEAR(lom(a, 1)->GetNiveleta(true), 249.6037, 1e-9);
         EXPECT_FALSE(projekt().IsModified());
         // The shown value typed and Enter: it is the level now.
-        napis(s, T::IDC_NIVELETA1, QStringLiteral("249.60"));
+        napis(s, DlgNiv::IDC_NIVELETA1, QStringLiteral("249.60"));
         EXPECT_NEAR(lom(a, 1)->GetNiveleta(true), 249.60, 1e-9);
         EXPECT_TRUE(projekt().IsModified());
         zavri(d);
@@ -1016,16 +1016,16 @@ TEST_F(GradeLinePageTest, ATerrainPointsRowKeepsItsGroupAndOffersItsLevel)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgNiv& s = otevri(d, kan);
         klikniNaRadek(s, ter);
-        const std::wstring spad = pole(s, T::IDC_SPAD), delka = pole(s, T::IDC_DELKA);
+        const std::wstring spad = pole(s, DlgNiv::IDC_SPAD), delka = pole(s, DlgNiv::IDC_DELKA);
         ASSERT_EQ(delka, L"40.00");
         ASSERT_FALSE(spad.empty());
         napisDoBunky(s, ter, 3, QStringLiteral("252.10"));
         EXPECT_NEAR(ter->GetVyskaTerenu(1), 252.10, 1e-9);
-        EXPECT_EQ(pole(s, T::IDC_SPAD), spad);
-        EXPECT_EQ(pole(s, T::IDC_DELKA), delka);
-        EXPECT_EQ(pole(s, T::IDC_TEREN1), L"252.10");
+        EXPECT_EQ(pole(s, DlgNiv::IDC_SPAD), spad);
+        EXPECT_EQ(pole(s, DlgNiv::IDC_DELKA), delka);
+        EXPECT_EQ(pole(s, DlgNiv::IDC_TEREN1), L"252.10");
 
-        menuBunky(s, ter, 4, T::ID_RELATIVNI_VYSKA);
+        menuBunky(s, ter, 4, DlgNiv::ID_RELATIVNI_VYSKA);
         const unsigned radekTeren = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(ter));
         EXPECT_FALSE(nabidnuto.empty());
         EXPECT_EQ(nabidnuto.substr(0, 6), textBunky(s, radekTeren, 4).substr(0, 6));

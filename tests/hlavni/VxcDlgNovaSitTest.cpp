@@ -601,8 +601,8 @@ TEST_F(NovaSitDialogTest, TheLayersDialogLabelsEveryEdit)
 {
     std::map<int, std::wstring> popisky;
     spust(
-        [&](D& d) {
-            klik(d, D::IDC_HLADINY);
+        [&](DlgNovaSit& d) {
+            klik(d, DlgNovaSit::IDC_HLADINY);
             klik(d, ui::ResultCancel);
         },
         {[&](ui::Dialog& x) {

@@ -412,7 +412,7 @@ TEST_F(TerrainsPageTest, CopiedHeightsShowInTheirColumnAtOnce)
         auto bunka = [&](const CVyxObj* o) {
             Rect r;
             r.left = static_cast<int>(radek(s, o));
-            EXPECT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (unsigned(T::SLOUPEC_VRSTVY + 1) << 24), &r));
+            EXPECT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (unsigned(DlgTer::SLOUPEC_VRSTVY + 1) << 24), &r));
             return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
         };
         auto naObrazovce = [&](const QRect& r) {
@@ -431,13 +431,13 @@ TEST_F(TerrainsPageTest, CopiedHeightsShowInTheirColumnAtOnce)
         };
         QCoreApplication::processEvents();
         for (std::size_t i = 0; i < 4; ++i)
-            EXPECT_EQ(textBunky(s, radek(s, lom(a, i)), T::SLOUPEC_VRSTVY + 1), L"") << i;
+            EXPECT_EQ(textBunky(s, radek(s, lom(a, i)), DlgTer::SLOUPEC_VRSTVY + 1), L"") << i;
         prompter.answer(2, false, L"Nastavit hodnoty UT z PT pro všechny nebo jen pro nezadané?");
-        klikni(s, T::IDC_KOPIRUJ);
+        klikni(s, DlgTer::IDC_KOPIRUJ);
         QCoreApplication::processEvents();
         for (std::size_t i = 0; i < 4; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(textBunky(s, radek(s, lom(a, i)), T::SLOUPEC_VRSTVY + 1),
+            EXPECT_EQ(textBunky(s, radek(s, lom(a, i)), DlgTer::SLOUPEC_VRSTVY + 1),
                       QString::number(lom(a, i)->GetVyskaTerenu(0), 'f', 2).toStdWString());
             const QRect r = bunka(lom(a, i));
             const QImage obraz = naObrazovce(r);
@@ -823,20 +823,20 @@ TEST_F(TerrainsPageTest, EveryModelChangeShowsTheLayersOfTheSettings)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTer& s = otevri(d, kan);
         klikniNaRadek(s, a);
-        ASSERT_TRUE(s.control<QCheckBox>(T::IDC_UT)->isChecked());
+        ASSERT_TRUE(s.control<QCheckBox>(DlgTer::IDC_UT)->isChecked());
         g_pSettings->m_ZobrazeneTereny = {0, 2};
         klikni(d, CVxcDlgMain::IDC_PRIPOJKY);
-        EXPECT_FALSE(s.control<QCheckBox>(T::IDC_UT)->isChecked());
+        EXPECT_FALSE(s.control<QCheckBox>(DlgTer::IDC_UT)->isChecked());
         EXPECT_EQ(s.StromCtrl().GetColumnWidth(3), 0);
         // The materials' filter switched: the page hears of it and follows the settings.
         g_pSettings->m_ZobrazeneTereny = {0, 1, 2};
         klikni(d, CVxcDlgMain::IDC_FILTRUJ_MATERIALY);
-        EXPECT_TRUE(s.control<QCheckBox>(T::IDC_UT)->isChecked());
+        EXPECT_TRUE(s.control<QCheckBox>(DlgTer::IDC_UT)->isChecked());
         EXPECT_GT(s.StromCtrl().GetColumnWidth(3), 0);
         // A redraw asked for by the main dialog too.
         g_pSettings->m_ZobrazeneTereny = {1, 2};
         ui::send(&d, WWVC_FROM_TAB, 0, POZADAVEK_PREKRESLI);
-        EXPECT_FALSE(s.control<QCheckBox>(T::IDC_PT)->isChecked());
+        EXPECT_FALSE(s.control<QCheckBox>(DlgTer::IDC_PT)->isChecked());
         EXPECT_EQ(s.StromCtrl().GetColumnWidth(2), 0);
         zavri(d);
     });

@@ -918,7 +918,7 @@ TEST_F(RoutesPageTest, ABranchTakesTheMouthsJoinedAtItsMouthToItsRecipient)
     projekt().ClearModified(0xFFFFFFFF);
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTrs& s = otevri(d, kan);
-        menu(s, lom(dd, 0), T::ID_VYTVOR_ODBOCKU);
+        menu(s, lom(dd, 0), DlgTrs::ID_VYTVOR_ODBOCKU);
         CVyxLomBod* recipient = lom(a, 1);
         EXPECT_EQ(lom(dd, 0)->GetRecipient(), recipient);
         EXPECT_EQ(lom(g, 0)->GetRecipient(), recipient);
@@ -955,7 +955,7 @@ TEST_F(RoutesPageTest, DrawingWithoutATransactionMakesNoLayersAndFlagsTheDataChe
         {
             CVyxTrans jina;
             prompter.answer(ui::IdOk, false, L"Lze vytvořit jen jednu instance CVyxTrans");
-            klikni(s, T::IDC_VYKRESLI_2D);
+            klikni(s, DlgTrs::IDC_VYKRESLI_2D);
         }
         EXPECT_EQ(prompter.pendingAnswers(), 0u);
         EXPECT_EQ(prompter.asked().back().title, L"Program vyvolal výjimku");
@@ -978,9 +978,9 @@ TEST_F(RoutesPageTest, ATerrainPointsRowSplitsNothing)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTrs& s = otevri(d, kan);
         klikniNaRadek(s, ter);
-        EXPECT_FALSE(s.control(T::IDC_ROZDEL)->isEnabled());
+        EXPECT_FALSE(s.control(DlgTrs::IDC_ROZDEL)->isEnabled());
         klikniNaRadek(s, lom(a, 1));
-        EXPECT_TRUE(s.control(T::IDC_ROZDEL)->isEnabled());
+        EXPECT_TRUE(s.control(DlgTrs::IDC_ROZDEL)->isEnabled());
         zavri(d);
     });
 }
