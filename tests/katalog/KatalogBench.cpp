@@ -3,11 +3,14 @@
 // profiles of 200 x 40 over 286 materials. The file benchmarks report "pomer": their median
 // time over that of reading the same file into a new buffer (the load) or writing the same
 // bytes to a temporary file renamed into place (the save), the two run in turn in every
-// iteration, both in processor time.
+// iteration, both in processor time; "pomer_min" and "pomer_max" are the lowest and highest
+// ratio of one iteration's pair.
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 
 #include "os/Archive.h"
+
+#include "../support/BenchDvojice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -118,20 +121,16 @@ void plainZapis(const std::filesystem::path& soubor, const std::string& bajty)
 }
 
 // The two series of a file benchmark, run in turn (A, B, A, B ...) so that the load of a
-// shared machine falls on both alike; the ratio of their medians.
-struct Dvojice {
-    std::vector<double> katalog, plain;
+// shared machine falls on both alike: the ratio of their medians and its spread.
+struct Dvojice : vxbench::Dvojice {
     void zapis(benchmark::State& state, std::size_t bajtu) const
     {
-        auto med = [](std::vector<double> t) {
-            std::sort(t.begin(), t.end());
-            return t.empty() ? 0.0 : t[t.size() / 2];
-        };
-        const double k = med(katalog), p = med(plain);
         state.counters["bajtu"] = static_cast<double>(bajtu);
-        state.counters["katalog_us"] = k * 1e6;
-        state.counters["plain_us"] = p * 1e6;
-        state.counters["pomer"] = p > 0 ? k / p : 0.0;
+        state.counters["katalog_us"] = medianA() * 1e6;
+        state.counters["plain_us"] = medianB() * 1e6;
+        state.counters["pomer"] = pomer();
+        state.counters["pomer_min"] = pomerMin();
+        state.counters["pomer_max"] = pomerMax();
     }
 };
 
@@ -146,10 +145,10 @@ void UlozeniDoSouboru(benchmark::State& state)
     for (auto _ : state) {
         double start = cas();
         plainZapis(plain, bajty);
-        d.plain.push_back(cas() - start);
+        const double b = cas() - start;
         start = cas();
         seznam.ZapisSoubor(soubor);
-        d.katalog.push_back(cas() - start);
+        d.pridej(cas() - start, b);
     }
     d.zapis(state, bajty.size());
     std::filesystem::remove(soubor);
@@ -174,14 +173,13 @@ void NacteniZeSouboru(benchmark::State& state)
             const double t = cas() - s;
             nejlepsi = i == 0 ? t : std::min(nejlepsi, t);
         }
-        d.plain.push_back(nejlepsi);
         const double start = cas();
         {
             CVyxSezMaterialu seznam;
             seznam.CtiSoubor(soubor);
             benchmark::DoNotOptimize(seznam.GetPocet());
         }
-        d.katalog.push_back(cas() - start);
+        d.pridej(cas() - start, nejlepsi);
     }
     d.zapis(state, std::filesystem::file_size(soubor));
     std::filesystem::remove(soubor);
