@@ -109,8 +109,9 @@ void Entity::writeEntityHead(DxfOut& out, const RawTags* kept) const
         // Paper space: the current layout's block or another layout's.
         bool paper = ownerId() == db->paperSpace();
         if (!paper)
-            if (auto* b = dynamic_cast<const BlockTableRecord*>(db->peek(ownerId())); b && b->isLayout())
-                paper = true;
+            if (const Object* o = db->peek(ownerId()); o && o->recordKind() == RecordKind::TableRecord)
+                if (auto* b = dynamic_cast<const BlockTableRecord*>(o); b && b->isLayout())
+                    paper = true;
         if (paper)
             out.integer(67, 1);
     }
@@ -451,7 +452,12 @@ void Polyline::readFields(const DxfRecord& record)
     constantWidth_ = r.real(43, 0.0);
     elevation_ = r.real(38, 0.0);
     normal_ = r.vector(210, Vector3d::zAxis());
-    vertices_.clear();
+    // Room for exactly the vertices the record holds: a drawing holds many polylines.
+    std::size_t count = 0;
+    for (const DxfTag* t = r.begin(); t < r.end(); ++t)
+        count += t->code == 10;
+    vertices_ = PolylineVertices();
+    vertices_.reserve(count);
     for (const DxfTag* t = r.begin(); t < r.end(); ++t) {
         switch (t->code) {
         case 10: {
