@@ -4,6 +4,7 @@
 #include "cad/SymbolTables.h"
 
 #include <algorithm>
+#include <string_view>
 #include <cmath>
 
 namespace cad {
@@ -12,9 +13,14 @@ namespace {
 
 constexpr double kSame = 1e-9;
 
+// A block record of the database (null for anything else). The kind's name first: a cast
+// that fails costs far more than comparing it, and the walks here meet many other kinds.
 const BlockTableRecord* blockOf(const Database& db, ObjectId id)
 {
-    return dynamic_cast<const BlockTableRecord*>(db.peek(id));
+    const Object* o = db.peek(id);
+    if (!o || std::string_view(o->dxfName()) != BlockTableRecord::kDxfName)
+        return nullptr;
+    return dynamic_cast<const BlockTableRecord*>(o);
 }
 
 bool sameValues(const std::vector<DynamicValue>& a, const std::vector<DynamicValue>& b)
@@ -217,7 +223,12 @@ void dropIfUnused(Database& db, ObjectId block, ObjectId leaving)
     if (!b || !b->isAnonymous() || b->dynamicDefinition().isNull())
         return;
     for (ObjectId id : db.allObjects()) {
-        auto* r = id != leaving ? dynamic_cast<const BlockReference*>(db.peek(id)) : nullptr;
+        if (id == leaving)
+            continue;
+        const Object* o = db.peek(id);
+        if (!o || std::string_view(o->dxfName()) != BlockReference::kDxfName)
+            continue;
+        auto* r = dynamic_cast<const BlockReference*>(o);
         if (r && !r->isErased() && r->blockRecord() == block)
             return;
     }
