@@ -277,6 +277,19 @@ struct TextMetrics::Impl {
     // Resolved once per font: resolving asks the file system, and texts are measured by
     // the thousand (labels, profiles).
     Face* loadFor(const TextFont& font) {
+        // Texts mostly come in runs of one font.
+        if (lastFace && font.bold == lastFont.bold && font.italic == lastFont.italic &&
+            font.fontFile == lastFont.fontFile && font.typeface == lastFont.typeface)
+            return lastFace;
+        Face* face = resolveFace(font);
+        lastFont = font;
+        lastFace = face;
+        return face;
+    }
+    TextFont lastFont;
+    Face* lastFace = nullptr;
+
+    Face* resolveFace(const TextFont& font) {
         std::wstring key = font.fontFile;
         key += L'\n';
         key += font.typeface;

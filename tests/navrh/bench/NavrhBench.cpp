@@ -55,6 +55,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -236,20 +237,31 @@ void primyZapis(const wchar_t* nazevBloku, std::size_t n, std::vector<cad::Objec
     b->close();
 }
 
-// Times `krok` in the benchmark's loop and the alternative in turn with it, outside the
-// benchmark's timing; "pomer" is the median of the first over the median of the second.
-template <class K, class A>
-vxbench::Dvojice srovnej(benchmark::State& stav, K&& krok, A&& alternativa)
+// The thread's processor time, in seconds: what a step costs whatever else the machine
+// runs (on a busy machine the wall time of a step of a few milliseconds moves severalfold).
+double procesor()
 {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Times `krok` in the benchmark's loop and the alternative in turn with it, outside the
+// benchmark's timing, in processor time (`zed`: in wall time, for steps that wait for the
+// disk); "pomer" is the median of the first over the median of the second.
+template <class K, class A>
+vxbench::Dvojice srovnej(benchmark::State& stav, K&& krok, A&& alternativa, bool zed = false)
+{
+    auto ted = [zed] { return zed ? sekund(Hodiny::now().time_since_epoch()) : procesor(); };
     vxbench::Dvojice casy;
     for (auto _ : stav) {
-        auto t0 = Hodiny::now();
+        double t0 = ted();
         krok();
-        const double a = sekund(Hodiny::now() - t0);
+        const double a = ted() - t0;
         stav.PauseTiming();
-        t0 = Hodiny::now();
+        t0 = ted();
         alternativa();
-        casy.pridej(a, sekund(Hodiny::now() - t0));
+        casy.pridej(a, ted() - t0);
         stav.ResumeTiming();
     }
     stav.counters["krok_ms"] = casy.medianA() * 1000.0;
@@ -399,7 +411,7 @@ void UlozeniProjektu(benchmark::State& stav)
             if (!s.projekt->SaveToFile(false))
                 stav.SkipWithError("the save failed");
         },
-        [&plain, &bajty] { plainZapis(plain, bajty); });
+        [&plain, &bajty] { plainZapis(plain, bajty); }, true);
     stav.counters["bajtu"] = double(bajty.size());
     vystupProjektu("ulozeny.vxc");
 }
@@ -427,9 +439,9 @@ double pevnaCenaOtevreni(Svet& s)
         std::vector<double> casy;
         for (int i = 0; i < 7; ++i) {
             s.prompter.chooseFile(soubor);
-            const auto t0 = Hodiny::now();
+            const double t0 = procesor();
             prazdny.LoadFromFile(false);
-            casy.push_back(sekund(Hodiny::now() - t0));
+            casy.push_back(procesor() - t0);
         }
         cas = vxbench::medianZ(casy);
     }
