@@ -4,7 +4,7 @@
 // time over that of reading the same file into a new buffer (the load) or writing the same
 // bytes to a temporary file renamed into place (the save), the two run in turn in every
 // iteration, both in processor time; "pomer_min" and "pomer_max" are the lowest and highest
-// ratio of one iteration's pair.
+// ratio of one iteration's pair. What a load and a read give is released after the timing.
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 
@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,10 @@ double cas()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// The plain alternative of the load: the whole file read into a buffer made for it.
-std::size_t plainCteni(const std::filesystem::path& soubor)
+// The plain alternative of the load: the whole file read into a buffer made for it, which
+// is handed back (its release is no part of the read, as the catalogue's is no part of the
+// load).
+std::string plainCteni(const std::filesystem::path& soubor)
 {
     const int fd = ::open(soubor.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat sb {};
@@ -100,8 +103,9 @@ std::size_t plainCteni(const std::filesystem::path& soubor)
         celkem += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    buffer.resize(celkem);
     benchmark::DoNotOptimize(buffer.data());
-    return celkem;
+    return buffer;
 }
 
 // The plain alternative of the save: the same bytes to a temporary file renamed into place.
@@ -169,17 +173,18 @@ void NacteniZeSouboru(benchmark::State& state)
         double nejlepsi = 0;
         for (int i = 0; i < 3; ++i) {
             const double s = cas();
-            benchmark::DoNotOptimize(plainCteni(soubor));
+            std::string bajty = plainCteni(soubor);
             const double t = cas() - s;
             nejlepsi = i == 0 ? t : std::min(nejlepsi, t);
         }
+        // The load into a new list; the list's release afterwards is not timed.
+        std::optional<CVyxSezMaterialu> seznam;
         const double start = cas();
-        {
-            CVyxSezMaterialu seznam;
-            seznam.CtiSoubor(soubor);
-            benchmark::DoNotOptimize(seznam.GetPocet());
-        }
+        seznam.emplace();
+        seznam->CtiSoubor(soubor);
+        benchmark::DoNotOptimize(seznam->GetPocet());
         d.pridej(cas() - start, nejlepsi);
+        seznam.reset();
     }
     d.zapis(state, std::filesystem::file_size(soubor));
     std::filesystem::remove(soubor);
@@ -193,7 +198,7 @@ void PlainCteni(benchmark::State& state)
     const auto soubor = docasnySoubor();
     zdroj.ZapisSoubor(soubor);
     for (auto _ : state)
-        benchmark::DoNotOptimize(plainCteni(soubor));
+        benchmark::DoNotOptimize(plainCteni(soubor).size());
     std::filesystem::remove(soubor);
 }
 
