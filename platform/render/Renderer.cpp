@@ -83,6 +83,9 @@ QColor penColor(const Pen& pen, const QColor& background)
 
 // ---------------------------------------------------------------- painting
 
+// Cap height in pixels below which glyphs are copied from pictures of them.
+constexpr double kGlyphPicturesUpTo = 64.0;
+
 class PainterSink : public detail::Sink {
 public:
     PainterSink(QPainter& painter, const cad::Database& db, const ViewTransform& view, const RenderOptions& options,
@@ -179,6 +182,13 @@ public:
             p_.setBrush(pixels < 1.0 ? Qt::NoBrush : QBrush(c, Qt::Dense5Pattern));
             p_.drawPolygon(poly);
             p_.setBrush(Qt::NoBrush);
+            currentPenValid_ = false;
+            return true;
+        }
+        // Texts of the usual sizes are copied glyph by glyph from pictures kept for them;
+        // larger ones, which would make large pictures used seldom, are filled.
+        if (pixels < kGlyphPicturesUpTo &&
+            detail::fillTextGlyphs(p_, run.text, run.font, run.height, run.widthFactor, run.oblique, toDevice, c)) {
             currentPenValid_ = false;
             return true;
         }
