@@ -5,7 +5,9 @@
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Cut/CVyxXis.h"
@@ -17,12 +19,14 @@
 #include "host/Host.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -218,10 +222,24 @@ bool jePripojka(CVyxUsek* usek)
     return kontejner && kontejner->JeDruhu(ccPripojka);
 }
 
+// The tests accept a point within 1e-10 of both segments: segments whose boxes lie further
+// apart than this have no such point, and need no test.
+constexpr double ODSTUP_OBDELNIKU = 1e-6;
+
+bool obdelnikyOddelene(const cad::Point2d& a1, const cad::Point2d& a2, const cad::Point2d& b1, const cad::Point2d& b2)
+{
+    return std::max(a1.x, a2.x) + ODSTUP_OBDELNIKU < std::min(b1.x, b2.x) ||
+           std::max(b1.x, b2.x) + ODSTUP_OBDELNIKU < std::min(a1.x, a2.x) ||
+           std::max(a1.y, a2.y) + ODSTUP_OBDELNIKU < std::min(b1.y, b2.y) ||
+           std::max(b1.y, b2.y) + ODSTUP_OBDELNIKU < std::min(a1.y, a2.y);
+}
+
 // One ordered pair of designed sections.
 void dvojice(CVyxUsek* a, const cad::Point2d& a1, const cad::Point2d& a2, bool aPripojka, CVyxUsek* b,
              const cad::Point2d& b1, const cad::Point2d& b2, bool bPripojka, MapaKrizeni& mapa)
 {
+    if (obdelnikyOddelene(a1, a2, b1, b2))
+        return;
     const cad::Tolerance vychozi = cad::Tolerance::defaultTolerance();
     const std::optional<cad::Point2d> p = cad::LineSeg2d(a1, a2).intersectWith(cad::LineSeg2d(b1, b2), vychozi);
     if (!p)
@@ -237,6 +255,52 @@ void dvojice(CVyxUsek* a, const cad::Point2d& a1, const cad::Point2d& a2, bool a
     mapa.Pridej(*p, a, b);
 }
 
+bool pevnaVyska(const CVyxBod* bod, int vrstva) { return (bod->GetPriznakTerenu(vrstva) & TER_PEVNA) != 0; }
+
+// Which routes have a point of fixed terrain height in a layer, found once per route in a
+// generation. The terrain heights of a point added to a route come from the nearest fixed
+// heights before and after it, found by a walk along the route; on a route without any in
+// that layer the walk runs to the route's end and changes nothing, so it is left out (a
+// generation adds thousands of points to routes that may have no heights yet). While the
+// crossings are made, a route gains a fixed height only through a point added where a
+// terrain record of fixed height already is.
+class PevneVysky {
+public:
+    void Interpoluj(CVyxUsek& usek, CVyxTerBod& bod)
+    {
+        CVyxTrasa* trasa = usek.GetTrasa();
+        if (!trasa || trasa->GetLomy().empty()) {
+            bod.InterpolujTerenyBodu();
+            return;
+        }
+        std::array<bool, POCET_VRSTEV_TERENU>& ma = Trasa(*trasa);
+        for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva) {
+            if (pevnaVyska(&bod, vrstva))
+                ma[std::size_t(vrstva)] = true;
+            else if (ma[std::size_t(vrstva)])
+                bod.InterpolujTeren(vrstva);
+        }
+    }
+
+private:
+    std::array<bool, POCET_VRSTEV_TERENU>& Trasa(CVyxTrasa& trasa)
+    {
+        auto [it, nova] = m_Trasy.try_emplace(&trasa);
+        if (nova)
+            for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva) {
+                CVyxBod* nalezeny = nullptr;
+                CVyxBod::fceHasBodSetTeren pevny(vrstva, TER_PEVNA);
+                it->second[std::size_t(vrstva)] = trasa.GetLomy().front()->ProjdiVpred(nalezeny, pevny, PROJDI_OBA);
+            }
+        return it->second;
+    }
+
+    std::unordered_map<const CVyxTrasa*, std::array<bool, POCET_VRSTEV_TERENU>> m_Trasy;
+};
+
+// The routes' fixed heights of the generation running (none outside one).
+PevneVysky* s_pPevneVysky = nullptr;
+
 // The designed record at a plan point of the section: its start's, its end's, or that of
 // a terrain point there (added, origin 4, with interpolated terrain heights, when none is).
 CVyxXisNew* zaznamNaUseku(CVyxUsek* usek, const cad::Point2d& p)
@@ -248,7 +312,11 @@ CVyxXisNew* zaznamNaUseku(CVyxUsek* usek, const cad::Point2d& p)
     if (konec && konec->GetTer() && konec->GetPoloha().isEqualTo(p, ToleranceBodu()))
         return konec->GetXisNew();
     CVyxTerBod* bod = nullptr;
-    usek->PridejTerBod(p, bod, TYP_BODU_AUTOMATICKY, true);
+    if (!s_pPevneVysky) {
+        usek->PridejTerBod(p, bod, TYP_BODU_AUTOMATICKY, true);
+    } else if (usek->PridejTerBod(p, bod, TYP_BODU_AUTOMATICKY, false) && bod) {
+        s_pPevneVysky->Interpoluj(*usek, *bod);
+    }
     return bod ? bod->GetXisNew() : nullptr;
 }
 
@@ -261,6 +329,8 @@ void exDvojice(CVyxUsek* usek, const cad::Point2d& a, const cad::Point2d& b, CVy
         return;
     const cad::Point2d& s = zacatek->GetBod();
     const cad::Point2d& e = konec->GetBod();
+    if (obdelnikyOddelene(a, b, s, e))
+        return;
     const cad::Tolerance vychozi = cad::Tolerance::defaultTolerance();
     const std::optional<cad::Point2d> p = cad::Line2d(a, b).intersectWith(cad::Line2d(s, e), vychozi);
     if (!p || !JeBodNaUsecce(a, b, *p, true, vychozi) || !JeBodNaUsecce(s, e, *p, true, vychozi))
@@ -411,6 +481,11 @@ int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
     }
 
     stopky.Pricti(&MereniKrizeni::mazani);
+    PevneVysky pevne;
+    struct Nastav {
+        explicit Nastav(PevneVysky* p) { s_pPevneVysky = p; }
+        ~Nastav() { s_pPevneVysky = nullptr; }
+    } nastav(&pevne);
     MapaKrizeni mapa;
     if (hledani == HledaniKrizeni::VsechnyDvojice) {
         najdiKrizeni najdi(*this, mapa);

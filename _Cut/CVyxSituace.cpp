@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cwchar>
+#include <string_view>
 
 namespace {
 
@@ -153,11 +154,23 @@ cad::ObjectId MapyPopisu::Najdi(int16_t druh, uint64_t klic) const
 namespace VyxCut {
 
 namespace {
-// Labels are block references, texts, mtexts and multileaders (and what derives from them).
+// Labels are block references, texts, mtexts and multileaders (and what derives from them:
+// attributes and their definitions). The kind's name first: the walk meets every entity
+// of the drawing, and a cast that fails costs far more than comparing it.
 bool JeDruhPopisu(const cad::Object* o)
 {
-    return dynamic_cast<const cad::BlockReference*>(o) || dynamic_cast<const cad::Text*>(o) ||
-           dynamic_cast<const cad::MText*>(o) || dynamic_cast<const cad::Multileader*>(o);
+    if (!o)
+        return false;
+    const std::string_view nazev = o->dxfName();
+    if (nazev == cad::BlockReference::kDxfName)
+        return dynamic_cast<const cad::BlockReference*>(o) != nullptr;
+    if (nazev == cad::Text::kDxfName || nazev == cad::Attribute::kDxfName || nazev == cad::AttributeDefinition::kDxfName)
+        return dynamic_cast<const cad::Text*>(o) != nullptr;
+    if (nazev == cad::MText::kDxfName)
+        return dynamic_cast<const cad::MText*>(o) != nullptr;
+    if (nazev == cad::Multileader::kDxfName)
+        return dynamic_cast<const cad::Multileader*>(o) != nullptr;
+    return false;
 }
 } // namespace
 

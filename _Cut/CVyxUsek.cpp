@@ -673,16 +673,28 @@ bool CVyxUsek::PridejTerBod(const cad::Point2d& poloha, CVyxTerBod*& nalezeny, i
 
 bool CVyxUsek::NajdiBodVpred(CVyxBod*& nalezeny, fceBaseBod& fce, const CVyxTerBod* od, int priznaky)
 {
-    const SadaTerBodu::Vektor body(m_Body.begin(), m_Body.end());
-    std::size_t i = 0;
+    auto zacatek = m_Body.begin();
     if (od) {
-        auto it = std::find(body.begin(), body.end(), od);
-        if (it == body.end())
+        zacatek = std::find(m_Body.begin(), m_Body.end(), od);
+        if (zacatek == m_Body.end())
             return false;
-        i = std::size_t(it - body.begin());
     }
-    for (std::size_t prvni = i; i < body.size(); ++i) {
-        const int f = i == prvni ? priznaky : (PROJDI_BOD | PROJDI_DRUHY);
+    // The visitor may change the points: it walks a copy of those from the start on, on
+    // the stack for the few points most sections have (walks along a route come here
+    // section after section).
+    const std::size_t n = std::size_t(m_Body.end() - zacatek);
+    constexpr std::size_t NA_ZASOBNIKU = 32;
+    CVyxTerBod* malo[NA_ZASOBNIKU];
+    SadaTerBodu::Vektor mnoho;
+    CVyxTerBod* const* body = malo;
+    if (n <= NA_ZASOBNIKU) {
+        std::copy(zacatek, m_Body.end(), malo);
+    } else {
+        mnoho.assign(zacatek, m_Body.end());
+        body = mnoho.data();
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const int f = i == 0 ? priznaky : (PROJDI_BOD | PROJDI_DRUHY);
         CVyxTerBod* bod = body[i];
         if ((f & PROJDI_BOD) && fce(bod)) {
             nalezeny = bod;

@@ -491,11 +491,23 @@ std::size_t Database::objectCount() const
 
 std::vector<ObjectId> Database::allObjects() const
 {
+    // Slots mostly come in handle order (objects made here take rising handles): sorted only
+    // when they do not, by the handle and then the slot, as ids compare.
     std::vector<ObjectId> ids;
-    for (const auto& s : slots_)
-        if (s.object)
-            ids.push_back(ObjectId(const_cast<detail::Slot*>(&s)));
-    std::sort(ids.begin(), ids.end());
+    bool inOrder = true;
+    Handle last = 0;
+    const detail::Slot* lastSlot = nullptr;
+    for (const auto& s : slots_) {
+        if (!s.object)
+            continue;
+        if (lastSlot && (s.handle < last || (s.handle == last && !std::less<const void*>()(lastSlot, &s))))
+            inOrder = false;
+        last = s.handle;
+        lastSlot = &s;
+        ids.push_back(ObjectId(const_cast<detail::Slot*>(&s)));
+    }
+    if (!inOrder)
+        std::sort(ids.begin(), ids.end());
     return ids;
 }
 

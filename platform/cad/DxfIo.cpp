@@ -20,59 +20,277 @@ namespace cad {
 
 void DxfOut::flush()
 {
-    if (sink_ && !buf_.empty()) {
-        sink_->write(buf_.data(), std::streamsize(buf_.size()));
-        buf_.clear();
+    if (sink_ && used_ > 0) {
+        sink_->write(buf_.data(), std::streamsize(used_));
+        used_ = 0;
     }
 }
 
+std::string DxfOut::take()
+{
+    buf_.resize(used_);
+    used_ = 0;
+    return std::move(buf_);
+}
+
+void DxfOut::grow(std::size_t n)
+{
+    // The room is made once and written over afterwards; doubling keeps that rare.
+    buf_.resize(std::max({buf_.size() * 2, used_ + n, std::size_t(4096)}));
+}
+
 namespace {
-// The pieces of a line pair, put together on the stack and appended to the text at once:
-// an append for every piece cost more than making the pieces.
+// The pieces of a line pair are written straight into the room at the end of the text.
 constexpr std::size_t kCodeRoom = 12;  // "-2147483648\n"
 constexpr std::size_t kRealRoom = 28;  // "-1.7976931348623157e+308" (the longest), ".0", "\n"
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr std::uint64_t kPowersOfTenInt[] = {1ULL,
+                                             10ULL,
+                                             100ULL,
+                                             1000ULL,
+                                             10000ULL,
+                                             100000ULL,
+                                             1000000ULL,
+                                             10000000ULL,
+                                             100000000ULL,
+                                             1000000000ULL,
+                                             10000000000ULL,
+                                             100000000000ULL,
+                                             1000000000000ULL,
+                                             10000000000000ULL,
+                                             100000000000000ULL,
+                                             1000000000000000ULL,
+                                             10000000000000000ULL,
+                                             100000000000000000ULL,
+                                             1000000000000000000ULL,
+                                             10000000000000000000ULL};
+
+int digitCount(std::uint64_t n)
+{
+    int d = 1;
+    while (d < 20 && n >= kPowersOfTenInt[d])
+        ++d;
+    return d;
+}
+
+// The digits of n, ending at `end`.
+void putDigits(char* end, std::uint64_t n)
+{
+    while (n >= 100) {
+        const std::uint64_t q = n / 100;
+        const unsigned r = unsigned(n - q * 100);
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * r, 2);
+        n = q;
+    }
+    if (n >= 10) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * n, 2);
+    } else {
+        *--end = char('0' + n);
+    }
+}
+
+// An integer in decimal (group codes and integer values, mostly a few digits).
+char* putInteger(char* p, long long value)
+{
+    std::uint64_t n = std::uint64_t(value);
+    if (value < 0) {
+        *p++ = '-';
+        n = 0 - n;
+    }
+    const int digits = digitCount(n);
+    putDigits(p + digits, n);
+    return p + digits;
+}
+
 char* putCode(char* p, int c)
 {
-    char* e = std::to_chars(p, p + kCodeRoom - 1, c).ptr;
-    *e = '\n';
-    return e + 1;
+    p = putInteger(p, c);
+    *p = '\n';
+    return p + 1;
+}
+
+// The powers of ten up to 10^19, all exact doubles.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+
+// The shortest form of the value that reads back as it, as std::to_chars gives it, for the
+// plain decimals drawings are mostly made of: at most 15 significant digits, from 1e-5 to
+// below 1e15, where the form without an exponent is not the longer one. Null for any
+// other value (to_chars writes it then). The digits: a decimal of at most 15 significant
+// digits reads back as itself, so if the value's 15-digit rounding m / 10^k reads back as
+// the value (m and 10^k are exact, so their quotient is the correctly rounded value of
+// the decimal), m without its trailing zeros holds the shortest digits, and they are the
+// only ones of their length that read back as the value.
+char* putPlainDecimal(char* p, double value)
+{
+    const double a = std::fabs(value);
+    if (!(a >= 1e-5 && a < 1e15))
+        return nullptr;
+    int e10 = 14;  // 10^e10 <= a < 10^(e10 + 1), near enough (a miss only costs the fast way)
+    if (a < 1.0) {
+        e10 = -1;
+        while (e10 > -5 && a < 1.0 / kPowersOfTen[-e10])
+            --e10;
+    } else {
+        e10 = 0;
+        while (e10 < 14 && a >= kPowersOfTen[e10 + 1])
+            ++e10;
+    }
+    int k = 14 - e10;  // fraction digits that leave 15 significant ones
+    const double scaled = a * kPowersOfTen[k];
+    if (!(scaled < 1e15))
+        return nullptr;
+    // Rounded to the nearest (exact: below 2^50, half a unit adds without rounding); a tie
+    // never reads back, whichever way it goes.
+    std::uint64_t m = std::uint64_t(scaled + 0.5);
+    if (double(m) / kPowersOfTen[k] != a)
+        return nullptr;
+    // The trailing zeros of the fraction, in steps of 8, 4, 2 and 1.
+    if (k >= 8 && m % 100000000 == 0) {
+        m /= 100000000;
+        k -= 8;
+    }
+    if (k >= 4 && m % 10000 == 0) {
+        m /= 10000;
+        k -= 4;
+    }
+    if (k >= 2 && m % 100 == 0) {
+        m /= 100;
+        k -= 2;
+    }
+    if (k >= 1 && m % 10 == 0) {
+        m /= 10;
+        k -= 1;
+    }
+    const int nd = digitCount(m);
+    const int exponent = nd - 1 - k;  // of the first significant digit
+    int significant = nd;
+    for (std::uint64_t t = m; k == 0 && t % 10 == 0 && significant > 1; t /= 10)
+        --significant;
+    const int fixedLength = (exponent >= 0 ? exponent + 1 : 1) + (k > 0 ? k + 1 : 0);
+    const int scientificLength = significant + (significant > 1 ? 1 : 0) + 4;
+    if (fixedLength > scientificLength)
+        return nullptr;
+    if (value < 0.0)
+        *p++ = '-';
+    if (k == 0) {
+        putDigits(p + nd, m);
+        p += nd;
+        *p++ = '.';  // readers expect a decimal point in real values
+        *p++ = '0';
+        return p;
+    }
+    if (nd > k) {
+        const std::uint64_t scale = kPowersOfTenInt[k];
+        const std::uint64_t whole = m / scale;
+        const int wholeDigits = nd - k;
+        putDigits(p + wholeDigits, whole);
+        p += wholeDigits;
+        *p++ = '.';
+        std::memset(p, '0', std::size_t(k));
+        putDigits(p + k, m - whole * scale);
+        return p + k;
+    }
+    *p++ = '0';
+    *p++ = '.';
+    for (int i = nd; i < k; ++i)
+        *p++ = '0';
+    putDigits(p + nd, m);
+    return p + nd;
 }
 
 char* putReal(char* p, double value)
 {
-    if (value == 0.0)
-        value = 0.0;  // no "-0"
-    char* e = std::to_chars(p, p + kRealRoom - 3, value).ptr;
-    // Readers expect a decimal point in real values.
-    bool hasPoint = false;
-    for (const char* q = p; q != e; ++q)
-        if (*q == '.' || *q == 'e' || *q == 'n' || *q == 'i')
-            hasPoint = true;
-    if (!hasPoint) {
-        *e++ = '.';
-        *e++ = '0';
+    if (value == 0.0) {
+        std::memcpy(p, "0.0\n", 4);  // no "-0"
+        return p + 4;
+    }
+    char* e = putPlainDecimal(p, value);
+    if (!e) {
+        e = std::to_chars(p, p + kRealRoom - 3, value).ptr;
+        // Readers expect a decimal point in real values.
+        bool hasPoint = false;
+        for (const char* q = p; q != e; ++q)
+            if (*q == '.' || *q == 'e' || *q == 'n' || *q == 'i')
+                hasPoint = true;
+        if (!hasPoint) {
+            *e++ = '.';
+            *e++ = '0';
+        }
     }
     *e = '\n';
     return e + 1;
+}
+
+// Bytes that a text value holds as they are: neither control characters nor carets.
+bool asItIs(char ch)
+{
+    return static_cast<unsigned char>(ch) >= 0x20 && ch != '^';
+}
+
+// One character of a text value as the file holds it (UTF-8; control characters and
+// carets as caret pairs); at most four bytes.
+char* putCharacter(char* p, char32_t u)
+{
+    if (u < 0x80) {
+        if (u < 0x20) {  // control characters travel as caret pairs
+            *p++ = '^';
+            *p++ = static_cast<char>(u + 0x40);
+        } else if (u == U'^') {
+            *p++ = '^';
+            *p++ = ' ';
+        } else {
+            *p++ = static_cast<char>(u);
+        }
+        return p;
+    }
+    if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF))
+        u = 0xFFFD;  // as the text conversion replaces what is no character
+    if (u < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (u >> 6));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        *p++ = static_cast<char>(0xE0 | (u >> 12));
+        *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xF0 | (u >> 18));
+        *p++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return p;
 }
 } // namespace
 
 void DxfOut::code(int c)
 {
-    char tmp[kCodeRoom];
-    buf_.append(tmp, putCode(tmp, c));
+    commit(putCode(room(kCodeRoom), c));
 }
 
 namespace {
-// Bytes that a text value holds as they are: neither control characters nor carets.
-// Runs of them are appended whole.
-bool asItIs(char ch)
-{
-    return static_cast<unsigned char>(ch) >= 0x20 && ch != '^';
-}
+// The end of the run of bytes from pos that a text value holds as they are, eight at a time
+// while no byte of the eight is a control character or a caret.
 std::size_t runAsItIs(std::string_view b, std::size_t pos)
 {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    while (pos + 8 <= b.size()) {
+        std::uint64_t w;
+        std::memcpy(&w, b.data() + pos, 8);
+        const std::uint64_t carets = w ^ (ones * '^');
+        // A byte below 0x20 (UTF-8 bytes above 0x7F have their high bit and do not count),
+        // or a caret's byte turned to zero.
+        if (((w - ones * 0x20) & ~w & highs) != 0 || ((carets - ones) & ~carets & highs) != 0)
+            break;
+        pos += 8;
+    }
     while (pos < b.size() && asItIs(b[pos]))
         ++pos;
     return pos;
@@ -81,141 +299,110 @@ std::size_t runAsItIs(std::string_view b, std::size_t pos)
 
 void DxfOut::text(int c, std::string_view utf8)
 {
-    code(c);
+    // A caret pair is two bytes for one.
+    char* p = putCode(room(kCodeRoom + 2 * utf8.size() + 1), c);
     for (std::size_t pos = 0; pos < utf8.size();) {
-        if (const std::size_t run = runAsItIs(utf8, pos); run > pos) {
-            buf_.append(utf8.data() + pos, run - pos);
+        const std::size_t run = runAsItIs(utf8, pos);
+        if (run > pos) {
+            std::memcpy(p, utf8.data() + pos, run - pos);
+            p += run - pos;
             pos = run;
             continue;
         }
         const unsigned char u = static_cast<unsigned char>(utf8[pos++]);
-        if (u < 0x20) {  // control characters travel as caret pairs
-            buf_ += '^';
-            buf_ += static_cast<char>(u + 0x40);
-        } else {
-            buf_ += "^ ";
-        }
+        *p++ = '^';
+        *p++ = u < 0x20 ? static_cast<char>(u + 0x40) : ' ';  // control characters, carets
     }
-    buf_ += '\n';
-}
-
-void DxfOut::putCharacter(char32_t u)
-{
-    if (u < 0x80) {
-        if (u < 0x20) {  // control characters travel as caret pairs
-            buf_ += '^';
-            buf_ += static_cast<char>(u + 0x40);
-        } else if (u == U'^') {
-            buf_ += "^ ";
-        } else {
-            buf_ += static_cast<char>(u);
-        }
-        return;
-    }
-    if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF))
-        u = 0xFFFD;  // as the text conversion replaces what is no character
-    char bytes[4];
-    std::size_t n;
-    if (u < 0x800) {
-        bytes[0] = static_cast<char>(0xC0 | (u >> 6));
-        bytes[1] = static_cast<char>(0x80 | (u & 0x3F));
-        n = 2;
-    } else if (u < 0x10000) {
-        bytes[0] = static_cast<char>(0xE0 | (u >> 12));
-        bytes[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | (u & 0x3F));
-        n = 3;
-    } else {
-        bytes[0] = static_cast<char>(0xF0 | (u >> 18));
-        bytes[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        bytes[3] = static_cast<char>(0x80 | (u & 0x3F));
-        n = 4;
-    }
-    buf_.append(bytes, n);
+    *p++ = '\n';
+    commit(p);
 }
 
 void DxfOut::text(int c, std::wstring_view t)
 {
-    // Encoded straight into the buffer (UTF-8, control characters and carets as in the
+    // Encoded straight into the text (UTF-8, control characters and carets as in the
     // narrow form): no text is made for each value.
-    code(c);
-    buf_.reserve(buf_.size() + t.size() + 1);
+    char* p = putCode(room(kCodeRoom + 4 * t.size() + 1), c);
     for (wchar_t ch : t)
-        putCharacter(static_cast<char32_t>(ch));
-    buf_ += '\n';
+        p = putCharacter(p, static_cast<char32_t>(ch));
+    *p++ = '\n';
+    commit(p);
 }
 
 void DxfOut::text(int c, const PackedText& t)
 {
-    // The same bytes as the wide form of the text gives.
-    code(c);
+    // The same bytes as the wide form of the text gives: each character read takes at
+    // least one stored byte and gives at most four.
     const std::string_view b = t.bytes();
-    buf_.reserve(buf_.size() + b.size() + 1);
+    char* p = putCode(room(kCodeRoom + 4 * b.size() + 1), c);
     for (std::size_t pos = 0; pos < b.size();) {
         // Printable ASCII is its own character.
         std::size_t run = pos;
         while (run < b.size() && asItIs(b[run]) && static_cast<unsigned char>(b[run]) < 0x80)
             ++run;
         if (run > pos) {
-            buf_.append(b.data() + pos, run - pos);
+            std::memcpy(p, b.data() + pos, run - pos);
+            p += run - pos;
             pos = run;
             continue;
         }
-        putCharacter(PackedText::next(b, pos));
+        p = putCharacter(p, PackedText::next(b, pos));
     }
-    buf_ += '\n';
+    *p++ = '\n';
+    commit(p);
 }
 
 void DxfOut::raw(int c, std::string_view value)
 {
-    code(c);
-    buf_.append(value);
-    buf_ += '\n';
+    char* p = putCode(room(kCodeRoom + value.size() + 1), c);
+    std::memcpy(p, value.data(), value.size());
+    p += value.size();
+    *p++ = '\n';
+    commit(p);
 }
 
 void DxfOut::integer(int c, long long value)
 {
-    char tmp[kCodeRoom + 24];
-    char* e = putCode(tmp, c);
-    e = std::to_chars(e, e + 21, value).ptr;
+    char* e = putInteger(putCode(room(kCodeRoom + 22), c), value);
     *e++ = '\n';
-    buf_.append(tmp, e);
+    commit(e);
 }
 
 void DxfOut::real(int c, double value)
 {
-    char tmp[kCodeRoom + kRealRoom];
-    buf_.append(tmp, putReal(putCode(tmp, c), value));
+    commit(putReal(putCode(room(kCodeRoom + kRealRoom), c), value));
 }
 
 void DxfOut::point(int c, const Point3d& p)
 {
-    char tmp[3 * (kCodeRoom + kRealRoom)];
-    char* e = putReal(putCode(tmp, c), p.x);
+    char* e = putReal(putCode(room(3 * (kCodeRoom + kRealRoom)), c), p.x);
     e = putReal(putCode(e, c + 10), p.y);
-    e = putReal(putCode(e, c + 20), p.z);
-    buf_.append(tmp, e);
+    commit(putReal(putCode(e, c + 20), p.z));
 }
 
 void DxfOut::point2d(int c, const Point2d& p)
 {
-    char tmp[2 * (kCodeRoom + kRealRoom)];
-    char* e = putReal(putCode(tmp, c), p.x);
-    e = putReal(putCode(e, c + 10), p.y);
-    buf_.append(tmp, e);
+    char* e = putReal(putCode(room(2 * (kCodeRoom + kRealRoom)), c), p.x);
+    commit(putReal(putCode(e, c + 10), p.y));
 }
 
 void DxfOut::handle(int c, Handle h)
 {
-    char tmp[kCodeRoom + 20];
-    char* const digits = putCode(tmp, c);
-    char* e = std::to_chars(digits, digits + 17, h, 16).ptr;
-    for (char* q = digits; q != e; ++q)
-        if (*q >= 'a' && *q <= 'f')
-            *q = static_cast<char>(*q - 32);
+    char* const digits = putCode(room(kCodeRoom + 20), c);
+    char* e = digits;
+    if (h == 0) {
+        *e++ = '0';
+    } else {
+        // Upper-case hexadecimal, the digits written from the end of the value.
+        char tmp[16];
+        char* q = tmp + 16;
+        for (; h != 0; h >>= 4)
+            *--q = "0123456789ABCDEF"[h & 0xF];
+        const std::size_t n = std::size_t(tmp + 16 - q);
+        std::memcpy(e, q, n);
+        e += n;
+    }
     *e++ = '\n';
-    buf_.append(tmp, e);
+    commit(e);
 }
 
 void DxfOut::reference(int c, ObjectId id)
@@ -234,21 +421,24 @@ void DxfOut::recordName(int c, ObjectId id)
 {
     for (const auto& e : nameCache_) {
         if (e.id == id && !id.isNull()) {
-            code(c);
-            buf_ += e.utf8;
-            buf_ += '\n';
+            char* p = putCode(room(kCodeRoom + e.utf8.size() + 1), c);
+            std::memcpy(p, e.utf8.data(), e.utf8.size());
+            p += e.utf8.size();
+            *p++ = '\n';
+            commit(p);
             return;
         }
     }
     const auto* rec = db_ ? dynamic_cast<const SymbolTableRecord*>(db_->peek(id)) : nullptr;
-    std::size_t start = buf_.size();
+    const std::size_t start = used_;
     text(c, rec ? std::wstring_view(rec->name()) : std::wstring_view());
     if (rec) {
         // Keep the encoded value (after the code line) for the next time.
-        std::size_t valueStart = buf_.find('\n', start) + 1;
+        const std::string_view written = buffer().substr(start);
+        const std::size_t valueStart = written.find('\n') + 1;
         NameCacheEntry& slot = nameCache_[nameCacheNext_++ % 8];
         slot.id = id;
-        slot.utf8.assign(buf_, valueStart, buf_.size() - valueStart - 1);
+        slot.utf8.assign(written.substr(valueStart, written.size() - valueStart - 1));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "cad/SymbolTables.h"
 #include "cad/Values.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iosfwd>
 #include <limits>
@@ -34,7 +35,7 @@ public:
     // Hands the buffered text to the sink once it has grown past a megabyte.
     void flushIfLarge()
     {
-        if (sink_ && buf_.size() > (std::size_t(1) << 20))
+        if (sink_ && used_ > (std::size_t(1) << 20))
             flush();
     }
     void flush();
@@ -64,16 +65,32 @@ public:
     void color(const Color& c, bool layerStyle = false);
 
     const Database* database() const { return db_; }
-    std::string& buffer() { return buf_; }
+    // The text written and not yet handed to the sink.
+    std::string_view buffer() const { return std::string_view(buf_.data(), used_); }
+    // The same, taken out: the buffer is empty afterwards.
+    std::string take();
+    // Where the text ends now, and going back there (what was written after is dropped).
+    std::size_t mark() const { return used_; }
+    void backTo(std::size_t mark) { used_ = std::min(used_, mark); }
 
 private:
+    // Room for n more bytes at the end of the text; what is written there counts once
+    // `commit` is given its end.
+    char* room(std::size_t n)
+    {
+        if (buf_.size() - used_ < n)
+            grow(n);
+        return buf_.data() + used_;
+    }
+    void commit(const char* end) { used_ = std::size_t(end - buf_.data()); }
+    void grow(std::size_t n);
     void code(int c);
-    // One character of a text value as the file holds it.
-    void putCharacter(char32_t c);
     const Database* db_;
     std::ostream* sink_;
     const DxfContent* content_ = nullptr;
+    // The text is buf_[0, used_); the rest of buf_ is room already made.
     std::string buf_;
+    std::size_t used_ = 0;
     // Names of the few records entities name over and over (layers, styles, blocks).
     struct NameCacheEntry {
         ObjectId id;

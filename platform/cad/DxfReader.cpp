@@ -1198,7 +1198,7 @@ Status DxfReader::copyAsBlock(Database& target, const std::wstring& blockName, c
                         if (auto* b = dynamic_cast<const BlockTableRecord*>(target.peek(block))) {
                             DxfOut name(&target);
                             name.text(2, b->name());
-                            t.value = name.buffer().substr(2, name.buffer().size() - 3);
+                            t.value = std::string(name.buffer().substr(2, name.buffer().size() - 3));
                         }
                         break;
                     }

@@ -34,7 +34,7 @@ public:
         objects();
         out_.text(0, "EOF");
         out_.flush();
-        return std::move(out_.buffer());
+        return out_.take();
     }
 
 private:

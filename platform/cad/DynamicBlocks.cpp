@@ -4,6 +4,8 @@
 #include "cad/SymbolTables.h"
 
 #include <algorithm>
+#include <string_view>
+#include <typeinfo>
 #include <cmath>
 
 namespace cad {
@@ -12,9 +14,15 @@ namespace {
 
 constexpr double kSame = 1e-9;
 
+// A block record of the database (null for anything else). The kind's name and the exact
+// class (block records have no subclasses): a cast costs far more, and the walks here meet
+// many objects.
 const BlockTableRecord* blockOf(const Database& db, ObjectId id)
 {
-    return dynamic_cast<const BlockTableRecord*>(db.peek(id));
+    const Object* o = db.peek(id);
+    if (!o || std::string_view(o->dxfName()) != BlockTableRecord::kDxfName || typeid(*o) != typeid(BlockTableRecord))
+        return nullptr;
+    return static_cast<const BlockTableRecord*>(o);
 }
 
 bool sameValues(const std::vector<DynamicValue>& a, const std::vector<DynamicValue>& b)
@@ -217,7 +225,12 @@ void dropIfUnused(Database& db, ObjectId block, ObjectId leaving)
     if (!b || !b->isAnonymous() || b->dynamicDefinition().isNull())
         return;
     for (ObjectId id : db.allObjects()) {
-        auto* r = id != leaving ? dynamic_cast<const BlockReference*>(db.peek(id)) : nullptr;
+        if (id == leaving)
+            continue;
+        const Object* o = db.peek(id);
+        if (!o || std::string_view(o->dxfName()) != BlockReference::kDxfName)
+            continue;
+        auto* r = dynamic_cast<const BlockReference*>(o);
         if (r && !r->isErased() && r->blockRecord() == block)
             return;
     }
@@ -279,14 +292,22 @@ Status BlockReference::applyDynamicValues()
         return Status::Success;
 
     // The values in block terms: stretches as block distances, flips as 0 or 1, states
-    // as named; properties without an action do not count.
-    const auto values = dynamicProperties();
+    // as named; properties without an action do not count. A property takes the last
+    // value held under its name, else its default (as dynamicProperties gives them).
     const auto& props = definition->dynamicProperties();
+    auto valueOf = [this](const DynamicPropertyDefinition& p) -> const DynamicValue& {
+        const DynamicValue* v = &p.defaultValue;
+        for (const auto& held : *dynamicValues_)
+            if (held.name == p.name)
+                v = &held.value;
+        return *v;
+    };
     std::vector<DynamicValue> applied;
+    applied.reserve(props.size());
     bool changes = false;
     for (std::size_t i = 0; i < props.size(); ++i) {
         const auto& p = props[i];
-        const DynamicValue& v = values[i].value;
+        const DynamicValue& v = valueOf(p);
         switch (p.action) {
         case DynamicAction::Stretch: {
             // A file may name a stretch for a value that is no distance: it does nothing.
@@ -348,13 +369,17 @@ Status BlockReference::applyDynamicValues()
     // hide with them.
     const BlockTableRecord* shownBlock = blockOf(*db, target);
     const Matrix3d transform = blockTransform();
+    const std::vector<ObjectId> shownEntities = shownBlock->entities();
     for (ObjectId a : attributes()) {
         Attribute* attr = nullptr;
         if (db->open(a, OpenMode::Write, attr) != Status::Success)
             continue;
         const AttributeDefinition* match = nullptr;
-        for (ObjectId id : shownBlock->entities()) {
-            auto* d = dynamic_cast<const AttributeDefinition*>(db->peek(id));
+        for (ObjectId id : shownEntities) {
+            const Object* o = db->peek(id);
+            if (!o || std::string_view(o->dxfName()) != AttributeDefinition::kDxfName)
+                continue;
+            auto* d = dynamic_cast<const AttributeDefinition*>(o);
             if (d && sameSymbolName(d->tag(), attr->tag())) {
                 match = d;
                 break;

@@ -78,17 +78,31 @@ public:
     Status transformBy(const Matrix3d& m) override;
 };
 
+// What few circles have: an extrusion other than Z, a thickness.
+struct CircleLook {
+    Vector3d normal = Vector3d::zAxis();
+    double thickness = 0.0;
+    bool operator==(const CircleLook&) const = default;
+};
+
 class Circle : public Entity {
     CAD_OBJECT_CLASS(Circle, "CIRCLE")
     CAD_PROPERTY(Point3d, center, Center, Point3d())
     CAD_PROPERTY(double, radius, Radius, 1.0)
-    CAD_PROPERTY(Vector3d, normal, Normal, Vector3d::zAxis())
-    CAD_PROPERTY(double, thickness, Thickness, 0.0)
+    CAD_PROPERTY_APART(Vector3d, normal, Normal, look_)
+    CAD_PROPERTY_APART(double, thickness, Thickness, look_)
 public:
     Circle() = default;
     Circle(const Point3d& center, double radius, const Vector3d& normal = Vector3d::zAxis())
-        : center_(center), radius_(radius), normal_(normal) {}
+        : center_(center), radius_(radius)
+    {
+        if (!(normal == Vector3d::zAxis()))
+            look_.edit().normal = normal;
+    }
     Status transformBy(const Matrix3d& m) override;
+
+private:
+    Apart<CircleLook> look_;
 };
 
 // Arc counter-clockwise from startAngle to endAngle (radians, in the plane of normal).
@@ -131,13 +145,22 @@ struct PolylineVertex {
 };
 using PolylineVertices = std::vector<PolylineVertex>;
 
+// What few lightweight polylines have: an elevation, a constant width, an extrusion other
+// than Z.
+struct PolylineLook {
+    double elevation = 0.0;
+    double constantWidth = 0.0;
+    Vector3d normal = Vector3d::zAxis();
+    bool operator==(const PolylineLook&) const = default;
+};
+
 class Polyline : public Entity {
     CAD_OBJECT_CLASS(Polyline, "LWPOLYLINE")
     CAD_PROPERTY(PolylineVertices, vertices, Vertices, {})
     CAD_PROPERTY(bool, closed, Closed, false)
-    CAD_PROPERTY(double, elevation, Elevation, 0.0)
-    CAD_PROPERTY(double, constantWidth, ConstantWidth, 0.0)
-    CAD_PROPERTY(Vector3d, normal, Normal, Vector3d::zAxis())
+    CAD_PROPERTY_APART(double, elevation, Elevation, look_)
+    CAD_PROPERTY_APART(double, constantWidth, ConstantWidth, look_)
+    CAD_PROPERTY_APART(Vector3d, normal, Normal, look_)
 public:
     enum class SegmentType { Line, Arc, Coincident, Point, Empty };
     Polyline() = default;
@@ -152,6 +175,9 @@ public:
     // Closest point of the outline (arcs included), at the polyline's elevation.
     Point3d closestPointTo(const Point3d& p) const;
     Status transformBy(const Matrix3d& m) override;
+
+private:
+    Apart<PolylineLook> look_;
 };
 
 // Vertex of the polylines of the older, heavier kind.

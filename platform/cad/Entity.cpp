@@ -106,8 +106,9 @@ void Entity::writeEntityHead(DxfOut& out, const RawTags* kept) const
         // Paper space: the current layout's block or another layout's.
         bool paper = ownerId() == db->paperSpace();
         if (!paper)
-            if (auto* b = dynamic_cast<const BlockTableRecord*>(db->peek(ownerId())); b && b->isLayout())
-                paper = true;
+            if (const Object* o = db->peek(ownerId()); o && o->recordKind() == RecordKind::TableRecord)
+                if (auto* b = dynamic_cast<const BlockTableRecord*>(o); b && b->isLayout())
+                    paper = true;
         if (paper)
             out.integer(67, 1);
     }
@@ -236,27 +237,35 @@ void Circle::writeFields(DxfOut& out) const
 {
     writeEntityHead(out);
     out.text(100, "AcDbCircle");
-    if (thickness_ != 0.0)
-        out.real(39, thickness_);
-    out.point(10, toOcs(center_, normal_));
+    const CircleLook& look = *look_;
+    if (look.thickness != 0.0)
+        out.real(39, look.thickness);
+    out.point(10, toOcs(center_, look.normal));
     out.real(40, radius_);
-    writeNormal(out, normal_);
+    writeNormal(out, look.normal);
 }
 void Circle::readFields(const DxfRecord& record)
 {
     readEntityHead(record);
     DxfRecord r = record.subclass("AcDbCircle");
-    thickness_ = r.real(39, 0.0);
-    normal_ = r.vector(210, Vector3d::zAxis());
-    center_ = fromOcs(r.point(10), normal_);
+    CircleLook look;
+    look.thickness = r.real(39, 0.0);
+    look.normal = r.vector(210, Vector3d::zAxis());
+    center_ = fromOcs(r.point(10), look.normal);
     radius_ = r.real(40, 1.0);
+    if (look == CircleLook())
+        look_.reset();
+    else
+        look_ = look;
 }
 Status Circle::transformBy(const Matrix3d& m)
 {
     WRITE_OR_RETURN;
     center_ = m * center_;
     radius_ *= m.scale();
-    normal_ = (m * normal_).normal();
+    const Vector3d n = (m * look_->normal).normal();
+    if (look_.held() || !(n == look_->normal))
+        look_.edit().normal = n;
     return Status::Success;
 }
 
@@ -400,17 +409,20 @@ Point3d Polyline::closestPointTo(const Point3d& p) const
             best = c;
         }
     }
-    return Point3d(best.x, best.y, elevation_);
+    return Point3d(best.x, best.y, look_->elevation);
 }
 
 Status Polyline::transformBy(const Matrix3d& m)
 {
     WRITE_OR_RETURN;
+    const double elevation = look_->elevation;
     for (auto& v : vertices_) {
-        Point3d p = m * Point3d(v.point.x, v.point.y, elevation_);
+        Point3d p = m * Point3d(v.point.x, v.point.y, elevation);
         v.point = Point2d(p.x, p.y);
     }
-    elevation_ = (m * Point3d(0, 0, elevation_)).z;
+    const double moved = (m * Point3d(0, 0, elevation)).z;
+    if (look_.held() || moved != elevation)
+        look_.edit().elevation = moved;
     return Status::Success;
 }
 
@@ -420,10 +432,11 @@ void Polyline::writeFields(DxfOut& out) const
     out.text(100, "AcDbPolyline");
     out.integer(90, static_cast<long long>(vertices_.size()));
     out.integer(70, closed_ ? 1 : 0);
-    if (constantWidth_ != 0.0)
-        out.real(43, constantWidth_);
-    if (elevation_ != 0.0)
-        out.real(38, elevation_);
+    const PolylineLook& look = *look_;
+    if (look.constantWidth != 0.0)
+        out.real(43, look.constantWidth);
+    if (look.elevation != 0.0)
+        out.real(38, look.elevation);
     bool widths = std::any_of(vertices_.begin(), vertices_.end(),
                               [](const PolylineVertex& v) { return v.startWidth != 0.0 || v.endWidth != 0.0; });
     for (const auto& v : vertices_) {
@@ -435,7 +448,7 @@ void Polyline::writeFields(DxfOut& out) const
         if (v.bulge != 0.0)
             out.real(42, v.bulge);
     }
-    writeNormal(out, normal_);
+    writeNormal(out, look.normal);
 }
 
 void Polyline::readFields(const DxfRecord& record)
@@ -443,10 +456,20 @@ void Polyline::readFields(const DxfRecord& record)
     readEntityHead(record);
     DxfRecord r = record.subclass("AcDbPolyline");
     closed_ = (r.integer(70, 0) & 1) != 0;
-    constantWidth_ = r.real(43, 0.0);
-    elevation_ = r.real(38, 0.0);
-    normal_ = r.vector(210, Vector3d::zAxis());
-    vertices_.clear();
+    PolylineLook look;
+    look.constantWidth = r.real(43, 0.0);
+    look.elevation = r.real(38, 0.0);
+    look.normal = r.vector(210, Vector3d::zAxis());
+    if (look == PolylineLook())
+        look_.reset();
+    else
+        look_ = look;
+    // Room for exactly the vertices the record holds: a drawing holds many polylines.
+    std::size_t count = 0;
+    for (const DxfTag* t = r.begin(); t < r.end(); ++t)
+        count += t->code == 10;
+    vertices_ = PolylineVertices();
+    vertices_.reserve(count);
     for (const DxfTag* t = r.begin(); t < r.end(); ++t) {
         switch (t->code) {
         case 10: {

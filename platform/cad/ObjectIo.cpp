@@ -153,20 +153,21 @@ void Object::writeDxf(DxfOut& out) const
         out.integer(1070, 1);
         out.text(1002, "}");
     }
-    DxfOut sections(out.database());
-    sections.setContent(out.content());
-    writeCadSections(sections);
+    // The stand-in's own sections follow its application name; the name goes again when
+    // none has anything to say.
+    const std::size_t beforeSections = out.mark();
+    out.text(1001, "VX_CAD");
+    const std::size_t sections = out.mark();
+    writeCadSections(out);
     if (!extrasView().scales.empty()) {
-        sections.text(1000, "SCALES");
-        sections.text(1002, "{");
+        out.text(1000, "SCALES");
+        out.text(1002, "{");
         for (ObjectId s : extrasView().scales)
-            sections.reference(1005, s);
-        sections.text(1002, "}");
+            out.reference(1005, s);
+        out.text(1002, "}");
     }
-    if (!sections.buffer().empty()) {
-        out.text(1001, "VX_CAD");
-        out.buffer() += sections.buffer();
-    }
+    if (out.mark() == sections)
+        out.backTo(beforeSections);
 }
 
 void Object::readDxf(const DxfRecord& record)

@@ -7,6 +7,7 @@
 #include "os/Czech.h"
 
 #include <algorithm>
+#include <string_view>
 #include <cmath>
 
 namespace cad {
@@ -803,8 +804,12 @@ std::vector<ObjectId> BlockTableRecord::entities(bool includeErased) const
 bool BlockTableRecord::hasAttributeDefinitions() const
 {
     Database* db = database();
+    if (!db)
+        return false;
+    // The kind's name first: model space asks this of every entity it holds.
     for (ObjectId id : entities_)
-        if (db && dynamic_cast<const AttributeDefinition*>(db->peek(id)) && !id.isErased())
+        if (const Object* o = db->peek(id); o && std::string_view(o->dxfName()) == AttributeDefinition::kDxfName &&
+                                            dynamic_cast<const AttributeDefinition*>(o) && !id.isErased())
             return true;
     return false;
 }

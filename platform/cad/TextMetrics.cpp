@@ -274,14 +274,38 @@ struct TextMetrics::Impl {
     }
 
     // The face standing in for the style's font; its fallback when that file fails.
+    // Resolved once per font: resolving asks the file system, and texts are measured by
+    // the thousand (labels, profiles).
     Face* loadFor(const TextFont& font) {
+        // Texts mostly come in runs of one font.
+        if (lastFace && font.bold == lastFont.bold && font.italic == lastFont.italic &&
+            font.fontFile == lastFont.fontFile && font.typeface == lastFont.typeface)
+            return lastFace;
+        Face* face = resolveFace(font);
+        lastFont = font;
+        lastFace = face;
+        return face;
+    }
+    TextFont lastFont;
+    Face* lastFace = nullptr;
+
+    Face* resolveFace(const TextFont& font) {
+        std::wstring key = font.fontFile;
+        key += L'\n';
+        key += font.typeface;
+        key += font.bold ? L"\nb" : L"\n";
+        key += font.italic ? L"i" : L"";
+        if (auto it = resolvedFaces.find(key); it != resolvedFaces.end())
+            return it->second;
         Face* face = load(resolve(font));
         if (!face)
             face = load(fallback(Style{font.bold, font.italic}));
         if (!face)
             throw FontNotFound("no font file could be loaded for the text style");
+        resolvedFaces.emplace(std::move(key), face);
         return face;
     }
+    std::unordered_map<std::wstring, Face*> resolvedFaces; // by font file, typeface and style
 
     const Glyph& glyph(Face& face, char32_t c) {
         auto it = face.glyphs.find(c);

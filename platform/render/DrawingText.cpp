@@ -8,8 +8,13 @@
 #include FT_BBOX_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -333,6 +338,117 @@ QPainterPath textOutline(const std::wstring& text, const cad::TextFont& font, do
         out.addPath(t.map(g.outline));
     });
     return out;
+}
+
+namespace {
+
+// A glyph's picture: where the glyph's place (its origin rounded down to the pixel) puts
+// the picture's top left, and the picture in its colour.
+struct GlyphPicture {
+    QPoint offset;
+    QImage image;
+};
+
+struct GlyphKey {
+    const Glyph* glyph;
+    double m11, m12, m21, m22;  // font units to device pixels
+    int phaseX, phaseY;         // the place's fraction of a pixel, in quarters
+    QRgb colour;
+    bool operator==(const GlyphKey&) const = default;
+};
+
+struct GlyphKeyHash {
+    std::size_t operator()(const GlyphKey& k) const
+    {
+        std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(k.glyph));
+        auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x100000001B3ULL + (h >> 29); };
+        for (double d : {k.m11, k.m12, k.m21, k.m22}) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            mix(bits);
+        }
+        mix(std::uint64_t(k.phaseX) << 8 | std::uint64_t(k.phaseY));
+        mix(k.colour);
+        return std::size_t(h);
+    }
+};
+
+// Kept per thread (frames are drawn on one), dropped whole when their pixels have grown
+// past a budget (zooming step by step makes new sizes all the time).
+struct GlyphPictures {
+    std::unordered_map<GlyphKey, GlyphPicture, GlyphKeyHash> pictures;
+    std::size_t bytes = 0;
+};
+
+constexpr std::size_t kGlyphPictureBudget = std::size_t(32) << 20;
+
+GlyphPictures& glyphPictures()
+{
+    thread_local GlyphPictures kept;
+    if (kept.bytes > kGlyphPictureBudget) {
+        kept.pictures.clear();
+        kept.bytes = 0;
+    }
+    return kept;
+}
+
+GlyphPicture makeGlyphPicture(const Glyph& g, const QTransform& linear, double fractionX, double fractionY,
+                              const QColor& colour)
+{
+    GlyphPicture picture;
+    const QTransform placed(linear.m11(), linear.m12(), linear.m21(), linear.m22(), fractionX, fractionY);
+    const QRectF r = placed.map(g.outline).boundingRect();
+    if (r.isEmpty())
+        return picture;
+    // A pixel to spare round the ink for the edges' shading.
+    const int left = int(std::floor(r.left())) - 1, top = int(std::floor(r.top())) - 1;
+    const int width = int(std::ceil(r.right())) - left + 1, height = int(std::ceil(r.bottom())) - top + 1;
+    picture.offset = QPoint(left, top);
+    picture.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    picture.image.fill(Qt::transparent);
+    QPainter q(&picture.image);
+    q.setRenderHint(QPainter::Antialiasing, true);
+    q.setPen(Qt::NoPen);
+    q.setBrush(colour);
+    const QTransform toPicture(linear.m11(), linear.m12(), linear.m21(), linear.m22(), fractionX - left, fractionY - top);
+    q.drawPath(toPicture.map(g.outline));
+    return picture;
+}
+
+} // namespace
+
+bool fillTextGlyphs(QPainter& painter, const std::wstring& text, const cad::TextFont& font, double height,
+                    double widthFactor, double oblique, const QTransform& toDevice, const QColor& colour)
+{
+    Fonts& fonts = Fonts::shared();
+    std::lock_guard lock(fonts.mutex);
+    GlyphPictures& kept = glyphPictures();
+    const double shear = std::tan(oblique);
+    const QRgb rgba = colour.rgba();
+    return eachGlyph(fonts, font, text, height, [&](const Glyph& g, double s, double pen) {
+        if (g.outline.isEmpty())
+            return;
+        // Font units to text space as in the outline, then to the device.
+        const QTransform glyph = QTransform(s * widthFactor, 0.0, s * shear, s, pen * widthFactor, 0.0) * toDevice;
+        double wholeX = std::floor(glyph.dx()), wholeY = std::floor(glyph.dy());
+        int phaseX = int(std::lround((glyph.dx() - wholeX) * 4.0)), phaseY = int(std::lround((glyph.dy() - wholeY) * 4.0));
+        if (phaseX == 4) {
+            phaseX = 0;
+            wholeX += 1.0;
+        }
+        if (phaseY == 4) {
+            phaseY = 0;
+            wholeY += 1.0;
+        }
+        const GlyphKey key{&g, glyph.m11(), glyph.m12(), glyph.m21(), glyph.m22(), phaseX, phaseY, rgba};
+        auto it = kept.pictures.find(key);
+        if (it == kept.pictures.end()) {
+            it = kept.pictures.emplace(key, makeGlyphPicture(g, glyph, phaseX / 4.0, phaseY / 4.0, colour)).first;
+            kept.bytes += sizeof(GlyphPicture) + std::size_t(it->second.image.sizeInBytes());
+        }
+        if (!it->second.image.isNull())
+            painter.drawImage(QPointF(wholeX + it->second.offset.x(), wholeY + it->second.offset.y()), it->second.image);
+    });
 }
 
 } // namespace render::detail

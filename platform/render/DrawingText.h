@@ -4,7 +4,11 @@
 
 #include "cad/TextMetrics.h"
 
+#include <QColor>
 #include <QPainterPath>
+#include <QTransform>
+
+class QPainter;
 
 #include <string>
 #include <vector>
@@ -31,5 +35,14 @@ std::vector<std::wstring> wrapLines(const std::wstring& text, const cad::TextFon
 // the text), glyphs placed at the advances the database measures with.
 QPainterPath textOutline(const std::wstring& text, const cad::TextFont& font, double height, double widthFactor,
                          double oblique);
+
+// Fills a line of text (text space as textOutline's, mapped to the device by `toDevice`) in
+// the colour through the painter, whose own transform is the identity: glyph by glyph, each
+// copied from a picture of it made once per glyph, size, turn, colour and quarter of a
+// pixel of its place. A drawing repeats a few glyphs everywhere, and filling their outlines
+// anew costs many times more than copying them. False, with nothing drawn, when no font is
+// at hand; the caller then fills the outline.
+bool fillTextGlyphs(QPainter& painter, const std::wstring& text, const cad::TextFont& font, double height,
+                    double widthFactor, double oblique, const QTransform& toDevice, const QColor& colour);
 
 } // namespace render::detail

@@ -83,6 +83,9 @@ QColor penColor(const Pen& pen, const QColor& background)
 
 // ---------------------------------------------------------------- painting
 
+// Cap height in pixels below which glyphs are copied from pictures of them.
+constexpr double kGlyphPicturesUpTo = 64.0;
+
 class PainterSink : public detail::Sink {
 public:
     PainterSink(QPainter& painter, const cad::Database& db, const ViewTransform& view, const RenderOptions& options,
@@ -182,13 +185,20 @@ public:
             currentPenValid_ = false;
             return true;
         }
-        const QPainterPath& outline = outlineFor(run);
-        p_.save();
-        p_.setTransform(toDevice, false);
+        // Texts of the usual sizes are copied glyph by glyph from pictures kept for them;
+        // larger ones, which would make large pictures used seldom, are filled.
+        if (pixels < kGlyphPicturesUpTo &&
+            detail::fillTextGlyphs(p_, run.text, run.font, run.height, run.widthFactor, run.oblique, toDevice, c)) {
+            currentPenValid_ = false;
+            return true;
+        }
+        // The outline is mapped to the device here: the painter flattens and fills a path
+        // under a transform several times slower than the same path in device pixels.
+        const QPainterPath outline = toDevice.map(outlineFor(run));
         p_.setPen(Qt::NoPen);
         p_.setBrush(c);
         p_.drawPath(outline);
-        p_.restore();
+        p_.setBrush(Qt::NoBrush);
         currentPenValid_ = false;
         return true;
     }
@@ -609,8 +619,11 @@ bool contains(const cad::Extents2d& box, const Point2d& p)
 
 } // namespace
 
-RenderStats render(QPainter& painter, const cad::Database& db, const ViewTransform& view,
-                   const RenderOptions& options)
+namespace {
+
+// A frame; with `makeIndex` false an index is used only when one is kept already.
+RenderStats renderFrame(QPainter& painter, const cad::Database& db, const ViewTransform& view,
+                        const RenderOptions& options, bool makeIndex)
 {
     RenderStats stats;
     const cad::ObjectId space = options.space.isNull() ? db.modelSpace() : options.space;
@@ -627,7 +640,7 @@ RenderStats render(QPainter& painter, const cad::Database& db, const ViewTransfo
     // A large space walks only what may show: the entities whose boxes meet the view with
     // the margin the sink draws into (thick lines at the edge), a pixel more for rounding.
     // The index stands for the walk only where the whole walk stays within the limit.
-    const auto index = detail::SpaceIndex::of(db, space);
+    const auto index = makeIndex ? detail::SpaceIndex::of(db, space) : detail::SpaceIndex::kept(db, space);
     if (index && index->complete() && index->drawn() <= options.maxEntities) {
         cad::Extents2d area = view.visibleArea();
         const double margin = 65.0 / view.pixelsPerUnit();
@@ -641,6 +654,29 @@ RenderStats render(QPainter& painter, const cad::Database& db, const ViewTransfo
     stats.entities = walker.entitiesVisited();
     stats.primitives = sink.primitives;
     return stats;
+}
+
+// The extents; with `makeIndex` false an index gives them only when one is kept already.
+cad::Extents2d extentsOf(const cad::Database& db, cad::ObjectId space, std::size_t maxEntities, bool makeIndex)
+{
+    // A large space's index measured it with the same walk (and a frame uses it next).
+    const auto index = makeIndex ? detail::SpaceIndex::of(db, space) : detail::SpaceIndex::kept(db, space);
+    if (index && index->complete() && index->drawn() <= maxEntities)
+        return index->extents();
+    ExtentsSink sink;
+    // Coarse chords are enough for a box (within a few percent of a radius).
+    detail::Walker walker(db, sink, 1e-3);
+    walker.setLimit(maxEntities);
+    walker.walkSpace(space);
+    return sink.extents;
+}
+
+} // namespace
+
+RenderStats render(QPainter& painter, const cad::Database& db, const ViewTransform& view,
+                   const RenderOptions& options)
+{
+    return renderFrame(painter, db, view, options, true);
 }
 
 RenderStats renderEntity(QPainter& painter, const cad::Database& db, const cad::Entity& entity,
@@ -731,15 +767,7 @@ void walkGeometry(const cad::Database& db, cad::ObjectId space, const std::funct
 
 cad::Extents2d drawingExtents(const cad::Database& db, cad::ObjectId space, std::size_t maxEntities)
 {
-    // A large space's index measured it with the same walk (and a frame uses it next).
-    if (const auto index = detail::SpaceIndex::of(db, space); index && index->complete() && index->drawn() <= maxEntities)
-        return index->extents();
-    ExtentsSink sink;
-    // Coarse chords are enough for a box (within a few percent of a radius).
-    detail::Walker walker(db, sink, 1e-3);
-    walker.setLimit(maxEntities);
-    walker.walkSpace(space);
-    return sink.extents;
+    return extentsOf(db, space, maxEntities, true);
 }
 
 std::vector<Hit> hitTest(const cad::Database& db, cad::ObjectId space, const cad::Point2d& point, double tolerance)
@@ -868,11 +896,18 @@ QImage renderExtents(const cad::Database& db, const ImageRequest& request, std::
             *error = "velikost obrázku musí být v obou směrech 1 až 16384 pixelů";
         return {};
     }
-    const ViewTransform view = ViewTransform::fitting(drawingExtents(db, space), request.size);
+    // One picture: an index kept for the drawing serves, none is made (its walk would cost
+    // more than the walks it spares here).
+    const ViewTransform view = ViewTransform::fitting(extentsOf(db, space, RenderOptions().maxEntities, false), request.size);
     RenderOptions options;
     options.space = space;
     options.background = request.background;
-    return renderToImage(db, view, options);
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderFrame(painter, db, view, options, false);
+    painter.end();
+    return image;
 }
 
 bool savePng(const QImage& image, const std::filesystem::path& png, std::string* error)

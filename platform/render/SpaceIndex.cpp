@@ -21,12 +21,7 @@ constexpr double kDeviation = 1e-3;
 // Collects the box of each top-level entity from one walk over the space.
 class BoxSink : public Sink {
 public:
-    explicit BoxSink(const std::vector<cad::ObjectId>& ids) : boxes(ids.size()), unbounded(ids.size(), false)
-    {
-        position_.reserve(ids.size());
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            position_.emplace(ids[i], std::uint32_t(i));
-    }
+    explicit BoxSink(const std::vector<cad::ObjectId>& ids) : boxes(ids.size()), unbounded(ids.size(), false), ids_(ids) {}
 
     std::vector<cad::Extents2d> boxes;
     std::vector<bool> unbounded;
@@ -76,11 +71,18 @@ private:
             return nullptr;
         const cad::ObjectId top = path.back();
         if (top != lastId_ || !haveLast_) {
-            auto it = position_.find(top);
-            if (it == position_.end())
-                return nullptr;
+            // The walk takes the entities in the list's order: the next one drawn is at or
+            // after the last one's place (those that draw nothing are passed over).
+            std::size_t i = haveLast_ ? lastPosition_ : 0;
+            while (i < ids_.size() && ids_[i] != top)
+                ++i;
+            if (i == ids_.size()) {
+                i = std::size_t(std::find(ids_.begin(), ids_.end(), top) - ids_.begin());
+                if (i == ids_.size())
+                    return nullptr;
+            }
             lastId_ = top;
-            lastPosition_ = it->second;
+            lastPosition_ = std::uint32_t(i);
             haveLast_ = true;
         }
         return &boxes[lastPosition_];
@@ -91,7 +93,7 @@ private:
             box->addPoint(p);
     }
 
-    std::unordered_map<cad::ObjectId, std::uint32_t> position_;
+    const std::vector<cad::ObjectId>& ids_;
     cad::ObjectId lastId_;
     std::uint32_t lastPosition_ = 0;
     bool haveLast_ = false;
@@ -245,42 +247,57 @@ std::atomic<bool> indexesEnabled{true};
 
 void SpaceIndex::setEnabledForTests(bool on) { indexesEnabled = on; }
 
-std::shared_ptr<const SpaceIndex> SpaceIndex::of(const cad::Database& db, cad::ObjectId space)
+namespace {
+// A few drawings' indexes are kept (a view and the pictures of a test or two); a small
+// space is kept as having none, so a frame of it asks no more than this.
+std::mutex keptGuard;
+std::vector<Kept> keptIndexes;
+} // namespace
+
+std::shared_ptr<const SpaceIndex> SpaceIndex::find(const cad::Database& db, cad::ObjectId space, bool make)
 {
     if (!indexesEnabled)
         return nullptr;
     if (space.isNull())
         space = db.modelSpace();
-    // A few drawings' indexes are kept (a view and the pictures of a test or two); a small
-    // space is kept as having none, so a frame of it asks no more than this.
-    static std::mutex guard;
-    static std::vector<Kept> kept;
     const std::uint64_t serial = cad::databaseSerial(db), changes = cad::changeCount(db);
     auto matches = [&](const Kept& k) {
         return k.database == serial && k.space == space && k.changes == changes &&
                k.textStyle == db.currentTextStyle() && k.dimStyle == db.currentDimStyle();
     };
     {
-        std::lock_guard<std::mutex> lock(guard);
-        for (auto it = kept.begin(); it != kept.end(); ++it)
+        std::lock_guard<std::mutex> lock(keptGuard);
+        for (auto it = keptIndexes.begin(); it != keptIndexes.end(); ++it)
             if (matches(*it)) {
-                std::rotate(kept.begin(), it, it + 1);  // most recently used first
-                return kept.front().index;
+                std::rotate(keptIndexes.begin(), it, it + 1);  // most recently used first
+                return keptIndexes.front().index;
             }
     }
+    if (!make)
+        return nullptr;
     const auto* block = cad::objectCast<cad::BlockTableRecord>(db.peek(space));
     if (!block)
         return nullptr;
     std::shared_ptr<const SpaceIndex> index = block->entities().size() < kMinEntities ? nullptr : build(db, space);
-    std::lock_guard<std::mutex> lock(guard);
+    std::lock_guard<std::mutex> lock(keptGuard);
     // The drawing's earlier index for the space is out of date.
-    kept.erase(std::remove_if(kept.begin(), kept.end(),
-                              [&](const Kept& k) { return k.database == serial && k.space == space; }),
-               kept.end());
-    kept.insert(kept.begin(), Kept{serial, space, changes, db.currentTextStyle(), db.currentDimStyle(), index});
-    if (kept.size() > 4)
-        kept.pop_back();
+    keptIndexes.erase(std::remove_if(keptIndexes.begin(), keptIndexes.end(),
+                                     [&](const Kept& k) { return k.database == serial && k.space == space; }),
+                      keptIndexes.end());
+    keptIndexes.insert(keptIndexes.begin(), Kept{serial, space, changes, db.currentTextStyle(), db.currentDimStyle(), index});
+    if (keptIndexes.size() > 4)
+        keptIndexes.pop_back();
     return index;
+}
+
+std::shared_ptr<const SpaceIndex> SpaceIndex::of(const cad::Database& db, cad::ObjectId space)
+{
+    return find(db, space, true);
+}
+
+std::shared_ptr<const SpaceIndex> SpaceIndex::kept(const cad::Database& db, cad::ObjectId space)
+{
+    return find(db, space, false);
 }
 
 } // namespace render::detail

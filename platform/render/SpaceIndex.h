@@ -22,6 +22,9 @@ public:
     // The index of the space (null: model space) for the drawing as it is now: the one
     // kept when nothing changed since it was made, else a new one. Null for a small space.
     static std::shared_ptr<const SpaceIndex> of(const cad::Database& db, cad::ObjectId space);
+    // The same when one is kept for the drawing as it is now; none is made (a single picture
+    // walks the space rather than pay for an index it would use once).
+    static std::shared_ptr<const SpaceIndex> kept(const cad::Database& db, cad::ObjectId space);
     // Test hook: with false, of() gives no index, so every frame walks the whole space.
     static void setEnabledForTests(bool on);
     // Made from a walk over the space (for tests; of() keeps what it makes).
@@ -40,6 +43,7 @@ public:
     std::vector<cad::ObjectId> inArea(const cad::Extents2d& area) const;
 
 private:
+    static std::shared_ptr<const SpaceIndex> find(const cad::Database& db, cad::ObjectId space, bool make);
     struct Box {
         double minX, minY, maxX, maxY;
     };

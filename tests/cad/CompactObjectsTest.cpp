@@ -316,6 +316,81 @@ TEST(CompactObjects, LineAndReferenceValuesHeldApartSurviveTheFile)
     }
 }
 
+// A circle's thickness and extrusion, a polyline's elevation, constant width and extrusion
+// are held apart: set, read from the file, copied and transformed they are as before, and a
+// plain one reads back without them.
+TEST(CompactObjects, CircleAndPolylineValuesHeldApartSurviveTheFile)
+{
+    auto route = [] {
+        auto p = std::make_unique<Polyline>();
+        p->addVertex(Point2d(-745000.12, -1045000.5));
+        p->addVertex(Point2d(-744987.77, -1044996.79), 0.25);
+        p->addVertex(Point2d(-744975.42, -1045000.5));
+        return p;
+    };
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<Entity>()> make;
+    } cases[] = {
+        {"kruznice", [] { return std::make_unique<Circle>(Point3d(-745000.5, -1045000.25, 0), 0.6); }},
+        {"kruznice s tloustkou", [] {
+             auto c = std::make_unique<Circle>(Point3d(1, 2, 3), 0.6);
+             c->setThickness(1.25);
+             return c;
+         }},
+        {"kruznice obracena", [] { return std::make_unique<Circle>(Point3d(1, 2, 3), 0.6, Vector3d(0, 0, -1)); }},
+        {"lomena", [&] { return route(); }},
+        {"lomena vyvysena a siroka", [&] {
+             auto p = route();
+             p->setElevation(245.3);
+             p->setConstantWidth(0.5);
+             return p;
+         }},
+        {"lomena obracena", [&] {
+             auto p = route();
+             p->setNormal(Vector3d(0, 0, -1));
+             return p;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database one;
+        addToModelSpace(one, c.make());
+        const std::string text = writeDrawingToString(one);
+        std::unique_ptr<Database> back;
+        std::string error;
+        ASSERT_EQ(readDrawingFromString(text, back, &error), Status::Success) << error;
+        EXPECT_EQ(writeDrawingToString(*back), text);
+        if (auto* made = onlyEntity<Circle>(one)) {
+            const Circle* read = onlyEntity<Circle>(*back);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->center(), made->center());
+            EXPECT_EQ(read->thickness(), made->thickness());
+            EXPECT_EQ(read->normal(), made->normal());
+            // A copy turned over has its own normal; the one read keeps its.
+            auto copy = Database::detachedCopy(*read);
+            ASSERT_EQ(static_cast<Circle&>(*copy).transformBy(Matrix3d::rotation(kPi, Vector3d::xAxis())), Status::Success);
+            EXPECT_NEAR(static_cast<Circle&>(*copy).normal().z, -made->normal().z, 1e-12);
+            EXPECT_EQ(read->normal(), made->normal());
+        } else {
+            const Polyline* p = onlyEntity<Polyline>(one);
+            const Polyline* read = onlyEntity<Polyline>(*back);
+            ASSERT_NE(p, nullptr);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->vertices(), p->vertices());
+            EXPECT_EQ(read->vertices().capacity(), read->vertices().size());
+            EXPECT_EQ(read->elevation(), p->elevation());
+            EXPECT_EQ(read->constantWidth(), p->constantWidth());
+            EXPECT_EQ(read->normal(), p->normal());
+            // Moved up, a copy takes its own elevation.
+            auto copy = Database::detachedCopy(*read);
+            ASSERT_EQ(static_cast<Polyline&>(*copy).transformBy(Matrix3d::translation(Vector3d(0, 0, 2))), Status::Success);
+            EXPECT_DOUBLE_EQ(static_cast<Polyline&>(*copy).elevation(), p->elevation() + 2.0);
+            EXPECT_EQ(read->elevation(), p->elevation());
+        }
+    }
+}
+
 TEST(CompactObjects, EveryIdKnowsItsDrawingAcrossManyObjects)
 {
     // More objects than one block of slots holds, in two drawings made side by side.

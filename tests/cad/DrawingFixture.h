@@ -31,7 +31,7 @@ inline std::string dump(const cad::Database& db, const cad::Object& o)
 {
     cad::DxfOut out(&db);
     o.writeDxf(out);
-    return out.buffer();
+    return out.take();
 }
 
 // Runs a shell command and gives what it printed; a failing exit adds its status.

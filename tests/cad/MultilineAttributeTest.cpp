@@ -27,7 +27,7 @@ DxfPairs textGroups(const Database& db, const Object& o)
 {
     DxfOut out(&db);
     o.writeDxf(out);
-    DxfPairs all = vxtest::dxfPairs(out.buffer());
+    DxfPairs all = vxtest::dxfPairs(std::string(out.buffer()));
     auto from = std::find(all.begin(), all.end(), std::pair<std::string, std::string>("100", "AcDbText"));
     return DxfPairs(from, all.end());
 }

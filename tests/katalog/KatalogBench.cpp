@@ -3,11 +3,14 @@
 // profiles of 200 x 40 over 286 materials. The file benchmarks report "pomer": their median
 // time over that of reading the same file into a new buffer (the load) or writing the same
 // bytes to a temporary file renamed into place (the save), the two run in turn in every
-// iteration, both in processor time.
+// iteration, both in processor time; "pomer_min" and "pomer_max" are the lowest and highest
+// ratio of one iteration's pair. What a load and a read give is released after the timing.
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 
 #include "os/Archive.h"
+
+#include "../support/BenchDvojice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,8 +86,10 @@ double cas()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// The plain alternative of the load: the whole file read into a buffer made for it.
-std::size_t plainCteni(const std::filesystem::path& soubor)
+// The plain alternative of the load: the whole file read into a buffer made for it, which
+// is handed back (its release is no part of the read, as the catalogue's is no part of the
+// load).
+std::string plainCteni(const std::filesystem::path& soubor)
 {
     const int fd = ::open(soubor.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat sb {};
@@ -97,8 +103,9 @@ std::size_t plainCteni(const std::filesystem::path& soubor)
         celkem += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    buffer.resize(celkem);
     benchmark::DoNotOptimize(buffer.data());
-    return celkem;
+    return buffer;
 }
 
 // The plain alternative of the save: the same bytes to a temporary file renamed into place.
@@ -118,20 +125,16 @@ void plainZapis(const std::filesystem::path& soubor, const std::string& bajty)
 }
 
 // The two series of a file benchmark, run in turn (A, B, A, B ...) so that the load of a
-// shared machine falls on both alike; the ratio of their medians.
-struct Dvojice {
-    std::vector<double> katalog, plain;
+// shared machine falls on both alike: the ratio of their medians and its spread.
+struct Dvojice : vxbench::Dvojice {
     void zapis(benchmark::State& state, std::size_t bajtu) const
     {
-        auto med = [](std::vector<double> t) {
-            std::sort(t.begin(), t.end());
-            return t.empty() ? 0.0 : t[t.size() / 2];
-        };
-        const double k = med(katalog), p = med(plain);
         state.counters["bajtu"] = static_cast<double>(bajtu);
-        state.counters["katalog_us"] = k * 1e6;
-        state.counters["plain_us"] = p * 1e6;
-        state.counters["pomer"] = p > 0 ? k / p : 0.0;
+        state.counters["katalog_us"] = medianA() * 1e6;
+        state.counters["plain_us"] = medianB() * 1e6;
+        state.counters["pomer"] = pomer();
+        state.counters["pomer_min"] = pomerMin();
+        state.counters["pomer_max"] = pomerMax();
     }
 };
 
@@ -146,10 +149,10 @@ void UlozeniDoSouboru(benchmark::State& state)
     for (auto _ : state) {
         double start = cas();
         plainZapis(plain, bajty);
-        d.plain.push_back(cas() - start);
+        const double b = cas() - start;
         start = cas();
         seznam.ZapisSoubor(soubor);
-        d.katalog.push_back(cas() - start);
+        d.pridej(cas() - start, b);
     }
     d.zapis(state, bajty.size());
     std::filesystem::remove(soubor);
@@ -170,18 +173,18 @@ void NacteniZeSouboru(benchmark::State& state)
         double nejlepsi = 0;
         for (int i = 0; i < 3; ++i) {
             const double s = cas();
-            benchmark::DoNotOptimize(plainCteni(soubor));
+            std::string bajty = plainCteni(soubor);
             const double t = cas() - s;
             nejlepsi = i == 0 ? t : std::min(nejlepsi, t);
         }
-        d.plain.push_back(nejlepsi);
+        // The load into a new list; the list's release afterwards is not timed.
+        std::optional<CVyxSezMaterialu> seznam;
         const double start = cas();
-        {
-            CVyxSezMaterialu seznam;
-            seznam.CtiSoubor(soubor);
-            benchmark::DoNotOptimize(seznam.GetPocet());
-        }
-        d.katalog.push_back(cas() - start);
+        seznam.emplace();
+        seznam->CtiSoubor(soubor);
+        benchmark::DoNotOptimize(seznam->GetPocet());
+        d.pridej(cas() - start, nejlepsi);
+        seznam.reset();
     }
     d.zapis(state, std::filesystem::file_size(soubor));
     std::filesystem::remove(soubor);
@@ -195,7 +198,7 @@ void PlainCteni(benchmark::State& state)
     const auto soubor = docasnySoubor();
     zdroj.ZapisSoubor(soubor);
     for (auto _ : state)
-        benchmark::DoNotOptimize(plainCteni(soubor));
+        benchmark::DoNotOptimize(plainCteni(soubor).size());
     std::filesystem::remove(soubor);
 }
 

@@ -165,6 +165,70 @@ TEST(Renderer, TextBoxesAreTheDatabasesMeasures)
     EXPECT_EQ(render::detail::expandTextCodes(L"45%%d %%c100 %%p5 %%%%%uX"), L"45\u00B0 \u2300100 \u00B15 %X");
 }
 
+// Glyphs copied from the pictures kept of them land where their outline fills, in the
+// colour asked for: the same text in turns, sizes, slants, places between pixels and
+// colours one after another (each drawn twice, the second from the kept pictures).
+TEST(Renderer, TextsCopiedGlyphByGlyphMatchTheirFilledOutline)
+{
+    struct Case {
+        const wchar_t* text;
+        TextFont font;
+        double height, widthFactor, oblique, angle, x, y;
+        QColor colour;
+    };
+    const TextFont arial(L"arial.ttf", L"Arial");
+    const Case cases[] = {
+        {L"Šachta Š12", arial, 20.0, 1.0, 0.0, 0.0, 10.0, 60.0, QColor(255, 0, 0)},
+        {L"Šachta Š12", arial, 20.0, 1.0, 0.0, 0.0, 10.0, 100.0, QColor(0, 0, 255)},
+        {L"Šachta Š12", arial, 20.0, 1.0, 0.0, 0.0, 10.37, 60.61, QColor(0, 160, 0)},
+        {L"247.09 ČŘŽ", TextFont(L"ArialN.ttf", L"Arial Narrow"), 14.0, 0.8, 0.2, 1.5707963267948966, 150.0, 170.0,
+         QColor(0, 160, 0)},
+        {L"tučná jx", TextFont(L"arialbd.ttf"), 9.0, 1.3, -0.3, 0.4, 40.5, 150.25, QColor(200, 0, 200)},
+        {L"Ω≈∑ 漢", TextFont(L"txt.shx"), 30.0, 1.0, 0.0, 0.0, 20.0, 120.0, QColor(255, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        // Text space (y up) to the device (y down), turned and placed as a drawing does.
+        const QTransform toDevice = QTransform().rotateRadians(-c.angle) * QTransform(1, 0, 0, -1, c.x, c.y);
+        QImage filled(200, 200, QImage::Format_ARGB32_Premultiplied);
+        filled.fill(Qt::white);
+        {
+            QPainter p(&filled);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c.colour);
+            p.drawPath(toDevice.map(render::detail::textOutline(c.text, c.font, c.height, c.widthFactor, c.oblique)));
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            QImage copied(200, 200, QImage::Format_ARGB32_Premultiplied);
+            copied.fill(Qt::white);
+            {
+                QPainter p(&copied);
+                p.setRenderHint(QPainter::Antialiasing, true);
+                ASSERT_TRUE(render::detail::fillTextGlyphs(p, c.text, c.font, c.height, c.widthFactor, c.oblique,
+                                                           toDevice, c.colour));
+            }
+            const std::string what = os::toUtf8(c.text) + (pass ? " (kept)" : "");
+            const QRect all(0, 0, 200, 200);
+            const QRect want = inkBox(filled, all, c.colour), got = inkBox(copied, all, c.colour);
+            ASSERT_FALSE(want.isEmpty()) << what;
+            EXPECT_NEAR(got.left(), want.left(), 1) << what;
+            EXPECT_NEAR(got.right(), want.right(), 1) << what;
+            EXPECT_NEAR(got.top(), want.top(), 1) << what;
+            EXPECT_NEAR(got.bottom(), want.bottom(), 1) << what;
+            // Nearly every pixel alike: a glyph is placed to a quarter of a pixel.
+            int differing = 0, inked = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 200; ++x) {
+                    const QColor a = filled.pixelColor(x, y), b = copied.pixelColor(x, y);
+                    inked += a != Qt::white;
+                    differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                                     std::abs(a.blue() - b.blue()) > 3 * 64;
+                }
+            EXPECT_LT(differing, inked / 20 + 2) << what;
+        }
+    }
+}
+
 TEST(Renderer, LayersThatAreOffOrFrozenDisappear)
 {
     Fixture f = makeEveryKindDrawing();

@@ -1,10 +1,13 @@
 // Terrain heights generated along a route of 500 break points from a survey terrain of about
 // 1,000,000 triangles (708 x 708 squares of 2 m), beside the terrain queries alone that the
 // generation makes (the height at every break point and the section of every segment).
-// The ratio of the two is the cost of what the generation adds to the queries: the terrain
-// points it creates and the heights it stores. The generated points are checked against
-// the sections' points; a difference stops the run with an error.
+// The two run in turn in every iteration. "pomer", the median of the generations over the
+// median of the queries (with "pomer_min" and "pomer_max", the lowest and highest ratio of
+// one iteration's pair), is the cost of what the generation adds to the queries: the
+// terrain points it creates and the heights it stores. Every generated point must have its
+// height from the terrain; one without stops the run with an error.
 #include "ZakladSveta.h"
+#include "../../support/BenchDvojice.h"
 
 #include "_Base/VyxCutDef.h"
 #include "_Base/VyxGlobals.h"
@@ -21,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -91,40 +95,45 @@ Svet& svet()
     return s;
 }
 
-// The queries alone: the height at every break point and the section of every segment.
-void BM_DotazyTerenu(benchmark::State& state)
+// The queries alone: the height at every break point and the section of every segment;
+// the points of the sections.
+std::size_t dotazy(Svet& s)
 {
-    Svet& s = svet();
     std::size_t bodu = 0;
-    for (auto _ : state) {
-        bodu = 0;
-        double soucet = 0;
-        for (std::size_t i = 0; i < s.lomy.size(); ++i) {
-            soucet += s.teren->VyskaVBode(s.lomy[i]);
-            if (i + 1 < s.lomy.size()) {
-                Ter3D::KontejnerRezu k;
-                s.teren->RezTerenem(s.lomy[i], s.lomy[i + 1], k);
-                bodu += k.size();
-            }
+    double soucet = 0;
+    for (std::size_t i = 0; i < s.lomy.size(); ++i) {
+        soucet += s.teren->VyskaVBode(s.lomy[i]);
+        if (i + 1 < s.lomy.size()) {
+            Ter3D::KontejnerRezu k;
+            s.teren->RezTerenem(s.lomy[i], s.lomy[i + 1], k);
+            bodu += k.size();
         }
-        benchmark::DoNotOptimize(soucet);
     }
-    state.counters["bodu_rezu"] = double(bodu);
+    benchmark::DoNotOptimize(soucet);
+    return bodu;
 }
-BENCHMARK(BM_DotazyTerenu)->Unit(benchmark::kMillisecond);
 
-// The generation over a new route each time (built and deleted outside the timing).
+double sekund(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The generation over a new route each time (built and deleted outside the timing), and
+// the queries alone beside it.
 void BM_GenerovaniTrasy(benchmark::State& state)
 {
     Svet& s = svet();
-    std::size_t generovanych = 0;
+    std::size_t generovanych = 0, bodu = 0;
+    vxbench::Dvojice casy;
     for (auto _ : state) {
         state.PauseTiming();
         CVyxTrasa* t = s.NovaTrasa();
         state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
         FceGeneruj3dTereny generuj(*s.teren, false);
         t->ProjdiUseky(generuj);
+        const double a = sekund(std::chrono::steady_clock::now() - start);
         state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        bodu = dotazy(s);
+        casy.pridej(a, sekund(std::chrono::steady_clock::now() - start));
         generovanych = 0;
         std::size_t bezVysky = 0;
         for (CVyxLomBod* l : t->GetLomy()) {
@@ -143,10 +152,16 @@ void BM_GenerovaniTrasy(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["bodu"] = double(generovanych);
+    state.counters["bodu_rezu"] = double(bodu);
     state.counters["lomu"] = double(kLomu);
     state.counters["trojuhelniku"] = double(s.teren->GetPocet());
+    state.counters["generovani_ms"] = casy.medianA() * 1e3;
+    state.counters["dotazy_ms"] = casy.medianB() * 1e3;
+    state.counters["pomer"] = casy.pomer();
+    state.counters["pomer_min"] = casy.pomerMin();
+    state.counters["pomer_max"] = casy.pomerMax();
 }
-BENCHMARK(BM_GenerovaniTrasy)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GenerovaniTrasy)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace
 

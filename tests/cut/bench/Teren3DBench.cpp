@@ -1,16 +1,29 @@
 // A survey terrain of about 1,000,000 triangles (708 x 708 squares of 2 m in national
-// coordinates, heights of a rolling surface): building its grid index, loading its file,
-// 100,000 height queries through the index beside the walk over every triangle (on a
-// sample of the same points: the walk takes milliseconds a query), and sections along a
-// polyline that crosses thousands of triangles. The heights of both ways are compared
-// point by point; a difference stops the run with an error. Peak memory is reported as
-// the counter "VmHWM_MB".
+// coordinates, heights of a rolling surface):
+//  - the terrain built from the drawing's 1,002,528 3D faces as the 3D-terrain dialog reads
+//    the whole drawing (every face of model space made a triangle, then the grid index
+//    built), beside reading the same faces from the drawing (each opened, its corners
+//    copied, closed), the two in turn in every iteration: "pomer", the median of the builds
+//    over the median of the reads, with "pomer_min" and "pomer_max", the lowest and highest
+//    ratio of one iteration's pair;
+//  - building its grid index alone, loading its file;
+//  - 100,000 height queries and sections along a polyline that crosses thousands of
+//    triangles, through the index; the walk over every triangle checks that the index gives
+//    the same heights and sections (on a sample of the points: it takes milliseconds a
+//    query), a difference stops the run with an error.
+// Peak memory is reported as the counter "VmHWM_MB".
 #include "ZakladSveta.h"
+#include "../../support/BenchDvojice.h"
 
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxCut.h"
 #include "_Spolecny/CVyxBaseNastav.h"
+#include "_Spolecny/CVyxDWG.h"
+
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/SymbolTables.h"
 
 #include "host/Host.h"
 #include "os/Archive.h"
@@ -18,6 +31,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +90,23 @@ struct Svet : vxbench::ZakladSveta {
             }
         projekt->GetTereny3d().Vloz(t);
 
+        // The same triangles as 3D faces of the drawing (a triangle repeats its third corner).
+        cad::Database& db = pHost->documents().currentDocument().database();
+        cad::BlockTableRecord* ms = nullptr;
+        db.open(db.modelSpace(), cad::OpenMode::Write, ms);
+        auto plocha = [&](const cad::Point3d& a, const cad::Point3d& c1, const cad::Point3d& c2) {
+            auto f = std::make_unique<cad::Face3d>(a, c1, c2, c2);
+            cad::Entity* raw = f.get();
+            ms->appendEntity(std::move(f));
+            raw->close();
+        };
+        for (int i = 0; i < kStran; ++i)
+            for (int j = 0; j < kStran; ++j) {
+                plocha(b(i, j), b(i + 1, j), b(i + 1, j + 1));
+                plocha(b(i, j), b(i + 1, j + 1), b(i, j + 1));
+            }
+        ms->close();
+
         std::uniform_real_distribution<double> poloha(-10.0, kStran * kKrok + 10.0);
         for (int k = 0; k < 100000; ++k)
             body.emplace_back(kPocatek.x + poloha(nahoda), kPocatek.y + poloha(nahoda));
@@ -104,6 +136,61 @@ Svet& svet()
     static Svet s;
     return s;
 }
+
+double sekund(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The faces of model space read: each opened for reading, its corners copied, closed.
+std::size_t prectiPlochy(cad::Database& db, std::vector<std::array<cad::Point3d, 4>>& rohy)
+{
+    rohy.clear();
+    const auto* ms = dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()));
+    for (cad::ObjectId id : ms->entities()) {
+        cad::Entity* e = nullptr;
+        if (db.open(id, cad::OpenMode::Read, e) != cad::Status::Success || !e)
+            continue;
+        if (const auto* f = dynamic_cast<const cad::Face3d*>(e))
+            rohy.push_back({f->corner(0), f->corner(1), f->corner(2), f->corner(3)});
+        e->close();
+    }
+    return rohy.size();
+}
+
+void BM_StavbaZPloch(benchmark::State& state)
+{
+    Svet& s = svet();
+    cad::Database& db = s.pHost->documents().currentDocument().database();
+    std::vector<std::array<cad::Point3d, 4>> rohy;
+    std::size_t trojuhelniku = 0;
+    vxbench::Dvojice casy;
+    for (auto _ : state) {
+        Ter3D::Teren3d teren(nullptr, L"Z výkresu");
+        auto start = std::chrono::steady_clock::now();
+        {
+            Ter3D::Teren3d::CNactiFace fce(teren);
+            ProjdiVsechnyBloky(fce, PROJDI_MODEL, false, 1);
+            fce.UkonciTransakci();
+        }
+        teren.PostavIndex();
+        const double a = sekund(std::chrono::steady_clock::now() - start);
+        trojuhelniku = teren.GetPocet();
+        state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(prectiPlochy(db, rohy));
+        casy.pridej(a, sekund(std::chrono::steady_clock::now() - start));
+        if (trojuhelniku != s.teren->GetPocet())
+            state.SkipWithError("the terrain has another number of triangles");
+        state.ResumeTiming();
+    }
+    state.counters["ploch"] = double(rohy.size());
+    state.counters["trojuhelniku"] = double(trojuhelniku);
+    state.counters["stavba_ms"] = casy.medianA() * 1e3;
+    state.counters["cteni_ms"] = casy.medianB() * 1e3;
+    state.counters["pomer"] = casy.pomer();
+    state.counters["pomer_min"] = casy.pomerMin();
+    state.counters["pomer_max"] = casy.pomerMax();
+    state.counters["VmHWM_MB"] = vmHwmMb();
+}
+BENCHMARK(BM_StavbaZPloch)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_StavbaIndexu(benchmark::State& state)
 {

@@ -1,10 +1,12 @@
 // The main dialog over a project of 1,000 routes with 50 break points each (ten networks):
 // opening it as VC does (the dialog, its tab control and pages, the tree filled) and
 // rebuilding its tree, each beside inserting the same rows (the project, the networks,
-// their routes, with their texts) into a tree-list control directly. Each benchmark reports
-// "pomer": its time per iteration over the direct insertion's (the goal is within 2x), and
-// "radku": the rows of the tree.
+// their routes, with their texts) into a tree-list control directly, the two in turn in
+// every iteration. Each benchmark reports "pomer": the median of its times over the median
+// of the direct insertions (the goal is within 2x), "pomer_min" and "pomer_max" the lowest
+// and highest ratio of one iteration's pair, and "radku": the rows of the tree.
 //   bench_hlavni_dialog [--benchmark_filter=...]   (VYX_BENCH_TRAS=n for fewer routes)
+#include "../../support/BenchDvojice.h"
 #include "../../support/BenchMain.h"
 #include "../../support/MemoryHost.h"
 #include "../../cut/bench/BenchProjekt.h"
@@ -114,23 +116,6 @@ std::size_t vlozPrimo(TreeListWidget& strom, const CVyxCut& projekt)
     return radku;
 }
 
-// The rows inserted into a control made for them, as the opening makes its tree, or into
-// one control again and again, as a rebuild refills its tree.
-double primoVlozeni(std::size_t& radku, bool novyStrom)
-{
-    TreeListWidget strom(nullptr, WS_CHILD | WS_VISIBLE, 6001);
-    strom.resize(300, 600);
-    return median([&] {
-        if (!novyStrom) {
-            radku = vlozPrimo(strom, *svet().projekt);
-            return;
-        }
-        TreeListWidget novy(nullptr, WS_CHILD | WS_VISIBLE, 6001);
-        novy.resize(300, 600);
-        radku = vlozPrimo(novy, *svet().projekt);
-    });
-}
-
 double otevri()
 {
     const auto start = Hodiny::now();
@@ -142,14 +127,23 @@ double otevri()
     return sekund(Hodiny::now() - start);
 }
 
-// Opening the whole dialog (its twelve pages and controls, the tree filled). Besides the
-// ratio to the direct insertion it reports "pomer_projektu": what the project adds to the
-// opening (the time over the opening on an empty project) over the direct insertion.
+void zapis(benchmark::State& state, const vxbench::Dvojice& casy)
+{
+    state.counters["dialog_ms"] = casy.medianA() * 1000.0;
+    state.counters["primo_ms"] = casy.medianB() * 1000.0;
+    state.counters["pomer"] = casy.pomer();
+    state.counters["pomer_min"] = casy.pomerMin();
+    state.counters["pomer_max"] = casy.pomerMax();
+}
+
+// Opening the whole dialog (its twelve pages and controls, the tree filled) beside the rows
+// inserted into a control made for them, as the opening makes its tree. Besides the ratio
+// it reports "pomer_projektu": what the project adds to the opening (the time over the
+// opening on an empty project) over the direct insertion.
 void OtevreniDialogu(benchmark::State& state)
 {
     Svet& s = svet();
     std::size_t radku = 0;
-    const double zaklad = primoVlozeni(radku, true);
     double prazdny = 0;
     {
         CVyxCut prazdnyProjekt;
@@ -157,37 +151,42 @@ void OtevreniDialogu(benchmark::State& state)
         prazdny = median([] { otevri(); }, 15);
         g_pProject = s.projekt.get();
     }
-    double celkem = 0;
-    std::int64_t kol = 0;
+    vxbench::Dvojice casy;
     for (auto _ : state) {
-        celkem += otevri();
-        ++kol;
+        const double a = otevri();
+        const auto start = Hodiny::now();
+        {
+            TreeListWidget novy(nullptr, WS_CHILD | WS_VISIBLE, 6001);
+            novy.resize(300, 600);
+            radku = vlozPrimo(novy, *s.projekt);
+        }
+        casy.pridej(a, sekund(Hodiny::now() - start));
     }
-    const double prumer = kol ? celkem / kol : 0.0;
     state.counters["radku"] = double(radku);
-    state.counters["primo_ms"] = zaklad * 1000.0;
     state.counters["prazdny_ms"] = prazdny * 1000.0;
-    state.counters["pomer"] = prumer / zaklad;
-    state.counters["pomer_projektu"] = std::max(0.0, prumer - prazdny) / zaklad;
+    zapis(state, casy);
+    state.counters["pomer_projektu"] = std::max(0.0, casy.medianA() - prazdny) / casy.medianB();
 }
 
+// The tree rebuilt beside the rows inserted into one control again and again, as a rebuild
+// refills its tree.
 void PrestavbaStromu(benchmark::State& state)
 {
-    std::size_t radku = 0;
-    const double zaklad = primoVlozeni(radku, false);
     CVxcDlgMain dialog;
     dialog.ensureInitialized();
-    double celkem = 0;
-    std::int64_t kol = 0;
+    TreeListWidget strom(nullptr, WS_CHILD | WS_VISIBLE, 6001);
+    strom.resize(300, 600);
+    vxbench::Dvojice casy;
     for (auto _ : state) {
-        const auto start = Hodiny::now();
+        auto start = Hodiny::now();
         dialog.NaplnStrom();
-        celkem += sekund(Hodiny::now() - start);
-        ++kol;
+        const double a = sekund(Hodiny::now() - start);
+        start = Hodiny::now();
+        vlozPrimo(strom, *svet().projekt);
+        casy.pridej(a, sekund(Hodiny::now() - start));
     }
     state.counters["radku"] = double(dialog.StromCtrl().GetCount());
-    state.counters["primo_ms"] = zaklad * 1000.0;
-    state.counters["pomer"] = kol ? celkem / kol / zaklad : 0.0;
+    zapis(state, casy);
 }
 
 BENCHMARK(OtevreniDialogu)->Unit(benchmark::kMillisecond)->MinTime(1.0);

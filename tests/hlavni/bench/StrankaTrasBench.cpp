@@ -1,9 +1,13 @@
 // The routes page filled with the largest network of the benchmark project (100 routes of
 // 50 break points: 5,000 break-point rows), beside inserting the same rows (the network,
-// its routes and their points, with the texts of all seven columns) into a tree-list
-// control directly, also with one painting after each filling. Reports "pomer": the page's time per filling over the direct
-// insertion's (the goal is within 2x), and "radku": the rows of the tree.
+// its routes and their points) into a tree-list control directly, the two in turn in every
+// iteration, also with one painting after each filling. Both give the texts of the seven
+// columns as the page does: when the control asks for them (the rows it paints), formatted
+// then. Reports "pomer": the median of the page's fillings over the median of the direct
+// insertions (the goal is within 2x), "pomer_min" and "pomer_max" the lowest and highest
+// ratio of one iteration's pair, and "radku": the rows of the tree.
 //   bench_stranka_tras [--benchmark_filter=...]   (VYX_BENCH_TRAS=n for fewer routes)
+#include "../../support/BenchDvojice.h"
 #include "../../support/BenchMain.h"
 #include "../../support/MemoryHost.h"
 #include "../../cut/bench/BenchProjekt.h"
@@ -28,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,7 +45,6 @@ using namespace treelist;
 namespace {
 
 using vxbench::Hodiny;
-using vxbench::median;
 using vxbench::sekund;
 
 struct Svet {
@@ -95,46 +99,81 @@ std::wstring cislo(const wchar_t* format, double hodnota)
     return buffer;
 }
 
-// The rows straight into a control of seven columns: texts in every column, the network
-// and route rows bold, every row expanded.
+// The text of a cell as the page gives it: the name; the station, the coordinates, the angle
+// (empty when none), the description and the links of a point.
+void textBunky(NmTvDispInfo& info)
+{
+    auto* objekt = reinterpret_cast<CVyxObj*>(info.item.lParam);
+    if (!objekt || !(info.item.mask & TVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0)
+        return;
+    const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : -1;
+    std::wstring text;
+    auto* lom = dynamic_cast<CVyxLomBod*>(objekt);
+    if (sloupec <= 0) {
+        wchar_t jmeno[260] = {};
+        objekt->GetName(jmeno, 260);
+        text = jmeno;
+    } else if (lom) {
+        switch (sloupec) {
+        case 1: text = cislo(L"%.2f", lom->GetStaniceni()); break;
+        case 2: text = cislo(L"%.3f", lom->GetPoloha().x); break;
+        case 3: text = cislo(L"%.3f", lom->GetPoloha().y); break;
+        case 4: {
+            bool pravy = true;
+            const double uhel = lom->GetUhelLomu(pravy);
+            if (uhel != NEZADANO)
+                text = cislo(L"%.0f", uhel);
+            break;
+        }
+        case 5: text = lom->GetPopis(); break;
+        case 6: {
+            uint32_t barva = 0;
+            text = lom->GetPopisVazeb(barva);
+            break;
+        }
+        default: break;
+        }
+    }
+    const std::size_t n = std::min(text.size(), std::size_t(info.item.cchTextMax - 1));
+    text.copy(info.item.pszText, n);
+    info.item.pszText[n] = L'\0';
+}
+
+// The rows straight into a control of seven columns: every text given when asked for, the
+// network and route rows bold, every row expanded.
 std::size_t vlozPrimo(TreeListWidget& strom, CVyxSit& sit)
 {
     strom.Send(TVM_DELETEITEM, 0, static_cast<LParam>(TVI_ROOT));
     std::size_t radku = 0;
-    auto vloz = [&](const std::wstring& text, unsigned rodic, bool tucne) {
+    auto vloz = [&](CVyxObj* objekt, unsigned rodic, bool tucne) {
         TvInsert z;
         z.hParent = rodic;
         z.hInsertAfter = TVI_LAST;
-        z.item.mask = TVIF_TEXT | TVIF_STATE;
-        z.item.pszText = const_cast<wchar_t*>(text.c_str());
+        z.item.mask = TVIF_TEXT | TVIF_STATE | TVIF_PARAM;
+        z.item.pszText = LPSTR_TEXTCALLBACKW;
+        z.item.lParam = reinterpret_cast<LParam>(objekt);
         z.item.state = tucne ? TVIS_BOLD : 0;
         z.item.stateMask = TVIS_BOLD;
         ++radku;
         return static_cast<unsigned>(strom.Send(TVM_INSERTITEMW, 0, &z));
     };
-    auto bunka = [&](unsigned polozka, int sloupec, const std::wstring& text) {
+    auto bunka = [&](unsigned polozka, int sloupec) {
         TvItem z;
         z.mask = TVIF_TEXT | TLIF_SUBITEM;
         z.hItem = polozka;
-        z.pszText = const_cast<wchar_t*>(text.c_str());
+        z.pszText = LPSTR_TEXTCALLBACKW;
+        z.cchTextMax = 256;
         z.cChildren = sloupec;
         strom.Send(TVM_SETITEMW, 0, &z);
     };
-    const unsigned koren = vloz(sit.GetNazev(), TVI_ROOT, true);
+    const unsigned koren = vloz(&sit, TVI_ROOT, true);
     for (const auto& [k, potomek] : sit.GetPotomci()) {
         auto* trasa = static_cast<CVyxTrasa*>(potomek);
-        const unsigned t = vloz(trasa->GetNazev(), koren, true);
+        const unsigned t = vloz(trasa, koren, true);
         for (CVyxLomBod* lom : trasa->GetLomy()) {
-            const unsigned p = vloz(lom->GetName(), t, false);
-            bunka(p, 1, cislo(L"%.2f", lom->GetStaniceni()));
-            bunka(p, 2, cislo(L"%.3f", lom->GetPoloha().x));
-            bunka(p, 3, cislo(L"%.3f", lom->GetPoloha().y));
-            bool pravy = true;
-            const double uhel = lom->GetUhelLomu(pravy);
-            bunka(p, 4, uhel == NEZADANO ? std::wstring() : cislo(L"%.0f", uhel));
-            bunka(p, 5, lom->GetPopis());
-            uint32_t barva = 0;
-            bunka(p, 6, lom->GetPopisVazeb(barva));
+            const unsigned p = vloz(lom, t, false);
+            for (int sloupec = 1; sloupec <= 6; ++sloupec)
+                bunka(p, sloupec);
         }
         strom.Send(TVM_EXPAND, TVE_EXPAND, static_cast<LParam>(t));
     }
@@ -143,13 +182,18 @@ std::size_t vlozPrimo(TreeListWidget& strom, CVyxSit& sit)
 }
 
 // With `kreslit` every filling is followed by one painting of the control, so that the
-// texts the page gives by callback are asked for the rows on screen.
+// texts are asked for the rows on screen.
 void Naplneni(benchmark::State& state, bool kreslit)
 {
     Svet& s = svet();
     std::size_t radku = 0;
     TreeListWidget primy(nullptr, WS_CHILD | WS_VISIBLE, 6000);
     primy.resize(700, 500);
+    primy.onNotify = [](NmHdr& hlavicka) -> LResult {
+        if (hlavicka.code == TVN_GETDISPINFOW)
+            textBunky(reinterpret_cast<NmTvDispInfo&>(hlavicka));
+        return 0;
+    };
     for (int i = 0; i < 7; ++i) {
         LvColumn sloupec;
         sloupec.mask = 0x7;
@@ -158,11 +202,6 @@ void Naplneni(benchmark::State& state, bool kreslit)
         sloupec.pszText = text;
         primy.Send(TLM_INSERTCOLUMN, static_cast<WParam>(i), &sloupec);
     }
-    const double zaklad = median([&] {
-        radku = vlozPrimo(primy, *s.sit);
-        if (kreslit)
-            benchmark::DoNotOptimize(primy.grab());
-    });
 
     CVxcDlgTrs stranka;
     stranka.resize(700, 500);
@@ -170,20 +209,26 @@ void Naplneni(benchmark::State& state, bool kreslit)
     CVxcVyberObjektu vyber;
     vyber.m_Vybrane = {s.sit};
     STabVyber zaznam{&vyber, s.sit, 0};
-    double celkem = 0;
-    std::int64_t kol = 0;
+    vxbench::Dvojice casy;
     for (auto _ : state) {
-        const auto start = Hodiny::now();
+        auto start = Hodiny::now();
         ui::send(&stranka, WWVC_FROM_TAB, reinterpret_cast<ui::WParam>(&zaznam), POZADAVEK_VYBER);
         if (kreslit)
             benchmark::DoNotOptimize(stranka.Strom()->grab());
-        celkem += sekund(Hodiny::now() - start);
-        ++kol;
+        const double a = sekund(Hodiny::now() - start);
+        start = Hodiny::now();
+        radku = vlozPrimo(primy, *s.sit);
+        if (kreslit)
+            benchmark::DoNotOptimize(primy.grab());
+        casy.pridej(a, sekund(Hodiny::now() - start));
     }
     state.counters["radku"] = double(stranka.StromCtrl().GetCount());
     state.counters["primo_radku"] = double(radku);
-    state.counters["primo_ms"] = zaklad * 1000.0;
-    state.counters["pomer"] = kol ? celkem / kol / zaklad : 0.0;
+    state.counters["stranka_ms"] = casy.medianA() * 1000.0;
+    state.counters["primo_ms"] = casy.medianB() * 1000.0;
+    state.counters["pomer"] = casy.pomer();
+    state.counters["pomer_min"] = casy.pomerMin();
+    state.counters["pomer_max"] = casy.pomerMax();
 }
 
 void StrankaTras(benchmark::State& state) { Naplneni(state, false); }

@@ -1,13 +1,26 @@
 // The heavy steps of the design session on a network twenty times its size: twenty streets
 // of the session's drawing, each with its sewer of eight manholes, a service connection, a
 // casing and the crossing with its gas line. Each step runs beside a plain alternative in
-// the same process and reports "pomer", its time over the alternative's:
+// the same process, the two in turn in every iteration, and reports "pomer", the median of
+// its times over the median of the alternative's, with "pomer_min" and "pomer_max", the
+// lowest and highest ratio of one iteration's pair:
 //   the profiles of all routes drawn  - the same number of lines and texts written into a block;
-//   the plan labels of the network    - the same number of texts written into model space;
+//   the plan labels of the network    - the texts the labels show (their attributes, the
+//                                       multileaders' and the route labels' contents) written
+//                                       as plain texts, at their places, on their layers;
 //   the project saved                 - the same bytes written, synced and renamed into place;
-//   the project opened                - the file read whole into a new buffer.
+//   the project opened                - the file read whole into a new buffer; the file is
+//                                       small, so the open is mostly what every open costs:
+//                                       "pevne_ms", the open of the smallest project (one sewer
+//                                       of two manholes) in the same drawing,
+//                                       "pomer_bez_pevnych" the rest over the read and
+//                                       "us_na_lom" the rest per break point.
+// With VYX_BENCH_VYSTUP set to a folder, what each step made is written there (the drawing
+// after the profiles and after the labels, the project saved, the project as it opened),
+// to compare what two builds make.
 #include "../../entity/InstalovanyStroj.h"
 #include "../Ulice.h"
+#include "../../support/BenchDvojice.h"
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/PripravVykres.h"
@@ -27,6 +40,7 @@
 #include "_Cut/PopisySituace.h"
 #include "_Spolecny/CVyxEntity.h"
 
+#include "cad/DrawingFile.h"
 #include "cad/Entities.h"
 #include "cad/SymbolTables.h"
 #include "host/Host.h"
@@ -41,10 +55,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -143,6 +159,21 @@ Svet& svet()
 
 cad::Database& db() { return PracovniDatabaze(); }
 
+// What a step made, written to VYX_BENCH_VYSTUP (when set) under the name.
+void vystupVykresu(const char* nazev)
+{
+    if (const char* slozka = std::getenv("VYX_BENCH_VYSTUP"))
+        cad::writeDrawing(db(), fs::path(slozka) / nazev);
+}
+void vystupProjektu(const char* nazev)
+{
+    if (const char* slozka = std::getenv("VYX_BENCH_VYSTUP")) {
+        os::Archive ar(fs::path(slozka) / nazev, os::Archive::Mode::Store);
+        svet().projekt->Serialize(ar);
+        ar.close();
+    }
+}
+
 const cad::BlockTableRecord* blok(const cad::ObjectId& id)
 {
     return dynamic_cast<const cad::BlockTableRecord*>(db().peek(id));
@@ -206,25 +237,39 @@ void primyZapis(const wchar_t* nazevBloku, std::size_t n, std::vector<cad::Objec
     b->close();
 }
 
-// Times `krok` in the benchmark's loop and the alternative once per iteration outside it;
-// "pomer" is the first over the second.
-template <class K, class A>
-void srovnej(benchmark::State& stav, K&& krok, A&& alternativa)
+// The thread's processor time, in seconds: what a step costs whatever else the machine
+// runs (on a busy machine the wall time of a step of a few milliseconds moves severalfold).
+double procesor()
 {
-    double hlavni = 0;
-    double jina = 0;
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Times `krok` in the benchmark's loop and the alternative in turn with it, outside the
+// benchmark's timing, in processor time (`zed`: in wall time, for steps that wait for the
+// disk); "pomer" is the median of the first over the median of the second.
+template <class K, class A>
+vxbench::Dvojice srovnej(benchmark::State& stav, K&& krok, A&& alternativa, bool zed = false)
+{
+    auto ted = [zed] { return zed ? sekund(Hodiny::now().time_since_epoch()) : procesor(); };
+    vxbench::Dvojice casy;
     for (auto _ : stav) {
-        auto t0 = Hodiny::now();
+        double t0 = ted();
         krok();
-        hlavni += sekund(Hodiny::now() - t0);
+        const double a = ted() - t0;
         stav.PauseTiming();
-        t0 = Hodiny::now();
+        t0 = ted();
         alternativa();
-        jina += sekund(Hodiny::now() - t0);
+        casy.pridej(a, ted() - t0);
         stav.ResumeTiming();
     }
-    stav.counters["alternativa_ms"] = jina / double(stav.iterations()) * 1000.0;
-    stav.counters["pomer"] = jina > 0 ? hlavni / jina : 0.0;
+    stav.counters["krok_ms"] = casy.medianA() * 1000.0;
+    stav.counters["alternativa_ms"] = casy.medianB() * 1000.0;
+    stav.counters["pomer"] = casy.pomer();
+    stav.counters["pomer_min"] = casy.pomerMin();
+    stav.counters["pomer_max"] = casy.pomerMax();
+    return casy;
 }
 
 void ProfilyVsechTras(benchmark::State& stav)
@@ -240,17 +285,64 @@ void ProfilyVsechTras(benchmark::State& stav)
     std::vector<cad::ObjectId> zapsane;
     srovnej(stav, vykresliProfily, [n, &zapsane] { primyZapis(L"PRIMY_ZAPIS", n, zapsane); });
     stav.counters["entit"] = double(n);
+    vystupVykresu("profily.dxf");
 }
 
-std::size_t popisuVModelu()
+// The texts the plan labels show: each label's attributes (text, place, height, turn,
+// layer, style), a multileader's and a route label's contents at its text's place.
+std::vector<ParametryTextu> textyPopisu()
 {
-    std::size_t n = 0;
+    std::vector<ParametryTextu> texty;
+    auto pridej = [&texty](const cad::Point3d& kde, const std::wstring& text, double vyska, double rotace,
+                           cad::ObjectId hladina, cad::ObjectId styl) {
+        ParametryTextu p;
+        p.Pozice = kde;
+        p.Text = text;
+        p.Vyska = vyska;
+        p.Rotace = rotace;
+        p.Hladina = hladina;
+        p.TextovyStyl = styl;
+        texty.push_back(std::move(p));
+    };
     for (cad::ObjectId id : blok(db().modelSpace())->entities()) {
+        const cad::Object* o = db().peek(id);
         int16_t druh = 0;
         uint64_t klic = 0;
-        n += CtiOznaceniPopisu(db().peek(id), druh, klic) ? 1 : 0;
+        if (!CtiOznaceniPopisu(o, druh, klic))
+            continue;
+        if (const auto* r = dynamic_cast<const cad::BlockReference*>(o)) {
+            for (cad::ObjectId a : r->attributes())
+                if (const auto* atribut = dynamic_cast<const cad::Attribute*>(db().peek(a)))
+                    pridej(atribut->position(), atribut->textString(), atribut->height(), atribut->rotation(),
+                           atribut->layer(), atribut->textStyle());
+        } else if (const auto* m = dynamic_cast<const cad::Multileader*>(o)) {
+            pridej(m->textLocation(), m->contents(), m->textHeight(), 0.0, m->layer(), m->textStyle());
+        } else if (const auto* t = dynamic_cast<const cad::MText*>(o)) {
+            pridej(t->location(), t->contents(), t->textHeight(), t->rotation(), t->layer(), t->textStyle());
+        }
     }
-    return n;
+    return texty;
+}
+
+// The texts written afresh into model space (the previous run's erased first).
+void zapisTexty(const std::vector<ParametryTextu>& texty, std::vector<cad::ObjectId>& predchozi)
+{
+    for (cad::ObjectId id : predchozi) {
+        cad::Object* o = nullptr;
+        if (db().open(id, cad::OpenMode::Write, o) == cad::Status::Success) {
+            o->erase();
+            o->close();
+        }
+    }
+    predchozi.clear();
+    cad::BlockTableRecord* b = nullptr;
+    if (db().open(db().modelSpace(), cad::OpenMode::Write, b) != cad::Status::Success || !b)
+        return;
+    for (const ParametryTextu& p : texty) {
+        cad::Text* t = nullptr;
+        predchozi.push_back(VytvorText(t, p, b));
+    }
+    b->close();
 }
 
 void PopisySituace(benchmark::State& stav)
@@ -259,10 +351,11 @@ void PopisySituace(benchmark::State& stav)
     const int32_t volby = s.sit->GetPopisLomu();
     auto popis = [&s, volby] { PopisSituaci(*s.sit, volby, -1, ccTrasa | ccPripojka); };
     popis();
-    const std::size_t n = popisuVModelu();
+    const std::vector<ParametryTextu> texty = textyPopisu();
     std::vector<cad::ObjectId> zapsane;
-    srovnej(stav, popis, [n, &zapsane] { primyZapis(nullptr, n, zapsane); });
-    stav.counters["popisu"] = double(n);
+    srovnej(stav, popis, [&texty, &zapsane] { zapisTexty(texty, zapsane); });
+    stav.counters["textu"] = double(texty.size());
+    vystupVykresu("popisy.dxf");
 }
 
 void plainZapis(const fs::path& cil, const std::string& bajty)
@@ -318,20 +411,56 @@ void UlozeniProjektu(benchmark::State& stav)
             if (!s.projekt->SaveToFile(false))
                 stav.SkipWithError("the save failed");
         },
-        [&plain, &bajty] { plainZapis(plain, bajty); });
+        [&plain, &bajty] { plainZapis(plain, bajty); }, true);
     stav.counters["bajtu"] = double(bajty.size());
+    vystupProjektu("ulozeny.vxc");
+}
+
+// What every open costs: the open of the smallest project (one sewer of two manholes) in
+// the same drawing, saved in the same folder and opened in place of itself; the median of
+// a few.
+double pevnaCenaOtevreni(Svet& s)
+{
+    CVyxCut prazdny;
+    g_pProject = &prazdny;
+    prazdny.SetName(L"Jedna stoka");
+    prazdny.SetDatovyAdresar(os::wideFromPath(s.slozka.path()) + L"/");
+    auto* sit = new CVyxSit(&prazdny, L"Kanalizace", SIT_KAN_SPL, 0);
+    prazdny.PridejSit(sit);
+    auto* trasa = new CVyxTrasa(sit, L"Stoka", L"Š");
+    sit->PridejTrasu(trasa);
+    trasa->PridejLom(cad::Point2d(0.0, 0.0));
+    trasa->PridejLom(cad::Point2d(40.0, 0.0));
+    trasa->PrepocitejStaniceni();
+    prazdny.SetModified(ZMENA_HODNOTY);
+    double cas = 0.0;
+    if (prazdny.SaveToFile(false)) {
+        const fs::path soubor = os::pathFromWide(prazdny.DejSouborProjektu());
+        std::vector<double> casy;
+        for (int i = 0; i < 7; ++i) {
+            s.prompter.chooseFile(soubor);
+            const double t0 = procesor();
+            prazdny.LoadFromFile(false);
+            casy.push_back(procesor() - t0);
+        }
+        cas = vxbench::medianZ(casy);
+    }
+    prazdny.ClearModified(0xFFFFFFFF);
+    g_pProject = s.projekt.get();
+    return cas;
 }
 
 void OtevreniProjektu(benchmark::State& stav)
 {
     Svet& s = svet();
+    const double pevna = pevnaCenaOtevreni(s);
     s.projekt->SetModified(ZMENA_HODNOTY);
     if (!s.projekt->SaveToFile(false)) {
         stav.SkipWithError("the save failed");
         return;
     }
     const fs::path soubor = os::pathFromWide(s.projekt->DejSouborProjektu());
-    srovnej(
+    const vxbench::Dvojice casy = srovnej(
         stav,
         [&s, &stav, &soubor] {
             s.prompter.chooseFile(soubor);
@@ -339,13 +468,25 @@ void OtevreniProjektu(benchmark::State& stav)
                 stav.SkipWithError("the open failed");
         },
         [&soubor] { benchmark::DoNotOptimize(plainCteni(soubor)); });
+    // The networks were made again by the open.
+    std::size_t bodu = 0;
+    for (const auto& [nazevSite, sit] : s.projekt->GetPotomci())
+        for (const auto& [nazev, o] : sit->GetPotomci())
+            if (auto* t = dynamic_cast<CVyxTrasa*>(o))
+                bodu += t->GetLomy().size();
     stav.counters["bajtu"] = double(fs::file_size(soubor));
+    stav.counters["lomu"] = double(bodu);
+    stav.counters["pevne_ms"] = pevna * 1000.0;
+    stav.counters["us_na_lom"] = bodu ? std::max(0.0, casy.medianA() - pevna) / double(bodu) * 1e6 : 0.0;
+    stav.counters["pomer_bez_pevnych"] = casy.medianB() > 0 ? std::max(0.0, casy.medianA() - pevna) / casy.medianB() : 0.0;
+    vystupProjektu("otevreny.vxc");
 }
 
-BENCHMARK(ProfilyVsechTras)->Unit(benchmark::kMillisecond);
-BENCHMARK(PopisySituace)->Unit(benchmark::kMillisecond);
-BENCHMARK(UlozeniProjektu)->Unit(benchmark::kMillisecond);
-BENCHMARK(OtevreniProjektu)->Unit(benchmark::kMillisecond);
+// A fixed number of rounds: what a run writes depends on how many rounds drew before it.
+BENCHMARK(ProfilyVsechTras)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(PopisySituace)->Unit(benchmark::kMillisecond)->Iterations(25);
+BENCHMARK(UlozeniProjektu)->Unit(benchmark::kMillisecond)->Iterations(25);
+BENCHMARK(OtevreniProjektu)->Unit(benchmark::kMillisecond)->Iterations(51);
 
 } // namespace
 
