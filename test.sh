@@ -8,7 +8,8 @@ tools/packages.sh
 
 BUILD_DIR="${BUILD_DIR:-build}"
 JOBS="${JOBS:-$(nproc)}"
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A unity build: most of a source's compile time is parsing the same headers.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_UNITY_BUILD=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 echo "[ci] normal build: $SECONDS s"
 SECONDS=0

@@ -28,5 +28,8 @@ inline constexpr const wchar_t* HINT_NAZVU_TRASY =
 inline constexpr const wchar_t* HINT_PREDPONY_TRASY =
     L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows)";
 
+// The bit of a finished in-place edit's mask: the user changed the text.
+inline constexpr treelist::Dword MASKA_TEXT_ZMENEN = 0x20000000;
+
 // A tree-list column's in-place edit for decimal numbers (SetColumnInput).
 inline constexpr unsigned EDITACE_DESETINNE_CISLO = 0x04;

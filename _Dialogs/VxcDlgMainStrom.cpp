@@ -51,8 +51,6 @@ constexpr Dword kStavRamecek = 0x400000;
 constexpr Colour kPozadiStavajicich = 0xE9FDE7;
 // The longest name the tree shows: a longer one is cut for display, the model keeps it.
 constexpr std::size_t kMaxZobrazeno = 255;
-// The bit of a finished in-place edit's mask: the user changed the text.
-constexpr Dword kTextZmenen = 0x20000000;
 
 Colour barvaSystemu(ui::SysColor c)
 {
@@ -490,7 +488,7 @@ bool CVxcDlgMain::OnKoncePrejmenovani(NmHdr& hlavicka)
         return false;
     // The editor starts from the text the tree shows, which a long name has cut: a text the
     // user did not change renames nothing.
-    if (!(info.item.mask & kTextZmenen))
+    if (!(info.item.mask & MASKA_TEXT_ZMENEN))
         return false;
     const std::wstring text = info.item.pszText;
     if (text.empty() || !IsValidFileName(text))

@@ -10,6 +10,7 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Dialogs/FiltrUdalosti.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -62,8 +63,6 @@ constexpr Colour barvaStromu(int r, int g, int b)
 constexpr Colour kPozadiUzivatele = barvaStromu(230, 255, 230);
 constexpr Colour kPozadiAutomatickych = barvaStromu(253, 229, 254);
 constexpr Colour kPozadi3D = barvaStromu(205, 245, 254);
-// The bit of a finished cell edit's mask: the user changed the text.
-constexpr Dword kTextZmenen = 0x20000000;
 constexpr Colour kPozadiDruhych = barvaStromu(242, 253, 242);
 constexpr Colour kTextInterpolace = barvaStromu(200, 200, 200);
 constexpr Colour kText3D = barvaStromu(135, 206, 250);
@@ -562,7 +561,7 @@ ui::Result CVxcDlgTer::onMessage(unsigned message, ui::WParam wParam, ui::LParam
         case TL_EDIT_CHECK:
             // Before the commit: whether the user changed the cell's text (kept for the commit).
             if (lParam)
-                m_bBunkaZmenena = (reinterpret_cast<const NmTvEndEdit*>(lParam)->item.mask & kTextZmenen) != 0;
+                m_bBunkaZmenena = (reinterpret_cast<const NmTvEndEdit*>(lParam)->item.mask & MASKA_TEXT_ZMENEN) != 0;
             return 0;
         default:
             break;
