@@ -1035,37 +1035,46 @@ TEST_F(ConnectionsPageTest, RenamedConnectionsShowAtOnceInBothTrees)
 {
     napoj(L"Přípojka 1", lom(a, 0), {{0, 0}, {0, -8}});
     napoj(L"Přípojka 2", lom(a, 1), {{40, 0}, {40, -8}});
+    struct Pripad {
+        const char* jak;
+        bool celaSit;
+        const wchar_t* predpona;
+    } pripady[] = {{"the selected route", false, L"NOVÁ-"}, {"the whole network", true, L"S"}};
     spustVC([&](CVxcDlgMain& d) {
         d.resize(d.width(), 860);
         CVxcDlgPrip& s = otevri(d, spl);
-        klikniNaRadek(s, a);
-        dialogy[DlgPrejmenuj::IDD] = [&](ui::Dialog& dlg) {
-            klikni(dlg, DlgPrejmenuj::IDC_PRO_TRASU);
-            auto* predpona = dlg.control<QLineEdit>(DlgPrejmenuj::IDC_PREDPONA);
-            QTest::mouseClick(predpona, Qt::LeftButton);
-            vxtest::typeText(predpona, QStringLiteral("NOVÁ-"));
-            klikni(dlg, ui::ResultOk);
-        };
-        klikni(s, P::IDC_PREJMENUJ);
-        ASSERT_EQ(nazvy(spl), (std::vector<std::wstring>{L"Přípojka NOVÁ-1", L"Přípojka NOVÁ-2"}));
-        QCoreApplication::processEvents();
         // What the window shows (its backing store), not a fresh rendering of the widgets.
         auto naObrazovce = [&](QWidget* w) {
+            QCoreApplication::processEvents();
             const QPoint p = w->mapTo(w->window(), QPoint(0, 0));
             return w->screen()->grabWindow(w->window()->winId(), p.x(), p.y(), w->width(), w->height()).toImage();
         };
-        const QImage stranaHned = naObrazovce(s.Strom()->Viewport());
-        const QImage hlavniHned = naObrazovce(d.Strom()->Viewport());
-        // The tab away and back.
-        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(0).center());
-        QCoreApplication::processEvents();
-        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier,
-                          d.Zalozky()->ObdelnikZalozky(ZALOZKA_PRIPOJEK).center());
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(stranaHned == naObrazovce(s.Strom()->Viewport())) << "the page's tree";
-        EXPECT_TRUE(hlavniHned == naObrazovce(d.Strom()->Viewport())) << "the main tree";
-        stranaHned.save(QString::fromStdString(VX_BINARY_DIR + "/artifacts/pages/prejmenovane_strana.png"));
-        hlavniHned.save(QString::fromStdString(VX_BINARY_DIR + "/artifacts/pages/prejmenovane_hlavni.png"));
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.jak);
+            klikniNaRadek(s, a);
+            dialogy[DlgPrejmenuj::IDD] = [&](ui::Dialog& dlg) {
+                klikni(dlg, p.celaSit ? DlgPrejmenuj::IDC_PRO_SIT : DlgPrejmenuj::IDC_PRO_TRASU);
+                auto* predpona = dlg.control<QLineEdit>(DlgPrejmenuj::IDC_PREDPONA);
+                QTest::mouseClick(predpona, Qt::LeftButton);
+                vxtest::typeText(predpona, QString::fromStdWString(p.predpona));
+                klikni(dlg, ui::ResultOk);
+            };
+            klikni(s, P::IDC_PREJMENUJ);
+            ASSERT_EQ(nazvy(spl), (std::vector<std::wstring>{std::wstring(L"Přípojka ") + p.predpona + L"1",
+                                                             std::wstring(L"Přípojka ") + p.predpona + L"2"}));
+            const QImage stranaHned = naObrazovce(s.Strom()->Viewport());
+            const QImage hlavniHned = naObrazovce(d.Strom()->Viewport());
+            // The tab away and back.
+            QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(0).center());
+            QCoreApplication::processEvents();
+            QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier,
+                              d.Zalozky()->ObdelnikZalozky(ZALOZKA_PRIPOJEK).center());
+            EXPECT_TRUE(stranaHned == naObrazovce(s.Strom()->Viewport())) << "the page's tree";
+            EXPECT_TRUE(hlavniHned == naObrazovce(d.Strom()->Viewport())) << "the main tree";
+            const std::string jmeno = p.celaSit ? "sit" : "trasa";
+            stranaHned.save(QString::fromStdString(VX_BINARY_DIR + "/artifacts/pages/prejmenovane_" + jmeno + "_strana.png"));
+            hlavniHned.save(QString::fromStdString(VX_BINARY_DIR + "/artifacts/pages/prejmenovane_" + jmeno + "_hlavni.png"));
+        }
         zavri(d);
     });
 }
