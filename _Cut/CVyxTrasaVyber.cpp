@@ -145,9 +145,11 @@ int CVyxTrasa::ZadejBodNaTrase(const cad::Point2d& kurzor, Misto& misto, cad::Po
         else
             monitor.NastavPrvniBod(*prvniBod, *prvniBod, this);
     }
+    // The pick is taken onto the route by the monitor: an object snap would first move it
+    // onto whatever else lies near (a kerb's midpoint), far from where the user pointed.
     const auto odpoved = SMonitorem(monitor, [&] {
         NastavKurzorNaBod(cad::Point3d(kurzor.x, kurzor.y, 0.0));
-        return editor().getPoint(vyzva ? vyzva : L"\nZadej bod na trase", host::InputPlan);
+        return editor().getPoint(vyzva ? vyzva : L"\nZadej bod na trase", host::InputPlan | host::InputNoObjectSnap);
     });
     if (!odpoved.ok())
         return int(odpoved.status);

@@ -557,7 +557,12 @@ void CVxcDlgPrip::OnDispInfoStromu(NmHdr& hlavicka)
             text = TextVyskyBunky(bod->GetVyskaTerenu(sloupec - 2));
             break;
         case 4:
-            text = lom ? TextVyskyBunky(lom->GetUlozenaNiveleta()) : TextVyskyBunky(bod->GetNiveleta(true));
+            // A mouth keeps no level of its own: it shows the invert it takes from the main
+            // route (blue, not editable).
+            if (lom && !lom->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY))
+                text = TextVyskyBunky(lom->GetUlozenaNiveleta());
+            else
+                text = TextVyskyBunky(bod->GetNiveleta(true));
             break;
         case 5:
             if (lom && lom->MaPriznak(LOM_SPADISTE))

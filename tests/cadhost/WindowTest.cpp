@@ -179,7 +179,7 @@ protected:
     {
         host.commands().add(L"T", L"PT", L"PT", host::CommandModal, [this] {
             ++runs;
-            point = host.editor().getPoint(L"\nPoint: ");
+            point = host.editor().getPoint(L"\nPoint: ", pointFlags);
         });
         host.commands().add(L"T", L"SEL", L"SEL", host::CommandModal,
                             [this] { selection = host.editor().select(host::SelectionMode::Ordinary); });
@@ -197,6 +197,7 @@ protected:
     std::deque<Step> steps;
     std::vector<host::InputRequest> requests;
     host::PromptResult<Point3d> point;
+    int pointFlags = 0; // input flags of the PT command's prompt
     host::SelectionResult selection;
     host::PromptResult<std::wstring> keyword;
     int runs = 0;
@@ -210,6 +211,7 @@ TEST_F(HostWindowTest, PointPromptTakesTheClickSnappedAsTheModesSay)
         bool snapsOn;
         cadhost::Snap::Kind kind;
         Point3d expected;
+        int flags = 0;
     };
     const Case cases[] = {
         {"end of a line", 20.2, 0.4, true, cadhost::Snap::Kind::End, Point3d(20, 0, 0)},
@@ -217,9 +219,13 @@ TEST_F(HostWindowTest, PointPromptTakesTheClickSnappedAsTheModesSay)
         {"crossing of two lines", 5.4, 0.4, true, cadhost::Snap::Kind::Intersection, Point3d(5, 0, 0)},
         {"nearest point of a line", 15.2, 0.4, true, cadhost::Snap::Kind::Nearest, Point3d(15.2, 0, 0)},
         {"nothing near", 30, 20, true, cadhost::Snap::Kind::None, Point3d(30, 20, 0)},
+        // A prompt whose caller places the point itself (on a route) asks for no snap.
+        {"prompt without snaps: the cursor's point", 10.2, 0.4, true, cadhost::Snap::Kind::None,
+         Point3d(10.2, 0.4, 0), host::InputNoObjectSnap},
         {"snaps off (F3): the cursor's point", 20.2, 0.4, false, cadhost::Snap::Kind::None, Point3d(20.2, 0.4, 0)},
     };
     for (const Case& c : cases) {
+        pointFlags = c.flags;
         if (view()->snapsOn() != c.snapsOn)
             QTest::keyClick(view(), Qt::Key_F3);
         ASSERT_EQ(view()->snapsOn(), c.snapsOn) << c.name;

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScreen>
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -176,6 +177,15 @@ TEST_F(CasingsPageTest, ACasingAddedByTwoPicksOnTheRoute)
         CVyxChranicka* c = a->GetChranicky().front();
         EXPECT_NEAR(c->GetStaniceniOd(), 10.0, 1e-6);
         EXPECT_NEAR(c->GetStaniceniDo(), 45.0, 1e-6);
+        // Both ends are placed onto the route where the user points: the host's object snap
+        // (a kerb line's midpoint nearby) must not move the pick first.
+        int picky = 0;
+        for (const host::InputRequest& r : vstup().requests())
+            if (r.kind == host::InputRequest::Kind::Point && r.prompt.find(L"bod chráničky") != std::wstring::npos) {
+                ++picky;
+                EXPECT_EQ(r.flags & host::InputNoObjectSnap, host::InputNoObjectSnap) << QString::fromStdWString(r.prompt).toStdString();
+            }
+        EXPECT_GE(picky, 2);
         EXPECT_TRUE(projekt().IsModified());
         EXPECT_TRUE(d.isVisible()) << "back from the drawing";
         // The rebuilt tree keeps the row, and the list shows the new casing, red until checked.
@@ -351,6 +361,43 @@ TEST_F(CasingsPageTest, AChosenSizeMarksTheMaterialChange)
         EXPECT_EQ(c->GetProfil(), velka);
         EXPECT_EQ(a->GetZmeny() & 0x0Cu, ZMENA_MATERIAL);
         EXPECT_EQ(projekt().GetZmeny() & 0x0Cu, ZMENA_MATERIAL);
+        zavri(d);
+    });
+}
+
+// A material chosen for the selected casing shows in its row at once: the list as the window
+// shows it then is the list drawn anew.
+TEST_F(CasingsPageTest, AChosenMaterialShowsInTheRowAtOnce)
+{
+    CVyxMaterial* pvc = nullptr;
+    ASSERT_TRUE(projekt().GetMaterialy().PridejMaterial(L"PVC chránička", pvc));
+    CVyxProfil* p = nullptr;
+    pvc->PridejProfil(11, &p);
+    p->NastavRozmery(250.0f, 6.0f);
+    CVyxChranicka* c = chranicka(lom(a, 0), lom(a, 1), mala, L"CH1");
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgChr& s = otevri(d, voda);
+        klikniNaRadek(s, a);
+        klikniNaChranicku(s, c);
+        QWidget* seznam = s.Seznam()->Viewport();
+        auto naObrazovce = [&] {
+            QCoreApplication::processEvents();
+            const QPoint o = seznam->mapTo(seznam->window(), QPoint(0, 0));
+            return seznam->screen()
+                ->grabWindow(seznam->window()->winId(), o.x(), o.y(), seznam->width(), seznam->height())
+                .toImage();
+        };
+        auto* material = s.control<QComboBox>(DlgChr::IDC_MATERIAL);
+        const int i = material->findText(QStringLiteral("PVC chránička"));
+        ASSERT_GE(i, 0);
+        material->setFocus();
+        while (material->currentIndex() != i)
+            QTest::keyClick(material, material->currentIndex() < i ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(c->GetMaterial(), pvc);
+        EXPECT_EQ(bunka(s, c, 3), L"PVC chránička");
+        const QImage hned = naObrazovce();
+        seznam->repaint();
+        EXPECT_TRUE(hned == naObrazovce()) << "the row still shows the former material";
         zavri(d);
     });
 }

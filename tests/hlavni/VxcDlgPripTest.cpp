@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include <cmath>
 #include <fstream>
@@ -212,6 +213,8 @@ TEST_F(ConnectionsPageTest, TheSelectedConnectionsHeightsAtItsJointAndItsEnd)
     c->PrvniLomBod()->NastavUlozeneVysky(NEZADANO, 249.925);
     c->PrvniLomBod()->SetPriznaky(c->PrvniLomBod()->GetPriznaky() | LOM_SPADISTE);
     c->GetLomy().front()->GetDalsi()->NastavUlozeneVysky(249.98, NEZADANO);
+    // Halfway along the first section of the main route, whose invert falls from 250.00 to 249.80.
+    CVyxPripojka* naTerBodu = napoj(L"Přípojka 8", terBod(lom(a, 0), 20, 0), {{20, 0}, {20, -10}});
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgPrip& s = otevri(d, spl);
         klikniNaRadek(s, c);
@@ -224,6 +227,23 @@ TEST_F(ConnectionsPageTest, TheSelectedConnectionsHeightsAtItsJointAndItsEnd)
         EXPECT_EQ(pole(s, P::IDC_NIVELETA_KONCE), L"249.95");
         EXPECT_EQ(pole(s, P::IDC_TEREN_KONCE), L"252.40");
         EXPECT_EQ(s.control<QLabel>(P::IDC_POPISEK_TERENU_KONCE)->text(), QStringLiteral("Terén (UT):"));
+        // The NIV column: a mouth shows the main sewer's invert at the joint (a break point of
+        // the main route, or on its line at a terrain point), the other points their own.
+        struct NivBodu {
+            const char* bod;
+            CVyxBod* objekt;
+            const wchar_t* text;
+        } niv[] = {
+            {"mouth at a break point", lom(c, 0), L"249.80"},
+            {"inner point", lom(c, 1), L"249.98"},
+            {"end", lom(c, 2), L"249.95"},
+            {"mouth at a terrain point", lom(naTerBodu, 0), L"249.90"},
+        };
+        for (const NivBodu& n : niv) {
+            const unsigned polozka = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(n.objekt));
+            ASSERT_NE(polozka, 0u) << n.bod;
+            EXPECT_EQ(textBunky(s, polozka, 4), n.text) << n.bod;
+        }
         EXPECT_TRUE(s.control(P::IDC_VYMAZ)->isEnabled());
         // "Auto" has no action: shown, disabled also for a connection, and a click does nothing.
         EXPECT_TRUE(s.control(P::IDC_AUTO)->isVisible());
@@ -953,6 +973,108 @@ TEST_F(ConnectionsPageTest, AFailedCommandFlagsTheDataCheck)
         EXPECT_EQ(projekt().GetKontrolaIntegrity(), 1);
         EXPECT_TRUE(d.isVisible());
         projekt().SetKontrolaIntegrity(0);
+        zavri(d);
+    });
+}
+
+// "Vykresli řez" on a connection: the question about the insertion point answered "Ano", the
+// profile goes to the automatic point right of the main route's, and the view shows it there
+// (the plan lies far from it). The picture is kept to be looked at.
+TEST_F(ConnectionsPageTest, AConnectionsProfileIsDrawnWhereTheViewThenShows)
+{
+    constexpr int ANO_PROFILU = 2;
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -6}, {46, -14}}, 250.30, 252.60);
+    lom(c, 0)->NastavTeren(1, 252.30, 4);
+    lom(c, 1)->NastavTeren(1, 252.45, 4);
+    c->RegenerujNiveletuPripojky(false);
+    // The support files that a profile needs, as the installation gives them.
+    reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
+                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
+    std::filesystem::copy(std::filesystem::path(VX_SOURCE_DIR) / "data" / "LIN", os::pathFromWide(catalogue.data) / "LIN",
+                          std::filesystem::copy_options::recursive);
+    host.editor().setCurrentView({2040, 1000}, 120, 200);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c);
+        prompter.answer(ANO_PROFILU, false, L"Není definován vkládací bod pro řez Přípojka 1");
+        klikni(s, P::IDC_VYKRESLI_REZ);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        zavri(d);
+    });
+    ASSERT_TRUE(c->IsRezVykreslen());
+    const CVyxRez& rez = c->GetRez();
+    const cad::Point2d p0 = rez.m_ZakladniBod;
+    const cad::Point2d p1(p0.x + c->GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0, p0.y + rez.GetVyskaFormatu());
+    const host::View& v = doc().view();
+    EXPECT_GT(v.centre().x, p0.x);
+    EXPECT_LT(v.centre().x, p1.x);
+    EXPECT_GT(v.centre().y, p0.y);
+    EXPECT_LT(v.centre().y, p1.y);
+    EXPECT_GE(v.height(), p1.y - p0.y);
+
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/profile");
+    std::filesystem::create_directories(slozka);
+    render::RenderOptions volby;
+    volby.background = QColor(33, 40, 48);
+    const render::ViewTransform pohled(cad::Point2d(v.centre().x, v.centre().y), 900.0 / v.height(), QSize(1400, 900));
+    const QImage obraz = render::renderToImage(doc().database(), pohled, volby);
+    ASSERT_FALSE(obraz.isNull());
+    std::string chyba;
+    EXPECT_TRUE(render::savePng(obraz, slozka / "rez_pripojky.png", &chyba)) << chyba;
+    // The pipe at the inner break point, close up: its top line stops at the manhole's walls.
+    const double st = lom(c, 1)->GetStaniceni();
+    const render::ViewTransform detail(
+        cad::Point2d(rez.XStaniceni(st, true), rez.YVysky(lom(c, 1)->GetNiveleta(true), st, true)),
+        pohled.pixelsPerUnit() * 10, QSize(1400, 900));
+    EXPECT_TRUE(render::savePng(render::renderToImage(doc().database(), detail, volby), slozka / "rez_pripojky_lom.png", &chyba)) << chyba;
+}
+
+// After "Přejmenovat" both trees paint the new names at once: what they show then is what
+// they show after the tab was changed away and back (which builds them anew).
+TEST_F(ConnectionsPageTest, RenamedConnectionsShowAtOnceInBothTrees)
+{
+    napoj(L"Přípojka 1", lom(a, 0), {{0, 0}, {0, -8}});
+    napoj(L"Přípojka 2", lom(a, 1), {{40, 0}, {40, -8}});
+    struct Pripad {
+        const char* jak;
+        bool celaSit;
+        const wchar_t* predpona;
+    } pripady[] = {{"the selected route", false, L"NOVÁ-"}, {"the whole network", true, L"S"}};
+    spustVC([&](CVxcDlgMain& d) {
+        d.resize(d.width(), 860);
+        CVxcDlgPrip& s = otevri(d, spl);
+        // What the window shows (its backing store), not a fresh rendering of the widgets.
+        auto naObrazovce = [&](QWidget* w) {
+            QCoreApplication::processEvents();
+            const QPoint p = w->mapTo(w->window(), QPoint(0, 0));
+            return w->screen()->grabWindow(w->window()->winId(), p.x(), p.y(), w->width(), w->height()).toImage();
+        };
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.jak);
+            klikniNaRadek(s, a);
+            dialogy[DlgPrejmenuj::IDD] = [&](ui::Dialog& dlg) {
+                klikni(dlg, p.celaSit ? DlgPrejmenuj::IDC_PRO_SIT : DlgPrejmenuj::IDC_PRO_TRASU);
+                auto* predpona = dlg.control<QLineEdit>(DlgPrejmenuj::IDC_PREDPONA);
+                QTest::mouseClick(predpona, Qt::LeftButton);
+                vxtest::typeText(predpona, QString::fromStdWString(p.predpona));
+                klikni(dlg, ui::ResultOk);
+            };
+            klikni(s, P::IDC_PREJMENUJ);
+            ASSERT_EQ(nazvy(spl), (std::vector<std::wstring>{std::wstring(L"Přípojka ") + p.predpona + L"1",
+                                                             std::wstring(L"Přípojka ") + p.predpona + L"2"}));
+            const QImage stranaHned = naObrazovce(s.Strom()->Viewport());
+            const QImage hlavniHned = naObrazovce(d.Strom()->Viewport());
+            // The tab away and back.
+            QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(0).center());
+            QCoreApplication::processEvents();
+            QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier,
+                              d.Zalozky()->ObdelnikZalozky(ZALOZKA_PRIPOJEK).center());
+            EXPECT_TRUE(stranaHned == naObrazovce(s.Strom()->Viewport())) << "the page's tree";
+            EXPECT_TRUE(hlavniHned == naObrazovce(d.Strom()->Viewport())) << "the main tree";
+            const std::string jmeno = p.celaSit ? "sit" : "trasa";
+            stranaHned.save(QString::fromStdString(VX_BINARY_DIR + "/artifacts/pages/prejmenovane_" + jmeno + "_strana.png"));
+            hlavniHned.save(QString::fromStdString(VX_BINARY_DIR + "/artifacts/pages/prejmenovane_" + jmeno + "_hlavni.png"));
+        }
         zavri(d);
     });
 }
