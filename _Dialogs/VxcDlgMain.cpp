@@ -171,6 +171,10 @@ CVxcDlgMain::CVxcDlgMain()
     if (g_pProject) {
         m_Vyber.m_pAktualni[0] = g_pProject->GetDialogObjekt(0);
         m_Vyber.m_pAktualni[1] = g_pProject->GetDialogObjekt(1);
+        // The remembered object is selected in the tree again: it is the selection the
+        // pages show, as after a click on it.
+        if (m_Vyber.m_pAktualni[0])
+            m_Vyber.m_Vybrane.insert(m_Vyber.m_pAktualni[0]);
     }
     m_Vyber.m_uRezim = CVxcVyberObjektu::NAVRHOVANE;
 

@@ -450,6 +450,27 @@ TEST_F(RoutesPageTest, ClearingTheTreesDropsTheEditedRoute)
     });
 }
 
+// The route left selected at the last close is selected again at the next VC, and the page
+// shows it at once: its points and its fields, without a click in the project tree.
+TEST_F(RoutesPageTest, TheRouteSelectedAtTheLastCloseIsOnThePageAtTheNextVc)
+{
+    g_pSettings->m_nAktualniStranka = 0;
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, b);
+        EXPECT_EQ(obrys(s), L"A1 +\n  Š0 *\n  Š1\n  Š2\n");
+        zavri(d);
+    });
+    ASSERT_EQ(projekt().GetDialogObjekt(0), b);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = stranka(d);
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(obrys(s), L"A1 +\n  Š0 *\n  Š1\n  Š2\n");
+        EXPECT_EQ(pole(s, DlgTrs::IDC_NAZEV), L"A1");
+        EXPECT_TRUE(s.control(DlgTrs::IDC_PRIDEJ)->isEnabled());
+        zavri(d);
+    });
+}
+
 TEST_F(RoutesPageTest, Screenshot)
 {
     CVyxTrasa* c = trasa(kan, L"Stoka SC", {{60, 40}, {90, 40}, {90, 80}});
