@@ -471,6 +471,39 @@ TEST_F(RoutesPageTest, TheRouteSelectedAtTheLastCloseIsOnThePageAtTheNextVc)
     });
 }
 
+// The command buttons stay where they are whatever the row: "Edituj..." and "Přečísluj",
+// shown for a route only, take no place of "Vykresli 2D" or "Vykresli 3D", and "Oblouk"
+// none of the other point commands.
+TEST_F(RoutesPageTest, TheCommandButtonsKeepTheirPlacesWhateverTheRow)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        const int tlacitka[] = {DlgTrs::IDC_VYKRESLI_2D, DlgTrs::IDC_VYKRESLI_3D, DlgTrs::IDC_POSUN,
+                                DlgTrs::IDC_PRIDEJ,      DlgTrs::IDC_VYMAZ,       DlgTrs::IDC_ROZDEL};
+        auto mista = [&] {
+            QCoreApplication::processEvents();
+            std::vector<QPoint> v;
+            for (int id : tlacitka)
+                v.push_back(s.control(id)->mapTo(&s, QPoint(0, 0)));
+            return v;
+        };
+        klikniNaRadek(s, kan);
+        EXPECT_FALSE(s.control(DlgTrs::IDC_PRECISLUJ)->isVisible());
+        const std::vector<QPoint> bezTrasy = mista();
+        klikniNaRadek(s, a);
+        EXPECT_TRUE(s.control(DlgTrs::IDC_PRECISLUJ)->isVisible());
+        EXPECT_EQ(mista(), bezTrasy);
+        klikni(s, DlgTrs::IDC_EDIT);
+        ASSERT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_EQ(s.control<QPushButton>(DlgTrs::IDC_EDIT)->text(), QStringLiteral("Uložit"));
+        EXPECT_EQ(mista(), bezTrasy);
+        klikni(s, DlgTrs::IDC_PRECISLUJ);
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(mista(), bezTrasy);
+        zavri(d);
+    });
+}
+
 TEST_F(RoutesPageTest, Screenshot)
 {
     CVyxTrasa* c = trasa(kan, L"Stoka SC", {{60, 40}, {90, 40}, {90, 80}});
