@@ -469,6 +469,13 @@ TEST_F(RoutesPageTest, TheRouteSelectedAtTheLastCloseIsOnThePageAtTheNextVc)
         EXPECT_TRUE(s.control(DlgTrs::IDC_PRIDEJ)->isEnabled());
         zavri(d);
     });
+    // Routes hidden in the project tree: the route's network stands for it.
+    user(frametest::kDialogy, L"Main_DispStatus", os::RegValue::dword(ccPripojka));
+    projekt().SetDialogObjekt(0, b);
+    spustVC([&](CVxcDlgMain& d) {
+        EXPECT_EQ(obrys(stranka(d)).substr(0, 14), L"Kanalizace + *");
+        zavri(d);
+    });
 }
 
 // The command buttons stay where they are whatever the row: "Edituj..." and "Přečísluj",
