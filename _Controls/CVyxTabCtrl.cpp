@@ -25,6 +25,8 @@
 #include "ui/Resources.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -519,12 +521,16 @@ void CVyxTabCtrl::resizeEvent(QResizeEvent* event)
 void CVyxTabCtrl::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_bCekaNaZobrazeni || m_nAktualni < 0)
-        return;
-    Priznak rozvrhuji(m_bRozvrhuji);
-    PrizpusobDialog();
-    UmistiStranku();
-    ZobrazPopis();
+    if (m_bCekaNaZobrazeni && m_nAktualni >= 0) {
+        Priznak rozvrhuji(m_bRozvrhuji);
+        PrizpusobDialog();
+        UmistiStranku();
+        ZobrazPopis();
+    }
+    if (m_bVejitPriZobrazeni) {
+        m_bVejitPriZobrazeni = false;
+        VejdiNaObrazovku();
+    }
 }
 
 bool CVyxTabCtrl::event(QEvent* event)
@@ -672,6 +678,38 @@ void CVyxTabCtrl::PouzijUlozenouVysku()
     const int vyska = obdelnik.bottom - spodniRam - klient.y();
     if (vyska > 0)
         dialog->resize(dialog->width(), vyska);
+    // The rectangle was kept on another screen, or the dialog was taller than this one:
+    // the dialog opens whole on the screen it lands on, "Konec" and the status bar in view.
+    // Its frame is known only once it shows, so it is fitted again then.
+    VejdiNaObrazovku();
+    m_bVejitPriZobrazeni = true;
+}
+
+void CVyxTabCtrl::VejdiNaObrazovku()
+{
+    QWidget* dialog = window();
+    if (dialog == this || DialogMaximalni())
+        return;
+    QScreen* obrazovka = QGuiApplication::screenAt(dialog->frameGeometry().center());
+    if (!obrazovka)
+        obrazovka = dialog->screen();
+    if (!obrazovka)
+        return;
+    const QRect plocha = obrazovka->availableGeometry();
+    const int ramy = dialog->frameGeometry().height() - dialog->height();
+    if (dialog->frameGeometry().height() > plocha.height())
+        dialog->resize(dialog->width(), std::max(dialog->minimumHeight(), plocha.height() - ramy));
+    QRect cil = dialog->frameGeometry();
+    if (cil.bottom() > plocha.bottom())
+        cil.moveBottom(plocha.bottom());
+    if (cil.top() < plocha.top())
+        cil.moveTop(plocha.top());
+    if (cil.right() > plocha.right())
+        cil.moveRight(plocha.right());
+    if (cil.left() < plocha.left())
+        cil.moveLeft(plocha.left());
+    if (cil.topLeft() != dialog->frameGeometry().topLeft())
+        dialog->move(cil.topLeft());
 }
 
 void CVyxTabCtrl::PrizpusobDialog()

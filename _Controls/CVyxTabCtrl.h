@@ -135,6 +135,7 @@ private:
     void RozvrhniZalozky();
     // The main dialog's height from the settings' rectangle, once.
     void PouzijUlozenouVysku();
+    void VejdiNaObrazovku();
     // The main dialog's width and minimum width for the shown page (waits while hidden).
     void PrizpusobDialog();
     // Pane 1 of the main dialog's status bar: the shown page's description.
@@ -160,4 +161,5 @@ private:
     bool m_bVytvoreno = false;
     bool m_bRozvrhuji = false;          // the control itself changes sizes
     bool m_bCekaNaZobrazeni = false;    // the dialog is to be sized when it shows
+    bool m_bVejitPriZobrazeni = false;  // the kept rectangle is fitted to the screen when it shows
 };

@@ -530,7 +530,8 @@ bool CVyxTrasa::VyberASpojTrasy()
         return false;
     }
     CVyxTrasa* vybrana = nullptr;
-    if (!HlavniDialog().VyberTrasu(kandidati, sit, vybrana))
+    // Every candidate is of this network: the picker needs no network column.
+    if (!HlavniDialog().VyberTrasu(kandidati, nullptr, vybrana))
         return false;
     if (std::find(kandidati.begin(), kandidati.end(), vybrana) == kandidati.end())
         return false;

@@ -171,6 +171,16 @@ CVxcDlgMain::CVxcDlgMain()
     if (g_pProject) {
         m_Vyber.m_pAktualni[0] = g_pProject->GetDialogObjekt(0);
         m_Vyber.m_pAktualni[1] = g_pProject->GetDialogObjekt(1);
+        // The remembered object is selected in the tree again: it is the selection the
+        // pages show, as after a click on it. A route or connection the filter hides gives
+        // way to its network there.
+        if (CVyxObj* aktualni = m_Vyber.m_pAktualni[0]) {
+            const uint32_t druh = aktualni->GetDruh();
+            if ((druh == ccTrasa || druh == ccPripojka) && !(m_uFiltr & druh))
+                aktualni = aktualni->GetSit();
+            if (aktualni)
+                m_Vyber.m_Vybrane.insert(aktualni);
+        }
     }
     m_Vyber.m_uRezim = CVxcVyberObjektu::NAVRHOVANE;
 

@@ -119,10 +119,25 @@ CVxcDlgTrs::CVxcDlgTrs() : CVyxTabsTreeMultiDialog(IDD, L"Trasy")
     mrizka->addLayout(radek, 3, 1, 1, 2);
     mrizka->setColumnStretch(1, 1);
     auto* prikazy = new QVBoxLayout;
-    prikazy->addWidget(tlacitko(IDC_EDIT, "Edit..."));
-    prikazy->addWidget(tlacitko(IDC_PRECISLUJ, "Přečísluj lomy"));
-    prikazy->addWidget(tlacitko(IDC_VYKRESLI_2D, "Vykresli 2D"));
-    prikazy->addWidget(tlacitko(IDC_VYKRESLI_3D, "Vykresli 3D"));
+    QPushButton* sloupecPrikazu[] = {tlacitko(IDC_EDIT, "Edit..."), tlacitko(IDC_PRECISLUJ, "Přečísluj lomy"),
+                                     tlacitko(IDC_VYKRESLI_2D, "Vykresli 2D"), tlacitko(IDC_VYKRESLI_3D, "Vykresli 3D")};
+    // The buttons stay where they are whatever the row and the mode: the hidden ones keep
+    // their place, and the column is as wide as the longest text any of them takes.
+    int sirkaPrikazu = 0;
+    for (QPushButton* b : sloupecPrikazu) {
+        const QString puvodni = b->text();
+        for (const char* text : {"Edituj...", "Uložit", "Přečísluj", "Zrušit změny"}) {
+            b->setText(QString::fromUtf8(text));
+            sirkaPrikazu = std::max(sirkaPrikazu, b->sizeHint().width());
+        }
+        b->setText(puvodni);
+        sirkaPrikazu = std::max(sirkaPrikazu, b->sizeHint().width());
+    }
+    for (QPushButton* b : sloupecPrikazu) {
+        b->setMinimumWidth(sirkaPrikazu);
+        DrzMisto(b);
+        prikazy->addWidget(b);
+    }
     prikazy->addStretch(1);
     auto* horni = new QHBoxLayout;
     horni->addLayout(mrizka, 1);
@@ -157,7 +172,9 @@ CVxcDlgTrs::CVxcDlgTrs() : CVyxTabsTreeMultiDialog(IDD, L"Trasy")
     body->addWidget(tlacitko(IDC_VLOZ, "Vlož..."), 0, 2);
     body->addWidget(tlacitko(IDC_VYMAZ, "Vymaž"), 1, 0);
     body->addWidget(tlacitko(IDC_ROZDEL, "Rozděl..."), 1, 1);
-    body->addWidget(tlacitko(IDC_OBLOUK, "Oblouk"), 1, 2);
+    QPushButton* oblouk = tlacitko(IDC_OBLOUK, "Oblouk");
+    DrzMisto(oblouk);
+    body->addWidget(oblouk, 1, 2);
     pata->addLayout(body);
     pata->addStretch(1);
     auto* napoveda = tlacitko(IDC_NAPOVEDA, "?");

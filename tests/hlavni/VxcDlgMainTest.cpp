@@ -22,6 +22,7 @@
 #include "ui/Help.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QContextMenuEvent>
 #include <QHideEvent>
 #include <QLabel>
@@ -841,6 +842,42 @@ TEST_F(MainDlg, RestoringTheSizesForgetsEveryPagesStoredSize)
         }
         klikni(d, M::IDC_KONEC);
     });
+}
+
+// The place and height kept from the last close come back fitted to the screen the dialog
+// opens on: a dialog left taller than the screen, or partly below it, shows "Konec" and the
+// status bar again.
+TEST_F(MainDlg, TheKeptPlaceAndHeightAreFittedToTheScreen)
+{
+    kanalizace();
+    projekt().ClearModified(0xFFFFFFFF);
+    const QRect plocha = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Pripad {
+        const char* jmeno;
+        int nahoru;   // top edge below the screen's top
+        int vyska;    // height over the screen's height
+    } pripady[] = {
+        {"taller than the screen", 0, 12},
+        {"partly below the screen", plocha.height() / 2, -plocha.height() / 4},
+        {"above the screen and taller", -40, 30},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.jmeno);
+        const int vrch = plocha.top() + p.nahoru;
+        g_pSettings->m_RectHlavnihoDialogu =
+            ObdelnikOkna{plocha.left() + 10, vrch, plocha.left() + 900, vrch + plocha.height() + p.vyska};
+        spustVC([&](M& d) {
+            QCoreApplication::processEvents();
+            const QRect ram = d.frameGeometry();
+            EXPECT_GE(ram.top(), plocha.top());
+            EXPECT_LE(ram.bottom(), plocha.bottom());
+            auto* konec = d.control<QPushButton>(M::IDC_KONEC);
+            ASSERT_NE(konec, nullptr);
+            const QRect tlacitko(konec->mapToGlobal(QPoint(0, 0)), konec->size());
+            EXPECT_TRUE(plocha.contains(tlacitko)) << tlacitko.top() << " " << tlacitko.bottom();
+            klikni(d, M::IDC_KONEC);
+        });
+    }
 }
 
 TEST_F(MainDlg, HelpOpensTheMainDialogsPageAndAPagesOwnContext)

@@ -450,6 +450,67 @@ TEST_F(RoutesPageTest, ClearingTheTreesDropsTheEditedRoute)
     });
 }
 
+// The route left selected at the last close is selected again at the next VC, and the page
+// shows it at once: its points and its fields, without a click in the project tree.
+TEST_F(RoutesPageTest, TheRouteSelectedAtTheLastCloseIsOnThePageAtTheNextVc)
+{
+    g_pSettings->m_nAktualniStranka = 0;
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, b);
+        EXPECT_EQ(obrys(s), L"A1 +\n  Š0 *\n  Š1\n  Š2\n");
+        zavri(d);
+    });
+    ASSERT_EQ(projekt().GetDialogObjekt(0), b);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = stranka(d);
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(obrys(s), L"A1 +\n  Š0 *\n  Š1\n  Š2\n");
+        EXPECT_EQ(pole(s, DlgTrs::IDC_NAZEV), L"A1");
+        EXPECT_TRUE(s.control(DlgTrs::IDC_PRIDEJ)->isEnabled());
+        zavri(d);
+    });
+    // Routes hidden in the project tree: the route's network stands for it.
+    user(frametest::kDialogy, L"Main_DispStatus", os::RegValue::dword(ccPripojka));
+    projekt().SetDialogObjekt(0, b);
+    spustVC([&](CVxcDlgMain& d) {
+        EXPECT_EQ(obrys(stranka(d)).substr(0, 14), L"Kanalizace + *");
+        zavri(d);
+    });
+}
+
+// The command buttons stay where they are whatever the row: "Edituj..." and "Přečísluj",
+// shown for a route only, take no place of "Vykresli 2D" or "Vykresli 3D", and "Oblouk"
+// none of the other point commands.
+TEST_F(RoutesPageTest, TheCommandButtonsKeepTheirPlacesWhateverTheRow)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        const int tlacitka[] = {DlgTrs::IDC_VYKRESLI_2D, DlgTrs::IDC_VYKRESLI_3D, DlgTrs::IDC_POSUN,
+                                DlgTrs::IDC_PRIDEJ,      DlgTrs::IDC_VYMAZ,       DlgTrs::IDC_ROZDEL};
+        auto mista = [&] {
+            QCoreApplication::processEvents();
+            std::vector<QPoint> v;
+            for (int id : tlacitka)
+                v.push_back(s.control(id)->mapTo(&s, QPoint(0, 0)));
+            return v;
+        };
+        klikniNaRadek(s, kan);
+        EXPECT_FALSE(s.control(DlgTrs::IDC_PRECISLUJ)->isVisible());
+        const std::vector<QPoint> bezTrasy = mista();
+        klikniNaRadek(s, a);
+        EXPECT_TRUE(s.control(DlgTrs::IDC_PRECISLUJ)->isVisible());
+        EXPECT_EQ(mista(), bezTrasy);
+        klikni(s, DlgTrs::IDC_EDIT);
+        ASSERT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_EQ(s.control<QPushButton>(DlgTrs::IDC_EDIT)->text(), QStringLiteral("Uložit"));
+        EXPECT_EQ(mista(), bezTrasy);
+        klikni(s, DlgTrs::IDC_PRECISLUJ);
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(mista(), bezTrasy);
+        zavri(d);
+    });
+}
+
 TEST_F(RoutesPageTest, Screenshot)
 {
     CVyxTrasa* c = trasa(kan, L"Stoka SC", {{60, 40}, {90, 40}, {90, 80}});

@@ -297,6 +297,8 @@ TEST_F(VyberTrasuTest, JoiningRoutesOffersTheCandidatesInThePicker)
         ukaz(d);
         ASSERT_EQ(d.templateId(), 119u);
         nabidnuto = sloupec(d, 0);
+        // The candidates are all of the route's own network: no "Síť" column left empty.
+        EXPECT_EQ(seznam(d)->columnCount(), 1);
         const int radek = static_cast<int>(nabidnuto.indexOf(QStringLiteral("Stoka S1")));
         ASSERT_GE(radek, 0);
         klikNaRadek(d, radek);

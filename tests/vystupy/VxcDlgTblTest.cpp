@@ -20,6 +20,7 @@
 #include "ui/Keyboard.h"
 #include "ui/Window.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -271,6 +272,62 @@ TEST_F(TablesPageTest, PartsListedAndTheirTextsChosenOrTyped)
         EXPECT_EQ(s.AktualniTrasa(), b);
         EXPECT_TRUE(povoleno(s, 951));
         EXPECT_EQ(obsah(s, 0), L"0.00 ---");
+        zavri(d);
+    });
+}
+
+// A part's text cell opened by Enter and by a second click: the combo is one line high at
+// the cell with its list closed, and the text chosen from the list stands selected, so
+// what is typed replaces it instead of landing in the middle of the old text.
+TEST_F(TablesPageTest, TextCellEditorOpensAsOneLineOverItsCell)
+{
+    PridejPolozkuTabulky(projekt().GetTabulkyPopisu()[0], L"Asfaltový kryt");
+    a->GetSeznamUseku(0).GetHranice()[0.0] = projekt().GetTabulkyPopisu()[0].Najdi(L"Asfaltový kryt");
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        TreeListWidget* w = s.Seznam(0);
+        const unsigned prvni = radky(s.SeznamCtrl(0))[0];
+        Rect bunka;
+        bunka.left = static_cast<int>(prvni);
+        ASSERT_TRUE(w->Send(TVM_GETITEMRECT, 0x80 | (1u << 24), &bunka));
+        auto zkontroluj = [&](QComboBox* c) {
+            ASSERT_NE(c, nullptr);
+            ASSERT_NE(c->lineEdit(), nullptr);
+            EXPECT_TRUE(c->isVisible());
+            EXPECT_FALSE(c->view()->isVisible()) << "the list opened by itself";
+            // One line over the cell: the rows below stay in view.
+            EXPECT_LE(c->height(), c->sizeHint().height() + 2);
+            EXPECT_LE(c->geometry().top(), bunka.top + 1);
+            EXPECT_GE(c->geometry().bottom(), bunka.bottom - 2);
+            EXPECT_EQ(c->lineEdit()->text(), QStringLiteral("Asfaltový kryt"));
+        };
+
+        // Enter: the whole text selected, so typing replaces it.
+        auto* c = qobject_cast<QComboBox*>(otevriEditor(w, prvni, 1));
+        zkontroluj(c);
+        EXPECT_EQ(c->lineEdit()->selectedText(), QStringLiteral("Asfaltový kryt"));
+        snimekdialogu::uloz(d, "pages", "tabulky_editace_bunky.png");
+        vxtest::typeText(c->lineEdit(), QStringLiteral("Travnatý pás"));
+        QTest::keyClick(c->lineEdit(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(casti(a, 0), L"0.00 Travnatý pás; 50.00 dlažba");
+
+        // A second click on the selected cell: the caret where the click was, in plain sight.
+        klikniNaBunku(w, prvni, 1);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(w->Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(bunka.left + 6, (bunka.top + bunka.bottom) / 2));
+        QCoreApplication::processEvents();
+        c = qobject_cast<QComboBox*>(w->Editor());
+        ASSERT_NE(c, nullptr);
+        EXPECT_FALSE(c->view()->isVisible());
+        EXPECT_LE(c->height(), c->sizeHint().height() + 2);
+        EXPECT_TRUE(c->lineEdit()->isVisible());
+        EXPECT_EQ(c->lineEdit()->selectedText(), QStringLiteral("Travnatý pás"));
+        vxtest::typeText(c->lineEdit(), QStringLiteral("zeleň"));
+        QTest::keyClick(c->lineEdit(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(casti(a, 0), L"0.00 zeleň; 50.00 dlažba");
         zavri(d);
     });
 }

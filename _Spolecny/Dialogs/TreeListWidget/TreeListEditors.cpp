@@ -313,6 +313,15 @@ void TreeListComboEditor::SetTopIndex(int index)
         list->scrollTo(model()->index(index, modelColumn()), QAbstractItemView::PositionAtTop);
 }
 
+void TreeListComboEditor::Place(const QRect& withList)
+{
+    const int field = std::max(sizeHint().height(), fontMetrics().height() + 4);
+    const int row = std::max(1, view()->sizeHintForRow(0) > 0 ? view()->sizeHintForRow(0) : fontMetrics().height() + 2);
+    if (withList.height() > field)
+        setMaxVisibleItems(std::max(1, (withList.height() - field) / row));
+    setGeometry(QRect(withList.topLeft(), QSize(withList.width(), std::min(field, std::max(withList.height(), 1)))));
+}
+
 LResult TreeListComboEditor::Handle(unsigned message, WParam wParam, LParam lParam)
 {
     bool handled = false;
@@ -339,6 +348,9 @@ LResult TreeListComboEditor::Handle(unsigned message, WParam wParam, LParam lPar
         return count();
     case CB_SETCURSEL:
         setCurrentIndex(static_cast<int>(static_cast<std::intptr_t>(wParam)));
+        // A chosen entry's text stands selected in the field, so typing replaces it.
+        if (currentIndex() >= 0 && lineEdit())
+            lineEdit()->selectAll();
         return currentIndex();
     case CB_GETCURSEL:
         return currentIndex();

@@ -64,6 +64,9 @@ public:
     // Index of the first entry shown in the dropped-down list.
     int TopIndex() const;
     void SetTopIndex(int index);
+    // The rectangle the control gives a combo box holds its dropped-down list too: the box
+    // itself is one line high at its top, the rest is room for the list.
+    void Place(const QRect& withList);
 
 protected:
     bool event(QEvent* event) override;

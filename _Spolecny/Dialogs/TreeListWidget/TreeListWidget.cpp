@@ -520,7 +520,10 @@ WindowHandle TreeListWidget::CreateChild(TreeListChild kind, Dword style, const 
     if (kind != TreeListChild::ToolTip) {
         if (id != 0)
             ui::setControlId(widget, static_cast<int>(id));
-        widget->setGeometry(ToQRect(rect));
+        if (auto* combo = dynamic_cast<TreeListComboEditor*>(widget))
+            combo->Place(ToQRect(rect));
+        else
+            widget->setGeometry(ToQRect(rect));
         widget->setVisible((style & WS_VISIBLE) != 0);
     }
     const WindowHandle handle = ui::handleOf(widget);
@@ -554,7 +557,10 @@ void TreeListWidget::MoveChild(WindowHandle child, const Rect& rect, bool repain
     QWidget* widget = ChildWidget(child);
     if (widget == nullptr)
         return;
-    widget->setGeometry(ToQRect(rect));
+    if (auto* combo = dynamic_cast<TreeListComboEditor*>(widget))
+        combo->Place(ToQRect(rect));
+    else
+        widget->setGeometry(ToQRect(rect));
     if (repaint)
         widget->update();
 }
