@@ -7,6 +7,7 @@ layer and never the source root itself. Prints each offence; exits 1 when there 
 """
 import json
 import os
+import re
 import shlex
 import sys
 
@@ -41,26 +42,8 @@ def main():
     offences = []
     checked = 0
     for entry in json.load(open(commands, encoding="utf-8")):
-        path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-        if not path.startswith(source + os.sep):
-            continue
-        top = os.path.relpath(path, source).split(os.sep)[0]
-        if top not in SEES:
-            continue   # tests, tools and generated files see what they need
-        checked += 1
-        command = entry.get("command") or " ".join(shlex.quote(a) for a in entry["arguments"])
-        for d in include_dirs(command):
-            d = os.path.realpath(os.path.join(entry["directory"], d))
-            if d == source:
-                offences.append(f"{path}: the source root is on its include path")
-            elif os.path.dirname(d) == layers:
-                seen = set(os.listdir(d))
-                above = sorted(seen - SEES[top])
-                if above:
-                    offences.append(f"{path}: sees {', '.join(above)}, which lie above {top}")
-            elif d.startswith(source + os.sep) and os.path.relpath(d, source).split(os.sep)[0] in SEES \
-                    and d != os.path.join(source, "platform") and not d.startswith(os.path.join(source, "platform") + os.sep):
-                offences.append(f"{path}: includes from {d} directly, past the layers")
+        for path in sources_of(entry):
+            checked += check_source(path, entry, source, layers, offences)
     for o in offences:
         print(o)
     if checked == 0:
@@ -68,6 +51,38 @@ def main():
         return 1
     print(f"{checked} sources checked, {len(offences)} offences")
     return 1 if offences else 0
+
+
+def sources_of(entry):
+    """The sources an entry compiles: in a unity build, those its batch file includes."""
+    path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+    if os.sep + "Unity" + os.sep not in path:
+        return [path]
+    with open(path, encoding="utf-8") as f:
+        return [os.path.realpath(m) for m in re.findall(r'^#include "([^"]+)"', f.read(), re.M)]
+
+
+def check_source(path, entry, source, layers, offences):
+    """Adds the offences of one source; 1 when it is a source of the system, else 0."""
+    if not path.startswith(source + os.sep):
+        return 0
+    top = os.path.relpath(path, source).split(os.sep)[0]
+    if top not in SEES:
+        return 0   # tests, tools and generated files see what they need
+    command = entry.get("command") or " ".join(shlex.quote(a) for a in entry["arguments"])
+    for d in include_dirs(command):
+        d = os.path.realpath(os.path.join(entry["directory"], d))
+        if d == source:
+            offences.append(f"{path}: the source root is on its include path")
+        elif os.path.dirname(d) == layers:
+            seen = set(os.listdir(d))
+            above = sorted(seen - SEES[top])
+            if above:
+                offences.append(f"{path}: sees {', '.join(above)}, which lie above {top}")
+        elif d.startswith(source + os.sep) and os.path.relpath(d, source).split(os.sep)[0] in SEES \
+                and d != os.path.join(source, "platform") and not d.startswith(os.path.join(source, "platform") + os.sep):
+            offences.append(f"{path}: includes from {d} directly, past the layers")
+    return 1
 
 
 if __name__ == "__main__":
