@@ -648,15 +648,7 @@ unsigned CVxcDlgNiv::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
                 barva(2 + vrstva, kSvetleModra);
         }
     // Cells whose value follows from elsewhere take no editor.
-    auto jenProCteni = [&](int sloupec) {
-        TvItem zmena;
-        zmena.mask = TVIF_STATE | TVIF_HANDLE | TLIF_SUBITEM;
-        zmena.hItem = polozka;
-        zmena.cChildren = sloupec;
-        zmena.state = kJenProCteni;
-        zmena.stateMask = kJenProCteni;
-        s.SetItem(zmena);
-    };
+    auto jenProCteni = [&](int sloupec) { NastavStav(polozka, kJenProCteni, kJenProCteni, sloupec); };
     if (auto* lom = dynamic_cast<CVyxLomBod*>(bod)) {
         CVyxUsek* vlastni = lom->GetVlastniUsek();
         CVyxUsek* prichozi = lom->GetPredchozi() ? lom->GetPredchozi()->GetVlastniUsek() : nullptr;
