@@ -896,6 +896,16 @@ TEST_F(MainDlg, TheHandOverHidesASubDialogAndTheReturnGivesItBackFirst)
         EXPECT_EQ(ZapamatovaneVysky[0], 11.0);
         EXPECT_NE(ZapamatovaneVysky[1], 22.0);
         pod.hide();
+
+        // A sub-dialog that went away meanwhile is passed over: the page and the dialog come back.
+        auto* prechodny = new QWidget(&d, Qt::Dialog);
+        prechodny->show();
+        d.GoToEditor(prechodny);
+        delete prechodny;
+        d.ReturnFromEditor(2, false);
+        EXPECT_TRUE(stranka->isVisible() && stranka->isEnabled());
+        EXPECT_TRUE(d.isVisible() && d.isEnabled());
+        EXPECT_FALSE(d.JeVEditoru());
         projekt().ClearModified(0xFFFFFFFF);
         klikni(d, M::IDC_KONEC);
     });

@@ -397,9 +397,17 @@ TEST_F(NivVybavaTest, FittingsOpenedAndConfirmedKeepTheStoredRecord)
         EXPECT_FALSE(zmeneno());
     }
 
-    // A click still puts the kind's default in; text typed after it is kept.
+    // A click still puts the kind's default in, so does an arrow key in the group; text
+    // typed after it is kept.
     spust([&] { return vybava::Armatury(nullptr, lom(t, 0)); }, [&](ui::Dialog& d) {
         klik(d, 1781);
+        EXPECT_EQ(text(d, 1767), QStringLiteral("HN 80"));
+        c<QWidget>(d, 1784)->setFocus();
+        QTest::keyClick(c<QWidget>(d, 1784), Qt::Key_Down);
+        EXPECT_TRUE(zaskrtnuto(d, 1785));
+        EXPECT_EQ(text(d, 1767), QStringLiteral("Vzdušník"));
+        QTest::keyClick(c<QWidget>(d, 1785), Qt::Key_Up);
+        EXPECT_TRUE(zaskrtnuto(d, 1784));
         EXPECT_EQ(text(d, 1767), QStringLiteral("HN 80"));
         prepis(d, 1767, QStringLiteral("HN 150"));
         klik(d, ui::ResultOk);
