@@ -531,7 +531,9 @@ ui::Result CVyxTabsTreeDialog::OnModelChanged(ui::WParam data, int druh)
         return 0;
     }
     int sloupec = 0;
-    if (druh == POZADAVEK_VYBER || druh == POZADAVEK_NOVA_STRANKA || druh == POZADAVEK_ZMENA_VYBERU) {
+    // Only request 2 carries a selection record: 3 and 6 carry none (6 a window), and a
+    // page rebuilds from its own set for them.
+    if (druh == POZADAVEK_VYBER) {
         const auto* vyber = reinterpret_cast<const STabVyber*>(data);
         if (vyber) {
             m_Objekty.clear();

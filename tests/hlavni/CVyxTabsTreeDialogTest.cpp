@@ -109,6 +109,18 @@ TEST_F(TabsTreeDialogTest, FillsFromTheSelectionAndIgnoresOtherKinds)
         EXPECT_EQ(stranka.StromCtrl().GetRootItem(), koren) << "rows kept for kind " << druh;
     }
 
+    // Kinds 3, 6 and any other rebuild from the page's own set in column 0: their first
+    // parameter is no selection record (6 brings a window).
+    obnov(lom(a, 1), 2);
+    const std::wstring poObnove = obrys(stranka);
+    for (int druh : {int(POZADAVEK_ZMENA_VYBERU), int(POZADAVEK_NOVA_STRANKA), 42}) {
+        stranka.StromCtrl().SendMessage(TLM_SELECTCELL, 2, stranka.StromCtrl().GetSelectedItem());
+        EXPECT_EQ(ui::send(&stranka, WWVC_FROM_TAB, ui::handleOf(&stranka), druh), 0);
+        EXPECT_EQ(obrys(stranka), poObnove) << druh;
+        EXPECT_EQ(stranka.StromCtrl().GetNextItem(TVI_ROOT, TVGN_FOCUSCOLUMN), 0u) << druh;
+        EXPECT_EQ(projekt().GetVybranyObjekt(), lom(a, 1)) << druh;
+    }
+
     // The page's own rebuild selects the point it names and opens the rows above it.
     a->SetRozbaleny(false);
     obnov(lom(b, 1));
