@@ -545,8 +545,11 @@ ui::Result CVyxTabsTreeDialog::OnModelChanged(ui::WParam data, int druh)
         }
     } else if (druh == POZADAVEK_OBNOV_STRANKU) {
         if (const auto* objekt = reinterpret_cast<const STabObjekt*>(data)) {
-            if (objekt->m_pObjekt && g_pProject)
-                g_pProject->SetVybranyObjekt(objekt->m_pObjekt);
+            // The record's container names the object to select (the casings page fills only
+            // that); the other pages give a point in the first field, which no container holds.
+            CVyxObj* vybrat = objekt->m_pKontejner ? static_cast<CVyxObj*>(objekt->m_pKontejner) : objekt->m_pObjekt;
+            if (vybrat && g_pProject)
+                g_pProject->SetVybranyObjekt(vybrat);
             sloupec = objekt->m_iSloupec;
         }
     }

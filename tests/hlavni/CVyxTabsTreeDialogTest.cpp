@@ -126,6 +126,14 @@ TEST_F(TabsTreeDialogTest, FillsFromTheSelectionAndIgnoresOtherKinds)
     obnov(lom(b, 1));
     EXPECT_TRUE(vybrany(lom(b, 1)));
     EXPECT_EQ(projekt().GetVybranyObjekt(), lom(b, 1));
+    // The object named as the record's container (as the casings page sends it) likewise.
+    STabObjekt kontejner{nullptr, 0x14, a, 1};
+    ui::send(&stranka, WWVC_FROM_TAB, reinterpret_cast<ui::WParam>(&kontejner), POZADAVEK_OBNOV_STRANKU);
+    EXPECT_TRUE(vybrany(a));
+    EXPECT_FALSE(vybrany(lom(b, 1)));
+    EXPECT_EQ(projekt().GetVybranyObjekt(), a);
+    EXPECT_EQ(stranka.StromCtrl().GetNextItem(TVI_ROOT, TVGN_FOCUSCOLUMN), 1u);
+    obnov(lom(b, 1));
 
     // Routes as roots: the first point row is selected when nothing is current.
     projekt().SetVybranyObjekt(nullptr);
