@@ -911,6 +911,52 @@ TEST_F(MainDlg, TheHandOverHidesASubDialogAndTheReturnGivesItBackFirst)
     });
 }
 
+// "Ukaž..." of the route picker opened from the main dialog: while the route is shown the
+// picker, the page and the main dialog are hidden; after Enter all three come back, the
+// picker in front, and its choice goes on.
+TEST_F(MainDlg, TheRoutePickersShowHidesItWithTheMainDialogUntilEnter)
+{
+    CVyxSit* s = kanalizace();
+    CVyxTrasa* a = trasa(s, L"Stoka A");
+    for (CVyxTrasa* t : {a, trasa(s, L"Stoka B")})
+        t->PrepocitejRozsah();
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](M& d) {
+        QWidget* stranka = d.Zalozky()->GetCurrentPage();
+        klikniVeStromu(d, a);
+        std::vector<std::vector<bool>> pri;
+        bool vybrano = false;
+        dialogy[CVxcDlgVyberTrasu::IDD] = [&](ui::Dialog& v) {
+            auto& vyber = static_cast<CVxcDlgVyberTrasu&>(v);
+            QTreeWidgetItem* radek = vyber.Seznam()->topLevelItem(0);
+            ASSERT_NE(radek, nullptr);
+            QTest::mouseClick(vyber.Seznam()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              vyber.Seznam()->visualItemRect(radek).center());
+            SledovanyVstup sledovany(vstup(), [&] {
+                pri.push_back({v.isVisible(), stranka->isVisible(), d.isVisible(), d.JeVEditoru()});
+            });
+            host.editor().setInput(&sledovany);
+            vstup().enter();
+            QTest::mouseClick(v.control<QAbstractButton>(CVxcDlgVyberTrasu::IDC_UKAZ), Qt::LeftButton);
+            host.editor().setInput(nullptr);
+            EXPECT_TRUE(v.isVisible() && v.isEnabled());
+            EXPECT_TRUE(stranka->isVisible());
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_FALSE(d.JeVEditoru());
+            EXPECT_EQ(v.focusWidget(), vyber.Seznam());
+            vybrano = true;
+            QTest::mouseClick(v.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+        };
+        klikni(d, M::IDC_SPOJ);
+        EXPECT_TRUE(vybrano);
+        EXPECT_EQ(pri, (std::vector<std::vector<bool>>{{false, false, false, true}}));
+        EXPECT_TRUE(host.editor().script().empty());
+        EXPECT_EQ(trasa(s, L"Stoka B"), nullptr);
+        projekt().ClearModified(0xFFFFFFFF);
+        klikni(d, M::IDC_KONEC);
+    });
+}
+
 TEST_F(MainDlg, AutosaveLeavesAPartiallyReadProjectAlone)
 {
     kanalizace();
