@@ -254,6 +254,47 @@ TEST_F(TabsTreeDialogTest, TheContainerOfARow)
     EXPECT_EQ(stranka.GetSelectedContainer(), nullptr);
 }
 
+// The base's failure paths: a rebuild before the tree-list exists, the object of no row or
+// of a row without one, a height picked for a row that is no point, a row without object
+// added to the selection.
+TEST_F(TabsTreeDialogTest, FailurePathsSayWhatWentWrong)
+{
+    {
+        ZkusebniStranka nova;
+        vyberHlavniho.m_Vybrane = {kan};
+        STabVyber zaznam{&vyberHlavniho, kan, 0};
+        prompter.answer(ui::IdOk, false, L"Není vytvořen TreeList");
+        EXPECT_EQ(ui::send(&nova, WWVC_FROM_TAB, reinterpret_cast<ui::WParam>(&zaznam), POZADAVEK_VYBER), 0);
+        EXPECT_EQ(prompter.asked().back().title, L"Program vyvolal výjimku");
+    }
+    vyber({kan}, kan);
+    const CTreeListCtrl& c = stranka.StromCtrl();
+    CVyxObj* objekt = nullptr;
+    EXPECT_EQ(frametest::messageOf([&] { stranka.GetItemObject(0, objekt); }),
+              "Požadavek na data při nevybrané položce");
+    const unsigned prazdny = c.InsertItem(L"bez dat");
+    ASSERT_NE(prazdny, 0u);
+    EXPECT_EQ(frametest::messageOf([&] { stranka.GetItemObject(prazdny, objekt); }), "Data (CVyxBod) jsou NULL!!");
+    EXPECT_EQ(frametest::messageOf([&] { stranka.FindFirstPointItem(prazdny); }), "Data (CVyxBod) jsou NULL!!");
+    {
+        ui::HeldModifiers ctrl(Qt::ControlModifier);
+        NmTreeView z;
+        z.hdr.code = TVN_SELCHANGINGW;
+        z.hdr.idFrom = CVyxTabsTreeDialog::IDC_STROM;
+        z.itemNew.hItem = prazdny;
+        EXPECT_EQ(frametest::messageOf([&] { stranka.OnNotifyStromu(z.hdr); }), "pItem hlavního stromu nemá správná data");
+    }
+
+    // A route row: the terrain pick says so and changes nothing, the level pick says nothing.
+    klikniNaRadek(stranka, a);
+    prompter.answer(ui::IdOk, false, L"Chyba - Item není typu CVyxBod");
+    EXPECT_FALSE(stranka.SetTerrainFromDrawing(0));
+    EXPECT_EQ(prompter.asked().back().title, L"Zadadazu Rezarer - chyba");
+    EXPECT_FALSE(stranka.SetLevelFromDrawing(false));
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
 TEST_F(TabsTreeDialogTest, LongNamesAreCutForDisplayOnly)
 {
     const std::wstring dlouhy(300, L'Ř');
