@@ -7,6 +7,7 @@
 #include "ui/Window.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,6 +71,22 @@ void CVxcDlgHtuZTer::exchangeData(ui::DataExchange& dx)
     dx.radio(IDC_Z_PT, zdroj);
     if (dx.saving() && zdroj >= 0)
         m_nZdroj = zdroj;
+}
+
+// The split button is the dialog's default button: Enter outside a push button is its
+// main part. A focused push button (Cancel) takes Enter itself.
+void CVxcDlgHtuZTer::keyPressEvent(QKeyEvent* udalost)
+{
+    if ((udalost->key() == Qt::Key_Return || udalost->key() == Qt::Key_Enter) &&
+        (udalost->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* tlacitko = qobject_cast<QPushButton*>(focusWidget()))
+            tlacitko->click();
+        else
+            Ukonci(0);
+        udalost->accept();
+        return;
+    }
+    CVxAcDialog::keyPressEvent(udalost);
 }
 
 void CVxcDlgHtuZTer::Ukonci(uint8_t rezim)

@@ -39,6 +39,7 @@ public:
 protected:
     bool initDialog() override;
     void exchangeData(ui::DataExchange& dx) override;
+    void keyPressEvent(QKeyEvent* udalost) override;
 
 private:
     void Ukonci(uint8_t rezim);
