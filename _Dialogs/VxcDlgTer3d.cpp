@@ -173,6 +173,9 @@ CVxcDlgTer3d::CVxcDlgTer3d(Ter3D::Tereny3d& seznam, QWidget* rodic)
     m_pUkaz->addCommand(ID_UKAZ_VYBRANE, QStringLiteral("Ukaž vybrané..."));
     m_pUkaz->addCommand(ID_UKAZ_VSE, QStringLiteral("Ukaž_vše..."));
     m_pUkaz->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A click takes the focus as the other buttons' does: a name typed into the combo is
+    // asked for before the command runs.
+    m_pUkaz->setFocusPolicy(Qt::StrongFocus);
     connect(m_pUkaz, &ui::SplitButton::command, this, [this](int id) { Prikaz([this, id] { UkazEntity(id); }); });
     vpravo->addWidget(m_pUkaz);
     auto* pridat = new QGroupBox(QStringLiteral("Přidat entity terénu"));
@@ -183,6 +186,7 @@ CVxcDlgTer3d::CVxcDlgTer3d(Ter3D::Tereny3d& seznam, QWidget* rodic)
     m_pVyber->addCommand(ID_VYBER_HLADINY, QStringLiteral("Vyber hladiny"));
     m_pVyber->setText(QStringLiteral("Vyber entity.."));
     m_pVyber->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_pVyber->setFocusPolicy(Qt::StrongFocus);
     connect(m_pVyber, &ui::SplitButton::command, this, [this](int id) { Prikaz([this, id] { VyberEntity(id); }); });
     radekPridat->addWidget(m_pVyber);
     radekPridat->addWidget(tlacitko(IDC_CELY_VYKRES, "Celý výkres..."));

@@ -707,11 +707,22 @@ TEST_F(Terrain3DDialogTest, ARenameIsAskedForWhenTheComboIsLeft)
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
     EXPECT_EQ(t->GetNazev(), L"Zaměření 2026");
     EXPECT_EQ(combo->currentText(), QStringLiteral("Zaměření 2026"));
+    // A click on a split button asks before its command runs.
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    vxtest::typeText(edit, QStringLiteral("Zaměření 2027"));
+    prompter.answer(ui::IdYes, false, L"na: Zaměření 2027?");
+    vstup().cancel();
+    klikni(*d, DlgTer3d::IDC_VYBER);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_EQ(t->GetNazev(), L"Zaměření 2027");
+    EXPECT_EQ(d->StavovyText(), QStringLiteral("Bylo vybráno 0 entit, načteno 0 trojúhelníků"));
     // Esc ends the dialog without a terrain to generate from; the rename stays.
     QTest::keyClick(d->Seznam(), Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_FALSE(d->isVisible());
-    EXPECT_EQ(tereny().Najdi(L"Zaměření 2026"), t);
+    EXPECT_EQ(tereny().Najdi(L"Zaměření 2027"), t);
 }
 
 // "Vyber Entity" in the drawing, the main dialog and this one hidden meanwhile; the

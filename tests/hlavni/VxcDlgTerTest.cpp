@@ -995,3 +995,23 @@ TEST_F(TerrainsPageTest, TheDoubledTerrainRemovedByItsBox)
         zavri(d);
     });
 }
+
+// "Vymaž ter. body..." / "Uživatelských terénů" from a point's row acts on its route: "Ne"
+// keeps the user's points, "Ano" removes them and selects the route.
+TEST_F(TerrainsPageTest, UserTerrainPointsRemovedForTheRoute)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        CVyxUsek* usek = lom(a, 0)->GetVlastniUsek();
+        prompter.answer(8, false, L"Opravdu vymazat všechny uživatelsky přidané body pro aktuální trasu: Stoka A? ");
+        menu(s, lom(a, 1), DlgTer::ID_VYMAZ_BODY_UZIVATELE, 1);
+        EXPECT_EQ(prompter.asked().back().instruction, L"Vymazat přidané terénní body?");
+        EXPECT_EQ(usek->GetPocetBodu(), 1u);
+        prompter.answer(2, false, L"Stoka A");
+        menu(s, ter, DlgTer::ID_VYMAZ_BODY_UZIVATELE, 1);
+        ter = nullptr;
+        EXPECT_EQ(usek->GetPocetBodu(), 0u);
+        EXPECT_EQ(s.VybranyObjekt(), a);
+        zavri(d);
+    });
+}
