@@ -6,6 +6,7 @@
 #include "_Cut/CVyxCut.h"
 #include "_Cut/VyxFiltryHladin.h"
 #include "_Dialogs/VxcDlgMain.h"
+#include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Dialogs/VxcDlgNovy3DTeren.h"
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -112,7 +113,7 @@ private:
 // Construction
 
 CVxcDlgTer3d::CVxcDlgTer3d(Ter3D::Tereny3d& seznam, QWidget* rodic)
-    : CVxAcDialog(IDD, rodic, L"Generování terénu z vrstevnic nebo 3d terénu", 150, 29), m_Seznam(seznam)
+    : CVxAcDialog(IDD, rodic, L"Generování terénu z vrstevnic nebo 3d terénu", 150, IDC_NAPOVEDA), m_Seznam(seznam)
 {
     setWindowTitle(QStringLiteral("Načíst 3D terén nebo vrstevnice"));
     QVBoxLayout* sloupec = VytvorSloupecDialogu();
@@ -214,6 +215,10 @@ CVxcDlgTer3d::CVxcDlgTer3d(Ter3D::Tereny3d& seznam, QWidget* rodic)
     sloupec->addLayout(stred, 1);
 
     auto* dole = new QHBoxLayout;
+    auto* napoveda = tlacitko(IDC_NAPOVEDA, "?");
+    napoveda->setFixedWidth(napoveda->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 16);
+    connect(napoveda, &QPushButton::clicked, this, [this] { OtevriNapovedu(KONTEXT_NAPOVEDY, this); });
+    dole->addWidget(napoveda);
     dole->addWidget(tlacitko(IDC_NACIST, "Načíst..."));
     dole->addWidget(tlacitko(IDC_ULOZIT, "Uložit..."));
     dole->addStretch(1);

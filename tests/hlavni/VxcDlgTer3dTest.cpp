@@ -15,7 +15,9 @@
 #include "cad/Entities.h"
 #include "cad/SymbolTables.h"
 #include "os/Paths.h"
+#include "support/BuildPaths.h"
 #include "ui/Controls.h"
+#include "ui/Help.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -885,6 +887,14 @@ TEST_F(Terrain3DDialogTest, HtuDialogAnsweredEveryWay)
          ui::ResultOk, 5000, 1, 0},
         {"arrow down at the bottom", [&](CVxcDlgHtuZTer& h) { napis(h, QStringLiteral("0")); sipka(h, false); klikni(h, ui::IdOk); },
          ui::ResultOk, 0, 1, 0},
+        {"an empty depth refused", [&](CVxcDlgHtuZTer& h) {
+             napis(h, QString());
+             prompter.answer(ui::IdOk, false, L"Zadejte celé číslo.");
+             klikni(h, ui::IdOk);
+             EXPECT_EQ(prompter.pendingAnswers(), 0u);
+             EXPECT_TRUE(h.isVisible());
+         },
+         ui::ResultCancel, 500, 1, 0},
         {"Cancel", [&](CVxcDlgHtuZTer& h) { klikni(h, CVxcDlgHtuZTer::IDC_Z_PT); klikni(h, ui::IdCancel); },
          ui::ResultCancel, 500, 1, 0},
         {"Esc", [&](CVxcDlgHtuZTer& h) { QTest::keyClick(&h, Qt::Key_Escape); }, ui::ResultCancel, 500, 1, 0},
@@ -907,4 +917,43 @@ TEST_F(Terrain3DDialogTest, HtuDialogAnsweredEveryWay)
         EXPECT_EQ(h.m_uRezim, p.rezim);
     }
     ui::setModalDriver({});
+}
+
+// "?" of each of the three dialogs opens its page of the help: the 3D terrains' (29) for the
+// terrain dialog and the new-terrain dialog, the HTU page (13) for the HTU dialog.
+TEST_F(Terrain3DDialogTest, TheHelpButtonsOpenTheirPages)
+{
+    reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
+                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
+    std::vector<std::wstring> stranky;
+    ui::setUrlOpener([&](const std::wstring& url) {
+        stranky.push_back(url);
+        return true;
+    });
+    auto zkontroluj = [&](ui::Dialog& d, int kontext) {
+        ui::help::clearLastRequest();
+        stranky.clear();
+        klikni(d, 1135);
+        ASSERT_TRUE(ui::help::lastRequest());
+        EXPECT_EQ(ui::help::lastRequest()->context, kontext);
+        ASSERT_EQ(stranky.size(), 1u);
+        EXPECT_NE(stranky[0].find(std::to_wstring(kontext) + L".html"), std::wstring::npos);
+        EXPECT_TRUE(d.isVisible());
+    };
+    auto d = otevri();
+    zkontroluj(*d, 29);
+    d->close();
+    Ter3D::Base3dTer* aktualni = nullptr;
+    DlgNovyTeren n(aktualni, tereny());
+    n.show();
+    QCoreApplication::processEvents();
+    zkontroluj(n, 29);
+    n.close();
+    CVxcDlgHtuZTer h(L"Nastavit pro celý projekt");
+    h.show();
+    QCoreApplication::processEvents();
+    zkontroluj(h, 13);
+    EXPECT_EQ(h.ToolTipy().at(CVxcDlgHtuZTer::IDC_NAPOVEDA).m_strText, L"Zobrazí nápovědu k dialogu");
+    h.close();
+    ui::setUrlOpener({});
 }
