@@ -1015,3 +1015,36 @@ TEST_F(TerrainsPageTest, UserTerrainPointsRemovedForTheRoute)
         zavri(d);
     });
 }
+
+// "Načíst 3D..." with the project's row selected asks whether to generate for the whole
+// project: "Ne" ends the command, "Ano" generates over every network.
+TEST_F(TerrainsPageTest, GenerationForTheWholeProjectIsAskedFor)
+{
+    Ter3D::Tereny3d& tereny = projekt().GetTereny3d();
+    std::unique_ptr<Ter3D::Base3dTer> t = Ter3D::VytvorTeren(Ter3D::TEREN_TROJUHELNIKY, &tereny, L"Zaměření");
+    auto* teren = static_cast<Ter3D::Teren3d*>(t.get());
+    // A plane rising 1 m per 10 m along x under the route.
+    teren->PridejTrojuhelnik({-5, -10, 299.5}, {125, -10, 312.5}, {125, 10, 312.5});
+    teren->PridejTrojuhelnik({-5, -10, 299.5}, {125, 10, 312.5}, {-5, 10, 299.5});
+    ASSERT_TRUE(tereny.Vloz(t));
+    tereny.SetNacteno(true);
+    dialogy[CVxcDlgTer3d::IDD] = [&](ui::Dialog& d) { klikni(d, ui::IdOk); };
+    const double pred = lom(a, 1)->GetVyskaTerenu(0);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, &projekt());
+        klikniNaRadek(s, &projekt());
+        ASSERT_EQ(s.VybranyObjekt(), &projekt());
+        prompter.answer(ui::IdNo, false, L"Není vybrána síť ani trasa - generovat terény pro celý projekt?");
+        klikni(s, DlgTer::IDC_NACTI_3D);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(lom(a, 1)->GetVyskaTerenu(0), pred);
+        prompter.answer(ui::IdYes, false, L"Není vybrána síť ani trasa - generovat terény pro celý projekt?");
+        prompter.answer(ui::IdNo, false, L"Nahradit i zadané (uživatelské) terény?");
+        klikni(s, DlgTer::IDC_NACTI_3D);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_NEAR(lom(a, 1)->GetVyskaTerenu(0), 304.0, 1e-9);
+        EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(0), TER_3D);
+        EXPECT_EQ(vyska(lom(a, 0), 0), 250.0) << "an entered height stays";
+        zavri(d);
+    });
+}
