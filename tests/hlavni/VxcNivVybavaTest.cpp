@@ -277,6 +277,43 @@ TEST_F(NivVybavaTest, ManholeSetThroughItsDialog)
     EXPECT_FALSE(b->MaSachtu());
 }
 
+// Numbers at the record's limits: a value beyond its whole millimetres is refused on OK with
+// the conversion error, the dialog stays open and the record keeps its values; Esc leaves it
+// as it was; the largest value that fits is kept.
+TEST_F(NivVybavaTest, ManholeValuesBeyondTheRecordAreRefused)
+{
+    CVyxSit* s = sit(L"Vodovod", SIT_VODA);
+    CVyxTrasa* t = trasa(s, L"Řad 1", {0, 40, 80});
+    CVyxLomBod* b = lom(t, 1);
+    ASSERT_TRUE(vybava::Sachta(b, true));
+    projekt->ClearModified(0xFFFFFFFF);
+    struct Pripad {
+        int edit;
+        const char* text;
+    };
+    for (const Pripad& p : {Pripad{1975, "3000000000"}, Pripad{1977, "-3000000000"}, Pripad{1976, "99999999999"}}) {
+        spust([&] { return vybava::SachtaDialog(nullptr, b); }, [&](ui::Dialog& d) {
+            prepis(d, p.edit, QString::fromLatin1(p.text));
+            prompter.answer(ui::IdOk, false, L"Nelze převést hodnotu z editboxu na číslo");
+            klik(d, ui::ResultOk);
+            EXPECT_EQ(prompter.pendingAnswers(), 0u) << p.text;
+            EXPECT_TRUE(d.isVisible()) << p.text;
+            QTest::keyClick(&d, Qt::Key_Escape);
+        });
+        const CVyxSachta* sachta = b->GetSachta();
+        EXPECT_EQ(sachta->m_nVnitrniPrumer, 1000) << p.text;
+        EXPECT_EQ(sachta->m_nTloustkaSteny, 120) << p.text;
+        EXPECT_EQ(sachta->m_nVyskaNadTerenem, 0) << p.text;
+        EXPECT_FALSE(zmeneno()) << p.text;
+    }
+    spust([&] { return vybava::SachtaDialog(nullptr, b); }, [&](ui::Dialog& d) {
+        prepis(d, 1976, QStringLiteral("2147483647"));
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(b->GetSachta()->m_nVnitrniPrumer, 2147483647);
+    EXPECT_TRUE(zmeneno());
+}
+
 // ---------------------------------------------------------------------------------------
 // Fittings
 
