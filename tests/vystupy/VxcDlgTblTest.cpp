@@ -741,3 +741,76 @@ TEST_F(TablesPageTest, TextsDialogDeletingAMunicipalityUnlinksItsParcels)
         zavri(d);
     });
 }
+
+// Names handed round in the dialog: two surfaces swapped through a third name and a parcel
+// number moved to a number another parcel gave up. Every rename is carried into the project
+// whatever order the entries are written in, with no refusal; the parts keep their items.
+// An area beyond the whole numbers a parcel keeps stays at the largest one.
+TEST_F(TablesPageTest, TextsDialogCarriesRenamesThatPassNamesOn)
+{
+    CVyxTabulkyPopisu& tabulky = projekt().GetTabulkyPopisu();
+    STblItem* asfalt = tabulky[0].Najdi(L"asfalt");
+    STblItem* dlazba = tabulky[0].Najdi(L"dlažba");
+    STblItem* p5 = tabulky[1].Najdi(L"1234/5");
+    STblItem* p6 = tabulky[1].Najdi(L"1234/6");
+    ASSERT_TRUE(asfalt && dlazba && p5 && p6);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        dialogy[P::IDD] = [&](ui::Dialog& u) {
+            auto& dlg = static_cast<CVxcDlgTblPopisy&>(u);
+            napisDoBunky(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"dlažba")), 0, QStringLiteral("x"));
+            napisDoBunky(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"asfalt")), 0, QStringLiteral("dlažba"));
+            napisDoBunky(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"x")), 0, QStringLiteral("asfalt"));
+            napisDoBunky(dlg.Seznam(1), dlg.Radek(1, dlg.Kopie(1).Najdi(L"1234/6")), 0, QStringLiteral("1234/7"));
+            napisDoBunky(dlg.Seznam(1), dlg.Radek(1, dlg.Kopie(1).Najdi(L"1234/5")), 0, QStringLiteral("1234/6"));
+            const unsigned r = dlg.Radek(1, dlg.Kopie(1).Najdi(L"1301"));
+            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("99999999999"));
+            EXPECT_EQ(dlg.TextBunky(1, r, 2), L"2147483647");
+            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("-99999999999"));
+            EXPECT_EQ(dlg.TextBunky(1, r, 2), L"-2147483648");
+            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("4294967296"));
+            EXPECT_EQ(dlg.TextBunky(1, r, 2), L"2147483647");
+            klikni(dlg, ui::ResultOk);
+        };
+        klikni(s, T::IDC_EDIT);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(tabulky[0].Najdi(L"dlažba"), asfalt);
+        EXPECT_EQ(tabulky[0].Najdi(L"asfalt"), dlazba);
+        EXPECT_EQ(texty(tabulky[0]), (std::vector<std::wstring>{L"asfalt", L"dlažba", L"zeleň"}));
+        EXPECT_EQ(tabulky[1].Najdi(L"1234/6"), p5);
+        EXPECT_EQ(tabulky[1].Najdi(L"1234/7"), p6);
+        EXPECT_EQ(texty(tabulky[1]), (std::vector<std::wstring>{L"1234/6", L"1234/7", L"1301"}));
+        auto* p1301 = dynamic_cast<STblPozItem*>(tabulky[1].Najdi(L"1301"));
+        ASSERT_NE(p1301, nullptr);
+        EXPECT_EQ(p1301->GetVymera(), 2147483647);
+        // The route's parts point to the same items, now under each other's names.
+        EXPECT_EQ(obsah(s, 0), L"0.00 dlažba; 50.00 asfalt");
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// The main dialog minimised and restored while a route is shown: the page keeps its route
+// and its parts, and a part is still deleted with "X" (a minimised window is no other tab).
+TEST_F(TablesPageTest, AMinimisedWindowKeepsTheRoute)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        ASSERT_EQ(s.AktualniTrasa(), a);
+        d.showMinimized();
+        QCoreApplication::processEvents();
+        d.showNormal();
+        d.activateWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(s.AktualniTrasa(), a);
+        EXPECT_EQ(obsah(s, 0), L"0.00 asfalt; 50.00 dlažba");
+        const std::vector<unsigned> r = radky(s.SeznamCtrl(0));
+        ASSERT_EQ(r.size(), 2u);
+        s.SeznamCtrl(0).SelectItem(r[1]);
+        klikni(s, T::IDC_VYMAZ);
+        EXPECT_EQ(obsah(s, 0), L"0.00 asfalt");
+        EXPECT_EQ(a->GetSeznamUseku(0).GetHranice().size(), 1u);
+        zavri(d);
+    });
+}
