@@ -814,3 +814,40 @@ TEST_F(TablesPageTest, AMinimisedWindowKeepsTheRoute)
         zavri(d);
     });
 }
+
+// A part's text typed and not committed: Esc drops it; a click on another row of the upper
+// tree ends the edit on the part it was typed for, and so does a click on another tab (the
+// page hidden with the editor open).
+TEST_F(TablesPageTest, AnOpenPartEditorEndsOnItsOwnPart)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        auto napis = [&](const QString& text) {
+            QWidget* editor = otevriEditor(s.Seznam(0), radky(s.SeznamCtrl(0)).at(1), 1);
+            auto* c = qobject_cast<QComboBox*>(editor);
+            ASSERT_NE(c, nullptr);
+            QLineEdit* e = c->lineEdit();
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+            vxtest::typeText(e, text);
+        };
+        napis(QStringLiteral("štěrk"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 dlažba");
+
+        napis(QStringLiteral("štěrk"));
+        klikniNaRadek(s, a->GetLomy().back());
+        EXPECT_EQ(s.AktualniTrasa(), a);
+        EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 štěrk");
+        EXPECT_EQ(obsah(s, 0), L"0.00 asfalt; 50.00 štěrk");
+
+        napis(QStringLiteral("zeleň"));
+        zalozka(d, 0);
+        EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 zeleň");
+        EXPECT_EQ(casti(b, 0), L"0.00 ---");
+        zalozka(d, ZALOZKA_TABULEK);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        zavri(d);
+    });
+}
