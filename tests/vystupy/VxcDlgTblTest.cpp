@@ -851,3 +851,41 @@ TEST_F(TablesPageTest, AnOpenPartEditorEndsOnItsOwnPart)
         zavri(d);
     });
 }
+
+// In the texts dialog an open cell editor takes Esc for itself (the dialog stays and keeps
+// what was done before); a click on another row ends the edit with the typed text.
+TEST_F(TablesPageTest, TextsDialogEscAndAClickElsewhereInAnOpenEditor)
+{
+    CVyxTabulkyPopisu& tabulky = projekt().GetTabulkyPopisu();
+    STblItem* zelen = tabulky[0].Najdi(L"zeleň");
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        bool otevreno = false;
+        dialogy[P::IDD] = [&](ui::Dialog& u) {
+            auto& dlg = static_cast<CVxcDlgTblPopisy&>(u);
+            napisDoBunky(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"zeleň")), 0, QStringLiteral("tráva"));
+            auto otevri = [&](const wchar_t* text, const QString& novy) {
+                auto* e = qobject_cast<QLineEdit*>(otevriEditor(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(text)), 0));
+                ASSERT_NE(e, nullptr);
+                e->selectAll();
+                QTest::keyClick(e, Qt::Key_Delete);
+                vxtest::typeText(e, novy);
+            };
+            otevri(L"tráva", QStringLiteral("mech"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(texty(dlg.Kopie(0)), (std::vector<std::wstring>{L"asfalt", L"dlažba", L"tráva"}));
+            otevri(L"tráva", QStringLiteral("mech"));
+            klikniNaBunku(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"asfalt")), 0);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(texty(dlg.Kopie(0)), (std::vector<std::wstring>{L"asfalt", L"dlažba", L"mech"}));
+            otevreno = true;
+            klikni(dlg, ui::ResultOk);
+        };
+        klikni(s, T::IDC_EDIT);
+        EXPECT_TRUE(otevreno);
+        EXPECT_EQ(tabulky[0].Najdi(L"mech"), zelen);
+        zavri(d);
+    });
+}
