@@ -1083,12 +1083,36 @@ TEST_F(GradeLinePageTest, SlopeDialogTextsHelpAndAnEmptySlope)
         QTest::keyClick(e, Qt::Key_Delete);
         klikni(dlg, ui::IdOk);
     });
-    CVxcDlgNivSklon dlg;
-    dlg.m_dSpad = -3.25;
-    EXPECT_EQ(dlg.DoModal(), ui::ResultCancel);
+    EXPECT_FALSE(CVxcDlgNivSklon::UlozenyStav());
+    {
+        CVxcDlgNivSklon dlg;
+        dlg.m_dSpad = -3.25;
+        EXPECT_EQ(dlg.DoModal(), ui::ResultCancel);
+        EXPECT_TRUE(otevren);
+        EXPECT_EQ(dlg.m_dSpad, -3.25);
+    }
+    EXPECT_FALSE(CVxcDlgNivSklon::UlozenyStav());
+
+    // A slope typed and the drop box ticked: the value read, the box kept in the drawing.
+    ui::setModalDriver([&](ui::Dialog& u) {
+        u.show();
+        QCoreApplication::processEvents();
+        auto* e = u.control<QLineEdit>(CVxcDlgNivSklon::IDC_SPAD);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        vxtest::typeText(e, QStringLiteral("12,5"));
+        klikni(u, CVxcDlgNivSklon::IDC_SPADISTE);
+        QTest::keyClick(e, Qt::Key_Return);
+    });
+    {
+        CVxcDlgNivSklon dlg;
+        dlg.m_dSpad = -3.25;
+        EXPECT_EQ(dlg.DoModal(), ui::ResultOk);
+        EXPECT_DOUBLE_EQ(dlg.m_dSpad, 12.5);
+        EXPECT_TRUE(dlg.m_bSpadiste);
+    }
     ui::setModalDriver({});
-    EXPECT_TRUE(otevren);
-    EXPECT_EQ(dlg.m_dSpad, -3.25);
+    EXPECT_TRUE(CVxcDlgNivSklon::UlozenyStav());
 }
 
 // The section group follows the section of the pair: an object shows "Objekt:" with its
