@@ -1177,3 +1177,26 @@ TEST_F(GradeLinePageTest, SectionGroupShowsAnObjectOrASectionWithoutMaterial)
         zavri(d);
     });
 }
+
+// A section whose size is not one of its material's (a size of another material): the
+// combos settle on a size of its material and the section takes it, without offering the
+// project for saving (the page only showed the section).
+TEST_F(GradeLinePageTest, ASectionShownTakesTheSizeTheCombosSettleOnUnmarked)
+{
+    CVyxMaterial* kamenina = material(L"Kamenina", 17, 280.0f, 10.0f);
+    CVyxUsek* usek = lom(a, 1)->GetVlastniUsek();
+    ASSERT_EQ(usek->GetMaterial(), pvc);
+    usek->PriradProfil(kamenina->NajdiNejblizsiProfil(17));
+    ASSERT_NE(usek->GetProfil(), nullptr);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikniNaRadek(s, lom(a, 2));
+        ASSERT_EQ(s.Lom1(), lom(a, 1));
+        ASSERT_NE(usek->GetProfil(), nullptr);
+        EXPECT_EQ(usek->GetProfil()->GetMaterial(), pvc);
+        EXPECT_FALSE(projekt().IsModified());
+        zavri(d);
+    });
+}
