@@ -1200,3 +1200,49 @@ TEST_F(GradeLinePageTest, ASectionShownTakesTheSizeTheCombosSettleOnUnmarked)
         zavri(d);
     });
 }
+
+// The section's material and size chosen in the page's combos with the keys: the section of
+// the pair takes them, the capacity follows and the project is offered for saving; "<<" of
+// the material then gives it to the sections before.
+TEST_F(GradeLinePageTest, MaterialAndSizeChosenInThePageCombos)
+{
+    CVyxMaterial* kamenina = material(L"Kamenina", 17, 280.0f, 10.0f);
+    projekt().ClearModified(0xFFFFFFFF);
+    auto zvol = [](QComboBox* c, const QString& text) {
+        const int cil = c->findText(text);
+        ASSERT_GE(cil, 0) << text.toStdString();
+        c->setFocus();
+        while (c->currentIndex() < cil)
+            QTest::keyClick(c, Qt::Key_Down);
+        while (c->currentIndex() > cil)
+            QTest::keyClick(c, Qt::Key_Up);
+        QCoreApplication::processEvents();
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikniNaRadek(s, lom(a, 3));
+        ASSERT_EQ(s.Lom1(), lom(a, 2));
+        CVyxUsek* usek = lom(a, 2)->GetVlastniUsek();
+        auto* materialy = s.control<QComboBox>(DlgNiv::IDC_MATERIAL);
+        auto* profily = s.control<QComboBox>(DlgNiv::IDC_DIMENZE);
+        zvol(materialy, QStringLiteral("Kamenina"));
+        EXPECT_EQ(usek->GetMaterial(), kamenina);
+        ASSERT_NE(usek->GetProfil(), nullptr);
+        EXPECT_EQ(usek->GetProfil()->GetMaterial(), kamenina);
+        EXPECT_EQ(lom(a, 1)->GetVlastniUsek()->GetMaterial(), pvc);
+        EXPECT_TRUE(projekt().IsModified());
+        EXPECT_EQ(pole(s, DlgNiv::IDC_KAPACITA), formatuj(L"%.1f", usek->GetKapacita()));
+        ASSERT_GE(profily->count(), 2);
+        CVyxProfil* predtim = usek->GetProfil();
+        zvol(profily, profily->itemText((profily->currentIndex() + 1) % profily->count()));
+        EXPECT_NE(usek->GetProfil(), predtim);
+        EXPECT_EQ(usek->GetProfil()->GetMaterial(), kamenina);
+        EXPECT_EQ(pole(s, DlgNiv::IDC_KAPACITA), formatuj(L"%.1f", usek->GetKapacita()));
+
+        klikni(s, DlgNiv::IDC_MATERIAL_ZPET);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(lom(a, i)->GetVlastniUsek()->GetMaterial(), kamenina) << i;
+        zavri(d);
+    });
+}
