@@ -13,6 +13,7 @@
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/CVyxVybavaUseku.h"
 #include "_Dialogs/VxCDlgSachty.h"
 #include "_Dialogs/VxcDlgArmatury.h"
 #include "_Dialogs/VxcDlgDefinujObjekt.h"
@@ -490,6 +491,57 @@ TEST_F(NivVybavaTest, ObjectRefusedOrCancelledLeavesNoObject)
     prompter.answer(ui::IdOk, false, L"NEJPRVE ZRUŠTĚ ODBOČKY A PŘÍPOJKY!");
     EXPECT_FALSE(vybava::Objekt(nullptr, lom(t, 1), nullptr));
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// Where an object may go on a route of seven sections with an object on the fifth: the
+// first and last sections, the sections just before and after the object and the one two
+// before it are refused, each with its own text, and nothing changes. A section that may
+// take one loses the drops and manholes of its end points; after OK the point after the
+// object is numbered on from the point before it.
+TEST_F(NivVybavaTest, ObjectPlacesRefusedAndTheEndPointsPrepared)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 20, 40, 60, 80, 100, 120, 140});
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.0 - b->GetStaniceni() / 100.0, false, false, true);
+    ASSERT_NE(VytvorObjektUseku(*lom(t, 4)->GetVlastniUsek()), nullptr);
+    PojmenujKrajeObjektu(*lom(t, 4)->GetVlastniUsek());
+    const wchar_t* kPrvni = L"Objekt nelze umístit na první ani na poslední úsek trasy";
+    const wchar_t* kPred = L"Objekt nelze umístit bezprostředně před jiný objekt.\n(následující úsek je objekt)";
+    const wchar_t* kZa = L"Objekt nelze umístit bezprostředně za jiný objekt.\n(předchozí úsek je objekt)";
+    struct Pripad {
+        int usek;
+        const wchar_t* text;
+    };
+    projekt->ClearModified(0xFFFFFFFF);
+    for (const Pripad& p : {Pripad{0, kPrvni}, Pripad{6, kPrvni}, Pripad{3, kPred}, Pripad{5, kZa}, Pripad{2, kPred}}) {
+        prompter.answer(ui::IdOk, false, p.text);
+        EXPECT_FALSE(vybava::Objekt(nullptr, lom(t, std::size_t(p.usek)), nullptr)) << p.usek;
+        EXPECT_EQ(prompter.pendingAnswers(), 0u) << p.usek;
+        ASSERT_FALSE(prompter.asked().empty());
+        EXPECT_EQ(prompter.asked().back().text, p.text) << p.usek;
+        EXPECT_EQ(prompter.asked().back().title, CVxAcDialog::s_strTitulekZprav) << p.usek;
+        EXPECT_EQ(prompter.asked().back().icon, ui::Icon::Warning) << p.usek;
+        EXPECT_EQ(lom(t, std::size_t(p.usek))->GetVlastniUsek()->GetObjekt(), nullptr) << p.usek;
+    }
+    EXPECT_FALSE(projekt->IsModified());
+
+    // Section 1: its end points have a drop and a manhole.
+    lom(t, 1)->NastavSpadiste(240.5, false, false, true);
+    lom(t, 1)->SetPriznaky(lom(t, 1)->GetPriznaky() | LOM_SPADISTE);
+    ASSERT_TRUE(lom(t, 2)->MaSachtu() || vybava::Sachta(lom(t, 2), true));
+    const std::wstring predObjektem = lom(t, 0)->GetName();
+    projekt->ClearModified(0xFFFFFFFF);
+    EXPECT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); },
+                      [&](ui::Dialog& d) { klik(d, ui::ResultOk); }));
+    EXPECT_FALSE(lom(t, 1)->MaPriznak(LOM_SPADISTE));
+    EXPECT_EQ(lom(t, 1)->GetSpadiste(true), NEZADANO);
+    EXPECT_FALSE(lom(t, 1)->MaSachtu());
+    EXPECT_FALSE(lom(t, 2)->MaSachtu());
+    EXPECT_EQ(std::wstring(lom(t, 1)->GetName()), L"O1");
+    EXPECT_EQ(std::wstring(lom(t, 2)->GetName()), L"O2");
+    EXPECT_EQ(lom(t, 3)->CisloZeJmena(), lom(t, 0)->CisloZeJmena() + 1) << os::toUtf8(predObjektem);
+    EXPECT_TRUE(projekt->IsModified());
 }
 
 // ---------------------------------------------------------------------------------------
