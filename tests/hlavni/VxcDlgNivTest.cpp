@@ -1160,6 +1160,7 @@ TEST_F(GradeLinePageTest, SectionGroupShowsAnObjectOrASectionWithoutMaterial)
             if (p.bod == 1) {
                 EXPECT_EQ(materialy->count(), 0);
                 EXPECT_EQ(materialy->placeholderText(), QStringLiteral("Spadišťová šachta"));
+                snimekdialogu::uloz(d, "pages", "niveleta_objekt_usek.png");
             } else if (p.bod == 0) {
                 EXPECT_EQ(materialy->currentText(), QStringLiteral("PVC hladké"));
             }
