@@ -889,3 +889,24 @@ TEST_F(TablesPageTest, TextsDialogEscAndAClickElsewhereInAnOpenEditor)
         zavri(d);
     });
 }
+
+// Typed texts at their limits: blanks only choose nothing; blanks around a text go; a text
+// longer than the 255 characters a part's text may have is kept to them.
+TEST_F(TablesPageTest, TypedPartTextsAtTheirLimits)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        const unsigned r = radky(s.SeznamCtrl(0)).at(1);
+        napisDoBunky(s.Seznam(0), r, 1, QStringLiteral("   "));
+        EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 dlažba");
+        napisDoBunky(s.Seznam(0), r, 1, QStringLiteral("  zeleň "));
+        EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 zeleň");
+        const QString dlouhy = QString(300, QChar(u'ř'));
+        napisDoBunky(s.Seznam(0), r, 1, dlouhy);
+        const std::wstring ulozeny = std::wstring(255, L'ř');
+        EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 " + ulozeny);
+        EXPECT_NE(projekt().GetTabulkyPopisu()[0].Najdi(ulozeny), nullptr);
+        EXPECT_EQ(projekt().GetTabulkyPopisu()[0].GetPocet(), 4u);
+        zavri(d);
+    });
+}
