@@ -1215,6 +1215,14 @@ void CVxcDlgNiv::NastavOvladace(CVyxObj* objekt)
     for (int id : {int(IDC_MATERIAL), int(IDC_DIMENZE)})
         Zobraz(id, bezObjektu);
     Zobraz(IDC_BEZ_MATERIALU, bod);
+    if (!bod) {
+        // No section shown: no object's name either; the project has no material at all.
+        NastavText(IDC_POPISEK_MATERIALU, L"Materiál úseku:");
+        const bool projekt = objekt && objekt->JeDruhu(ccCut);
+        for (int id : {int(IDC_MATERIAL_ZPET), int(IDC_DIMENZE_ZPET), int(IDC_MATERIAL_VPRED), int(IDC_DIMENZE_VPRED),
+                       int(IDC_HROMADNE)})
+            Zobraz(id, !projekt);
+    }
 
     Povol(IDC_AUTO, objekt && !objekt->JeDruhu(ccCut));
     for (int id : {int(IDC_PRIDEJ), int(IDC_SPAD_V_REZU), int(IDC_UKAZ_REZ)})

@@ -1165,6 +1165,19 @@ TEST_F(GradeLinePageTest, SectionGroupShowsAnObjectOrASectionWithoutMaterial)
                 EXPECT_EQ(materialy->currentText(), QStringLiteral("PVC hladké"));
             }
         }
+        // The network's row shows no section: no object's name, no combos.
+        klikniNaRadek(s, kan);
+        EXPECT_EQ(popisek(s, DlgNiv::IDC_POPISEK_MATERIALU), L"Materiál úseku:");
+        EXPECT_FALSE(viditelny(s, DlgNiv::IDC_MATERIAL));
+        EXPECT_FALSE(viditelny(s, DlgNiv::IDC_DIMENZE));
+        // The project's row: the copying buttons and "..." go too.
+        klikniVeStromu(d, &projekt());
+        klikniNaRadek(s, &projekt());
+        for (int id : {int(DlgNiv::IDC_MATERIAL_ZPET), int(DlgNiv::IDC_MATERIAL_VPRED), int(DlgNiv::IDC_DIMENZE_ZPET),
+                       int(DlgNiv::IDC_DIMENZE_VPRED), int(DlgNiv::IDC_HROMADNE), int(DlgNiv::IDC_MATERIAL)})
+            EXPECT_FALSE(viditelny(s, id)) << id;
+        klikniVeStromu(d, kan);
+
         // Unticked on the ditch: it takes its material again and shows the combos.
         klikniNaRadek(s, a);
         klikniNaRadek(s, lom(a, 3));
