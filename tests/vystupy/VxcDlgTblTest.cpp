@@ -910,3 +910,27 @@ TEST_F(TablesPageTest, TypedPartTextsAtTheirLimits)
         zavri(d);
     });
 }
+
+// The project reset that the main dialog sends to its pages: the choice lists are built again
+// from the project's tables, the check box shows the project's switch, the route is let go.
+TEST_F(TablesPageTest, ProjectResetRebuildsTheChoices)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        ASSERT_EQ(s.AktualniTrasa(), a);
+        CVyxTabulkyPopisu& t = projekt().GetTabulkyPopisu();
+        PridejPolozkuTabulky(t[0], L"beton");
+        PridejPolozkuTabulky(t[2], L"Olomouc");
+        t.bObecPodlePozemku = true;
+        s.onMessage(WWVC_PROJECT_RESET, 0, 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(s.Nabidka(0), (std::vector<std::wstring>{L"asfalt", L"beton", L"dlažba", L"zeleň"}));
+        EXPECT_EQ(s.Nabidka(2), (std::vector<std::wstring>{L"Olomouc", L"Přerov"}));
+        EXPECT_EQ(s.AktualniTrasa(), nullptr);
+        for (int i = 0; i < T::POCET_SEZNAMU; ++i)
+            EXPECT_TRUE(radky(s.SeznamCtrl(i)).empty()) << i;
+        EXPECT_TRUE(s.control<QAbstractButton>(T::IDC_OBEC_PODLE_POZEMKU)->isChecked());
+        t.bObecPodlePozemku = false;
+        zavri(d);
+    });
+}
