@@ -292,6 +292,48 @@ TEST_F(CrossingsPageTest, TypingTheLevelOfABreakPoint)
     });
 }
 
+// The other ways out of a break point's level cell: the shown value again (nothing
+// changes), Esc, an empty text (the level cleared), and a click on another row while the
+// cell is open (the typed level goes to the point whose cell it was).
+TEST_F(CrossingsPageTest, LeavingTheLevelCellOfABreakPoint)
+{
+    projekt().GenerujKrizeni(true);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        X& s = otevri(d, kan);
+        auto napis = [&](CVyxLomBod* bod, const char* text, Qt::Key klavesa) {
+            QLineEdit* edit = otevriBunku(s, radek(s, bod), X::SL_NIVELETA);
+            EXPECT_NE(edit, nullptr);
+            if (!edit)
+                return;
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, text);
+            if (klavesa != Qt::Key_unknown)
+                QTest::keyClick(edit, klavesa);
+            QCoreApplication::processEvents();
+        };
+        napis(lom(stoka, 2), "249.00", Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(lom(stoka, 2)->GetNiveleta(true), 249.00);
+        EXPECT_FALSE(projekt().IsModified());
+        napis(lom(stoka, 2), "200", Qt::Key_Escape);
+        EXPECT_DOUBLE_EQ(lom(stoka, 2)->GetNiveleta(true), 249.00);
+        EXPECT_FALSE(projekt().IsModified());
+        napis(lom(stoka, 2), "", Qt::Key_Return);
+        EXPECT_FALSE(lom(stoka, 2)->HasNiveleta());
+        EXPECT_EQ(textBunky(s, radek(s, lom(stoka, 2)), X::SL_NIVELETA), L"");
+        EXPECT_TRUE(projekt().IsModified());
+        // Typed into the last point's cell, then the first point's row clicked.
+        napis(lom(stoka, 2), "248.5", Qt::Key_unknown);
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          bodBunky(s, radek(s, lom(stoka, 0)), X::SL_STANICENI));
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(lom(stoka, 2)->GetNiveleta(true), 248.5);
+        EXPECT_DOUBLE_EQ(lom(stoka, 0)->GetNiveleta(true), 250.00);
+        zavri(d);
+    });
+}
+
 TEST_F(CrossingsPageTest, DoubleClickOnADesignedCrossingSelectsItsRoute)
 {
     projekt().GenerujKrizeni(true);
