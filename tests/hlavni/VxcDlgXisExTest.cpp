@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -606,6 +607,112 @@ TEST_F(ExistingNetworksPageTest, TheCrossingLabelDialogAndAScreenshot)
         EXPECT_EQ(s.control<QLineEdit>(E::IDC_VYSKA_UZLU)->text(), QStringLiteral("251.30"));
         QCoreApplication::processEvents();
         snimekdialogu::uloz(d, "pages", "stavajici_site.png");
+        zavri(d);
+    });
+}
+
+// Node heights keep to their own nodes on every way from one node to another: a click on a
+// segment between two nodes, a height typed in a cell and left by a click on another node
+// with the cell still open, Esc in an open cell.
+TEST_F(ExistingNetworksPageTest, NodeHeightsStayWithTheirNodes)
+{
+    CVyxXUzel* zacatek = plyn->NajdiUzel({0, 0});
+    CVyxXUzel* roh = plyn->NajdiUzel({20, 0});
+    CVyxXUzel* konec = plyn->NajdiUzel({20, 15});
+    ASSERT_TRUE(zacatek && roh && konec);
+    roh->SetVyska(251.3);
+    // The cell of the node's height clicked twice: its edit opens.
+    auto otevriVysku = [](E& s, const CVyxXUzel* uzel) -> QLineEdit* {
+        aktivuj(s);
+        const unsigned p = s.UzlyCtrl().FindItemByParam(reinterpret_cast<LParam>(uzel));
+        EXPECT_NE(p, 0u);
+        Rect r;
+        r.left = static_cast<int>(p);
+        EXPECT_TRUE(s.Uzly()->Send(TVM_GETITEMRECT, 1, &r));
+        const int x = s.UzlyCtrl().GetColumnWidth(0) + s.UzlyCtrl().GetColumnWidth(1) + 20;
+        const QPoint bod(x, (r.top + r.bottom) / 2);
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(s.Uzly()->Viewport(), Qt::LeftButton, Qt::NoModifier, bod);
+            QCoreApplication::processEvents();
+        }
+        auto* edit = qobject_cast<QLineEdit*>(s.Uzly()->Editor());
+        return edit && edit->isVisible() ? edit : nullptr;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        // The corner's height in the edit; then a segment and the other node of it.
+        klikniNaUsek(s, b);
+        klikniNaUzel(s, roh);
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_VYSKA_UZLU)->text(), QStringLiteral("251.30"));
+        klikniNaUsek(s, a);
+        klikniNaUzel(s, zacatek);
+        klikniNaUzel(s, roh);
+        EXPECT_EQ(zacatek->GetVyska(), NEZADANO);
+        EXPECT_DOUBLE_EQ(roh->GetVyska(), 251.3);
+
+        // A height typed into the corner's cell, and a click on the start node meanwhile.
+        QLineEdit* edit = otevriVysku(s, roh);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, "252.4");
+        klikniNaUzel(s, zacatek);
+        EXPECT_DOUBLE_EQ(roh->GetVyska(), 252.4);
+        EXPECT_EQ(zacatek->GetVyska(), NEZADANO);
+        // The edit shows the selected node's height, and Enter there changes that node alone.
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_VYSKA_UZLU)->text(), QString());
+        klikniNaUzel(s, roh);
+        EXPECT_EQ(zacatek->GetVyska(), NEZADANO);
+        EXPECT_DOUBLE_EQ(roh->GetVyska(), 252.4);
+
+        // Esc in an open cell keeps the height.
+        edit = otevriVysku(s, roh);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, "1");
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(roh->GetVyska(), 252.4);
+        // The cell emptied: the one way to clear a height.
+        edit = otevriVysku(s, roh);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(roh->GetVyska(), NEZADANO);
+        zavri(d);
+    });
+}
+
+// The arrows by the two depths: a step is committed like a typed value, to the selected
+// segments, or to the network with its question.
+TEST_F(ExistingNetworksPageTest, DepthArrowsCommitEachStep)
+{
+    a->SetHloubka(1.2);
+    b->SetHloubka(1.5);
+    plyn->SetHloubka(1.0);
+    auto sipkaNahoru = [](E& s, int id) {
+        aktivuj(s);
+        auto* spin = s.control<QWidget>(id);
+        ASSERT_NE(spin, nullptr);
+        for (QToolButton* sipka : spin->findChildren<QToolButton*>())
+            if (sipka->arrowType() == Qt::UpArrow)
+                QTest::mouseClick(sipka, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        klikniNaUsek(s, a);
+        sipkaNahoru(s, E::IDC_SPIN_USEKU);
+        EXPECT_NEAR(a->GetHloubka(), 1.25, 1e-9);
+        EXPECT_DOUBLE_EQ(b->GetHloubka(), 1.5);
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_HLOUBKA_USEKU)->text(), QStringLiteral("1.250"));
+        EXPECT_TRUE(projekt().IsModified());
+        prompter.answer(ui::IdNo, false, L"Nastavit tuto hloubku i pro všechny úseky stávající sítě?");
+        sipkaNahoru(s, E::IDC_SPIN_SITE);
+        EXPECT_NEAR(plyn->GetHloubka(), 1.05, 1e-9);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_NEAR(a->GetHloubka(), 1.25, 1e-9);
         zavri(d);
     });
 }
