@@ -455,6 +455,51 @@ TEST_F(NivVybavaTest, ObjectRefusedOrCancelledLeavesNoObject)
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
+// The start point of the object's section has a drop: the dialog shows the drop level as the
+// outflow level, and OK puts it back there; the invert below it and the drop stay. A changed
+// fixation of an end point marks the project changed.
+TEST_F(NivVybavaTest, ObjectAtADropKeepsTheDropAndMarksAChangedFixation)
+{
+    nastaveni.TypJednotek = 1;   // " m"
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90, 120});
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.0 - b->GetStaniceni() / 100.0, false, false, true);
+    // The object first (it takes no drop at its ends), then a drop set at its start.
+    ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); },
+                      [&](ui::Dialog& d) { klik(d, ui::ResultOk); }));
+    lom(t, 1)->NastavSpadiste(240.10, false, true, true);
+    ASSERT_TRUE(lom(t, 1)->MaPriznak(LOM_SPADISTE));
+    ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+        EXPECT_EQ(text(d, 1793), QStringLiteral("240.100"));
+        klik(d, ui::ResultOk);
+    }));
+    EXPECT_NEAR(lom(t, 1)->GetNiveleta(true), 239.70, 1e-9);
+    EXPECT_TRUE(lom(t, 1)->MaPriznak(LOM_SPADISTE));
+    EXPECT_NEAR(lom(t, 1)->GetSpadiste(true), 240.10, 1e-9);
+
+    // A new outflow level moves the drop level; the invert stays.
+    ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+        if (!zaskrtnuto(d, 1803))
+            klik(d, 1803);
+        ASSERT_TRUE(c<QWidget>(d, 1793)->isEnabled());
+        zadej(d, 1793, QStringLiteral("240.25"));
+        klik(d, ui::ResultOk);
+    }));
+    EXPECT_NEAR(lom(t, 1)->GetNiveleta(true), 239.70, 1e-9);
+    EXPECT_NEAR(lom(t, 1)->GetSpadiste(true), 240.25, 1e-9);
+
+    // Only the fixation of the inflow changed: the project offers saving.
+    projekt->ClearModified(0xFFFFFFFF);
+    const bool fixPred = lom(t, 2)->IsFixNiveleta();
+    ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+        klik(d, 1802);
+        klik(d, ui::ResultOk);
+    }));
+    EXPECT_NE(lom(t, 2)->IsFixNiveleta(), fixPred);
+    EXPECT_TRUE(zmeneno());
+}
+
 // ---------------------------------------------------------------------------------------
 // Height dialog
 
@@ -513,6 +558,42 @@ TEST_F(NivVybavaTest, RelativeHeightConvertsWhileTyping)
     EXPECT_EQ(vyska, 251.0);
     EXPECT_EQ(projekt->GetVyskaZTI(), 249.0);
     EXPECT_TRUE(zmeneno());
+}
+
+// A height without a value (-1000) opens with both its fields empty and stays without one
+// when its relative field is emptied again; it never passes for a level 1000 m below the
+// reference.
+TEST_F(NivVybavaTest, RelativeHeightWithoutAValueStaysWithoutOne)
+{
+    auto napis = [](ui::Dialog& d, int id, const QString& text) {
+        prepis(d, id, text);
+        QTest::keyClick(c<QWidget>(d, id), Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    projekt->SetVyskaZTI(250.0);
+    double vyska = NEZADANO;
+    ASSERT_TRUE(spust([&] { return vybava::RelativniVyska(nullptr, vyska, L"Terén PT:", true); }, [&](ui::Dialog& d) {
+        EXPECT_EQ(text(d, 1968), QString());
+        EXPECT_EQ(text(d, 1967), QString());
+        napis(d, 1967, QStringLiteral("1.2"));
+        EXPECT_EQ(text(d, 1968), QStringLiteral("251.20"));
+        napis(d, 1967, QString());
+        EXPECT_EQ(text(d, 1968), QString());
+        // A new reference leaves it without a value.
+        napis(d, 1966, QStringLiteral("249"));
+        EXPECT_EQ(text(d, 1967), QString());
+        klik(d, ui::ResultOk);
+    }));
+    EXPECT_EQ(vyska, NEZADANO);
+    // The absolute field emptied: the relative one follows.
+    vyska = 251.0;
+    ASSERT_TRUE(spust([&] { return vybava::RelativniVyska(nullptr, vyska, L"Terén PT:", true); }, [&](ui::Dialog& d) {
+        EXPECT_EQ(text(d, 1967), QStringLiteral("2.000"));
+        napis(d, 1968, QString());
+        EXPECT_EQ(text(d, 1967), QString());
+        klik(d, ui::ResultOk);
+    }));
+    EXPECT_EQ(vyska, NEZADANO);
 }
 
 // ---------------------------------------------------------------------------------------
