@@ -716,3 +716,64 @@ TEST_F(ExistingNetworksPageTest, DepthArrowsCommitEachStep)
         zavri(d);
     });
 }
+
+// The network's default size and material offered to its segments ("Ano"), and a material
+// chosen for the selected segment: each segment keeps its size as near as its material allows.
+TEST_F(ExistingNetworksPageTest, DefaultSizeAndMaterialGoToTheSegments)
+{
+    CVyxMaterial* m1 = nullptr;
+    CVyxMaterial* m2 = nullptr;
+    dvaMaterialy(m1, m2);
+    ASSERT_NE(m2, nullptr);
+    auto profilMaterialu = [](CVyxMaterial* m, int i) {
+        auto it = m->GetProfily().begin();
+        std::advance(it, i);
+        return it->second.get();
+    };
+    plyn->PriradMaterial(m1);
+    plyn->PriradProfil(profilMaterialu(m1, 0));
+    a->PriradMaterial(m1);
+    a->PriradProfil(profilMaterialu(m1, 0));
+    b->PriradMaterial(m2);
+    b->PriradProfil(profilMaterialu(m2, 0));
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        // A size: the network's, and the nearest of each segment's own material.
+        CVyxProfil* zvoleny = profilMaterialu(m1, 2);
+        prompter.answer(ui::IdYes, false, L"Nastavit tento profil i pro všechny úseky stávající sítě?");
+        vyber(s.control<QComboBox>(E::IDC_DIMENZE_SITE), 2);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(plyn->GetProfil(), zvoleny);
+        EXPECT_EQ(a->GetProfil(), zvoleny);
+        EXPECT_EQ(b->GetProfil(), m2->NajdiNejblizsiProfil(zvoleny->GetDN()));
+        EXPECT_EQ(b->GetMaterial(), m2);
+        EXPECT_TRUE(projekt().IsModified());
+
+        // A material: the network's, and every segment's with its size kept as near as it goes.
+        auto* materialSite = s.control<QComboBox>(E::IDC_MATERIAL_SITE);
+        const int index = materialSite->findText(QString::fromStdWString(m2->GetName()));
+        ASSERT_GE(index, 0);
+        const int32_t dnA = a->GetProfil()->GetDN();
+        prompter.answer(ui::IdYes, false, L"Nastavit tento materiál i pro všechny úseky stávající sítě?");
+        vyber(materialSite, index);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(plyn->GetMaterial(), m2);
+        EXPECT_EQ(a->GetMaterial(), m2);
+        EXPECT_EQ(a->GetProfil(), m2->NajdiNejblizsiProfil(dnA));
+        EXPECT_EQ(b->GetMaterial(), m2);
+
+        // The selected segment's material: that segment alone, with the list's size.
+        klikniNaUsek(s, a);
+        auto* materialUseku = s.control<QComboBox>(E::IDC_MATERIAL_USEKU);
+        const int i1 = materialUseku->findText(QString::fromStdWString(m1->GetName()));
+        ASSERT_GE(i1, 0);
+        vyber(materialUseku, i1);
+        EXPECT_EQ(a->GetMaterial(), m1);
+        ASSERT_NE(a->GetProfil(), nullptr);
+        EXPECT_EQ(a->GetProfil()->GetMaterial(), m1);
+        EXPECT_EQ(b->GetMaterial(), m2);
+        EXPECT_EQ(s.control<QComboBox>(E::IDC_DIMENZE_USEKU)->currentText().toStdWString(), a->GetProfil()->GetPopis());
+        zavri(d);
+    });
+}
