@@ -330,6 +330,16 @@ TEST_F(CrossingsPageTest, LeavingTheLevelCellOfABreakPoint)
         QCoreApplication::processEvents();
         EXPECT_DOUBLE_EQ(lom(stoka, 2)->GetNiveleta(true), 248.5);
         EXPECT_DOUBLE_EQ(lom(stoka, 0)->GetNiveleta(true), 250.00);
+        // Another tab clicked with the cell open: the typed level is the point's, and the
+        // page comes back whole.
+        napis(lom(stoka, 1), "249.1", Qt::Key_unknown);
+        CVyxTabCtrl* z = d.Zalozky();
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(0).center());
+        QCoreApplication::processEvents();
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(kZalozkaXis).center());
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(lom(stoka, 1)->GetNiveleta(true), 249.1);
+        EXPECT_EQ(textBunky(s, radek(s, lom(stoka, 1)), X::SL_NIVELETA), L"249.10");
         zavri(d);
     });
 }
