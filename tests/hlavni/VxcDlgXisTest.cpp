@@ -9,6 +9,7 @@
 #include "_Cut/CVyxXSite.h"
 #include "_Cut/CVyxXis.h"
 #include "_Dialogs/VxcDlgXis.h"
+#include "_Dialogs/VxcDlgXisEx.h"
 #include "SnimekDialogu.h"
 
 #include <QLineEdit>
@@ -340,6 +341,45 @@ TEST_F(CrossingsPageTest, LeavingTheLevelCellOfABreakPoint)
         QCoreApplication::processEvents();
         EXPECT_DOUBLE_EQ(lom(stoka, 1)->GetNiveleta(true), 249.1);
         EXPECT_EQ(textBunky(s, radek(s, lom(stoka, 1)), X::SL_NIVELETA), L"249.10");
+        zavri(d);
+    });
+}
+
+// The existing segment that a crossing row shows is deleted on the existing-networks page:
+// back on this page the crossing point shows no row of it, and painting reads nothing gone.
+TEST_F(CrossingsPageTest, ASegmentDeletedOnTheExistingNetworksPageLeavesNoRow)
+{
+    projekt().GenerujKrizeni(true);
+    spustVC([&](CVxcDlgMain& d) {
+        X& s = otevri(d, kan);
+        CVyxTerBod* v45 = bodKrizeni(stoka, 45);
+        ASSERT_NE(v45, nullptr);
+        s.StromCtrl().Expand(radek(s, v45), TVE_EXPAND);
+        ASSERT_NE(s.StromCtrl().GetChildItem(radek(s, v45)), 0u);
+        // The existing-networks tab, the gas line, its segment deleted.
+        CVyxTabCtrl* z = d.Zalozky();
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(7).center());
+        QCoreApplication::processEvents();
+        klikniVeStromu(d, plyn);
+        QCoreApplication::processEvents();
+        auto& e = *static_cast<CVxcDlgXisEx*>(z->GetPage(7));
+        e.Useky()->setCurrentItem(e.Useky()->topLevelItem(0));
+        QCoreApplication::processEvents();
+        klikni(e, CVxcDlgXisEx::IDC_VYMAZ);
+        EXPECT_TRUE(plyn->GetUseky().empty());
+        // Back on this page with the sewer.
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(kZalozkaXis).center());
+        QCoreApplication::processEvents();
+        klikniVeStromu(d, kan);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(obrys(s).find(L"Plynovod"), std::wstring::npos);
+        const unsigned r45 = radek(s, v45);
+        if (r45 != 0) {
+            s.StromCtrl().Expand(r45, TVE_EXPAND);
+            for (unsigned k = s.StromCtrl().GetChildItem(r45); k != 0; k = s.StromCtrl().GetNextSiblingItem(k))
+                EXPECT_NE(textBunky(s, k, X::SL_KRIZENI), L"Plynovod STL");
+        }
+        s.Strom()->Viewport()->repaint();
         zavri(d);
     });
 }
