@@ -186,6 +186,72 @@ TEST_F(NivVybavaTest, NetworkTargetChangesOnlyTheConnections)
     EXPECT_EQ(s->GetMaterial(), kamenina);
 }
 
+// A network target: its material and size for all routes (the connections keep theirs),
+// its size for all connections; "Viroriviz...." opens the catalogue editor, cancelled and
+// confirmed, and the combos still show the target's material afterwards.
+TEST_F(NivVybavaTest, NetworkButtonsForRoutesSizesAndTheCatalogueEditor)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 35, 70});
+    CVyxPripojka* p = pripojka(s, L"Přípojka 1", lom(t, 1), 12);
+    int editor = 0;
+    spust([&] { return vybava::HromadnaZmena(nullptr, s, nullptr); }, [&](ui::Dialog& d) {
+        if (d.templateId() != 127u) {
+            // The catalogue editor: "Zruš" the first time, OK the second.
+            klik(d, ++editor == 1 ? ui::ResultCancel : ui::ResultOk);
+            return;
+        }
+        zvol(d, 1065, QStringLiteral("Čedič"));
+        klik(d, 1072);
+        EXPECT_EQ(useky(t), (std::vector<std::wstring>{L"Čedič/17", L"Čedič/17"}));
+        EXPECT_EQ(useky(p), (std::vector<std::wstring>{L"PVC SN 8/16"}));
+        zvol(d, 1066, c<QComboBox>(d, 1066)->itemText(0));
+        klik(d, 1082);
+        EXPECT_EQ(useky(t), (std::vector<std::wstring>{L"Čedič/15", L"Čedič/15"}));
+        EXPECT_EQ(useky(p), (std::vector<std::wstring>{L"PVC SN 8/16"}));
+        klik(d, 1083);
+        const auto& pvcProfily = pvc->GetProfily();
+        auto it = pvcProfily.lower_bound(15);
+        const int32_t dn = (it != pvcProfily.end() ? it->second : pvcProfily.rbegin()->second)->GetDN();
+        EXPECT_EQ(useky(p), (std::vector<std::wstring>{L"PVC SN 8/" + std::to_wstring(dn)}));
+        EXPECT_EQ(useky(t), (std::vector<std::wstring>{L"Čedič/15", L"Čedič/15"}));
+        // The project's catalogue holds a material never saved to its file: "Zruš" asks.
+        prompter.answer(ui::IdNo, false, L"Uložit provedené změny do souboru?");
+        klik(d, 1091);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        // OK hands the edited catalogue over: the network keeps its material by name.
+        klik(d, 1091);
+        EXPECT_EQ(editor, 2);
+        EXPECT_EQ(c<QComboBox>(d, 1065)->currentText(), QStringLiteral("Čedič"));
+        ASSERT_NE(s->GetMaterial(), nullptr);
+        EXPECT_EQ(s->GetMaterial()->GetName(), L"Čedič");
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_TRUE(zmeneno());
+}
+
+// A route without a material: the route buttons do nothing.
+TEST_F(NivVybavaTest, RouteButtonsOfARouteWithoutMaterialDoNothing)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 35, 70});
+    t->PriradMaterial(nullptr);
+    for (CVyxLomBod* b : t->GetLomy())
+        if (CVyxUsek* u = b->GetVlastniUsek())
+            u->PriradMaterial(nullptr);
+    spust([&] { return vybava::HromadnaZmena(nullptr, lom(t, 1), lom(t, 1)); }, [&](ui::Dialog& d) {
+        klik(d, 1067);
+        klik(d, 1068);
+        klik(d, ui::ResultOk);
+    });
+    for (CVyxLomBod* b : t->GetLomy()) {
+        if (CVyxUsek* u = b->GetVlastniUsek()) {
+            EXPECT_EQ(u->GetMaterial(), nullptr);
+        }
+    }
+    EXPECT_EQ(t->GetMaterial(), nullptr);
+}
+
 TEST_F(NivVybavaTest, CopyButtonsOfThePageAndTheNoMaterialMark)
 {
     CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
