@@ -566,6 +566,71 @@ TEST_F(NivVybavaTest, ObjectAtADropKeepsTheDropAndMarksAChangedFixation)
     EXPECT_TRUE(zmeneno());
 }
 
+// The three pairs of kept levels, each as the points' and the section's flags open the
+// dialog: the free edit is closed, and the levels follow as the kept pair says.
+TEST_F(NivVybavaTest, ObjectLevelsFollowTheKeptPair)
+{
+    nastaveni.TypJednotek = 1;   // " m"
+    struct Pripad {
+        const char* co;
+        bool vtok, odtok, prevyseni;
+        int zavreny;
+        std::vector<std::pair<int, const char*>> zadani;
+        const char *pritok, *odtok2, *rozdil;
+    } pripady[] = {
+        {"Vtok a Odtok", true, true, false, 1521, {{1792, "239.5"}, {1793, "239.9"}}, "239.500", "239.900", "-0.400"},
+        {"Odtok a Převýšení", false, true, true, 1792, {{1793, "239.9"}}, "239.600", "239.900", "-0.300"},
+        {"Odtok a Převýšení, převýšení", false, true, true, 1792, {{1521, "0.5"}}, "240.200", "239.700", "0.500"},
+        {"Vtok a Převýšení", true, false, true, 1793, {{1792, "239.5"}}, "239.500", "239.800", "-0.300"},
+        {"Vtok a Převýšení, převýšení", true, false, true, 1793, {{1521, "0.5"}}, "239.400", "238.900", "0.500"},
+    };
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90, 120});
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.0 - b->GetStaniceni() / 100.0, false, false, true);
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        lom(t, 2)->SetFixNiveleta(p.vtok);
+        lom(t, 1)->SetFixNiveleta(p.odtok);
+        lom(t, 1)->GetVlastniUsek()->SetDrzetSpad(p.prevyseni);
+        spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+            EXPECT_EQ(zaskrtnuto(d, 1802), p.vtok);
+            EXPECT_EQ(zaskrtnuto(d, 1803), p.odtok);
+            EXPECT_EQ(zaskrtnuto(d, 1804), p.prevyseni);
+            EXPECT_FALSE(c<QWidget>(d, p.zavreny)->isEnabled());
+            for (const auto& [id, text] : p.zadani)
+                zadej(d, id, QString::fromUtf8(text));
+            EXPECT_EQ(text(d, 1792), QString::fromUtf8(p.pritok));
+            EXPECT_EQ(text(d, 1793), QString::fromUtf8(p.odtok2));
+            EXPECT_EQ(text(d, 1521), QString::fromUtf8(p.rozdil));
+            klik(d, ui::ResultCancel);
+        });
+        // Cancelled: the levels as they were.
+        EXPECT_NEAR(lom(t, 1)->GetNiveleta(true), 239.7, 1e-9);
+        EXPECT_NEAR(lom(t, 2)->GetNiveleta(true), 239.4, 1e-9);
+    }
+}
+
+// The settings' unit "mm": the sizes open in millimetres with three decimals; a unit chosen
+// in a list gives its edit that unit's decimals.
+TEST_F(NivVybavaTest, ObjectSizesOpenInTheSettingsUnit)
+{
+    nastaveni.TypJednotek = 0;   // "mm"
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90});
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.0 - b->GetStaniceni() / 100.0, false, false, true);
+    spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+        EXPECT_EQ(c<QComboBox>(d, 1810)->currentText(), QStringLiteral("mm"));
+        EXPECT_EQ(text(d, 1794), QStringLiteral("1500.000"));
+        zvol(d, 1810, QStringLiteral(" m"));
+        EXPECT_EQ(text(d, 1794), QStringLiteral("1.500"));
+        zvol(d, 1810, QStringLiteral(" cm"));
+        EXPECT_EQ(text(d, 1794), QStringLiteral("150"));
+        klik(d, ui::ResultCancel);
+    });
+}
+
 // ---------------------------------------------------------------------------------------
 // Height dialog
 
