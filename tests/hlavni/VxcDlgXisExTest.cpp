@@ -17,16 +17,20 @@
 #include "SnimekDialogu.h"
 
 #include "cad/SymbolTables.h"
+#include "ui/Prompter.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -774,6 +778,34 @@ TEST_F(ExistingNetworksPageTest, DefaultSizeAndMaterialGoToTheSegments)
         EXPECT_EQ(a->GetProfil()->GetMaterial(), m1);
         EXPECT_EQ(b->GetMaterial(), m2);
         EXPECT_EQ(s.control<QComboBox>(E::IDC_DIMENZE_USEKU)->currentText().toStdWString(), a->GetProfil()->GetPopis());
+        zavri(d);
+    });
+}
+
+// A refused name is reported once: the box itself takes the focus from the name edit, and
+// that focus loss must not commit the refused name a second time.
+TEST_F(ExistingNetworksPageTest, ARefusedNameIsReportedOnce)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        aktivuj(s);
+        std::set<QWidget*> boxy;
+        QTimer zavirac;
+        QObject::connect(&zavirac, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxy.insert(box);
+                box->done(QMessageBox::Ok);
+            }
+        });
+        zavirac.start(20);
+        // The system's own boxes for this one entry.
+        ui::setPrompter(nullptr);
+        napisAEnter(s, E::IDC_NAZEV, QStringLiteral("Vodovod stávající"));
+        ui::setPrompter(&prompter);
+        zavirac.stop();
+        EXPECT_EQ(boxy.size(), 1u);
+        EXPECT_EQ(plyn->GetNazev(), L"Plynovod STL");
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_NAZEV)->text(), QStringLiteral("Plynovod STL"));
         zavri(d);
     });
 }
