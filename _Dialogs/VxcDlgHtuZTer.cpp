@@ -1,5 +1,6 @@
 #include "_Dialogs/VxcDlgHtuZTer.h"
 
+#include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 
 #include "ui/Controls.h"
@@ -7,13 +8,14 @@
 #include "ui/Window.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 CVxcDlgHtuZTer::CVxcDlgHtuZTer(const std::wstring& zahlavi, QWidget* rodic)
-    : CVxAcDialog(IDD, rodic, zahlavi, 150, 13)
+    : CVxAcDialog(IDD, rodic, zahlavi, 150, IDC_NAPOVEDA)
 {
     setWindowTitle(QStringLiteral("Automaticky nastavit HTU z jiného terénu"));
     QVBoxLayout* sloupec = VytvorSloupecDialogu();
@@ -33,6 +35,11 @@ CVxcDlgHtuZTer::CVxcDlgHtuZTer(const std::wstring& zahlavi, QWidget* rodic)
     sloupec->addSpacing(8);
 
     auto* tlacitka = new QHBoxLayout;
+    auto* napoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
+    napoveda->setAutoDefault(false);
+    napoveda->setFixedWidth(napoveda->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 16);
+    connect(napoveda, &QPushButton::clicked, this, [this] { OtevriNapovedu(KONTEXT_NAPOVEDY, this); });
+    tlacitka->addWidget(napoveda);
     tlacitka->addStretch(1);
     m_pOk = ui::withControlId(new ui::SplitButton, ui::IdOk);
     m_pOk->addCommand(ID_JEN_NEZADANE, QStringLiteral("Nahradit jen nezadané"));
@@ -50,7 +57,7 @@ CVxcDlgHtuZTer::CVxcDlgHtuZTer(const std::wstring& zahlavi, QWidget* rodic)
     AddToolTip(IDC_SPIN, L"Hloubka HTU pod vybraným terénem (+) dolů, (-) nahoru");
     AddToolTip(IDC_Z_PT, L"Od původního terénu");
     AddToolTip(IDC_Z_UT, L"Od upraveného terénu");
-    AddToolTip(1135, L"Zobrazí nápovědu k dialogu");
+    AddToolTip(IDC_NAPOVEDA, L"Zobrazí nápovědu k dialogu");
     AddToolTip(ui::IdOk, L"Nahradit jen pro body bez uživatelem zadaného terénu");
     AddToolTip(ui::IdCancel, L"Zrušit bez nahrazení");
 }
@@ -70,6 +77,22 @@ void CVxcDlgHtuZTer::exchangeData(ui::DataExchange& dx)
     dx.radio(IDC_Z_PT, zdroj);
     if (dx.saving() && zdroj >= 0)
         m_nZdroj = zdroj;
+}
+
+// The split button is the dialog's default button: Enter outside a push button is its
+// main part. A focused push button (Cancel) takes Enter itself.
+void CVxcDlgHtuZTer::keyPressEvent(QKeyEvent* udalost)
+{
+    if ((udalost->key() == Qt::Key_Return || udalost->key() == Qt::Key_Enter) &&
+        (udalost->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* tlacitko = qobject_cast<QPushButton*>(focusWidget()))
+            tlacitko->click();
+        else
+            Ukonci(0);
+        udalost->accept();
+        return;
+    }
+    CVxAcDialog::keyPressEvent(udalost);
 }
 
 void CVxcDlgHtuZTer::Ukonci(uint8_t rezim)

@@ -25,7 +25,9 @@ public:
         IDC_Z_UT = 1601,
         ID_JEN_NEZADANE = 32780,
         ID_VSECHNY = 32781,
+        IDC_NAPOVEDA = 1135,
     };
+    static constexpr int KONTEXT_NAPOVEDY = 13;
 
     explicit CVxcDlgHtuZTer(const std::wstring& zahlavi, QWidget* rodic = nullptr);
     ~CVxcDlgHtuZTer() override;
@@ -39,6 +41,7 @@ public:
 protected:
     bool initDialog() override;
     void exchangeData(ui::DataExchange& dx) override;
+    void keyPressEvent(QKeyEvent* udalost) override;
 
 private:
     void Ukonci(uint8_t rezim);

@@ -3,6 +3,7 @@
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxCut.h"
+#include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 
 #include "ui/Prompter.h"
@@ -11,11 +12,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 CVxcDlgNovy3DTeren::CVxcDlgNovy3DTeren(Ter3D::Base3dTer*& aktualni, Ter3D::Tereny3d& seznam, QWidget* rodic)
-    : CVxAcDialog(IDD, rodic, L"Zadej parametry nového 3D terénu", 150, 29), m_pAktualni(aktualni),
+    : CVxAcDialog(IDD, rodic, L"Zadej parametry nového 3D terénu", 150, IDC_NAPOVEDA), m_pAktualni(aktualni),
       m_Seznam(seznam)
 {
     setWindowTitle(QStringLiteral("Nový 3D terén"));
@@ -46,7 +48,15 @@ CVxcDlgNovy3DTeren::CVxcDlgNovy3DTeren(Ter3D::Base3dTer*& aktualni, Ter3D::Teren
     for (int id : {int(IDC_VRSTEVNICE), int(IDC_TROJUHELNIKY), int(IDC_PT), int(IDC_PT + 1), int(IDC_PT + 2),
                    int(IDC_PT + 3)})
         connect(control<QRadioButton>(id), &QRadioButton::clicked, this, [this] { OnVolba(); });
-    PridejTlacitkaOkZrusit(sloupec, QStringLiteral("Cancel"));
+    auto* pata = new QHBoxLayout;
+    // The 3D terrain dialog's page tells of new terrains too.
+    auto* napoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
+    napoveda->setAutoDefault(false);
+    napoveda->setFixedWidth(napoveda->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 16);
+    connect(napoveda, &QPushButton::clicked, this, [this] { OtevriNapovedu(KONTEXT_NAPOVEDY, this); });
+    pata->addWidget(napoveda);
+    PridejTlacitkaOkZrusit(pata, QStringLiteral("Cancel"));
+    sloupec->addLayout(pata);
 }
 
 CVxcDlgNovy3DTeren::~CVxcDlgNovy3DTeren() = default;

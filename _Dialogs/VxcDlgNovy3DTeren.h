@@ -23,7 +23,9 @@ public:
         IDC_VRSTEVNICE = 1772,
         IDC_TROJUHELNIKY = 1773,
         IDC_PT = 1600,
+        IDC_NAPOVEDA = 1135,
     };
+    static constexpr int KONTEXT_NAPOVEDY = 29;
 
     CVxcDlgNovy3DTeren(Ter3D::Base3dTer*& aktualni, Ter3D::Tereny3d& seznam, QWidget* rodic = nullptr);
     ~CVxcDlgNovy3DTeren() override;

@@ -6,6 +6,7 @@
 #include "_Cut/CVyxCut.h"
 #include "_Cut/VyxFiltryHladin.h"
 #include "_Dialogs/VxcDlgMain.h"
+#include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Dialogs/VxcDlgNovy3DTeren.h"
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -26,6 +27,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +36,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -53,6 +56,9 @@ void tiskni(const std::wstring& text)
 }
 
 CVxcDlgMain* hlavni() { return dynamic_cast<CVxcDlgMain*>(g_pMainDialog); }
+
+// The balloon of the thinning parameters' edits.
+constexpr const wchar_t* CHYBA_CISLA = L"Musíte zadat desetinné číslo!!";
 
 } // namespace
 
@@ -107,7 +113,7 @@ private:
 // Construction
 
 CVxcDlgTer3d::CVxcDlgTer3d(Ter3D::Tereny3d& seznam, QWidget* rodic)
-    : CVxAcDialog(IDD, rodic, L"Generování terénu z vrstevnic nebo 3d terénu", 150, 29), m_Seznam(seznam)
+    : CVxAcDialog(IDD, rodic, L"Generování terénu z vrstevnic nebo 3d terénu", 150, IDC_NAPOVEDA), m_Seznam(seznam)
 {
     setWindowTitle(QStringLiteral("Načíst 3D terén nebo vrstevnice"));
     QVBoxLayout* sloupec = VytvorSloupecDialogu();
@@ -168,6 +174,9 @@ CVxcDlgTer3d::CVxcDlgTer3d(Ter3D::Tereny3d& seznam, QWidget* rodic)
     m_pUkaz->addCommand(ID_UKAZ_VYBRANE, QStringLiteral("Ukaž vybrané..."));
     m_pUkaz->addCommand(ID_UKAZ_VSE, QStringLiteral("Ukaž_vše..."));
     m_pUkaz->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A click takes the focus as the other buttons' does: a name typed into the combo is
+    // asked for before the command runs.
+    m_pUkaz->setFocusPolicy(Qt::StrongFocus);
     connect(m_pUkaz, &ui::SplitButton::command, this, [this](int id) { Prikaz([this, id] { UkazEntity(id); }); });
     vpravo->addWidget(m_pUkaz);
     auto* pridat = new QGroupBox(QStringLiteral("Přidat entity terénu"));
@@ -178,14 +187,15 @@ CVxcDlgTer3d::CVxcDlgTer3d(Ter3D::Tereny3d& seznam, QWidget* rodic)
     m_pVyber->addCommand(ID_VYBER_HLADINY, QStringLiteral("Vyber hladiny"));
     m_pVyber->setText(QStringLiteral("Vyber entity.."));
     m_pVyber->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_pVyber->setFocusPolicy(Qt::StrongFocus);
     connect(m_pVyber, &ui::SplitButton::command, this, [this](int id) { Prikaz([this, id] { VyberEntity(id); }); });
     radekPridat->addWidget(m_pVyber);
     radekPridat->addWidget(tlacitko(IDC_CELY_VYKRES, "Celý výkres..."));
     vpravo->addWidget(pridat);
     auto* parametry = new QGridLayout;
-    auto* vzdalenost = ui::withControlId(new CDoubleEdit(3, true, -1000.0), IDC_VZDALENOST);
+    auto* vzdalenost = ui::withControlId(new CDoubleEdit(3, true, -1000.0, CHYBA_CISLA), IDC_VZDALENOST);
     auto* spinVzdalenosti = ui::withControlId(new CVyxDblSpinBtnCtrl(0.2, 10.0, 0.1, 0.1), IDC_SPIN_VZDALENOSTI);
-    auto* rozdil = ui::withControlId(new CDoubleEdit(0, true, -1000.0), IDC_ROZDIL);
+    auto* rozdil = ui::withControlId(new CDoubleEdit(0, true, -1000.0, CHYBA_CISLA), IDC_ROZDIL);
     auto* spinRozdilu = ui::withControlId(new CVyxDblSpinBtnCtrl(50, 500, 10, 10), IDC_SPIN_ROZDILU);
     spinVzdalenosti->SetBuddy(vzdalenost);
     spinRozdilu->SetBuddy(rozdil);
@@ -205,6 +215,10 @@ CVxcDlgTer3d::CVxcDlgTer3d(Ter3D::Tereny3d& seznam, QWidget* rodic)
     sloupec->addLayout(stred, 1);
 
     auto* dole = new QHBoxLayout;
+    auto* napoveda = tlacitko(IDC_NAPOVEDA, "?");
+    napoveda->setFixedWidth(napoveda->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 16);
+    connect(napoveda, &QPushButton::clicked, this, [this] { OtevriNapovedu(KONTEXT_NAPOVEDY, this); });
+    dole->addWidget(napoveda);
     dole->addWidget(tlacitko(IDC_NACIST, "Načíst..."));
     dole->addWidget(tlacitko(IDC_ULOZIT, "Uložit..."));
     dole->addStretch(1);
@@ -418,8 +432,9 @@ bool CVxcDlgTer3d::eventFilter(QObject* objekt, QEvent* udalost)
                 Prikaz([this] { PrejmenujTeren(); });
                 return true;
             }
-        } else if (udalost->type() == QEvent::FocusOut && objekt == m_pNazev->lineEdit() &&
-                   !m_pNazev->view()->isVisible()) {
+        } else if (udalost->type() == QEvent::FocusOut && !m_pNazev->view()->isVisible() &&
+                   static_cast<QFocusEvent*>(udalost)->reason() != Qt::PopupFocusReason) {
+            // The edit's focus is the combo's (its focus proxy): the combo is told it left.
             Prikaz([this] { PrejmenujTeren(); });
         }
     }
@@ -453,9 +468,16 @@ std::vector<const Ter3D::VyxFace*> CVxcDlgTer3d::VybraneTrojuhelniky() const
     if (!t)
         return vybrane;
     const auto& vsechny = t->GetTrojuhelniky();
+    // The selection lists rows in the order they were picked; the removal needs the
+    // terrain's order.
+    std::vector<int> radky;
     for (const QModelIndex& i : m_pSeznam->selectionModel()->selectedRows())
-        if (std::size_t(i.row()) < vsechny.size())
-            vybrane.push_back(vsechny[std::size_t(i.row())]);
+        if (i.row() >= 0 && std::size_t(i.row()) < vsechny.size())
+            radky.push_back(i.row());
+    std::sort(radky.begin(), radky.end());
+    radky.erase(std::unique(radky.begin(), radky.end()), radky.end());
+    for (int r : radky)
+        vybrane.push_back(vsechny[std::size_t(r)]);
     return vybrane;
 }
 
@@ -528,7 +550,15 @@ void CVxcDlgTer3d::VyberEntity(int prikaz)
     switch (prikaz) {
     case ID_VYBER_ENTITY: {
         int vybrano = 0;
-        const int nacteno = m_pTeren->NactiEntity(vybrano);
+        int nacteno = 0;
+        try {
+            nacteno = m_pTeren->NactiEntity(vybrano);
+        } catch (const CVyxException& e) {
+            // Contour lines report a cancelled selection by an exception without a text.
+            if (!e.Zprava().empty())
+                throw;
+            vybrano = 0;
+        }
         Stav(formatujPocty(L"\nBylo vybráno %i entit, načteno %i trojúhelníků", vybrano, nacteno));
         break;
     }
@@ -597,9 +627,11 @@ void CVxcDlgTer3d::UkazEntity(int prikaz)
 
 void CVxcDlgTer3d::OnNacist()
 {
-    m_pTeren = nullptr;
+    // The list shown stays when no file was read (cancelled, unreadable): so does the
+    // current terrain. A read one has replaced the terrains the list showed.
     m_pModel->Nastav(nullptr);
-    m_Seznam.NactiSoubor(false);
+    if (m_Seznam.NactiSoubor(false))
+        m_pTeren = nullptr;
     NaplnSeznamTerenu();
 }
 

@@ -54,12 +54,15 @@ public:
         IDC_SPIN_ROZDILU = 1934,
         IDC_NACIST = 1121,
         IDC_ULOZIT = 1123,
+        IDC_NAPOVEDA = 1135,
         ID_UKAZ_VYBRANE = 32819,
         ID_UKAZ_VSE = 32820,
         ID_VYBER_ENTITY = 32829,
         ID_VYBER_XREF = 32831,
         ID_VYBER_HLADINY = 32830,
     };
+
+    static constexpr int KONTEXT_NAPOVEDY = 29;
 
     explicit CVxcDlgTer3d(Ter3D::Tereny3d& seznam, QWidget* rodic = nullptr);
     ~CVxcDlgTer3d() override;

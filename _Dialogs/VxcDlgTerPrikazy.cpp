@@ -466,22 +466,28 @@ void CVxcDlgTer::OnNacti3d()
         vlastniPrubeh = true;
     }
     const int vrstva = teren->GetVrstva();
+    // The progress window and the layer mark go as soon as the generation ends, also by
+    // an exception: the questions and the rebuild after it run without them.
     struct Uklid {
         Ter3D::Tereny3d& tereny;
         int vrstva;
         bool prubeh;
-        ~Uklid()
+        void operator()()
         {
             if (prubeh && g_pSettings)
                 g_pSettings->m_pPrubeh.reset();
+            prubeh = false;
             if (vrstva >= 0 && vrstva < 4)
                 tereny.SetObsazeno(vrstva, false);
+            vrstva = -1;
         }
+        ~Uklid() { (*this)(); }
     } uklid{tereny, vrstva, vlastniPrubeh};
     if (vrstva >= 0 && vrstva < 4)
         tereny.SetObsazeno(vrstva, true);
     FceGeneruj3dTereny generuj(*teren, prepsat);
     kontejner->ProjdiUseky(generuj);
+    uklid();
     // Heights between the new fixed ones follow them.
     if (vrstva >= 0 && vrstva < 4)
         kontejner->InterpolujTereny(vrstva);
@@ -534,7 +540,8 @@ void CVxcDlgTer::VymazHodnoty(int32_t maska)
     const std::wstring text = std::wstring(L"Opravdu vymazat všechny zadané hodnoty výšek pro: ") +
                               DLOUHE_NAZVY[std::size_t(vrstva)] + L"\npro aktuální trasu: " + kontejner->GetNazev() +
                               L"?";
-    if (ui::messageBox(this, text, TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question) == ui::IdNo)
+    // Only "Ano" clears: a question closed without an answer changes nothing.
+    if (ui::messageBox(this, text, TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question) != ui::IdYes)
         return;
     static_cast<CVyxTrasa*>(kontejner)->VymazVyskyTerenu(vrstva, maska);
     PrekresliStrom();

@@ -146,17 +146,17 @@ struct PolylineVertex {
 using PolylineVertices = std::vector<PolylineVertex>;
 
 // What few lightweight polylines have: an elevation, a constant width, an extrusion other
-// than Z.
+// than Z, widths of their own at the vertices (one pair a vertex, or none when all are 0).
 struct PolylineLook {
     double elevation = 0.0;
     double constantWidth = 0.0;
     Vector3d normal = Vector3d::zAxis();
+    std::vector<std::pair<double, double>> widths;
     bool operator==(const PolylineLook&) const = default;
 };
 
 class Polyline : public Entity {
     CAD_OBJECT_CLASS(Polyline, "LWPOLYLINE")
-    CAD_PROPERTY(PolylineVertices, vertices, Vertices, {})
     CAD_PROPERTY(bool, closed, Closed, false)
     CAD_PROPERTY_APART(double, elevation, Elevation, look_)
     CAD_PROPERTY_APART(double, constantWidth, ConstantWidth, look_)
@@ -164,10 +164,14 @@ class Polyline : public Entity {
 public:
     enum class SegmentType { Line, Arc, Coincident, Point, Empty };
     Polyline() = default;
+    // The vertices with their widths, as a list made for the call.
+    PolylineVertices vertices() const;
+    Status setVertices(const PolylineVertices& vertices);
+    PolylineVertex vertexAt(std::size_t index) const;
     Status addVertex(const Point2d& p, double bulge = 0.0);
-    std::size_t vertexCount() const { return vertices_.size(); }
+    std::size_t vertexCount() const { return points_.size(); }
     bool isClosed() const { return closed_; }
-    Point2d pointAt(std::size_t index) const { return vertices_.at(index).point; }
+    Point2d pointAt(std::size_t index) const { return points_.at(index).point; }
     // Segment i runs from vertex i to i+1 (to vertex 0 for the closing one).
     SegmentType segmentType(std::size_t index) const;
     std::size_t segmentCount() const;
@@ -177,6 +181,12 @@ public:
     Status transformBy(const Matrix3d& m) override;
 
 private:
+    // A vertex as held: most polylines have no widths, so theirs are held apart.
+    struct Point {
+        Point2d point;
+        double bulge = 0.0;
+    };
+    std::vector<Point> points_;
     Apart<PolylineLook> look_;
 };
 

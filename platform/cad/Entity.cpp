@@ -337,30 +337,77 @@ Status Ellipse::transformBy(const Matrix3d& m)
 
 // ---------------------------------------------------------------- lightweight polyline
 
+PolylineVertices Polyline::vertices() const
+{
+    PolylineVertices v;
+    v.reserve(points_.size());
+    const auto& widths = look_->widths;
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        const auto w = i < widths.size() ? widths[i] : std::pair<double, double>(0.0, 0.0);
+        v.push_back({points_[i].point, points_[i].bulge, w.first, w.second});
+    }
+    return v;
+}
+
+PolylineVertex Polyline::vertexAt(std::size_t i) const
+{
+    const Point& p = points_.at(i);
+    const auto& widths = look_->widths;
+    const auto w = i < widths.size() ? widths[i] : std::pair<double, double>(0.0, 0.0);
+    return {p.point, p.bulge, w.first, w.second};
+}
+
+Status Polyline::setVertices(const PolylineVertices& vertices)
+{
+    WRITE_OR_RETURN;
+    std::vector<Point> points;
+    points.reserve(vertices.size());
+    bool wide = false;
+    for (const PolylineVertex& v : vertices) {
+        points.push_back({v.point, v.bulge});
+        wide = wide || v.startWidth != 0.0 || v.endWidth != 0.0;
+    }
+    points_ = std::move(points);
+    if (wide) {
+        auto& widths = look_.edit().widths;
+        widths.clear();
+        widths.reserve(vertices.size());
+        for (const PolylineVertex& v : vertices)
+            widths.emplace_back(v.startWidth, v.endWidth);
+    } else if (look_.held()) {
+        look_.edit().widths.clear();
+        if (*look_ == PolylineLook())
+            look_.reset();
+    }
+    return Status::Success;
+}
+
 Status Polyline::addVertex(const Point2d& p, double bulge)
 {
     WRITE_OR_RETURN;
-    vertices_.push_back({p, bulge, 0.0, 0.0});
+    points_.push_back({p, bulge});
+    if (!look_->widths.empty())
+        look_.edit().widths.emplace_back(0.0, 0.0);
     return Status::Success;
 }
 
 std::size_t Polyline::segmentCount() const
 {
-    if (vertices_.size() < 2)
+    if (points_.size() < 2)
         return 0;
-    return closed_ ? vertices_.size() : vertices_.size() - 1;
+    return closed_ ? points_.size() : points_.size() - 1;
 }
 
 Polyline::SegmentType Polyline::segmentType(std::size_t i) const
 {
-    if (vertices_.empty())
+    if (points_.empty())
         return SegmentType::Empty;
-    if (vertices_.size() == 1)
+    if (points_.size() == 1)
         return SegmentType::Point;
     if (i >= segmentCount())
         return SegmentType::Empty;
-    const auto& a = vertices_[i];
-    const auto& b = vertices_[(i + 1) % vertices_.size()];
+    const auto& a = points_[i];
+    const auto& b = points_[(i + 1) % points_.size()];
     if (a.point == b.point)
         return SegmentType::Coincident;
     return a.bulge != 0.0 ? SegmentType::Arc : SegmentType::Line;
@@ -368,19 +415,19 @@ Polyline::SegmentType Polyline::segmentType(std::size_t i) const
 
 LineSeg2d Polyline::lineSegmentAt(std::size_t i) const
 {
-    if (vertices_.empty())
+    if (points_.empty())
         return {};
-    return LineSeg2d(vertices_.at(i % vertices_.size()).point, vertices_.at((i + 1) % vertices_.size()).point);
+    return LineSeg2d(points_.at(i % points_.size()).point, points_.at((i + 1) % points_.size()).point);
 }
 
 Point3d Polyline::closestPointTo(const Point3d& p) const
 {
     Point2d q(p.x, p.y);
-    Point2d best = vertices_.empty() ? Point2d() : vertices_[0].point;
+    Point2d best = points_.empty() ? Point2d() : points_[0].point;
     double bestD = q.distanceTo(best);
     for (std::size_t i = 0; i < segmentCount(); ++i) {
         LineSeg2d seg = lineSegmentAt(i);
-        double bulge = vertices_[i].bulge;
+        double bulge = points_[i].bulge;
         Point2d c;
         if (bulge == 0.0) {
             c = seg.closestPointTo(q);
@@ -416,7 +463,7 @@ Status Polyline::transformBy(const Matrix3d& m)
 {
     WRITE_OR_RETURN;
     const double elevation = look_->elevation;
-    for (auto& v : vertices_) {
+    for (auto& v : points_) {
         Point3d p = m * Point3d(v.point.x, v.point.y, elevation);
         v.point = Point2d(p.x, p.y);
     }
@@ -430,20 +477,23 @@ void Polyline::writeFields(DxfOut& out) const
 {
     writeEntityHead(out);
     out.text(100, "AcDbPolyline");
-    out.integer(90, static_cast<long long>(vertices_.size()));
+    out.integer(90, static_cast<long long>(points_.size()));
     out.integer(70, closed_ ? 1 : 0);
     const PolylineLook& look = *look_;
     if (look.constantWidth != 0.0)
         out.real(43, look.constantWidth);
     if (look.elevation != 0.0)
         out.real(38, look.elevation);
-    bool widths = std::any_of(vertices_.begin(), vertices_.end(),
-                              [](const PolylineVertex& v) { return v.startWidth != 0.0 || v.endWidth != 0.0; });
-    for (const auto& v : vertices_) {
+    // Widths are written for every vertex when any is not 0.
+    const auto& widths = look.widths;
+    const bool wide = std::any_of(widths.begin(), widths.end(),
+                                  [](const std::pair<double, double>& w) { return w.first != 0.0 || w.second != 0.0; });
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        const Point& v = points_[i];
         out.point2d(10, v.point);
-        if (widths) {
-            out.real(40, v.startWidth);
-            out.real(41, v.endWidth);
+        if (wide) {
+            out.real(40, i < widths.size() ? widths[i].first : 0.0);
+            out.real(41, i < widths.size() ? widths[i].second : 0.0);
         }
         if (v.bulge != 0.0)
             out.real(42, v.bulge);
@@ -460,38 +510,45 @@ void Polyline::readFields(const DxfRecord& record)
     look.constantWidth = r.real(43, 0.0);
     look.elevation = r.real(38, 0.0);
     look.normal = r.vector(210, Vector3d::zAxis());
-    if (look == PolylineLook())
-        look_.reset();
-    else
-        look_ = look;
     // Room for exactly the vertices the record holds: a drawing holds many polylines.
     std::size_t count = 0;
-    for (const DxfTag* t = r.begin(); t < r.end(); ++t)
+    bool wide = false;
+    for (const DxfTag* t = r.begin(); t < r.end(); ++t) {
         count += t->code == 10;
-    vertices_ = PolylineVertices();
-    vertices_.reserve(count);
+        wide = wide || ((t->code == 40 || t->code == 41) && DxfRecord::toReal(*t) != 0.0);
+    }
+    points_ = std::vector<Point>();
+    points_.reserve(count);
+    if (wide)
+        look.widths.reserve(count);
     for (const DxfTag* t = r.begin(); t < r.end(); ++t) {
         switch (t->code) {
         case 10: {
             Point3d p = DxfRecord::pointAt(t, r.end());
-            vertices_.push_back({Point2d(p.x, p.y), 0.0, 0.0, 0.0});
+            points_.push_back({Point2d(p.x, p.y), 0.0});
+            if (wide)
+                look.widths.emplace_back(0.0, 0.0);
             break;
         }
         case 40:
-            if (!vertices_.empty())
-                vertices_.back().startWidth = DxfRecord::toReal(*t);
+            if (wide && !points_.empty())
+                look.widths.back().first = DxfRecord::toReal(*t);
             break;
         case 41:
-            if (!vertices_.empty())
-                vertices_.back().endWidth = DxfRecord::toReal(*t);
+            if (wide && !points_.empty())
+                look.widths.back().second = DxfRecord::toReal(*t);
             break;
         case 42:
-            if (!vertices_.empty())
-                vertices_.back().bulge = DxfRecord::toReal(*t);
+            if (!points_.empty())
+                points_.back().bulge = DxfRecord::toReal(*t);
             break;
         default: break;
         }
     }
+    if (look == PolylineLook())
+        look_.reset();
+    else
+        look_ = std::move(look);
 }
 
 // ---------------------------------------------------------------- heavy polylines

@@ -115,8 +115,14 @@ struct Point2d {
 
     constexpr Vector2d asVector() const { return {x, y}; }
     double distanceTo(const Point2d& p) const { return (*this - p).length(); }
-    // |this - p| <= tol.equalPoint.
-    bool isEqualTo(const Point2d& p, const Tolerance& tol = Tolerance::global()) const { return distanceTo(p) <= tol.equalPoint; }
+    // |this - p| <= tol.equalPoint. Points apart by more than it along an axis are apart
+    // (the distance is never below either difference), which spares most calls the root.
+    bool isEqualTo(const Point2d& p, const Tolerance& tol = Tolerance::global()) const
+    {
+        if (std::fabs(x - p.x) > tol.equalPoint || std::fabs(y - p.y) > tol.equalPoint)
+            return false;
+        return distanceTo(p) <= tol.equalPoint;
+    }
     // Rotated about the given centre.
     Point2d rotatedBy(double angle, const Point2d& centre = Point2d(0.0, 0.0)) const { return centre + (*this - centre).rotatedBy(angle); }
 };

@@ -268,7 +268,8 @@ bool Walker::entity(const cad::Entity& e, const Context& ctx)
         std::vector<double> bulges;
         std::vector<std::pair<double, double>> widths;
         bool wide = pl->constantWidth() > 0.0;
-        for (const auto& v : pl->vertices()) {
+        for (std::size_t i = 0; i < pl->vertexCount(); ++i) {
+            const cad::PolylineVertex v = pl->vertexAt(i);
             pts.push_back(v.point);
             bulges.push_back(v.bulge);
             const double w0 = pl->constantWidth() > 0.0 ? pl->constantWidth() : v.startWidth;

@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <sstream>
 
 using namespace cad;
 using vxtest::dump;
@@ -351,7 +353,42 @@ TEST(CompactObjects, CircleAndPolylineValuesHeldApartSurviveTheFile)
              p->setNormal(Vector3d(0, 0, -1));
              return p;
          }},
+        {"lomena se sirkami vrcholu", [&] {
+             auto p = route();
+             PolylineVertices v = p->vertices();
+             v[0].startWidth = 0.5;
+             v[1].endWidth = -1.0;
+             p->setVertices(v);
+             // A vertex added later has no width of its own.
+             p->addVertex(Point2d(-744963.07, -1044996.79));
+             return p;
+         }},
+        {"lomena s nulovymi sirkami", [&] {
+             auto p = route();
+             PolylineVertices v = p->vertices();
+             v[0].startWidth = 0.5;
+             p->setVertices(v);
+             v[0].startWidth = 0.0;
+             p->setVertices(v);
+             return p;
+         }},
     };
+    // The widths of one vertex are written for every vertex when any is not 0, else for none.
+    auto widthGroups = [](const std::string& text) {
+        std::size_t n = 0;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            line.erase(0, line.find_first_not_of(' '));
+            n += line == "40" || line == "40\r";
+        }
+        return n;
+    };
+    std::size_t plainWidths = 0;
+    {
+        Database plain;
+        addToModelSpace(plain, route());
+        plainWidths = widthGroups(writeDrawingToString(plain));
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Database one;
@@ -378,7 +415,11 @@ TEST(CompactObjects, CircleAndPolylineValuesHeldApartSurviveTheFile)
             ASSERT_NE(p, nullptr);
             ASSERT_NE(read, nullptr);
             EXPECT_EQ(read->vertices(), p->vertices());
-            EXPECT_EQ(read->vertices().capacity(), read->vertices().size());
+            const bool wide = std::any_of(p->vertices().begin(), p->vertices().end(),
+                                          [](const PolylineVertex& v) { return v.startWidth != 0.0 || v.endWidth != 0.0; });
+            EXPECT_EQ(widthGroups(text), plainWidths + (wide ? p->vertexCount() : 0));
+            for (std::size_t i = 0; i < p->vertexCount(); ++i)
+                EXPECT_EQ(read->vertexAt(i), p->vertices()[i]);
             EXPECT_EQ(read->elevation(), p->elevation());
             EXPECT_EQ(read->constantWidth(), p->constantWidth());
             EXPECT_EQ(read->normal(), p->normal());

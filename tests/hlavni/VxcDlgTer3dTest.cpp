@@ -8,14 +8,18 @@
 #include "_Dialogs/VxcDlgNovy3DTeren.h"
 #include "_Dialogs/VxcDlgTer3d.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
+#include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "SnimekDialogu.h"
 
 #include "cad/Database.h"
 #include "cad/Entities.h"
 #include "cad/SymbolTables.h"
 #include "os/Paths.h"
+#include "support/BuildPaths.h"
 #include "ui/Controls.h"
+#include "ui/Help.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -495,4 +499,461 @@ TEST_F(Terrain3DDialogTest, TrianglesFromTheLayersOfPickedEntities)
     for (int r = 0; r < static_cast<int>(celkem); ++r)
         EXPECT_GE(bunka(*d, r, 0).toDouble(), 250.0) << r;
     d->close();
+}
+
+// Rows picked from the bottom up are removed all the same: the removal takes them in the
+// terrain's order, whatever order the clicks gave.
+TEST_F(Terrain3DDialogTest, RowsPickedInAnyOrderAreRemoved)
+{
+    teren(L"Zaměření", {250, 251.25, 252.5, 253.75, 255});
+    auto d = otevri();
+    vyberRadky(*d, {3, 1});
+    klikni(*d, DlgTer3d::IDC_VYMAZAT_VYBRANE);
+    ASSERT_EQ(d->Seznam()->model()->rowCount(), 3);
+    EXPECT_EQ(bunka(*d, 0, 0), QStringLiteral("250.00"));
+    EXPECT_EQ(bunka(*d, 1, 0), QStringLiteral("252.50"));
+    EXPECT_EQ(bunka(*d, 2, 0), QStringLiteral("255.00"));
+    // A Shift range after a Ctrl pick below it.
+    vyberRadky(*d, {2});
+    QTest::mouseClick(d->Seznam()->viewport(), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier,
+                      d->Seznam()->visualRect(d->Seznam()->model()->index(0, 0)).center());
+    klikni(*d, DlgTer3d::IDC_VYMAZAT_VYBRANE);
+    EXPECT_EQ(d->Seznam()->model()->rowCount(), 0);
+    EXPECT_EQ(d->control<QLabel>(DlgTer3d::IDC_POCET)->text(), QStringLiteral("Počet prvků: 0"));
+    d->close();
+}
+
+// "Načíst..." cancelled, or with a damaged file, keeps the list and the terrain shown; a
+// file read replaces them.
+TEST_F(Terrain3DDialogTest, LoadingNothingKeepsTheCurrentTerrain)
+{
+    Ter3D::Teren3d* zamereni = teren(L"Zaměření", {250, 251});
+    teren(L"Návrh", {249}, 1);
+    auto d = otevri();
+    auto* combo = d->control<QComboBox>(DlgTer3d::IDC_NAZEV);
+    ASSERT_EQ(combo->currentText(), QStringLiteral("Návrh"));
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Down);
+    ASSERT_EQ(d->AktualniTeren(), zamereni);
+    const std::filesystem::path poskozeny = os::joinPath(slozka, L"poškozený.vxt");
+    {
+        std::ofstream out(poskozeny, std::ios::binary);
+        out << "toto není soubor terénů";
+    }
+    prompter.cancelFile();
+    klikni(*d, DlgTer3d::IDC_NACIST);
+    prompter.chooseFile(poskozeny);
+    prompter.answer(ui::IdOk);
+    klikni(*d, DlgTer3d::IDC_NACIST);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(tereny().GetPocet(), 2u);
+    EXPECT_EQ(tereny().Najdi(L"Zaměření"), zamereni);
+    EXPECT_EQ(d->AktualniTeren(), zamereni);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Zaměření"));
+    EXPECT_EQ(d->Seznam()->model()->rowCount(), 2);
+    d->close();
+}
+
+// "Celý výkres..." takes the faces of the model space, not those of the paper space or
+// of a block definition; for a contour terrain it walks nothing.
+TEST_F(Terrain3DDialogTest, TheWholeDrawingIsItsModelSpace)
+{
+    plocha(cad::ObjectId(), 0, 250);
+    plocha(doc().database().paperSpace(), 10, 150);
+    plocha(blok(L"Značka", nullptr), 20, 100);
+    teren(L"Zaměření", {});
+    auto d = otevri();
+    klikni(*d, DlgTer3d::IDC_CELY_VYKRES);
+    EXPECT_EQ(d->StavovyText(), QStringLiteral("Bylo načteno 2 trojúhelníků"));
+    EXPECT_EQ(d->control<QLabel>(DlgTer3d::IDC_POCET)->text(), QStringLiteral("Počet prvků: 2"));
+    EXPECT_TRUE(d->isVisible());
+    for (int r = 0; r < 2; ++r)
+        EXPECT_GE(bunka(*d, r, 0).toDouble(), 250.0) << r;
+    d->close();
+}
+
+// A contour terrain: its headings, no rows; the commands that take triangles add nothing,
+// and a cancelled selection of contour lines reports 0 without an error box.
+TEST_F(Terrain3DDialogTest, AContourTerrainHoldsNoTriangles)
+{
+    plocha(cad::ObjectId(), 0, 250);
+    hladina(L"VRSTEVNICE");
+    const cad::ObjectId vrstevnice = cara(0, L"VRSTEVNICE");
+    {
+        std::unique_ptr<Ter3D::Base3dTer> t = Ter3D::VytvorTeren(Ter3D::TEREN_VRSTEVNICE, &tereny(), L"Vrstevnice");
+        ASSERT_TRUE(tereny().Vloz(t));
+        tereny().SetNacteno(true);
+    }
+    auto d = otevri();
+    QAbstractItemModel* m = d->Seznam()->model();
+    EXPECT_EQ(d->control<QLineEdit>(DlgTer3d::IDC_TYP)->text(), QStringLiteral("Vrstevnice"));
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Výška"));
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Počet úseček"));
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Délka"));
+    EXPECT_EQ(m->rowCount(), 0);
+    EXPECT_EQ(d->control<QLabel>(DlgTer3d::IDC_POCET)->text(), QStringLiteral("Počet prvků: 0"));
+    klikni(*d, DlgTer3d::IDC_VYMAZAT_VYBRANE);
+    klikni(*d, DlgTer3d::IDC_CELY_VYKRES);
+    EXPECT_EQ(d->StavovyText(), QString());
+    // Contour lines picked: read and dropped.
+    vstup().pick(vrstevnice);
+    vstup().enter();
+    prikazVyberu(*d, QStringLiteral("Vyber Entity"));
+    EXPECT_EQ(d->StavovyText(), QStringLiteral("Bylo vybráno 1 entit, načteno 0 trojúhelníků"));
+    // Cancelled: no box, 0 reported.
+    vstup().cancel();
+    klikni(*d, DlgTer3d::IDC_VYBER);
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_EQ(d->StavovyText(), QStringLiteral("Bylo vybráno 0 entit, načteno 0 trojúhelníků"));
+    // Whole layers and external references take no triangles into it.
+    vstup().pick(vrstevnice);
+    vstup().enter();
+    prikazVyberu(*d, QStringLiteral("Vyber hladiny"));
+    EXPECT_EQ(d->StavovyText(), QStringLiteral("Bylo načteno 0 trojúhelníků"));
+    prikazVyberu(*d, QStringLiteral("Vyber XRef"));
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_EQ(d->AktualniTeren()->GetPocet(), 0u);
+    EXPECT_EQ(prompter.asked().size(), 0u);
+    d->close();
+}
+
+// The thinning parameters: empty at first, their arrows step within their ranges.
+TEST_F(Terrain3DDialogTest, TheThinningParametersStepWithinTheirRanges)
+{
+    teren(L"Zaměření", {250});
+    auto d = otevri();
+    struct Pripad {
+        int edit, spin;
+        const char* psano; // typed first ("" leaves it empty)
+        bool nahoru;
+        const char* vysledek;
+    } pripady[] = {
+        {DlgTer3d::IDC_VZDALENOST, DlgTer3d::IDC_SPIN_VZDALENOSTI, "", true, "0.200"},
+        {DlgTer3d::IDC_VZDALENOST, DlgTer3d::IDC_SPIN_VZDALENOSTI, "0.2", false, "0.200"},
+        {DlgTer3d::IDC_VZDALENOST, DlgTer3d::IDC_SPIN_VZDALENOSTI, "1.25", true, "1.300"},
+        {DlgTer3d::IDC_VZDALENOST, DlgTer3d::IDC_SPIN_VZDALENOSTI, "10", true, "10.000"},
+        {DlgTer3d::IDC_ROZDIL, DlgTer3d::IDC_SPIN_ROZDILU, "", true, "50"},
+        {DlgTer3d::IDC_ROZDIL, DlgTer3d::IDC_SPIN_ROZDILU, "100", true, "110"},
+        {DlgTer3d::IDC_ROZDIL, DlgTer3d::IDC_SPIN_ROZDILU, "500", true, "500"},
+        {DlgTer3d::IDC_ROZDIL, DlgTer3d::IDC_SPIN_ROZDILU, "50", false, "50"},
+    };
+    for (int id : {int(DlgTer3d::IDC_VZDALENOST), int(DlgTer3d::IDC_ROZDIL)}) {
+        auto* e = d->control<CDoubleEdit>(id);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->text(), QString()) << id;
+        EXPECT_EQ(e->Vychozi(), -1000.0);
+        EXPECT_EQ(e->TextBalonku(), L"Musíte zadat desetinné číslo!!");
+        EXPECT_EQ(e->TitulekBalonku(), L"Chybný vstup");
+    }
+    EXPECT_EQ(d->control<CDoubleEdit>(DlgTer3d::IDC_VZDALENOST)->Desetin(), 3);
+    EXPECT_EQ(d->control<CDoubleEdit>(DlgTer3d::IDC_ROZDIL)->Desetin(), 0);
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(std::to_string(p.edit) + " '" + p.psano + "'");
+        auto* e = d->control<CDoubleEdit>(p.edit);
+        auto* s = d->control<CVyxDblSpinBtnCtrl>(p.spin);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->GetBuddy(), e);
+        e->setText(QString::fromUtf8(p.psano));
+        QTest::mouseClick(p.nahoru ? s->TlacitkoNahoru() : s->TlacitkoDolu(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(e->text(), QString::fromUtf8(p.vysledek));
+    }
+    d->close();
+}
+
+// The layer radios follow the arrow keys too; the terrain takes the layer and the project
+// is offered for saving.
+TEST_F(Terrain3DDialogTest, TheLayerFollowsTheArrowKeys)
+{
+    Ter3D::Teren3d* t = teren(L"Zaměření", {250});
+    tereny().SetZmeneno(false);
+    projekt().ClearModified(0xFFFFFFFF);
+    auto d = otevri();
+    auto* pt = d->control<QRadioButton>(DlgTer3d::IDC_PT);
+    ASSERT_TRUE(pt->isChecked());
+    pt->setFocus();
+    QTest::keyClick(pt, Qt::Key_Right);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d->control<QRadioButton>(DlgTer3d::IDC_PT + 1)->isChecked());
+    EXPECT_EQ(t->GetVrstva(), 1);
+    EXPECT_TRUE(projekt().GetZmeny() & 0x200);
+    d->close();
+}
+
+// A new name typed into the combo is asked for when the combo loses the focus; an emptied
+// name is refused and the old one comes back.
+TEST_F(Terrain3DDialogTest, ARenameIsAskedForWhenTheComboIsLeft)
+{
+    Ter3D::Teren3d* t = teren(L"Zaměření", {250});
+    auto d = otevri();
+    QApplication::setActiveWindow(d.get());
+    QCoreApplication::processEvents();
+    auto* combo = d->control<QComboBox>(DlgTer3d::IDC_NAZEV);
+    QLineEdit* edit = combo->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    vxtest::typeText(edit, QStringLiteral("Zaměření 2026"));
+    prompter.answer(ui::IdYes, false, L"Změnit název terénu: Zaměření\nna: Zaměření 2026?");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(t->GetNazev(), L"Zaměření 2026");
+    EXPECT_EQ(tereny().Najdi(L"Zaměření 2026"), t);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Zaměření 2026"));
+    // Emptied: refused, the name stays.
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->clear();
+    prompter.answer(ui::IdYes);
+    prompter.answer(ui::IdOk);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(t->GetNazev(), L"Zaměření 2026");
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Zaměření 2026"));
+    // A click on a split button asks before its command runs.
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    vxtest::typeText(edit, QStringLiteral("Zaměření 2027"));
+    prompter.answer(ui::IdYes, false, L"na: Zaměření 2027?");
+    vstup().cancel();
+    klikni(*d, DlgTer3d::IDC_VYBER);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_EQ(t->GetNazev(), L"Zaměření 2027");
+    EXPECT_EQ(d->StavovyText(), QStringLiteral("Bylo vybráno 0 entit, načteno 0 trojúhelníků"));
+    // Esc ends the dialog without a terrain to generate from; the rename stays.
+    QTest::keyClick(d->Seznam(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(tereny().Najdi(L"Zaměření 2027"), t);
+}
+
+// "Vyber Entity" in the drawing, the main dialog and this one hidden meanwhile; the
+// triangles of the picked rows, then all of them, shown until Enter.
+TEST_F(Terrain3DDialogTest, PickedEntitiesAndTrianglesShownInTheDrawing)
+{
+    auto tvar = [&](double x, double z) {
+        cad::Database& db = doc().database();
+        cad::BlockTableRecord* ms = nullptr;
+        EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, ms), cad::Status::Success);
+        cad::ObjectId id;
+        auto f = std::make_unique<cad::Face3d>(cad::Point3d(x, 0, z), cad::Point3d(x + 10, 0, z),
+                                               cad::Point3d(x + 10, 10, z), cad::Point3d(x, 10, z));
+        cad::Entity* raw = f.get();
+        EXPECT_EQ(ms->appendEntity(std::move(f), &id), cad::Status::Success);
+        raw->close();
+        ms->close();
+        return id;
+    };
+    const cad::ObjectId f1 = tvar(0, 250), f2 = tvar(10, 251);
+    const cad::ObjectId car = cara(0, L"0");
+    teren(L"Zaměření", {});
+    spustVC([&](CVxcDlgMain& hlavni) {
+        auto d = otevri();
+        // A line among the picks: not of the kinds a terrain takes.
+        vstup().pick(f1).pick(f2).pick(car).enter();
+        auto* vyber = d->control<ui::SplitButton>(DlgTer3d::IDC_VYBER);
+        for (QAction* a : vyber->menu()->actions())
+            if (a->text() == QStringLiteral("Vyber Entity"))
+                a->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(vstup().empty());
+        EXPECT_EQ(vyber->text(), QStringLiteral("Vyber entity.."));
+        EXPECT_EQ(d->StavovyText(), QStringLiteral("Bylo vybráno 2 entit, načteno 4 trojúhelníků"));
+        EXPECT_EQ(d->control<QLabel>(DlgTer3d::IDC_POCET)->text(), QStringLiteral("Počet prvků: 4"));
+        EXPECT_TRUE(hlavni.isVisible());
+        EXPECT_TRUE(d->isVisible());
+        // Two rows shown: their solids while the prompt waits, gone after Enter.
+        vyberRadky(*d, {2, 0});
+        const std::size_t pred = host.graphicsLog().eventsOf(host::GraphicsEvent::Kind::TransientAdd).size();
+        vstup().enter();
+        klikni(*d, DlgTer3d::IDC_UKAZ);
+        EXPECT_TRUE(vstup().empty()) << "the Enter prompt";
+        const std::size_t dva = host.graphicsLog().eventsOf(host::GraphicsEvent::Kind::TransientAdd).size() - pred;
+        EXPECT_GE(dva, 2u);
+        EXPECT_TRUE(hlavni.isVisible());
+        EXPECT_TRUE(d->isVisible());
+        // All of them from the drop-down: twice as many.
+        vstup().enter();
+        auto* ukaz = d->control<ui::SplitButton>(DlgTer3d::IDC_UKAZ);
+        for (QAction* a : ukaz->menu()->actions())
+            if (a->text() == QStringLiteral("Ukaž_vše..."))
+                a->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(vstup().empty());
+        EXPECT_EQ(ukaz->text(), QStringLiteral("Ukaž vše..."));
+        EXPECT_EQ(host.graphicsLog().eventsOf(host::GraphicsEvent::Kind::TransientAdd).size() - pred - dva, 2 * dva);
+        d->close();
+        projekt().ClearModified(0xFFFFFFFF);
+        tereny().SetZmeneno(false);
+        hlavni.close();
+    });
+}
+
+// The new-terrain dialog: a name the file-name check refuses keeps it open and creates
+// nothing; a current contour terrain lends its type although its radio is disabled; the
+// arrow keys on the layer radios move the proposal as clicks do; a long name is taken.
+TEST_F(Terrain3DDialogTest, NewTerrainNamesCheckedAndProposed)
+{
+    std::unique_ptr<Ter3D::Base3dTer> v = Ter3D::VytvorTeren(Ter3D::TEREN_VRSTEVNICE, &tereny(), L"Vrstevnice");
+    Ter3D::Base3dTer* vrstevnice = v.get();
+    vrstevnice->SetVrstva(1);
+    ASSERT_TRUE(tereny().Vloz(v));
+    tereny().SetNacteno(true);
+    Ter3D::Base3dTer* aktualni = vrstevnice;
+    DlgNovyTeren n(aktualni, tereny());
+    n.show();
+    n.activateWindow();
+    QCoreApplication::processEvents();
+    auto* nazev = n.control<QLineEdit>(DlgNovyTeren::IDC_NAZEV);
+    EXPECT_EQ(nazev->text(), QStringLiteral("Vrstevnice_UT"));
+    EXPECT_TRUE(n.control<QRadioButton>(DlgNovyTeren::IDC_VRSTEVNICE)->isChecked());
+    EXPECT_FALSE(n.control(DlgNovyTeren::IDC_VRSTEVNICE)->isEnabled());
+    // The arrow key from UT to HTU.
+    auto* ut = n.control<QRadioButton>(DlgNovyTeren::IDC_PT + 1);
+    ut->setFocus();
+    QTest::keyClick(ut, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(n.control<QRadioButton>(DlgNovyTeren::IDC_PT + 2)->isChecked());
+    EXPECT_EQ(nazev->text(), QStringLiteral("Vrstevnice_HTU"));
+    // The triangles' radio: the proposal follows the type.
+    klikni(n, DlgNovyTeren::IDC_TROJUHELNIKY);
+    EXPECT_EQ(nazev->text(), QStringLiteral("3D trojúhelníky_HTU"));
+    // Refused names: the dialog stays, nothing is created.
+    for (const QString& spatny : {QStringLiteral("Zaměření/2026"), QStringLiteral(" Zaměření"), QString()}) {
+        SCOPED_TRACE(spatny.toStdString());
+        nazev->setFocus();
+        nazev->selectAll();
+        QTest::keyClick(nazev, Qt::Key_Delete);
+        for (QChar c : spatny)
+            nazev->insert(QString(c));
+        const std::size_t balonku = prompter.balloons().size();
+        klikni(n, ui::IdOk);
+        EXPECT_GT(prompter.balloons().size(), balonku) << "the edit's balloon";
+        EXPECT_TRUE(n.isVisible());
+        EXPECT_EQ(aktualni, vrstevnice);
+        EXPECT_EQ(tereny().GetPocet(), 1u);
+    }
+    // A long name is taken as it stands.
+    const QString dlouhy = QString(QChar(u'Ž')).repeated(300);
+    nazev->setText(dlouhy);
+    klikni(n, ui::IdOk);
+    EXPECT_FALSE(n.isVisible());
+    ASSERT_NE(aktualni, vrstevnice);
+    EXPECT_EQ(aktualni->GetNazev(), dlouhy.toStdWString());
+    EXPECT_EQ(aktualni->GetDruh(), Ter3D::TEREN_TROJUHELNIKY);
+    EXPECT_EQ(aktualni->GetVrstva(), 2);
+    EXPECT_EQ(tereny().Najdi(dlouhy.toStdWString()), aktualni);
+}
+
+// The HTU dialog as a person answers it: each way out and what the page gets.
+TEST_F(Terrain3DDialogTest, HtuDialogAnsweredEveryWay)
+{
+    auto napis = [](CVxcDlgHtuZTer& h, const QString& text) {
+        auto* e = h.control<QLineEdit>(CVxcDlgHtuZTer::IDC_HLOUBKA);
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        vxtest::typeText(e, text);
+    };
+    auto sipka = [](CVxcDlgHtuZTer& h, bool nahoru) {
+        auto* s = h.control<CVyxDblSpinBtnCtrl>(CVxcDlgHtuZTer::IDC_SPIN);
+        QTest::mouseClick(nahoru ? s->TlacitkoNahoru() : s->TlacitkoDolu(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    auto nabidka = [](CVxcDlgHtuZTer& h, const QString& text) {
+        for (QAction* a : h.TlacitkoOk()->menu()->actions())
+            if (a->text() == text)
+                a->trigger();
+    };
+    struct Pripad {
+        const char* nazev;
+        std::function<void(CVxcDlgHtuZTer&)> akce;
+        int vysledek, hloubka, zdroj, rezim;
+    } pripady[] = {
+        {"defaults", [&](CVxcDlgHtuZTer& h) { klikni(h, ui::IdOk); }, ui::ResultOk, 500, 1, 0},
+        {"above the terrain", [&](CVxcDlgHtuZTer& h) { napis(h, QStringLiteral("-200")); klikni(h, ui::IdOk); },
+         ui::ResultOk, -200, 1, 0},
+        {"all from PT", [&](CVxcDlgHtuZTer& h) { klikni(h, CVxcDlgHtuZTer::IDC_Z_PT); nabidka(h, QStringLiteral("Nahradit všechny")); },
+         ui::ResultOk, 500, 0, 1},
+        {"only unset from the menu", [&](CVxcDlgHtuZTer& h) { nabidka(h, QStringLiteral("Nahradit jen nezadané")); },
+         ui::ResultOk, 500, 1, 0},
+        {"Enter in the edit", [&](CVxcDlgHtuZTer& h) {
+             napis(h, QStringLiteral("750"));
+             QTest::keyClick(h.control(CVxcDlgHtuZTer::IDC_HLOUBKA), Qt::Key_Return);
+         },
+         ui::ResultOk, 750, 1, 0},
+        {"arrow up", [&](CVxcDlgHtuZTer& h) { sipka(h, true); klikni(h, ui::IdOk); }, ui::ResultOk, 600, 1, 0},
+        {"arrow up at the top", [&](CVxcDlgHtuZTer& h) { napis(h, QStringLiteral("5000")); sipka(h, true); klikni(h, ui::IdOk); },
+         ui::ResultOk, 5000, 1, 0},
+        {"arrow down at the bottom", [&](CVxcDlgHtuZTer& h) { napis(h, QStringLiteral("0")); sipka(h, false); klikni(h, ui::IdOk); },
+         ui::ResultOk, 0, 1, 0},
+        {"an empty depth refused", [&](CVxcDlgHtuZTer& h) {
+             napis(h, QString());
+             prompter.answer(ui::IdOk, false, L"Zadejte celé číslo.");
+             klikni(h, ui::IdOk);
+             EXPECT_EQ(prompter.pendingAnswers(), 0u);
+             EXPECT_TRUE(h.isVisible());
+         },
+         ui::ResultCancel, 500, 1, 0},
+        {"Cancel", [&](CVxcDlgHtuZTer& h) { klikni(h, CVxcDlgHtuZTer::IDC_Z_PT); klikni(h, ui::IdCancel); },
+         ui::ResultCancel, 500, 1, 0},
+        {"Esc", [&](CVxcDlgHtuZTer& h) { QTest::keyClick(&h, Qt::Key_Escape); }, ui::ResultCancel, 500, 1, 0},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        ui::setModalDriver([&](ui::Dialog& d) {
+            d.show();
+            d.activateWindow();
+            QCoreApplication::processEvents();
+            p.akce(static_cast<CVxcDlgHtuZTer&>(d));
+            QCoreApplication::processEvents();
+        });
+        CVxcDlgHtuZTer h(L"Nastavit pro celý projekt");
+        EXPECT_EQ(h.runModal(), p.vysledek);
+        if (p.vysledek != ui::ResultOk)
+            continue;
+        EXPECT_EQ(h.m_nHloubka, p.hloubka);
+        EXPECT_EQ(h.m_nZdroj, p.zdroj);
+        EXPECT_EQ(h.m_uRezim, p.rezim);
+    }
+    ui::setModalDriver({});
+}
+
+// "?" of each of the three dialogs opens its page of the help: the 3D terrains' (29) for the
+// terrain dialog and the new-terrain dialog, the HTU page (13) for the HTU dialog.
+TEST_F(Terrain3DDialogTest, TheHelpButtonsOpenTheirPages)
+{
+    reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
+                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
+    std::vector<std::wstring> stranky;
+    ui::setUrlOpener([&](const std::wstring& url) {
+        stranky.push_back(url);
+        return true;
+    });
+    auto zkontroluj = [&](ui::Dialog& d, int kontext) {
+        ui::help::clearLastRequest();
+        stranky.clear();
+        klikni(d, 1135);
+        ASSERT_TRUE(ui::help::lastRequest());
+        EXPECT_EQ(ui::help::lastRequest()->context, kontext);
+        ASSERT_EQ(stranky.size(), 1u);
+        EXPECT_NE(stranky[0].find(std::to_wstring(kontext) + L".html"), std::wstring::npos);
+        EXPECT_TRUE(d.isVisible());
+    };
+    auto d = otevri();
+    zkontroluj(*d, 29);
+    d->close();
+    Ter3D::Base3dTer* aktualni = nullptr;
+    DlgNovyTeren n(aktualni, tereny());
+    n.show();
+    QCoreApplication::processEvents();
+    zkontroluj(n, 29);
+    n.close();
+    CVxcDlgHtuZTer h(L"Nastavit pro celý projekt");
+    h.show();
+    QCoreApplication::processEvents();
+    zkontroluj(h, 13);
+    EXPECT_EQ(h.ToolTipy().at(CVxcDlgHtuZTer::IDC_NAPOVEDA).m_strText, L"Zobrazí nápovědu k dialogu");
+    h.close();
+    ui::setUrlOpener({});
 }

@@ -4,6 +4,7 @@
 // points, print flags) and what the page shows (cells, colours, the preview).
 #include "StrankyFixture.h"
 
+#include "_Base/CVyxNastav.h"
 #include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
@@ -838,6 +839,212 @@ TEST_F(TerrainsPageTest, EveryModelChangeShowsTheLayersOfTheSettings)
         ui::send(&d, WWVC_FROM_TAB, 0, POZADAVEK_PREKRESLI);
         EXPECT_FALSE(s.control<QCheckBox>(DlgTer::IDC_PT)->isChecked());
         EXPECT_EQ(s.StromCtrl().GetColumnWidth(2), 0);
+        zavri(d);
+    });
+}
+
+// "Vymaž hodnoty..." clears only on "Ano": the question closed without an answer changes
+// nothing.
+TEST_F(TerrainsPageTest, ClearingHeightsNeedsAYes)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        for (int odpoved : {int(ui::IdCancel), int(ui::IdNo)}) {
+            SCOPED_TRACE(odpoved);
+            prompter.answer(odpoved, false, L"Opravdu vymazat všechny zadané hodnoty výšek pro: PŮVODNÍ TERÉN (PT)");
+            menu(s, lom(a, 1), DlgTer::ID_VYMAZ_HODNOTY_VSE, 2);
+            EXPECT_EQ(prompter.pendingAnswers(), 0u);
+            EXPECT_EQ(vyska(lom(a, 0), 0), 250.0);
+            EXPECT_EQ(vyska(lom(a, 3), 0), 253.0);
+        }
+        prompter.answer(ui::IdYes);
+        menu(s, lom(a, 1), DlgTer::ID_VYMAZ_HODNOTY_VSE, 2);
+        EXPECT_EQ(lom(a, 0)->GetVyskaTerenu(0), NEZADANO);
+        zavri(d);
+    });
+}
+
+// Generation over a 3D terrain: the work is the triangles times the container's section
+// count (here 2 + 1 + 2 = 5). Above 20000 a progress window runs, and once it is closed
+// the information message says that show all terrain points was turned off; 20000 is not
+// above it.
+TEST_F(TerrainsPageTest, ALargeGenerationTurnsOffShowAllPoints)
+{
+    Ter3D::Tereny3d& tereny = projekt().GetTereny3d();
+    std::unique_ptr<Ter3D::Base3dTer> t = Ter3D::VytvorTeren(Ter3D::TEREN_TROJUHELNIKY, &tereny, L"Zaměření");
+    auto* teren = static_cast<Ter3D::Teren3d*>(t.get());
+    ASSERT_TRUE(tereny.Vloz(t));
+    tereny.SetNacteno(true);
+    dialogy[CVxcDlgTer3d::IDD] = [&](ui::Dialog& d) { klikni(d, ui::IdOk); };
+    auto trojuhelniky = [&](std::size_t pocet) {
+        // Far from the route: they change no height there.
+        while (teren->GetPocet() < pocet) {
+            const double x = 10000.0 + double(teren->GetPocet());
+            teren->PridejTrojuhelnik({x, 0, 1}, {x + 1, 0, 1}, {x, 1, 1});
+        }
+    };
+    struct Pripad {
+        std::size_t trojuhelniku;
+        bool velka;
+    } pripady[] = {{4000, false}, {4200, true}};
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.trojuhelniku);
+        trojuhelniky(p.trojuhelniku);
+        g_pSettings->Glob_prepinace |= PREP_VSECHNY_BODY;
+        int zprav = 0;
+        bool prubehZavren = false, vrstvaUvolnena = false;
+        spustVC([&](CVxcDlgMain& d) {
+            CVxcDlgTer& s = otevri(d, kan);
+            klikniNaRadek(s, a);
+            EXPECT_TRUE(s.control<QCheckBox>(DlgTer::IDC_ZOBRAZIT_VSE)->isChecked());
+            ui::ScriptedPrompter odpovedi([&](const ui::Question& q) {
+                ui::Answer odpoved;
+                if (q.text.find(L"Nahradit i zadané") != std::wstring::npos) {
+                    odpoved.button = ui::IdNo;
+                } else {
+                    EXPECT_EQ(q.text, L"Bylo vygenerováno velké množství bodů\nbylo vypnuto zobrazení přidaných bodů\n"
+                                      L"zobrazení zapnete na listu TERÉNY volbou ZOBRAZIT VŠE");
+                    ++zprav;
+                    prubehZavren = !g_pSettings->m_pPrubeh;
+                    vrstvaUvolnena = tereny.GetObsazeno(0) == 0;
+                    odpoved.button = ui::IdOk;
+                }
+                return odpoved;
+            });
+            klikni(s, DlgTer::IDC_NACTI_3D);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(zprav, p.velka ? 1 : 0);
+            if (p.velka) {
+                EXPECT_TRUE(prubehZavren) << "the progress window is closed before the message";
+                EXPECT_TRUE(vrstvaUvolnena);
+            }
+            EXPECT_EQ((g_pSettings->Glob_prepinace & PREP_VSECHNY_BODY) != 0, !p.velka);
+            EXPECT_EQ(s.control<QCheckBox>(DlgTer::IDC_ZOBRAZIT_VSE)->isChecked(), !p.velka);
+            EXPECT_FALSE(g_pSettings->m_pPrubeh);
+            EXPECT_EQ(tereny.GetObsazeno(0), 0);
+            zavri(d);
+        });
+    }
+}
+
+// "Nahradit všechny" from the drop-down with a depth typed below 0: every HTU height,
+// the entered one too, lies 0.2 m above PT with PT's origin; Cancel changes nothing.
+TEST_F(TerrainsPageTest, HtuAboveTheTerrainReplacingAll)
+{
+    lom(a, 2)->NastavTeren(2, 240.0, TER_UZIVATEL);
+    bool zrusit = true;
+    dialogy[CVxcDlgHtuZTer::IDD] = [&](ui::Dialog& d) {
+        auto& h = static_cast<CVxcDlgHtuZTer&>(d);
+        EXPECT_EQ(h.Zahlavi(), L"Nastavit pro aktuální síť: Kanalizace");
+        auto* e = h.control<QLineEdit>(CVxcDlgHtuZTer::IDC_HLOUBKA);
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->selectAll();
+        vxtest::typeText(e, QStringLiteral("-200"));
+        klikni(h, CVxcDlgHtuZTer::IDC_Z_PT);
+        if (zrusit) {
+            klikni(h, ui::IdCancel);
+            return;
+        }
+        for (QAction* akce : h.TlacitkoOk()->menu()->actions())
+            if (akce->text() == QStringLiteral("Nahradit všechny"))
+                akce->trigger();
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        klikniNaRadek(s, kan);
+        const double predtim = lom(a, 1)->GetVyskaTerenu(2);
+        klikni(s, DlgTer::IDC_HTU);
+        EXPECT_EQ(vyska(lom(a, 2), 2), 240.0);
+        EXPECT_EQ(lom(a, 1)->GetVyskaTerenu(2), predtim);
+        zrusit = false;
+        klikni(s, DlgTer::IDC_HTU);
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(lom(a, i)->GetVyskaTerenu(2), lom(a, i)->GetVyskaTerenu(0) + 0.2, 1e-6);
+            EXPECT_EQ(lom(a, i)->GetPriznakTerenu(2), lom(a, i)->GetPriznakTerenu(0));
+        }
+        EXPECT_EQ(lom(a, 2)->GetPriznakTerenu(2), TER_INTERPOLACE) << "the entered HTU replaced";
+        zavri(d);
+    });
+}
+
+// "Zdvojený" clicked again removes the doubled terrain, from the point's row (its first
+// child row goes) or from the doubled terrain's own row; a terrain point takes one too.
+TEST_F(TerrainsPageTest, TheDoubledTerrainRemovedByItsBox)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        auto* box = s.control<QCheckBox>(DlgTer::IDC_ZDVOJENY);
+        for (CVyxBod* bod : {static_cast<CVyxBod*>(lom(a, 1)), static_cast<CVyxBod*>(ter)}) {
+            for (bool zeSveho : {false, true}) {
+                SCOPED_TRACE(std::to_string(bod == ter) + (zeSveho ? " own row" : " point's row"));
+                klikniNaRadek(s, bod);
+                klikni(s, DlgTer::IDC_ZDVOJENY);
+                CVyxDruhyTerBod* druhy = bod->GetDruhyTerBod();
+                ASSERT_NE(druhy, nullptr);
+                EXPECT_EQ(s.StromCtrl().GetChildItem(radek(s, bod)), radek(s, druhy));
+                EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+                klikniNaRadek(s, zeSveho ? static_cast<CVyxBod*>(druhy) : bod);
+                EXPECT_TRUE(box->isChecked());
+                klikni(s, DlgTer::IDC_ZDVOJENY);
+                EXPECT_EQ(bod->GetDruhyTerBod(), nullptr);
+                EXPECT_FALSE(box->isChecked());
+                EXPECT_EQ(s.VybranyObjekt(), bod);
+            }
+        }
+        zavri(d);
+    });
+}
+
+// "Vymaž ter. body..." / "Uživatelských terénů" from a point's row acts on its route: "Ne"
+// keeps the user's points, "Ano" removes them and selects the route.
+TEST_F(TerrainsPageTest, UserTerrainPointsRemovedForTheRoute)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        CVyxUsek* usek = lom(a, 0)->GetVlastniUsek();
+        prompter.answer(8, false, L"Opravdu vymazat všechny uživatelsky přidané body pro aktuální trasu: Stoka A? ");
+        menu(s, lom(a, 1), DlgTer::ID_VYMAZ_BODY_UZIVATELE, 1);
+        EXPECT_EQ(prompter.asked().back().instruction, L"Vymazat přidané terénní body?");
+        EXPECT_EQ(usek->GetPocetBodu(), 1u);
+        prompter.answer(2, false, L"Stoka A");
+        menu(s, ter, DlgTer::ID_VYMAZ_BODY_UZIVATELE, 1);
+        ter = nullptr;
+        EXPECT_EQ(usek->GetPocetBodu(), 0u);
+        EXPECT_EQ(s.VybranyObjekt(), a);
+        zavri(d);
+    });
+}
+
+// "Načíst 3D..." with the project's row selected asks whether to generate for the whole
+// project: "Ne" ends the command, "Ano" generates over every network.
+TEST_F(TerrainsPageTest, GenerationForTheWholeProjectIsAskedFor)
+{
+    Ter3D::Tereny3d& tereny = projekt().GetTereny3d();
+    std::unique_ptr<Ter3D::Base3dTer> t = Ter3D::VytvorTeren(Ter3D::TEREN_TROJUHELNIKY, &tereny, L"Zaměření");
+    auto* teren = static_cast<Ter3D::Teren3d*>(t.get());
+    // A plane rising 1 m per 10 m along x under the route.
+    teren->PridejTrojuhelnik({-5, -10, 299.5}, {125, -10, 312.5}, {125, 10, 312.5});
+    teren->PridejTrojuhelnik({-5, -10, 299.5}, {125, 10, 312.5}, {-5, 10, 299.5});
+    ASSERT_TRUE(tereny.Vloz(t));
+    tereny.SetNacteno(true);
+    dialogy[CVxcDlgTer3d::IDD] = [&](ui::Dialog& d) { klikni(d, ui::IdOk); };
+    const double pred = lom(a, 1)->GetVyskaTerenu(0);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, &projekt());
+        klikniNaRadek(s, &projekt());
+        ASSERT_EQ(s.VybranyObjekt(), &projekt());
+        prompter.answer(ui::IdNo, false, L"Není vybrána síť ani trasa - generovat terény pro celý projekt?");
+        klikni(s, DlgTer::IDC_NACTI_3D);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(lom(a, 1)->GetVyskaTerenu(0), pred);
+        prompter.answer(ui::IdYes, false, L"Není vybrána síť ani trasa - generovat terény pro celý projekt?");
+        prompter.answer(ui::IdNo, false, L"Nahradit i zadané (uživatelské) terény?");
+        klikni(s, DlgTer::IDC_NACTI_3D);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_NEAR(lom(a, 1)->GetVyskaTerenu(0), 304.0, 1e-9);
+        EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(0), TER_3D);
+        EXPECT_EQ(vyska(lom(a, 0), 0), 250.0) << "an entered height stays";
         zavri(d);
     });
 }
