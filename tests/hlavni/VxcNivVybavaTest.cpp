@@ -170,6 +170,25 @@ TEST_F(NivVybavaTest, SectionMaterialAndSizeChosenAndCopiedAlongTheRoute)
     EXPECT_EQ(vysledek, ui::ResultOk);
 }
 
+// A section whose size is not one of its material's: the combos settle on the material's
+// nearest size and the section takes it; opening the dialog offers nothing for saving.
+TEST_F(NivVybavaTest, BulkChangeOpenedTakesTheSizeTheCombosSettleOnUnmarked)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 35, 70});
+    CVyxUsek* usek = lom(t, 1)->GetVlastniUsek();
+    ASSERT_EQ(usek->GetMaterial(), pvc);
+    usek->PriradProfil(kamenina->NajdiNejblizsiProfil(17));
+    projekt->ClearModified(0xFFFFFFFF);
+    spust([&] { return vybava::HromadnaZmena(nullptr, lom(t, 1), lom(t, 1)); }, [&](ui::Dialog& d) {
+        ASSERT_NE(usek->GetProfil(), nullptr);
+        EXPECT_EQ(usek->GetProfil()->GetMaterial(), pvc);
+        EXPECT_FALSE(zmeneno());
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_FALSE(zmeneno());
+}
+
 TEST_F(NivVybavaTest, NetworkTargetChangesOnlyTheConnections)
 {
     CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
