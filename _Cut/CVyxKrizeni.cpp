@@ -515,7 +515,19 @@ int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
     }
 
     stopky.Pricti(&MereniKrizeni::dvojice);
-    for (const auto& [bod, useky] : mapa.mapa) {
+    // The points in the order of their positions, as the terrain records are kept: each
+    // look-up then starts where the one before ended, and neighbouring sections follow
+    // each other, where the hash order jumps across the whole project.
+    std::vector<const MapaKrizeni::Mapa::value_type*> poradi;
+    poradi.reserve(mapa.mapa.size());
+    for (const auto& polozka : mapa.mapa)
+        poradi.push_back(&polozka);
+    std::sort(poradi.begin(), poradi.end(), [](const auto* a, const auto* b) {
+        return a->first.x < b->first.x || (a->first.x == b->first.x && a->first.y < b->first.y);
+    });
+    for (const auto* polozka : poradi) {
+        const cad::Point2d& bod = polozka->first;
+        const std::vector<CVyxUsek*>& useky = polozka->second;
         CVyxXis::SadaKrizeni skupina;
         for (CVyxUsek* usek : useky)
             if (CVyxXisNew* xis = zaznamNaUseku(usek, bod))
