@@ -95,26 +95,54 @@ bool SadaTerBodu::Mensi(const CVyxTerBod* a, const CVyxTerBod* b) const
 std::pair<SadaTerBodu::const_iterator, bool> SadaTerBodu::Vloz(CVyxTerBod* bod)
 {
     const double klic = Klic(bod);
+    auto mensiKlic = [](double ka, const CVyxTerBod* a, double kb, const CVyxTerBod* b) {
+        if (ka != kb)
+            return ka < kb;
+        return std::less<const CVyxTerBod*>()(a, b);
+    };
     // The order follows the start point's current place; after a move it is restored here
-    // at the latest, so the search below always runs over a sorted range.
-    auto mensi = [this](const CVyxTerBod* a, const CVyxTerBod* b) { return Mensi(a, b); };
-    if (!std::is_sorted(m_Body.begin(), m_Body.end(), mensi))
+    // at the latest. One pass takes each stored key once: it checks the order and finds the
+    // place after every point not greater than the new one, with the keys beside it.
+    const std::size_t n = m_Body.size();
+    std::size_t misto = n;
+    double klicZa = 0.0, klicPred = 0.0, predchozi = 0.0;
+    bool serazeno = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double k = Klic(m_Body[i]);
+        if (i > 0 && mensiKlic(k, m_Body[i], predchozi, m_Body[i - 1])) {
+            serazeno = false;
+            break;
+        }
+        if (misto == n && mensiKlic(klic, bod, k, m_Body[i])) {
+            misto = i;
+            klicZa = k;
+            klicPred = predchozi;
+        }
+        predchozi = k;
+    }
+    if (!serazeno) {
         Seradit();
-    auto misto = std::upper_bound(m_Body.begin(), m_Body.end(), bod,
-                                  [this](const CVyxTerBod* a, const CVyxTerBod* b) { return Mensi(a, b); });
+        misto = std::size_t(std::upper_bound(m_Body.begin(), m_Body.end(), bod,
+                                             [this](const CVyxTerBod* a, const CVyxTerBod* b) { return Mensi(a, b); }) -
+                            m_Body.begin());
+        klicZa = misto < n ? Klic(m_Body[misto]) : 0.0;
+        klicPred = misto > 0 ? Klic(m_Body[misto - 1]) : 0.0;
+    } else if (misto == n) {
+        klicPred = predchozi;
+    }
     if (std::isfinite(klic)) {
         // Stored points are more than the tolerance apart, so only the neighbours can be
         // at the same place.
-        if (misto != m_Body.end() && std::fabs(Klic(*misto) - klic) <= TOLERANCE_BODU_USEKU)
-            return {misto, false};
-        if (misto != m_Body.begin() && std::fabs(Klic(*(misto - 1)) - klic) <= TOLERANCE_BODU_USEKU)
-            return {misto - 1, false};
+        if (misto < n && std::fabs(klicZa - klic) <= TOLERANCE_BODU_USEKU)
+            return {m_Body.begin() + std::ptrdiff_t(misto), false};
+        if (misto > 0 && std::fabs(klicPred - klic) <= TOLERANCE_BODU_USEKU)
+            return {m_Body.begin() + std::ptrdiff_t(misto - 1), false};
     } else {
         auto stejny = std::find(m_Body.begin(), m_Body.end(), bod);
         if (stejny != m_Body.end())
             return {stejny, false};
     }
-    auto it = m_Body.insert(misto, bod);
+    auto it = m_Body.insert(m_Body.begin() + std::ptrdiff_t(misto), bod);
     return {it, true};
 }
 

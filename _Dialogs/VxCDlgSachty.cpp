@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 
 namespace {
@@ -131,7 +133,8 @@ void CVxCDlgSachty::exchangeData(ui::DataExchange& dx)
             continue;
         if (dx.saving()) {
             double v = 0;
-            if (!e->GetValue(v))
+            // A number beyond the record's whole millimetres cannot be kept either.
+            if (!e->GetValue(v) || !(std::fabs(v) <= double(INT32_MAX)))
                 throw CVyxException("Nelze převést hodnotu z editboxu na číslo", __LINE__, __FILE__);
             *hodnoty[i] = static_cast<int32_t>(std::lround(v));
         } else {

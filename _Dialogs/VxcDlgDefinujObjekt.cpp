@@ -111,7 +111,8 @@ CVxcDlgDefinujObjekt::CVxcDlgDefinujObjekt(CVyxObjekt& objekt, QWidget* rodic)
     CVyxLomBod* start = m_pUsek ? m_pUsek->GetLomBod() : nullptr;
     CVyxLomBod* konec = m_pUsek ? m_pUsek->GetKoncovyBod() : nullptr;
     m_dPritok = konec ? konec->GetNiveleta(true) : NEZADANO;
-    m_dOdtok = !start ? NEZADANO : start->MaPriznak(LOM_SPADISTE) ? start->GetSpadiste(true) : start->GetNiveleta(true);
+    m_bOdtokZeSpadiste = start && start->MaPriznak(LOM_SPADISTE);
+    m_dOdtok = !start ? NEZADANO : m_bOdtokZeSpadiste ? start->GetSpadiste(true) : start->GetNiveleta(true);
     m_bPritokFix = konec && konec->IsFixNiveleta();
     m_bOdtokFix = start && start->IsFixNiveleta();
     m_bPrevyseniFix = m_pUsek && m_pUsek->IsDrzetSpad();
@@ -491,13 +492,25 @@ void CVxcDlgDefinujObjekt::onOk()
         return;
     CVyxLomBod* start = m_pUsek ? m_pUsek->GetLomBod() : nullptr;
     CVyxLomBod* konec = m_pUsek ? m_pUsek->GetKoncovyBod() : nullptr;
+    // A fixation is kept only when the project is saved: a changed one marks its point.
+    auto nastavFix = [](CVyxLomBod& bod, bool fix) {
+        if (bod.IsFixNiveleta() == fix)
+            return;
+        bod.SetFixNiveleta(fix);
+        bod.SetModified(ZMENA_HODNOTY);
+    };
     if (start) {
-        start->NastavNiveletu(m_dOdtok, false, true, true);
-        start->SetFixNiveleta(m_bOdtokFix);
+        // The outflow shown at a drop is the drop level: it goes back there and the invert
+        // below it stays (written as the invert it would level the drop away).
+        if (m_bOdtokZeSpadiste && start->MaPriznak(LOM_SPADISTE))
+            start->NastavSpadiste(m_dOdtok, false, true, true);
+        else
+            start->NastavNiveletu(m_dOdtok, false, true, true);
+        nastavFix(*start, m_bOdtokFix);
     }
     if (konec) {
         konec->NastavNiveletu(m_dPritok, false, true, true);
-        konec->SetFixNiveleta(m_bPritokFix);
+        nastavFix(*konec, m_bPritokFix);
     }
     if (m_pUsek) {
         if (m_pUsek->IsDrzetSpad() != m_bPrevyseniFix)

@@ -81,6 +81,8 @@ private:
 
     CVyxObjekt& m_Objekt;
     CVyxUsek* m_pUsek;
+    // The outflow level is the start point's drop level (the point has a drop).
+    bool m_bOdtokZeSpadiste = false;
     // Decimals of the sized edits by their unit (three until a unit is chosen).
     std::map<int, int> m_Desetiny;
     NepotvrzeneHodnoty m_Nepotvrzene;

@@ -19,10 +19,12 @@
 #include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgMain.h"
+#include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxXRecord.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/Katalog/VyxComboBoxy.h"
+#include "_Spolecny/Dialogs/VyxIkony.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListHeader.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
@@ -116,7 +118,7 @@ QColor qBarva(ui::Color c) { return QColor(c.r, c.g, c.b); }
 // ---------------------------------------------------------------------------------------
 // The slope dialog
 
-CVxcDlgNivSklon::CVxcDlgNivSklon(QWidget* rodic) : CVxAcDialog(IDD, rodic, std::wstring(), 0, 31)
+CVxcDlgNivSklon::CVxcDlgNivSklon(QWidget* rodic) : CVxAcDialog(IDD, rodic, std::wstring(), IKONA_VYXCUT, IDC_NAPOVEDA)
 {
     setWindowTitle(QStringLiteral("Změna spádu nivelety"));
     auto* svisle = new QVBoxLayout(this);
@@ -129,7 +131,14 @@ CVxcDlgNivSklon::CVxcDlgNivSklon(QWidget* rodic) : CVxAcDialog(IDD, rodic, std::
     radek->addWidget(new QLabel(QStringLiteral("‰")));
     svisle->addLayout(radek);
     svisle->addWidget(ui::withControlId(new QCheckBox(QStringLiteral("Vytvořit v koncovém bodě spadiště")), IDC_SPADISTE));
-    auto [ok, zrusit] = PridejTlacitkaOkZrusit(svisle, QStringLiteral("Zrušit"));
+    auto* tlacitka = new QHBoxLayout;
+    auto* napoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
+    napoveda->setAutoDefault(false);
+    napoveda->setFixedWidth(32);
+    connect(napoveda, &QPushButton::clicked, this, [this] { OtevriNapovedu(KONTEXT_NAPOVEDY, this); });
+    tlacitka->addWidget(napoveda);
+    svisle->addLayout(tlacitka);
+    auto [ok, zrusit] = PridejTlacitkaOkZrusit(tlacitka, QStringLiteral("Cancel"));
     AddToolTip(IDC_SPADISTE, L"Ve druhém bodě (podle směru výběru) vytvoří spadiště,\nv opačném případě přizpůsobí "
                              L"navazující niveletu");
     AddToolTip(IDC_SPAD, L"Zadej sklon vybraného úseku trasy");
@@ -1203,8 +1212,17 @@ void CVxcDlgNiv::NastavOvladace(CVyxObj* objekt)
     else if (bod)
         usek = static_cast<CVyxBod*>(objekt)->GetUsek(true);
     const bool bezObjektu = bod && !(usek && usek->GetObjekt());
-    for (int id : {int(IDC_MATERIAL), int(IDC_DIMENZE), int(IDC_BEZ_MATERIALU)})
+    for (int id : {int(IDC_MATERIAL), int(IDC_DIMENZE)})
         Zobraz(id, bezObjektu);
+    Zobraz(IDC_BEZ_MATERIALU, bod);
+    if (!bod) {
+        // No section shown: no object's name either; the project has no material at all.
+        NastavText(IDC_POPISEK_MATERIALU, L"Materiál úseku:");
+        const bool projekt = objekt && objekt->JeDruhu(ccCut);
+        for (int id : {int(IDC_MATERIAL_ZPET), int(IDC_DIMENZE_ZPET), int(IDC_MATERIAL_VPRED), int(IDC_DIMENZE_VPRED),
+                       int(IDC_HROMADNE)})
+            Zobraz(id, !projekt);
+    }
 
     Povol(IDC_AUTO, objekt && !objekt->JeDruhu(ccCut));
     for (int id : {int(IDC_PRIDEJ), int(IDC_SPAD_V_REZU), int(IDC_UKAZ_REZ)})
@@ -1303,6 +1321,7 @@ void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
             if (!usek->GetObjekt())
                 NaplnVuvuvadaz(usek);
         }
+        ZobrazVybavuUseku(usek);
         Zaskrtni(IDC_ARMATURA1, m_pTerBod->GetKovani() != nullptr);
         PovolEditace();
         return;
@@ -1370,10 +1389,36 @@ void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
         // After a level edit the section's material is what the combos show already.
         if (!usek->GetObjekt() && !m_bJenHodnoty)
             NaplnVuvuvadaz(usek);
-        for (int id : {int(IDC_MATERIAL), int(IDC_DIMENZE)})
-            Zobraz(id, !usek->GetObjekt());
     }
+    ZobrazVybavuUseku(usek);
     PovolEditace();
+}
+
+void CVxcDlgNiv::ZobrazVybavuUseku(CVyxUsek* usek)
+{
+    // An object shows its name in place of the material; a section without material (a
+    // ditch) has no combos; the box shows the section's own flag.
+    const bool objekt = usek && usek->GetObjekt();
+    const bool bezMaterialu = usek && usek->IsVlastniMaterial();
+    Zaskrtni(IDC_BEZ_MATERIALU, bezMaterialu);
+    NastavText(IDC_POPISEK_MATERIALU, objekt ? L"Objekt:" : L"Materiál úseku:");
+    auto* materialy = Prvek<CVyxMatCombo>(IDC_MATERIAL);
+    auto* profily = Prvek<QComboBox>(IDC_DIMENZE);
+    if (materialy) {
+        if (objekt) {
+            materialy->clear();
+            if (profily)
+                profily->clear();
+        }
+        materialy->setPlaceholderText(objekt ? QString::fromStdWString(usek->GetObjekt()->m_strNazev) : QString());
+    }
+    if (!usek)
+        return;
+    Zobraz(IDC_MATERIAL, !bezMaterialu);
+    Zobraz(IDC_DIMENZE, !objekt && !bezMaterialu);
+    for (int id : {int(IDC_MATERIAL_ZPET), int(IDC_DIMENZE_ZPET), int(IDC_MATERIAL_VPRED), int(IDC_DIMENZE_VPRED)})
+        Zobraz(id, !objekt);
+    Zobraz(IDC_HROMADNE, true);
 }
 
 void CVxcDlgNiv::PovolEditace()

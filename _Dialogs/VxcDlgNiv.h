@@ -22,6 +22,7 @@
 class CDoubleEdit;
 class CVyxDblSpinBtnCtrl;
 class CVyxTerBod;
+class CVyxUsek;
 class QGroupBox;
 class QLabel;
 
@@ -30,7 +31,8 @@ class CVxcDlgNivSklon : public CVxAcDialog {
     Q_OBJECT
 public:
     enum { IDD = 1322 };
-    enum : int { IDC_SPAD = 1106, IDC_SPADISTE = 1547 };
+    enum : int { IDC_SPAD = 1106, IDC_SPADISTE = 1547, IDC_NAPOVEDA = 1135 };
+    static constexpr int KONTEXT_NAPOVEDY = 31;
     explicit CVxcDlgNivSklon(QWidget* rodic = nullptr);
     // Stores the drop check box in the drawing (`VytvorSpadiste` of `Cut_DlgNivSklon`).
     ~CVxcDlgNivSklon() override;
@@ -142,6 +144,9 @@ private:
     void NastavSkupiny(unsigned polozka, bool prepnout, CVyxObj* objekt);
     void ObarviSkupiny();
     void NastavOvladace(CVyxObj* objekt);
+    // The section's material group: "Objekt:" with its name, or the combos (none for a
+    // section without material), and the no-material box from the section's flag.
+    void ZobrazVybavuUseku(CVyxUsek* usek);
     void NaplnHodnoty(CVyxObj* objekt);
     void PovolEditace();
     void NastavHlavickuNivelety(int reference);

@@ -718,7 +718,13 @@ void CVxcDlgTbl::hideEvent(QHideEvent* event)
 {
     CVyxTabsTreeDialog::hideEvent(event);
     // While the page is hidden other pages may delete routes; a pick in the drawing hides
-    // the page too and keeps its route.
-    if (!(g_pMainDialog && g_pMainDialog->JeVEditoru()))
+    // the page too and keeps its route, and so does a minimised window (a spontaneous hide).
+    if (!event->spontaneous() && !(g_pMainDialog && g_pMainDialog->JeVEditoru())) {
+        // A text typed into a part goes in first, as a click elsewhere would put it: the
+        // route is still the one the page showed.
+        for (CTreeListCtrl& s : m_Seznamy)
+            if (s.GetSafeHwnd())
+                s.SendMessage(TVM_ENDEDITLABELNOW, 0, 0);
         ZapomenTrasu();
+    }
 }

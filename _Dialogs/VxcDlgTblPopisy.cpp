@@ -25,7 +25,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cwchar>
+#include <set>
 
 using namespace treelist;
 
@@ -432,7 +436,11 @@ void CVxcDlgTblPopisy::OnEditace(int index, const NmTvDispInfo& zaznam)
         break;
     }
     case 2:
-        pozemek.SetVymera(static_cast<int32_t>(std::wcstol(text.c_str(), nullptr, 10)));
+    {
+        // Leading digits; a number beyond what the parcel keeps stays at its limit.
+        const long long vymera = std::wcstoll(text.c_str(), nullptr, 10);
+        pozemek.SetVymera(static_cast<int32_t>(std::clamp<long long>(vymera, INT32_MIN, INT32_MAX)));
+    }
         break;
     case 3: {
         bool nalezen = false;
@@ -523,20 +531,8 @@ bool CVxcDlgTblPopisy::Zapis()
             }
         // 2. Renamed entries, and the parcels' fields, whether or not the number changed.
         for (int i = 0; i < POCET_TABULEK; ++i)
-            for (const auto& [kopieP, zdroj] : m_Zdroje[std::size_t(i)]) {
-                auto* pozemek = dynamic_cast<STblPozItem*>(kopieP);
-                auto* puvodni = dynamic_cast<STblPozItem*>(zdroj);
-                const bool jinyText = kopieP->GetText() != zdroj->GetText();
-                const bool jinaPole = pozemek && puvodni &&
-                                      (pozemek->GetVymera() != puvodni->GetVymera() ||
-                                       pozemek->GetDruhPozemku() != puvodni->GetDruhPozemku() ||
-                                       pozemek->GetDalsiText() != puvodni->GetDalsiText() ||
-                                       pozemek->GetDalsiCislo() != puvodni->GetDalsiCislo());
-                if (!jinyText && !jinaPole)
-                    continue;
-                zdroj->ZmenText(tabulky[std::size_t(i)], *kopieP);
+            if (Prejmenuj(tabulky[std::size_t(i)], m_Zdroje[std::size_t(i)]))
                 zmena = true;
-            }
         // 3. Entries added with "+" and named: into the project's table.
         std::array<std::map<STblItem*, STblItem*>, POCET_TABULEK> nove;
         for (int i = 0; i < POCET_TABULEK; ++i)
@@ -582,6 +578,61 @@ bool CVxcDlgTblPopisy::Zapis()
         UkazVyjimku(e, this);
         return false;
     }
+}
+
+bool CVxcDlgTblPopisy::Prejmenuj(CVyxTabulkaPopisu& tabulka, const std::map<STblItem*, STblItem*>& zdroje)
+{
+    // Names may be handed on (A to B while B becomes C, or two names swapped): the entries
+    // that are renamed leave their old names first, so that no rename meets a name that is
+    // about to go. A name that stays taken (an entry a route still uses) is refused as ever.
+    std::map<STblItem*, STblItem*> prejmenovane; // source -> copy
+    bool zmena = false;
+    for (const auto& [kopieP, zdroj] : zdroje) {
+        auto* pozemek = dynamic_cast<STblPozItem*>(kopieP);
+        auto* puvodni = dynamic_cast<STblPozItem*>(zdroj);
+        const bool jinyText = kopieP->GetText() != zdroj->GetText();
+        const bool jinaPole = pozemek && puvodni &&
+                              (pozemek->GetVymera() != puvodni->GetVymera() ||
+                               pozemek->GetDruhPozemku() != puvodni->GetDruhPozemku() ||
+                               pozemek->GetDalsiText() != puvodni->GetDalsiText() ||
+                               pozemek->GetDalsiCislo() != puvodni->GetDalsiCislo());
+        if (jinyText)
+            prejmenovane[zdroj] = kopieP;
+        else if (jinaPole) {
+            zdroj->ZmenText(tabulka, *kopieP);
+            zmena = true;
+        }
+    }
+    // Entries whose new name is held by an entry that keeps its own: refused, and so is a
+    // rename onto the old name of a refused one.
+    std::set<STblItem*> odmitnute;
+    for (bool dalsi = true; dalsi;) {
+        dalsi = false;
+        for (const auto& [zdroj, kopieP] : prejmenovane) {
+            if (odmitnute.count(zdroj))
+                continue;
+            STblItem* drzitel = tabulka.Najdi(kopieP->GetText());
+            if (drzitel && drzitel != zdroj && (!prejmenovane.count(drzitel) || odmitnute.count(drzitel))) {
+                odmitnute.insert(zdroj);
+                dalsi = true;
+            }
+        }
+    }
+    int poradi = 0;
+    for (const auto& [zdroj, kopieP] : prejmenovane) {
+        if (odmitnute.count(zdroj))
+            continue;
+        std::wstring docasny;
+        do
+            docasny = L"\x01" + std::to_wstring(++poradi);
+        while (tabulka.Najdi(docasny));
+        tabulka.PrejmenujPolozku(zdroj, docasny);
+    }
+    for (const auto& [zdroj, kopieP] : prejmenovane) {
+        zdroj->ZmenText(tabulka, *kopieP);
+        zmena = true;
+    }
+    return zmena;
 }
 
 ui::Result CVxcDlgTblPopisy::onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam)

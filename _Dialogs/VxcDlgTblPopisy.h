@@ -74,6 +74,8 @@ private:
     void ObnovNabidkuObci();
     // Writes the copies into the project; false after an error was shown.
     bool Zapis();
+    // Renames the sources of the copies whose text or parcel fields differ; true when any changed.
+    bool Prejmenuj(CVyxTabulkaPopisu& tabulka, const std::map<STblItem*, STblItem*>& zdroje);
     static STblPozItem& Pozemek(STblItem* polozka);
     // The last column takes the rest of the list's width.
     void RozvrhniSeznam(int index);

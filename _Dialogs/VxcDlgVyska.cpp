@@ -32,6 +32,14 @@ const RadekVysky kRadkyVysky[] = {
      "Výška relativní [m]", 3, -1000.0, -50.0, 1000.0},
 };
 
+// A height without a value (-1000) stays without one: converted, it would pass for a level
+// about a thousand metres below the reference.
+double rozdilVysek(double vyska, double reference) { return vyska == NEZADANO ? NEZADANO : vyska - reference; }
+double soucetVysek(double relativni, double reference)
+{
+    return relativni == NEZADANO ? NEZADANO : relativni + reference;
+}
+
 } // namespace
 
 CVxcDlgVyska::CVxcDlgVyska(double vyska, const std::wstring& popis, bool editovatelna, QWidget* rodic)
@@ -40,7 +48,7 @@ CVxcDlgVyska::CVxcDlgVyska(double vyska, const std::wstring& popis, bool editova
 {
     if (g_pProject)
         m_dReference = g_pProject->GetVyskaZTI();
-    m_dRelativni = m_dAbsolutni - m_dReference;
+    m_dRelativni = rozdilVysek(m_dAbsolutni, m_dReference);
     setWindowTitle(QStringLiteral("Převod výšky na relativní"));
 
     auto* sloupec = VytvorSloupecDialogu();
@@ -101,6 +109,9 @@ void CVxcDlgVyska::exchangeData(ui::DataExchange& dx)
             if (!e->GetValue(v))
                 throw CVyxException("Nelze převést hodnotu z editboxu na číslo", __LINE__, __FILE__);
             *hodnoty[i] = v;
+        } else if (*hodnoty[i] == NEZADANO && kRadkyVysky[i].prazdna == NEZADANO) {
+            // No value is shown as the empty text that reads back as none.
+            e->setText(QString());
         } else {
             e->setText(QString::number(*hodnoty[i], 'f', e->Desetin()));
         }
@@ -124,15 +135,15 @@ ui::Result CVxcDlgVyska::onMessage(unsigned message, ui::WParam wParam, ui::LPar
     switch (ui::controlId(odesilatel)) {
     case IDC_REFERENCE:
         m_dReference = v;
-        m_dRelativni = m_dAbsolutni - v;
+        m_dRelativni = rozdilVysek(m_dAbsolutni, v);
         break;
     case IDC_RELATIVNI:
         m_dRelativni = v;
-        m_dAbsolutni = v + m_dReference;
+        m_dAbsolutni = soucetVysek(v, m_dReference);
         break;
     case IDC_ABSOLUTNI:
         m_dAbsolutni = v;
-        m_dRelativni = v - m_dReference;
+        m_dRelativni = rozdilVysek(v, m_dReference);
         break;
     default:
         return 0;

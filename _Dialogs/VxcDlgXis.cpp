@@ -97,8 +97,6 @@ CVxcDlgXis::CVxcDlgXis() : CVyxTabsTreeDialog(IDD, L"Křížení")
     napoveda->setFixedWidth(napoveda->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 16);
     pata->addWidget(napoveda, 0, Qt::AlignBottom);
     sloupec->addLayout(pata);
-
-    AddToolTip(IDC_GENERUJ, L"Znovu vyhledá všechna křížení navrhovaných tras mezi sebou a se stávajícími sítěmi");
 }
 
 CVxcDlgXis::~CVxcDlgXis() = default;

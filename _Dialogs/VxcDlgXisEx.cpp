@@ -1038,13 +1038,18 @@ void CVxcDlgXisEx::OnVolba(int id)
 
 void CVxcDlgXisEx::OnNazev(const std::wstring& text)
 {
-    if (!m_pSit)
+    // The refusal's box takes the focus from the edit, and that focus loss commits the
+    // same refused text again: it is reported once.
+    if (!m_pSit || m_bOdmitaNazev)
         return;
     const bool obsazeny = ExistujeXSit(text) && text != m_pSit->GetNazev();
     if (text.empty() || obsazeny || !IsValidFileName(text)) {
+        m_bOdmitaNazev = true;
         ui::messageBox(this, L"Název je prázdný nebo síť se zadaným názvem již existuje!!", TITULEK_VYXCUT,
                        ui::Buttons::Ok, ui::Icon::Warning);
-        m_pNazev->setText(QString::fromStdWString(m_pSit->GetNazev()));
+        m_bOdmitaNazev = false;
+        if (m_pSit)
+            m_pNazev->setText(QString::fromStdWString(m_pSit->GetNazev()));
         return;
     }
     if (text == m_pSit->GetNazev())

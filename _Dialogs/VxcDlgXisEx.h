@@ -147,6 +147,7 @@ private:
     double m_dSpolecnaHloubka = -1000.0;
     bool m_bZaneprazdnen = false;
     bool m_bOhlasovat = true;
+    bool m_bOdmitaNazev = false;   // the refusal's box of a name is shown
     int m_nZdroj = 0;
 
     CCheckedEdit* m_pNazev = nullptr;

@@ -144,8 +144,9 @@ void CVxcDlgZmenaMat::NaplnProfily()
     CVyxProfil* profil = m_Cil.GetProfil();
     m_pMaterial->FillMaterials(m_Cil.GetMaterial(), &profil, Filtr());
     CVyxProfil* zobrazeny = m_pProfil->VybranyProfil();
+    // The target follows what the combos settled on; showing it offers nothing for saving.
     if (zobrazeny && zobrazeny != m_Cil.GetProfil())
-        ZmenMaterialAProfil(m_Cil, nullptr, zobrazeny);
+        m_Cil.PriradProfil(zobrazeny);
 }
 
 ui::Result CVxcDlgZmenaMat::onNotification(const ui::Notification& n)

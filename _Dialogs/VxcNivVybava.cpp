@@ -40,8 +40,9 @@ bool NaplnVuvuvadaz(CVyxMatCombo& combo, CVyxBaseUsek& drzitel)
     combo.FillMaterials(drzitel.GetMaterial(), &profil, FiltrMaterialu(&drzitel, filtrovat()));
     if (combo.count() == 0)
         return false;
+    // The holder follows what the combos settled on; showing it offers nothing for saving.
     if (profil && profil != drzitel.GetProfil())
-        ZmenMaterialAProfil(drzitel, nullptr, profil);
+        drzitel.PriradProfil(profil);
     return true;
 }
 

@@ -415,11 +415,12 @@ TEST(CompactObjects, CircleAndPolylineValuesHeldApartSurviveTheFile)
             ASSERT_NE(p, nullptr);
             ASSERT_NE(read, nullptr);
             EXPECT_EQ(read->vertices(), p->vertices());
-            const bool wide = std::any_of(p->vertices().begin(), p->vertices().end(),
+            const PolylineVertices vertices = p->vertices();
+            const bool wide = std::any_of(vertices.begin(), vertices.end(),
                                           [](const PolylineVertex& v) { return v.startWidth != 0.0 || v.endWidth != 0.0; });
             EXPECT_EQ(widthGroups(text), plainWidths + (wide ? p->vertexCount() : 0));
             for (std::size_t i = 0; i < p->vertexCount(); ++i)
-                EXPECT_EQ(read->vertexAt(i), p->vertices()[i]);
+                EXPECT_EQ(read->vertexAt(i), vertices[i]);
             EXPECT_EQ(read->elevation(), p->elevation());
             EXPECT_EQ(read->constantWidth(), p->constantWidth());
             EXPECT_EQ(read->normal(), p->normal());

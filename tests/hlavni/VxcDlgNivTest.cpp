@@ -8,6 +8,8 @@
 #include "_Cut/CVyxRez.h"
 #include "_Cut/CVyxSachta.h"
 #include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Cut/CVyxVybavaUseku.h"
 #include "_Cut/CVyxRezVykres.h"
 #include "_Dialogs/VxCDlgSachty.h"
 #include "_Dialogs/VxcDlgNiv.h"
@@ -24,6 +26,7 @@
 #include "render/Renderer.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -1036,6 +1039,224 @@ TEST_F(GradeLinePageTest, ATerrainPointsRowKeepsItsGroupAndOffersItsLevel)
         ASSERT_NE(barva, BARVA_TEXTU_OKNA);
         const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(dd, 0)));
         EXPECT_EQ(static_cast<uint32_t>(s.StromCtrl().SendMessage(TLM_GETTEXTCOLOR, radek, 9)), barva);
+        zavri(d);
+    });
+}
+
+// The slope dialog as the picking opens it: its texts, tool tips, icon and help; an emptied
+// slope is no slope, so OK then ends it as cancelled and nothing is set.
+TEST_F(GradeLinePageTest, SlopeDialogTextsHelpAndAnEmptySlope)
+{
+    reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
+                        os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
+    bool otevren = false;
+    ui::setModalDriver([&](ui::Dialog& u) {
+        auto& dlg = static_cast<CVxcDlgNivSklon&>(u);
+        otevren = true;
+        dlg.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Změna spádu nivelety"));
+        EXPECT_FALSE(dlg.windowIcon().isNull());
+        auto* e = dlg.control<QLineEdit>(CVxcDlgNivSklon::IDC_SPAD);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->text(), QStringLiteral("-3.25"));
+        EXPECT_EQ(dlg.control<QAbstractButton>(CVxcDlgNivSklon::IDC_SPADISTE)->text(),
+                  QStringLiteral("Vytvořit v koncovém bodě spadiště"));
+        EXPECT_EQ(dlg.control<QAbstractButton>(ui::IdCancel)->text(), QStringLiteral("Cancel"));
+        const std::map<int, std::wstring> tipy = {
+            {CVxcDlgNivSklon::IDC_SPADISTE,
+             L"Ve druhém bodě (podle směru výběru) vytvoří spadiště,\nv opačném případě přizpůsobí navazující niveletu"},
+            {CVxcDlgNivSklon::IDC_SPAD, L"Zadej sklon vybraného úseku trasy"},
+            {ui::IdOk, L"Změní vybraný úsek trasy na nový spád"},
+            {ui::IdCancel, L"Zruší celou akci a vrátí se do hlavního dialogu"}};
+        for (const auto& [id, text] : tipy) {
+            auto it = dlg.ToolTipy().find(id);
+            ASSERT_NE(it, dlg.ToolTipy().end()) << id;
+            EXPECT_EQ(it->second.m_strText, text) << id;
+        }
+        ui::help::clearLastRequest();
+        klikni(dlg, 1135);
+        ASSERT_TRUE(ui::help::lastRequest());
+        EXPECT_EQ(ui::help::lastRequest()->context, 31);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        klikni(dlg, ui::IdOk);
+    });
+    EXPECT_FALSE(CVxcDlgNivSklon::UlozenyStav());
+    {
+        CVxcDlgNivSklon dlg;
+        dlg.m_dSpad = -3.25;
+        EXPECT_EQ(dlg.DoModal(), ui::ResultCancel);
+        EXPECT_TRUE(otevren);
+        EXPECT_EQ(dlg.m_dSpad, -3.25);
+    }
+    EXPECT_FALSE(CVxcDlgNivSklon::UlozenyStav());
+
+    // A slope typed and the drop box ticked: the value read, the box kept in the drawing.
+    ui::setModalDriver([&](ui::Dialog& u) {
+        u.show();
+        QCoreApplication::processEvents();
+        auto* e = u.control<QLineEdit>(CVxcDlgNivSklon::IDC_SPAD);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        vxtest::typeText(e, QStringLiteral("12,5"));
+        klikni(u, CVxcDlgNivSklon::IDC_SPADISTE);
+        QTest::keyClick(e, Qt::Key_Return);
+    });
+    {
+        CVxcDlgNivSklon dlg;
+        dlg.m_dSpad = -3.25;
+        EXPECT_EQ(dlg.DoModal(), ui::ResultOk);
+        EXPECT_DOUBLE_EQ(dlg.m_dSpad, 12.5);
+        EXPECT_TRUE(dlg.m_bSpadiste);
+    }
+    ui::setModalDriver({});
+    EXPECT_TRUE(CVxcDlgNivSklon::UlozenyStav());
+}
+
+// The section group follows the section of the pair: an object shows "Objekt:" with its
+// name in place of the material and no copying buttons; a section without material shows
+// no combos and its box ticked; a plain section the material and size again. The box is
+// the section's own flag whichever section was shown before.
+TEST_F(GradeLinePageTest, SectionGroupShowsAnObjectOrASectionWithoutMaterial)
+{
+    CVyxUsek* objektovy = lom(a, 1)->GetVlastniUsek();
+    ASSERT_NE(VytvorObjektUseku(*objektovy), nullptr);
+    objektovy->GetObjekt()->m_strNazev = L"Spadišťová šachta";
+    NastavBezMaterialu(*lom(a, 2)->GetVlastniUsek(), true);
+    projekt().ClearModified(0xFFFFFFFF);
+    auto viditelny = [](CVxcDlgNiv& s, int id) { return s.control(id)->isVisibleTo(&s); };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        // A point pairs with the one before it (the first one with the next): the row of
+        // the section's end point shows the section.
+        struct Pripad {
+            int vyber, bod;
+            const wchar_t* popisek;
+            bool material, dimenze, kopirovani, bezMaterialu;
+        };
+        const Pripad pripady[] = {
+            {2, 1, L"Objekt:", true, false, false, false},
+            {3, 2, L"Materiál úseku:", false, false, true, true},
+            {0, 0, L"Materiál úseku:", true, true, true, false},
+            {3, 2, L"Materiál úseku:", false, false, true, true},
+            {2, 1, L"Objekt:", true, false, false, false},
+        };
+        for (const Pripad& p : pripady) {
+            // From the route's row: a click on the paired row would only swap the pair.
+            klikniNaRadek(s, a);
+            klikniNaRadek(s, lom(a, std::size_t(p.vyber)));
+            ASSERT_EQ(s.Lom1(), lom(a, std::size_t(p.bod))) << p.bod;
+            EXPECT_EQ(popisek(s, DlgNiv::IDC_POPISEK_MATERIALU), p.popisek) << p.bod;
+            EXPECT_EQ(viditelny(s, DlgNiv::IDC_MATERIAL), p.material) << p.bod;
+            EXPECT_EQ(viditelny(s, DlgNiv::IDC_DIMENZE), p.dimenze) << p.bod;
+            for (int id : {int(DlgNiv::IDC_MATERIAL_ZPET), int(DlgNiv::IDC_MATERIAL_VPRED), int(DlgNiv::IDC_DIMENZE_ZPET),
+                           int(DlgNiv::IDC_DIMENZE_VPRED)})
+                EXPECT_EQ(viditelny(s, id), p.kopirovani) << p.bod << " " << id;
+            EXPECT_TRUE(viditelny(s, DlgNiv::IDC_HROMADNE)) << p.bod;
+            EXPECT_EQ(zaskrtnuto(s, DlgNiv::IDC_BEZ_MATERIALU), p.bezMaterialu) << p.bod;
+            auto* materialy = s.control<QComboBox>(DlgNiv::IDC_MATERIAL);
+            if (p.bod == 1) {
+                EXPECT_EQ(materialy->count(), 0);
+                EXPECT_EQ(materialy->placeholderText(), QStringLiteral("Spadišťová šachta"));
+                snimekdialogu::uloz(d, "pages", "niveleta_objekt_usek.png");
+            } else if (p.bod == 0) {
+                EXPECT_EQ(materialy->currentText(), QStringLiteral("PVC hladké"));
+            }
+        }
+        // The network's row shows no section: no object's name, no combos.
+        klikniNaRadek(s, kan);
+        EXPECT_EQ(popisek(s, DlgNiv::IDC_POPISEK_MATERIALU), L"Materiál úseku:");
+        EXPECT_FALSE(viditelny(s, DlgNiv::IDC_MATERIAL));
+        EXPECT_FALSE(viditelny(s, DlgNiv::IDC_DIMENZE));
+        // The project's row: the copying buttons and "..." go too.
+        klikniVeStromu(d, &projekt());
+        klikniNaRadek(s, &projekt());
+        for (int id : {int(DlgNiv::IDC_MATERIAL_ZPET), int(DlgNiv::IDC_MATERIAL_VPRED), int(DlgNiv::IDC_DIMENZE_ZPET),
+                       int(DlgNiv::IDC_DIMENZE_VPRED), int(DlgNiv::IDC_HROMADNE), int(DlgNiv::IDC_MATERIAL)})
+            EXPECT_FALSE(viditelny(s, id)) << id;
+        klikniVeStromu(d, kan);
+
+        // Unticked on the ditch: it takes its material again and shows the combos.
+        klikniNaRadek(s, a);
+        klikniNaRadek(s, lom(a, 3));
+        klikni(s, DlgNiv::IDC_BEZ_MATERIALU);
+        EXPECT_FALSE(lom(a, 2)->GetVlastniUsek()->IsVlastniMaterial());
+        EXPECT_NE(lom(a, 2)->GetVlastniUsek()->GetMaterial(), nullptr);
+        EXPECT_NE(lom(a, 2)->GetVlastniUsek()->GetProfil(), nullptr);
+        EXPECT_TRUE(viditelny(s, DlgNiv::IDC_MATERIAL));
+        EXPECT_TRUE(viditelny(s, DlgNiv::IDC_DIMENZE));
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// A section whose size is not one of its material's (a size of another material): the
+// combos settle on a size of its material and the section takes it, without offering the
+// project for saving (the page only showed the section).
+TEST_F(GradeLinePageTest, ASectionShownTakesTheSizeTheCombosSettleOnUnmarked)
+{
+    CVyxMaterial* kamenina = material(L"Kamenina", 17, 280.0f, 10.0f);
+    CVyxUsek* usek = lom(a, 1)->GetVlastniUsek();
+    ASSERT_EQ(usek->GetMaterial(), pvc);
+    usek->PriradProfil(kamenina->NajdiNejblizsiProfil(17));
+    ASSERT_NE(usek->GetProfil(), nullptr);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikniNaRadek(s, lom(a, 2));
+        ASSERT_EQ(s.Lom1(), lom(a, 1));
+        ASSERT_NE(usek->GetProfil(), nullptr);
+        EXPECT_EQ(usek->GetProfil()->GetMaterial(), pvc);
+        EXPECT_FALSE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// The section's material and size chosen in the page's combos with the keys: the section of
+// the pair takes them, the capacity follows and the project is offered for saving; "<<" of
+// the material then gives it to the sections before.
+TEST_F(GradeLinePageTest, MaterialAndSizeChosenInThePageCombos)
+{
+    CVyxMaterial* kamenina = material(L"Kamenina", 17, 280.0f, 10.0f);
+    projekt().ClearModified(0xFFFFFFFF);
+    auto zvol = [](QComboBox* c, const QString& text) {
+        const int cil = c->findText(text);
+        ASSERT_GE(cil, 0) << text.toStdString();
+        c->setFocus();
+        while (c->currentIndex() < cil)
+            QTest::keyClick(c, Qt::Key_Down);
+        while (c->currentIndex() > cil)
+            QTest::keyClick(c, Qt::Key_Up);
+        QCoreApplication::processEvents();
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikniNaRadek(s, lom(a, 3));
+        ASSERT_EQ(s.Lom1(), lom(a, 2));
+        CVyxUsek* usek = lom(a, 2)->GetVlastniUsek();
+        auto* materialy = s.control<QComboBox>(DlgNiv::IDC_MATERIAL);
+        auto* profily = s.control<QComboBox>(DlgNiv::IDC_DIMENZE);
+        zvol(materialy, QStringLiteral("Kamenina"));
+        EXPECT_EQ(usek->GetMaterial(), kamenina);
+        ASSERT_NE(usek->GetProfil(), nullptr);
+        EXPECT_EQ(usek->GetProfil()->GetMaterial(), kamenina);
+        EXPECT_EQ(lom(a, 1)->GetVlastniUsek()->GetMaterial(), pvc);
+        EXPECT_TRUE(projekt().IsModified());
+        EXPECT_EQ(pole(s, DlgNiv::IDC_KAPACITA), formatuj(L"%.1f", usek->GetKapacita()));
+        ASSERT_GE(profily->count(), 2);
+        CVyxProfil* predtim = usek->GetProfil();
+        zvol(profily, profily->itemText((profily->currentIndex() + 1) % profily->count()));
+        EXPECT_NE(usek->GetProfil(), predtim);
+        EXPECT_EQ(usek->GetProfil()->GetMaterial(), kamenina);
+        EXPECT_EQ(pole(s, DlgNiv::IDC_KAPACITA), formatuj(L"%.1f", usek->GetKapacita()));
+
+        klikni(s, DlgNiv::IDC_MATERIAL_ZPET);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(lom(a, i)->GetVlastniUsek()->GetMaterial(), kamenina) << i;
         zavri(d);
     });
 }

@@ -17,15 +17,20 @@
 #include "SnimekDialogu.h"
 
 #include "cad/SymbolTables.h"
+#include "ui/Prompter.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -606,6 +611,201 @@ TEST_F(ExistingNetworksPageTest, TheCrossingLabelDialogAndAScreenshot)
         EXPECT_EQ(s.control<QLineEdit>(E::IDC_VYSKA_UZLU)->text(), QStringLiteral("251.30"));
         QCoreApplication::processEvents();
         snimekdialogu::uloz(d, "pages", "stavajici_site.png");
+        zavri(d);
+    });
+}
+
+// Node heights keep to their own nodes on every way from one node to another: a click on a
+// segment between two nodes, a height typed in a cell and left by a click on another node
+// with the cell still open, Esc in an open cell.
+TEST_F(ExistingNetworksPageTest, NodeHeightsStayWithTheirNodes)
+{
+    CVyxXUzel* zacatek = plyn->NajdiUzel({0, 0});
+    CVyxXUzel* roh = plyn->NajdiUzel({20, 0});
+    CVyxXUzel* konec = plyn->NajdiUzel({20, 15});
+    ASSERT_TRUE(zacatek && roh && konec);
+    roh->SetVyska(251.3);
+    // The cell of the node's height clicked twice: its edit opens.
+    auto otevriVysku = [](E& s, const CVyxXUzel* uzel) -> QLineEdit* {
+        aktivuj(s);
+        const unsigned p = s.UzlyCtrl().FindItemByParam(reinterpret_cast<LParam>(uzel));
+        EXPECT_NE(p, 0u);
+        Rect r;
+        r.left = static_cast<int>(p);
+        EXPECT_TRUE(s.Uzly()->Send(TVM_GETITEMRECT, 1, &r));
+        const int x = s.UzlyCtrl().GetColumnWidth(0) + s.UzlyCtrl().GetColumnWidth(1) + 20;
+        const QPoint bod(x, (r.top + r.bottom) / 2);
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(s.Uzly()->Viewport(), Qt::LeftButton, Qt::NoModifier, bod);
+            QCoreApplication::processEvents();
+        }
+        auto* edit = qobject_cast<QLineEdit*>(s.Uzly()->Editor());
+        return edit && edit->isVisible() ? edit : nullptr;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        // The corner's height in the edit; then a segment and the other node of it.
+        klikniNaUsek(s, b);
+        klikniNaUzel(s, roh);
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_VYSKA_UZLU)->text(), QStringLiteral("251.30"));
+        klikniNaUsek(s, a);
+        klikniNaUzel(s, zacatek);
+        klikniNaUzel(s, roh);
+        EXPECT_EQ(zacatek->GetVyska(), NEZADANO);
+        EXPECT_DOUBLE_EQ(roh->GetVyska(), 251.3);
+
+        // A height typed into the corner's cell, and a click on the start node meanwhile.
+        QLineEdit* edit = otevriVysku(s, roh);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, "252.4");
+        klikniNaUzel(s, zacatek);
+        EXPECT_DOUBLE_EQ(roh->GetVyska(), 252.4);
+        EXPECT_EQ(zacatek->GetVyska(), NEZADANO);
+        // The edit shows the selected node's height, and Enter there changes that node alone.
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_VYSKA_UZLU)->text(), QString());
+        klikniNaUzel(s, roh);
+        EXPECT_EQ(zacatek->GetVyska(), NEZADANO);
+        EXPECT_DOUBLE_EQ(roh->GetVyska(), 252.4);
+
+        // Esc in an open cell keeps the height.
+        edit = otevriVysku(s, roh);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, "1");
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(roh->GetVyska(), 252.4);
+        // The cell emptied: the one way to clear a height.
+        edit = otevriVysku(s, roh);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(roh->GetVyska(), NEZADANO);
+        zavri(d);
+    });
+}
+
+// The arrows by the two depths: a step is committed like a typed value, to the selected
+// segments, or to the network with its question.
+TEST_F(ExistingNetworksPageTest, DepthArrowsCommitEachStep)
+{
+    a->SetHloubka(1.2);
+    b->SetHloubka(1.5);
+    plyn->SetHloubka(1.0);
+    auto sipkaNahoru = [](E& s, int id) {
+        aktivuj(s);
+        auto* spin = s.control<QWidget>(id);
+        ASSERT_NE(spin, nullptr);
+        for (QToolButton* sipka : spin->findChildren<QToolButton*>())
+            if (sipka->arrowType() == Qt::UpArrow)
+                QTest::mouseClick(sipka, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        klikniNaUsek(s, a);
+        sipkaNahoru(s, E::IDC_SPIN_USEKU);
+        EXPECT_NEAR(a->GetHloubka(), 1.25, 1e-9);
+        EXPECT_DOUBLE_EQ(b->GetHloubka(), 1.5);
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_HLOUBKA_USEKU)->text(), QStringLiteral("1.250"));
+        EXPECT_TRUE(projekt().IsModified());
+        prompter.answer(ui::IdNo, false, L"Nastavit tuto hloubku i pro všechny úseky stávající sítě?");
+        sipkaNahoru(s, E::IDC_SPIN_SITE);
+        EXPECT_NEAR(plyn->GetHloubka(), 1.05, 1e-9);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_NEAR(a->GetHloubka(), 1.25, 1e-9);
+        zavri(d);
+    });
+}
+
+// The network's default size and material offered to its segments ("Ano"), and a material
+// chosen for the selected segment: each segment keeps its size as near as its material allows.
+TEST_F(ExistingNetworksPageTest, DefaultSizeAndMaterialGoToTheSegments)
+{
+    CVyxMaterial* m1 = nullptr;
+    CVyxMaterial* m2 = nullptr;
+    dvaMaterialy(m1, m2);
+    ASSERT_NE(m2, nullptr);
+    auto profilMaterialu = [](CVyxMaterial* m, int i) {
+        auto it = m->GetProfily().begin();
+        std::advance(it, i);
+        return it->second.get();
+    };
+    plyn->PriradMaterial(m1);
+    plyn->PriradProfil(profilMaterialu(m1, 0));
+    a->PriradMaterial(m1);
+    a->PriradProfil(profilMaterialu(m1, 0));
+    b->PriradMaterial(m2);
+    b->PriradProfil(profilMaterialu(m2, 0));
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        // A size: the network's, and the nearest of each segment's own material.
+        CVyxProfil* zvoleny = profilMaterialu(m1, 2);
+        prompter.answer(ui::IdYes, false, L"Nastavit tento profil i pro všechny úseky stávající sítě?");
+        vyber(s.control<QComboBox>(E::IDC_DIMENZE_SITE), 2);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(plyn->GetProfil(), zvoleny);
+        EXPECT_EQ(a->GetProfil(), zvoleny);
+        EXPECT_EQ(b->GetProfil(), m2->NajdiNejblizsiProfil(zvoleny->GetDN()));
+        EXPECT_EQ(b->GetMaterial(), m2);
+        EXPECT_TRUE(projekt().IsModified());
+
+        // A material: the network's, and every segment's with its size kept as near as it goes.
+        auto* materialSite = s.control<QComboBox>(E::IDC_MATERIAL_SITE);
+        const int index = materialSite->findText(QString::fromStdWString(m2->GetName()));
+        ASSERT_GE(index, 0);
+        const int32_t dnA = a->GetProfil()->GetDN();
+        prompter.answer(ui::IdYes, false, L"Nastavit tento materiál i pro všechny úseky stávající sítě?");
+        vyber(materialSite, index);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(plyn->GetMaterial(), m2);
+        EXPECT_EQ(a->GetMaterial(), m2);
+        EXPECT_EQ(a->GetProfil(), m2->NajdiNejblizsiProfil(dnA));
+        EXPECT_EQ(b->GetMaterial(), m2);
+
+        // The selected segment's material: that segment alone, with the list's size.
+        klikniNaUsek(s, a);
+        auto* materialUseku = s.control<QComboBox>(E::IDC_MATERIAL_USEKU);
+        const int i1 = materialUseku->findText(QString::fromStdWString(m1->GetName()));
+        ASSERT_GE(i1, 0);
+        vyber(materialUseku, i1);
+        EXPECT_EQ(a->GetMaterial(), m1);
+        ASSERT_NE(a->GetProfil(), nullptr);
+        EXPECT_EQ(a->GetProfil()->GetMaterial(), m1);
+        EXPECT_EQ(b->GetMaterial(), m2);
+        EXPECT_EQ(s.control<QComboBox>(E::IDC_DIMENZE_USEKU)->currentText().toStdWString(), a->GetProfil()->GetPopis());
+        zavri(d);
+    });
+}
+
+// A refused name is reported once: the box itself takes the focus from the name edit, and
+// that focus loss must not commit the refused name a second time.
+TEST_F(ExistingNetworksPageTest, ARefusedNameIsReportedOnce)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        aktivuj(s);
+        std::set<QWidget*> boxy;
+        QTimer zavirac;
+        QObject::connect(&zavirac, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxy.insert(box);
+                box->done(QMessageBox::Ok);
+            }
+        });
+        zavirac.start(20);
+        // The system's own boxes for this one entry.
+        ui::setPrompter(nullptr);
+        napisAEnter(s, E::IDC_NAZEV, QStringLiteral("Vodovod stávající"));
+        ui::setPrompter(&prompter);
+        zavirac.stop();
+        EXPECT_EQ(boxy.size(), 1u);
+        EXPECT_EQ(plyn->GetNazev(), L"Plynovod STL");
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_NAZEV)->text(), QStringLiteral("Plynovod STL"));
         zavri(d);
     });
 }

@@ -9,6 +9,7 @@
 #include "_Cut/CVyxXSite.h"
 #include "_Cut/CVyxXis.h"
 #include "_Dialogs/VxcDlgXis.h"
+#include "_Dialogs/VxcDlgXisEx.h"
 #include "SnimekDialogu.h"
 
 #include <QLineEdit>
@@ -288,6 +289,97 @@ TEST_F(CrossingsPageTest, TypingTheLevelOfABreakPoint)
             EXPECT_EQ(otevriBunku(s, zamceny, X::SL_NIVELETA), nullptr);
         // The crossing point lies on the new grade line, halfway.
         EXPECT_NEAR(v30->GetNiveleta(true), (250.00 + 98.7) / 2, 1e-9);
+        zavri(d);
+    });
+}
+
+// The other ways out of a break point's level cell: the shown value again (nothing
+// changes), Esc, an empty text (the level cleared), and a click on another row while the
+// cell is open (the typed level goes to the point whose cell it was).
+TEST_F(CrossingsPageTest, LeavingTheLevelCellOfABreakPoint)
+{
+    projekt().GenerujKrizeni(true);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        X& s = otevri(d, kan);
+        auto napis = [&](CVyxLomBod* bod, const char* text, Qt::Key klavesa) {
+            QLineEdit* edit = otevriBunku(s, radek(s, bod), X::SL_NIVELETA);
+            EXPECT_NE(edit, nullptr);
+            if (!edit)
+                return;
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, text);
+            if (klavesa != Qt::Key_unknown)
+                QTest::keyClick(edit, klavesa);
+            QCoreApplication::processEvents();
+        };
+        napis(lom(stoka, 2), "249.00", Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(lom(stoka, 2)->GetNiveleta(true), 249.00);
+        EXPECT_FALSE(projekt().IsModified());
+        napis(lom(stoka, 2), "200", Qt::Key_Escape);
+        EXPECT_DOUBLE_EQ(lom(stoka, 2)->GetNiveleta(true), 249.00);
+        EXPECT_FALSE(projekt().IsModified());
+        napis(lom(stoka, 2), "", Qt::Key_Return);
+        EXPECT_FALSE(lom(stoka, 2)->HasNiveleta());
+        EXPECT_EQ(textBunky(s, radek(s, lom(stoka, 2)), X::SL_NIVELETA), L"");
+        EXPECT_TRUE(projekt().IsModified());
+        // Typed into the last point's cell, then the first point's row clicked.
+        napis(lom(stoka, 2), "248.5", Qt::Key_unknown);
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          bodBunky(s, radek(s, lom(stoka, 0)), X::SL_STANICENI));
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(lom(stoka, 2)->GetNiveleta(true), 248.5);
+        EXPECT_DOUBLE_EQ(lom(stoka, 0)->GetNiveleta(true), 250.00);
+        // Another tab clicked with the cell open: the typed level is the point's, and the
+        // page comes back whole.
+        napis(lom(stoka, 1), "249.1", Qt::Key_unknown);
+        CVyxTabCtrl* z = d.Zalozky();
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(0).center());
+        QCoreApplication::processEvents();
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(kZalozkaXis).center());
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(lom(stoka, 1)->GetNiveleta(true), 249.1);
+        EXPECT_EQ(textBunky(s, radek(s, lom(stoka, 1)), X::SL_NIVELETA), L"249.10");
+        zavri(d);
+    });
+}
+
+// The existing segment that a crossing row shows is deleted on the existing-networks page:
+// back on this page the crossing point shows no row of it, and painting reads nothing gone.
+TEST_F(CrossingsPageTest, ASegmentDeletedOnTheExistingNetworksPageLeavesNoRow)
+{
+    projekt().GenerujKrizeni(true);
+    spustVC([&](CVxcDlgMain& d) {
+        X& s = otevri(d, kan);
+        CVyxTerBod* v45 = bodKrizeni(stoka, 45);
+        ASSERT_NE(v45, nullptr);
+        s.StromCtrl().Expand(radek(s, v45), TVE_EXPAND);
+        ASSERT_NE(s.StromCtrl().GetChildItem(radek(s, v45)), 0u);
+        // The existing-networks tab, the gas line, its segment deleted.
+        CVyxTabCtrl* z = d.Zalozky();
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(7).center());
+        QCoreApplication::processEvents();
+        klikniVeStromu(d, plyn);
+        QCoreApplication::processEvents();
+        auto& e = *static_cast<CVxcDlgXisEx*>(z->GetPage(7));
+        e.Useky()->setCurrentItem(e.Useky()->topLevelItem(0));
+        QCoreApplication::processEvents();
+        klikni(e, CVxcDlgXisEx::IDC_VYMAZ);
+        EXPECT_TRUE(plyn->GetUseky().empty());
+        // Back on this page with the sewer.
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(kZalozkaXis).center());
+        QCoreApplication::processEvents();
+        klikniVeStromu(d, kan);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(obrys(s).find(L"Plynovod"), std::wstring::npos);
+        const unsigned r45 = radek(s, v45);
+        if (r45 != 0) {
+            s.StromCtrl().Expand(r45, TVE_EXPAND);
+            for (unsigned k = s.StromCtrl().GetChildItem(r45); k != 0; k = s.StromCtrl().GetNextSiblingItem(k))
+                EXPECT_NE(textBunky(s, k, X::SL_KRIZENI), L"Plynovod STL");
+        }
+        s.Strom()->Viewport()->repaint();
         zavri(d);
     });
 }

@@ -13,6 +13,7 @@
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/CVyxVybavaUseku.h"
 #include "_Dialogs/VxCDlgSachty.h"
 #include "_Dialogs/VxcDlgArmatury.h"
 #include "_Dialogs/VxcDlgDefinujObjekt.h"
@@ -169,6 +170,25 @@ TEST_F(NivVybavaTest, SectionMaterialAndSizeChosenAndCopiedAlongTheRoute)
     EXPECT_EQ(vysledek, ui::ResultOk);
 }
 
+// A section whose size is not one of its material's: the combos settle on the material's
+// nearest size and the section takes it; opening the dialog offers nothing for saving.
+TEST_F(NivVybavaTest, BulkChangeOpenedTakesTheSizeTheCombosSettleOnUnmarked)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 35, 70});
+    CVyxUsek* usek = lom(t, 1)->GetVlastniUsek();
+    ASSERT_EQ(usek->GetMaterial(), pvc);
+    usek->PriradProfil(kamenina->NajdiNejblizsiProfil(17));
+    projekt->ClearModified(0xFFFFFFFF);
+    spust([&] { return vybava::HromadnaZmena(nullptr, lom(t, 1), lom(t, 1)); }, [&](ui::Dialog& d) {
+        ASSERT_NE(usek->GetProfil(), nullptr);
+        EXPECT_EQ(usek->GetProfil()->GetMaterial(), pvc);
+        EXPECT_FALSE(zmeneno());
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_FALSE(zmeneno());
+}
+
 TEST_F(NivVybavaTest, NetworkTargetChangesOnlyTheConnections)
 {
     CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
@@ -184,6 +204,72 @@ TEST_F(NivVybavaTest, NetworkTargetChangesOnlyTheConnections)
     EXPECT_EQ(useky(p), (std::vector<std::wstring>{L"Čedič/17"}));
     EXPECT_EQ(useky(t), (std::vector<std::wstring>{L"PVC SN 8/16", L"PVC SN 8/16"}));
     EXPECT_EQ(s->GetMaterial(), kamenina);
+}
+
+// A network target: its material and size for all routes (the connections keep theirs),
+// its size for all connections; "Viroriviz...." opens the catalogue editor, cancelled and
+// confirmed, and the combos still show the target's material afterwards.
+TEST_F(NivVybavaTest, NetworkButtonsForRoutesSizesAndTheCatalogueEditor)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 35, 70});
+    CVyxPripojka* p = pripojka(s, L"Přípojka 1", lom(t, 1), 12);
+    int editor = 0;
+    spust([&] { return vybava::HromadnaZmena(nullptr, s, nullptr); }, [&](ui::Dialog& d) {
+        if (d.templateId() != 127u) {
+            // The catalogue editor: "Zruš" the first time, OK the second.
+            klik(d, ++editor == 1 ? ui::ResultCancel : ui::ResultOk);
+            return;
+        }
+        zvol(d, 1065, QStringLiteral("Čedič"));
+        klik(d, 1072);
+        EXPECT_EQ(useky(t), (std::vector<std::wstring>{L"Čedič/17", L"Čedič/17"}));
+        EXPECT_EQ(useky(p), (std::vector<std::wstring>{L"PVC SN 8/16"}));
+        zvol(d, 1066, c<QComboBox>(d, 1066)->itemText(0));
+        klik(d, 1082);
+        EXPECT_EQ(useky(t), (std::vector<std::wstring>{L"Čedič/15", L"Čedič/15"}));
+        EXPECT_EQ(useky(p), (std::vector<std::wstring>{L"PVC SN 8/16"}));
+        klik(d, 1083);
+        const auto& pvcProfily = pvc->GetProfily();
+        auto it = pvcProfily.lower_bound(15);
+        const int32_t dn = (it != pvcProfily.end() ? it->second : pvcProfily.rbegin()->second)->GetDN();
+        EXPECT_EQ(useky(p), (std::vector<std::wstring>{L"PVC SN 8/" + std::to_wstring(dn)}));
+        EXPECT_EQ(useky(t), (std::vector<std::wstring>{L"Čedič/15", L"Čedič/15"}));
+        // The project's catalogue holds a material never saved to its file: "Zruš" asks.
+        prompter.answer(ui::IdNo, false, L"Uložit provedené změny do souboru?");
+        klik(d, 1091);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        // OK hands the edited catalogue over: the network keeps its material by name.
+        klik(d, 1091);
+        EXPECT_EQ(editor, 2);
+        EXPECT_EQ(c<QComboBox>(d, 1065)->currentText(), QStringLiteral("Čedič"));
+        ASSERT_NE(s->GetMaterial(), nullptr);
+        EXPECT_EQ(s->GetMaterial()->GetName(), L"Čedič");
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_TRUE(zmeneno());
+}
+
+// A route without a material: the route buttons do nothing.
+TEST_F(NivVybavaTest, RouteButtonsOfARouteWithoutMaterialDoNothing)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 35, 70});
+    t->PriradMaterial(nullptr);
+    for (CVyxLomBod* b : t->GetLomy())
+        if (CVyxUsek* u = b->GetVlastniUsek())
+            u->PriradMaterial(nullptr);
+    spust([&] { return vybava::HromadnaZmena(nullptr, lom(t, 1), lom(t, 1)); }, [&](ui::Dialog& d) {
+        klik(d, 1067);
+        klik(d, 1068);
+        klik(d, ui::ResultOk);
+    });
+    for (CVyxLomBod* b : t->GetLomy()) {
+        if (CVyxUsek* u = b->GetVlastniUsek()) {
+            EXPECT_EQ(u->GetMaterial(), nullptr);
+        }
+    }
+    EXPECT_EQ(t->GetMaterial(), nullptr);
 }
 
 TEST_F(NivVybavaTest, CopyButtonsOfThePageAndTheNoMaterialMark)
@@ -275,6 +361,43 @@ TEST_F(NivVybavaTest, ManholeSetThroughItsDialog)
     EXPECT_EQ(b->GetSachta()->m_nTloustkaSteny, 150);
     EXPECT_TRUE(vybava::Sachta(b, false));
     EXPECT_FALSE(b->MaSachtu());
+}
+
+// Numbers at the record's limits: a value beyond its whole millimetres is refused on OK with
+// the conversion error, the dialog stays open and the record keeps its values; Esc leaves it
+// as it was; the largest value that fits is kept.
+TEST_F(NivVybavaTest, ManholeValuesBeyondTheRecordAreRefused)
+{
+    CVyxSit* s = sit(L"Vodovod", SIT_VODA);
+    CVyxTrasa* t = trasa(s, L"Řad 1", {0, 40, 80});
+    CVyxLomBod* b = lom(t, 1);
+    ASSERT_TRUE(vybava::Sachta(b, true));
+    projekt->ClearModified(0xFFFFFFFF);
+    struct Pripad {
+        int edit;
+        const char* text;
+    };
+    for (const Pripad& p : {Pripad{1975, "3000000000"}, Pripad{1977, "-3000000000"}, Pripad{1976, "99999999999"}}) {
+        spust([&] { return vybava::SachtaDialog(nullptr, b); }, [&](ui::Dialog& d) {
+            prepis(d, p.edit, QString::fromLatin1(p.text));
+            prompter.answer(ui::IdOk, false, L"Nelze převést hodnotu z editboxu na číslo");
+            klik(d, ui::ResultOk);
+            EXPECT_EQ(prompter.pendingAnswers(), 0u) << p.text;
+            EXPECT_TRUE(d.isVisible()) << p.text;
+            QTest::keyClick(&d, Qt::Key_Escape);
+        });
+        const CVyxSachta* sachta = b->GetSachta();
+        EXPECT_EQ(sachta->m_nVnitrniPrumer, 1000) << p.text;
+        EXPECT_EQ(sachta->m_nTloustkaSteny, 120) << p.text;
+        EXPECT_EQ(sachta->m_nVyskaNadTerenem, 0) << p.text;
+        EXPECT_FALSE(zmeneno()) << p.text;
+    }
+    spust([&] { return vybava::SachtaDialog(nullptr, b); }, [&](ui::Dialog& d) {
+        prepis(d, 1976, QStringLiteral("2147483647"));
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(b->GetSachta()->m_nVnitrniPrumer, 2147483647);
+    EXPECT_TRUE(zmeneno());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -455,6 +578,167 @@ TEST_F(NivVybavaTest, ObjectRefusedOrCancelledLeavesNoObject)
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
+// Where an object may go on a route of seven sections with an object on the fifth: the
+// first and last sections, the sections just before and after the object and the one two
+// before it are refused, each with its own text, and nothing changes. A section that may
+// take one loses the drops and manholes of its end points; after OK the point after the
+// object is numbered on from the point before it.
+TEST_F(NivVybavaTest, ObjectPlacesRefusedAndTheEndPointsPrepared)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 20, 40, 60, 80, 100, 120, 140});
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.0 - b->GetStaniceni() / 100.0, false, false, true);
+    ASSERT_NE(VytvorObjektUseku(*lom(t, 4)->GetVlastniUsek()), nullptr);
+    PojmenujKrajeObjektu(*lom(t, 4)->GetVlastniUsek());
+    const wchar_t* kPrvni = L"Objekt nelze umístit na první ani na poslední úsek trasy";
+    const wchar_t* kPred = L"Objekt nelze umístit bezprostředně před jiný objekt.\n(následující úsek je objekt)";
+    const wchar_t* kZa = L"Objekt nelze umístit bezprostředně za jiný objekt.\n(předchozí úsek je objekt)";
+    struct Pripad {
+        int usek;
+        const wchar_t* text;
+    };
+    projekt->ClearModified(0xFFFFFFFF);
+    for (const Pripad& p : {Pripad{0, kPrvni}, Pripad{6, kPrvni}, Pripad{3, kPred}, Pripad{5, kZa}, Pripad{2, kPred}}) {
+        prompter.answer(ui::IdOk, false, p.text);
+        EXPECT_FALSE(vybava::Objekt(nullptr, lom(t, std::size_t(p.usek)), nullptr)) << p.usek;
+        EXPECT_EQ(prompter.pendingAnswers(), 0u) << p.usek;
+        ASSERT_FALSE(prompter.asked().empty());
+        EXPECT_EQ(prompter.asked().back().text, p.text) << p.usek;
+        EXPECT_EQ(prompter.asked().back().title, CVxAcDialog::s_strTitulekZprav) << p.usek;
+        EXPECT_EQ(prompter.asked().back().icon, ui::Icon::Warning) << p.usek;
+        EXPECT_EQ(lom(t, std::size_t(p.usek))->GetVlastniUsek()->GetObjekt(), nullptr) << p.usek;
+    }
+    EXPECT_FALSE(projekt->IsModified());
+
+    // Section 1: its end points have a drop and a manhole.
+    lom(t, 1)->NastavSpadiste(240.5, false, false, true);
+    lom(t, 1)->SetPriznaky(lom(t, 1)->GetPriznaky() | LOM_SPADISTE);
+    ASSERT_TRUE(lom(t, 2)->MaSachtu() || vybava::Sachta(lom(t, 2), true));
+    const std::wstring predObjektem = lom(t, 0)->GetName();
+    projekt->ClearModified(0xFFFFFFFF);
+    EXPECT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); },
+                      [&](ui::Dialog& d) { klik(d, ui::ResultOk); }));
+    EXPECT_FALSE(lom(t, 1)->MaPriznak(LOM_SPADISTE));
+    EXPECT_EQ(lom(t, 1)->GetSpadiste(true), NEZADANO);
+    EXPECT_FALSE(lom(t, 1)->MaSachtu());
+    EXPECT_FALSE(lom(t, 2)->MaSachtu());
+    EXPECT_EQ(std::wstring(lom(t, 1)->GetName()), L"O1");
+    EXPECT_EQ(std::wstring(lom(t, 2)->GetName()), L"O2");
+    EXPECT_EQ(lom(t, 3)->CisloZeJmena(), lom(t, 0)->CisloZeJmena() + 1) << os::toUtf8(predObjektem);
+    EXPECT_TRUE(projekt->IsModified());
+}
+
+// The start point of the object's section has a drop: the dialog shows the drop level as the
+// outflow level, and OK puts it back there; the invert below it and the drop stay. A changed
+// fixation of an end point marks the project changed.
+TEST_F(NivVybavaTest, ObjectAtADropKeepsTheDropAndMarksAChangedFixation)
+{
+    nastaveni.TypJednotek = 1;   // " m"
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90, 120});
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.0 - b->GetStaniceni() / 100.0, false, false, true);
+    // The object first (it takes no drop at its ends), then a drop set at its start.
+    ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); },
+                      [&](ui::Dialog& d) { klik(d, ui::ResultOk); }));
+    lom(t, 1)->NastavSpadiste(240.10, false, true, true);
+    ASSERT_TRUE(lom(t, 1)->MaPriznak(LOM_SPADISTE));
+    ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+        EXPECT_EQ(text(d, 1793), QStringLiteral("240.100"));
+        klik(d, ui::ResultOk);
+    }));
+    EXPECT_NEAR(lom(t, 1)->GetNiveleta(true), 239.70, 1e-9);
+    EXPECT_TRUE(lom(t, 1)->MaPriznak(LOM_SPADISTE));
+    EXPECT_NEAR(lom(t, 1)->GetSpadiste(true), 240.10, 1e-9);
+
+    // A new outflow level moves the drop level; the invert stays.
+    ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+        if (!zaskrtnuto(d, 1803))
+            klik(d, 1803);
+        ASSERT_TRUE(c<QWidget>(d, 1793)->isEnabled());
+        zadej(d, 1793, QStringLiteral("240.25"));
+        klik(d, ui::ResultOk);
+    }));
+    EXPECT_NEAR(lom(t, 1)->GetNiveleta(true), 239.70, 1e-9);
+    EXPECT_NEAR(lom(t, 1)->GetSpadiste(true), 240.25, 1e-9);
+
+    // Only the fixation of the inflow changed: the project offers saving.
+    projekt->ClearModified(0xFFFFFFFF);
+    const bool fixPred = lom(t, 2)->IsFixNiveleta();
+    ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+        klik(d, 1802);
+        klik(d, ui::ResultOk);
+    }));
+    EXPECT_NE(lom(t, 2)->IsFixNiveleta(), fixPred);
+    EXPECT_TRUE(zmeneno());
+}
+
+// The three pairs of kept levels, each as the points' and the section's flags open the
+// dialog: the free edit is closed, and the levels follow as the kept pair says.
+TEST_F(NivVybavaTest, ObjectLevelsFollowTheKeptPair)
+{
+    nastaveni.TypJednotek = 1;   // " m"
+    struct Pripad {
+        const char* co;
+        bool vtok, odtok, prevyseni;
+        int zavreny;
+        std::vector<std::pair<int, const char*>> zadani;
+        const char *pritok, *odtok2, *rozdil;
+    } pripady[] = {
+        {"Vtok a Odtok", true, true, false, 1521, {{1792, "239.5"}, {1793, "239.9"}}, "239.500", "239.900", "-0.400"},
+        {"Odtok a Převýšení", false, true, true, 1792, {{1793, "239.9"}}, "239.600", "239.900", "-0.300"},
+        {"Odtok a Převýšení, převýšení", false, true, true, 1792, {{1521, "0.5"}}, "240.200", "239.700", "0.500"},
+        {"Vtok a Převýšení", true, false, true, 1793, {{1792, "239.5"}}, "239.500", "239.800", "-0.300"},
+        {"Vtok a Převýšení, převýšení", true, false, true, 1793, {{1521, "0.5"}}, "239.400", "238.900", "0.500"},
+    };
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90, 120});
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.0 - b->GetStaniceni() / 100.0, false, false, true);
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        lom(t, 2)->SetFixNiveleta(p.vtok);
+        lom(t, 1)->SetFixNiveleta(p.odtok);
+        lom(t, 1)->GetVlastniUsek()->SetDrzetSpad(p.prevyseni);
+        spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+            EXPECT_EQ(zaskrtnuto(d, 1802), p.vtok);
+            EXPECT_EQ(zaskrtnuto(d, 1803), p.odtok);
+            EXPECT_EQ(zaskrtnuto(d, 1804), p.prevyseni);
+            EXPECT_FALSE(c<QWidget>(d, p.zavreny)->isEnabled());
+            for (const auto& [id, text] : p.zadani)
+                zadej(d, id, QString::fromUtf8(text));
+            EXPECT_EQ(text(d, 1792), QString::fromUtf8(p.pritok));
+            EXPECT_EQ(text(d, 1793), QString::fromUtf8(p.odtok2));
+            EXPECT_EQ(text(d, 1521), QString::fromUtf8(p.rozdil));
+            klik(d, ui::ResultCancel);
+        });
+        // Cancelled: the levels as they were.
+        EXPECT_NEAR(lom(t, 1)->GetNiveleta(true), 239.7, 1e-9);
+        EXPECT_NEAR(lom(t, 2)->GetNiveleta(true), 239.4, 1e-9);
+    }
+}
+
+// The settings' unit "mm": the sizes open in millimetres with three decimals; a unit chosen
+// in a list gives its edit that unit's decimals.
+TEST_F(NivVybavaTest, ObjectSizesOpenInTheSettingsUnit)
+{
+    nastaveni.TypJednotek = 0;   // "mm"
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90});
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.0 - b->GetStaniceni() / 100.0, false, false, true);
+    spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+        EXPECT_EQ(c<QComboBox>(d, 1810)->currentText(), QStringLiteral("mm"));
+        EXPECT_EQ(text(d, 1794), QStringLiteral("1500.000"));
+        zvol(d, 1810, QStringLiteral(" m"));
+        EXPECT_EQ(text(d, 1794), QStringLiteral("1.500"));
+        zvol(d, 1810, QStringLiteral(" cm"));
+        EXPECT_EQ(text(d, 1794), QStringLiteral("150"));
+        klik(d, ui::ResultCancel);
+    });
+}
+
 // ---------------------------------------------------------------------------------------
 // Height dialog
 
@@ -513,6 +797,42 @@ TEST_F(NivVybavaTest, RelativeHeightConvertsWhileTyping)
     EXPECT_EQ(vyska, 251.0);
     EXPECT_EQ(projekt->GetVyskaZTI(), 249.0);
     EXPECT_TRUE(zmeneno());
+}
+
+// A height without a value (-1000) opens with both its fields empty and stays without one
+// when its relative field is emptied again; it never passes for a level 1000 m below the
+// reference.
+TEST_F(NivVybavaTest, RelativeHeightWithoutAValueStaysWithoutOne)
+{
+    auto napis = [](ui::Dialog& d, int id, const QString& text) {
+        prepis(d, id, text);
+        QTest::keyClick(c<QWidget>(d, id), Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    projekt->SetVyskaZTI(250.0);
+    double vyska = NEZADANO;
+    ASSERT_TRUE(spust([&] { return vybava::RelativniVyska(nullptr, vyska, L"Terén PT:", true); }, [&](ui::Dialog& d) {
+        EXPECT_EQ(text(d, 1968), QString());
+        EXPECT_EQ(text(d, 1967), QString());
+        napis(d, 1967, QStringLiteral("1.2"));
+        EXPECT_EQ(text(d, 1968), QStringLiteral("251.20"));
+        napis(d, 1967, QString());
+        EXPECT_EQ(text(d, 1968), QString());
+        // A new reference leaves it without a value.
+        napis(d, 1966, QStringLiteral("249"));
+        EXPECT_EQ(text(d, 1967), QString());
+        klik(d, ui::ResultOk);
+    }));
+    EXPECT_EQ(vyska, NEZADANO);
+    // The absolute field emptied: the relative one follows.
+    vyska = 251.0;
+    ASSERT_TRUE(spust([&] { return vybava::RelativniVyska(nullptr, vyska, L"Terén PT:", true); }, [&](ui::Dialog& d) {
+        EXPECT_EQ(text(d, 1967), QStringLiteral("2.000"));
+        napis(d, 1968, QString());
+        EXPECT_EQ(text(d, 1967), QString());
+        klik(d, ui::ResultOk);
+    }));
+    EXPECT_EQ(vyska, NEZADANO);
 }
 
 // ---------------------------------------------------------------------------------------

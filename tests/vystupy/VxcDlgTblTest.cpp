@@ -741,3 +741,196 @@ TEST_F(TablesPageTest, TextsDialogDeletingAMunicipalityUnlinksItsParcels)
         zavri(d);
     });
 }
+
+// Names handed round in the dialog: two surfaces swapped through a third name and a parcel
+// number moved to a number another parcel gave up. Every rename is carried into the project
+// whatever order the entries are written in, with no refusal; the parts keep their items.
+// An area beyond the whole numbers a parcel keeps stays at the largest one.
+TEST_F(TablesPageTest, TextsDialogCarriesRenamesThatPassNamesOn)
+{
+    CVyxTabulkyPopisu& tabulky = projekt().GetTabulkyPopisu();
+    STblItem* asfalt = tabulky[0].Najdi(L"asfalt");
+    STblItem* dlazba = tabulky[0].Najdi(L"dlažba");
+    STblItem* p5 = tabulky[1].Najdi(L"1234/5");
+    STblItem* p6 = tabulky[1].Najdi(L"1234/6");
+    ASSERT_TRUE(asfalt && dlazba && p5 && p6);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        dialogy[P::IDD] = [&](ui::Dialog& u) {
+            auto& dlg = static_cast<CVxcDlgTblPopisy&>(u);
+            napisDoBunky(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"dlažba")), 0, QStringLiteral("x"));
+            napisDoBunky(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"asfalt")), 0, QStringLiteral("dlažba"));
+            napisDoBunky(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"x")), 0, QStringLiteral("asfalt"));
+            napisDoBunky(dlg.Seznam(1), dlg.Radek(1, dlg.Kopie(1).Najdi(L"1234/6")), 0, QStringLiteral("1234/7"));
+            napisDoBunky(dlg.Seznam(1), dlg.Radek(1, dlg.Kopie(1).Najdi(L"1234/5")), 0, QStringLiteral("1234/6"));
+            const unsigned r = dlg.Radek(1, dlg.Kopie(1).Najdi(L"1301"));
+            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("99999999999"));
+            EXPECT_EQ(dlg.TextBunky(1, r, 2), L"2147483647");
+            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("-99999999999"));
+            EXPECT_EQ(dlg.TextBunky(1, r, 2), L"-2147483648");
+            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("4294967296"));
+            EXPECT_EQ(dlg.TextBunky(1, r, 2), L"2147483647");
+            klikni(dlg, ui::ResultOk);
+        };
+        klikni(s, T::IDC_EDIT);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(tabulky[0].Najdi(L"dlažba"), asfalt);
+        EXPECT_EQ(tabulky[0].Najdi(L"asfalt"), dlazba);
+        EXPECT_EQ(texty(tabulky[0]), (std::vector<std::wstring>{L"asfalt", L"dlažba", L"zeleň"}));
+        EXPECT_EQ(tabulky[1].Najdi(L"1234/6"), p5);
+        EXPECT_EQ(tabulky[1].Najdi(L"1234/7"), p6);
+        EXPECT_EQ(texty(tabulky[1]), (std::vector<std::wstring>{L"1234/6", L"1234/7", L"1301"}));
+        auto* p1301 = dynamic_cast<STblPozItem*>(tabulky[1].Najdi(L"1301"));
+        ASSERT_NE(p1301, nullptr);
+        EXPECT_EQ(p1301->GetVymera(), 2147483647);
+        // The route's parts point to the same items, now under each other's names.
+        EXPECT_EQ(obsah(s, 0), L"0.00 dlažba; 50.00 asfalt");
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// The main dialog minimised and restored while a route is shown: the page keeps its route
+// and its parts, and a part is still deleted with "X" (a minimised window is no other tab).
+TEST_F(TablesPageTest, AMinimisedWindowKeepsTheRoute)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        ASSERT_EQ(s.AktualniTrasa(), a);
+        d.showMinimized();
+        QCoreApplication::processEvents();
+        d.showNormal();
+        d.activateWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(s.AktualniTrasa(), a);
+        EXPECT_EQ(obsah(s, 0), L"0.00 asfalt; 50.00 dlažba");
+        const std::vector<unsigned> r = radky(s.SeznamCtrl(0));
+        ASSERT_EQ(r.size(), 2u);
+        s.SeznamCtrl(0).SelectItem(r[1]);
+        klikni(s, T::IDC_VYMAZ);
+        EXPECT_EQ(obsah(s, 0), L"0.00 asfalt");
+        EXPECT_EQ(a->GetSeznamUseku(0).GetHranice().size(), 1u);
+        zavri(d);
+    });
+}
+
+// A part's text typed and not committed: Esc drops it; a click on another row of the upper
+// tree ends the edit on the part it was typed for, and so does a click on another tab (the
+// page hidden with the editor open).
+TEST_F(TablesPageTest, AnOpenPartEditorEndsOnItsOwnPart)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        auto napis = [&](const QString& text) {
+            QWidget* editor = otevriEditor(s.Seznam(0), radky(s.SeznamCtrl(0)).at(1), 1);
+            auto* c = qobject_cast<QComboBox*>(editor);
+            ASSERT_NE(c, nullptr);
+            QLineEdit* e = c->lineEdit();
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+            vxtest::typeText(e, text);
+        };
+        napis(QStringLiteral("štěrk"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 dlažba");
+
+        napis(QStringLiteral("štěrk"));
+        klikniNaRadek(s, a->GetLomy().back());
+        EXPECT_EQ(s.AktualniTrasa(), a);
+        EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 štěrk");
+        EXPECT_EQ(obsah(s, 0), L"0.00 asfalt; 50.00 štěrk");
+
+        napis(QStringLiteral("zeleň"));
+        zalozka(d, 0);
+        EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 zeleň");
+        EXPECT_EQ(casti(b, 0), L"0.00 ---");
+        zalozka(d, ZALOZKA_TABULEK);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        zavri(d);
+    });
+}
+
+// In the texts dialog an open cell editor takes Esc for itself (the dialog stays and keeps
+// what was done before); a click on another row ends the edit with the typed text.
+TEST_F(TablesPageTest, TextsDialogEscAndAClickElsewhereInAnOpenEditor)
+{
+    CVyxTabulkyPopisu& tabulky = projekt().GetTabulkyPopisu();
+    STblItem* zelen = tabulky[0].Najdi(L"zeleň");
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        bool otevreno = false;
+        dialogy[P::IDD] = [&](ui::Dialog& u) {
+            auto& dlg = static_cast<CVxcDlgTblPopisy&>(u);
+            napisDoBunky(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"zeleň")), 0, QStringLiteral("tráva"));
+            auto otevri = [&](const wchar_t* text, const QString& novy) {
+                auto* e = qobject_cast<QLineEdit*>(otevriEditor(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(text)), 0));
+                ASSERT_NE(e, nullptr);
+                e->selectAll();
+                QTest::keyClick(e, Qt::Key_Delete);
+                vxtest::typeText(e, novy);
+            };
+            otevri(L"tráva", QStringLiteral("mech"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(texty(dlg.Kopie(0)), (std::vector<std::wstring>{L"asfalt", L"dlažba", L"tráva"}));
+            otevri(L"tráva", QStringLiteral("mech"));
+            klikniNaBunku(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"asfalt")), 0);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(texty(dlg.Kopie(0)), (std::vector<std::wstring>{L"asfalt", L"dlažba", L"mech"}));
+            otevreno = true;
+            klikni(dlg, ui::ResultOk);
+        };
+        klikni(s, T::IDC_EDIT);
+        EXPECT_TRUE(otevreno);
+        EXPECT_EQ(tabulky[0].Najdi(L"mech"), zelen);
+        zavri(d);
+    });
+}
+
+// Typed texts at their limits: blanks only choose nothing; blanks around a text go; a text
+// longer than the 255 characters a part's text may have is kept to them.
+TEST_F(TablesPageTest, TypedPartTextsAtTheirLimits)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        const unsigned r = radky(s.SeznamCtrl(0)).at(1);
+        napisDoBunky(s.Seznam(0), r, 1, QStringLiteral("   "));
+        EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 dlažba");
+        napisDoBunky(s.Seznam(0), r, 1, QStringLiteral("  zeleň "));
+        EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 zeleň");
+        const QString dlouhy = QString(300, QChar(u'ř'));
+        napisDoBunky(s.Seznam(0), r, 1, dlouhy);
+        const std::wstring ulozeny = std::wstring(255, L'ř');
+        EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 " + ulozeny);
+        EXPECT_NE(projekt().GetTabulkyPopisu()[0].Najdi(ulozeny), nullptr);
+        EXPECT_EQ(projekt().GetTabulkyPopisu()[0].GetPocet(), 4u);
+        zavri(d);
+    });
+}
+
+// The project reset that the main dialog sends to its pages: the choice lists are built again
+// from the project's tables, the check box shows the project's switch, the route is let go.
+TEST_F(TablesPageTest, ProjectResetRebuildsTheChoices)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        ASSERT_EQ(s.AktualniTrasa(), a);
+        CVyxTabulkyPopisu& t = projekt().GetTabulkyPopisu();
+        PridejPolozkuTabulky(t[0], L"beton");
+        PridejPolozkuTabulky(t[2], L"Olomouc");
+        t.bObecPodlePozemku = true;
+        s.onMessage(WWVC_PROJECT_RESET, 0, 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(s.Nabidka(0), (std::vector<std::wstring>{L"asfalt", L"beton", L"dlažba", L"zeleň"}));
+        EXPECT_EQ(s.Nabidka(2), (std::vector<std::wstring>{L"Olomouc", L"Přerov"}));
+        EXPECT_EQ(s.AktualniTrasa(), nullptr);
+        for (int i = 0; i < T::POCET_SEZNAMU; ++i)
+            EXPECT_TRUE(radky(s.SeznamCtrl(i)).empty()) << i;
+        EXPECT_TRUE(s.control<QAbstractButton>(T::IDC_OBEC_PODLE_POZEMKU)->isChecked());
+        t.bObecPodlePozemku = false;
+        zavri(d);
+    });
+}
