@@ -176,20 +176,22 @@ bool JeDruhPopisu(const cad::Object* o)
 
 int CNajdiBlokyPopisu::operator()(cad::ObjectId idEntity)
 {
-    if (!JeDruhPopisu(DejTransakci()->peek(idEntity)))
+    const cad::Object* nahled = DejTransakci()->peek(idEntity);
+    if (!JeDruhPopisu(nahled))
         return 0;
     if (idEntity.isErased())
         return 0;
-    const cad::Entity* e = OtevriProCteni(idEntity);
-    if (!e)
-        return -1;
+    // The tag read before the entity is opened: most texts and blocks of a drawing are no
+    // labels, and only the labels need opening.
     int16_t druh = 0;
     uint64_t klic = 0;
-    if (!CtiOznaceniPopisu(e, druh, klic))
+    if (!CtiOznaceniPopisu(nahled, druh, klic))
         return 0;
     auto* mapa = m_pMapy ? m_pMapy->Mapa(druh) : nullptr;
     if (!mapa)
         return 0;
+    if (!OtevriProCteni(idEntity))
+        return -1;
     mapa->emplace(klic, idEntity);   // a copy met later keeps the first one
     return 1;
 }
