@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cwctype>
 #include <memory>
+#include <set>
 
 ZdrojIdSite& DejZdrojIdSite()
 {
@@ -198,6 +199,57 @@ void CVyxSit::RegenerujNiveletyPripojek(bool interpolovat, bool proPripojky)
             potomek->RegenerujNiveletyPripojek(interpolovat, proPripojky);
 }
 
+void PrejmenujPripojkyPostupne(const std::vector<CVyxPripojka*>& pripojky, const std::wstring& predpona,
+                               int32_t prvniCislo, int& uspesne, int& neuspesne)
+{
+    const std::size_t n = pripojky.size();
+    std::vector<std::wstring> puvodni(n), nove(n);
+    std::vector<bool> presun(n, true);
+    const std::set<const CVyxBaseCont*> vSade(pripojky.begin(), pripojky.end());
+    for (std::size_t k = 0; k < n; ++k) {
+        puvodni[k] = pripojky[k]->GetNazev();
+        nove[k] = FormatujZpravu(L"Přípojka %ls%i", predpona.c_str(), int32_t(prvniCislo + int64_t(k)));
+        const CVyxBaseCont* rodic = pripojky[k]->GetParent() ? pripojky[k]->GetParent()->GetBaseCont() : nullptr;
+        const CVyxBaseCont* drzitel = rodic ? rodic->NajdiPotomka(nove[k]) : nullptr;
+        if (drzitel && !vSade.count(drzitel))
+            presun[k] = false;
+    }
+    // A connection that keeps its name holds it against the others: decided before any
+    // name moves, a connection whose old name was taken in the meantime would be left
+    // with its temporary name.
+    for (bool zmena = true; zmena;) {
+        zmena = false;
+        std::set<std::wstring> ponechane;
+        for (std::size_t k = 0; k < n; ++k)
+            if (!presun[k])
+                ponechane.insert(puvodni[k]);
+        for (std::size_t k = 0; k < n; ++k)
+            if (presun[k] && ponechane.count(nove[k])) {
+                presun[k] = false;
+                zmena = true;
+            }
+    }
+
+    // Temporary names first, so that no final name collides with an old one. The counter
+    // is kept apart from the random part: one run of digits beyond the 32-bit range would
+    // make every temporary name the same key.
+    const int64_t cas = DejZdrojIdSite().cas();
+    const std::wstring r = std::to_wstring(int32_t(uint32_t(cas) + uint32_t(DejZdrojIdSite().nahodne())));
+    int32_t i = 1;
+    for (std::size_t k = 0; k < n; ++k)
+        if (presun[k])
+            pripojky[k]->SetName(FormatujZpravu(L"Přípojka %ls_%i", r.c_str(), i++));
+    for (std::size_t k = 0; k < n; ++k) {
+        if (presun[k] && pripojky[k]->SetName(nove[k])) {
+            ++uspesne;
+        } else {
+            ++neuspesne;
+            // The user's name must not be lost for a temporary one.
+            pripojky[k]->SetName(puvodni[k]);
+        }
+    }
+}
+
 void CVyxSit::PrejmenujPripojky(int8_t filtr, const std::wstring& zaklad, int32_t prvniCislo)
 {
     std::vector<CVyxPripojka*> pripojky;
@@ -206,31 +258,9 @@ void CVyxSit::PrejmenujPripojky(int8_t filtr, const std::wstring& zaklad, int32_
         if (pripojka && (filtr == -1 || pripojka->GetTypPopisu() == filtr))
             pripojky.push_back(pripojka);
     }
-    std::vector<std::wstring> puvodni;
-    for (CVyxPripojka* p : pripojky)
-        puvodni.push_back(p->GetNazev());
-
-    // Temporary names first, so that no final name collides with an old one. The counter
-    // is kept apart from the random part: one run of digits beyond the 32-bit range would
-    // make every temporary name the same key.
-    const int64_t cas = DejZdrojIdSite().cas();
-    const std::wstring r = std::to_wstring(int32_t(uint32_t(cas) + uint32_t(DejZdrojIdSite().nahodne())));
-    int32_t i = 1;
-    for (CVyxPripojka* p : pripojky)
-        p->SetName(FormatujZpravu(L"Přípojka %ls_%i", r.c_str(), i++));
-
     m_iPrejmenovano = 0;
     m_iNeprejmenovano = 0;
-    int32_t cislo = prvniCislo;
-    for (std::size_t k = 0; k < pripojky.size(); ++k) {
-        if (pripojky[k]->Prejmenuj(zaklad, cislo++)) {
-            ++m_iPrejmenovano;
-        } else {
-            ++m_iNeprejmenovano;
-            // The user's name must not be lost for a temporary one.
-            pripojky[k]->SetName(puvodni[k]);
-        }
-    }
+    PrejmenujPripojkyPostupne(pripojky, zaklad, prvniCislo, m_iPrejmenovano, m_iNeprejmenovano);
     TiskniNaPrikazovyRadek(FormatujZpravu(L"\nBylo přejmenováno %i přípojek, %i se nepodařilo přejmenovat",
                                           m_iPrejmenovano, m_iNeprejmenovano));
 }

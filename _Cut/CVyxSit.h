@@ -30,6 +30,14 @@ ZdrojIdSite& DejZdrojIdSite();
 int32_t NoveIdSite();
 inline constexpr int64_t POCATEK_ID_SITE = 1691000817;
 
+// Renames the connections, in the given order, to "Přípojka <predpona><n>" with n counting
+// from prvniCislo (one number per connection). A connection whose new name is held by
+// something else keeps its own name, and so does one whose new name another kept one holds;
+// the rest move over temporary names, so they may take each other's names. No connection is
+// left with a temporary name. Adds to uspesne and neuspesne.
+void PrejmenujPripojkyPostupne(const std::vector<CVyxPripojka*>& pripojky, const std::wstring& predpona,
+                               int32_t prvniCislo, int& uspesne, int& neuspesne);
+
 // A child of a network by its stored kind code: 4 a route, 16 a connection, both in their
 // reading form; any other code throws "Chybné určení trasy - očekáváme ccTrasa nebo ccPripojka".
 CVyxTrasa* VytvorPotomkaSite(CVyxSit* sit, int32_t druh);

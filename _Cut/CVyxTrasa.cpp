@@ -473,8 +473,13 @@ CVyxLomBod* CVyxTrasa::VlozLomNaStaniceni(CVyxLomBod* bod, double staniceni)
         const std::wstring automaticke = novy->GetJmeno();
         std::wstring jmeno = automaticke;
         bool neptat = false;
-        if (HlavniDialog().ZadejJmeno(jmeno, L"Zadej vlastní jméno lomového bodu", L"Jméno přidaného lomového bodu:",
-                                      L"U tohoto projektu se již neptat", neptat)) {
+        // The do-not-ask box counts after either button, "Číslovat automaticky" too.
+        const bool vlastni = HlavniDialog().ZadejJmeno(jmeno, L"Zadej vlastní jméno lomového bodu",
+                                                       L"Jméno přidaného lomového bodu:",
+                                                       L"U tohoto projektu se již neptat", neptat);
+        if (neptat && nastaveni)
+            nastaveni->ZapamatujOdpoved(15, int32_t(0x80 | ui::IdOk));
+        if (vlastni) {
             if (jmeno != automaticke) {
                 novy->SetName(jmeno);
                 if (CVyxLomBod* dalsi = novy->GetDalsi()) {
@@ -484,8 +489,6 @@ CVyxLomBod* CVyxTrasa::VlozLomNaStaniceni(CVyxLomBod* bod, double staniceni)
                     PrecislujLomy(dalsi);
                 }
             }
-            if (neptat && nastaveni)
-                nastaveni->ZapamatujOdpoved(15, int32_t(0x80 | ui::IdOk));
         }
     }
     if (m_bRezVykreslen)

@@ -531,7 +531,9 @@ ui::Result CVyxTabsTreeDialog::OnModelChanged(ui::WParam data, int druh)
         return 0;
     }
     int sloupec = 0;
-    if (druh == POZADAVEK_VYBER || druh == POZADAVEK_NOVA_STRANKA || druh == POZADAVEK_ZMENA_VYBERU) {
+    // Only request 2 carries a selection record: 3 and 6 carry none (6 a window), and a
+    // page rebuilds from its own set for them.
+    if (druh == POZADAVEK_VYBER) {
         const auto* vyber = reinterpret_cast<const STabVyber*>(data);
         if (vyber) {
             m_Objekty.clear();
@@ -543,8 +545,11 @@ ui::Result CVyxTabsTreeDialog::OnModelChanged(ui::WParam data, int druh)
         }
     } else if (druh == POZADAVEK_OBNOV_STRANKU) {
         if (const auto* objekt = reinterpret_cast<const STabObjekt*>(data)) {
-            if (objekt->m_pObjekt && g_pProject)
-                g_pProject->SetVybranyObjekt(objekt->m_pObjekt);
+            // The record's container names the object to select (the casings page fills only
+            // that); the other pages give a point in the first field, which no container holds.
+            CVyxObj* vybrat = objekt->m_pKontejner ? static_cast<CVyxObj*>(objekt->m_pKontejner) : objekt->m_pObjekt;
+            if (vybrat && g_pProject)
+                g_pProject->SetVybranyObjekt(vybrat);
             sloupec = objekt->m_iSloupec;
         }
     }

@@ -28,6 +28,12 @@ inline constexpr const wchar_t* HINT_NAZVU_TRASY =
 inline constexpr const wchar_t* HINT_PREDPONY_TRASY =
     L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows)";
 
+// A break-point name refused (empty, too long or not a file name): the box's text; its
+// title is TEXT_CHYBNY_VSTUP.
+inline constexpr const wchar_t* TEXT_SPATNY_NAZEV_LOMU =
+    L"Název lomového bodu může mít nejvýše 11 znaků a nesmí obsahovat znaky '<>*:\\?'.\n"
+    L"Název nebyl změněn.";
+
 // The bit of a finished in-place edit's mask: the user changed the text.
 inline constexpr treelist::Dword MASKA_TEXT_ZMENEN = 0x20000000;
 

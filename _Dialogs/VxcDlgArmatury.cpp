@@ -121,16 +121,28 @@ CVxcDlgArmatury::~CVxcDlgArmatury() = default;
 
 bool CVxcDlgArmatury::initDialog()
 {
+    bool druhZrusen = false;
     if (m_uRezim & NAPOJENI) {
-        // No hydrant or valve where another pipe joins.
-        m_iDruh = 0;
+        // No hydrant or valve where another pipe joins. A marker post, a blow-off or "Poch"
+        // may stand there: one stored stays, or OK would drop it unasked.
+        if (m_iDruh >= 1 && m_iDruh <= 4) {
+            m_iDruh = 0;
+            druhZrusen = true;
+        }
         for (int druh = 1; druh <= 4; ++druh)
             control(IDC_NIC + druh)->setEnabled(false);
     }
     control(IDC_SOUPE_ZA)->setEnabled(!(m_uRezim & LOM_KONEC));
     control(IDC_SOUPE_PRED)->setEnabled(!(m_uRezim & ZACATEK));
     const bool ok = CVxAcDialog::initDialog();
+    const std::wstring ulozenyPopis = m_Kopie.m_strPopis;
     PrekresliObrazek();
+    // Opening shows the stored description: only a click of the user's puts the default in.
+    if (m_Bod.GetKovani() && !druhZrusen) {
+        m_Kopie.m_strPopis = ulozenyPopis;
+        if (auto* e = control<QLineEdit>(IDC_POPIS))
+            e->setText(QString::fromStdWString(ulozenyPopis));
+    }
     return ok;
 }
 

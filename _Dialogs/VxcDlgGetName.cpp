@@ -1,5 +1,13 @@
 #include "_Dialogs/VxcDlgGetName.h"
 
+#include "_Cut/CVyxLomBod.h"
+#include "_Dialogs/KonstantyDialogu.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/Dialogs/KontrolyTextu.h"
+
+#include "os/Text.h"
+#include "ui/Prompter.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,6 +81,24 @@ void CVxcDlgGetName::exchangeData(ui::DataExchange& dx)
 {
     dx.check(IDC_NEPTAT, m_nNeptat);
     dx.text(IDC_JMENO, m_strJmeno);
+}
+
+void CVxcDlgGetName::onOk()
+{
+    if (!updateData(true))
+        return;
+    // The point takes the name as it stands: the routes page's rule for break names holds
+    // here too, and a refused name keeps the dialog open with what was typed.
+    m_strJmeno = OriznutaKopie(m_strJmeno);
+    if (os::toUtf16(m_strJmeno).size() > MAX_JMENO_LOMU || !IsValidFileName(m_strJmeno)) {
+        ui::messageBox(this, TEXT_SPATNY_NAZEV_LOMU, TEXT_CHYBNY_VSTUP, ui::Buttons::Ok, ui::Icon::Error);
+        if (auto* e = control<QLineEdit>(IDC_JMENO)) {
+            e->setFocus();
+            e->selectAll();
+        }
+        return;
+    }
+    endDialog(ui::ResultOk);
 }
 
 void CVxcDlgGetName::onCancel()

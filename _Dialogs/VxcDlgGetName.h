@@ -42,6 +42,8 @@ public:
 protected:
     bool initDialog() override;
     void exchangeData(ui::DataExchange& dx) override;
+    // OK: a name the routes page would refuse as a break name is refused with its box.
+    void onOk() override;
     // "Číslovat automaticky": the typed name is dropped, the check box is kept.
     void onCancel() override;
     void showEvent(QShowEvent* event) override;

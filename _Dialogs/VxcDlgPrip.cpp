@@ -103,8 +103,8 @@ void zapisCislo(std::wostream& proud, double hodnota)
 }
 
 // Renames the connections of the target: a network's own operation, or for a main route
-// the connections joined along it, through temporary names first so that no new name
-// meets an old one. A name that is taken leaves the connection its former name.
+// the connections joined along it (PrejmenujPripojkyPostupne: a name that is taken leaves
+// the connection its former name).
 void prejmenujPripojkyCile(CVyxBaseCont& cil, int8_t druh, const std::wstring& predpona, int32_t prvniCislo)
 {
     auto* trasa = PretypujObj<CVyxTrasa>(&cil);
@@ -116,22 +116,8 @@ void prejmenujPripojkyCile(CVyxBaseCont& cil, int8_t druh, const std::wstring& p
     for (CVyxPripojka* p : pripojkyTrasy(*trasa))
         if (druh == -1 || p->GetTypPopisu() == druh)
             pripojky.push_back(p);
-    std::vector<std::wstring> puvodni;
-    for (CVyxPripojka* p : pripojky)
-        puvodni.push_back(p->GetNazev());
-    int32_t i = 1;
-    for (CVyxPripojka* p : pripojky)
-        p->SetName(FormatujZpravu(L"Přípojka ~%ls_%i", trasa->GetNazev().c_str(), i++));
     int uspesne = 0, neuspesne = 0;
-    int32_t cislo = prvniCislo;
-    for (std::size_t k = 0; k < pripojky.size(); ++k) {
-        if (pripojky[k]->Prejmenuj(predpona, cislo++)) {
-            ++uspesne;
-        } else {
-            ++neuspesne;
-            pripojky[k]->SetName(puvodni[k]);
-        }
-    }
+    PrejmenujPripojkyPostupne(pripojky, predpona, prvniCislo, uspesne, neuspesne);
     if (host::Host* h = host::Host::instanceOrNull())
         h->commandLine().print(
             FormatujZpravu(L"\nBylo přejmenováno %i přípojek, %i se nepodařilo přejmenovat", uspesne, neuspesne));

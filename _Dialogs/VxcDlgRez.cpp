@@ -1000,7 +1000,8 @@ void CVxcDlgRez::OnModelChanged(ui::WParam data, int druh)
         objekt = vlastnik;
     } else if (druh == POZADAVEK_OBNOV_STRANKU) {
         objekt = vlastnik ? vlastnik->GetBaseCont() : nullptr;
-    } else if (druh == POZADAVEK_VYBER || druh == POZADAVEK_NOVA_STRANKA || druh == POZADAVEK_ZMENA_VYBERU) {
+    } else if (druh == POZADAVEK_VYBER) {
+        // Only this request brings a selection record (3 brings nothing, 6 a window).
         if (const auto* vyber = reinterpret_cast<const STabVyber*>(data)) {
             if (vyber->m_pVyber)
                 objekt = vyber->m_pVyber->Aktualni();

@@ -497,10 +497,7 @@ void CVxcDlgTrs::OnSetInfoStromu(NmHdr& hlavicka)
         lom = lom->GetRecipient();
     const std::wstring jmeno = OrizniText(text.c_str());
     if (os::toUtf16(jmeno).size() > MAX_JMENO_LOMU || !IsValidFileName(jmeno)) {
-        ui::messageBox(this,
-                       L"Název lomového bodu může mít nejvýše 11 znaků a nesmí obsahovat znaky '<>*:\\?'.\n"
-                       L"Název nebyl změněn.",
-                       L"Chybný vstup", ui::Buttons::Ok, ui::Icon::Error);
+        ui::messageBox(this, TEXT_SPATNY_NAZEV_LOMU, TEXT_CHYBNY_VSTUP, ui::Buttons::Ok, ui::Icon::Error);
         return;
     }
     if (jmeno == lom->GetJmeno() && lom->GetIndex() == INDEX_UZIVATELSKY)

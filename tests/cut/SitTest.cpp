@@ -426,6 +426,25 @@ TEST_F(SitTest, ConnectionWhoseFinalNameIsTakenKeepsItsOwnName)
     EXPECT_EQ(s->GetPotomci().size(), 3u);
 }
 
+TEST_F(SitTest, AConnectionThatKeepsItsNameKeepsItFromTheOthers)
+{
+    // "Přípojka 1" cannot take "Přípojka 2" (a route's) and keeps its name; "Přípojka 0"
+    // would take "Přípojka 1" and leave the other one with a temporary name.
+    CVyxSit* s = sit(SIT_VODA);
+    trasa(s, L"Přípojka 2");
+    pripojka(s, L"Přípojka 0");
+    pripojka(s, L"Přípojka 1");
+    pripojka(s, L"Přípojka 7");
+    s->PrejmenujPripojky(-1, L"", 1);
+    std::vector<std::wstring> jmena;
+    for (const auto& [nazev, potomek] : s->GetPotomci())
+        jmena.push_back(*nazev);
+    // The third one takes its own number 3.
+    EXPECT_EQ(jmena, (std::vector<std::wstring>{L"Přípojka 0", L"Přípojka 1", L"Přípojka 2", L"Přípojka 3"}));
+    EXPECT_EQ(s->GetPrejmenovano(), 1);
+    EXPECT_EQ(s->GetNeprejmenovano(), 2);
+}
+
 TEST_F(SitTest, RenamingShiftsNamesOntoEachOther)
 {
     // Each final name is an old name of another connection: the temporary names must free them all.

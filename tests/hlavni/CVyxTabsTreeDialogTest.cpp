@@ -109,11 +109,31 @@ TEST_F(TabsTreeDialogTest, FillsFromTheSelectionAndIgnoresOtherKinds)
         EXPECT_EQ(stranka.StromCtrl().GetRootItem(), koren) << "rows kept for kind " << druh;
     }
 
+    // Kinds 3, 6 and any other rebuild from the page's own set in column 0: their first
+    // parameter is no selection record (6 brings a window).
+    obnov(lom(a, 1), 2);
+    const std::wstring poObnove = obrys(stranka);
+    for (int druh : {int(POZADAVEK_ZMENA_VYBERU), int(POZADAVEK_NOVA_STRANKA), 42}) {
+        stranka.StromCtrl().SendMessage(TLM_SELECTCELL, 2, stranka.StromCtrl().GetSelectedItem());
+        EXPECT_EQ(ui::send(&stranka, WWVC_FROM_TAB, ui::handleOf(&stranka), druh), 0);
+        EXPECT_EQ(obrys(stranka), poObnove) << druh;
+        EXPECT_EQ(stranka.StromCtrl().GetNextItem(TVI_ROOT, TVGN_FOCUSCOLUMN), 0u) << druh;
+        EXPECT_EQ(projekt().GetVybranyObjekt(), lom(a, 1)) << druh;
+    }
+
     // The page's own rebuild selects the point it names and opens the rows above it.
     a->SetRozbaleny(false);
     obnov(lom(b, 1));
     EXPECT_TRUE(vybrany(lom(b, 1)));
     EXPECT_EQ(projekt().GetVybranyObjekt(), lom(b, 1));
+    // The object named as the record's container (as the casings page sends it) likewise.
+    STabObjekt kontejner{nullptr, 0x14, a, 1};
+    ui::send(&stranka, WWVC_FROM_TAB, reinterpret_cast<ui::WParam>(&kontejner), POZADAVEK_OBNOV_STRANKU);
+    EXPECT_TRUE(vybrany(a));
+    EXPECT_FALSE(vybrany(lom(b, 1)));
+    EXPECT_EQ(projekt().GetVybranyObjekt(), a);
+    EXPECT_EQ(stranka.StromCtrl().GetNextItem(TVI_ROOT, TVGN_FOCUSCOLUMN), 1u);
+    obnov(lom(b, 1));
 
     // Routes as roots: the first point row is selected when nothing is current.
     projekt().SetVybranyObjekt(nullptr);
@@ -232,6 +252,47 @@ TEST_F(TabsTreeDialogTest, TheContainerOfARow)
     EXPECT_EQ(frametest::messageOf([&] { stranka.GetItemContainer(prazdny); }), chyba);
     vyber({});
     EXPECT_EQ(stranka.GetSelectedContainer(), nullptr);
+}
+
+// The base's failure paths: a rebuild before the tree-list exists, the object of no row or
+// of a row without one, a height picked for a row that is no point, a row without object
+// added to the selection.
+TEST_F(TabsTreeDialogTest, FailurePathsSayWhatWentWrong)
+{
+    {
+        ZkusebniStranka nova;
+        vyberHlavniho.m_Vybrane = {kan};
+        STabVyber zaznam{&vyberHlavniho, kan, 0};
+        prompter.answer(ui::IdOk, false, L"Není vytvořen TreeList");
+        EXPECT_EQ(ui::send(&nova, WWVC_FROM_TAB, reinterpret_cast<ui::WParam>(&zaznam), POZADAVEK_VYBER), 0);
+        EXPECT_EQ(prompter.asked().back().title, L"Program vyvolal výjimku");
+    }
+    vyber({kan}, kan);
+    const CTreeListCtrl& c = stranka.StromCtrl();
+    CVyxObj* objekt = nullptr;
+    EXPECT_EQ(frametest::messageOf([&] { stranka.GetItemObject(0, objekt); }),
+              "Požadavek na data při nevybrané položce");
+    const unsigned prazdny = c.InsertItem(L"bez dat");
+    ASSERT_NE(prazdny, 0u);
+    EXPECT_EQ(frametest::messageOf([&] { stranka.GetItemObject(prazdny, objekt); }), "Data (CVyxBod) jsou NULL!!");
+    EXPECT_EQ(frametest::messageOf([&] { stranka.FindFirstPointItem(prazdny); }), "Data (CVyxBod) jsou NULL!!");
+    {
+        ui::HeldModifiers ctrl(Qt::ControlModifier);
+        NmTreeView z;
+        z.hdr.code = TVN_SELCHANGINGW;
+        z.hdr.idFrom = CVyxTabsTreeDialog::IDC_STROM;
+        z.itemNew.hItem = prazdny;
+        EXPECT_EQ(frametest::messageOf([&] { stranka.OnNotifyStromu(z.hdr); }), "pItem hlavního stromu nemá správná data");
+    }
+
+    // A route row: the terrain pick says so and changes nothing, the level pick says nothing.
+    klikniNaRadek(stranka, a);
+    prompter.answer(ui::IdOk, false, L"Chyba - Item není typu CVyxBod");
+    EXPECT_FALSE(stranka.SetTerrainFromDrawing(0));
+    EXPECT_EQ(prompter.asked().back().title, L"Zadadazu Rezarer - chyba");
+    EXPECT_FALSE(stranka.SetLevelFromDrawing(false));
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
 TEST_F(TabsTreeDialogTest, LongNamesAreCutForDisplayOnly)

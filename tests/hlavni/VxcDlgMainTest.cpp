@@ -16,6 +16,7 @@
 #include "_Dialogs/VxcDlgVyberTrasu.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxRegistry.h"
+#include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
@@ -774,6 +775,186 @@ TEST_F(MainDlg, AutosaveRunsOnTheClockAndStopsWhileTheUserPicks)
         klikni(d, M::IDC_KONEC);
     });
     EXPECT_EQ(hodiny.activeTimers(), 0u);
+}
+
+// The requests a page sends the main dialog, each as the page's message would arrive.
+TEST_F(MainDlg, EachRequestOfAPageReachesTheMainTreeOrThePage)
+{
+    CVyxSit* s = kanalizace();
+    CVyxTrasa* a = trasa(s, L"Stoka A");
+    CVyxTrasa* b = trasa(s, L"Stoka B");
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](M& d) {
+        klikniVeStromu(d, a);
+        QCoreApplication::processEvents();
+        auto* stranka = dynamic_cast<CVyxTabsTreeDialog*>(d.Zalozky()->GetCurrentPage());
+        ASSERT_NE(stranka, nullptr);
+        const auto poslat = [&](ui::WParam w, int kod) { return ui::send(&d, WWVC_FROM_TAB, w, kod); };
+
+        // 5 rebuilds the tree (a route added by a page shows) and keeps its current object,
+        // with or without a container.
+        auto* c = new CVyxTrasa(s, L"Stoka C", L"Š");
+        s->PridejTrasu(c);
+        EXPECT_EQ(polozkaStromu(d, c), 0u);
+        EXPECT_EQ(poslat(0, POZADAVEK_OBNOV_STROM), 1);
+        EXPECT_NE(polozkaStromu(d, c), 0u);
+        EXPECT_EQ(d.Vyber().Aktualni(), a);
+        STabVyber vyber{nullptr, s, 0};
+        EXPECT_EQ(poslat(reinterpret_cast<ui::WParam>(&vyber), POZADAVEK_OBNOV_STROM), 1);
+        EXPECT_EQ(d.Vyber().Aktualni(), a);
+        EXPECT_EQ(d.StromCtrl().GetSelectedItem(), polozkaStromu(d, a));
+
+        // 7 selects the object in the main tree; without its record it throws.
+        STabObjekt objekt{b, d.FiltrDruhu(), nullptr, 0};
+        EXPECT_EQ(poslat(reinterpret_cast<ui::WParam>(&objekt), POZADAVEK_VYBER_OBJEKT), 1);
+        EXPECT_EQ(d.Vyber().Aktualni(), b);
+        EXPECT_EQ(d.StromCtrl().GetSelectedItem(), polozkaStromu(d, b));
+        try {
+            poslat(0, POZADAVEK_VYBER_OBJEKT);
+            ADD_FAILURE() << "no exception";
+        } catch (const CVyxException& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Chyba přenosu dat WWVC_FROM_TAB", 0), 0u) << e.what();
+        }
+
+        // 8 redraws and reaches the page, whose tree keeps its rows; 1, 9 and 10 are ignored
+        // by a tree page.
+        STabVyber naStranku{&d.Vyber(), s, 0};
+        ui::send(stranka, WWVC_FROM_TAB, reinterpret_cast<ui::WParam>(&naStranku), POZADAVEK_VYBER);
+        const unsigned koren = stranka->StromCtrl().GetRootItem();
+        ASSERT_NE(koren, 0u);
+        for (int kod : {POZADAVEK_PREKRESLI, POZADAVEK_FILTR, POZADAVEK_REZIM_STROMU, POZADAVEK_MATERIALY}) {
+            EXPECT_EQ(ui::send(stranka, WWVC_FROM_TAB, 0, kod), 0) << kod;
+            EXPECT_EQ(stranka->StromCtrl().GetRootItem(), koren) << kod;
+        }
+        EXPECT_EQ(poslat(0, POZADAVEK_PREKRESLI), 0);
+        EXPECT_EQ(stranka->StromCtrl().GetRootItem(), koren);
+
+        // A code without a case goes on to the page, which rebuilds in column 0.
+        const unsigned radek = stranka->StromCtrl().GetSelectedItem();
+        ASSERT_NE(radek, 0u);
+        stranka->StromCtrl().SendMessage(treelist::TLM_SELECTCELL, 3, radek);
+        ASSERT_EQ(stranka->StromCtrl().GetNextItem(treelist::TVI_ROOT, treelist::TVGN_FOCUSCOLUMN), 3u);
+        EXPECT_EQ(poslat(0, 42), 0);
+        EXPECT_NE(stranka->StromCtrl().GetRootItem(), koren);
+        EXPECT_EQ(stranka->StromCtrl().GetNextItem(treelist::TVI_ROOT, treelist::TVGN_FOCUSCOLUMN), 0u);
+
+        // 9 switches the tree mode and back.
+        EXPECT_EQ(poslat(1, POZADAVEK_REZIM_STROMU), 1);
+        EXPECT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::STAVAJICI);
+        EXPECT_EQ(poslat(0, POZADAVEK_REZIM_STROMU), 1);
+        EXPECT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::NAVRHOVANE);
+        projekt().ClearModified(0xFFFFFFFF);
+        klikni(d, M::IDC_KONEC);
+    });
+}
+
+// A hand-over with a sub-dialog hides it, the page and the main dialog; the return shows
+// the three with the enabled state each had and focuses the sub-dialog. Slot 2 keeps both
+// remembered view heights, slot 1 stores the view's.
+TEST_F(MainDlg, TheHandOverHidesASubDialogAndTheReturnGivesItBackFirst)
+{
+    kanalizace();
+    spustVC([&](M& d) {
+        QWidget* stranka = d.Zalozky()->GetCurrentPage();
+        ASSERT_NE(stranka, nullptr);
+        QWidget pod(&d, Qt::Dialog);
+        auto* tlacitko = new QPushButton(QStringLiteral("Vyber"), &pod);
+        tlacitko->setEnabled(false);
+        pod.show();
+        QCoreApplication::processEvents();
+        QWidget* zakazany = d.control(M::IDC_UKAZ_V_REZU);
+        const bool zakazanyPovolen = zakazany && zakazany->isEnabled();
+
+        ZapamatovaneVysky = {11.0, 22.0};
+        d.GoToEditor(&pod);
+        EXPECT_TRUE(d.JeVEditoru());
+        for (QWidget* w : {static_cast<QWidget*>(&pod), stranka, static_cast<QWidget*>(&d)}) {
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_FALSE(w->isEnabled());
+        }
+        d.ReturnFromEditor(2, false);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.JeVEditoru());
+        for (QWidget* w : {static_cast<QWidget*>(&pod), stranka, static_cast<QWidget*>(&d)}) {
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(w->isEnabled());
+        }
+        EXPECT_FALSE(tlacitko->isEnabled());
+        if (zakazany) {
+            EXPECT_EQ(zakazany->isEnabled(), zakazanyPovolen);
+        }
+        EXPECT_TRUE(pod.hasFocus() || pod.isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(ZapamatovaneVysky[0], 11.0);
+        EXPECT_EQ(ZapamatovaneVysky[1], 22.0);
+
+        // A sub-dialog disabled before stays disabled; slot 1 takes the view's height.
+        pod.setEnabled(false);
+        d.GoToEditor(&pod);
+        d.ReturnFromEditor(1, false);
+        EXPECT_TRUE(pod.isVisible());
+        EXPECT_FALSE(pod.isEnabled());
+        EXPECT_EQ(ZapamatovaneVysky[0], 11.0);
+        EXPECT_NE(ZapamatovaneVysky[1], 22.0);
+        pod.hide();
+
+        // A sub-dialog that went away meanwhile is passed over: the page and the dialog come back.
+        auto* prechodny = new QWidget(&d, Qt::Dialog);
+        prechodny->show();
+        d.GoToEditor(prechodny);
+        delete prechodny;
+        d.ReturnFromEditor(2, false);
+        EXPECT_TRUE(stranka->isVisible() && stranka->isEnabled());
+        EXPECT_TRUE(d.isVisible() && d.isEnabled());
+        EXPECT_FALSE(d.JeVEditoru());
+        projekt().ClearModified(0xFFFFFFFF);
+        klikni(d, M::IDC_KONEC);
+    });
+}
+
+// "Ukaž..." of the route picker opened from the main dialog: while the route is shown the
+// picker, the page and the main dialog are hidden; after Enter all three come back, the
+// picker in front, and its choice goes on.
+TEST_F(MainDlg, TheRoutePickersShowHidesItWithTheMainDialogUntilEnter)
+{
+    CVyxSit* s = kanalizace();
+    CVyxTrasa* a = trasa(s, L"Stoka A");
+    for (CVyxTrasa* t : {a, trasa(s, L"Stoka B")})
+        t->PrepocitejRozsah();
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](M& d) {
+        QWidget* stranka = d.Zalozky()->GetCurrentPage();
+        klikniVeStromu(d, a);
+        std::vector<std::vector<bool>> pri;
+        bool vybrano = false;
+        dialogy[CVxcDlgVyberTrasu::IDD] = [&](ui::Dialog& v) {
+            auto& vyber = static_cast<CVxcDlgVyberTrasu&>(v);
+            QTreeWidgetItem* radek = vyber.Seznam()->topLevelItem(0);
+            ASSERT_NE(radek, nullptr);
+            QTest::mouseClick(vyber.Seznam()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              vyber.Seznam()->visualItemRect(radek).center());
+            SledovanyVstup sledovany(vstup(), [&] {
+                pri.push_back({v.isVisible(), stranka->isVisible(), d.isVisible(), d.JeVEditoru()});
+            });
+            host.editor().setInput(&sledovany);
+            vstup().enter();
+            QTest::mouseClick(v.control<QAbstractButton>(CVxcDlgVyberTrasu::IDC_UKAZ), Qt::LeftButton);
+            host.editor().setInput(nullptr);
+            EXPECT_TRUE(v.isVisible() && v.isEnabled());
+            EXPECT_TRUE(stranka->isVisible());
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_FALSE(d.JeVEditoru());
+            EXPECT_EQ(v.focusWidget(), vyber.Seznam());
+            vybrano = true;
+            QTest::mouseClick(v.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+        };
+        klikni(d, M::IDC_SPOJ);
+        EXPECT_TRUE(vybrano);
+        EXPECT_EQ(pri, (std::vector<std::vector<bool>>{{false, false, false, true}}));
+        EXPECT_TRUE(host.editor().script().empty());
+        EXPECT_EQ(trasa(s, L"Stoka B"), nullptr);
+        projekt().ClearModified(0xFFFFFFFF);
+        klikni(d, M::IDC_KONEC);
+    });
 }
 
 TEST_F(MainDlg, AutosaveLeavesAPartiallyReadProjectAlone)

@@ -335,6 +335,55 @@ TEST_F(VyberTrasuTest, InsertingABreakPointAsksForItsNameUntilTheBoxIsTicked)
     EXPECT_EQ(otevreno, 1);
 }
 
+// "Číslovat automaticky" with the box ticked: the point keeps its automatic name and the
+// question is not asked again in this project.
+TEST_F(VyberTrasuTest, TheBoxTickedBeforeCislovatAutomatickyStopsTheQuestionToo)
+{
+    SeamyDialogu seamy;
+    NastavHlavniDialog(&seamy);
+    int otevreno = 0;
+    std::wstring automaticke;
+    ui::setModalDriver([&](ui::Dialog& d) {
+        ++otevreno;
+        ukaz(d);
+        automaticke = text(d, G::IDC_JMENO).toStdWString();
+        prepis(d, G::IDC_JMENO, "ČS1");
+        zaskrtni(d, G::IDC_NEPTAT);
+        klik(d, ui::ResultCancel);
+    });
+    CVyxLomBod* novy = s1->VlozLomNaStaniceni(s1->PrvniLomBod(), 15.0);
+    ASSERT_NE(novy, nullptr);
+    EXPECT_EQ(otevreno, 1);
+    EXPECT_EQ(novy->GetJmeno(), automaticke);
+    s1->VlozLomNaStaniceni(s1->PrvniLomBod(), 5.0);
+    EXPECT_EQ(otevreno, 1);
+}
+
+// OK with a name no break point may have (empty, twelve characters, a forbidden character)
+// shows the routes page's box and keeps the dialog open; eleven characters pass.
+TEST_F(VyberTrasuTest, TheNameDialogRefusesANameNoBreakPointMayHave)
+{
+    G dlg(L"Šs1.3");
+    QStringList zustalo;
+    ui::setModalDriver([&](ui::Dialog& d) {
+        ukaz(d);
+        for (const char* spatny : {"", "   ", "Šachta12345X", "Š*1", "Š/2"}) {
+            prompter.answer(ui::IdOk, false, L"Název lomového bodu může mít nejvýše 11 znaků");
+            prepis(d, G::IDC_JMENO, spatny);
+            klik(d, ui::ResultOk);
+            EXPECT_EQ(prompter.asked().back().title, L"Chybný vstup") << spatny;
+            EXPECT_TRUE(d.isVisible()) << spatny;
+            zustalo << text(d, G::IDC_JMENO);
+        }
+        prepis(d, G::IDC_JMENO, " Šachta1234X ");
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(dlg.runModal(), ui::ResultOk);
+    EXPECT_EQ(dlg.Jmeno(), L"Šachta1234X");
+    EXPECT_EQ(zustalo, (QStringList{"", "   ", "Šachta12345X", "Š*1", "Š/2"}));
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
 TEST_F(VyberTrasuTest, ScreenshotOfThePicker)
 {
     CVyxTrasa* s3 = trasaSBody(a, L"Stoka S3 - Nádražní", {{40, 30}, {70, 30}});

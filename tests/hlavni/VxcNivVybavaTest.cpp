@@ -482,6 +482,77 @@ TEST_F(NivVybavaTest, FittingsOfAPointWithConnectionsAndOfTheRouteEnds)
     EXPECT_EQ(tb->GetKovani(), nullptr);
 }
 
+// Opening the dialog and pressing OK keeps what was stored: the description typed earlier,
+// and a marker post at a point where connections join (only hydrants and valves go there).
+TEST_F(NivVybavaTest, FittingsOpenedAndConfirmedKeepTheStoredRecord)
+{
+    CVyxSit* s = sit(L"Vodovod", SIT_VODA);
+    CVyxTrasa* t = trasa(s, L"Řad 1", {0, 40, 80});
+    pripojka(s, L"Přípojka 1", lom(t, 1), 10);
+    struct Pripad {
+        std::size_t bod;
+        uint32_t druh;
+        const wchar_t* popis;
+        int tlacitko;
+    };
+    const Pripad pripady[] = {
+        {1, ARMATURA_TRASIRKA, L"T 12 - hranice", 1787},   // joined connection
+        {1, ARMATURA_POCH, L"P 3", 1789},
+        {0, ARMATURA_HYDRANT_NADZEMNI, L"HN 100", 1784},   // free start point
+        {2, ARMATURA_VZDUSNIK, L"", 1785},                 // end point, description emptied
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.tlacitko);
+        CVyxKovani* k = lom(t, p.bod)->VytvorKovani();
+        k->m_nArmatura = p.druh;
+        k->m_bSoupePred = false;
+        k->m_bSoupeZa = p.bod != 2;
+        k->m_strPopis = p.popis;
+        const CVyxKovani ulozeny = *k;
+        projekt->ClearModified(0xFFFFFFFF);
+        spust([&] { return vybava::Armatury(nullptr, lom(t, p.bod)); }, [&](ui::Dialog& d) {
+            EXPECT_TRUE(zaskrtnuto(d, p.tlacitko));
+            EXPECT_EQ(text(d, 1767), QString::fromWCharArray(p.popis));
+            klik(d, ui::ResultOk);
+        });
+        ASSERT_NE(lom(t, p.bod)->GetKovani(), nullptr);
+        EXPECT_EQ(*lom(t, p.bod)->GetKovani(), ulozeny);
+        EXPECT_FALSE(zmeneno());
+    }
+
+    // A click still puts the kind's default in, so does an arrow key in the group; text
+    // typed after it is kept.
+    spust([&] { return vybava::Armatury(nullptr, lom(t, 0)); }, [&](ui::Dialog& d) {
+        klik(d, 1781);
+        EXPECT_EQ(text(d, 1767), QStringLiteral("HN 80"));
+        c<QWidget>(d, 1784)->setFocus();
+        QTest::keyClick(c<QWidget>(d, 1784), Qt::Key_Down);
+        EXPECT_TRUE(zaskrtnuto(d, 1785));
+        EXPECT_EQ(text(d, 1767), QStringLiteral("Vzdušník"));
+        QTest::keyClick(c<QWidget>(d, 1785), Qt::Key_Up);
+        EXPECT_TRUE(zaskrtnuto(d, 1784));
+        EXPECT_EQ(text(d, 1767), QStringLiteral("HN 80"));
+        prepis(d, 1767, QStringLiteral("HN 150"));
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(lom(t, 0)->GetKovani()->m_strPopis, L"HN 150");
+    EXPECT_FALSE(lom(t, 0)->GetKovani()->m_bSoupeZa);
+
+    // A hydrant stored where connections join gives way to "Nic" with an empty description.
+    CVyxKovani* k = lom(t, 1)->VytvorKovani();
+    k->m_nArmatura = ARMATURA_HYDRANT_PODZEMNI;
+    k->m_strPopis = L"HP 100";
+    k->m_bSoupeZa = true;
+    spust([&] { return vybava::Armatury(nullptr, lom(t, 1)); }, [&](ui::Dialog& d) {
+        EXPECT_TRUE(zaskrtnuto(d, 1782));
+        EXPECT_EQ(text(d, 1767), QString());
+        klik(d, ui::ResultOk);
+    });
+    ASSERT_NE(lom(t, 1)->GetKovani(), nullptr);
+    EXPECT_EQ(lom(t, 1)->GetKovani()->m_nArmatura, uint32_t(ARMATURA_NIC));
+    EXPECT_EQ(lom(t, 1)->GetKovani()->m_strPopis, L"");
+}
+
 // ---------------------------------------------------------------------------------------
 // Object
 

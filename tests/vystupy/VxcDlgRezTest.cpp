@@ -13,6 +13,7 @@
 #include "_Dialogs/VxcDlgLomySR.h"
 #include "_Dialogs/VxcDlgNovaTrasa.h"
 #include "_Dialogs/VxcDlgRez.h"
+#include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "SnimekDialogu.h"
@@ -234,6 +235,23 @@ TEST_F(ProfilePageTest, ShowsRoutesAndNetworksAndLeavesThemSaved)
 
 // Scales and the datum level are taken when the page is left; a scale below 1 is refused
 // with a Czech message and the old one stays; the arrows step by 50 within the range.
+// Requests 3 and 6 bring no selection record (6 the newly shown page's window): the page
+// shows the project's current route.
+TEST_F(ProfilePageTest, RequestsWithoutASelectionRecordShowTheCurrentRoute)
+{
+    CVyxTrasa* sberac = trasa(kan, L"Sběrač", {{0, -50}, {40, -50}});
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        ASSERT_EQ(text(s, R::IDC_NAZEV), L"Stoka A12");
+        for (int druh : {int(POZADAVEK_NOVA_STRANKA), int(POZADAVEK_ZMENA_VYBERU)}) {
+            projekt().SetVybranyObjekt(druh == POZADAVEK_NOVA_STRANKA ? static_cast<CVyxObj*>(sberac) : a);
+            ui::send(&s, WWVC_FROM_TAB, druh == POZADAVEK_NOVA_STRANKA ? ui::handleOf(&s) : 0, druh);
+            EXPECT_EQ(text(s, R::IDC_NAZEV), druh == POZADAVEK_NOVA_STRANKA ? L"Sběrač" : L"Stoka A12") << druh;
+        }
+        zavri(d);
+    });
+}
+
 TEST_F(ProfilePageTest, ScalesAndDatumLevel)
 {
     spustVC([&](CVxcDlgMain& d) {
