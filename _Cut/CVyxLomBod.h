@@ -11,6 +11,7 @@
 #include <vector>
 
 class CVyxSachta;
+class CSirkyTextu;
 
 // Flags of a break point (Priznaky).
 enum : uint32_t {
@@ -217,9 +218,9 @@ public:
     void VykresliSachtoveHodiny(cad::BlockTableRecord* blok, const cad::Point3d& stred);
 
     // --- break labels in plan (CVyxSituace.cpp); switches 1 name, 2 heights (chainage),
-    // 4 drop level (note)
-    void VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky);
-    void AktualizujPopisLomu(uint64_t klic, cad::ObjectId idPopisu, int32_t priznaky);
+    // 4 drop level (note); `sirky` measures the texts for the whole labelling
+    void VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky, CSirkyTextu& sirky);
+    void AktualizujPopisLomu(uint64_t klic, cad::ObjectId idPopisu, int32_t priznaky, CSirkyTextu& sirky);
     // The multileader text of a pressure-style route.
     std::wstring TextPopisuLomu(int32_t priznaky);
     // The label direction u (unit) and whether the bend is wide.

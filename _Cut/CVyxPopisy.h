@@ -7,6 +7,7 @@
 #pragma once
 
 #include "_Spolecny/CVyxCmd.h"
+#include "_Spolecny/CVyxFunkceDWG.h"
 
 #include "cad/ObjectId.h"
 
@@ -42,12 +43,13 @@ bool OznacPopis(cad::Object* popis, int16_t druh, uint64_t klic);
 bool CtiOznaceniPopisu(const cad::Object* popis, int16_t& druh, uint64_t& klic);
 
 // Four maps, one per label kind, from key to the label entity; the first entry of a key
-// stays.
+// stays. With them, for the one labelling they serve, the widths of the texts measured.
 struct MapyPopisu {
     std::map<uint64_t, cad::ObjectId> lomyBloky;
     std::map<uint64_t, cad::ObjectId> lomyMLeadery;
     std::map<uint64_t, cad::ObjectId> useky;
     std::map<uint64_t, cad::ObjectId> trasy;
+    CSirkyTextu sirky;
 
     // The map of the kind, null for another kind.
     std::map<uint64_t, cad::ObjectId>* Mapa(int16_t druh);

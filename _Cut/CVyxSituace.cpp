@@ -97,9 +97,9 @@ cad::Database& DatabazeZaznamu(cad::BlockTableRecord* zaznam)
 double MeritkoPopisu() { return NacteneNastaveni().m_dMeritkoPopisu; }
 
 // Width of a text in the small label style.
-double SirkaMaleho(const std::wstring& text, double vyska)
+double SirkaMaleho(CSirkyTextu& sirky, const std::wstring& text, double vyska)
 {
-    return SirkaTextu(text, vyska, NacteneNastaveni().m_idTextovychStylu[0]);
+    return sirky.Sirka(text, vyska, NacteneNastaveni().m_idTextovychStylu[0]);
 }
 
 // Angle of the x axis of the model space's coordinate system.
@@ -176,20 +176,22 @@ bool JeDruhPopisu(const cad::Object* o)
 
 int CNajdiBlokyPopisu::operator()(cad::ObjectId idEntity)
 {
-    if (!JeDruhPopisu(DejTransakci()->peek(idEntity)))
+    const cad::Object* nahled = DejTransakci()->peek(idEntity);
+    if (!JeDruhPopisu(nahled))
         return 0;
     if (idEntity.isErased())
         return 0;
-    const cad::Entity* e = OtevriProCteni(idEntity);
-    if (!e)
-        return -1;
+    // The tag read before the entity is opened: most texts and blocks of a drawing are no
+    // labels, and only the labels need opening.
     int16_t druh = 0;
     uint64_t klic = 0;
-    if (!CtiOznaceniPopisu(e, druh, klic))
+    if (!CtiOznaceniPopisu(nahled, druh, klic))
         return 0;
     auto* mapa = m_pMapy ? m_pMapy->Mapa(druh) : nullptr;
     if (!mapa)
         return 0;
+    if (!OtevriProCteni(idEntity))
+        return -1;
     mapa->emplace(klic, idEntity);   // a copy met later keeps the first one
     return 1;
 }
@@ -333,11 +335,11 @@ std::wstring StavZobrazeni(int32_t priznaky)
 // its name, 3 high at 2 in the block, ends at 2 s + w in the drawing, and the levels that
 // the stretch moves start half a unit beyond the distance. Computing the distance at
 // another scale than the block is drawn at puts the levels over the name.
-double VzdalenostPopisu(CVyxLomBod& bod, double s)
+double VzdalenostPopisu(CVyxLomBod& bod, double s, CSirkyTextu& sirky)
 {
     if (!(s > 0.0))
         s = 1.0;
-    return 2.0 * s + SirkaMaleho(bod.GetName(), 3.0 * s) + 0.5;
+    return 2.0 * s + SirkaMaleho(sirky, bod.GetName(), 3.0 * s) + 0.5;
 }
 
 // The scale a label reference is drawn at (its x scale; 1 for none).
@@ -368,7 +370,7 @@ std::wstring CVyxLomBod::TextPopisuLomu(int32_t priznaky)
     return text;
 }
 
-void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky)
+void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky, CSirkyTextu& sirky)
 {
     if (!m_bPopisovat || MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY))
         return;
@@ -414,7 +416,7 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
             v.PridejAtribut(L"POKLOP", TextPoklopu(*this), false);
             v.PridejAtribut(L"DNO", TextDna(*this, priznaky), false);
         }
-        v.PridejDynVlastnost(L"VZDALENOST", VzdalenostPopisu(*this, k));
+        v.PridejDynVlastnost(L"VZDALENOST", VzdalenostPopisu(*this, k, sirky));
         v.NastavZrcadleni(zrcadlit);
         v.NastavZobrazeni(StavZobrazeni(priznaky));
         const ParametryBloku parametry = v.DejParametry();
@@ -492,7 +494,7 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
     m->close();
 }
 
-void CVyxLomBod::AktualizujPopisLomu(uint64_t, cad::ObjectId idPopisu, int32_t priznaky)
+void CVyxLomBod::AktualizujPopisLomu(uint64_t, cad::ObjectId idPopisu, int32_t priznaky, CSirkyTextu& sirky)
 {
     CVyxTrasa* trasa = GetTrasa();
     cad::Database* db = idPopisu.database();
@@ -535,7 +537,7 @@ void CVyxLomBod::AktualizujPopisLomu(uint64_t, cad::ObjectId idPopisu, int32_t p
     r->close();
     ParametryBloku p;
     // The reference keeps the scale it was drawn at.
-    p.DynVlastnosti.PridejRealne(L"VZDALENOST", VzdalenostPopisu(*this, MeritkoReference(idPopisu)));
+    p.DynVlastnosti.PridejRealne(L"VZDALENOST", VzdalenostPopisu(*this, MeritkoReference(idPopisu), sirky));
     p.DynVlastnosti.PridejText(L"ZOBRAZENI", StavZobrazeni(priznaky));
     NastavDynamickeVlastnosti(idPopisu, p);
 }
@@ -544,15 +546,16 @@ void CVyxLomBod::AktualizujPopisLomu(uint64_t, cad::ObjectId idPopisu, int32_t p
 // Section labels
 
 namespace {
-void SestavPopisUseku(const CVyxUsek& usek, std::wstring& text, bool& zalomeno, bool& napric, int32_t priznaky)
+void SestavPopisUseku(const CVyxUsek& usek, std::wstring& text, bool& zalomeno, bool& napric, int32_t priznaky,
+                      CSirkyTextu& sirky)
 {
     const double s = MeritkoPopisu();
     usek.SestavPopis(text, zalomeno, napric, uint32_t(priznaky), s,
-                     [s](const std::wstring& t) { return SirkaMaleho(t, 2.0 * s); });
+                     [s, &sirky](const std::wstring& t) { return SirkaMaleho(sirky, t, 2.0 * s); });
 }
 } // namespace
 
-void CVyxUsek::PopisVSituaci(cad::BlockTableRecord* zaznam, int32_t priznaky)
+void CVyxUsek::PopisVSituaci(cad::BlockTableRecord* zaznam, int32_t priznaky, CSirkyTextu& sirky)
 {
     CVyxNastav& n = NacteneNastaveni();
     CVyxLomBod* konec = GetKoncovyBod();
@@ -560,7 +563,7 @@ void CVyxUsek::PopisVSituaci(cad::BlockTableRecord* zaznam, int32_t priznaky)
         return;
     std::wstring text;
     bool zalomeno = false, napric = false;
-    SestavPopisUseku(*this, text, zalomeno, napric, priznaky);
+    SestavPopisUseku(*this, text, zalomeno, napric, priznaky, sirky);
     const cad::Point2d a = m_pLomBod->GetPoloha(), b = konec->GetPoloha();
     double rotace = Uhel(b - a);
     if (napric)
@@ -604,7 +607,7 @@ void CVyxUsek::PopisVSituaci(cad::BlockTableRecord* zaznam, int32_t priznaky)
     r->close();
 }
 
-void CVyxUsek::AktualizujPopisVSituaci(cad::ObjectId idReference, int32_t priznaky)
+void CVyxUsek::AktualizujPopisVSituaci(cad::ObjectId idReference, int32_t priznaky, CSirkyTextu& sirky)
 {
     cad::Database* db = idReference.database();
     cad::BlockReference* r = nullptr;
@@ -613,7 +616,7 @@ void CVyxUsek::AktualizujPopisVSituaci(cad::ObjectId idReference, int32_t prizna
     std::wstring text;
     bool zalomeno = false, napric = false;
     try {
-        SestavPopisUseku(*this, text, zalomeno, napric, priznaky);
+        SestavPopisUseku(*this, text, zalomeno, napric, priznaky, sirky);
     } catch (...) {
         r->close();
         throw;
@@ -674,17 +677,17 @@ void CVyxTrasa::PopisVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& pop
         if (priznaky & 0x7) {
             const cad::ObjectId id = popisy.Najdi(druhLomu, klic);
             if (!id.isNull())
-                bod->AktualizujPopisLomu(klic, id, priznaky);
+                bod->AktualizujPopisLomu(klic, id, priznaky, popisy.sirky);
             else
-                bod->VytvorPopisLomu(&modelSpace, priznaky);
+                bod->VytvorPopisLomu(&modelSpace, priznaky, popisy.sirky);
         }
         CVyxUsek* usek = bod->GetVlastniUsek();
         if ((priznaky & 0x78) && usek && !usek->GetObjekt()) {
             const cad::ObjectId id = popisy.Najdi(POPIS_USEKU, klic);
             if (id.isNull())
-                usek->PopisVSituaci(&modelSpace, priznaky);
+                usek->PopisVSituaci(&modelSpace, priznaky, popisy.sirky);
             else
-                usek->AktualizujPopisVSituaci(id, priznaky);
+                usek->AktualizujPopisVSituaci(id, priznaky, popisy.sirky);
         }
     }
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CVyxLomBod;
+class CSirkyTextu;
 class CVyxTerBod;
 class CVyxUlozeni;
 class CVyxUsek;
@@ -249,8 +250,9 @@ public:
                      const std::function<double(const std::wstring&)>& sirka) const;
     // The label block into the open record, and the rewrite of an existing label's text
     // (CVyxSituace.cpp).
-    void PopisVSituaci(cad::BlockTableRecord* zaznam, int32_t priznaky);
-    void AktualizujPopisVSituaci(cad::ObjectId idReference, int32_t priznaky);
+    // `sirky` measures the texts for the whole labelling.
+    void PopisVSituaci(cad::BlockTableRecord* zaznam, int32_t priznaky, CSirkyTextu& sirky);
+    void AktualizujPopisVSituaci(cad::ObjectId idReference, int32_t priznaky, CSirkyTextu& sirky);
 
     // --- links, object, repair
     CVyxUlozeni* GetLoze() const { return m_pLoze; }

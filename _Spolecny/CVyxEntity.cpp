@@ -365,17 +365,24 @@ void NastavDynamickeVlastnosti(cad::ObjectId idReference, const ParametryBloku& 
         zavri();
         VYX_THROW("\nStandardní blok utilit není dynamický blok - porušená instalace utilit");
     }
+    // All values in one call: the reference is placed once for what they change, not
+    // once for each of them.
+    std::vector<cad::DynamicPropertyValue> hodnoty;
     try {
-        for (const cad::DynamicPropertyValue& v : r->dynamicProperties()) {
+        for (cad::DynamicPropertyValue& v : r->dynamicProperties()) {
             auto it = p.DynVlastnosti.Vlastnosti.find(VelkymiCz(v.name));
             if (it == p.DynVlastnosti.Vlastnosti.end())
                 continue;
-            r->setDynamicProperty(v.name, Preved(it->second));
+            v.value = Preved(it->second);
+            hodnoty.push_back(std::move(v));
         }
     } catch (...) {
+        // The values before the wrong one are set, as one by one.
+        r->setDynamicProperties(hodnoty);
         zavri();
         throw;
     }
+    r->setDynamicProperties(hodnoty);
     zavri();
 }
 

@@ -10,6 +10,7 @@
 #include "cad/TextMetrics.h"
 #include "host/Host.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -49,6 +50,21 @@ double SirkaTextu(const std::wstring& text, double vyska, cad::ObjectId idStylu)
     const double sklon = styl->obliquingAngle();
     styl->close();
     return cad::TextMetrics::shared().measure(text, pismo, vyska, sirka, sklon).fullWidth();
+}
+
+double CSirkyTextu::Sirka(const std::wstring& text, double vyska, cad::ObjectId idStylu)
+{
+    auto sada = std::find_if(m_Sady.begin(), m_Sady.end(),
+                             [&](const Sada& s) { return s.styl == idStylu && s.vyska == vyska; });
+    if (sada != m_Sady.end())
+        if (auto it = sada->sirky.find(text); it != sada->sirky.end())
+            return it->second;
+    // A text that cannot be measured throws every time, as SirkaTextu does.
+    const double sirka = SirkaTextu(text, vyska, idStylu);
+    if (sada == m_Sady.end())
+        sada = m_Sady.insert(m_Sady.end(), Sada{idStylu, vyska, {}});
+    sada->sirky.emplace(text, sirka);
+    return sirka;
 }
 
 double MeritkoVykresu()

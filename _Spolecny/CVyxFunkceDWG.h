@@ -6,6 +6,8 @@
 #include "cad/ObjectId.h"
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace cad {
 class Object;
@@ -28,6 +30,24 @@ const cad::Tolerance& InicializujTolerance();
 // text style at a height. Throws CVyxException "IdTextStyle nemůže být NULL, výška nemůže
 // být 0 nebo záporná" and "Nelze načíst textový styl" (with the status).
 double SirkaTextu(const std::wstring& text, double vyska, cad::ObjectId idStylu);
+
+// SirkaTextu with each text of a style and height measured once: for one operation that
+// measures the same texts many times over (the labels of a whole network break every
+// section's label against the same parts). Not to be kept longer: a style changed in
+// between would keep its old widths.
+class CSirkyTextu {
+public:
+    double Sirka(const std::wstring& text, double vyska, cad::ObjectId idStylu);
+
+private:
+    // One set of widths per style and height (an operation uses few).
+    struct Sada {
+        cad::ObjectId styl;
+        double vyska = 0.0;
+        std::unordered_map<std::wstring, double> sirky;
+    };
+    std::vector<Sada> m_Sady;
+};
 
 // Drawing units per paper unit of the current annotation scale (100 for 1:100 in a
 // millimetre drawing); 1 while a layout is current. Throws CVyxException "Nelze získat

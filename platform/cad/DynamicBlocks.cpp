@@ -346,7 +346,12 @@ Status BlockReference::applyDynamicValues()
     if (changes) {
         target = ObjectId();
         auto* blocks = dynamic_cast<const SymbolTable*>(db->peek(db->blockTable()));
-        for (ObjectId id : blocks ? blocks->records() : std::vector<ObjectId>()) {
+        static const std::vector<ObjectId> none;
+        // The live records in table order, as records() lists them, without copying the list
+        // for every reference placed.
+        for (ObjectId id : blocks ? blocks->heldRecords() : none) {
+            if (!id.isValid() || id.isErased())
+                continue;
             const BlockTableRecord* b = blockOf(*db, id);
             if (b && b->isAnonymous() && b->dynamicDefinition() == definitionId && sameValues(b->appliedValues(), applied)) {
                 target = id;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -664,6 +665,9 @@ public:
     // itself when the values change nothing. A stretch value is a drawing distance: the
     // reference's scale along the stretch direction divides it.
     Status setDynamicProperty(std::wstring_view name, const DynamicValue& value);
+    // Several values in turn, each as setDynamicProperty sets it (the first failure is
+    // returned, the rest still set); the reference ends as after those calls one by one.
+    Status setDynamicProperties(std::span<const DynamicPropertyValue> values);
     // The dynamic definition behind the reference: the definition its anonymous block
     // links to, else its own block.
     ObjectId dynamicBlockRecord() const;
@@ -677,6 +681,9 @@ private:
     // Points the reference at the block its values ask for and places its attributes by
     // that block's definitions.
     Status applyDynamicValues();
+    // setDynamicProperty without the placement; `changed` when the value held before
+    // differs from it.
+    Status holdDynamicValue(std::wstring_view name, const DynamicValue& value, bool& changed);
     // A scaled reference's stretch values grow with it (its geometry stays as it is).
     void scaleDynamicValues(double factor);
     // Scales other than 1 unless held.

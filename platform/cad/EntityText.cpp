@@ -831,8 +831,9 @@ std::vector<DynamicPropertyValue> BlockReference::dynamicProperties() const
     return out;
 }
 
-Status BlockReference::setDynamicProperty(std::wstring_view name, const DynamicValue& value)
+Status BlockReference::holdDynamicValue(std::wstring_view name, const DynamicValue& value, bool& changed)
 {
+    changed = false;
     const ObjectId definition = dynamicBlockRecord();
     const Database* db = definition.database();
     auto* b = db ? dynamic_cast<const BlockTableRecord*>(db->peek(definition)) : nullptr;
@@ -845,15 +846,53 @@ Status BlockReference::setDynamicProperty(std::wstring_view name, const DynamicV
         std::find(def->allowedValues.begin(), def->allowedValues.end(), value) == def->allowedValues.end())
         return Status::InvalidInput;
     WRITE_OR_RETURN;
+    // The same value to the bit (a distance of -0 is written apart from 0).
+    auto same = [&value](const DynamicValue& held) {
+        if (held.index() != value.index())
+            return false;
+        if (const double* d = std::get_if<double>(&held))
+            return std::bit_cast<std::uint64_t>(*d) == std::bit_cast<std::uint64_t>(std::get<double>(value));
+        return held == value;
+    };
     bool held = false;
     for (auto& v : dynamicValues_.edit())
         if (v.name == name) {
+            changed = changed || !same(v.value);
             v.value = value;
             held = true;
         }
-    if (!held)
+    if (!held) {
         dynamicValues_.edit().push_back({std::wstring(name), value});
+        changed = true;
+    }
+    return Status::Success;
+}
+
+Status BlockReference::setDynamicProperty(std::wstring_view name, const DynamicValue& value)
+{
+    bool changed = false;
+    if (Status s = holdDynamicValue(name, value, changed); s != Status::Success)
+        return s;
     return applyDynamicValues();
+}
+
+Status BlockReference::setDynamicProperties(std::span<const DynamicPropertyValue> values)
+{
+    Status result = Status::Success;
+    // Placing the reference again for a value it already held would change nothing once
+    // this call has placed it: the placement follows from the values alone.
+    bool placed = false;
+    for (const DynamicPropertyValue& v : values) {
+        bool changed = false;
+        Status s = holdDynamicValue(v.name, v.value, changed);
+        if (s == Status::Success && (changed || !placed)) {
+            s = applyDynamicValues();
+            placed = s == Status::Success;
+        }
+        if (s != Status::Success && result == Status::Success)
+            result = s;
+    }
+    return result;
 }
 
 void BlockReference::writeFields(DxfOut& out) const

@@ -41,6 +41,9 @@ public:
     bool has(std::wstring_view name) const { return !find(name).isNull(); }
     // Records in the order they were added.
     std::vector<ObjectId> records(bool includeErased = false) const;
+    // Every record id as held, without a copy: erased and dead ones too, for the caller to
+    // pass over (isValid, isErased) as records() does.
+    const std::vector<ObjectId>& heldRecords() const { return records_; }
     // Adds a record; DuplicateRecordName when a live record has the name, InvalidSymbolName
     // for a name the format cannot hold, WrongObjectType for a record of another table. The
     // table must be open for write; the new record stays open for write until closed.

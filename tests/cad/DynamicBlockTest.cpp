@@ -432,3 +432,118 @@ TEST_F(DynamicBlockTest, AStretchOfATextPropertyFromAFileChangesNothing)
     EXPECT_EQ(r->blockRecord(), block);
     r->close();
 }
+
+namespace {
+
+// A label block with a stretch ("D") and visibility states ("ZOBRAZENI"), its two
+// attributes at their definitions, inserted twice; each step sets values on both
+// references, all in one call or one by one, after the first attribute of the first
+// reference was moved by hand.
+std::string setTogetherOrInTurn(bool together)
+{
+    Database d;
+    d.setFingerprintGuid(L"{00000000-0000-0000-0000-000000000066}");
+    auto open = [&d](ObjectId id, auto*& o) { ASSERT_EQ(d.open(id, OpenMode::Write, o), Status::Success); };
+    SymbolTable* t = nullptr;
+    open(d.blockTable(), t);
+    auto rec = std::make_unique<BlockTableRecord>(L"popis");
+    BlockTableRecord* block = rec.get();
+    ObjectId blockId;
+    EXPECT_EQ(t->add(std::move(rec), &blockId), Status::Success);
+    t->close();
+    std::vector<std::unique_ptr<Entity>> e;
+    e.push_back(std::make_unique<Line>(Point3d(0, 0, 0), Point3d(10, 0, 0)));
+    for (const auto& [tag, x] : {std::pair{L"OZNS", 2.0}, std::pair{L"DNO", 10.0}}) {
+        auto a = std::make_unique<AttributeDefinition>();
+        a->setTag(tag);
+        a->setTextString(L"?");
+        a->setPosition(Point3d(x, 1, 0));
+        e.push_back(std::move(a));
+    }
+    for (auto& entity : e) {
+        Entity* p = entity.get();
+        block->appendEntity(std::move(entity));
+        p->close();
+    }
+    DynamicPropertyDefinition vis;
+    vis.name = L"ZOBRAZENI";
+    vis.type = DynamicPropertyType::Text;
+    vis.isVisibility = true;
+    vis.defaultValue = std::wstring(L"Vše");
+    vis.allowedValues = {std::wstring(L"Vše"), std::wstring(L"Číslo")};
+    vis.action = DynamicAction::Visibility;
+    vis.stateEntities = {{0, 1, 2}, {0, 1}};
+    EXPECT_EQ(block->setDynamicProperties(
+                  {stretchOf(L"D", 10.0, Vector3d(1, 0, 0), Point3d(9, -1, 0), Point3d(11, 2, 0)), vis}),
+              Status::Success);
+    block->close();
+
+    ObjectId refs[2], moved;
+    for (int k = 0; k < 2; ++k) {
+        BlockTableRecord* ms = nullptr;
+        open(d.modelSpace(), ms);
+        auto ref = std::make_unique<BlockReference>(Point3d(100.0 * k, 0, 0), blockId);
+        BlockReference* r = ref.get();
+        ms->appendEntity(std::move(ref), &refs[k]);
+        ms->close();
+        for (ObjectId id : block->entities())
+            if (auto* ad = dynamic_cast<const AttributeDefinition*>(d.peek(id))) {
+                auto a = std::make_unique<Attribute>();
+                a->setFromDefinition(*ad, r->blockTransform());
+                a->setTextString(L"Š" + std::to_wstring(k));
+                Attribute* raw = a.get();
+                ObjectId aid;
+                r->appendAttribute(std::move(a), &aid);
+                raw->close();
+                if (k == 0 && moved.isNull())
+                    moved = aid;
+            }
+        r->close();
+    }
+
+    using Values = std::vector<DynamicPropertyValue>;
+    const std::vector<Values> steps = {
+        {{L"D", 14.0}, {L"ZOBRAZENI", std::wstring(L"Číslo")}},   // both change: a block in between
+        {{L"D", 14.0}, {L"ZOBRAZENI", std::wstring(L"Číslo")}},   // nothing changes, all placed again
+        {{L"D", 12.0}, {L"ZOBRAZENI", std::wstring(L"Číslo")}},   // the first changes
+        {{L"D", 12.0}, {L"ZOBRAZENI", std::wstring(L"Vše")}},     // the last changes
+        {{L"D", std::int16_t(1)}, {L"ZOBRAZENI", std::wstring(L"Vše")}},   // a refused value first
+        {{L"D", -0.0}, {L"ZOBRAZENI", std::wstring(L"Vše")}},
+        {{L"D", 0.0}, {L"ZOBRAZENI", std::wstring(L"Vše")}},
+        {{L"D", 10.0}, {L"ZOBRAZENI", std::wstring(L"Vše")}},     // the definition's own values
+    };
+    for (const Values& step : steps) {
+        Attribute* a = nullptr;
+        open(moved, a);
+        a->setPosition(a->position() + Vector3d(0, 5, 0));
+        a->close();
+        for (ObjectId ref : refs) {
+            BlockReference* r = nullptr;
+            open(ref, r);
+            const bool refused = std::holds_alternative<std::int16_t>(step[0].value);
+            if (together) {
+                EXPECT_EQ(r->setDynamicProperties(step), refused ? Status::WrongObjectType : Status::Success);
+            } else {
+                for (const DynamicPropertyValue& v : step)
+                    r->setDynamicProperty(v.name, v.value);
+            }
+            r->close();
+        }
+        // The moved attribute is back at its definition whatever was set.
+        EXPECT_NEAR(get<Attribute>(d, moved)->position().y, 1.0, 1e-9);
+    }
+    return writeDrawingToString(d);
+}
+
+} // namespace
+
+// Values set in one call end where the same values set one by one end, to the byte of the
+// file: the same blocks made and dropped on the way, the attributes placed again even when
+// no value changes.
+TEST(DynamicBlockValues, SetTogetherEndAsSetInTurn)
+{
+    const std::string inTurn = setTogetherOrInTurn(false);
+    const std::string together = setTogetherOrInTurn(true);
+    EXPECT_FALSE(inTurn.empty());
+    EXPECT_TRUE(inTurn == together) << "the files differ";
+}

@@ -2,6 +2,7 @@
 
 #include "_Spolecny/CVyxAc.h"
 #include "_Spolecny/CVyxFunkceDWG.h"
+#include "_Spolecny/CVyxSet.h"
 #include "support/TempDir.h"
 
 #include "cad/Database.h"
@@ -91,6 +92,38 @@ TEST_F(CVyxAcTest, TextWidthGrowsWithTheHeight)
     EXPECT_EQ(messageOf([&] { SirkaTextu(L"x", -1.0, style); }), chyba);
     EXPECT_EQ(messageOf([&] { SirkaTextu(L"x", 1.0, cad::ObjectId()); }), chyba);
     EXPECT_EQ(messageOf([&] { SirkaTextu(L"x", 1.0, db().layerZero()); }).rfind("Nelze načíst textový styl", 0), 0u);
+}
+
+// The widths kept for one labelling are the widths measured, apart for each style and
+// height; what cannot be measured fails every time, not only the first.
+TEST_F(CVyxAcTest, TextWidthsKeptAreTheWidthsMeasured)
+{
+    const cad::ObjectId style = db().currentTextStyle();
+    const cad::ObjectId other = VytvorTextovyStyl([] {
+        DefiniceTextovehoStylu d;
+        d.Nazev = L"VX_SIROKY";
+        d.SirkovyFaktor = 2.0;
+        return d;
+    }());
+    ASSERT_FALSE(other.isNull());
+    CSirkyTextu sirky;
+    const struct {
+        const wchar_t* text;
+        double vyska;
+        cad::ObjectId styl;
+    } cases[] = {{L"PVC SN 8", 2.0, style}, {L"PVC SN 8", 3.0, style}, {L"PVC SN 8", 2.0, other},
+                 {L"PVC SN 8 - 250x3,0", 2.0, style}, {L"", 2.0, style}, {L"Š1", 2.0, style}};
+    for (int kolo = 0; kolo < 2; ++kolo)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "round " << kolo << " height " << c.vyska);
+            EXPECT_EQ(sirky.Sirka(c.text, c.vyska, c.styl), SirkaTextu(c.text, c.vyska, c.styl));
+        }
+    EXPECT_NEAR(sirky.Sirka(L"PVC SN 8", 2.0, other), 2.0 * sirky.Sirka(L"PVC SN 8", 2.0, style), 1e-9);
+    const std::string chyba = "IdTextStyle nemůže být NULL, výška nemůže být 0 nebo záporná";
+    for (int kolo = 0; kolo < 2; ++kolo) {
+        EXPECT_EQ(messageOf([&] { sirky.Sirka(L"x", 0.0, style); }), chyba);
+        EXPECT_EQ(messageOf([&] { sirky.Sirka(L"x", 1.0, cad::ObjectId()); }), chyba);
+    }
 }
 
 TEST_F(CVyxAcTest, DrawingScaleOfTheAnnotationScaleInModelSpaceOnly)

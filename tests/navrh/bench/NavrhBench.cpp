@@ -324,8 +324,9 @@ std::vector<ParametryTextu> textyPopisu()
     return texty;
 }
 
-// The texts written afresh into model space (the previous run's erased first).
-void zapisTexty(const std::vector<ParametryTextu>& texty, std::vector<cad::ObjectId>& predchozi)
+// The texts written afresh into model space (the previous run's erased first); out of line,
+// so that a profile (callgrind --toggle-collect) counts it apart.
+[[gnu::noinline]] void zapisTexty(const std::vector<ParametryTextu>& texty, std::vector<cad::ObjectId>& predchozi)
 {
     for (cad::ObjectId id : predchozi) {
         cad::Object* o = nullptr;
