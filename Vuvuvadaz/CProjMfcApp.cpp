@@ -101,6 +101,7 @@ int SpustEditorVuvuvadaz(CVyxSezMaterialu& katalog)
 int VuvuvadazMain(int argc, char** argv)
 {
     QApplication aplikace(argc, argv);
+    ui::keepClassicNumbers();
     // The standard dialogs (files, boxes) in Czech as well.
     ui::installCzechQtTranslations();
     // The editor's modal loop is the program's life; nothing else keeps it running.

@@ -28,6 +28,7 @@
 
 #include "os/Paths.h"
 #include "os/Text.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 
@@ -56,6 +57,7 @@ int runScript(Arguments& a, char* program)
     int qtArgc = 1;
     char* qtArgv[] = {program, nullptr};
     QApplication application(qtArgc, qtArgv);
+    ui::keepClassicNumbers();
 
     std::string where = "cadhost";
     try {
@@ -99,6 +101,7 @@ int runWindow(Arguments& a, char* program)
     int qtArgc = 1;
     char* qtArgv[] = {program, nullptr};
     QApplication application(qtArgc, qtArgv);
+    ui::keepClassicNumbers();
     application.setApplicationName(QStringLiteral("cadhost"));
 
     std::string where = "cadhost";

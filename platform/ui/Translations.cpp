@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTranslator>
 
+#include <clocale>
+
 namespace ui {
 
 bool installCzechQtTranslations()
@@ -24,5 +26,7 @@ bool installCzechQtTranslations()
     translator = loaded;
     return true;
 }
+
+void keepClassicNumbers() { std::setlocale(LC_NUMERIC, "C"); }
 
 } // namespace ui

@@ -15,6 +15,15 @@ vx_instaluj "$cadhost" "$frame" "$work" || exit 1
 # The profile and the labels need the installed blocks and linetypes.
 sed -i -e "s|\"InstallPath\"=\"/opt/vyx\"|\"InstallPath\"=\"$(dirname "$cadhost")/../data/\"|" "$work/HKLM.reg"
 cp -r "$src/data/LIN" "$work/data/LIN"
+# The session runs in the locale of a Czech engineer's desktop (decimal comma): numbers the
+# system writes and shows must not follow it. The locale is made here from the system's
+# sources when it is not installed.
+if ! locale -a 2>/dev/null | grep -qi '^cs_CZ\.utf-\?8$'; then
+    mkdir -p "$work/locale"
+    localedef -i cs_CZ -f UTF-8 "$work/locale/cs_CZ.UTF-8" || { echo "cannot make the cs_CZ.UTF-8 locale"; exit 1; }
+    export LOCPATH="$work/locale"
+fi
+export LANG=cs_CZ.UTF-8 LC_ALL=cs_CZ.UTF-8
 projekty="$work/Projekty/Ulice Dlouhá"
 mkdir -p "$projekty" "$artefakty"
 "$ulice" "$projekty/Ulice Dlouhá.dxf" || { echo "no drawing"; exit 1; }
