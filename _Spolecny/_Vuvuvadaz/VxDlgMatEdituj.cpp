@@ -967,6 +967,25 @@ void CVxDlgMatEdituj::OnNactiStandardni()
 
 // ---- ending ----
 
+namespace {
+
+// True when no user (section, route) points at the material or at one of its profiles any
+// more: a material in use outlives the catalogue it left until its users have moved.
+bool bezUzivatelu(const CVyxMaterial& material)
+{
+    for (CVyxMaterial** odkaz : material.DejOdkazy())
+        if (*odkaz == &material)
+            return false;
+    for (const auto& [dn, profil] : material.GetProfily())
+        if (profil->JePouzivan())
+            for (CVyxProfil** odkaz : profil->DejOdkazy())
+                if (*odkaz == profil.get())
+                    return false;
+    return true;
+}
+
+} // namespace
+
 void CVxDlgMatEdituj::PredejKatalog()
 {
     if (m_pVolajici == nullptr)
@@ -979,12 +998,23 @@ void CVxDlgMatEdituj::PredejKatalog()
         const QSignalBlocker ticho(m_pSeznam);
         m_pSeznam->clear();
     }
+    // The materials in use live on through the hand-over for their users, which then move
+    // to the copies; a material its users all left goes then.
+    std::vector<CVyxMaterial*> pouzivane;
+    for (const auto& [jmeno, material] : m_pVolajici->GetMaterialy())
+        if (material->JePouzivan())
+            pouzivane.push_back(material);
     *m_pVolajici = m_Pracovni;
     // A damaged user file not yet kept aside stays noted with the content that will replace it.
     m_pVolajici->NastavPoskozenySoubor(m_Pracovni.DejPoskozenySoubor());
     m_pMaterial = nazev.empty() ? nullptr : m_pVolajici->NajdiMaterial(nazev);
     m_Pracovni.VymazOdkazy();
     m_pVolajici->ObnovOdkazy();
+    for (CVyxMaterial* stary : pouzivane)
+        if (bezUzivatelu(*stary)) {
+            stary->VymazOdkazy();
+            delete stary;
+        }
     m_bPrevzato = true;
 }
 
