@@ -75,16 +75,6 @@ protected:
         ui::setModalDriver({});
         CVxAcDialog::NastavVariantu(VariantaZakladu::VyxCut);
         NastavTitulekKatalogu(L"VyxCut pro BricsCad");
-        // Used materials that a replaced catalogue kept alive for their holders.
-        std::sort(opustene.begin(), opustene.end());
-        opustene.erase(std::unique(opustene.begin(), opustene.end()), opustene.end());
-        for (CVyxMaterial* m : opustene) {
-            bool vKatalogu = false;
-            for (const auto& [n, k] : katalog.GetMaterialy())
-                vKatalogu = vKatalogu || k == m;
-            if (!vKatalogu && m != usek.material)
-                delete m;
-        }
     }
 
     static CVyxMaterial* pridej(CVyxSezMaterialu& s, const std::wstring& nazev, uint32_t site, uint32_t pouziti,
@@ -106,10 +96,6 @@ protected:
     int spust(std::function<void(CVxDlgMatEdituj&)> krok, const CVyxMaterial* vybrany = nullptr,
               uint64_t filtr = FILTR_VSE)
     {
-        // A replaced catalogue keeps its used materials alive for their holders.
-        for (const auto& [n, m] : katalog.GetMaterialy())
-            if (m->JePouzivan())
-                opustene.push_back(m);
         ui::setModalDriver([this, krok](ui::Dialog& d) {
             if (auto* e = dynamic_cast<CVxDlgMatEdituj*>(&d)) {
                 krok(*e);
@@ -197,7 +183,6 @@ protected:
     CVyxMaterial* pe = nullptr;
     CVyxMaterial* litina = nullptr;
     Drzak usek;
-    std::vector<CVyxMaterial*> opustene;
     std::function<void(ui::Dialog&)> vnoreny;
     std::unique_ptr<CVxDlgMatEdituj> editor = std::make_unique<CVxDlgMatEdituj>();
 };
@@ -810,7 +795,6 @@ TEST_F(EditorMaterialu, RunFromOtherDialogsAndInTheCatalogueProgram)
         klikni(e, 1);
     });
     CVyxMaterial* aktualni = litina;
-    opustene.push_back(pvc);   // used: the replaced catalogue keeps it alive
     EXPECT_EQ(SpustEditorMaterialu(nullptr, &katalog, FILTR_VSE, aktualni), ui::ResultOk);
     ui::setModalDriver({});
     EXPECT_EQ(aktualni, katalog.NajdiMaterial(L"Čedič"));
