@@ -525,14 +525,17 @@ int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
     std::sort(poradi.begin(), poradi.end(), [](const auto* a, const auto* b) {
         return a->first.x < b->first.x || (a->first.x == b->first.x && a->first.y < b->first.y);
     });
+    // One list for every point's records, each listed once (two sections may share one).
+    std::vector<CVyxXis*> skupina;
     for (const auto* polozka : poradi) {
         const cad::Point2d& bod = polozka->first;
         const std::vector<CVyxUsek*>& useky = polozka->second;
-        CVyxXis::SadaKrizeni skupina;
+        skupina.clear();
         for (CVyxUsek* usek : useky)
             if (CVyxXisNew* xis = zaznamNaUseku(usek, bod))
-                skupina.insert(xis);
-        if (!CVyxXis::PropojKrizeni(skupina))
+                if (std::find(skupina.begin(), skupina.end(), xis) == skupina.end())
+                    skupina.push_back(xis);
+        if (!CVyxXis::PropojKrizeniSeznamu(skupina))
             TiskniNaPrikazovyRadek(L"\nBlíže nespecifikovaná chyba při generování odkazů křížení");
     }
 

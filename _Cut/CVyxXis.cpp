@@ -11,6 +11,7 @@
 #include "_Spolecny/CVyxEntity.h"
 #include "_Spolecny/CVyxFunkce.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,17 +61,27 @@ bool CVyxXis::IsVyskaZadana(const CVyxTer* teren) const { return GetVyska(teren)
 
 CVyxBod* CVyxXis::GetBod() const { return dynamic_cast<CVyxBod*>(m_pVlastnik); }
 
-bool CVyxXis::PropojKrizeni(const SadaKrizeni& skupina)
+namespace {
+
+// Every record of the group linked with every other one; false when any pair was linked.
+template <class Skupina>
+bool propojSkupinu(const Skupina& skupina)
 {
-    if (skupina.count(nullptr))
+    if (std::find(skupina.begin(), skupina.end(), nullptr) != skupina.end())
         odmitniXis("pXis je NULL");
     bool vse = true;
     for (CVyxXis* a : skupina)
         for (CVyxXis* b : skupina)
-            if (a != b && !PridejKrizeni(a, b))
+            if (a != b && !CVyxXis::PridejKrizeni(a, b))
                 vse = false;
     return vse;
 }
+
+} // namespace
+
+bool CVyxXis::PropojKrizeni(const SadaKrizeni& skupina) { return propojSkupinu(skupina); }
+
+bool CVyxXis::PropojKrizeniSeznamu(const std::vector<CVyxXis*>& skupina) { return propojSkupinu(skupina); }
 
 bool CVyxXis::PridejKrizeni(CVyxXis* a, CVyxXis* b)
 {

@@ -59,6 +59,8 @@ public:
     // Links every record of the group with every other one; false when any pair was linked
     // already. A null record throws "pXis je NULL".
     static bool PropojKrizeni(const SadaKrizeni& skupina);
+    // The same for a group listed once each, in any order.
+    static bool PropojKrizeniSeznamu(const std::vector<CVyxXis*>& skupina);
     // Adds b to a's set only; true when it was new. A null b throws "pXis je NULL".
     static bool PridejKrizeni(CVyxXis* a, CVyxXis* b);
     // Removes the link both ways.
