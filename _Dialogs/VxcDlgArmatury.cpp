@@ -107,11 +107,7 @@ CVxcDlgArmatury::CVxcDlgArmatury(uint32_t rezim, CVyxBod& bod, QWidget* rodic)
     sloupec->addLayout(radek);
 
     auto* tlacitka = new QHBoxLayout;
-    auto* napoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
-    napoveda->setAutoDefault(false);
-    napoveda->setFixedWidth(32);
-    connect(napoveda, &QPushButton::clicked, this, [this] { OtevriNapovedu(KONTEXT_NAPOVEDY, this); });
-    tlacitka->addWidget(napoveda);
+    PridejTlacitkoNapovedy(tlacitka, KONTEXT_NAPOVEDY, this);
     sloupec->addLayout(tlacitka);
     PridejTlacitkaOkZrusit(tlacitka, QStringLiteral("Cancel"));
     sloupec->addStrut(QFontMetrics(ui::toQFont(FontNormalni())).horizontalAdvance(QString::fromStdWString(Zahlavi())) + 8);

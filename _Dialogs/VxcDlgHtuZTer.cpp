@@ -35,11 +35,7 @@ CVxcDlgHtuZTer::CVxcDlgHtuZTer(const std::wstring& zahlavi, QWidget* rodic)
     sloupec->addSpacing(8);
 
     auto* tlacitka = new QHBoxLayout;
-    auto* napoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
-    napoveda->setAutoDefault(false);
-    napoveda->setFixedWidth(napoveda->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 16);
-    connect(napoveda, &QPushButton::clicked, this, [this] { OtevriNapovedu(KONTEXT_NAPOVEDY, this); });
-    tlacitka->addWidget(napoveda);
+    PridejTlacitkoNapovedy(tlacitka, KONTEXT_NAPOVEDY, this);
     tlacitka->addStretch(1);
     m_pOk = ui::withControlId(new ui::SplitButton, ui::IdOk);
     m_pOk->addCommand(ID_JEN_NEZADANE, QStringLiteral("Nahradit jen nezadané"));

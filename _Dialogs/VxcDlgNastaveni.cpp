@@ -86,6 +86,16 @@ bool OtevriNapovedu(int kontext, QWidget* rodic)
                           SOUBOR_NAPOVEDY, kontext);
 }
 
+QPushButton* PridejTlacitkoNapovedy(QBoxLayout* radek, int kontext, QWidget* dialog)
+{
+    auto* napoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), 1135);
+    napoveda->setAutoDefault(false);
+    napoveda->setFixedWidth(napoveda->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 16);
+    QObject::connect(napoveda, &QPushButton::clicked, dialog, [kontext, dialog] { OtevriNapovedu(kontext, dialog); });
+    radek->addWidget(napoveda);
+    return napoveda;
+}
+
 // ---- CVxcDlgNastaveni ----
 
 CVxcDlgNastaveni::CVxcDlgNastaveni(CVyxNastav& nastaveni, QWidget* rodic)

@@ -16,6 +16,7 @@ class CCheckedEdit;
 class CDoubleEdit;
 class CVyxDblSpinBtnCtrl;
 class CVyxPredpony;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -35,6 +36,9 @@ inline constexpr uint64_t FILTR_EDITORU_NASTAVENI = (uint64_t(31) << 32) | 2u;
 // folder "Help", looked for under InstallPath, then CommonInstallPath. A missing page is
 // reported in a box; false then.
 bool OtevriNapovedu(int kontext, QWidget* rodic = nullptr);
+// A dialog's "?" button (id 1135, never the default), opening the context's page; appended
+// to the row.
+QPushButton* PridejTlacitkoNapovedy(QBoxLayout* radek, int kontext, QWidget* dialog);
 inline constexpr const wchar_t* SOUBOR_NAPOVEDY = L"VyxCut 2026 - help.chm";
 
 class CVxcDlgNastaveni : public CVxAcDialog {

@@ -132,11 +132,7 @@ CVxcDlgNivSklon::CVxcDlgNivSklon(QWidget* rodic) : CVxAcDialog(IDD, rodic, std::
     svisle->addLayout(radek);
     svisle->addWidget(ui::withControlId(new QCheckBox(QStringLiteral("Vytvořit v koncovém bodě spadiště")), IDC_SPADISTE));
     auto* tlacitka = new QHBoxLayout;
-    auto* napoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
-    napoveda->setAutoDefault(false);
-    napoveda->setFixedWidth(32);
-    connect(napoveda, &QPushButton::clicked, this, [this] { OtevriNapovedu(KONTEXT_NAPOVEDY, this); });
-    tlacitka->addWidget(napoveda);
+    PridejTlacitkoNapovedy(tlacitka, KONTEXT_NAPOVEDY, this);
     svisle->addLayout(tlacitka);
     auto [ok, zrusit] = PridejTlacitkaOkZrusit(tlacitka, QStringLiteral("Cancel"));
     AddToolTip(IDC_SPADISTE, L"Ve druhém bodě (podle směru výběru) vytvoří spadiště,\nv opačném případě přizpůsobí "

@@ -50,11 +50,7 @@ CVxcDlgNovy3DTeren::CVxcDlgNovy3DTeren(Ter3D::Base3dTer*& aktualni, Ter3D::Teren
         connect(control<QRadioButton>(id), &QRadioButton::clicked, this, [this] { OnVolba(); });
     auto* pata = new QHBoxLayout;
     // The 3D terrain dialog's page tells of new terrains too.
-    auto* napoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
-    napoveda->setAutoDefault(false);
-    napoveda->setFixedWidth(napoveda->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 16);
-    connect(napoveda, &QPushButton::clicked, this, [this] { OtevriNapovedu(KONTEXT_NAPOVEDY, this); });
-    pata->addWidget(napoveda);
+    PridejTlacitkoNapovedy(pata, KONTEXT_NAPOVEDY, this);
     PridejTlacitkaOkZrusit(pata, QStringLiteral("Cancel"));
     sloupec->addLayout(pata);
 }

@@ -3,6 +3,7 @@
 // fixation boxes clicked, the profile drawn with its button and picked in through the
 // drawing; the model afterwards and what the page shows.
 #include "NiveletaFixture.h"
+#include "ComboKeys.h"
 
 #include "_Base/PripravVykres.h"
 #include "_Cut/CVyxRez.h"
@@ -1222,16 +1223,7 @@ TEST_F(GradeLinePageTest, MaterialAndSizeChosenInThePageCombos)
 {
     CVyxMaterial* kamenina = material(L"Kamenina", 17, 280.0f, 10.0f);
     projekt().ClearModified(0xFFFFFFFF);
-    auto zvol = [](QComboBox* c, const QString& text) {
-        const int cil = c->findText(text);
-        ASSERT_GE(cil, 0) << text.toStdString();
-        c->setFocus();
-        while (c->currentIndex() < cil)
-            QTest::keyClick(c, Qt::Key_Down);
-        while (c->currentIndex() > cil)
-            QTest::keyClick(c, Qt::Key_Up);
-        QCoreApplication::processEvents();
-    };
+    auto zvol = vxtest::chooseWithArrows;
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgNiv& s = otevri(d, kan);
         klikniNaRadek(s, a);

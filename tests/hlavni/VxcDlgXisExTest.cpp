@@ -194,6 +194,13 @@ protected:
                 return;
         }
     }
+    // The material's i-th profile in the order of their sizes.
+    static CVyxProfil* profilMaterialu(CVyxMaterial* m, int i)
+    {
+        auto it = m->GetProfily().begin();
+        std::advance(it, i);
+        return it->second.get();
+    }
     cad::ObjectId usecka(double x1, double y1, double x2, double y2, cad::ObjectId blok = {},
                          const wchar_t* hladina = nullptr)
     {
@@ -416,11 +423,6 @@ TEST_F(ExistingNetworksPageTest, EditingTheSelectedSegments)
     CVyxMaterial* m2 = nullptr;
     dvaMaterialy(m1, m2);
     ASSERT_NE(m2, nullptr);
-    auto profilMaterialu = [](CVyxMaterial* m, int i) {
-        auto it = m->GetProfily().begin();
-        std::advance(it, i);
-        return it->second.get();
-    };
     a->PriradMaterial(m1);
     a->PriradProfil(profilMaterialu(m1, 0));
     a->SetHloubka(1.2);
@@ -729,11 +731,6 @@ TEST_F(ExistingNetworksPageTest, DefaultSizeAndMaterialGoToTheSegments)
     CVyxMaterial* m2 = nullptr;
     dvaMaterialy(m1, m2);
     ASSERT_NE(m2, nullptr);
-    auto profilMaterialu = [](CVyxMaterial* m, int i) {
-        auto it = m->GetProfily().begin();
-        std::advance(it, i);
-        return it->second.get();
-    };
     plyn->PriradMaterial(m1);
     plyn->PriradProfil(profilMaterialu(m1, 0));
     a->PriradMaterial(m1);

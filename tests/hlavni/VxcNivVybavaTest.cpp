@@ -2,6 +2,7 @@
 // them (clicks, keys, typed values on the real widgets): material and size of sections and a
 // network through the bulk dialog, a manhole, fittings, an object, the height dialog and the
 // automatic grade line; the model is checked afterwards and a picture of each dialog kept.
+#include "ComboKeys.h"
 #include "HeadlessDialogs.h"
 #include "NoveSiteFixture.h"
 #include "SnimekDialogu.h"
@@ -109,16 +110,7 @@ protected:
     // Chooses an item of a combo by its text with the arrow keys, as a person does.
     static void zvol(const ui::Dialog& d, int id, const QString& text)
     {
-        auto* c = NivVybavaTest::c<QComboBox>(d, id);
-        ASSERT_NE(c, nullptr);
-        const int cil = c->findText(text);
-        ASSERT_GE(cil, 0) << text.toStdString();
-        c->setFocus();
-        while (c->currentIndex() < cil)
-            QTest::keyClick(c, Qt::Key_Down);
-        while (c->currentIndex() > cil)
-            QTest::keyClick(c, Qt::Key_Up);
-        QApplication::processEvents();
+        vxtest::chooseWithArrows(NivVybavaTest::c<QComboBox>(d, id), text);
     }
     // Types into an edit and commits with Enter.
     static void zadej(const ui::Dialog& d, int id, const QString& text)

@@ -199,9 +199,8 @@ void vykresliProfily()
             t->VykresliRez(0, 1);
 }
 
-// n entities, half lines and half texts, written afresh (the previous run's erased first)
-// into the block or into model space.
-void primyZapis(const wchar_t* nazevBloku, std::size_t n, std::vector<cad::ObjectId>& predchozi)
+// The entities the previous run wrote, erased.
+void smazPredchozi(std::vector<cad::ObjectId>& predchozi)
 {
     for (cad::ObjectId id : predchozi) {
         cad::Object* o = nullptr;
@@ -211,6 +210,13 @@ void primyZapis(const wchar_t* nazevBloku, std::size_t n, std::vector<cad::Objec
         }
     }
     predchozi.clear();
+}
+
+// n entities, half lines and half texts, written afresh (the previous run's erased first)
+// into the block or into model space.
+void primyZapis(const wchar_t* nazevBloku, std::size_t n, std::vector<cad::ObjectId>& predchozi)
+{
+    smazPredchozi(predchozi);
     cad::BlockTableRecord* b = nullptr;
     if (nazevBloku) {
         OtevriBlokProZapis(b, nazevBloku);
@@ -328,14 +334,7 @@ std::vector<ParametryTextu> textyPopisu()
 // so that a profile (callgrind --toggle-collect) counts it apart.
 [[gnu::noinline]] void zapisTexty(const std::vector<ParametryTextu>& texty, std::vector<cad::ObjectId>& predchozi)
 {
-    for (cad::ObjectId id : predchozi) {
-        cad::Object* o = nullptr;
-        if (db().open(id, cad::OpenMode::Write, o) == cad::Status::Success) {
-            o->erase();
-            o->close();
-        }
-    }
-    predchozi.clear();
+    smazPredchozi(predchozi);
     cad::BlockTableRecord* b = nullptr;
     if (db().open(db().modelSpace(), cad::OpenMode::Write, b) != cad::Status::Success || !b)
         return;
