@@ -78,7 +78,7 @@ void DxfContent::walk(ObjectId root)
     }
 }
 
-bool DxfContent::holds(ObjectId id) const
+bool DxfContent::holds(ObjectId id, BlockMemo& memo) const
 {
     const Object* o = db_.peek(id);
     if (!o || o->isErased())
@@ -91,19 +91,19 @@ bool DxfContent::holds(ObjectId id) const
     }
     // An entity: in a block record the file holds, or an attribute of an entity there.
     ObjectId owner = o->ownerId();
-    if (owner == lastBlock_ && !owner.isNull())
-        return lastBlockHeld_;
+    if (owner == memo.block && !owner.isNull())
+        return memo.held;
     const Object* container = db_.peek(owner);
     if (!container || container->isErased())
         return false;
     if (container->recordKind() == RecordKind::TableRecord) {
-        lastBlock_ = owner;
-        lastBlockHeld_ = dynamic_cast<const BlockTableRecord*>(container) && holdsRecord(container);
-        return lastBlockHeld_;
+        memo.block = owner;
+        memo.held = dynamic_cast<const BlockTableRecord*>(container) && holdsRecord(container);
+        return memo.held;
     }
     // Neither class has subclasses: exact tests, cheap for the many entities of a drawing.
     return container->recordKind() == RecordKind::Entity && isExactly<Attribute>(o) &&
-           isExactly<BlockReference>(container) && holds(owner);
+           isExactly<BlockReference>(container) && holds(owner, memo);
 }
 
 bool DxfContent::holdsRecord(const Object* record) const

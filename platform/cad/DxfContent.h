@@ -21,7 +21,14 @@ public:
     // Whether the file holds the object as a record of its own: a table the database
     // keeps, a record of one, an entity of a block record (or an attribute of such an
     // entity), an object of the OBJECTS section; never an erased one.
-    bool holds(ObjectId id) const;
+    bool holds(ObjectId id) const { return holds(id, memo_); }
+    // The last block record asked about and whether the file holds it (entities come block
+    // by block). Each thread that asks keeps its own.
+    struct BlockMemo {
+        ObjectId block;
+        bool held = false;
+    };
+    bool holds(ObjectId id, BlockMemo& memo) const;
     // The records of the OBJECTS section in the order they are written: the tree of the
     // named-object dictionary (entries, extension dictionaries, what other objects own),
     // then what entities, records and tables own, by their handles.
@@ -42,9 +49,8 @@ private:
     std::unordered_set<ObjectId> inObjects_;
     // Objects of the section owned by something other than a dictionary, by owner.
     std::unordered_map<ObjectId, std::vector<ObjectId>> owned_;
-    // The last block record asked about (entities come block by block).
-    mutable ObjectId lastBlock_;
-    mutable bool lastBlockHeld_ = false;
+    // The memo of the thread that built the content (and of callers without their own).
+    mutable BlockMemo memo_;
 };
 
 } // namespace cad

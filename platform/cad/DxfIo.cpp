@@ -26,6 +26,24 @@ void DxfOut::flush()
     }
 }
 
+void DxfOut::append(std::string_view formatted)
+{
+    if (sink_) {
+        flush();
+        sink_->write(formatted.data(), std::streamsize(formatted.size()));
+        return;
+    }
+    std::memcpy(room(formatted.size()), formatted.data(), formatted.size());
+    used_ += formatted.size();
+}
+
+void DxfOut::adopt(std::string buffer)
+{
+    buf_ = std::move(buffer);
+    buf_.resize(buf_.capacity());
+    used_ = 0;
+}
+
 std::string DxfOut::take()
 {
     buf_.resize(used_);
@@ -413,7 +431,7 @@ void DxfOut::reference(int c, ObjectId id)
 bool DxfOut::holds(ObjectId id) const
 {
     if (content_)
-        return content_->holds(id);
+        return content_->holds(id, holdsMemo_);
     return id.isValid() && !id.isErased();
 }
 

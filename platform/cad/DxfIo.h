@@ -2,6 +2,7 @@
 // library; objects use it to write and read their own fields).
 #pragma once
 
+#include "cad/DxfContent.h"
 #include "cad/Geometry.h"
 #include "cad/ObjectId.h"
 #include "cad/PackedText.h"
@@ -23,7 +24,6 @@ namespace cad {
 
 class Database;
 class Color;
-class DxfContent;
 
 // Writes group codes and values, one per line, as text (UTF-8).
 class DxfOut {
@@ -39,6 +39,11 @@ public:
             flush();
     }
     void flush();
+    // Text another writer of the same file formatted, added as it stands.
+    void append(std::string_view formatted);
+    // Starts over with this buffer as the room to write in (its bytes are written over):
+    // a buffer taken before is used again instead of a new one grown.
+    void adopt(std::string buffer);
 
     void text(int code, std::string_view utf8);
     void text(int code, std::wstring_view text);
@@ -88,6 +93,7 @@ private:
     const Database* db_;
     std::ostream* sink_;
     const DxfContent* content_ = nullptr;
+    mutable DxfContent::BlockMemo holdsMemo_;
     // The text is buf_[0, used_); the rest of buf_ is room already made.
     std::string buf_;
     std::size_t used_ = 0;
@@ -99,6 +105,16 @@ private:
     NameCacheEntry nameCache_[8];
     unsigned nameCacheNext_ = 0;
 };
+
+// How the drawing writer spreads the entities of a large drawing over threads (tests set
+// small chunks and several workers to drive that path with small drawings).
+struct DxfWriteThreading {
+    unsigned workers = 0;  // 0: one a processor, at most 8; 1: one thread
+    std::size_t chunkEntities = 4096;  // entities a worker formats at a time
+    // Called by a worker before it formats a chunk (tests make it throw).
+    void (*beforeChunk)(std::size_t chunk) = nullptr;
+};
+DxfWriteThreading& dxfWriteThreading();
 
 struct DxfTag {
     int code;

@@ -9,11 +9,17 @@
 #include "os/Text.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 namespace cad {
 
@@ -29,6 +35,7 @@ public:
         header();
         classes();
         tables();
+        planEntities();
         blocks();
         entities();
         objects();
@@ -184,15 +191,24 @@ private:
             writeClass(c.dxf, c.cpp, "ObjectDBX Classes", c.flags, c.entity);
         // Classes of a read file, for the kinds it brought that live on here.
         if (!db_.classes_.empty()) {
+            auto ours = [&](std::string_view name) {
+                return std::any_of(std::begin(kClasses), std::end(kClasses), [&](const ClassInfo& k) { return name == k.dxf; });
+            };
+            // Only objects named as one of the file's other classes can count: that test,
+            // far cheaper than the kind's, comes first.
+            std::set<std::string_view> named;
+            for (const auto& c : db_.classes_)
+                if (!ours(c.dxfName))
+                    named.insert(c.dxfName);
             std::set<std::string_view> used;
-            for (const auto& slot : db_.slots_)
-                if (const Object* o = slot.object.get(); o && isOpaque(o) && content_.holds(o->id()))
-                    used.insert(o->dxfName());
-            for (const auto& c : db_.classes_) {
-                bool ours = std::any_of(std::begin(kClasses), std::end(kClasses), [&](const ClassInfo& k) { return c.dxfName == k.dxf; });
-                if (!ours && used.erase(c.dxfName))
+            if (!named.empty())
+                for (const auto& slot : db_.slots_)
+                    if (const Object* o = slot.object.get();
+                        o && named.count(o->dxfName()) && isOpaque(o) && content_.holds(o->id()))
+                        used.insert(o->dxfName());
+            for (const auto& c : db_.classes_)
+                if (!ours(c.dxfName) && used.erase(c.dxfName))
                     writeClass(c.dxfName, c.cppName, c.application, c.flags, c.entity);
-            }
         }
         out_.text(0, "ENDSEC");
     }
@@ -214,11 +230,43 @@ private:
         out_.text(0, "ENDSEC");
     }
 
-    void writeEntity(const Entity& e)
+    // The handles an entity's records still lack (the end of sequence after attributes,
+    // vertices): how many; with `next`, also handed out from there in file order.
+    std::size_t missingHandles(const Entity& e, Handle* next) const
     {
-        out_.flushIfLarge();
-        e.writeDxf(out_);
         // Texts, not pointers: equal literals need not share an address.
+        std::string_view name = e.dxfName();
+        if (name == BlockReference::kDxfName) {
+            auto* ref = const_cast<BlockReference*>(static_cast<const BlockReference*>(&e));
+            if (ref->seqendHandle_ != 0)
+                return 0;
+            for (ObjectId a : ref->attributes_) {
+                const Object* attr = db_.peek(a);
+                if (attr && !attr->isErased()) {
+                    if (next)
+                        ref->seqendHandle_ = (*next)++;
+                    return 1;
+                }
+            }
+        } else if (name == "POLYLINE") {
+            auto& p = const_cast<VertexPolyline&>(static_cast<const VertexPolyline&>(e));
+            const std::size_t wanted = p.vertices_.size() + p.faces_.size() + 1;
+            if (p.subHandles_.size() >= wanted)
+                return 0;
+            const std::size_t n = wanted - p.subHandles_.size();
+            if (next)
+                while (p.subHandles_.size() < wanted)
+                    p.subHandles_.push_back((*next)++);
+            return n;
+        }
+        return 0;
+    }
+
+    // An entity whose handles were handed out, with its attributes or vertices; changes
+    // nothing.
+    void formatEntity(DxfOut& out, const Entity& e) const
+    {
+        e.writeDxf(out);
         std::string_view name = e.dxfName();
         if (name == BlockReference::kDxfName) {
             auto* ref = static_cast<const BlockReference*>(&e);
@@ -226,16 +274,22 @@ private:
             for (ObjectId a : ref->attributes_) {
                 const Object* attr = db_.peek(a);
                 if (attr && !attr->isErased()) {
-                    attr->writeDxf(out_);
+                    attr->writeDxf(out);
                     any = true;
                 }
             }
-            if (!any)
-                return;
-            seqend(ensure(const_cast<BlockReference*>(ref)->seqendHandle_), e);
+            if (any)
+                seqend(out, ref->seqendHandle_, e);
         } else if (name == "POLYLINE") {
-            writeVertices(static_cast<const VertexPolyline&>(e));
+            writeVertices(out, static_cast<const VertexPolyline&>(e));
         }
+    }
+
+    void writeEntity(const Entity& e)
+    {
+        out_.flushIfLarge();
+        missingHandles(e, &const_cast<Database&>(db_).nextHandle_);
+        formatEntity(out_, e);
     }
 
     // One pass over the block's entities (a separate filtering pass would walk them twice).
@@ -248,75 +302,72 @@ private:
         }
     }
 
-    void seqend(Handle h, const Entity& owner)
+    void seqend(DxfOut& out, Handle h, const Entity& owner) const
     {
-        out_.text(0, "SEQEND");
-        out_.handle(5, h);
-        out_.reference(330, owner.id());
-        out_.text(100, "AcDbEntity");
-        out_.recordName(8, owner.layer());
+        out.text(0, "SEQEND");
+        out.handle(5, h);
+        out.reference(330, owner.id());
+        out.text(100, "AcDbEntity");
+        out.recordName(8, owner.layer());
     }
 
-    void writeVertices(const VertexPolyline& p)
+    void writeVertices(DxfOut& out, const VertexPolyline& p) const
     {
         auto kind = p.kind();
-        auto& handles = const_cast<VertexPolyline&>(p).subHandles_;
-        while (handles.size() < p.vertices_.size() + p.faces_.size() + 1)
-            handles.push_back(const_cast<Database&>(db_).newHandle());
         std::size_t h = 0;
         auto head = [&](const char* sub) {
-            out_.text(0, "VERTEX");
-            out_.handle(5, p.subHandles_[h++]);
-            out_.reference(330, p.id());
-            out_.text(100, "AcDbEntity");
-            out_.recordName(8, p.layer());
-            out_.text(100, "AcDbVertex");
-            out_.text(100, sub);
+            out.text(0, "VERTEX");
+            out.handle(5, p.subHandles_[h++]);
+            out.reference(330, p.id());
+            out.text(100, "AcDbEntity");
+            out.recordName(8, p.layer());
+            out.text(100, "AcDbVertex");
+            out.text(100, sub);
         };
         for (const auto& v : p.vertices_) {
             switch (kind) {
             case VertexPolyline::Kind::Curve2d:
                 head("AcDb2dVertex");
-                out_.point(10, Point3d(v.point.x, v.point.y, 0.0));
+                out.point(10, Point3d(v.point.x, v.point.y, 0.0));
                 if (v.startWidth != 0.0)
-                    out_.real(40, v.startWidth);
+                    out.real(40, v.startWidth);
                 if (v.endWidth != 0.0)
-                    out_.real(41, v.endWidth);
+                    out.real(41, v.endWidth);
                 if (v.bulge != 0.0)
-                    out_.real(42, v.bulge);
-                out_.integer(70, 0);
+                    out.real(42, v.bulge);
+                out.integer(70, 0);
                 break;
             case VertexPolyline::Kind::Curve3d:
                 head("AcDb3dPolylineVertex");
-                out_.point(10, v.point);
-                out_.integer(70, 32);
+                out.point(10, v.point);
+                out.integer(70, 32);
                 break;
             case VertexPolyline::Kind::PolygonMesh:
                 head("AcDbPolygonMeshVertex");
-                out_.point(10, v.point);
-                out_.integer(70, 64);
+                out.point(10, v.point);
+                out.integer(70, 64);
                 break;
             case VertexPolyline::Kind::PolyfaceMesh:
                 head("AcDbPolyFaceMeshVertex");
-                out_.point(10, v.point);
-                out_.integer(70, 192);
+                out.point(10, v.point);
+                out.integer(70, 192);
                 break;
             }
         }
         for (const auto& f : p.faces_) {
-            out_.text(0, "VERTEX");
-            out_.handle(5, p.subHandles_[h++]);
-            out_.reference(330, p.id());
-            out_.text(100, "AcDbEntity");
-            out_.recordName(8, p.layer());
-            out_.text(100, "AcDbFaceRecord");
-            out_.point(10, Point3d());
-            out_.integer(70, 128);
+            out.text(0, "VERTEX");
+            out.handle(5, p.subHandles_[h++]);
+            out.reference(330, p.id());
+            out.text(100, "AcDbEntity");
+            out.recordName(8, p.layer());
+            out.text(100, "AcDbFaceRecord");
+            out.point(10, Point3d());
+            out.integer(70, 128);
             for (int i = 0; i < 4; ++i)
                 if (f[std::size_t(i)] != 0 || i < 3)
-                    out_.integer(71 + i, f[std::size_t(i)]);
+                    out.integer(71 + i, f[std::size_t(i)]);
         }
-        seqend(p.subHandles_[h], p);
+        seqend(out, p.subHandles_[h], p);
     }
 
     void blocks()
@@ -338,7 +389,10 @@ private:
             out_.text(8, "0");
             out_.text(100, "AcDbBlockBegin");
             out_.text(2, b->name());
-            int flags = b->blockFlags_ | (b->hasAttributeDefinitions() ? 2 : 0) | (b->isDependent() ? 16 : 0);
+            // A layout's entities were looked over already, when they are many.
+            const bool definitions = plan_.on && layoutBlock ? plan_.definitions[id == db_.modelSpace() ? 0 : 1]
+                                                             : b->hasAttributeDefinitions();
+            int flags = b->blockFlags_ | (definitions ? 2 : 0) | (b->isDependent() ? 16 : 0);
             out_.integer(70, flags);
             out_.point(10, b->origin());
             out_.text(3, b->name());
@@ -357,14 +411,260 @@ private:
         out_.text(0, "ENDSEC");
     }
 
+    // Model and paper space, when they hold many entities: cut into chunks that worker
+    // threads first look over (handles missing, attribute definitions), then format.
+    //
+    // Why the file is the one a single thread writes, and the threads share nothing they
+    // change:
+    //  - Handles that records still lack (the end of sequence after attributes, vertices)
+    //    are the only change a write makes. The look-over only counts them, a chunk's come
+    //    after the chunks' before it from the seed as the blocks leave it, and the worker
+    //    of a chunk sets them on that chunk's own entities (fields no other thread reads)
+    //    before it formats them: the numbers one thread would hand out, in file order.
+    //  - Everything else an entity's write reaches only reads the database: its fields,
+    //    records and owners through peek, names of records, kept groups and xdata,
+    //    multi-line attribute forms, dynamic values, table cells, leaders, opaque groups.
+    //    The empty defaults behind optional parts are function statics (made once, safely).
+    //  - The one memo of a read path (which block the file holds, in DxfContent) is kept
+    //    by each writer (DxfOut) for itself, as is its cache of record names.
+    //  - Symbol tables' name indexes (lazy) are not reached from a write; no object is made
+    //    or destroyed, so neither is the object arena.
+    struct EntityPlan {
+        bool on = false;
+        const std::vector<ObjectId>* lists[2] = {nullptr, nullptr};  // model space, paper space
+        std::size_t count = 0, chunk = 0, chunks = 0;
+        unsigned workers = 0;
+        // Per chunk: its count of missing handles, then the first of them.
+        std::vector<Handle> firstHandle;
+        bool definitions[2] = {false, false};  // attribute definitions in either space
+    };
+
+    template <class F>
+    void forEachInChunk(std::size_t k, F&& f) const
+    {
+        const std::size_t from = k * plan_.chunk, to = std::min(plan_.count, from + plan_.chunk);
+        std::size_t base = 0;
+        for (std::size_t l = 0; l < 2; ++l) {
+            if (!plan_.lists[l])
+                continue;
+            const auto& list = *plan_.lists[l];
+            for (std::size_t i = std::max(from, base); i < to && i - base < list.size(); ++i)
+                if (const Object* e = db_.peek(list[i - base]); e && !e->isErased())
+                    f(*static_cast<const Entity*>(e), l);
+            base += list.size();
+        }
+    }
+
+    // Worker threads, told to stop and joined however the scope is left.
+    class Crew {
+    public:
+        explicit Crew(std::function<void()> stop) : stop_(std::move(stop)) {}
+        Crew(const Crew&) = delete;
+        Crew& operator=(const Crew&) = delete;
+        ~Crew()
+        {
+            stop_();
+            for (auto& t : threads_)
+                t.join();
+        }
+        // Up to n threads running f; false when none could be started.
+        template <class F>
+        bool start(unsigned n, F& f)
+        {
+            threads_.reserve(n);
+            for (unsigned i = 0; i < n; ++i) {
+                try {
+                    threads_.emplace_back(std::ref(f));
+                } catch (const std::system_error&) {
+                    break;  // those started do the work
+                }
+            }
+            return !threads_.empty();
+        }
+
+    private:
+        std::function<void()> stop_;
+        std::vector<std::thread> threads_;
+    };
+
+    void planEntities()
+    {
+        std::size_t l = 0;
+        for (ObjectId space : {db_.modelSpace(), db_.paperSpace()}) {
+            auto* b = get<BlockTableRecord>(space);
+            plan_.lists[l++] = b ? &b->entities_ : nullptr;
+            plan_.count += b ? b->entities_.size() : 0;
+        }
+        const DxfWriteThreading& threading = dxfWriteThreading();
+        plan_.chunk = std::max<std::size_t>(threading.chunkEntities, 1);
+        const unsigned workers = threading.workers ? threading.workers : std::min(std::thread::hardware_concurrency(), 8u);
+        if (workers < 2 || plan_.count < 2 * plan_.chunk)
+            return;
+        plan_.chunks = (plan_.count + plan_.chunk - 1) / plan_.chunk;
+        plan_.workers = unsigned(std::min<std::size_t>(workers, plan_.chunks));
+        plan_.firstHandle.assign(plan_.chunks, 0);
+        std::vector<unsigned char> definitions(plan_.chunks, 0);
+
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> failed{false};
+        std::mutex m;
+        std::exception_ptr error;
+        auto lookOver = [&] {
+            for (std::size_t k; !failed && (k = next++) < plan_.chunks;) {
+                try {
+                    std::size_t missing = 0;
+                    unsigned char found = 0;
+                    forEachInChunk(k, [&](const Entity& e, std::size_t space) {
+                        missing += missingHandles(e, nullptr);
+                        // As the block record tells it, without a second walk over them all.
+                        if (std::string_view(e.dxfName()) == AttributeDefinition::kDxfName &&
+                            dynamic_cast<const AttributeDefinition*>(&e))
+                            found |= static_cast<unsigned char>(1u << space);
+                    });
+                    plan_.firstHandle[k] = missing;
+                    definitions[k] = found;
+                } catch (...) {
+                    std::lock_guard lock(m);
+                    if (!error)
+                        error = std::current_exception();
+                    failed = true;
+                }
+            }
+        };
+        {
+            Crew crew([] {});  // the look-over ends by itself
+            if (!crew.start(plan_.workers, lookOver))
+                lookOver();
+        }
+        if (error)
+            std::rethrow_exception(error);
+        for (unsigned char found : definitions) {
+            plan_.definitions[0] = plan_.definitions[0] || (found & 1) != 0;
+            plan_.definitions[1] = plan_.definitions[1] || (found & 2) != 0;
+        }
+        plan_.on = true;
+    }
+
     void entities()
     {
         out_.text(0, "SECTION");
         out_.text(2, "ENTITIES");
-        for (ObjectId space : {db_.modelSpace(), db_.paperSpace()})
-            if (auto* b = get<BlockTableRecord>(space))
-                writeEntities(*b);
+        if (plan_.on) {
+            formatEntitiesOnWorkers();
+        } else {
+            for (const auto* list : plan_.lists)
+                if (list)
+                    for (ObjectId id : *list)
+                        if (const Object* e = db_.peek(id); e && !e->isErased())
+                            writeEntity(*static_cast<const Entity*>(e));
+        }
         out_.text(0, "ENDSEC");
+    }
+
+    // Each worker formats a chunk into a text of its own; this thread hands the texts to
+    // the sink in order. At most two chunks a worker are in flight (their buffers used
+    // again), so the memory stays a few chunks a worker whatever the drawing.
+    void formatEntitiesOnWorkers()
+    {
+        Handle seed = db_.nextHandle_;
+        for (Handle& h : plan_.firstHandle) {
+            const Handle missing = h;
+            h = seed;
+            seed += missing;
+        }
+        const_cast<Database&>(db_).nextHandle_ = seed;
+        auto formatChunk = [&](DxfOut& out, std::size_t k) {
+            Handle next = plan_.firstHandle[k];
+            forEachInChunk(k, [&](const Entity& e, std::size_t) {
+                missingHandles(e, &next);
+                formatEntity(out, e);
+            });
+        };
+
+        const std::size_t window = 2 * std::size_t(plan_.workers);
+        struct Done {
+            std::string text;
+            std::exception_ptr error;
+            bool ready = false;
+        };
+        std::mutex m;
+        std::condition_variable workReady, chunkDone;
+        std::size_t next = 0;         // the chunk a worker takes next
+        std::size_t written = 0;      // chunks handed to the sink
+        std::size_t end = plan_.chunks;  // no chunk from here on is formatted (one failed)
+        bool quit = false;
+        std::vector<Done> ring(window);
+        std::vector<std::string> spare;
+
+        auto work = [&] {
+            DxfOut out(&db_);
+            out.setContent(&content_);
+            for (;;) {
+                std::size_t k;
+                std::string buffer;
+                {
+                    std::unique_lock lock(m);
+                    workReady.wait(lock, [&] { return quit || next >= end || next < written + window; });
+                    if (quit || next >= end)
+                        return;
+                    k = next++;
+                    if (!spare.empty()) {
+                        buffer = std::move(spare.back());
+                        spare.pop_back();
+                    }
+                }
+                Done done;
+                try {
+                    if (auto hook = dxfWriteThreading().beforeChunk)
+                        hook(k);
+                    out.adopt(std::move(buffer));
+                    formatChunk(out, k);
+                    done.text = out.take();
+                } catch (...) {
+                    done.error = std::current_exception();
+                }
+                done.ready = true;
+                {
+                    std::lock_guard lock(m);
+                    if (done.error)
+                        end = std::min(end, k + 1);
+                    ring[k % window] = std::move(done);
+                }
+                chunkDone.notify_one();
+            }
+        };
+        Crew crew([&] {
+            {
+                std::lock_guard lock(m);
+                quit = true;
+            }
+            workReady.notify_all();
+        });
+        if (!crew.start(plan_.workers, work)) {
+            for (std::size_t k = 0; k < plan_.chunks; ++k) {
+                out_.flushIfLarge();
+                formatChunk(out_, k);
+            }
+            return;
+        }
+        for (std::size_t k = 0; k < plan_.chunks; ++k) {
+            Done done;
+            {
+                std::unique_lock lock(m);
+                chunkDone.wait(lock, [&] { return ring[k % window].ready; });
+                done = std::move(ring[k % window]);
+                ring[k % window] = Done();
+            }
+            if (done.error)
+                std::rethrow_exception(done.error);  // the crew stops the workers first
+            out_.append(done.text);
+            {
+                std::lock_guard lock(m);
+                ++written;
+                spare.push_back(std::move(done.text));
+            }
+            workReady.notify_one();
+        }
     }
 
     static bool isOpaque(const Object* o)
@@ -385,7 +685,14 @@ private:
     const Database& db_;
     DxfContent content_;
     DxfOut out_;
+    EntityPlan plan_;
 };
+
+DxfWriteThreading& dxfWriteThreading()
+{
+    static DxfWriteThreading threading;
+    return threading;
+}
 
 std::string writeDrawingToString(const Database& db)
 {
@@ -406,7 +713,15 @@ Status writeDrawing(const Database& db, const std::filesystem::path& file)
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
         if (!f)
             return Status::FileAccessError;
-        DxfWriter(db, &f).run();
+        try {
+            DxfWriter(db, &f).run();
+        } catch (...) {
+            // What failed reaches the caller; the half-written file does not stay behind.
+            f.close();
+            std::error_code ignored;
+            std::filesystem::remove(tmp, ignored);
+            throw;
+        }
         f.flush();
         if (!f) {
             f.close();
