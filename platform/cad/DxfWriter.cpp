@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -25,17 +26,17 @@ namespace cad {
 
 class DxfWriter {
 public:
-    explicit DxfWriter(const Database& db, std::ostream* sink = nullptr) : db_(db), content_(db), out_(&db, sink)
-    {
-        out_.setContent(&content_);
-    }
+    explicit DxfWriter(const Database& db, std::ostream* sink = nullptr) : db_(db), out_(&db, sink) {}
 
     std::string run()
     {
+        planEntities([&] {
+            content_.emplace(db_);
+            out_.setContent(&*content_);
+        });
         header();
         classes();
         tables();
-        planEntities();
         blocks();
         entities();
         objects();
@@ -204,7 +205,7 @@ private:
             if (!named.empty())
                 for (const auto& slot : db_.slots_)
                     if (const Object* o = slot.object.get();
-                        o && named.count(o->dxfName()) && isOpaque(o) && content_.holds(o->id()))
+                        o && named.count(o->dxfName()) && isOpaque(o) && content_->holds(o->id()))
                         used.insert(o->dxfName());
             for (const auto& c : db_.classes_)
                 if (!ours(c.dxfName) && used.erase(c.dxfName))
@@ -487,7 +488,10 @@ private:
         std::vector<std::thread> threads_;
     };
 
-    void planEntities()
+    // Looks the entities over when there are many, and meanwhile (the same objects only
+    // read) runs `meanwhile` on this thread.
+    template <class F>
+    void planEntities(F&& meanwhile)
     {
         std::size_t l = 0;
         for (ObjectId space : {db_.modelSpace(), db_.paperSpace()}) {
@@ -498,8 +502,10 @@ private:
         const DxfWriteThreading& threading = dxfWriteThreading();
         plan_.chunk = std::max<std::size_t>(threading.chunkEntities, 1);
         const unsigned workers = threading.workers ? threading.workers : std::min(std::thread::hardware_concurrency(), 8u);
-        if (workers < 2 || plan_.count < 2 * plan_.chunk)
+        if (workers < 2 || plan_.count < 2 * plan_.chunk) {
+            meanwhile();
             return;
+        }
         plan_.chunks = (plan_.count + plan_.chunk - 1) / plan_.chunk;
         plan_.workers = unsigned(std::min<std::size_t>(workers, plan_.chunks));
         plan_.firstHandle.assign(plan_.chunks, 0);
@@ -532,8 +538,15 @@ private:
             }
         };
         {
-            Crew crew([] {});  // the look-over ends by itself
-            if (!crew.start(plan_.workers, lookOver))
+            bool abandoned = true;  // until this thread's part is done: then the look-over is not wanted
+            Crew crew([&] {
+                if (abandoned)
+                    failed = true;
+            });
+            const bool started = crew.start(plan_.workers, lookOver);
+            meanwhile();
+            abandoned = false;
+            if (!started)
                 lookOver();
         }
         if (error)
@@ -598,7 +611,7 @@ private:
 
         auto work = [&] {
             DxfOut out(&db_);
-            out.setContent(&content_);
+            out.setContent(&*content_);
             for (;;) {
                 std::size_t k;
                 std::string buffer;
@@ -675,7 +688,7 @@ private:
     {
         out_.text(0, "SECTION");
         out_.text(2, "OBJECTS");
-        for (ObjectId id : content_.objects()) {
+        for (ObjectId id : content_->objects()) {
             db_.peek(id)->writeDxf(out_);
             out_.flushIfLarge();
         }
@@ -683,7 +696,7 @@ private:
     }
 
     const Database& db_;
-    DxfContent content_;
+    std::optional<DxfContent> content_;
     DxfOut out_;
     EntityPlan plan_;
 };
