@@ -14,21 +14,43 @@ bool DxfContent::isObjectsSectionKind(const Object* o)
     return o->recordKind() == RecordKind::Object;
 }
 
-DxfContent::DxfContent(const Database& db) : db_(db)
+std::size_t DxfContent::slotCount(const Database& db) { return db.slots_.size(); }
+
+void DxfContent::survey(const Database& db, std::size_t from, std::size_t to, Survey& into)
 {
     // Who owns which object of the section (few beside the dictionaries' entries), and
     // the entities, records and tables with an extension dictionary.
-    std::vector<ObjectId> candidates;
-    for (const auto& slot : db_.slots_) {
-        const Object* o = slot.object.get();
+    for (std::size_t i = from; i < to; ++i) {
+        const Object* o = db.slots_.at(i).object.get();
         if (!o || o->isErased())
             continue;
         if (isObjectsSectionKind(o)) {
-            if (!dynamic_cast<const Dictionary*>(db_.peek(o->ownerId())))
-                candidates.push_back(o->id());
+            if (!dynamic_cast<const Dictionary*>(db.peek(o->ownerId())))
+                into.candidates.push_back(o->id());
         } else if (!o->extensionDictionary().isNull()) {
-            holders_.push_back(o->id());
+            into.holders.push_back(o->id());
         }
+    }
+}
+
+namespace {
+std::vector<DxfContent::Survey> dxfContentWholeSurvey(const Database& db)
+{
+    std::vector<DxfContent::Survey> whole(1);
+    DxfContent::survey(db, 0, DxfContent::slotCount(db), whole[0]);
+    return whole;
+}
+} // namespace
+
+DxfContent::DxfContent(const Database& db) : DxfContent(db, dxfContentWholeSurvey(db)) {}
+
+DxfContent::DxfContent(const Database& db, std::vector<Survey> parts) : db_(db)
+{
+    // Both lists are sorted below: the order of the parts does not matter.
+    std::vector<ObjectId> candidates;
+    for (Survey& part : parts) {
+        candidates.insert(candidates.end(), part.candidates.begin(), part.candidates.end());
+        holders_.insert(holders_.end(), part.holders.begin(), part.holders.end());
     }
     std::sort(candidates.begin(), candidates.end());
     for (ObjectId id : candidates) {

@@ -18,6 +18,16 @@ class DxfContent {
 public:
     explicit DxfContent(const Database& db);
 
+    // The first look over every object of the database, in parts threads may take apart:
+    // the slots [from, to) of the database, what of them counts for the content.
+    struct Survey {
+        std::vector<ObjectId> candidates, holders;
+    };
+    static std::size_t slotCount(const Database& db);
+    static void survey(const Database& db, std::size_t from, std::size_t to, Survey& into);
+    // The content from the surveys of all the slots (in any order of the parts).
+    DxfContent(const Database& db, std::vector<Survey> parts);
+
     // Whether the file holds the object as a record of its own: a table the database
     // keeps, a record of one, an entity of a block record (or an attribute of such an
     // entity), an object of the OBJECTS section; never an erased one.

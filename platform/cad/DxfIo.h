@@ -109,8 +109,8 @@ private:
 // How the drawing writer spreads the entities of a large drawing over threads (tests set
 // small chunks and several workers to drive that path with small drawings).
 struct DxfWriteThreading {
-    unsigned workers = 0;  // 0: one a processor, at most 8; 1: one thread
-    std::size_t chunkEntities = 4096;  // entities a worker formats at a time
+    unsigned workers = 0;  // 0: one a processor but the writing thread's, at most 8; below 2: none
+    std::size_t chunkEntities = 2048;  // entities a worker formats at a time
     // Called by a worker before it formats a chunk (tests make it throw).
     void (*beforeChunk)(std::size_t chunk) = nullptr;
 };

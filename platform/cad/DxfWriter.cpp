@@ -30,10 +30,7 @@ public:
 
     std::string run()
     {
-        planEntities([&] {
-            content_.emplace(db_);
-            out_.setContent(&*content_);
-        });
+        planEntities();
         header();
         classes();
         tables();
@@ -488,10 +485,9 @@ private:
         std::vector<std::thread> threads_;
     };
 
-    // Looks the entities over when there are many, and meanwhile (the same objects only
-    // read) runs `meanwhile` on this thread.
-    template <class F>
-    void planEntities(F&& meanwhile)
+    // What the file holds, and a look over the entities when there are many: then both on
+    // the workers (and this thread), each in parts.
+    void planEntities()
     {
         std::size_t l = 0;
         for (ObjectId space : {db_.modelSpace(), db_.paperSpace()}) {
@@ -501,23 +497,35 @@ private:
         }
         const DxfWriteThreading& threading = dxfWriteThreading();
         plan_.chunk = std::max<std::size_t>(threading.chunkEntities, 1);
-        const unsigned workers = threading.workers ? threading.workers : std::min(std::thread::hardware_concurrency(), 8u);
+        unsigned workers = threading.workers;
+        if (workers == 0)  // the writing thread keeps a processor of its own
+            workers = std::min(std::max(std::thread::hardware_concurrency(), 1u) - 1, 8u);
         if (workers < 2 || plan_.count < 2 * plan_.chunk) {
-            meanwhile();
+            content_.emplace(db_);
+            out_.setContent(&*content_);
             return;
         }
         plan_.chunks = (plan_.count + plan_.chunk - 1) / plan_.chunk;
         plan_.workers = unsigned(std::min<std::size_t>(workers, plan_.chunks));
         plan_.firstHandle.assign(plan_.chunks, 0);
         std::vector<unsigned char> definitions(plan_.chunks, 0);
+        constexpr std::size_t kSlotsAPart = std::size_t(1) << 14;
+        const std::size_t slots = DxfContent::slotCount(db_);
+        std::vector<DxfContent::Survey> surveys((slots + kSlotsAPart - 1) / kSlotsAPart);
+        const std::size_t tasks = plan_.chunks + surveys.size();
 
         std::atomic<std::size_t> next{0};
         std::atomic<bool> failed{false};
         std::mutex m;
         std::exception_ptr error;
         auto lookOver = [&] {
-            for (std::size_t k; !failed && (k = next++) < plan_.chunks;) {
+            for (std::size_t k; !failed && (k = next++) < tasks;) {
                 try {
+                    if (k >= plan_.chunks) {
+                        const std::size_t from = (k - plan_.chunks) * kSlotsAPart;
+                        DxfContent::survey(db_, from, std::min(slots, from + kSlotsAPart), surveys[k - plan_.chunks]);
+                        continue;
+                    }
                     std::size_t missing = 0;
                     unsigned char found = 0;
                     forEachInChunk(k, [&](const Entity& e, std::size_t space) {
@@ -538,19 +546,19 @@ private:
             }
         };
         {
-            bool abandoned = true;  // until this thread's part is done: then the look-over is not wanted
+            bool abandoned = true;  // until this thread's part is done: then the rest is not wanted
             Crew crew([&] {
                 if (abandoned)
                     failed = true;
             });
-            const bool started = crew.start(plan_.workers, lookOver);
-            meanwhile();
+            crew.start(plan_.workers, lookOver);
+            lookOver();
             abandoned = false;
-            if (!started)
-                lookOver();
         }
         if (error)
             std::rethrow_exception(error);
+        content_.emplace(db_, std::move(surveys));
+        out_.setContent(&*content_);
         for (unsigned char found : definitions) {
             plan_.definitions[0] = plan_.definitions[0] || (found & 1) != 0;
             plan_.definitions[1] = plan_.definitions[1] || (found & 2) != 0;
