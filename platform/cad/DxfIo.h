@@ -24,6 +24,7 @@ namespace cad {
 
 class Database;
 class Color;
+class Entity;
 
 // Writes group codes and values, one per line, as text (UTF-8).
 class DxfOut {
@@ -115,6 +116,9 @@ struct DxfWriteThreading {
     void (*beforeChunk)(std::size_t chunk) = nullptr;
 };
 DxfWriteThreading& dxfWriteThreading();
+// Tests: drops the handles of an entity's end of sequence and vertices, the state the
+// writer hands handles out for.
+void forgetSubHandlesForTests(Entity& e);
 
 struct DxfTag {
     int code;

@@ -42,6 +42,14 @@ public:
         return out_.take();
     }
 
+    static void forgetSubHandles(Entity& e)
+    {
+        if (auto* ref = dynamic_cast<BlockReference*>(&e))
+            ref->seqendHandle_ = 0;
+        else if (auto* p = dynamic_cast<VertexPolyline*>(&e))
+            p->subHandles_.clear();
+    }
+
 private:
     template <class T>
     const T* get(ObjectId id) const
@@ -714,6 +722,8 @@ DxfWriteThreading& dxfWriteThreading()
     static DxfWriteThreading threading;
     return threading;
 }
+
+void forgetSubHandlesForTests(Entity& e) { DxfWriter::forgetSubHandles(e); }
 
 std::string writeDrawingToString(const Database& db)
 {

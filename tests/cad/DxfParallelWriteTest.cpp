@@ -44,8 +44,9 @@ const std::wstring kParallelWriteGuid = L"{0A1B2C3D-0000-4000-8000-00000000C0DE}
 using ParallelWriteMaker = std::function<std::unique_ptr<Database>()>;
 
 // Every kind the database offers, then many block references with attributes (one with
-// its only attribute erased, so no end of sequence), polylines with vertices, Czech texts,
-// erased entities between them and entities in paper space.
+// its only attribute erased, so no end of sequence), polylines with vertices, some of both
+// still without handles for those, Czech texts, erased entities between them and entities
+// in paper space.
 std::unique_ptr<Database> parallelWriteRichDrawing()
 {
     auto db = vxtest::makeFullDrawing();
@@ -76,10 +77,19 @@ std::unique_ptr<Database> parallelWriteRichDrawing()
             if (i == 7)
                 break;  // its only attribute is erased
         }
+        // Records whose handles were never handed out: the writer hands them out in file
+        // order, whichever thread formats them.
+        if (i % 3 == 0)
+            forgetSubHandlesForTests(*r);
         r->close();
         auto p2 = std::make_unique<Polyline2d>();
         p2->setVertices({{Point3d(i, 0, 0), 0.3}, {Point3d(i + 5, 5, 0)}, {Point3d(i + 9, 1, 0)}});
-        vxtest::append(d, ms, std::move(p2));
+        ObjectId polyId = vxtest::append(d, ms, std::move(p2));
+        if (i % 4 == 1) {
+            auto* p = vxtest::openWrite<Polyline2d>(d, polyId);
+            forgetSubHandlesForTests(*p);
+            p->close();
+        }
         ObjectId textId =
             vxtest::append(d, ms, std::make_unique<Text>(Point3d(i, -5, 0), L"Úsek č. " + std::to_wstring(i) + L" – ř", 2.5));
         if (i % 9 == 4) {
