@@ -196,6 +196,36 @@ TEST(ParallelDxfWrite, GivesTheBytesOfOneThread)
     std::filesystem::remove_all(dir);
 }
 
+// The drawings of a third-party parts library, when fetched (tools/librecad_korpus.sh):
+// chunks of one entity on three workers against one thread.
+TEST(ParallelDxfWrite, CorpusGivesTheBytesOfOneThread)
+{
+    const std::filesystem::path corpus = VX_BINARY_DIR + "/librecad-data/usr/share/librecad";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(corpus, ec))
+        GTEST_SKIP() << "no drawings in " << os::utf8FromPath(corpus);
+    std::size_t compared = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(corpus, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() != ".dxf")
+            continue;
+        std::unique_ptr<Database> db;
+        if (readDrawing(it->path(), db) != Status::Success)
+            continue;  // what the reader refuses is the corpus test's concern
+        db->setFingerprintGuid(kParallelWriteGuid);
+        std::string expected;
+        {
+            ParallelWriteScope one(1, 4096);
+            expected = writeDrawingToString(*db);
+        }
+        ParallelWriteScope parallel(3, 1);
+        const std::string text = writeDrawingToString(*db);
+        EXPECT_TRUE(text == expected) << os::utf8FromPath(it->path()) << ": " << parallelWriteFirstDifference(expected, text);
+        ++compared;
+    }
+    EXPECT_GT(compared, 0u);
+}
+
 namespace {
 std::size_t parallelWriteFailingChunk = 0;
 bool parallelWriteFailWithBadAlloc = false;
