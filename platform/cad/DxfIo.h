@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 #include <string>
@@ -142,6 +143,7 @@ public:
 
 private:
     struct Chunk;
+    class ReadAhead;
     bool readLine(std::string_view& line);
     // A code and its value as most files give them (blanks, digits, LF or CR LF, a value
     // ending in this piece) in one pass; false, with nothing read, for anything else.
@@ -152,6 +154,11 @@ private:
     // false when the stream has nothing more.
     bool refill();
     std::size_t readStream(char* to, std::size_t n);
+    // The next piece the reading thread read (or, without one, this thread); false at the
+    // stream's end.
+    bool nextPiece(Chunk& piece);
+    // A piece let go: the reading thread fills it again.
+    void recycle(Chunk&& piece);
 
     std::string_view text_;
     std::size_t pos_ = 0;
@@ -169,6 +176,9 @@ private:
     const char* keep_ = nullptr;
     std::vector<Chunk> chunks_;
     std::vector<Chunk> spare_;
+    // Reads the stream's next pieces while these are parsed (null for a text, a stream
+    // that fitted in the first piece, or when no thread could be had).
+    std::unique_ptr<ReadAhead> ahead_;
 };
 
 // What a record reader throws for a value or a structure it cannot take (a malformed
