@@ -647,10 +647,11 @@ DxfTagReader::DxfTagReader(std::istream& stream, std::size_t chunkBytes)
         pos_ = 3;
     if (text_.find('\n', pos_) == std::string_view::npos && text_.find('\r', pos_) != std::string_view::npos)
         separator_ = '\r';
-    // The rest of the stream is read on another thread while this one parses. The room
-    // before each piece takes the unread end of the piece before (a pair cut in two),
-    // which is short but for the longest values. Without a thread, this one reads.
-    if (!streamEnded_) {
+    // The rest of the stream is read on another thread while this one parses (pieces too
+    // small to be worth handing over are read here). The room before each piece takes the
+    // unread end of the piece before (a pair cut in two), which is short but for the
+    // longest values. Without a thread, this one reads.
+    if (!streamEnded_ && chunkBytes_ >= 4096) {
         try {
             ahead_ = std::make_unique<ReadAhead>(stream, std::min<std::size_t>(chunkBytes_, 4096), chunkBytes_);
         } catch (const std::system_error&) {
