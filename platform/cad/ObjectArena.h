@@ -7,13 +7,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace cad::detail {
 
 class ObjectArena {
 public:
-    ObjectArena() = default;
+    ObjectArena();
     ~ObjectArena();
     ObjectArena(const ObjectArena&) = delete;
     ObjectArena& operator=(const ObjectArena&) = delete;
@@ -38,7 +39,8 @@ public:
     // The arena new objects of this thread come from (null: the heap).
     static ObjectArena* current();
 
-    // New objects of this thread come from the arena while the scope lasts.
+    // New objects of this thread come from the arena while the scope lasts. Meanwhile the
+    // pages just ahead of them in a large block are made ready on another thread.
     class Scope {
     public:
         explicit Scope(ObjectArena* arena);
@@ -48,16 +50,26 @@ public:
 
     private:
         ObjectArena* previous_;
+        ObjectArena* readying_ = nullptr;
     };
 
 private:
+    class PageReadier;
     struct Block {
         char* base;
         std::size_t size;
     };
+    // Asks for the pages ahead of next_ once it has come near those asked for before.
+    void readyPagesAhead();
+    void stopReadying();
+
     std::vector<Block> blocks_;
     char* next_ = nullptr;
     char* end_ = nullptr;
+    // While a scope lasts: the pages up to readyTo_ were asked for.
+    bool mayReady_ = false;
+    char* readyTo_ = nullptr;
+    std::unique_ptr<PageReadier> readier_;
 };
 
 } // namespace cad::detail
