@@ -236,6 +236,13 @@ TEST(DxfStreamRead, TheReadingThreadEndsWithTheReadHoweverItEnds)
     damagedEarly.replace(damagedEarly.find("2.25"), 4, "dva");
     damagedLate.replace(damagedLate.rfind("2.25"), 4, "dva");
     const std::string intact = text + ending;
+    // Enough objects that their memory is made ready on a thread of its own too.
+    std::string large = text;
+    for (int i = 3000; i < 60000; ++i)
+        large += numberedLine(i);
+    std::string largeDamaged = large + numberedLine(60000) + ending;
+    largeDamaged.replace(largeDamaged.rfind("2.25"), 4, "dva");
+    large += ending;
     const struct {
         const char* what;
         const std::string& text;
@@ -253,6 +260,10 @@ TEST(DxfStreamRead, TheReadingThreadEndsWithTheReadHoweverItEnds)
         {"a bad value near the end", damagedLate, std::string::npos, Status::BadDrawingFile,
          "není číslo: \"dva\" (kód skupiny 20) na řádku " +
              std::to_string(1 + std::count(damagedLate.begin(), damagedLate.begin() + damagedLate.rfind("dva"), '\n'))},
+        {"large", large, std::string::npos, Status::Success, ""},
+        {"large, a bad value at the end", largeDamaged, std::string::npos, Status::BadDrawingFile,
+         "není číslo: \"dva\" (kód skupiny 20) na řádku " +
+             std::to_string(1 + std::count(largeDamaged.begin(), largeDamaged.begin() + largeDamaged.rfind("dva"), '\n'))},
     };
     const std::size_t before = threadsAfterJoin(std::size_t(-1));
     for (const auto& c : cases) {
