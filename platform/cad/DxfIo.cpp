@@ -950,6 +950,8 @@ bool splitDxfTags(std::string_view text, std::vector<DxfTag>& tags, std::string*
 
 const DxfTag* DxfRecord::find(int code, const DxfTag* from) const
 {
+    if (!(codes_ & codeBit(code)))
+        return nullptr;
     for (const DxfTag* t = from ? from : begin_; t < end_; ++t)
         if (t->code == code)
             return t;

@@ -209,7 +209,11 @@ using HandleMap = std::unordered_map<Handle, ObjectId>;
 class DxfRecord {
 public:
     DxfRecord(Database* db, const DxfTag* begin, const DxfTag* end, const HandleMap* map = nullptr)
-        : db_(db), begin_(begin), end_(end), map_(map) {}
+        : db_(db), begin_(begin), end_(end), map_(map)
+    {
+        for (const DxfTag* t = begin; t < end; ++t)
+            codes_ |= codeBit(t->code);
+    }
 
     const DxfTag* begin() const { return begin_; }
     const DxfTag* end() const { return end_; }
@@ -284,11 +288,15 @@ public:
 private:
     static long long parseInteger(const DxfTag& tag);
     [[noreturn]] static void throwOutOfRange(const DxfTag& tag);
+    static std::uint64_t codeBit(int code) { return std::uint64_t(1) << (static_cast<unsigned>(code) & 63); }
 
     Database* db_;
     const DxfTag* begin_;
     const DxfTag* end_;
     const HandleMap* map_;
+    // A bit for each code of the record's tags (codes 64 apart share one): most codes
+    // asked for are not there, and the bit says so without a look at every tag.
+    std::uint64_t codes_ = 0;
 };
 
 // The group codes of a record's own handle (5; 105 in dimension styles).
