@@ -67,6 +67,9 @@ struct StavDialogu {
 
 struct ObdelnikOkna {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
+    // The frame's thickness above and below the client area when the rectangle was taken: a
+    // window made anew knows its frame only once it shows.
+    int32_t ramNahore = 0, ramDole = 0;
 };
 
 class CVyxNastav : public CVyxBaseNastav {

@@ -674,8 +674,13 @@ void CVyxTabCtrl::PouzijUlozenouVysku()
     g_pSettings->m_RectHlavnihoDialogu.reset();
     const QRect ram = dialog->frameGeometry();
     const QRect klient = dialog->geometry();
-    const int spodniRam = (ram.y() + ram.height()) - (klient.y() + klient.height());
-    const int vyska = obdelnik.bottom - spodniRam - klient.y();
+    // A dialog not shown yet has no frame, and its client area stands where the frame will:
+    // the frame it had when the rectangle was taken stands in (else each opening would
+    // grow it by the frame).
+    const bool ramZnamy = ram != klient;
+    const int horniRam = ramZnamy ? klient.y() - ram.y() : obdelnik.ramNahore;
+    const int spodniRam = ramZnamy ? (ram.y() + ram.height()) - (klient.y() + klient.height()) : obdelnik.ramDole;
+    const int vyska = obdelnik.bottom - spodniRam - (ram.y() + horniRam);
     if (vyska > 0)
         dialog->resize(dialog->width(), vyska);
     // The rectangle was kept on another screen, or the dialog was taller than this one:

@@ -707,7 +707,9 @@ void CVxcDlgMain::OnDestroy()
     SmazDocasnouGrafiku(true, true);
     if (CVyxNastav* s = nastaveni()) {
         const QRect r = isMinimized() ? QRect(normalGeometry().topLeft(), frameGeometry().size()) : frameGeometry();
-        s->m_RectHlavnihoDialogu = ObdelnikOkna{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        const QRect ram = frameGeometry(), klient = geometry();
+        s->m_RectHlavnihoDialogu = ObdelnikOkna{r.left(), r.top(), r.right() + 1, r.bottom() + 1, klient.top() - ram.top(),
+                                                ram.bottom() - klient.bottom()};
     }
     NastavCasovac(false);
 }

@@ -404,6 +404,27 @@ TEST_F(TabCtrlTest, TheFirstPageIsTheLastShownAndTheHeightIsRestoredOnce)
     EXPECT_EQ(d.height(), vyska + 40);
 }
 
+// A dialog made anew has no frame before it shows: the frame kept with the rectangle
+// stands in for it, so that the client area comes back as it was and does not grow by the
+// frame at every opening.
+TEST_F(TabCtrlTest, TheKeptHeightTakesOffTheFrameTheDialogHadWhenItWasKept)
+{
+    struct Pripad {
+        int ramNahore, ramDole;
+    };
+    for (const Pripad p : {Pripad{0, 0}, Pripad{30, 8}}) {
+        SCOPED_TRACE(p.ramNahore);
+        TestovaciDialog d;
+        hlavni.okno = &d;
+        const QRect pred = d.geometry();
+        ASSERT_EQ(d.frameGeometry(), pred);  // no frame yet
+        s.m_RectHlavnihoDialogu = ObdelnikOkna{pred.x(), pred.y(), pred.x() + 900, pred.y() + 600, p.ramNahore, p.ramDole};
+        d.zalozky->VytvorZalozky();
+        EXPECT_EQ(d.height(), 600 - p.ramNahore - p.ramDole);
+        EXPECT_EQ(d.geometry().y(), pred.y());
+    }
+}
+
 TEST_F(TabCtrlTest, AStoredTabThatCannotBeShownGivesTheFirstTab)
 {
     for (int posledni : {11, 12, -1}) {
