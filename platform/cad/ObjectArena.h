@@ -72,4 +72,35 @@ private:
     std::unique_ptr<PageReadier> readier_;
 };
 
+// Memory of the values an object holds beside itself (a polyline's vertices), from the
+// arena of this thread's read where there is one, as the object's own memory: a large
+// drawing has many of them, and the heap would fault its pages in one by one.
+template <class T>
+struct ArenaAllocator {
+    using value_type = T;
+    ArenaAllocator() = default;
+    template <class U>
+    ArenaAllocator(const ArenaAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= 8, "the arena gives 8-byte alignment");
+        if (ObjectArena* arena = ObjectArena::current(); arena && n <= std::size_t(-1) / sizeof(T))
+            if (void* p = arena->allocate(n * sizeof(T)))
+                return static_cast<T*>(p);
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (!ObjectArena::owns(p))
+            std::allocator<T>().deallocate(p, n);
+    }
+    template <class U>
+    bool operator==(const ArenaAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
 } // namespace cad::detail
