@@ -6,13 +6,21 @@
 #include "os/Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <istream>
 #include <memory>
+#include <mutex>
 #include <ostream>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace cad {
 
@@ -496,8 +504,130 @@ std::string_view trimRecordName(std::string_view value)
 struct DxfTagReader::Chunk {
     std::unique_ptr<char[]> data;
     std::size_t capacity = 0;
+    std::size_t start = 0;  // where the text begins (a piece of the reading thread keeps room before it)
     std::size_t size = 0;
-    bool holds(const char* p) const { return p >= data.get() && p <= data.get() + size; }
+    const char* text() const { return data.get() + start; }
+    bool holds(const char* p) const { return p >= text() && p <= text() + size; }
+};
+
+// Reads the stream's pieces on a thread of its own, at most kAhead pieces ahead of the
+// parse, so reading the file and making the drawing overlap. Only this thread touches
+// the stream while it runs; it ends at the stream's end, on an error, or when the reader
+// goes (which waits for it).
+class DxfTagReader::ReadAhead {
+public:
+    // Each piece holds `bytes` bytes of the stream after `room` bytes free for the unread
+    // rest of the piece before it.
+    ReadAhead(std::istream& stream, std::size_t room, std::size_t bytes)
+        : stream_(stream), room_(room), bytes_(bytes), thread_([this] { run(); })
+    {
+    }
+    ~ReadAhead()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    std::size_t bytes() const { return bytes_; }
+
+    // The next piece, waiting for it; false at the stream's end (failed() says whether the
+    // stream broke off). What the thread could not survive is thrown here.
+    bool take(Chunk& piece)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !ready_.empty() || ended_; });
+        if (!ready_.empty()) {
+            piece = std::move(ready_.front());
+            ready_.pop_front();
+            lock.unlock();
+            changed_.notify_all();
+            return true;
+        }
+        if (error_)
+            std::rethrow_exception(std::exchange(error_, nullptr));
+        return false;
+    }
+    bool failed()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return failed_;
+    }
+    // A piece of its own size is filled again; others go.
+    void giveBack(Chunk&& piece)
+    {
+        if (piece.capacity != room_ + bytes_)
+            return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (free_.size() <= kAhead)
+            free_.push_back(std::move(piece));
+    }
+
+private:
+    static constexpr std::size_t kAhead = 2;
+
+    void run()
+    {
+        try {
+            for (;;) {
+                Chunk piece;
+                {
+                    std::unique_lock<std::mutex> lock(mutex_);
+                    changed_.wait(lock, [this] { return stop_ || ready_.size() < kAhead; });
+                    if (stop_)
+                        return;
+                    if (!free_.empty()) {
+                        piece = std::move(free_.back());
+                        free_.pop_back();
+                    }
+                }
+                if (!piece.data) {
+                    piece.capacity = room_ + bytes_;
+                    piece.data = std::make_unique_for_overwrite<char[]>(piece.capacity);
+                }
+                piece.start = room_;
+                stream_.read(piece.data.get() + room_, std::streamsize(bytes_));
+                piece.size = static_cast<std::size_t>(std::max<std::streamsize>(stream_.gcount(), 0));
+                const bool end = piece.size < bytes_;
+                const bool broke = end && stream_.bad();
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    if (piece.size > 0)
+                        ready_.push_back(std::move(piece));
+                    ended_ = end;
+                    failed_ = broke;
+                }
+                changed_.notify_all();
+                if (end)
+                    return;
+            }
+        } catch (...) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                error_ = std::current_exception();
+                ended_ = true;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    std::istream& stream_;
+    const std::size_t room_;
+    const std::size_t bytes_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Chunk> ready_;
+    std::vector<Chunk> free_;
+    bool stop_ = false;
+    bool ended_ = false;
+    bool failed_ = false;
+    std::exception_ptr error_;
+    std::thread thread_;  // last: it starts once everything it uses is there
 };
 
 DxfTagReader::DxfTagReader(std::string_view text) : text_(text)
@@ -535,6 +665,17 @@ DxfTagReader::DxfTagReader(std::istream& stream, std::size_t chunkBytes)
         pos_ = 3;
     if (text_.find('\n', pos_) == std::string_view::npos && text_.find('\r', pos_) != std::string_view::npos)
         separator_ = '\r';
+    // The rest of the stream is read on another thread while this one parses (pieces too
+    // small to be worth handing over are read here). The room before each piece takes the
+    // unread end of the piece before (a pair cut in two), which is short but for the
+    // longest values. Without a thread, this one reads.
+    if (!streamEnded_ && chunkBytes_ >= 4096) {
+        try {
+            ahead_ = std::make_unique<ReadAhead>(stream, std::min<std::size_t>(chunkBytes_, 4096), chunkBytes_);
+        } catch (const std::system_error&) {
+            ahead_.reset();
+        }
+    }
 }
 
 DxfTagReader::~DxfTagReader() = default;
@@ -552,6 +693,26 @@ std::size_t DxfTagReader::readStream(char* to, std::size_t n)
     return got;
 }
 
+bool DxfTagReader::nextPiece(Chunk& piece)
+{
+    if (streamEnded_)
+        return false;
+    if (ahead_->take(piece))
+        return true;
+    streamEnded_ = true;
+    readFailed_ = ahead_->failed();
+    return false;
+}
+
+void DxfTagReader::recycle(Chunk&& piece)
+{
+    piece.size = 0;
+    if (ahead_)
+        ahead_->giveBack(std::move(piece));
+    else if (spare_.size() < 2)
+        spare_.push_back(std::move(piece));
+}
+
 void DxfTagReader::keepFrom(const char* from)
 {
     if (stream_)
@@ -563,28 +724,59 @@ bool DxfTagReader::refill()
     if (!stream_ || streamEnded_)
         return false;
     const std::size_t rest = text_.size() - std::min(pos_, text_.size());
-    // Pieces of one size are used again; a line longer than a piece gets a larger one,
-    // at least twice what it holds, so a long line is copied a few times, not once a piece.
-    const std::size_t needed = rest + std::max(chunkBytes_, rest);
     Chunk next;
-    for (auto it = spare_.begin(); it != spare_.end(); ++it)
-        if (it->capacity >= needed) {
-            next = std::move(*it);
-            spare_.erase(it);
-            break;
+    if (ahead_) {
+        Chunk piece;
+        if (!nextPiece(piece))
+            return false;
+        if (rest <= piece.start) {
+            // The unread rest goes into the room before the piece's text.
+            piece.start -= rest;
+            if (rest)
+                std::memcpy(piece.data.get() + piece.start, text_.data() + pos_, rest);
+            piece.size += rest;
+            next = std::move(piece);
+        } else {
+            // A line longer than the room: a larger piece, at least twice what it holds, with
+            // as many pieces that follow as it takes, so a long line is copied a few times,
+            // not once a piece.
+            next.capacity = rest + std::max(rest, ahead_->bytes());
+            next.data = std::make_unique_for_overwrite<char[]>(next.capacity);
+            std::memcpy(next.data.get(), text_.data() + pos_, rest);
+            next.size = rest;
+            for (;;) {
+                std::memcpy(next.data.get() + next.size, piece.text(), piece.size);
+                next.size += piece.size;
+                recycle(std::move(piece));
+                if (next.capacity - next.size < ahead_->bytes() || !nextPiece(piece))
+                    break;
+            }
         }
-    if (!next.data) {
-        next.capacity = std::max(needed, 2 * chunkBytes_);
-        next.data = std::make_unique_for_overwrite<char[]>(next.capacity);
+    } else {
+        // Pieces of one size are used again; a line longer than a piece gets a larger one,
+        // at least twice what it holds, so a long line is copied a few times, not once a
+        // piece.
+        const std::size_t needed = rest + std::max(chunkBytes_, rest);
+        for (auto it = spare_.begin(); it != spare_.end(); ++it)
+            if (it->capacity >= needed) {
+                next = std::move(*it);
+                spare_.erase(it);
+                break;
+            }
+        if (!next.data) {
+            next.capacity = std::max(needed, 2 * chunkBytes_);
+            next.data = std::make_unique_for_overwrite<char[]>(next.capacity);
+        }
+        next.start = 0;
+        if (rest)
+            std::memcpy(next.data.get(), text_.data() + pos_, rest);
+        const std::size_t got = readStream(next.data.get() + rest, next.capacity - rest);
+        if (got == 0) {
+            spare_.push_back(std::move(next));
+            return false;
+        }
+        next.size = rest + got;
     }
-    if (rest)
-        std::memcpy(next.data.get(), text_.data() + pos_, rest);
-    const std::size_t got = readStream(next.data.get() + rest, next.capacity - rest);
-    if (got == 0) {
-        spare_.push_back(std::move(next));
-        return false;
-    }
-    next.size = rest + got;
     // The pieces before the one holding the oldest kept value go (for reuse).
     std::size_t keepAt = chunks_.size();
     for (std::size_t i = 0; i < chunks_.size(); ++i)
@@ -592,13 +784,10 @@ bool DxfTagReader::refill()
             keepAt = i;
             break;
         }
-    for (std::size_t i = 0; i < keepAt; ++i) {
-        chunks_[i].size = 0;
-        if (spare_.size() < 2)
-            spare_.push_back(std::move(chunks_[i]));
-    }
+    for (std::size_t i = 0; i < keepAt; ++i)
+        recycle(std::move(chunks_[i]));
     chunks_.erase(chunks_.begin(), chunks_.begin() + std::ptrdiff_t(keepAt));
-    text_ = std::string_view(next.data.get(), next.size);
+    text_ = std::string_view(next.text(), next.size);
     pos_ = 0;
     chunks_.push_back(std::move(next));
     return true;
@@ -660,7 +849,24 @@ bool DxfTagReader::restIsBlank()
     if (p == end || *p != '\n')
         return false;
     const char* v = p + 1;
-    const auto* lf = static_cast<const char*>(std::memchr(v, '\n', std::size_t(end - v)));
+    // Most values are a few bytes: they are looked through eight at a time here, and
+    // only a long one by memchr.
+    const char* lf = nullptr;
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    const char* q = v;
+    for (int words = std::endian::native == std::endian::little ? 0 : 4; words < 4 && end - q >= 8; ++words, q += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, q, 8);
+        const std::uint64_t x = w ^ (ones * '\n');
+        // The first byte that was a line end is the lowest flagged (only bytes above a
+        // zero one can be flagged falsely).
+        if (const std::uint64_t found = (x - ones) & ~x & highs) {
+            lf = q + (std::countr_zero(found) >> 3);
+            break;
+        }
+    }
+    if (lf == nullptr)
+        lf = static_cast<const char*>(std::memchr(q, '\n', std::size_t(end - q)));
     if (lf == nullptr)
         return false;  // the value runs on into the next piece
     std::string_view line(v, std::size_t(lf - v));
@@ -762,6 +968,8 @@ bool splitDxfTags(std::string_view text, std::vector<DxfTag>& tags, std::string*
 
 const DxfTag* DxfRecord::find(int code, const DxfTag* from) const
 {
+    if (!(codes_ & codeBit(code)))
+        return nullptr;
     for (const DxfTag* t = from ? from : begin_; t < end_; ++t)
         if (t->code == code)
             return t;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 #include <string>
@@ -162,6 +163,7 @@ public:
 
 private:
     struct Chunk;
+    class ReadAhead;
     bool readLine(std::string_view& line);
     // A code and its value as most files give them (blanks, digits, LF or CR LF, a value
     // ending in this piece) in one pass; false, with nothing read, for anything else.
@@ -172,6 +174,11 @@ private:
     // false when the stream has nothing more.
     bool refill();
     std::size_t readStream(char* to, std::size_t n);
+    // The next piece the reading thread read (or, without one, this thread); false at the
+    // stream's end.
+    bool nextPiece(Chunk& piece);
+    // A piece let go: the reading thread fills it again.
+    void recycle(Chunk&& piece);
 
     std::string_view text_;
     std::size_t pos_ = 0;
@@ -189,6 +196,9 @@ private:
     const char* keep_ = nullptr;
     std::vector<Chunk> chunks_;
     std::vector<Chunk> spare_;
+    // Reads the stream's next pieces while these are parsed (null for a text, a stream
+    // that fitted in the first piece, or when no thread could be had).
+    std::unique_ptr<ReadAhead> ahead_;
 };
 
 // What a record reader throws for a value or a structure it cannot take (a malformed
@@ -219,7 +229,11 @@ using HandleMap = std::unordered_map<Handle, ObjectId>;
 class DxfRecord {
 public:
     DxfRecord(Database* db, const DxfTag* begin, const DxfTag* end, const HandleMap* map = nullptr)
-        : db_(db), begin_(begin), end_(end), map_(map) {}
+        : db_(db), begin_(begin), end_(end), map_(map)
+    {
+        for (const DxfTag* t = begin; t < end; ++t)
+            codes_ |= codeBit(t->code);
+    }
 
     const DxfTag* begin() const { return begin_; }
     const DxfTag* end() const { return end_; }
@@ -294,11 +308,15 @@ public:
 private:
     static long long parseInteger(const DxfTag& tag);
     [[noreturn]] static void throwOutOfRange(const DxfTag& tag);
+    static std::uint64_t codeBit(int code) { return std::uint64_t(1) << (static_cast<unsigned>(code) & 63); }
 
     Database* db_;
     const DxfTag* begin_;
     const DxfTag* end_;
     const HandleMap* map_;
+    // A bit for each code of the record's tags (codes 64 apart share one): most codes
+    // asked for are not there, and the bit says so without a look at every tag.
+    std::uint64_t codes_ = 0;
 };
 
 // The group codes of a record's own handle (5; 105 in dimension styles).

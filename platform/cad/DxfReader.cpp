@@ -650,8 +650,15 @@ private:
         ensureLayer(*entity, r);
         if (!owner) {
             bool paper = r.subclass("AcDbEntity").integer(67, 0) == 1;
-            owner = const_cast<BlockTableRecord*>(
-                dynamic_cast<const BlockTableRecord*>(db_.peek(paper ? paperSpace_ : modelSpace_)));
+            // The space of the entity before is mostly this one's: its cast is kept.
+            const ObjectId space = paper ? paperSpace_ : modelSpace_;
+            const Object* o = db_.peek(space);
+            if (o != lastSpaceObject_ || space != lastSpace_) {
+                lastSpace_ = space;
+                lastSpaceObject_ = o;
+                lastSpaceRecord_ = const_cast<BlockTableRecord*>(dynamic_cast<const BlockTableRecord*>(o));
+            }
+            owner = lastSpaceRecord_;
             if (!owner) {
                 skipSubRecords();
                 return;
@@ -983,6 +990,9 @@ private:
     std::vector<ObjectId> attributeIds_;
     std::string headerText_;
     ObjectId modelSpace_, paperSpace_;
+    ObjectId lastSpace_;
+    const Object* lastSpaceObject_ = nullptr;
+    BlockTableRecord* lastSpaceRecord_ = nullptr;
     Handle handleSeed_ = 0;
     bool handlesReserved_ = false;
     // Handles of sub-records: mostly dense, so bits by handle, a set for the rest.

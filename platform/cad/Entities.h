@@ -4,6 +4,7 @@
 #include "cad/Apart.h"
 #include "cad/DimensionLayout.h"
 #include "cad/Entity.h"
+#include "cad/ObjectArena.h"
 #include "cad/PackedText.h"
 #include "cad/SymbolTables.h"
 
@@ -187,7 +188,8 @@ private:
         Point2d point;
         double bulge = 0.0;
     };
-    std::vector<Point> points_;
+    using Points = std::vector<Point, detail::ArenaAllocator<Point>>;
+    Points points_;
     Apart<PolylineLook> look_;
 };
 

@@ -360,7 +360,7 @@ PolylineVertex Polyline::vertexAt(std::size_t i) const
 Status Polyline::setVertices(const PolylineVertices& vertices)
 {
     WRITE_OR_RETURN;
-    std::vector<Point> points;
+    Points points;
     points.reserve(vertices.size());
     bool wide = false;
     for (const PolylineVertex& v : vertices) {
@@ -517,7 +517,7 @@ void Polyline::readFields(const DxfRecord& record)
         count += t->code == 10;
         wide = wide || ((t->code == 40 || t->code == 41) && DxfRecord::toReal(*t) != 0.0);
     }
-    points_ = std::vector<Point>();
+    points_ = Points();
     points_.reserve(count);
     if (wide)
         look.widths.reserve(count);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include <sys/mman.h>
 
@@ -44,9 +47,99 @@ Ranges& ranges()
 
 thread_local ObjectArena* currentArena = nullptr;
 
+// How far ahead of the objects placed the pages are made ready: two huge pages.
+constexpr std::size_t kReadyAhead = 2 * kHugePage;
+
 } // namespace
 
+// The kernel clears a fresh page when it is first written; a large drawing writes hundreds
+// of megabytes of them. This thread has the pages just ahead of the objects placed made
+// ready (cleared and mapped, their contents untouched), so the reading thread finds them
+// so. Whatever it does not get to is made ready on first write, as without it.
+class ObjectArena::PageReadier {
+public:
+    PageReadier() : thread_([this] { run(); }) {}
+    ~PageReadier()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        asked_.notify_one();
+        thread_.join();
+    }
+    PageReadier(const PageReadier&) = delete;
+    PageReadier& operator=(const PageReadier&) = delete;
+
+    // The pages of [from, to) (from at a page's start) are wanted soon.
+    void ask(char* from, char* to)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (from_ == to_ || from != to_)
+                from_ = from;  // a range asked for that does not join on replaces the one waiting
+            to_ = to;
+        }
+        asked_.notify_one();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            asked_.wait(lock, [this] { return stop_ || from_ != to_; });
+            if (stop_)
+                return;
+            char* const from = from_;
+            char* const to = to_;
+            from_ = to_ = nullptr;
+            lock.unlock();
+#ifdef MADV_POPULATE_WRITE
+            madvise(from, std::size_t(to - from), MADV_POPULATE_WRITE);  // a refusal costs only the time
+#endif
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable asked_;
+    char* from_ = nullptr;
+    char* to_ = nullptr;
+    bool stop_ = false;
+    std::thread thread_;  // last: it starts once everything it uses is there
+};
+
+ObjectArena::ObjectArena() = default;
 ObjectArena::~ObjectArena() { release(); }
+
+void ObjectArena::readyPagesAhead()
+{
+    if (!readier_) {
+        try {
+            readier_ = std::make_unique<PageReadier>();
+        } catch (const std::system_error&) {
+            mayReady_ = false;  // no thread: pages are made ready as they are written
+            return;
+        }
+    }
+    // Blocks start and end at page boundaries; so does every range asked for.
+    constexpr std::size_t kPage = 4096;
+    char* const target = std::size_t(end_ - next_) > kReadyAhead ? next_ + kReadyAhead : end_;
+    if (target <= readyTo_)
+        return;
+    const std::size_t span = (std::size_t(target - readyTo_) + kPage - 1) & ~(kPage - 1);
+    char* const to = std::size_t(end_ - readyTo_) > span ? readyTo_ + span : end_;
+    readier_->ask(readyTo_, to);
+    readyTo_ = to;
+}
+
+void ObjectArena::stopReadying()
+{
+    readier_.reset();
+    mayReady_ = false;
+    readyTo_ = end_;
+}
 
 void* ObjectArena::allocate(std::size_t n)
 {
@@ -71,14 +164,19 @@ void* ObjectArena::allocate(std::size_t n)
         }
         next_ = base;
         end_ = base + size;
+        readyTo_ = base;
     }
     void* p = next_;
     next_ += n;
+    // Only in large blocks: a small drawing starts no thread.
+    if (mayReady_ && readyTo_ < end_ && next_ + kReadyAhead / 2 > readyTo_ && blocks_.back().size >= 2 * kHugePage)
+        readyPagesAhead();
     return p;
 }
 
 void ObjectArena::release()
 {
+    readier_.reset();  // nothing made ready in memory that goes
     if (blocks_.empty())
         return;
     {
@@ -136,8 +234,20 @@ void ObjectArena::freeRegion(void* p, std::size_t size)
         munmap(p, size);
 }
 
-ObjectArena::Scope::Scope(ObjectArena* arena) : previous_(currentArena) { currentArena = arena; }
+ObjectArena::Scope::Scope(ObjectArena* arena) : previous_(currentArena)
+{
+    currentArena = arena;
+    if (arena && !kArenaOff && !arena->mayReady_) {
+        arena->mayReady_ = true;
+        readying_ = arena;
+    }
+}
 
-ObjectArena::Scope::~Scope() { currentArena = previous_; }
+ObjectArena::Scope::~Scope()
+{
+    currentArena = previous_;
+    if (readying_)
+        readying_->stopReadying();
+}
 
 } // namespace cad::detail

@@ -7,13 +7,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace cad::detail {
 
 class ObjectArena {
 public:
-    ObjectArena() = default;
+    ObjectArena();
     ~ObjectArena();
     ObjectArena(const ObjectArena&) = delete;
     ObjectArena& operator=(const ObjectArena&) = delete;
@@ -38,7 +39,8 @@ public:
     // The arena new objects of this thread come from (null: the heap).
     static ObjectArena* current();
 
-    // New objects of this thread come from the arena while the scope lasts.
+    // New objects of this thread come from the arena while the scope lasts. Meanwhile the
+    // pages just ahead of them in a large block are made ready on another thread.
     class Scope {
     public:
         explicit Scope(ObjectArena* arena);
@@ -48,16 +50,57 @@ public:
 
     private:
         ObjectArena* previous_;
+        ObjectArena* readying_ = nullptr;
     };
 
 private:
+    class PageReadier;
     struct Block {
         char* base;
         std::size_t size;
     };
+    // Asks for the pages ahead of next_ once it has come near those asked for before.
+    void readyPagesAhead();
+    void stopReadying();
+
     std::vector<Block> blocks_;
     char* next_ = nullptr;
     char* end_ = nullptr;
+    // While a scope lasts: the pages up to readyTo_ were asked for.
+    bool mayReady_ = false;
+    char* readyTo_ = nullptr;
+    std::unique_ptr<PageReadier> readier_;
+};
+
+// Memory of the values an object holds beside itself (a polyline's vertices), from the
+// arena of this thread's read where there is one, as the object's own memory: a large
+// drawing has many of them, and the heap would fault its pages in one by one.
+template <class T>
+struct ArenaAllocator {
+    using value_type = T;
+    ArenaAllocator() = default;
+    template <class U>
+    ArenaAllocator(const ArenaAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= 8, "the arena gives 8-byte alignment");
+        if (ObjectArena* arena = ObjectArena::current(); arena && n <= std::size_t(-1) / sizeof(T))
+            if (void* p = arena->allocate(n * sizeof(T)))
+                return static_cast<T*>(p);
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (!ObjectArena::owns(p))
+            std::allocator<T>().deallocate(p, n);
+    }
+    template <class U>
+    bool operator==(const ArenaAllocator<U>&) const noexcept
+    {
+        return true;
+    }
 };
 
 } // namespace cad::detail

@@ -185,6 +185,39 @@ TEST(CompactObjects, NothingComesFromAnArenaAfterARead)
     again.reset();
 }
 
+// A read polyline's vertices come from the drawing's arena: its copies hold their own, and
+// one that grows after the read moves them to the heap, the drawing whole either way.
+TEST(CompactObjects, VerticesOfAReadPolylineLiveAsLongAsTheirPolyline)
+{
+    Database db;
+    auto made = std::make_unique<Polyline>();
+    for (int i = 0; i < 5; ++i)
+        made->addVertex(Point2d(-745000.25 + i, -1045000.5 - i), i == 2 ? 0.25 : 0.0);
+    addToModelSpace(db, std::move(made));
+    std::unique_ptr<Database> read;
+    ASSERT_EQ(readDrawingFromString(writeDrawingToString(db), read), Status::Success);
+    const auto* readLine = onlyEntity<Polyline>(*read);
+    ASSERT_NE(readLine, nullptr);
+    std::unique_ptr<Object> copy = Database::detachedCopy(*readLine);
+
+    Polyline* grown = nullptr;
+    ASSERT_EQ(read->open(readLine->id(), OpenMode::Write, grown), Status::Success);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(grown->addVertex(Point2d(i, i)), Status::Success);
+    grown->close();
+    std::unique_ptr<Database> again;
+    ASSERT_EQ(readDrawingFromString(writeDrawingToString(*read), again), Status::Success);
+    EXPECT_EQ(onlyEntity<Polyline>(*again)->vertexCount(), 105u);
+    read.reset();
+
+    const auto& kept = static_cast<const Polyline&>(*copy);
+    ASSERT_EQ(kept.vertexCount(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(kept.pointAt(i), Point2d(-745000.25 + double(i), -1045000.5 - double(i)));
+        EXPECT_EQ(kept.vertexAt(i).bulge, i == 2 ? 0.25 : 0.0);
+    }
+}
+
 TEST(CompactObjects, NarrowTextGivesBackEveryWideText)
 {
     const std::wstring cases[] = {

@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <istream>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <vector>
 #include "support/BuildPaths.h"
 
@@ -199,6 +201,108 @@ TEST(DxfStreamRead, AStreamThatCannotBeHadOrBreaksOffIsAnAccessError)
               Status::FileAccessError);
     EXPECT_EQ(error, "soubor nelze číst");
     EXPECT_FALSE(db);
+}
+
+// The threads of this process, once a thread that was just joined has gone from the list
+// (it leaves it a moment after the join returns).
+std::size_t threadsAfterJoin(std::size_t expected)
+{
+    std::size_t n = 0;
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+            ++n;
+        if (n <= expected)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return n;
+}
+
+// The stream's next pieces are read on a thread of their own while the drawing is made.
+// However the read ends, it ends as it would without that thread, and the thread is gone.
+TEST(DxfStreamRead, TheReadingThreadEndsWithTheReadHoweverItEnds)
+{
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 3000; ++i)
+        text += numberedLine(i);
+    const std::string ending = "0\nENDSEC\n0\nEOF\n";
+    // A comment longer than several pieces, halfway.
+    std::string longComment = text + "999\n" + std::string(50000, 'k') + "\n";
+    for (int i = 3000; i < 6000; ++i)
+        longComment += numberedLine(i);
+    longComment += ending;
+    std::string damagedEarly = text + ending, damagedLate = damagedEarly;
+    damagedEarly.replace(damagedEarly.find("2.25"), 4, "dva");
+    damagedLate.replace(damagedLate.rfind("2.25"), 4, "dva");
+    const std::string intact = text + ending;
+    // Enough objects that their memory is made ready on a thread of its own too.
+    std::string large = text;
+    for (int i = 3000; i < 60000; ++i)
+        large += numberedLine(i);
+    std::string largeDamaged = large + numberedLine(60000) + ending;
+    largeDamaged.replace(largeDamaged.rfind("2.25"), 4, "dva");
+    large += ending;
+    const struct {
+        const char* what;
+        const std::string& text;
+        std::size_t failAt;
+        Status status;
+        std::string error;
+    } cases[] = {
+        {"intact", intact, std::string::npos, Status::Success, ""},
+        {"a line longer than several pieces", longComment, std::string::npos, Status::Success, ""},
+        {"breaks off after some pieces", intact, intact.size() / 2, Status::FileAccessError, "soubor nelze číst"},
+        {"breaks off in the last piece", intact, intact.size() - 3, Status::FileAccessError, "soubor nelze číst"},
+        // The pieces read ahead are still waiting when the drawing is refused.
+        {"a bad value in the first pieces", damagedEarly, std::string::npos, Status::BadDrawingFile,
+         "není číslo: \"dva\" (kód skupiny 20) na řádku 14"},
+        {"a bad value near the end", damagedLate, std::string::npos, Status::BadDrawingFile,
+         "není číslo: \"dva\" (kód skupiny 20) na řádku " +
+             std::to_string(1 + std::count(damagedLate.begin(), damagedLate.begin() + damagedLate.rfind("dva"), '\n'))},
+        {"large", large, std::string::npos, Status::Success, ""},
+        {"large, a bad value at the end", largeDamaged, std::string::npos, Status::BadDrawingFile,
+         "není číslo: \"dva\" (kód skupiny 20) na řádku " +
+             std::to_string(1 + std::count(largeDamaged.begin(), largeDamaged.begin() + largeDamaged.rfind("dva"), '\n'))},
+    };
+    const std::size_t before = threadsAfterJoin(std::size_t(-1));
+    for (const auto& c : cases) {
+        for (std::size_t piece : {std::size_t(4096), std::size_t(16384)}) {
+            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+            std::unique_ptr<Database> db;
+            std::string error;
+            EXPECT_EQ(readDrawingFromStream([&] { return std::make_unique<TextStream>(c.text, c.failAt); }, db,
+                                            &error, piece),
+                      c.status);
+            EXPECT_EQ(error, c.error);
+            EXPECT_EQ(db != nullptr, c.status == Status::Success);
+            if (db) {
+                db->setFingerprintGuid(L"{00000000-0000-4000-8000-000000000000}");
+                EXPECT_TRUE(writeDrawingToString(*db) == fromString(c.text).written);
+            }
+            EXPECT_EQ(threadsAfterJoin(before), before);
+        }
+    }
+
+    // A stream that throws when it breaks off: the tags before the break come, then what it
+    // threw, as from a stream read on this thread.
+    TextStream throwing(intact, intact.size() / 2);
+    throwing.exceptions(std::ios_base::badbit);
+    std::size_t tags = 0;
+    {
+        DxfTagReader reader(throwing, 4096);
+        DxfTag t;
+        EXPECT_THROW(
+            {
+                while (reader.next(t)) {
+                    ++tags;
+                    reader.keepFrom(nullptr);
+                }
+            },
+            std::ios_base::failure);
+    }
+    EXPECT_GT(tags, 1000u);
+    EXPECT_EQ(threadsAfterJoin(before), before);
 }
 
 // A file is read in pieces too: the same drawing as its text.

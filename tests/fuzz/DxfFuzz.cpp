@@ -116,10 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string why;
     const cad::Status status = cad::readDrawingFromString(text, db, &why);
     // Read from a stream in small pieces (a value torn across pieces, a record across
-    // many), the same drawing or the same refusal.
+    // many), or in pieces large enough that they are read on a thread of their own, the
+    // same drawing or the same refusal.
     std::unique_ptr<cad::Database> streamed;
     std::string streamedWhy;
-    const std::size_t piece = 1 + size % 37;
+    const std::size_t piece = size > 8192 && size % 2 == 0 ? 4096 : 1 + size % 37;
     const cad::Status streamedStatus = cad::readDrawingFromStream(
         [&text]() -> std::unique_ptr<std::istream> { return std::make_unique<MemoryStream>(text); }, streamed,
         &streamedWhy, piece);
