@@ -143,6 +143,11 @@ TEST(DxfStreamRead, TextFormsReadInPiecesAsWhole)
         return s;
     };
     const std::string longValue(5000, 'x');
+    // A record longer than many pieces: the header's variables all come with its first one.
+    std::string longHeader = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1032\n";
+    for (int i = 0; i < 3000; ++i)
+        longHeader += "9\n$USERI" + std::to_string(i % 5 + 1) + "\n70\n" + std::to_string(i) + "\n";
+    longHeader += "9\n$HANDSEED\n5\nFFFF\n0\nENDSEC\n";
     const struct {
         const char* what;
         std::string text;
@@ -158,6 +163,7 @@ TEST(DxfStreamRead, TextFormsReadInPiecesAsWhole)
         {"text after blank lines", body.substr(0, body.size() - 6) + "\n\n\n0\nLINE\n"},
         {"comments", replaced(body, "0\nLINE\n", "999\npoznámka\n0\nLINE\n")},
         {"a value longer than any piece", replaced(body, "Trasy", longValue)},
+        {"a record longer than many pieces", longHeader + body},
         {"a malformed group code", replaced(body, "  8\nTrasy", "  8x\nTrasy")},
         {"a value that is no number", replaced(body, "2.25", "dva")},
         {"a missing last value", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8"},
