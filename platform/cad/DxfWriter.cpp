@@ -22,7 +22,20 @@
 #include <system_error>
 #include <thread>
 
+#include <sched.h>
+
 namespace cad {
+
+namespace {
+unsigned writerProcessorCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return unsigned(CPU_COUNT(&set));
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+} // namespace
 
 class DxfWriter {
 public:
@@ -506,8 +519,14 @@ private:
         const DxfWriteThreading& threading = dxfWriteThreading();
         plan_.chunk = std::max<std::size_t>(threading.chunkEntities, 1);
         unsigned workers = threading.workers;
-        if (workers == 0)  // the writing thread keeps a processor of its own
-            workers = std::min(std::max(std::thread::hardware_concurrency(), 1u) - 1, 8u);
+        if (workers == 0) {
+            // The processors this process may run on (a machine's share given to it counts,
+            // not the machine). The writing thread mostly waits for the chunks, so it keeps
+            // a processor of its own only from three on: on two, two workers still write a
+            // drawing in about half the time of one.
+            const unsigned processors = writerProcessorCount();
+            workers = processors < 2 ? 1 : std::min(std::max(processors - 1, 2u), 8u);
+        }
         if (workers < 2 || plan_.count < 2 * plan_.chunk) {
             content_.emplace(db_);
             out_.setContent(&*content_);
