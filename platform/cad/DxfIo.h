@@ -111,7 +111,9 @@ private:
 // How the drawing writer spreads the entities of a large drawing over threads (tests set
 // small chunks and several workers to drive that path with small drawings).
 struct DxfWriteThreading {
-    unsigned workers = 0;  // 0: one a processor but the writing thread's, at most 8; below 2: none
+    // 0: one a processor the process may run on but the writing thread's, at least two and
+    // at most 8 (none on a single processor); below 2: none
+    unsigned workers = 0;
     std::size_t chunkEntities = 2048;  // entities a worker formats at a time
     // Called by a worker before it formats a chunk (tests make it throw).
     void (*beforeChunk)(std::size_t chunk) = nullptr;
