@@ -3,6 +3,7 @@
 #include "cad/Database.h"
 #include "cad/DxfIo.h"
 #include "cad/Entities.h"
+#include "cad/InParts.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 #include "os/Text.h"
@@ -29,50 +30,90 @@ ObjectId drawnBlock(const Object* o)
 
 } // namespace
 
+namespace {
+
+// A block a block draws: the id its entities name and the record behind it.
+struct DrawnBlock {
+    ObjectId id;
+    const BlockTableRecord* block;
+};
+
+// The blocks the entities of a block draw, each once, in the order first drawn (a list of
+// many entities looked over in parts, the parts' lists joined in order).
+std::vector<DrawnBlock> blocksDrawnBy(const Database& db, const BlockTableRecord& block)
+{
+    const std::vector<ObjectId>& entities = block.entityIds();
+    const std::size_t parts = detail::partsFor(entities.size());
+    std::vector<std::vector<DrawnBlock>> found(parts);
+    detail::runParts(parts, [&](std::size_t k) {
+        const auto [from, to] = detail::partRange(entities.size(), parts, k);
+        std::unordered_set<const BlockTableRecord*> seen;
+        // References mostly draw the same few blocks: the last one found is not looked up.
+        const BlockTableRecord* last = nullptr;
+        for (std::size_t i = from; i < to; ++i) {
+            ObjectId target = drawnBlock(db.peek(entities[i]));
+            if (target.isNull())
+                continue;
+            auto* inner = dynamic_cast<const BlockTableRecord*>(db.peek(target));
+            if (!inner || inner == last)
+                continue;
+            last = inner;
+            if (seen.insert(inner).second)
+                found[k].push_back({target, inner});
+        }
+    });
+    std::vector<DrawnBlock> drawn = std::move(found[0]);
+    if (parts > 1) {
+        std::unordered_set<const BlockTableRecord*> seen;
+        for (const DrawnBlock& d : drawn)
+            seen.insert(d.block);
+        for (std::size_t k = 1; k < parts; ++k)
+            for (const DrawnBlock& d : found[k])
+                if (seen.insert(d.block).second)
+                    drawn.push_back(d);
+    }
+    return drawn;
+}
+
+} // namespace
+
 ObjectId blockInCycle(const Database& db)
 {
     auto* blocks = dynamic_cast<const SymbolTable*>(db.peek(db.blockTable()));
     if (!blocks)
         return ObjectId();
-    // Depth-first, without recursion (a chain of nested blocks may be long).
+    // Depth-first over the blocks each block draws (each once: a block drawn again is done
+    // by then, or found on the path the first time), without recursion (a chain of nested
+    // blocks may be long).
     enum class Mark { OnPath, Done };
     std::unordered_map<const BlockTableRecord*, Mark> marks;
     struct Frame {
         const BlockTableRecord* block;
-        const std::vector<ObjectId>* entities;  // nothing changes them during the walk
+        std::vector<DrawnBlock> drawn;
         std::size_t next = 0;
     };
-    // References mostly draw the same few blocks: the last one found done is not looked up.
-    const BlockTableRecord* lastDone = nullptr;
     for (ObjectId start : blocks->records(true)) {
         auto* root = dynamic_cast<const BlockTableRecord*>(db.peek(start));
         if (!root || marks.count(root))
             continue;
         std::vector<Frame> path;
-        path.push_back({root, &root->entityIds()});
+        path.push_back({root, blocksDrawnBy(db, *root)});
         marks[root] = Mark::OnPath;
         while (!path.empty()) {
             Frame& top = path.back();
-            if (top.next == top.entities->size()) {
+            if (top.next == top.drawn.size()) {
                 marks[top.block] = Mark::Done;
                 path.pop_back();
                 continue;
             }
-            ObjectId target = drawnBlock(db.peek((*top.entities)[top.next++]));
-            if (target.isNull())
-                continue;
-            auto* inner = dynamic_cast<const BlockTableRecord*>(db.peek(target));
-            if (!inner || inner == lastDone)
-                continue;
-            auto it = marks.find(inner);
+            const DrawnBlock d = top.drawn[top.next++];
+            auto it = marks.find(d.block);
             if (it != marks.end() && it->second == Mark::OnPath)
-                return target;
-            if (it != marks.end()) {
-                lastDone = inner;
+                return d.id;
+            if (it != marks.end())
                 continue;
-            }
-            marks[inner] = Mark::OnPath;
-            path.push_back({inner, &inner->entityIds()});
+            marks[d.block] = Mark::OnPath;
+            path.push_back({d.block, blocksDrawnBy(db, *d.block)});  // top is not used after this
         }
     }
     return ObjectId();

@@ -2,6 +2,7 @@
 
 #include "cad/Database.h"
 #include "cad/Entities.h"
+#include "cad/InParts.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 
@@ -36,8 +37,13 @@ void DxfContent::survey(const Database& db, std::size_t from, std::size_t to, Su
 namespace {
 std::vector<DxfContent::Survey> dxfContentWholeSurvey(const Database& db)
 {
-    std::vector<DxfContent::Survey> whole(1);
-    DxfContent::survey(db, 0, DxfContent::slotCount(db), whole[0]);
+    const std::size_t count = DxfContent::slotCount(db);
+    const std::size_t parts = detail::partsFor(count);
+    std::vector<DxfContent::Survey> whole(parts);
+    detail::runParts(parts, [&](std::size_t k) {
+        const auto [from, to] = detail::partRange(count, parts, k);
+        DxfContent::survey(db, from, to, whole[k]);
+    });
     return whole;
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "cad/DrawingStream.h"
 #include "cad/DxfIo.h"
 #include "cad/Entities.h"
+#include "cad/InParts.h"
 #include "cad/ObjectArena.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
@@ -502,23 +503,50 @@ private:
         };
         // Exact class tests first: most objects are none of these, and a cast would walk
         // their class tree to say so.
-        for (detail::Slot& s : db_.slots_) {
-            Object* o = s.object.get();
-            if (!o)
-                continue;
+        enum class Lacks { Nothing, BlockEnds, Seqend, SubRecords };
+        auto lacks = [](const Object* o) {
             if (isExactly<BlockTableRecord>(o)) {
-                auto* b = static_cast<BlockTableRecord*>(o);
-                fresh(b->beginHandle_);
-                fresh(b->endHandle_);
-            } else if (isExactly<BlockReference>(o)) {
-                if (auto* ref = static_cast<BlockReference*>(o); !ref->attributes_.empty())
-                    fresh(ref->seqendHandle_);
-            } else if (auto* p = std::string_view(o->dxfName()) == "POLYLINE" ? dynamic_cast<VertexPolyline*>(o) : nullptr;
-                       p && p->subHandles_.size() < p->vertices_.size() + p->faces_.size() + 1) {
-                needFreshHandles();
-                p->ensureSubHandles();
+                auto* b = static_cast<const BlockTableRecord*>(o);
+                return b->beginHandle_ == 0 || b->endHandle_ == 0 ? Lacks::BlockEnds : Lacks::Nothing;
             }
-        }
+            if (isExactly<BlockReference>(o)) {
+                auto* ref = static_cast<const BlockReference*>(o);
+                return !ref->attributes_.empty() && ref->seqendHandle_ == 0 ? Lacks::Seqend : Lacks::Nothing;
+            }
+            auto* p = std::string_view(o->dxfName()) == "POLYLINE" ? dynamic_cast<const VertexPolyline*>(o) : nullptr;
+            return p && p->subHandles_.size() < p->vertices_.size() + p->faces_.size() + 1 ? Lacks::SubRecords
+                                                                                          : Lacks::Nothing;
+        };
+        // Those that lack handles are found in parts; the handles are then handed out here
+        // in the order of the objects, as one pass would.
+        const std::size_t count = db_.slots_.size();
+        const std::size_t parts = detail::partsFor(count);
+        std::vector<std::vector<std::size_t>> found(parts);
+        detail::runParts(parts, [&](std::size_t k) {
+            const auto [from, to] = detail::partRange(count, parts, k);
+            for (std::size_t i = from; i < to; ++i)
+                if (const Object* o = db_.slots_.at(i).object.get(); o && lacks(o) != Lacks::Nothing)
+                    found[k].push_back(i);
+        });
+        for (const std::vector<std::size_t>& part : found)
+            for (std::size_t i : part) {
+                Object* o = db_.slots_.at(i).object.get();
+                switch (lacks(o)) {
+                case Lacks::BlockEnds:
+                    fresh(static_cast<BlockTableRecord*>(o)->beginHandle_);
+                    fresh(static_cast<BlockTableRecord*>(o)->endHandle_);
+                    break;
+                case Lacks::Seqend:
+                    fresh(static_cast<BlockReference*>(o)->seqendHandle_);
+                    break;
+                case Lacks::SubRecords:
+                    needFreshHandles();
+                    dynamic_cast<VertexPolyline*>(o)->ensureSubHandles();
+                    break;
+                case Lacks::Nothing:
+                    break;
+                }
+            }
     }
 
     void tables()

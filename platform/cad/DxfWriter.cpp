@@ -4,6 +4,7 @@
 #include "cad/DxfContent.h"
 #include "cad/DxfIo.h"
 #include "cad/Entities.h"
+#include "cad/InParts.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 #include "os/Text.h"
@@ -22,20 +23,7 @@
 #include <system_error>
 #include <thread>
 
-#include <sched.h>
-
 namespace cad {
-
-namespace {
-unsigned writerProcessorCount()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return unsigned(CPU_COUNT(&set));
-    return std::max(std::thread::hardware_concurrency(), 1u);
-}
-} // namespace
 
 class DxfWriter {
 public:
@@ -524,7 +512,7 @@ private:
             // not the machine). The writing thread mostly waits for the chunks, so it keeps
             // a processor of its own only from three on: on two, two workers still write a
             // drawing in about half the time of one.
-            const unsigned processors = writerProcessorCount();
+            const unsigned processors = detail::processorCount();
             workers = processors < 2 ? 1 : std::min(std::max(processors - 1, 2u), 8u);
         }
         if (workers < 2 || plan_.count < 2 * plan_.chunk) {

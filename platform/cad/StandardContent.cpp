@@ -5,6 +5,7 @@
 
 #include "cad/DxfContent.h"
 #include "cad/Entities.h"
+#include "cad/InParts.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 
@@ -274,26 +275,35 @@ void Database::addMissingLayouts(ObjectId layoutDictionary)
 
 void Database::repairOwners()
 {
-    for (auto& s : slots_) {
-        Object* o = s.object.get();
-        if (!o || o->isErased())
-            continue;
-        ObjectId self(&s);
-        if (o->extras_) {
-            ObjectId& xdict = o->extras_->extensionDictionary;
-            auto* x = dynamic_cast<Dictionary*>(xdict.isValid() && xdict.database() == this ? xdict.slot_->object.get() : nullptr);
-            if (!x || x == o)
-                xdict = ObjectId();
+    // In parts: each object's own extension dictionary made right, and the containers of
+    // other kinds found; what they own is then given owners here, in the objects' order.
+    const std::size_t count = slots_.size();
+    const std::size_t parts = detail::partsFor(count);
+    std::vector<std::vector<OpaqueObject*>> containers(parts);
+    detail::runParts(parts, [&](std::size_t k) {
+        const auto [from, to] = detail::partRange(count, parts, k);
+        for (std::size_t i = from; i < to; ++i) {
+            Object* o = slots_.at(i).object.get();
+            if (!o || o->isErased())
+                continue;
+            if (o->extras_) {
+                ObjectId& xdict = o->extras_->extensionDictionary;
+                auto* x = dynamic_cast<Dictionary*>(xdict.isValid() && xdict.database() == this ? xdict.slot_->object.get() : nullptr);
+                if (!x || x == o)
+                    xdict = ObjectId();
+            }
+            if (auto* opaque = o->recordKind() == RecordKind::Object ? dynamic_cast<OpaqueObject*>(o) : nullptr)
+                containers[k].push_back(opaque);
         }
-        // Containers of other kinds (dictionaries with a default, ...) own what their
-        // owner references name, when the file gave those no owner.
-        if (auto* opaque = o->recordKind() == RecordKind::Object ? dynamic_cast<OpaqueObject*>(o) : nullptr) {
+    });
+    // Containers of other kinds (dictionaries with a default, ...) own what their owner
+    // references name, when the file gave those no owner.
+    for (const std::vector<OpaqueObject*>& part : containers)
+        for (OpaqueObject* opaque : part)
             for (const RawTag& t : opaque->tags())
                 if (t.code >= 350 && t.code < 370 && t.reference.isValid() && t.reference.database() == this)
-                    if (Object* child = t.reference.slot_->object.get(); child != o && child->owner_.isNull() && ownedByObjects(child))
-                        child->owner_ = self;
-        }
-    }
+                    if (Object* child = t.reference.slot_->object.get(); child != opaque && child->owner_.isNull() && ownedByObjects(child))
+                        child->owner_ = opaque->id();
     for (ObjectId id : {viewportTable_, linetypeTable_, layerTable_, textStyleTable_, viewTable_, ucsTable_, regAppTable_,
                         dimStyleTable_, blockTable_, namedObjects_})
         if (id.isValid() && id.database() == this)
@@ -347,12 +357,21 @@ bool Database::repairOwnersOnce(const DxfContent& content)
 
 void Database::dropWhatIsNotHeld(const DxfContent& content)
 {
-    std::vector<detail::Slot*> drop;
-    for (auto& s : slots_)
-        if (s.object && !content.holds(ObjectId(&s)))
-            drop.push_back(&s);
-    for (detail::Slot* s : drop)
-        s->object.reset();
+    // Found in parts (each with its own memo of the block last asked about), dropped here
+    // in the order of the objects.
+    const std::size_t count = slots_.size();
+    const std::size_t parts = detail::partsFor(count);
+    std::vector<std::vector<detail::Slot*>> drop(parts);
+    detail::runParts(parts, [&](std::size_t k) {
+        DxfContent::BlockMemo memo;
+        const auto [from, to] = detail::partRange(count, parts, k);
+        for (std::size_t i = from; i < to; ++i)
+            if (detail::Slot& s = slots_.at(i); s.object && !content.holds(ObjectId(&s), memo))
+                drop[k].push_back(&s);
+    });
+    for (const std::vector<detail::Slot*>& part : drop)
+        for (detail::Slot* s : part)
+            s->object.reset();
     for (ObjectId* id : {&currentMleaderStyle_, &currentScale_})
         if (!peek(*id))
             *id = ObjectId();
@@ -367,13 +386,25 @@ void Database::repairAfterReading()
     addMissingDictionaries();
     repairOwners();
 
-    // Every application that xdata names is registered.
+    // Every application that xdata names is registered, in the order they are first named
+    // (looked for in parts, the parts' lists joined in order).
+    const std::size_t count = slots_.size();
+    const std::size_t parts = detail::partsFor(count);
+    std::vector<std::vector<std::wstring>> named(parts);
+    detail::runParts(parts, [&](std::size_t k) {
+        const auto [from, to] = detail::partRange(count, parts, k);
+        std::vector<std::wstring>& list = named[k];
+        for (std::size_t i = from; i < to; ++i)
+            if (const Object* o = slots_.at(i).object.get(); o && o->extras_)
+                for (const auto& block : o->extras_->xdata)
+                    if (std::find(list.begin(), list.end(), block.application) == list.end())
+                        list.push_back(block.application);
+    });
     std::vector<std::wstring> apps;
-    for (auto& s : slots_)
-        if (s.object && s.object->extras_)
-            for (const auto& block : s.object->extras_->xdata)
-                if (std::find(apps.begin(), apps.end(), block.application) == apps.end())
-                    apps.push_back(block.application);
+    for (const std::vector<std::wstring>& list : named)
+        for (const std::wstring& app : list)
+            if (std::find(apps.begin(), apps.end(), app) == apps.end())
+                apps.push_back(app);
     for (const auto& app : apps)
         if (isValidSymbolName(app) && !app.empty())
             ensureRecord(*this, regAppTable_, app.c_str(), [&] { return std::make_unique<RegAppRecord>(app); });
