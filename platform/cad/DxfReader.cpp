@@ -638,13 +638,14 @@ private:
 
     // The layer an entity of the file names, made when the LAYER table lacks it (as
     // other readers do; the entity would else fall to layer 0).
-    void ensureLayer(Entity& entity, const DxfRecord& r)
+    // `common` is the record's AcDbEntity part.
+    void ensureLayer(Entity& entity, const DxfRecord& common)
     {
         if (!entity.layer_.isNull() && entity.layer_ != db_.layerZero())
             return;
-        const DxfTag* t = r.subclass("AcDbEntity").find(8);
-        if (!t)
-            return;
+        const DxfTag* t = common.find(8);
+        if (!t || t->value == "0")
+            return;  // most entities lie on layer 0: no text made to say so
         std::wstring name = DxfRecord::decodeText(t->value);
         if (name.empty() || name == L"0" || !isValidSymbolName(name))
             return;
@@ -675,9 +676,10 @@ private:
             return;
         }
         entity->readDxf(r);
-        ensureLayer(*entity, r);
+        const DxfRecord common = r.subclass("AcDbEntity");
+        ensureLayer(*entity, common);
         if (!owner) {
-            bool paper = r.subclass("AcDbEntity").integer(67, 0) == 1;
+            bool paper = common.integer(67, 0) == 1;
             // The space of the entity before is mostly this one's: its cast is kept.
             const ObjectId space = paper ? paperSpace_ : modelSpace_;
             const Object* o = db_.peek(space);
@@ -706,7 +708,7 @@ private:
                 DxfRecord ar = record(subTags_);
                 auto attr = std::make_unique<Attribute>();
                 attr->readDxf(ar);
-                ensureLayer(*attr, ar);
+                ensureLayer(*attr, ar.subclass("AcDbEntity"));
                 ObjectId aid = idOf(ar);
                 db_.placeReadObject(aid, std::move(attr), id);
                 attributeIds_.push_back(aid);
