@@ -7,12 +7,13 @@
 #include "cad/SymbolTables.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <mutex>
 #include <new>
-#include <unordered_map>
-#include <cstdio>
 #include <random>
+#include <unordered_map>
+#include <utility>
 
 namespace cad {
 
@@ -387,9 +388,16 @@ Slot& SlotStore::emplace_back()
         if (!blockFromRegion(b))
             block = static_cast<char*>(::operator new(kBlockBytes, std::align_val_t(kBlockBytes)));
         else if (blockStartsRegion(b)) {
-            block = static_cast<char*>(ObjectArena::allocateRegion(ObjectArena::kRegionBytes));
+            block = spareRegion_ ? std::exchange(spareRegion_, nullptr)
+                                 : static_cast<char*>(ObjectArena::allocateRegion(ObjectArena::kRegionBytes));
             if (!block)
                 throw std::bad_alloc();
+            // A read's slots take region after region: the next one is faulted in ahead on
+            // the thread that readies the arena's pages, not here on the first slot of it.
+            if (ObjectArena* arena = ObjectArena::current(); arena && arena->readiesPages()) {
+                spareRegion_ = static_cast<char*>(ObjectArena::allocateRegion(ObjectArena::kRegionBytes));
+                arena->readySoon(spareRegion_, ObjectArena::kRegionBytes);
+            }
         } else {
             block = blocks_.back() + kBlockBytes;
         }
@@ -413,6 +421,7 @@ void SlotStore::clear()
             ObjectArena::freeRegion(blocks_[b], ObjectArena::kRegionBytes);
     }
     blocks_.clear();
+    ObjectArena::freeRegion(std::exchange(spareRegion_, nullptr), ObjectArena::kRegionBytes);
 }
 
 } // namespace detail

@@ -95,6 +95,9 @@ private:
     Database* db_;
     std::vector<char*> blocks_;
     std::size_t size_ = 0;
+    // The next region, taken during a read before it is needed so that its pages are
+    // ready when the slots reach it (and kept for the slots after the read).
+    char* spareRegion_ = nullptr;
 };
 
 inline Database* Slot::database() const { return SlotStore::databaseOf(this); }

@@ -4,10 +4,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -82,18 +85,32 @@ public:
         }
         asked_.notify_one();
     }
+    // Pages of memory beside the arena's, wanted soon too (after the arena's own).
+    void askAlso(char* from, char* to)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            others_.emplace_back(from, to);
+        }
+        asked_.notify_one();
+    }
 
 private:
     void run()
     {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            asked_.wait(lock, [this] { return stop_ || from_ != to_; });
+            asked_.wait(lock, [this] { return stop_ || from_ != to_ || !others_.empty(); });
             if (stop_)
                 return;
-            char* const from = from_;
-            char* const to = to_;
-            from_ = to_ = nullptr;
+            char* from = from_;
+            char* to = to_;
+            if (from != to) {
+                from_ = to_ = nullptr;
+            } else {
+                std::tie(from, to) = others_.front();
+                others_.pop_front();
+            }
             lock.unlock();
 #ifdef MADV_POPULATE_WRITE
             madvise(from, std::size_t(to - from), MADV_POPULATE_WRITE);  // a refusal costs only the time
@@ -106,12 +123,28 @@ private:
     std::condition_variable asked_;
     char* from_ = nullptr;
     char* to_ = nullptr;
+    std::deque<std::pair<char*, char*>> others_;
     bool stop_ = false;
     std::thread thread_;  // last: it starts once everything it uses is there
 };
 
 ObjectArena::ObjectArena() = default;
 ObjectArena::~ObjectArena() { release(); }
+
+void ObjectArena::readySoon(void* p, std::size_t size)
+{
+    if (!mayReady_ || !p || size == 0)
+        return;
+    if (!readier_) {
+        try {
+            readier_ = std::make_unique<PageReadier>();
+        } catch (const std::system_error&) {
+            mayReady_ = false;
+            return;
+        }
+    }
+    readier_->askAlso(static_cast<char*>(p), static_cast<char*>(p) + size);
+}
 
 void ObjectArena::readyPagesAhead()
 {

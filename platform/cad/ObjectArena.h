@@ -38,6 +38,11 @@ public:
     static void freeRegion(void* p, std::size_t size);
     // The arena new objects of this thread come from (null: the heap).
     static ObjectArena* current();
+    // Whether a scope has this arena's pages made ready ahead (a read is under way).
+    bool readiesPages() const { return mayReady_; }
+    // Memory beside the objects that the read will write soon (the slots' next region): its
+    // pages are made ready on the same thread as the arena's, when one runs.
+    void readySoon(void* p, std::size_t size);
 
     // New objects of this thread come from the arena while the scope lasts. Meanwhile the
     // pages just ahead of them in a large block are made ready on another thread.
