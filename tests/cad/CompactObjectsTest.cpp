@@ -658,4 +658,23 @@ TEST(CompactObjects, IdsOfADrawingLargerThanItsFirstSlotsKeepTheirDrawing)
     for (std::size_t i = 0; i < readIds.size(); i += 997)
         ASSERT_EQ(readIds[i].database(), read.get()) << i;
     EXPECT_EQ(readIds.back().database(), read.get());
+
+    // The read took the run after its last one ahead; what is added afterwards goes there
+    // and beyond (a run holds about 87,000 slots).
+    ASSERT_EQ(read->open(read->modelSpace(), OpenMode::Write, ms), Status::Success);
+    std::vector<ObjectId> added;
+    for (int i = 0; i < 100000; ++i) {
+        auto line = std::make_unique<Line>(Point3d(i, 2, 0), Point3d(i, 3, 0));
+        Entity* raw = line.get();
+        ObjectId id;
+        ASSERT_EQ(ms->appendEntity(std::move(line), &id), Status::Success);
+        raw->close();
+        added.push_back(id);
+    }
+    ms->close();
+    for (std::size_t i = 0; i < added.size(); i += 101) {
+        ASSERT_EQ(added[i].database(), read.get()) << i;
+        ASSERT_EQ(read->idFromHandle(added[i].handle()), added[i]) << i;
+    }
+    EXPECT_EQ(get<Line>(*read, added.back())->startPoint().x, 99999.0);
 }
