@@ -1,5 +1,5 @@
-// Looks over every object of a large drawing (after a read, before a write) split into
-// parts that threads take at once. Each part keeps what it found apart and the caller
+// Looks over every object of a large drawing (those that end a read) split into parts
+// that threads take at once. Each part keeps what it found apart and the caller
 // joins the parts in their order, so the outcome is the one a single pass gives; what
 // changes the drawing is then done by the caller alone, in that order.
 #pragma once

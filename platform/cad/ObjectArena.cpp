@@ -131,31 +131,29 @@ private:
 ObjectArena::ObjectArena() = default;
 ObjectArena::~ObjectArena() { release(); }
 
-void ObjectArena::readySoon(void* p, std::size_t size)
-{
-    if (!mayReady_ || !p || size == 0)
-        return;
-    if (!readier_) {
-        try {
-            readier_ = std::make_unique<PageReadier>();
-        } catch (const std::system_error&) {
-            mayReady_ = false;
-            return;
-        }
-    }
-    readier_->askAlso(static_cast<char*>(p), static_cast<char*>(p) + size);
-}
-
-void ObjectArena::readyPagesAhead()
+bool ObjectArena::haveReadier()
 {
     if (!readier_) {
         try {
             readier_ = std::make_unique<PageReadier>();
         } catch (const std::system_error&) {
             mayReady_ = false;  // no thread: pages are made ready as they are written
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+void ObjectArena::readySoon(void* p, std::size_t size)
+{
+    if (mayReady_ && p && size > 0 && haveReadier())
+        readier_->askAlso(static_cast<char*>(p), static_cast<char*>(p) + size);
+}
+
+void ObjectArena::readyPagesAhead()
+{
+    if (!haveReadier())
+        return;
     // Blocks start and end at page boundaries; so does every range asked for.
     constexpr std::size_t kPage = 4096;
     char* const target = std::size_t(end_ - next_) > kReadyAhead ? next_ + kReadyAhead : end_;

@@ -66,6 +66,8 @@ private:
     };
     // Asks for the pages ahead of next_ once it has come near those asked for before.
     void readyPagesAhead();
+    // The thread that readies pages, started the first time; false when none could be.
+    bool haveReadier();
     void stopReadying();
 
     std::vector<Block> blocks_;
