@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include "support/BuildPaths.h"
 
@@ -314,6 +315,35 @@ std::string runCommand(const std::string& command)
 std::string ezdxfCheck(const std::filesystem::path& file)
 {
     return runCommand("/usr/bin/python3 " + VX_SOURCE_DIR + "/tests/cad/ezdxf_check.py '" + os::utf8FromPath(file) + "' 2>&1");
+}
+
+std::string firstDifference(const std::string& a, const std::string& b)
+{
+    std::size_t line = 1, i = 0;
+    for (; i < a.size() && i < b.size() && a[i] == b[i]; ++i)
+        line += a[i] == '\n' ? 1 : 0;
+    if (i == a.size() && i == b.size())
+        return {};
+    auto rest = [&](const std::string& s) {
+        std::size_t start = s.rfind('\n', i == 0 ? 0 : i - 1);
+        start = start == std::string::npos ? 0 : start + 1;
+        return s.substr(start, s.find('\n', i) - start);
+    };
+    return "line " + std::to_string(line) + ": \"" + rest(a) + "\" / \"" + rest(b) + "\"";
+}
+
+std::filesystem::path librecadCorpus() { return VX_BINARY_DIR + "/librecad-data/usr/share/librecad"; }
+
+std::vector<std::filesystem::path> librecadDrawings()
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(librecadCorpus(), ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".dxf")
+            files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 } // namespace vxtest

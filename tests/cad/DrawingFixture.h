@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vxtest {
 
@@ -39,5 +40,13 @@ std::string runCommand(const std::string& command);
 
 // The independent reader's report on a file: empty output of ezdxf_check.py means sound.
 std::string ezdxfCheck(const std::filesystem::path& file);
+
+// The first line where two texts part (empty when they are equal), with its number.
+std::string firstDifference(const std::string& a, const std::string& b);
+
+// Where the drawings of a third-party parts library are fetched to
+// (tools/librecad_korpus.sh), and those drawings in name order (none when not fetched).
+std::filesystem::path librecadCorpus();
+std::vector<std::filesystem::path> librecadDrawings();
 
 } // namespace vxtest

@@ -21,7 +21,7 @@ using namespace cad;
 
 namespace {
 
-const std::filesystem::path kCorpus = VX_BINARY_DIR + "/librecad-data/usr/share/librecad";
+const std::filesystem::path kCorpus = vxtest::librecadCorpus();
 
 } // namespace
 
@@ -30,12 +30,7 @@ TEST(LibrecadCorpus, EveryDrawingEzdxfReadsOpensAndSavesWithEveryEntity)
     std::error_code ec;
     if (!std::filesystem::is_directory(kCorpus, ec))
         GTEST_SKIP() << "librecad-data not fetched (tools/librecad_korpus.sh)";
-    std::vector<std::filesystem::path> files;
-    for (auto it = std::filesystem::recursive_directory_iterator(kCorpus, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".dxf")
-            files.push_back(it->path());
-    std::sort(files.begin(), files.end());
+    const std::vector<std::filesystem::path> files = vxtest::librecadDrawings();
     if (files.empty())
         GTEST_SKIP() << "no drawings in " << os::utf8FromPath(kCorpus);
 

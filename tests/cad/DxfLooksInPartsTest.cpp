@@ -2,6 +2,8 @@
 // holds, applications named in xdata, blocks that contain themselves) are split into
 // parts on threads for a large drawing. The drawing, or the refusal, must be the one a
 // single pass gives.
+#include "DrawingFixture.h"
+
 #include "cad/DrawingFile.h"
 #include "cad/InParts.h"
 #include "os/Paths.h"
@@ -58,17 +60,6 @@ std::string partsFileText(const std::filesystem::path& file)
     return s.str();
 }
 
-// The first line where two texts part, for a message that shows where.
-std::string partsFirstDifference(const std::string& a, const std::string& b)
-{
-    std::size_t at = 0;
-    while (at < a.size() && at < b.size() && a[at] == b[at])
-        ++at;
-    const std::size_t line = std::size_t(std::count(a.begin(), a.begin() + std::ptrdiff_t(at), '\n')) + 1;
-    auto around = [&](const std::string& s) { return s.substr(at < 40 ? 0 : at - 40, 80); };
-    return "line " + std::to_string(line) + ": \"" + around(a) + "\" against \"" + around(b) + "\"";
-}
-
 // Reads the text in one pass and in parts of several sizes: the same outcome each time.
 void expectPartsReadAsOnePass(const std::string& name, const std::string& text)
 {
@@ -84,7 +75,7 @@ void expectPartsReadAsOnePass(const std::string& name, const std::string& text)
         PartsRead r = partsReadAndWrite(text);
         EXPECT_EQ(r.status, one.status);
         EXPECT_EQ(r.error, one.error);
-        EXPECT_TRUE(r.written == one.written) << partsFirstDifference(one.written, r.written);
+        EXPECT_TRUE(r.written == one.written) << vxtest::firstDifference(one.written, r.written);
     }
 }
 
@@ -221,17 +212,13 @@ TEST(LooksInParts, TheRingReportedIsTheOneFoundFirst)
 // The drawings of a third-party parts library, when fetched (tools/librecad_korpus.sh).
 TEST(LooksInParts, CorpusReadsAsInOnePass)
 {
-    const std::filesystem::path corpus = VX_BINARY_DIR + "/librecad-data/usr/share/librecad";
-    std::error_code ec;
-    if (!std::filesystem::is_directory(corpus, ec))
-        GTEST_SKIP() << "no drawings in " << os::utf8FromPath(corpus);
+    const std::vector<std::filesystem::path> drawings = vxtest::librecadDrawings();
+    if (drawings.empty())
+        GTEST_SKIP() << "no drawings in " << os::utf8FromPath(vxtest::librecadCorpus());
     std::size_t compared = 0;
-    for (auto it = std::filesystem::recursive_directory_iterator(corpus, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->path().extension() != ".dxf")
-            continue;
-        SCOPED_TRACE(os::utf8FromPath(it->path()));
-        const std::string text = partsFileText(it->path());
+    for (const std::filesystem::path& file : drawings) {
+        SCOPED_TRACE(os::utf8FromPath(file));
+        const std::string text = partsFileText(file);
         PartsRead one;
         {
             PartsScope single(std::size_t(-1), 1);
@@ -241,7 +228,7 @@ TEST(LooksInParts, CorpusReadsAsInOnePass)
         PartsRead r = partsReadAndWrite(text);
         EXPECT_EQ(r.status, one.status);
         EXPECT_EQ(r.error, one.error);
-        EXPECT_TRUE(r.written == one.written) << partsFirstDifference(one.written, r.written);
+        EXPECT_TRUE(r.written == one.written) << vxtest::firstDifference(one.written, r.written);
         ++compared;
     }
     EXPECT_GT(compared, 0u);

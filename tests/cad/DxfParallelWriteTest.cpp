@@ -118,17 +118,6 @@ ParallelWriteMaker parallelWriteFromFile(const std::filesystem::path& file)
     };
 }
 
-// The first line where two texts part, for a message that shows where.
-std::string parallelWriteFirstDifference(const std::string& a, const std::string& b)
-{
-    std::size_t at = 0;
-    while (at < a.size() && at < b.size() && a[at] == b[at])
-        ++at;
-    const std::size_t line = std::size_t(std::count(a.begin(), a.begin() + std::ptrdiff_t(at), '\n')) + 1;
-    auto around = [&](const std::string& s) { return s.substr(at < 40 ? 0 : at - 40, 80); };
-    return "line " + std::to_string(line) + ": \"" + around(a) + "\" against \"" + around(b) + "\"";
-}
-
 std::string parallelWriteReadAll(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -180,18 +169,18 @@ TEST(ParallelDxfWrite, GivesTheBytesOfOneThread)
             ParallelWriteScope parallel(s.workers, s.chunk);
             auto db = make();
             const std::string text = writeDrawingToString(*db);
-            EXPECT_TRUE(text == expected) << parallelWriteFirstDifference(expected, text);
+            EXPECT_TRUE(text == expected) << vxtest::firstDifference(expected, text);
         }
         // Through a stream and into a file, where the chunks go to the sink as they come.
         ParallelWriteScope parallel(3, 2);
         auto db = make();
         std::ostringstream stream;
         ASSERT_EQ(writeDrawing(*db, stream), Status::Success);
-        EXPECT_TRUE(stream.str() == expected) << parallelWriteFirstDifference(expected, stream.str());
+        EXPECT_TRUE(stream.str() == expected) << vxtest::firstDifference(expected, stream.str());
         db = make();
         ASSERT_EQ(writeDrawing(*db, dir / "vykres.dxf"), Status::Success);
         const std::string written = parallelWriteReadAll(dir / "vykres.dxf");
-        EXPECT_TRUE(written == expected) << parallelWriteFirstDifference(expected, written);
+        EXPECT_TRUE(written == expected) << vxtest::firstDifference(expected, written);
     }
     std::filesystem::remove_all(dir);
 }
@@ -200,17 +189,13 @@ TEST(ParallelDxfWrite, GivesTheBytesOfOneThread)
 // chunks of one entity on three workers against one thread.
 TEST(ParallelDxfWrite, CorpusGivesTheBytesOfOneThread)
 {
-    const std::filesystem::path corpus = VX_BINARY_DIR + "/librecad-data/usr/share/librecad";
-    std::error_code ec;
-    if (!std::filesystem::is_directory(corpus, ec))
-        GTEST_SKIP() << "no drawings in " << os::utf8FromPath(corpus);
+    const std::vector<std::filesystem::path> drawings = vxtest::librecadDrawings();
+    if (drawings.empty())
+        GTEST_SKIP() << "no drawings in " << os::utf8FromPath(vxtest::librecadCorpus());
     std::size_t compared = 0;
-    for (auto it = std::filesystem::recursive_directory_iterator(corpus, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->path().extension() != ".dxf")
-            continue;
+    for (const std::filesystem::path& file : drawings) {
         std::unique_ptr<Database> db;
-        if (readDrawing(it->path(), db) != Status::Success)
+        if (readDrawing(file, db) != Status::Success)
             continue;  // what the reader refuses is the corpus test's concern
         db->setFingerprintGuid(kParallelWriteGuid);
         std::string expected;
@@ -220,7 +205,7 @@ TEST(ParallelDxfWrite, CorpusGivesTheBytesOfOneThread)
         }
         ParallelWriteScope parallel(3, 1);
         const std::string text = writeDrawingToString(*db);
-        EXPECT_TRUE(text == expected) << os::utf8FromPath(it->path()) << ": " << parallelWriteFirstDifference(expected, text);
+        EXPECT_TRUE(text == expected) << os::utf8FromPath(file) << ": " << vxtest::firstDifference(expected, text);
         ++compared;
     }
     EXPECT_GT(compared, 0u);

@@ -189,21 +189,6 @@ ObjectId byName(const Database& db, ObjectId table, const wchar_t* name)
     return t ? t->find(name) : ObjectId();
 }
 
-// The first line where two texts part (empty when they are equal), with its number.
-std::string firstDifference(const std::string& a, const std::string& b)
-{
-    std::size_t line = 1, i = 0;
-    for (; i < a.size() && i < b.size() && a[i] == b[i]; ++i)
-        line += a[i] == '\n' ? 1 : 0;
-    if (i == a.size() && i == b.size())
-        return {};
-    auto rest = [&](const std::string& s) {
-        std::size_t start = s.rfind('\n', i == 0 ? 0 : i - 1);
-        start = start == std::string::npos ? 0 : start + 1;
-        return s.substr(start, s.find('\n', i) - start);
-    };
-    return "line " + std::to_string(line) + ": \"" + rest(a) + "\" / \"" + rest(b) + "\"";
-}
 
 struct RereadCase {
     const char* name;
@@ -409,7 +394,7 @@ TEST(DxfReread, RepairsTakeEffectOnTheFirstRead)
         EXPECT_EQ(referencesToNothing(written), std::vector<std::string>());
         std::unique_ptr<Database> back;
         ASSERT_EQ(readDrawingFromString(written, back, &why), Status::Success) << why;
-        EXPECT_EQ(firstDifference(written, writeDrawingToString(*back)), "");
+        EXPECT_EQ(vxtest::firstDifference(written, writeDrawingToString(*back)), "");
         c.check(*db, written);
     }
 }
