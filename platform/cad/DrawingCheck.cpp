@@ -28,10 +28,6 @@ ObjectId drawnBlock(const Object* o)
     return ObjectId();
 }
 
-} // namespace
-
-namespace {
-
 // A block a block draws: the id its entities name and the record behind it.
 struct DrawnBlock {
     ObjectId id;
