@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <condition_variable>
-#include <deque>
-#include <exception>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <istream>
 #include <memory>
 #include <mutex>

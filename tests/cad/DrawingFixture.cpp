@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
 #include "support/BuildPaths.h"
 
 using namespace cad;
@@ -330,6 +334,28 @@ std::string firstDifference(const std::string& a, const std::string& b)
         return s.substr(start, s.find('\n', i) - start);
     };
     return "line " + std::to_string(line) + ": \"" + rest(a) + "\" / \"" + rest(b) + "\"";
+}
+
+std::string fileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::size_t threadsAfterJoin(std::size_t expected)
+{
+    std::size_t n = 0;
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+            ++n;
+        if (n <= expected)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return n;
 }
 
 std::filesystem::path librecadCorpus() { return VX_BINARY_DIR + "/librecad-data/usr/share/librecad"; }

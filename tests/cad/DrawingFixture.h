@@ -44,6 +44,14 @@ std::string ezdxfCheck(const std::filesystem::path& file);
 // The first line where two texts part (empty when they are equal), with its number.
 std::string firstDifference(const std::string& a, const std::string& b);
 
+// A file's bytes (empty when it cannot be read).
+std::string fileText(const std::filesystem::path& file);
+
+// The threads of this process, once those just joined have gone from the list (a thread
+// leaves it a moment after its join returns): at most `expected`, or the count after a
+// while of waiting.
+std::size_t threadsAfterJoin(std::size_t expected = std::size_t(-1));
+
 // Where the drawings of a third-party parts library are fetched to
 // (tools/librecad_korpus.sh), and those drawings in name order (none when not fetched).
 std::filesystem::path librecadCorpus();

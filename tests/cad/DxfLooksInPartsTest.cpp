@@ -11,9 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,14 +48,6 @@ PartsRead partsReadAndWrite(const std::string& text)
         r.written = writeDrawingToString(*db);
     }
     return r;
-}
-
-std::string partsFileText(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Reads the text in one pass and in parts of several sizes: the same outcome each time.
@@ -188,7 +178,7 @@ TEST(LooksInParts, ReadDrawingsAreTheOnesOfOnePass)
                                "/tests/fuzz/corpus/dxf", "/tests/fuzz/regressions/dxf"})
         for (const auto& e : std::filesystem::directory_iterator(VX_SOURCE_DIR + folder))
             if (e.is_regular_file()) {
-                expectPartsReadAsOnePass(os::utf8FromPath(e.path().filename()), partsFileText(e.path()));
+                expectPartsReadAsOnePass(os::utf8FromPath(e.path().filename()), vxtest::fileText(e.path()));
                 ++files;
             }
     EXPECT_GT(files, 40u);
@@ -218,7 +208,7 @@ TEST(LooksInParts, CorpusReadsAsInOnePass)
     std::size_t compared = 0;
     for (const std::filesystem::path& file : drawings) {
         SCOPED_TRACE(os::utf8FromPath(file));
-        const std::string text = partsFileText(file);
+        const std::string text = vxtest::fileText(file);
         PartsRead one;
         {
             PartsScope single(std::size_t(-1), 1);

@@ -118,22 +118,6 @@ ParallelWriteMaker parallelWriteFromFile(const std::filesystem::path& file)
     };
 }
 
-std::string parallelWriteReadAll(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::size_t parallelWriteThreadCount()
-{
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
-        ++n;
-    return n;
-}
-
 } // namespace
 
 TEST(ParallelDxfWrite, GivesTheBytesOfOneThread)
@@ -179,7 +163,7 @@ TEST(ParallelDxfWrite, GivesTheBytesOfOneThread)
         EXPECT_TRUE(stream.str() == expected) << vxtest::firstDifference(expected, stream.str());
         db = make();
         ASSERT_EQ(writeDrawing(*db, dir / "vykres.dxf"), Status::Success);
-        const std::string written = parallelWriteReadAll(dir / "vykres.dxf");
+        const std::string written = vxtest::fileText(dir / "vykres.dxf");
         EXPECT_TRUE(written == expected) << vxtest::firstDifference(expected, written);
     }
     std::filesystem::remove_all(dir);
@@ -234,7 +218,7 @@ TEST(ParallelDxfWrite, WorkerFailureReachesTheCallerAndKeepsTheOldFile)
         std::ofstream old(file, std::ios::binary);
         old << "stary obsah";
     }
-    const std::size_t threadsBefore = parallelWriteThreadCount();
+    const std::size_t threadsBefore = vxtest::threadsAfterJoin();
 
     struct Case {
         std::size_t chunk;
@@ -257,10 +241,10 @@ TEST(ParallelDxfWrite, WorkerFailureReachesTheCallerAndKeepsTheOldFile)
                 EXPECT_EQ(std::string(e.what()), "chunk " + std::to_string(c.chunk));
             }
         }
-        EXPECT_EQ(parallelWriteReadAll(file), "stary obsah");
+        EXPECT_EQ(vxtest::fileText(file), "stary obsah");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
             << "the half-written file stays behind";
-        EXPECT_EQ(parallelWriteThreadCount(), threadsBefore) << "a worker still runs";
+        EXPECT_EQ(vxtest::threadsAfterJoin(threadsBefore), threadsBefore) << "a worker still runs";
     }
 
     // The writer works on after a failure.
@@ -271,6 +255,6 @@ TEST(ParallelDxfWrite, WorkerFailureReachesTheCallerAndKeepsTheOldFile)
     }
     ParallelWriteScope parallel(4, 2);
     ASSERT_EQ(writeDrawing(*parallelWriteRichDrawing(), file), Status::Success);
-    EXPECT_TRUE(parallelWriteReadAll(file) == expected);
+    EXPECT_TRUE(vxtest::fileText(file) == expected);
     std::filesystem::remove_all(dir);
 }

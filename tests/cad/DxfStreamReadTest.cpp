@@ -1,6 +1,7 @@
 // Drawings read from a stream in pieces: the same drawing (or the same refusal) as the
 // whole text read at once, whatever the size of the pieces; a stream that cannot be had
 // or breaks off is an access error, not a damaged drawing.
+#include "DrawingFixture.h"
 #include "support/TempDir.h"
 
 #include "cad/DrawingFile.h"
@@ -11,14 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <istream>
 #include <sstream>
 #include <streambuf>
 #include <string>
-#include <thread>
 #include <vector>
 #include "support/BuildPaths.h"
 
@@ -92,13 +90,6 @@ Result fromStream(const std::string& text, std::size_t piece)
     return r;
 }
 
-std::string readAll(const std::filesystem::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 const std::size_t kPieces[] = {1, 2, 7, 64, 4096, std::size_t(1) << 20};
 
@@ -130,7 +121,7 @@ TEST(DxfStreamRead, EveryFixtureReadsInPiecesAsWhole)
                 files.push_back(e.path());
     ASSERT_GT(files.size(), 20u);
     for (const auto& f : files)
-        expectSameInPieces(readAll(f), os::utf8FromPath(f.filename()));
+        expectSameInPieces(vxtest::fileText(f), os::utf8FromPath(f.filename()));
 }
 
 // The forms a text takes that the reader must see through at a piece's edge.
@@ -209,22 +200,6 @@ TEST(DxfStreamRead, AStreamThatCannotBeHadOrBreaksOffIsAnAccessError)
     EXPECT_FALSE(db);
 }
 
-// The threads of this process, once a thread that was just joined has gone from the list
-// (it leaves it a moment after the join returns).
-std::size_t threadsAfterJoin(std::size_t expected)
-{
-    std::size_t n = 0;
-    for (int attempt = 0; attempt < 2000; ++attempt) {
-        n = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
-            ++n;
-        if (n <= expected)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return n;
-}
-
 // The stream's next pieces are read on a thread of their own while the drawing is made.
 // However the read ends, it ends as it would without that thread, and the thread is gone.
 TEST(DxfStreamRead, TheReadingThreadEndsWithTheReadHoweverItEnds)
@@ -271,7 +246,7 @@ TEST(DxfStreamRead, TheReadingThreadEndsWithTheReadHoweverItEnds)
          "není číslo: \"dva\" (kód skupiny 20) na řádku " +
              std::to_string(1 + std::count(largeDamaged.begin(), largeDamaged.begin() + largeDamaged.rfind("dva"), '\n'))},
     };
-    const std::size_t before = threadsAfterJoin(std::size_t(-1));
+    const std::size_t before = vxtest::threadsAfterJoin(std::size_t(-1));
     for (const auto& c : cases) {
         for (std::size_t piece : {std::size_t(4096), std::size_t(16384)}) {
             SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
@@ -286,7 +261,7 @@ TEST(DxfStreamRead, TheReadingThreadEndsWithTheReadHoweverItEnds)
                 db->setFingerprintGuid(L"{00000000-0000-4000-8000-000000000000}");
                 EXPECT_TRUE(writeDrawingToString(*db) == fromString(c.text).written);
             }
-            EXPECT_EQ(threadsAfterJoin(before), before);
+            EXPECT_EQ(vxtest::threadsAfterJoin(before), before);
         }
     }
 
@@ -308,7 +283,7 @@ TEST(DxfStreamRead, TheReadingThreadEndsWithTheReadHoweverItEnds)
             std::ios_base::failure);
     }
     EXPECT_GT(tags, 1000u);
-    EXPECT_EQ(threadsAfterJoin(before), before);
+    EXPECT_EQ(vxtest::threadsAfterJoin(before), before);
 }
 
 // A file is read in pieces too: the same drawing as its text.
