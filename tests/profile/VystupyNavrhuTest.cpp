@@ -19,6 +19,7 @@
 #include "_Spolecny/CVyxEntity.h"
 #include "_Spolecny/CVyxFunkce.h"
 
+#include "cad/DrawingFile.h"
 #include "os/Paths.h"
 #include "os/Text.h"
 #include "support/BuildPaths.h"
@@ -134,6 +135,9 @@ class VystupyNavrhuTest : public ProfilTest {
 protected:
     VystupyNavrhuTest()
     {
+        // Network ids of their own, so that the drawing's block names and tags repeat.
+        stoka->SetIdSite(0x5A3C1);
+        voda->SetIdSite(0x5A3C2);
         // A service connection from A's third point, twelve metres to the south.
         std::list<cad::Point2d> body{{1060, 2000}, {1060, 1988}};
         p = stoka->PridejPripojku(bod(a, 2), body);
@@ -394,6 +398,8 @@ TEST_F(VystupyNavrhuTest, EveryOutputOfACompleteDesignIsAsBefore)
     const std::map<std::string, std::string> v = vystupy();
     for (const std::wstring& s : podezrele(v))
         ADD_FAILURE() << u8(s);
+    // The drawing itself, for a person to look at.
+    EXPECT_EQ(cad::writeDrawing(db(), slozka() / "uplny_navrh.dxf"), cad::Status::Success);
     const bool zapsat = std::getenv("VX_ZAPSAT_ZLATE") != nullptr;
     if (zapsat)
         fs::create_directories(slozkaZlatych());
