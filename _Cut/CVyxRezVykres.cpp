@@ -981,10 +981,14 @@ void CVyxTrasa::VykresliChranicky(cad::BlockTableRecord* blok)
         const double dc = VnejsiPrumer(chr->GetProfil());
         const double dA = a->GetVnejsiPrumer(), dB = b->GetVnejsiPrumer();
         auto odtok = [](CVyxBod* bod) {
-            if (auto* lom = dynamic_cast<CVyxLomBod*>(bod); lom && lom->MaPriznak(LOM_SPADISTE))
+            if (auto* lom = dynamic_cast<CVyxLomBod*>(bod);
+                lom && lom->MaPriznak(LOM_SPADISTE) && lom->GetSpadiste(true) != NEZADANO)
                 return lom->GetSpadiste(true);
             return bod->GetNiveleta(true);
         };
+        // A casing at a point without a level has no place in the picture.
+        if (odtok(a) == NEZADANO || b->GetNiveleta(true) == NEZADANO)
+            continue;
         const double sA = a->GetStaniceni(), sB = b->GetStaniceni();
         const double dnoA = odtok(a) - (dc - dA) / 2.0;
         const double dnoB = b->GetNiveleta(true) - (dc - dB) / 2.0;

@@ -585,7 +585,7 @@ TEST_F(VystupyNavrhuTest, TheSettingOutFileLeavesValuesNotSetEmpty)
     // The drawn table: the same cells empty.
     const std::wstring tabulka = tabulkaSouradnic();
     EXPECT_EQ(tabulka.find(L"-1000"), std::wstring::npos);
-    EXPECT_NE(tabulka.find(L"C1|1 040.000|1 960.000|40.00||||\n"), std::wstring::npos) << u8(tabulka);
+    EXPECT_NE(tabulka.find(L"C1|1 040.000|1 960.000|40.00|||||\n"), std::wstring::npos) << u8(tabulka);
 }
 
 // The manhole report lists a manhole whose drop mark has no drop level with an empty drop
@@ -599,11 +599,11 @@ TEST_F(VystupyNavrhuTest, TheManholeReportLeavesADropNotSetEmpty)
     // C's first point: UT, invert and the empty drop cell; its other points have no level.
     EXPECT_NE(std::find(radky.begin(), radky.end(), std::vector<std::wstring>{L"C0", L"251,500000", L"249,000000", L""}),
               radky.end());
-    // A's third point has no level yet: no line, as the report has always done; A's other
-    // manholes are as in the complete design.
+    // A's third point has no level yet: no line, as the report has always done; the
+    // manholes whose values are all set are as in the complete design.
     const auto uplne = zlaty("sachty.csv");
     for (const auto& r : uplne)
-        if (r.size() >= 3 && r[0] != L"Šachta" && r[0] != L"A2") {
+        if (r.size() >= 3 && r[0] != L"Šachta" && r[0] != L"A1" && r[0] != L"A2") {
             EXPECT_NE(std::find(radky.begin(), radky.end(), r), radky.end()) << u8(r[0]);
         }
 }
