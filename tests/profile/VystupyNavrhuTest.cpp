@@ -676,3 +676,55 @@ TEST_F(VystupyNavrhuTest, ProfilesAndManholeDiagramsShowOnlyTheValuesThatAreSet)
     const std::wstring potrubi = L" C - " + prvni->GetMaterial()->GetName() + L", " + prvni->GetProfil()->GetPopis();
     EXPECT_EQ(texty, (std::vector<std::wstring>{potrubi, L"249.000", potrubi, potrubi, potrubi}));
 }
+
+// A drop mark whose drop level is not set (a damaged record) is no drop: the excavation,
+// the casing in the profile, the manhole diagram and the label go by the point's level, as
+// the pipe is drawn; the manhole report keeps the drop's cell, empty.
+TEST_F(VystupyNavrhuTest, ADropMarkWithoutADropLevelIsNoDrop)
+{
+    uplny();
+    CVyxLomBod* a2 = bod(a, 2);   // the casing over A's last section starts here
+    a2->SetPriznaky(a2->GetPriznaky() | LOM_SPADISTE);
+    ASSERT_EQ(a2->GetSpadiste(true), NEZADANO);
+    Otazky otazky;
+
+    const std::map<std::string, std::string> csvs = csvSoubory();
+    for (int vrstva : {0, 1}) {
+        const std::string jmeno = "vykopy_" + std::to_string(vrstva) + ".csv";
+        EXPECT_EQ(radekSJmenem(bunky(csvs.at(jmeno)), L"Stoka A"), radekSJmenem(zlaty(jmeno), L"Stoka A")) << jmeno;
+    }
+    const auto sachty = bunky(csvs.at("sachty.csv"));
+    EXPECT_NE(std::find(sachty.begin(), sachty.end(),
+                        std::vector<std::wstring>{L"A2", L"250,000000", L"247,300000", L"", L"247,600000"}),
+              sachty.end());
+
+    // The label: the level alone, no empty brackets.
+    popisyAHodiny();
+    bool stitek = false;
+    for (cad::ObjectId id : peek<cad::BlockTableRecord>(db().modelSpace())->entities())
+        if (const auto* ref = peek<cad::BlockReference>(id))
+            if (const auto* dno = peek<cad::Attribute>(ref->attributeByTag(L"DNO")))
+                if (const auto* jmeno = peek<cad::Attribute>(ref->attributeByTag(L"OZNS"));
+                    jmeno && jmeno->textString() == L"A2") {
+                    EXPECT_EQ(dno->textString(), L"247.30");
+                    stitek = true;
+                }
+    EXPECT_TRUE(stitek);
+
+    // The diagram: the outgoing pipe's invert is the level.
+    cad::Point3d stred(0.0, -700.0, 0.0);
+    const cad::ObjectId hodiny =
+        makeBlock(L"HODINY_A", [&](cad::BlockTableRecord* z) { a->VykresliSachtoveHodiny(z, stred); });
+    int inverty = 0;
+    for (const Kus& k : kusy(hodiny))
+        if (k.druh == L"TEXT" && k.text == L"247.300")
+            ++inverty;
+    EXPECT_EQ(inverty, 2) << "incoming and outgoing pipe at A's third point";
+
+    // The profile: every line of the casing within the sheet.
+    nakresli(a, false);
+    const double H = a->GetRez().GetVyskaFormatu();
+    for (const Kus& k : naHladine(kusyRezu(a), L"VC_niveleta_vrch", L"LINE"))
+        EXPECT_TRUE(k.a.y > -50.0 && k.a.y < H + 50.0 && k.b.y > -50.0 && k.b.y < H + 50.0)
+            << k.a.x << ", " << k.a.y << " - " << k.b.x << ", " << k.b.y;
+}
