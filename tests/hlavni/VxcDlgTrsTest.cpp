@@ -9,6 +9,7 @@
 #include "_Cut/CVyxRezVykres.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgTrs.h"
 #include "_Spolecny/CVyxTrans.h"
@@ -1073,6 +1074,147 @@ TEST_F(RoutesPageTest, EveryPageShowsARouteWithALongName)
             EXPECT_EQ(text.substr(text.size() - 3), L"...");
         }
         EXPECT_TRUE(prompter.asked().empty());
+        zavri(d);
+    });
+}
+
+// The angle and links cells take their colours as they are painted: a branch made or
+// cancelled from the page colours the mouth's angle (off the right angle: red) and the
+// recipient's links at once, though the rows are only redrawn.
+TEST_F(RoutesPageTest, TheAngleAndLinksColoursFollowABranchMadeAndCancelled)
+{
+    CVyxTrasa* dd = trasa(kan, L"Stoka D", {{30, 0}, {30, -20}});
+    projekt().ClearModified(0xFFFFFFFF);
+    auto barva = [](CVxcDlgTrs& s, const CVyxObj* o, int sloupec) {
+        QCoreApplication::processEvents();
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(o));
+        EXPECT_NE(p, 0u);
+        s.Strom()->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(p));
+        s.Strom()->Viewport()->repaint();
+        return static_cast<uint32_t>(s.StromCtrl().SendMessage(TLM_GETTEXTCOLOR, p, sloupec));
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        CVyxLomBod* usti = lom(dd, 0);
+        CVyxLomBod* recipient = lom(a, 1);
+        EXPECT_NE(barva(s, recipient, 6), 0xFF0000u);
+        menu(s, usti, DlgTrs::ID_VYTVOR_ODBOCKU);
+        ASSERT_EQ(usti->GetRecipient(), recipient);
+        uint32_t vazby = BARVA_TEXTU_OKNA;
+        ASSERT_FALSE(recipient->GetPopisVazeb(vazby).empty());
+        ASSERT_NE(vazby, BARVA_TEXTU_OKNA);
+        EXPECT_EQ(barva(s, recipient, 6), vazby);
+        // D leaves A's second point along A's next section: no right angle.
+        EXPECT_EQ(barva(s, usti, 4), barvy::kCervena);
+        menu(s, usti, DlgTrs::ID_ZRUS_ODBOCKU);
+        ASSERT_EQ(usti->GetRecipient(), nullptr);
+        EXPECT_EQ(barva(s, recipient, 6), BARVA_TEXTU_OKNA);
+        EXPECT_EQ(barva(s, usti, 4), BARVA_TEXTU_OKNA);
+        zavri(d);
+    });
+}
+
+// The route's name and break-name prefix are stored as typed; only the new-route dialog
+// trims them.
+TEST_F(RoutesPageTest, TheNameAndPrefixAreStoredAsTyped)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, b);
+        klikni(s, DlgTrs::IDC_EDIT);
+        napis(s, DlgTrs::IDC_NAZEV, QStringLiteral("Stoka B1 "));
+        napis(s, DlgTrs::IDC_PREDPONA, QStringLiteral("Šb "));
+        klikni(s, DlgTrs::IDC_EDIT);
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(b->GetNazev(), L"Stoka B1 ");
+        EXPECT_EQ(b->GetNazevLomu(), L"Šb ");
+        zavri(d);
+    });
+}
+
+// "Oblouk" shown by the edit mode stays and works when the edit ends: the command runs
+// outside the edit mode as in it (here the model's refusal for a straight route).
+TEST_F(RoutesPageTest, TheArcButtonStaysAfterTheEditMode)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, lom(b, 1));
+        klikni(s, DlgTrs::IDC_EDIT);
+        klikni(s, DlgTrs::IDC_EDIT);
+        ASSERT_EQ(s.UpravovanaTrasa(), nullptr);
+        ASSERT_TRUE(s.control(DlgTrs::IDC_OBLOUK)->isVisible());
+        vstup().point(115, 0.1);
+        prompter.answer(ui::IdOk, false, L"Oblouk nelze vytvořit, úseky mají stejný směr");
+        klikni(s, DlgTrs::IDC_OBLOUK);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_TRUE(vstup().empty());
+        // The network's row puts the page into the no-route state, without the arc.
+        klikniNaRadek(s, kan);
+        EXPECT_FALSE(s.control(DlgTrs::IDC_OBLOUK)->isVisible());
+        zavri(d);
+    });
+}
+
+// "Spojit" that joins nothing leaves the trees as they are (the selected row stays); one
+// whose chosen route leads into the selected one keeps the chosen route, and the pages
+// show it.
+TEST_F(RoutesPageTest, AJoinThatJoinsNothingKeepsTheTreesAndOneIntoTheSelectedRouteKeepsTheOther)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, lom(b, 1));
+        const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(b, 1)));
+        const unsigned vHlavnim = polozkaStromu(d, kan);
+        prompter.answer(ui::IdOk, false, L"Trasa nemá společný koncový bod s jinou trasou této sítě");
+        menu(s, lom(b, 1), DlgTrs::ID_SPOJ);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(b, 1))), radek);
+        EXPECT_EQ(s.VybranyObjekt(), lom(b, 1));
+        EXPECT_EQ(polozkaStromu(d, kan), vHlavnim);
+        zavri(d);
+    });
+    // G ends where A1 starts: A1 joins G and goes.
+    CVyxTrasa* g = trasa(kan, L"Stoka G", {{70, 0}, {100, 0}});
+    projekt().ClearModified(0xFFFFFFFF);
+    dialogy[119] = [](ui::Dialog& d) {
+        auto* seznam = d.control<QTreeWidget>(1368);
+        ASSERT_NE(seznam, nullptr);
+        QTest::mouseClick(seznam->viewport(), Qt::LeftButton, {}, seznam->visualItemRect(seznam->topLevelItem(0)).center());
+        klikni(d, ui::ResultOk);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        menu(s, b, DlgTrs::ID_SPOJ);
+        EXPECT_EQ(kan->NajdiPotomka(L"A1"), nullptr);
+        EXPECT_EQ(staniceni(g), (std::vector<double>{0, 30, 60, 90}));
+        EXPECT_EQ(d.Vyber().Aktualni(), g);
+        EXPECT_EQ(obrys(s).find(L"A1"), std::wstring::npos);
+        EXPECT_NE(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(g)), 0u);
+        zavri(d);
+    });
+}
+
+// "Vykresli 2D" makes the network's two plan layers, not its label layers.
+TEST_F(RoutesPageTest, DrawingThePlanMakesTheTwoPlanLayersOnly)
+{
+    kan->DoplnHladinyPopisu();
+    auto maHladinu = [&](const std::wstring& nazev) {
+        cad::Database& db = doc().database();
+        cad::SymbolTable* t = nullptr;
+        EXPECT_EQ(db.open(db.layerTable(), cad::OpenMode::Read, t), cad::Status::Success);
+        bool ma = false;
+        if (t) {
+            ma = t->has(nazev);
+            t->close();
+        }
+        return ma;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, kan);
+        klikni(s, DlgTrs::IDC_VYKRESLI_2D);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(maHladinu(kan->GetHladina(i)), i < 2) << i << " " << os::toUtf8(kan->GetHladina(i));
         zavri(d);
     });
 }
