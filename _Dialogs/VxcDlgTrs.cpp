@@ -972,7 +972,11 @@ void CVxcDlgTrs::OnJoin()
     if (sit)
         for (const auto& [nazev, potomek] : sit->GetPotomci())
             zustala = zustala || potomek == puvodni;
-    CVyxObj* aktualni = zustala ? static_cast<CVyxObj*>(trasa) : konec ? konec->GetTrasa() : sit;
+    CVyxObj* aktualni = sit;
+    if (zustala)
+        aktualni = trasa;
+    else if (konec)
+        aktualni = konec->GetTrasa();
     if (g_pMainDialog) {
         ui::send(g_pMainDialog, WWVC_CLEAR_TREES);
         if (aktualni)

@@ -1079,8 +1079,8 @@ TEST_F(RoutesPageTest, EveryPageShowsARouteWithALongName)
 }
 
 // The angle and links cells take their colours as they are painted: a branch made or
-// cancelled from the page colours the mouth's angle (off the right angle: red) and the
-// recipient's links at once, though the rows are only redrawn.
+// cancelled from the page colours the mouth's angle (off the right angle: red) and its
+// links at once, though the rows are only redrawn.
 TEST_F(RoutesPageTest, TheAngleAndLinksColoursFollowABranchMadeAndCancelled)
 {
     CVyxTrasa* dd = trasa(kan, L"Stoka D", {{30, 0}, {30, -20}});
@@ -1096,38 +1096,38 @@ TEST_F(RoutesPageTest, TheAngleAndLinksColoursFollowABranchMadeAndCancelled)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTrs& s = otevri(d, kan);
         CVyxLomBod* usti = lom(dd, 0);
-        CVyxLomBod* recipient = lom(a, 1);
-        EXPECT_NE(barva(s, recipient, 6), 0xFF0000u);
+        EXPECT_EQ(barva(s, usti, 6), BARVA_TEXTU_OKNA);
         menu(s, usti, DlgTrs::ID_VYTVOR_ODBOCKU);
-        ASSERT_EQ(usti->GetRecipient(), recipient);
+        ASSERT_EQ(usti->GetRecipient(), lom(a, 1));
         uint32_t vazby = BARVA_TEXTU_OKNA;
-        ASSERT_FALSE(recipient->GetPopisVazeb(vazby).empty());
+        ASSERT_FALSE(usti->GetPopisVazeb(vazby).empty());
         ASSERT_NE(vazby, BARVA_TEXTU_OKNA);
-        EXPECT_EQ(barva(s, recipient, 6), vazby);
+        EXPECT_EQ(barva(s, usti, 6), vazby);
         // D leaves A's second point along A's next section: no right angle.
         EXPECT_EQ(barva(s, usti, 4), barvy::kCervena);
         menu(s, usti, DlgTrs::ID_ZRUS_ODBOCKU);
         ASSERT_EQ(usti->GetRecipient(), nullptr);
-        EXPECT_EQ(barva(s, recipient, 6), BARVA_TEXTU_OKNA);
+        EXPECT_EQ(barva(s, usti, 6), BARVA_TEXTU_OKNA);
         EXPECT_EQ(barva(s, usti, 4), BARVA_TEXTU_OKNA);
         zavri(d);
     });
 }
 
-// The route's name and break-name prefix are stored as typed; only the new-route dialog
-// trims them.
-TEST_F(RoutesPageTest, TheNameAndPrefixAreStoredAsTyped)
+// The break-name prefix is stored as it stands in its edit when saved (here pasted, or
+// set by a script line, with a blank at its end); only the new-route dialog trims. (An
+// edit that is left drops a trailing blank itself, as the name's does when "Uložit" takes
+// the focus from it.)
+TEST_F(RoutesPageTest, ThePrefixIsStoredAsItStands)
 {
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTrs& s = otevri(d, kan);
         klikniNaRadek(s, b);
         klikni(s, DlgTrs::IDC_EDIT);
-        napis(s, DlgTrs::IDC_NAZEV, QStringLiteral("Stoka B1 "));
-        napis(s, DlgTrs::IDC_PREDPONA, QStringLiteral("Šb "));
+        s.control<QLineEdit>(DlgTrs::IDC_PREDPONA)->setText(QStringLiteral("Šb "));
         klikni(s, DlgTrs::IDC_EDIT);
         EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
-        EXPECT_EQ(b->GetNazev(), L"Stoka B1 ");
         EXPECT_EQ(b->GetNazevLomu(), L"Šb ");
+        EXPECT_EQ(b->GetNazev(), L"A1");
         zavri(d);
     });
 }
@@ -1197,24 +1197,34 @@ TEST_F(RoutesPageTest, AJoinThatJoinsNothingKeepsTheTreesAndOneIntoTheSelectedRo
 // "Vykresli 2D" makes the network's two plan layers, not its label layers.
 TEST_F(RoutesPageTest, DrawingThePlanMakesTheTwoPlanLayersOnly)
 {
-    kan->DoplnHladinyPopisu();
-    auto maHladinu = [&](const std::wstring& nazev) {
+    auto hladiny = [&] {
+        std::vector<std::wstring> nazvy;
         cad::Database& db = doc().database();
         cad::SymbolTable* t = nullptr;
         EXPECT_EQ(db.open(db.layerTable(), cad::OpenMode::Read, t), cad::Status::Success);
-        bool ma = false;
         if (t) {
-            ma = t->has(nazev);
+            for (cad::ObjectId id : t->records())
+                if (const auto* z = dynamic_cast<const cad::SymbolTableRecord*>(db.peek(id)))
+                    nazvy.push_back(z->name());
             t->close();
         }
-        return ma;
+        return nazvy;
     };
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTrs& s = otevri(d, kan);
         klikniNaRadek(s, kan);
+        const std::vector<std::wstring> pred = hladiny();
         klikni(s, DlgTrs::IDC_VYKRESLI_2D);
-        for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(maHladinu(kan->GetHladina(i)), i < 2) << i << " " << os::toUtf8(kan->GetHladina(i));
+        std::vector<std::wstring> nove;
+        for (const std::wstring& n : hladiny())
+            if (std::find(pred.begin(), pred.end(), n) == pred.end())
+                nove.push_back(n);
+        ASSERT_EQ(nove.size(), 2u) << ::testing::PrintToString(nove);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_NE(std::find_if(nove.begin(), nove.end(),
+                                   [&](const std::wstring& n) { return n.find(kan->GetHladina(i)) != std::wstring::npos; }),
+                      nove.end())
+                << os::toUtf8(kan->GetHladina(i));
         zavri(d);
     });
 }
