@@ -350,20 +350,7 @@ void TreeListHeader::DrawDefaultItem(QPainter& painter, int item, const QRect& r
         align = Qt::AlignRight;
     else if ((values.fmt & 3) == HDF_CENTER)
         align = Qt::AlignHCenter;
-    QRect textArea = rect.adjusted(6, 0, -6, 0);
-    // The item's image of the header's list, left of the text or at the right edge.
-    if ((values.fmt & HDF_IMAGE) && values.iImage >= 0)
-        if (const TreeListImageList* images = TreeListImageListOf(m_store.imageList);
-            images && values.iImage < static_cast<int>(images->images.size())) {
-            const bool right = (values.fmt & HDF_BITMAP_ON_RIGHT) != 0;
-            const int x = right ? rect.right() - images->cx - 2 : rect.left() + 2;
-            const int y = rect.top() + std::max(0, (rect.height() - images->cy) / 2);
-            painter.drawPixmap(x, y, images->images[static_cast<std::size_t>(values.iImage)]);
-            if (right)
-                textArea.setRight(x - 2);
-            else
-                textArea.setLeft(x + images->cx + 2);
-        }
+    const QRect textArea = rect.adjusted(6, 0, -6, 0);
     const QString text = QString::fromWCharArray(values.text.c_str(), static_cast<int>(values.text.size()));
     painter.drawText(textArea, align | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(text, Qt::ElideRight, textArea.width()));
