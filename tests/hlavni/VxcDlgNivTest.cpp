@@ -16,6 +16,7 @@
 #include "_Dialogs/VxCDlgSachty.h"
 #include "_Dialogs/VxcDlgNiv.h"
 #include "_Dialogs/VxcDlgNivAuto.h"
+#include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgVyska.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListHeader.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
