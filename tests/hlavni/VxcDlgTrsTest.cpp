@@ -1105,6 +1105,18 @@ TEST_F(RoutesPageTest, TheAngleAndLinksColoursFollowABranchMadeAndCancelled)
         EXPECT_EQ(barva(s, usti, 6), vazby);
         // D leaves A's second point along A's next section: no right angle.
         EXPECT_EQ(barva(s, usti, 4), barvy::kCervena);
+        // ... and the angle is painted red.
+        Rect r;
+        r.left = static_cast<int>(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(usti)));
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (4u << 24), &r));
+        const QImage obraz = s.Strom()->Viewport()->grab().toImage();
+        int cervenych = 0;
+        for (int x = r.left; x < r.right; ++x)
+            for (int y = r.top; y < r.bottom; ++y) {
+                const QColor c = obraz.pixelColor(x, y);
+                cervenych += c.red() > 180 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+            }
+        EXPECT_GT(cervenych, 5);
         menu(s, usti, DlgTrs::ID_ZRUS_ODBOCKU);
         ASSERT_EQ(usti->GetRecipient(), nullptr);
         EXPECT_EQ(barva(s, usti, 6), BARVA_TEXTU_OKNA);
