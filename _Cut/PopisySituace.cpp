@@ -41,6 +41,11 @@ void ZajistiHladinySituace(CVyxSit& sit)
         std::wstring nazev = sit.GetHladina(i);
         n.m_idHladinDalsich[std::size_t(i)] = ZajistiHladinuSVlastnostmi(nazev, sit.GetBarvaHladiny(i), L"*CONT*");
     }
+}
+
+void ZajistiHladinyPopisuSituace(CVyxSit& sit)
+{
+    sit.DoplnHladinyPopisu();
     HladinySite popisy;
     for (int i = 0; i < 4; ++i) {
         popisy.Nazvy[std::size_t(i)] = sit.GetHladina(i + 2);
@@ -108,6 +113,7 @@ void Popis(std::span<CVyxBaseCont* const> kontejnery, int32_t priznakyPopisu, Vo
         // The settings hold the label layers of one network at a time.
         if (CVyxSit* sit = SitKontejneru(*co); sit && sit != sitHladin) {
             ZajistiHladinySituace(*sit);
+            ZajistiHladinyPopisuSituace(*sit);
             sitHladin = sit;
         }
         if (priznakyPopisu != 0)
