@@ -35,6 +35,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -910,7 +912,18 @@ TEST_F(HostWindowTest, FileDialogsAreCzechAndNameTheDrawingTypeOnce)
             EXPECT_EQ(ui::fileFilter(r), L"Výkres DXF (*.dxf)");
     }
     // The real dialog, from the File menu as a person opens it: Qt's own texts in it are
-    // Czech too (the translations of Debian's Qt 6 package, loaded by the window).
+    // Czech too (the translations of Debian's Qt 6 package, loaded by the window). Qt keeps
+    // the dialog's state (its columns) in the user's settings: a folder of the test's own.
+    vxtest::TempDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(os::utf8FromPath(settings.path())));
+    struct Restore {
+        ~Restore()
+        {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        }
+    } restore;
     QString title;
     QStringList filters;
     QStringList texts;

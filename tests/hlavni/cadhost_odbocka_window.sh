@@ -4,6 +4,8 @@
 # point, a manhole circle of 1 m at each; made headless first):
 # - the view's drawing-to-screen transform is measured with two clicks (snaps off) before
 #   and after VC, and is the same: prompts of many lengths came and went in between;
+# - aimed from 0.3 m, nearer the manhole's rim than its centre, a click takes the break
+#   point;
 # - in VC the sewer Stoka SA is entered again by typed points in a new network; a second
 #   network gets a new route whose first point is clicked 0.2 m beside the break point
 #   (100, 0) and is that point exactly (the echo "100,0,0"), and whose four further points,
@@ -133,6 +135,18 @@ rekni 80,-20
 rekni 120,20
 zmer
 pred="$ppm $x0 $y0"
+# Aimed at the break point from 0.3 m, toward where the line to (100, 60) crosses the
+# manhole's rim (0.2 m from the cursor), the cursor takes the break point (at a zoom
+# window's first corner, cancelled).
+read -r px py < <(pixel 100 0.3)
+n=$(grep -c "Protější roh" "$work/out.txt")
+rekni ZOOM
+rekni Okno
+xdotool mousemove "$px" "$py" sleep 0.3 click 1 sleep 0.3
+vypsano "Protější roh" $((n + 1)) || fail "the corner was not taken"
+bod=$(posledni_bod)
+xdotool key Escape; sleep 0.3
+[ "$bod" = "100,0,0" ] || fail "aimed from 0.3 m, the cursor took $bod, not the break point 100,0,0"
 
 # VC; the tree has the focus with the project selected: Insert is a new network (Enter
 # takes the sewer proposed), Insert on it a new route, Enter is "Zadej body": Stoka SA
