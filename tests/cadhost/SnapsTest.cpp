@@ -1,5 +1,7 @@
-// Object snaps and window selection over drawn pieces: where a tessellated arc has its
-// ends and middle, a polyline its corners, what a window and a crossing window catch.
+// Object snaps and window selection over drawn pieces: where a curve known only by its
+// points has its ends and middle, a polyline its corners, what a window and a crossing
+// window catch; over real drawings, circles, arcs, polylines and ellipses snapping to what
+// they are, and a break point drawn with its manhole taken exactly.
 #include "Snaps.h"
 
 #include "cad/Database.h"
