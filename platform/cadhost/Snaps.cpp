@@ -391,7 +391,7 @@ Snap SnapIndex::find(const cad::Point2d& cursor, double aperture, int modes) con
     const double tie = 1e-9 * aperture;
     auto consider = [&](Snap::Kind kind, const Point2d& p) {
         const double raw = dist(p, cursor);
-        if (raw > aperture)
+        if (!(raw <= aperture)) // a point of a damaged drawing may not be a number
             return;
         const double d = raw * weight(kind);
         if (best && d > bestDistance - tie && (d > bestDistance + tie || rank(kind) >= rank(best.kind)))
