@@ -12,7 +12,8 @@
 #   clicked at one height of the screen, have one Y;
 # - "Vytvořit odbočku" from the routes page's context menu on the new route's first point
 #   joins it into Stoka SA's break point: the project read back names the recipient;
-# - pictures of the window at a short and a longer prompt, and of the menu, are kept.
+# - pictures of the window at the first point (the snap and its tip) and at a further
+#   point, and of the routes page's menu, are kept.
 # Arguments: cadhost, VyxCut module, the project-file test module, the screen-picture
 # program, the frame tests' folder, the artefacts folder.
 # Exits 77 (skipped) only when Xvfb or xdotool is not installed (test.sh installs both).
@@ -175,7 +176,9 @@ rekni 100,60
 vypsano "Zadej další bod trasy" 2 || fail "Stoka SA's points were not taken"
 xdotool key Return
 dialog_zpet
-# A second network from the project (Home), and its new route, picked.
+# A second network from the project (Home), and its new route, picked: a route of the
+# sewer's own network that starts at its break point is linked as it is made; one of
+# another network is joined by "Vytvořit odbočku".
 xdotool key Home; sleep 0.2
 xdotool key Insert
 okno '^Zadání parametrů sítě' >/dev/null || fail "Insert did not open the second new network dialog"
@@ -196,7 +199,7 @@ sleep 0.3
 read -r px py < <(pixel 100.14 0.14)
 xdotool mousemove "$px" "$py" sleep 0.3
 rekni "'SCREENSHOT"
-rekni "$work/obrazky/odbocka_kratka_vyzva.png"
+rekni "$work/obrazky/odbocka_prvni_bod.png"
 xdotool mousemove "$((px + 1))" "$py" sleep 0.2 mousemove "$px" "$py" sleep 1.2 click 1
 vypsano "Zadej druhý bod trasy" 2 || fail "the first click was not taken"
 prvni=$(posledni_bod)
@@ -212,7 +215,7 @@ for x in 104 108 112 116; do
     if [ "$x" = 108 ]; then
         xdotool mousemove "$((px + 30))" "$((py - 20))" sleep 0.3
         rekni "'SCREENSHOT"
-        rekni "$work/obrazky/odbocka_delsi_vyzva.png"
+        rekni "$work/obrazky/odbocka_dalsi_bod.png"
         sleep 1
     fi
 done
