@@ -21,9 +21,11 @@
 #include "ui/Keyboard.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -409,6 +411,48 @@ TEST_F(RoutesPageTest, CellEditsRenameAndDescribeWithTheirChecks)
         EXPECT_EQ(lom(a, 1)->GetPopis(), L"Vstupní šachta");
         EXPECT_EQ(textBunky(s, p, 5), L"Vstupní šachta");
         EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// A right click on a break point whose name is being edited ends the edit (the name is
+// stored, as after a click elsewhere) and opens the page's context menu, not the edit
+// field's.
+TEST_F(RoutesPageTest, ARightClickOnANameBeingEditedOpensThePageMenu)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 1));
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 1)));
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 1, &r));
+        // A second click on the selected row's name opens its editor.
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.left + 4, (r.top + r.bottom) / 2), 800);
+        auto* editor = qobject_cast<QLineEdit*>(s.Strom()->Editor());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->isVisible());
+        editor->selectAll();
+        vxtest::typeText(editor, QStringLiteral("Š-vstup"));
+        std::vector<int> polozky;
+        QTimer::singleShot(300, [&] {
+            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* akce : popup->actions())
+                    polozky.push_back(akce->data().toInt());
+                popup->close();
+            }
+        });
+        QTest::mouseClick(editor, Qt::RightButton, Qt::NoModifier, editor->rect().center());
+        QElapsedTimer cekani;
+        cekani.start();
+        while (cekani.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(std::wstring(lom(a, 1)->GetName()), L"Š-vstup");
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_NE(std::find(polozky.begin(), polozky.end(), 32774), polozky.end())
+            << "not the page's menu (\"Vytvořit odbočku\")";
+        EXPECT_NE(std::find(polozky.begin(), polozky.end(), 1575), polozky.end());
         zavri(d);
     });
 }
