@@ -582,7 +582,10 @@ ui::Result CVyxTabsTreeDialog::OnModelChanged(ui::WParam data, int druh)
         nastavRozbaleny(ObjektPolozky(p), true);
     }
     m_Strom.SendMessage(TLM_SELECTCELL, static_cast<WParam>(sloupec), vybrana);
-    if (Strom())
+    // The page's own rebuild gives its tree the focus; one that follows the project tree's
+    // selection leaves the focus where the user works (keys in the project tree go on).
+    QWidget* fokus = QApplication::focusWidget();
+    if (Strom() && (druh == POZADAVEK_OBNOV_STRANKU || (fokus && isAncestorOf(fokus))))
         Strom()->setFocus();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxTer.h"
 #include "_Dialogs/KonstantyDialogu.h"
+#include "_Dialogs/VxcDlgNovaTrasa.h"
 #include "_Dialogs/VxcDlgSit.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "CsvSoubory.h"
@@ -792,20 +793,33 @@ TEST_F(PlanPageTest, SectionLabelsAreTurnedBetween140And280Degrees)
     });
 }
 
-// A rebuild that follows the project tree's selection gives the page's tree the focus, as
-// the page's own rebuild does: the keys typed next go to the page's rows.
-TEST_F(PlanPageTest, TheProjectTreesSelectionGivesThePagesTreeTheFocus)
+// A rebuild that follows the project tree's selection leaves the focus in the project tree,
+// whose keys go on working: Insert after a click on a network opens the new route dialog.
+// The page's own rebuild (the header's check box) gives the page's tree the focus.
+TEST_F(PlanPageTest, TheProjectTreeKeepsTheFocusAndThePagesOwnRebuildTakesIt)
 {
+    int novychTras = 0;
+    dialogy[CVxcDlgNovaTrasa::IDD] = [&](ui::Dialog& dlg) {
+        ++novychTras;
+        QTest::mouseClick(dlg.control<QAbstractButton>(ui::ResultCancel), Qt::LeftButton);
+    };
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgSit& s = otevri(d, kan);
         QApplication::setActiveWindow(&d);
         d.Strom()->Viewport()->setFocus();
         QCoreApplication::processEvents();
-        ASSERT_TRUE(d.Strom()->isAncestorOf(QApplication::focusWidget()) ||
-                    QApplication::focusWidget() == d.Strom());
         klikniVeStromu(d, vod);
-        ASSERT_NE(radek(s, v), 0u);
+        ASSERT_NE(radek(s, v), 0u) << "the page follows the selection";
         QWidget* fokus = QApplication::focusWidget();
+        ASSERT_NE(fokus, nullptr);
+        EXPECT_TRUE(fokus == d.Strom() || d.Strom()->isAncestorOf(fokus));
+        QTest::keyClick(fokus, Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(novychTras, 1) << "Insert of the project tree";
+
+        QApplication::setActiveWindow(&d);
+        klikniNaHlavicku(s);
+        fokus = QApplication::focusWidget();
         ASSERT_NE(fokus, nullptr);
         EXPECT_TRUE(fokus == s.Strom() || s.Strom()->isAncestorOf(fokus));
         zavri(d);
