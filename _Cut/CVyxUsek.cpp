@@ -906,8 +906,10 @@ void CVyxUsek::SestavPopis(std::wstring& text, bool& zalomeno, bool& napric, uin
         casti.push_back(material->GetName());
     if (CVyxProfil* profil = GetProfil(); profil && (priznaky & POPIS_PROFIL))
         casti.push_back(profil->GetPopis());
+    // A section without a slope (a level missing at an end) shows the rest of its label.
     if (priznaky & POPIS_SPAD)
-        casti.push_back(FormatujCast(L"%.0f‰", GetSpad()));
+        if (const double spad = GetSpad(); spad != NEZADANO)
+            casti.push_back(FormatujCast(L"%.0f‰", spad));
     if (priznaky & POPIS_DELKA)
         casti.push_back(FormatujCast(L"%.1f m", delka));
     const std::size_t n = casti.size();

@@ -41,14 +41,6 @@ void ZajistiHladinySituace(CVyxSit& sit)
         std::wstring nazev = sit.GetHladina(i);
         n.m_idHladinDalsich[std::size_t(i)] = ZajistiHladinuSVlastnostmi(nazev, sit.GetBarvaHladiny(i), L"*CONT*");
     }
-    HladinySite popisy;
-    for (int i = 0; i < 4; ++i) {
-        popisy.Nazvy[std::size_t(i)] = sit.GetHladina(i + 2);
-        popisy.Barvy[std::size_t(i)] = sit.GetBarvaHladiny(i + 2);
-    }
-    ZajistiHladinySite(0x1, popisy);
-    ZajistiHladinySite(0x8, popisy);
-    ZajistiHladinySite(0, popisy);
 }
 
 bool VykresliSituaci(CVyxBaseCont& co, bool trojrozmerne)
