@@ -13,8 +13,6 @@ class CVyxSit;
 // The geometry layers of routes and connections (network layers 0 and 1: continuous, the
 // network's colours) into the settings.
 void ZajistiHladinySituace(CVyxSit& sit);
-// The four label layers (network layers 2 to 5) into the settings.
-void ZajistiHladinyPopisuSituace(CVyxSit& sit);
 
 // The lines and circles (or with `trojrozmerne` the pipes and manholes) of the container's
 // routes in one transaction, committed at the end and aborted on an exception (which goes

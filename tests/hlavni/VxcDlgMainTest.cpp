@@ -1118,6 +1118,12 @@ TEST_F(MainDlg, APagesHelpButtonAsksForTheHelpOnce)
             auto* otaznik = stranka->control<QAbstractButton>(1135);
             if (!otaznik || !otaznik->isVisible())
                 continue;
+            // The tables page on a row without a route leaves only its tree and "Edit....."
+            // enabled: its "?" is off and asks nothing.
+            if (!otaznik->isEnabled()) {
+                EXPECT_EQ(zalozka, 10);
+                continue;
+            }
             const std::size_t otazek = prompter.asked().size();
             prompter.answer(ui::IdOk);
             QTest::mouseClick(otaznik, Qt::LeftButton);
