@@ -133,14 +133,22 @@ std::optional<fs::path> documentsFolder()
         if (documentsOverridden)
             return documentsOverride ? std::optional<fs::path>(withSeparator(*documentsOverride)) : std::nullopt;
     }
+    std::optional<fs::path> folder;
     if (const char* d = std::getenv("XDG_DOCUMENTS_DIR"); d && *d)
-        return withSeparator(pathFromUtf8(d));
-    std::optional<fs::path> home = homeFolder();
-    if (!home)
+        folder = pathFromUtf8(d);
+    else if (std::optional<fs::path> home = homeFolder(); !home)
         return std::nullopt;
-    if (auto fromFile = fromUserDirs(*home))
-        return withSeparator(*fromFile);
-    return withSeparator(*home / "Documents");
+    else if (auto fromFile = fromUserDirs(*home))
+        folder = *fromFile;
+    else
+        folder = *home / "Documents";
+    std::error_code ec;
+    if (!fs::is_directory(*folder, ec)) {
+        fs::create_directories(*folder, ec);
+        if (!fs::is_directory(*folder, ec))
+            return std::nullopt;
+    }
+    return withSeparator(*folder);
 }
 
 void setDocumentsFolderForTests(std::optional<fs::path> folder)

@@ -47,8 +47,10 @@ void removeFileQuietly(const std::filesystem::path& p);
 
 // The user's Documents folder, ending with a separator: $XDG_DOCUMENTS_DIR, else the
 // XDG_DOCUMENTS_DIR line of $XDG_CONFIG_HOME/user-dirs.dirs (default
-// ~/.config/user-dirs.dirs), else $HOME/Documents. The folder need not exist. nullopt
-// when no home folder is known.
+// ~/.config/user-dirs.dirs), else $HOME/Documents. Every user of the system has this folder,
+// as a desktop session makes it at login; one missing (a fresh account, a server) is made
+// here, so that a drawing never saved can keep its data there. nullopt when no home folder
+// is known or the folder cannot be made.
 std::optional<std::filesystem::path> documentsFolder();
 // Test hook: documentsFolder() answers this (nullopt: no folder can be had) until reset.
 void setDocumentsFolderForTests(std::optional<std::filesystem::path> folder);

@@ -1,5 +1,6 @@
 #include "os/Archive.h"
 #include "os/Files.h"
+#include "os/Paths.h"
 #include "os/Process.h"
 
 #include "support/EnvVar.h"
@@ -122,11 +123,20 @@ TEST(Files, DocumentsFolder)
     EnvVar h("HOME", home.path().c_str());
     EnvVar x("XDG_CONFIG_HOME", nullptr);
     {
-        EnvVar d("XDG_DOCUMENTS_DIR", "/srv/docs");
-        EXPECT_EQ(os::documentsFolder(), fs::path("/srv/docs/"));
+        EnvVar d("XDG_DOCUMENTS_DIR", os::utf8FromPath(home / "Moje dokumenty"));
+        EXPECT_EQ(os::documentsFolder(), home / "Moje dokumenty" / "");
     }
+    // A fresh account has no Documents folder yet: it is made, as a desktop login would.
     EnvVar d("XDG_DOCUMENTS_DIR", nullptr);
+    ASSERT_FALSE(fs::exists(home / "Documents"));
     EXPECT_EQ(os::documentsFolder(), home / "Documents" / "");
+    EXPECT_TRUE(fs::is_directory(home / "Documents"));
+    {
+        // One that cannot be made is no folder at all.
+        vxtest::writeFile(home / "soubor", "x");
+        EnvVar n("XDG_DOCUMENTS_DIR", os::utf8FromPath(home / "soubor" / "Dokumenty"));
+        EXPECT_EQ(os::documentsFolder(), std::nullopt);
+    }
 
     fs::create_directory(home / ".config");
     vxtest::writeFile(home / ".config" / "user-dirs.dirs",
