@@ -31,6 +31,8 @@
 #include "ui/Translations.h"
 
 #include <QApplication>
+#include <QString>
+#include <QtGlobal>
 
 #if __has_include("RenderCommand.h")
 #include "RenderCommand.h"
@@ -50,10 +52,22 @@ namespace {
 
 using cadhost::Arguments;
 
+// Off the screen no window can be raised; Qt's platform says so, in English, for every
+// balloon a script shows. That is nothing the user of a script can act on.
+QtMessageHandler qtHandler = nullptr;
+
+void withoutOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    qtHandler(type, context, message);
+}
+
 int runScript(Arguments& a, char* program)
 {
     // Dialogs need an application object; headless, they are drawn off the screen.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    qtHandler = qInstallMessageHandler(withoutOffscreenNotes);
     int qtArgc = 1;
     char* qtArgv[] = {program, nullptr};
     QApplication application(qtArgc, qtArgv);

@@ -25,6 +25,18 @@ soubor="$projekty/_VyxCut/Ulice.vxc"
 # The dialog came back after the points were picked, with the new route in its tree.
 grep -qF "Řad V1 [selected, caret]" <<<"$out" || { echo "the route is not in the tree:"; echo "$out"; exit 1; }
 
+# The README's first command: the same script in a drawing never saved, by a fresh account
+# that has no Documents folder yet. The project goes to Documents/_VyxCut, and nothing the
+# user reads is in English.
+domov="$work/domov"
+mkdir -p "$domov"
+out=$(HOME="$domov" XDG_CONFIG_HOME="$domov/.config" XDG_DOCUMENTS_DIR="" \
+      "$cadhost" --no-startup --load "$module" --script "$here/cadhost_vc.scr" 2>&1)
+code=$?
+[ "$code" = 0 ] || { echo "a drawing never saved: cadhost exited with $code"; echo "$out"; exit 1; }
+[ -s "$domov/Documents/_VyxCut/Výkres1.vxc" ] || { echo "no project in Documents"; ls -R "$domov"; echo "$out"; exit 1; }
+if grep -n "plugin does not support" <<<"$out"; then echo "Qt's notes reach the user"; exit 1; fi
+
 printf '(vyxtest_otevri "%s")\n' "$soubor" > "$work/cti.scr"
 out=$("$cadhost" --no-startup --load "$module" --load "$testmodule" --script "$work/cti.scr" 2>&1) ||
     { echo "cadhost failed (read)"; echo "$out"; exit 1; }
