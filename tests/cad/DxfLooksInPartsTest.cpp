@@ -7,6 +7,7 @@
 #include "cad/DrawingFile.h"
 #include "cad/InParts.h"
 #include "os/Paths.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

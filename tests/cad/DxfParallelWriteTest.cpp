@@ -7,6 +7,7 @@
 #include "cad/DxfIo.h"
 #include "cad/Entities.h"
 #include "os/Paths.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxVybavaUseku.h"
 #include "_Cut/CVyxRezVykres.h"
+#include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxCDlgSachty.h"
 #include "_Dialogs/VxcDlgNiv.h"
 #include "_Dialogs/VxcDlgNivAuto.h"
@@ -21,6 +22,7 @@
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "SnimekDialogu.h"
 #include "support/RunCommand.h"
+#include "ui/Help.h"
 #include "ui/Keyboard.h"
 
 #include "cad/DrawingFile.h"

@@ -10,6 +10,7 @@
 #include "_Cut/CVyxXis.h"
 #include "_Dialogs/VxcDlgXis.h"
 #include "_Dialogs/VxcDlgXisEx.h"
+#include "_Spolecny/Dialogs/VyxHlavicky.h"
 #include "SnimekDialogu.h"
 
 #include <QLineEdit>
