@@ -7,6 +7,9 @@
 # scales typed or set as text that is no whole number.
 # Arguments: cadhost, VyxCut module, the frame tests' folder.
 set -u
+# The cases read their script from a pipe: the last part of the pipe runs in this shell, so
+# the failures it records count.
+shopt -s lastpipe
 cadhost=$1 module=$2 frame=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
