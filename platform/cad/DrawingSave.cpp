@@ -159,6 +159,10 @@ std::string folderReason(int error, const fs::path& folder)
 void removeAbandonedSaves(const fs::path& file)
 {
     const fs::path target = os::linkTarget(file);
+    // Only a drawing, or a name where one is to be, has saves.
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return;
     fs::path earlier = target;
     earlier += ".tmp";
     os::removeFileQuietly(earlier);

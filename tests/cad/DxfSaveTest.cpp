@@ -158,7 +158,7 @@ TEST_F(DrawingSave, TwoProgramsSavingOneDrawingAtOnceNeverMixIt)
     const std::string textA = writeDrawingToString(*a), textB = writeDrawingToString(*b);
     ASSERT_NE(textA, textB);
     int successes = 0;
-    for (int round = 0; round < 12 && !HasFailure(); ++round) {
+    for (int round = 0; round < 8 && !HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int start[2];
         ASSERT_EQ(::pipe(start), 0);

@@ -160,8 +160,10 @@ TEST_F(DrawingFiles, AKillAtAnyMomentOfASaveLeavesAWholeDrawingAndTheNextOpenNoS
         host.documents().close(host.documents().open(drawing));
         EXPECT_EQ(names(), std::vector<std::string>{"výkres sítí.dxf"}) << where << ": a stray file after the open";
     }
-    std::printf("%d kills over %lld us: %d left the old drawing, %d the new one, %d left a temporary file\n", kills,
-                static_cast<long long>(takes[1].count()), leftOld, leftNew, strays);
+    std::printf("%d kills of a save of %.1f MB over %lld us: %d left the old drawing, %d the new one, %d left a "
+                "temporary file\n",
+                kills, double(newText.size()) / 1e6, static_cast<long long>(takes[1].count()), leftOld, leftNew,
+                strays);
     EXPECT_GT(leftOld, 0) << "no kill landed before the new drawing took the old one's place";
 }
 
