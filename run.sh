@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the system and starts the host program with VyxCut and VyxCInit loaded, as
+# Builds what it runs (the host program, the modules, the catalogue editor and their data;
+# not the tests) and starts the host program with VyxCut and VyxCInit loaded, as
 # installed from the build tree: the machine hive of the registry names the build's data folder as the
 # install folders and a folder of the user's as the data folders.
 #
@@ -15,10 +16,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT="$(pwd)"
 BUILD_DIR="${BUILD_DIR:-build}"
+# The Debian packages the build needs, when missing (as root, or with sudo).
+tools/packages.sh
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+# Only what runs: the host program, the modules, the catalogue editor and their data.
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target vx_program
 BUILD="$(cd "$BUILD_DIR" && pwd)"
 
 export VYX_REGISTRY="${VYX_REGISTRY:-${XDG_CONFIG_HOME:-$HOME/.config}/pilverando}"

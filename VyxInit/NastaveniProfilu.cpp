@@ -124,19 +124,15 @@ void InicializujProfil(std::uint32_t volby)
     if (Nastaveni().setEnvironment(L"ACAD", nova) != host::Result::Normal)
         VYX_THROW("Nelze upravit vyhledávací cesty AutoCADu, utility je nutné inicializovat ručně");
 
+    // The support path written stays when the trusted locations fail: it is complete on
+    // its own, and the error asks the user to finish the rest by hand.
     if (Nastaveni().productName() == PRODUKT_S_DUVERYHODNYMI_CESTAMI) {
-        try {
-            std::wstring duveryhodne = CtiSystemovouPromennouText(L"TRUSTEDPATHS");
-            OdeberZeSeznamu(duveryhodne, produkt);
-            OdeberZeSeznamu(duveryhodne, menu);
-            duveryhodne = Spoj({duveryhodne, produkt, menu});
-            if (!NastavText(L"TRUSTEDPATHS", duveryhodne))
-                VYX_THROW("Nelze upravit důvěryhodná umístění AutoCADu, utility je nutné inicializovat ručně");
-        } catch (...) {
-            // Half a set-up is worse than none: the support path goes back.
-            Nastaveni().setEnvironment(L"ACAD", *puvodni);
-            throw;
-        }
+        std::wstring duveryhodne = CtiSystemovouPromennouText(L"TRUSTEDPATHS");
+        OdeberZeSeznamu(duveryhodne, produkt);
+        OdeberZeSeznamu(duveryhodne, menu);
+        duveryhodne = Spoj({duveryhodne, produkt, menu});
+        if (!NastavText(L"TRUSTEDPATHS", duveryhodne))
+            VYX_THROW("Nelze upravit důvěryhodná umístění AutoCADu, utility je nutné inicializovat ručně");
     }
 
     if (volby & VOLBA_SABLONY) {

@@ -91,10 +91,12 @@ double uhelMezi(const CVyxUsek& od, const CVyxUsek& k)
     return uhel;
 }
 
-// The level of the pipe leaving the point: the drop level of a break point with a drop.
+// The level of the pipe leaving the point: the drop level of a break point with a drop (a
+// drop mark without a drop level is no drop, as the pipe is drawn).
 double odtok(const CVyxBod* bod)
 {
-    if (const auto* lom = dynamic_cast<const CVyxLomBod*>(bod); lom && lom->MaPriznak(LOM_SPADISTE))
+    if (const auto* lom = dynamic_cast<const CVyxLomBod*>(bod);
+        lom && lom->MaPriznak(LOM_SPADISTE) && lom->GetSpadiste(true) != NEZADANO)
         return lom->GetSpadiste(true);
     return bod->GetNiveleta(true);
 }

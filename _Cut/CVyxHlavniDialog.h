@@ -36,6 +36,9 @@ public:
     virtual void KrokProgresu() {}
     virtual int32_t PoziceProgresu() const { return 0; }
     virtual void DestroyProgressBar() {}
+    // A progress control is shown (an operation that runs inside another one steps the
+    // outer one's bar instead of opening its own).
+    virtual bool MaProgressBar() const { return false; }
 
     // Hand-over to the drawing for an interactive operation, and back (with the key wait
     // "\nEnter - návrat do dial logu..." when cekatNaEnter).

@@ -42,7 +42,6 @@ void UlozVolbyNivAuto(const VolbyNivAuto& volby, bool naTrase)
     ZapisXRecordInt(L"Nastavit", volby.nastavit, SKUPINA);
     ZapisXRecordInt(L"Tereny", volby.teren, SKUPINA);
     ZapisXRecordInt(L"TypTerenu", volby.teren, SKUPINA);
-    ZapisXRecordInt(L"Smer", volby.smer, SKUPINA);
     ZapisXRecordDouble(L"Kryti", volby.hloubka, SKUPINA);
     ZapisXRecordDouble(L"Sklon", volby.sklon, SKUPINA);
     ZapisXRecordInt(L"LastTypSite", volby.posledniTypSite, SKUPINA);

@@ -29,7 +29,9 @@ struct VolbyNivAuto {
 
 // Reads the remembered choices of the working drawing over the defaults.
 void NactiVolbyNivAuto(VolbyNivAuto& volby);
-// Writes them back; the whole-route switch only when the dialog ran on a route.
+// Writes them back; the whole-route switch only when the dialog ran on a route. The
+// direction is read from the drawing but never written: each run starts from the one the
+// drawing holds, from the start when it holds none.
 void UlozVolbyNivAuto(const VolbyNivAuto& volby, bool naTrase);
 
 // What the dialog works on for the selected object: the container (a route for a break

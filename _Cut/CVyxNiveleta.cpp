@@ -252,26 +252,105 @@ void CVyxTrasa::InterpolujNiveletu()
 {
     if (!MaNiveletuVKoncich() || m_Lomy.size() <= 2)
         return;
+    const std::vector<double> urovne = DoplnenaNiveleta();
     const std::vector<CVyxLomBod*> body(m_Lomy.begin(), m_Lomy.end());
+    for (std::size_t i = 1; i + 1 < body.size(); ++i)
+        if (body[i]->GetNiveleta(true) == NEZADANO)
+            body[i]->NastavNiveletu(urovne[i], false, false, true);
+}
+
+namespace {
+
+// Mouths followed from a route to the route it joins, and on; a longer chain is broken
+// data and gives no level.
+constexpr int HLOUBKA_NAPOJENI = 16;
+
+std::vector<double> doplnenaNiveleta(const CVyxTrasa& trasa, int hloubka);
+
+// The place of a break point in its route's list.
+std::size_t poradiLomu(const CVyxTrasa& trasa, const CVyxLomBod* lom)
+{
+    std::size_t i = 0;
+    for (const CVyxLomBod* l : trasa.GetLomy()) {
+        if (l == lom)
+            return i;
+        ++i;
+    }
+    return i;
+}
+
+// The level at a point on its route's filled grade line: a break point's from the fill, a
+// terrain point's on its section between the filled ends.
+double naDoplneneCare(const CVyxBod* bod, int hloubka)
+{
+    const auto* lom = dynamic_cast<const CVyxLomBod*>(bod);
+    const auto* ter = dynamic_cast<const CVyxTerBod*>(bod);
+    const CVyxUsek* usek = ter ? ter->GetUsek(true) : nullptr;
+    if (ter)
+        lom = usek ? usek->GetLomBod() : nullptr;
+    const CVyxTrasa* trasa = lom ? lom->GetTrasa() : nullptr;
+    if (!trasa || hloubka <= 0)
+        return bod ? bod->GetNiveleta(true) : NEZADANO;
+    const std::vector<double> urovne = doplnenaNiveleta(*trasa, hloubka);
+    const std::size_t i = poradiLomu(*trasa, lom);
+    if (i >= urovne.size())
+        return bod->GetNiveleta(true);
+    if (!ter)
+        return urovne[i];
+    if (i + 1 >= urovne.size())
+        return NEZADANO;
+    const bool spadiste = lom->MaPriznak(LOM_SPADISTE) && lom->GetSpadiste(true) != NEZADANO;
+    return ter->GetNiveletaMezi(spadiste ? lom->GetSpadiste(true) : urovne[i], urovne[i + 1]);
+}
+
+std::vector<double> doplnenaNiveleta(const CVyxTrasa& trasa, int hloubka)
+{
+    const std::vector<const CVyxLomBod*> body(trasa.GetLomy().begin(), trasa.GetLomy().end());
+    std::vector<double> urovne;
+    urovne.reserve(body.size());
+    for (const CVyxLomBod* bod : body)
+        urovne.push_back(bod->GetNiveleta(true));
+    if (body.empty())
+        return urovne;
+    // A route that starts at the point of another route without a level there.
+    if (hloubka > 1 && urovne.front() == NEZADANO) {
+        const CVyxLomBod* prvni = body.front();
+        const CVyxBod* napojeni = nullptr;
+        if (prvni->MaPriznak(LOM_USTI))
+            napojeni = prvni->GetRecipient();
+        else if (prvni->MaPriznak(LOM_USTI_PRIPOJKY))
+            if (const auto* pripojka = dynamic_cast<const CVyxPripojka*>(&trasa))
+                napojeni = pripojka->GetBodNapojeni();
+        if (napojeni && napojeni != prvni)
+            urovne.front() = naDoplneneCare(napojeni, hloubka - 1);
+    }
+    if (body.size() <= 2 || urovne.front() == NEZADANO || urovne.back() == NEZADANO)
+        return urovne;
+    // Each point from the level before it, filled already, to the next level set.
     for (std::size_t i = 1; i + 1 < body.size(); ++i) {
-        CVyxLomBod* bod = body[i];
-        if (bod->GetNiveleta(true) != NEZADANO)
+        if (urovne[i] != NEZADANO)
             continue;
         std::size_t b = i - 1;
-        while (b > 0 && body[b]->GetNiveleta(true) == NEZADANO)
+        while (b > 0 && urovne[b] == NEZADANO)
             --b;
         std::size_t n = i + 1;
-        while (n + 1 < body.size() && body[n]->GetNiveleta(true) == NEZADANO)
+        while (n + 1 < body.size() && urovne[n] == NEZADANO)
             ++n;
-        const double vyskaB = body[b]->GetNiveleta(true);
-        const double vyskaN = body[n]->GetNiveleta(true);
         const double staniceniB = body[b]->GetStaniceni();
         const double rozdil = body[n]->GetStaniceni() - staniceniB;
         // Points at one station (a zero-length section) take the earlier level.
-        const double niveleta =
-            rozdil != 0.0 ? (vyskaN - vyskaB) / rozdil * (bod->GetStaniceni() - staniceniB) + vyskaB : vyskaB;
-        bod->NastavNiveletu(niveleta, false, false, true);
+        urovne[i] = rozdil != 0.0 ? (urovne[n] - urovne[b]) / rozdil * (body[i]->GetStaniceni() - staniceniB) +
+                                        urovne[b]
+                                  : urovne[b];
     }
+    return urovne;
+}
+
+} // namespace
+
+std::vector<double> CVyxTrasa::DoplnenaNiveleta(bool napojeni) const
+{
+    return doplnenaNiveleta(*this, napojeni ? HLOUBKA_NAPOJENI : 1);
 }
 
 void CVyxTrasa::RegenerujNiveletyPripojek(bool interpolovat, bool proPripojky)

@@ -465,16 +465,60 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
     }
 }
 
+namespace {
+
+// The main dialog's progress bar for drawing many profiles: opened with the step that the
+// given number of steps fills, and closed at the end, also when a profile fails. Opened
+// only when no bar is shown: the project's bar is stepped by its networks.
+class ProgresRezu {
+public:
+    explicit ProgresRezu(int64_t kroku) : m_Dialog(HlavniDialog())
+    {
+        if (!m_Dialog.Existuje() || m_Dialog.MaProgressBar())
+            return;
+        m_Dialog.ProgressBar();
+        m_Dialog.NastavKrokProgresu(static_cast<int32_t>(1000 / std::max<int64_t>(kroku, 1)));
+        m_bVlastni = true;
+    }
+    ~ProgresRezu()
+    {
+        if (m_bVlastni)
+            m_Dialog.DestroyProgressBar();
+    }
+    ProgresRezu(const ProgresRezu&) = delete;
+    ProgresRezu& operator=(const ProgresRezu&) = delete;
+    void Krok()
+    {
+        if (m_Dialog.Existuje() && m_Dialog.MaProgressBar())
+            m_Dialog.KrokProgresu();
+    }
+
+private:
+    CVyxHlavniDialog& m_Dialog;
+    bool m_bVlastni = false;
+};
+
+} // namespace
+
 void CVyxSit::VykresliRez(int prekreslitKrizeni, int)
 {
     const uint32_t filtr = HlavniDialog().FiltrDruhu() & (ccTrasa | ccPripojka);
-    for (auto& [nazev, potomek] : m_Potomci)
+    ProgresRezu progres(static_cast<int64_t>(m_Potomci.size()));
+    for (auto& [nazev, potomek] : m_Potomci) {
+        progres.Krok();
         if (potomek->JeDruhu(filtr))
             potomek->VykresliRez(prekreslitKrizeni, 0);
+    }
 }
 
 void CVyxCut::VykresliRez(int prekreslitKrizeni, int)
 {
+    int64_t tras = 0;
+    for (auto& [nazev, potomek] : m_Potomci)
+        if (auto* sit = dynamic_cast<CVyxSit*>(potomek))
+            tras += static_cast<int64_t>(sit->GetPotomci().size());
+    ProgresRezu progres(tras + 1);
+    progres.Krok();
     for (auto& [nazev, potomek] : m_Potomci)
         if (dynamic_cast<CVyxSit*>(potomek))
             potomek->VykresliRez(prekreslitKrizeni, 0);
@@ -981,10 +1025,14 @@ void CVyxTrasa::VykresliChranicky(cad::BlockTableRecord* blok)
         const double dc = VnejsiPrumer(chr->GetProfil());
         const double dA = a->GetVnejsiPrumer(), dB = b->GetVnejsiPrumer();
         auto odtok = [](CVyxBod* bod) {
-            if (auto* lom = dynamic_cast<CVyxLomBod*>(bod); lom && lom->MaPriznak(LOM_SPADISTE))
+            if (auto* lom = dynamic_cast<CVyxLomBod*>(bod);
+                lom && lom->MaPriznak(LOM_SPADISTE) && lom->GetSpadiste(true) != NEZADANO)
                 return lom->GetSpadiste(true);
             return bod->GetNiveleta(true);
         };
+        // A casing at a point without a level has no place in the picture.
+        if (odtok(a) == NEZADANO || b->GetNiveleta(true) == NEZADANO)
+            continue;
         const double sA = a->GetStaniceni(), sB = b->GetStaniceni();
         const double dnoA = odtok(a) - (dc - dA) / 2.0;
         const double dnoB = b->GetNiveleta(true) - (dc - dB) / 2.0;

@@ -317,7 +317,8 @@ std::wstring TextPoklopu(CVyxLomBod& bod) { return TextVysky(bod.GetReferencniTe
 
 std::wstring TextDna(CVyxLomBod& bod, int32_t priznaky)
 {
-    if ((priznaky & 4) && bod.MaPriznak(LOM_SPADISTE))
+    // A drop mark without a drop level gets no empty brackets.
+    if ((priznaky & 4) && bod.MaPriznak(LOM_SPADISTE) && bod.GetSpadiste(true) != NEZADANO)
         return TextVysky(bod.GetNiveleta(true)) + L"(" + TextVysky(bod.GetSpadiste(true)) + L")";
     return TextVysky(bod.GetNiveleta(true));
 }

@@ -90,14 +90,19 @@ double CVyxTerBod::GetNiveleta(bool) const
     if (!konec)
         return NEZADANO;
     const double start = zacatek->MaPriznak(LOM_SPADISTE) ? zacatek->GetSpadiste(true) : zacatek->GetNiveleta(true);
-    const double cil = konec->GetNiveleta(true);
+    return GetNiveletaMezi(start, konec->GetNiveleta(true));
+}
+
+double CVyxTerBod::GetNiveletaMezi(double start, double cil) const
+{
+    const CVyxUsek* usek = GetUsek(true);
     // A level missing at either end leaves the whole section without a grade line.
-    if (start == NEZADANO || cil == NEZADANO)
+    if (!usek || !usek->GetLomBod() || start == NEZADANO || cil == NEZADANO)
         return NEZADANO;
     const double delka = usek->GetDelka();
     if (!(delka > 0.0))
         return start;
-    return (cil - start) / delka * VzdalenostBodu(zacatek, this) + start;
+    return (cil - start) / delka * VzdalenostBodu(usek->GetLomBod(), this) + start;
 }
 
 bool CVyxTerBod::HasNiveleta() const { return GetNiveleta(true) != NEZADANO; }

@@ -31,6 +31,9 @@ public:
     // The level on the section's grade line at this point.
     double GetNiveleta(bool surova) const override;                            // slot 15
     bool HasNiveleta() const override;                                         // slot 16
+    // The level at this point on a line from the start level at the section's start point
+    // to the end level at its end; NEZADANO when either is.
+    double GetNiveletaMezi(double start, double cil) const;
     double GetStaniceni() const override;                                      // slot 17
     double GetVnejsiPrumer() const override;                                   // slot 18
     double GetMaxVnejsiPrumer() const override;                                // slot 19

@@ -166,6 +166,11 @@ public:
     // nearest set ones (grade levels only); nothing without levels at both ends or with
     // two break points.
     void InterpolujNiveletu();
+    // The levels of the break points in route order as InterpolujNiveletu fills them, the
+    // route left as it is (NEZADANO where it fills none). With napojeni, a first point
+    // that is a mouth without a level first takes the level its joint has on the joined
+    // route's filled grade line, as it will once that route is filled.
+    std::vector<double> DoplnenaNiveleta(bool napojeni = false) const;
     // Casings laid on the route, owned.
     std::vector<CVyxChranicka*>& GetChranicky() { return m_Chranicky; }
     const std::vector<CVyxChranicka*>& GetChranicky() const { return m_Chranicky; }

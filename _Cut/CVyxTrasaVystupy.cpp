@@ -137,6 +137,11 @@ void CVyxTrasa::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
 {
     OverOtevrenyProud(proud);
     const int32_t f = volby.priznaky;
+    // A height or level that is not set leaves its cell empty, as in the drawn table.
+    const auto vyska = [&](double hodnota) {
+        if (zadana(hodnota))
+            proud << CsvCislo(hodnota);
+    };
     for (CVyxLomBod* lom : vybraneLomy(*this, f)) {
         if (f & SOUR_NAZEV)
             proud << lom->GetName() << L";";
@@ -149,14 +154,13 @@ void CVyxTrasa::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
         }
         if (f & SOUR_STANICENI)
             proud << CsvCislo(lom->GetStaniceni()) << L";";
-        if (f & SOUR_PT)
-            proud << CsvCislo(lom->GetVyskaTerenu(0)) << L";";
-        if (f & SOUR_UT)
-            proud << CsvCislo(lom->GetVyskaTerenu(1)) << L";";
-        if (f & SOUR_HTU)
-            proud << CsvCislo(lom->GetVyskaTerenu(2)) << L";";
+        for (const auto& [bit, vrstva] : {std::pair{SOUR_PT, 0}, std::pair{SOUR_UT, 1}, std::pair{SOUR_HTU, 2}})
+            if (f & bit) {
+                vyska(lom->GetVyskaTerenu(vrstva));
+                proud << L";";
+            }
         if (f & SOUR_NIVELETA)
-            proud << CsvCislo(lom->GetNiveleta(true));
+            vyska(lom->GetNiveleta(true));
         proud << std::endl;
     }
 }
@@ -267,16 +271,31 @@ void CVyxTrasa::VykopyDoCsv(const VolbyVystupu& volby, std::wostream& proud, boo
                        L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
+    // The levels the route lacks are taken from its grade line, as the route fills them
+    // before it draws its profile and as a project is read: the report of a design is the
+    // same before and after it is saved and opened again. Without a level at an end there
+    // is no grade line to take them from.
+    const std::vector<double> niveleta = DoplnenaNiveleta(true);
+    const std::vector<CVyxLomBod*> lomy(m_Lomy.begin(), m_Lomy.end());
+    for (std::size_t k : {std::size_t(0), lomy.size() - 1})
+        if (!zadana(niveleta[k])) {
+            ui::messageBox(nullptr,
+                           FormatujZpravu(L"Niveleta, od které počítáme výkopy,\nmusí být zadána alespoň v koncových "
+                                          L"bodech trasy\ntrasa %ls ji v bodě %ls zadanou nemá",
+                                          GetNazev().c_str(), lomy[k]->GetName()),
+                           L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Warning);
+            return;
+        }
     if (hlavicka) {
         proud << L"Od terénu:;" << NazevVrstvyVykopu(i) << std::endl;
         proud << L"Název trasy / přípojky;Plocha výkopu [m2];Podsyp [m2];Obsyp[m2]" << std::endl;
     }
 
     // The walk from the end to the start; R is the position reached last.
-    const CVyxLomBod* posledni = m_Lomy.back();
+    const CVyxLomBod* posledni = lomy.back();
     double sR = posledni->GetStaniceni();
     double hR = posledni->GetVyskaTerenu(i);
-    double nR = posledni->GetNiveleta(true);
+    double nR = niveleta.back();
     double plocha = 0.0;
     double podsyp = 0.0;
     double obsyp = 0.0;
@@ -287,8 +306,8 @@ void CVyxTrasa::VykopyDoCsv(const VolbyVystupu& volby, std::wostream& proud, boo
         nR = nQ;
     };
 
-    for (auto it = std::next(m_Lomy.rbegin()); it != m_Lomy.rend(); ++it) {
-        CVyxLomBod* p = *it;
+    for (std::size_t k = lomy.size() - 1; k-- > 0;) {
+        CVyxLomBod* p = lomy[k];
         const CVyxUsek* usek = p->GetVlastniUsek();
         if (!usek)
             VYX_THROW("Lomový bod nemá úsek (a není poslední)");
@@ -300,6 +319,9 @@ void CVyxTrasa::VykopyDoCsv(const VolbyVystupu& volby, std::wostream& proud, boo
         podsyp += l * 0.1;
         obsyp += l * (d + 0.3);
 
+        // The pipe leaves P from its drop when it has one, as the profile draws it.
+        const double nP =
+            p->MaPriznak(LOM_SPADISTE) && zadana(p->GetSpadiste(true)) ? p->GetSpadiste(true) : niveleta[k];
         double hP = p->GetVyskaTerenu(i);
         const CVyxDruhyTerBod* druhy = p->GetDruhyTerBod();
         if (!zadana(hP) && druhy)
@@ -312,7 +334,7 @@ void CVyxTrasa::VykopyDoCsv(const VolbyVystupu& volby, std::wostream& proud, boo
                 --b;
                 const double h = (*b)->GetVyskaTerenu(i);
                 if (zadana(h))
-                    dosazeno((*b)->GetStaniceni(), h, (*b)->GetNiveleta(true));
+                    dosazeno((*b)->GetStaniceni(), h, (*b)->GetNiveletaMezi(nP, niveleta[k + 1]));
             }
         } else {
             CVyxBod* nalezeny = nullptr;
@@ -321,9 +343,8 @@ void CVyxTrasa::VykopyDoCsv(const VolbyVystupu& volby, std::wostream& proud, boo
                 VYX_THROW("Nenalezen předchozí terén");
             hP = nalezeny->GetVyskaTerenu(i);
         }
-        const double nP = p->MaPriznak(LOM_SPADISTE) ? p->GetSpadiste(true) : p->GetNiveleta(true);
         dosazeno(p->GetStaniceni(), hP, nP);
-        nR = p->GetNiveleta(true);
+        nR = niveleta[k];
     }
 
     proud << GetNazev() << L";" << CisloProudu(plocha) << L";" << CisloProudu(podsyp) << L";" << CisloProudu(obsyp)
@@ -345,11 +366,17 @@ void CVyxTrasa::SachtyDoCsv(const VolbyVystupu&, std::wostream& proud, bool hlav
         if (!zadana(poklop))
             continue;
         proud << lom->GetName() << L";" << CsvCislo(poklop) << L";" << CsvCislo(lom->GetNiveleta(true));
+        // A drop mark whose drop level is not set keeps its cell, empty.
+        const auto spadiste = [&](const CVyxLomBod* bod) {
+            proud << L";";
+            if (zadana(bod->GetSpadiste(true)))
+                proud << CsvCislo(bod->GetSpadiste(true));
+        };
         if (lom->MaPriznak(LOM_SPADISTE))
-            proud << L";" << CsvCislo(lom->GetSpadiste(true));
+            spadiste(lom);
         for (const CVyxLomBod* odbocka : lom->GetOdbocky())
             if (odbocka->MaPriznak(LOM_SPADISTE))
-                proud << L";" << CsvCislo(odbocka->GetSpadiste(true));
+                spadiste(odbocka);
         // The joined connections by name, so that the file does not depend on memory order.
         std::vector<CVyxPripojka*> pripojky(lom->GetPripojky().begin(), lom->GetPripojky().end());
         std::sort(pripojky.begin(), pripojky.end(),
@@ -357,7 +384,7 @@ void CVyxTrasa::SachtyDoCsv(const VolbyVystupu&, std::wostream& proud, bool hlav
         for (CVyxPripojka* pripojka : pripojky) {
             const CVyxLomBod* prvni = pripojka->PrvniLomBod();
             if (prvni->MaPriznak(LOM_SPADISTE))
-                proud << L";" << CsvCislo(prvni->GetSpadiste(true));
+                spadiste(prvni);
         }
         proud << std::endl;
     }

@@ -906,8 +906,10 @@ void CVyxUsek::SestavPopis(std::wstring& text, bool& zalomeno, bool& napric, uin
         casti.push_back(material->GetName());
     if (CVyxProfil* profil = GetProfil(); profil && (priznaky & POPIS_PROFIL))
         casti.push_back(profil->GetPopis());
+    // A section without a slope (a level missing at an end) shows the rest of its label.
     if (priznaky & POPIS_SPAD)
-        casti.push_back(FormatujCast(L"%.0f‰", GetSpad()));
+        if (const double spad = GetSpad(); spad != NEZADANO)
+            casti.push_back(FormatujCast(L"%.0f‰", spad));
     if (priznaky & POPIS_DELKA)
         casti.push_back(FormatujCast(L"%.1f m", delka));
     const std::size_t n = casti.size();
@@ -963,13 +965,15 @@ void CVyxUsek::SestavPopis(std::wstring& text, bool& zalomeno, bool& napric, uin
 
 double UhelTextu(double rotace, double uhelOsyX)
 {
-    // Readable from the bottom or the right of the sheet: a text whose direction points
-    // left of straight up or straight down is turned round (straight down reads upwards).
+    // A text pointing between 140 and 280 degrees from the UCS x axis (both included) is
+    // turned round; a steeper one up to 140 degrees still reads from the sheet's right.
+    constexpr double od = 2.443460952792061;    // 140 degrees
+    constexpr double po = 4.886921905584122;    // 280 degrees
+    constexpr double tolerance = 1e-9;
     double a = std::fmod(rotace - uhelOsyX, 2.0 * cad::kPi);
     if (a < 0.0)
         a += 2.0 * cad::kPi;
-    constexpr double tolerance = 1e-9;
-    return a > cad::kPi / 2.0 + tolerance && a <= 1.5 * cad::kPi + tolerance ? rotace - cad::kPi : rotace;
+    return a >= od - tolerance && a <= po + tolerance ? rotace - cad::kPi : rotace;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -41,14 +41,6 @@ void ZajistiHladinySituace(CVyxSit& sit)
         std::wstring nazev = sit.GetHladina(i);
         n.m_idHladinDalsich[std::size_t(i)] = ZajistiHladinuSVlastnostmi(nazev, sit.GetBarvaHladiny(i), L"*CONT*");
     }
-    HladinySite popisy;
-    for (int i = 0; i < 4; ++i) {
-        popisy.Nazvy[std::size_t(i)] = sit.GetHladina(i + 2);
-        popisy.Barvy[std::size_t(i)] = sit.GetBarvaHladiny(i + 2);
-    }
-    ZajistiHladinySite(0x1, popisy);
-    ZajistiHladinySite(0x8, popisy);
-    ZajistiHladinySite(0, popisy);
 }
 
 bool VykresliSituaci(CVyxBaseCont& co, bool trojrozmerne)
@@ -67,6 +59,20 @@ bool VykresliSituaci(CVyxBaseCont& co, bool trojrozmerne)
 }
 
 namespace {
+
+// The network's label layers for what is about to be drawn: the break-label layer for the
+// break switches, the section-label layer for the section switches, the two route-label
+// layers for route labels (`priznaky` 0). Nothing else of the network is made.
+void ZajistiHladinyPopisu(CVyxSit& sit, int32_t priznaky)
+{
+    sit.DoplnHladinyPopisu();
+    HladinySite popisy;
+    for (int i = 0; i < 4; ++i) {
+        popisy.Nazvy[std::size_t(i)] = sit.GetHladina(i + 2);
+        popisy.Barvy[std::size_t(i)] = sit.GetBarvaHladiny(i + 2);
+    }
+    ZajistiHladinySite(priznaky, popisy);
+}
 
 // The labelling of the containers with one walk of model space for the labels already
 // drawn: break and section labels of the label switches (0 none), then the route labels
@@ -101,19 +107,24 @@ void Popis(std::span<CVyxBaseCont* const> kontejnery, int32_t priznakyPopisu, Vo
         cad::BlockTableRecord* zaznam;
         ~Zavri() { zaznam->close(); }
     } zavri{model};
-    CVyxSit* sitHladin = nullptr;
     for (CVyxBaseCont* co : kontejnery) {
         if (!co)
             continue;
-        // The settings hold the label layers of one network at a time.
-        if (CVyxSit* sit = SitKontejneru(*co); sit && sit != sitHladin) {
-            ZajistiHladinySituace(*sit);
-            sitHladin = sit;
-        }
-        if (priznakyPopisu != 0)
+        // The settings hold the label layers of one network at a time: each kind of label
+        // makes its own layer of the container's network just before it is drawn.
+        CVyxSit* sit = SitKontejneru(*co);
+        if (priznakyPopisu != 0) {
+            if (sit && (priznakyPopisu & 0x7))
+                ZajistiHladinyPopisu(*sit, priznakyPopisu & 0x7);
+            if (sit && (priznakyPopisu & 0x78))
+                ZajistiHladinyPopisu(*sit, priznakyPopisu & 0x78);
             co->PopisVSituaci(*model, mapy, priznakyPopisu, maska);
-        if (const int32_t tras = volbyTras(*co); tras != -1)
+        }
+        if (const int32_t tras = volbyTras(*co); tras != -1) {
+            if (sit)
+                ZajistiHladinyPopisu(*sit, 0);
             co->PopisTrasuVSituaci(*model, mapy, tras, maska);
+        }
     }
 }
 

@@ -11,7 +11,7 @@ class CVyxBaseCont;
 class CVyxSit;
 
 // The geometry layers of routes and connections (network layers 0 and 1: continuous, the
-// network's colours) and the four label layers (network layers 2 to 5) into the settings.
+// network's colours) into the settings.
 void ZajistiHladinySituace(CVyxSit& sit);
 
 // The lines and circles (or with `trojrozmerne` the pipes and manholes) of the container's

@@ -300,6 +300,12 @@ void CVyxTabsTreeDialog::NastavObrazHlavicky(int obraz) const
         m_Strom.SetColumnImage(0, obraz, 0);
 }
 
+void CVyxTabsTreeDialog::BarvaBunky(unsigned polozka, int sloupec, uint32_t barva) const
+{
+    m_Strom.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (unsigned(sloupec & 0xFF) << 24),
+                        static_cast<LParam>(barva));
+}
+
 void CVyxTabsTreeDialog::NastavStav(unsigned polozka, uint32_t stav, uint32_t maska, int sloupec) const
 {
     TvItem zmena;

@@ -202,6 +202,9 @@ protected:
     void VymazStrom();
     // The row's state in a column (-1: every column).
     void NastavStav(unsigned polozka, uint32_t stav, uint32_t maska, int sloupec = 0) const;
+    // The text colour of one cell (0x00BBGGRR), set while the cell's text is asked for: the
+    // control draws the text with it, and redraws the cell only when the colour changed.
+    void BarvaBunky(unsigned polozka, int sloupec, uint32_t barva) const;
     // The first column's header shows a check box (images: 0 clear, 1 checked, 2 mixed);
     // a click on it comes to the page as HDN_ITEMCLICKW of item 0.
     void PridejZaskrtavatkoHlavicky() const;

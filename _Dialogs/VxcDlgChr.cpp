@@ -207,8 +207,6 @@ bool CVxcDlgChr::initDialog()
                    int(IDC_UKAZ_CHRANICKU), int(IDC_NAZEV), int(IDC_KOLIZE)})
         if (auto* b = control<QAbstractButton>(id))
             connect(b, &QAbstractButton::clicked, this, [this, id] { OnPrikaz(id); });
-    if (auto* b = control<QPushButton>(IDC_NAPOVEDA))
-        connect(b, &QPushButton::clicked, this, [this] { OnHelp(); });
     connect(m_pMaterial, &CVyxMatCombo::zmenaVyberu, this, [this] { OnPrikaz(IDC_MATERIAL); });
     connect(m_pDimenze, &CVyxProfCombo::zmenaVyberu, this, [this] { OnPrikaz(IDC_DIMENZE); });
     Povol(IDC_SEZNAM, false);

@@ -110,6 +110,7 @@ public:
     void KrokProgresu() override;
     int32_t PoziceProgresu() const override;
     void DestroyProgressBar() override;
+    bool MaProgressBar() const override { return m_pPrubeh != nullptr; }
     void GoToEditor() override { GoToEditor(nullptr); }
     void ReturnFromEditor(bool cekatNaEnter) override { ReturnFromEditor(0, cekatNaEnter); }
     void NavratZEditoru(int slotPohledu, bool cekatNaEnter) override { ReturnFromEditor(slotPohledu, cekatNaEnter); }

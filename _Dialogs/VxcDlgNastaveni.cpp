@@ -564,10 +564,9 @@ void CVxcDlgNastaveni::OnOdeberPovrch()
         auto it = m_Povrchy.find(text);
         if (it == m_Povrchy.end())
             VYX_THROW("Nelze najít položkucmbboxu v seznamu textů (povrchů)");
+        // The combo keeps its items until it is filled again; a surface removed already is
+        // not found a second time.
         m_Povrchy.erase(it);
-        // The combo shows the list as it now is, so the removed surface is not offered
-        // (nor removed a second time) any more.
-        NaplnPovrchy();
     });
 }
 

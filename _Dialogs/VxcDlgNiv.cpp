@@ -1765,9 +1765,11 @@ void CVxcDlgNiv::OnVykresliRez()
         kontejner->VykresliRez(1, 0);
     }
     Povol(IDC_SMAZ_REZ, true);
+    // A route's commands in the profile are offered after drawing; each one says so itself
+    // when no profile came of it.
     if (trasa)
         for (int id : {int(IDC_UKAZ_REZ), int(IDC_PRIDEJ), int(IDC_SPAD_V_REZU)})
-            Povol(id, trasa->IsRezVykreslen());
+            Povol(id, true);
     EnableShowButtons(objekt);
     ObarviSkupiny();
     if (host::Host* h = host::Host::instanceOrNull())

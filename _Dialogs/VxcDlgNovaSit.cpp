@@ -317,9 +317,13 @@ void CVxcDlgNovaSit::NaplnZeSite(CVyxSit& sit, bool nova)
     if (const int32_t* druh = sit.GetTypSite())
         m_iTypSite = *druh;
     m_iPodtyp = sit.GetPodtypSite();
-    m_strPredponaTras = sit.GetPredponaTras();
-    m_strPredponaPripojek = sit.GetPredponaPripojek();
-    m_iCislovani = sit.IsPismena() ? 1 : 0;
+    // A new network modelled on this one takes its kind, layers, depth mode and options;
+    // its own prefixes and numbering are the user's to give.
+    if (!nova) {
+        m_strPredponaTras = sit.GetPredponaTras();
+        m_strPredponaPripojek = sit.GetPredponaPripojek();
+        m_iCislovani = sit.IsPismena() ? 1 : 0;
+    }
     for (int i = 0; i < POCET_HLADIN; ++i) {
         m_Hladiny[static_cast<std::size_t>(i)] = sit.GetHladina(i);
         m_BarvyHladin[static_cast<std::size_t>(i)] = sit.GetBarvaHladiny(i);

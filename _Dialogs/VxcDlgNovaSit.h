@@ -91,9 +91,9 @@ public:
     // --- helpers of the main dialog
     // Fills the members from a network. Editing (nova false): every value the dialog edits,
     // the network becomes the edited one and the name counts as edited. A new network
-    // modelled on it (nova true): its name, kind, subtype, route-name and connection-name
-    // prefixes, numbering, the six layers and colours, the depth mode and the crossing-label
-    // flags with bit 0x100 added; not its SO texts.
+    // modelled on it (nova true): its name, kind, subtype, the six layers and colours, the
+    // depth mode and the crossing-label flags with bit 0x100 added; not its prefixes, its
+    // numbering or its SO texts.
     void NaplnZeSite(CVyxSit& sit, bool nova);
     // A new network of the project built from the members (name, kind, subtype, prefixes,
     // numbering, SO texts, the six layers and colours, depth mode, crossing-label flags),

@@ -356,8 +356,6 @@ bool CVxcDlgPrip::initDialog()
                    int(IDC_POPIS_SITUACE), int(IDC_PRECISLUJ), int(IDC_FORMAT)})
         if (auto* b = control<QAbstractButton>(id))
             connect(b, &QAbstractButton::clicked, this, [this, id] { OnPrikaz(id); });
-    if (auto* b = control<QPushButton>(IDC_NAPOVEDA))
-        connect(b, &QPushButton::clicked, this, [this] { OnHelp(); });
     connect(m_pExport, &ui::SplitButton::command, this, [this](int prikaz) {
         try {
             OnExport(prikaz);
@@ -487,12 +485,6 @@ unsigned CVxcDlgPrip::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
     const CTreeListCtrl& s = StromCtrl();
     for (int sloupec = 1; sloupec <= 7; ++sloupec)
         s.SetCellTextCallback(polozka, sloupec);
-    // The colours are set here, not while the control asks for a text (a colour change
-    // there would redraw the row being drawn): interpolated terrain grey, the links' colour.
-    for (int vrstva : {0, 1})
-        s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (unsigned(vrstva + 2) << 24),
-                      static_cast<LParam>(bod->GetPriznakTerenu(vrstva) == 1 ? barvy::kSeda : barvy::kCerna));
-    ObarviVazby(s, polozka, 7, *bod);
     return polozka;
 }
 
@@ -540,7 +532,10 @@ void CVxcDlgPrip::OnDispInfoStromu(NmHdr& hlavicka)
             break;
         case 2:
         case 3:
+            // The colour goes with each text: an entered height turns black at once.
             text = TextVyskyBunky(bod->GetVyskaTerenu(sloupec - 2));
+            BarvaBunky(static_cast<unsigned>(info.item.hItem), sloupec,
+                       (bod->GetPriznakTerenu(sloupec - 2) & 1) ? barvy::kSeda : barvy::kCerna);
             break;
         case 4:
             // A mouth keeps no level of its own: it shows the invert it takes from the main
@@ -557,9 +552,13 @@ void CVxcDlgPrip::OnDispInfoStromu(NmHdr& hlavicka)
         case 6:
             text = bod->GetPopis();
             break;
-        case 7:
-            text = TextVazeb(*bod);
+        case 7: {
+            uint32_t barva = BARVA_TEXTU_OKNA;
+            text = bod->GetPopisVazeb(barva);
+            if (barva != BARVA_TEXTU_OKNA)
+                BarvaBunky(static_cast<unsigned>(info.item.hItem), sloupec, barva);
             break;
+        }
         default:
             break;
         }
@@ -579,13 +578,8 @@ void CVxcDlgPrip::OnSetInfoStromu(NmHdr& hlavicka)
     switch (sloupec) {
     case 2:
     case 3:
-        if (bod->NastavTerenZTextu(sloupec - 2, text, 4, DoplnekVysky(g_pProject))) {
-            // The row's grey follows the height's origin.
-            StromCtrl().SendMessage(
-                TLM_SETTEXTCOLOR, (info.item.hItem & 0xFFFFFF) | (unsigned(sloupec) << 24),
-                static_cast<LParam>(bod->GetPriznakTerenu(sloupec - 2) == 1 ? barvy::kSeda : barvy::kCerna));
+        if (bod->NastavTerenZTextu(sloupec - 2, text, 4, DoplnekVysky(g_pProject)))
             PrekresliStrom();
-        }
         break;
     case 4:
         if (lom && !NastavNiveletuZTextu(*lom, text, true)) {

@@ -542,10 +542,15 @@ void CVxcDlgRez::exchangeData(ui::DataExchange& dx)
     bool automaticky = rez.m_bAutomatickeUmisteni != 0;
     dx.check(IDC_AUTOMATICKY, automaticky);
     if (dx.saving() && !dx.failed()) {
-        if (x != rez.m_ZakladniBod.x || y != rez.m_ZakladniBod.y || automaticky != (rez.m_bAutomatickeUmisteni != 0))
+        const bool napsano = !automaticky && (x != rez.m_ZakladniBod.x || y != rez.m_ZakladniBod.y);
+        if (napsano || automaticky != (rez.m_bAutomatickeUmisteni != 0))
             zmeny |= ZMENA_HODNOTY;
         rez.m_ZakladniBod = cad::Point2d(x, y);
         rez.m_bAutomatickeUmisteni = automaticky ? 1 : 0;
+        // A typed point places the profile as a picked one does: without the mark the
+        // drawing would ask for the point again and put the profile elsewhere.
+        if (napsano && x != NENI && y != NENI)
+            rez.m_bUmisteniZname = 1;
     }
     for (int id : {int(IDC_X), int(IDC_Y), int(IDC_PICK)})
         Povol(id, !automaticky);

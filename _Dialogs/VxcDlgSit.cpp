@@ -17,6 +17,7 @@
 #include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgMain.h"
+#include "_Dialogs/VxcIkony.h"
 #include "_Spolecny/CVyxAc.h"
 #include "_Spolecny/CVyxEntity.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -30,12 +31,14 @@
 #include "host/Host.h"
 #include "os/Paths.h"
 #include "ui/Prompter.h"
+#include "ui/Resources.h"
 #include "ui/Window.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -55,6 +58,11 @@ constexpr int32_t BITY_LOMU = 0x7;
 constexpr int32_t BITY_USEKU = 0x78;
 // The project's route list knows no description and no SO.
 constexpr int32_t BITY_TRAS_PROJEKTU = 0x1 | 0x2 | 0x4 | 0x8 | 0x20;
+// The point rows' columns: PT, UT and HTU from 2, the links' description in 7.
+constexpr int SLOUPEC_PT = 2;
+constexpr int SLOUPEC_VAZEB = 7;
+// A cell without a colour of its own: the tree's text colour.
+constexpr Colour BARVA_STROMU = 0xFFFFFFFF;
 
 struct VolbaPopisu {
     int32_t bit;
@@ -286,6 +294,15 @@ bool CVxcDlgSit::initDialog()
                                std::vector<VolbaPopisu>(kTrasy.begin(), kTrasy.end())})
         for (const VolbaPopisu& v : seznam)
             napoj(v.id);
+    // Both "Vymaž" are icon buttons: the erase icon in place of the caption, which stays
+    // their accessible name.
+    for (int id : {int(IDC_VYMAZ_LOMY), int(IDC_VYMAZ_USEKY)})
+        if (auto* b = control<QAbstractButton>(id); b && ui::hasIcon(IKONA_VYMAZ)) {
+            b->setAccessibleName(b->text());
+            b->setText(QString());
+            b->setIcon(ui::icon(IKONA_VYMAZ));
+            b->setIconSize(QSize(16, 16));
+        }
     PovolPopisy(false);
     return true;
 }
@@ -387,8 +404,10 @@ void CVxcDlgSit::UlozVolby()
 
 void CVxcDlgSit::PovolPopisy(bool povolit)
 {
+    // The "Vymaž" buttons stay: the project's erase the labels of every network, and on a
+    // connection's row they do nothing.
     for (int id : {1529, 1320, 1530, 1329, 1328, 1542, 1545, int(IDC_POPIS_LOMY), int(IDC_POPIS_USEKY),
-                   int(IDC_GRAVITACNI), int(IDC_TLAKOVE), int(IDC_TRASY), int(IDC_VYMAZ_LOMY), int(IDC_VYMAZ_USEKY)})
+                   int(IDC_GRAVITACNI), int(IDC_TLAKOVE), int(IDC_TRASY)})
         if (QWidget* w = control(id))
             w->setEnabled(povolit);
 }
@@ -485,13 +504,6 @@ unsigned CVxcDlgSit::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
         s.SetCellTextCallback(polozka, sloupec);
     auto* lom = dynamic_cast<CVyxLomBod*>(bod);
     NastavStav(polozka, lom ? (lom->IsPopisovat() ? 0x2000u : 0x1000u) : 0u, TVIS_STATEIMAGEMASK);
-    // Interpolated heights in grey.
-    if (CVyxTer* ter = bod->GetTer())
-        for (int vrstva = 0; vrstva < 3; ++vrstva)
-            if (ter->GetVyska(vrstva) != NEZADANO && (ter->GetPriznak(vrstva) & TER_INTERPOLACE))
-                s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (unsigned(2 + vrstva) << 24),
-                              static_cast<LParam>(barvy::kSeda));
-    ObarviVazby(s, polozka, 7, *bod);
     return polozka;
 }
 
@@ -502,6 +514,26 @@ void CVxcDlgSit::OnDispInfoStromu(NmHdr& hlavicka)
     if (!objekt || !(info.item.mask & TVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0)
         return;
     const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : -1;
+    auto* bod = dynamic_cast<CVyxBod*>(objekt);
+    // The colours go with the texts, so they follow the model whenever a cell is drawn (a
+    // colour that does not change redraws nothing).
+    auto barva = [&](Colour c) {
+        StromCtrl().SendMessage(TLM_SETTEXTCOLOR,
+                                (static_cast<unsigned>(info.item.hItem) & 0xFFFFFF) | (unsigned(sloupec) << 24),
+                                static_cast<LParam>(c));
+    };
+    if (bod && sloupec == SLOUPEC_VAZEB) {
+        uint32_t barvaVazeb = BARVA_TEXTU_OKNA;
+        const std::wstring text = bod->GetPopisVazeb(barvaVazeb);
+        barva(barvaVazeb == BARVA_TEXTU_OKNA ? BARVA_STROMU : static_cast<Colour>(barvaVazeb));
+        KopirujDoBunky(info.item.pszText, info.item.cchTextMax, text);
+        return;
+    }
+    if (bod && sloupec >= SLOUPEC_PT && sloupec < SLOUPEC_PT + 3) {
+        const CVyxTer* ter = bod->GetTer();
+        const bool interpolovana = ter && (ter->GetPriznak(sloupec - SLOUPEC_PT) & TER_INTERPOLACE);
+        barva(interpolovana ? barvy::kSeda : BARVA_STROMU);
+    }
     KopirujDoBunky(info.item.pszText, info.item.cchTextMax, TextBunkyVysekBodu(*objekt, sloupec));
 }
 
@@ -521,10 +553,6 @@ void CVxcDlgSit::OnSelChanged(CVyxObj* objekt)
         m_pProjekt = projekt;
         NactiVolby();
         PovolPopisy(false);
-        // The project's labels can still be erased: those of every network.
-        for (int id : {int(IDC_VYMAZ_LOMY), int(IDC_VYMAZ_USEKY)})
-            if (QWidget* w = control(id))
-                w->setEnabled(true);
         EnableShowButtons(objekt);
         return;
     }
@@ -550,10 +578,6 @@ void CVxcDlgSit::OnSelChanged(CVyxObj* objekt)
         }
     }
     NastavTypPopisu(typ);
-    const bool pripojka = k->JeDruhu(ccPripojka);
-    for (int id : {int(IDC_GRAVITACNI), int(IDC_TLAKOVE), int(IDC_VYMAZ_LOMY), int(IDC_VYMAZ_USEKY)})
-        if (QWidget* w = control(id))
-            w->setEnabled(!pripojka);
     NactiVolby();
     EnableShowButtons(objekt);
 }
@@ -739,16 +763,6 @@ bool CVxcDlgSit::OnMezernik(int sloupec)
     if (editor)
         s.SendMessage(TVM_ENDEDITLABELNOW, 1, 0);
     const bool zmena = sloupec == 5 ? SetLevelFromDrawing(false) : SetTerrainFromDrawing(sloupec - 2);
-    // The grey of interpolated heights follows the new heights.
-    if (zmena)
-        if (auto* bod = dynamic_cast<CVyxBod*>(ObjektPolozky(vybrana)))
-            if (CVyxTer* ter = bod->GetTer())
-                for (int vrstva = 0; vrstva < 3; ++vrstva)
-                    s.SendMessage(TLM_SETTEXTCOLOR, (vybrana & 0xFFFFFF) | (unsigned(2 + vrstva) << 24),
-                                  static_cast<LParam>(ter->GetVyska(vrstva) != NEZADANO &&
-                                                              (ter->GetPriznak(vrstva) & TER_INTERPOLACE)
-                                                          ? barvy::kSeda
-                                                          : Colour(0)));
     if (Strom())
         Strom()->Viewport()->update();
     if (s.GetSelectedItem() == vybrana)

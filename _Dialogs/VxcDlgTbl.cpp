@@ -76,16 +76,6 @@ std::wstring textStaniceni(double hodnota)
     return buffer;
 }
 
-std::wstring orezany(const wchar_t* text)
-{
-    std::wstring t = text ? text : L"";
-    const auto zacatek = t.find_first_not_of(L" \t\r\n");
-    if (zacatek == std::wstring::npos)
-        return {};
-    const auto konec = t.find_last_not_of(L" \t\r\n");
-    return t.substr(zacatek, konec - zacatek + 1);
-}
-
 } // namespace
 
 const wchar_t* const* VytvorNabidkuTextu(const CVyxTabulkaPopisu& tabulka, NabidkaTextu& nabidka)
@@ -364,7 +354,6 @@ void CVxcDlgTbl::PovolOvladace(bool povolit)
         if (const int id = ui::controlId(w); id != 0 && id != IDC_MISTO_STROMU)
             w->setEnabled(povolit);
     Povol(IDC_MISTO_STROMU, true);
-    Povol(IDC_NAPOVEDA, true);
     if (Strom())
         Strom()->setEnabled(true);
     ZobrazPrepinac();
@@ -506,7 +495,9 @@ LResult CVxcDlgTbl::OnTextCasti(int index, const NmTvDispInfo& zaznam)
     CVyxSeznamUseku* seznam = SeznamTrasy(index);
     if (!seznam || !zaznam.item.pszText || !g_pProject)
         return 1;
-    const std::wstring text = orezany(zaznam.item.pszText).substr(0, MAX_TEXT_CASTI);
+    // Taken as typed, as a part added in the drawing takes its text: blanks stay, at most
+    // 255 characters, and an empty text gives no item.
+    const std::wstring text = std::wstring(zaznam.item.pszText).substr(0, MAX_TEXT_CASTI);
     // "---" is the part without text; an empty text chooses nothing either.
     if (text == BEZ_TEXTU || text.empty())
         return 1;

@@ -262,8 +262,6 @@ bool CVxcDlgTer::initDialog()
         connect(b, &QCheckBox::clicked, this, [this] { OnZobrazitVse(); });
     if (auto* b = control<QCheckBox>(IDC_PRICITAT))
         connect(b, &QCheckBox::clicked, this, [this] { OnPricitat(); });
-    if (auto* b = control<QPushButton>(IDC_NAPOVEDA))
-        connect(b, &QPushButton::clicked, this, [this] { OnHelp(); });
     m_pSpin->SetBuddy(m_pKonstanta);
     m_pFiltr = std::make_unique<FiltrUdalosti>([this](QObject* o, QEvent* e) { return FiltrMezerniku(o, e); });
     qApp->installEventFilter(m_pFiltr.get());

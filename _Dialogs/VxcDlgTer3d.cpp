@@ -17,6 +17,7 @@
 #include "cad/SymbolTables.h"
 #include "host/Editor.h"
 #include "host/Host.h"
+#include "os/Czech.h"
 #include "ui/Controls.h"
 #include "ui/Prompter.h"
 #include "ui/Window.h"
@@ -334,12 +335,20 @@ void CVxcDlgTer3d::NaplnSeznamTerenu()
 {
     m_bPlneni = true;
     m_pNazev->clear();
-    int vybrany = -1;
+    // A sorted combo: each name goes in before the first one it sorts before by text
+    // (Czech, letter case aside; digits as characters, so T10 comes before T2).
     for (const auto& [nazev, teren] : m_Seznam.GetTereny()) {
-        m_pNazev->addItem(QString::fromStdWString(nazev), QVariant::fromValue(static_cast<void*>(teren.get())));
-        if (teren.get() == m_pTeren)
-            vybrany = m_pNazev->count() - 1;
+        int kam = 0;
+        while (kam < m_pNazev->count() &&
+               os::cz::collateNoCase(m_pNazev->itemText(kam).toStdWString(), nazev) <= 0)
+            ++kam;
+        m_pNazev->insertItem(kam, QString::fromStdWString(nazev),
+                             QVariant::fromValue(static_cast<void*>(teren.get())));
     }
+    int vybrany = -1;
+    for (int i = 0; i < m_pNazev->count() && vybrany < 0; ++i)
+        if (m_pNazev->itemData(i).value<void*>() == static_cast<void*>(m_pTeren))
+            vybrany = i;
     if (vybrany < 0 && m_pNazev->count() > 0)
         vybrany = 0;
     m_pNazev->setCurrentIndex(vybrany);

@@ -327,8 +327,6 @@ void CVxcDlgTrs::SetEditMode(bool zapnout, CVyxTrasa* trasa)
         const bool body = trasa && !trasa->IsPrazdny();
         PovolPrikazy(body);
         Povol(IDC_PRIDEJ, true);
-        // "Oblouk" belongs to the edit mode: outside it the page never shows it.
-        Zobraz(IDC_OBLOUK, false);
         if (Strom())
             Strom()->setEnabled(true);
         EnableShowButtons(trasa);
@@ -401,14 +399,6 @@ unsigned CVxcDlgTrs::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
     const CTreeListCtrl& s = StromCtrl();
     for (int sloupec = 1; sloupec <= 6; ++sloupec)
         s.SetCellTextCallback(polozka, sloupec);
-    // The cells' colours: a mouth off the right angle in red, linked points in the links' colour.
-    if (auto* lom = dynamic_cast<CVyxLomBod*>(bod); lom && lom->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY)) {
-        bool pravy = true;
-        if (lom->GetUhelLomu(pravy) != NEZADANO && !pravy)
-            s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (4u << 24), static_cast<LParam>(barvy::kCervena));
-    }
-    // Damaged links must not stop the filling: the cell shows the error when it is drawn.
-    ObarviVazby(s, polozka, 6, *bod);
     return polozka;
 }
 
@@ -453,20 +443,29 @@ void CVxcDlgTrs::OnDispInfoStromu(NmHdr& hlavicka)
         case 3:
             text = formatuj(L"%.3f", bod->GetPoloha().y);
             break;
-        case 4:
+        case 4: {
+            // The colour goes with each text, so that it follows the model (a new branch, a
+            // moved point) without the row being inserted again.
+            bool mimoPravy = false;
             if (auto* lom = dynamic_cast<CVyxLomBod*>(bod)) {
                 bool pravy = true;
                 const double uhel = lom->GetUhelLomu(pravy);
                 if (uhel != NEZADANO)
                     text = formatuj(L"%.0f", uhel);
+                mimoPravy = uhel != NEZADANO && !pravy && lom->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY);
             }
+            BarvaBunky(info.item.hItem, sloupec, mimoPravy ? barvy::kCervena : BARVA_TEXTU_OKNA);
             break;
+        }
         case 5:
             text = bod->GetPopis();
             break;
-        case 6:
-            text = TextVazeb(*bod);
+        case 6: {
+            uint32_t barva = BARVA_TEXTU_OKNA;
+            text = bod->GetPopisVazeb(barva);
+            BarvaBunky(info.item.hItem, sloupec, barva);
             break;
+        }
         default:
             break;
         }
@@ -734,8 +733,8 @@ bool CVxcDlgTrs::UlozUpravy()
             e->setFocus();
             return false;
         }
-    const std::wstring nazev = OrizniText(m_strNazev.c_str());
-    const std::wstring predpona = OrizniText(m_strPredpona.c_str());
+    const std::wstring& nazev = m_strNazev;
+    const std::wstring& predpona = m_strPredpona;
     if (nazev.empty() || predpona.empty() || !trasa->SetName(nazev)) {
         Varovani(L"Název nebo označení lomu je prázdné nebo trasa se zadaným názvem již existuje!!");
         return false;
@@ -960,17 +959,32 @@ void CVxcDlgTrs::OnJoin()
     CVyxTrasa* trasa = TrasaObjektu(VybranyObjekt());
     if (!trasa)
         return;
-    // The joined route goes: every tree lets go of its pointers first.
-    if (g_pMainDialog)
-        ui::send(g_pMainDialog, WWVC_CLEAR_TREES);
-    else
-        VymazStrom();
-    const bool spojeno = trasa->VyberASpojTrasy();
+    CVyxSit* sit = trasa->GetSitTrasy();
+    const CVyxBaseCont* puvodni = trasa;
+    // The last point goes over to the other route when this one leads into it.
+    CVyxLomBod* konec = trasa->GetLomy().size() > 1 ? trasa->GetPosledniBod() : nullptr;
+    if (!trasa->VyberASpojTrasy())
+        return;
+    // One of the two routes is gone (this one too, when the other one leads into it): every
+    // tree lets go of its pointers before anything is drawn, and the route that is left
+    // becomes current.
+    bool zustala = false;
+    if (sit)
+        for (const auto& [nazev, potomek] : sit->GetPotomci())
+            zustala = zustala || potomek == puvodni;
+    CVyxObj* aktualni = sit;
+    if (zustala)
+        aktualni = trasa;
+    else if (konec)
+        aktualni = konec->GetTrasa();
     if (g_pMainDialog) {
-        if (spojeno)
-            g_pMainDialog->NastavAktualniObjekt(trasa, true);
+        ui::send(g_pMainDialog, WWVC_CLEAR_TREES);
+        if (aktualni)
+            g_pMainDialog->NastavAktualniObjekt(aktualni, true);
         else
             g_pMainDialog->NaplnStrom();
+    } else {
+        VymazStrom();
     }
 }
 

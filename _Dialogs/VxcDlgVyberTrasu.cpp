@@ -19,8 +19,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 const QColor CVxcDlgVyberTrasu::BarvaCiziTrasy(255, 0, 0);
 
 CVxcDlgVyberTrasu::CVxcDlgVyberTrasu(CVyxSit* sit, const std::vector<CVyxTrasa*>& trasy, QWidget* rodic)
@@ -58,9 +56,6 @@ CVxcDlgVyberTrasu::CVxcDlgVyberTrasu(CVyxSit* sit, const std::vector<CVyxTrasa*>
     }
     radekLegendy->addStretch(1);
     svisle->addLayout(radekLegendy);
-    // Without a network no row is red: the legend would explain nothing.
-    legenda->setVisible(m_pSit != nullptr);
-    legenda2->setVisible(m_pSit != nullptr);
 
     auto* pata = new QHBoxLayout;
     auto* napoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), IDC_NAPOVEDA);
@@ -106,7 +101,8 @@ CVyxTrasa* CVxcDlgVyberTrasu::TrasaRadku(const QTreeWidgetItem* radek)
 
 bool CVxcDlgVyberTrasu::initDialog()
 {
-    // Column 0 "Trasa"; with a network column 1 "Síť" takes the rest of the width.
+    // Column 0 "Trasa" of 70 pixels; with a network column 1 "Síť" takes the rest of the
+    // width.
     if (m_pSit) {
         m_pSeznam->setColumnCount(2);
         m_pSeznam->setHeaderLabels({QStringLiteral("Trasa"), QStringLiteral("Síť")});
@@ -114,10 +110,9 @@ bool CVxcDlgVyberTrasu::initDialog()
         m_pSeznam->setColumnCount(1);
         m_pSeznam->setHeaderLabels({QStringLiteral("Trasa")});
     }
-    m_pSeznam->header()->setStretchLastSection(true);
+    m_pSeznam->header()->setStretchLastSection(m_pSit != nullptr);
     m_pSeznam->header()->setSectionsMovable(false);
-    int sirkaTrasy = SIRKA_SLOUPCE_TRASY;
-    const QFontMetrics fm(m_pSeznam->font());
+    m_pSeznam->setColumnWidth(0, SIRKA_SLOUPCE_TRASY);
     for (CVyxTrasa* trasa : m_Trasy) {
         if (!trasa)
             continue;
@@ -125,7 +120,6 @@ bool CVxcDlgVyberTrasu::initDialog()
         const QString nazev = QString::fromWCharArray(trasa->GetName());
         radek->setText(0, nazev);
         radek->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(trasa)));
-        sirkaTrasy = std::max(sirkaTrasy, fm.horizontalAdvance(nazev) + 16);
         if (!m_pSit)
             continue;
         CVyxBaseSit* jeho = trasa->GetSit();
@@ -135,8 +129,6 @@ bool CVxcDlgVyberTrasu::initDialog()
                 radek->setForeground(sloupec, BarvaCiziTrasy);
         }
     }
-    if (m_pSit)
-        m_pSeznam->setColumnWidth(0, sirkaTrasy);
     CVxAcDialog::initDialog();
     m_pSeznam->setFocus();
     return true;

@@ -1070,7 +1070,7 @@ void CVxcDlgXisEx::OnHloubkaSite(double hodnota)
     m_pSit->SetModified(ZMENA_HODNOTY);
     m_pSit->SetHloubka(hodnota);
     // No depth is nothing to give the segments.
-    if (hodnota == NEZADANO || m_pSit->GetUseky().empty())
+    if (hodnota == NEZADANO)
         return;
     if (otazkaProSit(this, L"Nastavit tuto hloubku i pro všechny úseky stávající sítě?") != ui::IdYes)
         return;
@@ -1123,8 +1123,7 @@ void CVxcDlgXisEx::OnDimenzeSite()
         m_pSit->PriradProfil(profil);
         Oznac(ZMENA_HODNOTY);
     }
-    if (m_pSit->GetUseky().empty() ||
-        otazkaProSit(this, L"Nastavit tento profil i pro všechny úseky stávající sítě?") != ui::IdYes)
+    if (otazkaProSit(this, L"Nastavit tento profil i pro všechny úseky stávající sítě?") != ui::IdYes)
         return;
     bool zmena = false;
     for (CVyxXUsek* u : m_pSit->GetUseky()) {
@@ -1173,8 +1172,7 @@ void CVxcDlgXisEx::OnMaterialSite(CVyxMaterial* material, CVyxProfil* profil)
         m_pSit->PriradProfil(profil);
         m_pSit->SetModified(8);
     }
-    if (m_pSit->GetUseky().empty() ||
-        otazkaProSit(this, L"Nastavit tento materiál i pro všechny úseky stávající sítě?") != ui::IdYes)
+    if (otazkaProSit(this, L"Nastavit tento materiál i pro všechny úseky stávající sítě?") != ui::IdYes)
         return;
     bool zmena = false;
     for (CVyxXUsek* u : m_pSit->GetUseky()) {

@@ -275,8 +275,6 @@ bool UlozGlobalniPredponu(std::wstring_view predpona)
 
 bool UlozPredponuVykresu(const CVyxPredpony& predpony)
 {
-    if (predpony.m_strVykresu.empty())
-        return false;
     return ZapisPredponuDoVykresu(predpony.m_strVykresu);
 }
 

@@ -108,8 +108,8 @@ bool UlozGlobalniPredponu(std::wstring_view predpona);
 
 class CVyxPredpony;
 // The drawing prefix of the prefix object into the current drawing (its variable
-// PILVERANDO PREDPONA). An empty prefix is not written, since a drawing that holds one
-// would differ from every global prefix: false then, and when the drawing refuses it.
+// PILVERANDO PREDPONA), also an empty one (the drawing's prefix may be empty); false when
+// the drawing refuses it.
 bool UlozPredponuVykresu(const CVyxPredpony& predpony);
 // The global prefix into the registry (PREDPONA under "Software\Pilverando\Common";
 // throws CVyxException when the registry refuses), then the drawing prefix as above.

@@ -2,6 +2,7 @@
 
 #include "host/CommandLine.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,23 +29,30 @@ CommandLineWidget::CommandLineWidget(QWidget* parent) : QWidget(parent)
     history_->setFont(mono);
     prompt_ = new QLabel(this);
     prompt_->setFont(mono);
-    // A long prompt wraps inside its share of the line instead of widening the window.
-    prompt_->setWordWrap(true);
-    prompt_->setMinimumWidth(40);
+    // The prompt takes two lines of its own at most, laid out here (fitPrompt), so that
+    // the command line keeps its height from one prompt to the next and the drawing above
+    // it neither moves nor changes its size while a command runs.
+    prompt_->setWordWrap(false);
+    prompt_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    const int line = QFontMetrics(mono).lineSpacing();
+    prompt_->setFixedHeight(2 * line + 2);
     edit_ = new QLineEdit(this);
     edit_->setFont(mono);
     edit_->setFrame(false);
+    edit_->setFixedHeight(line + 4);
     edit_->installEventFilter(this);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(4, 0, 4, 2);
     row->setSpacing(2);
-    row->addWidget(prompt_);
-    row->addWidget(edit_, 1);
+    // The typed text goes on the prompt's last line.
+    row->addWidget(prompt_, 0, Qt::AlignBottom);
+    row->addWidget(edit_, 1, Qt::AlignBottom);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(history_);
     layout->addLayout(row);
+    setFixedHeight(history_->height() + prompt_->height() + 2);
     setPrompt(QString::fromStdWString(host::kCommandPrompt));
     connect(edit_, &QLineEdit::returnPressed, this, [this] {
         const QString text = edit_->text();
@@ -69,25 +77,50 @@ void CommandLineWidget::append(const QString& text)
 
 void CommandLineWidget::setPrompt(const QString& prompt)
 {
-    prompt_->setText(prompt.trimmed());
-    limitPrompt();
+    fullPrompt_ = prompt.trimmed();
+    fitPrompt();
 }
 
-void CommandLineWidget::limitPrompt()
+// The text on at most two lines of at most two thirds of the command line (room is
+// always left to type): broken between words, a longer one cut with an ellipsis; the
+// whole prompt is in the history above and in the tooltip.
+void CommandLineWidget::fitPrompt()
 {
-    // At most two thirds of the line, so that there is always room to type.
-    const int most = std::max(prompt_->minimumWidth(), width() * 2 / 3);
-    const int wanted = prompt_->fontMetrics().horizontalAdvance(prompt_->text()) + 2;
-    prompt_->setMaximumWidth(std::min(wanted, most));
+    const QFontMetrics fm = prompt_->fontMetrics();
+    const int most = std::max(kNarrowestPrompt, width() * 2 / 3);
+    const int labelWidth = std::min(fm.horizontalAdvance(fullPrompt_) + 4, most);
+    prompt_->setFixedWidth(labelWidth);
+    const int room = labelWidth - 2;
+    QString shown = fullPrompt_;
+    if (fm.horizontalAdvance(shown) > room) {
+        // The first line: as many words as fit (a single word too long is cut anywhere).
+        qsizetype cut = 0;
+        for (qsizetype i = 0; i <= shown.size(); ++i) {
+            if (i < shown.size() && shown[i] != QLatin1Char(' '))
+                continue;
+            if (fm.horizontalAdvance(shown.left(i)) > room)
+                break;
+            cut = i;
+        }
+        if (cut == 0)
+            while (cut < shown.size() && fm.horizontalAdvance(shown.left(cut + 1)) <= room)
+                ++cut;
+        const QString rest = shown.mid(cut).trimmed();
+        shown = shown.left(cut).trimmed() + QLatin1Char('\n') + fm.elidedText(rest, Qt::ElideRight, room);
+    }
+    prompt_->setText(shown);
+    prompt_->setToolTip(shown == fullPrompt_ ? QString() : fullPrompt_);
 }
 
 void CommandLineWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    limitPrompt();
+    fitPrompt();
 }
 
-QString CommandLineWidget::prompt() const { return prompt_->text(); }
+QString CommandLineWidget::prompt() const { return fullPrompt_; }
+
+QString CommandLineWidget::shownPrompt() const { return prompt_->text(); }
 
 bool CommandLineWidget::eventFilter(QObject* watched, QEvent* event)
 {

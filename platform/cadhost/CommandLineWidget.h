@@ -1,5 +1,6 @@
 // The command line of the host window: what the host printed above, the current prompt
-// and the typed input below. Enter gives the typed line (an empty line too: Enter repeats
+// and the typed input below. Its height never changes: a long prompt wraps onto a second
+// line kept for it. Enter gives the typed line (an empty line too: Enter repeats
 // the last command when no prompt waits); Esc cancels; Up and Down walk the lines typed
 // before.
 #pragma once
@@ -23,7 +24,10 @@ public:
     // The line being printed: the prompt of a waiting prompt.
     QString currentLine() const { return currentLine_; }
     void setPrompt(const QString& prompt);
+    // The whole prompt, and the prompt as it shows: two lines at most.
     QString prompt() const;
+    QString shownPrompt() const;
+    QLabel* promptLabel() const { return prompt_; }
 
     QLineEdit* edit() const { return edit_; }
     QPlainTextEdit* history() const { return history_; }
@@ -39,10 +43,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void limitPrompt();
+    static constexpr int kNarrowestPrompt = 40;
+    void fitPrompt();
 
     QPlainTextEdit* history_;
     QLabel* prompt_;
+    QString fullPrompt_;
     QLineEdit* edit_;
     QString currentLine_;
     QStringList typed_;

@@ -7,6 +7,7 @@
 #include "host/Host.h"
 
 #include "cad/Database.h"
+#include "cad/DrawingChanges.h"
 #include "cad/Entities.h"
 
 #include "ui/Controls.h"
@@ -75,6 +76,19 @@ DrawingView::DrawingView(host::Host& host, WindowInput& input, QWidget* parent)
             request_.reset();
         update();
     });
+    watch_ = new QTimer(this);
+    watch_->setInterval(kWatchInterval);
+    connect(watch_, &QTimer::timeout, this, [this] {
+        if (drawingChanged())
+            update();
+    });
+    watch_->start();
+}
+
+bool DrawingView::drawingChanged() const
+{
+    const cad::Database* db = database();
+    return db != drawnDatabase_ || (db && cad::changeCount(*db) != drawnChanges_);
 }
 
 DrawingView::~DrawingView() = default;
@@ -95,13 +109,16 @@ cad::ObjectId DrawingView::space() const
 
 void DrawingView::ensureIndex()
 {
-    if (indexValid_)
+    const cad::Database* db = database();
+    if (indexValid_ && (!db || cad::changeCount(*db) == indexedChanges_))
         return;
     indexValid_ = true;
-    if (const cad::Database* db = database())
+    if (db) {
         index_.rebuild(*db, space());
-    else
+        indexedChanges_ = cad::changeCount(*db);
+    } else {
         index_.clear();
+    }
 }
 
 void DrawingView::regenerate()
@@ -430,6 +447,7 @@ void DrawingView::paintEvent(QPaintEvent*)
     view_.setSize(size());
     const cad::Database* db = database();
     if (!db) {
+        drawnDatabase_ = nullptr;
         painter.fillRect(rect(), QColor(33, 40, 48));
         return;
     }
@@ -442,8 +460,10 @@ void DrawingView::paintEvent(QPaintEvent*)
         for (const host::PickedEntity& e : doc->pickFirst())
             highlighted.insert(e.entity);
     const qreal ratio = devicePixelRatioF();
-    if (!cacheValid_ || cachedView_ != view_ || cachedHighlight_ != highlighted ||
+    if (!cacheValid_ || drawingChanged() || cachedView_ != view_ || cachedHighlight_ != highlighted ||
         cache_.size() != size() * ratio) {
+        drawnDatabase_ = db;
+        drawnChanges_ = cad::changeCount(*db);
         cache_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
         cache_.setDevicePixelRatio(ratio);
         QPainter picture(&cache_);
@@ -598,8 +618,16 @@ void DrawingView::paintOverlay(QPainter& painter)
             case Snap::Kind::Nearest:
                 painter.drawPolygon(QPolygonF({s + QPointF(-r, -r), s + QPointF(r, -r), s + QPointF(-r, r), s + QPointF(r, r)}));
                 break;
-            case Snap::Kind::Node:
+            case Snap::Kind::Centre:
                 painter.drawEllipse(s, r, r);
+                break;
+            case Snap::Kind::Quadrant:
+                painter.drawPolygon(QPolygonF({s + QPointF(0, -r), s + QPointF(r, 0), s + QPointF(0, r), s + QPointF(-r, 0)}));
+                break;
+            case Snap::Kind::Node: // a circle with a cross, so that it is no centre
+                painter.drawEllipse(s, r, r);
+                painter.drawLine(s + QPointF(-r * 0.7, -r * 0.7), s + QPointF(r * 0.7, r * 0.7));
+                painter.drawLine(s + QPointF(-r * 0.7, r * 0.7), s + QPointF(r * 0.7, -r * 0.7));
                 break;
             case Snap::Kind::None:
                 break;

@@ -14,8 +14,10 @@
 #include "render/Renderer.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -56,6 +58,8 @@ public:
     // Half the side of the pick box and the snap aperture, in pixels.
     static constexpr int kPickBox = 5;
     static constexpr int kAperture = 10;
+    // How often, in milliseconds, the view looks whether the drawing changed.
+    static constexpr int kWatchInterval = 100;
 
     // What the monitors drew for the last cursor position, and their tooltip.
     const std::vector<host::Primitive>& monitorPrimitives() const { return monitorPrimitives_; }
@@ -120,6 +124,13 @@ private:
     // The drawing as last drawn, for repaints that only move the cursor.
     QImage cache_;
     bool cacheValid_ = false;
+    // The drawing's state when it was last drawn and read for snaps: what a command adds
+    // while a dialog stays open shows at once (a timer looks for changes while no prompt
+    // waits, as the event loop of a dialog runs).
+    std::uint64_t drawnChanges_ = 0, indexedChanges_ = 0;
+    const cad::Database* drawnDatabase_ = nullptr;
+    QTimer* watch_ = nullptr;
+    bool drawingChanged() const;
     render::ViewTransform cachedView_;
     std::unordered_set<cad::ObjectId> cachedHighlight_;
 };

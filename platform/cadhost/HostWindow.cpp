@@ -19,9 +19,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -105,6 +107,23 @@ HostWindow::HostWindow(host::Host& host, QWidget* parent)
     viewMenu->addAction(QStringLiteral("&Regenerace"), this, [this] { host_.editor().regen(); });
     snapAction_ = viewMenu->addAction(QStringLiteral("&Uchopení objektů\tF3"), this, [this] { toggleSnaps(); });
     snapAction_->setCheckable(true);
+    // Which snaps are on: the bits of OSMODE, each its own switch.
+    QMenu* modes = viewMenu->addMenu(QStringLiteral("Re&žimy uchopení"));
+    for (Snap::Kind kind : {Snap::Kind::End, Snap::Kind::Mid, Snap::Kind::Centre, Snap::Kind::Quadrant,
+                            Snap::Kind::Node, Snap::Kind::Intersection, Snap::Kind::Insertion,
+                            Snap::Kind::Nearest}) {
+        QAction* mode = modes->addAction(QString::fromStdWString(snapName(kind)));
+        mode->setCheckable(true);
+        mode->setData(snapMode(kind));
+        connect(mode, &QAction::toggled, this, [this, bit = snapMode(kind)](bool on) { setSnapMode(bit, on); });
+    }
+    connect(modes, &QMenu::aboutToShow, this, [this, modes] {
+        const int now = snapModes();
+        for (QAction* mode : modes->actions()) {
+            const QSignalBlocker quiet(mode);
+            mode->setChecked((now & mode->data().toInt()) != 0);
+        }
+    });
     connect(snapButton_, &QPushButton::clicked, this, [this] { toggleSnaps(); });
 
     // The editor asks the window; what the host draws outside the drawing shows in the view.
@@ -268,6 +287,19 @@ void HostWindow::toggleSnaps()
     view_->setSnapsOn(!view_->snapsOn());
     updateSnapIndicator();
     host_.commandLine().print(view_->snapsOn() ? L"\n<Uchopení objektů zapnuto>" : L"\n<Uchopení objektů vypnuto>");
+}
+
+int HostWindow::snapModes() const
+{
+    auto modes = host_.variables().get(L"OSMODE");
+    return modes ? modes->asInteger() : 0;
+}
+
+void HostWindow::setSnapMode(int bit, bool on)
+{
+    const int modes = on ? (snapModes() | bit) : (snapModes() & ~bit);
+    host_.variables().set(L"OSMODE", host::Value::int16(static_cast<std::int16_t>(modes)));
+    view_->update();
 }
 
 void HostWindow::updateSnapIndicator()

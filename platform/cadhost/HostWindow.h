@@ -67,6 +67,9 @@ public:
     // Asks to save a modified drawing: false when the person cancelled.
     bool askToSave();
     void toggleSnaps();
+    // OSMODE, and one of its snap modes switched (menu Zobrazit > Režimy uchopení).
+    int snapModes() const;
+    void setSnapMode(int bit, bool on);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -518,14 +518,25 @@ class GeometrySink : public detail::Sink {
 public:
     // Infinite lines are cut to run well past the area (both ways from their base point
     // alike, so the middle of a cut line is its base point).
-    GeometrySink(std::function<bool(const GeometryItem&)> visitor, const cad::Extents2d& area)
-        : visitor_(std::move(visitor)), area_(area)
+    // With pieces, curves tell what they are made of (walkGeometry: snaps); hit tests
+    // need only the drawn points.
+    GeometrySink(std::function<bool(const GeometryItem&)> visitor, const cad::Extents2d& area, bool pieces = false)
+        : visitor_(std::move(visitor)), area_(area), wantsPieces_(pieces)
     {
     }
     cad::Extents2d rayArea() const override { return area_; }
     bool curve(const std::vector<Point2d>& points, bool closed, const Pen& pen, const Path& path) override
     {
         return report(GeometryItem::Kind::Curve, points, closed, pen, path);
+    }
+    bool wantsPieces() const override { return wantsPieces_; }
+    bool shapedCurve(const std::vector<Point2d>& points, bool closed, const std::vector<GeometryItem::Piece>& pieces,
+                     const Pen& pen, const Path& path) override
+    {
+        pieces_ = &pieces;
+        const bool go = report(GeometryItem::Kind::Curve, points, closed, pen, path);
+        pieces_ = nullptr;
+        return go;
     }
     bool fill(const std::vector<std::vector<Point2d>>& rings, const Pen& pen, const Path& path) override
     {
@@ -553,6 +564,8 @@ private:
         item.kind = kind;
         item.points = pts;
         item.otherRings = otherRings_;
+        if (pieces_)
+            item.pieces = *pieces_;
         item.closed = closed;
         item.path = path;
         item.colorIndex = pen.aci;
@@ -574,6 +587,8 @@ private:
     cad::Extents2d area_;
     std::unordered_map<cad::ObjectId, Point2d> insertions_;
     std::vector<std::vector<Point2d>> otherRings_;
+    bool wantsPieces_ = false;
+    const std::vector<GeometryItem::Piece>* pieces_ = nullptr;
 };
 
 bool pointInRing(const Point2d& p, const std::vector<Point2d>& ring)
@@ -759,7 +774,7 @@ std::vector<std::wstring> layoutNames(const cad::Database& db)
 void walkGeometry(const cad::Database& db, cad::ObjectId space, const std::function<bool(const GeometryItem&)>& visitor)
 {
     const cad::Extents2d ext = drawingExtents(db, space);
-    GeometrySink sink(visitor, ext);
+    GeometrySink sink(visitor, ext, true);
     const double size = std::max({ext.width(), ext.height(), 1.0});
     detail::Walker walker(db, sink, size * 1e-4);
     walker.walkSpace(space);

@@ -16,6 +16,7 @@
 #include <QSize>
 #include <QTransform>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -148,6 +149,29 @@ struct GeometryItem {
     // Insertion point for block references and texts (snap "insertion").
     bool hasInsertion = false;
     cad::Point2d insertion;
+
+    // What a curve is made of, in the same plan coordinates, in order along it: the
+    // straight pieces and arcs of lines, circles, arcs, ellipses and polylines, so that
+    // snaps find the entity's own ends, middles, centres and quadrants rather than those
+    // of the chords it is drawn with. Empty for what is known only as drawn (splines,
+    // hatch and dimension lines, proxy graphics): `points` alone describe it.
+    struct Piece {
+        enum class Kind { Line, Arc };
+        Kind kind = Kind::Line;
+        cad::Point2d start, end;  // the piece's ends (an arc's at t0 and t1)
+        // An arc (circular, or elliptic in a scaled or tilted block): the points
+        // centre + u cos t + v sin t for t from t0 to t1 (t1 > t0, at most 2 pi).
+        cad::Point2d centre;
+        cad::Vector2d u, v;
+        double t0 = 0.0, t1 = 0.0;
+        cad::Point2d at(double t) const
+        {
+            return cad::Point2d(centre.x + u.x * std::cos(t) + v.x * std::sin(t),
+                                centre.y + u.y * std::cos(t) + v.y * std::sin(t));
+        }
+        bool fullCircle() const { return kind == Kind::Arc && t1 - t0 >= 2.0 * M_PI - 1e-9; }
+    };
+    std::vector<Piece> pieces;
 };
 
 // Walks what the renderer would draw of the space (visible, thawed layers only).

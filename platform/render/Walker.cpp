@@ -231,20 +231,30 @@ bool Walker::entity(const cad::Entity& e, const Context& ctx)
     const Matrix3d& m = ctx.transform;
     scale_ = ctx.scale;
     if (const auto* l = cad::objectCast<cad::Line>(&e))
-        return emitCurve({l->startPoint(), l->endPoint()}, false, pen, ctx);
+        return emitCurve({l->startPoint(), l->endPoint()}, false, {Piece3d::line(l->startPoint(), l->endPoint())},
+                         pen, ctx);
+    // An arc's and a circle's axes in their plane, for their pieces.
+    auto arcPiece = [](const Point3d& centre, double radius, const Vector3d& normal, double start, double end) {
+        Point3d o;
+        Vector3d ax, ay, az;
+        Matrix3d::planeToWorld(normal).getCoordinateSystem(o, ax, ay, az);
+        return Piece3d::arcOf(centre, ax * radius, ay * radius, start, end);
+    };
     if (const auto* a = cad::objectCast<cad::Arc>(&e)) {
         std::vector<Point3d> pts;
         double end = a->endAngle();
         while (end <= a->startAngle())
             end += cad::kTwoPi;
         arcPoints(pts, a->center(), a->radius(), a->startAngle(), end, Matrix3d::planeToWorld(a->normal()));
-        return emitCurve(pts, false, pen, ctx);
+        return emitCurve(pts, false, {arcPiece(a->center(), a->radius(), a->normal(), a->startAngle(), end)}, pen,
+                         ctx);
     }
     if (const auto* ci = cad::objectCast<cad::Circle>(&e)) {
         std::vector<Point3d> pts;
         arcPoints(pts, ci->center(), ci->radius(), 0.0, cad::kTwoPi, Matrix3d::planeToWorld(ci->normal()));
         pts.pop_back();
-        return emitCurve(pts, true, pen, ctx);
+        return emitCurve(pts, true, {arcPiece(ci->center(), ci->radius(), ci->normal(), 0.0, cad::kTwoPi)}, pen,
+                         ctx);
     }
     if (const auto* el = cad::objectCast<cad::Ellipse>(&e)) {
         const Vector3d major = el->majorAxis();
@@ -261,7 +271,7 @@ bool Walker::entity(const cad::Entity& e, const Context& ctx)
         }
         if (full)
             pts.pop_back();
-        return emitCurve(pts, full, pen, ctx);
+        return emitCurve(pts, full, {Piece3d::arcOf(el->center(), major, minor, start, end)}, pen, ctx);
     }
     if (const auto* pl = cad::objectCast<cad::Polyline>(&e)) {
         std::vector<Point2d> pts;
@@ -669,6 +679,38 @@ bool Walker::emitCurve(const std::vector<Point3d>& points, bool closed, const Pe
     return sink_.curve(out, closed, pen, path_);
 }
 
+bool Walker::emitCurve(const std::vector<Point3d>& points, bool closed, const std::vector<Piece3d>& pieces,
+                       const Pen& pen, const Context& ctx)
+{
+    if (points.empty() || pieces.empty() || !sink_.wantsPieces())
+        return emitCurve(points, closed, pen, ctx);
+    std::vector<GeometryItem::Piece> planned;
+    planned.reserve(pieces.size());
+    for (const Piece3d& q : pieces) {
+        GeometryItem::Piece p;
+        p.start = plan(ctx.transform, q.a);
+        p.end = plan(ctx.transform, q.b);
+        if (q.arc) {
+            p.kind = GeometryItem::Piece::Kind::Arc;
+            p.centre = plan(ctx.transform, q.centre);
+            p.u = plan(ctx.transform, q.centre + q.u) - p.centre;
+            p.v = plan(ctx.transform, q.centre + q.v) - p.centre;
+            p.t0 = q.t0;
+            p.t1 = q.t1;
+            // Seen edge on, an arc is a line in the plan: only its drawn points tell it.
+            const double area = std::fabs(p.u.x * p.v.y - p.u.y * p.v.x);
+            if (!(area > 1e-9 * (p.u.lengthSqrd() + p.v.lengthSqrd())))
+                return emitCurve(points, closed, pen, ctx);
+        }
+        planned.push_back(p);
+    }
+    std::vector<Point2d> out;
+    out.reserve(points.size());
+    for (const auto& p : points)
+        out.push_back(plan(ctx.transform, p));
+    return sink_.shapedCurve(out, closed, planned, pen, path_);
+}
+
 bool Walker::emitFill(const std::vector<std::vector<Point3d>>& rings, const Pen& pen, const Context& ctx)
 {
     std::vector<std::vector<Point2d>> out;
@@ -720,11 +762,17 @@ bool Walker::polylineOutline(const std::vector<Point2d>& pts, const std::vector<
     // Centre line with arcs tessellated; with widths, left and right edges of each piece.
     std::vector<Point3d> line{Point3d(pts[0], elevation)};
     std::vector<std::vector<Point3d>> bands;
+    // The segments as they are, for snaps: lines, and arcs turning from a to b.
+    std::vector<Piece3d> pieces;
+    if (sink_.wantsPieces())
+        pieces.reserve(segments);
     for (std::size_t i = 0; i < segments; ++i) {
         const Point2d a = pts[i], b = pts[(i + 1) % n];
         const double bulge = i < bulges.size() ? bulges[i] : 0.0;
         std::vector<Point2d> seg{a};
+        bool arcSegment = false;
         if (std::fabs(bulge) > 1e-12 && !a.isEqualTo(b, cad::Tolerance(1e-12))) {
+            arcSegment = true;
             const double chord = a.distanceTo(b);
             const double sweep = 4.0 * std::atan(bulge);
             const double radius = chord / (2.0 * std::sin(std::fabs(sweep) / 2.0));
@@ -739,7 +787,19 @@ bool Walker::polylineOutline(const std::vector<Point2d>& pts, const std::vector<
                 const double t = startAngle + sweep * k / steps;
                 seg.push_back(Point2d(centre.x + radius * std::cos(t), centre.y + radius * std::sin(t)));
             }
+            if (sink_.wantsPieces()) {
+                // Clockwise (negative bulge) runs with v turned the other way, so t grows.
+                const double turn = sweep > 0 ? 1.0 : -1.0;
+                const Vector3d u(radius * std::cos(startAngle), radius * std::sin(startAngle), 0.0);
+                const Vector3d v(-radius * std::sin(startAngle) * turn, radius * std::cos(startAngle) * turn, 0.0);
+                Piece3d piece = Piece3d::arcOf(Point3d(centre, elevation), u, v, 0.0, std::fabs(sweep));
+                piece.a = Point3d(a, elevation); // the vertices exactly, not as computed back
+                piece.b = Point3d(b, elevation);
+                pieces.push_back(piece);
+            }
         }
+        if (!arcSegment && sink_.wantsPieces())
+            pieces.push_back(Piece3d::line(Point3d(a, elevation), Point3d(b, elevation)));
         seg.push_back(b);
         for (std::size_t k = 1; k < seg.size(); ++k)
             line.push_back(Point3d(seg[k], elevation));
@@ -813,6 +873,13 @@ bool Walker::polylineOutline(const std::vector<Point2d>& pts, const std::vector<
     }
     for (auto& p : line)
         p = planeToWorld * p;
+    for (auto& piece : pieces) {
+        piece.a = planeToWorld * piece.a;
+        piece.b = planeToWorld * piece.b;
+        piece.centre = planeToWorld * piece.centre;
+        piece.u = planeToWorld * piece.u;
+        piece.v = planeToWorld * piece.v;
+    }
     if (constant && !bands.empty()) {
         // A closed band is the ring between its outer and inner outline (odd-even).
         for (auto& band : bands)
@@ -836,7 +903,7 @@ bool Walker::polylineOutline(const std::vector<Point2d>& pts, const std::vector<
     }
     if (closed && line.size() > 1)
         line.pop_back();
-    return emitCurve(line, closed, pen, ctx);
+    return emitCurve(line, closed, pieces, pen, ctx);
 }
 
 // ---------------------------------------------------------------- texts

@@ -10,6 +10,7 @@
 
 #include <QTransform>
 
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -59,11 +60,51 @@ public:
     virtual cad::Extents2d rayArea() const { return {}; }
     // Insertion point of a block reference or text (snaps).
     virtual void insertion(const Point2d&, const Path&) {}
+    // A sink that needs to know what curves are made of (snaps) answers true; it then
+    // gets the curves that have pieces through shapedCurve, in plan coordinates.
+    virtual bool wantsPieces() const { return false; }
+    virtual bool shapedCurve(const std::vector<Point2d>& points, bool closed,
+                             const std::vector<GeometryItem::Piece>& pieces, const Pen& pen, const Path& path)
+    {
+        (void)pieces;
+        return curve(points, closed, pen, path);
+    }
     // Paper-space viewports: what follows until popClip lies inside the polygon.
     virtual void pushClip(const std::vector<Point2d>&) {}
     virtual void popClip() {}
     // A whole top-level entity may be skipped when its box is known and outside.
     virtual bool wantsBox(const cad::Extents2d&) const { return true; }
+};
+
+// A piece of a curve in the entity's space (before the walk's transform and the plan
+// projection): a line from a to b, or an arc centre + u cos t + v sin t, t from t0 to t1.
+struct Piece3d {
+    bool arc = false;
+    cad::Point3d a, b;
+    cad::Point3d centre;
+    cad::Vector3d u, v;
+    double t0 = 0.0, t1 = 0.0;
+    static Piece3d line(const cad::Point3d& from, const cad::Point3d& to)
+    {
+        Piece3d p;
+        p.a = from;
+        p.b = to;
+        return p;
+    }
+    static Piece3d arcOf(const cad::Point3d& centre, const cad::Vector3d& u, const cad::Vector3d& v, double t0,
+                         double t1)
+    {
+        Piece3d p;
+        p.arc = true;
+        p.centre = centre;
+        p.u = u;
+        p.v = v;
+        p.t0 = t0;
+        p.t1 = t1;
+        p.a = centre + u * std::cos(t0) + v * std::sin(t0);
+        p.b = centre + u * std::cos(t1) + v * std::sin(t1);
+        return p;
+    }
 };
 
 class Walker {
@@ -145,8 +186,11 @@ private:
                     double lineSpacing, const Pen& pen, const Context& ctx);
     bool multileader(const cad::Multileader& m, const Pen& pen, const Context& ctx);
 
-    // Emits through the transform, projected to plan.
+    // Emits through the transform, projected to plan; with the pieces the curve is made of
+    // when the sink wants them.
     bool emitCurve(const std::vector<cad::Point3d>& points, bool closed, const Pen& pen, const Context& ctx);
+    bool emitCurve(const std::vector<cad::Point3d>& points, bool closed, const std::vector<Piece3d>& pieces,
+                   const Pen& pen, const Context& ctx);
     bool emitFill(const std::vector<std::vector<cad::Point3d>>& rings, const Pen& pen, const Context& ctx);
     bool emitText(const std::wstring& text, const cad::TextFont& font, double height, double widthFactor,
                   double oblique, const cad::Matrix3d& textToWorld, int generation, const Pen& pen,

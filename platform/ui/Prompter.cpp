@@ -9,15 +9,20 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 
 #include <map>
 
 namespace ui {
 
 namespace {
+
+// The columns of the file dialog's detail view: name, size, type, date.
+constexpr int kFileTypeColumn = 2;
 
 QMessageBox::Icon qtIcon(Icon icon)
 {
@@ -87,6 +92,11 @@ public:
             dlg.setDirectory(QString::fromStdString(os::utf8FromPath(r.folder)));
         if (!r.fileName.empty())
             dlg.selectFile(toQString(r.fileName));
+        // No type column: the MIME database names common files, but the system's own
+        // (catalogues, projects, templates) would all read "unknown"; the filter names
+        // the kind asked for.
+        if (auto* details = dlg.findChild<QTreeView*>(QStringLiteral("treeView")))
+            details->header()->hideSection(kFileTypeColumn);
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return std::nullopt;
         return os::pathFromUtf8(dlg.selectedFiles().front().toStdString());

@@ -21,8 +21,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,9 +35,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +221,8 @@ TEST_F(HostWindowTest, PointPromptTakesTheClickSnappedAsTheModesSay)
     };
     const Case cases[] = {
         {"end of a line", 20.2, 0.4, true, cadhost::Snap::Kind::End, Point3d(20, 0, 0)},
+        {"end of a line in a manhole, not its rim", 19.8, -0.2, true, cadhost::Snap::Kind::End, Point3d(20, 0, 0)},
+        {"centre of a circle", 30.4, -5.2, true, cadhost::Snap::Kind::Centre, Point3d(30, -5, 0)},
         {"middle of a line", 10.2, 0.4, true, cadhost::Snap::Kind::Mid, Point3d(10, 0, 0)},
         {"crossing of two lines", 5.4, 0.4, true, cadhost::Snap::Kind::Intersection, Point3d(5, 0, 0)},
         {"nearest point of a line", 15.2, 0.4, true, cadhost::Snap::Kind::Nearest, Point3d(15.2, 0, 0)},
@@ -224,6 +232,10 @@ TEST_F(HostWindowTest, PointPromptTakesTheClickSnappedAsTheModesSay)
          Point3d(10.2, 0.4, 0), host::InputNoObjectSnap},
         {"snaps off (F3): the cursor's point", 20.2, 0.4, false, cadhost::Snap::Kind::None, Point3d(20.2, 0.4, 0)},
     };
+    // A manhole at the end of a pipe, and a circle of its own.
+    addEntity(std::make_unique<cad::Circle>(Point3d(20, 0, 0), 0.5));
+    addEntity(std::make_unique<cad::Circle>(Point3d(30, -5, 0), 1.0));
+    view()->regenerate();
     for (const Case& c : cases) {
         pointFlags = c.flags;
         if (view()->snapsOn() != c.snapsOn)
@@ -498,6 +510,46 @@ TEST_F(HostWindowTest, MessageBoxIsARealModalWindow)
     EXPECT_EQ(answer, ui::IdNo);
 }
 
+// What a command draws while its dialog stays open (a table, labels, the plan of a route)
+// shows in the view at once, not when the dialog has closed.
+TEST_F(HostWindowTest, WhatIsDrawnWhileADialogIsOpenShowsAtOnce)
+{
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    view()->installEventFilter(&paints);
+    bool repainted = false;
+    QImage shown;
+    host.commands().add(L"T", L"DIALOG", L"DIALOG", host::CommandModal, [&] {
+        QDialog dialog(window.get());
+        QTimer::singleShot(0, &dialog, [&] {
+            QApplication::processEvents();
+            const int before = paints.count;
+            auto pipe = std::make_unique<cad::Line>(Point3d(25, 5, 0), Point3d(35, 5, 0));
+            pipe->setColor(cad::Color::fromIndex(1));
+            addEntity(std::move(pipe));
+            QElapsedTimer waited;
+            waited.start();
+            while (paints.count == before && waited.elapsed() < 2000)
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+            repainted = paints.count > before;
+            shown = view()->grab().toImage();
+            dialog.accept();
+        });
+        dialog.exec();
+    });
+    enter(QStringLiteral("DIALOG"));
+    view()->removeEventFilter(&paints);
+    EXPECT_TRUE(repainted) << "the view was not drawn again while the dialog was open";
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(hasRed(shown, at(30, 5))) << "the new line is not in the picture";
+}
+
 TEST_F(HostWindowTest, WheelZoomsAboutTheCursorMiddleButtonPans)
 {
     const QPoint cursor = at(10, 0);
@@ -606,7 +658,28 @@ TEST_F(HostWindowTest, MenusAndTheCommandLineSpeakCzech)
                            QStringLiteral("&Konec")}));
     EXPECT_EQ(actionTexts(menus[1]->menu()->actions()),
               (QStringList{QStringLiteral("Zoom &Meze"), QStringLiteral("&Regenerace"),
-                           QStringLiteral("&Uchopení objektů\tF3")}));
+                           QStringLiteral("&Uchopení objektů\tF3"), QStringLiteral("Re&žimy uchopení")}));
+    // The snap modes, each its own switch of OSMODE, all on at the start.
+    QMenu* modes = menus[1]->menu()->actions().back()->menu();
+    ASSERT_NE(modes, nullptr);
+    const QStringList names{QStringLiteral("Koncový bod"), QStringLiteral("Polovina"), QStringLiteral("Střed"),
+                            QStringLiteral("Kvadrant"),    QStringLiteral("Bod"),      QStringLiteral("Průsečík"),
+                            QStringLiteral("Vložení"),     QStringLiteral("Nejbližší")};
+    auto checked = [&] {
+        emit modes->aboutToShow();
+        QStringList on;
+        for (QAction* mode : modes->actions())
+            if (mode->isChecked())
+                on << mode->text();
+        return on;
+    };
+    EXPECT_EQ(actionTexts(modes->actions()), names);
+    EXPECT_EQ(checked(), names);
+    modes->actions()[3]->trigger();
+    EXPECT_EQ(host.variables().get(L"OSMODE")->asInteger(), cadhost::kDefaultSnapModes & ~cadhost::SnapQuadrant);
+    EXPECT_FALSE(checked().contains(QStringLiteral("Kvadrant")));
+    modes->actions()[3]->trigger();
+    EXPECT_EQ(host.variables().get(L"OSMODE")->asInteger(), cadhost::kDefaultSnapModes);
     EXPECT_EQ(window->commandLine()->prompt(), QStringLiteral("Příkaz:"));
     EXPECT_EQ(window->snapButton()->text(), QStringLiteral("UCHOP"));
 
@@ -710,6 +783,84 @@ TEST_F(HostWindowTest, EachPromptStartsItsOwnLineAndALongOneNeverWidensTheWindow
     EXPECT_EQ(history->horizontalScrollBar()->maximum(), 0) << "a long line widens the history";
 }
 
+// Prompts of any length come and go while a command runs, and the drawing stays where it
+// is: the command line keeps its height (a long prompt takes its second line, a longer one
+// is cut), so the view keeps its size and its drawing-to-screen transform, and five clicks
+// at one place give one point. The command line is kept as pictures with a long and a
+// short prompt.
+TEST_F(HostWindowTest, TheDrawingStaysStillWhilePromptsOfAnyLengthComeAndGo)
+{
+    // The view as the window lays it out (the fixture fixes its size).
+    view()->setMinimumSize(200, 150);
+    view()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QApplication::processEvents();
+    view()->setView(render::ViewTransform(cad::Point2d(20, 10), 5.0, view()->size()));
+    const std::wstring prompts[] = {
+        L"\nBod: ",
+        L"\nZadej další bod trasy: <Enter - konec>",
+        L"\nVyber bod, od kterého budete zadávat vzdálenost <Enter - počátek>:",
+        L"\nZadej polohu nového lomového bodu na úseku mezi dvěma sousedními lomovými body trasy nebo vyber "
+        L"existující lomový bod, šachtu, armaturu či odbočku ze seznamu [Konec/Zpět/Uzavřít/Oblouk/Délka/Směr] "
+        L"<Enter - zadat vzdáleností od počátku trasy, Esc - konec zadávání bodů trasy>: ",
+        L"\nPoint: ",
+    };
+    std::vector<Point3d> picked;
+    host.commands().add(L"T", L"PETKRAT", L"PETKRAT", host::CommandModal, [&] {
+        for (const std::wstring& prompt : prompts) {
+            auto p = host.editor().getPoint(prompt, host::InputPlan);
+            if (!p.ok())
+                return;
+            picked.push_back(p.value);
+        }
+    });
+    const render::ViewTransform before = view()->view();
+    const QRect placeBefore(view()->mapTo(window.get(), QPoint(0, 0)), view()->size());
+    const int lineHeight = window->commandLine()->height();
+    const QPoint screen = at(33.2, 4.6); // empty space: nothing to snap to
+    std::vector<QRect> places;
+    std::vector<render::ViewTransform> views;
+    std::vector<int> lineHeights;
+    QStringList shown;
+    QImage longPrompt, shortPrompt;
+    for (std::size_t i = 0; i < std::size(prompts); ++i)
+        steps.push_back([&, i](const host::InputRequest&) {
+            QApplication::processEvents();
+            places.emplace_back(view()->mapTo(window.get(), QPoint(0, 0)), view()->size());
+            views.push_back(view()->view());
+            lineHeights.push_back(window->commandLine()->height());
+            shown << window->commandLine()->shownPrompt();
+            if (i == 0)
+                shortPrompt = window->commandLine()->grab().toImage();
+            if (i == 3)
+                longPrompt = window->commandLine()->grab().toImage();
+            QTest::mouseMove(view(), screen);
+            QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, screen);
+        });
+    enter(QStringLiteral("PETKRAT"));
+    ASSERT_EQ(picked.size(), std::size(prompts));
+    for (std::size_t i = 0; i < picked.size(); ++i) {
+        EXPECT_EQ(places[i], placeBefore) << "prompt " << i;
+        EXPECT_TRUE(views[i] == before) << "prompt " << i << ": the drawing moved under the mouse";
+        EXPECT_EQ(lineHeights[i], lineHeight) << "prompt " << i;
+        EXPECT_NEAR(picked[i].x, picked[0].x, 1e-9) << "prompt " << i;
+        EXPECT_NEAR(picked[i].y, picked[0].y, 1e-9) << "prompt " << i;
+    }
+    EXPECT_TRUE(view()->view() == before);
+    // Short prompts on one line, a long one broken between words onto the second, the
+    // longest cut with an ellipsis (the history above has it whole).
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_EQ(shown[0], QStringLiteral("Bod:"));
+    EXPECT_FALSE(shown[1].contains(QLatin1Char('\n')));
+    EXPECT_EQ(shown[3].count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(shown[3].startsWith(QStringLiteral("Zadej polohu nového lomového bodu")));
+    EXPECT_TRUE(shown[3].endsWith(QChar(0x2026))) << shown[3].toStdString();
+    EXPECT_NE(host.commandLine().text().find(prompts[3].substr(1)), std::wstring::npos);
+
+    QDir().mkpath(QString::fromStdString(VX_BINARY_DIR + "/artifacts/cadhost"));
+    EXPECT_TRUE(shortPrompt.save(QString::fromStdString(VX_BINARY_DIR + "/artifacts/cadhost/prikazovy_radek_kratka_vyzva.png")));
+    EXPECT_TRUE(longPrompt.save(QString::fromStdString(VX_BINARY_DIR + "/artifacts/cadhost/prikazovy_radek_dlouha_vyzva.png")));
+}
+
 TEST_F(HostWindowTest, ADrawingThatCannotBeReadIsReportedInCzech)
 {
     vxtest::TempDir dir;
@@ -761,10 +912,22 @@ TEST_F(HostWindowTest, FileDialogsAreCzechAndNameTheDrawingTypeOnce)
             EXPECT_EQ(ui::fileFilter(r), L"Výkres DXF (*.dxf)");
     }
     // The real dialog, from the File menu as a person opens it: Qt's own texts in it are
-    // Czech too (the translations of Debian's Qt 6 package, loaded by the window).
+    // Czech too (the translations of Debian's Qt 6 package, loaded by the window). Qt keeps
+    // the dialog's state (its columns) in the user's settings: a folder of the test's own.
+    vxtest::TempDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(os::utf8FromPath(settings.path())));
+    struct Restore {
+        ~Restore()
+        {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        }
+    } restore;
     QString title;
     QStringList filters;
     QStringList texts;
+    QStringList shownColumns;
     whenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
@@ -774,6 +937,12 @@ TEST_F(HostWindowTest, FileDialogsAreCzechAndNameTheDrawingTypeOnce)
             texts << l->text();
         for (auto* b : dialog->findChildren<QAbstractButton*>())
             texts << b->text();
+        // The details show no type column: the system's own files would all be "unknown".
+        if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            for (int column = 0; column < details->model()->columnCount(details->rootIndex()); ++column)
+                if (!details->header()->isSectionHidden(column))
+                    shownColumns << details->model()->headerData(column, Qt::Horizontal).toString();
+        }
         dialog->reject();
     });
     QAction* saveAs = window->menuBar()->actions()[0]->menu()->actions()[2];
@@ -785,6 +954,7 @@ TEST_F(HostWindowTest, FileDialogsAreCzechAndNameTheDrawingTypeOnce)
         EXPECT_TRUE(texts.contains(QString::fromUtf8(czech))) << czech << "\n" << texts.join(QLatin1Char('|')).toStdString();
     for (const char* english : {"Look in:", "File &name:", "Files of type:", "&Save", "Cancel"})
         EXPECT_FALSE(texts.contains(QString::fromUtf8(english))) << english;
+    EXPECT_EQ(shownColumns, (QStringList{QStringLiteral("Název"), QStringLiteral("Velikost"), QStringLiteral("Datum změny")}));
 
     // A message box with details offers them in Czech, and the overwrite question is Czech.
     QMessageBox box(QMessageBox::Warning, QStringLiteral("cadhost"), QStringLiteral("Výkres nelze uložit."));

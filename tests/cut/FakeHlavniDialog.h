@@ -30,6 +30,7 @@ public:
     {
         zapis(L"progress");
         pozice = 0;
+        progressOtevren = true;
     }
     void NastavKrokProgresu(int32_t k) override
     {
@@ -44,7 +45,12 @@ public:
             priKroku();
     }
     int32_t PoziceProgresu() const override { return pozice; }
-    void DestroyProgressBar() override { zapis(L"konec progress"); }
+    void DestroyProgressBar() override
+    {
+        zapis(L"konec progress");
+        progressOtevren = false;
+    }
+    bool MaProgressBar() const override { return progressOtevren; }
     void GoToEditor() override { zapis(L"editor"); }
     void ReturnFromEditor(bool cekat) override { zapis(cekat ? L"navrat enter" : L"navrat"); }
     void NavratZEditoru(int slot, bool cekat) override
@@ -84,6 +90,7 @@ public:
     int32_t krok = 0;
     int32_t pozice = 0;
     int kroku = 0;
+    bool progressOtevren = false;
     CVyxObj* aktualni[2] = {nullptr, nullptr};
     const std::wstring* odpovedJmeno = nullptr;
     bool odpovedZaskrtnuto = false;

@@ -844,28 +844,35 @@ TEST_F(UsekTest, LabelTextAlongAcrossAndBrokenIntoLines)
 
 TEST(SectionLabel, TextStaysReadable)
 {
-    // Every direction in steps of 15 degrees, in the world and in a rotated UCS: the text
-    // ends up pointing into (-90, 90] degrees of the UCS, turned by half a turn or not at all.
+    // Every direction in steps of 5 degrees, in the world and in a rotated UCS: a text
+    // pointing from 140 to 280 degrees of the UCS (both included) is turned by half a
+    // turn, every other one keeps its rotation.
     const double pi = cad::kPi;
     for (double osa : {0.0, pi / 6.0, -pi / 3.0})
-        for (int stupne = -360; stupne <= 720; stupne += 15) {
+        for (int stupne = -360; stupne <= 720; stupne += 5) {
             const double rotace = stupne * pi / 180.0;
             const double vysledek = UhelTextu(rotace, osa);
-            const double otoceni = std::remainder(vysledek - rotace, 2.0 * pi);
-            EXPECT_TRUE(std::fabs(otoceni) < 1e-9 || std::fabs(std::fabs(otoceni) - pi) < 1e-9) << stupne;
-            const double vUcs = std::remainder(vysledek - osa, 2.0 * pi);
-            EXPECT_GT(vUcs, -pi / 2.0 + 1e-9) << stupne << " " << osa;
-            EXPECT_LE(vUcs, pi / 2.0 + 1e-9) << stupne << " " << osa;
+            double vUcs = std::fmod(rotace - osa, 2.0 * pi);
+            if (vUcs < 0.0)
+                vUcs += 2.0 * pi;
+            const double naStupne = std::round(vUcs * 180.0 / pi * 1e6) / 1e6;
+            const bool otocit = naStupne >= 140.0 && naStupne <= 280.0;
+            EXPECT_NEAR(vysledek, otocit ? rotace - pi : rotace, 1e-9) << stupne << " " << osa;
         }
     struct Case { double rotace; double osa; double vysledek; };
     const Case cases[] = {
         {0.0, 0.0, 0.0},
-        {pi, 0.0, 0.0},                  // east to west reads left to right
-        {pi / 2.0, 0.0, pi / 2.0},       // straight up reads upwards
-        {1.5 * pi, 0.0, 0.5 * pi},       // straight down is turned to read upwards
-        {2.136, 0.0, 2.136 - pi},        // north-west, the end of a route drawn that way
-        {4.89, 0.0, 4.89},               // just past straight down: reads upwards already
+        {pi, 0.0, 0.0},                              // east to west reads left to right
+        {pi / 2.0, 0.0, pi / 2.0},                   // straight up reads upwards
+        {1.5 * pi, 0.0, 0.5 * pi},                   // straight down is turned to read upwards
+        {2.136, 0.0, 2.136},                         // 122 degrees: not yet turned
+        {2.443460952792061, 0.0, 2.443460952792061 - pi},  // 140 degrees: turned
+        {4.886921905584122, 0.0, 4.886921905584122 - pi},  // 280 degrees: turned
+        {4.89, 0.0, 4.89},                           // just past 280 degrees: kept
         {pi, pi, pi},
+        // A UCS turned by 90 degrees: the negative difference is taken modulo 2 pi first.
+        {0.0, pi / 2.0, -pi},                        // -90 is 270 degrees: turned
+        {pi / 6.0, pi / 2.0, pi / 6.0},              // -60 is 300 degrees: kept
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(UhelTextu(c.rotace, c.osa), c.vysledek) << c.rotace << " " << c.osa;

@@ -422,7 +422,7 @@ TEST_F(Vybava, ChoicesAreRememberedInTheDrawing)
     EXPECT_TRUE(c.celaTrasa) << "the whole-route switch is kept only from a route";
     EXPECT_EQ(c.nastavit, NIVAUTO_HLOUBKA);
     EXPECT_EQ(c.teren, 2);
-    EXPECT_EQ(c.smer, NIVAUTO_OD_KONCE);
+    EXPECT_EQ(c.smer, NIVAUTO_OD_POCATKU) << "the direction is read, never written";
     EXPECT_EQ(c.hloubka, 1.75);
     EXPECT_EQ(c.sklon, -3.5);
     EXPECT_EQ(c.posledniTypSite, SIT_VODA);
@@ -439,10 +439,17 @@ TEST_F(Vybava, ChoicesAreRememberedInTheDrawing)
     EXPECT_EQ(i, 2);
     EXPECT_TRUE(CtiXRecordDouble(L"Kryti", d, L"Cut_DlgNivAuto"));
     EXPECT_EQ(d, 1.75);
+    EXPECT_FALSE(CtiXRecordInt(L"Smer", i, L"Cut_DlgNivAuto"));
     // The first drawing's stored "Krytí" id selects no mode.
     ZapisXRecordInt(L"Nastavit", 1608, L"Cut_DlgNivAuto");
     NactiVolbyNivAuto(c);
     EXPECT_EQ(c.nastavit, 0);
+    // A direction the drawing holds is read, and writing the choices leaves it.
+    ZapisXRecordInt(L"Smer", NIVAUTO_OD_KONCE, L"Cut_DlgNivAuto");
+    c.smer = NIVAUTO_OD_POCATKU;
+    UlozVolbyNivAuto(c, true);
+    NactiVolbyNivAuto(c);
+    EXPECT_EQ(c.smer, NIVAUTO_OD_KONCE);
 }
 
 TEST_F(Vybava, ContextOfTheSelectedRow)

@@ -1096,6 +1096,47 @@ TEST_F(MainDlg, HelpOpensTheMainDialogsPageAndAPagesOwnContext)
     ui::setUrlOpener({});
 }
 
+// One click on a page's "?" asks for its help once, on every tab that can be chosen: with no
+// help installed, one box about the missing page (a second box is a question no one
+// answers, and fails).
+TEST_F(MainDlg, APagesHelpButtonAsksForTheHelpOnce)
+{
+    std::vector<std::wstring> otevrene;
+    ui::setUrlOpener([&](const std::wstring& url) {
+        otevrene.push_back(url);
+        return true;
+    });
+    spustVC([&](M& d) {
+        // The calculations tab (11) cannot be chosen.
+        for (int zalozka = 0; zalozka < 11; ++zalozka) {
+            SCOPED_TRACE(zalozka);
+            QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier,
+                              d.Zalozky()->ObdelnikZalozky(zalozka).center());
+            QCoreApplication::processEvents();
+            CVyxTabsDialog* stranka = d.Zalozky()->GetCurrentPage();
+            ASSERT_EQ(stranka, d.Zalozky()->GetPage(zalozka));
+            auto* otaznik = stranka->control<QAbstractButton>(1135);
+            if (!otaznik || !otaznik->isVisible())
+                continue;
+            // The tables page on a row without a route leaves only its tree and "Edit....."
+            // enabled: its "?" is off and asks nothing.
+            if (!otaznik->isEnabled()) {
+                EXPECT_EQ(zalozka, 10);
+                continue;
+            }
+            const std::size_t otazek = prompter.asked().size();
+            prompter.answer(ui::IdOk);
+            QTest::mouseClick(otaznik, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(prompter.pendingAnswers(), 0u);
+            EXPECT_EQ(prompter.asked().size(), otazek + 1);
+        }
+        EXPECT_TRUE(otevrene.empty());
+        klikni(d, M::IDC_KONEC);
+    });
+    ui::setUrlOpener({});
+}
+
 // The help pages of the main dialog, its tabs and the dialogs it opens, in the sources and
 // copied to the build, each in Czech with a text of its own.
 TEST(HlavniDialogNapoveda, ThePagesAreShippedInCzechAndCopiedToTheBuild)

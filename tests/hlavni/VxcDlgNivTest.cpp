@@ -16,6 +16,7 @@
 #include "_Dialogs/VxCDlgSachty.h"
 #include "_Dialogs/VxcDlgNiv.h"
 #include "_Dialogs/VxcDlgNivAuto.h"
+#include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgVyska.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListHeader.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
@@ -34,9 +35,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QContextMenuEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <filesystem>
@@ -1251,6 +1254,90 @@ TEST_F(GradeLinePageTest, MaterialAndSizeChosenInThePageCombos)
         klikni(s, DlgNiv::IDC_MATERIAL_ZPET);
         for (std::size_t i = 0; i < 3; ++i)
             EXPECT_EQ(lom(a, i)->GetVlastniUsek()->GetMaterial(), kamenina) << i;
+        zavri(d);
+    });
+}
+
+// Drawing the profiles of a network or of the project from the page steps the main
+// dialog's progress bar once per route (the project's bar takes one step more first) and
+// removes it at the end.
+TEST_F(GradeLinePageTest, DrawingTheProfilesOfANetworkStepsAProgressBarPerRoute)
+{
+    pripravRez();
+    CVyxTrasa* b = trasa(kan, L"Stoka B", {{0, 100}, {40, 100}});
+    for (CVyxLomBod* l : b->GetLomy()) {
+        l->NastavUlozeneVysky(249.0, NEZADANO);
+        teren(l, 251.5, 251.7);
+    }
+    CVyxRez& rez = b->GetRez();
+    rez.m_bUmisteniZname = 1;
+    rez.m_ZakladniBod = cad::Point2d(0, 2000);
+    rez.m_iMeritkoX = 500;
+    rez.m_iMeritkoY = 100;
+    rez.m_dSR = 245.0;
+    projekt().ClearModified(0xFFFFFFFF);
+    struct Sledovani : QObject {
+        std::vector<int> pozice;
+        int pruhu = 0;
+        bool eventFilter(QObject*, QEvent* udalost) override
+        {
+            if (udalost->type() == QEvent::ChildPolished)
+                if (auto* bar = qobject_cast<QProgressBar*>(static_cast<QChildEvent*>(udalost)->child())) {
+                    ++pruhu;
+                    QObject::connect(bar, &QProgressBar::valueChanged, bar, [this](int v) { pozice.push_back(v); });
+                }
+            return false;
+        }
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, &projekt());
+        struct Pripad {
+            CVyxObj* radek;
+            std::vector<int> pozice;
+        } pripady[] = {
+            {kan, {500, 1000}},
+            {&projekt(), {333, 666, 999}},
+        };
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(os::toUtf8(p.radek->GetName()));
+            Sledovani sledovani;
+            d.StavovyRadek()->installEventFilter(&sledovani);
+            klikniNaRadek(s, p.radek);
+            a->SmazRez();
+            b->SmazRez();
+            klikni(s, DlgNiv::IDC_VYKRESLI);
+            QCoreApplication::processEvents();
+            d.StavovyRadek()->removeEventFilter(&sledovani);
+            EXPECT_TRUE(a->IsRezVykreslen());
+            EXPECT_TRUE(b->IsRezVykreslen());
+            EXPECT_EQ(sledovani.pruhu, 1);
+            EXPECT_EQ(sledovani.pozice, p.pozice);
+            EXPECT_EQ(d.Prubeh(), nullptr);
+        }
+        zavri(d);
+    });
+}
+
+// After "Vykreslit řez(y)" on a route's row the route's commands in the profile are
+// offered, also when no profile came of it; each says itself that none is drawn.
+TEST_F(GradeLinePageTest, AfterDrawingARoutesCommandsInTheProfileAreOffered)
+{
+    pripravRez();
+    lom(a, 3)->NastavUlozeneVysky(NEZADANO, NEZADANO);
+    lom(a, 3)->SetFixNiveleta(false);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        prompter.answer(ui::IdOk, false, L"Řez musí mít definovánu niveletu alespoň na počátku a konci řezu");
+        klikni(s, DlgNiv::IDC_VYKRESLI);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        ASSERT_FALSE(a->IsRezVykreslen());
+        for (int id : {int(DlgNiv::IDC_UKAZ_REZ), int(DlgNiv::IDC_PRIDEJ), int(DlgNiv::IDC_SPAD_V_REZU)})
+            EXPECT_TRUE(povoleno(s, id)) << id;
+        prompter.answer(ui::IdOk, false, L"Pro trasu není vykreslen řez, nejprve vykreslete řez!");
+        klikni(s, DlgNiv::IDC_UKAZ_REZ);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
         zavri(d);
     });
 }

@@ -360,8 +360,11 @@ TEST_F(NovaSitDialogTest, ANetworkModelledOnTheSelectedOneMustGetANewName)
     const int vysledek = spust([&](DlgNovaSit& d) {
         // The model's values, not the kind's defaults.
         EXPECT_EQ(text(d, DlgNovaSit::IDC_NAZEV), QStringLiteral("Splašková kanalizace - Horní ulice"));
-        EXPECT_EQ(text(d, DlgNovaSit::IDC_PREDPONA_TRAS), QStringLiteral("H"));
         EXPECT_TRUE(zaskrtnuto(d, DlgNovaSit::IDC_K_OSE));
+        // Not the model's prefixes and letters: the new network's own are to be given.
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_PREDPONA_TRAS), QString());
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_PREDPONA_PRIPOJEK), QString());
+        EXPECT_TRUE(zaskrtnuto(d, DlgNovaSit::IDC_CISLICE));
         EXPECT_FALSE(c<QPushButton>(d, DlgNovaSit::IDC_SO_TRASY_VSEM)->isEnabled());
         klik(d, ui::ResultOk);
         EXPECT_TRUE(otevreny(d));
@@ -375,6 +378,9 @@ TEST_F(NovaSitDialogTest, ANetworkModelledOnTheSelectedOneMustGetANewName)
     EXPECT_EQ(s->GetBarvaHladiny(3), 30);
     EXPECT_EQ(s->GetTypHloubky(), 1);
     EXPECT_EQ(s->GetPopisKrizeni(), 0x151);
+    EXPECT_EQ(s->GetPredponaTras(), L"");
+    EXPECT_EQ(s->GetPredponaPripojek(), L"");
+    EXPECT_FALSE(s->IsPismena());
 }
 
 TEST_F(NovaSitDialogTest, EditingKeepsNameAndPrefixesWhenTheKindChanges)

@@ -1078,3 +1078,51 @@ TEST_F(ConnectionsPageTest, RenamedConnectionsShowAtOnceInBothTrees)
         zavri(d);
     });
 }
+
+// The PT and UT cells take their colour as they are painted: an interpolated height is grey,
+// and the same height entered through "Relativní výška" is black at once, though the tree is
+// only redrawn.
+TEST_F(ConnectionsPageTest, AnEnteredTerrainHeightIsNoLongerGrey)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}}, 249.85);
+    CVyxLomBod* l = c->GetPosledniBod();
+    l->NastavTeren(1, 252.0, 1);
+    projekt().ClearModified(0xFFFFFFFF);
+    const CVxcDlgPrip::DialogVysky vlastni = CVxcDlgPrip::DejDialogVysky();
+    CVxcDlgPrip::DejDialogVysky() = [&](QWidget*, double& hodnota, double&, const std::wstring&, bool) {
+        hodnota = 252.45;
+        return true;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, l);
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(l));
+        auto barva = [&] {
+            s.Strom()->Viewport()->repaint();
+            return static_cast<uint32_t>(s.StromCtrl().SendMessage(TLM_GETTEXTCOLOR, p, 3));
+        };
+        EXPECT_EQ(barva(), 0xC8C8C8u);
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (3u << 24), &r));
+        const QPoint bod((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier, bod);
+        QContextMenuEvent udalost(QContextMenuEvent::Mouse, bod, s.Strom()->Viewport()->mapToGlobal(bod));
+        QApplication::sendEvent(s.Strom()->Viewport(), &udalost);
+        QCoreApplication::processEvents();
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        QAction* vyska = nullptr;
+        for (QAction* akce : popup->actions())
+            if (akce->data().toInt() == P::ID_RELATIVNI_VYSKA)
+                vyska = akce;
+        ASSERT_NE(vyska, nullptr);
+        QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(vyska).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(l->GetPriznakTerenu(1), 4);
+        ASSERT_EQ(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(l)), p);
+        EXPECT_EQ(barva(), 0x000000u);
+        zavri(d);
+    });
+    CVxcDlgPrip::DejDialogVysky() = vlastni;
+}

@@ -321,6 +321,31 @@ TEST_F(Terrain3DDialogTest, TerrainsCreatedRenamedAndDeleted)
     d->close();
 }
 
+// The combo sorts its texts (Czech, letter case aside, digits as characters), whatever
+// order the list keeps: T10 before T2, and without a current terrain the first of them.
+TEST_F(Terrain3DDialogTest, TheComboSortsTheNamesAsTexts)
+{
+    teren(L"T2", {250});
+    teren(L"T10", {251});
+    teren(L"b", {252});
+    teren(L"Čerpadlo", {253});
+    teren(L"Aa", {254});
+    tereny().SetZmeneno(false);
+    auto d = otevri();
+    auto* combo = d->control<QComboBox>(DlgTer3d::IDC_NAZEV);
+    QStringList nazvy;
+    for (int i = 0; i < combo->count(); ++i)
+        nazvy << combo->itemText(i);
+    EXPECT_EQ(nazvy, (QStringList{"Aa", "b", "Čerpadlo", "T10", "T2"}));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Aa"));
+    // Each entry still stands for its own terrain.
+    combo->setCurrentIndex(3);
+    EXPECT_EQ(d->AktualniTeren(), tereny().Najdi(L"T10"));
+    combo->setCurrentIndex(4);
+    EXPECT_EQ(d->AktualniTeren(), tereny().Najdi(L"T2"));
+    d->close();
+}
+
 TEST_F(Terrain3DDialogTest, TrianglesListedRemovedSavedAndLoaded)
 {
     teren(L"Zaměření", {250, 251.25, 252.5, 253.75});

@@ -9,6 +9,7 @@
 #include "_Cut/CVyxRezVykres.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgTrs.h"
 #include "_Spolecny/CVyxTrans.h"
@@ -20,9 +21,11 @@
 #include "ui/Keyboard.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -408,6 +411,48 @@ TEST_F(RoutesPageTest, CellEditsRenameAndDescribeWithTheirChecks)
         EXPECT_EQ(lom(a, 1)->GetPopis(), L"Vstupní šachta");
         EXPECT_EQ(textBunky(s, p, 5), L"Vstupní šachta");
         EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// A right click on a break point whose name is being edited ends the edit (the name is
+// stored, as after a click elsewhere) and opens the page's context menu, not the edit
+// field's.
+TEST_F(RoutesPageTest, ARightClickOnANameBeingEditedOpensThePageMenu)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 1));
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 1)));
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 1, &r));
+        // A second click on the selected row's name opens its editor.
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.left + 4, (r.top + r.bottom) / 2), 800);
+        auto* editor = qobject_cast<QLineEdit*>(s.Strom()->Editor());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->isVisible());
+        editor->selectAll();
+        vxtest::typeText(editor, QStringLiteral("Š-vstup"));
+        std::vector<int> polozky;
+        QTimer::singleShot(300, [&] {
+            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* akce : popup->actions())
+                    polozky.push_back(akce->data().toInt());
+                popup->close();
+            }
+        });
+        QTest::mouseClick(editor, Qt::RightButton, Qt::NoModifier, editor->rect().center());
+        QElapsedTimer cekani;
+        cekani.start();
+        while (cekani.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(std::wstring(lom(a, 1)->GetName()), L"Š-vstup");
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_NE(std::find(polozky.begin(), polozky.end(), 32774), polozky.end())
+            << "not the page's menu (\"Vytvořit odbočku\")";
+        EXPECT_NE(std::find(polozky.begin(), polozky.end(), 1575), polozky.end());
         zavri(d);
     });
 }
@@ -1073,6 +1118,169 @@ TEST_F(RoutesPageTest, EveryPageShowsARouteWithALongName)
             EXPECT_EQ(text.substr(text.size() - 3), L"...");
         }
         EXPECT_TRUE(prompter.asked().empty());
+        zavri(d);
+    });
+}
+
+// The angle and links cells take their colours as they are painted: a branch made or
+// cancelled from the page colours the mouth's angle (off the right angle: red) and its
+// links at once, though the rows are only redrawn.
+TEST_F(RoutesPageTest, TheAngleAndLinksColoursFollowABranchMadeAndCancelled)
+{
+    CVyxTrasa* dd = trasa(kan, L"Stoka D", {{30, 0}, {30, -20}});
+    projekt().ClearModified(0xFFFFFFFF);
+    auto barva = [](CVxcDlgTrs& s, const CVyxObj* o, int sloupec) {
+        QCoreApplication::processEvents();
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(o));
+        EXPECT_NE(p, 0u);
+        s.Strom()->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(p));
+        s.Strom()->Viewport()->repaint();
+        return static_cast<uint32_t>(s.StromCtrl().SendMessage(TLM_GETTEXTCOLOR, p, sloupec));
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        CVyxLomBod* usti = lom(dd, 0);
+        EXPECT_EQ(barva(s, usti, 6), BARVA_TEXTU_OKNA);
+        menu(s, usti, DlgTrs::ID_VYTVOR_ODBOCKU);
+        ASSERT_EQ(usti->GetRecipient(), lom(a, 1));
+        uint32_t vazby = BARVA_TEXTU_OKNA;
+        ASSERT_FALSE(usti->GetPopisVazeb(vazby).empty());
+        ASSERT_NE(vazby, BARVA_TEXTU_OKNA);
+        EXPECT_EQ(barva(s, usti, 6), vazby);
+        // D leaves A's second point along A's next section: no right angle.
+        EXPECT_EQ(barva(s, usti, 4), barvy::kCervena);
+        // ... and the angle is painted red.
+        Rect r;
+        r.left = static_cast<int>(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(usti)));
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (4u << 24), &r));
+        const QImage obraz = s.Strom()->Viewport()->grab().toImage();
+        int cervenych = 0;
+        for (int x = r.left; x < r.right; ++x)
+            for (int y = r.top; y < r.bottom; ++y) {
+                const QColor c = obraz.pixelColor(x, y);
+                cervenych += c.red() > 180 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+            }
+        EXPECT_GT(cervenych, 5);
+        menu(s, usti, DlgTrs::ID_ZRUS_ODBOCKU);
+        ASSERT_EQ(usti->GetRecipient(), nullptr);
+        EXPECT_EQ(barva(s, usti, 6), BARVA_TEXTU_OKNA);
+        EXPECT_EQ(barva(s, usti, 4), BARVA_TEXTU_OKNA);
+        zavri(d);
+    });
+}
+
+// The break-name prefix is stored as it stands in its edit when saved (here pasted, or
+// set by a script line, with a blank at its end); only the new-route dialog trims. (An
+// edit that is left drops a trailing blank itself, as the name's does when "Uložit" takes
+// the focus from it.)
+TEST_F(RoutesPageTest, ThePrefixIsStoredAsItStands)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, b);
+        klikni(s, DlgTrs::IDC_EDIT);
+        s.control<QLineEdit>(DlgTrs::IDC_PREDPONA)->setText(QStringLiteral("Šb "));
+        klikni(s, DlgTrs::IDC_EDIT);
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(b->GetNazevLomu(), L"Šb ");
+        EXPECT_EQ(b->GetNazev(), L"A1");
+        zavri(d);
+    });
+}
+
+// "Oblouk" shown by the edit mode stays and works when the edit ends: the command runs
+// outside the edit mode as in it (here the model's refusal for a straight route).
+TEST_F(RoutesPageTest, TheArcButtonStaysAfterTheEditMode)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, lom(b, 1));
+        klikni(s, DlgTrs::IDC_EDIT);
+        klikni(s, DlgTrs::IDC_EDIT);
+        ASSERT_EQ(s.UpravovanaTrasa(), nullptr);
+        ASSERT_TRUE(s.control(DlgTrs::IDC_OBLOUK)->isVisible());
+        vstup().point(115, 0.1);
+        prompter.answer(ui::IdOk, false, L"Oblouk nelze vytvořit, úseky mají stejný směr");
+        klikni(s, DlgTrs::IDC_OBLOUK);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_TRUE(vstup().empty());
+        // The network's row puts the page into the no-route state, without the arc.
+        klikniNaRadek(s, kan);
+        EXPECT_FALSE(s.control(DlgTrs::IDC_OBLOUK)->isVisible());
+        zavri(d);
+    });
+}
+
+// "Spojit" that joins nothing leaves the trees as they are (the selected row stays); one
+// whose chosen route leads into the selected one keeps the chosen route, and the pages
+// show it.
+TEST_F(RoutesPageTest, AJoinThatJoinsNothingKeepsTheTreesAndOneIntoTheSelectedRouteKeepsTheOther)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, lom(b, 1));
+        const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(b, 1)));
+        const unsigned vHlavnim = polozkaStromu(d, kan);
+        prompter.answer(ui::IdOk, false, L"Trasa nemá společný koncový bod s jinou trasou této sítě");
+        menu(s, lom(b, 1), DlgTrs::ID_SPOJ);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(b, 1))), radek);
+        EXPECT_EQ(s.VybranyObjekt(), lom(b, 1));
+        EXPECT_EQ(polozkaStromu(d, kan), vHlavnim);
+        zavri(d);
+    });
+    // G ends where A1 starts: A1 joins G and goes.
+    CVyxTrasa* g = trasa(kan, L"Stoka G", {{70, 0}, {100, 0}});
+    projekt().ClearModified(0xFFFFFFFF);
+    dialogy[119] = [](ui::Dialog& d) {
+        auto* seznam = d.control<QTreeWidget>(1368);
+        ASSERT_NE(seznam, nullptr);
+        QTest::mouseClick(seznam->viewport(), Qt::LeftButton, {}, seznam->visualItemRect(seznam->topLevelItem(0)).center());
+        klikni(d, ui::ResultOk);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        menu(s, b, DlgTrs::ID_SPOJ);
+        EXPECT_EQ(kan->NajdiPotomka(L"A1"), nullptr);
+        EXPECT_EQ(staniceni(g), (std::vector<double>{0, 30, 60, 90}));
+        EXPECT_EQ(d.Vyber().Aktualni(), g);
+        EXPECT_EQ(obrys(s).find(L"A1"), std::wstring::npos);
+        EXPECT_NE(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(g)), 0u);
+        zavri(d);
+    });
+}
+
+// "Vykresli 2D" makes the network's two plan layers, not its label layers.
+TEST_F(RoutesPageTest, DrawingThePlanMakesTheTwoPlanLayersOnly)
+{
+    auto hladiny = [&] {
+        std::vector<std::wstring> nazvy;
+        cad::Database& db = doc().database();
+        cad::SymbolTable* t = nullptr;
+        EXPECT_EQ(db.open(db.layerTable(), cad::OpenMode::Read, t), cad::Status::Success);
+        if (t) {
+            for (cad::ObjectId id : t->records())
+                if (const auto* z = dynamic_cast<const cad::SymbolTableRecord*>(db.peek(id)))
+                    nazvy.push_back(z->name());
+            t->close();
+        }
+        return nazvy;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, kan);
+        const std::vector<std::wstring> pred = hladiny();
+        klikni(s, DlgTrs::IDC_VYKRESLI_2D);
+        std::vector<std::wstring> nove;
+        for (const std::wstring& n : hladiny())
+            if (std::find(pred.begin(), pred.end(), n) == pred.end())
+                nove.push_back(n);
+        ASSERT_EQ(nove.size(), 2u) << ::testing::PrintToString(nove);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_NE(std::find_if(nove.begin(), nove.end(),
+                                   [&](const std::wstring& n) { return n.find(kan->GetHladina(i)) != std::wstring::npos; }),
+                      nove.end())
+                << os::toUtf8(kan->GetHladina(i));
         zavri(d);
     });
 }

@@ -87,7 +87,10 @@ TEST_F(VyberTrasuTest, WithoutANetworkOneColumnInTheWindowTextColour)
             EXPECT_FALSE(radek->data(0, Qt::ForegroundRole).isValid()) << r;
         }
         EXPECT_EQ(V::TrasaRadku(seznam(d)->topLevelItem(1)), d1);
-        EXPECT_FALSE(c<QLabel>(d, V::IDC_LEGENDA)->isVisible());
+        // The legend and the route column of 70 pixels, with a network or without.
+        EXPECT_TRUE(c<QLabel>(d, V::IDC_LEGENDA)->isVisible());
+        EXPECT_TRUE(c<QLabel>(d, V::IDC_LEGENDA2)->isVisible());
+        EXPECT_EQ(seznam(d)->columnWidth(0), V::SIRKA_SLOUPCE_TRASY);
         EXPECT_TRUE(seznam(d)->selectedItems().isEmpty());
         EXPECT_EQ(QApplication::focusWidget(), seznam(d));
         EXPECT_EQ(c<QPushButton>(d, ui::ResultOk)->text(), QStringLiteral("Vyber"));
@@ -111,7 +114,7 @@ TEST_F(VyberTrasuTest, RoutesOfAnotherNetworkAreRedWithTheirNetworksName)
         EXPECT_FALSE(seznam(d)->topLevelItem(0)->data(0, Qt::ForegroundRole).isValid());
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(seznam(d)->topLevelItem(1)->foreground(i).color(), QColor(255, 0, 0));
-        EXPECT_GE(seznam(d)->columnWidth(0), V::SIRKA_SLOUPCE_TRASY);
+        EXPECT_EQ(seznam(d)->columnWidth(0), V::SIRKA_SLOUPCE_TRASY);
         EXPECT_TRUE(c<QLabel>(d, V::IDC_LEGENDA)->isVisible());
         EXPECT_EQ(c<QLabel>(d, V::IDC_LEGENDA)->text() + " " + c<QLabel>(d, V::IDC_LEGENDA2)->text(),
                   QStringLiteral("Červeně jsou označeny trasy z jiné sítě"));
@@ -392,12 +395,16 @@ TEST_F(VyberTrasuTest, ScreenshotOfThePicker)
     QApplication::processEvents();
     seznam(dlg)->setCurrentItem(seznam(dlg)->topLevelItem(1));
     snimekdialogu::vyfot(dlg, "hlavni", "VxcDlgVyberTrasu.png");
-    // Every name shows whole in its column, with the glyphs of its font.
+    // Every network name shows whole in its column (the route column is 70 pixels wide),
+    // and every text with the glyphs of its font.
     QTreeWidget* t = seznam(dlg);
+    EXPECT_EQ(t->columnWidth(0), V::SIRKA_SLOUPCE_TRASY);
     for (int r = 0; r < t->topLevelItemCount(); ++r)
         for (int i = 0; i < t->columnCount(); ++i) {
             const QString s = t->topLevelItem(r)->text(i);
-            EXPECT_GE(t->columnWidth(i), t->fontMetrics().horizontalAdvance(s)) << s.toStdString();
+            if (i == 1) {
+                EXPECT_GE(t->columnWidth(i), t->fontMetrics().horizontalAdvance(s)) << s.toStdString();
+            }
             EXPECT_EQ(vxtest::missingGlyphs(t->font(), s), QString());
         }
 }

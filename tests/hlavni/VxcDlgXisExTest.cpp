@@ -779,6 +779,43 @@ TEST_F(ExistingNetworksPageTest, DefaultSizeAndMaterialGoToTheSegments)
     });
 }
 
+// A network without segments asks its three questions too; "Ano" finds no segment to change.
+TEST_F(ExistingNetworksPageTest, ANetworkWithoutSegmentsAsksItsQuestionsToo)
+{
+    CVyxMaterial* m1 = nullptr;
+    CVyxMaterial* m2 = nullptr;
+    dvaMaterialy(m1, m2);
+    ASSERT_NE(m2, nullptr);
+    voda->PriradMaterial(m1);
+    voda->PriradProfil(profilMaterialu(m1, 0));
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, voda);
+        ASSERT_EQ(s.AktualniSit(), voda);
+        ASSERT_TRUE(voda->GetUseky().empty());
+        prompter.answer(ui::IdYes, false, L"Nastavit tuto hloubku i pro všechny úseky stávající sítě?");
+        napisAEnter(s, E::IDC_HLOUBKA_SITE, QStringLiteral("1.3"));
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_DOUBLE_EQ(voda->GetHloubka(), 1.3);
+
+        prompter.answer(ui::IdYes, false, L"Nastavit tento profil i pro všechny úseky stávající sítě?");
+        vyber(s.control<QComboBox>(E::IDC_DIMENZE_SITE), 2);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(voda->GetProfil(), profilMaterialu(m1, 2));
+
+        auto* materialSite = s.control<QComboBox>(E::IDC_MATERIAL_SITE);
+        const int index = materialSite->findText(QString::fromStdWString(m2->GetName()));
+        ASSERT_GE(index, 0);
+        prompter.answer(ui::IdNo, false, L"Nastavit tento materiál i pro všechny úseky stávající sítě?");
+        vyber(materialSite, index);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(voda->GetMaterial(), m2);
+        EXPECT_EQ(prompter.asked().size(), 3u);
+        EXPECT_TRUE(voda->GetUseky().empty());
+        zavri(d);
+    });
+}
+
 // A refused name is reported once: the box itself takes the focus from the name edit, and
 // that focus loss must not commit the refused name a second time.
 TEST_F(ExistingNetworksPageTest, ARefusedNameIsReportedOnce)

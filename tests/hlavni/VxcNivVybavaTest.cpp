@@ -935,6 +935,8 @@ TEST_F(NivVybavaTest, AutomaticGradeLineBySlopeForARouteRemembersItsChoices)
     spust([&] { return vybava::AutoNiveleta(nullptr, lom(t, 2)); }, [&](ui::Dialog& d) {
         EXPECT_EQ(text(d, 1106), QStringLiteral("-12.5"));
         EXPECT_EQ(c<QComboBox>(d, 1588)->currentIndex(), 2) << "from the selected point";
+        klik(d, 1597);
+        EXPECT_TRUE(zaskrtnuto(d, 1597));
         klik(d, 1594);
         klik(d, ui::ResultCancel);
     });
@@ -942,6 +944,16 @@ TEST_F(NivVybavaTest, AutomaticGradeLineBySlopeForARouteRemembersItsChoices)
     EXPECT_TRUE(CtiXRecordInt(L"Nastavit", nastavit, L"Cut_DlgNivAuto"));
     EXPECT_EQ(nastavit, 1594);
     EXPECT_NEAR(lom(t, 3)->GetNiveleta(true), 238.125, 1e-9);
+    // The direction is read from the drawing, never stored: "Od konce" of the last run is
+    // not kept.
+    int32_t smer = 0;
+    EXPECT_FALSE(CtiXRecordInt(L"Smer", smer, L"Cut_DlgNivAuto"));
+    spust([&] { return vybava::AutoNiveleta(nullptr, t); }, [&](ui::Dialog& d) {
+        EXPECT_TRUE(zaskrtnuto(d, 1594));
+        EXPECT_TRUE(zaskrtnuto(d, 1596));
+        EXPECT_FALSE(zaskrtnuto(d, 1597));
+        klik(d, ui::ResultCancel);
+    });
 }
 
 TEST_F(NivVybavaTest, AutomaticGradeLineByDepthForAStretchAndANetwork)

@@ -247,7 +247,8 @@ TEST_F(ModuleTest, AskLaterAndNeverChangeNoHostSetting)
     host.runLisp(L"(vyxu_inicializuj_pro_acad)");
 }
 
-TEST_F(ModuleTest, RefusedTrustedLocationsShowTheErrorAndLeaveTheProfile)
+// The support path written before the trusted locations were refused stays written.
+TEST_F(ModuleTest, RefusedTrustedLocationsShowTheErrorAndKeepTheSupportPathWritten)
 {
     settings().setProductName(L"AutoCAD");
     settings().refuseWrites(L"TRUSTEDPATHS");
@@ -258,7 +259,8 @@ TEST_F(ModuleTest, RefusedTrustedLocationsShowTheErrorAndLeaveTheProfile)
     EXPECT_EQ(prompter.asked()[0].title, L"Program vyvolal výjimku");
     EXPECT_EQ(prompter.asked()[0].icon, ui::Icon::Information);
     EXPECT_NE(prompter.asked()[0].text.find(L"ručně, Line "), std::wstring::npos);
-    EXPECT_EQ(supportPath(), L"/home/u/a");
+    EXPECT_EQ(supportPath(),
+              lin + L";" + pgp + L";" + pat + L";/home/u/a;" + product + L";" + bloky + L";" + common);
     EXPECT_TRUE(settings().partialMenus().empty());
     EXPECT_EQ(storedOptions(), 12345u);
     EXPECT_EQ(caduValue(L"VyxUInstalledProfiles"), L"<missing>");

@@ -138,11 +138,14 @@ struct FailureCase {
     const char* what;
     std::function<void(InitTest&)> arrange;
     std::string message;
+    bool supportPathWritten = false;
 };
 
 using InitFailureTest = InitTest;
 
-TEST_F(InitFailureTest, AFailedRunLeavesTheProfileAsItWas)
+// A failing step ends the set-up with its error; what was done before it stays done (the
+// support path written before the trusted locations failed), nothing after it is done.
+TEST_F(InitFailureTest, AFailedRunStopsAtTheFailingStepAndRollsNothingBack)
 {
     const std::wstring old = L"/home/u/a;/home/u/b";
     const FailureCase cases[] = {
@@ -155,7 +158,7 @@ TEST_F(InitFailureTest, AFailedRunLeavesTheProfileAsItWas)
              t.settings().setProductName(L"AutoCAD");
              t.settings().refuseWrites(L"TRUSTEDPATHS");
          },
-         "Nelze upravit důvěryhodná umístění AutoCADu, utility je nutné inicializovat ručně, Line "},
+         "Nelze upravit důvěryhodná umístění AutoCADu, utility je nutné inicializovat ručně, Line ", true},
         {"no data path in the registry",
          [](InitTest& t) {
              os::Registry::setMachineWritable(true);
@@ -181,7 +184,12 @@ TEST_F(InitFailureTest, AFailedRunLeavesTheProfileAsItWas)
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
             EXPECT_NE(std::string(e.what()).find(", \n"), std::string::npos) << e.what();
         }
-        EXPECT_EQ(settings().environment(L"ACAD"), before);
+        if (c.supportPathWritten) {
+            EXPECT_EQ(supportPath(), lin + L";" + pgp + L";" + pat + L";" + old + L";" + product + L";" + bloky +
+                                         L";" + common);
+        } else {
+            EXPECT_EQ(settings().environment(L"ACAD"), before);
+        }
         EXPECT_EQ(settings().profileValue(L"TRUSTEDPATHS"), L"/home/u/skripty");
         EXPECT_EQ(settings().profileValue(L"templatepath"), L"");
     }

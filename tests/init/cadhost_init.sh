@@ -82,7 +82,8 @@ grep -A1 -F 'Profiles\Druhý\Environment]' "$own/HKCU.reg" | grep -qxF \
     '"ACAD"="/srv/pil/LIN;/opt/vyx;/opt/vyx/BLOKY;/opt/pilverando;/srv/pil/PAT;/srv/pil/PGP"' \
     || fail "the second profile was not set up" "$own/HKCU.reg"
 
-# 4. "Zeptat se později" and a refused write of the trusted locations leave all as it was.
+# 4. "Zeptat se později" leaves all as it was; a refused write of the trusted locations keeps
+#    the support path written before it and changes nothing else (nothing is rolled back).
 kept=$(registry kept '/home/u/a')
 cp "$kept/HKCU.reg" "$work/kept.reg"
 run "$kept" '(vyxu_inicializuj_pro_acad)
@@ -97,5 +98,8 @@ grep -q '^Nelze upravit důvěryhodná umístění AutoCADu, utility je nutné i
 has "$kept/out.txt" 'nil'
 # The host rewrites the hive in its own layout; the values are what counts.
 values() { grep '^"' "$1"; }
-diff <(values "$work/kept.reg") <(values "$kept/HKCU.reg") || fail "a failed run changed the registry" "$kept/HKCU.reg"
+diff <(values "$work/kept.reg" | grep -v '^"ACAD"=') <(values "$kept/HKCU.reg" | grep -v '^"ACAD"=') \
+    || fail "a failed run changed more than the support path" "$kept/HKCU.reg"
+has "$kept/HKCU.reg" '"ACAD"="/srv/pil/LIN;/home/u/a;/opt/vyx;/opt/vyx/BLOKY;/opt/pilverando;/srv/pil/PAT;/srv/pil/PGP"'
+
 echo ok

@@ -367,12 +367,19 @@ TEST_F(NastaveniTest, SurfacesAreAddedRemovedAndReset)
     click(d, D::IDC_PRIDEJ_POVRCH);
     EXPECT_EQ(d.Povrchy().size(), 7u);
 
-    // "-" removes the selected one, and the combo no longer offers it.
+    // "-" removes the selected one from the list; the combo keeps its items until it is
+    // filled again, and removing the same one again is an error the dialog shows.
     combo->setCurrentIndex(combo->findText("Zeleň"));
     click(d, D::IDC_ODEBER_POVRCH);
     EXPECT_EQ(d.Povrchy().count(L"Zeleň"), 0u);
-    EXPECT_EQ(combo->findText("Zeleň"), -1);
-    EXPECT_EQ(combo->count(), 6);
+    EXPECT_EQ(d.Povrchy().size(), 6u);
+    EXPECT_EQ(combo->count(), 8);
+    combo->setCurrentIndex(combo->findText("Zeleň"));
+    prompter.answer(ui::IdOk, false, L"Nelze najít položkucmbboxu v seznamu textů (povrchů)");
+    click(d, D::IDC_ODEBER_POVRCH);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(d.Povrchy().size(), 6u);
+    EXPECT_EQ(d.result(), 0);
     // Nothing selected: nothing happens.
     combo->setCurrentIndex(-1);
     click(d, D::IDC_ODEBER_POVRCH);

@@ -271,7 +271,8 @@ TEST_F(PlanObrazTest, APlausibleSewerDesignAtOneToFiveHundred)
     }
     EXPECT_EQ(lomu, 7);
 
-    // Every attribute of every label reads from left to right.
+    // Every attribute of every label reads from the sheet's bottom or right: none points
+    // from 140 to 280 degrees.
     cad::BlockTableRecord* ms = model();
     int atributu = 0;
     for (cad::ObjectId id : ms->entities())
@@ -280,8 +281,8 @@ TEST_F(PlanObrazTest, APlausibleSewerDesignAtOneToFiveHundred)
                 if (const auto* at = peek<cad::Attribute>(ida); at && !at->textString().empty()) {
                     ++atributu;
                     const double uhel = std::remainder(at->rotation(), 2.0 * cad::kPi);
-                    EXPECT_GT(uhel, -cad::kPi / 2.0 - 1e-9) << os::toUtf8(at->textString());
-                    EXPECT_LE(uhel, cad::kPi / 2.0 + 1e-9) << os::toUtf8(at->textString());
+                    EXPECT_GT(uhel, -80.0 * cad::kPi / 180.0 + 1e-9) << os::toUtf8(at->textString());
+                    EXPECT_LT(uhel, 140.0 * cad::kPi / 180.0 - 1e-9) << os::toUtf8(at->textString());
                 }
     closeModel();
     EXPECT_GT(atributu, 10);

@@ -169,7 +169,7 @@ TEST_F(PrefixTest, OpenedWithAGivenGlobalPrefixClearsDoNotAsk)
 }
 
 // Both prefixes stored: the global one in the user hive's file, the drawing's in its
-// variable; an empty drawing prefix is not written, and the registry's refusal stops it.
+// variable (an empty one too); the registry's refusal stops it.
 TEST_F(PrefixTest, ThePrefixesAreStoredInTheRegistryFileAndTheDrawing)
 {
     predpony.m_strGlobalni = L"GL";
@@ -193,13 +193,16 @@ TEST_F(PrefixTest, ThePrefixesAreStoredInTheRegistryFileAndTheDrawing)
     EXPECT_EQ(ulozena, L"AB");
     EXPECT_EQ(vxtest::readFile(registry.file(os::Hive::CurrentUser)), soubor);
 
-    // An empty drawing prefix leaves the drawing's; the global one is still written.
+    // An empty drawing prefix is a prefix too: the drawing holds it afterwards, beside the
+    // global one.
     predpony.m_strVykresu.clear();
-    EXPECT_FALSE(UlozPredpony(predpony));
+    EXPECT_TRUE(UlozPredpony(predpony));
     ASSERT_TRUE(CtiPredponuVykresu(ulozena));
-    EXPECT_EQ(ulozena, L"AB");
+    EXPECT_EQ(ulozena, L"");
     ASSERT_TRUE(NactiGlobalniPredponu(globalni));
     EXPECT_EQ(globalni, L"XX");
+    predpony.m_strVykresu = L"AB";
+    ASSERT_TRUE(UlozPredponuVykresu(predpony));
 
     // A registry that refuses the key: the exception, and the drawing keeps its prefix.
     os::Registry::setWriteProtected(os::Hive::CurrentUser, L"Software\\Pilverando\\Common", true);

@@ -4,8 +4,10 @@
 
 #include <QAbstractItemView>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace treelistwidgettest {
@@ -174,6 +176,55 @@ TEST_F(EditorTest, LosingTheFocusCommitsTheEdit)
     EXPECT_EQ(L"Potrubi", Text(stoka));
     EXPECT_EQ(0u, Data()->uEditItem);
     EXPECT_FALSE(editor->isVisible());
+}
+
+// A right click on the editor is a right click on the control: the edit ends committed,
+// as with a click elsewhere, and the control's own context menu is asked for at the row,
+// not the edit field's cut-and-paste menu.
+TEST_F(EditorTest, ARightClickOnTheEditorEndsTheEditAndAsksForTheControlsMenu)
+{
+    for (const char* name : {"Kanal", "Stoka B"}) {
+        SCOPED_TRACE(name);
+        QLineEdit* editor = Edit(stoka);
+        ASSERT_NE(nullptr, editor);
+        editor->setFocus();
+        QCoreApplication::processEvents();
+        editor->selectAll();
+        QTest::keyClicks(editor, name);
+        codes.clear();
+        NmTreeListContextMenu menu{};
+        answer = [&](NmHdr& record) -> LResult {
+            if (record.code == TLN_CONTEXTMENU)
+                menu = reinterpret_cast<NmTreeListContextMenu&>(record);
+            return record.code == TLN_CONTEXTMENU ? 1 : 0;
+        };
+        // A field menu would wait in its own loop: closed, if one comes.
+        bool fieldMenu = false;
+        QTimer::singleShot(200, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                fieldMenu = true;
+                popup->close();
+            }
+        });
+        const QPoint at = editor->rect().center();
+        const QPoint onTheRow = editor->mapTo(tree->Viewport(), at);
+        QTest::mouseClick(editor, Qt::RightButton, Qt::NoModifier, at);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        answer = nullptr;
+        EXPECT_EQ(QString::fromLatin1(name).toStdWString(), Text(stoka));
+        EXPECT_EQ(0u, Data()->uEditItem);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_FALSE(fieldMenu) << "the edit field's own menu opened";
+        EXPECT_NE(std::find(codes.begin(), codes.end(), static_cast<int>(TLN_RCLICK)), codes.end());
+        ASSERT_NE(std::find(codes.begin(), codes.end(), static_cast<int>(TLN_CONTEXTMENU)), codes.end());
+        EXPECT_EQ(stoka, menu.hItem);
+        EXPECT_EQ(0u, menu.bKeyboard);
+        EXPECT_EQ(tree->Viewport()->mapToGlobal(onTheRow).x(), menu.pt.x);
+        EXPECT_EQ(tree->Viewport()->mapToGlobal(onTheRow).y(), menu.pt.y);
+    }
 }
 
 TEST_F(EditorTest, DownDropsTheComboListAndTheWheelScrollsIt)

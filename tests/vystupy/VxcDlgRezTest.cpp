@@ -20,6 +20,7 @@
 
 #include "../cad/DrawingFixture.h"
 #include "cad/DrawingFile.h"
+#include "cad/SymbolTables.h"
 #include "render/Renderer.h"
 #include "ui/Keyboard.h"
 #include "ui/Window.h"
@@ -760,6 +761,43 @@ TEST_F(ProfilePageTest, TheDatumArrowsStepTheLevelAtOnce)
         };
         klikni(s, R::IDC_LOMY_SR);
         EXPECT_DOUBLE_EQ(rez.m_dSR, -1000.0);
+        zavri(d);
+    });
+}
+
+// X and Y typed into "Umístění řezu" place the profile as a picked point does: the drawing
+// asks for no insertion point and the profile's block stands at the typed point.
+TEST_F(ProfilePageTest, ATypedPlacementIsWhereTheProfileIsDrawn)
+{
+    pripravVykres();
+    vysky(a, 250.0);
+    CVyxRez& rez = a->GetRez();
+    rez.m_dSR = 240.0;
+    ASSERT_EQ(rez.m_bUmisteniZname, 0);
+    projekt().ClearModified(0xFFFFFFFF);
+    auto vlozeni = [&] {
+        std::vector<cad::Point3d> v;
+        cad::Database& db = doc().database();
+        for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()))->entities())
+            if (const auto* r = dynamic_cast<const cad::BlockReference*>(db.peek(id)))
+                v.push_back(r->position());
+        return v;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        ASSERT_FALSE(zaskrtnuto(s, R::IDC_AUTOMATICKY));
+        napis(s, R::IDC_X, QStringLiteral("300"));
+        napis(s, R::IDC_Y, QStringLiteral("-500"), true);
+        klikni(s, R::IDC_VYKRESLI);
+        EXPECT_TRUE(prompter.asked().empty());
+        ASSERT_TRUE(a->IsRezVykreslen());
+        EXPECT_EQ(rez.m_bUmisteniZname, 1);
+        EXPECT_EQ(rez.m_bAutomatickeUmisteni, 0);
+        const std::vector<cad::Point3d> bloky = vlozeni();
+        ASSERT_EQ(bloky.size(), 1u);
+        EXPECT_DOUBLE_EQ(bloky[0].x, 300.0);
+        EXPECT_DOUBLE_EQ(bloky[0].y, -500.0);
+        EXPECT_TRUE(projekt().IsModified());
         zavri(d);
     });
 }

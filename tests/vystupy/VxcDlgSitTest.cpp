@@ -7,24 +7,36 @@
 
 #include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxPopisy.h"
+#include "_Base/CVyxNastav.h"
+#include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxTer.h"
+#include "_Dialogs/KonstantyDialogu.h"
+#include "_Dialogs/VxcDlgNovaTrasa.h"
 #include "_Dialogs/VxcDlgSit.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "CsvSoubory.h"
 #include "SnimekDialogu.h"
 
 #include "../cad/DrawingFixture.h"
+#include "cad/Database.h"
 #include "cad/DrawingFile.h"
+#include "cad/Entities.h"
+#include "cad/SymbolTables.h"
 #include "render/Renderer.h"
 #include "ui/Keyboard.h"
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QMenu>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 #include "support/BuildPaths.h"
 
 using namespace hlavnitest;
@@ -583,6 +595,233 @@ TEST_F(PlanPageTest, SpaceTakesHeightsAndTheLevelFromDrawingTexts)
         QCoreApplication::processEvents();
         EXPECT_EQ(lom(a, 2)->GetVyskaTerenu(0), pt);
         EXPECT_EQ(vstup().requests().size(), dotazu) << "nothing is picked";
+        zavri(d);
+    });
+}
+
+// The grey of interpolated heights and the links' colour go with each text the tree asks
+// for: a change behind the rows (a height fixed or interpolated, a branch joined or
+// cancelled) shows the next time the cells are drawn, without a rebuild.
+TEST_F(PlanPageTest, CellColoursFollowTheModelWheneverTheCellsAreDrawn)
+{
+    CVyxTrasa* b = trasa(kan, L"Stoka B", {{1100, 2100}, {1100, 2080}, {1120, 2070}});
+    lom(a, 2)->GetTer()->SetVyska(0, 250.0, TER_INTERPOLACE);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgSit& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        // The colour of a cell after the window has drawn it.
+        auto barva = [&](const CVyxObj* o, int sloupec) {
+            const unsigned p = radek(s, o);
+            EXPECT_NE(p, 0u);
+            s.Strom()->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(p));
+            QCoreApplication::processEvents();
+            (void)s.Strom()->Viewport()->grab();
+            return static_cast<Colour>(s.StromCtrl().SendMessage(TLM_GETTEXTCOLOR, p, sloupec));
+        };
+        constexpr Colour vlastni = 0xFFFFFFFF;  // the tree's own text colour
+        EXPECT_EQ(barva(lom(a, 2), 2), barvy::kSeda);
+        EXPECT_EQ(barva(lom(a, 1), 2), vlastni);
+        EXPECT_EQ(barva(lom(a, 1), 3), vlastni);
+
+        // Heights changed behind the rows: the grey follows them.
+        lom(a, 1)->GetTer()->SetVyska(0, 251.9, TER_INTERPOLACE);
+        lom(a, 2)->GetTer()->SetVyska(0, 251.0, TER_UZIVATEL);
+        EXPECT_EQ(barva(lom(a, 1), 2), barvy::kSeda);
+        EXPECT_EQ(barva(lom(a, 2), 2), vlastni);
+        EXPECT_EQ(barva(lom(a, 1), 3), vlastni) << "another layer keeps its colour";
+
+        // A branch joined: the mouth's links show the recipient in the links' colour; and
+        // cancelled: the colour goes with the text.
+        EXPECT_EQ(barva(lom(b, 0), 7), vlastni);
+        ASSERT_TRUE(lom(a, 1)->PridejOdbocku(lom(b, 0)));
+        EXPECT_EQ(barva(lom(b, 0), 7), static_cast<Colour>(BARVA_VAZBY));
+        EXPECT_EQ(textBunky(s, radek(s, lom(b, 0)), 7), L"Stoka A");
+        EXPECT_EQ(barva(lom(a, 1), 7), vlastni) << "the recipient names its branch in the text colour";
+        lom(a, 1)->ZrusOdbocku(lom(b, 0));
+        EXPECT_EQ(barva(lom(b, 0), 7), vlastni);
+        zavri(d);
+    });
+}
+
+// Labelling makes the network's layers of the labels it draws, one kind at a time: the
+// break labels theirs, the section labels theirs, the route labels their two; never the
+// geometry layers or the layers of labels not drawn.
+TEST_F(PlanPageTest, LabelsMakeOnlyTheLayersOfTheLabelsDrawn)
+{
+    pripravVykres();
+    kan->DoplnHladinyPopisu();
+    auto ma = [&](int i) {
+        cad::Database& db = doc().database();
+        const auto* t = dynamic_cast<const cad::SymbolTable*>(db.peek(db.layerTable()));
+        for (cad::ObjectId id : t->records()) {
+            const auto* r = dynamic_cast<const cad::SymbolTableRecord*>(db.peek(id));
+            const std::wstring& n = r->name();
+            const std::wstring& h = kan->GetHladina(i);
+            if (n.size() >= h.size() && n.compare(n.size() - h.size(), h.size(), h) == 0)
+                return true;
+        }
+        return false;
+    };
+    auto hladiny = [&] {
+        std::wstring v;
+        for (int i = 0; i < 6; ++i)
+            v += ma(i) ? L'x' : L'-';
+        return v;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgSit& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        EXPECT_EQ(hladiny(), L"------");
+        klikni(s, S::IDC_POPIS_LOMY);
+        ASSERT_EQ(pocetStitku(POPIS_LOMU_BLOK, kan), 4u);
+        EXPECT_EQ(hladiny(), L"--x---");
+        klikni(s, S::IDC_POPIS_USEKY);
+        EXPECT_EQ(hladiny(), L"--xx--");
+        rozbal(s, S::IDC_TRASY, S::ID_K_TRASAM);
+        EXPECT_EQ(pocetStitku(POPIS_TRASY, kan), 1u);
+        EXPECT_EQ(hladiny(), L"--xxxx");
+        zavri(d);
+    });
+}
+
+// Both "Vymaž" are icon buttons of the erase icon. On a connection's row they stay enabled and do
+// nothing, and so do the label-type radios (a connection keeps its label type).
+TEST_F(PlanPageTest, EraseButtonsAndLabelTypesOnAConnectionsRow)
+{
+    pripravVykres();
+    CVyxPripojka* p = pripojka(kan, L"Přípojka 1", lom(a, 1), {{1030, 2000}, {1030, 1990}, {1040, 1985}});
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgSit& s = otevri(d, kan);
+        for (int id : {int(S::IDC_VYMAZ_LOMY), int(S::IDC_VYMAZ_USEKY)}) {
+            auto* b = s.control<QAbstractButton>(id);
+            EXPECT_FALSE(b->icon().isNull()) << id;
+            EXPECT_EQ(b->iconSize(), QSize(16, 16)) << id;
+            EXPECT_EQ(b->accessibleName(), QStringLiteral("Vymaž")) << id;
+        }
+        klikniNaRadek(s, a);
+        prompter.answer(ui::IdNo, false, L"Popsat lomy / úseky i pro přípojky?");
+        klikniNaRadek(s, kan);
+        klikni(s, S::IDC_POPIS_LOMY);
+        const std::size_t popisu = stitky().size();
+        ASSERT_GT(popisu, 0u);
+
+        klikniNaRadek(s, p);
+        const int8_t typ = p->GetTypPopisu();
+        for (int id : {int(S::IDC_GRAVITACNI), int(S::IDC_TLAKOVE), int(S::IDC_VYMAZ_LOMY), int(S::IDC_VYMAZ_USEKY)})
+            EXPECT_TRUE(s.control(id)->isEnabled()) << id;
+        host.commandLine().takeNew();
+        klikni(s, S::IDC_VYMAZ_LOMY);
+        klikni(s, S::IDC_VYMAZ_USEKY);
+        EXPECT_EQ(stitky().size(), popisu);
+        EXPECT_EQ(host.commandLine().takeNew().find(L"Bylo vymazáno"), std::wstring::npos);
+        klikni(s, typ == 1 ? S::IDC_GRAVITACNI : S::IDC_TLAKOVE);
+        EXPECT_EQ(p->GetTypPopisu(), typ);
+        zavri(d);
+    });
+}
+
+// "K trasám" prepares the drawing before it draws: the route label takes the text style
+// of this drawing, not the one the settings held from the drawing prepared last.
+TEST_F(PlanPageTest, RouteLabelsTakeTheTextStyleOfTheirOwnDrawing)
+{
+    pripravVykres();
+    cad::Database jiny;
+    g_pSettings->m_idTextovychStylu[1] = jiny.currentTextStyle();
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgSit& s = otevri(d, vod);
+        klikniNaRadek(s, v);
+        rozbal(s, S::IDC_TRASY, S::ID_K_TRASAM);
+        cad::Database& db = doc().database();
+        const cad::MText* popis = nullptr;
+        for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()))->entities()) {
+            int16_t druh = 0;
+            uint64_t klic = 0;
+            if (CtiOznaceniPopisu(db.peek(id), druh, klic) && druh == POPIS_TRASY)
+                popis = dynamic_cast<const cad::MText*>(db.peek(id));
+        }
+        ASSERT_NE(popis, nullptr);
+        EXPECT_EQ(popis->textStyle().database(), &db);
+        const auto* styly = dynamic_cast<const cad::SymbolTable*>(db.peek(db.textStyleTable()));
+        EXPECT_EQ(popis->textStyle(), styly->find(L"VX_TXT_VELKY"));
+        zavri(d);
+    });
+}
+
+// A section label reads from the sheet's bottom or right: it is turned round only while it
+// points from 140 to 280 degrees. A section at 120 degrees keeps its direction, one at 275
+// degrees is turned to 95.
+TEST_F(PlanPageTest, SectionLabelsAreTurnedBetween140And280Degrees)
+{
+    pripravVykres();
+    const double pi = cad::kPi;
+    auto bod = [](cad::Point2d od, double stupne, double delka) {
+        const double u = stupne * cad::kPi / 180.0;
+        return std::pair<double, double>(od.x + delka * std::cos(u), od.y + delka * std::sin(u));
+    };
+    const auto [x1, y1] = bod({1000, 1800}, 120.0, 60.0);
+    const auto [x2, y2] = bod({x1, y1}, 275.0, 60.0);
+    CVyxTrasa* c = trasa(kan, L"Stoka C", {{1000, 1800}, {x1, y1}, {x2, y2}});
+    double niveleta = 250.0;
+    for (CVyxLomBod* l : c->GetLomy()) {
+        l->GetTer()->SetVyska(0, niveleta + 2.1, TER_UZIVATEL);
+        l->NastavNiveletu(niveleta, false, false, false);
+        niveleta -= 0.3;
+    }
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgSit& s = otevri(d, kan);
+        klikniNaRadek(s, c);
+        klikni(s, 1329);  // "Materiál" off: short labels along their sections
+        ASSERT_FALSE(zaskrtnuto(s, 1329));
+        klikni(s, S::IDC_POPIS_USEKY);
+        cad::Database& db = doc().database();
+        std::vector<double> otoceni;
+        for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()))->entities()) {
+            int16_t druh = 0;
+            uint64_t klic = 0;
+            if (CtiOznaceniPopisu(db.peek(id), druh, klic) && druh == POPIS_USEKU)
+                if (const auto* r = dynamic_cast<const cad::BlockReference*>(db.peek(id))) {
+                    double stupne = std::remainder(r->rotation(), 2.0 * pi) * 180.0 / pi;
+                    otoceni.push_back(std::round(stupne * 1000.0) / 1000.0);
+                }
+        }
+        std::sort(otoceni.begin(), otoceni.end());
+        EXPECT_EQ(otoceni, (std::vector<double>{95.0, 120.0}));
+        zavri(d);
+    });
+}
+
+// A rebuild that follows the project tree's selection leaves the focus in the project tree,
+// whose keys go on working: Insert after a click on a network opens the new route dialog.
+// The page's own rebuild (the header's check box) gives the page's tree the focus.
+TEST_F(PlanPageTest, TheProjectTreeKeepsTheFocusAndThePagesOwnRebuildTakesIt)
+{
+    int novychTras = 0;
+    dialogy[CVxcDlgNovaTrasa::IDD] = [&](ui::Dialog& dlg) {
+        ++novychTras;
+        QTest::mouseClick(dlg.control<QAbstractButton>(ui::ResultCancel), Qt::LeftButton);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgSit& s = otevri(d, kan);
+        QApplication::setActiveWindow(&d);
+        d.Strom()->Viewport()->setFocus();
+        QCoreApplication::processEvents();
+        klikniVeStromu(d, vod);
+        ASSERT_NE(radek(s, v), 0u) << "the page follows the selection";
+        QWidget* fokus = QApplication::focusWidget();
+        ASSERT_NE(fokus, nullptr);
+        EXPECT_TRUE(fokus == d.Strom() || d.Strom()->isAncestorOf(fokus));
+        QTest::keyClick(fokus, Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(novychTras, 1) << "Insert of the project tree";
+
+        QApplication::setActiveWindow(&d);
+        klikniNaHlavicku(s);
+        fokus = QApplication::focusWidget();
+        ASSERT_NE(fokus, nullptr);
+        EXPECT_TRUE(fokus == s.Strom() || s.Strom()->isAncestorOf(fokus));
         zavri(d);
     });
 }

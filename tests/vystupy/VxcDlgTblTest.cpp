@@ -263,14 +263,17 @@ TEST_F(TablesPageTest, PartsListedAndTheirTextsChosenOrTyped)
         EXPECT_EQ(s.AktualniTrasa(), a);
         klikniNaRadek(s, kan);
         EXPECT_EQ(s.AktualniTrasa(), nullptr);
-        for (int id : {951, 952, 953, 1651, 1655, 1659, 1830, 1838, 1900})
+        // Only the tree and "Edit....." stay on: "?" goes off with the rest.
+        for (int id : {951, 952, 953, 1651, 1655, 1659, 1830, 1838, 1900, int(T::IDC_NAPOVEDA)})
             EXPECT_FALSE(povoleno(s, id)) << id;
         EXPECT_TRUE(povoleno(s, T::IDC_EDIT));
+        EXPECT_TRUE(s.Strom()->isEnabled());
         EXPECT_EQ(radky(s.SeznamCtrl(0)).size(), 2u);
         // Back on a point of the other route: its parts.
         klikniNaRadek(s, lom(b, 1));
         EXPECT_EQ(s.AktualniTrasa(), b);
         EXPECT_TRUE(povoleno(s, 951));
+        EXPECT_TRUE(povoleno(s, T::IDC_NAPOVEDA));
         EXPECT_EQ(obsah(s, 0), L"0.00 ---");
         zavri(d);
     });
@@ -890,23 +893,32 @@ TEST_F(TablesPageTest, TextsDialogEscAndAClickElsewhereInAnOpenEditor)
     });
 }
 
-// Typed texts at their limits: blanks only choose nothing; blanks around a text go; a text
-// longer than the 255 characters a part's text may have is kept to them.
+// Typed texts at their limits, taken as a part added in the drawing takes its text: as
+// typed, blanks too (blanks only and blanks around a text are texts of their own); an
+// empty text chooses nothing; a text longer than the 255 characters a part's text may
+// have is kept to them.
 TEST_F(TablesPageTest, TypedPartTextsAtTheirLimits)
 {
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTbl& s = otevri(d, a);
         const unsigned r = radky(s.SeznamCtrl(0)).at(1);
-        napisDoBunky(s.Seznam(0), r, 1, QStringLiteral("   "));
+        napisDoBunky(s.Seznam(0), r, 1, QString());
         EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 dlažba");
+        napisDoBunky(s.Seznam(0), r, 1, QStringLiteral("   "));
+        EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00    ");
         napisDoBunky(s.Seznam(0), r, 1, QStringLiteral("  zeleň "));
-        EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 zeleň");
+        EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00   zeleň ");
+        EXPECT_NE(projekt().GetTabulkyPopisu()[0].Najdi(L"  zeleň "), nullptr);
         const QString dlouhy = QString(300, QChar(u'ř'));
         napisDoBunky(s.Seznam(0), r, 1, dlouhy);
         const std::wstring ulozeny = std::wstring(255, L'ř');
         EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 " + ulozeny);
         EXPECT_NE(projekt().GetTabulkyPopisu()[0].Najdi(ulozeny), nullptr);
-        EXPECT_EQ(projekt().GetTabulkyPopisu()[0].GetPocet(), 4u);
+        // "+" in the drawing: the same text the same way, so it finds the same item.
+        vstup().point(120, 0).text(L"  zeleň ").cancel();
+        klikni(s, T::IDC_PRIDEJ);
+        EXPECT_EQ(casti(a, 0), L"0.00 asfalt; 50.00 " + ulozeny + L"; 120.00   zeleň ");
+        EXPECT_EQ(projekt().GetTabulkyPopisu()[0].GetPocet(), 6u);
         zavri(d);
     });
 }

@@ -638,9 +638,6 @@ bool Painter::PaintCells(const Line& s, unsigned h, Colour rowColourIn, Colour m
             continue;
         }
 
-        std::uint32_t flags = (static_cast<std::uint32_t>(cell->bFlags & 0x78) << 16) | (item->uState & 0xE2) | cell->uState;
-        if (c != d->uFocusColumn)
-            flags &= ~TVIS_SELECTED;
         const wchar_t* text = cell->pText;
         unsigned length = cell->uTextLength;
         if (cell->bCallback & (TLCB_TEXT | TLCB_IMAGE)) {
@@ -662,6 +659,10 @@ bool Painter::PaintCells(const Line& s, unsigned h, Colour rowColourIn, Colour m
                 length = answerLength;
             }
         }
+        // Read after the text: the parent may give the cell its colour while it gives the text.
+        std::uint32_t flags = (static_cast<std::uint32_t>(cell->bFlags & 0x78) << 16) | (item->uState & 0xE2) | cell->uState;
+        if (c != d->uFocusColumn)
+            flags &= ~TVIS_SELECTED;
         Colour back = rowColour;
         if ((cell->bFlags & TLF_OWNBACKCOLOUR) && !fullRowSelected)
             back = column.bShaded ? DarkenEighth(cell->crBack) : cell->crBack;

@@ -1,6 +1,7 @@
 // A module of the tests, loaded into cadhost beside VyxCut: it links the model and
 // registers two LISP functions, so that a script builds a small project through the
-// model's public calls, saves it, and a second run opens the file and prints what it holds.
+// model's public calls, saves it, and a second run opens the file and prints what it holds
+// (with the break point each route's mouth joins).
 //   (vyxtest_uloz "folder" "name")  builds the project and saves it into the folder: T or nil
 //   (vyxtest_otevri "file")          opens the file (the file prompt answers it) and prints
 #include "_Base/VyxCutDef.h"
@@ -157,6 +158,10 @@ void otevri()
                                      cislo(q.y) + L"] st. " + cislo(b->GetStaniceni());
                 if (b->GetTer() && b->GetTer()->MaVysku(0))
                     radek += L" terén " + cislo(b->GetTer()->GetVyska(0));
+                // A route's mouth names the break point of the route it joins.
+                if (CVyxLomBod* prijemce = b->GetRecipient(); prijemce && (b->GetPriznaky() & LOM_USTI))
+                    radek += L" odbočka do " + (prijemce->GetTrasa() ? prijemce->GetTrasa()->GetNazev() : std::wstring()) +
+                             L" " + prijemce->GetName();
                 tiskni(radek);
             }
         }
