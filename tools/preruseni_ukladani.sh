@@ -2,7 +2,7 @@
 # Kills processes that save at many random moments, with more kills than the suite's:
 #  - a large project (test_cut): after each kill the project file is the old or the new
 #    one, whole, and the backups are whole;
-#  - a large drawing (test_host, about 120 MB unless VYX_ENTIT_VYKRESU says how many
+#  - a large drawing (test_host, about 128 MB unless VYX_ENTIT_VYKRESU says how many
 #    entities): after each kill the drawing is the old or the new one, whole, and the
 #    open that follows leaves no stray file beside it.
 #
@@ -21,5 +21,5 @@ trap 'rm -rf "$work"' EXIT
 VYX_REGISTRY="$work" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 VYX_POCET_PRERUSENI="$kills" \
     "$build/bin/test_cut" --gtest_filter='BezpecneUkladaniTest.AKillAtAnyMomentOfASave*'
 VYX_REGISTRY="$work" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 VYX_POCET_PRERUSENI_VYKRESU="$drawingKills" \
-    VYX_ENTIT_VYKRESU="${VYX_ENTIT_VYKRESU:-800000}" \
+    VYX_ENTIT_VYKRESU="${VYX_ENTIT_VYKRESU:-1100000}" \
     "$build/bin/test_host" --gtest_filter='DrawingFiles.AKillAtAnyMomentOfASave*'
