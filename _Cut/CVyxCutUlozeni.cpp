@@ -2,8 +2,9 @@
 // merging, the backup folder, the drawing-folder test and the terrain records a load adds.
 //
 // A save never puts the project file at risk: the stream goes to a temporary file beside
-// it, which is flushed to the disk; only then are the backups shifted and the new file
-// renamed over the old one. The old project file becomes backup 1 as a second name of the
+// it, with the project file's permissions, owner and group, which is flushed to the disk;
+// only then are the backups shifted and the new file renamed over the old one (over the
+// file a symbolic link names, so the link stays). The old project file becomes backup 1 as a second name of the
 // same file (a hard link; a copy where the file system has none), so at every moment the
 // project file is there, whole, either the old one or the new one.
 #include "_Cut/CVyxCut.h"
@@ -298,7 +299,9 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
     try {
         DejDatovyAdresar(*this, zaklad, false, true);
         const std::wstring zalohy = BackupPath();
-        const fs::path soubor = cesta(zaklad + L".vxc");
+        // A project file that is a symbolic link is saved through it: the file it names
+        // changes and the link stays.
+        const fs::path soubor = os::linkTarget(cesta(zaklad + L".vxc"));
         docasny = docasnySoubor(soubor);
         smazOpusteneDocasne(soubor);
 
@@ -316,6 +319,9 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
                 os::removeFileQuietly(docasny);
                 return false;
             }
+            // The new file is readable by those who could read the old one, and by no one
+            // else, before anything is written into it.
+            os::takePermissionsOf(soubor, docasny);
             zapisDocasny(*this, docasny);
         }
 
@@ -438,6 +444,9 @@ bool CVyxCut::SaveAs()
                 os::removeFileQuietly(docasny);
                 return false;
             }
+            // The new file is readable by those who could read the old one, and by no one
+            // else, before anything is written into it.
+            os::takePermissionsOf(soubor, docasny);
             zapisDocasny(*this, docasny);
             std::error_code ec;
             fs::rename(docasny, soubor, ec);

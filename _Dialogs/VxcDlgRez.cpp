@@ -227,13 +227,14 @@ CVxcDlgRez::CVxcDlgRez() : CVyxTabsDialog(IDD, L"Řezy", CVyxTabsTreeDialog::BAR
     auto* meritka = new QHBoxLayout;
     meritka->addWidget(popisek(IDC_MERITKO_POPIS, "Měřítko:"));
     meritka->addWidget(popisek(IDC_JEDNA_KU, "1: "));
-    auto* mx = ui::withControlId(new QLineEdit, IDC_MERITKO_X);
+    // The scales take whole numbers only: other text is refused as it is typed or set.
+    auto* mx = ui::withControlId(new CCheckedEdit(KONTROLA_CELE_CISLO), IDC_MERITKO_X);
     mx->setFixedWidth(znak * 7);
     m_pSpinX = ui::withControlId(new CVyxUpDownCtrl, IDC_SPIN_X);
     meritka->addWidget(mx);
     meritka->addWidget(m_pSpinX);
     meritka->addWidget(popisek(IDC_LOMITKO, "/ "));
-    auto* my = ui::withControlId(new QLineEdit, IDC_MERITKO_Y);
+    auto* my = ui::withControlId(new CCheckedEdit(KONTROLA_CELE_CISLO), IDC_MERITKO_Y);
     my->setFixedWidth(znak * 7);
     m_pSpinY = ui::withControlId(new CVyxUpDownCtrl, IDC_SPIN_Y);
     meritka->addWidget(my);

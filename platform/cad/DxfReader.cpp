@@ -299,6 +299,7 @@ private:
             db_.arena_ = std::make_unique<detail::ObjectArena>();
         detail::ObjectArena::Scope arenaScope(db_.arena_.get());
         bool sawSection = false;
+        std::string section;
         std::string_view name;
         while (in_.next(name, tags_)) {
             if (name == "EOF")
@@ -309,7 +310,7 @@ private:
                 return Status::BadDrawingFile;
             }
             sawSection = true;
-            std::string section(tags_[0].value);
+            section.assign(tags_[0].value);
             if (section == "HEADER")
                 header();
             else if (section == "CLASSES")
@@ -335,16 +336,27 @@ private:
                 *error = "soubor neobsahuje žádné sekce výkresu";
             return Status::BadDrawingFile;
         }
+        // A file that ends inside a section was cut short: what came after is lost, and a
+        // drawing opened from the rest would lose it for good when saved.
+        if (cutShort_) {
+            if (error)
+                *error = "soubor končí na řádku " + std::to_string(in_.line() + 1) + " uprostřed sekce " + section +
+                         " (chybí ENDSEC), výkres není celý";
+            return Status::BadDrawingFile;
+        }
         finish();
         // Last, after every repair: what the database keeps must hold together.
         return db_.checkAfterRead(error);
     }
 
-    // The next record of the section into tags_; false at ENDSEC or the end.
+    // The next record of the section into tags_; false at ENDSEC or the end (the file then
+    // ends before its section does).
     bool nextInSection(std::string_view& name)
     {
-        if (!in_.next(name, tags_))
+        if (!in_.next(name, tags_)) {
+            cutShort_ = true;
             return false;
+        }
         return name != "ENDSEC";
     }
 
@@ -1056,6 +1068,7 @@ private:
     };
     HandleSet subRecordHandles_;
     bool beforeRelease2000_ = false;
+    bool cutShort_ = false;  // the file ended inside a section
     std::map<TableKind, SymbolTable*> tablesRead_;
     std::map<std::pair<TableKind, std::wstring>, int> nextSuffix_;  // by upper-cased name
     bool firstObject_ = true;  // the named-object dictionary is the first object of the file

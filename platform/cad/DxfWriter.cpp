@@ -14,10 +14,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -741,40 +741,6 @@ Status writeDrawing(const Database& db, std::ostream& out)
 {
     DxfWriter(db, &out).run();
     return out ? Status::Success : Status::FileAccessError;
-}
-
-Status writeDrawing(const Database& db, const std::filesystem::path& file)
-{
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f)
-            return Status::FileAccessError;
-        try {
-            DxfWriter(db, &f).run();
-        } catch (...) {
-            // What failed reaches the caller; the half-written file does not stay behind.
-            f.close();
-            std::error_code ignored;
-            std::filesystem::remove(tmp, ignored);
-            throw;
-        }
-        f.flush();
-        if (!f) {
-            f.close();
-            std::error_code ignored;
-            std::filesystem::remove(tmp, ignored);
-            return Status::FileAccessError;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return Status::FileAccessError;
-    }
-    return Status::Success;
 }
 
 } // namespace cad

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -180,6 +181,67 @@ void syncFile(const std::filesystem::path& p)
     ::close(fd);
     if (error)
         throw FileError(std::error_code(error, std::generic_category()), p, "fsync");
+}
+
+fs::path linkTarget(const fs::path& p)
+{
+    // As many links as the kernel follows in one path.
+    constexpr int kMaxLinks = 40;
+    fs::path at = p;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        std::error_code ec;
+        if (fs::symlink_status(at, ec).type() != fs::file_type::symlink || ec)
+            return at;
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec || next.empty())
+            return p;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return p;
+}
+
+bool takePermissionsOf(const fs::path& original, const fs::path& file)
+{
+    struct stat st {};
+    if (::stat(original.c_str(), &st) != 0)
+        return false;
+    struct stat own {};
+    if (::stat(file.c_str(), &own) == 0 && (own.st_uid != st.st_uid || own.st_gid != st.st_gid)) {
+        // Before the bits: a change of owner clears the set-id bits.
+        if (::chown(file.c_str(), st.st_uid, st.st_gid) != 0 && own.st_gid != st.st_gid &&
+            ::chown(file.c_str(), static_cast<uid_t>(-1), st.st_gid) != 0) {
+            // Neither: the file stays the saver's own, with the bits below.
+        }
+    }
+    return ::chmod(file.c_str(), st.st_mode & 07777) == 0;
+}
+
+std::string failureReason(const std::error_code& ec)
+{
+    if (ec.category() == std::generic_category() || ec.category() == std::system_category()) {
+        switch (ec.value()) {
+        case ENOSPC:
+        case EDQUOT: return "disk je plný";
+        case ENOENT: return "soubor nebo složka neexistuje";
+        case ENOTDIR: return "část cesty není složka";
+        case EISDIR: return "je to složka, ne soubor";
+        case EACCES:
+        case EPERM: return "chybí oprávnění";
+        case EROFS: return "disk je jen pro čtení";
+        case ENAMETOOLONG: return "název je příliš dlouhý";
+        case ELOOP: return "symbolické odkazy vedou dokola";
+        case EFBIG: return "soubor je příliš velký";
+        case EIO: return "chyba disku";
+        case EMFILE:
+        case ENFILE: return "otevřeno příliš mnoho souborů";
+        case EBUSY:
+        case ETXTBSY: return "soubor se právě používá";
+        case ENOMEM: return "nedostatek paměti";
+        case EXDEV: return "soubor nelze přesunout na jiný disk";
+        default: break;
+        }
+    }
+    return "chyba systému " + std::to_string(ec.value());
 }
 
 void removeFileQuietly(const std::filesystem::path& p)

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <system_error>
 
 namespace os {
 
@@ -40,6 +42,22 @@ void renamePath(const std::filesystem::path& from, const std::filesystem::path& 
 // Writes the file's data and size to the disk (fsync). Throws os::FileError "open" or
 // "fsync" (declared in os/Archive.h).
 void syncFile(const std::filesystem::path& p);
+
+// The file a path names once its symbolic links are followed (a relative link is taken
+// from the link's folder): what a save writes so that the link stays and its target
+// changes. The file need not exist (a link may name one still to be made). The path itself
+// when it is no link, or when its links go round or cannot be read: opening it then says why.
+std::filesystem::path linkTarget(const std::filesystem::path& p);
+
+// Gives `file` the permission bits, owner and group of `original`, as far as this user
+// may (an owner or group it may not give stays its own), so that a file saved in place of
+// another is readable by those who could read that one, and by no one else. False when
+// `original` cannot be looked at (it does not exist).
+bool takePermissionsOf(const std::filesystem::path& original, const std::filesystem::path& file);
+
+// Why a file operation failed, in Czech (UTF-8) for the user: "disk je plný", "chybí
+// oprávnění", ...; an error it has no words for is "chyba systému N".
+std::string failureReason(const std::error_code& ec);
 
 // Removes a regular file and reports nothing: for temporary files of a failed write, where
 // the failure already being reported matters more. Links and folders are left alone.

@@ -15,6 +15,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -451,6 +452,64 @@ TEST(DxfReadStructure, RecordsWithoutHandlesDoNotTakeHandlesUsedLater)
     ASSERT_NE(xr, nullptr);
     EXPECT_EQ(xr->handle(), Handle(0x15));
     EXPECT_GE(get<SymbolTable>(*r.db, r.db->layerTable())->find(L"BEZ_OZNACENI").handle(), Handle(0x1000));
+}
+
+// A file cut short after a whole record, anywhere inside a section, is refused naming the
+// section and the last line: what followed is lost, and a drawing opened from the rest
+// would lose it for good when saved. Whole sections with the end marker EOF missing still
+// open (some programs leave it out).
+TEST(DxfReadStructure, AFileThatEndsInsideASectionIsRefused)
+{
+    const std::string text = writeDrawingToString(*vxtest::makeFullDrawing());
+    ASSERT_EQ(text.compare(text.size() - 6, 6, "0\nEOF\n"), 0);
+    struct Pair {
+        std::size_t at;
+        std::string code, value;
+    };
+    std::vector<Pair> pairs;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t codeEnd = text.find('\n', at), valueEnd = text.find('\n', codeEnd + 1);
+        pairs.push_back({at, text.substr(at, codeEnd - at), text.substr(codeEnd + 1, valueEnd - codeEnd - 1)});
+        at = valueEnd + 1;
+    }
+    std::string section;  // the section open at a record's start, empty between sections
+    bool named = true;
+    std::size_t refused = 0, opened = 0;
+    for (std::size_t i = 0; i < pairs.size() && !HasFailure(); ++i) {
+        const Pair& p = pairs[i];
+        if (p.code != "0") {
+            if (!named && p.code == "2")
+                section = p.value, named = true;
+            continue;
+        }
+        if (i > 0) {
+            SCOPED_TRACE("cut at line " + std::to_string(2 * i + 1));
+            const std::string cut = text.substr(0, p.at);
+            std::unique_ptr<Database> db;
+            std::string error;
+            const Status s = readDrawingFromString(cut, db, &error);
+            if (section.empty()) {
+                EXPECT_EQ(s, Status::Success) << error;
+                ++opened;
+            } else {
+                // A record whose parts the cut took (a mesh's vertices) is damaged already.
+                EXPECT_EQ(s, Status::BadDrawingFile);
+                if (error.rfind("soubor končí", 0) == 0) {
+                    EXPECT_EQ(error, "soubor končí na řádku " + std::to_string(2 * i) + " uprostřed sekce " + section +
+                                         " (chybí ENDSEC), výkres není celý");
+                    ++refused;
+                } else {
+                    EXPECT_NE(error.find("na řádku"), std::string::npos) << error;
+                }
+            }
+        }
+        if (p.value == "ENDSEC")
+            section.clear();
+        if (p.value == "SECTION")
+            named = false;
+    }
+    EXPECT_GT(refused, 100u);
+    EXPECT_EQ(opened, 6u) << "after each of the six sections";
 }
 
 TEST(InsertBlock, DrawingWithoutStyleTablesBecomesABlock)

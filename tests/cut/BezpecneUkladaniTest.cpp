@@ -188,6 +188,40 @@ TEST_F(BezpecneUkladaniTest, TheTemporaryFileOfASaveCutShortGoesWithTheNextSave)
     EXPECT_TRUE(fs::exists(os::joinPath(slozka, L"jiný.vxc." + std::to_wstring(mrtvy) + L".tmp")));
 }
 
+// A save writes into the project file as far as the user sees: the file keeps its
+// permissions (a project only its owner may read stays so), and a project file that is a
+// symbolic link is saved through it, the link kept and the old version backed up.
+TEST_F(BezpecneUkladaniTest, TheProjectFileKeepsItsPermissionsAndASymbolicLinkStays)
+{
+    maly();
+    for (unsigned mode : {0600u, 0640u, 0664u}) {
+        SCOPED_TRACE(mode);
+        zapis(soubor(), "starý projekt");
+        fs::permissions(soubor(), fs::perms(mode), fs::perm_options::replace);
+        projekt->SetModified(ZMENA_STRUKTURA);
+        ASSERT_TRUE(projekt->SaveToFile(false));
+        EXPECT_EQ(fs::status(soubor()).permissions(), fs::perms(mode));
+        EXPECT_EQ(cti(soubor()), obraz());
+    }
+
+    const fs::path jinde = os::joinPath(tmp.path(), L"sdílené projekty");
+    fs::create_directories(jinde);
+    const fs::path cil = os::joinPath(jinde, L"skutečný.vxc");
+    zapis(cil, "starý projekt");
+    fs::permissions(cil, fs::perms(0600), fs::perm_options::replace);
+    fs::remove(soubor());
+    fs::create_symlink(cil, soubor());
+    projekt->SetModified(ZMENA_STRUKTURA);
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    EXPECT_TRUE(fs::is_symlink(soubor()));
+    EXPECT_EQ(fs::read_symlink(soubor()), cil);
+    EXPECT_EQ(cti(cil), obraz());
+    EXPECT_EQ(fs::status(cil).permissions(), fs::perms(0600));
+    EXPECT_EQ(cti(zaloha(1)), "starý projekt");
+    EXPECT_FALSE(fs::is_symlink(zaloha(1)));
+    EXPECT_TRUE(docasne().empty());
+}
+
 // The disk fills up while the new file is written: nothing else has been touched yet.
 TEST_F(BezpecneUkladaniTest, AFullDiskLeavesTheProjectFileAndTheBackupsAsTheyWere)
 {

@@ -12,6 +12,7 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxVybavaUseku.h"
 #include "_Cut/CVyxRezVykres.h"
+#include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxCDlgSachty.h"
 #include "_Dialogs/VxcDlgNiv.h"
 #include "_Dialogs/VxcDlgNivAuto.h"

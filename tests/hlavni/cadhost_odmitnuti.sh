@@ -3,9 +3,13 @@
 # project name no file can carry, a network name with '<>*:?', depths the automatic grade
 # line refuses, a height that is no number), and one that ends with the dialog still open:
 # each must exit non-zero naming its line and why, and the project saved before the refused
-# line must not be saved again (its backup folder stays empty).
+# line must not be saved again (its backup folder stays empty). Also the profile page's
+# scales typed or set as text that is no whole number.
 # Arguments: cadhost, VyxCut module, the frame tests' folder.
 set -u
+# The cases read their script from a pipe: the last part of the pipe runs in this shell, so
+# the failures it records count.
+shopt -s lastpipe
 cadhost=$1 module=$2 frame=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -79,6 +83,14 @@ grep -qF '[Bublina: Chybný vstup]' "$work/hloubka-5.out" 2>/dev/null ||
 
 { priprava; niveleta; printf '%s\n' '6000=Vodovod/Řad V1/v1.0' 1210:=abc 1; } |
     pripad teren 16 'Prvek 1210 odmítl "abc": Chybný vstup: Musíte zadat desetinné číslo!!' 1
+
+# The profile page's scales take whole numbers only (the network's settings shown, line 13
+# the tab, line 14 the scale).
+for meritko in 1058=abc 1058:=abc 1057=1,5; do
+    id=${meritko%%[:=]*} hodnota=${meritko#*=}
+    { priprava; printf '%s\n' 1567=Řezy "$meritko" 1; } |
+        pripad "meritko${meritko//[:=,]/_}" 14 "Prvek $id odmítl \"$hodnota\": Chybný vstup: Zadejte celé číslo" 1
+done
 
 # The same session closed with "Konec" passes and saves once.
 rm -rf "$projekty/_VyxCut"

@@ -19,10 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// All three live in the first word of a capability set.
-constexpr std::uint32_t kPassRights =
-    (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
-static_assert(CAP_DAC_OVERRIDE < 32 && CAP_DAC_READ_SEARCH < 32 && CAP_FOWNER < 32);
+// The rights to pass file permissions and to give files to another owner or group, which
+// an ordinary user lacks. All live in the first word of a capability set.
+constexpr std::uint32_t kPassRights = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER) |
+                                      (1u << CAP_CHOWN) | (1u << CAP_FSETID);
+static_assert(CAP_DAC_OVERRIDE < 32 && CAP_DAC_READ_SEARCH < 32 && CAP_FOWNER < 32 && CAP_CHOWN < 32 &&
+              CAP_FSETID < 32);
 
 // The capability sets of the calling thread.
 struct Capabilities {

@@ -8,8 +8,9 @@
 namespace vxtest {
 
 // While it lives, the calling thread is held to the permissions of files and folders: the
-// rights to pass them (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER) leave the thread's
-// effective set and come back at the end. The user stays the same, so the files a test made
+// rights to pass them (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER) and to give files
+// to another owner or group (CAP_CHOWN, CAP_FSETID) leave the thread's effective set and
+// come back at the end. The user stays the same, so the files a test made
 // stay its own. Rights belong to a thread: threads started meanwhile inherit the lack, threads
 // running before would keep them, so a process with other threads is refused.
 class OrdinaryUser {

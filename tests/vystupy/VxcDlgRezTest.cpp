@@ -23,6 +23,7 @@
 #include "cad/SymbolTables.h"
 #include "render/Renderer.h"
 #include "ui/Keyboard.h"
+#include "ui/Window.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -309,6 +310,38 @@ TEST_F(ProfilePageTest, ScalesAndDatumLevel)
         EXPECT_DOUBLE_EQ(a->GetRez().m_dSR, 203.5);
         otevri(d, b);
         EXPECT_FALSE(s.control(R::IDC_LOMY_SR)->font().bold());
+        zavri(d);
+    });
+}
+
+// The scales take whole numbers only and refuse other text at once, as every other number
+// field does: a letter typed is refused with the edit's balloon, a text set into the edit
+// is judged wrong there (a script line then fails), not first when the page is left.
+TEST_F(ProfilePageTest, ScalesRefuseTextThatIsNoWholeNumberAtOnce)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        for (int id : {int(R::IDC_MERITKO_X), int(R::IDC_MERITKO_Y)}) {
+            SCOPED_TRACE(id);
+            auto* e = s.control<QLineEdit>(id);
+            const std::size_t balloons = prompter.balloons().size();
+            QTest::mouseClick(e, Qt::LeftButton);
+            QTest::keyClick(e, Qt::Key_End);
+            QTest::keyClick(e, Qt::Key_A);
+            EXPECT_EQ(e->text(), id == R::IDC_MERITKO_X ? QStringLiteral("500") : QStringLiteral("100"));
+            ASSERT_GT(prompter.balloons().size(), balloons) << "the letter went in without a word";
+            EXPECT_EQ(prompter.balloons().back().text, L"Zadejte celé číslo");
+
+            e->setText(QStringLiteral("abc"));
+            auto* checked = dynamic_cast<ui::CheckedInput*>(e);
+            ASSERT_NE(checked, nullptr) << "the edit does not judge what is set into it";
+            EXPECT_EQ(checked->inputRefusal(), L"Chybný vstup: Zadejte celé číslo");
+            e->setText(id == R::IDC_MERITKO_X ? QStringLiteral("500") : QStringLiteral("100"));
+            EXPECT_EQ(checked->inputRefusal(), L"");
+        }
+        opust(d);
+        EXPECT_EQ(a->GetRez().m_iMeritkoX, 500);
+        EXPECT_EQ(a->GetRez().m_iMeritkoY, 100);
         zavri(d);
     });
 }

@@ -4,10 +4,13 @@
 // the national coordinates ("krivky", a plan of routes and manholes). Each is
 // set beside its plain alternative, A and B in turn, medians of --kola rounds (5), each
 // ratio with its spread (the lowest and highest ratio of one round's pair):
-//  - writing the drawing to a new file (written beside it and renamed into place, as the
-//    program writes it) against writing the same bytes to a new file the same way (in
-//    pieces of a megabyte through a stream, beside it, renamed into place); the files of
-//    the round before are removed first, so neither pays for replacing a file;
+//  - writing the drawing to a new file (written beside it, flushed to the disk and renamed
+//    into place, as the program saves it) against writing the same bytes to a new file the
+//    same way (in pieces of a megabyte through a stream, beside it, flushed, renamed into
+//    place); the files of the round before are removed first, so neither pays for
+//    replacing a file. Beside them the same bytes without the flush, so that the flush's
+//    own cost shows: in milliseconds (the plain write with it less the one without) and as
+//    the save's time over the plain write without a flush;
 //  - reading the file into a drawing against reading its bytes into a buffer already
 //    faulted in, each in a fresh process (this program started again), which also reports
 //    the read's peak memory: the highest resident size during the read above that before
@@ -113,8 +116,9 @@ double processorTime()
 using vxbench::medianZ;
 
 // The plain alternative of the writer: the same bytes written as the writer writes them, in
-// pieces of a megabyte through a stream into a file beside the target, renamed into place.
-void writePlain(const std::string& text, const std::filesystem::path& file)
+// pieces of a megabyte through a stream into a file beside the target, flushed to the disk
+// (unless `sync` is false) and renamed into place.
+void writePlain(const std::string& text, const std::filesystem::path& file, bool sync)
 {
     std::filesystem::path tmp = file;
     tmp += ".tmp";
@@ -123,6 +127,13 @@ void writePlain(const std::string& text, const std::filesystem::path& file)
         constexpr std::size_t kPiece = std::size_t(1) << 20;
         for (std::size_t at = 0; at < text.size(); at += kPiece)
             f.write(text.data() + at, std::streamsize(std::min(kPiece, text.size() - at)));
+    }
+    if (sync) {
+        const int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
     }
     std::filesystem::rename(tmp, file);
 }
@@ -256,35 +267,52 @@ void printPair(const char* what, const vxbench::Dvojice& wall, const vxbench::Dv
 // One mix: the write and the read, each beside its alternative.
 bool measureMix(const std::string& self, Mix mix, int entities, int rounds, const std::filesystem::path& dir)
 {
-    const auto drawingFile = dir / "vykres.dxf", plainFile = dir / "stejne_bajty.dxf";
+    const auto drawingFile = dir / "vykres.dxf", plainFile = dir / "stejne_bajty.dxf",
+               unsyncedFile = dir / "bez_synchronizace.dxf";
     std::uintmax_t bytes = 0;
     {
         auto db = makeDrawing(entities, mix);
         const std::string text = writeDrawingToString(*db);
         bytes = text.size();
-        vxbench::Dvojice write, writeCpu;
+        vxbench::Dvojice write, writeCpu, flush, againstUnsynced;
         for (int r = 0; r < rounds; ++r) {
             std::error_code ignored;
-            std::filesystem::remove(drawingFile, ignored);
-            std::filesystem::remove(plainFile, ignored);
+            for (const auto& f : {drawingFile, plainFile, unsyncedFile})
+                std::filesystem::remove(f, ignored);
+            // Nothing of the round before waits for the disk while this one is timed.
+            ::sync();
             auto start = Clock::now();
             double cpu = processorTime();
-            if (writeDrawing(*db, drawingFile) != Status::Success) {
-                std::fprintf(stderr, "výkres nelze zapsat\n");
+            std::string why;
+            if (writeDrawing(*db, drawingFile, &why) != Status::Success) {
+                std::fprintf(stderr, "výkres nelze zapsat: %s\n", why.c_str());
                 return false;
             }
             const double a = seconds(Clock::now() - start), aCpu = processorTime() - cpu;
+            ::sync();
             start = Clock::now();
             cpu = processorTime();
-            writePlain(text, plainFile);
-            write.pridej(a, seconds(Clock::now() - start));
-            writeCpu.pridej(aCpu, processorTime() - cpu);
+            writePlain(text, plainFile, true);
+            const double b = seconds(Clock::now() - start), bCpu = processorTime() - cpu;
+            ::sync();
+            start = Clock::now();
+            writePlain(text, unsyncedFile, false);
+            const double c = seconds(Clock::now() - start);
+            write.pridej(a, b);
+            writeCpu.pridej(aCpu, bCpu);
+            flush.pridej(b, c);
+            againstUnsynced.pridej(a, c);
         }
         std::printf("smes %s: %d entit, soubor %.1f MB (%.0f bajtu na entitu)\n", mixName(mix), entities,
                     double(bytes) / 1e6, double(bytes) / entities);
         printPair("  zapis:", write, writeCpu, "vykres", "stejne bajty do noveho souboru");
+        std::printf("  synchronizace na disk: %.0f ms (stejne bajty se synchronizaci %.3f s, bez ni %.3f s); "
+                    "vykres proti stejnym bajtum bez synchronizace: %s\n",
+                    (flush.medianA() - flush.medianB()) * 1e3, flush.medianA(), flush.medianB(),
+                    againstUnsynced.popis().c_str());
     }
     std::filesystem::remove(plainFile);
+    std::filesystem::remove(unsyncedFile);
 
     vxbench::Dvojice read, readCpu, whole;
     std::vector<double> readPeak, wholePeak;
