@@ -113,7 +113,11 @@ class Scanner:
                     data = f.read()
             except OSError:
                 data = None
-            self.digests[path] = hashlib.sha1(data).hexdigest() if data is not None else "missing"
+            # A generated file may hold the folders' paths (the build's own paths): hashed
+            # without them, so that another clone of the same sources keys the same.
+            plain = None if data is None else data.replace(self.build[:-1].encode(), b"@B").replace(
+                self.root[:-1].encode(), b"@R")
+            self.digests[path] = hashlib.sha1(plain).hexdigest() if plain is not None else "missing"
             self.includes[path] = [(m.group(1) == b'"', m.group(2).decode("utf-8", "replace"))
                                    for m in INCLUDE.finditer(data or b"")]
         return self.includes[path]
@@ -201,12 +205,19 @@ def main():
           f"{len(todo)} to compile and {len(sample)} recorded ones drawn to compile again", flush=True)
 
     # The precompiled headers that the sources to compile read.
-    pchs = sorted({os.path.relpath(c.pch, build) for _, _, c in check if c.pch})
-    if pchs:
-        p = subprocess.run(["ninja", "-C", build] + pchs, capture_output=True, text=True)
+    # Each is made by its own command from the compile database, not by ninja, whose order
+    # would first build every library the target links.
+    pchs = sorted({c.pch for _, _, c in check if c.pch})
+    makers = {os.path.realpath(os.path.join(e["directory"], e["file"])): e for e in entries}
+    for pch in pchs:
+        maker = makers.get(os.path.realpath(pch[:-len(".pch")] + ".cxx")) if pch.endswith(".pch") else None
+        if maker is None:
+            print(f"alone_check: no command makes the precompiled header {pch}")
+            return 2
+        p = subprocess.run(shlex.split(maker["command"]), cwd=maker["directory"], capture_output=True, text=True)
         if p.returncode:
             print(p.stdout[-4000:] + p.stderr[-4000:])
-            print("alone_check: the precompiled headers failed to build")
+            print(f"alone_check: the precompiled header {pch} failed to build")
             return 2
 
     failed = []

@@ -43,13 +43,14 @@ start=$SECONDS
 mkdir -p "$B"
 cmake -S "$ROOT" -B "$B" -G Ninja -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-O0" "-DCMAKE_C_FLAGS=-O0" \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DVX_UNITY_BUILD=OFF -DVX_BENCHMARKS=ON -DCCACHE_PROGRAM=CCACHE_PROGRAM-NOTFOUND \
+  -DVX_UNITY_BUILD=OFF -DVX_BENCHMARKS=ON \
   >"$B/configure.log" 2>&1 || { cat "$B/configure.log"; echo "alone_check: configure failed"; exit 2; }
-gen=$(ninja -C "$B" -t targets all 2>/dev/null | grep -oE '^[A-Za-z0-9_]+_autogen:' | tr -d : | sort -u)
-if [ -n "$gen" ]; then
-  # shellcheck disable=SC2086
-  ninja -C "$B" $gen >"$B/generate.log" 2>&1 || { tail -50 "$B/generate.log"; echo "alone_check: the code generators failed"; exit 2; }
-fi
+# The Qt code generators of every target, run directly: their ninja targets would first
+# build every library the target links, which the check does not need (nothing else
+# generates a header).
+find "$B" -path '*/CMakeFiles/*_autogen.dir/AutogenInfo.json' -print0 |
+  xargs -0 -r -P "$(nproc)" -I{} sh -c 'cd "$(dirname "$(dirname "$(dirname "$1")")")" && cmake -E cmake_autogen "$1" None' sh {} \
+  >"$B/generate.log" 2>&1 || { tail -50 "$B/generate.log"; echo "alone_check: the code generators failed"; exit 2; }
 python3 "$ROOT/tools/alone_check.py" "$B" --root "$ROOT" "${py[@]}"
 rc=$?
 echo "[ci] alone check: $((SECONDS - start)) s"
