@@ -11,7 +11,10 @@
 #include "_Spolecny/Dialogs/TreeList/TreeListData.h"
 #include "cad/Entities.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 
 #include <functional>
@@ -144,6 +147,33 @@ protected:
         else
             QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, mod, bod);
         QCoreApplication::processEvents();
+    }
+
+    // The page's context menu on a cell, its entry chosen with the mouse.
+    static void menuBunky(CVyxTabsTreeDialog& s, const CVyxObj* objekt, int sloupec, int id)
+    {
+        QCoreApplication::processEvents();
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<treelist::LParam>(objekt));
+        ASSERT_NE(p, 0u);
+        treelist::Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(s.Strom()->Send(treelist::TVM_GETITEMRECT, 0x80u | (unsigned(sloupec) << 24), &r));
+        const QPoint bod((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier, bod);
+        QContextMenuEvent udalost(QContextMenuEvent::Mouse, bod, s.Strom()->Viewport()->mapToGlobal(bod));
+        QApplication::sendEvent(s.Strom()->Viewport(), &udalost);
+        QCoreApplication::processEvents();
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        for (QAction* akce : popup->actions())
+            if (akce->data().toInt() == id) {
+                ASSERT_TRUE(akce->isEnabled());
+                QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(akce).center());
+                QCoreApplication::processEvents();
+                return;
+            }
+        popup->close();
+        ADD_FAILURE() << "no entry " << id;
     }
 };
 

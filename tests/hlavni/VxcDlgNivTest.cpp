@@ -842,37 +842,6 @@ TEST_F(GradeLinePageTest, AGroupEditShowsItsNewValuesOnTheScreen)
 // ---------------------------------------------------------------------------------------
 // The pair through edits, commits of retyped values, cells that follow from elsewhere
 
-namespace {
-
-// The page's context menu on a cell, its entry chosen with the mouse.
-void menuBunky(CVxcDlgNiv& s, const CVyxObj* o, int sloupec, int id)
-{
-    QCoreApplication::processEvents();
-    const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(o));
-    ASSERT_NE(p, 0u);
-    Rect r;
-    r.left = static_cast<int>(p);
-    ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (unsigned(sloupec) << 24), &r));
-    const QPoint bod((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier, bod);
-    QContextMenuEvent udalost(QContextMenuEvent::Mouse, bod, s.Strom()->Viewport()->mapToGlobal(bod));
-    QApplication::sendEvent(s.Strom()->Viewport(), &udalost);
-    QCoreApplication::processEvents();
-    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(popup, nullptr);
-    for (QAction* akce : popup->actions())
-        if (akce->data().toInt() == id) {
-            ASSERT_TRUE(akce->isEnabled());
-            QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(akce).center());
-            QCoreApplication::processEvents();
-            return;
-        }
-    popup->close();
-    ADD_FAILURE() << "no entry " << id;
-}
-
-} // namespace
-
 // The other member of the pair clicked, then a cell edited: the pair stays as it is, so the
 // next group edit changes the section the groups show.
 TEST_F(GradeLinePageTest, ACellEditKeepsThePairTheUserChose)

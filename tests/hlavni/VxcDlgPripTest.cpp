@@ -728,24 +728,7 @@ TEST_F(ConnectionsPageTest, RelativeHeightThroughTheRegisteredHeightDialog)
         CVxcDlgPrip& s = otevri(d, spl);
         CVyxLomBod* l = c->GetPosledniBod();
         klikniNaRadek(s, l);
-        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(l));
-        Rect r;
-        r.left = static_cast<int>(p);
-        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (3u << 24), &r));
-        const QPoint bod((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier, bod);
-        QContextMenuEvent udalost(QContextMenuEvent::Mouse, bod, s.Strom()->Viewport()->mapToGlobal(bod));
-        QApplication::sendEvent(s.Strom()->Viewport(), &udalost);
-        QCoreApplication::processEvents();
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(popup, nullptr);
-        QAction* vyska = nullptr;
-        for (QAction* akce : popup->actions())
-            if (akce->data().toInt() == P::ID_RELATIVNI_VYSKA)
-                vyska = akce;
-        ASSERT_NE(vyska, nullptr);
-        QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(vyska).center());
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(menuBunky(s, l, 3, P::ID_RELATIVNI_VYSKA));
         EXPECT_EQ(titulek, L"Výška terénu UT:");
         EXPECT_DOUBLE_EQ(nabidnuto, 252.0);
         EXPECT_TRUE(upravitelna);
@@ -1102,23 +1085,7 @@ TEST_F(ConnectionsPageTest, AnEnteredTerrainHeightIsNoLongerGrey)
             return static_cast<uint32_t>(s.StromCtrl().SendMessage(TLM_GETTEXTCOLOR, p, 3));
         };
         EXPECT_EQ(barva(), 0xC8C8C8u);
-        Rect r;
-        r.left = static_cast<int>(p);
-        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (3u << 24), &r));
-        const QPoint bod((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier, bod);
-        QContextMenuEvent udalost(QContextMenuEvent::Mouse, bod, s.Strom()->Viewport()->mapToGlobal(bod));
-        QApplication::sendEvent(s.Strom()->Viewport(), &udalost);
-        QCoreApplication::processEvents();
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(popup, nullptr);
-        QAction* vyska = nullptr;
-        for (QAction* akce : popup->actions())
-            if (akce->data().toInt() == P::ID_RELATIVNI_VYSKA)
-                vyska = akce;
-        ASSERT_NE(vyska, nullptr);
-        QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(vyska).center());
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(menuBunky(s, l, 3, P::ID_RELATIVNI_VYSKA));
         ASSERT_EQ(l->GetPriznakTerenu(1), 4);
         ASSERT_EQ(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(l)), p);
         EXPECT_EQ(barva(), 0x000000u);

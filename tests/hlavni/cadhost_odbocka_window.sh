@@ -60,31 +60,6 @@ vx_xvfb "$work" 1280x900x24 || fail "the X server did not start"
 export QT_QPA_PLATFORM=xcb
 "$cadhost" --no-startup --load "$module" "$projekty/Ulice.dxf" >"$work/out.txt" 2>&1 &
 hpid=$!
-# A window whose title matches, waited for.
-okno() {
-    local w=""
-    for _ in $(seq 1 100); do
-        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-zavreno() {
-    for _ in $(seq 1 100); do
-        [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-# Waits until the command line has printed the text n times (default once).
-vypsano() {
-    for _ in $(seq 1 100); do
-        [ "$(grep -o -- "$1" "$work/out.txt" | wc -l)" -ge "${2:-1}" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
 rekni() { xdotool type --delay 15 "$1"; xdotool key Return; sleep 0.4; }
 # The main dialog back from the drawing: without a window manager it comes up under the
 # main window, so it is raised as a click on it would.

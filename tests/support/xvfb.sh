@@ -24,3 +24,32 @@ vx_xvfb() {
     fi
     export DISPLAY=":$number"
 }
+
+# The window tests' waits for what the host shows, each up to 10 s.
+# okno <title regex>: prints the first visible window whose title matches, once there is one.
+okno() {
+    local w=""
+    for _ in $(seq 1 100); do
+        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+# zavreno <title regex>: no visible window of that title any more.
+zavreno() {
+    for _ in $(seq 1 100); do
+        [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# vypsano <text> [n]: the host's output, "$work/out.txt" of the calling test, holds the
+# text n times (default once).
+vypsano() {
+    for _ in $(seq 1 100); do
+        [ "$(grep -o -- "$1" "$work/out.txt" | wc -l)" -ge "${2:-1}" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
