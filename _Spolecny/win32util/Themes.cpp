@@ -97,7 +97,9 @@ int drawCheckOrRadio(Surface& s, const wchar_t* text, const ui::Rect& rect, std:
         o.state = QStyle::State_Enabled;
         if (inactive)
             o.state &= ~QStyle::State_Enabled;
-        o.state |= checked ? QStyle::State_On : QStyle::State_Off;
+        // The themed check box has mixed states after its checked ones (9 to 12).
+        const bool mixed = !radio && state >= 9 && state <= 12;
+        o.state |= mixed ? QStyle::State_NoChange : checked ? QStyle::State_On : QStyle::State_Off;
         if (pushed)
             o.state |= QStyle::State_Sunken;
         if (mapped % 4 == 1)

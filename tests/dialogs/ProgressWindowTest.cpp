@@ -47,6 +47,9 @@ TEST(ProgressWindow, StepOneUpdatesEveryItemAndOtherStepsRoundDownToHundreds)
     EXPECT_EQ(odd.Krok(), 200);
     CProgressWindow tiny(nullptr, L"T", L"t", 1000, 50); // would divide by zero
     EXPECT_EQ(tiny.Krok(), 1);
+    // The whole range, not its low 16 bits (100000 would be 34464): the bar ends at the end.
+    CProgressWindow big(nullptr, L"T", L"t", 100000, 1);
+    EXPECT_EQ(big.Ukazatel()->maximum(), 100000);
 }
 
 TEST(ProgressWindow, CannotBeClosedByTheUser)

@@ -143,3 +143,23 @@ TEST(Themes, PictureOfAllParts)
     ASSERT_TRUE(GetCheckSize(0, &size));
     EXPECT_GT(size.cx, 0);
 }
+
+// A themed check box has unchecked, checked and mixed states (1 to 4, 5 to 8, 9 to 12);
+// classic drawing has no mixed box and draws state 9 unchecked.
+TEST(Themes, MixedCheckBoxStates)
+{
+    SetThemesAvailableForTests(true);
+    auto box = [](std::uint32_t flags) {
+        QImage img(20, 20, QImage::Format_ARGB32);
+        img.fill(QColor(240, 240, 240));
+        QPainter p(&img);
+        ui::PainterDC dc(p);
+        Surface s(dc, &p);
+        DrawCheckBox(s, nullptr, {2, 2, 18, 18}, flags, 0);
+        p.end();
+        return img;
+    };
+    EXPECT_NE(box(9), box(1));
+    EXPECT_NE(box(9), box(5));
+    EXPECT_EQ(box(9 | TD_CLASSIC), box(1 | TD_CLASSIC));
+}
