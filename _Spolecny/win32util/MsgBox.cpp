@@ -20,6 +20,8 @@
 #include <QScrollArea>
 #include <QStyle>
 
+#include <list>
+
 namespace w32u {
 
 namespace {
@@ -38,25 +40,32 @@ const std::map<int, std::wstring>& fallbackCaptions()
     return f;
 }
 
-// One cache per module string table (none: the built-in texts alone).
+// The captions of a module's string table (none: the built-in texts alone). A cache is found
+// by its texts, not by the table's address: a table made later at the address of one gone
+// has captions of its own. Caches are never freed, so the texts they hand out stay valid.
 CaptionCache& captionCache(const StringTable* module)
 {
-    static std::map<const StringTable*, CaptionCache> caches;
-    auto [it, made] = caches.try_emplace(module);
-    if (made) {
-        for (const auto& [id, fallback] : fallbackCaptions()) {
-            std::wstring text = fallback;
-            if (module)
-                if (auto m = module->find(id); m != module->end() && !m->second.empty())
-                    text = m->second;
-            it->second.wide[id] = text;
-            std::string n;
-            for (wchar_t c : text)
-                n += os::hasCp1250Form(c) ? os::toCp1250(std::wstring(1, c)) : std::string("?");
-            it->second.narrow[id] = n;
-        }
+    static std::list<CaptionCache> caches;
+    std::map<int, std::wstring> wide;
+    for (const auto& [id, fallback] : fallbackCaptions()) {
+        std::wstring text = fallback;
+        if (module)
+            if (auto m = module->find(id); m != module->end() && !m->second.empty())
+                text = m->second;
+        wide[id] = text;
     }
-    return it->second;
+    for (CaptionCache& c : caches)
+        if (c.wide == wide)
+            return c;
+    CaptionCache& c = caches.emplace_back();
+    c.wide = std::move(wide);
+    for (const auto& [id, text] : c.wide) {
+        std::string n;
+        for (wchar_t ch : text)
+            n += os::hasCp1250Form(ch) ? os::toCp1250(std::wstring(1, ch)) : std::string("?");
+        c.narrow[id] = n;
+    }
+    return c;
 }
 
 // The standard captions of the buttons, as the system shows them to our users.

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <optional>
 #include "support/BuildPaths.h"
 
 using namespace w32u;
@@ -80,6 +81,14 @@ TEST(MsgButtons, SetsExtraButtonsAndCaptions)
     int len = -1;
     EXPECT_STREQ(MsgCaptionA(1290, nullptr, &len), "Zeile l\xF6schen");
     EXPECT_EQ(len, 13);
+
+    // A table made where another one was has captions of its own.
+    std::optional<StringTable> t;
+    t.emplace(StringTable{{1297, L"Nikdy"}});
+    EXPECT_STREQ(MsgCaptionW(1297, &*t), L"Nikdy");
+    t.emplace(StringTable{{1297, L"Nigdy"}});
+    EXPECT_STREQ(MsgCaptionW(1297, &*t), L"Nigdy");
+    EXPECT_STREQ(MsgCaptionA(1297, &*t, &len), "Nigdy");
 }
 
 TEST(MsgTimeout, NarrowEntryMark)
