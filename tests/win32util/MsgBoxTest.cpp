@@ -160,6 +160,9 @@ TEST_F(BoxFixture, CloseRulesAndRememberedPosition)
     a.show();
     a.close();
     EXPECT_TRUE(a.isVisible()) << "no Cancel: closing does nothing";
+    EXPECT_NE(yesNo.centreX, kNoCentre) << "but the position is remembered";
+    QTest::keyClick(&a, Qt::Key_Escape);
+    EXPECT_TRUE(a.isVisible()) << "nor does Esc";
     button(&a, ID_NO)->click();
     EXPECT_EQ(a.result(), ID_NO);
 

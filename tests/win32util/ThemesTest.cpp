@@ -144,20 +144,28 @@ TEST(Themes, PictureOfAllParts)
     EXPECT_GT(size.cx, 0);
 }
 
+namespace {
+// What a drawing gives on a picture of the button face.
+template <class F> QImage picture(int width, int height, F draw)
+{
+    QImage img(width, height, QImage::Format_ARGB32);
+    img.fill(QColor(240, 240, 240));
+    QPainter p(&img);
+    ui::PainterDC dc(p);
+    Surface s(dc, &p);
+    draw(s);
+    p.end();
+    return img;
+}
+} // namespace
+
 // A themed check box has unchecked, checked and mixed states (1 to 4, 5 to 8, 9 to 12);
 // classic drawing has no mixed box and draws state 9 unchecked.
 TEST(Themes, MixedCheckBoxStates)
 {
     SetThemesAvailableForTests(true);
     auto box = [](std::uint32_t flags) {
-        QImage img(20, 20, QImage::Format_ARGB32);
-        img.fill(QColor(240, 240, 240));
-        QPainter p(&img);
-        ui::PainterDC dc(p);
-        Surface s(dc, &p);
-        DrawCheckBox(s, nullptr, {2, 2, 18, 18}, flags, 0);
-        p.end();
-        return img;
+        return picture(20, 20, [&](Surface& s) { DrawCheckBox(s, nullptr, {2, 2, 18, 18}, flags, 0); });
     };
     EXPECT_NE(box(9), box(1));
     EXPECT_NE(box(9), box(5));
@@ -176,14 +184,9 @@ TEST(Themes, MenuItemImageListCells)
             list.setPixel(x, y, qRgb(0, 0, 255));
     for (int index : {1, -1}) {
         SCOPED_TRACE(index);
-        QImage img(200, 24, QImage::Format_ARGB32);
-        img.fill(QColor(240, 240, 240));
-        {
-            QPainter p(&img);
-            ui::PainterDC dc(p);
-            Surface s(dc, &p);
+        const QImage img = picture(200, 24, [&](Surface& s) {
             DrawMenuItem(s, nullptr, {0, 0, 200, 24}, 1 | TD_CLASSIC, &list, index);
-        }
+        });
         EXPECT_EQ(img.pixel(10, 12), index == 1 ? qRgb(0, 0, 255) : qRgb(240, 240, 240));
         EXPECT_EQ(img.pixel(25, 12), qRgb(240, 240, 240)) << "one cell only";
         ui::RecordingDC rec;
