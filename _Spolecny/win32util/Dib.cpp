@@ -586,9 +586,8 @@ DibPtr finishLoad(const DibContext& ctx, const BitmapInfoHeader& src, const std:
 
 DibPtr loadPacked(const DibContext& ctx, std::span<const std::uint8_t> data, std::uint32_t flags, const DibModule* module)
 {
-    // Shorter than a header and one row is no data; what follows the header is checked
-    // against it.
-    if (data.size() < 44) {
+    // Shorter than a header is no data; what follows the header is checked against it.
+    if (data.size() < 40) {
         fail(ErrInvalidParameter);
         return nullptr;
     }
