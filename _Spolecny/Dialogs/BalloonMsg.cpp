@@ -1,5 +1,6 @@
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 
+#include "os/Registry.h"
 #include "ui/Prompter.h"
 
 #include <QApplication>
@@ -94,7 +95,26 @@ bool ZobrazBalonek(const std::wstring& titulek, const std::wstring& text, QWidge
     return true;
 }
 
-bool BalonkyPovoleny() { return g_zjisteniBalonku ? g_zjisteniBalonku() : true; }
+bool BalonkyPovoleny()
+{
+    if (g_zjisteniBalonku)
+        return g_zjisteniBalonku();
+    // The desktop's setting, where the user's settings hold it. Without the key (this
+    // desktop keeps no Explorer settings) balloons are allowed, as without the value.
+    const wchar_t klic[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced";
+    const int stav = os::Registry::openKey(os::Hive::CurrentUser, klic);
+    if (stav == os::Registry::NotFound)
+        return true;
+    if (stav != os::Registry::Ok)
+        return false;
+    os::RegValue hodnota;
+    if (os::Registry::getValue(os::Hive::CurrentUser, klic, L"EnableBalloonTips", hodnota) != os::Registry::Ok
+        || hodnota.type != os::RegType::Dword)
+        return true;
+    if (hodnota.data.size() != 4)
+        return false;
+    return hodnota.data != std::string(4, '\0');
+}
 void NastavZjisteniBalonku(bool (*zjisteni)()) { g_zjisteniBalonku = zjisteni; }
 
 void BalonekNeboZprava(unsigned int priznaky, const std::wstring& titulek, const std::wstring& text, QWidget* vlastnik)

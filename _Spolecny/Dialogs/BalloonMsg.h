@@ -55,6 +55,8 @@ bool ZobrazBalonek(const std::wstring& titulek, const std::wstring& text, const 
 void BalonekNeboZprava(unsigned int priznaky, const std::wstring& titulek, const std::wstring& text,
                        QWidget* vlastnik = nullptr);
 
-// Whether the user allows balloon tips (the desktop's setting). Replaceable; default yes.
+// Whether the user allows balloon tips: the value EnableBalloonTips under HKCU
+// Software\Microsoft\Windows\CurrentVersion\Explorer\Advanced (a number 0 forbids them;
+// a missing key or value allows them). A replacement may answer instead.
 bool BalonkyPovoleny();
 void NastavZjisteniBalonku(bool (*zjisteni)());

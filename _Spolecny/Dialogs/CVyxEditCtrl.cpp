@@ -175,6 +175,11 @@ std::wstring CCheckedEdit::inputRefusal()
     CheckText();
     if (m_bPlatny)
         return {};
+    return TextOdmitnuti();
+}
+
+std::wstring CCheckedEdit::TextOdmitnuti() const
+{
     std::wstring text = m_strTextBalonku;
     std::replace(text.begin(), text.end(), L'\n', L' ');
     if (text.empty())
@@ -275,10 +280,8 @@ void CCheckedEdit::paintEvent(QPaintEvent* event)
 
 CDoubleEdit::CDoubleEdit(int desetin, bool prazdnyPovolen, double vychozi, const wchar_t* textBalonku,
                          const wchar_t* titulekBalonku, QWidget* parent)
-    : CCheckedEdit(desetinneCislo, prubezneDesetinne, carkaNaTecku,
-                   // A refusal always says what the edit wants.
-                   textBalonku && *textBalonku ? textBalonku : L"Zadejte desetinné číslo", titulekBalonku,
-                   prazdnyPovolen, -1, parent),
+    : CCheckedEdit(desetinneCislo, prubezneDesetinne, carkaNaTecku, textBalonku, titulekBalonku, prazdnyPovolen, -1,
+                   parent),
       m_dVychozi(vychozi), m_nDesetin(desetin)
 {
     // Qt tells a typed change (textEdited) just before the change itself (textChanged); any
@@ -300,7 +303,7 @@ std::wstring CDoubleEdit::inputRefusal()
     std::wstring duvod = CCheckedEdit::inputRefusal();
     double v = 0;
     if (duvod.empty() && !GetValue(v))
-        duvod = TitulekBalonku() + L": " + TextBalonku();
+        duvod = TextOdmitnuti();
     return duvod;
 }
 

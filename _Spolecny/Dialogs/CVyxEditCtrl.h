@@ -82,6 +82,8 @@ protected:
     // Called when the focus leaves; the decimal edit replaces it.
     virtual void PriZtrateFokusu();
     void NastavTextPotichu(const QString& text);
+    // The error balloon's title and text on one line.
+    std::wstring TextOdmitnuti() const;
 
 private:
     void PriZmeneTextu();

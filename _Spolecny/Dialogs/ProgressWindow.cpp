@@ -39,7 +39,9 @@ CProgressWindow::CProgressWindow(QWidget* vlastnik, const std::wstring& titulek,
     okno->setWindowTitle(QString::fromStdWString(titulek));
     okno->setFixedSize(600, 140);
     if (vlastnik) {
-        const QRect r = vlastnik->frameGeometry();
+        // The owner's place on the screen (a child's geometry is relative to its parent).
+        const QRect r = vlastnik->isWindow() ? vlastnik->frameGeometry()
+                                             : QRect(vlastnik->mapToGlobal(QPoint(0, 0)), vlastnik->size());
         okno->move(r.left() + (r.width() - 600) / 2, r.top() + (r.height() - 140) / 2);
     }
     m_pOkno = okno;

@@ -209,7 +209,8 @@ HFont GetInterfaceFont(int style)
                 font = GetCachedFont(lf);
             } else {
                 font = GetCachedFont(lf);
-                if (font && s.ifaceHeight[0] && (MeasureFont(font->font).height & 0xFF) != s.ifaceHeight[0]) {
+                // Compared with style 0's recorded cell height (0 while style 0 is not made).
+                if (font && (MeasureFont(font->font).height & 0xFF) != s.ifaceHeight[0]) {
                     LogFont alt = lf;
                     SetFaceName(alt, "Courier New");
                     if (HFont other = GetCachedFont(alt))

@@ -1,6 +1,7 @@
 #include "_Spolecny/win32util/MsgBox.h"
 
-#include "os/Registry.h"
+#include "_Spolecny/win32util/Themes.h"
+
 #include "os/Text.h"
 #include "ui/Clock.h"
 #include "ui/Resources.h"
@@ -8,6 +9,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,11 +20,11 @@
 #include <QScrollArea>
 #include <QStyle>
 
+#include <list>
+
 namespace w32u {
 
 namespace {
-
-const wchar_t kRememberKey[] = L"Software\\Pilverando\\VyxCut\\Zpravy";
 
 struct CaptionCache {
     std::map<int, std::wstring> wide;
@@ -37,25 +40,32 @@ const std::map<int, std::wstring>& fallbackCaptions()
     return f;
 }
 
-// One cache per module string table (none: the built-in texts alone).
+// The captions of a module's string table (none: the built-in texts alone). A cache is found
+// by its texts, not by the table's address: a table made later at the address of one gone
+// has captions of its own. Caches are never freed, so the texts they hand out stay valid.
 CaptionCache& captionCache(const StringTable* module)
 {
-    static std::map<const StringTable*, CaptionCache> caches;
-    auto [it, made] = caches.try_emplace(module);
-    if (made) {
-        for (const auto& [id, fallback] : fallbackCaptions()) {
-            std::wstring text = fallback;
-            if (module)
-                if (auto m = module->find(id); m != module->end() && !m->second.empty())
-                    text = m->second;
-            it->second.wide[id] = text;
-            std::string n;
-            for (wchar_t c : text)
-                n += os::hasCp1250Form(c) ? os::toCp1250(std::wstring(1, c)) : std::string("?");
-            it->second.narrow[id] = n;
-        }
+    static std::list<CaptionCache> caches;
+    std::map<int, std::wstring> wide;
+    for (const auto& [id, fallback] : fallbackCaptions()) {
+        std::wstring text = fallback;
+        if (module)
+            if (auto m = module->find(id); m != module->end() && !m->second.empty())
+                text = m->second;
+        wide[id] = text;
     }
-    return it->second;
+    for (CaptionCache& c : caches)
+        if (c.wide == wide)
+            return c;
+    CaptionCache& c = caches.emplace_back();
+    c.wide = std::move(wide);
+    for (const auto& [id, text] : c.wide) {
+        std::string n;
+        for (wchar_t ch : text)
+            n += os::hasCp1250Form(ch) ? os::toCp1250(std::wstring(1, ch)) : std::string("?");
+        c.narrow[id] = n;
+    }
+    return c;
 }
 
 // The standard captions of the buttons, as the system shows them to our users.
@@ -103,6 +113,19 @@ ui::Icon iconOf(std::uint32_t style)
     case MB_ICONASTERISK: return ui::Icon::Information;
     default: return ui::Icon::None;
     }
+}
+
+// A help request goes to the record's help callback, else to the owner window.
+void sendHelpRequest(const MsgBoxParams& params, QWidget* owner, int controlId)
+{
+    MsgHelpInfo info;
+    info.controlId = controlId;
+    info.contextId = params.helpContext;
+    info.mousePos = QCursor::pos();
+    if (params.helpCallback)
+        params.helpCallback(info);
+    else
+        ui::send(owner, WM_HELP_REQUEST, 0, reinterpret_cast<ui::LParam>(&info));
 }
 
 bool noCancel(std::uint32_t style) { return (style & 7) == MB_ABORTRETRYIGNORE || (style & 7) == MB_YESNO; }
@@ -301,33 +324,40 @@ std::uint32_t MarkNarrowTimeout(std::uint32_t style, std::uint32_t timeout)
     return 0x65000000u | timeout;
 }
 
-int RememberedMsgAnswer(const std::wstring& name)
+std::optional<ui::SystemSound> MsgBoxSound(std::uint32_t style)
 {
-    if (name.empty())
-        return 0;
-    os::RegValue v;
-    if (os::Registry::getValue(os::Hive::CurrentUser, kRememberKey, name, v) != os::Registry::Ok
-        || v.type != os::RegType::Dword || v.data.size() != 4)
-        return 0;
-    const int id = static_cast<unsigned char>(v.data[0]);
-    return id == ID_NEVER || id == ID_ALWAYS ? id : 0;
+    if (style & MB_NOSOUND)
+        return std::nullopt;
+    switch (style & 0xF0) {
+    case MB_ICONHAND: return ui::SystemSound::Hand;
+    case MB_ICONQUESTION: return ui::SystemSound::Question;
+    case MB_ICONEXCLAMATION: return ui::SystemSound::Exclamation;
+    case MB_ICONASTERISK: return ui::SystemSound::Asterisk;
+    default: return std::nullopt;
+    }
 }
 
-void ForgetMsgAnswer(const std::wstring& name)
+void FillMsgSquare(Surface& s) { FillMsgRect(s, {0, 0, 16, 16}); }
+
+void FillMsgRect(Surface& s, const ui::Rect& r)
 {
-    if (!name.empty())
-        os::Registry::deleteValue(os::Hive::CurrentUser, kRememberKey, name);
+    if (r.right > r.left && r.bottom > r.top)
+        s.fill(r, s.bkColor());
 }
 
-namespace {
-void remember(const MsgBoxParams& p, int id)
+void FillMsgBand(Surface& s, const ui::Rect& outer, const ui::Rect& inner)
 {
-    if (p.rememberAs.empty() || (id != ID_NEVER && id != ID_ALWAYS))
-        return;
-    os::Registry::createKey(os::Hive::CurrentUser, kRememberKey);
-    os::Registry::setValue(os::Hive::CurrentUser, kRememberKey, p.rememberAs, os::RegValue::dword(static_cast<std::uint32_t>(id)));
+    const int top = inner.top - 2, bottom = inner.bottom + 2;
+    FillMsgRect(s, {outer.left, outer.top, outer.right, top});
+    FillMsgRect(s, {outer.left, bottom, outer.right, outer.bottom});
+    FillMsgRect(s, {outer.left, std::max(top, outer.top), inner.left - 2, std::min(bottom, outer.bottom)});
+    FillMsgRect(s, {inner.right + 2, std::max(top, outer.top), outer.right, std::min(bottom, outer.bottom)});
 }
-} // namespace
+
+void DrawMsgFrame(Surface& s, const ui::Rect& r, std::uint32_t frameFlags)
+{
+    Draw3DFrame(s, r.left, r.top, r.right - r.left, r.bottom - r.top, frameFlags);
+}
 
 // ---- the dialog ----
 
@@ -336,6 +366,27 @@ MsgBoxDialog::MsgBoxDialog(MsgBoxParams& params, MsgText text, std::vector<ui::B
 {
     for (int i = 0; i < 4; ++i)
         fontArray_[i] = GetInterfaceFont(i);
+    if ((params.style & MB_OWNFONT) && fontArray_[0] && (params.fontSize > 0 || !params.fontFace.empty())) {
+        // The record's font for the text and the buttons; the markup's bold and fixed fonts
+        // are its companions.
+        LogFont lf = fontArray_[0]->desc;
+        if (!params.fontFace.empty()) {
+            // A face name is kept one byte a character, as the wide-face lookup narrows it.
+            std::string face;
+            for (wchar_t c : params.fontFace)
+                face.push_back(static_cast<char>(c & 0xFF));
+            SetFaceName(lf, face);
+        }
+        if (params.fontSize > 0)
+            lf.height = -ui::pointsToPixels(params.fontSize * 10);
+        if (HFont own = GetCachedFont(lf)) {
+            fontArray_[0] = own;
+            fontArray_[1] = GetBoldFont(own);
+            fontArray_[2] = GetFixedFont(own);
+            fontArray_[3] = GetBoldFont(fontArray_[2]);
+            setFont(ui::toQFont(own->font));
+        }
+    }
     fonts_ = Fonts(fontArray_, 4);
     setWindowTitle(QString::fromStdWString(resolveCaption(params)));
     if (noCancel(params.style))
@@ -377,6 +428,10 @@ MsgBoxDialog::MsgBoxDialog(MsgBoxParams& params, MsgText text, std::vector<ui::B
                                                               std::span(text_.attrs).subspan(l.start, l.length),
                                                               params.tabStops, 0, fonts_));
     pp.end();
+    // The text control holds the plain text; the list of attributed lines covers it.
+    auto* textControl = new QLabel(QString::fromStdWString(text_.text), this);
+    ui::setControlId(textControl, kTextControlId);
+    textControl->hide();
     auto* list = new ColorListBox(text_, fonts_, lineHeight, nullptr);
     list->contentWidth = widest;
     const int textHeight = lineHeight * static_cast<int>(text_.lines.size());
@@ -399,12 +454,10 @@ MsgBoxDialog::MsgBoxDialog(MsgBoxParams& params, MsgText text, std::vector<ui::B
         pb->setAutoDefault(false);
         const int id = b.id;
         connect(pb, &QPushButton::clicked, this, [this, id] {
-            if (id == ID_HELP) {
-                if (params_.helpCallback)
-                    params_.helpCallback(params_.helpContext);
-                return;
-            }
-            finish(id);
+            if (id == ID_HELP)
+                requestHelp(ID_HELP);
+            else
+                finish(id);
         });
         row->addWidget(pb);
         if (!first)
@@ -430,6 +483,8 @@ void MsgBoxDialog::showEvent(QShowEvent* e)
     if (placed_)
         return;
     placed_ = true;
+    if (const auto sound = MsgBoxSound(params_.style))
+        ui::playSound(*sound);
     if (params_.centreX != kNoCentre && params_.centreY != kNoCentre) {
         const QScreen* s = screen();
         QRect g = geometry();
@@ -444,17 +499,22 @@ void MsgBoxDialog::showEvent(QShowEvent* e)
     }
 }
 
+void MsgBoxDialog::rememberCentre()
+{
+    const QPoint c = geometry().center();
+    params_.centreX = c.x();
+    params_.centreY = c.y();
+}
+
 void MsgBoxDialog::finish(int id)
 {
     if (timer_)
         timer_->stop();
-    const QPoint c = geometry().center();
-    params_.centreX = c.x();
-    params_.centreY = c.y();
-    remember(params_, id);
+    rememberCentre();
     done(id);
 }
 
+// Esc: Cancel, except in the sets without it, where it does nothing as the close box.
 void MsgBoxDialog::reject()
 {
     if (noCancel(params_.style))
@@ -465,15 +525,27 @@ void MsgBoxDialog::reject()
 void MsgBoxDialog::closeEvent(QCloseEvent* e)
 {
     e->ignore();
+    rememberCentre();
     reject();
 }
+
+void MsgBoxDialog::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+        const QWidget* focus = focusWidget();
+        requestHelp(focus ? ui::controlId(focus) : 0);
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void MsgBoxDialog::requestHelp(int controlId) { sendHelpRequest(params_, parentWidget(), controlId); }
 
 // ---- entries ----
 
 int VyxMessageBoxIndirect(MsgBoxParams& params, const std::uint8_t* attrs, std::uint32_t timeout)
 {
-    if (int remembered = RememberedMsgAnswer(params.rememberAs))
-        return remembered;
     bool narrow = params.style & MB_NARROW;
     if ((timeout >> 24) == 0x65) {
         narrow = true;
@@ -514,8 +586,14 @@ int VyxMessageBoxIndirect(MsgBoxParams& params, const std::uint8_t* attrs, std::
         }
         q.icon = iconOf(params.style);
         q.buttons = buttons;
-        const int id = scripted->ask(q).button;
-        remember(params, id);
+        if (const auto sound = MsgBoxSound(params.style))
+            ui::playSound(*sound);
+        // Help ends no box: its request is sent and the script answers again.
+        int id = scripted->ask(q).button;
+        while (id == ID_HELP && (params.style & MB_HELP)) {
+            sendHelpRequest(params, params.owner ? params.owner : QApplication::activeWindow(), ID_HELP);
+            id = scripted->ask(q).button;
+        }
         return id;
     }
     MsgBoxDialog dlg(params, std::move(text), std::move(buttons));

@@ -1,18 +1,21 @@
 // The library's own message box: text markup for colours, fonts and line alignment, a
-// timeout, the extra buttons Never and Always (whose answer can be remembered under a key,
-// so the box is not shown again), a remembered position and a cache of captions.
+// timeout, the extra buttons Never and Always, a remembered position, a cache of captions,
+// the sound of its icon, and help requests to a callback or to the owner window.
 #pragma once
 
 #include "_Spolecny/win32util/AttrText.h"
 
 #include "ui/Prompter.h"
+#include "ui/Sound.h"
 
 #include <QDialog>
+#include <QPoint>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +33,21 @@ enum MsgBoxId { ID_OK = 1, ID_CANCEL = 2, ID_ABORT = 3, ID_RETRY = 4, ID_IGNORE 
                 ID_HELP = 9, ID_TRYAGAIN = 10, ID_CONTINUE = 11, ID_NEVER = 13, ID_ALWAYS = 15, ID_TIMEOUT = 32000 };
 constexpr int kNoCentre = 34661;
 constexpr int kTextListId = 1099, kIconId = 1088, kTextControlId = 100;
+// The help request the box sends (to the record's callback, else to its owner window).
+constexpr unsigned WM_HELP_REQUEST = 0x0053;
+constexpr int HELPINFO_WINDOW = 1;
 
 // A module's string table (captions and texts by id).
 using StringTable = std::map<int, std::wstring>;
+
+// A help request: the window context type, the control it concerns (9 for the Help button,
+// else the control with the focus), the box's help context id and the cursor position.
+struct MsgHelpInfo {
+    int contextType = HELPINFO_WINDOW;
+    int controlId = 0;
+    int contextId = 0;
+    QPoint mousePos;
+};
 
 struct MsgBoxParams {
     QWidget* owner = nullptr;        // none: the active window
@@ -42,13 +57,16 @@ struct MsgBoxParams {
     std::uint32_t style = MB_OK;
     int iconId = 0;                  // the record's own icon (MB_USERICON)
     int helpContext = 0;
-    std::function<void(int context)> helpCallback;
+    // Help requests go here; without a callback they go to the owner window as the message
+    // WM_HELP_REQUEST with a MsgHelpInfo* in lParam.
+    std::function<void(const MsgHelpInfo&)> helpCallback;
     std::uint32_t timeout = 0;       // milliseconds; 0 or 0xFFFFFFFF: none
     std::vector<int> tabStops;
     int centreX = kNoCentre, centreY = kNoCentre; // remembered centre of the box
-    // Where a Never or Always answer is remembered (a value name under the settings key);
-    // empty: nothing is remembered.
-    std::wstring rememberAs;
+    // With MB_OWNFONT: the text's font, its size in points (0: the interface font's) and
+    // face (empty: the interface font's). The bold and fixed fonts of the markup follow it.
+    int fontSize = 0;
+    std::wstring fontFace;
 };
 
 // One line of the text: start and length in the plain text, alignment (0 left, 1 centre,
@@ -72,6 +90,9 @@ MsgText ParseMsgMarkup(std::wstring_view text);
 void BreakMsgLines(MsgText& t, Surface& s, int maxWidth, std::span<const int> tabs, Fonts fonts);
 
 std::vector<ui::Button> MsgBoxButtons(std::uint32_t style, const StringTable* module);
+// The sound of a style's icon (hand, question, exclamation, asterisk); none for no icon, the
+// record's own icon or MB_NOSOUND.
+std::optional<ui::SystemSound> MsgBoxSound(std::uint32_t style);
 const wchar_t* MsgCaptionW(int id, const StringTable* module);
 const char* MsgCaptionA(int id, const StringTable* module, int* length);
 // The narrow entry's timeout mark: 'e' in the top byte, the time in the low 24 bits.
@@ -82,9 +103,14 @@ std::uint32_t MarkNarrowTimeout(std::uint32_t style, std::uint32_t timeout);
 int VyxMessageBoxIndirect(MsgBoxParams& params, const std::uint8_t* attrs = nullptr, std::uint32_t timeout = 0);
 int VyxMessageBoxA(MsgBoxParams& params, std::uint32_t timeout);
 
-// Remembered answers (Never / Always) by name; 0 when none.
-int RememberedMsgAnswer(const std::wstring& name);
-void ForgetMsgAnswer(const std::wstring& name);
+// Fills in the surface's background colour, as an empty opaque text does: a 16 x 16
+// square at the origin; a rectangle; the band between an outer and an inner rectangle,
+// whose strips stop 2 pixels short of the inner rectangle (its edge, where a frame goes).
+void FillMsgSquare(Surface& s);
+void FillMsgRect(Surface& s, const ui::Rect& r);
+void FillMsgBand(Surface& s, const ui::Rect& outer, const ui::Rect& inner);
+// The 3D frame (Draw3DFrame) around a rectangle.
+void DrawMsgFrame(Surface& s, const ui::Rect& r, std::uint32_t frameFlags);
 
 // The dialog itself, for the box and for tests that drive it.
 class MsgBoxDialog : public QDialog {
@@ -102,8 +128,12 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
     void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // A help request about a control: to the record's callback, else to the owner window.
+    void requestHelp(int controlId);
+    void rememberCentre();
     MsgBoxParams& params_;
     MsgText text_;
     HFont fontArray_[4] = {};

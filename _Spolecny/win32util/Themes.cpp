@@ -97,7 +97,9 @@ int drawCheckOrRadio(Surface& s, const wchar_t* text, const ui::Rect& rect, std:
         o.state = QStyle::State_Enabled;
         if (inactive)
             o.state &= ~QStyle::State_Enabled;
-        o.state |= checked ? QStyle::State_On : QStyle::State_Off;
+        // The themed check box has mixed states after its checked ones (9 to 12).
+        const bool mixed = !radio && state >= 9 && state <= 12;
+        o.state |= mixed ? QStyle::State_NoChange : checked ? QStyle::State_On : QStyle::State_Off;
         if (pushed)
             o.state |= QStyle::State_Sunken;
         if (mapped % 4 == 1)
@@ -298,10 +300,17 @@ void DrawMenuItem(Surface& s, const wchar_t* text, const ui::Rect& rect, std::ui
         const std::uint32_t glyph = (1u << 4) | static_cast<std::uint32_t>(imageIndex == -3 ? (highlighted ? 2 : 1) : (highlighted ? 4 : 3))
             | (flags & TD_CLASSIC);
         DrawGlyph(s, {rect.left, rect.top, rect.left + imageWidth, rect.bottom}, glyph);
-    } else if ((imageIndex == -2 || imageIndex >= 0) && image && !image->isNull()) {
+    } else if (imageIndex == -2 && image && !image->isNull()) {
         imageWidth = image->width();
         if (s.painter())
             s.painter()->drawImage(rect.left + 2, (rect.top + rect.bottom - image->height()) / 2, *image);
+    } else if (imageIndex >= -1 && image && !image->isNull()) {
+        // An image list: a strip of square cells as high as the picture; -1 only measures.
+        const int cell = image->height();
+        imageWidth = cell;
+        if (imageIndex >= 0 && (imageIndex + 1) * cell <= image->width() && s.painter())
+            s.painter()->drawImage(QPoint(rect.left + 2, (rect.top + rect.bottom - cell) / 2), *image,
+                                   QRect(imageIndex * cell, 0, cell, cell));
     }
     if (!gap && imageWidth)
         gap = imageWidth + 4;

@@ -1,10 +1,14 @@
 // Balloon messages: shown at the control, closed when the user acts, without blocking.
 #include "QtTestApp.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
+#include "os/Registry.h"
+#include "support/ScopedRegistry.h"
 
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -135,7 +139,46 @@ TEST_F(Balloon, BalonekNeboZpravaUsesABalloonOrFallsBackToAMessageBox)
         BalonekNeboZprava(c.flags, L"Titulek", L"Je plánována do dalších verzí", second);
         EXPECT_EQ(prompter.asked().back().icon, c.boxIcon) << c.flags;
         EXPECT_EQ(prompter.asked().back().text, L"Je plánována do dalších verzí");
+        EXPECT_EQ(prompter.asked().back().title, L"Titulek");
     }
+}
+
+// The user's setting EnableBalloonTips decides: 0 (or a number that cannot be read) gives
+// the box; another number, another type, a missing value or key the balloon.
+TEST_F(Balloon, TheUsersSettingOfBalloonTipsDecides)
+{
+    vxtest::ScopedRegistry registr;
+    const wchar_t klic[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced";
+    const struct {
+        const char* name;
+        std::optional<os::RegValue> value;
+        bool balloon;
+    } cases[] = {
+        {"no key", std::nullopt, true},
+        {"0", os::RegValue::dword(0), false},
+        {"1", os::RegValue::dword(1), true},
+        {"a text", os::RegValue::string(L"0"), true},
+        {"a short number", os::RegValue{os::RegType::Dword, std::string(2, '\0')}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.value) {
+            ASSERT_EQ(os::Registry::setValue(os::Hive::CurrentUser, klic, L"EnableBalloonTips", *c.value),
+                      os::Registry::Ok);
+        }
+        const std::size_t balonku = prompter.balloons().size(), otazek = prompter.asked().size();
+        if (!c.balloon)
+            prompter.answer(ui::IdOk);
+        BalonekNeboZprava(0x40, L"Uloženo", L"C:\\Projekty\\Kanalizace.vxc", second);
+        EXPECT_EQ(prompter.balloons().size(), balonku + (c.balloon ? 1 : 0));
+        EXPECT_EQ(prompter.asked().size(), otazek + (c.balloon ? 0 : 1));
+    }
+    // A missing value beside others allows them too.
+    os::Registry::deleteValue(os::Hive::CurrentUser, klic, L"EnableBalloonTips");
+    os::Registry::setValue(os::Hive::CurrentUser, klic, L"Jine", os::RegValue::dword(0));
+    const std::size_t balonku = prompter.balloons().size();
+    BalonekNeboZprava(0x40, L"Uloženo", L"C:\\Projekty\\Kanalizace.vxc", second);
+    EXPECT_EQ(prompter.balloons().size(), balonku + 1);
 }
 
 } // namespace

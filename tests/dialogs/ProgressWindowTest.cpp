@@ -47,6 +47,24 @@ TEST(ProgressWindow, StepOneUpdatesEveryItemAndOtherStepsRoundDownToHundreds)
     EXPECT_EQ(odd.Krok(), 200);
     CProgressWindow tiny(nullptr, L"T", L"t", 1000, 50); // would divide by zero
     EXPECT_EQ(tiny.Krok(), 1);
+    // The whole range, not its low 16 bits (100000 would be 34464): the bar ends at the end.
+    CProgressWindow big(nullptr, L"T", L"t", 100000, 1);
+    EXPECT_EQ(big.Ukazatel()->maximum(), 100000);
+}
+
+// An owner inside a window (a page of the main dialog) centres the window on its place on
+// the screen.
+TEST(ProgressWindow, CentredOnAnOwnerInsideAWindow)
+{
+    QWidget window;
+    window.setGeometry(400, 300, 900, 700);
+    auto* page = new QWidget(&window);
+    page->setGeometry(50, 60, 800, 400);
+    window.show();
+    const QPoint onScreen = page->mapToGlobal(QPoint(0, 0));
+    CProgressWindow w(page, L"Generování 3D terénů", L"Generuji 3D terény, prosím čekejte...", 30000, 2000);
+    EXPECT_EQ(w.Okno()->pos(), onScreen + QPoint((800 - 600) / 2, (400 - 140) / 2));
+    EXPECT_FALSE(page->isEnabled());
 }
 
 TEST(ProgressWindow, CannotBeClosedByTheUser)

@@ -81,7 +81,7 @@ TEST_F(DoubleEdit, ATextThatIsNoNumberShowsThePreviousValueAgain)
         EXPECT_EQ(e.text(), QString("2.50")) << p.text;
         ASSERT_EQ(prompter.balloons().size(), balonku + 1) << p.text;
         EXPECT_EQ(prompter.balloons().back().title, L"Chybný vstup");
-        EXPECT_EQ(prompter.balloons().back().text, L"Zadejte desetinné číslo");
+        EXPECT_EQ(prompter.balloons().back().text, L"") << "built without a hint: the title alone";
         EXPECT_EQ(prompter.balloons().back().icon, BALONEK_CHYBA);
     }
     EXPECT_TRUE(host.received.empty());

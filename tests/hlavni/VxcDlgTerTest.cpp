@@ -515,6 +515,28 @@ TEST_F(TerrainsPageTest, SpaceTakesAHeightFromADrawingText)
     });
 }
 
+// The added constant's edit has no hint of its own: a refused keystroke shows the balloon
+// with its title alone, and the constant stays as it was.
+TEST_F(TerrainsPageTest, ALetterTypedIntoTheConstantIsRefusedWithAnEmptyHint)
+{
+    projekt().SetPricitani(true, 200);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        auto* e = s.control<QLineEdit>(DlgTer::IDC_KONSTANTA);
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->end(false);
+        const std::size_t balonku = prompter.balloons().size();
+        QTest::keyClick(e, Qt::Key_A);
+        EXPECT_EQ(e->text(), QStringLiteral("200"));
+        ASSERT_EQ(prompter.balloons().size(), balonku + 1);
+        EXPECT_EQ(prompter.balloons().back().title, L"Chybný vstup");
+        EXPECT_EQ(prompter.balloons().back().text, L"");
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_EQ(projekt().GetPricitanaKonstanta(), 200);
+        zavri(d);
+    });
+}
+
 TEST_F(TerrainsPageTest, ReinterpolationAndClearingByOrigin)
 {
     spustVC([&](CVxcDlgMain& d) {

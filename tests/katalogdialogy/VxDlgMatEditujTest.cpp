@@ -322,6 +322,65 @@ TEST_F(EditorMaterialu, RefusedNamesKeepTheEditOpen)
     EXPECT_EQ(nazvy(katalog), (std::vector<std::wstring>{L"Litina", L"PE 100", L"PVC KG"}));
 }
 
+// A roughness outside 0.01 to 3.0 (a mistyped 50 for 0.50, a lone '.' or '-') is not saved:
+// the pipe capacity of the profile bands divides by it. The edit stays open with the balloon.
+TEST_F(EditorMaterialu, ARoughnessOutsideItsRangeKeepsTheEditOpen)
+{
+    spust([&](CVxDlgMatEdituj& e) {
+        vyberRadek(e, "Litina");
+        klikni(e, 11067);
+        for (const char* text : {"50", "0", ".", "-", "3.5", ""}) {
+            SCOPED_TRACE(text);
+            const std::size_t balonku = prompter.balloons().size();
+            napis(e, 11075, QString::fromUtf8(text));
+            klikni(e, 11082);
+            EXPECT_EQ(e.Rezim(), CVxDlgMatEdituj::REZIM_EDITOVAT);
+            ASSERT_EQ(prompter.balloons().size(), balonku + 1);
+            EXPECT_EQ(prompter.balloons().back().title, L"Zadání mimo rozsah");
+            EXPECT_EQ(prompter.balloons().back().text, L"Hydraulická drsnost potrubí [mm]\nod 0.01 do 3.0");
+        }
+        napis(e, 11075, QStringLiteral("3.0"));
+        klikni(e, 11082);
+        EXPECT_EQ(e.Rezim(), CVxDlgMatEdituj::REZIM_SEZNAM);
+        klikni(e, 1);
+    });
+    EXPECT_FLOAT_EQ(katalog.NajdiMaterial(L"Litina")->GetDrsnost(), 3.0f);
+}
+
+// Names at their limits, with Czech letters: the character beyond the limit is refused with
+// the edit's balloon, and the names of 20 and 25 characters are saved whole.
+TEST_F(EditorMaterialu, NamesAtTheirLengthLimits)
+{
+    const QString nazev = QStringLiteral("Žlutá kameninová trú"), vyrobce = QStringLiteral("Železárny Třinec, a.s. CZ");
+    spust([&](CVxDlgMatEdituj& e) {
+        klikni(e, 11066);
+        const struct {
+            int id;
+            QString text;
+            const wchar_t* hint;
+        } edity[] = {{11084, nazev, L"Maximální délka je omezena na 20 znaků"},
+                     {11086, nazev, L"Maximální délka je omezena na 20 znaků"},
+                     {11070, vyrobce, L"Maximální délka je omezena na 25 znaků"}};
+        for (const auto& p : edity) {
+            SCOPED_TRACE(p.id);
+            const std::size_t balonku = prompter.balloons().size();
+            napis(e, p.id, p.text + QStringLiteral("ř"));
+            EXPECT_EQ(prvek<QLineEdit>(e, p.id)->text(), p.text);
+            ASSERT_EQ(prompter.balloons().size(), balonku + 1);
+            EXPECT_EQ(prompter.balloons().back().title, L"Příliš dlouhý název");
+            EXPECT_EQ(prompter.balloons().back().text, p.hint);
+        }
+        napis(e, 11075, QStringLiteral("0.5"));
+        klikni(e, 11082);
+        EXPECT_EQ(e.Rezim(), CVxDlgMatEdituj::REZIM_SEZNAM);
+        klikni(e, 1);
+    });
+    const CVyxMaterial* m = katalog.NajdiMaterial(nazev.toStdWString());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetNazevVykres(), nazev.toStdWString());
+    EXPECT_EQ(m->GetVyrobce(), vyrobce.toStdWString());
+}
+
 TEST_F(EditorMaterialu, CopiesAMaterialWithItsProfilesButNotItsHolders)
 {
     spust(

@@ -143,6 +143,7 @@ TEST(DibLoad, RefusesWhatIsNoDib)
     };
     const Case cases[] = {
         {"too short", std::vector<std::uint8_t>(39, 0), ErrInvalidParameter},
+        {"a header and 3 bytes of an uncompressed row", withHeader([](auto& d) { d.resize(43); }), ErrBadFormat},
         {"header size 39", withHeader([](auto& d) { d[0] = 39; }), ErrBadFormat},
         {"width 0", withHeader([](auto& d) { d[4] = 0; }), ErrBadFormat},
         {"top-down", withHeader([](auto& d) { d[8] = 0xFF, d[9] = 0xFF, d[10] = 0xFF, d[11] = 0xFF; }), ErrBadFormat},

@@ -1,18 +1,25 @@
 // The library's own message box: markup, buttons and captions, the narrow timeout mark,
-// and the dialog in the offscreen platform (markup shown, timeout on the test clock,
-// close rules, remembered position and remembered Never / Always answers).
+// the fill routines, and the dialog in the offscreen platform (markup shown, timeout on the
+// test clock, close rules, remembered position, sounds, help requests, its own font).
 #include "_Spolecny/win32util/MsgBox.h"
 
 #include "QtTestApp.h"
 #include "support/ScopedRegistry.h"
+#include "_Spolecny/win32util/Themes.h"
+
 #include "ui/Clock.h"
+#include "ui/Resources.h"
+#include "ui/Sound.h"
 #include "ui/Window.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
+#include <optional>
 #include "support/BuildPaths.h"
 
 using namespace w32u;
@@ -74,6 +81,14 @@ TEST(MsgButtons, SetsExtraButtonsAndCaptions)
     int len = -1;
     EXPECT_STREQ(MsgCaptionA(1290, nullptr, &len), "Zeile l\xF6schen");
     EXPECT_EQ(len, 13);
+
+    // A table made where another one was has captions of its own.
+    std::optional<StringTable> t;
+    t.emplace(StringTable{{1297, L"Nikdy"}});
+    EXPECT_STREQ(MsgCaptionW(1297, &*t), L"Nikdy");
+    t.emplace(StringTable{{1297, L"Nigdy"}});
+    EXPECT_STREQ(MsgCaptionW(1297, &*t), L"Nigdy");
+    EXPECT_STREQ(MsgCaptionA(1297, &*t, &len), "Nigdy");
 }
 
 TEST(MsgTimeout, NarrowEntryMark)
@@ -145,6 +160,9 @@ TEST_F(BoxFixture, CloseRulesAndRememberedPosition)
     a.show();
     a.close();
     EXPECT_TRUE(a.isVisible()) << "no Cancel: closing does nothing";
+    EXPECT_NE(yesNo.centreX, kNoCentre) << "but the position is remembered";
+    QTest::keyClick(&a, Qt::Key_Escape);
+    EXPECT_TRUE(a.isVisible()) << "nor does Esc";
     button(&a, ID_NO)->click();
     EXPECT_EQ(a.result(), ID_NO);
 
@@ -163,30 +181,170 @@ TEST_F(BoxFixture, CloseRulesAndRememberedPosition)
     EXPECT_LE(std::abs(okCancel.centreX - 300), 2);
 }
 
-TEST_F(BoxFixture, NeverAndAlwaysAnswersPersist)
+// Each icon kind makes its sound when the box shows, unless the style says no sound; the
+// record's own icon and a box without an icon make none.
+TEST_F(BoxFixture, TheIconsSoundUnlessSilenced)
+{
+    using S = ui::SystemSound;
+    const struct {
+        std::uint32_t style;
+        std::vector<S> sounds;
+    } cases[] = {
+        {MB_OK | MB_ICONHAND, {S::Hand}},
+        {MB_YESNO | MB_ICONQUESTION, {S::Question}},
+        {MB_OKCANCEL | MB_ICONEXCLAMATION, {S::Exclamation}},
+        {MB_OK | MB_ICONASTERISK, {S::Asterisk}},
+        {MB_OK | MB_ICONHAND | MB_NOSOUND, {}},
+        {MB_OK | MB_USERICON, {}},
+        {MB_OK, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        ui::SoundRecorder sounds;
+        MsgBoxParams p;
+        p.text = L"Zvuk";
+        p.style = c.style;
+        MsgBoxDialog dlg(p, ParseMsgMarkup(p.text), MsgBoxButtons(p.style, nullptr));
+        dlg.show();
+        dlg.hide();
+        dlg.show();
+        EXPECT_EQ(sounds.played(), c.sounds) << "once, when the box first shows";
+    }
+    // A box a script answers sounds too.
+    ui::SoundRecorder sounds;
+    ui::ScriptedPrompter script(vxtest::failOnUnscripted());
+    script.answer(ID_OK);
+    MsgBoxParams p;
+    p.text = L"Pozor";
+    p.style = MB_OK | MB_ICONEXCLAMATION;
+    EXPECT_EQ(VyxMessageBoxIndirect(p), ID_OK);
+    EXPECT_EQ(sounds.played(), std::vector<S>{S::Exclamation});
+}
+
+// Help ends no box: the Help button (and F1) send a help request with the box's context to
+// the record's callback, else to the owner window.
+namespace {
+struct HelpOwner : QWidget, ui::MessageTarget {
+    std::vector<MsgHelpInfo> requests;
+    ui::Result onMessage(unsigned m, ui::WParam, ui::LParam l) override
+    {
+        if (m == WM_HELP_REQUEST)
+            requests.push_back(*reinterpret_cast<const MsgHelpInfo*>(l));
+        return 1;
+    }
+};
+} // namespace
+
+TEST_F(BoxFixture, HelpGoesToTheCallbackElseToTheOwner)
+{
+    HelpOwner owner;
+    MsgBoxParams p;
+    p.owner = &owner;
+    p.text = L"Nápověda?";
+    p.style = MB_OKCANCEL | MB_HELP;
+    p.helpContext = 4711;
+    {
+        MsgBoxDialog dlg(p, ParseMsgMarkup(p.text), MsgBoxButtons(p.style, nullptr));
+        dlg.show();
+        // F1 asks about the control with the focus (the default button).
+        QTest::keyClick(&dlg, Qt::Key_F1);
+        ASSERT_EQ(owner.requests.size(), 1u);
+        EXPECT_EQ(owner.requests[0].controlId, ID_OK);
+        QTest::mouseClick(button(&dlg, ID_HELP), Qt::LeftButton);
+        EXPECT_TRUE(dlg.isVisible());
+        ASSERT_EQ(owner.requests.size(), 2u);
+        EXPECT_EQ(owner.requests[1].contextType, HELPINFO_WINDOW);
+        EXPECT_EQ(owner.requests[1].controlId, ID_HELP);
+        EXPECT_EQ(owner.requests[1].contextId, 4711);
+        QTest::mouseClick(button(&dlg, ID_CANCEL), Qt::LeftButton);
+        EXPECT_EQ(dlg.result(), ID_CANCEL);
+    }
+    std::vector<MsgHelpInfo> called;
+    p.helpCallback = [&](const MsgHelpInfo& i) { called.push_back(i); };
+    {
+        MsgBoxDialog dlg(p, ParseMsgMarkup(p.text), MsgBoxButtons(p.style, nullptr));
+        dlg.show();
+        QTest::mouseClick(button(&dlg, ID_HELP), Qt::LeftButton);
+        ASSERT_EQ(called.size(), 1u);
+        EXPECT_EQ(called[0].controlId, ID_HELP);
+        EXPECT_EQ(called[0].contextId, 4711);
+        EXPECT_EQ(owner.requests.size(), 2u) << "the callback takes it, not the owner";
+        QTest::mouseClick(button(&dlg, ID_OK), Qt::LeftButton);
+        EXPECT_EQ(dlg.result(), ID_OK);
+    }
+    // A script that presses Help answers again.
+    ui::ScriptedPrompter script(vxtest::failOnUnscripted());
+    script.answer(ID_HELP);
+    script.answer(ID_OK);
+    EXPECT_EQ(VyxMessageBoxIndirect(p), ID_OK);
+    EXPECT_EQ(called.size(), 2u);
+}
+
+// With MB_OWNFONT the record's face and size make the text's four fonts and the buttons'
+// font; without it they are not read.
+TEST_F(BoxFixture, TheRecordsOwnFont)
 {
     MsgBoxParams p;
-    p.text = L"Smazat výkres?";
-    p.style = MB_YESNO | MB_NEVER | MB_ALWAYS;
-    p.rememberAs = L"SmazatVykres";
+    p.text = L"Vlastní \x0B" L"písmo";
+    p.fontFace = L"DejaVu Serif";
+    p.fontSize = 14;
+    p.style = MB_OK;
     {
-        ui::ScriptedPrompter script(vxtest::failOnUnscripted());
-        script.answer(ID_NEVER, false, L"Smazat");
-        EXPECT_EQ(VyxMessageBoxIndirect(p), ID_NEVER);
-        ASSERT_EQ(script.asked().size(), 1u);
-        EXPECT_EQ(script.asked()[0].buttons.size(), 4u);
-        EXPECT_EQ(script.asked()[0].title, L"Chyba") << "no caption given: the system's default one";
-        // Not asked again: the answer is kept in the settings.
-        EXPECT_EQ(VyxMessageBoxIndirect(p), ID_NEVER);
-        EXPECT_EQ(script.asked().size(), 1u);
+        MsgBoxDialog dlg(p, ParseMsgMarkup(p.text), MsgBoxButtons(p.style, nullptr));
+        EXPECT_EQ(dlg.fonts()[0], GetInterfaceFont(0));
     }
-    os::Registry::resetCaches();
-    EXPECT_EQ(RememberedMsgAnswer(L"SmazatVykres"), ID_NEVER) << "read back from the hive file";
-    ForgetMsgAnswer(L"SmazatVykres");
+    p.style = MB_OK | MB_OWNFONT;
+    MsgBoxDialog dlg(p, ParseMsgMarkup(p.text), MsgBoxButtons(p.style, nullptr));
+    const Fonts f = dlg.fonts();
+    ASSERT_TRUE(f[0]);
+    EXPECT_STREQ(f[0]->desc.faceName, "DejaVu Serif");
+    EXPECT_EQ(f[0]->desc.height, -ui::pointsToPixels(140));
+    ASSERT_TRUE(f[1]);
+    EXPECT_STREQ(f[1]->desc.faceName, "DejaVu Serif");
+    EXPECT_EQ(f[1]->desc.weight, 700);
+    ASSERT_TRUE(f[2]);
+    EXPECT_EQ(f[2]->desc.weight, 400);
+    EXPECT_EQ(button(&dlg, ID_OK)->font().family(), QStringLiteral("DejaVu Serif"));
+    ASSERT_TRUE(ui::findControl(&dlg, kTextControlId));
+}
+
+// The fill routines paint in the surface's background colour; the band leaves the 2 pixels
+// around the inner rectangle; the frame routine draws the 3D frame around a rectangle.
+TEST(MsgFills, SquareBandAndFrame)
+{
+    QImage img(40, 40, QImage::Format_RGB32);
+    img.fill(Qt::white);
     {
-        ui::ScriptedPrompter script(vxtest::failOnUnscripted());
-        script.answer(ID_YES);
-        EXPECT_EQ(VyxMessageBoxIndirect(p), ID_YES);
-        EXPECT_EQ(RememberedMsgAnswer(L"SmazatVykres"), 0) << "only Never and Always are kept";
+        QPainter p(&img);
+        ui::PainterDC dc(p);
+        Surface s(dc, &p);
+        s.setBkColor(RGBRef(0, 0, 255));
+        FillMsgBand(s, {0, 0, 40, 40}, {10, 10, 30, 30});
     }
+    const QRgb blue = qRgb(0, 0, 255), white = qRgb(255, 255, 255);
+    const struct {
+        int x, y;
+        QRgb colour;
+    } band[] = {{0, 0, blue},   {39, 39, blue},  {7, 20, blue},   {8, 20, white},  {9, 20, white}, {20, 7, blue},
+                {20, 8, white}, {20, 31, white}, {20, 32, blue},  {31, 20, white}, {32, 20, blue}, {20, 20, white},
+                {8, 8, white},  {7, 7, blue}};
+    for (const auto& b : band)
+        EXPECT_EQ(img.pixel(b.x, b.y), b.colour) << b.x << "," << b.y;
+
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        ui::PainterDC dc(p);
+        Surface s(dc, &p);
+        s.setBkColor(RGBRef(255, 0, 0));
+        FillMsgSquare(s);
+        DrawMsgFrame(s, {20, 20, 30, 30}, 3);
+        EXPECT_EQ(s.bkColor(), RGBRef(255, 0, 0));
+    }
+    EXPECT_EQ(img.pixel(15, 15), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(16, 16), white);
+    const auto rgbOf = [](ColorRef c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); };
+    EXPECT_EQ(img.pixel(20, 20), rgbOf(GetSysColorValue(ColorButtonShadow))) << "sunken: shadow top left";
+    EXPECT_EQ(img.pixel(29, 29), white);
+    EXPECT_EQ(img.pixel(25, 25), rgbOf(GetSysColorValue(ColorButtonFace))) << "filled with the face";
 }

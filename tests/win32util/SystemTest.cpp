@@ -122,6 +122,9 @@ TEST_F(FontsFixture, InterfaceFonts)
     });
     GetInterfaceFont(0);
     EXPECT_EQ(std::string(GetInterfaceFont(2)->desc.faceName), "Courier New");
+    // Before style 0 is made no cell height is recorded: any "Courier" differs from it.
+    reset([](FontSystem& s) { s.stockFixedFace = "Courier"; });
+    EXPECT_EQ(std::string(GetInterfaceFont(2)->desc.faceName), "Courier New");
 
     // Before version 6.0: the stock fonts, bold made by the bold recipe.
     reset([](FontSystem& s) { s.version = 0x00050001; });

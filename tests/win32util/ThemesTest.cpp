@@ -143,3 +143,56 @@ TEST(Themes, PictureOfAllParts)
     ASSERT_TRUE(GetCheckSize(0, &size));
     EXPECT_GT(size.cx, 0);
 }
+
+namespace {
+// What a drawing gives on a picture of the button face.
+template <class F> QImage picture(int width, int height, F draw)
+{
+    QImage img(width, height, QImage::Format_ARGB32);
+    img.fill(QColor(240, 240, 240));
+    QPainter p(&img);
+    ui::PainterDC dc(p);
+    Surface s(dc, &p);
+    draw(s);
+    p.end();
+    return img;
+}
+} // namespace
+
+// A themed check box has unchecked, checked and mixed states (1 to 4, 5 to 8, 9 to 12);
+// classic drawing has no mixed box and draws state 9 unchecked.
+TEST(Themes, MixedCheckBoxStates)
+{
+    SetThemesAvailableForTests(true);
+    auto box = [](std::uint32_t flags) {
+        return picture(20, 20, [&](Surface& s) { DrawCheckBox(s, nullptr, {2, 2, 18, 18}, flags, 0); });
+    };
+    EXPECT_NE(box(9), box(1));
+    EXPECT_NE(box(9), box(5));
+    EXPECT_EQ(box(9 | TD_CLASSIC), box(1 | TD_CLASSIC));
+}
+
+// A menu item's image list is a strip of square cells: the index draws its cell, -1 only
+// measures the first one; either way the text starts after the image and 4 pixels.
+TEST(Themes, MenuItemImageListCells)
+{
+    SetThemesAvailableForTests(true);
+    QImage list(32, 16, QImage::Format_ARGB32);
+    list.fill(QColor(255, 0, 0));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x)
+            list.setPixel(x, y, qRgb(0, 0, 255));
+    for (int index : {1, -1}) {
+        SCOPED_TRACE(index);
+        const QImage img = picture(200, 24, [&](Surface& s) {
+            DrawMenuItem(s, nullptr, {0, 0, 200, 24}, 1 | TD_CLASSIC, &list, index);
+        });
+        EXPECT_EQ(img.pixel(10, 12), index == 1 ? qRgb(0, 0, 255) : qRgb(240, 240, 240));
+        EXPECT_EQ(img.pixel(25, 12), qRgb(240, 240, 240)) << "one cell only";
+        ui::RecordingDC rec;
+        Surface s(rec);
+        DrawMenuItem(s, L"Otevřít", {0, 0, 200, 24}, 1 | TD_CLASSIC, &list, index);
+        ASSERT_EQ(rec.callsOf(L"drawText").size(), 1u);
+        EXPECT_EQ(rec.callsOf(L"drawText")[0].rfind(L"drawText 20,0,200,24", 0), 0u) << rec.callsOf(L"drawText")[0];
+    }
+}
