@@ -30,10 +30,14 @@
 
 #include "host/Script.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <cmath>
+#include <set>
 
 using namespace novesitetest;
 
@@ -353,6 +357,54 @@ TEST_F(NivVybavaTest, ManholeSetThroughItsDialog)
     EXPECT_EQ(b->GetSachta()->m_nTloustkaSteny, 150);
     EXPECT_TRUE(vybava::Sachta(b, false));
     EXPECT_FALSE(b->MaSachtu());
+}
+
+// A diameter below 400 is reported once, whichever key leaves the edit: the real box takes
+// the focus from the edit as it shows, and that focus loss must not report it again.
+TEST_F(NivVybavaTest, ASmallManholeDiameterIsReportedOnceWhateverKeyLeavesTheEdit)
+{
+    CVyxSit* s = sit(L"Vodovod", SIT_VODA);
+    CVyxLomBod* b = lom(trasa(s, L"Řad 1", {0, 40, 80}), 1);
+    ASSERT_TRUE(vybava::Sachta(b, true));
+    struct Pripad {
+        const char* text;
+        Qt::Key klavesa;
+    };
+    const Pripad pripady[] = {
+        {"350", Qt::Key_Return}, {"-5", Qt::Key_Return}, {"350", Qt::Key_Enter}, {"350", Qt::Key_Tab},
+        {"-5", Qt::Key_Backtab},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(std::string(p.text) + " " + QKeySequence(p.klavesa).toString().toStdString());
+        QStringList boxy;
+        spust([&] { return vybava::SachtaDialog(nullptr, b); }, [&](ui::Dialog& d) {
+            QApplication::setActiveWindow(&d);
+            prepis(d, 1976, QString::fromUtf8(p.text));
+            ASSERT_TRUE(c<QWidget>(d, 1976)->hasFocus());
+            std::set<QWidget*> videne;
+            QTimer zavirac;
+            QObject::connect(&zavirac, &QTimer::timeout, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && !videne.count(box)) {
+                    videne.insert(box);
+                    boxy << box->text();
+                    box->done(QMessageBox::Ok);
+                }
+            });
+            zavirac.start(20);
+            // The system's own boxes for this key.
+            ui::setPrompter(nullptr);
+            QTest::keyClick(c<QWidget>(d, 1976), p.klavesa, p.klavesa == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QCoreApplication::processEvents();
+            ui::setPrompter(&prompter);
+            zavirac.stop();
+            EXPECT_EQ(text(d, 1976), QStringLiteral("400"));
+            EXPECT_EQ(d.focusWidget(), c<QWidget>(d, 1976)) << "the focus goes back to the diameter";
+            EXPECT_TRUE(otevreny(d)) << "the dialog stays open";
+            klik(d, ui::ResultCancel);
+        });
+        EXPECT_EQ(boxy, QStringList{QStringLiteral("Minimální vnitřní průměr šachty je 400 mm.")}) << boxy.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(b->GetSachta()->m_nVnitrniPrumer, 1000);
 }
 
 // Numbers at the record's limits: a value beyond its whole millimetres is refused on OK with
