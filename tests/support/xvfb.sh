@@ -53,3 +53,44 @@ vypsano() {
     done
     return 1
 }
+
+# The host window's command line, from X input.
+# rekni <text>: types the text and Enter.
+rekni() { xdotool type --delay 15 "$1"; xdotool key Return; sleep 0.4; }
+# posledni_bod: the point the last click gave, the last echo "x,y,0" in "$work/out.txt".
+posledni_bod() { grep -o -- '-\?[0-9][0-9.]*,-\?[0-9][0-9.]*,0$' "$work/out.txt" | tail -1; }
+# zmer: where the view puts the drawing, from two clicks at the first corner of a zoom
+# window with snaps off, each cancelled. Sets ppm (pixels a metre), and x0, y0 (the
+# drawing's point at the screen's pixel 0, 0); returns non-zero when a click was not taken.
+zmer() {
+    local body=() n
+    xdotool key F3; sleep 0.2
+    for px in "400 400" "800 400"; do
+        n=$(grep -c "První roh" "$work/out.txt")
+        rekni ZOOM
+        rekni Okno
+        vypsano "První roh" $((n + 1)) || return 1
+        # shellcheck disable=SC2086
+        xdotool mousemove $px sleep 0.3 click 1 sleep 0.3
+        vypsano "Protější roh" $((n + 1)) || return 1
+        body+=("$(posledni_bod)")
+        xdotool key Escape; sleep 0.3
+    done
+    xdotool key F3; sleep 0.2
+    read -r ppm x0 y0 < <(awk -v a="${body[0]}" -v b="${body[1]}" 'BEGIN {
+        split(a, p, ","); split(b, q, ",");
+        m = 400 / (q[1] - p[1]);
+        printf "%.6f %.6f %.6f\n", m, p[1] - 400 / m, p[2] + 400 / m }')
+}
+# pixel <x> <y>: the screen pixel of a drawing point (rounded), after zmer.
+pixel() { awk -v x="$1" -v y="$2" -v m="$ppm" -v x0="$x0" -v y0="$y0" \
+    'BEGIN { printf "%d %d\n", (x - x0) * m + 0.5, (y0 - y) * m + 0.5 }'; }
+# dialog_zpet: the main dialog back from the drawing; without a window manager it comes up
+# under the main window, so it is raised as a click on it would. Sets dlg (its window) and
+# dx, dy (its position); returns non-zero when it does not come back.
+dialog_zpet() {
+    dlg=$(okno 'Quinzovy řezy') || return 1
+    sleep 0.5
+    xdotool windowraise "$dlg" windowfocus "$dlg" 2>/dev/null; sleep 0.4
+    read -r dx dy < <(xdotool getwindowgeometry "$dlg" | sed -n 's/ *Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+}
