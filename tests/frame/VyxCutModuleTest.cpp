@@ -237,8 +237,9 @@ TEST_F(VyxCutModuleTest, HostEndingWithAnUnchangedProjectAsksNothing)
 
 // A drawing opened from the host window's Soubor > Otevřít is what VyxCut works on, as one
 // given when the host starts: the project is named after it (not "Výkres1", the drawing the
-// host started with), so its files go by the drawing's name; the module is loaded once, its
-// LISP function defined in the opened drawing.
+// host started with), so its files go by the drawing's name, and the project of the drawing
+// that goes is offered for saving first; the module is loaded once, its LISP function
+// defined in the opened drawing.
 TEST_F(VyxCutModuleTest, ADrawingOpenedFromTheFileMenuIsTheProjectsAsAtTheStart)
 {
     namespace fs = std::filesystem;
@@ -260,29 +261,45 @@ TEST_F(VyxCutModuleTest, ADrawingOpenedFromTheFileMenuIsTheProjectsAsAtTheStart)
     window.show();
     QApplication::processEvents();
     ASSERT_EQ(doc().fileName(), L"Výkres1.dxf");
+    QLineEdit* radek = window.commandLine()->edit();
+    auto vc = [&] {
+        radek->setFocus();
+        QTest::keyClicks(radek, QStringLiteral("VC"));
+        QTest::keyClick(radek, Qt::Key_Return);
+    };
+    struct NoDriver {
+        ~NoDriver() { ui::setModalDriver({}); }
+    } noDriver;
 
-    prompter.chooseFile(vykres);
+    // A network made on "Výkres1" and the project left unsaved ("Ne" when VC closes): the
+    // open offers it for saving before its drawing goes ("Ne" again).
+    ui::setModalDriver([&](ui::Dialog& d) {
+        if (d.templateId() != 115) // the new network dialog takes what it proposes
+            d.control<QAbstractButton>(1573)->click();
+        d.control<QAbstractButton>(1)->click();
+    });
+    prompter.answer(4, false, L"Uložit rozpracovaný projekt do souboru?");
+    vc();
+    ASSERT_EQ(prompter.pendingAnswers(), 0u);
+    if (window.modified())
+        prompter.answer(ui::IdNo, false, L"Uložit změny do výkresu Výkres1.dxf?");
+    prompter.answer(ui::IdNo, false, L"Uložit rozpracovaný projekt do souboru?").chooseFile(vykres);
     window.menuBar()->actions()[0]->menu()->actions()[0]->trigger(); // Soubor > Otevřít...
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
     ASSERT_EQ(doc().path(), vykres);
     EXPECT_EQ(host.documents().documents().size(), 1u);
     ASSERT_EQ(host.modules().modules().size(), 1u);
     EXPECT_NE(doc().findLisp(L"vyxc_nacti_cestu"), nullptr);
     host.variables().set(L"INSUNITS", host::Value::int16(6));
 
-    // VC typed on the command line: the project's name (the name of its files), "Konec".
+    // VC again: the project's name (the name of its files), "Konec".
     std::wstring nazev;
     ui::setModalDriver([&](ui::Dialog& d) {
         if (auto* e = d.control<QLineEdit>(1185))
             nazev = e->text().toStdWString();
         d.control<QAbstractButton>(1)->click();
     });
-    struct NoDriver {
-        ~NoDriver() { ui::setModalDriver({}); }
-    } noDriver;
-    QLineEdit* radek = window.commandLine()->edit();
-    radek->setFocus();
-    QTest::keyClicks(radek, QStringLiteral("VC"));
-    QTest::keyClick(radek, Qt::Key_Return);
+    vc();
     EXPECT_EQ(nazev, L"Ulice Dlouhá");
     host.modules().quit();
 }
