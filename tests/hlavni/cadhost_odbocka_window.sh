@@ -93,17 +93,7 @@ rekni VC
 dlg=$(okno 'Quinzovy řezy') || fail "VC did not open the main dialog"
 sleep 0.5
 xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
-xdotool key Insert
-okno '^Zadání parametrů sítě' >/dev/null || fail "Insert did not open the new network dialog"
-sleep 0.3
-xdotool key Return
-zavreno '^Zadání parametrů sítě' || fail "Enter did not end the new network dialog"
-sleep 0.3
-xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
-xdotool key Insert
-okno '^Zadej novou trasu' >/dev/null || fail "Insert did not open the new route dialog"
-sleep 0.3
-xdotool key Return
+vc_nova_trasa
 vypsano "Zadej první bod trasy" || fail "no prompt for the first point of Stoka SA"
 sleep 0.3
 xdotool windowfocus "$wid" 2>/dev/null; sleep 0.2
@@ -117,19 +107,8 @@ dialog_zpet || fail "the main dialog did not come back"
 # sewer's own network that starts at its break point is linked as it is made; one of
 # another network is joined by "Vytvořit odbočku".
 xdotool key Home; sleep 0.2
-xdotool key Insert
-okno '^Zadání parametrů sítě' >/dev/null || fail "Insert did not open the second new network dialog"
-sleep 0.3
 # A name of its own (the proposed one is taken).
-xdotool type --delay 15 "Destova"
-xdotool key Return
-zavreno '^Zadání parametrů sítě' || fail "Enter did not end the second new network dialog"
-sleep 0.3
-xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
-xdotool key Insert
-okno '^Zadej novou trasu' >/dev/null || fail "Insert did not open the second new route dialog"
-sleep 0.3
-xdotool key Return
+vc_nova_trasa "Destova"
 vypsano "Zadej první bod trasy" 2 || fail "no prompt for the first point of the branch"
 sleep 0.3
 # 0.2 m beside the break point (100, 0), where the manhole's rim is 0.3 m away.
@@ -166,18 +145,8 @@ obrazek odbocka_menu
 xdotool mousemove $((dx + 477)) $((dy + 429)) sleep 0.3 click 1 sleep 0.8
 [ -z "$(xdotool search --onlyvisible --name '^VyxCut pro' 2>/dev/null)" ] ||
     { obrazek odbocka_hlaseni; fail "\"Vytvořit odbočku\" warned instead of joining"; }
-# Ctrl+Enter closes: the modified project is offered for saving first, Enter is Ano, which
-# saves and goes back to the dialog; the next Ctrl+Enter closes it.
-xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
-xdotool key ctrl+Return
-okno '^VyxCut pro' >/dev/null || fail "no question to save"
-sleep 0.5
-xdotool key Return
-zavreno '^VyxCut pro' || fail "Enter did not answer the question"
-sleep 0.3
-xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
-xdotool key ctrl+Return
-zavreno 'Quinzovy řezy' || fail "the main dialog did not close"
+# Ctrl+Enter closes, the project saved on the way.
+vc_zavri
 sleep 0.3
 xdotool windowfocus "$wid" 2>/dev/null; sleep 0.2
 zmer || fail "the view was not measured"

@@ -81,17 +81,7 @@ rekni VC
 dlg=$(okno 'Quinzovy řezy') || fail "VC did not open the main dialog"
 sleep 0.5
 xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
-xdotool key Insert
-okno '^Zadání parametrů sítě' >/dev/null || fail "Insert did not open the new network dialog"
-sleep 0.3
-xdotool key Return
-zavreno '^Zadání parametrů sítě' || fail "Enter did not end the new network dialog"
-sleep 0.3
-xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
-xdotool key Insert
-okno '^Zadej novou trasu' >/dev/null || fail "Insert did not open the new route dialog"
-sleep 0.3
-xdotool key Return
+vc_nova_trasa
 vypsano "Zadej první bod trasy" || fail "no prompt for the first point"
 sleep 0.3
 for krok in "120 40|Zadej druhý bod trasy|1" "180 40|Zadej další bod trasy|1" "200 10|Zadej další bod trasy|2"; do
@@ -107,18 +97,8 @@ dialog_zpet || fail "the main dialog did not come back"
 xdotool windowmove "$dlg" "$dx" 0; sleep 0.8
 obrazek uklid_vyzva_skoncila
 
-# Ctrl+Enter closes: the modified project is offered for saving first, Enter is Ano, which
-# saves and goes back to the dialog; the next Ctrl+Enter closes it.
-xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
-xdotool key ctrl+Return
-okno '^VyxCut pro' >/dev/null || fail "no question to save"
-sleep 0.5
-xdotool key Return
-zavreno '^VyxCut pro' || fail "Enter did not answer the question"
-sleep 0.3
-xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
-xdotool key ctrl+Return
-zavreno 'Quinzovy řezy' || fail "the main dialog did not close"
+# Ctrl+Enter closes, the project saved on the way.
+vc_zavri
 sleep 0.8
 obrazek uklid_po_prikazu
 grep -q "Zadej další bod trasy" "$work/out.txt" || fail "the route's prompts are not in the history"

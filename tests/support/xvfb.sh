@@ -94,3 +94,39 @@ dialog_zpet() {
     xdotool windowraise "$dlg" windowfocus "$dlg" 2>/dev/null; sleep 0.4
     read -r dx dy < <(xdotool getwindowgeometry "$dlg" | sed -n 's/ *Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
 }
+
+# VC's main dialog, window $dlg, driven by keys; the calling test's fail() reports a step
+# that does not come.
+# vc_nova_trasa [network name]: Insert on the selected project is a new network (Enter
+#   takes the one proposed, or the name given typed over it), Insert on it a new route,
+#   and Enter is "Zadej body": the dialog gives way to the drawing.
+vc_nova_trasa() {
+    xdotool key Insert
+    okno '^Zadání parametrů sítě' >/dev/null || fail "Insert did not open the new network dialog"
+    sleep 0.3
+    [ -z "${1:-}" ] || xdotool type --delay 15 "$1"
+    xdotool key Return
+    zavreno '^Zadání parametrů sítě' || fail "Enter did not end the new network dialog"
+    sleep 0.3
+    # No window manager gives the focus back to the main dialog: done by hand, as a click would.
+    xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
+    # The new network is selected: Insert is a new route.
+    xdotool key Insert
+    okno '^Zadej novou trasu' >/dev/null || fail "Insert did not open the new route dialog"
+    sleep 0.3
+    xdotool key Return
+}
+# vc_zavri: Ctrl+Enter closes: the modified project is offered for saving first, Enter is
+#   Ano, which saves and goes back to the dialog; the next Ctrl+Enter closes it.
+vc_zavri() {
+    xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
+    xdotool key ctrl+Return
+    okno '^VyxCut pro' >/dev/null || fail "no question to save"
+    sleep 0.5
+    xdotool key Return
+    zavreno '^VyxCut pro' || fail "Enter did not answer the question"
+    sleep 0.3
+    xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
+    xdotool key ctrl+Return
+    zavreno 'Quinzovy řezy' || fail "the main dialog did not close"
+}

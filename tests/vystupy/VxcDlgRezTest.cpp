@@ -165,6 +165,17 @@ protected:
                               os::pathFromWide(catalogue.data) / "LIN", std::filesystem::copy_options::recursive);
     }
 
+    // Where the block references of model space (the drawn profiles) stand.
+    std::vector<cad::Point3d> vlozeniBloku()
+    {
+        std::vector<cad::Point3d> v;
+        cad::Database& db = doc().database();
+        for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()))->entities())
+            if (const auto* r = dynamic_cast<const cad::BlockReference*>(db.peek(id)))
+                v.push_back(r->position());
+        return v;
+    }
+
     const std::vector<CBalloonMsgWnd*> predchozi = CBalloonMsgWnd::Vsechny();
     CVyxSit* kan = nullptr;
     CVyxTrasa* a = nullptr;
@@ -775,14 +786,6 @@ TEST_F(ProfilePageTest, ATypedPlacementIsWhereTheProfileIsDrawn)
     rez.m_dSR = 240.0;
     ASSERT_EQ(rez.m_bUmisteniZname, 0);
     projekt().ClearModified(0xFFFFFFFF);
-    auto vlozeni = [&] {
-        std::vector<cad::Point3d> v;
-        cad::Database& db = doc().database();
-        for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()))->entities())
-            if (const auto* r = dynamic_cast<const cad::BlockReference*>(db.peek(id)))
-                v.push_back(r->position());
-        return v;
-    };
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgRez& s = otevri(d, a);
         ASSERT_FALSE(zaskrtnuto(s, R::IDC_AUTOMATICKY));
@@ -793,7 +796,7 @@ TEST_F(ProfilePageTest, ATypedPlacementIsWhereTheProfileIsDrawn)
         ASSERT_TRUE(a->IsRezVykreslen());
         EXPECT_EQ(rez.m_bUmisteniZname, 1);
         EXPECT_EQ(rez.m_bAutomatickeUmisteni, 0);
-        const std::vector<cad::Point3d> bloky = vlozeni();
+        const std::vector<cad::Point3d> bloky = vlozeniBloku();
         ASSERT_EQ(bloky.size(), 1u);
         EXPECT_DOUBLE_EQ(bloky[0].x, 300.0);
         EXPECT_DOUBLE_EQ(bloky[0].y, -500.0);
@@ -817,14 +820,6 @@ TEST_F(ProfilePageTest, ThePlacementMadeByDrawingOrResettingStaysWhenTheTabIsLef
     // Beside Stoka A12, 250.5 m at 1:500 from the origin.
     const double vedleA = 250.5 * 1000.0 / 500.0 + 65.0;
     projekt().ClearModified(0xFFFFFFFF);
-    auto vlozeni = [&] {
-        std::vector<cad::Point3d> v;
-        cad::Database& db = doc().database();
-        for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()))->entities())
-            if (const auto* r = dynamic_cast<const cad::BlockReference*>(db.peek(id)))
-                v.push_back(r->position());
-        return v;
-    };
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgRez& s = otevri(d, b);
         prompter.answer(ANO, false, L"Není definován vkládací bod pro řez Stoka B");
@@ -844,7 +839,7 @@ TEST_F(ProfilePageTest, ThePlacementMadeByDrawingOrResettingStaysWhenTheTabIsLef
         const std::size_t otazek = prompter.asked().size();
         klikni(s, R::IDC_VYKRESLI);
         EXPECT_EQ(prompter.asked().size(), otazek);
-        const std::vector<cad::Point3d> bloky = vlozeni();
+        const std::vector<cad::Point3d> bloky = vlozeniBloku();
         ASSERT_EQ(bloky.size(), 1u);
         EXPECT_DOUBLE_EQ(bloky[0].x, vedleA);
         EXPECT_DOUBLE_EQ(bloky[0].y, 0.0);
