@@ -526,16 +526,18 @@ void CVyxTrasa::OdeberLom(Misto misto, CVyxLomBod* dedic)
     CVyxLomBod* bod = *misto;
     if (dedic && dedic != bod)
         dedic->PrevezmiPripojky(bod);
-    // The terrain points of a removed point's section belong to the section before it.
-    if (misto != m_Lomy.begin())
-        if (CVyxUsek* usek = bod->GetVlastniUsek(); usek && (*std::prev(misto))->GetVlastniUsek())
-            (*std::prev(misto))->GetVlastniUsek()->PrevezmiBody(*usek);
     Misto dalsi = m_Lomy.erase(misto);
-    delete bod;
     if (dalsi != m_Lomy.end())
         NavazPredchozi(dalsi);
     if (!m_Lomy.empty())
         NavazNasledujici(dalsi == m_Lomy.begin() ? dalsi : std::prev(dalsi));
+    // The section before now runs to the next point: it takes the removed section's terrain
+    // points that lie on it; the others, where the route no longer runs, go with the
+    // removed point.
+    if (dalsi != m_Lomy.begin())
+        if (CVyxUsek* usek = bod->GetVlastniUsek(); usek && (*std::prev(dalsi))->GetVlastniUsek())
+            (*std::prev(dalsi))->GetVlastniUsek()->PrevezmiBodyNaUseku(*usek);
+    delete bod;
     SetModified(ZMENA_STRUKTURA);
 }
 

@@ -394,8 +394,8 @@ public:
     // --- end of entry and picking ---
 
 private:
-    // Takes the point out of the list, its section's terrain points and its connections
-    // to its neighbours, and deletes it.
+    // Takes the point out of the list and deletes it: the heir takes its connections,
+    // casings and crossings, the section before it the terrain points it now runs through.
     void OdeberLom(Misto misto, CVyxLomBod* dedic);
     void NastavTypPopisu();
 
