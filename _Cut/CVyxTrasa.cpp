@@ -762,11 +762,14 @@ void CVyxTrasa::Regeneruj(uint32_t volby)
     if (CVyxProfil* profil = GetProfil())
         profil->ZkontrolujHodnoty();
 
-    // A break point at the place of a later one goes; the later one takes its links.
+    // A break point at the place of a later one goes; the later one takes its links. The
+    // start of a route of three or more points that ends where it starts is no duplicate:
+    // the route closes a ring there, and removing the start would cut its first section off.
     for (auto it = m_Lomy.begin(); it != m_Lomy.end();) {
         CVyxLomBod* dvojnik = nullptr;
+        const bool kruh = it == m_Lomy.begin() && m_Lomy.size() > 2;
         for (auto dalsi = std::next(it); dalsi != m_Lomy.end() && !dvojnik; ++dalsi)
-            if ((*dalsi)->GetPoloha().isEqualTo((*it)->GetPoloha()))
+            if ((*dalsi)->GetPoloha().isEqualTo((*it)->GetPoloha()) && !(kruh && *dalsi == m_Lomy.back()))
                 dvojnik = *dalsi;
         if (!dvojnik) {
             ++it;

@@ -454,6 +454,17 @@ TEST_F(Route, RepairRemovesDuplicatesAndRelinks)
     EXPECT_EQ(bod(tri, 1), posledni);
     EXPECT_EQ(jmenaLomu(*tri), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š2"}));
 
+    // A route that ends where it starts closes a ring: its start is no duplicate of its
+    // end, though one of an inner point is.
+    CVyxTrasa* kruh = sBody(trasa(s, L"Kruh", L"Š"), {{0, 0}, {10, 0}, {10, 10}, {0, 0}});
+    kruh->Regeneruj(0);
+    EXPECT_EQ(staniceniLomu(*kruh), (std::vector<double>{0, 10, 20, 20 + std::sqrt(200.0)}));
+    CVyxTrasa* osma = sBody(trasa(s, L"Osma", L"Š"), {{0, 0}, {10, 0}, {0, 0}, {0, 10}, {0, 0}});
+    CVyxLomBod* konec = bod(osma, 4);
+    osma->Regeneruj(0);
+    ASSERT_EQ(osma->GetLomy().size(), 3u);
+    EXPECT_EQ(bod(osma, 2), konec);
+
     // Damaged links: the last point owns a section, a middle one has none.
     CVyxMaterial* m = material(L"Zvláštní", {3, 5});
     CVyxTrasa* t = sBody(trasa(s, L"Poškozená"), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
