@@ -316,8 +316,9 @@ public:
     // reference is asked about (take its place as the insertion point, move it back).
     bool KontrolujPolohuRezu(cad::BlockReference*& reference);
     void ZoomujNaRez();
-    // The view on the whole drawn profile sheet, without margin.
-    void ZoomNaProfil();
+    // The view on the whole drawn profile sheet, without margin, the sheet's origin at the
+    // given point (where its reference stands).
+    void ZoomNaProfil(const cad::Point2d& pocatek);
     // Highlights in plan the stretch of an interval list (0-2) that begins at the station.
     void UkazUsekTabulky(int pas, double staniceni);
     // Lowest and highest terrain height of the route's points.
