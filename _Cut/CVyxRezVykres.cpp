@@ -1129,26 +1129,29 @@ bool CVyxTrasa::OtevriReferenciRezu(cad::BlockReference*& reference, bool zavrit
     return true;
 }
 
-void CVyxTrasa::ZoomNaProfil()
+void CVyxTrasa::ZoomNaProfil(const cad::Point2d& pocatek)
 {
     const CVyxRez& rez = m_Rez;
-    const cad::Point2d a = rez.m_ZakladniBod;
-    const cad::Point2d b(a.x + GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0, a.y + rez.GetVyskaFormatu());
-    ZoomOknoSOkrajem(a, b, 0.0);
+    const cad::Point2d b(pocatek.x + GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0,
+                         pocatek.y + rez.GetVyskaFormatu());
+    ZoomOknoSOkrajem(pocatek, b, 0.0);
 }
 
 void CVyxTrasa::UkazVRezu(bool, int)
 {
     cad::BlockReference* reference = nullptr;
-    if (!OtevriReferenciRezu(reference, true)) {
+    if (!OtevriReferenciRezu(reference, false)) {
         // The profile was erased outside the program: the route no longer claims one.
         m_bRezVykreslen = false;
         ui::messageBox(nullptr, L"Pro trasu není vykreslen řez, nejprve vykreslete řez!", TITULEK_VYXCUT,
                        ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
+    // The sheet where its reference stands: the user may have moved it.
+    const cad::Point3d poloha = reference->position();
+    reference->close();
     CVyxVEditoru editor(1, true);
-    ZoomNaProfil();
+    ZoomNaProfil({poloha.x, poloha.y});
 }
 
 void CVyxTrasa::ZoomujNaRez()

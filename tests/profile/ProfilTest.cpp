@@ -617,6 +617,18 @@ TEST_F(ProfilTest, ShowingTheRouteInItsProfile)
     EXPECT_GE(v.width(), sirka - 1e-9);
     EXPECT_TRUE(prompter.asked().empty());
 
+    // A profile the user moved in the drawing is shown where it stands now.
+    for (const cad::ObjectId& id : reference(blokRezu(a))) {
+        cad::BlockReference* ref = nullptr;
+        ASSERT_EQ(db().open(id, cad::OpenMode::Write, ref), cad::Status::Success);
+        ref->setPosition({rez.m_ZakladniBod.x + 500.0, rez.m_ZakladniBod.y - 300.0, 0.0});
+        ref->close();
+    }
+    a->UkazVRezu(true, 2);
+    EXPECT_NEAR(doc().view().centre().x, rez.m_ZakladniBod.x + 500.0 + sirka / 2, 1e-6);
+    EXPECT_NEAR(doc().view().centre().y, rez.m_ZakladniBod.y - 300.0 + vyska / 2, 1e-6);
+    EXPECT_TRUE(prompter.asked().empty());
+
     for (const cad::ObjectId& id : reference(blokRezu(a))) {
         cad::BlockReference* ref = nullptr;
         ASSERT_EQ(db().open(id, cad::OpenMode::Write, ref), cad::Status::Success);
