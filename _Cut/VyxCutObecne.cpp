@@ -10,6 +10,7 @@
 #include "_Spolecny/VyxDraw.h"
 #include "host/Host.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -120,8 +121,8 @@ int VyskaZTextu(double& vyska, cad::Point2d& poloha, const cad::Point2d& referen
     std::wstring text;
     const cad::Point3d ref{referencni.x, referencni.y, 0.0};
     if (rezim == VYBER_NORMAL) {
-        rezim = VyberText(poloha, text, false, vyzva);
-        // A text that is no number is refused by the pick itself.
+        // Any text: its leading number is the height ("245.30 m n.m." gives 245.30).
+        rezim = VyberText(poloha, text, false, vyzva, false);
         if (rezim != VYBER_NORMAL && rezim != VYBER_NIC)
             return VYBER_ZRUSENO;
     }
@@ -149,6 +150,8 @@ int VyskaZTextu(double& vyska, cad::Point2d& poloha, const cad::Point2d& referen
     } else {
         return VYBER_ZRUSENO;
     }
+    // A decimal comma, as heights are often written, is the decimal mark.
+    std::replace(text.begin(), text.end(), L',', L'.');
     const std::optional<double> h = VyskaZCisla(text);
     if (!h) {
         vyska = NEZADANO;
@@ -186,7 +189,7 @@ bool InterpolujTerenZTextu(std::wstring& text, CVyxBod* bod, bool jedenText, dou
     if (!bod)
         return false;
     HlavniDialog().GoToEditor();
-    bod->ZoomNaBod();
+    bod->UkazVeVykresu();
     if (jedenText) {
         cad::Point2d poloha;
         std::wstring vybrany;

@@ -7,6 +7,7 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/VyxCutObecne.h"
+#include "_Spolecny/VyxDraw.h"
 #include "cad/Entities.h"
 
 #include <cmath>
@@ -44,6 +45,15 @@ protected:
         return id;
     }
     void vyber(cad::ObjectId id) { vstup().pick(id); }
+    std::size_t entitModelu()
+    {
+        cad::Database& db = doc().database();
+        cad::BlockTableRecord* ms = nullptr;
+        EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Read, ms), cad::Status::Success);
+        const std::size_t n = ms->entities().size();
+        ms->close();
+        return n;
+    }
 
     CVyxLomBod* prvni() { return t->GetLomy().front(); }
 
@@ -105,11 +115,42 @@ TEST_F(VyskaZTextuTest, OnePickedText)
     EXPECT_FALSE(InterpolujTerenZTextu(vysledek, prvni(), true, h));
 }
 
+// Before the picks the break point is shown in the drawing: the view on it, its route
+// highlighted, a square marker on it and the cursor there, as transient graphics only.
+TEST_F(VyskaZTextuTest, ThePointIsShownBeforeThePicks)
+{
+    for (const bool jedenText : {true, false}) {
+        host.graphicsLog().clear();
+        const std::size_t ramecku = DocasneRamecky.size();
+        const std::size_t polylinii = DocasnePolylinie.size();
+        const std::size_t entit = entitModelu();
+        vstup().cancel();
+        std::wstring vysledek;
+        double h = 0;
+        EXPECT_FALSE(InterpolujTerenZTextu(vysledek, prvni(), jedenText, h)) << "Esc at the pick";
+        ASSERT_EQ(DocasneRamecky.size(), ramecku + 1) << jedenText;
+        EXPECT_EQ(DocasneRamecky.back().Stred, cad::Point2d(5, 0));
+        EXPECT_EQ(DocasneRamecky.back().Barva, 2);
+        EXPECT_EQ(DocasnePolylinie.size(), polylinii + 1) << "the route is highlighted";
+        EXPECT_GE(host.graphicsLog().eventsOf(host::GraphicsEvent::Kind::TransientAdd).size(), 2u);
+        const auto zoomy = host.graphicsLog().eventsOf(host::GraphicsEvent::Kind::Zoom);
+        ASSERT_FALSE(zoomy.empty());
+        EXPECT_NEAR(zoomy.back().point->x, 5, 1e-9);
+        EXPECT_FALSE(host.graphicsLog().eventsOf(host::GraphicsEvent::Kind::CursorMove).empty())
+            << "the cursor is put on the point";
+        EXPECT_EQ(entitModelu(), entit) << "nothing is added to the drawing";
+        vstup().clear();
+    }
+}
+
 TEST_F(VyskaZTextuTest, TwoPickedTextsByPlanDistance)
 {
     const cad::ObjectId a = text(L"250.00", 0, 0);
     const cad::ObjectId b = text(L"252,00", 10, 0);
     const cad::ObjectId c = text(L"253.00", 0, 0);
+    const cad::ObjectId sJednotkou = text(L"245.30 m n.m.", 0, 0);
+    const cad::ObjectId sCarkou = text(L"247,30m", 10, 0);
+    const cad::ObjectId slovo = text(L"Šachta Š1", 10, 0);
     struct Pripad {
         const char* co;
         std::function<void()> odpovedi;
@@ -123,6 +164,11 @@ TEST_F(VyskaZTextuTest, TwoPickedTextsByPlanDistance)
         {"a picked point replaces the text's position",
          [&] { vyber(a); vstup().point(5, 0); vyber(b); vstup().enter(); }, {7.5, 0}, true, 251.0},
         {"the same text twice", [&] { vyber(b); vstup().enter(); vyber(b); vstup().enter(); }, {5, 0}, true, 252.0},
+        {"texts with a unit give their leading numbers",
+         [&] { vyber(sJednotkou); vstup().enter(); vyber(sCarkou); vstup().enter(); }, {5, 0}, true, 246.3},
+        {"a first text without a number ends it", [&] { vyber(slovo); vstup().enter(); }, {5, 0}, false, 0.0},
+        {"a second text without a number: the first height alone",
+         [&] { vyber(a); vstup().enter(); vyber(slovo); vstup().enter(); }, {5, 0}, true, 250.0},
         {"two texts at one spot with different heights",
          [&] { vyber(a); vstup().enter(); vyber(c); vstup().enter(); }, {5, 0}, true, -1000.0},
         {"Esc at the second pick: the first height alone",
