@@ -460,7 +460,7 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
     if (prekreslitKrizeni && (rez.m_uPriznaky & 0x200u)) {
         const std::vector<CVyxTrasa*> kopie(s_KrizeneTrasy.begin(), s_KrizeneTrasy.end());
         for (CVyxTrasa* t : kopie)
-            if (t && t != this && t->IsRezVykreslen())
+            if (t && t->IsRezVykreslen())
                 t->VykresliRez(0, 0);
     }
 }
@@ -1152,13 +1152,7 @@ void CVyxTrasa::UkazVRezu(bool, int)
     ZoomNaProfil();
 }
 
-void CVyxTrasa::ZoomujNaRez()
-{
-    const CVyxRez& rez = m_Rez;
-    const cad::Point2d a = rez.m_ZakladniBod;
-    const cad::Point2d b(a.x + GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0, a.y + rez.GetVyskaFormatu());
-    ZoomOkno(a, b, true, 1);
-}
+void CVyxTrasa::ZoomujNaRez() { ZoomNaProfil(); }
 
 bool CVyxTrasa::GetRozsahTerenu(double& nejnizsi, double& nejvyssi) const
 {

@@ -675,13 +675,23 @@ TEST_F(ProfilTest, ShowingTheRouteInItsProfile)
     const CVyxRez& rez = a->GetRez();
     const double sirka = a->GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0;
     const double vyska = rez.GetVyskaFormatu();
-    doc().view().set(cad::Point2d(-5000, -5000), 10.0, 10.0);
-    a->UkazVRezu(true, 2);
-    const host::View& v = doc().view();
-    EXPECT_NEAR(v.centre().x, rez.m_ZakladniBod.x + sirka / 2, 1e-6);
-    EXPECT_NEAR(v.centre().y, rez.m_ZakladniBod.y + vyska / 2, 1e-6);
-    EXPECT_GE(v.height(), vyska - 1e-9);
-    EXPECT_GE(v.width(), sirka - 1e-9);
+    // Showing the route in its profile, and the zoom after a drawing: the view asked for
+    // is the profile's rectangle, without a margin.
+    for (const auto& [co, ukaz] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"shown", [&] { a->UkazVRezu(true, 2); }}, {"zoomed", [&] { a->ZoomujNaRez(); }}}) {
+        doc().view().set(cad::Point2d(-5000, -5000), 10.0, 10.0);
+        host->graphicsLog().clear();
+        ukaz();
+        const host::View& v = doc().view();
+        EXPECT_NEAR(v.centre().x, rez.m_ZakladniBod.x + sirka / 2, 1e-6) << co;
+        EXPECT_NEAR(v.centre().y, rez.m_ZakladniBod.y + vyska / 2, 1e-6) << co;
+        EXPECT_GE(v.height(), vyska - 1e-9) << co;
+        EXPECT_GE(v.width(), sirka - 1e-9) << co;
+        const auto zoomy = host->graphicsLog().eventsOf(host::GraphicsEvent::Kind::Zoom);
+        ASSERT_FALSE(zoomy.empty()) << co;
+        EXPECT_NEAR(zoomy.back().height, vyska, 1e-9) << co;
+        EXPECT_NEAR(zoomy.back().width, sirka, 1e-9) << co;
+    }
     EXPECT_TRUE(prompter.asked().empty());
 
     for (const cad::ObjectId& id : reference(blokRezu(a))) {
