@@ -5,6 +5,7 @@
 
 #include "../cad/DrawingFixture.h"
 
+#include "_Base/CVyxNastav.h"
 #include "_Cut/CVyxXis.h"
 #include "_Cut/CVyxKovani.h"
 #include "_Cut/CVyxSachta.h"
@@ -439,6 +440,34 @@ TEST_F(ProfilTest, AnObjectSectionHasNoValuesInTheBandsBelowItsName)
         EXPECT_FALSE(texty(v, L"-5.0‰").empty());
         EXPECT_FALSE(texty(v, L"-19.3‰").empty());
     }
+}
+
+// An error while the block is filled leaves the block closed with what was drawn so far,
+// and the reference where it stood; a route drawn for the first time gets no reference.
+TEST_F(ProfilTest, AnErrorWhileTheBlockIsFilledLeavesTheReferenceAlone)
+{
+    a->GetRez().m_uPriznaky = 0x8;
+    nakresli(a);
+    const cad::ObjectId def = blokRezu(a);
+    const auto refs = reference(def);
+    ASSERT_EQ(refs.size(), 1u);
+    // The height marker's block gone: the height bands fail after the header is drawn.
+    g_pSettings->m_idBloku[rez::BLOK_KACENA] = cad::ObjectId();
+    a->GetRez().m_ZakladniBod = {10, 1000};
+    closeModel();
+    ZahajVykresleniRezu();
+    EXPECT_EQ(enttest::messageOf([&] { a->VykresliRez(1, 1); }).rfind("Blok kačeny (vx_kacena.dwg) nebyl nalezen", 0), 0u);
+    cad::BlockTableRecord* otevreny = nullptr;
+    ASSERT_EQ(db().open(def, cad::OpenMode::Write, otevreny), cad::Status::Success) << "the block is closed";
+    otevreny->close();
+    EXPECT_FALSE(texty(kusyRezu(a), L"M 1 : 500 / 100").empty()) << "the header drawn before stays";
+    EXPECT_EQ(reference(def), refs);
+    EXPECT_TRUE(blizko(peek<cad::BlockReference>(refs[0])->position().x, 0.0)) << "the reference is not moved";
+
+    closeModel();
+    ZahajVykresleniRezu();
+    EXPECT_FALSE(enttest::messageOf([&] { b->VykresliRez(1, 1); }).empty());
+    EXPECT_TRUE(reference(blokRezu(b)).empty()) << "no reference of a block that failed";
 }
 
 // Break names under the upper table, lowered when they do not fit; the directional
