@@ -86,6 +86,13 @@ std::optional<double> VyskaZCisla(std::wstring_view text)
     return hodnota;
 }
 
+std::optional<double> VyskaZVybranehoTextu(std::wstring text)
+{
+    // Heights are written with a decimal comma as often as with a point.
+    std::replace(text.begin(), text.end(), L',', L'.');
+    return VyskaZCisla(text);
+}
+
 bool ZadejVysku(std::wstring& text, double vychozi)
 {
     const bool sVychozi = vychozi > 0.0;
@@ -150,9 +157,7 @@ int VyskaZTextu(double& vyska, cad::Point2d& poloha, const cad::Point2d& referen
     } else {
         return VYBER_ZRUSENO;
     }
-    // A decimal comma, as heights are often written, is the decimal mark.
-    std::replace(text.begin(), text.end(), L',', L'.');
-    const std::optional<double> h = VyskaZCisla(text);
+    const std::optional<double> h = VyskaZVybranehoTextu(text);
     if (!h) {
         vyska = NEZADANO;
         return VYBER_ZRUSENO;

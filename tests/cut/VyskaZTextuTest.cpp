@@ -241,6 +241,10 @@ TEST(VyskaZCisla, LeadingDecimalNumber)
     };
     for (const auto& p : pripady)
         EXPECT_EQ(VyskaZCisla(p.text), p.h) << p.text;
+    // A picked text: a decimal comma is the decimal mark.
+    for (const auto& [text, h] : std::vector<std::pair<const wchar_t*, std::optional<double>>>{
+             {L"245,30 m n.m.", 245.3}, {L"-3,5", -3.5}, {L"12.5,7", 12.5}, {L"Š1", std::nullopt}, {L",", std::nullopt}})
+        EXPECT_EQ(VyskaZVybranehoTextu(text), h) << text;
     EXPECT_EQ(VyskaZCisla(std::wstring(400, L'9')), std::nullopt) << "too large";
     EXPECT_EQ(VyskaZCisla(L"0." + std::wstring(400, L'0') + L"1"), 0.0) << "too small";
 
