@@ -71,10 +71,10 @@ RadekTabulky& RadekSBunkami(CVyxTabulka& tabulka, std::size_t pocet)
 
 void NastavCisloBunky(RadekTabulky& radek, std::size_t index, double hodnota, const wchar_t* format)
 {
-    wchar_t text[64];
-    std::swprintf(text, 64, format, hodnota);
+    // Printed whole, however long: a number too long for its cell is refused by the grouping.
+    const std::wstring text = FormatujZpravu(format, hodnota);
     wchar_t skupiny[30];
-    OddelTisice(text, skupiny);
+    OddelTisice(text.c_str(), skupiny);
     if (index >= radek.Bunky.size())
         radek.Bunky.resize(index + 1, BunkaTabulky{L"", 4});
     radek.Bunky[index] = BunkaTabulky{skupiny, 4};

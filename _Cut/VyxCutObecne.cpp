@@ -17,12 +17,8 @@
 
 namespace {
 
-std::wstring sTriDesetinnymi(double hodnota)
-{
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%.3f", hodnota);
-    return text;
-}
+// Whatever its length: a height read from a text may be a long number.
+std::wstring sTriDesetinnymi(double hodnota) { return FormatujZpravu(L"%.3f", hodnota); }
 
 cad::Tolerance toleranceInterpolace() { return g_pSettings ? g_pSettings->m_Tol : cad::Tolerance(0.04, 0.04); }
 
@@ -96,11 +92,7 @@ std::optional<double> VyskaZVybranehoTextu(std::wstring text)
 bool ZadejVysku(std::wstring& text, double vychozi)
 {
     const bool sVychozi = vychozi > 0.0;
-    wchar_t vyzva[96];
-    if (sVychozi)
-        std::swprintf(vyzva, 96, L"\nZadej výšku <%.3f>: ", vychozi);
-    else
-        std::swprintf(vyzva, 96, L"\nZadej výšku: ");
+    const std::wstring vyzva = sVychozi ? FormatujZpravu(L"\nZadej výšku <%.3f>: ", vychozi) : L"\nZadej výšku: ";
     for (;;) {
         host::PromptResult<std::wstring> r =
             host::editor().getString(vyzva, false, sVychozi ? 0 : int(host::InputNoEmpty));
@@ -142,9 +134,8 @@ int VyskaZTextu(double& vyska, cad::Point2d& poloha, const cad::Point2d& referen
         if (!ZadejVysku(text, p.value.z))
             return VYBER_ZRUSENO;
     } else if (rezim == VYBER_NORMAL) {
-        wchar_t zprava[512];
-        std::swprintf(zprava, 512, L"\nVybraný text je: %ls, bod: %f, %f", text.c_str(), poloha.x, poloha.y);
-        TiskniNaPrikazovyRadek(zprava);
+        TiskniNaPrikazovyRadek(
+            FormatujZpravu(L"\nVybraný text je: %ls, bod: %f, %f", text.c_str(), poloha.x, poloha.y));
         NakresliDocasnyRamecek(poloha, 2);
         NakresliDocasnyRamecek(referencni, 4);
         NakresliDocasnouUsecku(poloha, referencni, 0, -3);

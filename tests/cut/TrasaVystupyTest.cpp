@@ -185,10 +185,15 @@ TEST_F(TrasaVystupyTest, ThePageSetsUpTitleColumnsAndHeader)
 
 TEST_F(TrasaVystupyTest, ANumberTooLongForItsCellIsRefused)
 {
-    CVyxTrasa* t = cesta(L"Daleko", {{1e25, 0}, {1e25 + 1e10, 0}});
-    CVyxTabulka tabulka;
-    PripravTabulkuSouradnic(tabulka, SOUR_XY);
-    EXPECT_EQ(messageOf([&] { t->SouradniceDoAcadu({SOUR_XY}, tabulka); }), "Překročena velikost předaného bufferu");
+    // Longer than the grouping's buffer, and longer than any buffer the number might be
+    // printed into first.
+    for (const double x : {1e25, 1e70}) {
+        CVyxTrasa* t = cesta(x < 1e30 ? L"Daleko" : L"Dále", {{x, 0}, {x + 1e10, 0}});
+        CVyxTabulka tabulka;
+        PripravTabulkuSouradnic(tabulka, SOUR_XY);
+        EXPECT_EQ(messageOf([&] { t->SouradniceDoAcadu({SOUR_XY}, tabulka); }), "Překročena velikost předaného bufferu")
+            << x;
+    }
 }
 
 TEST_F(TrasaVystupyTest, CoordinateFileOfTheProjectByteForByte)

@@ -229,6 +229,34 @@ TEST_F(VyskaZTextuTest, PromptsAndMessagesOfTheInterpolation)
     EXPECT_EQ(dotazy[1].basePoint->x, 5.0);
 }
 
+// Texts and numbers of any length reach the prompts, the messages and the result whole:
+// a long text in the drawing, a number of 71 digits, a default height from a point far off.
+TEST_F(VyskaZTextuTest, LongTextsAndNumbersComeThroughWhole)
+{
+    const std::wstring velke = L"1" + std::wstring(70, L'0');
+    wchar_t tisk[200];
+    std::swprintf(tisk, 200, L"%.3f", 1e70);
+    const std::wstring velkeTisk = tisk;   // 71 digits as the double holds them, ".000"
+    const std::wstring dlouhy = velke + L" " + std::wstring(600, L'm');
+    vyber(text(dlouhy, 0, 0));
+    vstup().enter();
+    vyber(text(velke, 0, 0));
+    vstup().enter();
+    std::wstring vysledek;
+    ASSERT_TRUE(InterpolujZTextu(vysledek, {5, 0}));
+    EXPECT_EQ(vysledek, velkeTisk);
+    const std::wstring v = vystup();
+    EXPECT_NE(v.find(L"\nVybraný text je: " + dlouhy + L", bod: 0.000000, 0.000000"), std::wstring::npos);
+    vstup().clear();
+
+    vstup().enter();
+    std::wstring zadany;
+    EXPECT_TRUE(ZadejVysku(zadany, 1e70));
+    EXPECT_EQ(zadany, velkeTisk) << "Enter takes the default";
+    ASSERT_FALSE(vstup().requests().empty());
+    EXPECT_EQ(vstup().requests().back().prompt, L"\nZadej výšku <" + velkeTisk + L">: ");
+}
+
 TEST(VyskaZCisla, LeadingDecimalNumber)
 {
     struct {
