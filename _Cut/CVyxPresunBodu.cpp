@@ -235,7 +235,7 @@ CVyxTer* CVyxLomBod::ZadejNovouPolohu()
     CVyxHlavniDialog& dialog = HlavniDialog();
     dialog.GoToEditor();
     try {
-        ZoomNaBod();
+        UkazVeVykresu();
         host::Host* h = host::Host::instanceOrNull();
         CVyxTrasa* trasa = GetTrasa();
         const std::wstring vyzva =
@@ -338,14 +338,10 @@ bool CVyxLomBod::Odstran()
             p->m_uPriznaky |= LOM_KONEC;
             p->SmazUsek();
         } else if (p->m_pUsek) {
-            if (LeziNaPrimce(p, m_pDalsi->GetPoloha())) {
-                if (m_pUsek)
-                    p->m_pUsek->PrevezmiBody(*m_pUsek);
-            } else {
-                // P's section now runs straight to the next point: the terrain points it
-                // held lie on the old bend and no longer on it.
-                p->m_pUsek->PregenerujTerenniBody();
-            }
+            // In line, this section's points join P's; at a bend P's section keeps its own
+            // (typed heights and the connections joined at them) and reaches the next point.
+            if (m_pUsek && LeziNaPrimce(p, m_pDalsi->GetPoloha()))
+                p->m_pUsek->PrevezmiBody(*m_pUsek);
             p->m_pUsek->SeraditBody();
         }
     }
