@@ -124,6 +124,32 @@ TEST_F(PresunBodu, SidewaysMoveRegeneratesBothSections)
     EXPECT_NE(projekt->GetZmeny() & 0x1, 0u);
 }
 
+TEST_F(PresunBodu, AMoveALittleAsideOfTheLineCountsAsAlongIt)
+{
+    // 5 cm aside over half a metre: seen from the neighbour, the line is the same (sine
+    // 0.005), seen from the old position it turns by a tenth. Every terrain point stays.
+    struct Pripad {
+        int ktery;
+        cad::Point2d kam;
+    };
+    const Pripad pripady[] = {{1, {10.5, 0.05}}, {0, {-0.5, 0.05}}, {2, {20.5, 0.05}}};
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(testing::Message() << "point " << p.ktery);
+        SetUp();
+        EXPECT_TRUE(bod(a, std::size_t(p.ktery))->Posun(p.kam));
+        EXPECT_EQ(xBodu(a0->GetVlastniUsek()), (std::vector<double>{4, 8}));
+        EXPECT_EQ(xBodu(a1->GetVlastniUsek()), (std::vector<double>{12, 16}));
+    }
+
+    // Removing a bend whose next point lies 6 cm off the line through the previous point and
+    // it (sine 0.005 from the previous point): the removed point's section joins the previous.
+    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{0, 0}, {10, 0}, {11, 0.06}});
+    terBod(bod(b, 0), 5, 0);
+    terBod(bod(b, 1), 10.5, 0.03);
+    EXPECT_TRUE(b->OdstranLom(bod(b, 1)));
+    EXPECT_EQ(xBodu(bod(b, 0)->GetVlastniUsek()), (std::vector<double>{5, 10.5}));
+}
+
 TEST_F(PresunBodu, EndsOfTheRouteTrimOrKeepTheirSection)
 {
     struct Pripad {
