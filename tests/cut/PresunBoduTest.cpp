@@ -544,6 +544,28 @@ TEST_F(PresunBodu, RemovingABendKeepsThePreviousSectionsPointsAndConnections)
     EXPECT_NEAR(c->GetKonecneStaniceni(), 4.0, 1e-9);
 }
 
+TEST_F(PresunBodu, DegenerateSectionsAfterAMoveOrARemoval)
+{
+    // A point moved with its second terrain point: that point's own record moves too, and
+    // its station follows.
+    CVyxDruhyTerBod* druhy = a1->VytvorDruhyTerBod();
+    EXPECT_TRUE(a1->Posun(cad::Point2d(14, 0)));
+    EXPECT_TRUE(stejne(druhy->GetPoloha(), cad::Point2d(14, 0)));
+    EXPECT_DOUBLE_EQ(druhy->GetStaniceni(), 14.0);
+
+    // A route that turns back to its start: removing the turn leaves B0's section of zero
+    // length with its terrain point; the point reads the start level, not a division by zero.
+    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{0, 0}, {10, 0}, {0, 0}});
+    CVyxTerBod* t5 = terBod(bod(b, 0), 5, 0);
+    bod(b, 0)->NastavUlozeneVysky(250.0, N);
+    bod(b, 2)->NastavUlozeneVysky(240.0, N);
+    EXPECT_TRUE(b->OdstranLom(bod(b, 1)));
+    ASSERT_EQ(bod(b, 0)->GetVlastniUsek()->GetPocetBodu(), 1u);
+    EXPECT_DOUBLE_EQ(bod(b, 0)->GetVlastniUsek()->GetDelka(), 0.0);
+    EXPECT_DOUBLE_EQ(b->GetKonecneStaniceni(), 0.0);
+    EXPECT_DOUBLE_EQ(t5->GetNiveleta(true), 250.0);
+}
+
 TEST_F(PresunBodu, LabelBoundariesFollowTheChangeOfLength)
 {
     // C0(0,0) C1(3,4) C2(6,0) C3(16,0): stations 0, 5, 10, 20. Straightening C1 to (3,0)
