@@ -675,6 +675,20 @@ TEST_F(PresunBodu, EscapeOrEnterKeepsThePoint)
     }
 }
 
+TEST_F(PresunBodu, AnErrorDuringTheMoveStillReturnsToTheDialog)
+{
+    // A connection without points joined at the point: moving it fails before anything moves.
+    modeltest::FakeHlavniDialog dialog;
+    CVyxPripojka* prazdna = pripojka(s, L"P1");
+    a1->PridejPripojku(prazdna);
+    host.editor().script().point(12, 0);
+    prompter->answer(POSUNOUT, false, L"V posunovaném bodě jsou přípojky");
+    EXPECT_EQ(zpravaVyjimky([&] { a1->ZadejNovouPolohu(); }), "Vector je prázdný, nelze vrátit prvek");
+    EXPECT_EQ(dialog.volani, (std::vector<std::wstring>{L"editor", L"navrat"}));
+    EXPECT_TRUE(stejne(a1->GetPoloha(), cad::Point2d(10, 0)));
+    EXPECT_EQ(xBodu(a0->GetVlastniUsek()), (std::vector<double>{4, 8}));
+}
+
 TEST_F(PresunBodu, DeclinedMoveInTheDrawingKeepsEverything)
 {
     // The picked position is declined at the question: the point stays with its heights.
