@@ -4,10 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
-#include <QTimer>
 #include <QWheelEvent>
 
 namespace treelistwidgettest {
@@ -178,52 +177,77 @@ TEST_F(EditorTest, LosingTheFocusCommitsTheEdit)
     EXPECT_FALSE(editor->isVisible());
 }
 
-// A right click on the editor is a right click on the control: the edit ends committed,
-// as with a click elsewhere, and the control's own context menu is asked for at the row,
-// not the edit field's cut-and-paste menu.
-TEST_F(EditorTest, ARightClickOnTheEditorEndsTheEditAndAsksForTheControlsMenu)
+// A right click on the editor is the editor's own, as every message the editor does not
+// handle itself: the edit stays open with what was typed, the field shows its own menu
+// (cut, copy, paste) and the page hears nothing of it. The click goes through the window,
+// as a person's does, so that Qt makes the context-menu event of it.
+TEST_F(EditorTest, ARightClickOnTheEditorKeepsTheEditAndShowsTheFieldsOwnMenu)
 {
-    for (const char* name : {"Kanal", "Stoka B"}) {
-        SCOPED_TRACE(name);
-        QLineEdit* editor = Edit(stoka);
+    const Dword combo = (1u << 29) | 0x80000000u;
+    for (const Dword request : {Dword{0}, combo}) {
+        SCOPED_TRACE(request ? "editable combo box" : "edit");
+        tree->Send(TVM_EDITLABELW, request, static_cast<LParam>(stoka));
+        QWidget* editor = tree->Editor();
         ASSERT_NE(nullptr, editor);
-        editor->setFocus();
+        auto* field = request ? static_cast<QComboBox*>(editor)->lineEdit() : qobject_cast<QLineEdit*>(editor);
+        ASSERT_NE(nullptr, field);
+        field->setFocus();
         QCoreApplication::processEvents();
-        editor->selectAll();
-        QTest::keyClicks(editor, name);
+        field->selectAll();
+        QTest::keyClicks(field, "Kanal");
         codes.clear();
-        NmTreeListContextMenu menu{};
-        answer = [&](NmHdr& record) -> LResult {
-            if (record.code == TLN_CONTEXTMENU)
-                menu = reinterpret_cast<NmTreeListContextMenu&>(record);
-            return record.code == TLN_CONTEXTMENU ? 1 : 0;
-        };
-        // A field menu would wait in its own loop: closed, if one comes.
-        bool fieldMenu = false;
-        QTimer::singleShot(200, [&] {
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                fieldMenu = true;
-                popup->close();
-            }
-        });
-        const QPoint at = editor->rect().center();
-        const QPoint onTheRow = editor->mapTo(tree->Viewport(), at);
-        QTest::mouseClick(editor, Qt::RightButton, Qt::NoModifier, at);
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        answer = nullptr;
-        EXPECT_EQ(QString::fromLatin1(name).toStdWString(), Text(stoka));
+        const QPoint at = field->mapTo(dialog.get(), field->rect().center());
+        QTest::mouseClick(dialog->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, menu) << "no menu opened";
+        QStringList shown, own;
+        for (QAction* action : menu->actions())
+            shown << action->text();
+        menu->close();
+        QCoreApplication::processEvents();
+        const std::unique_ptr<QMenu> fields(field->createStandardContextMenu());
+        for (QAction* action : fields->actions())
+            own << action->text();
+        EXPECT_EQ(own, shown) << "not the field's own menu";
+        EXPECT_TRUE(codes.empty()) << "the page heard of the click: " << codes.front();
+        EXPECT_EQ(stoka, Data()->uEditItem);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(QStringLiteral("Kanal"), field->text());
+        EXPECT_EQ(L"Stoka", Text(stoka));
+        // The edit goes on where it was: Escape leaves the item as it was.
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(0u, Data()->uEditItem);
+        EXPECT_EQ(L"Stoka", Text(stoka));
+    }
+}
+
+// A click on another field of the dialog ends an edit as a focus loss does, whichever editor
+// is open: the text is stored and the field clicked keeps the focus, so that what the user
+// types next goes there and not into the tree.
+TEST_F(EditorTest, AClickOnAnotherFieldCommitsTheEditAndThatFieldKeepsTheFocus)
+{
+    const Dword combo = (1u << 29) | 0x80000000u;
+    for (const Dword request : {Dword{0}, combo}) {
+        SCOPED_TRACE(request ? "editable combo box" : "edit");
+        tree->Send(TVM_EDITLABELW, request, static_cast<LParam>(stoka));
+        QWidget* editor = tree->Editor();
+        ASSERT_NE(nullptr, editor);
+        auto* field = request ? static_cast<QComboBox*>(editor)->lineEdit() : qobject_cast<QLineEdit*>(editor);
+        ASSERT_NE(nullptr, field);
+        field->setFocus();
+        QCoreApplication::processEvents();
+        if (!field->hasFocus())
+            GTEST_SKIP() << "the platform gives no keyboard focus";
+        field->selectAll();
+        QTest::keyClicks(field, request ? "Potrubi" : "Kanal");
+        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          other->mapTo(dialog.get(), other->rect().center()));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(request ? L"Potrubi" : L"Kanal", Text(stoka));
         EXPECT_EQ(0u, Data()->uEditItem);
         EXPECT_FALSE(editor->isVisible());
-        EXPECT_FALSE(fieldMenu) << "the edit field's own menu opened";
-        EXPECT_NE(std::find(codes.begin(), codes.end(), static_cast<int>(TLN_RCLICK)), codes.end());
-        ASSERT_NE(std::find(codes.begin(), codes.end(), static_cast<int>(TLN_CONTEXTMENU)), codes.end());
-        EXPECT_EQ(stoka, menu.hItem);
-        EXPECT_EQ(0u, menu.bKeyboard);
-        EXPECT_EQ(tree->Viewport()->mapToGlobal(onTheRow).x(), menu.pt.x);
-        EXPECT_EQ(tree->Viewport()->mapToGlobal(onTheRow).y(), menu.pt.y);
+        EXPECT_EQ(other, QApplication::focusWidget());
     }
 }
 

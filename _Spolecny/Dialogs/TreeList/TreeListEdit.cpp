@@ -271,6 +271,20 @@ WindowHandle TreeListCreateEditor(TreeListData* pData, unsigned h, Dword request
     int left = rect.left;
     int width = 0;
     if (fills) {
+        // The editor leaves a cell's check box (when its state shows one) or image visible.
+        if (const TreeListCell* cell = column ? TreeListFindCell(pData, h, column) : nullptr) {
+            const bool checkColumn = columnRecord.bEditMode == 6 || columnRecord.bEditMode == 7;
+            int keep = 0;
+            if (checkColumn && (cell->uState & 0x20))
+                keep = pData->iCheckImageCx;
+            else if (!checkColumn && (cell->bFlags & TLF_DRAWIMAGE))
+                keep = pData->iSubImageCx;
+            if (keep > 0 && (cell->uState & 0x80))
+                rect.right = std::max(rect.left, rect.right - keep);
+            else if (keep > 0)
+                rect.left = std::min(rect.left + keep, rect.right);
+        }
+        left = rect.left;
         width = std::min(rect.right, pData->iClientWidth) - rect.left - 2;
     } else {
         width = std::max(textWidth + 10, minimum) + static_cast<int>(text.size());
@@ -444,6 +458,8 @@ LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, un
 
 LResult TreeListStartColumnEdit(TreeListData* pData, unsigned column, unsigned start, Point mouse)
 {
+    const bool byKey = (start & TLS_KEYSTART) != 0;
+    start &= ~TLS_KEYSTART;
     if (pData->uEditItem != 0 || column >= pData->uColumnCount)
         return 0;
     const TreeListColumn& record = pData->aColumns[column];
@@ -491,7 +507,7 @@ LResult TreeListStartColumnEdit(TreeListData* pData, unsigned column, unsigned s
                 mask &= ~TLIS_HIDDEN;
             change.state = (next << 12) & mask;
             change.stateMask = mask;
-            if (pData->hCheckImages == 1 && start == TLS_BUTTON)
+            if (pData->hCheckImages == 1 && start == TLS_BUTTON && !byKey)
                 pData->bHotPressed = 1;
             if (!entries.empty()) {
                 // The list holds the texts of the unchecked and the checked box.
@@ -552,7 +568,7 @@ LResult TreeListStartColumnEdit(TreeListData* pData, unsigned column, unsigned s
         request |= 2u << 29;
     if (record.bEditFlags & TLEF_FILLCELL)
         request |= 0x80000000u;
-    const bool mouseStart = start == TLS_DOUBLECLICK || start == TLS_SECONDCLICK || start == TLS_BUTTON;
+    const bool mouseStart = !byKey && (start == TLS_DOUBLECLICK || start == TLS_SECONDCLICK || start == TLS_BUTTON);
     if (mouseStart && !(pData->dwExStyle & 0x80000000u)) {
         Rect area;
         area.left = static_cast<int>(h);
@@ -560,7 +576,9 @@ LResult TreeListStartColumnEdit(TreeListData* pData, unsigned column, unsigned s
         const int offset = std::max(0, mouse.x - area.left);
         request |= (1u << 26) | ((static_cast<Dword>(offset) & 0x3FFFF) << 8);
     }
-    const std::uint8_t changed = pData->bEditChanged;
+    // The edit starts unchanged unless a typed character began it: a change of the edit
+    // before counts for nothing here (Enter on an untouched value must not move on).
+    const std::uint8_t changed = typed ? 1 : 0;
     // A list combo keeps no text of its own: the entry to select is the one the cell shows,
     // also when the owner supplies that text on request.
     std::wstring shown;
@@ -708,7 +726,7 @@ LResult TreeListEndEditHow(TreeListData* pData, int how)
     if (moves) {
         item = TreeListLookup(pData, h);
         if (item && item->uRow != 0 && item->uRow < pData->uRowCount)
-            TreeListSelect(pData, pData->pRowItems[item->uRow], column, TVC_BYKEYBOARD);
+            TreeListSelect(pData, pData->pRowItems[item->uRow], column, TLSEL_DESELECTOTHERS | TVC_BYKEYBOARD);
     }
     return stored;
 }
@@ -740,12 +758,11 @@ LResult TreeListOnEditCommand(TreeListData* pData, WParam wParam, LParam /*lPara
     case EN_KILLFOCUS:
     case TLE_COMMIT:
         if (pData->uEditItem != 0) {
-            const bool combo = pData->bEditIsCombo != 0;
             TreeListEndEditHow(pData, code == TLE_COMMIT ? 2 : 1);
-            // Enter leaves the keyboard with the control.
-            if ((combo && code != EN_KILLFOCUS) || code == TLE_COMMIT)
-                if (pData->uEditItem == 0)
-                    pData->pSystem->SetFocusTo(0);
+            // Enter leaves the keyboard with the control; a focus loss leaves it where the
+            // user put it, whichever editor lost it.
+            if (code == TLE_COMMIT && pData->uEditItem == 0)
+                pData->pSystem->SetFocusTo(0);
         }
         return 0;
     case TLE_CANCEL:
