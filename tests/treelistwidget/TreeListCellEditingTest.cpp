@@ -30,6 +30,14 @@ protected:
         SetColumnEdit(MATERIAL, 2, 0, L"PVC;PE;Beton", L';');
         SetColumnEdit(KIND, 4, 0, L"Revizní;Spojná", L';');
         SetColumnEdit(CHECKED, 6, 0);
+        FillRows();
+        TreeListResetSearch();
+    }
+
+    // Four manholes, as the page shows them.
+    void FillRows()
+    {
+        rows.clear();
         for (const wchar_t* name : {L"Š1", L"Š2", L"Š3", L"Š4"}) {
             const unsigned h = AddItem(name);
             rows.push_back(h);
@@ -37,7 +45,6 @@ protected:
             SetCellText(h, MATERIAL, L"Beton");
             SetCellText(h, KIND, L"Revizní");
         }
-        TreeListResetSearch();
     }
 
     void SetColumnEdit(unsigned column, unsigned mode, unsigned flags, const wchar_t* list = nullptr, wchar_t separator = 0)
@@ -198,6 +205,57 @@ TEST_F(CellEditingTest, EnterOnAnUntouchedValueStaysAfterAnEditThatChangedAnothe
     EXPECT_EQ(L"1.50", Cell(rows[1], DEPTH));
     ASSERT_EQ(1u, endMasks.size());
     EXPECT_EQ(0u, endMasks[0] & 0x20000000u) << "reported as changed";
+}
+
+// The page changes the tree while a cell is being edited: deleting the edited row, or clearing
+// the whole tree, ends the edit as cancelled (the page hears so) and takes the editor away, so
+// that nothing typed there lands in a row that gets the deleted row's handle later. Deleting
+// another row leaves the edit open.
+TEST_F(CellEditingTest, DeletingTheEditedRowEndsTheEdit)
+{
+    std::vector<Dword> endMasks;
+    answer = [&](NmHdr& record) -> LResult {
+        if (record.code == TVN_ENDLABELEDITW)
+            endMasks.push_back(reinterpret_cast<NmTvDispInfo&>(record).item.mask);
+        return 0;
+    };
+    struct Case {
+        const char* name;
+        bool wholeTree;
+    } cases[] = {{"the edited row", false}, {"the whole tree", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree->Send(TVM_DELETEITEM, 0, static_cast<LParam>(TVI_ROOT));
+        FillRows();
+        Click(rows[1], DEPTH);
+        Key(Qt::Key_Return);
+        QLineEdit* field = Field();
+        ASSERT_NE(nullptr, field);
+        QTest::keyClicks(field, "9.99");
+        tree->Send(TVM_DELETEITEM, 0, static_cast<LParam>(rows[3]));  // another row: the edit goes on
+        ASSERT_EQ(rows[1], Data()->uEditItem);
+        ASSERT_TRUE(tree->Editor()->isVisible());
+        endMasks.clear();
+        const unsigned edited = rows[1];
+        tree->Send(TVM_DELETEITEM, 0, static_cast<LParam>(c.wholeTree ? TVI_ROOT : edited));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(0u, Data()->uEditItem);
+        EXPECT_FALSE(tree->Editor() && tree->Editor()->isVisible());
+        EXPECT_EQ(std::vector<Dword>{0x0100801Cu}, endMasks) << "ended as cancelled";
+        // New rows take handles again, the edited row's among them; nothing typed reaches one.
+        bool reused = false;
+        for (int i = 0; i < 80 && !reused; ++i) {
+            const unsigned h = AddItem(L"Š");
+            SetCellText(h, DEPTH, L"1.50");
+            reused = h == edited;
+        }
+        ASSERT_TRUE(reused);
+        Key(Qt::Key_Return);  // in the editor, if one were still there
+        for (unsigned h = 1; h <= Data()->uItemTableSize; ++h)
+            EXPECT_NE(L"9.99", Cell(h, DEPTH)) << h;
+        if (Data()->uEditItem)
+            Key(Qt::Key_Escape);
+    }
 }
 
 } // namespace treelistwidgettest
