@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -249,6 +251,52 @@ TEST_F(EditorTest, AClickOnAnotherFieldCommitsTheEditAndThatFieldKeepsTheFocus)
         EXPECT_FALSE(editor->isVisible());
         EXPECT_EQ(other, QApplication::focusWidget());
     }
+}
+
+// The owner refuses a value and says why in a message box of its own (a modal window that
+// takes the focus while it is up): the edit stays open with the refused text, the editor keeps
+// the keyboard afterwards, and a corrected value is stored.
+TEST_F(EditorTest, AValueTheOwnerRefusesWithAMessageBoxKeepsTheEditOpen)
+{
+    int boxes = 0;
+    tree->onParentMessage = [&](unsigned message, WParam, LParam lParam) -> LResult {
+        if (message != TL_EDIT_CHECK)
+            return 0;
+        const auto* record = reinterpret_cast<const NmTvEndEdit*>(lParam);
+        if (std::wstring(record->item.pszText) != L"Kanal")
+            return 0;
+        ++boxes;
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Chybný vstup"), QStringLiteral("Název je obsazen."),
+                        QMessageBox::Ok, dialog.get());
+        QTimer::singleShot(50, &box, &QMessageBox::accept);
+        box.exec();
+        return 1;
+    };
+    AddColumn(L"Název", 200);
+    tree->Send(TLM_SETCOLUMNEDIT, 1u << 8, 0);  // column 0 edited in the checked edit
+    QLineEdit* editor = Edit(stoka);
+    ASSERT_NE(nullptr, editor);
+    editor->setFocus();
+    QCoreApplication::processEvents();
+    if (!editor->hasFocus())
+        GTEST_SKIP() << "the platform gives no keyboard focus";
+    editor->selectAll();
+    QTest::keyClicks(editor, "Kanal");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(1, boxes);
+    EXPECT_EQ(stoka, Data()->uEditItem);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(QStringLiteral("Kanal"), editor->text());
+    EXPECT_EQ(L"Stoka", Text(stoka));
+    EXPECT_EQ(editor, dialog->focusWidget()) << "the keyboard goes back to the editor";
+    QApplication::setActiveWindow(dialog.get());
+    editor->selectAll();
+    QTest::keyClicks(editor, "Kanalizace");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(L"Kanalizace", Text(stoka));
+    EXPECT_EQ(0u, Data()->uEditItem);
+    tree->onParentMessage = nullptr;
 }
 
 TEST_F(EditorTest, DownDropsTheComboListAndTheWheelScrollsIt)

@@ -628,6 +628,12 @@ LResult TreeListEndEditHow(TreeListData* pData, int how)
         pData->uEditItem = h;
         pData->uEditColumn = column;
         pData->bEditTextFromParent = fromParent;
+        // A refused Enter keeps the edit going in sight: an owner that said why in a window of
+        // its own took the focus meanwhile, and the editor, losing it, was hidden.
+        if (how == 2 && pData->hEdit) {
+            system->ShowChild(pData->hEdit, true);
+            system->SetFocusTo(pData->hEdit);
+        }
     };
     TreeListItem* item = TreeListLookup(pData, h);
     if (item == nullptr || (column != 0 && column >= pData->uColumnCount) || pData->hEdit == 0)
