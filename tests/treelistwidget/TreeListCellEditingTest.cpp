@@ -258,4 +258,28 @@ TEST_F(CellEditingTest, DeletingTheEditedRowEndsTheEdit)
     }
 }
 
+// A text longer than what an editor lets the user type (2048 characters) is shown whole: Enter
+// on it leaves it as it is, and a character taken from its end is taken from the whole text.
+TEST_F(CellEditingTest, ATextLongerThanTheEditorsLimitIsEditedWhole)
+{
+    std::wstring text;
+    while (text.size() < 3000)
+        text += L"Šachta Š-12, ";
+    SetCellText(rows[0], DEPTH, text.c_str());
+    Click(rows[0], DEPTH);
+    Key(Qt::Key_Return);
+    ASSERT_NE(nullptr, Field());
+    EXPECT_EQ(text.size(), static_cast<std::size_t>(Field()->text().size()));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(0u, Data()->uEditItem);
+    EXPECT_TRUE(text == Cell(rows[0], DEPTH)) << Cell(rows[0], DEPTH).size() << " characters kept";
+    EXPECT_EQ(rows[0], Data()->uFocusItem) << "an untouched value does not move on";
+    Key(Qt::Key_Return);
+    ASSERT_NE(nullptr, Field());
+    Key(Qt::Key_End);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(text.substr(0, text.size() - 1) == Cell(rows[0], DEPTH)) << Cell(rows[0], DEPTH).size() << " characters kept";
+}
+
 } // namespace treelistwidgettest

@@ -639,7 +639,10 @@ LResult TreeListEndEditHow(TreeListData* pData, int how)
     if (item == nullptr || (column != 0 && column >= pData->uColumnCount) || pData->hEdit == 0)
         return 0;
 
-    std::vector<wchar_t> buffer(END_TEXT_SIZE, L'\0');
+    // The whole text: one set longer than the user may type (a stored text) comes back whole.
+    const LResult shownLength = system->SendToChild(pData->hEdit, WM_GETTEXTLENGTH, 0, 0);
+    const std::size_t bufferSize = std::max<std::size_t>(END_TEXT_SIZE, static_cast<std::size_t>(std::max<LResult>(shownLength, 0)) + 1);
+    std::vector<wchar_t> buffer(bufferSize, L'\0');
     NmTvEndEdit record;
     record.item.hItem = h;
     record.item.state = NoticeState(pData, h, column);
@@ -648,11 +651,11 @@ LResult TreeListEndEditHow(TreeListData* pData, int how)
     record.item.lParam = item->lParam;
     const bool commit = how != 0;
     if (commit) {
-        const LResult got = system->SendToChild(pData->hEdit, WM_GETTEXT, END_TEXT_SIZE - 1, reinterpret_cast<LParam>(buffer.data()));
-        buffer[static_cast<std::size_t>(std::clamp<LResult>(got, 0, END_TEXT_SIZE - 1))] = 0;
+        const LResult got = system->SendToChild(pData->hEdit, WM_GETTEXT, bufferSize, reinterpret_cast<LParam>(buffer.data()));
+        buffer[static_cast<std::size_t>(std::clamp<LResult>(got, 0, static_cast<LResult>(bufferSize - 1)))] = 0;
         record.item.mask = 0x801D | (pData->bEditChanged ? 0x20000000u : 0u) | (how == 2 ? 0x10000000u : 0u);
         record.item.pszText = buffer.data();
-        record.item.cchTextMax = static_cast<int>(END_TEXT_SIZE - 1);
+        record.item.cchTextMax = static_cast<int>(bufferSize - 1);
     } else {
         record.item.mask = 0x0100801C;
         record.item.pszText = nullptr;

@@ -196,10 +196,15 @@ LResult TreeListLineEditor::Handle(unsigned message, WParam wParam, LParam lPara
     if (handled)
         return result;
     switch (message) {
-    case WM_SETTEXT:
-        setText(FromWide(reinterpret_cast<const wchar_t*>(lParam)));
+    case WM_SETTEXT: {
+        // The limit is what the user may type; a longer text set from outside stays whole.
+        const QString text = FromWide(reinterpret_cast<const wchar_t*>(lParam));
+        if (text.size() > maxLength())
+            setMaxLength(static_cast<int>(text.size()));
+        setText(text);
         Command(TLE_TEXTSET);
         return 1;
+    }
     case EM_SETSEL:
         SetSelection(this, static_cast<int>(static_cast<std::intptr_t>(wParam)), static_cast<int>(lParam));
         return 1;
@@ -332,6 +337,8 @@ LResult TreeListComboEditor::Handle(unsigned message, WParam wParam, LParam lPar
     switch (message) {
     case WM_SETTEXT: {
         const QString text = FromWide(reinterpret_cast<const wchar_t*>(lParam));
+        if (QLineEdit* field = lineEdit(); field && text.size() > field->maxLength())
+            field->setMaxLength(static_cast<int>(text.size()));
         if (isEditable())
             setEditText(text);
         else
