@@ -66,6 +66,24 @@ protected:
         const TreeListItem* item = Data()->ppItems[h];
         return item && item->pText ? std::wstring(item->pText) : std::wstring();
     }
+    // Opens the editor the request asks for on the item (kEditableCombo: an editable combo box
+    // filling the cell) and types over its text; its edit field, or null.
+    static constexpr Dword kEditableCombo = (1u << 29) | 0x80000000u;
+    QLineEdit* EditAndType(Dword request, unsigned h, const char* typed)
+    {
+        tree->Send(TVM_EDITLABELW, request, static_cast<LParam>(h));
+        QWidget* editor = tree->Editor();
+        if (editor == nullptr)
+            return nullptr;
+        auto* field = request ? static_cast<QComboBox*>(editor)->lineEdit() : qobject_cast<QLineEdit*>(editor);
+        if (field == nullptr)
+            return nullptr;
+        field->setFocus();
+        QCoreApplication::processEvents();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        return field;
+    }
 
     TreeListHandlers saved;
     std::unique_ptr<QDialog> dialog;
@@ -185,18 +203,11 @@ TEST_F(EditorTest, LosingTheFocusCommitsTheEdit)
 // as a person's does, so that Qt makes the context-menu event of it.
 TEST_F(EditorTest, ARightClickOnTheEditorKeepsTheEditAndShowsTheFieldsOwnMenu)
 {
-    const Dword combo = (1u << 29) | 0x80000000u;
-    for (const Dword request : {Dword{0}, combo}) {
+    for (const Dword request : {Dword{0}, kEditableCombo}) {
         SCOPED_TRACE(request ? "editable combo box" : "edit");
-        tree->Send(TVM_EDITLABELW, request, static_cast<LParam>(stoka));
-        QWidget* editor = tree->Editor();
-        ASSERT_NE(nullptr, editor);
-        auto* field = request ? static_cast<QComboBox*>(editor)->lineEdit() : qobject_cast<QLineEdit*>(editor);
+        QLineEdit* field = EditAndType(request, stoka, "Kanal");
         ASSERT_NE(nullptr, field);
-        field->setFocus();
-        QCoreApplication::processEvents();
-        field->selectAll();
-        QTest::keyClicks(field, "Kanal");
+        QWidget* editor = tree->Editor();
         codes.clear();
         const QPoint at = field->mapTo(dialog.get(), field->rect().center());
         QTest::mouseClick(dialog->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
@@ -229,20 +240,13 @@ TEST_F(EditorTest, ARightClickOnTheEditorKeepsTheEditAndShowsTheFieldsOwnMenu)
 // types next goes there and not into the tree.
 TEST_F(EditorTest, AClickOnAnotherFieldCommitsTheEditAndThatFieldKeepsTheFocus)
 {
-    const Dword combo = (1u << 29) | 0x80000000u;
-    for (const Dword request : {Dword{0}, combo}) {
+    for (const Dword request : {Dword{0}, kEditableCombo}) {
         SCOPED_TRACE(request ? "editable combo box" : "edit");
-        tree->Send(TVM_EDITLABELW, request, static_cast<LParam>(stoka));
-        QWidget* editor = tree->Editor();
-        ASSERT_NE(nullptr, editor);
-        auto* field = request ? static_cast<QComboBox*>(editor)->lineEdit() : qobject_cast<QLineEdit*>(editor);
+        QLineEdit* field = EditAndType(request, stoka, request ? "Potrubi" : "Kanal");
         ASSERT_NE(nullptr, field);
-        field->setFocus();
-        QCoreApplication::processEvents();
         if (!field->hasFocus())
             GTEST_SKIP() << "the platform gives no keyboard focus";
-        field->selectAll();
-        QTest::keyClicks(field, request ? "Potrubi" : "Kanal");
+        QWidget* editor = tree->Editor();
         QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                           other->mapTo(dialog.get(), other->rect().center()));
         QCoreApplication::processEvents();
