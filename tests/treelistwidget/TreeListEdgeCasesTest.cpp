@@ -7,8 +7,9 @@
 #include "ui/Keyboard.h"
 
 #include <QClipboard>
-#include <QLineEdit>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QWheelEvent>
 
 #include <cwctype>
