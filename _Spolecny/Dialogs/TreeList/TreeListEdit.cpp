@@ -3,6 +3,7 @@
 // cycling values that open no editor, and ending an edit with the checked edit's validation
 // and the parent's check.
 #include "TreeListEdit.h"
+#include "TreeListChildMessages.h"
 #include "TreeListLayout.h"
 
 #include <algorithm>
