@@ -204,6 +204,29 @@ TEST_F(DrawingFiles, ADrawingCutShortIsRefusedNotOpenedWithoutAWord)
     }
 }
 
+// Files named after the drawing that this system did not write are none of its business:
+// the user's own "výkres sítí.dxf.tmp" and other programs' files stay through an open of
+// the drawing that is not there yet, a save and an open.
+TEST_F(DrawingFiles, FilesNamedAfterTheDrawingThatTheSystemDidNotWriteStay)
+{
+    const std::vector<std::string> others = {"výkres sítí.dxf.tmp", ".výkres sítí.dxf.swp", "výkres sítí.dxf.bak",
+                                             ".výkres sítí.dxf.4242-0@pc.tmp"};
+    for (const std::string& name : others)
+        vxtest::writeFile(folder / os::pathFromUtf8(name), "uživatelův");
+    std::vector<std::string> expected = others;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_NE(errorOf([&] { host.documents().open(drawing); }), "no error");
+    EXPECT_EQ(names(), expected) << "after an open of a drawing that is not there";
+    host.documents().save(doc(), drawing);
+    expected.push_back("výkres sítí.dxf");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected) << "after a save";
+    host.documents().close(host.documents().open(drawing));
+    EXPECT_EQ(names(), expected) << "after an open";
+    for (const std::string& name : others)
+        EXPECT_EQ(vxtest::readFile(folder / os::pathFromUtf8(name)), "uživatelův") << name;
+}
+
 // Every message of a save is Czech and names the cause.
 TEST_F(DrawingFiles, ASaveThatFailsSaysWhyInCzech)
 {
