@@ -461,7 +461,7 @@ TEST_F(DrawingSave, OnlyTheTemporaryFilesOfKilledSavesGo)
     while (!ended(other, status))
         os::removeAbandonedSaves(file);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save in the other namespace failed";
-    EXPECT_EQ(vxtest::fileText(file), writeDrawingToString(*running));
+    EXPECT_TRUE(vxtest::fileText(file) == writeDrawingToString(*running)) << "the drawing is not the one saved";
     std::vector<std::string> expected = others;
     expected.push_back("výkres sítí.dxf");
     std::sort(expected.begin(), expected.end());

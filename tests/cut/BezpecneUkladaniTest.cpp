@@ -190,8 +190,9 @@ TEST_F(BezpecneUkladaniTest, OnlyTheTemporaryFileOfAKilledSaveGoesWithTheNextSav
     ASSERT_EQ(docasne().size(), 1u);
     const fs::path zabity = docasne()[0];
     const os::SaveTemporary bezici(soubor(), 0600);
-    const std::vector<std::wstring> cizi = {L"Přerov sever.vxc.tmp", L"Přerov sever.vxc." + std::to_wstring(mrtvy) + L".tmp",
-                                            L".Přerov sever.vxc.swp", L"jiný.vxc." + std::to_wstring(mrtvy) + L".tmp"};
+    const std::wstring cislo = std::to_wstring(mrtvy);
+    const std::vector<std::wstring> cizi = {L"Přerov sever.vxc.tmp", L"Přerov sever.vxc." + cislo + L".tmp",
+                                            L".Přerov sever.vxc.swp", L"jiný.vxc." + cislo + L".tmp"};
     for (const std::wstring& jmeno : cizi)
         zapis(os::joinPath(slozka, jmeno), "cizí");
     ASSERT_TRUE(projekt->SaveToFile(false));
