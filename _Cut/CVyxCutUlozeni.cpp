@@ -292,37 +292,11 @@ std::wstring souborProjektu(const CVyxCut& projekt)
     }
 }
 
-// Puts the written temporary file in the place of the project file `soubor` (`nazev` in
-// messages), the project file as it was kept as backup 1 of the chain `zalohy`, one save
-// of this file at a time. False, with the message shown, when it cannot.
-bool doRetezu(const fs::path& soubor, const std::wstring& nazev, const std::wstring& zalohy,
-              os::SaveTemporary& docasny)
+// The project file `soubor` as it is kept as backup 1 of the chain `zalohy`, the older
+// backups shifted. False, with the message shown, when a backup cannot be moved.
+bool posunZalohy(const fs::path& soubor, const std::wstring& zalohy)
 {
     auto zaloha = [&](int n) { return zalohy + std::to_wstring(n) + L".vxc"; };
-    ZamekSouboru zamek;
-    for (int chyba = zamek.Zamkni(soubor); chyba != 0; chyba = zamek.Zamkni(soubor)) {
-        if (chyba != ENOENT) {
-            nelzeZapsat(nazev, true, duvod(chyba));
-            return false;
-        }
-        // None: the new file becomes it, unless another save was first (its file then
-        // gets a backup like any other).
-        if (::link(docasny.path().c_str(), soubor.c_str()) == 0) {
-            slozkaNaDisk(soubor.parent_path());
-            return true;
-        }
-        if (errno == EEXIST)
-            continue;
-        // A file system without second names.
-        if (::rename(docasny.path().c_str(), soubor.c_str()) != 0) {
-            nelzeZapsat(nazev, true, duvod(errno));
-            return false;
-        }
-        docasny.placed();
-        slozkaNaDisk(soubor.parent_path());
-        return true;
-    }
-
     // A save cut short after the project file was linked as backup 1 and before the
     // new file took its place leaves a backup that is the project file itself: that
     // version is kept as backup 1 below, so the second name goes (shifting it would
@@ -364,6 +338,36 @@ bool doRetezu(const fs::path& soubor, const std::wstring& nazev, const std::wstr
     if (!zalohaZeSouboru(soubor, cesta(zaloha(1))))
         zpravaChyba(L"Nelze přejmenovat, BAK nebude vytvořen");
     slozkaNaDisk(cesta(zaloha(1)).parent_path());
+    return true;
+}
+
+// Puts the written temporary file in the place of the project file `soubor` (`nazev` in
+// messages), the project file as it was kept as backup 1 of the chain `zalohy`, one save
+// of this file at a time. False, with the message shown, when it cannot.
+bool doRetezu(const fs::path& soubor, const std::wstring& nazev, const std::wstring& zalohy,
+              os::SaveTemporary& docasny)
+{
+    ZamekSouboru zamek;
+    bool zalohovat = true;
+    for (int chyba = zamek.Zamkni(soubor); chyba != 0; chyba = zamek.Zamkni(soubor)) {
+        if (chyba != ENOENT) {
+            nelzeZapsat(nazev, true, duvod(chyba));
+            return false;
+        }
+        // None: the new file becomes it, unless another save was first (its file then
+        // gets a backup like any other).
+        if (::link(docasny.path().c_str(), soubor.c_str()) == 0) {
+            slozkaNaDisk(soubor.parent_path());
+            return true;
+        }
+        if (errno == EEXIST)
+            continue;
+        // A file system without second names: renamed into place.
+        zalohovat = false;
+        break;
+    }
+    if (zalohovat && !posunZalohy(soubor, zalohy))
+        return false;
 
     // The new file takes the project file's place in one step.
     if (::rename(docasny.path().c_str(), soubor.c_str()) != 0) {
