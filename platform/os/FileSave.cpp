@@ -237,11 +237,35 @@ unsigned newFileMode()
 
 SaveTemporary::SaveTemporary(const fs::path& target, unsigned mode)
 {
+    const fs::path folder = folderOf(target);
     const std::string stem = temporaryPrefix(target);
     const std::string machine = "@" + machineName() + kSuffix;
     const std::string boot = bootId().empty() ? std::string(kBootDigits, '0') : bootId();
+    auto name = [&] { return folder / pathFromUtf8(stem + randomToken() + "." + boot + machine); };
+
+    // Where the file system can, the file is made without a name, locked and given its
+    // permissions, and only then named: no clean-up ever sees it unlocked.
+    const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0) {
+        lockWhole(unnamed, F_WRLCK, true);
+        ::fchmod(unnamed, static_cast<mode_t>(mode));
+        const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = name();
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                fd_ = unnamed;
+                return;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        ::close(unnamed);
+    }
+
+    // Else it is made under its name with permission bits 0, which a clean-up takes as a
+    // file still being made, and gets them once it is locked.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        path_ = folderOf(target) / pathFromUtf8(stem + randomToken() + "." + boot + machine);
+        path_ = name();
         fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0);
         if (fd_ < 0 && errno != EEXIST) {
             error_ = errno;

@@ -34,9 +34,11 @@ std::string folderFailureReason(int error, const std::filesystem::path& folder);
 unsigned newFileMode();
 
 // The temporary file of one save, beside the file it is to replace (the rename into place
-// must not cross file systems), created exclusively and locked. Until the lock is held its
-// permission bits are 0, which a clean-up takes as a file still being made; then it gets
-// `mode`. Gone with the object unless placed() was called; the lock lasts as long.
+// must not cross file systems), created exclusively, locked and given `mode` before any
+// clean-up can take it for abandoned: made without a name and named once locked where the
+// file system can (O_TMPFILE), else named at once with permission bits 0 until the lock is
+// held (a clean-up takes such a file as one still being made). Gone with the object unless
+// placed() was called; the lock lasts as long.
 class SaveTemporary {
 public:
     SaveTemporary(const std::filesystem::path& target, unsigned mode);

@@ -358,18 +358,20 @@ TEST_F(DrawingSave, TheDrawingIsOnTheDiskBeforeItTakesTheName)
     auto at = [&](const std::string& call) {
         return std::size_t(std::find(calls.begin(), calls.end(), call) - calls.begin());
     };
+    // "rename <temporary file> <drawing> <device:inode of the temporary file>"
     const auto rename = std::find_if(calls.begin(), calls.end(), [&](const std::string& c) {
-        return c.rfind("rename ", 0) == 0 && c.size() > target.size() &&
-               c.compare(c.size() - target.size() - 1, std::string::npos, " " + target) == 0;
+        return c.rfind("rename ", 0) == 0 && c.find(" " + target + " ") != std::string::npos;
     });
     ASSERT_NE(rename, calls.end()) << "the drawing was not renamed into place";
     const std::size_t renamed = std::size_t(rename - calls.begin());
-    const std::string temporary = rename->substr(7, rename->size() - 7 - target.size() - 1);
+    const std::string temporary = rename->substr(rename->rfind(' ') + 1);
     std::string all;
     for (const std::string& c : calls)
         all += c + "\n";
     EXPECT_LT(at("fsync " + temporary), renamed) << all;
-    const std::string folderSync = "fsync " + os::utf8FromPath(fs::absolute(folder));
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    const std::string folderSync = "fsync " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
     const auto after = std::find(calls.begin() + std::ptrdiff_t(renamed), calls.end(), folderSync);
     EXPECT_NE(after, calls.end()) << "the folder is not synced after the rename:\n" << all;
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"výkres sítí.dxf"});
