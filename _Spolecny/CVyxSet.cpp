@@ -586,14 +586,12 @@ cad::ObjectId VytvorTextovyStyl(const DefiniceTextovehoStylu& d)
     return id;
 }
 
-cad::ObjectId VytvorStylMultiodkazu(const DefiniceStyluMultiodkazu& d)
+int NastavStylMultiodkazu(const DefiniceStyluMultiodkazu& d, cad::MultileaderStyle* s)
 {
-    cad::Database& db = PracovniDatabaze();
-    auto styl = std::make_unique<cad::MultileaderStyle>();
-    cad::MultileaderStyle* s = styl.get();
+    int soucet = static_cast<int>(s->checkWritable());
     s->textStyle = ZajistiTextovyStyl(d.TextovyStyl);
     if (s->textStyle.isNull())
-        VYX_THROW("Nepodařilo se nastavit některou z hodnot pro AcDbMLeaderStyle");
+        soucet += static_cast<int>(cad::Status::NullObjectId);
     s->textHeight = d.VyskaTextu;
     s->leaderLineType = 1;
     s->textLeftAttachment = 2;
@@ -620,7 +618,19 @@ cad::ObjectId VytvorStylMultiodkazu(const DefiniceStyluMultiodkazu& d)
             tecka = DejIdBlokuPodleNazvu(L"_DOT");
         }
         s->arrowBlock = tecka;
+    } else {
+        s->arrowBlock = {};
     }
+    return soucet;
+}
+
+cad::ObjectId VytvorStylMultiodkazu(const DefiniceStyluMultiodkazu& d)
+{
+    cad::Database& db = PracovniDatabaze();
+    auto styl = std::make_unique<cad::MultileaderStyle>();
+    cad::MultileaderStyle* s = styl.get();
+    if (NastavStylMultiodkazu(d, s) != 0)
+        VYX_THROW("Nepodařilo se nastavit některou z hodnot pro AcDbMLeaderStyle");
 
     cad::Dictionary* nod = nullptr;
     if (db.open(db.namedObjectsDictionary(), cad::OpenMode::Read, nod) != cad::Status::Success)
