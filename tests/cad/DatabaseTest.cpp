@@ -161,8 +161,9 @@ TEST_F(DatabaseTest, ErasedRecordsAreFoundOnlyWhenAsked)
     ObjectId fresh = addLayer(L"Stará");
     EXPECT_EQ(layers().find(L"Stará", true), fresh);
 
-    // Records the database cannot do without stay.
-    for (ObjectId keep : {db.layerZero(), db.modelSpace(), db.continuousLinetype(), db.layerTable()}) {
+    // Records the database cannot do without stay, the current layer too.
+    ASSERT_EQ(db.setCurrentLayer(fresh), Status::Success);
+    for (ObjectId keep : {db.layerZero(), db.modelSpace(), db.continuousLinetype(), db.layerTable(), fresh}) {
         Object* o = nullptr;
         ASSERT_EQ(db.open(keep, OpenMode::Write, o), Status::Success);
         EXPECT_EQ(o->erase(), Status::CannotErase);
