@@ -521,8 +521,6 @@ int PrejmenujPredponuHladin(const std::wstring& stara, const std::wstring& nova)
 
 void SlucHladiny(const SeznamDvojicId& dvojice)
 {
-    if (dvojice.empty())
-        return;
     cad::Database& db = PracovniDatabaze();
     CVyxCmd::ZmenHladinu fce;
     fce.m_pHladiny = &dvojice;

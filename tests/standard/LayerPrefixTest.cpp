@@ -90,7 +90,10 @@ TEST_F(PrefixTest, APrefixThatIsOnlyTheBeginningOfANameRenamesNothing)
     EXPECT_TRUE(has(L"VCELY"));
     EXPECT_TRUE(has(L"CD_kóty"));
     EXPECT_TRUE(has(L"0"));
-    EXPECT_NE(output().find(L"Bylo převedeno 1 hladin, bude sloučeno 0 hladin"), std::wstring::npos);
+    // Nothing to merge: the drawing is walked all the same and says so.
+    const std::wstring vypis = output();
+    EXPECT_NE(vypis.find(L"Bylo převedeno 1 hladin, bude sloučeno 0 hladin"), std::wstring::npos);
+    EXPECT_NE(vypis.find(L"\nPřevedeno 0 entit"), std::wstring::npos);
 }
 
 // The user's current layer is merged into an existing one: its entities move, but the
