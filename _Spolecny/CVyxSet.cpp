@@ -603,7 +603,12 @@ int NastavStylMultiodkazu(const DefiniceStyluMultiodkazu& d, cad::MultileaderSty
     s->alignSpace = MLS_MEZERA_ZAROVNANI;
 
     if (d.DruhSipky == 1) {
-        cad::ObjectId tecka = DejIdBlokuPodleNazvu(L"_DOT");
+        cad::Database& db = PracovniDatabaze();
+        cad::SymbolTable* bloky = nullptr;
+        if (db.open(db.blockTable(), cad::OpenMode::Read, bloky) != cad::Status::Success)
+            VYX_THROW("Nelze otevřít Block table for reading");
+        cad::ObjectId tecka = bloky->find(L"_DOT");
+        bloky->close();
         if (tecka.isNull()) {
             // The host makes a named arrow block when DIMBLK names it; the user's DIMBLK
             // is put back afterwards.

@@ -5,6 +5,7 @@
 
 #include "cad/Entities.h"
 #include "cad/Objects.h"
+#include "support/ExceptionMessage.h"
 
 namespace stdtest {
 namespace {
@@ -136,6 +137,16 @@ TEST_F(StandardTest, AnOldMultileaderStyleWithoutItsNewNameIsRenamedInPlace)
     EXPECT_EQ(styl->arrowBlock, DejIdBlokuPodleNazvu(L"_DOT"));
     EXPECT_NE(output().find(L"Nalezeno: 1 a přejmenováno 1 starých stylů multiodkazu. 0 bude sloučeno"),
               std::wstring::npos);
+}
+
+TEST_F(StandardTest, ADotArrowNeedsTheBlockTable)
+{
+    cad::SymbolTable* bloky = nullptr;
+    ASSERT_EQ(db().open(db().blockTable(), cad::OpenMode::Write, bloky), cad::Status::Success);
+    EXPECT_EQ(vxtest::messageUpToLine([] { ZajistiStylMultiodkazu(L"VX_TECKA"); }),
+              "Nelze otevřít Block table for reading");
+    bloky->close();
+    EXPECT_FALSE(ZajistiStylMultiodkazu(L"VX_TECKA").isNull());
 }
 
 TEST_F(StandardTest, EachRowOfATableStyleTakesTheNewStyleOfItsOwnOldOne)
