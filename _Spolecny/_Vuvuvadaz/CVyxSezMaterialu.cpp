@@ -8,6 +8,8 @@
 #include "_Spolecny/_Vuvuvadaz/VyxKatalogZpravy.h"
 
 #include "os/Archive.h"
+#include "os/FileSave.h"
+#include "os/Files.h"
 #include "os/Paths.h"
 #include "os/Text.h"
 
@@ -15,7 +17,6 @@
 #include <map>
 #include <memory>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -442,35 +443,29 @@ void CVyxSezMaterialu::CtiSoubor(const std::filesystem::path& soubor)
     ar.close();
 }
 
-std::filesystem::path CVyxSezMaterialu::DejDocasnySoubor(const std::filesystem::path& soubor)
-{
-    // Named by the process, so that the plug-in and the editor program saving at once do
-    // not write into one temporary file.
-    std::filesystem::path docasny = soubor;
-    docasny += "." + std::to_string(::getpid()) + ".tmp";
-    return docasny;
-}
-
 void CVyxSezMaterialu::ZapisSoubor(const std::filesystem::path& soubor)
 {
-    // The old file is replaced only by a completely written new one.
-    const std::filesystem::path docasny = DejDocasnySoubor(soubor);
-    try {
-        {
-            os::Archive ar(docasny, os::Archive::Mode::Store);
-            Serialize(ar, false);
-            ar.close();
-        }
-        std::error_code ec;
-        std::filesystem::rename(docasny, soubor, ec);
-        if (ec)
-            throw os::FileError(ec, soubor, "rename");
-    } catch (...) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(docasny, ec))
-            std::filesystem::remove(docasny, ec);
-        throw;
+    os::removeAbandonedSaves(soubor);
+    os::SaveTemporary docasny(soubor, os::newFileMode());
+    if (!docasny.made())
+        throw os::FileError(std::error_code(docasny.error(), std::generic_category()), soubor, "open");
+    zapisPres(docasny, soubor);
+}
+
+void CVyxSezMaterialu::zapisPres(os::SaveTemporary& docasny, const std::filesystem::path& soubor)
+{
+    os::takePermissionsOf(soubor, docasny.path());
+    {
+        os::Archive ar(docasny.path(), docasny.descriptor());
+        Serialize(ar, false);
+        ar.close();
     }
+    os::syncFile(docasny.path());
+    std::error_code ec;
+    std::filesystem::rename(docasny.path(), soubor, ec);
+    if (ec)
+        throw os::FileError(ec, soubor, "rename");
+    docasny.placed();
 }
 
 // Reads one file; reports a failure and answers false.
@@ -582,15 +577,13 @@ bool CVyxSezMaterialu::UlozKatalog()
         }
         m_PoskozenySoubor.clear();
 
-        const std::filesystem::path docasny = DejDocasnySoubor(soubor);
-        try {
-            os::Archive test(docasny, os::Archive::Mode::Store);
-            test.close();
-        } catch (const os::FileError&) {
+        os::removeAbandonedSaves(soubor);
+        os::SaveTemporary docasny(soubor, os::newFileMode());
+        if (!docasny.made()) {
             nelzeOtevrit(soubor, L"Nelze uložit provedené změny");
             return false;
         }
-        ZapisSoubor(soubor);
+        zapisPres(docasny, soubor);
         NastavUlozeno(true);
         return true;
     } catch (const os::FileError&) {

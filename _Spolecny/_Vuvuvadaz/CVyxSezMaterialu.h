@@ -10,7 +10,10 @@
 #include <string>
 #include <string_view>
 
-namespace os { class Archive; }
+namespace os {
+class Archive;
+class SaveTemporary;
+} // namespace os
 
 // Order of the names: ordinal comparison of their UTF-16 units.
 struct PorovnaniNazvuMaterialu {
@@ -84,12 +87,12 @@ public:
     static constexpr const wchar_t* SOUBOR_UZIVATELSKY = L"Potrubi_2026.vxp";
     static constexpr const wchar_t* SOUBOR_UZIVATELSKY_STARSI = L"Potrubi.vxp";
 
-    // Writes the catalogue file (one list record) to any path, through a temporary file in
-    // the same folder that replaces the old file only after it was written completely.
-    // Throws os::FileError / CVyxException; the old file stays on failure.
+    // Writes the catalogue file (one list record) to any path, through a temporary file of
+    // this save alone in the same folder (os::SaveTemporary: the plug-in, the editor program
+    // or another machine may save the same catalogue at once) that replaces the old file
+    // only after it was written completely and synced. Throws os::FileError /
+    // CVyxException; the old file stays on failure.
     void ZapisSoubor(const std::filesystem::path& soubor);
-    // The temporary file of a save: beside the file, named by the process.
-    static std::filesystem::path DejDocasnySoubor(const std::filesystem::path& soubor);
     // Reads one catalogue file into this catalogue (merging); throws on failure, and the
     // catalogue then is as it was.
     void CtiSoubor(const std::filesystem::path& soubor);
@@ -102,6 +105,8 @@ public:
 
 private:
     bool nactiSoubor(const std::filesystem::path& soubor);
+    // Writes the catalogue into the save's temporary file and puts it in the file's place.
+    void zapisPres(os::SaveTemporary& docasny, const std::filesystem::path& soubor);
     // Inserts or merges an incoming material; the catalogue's material of its name.
     CVyxMaterial* vlozNebo(CVyxMaterial* prichozi, bool jenPouzite, bool& zmeneno);
 

@@ -70,8 +70,7 @@ TEST_F(KatalogCeskeSlozky, FirstStartWritesTheUserCatalogueFromTheStandardOne)
     ASSERT_EQ(uzivatel.zpravy.size(), 1u);
     EXPECT_EQ(uzivatel.zpravy[0].instrukce, L"Nelze otevřít soubor:\n" + os::wideFromPath(uzivatelsky()));
     EXPECT_EQ(readFile(uzivatelsky()), std);
-    EXPECT_EQ(CVyxSezMaterialu::DejDocasnySoubor(uzivatelsky()).parent_path(), uzivatelsky().parent_path());
-    EXPECT_FALSE(fs::exists(CVyxSezMaterialu::DejDocasnySoubor(uzivatelsky())));
+    EXPECT_TRUE(vxtest::temporaryFiles(uzivatelsky().parent_path()).empty());
 
     CVyxSezMaterialu t;
     ASSERT_TRUE(t.NactiKatalog(false));

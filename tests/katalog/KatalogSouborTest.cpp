@@ -7,12 +7,22 @@
 
 #include "os/Archive.h"
 #include "os/Paths.h"
+#include "os/Text.h"
 #include "support/ScopedRegistry.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using vxtest::readFile;
@@ -75,7 +85,7 @@ TEST_F(KatalogSoubory, FirstStartWritesTheUserCatalogueFromTheStandardOne)
     EXPECT_EQ(uzivatel.zpravy[0].text, L"Bude načten standardní soubor");
     EXPECT_TRUE(s.JeUlozeno());
     EXPECT_EQ(readFile(uzivatelsky()), std);
-    EXPECT_FALSE(fs::exists(CVyxSezMaterialu::DejDocasnySoubor(uzivatelsky())));
+    EXPECT_TRUE(vxtest::temporaryFiles(uzivatelsky().parent_path()).empty());
     // The next start reads the user file without a word.
     CVyxSezMaterialu t;
     ASSERT_TRUE(t.NactiKatalog(false));
@@ -208,6 +218,70 @@ TEST_F(KatalogSoubory, NewerUserFileIsRefused)
     EXPECT_EQ(readFile(uzivatelsky()), novejsi);
 }
 
+// The disk has no room for the new file: a file system of its own with no free file in a
+// child process (a mount namespace of its own, gone with the child).
+TEST_F(KatalogSoubory, ASaveThatCannotMakeItsNewFileLeavesTheOldOneAndSaysSo)
+{
+    fs::create_directories(data / "Vuvuvadaz");
+    const std::string stary = soubor(L"Stary", {13});
+    int zprava[2];
+    ASSERT_EQ(::pipe(zprava), 0);
+    const pid_t dite = ::fork();
+    if (dite == 0) {
+        ::close(zprava[0]);
+        auto rekni = [&](const std::string& radek) {
+            const ssize_t w = ::write(zprava[1], radek.data(), radek.size());
+            ::_exit(w == ssize_t(radek.size()) ? 0 : 1);
+        };
+        // Room for the folder and the old file alone.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", (data / "Vuvuvadaz").c_str(), "tmpfs", 0, "size=1m,nr_inodes=2") != 0)
+            rekni("skip|" + std::string(std::strerror(errno)));
+        writeFile(uzivatelsky(), stary);
+        CVyxSezMaterialu s;
+        CVyxMaterial* m = nullptr;
+        s.PridejMaterial(L"Novy", m);
+        const bool ulozeno = s.UlozKatalog();
+        std::string zpravy;
+        for (const std::wstring& t : uzivatel.texty())
+            zpravy += os::toUtf8(t) + "|";
+        rekni(std::string(ulozeno ? "uloženo" : "neuloženo") + "|" + zpravy +
+              (readFile(uzivatelsky()) == stary ? "starý" : "jiný") + "|" +
+              std::to_string(vxtest::temporaryFiles(uzivatelsky().parent_path()).size()) + "|" +
+              (s.JeUlozeno() ? "uložený" : "neuložený"));
+    }
+    ::close(zprava[1]);
+    std::string r;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(zprava[0], buffer, sizeof buffer)) > 0;)
+        r.append(buffer, std::size_t(n));
+    ::close(zprava[0]);
+    ::waitpid(dite, nullptr, 0);
+    if (r.rfind("skip|", 0) == 0)
+        GTEST_SKIP() << "no file system of its own: " << r.substr(5);
+    EXPECT_EQ(r, "neuloženo|VyxCut pro BricsCad|Nelze otevřít soubor:\n" + os::utf8FromPath(uzivatelsky()) +
+                     "|Nelze uložit provedené změny|starý|0|neuložený");
+}
+
+// Another container on a shared folder may save the catalogue under this process's number:
+// its temporary file is neither written into nor taken for this save's.
+TEST_F(KatalogSoubory, ASaveOfAnotherProcessOfTheSameNumberKeepsItsTemporaryFile)
+{
+    fs::create_directories(data / "Vuvuvadaz");
+    fs::path cizi = uzivatelsky();
+    cizi += "." + std::to_string(::getpid()) + ".tmp";
+    writeFile(cizi, "cizí ukládání");
+    CVyxSezMaterialu s;
+    CVyxMaterial* m = nullptr;
+    s.PridejMaterial(L"Novy", m);
+    ASSERT_TRUE(s.UlozKatalog());
+    EXPECT_EQ(readFile(cizi), "cizí ukládání");
+    EXPECT_EQ(vxtest::temporaryFiles(uzivatelsky().parent_path()), std::vector<fs::path>{cizi});
+    CVyxSezMaterialu t;
+    ASSERT_TRUE(t.NactiKatalog(false));
+    EXPECT_NE(t.NajdiMaterial(L"Novy"), nullptr);
+}
+
 TEST_F(KatalogSoubory, FailedSaveLeavesTheOldFile)
 {
     fs::create_directories(data / "Vuvuvadaz");
@@ -217,23 +291,13 @@ TEST_F(KatalogSoubory, FailedSaveLeavesTheOldFile)
     CVyxMaterial* m = nullptr;
     s.PridejMaterial(L"Novy", m);
 
-    // The new file cannot be created.
-    fs::create_directory(CVyxSezMaterialu::DejDocasnySoubor(uzivatelsky()));
-    EXPECT_FALSE(s.UlozKatalog());
-    ASSERT_EQ(uzivatel.zpravy.size(), 1u);
-    EXPECT_EQ(uzivatel.zpravy[0].instrukce, L"Nelze otevřít soubor:\n" + os::wideFromPath(uzivatelsky()));
-    EXPECT_EQ(uzivatel.zpravy[0].text, L"Nelze uložit provedené změny");
-    EXPECT_EQ(readFile(uzivatelsky()), stary);
-    EXPECT_FALSE(s.JeUlozeno());
-    fs::remove(CVyxSezMaterialu::DejDocasnySoubor(uzivatelsky()));
-
     // The new file cannot take the old one's place.
     fs::remove(uzivatelsky());
     fs::create_directories(uzivatelsky() / "obsah");
     EXPECT_FALSE(s.UlozKatalog());
     EXPECT_TRUE(uzivatel.bylo(L"Neočekávaná výjimka||Chyba při zápisu do souboru"));
     EXPECT_TRUE(fs::is_directory(uzivatelsky() / "obsah"));
-    EXPECT_FALSE(fs::exists(CVyxSezMaterialu::DejDocasnySoubor(uzivatelsky())));
+    EXPECT_TRUE(vxtest::temporaryFiles(uzivatelsky().parent_path()).empty());
     fs::remove_all(uzivatelsky());
 
     ASSERT_TRUE(s.UlozKatalog());

@@ -2,6 +2,7 @@
 
 #include "os/Paths.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -45,6 +46,17 @@ void writeFile(const std::filesystem::path& p, const std::string& bytes)
     if (!out)
         throw std::runtime_error("cannot write " + os::displayPath(p));
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::filesystem::path> temporaryFiles(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().extension() == ".tmp")
+            found.push_back(e.path());
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 } // namespace vxtest

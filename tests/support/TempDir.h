@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vxtest {
 
@@ -26,5 +27,8 @@ std::filesystem::path czechFolder(const std::filesystem::path& base);
 // Whole file as bytes, and a file written from bytes.
 std::string readFile(const std::filesystem::path& p);
 void writeFile(const std::filesystem::path& p, const std::string& bytes);
+
+// The temporary files ("*.tmp") a save left in a folder (not below it), sorted.
+std::vector<std::filesystem::path> temporaryFiles(const std::filesystem::path& folder);
 
 } // namespace vxtest

@@ -25,6 +25,7 @@
 
 #include "MissingGlyphs.h"
 #include "support/BuildPaths.h"
+#include "support/TempDir.h"
 
 using vxtest::missingGlyphs;
 using namespace vuvtest;
@@ -187,7 +188,7 @@ TEST_F(ProgramSEditorem, CancelDoesWhatEachAnswerSays)
         if (p.zapsano)
             ocekavany[L"Firemní PP"] = L"Pipelife Česko";
         EXPECT_EQ(obsah(uzivatelsky()), ocekavany);
-        EXPECT_FALSE(fs::exists(CVyxSezMaterialu::DejDocasnySoubor(uzivatelsky())));
+        EXPECT_TRUE(vxtest::temporaryFiles(uzivatelsky().parent_path()).empty());
     }
 }
 
