@@ -1155,7 +1155,7 @@ void CVyxTrasa::UkazVRezu(bool, int)
     ZoomNaProfil({poloha.x, poloha.y});
 }
 
-void CVyxTrasa::ZoomujNaRez() { ZoomNaProfil(); }
+void CVyxTrasa::ZoomujNaRez() { ZoomNaProfil(m_Rez.m_ZakladniBod); }
 
 bool CVyxTrasa::GetRozsahTerenu(double& nejnizsi, double& nejvyssi) const
 {
