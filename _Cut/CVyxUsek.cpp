@@ -673,12 +673,14 @@ void CVyxUsek::VymazAutoBody()
         }
         if (!(bod->GetTypBodu() & TYP_BODU_AUTOMATICKY))
             continue;
-        bool interpolovany = false;
+        // A height of its own keeps the point: interpolated, and above all one the user
+        // typed or a 3D terrain gave, which would go with it.
+        bool sVyskou = false;
         if (CVyxTer* ter = bod->GetTer())
             for (int i = 0; i < POCET_VRSTEV_TERENU; ++i)
-                if (ter->GetVyska(i) != NEZADANO && (ter->GetPriznak(i) & TER_INTERPOLACE))
-                    interpolovany = true;
-        if (interpolovany)
+                if (ter->GetVyska(i) != NEZADANO && (ter->GetPriznak(i) & (TER_INTERPOLACE | TER_PEVNA)))
+                    sVyskou = true;
+        if (sVyskou)
             bod->SetTypBodu(TYP_BODU_UZIVATEL);
         else
             smazat.push_back(bod);

@@ -566,6 +566,34 @@ TEST_F(UsekTest, RemovingAutomaticPoints)
     EXPECT_EQ(xBodu(u), (std::vector<double>{1, 3}));
 }
 
+TEST_F(UsekTest, AutomaticPointKeepsAHeightTheUserTypedOrATerrainGave)
+{
+    // A joint's point whose connection went: a height typed there (or taken from a 3D
+    // terrain) keeps it as a user point, as an interpolated one does; one without any
+    // height goes. Only PT is in use, as in many projects.
+    const struct {
+        int32_t priznak;
+        bool zustava;
+    } pripady[] = {{TER_UZIVATEL, true}, {TER_3D, true}, {TER_INTERPOLACE, true}, {TER_ZADNA, false}};
+    double y = 0.0;
+    for (const auto& p : pripady) {
+        // Apart from the other cases: points at one place share their terrain record.
+        y += 100.0;
+        CVyxTrasa* t = rovna({{0, y}, {10, y}});
+        CVyxUsek* u = usek(t, 0);
+        CVyxTerBod* b = vloz(u, 5, y, TYP_BODU_AUTOMATICKY);
+        if (p.priznak != TER_ZADNA)
+            b->NastavTeren(0, 251.37, p.priznak);
+        // The command that removes the points of 3D terrains clears the automatic ones first.
+        u->VymazPridaneBody(TYP_BODU_3D);
+        ASSERT_EQ(u->GetPocetBodu(), p.zustava ? 1u : 0u) << p.priznak;
+        if (p.zustava) {
+            EXPECT_EQ(b->GetTypBodu(), TYP_BODU_UZIVATEL) << p.priznak;
+            EXPECT_EQ(b->GetVyskaTerenu(0), 251.37) << p.priznak;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Records
 
