@@ -193,7 +193,8 @@ CVyxObjekt::CVyxObjekt(CVyxUsek* usek) : m_pUsek(usek)
         return;
     CVyxLomBod* start = usek->GetLomBod();
     CVyxLomBod* konec = usek->GetKoncovyBod();
-    if (start && konec && start->HasNiveleta()) {
+    // The top stands on the end point's level: without one it would be placed by -1000.
+    if (start && konec && start->HasNiveleta() && konec->HasNiveleta()) {
         m_dVrch = konec->GetNiveleta(true) + usek->GetVnejsiPrumer() + 0.2;
         m_dDno = m_dVrch - 1.5;
     }

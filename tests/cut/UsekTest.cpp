@@ -452,6 +452,12 @@ TEST_F(UsekTest, ObjectDefaults)
         EXPECT_TRUE(o.m_strNazev.empty());
     }
     bod(t, 0)->NastavNiveletu(250, false, false, true);
+    {
+        // The end point has no level yet: nothing to place the top by (not -999.4).
+        CVyxObjekt o(u);
+        EXPECT_EQ(o.m_dVrch, 0.0);
+        EXPECT_EQ(o.m_dDno, NEZADANO);
+    }
     bod(t, 1)->NastavNiveletu(249, false, false, true);
     CVyxObjekt o(u);
     EXPECT_NEAR(o.m_dVrch, 249 + 0.4 + 0.2, 1e-9);
