@@ -396,8 +396,12 @@ bool CVyxChranicka::Zkontroluj()
             const cad::Vector2d pred = r->GetPoloha() - predchozi->GetPoloha();
             const cad::Vector2d za = dalsi->GetPoloha() - r->GetPoloha();
             bool lom = !pred.isParallelTo(za, tol);
-            if (!lom && usek && predchozi->GetVlastniUsek())
-                lom = std::fabs(usek->GetSpad() - predchozi->GetVlastniUsek()->GetSpad()) >= ROZDIL_SPADU;
+            // A slope that is not set (a level missing at an end) gives nothing to compare.
+            if (!lom && usek && predchozi->GetVlastniUsek()) {
+                const double spad = usek->GetSpad();
+                const double spadPred = predchozi->GetVlastniUsek()->GetSpad();
+                lom = spad != NEZADANO && spadPred != NEZADANO && std::fabs(spad - spadPred) >= ROZDIL_SPADU;
+            }
             if (lom) {
                 m_Lomy.push_back(r);
                 return false;
