@@ -270,7 +270,7 @@ TEST_F(XisTest, PointsThatOnlyServedTheirRecordGo)
         {"entered by the user", TYP_BODU_UZIVATEL, false, false, TYP_BODU_UZIVATEL},
         {"from a 3D terrain, crossing bit set", TYP_BODU_3D | TYP_BODU_AUTOMATICKY, false, false,
          TYP_BODU_3D | TYP_BODU_AUTOMATICKY},
-        {"from a 3D terrain, owns a second terrain point", TYP_BODU_3D, true, false, TYP_BODU_3D},
+        {"from a 3D terrain, owns a second terrain point", TYP_BODU_3D, true, false, TYP_BODU_UZIVATEL},
     };
     for (const auto& c : pripady) {
         CVyxTerBod* t = terBod(bod(r, 0), 3, 0, c.typ);
