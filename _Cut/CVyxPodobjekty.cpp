@@ -815,6 +815,10 @@ void SerializujSeznamyUseku(SeznamyUseku& seznamy, os::Archive& ar)
         for (uint64_t j = 0; j < pocet; ++j) {
             const double staniceni = ar.readDouble();
             const std::wstring text = ar.readString();
+            // A station that is no number (a damaged file) labels nothing, and kept it would
+            // compare equal with every other one.
+            if (!std::isfinite(staniceni))
+                continue;
             STblItem* polozka = nullptr;
             if (text != BEZ_POLOZKY && tabulka)
                 polozka = tabulka->Najdi(text);
