@@ -917,7 +917,9 @@ void CVyxUsek::PosunNapojeniPripojek(double puvodniZacatek, double puvodniKonec,
     for (CVyxTerBod* bod : body) {
         for (CVyxPripojka* pripojka : bod->GetPripojky()) {
             CVyxLomBod* prvni = pripojka->PrvniLomBod();
-            if (!prvni->IsDrzetSpadiste())
+            // Only a drop there is held: without one, the line's change would become a drop
+            // of -1000 plus it.
+            if (!prvni->IsDrzetSpadiste() || !prvni->MaPriznak(LOM_SPADISTE) || prvni->GetSpadiste(true) == NEZADANO)
                 continue;
             const double puvodni = InterpolujVBode(bod, puvodniZacatek, puvodniKonec);
             const double nova = InterpolujVBode(bod, novyZacatek, novyKonec);

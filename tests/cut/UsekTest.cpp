@@ -997,6 +997,15 @@ TEST_F(UsekTest, ConnectionsFollowAChangedGradeLine)
     usti->SetDrzetSpadiste(false);
     u->PosunNapojeniPripojek(249.0, 249.0, 252.0, 251.0);
     EXPECT_DOUBLE_EQ(usti->GetSpadiste(true), 250.5);
+
+    // A mouth without a drop (the mark is on by default) keeps having none: the line's
+    // change is no drop of -1000 + 1.5.
+    usti->SetDrzetSpadiste(true);
+    usti->NastavSpadiste(NEZADANO, false, true, true);
+    ASSERT_FALSE(usti->MaPriznak(LOM_SPADISTE));
+    bod(hlavni, 0)->NastavNiveletu(252.0, false, false, true);
+    EXPECT_EQ(usti->GetSpadiste(true), NEZADANO);
+    EXPECT_FALSE(usti->MaPriznak(LOM_SPADISTE));
 }
 
 TEST_F(UsekTest, RegenerationFillsLinksAndCleansPoints)
