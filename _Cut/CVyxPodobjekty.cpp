@@ -395,7 +395,8 @@ bool CVyxChranicka::Zkontroluj()
         if (vnitrni && s >= e - 0.02 && s <= c + 0.02) {
             const cad::Vector2d pred = r->GetPoloha() - predchozi->GetPoloha();
             const cad::Vector2d za = dalsi->GetPoloha() - r->GetPoloha();
-            bool lom = !pred.isParallelTo(za, tol);
+            // Parallel the same way: a route that doubles back turns too.
+            bool lom = !pred.isCodirectionalTo(za, tol);
             // A slope that is not set (a level missing at an end) gives nothing to compare.
             if (!lom && usek && predchozi->GetVlastniUsek()) {
                 const double spad = usek->GetSpad();

@@ -144,6 +144,8 @@ TEST_F(ChranickaTest, BendsInside)
         {"turn 0.015 m beyond the end", {{0, 0}, {10, 0}, {15, 5}}, 9.985, false},
         {"turn 0.025 m beyond the end", {{0, 0}, {10, 0}, {15, 5}}, 9.975, true},
         {"straight", {{0, 0}, {10, 0}, {20, 0}}, 9.985, true},
+        // The route doubles back on itself: its two directions are parallel, yet it turns.
+        {"doubling back 0.015 m beyond the end", {{0, 0}, {10, 0}, {5, 0}}, 9.985, false},
     };
     for (const Case& k : cases) {
         CVyxTrasa* t = trasa(sit(SIT_VODA, 0, L"S" + std::to_wstring(++m_nSiti)), L"T");
