@@ -9,6 +9,7 @@
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "os/Archive.h"
+#include "os/Numbers.h"
 #include "os/Text.h"
 #include "ui/Prompter.h"
 
@@ -87,7 +88,9 @@ bool CVyxTer::NastavVyskuZTextu(int vrstva, const std::wstring& text, int32_t pr
         SetVyska(vrstva, NEZADANO, TER_ZADNA);
         return true;
     }
-    if (text == FormatujVysku(GetVyska(vrstva), NEZADANO)) {
+    // The current value's own text, in full: a height too long for the shared number buffer
+    // (digits typed by mistake) must not refuse every text typed over it.
+    if (GetVyska(vrstva) != NEZADANO && text == os::formatFixed(GetVyska(vrstva), 2)) {
         SetVyska(vrstva, GetVyska(vrstva), novy);
         return false;
     }
