@@ -395,9 +395,14 @@ bool CVyxChranicka::Zkontroluj()
         if (vnitrni && s >= e - 0.02 && s <= c + 0.02) {
             const cad::Vector2d pred = r->GetPoloha() - predchozi->GetPoloha();
             const cad::Vector2d za = dalsi->GetPoloha() - r->GetPoloha();
-            bool lom = !pred.isParallelTo(za, tol);
-            if (!lom && usek && predchozi->GetVlastniUsek())
-                lom = std::fabs(usek->GetSpad() - predchozi->GetVlastniUsek()->GetSpad()) >= ROZDIL_SPADU;
+            // Parallel the same way: a route that doubles back turns too.
+            bool lom = !pred.isCodirectionalTo(za, tol);
+            // A slope that is not set (a level missing at an end) gives nothing to compare.
+            if (!lom && usek && predchozi->GetVlastniUsek()) {
+                const double spad = usek->GetSpad();
+                const double spadPred = predchozi->GetVlastniUsek()->GetSpad();
+                lom = spad != NEZADANO && spadPred != NEZADANO && std::fabs(spad - spadPred) >= ROZDIL_SPADU;
+            }
             if (lom) {
                 m_Lomy.push_back(r);
                 return false;
@@ -811,6 +816,10 @@ void SerializujSeznamyUseku(SeznamyUseku& seznamy, os::Archive& ar)
         for (uint64_t j = 0; j < pocet; ++j) {
             const double staniceni = ar.readDouble();
             const std::wstring text = ar.readString();
+            // A station that is no number (a damaged file) labels nothing, and kept it would
+            // compare equal with every other one.
+            if (!std::isfinite(staniceni))
+                continue;
             STblItem* polozka = nullptr;
             if (text != BEZ_POLOZKY && tabulka)
                 polozka = tabulka->Najdi(text);

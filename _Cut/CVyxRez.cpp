@@ -138,21 +138,24 @@ cad::Point2d CVyxRez::GetZakladniBod()
     auto it = potomci.find(&trasa->GetNazev());
     if (it == potomci.end() || it->second != trasa)
         VYX_THROW("Trasa nenalezena v mapě tras");
-    m_bAutomatickeUmisteni = 1;
     if (it == potomci.begin()) {
         CVyxCut* projekt = trasa->DejProjekt();
         if (!projekt)
             VYX_THROW("Trasa nenalezena v mapě tras");
+        m_bAutomatickeUmisteni = 1;
         projekt->BodRezuSite(true);
     } else {
         const auto* predchozi = dynamic_cast<const CVyxTrasa*>(std::prev(it)->second);
         if (!predchozi)
             VYX_THROW("Trasa nenalezena v mapě tras");
+        // Computed before anything is set: a route before it without points throws here.
         const CVyxRez& rez = predchozi->GetRez();
-        m_bUmisteniZname = 1;
-        m_ZakladniBod = cad::Point2d(
+        const cad::Point2d zaklad(
             rez.m_ZakladniBod.x + predchozi->GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0,
             rez.m_ZakladniBod.y);
+        m_bAutomatickeUmisteni = 1;
+        m_bUmisteniZname = 1;
+        m_ZakladniBod = zaklad;
     }
     m_BodUmisteni = m_ZakladniBod;
     return m_BodUmisteni;

@@ -9,6 +9,7 @@
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "os/Archive.h"
+#include "os/Numbers.h"
 #include "os/Text.h"
 #include "ui/Prompter.h"
 
@@ -24,6 +25,17 @@ namespace {
 
 constexpr int32_t kVarovaniTerenu = 20;
 constexpr double kMaximum = std::numeric_limits<double>::max();
+
+// The origin of a layer as read. A layer without a height has none: a fixed origin kept on
+// a height replaced by -1000 (or a file's -1000 marked typed) would anchor the layer's
+// interpolation at -1000 and never be interpolated itself. The old code 3 of a typed
+// height is 4.
+int32_t PriznakNactene(double vyska, int32_t priznak)
+{
+    if (vyska == NEZADANO)
+        return TER_ZADNA;
+    return priznak == 3 ? TER_UZIVATEL : priznak;
+}
 
 } // namespace
 
@@ -76,7 +88,9 @@ bool CVyxTer::NastavVyskuZTextu(int vrstva, const std::wstring& text, int32_t pr
         SetVyska(vrstva, NEZADANO, TER_ZADNA);
         return true;
     }
-    if (text == FormatujVysku(GetVyska(vrstva), NEZADANO)) {
+    // The current value's own text, in full: a height too long for the shared number buffer
+    // (digits typed by mistake) must not refuse every text typed over it.
+    if (GetVyska(vrstva) != NEZADANO && text == os::formatFixed(GetVyska(vrstva), 2)) {
         SetVyska(vrstva, GetVyska(vrstva), novy);
         return false;
     }
@@ -154,10 +168,8 @@ void CVyxTer::Serialize(os::Archive& ar)
         }
         int32_t priznak = 0;
         CtiBajt(ar, priznak);
-        if (priznak == 3)   // the old code of a height entered by the user
-            priznak = TER_UZIVATEL;
         m_dVysky[std::size_t(i)] = vyska;
-        m_iPriznaky[std::size_t(i)] = priznak;
+        m_iPriznaky[std::size_t(i)] = PriznakNactene(vyska, priznak);
     }
     if (chyba && VarovaniZapnuto(kVarovaniTerenu)) {
         const uint32_t odpoved = ZpravaTaskDialog(
@@ -197,8 +209,7 @@ bool CVyxTer::NactiPrimo(os::Archive& ar)
         z.cti(priznak);
         if (!JeKonecne(vysky[i]))
             return false;
-        // The old code of a height entered by the user.
-        priznaky[i] = priznak == 3 ? TER_UZIVATEL : int32_t(priznak);
+        priznaky[i] = PriznakNactene(vysky[i], priznak);
     }
     ar.consume(DELKA);
     m_Poloha = poloha;

@@ -193,7 +193,8 @@ CVyxObjekt::CVyxObjekt(CVyxUsek* usek) : m_pUsek(usek)
         return;
     CVyxLomBod* start = usek->GetLomBod();
     CVyxLomBod* konec = usek->GetKoncovyBod();
-    if (start && konec && start->HasNiveleta()) {
+    // The top stands on the end point's level: without one it would be placed by -1000.
+    if (start && konec && start->HasNiveleta() && konec->HasNiveleta()) {
         m_dVrch = konec->GetNiveleta(true) + usek->GetVnejsiPrumer() + 0.2;
         m_dDno = m_dVrch - 1.5;
     }
@@ -673,12 +674,14 @@ void CVyxUsek::VymazAutoBody()
         }
         if (!(bod->GetTypBodu() & TYP_BODU_AUTOMATICKY))
             continue;
-        bool interpolovany = false;
+        // A height of its own keeps the point: interpolated, and above all one the user
+        // typed or a 3D terrain gave, which would go with it.
+        bool sVyskou = false;
         if (CVyxTer* ter = bod->GetTer())
             for (int i = 0; i < POCET_VRSTEV_TERENU; ++i)
-                if (ter->GetVyska(i) != NEZADANO && (ter->GetPriznak(i) & TER_INTERPOLACE))
-                    interpolovany = true;
-        if (interpolovany)
+                if (ter->GetVyska(i) != NEZADANO && (ter->GetPriznak(i) & (TER_INTERPOLACE | TER_PEVNA)))
+                    sVyskou = true;
+        if (sVyskou)
             bod->SetTypBodu(TYP_BODU_UZIVATEL);
         else
             smazat.push_back(bod);
@@ -914,7 +917,9 @@ void CVyxUsek::PosunNapojeniPripojek(double puvodniZacatek, double puvodniKonec,
     for (CVyxTerBod* bod : body) {
         for (CVyxPripojka* pripojka : bod->GetPripojky()) {
             CVyxLomBod* prvni = pripojka->PrvniLomBod();
-            if (!prvni->IsDrzetSpadiste())
+            // Only a drop there is held: without one, the line's change would become a drop
+            // of -1000 plus it.
+            if (!prvni->IsDrzetSpadiste() || !prvni->MaPriznak(LOM_SPADISTE) || prvni->GetSpadiste(true) == NEZADANO)
                 continue;
             const double puvodni = InterpolujVBode(bod, puvodniZacatek, puvodniKonec);
             const double nova = InterpolujVBode(bod, novyZacatek, novyKonec);

@@ -197,14 +197,17 @@ bool CVyxBod::SmazKrizeniBodu()
 {
     delete m_pXis;
     m_pXis = nullptr;
-    // Only a point added for a crossing may go; one the user made or a 3D terrain gave stays.
     auto* ter = dynamic_cast<CVyxTerBod*>(this);
-    if (!ter || JeDruhu(ccDruhyTerBod) || ter->GetTypBodu() != TYP_BODU_AUTOMATICKY)
+    if (!ter || JeDruhu(ccDruhyTerBod))
         return false;
+    // A point the user gave a second terrain point stays as an ordinary one, whatever added it.
     if (m_pDruhyTerBod) {
         ter->SetTypBodu(TYP_BODU_UZIVATEL);
         return false;
     }
+    // Only a point added for a crossing may go; one the user made or a 3D terrain gave stays.
+    if (ter->GetTypBodu() != TYP_BODU_AUTOMATICKY)
+        return false;
     if (!GetPripojky().empty() || !GetChranicky().empty() || m_pKovani)
         return false;
     auto* usek = dynamic_cast<CVyxUsek*>(m_pParent);

@@ -49,6 +49,12 @@ TEST(TerrainText, HeightFromText)
         EXPECT_EQ(ter.GetVyska(0), -1000.0);
         EXPECT_EQ(ter.GetPriznak(0), 0);
     }
+    // A height typed by mistake with too many digits for the shared number buffer is
+    // typed over like any other.
+    CVyxTer ter;
+    ter.SetVyska(1, 2.453e17, TER_UZIVATEL);
+    EXPECT_TRUE(ter.NastavVyskuZTextu(1, L"245.3", 4, 200));
+    EXPECT_DOUBLE_EQ(ter.GetVyska(1), 245.3);
 }
 
 TEST(TerrainText, HeightAsText)

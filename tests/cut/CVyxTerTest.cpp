@@ -83,8 +83,11 @@ TEST(TerrainRecord, ReadingRepairsAndKeeps)
         {"old flag 3", zaznam(1, 2, 1, {{10, 3}}), {1, 2}, {10, -1000, -1000, -1000}, {4, 0, 0, 0}, 0},
         {"no layers", zaznam(1, 2, 0, {}), {1, 2}, {-1000, -1000, -1000, -1000}, {0, 0, 0, 0}, 0},
         {"negative count", zaznam(1, 2, -3, {}), {1, 2}, {-1000, -1000, -1000, -1000}, {0, 0, 0, 0}, 0},
+        // A height that is gone takes its origin with it: a typed -1000 would be an anchor.
         {"infinite heights: one warning", zaznam(1, 2, 4, {{kInf, 4}, {kNaN, 1}, {5, 2}, {-kInf, 0}}), {1, 2},
-         {-1000, -1000, 5, -1000}, {4, 1, 2, 0}, 1},
+         {-1000, -1000, 5, -1000}, {0, 0, 2, 0}, 1},
+        {"no height marked typed", zaznam(1, 2, 4, {{-1000, 4}, {-1000, 3}, {-1000, 1}, {7, 3}}), {1, 2},
+         {-1000, -1000, -1000, 7}, {0, 0, 0, 4}, 0},
         {"damaged position", zaznam(kNaN, 10, 1, {{7, 4}}), {kMax, kMax}, {7, -1000, -1000, -1000}, {4, 0, 0, 0}, 1},
     };
     for (const Case& c : cases) {

@@ -144,6 +144,8 @@ TEST_F(ChranickaTest, BendsInside)
         {"turn 0.015 m beyond the end", {{0, 0}, {10, 0}, {15, 5}}, 9.985, false},
         {"turn 0.025 m beyond the end", {{0, 0}, {10, 0}, {15, 5}}, 9.975, true},
         {"straight", {{0, 0}, {10, 0}, {20, 0}}, 9.985, true},
+        // The route doubles back on itself: its two directions are parallel, yet it turns.
+        {"doubling back 0.015 m beyond the end", {{0, 0}, {10, 0}, {5, 0}}, 9.985, false},
     };
     for (const Case& k : cases) {
         CVyxTrasa* t = trasa(sit(SIT_VODA, 0, L"S" + std::to_wstring(++m_nSiti)), L"T");
@@ -166,7 +168,9 @@ TEST_F(ChranickaTest, VerticalBendBySlopeDifference)
 {
     struct Case { double konec; bool vyhovuje; };
     // 12.0 per mille into the point; out of it 12.4 passes, 12.5 and 12.6 fail, 0 fails.
-    for (Case k : {Case{100.244, true}, Case{100.245, false}, Case{100.246, false}, Case{100.12, false}}) {
+    // Without a level at the end there is no slope out of it to compare: no bend.
+    for (Case k : {Case{100.244, true}, Case{100.245, false}, Case{100.246, false}, Case{100.12, false},
+                   Case{NEZADANO, true}}) {
         CVyxTrasa* t = trasaZ({{0, 0}, {10, 0}, {20, 0}});
         bod(t, 0)->NastavNiveletu(100.0, false, false, true);
         bod(t, 1)->NastavNiveletu(100.12, false, false, true);

@@ -157,6 +157,17 @@ TEST_F(Rez, PlacementRightOfThePreviousRoute)
     EXPECT_EQ(zpravaVyjimky([&] { s->GetRez().GetZakladniBod(); }), "Nelze získat základní bod řezu pro síť");
     CVyxTrasa cizi(s, L"Mimo", L"");
     EXPECT_EQ(zpravaVyjimky([&] { cizi.GetRez().GetZakladniBod(); }), "Trasa nenalezena v mapě tras");
+
+    // A route before it without points has no profile length: the placement fails and
+    // leaves nothing half set (a known placement would be drawn at the old point unasked).
+    CVyxTrasa* c = trasa(s, L"C");
+    trasa(s, L"BB");
+    c->GetRez().m_ZakladniBod = {1.0, 2.0};
+    EXPECT_EQ(zpravaVyjimky([&] { c->GetRez().GetZakladniBod(); }), "Vector je prázdný, nelze vrátit prvek");
+    EXPECT_EQ(c->GetRez().m_bAutomatickeUmisteni, 0);
+    EXPECT_EQ(c->GetRez().m_bUmisteniZname, 0);
+    EXPECT_EQ(c->GetRez().m_ZakladniBod, cad::Point2d(1.0, 2.0));
+    EXPECT_EQ(c->GetRez().m_BodUmisteni, cad::Point2d(-1000.0, -1000.0));
 }
 
 TEST_F(Rez, RecordVersion7ByteForByteAndBack)

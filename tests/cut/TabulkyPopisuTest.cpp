@@ -6,6 +6,9 @@
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxPripojka.h"
 
+#include <cmath>
+#include <limits>
+
 using namespace bodytest;
 
 namespace {
@@ -258,6 +261,27 @@ TEST_F(TabulkyTest, IntervalListReadingResolvesTexts)
         {0.0, nullptr}, {5.0, asfalt}, {8.0, nullptr}, {9.0, nullptr}};
     EXPECT_EQ(std::vector(s[0]->begin(), s[0]->end()), ocekavane);
     EXPECT_EQ(s[1]->size(), 0u);
+}
+
+TEST_F(TabulkyTest, IntervalListSkipsAStationThatIsNoNumber)
+{
+    // A damaged file: a station that is no number compares with none, so kept first it
+    // would stand for every other station and the boundaries after it would be lost.
+    CVyxTrasa* t = trasaDelky(50.0);
+    STblItem* asfalt = PridejPolozkuTabulky(tabulky()[0], L"Asfalt").first;
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::string zaznam = Zaznam()
+                                   .b(1)
+                                   .b(1).qw(4).d(nan).s("Asfalt").d(0.0).s("---").d(inf).s("---").d(5.0).s("Asfalt")
+                                   .b(1).qw(0)
+                                   .b(1).qw(0)
+                                   .data();
+    SeznamyUseku s = VytvorSeznamyUseku(t, false);
+    os::Archive ar(os::Archive::Mode::Load, zaznam);
+    SerializujSeznamyUseku(s, ar);
+    std::vector<std::pair<const double, STblItem*>> ocekavane{{0.0, nullptr}, {5.0, asfalt}};
+    EXPECT_EQ(std::vector(s[0]->begin(), s[0]->end()), ocekavane);
 }
 
 TEST_F(TabulkyTest, IntervalListRecordsRefuseNewerVersionsAndTruncation)

@@ -5,6 +5,8 @@
 
 #include "os/Text.h"
 
+#include <limits>
+
 using namespace bodytest;
 
 namespace {
@@ -59,6 +61,25 @@ TEST_F(TerenInterpolace, TypedHeightsKeepTheStretchBetweenFixedPointsInterpolate
     // The other layers were never touched.
     for (CVyxLomBod* bod : b)
         EXPECT_EQ(bod->GetPriznakTerenu(UT), 0);
+}
+
+TEST_F(TerenInterpolace, AHeightADamagedFileLostIsNoAnchor)
+{
+    b[0]->NastavTeren(PT, 100.0, TER_UZIVATEL);
+    b[3]->NastavTeren(PT, 130.0, TER_UZIVATEL);
+    // The record of b[1] as a damaged file holds it: a typed height that is no number.
+    CVyxTer poskozeny(nullptr, b[1]->GetPoloha());
+    poskozeny.SetVyska(PT, std::numeric_limits<double>::infinity(), TER_UZIVATEL);
+    os::Archive zapis(os::Archive::Mode::Store);
+    poskozeny.Serialize(zapis);
+    prompter->answer(1, false, L"Nalezena chybná hodnota při načítání terénů");
+    os::Archive cteni(os::Archive::Mode::Load, zapis.memory());
+    b[1]->GetTer()->Serialize(cteni);
+    // The height is gone ("bude vymazán"), and so is what it claimed to be: the stretch
+    // interpolates over it, from 100 to 130, not from -1000.
+    ocekavej(PT, {{100, 4}, {-1000, 0}, {-1000, 0}, {130, 4}});
+    t->InterpolujTereny(PT);
+    ocekavej(PT, {{100, 4}, {110, 1}, {120, 1}, {130, 4}});
 }
 
 TEST_F(TerenInterpolace, AnchorsAtOneStationGiveTheirHeight)

@@ -452,6 +452,12 @@ TEST_F(UsekTest, ObjectDefaults)
         EXPECT_TRUE(o.m_strNazev.empty());
     }
     bod(t, 0)->NastavNiveletu(250, false, false, true);
+    {
+        // The end point has no level yet: nothing to place the top by (not -999.4).
+        CVyxObjekt o(u);
+        EXPECT_EQ(o.m_dVrch, 0.0);
+        EXPECT_EQ(o.m_dDno, NEZADANO);
+    }
     bod(t, 1)->NastavNiveletu(249, false, false, true);
     CVyxObjekt o(u);
     EXPECT_NEAR(o.m_dVrch, 249 + 0.4 + 0.2, 1e-9);
@@ -564,6 +570,34 @@ TEST_F(UsekTest, RemovingAutomaticPoints)
     EXPECT_EQ(s->GetTypBodu(), TYP_BODU_UZIVATEL);
     u->VymazPridaneBody(TYP_BODU_3D);
     EXPECT_EQ(xBodu(u), (std::vector<double>{1, 3}));
+}
+
+TEST_F(UsekTest, AutomaticPointKeepsAHeightTheUserTypedOrATerrainGave)
+{
+    // A joint's point whose connection went: a height typed there (or taken from a 3D
+    // terrain) keeps it as a user point, as an interpolated one does; one without any
+    // height goes. Only PT is in use, as in many projects.
+    const struct {
+        int32_t priznak;
+        bool zustava;
+    } pripady[] = {{TER_UZIVATEL, true}, {TER_3D, true}, {TER_INTERPOLACE, true}, {TER_ZADNA, false}};
+    double y = 0.0;
+    for (const auto& p : pripady) {
+        // Apart from the other cases: points at one place share their terrain record.
+        y += 100.0;
+        CVyxTrasa* t = rovna({{0, y}, {10, y}});
+        CVyxUsek* u = usek(t, 0);
+        CVyxTerBod* b = vloz(u, 5, y, TYP_BODU_AUTOMATICKY);
+        if (p.priznak != TER_ZADNA)
+            b->NastavTeren(0, 251.37, p.priznak);
+        // The command that removes the points of 3D terrains clears the automatic ones first.
+        u->VymazPridaneBody(TYP_BODU_3D);
+        ASSERT_EQ(u->GetPocetBodu(), p.zustava ? 1u : 0u) << p.priznak;
+        if (p.zustava) {
+            EXPECT_EQ(b->GetTypBodu(), TYP_BODU_UZIVATEL) << p.priznak;
+            EXPECT_EQ(b->GetVyskaTerenu(0), 251.37) << p.priznak;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -963,6 +997,15 @@ TEST_F(UsekTest, ConnectionsFollowAChangedGradeLine)
     usti->SetDrzetSpadiste(false);
     u->PosunNapojeniPripojek(249.0, 249.0, 252.0, 251.0);
     EXPECT_DOUBLE_EQ(usti->GetSpadiste(true), 250.5);
+
+    // A mouth without a drop (the mark is on by default) keeps having none: the line's
+    // change is no drop of -1000 + 1.5.
+    usti->SetDrzetSpadiste(true);
+    usti->NastavSpadiste(NEZADANO, false, true, true);
+    ASSERT_FALSE(usti->MaPriznak(LOM_SPADISTE));
+    bod(hlavni, 0)->NastavNiveletu(252.0, false, false, true);
+    EXPECT_EQ(usti->GetSpadiste(true), NEZADANO);
+    EXPECT_FALSE(usti->MaPriznak(LOM_SPADISTE));
 }
 
 TEST_F(UsekTest, RegenerationFillsLinksAndCleansPoints)

@@ -212,6 +212,40 @@ TEST_F(XisTest, ExistingRecordLevelsAtTheCrossing)
     EXPECT_EQ(x->GetVyska(nullptr), NEZADANO);
 }
 
+// Nodes a fraction of a micrometre apart (their rounded keys differ, so they are two nodes)
+// are one place for the level: two heights there give no level, one height gives itself;
+// a millimetre apart they interpolate.
+TEST_F(XisTest, ExistingLevelBetweenNodesAtOnePlace)
+{
+    CVyxXSit* s = xsit();
+    CVyxXUsek* blizko = xusek(s, {5.0004999, 0}, {5.0005001, 0});
+    CVyxXUsek* milimetr = xusek(s, {5, 1}, {5.001, 1});
+    ASSERT_NE(blizko, nullptr);
+    ASSERT_NE(milimetr, nullptr);
+    ASSERT_NE(blizko->GetZacatek(), blizko->GetKonec());
+    CVyxTer naOse(projekt.get(), {5, 0});
+    CVyxTer vedle(projekt.get(), {5.0005, 1});
+    struct Pripad {
+        const char* nazev;
+        CVyxXUsek* usek;
+        const CVyxTer* teren;
+        double hE;
+        double vyska;
+        const wchar_t* hlaseni;
+    } pripady[] = {
+        {"0.2 um apart, two heights", blizko, &naOse, 201.0, NEZADANO, L"Nelze iterpolovat z identických bodů!!"},
+        {"0.2 um apart, one height twice", blizko, &naOse, 200.0, 200.0, L""},
+        {"1 mm apart", milimetr, &vedle, 201.0, 200.5, L""},
+    };
+    for (const auto& c : pripady) {
+        c.usek->GetZacatek()->SetVyska(200.0);
+        c.usek->GetKonec()->SetVyska(c.hE);
+        host.commandLine().takeNew();
+        EXPECT_NEAR(c.usek->GetXisEx()->GetVyska(c.teren), c.vyska, 1e-9) << c.nazev;
+        EXPECT_EQ(host.commandLine().takeNew(), std::wstring(c.hlaseni)) << c.nazev;
+    }
+}
+
 TEST_F(XisTest, SymbolBlockByKindAndSubtype)
 {
     // A kind with a crossing symbol gives its block, loaded into the drawing.
@@ -270,7 +304,7 @@ TEST_F(XisTest, PointsThatOnlyServedTheirRecordGo)
         {"entered by the user", TYP_BODU_UZIVATEL, false, false, TYP_BODU_UZIVATEL},
         {"from a 3D terrain, crossing bit set", TYP_BODU_3D | TYP_BODU_AUTOMATICKY, false, false,
          TYP_BODU_3D | TYP_BODU_AUTOMATICKY},
-        {"from a 3D terrain, owns a second terrain point", TYP_BODU_3D, true, false, TYP_BODU_3D},
+        {"from a 3D terrain, owns a second terrain point", TYP_BODU_3D, true, false, TYP_BODU_UZIVATEL},
     };
     for (const auto& c : pripady) {
         CVyxTerBod* t = terBod(bod(r, 0), 3, 0, c.typ);
