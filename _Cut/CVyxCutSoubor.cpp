@@ -257,8 +257,10 @@ bool CVyxCut::PridejTer(std::unique_ptr<CVyxTer>& ter, bool slucovani)
         NabidniTereny3D();
         if (!m_Tereny3d.IsNacteno())
             return true;
+        // A record that brings heights (a merged file's) keeps those of a stronger origin,
+        // as records meeting at one position do: typed heights are never replaced.
         for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva) {
-            if (m_Tereny3d.GetObsazeno(vrstva))
+            if (m_Tereny3d.GetObsazeno(vrstva) || tam->GetPriznak(vrstva) >= TER_3D)
                 continue;
             const double vyska = m_Tereny3d.VyskaVrstvy(vrstva, poloha);
             if (vyska != NEZADANO)
