@@ -649,7 +649,9 @@ void CVyxCut::DokonciNacteni()
     }
     krok();
     if (g_pSettings && g_pSettings->JePrepinac(PREP_KRIZENI_PO_NACTENI)) {
-        GenerujKrizeni(false);
+        // A merge meets the project's own records: over them every crossing still in place
+        // would be reported as linked already, and those of changed routes would stay.
+        GenerujKrizeni(m_bRezimSlucovani);
         zmeneno = true;
     } else {
         SetModified(ZMENA_KRIZENI);
