@@ -93,13 +93,14 @@ CVyxCut::CVyxCut() : CVyxBaseCont(nullptr, L"", ccCut)
 CVyxCut::~CVyxCut()
 {
     // An exception must not leave a destructor: it would end the host.
+    // As emptying the project asks: the 3D terrains, kept in their own file, go with it too.
     try {
-        if (IsModified()) {
+        if (MaNeulozeneZmeny()) {
             const int odpoved = ui::messageBox(
                 nullptr, L"Kritická chyba,\nprogram AutoCAD bude ukončen.\nUložit rozpracovaný projekt do souboru?",
                 L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Warning);
             if (odpoved == ui::IdYes)
-                SaveToFile();
+                UlozVcetneTerenu();
             else
                 ClearModified(ZMENY_K_ULOZENI);
         }

@@ -257,8 +257,10 @@ bool CVyxCut::PridejTer(std::unique_ptr<CVyxTer>& ter, bool slucovani)
         NabidniTereny3D();
         if (!m_Tereny3d.IsNacteno())
             return true;
+        // A record that brings heights (a merged file's) keeps those of a stronger origin,
+        // as records meeting at one position do: typed heights are never replaced.
         for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva) {
-            if (m_Tereny3d.GetObsazeno(vrstva))
+            if (m_Tereny3d.GetObsazeno(vrstva) || tam->GetPriznak(vrstva) >= TER_3D)
                 continue;
             const double vyska = m_Tereny3d.VyskaVrstvy(vrstva, poloha);
             if (vyska != NEZADANO)
@@ -647,7 +649,9 @@ void CVyxCut::DokonciNacteni()
     }
     krok();
     if (g_pSettings && g_pSettings->JePrepinac(PREP_KRIZENI_PO_NACTENI)) {
-        GenerujKrizeni(false);
+        // A merge meets the project's own records: over them every crossing still in place
+        // would be reported as linked already, and those of changed routes would stay.
+        GenerujKrizeni(m_bRezimSlucovani);
         zmeneno = true;
     } else {
         SetModified(ZMENA_KRIZENI);

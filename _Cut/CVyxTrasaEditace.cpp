@@ -337,8 +337,12 @@ void CVyxTrasa::SeznamBoduVRezu(std::vector<KandidatMonitoru>& kandidati)
     for (CVyxLomBod* lom : m_Lomy) {
         const double s = lom->GetStaniceni();
         const double x = zaklad.x + 65.0 + s * 1000.0 / m_Rez.m_iMeritkoX;
-        const double y = zaklad.y + 15.0 + 5.0 * pasy +
-                         (lom->GetNiveleta(true) - m_Rez.GetSR(s)) * 1000.0 / m_Rez.m_iMeritkoY;
+        // A point without a level stands on the datum line, where its column is drawn: from
+        // -1000 it would lie far below the sheet, never the one nearest to a pick.
+        const double niveleta = lom->GetNiveleta(true);
+        const double sr = m_Rez.GetSR(s);
+        const double y =
+            zaklad.y + 15.0 + 5.0 * pasy + ((niveleta == NEZADANO ? sr : niveleta) - sr) * 1000.0 / m_Rez.m_iMeritkoY;
         kandidati.push_back({cad::Point2d(x, y), FormatujZpravu(L"%ls - %.2f", lom->GetJmeno().c_str(), s)});
     }
 }

@@ -254,6 +254,15 @@ TEST_F(EditaceVeVykresu, TerrainPointsPickedOnTheRoute)
     EXPECT_EQ(static_cast<CVyxTerBod*>(posledni)->GetTypBodu(), TYP_BODU_UZIVATEL);
     EXPECT_EQ(automaticky->GetTypBodu(), TYP_BODU_AUTOMATICKY | TYP_BODU_UZIVATEL);
     EXPECT_NE(host.commandLine().text().find(L"\nByl přidán bod na úsek do lomu " + l0->GetJmeno()), std::wstring::npos);
+
+    // A conversion alone adds no point, but the point is now the user's: a change to save.
+    automaticky->SetTypBodu(TYP_BODU_AUTOMATICKY);
+    projekt->ClearModified(0xFFFFFFFF);
+    vstup().point(6, 0.1).cancel();
+    prompter->answer(ui::IdOk, false, L"v místě křížení, přípojky nebo lomu SR");
+    EXPECT_FALSE(VeVykresu([&] { return a->VlozTerenniBod(nullptr, posledni); }));
+    EXPECT_EQ(automaticky->GetTypBodu(), TYP_BODU_AUTOMATICKY | TYP_BODU_UZIVATEL);
+    EXPECT_NE(projekt->GetZmeny() & 0x7F, 0u);
 }
 
 TEST_F(EditaceVeVykresu, ArcRequestChecksTheRouteAndTheSection)

@@ -235,8 +235,11 @@ TEST_F(ProjektTest, ExistingNetworks)
     EXPECT_NE(projekt->GetZmeny() & ZMENA_NAZVY, 0u);
 
     EXPECT_EQ(zpravaVyjimky([&] { projekt->SmazXSit(dvojnik.get()); }), "Pokus o smazání neexistující sítě");
+    // A deletion with networks left is a change to save (and the crossings with it go stale).
+    projekt->ClearModified(0xFFFFFFFF);
     projekt->SmazXSit(a);
-    EXPECT_NE(projekt->GetZmeny(), 0u);
+    EXPECT_NE(projekt->GetZmeny() & ZMENA_XSITE, 0u);
+    EXPECT_NE(projekt->GetZmeny() & ZMENA_KRIZENI, 0u);
     projekt->SmazXSit(b);
     EXPECT_TRUE(projekt->GetXSite().empty());
     EXPECT_EQ(projekt->GetZmeny() & CVyxCut::ZMENY_PROJEKTU, 0u);

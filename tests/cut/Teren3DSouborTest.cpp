@@ -444,6 +444,29 @@ TEST_F(Teren3DSouborTest, UnsavedTerrainChangesAreOfferedOnQuit)
     EXPECT_EQ(tereny().GetPocet(), 0u) << "emptying the project empties its terrains";
 }
 
+// The project going with the module asks as emptying it does: changed terrains alone are
+// offered, and Yes writes their file beside the project file.
+TEST_F(Teren3DSouborTest, AProjectGoingWithOnlyItsTerrainsChangedOffersThem)
+{
+    maly();
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    pridejTeren();
+    ASSERT_FALSE(projekt->IsModified());
+    const fs::path soubor = vxt();
+    ASSERT_FALSE(fs::exists(soubor));
+    prompter->answer(ui::IdYes, false, L"Kritická chyba,\nprogram AutoCAD bude ukončen.\nUložit rozpracovaný projekt "
+                                       L"do souboru?");
+    projekt.reset();
+    g_pProject = nullptr;
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_TRUE(fs::exists(soubor));
+    {
+        ui::ScriptedPrompter tichy([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+        projekt = std::make_unique<CVyxCut>();
+    }
+    g_pProject = projekt.get();
+}
+
 // A new terrain record offers the terrain file once; Yes loads it and the record takes
 // the terrains' heights with flag 2.
 TEST_F(Teren3DSouborTest, ANewTerrainRecordOffersTheTerrainFileAndTakesItsHeights)
@@ -529,6 +552,63 @@ TEST_F(Teren3DSouborTest, PointsAndSectionsTakeHeightsFromTheLoadedTerrains)
     l->NastavTerenZTextu(0, L"", 4, 0);
     EXPECT_NEAR(l->GetTer()->GetVyska(0), 2.0, 1e-9);
     EXPECT_EQ(l->GetTer()->GetPriznak(0), 2);
+}
+
+// A record that arrives with heights of its own (a merged file's) takes a loaded terrain's
+// height only where its own is weaker, as records meeting at one position merge; a record
+// made empty takes them all.
+TEST_F(Teren3DSouborTest, ARecordArrivingUnderALoadedTerrainKeepsItsStrongerHeights)
+{
+    pridejTeren(L"T1", 1, 100.0);
+    tereny().SetNacteno(true);
+    struct Pripad {
+        const char* jmeno;
+        double vyska;
+        int32_t priznak;
+        double pak;
+        int32_t priznakPak;
+    };
+    const Pripad pripady[] = {
+        {"none: the terrain's", BEZ_VYSKY, 0, 100.0, TER_3D},
+        {"interpolated: the terrain's", 205.0, TER_INTERPOLACE, 100.0, TER_3D},
+        {"an earlier terrain height stays", 205.0, TER_3D, 205.0, TER_3D},
+        {"entered stays", 205.0, TER_UZIVATEL, 205.0, TER_UZIVATEL},
+    };
+    double x = 1.0;
+    for (const Pripad& c : pripady) {
+        SCOPED_TRACE(c.jmeno);
+        auto pod = std::make_unique<CVyxTer>(nullptr, Point2d(x, 2.0));
+        auto venku = std::make_unique<CVyxTer>(nullptr, Point2d(x + 20.0, 2.0));
+        x += 1.0;
+        pod->SetVyska(1, c.vyska, c.priznak);
+        venku->SetVyska(1, c.vyska, c.priznak);
+        CVyxTer* podTerenem = pod.get();
+        CVyxTer* mimoTeren = venku.get();
+        ASSERT_TRUE(projekt->PridejTer(pod, true));
+        ASSERT_TRUE(projekt->PridejTer(venku, false));
+        EXPECT_EQ(podTerenem->GetVyska(1), c.pak);
+        EXPECT_EQ(podTerenem->GetPriznak(1), c.priznakPak);
+        EXPECT_EQ(podTerenem->GetVyska(0), BEZ_VYSKY) << "no terrain of layer 0";
+        EXPECT_EQ(mimoTeren->GetVyska(1), c.vyska) << "outside the terrain as it came";
+    }
+
+    // A whole merge: the typed UT of the file's manhole under the loaded terrain survives.
+    const cad::Point2d poloha(2.0, 5.0);
+    CVyxTrasa* tr = sLomy(trasa(sit(SIT_VODA, 0, L"Vodovod"), L"A"), {poloha, {25.0, 10.0}});
+    bod(tr, 0)->GetTer()->SetVyska(1, 205.0, TER_UZIVATEL);
+    bod(tr, 1)->GetTer()->SetVyska(1, BEZ_VYSKY, 0);
+    const std::string data = obraz();
+    prompter->answer(ui::IdNo, false, L"Uložit rozpracovaný projekt do souboru?");
+    projekt->VymazProjekt();
+    pridejTeren(L"T1", 1, 100.0);
+    tereny().SetNacteno(true);
+    projekt->SetRezimSlucovani(true);
+    os::Archive ar(os::Archive::Mode::Load, data);
+    projekt->Serialize(ar);
+    CVyxTer* ter = projekt->NajdiTer(poloha);
+    ASSERT_NE(ter, nullptr);
+    EXPECT_EQ(ter->GetVyska(1), 205.0);
+    EXPECT_EQ(ter->GetPriznak(1), TER_UZIVATEL);
 }
 
 } // namespace

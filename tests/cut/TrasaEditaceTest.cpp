@@ -99,6 +99,25 @@ TEST_F(TrasaEditace, StationingRefusesDistancesOffTheRouteOrAtABreak)
     EXPECT_EQ(staniceni(a), (std::vector<double>{0, 10, 10.15, 20}));
 }
 
+// A break point without a level stands on the datum line of its station, where the
+// profile shows its column; its neighbours have levels. A pick there takes it as the base.
+TEST_F(TrasaEditace, ABreakWithoutALevelIsPickedOnTheDatumLine)
+{
+    bod(a, 0)->NastavNiveletu(200.0, false, false, true);
+    bod(a, 2)->NastavNiveletu(201.0, false, false, true);
+    const CVyxRez& rez = a->GetRez();
+    int pasy = 1;
+    for (uint32_t bit : {0x8u, 0x10u, 0x20u})
+        pasy += (rez.m_uPriznaky & bit) ? 1 : 0;
+    const double datum = rez.m_ZakladniBod.y + 15.0 + 5.0 * pasy;
+    const cad::Point2d stred = vRezu(1);
+    EXPECT_DOUBLE_EQ(stred.y, datum);
+    vstup().point(stred.x + 0.2, datum + 0.5).text(L"3").cancel();
+    CVyxLomBod* posledni = nullptr;
+    EXPECT_TRUE(VeVykresu([&] { return a->VlozLomStanicenim(posledni); }));
+    EXPECT_EQ(staniceni(a), (std::vector<double>{0, 10, 13, 20}));
+}
+
 TEST_F(TrasaEditace, CancelAtEitherStationingPromptLeavesTheProjectAsItWas)
 {
     const std::string pred = obraz();

@@ -7,6 +7,8 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Dialogs/CVyxTabsDialog.h"
 #include "_Dialogs/VxcDlgNastaveni.h"
@@ -553,6 +555,53 @@ TEST_F(MainDlg, SaveShowsTheProgressAndTheSavedStateAndOpenReadsItBack)
         klikni(d, M::IDC_KONEC);
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// With the settings' switch that generates the crossings after a load, "Sloučit" finds them
+// anew over the whole project: the project's own crossings are not reported as linked
+// already, and the record where a route deleted since crossed does not stay.
+TEST_F(MainDlg, MergingWithCrossingsAfterALoadFindsThemAnew)
+{
+    // The file to merge: a water main far away.
+    auto* voda = new CVyxSit(&projekt(), L"Vodovod", SIT_VODA, 0);
+    projekt().PridejSit(voda);
+    auto* v = new CVyxTrasa(voda, L"Řad V1", L"v");
+    voda->PridejTrasu(v);
+    v->PridejLom({1000, 1000});
+    v->PridejLom({1020, 1000});
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+    projekt().SmazPotomka(voda);
+
+    // The project: Stoka A crossed by C at 20 and by D at 30; D is deleted afterwards.
+    CVyxSit* s = kanalizace();
+    for (const auto& [nazev, x] : {std::pair{L"Stoka C", 20.0}, std::pair{L"Stoka D", 30.0}}) {
+        auto* t = new CVyxTrasa(s, nazev, L"Š");
+        s->PridejTrasu(t);
+        t->PridejLom({x, -10});
+        t->PridejLom({x, 10});
+        t->PrepocitejStaniceni();
+    }
+    EXPECT_EQ(projekt().GenerujKrizeni(true), 2);
+    s->SmazPotomka(trasa(s, L"Stoka D"));
+    g_pSettings->Glob_prepinace |= PREP_KRIZENI_PO_NACTENI;
+    host.commandLine().takeNew();
+
+    spustVC([&](M& d) {
+        prompter.chooseFile(soubor);
+        klikni(d, M::IDC_SLUC);
+        EXPECT_NE(projekt().NajdiPotomka(L"Vodovod"), nullptr);
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    g_pSettings->Glob_prepinace &= ~PREP_KRIZENI_PO_NACTENI;
+
+    EXPECT_EQ(host.commandLine().takeNew().find(L"Blíže nespecifikovaná chyba"), std::wstring::npos);
+    std::vector<double> krizeni;
+    for (CVyxTerBod* t : trasa(s, L"Stoka A")->PrvniLomBod()->GetVlastniUsek()->GetBody())
+        if (t->GetXis())
+            krizeni.push_back(t->GetPoloha().x);
+    EXPECT_EQ(krizeni, (std::vector<double>{20.0}));
 }
 
 TEST_F(MainDlg, SaveAsOfAnEmptyProjectSaysThereIsNothingToSave)
