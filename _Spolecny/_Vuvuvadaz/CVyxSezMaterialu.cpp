@@ -577,13 +577,20 @@ bool CVyxSezMaterialu::UlozKatalog()
         }
         m_PoskozenySoubor.clear();
 
-        os::removeAbandonedSaves(soubor);
-        os::SaveTemporary docasny(soubor, os::newFileMode());
+        // Written where writing into the file would write: through its links, and not over a
+        // file the user may not write or something that is no file.
+        const std::filesystem::path cil = os::linkTarget(soubor);
+        if (!os::whyNotReplaceable(cil, "soubor").empty()) {
+            nelzeOtevrit(soubor, L"Nelze uložit provedené změny");
+            return false;
+        }
+        os::removeAbandonedSaves(cil);
+        os::SaveTemporary docasny(cil, os::newFileMode());
         if (!docasny.made()) {
             nelzeOtevrit(soubor, L"Nelze uložit provedené změny");
             return false;
         }
-        zapisPres(docasny, soubor);
+        zapisPres(docasny, cil);
         NastavUlozeno(true);
         return true;
     } catch (const os::FileError&) {

@@ -282,20 +282,38 @@ TEST_F(KatalogSoubory, ASaveOfAnotherProcessOfTheSameNumberKeepsItsTemporaryFile
     EXPECT_NE(t.NajdiMaterial(L"Novy"), nullptr);
 }
 
-TEST_F(KatalogSoubory, FailedSaveLeavesTheOldFile)
+// A user file that is a link to a catalogue kept elsewhere stays a link: the save writes
+// the file it names.
+TEST_F(KatalogSoubory, ASaveWritesThroughALinkToTheUserFile)
 {
     fs::create_directories(data / "Vuvuvadaz");
-    const std::string stary = soubor(L"Stary", {13});
-    writeFile(uzivatelsky(), stary);
+    const fs::path jinde = os::joinPath(data, L"Sdílené katalogy/Potrubí.vxp");
+    fs::create_directories(jinde.parent_path());
+    writeFile(jinde, soubor(L"Stary", {13}));
+    fs::create_symlink(jinde, uzivatelsky());
+    CVyxSezMaterialu s;
+    CVyxMaterial* m = nullptr;
+    s.PridejMaterial(L"Novy", m);
+    ASSERT_TRUE(s.UlozKatalog());
+    EXPECT_TRUE(fs::is_symlink(uzivatelsky()));
+    CVyxSezMaterialu t;
+    t.CtiSoubor(jinde);
+    EXPECT_NE(t.NajdiMaterial(L"Novy"), nullptr);
+    EXPECT_TRUE(vxtest::temporaryFiles(jinde.parent_path()).empty());
+    EXPECT_TRUE(vxtest::temporaryFiles(uzivatelsky().parent_path()).empty());
+}
+
+TEST_F(KatalogSoubory, AFolderInTheFilesPlaceIsRefusedAndStays)
+{
     CVyxSezMaterialu s;
     CVyxMaterial* m = nullptr;
     s.PridejMaterial(L"Novy", m);
 
-    // The new file cannot take the old one's place.
-    fs::remove(uzivatelsky());
     fs::create_directories(uzivatelsky() / "obsah");
     EXPECT_FALSE(s.UlozKatalog());
-    EXPECT_TRUE(uzivatel.bylo(L"Neočekávaná výjimka||Chyba při zápisu do souboru"));
+    ASSERT_EQ(uzivatel.zpravy.size(), 1u);
+    EXPECT_EQ(uzivatel.zpravy[0].instrukce, L"Nelze otevřít soubor:\n" + os::wideFromPath(uzivatelsky()));
+    EXPECT_EQ(uzivatel.zpravy[0].text, L"Nelze uložit provedené změny");
     EXPECT_TRUE(fs::is_directory(uzivatelsky() / "obsah"));
     EXPECT_TRUE(vxtest::temporaryFiles(uzivatelsky().parent_path()).empty());
     fs::remove_all(uzivatelsky());
