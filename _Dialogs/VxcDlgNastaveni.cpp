@@ -403,7 +403,7 @@ void CVxcDlgNastaveni::exchangeData(ui::DataExchange& dx)
                 VYX_THROW("Nelze převést hodnotu z editboxu na číslo");
             m_dSklony[i] = v;
         } else {
-            m_pSklony[i]->setText(QString::fromStdWString(os::formatFixed(m_dSklony[i], m_pSklony[i]->Desetin())));
+            ZobrazSklon(i);
         }
     }
     dx.text(IDC_PREDPONA, m_strPredpona);
@@ -479,10 +479,17 @@ void CVxcDlgNastaveni::OnZmenaPredpony()
         m_pOk->setEnabled(IsValidPrefix(m_pPredpona->text().toStdWString()));
 }
 
+void CVxcDlgNastaveni::ZobrazSklon(std::size_t i)
+{
+    m_pSklony[i]->setText(QString::fromStdWString(os::formatFixed(m_dSklony[i], m_pSklony[i]->Desetin())));
+}
+
 void CVxcDlgNastaveni::OnResetSklonu()
 {
+    // Only the slopes: the switches and the prefix keep what the user changed in the dialog.
     m_dSklony = {20.0, 10.0, 3.0, 0.0};
-    Bezpecne([this] { updateData(false); });
+    for (std::size_t i = 0; i < 3; ++i)
+        ZobrazSklon(i);
 }
 
 void CVxcDlgNastaveni::OnAutomatickeUkladani()

@@ -249,11 +249,17 @@ TEST_F(NastaveniTest, SlopesResetAndStepWithinTheirRange)
     setText(d, D::IDC_SKLON0, "1");
     setText(d, D::IDC_SKLON1, "2");
     setText(d, D::IDC_SKLON2, "3.3");
+    // What else was changed in the dialog stays as the user left it.
+    const bool uchopeni = !c<QCheckBox>(d, D::IDC_UCHOPENI)->isChecked();
+    c<QCheckBox>(d, D::IDC_UCHOPENI)->setChecked(uchopeni);
+    setText(d, D::IDC_PREDPONA, "AB");
     click(d, D::IDC_RESET_SKLONU);
     EXPECT_EQ(d.m_dSklony, (std::array<double, 4>{20, 10, 3, 0}));
     EXPECT_EQ(text(d, D::IDC_SKLON0), QStringLiteral("20.0"));
     EXPECT_EQ(text(d, D::IDC_SKLON1), QStringLiteral("10.0"));
     EXPECT_EQ(text(d, D::IDC_SKLON2), QStringLiteral("3.0"));
+    EXPECT_EQ(c<QCheckBox>(d, D::IDC_UCHOPENI)->isChecked(), uchopeni);
+    EXPECT_EQ(text(d, D::IDC_PREDPONA), QStringLiteral("AB"));
 
     const struct {
         int edit, spin;
