@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 #include <filesystem>
@@ -555,11 +556,20 @@ void CVxcDlgNastaveni::NaplnPovrchy(const std::wstring& vybrat)
 
 void CVxcDlgNastaveni::OnPridejPovrch()
 {
+    // The registry keeps the list as one text with ";" after each surface: a typed ";"
+    // ends a surface here as it does when the list is read back.
     const std::wstring text = m_pPovrchy->currentText().toStdWString();
-    if (text.empty())
-        return;
-    if (m_Povrchy.insert(text).second)
-        NaplnPovrchy(text);
+    std::wstring prvniNovy;
+    std::size_t zacatek = 0;
+    while (zacatek <= text.size()) {
+        const std::size_t konec = std::min(text.find(L';', zacatek), text.size());
+        const std::wstring povrch = text.substr(zacatek, konec - zacatek);
+        if (!povrch.empty() && m_Povrchy.insert(povrch).second && prvniNovy.empty())
+            prvniNovy = povrch;
+        zacatek = konec + 1;
+    }
+    if (!prvniNovy.empty())
+        NaplnPovrchy(prvniNovy);
 }
 
 void CVxcDlgNastaveni::OnOdeberPovrch()

@@ -406,6 +406,32 @@ TEST_F(NastaveniTest, SurfacesAreAddedRemovedAndReset)
     EXPECT_EQ(ulozeno, CVyxNastav::VYCHOZI_POVRCHY);
 }
 
+// The registry keeps the surfaces as one text with ";" after each: a typed ";" divides the
+// text into the surfaces that come back at the next start, and the list shows those.
+TEST_F(NastaveniTest, ASurfaceTypedWithASemicolonIsListedAsTheSurfacesItComesBackAs)
+{
+    D d(s);
+    d.ensureInitialized();
+    auto* combo = c<QComboBox>(d, D::IDC_POVRCHY);
+    combo->setEditText("Štěrk;Dlažba žulová;;Zeleň");
+    click(d, D::IDC_PRIDEJ_POVRCH);
+    EXPECT_EQ(combo->findText("Štěrk;Dlažba žulová;;Zeleň"), -1);
+    EXPECT_EQ(d.Povrchy().count(L"Štěrk"), 1u);
+    EXPECT_EQ(d.Povrchy().count(L"Dlažba žulová"), 1u);
+    EXPECT_EQ(d.Povrchy().count(L""), 0u);
+    EXPECT_EQ(d.Povrchy().size(), 8u);
+    EXPECT_EQ(combo->count(), 8);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Štěrk"));
+    d.onOk();
+    ASSERT_EQ(d.result(), ui::ResultOk);
+    s.Uloz();
+    std::wstring ulozeno;
+    ASSERT_TRUE(CtiRetezecZRegistru(L"ImplicitniPovrchy", ulozeno, L"Nastaveni"));
+    SeznamPovrchu zpet;
+    NastavPovrchyZRetezce(zpet, ulozeno);
+    EXPECT_EQ(surfaces(zpet), surfaces(d.Povrchy()));
+}
+
 TEST_F(NastaveniTest, NaplnPovrchySelectsTheFirstItemBeginningWithTheText)
 {
     D d(s);
