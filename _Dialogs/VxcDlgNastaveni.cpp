@@ -113,7 +113,7 @@ CVxcDlgNastaveni::CVxcDlgNastaveni(CVyxNastav& nastaveni, QWidget* rodic)
     // Global prefix and the drawing's one.
     auto* radekPredpony = new QHBoxLayout;
     auto* lPredpona = new QLabel(QStringLiteral("Předpona pro hladiny globální:"));
-    m_pPredpona = ui::withControlId(new CCheckedEdit(IsValidPrefix, IsWordText, UpperCaseCharCallback, nullptr, nullptr, false, 3),
+    m_pPredpona = ui::withControlId(new CCheckedEdit(IsValidPrefix, IsWordText, UpperCaseCharCallback, nullptr, nullptr, false, -1),
                       IDC_PREDPONA);
     m_pPredpona->setFixedWidth(m_pPredpona->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) + 16);
     lPredpona->setBuddy(m_pPredpona);

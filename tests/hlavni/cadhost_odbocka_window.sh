@@ -139,8 +139,9 @@ done
 xdotool key Return
 dialog_zpet || fail "the main dialog did not come back"
 # The routes page shows the new route: its first point (the row under the route's) takes
-# the right click; "Vytvořit odbočku" is the menu's eighth entry.
-xdotool mousemove $((dx + 407)) $((dy + 261)) sleep 0.3 click 1 sleep 0.5 click 3 sleep 0.8
+# the right click, which selects it ("Vytvořit odbočku" is the menu's eighth entry). A left
+# click first would open its name's editor, whose right click is the field's own.
+xdotool mousemove $((dx + 407)) $((dy + 261)) sleep 0.3 click 3 sleep 0.8
 obrazek odbocka_menu
 xdotool mousemove $((dx + 477)) $((dy + 429)) sleep 0.3 click 1 sleep 0.8
 [ -z "$(xdotool search --onlyvisible --name '^VyxCut pro' 2>/dev/null)" ] ||
