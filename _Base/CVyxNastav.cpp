@@ -40,6 +40,18 @@ bool CtiStavDialogu(int stranka, std::u16string& jednotky)
     return true;
 }
 
+// The surfaces whatever their length: the list grows with the user's surfaces and is
+// written whole, so the reading buffer of the other strings would lose a long one.
+bool CtiPovrchy(std::wstring& text)
+{
+    os::RegValue v;
+    if (os::Registry::getValue(os::Hive::CurrentUser, kKlicNastaveni, L"ImplicitniPovrchy", v) != os::Registry::Ok ||
+        v.type != os::RegType::String)
+        return false;
+    text = os::fromUtf16(v.unitsUpToTerminator());
+    return true;
+}
+
 void ZapisStavDialogu(int stranka, const StavDialogu& stav)
 {
     std::u16string jednotky;
@@ -100,7 +112,7 @@ void CVyxNastav::Nacti()
     CtiBajt(L"TypJednotek", TypJednotek);
 
     std::wstring povrchy;
-    if (!CtiRetezecZRegistru(L"ImplicitniPovrchy", povrchy, L"Nastaveni") || povrchy.empty())
+    if (!CtiPovrchy(povrchy) || povrchy.empty())
         povrchy = VYCHOZI_POVRCHY;
     NastavPovrchyZRetezce(povrchy);
 

@@ -49,6 +49,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 using namespace treelist;
@@ -554,8 +556,12 @@ void CVxcDlgMain::NastavCasovac(bool zapnout)
     if (!m_pCasovac)
         m_pCasovac = std::make_unique<ui::Timer>();
     m_pCasovac->stop();
-    if (zapnout && g_pSettings && g_pSettings->CasUkladani > 0)
-        m_pCasovac->start(g_pSettings->CasUkladani * 60000, [this] { OnCasovac(); });
+    if (zapnout && g_pSettings && g_pSettings->CasUkladani > 0) {
+        // The interval comes from the registry as it stands: minutes whose milliseconds pass
+        // the timer's range wait as long as it can.
+        const int64_t ms = std::min<int64_t>(int64_t(g_pSettings->CasUkladani) * 60000, std::numeric_limits<int>::max());
+        m_pCasovac->start(static_cast<int>(ms), [this] { OnCasovac(); });
+    }
 }
 
 bool CVxcDlgMain::JeCasovacUkladani() const { return m_pCasovac && m_pCasovac->active(); }

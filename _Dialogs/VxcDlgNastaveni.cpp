@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 #include <filesystem>
@@ -403,7 +404,7 @@ void CVxcDlgNastaveni::exchangeData(ui::DataExchange& dx)
                 VYX_THROW("Nelze převést hodnotu z editboxu na číslo");
             m_dSklony[i] = v;
         } else {
-            m_pSklony[i]->setText(QString::fromStdWString(os::formatFixed(m_dSklony[i], m_pSklony[i]->Desetin())));
+            ZobrazSklon(i);
         }
     }
     dx.text(IDC_PREDPONA, m_strPredpona);
@@ -479,10 +480,17 @@ void CVxcDlgNastaveni::OnZmenaPredpony()
         m_pOk->setEnabled(IsValidPrefix(m_pPredpona->text().toStdWString()));
 }
 
+void CVxcDlgNastaveni::ZobrazSklon(std::size_t i)
+{
+    m_pSklony[i]->setText(QString::fromStdWString(os::formatFixed(m_dSklony[i], m_pSklony[i]->Desetin())));
+}
+
 void CVxcDlgNastaveni::OnResetSklonu()
 {
+    // Only the slopes: the switches and the prefix keep what the user changed in the dialog.
     m_dSklony = {20.0, 10.0, 3.0, 0.0};
-    Bezpecne([this] { updateData(false); });
+    for (std::size_t i = 0; i < 3; ++i)
+        ZobrazSklon(i);
 }
 
 void CVxcDlgNastaveni::OnAutomatickeUkladani()
@@ -548,11 +556,20 @@ void CVxcDlgNastaveni::NaplnPovrchy(const std::wstring& vybrat)
 
 void CVxcDlgNastaveni::OnPridejPovrch()
 {
+    // The registry keeps the list as one text with ";" after each surface: a typed ";"
+    // ends a surface here as it does when the list is read back.
     const std::wstring text = m_pPovrchy->currentText().toStdWString();
-    if (text.empty())
-        return;
-    if (m_Povrchy.insert(text).second)
-        NaplnPovrchy(text);
+    std::wstring prvniNovy;
+    std::size_t zacatek = 0;
+    while (zacatek <= text.size()) {
+        const std::size_t konec = std::min(text.find(L';', zacatek), text.size());
+        const std::wstring povrch = text.substr(zacatek, konec - zacatek);
+        if (!povrch.empty() && m_Povrchy.insert(povrch).second && prvniNovy.empty())
+            prvniNovy = povrch;
+        zacatek = konec + 1;
+    }
+    if (!prvniNovy.empty())
+        NaplnPovrchy(prvniNovy);
 }
 
 void CVxcDlgNastaveni::OnOdeberPovrch()

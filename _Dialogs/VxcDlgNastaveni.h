@@ -7,6 +7,7 @@
 #include "_Spolecny/Dialogs/VxAcDialog.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -135,6 +136,7 @@ private:
     // Runs a handler; an exception is shown and the dialog stays as it is.
     void Bezpecne(const std::function<void()>& akce);
     void ZobrazPredponuVykresu();
+    void ZobrazSklon(std::size_t i);
 
     CVyxNastav& m_Nastaveni;
     CVyxPredpony* m_pPredpony;

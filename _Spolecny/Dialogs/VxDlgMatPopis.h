@@ -21,8 +21,8 @@ public:
         IDC_SUFFIX = 11062,
         IDC_NAPOVEDA_MAT = 11050,
     };
-    // Longest prefix or suffix a label takes.
-    static constexpr int MAX_ZNAKU = 6;
+    // Longest prefix or suffix a label takes: the catalogue file keeps five units of each.
+    static constexpr int MAX_ZNAKU = 5;
 
     CVxDlgMatPopis();
 

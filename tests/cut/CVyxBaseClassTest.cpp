@@ -28,6 +28,8 @@ TEST(NameOrder, NaturalCzechCaseInsensitive)
         {L"cesta", L"čára", -1},        // "č" after "c"
         {L"Řad 2", L"řad 10", -1},
         {L"a10", L"A9", 1},             // a case difference keeps the numeric order
+        {L"á10", L"a9", 1},             // and so does a diacritic
+        {L"Řad 2", L"Řád 10", -1},
         {L"R99999999999", L"R2147483647", 0},  // digit runs saturate
     };
     for (const Case& c : cases) {
@@ -49,7 +51,8 @@ TEST(NameOrder, IsAStrictWeakOrder)
     const std::vector<std::wstring> names = {
         L"", L"a", L"A", L"a9", L"A9", L"a10", L"A10", L"a01", L"A 1", L"a-1", L"ab", L"aB1",
         L"ch", L"h", L"c", L"č", L"Trasa", L"Trasa 1", L"trasa 02", L"Trasa 10", L"x1y", L"X01Y",
-        L"Stoka 10a", L"stoka 10A", L"Řad", L"Rad", L"1", L"01", L"10", L"9", L"Z99999999999"};
+        L"Stoka 10a", L"stoka 10A", L"Řad", L"Rad", L"1", L"01", L"10", L"9", L"Z99999999999",
+        L"á10", L"á9", L"Á10"};
     for (const auto& a : names)
         for (const auto& b : names)
             for (const auto& c : names) {

@@ -4,7 +4,10 @@
 
 #include "_Spolecny/Dialogs/VxDlgGetDN.h"
 #include "_Spolecny/Dialogs/VxDlgMatPopis.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
+#include "os/Archive.h"
 #include "os/Paths.h"
 #include "ui/ModalDriver.h"
 
@@ -89,8 +92,8 @@ TEST_F(LabelFormatDialogTest, ShowsItsControlsWithTheirTexts)
     // A fresh dialog: empty texts and the outer diameter.
     EXPECT_EQ(prvek<QLineEdit>(d, 11061)->text(), QString());
     EXPECT_TRUE(prvek<QRadioButton>(d, 11015)->isChecked());
-    EXPECT_EQ(prvek<QLineEdit>(d, 11061)->maxLength(), 6);
-    EXPECT_EQ(prvek<QLineEdit>(d, 11062)->maxLength(), 6);
+    EXPECT_EQ(prvek<QLineEdit>(d, 11061)->maxLength(), 5);
+    EXPECT_EQ(prvek<QLineEdit>(d, 11062)->maxLength(), 5);
 }
 
 TEST_F(LabelFormatDialogTest, OkReadsTheTextsAndTheDiameterChoiceBack)
@@ -129,27 +132,49 @@ TEST_F(LabelFormatDialogTest, OkReadsTheTextsAndTheDiameterChoiceBack)
     }
 }
 
-TEST_F(LabelFormatDialogTest, TypingStopsAtSixCharactersAndLongerTextIsRefused)
+// The catalogue file keeps five units of a prefix or suffix: the dialog takes no more, so
+// what it shows is what the material keeps after the catalogue is saved and read again.
+TEST_F(LabelFormatDialogTest, TypingStopsAtFiveCharactersWhichTheCatalogueFileKeeps)
 {
     CVxDlgMatPopis d;
     Ridic r([&](ui::Dialog& dlg) {
         auto* prefix = prvek<QLineEdit>(dlg, 11061);
         vxtest::typeText(prefix, QStringLiteral("žluťoučký"));
-        EXPECT_EQ(prefix->text(), QStringLiteral("žluťou"));
+        EXPECT_EQ(prefix->text(), QStringLiteral("žluťo"));
+        vxtest::typeText(prvek<QLineEdit>(dlg, 11062), QStringLiteral("/ PN10"));
         // Text that came past the limit: the exchange refuses it and the dialog stays open.
         auto* suffix = prvek<QLineEdit>(dlg, 11062);
+        EXPECT_EQ(suffix->text(), QStringLiteral("/ PN1"));
         suffix->setMaxLength(100);
-        suffix->setText(QStringLiteral("1234567"));
-        prompter.answer(ui::IdOk, false, L"6");
+        suffix->setText(QStringLiteral("123456"));
+        prompter.answer(ui::IdOk, false, L"5");
         klikni(dlg, 1);
         EXPECT_TRUE(dlg.result() != ui::ResultOk);
-        suffix->setText(QStringLiteral("123456"));
+        suffix->setText(QStringLiteral("/ PN1"));
         klikni(dlg, 1);
     });
     EXPECT_EQ(d.runModal(), ui::ResultOk);
     EXPECT_EQ(prompter.asked().size(), 1u);
-    EXPECT_EQ(d.m_strPrefix, L"žluťou");
-    EXPECT_EQ(d.m_strSuffix, L"123456");
+    EXPECT_EQ(d.m_strPrefix, L"žluťo");
+    EXPECT_EQ(d.m_strSuffix, L"/ PN1");
+
+    CVyxSezMaterialu katalog;
+    CVyxMaterial* m = nullptr;
+    ASSERT_TRUE(katalog.PridejMaterial(L"PE", m));
+    SMaterialData data = m->DejStrukturu();
+    data.m_iPN = data.m_iSDR = 0;
+    data.m_iTypPopisu = POPIS_JINY;
+    data.m_sPredpona = d.m_strPrefix;
+    data.m_sPripona = d.m_strSuffix;
+    m->NastavZeStruktury(data);
+    os::Archive ulozeni(os::Archive::Mode::Store);
+    katalog.Serialize(ulozeni, false);
+    CVyxSezMaterialu zpet;
+    os::Archive cteni(os::Archive::Mode::Load, ulozeni.memory());
+    zpet.Serialize(cteni, false);
+    ASSERT_NE(zpet.NajdiMaterial(L"PE"), nullptr);
+    EXPECT_EQ(zpet.NajdiMaterial(L"PE")->GetPredpona(), d.m_strPrefix);
+    EXPECT_EQ(zpet.NajdiMaterial(L"PE")->GetPripona(), d.m_strSuffix);
 }
 
 TEST_F(LabelFormatDialogTest, CancelLeavesTheValuesAlone)

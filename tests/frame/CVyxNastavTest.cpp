@@ -118,7 +118,7 @@ TEST_F(CVyxNastavTest, MistypedOrOversizedValuesKeepTheDefaults)
     user(kNastaveni, L"TypHloubky", RegValue::string(L"1"));
     user(kNastaveni, L"CasUkladani", RegValue::binary16(9));
     user(kNastaveni, L"Sklon0", RegValue::binary8(1));
-    user(kNastaveni, L"ImplicitniPovrchy", RegValue::string(std::wstring(500, L'x')));
+    user(kNastaveni, L"ImplicitniPovrchy", RegValue::binary32(1));
     user(kDialogy, L"1", RegValue::string(std::wstring(500, L'\x20')));
     CVyxNastav s;
     EXPECT_FALSE(s.NASTAVENO);
@@ -164,6 +164,23 @@ TEST_F(CVyxNastavTest, SurfacesEndAtEverySemicolonAndAnEmptySetKeepsTheStoredTex
         s.m_Povrchy.clear();
     }
     EXPECT_EQ(userValue(kNastaveni, L"ImplicitniPovrchy").text(), L"B;A;;C");
+}
+
+// The surfaces are the settings' only text that grows with the user's list: one of more
+// than 499 units, as the settings write it, comes back whole.
+TEST_F(CVyxNastavTest, ALongSurfacesListComesBackAfterANewStart)
+{
+    std::wstring ulozeno;
+    {
+        CVyxNastav s;
+        for (int i = 0; i < 30; ++i)
+            s.m_Povrchy.insert(L"Dlažba žulová kostka " + std::to_wstring(i));
+        ulozeno = s.PovrchyJakoRetezec();
+        ASSERT_GT(ulozeno.size(), 600u);
+    }
+    CVyxNastav s;
+    EXPECT_EQ(s.PovrchyJakoRetezec(), ulozeno);
+    EXPECT_EQ(s.m_Povrchy.size(), 36u);
 }
 
 TEST_F(CVyxNastavTest, GlobalPrefixComesFromCommonThenFromTheProductKey)

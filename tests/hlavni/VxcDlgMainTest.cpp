@@ -36,6 +36,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
+#include <limits>
 #include <list>
 #include <set>
 #include <stdexcept>
@@ -824,6 +825,26 @@ TEST_F(MainDlg, AutosaveRunsOnTheClockAndStopsWhileTheUserPicks)
         klikni(d, M::IDC_KONEC);
     });
     EXPECT_EQ(hodiny.activeTimers(), 0u);
+}
+
+// An interval read from the registry is taken as it stands; one whose milliseconds pass the
+// timer's range waits as long as the timer can, it does not save every few seconds.
+TEST_F(MainDlg, AutosaveIntervalBeyondTheTimersRangeDoesNotTurnShort)
+{
+    kanalizace();
+    g_pSettings->Glob_prepinace |= PREP_AUTOMATICKE_UKLADANI;
+    const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+    for (int32_t minut : {71583, 100000, std::numeric_limits<int32_t>::max()}) {
+        SCOPED_TRACE(minut);
+        g_pSettings->CasUkladani = minut;
+        prompter.answer(4, false, kOtazkaUlozit);
+        spustVC([&](M& d) {
+            EXPECT_TRUE(d.JeCasovacUkladani());
+            hodiny.advance(24LL * 60 * 60000);
+            EXPECT_FALSE(fs::exists(soubor)) << "saved within a day";
+            klikni(d, M::IDC_KONEC);
+        });
+    }
 }
 
 // The requests a page sends the main dialog, each as the page's message would arrive.

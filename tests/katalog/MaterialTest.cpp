@@ -244,8 +244,13 @@ TEST_F(KatalogTest, EditorRecordIsAppliedInOrderAndChecked)
     d.m_sNazev = L"Jiny";
     EXPECT_VYX_THROW(m->NastavZeStruktury(d), "Jméno materiálu v předané struktuře nesouhlasí");
     d.m_sNazev = L"PVC";
-    d.m_sVyrobce = std::wstring(26, L'x');
+    d.m_sVyrobce = std::wstring(26, L'ř');
     EXPECT_VYX_THROW(m->NastavZeStruktury(d), "Příliš dlouhý výrobce");
+    SMaterialData nejdelsi = d;
+    nejdelsi.m_sVyrobce = std::wstring(25, L'ř');
+    nejdelsi.m_iPN = nejdelsi.m_iSDR = 0;
+    m->NastavZeStruktury(nejdelsi);
+    EXPECT_EQ(m->GetVyrobce(), nejdelsi.m_sVyrobce);
     d.m_sVyrobce = L"Pipelife";
     d.m_dDrsnost = -1000.0;
     d.m_sDrsnost = L"0.012";
@@ -393,6 +398,12 @@ TEST_F(KatalogTest, NamesAreUniqueAndLimited)
     EXPECT_EQ(seznam.NajdiMaterial(L"X"), x);
     EXPECT_TRUE(x->Prejmenuj(L"X"));
     EXPECT_VYX_THROW(x->Prejmenuj(std::wstring(21, L'a')), "Příliš dlouhý název");
+    // Twenty Czech letters are twenty characters.
+    const std::wstring dvacet = L"Žluťoučký kůň úpěl ó";
+    ASSERT_EQ(dvacet.size(), 20u);
+    EXPECT_TRUE(x->Prejmenuj(dvacet));
+    EXPECT_EQ(seznam.NajdiMaterial(dvacet), x);
+    EXPECT_VYX_THROW(x->Prejmenuj(dvacet + L"ď"), "Příliš dlouhý název");
     ASSERT_TRUE(x->Prejmenuj(L"Z"));
     EXPECT_EQ(seznam.NajdiMaterial(L"Z"), x);
     EXPECT_EQ(seznam.NajdiMaterial(L"X"), nullptr);

@@ -253,11 +253,17 @@ TEST_F(NastaveniTest, SlopesResetAndStepWithinTheirRange)
     setText(d, D::IDC_SKLON0, "1");
     setText(d, D::IDC_SKLON1, "2");
     setText(d, D::IDC_SKLON2, "3.3");
+    // What else was changed in the dialog stays as the user left it.
+    const bool uchopeni = !c<QCheckBox>(d, D::IDC_UCHOPENI)->isChecked();
+    c<QCheckBox>(d, D::IDC_UCHOPENI)->setChecked(uchopeni);
+    setText(d, D::IDC_PREDPONA, "AB");
     click(d, D::IDC_RESET_SKLONU);
     EXPECT_EQ(d.m_dSklony, (std::array<double, 4>{20, 10, 3, 0}));
     EXPECT_EQ(text(d, D::IDC_SKLON0), QStringLiteral("20.0"));
     EXPECT_EQ(text(d, D::IDC_SKLON1), QStringLiteral("10.0"));
     EXPECT_EQ(text(d, D::IDC_SKLON2), QStringLiteral("3.0"));
+    EXPECT_EQ(c<QCheckBox>(d, D::IDC_UCHOPENI)->isChecked(), uchopeni);
+    EXPECT_EQ(text(d, D::IDC_PREDPONA), QStringLiteral("AB"));
 
     const struct {
         int edit, spin;
@@ -402,6 +408,32 @@ TEST_F(NastaveniTest, SurfacesAreAddedRemovedAndReset)
     std::wstring ulozeno;
     ASSERT_TRUE(CtiRetezecZRegistru(L"ImplicitniPovrchy", ulozeno, L"Nastaveni"));
     EXPECT_EQ(ulozeno, CVyxNastav::VYCHOZI_POVRCHY);
+}
+
+// The registry keeps the surfaces as one text with ";" after each: a typed ";" divides the
+// text into the surfaces that come back at the next start, and the list shows those.
+TEST_F(NastaveniTest, ASurfaceTypedWithASemicolonIsListedAsTheSurfacesItComesBackAs)
+{
+    D d(s);
+    d.ensureInitialized();
+    auto* combo = c<QComboBox>(d, D::IDC_POVRCHY);
+    combo->setEditText("Štěrk;Dlažba žulová;;Zeleň");
+    click(d, D::IDC_PRIDEJ_POVRCH);
+    EXPECT_EQ(combo->findText("Štěrk;Dlažba žulová;;Zeleň"), -1);
+    EXPECT_EQ(d.Povrchy().count(L"Štěrk"), 1u);
+    EXPECT_EQ(d.Povrchy().count(L"Dlažba žulová"), 1u);
+    EXPECT_EQ(d.Povrchy().count(L""), 0u);
+    EXPECT_EQ(d.Povrchy().size(), 8u);
+    EXPECT_EQ(combo->count(), 8);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Štěrk"));
+    d.onOk();
+    ASSERT_EQ(d.result(), ui::ResultOk);
+    s.Uloz();
+    std::wstring ulozeno;
+    ASSERT_TRUE(CtiRetezecZRegistru(L"ImplicitniPovrchy", ulozeno, L"Nastaveni"));
+    SeznamPovrchu zpet;
+    NastavPovrchyZRetezce(zpet, ulozeno);
+    EXPECT_EQ(surfaces(zpet), surfaces(d.Povrchy()));
 }
 
 TEST_F(NastaveniTest, NaplnPovrchySelectsTheFirstItemBeginningWithTheText)
