@@ -113,7 +113,9 @@ TEST_F(KatalogCeskeSlozky, FolderInPlaceOfTheUserCatalogue)
     ASSERT_GE(uzivatel.zpravy.size(), 2u);
     EXPECT_EQ(uzivatel.zpravy[0].instrukce, L"Nelze otevřít soubor:\n" + os::wideFromPath(uzivatelsky()));
     EXPECT_EQ(uzivatel.zpravy[0].text, L"Bude načten standardní soubor");
-    EXPECT_TRUE(uzivatel.bylo(L"Neočekávaná výjimka||Chyba při zápisu do souboru"));
+    ASSERT_EQ(uzivatel.zpravy.size(), 2u);
+    EXPECT_EQ(uzivatel.zpravy[1].instrukce, L"Nelze otevřít soubor:\n" + os::wideFromPath(uzivatelsky()));
+    EXPECT_EQ(uzivatel.zpravy[1].text, L"Nelze uložit provedené změny");
     EXPECT_NE(s.NajdiMaterial(L"PVC SN 8"), nullptr);
     EXPECT_TRUE(fs::is_directory(uzivatelsky() / "obsah"));
 }
