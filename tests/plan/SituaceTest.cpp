@@ -25,7 +25,9 @@
 #include "support/TempDir.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include "support/BuildPaths.h"
 
 using namespace proftest;
@@ -680,6 +682,92 @@ TEST_F(SituaceTest, PressureRoutesUseMultileadersAndDropSwitchedOffLabels)
     popis(*voda, 0x1 | 0x2, -1);
     EXPECT_TRUE(stitky(POPIS_LOMU_MLEADER, klic).empty());
     EXPECT_EQ(stitky(POPIS_LOMU_MLEADER, bod(r, 0)->GetId()).size(), 1u);
+}
+
+// A pressure main's break labels read along their label direction, upright, the text
+// beyond its landing; the direction goes into the file, reads back and is what the
+// independent reader sees. Mains in eight directions, straight and turning left.
+TEST_F(SituaceTest, PressureLabelsTurnAlongTheirDirection)
+{
+    std::vector<CVyxTrasa*> trasy;
+    int n = 0;
+    for (int stupne = 0; stupne < 360; stupne += 45)
+        for (bool zatacka : {false, true}) {
+            const double f = stupne * cad::kPi / 180.0;
+            const cad::Vector2d d(std::cos(f), std::sin(f));
+            const cad::Vector2d d2 = zatacka ? d.rotatedBy(cad::kPi / 2.0) : d;
+            const cad::Point2d p0(300.0 * (n % 4), 300.0 * (n / 4) + 500.0);
+            const cad::Point2d p1 = p0 + d * 40.0, p2 = p1 + d2 * 40.0;
+            CVyxTrasa* t = trasa(voda, L"Řad S" + std::to_wstring(n++), {p0, p1, p2});
+            t->PrecislujLomy();
+            trasy.push_back(t);
+        }
+    popis(*voda, 0x1 | 0x2, 0);
+
+    // The boxes of the texts as the renderer lays them out.
+    std::map<cad::ObjectId, std::vector<cad::Point2d>> krabice;
+    render::walkGeometry(db(), db().modelSpace(), [&](const render::GeometryItem& g) {
+        if (g.kind == render::GeometryItem::Kind::Text)
+            for (const cad::Point2d& b : g.points)
+                krabice[g.innermost()].push_back(b);
+        return true;
+    });
+    std::map<cad::ObjectId, cad::Vector3d> smery;
+    for (CVyxTrasa* t : trasy)
+        for (std::size_t i = 0; i < 3; ++i) {
+            CVyxLomBod* b = bod(t, i);
+            SCOPED_TRACE(os::toUtf8(t->GetNazev()) + " point " + std::to_string(i));
+            const auto s = stitky(POPIS_LOMU_MLEADER, b->GetId());
+            ASSERT_EQ(s.size(), 1u);
+            const auto* m = peek<cad::Multileader>(s[0].id);
+            cad::Vector2d u;
+            bool siroky = false;
+            b->SmerPopisuLomu(u, siroky);
+            const cad::Vector2d d = m->textDirection().toVector2d();
+            EXPECT_NEAR(std::fabs(d.x * u.x + d.y * u.y), 1.0, 1e-9) << "along the label";
+            const double uhel = std::remainder(d.angle(), 2.0 * cad::kPi);
+            EXPECT_GT(uhel, -cad::kPi / 2.0 + 1e-9) << "upright";
+            EXPECT_LE(uhel, cad::kPi / 2.0 + 1e-9) << "upright";
+            // The text's middle lies farther from the point than the landing.
+            const auto& body = krabice[s[0].id];
+            ASSERT_FALSE(body.empty());
+            cad::Vector2d stred(0.0, 0.0);
+            for (const cad::Point2d& q : body)
+                stred += q - cad::Point2d(0.0, 0.0);
+            stred = stred / double(body.size());
+            const cad::Point2d p = b->GetPoloha();
+            const cad::Point3d l = m->leaders().at(0).landingPoint;
+            EXPECT_GT((cad::Point2d(stred.x, stred.y) - p).length(), (cad::Point2d(l.x, l.y) - p).length());
+            smery[s[0].id] = m->textDirection();
+        }
+
+    vxtest::TempDir slozka;
+    const auto soubor = slozka / "tlakove.dxf";
+    ASSERT_EQ(cad::writeDrawing(db(), soubor), cad::Status::Success);
+    std::unique_ptr<cad::Database> znovu;
+    ASSERT_EQ(cad::readDrawing(soubor, znovu), cad::Status::Success);
+    std::size_t precteno = 0;
+    for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(znovu->peek(znovu->modelSpace()))->entities()) {
+        const auto* m = dynamic_cast<const cad::Multileader*>(znovu->peek(id));
+        int16_t druh = 0;
+        uint64_t klic = 0;
+        if (!m || !CtiOznaceniPopisu(m, druh, klic))
+            continue;
+        for (const auto& [puvodni, smer] : smery)
+            if (peek<cad::Multileader>(puvodni)->contents() == m->contents() &&
+                peek<cad::Multileader>(puvodni)->textLocation() == m->textLocation()) {
+                EXPECT_NEAR((m->textDirection() - smer).length(), 0.0, 1e-12);
+                ++precteno;
+            }
+    }
+    EXPECT_EQ(precteno, smery.size());
+    // A main going north-east: its middle point's label across it, reading to the south-east.
+    const std::string zprava = vxtest::ezdxfCheck(soubor);
+    EXPECT_EQ(zprava.rfind("audit errors=0 fixes=0\n", 0), 0u) << zprava.substr(0, 2000);
+    EXPECT_NE(zprava.find("mleader " + os::toUtf8(bod(trasy[2], 1)->GetName()) +
+                          " - km 0.040 00  direction=0.7071,-0.7071 rotation=5.4978"),
+              std::string::npos)
+        << zprava;
 }
 
 // A section with an object gets no section label but still counts for the route label.
