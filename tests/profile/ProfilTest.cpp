@@ -719,6 +719,49 @@ TEST_F(ProfilTest, LabelsOverTheTerrain)
     EXPECT_FALSE(texty(v, L"Š 200").empty());
 }
 
+// Where the labels over the terrain leave the cursors for the next point: a fittings record
+// of any kind pushes the second cursor 3.3 beyond the last label of the point (at the
+// branch point: route B and the note spread around x = 125, the last at 126.65); a crossing
+// whose label is empty takes no place at the top (the water main crossing at station 45,
+// x = 155, labelled with the pipe section only).
+TEST_F(ProfilTest, CursorsOfTheLabelsOverTheTerrain)
+{
+    CVyxLomBod* odbocna = bod(a, 1);
+    odbocna->NastavPopis(L"šachta");
+    CVyxTerBod* krizeni = nullptr;
+    for (CVyxTerBod* t : odbocna->GetVlastniUsek()->GetBody())
+        if (t->GetXis())
+            krizeni = t;
+    ASSERT_NE(krizeni, nullptr);
+    ASSERT_NEAR(krizeni->GetStaniceni(), 45.0, 1e-6);
+
+    struct Pripad {
+        const char* co;
+        uint32_t druh;    // fitting kind; -1 none
+        int32_t popisVody;   // the water network's crossing-label switches
+        double x2, x3;    // cursors after the branch point and after the crossing point
+    } pripady[] = {
+        {"no fitting", uint32_t(-1), 0x100 | 0x20, 129.95, 157.0},
+        {"fitting of kind 0", ARMATURA_NIC, 0x100, 133.25, 155.0},
+        {"a hydrant", ARMATURA_HYDRANT_PODZEMNI, 0x100, 131.6, 155.0},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        if (p.druh != uint32_t(-1))
+            odbocna->VytvorKovani()->m_nArmatura = p.druh;
+        voda->SetPopisKrizeni(p.popisVody);
+        KurzoryPasu kurzory;
+        makeBlock(L"POPISY_" + std::to_wstring(&p - pripady), [&](cad::BlockTableRecord* blok) {
+            odbocna->VykresliVPasech(blok, a->GetRez(), kurzory);
+            odbocna->VykresliPasyLomu(blok, a->GetRez(), kurzory);
+            EXPECT_NEAR(kurzory.x2, p.x2, 1e-9);
+            krizeni->VykresliVPasech(blok, a->GetRez(), kurzory);
+            krizeni->VykresliPasyLomu(blok, a->GetRez(), kurzory);
+            EXPECT_NEAR(kurzory.x3, p.x3, 1e-9);
+        });
+    }
+}
+
 // A reference moved by the user: "Přenastavit" takes its place, "Posunout řez" moves it
 // back, "Zrušit vykreslování" stops.
 TEST_F(ProfilTest, AMovedProfileIsAskedAbout)
