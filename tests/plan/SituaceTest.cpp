@@ -770,6 +770,50 @@ TEST_F(SituaceTest, PressureLabelsTurnAlongTheirDirection)
         << zprava;
 }
 
+// Degenerate routes get their break labels with finite places and directions, in both
+// styles: a route of two points, one with two points at one place, one that doubles back.
+TEST_F(SituaceTest, DegenerateRoutesGetFiniteBreakLabels)
+{
+    struct Pripad {
+        const wchar_t* nazev;
+        std::initializer_list<cad::Point2d> body;
+    } pripady[] = {
+        {L"dva body", {{0, 300}, {10, 300}}},
+        {L"dvojitý bod", {{0, 320}, {10, 320}, {10, 320}, {20, 320}}},
+        {L"zpět", {{0, 340}, {10, 340}, {5, 340}}},
+    };
+    std::vector<CVyxTrasa*> trasy;
+    for (const Pripad& p : pripady)
+        for (CVyxSit* s : {stoka, voda}) {
+            CVyxTrasa* t = trasa(s, p.nazev, p.body);
+            EXPECT_EQ(t->GetLomy().size(), p.body.size());
+            for (CVyxLomBod* b : t->GetLomy())
+                vysky(b, 248.0, NEZADANO, 251.0, 251.0);
+            t->PrecislujLomy();
+            trasy.push_back(t);
+        }
+    popis(*stoka, 0x1 | 0x2, 0);
+    popis(*voda, 0x1 | 0x2, 0);
+    auto konecny = [](const cad::Point3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+    for (CVyxTrasa* t : trasy)
+        for (CVyxLomBod* b : t->GetLomy()) {
+            SCOPED_TRACE(os::toUtf8(t->GetNazev()) + " " + os::toUtf8(b->GetName()));
+            const bool tlakova = t->GetTypPopisu() == 1;
+            const auto s = stitky(tlakova ? POPIS_LOMU_MLEADER : POPIS_LOMU_BLOK, b->GetId());
+            ASSERT_EQ(s.size(), 1u);
+            if (tlakova) {
+                const auto* m = peek<cad::Multileader>(s[0].id);
+                EXPECT_TRUE(konecny(m->textLocation()));
+                EXPECT_NEAR(m->textDirection().length(), 1.0, 1e-9);
+                EXPECT_TRUE(konecny(m->leaders().at(0).landingPoint));
+            } else {
+                const auto* r = peek<cad::BlockReference>(s[0].id);
+                EXPECT_TRUE(std::isfinite(r->rotation()));
+                EXPECT_TRUE(konecny(r->position()));
+            }
+        }
+}
+
 // A section with an object gets no section label but still counts for the route label.
 TEST_F(SituaceTest, ASectionWithAnObjectHasNoLabel)
 {

@@ -478,6 +478,90 @@ TEST_F(ProfilTest, DatumChangeBreaksTheLinesAndDropsTheDatumMarker)
     EXPECT_EQ(rez.m_VykresleneLomySR.count(50.0), 1u);
 }
 
+// Terrain lines across datum changes (base 245 m, 1 m up at station 45 and 1 m more at 30,
+// the middle break point's station; the bands' base line at y = 20, 1:500 and 1:100): the
+// change line is drawn by PT and lengthened by a higher UT, from the table's top between
+// points and from its drawn height at a point; a lower UT leaves it; UT unset at the middle
+// point runs straight past it.
+TEST_F(ProfilTest, TerrainLinesAcrossDatumChanges)
+{
+    struct Pripad {
+        const char* co;
+        double ut;    // UT at the ends (PT is 250 everywhere)
+        bool delsi;   // UT lengthens the change lines
+    } pripady[] = {{"UT higher", 251.0, true}, {"UT lower", 248.5, false}};
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* t = trasa(stoka, L"Stoka T" + std::to_wstring(n++), {{0, 150}, {30, 150}, {60, 150}});
+        t->PrepocitejStaniceni();
+        vysky(bod(t, 0), 248.0, NEZADANO, 250.0, p.ut);
+        vysky(bod(t, 1), 247.8, NEZADANO, 250.0, NEZADANO);
+        vysky(bod(t, 2), 247.6, NEZADANO, 250.0, p.ut);
+        bod(t, 1)->GetTer()->SetVyska(1, NEZADANO, 0);
+        CVyxRez& rez = t->GetRez();
+        rez.m_bUmisteniZname = 1;
+        rez.m_ZakladniBod = cad::Point2d(0, 5000 + 500 * n);
+        rez.m_uPriznaky = 0;
+        rez.m_dSR = 245.0;
+        rez.m_LomySR = {{30.0, 1.0}, {45.0, 1.0}};
+        nakresli(t);
+        const auto v = kusyRezu(t);
+        // y of a level over the datum 245, 246 or 247.
+        auto Y = [](double h, double sr) { return 20.0 + (h - sr) * 10.0; };
+        // UT in one straight piece from station 60 back to 0 would cross both changes: in
+        // three pieces, the last from station 30 to 0 without a vertex at the middle point.
+        if (p.ut > 250.0) {
+            EXPECT_TRUE(caraMezi(v, L"VC_teren_UT", 125, Y(251, 245), 65, Y(251, 245)));
+        }
+        // At 45, between points: PT's line from the table's top, UT's lengthening on top.
+        EXPECT_EQ(caraMezi(v, L"VC_čáry", 155, 20, 155, Y(p.ut, 246)), p.delsi);
+        EXPECT_TRUE(caraMezi(v, L"VC_čáry", 155, 20, 155, Y(250, 246)));
+        EXPECT_NEAR(rez.m_VykresleneLomySR.at(45.0), std::max(250.0, p.ut), 1e-9);
+        // At 30, the middle point's station: UT's lengthening starts at PT's height.
+        EXPECT_EQ(caraMezi(v, L"VC_čáry", 125, Y(250, 245), 125, Y(p.ut, 245)), p.delsi);
+        EXPECT_NEAR(rez.m_VykresleneLomySR.at(30.0), std::max(250.0, p.ut), 1e-9);
+    }
+}
+
+// A section object is a box (top 249, bottom 247.5) over its section, broken at the datum
+// changes inside it (1 m up at 10 and at 20 m), each piece level in its own datum; its start
+// point gets no manhole.
+TEST_F(ProfilTest, ASectionObjectIsABoxAcrossDatumChanges)
+{
+    CVyxTrasa* t = trasa(stoka, L"Stoka O", {{0, 200}, {30, 200}, {60, 200}});
+    t->PrepocitejStaniceni();
+    vysky(bod(t, 0), 248.0, NEZADANO, 250.0, 250.0);
+    vysky(bod(t, 1), 247.8, NEZADANO, 250.0, 250.0);
+    vysky(bod(t, 2), 247.6, NEZADANO, 250.0, 250.0);
+    CVyxUsek* usek = bod(t, 0)->GetVlastniUsek();
+    auto* objekt = new CVyxObjekt(usek);
+    objekt->m_dVrch = 249.0;
+    objekt->m_dDno = 247.5;
+    usek->SetObjekt(objekt);
+    CVyxRez& rez = t->GetRez();
+    rez.m_bUmisteniZname = 1;
+    rez.m_ZakladniBod = cad::Point2d(0, 7000);
+    rez.m_uPriznaky = 0;
+    rez.m_dSR = 245.0;
+    rez.m_LomySR = {{10.0, 1.0}, {20.0, 1.0}};
+    nakresli(t);
+    const auto v = kusyRezu(t);
+    auto Y = [](double h, double sr) { return 20.0 + (h - sr) * 10.0; };
+    struct Kus2 {
+        double x1, x2, sr;
+    } kusy[] = {{125, 105, 247}, {105, 85, 246}, {85, 65, 245}};
+    for (const Kus2& k : kusy) {
+        EXPECT_TRUE(caraMezi(v, L"VC_niveleta_vrch", k.x1, Y(249, k.sr), k.x2, Y(249, k.sr))) << k.x1;
+        EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", k.x1, Y(247.5, k.sr), k.x2, Y(247.5, k.sr))) << k.x1;
+    }
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_vrch", 125, Y(249, 247), 125, Y(247.5, 247)));
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_vrch", 65, Y(249, 245), 65, Y(247.5, 245)));
+    for (const Kus& k : naHladine(v, L"VC_šachty", L"INSERT"))
+        EXPECT_FALSE(blizko(k.a.x, 65)) << "no manhole at the object's start";
+    EXPECT_EQ(naHladine(v, L"VC_šachty", L"INSERT").size(), 2u);
+}
+
 // Crossings: the crossing pipes in the picture, labels at the top, the crossing routes
 // redrawn when asked for.
 TEST_F(ProfilTest, CrossingsAreDrawnAndCrossingProfilesRedrawn)
@@ -717,6 +801,58 @@ TEST_F(ProfilTest, LabelsOverTheTerrain)
     EXPECT_TRUE(trasirka);
     EXPECT_FALSE(texty(v, L"Trasírka").empty());
     EXPECT_FALSE(texty(v, L"Š 200").empty());
+}
+
+// Columns of the band values (no lower bands: the base line at y = 20): a point 1 unit
+// after another stands 2.2 right of it, with the cranked tick under its station; a drop
+// pushes the next column a further 2.2; at 1:2000 the first column stands 1.1 right of its
+// station; the invert and the first terrain row climb by the depth rows switched on.
+TEST_F(ProfilTest, ColumnsOfTheBandValues)
+{
+    struct Text {
+        const wchar_t* text;
+        double x, y;
+    };
+    struct Pripad {
+        const char* co;
+        int32_t meritko;
+        uint32_t priznaky;
+        double spadiste;
+        std::vector<Text> texty;
+        bool zalomena;   // the cranked tick from the second point's station to its column
+    } pripady[] = {
+        {"1 unit apart", 1000, 0, NEZADANO,
+         {{L"0.00", 65, 14}, {L"1.00", 67.2, 14}, {L"248.00", 65, 32}, {L"247.90", 67.2, 32}, {L"251.00", 65, 44},
+          {L"250.90", 67.2, 44}},
+         true},
+        {"a drop at the first point", 1000, 0, 247.5,
+         {{L"(247.50)", 67.2, 32}, {L"1.00", 69.4, 14}, {L"247.90", 69.4, 32}},
+         false},
+        {"1:2000", 2000, 0, NEZADANO, {{L"0.00", 66.1, 14}, {L"1.00", 68.3, 14}, {L"248.00", 66.1, 32}}, false},
+        {"every depth row", 1000, 0x40000 | 0x80000 | 0x100000, NEZADANO,
+         {{L"3.00", 65, 31}, {L"248.00", 65, 62}, {L"251.00", 65, 74}, {L"251.00", 65, 86}},
+         true},
+    };
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* t = trasa(stoka, L"Stoka K" + std::to_wstring(n++), {{0, 100}, {1, 100}, {30, 100}});
+        t->PrepocitejStaniceni();
+        vysky(bod(t, 0), 248.0, p.spadiste, 251.0, 251.0);
+        vysky(bod(t, 1), 247.9, NEZADANO, 250.9, 250.9);
+        vysky(bod(t, 2), 247.5, NEZADANO, 250.5, 250.5);
+        CVyxRez& rez = t->GetRez();
+        rez.m_bUmisteniZname = 1;
+        rez.m_ZakladniBod = cad::Point2d(0, 3000 + 500 * n);
+        rez.m_iMeritkoX = p.meritko;
+        rez.m_uPriznaky = p.priznaky;
+        rez.m_dSR = 245.0;
+        nakresli(t);
+        const auto v = kusyRezu(t);
+        for (const Text& x : p.texty)
+            EXPECT_TRUE(textNa(v, x.text, x.x, x.y)) << os::toUtf8(x.text);
+        EXPECT_EQ(caraMezi(v, L"VC_čáry", 66, 20, 67.2, 16), p.zalomena);
+    }
 }
 
 // Where the labels over the terrain leave the cursors for the next point: a fittings record
