@@ -10,6 +10,7 @@
 #include "_Cut/CVyxPopisy.h"
 #include "_Cut/CVyxSachta.h"
 #include "_Cut/PopisySituace.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxFunkceDWG.h"
@@ -812,6 +813,29 @@ TEST_F(SituaceTest, DegenerateRoutesGetFiniteBreakLabels)
                 EXPECT_TRUE(konecny(r->position()));
             }
         }
+}
+
+// Without the label block, or with a plain block in its place, a gravity route's labelling
+// stops at its first break point with the message and leaves nothing half-made.
+TEST_F(SituaceTest, ALabelBlockMissingOrNotDynamicStopsTheLabelling)
+{
+    CVyxNastav& n = NacteneNastaveni();
+    const cad::ObjectId plny = n.m_idBloku[rez::BLOK_POPIS_SACHTY];
+    const cad::ObjectId prosty = makeBlock(L"prosty_popis", [](cad::BlockTableRecord*) {});
+    for (const cad::ObjectId nahrada : {cad::ObjectId(), prosty}) {
+        closeModel();
+        const std::size_t pred = entity().size();
+        n.m_idBloku[rez::BLOK_POPIS_SACHTY] = nahrada;
+        cad::BlockTableRecord* model = nullptr;
+        ASSERT_EQ(db().open(db().modelSpace(), cad::OpenMode::Write, model), cad::Status::Success);
+        CSirkyTextu sirky;
+        EXPECT_EQ(enttest::messageOf([&] { bod(a, 0)->VytvorPopisLomu(model, 0x1 | 0x2, sirky); }),
+                  "Blok popisu šachty (vcut_popis_sachty.dwg) nebyl nalezen v adresáři ...\\_BLOKY\n"
+                  "nebo není dynamický blok - porušená instalace utilit");
+        model->close();
+        EXPECT_EQ(entity().size(), pred);
+    }
+    n.m_idBloku[rez::BLOK_POPIS_SACHTY] = plny;
 }
 
 // A section with an object gets no section label but still counts for the route label.

@@ -5,7 +5,9 @@
 
 #include "../cad/DrawingFixture.h"
 
+#include "_Base/CVyxNastav.h"
 #include "_Cut/CVyxXis.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Cut/CVyxKovani.h"
 #include "_Cut/CVyxSachta.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
@@ -560,6 +562,28 @@ TEST_F(ProfilTest, ASectionObjectIsABoxAcrossDatumChanges)
     for (const Kus& k : naHladine(v, L"VC_šachty", L"INSERT"))
         EXPECT_FALSE(blizko(k.a.x, 65)) << "no manhole at the object's start";
     EXPECT_EQ(naHladine(v, L"VC_šachty", L"INSERT").size(), 2u);
+}
+
+// The messages of the profile picture's points: the manhole block missing or not dynamic,
+// a crossing drawn at a point without a crossing record.
+TEST_F(ProfilTest, MessagesOfThePointsInThePicture)
+{
+    CVyxNastav& n = NacteneNastaveni();
+    const cad::ObjectId sachta = n.m_idBloku[rez::BLOK_SACHTA];
+    const cad::ObjectId prosty = makeBlock(L"prosta_sachta", [](cad::BlockTableRecord*) {});
+    const std::string bezBloku = "Blok šachty (vyxc_sachta.dwg) nebyl nalezen v adresáři ...\\_BLOKY\n"
+                                 "nebo není dynamický blok - porušená instalace VyxCutu";
+    for (const cad::ObjectId nahrada : {cad::ObjectId(), prosty}) {
+        n.m_idBloku[rez::BLOK_SACHTA] = nahrada;
+        makeBlock(L"SACHTA_" + std::to_wstring(nahrada.isNull()), [&](cad::BlockTableRecord* blok) {
+            EXPECT_EQ(enttest::messageOf([&] { bod(a, 0)->VykresliSachtuVRezu(blok, a->GetRez(), {65, 30, 0}); }),
+                      bezBloku);
+        });
+    }
+    n.m_idBloku[rez::BLOK_SACHTA] = sachta;
+    makeBlock(L"BEZ_KRIZENI", [&](cad::BlockTableRecord* blok) {
+        EXPECT_EQ(enttest::messageOf([&] { bod(a, 0)->VykresliKrizeniVRezu(blok, a->GetRez()); }), "Bod nemá křížení");
+    });
 }
 
 // Crossings: the crossing pipes in the picture, labels at the top, the crossing routes
