@@ -985,6 +985,12 @@ TEST_F(ProfilTest, ManholeAsA3DSolid)
     t = VytvorSachtu3D(*bod(a, 1));
     ASSERT_NE(t, nullptr);
     EXPECT_NEAR(vyska(*t), 250.0 - 247.85, 1e-9);
+    // The mouth of B in that point: the carrier's record (its cover layer and rise), from
+    // the mouth's level, which is the point's it joins.
+    bod(a, 1)->GetSachta()->m_nVyskaNadTerenem = 200;
+    t = VytvorSachtu3D(*bod(b, 0));
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(vyska(*t), 250.2 - 247.85, 1e-9);
     // Cover at the invert: none; no manhole: none; no terrain: the message.
     bod(a, 3)->GetTer()->SetVyska(1, 246.5, TER_UZIVATEL);
     EXPECT_EQ(VytvorSachtu3D(*bod(a, 3)), nullptr);
