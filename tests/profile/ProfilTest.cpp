@@ -825,6 +825,14 @@ TEST_F(ProfilTest, LabelsOverTheTerrain)
     EXPECT_TRUE(trasirka);
     EXPECT_FALSE(texty(v, L"Trasírka").empty());
     EXPECT_FALSE(texty(v, L"Š 200").empty());
+    // The valve stands 1.3 units (0.65 m at 1:500) before the point on the incoming pipe,
+    // from 247.27 at 60 m to 246.50 at 100 m: a line 1 below the invert to 1 above the
+    // 210 mm pipe's top, its label 2 above that.
+    const double l2 = 247.85 + (246.5 - 247.85) * 30.0 / 70.0;
+    const double dno = 246.5 + (l2 - 246.5) * 0.65 / 40.0;
+    const double y = 20.0 + (dno - rez.m_dSR) * 10.0;
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", 263.7, y - 1.0, 263.7, y + 2.1 + 1.0, 1e-6));
+    EXPECT_TRUE(textNa(v, L"Š 200", 263.7, y + 2.1 + 2.0, L"VC_popisy_malé"));
 }
 
 // Columns of the band values (no lower bands: the base line at y = 20): a point 1 unit
