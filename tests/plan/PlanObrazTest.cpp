@@ -1,6 +1,7 @@
 // The plan as it is seen: routes, manholes and labels rendered to a picture kept as an
 // artefact, with pixel probes on the route lines, a manhole circle and the labels.
 #include "ProfilFixture.h"
+#include "KrabiceTextu.h"
 
 #include "_Cut/CVyxPopisy.h"
 #include "_Cut/CVyxVystupy.h"
@@ -79,6 +80,22 @@ protected:
             return QColor();
         }
         return render::drawnColor(l->color().index(), kPozadi);
+    }
+
+    // The plan of a design at 1:500 (4 pixels a metre) and a close look at a detail, kept in
+    // the artefacts.
+    void ulozNavrh(const char* nazev, const render::ViewTransform& detail, const char* nazevDetailu)
+    {
+        render::RenderOptions volby;
+        volby.background = kPozadi;
+        volby.antialiasing = true;
+        const render::ViewTransform v(cad::Point2d(1110.0, 1725.0), 4.0, QSize(1400, 900));
+        const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/plan");
+        std::filesystem::create_directories(slozka);
+        std::string chyba;
+        EXPECT_TRUE(render::savePng(render::renderToImage(db(), v, volby), slozka / nazev, &chyba)) << chyba;
+        EXPECT_TRUE(render::savePng(render::renderToImage(db(), detail, volby), slozka / nazevDetailu, &chyba))
+            << chyba;
     }
 };
 
@@ -217,28 +234,12 @@ TEST_F(PlanObrazTest, APlausibleSewerDesignAtOneToFiveHundred)
     ASSERT_TRUE(VykresliSituaci(*stoka, false));
     PopisSituaci(*stoka, 0x7 | 0x8 | 0x20, 0x1 | 0x2 | 0x4, ccTrasa | ccPripojka);
 
-    const render::ViewTransform v(cad::Point2d(1110.0, 1725.0), 4.0, QSize(1400, 900));
-    render::RenderOptions volby;
-    volby.background = kPozadi;
-    volby.antialiasing = true;
-    const QImage obraz = render::renderToImage(db(), v, volby);
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/plan");
-    std::filesystem::create_directories(slozka);
-    std::string chyba;
-    EXPECT_TRUE(render::savePng(obraz, slozka / "situace_navrh.png", &chyba)) << chyba;
     // A close look at the bend S4 and the route label, where the texts are read.
-    const render::ViewTransform detail(cad::Point2d(1208.0, 1726.0), 30.0, QSize(1200, 800));
-    EXPECT_TRUE(render::savePng(render::renderToImage(db(), detail, volby), slozka / "situace_navrh_detail.png", &chyba))
-        << chyba;
+    ulozNavrh("situace_navrh.png", render::ViewTransform(cad::Point2d(1208.0, 1726.0), 30.0, QSize(1200, 800)),
+              "situace_navrh_detail.png");
 
     // The drawn boxes of the attributes (text boxes as the renderer lays them out).
-    std::map<cad::ObjectId, std::vector<cad::Point2d>> krabice;
-    render::walkGeometry(db(), db().modelSpace(), [&](const render::GeometryItem& g) {
-        if (g.kind == render::GeometryItem::Kind::Text)
-            for (const cad::Point2d& b : g.points)
-                krabice[g.innermost()].push_back(b);
-        return true;
-    });
+    auto krabice = plantest::KrabiceTextu(db());
     // A break label's name and its levels lie apart along the label, with a gap; the name
     // keeps the height of the small style at 1:500 (3 mm on paper: 1.5 m).
     int lomu = 0;
@@ -307,32 +308,17 @@ TEST_F(PlanObrazTest, APressureMainAtOneToFiveHundred)
     ASSERT_TRUE(VykresliSituaci(*voda, false));
     PopisSituaci(*voda, 0x1 | 0x2 | 0x4, 0, ccTrasa | ccPripojka);
 
-    const render::ViewTransform v(cad::Point2d(1110.0, 1725.0), 4.0, QSize(1400, 900));
-    render::RenderOptions volby;
-    volby.background = kPozadi;
-    volby.antialiasing = true;
-    const QImage obraz = render::renderToImage(db(), v, volby);
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/plan");
-    std::filesystem::create_directories(slozka);
-    std::string chyba;
-    EXPECT_TRUE(render::savePng(obraz, slozka / "situace_vodovod.png", &chyba)) << chyba;
     // A close look at the bends S3 and S4, where the texts are read.
-    const render::ViewTransform detail(cad::Point2d(1187.0, 1705.0), 14.0, QSize(1400, 1000));
-    EXPECT_TRUE(render::savePng(render::renderToImage(db(), detail, volby), slozka / "situace_vodovod_detail.png", &chyba))
-        << chyba;
+    ulozNavrh("situace_vodovod.png", render::ViewTransform(cad::Point2d(1187.0, 1705.0), 14.0, QSize(1400, 1000)),
+              "situace_vodovod_detail.png");
     // The drawing too, for the host program to open and render.
-    EXPECT_EQ(cad::writeDrawing(db(), slozka / "situace_vodovod.dxf"), cad::Status::Success);
+    EXPECT_EQ(cad::writeDrawing(db(), os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/plan/situace_vodovod.dxf")),
+              cad::Status::Success);
 
     // The text of every label lies along its direction (its box longer that way); the
     // arrow has the size of the style at the annotation scale, as the text (1.5 and 2 mm
     // on paper: 0.75 and 1 m), so it does not cover the 4 m leader.
-    std::map<cad::ObjectId, std::vector<cad::Point2d>> krabice;
-    render::walkGeometry(db(), db().modelSpace(), [&](const render::GeometryItem& g) {
-        if (g.kind == render::GeometryItem::Kind::Text)
-            for (const cad::Point2d& b : g.points)
-                krabice[g.innermost()].push_back(b);
-        return true;
-    });
+    auto krabice = plantest::KrabiceTextu(db());
     int popisu = 0;
     for (cad::ObjectId id : model()->entities()) {
         const auto* m = peek<cad::Multileader>(id);

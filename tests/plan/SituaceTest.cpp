@@ -4,6 +4,7 @@
 // sewer A (four points, gravity) with branch B, water main "Řad 1" (pressure), so that A
 // and "Řad 1" both carry route number 1 in their own networks.
 #include "ProfilFixture.h"
+#include "KrabiceTextu.h"
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"
@@ -119,6 +120,33 @@ protected:
         PopisSituaci(co, lomy, trasy, maska);
     }
     static uint64_t klicTrasy(CVyxTrasa* t) { return t->KlicPopisuTrasy(); }
+
+    struct Trasa {
+        CVyxTrasa* t;
+        double smer;
+        bool zatacka;
+    };
+    // Routes of three points 40 apart in eight directions, straight and turning left by 90
+    // degrees, 300 apart from each other, named by the prefix and a number, with heights.
+    std::vector<Trasa> trasyVeSmerech(CVyxSit* s, const std::wstring& predpona)
+    {
+        std::vector<Trasa> trasy;
+        int n = 0;
+        for (int stupne = 0; stupne < 360; stupne += 45)
+            for (bool zatacka : {false, true}) {
+                const double f = stupne * cad::kPi / 180.0;
+                const cad::Vector2d d(std::cos(f), std::sin(f));
+                const cad::Vector2d d2 = zatacka ? d.rotatedBy(cad::kPi / 2.0) : d;
+                const cad::Point2d p0(300.0 * (n % 4), 300.0 * (n / 4) + 500.0);
+                const cad::Point2d p1 = p0 + d * 40.0, p2 = p1 + d2 * 40.0;
+                CVyxTrasa* t = trasa(s, predpona + std::to_wstring(n++), {p0, p1, p2});
+                for (std::size_t i = 0; i < 3; ++i)
+                    vysky(bod(t, i), 248.0, NEZADANO, 251.0, 251.0);
+                t->PrecislujLomy();
+                trasy.push_back({t, double(stupne), zatacka});
+            }
+        return trasy;
+    }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -341,26 +369,7 @@ TEST_F(SituaceTest, BreakLabelDirection)
 // the name sits by the point and the cover level above the invert as they are read.
 TEST_F(SituaceTest, BreakLabelsReadUprightInEveryDirection)
 {
-    struct Trasa {
-        CVyxTrasa* t;
-        double smer;
-        bool zatacka;
-    };
-    std::vector<Trasa> trasy;
-    int n = 0;
-    for (int stupne = 0; stupne < 360; stupne += 45)
-        for (bool zatacka : {false, true}) {
-            const double f = stupne * cad::kPi / 180.0;
-            const cad::Vector2d d(std::cos(f), std::sin(f));
-            const cad::Vector2d d2 = zatacka ? d.rotatedBy(cad::kPi / 2.0) : d;
-            const cad::Point2d p0(300.0 * (n % 4), 300.0 * (n / 4) + 500.0);
-            const cad::Point2d p1 = p0 + d * 40.0, p2 = p1 + d2 * 40.0;
-            CVyxTrasa* t = trasa(stoka, L"Stoka S" + std::to_wstring(n++), {p0, p1, p2});
-            for (std::size_t i = 0; i < 3; ++i)
-                vysky(bod(t, i), 248.0, NEZADANO, 251.0, 251.0);
-            t->PrecislujLomy();
-            trasy.push_back({t, double(stupne), zatacka});
-        }
+    const std::vector<Trasa> trasy = trasyVeSmerech(stoka, L"Stoka S");
     popis(*stoka, 0x1 | 0x2, 0);
 
     const char* mista[] = {"start", "middle", "end"};
@@ -691,28 +700,12 @@ TEST_F(SituaceTest, PressureRoutesUseMultileadersAndDropSwitchedOffLabels)
 TEST_F(SituaceTest, PressureLabelsTurnAlongTheirDirection)
 {
     std::vector<CVyxTrasa*> trasy;
-    int n = 0;
-    for (int stupne = 0; stupne < 360; stupne += 45)
-        for (bool zatacka : {false, true}) {
-            const double f = stupne * cad::kPi / 180.0;
-            const cad::Vector2d d(std::cos(f), std::sin(f));
-            const cad::Vector2d d2 = zatacka ? d.rotatedBy(cad::kPi / 2.0) : d;
-            const cad::Point2d p0(300.0 * (n % 4), 300.0 * (n / 4) + 500.0);
-            const cad::Point2d p1 = p0 + d * 40.0, p2 = p1 + d2 * 40.0;
-            CVyxTrasa* t = trasa(voda, L"Řad S" + std::to_wstring(n++), {p0, p1, p2});
-            t->PrecislujLomy();
-            trasy.push_back(t);
-        }
+    for (const Trasa& t : trasyVeSmerech(voda, L"Řad S"))
+        trasy.push_back(t.t);
     popis(*voda, 0x1 | 0x2, 0);
 
     // The boxes of the texts as the renderer lays them out.
-    std::map<cad::ObjectId, std::vector<cad::Point2d>> krabice;
-    render::walkGeometry(db(), db().modelSpace(), [&](const render::GeometryItem& g) {
-        if (g.kind == render::GeometryItem::Kind::Text)
-            for (const cad::Point2d& b : g.points)
-                krabice[g.innermost()].push_back(b);
-        return true;
-    });
+    auto krabice = plantest::KrabiceTextu(db());
     std::map<cad::ObjectId, cad::Vector3d> smery;
     for (CVyxTrasa* t : trasy)
         for (std::size_t i = 0; i < 3; ++i) {

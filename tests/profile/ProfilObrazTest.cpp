@@ -73,6 +73,26 @@ protected:
         return QColor();
     }
 
+    // The whole drawn profile of the route, placed at (0, 3000), as a picture of the pixels
+    // a unit kept in the artefacts; the view it shows.
+    render::ViewTransform ulozRez(CVyxTrasa* t, double pixelu, const char* nazev, QImage& obraz)
+    {
+        const CVyxRez& rez = t->GetRez();
+        const double sirka = t->GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0;
+        const double vyska = rez.GetVyskaFormatu();
+        const render::ViewTransform v(cad::Point2d(sirka / 2.0, 3000.0 + vyska / 2.0), pixelu,
+                                      QSize(int(sirka * pixelu) + 40, int(vyska * pixelu) + 40));
+        render::RenderOptions volby;
+        volby.background = kPozadi;
+        volby.antialiasing = true;
+        obraz = render::renderToImage(db(), v, volby);
+        const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/profile");
+        std::filesystem::create_directories(slozka);
+        std::string chyba;
+        EXPECT_TRUE(render::savePng(obraz, slozka / nazev, &chyba)) << chyba;
+        return v;
+    }
+
     QImage vykresli()
     {
         render::RenderOptions volby;
@@ -176,21 +196,10 @@ TEST_F(ProfilObrazTest, APlausibleSewerDesign)
     for (std::size_t i = 0; i < 7; ++i)
         EXPECT_EQ(bod(t, i)->GetName(), L"Š" + std::to_wstring(i));
 
-    const double delka = t->GetKonecneStaniceni();
-    const double sirka = delka * 1000.0 / rez.m_iMeritkoX + 65.0;
-    const double vyska = rez.GetVyskaFormatu();
-    constexpr double pixelu = 2.0;
-    const render::ViewTransform v(cad::Point2d(sirka / 2.0, 3000.0 + vyska / 2.0), pixelu,
-                                  QSize(int(sirka * pixelu) + 40, int(vyska * pixelu) + 40));
-    render::RenderOptions volby;
-    volby.background = kPozadi;
-    volby.antialiasing = true;
-    const QImage obraz = render::renderToImage(db(), v, volby);
+    QImage obraz;
+    const render::ViewTransform v = ulozRez(t, 2.0, "profil_navrh.png", obraz);
     ASSERT_FALSE(obraz.isNull());
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/profile");
-    std::filesystem::create_directories(slozka);
-    std::string chyba;
-    EXPECT_TRUE(render::savePng(obraz, slozka / "profil_navrh.png", &chyba)) << chyba;
+    const double vyska = rez.GetVyskaFormatu();
 
     // Ink at the invert and at the terrain in the middle of the third section.
     const double s = (bod(t, 2)->GetStaniceni() + bod(t, 3)->GetStaniceni()) / 2.0;
@@ -246,18 +255,8 @@ TEST_F(ProfilObrazTest, LabelsOverTheTerrainOfAWaterMain)
     nakresli(t);
     ASSERT_TRUE(t->IsRezVykreslen());
 
-    const double sirka = t->GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0;
-    const double vyska = rez.GetVyskaFormatu();
-    constexpr double pixelu = 4.0;
-    const render::ViewTransform v(cad::Point2d(sirka / 2.0, 3000.0 + vyska / 2.0), pixelu,
-                                  QSize(int(sirka * pixelu) + 40, int(vyska * pixelu) + 40));
-    render::RenderOptions volby;
-    volby.background = kPozadi;
-    volby.antialiasing = true;
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/profile");
-    std::filesystem::create_directories(slozka);
-    std::string chyba;
-    EXPECT_TRUE(render::savePng(render::renderToImage(db(), v, volby), slozka / "profil_vodovod.png", &chyba)) << chyba;
+    QImage obraz;
+    ulozRez(t, 4.0, "profil_vodovod.png", obraz);
 
     // The vertical labels over the two points, left to right, at least 3.3 apart.
     std::vector<double> x;

@@ -501,14 +501,8 @@ TEST_F(ProfilTest, TerrainLinesAcrossDatumChanges)
         vysky(bod(t, 1), 247.8, NEZADANO, 250.0, NEZADANO);
         vysky(bod(t, 2), 247.6, NEZADANO, 250.0, p.ut);
         bod(t, 1)->GetTer()->SetVyska(1, NEZADANO, 0);
-        CVyxRez& rez = t->GetRez();
-        rez.m_bUmisteniZname = 1;
-        rez.m_ZakladniBod = cad::Point2d(0, 5000 + 500 * n);
-        rez.m_uPriznaky = 0;
-        rez.m_dSR = 245.0;
-        rez.m_LomySR = {{30.0, 1.0}, {45.0, 1.0}};
-        nakresli(t);
-        const auto v = kusyRezu(t);
+        const auto v = nakresliNaMiste(t, 5000 + 500 * n, 0, {{30.0, 1.0}, {45.0, 1.0}});
+        const CVyxRez& rez = t->GetRez();
         // y of a level over the datum 245, 246 or 247.
         auto Y = [](double h, double sr) { return 20.0 + (h - sr) * 10.0; };
         // UT in one straight piece from station 60 back to 0 would cross both changes: in
@@ -541,14 +535,7 @@ TEST_F(ProfilTest, ASectionObjectIsABoxAcrossDatumChanges)
     objekt->m_dVrch = 249.0;
     objekt->m_dDno = 247.5;
     usek->SetObjekt(objekt);
-    CVyxRez& rez = t->GetRez();
-    rez.m_bUmisteniZname = 1;
-    rez.m_ZakladniBod = cad::Point2d(0, 7000);
-    rez.m_uPriznaky = 0;
-    rez.m_dSR = 245.0;
-    rez.m_LomySR = {{10.0, 1.0}, {20.0, 1.0}};
-    nakresli(t);
-    const auto v = kusyRezu(t);
+    const auto v = nakresliNaMiste(t, 7000, 0, {{10.0, 1.0}, {20.0, 1.0}});
     auto Y = [](double h, double sr) { return 20.0 + (h - sr) * 10.0; };
     struct Kus2 {
         double x1, x2, sr;
@@ -873,14 +860,7 @@ TEST_F(ProfilTest, ColumnsOfTheBandValues)
         vysky(bod(t, 0), 248.0, p.spadiste, 251.0, 251.0);
         vysky(bod(t, 1), 247.9, NEZADANO, 250.9, 250.9);
         vysky(bod(t, 2), 247.5, NEZADANO, 250.5, 250.5);
-        CVyxRez& rez = t->GetRez();
-        rez.m_bUmisteniZname = 1;
-        rez.m_ZakladniBod = cad::Point2d(0, 3000 + 500 * n);
-        rez.m_iMeritkoX = p.meritko;
-        rez.m_uPriznaky = p.priznaky;
-        rez.m_dSR = 245.0;
-        nakresli(t);
-        const auto v = kusyRezu(t);
+        const auto v = nakresliNaMiste(t, 3000 + 500 * n, p.priznaky, {}, p.meritko);
         for (const Text& x : p.texty)
             EXPECT_TRUE(textNa(v, x.text, x.x, x.y)) << os::toUtf8(x.text);
         EXPECT_EQ(caraMezi(v, L"VC_čáry", 66, 20, 67.2, 16), p.zalomena);
