@@ -11,8 +11,13 @@
 # Without --script the host opens its window: the drawing, the command line (type VC for
 # the main dialog), picking with the mouse. With --script it runs headless: every script
 # line is a command, a LISP call in parentheses, or an answer to the current prompt, and
-# the first failing line stops it with a non-zero exit.
+# the first failing line stops it with a non-zero exit. The host runs in the folder run.sh
+# was started from: file names are taken from there, and the window's Soubor > Otevřít
+# opens there while the drawing has no folder of its own.
 set -euo pipefail
+# Where the user works: the host opens its file dialogs there (--start-dir) and takes the
+# drawing and file names given here relative to it.
+START_DIR="$(pwd)"
 cd "$(dirname "$0")"
 ROOT="$(pwd)"
 BUILD_DIR="${BUILD_DIR:-build}"
@@ -61,4 +66,5 @@ if [ "$windowed" = 1 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]
   echo "run.sh: no display for the window; run headless with: ./run.sh --script file.scr [--open in.dxf] [--save out.dxf]" >&2
   exit 2
 fi
-exec "$BUILD/bin/cadhost" --load "$BUILD/lib/VyxCut.so" --load "$BUILD/lib/VyxCInit.so" "$@"
+cd "$START_DIR"
+exec "$BUILD/bin/cadhost" --start-dir "$START_DIR" --load "$BUILD/lib/VyxCut.so" --load "$BUILD/lib/VyxCInit.so" "$@"

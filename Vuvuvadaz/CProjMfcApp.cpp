@@ -15,6 +15,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -100,7 +101,10 @@ int SpustEditorVuvuvadaz(CVyxSezMaterialu& katalog)
 
 int VuvuvadazMain(int argc, char** argv)
 {
-    QApplication aplikace(argc, argv);
+    // Arguments change nothing: Qt gets the program's name alone, so that its options
+    // (-platform, -style, -reverse, -plugin) do not change the program either.
+    int jenNazev = std::min(argc, 1);
+    QApplication aplikace(jenNazev, argv);
     ui::keepClassicNumbers();
     // The standard dialogs (files, boxes) in Czech as well.
     ui::installCzechQtTranslations();

@@ -31,5 +31,5 @@ private:
 int SpustEditorVuvuvadaz(CVyxSezMaterialu& katalog);
 
 // The program's main function: the Qt application and one run of the application object.
-// The command line is not read (Qt's own options aside).
+// The command line is not read, Qt's own options neither.
 int VuvuvadazMain(int argc, char** argv);

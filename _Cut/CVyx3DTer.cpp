@@ -256,6 +256,10 @@ double Teren3d::VyskaVBode(const cad::Point2d& bod)
 {
     if (m_Trojuhelniky.empty())
         return BEZ_VYSKY;
+    // A long run shows its progress by the triangles a query stands for: all of them, as
+    // many as a walk over the array would test; the index only spares the work.
+    if (g_pSettings && g_pSettings->m_pPrubeh)
+        g_pSettings->m_pPrubeh->Step(m_Trojuhelniky.size());
     const MrizkaTerenu& index = Index();
     const cad::Tolerance& tol = index.Tolerance();
     double vysledek = BEZ_VYSKY;

@@ -16,6 +16,7 @@
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
 #include "os/Archive.h"
+#include "os/FileSave.h"
 #include "os/Files.h"
 #include "os/Paths.h"
 #include "ui/Prompter.h"
@@ -302,38 +303,35 @@ void Tereny3d::UlozSoubor(bool tichy)
                            ui::Icon::Warning);
         return;
     }
-    fs::path docasny;
     try {
         const fs::path soubor = DejSoubor(true);
         if (jenProCteni(soubor)) {
             nelzeOtevritProZapis(soubor);
             return;
         }
-        docasny = soubor;
-        docasny += "." + std::to_string(::getpid()) + ".tmp";
-        {
-            std::unique_ptr<os::Archive> ar;
-            try {
-                ar = std::make_unique<os::Archive>(docasny, os::Archive::Mode::Store);
-            } catch (const os::FileError&) {
-                os::removeFileQuietly(docasny);
-                nelzeOtevritProZapis(soubor);
-                return;
-            }
-            Serialize(*ar);
-            ar->close();
-        }
-        os::syncFile(docasny);
-        std::error_code ec;
-        fs::rename(docasny, soubor, ec);
-        if (ec) {
-            os::removeFileQuietly(docasny);
+        // The save's own temporary file: another process of the same number (another
+        // container on a shared folder) may be saving the same terrains at this moment.
+        os::removeAbandonedSaves(soubor);
+        os::SaveTemporary docasny(soubor, os::newFileMode());
+        if (!docasny.made()) {
             nelzeOtevritProZapis(soubor);
             return;
         }
+        os::takePermissionsOf(soubor, docasny.path());
+        {
+            os::Archive ar(docasny.path(), docasny.descriptor());
+            Serialize(ar);
+            ar.close();
+        }
+        os::syncFile(docasny.path());
+        std::error_code ec;
+        fs::rename(docasny.path(), soubor, ec);
+        if (ec) {
+            nelzeOtevritProZapis(soubor);
+            return;
+        }
+        docasny.placed();
     } catch (...) {
-        if (!docasny.empty())
-            os::removeFileQuietly(docasny);
         ukazChybu();
         return;
     }

@@ -504,8 +504,7 @@ void CVyxBod::ZkontrolujPripojky()
                 L"Přípojka %ls má nekonzistentní napojovací bod, bod bude upraven, zkontrolujte správnost",
                 pripojka->GetName());
             ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Warning);
-            prvni->SetPoloha(GetPoloha());
-            prvni->SetModified(ZMENA_BODU_GEOMETRIE);
+            pripojka->PresunZacatek(GetPoloha());
         }
     }
 }
@@ -532,11 +531,9 @@ void CVyxBod::PosunPripojky(const cad::Point2d& poloha)
     if (!m_pVazby)
         return;
     m_pVazby->pripojky.erase(nullptr);
-    for (CVyxPripojka* pripojka : m_pVazby->pripojky) {
-        CVyxLomBod* prvni = pripojka->PrvniLomBod();
-        prvni->SetPoloha(poloha);
-        prvni->SetModified(ZMENA_BODU_GEOMETRIE);
-    }
+    const std::set<CVyxPripojka*> pripojky = m_pVazby->pripojky;
+    for (CVyxPripojka* pripojka : pripojky)
+        pripojka->PresunZacatek(poloha);
 }
 
 bool CVyxBod::ZaregistrujChranicku(CVyxChranicka* chranicka) { return Vazby().chranicky.insert(chranicka).second; }

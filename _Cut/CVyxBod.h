@@ -204,8 +204,9 @@ public:
     // A temporary vertical line in the colour at the point's place in the drawn profile,
     // from the invert to above the terrain, zooming there when it is out of view.
     void ZvyrazniVRezu(int barva);
-    // True when the plan point lies on the line through this point and the other one
-    // (the two vectors are parallel within the point tolerance).
+    // True when the plan point lies on the line through this point and the other one: the
+    // vectors from this point to the other one and to the plan point are parallel within the
+    // point tolerance.
     bool LeziNaPrimce(const CVyxBod* jiny, const cad::Point2d& bod) const;
     CVyxProfil* GetProfil() const;
     CVyxMaterial* GetMaterial() const;

@@ -1,12 +1,17 @@
 // The project file: saving with six backups, saving under a chosen name, opening and
 // merging, the backup folder, the drawing-folder test and the terrain records a load adds.
 //
-// A save never puts the project file at risk: the stream goes to a temporary file beside
-// it, with the project file's permissions, owner and group, which is flushed to the disk;
-// only then are the backups shifted and the new file renamed over the old one (over the
-// file a symbolic link names, so the link stays). The old project file becomes backup 1 as a second name of the
-// same file (a hard link; a copy where the file system has none), so at every moment the
-// project file is there, whole, either the old one or the new one.
+// A save never puts the project file at risk: everything that refuses it (a folder or a
+// link loop in the file's place, a read-only file, a folder that cannot be made) comes
+// before anything moves. The stream goes to a temporary file of this save alone beside
+// the project file (os::SaveTemporary: locked while the save lives, so no save of another
+// process, container or machine takes it for abandoned), with the project file's
+// permissions, owner and group, which is flushed to the disk; only then, with the project
+// file locked against the other saves of it, are the backups shifted and the new file
+// renamed over the old one (over the file a symbolic link names, so the link stays). The
+// old project file becomes backup 1 as a second name of the same file (a hard link; a
+// copy where the file system has none), so at every moment the project file is there,
+// whole, either the old one or the new one.
 #include "_Cut/CVyxCut.h"
 
 #include "_Base/VyxTitulek.h"
@@ -21,24 +26,28 @@
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
 #include "os/Archive.h"
+#include "os/FileSave.h"
 #include "os/Files.h"
 #include "os/Paths.h"
+#include "os/Text.h"
 #include "ui/Prompter.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kPocetZaloh = 6;
+const char* const kSouborProjektu = "soubor projektu";
 
 fs::path cesta(const std::wstring& text)
 {
@@ -62,36 +71,6 @@ void slozkaNaDisk(const fs::path& slozka)
     ::close(fd);
 }
 
-// The temporary file of a save beside the target; the process id keeps two programs
-// saving at once apart.
-fs::path docasnySoubor(const fs::path& cil)
-{
-    fs::path docasny = cil;
-    docasny += "." + std::to_string(::getpid()) + ".tmp";
-    return docasny;
-}
-
-// Temporary files of saves of this file that ended with their process (a crash, a kill):
-// a living process may still be writing its own.
-void smazOpusteneDocasne(const fs::path& cil)
-{
-    const std::string zacatek = os::utf8FromPath(cil.filename()) + ".";
-    const std::string konec = ".tmp";
-    std::error_code ec;
-    for (fs::directory_iterator it(cil.parent_path(), ec), posledni; !ec && it != posledni; it.increment(ec)) {
-        const std::string jmeno = os::utf8FromPath(it->path().filename());
-        if (jmeno.size() <= zacatek.size() + konec.size() || jmeno.compare(0, zacatek.size(), zacatek) != 0 ||
-            jmeno.compare(jmeno.size() - konec.size(), konec.size(), konec) != 0)
-            continue;
-        const std::string cislo = jmeno.substr(zacatek.size(), jmeno.size() - zacatek.size() - konec.size());
-        if (cislo.empty() || cislo.size() > 9 || cislo.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(cislo));
-        if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))
-            os::removeFileQuietly(it->path());
-    }
-}
-
 // Backup 1 from the project file, which stays where it is: a second name of the same
 // file, else a copy made under a temporary name first. False when neither works.
 bool zalohaZeSouboru(const fs::path& soubor, const fs::path& zaloha)
@@ -100,19 +79,19 @@ bool zalohaZeSouboru(const fs::path& soubor, const fs::path& zaloha)
         return true;
     if (errno == EEXIST || os::pathKind(soubor) != os::PathKind::Regular)
         return false;
-    const fs::path docasna = docasnySoubor(zaloha);
+    os::SaveTemporary kopie(zaloha, os::newFileMode());
+    if (!kopie.made())
+        return false;
     std::error_code ec;
-    if (!fs::copy_file(soubor, docasna, fs::copy_options::overwrite_existing, ec)) {
-        os::removeFileQuietly(docasna);
+    if (!fs::copy_file(soubor, kopie.path(), fs::copy_options::overwrite_existing, ec))
         return false;
-    }
     try {
-        os::syncFile(docasna);
-        os::renamePath(docasna, zaloha);
+        os::syncFile(kopie.path());
+        os::renamePath(kopie.path(), zaloha);
     } catch (const std::exception&) {
-        os::removeFileQuietly(docasna);
         return false;
     }
+    kopie.placed();
     return true;
 }
 
@@ -126,10 +105,23 @@ void zpravaVarovani(const std::wstring& text)
     ui::messageBox(nullptr, text, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
 }
 
-void nelzeZapsat(const std::wstring& obsah, bool zaskrtavatko)
+// The project file `soubor` (with its extension) cannot be written: the task dialog of a
+// save (with the hint about protected folders and its box) or of a save under a chosen
+// name, and why, when that is known.
+void nelzeZapsat(const std::wstring& soubor, bool ulozeni, const std::string& duvod = {})
 {
-    ZpravaTaskDialog(nullptr, L"Nelze otevřít soubor pro zápis", obsah.c_str(), 0x1, zaskrtavatko, IKONA_VAROVANI,
-                     nullptr, TITULEK_VYXCUT, zaskrtavatko ? L"Již více nezobrazovat" : nullptr);
+    std::wstring obsah = L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " + soubor;
+    if (ulozeni)
+        obsah += L"\nZkontrolujte, zda výkres není uložen v chráněné cestě";
+    if (!duvod.empty())
+        obsah += L"\nDůvod: " + os::fromUtf8(duvod);
+    ZpravaTaskDialog(nullptr, L"Nelze otevřít soubor pro zápis", obsah.c_str(), 0x1, ulozeni, IKONA_VAROVANI, nullptr,
+                     TITULEK_VYXCUT, ulozeni ? L"Již více nezobrazovat" : nullptr);
+}
+
+std::string duvod(int chyba)
+{
+    return os::failureReason(std::error_code(chyba, std::generic_category()));
 }
 
 // The progress bar of the main dialog while a file is written or read.
@@ -210,13 +202,14 @@ bool prepsatNeuplnym(const CVyxCut& projekt)
     return ui::prompter().ask(q).button == ui::IdYes;
 }
 
-// What a failed write shows; the answer of the save is false.
-void ukazChybuZapisu()
+// What a failed write of the project file `soubor` shows; the answer of the save is false.
+void ukazChybuZapisu(const std::wstring& soubor)
 {
     try {
         throw;
-    } catch (const os::FileError&) {
-        zpravaChyba(L"Nelze otevřít soubor", L"Neočekávaná výjimka");
+    } catch (const os::FileError& e) {
+        zpravaChyba(L"Nelze zapsat soubor " + soubor + L"\nDůvod: " + os::fromUtf8(os::failureReason(e.code())),
+                    L"Neočekávaná výjimka");
     } catch (const std::exception& e) {
         UkazVyjimku(e);
     } catch (...) {
@@ -241,21 +234,150 @@ void ukazChybuCteni()
     }
 }
 
-// Writes the project into the temporary file, closes it and puts it on the disk. The
-// temporary file is removed when anything fails.
-void zapisDocasny(CVyxCut& projekt, const fs::path& docasny)
+// Writes the project into the temporary file and puts it on the disk.
+void zapisDocasny(CVyxCut& projekt, const os::SaveTemporary& docasny)
+{
+    {
+        os::Archive ar(docasny.path(), docasny.descriptor());
+        projekt.Serialize(ar);
+        ar.close();
+    }
+    os::syncFile(docasny.path());
+}
+
+// The project file locked against the other saves of it, which wait for it: one save at a
+// time shifts the backups and puts its file in place. The lock belongs to the open file,
+// so it goes with the save however the save ends.
+class ZamekSouboru {
+public:
+    ~ZamekSouboru()
+    {
+        if (m_Fd >= 0)
+            ::close(m_Fd);
+    }
+    // Locks the project file there is now; 0, or ENOENT when there is none, or why it
+    // cannot be opened. Without locks on the file system the save goes on unlocked.
+    int Zamkni(const fs::path& soubor)
+    {
+        for (;;) {
+            m_Fd = ::open(soubor.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (m_Fd < 0)
+                return errno;
+            struct flock zamek {};
+            zamek.l_type = F_WRLCK;
+            zamek.l_whence = SEEK_SET;
+            while (::fcntl(m_Fd, F_OFD_SETLKW, &zamek) != 0 && errno == EINTR) {
+            }
+            // The save before may have put its file in place meanwhile: the lock is then on
+            // its backup 1.
+            struct stat zamceny {}, ted {};
+            if (::fstat(m_Fd, &zamceny) == 0 && ::stat(soubor.c_str(), &ted) == 0 && zamceny.st_dev == ted.st_dev &&
+                zamceny.st_ino == ted.st_ino)
+                return 0;
+            ::close(m_Fd);
+            m_Fd = -1;
+        }
+    }
+
+private:
+    int m_Fd = -1;
+};
+
+// The project file's path for messages; "" when even that cannot be had.
+std::wstring souborProjektu(const CVyxCut& projekt)
 {
     try {
-        {
-            os::Archive ar(docasny, os::Archive::Mode::Store);
-            projekt.Serialize(ar);
-            ar.close();
-        }
-        os::syncFile(docasny);
-    } catch (...) {
-        os::removeFileQuietly(docasny);
-        throw;
+        return projekt.DejSouborProjektu();
+    } catch (const std::exception&) {
+        return {};
     }
+}
+
+// The project file `soubor` as it is kept as backup 1 of the chain `zalohy`, the older
+// backups shifted. False, with the message shown, when a backup cannot be moved.
+bool posunZalohy(const fs::path& soubor, const std::wstring& zalohy)
+{
+    auto zaloha = [&](int n) { return zalohy + std::to_wstring(n) + L".vxc"; };
+    // A save cut short after the project file was linked as backup 1 and before the
+    // new file took its place leaves a backup that is the project file itself: that
+    // version is kept as backup 1 below, so the second name goes (shifting it would
+    // make two backups of one file and push an old version out early).
+    for (int n = 1; n <= kPocetZaloh; ++n) {
+        const fs::path z = cesta(zaloha(n));
+        std::error_code ec;
+        if (!fs::equivalent(z, soubor, ec) || ec)
+            continue;
+        fs::remove(z, ec);
+        if (ec) {
+            zpravaChyba(L"Nelze smazat" + zaloha(n));
+            return false;
+        }
+    }
+    // The shift stops at the first hole of the chain (left by such a repair or by a
+    // save cut short among the shifts); only a full chain drops its oldest.
+    int dira = 1;
+    while (dira <= kPocetZaloh && existuje(cesta(zaloha(dira))))
+        ++dira;
+    if (dira > kPocetZaloh) {
+        dira = kPocetZaloh;
+        std::error_code ec;
+        fs::remove(cesta(zaloha(kPocetZaloh)), ec);
+        if (ec) {
+            zpravaChyba(L"Nelze smazat" + zaloha(kPocetZaloh));
+            return false;
+        }
+    }
+    for (int n = dira - 1; n >= 1; --n) {
+        const fs::path z = cesta(zaloha(n));
+        std::error_code ec;
+        fs::rename(z, cesta(zaloha(n + 1)), ec);
+        if (ec) {
+            zpravaChyba(L"Nelze přejmenovat záložní soubor " + zaloha(n));
+            return false;
+        }
+    }
+    if (!zalohaZeSouboru(soubor, cesta(zaloha(1))))
+        zpravaChyba(L"Nelze přejmenovat, BAK nebude vytvořen");
+    slozkaNaDisk(cesta(zaloha(1)).parent_path());
+    return true;
+}
+
+// Puts the written temporary file in the place of the project file `soubor` (`nazev` in
+// messages), the project file as it was kept as backup 1 of the chain `zalohy`, one save
+// of this file at a time. False, with the message shown, when it cannot.
+bool doRetezu(const fs::path& soubor, const std::wstring& nazev, const std::wstring& zalohy,
+              os::SaveTemporary& docasny)
+{
+    ZamekSouboru zamek;
+    bool zalohovat = true;
+    for (int chyba = zamek.Zamkni(soubor); chyba != 0; chyba = zamek.Zamkni(soubor)) {
+        if (chyba != ENOENT) {
+            nelzeZapsat(nazev, true, duvod(chyba));
+            return false;
+        }
+        // None: the new file becomes it, unless another save was first (its file then
+        // gets a backup like any other).
+        if (::link(docasny.path().c_str(), soubor.c_str()) == 0) {
+            slozkaNaDisk(soubor.parent_path());
+            return true;
+        }
+        if (errno == EEXIST)
+            continue;
+        // A file system without second names: renamed into place.
+        zalohovat = false;
+        break;
+    }
+    if (zalohovat && !posunZalohy(soubor, zalohy))
+        return false;
+
+    // The new file takes the project file's place in one step.
+    if (::rename(docasny.path().c_str(), soubor.c_str()) != 0) {
+        nelzeZapsat(nazev, true, duvod(errno));
+        return false;
+    }
+    docasny.placed();
+    slozkaNaDisk(soubor.parent_path());
+    return true;
 }
 
 } // namespace
@@ -294,104 +416,50 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
         m_bUlozeniOdmitnuto = true;
         return false;
     }
-    std::wstring zaklad;
-    fs::path docasny;
+    const std::wstring nazev = souborProjektu(*this);
     try {
-        DejDatovyAdresar(*this, zaklad, false, true);
-        const std::wstring zalohy = BackupPath();
-        // A project file that is a symbolic link is saved through it: the file it names
-        // changes and the link stays.
-        const fs::path soubor = os::linkTarget(cesta(zaklad + L".vxc"));
-        docasny = docasnySoubor(soubor);
-        smazOpusteneDocasne(soubor);
-
-        // The new file first, whole and on the disk.
-        {
-            Progres progres;
-            try {
-                // A temporary file that cannot be made means the folder cannot be written.
-                { os::Archive test(docasny, os::Archive::Mode::Store); }
-            } catch (const os::FileError&) {
-                progres.Konec();
-                nelzeZapsat(L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " + zaklad +
-                                L".vxc\nZkontrolujte, zda výkres není uložen v chráněné cestě",
-                            true);
-                os::removeFileQuietly(docasny);
+        // What refuses the save comes before anything moves.
+        std::wstring zaklad, zalohy;
+        fs::path soubor;
+        try {
+            DejDatovyAdresar(*this, zaklad, false, true);
+            // A project file that is a symbolic link is saved through it: the file it names
+            // changes and the link stays.
+            soubor = os::linkTarget(cesta(zaklad + L".vxc"));
+            if (const std::string proc = os::whyNotReplaceable(soubor, kSouborProjektu); !proc.empty()) {
+                nelzeZapsat(nazev, true, proc);
                 return false;
             }
-            // The new file is readable by those who could read the old one, and by no one
-            // else, before anything is written into it.
-            os::takePermissionsOf(soubor, docasny);
+            zalohy = BackupPath();
+        } catch (const fs::filesystem_error& e) {
+            // The data folder or the backup folder cannot be made (or renamed from its old name).
+            nelzeZapsat(nazev, true, os::folderFailureReason(e.code().value(), e.path1().parent_path()));
+            return false;
+        }
+        os::removeAbandonedSaves(soubor);
+        os::removeAbandonedSaves(cesta(zalohy + L"1.vxc"));
+
+        // The new file first, whole and on the disk. Until it has the project file's
+        // permissions only its owner may read it.
+        const bool bylSoubor = existuje(soubor);
+        os::SaveTemporary docasny(soubor, bylSoubor ? 0600 : os::newFileMode());
+        {
+            Progres progres;
+            if (!docasny.made()) {
+                progres.Konec();
+                nelzeZapsat(nazev, true, os::folderFailureReason(docasny.error(), soubor.parent_path()));
+                return false;
+            }
+            os::takePermissionsOf(soubor, docasny.path());
             zapisDocasny(*this, docasny);
         }
 
-        // Then the backups: only when there is a project file to keep.
-        if (existuje(soubor)) {
-            auto zaloha = [&](int n) { return zalohy + std::to_wstring(n) + L".vxc"; };
-            // A save cut short after the project file was linked as backup 1 and before
-            // the new file took its place leaves a backup that is the project file itself:
-            // that version is kept as backup 1 below, so the second name goes (shifting it
-            // would make two backups of one file and push an old version out early).
-            for (int n = 1; n <= kPocetZaloh; ++n) {
-                const fs::path z = cesta(zaloha(n));
-                std::error_code ec;
-                if (!fs::equivalent(z, soubor, ec) || ec)
-                    continue;
-                fs::remove(z, ec);
-                if (ec) {
-                    os::removeFileQuietly(docasny);
-                    zpravaChyba(L"Nelze smazat" + zaloha(n));
-                    return false;
-                }
-            }
-            // The shift stops at the first hole of the chain (left by such a repair or by
-            // a save cut short among the shifts); only a full chain drops its oldest.
-            int dira = 1;
-            while (dira <= kPocetZaloh && existuje(cesta(zaloha(dira))))
-                ++dira;
-            if (dira > kPocetZaloh) {
-                dira = kPocetZaloh;
-                std::error_code ec;
-                fs::remove(cesta(zaloha(kPocetZaloh)), ec);
-                if (ec) {
-                    os::removeFileQuietly(docasny);
-                    zpravaChyba(L"Nelze smazat" + zaloha(kPocetZaloh));
-                    return false;
-                }
-            }
-            for (int n = dira - 1; n >= 1; --n) {
-                const fs::path z = cesta(zaloha(n));
-                std::error_code ec;
-                fs::rename(z, cesta(zaloha(n + 1)), ec);
-                if (ec) {
-                    os::removeFileQuietly(docasny);
-                    zpravaChyba(L"Nelze přejmenovat záložní soubor " + zaloha(n));
-                    return false;
-                }
-            }
-            if (!zalohaZeSouboru(soubor, cesta(zaloha(1))))
-                zpravaChyba(L"Nelze přejmenovat, BAK nebude vytvořen");
-            slozkaNaDisk(cesta(zaloha(1)).parent_path());
-        }
-
-        // The new file takes the project file's place in one step.
-        std::error_code ec;
-        fs::rename(docasny, soubor, ec);
-        if (ec) {
-            os::removeFileQuietly(docasny);
-            nelzeZapsat(L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " + zaklad +
-                            L".vxc\nZkontrolujte, zda výkres není uložen v chráněné cestě",
-                        true);
+        if (!doRetezu(soubor, nazev, zalohy, docasny))
             return false;
-        }
-        slozkaNaDisk(soubor.parent_path());
     } catch (...) {
-        if (!docasny.empty())
-            os::removeFileQuietly(docasny);
-        ukazChybuZapisu();
+        ukazChybuZapisu(nazev);
         return false;
     }
-
     ClearModified(ZMENY_K_ULOZENI);
     ukazUlozeno();
     m_bUkladaniPozastaveno = false;
@@ -422,52 +490,49 @@ bool CVyxCut::SaveAs()
 {
     if (!lzeUlozit(*this, true))
         return false;
-    fs::path docasny;
+    std::wstring nazev;
     try {
         std::wstring adresar;
         DejDatovyAdresar(*this, adresar, true, true);
         const std::wstring zvoleny = ZvolSouborProUlozeni(GetNazev(), adresar);
         if (zvoleny.empty())
             return false;
-        const fs::path soubor = cesta(zvoleny);
-        docasny = docasnySoubor(soubor);
-        const std::wstring bezPripony = os::wideFromPath(fs::path(soubor).replace_extension());
+        const fs::path cil = cesta(zvoleny);
+        nazev = os::wideFromPath(fs::path(cil).replace_extension()) + L".vxc";
+        // Through a symbolic link as a save of the project file.
+        const fs::path soubor = os::linkTarget(cil);
+        if (const std::string proc = os::whyNotReplaceable(soubor, kSouborProjektu); !proc.empty()) {
+            nelzeZapsat(nazev, false, proc);
+            return false;
+        }
+        os::removeAbandonedSaves(soubor);
+        os::SaveTemporary docasny(soubor, existuje(soubor) ? 0600 : os::newFileMode());
         {
             Progres progres;
-            try {
-                { os::Archive test(docasny, os::Archive::Mode::Store); }
-            } catch (const os::FileError&) {
+            if (!docasny.made()) {
                 progres.Konec();
-                nelzeZapsat(L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " +
-                                bezPripony + L".vxc",
-                            false);
-                os::removeFileQuietly(docasny);
+                nelzeZapsat(nazev, false, os::folderFailureReason(docasny.error(), soubor.parent_path()));
                 return false;
             }
             // The new file is readable by those who could read the old one, and by no one
             // else, before anything is written into it.
-            os::takePermissionsOf(soubor, docasny);
+            os::takePermissionsOf(soubor, docasny.path());
             zapisDocasny(*this, docasny);
-            std::error_code ec;
-            fs::rename(docasny, soubor, ec);
-            if (ec) {
-                os::removeFileQuietly(docasny);
+            if (::rename(docasny.path().c_str(), soubor.c_str()) != 0) {
+                const int chyba = errno;
                 progres.Konec();
-                nelzeZapsat(L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " +
-                                bezPripony + L".vxc",
-                            false);
+                nelzeZapsat(nazev, false, duvod(chyba));
                 return false;
             }
+            docasny.placed();
             slozkaNaDisk(soubor.parent_path());
             ClearModified(ZMENY_K_ULOZENI);
             ukazUlozeno();
-            SetDatovyAdresar(SOddelovacemNaKonci(os::wideFromPath(soubor.parent_path())));
-            SetName(os::stemOf(soubor));
+            SetDatovyAdresar(SOddelovacemNaKonci(os::wideFromPath(cil.parent_path())));
+            SetName(os::stemOf(cil));
         }
     } catch (...) {
-        if (!docasny.empty())
-            os::removeFileQuietly(docasny);
-        ukazChybuZapisu();
+        ukazChybuZapisu(nazev);
         return false;
     }
     m_bUkladaniPozastaveno = false;

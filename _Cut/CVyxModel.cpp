@@ -426,11 +426,14 @@ CVyxDirectionMonitor::CVyxDirectionMonitor(CVyxObj* vlastnik, double x, double y
 
 void CVyxDirectionMonitor::monitorInputPoint(const host::InputPoint& vstup, host::DrawContext& kresba)
 {
-    CVyxPointMonitor::monitorInputPoint(vstup, kresba);
-    if (!m_pPrichyceny)
+    // The arrow alone marks the candidate: no circle as the point monitor draws.
+    m_pPrichyceny = nullptr;
+    if (!vstup.pointComputed || m_Kandidati.empty())
         return;
+    m_pPrichyceny = &NajdiNejblizsiBod({vstup.computedPoint.x, vstup.computedPoint.y});
     const cad::Point3d cil(m_pPrichyceny->bod.x, m_pPrichyceny->bod.y, 0.0);
     m_DruhyBod = cil;
+    kresba.traits().color = cad::Color::fromRgb(255, 255, 0);
     kresba.line(m_Zaklad, cil);
     // An arrow head at the candidate, pointing at it.
     const cad::Vector3d d = (m_Zaklad - cil).normal();

@@ -154,7 +154,7 @@ struct KandidatMonitoru {
 };
 
 // While the user picks, snaps the cursor to the nearest candidate, marks it with a small
-// square and shows its label on the status line.
+// circle and shows its label on the status line.
 class CVyxPointMonitor : public host::InputPointMonitor {
 public:
     // Keeps the owner and the mode; no candidates yet.
@@ -186,7 +186,8 @@ private:
     int32_t m_iRezim;
 };
 
-// A point monitor that also draws the direction from its base point to the candidate.
+// A point monitor that draws, instead of the circle, the direction from its base point to
+// the candidate with an arrow head at the candidate.
 class CVyxDirectionMonitor : public CVyxPointMonitor {
 public:
     // Mode 0, the base point (z 0), a second point at the origin.

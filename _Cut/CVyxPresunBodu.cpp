@@ -183,8 +183,10 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     const double puvodniDelka = trasa && !trasa->GetLomy().empty() ? trasa->GetKonecneStaniceni() : 0.0;
 
     // The sections still run from and to the old position while their points are handed over.
-    const bool naPrimceDalsiho = m_pDalsi && LeziNaPrimce(m_pDalsi, poloha);
-    const bool naPrimcePredchoziho = m_pPredchozi && LeziNaPrimce(m_pPredchozi, poloha);
+    // Measured from the neighbour: the way to the old and to the new position point the same
+    // way (measured from the old position, a short move a little aside would count as a turn).
+    const bool naPrimceDalsiho = m_pDalsi && m_pDalsi->LeziNaPrimce(this, poloha);
+    const bool naPrimcePredchoziho = m_pPredchozi && m_pPredchozi->LeziNaPrimce(this, poloha);
     auto upravZacatek = [&] {
         if (!vlastni)
             return;
@@ -235,7 +237,7 @@ CVyxTer* CVyxLomBod::ZadejNovouPolohu()
     CVyxHlavniDialog& dialog = HlavniDialog();
     dialog.GoToEditor();
     try {
-        ZoomNaBod();
+        UkazVeVykresu();
         host::Host* h = host::Host::instanceOrNull();
         CVyxTrasa* trasa = GetTrasa();
         const std::wstring vyzva =
@@ -338,14 +340,10 @@ bool CVyxLomBod::Odstran()
             p->m_uPriznaky |= LOM_KONEC;
             p->SmazUsek();
         } else if (p->m_pUsek) {
-            if (LeziNaPrimce(p, m_pDalsi->GetPoloha())) {
-                if (m_pUsek)
-                    p->m_pUsek->PrevezmiBody(*m_pUsek);
-            } else {
-                // P's section now runs straight to the next point: the terrain points it
-                // held lie on the old bend and no longer on it.
-                p->m_pUsek->PregenerujTerenniBody();
-            }
+            // In line, this section's points join P's; at a bend P's section keeps its own
+            // (typed heights and the connections joined at them) and reaches the next point.
+            if (m_pUsek && p->LeziNaPrimce(this, m_pDalsi->GetPoloha()))
+                p->m_pUsek->PrevezmiBody(*m_pUsek);
             p->m_pUsek->SeraditBody();
         }
     }

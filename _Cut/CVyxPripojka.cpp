@@ -8,6 +8,7 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxLine.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
 #include "os/Archive.h"
@@ -176,6 +177,18 @@ void CVyxPripojka::Regeneruj(uint32_t volby)
         if ((odpoved & 0x80) && nastaveni)
             nastaveni->ZapamatujOdpoved(VAROVANI_NAPOJENI, int32_t(odpoved));
     }
-    prvni->SetPoloha(cil);
+    PresunZacatek(cil);
+}
+
+void CVyxPripojka::PresunZacatek(const cad::Point2d& poloha)
+{
+    CVyxLomBod* prvni = PrvniLomBod();
+    if (!StejneBody(prvni->GetPoloha(), poloha)) {
+        prvni->ProvedPosun(poloha);
+        return;
+    }
+    // A move within the tolerance moves nothing; the point still stands on the joint's record.
+    prvni->SetPoloha(poloha);
+    prvni->SetModified(ZMENA_BODU_GEOMETRIE);
     PrepocitejStaniceni();
 }

@@ -44,6 +44,11 @@ public:
     bool PosunNapojeni();
     // The connection's own part of the record (after the route record).
     void SerializePripojka(os::Archive& ar);
+    // Moves the first point to the joint's position as a point moves (stations, the first
+    // section's terrain points, extents and label boundaries follow); a first point within
+    // the point tolerance of it only takes the joint's terrain record. An empty connection
+    // throws "Vector je prázdný, nelze vrátit prvek".
+    void PresunZacatek(const cad::Point2d& poloha);
 
 private:
     CVyxBod* m_pBodNapojeni = nullptr;

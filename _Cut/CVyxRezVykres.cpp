@@ -460,7 +460,7 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
     if (prekreslitKrizeni && (rez.m_uPriznaky & 0x200u)) {
         const std::vector<CVyxTrasa*> kopie(s_KrizeneTrasy.begin(), s_KrizeneTrasy.end());
         for (CVyxTrasa* t : kopie)
-            if (t && t != this && t->IsRezVykreslen())
+            if (t && t->IsRezVykreslen())
                 t->VykresliRez(0, 0);
     }
 }
@@ -744,7 +744,7 @@ void CVyxTrasa::VykresliPasyUseku(cad::BlockTableRecord* blok)
     profil.casti = false;
     profil.hodnoty = [](CVyxUsek& u) {
         Hodnoty h;
-        h.ma = !u.GetObjekt();
+        h.ma = true;   // an object's cell holds its name
         h.a = u.GetMaterial();
         h.b = u.GetProfil();
         if (u.GetObjekt())
@@ -786,13 +786,9 @@ void CVyxTrasa::VykresliPasyUseku(cad::BlockTableRecord* blok)
         h.ma = h.spad != NEZADANO;
         return h;
     };
-    spady.stejne = [](const Hodnoty& a, const Hodnoty& b) {
-        return a.ma && b.ma && std::fabs(a.spad - b.spad) <= 0.01;
-    };
+    spady.stejne = [](const Hodnoty& a, const Hodnoty& b) { return std::fabs(a.spad - b.spad) <= 0.01; };
     spady.texty = [&](double x, double w, double y, const Hodnoty& h, double delka) {
-        // "At least 10" as the slope is printed: 9.9999999 from levels of a typed 10 ‰ is
-        // 10, not "10.0‰" beside the "12‰" of its neighbour.
-        const std::wstring s = fmtVykresu(std::round(h.spad * 10.0) >= 100.0 ? L"%.0f‰" : L"%.1f‰", h.spad);
+        const std::wstring s = fmtVykresu(h.spad >= 10.0 ? L"%.0f‰" : L"%.1f‰", h.spad);
         const std::wstring l = delkaText(delka);
         dvaTexty(blok, x, w, y, s, l, s, l);
     };
@@ -819,7 +815,7 @@ void CVyxTrasa::VykresliPasyUseku(cad::BlockTableRecord* blok)
         return h;
     };
     kapacity.stejne = [](const Hodnoty& a, const Hodnoty& b) {
-        return a.ma && b.ma && std::fabs(a.spad - b.spad) <= 0.01 && a.c == b.c && a.a == b.a;
+        return std::fabs(a.spad - b.spad) <= 0.01 && a.c == b.c && a.a == b.a;
     };
     kapacity.texty = [&](double x, double w, double y, const Hodnoty& h, double) {
         // Without a usable slope nothing is printed.
@@ -837,7 +833,7 @@ void CVyxTrasa::VykresliPasyUseku(cad::BlockTableRecord* blok)
         h.t2 = u.GetObsyp() ? u.GetObsyp()->GetJmeno() : std::wstring();
         return h;
     };
-    ulozeni.stejne = [](const Hodnoty& a, const Hodnoty& b) { return a.ma && b.ma && a.t1 == b.t1 && a.t2 == b.t2; };
+    ulozeni.stejne = [](const Hodnoty& a, const Hodnoty& b) { return a.t1 == b.t1 && a.t2 == b.t2; };
     ulozeni.texty = [&](double x, double w, double y, const Hodnoty& h, double) {
         const std::wstring text = h.t1 + L" - " + h.t2;
         if (w >= Sirka(text, 2.0) + 3.0) {
@@ -858,7 +854,7 @@ void CVyxTrasa::VykresliPasyUseku(cad::BlockTableRecord* blok)
         auto zavri = [&](double staniceni) {
             const double w = (staniceni - start) * 1000.0 / Ls;
             Cara(blok, x + w, y, x + w, y - 5.0, TABULKY);
-            if (beh.ma || beh.objekt)
+            if (beh.ma)
                 pas.texty(x, w, y, beh, staniceni - start);
             if (pas.casti && !beh.ma) {
                 if (x > konecVynechane)
@@ -868,17 +864,22 @@ void CVyxTrasa::VykresliPasyUseku(cad::BlockTableRecord* blok)
             x += w;
             start = staniceni;
         };
-        for (auto it = std::next(m_Lomy.begin()); it != m_Lomy.end(); ++it) {
+        // Every point's section is compared with the run, the first one's with its own run
+        // too; a section that starts a run has its values computed once more for it (a
+        // section of zero length warns at each).
+        for (auto it = m_Lomy.begin(); it != m_Lomy.end(); ++it) {
             CVyxLomBod* lom = *it;
             CVyxUsek* usek = lom->GetVlastniUsek();
             if (usek && !usek->GetObjekt()) {
-                Hodnoty h = pas.hodnoty(*usek);
-                if (!beh.objekt && pas.stejne(beh, h))
+                const Hodnoty h = pas.hodnoty(*usek);
+                if (!beh.objekt && (it == m_Lomy.begin() || pas.stejne(beh, h)))
                     continue;
                 zavri(lom->GetStaniceni());
-                beh = std::move(h);
+                beh = pas.hodnoty(*usek);
                 continue;
             }
+            if (it == m_Lomy.begin())
+                continue;
             zavri(lom->GetStaniceni());
             if (usek)
                 beh = pas.hodnoty(*usek);
@@ -1129,35 +1130,32 @@ bool CVyxTrasa::OtevriReferenciRezu(cad::BlockReference*& reference, bool zavrit
     return true;
 }
 
-void CVyxTrasa::ZoomNaProfil()
+void CVyxTrasa::ZoomNaProfil(const cad::Point2d& pocatek)
 {
     const CVyxRez& rez = m_Rez;
-    const cad::Point2d a = rez.m_ZakladniBod;
-    const cad::Point2d b(a.x + GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0, a.y + rez.GetVyskaFormatu());
-    ZoomOknoSOkrajem(a, b, 0.0);
+    const cad::Point2d b(pocatek.x + GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0,
+                         pocatek.y + rez.GetVyskaFormatu());
+    ZoomOknoSOkrajem(pocatek, b, 0.0);
 }
 
 void CVyxTrasa::UkazVRezu(bool, int)
 {
     cad::BlockReference* reference = nullptr;
-    if (!OtevriReferenciRezu(reference, true)) {
+    if (!OtevriReferenciRezu(reference, false)) {
         // The profile was erased outside the program: the route no longer claims one.
         m_bRezVykreslen = false;
         ui::messageBox(nullptr, L"Pro trasu není vykreslen řez, nejprve vykreslete řez!", TITULEK_VYXCUT,
                        ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
+    // The sheet where its reference stands: the user may have moved it.
+    const cad::Point3d poloha = reference->position();
+    reference->close();
     CVyxVEditoru editor(1, true);
-    ZoomNaProfil();
+    ZoomNaProfil({poloha.x, poloha.y});
 }
 
-void CVyxTrasa::ZoomujNaRez()
-{
-    const CVyxRez& rez = m_Rez;
-    const cad::Point2d a = rez.m_ZakladniBod;
-    const cad::Point2d b(a.x + GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0, a.y + rez.GetVyskaFormatu());
-    ZoomOkno(a, b, true, 1);
-}
+void CVyxTrasa::ZoomujNaRez() { ZoomNaProfil(m_Rez.m_ZakladniBod); }
 
 bool CVyxTrasa::GetRozsahTerenu(double& nejnizsi, double& nejvyssi) const
 {

@@ -639,6 +639,9 @@ void CVyxSit::RegenerujSit(uint32_t volby)
             SmazPotomka(potomek);
         } else {
             trasa->Regeneruj(volby);
+            // The repair removes duplicate points: a route of one place is no route.
+            if (trasa->GetPocet() < 2)
+                SmazPotomka(potomek);
         }
     }
     if (volby & 0x4)

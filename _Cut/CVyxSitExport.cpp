@@ -82,11 +82,10 @@ void CVyxSit::TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, Souhrn
 
     SouhrnDelek trasy;
     SouhrnDelek pripojky;
-    if (filtr & ccTrasa)
-        SectiDelkyProfilu(trasy.dimenze, ccTrasa);
-    if (filtr & ccPripojka)
-        SectiDelkyProfilu(pripojky.dimenze, ccPripojka);
-    // The caller's summary lists every size of the network: it makes the size columns.
+    SectiDelkyProfilu(trasy.dimenze, ccTrasa);
+    SectiDelkyProfilu(pripojky.dimenze, ccPripojka);
+    // The caller's summary lists every size of the network's routes and connections,
+    // whichever kinds are exported: it makes the size columns of both blocks.
     souhrn.DoplnKlice(trasy);
     souhrn.DoplnKlice(pripojky);
 

@@ -526,16 +526,18 @@ void CVyxTrasa::OdeberLom(Misto misto, CVyxLomBod* dedic)
     CVyxLomBod* bod = *misto;
     if (dedic && dedic != bod)
         dedic->PrevezmiPripojky(bod);
-    // The terrain points of a removed point's section belong to the section before it.
-    if (misto != m_Lomy.begin())
-        if (CVyxUsek* usek = bod->GetVlastniUsek(); usek && (*std::prev(misto))->GetVlastniUsek())
-            (*std::prev(misto))->GetVlastniUsek()->PrevezmiBody(*usek);
     Misto dalsi = m_Lomy.erase(misto);
-    delete bod;
     if (dalsi != m_Lomy.end())
         NavazPredchozi(dalsi);
     if (!m_Lomy.empty())
         NavazNasledujici(dalsi == m_Lomy.begin() ? dalsi : std::prev(dalsi));
+    // The section before now runs to the next point: it takes the removed section's terrain
+    // points that lie on it; the others, where the route no longer runs, go with the
+    // removed point.
+    if (dalsi != m_Lomy.begin())
+        if (CVyxUsek* usek = bod->GetVlastniUsek(); usek && (*std::prev(dalsi))->GetVlastniUsek())
+            (*std::prev(dalsi))->GetVlastniUsek()->PrevezmiBodyNaUseku(*usek);
+    delete bod;
     SetModified(ZMENA_STRUKTURA);
 }
 
@@ -760,11 +762,14 @@ void CVyxTrasa::Regeneruj(uint32_t volby)
     if (CVyxProfil* profil = GetProfil())
         profil->ZkontrolujHodnoty();
 
-    // A break point at the place of a later one goes; the later one takes its links.
+    // A break point at the place of a later one goes; the later one takes its links. The
+    // start of a route of three or more points that ends where it starts is no duplicate:
+    // the route closes a ring there, and removing the start would cut its first section off.
     for (auto it = m_Lomy.begin(); it != m_Lomy.end();) {
         CVyxLomBod* dvojnik = nullptr;
+        const bool kruh = it == m_Lomy.begin() && m_Lomy.size() > 2;
         for (auto dalsi = std::next(it); dalsi != m_Lomy.end() && !dvojnik; ++dalsi)
-            if ((*dalsi)->GetPoloha().isEqualTo((*it)->GetPoloha()))
+            if ((*dalsi)->GetPoloha().isEqualTo((*it)->GetPoloha()) && !(kruh && *dalsi == m_Lomy.back()))
                 dvojnik = *dalsi;
         if (!dvojnik) {
             ++it;

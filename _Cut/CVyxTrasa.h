@@ -316,8 +316,9 @@ public:
     // reference is asked about (take its place as the insertion point, move it back).
     bool KontrolujPolohuRezu(cad::BlockReference*& reference);
     void ZoomujNaRez();
-    // The view on the whole drawn profile sheet, without margin.
-    void ZoomNaProfil();
+    // The view on the whole drawn profile sheet, without margin, the sheet's origin at the
+    // given point (where its reference stands).
+    void ZoomNaProfil(const cad::Point2d& pocatek);
     // Highlights in plan the stretch of an interval list (0-2) that begins at the station.
     void UkazUsekTabulky(int pas, double staniceni);
     // Lowest and highest terrain height of the route's points.
@@ -394,8 +395,8 @@ public:
     // --- end of entry and picking ---
 
 private:
-    // Takes the point out of the list, its section's terrain points and its connections
-    // to its neighbours, and deletes it.
+    // Takes the point out of the list and deletes it: the heir takes its connections,
+    // casings and crossings, the section before it the terrain points it now runs through.
     void OdeberLom(Misto misto, CVyxLomBod* dedic);
     void NastavTypPopisu();
 

@@ -341,17 +341,26 @@ void rozdelChranicky(CVyxTrasa* stara, CVyxTrasa* nova, CVyxLomBod* rozdeleni, C
     chranicky = std::move(zustavaji);
 }
 
-// Boundaries at or past the end of the shortened route label nothing any more; the first
-// boundary always stays.
-void oriznSeznam(CVyxSeznamUseku& seznam, double delka)
+// The boundaries from the split point on label the new route: they move there, counted
+// from its start, and the item in force at the split point labels its start. The old
+// route, which ends at the split point, keeps those before it and always its first.
+void predejSeznam(CVyxSeznamUseku& stary, CVyxSeznamUseku& novy, double delka)
 {
-    auto& hranice = seznam.GetHranice();
+    auto& hranice = stary.GetHranice();
+    std::vector<std::pair<double, STblItem*>> dale;
     for (auto it = hranice.begin(); it != hranice.end();) {
-        if (it != hranice.begin() && it->first > delka - MensiStaniceni::TOLERANCE)
+        if (it != hranice.begin() && it->first > delka - MensiStaniceni::TOLERANCE) {
+            dale.emplace_back(std::max(0.0, it->first - delka), it->second);
             it = hranice.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
+    auto& cil = novy.GetHranice();
+    cil.clear();
+    cil[0.0] = hranice.empty() ? nullptr : std::prev(hranice.end())->second;
+    for (const auto& [staniceni, polozka] : dale)
+        cil[staniceni] = polozka;
 }
 
 // ---------------------------------------------------------------- joining
@@ -498,9 +507,9 @@ CVyxTrasa* CVyxTrasa::RozdelTrasu(CVyxLomBod* bod, bool dany)
 
     rozdelChranicky(this, nova, bod, novyPrvni);
     const double delka = GetKonecneStaniceni();
-    for (auto& seznam : m_Seznamy)
-        if (seznam)
-            oriznSeznam(*seznam, delka);
+    for (int pas = 0; pas < 3; ++pas)
+        if (m_Seznamy[std::size_t(pas)])
+            predejSeznam(*m_Seznamy[std::size_t(pas)], nova->GetSeznamUseku(pas), delka);
     SetModified(ZMENA_STRUKTURA);
     return nova;
 }

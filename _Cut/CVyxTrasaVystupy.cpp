@@ -71,10 +71,10 @@ RadekTabulky& RadekSBunkami(CVyxTabulka& tabulka, std::size_t pocet)
 
 void NastavCisloBunky(RadekTabulky& radek, std::size_t index, double hodnota, const wchar_t* format)
 {
-    wchar_t text[64];
-    std::swprintf(text, 64, format, hodnota);
+    // Printed whole, however long: a number too long for its cell is refused by the grouping.
+    const std::wstring text = FormatujZpravu(format, hodnota);
     wchar_t skupiny[30];
-    OddelTisice(text, skupiny);
+    OddelTisice(text.c_str(), skupiny);
     if (index >= radek.Bunky.size())
         radek.Bunky.resize(index + 1, BunkaTabulky{L"", 4});
     radek.Bunky[index] = BunkaTabulky{skupiny, 4};
@@ -137,11 +137,8 @@ void CVyxTrasa::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
 {
     OverOtevrenyProud(proud);
     const int32_t f = volby.priznaky;
-    // A height or level that is not set leaves its cell empty, as in the drawn table.
-    const auto vyska = [&](double hodnota) {
-        if (zadana(hodnota))
-            proud << CsvCislo(hodnota);
-    };
+    // Unlike the drawn table, a height or level that is not set is written as the number
+    // -1000, which the programs reading this file take for "not set".
     for (CVyxLomBod* lom : vybraneLomy(*this, f)) {
         if (f & SOUR_NAZEV)
             proud << lom->GetName() << L";";
@@ -155,12 +152,10 @@ void CVyxTrasa::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
         if (f & SOUR_STANICENI)
             proud << CsvCislo(lom->GetStaniceni()) << L";";
         for (const auto& [bit, vrstva] : {std::pair{SOUR_PT, 0}, std::pair{SOUR_UT, 1}, std::pair{SOUR_HTU, 2}})
-            if (f & bit) {
-                vyska(lom->GetVyskaTerenu(vrstva));
-                proud << L";";
-            }
+            if (f & bit)
+                proud << CsvCislo(lom->GetVyskaTerenu(vrstva)) << L";";
         if (f & SOUR_NIVELETA)
-            vyska(lom->GetNiveleta(true));
+            proud << CsvCislo(lom->GetNiveleta(true));
         proud << std::endl;
     }
 }

@@ -452,20 +452,54 @@ bool CVyxUsek::SmazBod(CVyxTerBod* bod)
     return true;
 }
 
+void CVyxUsek::VlozNeboSluc(CVyxTerBod* bod)
+{
+    if (VlozBod(bod))
+        return;
+    // A point of this section stands there already: it takes the links over, so the
+    // dropped one leaves nothing behind.
+    auto it = m_Body.Vloz(bod).first;
+    if (it != m_Body.end() && *it != bod)
+        (*it)->PrevezmiPripojky(bod);
+    delete bod;
+}
+
 void CVyxUsek::PrevezmiBody(CVyxUsek& jiny)
 {
     if (&jiny == this)
         return;
-    for (CVyxTerBod* bod : jiny.m_Body.Vyjmi()) {
-        if (VlozBod(bod))
+    for (CVyxTerBod* bod : jiny.m_Body.Vyjmi())
+        VlozNeboSluc(bod);
+}
+
+void CVyxUsek::PrevezmiBodyNaUseku(CVyxUsek& jiny)
+{
+    if (&jiny == this || !m_pLomBod || !m_pLomBod->GetTer())
+        return;
+    std::vector<CVyxTerBod*> prevzate;
+    for (CVyxTerBod* bod : jiny.m_Body) {
+        if (!bod->GetTer())
             continue;
-        // A point of this section stands there already: it takes the links over, so the
-        // dropped one leaves nothing behind.
-        auto it = m_Body.Vloz(bod).first;
-        if (it != m_Body.end() && *it != bod)
-            (*it)->PrevezmiPripojky(bod);
-        delete bod;
+        switch (PolohaBodu(bod->GetPoloha())) {
+        case PolohaNaUseku::Zacatek:
+            m_pLomBod->PrevezmiPripojky(bod);
+            break;
+        case PolohaNaUseku::Konec:
+            GetKoncovyBod()->PrevezmiPripojky(bod);
+            break;
+        case PolohaNaUseku::Uvnitr:
+            prevzate.push_back(bod);
+            break;
+        case PolohaNaUseku::Mimo:
+            break;
+        }
     }
+    for (CVyxTerBod* bod : prevzate) {
+        jiny.m_Body.Odeber(bod);
+        VlozNeboSluc(bod);
+    }
+    if (!prevzate.empty())
+        SetModified(ZMENA_STRUKTURA);
 }
 
 bool CVyxUsek::SlucBodDoLomu(CVyxTerBod* bod, const cad::Point2d& p, CVyxLomBod* lom)
@@ -558,13 +592,7 @@ void CVyxUsek::RozdelBody(CVyxUsek* dalsi, const cad::Point2d& p, CVyxLomBod* b)
             bod->SetParent(&cil);
             continue;
         }
-        if (!cil.VlozBod(bod)) {
-            // Both sections had a point at one place: keep one, with the other's links.
-            auto it = cil.m_Body.Vloz(bod).first;
-            if (it != cil.m_Body.end() && *it != bod)
-                (*it)->PrevezmiPripojky(bod);
-            delete bod;
-        }
+        cil.VlozNeboSluc(bod);
     }
 }
 
@@ -573,21 +601,34 @@ void CVyxUsek::SeraditBody()
     m_Body.Seradit();
 }
 
+CVyxUsek::PolohaNaUseku CVyxUsek::PolohaBodu(const cad::Point2d& p) const
+{
+    const cad::Tolerance& tol = ToleranceBodu();
+    const cad::Point2d a = m_pLomBod->GetPoloha();
+    if (p.isEqualTo(a, tol))
+        return PolohaNaUseku::Zacatek;
+    const CVyxLomBod* konec = GetKoncovyBod();
+    if (!konec || !konec->GetTer())
+        return PolohaNaUseku::Mimo;
+    const cad::Point2d b = konec->GetPoloha();
+    if (p.isEqualTo(b, tol))
+        return PolohaNaUseku::Konec;
+    const cad::Vector2d smer = b - a;
+    const cad::Vector2d v = p - a;
+    const double delka = smer.length();
+    const bool naUseku = delka > tol.equalPoint && std::fabs(smer.cross(v)) <= tol.equalPoint * delka &&
+                         smer.dot(v) >= 0.0 && smer.dot(v) <= delka * delka;
+    return naUseku ? PolohaNaUseku::Uvnitr : PolohaNaUseku::Mimo;
+}
+
 void CVyxUsek::ZkontrolujBody()
 {
     // Most sections have no terrain points: nothing to place or sort.
     if (m_Body.empty())
         return;
     CVyxLomBod* start = m_pLomBod;
-    CVyxLomBod* konec = GetKoncovyBod();
     if (!start || !start->GetTer())
         return;
-    const cad::Tolerance& tol = ToleranceBodu();
-    const cad::Point2d a = start->GetPoloha();
-    const bool maKonec = konec && konec->GetTer();
-    const cad::Point2d b = maKonec ? konec->GetPoloha() : a;
-    const cad::Vector2d smer = b - a;
-    const double delka = smer.length();
 
     std::vector<CVyxTerBod*> smazat;
     for (CVyxTerBod* bod : m_Body) {
@@ -595,22 +636,14 @@ void CVyxUsek::ZkontrolujBody()
             smazat.push_back(bod);
             continue;
         }
-        const cad::Point2d p = bod->GetPoloha();
-        if (p.isEqualTo(a, tol)) {
-            start->PrevezmiPripojky(bod);
-            smazat.push_back(bod);
-            continue;
-        }
-        if (maKonec && p.isEqualTo(b, tol)) {
-            konec->PrevezmiPripojky(bod);
+        const PolohaNaUseku poloha = PolohaBodu(bod->GetPoloha());
+        if (poloha == PolohaNaUseku::Zacatek || poloha == PolohaNaUseku::Konec) {
+            (poloha == PolohaNaUseku::Zacatek ? start : GetKoncovyBod())->PrevezmiPripojky(bod);
             smazat.push_back(bod);
             continue;
         }
         bod->SetParent(this);
-        const cad::Vector2d v = p - a;
-        const bool naUseku = maKonec && delka > tol.equalPoint && std::fabs(smer.cross(v)) <= tol.equalPoint * delka &&
-                             smer.dot(v) >= 0.0 && smer.dot(v) <= delka * delka;
-        if (naUseku)
+        if (poloha == PolohaNaUseku::Uvnitr)
             continue;
         if (VarovaniZapnuto(VAROVANI_BOD_MIMO_USEK)) {
             const CVyxTrasa* trasa = GetTrasa();

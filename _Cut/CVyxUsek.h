@@ -186,6 +186,10 @@ public:
     bool SmazBod(CVyxTerBod* bod);
     // Takes every terrain point of the other section.
     void PrevezmiBody(CVyxUsek& jiny);
+    // Takes the other section's terrain points that lie on this section as its break points
+    // stand now; one at either end hands its links to the break point there. The others
+    // stay with the other section.
+    void PrevezmiBodyNaUseku(CVyxUsek& jiny);
     // Hands terrain points over when the break point B moves from its place to P.
     void RozdelBody(CVyxUsek* dalsi, const cad::Point2d& p, CVyxLomBod* b);
     void OrizniZacatek(const cad::Point2d& p, CVyxLomBod* b);
@@ -274,8 +278,15 @@ protected:
     CVyxUsek(CVyxLomBod* start, uint32_t druh);
 
 private:
+    enum class PolohaNaUseku { Zacatek, Konec, Uvnitr, Mimo };
+
     void VychoziUlozeni();
     void SmazVsechnyBody();
+    // Where a plan point stands against the section as its break points lie now.
+    PolohaNaUseku PolohaBodu(const cad::Point2d& p) const;
+    // Inserts a point taken from another section; where a point of this one stands
+    // already, that one takes the links and the newcomer is deleted.
+    void VlozNeboSluc(CVyxTerBod* bod);
     // A point at the position merges into the break point (connections and crossings taken
     // over) and is deleted; true then.
     bool SlucBodDoLomu(CVyxTerBod* bod, const cad::Point2d& p, CVyxLomBod* lom);

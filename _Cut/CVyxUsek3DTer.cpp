@@ -2,7 +2,6 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxGenerovani3D.h"
 
-#include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxBod.h"
@@ -10,7 +9,6 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
-#include "_Spolecny/Dialogs/ProgressWindow.h"
 
 #include <algorithm>
 #include <vector>
@@ -48,8 +46,6 @@ void FceGeneruj3dTereny::NastavBod(CVyxBod* bod, int vrstva)
     if (!bod || !bod->GetTer())
         return;
     ++m_nPocet;
-    if (g_pSettings && g_pSettings->m_pPrubeh)
-        g_pSettings->m_pPrubeh->Step();
     const double vyska = m_Teren.VyskaVBode(bod->GetPoloha());
     if (vyska == NEZADANO)
         return;

@@ -404,7 +404,9 @@ CVyxXSit::CVyxXSit(CVyxBaseUsek* projekt, const std::wstring& nazev, int32_t typ
     m_iTypNivelety = 2;
     m_iPopisKrizeni = VYCHOZI_PRIZNAKY;
     try {
-        const ParametrySite& parametry = DejParametrySite(DruhProVychoziHodnoty(typSite, podtyp));
+        // The kind's own depth defaults, as a designed network of the kind takes them; only
+        // the material of a pressure sewer is that of a water main.
+        const ParametrySite& parametry = DejParametrySite(typSite);
         m_iTypHloubky = parametry.typHloubky;
         m_dMinimalniKryti = parametry.minimalniKryti;
     } catch (const CVyxException&) {

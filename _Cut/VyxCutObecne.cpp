@@ -10,18 +10,15 @@
 #include "_Spolecny/VyxDraw.h"
 #include "host/Host.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
-std::wstring sTriDesetinnymi(double hodnota)
-{
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%.3f", hodnota);
-    return text;
-}
+// Whatever its length: a height read from a text may be a long number.
+std::wstring sTriDesetinnymi(double hodnota) { return FormatujZpravu(L"%.3f", hodnota); }
 
 cad::Tolerance toleranceInterpolace() { return g_pSettings ? g_pSettings->m_Tol : cad::Tolerance(0.04, 0.04); }
 
@@ -85,14 +82,17 @@ std::optional<double> VyskaZCisla(std::wstring_view text)
     return hodnota;
 }
 
+std::optional<double> VyskaZVybranehoTextu(std::wstring text)
+{
+    // Heights are written with a decimal comma as often as with a point.
+    std::replace(text.begin(), text.end(), L',', L'.');
+    return VyskaZCisla(text);
+}
+
 bool ZadejVysku(std::wstring& text, double vychozi)
 {
     const bool sVychozi = vychozi > 0.0;
-    wchar_t vyzva[96];
-    if (sVychozi)
-        std::swprintf(vyzva, 96, L"\nZadej výšku <%.3f>: ", vychozi);
-    else
-        std::swprintf(vyzva, 96, L"\nZadej výšku: ");
+    const std::wstring vyzva = sVychozi ? FormatujZpravu(L"\nZadej výšku <%.3f>: ", vychozi) : L"\nZadej výšku: ";
     for (;;) {
         host::PromptResult<std::wstring> r =
             host::editor().getString(vyzva, false, sVychozi ? 0 : int(host::InputNoEmpty));
@@ -120,8 +120,8 @@ int VyskaZTextu(double& vyska, cad::Point2d& poloha, const cad::Point2d& referen
     std::wstring text;
     const cad::Point3d ref{referencni.x, referencni.y, 0.0};
     if (rezim == VYBER_NORMAL) {
-        rezim = VyberText(poloha, text, false, vyzva);
-        // A text that is no number is refused by the pick itself.
+        // Any text: its leading number is the height ("245.30 m n.m." gives 245.30).
+        rezim = VyberText(poloha, text, false, vyzva, false);
         if (rezim != VYBER_NORMAL && rezim != VYBER_NIC)
             return VYBER_ZRUSENO;
     }
@@ -134,9 +134,8 @@ int VyskaZTextu(double& vyska, cad::Point2d& poloha, const cad::Point2d& referen
         if (!ZadejVysku(text, p.value.z))
             return VYBER_ZRUSENO;
     } else if (rezim == VYBER_NORMAL) {
-        wchar_t zprava[512];
-        std::swprintf(zprava, 512, L"\nVybraný text je: %ls, bod: %f, %f", text.c_str(), poloha.x, poloha.y);
-        TiskniNaPrikazovyRadek(zprava);
+        TiskniNaPrikazovyRadek(
+            FormatujZpravu(L"\nVybraný text je: %ls, bod: %f, %f", text.c_str(), poloha.x, poloha.y));
         NakresliDocasnyRamecek(poloha, 2);
         NakresliDocasnyRamecek(referencni, 4);
         NakresliDocasnouUsecku(poloha, referencni, 0, -3);
@@ -149,7 +148,7 @@ int VyskaZTextu(double& vyska, cad::Point2d& poloha, const cad::Point2d& referen
     } else {
         return VYBER_ZRUSENO;
     }
-    const std::optional<double> h = VyskaZCisla(text);
+    const std::optional<double> h = VyskaZVybranehoTextu(text);
     if (!h) {
         vyska = NEZADANO;
         return VYBER_ZRUSENO;
@@ -186,7 +185,7 @@ bool InterpolujTerenZTextu(std::wstring& text, CVyxBod* bod, bool jedenText, dou
     if (!bod)
         return false;
     HlavniDialog().GoToEditor();
-    bod->ZoomNaBod();
+    bod->UkazVeVykresu();
     if (jedenText) {
         cad::Point2d poloha;
         std::wstring vybrany;

@@ -18,6 +18,9 @@ bool NormalizujZadanouVysku(std::wstring& vstup);
 // The leading decimal number of a text (optional blanks, sign, digits, one '.', digits);
 // none when the text does not begin with one or the number is not finite.
 std::optional<double> VyskaZCisla(std::wstring_view text);
+// The height a picked text gives: its leading decimal number, a decimal comma taken for
+// the decimal mark ("245,30 m" is 245.30).
+std::optional<double> VyskaZVybranehoTextu(std::wstring text);
 
 // Asks "\nZadej výšku <%.3f>: " (default > 0: Enter takes it) or "\nZadej výšku: " until
 // the answer is a decimal number. False on cancel.

@@ -158,8 +158,14 @@ bool CVxCDlgSachty::HlidejPrumer()
     double v = 0;
     if (!e || (e->GetValue(v) && v >= MIN_PRUMER))
         return true;
+    // Enter reaches OK with the focus still in the edit: the box then takes the focus, and
+    // that focus loss would report the same diameter a second time.
+    if (m_bHlasiPrumer)
+        return false;
+    m_bHlasiPrumer = true;
     ui::messageBox(this, L"Minimální vnitřní průměr šachty je 400 mm.", s_strTitulekZprav, ui::Buttons::Ok,
                    ui::Icon::Warning);
+    m_bHlasiPrumer = false;
     e->setText(QString::number(MIN_PRUMER));
     e->setFocus();
     return false;

@@ -51,4 +51,5 @@ private:
     bool HlidejPrumer();
 
     CVyxSachta& m_Sachta;
+    bool m_bHlasiPrumer = false; // the box about the diameter is up
 };

@@ -107,7 +107,7 @@ CVxcDlgArmatury::CVxcDlgArmatury(uint32_t rezim, CVyxBod& bod, QWidget* rodic)
     sloupec->addLayout(radek);
 
     auto* tlacitka = new QHBoxLayout;
-    PridejTlacitkoNapovedy(tlacitka, KONTEXT_NAPOVEDY, this);
+    PridejTlacitkoNapovedy(tlacitka, KONTEXT_NAPOVEDY, this, SEKCE_NAPOVEDY);
     sloupec->addLayout(tlacitka);
     PridejTlacitkaOkZrusit(tlacitka, QStringLiteral("Cancel"));
     sloupec->addStrut(QFontMetrics(ui::toQFont(FontNormalni())).horizontalAdvance(QString::fromStdWString(Zahlavi())) + 8);

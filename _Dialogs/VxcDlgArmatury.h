@@ -26,6 +26,8 @@ public:
         IDC_NAPOVEDA = 1135,
     };
     static constexpr int KONTEXT_NAPOVEDY = 14;
+    // The grade-line page's help: this dialog's section of it.
+    static constexpr const char* SEKCE_NAPOVEDY = "armatury";
 
     // The point mode (a break point's flags, 0x10 with joined connections; 0 for a terrain
     // point, see RezimArmatury) and the point whose record OK writes.

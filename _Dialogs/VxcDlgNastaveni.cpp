@@ -79,19 +79,20 @@ void NastavPovrchyZRetezce(SeznamPovrchu& povrchy, std::wstring text)
     }
 }
 
-bool OtevriNapovedu(int kontext, QWidget* rodic)
+bool OtevriNapovedu(int kontext, QWidget* rodic, const char* sekce)
 {
     // The help folder of the install, else of the maker's shared install.
     return ZobrazNapovedu(rodic, {{REG_KLIC_VYXCUT, CESTA_INSTALL, L"Help"}, {REG_KLIC_PILVERANDO, CESTA_COMMON_INSTALL, L"Help"}},
-                          SOUBOR_NAPOVEDY, kontext);
+                          SOUBOR_NAPOVEDY, kontext, sekce ? sekce : "");
 }
 
-QPushButton* PridejTlacitkoNapovedy(QBoxLayout* radek, int kontext, QWidget* dialog)
+QPushButton* PridejTlacitkoNapovedy(QBoxLayout* radek, int kontext, QWidget* dialog, const char* sekce)
 {
     auto* napoveda = ui::withControlId(new QPushButton(QStringLiteral("?")), 1135);
     napoveda->setAutoDefault(false);
     napoveda->setFixedWidth(napoveda->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 16);
-    QObject::connect(napoveda, &QPushButton::clicked, dialog, [kontext, dialog] { OtevriNapovedu(kontext, dialog); });
+    QObject::connect(napoveda, &QPushButton::clicked, dialog,
+                     [kontext, dialog, sekce] { OtevriNapovedu(kontext, dialog, sekce); });
     radek->addWidget(napoveda);
     return napoveda;
 }
@@ -111,7 +112,7 @@ CVxcDlgNastaveni::CVxcDlgNastaveni(CVyxNastav& nastaveni, QWidget* rodic)
     // Global prefix and the drawing's one.
     auto* radekPredpony = new QHBoxLayout;
     auto* lPredpona = new QLabel(QStringLiteral("Předpona pro hladiny globální:"));
-    m_pPredpona = ui::withControlId(new CCheckedEdit(IsValidPrefix, IsWordText, UpperCaseCharCallback, nullptr, nullptr, false, 3),
+    m_pPredpona = ui::withControlId(new CCheckedEdit(IsValidPrefix, IsWordText, UpperCaseCharCallback, nullptr, nullptr, false, -1),
                       IDC_PREDPONA);
     m_pPredpona->setFixedWidth(m_pPredpona->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) + 16);
     lPredpona->setBuddy(m_pPredpona);

@@ -33,12 +33,13 @@ void NastavPovrchyZRetezce(SeznamPovrchu& povrchy, std::wstring text);
 inline constexpr uint64_t FILTR_EDITORU_NASTAVENI = (uint64_t(31) << 32) | 2u;
 
 // VyxCut's help: the page of the context in the help file "VyxCut 2026 - help.chm" of the
-// folder "Help", looked for under InstallPath, then CommonInstallPath. A missing page is
+// folder "Help", looked for under InstallPath, then CommonInstallPath; a dialog that shares
+// its context's page names its section there (the id of its heading). A missing page is
 // reported in a box; false then.
-bool OtevriNapovedu(int kontext, QWidget* rodic = nullptr);
-// A dialog's "?" button (id 1135, never the default), opening the context's page; appended
-// to the row.
-QPushButton* PridejTlacitkoNapovedy(QBoxLayout* radek, int kontext, QWidget* dialog);
+bool OtevriNapovedu(int kontext, QWidget* rodic = nullptr, const char* sekce = nullptr);
+// A dialog's "?" button (id 1135, never the default), opening the context's page (at the
+// section, when given); appended to the row.
+QPushButton* PridejTlacitkoNapovedy(QBoxLayout* radek, int kontext, QWidget* dialog, const char* sekce = nullptr);
 inline constexpr const wchar_t* SOUBOR_NAPOVEDY = L"VyxCut 2026 - help.chm";
 
 class CVxcDlgNastaveni : public CVxAcDialog {

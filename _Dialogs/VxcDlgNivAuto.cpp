@@ -133,7 +133,7 @@ CVxcDlgNivAuto::CVxcDlgNivAuto(const KontextNivAuto& kontext, QWidget* rodic)
     PridejTlacitkaOkZrusit(radek, QStringLiteral("Cancel"));
     sloupec->addStrut(QFontMetrics(ui::toQFont(FontNormalni())).horizontalAdvance(QString::fromStdWString(Zahlavi())) + 8);
 
-    connect(napoveda, &QPushButton::clicked, this, [this] { OtevriNapovedu(KONTEXT_NAPOVEDY, this); });
+    connect(napoveda, &QPushButton::clicked, this, [this] { OtevriNapovedu(KONTEXT_NAPOVEDY, this, SEKCE_NAPOVEDY); });
     for (int id : {int(IDC_CELA_TRASA), int(IDC_SKLON_REZIM), int(IDC_HLOUBKA_REZIM)})
         connect(control<QAbstractButton>(id), &QAbstractButton::clicked, this, [this] { updateData(true); });
 }

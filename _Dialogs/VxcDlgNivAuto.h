@@ -40,6 +40,8 @@ public:
         IDC_NAPOVEDA = 1135,
     };
     static constexpr int KONTEXT_NAPOVEDY = 14;
+    // The grade-line page's help: this dialog's section of it.
+    static constexpr const char* SEKCE_NAPOVEDY = "automaticke-generovani-nivelety";
 
     // Mode word bits.
     static constexpr uint32_t REZIM_SKLON = 0x1;

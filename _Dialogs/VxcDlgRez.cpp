@@ -885,6 +885,9 @@ void CVxcDlgRez::OnGeneruj(bool zeptat)
         return;
     }
     rozmistiRezy();
+    // The page shows the placement just made: leaving the tab saves what it shows.
+    if (m_pRez)
+        NactiOvladace();
 }
 
 void CVxcDlgRez::OnVykresli()
@@ -906,6 +909,9 @@ void CVxcDlgRez::OnVykresli()
     } else if (auto* sit = dynamic_cast<CVyxSit*>(vlastnik)) {
         sit->VykresliRez(0, 0);
     }
+    // Drawing may have placed the profile (and set its datum): the page shows what it did,
+    // so leaving the tab does not put the old values back.
+    NactiOvladace();
     if (host::Host* h = host::Host::instanceOrNull())
         h->editor().regen();
 }

@@ -94,7 +94,7 @@ CVxcDlgZmenaMat::CVxcDlgZmenaMat(CVyxBaseUsek& cil, QWidget* rodic)
     sloupec->addStrut(QFontMetrics(ui::toQFont(FontNormalni())).horizontalAdvance(QString::fromStdWString(Zahlavi())) + 8);
 
     connect(ok, &QPushButton::clicked, this, [this] { onOk(); });
-    connect(napoveda, &QPushButton::clicked, this, [this] { OtevriNapovedu(KONTEXT_NAPOVEDY, this); });
+    connect(napoveda, &QPushButton::clicked, this, [this] { OtevriNapovedu(KONTEXT_NAPOVEDY, this, SEKCE_NAPOVEDY); });
     connect(control<QPushButton>(IDC_VUVUVADAZ), &QPushButton::clicked, this, [this] { OnVuvuvadaz(); });
     connect(m_pProfil, &CVyxProfCombo::zmenaVyberu, this, [this] { OnZmenaProfilu(); });
     connect(control<QPushButton>(IDC_MATERIAL_TRASY), &QPushButton::clicked, this,

@@ -29,6 +29,8 @@ public:
         IDC_NAPOVEDA = 1135,
     };
     static constexpr int KONTEXT_NAPOVEDY = 14;
+    // The grade-line page's help: this dialog's section of it.
+    static constexpr const char* SEKCE_NAPOVEDY = "hromadna-zmena-materialu";
 
     CVxcDlgZmenaMat(CVyxBaseUsek& cil, QWidget* rodic = nullptr);
     ~CVxcDlgZmenaMat() override;

@@ -44,7 +44,7 @@ double SirkaTextu(const std::wstring& text, double vyska, cad::ObjectId idStylu)
     cad::TextStyleRecord* styl = nullptr;
     cad::Status s = db ? db->open(idStylu, cad::OpenMode::Read, styl) : cad::Status::NotInDatabase;
     if (s != cad::Status::Success)
-        VYX_THROW(std::string("Nelze načíst textový styl ") + cad::statusText(s));
+        VYX_THROW_CODE("Nelze načíst textový styl", static_cast<int>(s));
     const cad::TextFont pismo(styl->fontFile(), styl->typeface().name, styl->typeface().bold, styl->typeface().italic);
     const double sirka = styl->widthFactor() > 0.0 ? styl->widthFactor() : 1.0;
     const double sklon = styl->obliquingAngle();

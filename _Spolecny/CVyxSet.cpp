@@ -521,8 +521,6 @@ int PrejmenujPredponuHladin(const std::wstring& stara, const std::wstring& nova)
 
 void SlucHladiny(const SeznamDvojicId& dvojice)
 {
-    if (dvojice.empty())
-        return;
     cad::Database& db = PracovniDatabaze();
     CVyxCmd::ZmenHladinu fce;
     fce.m_pHladiny = &dvojice;
@@ -586,14 +584,12 @@ cad::ObjectId VytvorTextovyStyl(const DefiniceTextovehoStylu& d)
     return id;
 }
 
-cad::ObjectId VytvorStylMultiodkazu(const DefiniceStyluMultiodkazu& d)
+int NastavStylMultiodkazu(const DefiniceStyluMultiodkazu& d, cad::MultileaderStyle* s)
 {
-    cad::Database& db = PracovniDatabaze();
-    auto styl = std::make_unique<cad::MultileaderStyle>();
-    cad::MultileaderStyle* s = styl.get();
+    int soucet = static_cast<int>(s->checkWritable());
     s->textStyle = ZajistiTextovyStyl(d.TextovyStyl);
     if (s->textStyle.isNull())
-        VYX_THROW("Nepodařilo se nastavit některou z hodnot pro AcDbMLeaderStyle");
+        soucet += static_cast<int>(cad::Status::NullObjectId);
     s->textHeight = d.VyskaTextu;
     s->leaderLineType = 1;
     s->textLeftAttachment = 2;
@@ -607,7 +603,12 @@ cad::ObjectId VytvorStylMultiodkazu(const DefiniceStyluMultiodkazu& d)
     s->alignSpace = MLS_MEZERA_ZAROVNANI;
 
     if (d.DruhSipky == 1) {
-        cad::ObjectId tecka = DejIdBlokuPodleNazvu(L"_DOT");
+        cad::Database& db = PracovniDatabaze();
+        cad::SymbolTable* bloky = nullptr;
+        if (db.open(db.blockTable(), cad::OpenMode::Read, bloky) != cad::Status::Success)
+            VYX_THROW("Nelze otevřít Block table for reading");
+        cad::ObjectId tecka = bloky->find(L"_DOT");
+        bloky->close();
         if (tecka.isNull()) {
             // The host makes a named arrow block when DIMBLK names it; the user's DIMBLK
             // is put back afterwards.
@@ -620,7 +621,19 @@ cad::ObjectId VytvorStylMultiodkazu(const DefiniceStyluMultiodkazu& d)
             tecka = DejIdBlokuPodleNazvu(L"_DOT");
         }
         s->arrowBlock = tecka;
+    } else {
+        s->arrowBlock = {};
     }
+    return soucet;
+}
+
+cad::ObjectId VytvorStylMultiodkazu(const DefiniceStyluMultiodkazu& d)
+{
+    cad::Database& db = PracovniDatabaze();
+    auto styl = std::make_unique<cad::MultileaderStyle>();
+    cad::MultileaderStyle* s = styl.get();
+    if (NastavStylMultiodkazu(d, s) != 0)
+        VYX_THROW("Nepodařilo se nastavit některou z hodnot pro AcDbMLeaderStyle");
 
     cad::Dictionary* nod = nullptr;
     if (db.open(db.namedObjectsDictionary(), cad::OpenMode::Read, nod) != cad::Status::Success)

@@ -21,6 +21,10 @@
 #include <utility>
 #include <vector>
 
+namespace cad {
+class MultileaderStyle;
+}
+
 using DvojiceId = std::pair<cad::ObjectId, cad::ObjectId>;  // (old, surviving / new)
 using SeznamDvojicId = std::vector<DvojiceId>;
 
@@ -162,6 +166,7 @@ int PrevedStareHladiny(DefiniceHladiny& definice);
 // The definition's values on a record (name excepted); the sum of the statuses.
 int NastavTextovyStyl(const DefiniceTextovehoStylu& definice, cad::TextStyleRecord* styl);
 int NastavKotovaciStyl(const DefiniceKotovacihoStylu& definice, cad::DimStyleRecord* styl);
+int NastavStylMultiodkazu(const DefiniceStyluMultiodkazu& definice, cad::MultileaderStyle* styl);
 cad::ObjectId VytvorTextovyStyl(const DefiniceTextovehoStylu& definice);
 cad::ObjectId VytvorStylMultiodkazu(const DefiniceStyluMultiodkazu& definice);
 cad::ObjectId VytvorKotovaciStyl(const DefiniceKotovacihoStylu& definice);

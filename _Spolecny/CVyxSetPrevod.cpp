@@ -30,6 +30,12 @@ bool Nahrad(const SeznamDvojicId& dvojice, cad::ObjectId& id)
     return false;
 }
 
+// The new id of the first pair whose old id is the given one (null: none).
+cad::ObjectId Nahrada(const SeznamDvojicId& dvojice, cad::ObjectId id)
+{
+    return Nahrad(dvojice, id) ? id : cad::ObjectId();
+}
+
 } // namespace
 
 void PrevodniTabulkaStylu::NactiPrevodTypuCar(const std::filesystem::path& soubor)
@@ -127,27 +133,6 @@ void PrevedStareStandardy(int priznaky)
     }
 
     if (priznaky & PREVOD_STYLY) {
-        // Multileader styles are keyed by their dictionary entry, which cannot be renamed
-        // in place: a missing current style is made from its definition and the old one
-        // merged into it.
-        int nalezeno = 0, prejmenovano = 0;
-        for (const auto& [stary, novy] : tabulka.StylyMultiodkazu) {
-            cad::ObjectId idStary = DejIdStyluMultiodkazu(stary);
-            if (idStary.isNull())
-                continue;
-            ++nalezeno;
-            cad::ObjectId idNovy = DejIdStyluMultiodkazu(novy);
-            if (idNovy.isNull()) {
-                const DefiniceStyluMultiodkazu* d = nullptr;
-                if (!NajdiDefiniciStyluMultiodkazu(novy, d))
-                    VYX_THROW("Nenalezen název v mapě");
-                idNovy = VytvorStylMultiodkazu(*d);
-                ++prejmenovano;
-            }
-            dvojiceMLS.emplace_back(idStary, idNovy);
-        }
-        const int slouceniMLS = static_cast<int>(dvojiceMLS.size()) - prejmenovano;
-
         auto prevedTabulku = [&](const std::map<std::wstring, std::wstring>& mapa, auto dejId, SeznamDvojicId& dvojice,
                                  auto prejmenuj, int& found, int& renamed) {
             for (const auto& [stary, novy] : mapa) {
@@ -164,6 +149,30 @@ void PrevedStareStandardy(int priznaky)
                 ++renamed;
             }
         };
+        // A multileader style is renamed by moving its dictionary entry: the style keeps
+        // its id, so its leaders and the current style still name it.
+        int nalezeno = 0, prejmenovano = 0;
+        prevedTabulku(
+            tabulka.StylyMultiodkazu, [](const std::wstring& n) { return DejIdStyluMultiodkazu(n); }, dvojiceMLS,
+            [&db](cad::ObjectId id, const std::wstring& novy) {
+                const DefiniceStyluMultiodkazu* d = nullptr;
+                if (!NajdiDefiniciStyluMultiodkazu(novy, d))
+                    VYX_THROW("Nenalezen název v mapě");
+                cad::Dictionary* slovnik = nullptr;
+                if (db.open(db.multileaderStyleDictionary(), cad::OpenMode::Write, slovnik) != cad::Status::Success)
+                    VYX_THROW("Nelze otevřít AcDbDictionary pro čtení");
+                const cad::Status s = slovnik->rename(slovnik->keyOf(id), d->Nazev);
+                slovnik->close();
+                if (s != cad::Status::Success)
+                    VYX_THROW_CODE("Nelze otevřít AcDbDictionary pro čtení", static_cast<int>(s));
+                cad::MultileaderStyle* styl = nullptr;
+                if (db.open(id, cad::OpenMode::Write, styl) != cad::Status::Success)
+                    VYX_THROW("Nelze otevřít AcDbDictionary pro čtení");
+                NastavStylMultiodkazu(*d, styl);
+                styl->close();
+            },
+            nalezeno, prejmenovano);
+
         int nalezenoDS = 0, prejmenovanoDS = 0;
         prevedTabulku(
             tabulka.KotovaciStyly, [](const std::wstring& n) { return DejIdKotovacihoStylu(n); }, dvojiceDS,
@@ -198,7 +207,7 @@ void PrevedStareStandardy(int priznaky)
         TiskniNaRadekF(L"\nNalezeno: %i a přejmenováno %i starých textových stylů. %i bude sloučeno", nalezenoTS,
                prejmenovanoTS, static_cast<int>(dvojiceTS.size()));
         TiskniNaRadekF(L"\nNalezeno: %i a přejmenováno %i starých stylů multiodkazu. %i bude sloučeno", nalezeno,
-               prejmenovano, slouceniMLS);
+               prejmenovano, static_cast<int>(dvojiceMLS.size()));
         TiskniNaRadekF(L"\nNalezeno: %i a přejmenováno %i starých kótovacích stylů. %i bude sloučeno", nalezenoDS,
                prejmenovanoDS, static_cast<int>(dvojiceDS.size()));
         TiskniNaRadekF(L"%ls", L"\n");
@@ -232,8 +241,17 @@ void PrevedStareStandardy(int priznaky)
                         ++vMLS;
                     }
                 } else if (auto* t = dynamic_cast<cad::TableStyle*>(o)) {
-                    cad::ObjectId styl = t->rows[0].textStyle;
-                    if (Nahrad(dvojiceTS, styl) && t->setTextStyle(styl) == cad::Status::Success)
+                    // Each row type has a style of its own: a title may use another
+                    // old style than the data rows.
+                    bool zmenen = false;
+                    for (cad::TableCellStyle& radek : t->rows) {
+                        cad::ObjectId styl = radek.textStyle;
+                        if (Nahrad(dvojiceTS, styl) && t->checkWritable() == cad::Status::Success) {
+                            radek.textStyle = styl;
+                            zmenen = true;
+                        }
+                    }
+                    if (zmenen)
                         ++vMLS;
                 }
                 o->close();
@@ -265,6 +283,12 @@ void PrevedStareStandardy(int priznaky)
 
     CVyxCmd::ZmenTS_DS_MLS fce(&dvojiceMLS, &dvojiceTS, &dvojiceDS, &dvojiceLT);
     ProjdiVsechnyBloky(fce, PROJDI_MODEL | PROJDI_LAYOUTY | PROJDI_BLOKY, true, 2);
+
+    // The current styles must not be left on records that are erased below.
+    if (cad::ObjectId novy = Nahrada(dvojiceDS, db.currentDimStyle()); !novy.isNull())
+        db.setCurrentDimStyle(novy);
+    if (cad::ObjectId novy = Nahrada(dvojiceMLS, db.currentMultileaderStyle()); !novy.isNull())
+        db.setCurrentMultileaderStyle(novy);
 
     int nesmazano = 0;
     cad::ObjectId aktualni = db.currentTextStyle();

@@ -73,7 +73,7 @@ int DejVnorenouEntitu(const host::SelectionSet& vyber, cad::Entity*& entita, std
     return 0;
 }
 
-int VyberText(cad::Point2d& bod, std::wstring& text, bool opakovat, const wchar_t* vyzva)
+int VyberText(cad::Point2d& bod, std::wstring& text, bool opakovat, const wchar_t* vyzva, bool ciselny)
 {
     const std::vector<std::wstring> filtr = {L"ATTRIB", L"INSERT", L"MULTILEADER", L"TEXT", L"MTEXT"};
     for (;;) {
@@ -152,6 +152,8 @@ int VyberText(cad::Point2d& bod, std::wstring& text, bool opakovat, const wchar_
         zdroj->close();
         bod = cad::Point2d(p.x, p.y);
 
+        if (!ciselny)
+            return VYBER_NORMAL;
         text = NormalizujCislo(text);
         if (JeDesetinneCislo(text))
             return VYBER_NORMAL;

@@ -20,8 +20,10 @@ inline constexpr int VYBER_ZRUSENO = -5002;
 // One pick: 5100 with the normalised number text and the plan point, 5000 nothing picked
 // (without repeating), -5001 a wrong entity or a text that is no number (without
 // repeating), -5002 cancelled. With opakovat the user is asked again until a valid pick.
-// A null prompt uses the default one.
-int VyberText(cad::Point2d& bod, std::wstring& text, bool opakovat, const wchar_t* vyzva = nullptr);
+// A null prompt uses the default one. Without the numeric check (ciselny false) any text
+// is taken as it stands.
+int VyberText(cad::Point2d& bod, std::wstring& text, bool opakovat, const wchar_t* vyzva = nullptr,
+              bool ciselny = true);
 
 // The innermost entity of the set's first nested pick, open for read; optionally its
 // containers (innermost first) and the polyline segment at the pick as a new line that

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <climits>
 
 struct CProgressWindow::Vlastnik {
@@ -70,12 +71,22 @@ CProgressWindow::~CProgressWindow()
 
 void CProgressWindow::Step()
 {
-    m_nAktualni += static_cast<uint64_t>(m_nPrirustek);
-    if (m_nAktualni % static_cast<uint64_t>(m_nKrok) != 0 || !m_pOkno || m_nAktualni > m_nCelkem || !m_pStav
-        || !m_pUkazatel)
+    Step(1);
+}
+
+void CProgressWindow::Step(uint64_t pocet)
+{
+    if (pocet == 0)
         return;
-    m_pStav->setText(QStringLiteral("Zpracovávám položku %1 / %2").arg(m_nAktualni).arg(m_nCelkem));
-    const uint64_t pozice = m_nAktualni / static_cast<uint64_t>(m_nKrok);
+    const uint64_t krok = static_cast<uint64_t>(m_nKrok);
+    const uint64_t predtim = m_nAktualni;
+    m_nAktualni += pocet * static_cast<uint64_t>(m_nPrirustek);
+    // The last multiple of the step reached by these steps, within the total.
+    const uint64_t hotovo = std::min(m_nAktualni, m_nCelkem) / krok * krok;
+    if (hotovo <= predtim || !m_pOkno || !m_pStav || !m_pUkazatel)
+        return;
+    m_pStav->setText(QStringLiteral("Zpracovávám položku %1 / %2").arg(hotovo).arg(m_nCelkem));
+    const uint64_t pozice = hotovo / krok;
     m_pUkazatel->setValue(pozice > INT_MAX ? INT_MAX : static_cast<int>(pozice));
     QCoreApplication::processEvents();
 }

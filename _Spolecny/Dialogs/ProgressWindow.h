@@ -21,6 +21,8 @@ public:
     CProgressWindow& operator=(const CProgressWindow&) = delete;
 
     void Step();
+    // As many steps at once: the window shows what the last of them would show.
+    void Step(uint64_t pocet);
     // Whether a window can be shown at all (a program without a user interface has none).
     static bool LzeZobrazit();
 

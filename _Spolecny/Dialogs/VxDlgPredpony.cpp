@@ -38,11 +38,11 @@ CVxDlgPredpony::CVxDlgPredpony(VolbyDialoguPredpony& volby, QWidget* rodic)
     m_pNadpis = ui::withControlId(new QLabel(QStringLiteral("Ve výkresu je jiná předpona, než je nastavená")), IDC_NADPIS);
     mrizka->addWidget(m_pNadpis, 0, 0, 1, 3);
     mrizka->addWidget(new QLabel(QStringLiteral("Výkres:")), 1, 0);
-    m_pVykresu = ui::withControlId(new CCheckedEdit(IsValidPrefix, IsWordText, UpperCaseCharCallback, nullptr, nullptr, true, 3),
+    m_pVykresu = ui::withControlId(new CCheckedEdit(IsValidPrefix, IsWordText, UpperCaseCharCallback, nullptr, nullptr, true, -1),
                      IDC_PREDPONA_VYKRESU);
     mrizka->addWidget(m_pVykresu, 1, 1);
     mrizka->addWidget(new QLabel(QStringLiteral("Globální:")), 2, 0);
-    m_pGlobalni = ui::withControlId(new CCheckedEdit(IsValidPrefix, IsWordText, UpperCaseCharCallback, nullptr, nullptr, false, 3),
+    m_pGlobalni = ui::withControlId(new CCheckedEdit(IsValidPrefix, IsWordText, UpperCaseCharCallback, nullptr, nullptr, false, -1),
                       IDC_PREDPONA_GLOBALNI);
     mrizka->addWidget(m_pGlobalni, 2, 1);
 

@@ -30,10 +30,11 @@ std::filesystem::path NajdiSouborNapovedy(std::initializer_list<MistoNapovedy> m
     return prvni;
 }
 
-bool ZobrazNapovedu(QWidget* rodic, std::initializer_list<MistoNapovedy> mista, std::wstring_view soubor, int kontext)
+bool ZobrazNapovedu(QWidget* rodic, std::initializer_list<MistoNapovedy> mista, std::wstring_view soubor, int kontext,
+                    const std::string& sekce)
 {
     const std::filesystem::path cesta = NajdiSouborNapovedy(mista, soubor, kontext);
-    if (!cesta.empty() && ui::help::show(cesta, kontext))
+    if (!cesta.empty() && ui::help::show(cesta, kontext, sekce))
         return true;
     std::wstring text = L"Nápovědu nelze otevřít, soubor nápovědy nebyl nalezen";
     if (!cesta.empty())

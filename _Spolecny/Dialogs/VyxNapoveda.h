@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 class QWidget;
@@ -22,6 +23,8 @@ struct MistoNapovedy {
 std::filesystem::path NajdiSouborNapovedy(std::initializer_list<MistoNapovedy> mista, std::wstring_view soubor,
                                           int kontext);
 
-// Opens the context's page; a missing page is reported in an error box that names the page
-// looked for. True when the page opened.
-bool ZobrazNapovedu(QWidget* rodic, std::initializer_list<MistoNapovedy> mista, std::wstring_view soubor, int kontext);
+// Opens the context's page, at the heading of the id `sekce` when one is given (a dialog
+// that shares its context's page with others); a missing page is reported in an error box
+// that names the page looked for. True when the page opened.
+bool ZobrazNapovedu(QWidget* rodic, std::initializer_list<MistoNapovedy> mista, std::wstring_view soubor, int kontext,
+                    const std::string& sekce = {});

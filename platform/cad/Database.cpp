@@ -215,7 +215,7 @@ Status Object::erase(bool erasing)
         if (erasing && (me == db->layerZero() || me == db->modelSpace() || me == db->paperSpace() ||
                         me == db->byLayerLinetype() || me == db->byBlockLinetype() ||
                         me == db->continuousLinetype() || me == db->namedObjectsDictionary() ||
-                        dynamic_cast<SymbolTable*>(this) != nullptr))
+                        me == db->currentLayer() || dynamic_cast<SymbolTable*>(this) != nullptr))
             return Status::CannotErase;
     }
     if (Status s = beginWrite(); s != Status::Success)

@@ -22,21 +22,13 @@ inline constexpr const wchar_t* kTemplateExtension = L".dxf";
 // link stays. FileAccessError when the file cannot be written (a folder, a file that is
 // no regular file or that this user may not write, a folder that is missing or may not be
 // written, a full disk); error then receives why, in Czech ("disk je plný"). Nothing is
-// left of a failed save, and the file stays as it was.
+// left of a failed save, and the file stays as it was. What killed saves left goes first
+// (os::removeAbandonedSaves, which the host also calls when it opens a drawing).
 Status writeDrawing(const Database& db, const std::filesystem::path& file, std::string* error = nullptr);
 // Writes the drawing's text to a stream, in pieces as it goes.
 Status writeDrawing(const Database& db, std::ostream& out);
 // The file's text, for tests and in-memory use.
 std::string writeDrawingToString(const Database& db);
-
-// Removes the temporary files that saves of this drawing left when their program was
-// killed or the machine stopped: those of processes of this machine that have ended, and
-// any older than a day (a save of another machine on a shared folder may still be
-// writing a newer one). A temporary file is hidden (".plan.dxf.<process>-<n>@<machine>.tmp"
-// beside "plan.dxf"), and "plan.dxf.tmp" of earlier versions goes too. Every save of the
-// drawing calls it first and the host calls it when it opens the drawing, so no stray
-// file stays for the user to clean up. Reports nothing: what cannot be removed stays.
-void removeAbandonedSaves(const std::filesystem::path& file);
 
 // Reads a drawing into a fresh database. FileNotFound, FileAccessError or BadDrawingFile;
 // error receives a short explanation (naming the line of a value that cannot be read).

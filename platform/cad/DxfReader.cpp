@@ -298,12 +298,14 @@ private:
         if (!db_.arena_)
             db_.arena_ = std::make_unique<detail::ObjectArena>();
         detail::ObjectArena::Scope arenaScope(db_.arena_.get());
-        bool sawSection = false;
+        bool sawSection = false, sawEnd = false;
         std::string section;
         std::string_view name;
         while (in_.next(name, tags_)) {
-            if (name == "EOF")
+            if (name == "EOF") {
+                sawEnd = true;
                 break;
+            }
             if (name != "SECTION" || tags_.empty() || tags_[0].code != 2) {
                 if (error)
                     *error = "u řádku " + std::to_string(in_.line()) + " se čeká sekce výkresu";
@@ -342,6 +344,14 @@ private:
             if (error)
                 *error = "soubor končí na řádku " + std::to_string(in_.line() + 1) + " uprostřed sekce " + section +
                          " (chybí ENDSEC), výkres není celý";
+            return Status::BadDrawingFile;
+        }
+        // Whole sections without the end marker are as cut short: the sections that followed
+        // (a drawing's entities, its objects) would be lost without a word.
+        if (!sawEnd) {
+            if (error)
+                *error = "soubor končí na řádku " + std::to_string(in_.line() + 1) + " za sekcí " + section +
+                         " (chybí EOF), výkres není celý";
             return Status::BadDrawingFile;
         }
         finish();

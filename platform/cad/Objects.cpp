@@ -85,6 +85,25 @@ Status Dictionary::remove(std::wstring_view key)
     return Status::Success;
 }
 
+Status Dictionary::rename(std::wstring_view oldKey, const std::wstring& newKey)
+{
+    auto it = entries_.find(oldKey);
+    if (it == entries_.end() || !it->second.isValid() || it->second.isErased())
+        return Status::KeyNotFound;
+    if (newKey.empty())
+        return Status::InvalidInput;
+    if (newKey == oldKey)
+        return Status::Success;
+    if (has(newKey))
+        return Status::DuplicateKey;
+    if (Status s = beginWrite(); s != Status::Success)
+        return s;
+    const ObjectId id = it->second;
+    entries_.erase(it);
+    entries_[newKey] = id;
+    return Status::Success;
+}
+
 std::wstring Dictionary::keyOf(ObjectId id) const
 {
     for (const auto& [k, v] : entries_)

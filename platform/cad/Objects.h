@@ -31,6 +31,9 @@ public:
     Status setAt(const std::wstring& key, std::unique_ptr<Object> object, ObjectId* id = nullptr);
     // Erases the entry's object (when the dictionary owns it) and drops the key.
     Status remove(std::wstring_view key);
+    // Moves the entry's object to a new key, keeping the object and its id:
+    // KeyNotFound when there is no such entry, DuplicateKey when the new key is taken.
+    Status rename(std::wstring_view oldKey, const std::wstring& newKey);
     // The key under which the object is kept (empty when not here).
     std::wstring keyOf(ObjectId id) const;
 

@@ -427,8 +427,11 @@ void DrawingView::keyPressEvent(QKeyEvent* event) { emit typed(event); }
 
 void DrawingView::leaveEvent(QEvent*)
 {
+    // What follows the cursor goes with it: the snap mark and the highlight of the
+    // entity it was over.
     cursor_.reset();
     snap_ = {};
+    hovered_ = {};
     update();
 }
 

@@ -52,6 +52,8 @@ public:
     void setSnapsOn(bool on);
     // The snap at the cursor now (none when off or nothing near).
     const Snap& currentSnap() const { return snap_; }
+    // The entity under the cursor, drawn highlighted (none while the cursor is elsewhere).
+    cad::ObjectId hovered() const { return hovered_; }
 
     cad::Point2d toWorld(const QPointF& device) const { return view_.toWorld(device); }
     QPointF toDevice(const cad::Point2d& world) const { return view_.toDevice(world); }

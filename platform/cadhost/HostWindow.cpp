@@ -3,10 +3,12 @@
 #include "Startup.h"
 
 #include "host/Host.h"
+#include "host/Module.h"
 
 #include "cad/Database.h"
 #include "cad/DrawingFile.h"
 
+#include "os/Files.h"
 #include "os/Paths.h"
 #include "os/Text.h"
 
@@ -30,6 +32,8 @@
 #include <QWindow>
 
 #include <functional>
+#include <system_error>
+#include <vector>
 
 namespace cadhost {
 
@@ -169,8 +173,14 @@ HostWindow::HostWindow(host::Host& host, QWidget* parent)
         commandLine_->setPrompt(commandLine_->currentLine());
     });
     connect(&input_, &WindowInput::promptAnswered, this, [this] {
-        if (!input_.waiting() && running_ == 0)
+        if (input_.waiting())
+            return;
+        // An answered prompt leaves the command line; the command that asked may go on
+        // without one (its dialog back on the screen). A cursor move is no answer to it.
+        if (running_ == 0)
             commandLine_->setPrompt(kCommandPrompt);
+        else if (!input_.lastAnswerWasMove())
+            commandLine_->setPrompt(QString());
     });
 
     host_.commands().setRegisteringModule(nullptr);
@@ -263,6 +273,9 @@ void HostWindow::execute(const QString& text)
         host_.commandLine().print(host::kErrorPrefix + os::fromUtf8(e.what()));
     }
     --running_;
+    // What the command showed in the status line (the name of a route) ends with it.
+    if (running_ == 0 && !statusText_->text().isEmpty())
+        host_.editor().setStatusText(-1, std::wstring());
     view_->clearTransientState();
     view_->regenerate();
     commandLine_->setPrompt(kCommandPrompt);
@@ -333,20 +346,40 @@ bool HostWindow::modified() const { return fingerprint(host_) != savedFingerprin
 bool HostWindow::openDrawing(const std::filesystem::path& path)
 {
     host::Document* old = host_.documents().current();
+    host::Document* opened = nullptr;
     try {
-        host_.documents().open(path);
+        opened = &host_.documents().open(path);
     } catch (const std::exception& e) {
         ui::messageBox(this, sentence(e.what()), L"cadhost", ui::Buttons::Ok, ui::Icon::Error);
         return false;
     }
-    if (old && old != host_.documents().current())
+    // The modules start again, as they do at a start with this drawing: what they keep of
+    // the drawing they started on (a project named and placed after it) would otherwise
+    // stay with the drawing that goes. They quit while that one is still current, so what
+    // they offer to save goes beside it.
+    std::vector<std::filesystem::path> modules;
+    for (const host::Module* m : host_.modules().modules())
+        modules.push_back(m->path());
+    if (old)
+        host_.documents().setCurrent(*old);
+    host_.modules().quit();
+    if (old)
         host_.documents().close(*old);
+    host_.documents().setCurrent(*opened);
+    for (const std::filesystem::path& module : modules) {
+        try {
+            host_.modules().load(module);
+        } catch (const std::exception& e) {
+            ui::messageBox(this, sentence(e.what()), L"cadhost", ui::Buttons::Ok, ui::Icon::Error);
+        }
+    }
     showOpenedDrawing();
     return true;
 }
 
 void HostWindow::start(Arguments& arguments, std::string& where)
 {
+    startFolder_ = arguments.startFolder.value_or(std::filesystem::path());
     prepareHost(host_, arguments, where);
     showOpenedDrawing();
 }
@@ -376,11 +409,15 @@ bool HostWindow::openDrawingAsked()
 
 std::filesystem::path HostWindow::drawingFolder() const
 {
-    // The file dialogs start where the drawing lies, not where the program was started.
+    // The file dialogs start where the user works, not where the program lies.
     const host::Document* doc = host_.documents().current();
-    if (!doc || !doc->isTitled())
-        return {};
-    return doc->path().parent_path();
+    if (doc && doc->isTitled())
+        return doc->path().parent_path();
+    std::error_code ec;
+    if (!startFolder_.empty() && std::filesystem::is_directory(startFolder_, ec))
+        return std::filesystem::absolute(startFolder_, ec);
+    std::filesystem::path documents = os::documentsFolder().value_or(std::filesystem::path());
+    return documents.has_filename() ? documents : documents.parent_path(); // without its end separator
 }
 
 bool HostWindow::save()

@@ -57,7 +57,9 @@ public:
     // menu is: its name in the title, unchanged. Throws what prepareHost throws.
     void start(Arguments& arguments, std::string& where);
 
-    // File menu.
+    // File menu. Opening a drawing is a start with it: the drawing shown goes, and the
+    // loaded modules quit and load again on the opened one, as they would with the drawing
+    // given at the start.
     bool openDrawing(const std::filesystem::path& path);
     bool openDrawingAsked();
     bool save();
@@ -76,7 +78,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The folder of the current drawing; empty for one never saved.
+    // Where the file dialogs open: the folder of the current drawing, else the folder the
+    // program was started to work in, else Documents; empty when none of them exists.
     std::filesystem::path drawingFolder() const;
     // The current drawing was just opened: it counts as unchanged and shows whole.
     void showOpenedDrawing();
@@ -100,6 +103,7 @@ private:
     bool closeWanted_ = false;
     std::wstring lastCommand_;
     std::size_t savedFingerprint_ = 0;
+    std::filesystem::path startFolder_;
 };
 
 } // namespace cadhost

@@ -18,7 +18,7 @@ int usage(const std::string& problem)
                  "[--no-startup]\n"
                  "         cadhost --open vstup.dxf --render výstup.png [--size ŠxV] [--view extents|layout NÁZEV]\n"
                  "         volby hostitele: [--product NÁZEV] [--product-version TEXT] [--profile NÁZEV] "
-                 "[--refuse-setting NÁZEV]...\n";
+                 "[--refuse-setting NÁZEV]... [--start-dir SLOŽKA]\n";
     return 2;
 }
 
@@ -31,7 +31,12 @@ std::optional<int> parseArguments(int argc, char** argv, Arguments& a)
                 return std::nullopt;
             return os::pathFromUtf8(argv[++i]);
         };
-        if (arg == "--script" || arg == "--open" || arg == "--save" || arg == "--load") {
+        if (arg == "--start-dir") {
+            auto v = path();
+            if (!v)
+                return usage(arg + " potřebuje složku");
+            a.startFolder = v;
+        } else if (arg == "--script" || arg == "--open" || arg == "--save" || arg == "--load") {
             auto v = path();
             if (!v)
                 return usage(arg + " potřebuje soubor");

@@ -15,6 +15,9 @@ namespace cadhost {
 
 struct Arguments {
     std::optional<std::filesystem::path> script, open, save;
+    // The folder the user works in (run.sh passes the one it was started from): the file
+    // dialogs open there while the drawing has no folder of its own.
+    std::optional<std::filesystem::path> startFolder;
     std::vector<std::filesystem::path> modules;
     std::optional<std::wstring> product, productVersion, profile;
     std::vector<std::wstring> refused;

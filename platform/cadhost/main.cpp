@@ -17,7 +17,8 @@
 // modules see it, --profile makes a profile current, and --refuse-setting NAME makes the
 // host refuse writes of one setting (ACAD, TRUSTEDPATHS, ...), as a locked-down
 // installation would. The modules of the host's start-up setting load first, unless
-// --no-startup; then those of --load.
+// --no-startup; then those of --load. --start-dir FOLDER names the folder the user works
+// in: the window's file dialogs open there while the drawing has no folder of its own.
 #include "HeadlessDialogs.h"
 #include "HeadlessPrompter.h"
 #include "HostWindow.h"

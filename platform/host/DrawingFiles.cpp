@@ -1,5 +1,6 @@
 #include "host/Document.h"
 
+#include "os/FileSave.h"
 #include "os/Paths.h"
 
 #include "cad/Database.h"
@@ -20,7 +21,7 @@ public:
     std::unique_ptr<cad::Database> read(const std::filesystem::path& path) override
     {
         // What saves of this drawing left when they were killed goes as it is opened.
-        cad::removeAbandonedSaves(path);
+        os::removeAbandonedSaves(path);
         std::unique_ptr<cad::Database> db;
         std::string why;
         cad::Status s = cad::readDrawing(path, db, &why);

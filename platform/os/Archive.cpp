@@ -83,6 +83,15 @@ Archive::Archive(const std::filesystem::path& file, Mode mode)
     }
 }
 
+Archive::Archive(const std::filesystem::path& file, int descriptor)
+    : mode_(Mode::Store), path_(file), buffer_(std::make_unique_for_overwrite<char[]>(BufferSize))
+{
+    fd_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0)
+        throwErrno(file, "open");
+    fastStore_ = true;
+}
+
 Archive::Archive(Mode mode, std::string bytes) : mode_(mode), inMemory_(true)
 {
     if (mode == Mode::Load) {

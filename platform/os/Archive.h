@@ -58,6 +58,10 @@ public:
     // A file: Load opens it for reading, Store creates or truncates it. FileError when it
     // cannot be opened (or is a folder).
     Archive(const std::filesystem::path& file, Mode mode);
+    // Storing into a file already open for writing: the archive writes and closes a
+    // duplicate of the descriptor, the caller keeps its own (and the locks of the open file).
+    // `file` names it in errors. FileError when it cannot be duplicated.
+    Archive(const std::filesystem::path& file, int descriptor);
     // Memory: Load reads the given bytes; Store appends to an internal buffer (memory()).
     explicit Archive(Mode mode, std::string bytes = {});
     // Flushes a storing archive that was not closed; never throws (errors are lost: call

@@ -332,7 +332,7 @@ bool openUrl(const std::wstring& url)
     if (u.isLocalFile()) {
         const QString suffix = QFileInfo(u.toLocalFile()).suffix().toLower();
         if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
-            return help::showPage(os::pathFromUtf8(u.toLocalFile().toStdString()));
+            return help::showPage(os::pathFromUtf8(u.toLocalFile().toStdString()), u.fragment());
     }
     return QDesktopServices::openUrl(u);
 }

@@ -19,14 +19,17 @@ std::filesystem::path pageOf(const std::filesystem::path& helpFile, int context)
     return folder / (std::to_string(context) + ".html");
 }
 
-bool show(const std::filesystem::path& helpFile, int context)
+bool show(const std::filesystem::path& helpFile, int context, const std::string& section)
 {
-    g_last = Request{helpFile, context};
+    g_last = Request{helpFile, context, section};
     const auto page = pageOf(helpFile, context);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(page, ec))
         return false;
-    return openUrl(QUrl::fromLocalFile(QString::fromStdString(os::utf8FromPath(page))).toString().toStdWString());
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(os::utf8FromPath(page)));
+    if (!section.empty())
+        url.setFragment(QString::fromStdString(section));
+    return openUrl(url.toString().toStdWString());
 }
 
 std::optional<Request> lastRequest() { return g_last; }

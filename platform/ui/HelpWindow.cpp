@@ -67,15 +67,20 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     updateTitle();
 }
 
-bool HelpWindow::showPage(const std::filesystem::path& page)
+bool HelpWindow::showPage(const std::filesystem::path& page, const QString& section)
 {
     if (!readable(page))
         return false;
-    const QUrl url = QUrl::fromLocalFile(qpath(page));
+    QUrl url = QUrl::fromLocalFile(qpath(page));
+    if (!section.isEmpty())
+        url.setFragment(section);
     if (browser_->source() == url)
         browser_->reload();
     else
         browser_->setSource(url);
+    // Its heading at the top, also when only the section of the page shown changed.
+    if (!section.isEmpty())
+        browser_->scrollToAnchor(section);
     updateTitle();
     return true;
 }
@@ -94,7 +99,7 @@ void HelpWindow::updateTitle()
 
 HelpWindow* window() { return g_window.data(); }
 
-bool showPage(const std::filesystem::path& page)
+bool showPage(const std::filesystem::path& page, const QString& section)
 {
     if (!readable(page))
         return false;
@@ -109,9 +114,12 @@ bool showPage(const std::filesystem::path& page)
         g_window->setGeometry(where);
     }
     HelpWindow* w = g_window.data();
-    if (!w->showPage(page))
+    if (!w->showPage(page, section))
         return false;
     w->show();
+    // A window shown for the first time lays its page out only now.
+    if (!section.isEmpty())
+        w->browser()->scrollToAnchor(section);
     w->raise();
     w->activateWindow();
     return true;

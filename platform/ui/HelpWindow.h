@@ -3,6 +3,7 @@
 // with or without a program that opens HTML. One window serves the whole program.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <filesystem>
@@ -17,8 +18,9 @@ class HelpWindow : public QWidget {
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
-    // Shows the page; false when it is not a file that can be read.
-    bool showPage(const std::filesystem::path& page);
+    // Shows the page, at the heading of the id `section` when one is given; false when it
+    // is not a file that can be read.
+    bool showPage(const std::filesystem::path& page, const QString& section = {});
     std::filesystem::path currentPage() const;
 
     QTextBrowser* browser() const { return browser_; }
@@ -37,8 +39,9 @@ private:
 
 // The help window, made at the first page; null before it or after it was destroyed.
 HelpWindow* window();
-// Shows a page in the help window, above the dialog that asked for it (a modal dialog
-// would block a window of its own). False when the page cannot be read.
-bool showPage(const std::filesystem::path& page);
+// Shows a page in the help window (at the heading of `section` when one is given), above
+// the dialog that asked for it (a modal dialog would block a window of its own). False when
+// the page cannot be read.
+bool showPage(const std::filesystem::path& page, const QString& section = {});
 
 } // namespace ui::help

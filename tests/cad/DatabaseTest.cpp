@@ -161,8 +161,9 @@ TEST_F(DatabaseTest, ErasedRecordsAreFoundOnlyWhenAsked)
     ObjectId fresh = addLayer(L"Stará");
     EXPECT_EQ(layers().find(L"Stará", true), fresh);
 
-    // Records the database cannot do without stay.
-    for (ObjectId keep : {db.layerZero(), db.modelSpace(), db.continuousLinetype(), db.layerTable()}) {
+    // Records the database cannot do without stay, the current layer too.
+    ASSERT_EQ(db.setCurrentLayer(fresh), Status::Success);
+    for (ObjectId keep : {db.layerZero(), db.modelSpace(), db.continuousLinetype(), db.layerTable(), fresh}) {
         Object* o = nullptr;
         ASSERT_EQ(db.open(keep, OpenMode::Write, o), Status::Success);
         EXPECT_EQ(o->erase(), Status::CannotErase);
@@ -361,6 +362,36 @@ TEST_F(DatabaseTest, DictionariesReplaceAndEraseEntries)
 
     auto* xr = static_cast<Xrecord*>(const_cast<Object*>(db.peek(first)));
     EXPECT_EQ(xr->setItems({Item::integer(90, 3)}), Status::NotOpenForWrite);
+}
+
+TEST_F(DatabaseTest, ARenamedDictionaryEntryKeepsItsObject)
+{
+    auto* nod = openWrite<Dictionary>(db.namedObjectsDictionary());
+    ObjectId a, b;
+    for (auto [key, id] : {std::pair{L"A", &a}, std::pair{L"B", &b}}) {
+        auto x = std::make_unique<Xrecord>();
+        Object* raw = x.get();
+        ASSERT_EQ(nod->setAt(key, std::move(x), id), Status::Success);
+        raw->close();
+    }
+    EXPECT_EQ(nod->rename(L"A", L"B"), Status::DuplicateKey);
+    EXPECT_EQ(nod->rename(L"Z", L"Y"), Status::KeyNotFound);
+    EXPECT_EQ(nod->rename(L"A", L""), Status::InvalidInput);
+    EXPECT_EQ(nod->rename(L"A", L"Č"), Status::Success);
+    EXPECT_TRUE(nod->get(L"A").isNull());
+    EXPECT_EQ(nod->get(L"Č"), a);
+    EXPECT_FALSE(a.isErased());
+    nod->close();
+    // A rename needs the dictionary open for write, and an abort takes it back.
+    auto* read = static_cast<Dictionary*>(const_cast<Object*>(db.peek(db.namedObjectsDictionary())));
+    EXPECT_EQ(read->rename(L"Č", L"D"), Status::NotOpenForWrite);
+    ASSERT_EQ(db.startTransaction(), Status::Success);
+    nod = openWrite<Dictionary>(db.namedObjectsDictionary());
+    EXPECT_EQ(nod->rename(L"Č", L"D"), Status::Success);
+    nod->close();
+    db.abortTransaction();
+    EXPECT_EQ(read->get(L"Č"), a);
+    EXPECT_TRUE(read->get(L"D").isNull());
 }
 
 // An xrecord holds data groups only: a handle, subclass marker, application group or xdata

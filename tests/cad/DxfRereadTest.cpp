@@ -364,7 +364,7 @@ TEST(DxfReread, RepairsTakeEffectOnTheFirstRead)
     // itself when read back).
     cases.push_back({"a block reference without a name inside a nameless block",
                      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n0\nBLOCK_RECORD\n0\nENDSEC\n"
-                     "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n0\nINSERT\n0\nENDSEC\n",
+                     "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n0\nINSERT\n0\nENDSEC\n0\nEOF\n",
                      [](const Database& db, const std::string&) {
                          auto* nameless = get<BlockTableRecord>(db, byName(db, db.blockTable(), L""));
                          ASSERT_NE(nameless, nullptr);

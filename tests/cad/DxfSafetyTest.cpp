@@ -454,11 +454,11 @@ TEST(DxfReadStructure, RecordsWithoutHandlesDoNotTakeHandlesUsedLater)
     EXPECT_GE(get<SymbolTable>(*r.db, r.db->layerTable())->find(L"BEZ_OZNACENI").handle(), Handle(0x1000));
 }
 
-// A file cut short after a whole record, anywhere inside a section, is refused naming the
-// section and the last line: what followed is lost, and a drawing opened from the rest
-// would lose it for good when saved. Whole sections with the end marker EOF missing still
-// open (some programs leave it out).
-TEST(DxfReadStructure, AFileThatEndsInsideASectionIsRefused)
+// A file cut short after a whole record is refused naming the section and the last line:
+// what followed is lost, and a drawing opened from the rest would lose it for good when
+// saved. Inside a section the ENDSEC is missing; between sections (after each of the six)
+// the end marker EOF.
+TEST(DxfReadStructure, AFileCutShortAnywhereIsRefused)
 {
     const std::string text = writeDrawingToString(*vxtest::makeFullDrawing());
     ASSERT_EQ(text.compare(text.size() - 6, 6, "0\nEOF\n"), 0);
@@ -473,8 +473,10 @@ TEST(DxfReadStructure, AFileThatEndsInsideASectionIsRefused)
         at = valueEnd + 1;
     }
     std::string section;  // the section open at a record's start, empty between sections
+    std::string ended;    // the last section ended
+    std::vector<std::string> between;
     bool named = true;
-    std::size_t refused = 0, opened = 0;
+    std::size_t inside = 0;
     for (std::size_t i = 0; i < pairs.size() && !HasFailure(); ++i) {
         const Pair& p = pairs[i];
         if (p.code != "0") {
@@ -487,29 +489,29 @@ TEST(DxfReadStructure, AFileThatEndsInsideASectionIsRefused)
             const std::string cut = text.substr(0, p.at);
             std::unique_ptr<Database> db;
             std::string error;
-            const Status s = readDrawingFromString(cut, db, &error);
+            EXPECT_EQ(readDrawingFromString(cut, db, &error), Status::BadDrawingFile);
+            EXPECT_FALSE(db);
+            const std::string end = "soubor končí na řádku " + std::to_string(2 * i);
             if (section.empty()) {
-                EXPECT_EQ(s, Status::Success) << error;
-                ++opened;
+                EXPECT_EQ(error, end + " za sekcí " + ended + " (chybí EOF), výkres není celý");
+                between.push_back(ended);
+            } else if (error.rfind("soubor končí", 0) == 0) {
+                EXPECT_EQ(error, end + " uprostřed sekce " + section + " (chybí ENDSEC), výkres není celý");
+                ++inside;
             } else {
                 // A record whose parts the cut took (a mesh's vertices) is damaged already.
-                EXPECT_EQ(s, Status::BadDrawingFile);
-                if (error.rfind("soubor končí", 0) == 0) {
-                    EXPECT_EQ(error, "soubor končí na řádku " + std::to_string(2 * i) + " uprostřed sekce " + section +
-                                         " (chybí ENDSEC), výkres není celý");
-                    ++refused;
-                } else {
-                    EXPECT_NE(error.find("na řádku"), std::string::npos) << error;
-                }
+                EXPECT_NE(error.find("na řádku"), std::string::npos) << error;
             }
         }
         if (p.value == "ENDSEC")
-            section.clear();
+            ended = section, section.clear();
         if (p.value == "SECTION")
             named = false;
     }
-    EXPECT_GT(refused, 100u);
-    EXPECT_EQ(opened, 6u) << "after each of the six sections";
+    EXPECT_GT(inside, 100u);
+    EXPECT_EQ(between, (std::vector<std::string>{"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"}));
+    std::unique_ptr<Database> whole;
+    EXPECT_EQ(readDrawingFromString(text, whole), Status::Success);
 }
 
 TEST(InsertBlock, DrawingWithoutStyleTablesBecomesABlock)

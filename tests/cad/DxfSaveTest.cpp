@@ -6,9 +6,11 @@
 #include "cad/DrawingFile.h"
 #include "cad/Entities.h"
 #include "cad/SymbolTables.h"
+#include "os/FileSave.h"
 #include "os/Paths.h"
 #include "support/BuildPaths.h"
 #include "support/OrdinaryUser.h"
+#include "support/ProcessNamespace.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
 
@@ -29,8 +31,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace cad;
@@ -80,16 +84,6 @@ std::string machineName()
     ::gethostname(name, sizeof name - 1);
     std::string out = name;
     return out.empty() ? "pc" : out;
-}
-
-// The process id of a process that has ended.
-pid_t endedProcess()
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
 }
 
 void waitFor(pid_t pid, int* status = nullptr)
@@ -364,64 +358,116 @@ TEST_F(DrawingSave, TheDrawingIsOnTheDiskBeforeItTakesTheName)
     auto at = [&](const std::string& call) {
         return std::size_t(std::find(calls.begin(), calls.end(), call) - calls.begin());
     };
+    // "rename <temporary file> <drawing> <device:inode of the temporary file>"
     const auto rename = std::find_if(calls.begin(), calls.end(), [&](const std::string& c) {
-        return c.rfind("rename ", 0) == 0 && c.size() > target.size() &&
-               c.compare(c.size() - target.size() - 1, std::string::npos, " " + target) == 0;
+        return c.rfind("rename ", 0) == 0 && c.find(" " + target + " ") != std::string::npos;
     });
     ASSERT_NE(rename, calls.end()) << "the drawing was not renamed into place";
     const std::size_t renamed = std::size_t(rename - calls.begin());
-    const std::string temporary = rename->substr(7, rename->size() - 7 - target.size() - 1);
+    const std::string temporary = rename->substr(rename->rfind(' ') + 1);
     std::string all;
     for (const std::string& c : calls)
         all += c + "\n";
     EXPECT_LT(at("fsync " + temporary), renamed) << all;
-    const std::string folderSync = "fsync " + os::utf8FromPath(fs::absolute(folder));
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    const std::string folderSync = "fsync " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
     const auto after = std::find(calls.begin() + std::ptrdiff_t(renamed), calls.end(), folderSync);
     EXPECT_NE(after, calls.end()) << "the folder is not synced after the rename:\n" << all;
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"výkres sítí.dxf"});
 }
 
-// A save killed on the way leaves a hidden temporary file; the next save removes those of
-// ended processes and old ones, never one that a running save may still be writing.
-TEST_F(DrawingSave, StrayTemporaryFilesOfKilledSavesGoWithTheNextSave)
+// The temporary files of saves of `file` in its folder.
+std::vector<fs::path> temporaryFiles(const fs::path& file)
 {
-    const std::string host = machineName();
-    auto temporary = [&](const std::string& drawing, long long process, const std::string& machine) {
-        return os::joinPath(folder, os::wideFromPath(os::pathFromUtf8("." + drawing + "." + std::to_string(process) +
-                                                                      "-0@" + machine + ".tmp")));
-    };
-    const pid_t ended = endedProcess();
-    const fs::path dead = temporary("výkres sítí.dxf", ended, host);
-    const fs::path running = temporary("výkres sítí.dxf", ::getppid(), host);
-    const fs::path otherMachine = temporary("výkres sítí.dxf", ended, "jiný-stroj.firma.cz");
-    const fs::path otherMachineOld = temporary("výkres sítí.dxf", ended + 1, "jiný-stroj.firma.cz");
-    const fs::path runningLongAgo = temporary("výkres sítí.dxf", 1, host);
-    const fs::path otherDrawing = temporary("jiný výkres.dxf", ended, host);
-    const fs::path earlierVersion = os::joinPath(folder, L"výkres sítí.dxf.tmp");
-    const fs::path userFile = os::joinPath(folder, L".výkres sítí.dxf.poznámka.tmp");
-    for (const fs::path& p :
-         {dead, running, otherMachine, otherMachineOld, runningLongAgo, otherDrawing, earlierVersion, userFile})
-        vxtest::writeFile(p, "useknutý výkres");
-    const auto twoDaysAgo = fs::file_time_type::clock::now() - std::chrono::hours(48);
-    fs::last_write_time(otherMachineOld, twoDaysAgo);
-    fs::last_write_time(runningLongAgo, twoDaysAgo);
+    const std::string prefix = "." + os::utf8FromPath(file.filename()) + ".";
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(file.parent_path())) {
+        const std::string name = os::utf8FromPath(e.path().filename());
+        if (name.rfind(prefix, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+            out.push_back(e.path());
+    }
+    return out;
+}
 
-    auto db = drawingOf(10, L"nový");
-    ASSERT_EQ(writeDrawing(*db, file), Status::Success);
-    EXPECT_FALSE(fs::exists(dead));
-    EXPECT_FALSE(fs::exists(otherMachineOld));
-    EXPECT_FALSE(fs::exists(runningLongAgo));
-    EXPECT_FALSE(fs::exists(earlierVersion));
-    EXPECT_TRUE(fs::exists(running)) << "a save that may still be running";
-    EXPECT_TRUE(fs::exists(otherMachine)) << "a save of another machine may still be running";
-    EXPECT_TRUE(fs::exists(otherDrawing));
-    EXPECT_TRUE(fs::exists(userFile));
+// Waits until a temporary file of a save of `file` other than those `known` is there.
+std::optional<fs::path> newTemporaryFile(const fs::path& file, const std::vector<fs::path>& known)
+{
+    for (int i = 0; i < 20000; ++i) {
+        for (const fs::path& p : temporaryFiles(file))
+            if (std::find(known.begin(), known.end(), p) == known.end())
+                return p;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return std::nullopt;
+}
 
-    // The same without a save, as the host's open calls it.
-    vxtest::writeFile(dead, "useknutý výkres");
-    removeAbandonedSaves(file);
-    EXPECT_FALSE(fs::exists(dead));
-    EXPECT_TRUE(fs::exists(running));
+// Whether the process has ended (reaped then, its exit status in `status`).
+bool ended(pid_t pid, int& status)
+{
+    return ::waitpid(pid, &status, WNOHANG) == pid;
+}
+
+// What the clean-up before a save and at an open removes: the temporary file a killed save
+// of this system left, and nothing else. A save running in another container of this
+// machine (process numbers of its own, the same machine name) keeps its file and ends
+// well; the user's "výkres sítí.dxf.tmp" and other programs' files named after the drawing
+// stay, however old.
+TEST_F(DrawingSave, OnlyTheTemporaryFilesOfKilledSavesGo)
+{
+    const std::vector<std::string> others = {"výkres sítí.dxf.tmp", ".výkres sítí.dxf.swp", "výkres sítí.dxf~",
+                                             ".výkres sítí.dxf.4242-0@" + machineName() + ".tmp",
+                                             ".výkres sítí.dxf.0123456789abcdef.tmp"};
+    std::vector<fs::path> known;
+    for (const std::string& name : others) {
+        known.push_back(folder / os::pathFromUtf8(name));
+        vxtest::writeFile(known.back(), "cizí");
+        fs::last_write_time(known.back(), fs::file_time_type::clock::now() - std::chrono::hours(48));
+    }
+    auto killed = drawingOf(60000, L"zabitý");
+    auto running = drawingOf(60000, L"běžící");
+
+    // A save killed on the way.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(writeDrawing(*killed, file) == Status::Success ? 0 : 1);
+    const std::optional<fs::path> left = newTemporaryFile(file, known);
+    // Killed once it is the save's own (locked, its permissions given).
+    struct stat st {};
+    while (left && ::stat(left->c_str(), &st) == 0 && (st.st_mode & 07777) == 0)
+        std::this_thread::yield();
+    ::kill(child, SIGKILL);
+    waitFor(child);
+    ASSERT_TRUE(left) << "the killed save made no temporary file";
+    ASSERT_TRUE(fs::exists(*left));
+
+    // A save in a process namespace of its own, as in another container: its process number
+    // there is one that no process here has.
+    const pid_t other = vxtest::inOwnProcessNamespace(
+        vxtest::freeProcessNumber(), [&] { return writeDrawing(*running, file) == Status::Success ? 0 : 1; });
+    ASSERT_GT(other, 0);
+    known.push_back(*left);
+    const std::optional<fs::path> live = newTemporaryFile(file, known);
+    int status = 0;
+    bool done = ended(other, status);
+    if (!live || done) {
+        if (!done)
+            waitFor(other, &status);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == vxtest::kNoProcessNamespace)
+            GTEST_SKIP() << "no process namespace of its own";
+        FAIL() << "the save in the other namespace made no temporary file, or ended at once";
+    }
+    // Cleaned up while it runs, as a save and an open here do.
+    os::removeAbandonedSaves(file);
+    EXPECT_FALSE(fs::exists(*left)) << "the killed save's file stays";
+    while (!ended(other, status))
+        os::removeAbandonedSaves(file);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save in the other namespace failed";
+    EXPECT_TRUE(vxtest::fileText(file) == writeDrawingToString(*running)) << "the drawing is not the one saved";
+    std::vector<std::string> expected = others;
+    expected.push_back("výkres sítí.dxf");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder), expected);
 }
 
 } // namespace

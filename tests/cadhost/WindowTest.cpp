@@ -15,6 +15,7 @@
 #include "ui/Prompter.h"
 
 #include "cad/DrawingFile.h"
+#include "os/Files.h"
 #include "os/Paths.h"
 #include "support/MemoryHost.h"
 #include "support/TempDir.h"
@@ -46,6 +47,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include "support/BuildPaths.h"
 
 namespace {
@@ -84,6 +86,8 @@ class HostWindowTest : public ::testing::Test {
 protected:
     HostWindowTest() : host(vxtest::memoryHostOptions())
     {
+        // The file dialogs of a drawing never saved open in Documents: a folder of the test's.
+        os::setDocumentsFolderForTests(documents.path());
         lineA = addLine(Point3d(0, 0, 0), Point3d(20, 0, 0));
         lineB = addLine(Point3d(5, -5, 0), Point3d(5, 15, 0));
         lineC = addLine(Point3d(40, 40, 0), Point3d(45, 45, 0));
@@ -111,7 +115,11 @@ protected:
         });
         watchdog.start(20000);
     }
-    ~HostWindowTest() override { window.reset(); }
+    ~HostWindowTest() override
+    {
+        window.reset();
+        os::resetDocumentsFolderForTests();
+    }
 
     cad::ObjectId addLine(const Point3d& a, const Point3d& b)
     {
@@ -196,6 +204,7 @@ protected:
         });
     }
 
+    vxtest::TempDir documents;
     host::Host host;
     std::unique_ptr<cadhost::HostWindow> window;
     QTimer watchdog;
@@ -447,6 +456,7 @@ public:
     host::PromptResult<Point3d> picked;
     bool modalWhilePicking = true;
     bool visibleAfter = false;
+    std::function<void()> whileBack; // runs once the dialog is back after the pick
 
 protected:
     void showEvent(QShowEvent* e) override
@@ -460,6 +470,8 @@ protected:
             picked = host_.editor().getPoint(L"\nPick in the drawing: ");
             show();
             visibleAfter = isVisible();
+            if (whileBack)
+                whileBack();
             endDialog(ui::ResultOk);
         });
     }
@@ -488,6 +500,58 @@ TEST_F(HostWindowTest, PromptFromAHiddenDialogRunsInTheWindowAndTheDialogComesBa
     ASSERT_TRUE(dialog->picked.ok());
     EXPECT_EQ(dialog->picked.value, Point3d(20, 0, 0));
     EXPECT_TRUE(dialog->visibleAfter);
+}
+
+// What belongs to a prompt or to a command goes when it ends: the answered prompt leaves
+// the command line while its command goes on with its dialog back (a cursor move is no
+// answer: the prompt stays), and the route's name the command showed in the status line
+// goes when the command ends.
+TEST_F(HostWindowTest, APromptAndWhatItsCommandShowedGoWhenTheyEnd)
+{
+    std::unique_ptr<PickingDialog> dialog;
+    QString promptAfterMove, promptBack, statusBack;
+    host.commands().add(L"T", L"DLG", L"DLG", host::CommandModal, [&] {
+        host.editor().setStatusText(-1, L"Stoka A");
+        dialog = std::make_unique<PickingDialog>(host);
+        dialog->whileBack = [&] {
+            promptBack = window->commandLine()->prompt();
+            statusBack = window->statusText()->text();
+        };
+        dialog->runModal();
+    });
+    steps.push_back([&](const host::InputRequest&) { move(30, 20); });
+    steps.push_back([&](const host::InputRequest&) {
+        promptAfterMove = window->commandLine()->prompt();
+        click(20.2, 0.4);
+    });
+    enter(QStringLiteral("DLG"));
+    ASSERT_TRUE(dialog->picked.ok());
+    EXPECT_EQ(promptAfterMove, QStringLiteral("Pick in the drawing:"));
+    EXPECT_EQ(promptBack, QString()) << "the answered prompt stayed while the dialog was back";
+    EXPECT_EQ(statusBack, QStringLiteral("Stoka A")) << "the command still runs";
+    EXPECT_EQ(window->statusText()->text(), QString()) << "the route's name outlived its command";
+    EXPECT_EQ(host.editor().statusText(-1), L"");
+    EXPECT_EQ(window->commandLine()->prompt(), QStringLiteral("Příkaz:"));
+}
+
+// The entity under the cursor is drawn highlighted while the cursor is over it, and no
+// longer once the cursor has left the drawing for the command line.
+TEST_F(HostWindowTest, TheHoverHighlightGoesWhenTheMouseLeavesTheDrawing)
+{
+    const QRect around(at(40, 45), at(45, 40));
+    auto picture = [&] {
+        QApplication::processEvents();
+        return view()->grab(around.adjusted(-3, -3, 3, 3)).toImage();
+    };
+    QTest::mouseMove(view(), at(10, 30));
+    const QImage plain = picture();
+    ASSERT_TRUE(view()->hovered().isNull());
+    QTest::mouseMove(view(), at(42.5, 42.5));
+    EXPECT_EQ(view()->hovered(), lineC);
+    EXPECT_NE(picture(), plain) << "the line under the cursor is not highlighted";
+    QTest::mouseMove(edit(), edit()->rect().center());
+    EXPECT_TRUE(view()->hovered().isNull());
+    EXPECT_EQ(picture(), plain) << "the highlight stayed when the mouse left the drawing";
 }
 
 TEST_F(HostWindowTest, MessageBoxIsARealModalWindow)
@@ -625,10 +689,10 @@ TEST_F(HostWindowTest, SaveAsThenOpenTheDrawingFromTheFileMenu)
     EXPECT_EQ(host.documents().currentDocument().path(), file);
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 
-    // A drawing never saved leaves the folder to the dialog; a saved one's dialogs start
-    // in its folder, not where the program was started.
+    // A drawing never saved (and no folder given at the start): Documents; a saved one's
+    // dialogs start in its folder.
     ASSERT_EQ(prompter.fileRequests().size(), 2u);
-    EXPECT_TRUE(prompter.fileRequests()[0].folder.empty());
+    EXPECT_EQ(prompter.fileRequests()[0].folder, documents.path());
     EXPECT_EQ(prompter.fileRequests()[1].folder, dir.path());
     prompter.chooseFile(os::joinPath(dir.path(), L"kopie.dxf"));
     ASSERT_TRUE(window->saveAs());
@@ -1048,6 +1112,65 @@ TEST(HostWindowStart, TheDrawingOfTheCommandLineOpensAsFromTheFileMenu)
     EXPECT_EQ(prompter.fileRequests().size(), 1u);
     EXPECT_TRUE(window.close());
     EXPECT_TRUE(prompter.asked().empty());
+}
+
+// Soubor > Otevřít and Uložit jako open where the user works: the folder of the current
+// drawing, else the folder the program was started in (run.sh passes it), else Documents.
+TEST(HostWindowStart, TheFileDialogsOpenWhereTheUserWorks)
+{
+    vxtest::TempDir dir;
+    const std::filesystem::path start = os::joinPath(dir.path(), L"Zakázky 2026");
+    const std::filesystem::path documents = os::joinPath(dir.path(), L"Dokumenty");
+    const std::filesystem::path drawings = os::joinPath(dir.path(), L"Výkresy");
+    for (const auto& folder : {start, documents, drawings})
+        std::filesystem::create_directories(folder);
+    const std::filesystem::path drawing = os::joinPath(drawings, L"Ulice.dxf");
+    {
+        cad::Database db;
+        ASSERT_EQ(cad::writeDrawing(db, drawing), cad::Status::Success);
+    }
+    os::setDocumentsFolderForTests(documents);
+    struct ResetDocuments {
+        ~ResetDocuments() { os::resetDocumentsFolderForTests(); }
+    } resetDocuments;
+    struct Case {
+        const char* what;
+        std::optional<std::filesystem::path> startFolder, open;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {"started in a folder, no drawing", start, std::nullopt, start},
+        {"started in a folder, with a drawing", start, drawing, drawings},
+        {"started in a folder that is gone", os::joinPath(dir.path(), L"smazaná"), std::nullopt, documents},
+        {"started with no folder", std::nullopt, std::nullopt, documents},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::HostOptions options = vxtest::memoryHostOptions();
+        options.newDocument = !c.open;
+        host::Host host(std::move(options));
+        ui::ScriptedPrompter prompter([](const ui::Question& q) {
+            ADD_FAILURE() << "unscripted: " << q.describe();
+            return ui::Answer{ui::IdCancel, false};
+        });
+        cadhost::HostWindow window(host);
+        cadhost::Arguments arguments;
+        arguments.startFolder = c.startFolder;
+        arguments.open = c.open;
+        arguments.startup = false;
+        std::string where;
+        window.start(arguments, where);
+        window.show();
+        QApplication::processEvents();
+        prompter.cancelFile().cancelFile();
+        const QList<QAction*> file = window.menuBar()->actions()[0]->menu()->actions();
+        file[0]->trigger(); // Otevřít...
+        file[2]->trigger(); // Uložit jako...
+        ASSERT_EQ(prompter.fileRequests().size(), 2u);
+        EXPECT_EQ(prompter.fileRequests()[0].title, L"Otevřít výkres");
+        EXPECT_EQ(prompter.fileRequests()[0].folder, c.expected);
+        EXPECT_EQ(prompter.fileRequests()[1].folder, c.expected);
+    }
 }
 
 // The window as a Czech user sees it: a sewer along a street, a point prompt waiting, the

@@ -3,16 +3,24 @@
 // whole (the old one or the new one) and the backups as they were or shifted whole.
 #include "SouborProjektuFixture.h"
 
+#include "os/FileSave.h"
+#include "os/Text.h"
 #include "support/OrdinaryUser.h"
+#include "support/ProcessNamespace.h"
 
+#include <sched.h>
 #include <signal.h>
-#include <sys/resource.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -164,28 +172,35 @@ TEST_F(BezpecneUkladaniTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFileWhol
     EXPECT_GT(stary, 0) << "no kill landed before the new file took the place of the old one";
 }
 
-// A save cut short leaves its temporary file; the next save removes it, but not the one
-// of a process that is still running.
-TEST_F(BezpecneUkladaniTest, TheTemporaryFileOfASaveCutShortGoesWithTheNextSave)
+// A save killed on the way leaves its temporary file (hidden, the save's own); the next
+// save removes it. Files of the user and of other programs named after the project file
+// stay, and so does the file of a save still running (here: held by this process).
+TEST_F(BezpecneUkladaniTest, OnlyTheTemporaryFileOfAKilledSaveGoesWithTheNextSave)
 {
     maly();
     const pid_t mrtvy = ::fork();
-    if (mrtvy == 0)
-        ::_exit(0);
+    if (mrtvy == 0) {
+        os::SaveTemporary docasny(soubor(), 0600);
+        docasny.placed();  // as a kill leaves it
+        ::_exit(docasny.made() && ::write(docasny.descriptor(), "useknutý", 8) == 8 ? 0 : 1);
+    }
     ASSERT_GT(mrtvy, 0);
-    ::waitpid(mrtvy, nullptr, 0);
-    auto docasny = [&](pid_t pid) {
-        fs::path p = soubor();
-        p += "." + std::to_string(pid) + ".tmp";
-        return p;
-    };
-    zapis(docasny(mrtvy), "useknutý");
-    zapis(docasny(::getppid()), "rozepsaný");
-    zapis(os::joinPath(slozka, L"jiný.vxc." + std::to_wstring(mrtvy) + L".tmp"), "cizí");
+    int stav = 0;
+    ::waitpid(mrtvy, &stav, 0);
+    ASSERT_TRUE(WIFEXITED(stav) && WEXITSTATUS(stav) == 0);
+    ASSERT_EQ(docasne().size(), 1u);
+    const fs::path zabity = docasne()[0];
+    const os::SaveTemporary bezici(soubor(), 0600);
+    const std::wstring cislo = std::to_wstring(mrtvy);
+    const std::vector<std::wstring> cizi = {L"Přerov sever.vxc.tmp", L"Přerov sever.vxc." + cislo + L".tmp",
+                                            L".Přerov sever.vxc.swp", L"jiný.vxc." + cislo + L".tmp"};
+    for (const std::wstring& jmeno : cizi)
+        zapis(os::joinPath(slozka, jmeno), "cizí");
     ASSERT_TRUE(projekt->SaveToFile(false));
-    EXPECT_FALSE(fs::exists(docasny(mrtvy)));
-    EXPECT_TRUE(fs::exists(docasny(::getppid())));
-    EXPECT_TRUE(fs::exists(os::joinPath(slozka, L"jiný.vxc." + std::to_wstring(mrtvy) + L".tmp")));
+    EXPECT_FALSE(fs::exists(zabity));
+    EXPECT_TRUE(fs::exists(bezici.path()));
+    for (const std::wstring& jmeno : cizi)
+        EXPECT_EQ(cti(os::joinPath(slozka, jmeno)), "cizí") << os::toUtf8(jmeno);
 }
 
 // A save writes into the project file as far as the user sees: the file keeps its
@@ -222,55 +237,73 @@ TEST_F(BezpecneUkladaniTest, TheProjectFileKeepsItsPermissionsAndASymbolicLinkSt
     EXPECT_TRUE(docasne().empty());
 }
 
-// The disk fills up while the new file is written: nothing else has been touched yet.
-TEST_F(BezpecneUkladaniTest, AFullDiskLeavesTheProjectFileAndTheBackupsAsTheyWere)
+// The disk fills up while the new file is written: nothing else has been touched yet, and
+// the message says why. A small file system of its own in a child process (a mount
+// namespace of its own, gone with the child).
+TEST_F(BezpecneUkladaniTest, AFullDiskLeavesTheProjectFileAndTheBackupsAsTheyWereAndSaysSo)
 {
     velky(1, 20, 50);
     ASSERT_TRUE(projekt->SaveToFile(false));
     const std::string puvodni = cti(soubor());
-    vychoziStav(puvodni);
-    projekt->SetModified(ZMENA_STRUKTURA);
     ASSERT_GT(puvodni.size(), 8192u);
-
-    prompter->answer(ui::IdOk, false, L"Nelze otevřít soubor");
-    {
-        rlimit stary{};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &stary), 0);
-        rlimit maly = stary;
-        maly.rlim_cur = puvodni.size() / 2;
-        auto* predchozi = ::signal(SIGXFSZ, SIG_IGN);
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &maly), 0);
+    projekt->SetModified(ZMENA_STRUKTURA);
+    int zprava[2];
+    ASSERT_EQ(::pipe(zprava), 0);
+    const pid_t dite = ::fork();
+    if (dite == 0) {
+        ::close(zprava[0]);
+        auto rekni = [&](const std::string& radek) {
+            const ssize_t w = ::write(zprava[1], radek.data(), radek.size());
+            ::_exit(w == ssize_t(radek.size()) ? 0 : 1);
+        };
+        // Room for the project file and the backups, and half of the new file.
+        const std::size_t stranek = (puvodni.size() + 4095) / 4096;
+        const std::string velikost = "size=" + std::to_string((stranek + 8 + stranek / 2) * 4096);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", slozka.c_str(), "tmpfs", 0, velikost.c_str()) != 0)
+            rekni("skip|" + std::string(std::strerror(errno)));
+        vychoziStav(puvodni);
+        prompter->answer(ui::IdOk, false, L"Nelze zapsat soubor");
         const bool ulozeno = projekt->SaveToFile(true);
-        ::setrlimit(RLIMIT_FSIZE, &stary);
-        ::signal(SIGXFSZ, predchozi);
-        EXPECT_FALSE(ulozeno);
+        std::string zalohy;
+        for (int n = 1; n <= 7; ++n)
+            zalohy += fs::exists(zaloha(n)) && cti(zaloha(n)) == zalohaPuvodni(n) ? "+" : "-";
+        rekni(std::string(ulozeno ? "uloženo" : "neuloženo") + "|" + os::toUtf8(posledni()) + "|" +
+              (cti(soubor()) == puvodni ? "starý" : "jiný") + "|" + zalohy + "|" + std::to_string(docasne().size()) +
+              "|" + (projekt->IsModified() ? "změněný" : "nezměněný"));
     }
-    EXPECT_EQ(posledni(), L"Neočekávaná výjimka||Nelze otevřít soubor");
-    EXPECT_EQ(cti(soubor()), puvodni);
-    for (int n = 1; n <= 6; ++n)
-        EXPECT_EQ(cti(zaloha(n)), zalohaPuvodni(n));
-    EXPECT_TRUE(docasne().empty());
-    EXPECT_TRUE(projekt->IsModified());
-
-    // With room again the save goes through.
-    ASSERT_TRUE(projekt->SaveToFile(true));
-    EXPECT_EQ(cti(soubor()), obraz());
-    EXPECT_EQ(cti(zaloha(1)), puvodni);
+    ::close(zprava[1]);
+    std::string r;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(zprava[0], buffer, sizeof buffer)) > 0;)
+        r.append(buffer, std::size_t(n));
+    ::close(zprava[0]);
+    ::waitpid(dite, nullptr, 0);
+    if (r.rfind("skip|", 0) == 0)
+        GTEST_SKIP() << "no file system of its own: " << r.substr(5);
+    EXPECT_EQ(r, "neuloženo|Neočekávaná výjimka||Nelze zapsat soubor " + os::utf8FromPath(soubor()) +
+                     "\nDůvod: disk je plný|starý|++++++-|0|změněný");
 }
 
-TEST_F(BezpecneUkladaniTest, AFolderThatCannotBeWrittenLeavesEverythingAsItWas)
+// Without the right to write: a folder where neither the backup folder nor the new file can
+// be made, and a project file that is read-only. Each says why, and nothing moves.
+TEST_F(BezpecneUkladaniTest, WithoutTheRightToWriteEverythingStaysAsItWasAndTheMessageSaysWhy)
 {
     if (const std::string proc = nelzeZamknout(); !proc.empty())
         GTEST_SKIP() << proc;
     maly();
+    const std::wstring nelze = L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " +
+                               os::wideFromPath(soubor()) +
+                               L"\nZkontrolujte, zda výkres není uložen v chráněné cestě\nDůvod: ";
+    const std::wstring bezPrava = L"chybí oprávnění k zápisu do složky " + os::wideFromPath(slozka);
 
     // No backup folder yet: it cannot be made.
-    prompter->answer(ui::IdOk);
+    prompter->answer(ui::IdOk, false, L"Nelze otevřít soubor pro zápis");
     {
         JenProCteni zamceno(slozka);
         EXPECT_FALSE(projekt->SaveToFile(false));
     }
-    EXPECT_EQ(prompter->asked().back().title, L"Program vyvolal výjimku");
+    EXPECT_EQ(prompter->asked().back().text, nelze + bezPrava);
     EXPECT_TRUE(fs::is_empty(slozka));
 
     // With a project file and backups: the new file cannot be made beside them.
@@ -281,11 +314,181 @@ TEST_F(BezpecneUkladaniTest, AFolderThatCannotBeWrittenLeavesEverythingAsItWas)
         EXPECT_FALSE(projekt->SaveToFile(false));
     }
     EXPECT_EQ(prompter->asked().back().instruction, L"Nelze otevřít soubor pro zápis");
+    EXPECT_EQ(prompter->asked().back().text, nelze + bezPrava);
     EXPECT_EQ(cti(soubor()), "předchozí");
     for (int n = 1; n <= 6; ++n)
         EXPECT_EQ(cti(zaloha(n)), zalohaPuvodni(n));
     EXPECT_TRUE(docasne().empty());
     EXPECT_TRUE(projekt->IsModified());
+
+    // A read-only project file in a folder that can be written.
+    fs::permissions(soubor(), fs::perms(0444), fs::perm_options::replace);
+    prompter->answer(ui::IdOk, false, L"Nelze otevřít soubor pro zápis");
+    {
+        vxtest::OrdinaryUser uzivatel;
+        ASSERT_EQ(uzivatel.failure(), "");
+        EXPECT_FALSE(projekt->SaveToFile(false));
+    }
+    EXPECT_EQ(prompter->asked().back().text, nelze + L"soubor je jen pro čtení (chybí oprávnění k zápisu)");
+    EXPECT_EQ(cti(soubor()), "předchozí");
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(cti(zaloha(n)), zalohaPuvodni(n));
+    EXPECT_TRUE(docasne().empty());
+}
+
+// What is in the project file's place or on its way refuses the save before a backup moves,
+// with the reason after the message of a file that cannot be written.
+TEST_F(BezpecneUkladaniTest, WhatRefusesASaveDoesSoBeforeABackupMovesAndSaysWhy)
+{
+    maly();
+    const fs::path kruh = os::joinPath(slozka, L"kruh.vxc");
+    const fs::path soubory = os::joinPath(tmp.path(), L"soubor místo složky");
+    const fs::path chybi = os::joinPath(tmp.path(), L"chybí");
+    struct Pripad {
+        const char* co;
+        std::function<void()> priprav;
+        std::wstring duvod;
+        std::wstring datovaSlozka;  // another data folder than slozka
+        fs::file_type zustava;      // what stays in the project file's place in slozka
+    } pripady[] = {
+        {"a folder", [&] { fs::create_directories(soubor()); zapis(soubor() / "uvnitř", "x"); },
+         L"je to složka, ne soubor projektu", L"", fs::file_type::directory},
+        {"a loop of links", [&] { fs::create_symlink(kruh, soubor()); fs::create_symlink(soubor(), kruh); },
+         L"symbolické odkazy vedou dokola", L"", fs::file_type::symlink},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(soubor().c_str(), 0600), 0); }, L"není to obyčejný soubor", L"",
+         fs::file_type::fifo},
+        {"a data folder that is a file", [&] { zapis(soubory, "soubor"); },
+         L"část cesty " + os::wideFromPath(soubory) + L" není složka", os::wideFromPath(soubory),
+         fs::file_type::not_found},
+        {"a data folder in a missing folder", [] {}, L"složka " + os::wideFromPath(chybi) + L" neexistuje",
+         os::wideFromPath(chybi / "data"), fs::file_type::not_found},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        vychoziStav("předchozí");
+        fs::remove(soubor());
+        fs::remove(kruh);
+        p.priprav();
+        if (!p.datovaSlozka.empty())
+            projekt->SetDatovyAdresar(p.datovaSlozka + L"/");
+        const std::size_t otazek = prompter->asked().size();
+        prompter->answer(ui::IdOk, false, L"Nelze otevřít soubor pro zápis");
+        EXPECT_FALSE(projekt->SaveToFile(false));
+        ASSERT_EQ(prompter->asked().size(), otazek + 1);
+        const ui::Question& q = prompter->asked().back();
+        EXPECT_EQ(q.kind, ui::Question::Kind::TaskDialog);
+        EXPECT_EQ(q.instruction, L"Nelze otevřít soubor pro zápis");
+        EXPECT_EQ(q.text, L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " +
+                              projekt->DejSouborProjektu() +
+                              L"\nZkontrolujte, zda výkres není uložen v chráněné cestě\nDůvod: " + p.duvod);
+        EXPECT_EQ(q.verificationText, L"Již více nezobrazovat");
+        for (int n = 1; n <= 6; ++n)
+            EXPECT_EQ(cti(zaloha(n)), zalohaPuvodni(n)) << n;
+        EXPECT_FALSE(fs::exists(zaloha(7)));
+        EXPECT_TRUE(docasne().empty());
+        EXPECT_TRUE(projekt->IsModified());
+        projekt->SetDatovyAdresar(os::wideFromPath(slozka) + L"/");
+        EXPECT_EQ(fs::symlink_status(soubor()).type(), p.zustava);
+        std::error_code ec;
+        fs::remove_all(soubor(), ec);
+    }
+}
+
+int pocetKol()
+{
+    if (const char* s = std::getenv("VYX_POCET_KOL_DVOU_ULOZENI"))
+        return std::max(1, std::atoi(s));
+    return 12;
+}
+
+// Two saves of one project at the same moment from two containers of one machine (process
+// namespaces of their own, the same process number in each, one machine name), round
+// after round: each is saved and says so, or says why not; the project file and its
+// backups hold every version they should, each once: the last saved, the first saved as
+// backup 1, then the project file and the backups from before.
+TEST_F(BezpecneUkladaniTest, TwoSavesFromTwoContainersAtOnceKeepTheChainWhole)
+{
+    velky(1, 10, 50);
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    const std::string puvodni = cti(soubor());
+    CVyxSit* stoka = static_cast<CVyxSit*>(projekt->NajdiPotomka(L"Stoka 0"));
+    ASSERT_NE(stoka, nullptr);
+    const pid_t cislo = vxtest::freeProcessNumber();
+    int ulozeno = 0;
+    const int kol = pocetKol();
+    for (int kolo = 0; kolo < kol && !HasFailure(); ++kolo) {
+        const std::string kde = "round " + std::to_string(kolo);
+        vychoziStav(puvodni);
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        pid_t deti[2];
+        for (int k = 0; k < 2; ++k) {
+            const fs::path obrazSoubor = tmp.path() / ("obraz" + std::to_string(k));
+            const fs::path zpravaSoubor = tmp.path() / ("zprava" + std::to_string(k));
+            fs::remove(zpravaSoubor);
+            deti[k] = vxtest::inOwnProcessNamespace(cislo, [&, k, obrazSoubor, zpravaSoubor] {
+                ::close(start[1]);
+                ui::ScriptedPrompter odpovedi([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+                sLomy(trasa(stoka, L"Kontejner " + std::to_wstring(k)), {{5.0 * k, 5}, {6, 6}});
+                zapis(obrazSoubor, obraz());
+                char c;
+                while (::read(start[0], &c, 1) < 0 && errno == EINTR) {
+                }
+                const bool ok = projekt->SaveToFile(false);
+                std::string zprava = ok ? "uloženo" : "neuloženo";
+                for (const ui::Question& q : odpovedi.asked())
+                    zprava += "|" + os::toUtf8(q.title + L": " + q.instruction + L" " + q.text);
+                zapis(zpravaSoubor, zprava);
+                return 0;
+            });
+            ASSERT_GT(deti[k], 0);
+        }
+        ::close(start[0]);
+        ASSERT_EQ(::write(start[1], "ab", 2), 2);  // both go
+        ::close(start[1]);
+        bool skip = false;
+        for (pid_t d : deti) {
+            int stav = 0;
+            ::waitpid(d, &stav, 0);
+            skip |= WIFEXITED(stav) && WEXITSTATUS(stav) == vxtest::kNoProcessNamespace;
+        }
+        if (skip)
+            GTEST_SKIP() << "no process namespace of its own";
+
+        std::string obrazy[2];
+        std::vector<std::string> ulozene;
+        for (int k = 0; k < 2; ++k) {
+            obrazy[k] = cti(tmp.path() / ("obraz" + std::to_string(k)));
+            const std::string zprava = cti(tmp.path() / ("zprava" + std::to_string(k)));
+            SCOPED_TRACE(kde + ", save " + std::to_string(k) + ": " + zprava);
+            if (zprava == "uloženo") {
+                ulozene.push_back(obrazy[k]);
+                continue;
+            }
+            EXPECT_EQ(zprava.rfind("neuloženo|", 0), 0u) << "neither saved nor told why";
+            EXPECT_EQ(zprava.find("Neočekávaná výjimka"), std::string::npos);
+        }
+        ASSERT_NE(obrazy[0], obrazy[1]);
+        ulozeno += int(ulozene.size());
+        // The chain as the saves that succeeded left it, one after the other.
+        std::vector<std::string> ocekavany = {puvodni};
+        for (int n = 1; n <= 6; ++n)
+            ocekavany.push_back(zalohaPuvodni(n));
+        const std::string posledni = cti(soubor());
+        if (ulozene.size() == 2 && posledni == ulozene[0])
+            std::swap(ulozene[0], ulozene[1]);
+        for (const std::string& u : ulozene)
+            ocekavany.insert(ocekavany.begin(), u);
+        ocekavany.resize(7);
+        std::vector<std::string> retez = {posledni};
+        for (int n = 1; n <= 7; ++n)
+            retez.push_back(fs::exists(zaloha(n)) ? cti(zaloha(n)) : "");
+        ocekavany.push_back("");
+        EXPECT_TRUE(retez == ocekavany) << kde << ": the project file and backups are not the versions saved";
+        EXPECT_TRUE(docasne().empty()) << kde;
+    }
+    std::printf("%d rounds of two saves at once: %d saved\n", kol, ulozeno);
+    EXPECT_GT(ulozeno, kol);
 }
 
 // A save cut short after the project file became backup 1 but before the new file took

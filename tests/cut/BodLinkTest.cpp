@@ -172,6 +172,38 @@ TEST_F(BodLink, MouthMovedAwayLosesItsRecipient)
     EXPECT_EQ(usti->GetPriznaky(), uint32_t(LOM_VOLNY_ZACATEK));
 }
 
+TEST_F(BodLink, DerivationLeavesLinksMadeElsewhere)
+{
+    CVyxSit* s = sit(1);
+    CVyxTrasa* hlavni = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}, {20, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{20, 0}, {20, 10}});
+    CVyxLomBod* a1 = bod(hlavni, 1);
+    CVyxLomBod* a2 = bod(hlavni, 2);
+    CVyxLomBod* usti = bod(b, 0);
+
+    // B's mouth, joined at A2 now, is still listed at A1: A1 drops it, the link at A2 stays.
+    ASSERT_TRUE(a1->PridejOdbocku(usti));
+    ASSERT_TRUE(a2->PridejOdbocku(usti));
+    a1->AktualizujVazby();
+    EXPECT_TRUE(a1->GetOdbocky().empty());
+    EXPECT_FALSE(a1->MaPriznak(LOM_ODBOCKA));
+    EXPECT_EQ(usti->GetRecipient(), a2);
+    EXPECT_TRUE(usti->MaPriznak(LOM_USTI));
+
+    // A connection's first point that names a recipient leaves it: A2 does not take it back.
+    CVyxPripojka* p = pripojka(s, L"P1");
+    sLomy(p, {{20, 0}, {25, -5}});
+    a2->PridejPripojku(p);
+    CVyxLomBod* prvni = bod(p, 0);
+    ASSERT_TRUE(a2->PridejOdbocku(prvni));
+    prvni->AktualizujVazby();
+    EXPECT_EQ(prvni->GetRecipient(), nullptr);
+    EXPECT_EQ(prvni->GetPriznaky() & LOM_ZACATEK, uint32_t(LOM_USTI_PRIPOJKY));
+    a2->AktualizujVazby();
+    EXPECT_EQ(a2->GetOdbocky(), std::vector<CVyxLomBod*>{usti});
+    EXPECT_EQ(prvni->GetRecipient(), nullptr);
+}
+
 TEST_F(BodLink, DissolvingAMouth)
 {
     CVyxSit* s = sit(1);

@@ -313,7 +313,7 @@ TEST_F(ModelHelpers, PointMonitorsSnapToTheNearestCandidate)
     smer.m_Kandidati = m.m_Kandidati;
     host::DrawContext kresba2;
     smer.monitorInputPoint(vstup, kresba2);
-    EXPECT_EQ(kresba2.primitives().size(), 3u) << "marker, direction and arrow head";
+    EXPECT_EQ(kresba2.primitives().size(), 2u) << "direction and arrow head, no circle";
     vstup.pointComputed = false;
     host::DrawContext kresba3;
     smer.monitorInputPoint(vstup, kresba3);

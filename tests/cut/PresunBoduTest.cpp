@@ -10,7 +10,9 @@
 #include "os/Text.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 
 using namespace bodytest;
 
@@ -122,6 +124,32 @@ TEST_F(PresunBodu, SidewaysMoveRegeneratesBothSections)
     EXPECT_NE(projekt->GetZmeny() & 0x1, 0u);
 }
 
+TEST_F(PresunBodu, AMoveALittleAsideOfTheLineCountsAsAlongIt)
+{
+    // 5 cm aside over half a metre: seen from the neighbour, the line is the same (sine
+    // 0.005), seen from the old position it turns by a tenth. Every terrain point stays.
+    struct Pripad {
+        int ktery;
+        cad::Point2d kam;
+    };
+    const Pripad pripady[] = {{1, {10.5, 0.05}}, {0, {-0.5, 0.05}}, {2, {20.5, 0.05}}};
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(testing::Message() << "point " << p.ktery);
+        SetUp();
+        EXPECT_TRUE(bod(a, std::size_t(p.ktery))->Posun(p.kam));
+        EXPECT_EQ(xBodu(a0->GetVlastniUsek()), (std::vector<double>{4, 8}));
+        EXPECT_EQ(xBodu(a1->GetVlastniUsek()), (std::vector<double>{12, 16}));
+    }
+
+    // Removing a bend whose next point lies 6 cm off the line through the previous point and
+    // it (sine 0.005 from the previous point): the removed point's section joins the previous.
+    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{0, 0}, {10, 0}, {11, 0.06}});
+    terBod(bod(b, 0), 5, 0);
+    terBod(bod(b, 1), 10.5, 0.03);
+    EXPECT_TRUE(b->OdstranLom(bod(b, 1)));
+    EXPECT_EQ(xBodu(bod(b, 0)->GetVlastniUsek()), (std::vector<double>{5, 10.5}));
+}
+
 TEST_F(PresunBodu, EndsOfTheRouteTrimOrKeepTheirSection)
 {
     struct Pripad {
@@ -164,6 +192,65 @@ TEST_F(PresunBodu, MovingOntoATerrainPointTakesItsConnection)
     EXPECT_EQ(p->GetBodNapojeni(), a1);
     EXPECT_EQ(a1->GetPripojky().count(p), 1u);
     EXPECT_EQ(s->NajdiPotomka(L"P1"), p);
+}
+
+TEST_F(PresunBodu, AConnectionsFirstPointMovesAsAPoint)
+{
+    // A connection of 20 m along x = 10, a terrain point 3 m after its first point and a
+    // label boundary at 15 in its second section; each way below moves its first point 5 m
+    // away from the second one: the connection is 25 m long afterwards.
+    struct Pripad {
+        const char* jak;
+        double yPrvniho;   // the first point before
+        std::function<void(CVyxPripojka*)> posun;
+    };
+    const Pripad pripady[] = {
+        {"the joint moves and the answer is Posunout", 0,
+         [&](CVyxPripojka*) {
+             prompter->answer(POSUNOUT, false, L"V posunovaném bodě jsou přípojky");
+             ASSERT_TRUE(a1->Posun(cad::Point2d(10, 5)));
+         }},
+        {"a stray connection found at its joint", -5,
+         [&](CVyxPripojka* p) {
+             p->SetBodNapojeni(nullptr);
+             prompter->answer(ui::IdOk, false, L"Přípojka P1 má nekonzistentní napojovací bod");
+             a1->ZkontrolujPripojky();
+         }},
+        {"the repair of the connection", -5,
+         [&](CVyxPripojka* p) {
+             prompter->answer(ui::IdOk, false, L"Počáteční bod přípojky P1 nesedí s napojovacím bodem na trase");
+             p->Regeneruj(0);
+         }},
+    };
+    for (const auto& pripad : pripady) {
+        SCOPED_TRACE(pripad.jak);
+        SetUp();
+        const double y0 = pripad.yPrvniho;
+        CVyxPripojka* p = pripojka(s, L"P1");
+        sLomy(p, {{10, y0}, {10, y0 - 10}, {10, y0 - 20}});
+        a1->PridejPripojku(p);
+        CVyxTerBod* t = terBod(bod(p, 0), 10, y0 - 3);
+        p->GetSeznamUseku(0).GetHranice().emplace(15.0, nullptr);
+        projekt->ClearModified(0xFFFFFFFF);
+
+        pripad.posun(p);
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+        const cad::Point2d kloub = a1->GetPoloha();
+        EXPECT_TRUE(stejne(bod(p, 0)->GetPoloha(), kloub));
+        EXPECT_EQ(bod(p, 0)->GetTer(), a1->GetTer());
+        EXPECT_EQ(p->GetBodNapojeni(), a1);
+        const auto st = staniceniBodu(p);
+        ASSERT_EQ(st.size(), 3u);
+        EXPECT_NEAR(st[1], 15.0, 1e-9);
+        EXPECT_NEAR(st[2], 25.0, 1e-9);
+        EXPECT_NEAR(p->GetKonecneStaniceni(), 25.0, 1e-9);
+        // The first section keeps its terrain point, 8 m from the joint now.
+        ASSERT_EQ(bod(p, 0)->GetVlastniUsek()->GetPocetBodu(), 1u);
+        EXPECT_NEAR(t->GetStaniceni(), 8.0, 1e-9);
+        // The boundary behind the changed stretch moves with it.
+        EXPECT_EQ(hranice(p, 0), (std::vector<double>{0, 20}));
+        EXPECT_NE(projekt->GetZmeny() & 0x1, 0u);
+    }
 }
 
 TEST_F(PresunBodu, NamesExtentsAndChangeMarksFollow)
@@ -416,17 +503,67 @@ TEST_F(PresunBodu, RemovingTheFirstPoint)
     EXPECT_EQ(xBodu(a1->GetVlastniUsek()), (std::vector<double>{12, 16}));
 }
 
-TEST_F(PresunBodu, RemovingABendLeavesNoTerrainPointOffTheNewSection)
+TEST_F(PresunBodu, RemovingABendKeepsThePreviousSectionsPointsAndConnections)
 {
-    // B0(0,0) B1(10,0) B2(10,10): the section B0-B2 no longer passes the old points.
+    // B0(0,0) B1(10,0) B2(10,10), a typed height and a connection at (5,0) on B0's section,
+    // a terrain point at (10,5) on B1's. B0's section now reaches B2 and keeps what it held;
+    // B1's section goes with B1.
     CVyxTrasa* b = sLomy(trasa(s, L"B"), {{0, 0}, {10, 0}, {10, 10}});
-    terBod(bod(b, 0), 5, 0);
+    CVyxTerBod* t5 = terBod(bod(b, 0), 5, 0);
+    t5->NastavTeren(0, 123.0, TER_UZIVATEL);
+    CVyxPripojka* p = pripojka(s, L"P1");
+    lom(p, 5, 0);
+    lom(p, 5, -10);
+    t5->PridejPripojku(p);
     terBod(bod(b, 1), 10, 5);
+    projekt->ClearModified(0xFFFFFFFF);
+
     EXPECT_TRUE(b->OdstranLom(bod(b, 1)));
+    EXPECT_TRUE(prompter->asked().empty()) << "nothing joined at the removed point: no question";
     CVyxUsek* usek = bod(b, 0)->GetVlastniUsek();
     ASSERT_NE(usek, nullptr);
-    EXPECT_TRUE(usek->GetBody().empty());
+    ASSERT_EQ(usek->GetPocetBodu(), 1u);
+    EXPECT_EQ(*usek->GetBody().begin(), t5);
+    EXPECT_EQ(t5->GetParent(), usek);
+    EXPECT_DOUBLE_EQ(t5->GetVyskaTerenu(0), 123.0);
+    EXPECT_EQ(t5->GetPriznakTerenu(0), TER_UZIVATEL);
+    EXPECT_NEAR(t5->GetStaniceni(), 5.0, 1e-9);
+    EXPECT_EQ(s->NajdiPotomka(L"P1"), p);
+    EXPECT_EQ(p->GetBodNapojeni(), t5);
+    EXPECT_EQ(t5->GetPripojky().count(p), 1u);
     EXPECT_NEAR(b->GetKonecneStaniceni(), std::sqrt(200.0), 1e-9);
+    EXPECT_NE(projekt->GetZmeny() & 0x1, 0u);
+
+    // A route that doubles back along its line: B1's points join B0's section, nothing is
+    // lost, and the route ends at the turning route's last point.
+    CVyxTrasa* c = sLomy(trasa(s, L"C"), {{0, 0}, {10, 0}, {4, 0}});
+    terBod(bod(c, 0), 5, 0);
+    terBod(bod(c, 1), 7, 0);
+    EXPECT_TRUE(c->OdstranLom(bod(c, 1)));
+    EXPECT_EQ(xBodu(bod(c, 0)->GetVlastniUsek()), (std::vector<double>{5, 7}));
+    EXPECT_NEAR(c->GetKonecneStaniceni(), 4.0, 1e-9);
+}
+
+TEST_F(PresunBodu, DegenerateSectionsAfterAMoveOrARemoval)
+{
+    // A point moved with its second terrain point: that point's own record moves too, and
+    // its station follows.
+    CVyxDruhyTerBod* druhy = a1->VytvorDruhyTerBod();
+    EXPECT_TRUE(a1->Posun(cad::Point2d(14, 0)));
+    EXPECT_TRUE(stejne(druhy->GetPoloha(), cad::Point2d(14, 0)));
+    EXPECT_DOUBLE_EQ(druhy->GetStaniceni(), 14.0);
+
+    // A route that turns back to its start: removing the turn leaves B0's section of zero
+    // length with its terrain point; the point reads the start level, not a division by zero.
+    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{0, 0}, {10, 0}, {0, 0}});
+    CVyxTerBod* t5 = terBod(bod(b, 0), 5, 0);
+    bod(b, 0)->NastavUlozeneVysky(250.0, N);
+    bod(b, 2)->NastavUlozeneVysky(240.0, N);
+    EXPECT_TRUE(b->OdstranLom(bod(b, 1)));
+    ASSERT_EQ(bod(b, 0)->GetVlastniUsek()->GetPocetBodu(), 1u);
+    EXPECT_DOUBLE_EQ(bod(b, 0)->GetVlastniUsek()->GetDelka(), 0.0);
+    EXPECT_DOUBLE_EQ(b->GetKonecneStaniceni(), 0.0);
+    EXPECT_DOUBLE_EQ(t5->GetNiveleta(true), 250.0);
 }
 
 TEST_F(PresunBodu, LabelBoundariesFollowTheChangeOfLength)
@@ -482,6 +619,49 @@ TEST_F(PresunBodu, NewPositionPickedInTheDrawingKeepsTheHeights)
               L"\nZadej novou polohu bodu pro trasu A, lomový bod Ša1 (Esc - ponechat tak, jak je): ");
 }
 
+TEST_F(PresunBodu, ThePointIsShownWhileItsNewPositionIsPicked)
+{
+    // What the drawing shows when the prompt asks: the route highlighted, the square on the
+    // point, the view and the cursor on it.
+    struct Pohled : host::InputSource {
+        host::Host& h;
+        std::size_t ramecky = 0, polylinie = 0, prechodne = 0;
+        cad::Point2d stredRamecku, kurzor;
+        std::optional<host::Point3d> zoom;
+        explicit Pohled(host::Host& host) : h(host) {}
+        std::optional<host::Answer> next(const host::InputRequest& pozadavek) override
+        {
+            ramecky = DocasneRamecky.size();
+            if (ramecky)
+                stredRamecku = DocasneRamecky.back().Stred;
+            polylinie = DocasnePolylinie.size();
+            prechodne = h.transients().shown().size();
+            kurzor = h.editor().cursorPosition();
+            const auto zoomy = h.graphicsLog().eventsOf(host::GraphicsEvent::Kind::Zoom);
+            if (!zoomy.empty())
+                zoom = zoomy.back().point;
+            return h.editor().script().next(pozadavek);
+        }
+    } pohled(host);
+    modeltest::FakeHlavniDialog dialog;
+    host.graphicsLog().clear();
+    host.editor().setInput(&pohled);
+    host.editor().script().point(12, 0);
+    EXPECT_NE(a1->ZadejNovouPolohu(), nullptr);
+    host.editor().setInput(nullptr);
+
+    EXPECT_EQ(pohled.ramecky, 1u);
+    EXPECT_TRUE(stejne(pohled.stredRamecku, cad::Point2d(10, 0)));
+    EXPECT_EQ(pohled.polylinie, 1u) << "the route is highlighted";
+    EXPECT_GE(pohled.prechodne, 2u);
+    ASSERT_TRUE(pohled.zoom.has_value());
+    EXPECT_NEAR(pohled.zoom->x, 10.0, 1e-9);
+    EXPECT_NEAR(pohled.zoom->y, 0.0, 1e-9);
+    // The cursor is on the point: the view's centre after the zoom.
+    EXPECT_EQ(pohled.kurzor, cad::Point2d(800, 450));
+    EXPECT_TRUE(stejne(a1->GetPoloha(), cad::Point2d(12, 0)));
+}
+
 TEST_F(PresunBodu, EscapeOrEnterKeepsThePoint)
 {
     for (const host::Answer& odpoved : {host::Answer::cancel(), host::Answer::enter()}) {
@@ -493,6 +673,20 @@ TEST_F(PresunBodu, EscapeOrEnterKeepsThePoint)
         EXPECT_EQ(dialog.volani, (std::vector<std::wstring>{L"editor", L"navrat"}));
         EXPECT_EQ(projekt->GetZmeny() & 0x7F, 0u);
     }
+}
+
+TEST_F(PresunBodu, AnErrorDuringTheMoveStillReturnsToTheDialog)
+{
+    // A connection without points joined at the point: moving it fails before anything moves.
+    modeltest::FakeHlavniDialog dialog;
+    CVyxPripojka* prazdna = pripojka(s, L"P1");
+    a1->PridejPripojku(prazdna);
+    host.editor().script().point(12, 0);
+    prompter->answer(POSUNOUT, false, L"V posunovaném bodě jsou přípojky");
+    EXPECT_EQ(zpravaVyjimky([&] { a1->ZadejNovouPolohu(); }), "Vector je prázdný, nelze vrátit prvek");
+    EXPECT_EQ(dialog.volani, (std::vector<std::wstring>{L"editor", L"navrat"}));
+    EXPECT_TRUE(stejne(a1->GetPoloha(), cad::Point2d(10, 0)));
+    EXPECT_EQ(xBodu(a0->GetVlastniUsek()), (std::vector<double>{4, 8}));
 }
 
 TEST_F(PresunBodu, DeclinedMoveInTheDrawingKeepsEverything)

@@ -215,6 +215,13 @@ TEST_F(PripojkaTest, RepairPutsTheFirstPointOnTheJoint)
     p->Regeneruj(0);
     EXPECT_TRUE(bod(p, 0)->GetPoloha().isEqualTo(cad::Point2d(10, 0)));
     EXPECT_EQ(prompter->pendingAnswers(), 0u);
+
+    // A centimetre off: too little to move, but the point takes the joint's own record.
+    bod(p, 0)->SetPoloha(cad::Point2d(10.01, 0));
+    ASSERT_NE(bod(p, 0)->GetTer(), bod(hlavni, 1)->GetTer());
+    p->Regeneruj(0);
+    EXPECT_EQ(bod(p, 0)->GetTer(), bod(hlavni, 1)->GetTer());
+    EXPECT_DOUBLE_EQ(bod(p, 1)->GetStaniceni(), 5.0);
 }
 
 TEST_F(PripojkaTest, RenameThroughTheNetwork)

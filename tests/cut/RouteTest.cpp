@@ -454,6 +454,17 @@ TEST_F(Route, RepairRemovesDuplicatesAndRelinks)
     EXPECT_EQ(bod(tri, 1), posledni);
     EXPECT_EQ(jmenaLomu(*tri), (std::vector<std::wstring>{L"Š0", L"Š1", L"Š2"}));
 
+    // A route that ends where it starts closes a ring: its start is no duplicate of its
+    // end, though one of an inner point is.
+    CVyxTrasa* kruh = sBody(trasa(s, L"Kruh", L"Š"), {{0, 0}, {10, 0}, {10, 10}, {0, 0}});
+    kruh->Regeneruj(0);
+    EXPECT_EQ(staniceniLomu(*kruh), (std::vector<double>{0, 10, 20, 20 + std::sqrt(200.0)}));
+    CVyxTrasa* osma = sBody(trasa(s, L"Osma", L"Š"), {{0, 0}, {10, 0}, {0, 0}, {0, 10}, {0, 0}});
+    CVyxLomBod* konec = bod(osma, 4);
+    osma->Regeneruj(0);
+    ASSERT_EQ(osma->GetLomy().size(), 3u);
+    EXPECT_EQ(bod(osma, 2), konec);
+
     // Damaged links: the last point owns a section, a middle one has none.
     CVyxMaterial* m = material(L"Zvláštní", {3, 5});
     CVyxTrasa* t = sBody(trasa(s, L"Poškozená"), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
@@ -467,6 +478,55 @@ TEST_F(Route, RepairRemovesDuplicatesAndRelinks)
     ASSERT_TRUE(bod(t, 1)->MaUsek());
     EXPECT_EQ(bod(t, 1)->GetVlastniUsek()->GetMaterial(), m) << "settings of the next section";
     EXPECT_EQ(bod(t, 1)->GetVlastniUsek()->GetKoncovyBod(), bod(t, 2));
+}
+
+// The section of a removed duplicate goes with the terrain points that the route no longer
+// passes, and with what is joined at them; one that the section before it now runs through
+// stays there with its typed height. No question either way.
+TEST_F(Route, RepairLeavesNoTerrainPointOfARemovedDuplicateWhereTheRouteNoLongerRuns)
+{
+    struct Case {
+        const char* co;
+        std::vector<cad::Point2d> body;
+        cad::Point2d ter;
+        uint32_t volby;
+        bool zustava;
+    };
+    const Case cases[] = {
+        {"doubling back", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}}, {10, 5}, 0, false},
+        {"doubling back, points checked", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}}, {10, 5}, 0x1, false},
+        {"on the section that now runs past", {{0, 0}, {5, 0}, {10, 0}, {5, 0}, {20, 0}}, {7, 0}, 0x1, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        CVyxSit* s = sit(8, 0, L"Síť " + std::to_wstring(n++));
+        CVyxTrasa* t = trasa(s, L"A");
+        for (const cad::Point2d& p : c.body)
+            t->PridejLom(p);
+        CVyxTerBod* ter = terBod(bod(t, 1), c.ter.x, c.ter.y);
+        ter->GetTer()->SetVyska(0, 251.5, TER_UZIVATEL);
+        CVyxPripojka* p = pripojka(s, L"Přípojka 1");
+        p->PridejLom(c.ter);
+        p->PridejLom({c.ter.x - 3, c.ter.y});
+        ter->PridejPripojku(p);
+
+        ASSERT_EQ(zpravaVyjimky([&] { t->Regeneruj(c.volby); }), "(nothing thrown)") << c.co;
+        ASSERT_EQ(t->GetLomy().size(), 4u) << c.co;
+        std::vector<const CVyxTerBod*> zbyle;
+        for (CVyxLomBod* b : t->GetLomy())
+            if (const CVyxUsek* u = b->GetVlastniUsek())
+                for (const CVyxTerBod* tb : u->GetBody())
+                    zbyle.push_back(tb);
+        EXPECT_EQ(zbyle.size(), c.zustava ? 1u : 0u) << c.co;
+        EXPECT_EQ(s->NajdiPotomka(L"Přípojka 1") != nullptr, c.zustava) << c.co;
+        if (!c.zustava || zbyle.empty())
+            continue;
+        EXPECT_EQ(zbyle[0], ter) << c.co;
+        EXPECT_EQ(ter->GetParent(), bod(t, 0)->GetVlastniUsek()) << c.co;
+        EXPECT_DOUBLE_EQ(ter->GetStaniceni(), 7.0) << c.co;
+        EXPECT_EQ(ter->GetTer()->GetVyska(0), 251.5) << c.co;
+        EXPECT_EQ(p->GetBodNapojeni(), ter) << c.co;
+    }
 }
 
 TEST_F(Route, RepairMarksLinkedTerrainPointsAndFillsMaterial)

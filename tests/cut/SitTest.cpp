@@ -493,10 +493,13 @@ TEST_F(SitTest, RegenerationDropsRoutesOfOnePoint)
     CVyxSit* s = sit(SIT_VODA);
     sLomy(trasa(s, L"Řad 1"), {{0, 0}});
     sLomy(trasa(s, L"Řad 2"), {{0, 0}, {10, 0}});
+    // Two points at one place: the repair leaves one, and the route goes too.
+    sLomy(trasa(s, L"Řad 3"), {{5, 5}, {5, 5}});
     s->SetBodyTabulky(5);
-    s->RegenerujSit(0);
+    s->RegenerujSit(0x4 | 0x10);
     EXPECT_EQ(s->NajdiPotomka(L"Řad 1"), nullptr);
     EXPECT_NE(s->NajdiPotomka(L"Řad 2"), nullptr);
+    EXPECT_EQ(s->NajdiPotomka(L"Řad 3"), nullptr);
     EXPECT_EQ(s->GetBodyTabulky(), 1);
 }
 

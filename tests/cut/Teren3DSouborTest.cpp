@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -323,6 +324,23 @@ TEST_F(Teren3DSouborTest, AFailedSaveKeepsTheOldFile)
     EXPECT_EQ(cti(vxt()), stary);
     EXPECT_TRUE(tereny().IsZmeneno());
     EXPECT_TRUE(docasne().empty());
+}
+
+// Another container on a shared folder may run a save of the same terrains under this
+// process's number: its temporary file is neither written into nor taken for ours.
+TEST_F(Teren3DSouborTest, ASaveOfAnotherProcessOfTheSameNumberKeepsItsTemporaryFile)
+{
+    pridejTeren();
+    fs::path cizi = vxt();
+    cizi += "." + std::to_string(::getpid()) + ".tmp";
+    zapis(cizi, "cizí ukládání");
+    tereny().UlozSoubor(true);
+    EXPECT_FALSE(tereny().IsZmeneno());
+    EXPECT_EQ(cti(cizi), "cizí ukládání");
+    Ter3D::Tereny3d nactene(projekt.get());
+    ASSERT_TRUE(nactene.NactiSoubor(true));
+    EXPECT_EQ(nactene.GetPocet(), 1u);
+    EXPECT_EQ(docasne(), std::vector<fs::path>{cizi});
 }
 
 TEST_F(Teren3DSouborTest, ATerrainFileTheUserPicks)

@@ -61,6 +61,20 @@ TEST_F(TerenInterpolace, TypedHeightsKeepTheStretchBetweenFixedPointsInterpolate
         EXPECT_EQ(bod->GetPriznakTerenu(UT), 0);
 }
 
+TEST_F(TerenInterpolace, AnchorsAtOneStationGiveTheirHeight)
+{
+    // Two break points at one place share a fixed height; the first one's second terrain
+    // point lies between them (behind it its owner, ahead the duplicate), with no length to
+    // divide the slope by.
+    CVyxTrasa* r = sLomy(trasa(sit(8, 0, L"R"), L"R"), {{0, 0}, {10, 0}, {10, 0}, {20, 0}});
+    bod(r, 1)->NastavTeren(PT, 100.0, TER_UZIVATEL);
+    ASSERT_EQ(bod(r, 2)->GetPriznakTerenu(PT), TER_UZIVATEL);
+    CVyxDruhyTerBod* druhy = bod(r, 1)->VytvorDruhyTerBod();
+    druhy->InterpolujTeren(PT);
+    EXPECT_DOUBLE_EQ(druhy->GetVyskaTerenu(PT), 100.0);
+    EXPECT_EQ(druhy->GetPriznakTerenu(PT), TER_INTERPOLACE);
+}
+
 TEST_F(TerenInterpolace, PickedAndTypedTextsWithTheBaseHeight)
 {
     struct Pripad {

@@ -343,6 +343,8 @@ TEST_F(TrasaOperaceTest, SplittingAtAGivenPoint)
     STblItem* asfalt = polozka(0, L"asfalt");
     t->GetSeznamUseku(0).PridejUsek(20.0, asfalt);
     t->GetSeznamUseku(0).PridejUsek(60.0, polozka(0, L"dlažba"));
+    t->GetSeznamUseku(1).PridejUsek(10.0, polozka(1, L"parcela 1"));
+    t->GetSeznamUseku(1).PridejUsek(40.0, polozka(1, L"parcela 2"));
     // Casings: one before the split, one after it (from the split point), one across it.
     CVyxChranicka* pred = chranicka(t, a, r);
     CVyxChranicka* za = chranicka(t, r, t70);
@@ -378,10 +380,15 @@ TEST_F(TrasaOperaceTest, SplittingAtAGivenPoint)
     EXPECT_TRUE(q->MaPriznak(LOM_SPADISTE));
     EXPECT_FALSE(r->MaPriznak(LOM_SPADISTE));
     EXPECT_EQ(r->GetSpadiste(true), NEZADANO);
-    // Boundaries past the new length (40) are gone; their items stay in the table.
-    EXPECT_EQ(hranice(t, 0), (std::vector<std::pair<double, std::wstring>>{{0.0, L"-"}, {20.0, L"asfalt"}}));
-    EXPECT_EQ(hranice(n, 0), (std::vector<std::pair<double, std::wstring>>{{0.0, L"-"}}));
-    EXPECT_NE(projekt->GetTabulkyPopisu()[0].Najdi(L"dlažba"), nullptr);
+    // The boundaries from the split point (40) on label the new route, which starts with
+    // the item in force there; a boundary at the split point labels its start.
+    using Hranice = std::vector<std::pair<double, std::wstring>>;
+    EXPECT_EQ(hranice(t, 0), (Hranice{{0.0, L"-"}, {20.0, L"asfalt"}}));
+    EXPECT_EQ(hranice(n, 0), (Hranice{{0.0, L"asfalt"}, {20.0, L"dlažba"}}));
+    EXPECT_EQ(hranice(t, 1), (Hranice{{0.0, L"-"}, {10.0, L"parcela 1"}}));
+    EXPECT_EQ(hranice(n, 1), (Hranice{{0.0, L"parcela 2"}}));
+    EXPECT_EQ(hranice(t, 2), (Hranice{{0.0, L"-"}}));
+    EXPECT_EQ(hranice(n, 2), (Hranice{{0.0, L"-"}}));
     // Casings follow the route their ends lie on; the one across the split is cut there.
     EXPECT_EQ(t->GetChranicky(), (std::vector<CVyxChranicka*>{pred, pres}));
     EXPECT_EQ(pres->GetZacatek(), a);

@@ -185,10 +185,15 @@ TEST_F(TrasaVystupyTest, ThePageSetsUpTitleColumnsAndHeader)
 
 TEST_F(TrasaVystupyTest, ANumberTooLongForItsCellIsRefused)
 {
-    CVyxTrasa* t = cesta(L"Daleko", {{1e25, 0}, {1e25 + 1e10, 0}});
-    CVyxTabulka tabulka;
-    PripravTabulkuSouradnic(tabulka, SOUR_XY);
-    EXPECT_EQ(messageOf([&] { t->SouradniceDoAcadu({SOUR_XY}, tabulka); }), "Překročena velikost předaného bufferu");
+    // Longer than the grouping's buffer, and longer than any buffer the number might be
+    // printed into first.
+    for (const double x : {1e25, 1e70}) {
+        CVyxTrasa* t = cesta(x < 1e30 ? L"Daleko" : L"Dále", {{x, 0}, {x + 1e10, 0}});
+        CVyxTabulka tabulka;
+        PripravTabulkuSouradnic(tabulka, SOUR_XY);
+        EXPECT_EQ(messageOf([&] { t->SouradniceDoAcadu({SOUR_XY}, tabulka); }), "Překročena velikost předaného bufferu")
+            << x;
+    }
 }
 
 TEST_F(TrasaVystupyTest, CoordinateFileOfTheProjectByteForByte)
@@ -205,16 +210,17 @@ TEST_F(TrasaVystupyTest, CoordinateFileOfTheProjectByteForByte)
         HlavickaSouradnicDoCsv(f, s);
         projekt->SouradniceDoCsv({f}, s);
     });
-    // Unset heights leave their cells empty, as in the drawn table; the grade level closes
-    // the line without ";".
+    // Unlike the drawn table, unset heights and levels are written as the number -1000 that
+    // programs reading the file know; the grade level closes the line without ";".
     const std::wstring text =
         L"OznLomu;X;Y;PT;UT;Niveleta;\n"
         L"Kanalizace;\n"
         L"Stoka A1;20,000000;m\n" +
-        jmeno(a, 0) + L";1043210,987000;745123,456000;;251,400000;248,500000\n" + jmeno(a, 1) +
-        L";1043210,987000;745103,456000;;251,000000;\n"
+        jmeno(a, 0) + L";1043210,987000;745123,456000;-1000,000000;251,400000;248,500000\n" + jmeno(a, 1) +
+        L";1043210,987000;745103,456000;-1000,000000;251,000000;-1000,000000\n"
         L"Stoka B;20,000000;m\n" +
-        jmeno(b, 0) + L";0,000000;0,000000;;;\n" + jmeno(b, 2) + L";10,000000;10,000000;;;\n";
+        jmeno(b, 0) + L";0,000000;0,000000;-1000,000000;-1000,000000;-1000,000000\n" + jmeno(b, 2) +
+        L";10,000000;10,000000;-1000,000000;-1000,000000;-1000,000000\n";
     EXPECT_EQ(bajty, csvBajty(text));
     std::wstring python = text;
     for (wchar_t& z : python)
@@ -222,14 +228,14 @@ TEST_F(TrasaVystupyTest, CoordinateFileOfTheProjectByteForByte)
             z = L'|';
     EXPECT_EQ(radkyArtefaktu("souradnice.csv"), python);
 
-    // The grade level alone: a bare number per line, an empty line where it is not set.
+    // The grade level alone: a bare number per line.
     std::wostringstream s;
     b->SouradniceDoCsv({SOUR_NIVELETA | SOUR_VSECHNY_BODY}, s);
-    EXPECT_EQ(s.str(), L"\n\n\n");
+    EXPECT_EQ(s.str(), L"-1000,000000\n-1000,000000\n-1000,000000\n");
     bod(b, 1)->NastavUlozeneVysky(250.25, NEZADANO);
     std::wostringstream jedna;
     b->SouradniceDoCsv({SOUR_NIVELETA | SOUR_VSECHNY_BODY}, jedna);
-    EXPECT_EQ(jedna.str(), L"\n250,250000\n\n");
+    EXPECT_EQ(jedna.str(), L"-1000,000000\n250,250000\n-1000,000000\n");
     std::wostringstream chybny;
     chybny.setstate(std::ios::badbit);
     EXPECT_EQ(messageOf([&] { b->SouradniceDoCsv({SOUR_NIVELETA}, chybny); }), "Není otevřen soubor pro zápis");

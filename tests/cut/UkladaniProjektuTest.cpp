@@ -145,29 +145,6 @@ TEST_F(UkladaniTest, ABackupThatCannotBeMovedStopsTheSaveWithTheShiftsSoFar)
     EXPECT_TRUE(docasne().empty());
 }
 
-// A folder where the project file should be: no backup can be made of it and the new file
-// cannot take its place.
-TEST_F(UkladaniTest, AFolderInThePlaceOfTheProjectFileIsLeftAsItIs)
-{
-    maly();
-    fs::create_directories(soubor());
-    zapis(soubor() / "uvnitř", "x");
-    prompter->answer(ui::IdOk, false, L"Nelze přejmenovat, BAK nebude vytvořen");
-    prompter->answer(ui::IdOk, false, L"umístění neumožňuje zápis");
-    EXPECT_FALSE(projekt->SaveToFile(false));
-    ASSERT_EQ(prompter->asked().size(), 2u);
-    const ui::Question& q = prompter->asked()[1];
-    EXPECT_EQ(q.kind, ui::Question::Kind::TaskDialog);
-    EXPECT_EQ(q.instruction, L"Nelze otevřít soubor pro zápis");
-    EXPECT_EQ(q.text, L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " +
-                          os::wideFromPath(slozka) + L"/Přerov sever.vxc\nZkontrolujte, zda výkres není uložen v "
-                                                     L"chráněné cestě");
-    EXPECT_EQ(q.verificationText, L"Již více nezobrazovat");
-    EXPECT_EQ(cti(soubor() / "uvnitř"), "x");
-    EXPECT_TRUE(docasne().empty());
-    EXPECT_TRUE(projekt->IsModified());
-}
-
 // ---------------------------------------------------------------------------------------
 // Saving under a chosen name
 
@@ -228,7 +205,8 @@ TEST_F(UkladaniTest, SaveAsIntoAFolderThatCannotBeWrittenKeepsTheFileThere)
     }
     const ui::Question& q = prompter->asked().back();
     EXPECT_EQ(q.text, L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " +
-                          os::wideFromPath(jinam) + L"/Cíl.vxc");
+                          os::wideFromPath(jinam) + L"/Cíl.vxc\nDůvod: chybí oprávnění k zápisu do složky " +
+                          os::wideFromPath(jinam));
     EXPECT_TRUE(q.verificationText.empty());
     EXPECT_EQ(cti(zvoleny), "původní");
     EXPECT_EQ(projekt->GetNazev(), L"Přerov sever");

@@ -534,9 +534,10 @@ TEST_F(VyberVeVykresu, PointMonitorsMarkSnapAndPointTheDirection)
     smer.m_Kandidati = {{{10, 0}, L"A"}, {{0, 10}, L"B"}};
     k = kresbaV(smer, 9, 2);
     EXPECT_EQ(smer.m_DruhyBod, cad::Point3d(10, 0, 0));
-    ASSERT_EQ(k.primitives().size(), 3u);
-    EXPECT_EQ(k.primitives()[1].points, (std::vector<cad::Point3d>{{0, 0, 0}, {10, 0, 0}}));
-    const auto& sipka = k.primitives()[2].points;
+    ASSERT_EQ(k.primitives().size(), 2u) << "the direction and its arrow head, no circle";
+    EXPECT_EQ(k.primitives()[0].points, (std::vector<cad::Point3d>{{0, 0, 0}, {10, 0, 0}}));
+    EXPECT_EQ(k.primitives()[0].traits.color, cad::Color::fromRgb(255, 255, 0));
+    const auto& sipka = k.primitives()[1].points;
     ASSERT_EQ(sipka.size(), 3u);
     EXPECT_EQ(sipka[1], cad::Point3d(10, 0, 0));
     // The arrow's arms lie towards the base point, symmetric about the direction.

@@ -7,6 +7,7 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/VyxCutObecne.h"
+#include "_Spolecny/VyxDraw.h"
 #include "cad/Entities.h"
 
 #include <cmath>
@@ -44,6 +45,15 @@ protected:
         return id;
     }
     void vyber(cad::ObjectId id) { vstup().pick(id); }
+    std::size_t entitModelu()
+    {
+        cad::Database& db = doc().database();
+        cad::BlockTableRecord* ms = nullptr;
+        EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Read, ms), cad::Status::Success);
+        const std::size_t n = ms->entities().size();
+        ms->close();
+        return n;
+    }
 
     CVyxLomBod* prvni() { return t->GetLomy().front(); }
 
@@ -105,11 +115,42 @@ TEST_F(VyskaZTextuTest, OnePickedText)
     EXPECT_FALSE(InterpolujTerenZTextu(vysledek, prvni(), true, h));
 }
 
+// Before the picks the break point is shown in the drawing: the view on it, its route
+// highlighted, a square marker on it and the cursor there, as transient graphics only.
+TEST_F(VyskaZTextuTest, ThePointIsShownBeforeThePicks)
+{
+    for (const bool jedenText : {true, false}) {
+        host.graphicsLog().clear();
+        const std::size_t ramecku = DocasneRamecky.size();
+        const std::size_t polylinii = DocasnePolylinie.size();
+        const std::size_t entit = entitModelu();
+        vstup().cancel();
+        std::wstring vysledek;
+        double h = 0;
+        EXPECT_FALSE(InterpolujTerenZTextu(vysledek, prvni(), jedenText, h)) << "Esc at the pick";
+        ASSERT_EQ(DocasneRamecky.size(), ramecku + 1) << jedenText;
+        EXPECT_EQ(DocasneRamecky.back().Stred, cad::Point2d(5, 0));
+        EXPECT_EQ(DocasneRamecky.back().Barva, 2);
+        EXPECT_EQ(DocasnePolylinie.size(), polylinii + 1) << "the route is highlighted";
+        EXPECT_GE(host.graphicsLog().eventsOf(host::GraphicsEvent::Kind::TransientAdd).size(), 2u);
+        const auto zoomy = host.graphicsLog().eventsOf(host::GraphicsEvent::Kind::Zoom);
+        ASSERT_FALSE(zoomy.empty());
+        EXPECT_NEAR(zoomy.back().point->x, 5, 1e-9);
+        EXPECT_FALSE(host.graphicsLog().eventsOf(host::GraphicsEvent::Kind::CursorMove).empty())
+            << "the cursor is put on the point";
+        EXPECT_EQ(entitModelu(), entit) << "nothing is added to the drawing";
+        vstup().clear();
+    }
+}
+
 TEST_F(VyskaZTextuTest, TwoPickedTextsByPlanDistance)
 {
     const cad::ObjectId a = text(L"250.00", 0, 0);
     const cad::ObjectId b = text(L"252,00", 10, 0);
     const cad::ObjectId c = text(L"253.00", 0, 0);
+    const cad::ObjectId sJednotkou = text(L"245.30 m n.m.", 0, 0);
+    const cad::ObjectId sCarkou = text(L"247,30m", 10, 0);
+    const cad::ObjectId slovo = text(L"Šachta Š1", 10, 0);
     struct Pripad {
         const char* co;
         std::function<void()> odpovedi;
@@ -123,6 +164,11 @@ TEST_F(VyskaZTextuTest, TwoPickedTextsByPlanDistance)
         {"a picked point replaces the text's position",
          [&] { vyber(a); vstup().point(5, 0); vyber(b); vstup().enter(); }, {7.5, 0}, true, 251.0},
         {"the same text twice", [&] { vyber(b); vstup().enter(); vyber(b); vstup().enter(); }, {5, 0}, true, 252.0},
+        {"texts with a unit give their leading numbers",
+         [&] { vyber(sJednotkou); vstup().enter(); vyber(sCarkou); vstup().enter(); }, {5, 0}, true, 246.3},
+        {"a first text without a number ends it", [&] { vyber(slovo); vstup().enter(); }, {5, 0}, false, 0.0},
+        {"a second text without a number: the first height alone",
+         [&] { vyber(a); vstup().enter(); vyber(slovo); vstup().enter(); }, {5, 0}, true, 250.0},
         {"two texts at one spot with different heights",
          [&] { vyber(a); vstup().enter(); vyber(c); vstup().enter(); }, {5, 0}, true, -1000.0},
         {"Esc at the second pick: the first height alone",
@@ -183,6 +229,34 @@ TEST_F(VyskaZTextuTest, PromptsAndMessagesOfTheInterpolation)
     EXPECT_EQ(dotazy[1].basePoint->x, 5.0);
 }
 
+// Texts and numbers of any length reach the prompts, the messages and the result whole:
+// a long text in the drawing, a number of 71 digits, a default height from a point far off.
+TEST_F(VyskaZTextuTest, LongTextsAndNumbersComeThroughWhole)
+{
+    const std::wstring velke = L"1" + std::wstring(70, L'0');
+    wchar_t tisk[200];
+    std::swprintf(tisk, 200, L"%.3f", 1e70);
+    const std::wstring velkeTisk = tisk;   // 71 digits as the double holds them, ".000"
+    const std::wstring dlouhy = velke + L" " + std::wstring(600, L'm');
+    vyber(text(dlouhy, 0, 0));
+    vstup().enter();
+    vyber(text(velke, 0, 0));
+    vstup().enter();
+    std::wstring vysledek;
+    ASSERT_TRUE(InterpolujZTextu(vysledek, {5, 0}));
+    EXPECT_EQ(vysledek, velkeTisk);
+    const std::wstring v = vystup();
+    EXPECT_NE(v.find(L"\nVybraný text je: " + dlouhy + L", bod: 0.000000, 0.000000"), std::wstring::npos);
+    vstup().clear();
+
+    vstup().enter();
+    std::wstring zadany;
+    EXPECT_TRUE(ZadejVysku(zadany, 1e70));
+    EXPECT_EQ(zadany, velkeTisk) << "Enter takes the default";
+    ASSERT_FALSE(vstup().requests().empty());
+    EXPECT_EQ(vstup().requests().back().prompt, L"\nZadej výšku <" + velkeTisk + L">: ");
+}
+
 TEST(VyskaZCisla, LeadingDecimalNumber)
 {
     struct {
@@ -195,6 +269,10 @@ TEST(VyskaZCisla, LeadingDecimalNumber)
     };
     for (const auto& p : pripady)
         EXPECT_EQ(VyskaZCisla(p.text), p.h) << p.text;
+    // A picked text: a decimal comma is the decimal mark.
+    for (const auto& [text, h] : std::vector<std::pair<const wchar_t*, std::optional<double>>>{
+             {L"245,30 m n.m.", 245.3}, {L"-3,5", -3.5}, {L"12.5,7", 12.5}, {L"Š1", std::nullopt}, {L",", std::nullopt}})
+        EXPECT_EQ(VyskaZVybranehoTextu(text), h) << text;
     EXPECT_EQ(VyskaZCisla(std::wstring(400, L'9')), std::nullopt) << "too large";
     EXPECT_EQ(VyskaZCisla(L"0." + std::wstring(400, L'0') + L"1"), 0.0) << "too small";
 

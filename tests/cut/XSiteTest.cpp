@@ -545,8 +545,14 @@ namespace {
 
 TEST_F(XSiteTest, ANewNetworkTakesTheDefaultsOfItsKind)
 {
-    for (int32_t druh : {1, 8, 16}) {
-        CVyxXSit s(projekt.get(), L"N", druh, 0);
+    // A pressure sewer keeps its kind's depth defaults, as a designed one does, and takes
+    // the material of a water main.
+    struct Pripad {
+        int32_t druh, podtyp, druhMaterialu;
+    };
+    for (const Pripad& c : {Pripad{1, 0, 1}, Pripad{8, 0, 8}, Pripad{16, 0, 16}, Pripad{1, 1, 8}}) {
+        const int32_t druh = c.druh;
+        CVyxXSit s(projekt.get(), L"N", druh, c.podtyp);
         const ParametrySite& p = DejParametrySite(druh);
         EXPECT_EQ(s.GetTypHloubky(), p.typHloubky) << druh;
         EXPECT_DOUBLE_EQ(s.GetHloubka(), double(p.minimalniKryti)) << druh;
@@ -554,7 +560,7 @@ TEST_F(XSiteTest, ANewNetworkTakesTheDefaultsOfItsKind)
         EXPECT_EQ(s.GetPriznaky(), 0x131);
         EXPECT_EQ(s.GetVrstvaTerenu(), 0);
         EXPECT_TRUE(s.IsPrazdny());
-        const VychoziMaterialSite& m = DejVychoziMaterial(druh);
+        const VychoziMaterialSite& m = DejVychoziMaterial(c.druhMaterialu);
         CVyxMaterial* material = projekt->GetMaterialy().NajdiMaterial(m.material);
         EXPECT_EQ(s.GetMaterial(), material) << druh;
         if (material) {

@@ -67,6 +67,22 @@ TEST(ProgressWindow, CentredOnAnOwnerInsideAWindow)
     EXPECT_FALSE(page->isEnabled());
 }
 
+TEST(ProgressWindow, ManyStepsAtOnceShowWhatTheLastOfThemWould)
+{
+    CProgressWindow w(nullptr, L"Generování 3D terénů", L"Generuji 3D terény, prosím čekejte...", 1200, 500);
+    w.Step(400);
+    EXPECT_TRUE(w.RadekStavu()->text().isEmpty());
+    w.Step(300);   // 700: past 500
+    EXPECT_EQ(w.RadekStavu()->text(), QString("Zpracovávám položku 500 / 1200"));
+    EXPECT_EQ(w.Ukazatel()->value(), 1);
+    w.Step(600);   // 1300: past 1000, beyond the total
+    EXPECT_EQ(w.RadekStavu()->text(), QString("Zpracovávám položku 1000 / 1200"));
+    EXPECT_EQ(w.Ukazatel()->value(), 2);
+    EXPECT_EQ(w.Aktualni(), 1300u);
+    w.Step(0);
+    EXPECT_EQ(w.Aktualni(), 1300u);
+}
+
 TEST(ProgressWindow, CannotBeClosedByTheUser)
 {
     CProgressWindow w(nullptr, L"Generování 3D terénů", L"Generuji 3D terény, prosím čekejte...", 30000, 2000);

@@ -91,7 +91,9 @@ TEST_F(CVyxAcTest, TextWidthGrowsWithTheHeight)
     EXPECT_EQ(messageOf([&] { SirkaTextu(L"x", 0.0, style); }), chyba);
     EXPECT_EQ(messageOf([&] { SirkaTextu(L"x", -1.0, style); }), chyba);
     EXPECT_EQ(messageOf([&] { SirkaTextu(L"x", 1.0, cad::ObjectId()); }), chyba);
-    EXPECT_EQ(messageOf([&] { SirkaTextu(L"x", 1.0, db().layerZero()); }).rfind("Nelze načíst textový styl", 0), 0u);
+    // The host's status is the exception's code.
+    EXPECT_EQ(messageOf([&] { SirkaTextu(L"x", 1.0, db().layerZero()); }),
+              "Nelze načíst textový styl - " + std::to_string(static_cast<int>(cad::Status::WrongObjectType)));
 }
 
 // The widths kept for one labelling are the widths measured, apart for each style and

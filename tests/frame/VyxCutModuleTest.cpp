@@ -1,7 +1,11 @@
 // The built VyxCut module loaded into a host in this process.
 #include "FrameFixture.h"
 
+#include "HostWindow.h"
+#include "Startup.h"
+
 #include "support/TempDir.h"
+#include "cad/DrawingFile.h"
 #include "cad/LayerFilters.h"
 #include "os/Files.h"
 #include "os/Paths.h"
@@ -10,6 +14,12 @@
 #include "ui/Prompter.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 
 #include <filesystem>
 #include <initializer_list>
@@ -223,4 +233,73 @@ TEST_F(VyxCutModuleTest, HostEndingWithAnUnchangedProjectAsksNothing)
     EXPECT_EQ(host.commands().find(L"VC"), nullptr);
     EXPECT_EQ(doc().findLisp(L"vyxc_nacti_cestu"), nullptr);
     EXPECT_EQ(userValue(kNastaveni, L"CasUkladani"), RegValue::binary32(5)) << "the settings were stored at unload";
+}
+
+// A drawing opened from the host window's Soubor > Otevřít is what VyxCut works on, as one
+// given when the host starts: the project is named after it (not "Výkres1", the drawing the
+// host started with), so its files go by the drawing's name, and the project of the drawing
+// that goes is offered for saving first; the module is loaded once, its LISP function
+// defined in the opened drawing.
+TEST_F(VyxCutModuleTest, ADrawingOpenedFromTheFileMenuIsTheProjectsAsAtTheStart)
+{
+    namespace fs = std::filesystem;
+    vxtest::TempDir work;
+    const fs::path slozka = work / "Stavba Třebíč";
+    fs::create_directories(slozka);
+    const fs::path vykres = os::joinPath(slozka, L"Ulice Dlouhá.dxf");
+    {
+        cad::Database db;
+        ASSERT_EQ(cad::writeDrawing(db, vykres), cad::Status::Success);
+    }
+    host.variables().set(L"INSUNITS", host::Value::int16(6));
+    cadhost::HostWindow window(host);
+    cadhost::Arguments arguments;
+    arguments.startup = false;
+    arguments.modules = {VYXCUT_MODULE};
+    std::string where;
+    window.start(arguments, where);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(doc().fileName(), L"Výkres1.dxf");
+    QLineEdit* radek = window.commandLine()->edit();
+    auto vc = [&] {
+        radek->setFocus();
+        QTest::keyClicks(radek, QStringLiteral("VC"));
+        QTest::keyClick(radek, Qt::Key_Return);
+    };
+    struct NoDriver {
+        ~NoDriver() { ui::setModalDriver({}); }
+    } noDriver;
+
+    // A network made on "Výkres1" and the project left unsaved ("Ne" when VC closes): the
+    // open offers it for saving before its drawing goes ("Ne" again).
+    ui::setModalDriver([&](ui::Dialog& d) {
+        if (d.templateId() != 115) // the new network dialog takes what it proposes
+            d.control<QAbstractButton>(1573)->click();
+        d.control<QAbstractButton>(1)->click();
+    });
+    prompter.answer(4, false, L"Uložit rozpracovaný projekt do souboru?");
+    vc();
+    ASSERT_EQ(prompter.pendingAnswers(), 0u);
+    if (window.modified())
+        prompter.answer(ui::IdNo, false, L"Uložit změny do výkresu Výkres1.dxf?");
+    prompter.answer(ui::IdNo, false, L"Uložit rozpracovaný projekt do souboru?").chooseFile(vykres);
+    window.menuBar()->actions()[0]->menu()->actions()[0]->trigger(); // Soubor > Otevřít...
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    ASSERT_EQ(doc().path(), vykres);
+    EXPECT_EQ(host.documents().documents().size(), 1u);
+    ASSERT_EQ(host.modules().modules().size(), 1u);
+    EXPECT_NE(doc().findLisp(L"vyxc_nacti_cestu"), nullptr);
+    host.variables().set(L"INSUNITS", host::Value::int16(6));
+
+    // VC again: the project's name (the name of its files), "Konec".
+    std::wstring nazev;
+    ui::setModalDriver([&](ui::Dialog& d) {
+        if (auto* e = d.control<QLineEdit>(1185))
+            nazev = e->text().toStdWString();
+        d.control<QAbstractButton>(1)->click();
+    });
+    vc();
+    EXPECT_EQ(nazev, L"Ulice Dlouhá");
+    host.modules().quit();
 }

@@ -1,6 +1,6 @@
 // Heights read from drawing texts and typed answers: the typed-answer check
-// (NormalizujZadanouVysku) and the leading-number conversion (VyskaZCisla) of
-// _Cut/VyxCutObecne.cpp, over any text.
+// (NormalizujZadanouVysku) and the leading-number conversions (VyskaZCisla, and
+// VyskaZVybranehoTextu of a picked text) of _Cut/VyxCutObecne.cpp, over any text.
 #include "FuzzSupport.h"
 
 #include "_Cut/VyxCutObecne.h"
@@ -17,6 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<double> h = VyskaZCisla(text);
     if (h && !std::isfinite(*h))
         vxfuzz::fault("a height that is not finite");
+    const std::optional<double> vybrana = VyskaZVybranehoTextu(text);
+    if (vybrana && !std::isfinite(*vybrana))
+        vxfuzz::fault("a picked text's height that is not finite");
+    if (h && !vybrana)
+        vxfuzz::fault("a leading number lost by the decimal comma");
 
     std::wstring zadany = text;
     const bool cislo = NormalizujZadanouVysku(zadany);

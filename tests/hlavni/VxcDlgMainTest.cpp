@@ -1260,10 +1260,10 @@ TEST_F(MainDlg, F1OpensTheHelpOfThePageShownAndOfADialog)
         return u.substr(u.find_last_of(L'/') + 1);
     };
     CVyxSit* s = kanalizace();
-    dialogy[117] = [&](ui::Dialog& d) { // the automatic grade line
+    dialogy[117] = [&](ui::Dialog& d) { // the automatic grade line, at its section of the page
         QApplication::setActiveWindow(&d);
         QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_F1);
-        EXPECT_EQ(otevreno(), L"14.html");
+        EXPECT_EQ(otevreno(), L"14.html#automaticke-generovani-nivelety");
         d.reject();
     };
     spustVC([&](M& d) {
@@ -1296,7 +1296,7 @@ TEST_F(MainDlg, F1OpensTheHelpOfThePageShownAndOfADialog)
         QCoreApplication::processEvents();
         klikniVeStromu(d, trasa(s, L"Stoka A"));
         klikni(*d.Zalozky()->GetCurrentPage(), 1324); // "Auto..."
-        EXPECT_EQ(otevreno(), L"14.html");
+        EXPECT_EQ(otevreno(), L"14.html#automaticke-generovani-nivelety");
         projekt().ClearModified(0xFFFFFFFF);
         klikni(d, M::IDC_KONEC);
     });

@@ -6,6 +6,7 @@
 
 #include "_Base/CVyxNastav.h"
 #include "_Cut/CVyx3DTer.h"
+#include "_Cut/CVyxGenerovani3D.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
@@ -18,6 +19,7 @@
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListHeader.h"
 #include "_Spolecny/Dialogs/VyxObrazky.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
+#include "_Spolecny/Dialogs/ProgressWindow.h"
 #include "SnimekDialogu.h"
 
 #include "ui/Controls.h"
@@ -25,9 +27,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -947,6 +951,33 @@ TEST_F(TerrainsPageTest, ALargeGenerationTurnsOffShowAllPoints)
             zavri(d);
         });
     }
+}
+
+// The generation's progress counts, for every height asked, the triangles a walk over the
+// whole terrain would test: with the work counted as the page counts it (triangles times
+// the route's 5 points), the bar ends full.
+TEST_F(TerrainsPageTest, TheGenerationsProgressEndsAtItsTotal)
+{
+    Ter3D::Tereny3d& tereny = projekt().GetTereny3d();
+    std::unique_ptr<Ter3D::Base3dTer> t = Ter3D::VytvorTeren(Ter3D::TEREN_TROJUHELNIKY, &tereny, L"Zaměření");
+    auto* teren = static_cast<Ter3D::Teren3d*>(t.get());
+    ASSERT_TRUE(tereny.Vloz(t));
+    for (int i = 0; i < 2000; ++i)
+        teren->PridejTrojuhelnik({10000.0 + i, 0, 1}, {10001.0 + i, 0, 1}, {10000.0 + i, 1, 1});
+    FcePocetBodu pocet;
+    a->ProjdiUseky(pocet);
+    ASSERT_EQ(pocet.m_nPocet, 5u);
+    const uint64_t prace = uint64_t(teren->GetPocet()) * pocet.m_nPocet;
+    ASSERT_TRUE(g_pSettings);
+    g_pSettings->m_pPrubeh = std::make_unique<CProgressWindow>(nullptr, L"Generování 3D terénů",
+                                                              L"Generuji 3D terény, prosím čekejte...", prace, 2000);
+    CProgressWindow& prubeh = *g_pSettings->m_pPrubeh;
+    FceGeneruj3dTereny generuj(*teren, false);
+    a->ProjdiUseky(generuj);
+    EXPECT_EQ(prubeh.Ukazatel()->maximum(), 5);
+    EXPECT_EQ(prubeh.Ukazatel()->value(), 5);
+    EXPECT_EQ(prubeh.RadekStavu()->text(), QString("Zpracovávám položku 10000 / 10000"));
+    g_pSettings->m_pPrubeh.reset();
 }
 
 // "Nahradit všechny" from the drop-down with a depth typed below 0: every HTU height,

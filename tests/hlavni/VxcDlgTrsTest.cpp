@@ -21,7 +21,6 @@
 #include "ui/Keyboard.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -415,14 +414,15 @@ TEST_F(RoutesPageTest, CellEditsRenameAndDescribeWithTheirChecks)
     });
 }
 
-// A right click on a break point whose name is being edited ends the edit (the name is
-// stored, as after a click elsewhere) and opens the page's context menu, not the edit
-// field's.
-TEST_F(RoutesPageTest, ARightClickOnANameBeingEditedOpensThePageMenu)
+// A right click in the name being edited is the edit field's: the field's own menu (cut,
+// copy, paste) opens, not the page's, and the edit stays open until Enter stores the name.
+// The click goes through the window, as a person's does.
+TEST_F(RoutesPageTest, ARightClickOnANameBeingEditedShowsTheFieldsOwnMenu)
 {
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTrs& s = otevri(d, kan);
         klikniNaRadek(s, lom(a, 1));
+        const std::wstring puvodni = lom(a, 1)->GetName();
         const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 1)));
         Rect r;
         r.left = static_cast<int>(p);
@@ -435,24 +435,26 @@ TEST_F(RoutesPageTest, ARightClickOnANameBeingEditedOpensThePageMenu)
         ASSERT_TRUE(editor->isVisible());
         editor->selectAll();
         vxtest::typeText(editor, QStringLiteral("Š-vstup"));
-        std::vector<int> polozky;
-        QTimer::singleShot(300, [&] {
-            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                for (QAction* akce : popup->actions())
-                    polozky.push_back(akce->data().toInt());
-                popup->close();
-            }
-        });
-        QTest::mouseClick(editor, Qt::RightButton, Qt::NoModifier, editor->rect().center());
-        QElapsedTimer cekani;
-        cekani.start();
-        while (cekani.elapsed() < 500)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QWidget* okno = editor->window();
+        QTest::mouseClick(okno->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                          editor->mapTo(okno, editor->rect().center()));
+        QCoreApplication::processEvents();
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        QStringList polozky, pole;
+        for (QAction* akce : popup->actions())
+            polozky << akce->text();
+        popup->close();
+        QCoreApplication::processEvents();
+        const std::unique_ptr<QMenu> vlastni(editor->createStandardContextMenu());
+        for (QAction* akce : vlastni->actions())
+            pole << akce->text();
+        EXPECT_EQ(polozky, pole) << "not the edit field's menu";
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(std::wstring(lom(a, 1)->GetName()), puvodni);
+        QTest::keyClick(editor, Qt::Key_Return);
         EXPECT_EQ(std::wstring(lom(a, 1)->GetName()), L"Š-vstup");
         EXPECT_FALSE(editor->isVisible());
-        EXPECT_NE(std::find(polozky.begin(), polozky.end(), 32774), polozky.end())
-            << "not the page's menu (\"Vytvořit odbočku\")";
-        EXPECT_NE(std::find(polozky.begin(), polozky.end(), 1575), polozky.end());
         zavri(d);
     });
 }

@@ -29,11 +29,20 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 
 #include "host/Script.h"
+#include "ui/HelpWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTimer>
 
 #include <cmath>
+#include <functional>
+#include <set>
 
 using namespace novesitetest;
 
@@ -353,6 +362,116 @@ TEST_F(NivVybavaTest, ManholeSetThroughItsDialog)
     EXPECT_EQ(b->GetSachta()->m_nTloustkaSteny, 150);
     EXPECT_TRUE(vybava::Sachta(b, false));
     EXPECT_FALSE(b->MaSachtu());
+}
+
+// The fittings, automatic grade-line and bulk material dialogs share the grade-line page's
+// help: "?" and F1 open it at the dialog's own section, and the help window is scrolled to
+// that section's heading (at its top, or as far as the page goes).
+TEST_F(NivVybavaTest, DialogsSharingThePagesHelpOpenItAtTheirOwnSection)
+{
+    napovedaZBuildu();
+    CVyxSit* s = sit(L"Vodovod", SIT_VODA);
+    CVyxTrasa* t = trasa(s, L"Řad 1", {0, 40, 80});
+    struct Pripad {
+        const char* sekce;
+        const char* nadpis;
+        std::function<void()> prikaz;
+    };
+    const Pripad pripady[] = {
+        {"automaticke-generovani-nivelety", "Automatické generování nivelety", [&] { vybava::AutoNiveleta(nullptr, t); }},
+        {"armatury", "Armatury", [&] { vybava::Armatury(nullptr, lom(t, 1)); }},
+        {"hromadna-zmena-materialu", "Hromadná změna materiálu",
+         [&] { vybava::HromadnaZmena(nullptr, lom(t, 1), lom(t, 1)); }},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.sekce);
+        const std::wstring stranka = L"14.html#" + os::fromUtf8(p.sekce);
+        auto konec = [](const std::wstring& url) { return url.substr(url.find_last_of(L'/') + 1); };
+        bool videt = false, nahoreNeboNaKonci = false, posunuto = false;
+        spust([&] { p.prikaz(); return 0; }, [&](ui::Dialog& d) {
+            otevreneStranky.clear();
+            klik(d, 1135);
+            QApplication::setActiveWindow(&d);
+            QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_F1);
+            ASSERT_EQ(otevreneStranky.size(), 2u);
+            EXPECT_EQ(konec(otevreneStranky[0]), stranka) << "?";
+            EXPECT_EQ(konec(otevreneStranky[1]), stranka) << "F1";
+            // The program's own help window, as a person gets it.
+            ui::setUrlOpener({});
+            klik(d, 1135);
+            QApplication::processEvents();
+            if (ui::help::HelpWindow* w = ui::help::window()) {
+                QTextBrowser* b = w->browser();
+                QApplication::processEvents();
+                for (QTextBlock blok = b->document()->begin(); blok.isValid(); blok = blok.next())
+                    if (blok.text() == QString::fromUtf8(p.nadpis)) {
+                        QTextCursor kurzor(blok);
+                        const QRect r = b->cursorRect(kurzor);
+                        const QScrollBar* posuvnik = b->verticalScrollBar();
+                        videt = b->viewport()->rect().contains(r);
+                        nahoreNeboNaKonci = r.top() < r.height() || posuvnik->value() == posuvnik->maximum();
+                        posunuto = posuvnik->value() > 0;
+                    }
+                w->close();
+            }
+            ui::setUrlOpener([this](const std::wstring& url) {
+                otevreneStranky.push_back(url);
+                return true;
+            });
+            d.reject();
+        });
+        EXPECT_TRUE(videt) << "the section's heading is not in view";
+        EXPECT_TRUE(nahoreNeboNaKonci) << "the section's heading is neither at the top nor the page at its end";
+        EXPECT_TRUE(posunuto) << "the page opened at its top";
+    }
+}
+
+// A diameter below 400 is reported once, whichever key leaves the edit: the real box takes
+// the focus from the edit as it shows, and that focus loss must not report it again.
+TEST_F(NivVybavaTest, ASmallManholeDiameterIsReportedOnceWhateverKeyLeavesTheEdit)
+{
+    CVyxSit* s = sit(L"Vodovod", SIT_VODA);
+    CVyxLomBod* b = lom(trasa(s, L"Řad 1", {0, 40, 80}), 1);
+    ASSERT_TRUE(vybava::Sachta(b, true));
+    struct Pripad {
+        const char* text;
+        Qt::Key klavesa;
+    };
+    const Pripad pripady[] = {
+        {"350", Qt::Key_Return}, {"-5", Qt::Key_Return}, {"350", Qt::Key_Enter}, {"350", Qt::Key_Tab},
+        {"-5", Qt::Key_Backtab},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(std::string(p.text) + " " + QKeySequence(p.klavesa).toString().toStdString());
+        QStringList boxy;
+        spust([&] { return vybava::SachtaDialog(nullptr, b); }, [&](ui::Dialog& d) {
+            QApplication::setActiveWindow(&d);
+            prepis(d, 1976, QString::fromUtf8(p.text));
+            ASSERT_TRUE(c<QWidget>(d, 1976)->hasFocus());
+            std::set<QWidget*> videne;
+            QTimer zavirac;
+            QObject::connect(&zavirac, &QTimer::timeout, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && !videne.count(box)) {
+                    videne.insert(box);
+                    boxy << box->text();
+                    box->done(QMessageBox::Ok);
+                }
+            });
+            zavirac.start(20);
+            // The system's own boxes for this key.
+            ui::setPrompter(nullptr);
+            QTest::keyClick(c<QWidget>(d, 1976), p.klavesa, p.klavesa == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QCoreApplication::processEvents();
+            ui::setPrompter(&prompter);
+            zavirac.stop();
+            EXPECT_EQ(text(d, 1976), QStringLiteral("400"));
+            EXPECT_EQ(d.focusWidget(), c<QWidget>(d, 1976)) << "the focus goes back to the diameter";
+            EXPECT_TRUE(otevreny(d)) << "the dialog stays open";
+            klik(d, ui::ResultCancel);
+        });
+        EXPECT_EQ(boxy, QStringList{QStringLiteral("Minimální vnitřní průměr šachty je 400 mm.")}) << boxy.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(b->GetSachta()->m_nVnitrniPrumer, 1000);
 }
 
 // Numbers at the record's limits: a value beyond its whole millimetres is refused on OK with

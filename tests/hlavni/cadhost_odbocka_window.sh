@@ -60,45 +60,7 @@ vx_xvfb "$work" 1280x900x24 || fail "the X server did not start"
 export QT_QPA_PLATFORM=xcb
 "$cadhost" --no-startup --load "$module" "$projekty/Ulice.dxf" >"$work/out.txt" 2>&1 &
 hpid=$!
-rekni() { xdotool type --delay 15 "$1"; xdotool key Return; sleep 0.4; }
-# The main dialog back from the drawing: without a window manager it comes up under the
-# main window, so it is raised as a click on it would.
-dialog_zpet() {
-    dlg=$(okno 'Quinzovy řezy') || fail "the main dialog did not come back"
-    sleep 0.5
-    xdotool windowraise "$dlg" windowfocus "$dlg" 2>/dev/null; sleep 0.4
-    read -r dx dy < <(xdotool getwindowgeometry "$dlg" | sed -n 's/ *Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
-}
 obrazek() { "$snimek" "$work/obrazky/$1.png" >/dev/null 2>&1; }
-# The point the last click gave: the last echo "x,y,0" on the command line.
-posledni_bod() { grep -o -- '-\?[0-9][0-9.]*,-\?[0-9][0-9.]*,0$' "$work/out.txt" | tail -1; }
-# Where the view puts the drawing: two clicks at the first corner of a zoom window with
-# snaps off, each cancelled. Sets ppm (pixels a metre), and x0, y0 (the drawing's point
-# at the screen's pixel 0, 0).
-zmer() {
-    local body=() n
-    xdotool key F3; sleep 0.2
-    for px in "400 400" "800 400"; do
-        n=$(grep -c "První roh" "$work/out.txt")
-        rekni ZOOM
-        rekni Okno
-        vypsano "První roh" $((n + 1)) || fail "no zoom prompt"
-        # shellcheck disable=SC2086
-        xdotool mousemove $px sleep 0.3 click 1 sleep 0.3
-        vypsano "Protější roh" $((n + 1)) || fail "the corner was not taken"
-        body+=("$(posledni_bod)")
-        xdotool key Escape; sleep 0.3
-    done
-    xdotool key F3; sleep 0.2
-    read -r ppm x0 y0 < <(awk -v a="${body[0]}" -v b="${body[1]}" 'BEGIN {
-        split(a, p, ","); split(b, q, ",");
-        m = 400 / (q[1] - p[1]);
-        printf "%.6f %.6f %.6f\n", m, p[1] - 400 / m, p[2] + 400 / m }')
-}
-# The screen pixel of a drawing point (rounded).
-pixel() { awk -v x="$1" -v y="$2" -v m="$ppm" -v x0="$x0" -v y0="$y0" \
-    'BEGIN { printf "%d %d\n", (x - x0) * m + 0.5, (y0 - y) * m + 0.5 }'; }
-
 wid=$(okno '^cadhost') || fail "the window did not appear"
 sleep 0.5
 xdotool windowmove "$wid" 0 0 windowsize "$wid" 1280 900 windowfocus "$wid" 2>/dev/null
@@ -109,7 +71,7 @@ rekni ZOOM
 rekni Okno
 rekni 80,-20
 rekni 120,20
-zmer
+zmer || fail "the view was not measured"
 pred="$ppm $x0 $y0"
 # Aimed at the break point from 0.3 m, toward where the line to (100, 60) crosses the
 # manhole's rim (0.2 m from the cursor), the cursor takes the break point (at a zoom
@@ -131,17 +93,7 @@ rekni VC
 dlg=$(okno 'Quinzovy řezy') || fail "VC did not open the main dialog"
 sleep 0.5
 xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
-xdotool key Insert
-okno '^Zadání parametrů sítě' >/dev/null || fail "Insert did not open the new network dialog"
-sleep 0.3
-xdotool key Return
-zavreno '^Zadání parametrů sítě' || fail "Enter did not end the new network dialog"
-sleep 0.3
-xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
-xdotool key Insert
-okno '^Zadej novou trasu' >/dev/null || fail "Insert did not open the new route dialog"
-sleep 0.3
-xdotool key Return
+vc_nova_trasa
 vypsano "Zadej první bod trasy" || fail "no prompt for the first point of Stoka SA"
 sleep 0.3
 xdotool windowfocus "$wid" 2>/dev/null; sleep 0.2
@@ -150,24 +102,13 @@ rekni 100,0
 rekni 100,60
 vypsano "Zadej další bod trasy" 2 || fail "Stoka SA's points were not taken"
 xdotool key Return
-dialog_zpet
+dialog_zpet || fail "the main dialog did not come back"
 # A second network from the project (Home), and its new route, picked: a route of the
 # sewer's own network that starts at its break point is linked as it is made; one of
 # another network is joined by "Vytvořit odbočku".
 xdotool key Home; sleep 0.2
-xdotool key Insert
-okno '^Zadání parametrů sítě' >/dev/null || fail "Insert did not open the second new network dialog"
-sleep 0.3
 # A name of its own (the proposed one is taken).
-xdotool type --delay 15 "Destova"
-xdotool key Return
-zavreno '^Zadání parametrů sítě' || fail "Enter did not end the second new network dialog"
-sleep 0.3
-xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
-xdotool key Insert
-okno '^Zadej novou trasu' >/dev/null || fail "Insert did not open the second new route dialog"
-sleep 0.3
-xdotool key Return
+vc_nova_trasa "Destova"
 vypsano "Zadej první bod trasy" 2 || fail "no prompt for the first point of the branch"
 sleep 0.3
 # 0.2 m beside the break point (100, 0), where the manhole's rim is 0.3 m away.
@@ -196,29 +137,20 @@ for x in 104 108 112 116; do
 done
 [ "$(printf '%s\n' "${ys[@]}" | sort -u | wc -l)" = 1 ] || fail "clicks at one height gave Y ${ys[*]}"
 xdotool key Return
-dialog_zpet
+dialog_zpet || fail "the main dialog did not come back"
 # The routes page shows the new route: its first point (the row under the route's) takes
-# the right click; "Vytvořit odbočku" is the menu's eighth entry.
-xdotool mousemove $((dx + 407)) $((dy + 261)) sleep 0.3 click 1 sleep 0.5 click 3 sleep 0.8
+# the right click, which selects it ("Vytvořit odbočku" is the menu's eighth entry). A left
+# click first would open its name's editor, whose right click is the field's own.
+xdotool mousemove $((dx + 407)) $((dy + 261)) sleep 0.3 click 3 sleep 0.8
 obrazek odbocka_menu
 xdotool mousemove $((dx + 477)) $((dy + 429)) sleep 0.3 click 1 sleep 0.8
 [ -z "$(xdotool search --onlyvisible --name '^VyxCut pro' 2>/dev/null)" ] ||
     { obrazek odbocka_hlaseni; fail "\"Vytvořit odbočku\" warned instead of joining"; }
-# Ctrl+Enter closes: the modified project is offered for saving first, Enter is Ano, which
-# saves and goes back to the dialog; the next Ctrl+Enter closes it.
-xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
-xdotool key ctrl+Return
-okno '^VyxCut pro' >/dev/null || fail "no question to save"
-sleep 0.5
-xdotool key Return
-zavreno '^VyxCut pro' || fail "Enter did not answer the question"
-sleep 0.3
-xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
-xdotool key ctrl+Return
-zavreno 'Quinzovy řezy' || fail "the main dialog did not close"
+# Ctrl+Enter closes, the project saved on the way.
+vc_zavri
 sleep 0.3
 xdotool windowfocus "$wid" 2>/dev/null; sleep 0.2
-zmer
+zmer || fail "the view was not measured"
 po="$ppm $x0 $y0"
 [ "$pred" = "$po" ] || fail "the view moved: $pred before VC, $po after"
 xdotool key ctrl+q

@@ -49,20 +49,8 @@ dlg=$(okno 'Quinzovy řezy') || fail "VC did not open the main dialog"
 sleep 0.5
 xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
 
-# The tree has the focus with its root selected: Insert is a new network.
-xdotool key Insert
-okno '^Zadání parametrů sítě' >/dev/null || fail "Insert did not open the new network dialog"
-sleep 0.3
-xdotool key Return
-zavreno '^Zadání parametrů sítě' || fail "Enter did not end the new network dialog"
-sleep 0.3
-# No window manager gives the focus back to the main dialog: done by hand, as a click would.
-xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
-# The new network is selected: Insert is a new route.
-xdotool key Insert
-okno '^Zadej novou trasu' >/dev/null || fail "Insert did not open the new route dialog"
-sleep 0.3
-xdotool key Return
+# The tree has the focus with its root selected: a new network and a new route.
+vc_nova_trasa
 zavreno 'Quinzovy řezy' || fail "the main dialog did not give way to the drawing"
 vypsano "Zadej první bod trasy" || fail "no prompt for the first point"
 sleep 0.3
@@ -77,17 +65,8 @@ dlg=$(okno 'Quinzovy řezy') || fail "the main dialog did not come back after th
 sleep 0.5
 xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
 
-# Ctrl+Enter closes: the modified project is offered for saving first, Enter is Ano, which
-# saves and goes back to the dialog; the next Ctrl+Enter closes it.
-xdotool key ctrl+Return
-okno '^VyxCut pro' >/dev/null || fail "no question to save"
-sleep 0.5
-xdotool key Return
-zavreno '^VyxCut pro' || fail "Enter did not answer the question"
-sleep 0.3
-xdotool windowfocus "$dlg" 2>/dev/null; sleep 0.3
-xdotool key ctrl+Return
-zavreno 'Quinzovy řezy' || fail "the main dialog did not close"
+# Ctrl+Enter closes, the project saved on the way.
+vc_zavri
 sleep 0.3
 xdotool windowfocus "$wid" 2>/dev/null; sleep 0.2
 # The route is drawn in the plan: the drawing is saved before the window goes (to a path

@@ -167,25 +167,64 @@ TEST_F(DrawingFiles, AKillAtAnyMomentOfASaveLeavesAWholeDrawingAndTheNextOpenNoS
     EXPECT_GT(leftOld, 0) << "no kill landed before the new drawing took the old one's place";
 }
 
-// A drawing cut short after a whole record is refused with the reader's message; the
-// file stays as it is.
+// A drawing cut short after a whole record is refused with the reader's message, inside a
+// section and after the end of each section alike; the file stays as it is.
 TEST_F(DrawingFiles, ADrawingCutShortIsRefusedNotOpenedWithoutAWord)
 {
     const std::string whole = cad::writeDrawingToString(*drawingOf(40, L"text"));
-    // Cut at the record that starts the 25th entity: no ENDSEC, no OBJECTS, no EOF.
+    struct Cut {
+        std::size_t at;
+        std::string why;
+    };
+    std::vector<Cut> cuts;
+    // At the record that starts the 25th entity: no ENDSEC, no OBJECTS, no EOF.
     std::size_t at = whole.find("ENTITIES\n");
     ASSERT_NE(at, std::string::npos);
     for (int i = 0; i < 25; ++i)
         at = whole.find("\n0\n", at + 1);
     ASSERT_NE(at, std::string::npos);
-    const std::string cut = whole.substr(0, at + 1);
-    vxtest::writeFile(drawing, cut);
-    const std::size_t lines = std::size_t(std::count(cut.begin(), cut.end(), '\n'));
-    EXPECT_EQ(errorOf([&] { host.documents().open(drawing); }),
-              "výkres " + os::displayPath(drawing) + " nelze načíst: soubor končí na řádku " + std::to_string(lines) +
-                  " uprostřed sekce ENTITIES (chybí ENDSEC), výkres není celý");
-    EXPECT_EQ(host.documents().documents().size(), 1u);
-    EXPECT_EQ(vxtest::readFile(drawing), cut);
+    cuts.push_back({at + 1, "uprostřed sekce ENTITIES (chybí ENDSEC)"});
+    // Just after each section's end: the sections that follow and EOF are missing.
+    for (const char* section : {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"}) {
+        const std::size_t start = whole.find(std::string("0\nSECTION\n2\n") + section + "\n");
+        ASSERT_NE(start, std::string::npos) << section;
+        cuts.push_back({whole.find("0\nENDSEC\n", start) + 9, std::string("za sekcí ") + section + " (chybí EOF)"});
+    }
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.why);
+        const std::string cut = whole.substr(0, c.at);
+        vxtest::writeFile(drawing, cut);
+        const std::size_t lines = std::size_t(std::count(cut.begin(), cut.end(), '\n'));
+        EXPECT_EQ(errorOf([&] { host.documents().open(drawing); }),
+                  "výkres " + os::displayPath(drawing) + " nelze načíst: soubor končí na řádku " +
+                      std::to_string(lines) + " " + c.why + ", výkres není celý");
+        EXPECT_EQ(host.documents().documents().size(), 1u);
+        EXPECT_EQ(vxtest::readFile(drawing), cut);
+        EXPECT_EQ(names(), std::vector<std::string>{"výkres sítí.dxf"});
+    }
+}
+
+// Files named after the drawing that this system did not write are none of its business:
+// the user's own "výkres sítí.dxf.tmp" and other programs' files stay through an open of
+// the drawing that is not there yet, a save and an open.
+TEST_F(DrawingFiles, FilesNamedAfterTheDrawingThatTheSystemDidNotWriteStay)
+{
+    const std::vector<std::string> others = {"výkres sítí.dxf.tmp", ".výkres sítí.dxf.swp", "výkres sítí.dxf.bak",
+                                             ".výkres sítí.dxf.4242-0@pc.tmp"};
+    for (const std::string& name : others)
+        vxtest::writeFile(folder / os::pathFromUtf8(name), "uživatelův");
+    std::vector<std::string> expected = others;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_NE(errorOf([&] { host.documents().open(drawing); }), "no error");
+    EXPECT_EQ(names(), expected) << "after an open of a drawing that is not there";
+    host.documents().save(doc(), drawing);
+    expected.push_back("výkres sítí.dxf");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected) << "after a save";
+    host.documents().close(host.documents().open(drawing));
+    EXPECT_EQ(names(), expected) << "after an open";
+    for (const std::string& name : others)
+        EXPECT_EQ(vxtest::readFile(folder / os::pathFromUtf8(name)), "uživatelův") << name;
 }
 
 // Every message of a save is Czech and names the cause.

@@ -220,11 +220,15 @@ TEST_F(NastaveniTest, PrefixValidityDecidesOk)
         setText(d, D::IDC_PREDPONA, QString::fromUtf8(k.prefix));
         EXPECT_EQ(ok->isEnabled(), k.platna) << k.prefix;
     }
-    // Typed lower-case letters become capitals; a fourth character is refused.
+    // Typed lower-case letters become capitals; a fourth character goes in and makes
+    // the prefix invalid (the edit has no length limit of its own).
     setText(d, D::IDC_PREDPONA, "");
     vxtest::typeText(c<QLineEdit>(d, D::IDC_PREDPONA), "ab");
     EXPECT_EQ(text(d, D::IDC_PREDPONA), QStringLiteral("AB"));
     EXPECT_TRUE(ok->isEnabled());
+    vxtest::typeText(c<QLineEdit>(d, D::IDC_PREDPONA), "cd");
+    EXPECT_EQ(text(d, D::IDC_PREDPONA), QStringLiteral("ABCD"));
+    EXPECT_FALSE(ok->isEnabled());
 }
 
 TEST_F(NastaveniTest, OkWithAnInvalidPrefixShowsTheBalloonAndStaysOpen)

@@ -332,18 +332,6 @@ TEST_F(ProfilTest, SectionBandsMergeRunsAndComputeTheCapacity)
     EXPECT_TRUE(textNa(w, L"73.6 l/s", 66, 2.5)) << "one line at height 2";
     EXPECT_TRUE(textNa(w, L"1.1 m/s", 104, 2.5));
     EXPECT_TRUE(textNa(w, L"5.0‰", 66, 7.5));
-    // A slope of 10 per mille typed (the end level = the start's + 10 x 20 / 1000, which the
-    // band reads back as 9.9999999) prints as 10 or more do, without decimals, as 12.34
-    // does; below 10 one decimal stays.
-    const double zacatek = bod(b, 0)->GetNiveleta(true);
-    ASSERT_LT((zacatek + 10.0 * 20.0 / 1000.0 - zacatek) / 20.0 * 1000.0, 10.0) << "the case of the binary fraction";
-    for (const auto& [konec, text] : {std::pair{zacatek + 10.0 * 20.0 / 1000.0, L"10‰"},
-                                      std::pair{zacatek + 12.34 * 20.0 / 1000.0, L"12‰"},
-                                      std::pair{zacatek + 9.5 * 20.0 / 1000.0, L"9.5‰"}}) {
-        vysky(bod(b, 1), konec, NEZADANO, 250.2, 250.4);
-        nakresli(b);
-        EXPECT_FALSE(texty(kusyRezu(b), text).empty()) << os::toUtf8(text);
-    }
     vysky(bod(b, 1), 247.95, NEZADANO, 250.2, 250.4);
 
     // "Ostatní": only bands 1 and 2, the top edge still counts 0x10.
@@ -355,25 +343,132 @@ TEST_F(ProfilTest, SectionBandsMergeRunsAndComputeTheCapacity)
     EXPECT_TRUE(textNa(w, L"PROFIL - MATERIAL - L [m]", 0, 12.5));
 }
 
-// A section of zero length warns each time its slope is computed; then its slope is
-// treated as missing: no number is printed for it.
+// A section of zero length warns each time bands 2 and 3 compute its slope: when it is
+// compared with the run and again when it starts a run; its slope then counts as missing
+// and no number is printed for it.
 TEST_F(ProfilTest, AZeroLengthSectionWarnsAndPrintsNoSlope)
 {
-    CVyxTrasa* c = trasa(stoka, L"Stoka C", {{200, 0}, {210, 0}});
-    vysky(bod(c, 0), 248.0, NEZADANO, 250.0, 250.0);
-    vysky(bod(c, 1), 247.9, NEZADANO, 250.0, 250.0);
-    // The second point moved onto the first without the data being regenerated.
-    bod(c, 1)->SetTer(bod(c, 0)->GetTer());
+    struct Pripad {
+        const char* co;
+        std::vector<cad::Point2d> body;
+        std::size_t nulovy;   // the section whose end is moved onto its start
+        uint32_t priznaky;
+        int varovani;
+    } pripady[] = {
+        {"the first section, slope band", {{200, 0}, {210, 0}}, 0, 0x8, 2},
+        {"the first section, slope and capacity bands", {{200, 0}, {210, 0}}, 0, 0x8 | 0x10, 4},
+        {"a section after another one, slope band", {{200, 0}, {210, 0}, {220, 0}}, 1, 0x8, 2},
+        {"no slope or capacity band", {{200, 0}, {210, 0}}, 0, 0x20000, 0},
+    };
+    int cislo = 0;
+    for (const Pripad& p : pripady) {
+        CVyxTrasa* c = trasa(stoka, L"Stoka Z" + std::to_wstring(++cislo), {});
+        for (const cad::Point2d& bodTrasy : p.body)
+            c->PridejLom(cad::Point2d(1000 + bodTrasy.x, 2000 + bodTrasy.y));
+        for (std::size_t i = 0; i < p.body.size(); ++i)
+            vysky(bod(c, i), 248.0 - 0.1 * double(i), NEZADANO, 250.0, 250.0);
+        // The end point moved onto the start without the data being regenerated.
+        bod(c, p.nulovy + 1)->SetTer(bod(c, p.nulovy)->GetTer());
+        c->GetRez().m_bUmisteniZname = 1;
+        c->GetRez().m_uPriznaky = p.priznaky;
+        const std::size_t predtim = prompter.asked().size();
+        for (int i = 0; i < p.varovani; ++i)
+            prompter.answer(ui::IdOk, false, L"je nula, nelze spočíst spád");
+        nakresli(c);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u) << p.co;
+        EXPECT_EQ(prompter.asked().size() - predtim, std::size_t(p.varovani)) << p.co;
+        for (const Kus& k : kusyRezu(c))
+            if (k.druh == L"TEXT" && k.text.rfind(L"SPÁD", 0) != 0) {
+                EXPECT_EQ(k.text.find(L"inf"), std::wstring::npos) << p.co << ": " << os::toUtf8(k.text);
+                EXPECT_EQ(k.text.find(L"-1000"), std::wstring::npos) << p.co << ": " << os::toUtf8(k.text);
+            }
+    }
+}
+
+// The slope is printed without decimals when it is at least 10 per mille and with one
+// decimal below that, judged by the slope itself before it is rounded.
+TEST_F(ProfilTest, TheSlopeLosesItsDecimalOnlyFromTenUp)
+{
+    CVyxTrasa* c = trasa(stoka, L"Stoka S", {{200, 0}, {220, 0}});
     c->GetRez().m_bUmisteniZname = 1;
     c->GetRez().m_uPriznaky = 0x8;
-    prompter.answer(ui::IdOk, false, L"je nula, nelze spočíst spád");
-    nakresli(c);
-    EXPECT_EQ(prompter.pendingAnswers(), 0u);
-    for (const Kus& k : kusyRezu(c))
-        if (k.druh == L"TEXT") {
-            EXPECT_EQ(k.text.find(L"inf"), std::wstring::npos) << std::string(k.text.begin(), k.text.end());
-            EXPECT_EQ(k.text.find(L"‰"), k.text.rfind(L"SPÁD", 0) == 0 ? k.text.find(L"‰") : std::wstring::npos);
+    const struct {
+        double spad;
+        const wchar_t* text;
+    } pripady[] = {
+        {12.34, L"12‰"}, {10.0, L"10‰"}, {9.97, L"10.0‰"}, {9.5, L"9.5‰"}, {-12.34, L"-12.3‰"},
+    };
+    for (const auto& p : pripady) {
+        // Levels whose difference over the 20 m reads back as the slope (a little above
+        // it, so that a binary fraction below 10 does not stand for 10).
+        vysky(bod(c, 0), 248.0, NEZADANO, 250.0, 250.0);
+        vysky(bod(c, 1), 248.0 + (p.spad + 1e-9) * 20.0 / 1000.0, NEZADANO, 250.0, 250.0);
+        nakresli(c);
+        EXPECT_FALSE(texty(kusyRezu(c), p.text).empty()) << os::toUtf8(p.text);
+    }
+}
+
+// An object section interrupts every run and shows its name once over the whole lower
+// table; the slope, capacity and bedding bands have neither texts nor a top line over it.
+TEST_F(ProfilTest, AnObjectSectionHasNoValuesInTheBandsBelowItsName)
+{
+    CVyxRez& rez = a->GetRez();
+    rez.m_uPriznaky = 0x8 | 0x10 | 0x20000;   // top edge 15; bands 2, 3 and 5 from y = 10 down to -5
+    CVyxUsek* usek = bod(a, 1)->GetVlastniUsek();   // stations 30 to 60: x from 125 to 185
+    for (const std::wstring& nazev : {std::wstring(L"Čerpací jímka"), std::wstring()}) {
+        auto* objekt = new CVyxObjekt(usek);
+        objekt->m_strNazev = nazev;
+        usek->SetObjekt(objekt);
+        nakresli(a);
+        const auto v = kusyRezu(a);
+        const std::wstring jmeno = nazev.empty() ? std::wstring(L"Objekt") : nazev;
+        EXPECT_TRUE(textNa(v, jmeno, 155, 7.5)) << "centred over the whole lower table";
+        EXPECT_TRUE(texty(v, L"-1000.0‰").empty());
+        for (const Kus& k : v) {
+            const bool podObjektem = k.a.x > 125 + 1e-6 && k.a.x < 185 - 1e-6 && k.a.y < 10 && k.a.y > -5;
+            if (k.druh == L"TEXT" && podObjektem && k.text != jmeno) {
+                ADD_FAILURE() << "a text in the object's cell: " << os::toUtf8(k.text) << " at " << k.a.x << ", "
+                              << k.a.y;
+            }
+            const bool horni = k.druh == L"LINE" && k.hladina == L"VC_tabulky" && blizko(k.a.y, k.b.y) &&
+                               (blizko(k.a.y, 10) || blizko(k.a.y, 5) || blizko(k.a.y, 0));
+            if (horni) {
+                EXPECT_FALSE(std::min(k.a.x, k.b.x) < 185 - 1e-6 && std::max(k.a.x, k.b.x) > 125 + 1e-6)
+                    << "a top line over the object at y " << k.a.y;
+            }
         }
+        // The runs on both sides keep their values.
+        EXPECT_FALSE(texty(v, L"-5.0‰").empty());
+        EXPECT_FALSE(texty(v, L"-19.3‰").empty());
+    }
+}
+
+// An error while the block is filled leaves the block closed with what was drawn so far,
+// and the reference where it stood; a route drawn for the first time gets no reference.
+TEST_F(ProfilTest, AnErrorWhileTheBlockIsFilledLeavesTheReferenceAlone)
+{
+    a->GetRez().m_uPriznaky = 0x8;
+    nakresli(a);
+    const cad::ObjectId def = blokRezu(a);
+    const auto refs = reference(def);
+    ASSERT_EQ(refs.size(), 1u);
+    // The height marker's block gone: the height bands fail after the header is drawn.
+    g_pSettings->m_idBloku[rez::BLOK_KACENA] = cad::ObjectId();
+    a->GetRez().m_ZakladniBod = {10, 1000};
+    closeModel();
+    ZahajVykresleniRezu();
+    EXPECT_EQ(enttest::messageOf([&] { a->VykresliRez(1, 1); }).rfind("Blok kačeny (vx_kacena.dwg) nebyl nalezen", 0), 0u);
+    cad::BlockTableRecord* otevreny = nullptr;
+    ASSERT_EQ(db().open(def, cad::OpenMode::Write, otevreny), cad::Status::Success) << "the block is closed";
+    otevreny->close();
+    EXPECT_FALSE(texty(kusyRezu(a), L"M 1 : 500 / 100").empty()) << "the header drawn before stays";
+    EXPECT_EQ(reference(def), refs);
+    EXPECT_TRUE(blizko(peek<cad::BlockReference>(refs[0])->position().x, 0.0)) << "the reference is not moved";
+
+    closeModel();
+    ZahajVykresleniRezu();
+    EXPECT_FALSE(enttest::messageOf([&] { b->VykresliRez(1, 1); }).empty());
+    EXPECT_TRUE(reference(blokRezu(b)).empty()) << "no reference of a block that failed";
 }
 
 // Break names under the upper table, lowered when they do not fit; the directional
@@ -703,13 +798,35 @@ TEST_F(ProfilTest, ShowingTheRouteInItsProfile)
     const CVyxRez& rez = a->GetRez();
     const double sirka = a->GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0;
     const double vyska = rez.GetVyskaFormatu();
-    doc().view().set(cad::Point2d(-5000, -5000), 10.0, 10.0);
+    // Showing the route in its profile, and the zoom after a drawing: the view asked for
+    // is the profile's rectangle, without a margin.
+    for (const auto& [co, ukaz] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"shown", [&] { a->UkazVRezu(true, 2); }}, {"zoomed", [&] { a->ZoomujNaRez(); }}}) {
+        doc().view().set(cad::Point2d(-5000, -5000), 10.0, 10.0);
+        host->graphicsLog().clear();
+        ukaz();
+        const host::View& v = doc().view();
+        EXPECT_NEAR(v.centre().x, rez.m_ZakladniBod.x + sirka / 2, 1e-6) << co;
+        EXPECT_NEAR(v.centre().y, rez.m_ZakladniBod.y + vyska / 2, 1e-6) << co;
+        EXPECT_GE(v.height(), vyska - 1e-9) << co;
+        EXPECT_GE(v.width(), sirka - 1e-9) << co;
+        const auto zoomy = host->graphicsLog().eventsOf(host::GraphicsEvent::Kind::Zoom);
+        ASSERT_FALSE(zoomy.empty()) << co;
+        EXPECT_NEAR(zoomy.back().height, vyska, 1e-9) << co;
+        EXPECT_NEAR(zoomy.back().width, sirka, 1e-9) << co;
+    }
+    EXPECT_TRUE(prompter.asked().empty());
+
+    // A profile the user moved in the drawing is shown where it stands now.
+    for (const cad::ObjectId& id : reference(blokRezu(a))) {
+        cad::BlockReference* ref = nullptr;
+        ASSERT_EQ(db().open(id, cad::OpenMode::Write, ref), cad::Status::Success);
+        ref->setPosition({rez.m_ZakladniBod.x + 500.0, rez.m_ZakladniBod.y - 300.0, 0.0});
+        ref->close();
+    }
     a->UkazVRezu(true, 2);
-    const host::View& v = doc().view();
-    EXPECT_NEAR(v.centre().x, rez.m_ZakladniBod.x + sirka / 2, 1e-6);
-    EXPECT_NEAR(v.centre().y, rez.m_ZakladniBod.y + vyska / 2, 1e-6);
-    EXPECT_GE(v.height(), vyska - 1e-9);
-    EXPECT_GE(v.width(), sirka - 1e-9);
+    EXPECT_NEAR(doc().view().centre().x, rez.m_ZakladniBod.x + 500.0 + sirka / 2, 1e-6);
+    EXPECT_NEAR(doc().view().centre().y, rez.m_ZakladniBod.y - 300.0 + vyska / 2, 1e-6);
     EXPECT_TRUE(prompter.asked().empty());
 
     for (const cad::ObjectId& id : reference(blokRezu(a))) {

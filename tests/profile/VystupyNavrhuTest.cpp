@@ -450,13 +450,16 @@ std::vector<std::vector<std::wstring>> zlaty(const std::string& jmeno)
 
 } // namespace
 
-// Nothing anywhere shows -1000 or a number computed from it, and the drawn profiles of
-// the routes with levels at their ends are there; the route without one is refused.
+// Nothing anywhere shows -1000 or a number computed from it (but the coordinate file,
+// which writes -1000 for the programs that read it), and the drawn profiles of the routes
+// with levels at their ends are there; the route without one is refused.
 TEST_F(VystupyNavrhuTest, NoOutputOfAHalfDoneDesignShowsAValueThatIsNotSet)
 {
     nedokonceny();
     Otazky otazky;
-    const std::map<std::string, std::string> v = vystupy();
+    std::map<std::string, std::string> v = vystupy();
+    v.erase("souradnice.csv");
+    v.erase("souradnice_A.csv");
     const std::vector<std::wstring> nalezene = podezrele(v);
     EXPECT_TRUE(nalezene.empty()) << u8(nalezene.empty() ? L"" : nalezene.front()) << " and "
                                   << (nalezene.empty() ? 0 : nalezene.size() - 1) << " more";
@@ -537,16 +540,21 @@ TEST_F(VystupyNavrhuTest, TheExcavationReportIsTheSameBeforeAndAfterTheProjectIs
     EXPECT_EQ(po[1], pred[1]);
 }
 
-// The setting-out file leaves the cell of a height or level that is not set empty, as the
-// drawn table does; the values that are set stay where they were.
-TEST_F(VystupyNavrhuTest, TheSettingOutFileLeavesValuesNotSetEmpty)
+// The setting-out file writes a height or level that is not set as the number -1000,
+// which the programs reading the file know, where the drawn table leaves the cell empty;
+// the values that are set stay where they were, and none is computed from -1000.
+TEST_F(VystupyNavrhuTest, TheSettingOutFileWritesValuesNotSetAsMinus1000)
 {
     nedokonceny();
     Otazky otazky;
     const auto soubor = bunky(csvSoubory()["souradnice.csv"]);
     const auto uplne = zlaty("souradnice.csv");
+    const std::wstring nezadano = L"-1000,000000";
     // Header: OznLomu;X;Y;Staničení;PT;UT;HTU;Niveleta; each point line has eight cells.
-    EXPECT_EQ(sNezadanou(soubor), std::vector<std::wstring>{});
+    const std::vector<std::wstring> nalezene = sNezadanou(soubor);
+    EXPECT_FALSE(nalezene.empty());
+    for (const std::wstring& b : nalezene)
+        EXPECT_EQ(b.substr(b.find(L": ") + 2), nezadano) << u8(b);
     std::size_t bodu = 0;
     for (const auto& r : soubor)
         if (r.size() == 8 && r[0] != L"OznLomu")
@@ -564,11 +572,11 @@ TEST_F(VystupyNavrhuTest, TheSettingOutFileLeavesValuesNotSetEmpty)
     const auto a2Uplny = radekBodu(uplne, L"Stoka A", 2);
     ASSERT_EQ(a2.size(), 8u);
     ASSERT_EQ(a2Uplny.size(), 8u);
-    EXPECT_EQ(a2[7], L"");
+    EXPECT_EQ(a2[7], nezadano);
     // HTU is set in the complete design only.
     EXPECT_EQ(std::vector<std::wstring>(a2.begin(), a2.begin() + 6),
               std::vector<std::wstring>(a2Uplny.begin(), a2Uplny.begin() + 6));
-    EXPECT_EQ(radekBodu(soubor, L"Stoka A", 1)[5], L"");
+    EXPECT_EQ(radekBodu(soubor, L"Stoka A", 1)[5], nezadano);
     auto bezHtu = [](std::vector<std::wstring> r) {
         if (r.size() == 8)
             r.erase(r.begin() + 6);
@@ -576,13 +584,13 @@ TEST_F(VystupyNavrhuTest, TheSettingOutFileLeavesValuesNotSetEmpty)
     };
     EXPECT_EQ(bezHtu(radekBodu(soubor, L"Stoka A", 0)), bezHtu(radekBodu(uplne, L"Stoka A", 0)));
     EXPECT_EQ(bezHtu(radekBodu(soubor, L"Stoka A", 3)), bezHtu(radekBodu(uplne, L"Stoka A", 3)));
-    // C: the middle point has no height and no level; every HTU is empty.
+    // C: the middle point has no height and no level; every HTU is -1000.
     const auto c1 = radekBodu(soubor, L"Stoka C", 1);
     ASSERT_EQ(c1.size(), 8u);
-    EXPECT_EQ(std::vector<std::wstring>(c1.begin() + 4, c1.end()), (std::vector<std::wstring>{L"", L"", L"", L""}));
+    EXPECT_EQ(std::vector<std::wstring>(c1.begin() + 4, c1.end()), std::vector<std::wstring>(4, nezadano));
     EXPECT_EQ(radekBodu(soubor, L"Stoka C", 0)[7], L"249,000000");
 
-    // The drawn table: the same cells empty.
+    // The drawn table: those cells empty.
     const std::wstring tabulka = tabulkaSouradnic();
     EXPECT_EQ(tabulka.find(L"-1000"), std::wstring::npos);
     EXPECT_NE(tabulka.find(L"C1|1 040.000|1 960.000|40.00|||||\n"), std::wstring::npos) << u8(tabulka);

@@ -90,7 +90,25 @@ TEST_F(PrefixTest, APrefixThatIsOnlyTheBeginningOfANameRenamesNothing)
     EXPECT_TRUE(has(L"VCELY"));
     EXPECT_TRUE(has(L"CD_kóty"));
     EXPECT_TRUE(has(L"0"));
-    EXPECT_NE(output().find(L"Bylo převedeno 1 hladin, bude sloučeno 0 hladin"), std::wstring::npos);
+    // Nothing to merge: the drawing is walked all the same and says so.
+    const std::wstring vypis = output();
+    EXPECT_NE(vypis.find(L"Bylo převedeno 1 hladin, bude sloučeno 0 hladin"), std::wstring::npos);
+    EXPECT_NE(vypis.find(L"\nPřevedeno 0 entit"), std::wstring::npos);
+}
+
+// The user's current layer is merged into an existing one: its entities move, but the
+// layer stays (the current layer cannot be erased), reported on the command line.
+TEST_F(PrefixTest, TheCurrentLayerIsMergedButNotErased)
+{
+    const cad::ObjectId osyAB = addLayer(L"AB_osy");
+    const cad::ObjectId osyCD = addLayer(L"CD_osy");
+    const cad::ObjectId car = addLine(osyAB);
+    ASSERT_EQ(db().setCurrentLayer(osyAB), cad::Status::Success);
+    EXPECT_EQ(PrejmenujPredponuHladin(L"AB", L"CD"), 0);
+    EXPECT_EQ(layerOf(car), osyCD);
+    EXPECT_FALSE(osyAB.isErased());
+    EXPECT_EQ(db().currentLayer(), osyAB);
+    EXPECT_NE(output().find(L"Hladinu 'AB_osy' se nepodařilo vymazat"), std::wstring::npos);
 }
 
 TEST_F(PrefixTest, CancelChangesNothingAndUsesTheDrawingsPrefix)

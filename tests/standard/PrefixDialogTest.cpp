@@ -5,6 +5,8 @@
 #include "_Spolecny/Dialogs/VxDlgPredpony.h"
 
 #include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -97,6 +99,36 @@ TEST_F(PrefixDialogTest, OkNeedsValidPrefixesAndReturnsTheChoices)
     EXPECT_FALSE(volby.pouzitGlobalni);
     EXPECT_TRUE(volby.neptat);
     EXPECT_TRUE(volby.iDalsi);  // indeterminate counts as set
+}
+
+// Typed as a person types: small letters become capitals, and a fourth letter goes in and
+// is refused by OK with the edit's balloon, the dialog staying open.
+TEST_F(PrefixDialogTest, TypedPrefixesAreCapitalisedAndOkRefusesFourLetters)
+{
+    CVxDlgPredpony d(volby);
+    d.ensureInitialized();
+    d.show();
+    QApplication::processEvents();
+    auto* globalni = c<QLineEdit>(d, 3012);
+    auto* vykresu = c<QLineEdit>(d, 3010);
+    globalni->clear();
+    vxtest::typeText(globalni, "abcd");
+    EXPECT_EQ(globalni->text(), QStringLiteral("ABCD"));
+    vykresu->clear();
+    vxtest::typeText(vykresu, "x_1");
+    EXPECT_EQ(vykresu->text(), QStringLiteral("X_1"));
+
+    QTest::mouseClick(c<QPushButton>(d, ui::ResultOk), Qt::LeftButton);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_NE(d.result(), ui::ResultOk);
+    ASSERT_EQ(prompter.balloons().size(), 1u);
+    EXPECT_EQ(prompter.balloons()[0].title, L"Chybný vstup");
+
+    QTest::keyClick(globalni, Qt::Key_Backspace);
+    QTest::mouseClick(c<QPushButton>(d, ui::ResultOk), Qt::LeftButton);
+    EXPECT_EQ(d.result(), ui::ResultOk);
+    EXPECT_EQ(volby.globalni, L"ABC");
+    EXPECT_EQ(volby.vykresu, L"X_1");
 }
 
 } // namespace

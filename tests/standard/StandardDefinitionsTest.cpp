@@ -3,10 +3,14 @@
 #include "StandardFixture.h"
 
 #include "_Spolecny/CVyxAnno.h"
+#include "_Spolecny/CVyxEntity.h"
 
+#include "cad/Annotation.h"
+#include "cad/Entities.h"
 #include "cad/Entity.h"
 #include "cad/Objects.h"
 #include "os/Text.h"
+#include "support/ExceptionMessage.h"
 
 #include <algorithm>
 
@@ -228,6 +232,62 @@ TEST_F(StandardTest, AnnotativeStateAndScales)
         if (static_cast<const cad::AnnotationScale*>(db().peek(id))->name() == L"1:500m")
             ++metrovych;
     EXPECT_EQ(metrovych, 1);
+}
+
+// Every scale of the drawing added to an object at once; unused scales removed from the
+// drawing; a reference following its block's annotative state.
+TEST_F(StandardTest, AllScalesOfAnObjectUnusedScalesAndAReferenceByItsBlock)
+{
+    EXPECT_EQ(vxtest::messageUpToLine([] { OdeberMeritka(nullptr); }), "Předaný ukazatel na databazi (pDb) je null");
+    SeznamMeritek seznam;
+    ZalozMeritka(seznam, 4);  // the nine millimetre scales beside "1:1"
+    const std::size_t meritek = cad::annotationScales(db()).size();
+    ASSERT_EQ(meritek, 10u);
+
+    cad::Entity* e = nullptr;
+    ASSERT_EQ(db().open(addLine(db().layerZero()), cad::OpenMode::Write, e), cad::Status::Success);
+    EXPECT_EQ(PridejVsechnaMeritka(e), 10);
+    EXPECT_EQ(PridejVsechnaMeritka(e, &db()), 0) << "nothing new the second time";
+    EXPECT_TRUE(e->isAnnotative());
+    e->erase();
+    e->close();
+    EXPECT_EQ(PridejVsechnaMeritka(nullptr), 0);
+
+    // Only the current scale and one that a live object uses stay.
+    ASSERT_EQ(db().open(addLine(db().layerZero()), cad::OpenMode::Write, e), cad::Status::Success);
+    EXPECT_TRUE(PridejMeritko(e, cad::findAnnotationScale(db(), L"1:50")));
+    e->close();
+    OdeberMeritka(&db());
+    std::vector<std::wstring> zbyla;
+    for (cad::ObjectId id : cad::annotationScales(db()))
+        zbyla.push_back(static_cast<const cad::AnnotationScale*>(db().peek(id))->name());
+    std::sort(zbyla.begin(), zbyla.end());
+    EXPECT_EQ(zbyla, (std::vector<std::wstring>{L"1:1", L"1:50"}));
+
+    // The reference takes the state of the out flag (false) only when its block is annotative.
+    bool priznak = true;
+    EXPECT_EQ(NastavAnotativniPodleBloku(nullptr, priznak), 20);
+    for (bool anotativniBlok : {false, true}) {
+        cad::BlockTableRecord* blok = nullptr;
+        const std::wstring nazev = anotativniBlok ? L"ANO" : L"NE";
+        const cad::ObjectId idBloku = VytvorBlok(blok, nazev);
+        if (anotativniBlok)
+            NastavAnotativni(blok, true);
+        blok->close();
+        cad::BlockTableRecord* ms = nullptr;
+        ASSERT_EQ(db().open(db().modelSpace(), cad::OpenMode::Write, ms), cad::Status::Success);
+        auto ref = std::make_unique<cad::BlockReference>();
+        ref->setBlockRecord(idBloku);
+        ref->setAnnotative(true);
+        cad::BlockReference* r = ref.get();
+        ASSERT_EQ(ms->appendEntity(std::move(ref)), cad::Status::Success);
+        ms->close();
+        priznak = true;
+        EXPECT_EQ(NastavAnotativniPodleBloku(r, priznak), anotativniBlok ? 0 : 2) << nazev;
+        EXPECT_FALSE(priznak);
+        EXPECT_EQ(r->isAnnotative(), !anotativniBlok) << nazev;
+        r->close();
+    }
 }
 
 } // namespace

@@ -5,9 +5,26 @@
 
 #include "cad/Entities.h"
 #include "cad/Objects.h"
+#include "support/ExceptionMessage.h"
 
 namespace stdtest {
 namespace {
+
+// A record of a symbol table under its exact name.
+template <class Record>
+cad::ObjectId addRecord(cad::ObjectId table, const std::wstring& name)
+{
+    cad::Database& db = *table.database();
+    cad::SymbolTable* t = nullptr;
+    EXPECT_EQ(db.open(table, cad::OpenMode::Write, t), cad::Status::Success);
+    auto r = std::make_unique<Record>(name);
+    Record* p = r.get();
+    cad::ObjectId id;
+    EXPECT_EQ(t->add(std::move(r), &id), cad::Status::Success);
+    p->close();
+    t->close();
+    return id;
+}
 
 TEST_F(StandardTest, QueriesFindExactNamesOnly)
 {
@@ -75,12 +92,103 @@ TEST_F(StandardTest, AnOldMultileaderStyleIsMergedIntoTheCurrentOne)
     pm->close();
     ms->close();
 
+    // The old styles were current: the current ones follow them, never left erased.
+    db().setCurrentMultileaderStyle(stara);
+    const cad::ObjectId vnejsi = ZajistiKotovaciStyl(L"VX_VNEJSI");
+    const cad::ObjectId staraKota = addRecord<cad::DimStyleRecord>(db().dimStyleTable(), L"P_VNEJSI");
+    db().setCurrentDimStyle(staraKota);
+
     PrevedStareStandardy(PREVOD_STYLY);
     EXPECT_EQ(static_cast<const cad::Multileader*>(db().peek(odkaz))->style(), sipka);
     EXPECT_TRUE(DejIdStyluMultiodkazu(L"KR_SIPKA").isNull());
     EXPECT_EQ(DejIdStyluMultiodkazu(L"VX_SIPKA"), sipka);
     EXPECT_NE(output().find(L"Nalezeno: 1 a přejmenováno 0 starých stylů multiodkazu. 1 bude sloučeno"),
               std::wstring::npos);
+    EXPECT_EQ(db().currentMultileaderStyle(), sipka);
+    EXPECT_TRUE(staraKota.isErased());
+    EXPECT_EQ(db().currentDimStyle(), vnejsi);
+}
+
+TEST_F(StandardTest, AnOldMultileaderStyleWithoutItsNewNameIsRenamedInPlace)
+{
+    cad::Dictionary* d = nullptr;
+    ASSERT_EQ(db().open(db().multileaderStyleDictionary(), cad::OpenMode::Write, d), cad::Status::Success);
+    auto s = std::make_unique<cad::MultileaderStyle>();
+    s->arrowSize = 4.0;
+    s->textHeight = 5.0;
+    cad::MultileaderStyle* p = s.get();
+    cad::ObjectId stara;
+    ASSERT_EQ(d->setAt(L"KR_TECKA", std::move(s), &stara), cad::Status::Success);
+    p->close();
+    d->close();
+    db().setCurrentMultileaderStyle(stara);
+
+    PrevedStareStandardy(PREVOD_STYLY);
+    // Same record under the new name with the new values: every leader that named it
+    // and the current style keep naming a live style.
+    EXPECT_TRUE(DejIdStyluMultiodkazu(L"KR_TECKA").isNull());
+    EXPECT_EQ(DejIdStyluMultiodkazu(L"VX_TECKA"), stara);
+    EXPECT_FALSE(stara.isErased());
+    EXPECT_EQ(db().currentMultileaderStyle(), stara);
+    const auto* styl = static_cast<const cad::MultileaderStyle*>(db().peek(stara));
+    EXPECT_DOUBLE_EQ(styl->arrowSize, 0.6);
+    EXPECT_DOUBLE_EQ(styl->textHeight, 2.0);
+    EXPECT_EQ(styl->textStyle, DejIdTextovehoStylu(L"VX_TXT_MALY"));
+    EXPECT_EQ(styl->arrowBlock, DejIdBlokuPodleNazvu(L"_DOT"));
+    EXPECT_NE(output().find(L"Nalezeno: 1 a přejmenováno 1 starých stylů multiodkazu. 0 bude sloučeno"),
+              std::wstring::npos);
+}
+
+TEST_F(StandardTest, ADotArrowNeedsTheBlockTable)
+{
+    cad::SymbolTable* bloky = nullptr;
+    ASSERT_EQ(db().open(db().blockTable(), cad::OpenMode::Write, bloky), cad::Status::Success);
+    EXPECT_EQ(vxtest::messageUpToLine([] { ZajistiStylMultiodkazu(L"VX_TECKA"); }),
+              "Nelze otevřít Block table for reading");
+    bloky->close();
+    EXPECT_FALSE(ZajistiStylMultiodkazu(L"VX_TECKA").isNull());
+}
+
+TEST_F(StandardTest, EachRowOfATableStyleTakesTheNewStyleOfItsOwnOldOne)
+{
+    const cad::ObjectId maly = ZajistiTextovyStyl(L"VX_TXT_MALY");
+    const cad::ObjectId velky = ZajistiTextovyStyl(L"VX_TXT_VELKY");
+    const cad::ObjectId text020 = addRecord<cad::TextStyleRecord>(db().textStyleTable(), L"TEXT-020");
+    const cad::ObjectId nadpis = addRecord<cad::TextStyleRecord>(db().textStyleTable(), L"TEXT-NADPIS");
+    const cad::ObjectId standard = DejIdTextovehoStylu(L"Standard");
+    ASSERT_FALSE(standard.isNull());
+
+    // (data, header, title) before and after
+    struct Pripad {
+        const wchar_t* nazev;
+        cad::ObjectId pred[3];
+        cad::ObjectId po[3];
+    };
+    const Pripad pripady[] = {
+        {L"Vsechny", {text020, standard, nadpis}, {maly, standard, velky}},
+        {L"JenTitulek", {standard, standard, nadpis}, {standard, standard, velky}},
+    };
+    cad::Dictionary* d = nullptr;
+    ASSERT_EQ(db().open(db().tableStyleDictionary(), cad::OpenMode::Write, d), cad::Status::Success);
+    std::vector<cad::ObjectId> styly;
+    for (const Pripad& c : pripady) {
+        auto s = std::make_unique<cad::TableStyle>();
+        for (int r = 0; r < 3; ++r)
+            s->rows[r].textStyle = c.pred[r];
+        cad::TableStyle* p = s.get();
+        ASSERT_EQ(d->setAt(c.nazev, std::move(s), &styly.emplace_back()), cad::Status::Success);
+        p->close();
+    }
+    d->close();
+
+    PrevedStareStandardy(PREVOD_STYLY);
+    EXPECT_TRUE(text020.isErased());
+    EXPECT_TRUE(nadpis.isErased());
+    for (std::size_t i = 0; i < styly.size(); ++i) {
+        const auto* s = static_cast<const cad::TableStyle*>(db().peek(styly[i]));
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(s->rows[r].textStyle, pripady[i].po[r]) << pripady[i].nazev << " row " << r;
+    }
 }
 
 } // namespace

@@ -149,6 +149,58 @@ TEST_F(TreeListEdit, EnterCommitsAValueThatTheCheckedEditAndTheOwnerAccept)
     ownerRefuses = false;
 }
 
+// An editor that fills its cell leaves the cell's image, or the check box of a check-box
+// cell that shows one (state 0x20), visible beside it, on the side where it is drawn.
+TEST_F(TreeListEdit, AnEditorFillingItsCellLeavesTheImageOrCheckBoxVisible)
+{
+    window.Send(TVM_SETIMAGELIST, TVSIL_NORMAL, static_cast<LParam>(0x77));
+    SetColumnEdit(1, 1, TLEF_FILLCELL);
+    SetColumnEdit(2, 7, TLEF_FILLCELL);
+    ASSERT_EQ(16, d->iSubImageCx);
+    ASSERT_GT(d->iCheckImageCx, 0);
+    const int check = d->iCheckImageCx;
+    struct Case {
+        const char* name;
+        unsigned column;
+        Dword cellState;  // stored in the cell itself
+        bool image;
+        int leftOut;      // pixels left out at the cell's left and right edge
+        int rightOut;
+    } cases[] = {
+        {"plain cell", 1, 0, false, 0, 0},
+        {"image at the left", 1, 0, true, 16, 0},
+        {"image at the right", 1, 0x80, true, 0, 16},
+        {"check box shown", 2, 0x20, false, check, 0},
+        {"check box at the right", 2, 0xA0, false, 0, check},
+        {"check-box cell without its box", 2, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TvItem cell;
+        cell.mask = TVIF_STATE | TVIF_IMAGE | TLIF_SUBITEM | TLIF_CELLSTATE;
+        cell.hItem = first;
+        cell.cChildren = static_cast<int>(c.column);
+        cell.state = c.cellState;
+        cell.stateMask = 0xA0;
+        cell.iImage = c.image ? 0 : -2;
+        window.Send(TVM_SETITEMW, 0, &cell);
+        if (!c.image)
+            TreeListFindCell(d, first, c.column)->bFlags &= ~TLF_DRAWIMAGE;
+        Caret(first, c.column);
+        window.log.clear();
+        ASSERT_EQ(1, Start(c.column, TLS_ENTER));
+        const int left = d->aColumnX[c.column] + c.leftOut + 2;
+        // An edit box is at least 48 pixels wide.
+        const int right = std::max(d->aColumnX[d->aColumns[c.column].bNextColumn] - c.rightOut, left + 48);
+        const std::string moved = "MoveChild " + HexOf(d->hEdit) + " " + std::to_string(left) + ",";
+        const auto line = std::find_if(window.log.begin(), window.log.end(),
+                                       [&](const std::string& l) { return l.rfind(moved, 0) == 0; });
+        ASSERT_NE(window.log.end(), line) << testing::PrintToString(window.log);
+        EXPECT_NE(std::string::npos, line->find("," + std::to_string(right) + ",")) << *line;
+        Command(TLE_CANCEL);
+    }
+}
+
 TEST_F(TreeListEdit, EscapeHidesTheEditorAndStoresNothing)
 {
     SetColumnEdit(1, 1, TLEF_ENTERMOVES);

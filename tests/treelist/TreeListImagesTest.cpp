@@ -52,12 +52,19 @@ TEST(TreeListImages, HeaderListsGoToTheHeader)
     pData->hHeader = window.CreateChild(TreeListChild::Header, 0, Rect{}, TL_HEADER_ID);
     window.Send(TVM_SETIMAGELIST, TVSIL_NORMAL, 0x42);
     EXPECT_EQ(0x42u, window.Header()->imageList) << "no header list yet: the normal one";
+    EXPECT_EQ(0x42, window.Send(TVM_GETIMAGELIST, TLSIL_HEADER));
+    // Replaced (and destroyed, as the control owned it), the normal list is not left in the header.
+    window.Send(TVM_SETIMAGELIST, TVSIL_NORMAL, 0x41);
+    EXPECT_EQ(0x41u, window.Header()->imageList);
+    EXPECT_EQ(0x41, window.Send(TVM_GETIMAGELIST, TLSIL_HEADER));
     EXPECT_EQ(0, window.Send(TVM_SETIMAGELIST, TLSIL_HEADER, 0x60));
     EXPECT_EQ(0x60u, window.Header()->imageList);
+    EXPECT_EQ(0x60, window.Send(TVM_GETIMAGELIST, TLSIL_HEADER));
     window.Send(TVM_SETIMAGELIST, TVSIL_NORMAL, 0x43);
     EXPECT_EQ(0x60u, window.Header()->imageList);
     EXPECT_EQ(0x60, window.Send(TVM_SETIMAGELIST, TLSIL_HEADER, 0));
     EXPECT_EQ(0x43u, window.Header()->imageList);
+    EXPECT_EQ(0x43, window.Send(TVM_GETIMAGELIST, TLSIL_HEADER));
 }
 
 TEST(TreeListImages, WithAThemeTheCheckBoxesAreBuiltInAndNoListIsMade)

@@ -141,6 +141,31 @@ TEST_F(TreeListKeyboardTest, SpaceTogglesTheCaretCheckBox)
     EXPECT_EQ(1, Count(TLN_BUTTONCLICK));
 }
 
+// Ctrl+Enter toggles a check-box cell as a click on its box does, but it is a key: with
+// themed check boxes no box under the mouse is left drawn pressed (only the release of a
+// button takes that look away again).
+TEST_F(TreeListKeyboardTest, CtrlEnterTogglesACheckBoxCellWithoutPressingABox)
+{
+    window.Destroy();
+    window.themes = true;
+    CreateControl(WS_CHILD | WS_VISIBLE | TVS_EDITLABELS);
+    InsertColumn(0, Column(LVCF_WIDTH, 100, L"Název"));
+    InsertColumn(1, Column(LVCF_WIDTH, 60, L"Kontrola"));
+    Layout(300, 200, 20, 0);
+    Build();
+    window.Send(TLM_SETCOLUMNEDIT, (6u << 8) | (1u << 11), 0);
+    ASSERT_EQ(1u, d->hCheckImages) << "themed built-in check boxes";
+    d->dwExStyle |= TLX_CELLSELECT;
+    window.Send(TLM_SELECTCELL, 1, static_cast<LParam>(rows[0]));
+    d->uHotItem = rows[1];  // the mouse rests on another row's box
+    d->uHotColumn = 1;
+    window.ClearRecords();
+    Key(VK_RETURN, false, true);
+    EXPECT_EQ(1, Count(TLN_BUTTONCLICK));
+    EXPECT_EQ(0x1000u, TreeListFindCell(d, rows[0], 1)->uState & 0xF000);
+    EXPECT_EQ(0, d->bHotPressed);
+}
+
 TEST_F(TreeListKeyboardTest, EnterReportsReturnAndNoKeyDown)
 {
     Build();

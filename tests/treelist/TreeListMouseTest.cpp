@@ -554,6 +554,8 @@ TEST_F(TreeListClickEditTest, CellCheckBoxTogglesAtOnceOrOnTheReleaseOfAPressedB
     Mouse(WM_LBUTTONDOWN, button, MK_LBUTTON);
     EXPECT_EQ(dd, d->uPressedItem);
     EXPECT_EQ(start, CellState(dd) & TVIS_STATEIMAGEMASK);
+    Mouse(WM_MOUSEMOVE, Point{button.x + 1, button.y}, MK_LBUTTON);
+    EXPECT_EQ(dd, d->uPressedItem) << "a hand that moves a pixel on the button keeps it pressed";
     Mouse(WM_LBUTTONUP, button);
     EXPECT_EQ(0u, d->uPressedItem);
     const Notice* n = Last(TLN_BUTTONCLICK);

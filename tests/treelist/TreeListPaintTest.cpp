@@ -442,6 +442,39 @@ TEST_F(TreeListPaint, ASelectedCaretCellCutsItsTextBeforeTheSelectionEdge)
     EXPECT_EQ(1u, dc.callsOf(L"textOut 21,2 \"Alfa\"").size()) << Calls();
 }
 
+// In a multiple selection only the caret cell has the caret's look (highlight and dotted
+// border); the other selected rows show their selection in column 0, their cells stay plain.
+TEST_F(TreeListPaint, OnlyTheCaretCellOfAMultipleSelectionIsHighlighted)
+{
+    Columns(100, 80, 60);
+    const unsigned a = Add(0, L"Alfa");
+    const unsigned b = Add(0, L"Beta");
+    SetCell(a, 1, L"1.50");
+    SetCell(b, 1, L"2.00");
+    d->dwExStyle = TLX_CELLSELECT | TLX_MULTISELECT;
+    Item(a)->uState |= TVIS_SELECTED;
+    Item(b)->uState |= TVIS_SELECTED;
+    d->uSelectedCount = 2;
+    d->uFocusItem = b;
+    d->uFocusColumn = 1;
+    struct Case {
+        const char* name;
+        bool focus;
+        std::wstring caretText;
+    } cases[] = {{"focused", true, L"textOut 103,22 \"2.00\" #FFFFFF"},
+                 {"unfocused", false, L"textOut 103,22 \"2.00\" " + Slot(TLC_TEXT)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        d->bFocus = c.focus ? 1 : 0;
+        Paint();
+        EXPECT_TRUE(Has(c.caretText)) << Calls();
+        EXPECT_EQ(1u, dc.callsOf(L"textOut 103,2 \"1.50\" " + Slot(TLC_TEXT)).size())
+            << "the other row's cell is drawn plain\n" << Calls();
+        EXPECT_FALSE(HasPrefix(L"rectangle 101,0,")) << Calls();
+        EXPECT_FALSE(HasPrefix(L"fillRect 101,0,")) << Calls();
+    }
+}
+
 TEST_F(TreeListPaint, SelectionRectanglesFollowFocusCaretAndStyle)
 {
     const unsigned h = Add(0, L"Alfa");

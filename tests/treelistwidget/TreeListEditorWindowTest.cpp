@@ -4,10 +4,11 @@
 
 #include <QAbstractItemView>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QScrollBar>
+#include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 namespace treelistwidgettest {
@@ -64,6 +65,24 @@ protected:
     {
         const TreeListItem* item = Data()->ppItems[h];
         return item && item->pText ? std::wstring(item->pText) : std::wstring();
+    }
+    // Opens the editor the request asks for on the item (kEditableCombo: an editable combo box
+    // filling the cell) and types over its text; its edit field, or null.
+    static constexpr Dword kEditableCombo = (1u << 29) | 0x80000000u;
+    QLineEdit* EditAndType(Dword request, unsigned h, const char* typed)
+    {
+        tree->Send(TVM_EDITLABELW, request, static_cast<LParam>(h));
+        QWidget* editor = tree->Editor();
+        if (editor == nullptr)
+            return nullptr;
+        auto* field = request ? static_cast<QComboBox*>(editor)->lineEdit() : qobject_cast<QLineEdit*>(editor);
+        if (field == nullptr)
+            return nullptr;
+        field->setFocus();
+        QCoreApplication::processEvents();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        return field;
     }
 
     TreeListHandlers saved;
@@ -178,53 +197,110 @@ TEST_F(EditorTest, LosingTheFocusCommitsTheEdit)
     EXPECT_FALSE(editor->isVisible());
 }
 
-// A right click on the editor is a right click on the control: the edit ends committed,
-// as with a click elsewhere, and the control's own context menu is asked for at the row,
-// not the edit field's cut-and-paste menu.
-TEST_F(EditorTest, ARightClickOnTheEditorEndsTheEditAndAsksForTheControlsMenu)
+// A right click on the editor is the editor's own, as every message the editor does not
+// handle itself: the edit stays open with what was typed, the field shows its own menu
+// (cut, copy, paste) and the page hears nothing of it. The click goes through the window,
+// as a person's does, so that Qt makes the context-menu event of it.
+TEST_F(EditorTest, ARightClickOnTheEditorKeepsTheEditAndShowsTheFieldsOwnMenu)
 {
-    for (const char* name : {"Kanal", "Stoka B"}) {
-        SCOPED_TRACE(name);
-        QLineEdit* editor = Edit(stoka);
-        ASSERT_NE(nullptr, editor);
-        editor->setFocus();
-        QCoreApplication::processEvents();
-        editor->selectAll();
-        QTest::keyClicks(editor, name);
+    for (const Dword request : {Dword{0}, kEditableCombo}) {
+        SCOPED_TRACE(request ? "editable combo box" : "edit");
+        QLineEdit* field = EditAndType(request, stoka, "Kanal");
+        ASSERT_NE(nullptr, field);
+        QWidget* editor = tree->Editor();
         codes.clear();
-        NmTreeListContextMenu menu{};
-        answer = [&](NmHdr& record) -> LResult {
-            if (record.code == TLN_CONTEXTMENU)
-                menu = reinterpret_cast<NmTreeListContextMenu&>(record);
-            return record.code == TLN_CONTEXTMENU ? 1 : 0;
-        };
-        // A field menu would wait in its own loop: closed, if one comes.
-        bool fieldMenu = false;
-        QTimer::singleShot(200, [&] {
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                fieldMenu = true;
-                popup->close();
-            }
-        });
-        const QPoint at = editor->rect().center();
-        const QPoint onTheRow = editor->mapTo(tree->Viewport(), at);
-        QTest::mouseClick(editor, Qt::RightButton, Qt::NoModifier, at);
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        answer = nullptr;
-        EXPECT_EQ(QString::fromLatin1(name).toStdWString(), Text(stoka));
+        const QPoint at = field->mapTo(dialog.get(), field->rect().center());
+        QTest::mouseClick(dialog->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, menu) << "no menu opened";
+        QStringList shown, own;
+        for (QAction* action : menu->actions())
+            shown << action->text();
+        menu->close();
+        QCoreApplication::processEvents();
+        const std::unique_ptr<QMenu> fields(field->createStandardContextMenu());
+        for (QAction* action : fields->actions())
+            own << action->text();
+        EXPECT_EQ(own, shown) << "not the field's own menu";
+        EXPECT_TRUE(codes.empty()) << "the page heard of the click: " << codes.front();
+        EXPECT_EQ(stoka, Data()->uEditItem);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(QStringLiteral("Kanal"), field->text());
+        EXPECT_EQ(L"Stoka", Text(stoka));
+        // The edit goes on where it was: Escape leaves the item as it was.
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(0u, Data()->uEditItem);
+        EXPECT_EQ(L"Stoka", Text(stoka));
+    }
+}
+
+// A click on another field of the dialog ends an edit as a focus loss does, whichever editor
+// is open: the text is stored and the field clicked keeps the focus, so that what the user
+// types next goes there and not into the tree.
+TEST_F(EditorTest, AClickOnAnotherFieldCommitsTheEditAndThatFieldKeepsTheFocus)
+{
+    for (const Dword request : {Dword{0}, kEditableCombo}) {
+        SCOPED_TRACE(request ? "editable combo box" : "edit");
+        QLineEdit* field = EditAndType(request, stoka, request ? "Potrubi" : "Kanal");
+        ASSERT_NE(nullptr, field);
+        if (!field->hasFocus())
+            GTEST_SKIP() << "the platform gives no keyboard focus";
+        QWidget* editor = tree->Editor();
+        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          other->mapTo(dialog.get(), other->rect().center()));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(request ? L"Potrubi" : L"Kanal", Text(stoka));
         EXPECT_EQ(0u, Data()->uEditItem);
         EXPECT_FALSE(editor->isVisible());
-        EXPECT_FALSE(fieldMenu) << "the edit field's own menu opened";
-        EXPECT_NE(std::find(codes.begin(), codes.end(), static_cast<int>(TLN_RCLICK)), codes.end());
-        ASSERT_NE(std::find(codes.begin(), codes.end(), static_cast<int>(TLN_CONTEXTMENU)), codes.end());
-        EXPECT_EQ(stoka, menu.hItem);
-        EXPECT_EQ(0u, menu.bKeyboard);
-        EXPECT_EQ(tree->Viewport()->mapToGlobal(onTheRow).x(), menu.pt.x);
-        EXPECT_EQ(tree->Viewport()->mapToGlobal(onTheRow).y(), menu.pt.y);
+        EXPECT_EQ(other, QApplication::focusWidget());
     }
+}
+
+// The owner refuses a value and says why in a message box of its own (a modal window that
+// takes the focus while it is up): the edit stays open with the refused text, the editor keeps
+// the keyboard afterwards, and a corrected value is stored.
+TEST_F(EditorTest, AValueTheOwnerRefusesWithAMessageBoxKeepsTheEditOpen)
+{
+    int boxes = 0;
+    tree->onParentMessage = [&](unsigned message, WParam, LParam lParam) -> LResult {
+        if (message != TL_EDIT_CHECK)
+            return 0;
+        const auto* record = reinterpret_cast<const NmTvEndEdit*>(lParam);
+        if (std::wstring(record->item.pszText) != L"Kanal")
+            return 0;
+        ++boxes;
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Chybný vstup"), QStringLiteral("Název je obsazen."),
+                        QMessageBox::Ok, dialog.get());
+        QTimer::singleShot(50, &box, &QMessageBox::accept);
+        box.exec();
+        return 1;
+    };
+    AddColumn(L"Název", 200);
+    tree->Send(TLM_SETCOLUMNEDIT, 1u << 8, 0);  // column 0 edited in the checked edit
+    QLineEdit* editor = Edit(stoka);
+    ASSERT_NE(nullptr, editor);
+    editor->setFocus();
+    QCoreApplication::processEvents();
+    if (!editor->hasFocus())
+        GTEST_SKIP() << "the platform gives no keyboard focus";
+    editor->selectAll();
+    QTest::keyClicks(editor, "Kanal");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(1, boxes);
+    EXPECT_EQ(stoka, Data()->uEditItem);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(QStringLiteral("Kanal"), editor->text());
+    EXPECT_EQ(L"Stoka", Text(stoka));
+    EXPECT_EQ(editor, dialog->focusWidget()) << "the keyboard goes back to the editor";
+    QApplication::setActiveWindow(dialog.get());
+    editor->selectAll();
+    QTest::keyClicks(editor, "Kanalizace");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(L"Kanalizace", Text(stoka));
+    EXPECT_EQ(0u, Data()->uEditItem);
+    tree->onParentMessage = nullptr;
 }
 
 TEST_F(EditorTest, DownDropsTheComboListAndTheWheelScrollsIt)

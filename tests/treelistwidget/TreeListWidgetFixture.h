@@ -30,6 +30,8 @@ protected:
     void SetUp() override { Make(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT); }
     void TearDown() override
     {
+        // A test's answer may capture its own locals: the widget's last notices go unanswered.
+        answer = nullptr;
         tree = nullptr;
         codes.clear();
         host.reset();

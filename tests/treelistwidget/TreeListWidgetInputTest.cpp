@@ -165,6 +165,32 @@ TEST_F(TreeListWidgetInputTest, ShiftArrowsThroughTheWidgetSelectARange)
     EXPECT_EQ((std::vector<unsigned>{r[1], r[2], r[3]}), SelectedOf(r));
 }
 
+// A move with Shift held says so in its selection notices (0x10000), in single selection too,
+// where there is no range: a page that tells a Shift move from a plain one sees it.
+TEST_F(TreeListWidgetInputTest, ShiftMovesReportShiftInTheSelectionNotices)
+{
+    const auto r = Fill({L"R0", L"R1", L"R2"});
+    std::vector<unsigned> actions;
+    answer = [&](NmHdr& record) -> LResult {
+        if (record.code == TVN_SELCHANGEDW)
+            actions.push_back(reinterpret_cast<NmTreeView&>(record).action);
+        return 0;
+    };
+    Click(OnText(r[0]));
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        unsigned action;
+    } cases[] = {{Qt::ShiftModifier, 0x90002u}, {Qt::NoModifier, 0x80002u}};
+    for (const Case& c : cases) {
+        actions.clear();
+        QTest::keyClick(View(), Qt::Key_Down, c.modifiers);
+        ASSERT_EQ(1u, actions.size());
+        EXPECT_EQ(c.action, actions[0]);
+    }
+    EXPECT_EQ(r[2], Caret());
+    EXPECT_EQ((std::vector<unsigned>{r[2]}), SelectedOf(r));
+}
+
 TEST_F(TreeListWidgetInputTest, TypeAheadFindsCzechLettersInEitherCase)
 {
     const auto r = Fill({L"Cesta", L"čerpadlo", L"Řád", L"reka", L"Žlab"});

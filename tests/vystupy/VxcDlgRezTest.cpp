@@ -165,6 +165,17 @@ protected:
                               os::pathFromWide(catalogue.data) / "LIN", std::filesystem::copy_options::recursive);
     }
 
+    // Where the block references of model space (the drawn profiles) stand.
+    std::vector<cad::Point3d> vlozeniBloku()
+    {
+        std::vector<cad::Point3d> v;
+        cad::Database& db = doc().database();
+        for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()))->entities())
+            if (const auto* r = dynamic_cast<const cad::BlockReference*>(db.peek(id)))
+                v.push_back(r->position());
+        return v;
+    }
+
     const std::vector<CBalloonMsgWnd*> predchozi = CBalloonMsgWnd::Vsechny();
     CVyxSit* kan = nullptr;
     CVyxTrasa* a = nullptr;
@@ -775,14 +786,6 @@ TEST_F(ProfilePageTest, ATypedPlacementIsWhereTheProfileIsDrawn)
     rez.m_dSR = 240.0;
     ASSERT_EQ(rez.m_bUmisteniZname, 0);
     projekt().ClearModified(0xFFFFFFFF);
-    auto vlozeni = [&] {
-        std::vector<cad::Point3d> v;
-        cad::Database& db = doc().database();
-        for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()))->entities())
-            if (const auto* r = dynamic_cast<const cad::BlockReference*>(db.peek(id)))
-                v.push_back(r->position());
-        return v;
-    };
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgRez& s = otevri(d, a);
         ASSERT_FALSE(zaskrtnuto(s, R::IDC_AUTOMATICKY));
@@ -793,11 +796,74 @@ TEST_F(ProfilePageTest, ATypedPlacementIsWhereTheProfileIsDrawn)
         ASSERT_TRUE(a->IsRezVykreslen());
         EXPECT_EQ(rez.m_bUmisteniZname, 1);
         EXPECT_EQ(rez.m_bAutomatickeUmisteni, 0);
-        const std::vector<cad::Point3d> bloky = vlozeni();
+        const std::vector<cad::Point3d> bloky = vlozeniBloku();
         ASSERT_EQ(bloky.size(), 1u);
         EXPECT_DOUBLE_EQ(bloky[0].x, 300.0);
         EXPECT_DOUBLE_EQ(bloky[0].y, -500.0);
         EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// The placement that drawing or "Resetuj" made is what the page shows afterwards, so that
+// leaving the tab keeps it: a route without an insertion point, drawn with "Ano", stands
+// beside the route before it and stays there when the tab is left and it is drawn again;
+// "Resetuj" (switch 0x400) lays the profiles out anew and leaving the tab keeps that too.
+TEST_F(ProfilePageTest, ThePlacementMadeByDrawingOrResettingStaysWhenTheTabIsLeft)
+{
+    constexpr int ANO = 2;
+    pripravVykres();
+    vysky(b, 250.0);
+    CVyxRez& rez = b->GetRez();
+    rez.m_dSR = 240.0;
+    ASSERT_EQ(rez.m_bUmisteniZname, 0);
+    // Beside Stoka A12, 250.5 m at 1:500 from the origin.
+    const double vedleA = 250.5 * 1000.0 / 500.0 + 65.0;
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, b);
+        prompter.answer(ANO, false, L"Není definován vkládací bod pro řez Stoka B");
+        klikni(s, R::IDC_VYKRESLI);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        ASSERT_TRUE(b->IsRezVykreslen());
+        EXPECT_DOUBLE_EQ(rez.m_ZakladniBod.x, vedleA);
+        EXPECT_EQ(text(s, R::IDC_X), QString::number(vedleA, 'f', 3).toStdWString());
+        EXPECT_TRUE(zaskrtnuto(s, R::IDC_AUTOMATICKY));
+
+        // Away and back: the place stays, and drawing again asks nothing and keeps it.
+        opust(d);
+        zalozka(d, STRANKA_REZU);
+        EXPECT_DOUBLE_EQ(rez.m_ZakladniBod.x, vedleA);
+        EXPECT_DOUBLE_EQ(rez.m_ZakladniBod.y, 0.0);
+        EXPECT_EQ(rez.m_bAutomatickeUmisteni, 1);
+        const std::size_t otazek = prompter.asked().size();
+        klikni(s, R::IDC_VYKRESLI);
+        EXPECT_EQ(prompter.asked().size(), otazek);
+        const std::vector<cad::Point3d> bloky = vlozeniBloku();
+        ASSERT_EQ(bloky.size(), 1u);
+        EXPECT_DOUBLE_EQ(bloky[0].x, vedleA);
+        EXPECT_DOUBLE_EQ(bloky[0].y, 0.0);
+
+        // A typed place, then "Resetuj" with the profiles laid out in rows from (1000, 2000).
+        g_pSettings->Glob_prepinace |= 0x400;
+        projekt().SetBodRezu(cad::Point2d(1000, 2000));
+        if (zaskrtnuto(s, R::IDC_AUTOMATICKY))
+            klikni(s, R::IDC_AUTOMATICKY);
+        napis(s, R::IDC_X, QStringLiteral("300"));
+        napis(s, R::IDC_Y, QStringLiteral("-500"), true);
+        opust(d);
+        zalozka(d, STRANKA_REZU);
+        ASSERT_DOUBLE_EQ(rez.m_ZakladniBod.x, 300.0);
+        klikni(s, R::IDC_RESETUJ);
+        const cad::Point2d rozmisteny = rez.m_ZakladniBod;
+        EXPECT_DOUBLE_EQ(rozmisteny.x, 1000.0 + vedleA + 10.0);
+        EXPECT_DOUBLE_EQ(rozmisteny.y, 2000.0);
+        EXPECT_EQ(text(s, R::IDC_X), QString::number(rozmisteny.x, 'f', 3).toStdWString());
+        EXPECT_TRUE(zaskrtnuto(s, R::IDC_AUTOMATICKY));
+        opust(d);
+        EXPECT_DOUBLE_EQ(rez.m_ZakladniBod.x, rozmisteny.x);
+        EXPECT_DOUBLE_EQ(rez.m_ZakladniBod.y, rozmisteny.y);
+        EXPECT_EQ(rez.m_bAutomatickeUmisteni, 1);
         zavri(d);
     });
 }

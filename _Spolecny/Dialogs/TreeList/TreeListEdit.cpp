@@ -3,6 +3,7 @@
 // cycling values that open no editor, and ending an edit with the checked edit's validation
 // and the parent's check.
 #include "TreeListEdit.h"
+#include "TreeListChildMessages.h"
 #include "TreeListLayout.h"
 
 #include <algorithm>
@@ -271,6 +272,20 @@ WindowHandle TreeListCreateEditor(TreeListData* pData, unsigned h, Dword request
     int left = rect.left;
     int width = 0;
     if (fills) {
+        // The editor leaves a cell's check box (when its state shows one) or image visible.
+        if (const TreeListCell* cell = column ? TreeListFindCell(pData, h, column) : nullptr) {
+            const bool checkColumn = columnRecord.bEditMode == 6 || columnRecord.bEditMode == 7;
+            int keep = 0;
+            if (checkColumn && (cell->uState & 0x20))
+                keep = pData->iCheckImageCx;
+            else if (!checkColumn && (cell->bFlags & TLF_DRAWIMAGE))
+                keep = pData->iSubImageCx;
+            if (keep > 0 && (cell->uState & 0x80))
+                rect.right = std::max(rect.left, rect.right - keep);
+            else if (keep > 0)
+                rect.left = std::min(rect.left + keep, rect.right);
+        }
+        left = rect.left;
         width = std::min(rect.right, pData->iClientWidth) - rect.left - 2;
     } else {
         width = std::max(textWidth + 10, minimum) + static_cast<int>(text.size());
@@ -444,6 +459,8 @@ LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, un
 
 LResult TreeListStartColumnEdit(TreeListData* pData, unsigned column, unsigned start, Point mouse)
 {
+    const bool byKey = (start & TLS_KEYSTART) != 0;
+    start &= ~TLS_KEYSTART;
     if (pData->uEditItem != 0 || column >= pData->uColumnCount)
         return 0;
     const TreeListColumn& record = pData->aColumns[column];
@@ -491,7 +508,7 @@ LResult TreeListStartColumnEdit(TreeListData* pData, unsigned column, unsigned s
                 mask &= ~TLIS_HIDDEN;
             change.state = (next << 12) & mask;
             change.stateMask = mask;
-            if (pData->hCheckImages == 1 && start == TLS_BUTTON)
+            if (pData->hCheckImages == 1 && start == TLS_BUTTON && !byKey)
                 pData->bHotPressed = 1;
             if (!entries.empty()) {
                 // The list holds the texts of the unchecked and the checked box.
@@ -552,7 +569,7 @@ LResult TreeListStartColumnEdit(TreeListData* pData, unsigned column, unsigned s
         request |= 2u << 29;
     if (record.bEditFlags & TLEF_FILLCELL)
         request |= 0x80000000u;
-    const bool mouseStart = start == TLS_DOUBLECLICK || start == TLS_SECONDCLICK || start == TLS_BUTTON;
+    const bool mouseStart = !byKey && (start == TLS_DOUBLECLICK || start == TLS_SECONDCLICK || start == TLS_BUTTON);
     if (mouseStart && !(pData->dwExStyle & 0x80000000u)) {
         Rect area;
         area.left = static_cast<int>(h);
@@ -560,7 +577,9 @@ LResult TreeListStartColumnEdit(TreeListData* pData, unsigned column, unsigned s
         const int offset = std::max(0, mouse.x - area.left);
         request |= (1u << 26) | ((static_cast<Dword>(offset) & 0x3FFFF) << 8);
     }
-    const std::uint8_t changed = pData->bEditChanged;
+    // The edit starts unchanged unless a typed character began it: a change of the edit
+    // before counts for nothing here (Enter on an untouched value must not move on).
+    const std::uint8_t changed = typed ? 1 : 0;
     // A list combo keeps no text of its own: the entry to select is the one the cell shows,
     // also when the owner supplies that text on request.
     std::wstring shown;
@@ -610,12 +629,21 @@ LResult TreeListEndEditHow(TreeListData* pData, int how)
         pData->uEditItem = h;
         pData->uEditColumn = column;
         pData->bEditTextFromParent = fromParent;
+        // A refused Enter keeps the edit going in sight: an owner that said why in a window of
+        // its own took the focus meanwhile, and the editor, losing it, was hidden.
+        if (how == 2 && pData->hEdit) {
+            system->ShowChild(pData->hEdit, true);
+            system->SetFocusTo(pData->hEdit);
+        }
     };
     TreeListItem* item = TreeListLookup(pData, h);
     if (item == nullptr || (column != 0 && column >= pData->uColumnCount) || pData->hEdit == 0)
         return 0;
 
-    std::vector<wchar_t> buffer(END_TEXT_SIZE, L'\0');
+    // The whole text: one set longer than the user may type (a stored text) comes back whole.
+    const LResult shownLength = system->SendToChild(pData->hEdit, WM_GETTEXTLENGTH, 0, 0);
+    const std::size_t bufferSize = std::max<std::size_t>(END_TEXT_SIZE, static_cast<std::size_t>(std::max<LResult>(shownLength, 0)) + 1);
+    std::vector<wchar_t> buffer(bufferSize, L'\0');
     NmTvEndEdit record;
     record.item.hItem = h;
     record.item.state = NoticeState(pData, h, column);
@@ -624,11 +652,11 @@ LResult TreeListEndEditHow(TreeListData* pData, int how)
     record.item.lParam = item->lParam;
     const bool commit = how != 0;
     if (commit) {
-        const LResult got = system->SendToChild(pData->hEdit, WM_GETTEXT, END_TEXT_SIZE - 1, reinterpret_cast<LParam>(buffer.data()));
-        buffer[static_cast<std::size_t>(std::clamp<LResult>(got, 0, END_TEXT_SIZE - 1))] = 0;
+        const LResult got = system->SendToChild(pData->hEdit, WM_GETTEXT, bufferSize, reinterpret_cast<LParam>(buffer.data()));
+        buffer[static_cast<std::size_t>(std::clamp<LResult>(got, 0, static_cast<LResult>(bufferSize - 1)))] = 0;
         record.item.mask = 0x801D | (pData->bEditChanged ? 0x20000000u : 0u) | (how == 2 ? 0x10000000u : 0u);
         record.item.pszText = buffer.data();
-        record.item.cchTextMax = static_cast<int>(END_TEXT_SIZE - 1);
+        record.item.cchTextMax = static_cast<int>(bufferSize - 1);
     } else {
         record.item.mask = 0x0100801C;
         record.item.pszText = nullptr;
@@ -708,7 +736,7 @@ LResult TreeListEndEditHow(TreeListData* pData, int how)
     if (moves) {
         item = TreeListLookup(pData, h);
         if (item && item->uRow != 0 && item->uRow < pData->uRowCount)
-            TreeListSelect(pData, pData->pRowItems[item->uRow], column, TVC_BYKEYBOARD);
+            TreeListSelect(pData, pData->pRowItems[item->uRow], column, TLSEL_DESELECTOTHERS | TVC_BYKEYBOARD);
     }
     return stored;
 }
@@ -740,12 +768,11 @@ LResult TreeListOnEditCommand(TreeListData* pData, WParam wParam, LParam /*lPara
     case EN_KILLFOCUS:
     case TLE_COMMIT:
         if (pData->uEditItem != 0) {
-            const bool combo = pData->bEditIsCombo != 0;
             TreeListEndEditHow(pData, code == TLE_COMMIT ? 2 : 1);
-            // Enter leaves the keyboard with the control.
-            if ((combo && code != EN_KILLFOCUS) || code == TLE_COMMIT)
-                if (pData->uEditItem == 0)
-                    pData->pSystem->SetFocusTo(0);
+            // Enter leaves the keyboard with the control; a focus loss leaves it where the
+            // user put it, whichever editor lost it.
+            if (code == TLE_COMMIT && pData->uEditItem == 0)
+                pData->pSystem->SetFocusTo(0);
         }
         return 0;
     case TLE_CANCEL:

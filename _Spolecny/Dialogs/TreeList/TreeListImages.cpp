@@ -90,8 +90,8 @@ LResult TreeListGetImageList(TreeListData* pData, WParam index)
         return static_cast<LResult>(pData->hCheckImages);
     case TLSIL_SUB:
         return static_cast<LResult>(pData->hSubImages);
-    case TLSIL_HEADER:
-        return static_cast<LResult>(pData->hHeaderImages);
+    case TLSIL_HEADER:  // the normal list until one is set for the header
+        return static_cast<LResult>(pData->hHeaderImages ? pData->hHeaderImages : pData->hNormalImages);
     default:
         return 0;
     }

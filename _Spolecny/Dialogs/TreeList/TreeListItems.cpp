@@ -553,6 +553,22 @@ LResult TreeListDeleteItem(TreeListData* pData, unsigned h, unsigned mode)
     if (!DeleteChildren(pData, h, mode & 4))
         return 0;
 
+    if (pData->uEditItem == h) {
+        // The edited item goes: the edit ends as cancelled, as when its column goes. Left
+        // open, what is typed would go to the item that gets this handle next.
+        if (deferred) {
+            pData->uEditItem = 0;
+            pData->uEditColumn = 0;
+            pData->bEditTextFromParent = 0;
+            if (pData->hEdit)
+                pData->pSystem->ShowChild(pData->hEdit, false);
+        } else {
+            TreeListEndEdit(pData, true);
+            if (!TreeListIsLive(pData, h))
+                return 0;
+        }
+    }
+
     {
         const NoticeInFlight* outer = FindNotice(pData, h);
         const bool selectionSent = outer && outer->bSelectionSent;

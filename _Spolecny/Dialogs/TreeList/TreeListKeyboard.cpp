@@ -277,7 +277,7 @@ LResult TreeListOnKeyDown(TreeListData* pData, WParam wParam, LParam flags)
         if (!TreeListIsLive(pData, caret))
             return 0;
         if (column < std::max(1u, pData->uColumnCount) && pData->aColumns[column].bEditMode != 0)
-            TreeListStartColumnEdit(pData, column, ctrl ? 0x10001 : 13, Point{});
+            TreeListStartColumnEdit(pData, column, ctrl ? 0x10001 | TLS_KEYSTART : 13, Point{});
         else
             TreeListRequestEdit(pData, caret, column, 13, Point{});
         return 0;
@@ -433,10 +433,12 @@ LResult TreeListOnKeyDown(TreeListData* pData, WParam wParam, LParam flags)
                 pData->uAnchorItem = oldCaret;
             else if (!afterCtrl)
                 TreeListClearMark(pData);
+            // Shift is reported whatever the mode; the move keeps the others selected only in
+            // a Shift range that no Ctrl+click began.
             Dword selection = kByKey | kMovedByKey;
-            if (shiftRange && !afterCtrl)
+            if (shift)
                 selection |= TLSEL_FORCENOTIFY;
-            else
+            if (!shiftRange || afterCtrl)
                 selection |= TLSEL_DESELECTOTHERS;
             if (ctrl)
                 selection |= 0x20000;

@@ -53,6 +53,11 @@ constexpr Dword TLSEL_DESELECT = 0x4000;
 constexpr Dword TLSEL_DESELECTOTHERS = 0x8000;
 constexpr Dword TLSEL_FORCENOTIFY = 0x10000;
 
+// Or'ed into the start code of a column's edit that a key started (Ctrl+Enter starts as a
+// click on the cell's button does): the editor selects its whole text, as after Enter,
+// instead of placing the caret under a mouse position that there is none of.
+constexpr unsigned TLS_KEYSTART = 0x40000000;
+
 // Drag options (dwDragFlags)
 constexpr Dword TLDRAG_NOCTRLCHILD = 0x1;
 constexpr Dword TLDRAG_KEEPLEVEL = 0x2;

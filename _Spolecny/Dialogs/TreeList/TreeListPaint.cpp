@@ -318,7 +318,9 @@ int Painter::DrawText(const TextJob& j)
                 textColour = Slot(TLC_HOTTEXT);
         }
     } else {
-        if (selected && d->bFocus) {
+        // Of the cells only the caret cell takes the selection's look; other selected rows
+        // show theirs in column 0.
+        if (selected && j.caret && d->bFocus) {
             const ui::Color hl = ToUi(highlight);
             dc.selectPen(dottedPen);
             dc.selectBrush(&hl);
@@ -328,7 +330,7 @@ int Painter::DrawText(const TextJob& j)
         } else if (drop) {
             Fill(sel.left, sel.top, sel.right, sel.bottom, highlight);
             textColour = sys->SysColor(COLOR_HIGHLIGHTTEXT);
-        } else if (selected) {
+        } else if (selected && j.caret) {
             if (!fullRow) {
                 const Colour grey = (d->dwExStyle & TLX_ALTROWS) ? Slot(TLC_UNFOCUSED) : sys->SysColor(COLOR_BTNFACE);
                 Fill(sel.left, sel.top, sel.right, sel.bottom, grey);

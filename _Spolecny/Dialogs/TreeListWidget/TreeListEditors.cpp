@@ -9,13 +9,11 @@
 #include "ui/Window.h"
 
 #include <QAbstractItemView>
-#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -158,27 +156,6 @@ void TreeListEditorBase::AfterFocusLoss(QWidget* self, unsigned code)
     }
 }
 
-bool TreeListEditorBase::RightPress(QWidget* self, QMouseEvent* event, unsigned focusLossCode)
-{
-    if (event->button() != Qt::RightButton)
-        return false;
-    event->accept();
-    const QPoint screen = event->globalPosition().toPoint();
-    const QPoint client = m_control->Viewport()->mapFromGlobal(screen);
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    // As a click elsewhere: the control takes the focus, and the editor's focus loss
-    // commits the edit; an editor that had no focus to lose commits as if it had.
-    QPointer<TreeListWidget> control(m_control);
-    m_control->Viewport()->setFocus(Qt::MouseFocusReason);
-    if (!control)
-        return true;
-    if (const TreeListData* data = m_control->Data(); data && data->uEditItem != 0 && self->isVisible())
-        AfterFocusLoss(self, focusLossCode);
-    if (control)
-        control->RightClickAt(client, screen, modifiers);
-    return true;
-}
-
 LResult TreeListEditorBase::TextMessage(unsigned message, WParam wParam, LParam lParam, QString text, bool& handled)
 {
     handled = true;
@@ -219,10 +196,15 @@ LResult TreeListLineEditor::Handle(unsigned message, WParam wParam, LParam lPara
     if (handled)
         return result;
     switch (message) {
-    case WM_SETTEXT:
-        setText(FromWide(reinterpret_cast<const wchar_t*>(lParam)));
+    case WM_SETTEXT: {
+        // The limit is what the user may type; a longer text set from outside stays whole.
+        const QString text = FromWide(reinterpret_cast<const wchar_t*>(lParam));
+        if (text.size() > maxLength())
+            setMaxLength(static_cast<int>(text.size()));
+        setText(text);
         Command(TLE_TEXTSET);
         return 1;
+    }
     case EM_SETSEL:
         SetSelection(this, static_cast<int>(static_cast<std::intptr_t>(wParam)), static_cast<int>(lParam));
         return 1;
@@ -289,23 +271,6 @@ void TreeListLineEditor::focusOutEvent(QFocusEvent* event)
     AfterFocusLoss(this, EN_KILLFOCUS);
 }
 
-void TreeListLineEditor::mousePressEvent(QMouseEvent* event)
-{
-    if (!RightPress(this, event, EN_KILLFOCUS))
-        CCheckedEdit::mousePressEvent(event);
-}
-
-void TreeListLineEditor::contextMenuEvent(QContextMenuEvent* event)
-{
-    // A right click went to the control when it was pressed; the menu key in the field
-    // keeps the field's own menu.
-    if (event->reason() == QContextMenuEvent::Mouse) {
-        event->accept();
-        return;
-    }
-    CCheckedEdit::contextMenuEvent(event);
-}
-
 // ---------------------------------------------------------------------------------------
 // Combo editor
 // ---------------------------------------------------------------------------------------
@@ -320,39 +285,10 @@ TreeListComboEditor::TreeListComboEditor(QWidget* parent, TreeListWidget* contro
         connect(field, &QLineEdit::textEdited, this, [this] { Command(CBN_EDITCHANGE); });
     // While the list is open the wheel reaches only the list (the popup takes it).
     view()->viewport()->installEventFilter(this);
-    // A right click on the field is the control's, as one on the box is.
-    if (QLineEdit* field = lineEdit())
-        field->installEventFilter(this);
-}
-
-void TreeListComboEditor::mousePressEvent(QMouseEvent* event)
-{
-    if (!RightPress(this, event, CBN_KILLFOCUS))
-        QComboBox::mousePressEvent(event);
-}
-
-void TreeListComboEditor::contextMenuEvent(QContextMenuEvent* event)
-{
-    // The box hands it to its field directly (past the field's filter).
-    if (event->reason() == QContextMenuEvent::Mouse) {
-        event->accept();
-        return;
-    }
-    QComboBox::contextMenuEvent(event);
 }
 
 bool TreeListComboEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lineEdit() && lineEdit()) {
-        if (event->type() == QEvent::MouseButtonPress &&
-            RightPress(this, static_cast<QMouseEvent*>(event), CBN_KILLFOCUS))
-            return true;
-        if (event->type() == QEvent::ContextMenu &&
-            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse) {
-            event->accept();
-            return true;
-        }
-    }
     if (event->type() == QEvent::Wheel && watched == view()->viewport()) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         SetTopIndex(TopIndex() - wheel->angleDelta().y() / 120);
@@ -401,6 +337,8 @@ LResult TreeListComboEditor::Handle(unsigned message, WParam wParam, LParam lPar
     switch (message) {
     case WM_SETTEXT: {
         const QString text = FromWide(reinterpret_cast<const wchar_t*>(lParam));
+        if (QLineEdit* field = lineEdit(); field && text.size() > field->maxLength())
+            field->setMaxLength(static_cast<int>(text.size()));
         if (isEditable())
             setEditText(text);
         else

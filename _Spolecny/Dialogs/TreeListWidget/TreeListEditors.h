@@ -35,10 +35,6 @@ protected:
     bool ArrowKey(QWidget* self, unsigned vk, bool shift, bool isCombo, bool comboEditable, QLineEdit* field);
     // After the default processing of a focus loss: an editor still shown drops the edit.
     void AfterFocusLoss(QWidget* self, unsigned code);
-    // A right-button press on the editor (or its field): true when it ended the edit and
-    // went to the control as a right click there, so that the row's page shows its own
-    // menu rather than the field's cut-and-paste one.
-    bool RightPress(QWidget* self, QMouseEvent* event, unsigned focusLossCode);
     LResult TextMessage(unsigned message, WParam wParam, LParam lParam, QString text, bool& handled);
 
     TreeListWidget* m_control;
@@ -57,8 +53,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 class TreeListComboEditor : public QComboBox, public TreeListEditorBase {
@@ -80,8 +74,6 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

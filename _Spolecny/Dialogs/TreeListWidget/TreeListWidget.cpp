@@ -1025,20 +1025,6 @@ void TreeListWidget::MouseAt(unsigned message, QPoint client, Qt::MouseButtons b
     Send(message, keys, MakeLParam(client.x(), client.y()));
 }
 
-void TreeListWidget::RightClickAt(QPoint client, QPoint screen, Qt::KeyboardModifiers modifiers)
-{
-    QPointer<TreeListWidget> alive(this);
-    if (!pSlot0)
-        return;
-    MouseAt(WM_RBUTTONDOWN, client, Qt::RightButton, modifiers);
-    if (!alive || !pSlot0)
-        return;
-    MouseAt(WM_RBUTTONUP, client, Qt::NoButton, modifiers);
-    if (!alive || !pSlot0)
-        return;
-    Send(WM_CONTEXTMENU, Handle(), MakeLParam(screen.x(), screen.y()));
-}
-
 void TreeListWidget::ViewportMouse(QMouseEvent* event, unsigned message)
 {
     Qt::MouseButtons buttons = event->buttons();

@@ -198,9 +198,6 @@ public:
     // A mouse message at a point of the viewport (the tooltip hands its input on).
     void MouseAt(unsigned message, QPoint client, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                  int wheelDelta = 0);
-    // A right click at that point of the viewport as the control takes one: press,
-    // release, the context menu at the screen point (the in-place editor hands its own on).
-    void RightClickAt(QPoint client, QPoint screen, Qt::KeyboardModifiers modifiers);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

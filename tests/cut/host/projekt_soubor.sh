@@ -26,7 +26,7 @@ first=$(cat "$projekty/Přerov jih.vxc" | od -An -tx1)
 
 out=$(run "(vyxtest_uloz \"$projekty\" \"Přerov jih\")") || { echo "cadhost failed (second save)"; echo "$out"; exit 1; }
 [ "$(od -An -tx1 < "$projekty/BAK/Přerov jih_bak1.vxc")" = "$first" ] || { echo "backup 1 is not the first file"; exit 1; }
-ls "$projekty" | grep -q '\.tmp$' && { echo "temporary file left"; ls "$projekty"; exit 1; }
+ls -A "$projekty" "$projekty/BAK" | grep -q '\.tmp$' && { echo "temporary file left"; ls -AR "$projekty"; exit 1; }
 
 out=$(run "(vyxtest_otevri \"$projekty/Přerov jih.vxc\")") || { echo "cadhost failed (open)"; echo "$out"; exit 1; }
 # The banner of VyxCut and the file it read at start-up are not ours to check.

@@ -1,0 +1,311 @@
+#include "os/FileSave.h"
+
+#include "os/Files.h"
+#include "os/Paths.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace os {
+
+namespace {
+
+// The file's name in a temporary name is cut so that the whole stays within the 255
+// bytes a file name may have: 1 + 120 + 1 + 16 + 1 + 32 + 1 + 64 + 4.
+constexpr std::size_t kNameBytes = 120;
+constexpr std::size_t kMachineBytes = 64;
+constexpr std::size_t kTokenDigits = 16;
+constexpr std::size_t kBootDigits = 32;
+constexpr auto kAbandonedAfter = std::chrono::hours(24);
+const char* const kSuffix = ".tmp";
+
+std::string cutUtf8(const std::string& text, std::size_t bytes)
+{
+    if (text.size() <= bytes)
+        return text;
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
+        --bytes;
+    return text.substr(0, bytes);
+}
+
+bool hexDigits(const std::string& s, std::size_t from, std::size_t count)
+{
+    if (s.size() < from + count)
+        return false;
+    for (std::size_t i = from; i < from + count; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(s[i])) || std::isupper(static_cast<unsigned char>(s[i])))
+            return false;
+    return true;
+}
+
+std::string machineName()
+{
+    char name[256] = {};
+    std::string out = ::gethostname(name, sizeof name - 1) == 0 ? std::string(name) : std::string();
+    for (char& c : out)
+        if (c == '/' || c == '\0')
+            c = '_';
+    out = cutUtf8(out, kMachineBytes);
+    return out.empty() ? "pc" : out;
+}
+
+// The running kernel's boot id as 32 hex digits, "" when it cannot be read. Every process
+// of one machine's start shares it, whatever namespace or container it runs in, and no
+// other start of any machine has it.
+const std::string& bootId()
+{
+    static const std::string id = [] {
+        std::ifstream in("/proc/sys/kernel/random/boot_id");
+        std::string line, digits;
+        std::getline(in, line);
+        for (char c : line)
+            if (c != '-')
+                digits += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return digits.size() == kBootDigits && hexDigits(digits, 0, kBootDigits) ? digits : std::string();
+    }();
+    return id;
+}
+
+std::string randomToken()
+{
+    std::uint64_t value = 0;
+    if (::getrandom(&value, sizeof value, 0) != ssize_t(sizeof value)) {
+        std::random_device device;
+        value = (std::uint64_t(device()) << 32) ^ device();
+    }
+    char text[kTokenDigits + 1];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+fs::path folderOf(const fs::path& file)
+{
+    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
+
+// ".<name>." of the temporary files of one file.
+std::string temporaryPrefix(const fs::path& target)
+{
+    return "." + cutUtf8(utf8FromPath(target.filename()), kNameBytes) + ".";
+}
+
+// The boot id in a temporary file's name; "" when the name is not one SaveTemporary gives
+// to a file of this prefix: "<16 hex>.<32 hex>@<machine>.tmp" after it.
+std::string bootOfTemporary(const std::string& name, const std::string& prefix)
+{
+    const std::size_t suffix = std::strlen(kSuffix);
+    const std::size_t fixed = kTokenDigits + 1 + kBootDigits + 1;
+    if (name.size() <= prefix.size() + fixed + suffix || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix, suffix, kSuffix) != 0)
+        return {};
+    const std::size_t token = prefix.size(), boot = token + kTokenDigits + 1;
+    if (!hexDigits(name, token, kTokenDigits) || name[boot - 1] != '.' || !hexDigits(name, boot, kBootDigits) ||
+        name[boot + kBootDigits] != '@')
+        return {};
+    return name.substr(boot, kBootDigits);
+}
+
+// A lock on the whole file, owned by the open file (not the process): it holds across
+// threads and forks, and goes when the last descriptor of that open file is closed, by
+// whatever ends the process.
+int lockWhole(int fd, short type, bool wait)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    while (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the name when it still names the file looked at.
+void removeIfStill(const fs::path& p, const struct stat& seen)
+{
+    struct stat now {};
+    if (::lstat(p.c_str(), &now) == 0 && sameFile(now, seen))
+        ::unlink(p.c_str());
+}
+
+bool olderThanADay(const struct stat& st)
+{
+    const auto written = std::chrono::system_clock::from_time_t(st.st_mtime);
+    return std::chrono::system_clock::now() - written > kAbandonedAfter;
+}
+
+void removeIfAbandoned(const fs::path& p, const std::string& boot)
+{
+    struct stat seen {};
+    if (::lstat(p.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode))
+        return;
+    // Bits 0: the save has made the file and not yet locked it.
+    if ((seen.st_mode & 07777) == 0) {
+        if (olderThanADay(seen))
+            removeIfStill(p, seen);
+        return;
+    }
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // A read lock is refused while the save holds its write lock.
+    const int refused = lockWhole(fd, F_RDLCK, false);
+    struct stat st {};
+    if (refused == EAGAIN || refused == EACCES || ::fstat(fd, &st) != 0 || !sameFile(st, seen) ||
+        (st.st_mode & 07777) == 0) {
+        ::close(fd);
+        return;
+    }
+    // A save of this machine's start would hold the lock. Of another machine only an old
+    // file is surely abandoned (its lock may not reach here), as is one whose lock cannot be
+    // tried at all (a file system without locks).
+    const bool thisStart = !refused && !bootId().empty() && boot == bootId();
+    if (thisStart || olderThanADay(st))
+        removeIfStill(p, st);
+    ::close(fd);
+}
+
+} // namespace
+
+std::string whyNotReplaceable(const fs::path& target, const std::string& what)
+{
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) {
+        const int e = errno;
+        if (e == ENOENT)
+            return {};
+        if (e == ENOTDIR)
+            return "část cesty " + displayPath(folderOf(target)) + " není složka";
+        return failureReason(std::error_code(e, std::generic_category()));
+    }
+    if (S_ISDIR(st.st_mode))
+        return "je to složka, ne " + what;
+    // A device or a pipe is never replaced by a file.
+    if (!S_ISREG(st.st_mode))
+        return "není to obyčejný soubor";
+    // The save takes the file's place as writing into it would: only where that may be.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+        return "soubor je jen pro čtení (chybí oprávnění k zápisu)";
+    return {};
+}
+
+std::string folderFailureReason(int error, const fs::path& folder)
+{
+    const std::string shown = displayPath(folder);
+    switch (error) {
+    case ENOENT: return "složka " + shown + " neexistuje";
+    case ENOTDIR: return shown + " není složka";
+    case EACCES:
+    case EPERM: return "chybí oprávnění k zápisu do složky " + shown;
+    default: return failureReason(std::error_code(error, std::generic_category()));
+    }
+}
+
+unsigned newFileMode()
+{
+    // The umask as the kernel reports it; setting and restoring it would race other threads.
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("Umask:", 0) == 0) {
+            const unsigned long mask = std::strtoul(line.c_str() + 6, nullptr, 8);
+            return 0666u & ~static_cast<unsigned>(mask);
+        }
+    }
+    return 0600;
+}
+
+SaveTemporary::SaveTemporary(const fs::path& target, unsigned mode)
+{
+    const fs::path folder = folderOf(target);
+    const std::string stem = temporaryPrefix(target);
+    const std::string machine = "@" + machineName() + kSuffix;
+    const std::string boot = bootId().empty() ? std::string(kBootDigits, '0') : bootId();
+    auto name = [&] { return folder / pathFromUtf8(stem + randomToken() + "." + boot + machine); };
+
+    // Where the file system can, the file is made without a name, locked and given its
+    // permissions, and only then named: no clean-up ever sees it unlocked.
+    const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0) {
+        lockWhole(unnamed, F_WRLCK, true);
+        ::fchmod(unnamed, static_cast<mode_t>(mode));
+        const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = name();
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                fd_ = unnamed;
+                return;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        ::close(unnamed);
+    }
+
+    // Else it is made under its name with permission bits 0, which a clean-up takes as a
+    // file still being made, and gets them once it is locked.
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        path_ = name();
+        fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0);
+        if (fd_ < 0 && errno != EEXIST) {
+            error_ = errno;
+            return;
+        }
+    }
+    if (fd_ < 0) {
+        error_ = EEXIST;
+        return;
+    }
+    // A clean-up holding its read lock for a moment makes this wait. Without locks on this
+    // file system the save goes on: only age then tells its file from an abandoned one.
+    lockWhole(fd_, F_WRLCK, true);
+    ::fchmod(fd_, static_cast<mode_t>(mode));
+}
+
+SaveTemporary::~SaveTemporary()
+{
+    if (fd_ < 0)
+        return;
+    // Removed while still locked, so no clean-up takes it for abandoned meanwhile.
+    if (!placed_)
+        ::unlink(path_.c_str());
+    ::close(fd_);
+}
+
+void removeAbandonedSaves(const fs::path& file)
+{
+    const fs::path target = linkTarget(file);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return;
+    const std::string prefix = temporaryPrefix(target);
+    std::error_code ec;
+    for (fs::directory_iterator it(folderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = utf8FromPath(it->path().filename());
+        const std::string boot = bootOfTemporary(name, prefix);
+        if (!boot.empty())
+            removeIfAbandoned(it->path(), boot);
+    }
+}
+
+} // namespace os

@@ -1,0 +1,74 @@
+// Saving a file in place of another: why a file cannot be replaced, in Czech; the
+// temporary file of one save beside it; and the clean-up of what killed saves left.
+//
+// A temporary file is hidden and named after the file, a random token, this machine's
+// start (the kernel's boot id) and the machine's name:
+// ".plan.dxf.<16 hex>.<32 hex>@<machine>.tmp". The token makes it the save's own on any
+// machine and in any container (process numbers and machine names repeat there); no other
+// program names its files so. The save holds a lock on it (an open-file lock) from the
+// moment it exists until it is gone or has taken the file's place, so a clean-up tells a
+// live save from an abandoned one by the lock, whatever process namespace, container or
+// machine it runs in (on a network folder as far as the file system passes locks on).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace os {
+
+// Why a save cannot put a new file in the place of `target` (its symbolic links already
+// followed, os::linkTarget), in Czech, or "" when it can: links that go round
+// ("symbolické odkazy vedou dokola"), a part of the path that is no folder ("část cesty
+// ... není složka"), a folder ("je to složka, ne " + what), a device or pipe ("není to
+// obyčejný soubor"), a file this user may not write ("soubor je jen pro čtení (chybí
+// oprávnění k zápisu)"). A file that is not there yet can be made: its folder answers
+// when the temporary file is made (folderFailureReason).
+std::string whyNotReplaceable(const std::filesystem::path& target, const std::string& what);
+
+// Why a file or folder could not be made in `folder` (errno of open or mkdir), in Czech:
+// "složka ... neexistuje", "... není složka", "chybí oprávnění k zápisu do složky ...",
+// else failureReason ("disk je jen pro čtení", "disk je plný", ...).
+std::string folderFailureReason(int error, const std::filesystem::path& folder);
+
+// The permission bits a new file gets when a program creates it (0666 less the umask).
+unsigned newFileMode();
+
+// The temporary file of one save, beside the file it is to replace (the rename into place
+// must not cross file systems), created exclusively, locked and given `mode` before any
+// clean-up can take it for abandoned: made without a name and named once locked where the
+// file system can (O_TMPFILE), else named at once with permission bits 0 until the lock is
+// held (a clean-up takes such a file as one still being made). Gone with the object unless
+// placed() was called; the lock lasts as long.
+class SaveTemporary {
+public:
+    SaveTemporary(const std::filesystem::path& target, unsigned mode);
+    ~SaveTemporary();
+    SaveTemporary(const SaveTemporary&) = delete;
+    SaveTemporary& operator=(const SaveTemporary&) = delete;
+
+    // False when it could not be made; error() is then the errno (folderFailureReason).
+    bool made() const { return fd_ >= 0; }
+    int error() const { return error_; }
+    // Open for reading and writing.
+    int descriptor() const { return fd_; }
+    const std::filesystem::path& path() const { return path_; }
+    // The file has taken the target's name (or another name of its own): it stays.
+    void placed() { placed_ = true; }
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool placed_ = false;
+};
+
+// Removes the temporary files that saves of `file` (its links followed) left when their
+// program was killed or their machine stopped: a file named as SaveTemporary names them
+// that no save holds locked and that this machine wrote since it started, or that nobody
+// has written for a day (another machine's save: its lock may not reach here through the
+// network folder). A file still being made, a link, a folder and every name of another
+// pattern ("plan.dxf.tmp", other programs' files) stay. Reports nothing: what cannot be
+// removed stays. Nothing happens when `file` is a folder or no regular file.
+void removeAbandonedSaves(const std::filesystem::path& file);
+
+} // namespace os
