@@ -1104,3 +1104,23 @@ TEST_F(ProfilTest, ManholeAsA3DSolid)
     EXPECT_EQ(enttest::messageOf([&] { VytvorSachtu3D(*bod(a, 1)); }),
               "Lom má šachtu a nemá definovaný terén, k němuž je šachta vztažena, nelze vykreslit");
 }
+
+// Two break points at one place (a section of zero length, left for the data regeneration)
+// do not stop the picture when the profile has a datum change: the stretch between them holds
+// no change, and the pipe and the terrain run on across it.
+TEST_F(ProfilTest, TwoPointsAtOnePlaceDrawAcrossADatumChange)
+{
+    CVyxTrasa* t = trasa(stoka, L"Stoka D", {{0, 150}, {30, 150}, {30, 150}, {60, 150}});
+    t->PrepocitejStaniceni();
+    vysky(bod(t, 0), 248.0, NEZADANO, 250.0, 250.0);
+    vysky(bod(t, 1), 247.8, NEZADANO, 250.0, 250.0);
+    vysky(bod(t, 2), 247.8, NEZADANO, 250.0, 250.0);
+    vysky(bod(t, 3), 247.6, NEZADANO, 250.0, 250.0);
+    std::vector<Kus> v;
+    ASSERT_EQ(enttest::messageOf([&] { v = nakresliNaMiste(t, 9000, 0, {{45.0, 1.0}}); }), "(nothing thrown)");
+    auto Y = [](double h, double sr) { return 20.0 + (h - sr) * 10.0; };
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", 185, Y(247.6, 246), 155, Y(247.7, 246)));
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", 155, Y(247.7, 245), 125, Y(247.8, 245)));
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", 125, Y(247.8, 245), 65, Y(248.0, 245)));
+    EXPECT_TRUE(caraMezi(v, L"VC_teren_UT", 125, Y(250, 245), 65, Y(250, 245)));
+}
