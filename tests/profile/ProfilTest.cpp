@@ -1124,3 +1124,43 @@ TEST_F(ProfilTest, TwoPointsAtOnePlaceDrawAcrossADatumChange)
     EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", 125, Y(247.8, 245), 65, Y(248.0, 245)));
     EXPECT_TRUE(caraMezi(v, L"VC_teren_UT", 125, Y(250, 245), 65, Y(250, 245)));
 }
+
+// The designed water main crossing A at station 45: its pipe's section with the profile's
+// switch 0x100, its height marker with 0x1 as well; a pipe without a profile (diameter 0)
+// or without a level draws neither.
+TEST_F(ProfilTest, ACrossingPipeNeedsItsSwitchADiameterAndALevel)
+{
+    struct Pripad {
+        const char* co;
+        int32_t popis;
+        bool bezProfilu, bezUrovne;
+        std::size_t elips, kacen;
+    } pripady[] = {
+        {"section and marker", 0x101, false, false, 1, 1},
+        {"section only", 0x100, false, false, 1, 0},
+        {"marker switch alone", 0x1, false, false, 0, 0},
+        {"diameter 0", 0x101, true, false, 0, 0},
+        {"no level", 0x101, false, true, 0, 0},
+    };
+    double x = 0.0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        voda->SetPopisKrizeni(p.popis);
+        CVyxUsek* usek = bod(r, 0)->GetVlastniUsek();
+        usek->PriradProfil(p.bezProfilu ? nullptr : pvc->NajdiProfil(14));
+        const double uroven = p.bezUrovne ? NEZADANO : 248.5;
+        vysky(bod(r, 0), uroven, NEZADANO, 250.0, 250.5);
+        vysky(bod(r, 1), uroven, NEZADANO, 250.0, 250.5);
+        nakresli(a);
+        const auto v = kusyRezu(a);
+        const auto elipsy = naHladine(v, L"VC_křížení", L"ELLIPSE");
+        EXPECT_EQ(elipsy.size(), p.elips);
+        if (!elipsy.empty())
+            x = elipsy[0].a.x;
+        std::size_t kacen = 0;
+        for (const Kus& k : v)
+            if (k.druh == L"INSERT" && k.text.find(L"kacena") != std::wstring::npos && blizko(k.a.x, x, 1e-6))
+                ++kacen;
+        EXPECT_EQ(kacen, p.kacen);
+    }
+}
