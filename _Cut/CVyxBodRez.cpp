@@ -324,10 +324,10 @@ void CVyxBod::VykresliPasyLomu(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzor
     }
     kurzory.x2 = kotva.x;
 
-    // 2. Fitting.
+    // 2. Fitting. A record without a fitting still leaves room after the point's labels.
     if (m_pKovani) {
-        kotva = P;
         if (maArmaturu) {
+            kotva = P;
             if (kurzory.x2 > P.x) {
                 kotva = {kurzory.x2, P.y + 3.3};
                 Cara(blok, P, kotva, ZNACKY);
@@ -398,8 +398,8 @@ void CVyxBod::VykresliPasyLomu(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzor
                 } else {
                     Cara(blok, paty, kotvaK, hladina);
                 }
+                kotvaK.x += 2.0;
             }
-            kotvaK.x += 2.0;
         }
         kurzory.x3 = kotvaK.x;
     }

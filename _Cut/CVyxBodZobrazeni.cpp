@@ -36,8 +36,11 @@ void CVyxBod::ZvyrazniVRezu(int barva)
     const CVyxRez& rez = trasa->GetRez();
     const double s = GetStaniceni();
     const double x = rez.XStaniceni(s, true);
-    const double teren = GetTer() ? GetTer()->GetMaxVyska() : NEZADANO;
-    const cad::Point2d p1(x, rez.YVysky(GetNiveleta(true), s, true));
+    // A missing level starts the line at the datum, a missing terrain ends it 8 above its
+    // start: at -1000 m it would reach kilometres below the profile and the zoom with it.
+    const double niveleta = GetNiveleta(true) != NEZADANO ? GetNiveleta(true) : rez.GetSR(s);
+    const double teren = GetTer() && GetTer()->GetMaxVyska() != NEZADANO ? GetTer()->GetMaxVyska() : niveleta;
+    const cad::Point2d p1(x, rez.YVysky(niveleta, s, true));
     const cad::Point2d p2(x, rez.YVysky(teren, s, true) + 8.0);
     if (prepinac(PREP_ZOOMUJ_NA_REZ)) {
         trasa->ZoomujNaRez();

@@ -81,7 +81,8 @@ void CVyxRez::ZlomySRVUseku(double od, double po, std::map<double, double>& vysl
     vysledek.clear();
     if (m_LomySR.empty())
         return;
-    if (od >= po)
+    // Equal stations (a section of zero length) hold no change; only a reversed walk is wrong.
+    if (od > po)
         VYX_THROW("Předchozí staničení při vykreslování řezu je menší, než aktuální, což je blbost neb řez je kreslen "
                   "od konce");
     for (auto it = m_LomySR.lower_bound(od); it != m_LomySR.end() && it->first < po; ++it) {

@@ -25,6 +25,7 @@
 
 #include "cad/Database.h"
 #include "cad/Entities.h"
+#include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 #include "host/Host.h"
 
@@ -64,6 +65,9 @@ cad::Vector2d Jednotkovy(const cad::Vector2d& v)
 }
 
 cad::Point3d Bod3(const cad::Point2d& p, double z = 0.0) { return {p.x, p.y, z}; }
+
+// A text along this angle (0 to 2 pi) would read upside down: it points left.
+bool CteSeVzhuruNohama(double uhel) { return uhel > cad::kPi / 2.0 + 1e-9 && uhel <= 1.5 * cad::kPi + 1e-9; }
 
 // Appends through the transaction; a refusal throws after the printed reason.
 void PridejEntitu(CVyxTrans& transakce, std::unique_ptr<cad::Entity> entita, cad::ObjectId hladina)
@@ -403,8 +407,7 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
         // the vertical is turned round and mirrored, so it still reaches to the same
         // side, its texts upright and the cover level above the invert.
         double uhel = Uhel(u);
-        const bool obratit = uhel > cad::kPi / 2.0 + 1e-9 && uhel <= 1.5 * cad::kPi + 1e-9;
-        if (obratit) {
+        if (CteSeVzhuruNohama(uhel)) {
             uhel = uhel >= cad::kPi ? uhel - cad::kPi : uhel + cad::kPi;
             zrcadlit = !zrcadlit;
         }
@@ -456,6 +459,14 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
         VYX_THROW("Nelze získat aktuální měřítko(annotaton scale)");
     }
     const cad::Point2d umisteni = doskok + c * (2.0 * s);
+    // The text reads along c, upright: a direction pointing left is turned round and the
+    // text attached at its other end, so that it keeps its place beyond the landing.
+    cad::Vector2d smerTextu = c;
+    bool textVpravo = vpravo;
+    if (CteSeVzhuruNohama(Uhel(c))) {
+        smerTextu = -c;
+        textVpravo = !vpravo;
+    }
 
     auto novy = std::make_unique<cad::Multileader>();
     cad::Multileader* m = novy.get();
@@ -470,7 +481,12 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
     over(m->setContents(text));
     over(m->setTextStyle(stylTextu));
     over(m->setTextHeight(2.0 * meritko));
-    over(m->setTextAttachment(vpravo ? cad::MText::MiddleRight : cad::MText::MiddleLeft));
+    // The arrow of the style, at the annotation scale as the text (the entity keeps its
+    // own size, not the style's).
+    if (const auto* ms = dynamic_cast<const cad::MultileaderStyle*>(db.peek(styl)))
+        over(m->setArrowSize(ms->arrowSize * meritko));
+    over(m->setTextAttachment(textVpravo ? cad::MText::MiddleRight : cad::MText::MiddleLeft));
+    over(m->setTextDirection({smerTextu.x, smerTextu.y, 0.0}));
     over(m->setBlockConnectionType(1));
     over(m->setStyle(styl));
     over(m->setTextLocation(Bod3(umisteni)));
@@ -479,7 +495,7 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
     odkaz.doglegDirection = vpravo ? cad::Vector3d(0.0, 1.0, 0.0) : cad::Vector3d(0.0, -1.0, 0.0);
     odkaz.lines.push_back({{Bod3(p), Bod3(doskok)}});
     over(m->addLeader(odkaz));
-    over(m->setTextAlignment(vpravo ? 2 : 0));
+    over(m->setTextAlignment(textVpravo ? 2 : 0));
     over(m->setTextLeftAttachment(2));
     over(m->setTextRightAttachment(2));
     if (!hladina.isNull())

@@ -817,6 +817,8 @@ public:
     CAD_PROPERTY(int, textLeftAttachment, TextLeftAttachment, 1)
     CAD_PROPERTY(int, textRightAttachment, TextRightAttachment, 1)
     CAD_PROPERTY(int, textAlignment, TextAlignment, 0)  // 0 left, 1 center, 2 right
+    // The direction the text reads in, in the plane of the drawing.
+    CAD_PROPERTY(Vector3d, textDirection, TextDirection, Vector3d::xAxis())
     CAD_PROPERTY(int, blockConnectionType, BlockConnectionType, 0)
     CAD_PROPERTY(double, arrowSize, ArrowSize, 4.0)
     CAD_PROPERTY(double, landingGap, LandingGap, 2.0)

@@ -416,6 +416,7 @@ Status Multileader::transformBy(const Matrix3d& m)
 {
     WRITE_OR_RETURN;
     textLocation_ = m * textLocation_;
+    textDirection_ = (m * textDirection_).normal();
     for (auto& l : leaders_) {
         l.landingPoint = m * l.landingPoint;
         l.doglegDirection = (m * l.doglegDirection).normal();
@@ -429,6 +430,8 @@ Status Multileader::transformBy(const Matrix3d& m)
 void Multileader::writeFields(DxfOut& out) const
 {
     const Database* db = out.database();
+    // A text turned from the x axis keeps its own angle (174: 0 as inserted, 1 horizontal).
+    const bool turned = !(textDirection_ == Vector3d::xAxis());
     writeEntityHead(out);
     out.text(100, "AcDbMLeader");
     out.integer(270, 2);
@@ -447,8 +450,8 @@ void Multileader::writeFields(DxfOut& out) const
     out.point(11, Vector3d::zAxis());
     out.reference(340, textStyle_);
     out.point(12, textLocation_);
-    out.point(13, Vector3d::xAxis());
-    out.real(42, 0.0);
+    out.point(13, textDirection_);
+    out.real(42, turned ? textDirection_.toVector2d().angle() : 0.0);
     out.real(43, textWidth_);
     out.real(44, 0.0);
     out.real(45, 1.0);
@@ -507,7 +510,7 @@ void Multileader::writeFields(DxfOut& out) const
     out.reference(343, textStyle_);
     out.integer(173, textLeftAttachment_);
     out.integer(95, textRightAttachment_);
-    out.integer(174, 1);
+    out.integer(174, turned ? 0 : 1);
     out.integer(175, textAlignment_);
     out.integer(92, encodeColorWord(Color::byBlock()));
     out.integer(292, 0);
@@ -550,6 +553,12 @@ void Multileader::readFields(const DxfRecord& record)
     contents_ = ctx.text(304);
     textStyle_ = ctx.reference(340);
     textLocation_ = ctx.point(12, ctx.point(10));
+    if (ctx.has(13)) {
+        textDirection_ = ctx.vector(13, Vector3d::xAxis());
+    } else {
+        const double a = ctx.real(42, 0.0);
+        textDirection_ = Vector3d(std::cos(a), std::sin(a), 0.0);
+    }
     textWidth_ = ctx.real(43, 0.0);
     textAttachment_ = ctx.integer<int>(171, 1);
     leaders_.clear();

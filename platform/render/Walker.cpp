@@ -1085,7 +1085,7 @@ bool Walker::multileader(const cad::Multileader& m, const Pen& pen, const Contex
         return true;
     sink_.insertion(plan(ctx.transform, m.textLocation()), path_);
     return mtextLines(text, m.textStyle(), m.textHeight() * scale, m.textWidth(), m.textAttachment(),
-                      m.textLocation(), Vector3d::xAxis(), Vector3d::zAxis(), 1.0, pen, ctx);
+                      m.textLocation(), m.textDirection(), Vector3d::zAxis(), 1.0, pen, ctx);
 }
 
 } // namespace render::detail

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include "support/BuildPaths.h"
 
@@ -366,6 +367,55 @@ TEST(DxfRoundTrip, TheMtextOfAMultilineAttributeKeepsItsScales)
     EXPECT_FALSE(bez->multilineText().annotative);
     EXPECT_TRUE(bez->multilineText().scales.empty());
     EXPECT_EQ(dump(*back, *bez), plainDump);
+}
+
+// A multileader's text direction goes into the file as the context's direction and
+// rotation and comes back; a file with the rotation alone gives the direction from it; a
+// turn of the entity turns it.
+TEST(DxfRoundTrip, AMultileaderKeepsItsTextDirection)
+{
+    Database db;
+    BlockTableRecord* ms = nullptr;
+    ASSERT_EQ(db.open(db.modelSpace(), OpenMode::Write, ms), Status::Success);
+    auto leader = std::make_unique<Multileader>();
+    Multileader* m = leader.get();
+    ASSERT_EQ(ms->appendEntity(std::move(leader)), Status::Success);
+    ms->close();
+    ASSERT_EQ(m->setContents(L"Š1 - km 0.020 00"), Status::Success);
+    ASSERT_EQ(m->setTextLocation(Point3d(10, 20, 0)), Status::Success);
+    ASSERT_EQ(m->setTextDirection(Vector3d(0, -1, 0)), Status::Success);
+    m->close();
+
+    const std::string text = writeDrawingToString(db);
+    std::unique_ptr<Database> back;
+    std::string error;
+    ASSERT_EQ(readDrawingFromString(text, back, &error), Status::Success) << error;
+    const auto* again = get<Multileader>(*back, back->idFromHandle(m->handle()));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->textDirection(), Vector3d(0, -1, 0));
+
+    // Without the direction's groups the rotation (radians) gives it.
+    const std::size_t kontext = text.find("CONTEXT_DATA{");
+    ASSERT_NE(kontext, std::string::npos);
+    std::string bezSmeru = text;
+    for (const char* kod : {"\n13\n", "\n23\n", "\n33\n"}) {
+        const std::size_t i = bezSmeru.find(kod, kontext);
+        ASSERT_NE(i, std::string::npos) << kod;
+        const std::size_t konecHodnoty = bezSmeru.find('\n', i + std::strlen(kod));
+        bezSmeru.erase(i, konecHodnoty - i);
+    }
+    ASSERT_EQ(readDrawingFromString(bezSmeru, back, &error), Status::Success) << error;
+    again = get<Multileader>(*back, back->idFromHandle(m->handle()));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NEAR(again->textDirection().x, 0.0, 1e-9);
+    EXPECT_NEAR(again->textDirection().y, -1.0, 1e-9);
+
+    Multileader* w = nullptr;
+    ASSERT_EQ(back->open(again->id(), OpenMode::Write, w), Status::Success);
+    ASSERT_EQ(w->transformBy(Matrix3d::rotation(kPi / 2.0, Vector3d::zAxis())), Status::Success);
+    EXPECT_NEAR(w->textDirection().x, 1.0, 1e-9);
+    EXPECT_NEAR(w->textDirection().y, 0.0, 1e-9);
+    w->close();
 }
 
 TEST(DxfRoundTrip, UnreadableFilesGiveStatuses)

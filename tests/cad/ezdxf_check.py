@@ -7,6 +7,7 @@ Prints one fact per line, for the C++ test to compare:
   text <string>
   mtext <plain text>
   insert <block> <TAG>=<value> ...
+  mleader <text> direction=<x>,<y> rotation=<radians>
   attrib-mtext <TAG>=<line>|<line>...   (an attribute's embedded multi-line text)
   attdef-mtext <block> <TAG>=<line>|<line>...
   xdata <handle> <app> <value>;<value>...
@@ -38,6 +39,10 @@ def main(path):
             print(f"text {e.dxf.text}")
         elif kind == "MTEXT":
             print(f"mtext {e.plain_text()}")
+        elif kind == "MULTILEADER" and e.context.mtext is not None:
+            m = e.context.mtext
+            d = m.text_direction
+            print(f"mleader {m.default_content} direction={d.x:.4f},{d.y:.4f} rotation={m.rotation:.4f}")
         elif kind == "INSERT":
             attribs = " ".join(f"{a.dxf.tag}={a.dxf.text}" for a in e.attribs)
             print(f"insert {e.dxf.name} {attribs}")

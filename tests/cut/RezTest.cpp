@@ -60,7 +60,9 @@ TEST(RezDatum, ChangesInsideAStretchAndDrawnLevels)
     r.m_VykresleneLomySR = {{20.0, 255.5}};
     r.ZlomySRVUseku(10.0, 30.0, vysledek);
     EXPECT_EQ(vysledek, (std::map<double, double>{{10.0, -1000.0}, {20.0, 255.5}}));
-    EXPECT_EQ(zpravaVyjimky([&] { r.ZlomySRVUseku(30.0, 30.0, vysledek); }),
+    r.ZlomySRVUseku(30.0, 30.0, vysledek);
+    EXPECT_TRUE(vysledek.empty()) << "a stretch of zero length holds no change";
+    EXPECT_EQ(zpravaVyjimky([&] { r.ZlomySRVUseku(30.5, 30.0, vysledek); }),
               "Předchozí staničení při vykreslování řezu je menší, než aktuální, což je blbost neb řez je kreslen od "
               "konce");
 

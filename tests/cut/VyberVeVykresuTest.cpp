@@ -792,12 +792,21 @@ TEST_F(VyberVeVykresu, ShowingAPointInTheDrawnProfile)
     // The line is in view now.
     EXPECT_TRUE(JeBodVeZobrazeni(u.Konec));
 
-    // Without terrain the line runs to -1000 on the profile's scale.
-    CVyxLomBod* bez = bod(t, 2);
-    bez->ZvyrazniVRezu(1);
+    // Without terrain the line ends 8 above the invert; without a level either it starts
+    // at the datum. Neither reaches down to -1000 m.
+    b->GetTer()->SetVyska(0, NEZADANO, TER_UZIVATEL);
+    b->ZvyrazniVRezu(1);
     ASSERT_EQ(DocasneUsecky.size(), 2u);
-    EXPECT_NEAR(DocasneUsecky[1].Konec.y, rez.YVysky(-1000.0, bez->GetStaniceni(), true) + 8.0, 1e-9);
-    EXPECT_TRUE(JeBodVeZobrazeni(DocasneUsecky[1].Konec)) << "the zoom spans down to it";
+    EXPECT_NEAR(DocasneUsecky[1].Zacatek.y, rez.YVysky(247.5, 30, true), 1e-9);
+    EXPECT_NEAR(DocasneUsecky[1].Konec.y, rez.YVysky(247.5, 30, true) + 8.0, 1e-9);
+    CVyxLomBod* bez = bod(t, 2);
+    ASSERT_EQ(bez->GetNiveleta(true), NEZADANO);
+    bez->ZvyrazniVRezu(1);
+    ASSERT_EQ(DocasneUsecky.size(), 3u);
+    const double sr = rez.GetSR(bez->GetStaniceni());
+    EXPECT_NEAR(DocasneUsecky[2].Zacatek.y, rez.YVysky(sr, bez->GetStaniceni(), true), 1e-9);
+    EXPECT_NEAR(DocasneUsecky[2].Konec.y, rez.YVysky(sr, bez->GetStaniceni(), true) + 8.0, 1e-9);
+    EXPECT_TRUE(JeBodVeZobrazeni(DocasneUsecky[2].Konec));
 }
 
 // A section shown in its profile marks its start point there, in the colour it is given:

@@ -1,6 +1,7 @@
 // The plan as it is seen: routes, manholes and labels rendered to a picture kept as an
 // artefact, with pixel probes on the route lines, a manhole circle and the labels.
 #include "ProfilFixture.h"
+#include "KrabiceTextu.h"
 
 #include "_Cut/CVyxPopisy.h"
 #include "_Cut/CVyxVystupy.h"
@@ -9,6 +10,7 @@
 #include "_Cut/PopisySituace.h"
 
 #include "cad/Annotation.h"
+#include "cad/DrawingFile.h"
 #include "os/Paths.h"
 #include "os/Text.h"
 #include "render/Renderer.h"
@@ -78,6 +80,22 @@ protected:
             return QColor();
         }
         return render::drawnColor(l->color().index(), kPozadi);
+    }
+
+    // The plan of a design at 1:500 (4 pixels a metre) and a close look at a detail, kept in
+    // the artefacts.
+    void ulozNavrh(const char* nazev, const render::ViewTransform& detail, const char* nazevDetailu)
+    {
+        render::RenderOptions volby;
+        volby.background = kPozadi;
+        volby.antialiasing = true;
+        const render::ViewTransform v(cad::Point2d(1110.0, 1725.0), 4.0, QSize(1400, 900));
+        const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/plan");
+        std::filesystem::create_directories(slozka);
+        std::string chyba;
+        EXPECT_TRUE(render::savePng(render::renderToImage(db(), v, volby), slozka / nazev, &chyba)) << chyba;
+        EXPECT_TRUE(render::savePng(render::renderToImage(db(), detail, volby), slozka / nazevDetailu, &chyba))
+            << chyba;
     }
 };
 
@@ -216,28 +234,12 @@ TEST_F(PlanObrazTest, APlausibleSewerDesignAtOneToFiveHundred)
     ASSERT_TRUE(VykresliSituaci(*stoka, false));
     PopisSituaci(*stoka, 0x7 | 0x8 | 0x20, 0x1 | 0x2 | 0x4, ccTrasa | ccPripojka);
 
-    const render::ViewTransform v(cad::Point2d(1110.0, 1725.0), 4.0, QSize(1400, 900));
-    render::RenderOptions volby;
-    volby.background = kPozadi;
-    volby.antialiasing = true;
-    const QImage obraz = render::renderToImage(db(), v, volby);
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/plan");
-    std::filesystem::create_directories(slozka);
-    std::string chyba;
-    EXPECT_TRUE(render::savePng(obraz, slozka / "situace_navrh.png", &chyba)) << chyba;
     // A close look at the bend S4 and the route label, where the texts are read.
-    const render::ViewTransform detail(cad::Point2d(1208.0, 1726.0), 30.0, QSize(1200, 800));
-    EXPECT_TRUE(render::savePng(render::renderToImage(db(), detail, volby), slozka / "situace_navrh_detail.png", &chyba))
-        << chyba;
+    ulozNavrh("situace_navrh.png", render::ViewTransform(cad::Point2d(1208.0, 1726.0), 30.0, QSize(1200, 800)),
+              "situace_navrh_detail.png");
 
     // The drawn boxes of the attributes (text boxes as the renderer lays them out).
-    std::map<cad::ObjectId, std::vector<cad::Point2d>> krabice;
-    render::walkGeometry(db(), db().modelSpace(), [&](const render::GeometryItem& g) {
-        if (g.kind == render::GeometryItem::Kind::Text)
-            for (const cad::Point2d& b : g.points)
-                krabice[g.innermost()].push_back(b);
-        return true;
-    });
+    auto krabice = plantest::KrabiceTextu(db());
     // A break label's name and its levels lie apart along the label, with a gap; the name
     // keeps the height of the small style at 1:500 (3 mm on paper: 1.5 m).
     int lomu = 0;
@@ -286,4 +288,60 @@ TEST_F(PlanObrazTest, APlausibleSewerDesignAtOneToFiveHundred)
                 }
     closeModel();
     EXPECT_GT(atributu, 10);
+}
+
+// A water main as an engineer draws it, at 1:500 in a drawing in metres, with its break
+// labels (name, chainage, note): each text reads along its label's direction, upright,
+// beyond its landing. The picture is kept.
+TEST_F(PlanObrazTest, APressureMainAtOneToFiveHundred)
+{
+    cad::ObjectId meritko;
+    ASSERT_EQ(cad::addAnnotationScale(db(), L"1:500", 1.0, 0.5, &meritko), cad::Status::Success);
+    ASSERT_EQ(db().setCurrentAnnotationScale(meritko), cad::Status::Success);
+    CVyxTrasa* t = trasa(voda, L"Řad V2", {{0, -300}, {52, -300}, {104, -330}, {160, -319}, {214, -271},
+                                          {188, -230}, {130, -222}});
+    t->PrepocitejStaniceni();
+    t->PrecislujLomy();
+    bod(t, 2)->NastavPopis(L"šoupě DN 150");
+    bod(t, 4)->NastavPopis(L"hydrant");
+    closeModel();
+    ASSERT_TRUE(VykresliSituaci(*voda, false));
+    PopisSituaci(*voda, 0x1 | 0x2 | 0x4, 0, ccTrasa | ccPripojka);
+
+    // A close look at the bends S3 and S4, where the texts are read.
+    ulozNavrh("situace_vodovod.png", render::ViewTransform(cad::Point2d(1187.0, 1705.0), 14.0, QSize(1400, 1000)),
+              "situace_vodovod_detail.png");
+    // The drawing too, for the host program to open and render.
+    EXPECT_EQ(cad::writeDrawing(db(), os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/plan/situace_vodovod.dxf")),
+              cad::Status::Success);
+
+    // The text of every label lies along its direction (its box longer that way); the
+    // arrow has the size of the style at the annotation scale, as the text (1.5 and 2 mm
+    // on paper: 0.75 and 1 m), so it does not cover the 4 m leader.
+    auto krabice = plantest::KrabiceTextu(db());
+    int popisu = 0;
+    for (cad::ObjectId id : model()->entities()) {
+        const auto* m = peek<cad::Multileader>(id);
+        int16_t druh = 0;
+        uint64_t klic = 0;
+        if (!m || !CtiOznaceniPopisu(m, druh, klic) || ((klic >> 32) & 0xFFFF) != uint64_t(t->GetCisloTrasy()))
+            continue;
+        EXPECT_NEAR(m->arrowSize(), 0.75, 1e-9);
+        EXPECT_NEAR(m->textHeight(), 1.0, 1e-9);
+        const cad::Vector2d d = m->textDirection().toVector2d();
+        const cad::Vector2d k = d.perpendicular();
+        double od = 1e300, po = -1e300, nad = 1e300, pod = -1e300;
+        for (const cad::Point2d& b : krabice[id]) {
+            const cad::Vector2d q = b - cad::Point2d(0.0, 0.0);
+            od = std::min(od, q.dot(d));
+            po = std::max(po, q.dot(d));
+            nad = std::min(nad, q.dot(k));
+            pod = std::max(pod, q.dot(k));
+        }
+        ASSERT_FALSE(krabice[id].empty());
+        EXPECT_GT(po - od, 3.0 * (pod - nad)) << os::toUtf8(m->contents());
+        ++popisu;
+    }
+    closeModel();
+    EXPECT_EQ(popisu, 7);
 }

@@ -4,12 +4,14 @@
 // sewer A (four points, gravity) with branch B, water main "Řad 1" (pressure), so that A
 // and "Řad 1" both carry route number 1 in their own networks.
 #include "ProfilFixture.h"
+#include "KrabiceTextu.h"
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxPopisy.h"
 #include "_Cut/CVyxSachta.h"
 #include "_Cut/PopisySituace.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxFunkceDWG.h"
@@ -25,7 +27,9 @@
 #include "support/TempDir.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include "support/BuildPaths.h"
 
 using namespace proftest;
@@ -116,6 +120,33 @@ protected:
         PopisSituaci(co, lomy, trasy, maska);
     }
     static uint64_t klicTrasy(CVyxTrasa* t) { return t->KlicPopisuTrasy(); }
+
+    struct Trasa {
+        CVyxTrasa* t;
+        double smer;
+        bool zatacka;
+    };
+    // Routes of three points 40 apart in eight directions, straight and turning left by 90
+    // degrees, 300 apart from each other, named by the prefix and a number, with heights.
+    std::vector<Trasa> trasyVeSmerech(CVyxSit* s, const std::wstring& predpona)
+    {
+        std::vector<Trasa> trasy;
+        int n = 0;
+        for (int stupne = 0; stupne < 360; stupne += 45)
+            for (bool zatacka : {false, true}) {
+                const double f = stupne * cad::kPi / 180.0;
+                const cad::Vector2d d(std::cos(f), std::sin(f));
+                const cad::Vector2d d2 = zatacka ? d.rotatedBy(cad::kPi / 2.0) : d;
+                const cad::Point2d p0(300.0 * (n % 4), 300.0 * (n / 4) + 500.0);
+                const cad::Point2d p1 = p0 + d * 40.0, p2 = p1 + d2 * 40.0;
+                CVyxTrasa* t = trasa(s, predpona + std::to_wstring(n++), {p0, p1, p2});
+                for (std::size_t i = 0; i < 3; ++i)
+                    vysky(bod(t, i), 248.0, NEZADANO, 251.0, 251.0);
+                t->PrecislujLomy();
+                trasy.push_back({t, double(stupne), zatacka});
+            }
+        return trasy;
+    }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -338,26 +369,7 @@ TEST_F(SituaceTest, BreakLabelDirection)
 // the name sits by the point and the cover level above the invert as they are read.
 TEST_F(SituaceTest, BreakLabelsReadUprightInEveryDirection)
 {
-    struct Trasa {
-        CVyxTrasa* t;
-        double smer;
-        bool zatacka;
-    };
-    std::vector<Trasa> trasy;
-    int n = 0;
-    for (int stupne = 0; stupne < 360; stupne += 45)
-        for (bool zatacka : {false, true}) {
-            const double f = stupne * cad::kPi / 180.0;
-            const cad::Vector2d d(std::cos(f), std::sin(f));
-            const cad::Vector2d d2 = zatacka ? d.rotatedBy(cad::kPi / 2.0) : d;
-            const cad::Point2d p0(300.0 * (n % 4), 300.0 * (n / 4) + 500.0);
-            const cad::Point2d p1 = p0 + d * 40.0, p2 = p1 + d2 * 40.0;
-            CVyxTrasa* t = trasa(stoka, L"Stoka S" + std::to_wstring(n++), {p0, p1, p2});
-            for (std::size_t i = 0; i < 3; ++i)
-                vysky(bod(t, i), 248.0, NEZADANO, 251.0, 251.0);
-            t->PrecislujLomy();
-            trasy.push_back({t, double(stupne), zatacka});
-        }
+    const std::vector<Trasa> trasy = trasyVeSmerech(stoka, L"Stoka S");
     popis(*stoka, 0x1 | 0x2, 0);
 
     const char* mista[] = {"start", "middle", "end"};
@@ -680,6 +692,143 @@ TEST_F(SituaceTest, PressureRoutesUseMultileadersAndDropSwitchedOffLabels)
     popis(*voda, 0x1 | 0x2, -1);
     EXPECT_TRUE(stitky(POPIS_LOMU_MLEADER, klic).empty());
     EXPECT_EQ(stitky(POPIS_LOMU_MLEADER, bod(r, 0)->GetId()).size(), 1u);
+}
+
+// A pressure main's break labels read along their label direction, upright, the text
+// beyond its landing; the direction goes into the file, reads back and is what the
+// independent reader sees. Mains in eight directions, straight and turning left.
+TEST_F(SituaceTest, PressureLabelsTurnAlongTheirDirection)
+{
+    std::vector<CVyxTrasa*> trasy;
+    for (const Trasa& t : trasyVeSmerech(voda, L"Řad S"))
+        trasy.push_back(t.t);
+    popis(*voda, 0x1 | 0x2, 0);
+
+    // The boxes of the texts as the renderer lays them out.
+    auto krabice = plantest::KrabiceTextu(db());
+    std::map<cad::ObjectId, cad::Vector3d> smery;
+    for (CVyxTrasa* t : trasy)
+        for (std::size_t i = 0; i < 3; ++i) {
+            CVyxLomBod* b = bod(t, i);
+            SCOPED_TRACE(os::toUtf8(t->GetNazev()) + " point " + std::to_string(i));
+            const auto s = stitky(POPIS_LOMU_MLEADER, b->GetId());
+            ASSERT_EQ(s.size(), 1u);
+            const auto* m = peek<cad::Multileader>(s[0].id);
+            cad::Vector2d u;
+            bool siroky = false;
+            b->SmerPopisuLomu(u, siroky);
+            const cad::Vector2d d = m->textDirection().toVector2d();
+            EXPECT_NEAR(std::fabs(d.x * u.x + d.y * u.y), 1.0, 1e-9) << "along the label";
+            const double uhel = std::remainder(d.angle(), 2.0 * cad::kPi);
+            EXPECT_GT(uhel, -cad::kPi / 2.0 + 1e-9) << "upright";
+            EXPECT_LE(uhel, cad::kPi / 2.0 + 1e-9) << "upright";
+            // The text's middle lies farther from the point than the landing.
+            const auto& body = krabice[s[0].id];
+            ASSERT_FALSE(body.empty());
+            cad::Vector2d stred(0.0, 0.0);
+            for (const cad::Point2d& q : body)
+                stred += q - cad::Point2d(0.0, 0.0);
+            stred = stred / double(body.size());
+            const cad::Point2d p = b->GetPoloha();
+            const cad::Point3d l = m->leaders().at(0).landingPoint;
+            EXPECT_GT((cad::Point2d(stred.x, stred.y) - p).length(), (cad::Point2d(l.x, l.y) - p).length());
+            smery[s[0].id] = m->textDirection();
+        }
+
+    vxtest::TempDir slozka;
+    const auto soubor = slozka / "tlakove.dxf";
+    ASSERT_EQ(cad::writeDrawing(db(), soubor), cad::Status::Success);
+    std::unique_ptr<cad::Database> znovu;
+    ASSERT_EQ(cad::readDrawing(soubor, znovu), cad::Status::Success);
+    std::size_t precteno = 0;
+    for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(znovu->peek(znovu->modelSpace()))->entities()) {
+        const auto* m = dynamic_cast<const cad::Multileader*>(znovu->peek(id));
+        int16_t druh = 0;
+        uint64_t klic = 0;
+        if (!m || !CtiOznaceniPopisu(m, druh, klic))
+            continue;
+        for (const auto& [puvodni, smer] : smery)
+            if (peek<cad::Multileader>(puvodni)->contents() == m->contents() &&
+                peek<cad::Multileader>(puvodni)->textLocation() == m->textLocation()) {
+                EXPECT_NEAR((m->textDirection() - smer).length(), 0.0, 1e-12);
+                ++precteno;
+            }
+    }
+    EXPECT_EQ(precteno, smery.size());
+    // A main going north-east: its middle point's label across it, reading to the south-east.
+    const std::string zprava = vxtest::ezdxfCheck(soubor);
+    EXPECT_EQ(zprava.rfind("audit errors=0 fixes=0\n", 0), 0u) << zprava.substr(0, 2000);
+    EXPECT_NE(zprava.find("mleader " + os::toUtf8(bod(trasy[2], 1)->GetName()) +
+                          " - km 0.040 00  direction=0.7071,-0.7071 rotation=5.4978"),
+              std::string::npos)
+        << zprava;
+}
+
+// Degenerate routes get their break labels with finite places and directions, in both
+// styles: a route of two points, one with two points at one place, one that doubles back.
+TEST_F(SituaceTest, DegenerateRoutesGetFiniteBreakLabels)
+{
+    struct Pripad {
+        const wchar_t* nazev;
+        std::initializer_list<cad::Point2d> body;
+    } pripady[] = {
+        {L"dva body", {{0, 300}, {10, 300}}},
+        {L"dvojitý bod", {{0, 320}, {10, 320}, {10, 320}, {20, 320}}},
+        {L"zpět", {{0, 340}, {10, 340}, {5, 340}}},
+    };
+    std::vector<CVyxTrasa*> trasy;
+    for (const Pripad& p : pripady)
+        for (CVyxSit* s : {stoka, voda}) {
+            CVyxTrasa* t = trasa(s, p.nazev, p.body);
+            EXPECT_EQ(t->GetLomy().size(), p.body.size());
+            for (CVyxLomBod* b : t->GetLomy())
+                vysky(b, 248.0, NEZADANO, 251.0, 251.0);
+            t->PrecislujLomy();
+            trasy.push_back(t);
+        }
+    popis(*stoka, 0x1 | 0x2, 0);
+    popis(*voda, 0x1 | 0x2, 0);
+    auto konecny = [](const cad::Point3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+    for (CVyxTrasa* t : trasy)
+        for (CVyxLomBod* b : t->GetLomy()) {
+            SCOPED_TRACE(os::toUtf8(t->GetNazev()) + " " + os::toUtf8(b->GetName()));
+            const bool tlakova = t->GetTypPopisu() == 1;
+            const auto s = stitky(tlakova ? POPIS_LOMU_MLEADER : POPIS_LOMU_BLOK, b->GetId());
+            ASSERT_EQ(s.size(), 1u);
+            if (tlakova) {
+                const auto* m = peek<cad::Multileader>(s[0].id);
+                EXPECT_TRUE(konecny(m->textLocation()));
+                EXPECT_NEAR(m->textDirection().length(), 1.0, 1e-9);
+                EXPECT_TRUE(konecny(m->leaders().at(0).landingPoint));
+            } else {
+                const auto* r = peek<cad::BlockReference>(s[0].id);
+                EXPECT_TRUE(std::isfinite(r->rotation()));
+                EXPECT_TRUE(konecny(r->position()));
+            }
+        }
+}
+
+// Without the label block, or with a plain block in its place, a gravity route's labelling
+// stops at its first break point with the message and leaves nothing half-made.
+TEST_F(SituaceTest, ALabelBlockMissingOrNotDynamicStopsTheLabelling)
+{
+    CVyxNastav& n = NacteneNastaveni();
+    const cad::ObjectId plny = n.m_idBloku[rez::BLOK_POPIS_SACHTY];
+    const cad::ObjectId prosty = makeBlock(L"prosty_popis", [](cad::BlockTableRecord*) {});
+    for (const cad::ObjectId nahrada : {cad::ObjectId(), prosty}) {
+        closeModel();
+        const std::size_t pred = entity().size();
+        n.m_idBloku[rez::BLOK_POPIS_SACHTY] = nahrada;
+        cad::BlockTableRecord* model = nullptr;
+        ASSERT_EQ(db().open(db().modelSpace(), cad::OpenMode::Write, model), cad::Status::Success);
+        CSirkyTextu sirky;
+        EXPECT_EQ(enttest::messageOf([&] { bod(a, 0)->VytvorPopisLomu(model, 0x1 | 0x2, sirky); }),
+                  "Blok popisu šachty (vcut_popis_sachty.dwg) nebyl nalezen v adresáři ...\\_BLOKY\n"
+                  "nebo není dynamický blok - porušená instalace utilit");
+        model->close();
+        EXPECT_EQ(entity().size(), pred);
+    }
+    n.m_idBloku[rez::BLOK_POPIS_SACHTY] = plny;
 }
 
 // A section with an object gets no section label but still counts for the route label.

@@ -244,4 +244,18 @@ void ProfilTest::nakresli(CVyxTrasa* t, bool prekreslit)
     t->VykresliRez(prekreslit, 1);
 }
 
+std::vector<Kus> ProfilTest::nakresliNaMiste(CVyxTrasa* t, double y, uint32_t priznaky, std::map<double, double> zmenySR,
+                                             int32_t meritkoX)
+{
+    CVyxRez& rez = t->GetRez();
+    rez.m_bUmisteniZname = 1;
+    rez.m_ZakladniBod = cad::Point2d(0, y);
+    rez.m_iMeritkoX = meritkoX;
+    rez.m_uPriznaky = priznaky;
+    rez.m_dSR = 245.0;
+    rez.m_LomySR = std::move(zmenySR);
+    nakresli(t);
+    return kusyRezu(t);
+}
+
 } // namespace proftest

@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ protected:
                                       const std::wstring& druh = L"");
     // Draws the route as the grade-line page does: a fresh action, forced.
     void nakresli(CVyxTrasa* t, bool prekreslit = true);
+    // Draws the route's profile placed at (0, y) with the flags, the length scale and the
+    // datum 245 m with its changes; the entities of its block.
+    std::vector<Kus> nakresliNaMiste(CVyxTrasa* t, double y, uint32_t priznaky, std::map<double, double> zmenySR = {},
+                                     int32_t meritkoX = 500);
 
     std::unique_ptr<CVyxCut> projekt;
     CVyxMaterial* kamenina = nullptr;

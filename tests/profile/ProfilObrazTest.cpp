@@ -4,12 +4,16 @@
 #include "ProfilFixture.h"
 
 #include "../cad/DrawingFixture.h"
+#include "_Cut/CVyxKovani.h"
 #include "cad/DrawingFile.h"
 #include "os/Paths.h"
 #include "render/Renderer.h"
 
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
+#include <list>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +71,26 @@ protected:
             }
         ADD_FAILURE() << "nothing on the layer";
         return QColor();
+    }
+
+    // The whole drawn profile of the route, placed at (0, 3000), as a picture of the pixels
+    // a unit kept in the artefacts; the view it shows.
+    render::ViewTransform ulozRez(CVyxTrasa* t, double pixelu, const char* nazev, QImage& obraz)
+    {
+        const CVyxRez& rez = t->GetRez();
+        const double sirka = t->GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0;
+        const double vyska = rez.GetVyskaFormatu();
+        const render::ViewTransform v(cad::Point2d(sirka / 2.0, 3000.0 + vyska / 2.0), pixelu,
+                                      QSize(int(sirka * pixelu) + 40, int(vyska * pixelu) + 40));
+        render::RenderOptions volby;
+        volby.background = kPozadi;
+        volby.antialiasing = true;
+        obraz = render::renderToImage(db(), v, volby);
+        const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/profile");
+        std::filesystem::create_directories(slozka);
+        std::string chyba;
+        EXPECT_TRUE(render::savePng(obraz, slozka / nazev, &chyba)) << chyba;
+        return v;
     }
 
     QImage vykresli()
@@ -172,21 +196,10 @@ TEST_F(ProfilObrazTest, APlausibleSewerDesign)
     for (std::size_t i = 0; i < 7; ++i)
         EXPECT_EQ(bod(t, i)->GetName(), L"Š" + std::to_wstring(i));
 
-    const double delka = t->GetKonecneStaniceni();
-    const double sirka = delka * 1000.0 / rez.m_iMeritkoX + 65.0;
-    const double vyska = rez.GetVyskaFormatu();
-    constexpr double pixelu = 2.0;
-    const render::ViewTransform v(cad::Point2d(sirka / 2.0, 3000.0 + vyska / 2.0), pixelu,
-                                  QSize(int(sirka * pixelu) + 40, int(vyska * pixelu) + 40));
-    render::RenderOptions volby;
-    volby.background = kPozadi;
-    volby.antialiasing = true;
-    const QImage obraz = render::renderToImage(db(), v, volby);
+    QImage obraz;
+    const render::ViewTransform v = ulozRez(t, 2.0, "profil_navrh.png", obraz);
     ASSERT_FALSE(obraz.isNull());
-    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/profile");
-    std::filesystem::create_directories(slozka);
-    std::string chyba;
-    EXPECT_TRUE(render::savePng(obraz, slozka / "profil_navrh.png", &chyba)) << chyba;
+    const double vyska = rez.GetVyskaFormatu();
 
     // Ink at the invert and at the terrain in the middle of the third section.
     const double s = (bod(t, 2)->GetStaniceni() + bod(t, 3)->GetStaniceni()) / 2.0;
@@ -203,6 +216,59 @@ TEST_F(ProfilObrazTest, APlausibleSewerDesign)
     EXPECT_GT(inkoust(s, (pt[2] + pt[3]) / 2.0), 0) << "terrain";
     // The picture lies on its sheet above the bands, not far above it.
     EXPECT_LT(rez.YVysky(pt[0], 0.0, false), vyska);
+}
+
+// A water main as an engineer draws it, with what hangs over its points: a meter shaft (a
+// note, a service connection and a valve after it, no fitting of its own) 3 m before an
+// underground hydrant, and the sewer it crosses labelled with its pipe section only. The
+// hydrant's labels stand after the shaft's, none over another; the picture is kept.
+TEST_F(ProfilObrazTest, LabelsOverTheTerrainOfAWaterMain)
+{
+    CVyxTrasa* t = trasa(voda, L"Řad V3", {{0, -400}, {40, -400}, {43, -400}, {80, -400}, {120, -400}});
+    t->PrepocitejStaniceni();
+    t->PrecislujLomy();
+    const double pt[] = {252.10, 251.90, 251.88, 251.60, 251.20};
+    for (std::size_t i = 0; i < 5; ++i)
+        vysky(bod(t, i), pt[i] - 1.6, NEZADANO, pt[i], pt[i] + 0.05);
+    CVyxLomBod* sachta = bod(t, 1);
+    sachta->NastavPopis(L"vodoměrná šachta");
+    std::list<cad::Point2d> body{{1040, 1600}, {1040, 1612}};
+    CVyxPripojka* p = voda->PridejPripojku(sachta, body);
+    ASSERT_NE(p, nullptr);
+    sachta->VytvorKovani()->m_bSoupeZa = true;
+    CVyxKovani* hydrant = bod(t, 2)->VytvorKovani();
+    hydrant->m_nArmatura = ARMATURA_HYDRANT_PODZEMNI;
+    hydrant->m_strPopis = L"H1 DN 80";
+    bod(t, 2)->NastavPopis(L"hydrant");
+    // A sewer crossing at 60 m, labelled with its pipe section.
+    CVyxTrasa* k = trasa(stoka, L"Stoka K9", {{60, -410}, {60, -390}});
+    vysky(bod(k, 0), 248.0, NEZADANO, 251.7, 251.7);
+    vysky(bod(k, 1), 247.9, NEZADANO, 251.7, 251.7);
+    stoka->SetPopisKrizeni(0x100 | 0x1);
+    projekt->GenerujKrizeni(true);
+
+    CVyxRez& rez = t->GetRez();
+    rez.m_uPriznaky = 0x400 | 0x2000;
+    rez.m_dSR = 0.0;
+    rez.m_bUmisteniZname = 1;
+    rez.m_ZakladniBod = cad::Point2d(0, 3000);
+    nakresli(t);
+    ASSERT_TRUE(t->IsRezVykreslen());
+
+    QImage obraz;
+    ulozRez(t, 4.0, "profil_vodovod.png", obraz);
+
+    // The vertical labels over the two points, left to right, at least 3.3 apart.
+    std::vector<double> x;
+    for (const Kus& kus : kusyRezu(t))
+        if (kus.druh == L"TEXT" && kus.hladina == L"VC_popisy_malé" && blizko(kus.rotace, M_PI / 2.0) &&
+            (kus.text == L"vodoměrná šachta" || kus.text == L"hydrant" || kus.text == L"H1 DN 80" ||
+             kus.text.rfind(p->GetNazev(), 0) == 0))
+            x.push_back(kus.a.x);
+    std::sort(x.begin(), x.end());
+    ASSERT_EQ(x.size(), 4u);
+    for (std::size_t i = 1; i < x.size(); ++i)
+        EXPECT_GE(x[i] - x[i - 1], 3.3 - 1e-9) << i;
 }
 
 // The manholes of route A stand on the invert and reach up to the terrain their depth

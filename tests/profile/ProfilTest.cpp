@@ -7,6 +7,7 @@
 
 #include "_Base/CVyxNastav.h"
 #include "_Cut/CVyxXis.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Cut/CVyxKovani.h"
 #include "_Cut/CVyxSachta.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
@@ -574,6 +575,99 @@ TEST_F(ProfilTest, DatumChangeBreaksTheLinesAndDropsTheDatumMarker)
     EXPECT_EQ(rez.m_VykresleneLomySR.count(50.0), 1u);
 }
 
+// Terrain lines across datum changes (base 245 m, 1 m up at station 45 and 1 m more at 30,
+// the middle break point's station; the bands' base line at y = 20, 1:500 and 1:100): the
+// change line is drawn by PT and lengthened by a higher UT, from the table's top between
+// points and from its drawn height at a point; a lower UT leaves it; UT unset at the middle
+// point runs straight past it.
+TEST_F(ProfilTest, TerrainLinesAcrossDatumChanges)
+{
+    struct Pripad {
+        const char* co;
+        double ut;    // UT at the ends (PT is 250 everywhere)
+        bool delsi;   // UT lengthens the change lines
+    } pripady[] = {{"UT higher", 251.0, true}, {"UT lower", 248.5, false}};
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* t = trasa(stoka, L"Stoka T" + std::to_wstring(n++), {{0, 150}, {30, 150}, {60, 150}});
+        t->PrepocitejStaniceni();
+        vysky(bod(t, 0), 248.0, NEZADANO, 250.0, p.ut);
+        vysky(bod(t, 1), 247.8, NEZADANO, 250.0, NEZADANO);
+        vysky(bod(t, 2), 247.6, NEZADANO, 250.0, p.ut);
+        bod(t, 1)->GetTer()->SetVyska(1, NEZADANO, 0);
+        const auto v = nakresliNaMiste(t, 5000 + 500 * n, 0, {{30.0, 1.0}, {45.0, 1.0}});
+        const CVyxRez& rez = t->GetRez();
+        // y of a level over the datum 245, 246 or 247.
+        auto Y = [](double h, double sr) { return 20.0 + (h - sr) * 10.0; };
+        // UT in one straight piece from station 60 back to 0 would cross both changes: in
+        // three pieces, the last from station 30 to 0 without a vertex at the middle point.
+        if (p.ut > 250.0) {
+            EXPECT_TRUE(caraMezi(v, L"VC_teren_UT", 125, Y(251, 245), 65, Y(251, 245)));
+        }
+        // At 45, between points: PT's line from the table's top, UT's lengthening on top.
+        EXPECT_EQ(caraMezi(v, L"VC_čáry", 155, 20, 155, Y(p.ut, 246)), p.delsi);
+        EXPECT_TRUE(caraMezi(v, L"VC_čáry", 155, 20, 155, Y(250, 246)));
+        EXPECT_NEAR(rez.m_VykresleneLomySR.at(45.0), std::max(250.0, p.ut), 1e-9);
+        // At 30, the middle point's station: UT's lengthening starts at PT's height.
+        EXPECT_EQ(caraMezi(v, L"VC_čáry", 125, Y(250, 245), 125, Y(p.ut, 245)), p.delsi);
+        EXPECT_NEAR(rez.m_VykresleneLomySR.at(30.0), std::max(250.0, p.ut), 1e-9);
+    }
+}
+
+// A section object is a box (top 249, bottom 247.5) over its section, broken at the datum
+// changes inside it (1 m up at 10 and at 20 m), each piece level in its own datum; its start
+// point gets no manhole.
+TEST_F(ProfilTest, ASectionObjectIsABoxAcrossDatumChanges)
+{
+    CVyxTrasa* t = trasa(stoka, L"Stoka O", {{0, 200}, {30, 200}, {60, 200}});
+    t->PrepocitejStaniceni();
+    vysky(bod(t, 0), 248.0, NEZADANO, 250.0, 250.0);
+    vysky(bod(t, 1), 247.8, NEZADANO, 250.0, 250.0);
+    vysky(bod(t, 2), 247.6, NEZADANO, 250.0, 250.0);
+    CVyxUsek* usek = bod(t, 0)->GetVlastniUsek();
+    auto* objekt = new CVyxObjekt(usek);
+    objekt->m_dVrch = 249.0;
+    objekt->m_dDno = 247.5;
+    usek->SetObjekt(objekt);
+    const auto v = nakresliNaMiste(t, 7000, 0, {{10.0, 1.0}, {20.0, 1.0}});
+    auto Y = [](double h, double sr) { return 20.0 + (h - sr) * 10.0; };
+    struct Kus2 {
+        double x1, x2, sr;
+    } kusy[] = {{125, 105, 247}, {105, 85, 246}, {85, 65, 245}};
+    for (const Kus2& k : kusy) {
+        EXPECT_TRUE(caraMezi(v, L"VC_niveleta_vrch", k.x1, Y(249, k.sr), k.x2, Y(249, k.sr))) << k.x1;
+        EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", k.x1, Y(247.5, k.sr), k.x2, Y(247.5, k.sr))) << k.x1;
+    }
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_vrch", 125, Y(249, 247), 125, Y(247.5, 247)));
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_vrch", 65, Y(249, 245), 65, Y(247.5, 245)));
+    for (const Kus& k : naHladine(v, L"VC_šachty", L"INSERT"))
+        EXPECT_FALSE(blizko(k.a.x, 65)) << "no manhole at the object's start";
+    EXPECT_EQ(naHladine(v, L"VC_šachty", L"INSERT").size(), 2u);
+}
+
+// The messages of the profile picture's points: the manhole block missing or not dynamic,
+// a crossing drawn at a point without a crossing record.
+TEST_F(ProfilTest, MessagesOfThePointsInThePicture)
+{
+    CVyxNastav& n = NacteneNastaveni();
+    const cad::ObjectId sachta = n.m_idBloku[rez::BLOK_SACHTA];
+    const cad::ObjectId prosty = makeBlock(L"prosta_sachta", [](cad::BlockTableRecord*) {});
+    const std::string bezBloku = "Blok šachty (vyxc_sachta.dwg) nebyl nalezen v adresáři ...\\_BLOKY\n"
+                                 "nebo není dynamický blok - porušená instalace VyxCutu";
+    for (const cad::ObjectId nahrada : {cad::ObjectId(), prosty}) {
+        n.m_idBloku[rez::BLOK_SACHTA] = nahrada;
+        makeBlock(L"SACHTA_" + std::to_wstring(nahrada.isNull()), [&](cad::BlockTableRecord* blok) {
+            EXPECT_EQ(enttest::messageOf([&] { bod(a, 0)->VykresliSachtuVRezu(blok, a->GetRez(), {65, 30, 0}); }),
+                      bezBloku);
+        });
+    }
+    n.m_idBloku[rez::BLOK_SACHTA] = sachta;
+    makeBlock(L"BEZ_KRIZENI", [&](cad::BlockTableRecord* blok) {
+        EXPECT_EQ(enttest::messageOf([&] { bod(a, 0)->VykresliKrizeniVRezu(blok, a->GetRez()); }), "Bod nemá křížení");
+    });
+}
+
 // Crossings: the crossing pipes in the picture, labels at the top, the crossing routes
 // redrawn when asked for.
 TEST_F(ProfilTest, CrossingsAreDrawnAndCrossingProfilesRedrawn)
@@ -835,6 +929,102 @@ TEST_F(ProfilTest, LabelsOverTheTerrain)
     EXPECT_TRUE(trasirka);
     EXPECT_FALSE(texty(v, L"Trasírka").empty());
     EXPECT_FALSE(texty(v, L"Š 200").empty());
+    // The valve stands 1.3 units (0.65 m at 1:500) before the point on the incoming pipe,
+    // from 247.27 at 60 m to 246.50 at 100 m: a line 1 below the invert to 1 above the
+    // 210 mm pipe's top, its label 2 above that.
+    const double l2 = 247.85 + (246.5 - 247.85) * 30.0 / 70.0;
+    const double dno = 246.5 + (l2 - 246.5) * 0.65 / 40.0;
+    const double y = 20.0 + (dno - rez.m_dSR) * 10.0;
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", 263.7, y - 1.0, 263.7, y + 2.1 + 1.0, 1e-6));
+    EXPECT_TRUE(textNa(v, L"Š 200", 263.7, y + 2.1 + 2.0, L"VC_popisy_malé"));
+}
+
+// Columns of the band values (no lower bands: the base line at y = 20): a point 1 unit
+// after another stands 2.2 right of it, with the cranked tick under its station; a drop
+// pushes the next column a further 2.2; at 1:2000 the first column stands 1.1 right of its
+// station; the invert and the first terrain row climb by the depth rows switched on.
+TEST_F(ProfilTest, ColumnsOfTheBandValues)
+{
+    struct Text {
+        const wchar_t* text;
+        double x, y;
+    };
+    struct Pripad {
+        const char* co;
+        int32_t meritko;
+        uint32_t priznaky;
+        double spadiste;
+        std::vector<Text> texty;
+        bool zalomena;   // the cranked tick from the second point's station to its column
+    } pripady[] = {
+        {"1 unit apart", 1000, 0, NEZADANO,
+         {{L"0.00", 65, 14}, {L"1.00", 67.2, 14}, {L"248.00", 65, 32}, {L"247.90", 67.2, 32}, {L"251.00", 65, 44},
+          {L"250.90", 67.2, 44}},
+         true},
+        {"a drop at the first point", 1000, 0, 247.5,
+         {{L"(247.50)", 67.2, 32}, {L"1.00", 69.4, 14}, {L"247.90", 69.4, 32}},
+         false},
+        {"1:2000", 2000, 0, NEZADANO, {{L"0.00", 66.1, 14}, {L"1.00", 68.3, 14}, {L"248.00", 66.1, 32}}, false},
+        {"every depth row", 1000, 0x40000 | 0x80000 | 0x100000, NEZADANO,
+         {{L"3.00", 65, 31}, {L"248.00", 65, 62}, {L"251.00", 65, 74}, {L"251.00", 65, 86}},
+         true},
+    };
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* t = trasa(stoka, L"Stoka K" + std::to_wstring(n++), {{0, 100}, {1, 100}, {30, 100}});
+        t->PrepocitejStaniceni();
+        vysky(bod(t, 0), 248.0, p.spadiste, 251.0, 251.0);
+        vysky(bod(t, 1), 247.9, NEZADANO, 250.9, 250.9);
+        vysky(bod(t, 2), 247.5, NEZADANO, 250.5, 250.5);
+        const auto v = nakresliNaMiste(t, 3000 + 500 * n, p.priznaky, {}, p.meritko);
+        for (const Text& x : p.texty)
+            EXPECT_TRUE(textNa(v, x.text, x.x, x.y)) << os::toUtf8(x.text);
+        EXPECT_EQ(caraMezi(v, L"VC_čáry", 66, 20, 67.2, 16), p.zalomena);
+    }
+}
+
+// Where the labels over the terrain leave the cursors for the next point: a fittings record
+// of any kind pushes the second cursor 3.3 beyond the last label of the point (at the
+// branch point: route B and the note spread around x = 125, the last at 126.65); a crossing
+// whose label is empty takes no place at the top (the water main crossing at station 45,
+// x = 155, labelled with the pipe section only).
+TEST_F(ProfilTest, CursorsOfTheLabelsOverTheTerrain)
+{
+    CVyxLomBod* odbocna = bod(a, 1);
+    odbocna->NastavPopis(L"šachta");
+    CVyxTerBod* krizeni = nullptr;
+    for (CVyxTerBod* t : odbocna->GetVlastniUsek()->GetBody())
+        if (t->GetXis())
+            krizeni = t;
+    ASSERT_NE(krizeni, nullptr);
+    ASSERT_NEAR(krizeni->GetStaniceni(), 45.0, 1e-6);
+
+    struct Pripad {
+        const char* co;
+        uint32_t druh;    // fitting kind; -1 none
+        int32_t popisVody;   // the water network's crossing-label switches
+        double x2, x3;    // cursors after the branch point and after the crossing point
+    } pripady[] = {
+        {"no fitting", uint32_t(-1), 0x100 | 0x20, 129.95, 157.0},
+        {"fitting of kind 0", ARMATURA_NIC, 0x100, 133.25, 155.0},
+        {"a hydrant", ARMATURA_HYDRANT_PODZEMNI, 0x100, 131.6, 155.0},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        if (p.druh != uint32_t(-1))
+            odbocna->VytvorKovani()->m_nArmatura = p.druh;
+        voda->SetPopisKrizeni(p.popisVody);
+        KurzoryPasu kurzory;
+        makeBlock(L"POPISY_" + std::to_wstring(&p - pripady), [&](cad::BlockTableRecord* blok) {
+            odbocna->VykresliVPasech(blok, a->GetRez(), kurzory);
+            odbocna->VykresliPasyLomu(blok, a->GetRez(), kurzory);
+            EXPECT_NEAR(kurzory.x2, p.x2, 1e-9);
+            krizeni->VykresliVPasech(blok, a->GetRez(), kurzory);
+            krizeni->VykresliPasyLomu(blok, a->GetRez(), kurzory);
+            EXPECT_NEAR(kurzory.x3, p.x3, 1e-9);
+        });
+    }
 }
 
 // A reference moved by the user: "Přenastavit" takes its place, "Posunout řez" moves it
@@ -900,6 +1090,12 @@ TEST_F(ProfilTest, ManholeAsA3DSolid)
     t = VytvorSachtu3D(*bod(a, 1));
     ASSERT_NE(t, nullptr);
     EXPECT_NEAR(vyska(*t), 250.0 - 247.85, 1e-9);
+    // The mouth of B in that point: the carrier's record (its cover layer and rise), from
+    // the mouth's level, which is the point's it joins.
+    bod(a, 1)->GetSachta()->m_nVyskaNadTerenem = 200;
+    t = VytvorSachtu3D(*bod(b, 0));
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(vyska(*t), 250.2 - 247.85, 1e-9);
     // Cover at the invert: none; no manhole: none; no terrain: the message.
     bod(a, 3)->GetTer()->SetVyska(1, 246.5, TER_UZIVATEL);
     EXPECT_EQ(VytvorSachtu3D(*bod(a, 3)), nullptr);
@@ -907,4 +1103,64 @@ TEST_F(ProfilTest, ManholeAsA3DSolid)
     bod(a, 1)->GetSachta()->m_nVrstvaTerenu = 2;
     EXPECT_EQ(enttest::messageOf([&] { VytvorSachtu3D(*bod(a, 1)); }),
               "Lom má šachtu a nemá definovaný terén, k němuž je šachta vztažena, nelze vykreslit");
+}
+
+// Two break points at one place (a section of zero length, left for the data regeneration)
+// do not stop the picture when the profile has a datum change: the stretch between them holds
+// no change, and the pipe and the terrain run on across it.
+TEST_F(ProfilTest, TwoPointsAtOnePlaceDrawAcrossADatumChange)
+{
+    CVyxTrasa* t = trasa(stoka, L"Stoka D", {{0, 150}, {30, 150}, {30, 150}, {60, 150}});
+    t->PrepocitejStaniceni();
+    vysky(bod(t, 0), 248.0, NEZADANO, 250.0, 250.0);
+    vysky(bod(t, 1), 247.8, NEZADANO, 250.0, 250.0);
+    vysky(bod(t, 2), 247.8, NEZADANO, 250.0, 250.0);
+    vysky(bod(t, 3), 247.6, NEZADANO, 250.0, 250.0);
+    std::vector<Kus> v;
+    ASSERT_EQ(enttest::messageOf([&] { v = nakresliNaMiste(t, 9000, 0, {{45.0, 1.0}}); }), "(nothing thrown)");
+    auto Y = [](double h, double sr) { return 20.0 + (h - sr) * 10.0; };
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", 185, Y(247.6, 246), 155, Y(247.7, 246)));
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", 155, Y(247.7, 245), 125, Y(247.8, 245)));
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", 125, Y(247.8, 245), 65, Y(248.0, 245)));
+    EXPECT_TRUE(caraMezi(v, L"VC_teren_UT", 125, Y(250, 245), 65, Y(250, 245)));
+}
+
+// The designed water main crossing A at station 45: its pipe's section with the profile's
+// switch 0x100, its height marker with 0x1 as well; a pipe without a profile (diameter 0)
+// or without a level draws neither.
+TEST_F(ProfilTest, ACrossingPipeNeedsItsSwitchADiameterAndALevel)
+{
+    struct Pripad {
+        const char* co;
+        int32_t popis;
+        bool bezProfilu, bezUrovne;
+        std::size_t elips, kacen;
+    } pripady[] = {
+        {"section and marker", 0x101, false, false, 1, 1},
+        {"section only", 0x100, false, false, 1, 0},
+        {"marker switch alone", 0x1, false, false, 0, 0},
+        {"diameter 0", 0x101, true, false, 0, 0},
+        {"no level", 0x101, false, true, 0, 0},
+    };
+    double x = 0.0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        voda->SetPopisKrizeni(p.popis);
+        CVyxUsek* usek = bod(r, 0)->GetVlastniUsek();
+        usek->PriradProfil(p.bezProfilu ? nullptr : pvc->NajdiProfil(14));
+        const double uroven = p.bezUrovne ? NEZADANO : 248.5;
+        vysky(bod(r, 0), uroven, NEZADANO, 250.0, 250.5);
+        vysky(bod(r, 1), uroven, NEZADANO, 250.0, 250.5);
+        nakresli(a);
+        const auto v = kusyRezu(a);
+        const auto elipsy = naHladine(v, L"VC_křížení", L"ELLIPSE");
+        EXPECT_EQ(elipsy.size(), p.elips);
+        if (!elipsy.empty())
+            x = elipsy[0].a.x;
+        std::size_t kacen = 0;
+        for (const Kus& k : v)
+            if (k.druh == L"INSERT" && k.text.find(L"kacena") != std::wstring::npos && blizko(k.a.x, x, 1e-6))
+                ++kacen;
+        EXPECT_EQ(kacen, p.kacen);
+    }
 }

@@ -3,7 +3,11 @@
 // the points and networks that draw nothing.
 #include "ProfilFixture.h"
 
+#include "_Cut/CVyxModel.h"
+#include "os/Text.h"
+
 #include <cmath>
+#include <list>
 
 using namespace proftest;
 
@@ -143,4 +147,48 @@ TEST_F(SachtoveHodinyTest, MouthsPointsWithoutManholeAndOtherNetworksDrawNothing
     v = rada(r, &po);
     EXPECT_TRUE(v.empty());
     EXPECT_TRUE(blizko(po.x, 100.0) && blizko(po.y, 50.0));
+}
+
+// A branch point with two branches (B to the north, D to the south) and a connection to the
+// north-east: five arrows in the directional-ratio band, each joining one named by the last
+// word of its route, and five labelled arrows in its diagram; a point without a manhole (the
+// water main's start) has no circle and its one arrow starts at the centre.
+TEST_F(SachtoveHodinyTest, DirectionalRatiosOfABranchPoint)
+{
+    CVyxTrasa* d = trasa(stoka, L"Stoka D", {{30, 0}, {30, -20}});
+    ASSERT_TRUE(bod(a, 1)->PridejOdbocku(bod(d, 0)));
+    vysky(bod(d, 0), 248.1, NEZADANO, 250.0, NEZADANO);
+    vysky(bod(d, 1), 248.3, NEZADANO, 250.2, 250.4);
+    std::list<cad::Point2d> body{{1030, 2000}, {1040, 2010}};
+    CVyxPripojka* p = stoka->PridejPripojku(bod(a, 1), body);
+    ASSERT_NE(p, nullptr);
+    const cad::Point2d c(100, 50);
+    const auto v = kusy(makeBlock(L"SMEROVE", [&](cad::BlockTableRecord* blok) {
+        bod(a, 1)->VykresliDoSmerovychPomeru(blok, {c.x, c.y, 0.0});
+        bod(r, 0)->VykresliDoSmerovychPomeru(blok, {200.0, 50.0, 0.0});
+    }));
+    // Shafts from r = 1.4 to 5.0 along each direction.
+    auto drik = [&](const cad::Point2d& stred, double uhel, double r) {
+        const cad::Point2d od = polarne(stred, uhel, r), po = polarne(stred, uhel, r + 3.6);
+        for (const Kus& k : naHladine(v, L"VC_čáry", L"LINE"))
+            if (blizko(k.a.x, od.x) && blizko(k.a.y, od.y) && blizko(k.b.x, po.x) && blizko(k.b.y, po.y))
+                return true;
+        return false;
+    };
+    for (double uhel : {M_PI, 0.0, M_PI / 2.0, 1.5 * M_PI, M_PI / 4.0})
+        EXPECT_TRUE(drik(c, uhel, 1.4)) << uhel;
+    EXPECT_EQ(naHladine(v, L"VC_čáry", L"LINE").size(), 3u * 6u);
+    for (const auto& [uhel, nazev] : std::vector<std::pair<double, std::wstring>>{
+             {M_PI / 2.0, L" B"}, {1.5 * M_PI, L" D"}, {M_PI / 4.0, PosledniSlovo(p->GetNazev())}})
+        EXPECT_TRUE(text(v, nazev, polarne(c, uhel, 5.0), 0.0, L"VC_čáry", 1.6)) << os::toUtf8(nazev);
+    int kruhy = 0;
+    for (const Kus& k : naHladine(v, L"VC_čáry", L"CIRCLE"))
+        kruhy += blizko(k.a.x, c.x) && blizko(k.vyska, 1.4);
+    EXPECT_EQ(kruhy, 1);
+    EXPECT_EQ(naHladine(v, L"VC_čáry", L"CIRCLE").size(), 1u) << "none at the water main's start";
+    EXPECT_TRUE(drik({200, 50}, 0.0, 0.0));
+
+    bod(a, 1)->SetName(L"Š2");
+    const auto w = rada(a);
+    EXPECT_EQ(pocet(w, L"VC_niveleta_vrch", L"LINE"), 3 * (1 + 5 + 2 + 1));
 }
