@@ -12,6 +12,7 @@
 #include "support/OrdinaryUser.h"
 #include "support/ProcessNamespace.h"
 #include "support/RunCommand.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -300,23 +301,11 @@ TEST_F(DrawingSave, RefusalsSayWhyInCzechAndLeaveEverythingAsItWas)
     EXPECT_TRUE(fs::is_empty(locked));
 }
 
-// A disk that fills up while the drawing is written: a small file system of its own in a
-// child process (a mount namespace of its own, gone with the child).
+// A disk that fills up while the drawing is written: a small file system of its own.
 TEST_F(DrawingSave, AFullDiskIsNamedAndLeavesTheOldDrawing)
 {
     auto db = drawingOf(20000, L"velký");
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(report[0]);
-        auto say = [&](const std::string& line) {
-            const ssize_t w = ::write(report[1], line.data(), line.size());
-            ::_exit(w == ssize_t(line.size()) ? 0 : 1);
-        };
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0)
-            say("skip|" + std::string(std::strerror(errno)));
+    const std::string r = vxtest::answerOnASmallFileSystem(folder, "size=256k", [&] {
         std::ofstream(file, std::ios::binary) << "starý";
         std::string why;
         const Status s = writeDrawing(*db, file, &why);
@@ -326,11 +315,8 @@ TEST_F(DrawingSave, AFullDiskIsNamedAndLeavesTheOldDrawing)
         std::string left;
         for (const auto& e : fs::directory_iterator(folder))
             left += os::utf8FromPath(e.path().filename()) + ";";
-        say(std::to_string(int(s)) + "|" + why + "|" + old.str() + "|" + left);
-    }
-    ::close(report[1]);
-    const std::string r = readAll(report[0]);
-    waitFor(pid);
+        return std::to_string(int(s)) + "|" + why + "|" + old.str() + "|" + left;
+    });
     if (r.rfind("skip|", 0) == 0)
         GTEST_SKIP() << "no file system of its own: " << r.substr(5);
     EXPECT_EQ(r, std::to_string(int(Status::FileAccessError)) + "|disk je plný|starý|výkres sítí.dxf;");

@@ -7,6 +7,7 @@
 #include "os/Text.h"
 #include "support/OrdinaryUser.h"
 #include "support/ProcessNamespace.h"
+#include "support/SmallFileSystem.h"
 
 #include <sched.h>
 #include <signal.h>
@@ -247,38 +248,20 @@ TEST_F(BezpecneUkladaniTest, AFullDiskLeavesTheProjectFileAndTheBackupsAsTheyWer
     const std::string puvodni = cti(soubor());
     ASSERT_GT(puvodni.size(), 8192u);
     projekt->SetModified(ZMENA_STRUKTURA);
-    int zprava[2];
-    ASSERT_EQ(::pipe(zprava), 0);
-    const pid_t dite = ::fork();
-    if (dite == 0) {
-        ::close(zprava[0]);
-        auto rekni = [&](const std::string& radek) {
-            const ssize_t w = ::write(zprava[1], radek.data(), radek.size());
-            ::_exit(w == ssize_t(radek.size()) ? 0 : 1);
-        };
-        // Room for the project file and the backups, and half of the new file.
-        const std::size_t stranek = (puvodni.size() + 4095) / 4096;
-        const std::string velikost = "size=" + std::to_string((stranek + 8 + stranek / 2) * 4096);
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", slozka.c_str(), "tmpfs", 0, velikost.c_str()) != 0)
-            rekni("skip|" + std::string(std::strerror(errno)));
+    // Room for the project file and the backups, and half of the new file.
+    const std::size_t stranek = (puvodni.size() + 4095) / 4096;
+    const std::string velikost = "size=" + std::to_string((stranek + 8 + stranek / 2) * 4096);
+    const std::string r = vxtest::answerOnASmallFileSystem(slozka, velikost, [&] {
         vychoziStav(puvodni);
         prompter->answer(ui::IdOk, false, L"Nelze zapsat soubor");
         const bool ulozeno = projekt->SaveToFile(true);
         std::string zalohy;
         for (int n = 1; n <= 7; ++n)
             zalohy += fs::exists(zaloha(n)) && cti(zaloha(n)) == zalohaPuvodni(n) ? "+" : "-";
-        rekni(std::string(ulozeno ? "uloženo" : "neuloženo") + "|" + os::toUtf8(posledni()) + "|" +
-              (cti(soubor()) == puvodni ? "starý" : "jiný") + "|" + zalohy + "|" + std::to_string(docasne().size()) +
-              "|" + (projekt->IsModified() ? "změněný" : "nezměněný"));
-    }
-    ::close(zprava[1]);
-    std::string r;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(zprava[0], buffer, sizeof buffer)) > 0;)
-        r.append(buffer, std::size_t(n));
-    ::close(zprava[0]);
-    ::waitpid(dite, nullptr, 0);
+        return std::string(ulozeno ? "uloženo" : "neuloženo") + "|" + os::toUtf8(posledni()) + "|" +
+               (cti(soubor()) == puvodni ? "starý" : "jiný") + "|" + zalohy + "|" + std::to_string(docasne().size()) +
+               "|" + (projekt->IsModified() ? "změněný" : "nezměněný");
+    });
     if (r.rfind("skip|", 0) == 0)
         GTEST_SKIP() << "no file system of its own: " << r.substr(5);
     EXPECT_EQ(r, "neuloženo|Neočekávaná výjimka||Nelze zapsat soubor " + os::utf8FromPath(soubor()) +

@@ -9,19 +9,15 @@
 #include "os/Paths.h"
 #include "os/Text.h"
 #include "support/ScopedRegistry.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -218,25 +214,13 @@ TEST_F(KatalogSoubory, NewerUserFileIsRefused)
     EXPECT_EQ(readFile(uzivatelsky()), novejsi);
 }
 
-// The disk has no room for the new file: a file system of its own with no free file in a
-// child process (a mount namespace of its own, gone with the child).
+// The disk has no room for the new file: a file system of its own with no free file.
 TEST_F(KatalogSoubory, ASaveThatCannotMakeItsNewFileLeavesTheOldOneAndSaysSo)
 {
     fs::create_directories(data / "Vuvuvadaz");
     const std::string stary = soubor(L"Stary", {13});
-    int zprava[2];
-    ASSERT_EQ(::pipe(zprava), 0);
-    const pid_t dite = ::fork();
-    if (dite == 0) {
-        ::close(zprava[0]);
-        auto rekni = [&](const std::string& radek) {
-            const ssize_t w = ::write(zprava[1], radek.data(), radek.size());
-            ::_exit(w == ssize_t(radek.size()) ? 0 : 1);
-        };
-        // Room for the folder and the old file alone.
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", (data / "Vuvuvadaz").c_str(), "tmpfs", 0, "size=1m,nr_inodes=2") != 0)
-            rekni("skip|" + std::string(std::strerror(errno)));
+    // Room for the folder and the old file alone.
+    const std::string r = vxtest::answerOnASmallFileSystem(data / "Vuvuvadaz", "size=1m,nr_inodes=2", [&] {
         writeFile(uzivatelsky(), stary);
         CVyxSezMaterialu s;
         CVyxMaterial* m = nullptr;
@@ -245,18 +229,11 @@ TEST_F(KatalogSoubory, ASaveThatCannotMakeItsNewFileLeavesTheOldOneAndSaysSo)
         std::string zpravy;
         for (const std::wstring& t : uzivatel.texty())
             zpravy += os::toUtf8(t) + "|";
-        rekni(std::string(ulozeno ? "uloženo" : "neuloženo") + "|" + zpravy +
-              (readFile(uzivatelsky()) == stary ? "starý" : "jiný") + "|" +
-              std::to_string(vxtest::temporaryFiles(uzivatelsky().parent_path()).size()) + "|" +
-              (s.JeUlozeno() ? "uložený" : "neuložený"));
-    }
-    ::close(zprava[1]);
-    std::string r;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(zprava[0], buffer, sizeof buffer)) > 0;)
-        r.append(buffer, std::size_t(n));
-    ::close(zprava[0]);
-    ::waitpid(dite, nullptr, 0);
+        return std::string(ulozeno ? "uloženo" : "neuloženo") + "|" + zpravy +
+               (readFile(uzivatelsky()) == stary ? "starý" : "jiný") + "|" +
+               std::to_string(vxtest::temporaryFiles(uzivatelsky().parent_path()).size()) + "|" +
+               (s.JeUlozeno() ? "uložený" : "neuložený");
+    });
     if (r.rfind("skip|", 0) == 0)
         GTEST_SKIP() << "no file system of its own: " << r.substr(5);
     EXPECT_EQ(r, "neuloženo|VyxCut pro BricsCad|Nelze otevřít soubor:\n" + os::utf8FromPath(uzivatelsky()) +

@@ -1,0 +1,54 @@
+// A piece of work run where the disk is small: in a child process with a file system of its
+// own (tmpfs, a mount namespace of its own, gone with the child) mounted over a folder, as a
+// full disk shows itself to a save. The work answers a line of text that the test compares.
+#pragma once
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace vxtest {
+
+// What `work` answered in a child process that sees `folder` as an empty tmpfs mounted with
+// `options` ("size=256k", "nr_inodes=2"), or "skip|<why>" when no file system of its own
+// can be had there (no right to make a mount namespace): the test then skips.
+inline std::string answerOnASmallFileSystem(const std::filesystem::path& folder, const std::string& options,
+                                            const std::function<std::string()>& work)
+{
+    int report[2];
+    if (::pipe(report) != 0)
+        return "skip|" + std::string(std::strerror(errno));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        auto say = [&](const std::string& line) {
+            const ssize_t w = ::write(report[1], line.data(), line.size());
+            ::_exit(w == ssize_t(line.size()) ? 0 : 1);
+        };
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            say("skip|" + std::string(std::strerror(errno)));
+        say(work());
+    }
+    ::close(report[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, std::size_t(n));
+    ::close(report[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    else
+        answer = "skip|no child process: " + std::string(std::strerror(errno));
+    return answer;
+}
+
+} // namespace vxtest
