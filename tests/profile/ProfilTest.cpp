@@ -694,6 +694,27 @@ TEST_F(ProfilTest, CrossingsAreDrawnAndCrossingProfilesRedrawn)
     EXPECT_EQ(naHladine(v, L"VC_křížení_ex", L"ELLIPSE").size(), 1u);
 }
 
+// A drawing action of several routes: a route that another's crossings put into the set
+// is redrawn after each drawing that redraws crossings, its own drawing too.
+TEST_F(ProfilTest, EveryDrawnRouteOfTheCrossingSetIsRedrawn)
+{
+    nakresli(r);
+    nakresli(a);
+    a->GetRez().m_uPriznaky |= 0x200;
+    r->GetRez().m_uPriznaky |= 0x200;
+    const int pa = a->GetPriponaBloku();
+    const int pr = r->GetPriponaBloku();
+    closeModel();
+    ZahajVykresleniRezu();
+    a->VykresliRez(1, 0);
+    EXPECT_EQ(KrizeneTrasyRezu().count(r), 1u);
+    EXPECT_EQ(r->GetPriponaBloku(), pr + 1) << "redrawn as a's crossing route";
+    EXPECT_EQ(KrizeneTrasyRezu().count(a), 1u) << "r's crossing with a, drawn again";
+    r->VykresliRez(1, 0);
+    EXPECT_EQ(r->GetPriponaBloku(), pr + 3) << "drawn, then redrawn as a route of the set";
+    EXPECT_EQ(a->GetPriponaBloku(), pa + 2);
+}
+
 // The questions: a missing grade level, "Již více nezobrazovat" for the rest of the action,
 // the insertion point with "Ano všem" reacting only to its own question.
 TEST_F(ProfilTest, QuestionsOfOneDrawingAction)
