@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -36,7 +37,14 @@ inline std::string answerOnASmallFileSystem(const std::filesystem::path& folder,
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
             say("skip|" + std::string(std::strerror(errno)));
-        say(work());
+        // Nothing of the work may leave the child: the test's process goes on alone.
+        try {
+            say(work());
+        } catch (const std::exception& e) {
+            say(std::string("exception|") + e.what());
+        } catch (...) {
+            say("exception|");
+        }
     }
     ::close(report[1]);
     std::string answer;
