@@ -312,7 +312,7 @@ void Tereny3d::UlozSoubor(bool tichy)
         // The save's own temporary file: another process of the same number (another
         // container on a shared folder) may be saving the same terrains at this moment.
         os::removeAbandonedSaves(soubor);
-        os::SaveTemporary docasny(soubor, os::newFileMode());
+        os::SaveTemporary docasny(soubor, os::temporaryModeFor(soubor));
         if (!docasny.made()) {
             nelzeOtevritProZapis(soubor);
             return;

@@ -441,8 +441,7 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
 
         // The new file first, whole and on the disk. Until it has the project file's
         // permissions only its owner may read it.
-        const bool bylSoubor = existuje(soubor);
-        os::SaveTemporary docasny(soubor, bylSoubor ? 0600 : os::newFileMode());
+        os::SaveTemporary docasny(soubor, os::temporaryModeFor(soubor));
         {
             Progres progres;
             if (!docasny.made()) {
@@ -506,7 +505,7 @@ bool CVyxCut::SaveAs()
             return false;
         }
         os::removeAbandonedSaves(soubor);
-        os::SaveTemporary docasny(soubor, existuje(soubor) ? 0600 : os::newFileMode());
+        os::SaveTemporary docasny(soubor, os::temporaryModeFor(soubor));
         {
             Progres progres;
             if (!docasny.made()) {

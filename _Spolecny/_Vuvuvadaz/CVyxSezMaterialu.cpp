@@ -446,7 +446,7 @@ void CVyxSezMaterialu::CtiSoubor(const std::filesystem::path& soubor)
 void CVyxSezMaterialu::ZapisSoubor(const std::filesystem::path& soubor)
 {
     os::removeAbandonedSaves(soubor);
-    os::SaveTemporary docasny(soubor, os::newFileMode());
+    os::SaveTemporary docasny(soubor, os::temporaryModeFor(soubor));
     if (!docasny.made())
         throw os::FileError(std::error_code(docasny.error(), std::generic_category()), soubor, "open");
     zapisPres(docasny, soubor);
@@ -585,7 +585,7 @@ bool CVyxSezMaterialu::UlozKatalog()
             return false;
         }
         os::removeAbandonedSaves(cil);
-        os::SaveTemporary docasny(cil, os::newFileMode());
+        os::SaveTemporary docasny(cil, os::temporaryModeFor(cil));
         if (!docasny.made()) {
             nelzeOtevrit(soubor, L"Nelze uložit provedené změny");
             return false;

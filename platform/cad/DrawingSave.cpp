@@ -111,7 +111,7 @@ Status writeDrawing(const Database& db, const fs::path& file, std::string* error
 
     // A file of this save alone; until it has the old file's permissions only its owner may
     // read it.
-    os::SaveTemporary temporary(target, exists ? 0600 : os::newFileMode());
+    os::SaveTemporary temporary(target, os::temporaryModeFor(target));
     if (!temporary.made())
         return fail(os::folderFailureReason(temporary.error(), folder));
     if (exists)

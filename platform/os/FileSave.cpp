@@ -235,6 +235,12 @@ unsigned newFileMode()
     return 0600;
 }
 
+unsigned temporaryModeFor(const fs::path& target)
+{
+    struct stat st {};
+    return ::stat(target.c_str(), &st) == 0 ? 0600u : newFileMode();
+}
+
 SaveTemporary::SaveTemporary(const fs::path& target, unsigned mode)
 {
     const fs::path folder = folderOf(target);

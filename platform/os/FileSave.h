@@ -33,6 +33,12 @@ std::string folderFailureReason(int error, const std::filesystem::path& folder);
 // The permission bits a new file gets when a program creates it (0666 less the umask).
 unsigned newFileMode();
 
+// The permission bits a save's temporary file for `target` starts with: a new file's where
+// there is no file to replace, else the owner's alone until it has the old file's
+// permissions (takePermissionsOf), so that a file others may not read is never readable
+// through its replacement.
+unsigned temporaryModeFor(const std::filesystem::path& target);
+
 // The temporary file of one save, beside the file it is to replace (the rename into place
 // must not cross file systems), created exclusively, locked and given `mode` before any
 // clean-up can take it for abandoned: made without a name and named once locked where the
