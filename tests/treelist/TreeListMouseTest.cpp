@@ -194,7 +194,7 @@ TEST_F(TreeListMultiTest, CtrlThenShiftSelectsInTreeOrderWithCollapsedChildren)
 }
 
 // Every tree notice carries the anchor and the number of selected items as they are when it
-// is sent; those about a deletion carry zeros.
+// is sent; those about a deletion and the click notices of a release carry zeros.
 TEST_F(TreeListMultiTest, NoticesCarryTheAnchorAndTheSelectedCountInForce)
 {
     Click(b);
@@ -206,7 +206,7 @@ TEST_F(TreeListMultiTest, NoticesCarryTheAnchorAndTheSelectedCountInForce)
     bool deleting = false;
     window.onNotify = [&](NmHdr& record) -> LResult {
         const auto& tree = reinterpret_cast<NmTreeView&>(record);
-        if (deleting)
+        if (deleting || record.code == TLN_CLICK || record.code == TLN_RCLICK)
             seen.emplace_back(record.code, tree.uAnchorItem == 0 && tree.uSelectedCount == 0);
         else
             seen.emplace_back(record.code, tree.uAnchorItem == d->uAnchorItem && tree.uSelectedCount == d->uSelectedCount);

@@ -105,7 +105,7 @@ LResult TreeListNotifyTree(TreeListData* pData, int code, NmTreeView& record)
     return TreeListNotify(pData, record.hdr);
 }
 
-LResult TreeListNotifyTreeDeletion(TreeListData* pData, int code, NmTreeView& record)
+LResult TreeListNotifyTreePlain(TreeListData* pData, int code, NmTreeView& record)
 {
     record.hdr.code = code;
     record.uAnchorItem = 0;
@@ -304,7 +304,7 @@ void RunOne(TreeListData* pData, const TreeListOp& op)
         record.itemOld.lParam = static_cast<LParam>(op.b);
         record.itemOld.cChildren = 0;
         record.itemNew.mask = TVIF_HANDLE | TVIF_STATE | TVIF_PARAM | TLIF_SUBITEM;
-        TreeListNotifyTreeDeletion(pData, TVN_SELCHANGEDW, record);
+        TreeListNotifyTreePlain(pData, TVN_SELCHANGEDW, record);
         break;
     }
     case TLOP_SCROLLX:

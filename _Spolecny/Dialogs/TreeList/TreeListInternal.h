@@ -61,8 +61,8 @@ private:
 LResult TreeListNotify(TreeListData* pData, NmHdr& record);
 // A tree-view notice carrying the anchor and the selected count as they are when it is sent.
 LResult TreeListNotifyTree(TreeListData* pData, int code, NmTreeView& record);
-// The same for the notices of a deletion: they carry no anchor and no count.
-LResult TreeListNotifyTreeDeletion(TreeListData* pData, int code, NmTreeView& record);
+// The same with both fields 0: the notices of a deletion and the click notices of a release.
+LResult TreeListNotifyTreePlain(TreeListData* pData, int code, NmTreeView& record);
 // Fills an item part of a notice: mask, handle, state, lParam (nothing for a dead handle).
 void TreeListFillNoticeItem(const TreeListData* pData, TvItem& part, unsigned h, Dword mask);
 // The parent sends a message back or the window system sends one: run TreeListProc for it.

@@ -53,6 +53,9 @@ LResult SendClick(TreeListData* pData, int code, Dword action, unsigned h, unsig
         record.itemNew.lParam = item->lParam;
     }
     record.ptDrag = pos;
+    // The notices of a release carry neither the anchor nor the selected count.
+    if (code == TLN_CLICK || code == TLN_RCLICK)
+        return TreeListNotifyTreePlain(pData, code, record);
     return TreeListNotifyTree(pData, code, record);
 }
 
