@@ -38,8 +38,9 @@
 #include <QTreeView>
 
 #include <algorithm>
-#include <vector>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -257,6 +258,33 @@ TEST_F(TerrainsPageTest, TypedHeightsAreUserHeightsAndReinterpolate)
         napisDoBunky(s, lom(a, 2), DlgTer::SLOUPEC_POPIS, QStringLiteral("obrubník"));
         EXPECT_EQ(lom(a, 2)->GetPopis(), L"obrubník");
         EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// A height typed straight onto a cell the arrow keys moved to: the first digit opens the edit
+// and is its first digit, so the whole number typed is stored.
+TEST_F(TerrainsPageTest, AHeightTypedOntoACellReachedByTheArrowKeysIsStoredWhole)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikniNaBunku(s, lom(a, 1), 2);
+        QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(radek(s, lom(a, 2)), s.StromCtrl().GetSelectedItem());
+        for (const char c : std::string("248.07")) {
+            QWidget* kam = QApplication::focusWidget() ? QApplication::focusWidget() : s.Strom()->Viewport();
+            QTest::keyClick(kam, c);
+            QCoreApplication::processEvents();
+        }
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(e, nullptr) << "no edit opened";
+        EXPECT_EQ(e->text(), QStringLiteral("248.07"));
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vyska(lom(a, 2), 0), 248.07);
+        EXPECT_EQ(lom(a, 2)->GetPriznakTerenu(0), TER_UZIVATEL);
         zavri(d);
     });
 }

@@ -1,5 +1,7 @@
 #include "FakeTreeListWindow.h"
 
+#include "_Spolecny/Dialogs/TreeList/TreeListChildMessages.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -251,8 +253,28 @@ LResult FakeTreeListWindow::SendToChild(WindowHandle child, unsigned message, WP
     log.push_back("SendToChild " + Hex(child) + " " + Hex(message));
     const auto at = headers.find(child);
     if (at != headers.end()) {
+        const auto* in = message == HDM_SETITEMW ? reinterpret_cast<const HdItem*>(lParam) : nullptr;
+        const bool widthChanged = in != nullptr && wParam < at->second.items.size() && (in->mask & HDI_WIDTH) &&
+                                  in->cxy != at->second.items[wParam].cxy;
         bool changed = false;
-        return at->second.Message(message, wParam, lParam, changed);
+        const LResult result = at->second.Message(message, wParam, lParam, changed);
+        if (widthChanged) {
+            // A header reports a new width at once; the control may correct it.
+            HdItem values;
+            values.mask = HDI_WIDTH;
+            values.cxy = at->second.items[wParam].cxy;
+            NmHeader notice;
+            notice.hdr.hwndFrom = child;
+            notice.hdr.idFrom = TL_HEADER_ID;
+            notice.hdr.code = HDN_ITEMCHANGEDW;
+            notice.iItem = static_cast<int>(wParam);
+            notice.pitem = &values;
+            Send(WM_NOTIFY, TL_HEADER_ID, &notice);
+            const auto again = headers.find(child);
+            if (again != headers.end() && wParam < again->second.items.size())
+                again->second.items[wParam].cxy = values.cxy;
+        }
+        return result;
     }
     const auto editor = editors.find(child);
     if (editor == editors.end())

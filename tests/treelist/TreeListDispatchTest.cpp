@@ -226,7 +226,10 @@ TEST(TreeListDispatch, CommandsOfOtherChildrenAndHeaderDrawingGoToTheParent)
     EXPECT_EQ(0, window.Send(WM_COMMAND, 0x00010007, 0x1234));
     EXPECT_EQ(5, window.Send(WM_DRAWITEM, TL_HEADER_ID, 0x55));
     EXPECT_EQ(0, window.Send(WM_DRAWITEM, 7, 0x55));
-    EXPECT_EQ((std::vector<std::string>{"SendToParent 111 10007", "SendToParent 2b 1770"}), window.log);
+    // An editor command the control has no use for goes on to the parent as well.
+    EXPECT_EQ(0, window.Send(WM_COMMAND, (0x400u << 16) | TL_EDIT_ID, 0x1234));
+    EXPECT_EQ((std::vector<std::string>{"SendToParent 111 10007", "SendToParent 2b 1770", "SendToParent 111 4000003"}),
+              window.log);
     EXPECT_TRUE(handlers.Texts().empty());
 }
 

@@ -175,6 +175,11 @@ TEST_F(TreeListMultiTest, CtrlClickTogglesAndMovesTheDottedMark)
     EXPECT_EQ((std::vector<unsigned>{dd}), SelectedItems());
     EXPECT_EQ(b, d->uMarkItem) << "the mark stays where the user clicked";
     EXPECT_TRUE(Item(b)->bFlags & TLF_FOCUSMARK);
+    EXPECT_EQ(dd, d->uFocusItem) << "the caret stays on the item it was on";
+    // The caret item itself deselected leaves no caret.
+    Click(dd, MK_CONTROL);
+    EXPECT_TRUE(SelectedItems().empty());
+    EXPECT_EQ(dd, d->uMarkItem);
     EXPECT_EQ(0u, d->uFocusItem) << "the deselected item is no caret";
 }
 
@@ -186,6 +191,69 @@ TEST_F(TreeListMultiTest, CtrlThenShiftSelectsInTreeOrderWithCollapsedChildren)
     EXPECT_EQ((std::vector<unsigned>{a, b, b1, b2, c}), SelectedItems());
     EXPECT_EQ(0, d->bMarkByOwner);
     EXPECT_EQ(c, d->uFocusItem);
+}
+
+// Every tree notice carries the anchor and the number of selected items as they are when it
+// is sent; those about a deletion and the click notices of a release carry zeros.
+TEST_F(TreeListMultiTest, NoticesCarryTheAnchorAndTheSelectedCountInForce)
+{
+    Click(b);
+    Click(dd, MK_SHIFT);
+    ASSERT_EQ(b, d->uAnchorItem);
+    ASSERT_GE(d->uSelectedCount, 3u);
+    window.Send(TLM_SETTING, TLM_SETTING_SET | 3, 0);
+    std::vector<std::pair<int, bool>> seen;  // code, carried the values in force
+    bool deleting = false;
+    window.onNotify = [&](NmHdr& record) -> LResult {
+        const auto& tree = reinterpret_cast<NmTreeView&>(record);
+        if (deleting || record.code == TLN_CLICK || record.code == TLN_RCLICK)
+            seen.emplace_back(record.code, tree.uAnchorItem == 0 && tree.uSelectedCount == 0);
+        else
+            seen.emplace_back(record.code, tree.uAnchorItem == d->uAnchorItem && tree.uSelectedCount == d->uSelectedCount);
+        return 0;
+    };
+    // Right clicks on the selection, a click on an expand button, a drag started and dropped,
+    // a deletion of a selected item.
+    Mouse(WM_RBUTTONDOWN, OnText(c), MK_RBUTTON);
+    Mouse(WM_RBUTTONUP, OnText(c));
+    const Point button = Find(b, TVHT_ONITEMBUTTON);
+    ASSERT_GE(button.x, 0);
+    Click(button);
+    Mouse(WM_LBUTTONDOWN, OnText(c), MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, Point{OnText(c).x + 8, OnText(c).y}, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, Point{OnText(c).x + 8, OnText(c).y});
+    deleting = true;
+    window.Send(TVM_DELETEITEM, 0, static_cast<LParam>(dd));
+    window.onNotify = nullptr;
+
+    std::vector<int> codes;
+    for (const auto& [code, carried] : seen) {
+        codes.push_back(code);
+        EXPECT_TRUE(carried) << "notice " << code;
+    }
+    for (int code : {NM_RCLICK, TLN_RCLICK, NM_CLICK, TVN_ITEMEXPANDINGW, TVN_ITEMEXPANDEDW, TLN_CLICK, TVN_BEGINDRAGW,
+                     TVN_DELETEITEMW})
+        EXPECT_NE(codes.end(), std::find(codes.begin(), codes.end(), code)) << "no notice " << code;
+}
+
+// The release of a press whose selection or edit waited for it reports the click as every
+// release does: with no hit flags as its action.
+TEST_F(TreeListMultiTest, TheReleaseOfADeferredPressReportsNoHitFlags)
+{
+    Click(b);
+    Click(c, MK_CONTROL);
+    window.ClearRecords();
+    Mouse(WM_LBUTTONDOWN, OnText(c), MK_LBUTTON);
+    ASSERT_EQ(1, d->bPendingSelect);
+    const Notice* press = Last(NM_CLICK);
+    ASSERT_NE(nullptr, press);
+    EXPECT_NE(0u, press->tree.action) << "the press carries its hit flags";
+    Mouse(WM_LBUTTONUP, OnText(c));
+    const Notice* release = Last(TLN_CLICK);
+    ASSERT_NE(nullptr, release);
+    EXPECT_EQ(0u, release->tree.action);
+    EXPECT_EQ(c, release->tree.itemNew.hItem);
+    EXPECT_EQ((std::vector<unsigned>{c}), SelectedItems());
 }
 
 TEST_F(TreeListMultiTest, RightClickOnOneOfSeveralSelectedOnlyNotifies)

@@ -232,8 +232,31 @@ TEST_F(TreeListMove, ADropOutsideTheWindowIsReportedWhenAsked)
     d->dwDragFlags = TLDRAG_NOAFTERLAST;
     EXPECT_EQ(0u, Drop(TVI_LAST, b, 0));
     d->dwDragFlags = 0;
+    window.ClearRecords();
     EXPECT_EQ(1u, Drop(TVI_LAST, a, 0));
     EXPECT_EQ(a, d->uLastRoot);
+    // The notice names the place after the last row as the target.
+    ASSERT_EQ((std::vector<int>{TLN_ITEMSMOVED}), Codes());
+    EXPECT_EQ(TVI_LAST, window.notices[0].tree.itemOld.hItem);
+    EXPECT_EQ(a, window.notices[0].tree.itemNew.hItem);
+}
+
+// The level rule that finds the dragged item itself as the place at its level leaves it there:
+// the drop counts as one item already in place and is reported so.
+TEST_F(TreeListMove, TheLevelRuleThatFindsTheDraggedItemLeavesItInPlace)
+{
+    window.Send(TVM_SELECTITEM, TVGN_CARET, static_cast<LParam>(a2));
+    d->dwDragFlags = TLDRAG_KEEPLEVEL;
+    window.ClearRecords();
+    const std::vector<std::wstring> before = TreeOrder();
+    // The row before B is A2 itself.
+    EXPECT_EQ(1u, Drop(b, a2, 0));
+    EXPECT_EQ(before, TreeOrder());
+    ASSERT_EQ((std::vector<int>{TLN_ITEMSMOVED}), Codes());
+    EXPECT_EQ(1u | (1u << 24) | (1u << 30), window.notices[0].tree.action) << "one item, after, already in place";
+    EXPECT_EQ(a2, window.notices[0].tree.itemOld.hItem);
+    EXPECT_EQ(a2, window.notices[0].tree.itemNew.hItem);
+    ExpectRowsConsistent();
 }
 
 // ---------------------------------------------------------------------------------------

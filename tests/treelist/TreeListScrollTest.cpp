@@ -267,6 +267,12 @@ TEST_F(TreeListScroll, RedrawOffAndOnRedrawsOnce)
     window.Send(WM_SETREDRAW, 1);
     EXPECT_EQ(0, Data()->bNoRedraw);
     EXPECT_TRUE(Logged("Invalidate all"));
+    // The redraw comes after the default processing has switched drawing on again: before it,
+    // a window that draws nothing while switched off would drop it.
+    const auto at = [&](const std::string& entry) {
+        return std::find(window.log.begin(), window.log.end(), entry) - window.log.begin();
+    };
+    EXPECT_LT(at("DefaultProc b"), at("Invalidate all"));
     window.ClearRecords();
     window.Send(WM_SETREDRAW, 1);
     EXPECT_FALSE(Logged("Invalidate all"));

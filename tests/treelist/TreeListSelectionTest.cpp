@@ -121,13 +121,16 @@ TEST_F(TreeListSelection, WithDeselectOthersEverySelectedItemGetsItsPairOfNotice
     ASSERT_EQ(5u, d->uSelectedCount);
     window.ClearRecords();
 
-    EXPECT_EQ(1, Select(a1, 0, TLSEL_DESELECTOTHERS));
+    // A Shift click's reason (mouse, Shift) reaches the parent with every pair of notices.
+    EXPECT_EQ(1, Select(a1, 0, TLSEL_DESELECTOTHERS | TLSEL_FORCENOTIFY | 0x1));
     const std::vector<int> codes = Codes();
     ASSERT_EQ(12u, codes.size());
     for (std::size_t i = 0; i < 10; i += 2) {
         EXPECT_EQ(TVN_SELCHANGINGW, codes[i]);
         EXPECT_EQ(TVN_SELCHANGEDW, codes[i + 1]);
     }
+    for (const Notice& notice : window.notices)
+        EXPECT_EQ(TLSEL_FORCENOTIFY | 0x1, notice.tree.action) << notice.code;
     EXPECT_EQ(f, window.notices[0].tree.itemNew.hItem) << "from the highest handle down";
     EXPECT_EQ(a1, window.notices[10].tree.itemNew.hItem);
     EXPECT_EQ(1u, d->uSelectedCount);

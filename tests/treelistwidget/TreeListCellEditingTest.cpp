@@ -7,7 +7,9 @@
 #include "_Spolecny/Dialogs/TreeList/TreeListEditor.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListInput.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 
 namespace treelistwidgettest {
@@ -100,6 +102,19 @@ protected:
             if (Selected(h))
                 out.push_back(h);
         return out;
+    }
+
+    // Characters typed one by one wherever the keyboard is: the tree, or the editor that the
+    // first one opened.
+    void Type(const char* text)
+    {
+        for (const char* c = text; *c; ++c) {
+            QWidget* target = tree->Editor() && tree->Editor()->isVisible() ? tree->Editor() : tree->Viewport();
+            if (auto* combo = qobject_cast<QComboBox*>(target); combo && combo->lineEdit())
+                target = combo->lineEdit();
+            QTest::keyClick(target, *c);
+            QCoreApplication::processEvents();
+        }
     }
 
     std::vector<unsigned> rows;
@@ -280,6 +295,107 @@ TEST_F(CellEditingTest, ATextLongerThanTheEditorsLimitIsEditedWhole)
     Key(Qt::Key_Backspace);
     Key(Qt::Key_Return);
     EXPECT_TRUE(text.substr(0, text.size() - 1) == Cell(rows[0], DEPTH)) << Cell(rows[0], DEPTH).size() << " characters kept";
+}
+
+// The caret moved onto a cell with the keys, no editor open: the first character typed opens
+// the editor and is its first character, so that "248.07" typed there is stored whole (and in
+// a combo box the letter stands in its field).
+TEST_F(CellEditingTest, TheFirstCharacterTypedOnACellIsTheEditorsFirstCharacter)
+{
+    struct Case {
+        const char* name;
+        unsigned column;
+        const char* typed;
+        const wchar_t* stored;
+    } cases[] = {
+        {"an edit", DEPTH, "248.07", L"248.07"},
+        {"an editable combo box", MATERIAL, "PP", L"PP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(rows[0], c.column);
+        Key(Qt::Key_Down);
+        ASSERT_EQ(rows[1], Data()->uFocusItem);
+        ASSERT_EQ(0u, Data()->uEditItem);
+        Type(c.typed);
+        ASSERT_NE(nullptr, Field());
+        EXPECT_EQ(QString::fromWCharArray(c.stored), Field()->text());
+        Key(Qt::Key_Return);
+        EXPECT_EQ(0u, Data()->uEditItem);
+        EXPECT_EQ(c.stored, Cell(rows[1], c.column));
+    }
+}
+
+// Ctrl+V, Shift+Insert and WM_PASTE on a cell without an editor open the editor with the
+// clipboard's text, and Enter stores it; an open editor does what the clipboard messages sent
+// to the control ask (cut, copy, paste, clear).
+TEST_F(CellEditingTest, PastingOnACellEditsItWithTheClipboardsText)
+{
+    struct Case {
+        const char* name;
+        unsigned row;
+        std::function<void()> paste;
+        const wchar_t* stored;
+    } cases[] = {
+        {"Ctrl+V", 0, [this] { Key(Qt::Key_V, Qt::ControlModifier); }, L"3.25"},
+        {"Shift+Insert", 1, [this] { Key(Qt::Key_Insert, Qt::ShiftModifier); }, L"3.25"},
+        {"WM_PASTE", 2, [this] { tree->Send(WM_PASTE, 0, 0); }, L"3.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QGuiApplication::clipboard()->setText(QStringLiteral("3.25"));
+        Click(rows[c.row], DEPTH);
+        c.paste();
+        ASSERT_NE(nullptr, Field());
+        EXPECT_EQ(QStringLiteral("3.25"), Field()->text());
+        Key(Qt::Key_Return);
+        EXPECT_EQ(0u, Data()->uEditItem);
+        EXPECT_EQ(c.stored, Cell(rows[c.row], DEPTH));
+    }
+
+    // The clipboard messages reach an open editor.
+    Click(rows[3], DEPTH);
+    Key(Qt::Key_Return);
+    QLineEdit* field = Field();
+    ASSERT_NE(nullptr, field);
+    field->setSelection(0, 1);  // "1" of "1.50"
+    tree->Send(WM_COPY, 0, 0);
+    EXPECT_EQ(QStringLiteral("1"), QGuiApplication::clipboard()->text());
+    field->setSelection(1, 3);  // ".50"
+    tree->Send(WM_CUT, 0, 0);
+    EXPECT_EQ(QStringLiteral("1"), field->text());
+    EXPECT_EQ(QStringLiteral(".50"), QGuiApplication::clipboard()->text());
+    field->setCursorPosition(0);
+    tree->Send(WM_PASTE, 0, 0);
+    EXPECT_EQ(QStringLiteral(".501"), field->text());
+    field->setSelection(0, 1);
+    tree->Send(WM_CLEAR, 0, 0);
+    EXPECT_EQ(QStringLiteral("501"), field->text());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(L"501", Cell(rows[3], DEPTH));
+}
+
+// With edits on a click, a click that moves the caret to another cell only selects it; a
+// second click on the same cell opens its editor. Setting 7's bit 1 lets the first click edit.
+TEST_F(CellEditingTest, EditOnClickNeedsTheCellToBeTheCaretAlready)
+{
+    SetExStyle(TLX_CELLSELECT | TLX_MULTISELECT | TLX_EDITONCLICK);
+    Click(rows[0], DEPTH);
+    EXPECT_EQ(0u, Data()->uEditItem) << "the click moved the caret";
+    Click(rows[1], DEPTH);
+    EXPECT_EQ(rows[1], Data()->uFocusItem);
+    EXPECT_EQ(0u, Data()->uEditItem) << "the click moved the caret";
+    EXPECT_EQ(nullptr, Field());
+    Click(rows[1], DEPTH);
+    ASSERT_NE(nullptr, Field()) << "a click on the caret cell edits it";
+    EXPECT_EQ(rows[1], Data()->uEditItem);
+    Key(Qt::Key_Escape);
+
+    tree->Send(TLM_SETTING, TLM_SETTING_SET | 7, 2);
+    Click(rows[2], DEPTH);
+    ASSERT_NE(nullptr, Field()) << "bit 1: a click that moves the caret edits too";
+    EXPECT_EQ(rows[2], Data()->uEditItem);
+    Key(Qt::Key_Escape);
 }
 
 } // namespace treelistwidgettest

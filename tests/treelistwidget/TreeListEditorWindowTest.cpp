@@ -128,6 +128,7 @@ TEST_F(EditorTest, ArrowKeysLeaveTheEditorOnlyAtTheEndsOfItsText)
         int caret;
         bool leaves;
         unsigned vk;
+        int selectFrom = -1;  // a selection from here to the caret
     };
     const Case cases[] = {
         {"right at the end", true, Qt::Key_Right, {}, 5, true, VK_RIGHT},
@@ -138,6 +139,10 @@ TEST_F(EditorTest, ArrowKeysLeaveTheEditorOnlyAtTheEndsOfItsText)
         {"down", true, Qt::Key_Down, {}, 2, true, VK_DOWN},
         {"right at the end without the style", false, Qt::Key_Right, {}, 5, false, 0},
         {"right at the end with shift", true, Qt::Key_Right, Qt::ShiftModifier, 5, false, 0},
+        // A selection ends at the end (or the start) with one of its ends only: the key only
+        // lets it go, as the whole text selected when the editor opens.
+        {"right with the whole text selected", true, Qt::Key_Right, {}, 5, false, 0, 0},
+        {"left with the whole text selected backwards", true, Qt::Key_Left, {}, 0, false, 0, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,8 +150,13 @@ TEST_F(EditorTest, ArrowKeysLeaveTheEditorOnlyAtTheEndsOfItsText)
         g_keys.clear();
         QLineEdit* editor = Edit(stoka);
         ASSERT_NE(nullptr, editor);
-        editor->deselect();
-        editor->setCursorPosition(c.caret);
+        if (c.selectFrom >= 0) {
+            editor->setSelection(c.selectFrom, c.caret - c.selectFrom);
+            ASSERT_EQ(c.caret, editor->cursorPosition());
+        } else {
+            editor->deselect();
+            editor->setCursorPosition(c.caret);
+        }
         QTest::keyClick(editor, c.key, c.modifiers);
         QCoreApplication::processEvents();
         if (c.leaves) {

@@ -105,6 +105,59 @@ TEST_F(HeaderTest, AColumnWithAMinimumIsNotDraggedNarrower)
     EXPECT_EQ(50, HeaderWidth(1));
 }
 
+// A width set by message goes through the header as a user's resize does, with the same rules
+// (a given minimum, the kept total width), once: the width asked for is not forced afterwards.
+TEST_F(HeaderTest, AWidthSetByMessageFollowsTheResizeRulesOnce)
+{
+    struct Case {
+        const char* name;
+        Dword exStyle;
+        unsigned column;
+        int asked;
+        std::vector<int> shown;
+        bool byRecord = false;  // TLM_SETCOLUMN with the width
+    };
+    const Case cases[] = {
+        {"a given minimum", 0, 1, 10, {120, 40, 60}},
+        {"the kept total width", TLX_KEEPTOTALWIDTH, 0, 300, {200, 0, 60}},
+        {"a given minimum, by the column record", 0, 1, 10, {120, 40, 60}, true},
+        {"the kept total width, by the column record", TLX_KEEPTOTALWIDTH, 0, 300, {200, 0, 60}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(WS_CHILD | WS_VISIBLE);
+        AddColumn(L"A", 120);
+        AddColumn(L"B", 80);
+        AddColumn(L"C", 60);
+        header = tree->Header();
+        SetExStyle(TLX_NOTIFYCOLUMNS | c.exStyle);
+        Data()->aColumns[1].bMinGiven = 1;
+        Data()->aColumns[1].iMinWidth = c.exStyle ? 0 : 40;
+        columnChanges.clear();
+        if (c.byRecord) {
+            LvColumn record;
+            record.mask = LVCF_WIDTH;
+            record.cx = c.asked;
+            EXPECT_EQ(1, tree->Send(TLM_SETCOLUMN, c.column, &record));
+        } else {
+            EXPECT_NE(0, tree->Send(TLM_SETCOLUMNWIDTH, c.column, static_cast<LParam>(c.asked)));
+        }
+        for (unsigned i = 0; i < 3; ++i) {
+            EXPECT_EQ(c.shown[i], Shown(i)) << i;
+            EXPECT_EQ(c.shown[i], Data()->aColumns[i].iWidth) << i;
+            EXPECT_EQ(c.shown[i], HeaderWidth(i)) << i;
+        }
+        EXPECT_EQ(c.shown[0] + c.shown[1] + c.shown[2], Data()->iFixedWidthSum);
+        ASSERT_FALSE(columnChanges.empty());
+        const auto asked = std::find_if(columnChanges.begin(), columnChanges.end(),
+                                        [&](const NmTreeListColumn& n) { return n.uColumn == c.column; });
+        ASSERT_NE(columnChanges.end(), asked);
+        EXPECT_EQ(1, std::count_if(columnChanges.begin(), columnChanges.end(),
+                                   [&](const NmTreeListColumn& n) { return n.uColumn == c.column; }));
+        EXPECT_EQ(c.shown[c.column], asked->iWidth);
+    }
+}
+
 TEST_F(HeaderTest, DoubleClickOnADividerFitsTheColumnToItsTexts)
 {
     const unsigned a = AddItem(L"Stoka A");

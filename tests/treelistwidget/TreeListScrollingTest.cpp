@@ -122,6 +122,85 @@ TEST_F(ScrollingTest, WideColumnsShowTheHorizontalBarAndMoveTheHeader)
     EXPECT_EQ(200 - TL_SCROLLBAR_EXTENT, Data()->iClientHeight);
 }
 
+// A row height or a header height set after the window got its size changes the rows that fit
+// at once: the bar, the last position and the item brought into view follow them.
+TEST_F(ScrollingTest, ARowOrHeaderHeightSetLaterRecountsTheRowsThatFit)
+{
+    struct Case {
+        const char* name;
+        bool header;
+        std::function<void()> set;
+    };
+    const Case cases[] = {
+        {"TVM_SETITEMHEIGHT", false, [this] { tree->Send(TVM_SETITEMHEIGHT, 40, 0); }},
+        {"the header height", true, [this] { tree->Send(TLM_SETTING, TLM_SETTING_SET | 17, 100); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+        if (c.header)
+            AddColumn(L"Úsek", 200);
+        AddRows(60);
+        c.set();
+        QCoreApplication::processEvents();
+        const int area = Data()->iClientHeight - Data()->iHeaderHeight;
+        ASSERT_GT(area, 0);
+        EXPECT_EQ(static_cast<unsigned>(area / Data()->iRowHeight), Data()->uFullRows);
+        EXPECT_EQ(static_cast<unsigned>((area + Data()->iRowHeight - 1) / Data()->iRowHeight), Data()->uPageRows);
+        QScrollBar* bar = tree->VerticalBar();
+        EXPECT_EQ(LastTop(), bar->maximum());
+        EXPECT_EQ(static_cast<int>(Data()->uFullRows), bar->pageStep());
+        ScrollTo(1000);
+        EXPECT_EQ(LastTop(), static_cast<long>(Top()));
+
+        // The last row brought into view from the top lies inside the window.
+        ScrollTo(0);
+        const unsigned last = Data()->pRowItems[Data()->uRowCount - 1];
+        tree->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(last));
+        Rect rect;
+        rect.left = static_cast<int>(last);
+        ASSERT_TRUE(tree->Send(TVM_GETITEMRECT, 0, &rect));
+        EXPECT_GE(rect.top, Data()->iHeaderHeight);
+        EXPECT_LE(rect.bottom, Data()->iClientHeight);
+    }
+}
+
+// The bar that TLX_VSCROLLALWAYS disabled works again once the style is switched off and the
+// rows need it.
+TEST_F(ScrollingTest, TheBarWorksAgainAfterVScrollAlwaysIsSwitchedOff)
+{
+    AddRows(3);
+    SetExStyle(TLX_VSCROLLALWAYS);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = tree->VerticalBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_FALSE(bar->isEnabled());
+    tree->Send(TVM_SETEXTENDEDSTYLE, TLX_VSCROLLALWAYS, 0);
+    AddRows(50);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->isEnabled());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 5));
+    EXPECT_EQ(1u, Top());
+}
+
+// TLX_NOHSCROLL switched on takes a shown horizontal bar away; switched off brings it back.
+TEST_F(ScrollingTest, NoHScrollSwitchedOnEmptiesAShownBar)
+{
+    AddColumn(L"Název", 200);
+    AddColumn(L"Materiál", 200);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = tree->HorizontalBar();
+    ASSERT_TRUE(bar->isVisible());
+    SetExStyle(TLX_NOHSCROLL);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(200, Data()->iClientHeight);
+    tree->Send(TVM_SETEXTENDEDSTYLE, TLX_NOHSCROLL, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+}
+
 TEST_F(ScrollingTest, ResizingSharesTheNewWidthAmongWeightedColumnsExactly)
 {
     Make(WS_CHILD | WS_VISIBLE, QSize(290, 200));

@@ -236,6 +236,41 @@ TEST_F(TreeListWidgetInputTest, DragBetweenRowsMovesTheItem)
     EXPECT_EQ((std::vector<unsigned>{r[1], r[2], r[0], r[3]}), order);
 }
 
+// A wheel notch while an item is dragged with Ctrl held scrolls the rows under the mouse and
+// keeps the drop onto the row now under it: the whole-row mark moves with the rows, and the
+// release makes the dragged item a child of that row.
+TEST_F(TreeListWidgetInputTest, TheWheelDuringADragWithCtrlKeepsTheDropOntoTheRowUnderTheMouse)
+{
+    Make(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TLS_DRAGITEMS);
+    std::vector<unsigned> r;
+    for (int i = 0; i < 20; ++i)
+        r.push_back(AddItem((L"Řádek " + std::to_wstring(i)).c_str()));
+    Activate();
+    const QPoint from = OnText(r[0]);
+    Rect row3;
+    row3.left = static_cast<int>(r[3]);
+    ASSERT_TRUE(tree->Send(TVM_GETITEMRECT, 0, &row3));
+    const QPoint over3(from.x(), (row3.top + row3.bottom) / 2);
+    SendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(QEvent::MouseMove, from + QPoint(6, 0), Qt::NoButton, Qt::LeftButton);
+    ASSERT_EQ(r[0], Data()->uDragItem);
+    SendMouse(QEvent::MouseMove, over3, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(r[3], Data()->uDropItem);
+    ASSERT_EQ(Data()->iRowHeight, Data()->iDropHeight);
+
+    QWheelEvent notch(QPointF(over3), QPointF(View()->mapToGlobal(over3)), QPoint(), QPoint(0, -120), Qt::LeftButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(View(), &notch);
+    ASSERT_EQ(2u, Data()->uTopRow);
+    EXPECT_EQ(r[5], Data()->uDropItem) << "the row now under the mouse";
+    EXPECT_EQ(Data()->iRowHeight, Data()->iDropHeight) << "still the whole row";
+    EXPECT_EQ(0, Data()->iDropOffset);
+
+    SendMouse(QEvent::MouseButtonRelease, over3, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    EXPECT_EQ(0u, Data()->uDragItem);
+    EXPECT_EQ(r[5], static_cast<unsigned>(tree->Send(TVM_GETNEXTITEM, TVGN_PARENT, r[0])));
+}
+
 TEST_F(TreeListWidgetInputTest, ContextMenuNoticeCarriesTheItemUnderTheMouse)
 {
     const auto r = Fill({L"Alfa", L"Beta"});

@@ -104,37 +104,12 @@ LResult TreeListSetColumnWidth(TreeListData* pData, unsigned column, int width)
 {
     if (pData->hHeader == 0 || column >= pData->uColumnCount || width < 0)
         return 0;
+    // The header reports the new width at once, and its notice gives it to the column as a
+    // user resize does, with the same rules (minimum, kept total width).
     HdItem item;
     item.mask = HDI_WIDTH;
     item.cxy = width;
-    const LResult result =
-        pData->pSystem->SendToChild(pData->hHeader, HDM_SETITEMW, column, reinterpret_cast<LParam>(&item));
-    if (result == 0)
-        return 0;
-    // The column takes the width as a user resize does; the header's own notice about the
-    // change then finds it done.
-    TreeListLockGuard guard(pData);
-    if (column >= pData->uColumnCount)
-        return result;
-    TreeListColumn& record = pData->aColumns[column];
-    if (width != record.iRealWidth || width != record.iWidth) {
-        if (record.bWeight)
-            pData->iWeightedWidth += width - record.iWidth;
-        else
-            pData->iFixedWidthSum += width - record.iWidth;
-        const bool shownChanged = width != record.iRealWidth;
-        record.iWidth = static_cast<std::int16_t>(width);
-        record.iRealWidth = static_cast<std::int16_t>(width);
-        const int first = TreeListComputeColumnX(pData);
-        if (first < 0x10000) {
-            const Rect area{first - pData->iScrollX, pData->iHeaderHeight, pData->iClientWidth, pData->iClientHeight};
-            pData->pSystem->Invalidate(&area, false);
-        }
-        TreeListUpdateHScroll(pData);
-        if (shownChanged)
-            TreeListNotifyColumn(pData, column);
-    }
-    return result;
+    return pData->pSystem->SendToChild(pData->hHeader, HDM_SETITEMW, column, reinterpret_cast<LParam>(&item));
 }
 
 } // namespace treelist

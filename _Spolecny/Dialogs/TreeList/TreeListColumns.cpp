@@ -281,7 +281,9 @@ LResult TreeListInsertColumn(TreeListData* pData, unsigned index, const LvColumn
         const ImageListHandle images = pData->hHeaderImages ? pData->hHeaderImages : pData->hNormalImages;
         system->SendToChild(header, HDM_SETIMAGELIST, 0, static_cast<LParam>(images));
         system->SendToChild(header, WM_SETFONT, pData->hFont ? pData->hFont : system->DefaultFont(), 0);
-        pData->iRowAreaHeight = std::max(0, pData->iClientHeight - pData->iHeaderHeight);
+        // The header takes its height from the rows: fewer of them fit.
+        TreeListRecountPageRows(pData);
+        TreeListUpdateVScroll(pData, false);
     }
     const unsigned count = pData->uColumnCount;
     if (count >= TL_MAX_COLUMNS)
@@ -496,10 +498,11 @@ LResult TreeListDeleteColumn(TreeListData* pData, unsigned c)
         system->DestroyChild(pData->hHeader);
         pData->hHeader = 0;
         pData->iHeaderHeight = 0;
-        pData->iRowAreaHeight = std::max(0, pData->iClientHeight);
         pData->wSpanMask = 0;
         TreeListComputeRowHeight(pData, false);
+        TreeListRecountPageRows(pData);
         TreeListRedrawAll(pData);
+        TreeListUpdateVScroll(pData, false);
     }
     InvalidateFrom(pData, TreeListComputeColumnX(pData));
     TreeListUpdateHScroll(pData);

@@ -100,6 +100,16 @@ LResult TreeListNotify(TreeListData* pData, NmHdr& record)
 LResult TreeListNotifyTree(TreeListData* pData, int code, NmTreeView& record)
 {
     record.hdr.code = code;
+    record.uAnchorItem = pData->uAnchorItem;
+    record.uSelectedCount = pData->uSelectedCount;
+    return TreeListNotify(pData, record.hdr);
+}
+
+LResult TreeListNotifyTreePlain(TreeListData* pData, int code, NmTreeView& record)
+{
+    record.hdr.code = code;
+    record.uAnchorItem = 0;
+    record.uSelectedCount = 0;
     return TreeListNotify(pData, record.hdr);
 }
 
@@ -294,7 +304,7 @@ void RunOne(TreeListData* pData, const TreeListOp& op)
         record.itemOld.lParam = static_cast<LParam>(op.b);
         record.itemOld.cChildren = 0;
         record.itemNew.mask = TVIF_HANDLE | TVIF_STATE | TVIF_PARAM | TLIF_SUBITEM;
-        TreeListNotifyTree(pData, TVN_SELCHANGEDW, record);
+        TreeListNotifyTreePlain(pData, TVN_SELCHANGEDW, record);
         break;
     }
     case TLOP_SCROLLX:

@@ -44,6 +44,24 @@ constexpr unsigned TLE_TEXTSET = 0x1000;
 constexpr unsigned TLE_COMMIT = 0x1578;
 constexpr unsigned TLE_CANCEL = 0x1579;
 
+// The editor's commands the control acts on; the others go on to the parent.
+constexpr bool TreeListIsEditorCommand(unsigned code)
+{
+    switch (code) {
+    case EN_CHANGE:
+    case EN_KILLFOCUS:
+    case CBN_SELCHANGE:
+    case CBN_KILLFOCUS:
+    case CBN_EDITCHANGE:
+    case TLE_TEXTSET:
+    case TLE_COMMIT:
+    case TLE_CANCEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Start codes of an edit
 constexpr unsigned TLS_ENTER = 13;
 constexpr unsigned TLS_DOUBLECLICK = 0x10000;

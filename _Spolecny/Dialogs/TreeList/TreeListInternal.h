@@ -59,8 +59,10 @@ private:
 // was about must be looked up again (the parent may have deleted it).
 // ---------------------------------------------------------------------------------------
 LResult TreeListNotify(TreeListData* pData, NmHdr& record);
-// A tree-view notice with the extension fields as the caller set them.
+// A tree-view notice carrying the anchor and the selected count as they are when it is sent.
 LResult TreeListNotifyTree(TreeListData* pData, int code, NmTreeView& record);
+// The same with both fields 0: the notices of a deletion and the click notices of a release.
+LResult TreeListNotifyTreePlain(TreeListData* pData, int code, NmTreeView& record);
 // Fills an item part of a notice: mask, handle, state, lParam (nothing for a dead handle).
 void TreeListFillNoticeItem(const TreeListData* pData, TvItem& part, unsigned h, Dword mask);
 // The parent sends a message back or the window system sends one: run TreeListProc for it.
@@ -217,6 +219,9 @@ void TreeListUpdateHScroll(TreeListData* pData);
 void TreeListUpdateVScroll(TreeListData* pData, bool force);
 // Row height from the font and the images (force: also when fixed).
 void TreeListComputeRowHeight(TreeListData* pData, bool force);
+// The row area and the rows that fit in it (uPageRows, uFullRows) from the client height, the
+// header height and the row height; the vertical bar is the caller's to update.
+void TreeListRecountPageRows(TreeListData* pData);
 // Font metrics of hFont; true when they changed.
 bool TreeListMeasureFont(TreeListData* pData);
 void TreeListCreateToolTip(TreeListData* pData);

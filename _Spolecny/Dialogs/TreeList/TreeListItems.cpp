@@ -590,7 +590,7 @@ LResult TreeListDeleteItem(TreeListData* pData, unsigned h, unsigned mode)
                 record.itemOld.cChildren = 0;
                 record.itemNew.mask = TVIF_HANDLE | TVIF_STATE | TVIF_PARAM | TLIF_SUBITEM;
                 (*mark).bSelectionSent = true;
-                TreeListNotifyTree(pData, TVN_SELCHANGEDW, record);
+                TreeListNotifyTreePlain(pData, TVN_SELCHANGEDW, record);
                 if (!TreeListIsLive(pData, h))
                     return 0;
             }
@@ -600,7 +600,7 @@ LResult TreeListDeleteItem(TreeListData* pData, unsigned h, unsigned mode)
                 record.itemNew.state = record.itemOld.state;
                 (*mark).bSelectionSent = true;
                 (*mark).bDeleteSent = true;
-                TreeListNotifyTree(pData, TVN_DELETEITEMW, record);
+                TreeListNotifyTreePlain(pData, TVN_DELETEITEMW, record);
             }
         } else if ((item->uState & TVIS_SELECTED) && !outer) {
             TreeListQueueOp(pData, TLOP_SELCHANGED, h, static_cast<std::uint64_t>(item->lParam));

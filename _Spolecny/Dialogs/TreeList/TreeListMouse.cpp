@@ -53,6 +53,9 @@ LResult SendClick(TreeListData* pData, int code, Dword action, unsigned h, unsig
         record.itemNew.lParam = item->lParam;
     }
     record.ptDrag = pos;
+    // The notices of a release carry neither the anchor nor the selected count.
+    if (code == TLN_CLICK || code == TLN_RCLICK)
+        return TreeListNotifyTreePlain(pData, code, record);
     return TreeListNotifyTree(pData, code, record);
 }
 
@@ -202,9 +205,14 @@ bool PressOnItem(TreeListData* pData, unsigned message, Dword keys, Dword hit, u
             pData->bMarkByOwner = 1;
             pData->bEditOnButtonUp = 0;
             if (selected) {
+                const bool wasCaret = h == pData->uFocusItem;
                 DeselectWithHidden(pData, h, kMarkByMouse | kCtrl);
-                if (TreeListIsLive(pData, h))
-                    MarkWithoutCaret(pData, h, 0);
+                if (TreeListIsLive(pData, h)) {
+                    if (wasCaret)
+                        MarkWithoutCaret(pData, h, 0);
+                    else
+                        TreeListSetMark(pData, h, 0);
+                }
                 return false;
             }
             TreeListSelect(pData, h, 0, kMarkByMouse | kCtrl);
@@ -262,6 +270,8 @@ void PressOnCell(TreeListData* pData, unsigned message, Dword keys, Dword hit, u
         selColumn = column;
     const bool shift = (keys & MK_SHIFT) != 0;
     const bool ctrl = (keys & MK_CONTROL) != 0;
+    const unsigned caretBefore = pData->uFocusItem;
+    const unsigned columnBefore = pData->uFocusColumn;
 
     if (message != WM_LBUTTONUP) {
         RememberButton(pData, message, h, column);
@@ -327,10 +337,8 @@ void PressOnCell(TreeListData* pData, unsigned message, Dword keys, Dword hit, u
         } else if (onButton && ColumnHasButtonEdit(pData, column)) {
             TreeListStartColumnEdit(pData, column, 0x10001, pos);
         } else {
-            MaybeEditOnRelease(pData, keys, hit, true, true);
-            // A click on the caret cell itself counts as a click that did not move it.
-            if (!(pData->bEditClickOptions & 2) && (pData->dwExStyle & TLX_EDITONCLICK))
-                MaybeEditOnRelease(pData, keys, hit, false, true);
+            const bool caretMoved = pData->uFocusItem != caretBefore || pData->uFocusColumn != columnBefore;
+            MaybeEditOnRelease(pData, keys, hit, caretMoved, true);
         }
     }
 }
@@ -870,7 +878,7 @@ void TreeListMouseButton(TreeListData* pData, unsigned message, Dword keys, Poin
         PressOnCell(pData, message, keys, hit, h, column, pos, done);
     if (done || code == 0)
         return;
-    SendClick(pData, code, hit, TreeListIsLive(pData, h) ? h : 0, column, pos);
+    SendClick(pData, code, message == WM_LBUTTONUP ? 0 : hit, TreeListIsLive(pData, h) ? h : 0, column, pos);
 }
 
 // ---------------------------------------------------------------------------------------

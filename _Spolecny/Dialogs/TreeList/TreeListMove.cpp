@@ -120,8 +120,7 @@ bool ApplyLevelRule(TreeListData* pData, unsigned h, std::uint32_t& target, unsi
         if (xi->uLevel == item->uLevel) {
             if (keepParent && xi->uParent != item->uParent)
                 return false;
-            if (x == h)
-                return false;
+            // x may be h itself: the item then stays where it is ("already in place").
             target = x;
             mode = 1;
             return true;
@@ -383,7 +382,7 @@ unsigned TreeListDrop(TreeListData* pData, std::uint32_t target, unsigned dragge
     if (count > 0) {
         NmTreeView record;
         record.action = (count & 0xFFFFFF) | ((firstMode & 3) << 24) | ((results & 3) << 30);
-        TreeListFillNoticeItem(pData, record.itemOld, firstTarget == TVI_LAST ? 0 : firstTarget, TVIF_HANDLE);
+        TreeListFillNoticeItem(pData, record.itemOld, firstTarget, TVIF_HANDLE);
         TreeListFillNoticeItem(pData, record.itemNew, firstMoved, TVIF_HANDLE);
         record.itemOld.mask = TVIF_HANDLE;
         record.ptDrag = Point{static_cast<std::int16_t>(pData->dwDragPos & 0xFFFF),

@@ -2,6 +2,7 @@
 // resources shared by all tree-lists, the class registration, and the one dispatch over the
 // message codes with the settings, the extended style and the style changes.
 #include "TreeList.h"
+#include "TreeListEditor.h"
 #include "TreeListInternal.h"
 
 #include <atomic>
@@ -411,7 +412,14 @@ LResult OnSetting(TreeListData* pData, WParam wParam, LParam value)
         previous = Setting(pData, set, true, pData->iHeaderHeight, height, changed);
         if (changed) {
             TreeListLockGuard guard(pData);
+            if (pData->hHeader) {
+                const Rect place{-pData->iScrollX, 0, pData->iClientWidth, pData->iHeaderHeight};
+                pData->pSystem->MoveChild(pData->hHeader, place, true);
+            }
             TreeListComputeRowHeight(pData, false);
+            // The rows below the header fit anew, whether or not the row height changed.
+            TreeListRecountPageRows(pData);
+            TreeListRedrawAll(pData);
             TreeListUpdateVScroll(pData, false);
         }
         return previous;
@@ -440,8 +448,11 @@ LResult OnSetExtendedStyle(TreeListData* pData, WParam mask, LParam bits)
         call();
         pData->csLock.EnterLevels(levels);
     };
-    if (changed & TLX_NOHSCROLL)
+    if (changed & TLX_NOHSCROLL) {
+        // The widths did not change: the remembered ones must not stop the update.
+        pData->iLastHScrollPage = pData->iLastHScrollMax = -1;
         unlocked([&] { TreeListUpdateHScroll(pData); });
+    }
     if ((changed & TLX_GRAYDISABLED) && !pData->bEnabled)
         TreeListRedrawAll(pData);
     if (changed & TLX_VSCROLLALWAYS) {
@@ -452,6 +463,8 @@ LResult OnSetExtendedStyle(TreeListData* pData, WParam mask, LParam bits)
             });
         } else {
             unlocked([&] {
+                // The bar the style disabled takes part again when the rows need it.
+                system->EnableScrollBar(SB_VERT, true);
                 if (pData->uRowCount <= pData->uFullRows)
                     system->ShowScrollBar(SB_VERT, false);
                 TreeListUpdateVScroll(pData, true);
@@ -473,7 +486,9 @@ LResult OnSetExtendedStyle(TreeListData* pData, WParam mask, LParam bits)
             const Rect place{-pData->iScrollX, 0, pData->iClientWidth, pData->iHeaderHeight};
             system->MoveChild(pData->hHeader, place, true);
         }
+        TreeListRecountPageRows(pData);
         TreeListRedrawAll(pData);
+        unlocked([&] { TreeListUpdateVScroll(pData, false); });
     }
     if (changed & TLX_HIDDENROWS)
         TreeListHandlerTable().RebuildRows(pData, 0);
@@ -650,11 +665,20 @@ LResult Dispatch(TreeListWindowSystem* window, TreeListData* pData, unsigned mes
     case WM_STYLECHANGED:
         return OnStyleChanged(pData, wParam, reinterpret_cast<const StyleStruct*>(lParam));
     case WM_SETREDRAW: {
-        {
-            TreeListLockGuard guard(pData);
-            H.OnSetRedraw(pData, wParam != 0);
+        if (wParam == 0 || !pData->bNoRedraw) {
+            {
+                TreeListLockGuard guard(pData);
+                H.OnSetRedraw(pData, wParam != 0);
+            }
+            return window->DefaultProc(message, wParam, lParam);
         }
-        return window->DefaultProc(message, wParam, lParam);
+        // Drawing switched on again: redrawn once the default processing has done so.
+        const LResult result = window->DefaultProc(message, wParam, lParam);
+        if (window->pSlot0 == pData) {
+            TreeListLockGuard guard(pData);
+            H.OnSetRedraw(pData, true);
+        }
+        return result;
     }
     case WM_PAINT:
         LOCKED(H.Paint(pData, wParam));
@@ -717,7 +741,7 @@ LResult Dispatch(TreeListWindowSystem* window, TreeListData* pData, unsigned mes
         return 0;
     }
     case WM_COMMAND:
-        if (LowWord(wParam) == static_cast<int>(TL_EDIT_ID))
+        if (LowWord(wParam) == static_cast<int>(TL_EDIT_ID) && TreeListIsEditorCommand(static_cast<unsigned>(HighWord(wParam))))
             LOCKED(H.OnEditCommand(pData, wParam, lParam));
         window->SendToParent(WM_COMMAND, wParam, lParam);
         return 0;

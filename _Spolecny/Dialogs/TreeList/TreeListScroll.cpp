@@ -1,4 +1,5 @@
 // Font metrics, row height, the two scroll bars and the scroll input of the tree-list.
+#include "TreeListInput.h"
 #include "TreeListInternal.h"
 
 #include <algorithm>
@@ -24,7 +25,14 @@ void ResetTextWidths(TreeListData* pData)
     }
 }
 
-void RecomputePageRows(TreeListData* pData)
+long LastTopRow(const TreeListData* pData)
+{
+    return std::max(0L, static_cast<long>(pData->uRowCount) - static_cast<long>(pData->uFullRows) + 1);
+}
+
+} // namespace
+
+void TreeListRecountPageRows(TreeListData* pData)
 {
     const int area = std::max(0, pData->iClientHeight - pData->iHeaderHeight);
     pData->iRowAreaHeight = area;
@@ -33,13 +41,6 @@ void RecomputePageRows(TreeListData* pData)
     pData->uPageRows = static_cast<unsigned>((area + pData->iRowHeight - 1) / pData->iRowHeight);
     pData->uFullRows = static_cast<unsigned>(area / pData->iRowHeight);
 }
-
-long LastTopRow(const TreeListData* pData)
-{
-    return std::max(0L, static_cast<long>(pData->uRowCount) - static_cast<long>(pData->uFullRows) + 1);
-}
-
-} // namespace
 
 bool TreeListMeasureFont(TreeListData* pData)
 {
@@ -102,7 +103,7 @@ void TreeListComputeRowHeight(TreeListData* pData, bool force)
     if (h == pData->iRowHeight && !force)
         return;
     pData->iRowHeight = h;
-    RecomputePageRows(pData);
+    TreeListRecountPageRows(pData);
     TreeListRedrawAll(pData);
 }
 
@@ -122,7 +123,11 @@ LResult TreeListSetItemHeight(TreeListData* pData, int height)
         return previous;
     pData->bFixedRowHeight = 1;
     pData->iRowHeight = height;
+    // The rows that fit change with the height: counted now, not at the next resize, so that
+    // the last rows can be scrolled to and brought into view.
+    TreeListRecountPageRows(pData);
     TreeListRedrawRows(pData);
+    TreeListUpdateVScroll(pData, false);
     return previous;
 }
 
@@ -289,8 +294,10 @@ LResult TreeListOnMouseWheel(TreeListData* pData, WParam wParam, LParam)
     if (handlers.SetScrollY(pData, static_cast<unsigned>(top), 0x1000B) != 1)
         return 1;
     TreeListRedrawRows(pData);
+    // The mark follows the rows under the mouse, with the keys the wheel came with (Ctrl
+    // still drops onto the row).
     if (pData->uDragItem)
-        handlers.RecomputeDrag(pData);
+        TreeListDragMove(pData, keys, pData->pSystem->CursorPos());
     return 1;
 }
 

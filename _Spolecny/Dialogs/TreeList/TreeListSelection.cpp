@@ -151,11 +151,12 @@ int TreeListSelect(TreeListData* pData, unsigned h, unsigned column, Dword flags
         noticeOld = 0;
         dropOldCaret = false;
     } else if (multi && pData->uSelectedCount > 1) {
-        // Everything else is deselected first, from the highest handle down, with its notices.
+        // Everything else is deselected first, from the highest handle down, with its notices
+        // (the caller's reason as their action, Shift included).
         for (unsigned k = pData->uItemTableSize; k >= 1 && pData->uSelectedCount > 0; --k) {
             const TreeListItem* item = TreeListLookup(pData, k);
             if (item != nullptr && (item->uState & TVIS_SELECTED))
-                TreeListToggleSelect(pData, k, action & ~TLSEL_FORCENOTIFY);
+                TreeListToggleSelect(pData, k, action);
         }
         if (h != 0 && !TreeListIsLive(pData, h))
             return 0;

@@ -82,6 +82,39 @@ Dword GetSelection(QLineEdit* field)
     return static_cast<Dword>((start & 0xFFFF) | ((end & 0xFFFF) << 16));
 }
 
+// A character the control passes on (WM_CHAR): typed into the field as a key that types it,
+// so that the field's own checks see it.
+void TypeCharacter(QWidget* field, WParam character)
+{
+    const QString text(QChar(static_cast<char16_t>(character)));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &release);
+}
+
+// WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR on an edit field; false for other messages.
+bool ClipboardMessage(QLineEdit* field, unsigned message)
+{
+    switch (message) {
+    case WM_CUT:
+        field->cut();
+        return true;
+    case WM_COPY:
+        field->copy();
+        return true;
+    case WM_PASTE:
+        field->paste();
+        return true;
+    case WM_CLEAR:
+        if (field->hasSelectedText())
+            field->del();
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -111,16 +144,17 @@ bool TreeListEditorBase::ArrowKey(QWidget* self, unsigned vk, bool shift, bool i
     bool leave = false;
     switch (vk) {
     case VK_LEFT:
+        // Both ends of the selection at the start: a selection that reaches it is let go first.
         if (combo && !comboEditable)
             return false;
-        leave = field && field->cursorPosition() == 0 && (!field->hasSelectedText() || field->selectionStart() == 0);
+        leave = field && field->cursorPosition() == 0 && !field->hasSelectedText();
         break;
     case VK_RIGHT: {
+        // Both ends at the end: the whole text selected as the editor opens is no such case.
         if (combo && !comboEditable)
             return false;
         const int length = field ? static_cast<int>(field->text().size()) : 0;
-        leave = field && field->cursorPosition() == length &&
-                (!field->hasSelectedText() || field->selectionEnd() == length);
+        leave = field && field->cursorPosition() == length && !field->hasSelectedText();
         break;
     }
     case VK_UP:
@@ -223,6 +257,15 @@ LResult TreeListLineEditor::Handle(unsigned message, WParam wParam, LParam lPara
         return static_cast<LResult>(text().size());
     case WM_SETFONT:
         ApplyFont(this, wParam);
+        return 0;
+    case WM_CHAR:
+        TypeCharacter(this, wParam);
+        return 0;
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+        ClipboardMessage(this, message);
         return 0;
     default:
         return 0;
@@ -401,6 +444,17 @@ LResult TreeListComboEditor::Handle(unsigned message, WParam wParam, LParam lPar
         return static_cast<LResult>(currentText().size());
     case WM_SETFONT:
         ApplyFont(this, wParam);
+        return 0;
+    case WM_CHAR:
+        // The edit field takes it; a drop-down list looks for an entry that starts with it.
+        TypeCharacter(lineEdit() ? static_cast<QWidget*>(lineEdit()) : this, wParam);
+        return 0;
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+        if (lineEdit())
+            ClipboardMessage(lineEdit(), message);
         return 0;
     default:
         return 0;
