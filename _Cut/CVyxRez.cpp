@@ -35,6 +35,9 @@ void CVyxRez::KopirujHodnoty(const CVyxRez& zdroj, uint32_t skupiny)
 {
     if (&zdroj == this)
         return;
+    const uint32_t priznaky = m_uPriznaky;
+    const int32_t format = m_iFormat, meritkoX = m_iMeritkoX, meritkoY = m_iMeritkoY;
+    const double sr = m_dSR;
     auto nahrad = [this, &zdroj](uint32_t maska) { m_uPriznaky = (m_uPriznaky & ~maska) | (zdroj.m_uPriznaky & maska); };
     if (skupiny & KOPIRUJ_MERITKO) {
         m_iMeritkoX = zdroj.m_iMeritkoX;
@@ -52,6 +55,12 @@ void CVyxRez::KopirujHodnoty(const CVyxRez& zdroj, uint32_t skupiny)
         nahrad(MASKA_PRIPOJKY);
     if (m_pVlastnik && m_pVlastnik->IsTypSite(0x100))
         m_uPriznaky &= ~MASKA_OSTATNI;
+    // A copy is a change of the owner's settings, saved with the project like one made on
+    // its own page.
+    const bool jine = m_uPriznaky != priznaky || m_iFormat != format || m_iMeritkoX != meritkoX ||
+                      m_iMeritkoY != meritkoY || m_dSR != sr;
+    if (jine && m_pVlastnik)
+        m_pVlastnik->SetModified(ZMENA_HODNOTY | (m_uPriznaky != priznaky ? 0x80u : 0u));
 }
 
 // ---------------------------------------------------------------- datum plane

@@ -50,10 +50,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <cwchar>
+#include <vector>
 
 using namespace treelist;
 
@@ -636,32 +638,13 @@ unsigned CVxcDlgNiv::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
     const CTreeListCtrl& s = StromCtrl();
     for (int sloupec = 1; sloupec < kSloupcu; ++sloupec)
         s.SetCellTextCallback(polozka, sloupec);
-    auto barva = [&](int sloupec, Colour c) {
-        s.SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (unsigned(sloupec) << 24), static_cast<LParam>(c));
-    };
-    if (bod->JeDruhu(ccDruhyTerBod)) {
-        barva(4, kSedyText);
-        barva(5, kSedyText);
-    }
-    // The terrain cells in the colour of their origin.
-    if (const CVyxTer* ter = bod->GetTer())
-        for (int vrstva : {0, 1}) {
-            const int32_t priznak = ter->GetPriznak(vrstva);
-            if (priznak & 1)
-                barva(2 + vrstva, barvy::kSeda);
-            else if (priznak & 2)
-                barva(2 + vrstva, kSvetleModra);
-        }
+    for (int sloupec = 0; sloupec < kSloupcu; ++sloupec)
+        ObarviBunku(polozka, *bod, sloupec);
     // Cells whose value follows from elsewhere take no editor.
     auto jenProCteni = [&](int sloupec) { NastavStav(polozka, kJenProCteni, kJenProCteni, sloupec); };
     if (auto* lom = dynamic_cast<CVyxLomBod*>(bod)) {
-        CVyxUsek* vlastni = lom->GetVlastniUsek();
-        CVyxUsek* prichozi = lom->GetPredchozi() ? lom->GetPredchozi()->GetVlastniUsek() : nullptr;
-        if ((vlastni && vlastni->GetObjekt()) || (prichozi && prichozi->GetObjekt()))
-            barva(0xFF, barvy::kZelena);
         // A mouth's level and drop are its recipient's or its joint's; an end point has no drop.
         if (lom->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY)) {
-            barva(4, barvy::kModra);
             jenProCteni(4);
             jenProCteni(5);
         } else if (lom->MaPriznak(LOM_KONEC)) {
@@ -669,14 +652,61 @@ unsigned CVxcDlgNiv::InsertPointRow(unsigned rodic, CVyxBod* bod, unsigned za)
         }
     } else {
         // A terrain point's level is interpolated from the section's ends.
-        barva(4, kSedyText);
-        barva(5, kSedyText);
         jenProCteni(4);
         jenProCteni(5);
     }
-    // The links in the colour of what is linked.
-    ObarviVazby(s, polozka, 9, *bod);
     return polozka;
+}
+
+void CVxcDlgNiv::ObarviBunku(unsigned polozka, CVyxBod& bod, int sloupec) const
+{
+    auto* lom = dynamic_cast<CVyxLomBod*>(&bod);
+    // The whole row of an object's end point is green; the control's own colour otherwise.
+    Colour radek = 0xFFFFFFFF;
+    if (lom) {
+        CVyxUsek* vlastni = lom->GetVlastniUsek();
+        CVyxUsek* prichozi = lom->GetPredchozi() ? lom->GetPredchozi()->GetVlastniUsek() : nullptr;
+        if ((vlastni && vlastni->GetObjekt()) || (prichozi && prichozi->GetObjekt()))
+            radek = barvy::kZelena;
+    }
+    Colour c = radek;
+    switch (sloupec) {
+    case 2:
+    case 3:
+        // A terrain height in the colour of its origin.
+        if (const CVyxTer* ter = bod.GetTer()) {
+            const int32_t priznak = ter->GetPriznak(sloupec - 2);
+            if (priznak & 1)
+                c = barvy::kSeda;
+            else if (priznak & 2)
+                c = kSvetleModra;
+        }
+        break;
+    case 4:
+        // A mouth's level is its recipient's; a terrain point's is interpolated.
+        if (!lom)
+            c = kSedyText;
+        else if (lom->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY))
+            c = barvy::kModra;
+        break;
+    case 5:
+        if (!lom)
+            c = kSedyText;
+        break;
+    case 9:
+        // The links in the colour of what is linked.
+        try {
+            uint32_t vazby = BARVA_TEXTU_OKNA;
+            if (!bod.GetPopisVazeb(vazby).empty() && vazby != BARVA_TEXTU_OKNA)
+                c = static_cast<Colour>(vazby);
+        } catch (const CVyxException&) {
+        }
+        break;
+    default:
+        break;
+    }
+    // A colour that does not change redraws nothing.
+    StromCtrl().SendMessage(TLM_SETTEXTCOLOR, (polozka & 0xFFFFFF) | (unsigned(sloupec) << 24), static_cast<LParam>(c));
 }
 
 int CVxcDlgNiv::InsertSubRows(unsigned polozkaBodu, CVyxLomBod* bod, unsigned& vybrana, CVyxObj* aktualni)
@@ -711,6 +741,10 @@ void CVxcDlgNiv::OnDispInfoStromu(NmHdr& hlavicka)
     if (!objekt || !(info.item.mask & TVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0)
         return;
     const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : -1;
+    // The colours go with the texts, so they follow the model whenever a cell is drawn: a
+    // height typed over an interpolated one, the end points of a new object.
+    if (auto* bod = dynamic_cast<CVyxBod*>(objekt))
+        ObarviBunku(static_cast<unsigned>(info.item.hItem), *bod, std::max(sloupec, 0));
     std::wstring text;
     if (sloupec <= 0) {
         text = NazevDoBunky(*objekt);
@@ -1207,10 +1241,12 @@ void CVxcDlgNiv::NastavOvladace(CVyxObj* objekt)
                                      : (lom->GetPredchozi() ? lom->GetPredchozi()->GetVlastniUsek() : nullptr);
     else if (bod)
         usek = static_cast<CVyxBod*>(objekt)->GetUsek(true);
-    const bool bezObjektu = bod && !(usek && usek->GetObjekt());
+    // A section of the point's and no object on it: its material, size and the no-material
+    // mark (an object has no pipe to leave out; a lone point has no section at all).
+    const bool bezObjektu = bod && usek && !usek->GetObjekt();
     for (int id : {int(IDC_MATERIAL), int(IDC_DIMENZE)})
         Zobraz(id, bezObjektu);
-    Zobraz(IDC_BEZ_MATERIALU, bod);
+    Zobraz(IDC_BEZ_MATERIALU, bezObjektu);
     if (!bod) {
         // No section shown: no object's name either; the project has no material at all.
         NastavText(IDC_POPISEK_MATERIALU, L"Materiál úseku:");
@@ -1280,13 +1316,36 @@ void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
     auto cislo = [&](int id, double hodnota, const wchar_t* format) {
         zobraz(id, hodnota == NEZADANO ? std::wstring() : formatuj(format, hodnota));
     };
-    if (!objekt || objekt->JeDruhu(ccCut | ccSit)) {
-        for (int id : {int(IDC_SPAD), int(IDC_DELKA), int(IDC_PRUTOK), int(IDC_KAPACITA)})
+    // A row without a pair of its own (the project, a connection, the only point of a route)
+    // shows nothing in the groups: the values of the pair shown before would stand there
+    // under another caption. A terrain point has no drop and no fixations of its own.
+    auto vyprazdni = [&](bool skupina1, bool skupina2, bool usek) {
+        std::vector<int> edity, boxy;
+        if (skupina1) {
+            edity.insert(edity.end(), {IDC_NIVELETA1, IDC_TEREN1, IDC_KRYTI1, IDC_SPADISTE1, IDC_HLOUBKA_SPADISTE1});
+            boxy.insert(boxy.end(), {IDC_FIX1, IDC_DRZET1, IDC_SACHTA1, IDC_ARMATURA1});
+        }
+        if (skupina2) {
+            edity.insert(edity.end(), {IDC_NIVELETA2, IDC_TEREN2, IDC_KRYTI2, IDC_SPADISTE2, IDC_HLOUBKA_SPADISTE2});
+            boxy.insert(boxy.end(), {IDC_FIX2, IDC_DRZET2, IDC_SACHTA2, IDC_ARMATURA2});
+        }
+        if (usek) {
+            edity.insert(edity.end(), {IDC_SPAD, IDC_DELKA, IDC_PRUTOK, IDC_KAPACITA});
+            boxy.push_back(IDC_FIX_SPAD);
+        }
+        for (int id : edity)
             zobraz(id, std::wstring());
+        for (int id : boxy)
+            Zaskrtni(id, false);
+    };
+    if (!objekt || objekt->JeDruhu(ccCut | ccSit)) {
+        vyprazdni(true, true, true);
         return;
     }
-    if (objekt->JeDruhu(ccPripojka))
+    if (objekt->JeDruhu(ccPripojka)) {
+        vyprazdni(true, true, true);
         return;
+    }
     if (auto* trasa = dynamic_cast<CVyxTrasa*>(objekt)) {
         double spad = NEZADANO;
         if (!trasa->IsPrazdny()) {
@@ -1303,6 +1362,11 @@ void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
         return;
     }
     if (m_pTerBod && objekt == m_pTerBod) {
+        vyprazdni(false, true, false);
+        for (int id : {int(IDC_SPADISTE1), int(IDC_HLOUBKA_SPADISTE1)})
+            zobraz(id, std::wstring());
+        for (int id : {int(IDC_FIX1), int(IDC_DRZET1), int(IDC_SACHTA1)})
+            Zaskrtni(id, false);
         CVyxUsek* usek = m_pTerBod->GetUsek(false);
         cislo(IDC_NIVELETA1, m_pTerBod->GetNiveleta(true), L"%.2f");
         cislo(IDC_TEREN1, m_pTerBod->GetTer() ? m_pTerBod->GetTer()->GetVyska(1) : NEZADANO, L"%.2f");
@@ -1323,6 +1387,7 @@ void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
         return;
     }
     if (!m_pLom1 || !m_pLom2) {
+        vyprazdni(true, true, true);
         PovolEditace();
         return;
     }
@@ -1410,6 +1475,7 @@ void CVxcDlgNiv::ZobrazVybavuUseku(CVyxUsek* usek)
     }
     if (!usek)
         return;
+    Zobraz(IDC_BEZ_MATERIALU, !objekt);
     Zobraz(IDC_MATERIAL, !bezMaterialu);
     Zobraz(IDC_DIMENZE, !objekt && !bezMaterialu);
     for (int id : {int(IDC_MATERIAL_ZPET), int(IDC_DIMENZE_ZPET), int(IDC_MATERIAL_VPRED), int(IDC_DIMENZE_VPRED)})
@@ -1588,14 +1654,17 @@ void CVxcDlgNiv::OnPrenesVyskuOdbocky()
     const double d = bod->GetSpadiste(true);
     if (d == NEZADANO)
         return;
+    // Only the heights named move: a held drop or level of the points set here stays where
+    // it is (a connection's start moved with its drop would be its joint's level, which a
+    // joint inside a section refuses, and the start would lose its held drop).
     CVyxTrasa* trasa = bod->GetTrasa();
     if (trasa && trasa->JeDruhu(ccTrasa) && bod->GetRecipient()) {
-        bod->GetRecipient()->NastavNiveletu(d, true, false, true);
+        bod->GetRecipient()->NastavNiveletu(d, true, true, true);
         bod->ZrusSpadiste();
     } else if (auto* pripojka = dynamic_cast<CVyxPripojka*>(trasa)) {
         CVyxBod* napojeni = pripojka->GetBodNapojeni();
         if (auto* lom = dynamic_cast<CVyxLomBod*>(napojeni)) {
-            lom->NastavNiveletu(d, true, false, true);
+            lom->NastavNiveletu(d, true, true, true);
             bod->ZrusSpadiste();
         } else if (napojeni) {
             if (ui::messageBox(this, L"Přípojka je napojená do úseku, posunout celý úsek?", TITULEK_VYXCUT,
@@ -1608,8 +1677,8 @@ void CVxcDlgNiv::OnPrenesVyskuOdbocky()
                 CVyxLomBod* konec = usek ? usek->GetKoncovyBod() : nullptr;
                 if (zacatek && konec) {
                     if (!zacatek->HasNiveleta() && !konec->HasNiveleta()) {
-                        zacatek->NastavNiveletu(d, false, false, true);
-                        konec->NastavNiveletu(d, false, false, true);
+                        zacatek->NastavNiveletu(d, false, true, true);
+                        konec->NastavNiveletu(d, false, true, true);
                     }
                     const double e = pripojka->PrvniLomBod()->GetVlastniUsek()
                                          ? pripojka->PrvniLomBod()->GetVlastniUsek()->GetVnejsiPrumer()
@@ -1617,11 +1686,11 @@ void CVxcDlgNiv::OnPrenesVyskuOdbocky()
                     const double f = usek->GetVnejsiPrumer();
                     const double posun = d + e / 2 - f / 2 - ter->GetNiveleta(true);
                     if (zacatek->MaPriznak(LOM_SPADISTE))
-                        zacatek->NastavSpadiste(zacatek->GetSpadiste(true) + posun, false, false, true);
+                        zacatek->NastavSpadiste(zacatek->GetSpadiste(true) + posun, false, true, true);
                     else
-                        zacatek->NastavNiveletu(zacatek->GetNiveleta(true) + posun, true, false, true);
-                    konec->NastavNiveletu(konec->GetNiveleta(true) + posun, false, false, true);
-                    bod->NastavSpadiste(d, false, false, true);
+                        zacatek->NastavNiveletu(zacatek->GetNiveleta(true) + posun, true, true, true);
+                    konec->NastavNiveletu(konec->GetNiveleta(true) + posun, false, true, true);
+                    bod->NastavSpadiste(d, false, true, true);
                 }
             }
         }

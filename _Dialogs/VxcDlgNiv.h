@@ -143,6 +143,8 @@ private:
     void OnOverEditace(const treelist::NmTvDispInfo& zaznam);
     void NastavSkupiny(unsigned polozka, bool prepnout, CVyxObj* objekt);
     void ObarviSkupiny();
+    // The text colour of a point's cell as the model stands now (column 0: the row's own).
+    void ObarviBunku(unsigned polozka, CVyxBod& bod, int sloupec) const;
     void NastavOvladace(CVyxObj* objekt);
     // The section's material group: "Objekt:" with its name, or the combos (none for a
     // section without material), and the no-material box from the section's flag.

@@ -41,9 +41,11 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -434,6 +436,22 @@ bool CVxcDlgRez::initDialog()
     for (int id : {int(IDC_POPIS), int(IDC_SO)})
         if (auto* e = control<QLineEdit>(id))
             connect(e, &QLineEdit::textEdited, this, [this, id] { OnZmenaTextu(id); });
+    // A change goes into the route or network as it is made (a box clicked, an edit left or
+    // confirmed), as leaving the page would take it: "Konec" or "Uložit" right after it
+    // finds it, asks about it and saves it.
+    auto vezmi = [this] { VezmiZmenu(); };
+    std::vector<int> boxy;
+    kazdaVolba([&](const VolbaRezu& v) { boxy.push_back(v.id); });
+    for (const Format& f : kFormaty)
+        boxy.push_back(f.id);
+    for (int i = 0; i < 3; ++i)
+        boxy.push_back(IDC_GRAVITACNI + i);
+    for (int id : boxy)
+        if (auto* b = control<QAbstractButton>(id))
+            connect(b, &QAbstractButton::clicked, this, vezmi);
+    for (int id : {int(IDC_MERITKO_X), int(IDC_MERITKO_Y), int(IDC_X), int(IDC_Y), int(IDC_POPIS), int(IDC_SO)})
+        if (auto* e = control<QLineEdit>(id))
+            connect(e, &QLineEdit::editingFinished, this, vezmi);
     // Nothing shown yet.
     PovolVse(false);
     return true;
@@ -464,6 +482,19 @@ void CVxcDlgRez::PovolVse(bool povolit)
     Povol(IDC_NAPOVEDA, true);
 }
 
+void CVxcDlgRez::VezmiZmenu()
+{
+    if (m_bNacitam || m_bBeru || !m_pRez)
+        return;
+    m_bBeru = true;
+    try {
+        UlozOvladace();
+    } catch (const std::exception& e) {
+        UkazVyjimku(e, this);
+    }
+    m_bBeru = false;
+}
+
 void CVxcDlgRez::KrokMeritka(int idEditu, int pozice, int krok, int prirustek, int maximum)
 {
     auto* e = control<QLineEdit>(idEditu);
@@ -476,6 +507,7 @@ void CVxcDlgRez::KrokMeritka(int idEditu, int pozice, int krok, int prirustek, i
         nova = prirustek;
     nova = std::clamp(nova, 1, maximum);
     e->setText(QString::number(nova));
+    VezmiZmenu();
 }
 
 void CVxcDlgRez::NactiOvladace()

@@ -109,6 +109,8 @@ private:
     void Zobraz(int id, bool zobrazit);
     void ObarviPopisky();
     void KrokMeritka(int idEditu, int pozice, int krok, int prirustek, int maximum);
+    // What the controls show, taken into the shown settings as a change is made.
+    void VezmiZmenu();
 
     CVyxRez* m_pRez = nullptr;
     CDoubleEdit* m_pX = nullptr;
@@ -121,4 +123,6 @@ private:
     QComboBox* m_pTakePro = nullptr;
     bool m_bNacitam = false;
     bool m_bChybaMeritka = false;
+    // A change is being taken into the model (an error box of it must not take it again).
+    bool m_bBeru = false;
 };

@@ -550,7 +550,11 @@ ui::Result CVxcDlgTer::onMessage(unsigned message, ui::WParam wParam, ui::LParam
         }
         case WM_VX_HODNOTA:
             if (wParam == ui::handleOf(m_pKonstanta) || wParam == ui::handleOf(m_pSpin)) {
-                UlozKonstantu(*reinterpret_cast<const double*>(lParam));
+                // An emptied edit holds no number: the constant in force stays, as for a
+                // negative one, and the edit shows it again (0 would switch it off).
+                const bool prazdny = wParam == ui::handleOf(m_pKonstanta) && m_pKonstanta->text().trimmed().isEmpty();
+                if ((prazdny || !UlozKonstantu(*reinterpret_cast<const double*>(lParam))) && m_pKonstanta)
+                    m_pKonstanta->OdmitniHodnotu();
                 return 1;
             }
             break;
@@ -793,8 +797,10 @@ bool CVxcDlgTer::PrepniZobrazeniTerenu(int vrstva)
     CVyxTrasa* trasa = m_pTrasaNahledu;
     ZapomenNahled();
     NaplnNahled(trasa);
+    // The set is saved with the project: its own flag, and the values' flag that makes the
+    // project offer saving (the flag alone showed "Neuloženo" and closing asked nothing).
     if (g_pProject)
-        g_pProject->SetModified(0x80);
+        g_pProject->SetModified(0x80 | ZMENA_HODNOTY);
     return skryta && vrstvy.count(vrstva) == 0;
 }
 
@@ -934,15 +940,18 @@ void CVxcDlgTer::OnPricitat()
         m_pSpin->setEnabled(zapnout);
 }
 
-void CVxcDlgTer::UlozKonstantu(double hodnota)
+bool CVxcDlgTer::UlozKonstantu(double hodnota)
 {
-    if (!g_pProject || !std::isfinite(hodnota) || hodnota < 0 || hodnota > 1e9)
-        return;
+    if (!g_pProject)
+        return true;
+    if (!std::isfinite(hodnota) || hodnota < 0 || hodnota > 1e9)
+        return false;
     const auto k = static_cast<int32_t>(std::lround(hodnota));
     g_pProject->SetPricitani(k > 0, k);
     g_pProject->SetModified(ZMENA_HODNOTY);
     if (k <= 0)
         ObnovKonstantu();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -106,7 +106,8 @@ private:
     void OnHeaderCheck();
     void OnZobrazitVse();
     void OnPricitat();
-    void UlozKonstantu(double hodnota);
+    // False when the value cannot be the constant (negative, too large): nothing changes.
+    bool UlozKonstantu(double hodnota);
     void ObnovKonstantu();
     bool OnMezernik();
     // Space in the tree-list or its in-place edit (a filter of the application's events).

@@ -17,6 +17,7 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxGenerovani3D.h"
 #include "_Dialogs/VxcDlgHtuZTer.h"
+#include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Dialogs/VxcDlgTer3d.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -110,7 +111,22 @@ private:
     bool m_bVse;
 };
 
+// What is anchored at a terrain point and would go with it: joined connections, casing
+// ends, a crossing. Empty when nothing is.
+std::wstring CoDrziBod(CVyxTerBod& bod)
+{
+    std::wstring text;
+    if (!bod.GetPripojky().empty())
+        text += L"\nJe do něj napojena přípojka: " + TextVazeb(bod);
+    if (!bod.GetChranicky().empty())
+        text += L"\nZačíná nebo končí v něm chránička.";
+    if (bod.GetXis())
+        text += L"\nLeží v něm křížení.";
+    return text;
+}
+
 // Removes the generated terrain points whose only height from a 3D terrain is the layer's.
+// A point something is anchored at stays, as the model keeps such points.
 class SmazBodyVrstvy : public CVyxBaseUsek::fceBaseUsek {
 public:
     explicit SmazBodyVrstvy(int vrstva) : m_nVrstva(vrstva) {}
@@ -119,6 +135,8 @@ public:
         const std::vector<CVyxTerBod*> body(usek->GetBody().begin(), usek->GetBody().end());
         for (CVyxTerBod* bod : body) {
             if (bod->GetTypBodu() != TYP_BODU_3D || bod->GetDruhyTerBod() || bod->GetPriznakTerenu(m_nVrstva) != TER_3D)
+                continue;
+            if (!CoDrziBod(*bod).empty())
                 continue;
             bool jina = false;
             for (int v = 0; v < 4; ++v)
@@ -272,13 +290,19 @@ void CVxcDlgTer::OnVymaz()
     CVyxLomBod* lom = ter->GetParentLomBod();
     CVyxTrasa* trasa = lom ? lom->GetTrasa() : nullptr;
     CVyxUsek* usek = lom ? lom->GetVlastniUsek() : nullptr;
-    if (m_pOznacenyBod == ter)
-        m_pOznacenyBod = nullptr;
     // The row goes before the point: the tree must not draw a deleted object.
     if (!usek || std::find(usek->GetBody().begin(), usek->GetBody().end(), ter) == usek->GetBody().end()) {
         ui::messageBox(this, L"Bod nelze vymazat", TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
+    // A point a connection, a casing or a crossing is anchored at stays: deleting it would
+    // delete them too, and leave their rows in the project tree and the other pages.
+    if (const std::wstring vazby = CoDrziBod(*ter); !vazby.empty()) {
+        ui::messageBox(this, L"Bod nelze vymazat" + vazby, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    if (m_pOznacenyBod == ter)
+        m_pOznacenyBod = nullptr;
     StromCtrl().DeleteItem(polozka);
     if (!usek->SmazBod(ter)) {
         ui::messageBox(this, L"Bod nelze vymazat", TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);

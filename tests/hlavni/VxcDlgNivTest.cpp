@@ -12,8 +12,10 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxVybavaUseku.h"
 #include "_Cut/CVyxRezVykres.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxCDlgSachty.h"
+#include "_Dialogs/VxcDlgDefinujObjekt.h"
 #include "_Dialogs/VxcDlgNiv.h"
 #include "_Dialogs/VxcDlgNivAuto.h"
 #include "_Dialogs/StrankyObecne.h"
@@ -215,6 +217,115 @@ TEST_F(GradeLinePageTest, SelectionBuildsThePairAndShowsItsValues)
         EXPECT_TRUE(s.control(DlgNiv::IDC_POPISEK_PRUM_SPADU)->isVisible());
         EXPECT_EQ(pole(s, DlgNiv::IDC_DELKA), L"120.00");
         EXPECT_EQ(pole(s, DlgNiv::IDC_SPAD), L"-10.0");
+        zavri(d);
+    });
+}
+
+// A row that makes no pair (the only point of a route, a connection, the project) and a
+// terrain point show nothing of the pair shown before: its levels, drop, fixations, slope
+// and length would stand under the new caption.
+TEST_F(GradeLinePageTest, ARowWithoutAPairShowsNothingOfThePairBefore)
+{
+    lom(a, 1)->NastavUlozeneVysky(249.6, 250.0);
+    fixace(lom(a, 1), lom(a, 2), true, true, false, true);
+    CVyxTrasa* c = trasa(kan, L"Stoka C", {{0, 80}});
+    CVyxPripojka* p = pripojka(kan, L"Přípojka 1", lom(a, 2), {{80, 0}, {80, 15}});
+    CVyxTerBod* ter = nullptr;
+    ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(20, 0), ter, TYP_BODU_UZIVATEL, true));
+    ter->SetVPasech(true);
+    projekt().ClearModified(0xFFFFFFFF);
+    const int edity[] = {DlgNiv::IDC_NIVELETA1, DlgNiv::IDC_SPADISTE1, DlgNiv::IDC_HLOUBKA_SPADISTE1,
+                         DlgNiv::IDC_TEREN1,    DlgNiv::IDC_KRYTI1,    DlgNiv::IDC_NIVELETA2,
+                         DlgNiv::IDC_TEREN2,    DlgNiv::IDC_KRYTI2,    DlgNiv::IDC_SPAD,
+                         DlgNiv::IDC_DELKA,     DlgNiv::IDC_KAPACITA};
+    const int boxy[] = {DlgNiv::IDC_FIX1, DlgNiv::IDC_FIX2, DlgNiv::IDC_DRZET1};
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, &projekt());
+        struct Pripad {
+            const CVyxObj* radek;
+            const wchar_t* titulek1;
+        } pripady[] = {{lom(c, 0), L"Vybraný lom: "}, {p, L""}, {&projekt(), L""}};
+        for (const Pripad& pr : pripady) {
+            SCOPED_TRACE(os::toUtf8(pr.radek->GetName()));
+            klikniNaRadek(s, lom(a, 2));
+            ASSERT_EQ(pole(s, DlgNiv::IDC_NIVELETA1), L"249.60");
+            ASSERT_EQ(pole(s, DlgNiv::IDC_SPADISTE1), L"250.00");
+            ASSERT_TRUE(zaskrtnuto(s, DlgNiv::IDC_FIX1));
+            klikniNaRadek(s, pr.radek);
+            EXPECT_EQ(s.Lom1(), nullptr);
+            EXPECT_EQ(s.Lom2(), nullptr);
+            const std::wstring titulek1 =
+                pr.radek == lom(c, 0) ? pr.titulek1 + std::wstring(lom(c, 0)->GetName()) : std::wstring(pr.titulek1);
+            EXPECT_EQ(titulek(s, DlgNiv::IDC_SKUPINA1), titulek1);
+            EXPECT_EQ(titulek(s, DlgNiv::IDC_SKUPINA2), L"");
+            for (int id : edity)
+                EXPECT_EQ(pole(s, id), L"") << id;
+            for (int id : boxy)
+                EXPECT_FALSE(zaskrtnuto(s, id)) << id;
+            // A lone point has no section: no material, size or no-material mark.
+            if (pr.radek == lom(c, 0)) {
+                for (int id : {int(DlgNiv::IDC_MATERIAL), int(DlgNiv::IDC_DIMENZE), int(DlgNiv::IDC_BEZ_MATERIALU)})
+                    EXPECT_FALSE(s.control(id)->isVisible()) << id;
+            }
+        }
+        // A terrain point shows its own level, terrain and cover, and no drop or fixation.
+        klikniNaRadek(s, lom(a, 2));
+        klikniNaRadek(s, ter);
+        EXPECT_EQ(s.TerBod(), ter);
+        EXPECT_EQ(pole(s, DlgNiv::IDC_NIVELETA1), L"249.80");
+        for (int id : {int(DlgNiv::IDC_SPADISTE1), int(DlgNiv::IDC_HLOUBKA_SPADISTE1)})
+            EXPECT_EQ(pole(s, id), L"") << id;
+        for (int id : {int(DlgNiv::IDC_FIX1), int(DlgNiv::IDC_DRZET1)})
+            EXPECT_FALSE(zaskrtnuto(s, id)) << id;
+        EXPECT_FALSE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// The cells' colours follow the model whenever the tree is drawn: a PT height typed over
+// an interpolated one is no longer grey, and the rows of the end points of a new object
+// turn green (the no-material mark goes with the pipe it would leave out).
+TEST_F(GradeLinePageTest, CellColoursFollowTheModel)
+{
+    CVyxTerBod* ter = nullptr;
+    ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(20, 0), ter, TYP_BODU_UZIVATEL, true));
+    ter->SetVPasech(true);
+    a->InterpolujVsechnyTereny();
+    ASSERT_EQ(ter->GetPriznakTerenu(0), TER_INTERPOLACE);
+    projekt().ClearModified(0xFFFFFFFF);
+    dialogy[CVxcDlgDefinujObjekt::IDD] = [&](ui::Dialog& dd) { klikni(dd, ui::ResultOk); };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        auto barva = [&](const CVyxObj* o, int sloupec) {
+            // The cell drawn: its text asked for as the control asks (also when the column is
+            // scrolled out of the view).
+            s.Strom()->Viewport()->repaint();
+            const unsigned r = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(o));
+            textBunky(s, r, sloupec);
+            return static_cast<Colour>(s.StromCtrl().SendMessage(TLM_GETTEXTCOLOR, r, sloupec));
+        };
+        EXPECT_EQ(barva(ter, 2), barvy::kSeda);
+        napisDoBunky(s, ter, 2, QStringLiteral("252.00"));
+        ASSERT_EQ(ter->GetPriznakTerenu(0), TER_UZIVATEL);
+        EXPECT_NE(barva(ter, 2), barvy::kSeda);
+
+        EXPECT_NE(barva(lom(a, 1), 0), barvy::kZelena);
+        klikniNaRadek(s, lom(a, 2));
+        ASSERT_TRUE(s.control(DlgNiv::IDC_BEZ_MATERIALU)->isVisible());
+        klikni(s, DlgNiv::IDC_OBJEKT);
+        ASSERT_NE(lom(a, 1)->GetVlastniUsek()->GetObjekt(), nullptr);
+        for (std::size_t i : {std::size_t(1), std::size_t(2)}) {
+            EXPECT_EQ(barva(lom(a, i), 0), barvy::kZelena) << i;
+            EXPECT_EQ(barva(lom(a, i), 1), barvy::kZelena) << i;
+        }
+        EXPECT_EQ(barva(lom(a, 2), 6), barvy::kZelena);
+        EXPECT_NE(barva(lom(a, 0), 0), barvy::kZelena);
+        EXPECT_NE(barva(lom(a, 3), 0), barvy::kZelena);
+        EXPECT_FALSE(s.control(DlgNiv::IDC_BEZ_MATERIALU)->isVisible());
+        klikniNaRadek(s, lom(a, 0));
+        EXPECT_TRUE(s.control(DlgNiv::IDC_BEZ_MATERIALU)->isVisible());
+        klikniNaRadek(s, lom(a, 2));
+        EXPECT_FALSE(s.control(DlgNiv::IDC_BEZ_MATERIALU)->isVisible());
         zavri(d);
     });
 }
@@ -1014,6 +1125,45 @@ TEST_F(GradeLinePageTest, ATerrainPointsRowKeepsItsGroupAndOffersItsLevel)
         ASSERT_NE(barva, BARVA_TEXTU_OKNA);
         const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(dd, 0)));
         EXPECT_EQ(static_cast<uint32_t>(s.StromCtrl().SendMessage(TLM_GETTEXTCOLOR, radek, 9)), barva);
+        zavri(d);
+    });
+}
+
+// "Přenes výšku odbočky" on a connection joined inside a section of the main route, its
+// start holding its drop: "Ano" moves the section so that the main pipe's axis meets the
+// connection's at the joint, and the connection keeps its drop level and its held drop (no
+// refusal of the joint's level on the way).
+TEST_F(GradeLinePageTest, TheBranchHeightMovesTheSectionAndKeepsTheConnectionsDrop)
+{
+    CVyxTerBod* ter = nullptr;
+    ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(20, 0), ter, TYP_BODU_UZIVATEL, true));
+    CVyxPripojka* p = pripojka(kan, L"Přípojka 1", ter, {{20, 0}, {20, 15}});
+    p->NastavMaterialUseku(nullptr, nullptr, pvc);
+    p->NastavDimenziUseku(nullptr, nullptr, 17);
+    CVyxLomBod* start = lom(p, 0);
+    ASSERT_TRUE(start->MaPriznak(LOM_USTI_PRIPOJKY));
+    start->NastavUlozeneVysky(249.8, 250.2);
+    // Two of the three values fixed, so that showing the pair holds nothing by itself.
+    fixace(start, lom(p, 1), true, false, true, true);
+    ASSERT_NEAR(ter->GetNiveleta(true), 249.8, 1e-9);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, start);
+        prompter.answer(ui::IdYes, false, L"Přípojka je napojená do úseku, posunout celý úsek?");
+        menuBunky(s, start, 0, DlgNiv::ID_PRENES_VYSKU);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        // Both pipes DN 300: the section rises by 250.2 - 249.8 at both ends.
+        EXPECT_NEAR(lom(a, 0)->GetNiveleta(true), 250.4, 1e-9);
+        EXPECT_NEAR(lom(a, 1)->GetNiveleta(true), 250.0, 1e-9);
+        EXPECT_NEAR(ter->GetNiveleta(true), 250.2, 1e-9);
+        EXPECT_NEAR(lom(a, 2)->GetNiveleta(true), 249.2, 1e-9) << "the next section stays";
+        EXPECT_TRUE(start->MaPriznak(LOM_SPADISTE));
+        EXPECT_NEAR(start->GetSpadiste(true), 250.2, 1e-9);
+        EXPECT_TRUE(start->IsDrzetSpadiste());
+        // The page shows the connection's point as it is now.
+        EXPECT_TRUE(zaskrtnuto(s, DlgNiv::IDC_DRZET1));
+        EXPECT_TRUE(projekt().IsModified());
         zavri(d);
     });
 }

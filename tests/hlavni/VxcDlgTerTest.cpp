@@ -569,6 +569,47 @@ TEST_F(TerrainsPageTest, ALetterTypedIntoTheConstantIsRefusedWithAnEmptyHint)
     });
 }
 
+// The added constant's edit emptied and left, or given a negative value with Enter: no
+// value the constant can take. The constant stays on at 200, and the edit shows it again.
+TEST_F(TerrainsPageTest, AnEmptiedOrNegativeConstantChangesNothing)
+{
+    projekt().SetPricitani(true, 200);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        auto* e = s.control<QLineEdit>(DlgTer::IDC_KONSTANTA);
+        struct Pripad {
+            const char* text;
+            bool enter;
+        } pripady[] = {{"", false}, {"", true}, {"-5", true}, {"-5", false}};
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(std::string(p.text) + (p.enter ? " Enter" : " Tab"));
+            QTest::mouseClick(e, Qt::LeftButton);
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+            if (*p.text)
+                vxtest::typeText(e, QString::fromUtf8(p.text));
+            QTest::keyClick(e, p.enter ? Qt::Key_Return : Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(projekt().GetPricitat());
+            EXPECT_EQ(projekt().GetPricitanaKonstanta(), 200);
+            EXPECT_EQ(e->text(), QStringLiteral("200"));
+            EXPECT_TRUE(e->isEnabled());
+            EXPECT_TRUE(s.control<QCheckBox>(DlgTer::IDC_PRICITAT)->isChecked());
+            EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        }
+        // A value it can take is taken.
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->selectAll();
+        vxtest::typeText(e, QStringLiteral("300"));
+        QTest::keyClick(e, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(projekt().GetPricitanaKonstanta(), 300);
+        EXPECT_TRUE(projekt().GetPricitat());
+        zavri(d);
+    });
+}
+
 TEST_F(TerrainsPageTest, ReinterpolationAndClearingByOrigin)
 {
     spustVC([&](CVxcDlgMain& d) {
@@ -623,6 +664,28 @@ TEST_F(TerrainsPageTest, ShownLayersKeepPtOrUt)
         EXPECT_EQ(s.StromCtrl().GetColumnWidth(4), 0);
         EXPECT_TRUE(projekt().GetZmeny() & 0x80);
         zavri(d);
+    });
+}
+
+// The shown layers are saved with the project: hiding one offers the project for saving
+// when the dialog closes, as the status says.
+TEST_F(TerrainsPageTest, AHiddenLayerIsOfferedForSaving)
+{
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        otevri(d, kan);
+        CVxcDlgTer& s = stranka(d);
+        EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+        klikni(s, DlgTer::IDC_HTU_ZOBRAZIT);
+        EXPECT_EQ(g_pSettings->m_ZobrazeneTereny, (std::set<int32_t>{0, 1}));
+        EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");
+        EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+        prompter.answer(4, false, L"Uložit rozpracovaný projekt do souboru?");
+        klikni(d, CVxcDlgMain::IDC_KONEC);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter.pendingAnswers(), 0u) << "Konec asked nothing";
+        if (d.isVisible())
+            zavri(d);
     });
 }
 
@@ -1093,6 +1156,75 @@ TEST_F(TerrainsPageTest, UserTerrainPointsRemovedForTheRoute)
         ter = nullptr;
         EXPECT_EQ(usek->GetPocetBodu(), 0u);
         EXPECT_EQ(s.VybranyObjekt(), a);
+        zavri(d);
+    });
+}
+
+// "Vymaž" on a user terrain point where a connection joins (kind 1 when the joint was
+// picked on it, 5 after a data regeneration; "Vymaž" is enabled for both): refused with
+// what holds the point. The point, the connection and their rows stay, and both trees
+// repaint them.
+TEST_F(TerrainsPageTest, APointAConnectionJoinsAtIsNotDeleted)
+{
+    CVyxPripojka* p = pripojka(kan, L"Přípojka 1", ter, {{20, 0}, {20, 15}});
+    CVyxUsek* usek = lom(a, 0)->GetVlastniUsek();
+    for (int32_t typ : {int32_t(TYP_BODU_UZIVATEL), int32_t(TYP_BODU_UZIVATEL | TYP_BODU_AUTOMATICKY)}) {
+        SCOPED_TRACE(typ);
+        ter->SetTypBodu(typ);
+        projekt().ClearModified(0xFFFFFFFF);
+        spustVC([&](CVxcDlgMain& d) {
+            CVxcDlgTer& s = otevri(d, kan);
+            ASSERT_NE(polozkaStromu(d, p), 0u);
+            klikniNaRadek(s, ter);
+            ASSERT_TRUE(s.control(DlgTer::IDC_VYMAZ)->isEnabled());
+            prompter.answer(ui::IdOk, false, L"Bod nelze vymazat\nJe do něj napojena přípojka: Přípojka 1");
+            klikni(s, DlgTer::IDC_VYMAZ);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(prompter.pendingAnswers(), 0u);
+            ASSERT_EQ(kan->NajdiPotomka(L"Přípojka 1"), p);
+            ASSERT_EQ(p->GetBodNapojeni(), ter);
+            ASSERT_EQ(usek->GetPocetBodu(), 1u);
+            EXPECT_EQ(*usek->GetBody().begin(), ter);
+            EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+            // The trees repainted: every row still reads a live object.
+            d.Strom()->Viewport()->repaint();
+            s.Strom()->Viewport()->repaint();
+            EXPECT_NE(polozkaStromu(d, p), 0u);
+            EXPECT_NE(radek(s, ter), 0u);
+            EXPECT_EQ(s.VybranyObjekt(), ter);
+            EXPECT_EQ(textBunky(s, radek(s, ter), DlgTer::SLOUPEC_VAZBY), L"Přípojka 1");
+            zavri(d);
+        });
+    }
+}
+
+// "Vymaž ter. body..." / "3D Terénů" keeps a generated point where a connection joins, for
+// one layer and for all: the connection would go with it.
+TEST_F(TerrainsPageTest, GeneratedPointsAConnectionJoinsAtStay)
+{
+    CVyxUsek* usek = lom(a, 1)->GetVlastniUsek();
+    CVyxTerBod* s1 = nullptr;
+    CVyxTerBod* s2 = nullptr;
+    ASSERT_TRUE(usek->PridejTerBod({50, 0}, s1, TYP_BODU_3D, false));
+    ASSERT_TRUE(usek->PridejTerBod({60, 0}, s2, TYP_BODU_3D, false));
+    for (CVyxTerBod* b : {s1, s2})
+        b->NastavTeren(0, 251.0, TER_3D);
+    CVyxPripojka* p = pripojka(kan, L"Přípojka 1", s2, {{60, 0}, {60, 15}});
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        prompter.answer(4, false, L"a aktuální terén PŮVODNÍ TERÉN (PT), či pro všechny terény?");
+        menu(s, lom(a, 1), DlgTer::ID_VYMAZ_BODY_3D, 2);
+        ASSERT_EQ(usek->GetPocetBodu(), 1u);
+        EXPECT_EQ(*usek->GetBody().begin(), s2);
+        ASSERT_EQ(kan->NajdiPotomka(L"Přípojka 1"), p);
+        EXPECT_EQ(p->GetBodNapojeni(), s2);
+        prompter.answer(2, false, L"a pro všechny terény?");
+        menu(s, lom(a, 1), DlgTer::ID_VYMAZ_BODY_3D, 1);
+        ASSERT_EQ(usek->GetPocetBodu(), 1u);
+        ASSERT_EQ(kan->NajdiPotomka(L"Přípojka 1"), p);
+        d.Strom()->Viewport()->repaint();
+        EXPECT_NE(polozkaStromu(d, p), 0u);
         zavri(d);
     });
 }

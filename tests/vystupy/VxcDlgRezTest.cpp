@@ -35,6 +35,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include "support/BuildPaths.h"
 
 using namespace hlavnitest;
@@ -495,6 +496,83 @@ TEST_F(ProfilePageTest, OptionsAndCopyingToOtherRoutesAndNetworks)
         snimekdialogu::uloz(d, "pages", "rezy_sit_ostatni.png");
         zavri(d);
     });
+}
+
+// "Také pro:" into another route, the route's network and all networks: every copy is a
+// change of its target, so the status leaves "Uloženo" and "Konec" offers the save.
+TEST_F(ProfilePageTest, CopiesMarkTheirTargetsChanged)
+{
+    CVyxSit* vod = sit(L"Vodovod", SIT_VODA);
+    struct Pripad {
+        const char* cil;
+        CVyxRez* rez;
+        bool otazka;  // a network with routes asks whether they take it too ("Ne" here)
+    } pripady[] = {{"Stoka B", &b->GetRez(), false},
+                   {"Aktuální síť...", &kan->GetRez(), true},
+                   {"Všechny sítě...", &vod->GetRez(), true}};
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.cil);
+        for (CVyxRez* rez : {&b->GetRez(), &kan->GetRez(), &vod->GetRez()})
+            rez->m_iMeritkoX = 1000;
+        projekt().ClearModified(0xFFFFFFFF);
+        spustVC([&](CVxcDlgMain& d) {
+            CVxcDlgRez& s = otevri(d, a);
+            EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+            klikni(s, 1083);  // Měřítko
+            if (p.otazka)
+                prompter.answer(ui::IdNo, false, L"Přenastavit vybrané hodnoty řezu po všechny trasy sítě?");
+            vyberCil(s, QString::fromUtf8(p.cil));
+            EXPECT_EQ(prompter.pendingAnswers(), 0u);
+            EXPECT_EQ(p.rez->m_iMeritkoX, 500);
+            EXPECT_TRUE(projekt().IsModified());
+            EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");
+            // "Konec" asks; "Ne" closes without saving.
+            prompter.answer(4, false, L"Uložit rozpracovaný projekt do souboru?");
+            klikni(d, CVxcDlgMain::IDC_KONEC);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(prompter.pendingAnswers(), 0u);
+            if (d.isVisible())
+                zavri(d);
+        });
+        projekt().ClearModified(0xFFFFFFFF);
+    }
+}
+
+// What the page shows goes into the route as it is changed: an option ticked, a height
+// format chosen, a scale or a description typed. "Konec" right after
+// finds the change, so it asks about saving (the page would take it in only as the dialog
+// closes, when nothing asks any more).
+TEST_F(ProfilePageTest, AChangeIsTakenBeforeKonecAsks)
+{
+    struct Pripad {
+        const char* nazev;
+        std::function<void(CVxcDlgRez&)> zmen;
+        std::function<bool()> vModelu;
+    } pripady[] = {
+        {"volba", [](CVxcDlgRez& s) { klikni(s, 1069); }, [&] { return (a->GetRez().m_uPriznaky & 0x1) != 0; }},
+        {"formát", [](CVxcDlgRez& s) { klikni(s, R::IDC_FORMAT + 2); }, [&] { return a->GetRez().m_iFormat == 2; }},
+        {"měřítko", [](CVxcDlgRez& s) { napis(s, R::IDC_MERITKO_X, QStringLiteral("1000")); },
+         [&] { return a->GetRez().m_iMeritkoX == 1000; }},
+        {"popis", [](CVxcDlgRez& s) { napis(s, R::IDC_POPIS, QStringLiteral("Hlavní stoka")); },
+         [&] { return a->GetPopis() == L"Hlavní stoka"; }},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        projekt().ClearModified(0xFFFFFFFF);
+        spustVC([&](CVxcDlgMain& d) {
+            CVxcDlgRez& s = otevri(d, a);
+            EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+            p.zmen(s);
+            prompter.answer(4, false, L"Uložit rozpracovaný projekt do souboru?");
+            klikni(d, CVxcDlgMain::IDC_KONEC);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(prompter.pendingAnswers(), 0u) << "Konec asked nothing";
+            EXPECT_TRUE(p.vModelu());
+            if (d.isVisible())
+                zavri(d);
+        });
+        projekt().ClearModified(0xFFFFFFFF);
+    }
 }
 
 // The insertion point: picked in the drawing (the automatic placement goes off and its
