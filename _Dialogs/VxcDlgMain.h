@@ -233,6 +233,8 @@ private:
     void NastavRezimStromu(uint8_t rezim);
     // Pane 0: the object's name, for a route or connection with its description.
     void ZobrazVybranyObjekt(const CVyxObj* objekt);
+    // The first member of the designed-network selection in the tree's order, none for none.
+    CVyxObj* PrvniVybrany() const;
     bool OnKoncePrejmenovani(treelist::NmHdr& hlavicka);
 
     CVyxTabCtrl* m_pZalozky = nullptr;
