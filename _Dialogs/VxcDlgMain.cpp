@@ -39,6 +39,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -542,8 +543,18 @@ void CVxcDlgMain::ReturnFromEditor(int slotPohledu, bool cekatNaEnter)
     if (m_bBezPredani) {
         m_bBezPredani = false;
     } else {
+        // The dialog is back whatever the restoring says: the pages ask whether a pick is
+        // going on, and the autosave runs again.
+        struct Zpet {
+            CVxcDlgMain& d;
+            ~Zpet()
+            {
+                d.m_bVEditoru = false;
+                d.NastavCasovac(prepinac(PREP_AUTOMATICKE_UKLADANI));
+            }
+        } zpet{*this};
         RestoreSavedWindows();
-        m_bVEditoru = false;
+        return;
     }
     NastavCasovac(prepinac(PREP_AUTOMATICKE_UKLADANI));
 }
@@ -631,6 +642,22 @@ bool CVxcDlgMain::ZeptejSeNaUlozeni(bool zavreni)
 
 void CVxcDlgMain::Zavri()
 {
+    // A value typed into an edit (a page's or a cell's) and not left yet counts, as a click
+    // on "Konec" (which takes the focus) commits it: the close box, Esc and Ctrl+Enter take
+    // no focus, and the value would be lost without the question about the changes. An
+    // edit nothing was typed into is left alone.
+    if (auto* fokus = qobject_cast<QLineEdit*>(QApplication::focusWidget()); fokus && fokus->isModified()) {
+        for (QWidget* w = fokus; w; w = w->parentWidget())
+            if (w == this) {
+                fokus->clearFocus();
+                break;
+            }
+    }
+    // The current page is asked as before another selection: the routes page's edit mode
+    // offers its fields for saving (Cancel keeps the dialog open).
+    if (m_pZalozky)
+        if (CVyxTabsDialog* stranka = m_pZalozky->GetCurrentPage(); stranka && ui::send(stranka, WWVC_CAN_CHANGE_SEL) != 0)
+            return;
     if (!ZeptejSeNaUlozeni(true))
         return;
     ui::send(this, WWVC_CLEAR_TREES);
@@ -1165,6 +1192,10 @@ void RunMainDialog()
             }
         }
         ui::mainFrame().beginExcursion();
+        // The modal dialog keeps the CAD window disabled while it runs, also after a VC that
+        // an exception ended (whose handling enabled the window): a pick hands the window over
+        // and back only from that state.
+        ui::mainFrame().setEnabled(false);
         dialog = std::make_unique<CVxcDlgMain>();
         if (g_pProject->GetKontrolaIntegrity())
             dialog->OnRegenerate();

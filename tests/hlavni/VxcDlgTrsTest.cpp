@@ -239,6 +239,33 @@ TEST_F(RoutesPageTest, EditingTheRouteFields)
     });
 }
 
+// Closing the main dialog in the edit mode asks about the fields as leaving the tab does:
+// "Zrušit" keeps the dialog and the fields, "Ano" saves them before the question about the
+// project.
+TEST_F(RoutesPageTest, KonecInTheEditModeOffersTheFieldsForSaving)
+{
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikni(s, DlgTrs::IDC_EDIT);
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Hlavní stoka"));
+        prompter.answer(ui::IdCancel, false, L"Uložit změny?");
+        QTest::mouseClick(d.control<QAbstractButton>(CVxcDlgMain::IDC_KONEC), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
+        prompter.answer(ui::IdYes, false, L"Uložit změny?");
+        prompter.answer(4, false, L"Uložit rozpracovaný projekt do souboru?");
+        QTest::mouseClick(d.control<QAbstractButton>(CVxcDlgMain::IDC_KONEC), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(a->GetPopis(), L"Hlavní stoka");
+}
+
 TEST_F(RoutesPageTest, LeavingTheTabWithUnsavedEdits)
 {
     spustVC([&](CVxcDlgMain& d) {
