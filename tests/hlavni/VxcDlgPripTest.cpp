@@ -816,10 +816,11 @@ TEST_F(ConnectionsPageTest, ASizeChosenReachesEverySectionOfTheConnection)
 }
 
 // The ±0.00 level typed and not left counts when the dialog is closed with its close box,
-// which takes no focus: the level is the project's and closing asks about it.
+// which takes no focus: the level is the project's before closing asks about the changes.
 TEST_F(ConnectionsPageTest, ALevelTypedAndNotLeftCountsWhenTheDialogIsClosed)
 {
     napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}});
+    projekt().ClearModified(0xFFFFFFFF);
     const double predtim = projekt().GetVyskaZTI();
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgPrip& s = otevri(d, spl);
