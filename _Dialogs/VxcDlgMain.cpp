@@ -640,6 +640,14 @@ bool CVxcDlgMain::ZeptejSeNaUlozeni(bool zavreni)
     }
 }
 
+bool CVxcDlgMain::StrankaPusti()
+{
+    // Asked as before another selection: the routes page's edit mode offers its fields for
+    // saving (Cancel keeps them and stops the command).
+    CVyxTabsDialog* stranka = m_pZalozky ? m_pZalozky->GetCurrentPage() : nullptr;
+    return !stranka || ui::send(stranka, WWVC_CAN_CHANGE_SEL) == 0;
+}
+
 void CVxcDlgMain::Zavri()
 {
     // A value typed into an edit (a page's or a cell's) and not left yet counts, as a click
@@ -653,12 +661,7 @@ void CVxcDlgMain::Zavri()
                 break;
             }
     }
-    // The current page is asked as before another selection: the routes page's edit mode
-    // offers its fields for saving (Cancel keeps the dialog open).
-    if (m_pZalozky)
-        if (CVyxTabsDialog* stranka = m_pZalozky->GetCurrentPage(); stranka && ui::send(stranka, WWVC_CAN_CHANGE_SEL) != 0)
-            return;
-    if (!ZeptejSeNaUlozeni(true))
+    if (!StrankaPusti() || !ZeptejSeNaUlozeni(true))
         return;
     ui::send(this, WWVC_CLEAR_TREES);
     Ukonci(ui::ResultOk);
@@ -957,6 +960,9 @@ void CVxcDlgMain::PrikazMenu(int id)
 void CVxcDlgMain::OnUloz()
 {
     updateData(true);
+    // What a page holds in its edit mode is saved with the project or given up first.
+    if (!StrankaPusti())
+        return;
     if (!g_pProject || !g_pProject->SaveToFile(true))
         return;
     ZobrazBalonek(L"Projekt byl uložen do souboru", g_pProject->DejSouborProjektu(), control(IDC_ULOZ), 1);
@@ -965,7 +971,7 @@ void CVxcDlgMain::OnUloz()
 void CVxcDlgMain::OnUlozJako()
 {
     updateData(true);
-    if (!g_pProject)
+    if (!g_pProject || !StrankaPusti())
         return;
     if (g_pProject->GetPotomci().empty()) {
         ui::messageBox(this, L"Není co ukládat, projekt je prázdný !!", TITULEK_VYXCUT, ui::Buttons::Ok,
@@ -985,6 +991,8 @@ void CVxcDlgMain::PoNacteni()
 
 void CVxcDlgMain::OnOtevri()
 {
+    if (!StrankaPusti())
+        return;
     const bool zmeneny = g_pProject && g_pProject->MaNeulozeneZmeny();
     if (!ZeptejSeNaUlozeni() || !g_pProject)
         return;
@@ -1003,7 +1011,7 @@ void CVxcDlgMain::OnOtevri()
 
 void CVxcDlgMain::OnNovy()
 {
-    if (!ZeptejSeNaUlozeni() || !g_pProject)
+    if (!StrankaPusti() || !ZeptejSeNaUlozeni() || !g_pProject)
         return;
     // "Ne" gave the changes up, the 3D terrains' too: emptying the project asks nothing.
     g_pProject->ClearModified(ZMENA_PRAZDNY);
@@ -1042,7 +1050,8 @@ void CVxcDlgMain::OnNastaveni()
 
 void CVxcDlgMain::OnRegenerate()
 {
-    if (!g_pProject)
+    // The regeneration lets every tree go, the routes page's edit mode with it.
+    if (!g_pProject || !StrankaPusti())
         return;
     VxcDlgRegenerace dlg(this);
     if (dlg.runModal() != ui::ResultOk)
