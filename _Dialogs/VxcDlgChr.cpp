@@ -204,9 +204,14 @@ bool CVxcDlgChr::initDialog()
         m_Seznam.InsertColumn(4, L"Dimenze", LVCFMT_LEFT, 70);
     }
     for (int id : {int(IDC_PROVER), int(IDC_MATERIALY), int(IDC_PRIDEJ), int(IDC_VYMAZ), int(IDC_UPRAV),
-                   int(IDC_UKAZ_CHRANICKU), int(IDC_NAZEV), int(IDC_KOLIZE)})
+                   int(IDC_UKAZ_CHRANICKU), int(IDC_NAZEV), int(IDC_KOLIZE), int(IDC_POPIS_MATERIAL),
+                   int(IDC_POPIS_DN), int(IDC_POPIS_DELKA)})
         if (auto* b = control<QAbstractButton>(id))
             connect(b, &QAbstractButton::clicked, this, [this, id] { OnPrikaz(id); });
+    // The name goes into the casing as it is typed: every way out of the page (Konec, a
+    // save, the close box, another tab) finds it there and the casing marked changed.
+    if (auto* e = control<QLineEdit>(IDC_EDIT_NAZVU))
+        connect(e, &QLineEdit::textEdited, this, [this] { OnPrikaz(IDC_EDIT_NAZVU); });
     connect(m_pMaterial, &CVyxMatCombo::zmenaVyberu, this, [this] { OnPrikaz(IDC_MATERIAL); });
     connect(m_pDimenze, &CVyxProfCombo::zmenaVyberu, this, [this] { OnPrikaz(IDC_DIMENZE); });
     Povol(IDC_SEZNAM, false);
@@ -550,6 +555,13 @@ void CVxcDlgChr::OnPrikaz(int id)
             break;
         case IDC_NAZEV:
             Povol(IDC_EDIT_NAZVU, control<QCheckBox>(IDC_NAZEV)->isChecked());
+            UlozHodnoty(VybranaChranicka());
+            break;
+        case IDC_EDIT_NAZVU:
+        case IDC_POPIS_MATERIAL:
+        case IDC_POPIS_DN:
+        case IDC_POPIS_DELKA:
+            UlozHodnoty(VybranaChranicka());
             break;
         case IDC_MATERIAL:
             OnMaterial();

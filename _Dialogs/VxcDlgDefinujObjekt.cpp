@@ -92,6 +92,12 @@ protected:
     }
 };
 
+bool zadana(double v) { return v != NEZADANO; }
+// A difference of two levels, none when either is not set.
+double rozdil(double a, double b) { return zadana(a) && zadana(b) ? a - b : NEZADANO; }
+
+const wchar_t* const kChybiZaklad = L"Hodnotu nelze použít, není zadána kóta, od které se počítá.";
+
 std::wstring zahlaviObjektu(const CVyxObjekt& objekt)
 {
     const CVyxUsek* u = objekt.m_pUsek;
@@ -134,8 +140,9 @@ CVxcDlgDefinujObjekt::CVxcDlgDefinujObjekt(CVyxObjekt& objekt, QWidget* rodic)
     auto* obrazek = new ObrazekObjektu;
     const int sirkaCisla = fontMetrics().horizontalAdvance(QStringLiteral("00000.000")) + 14;
     auto cislo = [&](int id) {
+        // An empty text stands for a value that is not set; the dialog refuses it where one is.
         auto* e = ui::withControlId(
-            new CDoubleEdit(3, false, NEZADANO, L"Musíte zadat desetinné číslo!!", L"Chybný vstup", obrazek), id);
+            new CDoubleEdit(3, true, NEZADANO, L"Musíte zadat desetinné číslo!!", L"Chybný vstup", obrazek), id);
         e->setAlignment(Qt::AlignRight);
         e->setFixedWidth(sirkaCisla);
         return e;
@@ -205,7 +212,7 @@ CVxcDlgDefinujObjekt::CVxcDlgDefinujObjekt(CVyxObjekt& objekt, QWidget* rodic)
     auto* dole = new QGridLayout;
     auto* lSirka = new QLabel(QStringLiteral("Šířka objektu"));
     auto* sirka = ui::withControlId(
-        new CDoubleEdit(3, false, NEZADANO, L"Musíte zadat desetinné číslo!!", L"Chybný vstup"), IDC_SIRKA);
+        new CDoubleEdit(3, true, NEZADANO, L"Musíte zadat desetinné číslo!!", L"Chybný vstup"), IDC_SIRKA);
     sirka->setAlignment(Qt::AlignRight);
     sirka->setFixedWidth(sirkaCisla);
     lSirka->setBuddy(sirka);
@@ -304,22 +311,30 @@ void CVxcDlgDefinujObjekt::exchangeData(ui::DataExchange& dx)
     dx.text(IDC_POPIS, m_Kopie.m_strNazev);
     if (dx.saving())
         return;
-    const std::pair<int, double> hodnoty[] = {
-        {IDC_PRITOK, m_dPritok},
-        {IDC_ODTOK, m_dOdtok},
-        {IDC_PREVYSENI, m_dPritok - m_dOdtok},
-        {IDC_VRCH, m_Kopie.m_dVrch},
-        {IDC_DNO, m_Kopie.m_dDno},
-        {IDC_VYSKA, m_Kopie.m_dVrch - m_Kopie.m_dDno},
-        {IDC_VYSKA_PRITOKU, m_Kopie.m_dVrch - m_dPritok},
-        {IDC_SIRKA, m_Kopie.m_dSirka},
-    };
-    for (const auto& [id, v] : hodnoty) {
+    for (int id : {IDC_PRITOK, IDC_ODTOK, IDC_PREVYSENI, IDC_VRCH, IDC_DNO, IDC_VYSKA, IDC_VYSKA_PRITOKU, IDC_SIRKA}) {
+        const double v = Hodnota(id);
         auto it = m_Desetiny.find(id);
-        control<CDoubleEdit>(id)->setText(QString::number(v * Faktor(id), 'f', it == m_Desetiny.end() ? 3 : it->second));
+        control<CDoubleEdit>(id)->setText(
+            zadana(v) ? QString::number(v * Faktor(id), 'f', it == m_Desetiny.end() ? 3 : it->second) : QString());
     }
     m_Nepotvrzene.Zapamatuj(*this, {IDC_PRITOK, IDC_ODTOK, IDC_PREVYSENI, IDC_VRCH, IDC_DNO, IDC_VYSKA,
                                     IDC_VYSKA_PRITOKU, IDC_SIRKA});
+}
+
+double CVxcDlgDefinujObjekt::Hodnota(int id) const
+{
+    const CVyxObjekt& o = m_Kopie;
+    switch (id) {
+    case IDC_PRITOK: return m_dPritok;
+    case IDC_ODTOK: return m_dOdtok;
+    case IDC_PREVYSENI: return rozdil(m_dPritok, m_dOdtok);
+    case IDC_VRCH: return o.m_dVrch;
+    case IDC_DNO: return o.m_dDno;
+    case IDC_VYSKA: return rozdil(o.m_dVrch, o.m_dDno);
+    case IDC_VYSKA_PRITOKU: return rozdil(o.m_dVrch, m_dPritok);
+    case IDC_SIRKA: return o.m_dSirka;
+    default: return NEZADANO;
+    }
 }
 
 void CVxcDlgDefinujObjekt::PovolEditace()
@@ -393,6 +408,8 @@ void CVxcDlgDefinujObjekt::OnJednotky(int idSeznamu)
         const int i = control<QComboBox>(idSeznamu)->currentIndex();
         m_Desetiny[edit] = kDesetiny[std::clamp(i, 0, 2)];
     }
+    // The boxes and the description as they are now: the reload shows them, not the old ones.
+    updateData(true);
     updateData(false);
 }
 
@@ -402,7 +419,7 @@ void CVxcDlgDefinujObjekt::NastavVrch(double vrch)
         return;
     if (m_pUsek)
         m_pUsek->SetModified(ZMENA_HODNOTY);
-    if (m_Kopie.m_nPevne & CVyxObjekt::PEVNA_VYSKA)
+    if ((m_Kopie.m_nPevne & CVyxObjekt::PEVNA_VYSKA) && zadana(m_Kopie.m_dVrch) && zadana(m_Kopie.m_dDno))
         m_Kopie.m_dDno += vrch - m_Kopie.m_dVrch;
     m_Kopie.m_dVrch = vrch;
 }
@@ -413,7 +430,25 @@ ui::Result CVxcDlgDefinujObjekt::onMessage(unsigned message, ui::WParam wParam, 
         return CVxAcDialog::onMessage(message, wParam, lParam);
     QWidget* odesilatel = ui::widgetOf(wParam);
     const int id = ui::controlId(odesilatel);
-    const double v = *reinterpret_cast<const double*>(lParam) / Faktor(id);
+    auto* edit = qobject_cast<CDoubleEdit*>(odesilatel);
+    const double zadano = *reinterpret_cast<const double*>(lParam);
+    // What was typed or ticked elsewhere stays: the reload below shows the members.
+    updateData(true);
+    // A value that is not set is neither shown as a number nor used in a sum: an empty text
+    // leaves an unset value as it is and is refused where a value is set; a value that needs
+    // a level not set is refused.
+    auto odmitni = [&](const wchar_t* duvod) {
+        if (edit)
+            edit->OdmitniHodnotu(duvod);
+        return 0;
+    };
+    if (!zadana(zadano)) {
+        if (zadana(Hodnota(id)))
+            return odmitni(nullptr);
+        updateData(false);
+        return 1;
+    }
+    const double v = zadano / Faktor(id);
     CVyxObjekt& o = m_Kopie;
     switch (id) {
     case IDC_VRCH:
@@ -423,40 +458,49 @@ ui::Result CVxcDlgDefinujObjekt::onMessage(unsigned message, ui::WParam wParam, 
         if (v != o.m_dDno) {
             if (m_pUsek)
                 m_pUsek->SetModified(ZMENA_HODNOTY);
-            if (o.m_nPevne & CVyxObjekt::PEVNA_VYSKA)
+            if ((o.m_nPevne & CVyxObjekt::PEVNA_VYSKA) && zadana(o.m_dDno) && zadana(o.m_dVrch))
                 o.m_dVrch += v - o.m_dDno;
             o.m_dDno = v;
         }
         break;
-    case IDC_VYSKA:
+    case IDC_VYSKA: {
+        const bool odDna = (o.m_nPevne & CVyxObjekt::PEVNE_DNO) != 0;
+        if (!zadana(odDna ? o.m_dDno : o.m_dVrch))
+            return odmitni(kChybiZaklad);
         if (m_pUsek)
             m_pUsek->SetModified(ZMENA_HODNOTY);
-        if (std::abs(v - (o.m_dVrch - o.m_dDno)) > 1e-9) {
-            if (o.m_nPevne & CVyxObjekt::PEVNE_DNO)
+        if (!zadana(Hodnota(IDC_VYSKA)) || std::abs(v - (o.m_dVrch - o.m_dDno)) > 1e-9) {
+            if (odDna)
                 o.m_dVrch = o.m_dDno + v;
             else
                 o.m_dDno = o.m_dVrch - v;
         }
         break;
+    }
     case IDC_SIRKA:
         if (v != o.m_dSirka && m_pUsek)
             m_pUsek->SetModified(ZMENA_STRUKTURA);
         o.m_dSirka = v;
         break;
     case IDC_VYSKA_PRITOKU:
+        if (!zadana(m_dPritok))
+            return odmitni(kChybiZaklad);
         NastavVrch(m_dPritok + v);
         break;
     case IDC_PRITOK:
-        if (!m_bOdtokFix)
+        // The other level keeps the rise only when there is a rise to keep.
+        if (!m_bOdtokFix && zadana(m_dPritok) && zadana(m_dOdtok))
             m_dOdtok += v - m_dPritok;
         m_dPritok = v;
         break;
     case IDC_ODTOK:
-        if (!m_bPritokFix)
+        if (!m_bPritokFix && zadana(m_dPritok) && zadana(m_dOdtok))
             m_dPritok += v - m_dOdtok;
         m_dOdtok = v;
         break;
     case IDC_PREVYSENI:
+        if (!zadana(m_bOdtokFix ? m_dOdtok : m_dPritok))
+            return odmitni(kChybiZaklad);
         if (m_bOdtokFix)
             m_dPritok = m_dOdtok + v;
         else

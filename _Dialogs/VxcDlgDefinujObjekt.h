@@ -74,6 +74,9 @@ private:
     void OnBoxVysky(int id);
     void OnJednotky(int idSeznamu);
     double Faktor(int idEditu) const;
+    // The value an edit shows, in metres; NEZADANO when it is not set or follows from one
+    // that is not.
+    double Hodnota(int idEditu) const;
     bool Box(int id) const;
     void NastavBox(int id, bool zaskrtnuto);
     // Sets the top level: the bottom follows when the height is kept.

@@ -39,6 +39,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -542,8 +543,18 @@ void CVxcDlgMain::ReturnFromEditor(int slotPohledu, bool cekatNaEnter)
     if (m_bBezPredani) {
         m_bBezPredani = false;
     } else {
+        // The dialog is back whatever the restoring says: the pages ask whether a pick is
+        // going on, and the autosave runs again.
+        struct Zpet {
+            CVxcDlgMain& d;
+            ~Zpet()
+            {
+                d.m_bVEditoru = false;
+                d.NastavCasovac(prepinac(PREP_AUTOMATICKE_UKLADANI));
+            }
+        } zpet{*this};
         RestoreSavedWindows();
-        m_bVEditoru = false;
+        return;
     }
     NastavCasovac(prepinac(PREP_AUTOMATICKE_UKLADANI));
 }
@@ -629,9 +640,28 @@ bool CVxcDlgMain::ZeptejSeNaUlozeni(bool zavreni)
     }
 }
 
+bool CVxcDlgMain::StrankaPusti()
+{
+    // Asked as before another selection: the routes page's edit mode offers its fields for
+    // saving (Cancel keeps them and stops the command).
+    CVyxTabsDialog* stranka = m_pZalozky ? m_pZalozky->GetCurrentPage() : nullptr;
+    return !stranka || ui::send(stranka, WWVC_CAN_CHANGE_SEL) == 0;
+}
+
 void CVxcDlgMain::Zavri()
 {
-    if (!ZeptejSeNaUlozeni(true))
+    // A value typed into an edit (a page's or a cell's) and not left yet counts, as a click
+    // on "Konec" (which takes the focus) commits it: the close box, Esc and Ctrl+Enter take
+    // no focus, and the value would be lost without the question about the changes. An
+    // edit nothing was typed into is left alone.
+    if (auto* fokus = qobject_cast<QLineEdit*>(QApplication::focusWidget()); fokus && fokus->isModified()) {
+        for (QWidget* w = fokus; w; w = w->parentWidget())
+            if (w == this) {
+                fokus->clearFocus();
+                break;
+            }
+    }
+    if (!StrankaPusti() || !ZeptejSeNaUlozeni(true))
         return;
     ui::send(this, WWVC_CLEAR_TREES);
     Ukonci(ui::ResultOk);
@@ -930,6 +960,9 @@ void CVxcDlgMain::PrikazMenu(int id)
 void CVxcDlgMain::OnUloz()
 {
     updateData(true);
+    // What a page holds in its edit mode is saved with the project or given up first.
+    if (!StrankaPusti())
+        return;
     if (!g_pProject || !g_pProject->SaveToFile(true))
         return;
     ZobrazBalonek(L"Projekt byl uložen do souboru", g_pProject->DejSouborProjektu(), control(IDC_ULOZ), 1);
@@ -938,7 +971,7 @@ void CVxcDlgMain::OnUloz()
 void CVxcDlgMain::OnUlozJako()
 {
     updateData(true);
-    if (!g_pProject)
+    if (!g_pProject || !StrankaPusti())
         return;
     if (g_pProject->GetPotomci().empty()) {
         ui::messageBox(this, L"Není co ukládat, projekt je prázdný !!", TITULEK_VYXCUT, ui::Buttons::Ok,
@@ -958,6 +991,8 @@ void CVxcDlgMain::PoNacteni()
 
 void CVxcDlgMain::OnOtevri()
 {
+    if (!StrankaPusti())
+        return;
     const bool zmeneny = g_pProject && g_pProject->MaNeulozeneZmeny();
     if (!ZeptejSeNaUlozeni() || !g_pProject)
         return;
@@ -976,7 +1011,7 @@ void CVxcDlgMain::OnOtevri()
 
 void CVxcDlgMain::OnNovy()
 {
-    if (!ZeptejSeNaUlozeni() || !g_pProject)
+    if (!StrankaPusti() || !ZeptejSeNaUlozeni() || !g_pProject)
         return;
     // "Ne" gave the changes up, the 3D terrains' too: emptying the project asks nothing.
     g_pProject->ClearModified(ZMENA_PRAZDNY);
@@ -1015,7 +1050,8 @@ void CVxcDlgMain::OnNastaveni()
 
 void CVxcDlgMain::OnRegenerate()
 {
-    if (!g_pProject)
+    // The regeneration lets every tree go, the routes page's edit mode with it.
+    if (!g_pProject || !StrankaPusti())
         return;
     VxcDlgRegenerace dlg(this);
     if (dlg.runModal() != ui::ResultOk)
@@ -1165,6 +1201,10 @@ void RunMainDialog()
             }
         }
         ui::mainFrame().beginExcursion();
+        // The modal dialog keeps the CAD window disabled while it runs, also after a VC that
+        // an exception ended (whose handling enabled the window): a pick hands the window over
+        // and back only from that state.
+        ui::mainFrame().setEnabled(false);
         dialog = std::make_unique<CVxcDlgMain>();
         if (g_pProject->GetKontrolaIntegrity())
             dialog->OnRegenerate();

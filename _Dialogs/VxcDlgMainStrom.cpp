@@ -40,6 +40,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
+#include <vector>
 
 using namespace treelist;
 
@@ -202,7 +204,24 @@ void CVxcDlgMain::NaplnStrom()
     if (!m_Strom.GetSafeHwnd() || !g_pProject)
         return;
     m_bOznameniOdeslano = false;
-    const std::unordered_set<CVyxObj*> vybrane = m_Vyber.m_Vybrane;
+    // A page may have deleted what the selection holds (a connection deleted on its page
+    // while chosen here): what no longer belongs to the project leaves the selection before
+    // anything reads it, and the current object gives way to a member that is left.
+    {
+        CVyxObj*& navrhovany = m_Vyber.m_pAktualni[CVxcVyberObjektu::NAVRHOVANE];
+        const bool bezAktualniho = navrhovany && !ObsahujeProjekt(navrhovany);
+        for (CVyxObj*& o : m_Vyber.m_pAktualni)
+            if (o && !ObsahujeProjekt(o))
+                o = nullptr;
+        std::erase_if(m_Vyber.m_Vybrane, [](CVyxObj* o) { return !ObsahujeProjekt(o); });
+        if (bezAktualniho) {
+            navrhovany = PrvniVybrany();
+            if (!navrhovany && ObsahujeProjekt(g_pProject->GetVybranyObjekt()))
+                navrhovany = g_pProject->GetVybranyObjekt();
+            if (navrhovany)
+                m_Vyber.m_Vybrane.insert(navrhovany);
+        }
+    }
 
     m_bPlneni = true;
     m_Strom.DeleteAllItems();
@@ -223,10 +242,23 @@ void CVxcDlgMain::NaplnStrom()
     } else {
         m_bPlneni = true;
         CVyxObj*& aktualni = m_Vyber.m_pAktualni[CVxcVyberObjektu::NAVRHOVANE];
-        // A current route or connection whose kind the filter hides gives way to its network.
-        if (aktualni && ((aktualni->GetDruh() == ccTrasa && !(m_uFiltr & ccTrasa)) ||
-                         (aktualni->GetDruh() == ccPripojka && !(m_uFiltr & ccPripojka))))
-            aktualni = aktualni->GetSit();
+        // What the filter hides leaves the selection: the pages are told the selection, and
+        // would show, edit or delete what the tree no longer shows. A current route or
+        // connection that is hidden gives way to a member still shown, else to its network.
+        const auto skryty = [this](const CVyxObj* o) {
+            return o && ((o->GetDruh() == ccTrasa && !(m_uFiltr & ccTrasa)) ||
+                         (o->GetDruh() == ccPripojka && !(m_uFiltr & ccPripojka)));
+        };
+        std::erase_if(m_Vyber.m_Vybrane, skryty);
+        if (skryty(aktualni)) {
+            CVyxObj* sit = aktualni->GetSit();
+            aktualni = PrvniVybrany();
+            if (!aktualni) {
+                aktualni = sit;
+                m_Vyber.m_Vybrane = {sit};
+            }
+        }
+        const std::unordered_set<CVyxObj*> vybrane = m_Vyber.m_Vybrane;
         std::vector<unsigned> kVyberu;
         unsigned aktualniPolozka = 0;
         auto zapamatuj = [&](CVyxObj* objekt, unsigned p) {
@@ -251,10 +283,18 @@ void CVxcDlgMain::NaplnStrom()
                 m_Strom.Expand(pSit, TVE_EXPAND);
         }
         m_Strom.Expand(koren, TVE_EXPAND);
-        // The current item takes the caret (the keys act on it), then the others of the
-        // selection join it; the tree is still filling, so nothing is announced.
-        if (aktualniPolozka != 0)
+        // The current item takes the caret (the keys act on it) when it is selected or
+        // nothing else is, then the others of the selection join it: a current item outside
+        // a selection of others (a network framed beside its routes) is not selected, as a
+        // selection of several holds routes and connections of one network only. The tree
+        // is still filling, so nothing is announced.
+        const bool aktualniVybrana =
+            aktualniPolozka != 0 &&
+            (kVyberu.empty() || std::find(kVyberu.begin(), kVyberu.end(), aktualniPolozka) != kVyberu.end());
+        if (aktualniVybrana)
             VyberPolozku(aktualniPolozka);
+        else if (!kVyberu.empty())
+            VyberPolozku(kVyberu.front());
         for (unsigned p : kVyberu)
             NastavStav(p, TVIS_SELECTED, TVIS_SELECTED);
         m_bPlneni = false;
@@ -285,6 +325,22 @@ void CVxcDlgMain::NaplnStrom()
     m_Strom.Expand(koren, TVE_EXPAND);
     if (Strom())
         Strom()->setFocus();
+}
+
+CVyxObj* CVxcDlgMain::PrvniVybrany() const
+{
+    if (m_Vyber.m_Vybrane.empty() || !g_pProject)
+        return nullptr;
+    if (m_Vyber.m_Vybrane.count(g_pProject))
+        return g_pProject;
+    for (const auto& [nazev, sit] : g_pProject->GetPotomci()) {
+        if (m_Vyber.m_Vybrane.count(sit))
+            return sit;
+        for (const auto& [n, trasa] : sit->GetPotomci())
+            if (m_Vyber.m_Vybrane.count(trasa))
+                return trasa;
+    }
+    return nullptr;
 }
 
 void CVxcDlgMain::ZobrazVybranyObjekt(const CVyxObj* objekt)
@@ -466,8 +522,10 @@ ui::Result CVxcDlgMain::OnNotifyStromu(NmHdr& hlavicka)
             return 0;
         const bool zoom = g_pSettings && g_pSettings->JePrepinac(PREP_ZOOMUJ);
         if (ui::heldModifiers() & Qt::ControlModifier) {
-            // A route goes to its profile and back itself: one Enter ends the look.
-            kontejner->UkazVRezu(zoom, 2);
+            // A route goes to its profile and back itself: one Enter ends the look. An
+            // existing network has no profile (the model refuses to show one).
+            if (!objekt->JeDruhu(ccXSit))
+                kontejner->UkazVRezu(zoom, 2);
         } else {
             CVyxVEditoru editor(0, true);
             kontejner->UkazVSituaci(zoom, 1);

@@ -1287,6 +1287,33 @@ void CVxcDlgPrip::OnFix()
     }
 }
 
+namespace {
+
+// Every section of the connection takes the size in its own material. The route's own
+// operation does nothing for a connection without a material of its own (the usual case:
+// the materials are the sections'), which would leave the sections at the old size while
+// the combo shows the new one.
+bool nastavDimenziPripojky(CVyxPripojka& pripojka, int32_t dn)
+{
+    bool zmena = false;
+    for (CVyxLomBod* lom : pripojka.GetLomy()) {
+        CVyxUsek* usek = lom->GetVlastniUsek();
+        CVyxMaterial* material = usek ? usek->GetMaterial() : nullptr;
+        if (!material)
+            continue;
+        CVyxProfil* profil = material->NajdiNejblizsiProfil(dn);
+        if (profil && profil != usek->GetProfil()) {
+            usek->PriradProfil(profil);
+            zmena = true;
+        }
+    }
+    if (zmena)
+        pripojka.SetModified(ZMENA_HODNOTY);
+    return zmena;
+}
+
+} // namespace
+
 void CVxcDlgPrip::OnMaterial()
 {
     CVyxPripojka* pripojka = VybranaPripojka();
@@ -1295,9 +1322,10 @@ void CVxcDlgPrip::OnMaterial()
         return;
     pripojka->NastavMaterialUseku(nullptr, nullptr, material);
     if (CVyxProfil* profil = m_pDimenze->VybranyProfil())
-        pripojka->NastavDimenziUseku(nullptr, nullptr, profil->GetDN());
-    pripojka->SetModified(ZMENA_HODNOTY);
+        nastavDimenziPripojky(*pripojka, profil->GetDN());
     PrekresliStrom();
+    // The combos show what the sections now hold.
+    NaplnMaterial(pripojka);
 }
 
 void CVxcDlgPrip::OnDimenze()
@@ -1306,9 +1334,9 @@ void CVxcDlgPrip::OnDimenze()
     CVyxProfil* profil = m_pDimenze->VybranyProfil();
     if (!pripojka || pripojka->IsPrazdny() || !profil)
         return;
-    pripojka->NastavDimenziUseku(nullptr, nullptr, profil->GetDN());
-    pripojka->SetModified(ZMENA_HODNOTY);
-    PrekresliStrom();
+    if (nastavDimenziPripojky(*pripojka, profil->GetDN()))
+        PrekresliStrom();
+    NaplnMaterial(pripojka);
 }
 
 void CVxcDlgPrip::PrecislujPripojky()
@@ -1384,8 +1412,9 @@ void CVxcDlgPrip::OnRelativniVyska()
         hodnota = bod->GetVyskaTerenu(sloupec - 2);
     } else if (sloupec == 4) {
         titulek = FormatujZpravu(L"Výška nivelety (%ls):", textReference);
-        hodnota = lom ? lom->GetUlozenaNiveleta() : bod->GetNiveleta(true);
         upravitelna = lom && !lom->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY);
+        // The level the cell shows: a mouth's is the main route's at the joint.
+        hodnota = upravitelna ? lom->GetUlozenaNiveleta() : bod->GetNiveleta(true);
     } else if (sloupec == 5 && lom) {
         titulek = FormatujZpravu(L"Výška spadiště (%ls):", textReference);
         hodnota = lom->GetSpadiste(true);

@@ -235,7 +235,7 @@ TEST_F(CasingsPageTest, TheCheckPaintsConflictsRedAndReportsThem)
     });
 }
 
-TEST_F(CasingsPageTest, NameAndLabelPartsAreStoredWhenAnotherCasingIsChosen)
+TEST_F(CasingsPageTest, NameAndLabelPartsGoIntoTheCasingAsTheyAreTypedAndTicked)
 {
     CVyxChranicka* c1 = chranicka(lom(a, 0), lom(a, 1), velka, L"CH1");
     CVyxChranicka* c2 = chranicka(lom(a, 2), lom(a, 3), velka, L"CH2");
@@ -251,11 +251,13 @@ TEST_F(CasingsPageTest, NameAndLabelPartsAreStoredWhenAnotherCasingIsChosen)
         QTest::mouseClick(nazev, Qt::LeftButton);
         nazev->selectAll();
         vxtest::typeText(nazev, QStringLiteral("Chránička pod silnicí"));
+        EXPECT_STREQ(c1->GetName(), L"Chránička pod silnicí");
+        EXPECT_TRUE(projekt().IsModified());
         klikni(s, DlgChr::IDC_POPIS_MATERIAL);
         klikni(s, DlgChr::IDC_POPIS_DELKA);
-        EXPECT_STREQ(c1->GetName(), L"CH1") << "kept in the controls until the casing is left";
         klikniNaChranicku(s, c2);
         EXPECT_STREQ(c1->GetName(), L"Chránička pod silnicí");
+        EXPECT_STREQ(c2->GetName(), L"CH2");
         EXPECT_EQ(c1->GetFormatPopisu(), CVyxChranicka::POPIS_NAZEV | CVyxChranicka::POPIS_PROFIL |
                                              CVyxChranicka::POPIS_MATERIAL);
         EXPECT_TRUE(projekt().IsModified());
@@ -265,6 +267,35 @@ TEST_F(CasingsPageTest, NameAndLabelPartsAreStoredWhenAnotherCasingIsChosen)
         EXPECT_FALSE(s.control(DlgChr::IDC_EDIT_NAZVU)->isEnabled());
         zavri(d);
     });
+}
+
+// What was typed or ticked for the selected casing is in the model for the way out the user
+// takes next: "Uložit" saves the name shown, "Konec" asks about the changes.
+TEST_F(CasingsPageTest, SaveAndKonecFindTheNameAndLabelPartsJustGiven)
+{
+    CVyxChranicka* c1 = chranicka(lom(a, 0), lom(a, 1), velka, L"CH1");
+    const int32_t format = c1->GetFormatPopisu();
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgChr& s = otevri(d, voda);
+        klikniNaRadek(s, lom(a, 0));
+        klikniNaChranicku(s, c1);
+        auto* nazev = s.control<QLineEdit>(DlgChr::IDC_EDIT_NAZVU);
+        QTest::mouseClick(nazev, Qt::LeftButton);
+        nazev->selectAll();
+        vxtest::typeText(nazev, QStringLiteral("Pod silnicí"));
+        klikni(d, CVxcDlgMain::IDC_ULOZ);
+        EXPECT_STREQ(c1->GetName(), L"Pod silnicí");
+        EXPECT_FALSE(projekt().IsModified()) << "saved with the name shown";
+
+        klikni(s, DlgChr::IDC_POPIS_DELKA);
+        EXPECT_EQ(c1->GetFormatPopisu(), format ^ CVyxChranicka::POPIS_DELKA);
+        EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");
+        prompter.answer(4, false, L"Uložit rozpracovaný projekt do souboru?");
+        klikni(d, CVxcDlgMain::IDC_KONEC);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u) << "Konec asked nothing";
+    });
+    EXPECT_STREQ(c1->GetName(), L"Pod silnicí");
+    EXPECT_EQ(c1->GetFormatPopisu(), format ^ CVyxChranicka::POPIS_DELKA);
 }
 
 TEST_F(CasingsPageTest, DeletingACasingAsksNothing)

@@ -40,6 +40,8 @@
 #include <list>
 #include <set>
 #include <stdexcept>
+#include <unordered_set>
+#include <vector>
 #include "support/BuildPaths.h"
 
 using namespace hlavnitest;
@@ -405,6 +407,69 @@ TEST_F(MainDlg, TheDisplayFilterNeverHidesBothKinds)
         klikni(d, M::IDC_KONEC);
     });
     EXPECT_EQ(userValue(frametest::kDialogy, L"Main_DispStatus"), os::RegValue::dword(ccTrasa));
+}
+
+namespace {
+
+// The objects of the main tree's selected items, in tree order.
+std::vector<CVyxObj*> vybranePolozky(M& d)
+{
+    std::vector<CVyxObj*> v;
+    const treelist::CTreeListCtrl& s = d.StromCtrl();
+    for (unsigned p = s.GetNextItem(treelist::TVI_ROOT, treelist::TVGN_NEXTSELECTED); p != 0;
+         p = s.GetNextItem(p, treelist::TVGN_NEXTSELECTED))
+        v.push_back(reinterpret_cast<CVyxObj*>(s.SendMessage(treelist::TLM_GETITEMDATA, 0, p)));
+    return v;
+}
+
+} // namespace
+
+// A kind hidden with its check box leaves the selection: the tree, the selection the pages
+// are told and the delete command all see only what is shown.
+TEST_F(MainDlg, HidingAKindTakesItsObjectsOutOfTheSelection)
+{
+    CVyxSit* s = kanalizace();
+    std::list<cad::Point2d> body{{20, 0}, {20, -10}};
+    CVyxPripojka* p = s->PridejPripojku(trasa(s, L"Stoka A")->PrvniLomBod(), body);
+    ASSERT_NE(p, nullptr);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](M& d) {
+        CVyxTrasa* a = trasa(s, L"Stoka A");
+        d.Zalozky()->PrepniZalozku(0);
+        auto* trasy = dynamic_cast<CVyxTabsTreeDialog*>(d.Zalozky()->GetCurrentPage());
+        ASSERT_NE(trasy, nullptr);
+
+        // One route selected, routes hidden: the network is selected, and the routes page
+        // shows the network.
+        klikniVeStromu(d, a);
+        klikni(d, M::IDC_TRASY);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.Vyber().Aktualni(), s);
+        EXPECT_EQ(vybranePolozky(d), std::vector<CVyxObj*>{s});
+        EXPECT_EQ(d.Vyber().m_Vybrane, std::unordered_set<CVyxObj*>{s});
+        const unsigned koren = trasy->StromCtrl().GetRootItem();
+        ASSERT_NE(koren, 0u) << "the routes page shows nothing";
+        EXPECT_EQ(reinterpret_cast<CVyxObj*>(trasy->StromCtrl().SendMessage(treelist::TLM_GETITEMDATA, 0, koren)), s);
+        klikni(d, M::IDC_TRASY);
+
+        // A route and a connection selected, connections hidden: the route alone stays
+        // selected (not the network beside it), and deleting asks about that route only.
+        klikniVeStromu(d, a);
+        klikniVeStromu(d, p, Qt::ControlModifier);
+        ASSERT_EQ(d.Vyber().m_Vybrane.size(), 2u);
+        klikni(d, M::IDC_PRIPOJKY);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vybranePolozky(d), std::vector<CVyxObj*>{a});
+        EXPECT_EQ(d.Vyber().m_Vybrane, std::unordered_set<CVyxObj*>{a});
+        EXPECT_EQ(d.Vyber().Aktualni(), a);
+        EXPECT_EQ(d.StromCtrl().GetSelectedItem(), polozkaStromu(d, a));
+        prompter.answer(ui::IdNo, false, L"Opravdu smazat celou trasu 'Stoka A' včetně všech dat?");
+        klikni(d, M::IDC_VYMAZ);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_NE(trasa(s, L"Stoka A"), nullptr);
+        EXPECT_NE(s->NajdiPotomka(p->GetName()), nullptr);
+        klikni(d, M::IDC_KONEC);
+    });
 }
 
 TEST_F(MainDlg, RenamingInTheTreeRefusesATakenName)
@@ -1593,6 +1658,40 @@ TEST_F(MainDlg, AnExceptionOfACommandEndsTheDialogAndFlagsTheDataCheck)
     EXPECT_EQ(projekt().GetKontrolaIntegrity(), 1);
     EXPECT_TRUE(projekt().IsModified());
     EXPECT_EQ(projekt().NajdiPotomka(L"Kanalizace splašková"), s);
+}
+
+// After a VC that an exception ended (its handling enables the CAD window) the next VC still
+// hands the drawing over for a look: the dialog hides while the user looks and comes back.
+TEST_F(MainDlg, AVcAfterAnExceptionStillHandsOverToTheDrawing)
+{
+    CVyxSit* s = kanalizace();
+    NastavDialogNastaveni([](CVyxNastav&, HodnotyDialoguNastaveni&, QWidget*) -> bool {
+        throw std::runtime_error("Porucha nastavení");
+    });
+    prompter.answer(ui::IdOk, false, L"Neošetřená výjimka typu std::exception - Porucha nastavení");
+    prompter.answer(ui::IdOk, false, L"Porucha nastavení");
+    spustVC([&](M& d) { klikni(d, M::IDC_NASTAVENI); });
+    NastavDialogNastaveni(SpustDlgNastaveni);
+    ASSERT_EQ(prompter.pendingAnswers(), 0u);
+    ASSERT_TRUE(ui::mainFrame().isEnabled());
+
+    // The integrity check the exception asked for runs first.
+    dialogy[VxcDlgRegenerace::IDD] = [](ui::Dialog& r) { QTest::mouseClick(r.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton); };
+    std::vector<bool> viditelny;
+    spustVC([&](M& d) {
+        klikniVeStromu(d, trasa(s, L"Stoka A"));
+        SledovanyVstup sledovany(vstup(), [&] { viditelny.push_back(d.isVisible()); });
+        host.editor().setInput(&sledovany);
+        vstup().enter();
+        klikni(d, M::IDC_UKAZ);
+        host.editor().setInput(nullptr);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.JeVEditoru());
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(viditelny, std::vector<bool>{false});
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
 // "Ne" to the question before an open gives the changes up: the read that empties the

@@ -2,6 +2,7 @@
 // it: rows clicked in its tree-list, its buttons clicked, the renaming dialog filled in, and
 // the picks in the drawing scripted; the model afterwards (connections, their levels and
 // names) and the connections table written to its file, byte for byte.
+#include "ComboKeys.h"
 #include "StrankyFixture.h"
 
 #include "_Cut/CVyxTer.h"
@@ -386,6 +387,32 @@ TEST_F(ConnectionsPageTest, DeletingAConnectionLeavesTheMainRoute)
     });
 }
 
+// The connection chosen in the project tree and deleted on the page leaves the main
+// dialog's selection too: the tree and the pages rebuilt from it find no pointer to it.
+TEST_F(ConnectionsPageTest, AConnectionChosenInTheProjectTreeAndDeletedLeavesItsSelection)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -8}});
+    CVyxPripojka* druha = napoj(L"Přípojka 2", lom(a, 2), {{80, 0}, {80, -8}});
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, c);
+        ASSERT_EQ(d.Vyber().Aktualni(), c);
+        klikniVeStromu(d, druha, Qt::ControlModifier);
+        ASSERT_EQ(d.Vyber().m_Vybrane.size(), 2u);
+        klikniNaRadek(s, c);
+        klikni(s, P::IDC_VYMAZ);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(nazvy(spl), (std::vector<std::wstring>{L"Přípojka 2"}));
+        EXPECT_NE(d.Vyber().m_pAktualni[CVxcVyberObjektu::NAVRHOVANE], static_cast<CVyxObj*>(c));
+        EXPECT_EQ(d.Vyber().m_Vybrane.count(c), 0u);
+        EXPECT_EQ(d.Vyber().m_Vybrane.count(druha), 1u);
+        EXPECT_EQ(obrysStromu(d).find(L"Přípojka 1"), std::wstring::npos);
+        // The tree goes on working from what is left.
+        klikniVeStromu(d, spl);
+        EXPECT_EQ(d.Vyber().Aktualni(), spl);
+        zavri(d);
+    });
+}
+
 TEST_F(ConnectionsPageTest, RenumberingFollowsTheJointsAlongEachRoute)
 {
     spl->SetPredponaPripojek(L"S");
@@ -740,6 +767,78 @@ TEST_F(ConnectionsPageTest, RelativeHeightThroughTheRegisteredHeightDialog)
         zavri(d);
     });
     CVxcDlgPrip::DejDialogVysky() = vlastni;
+}
+
+// A size chosen for a connection goes to all its sections in their own material, also
+// when the connection has no material of its own (the sections have); the project is marked
+// changed only when a section took it. "Relativní výška" on a mouth's level offers the
+// level its cell shows (the main route's at the joint), read only.
+TEST_F(ConnectionsPageTest, ASizeChosenReachesEverySectionOfTheConnection)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -6}, {46, -14}}, 249.85, 252.0);
+    // The materials are the sections' only.
+    c->PriradMaterial(nullptr);
+    c->PriradProfil(nullptr);
+    lom(c, 0)->NastavUlozeneVysky(249.95, NEZADANO);
+    double nabidnuto = 0;
+    bool upravitelna = true;
+    const CVxcDlgPrip::DialogVysky vlastni = CVxcDlgPrip::DejDialogVysky();
+    CVxcDlgPrip::DejDialogVysky() = [&](QWidget*, double& hodnota, double&, const std::wstring&, bool u) {
+        nabidnuto = hodnota;
+        upravitelna = u;
+        return true;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c);
+        auto* dimenze = s.control<QComboBox>(P::IDC_DIMENZE);
+        ASSERT_NE(dimenze, nullptr);
+        EXPECT_EQ(dimenze->currentText(), QString::fromStdWString(dn150->GetPopis()));
+        vxtest::chooseWithArrows(dimenze, QString::fromStdWString(dn300->GetPopis()));
+        for (CVyxLomBod* l : c->GetLomy()) {
+            if (const CVyxUsek* u = l->GetVlastniUsek()) {
+                EXPECT_EQ(u->GetProfil(), dn300) << os::toUtf8(l->GetName());
+            }
+        }
+        EXPECT_TRUE(projekt().IsModified());
+        EXPECT_EQ(dimenze->currentText(), QString::fromStdWString(dn300->GetPopis()));
+
+        // The mouth: its cell and the height dialog show the main route's invert.
+        const unsigned usti = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(c, 0)));
+        EXPECT_EQ(textBunky(s, usti, 4), L"249.80");
+        klikniNaRadek(s, lom(c, 0));
+        ASSERT_NO_FATAL_FAILURE(menuBunky(s, lom(c, 0), 4, P::ID_RELATIVNI_VYSKA));
+        EXPECT_DOUBLE_EQ(nabidnuto, 249.80);
+        EXPECT_FALSE(upravitelna);
+        zavri(d);
+    });
+    CVxcDlgPrip::DejDialogVysky() = vlastni;
+}
+
+// The ±0.00 level typed and not left counts when the dialog is closed with its close box,
+// which takes no focus: the level is the project's before closing asks about the changes.
+TEST_F(ConnectionsPageTest, ALevelTypedAndNotLeftCountsWhenTheDialogIsClosed)
+{
+    napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}});
+    projekt().ClearModified(0xFFFFFFFF);
+    const double predtim = projekt().GetVyskaZTI();
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        auto* zti = s.control<QLineEdit>(P::IDC_ZTI);
+        ASSERT_TRUE(zti->isEnabled());
+        QTest::mouseClick(zti, Qt::LeftButton);
+        zti->selectAll();
+        QTest::keyClick(zti, Qt::Key_Delete);
+        vxtest::typeText(zti, QStringLiteral("251.25"));
+        ASSERT_TRUE(zti->hasFocus());
+        EXPECT_EQ(projekt().GetVyskaZTI(), predtim);
+        prompter.answer(4, false, L"Uložit rozpracovaný projekt do souboru?");
+        d.close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_DOUBLE_EQ(projekt().GetVyskaZTI(), 251.25);
 }
 
 // "Popiš do situace" labels connections in the plan with their network's route-list

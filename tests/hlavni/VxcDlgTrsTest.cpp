@@ -239,6 +239,49 @@ TEST_F(RoutesPageTest, EditingTheRouteFields)
     });
 }
 
+// Closing the main dialog or saving the project in the edit mode asks about the fields as
+// leaving the tab does: "Zrušit" keeps the dialog and the fields, "Ano" saves them before
+// the question about the project, and before the project is saved.
+TEST_F(RoutesPageTest, KonecAndSaveInTheEditModeOfferTheFieldsForSaving)
+{
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikni(s, DlgTrs::IDC_EDIT);
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Hlavní stoka"));
+        prompter.answer(ui::IdCancel, false, L"Uložit změny?");
+        QTest::mouseClick(d.control<QAbstractButton>(CVxcDlgMain::IDC_KONEC), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
+        prompter.answer(ui::IdYes, false, L"Uložit změny?");
+        prompter.answer(4, false, L"Uložit rozpracovaný projekt do souboru?");
+        QTest::mouseClick(d.control<QAbstractButton>(CVxcDlgMain::IDC_KONEC), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(a->GetPopis(), L"Hlavní stoka");
+
+    // "Uložit" of the project saves the fields with it when the page's question says so.
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikni(s, DlgTrs::IDC_EDIT);
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Stoka pod náměstím"));
+        prompter.answer(ui::IdYes, false, L"Uložit změny?");
+        QTest::mouseClick(d.control<QAbstractButton>(CVxcDlgMain::IDC_ULOZ), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(a->GetPopis(), L"Stoka pod náměstím");
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_FALSE(projekt().IsModified()) << "saved with the fields";
+        zavri(d);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
 TEST_F(RoutesPageTest, LeavingTheTabWithUnsavedEdits)
 {
     spustVC([&](CVxcDlgMain& d) {

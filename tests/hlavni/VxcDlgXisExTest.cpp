@@ -17,6 +17,7 @@
 #include "SnimekDialogu.h"
 
 #include "cad/SymbolTables.h"
+#include "ui/Keyboard.h"
 #include "ui/Prompter.h"
 
 #include <QAbstractItemView>
@@ -308,6 +309,41 @@ TEST_F(ExistingNetworksPageTest, ThePageSwitchesTheProjectTreeToExistingNetworks
         EXPECT_EQ(s.AktualniSit(), voda);
         zavri(d);
     });
+}
+
+// A middle double click on an existing network in the project tree shows it in the plan;
+// with Ctrl (the profile) it does nothing, as the network has no profile, and the dialog
+// stays open without an error.
+TEST_F(ExistingNetworksPageTest, AMiddleDoubleClickWithCtrlOnAnExistingNetworkShowsNoProfile)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        otevri(d, plyn);
+        ASSERT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::STAVAJICI);
+        const unsigned p = polozkaStromu(d, plyn);
+        ASSERT_NE(p, 0u);
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(d.Strom()->Send(TVM_GETITEMRECT, 1, &r));
+        const QPoint bod(r.left + 3, (r.top + r.bottom) / 2);
+        {
+            ui::HeldModifiers ctrl(Qt::ControlModifier);
+            QTest::mouseDClick(d.Strom()->Viewport(), Qt::MiddleButton, Qt::ControlModifier, bod);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(prompter.asked().empty()) << os::toUtf8(prompter.asked().front().text);
+        EXPECT_TRUE(vstup().requests().empty());
+        // Without Ctrl: the plan, and Enter back to the dialog.
+        vstup().enter();
+        QTest::mouseDClick(d.Strom()->Viewport(), Qt::MiddleButton, Qt::NoModifier, bod);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(vstup().empty());
+        EXPECT_TRUE(prompter.asked().empty());
+        EXPECT_EQ(d.Vyber().Aktualni(), plyn);
+        zavri(d);
+    });
+    EXPECT_EQ(projekt().GetKontrolaIntegrity(), 0);
 }
 
 TEST_F(ExistingNetworksPageTest, SegmentsPickedPointByPoint)

@@ -294,6 +294,27 @@ TEST_F(CrossingsPageTest, TypingTheLevelOfABreakPoint)
     });
 }
 
+// A level typed into the cell and not confirmed counts when the main dialog is closed with
+// its close box: the point takes it and closing asks about the change.
+TEST_F(CrossingsPageTest, ALevelTypedIntoACellCountsWhenTheDialogIsClosed)
+{
+    projekt().GenerujKrizeni(true);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        X& s = otevri(d, kan);
+        QLineEdit* edit = otevriBunku(s, radek(s, lom(stoka, 1)), X::SL_NIVELETA);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, "98.7");
+        prompter.answer(4, false, L"Uložit rozpracovaný projekt do souboru?");
+        d.close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_DOUBLE_EQ(lom(stoka, 1)->GetNiveleta(true), 98.7);
+}
+
 // The other ways out of a break point's level cell: the shown value again (nothing
 // changes), Esc, an empty text (the level cleared), and a click on another row while the
 // cell is open (the typed level goes to the point whose cell it was).

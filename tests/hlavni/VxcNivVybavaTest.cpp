@@ -921,6 +921,82 @@ TEST_F(NivVybavaTest, ObjectSizesOpenInTheSettingsUnit)
     });
 }
 
+// The description typed first stays while numbers are confirmed and units chosen after it,
+// and OK, which confirms a number still open, takes it too.
+TEST_F(NivVybavaTest, ObjectDescriptionSurvivesTheNumbersAndUnitsAfterIt)
+{
+    nastaveni.TypJednotek = 1;   // " m"
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90});
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.0 - b->GetStaniceni() / 100.0, false, false, true);
+    ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+        prepis(d, 1767, QStringLiteral("Spadiště ŠS1"));
+        zadej(d, 1792, QStringLiteral("239.45"));
+        EXPECT_EQ(text(d, 1767), QStringLiteral("Spadiště ŠS1"));
+        zvol(d, 1810, QStringLiteral("mm"));
+        EXPECT_EQ(text(d, 1767), QStringLiteral("Spadiště ŠS1"));
+        EXPECT_EQ(text(d, 1794), QStringLiteral("1500"));
+        klik(d, ui::ResultOk);
+    }));
+    CVyxObjekt* o = lom(t, 1)->GetVlastniUsek()->GetObjekt();
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->m_strNazev, L"Spadiště ŠS1");
+
+    // Typed, a level typed and not left, OK.
+    ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+        prepis(d, 1767, QStringLiteral("Retenční nádrž"));
+        prepis(d, 1792, QStringLiteral("239.3"));
+        klik(d, ui::ResultOk);
+    }));
+    EXPECT_EQ(o->m_strNazev, L"Retenční nádrž");
+    EXPECT_NEAR(lom(t, 2)->GetNiveleta(true), 239.3, 1e-9);
+}
+
+// A level that is not set shows empty and takes no part in a sum: the inflow typed at an end
+// without a level leaves the outflow where it is; a rise or height measured from a level that
+// is not set is refused, and emptying a level that is set is refused.
+TEST_F(NivVybavaTest, ObjectLevelsNotSetAreShownEmptyAndNotAdded)
+{
+    nastaveni.TypJednotek = 1;   // " m"
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90});
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.0 - b->GetStaniceni() / 100.0, false, false, true);
+    lom(t, 2)->NastavNiveletu(NEZADANO, false, false, true);
+    ASSERT_FALSE(lom(t, 2)->HasNiveleta());
+    lom(t, 2)->SetFixNiveleta(true);
+    lom(t, 1)->SetFixNiveleta(false);
+    lom(t, 1)->GetVlastniUsek()->SetDrzetSpad(true);
+    ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+        EXPECT_EQ(text(d, 1792), QString());
+        EXPECT_EQ(text(d, 1793), QStringLiteral("239.700"));
+        EXPECT_EQ(text(d, 1521), QString());
+        EXPECT_EQ(text(d, 1795), QString()) << "the object's bottom";
+        EXPECT_EQ(text(d, 1794), QString()) << "a height from a bottom not set";
+        EXPECT_EQ(text(d, 1797), QString());
+        // "Vtok" and "Převýšení" kept: a rise from an inflow not set is refused.
+        ASSERT_TRUE(c<QWidget>(d, 1521)->isEnabled());
+        zadej(d, 1521, QStringLiteral("0.3"));
+        EXPECT_EQ(text(d, 1521), QString());
+        EXPECT_EQ(text(d, 1793), QStringLiteral("239.700"));
+        ASSERT_FALSE(prompter.balloons().empty());
+        EXPECT_EQ(prompter.balloons().back().text, L"Hodnotu nelze použít, není zadána kóta, od které se počítá.");
+        // The inflow typed: the outflow stays, the rise shows.
+        zadej(d, 1792, QStringLiteral("239.4"));
+        EXPECT_EQ(text(d, 1792), QStringLiteral("239.400"));
+        EXPECT_EQ(text(d, 1793), QStringLiteral("239.700"));
+        EXPECT_EQ(text(d, 1521), QStringLiteral("-0.300"));
+        // A level that is set cannot be emptied.
+        zadej(d, 1792, QString());
+        EXPECT_EQ(text(d, 1792), QStringLiteral("239.400"));
+        EXPECT_EQ(prompter.balloons().back().text, L"Musíte zadat desetinné číslo!!");
+        klik(d, ui::ResultOk);
+    }));
+    EXPECT_NEAR(lom(t, 2)->GetNiveleta(true), 239.4, 1e-9);
+    EXPECT_NEAR(lom(t, 1)->GetNiveleta(true), 239.7, 1e-9);
+}
+
 // ---------------------------------------------------------------------------------------
 // Height dialog
 
