@@ -312,8 +312,6 @@ bool Dib::pixelsUsable() const
     if (!hasBits() || h.width < 1 || h.width > 65535 || h.height < 1 || h.height > 65535
         || !validBitCount(h.bitCount) || !plainOrBitfields(h))
         return false;
-    if (h.compression == BI_BITFIELDS && h.bitCount != 16 && h.bitCount != 32)
-        return false;
     return bits.size() >= static_cast<std::size_t>(rowLength()) * static_cast<std::size_t>(h.height);
 }
 
