@@ -9,8 +9,10 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace w32u {
 
