@@ -156,7 +156,10 @@ void writeRaw(Dib& dib, int x, int rowUp, std::uint32_t bgra)
         p[x / perByte] = static_cast<std::uint8_t>((p[x / perByte] & ~m) | ((idx << shift) & m));
     } else if (bc == 16) {
         const Masks m = masksOf(dib.header, dib.table);
-        auto enc = [](int v, std::uint32_t mask) {
+        auto enc = [](int v, std::uint32_t mask) -> std::uint32_t {
+            // A channel without bits (a zero mask) takes nothing.
+            if (!mask)
+                return 0;
             const int s = lowBit(mask);
             return ((static_cast<std::uint32_t>(v) * (mask >> s) + 127) / 255) << s;
         };
