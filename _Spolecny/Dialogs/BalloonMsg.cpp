@@ -2,6 +2,7 @@
 
 #include "os/Registry.h"
 #include "ui/Prompter.h"
+#include "ui/Resources.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -95,6 +96,16 @@ bool ZobrazBalonek(const std::wstring& titulek, const std::wstring& text, QWidge
     return true;
 }
 
+bool ZobrazBalonek(int idTitulku, int idTextu, QWidget* okno, int ikona)
+{
+    return ZobrazBalonek(ui::loadString(idTitulku), ui::loadString(idTextu), okno, ikona);
+}
+
+bool ZobrazBalonek(int idTitulku, int idTextu, const QPoint* bod, int ikona)
+{
+    return ZobrazBalonek(ui::loadString(idTitulku), ui::loadString(idTextu), bod, ikona);
+}
+
 bool BalonkyPovoleny()
 {
     if (g_zjisteniBalonku)
@@ -146,4 +157,9 @@ void BalonekNeboZprava(unsigned int priznaky, const std::wstring& titulek, const
         return;
     }
     ZobrazBalonek(titulek, text, kde, ikona);
+}
+
+void BalonekNeboZprava(unsigned int priznaky, int idTitulku, int idTextu, QWidget* vlastnik)
+{
+    BalonekNeboZprava(priznaky, ui::loadString(idTitulku), ui::loadString(idTextu), vlastnik);
 }

@@ -50,10 +50,15 @@ bool ZobrazBalonek(const std::wstring& titulek, const std::wstring& text, QWidge
 // At a screen point (none: at the mouse cursor).
 bool ZobrazBalonek(const std::wstring& titulek, const std::wstring& text, const QPoint* bod, int ikona);
 
+// The same with the title and the text as ids of the string table (ui::loadString).
+bool ZobrazBalonek(int idTitulku, int idTextu, QWidget* okno, int ikona);
+bool ZobrazBalonek(int idTitulku, int idTextu, const QPoint* bod, int ikona);
+
 // A message box that uses a balloon when the user allows balloon tips. Flags as the
 // standard message box takes them: icon 0x40 information, 0x30 warning, 0x10 error.
 void BalonekNeboZprava(unsigned int priznaky, const std::wstring& titulek, const std::wstring& text,
                        QWidget* vlastnik = nullptr);
+void BalonekNeboZprava(unsigned int priznaky, int idTitulku, int idTextu, QWidget* vlastnik = nullptr);
 
 // Whether the user allows balloon tips: the value EnableBalloonTips under HKCU
 // Software\Microsoft\Windows\CurrentVersion\Explorer\Advanced (a number 0 forbids them;

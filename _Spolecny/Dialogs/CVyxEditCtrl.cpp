@@ -223,7 +223,9 @@ void CCheckedEdit::keyPressEvent(QKeyEvent* event)
     bool prijmout = true;
     if (m_pPrubezna || m_nMaxDelka != -1) {
         const QString t = text();
-        if (m_nMaxDelka != -1 && t.size() >= m_nMaxDelka) {
+        // A box at its length refuses, also over a selection; a longer text (set by the
+        // program, already invalid) takes what is typed, so it can be typed over.
+        if (m_nMaxDelka != -1 && t.size() == m_nMaxDelka) {
             prijmout = false;
         } else if (m_pPrubezna) {
             const int zacatek = hasSelectedText() ? selectionStart() : cursorPosition();

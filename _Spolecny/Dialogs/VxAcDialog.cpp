@@ -113,6 +113,8 @@ bool CVxAcDialog::initDialog()
             continue;
         if (info.m_nMaxWidth > 0)
             tip->setMaxWidth(info.m_nMaxWidth);
+        // The tip shows even while the dialog is not the active window.
+        tip->setAlwaysTip(true);
         if (QWidget* prvek = control(id))
             tip->addTool(prvek, QString::fromStdWString(info.m_strText));
         tip->activate(true);

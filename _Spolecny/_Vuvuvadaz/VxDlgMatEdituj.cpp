@@ -50,6 +50,10 @@ bool drsnostPrubezne(const std::wstring& t)
     return std::regex_match(t, re);
 }
 
+// The names and the maker take any text; their edits judge only its length, after every
+// change, a paste too.
+bool libovolnyText(const std::wstring&) { return true; }
+
 bool drsnostCelkove(const std::wstring& t)
 {
     static const std::wregex re(L"^[+-]?([0-9]*[.])?[0-9]+$");
@@ -155,10 +159,11 @@ void CVxDlgMatEdituj::VytvorPrvkyEditoru()
     auto nahrad = [this](QLineEdit*& puvodni, QLabel* popisek, int id, KontrolaTextu celkova, KontrolaTextu prubezna,
                          const wchar_t* text, const wchar_t* titulek, int maxDelka) {
         delete puvodni;
-        auto* edit = new CCheckedEdit(celkova, prubezna, nullptr, text, titulek, false, maxDelka, this);
+        // No limit of the edit itself: a paste longer than the maximum stays whole and the
+        // edit shows it invalid, instead of being cut without a word.
+        const bool prazdnyPovolen = celkova == libovolnyText;
+        auto* edit = new CCheckedEdit(celkova, prubezna, nullptr, text, titulek, prazdnyPovolen, maxDelka, this);
         ui::setControlId(edit, id);
-        if (maxDelka > 0)
-            edit->setMaxLength(maxDelka);
         if (popisek)
             popisek->setBuddy(edit);
         puvodni = edit;
@@ -166,12 +171,12 @@ void CVxDlgMatEdituj::VytvorPrvkyEditoru()
     };
     m_pEditDrsnost = nahrad(p.drsnost, p.lDrsnost, IDC_DRSNOST, drsnostCelkove, drsnostPrubezne,
                             L"Hydraulická drsnost potrubí [mm]\nod 0.01 do 3.0", L"Zadání mimo rozsah", -1);
-    m_pEditNazev = nahrad(p.nazev, p.lNazev, IDC_NAZEV, nullptr, nullptr, L"Maximální délka je omezena na 20 znaků",
+    m_pEditNazev = nahrad(p.nazev, p.lNazev, IDC_NAZEV, libovolnyText, nullptr, L"Maximální délka je omezena na 20 znaků",
                           L"Příliš dlouhý název", static_cast<int>(MAX_NAZEV_MATERIALU));
-    m_pEditNazevVykres = nahrad(p.nazevVykres, p.lNazevVykres, IDC_NAZEV_VYKRES, nullptr, nullptr,
+    m_pEditNazevVykres = nahrad(p.nazevVykres, p.lNazevVykres, IDC_NAZEV_VYKRES, libovolnyText, nullptr,
                                 L"Maximální délka je omezena na 20 znaků", L"Příliš dlouhý název",
                                 static_cast<int>(MAX_NAZEV_MATERIALU));
-    m_pEditVyrobce = nahrad(p.vyrobce, p.lVyrobce, IDC_VYROBCE, nullptr, nullptr,
+    m_pEditVyrobce = nahrad(p.vyrobce, p.lVyrobce, IDC_VYROBCE, libovolnyText, nullptr,
                             L"Maximální délka je omezena na 25 znaků", L"Příliš dlouhý název",
                             static_cast<int>(MAX_VYROBCE));
     connect(m_pEditNazev, &CCheckedEdit::ztrataFokusu, this, [this] { OnNazevZtrataFokusu(); });
@@ -515,9 +520,10 @@ bool CVxDlgMatEdituj::initDialog()
 void CVxDlgMatEdituj::exchangeData(ui::DataExchange& dx)
 {
     dx.text(IDC_DRSNOST, m_Data.m_sDrsnost);
-    dx.text(IDC_NAZEV, m_Data.m_sNazev, static_cast<int>(MAX_NAZEV_MATERIALU));
-    dx.text(IDC_NAZEV_VYKRES, m_Data.m_sNazevVykres, static_cast<int>(MAX_NAZEV_MATERIALU));
-    dx.text(IDC_VYROBCE, m_Data.m_sVyrobce, static_cast<int>(MAX_VYROBCE));
+    // The validated edits judge the lengths themselves (EdityPlatne before a save).
+    dx.text(IDC_NAZEV, m_Data.m_sNazev);
+    dx.text(IDC_NAZEV_VYKRES, m_Data.m_sNazevVykres);
+    dx.text(IDC_VYROBCE, m_Data.m_sVyrobce);
     const std::pair<int, int32_t> bity[2] = {{IDC_MAT_ZTI, POUZITI_ZTI}, {IDC_MAT_SITE, POUZITI_SITE}};
     for (const auto& [id, bit] : bity) {
         bool zaskrtnuto = (m_Data.m_iMaskaPouziti & bit) != 0;

@@ -542,6 +542,10 @@ void CVxDlgMatVyber::FillMaterialList(uint64_t filtr)
 {
     QSignalBlocker ticho(m_pSeznam);
     m_pSeznam->clear();
+    // The profile rows go with the material rows: their profiles may have gone with their
+    // materials (the editor replaces the catalogue's), and only a selected row fills them again.
+    if (m_Profily.GetSafeHwnd() != 0)
+        m_Profily.DeleteAllItems();
     if (m_pKatalog) {
         QList<QTreeWidgetItem*> radky;
         for (const auto& [nazev, material] : m_pKatalog->GetMaterialy())
@@ -852,6 +856,9 @@ void CVxDlgMatVyber::OnEditaceMaterialu()
         FillMaterialList(FILTR_VSE);
         SelectMaterial(aktualni);
         NastavTlacitkaFiltru(FILTR_VSE);
+        // A catalogue left without materials shows none.
+        if (m_pMaterial == nullptr)
+            ShowMaterial(nullptr, POPIS_D_X_T);
     } else if (vysledek == -1) {
         ZpravaMaterialu(this, L"Nelze otevřít dialog editace materiálů - neznámá chyba", ui::Icon::Error);
     }

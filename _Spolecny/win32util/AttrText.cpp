@@ -585,20 +585,57 @@ int CalcTextSizeW(Surface* s, std::wstring_view text, std::uint32_t flags, CalcT
         old = m.selectFont(target.font);
     // Formatted drawing in size-calculation mode from an empty rectangle.
     const std::uint32_t format = flags & 0xFBE0u;
+    // With a tab stop the high byte of the format is the tab length in characters, not flags.
+    const bool tabStop = format & DT_TABSTOP;
+    const bool prefixes = tabStop || !(format & DT_NOPREFIX);
+    int tabChars = tabStop ? static_cast<int>((format >> 8) & 0xFF) : 8;
+    if (tabChars == 0)
+        tabChars = 8;
+    const int tabWidth = (format & DT_EXPANDTABS) ? tabChars * std::max(1, m.metrics().aveCharWidth) : 0;
+    // A line as drawn: "&x" shows x (underlined), "&&" one ampersand; tabs go to the next
+    // stop when they are expanded.
+    auto lineWidth = [&](const wstring& line) {
+        wstring shown;
+        if (prefixes) {
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                if (line[i] == L'&') {
+                    if (++i == line.size())
+                        break;
+                }
+                shown.push_back(line[i]);
+            }
+        } else {
+            shown = line;
+        }
+        if (!tabWidth)
+            return m.measure(shown).cx;
+        int x = 0;
+        std::size_t at = 0;
+        while (true) {
+            const std::size_t tab = shown.find(L'\t', at);
+            x += m.measure(shown.substr(at, tab == wstring::npos ? wstring::npos : tab - at)).cx;
+            if (tab == wstring::npos)
+                return x;
+            x = (x / tabWidth + 1) * tabWidth;
+            at = tab + 1;
+        }
+    };
     int width = 0, height = 0;
     const wstring t(text);
     if (format & DT_SINGLELINE) {
-        width = m.measure(t).cx;
+        width = lineWidth(t);
         height = m.metrics().height;
     } else {
+        // Lines end at CR LF, CR or LF.
         std::size_t at = 0;
-        do {
-            const std::size_t nl = t.find(L'\n', at);
-            const wstring line = t.substr(at, nl == wstring::npos ? wstring::npos : nl - at);
-            width = std::max(width, m.measure(line).cx);
+        while (true) {
+            const std::size_t end = t.find_first_of(L"\r\n", at);
+            width = std::max(width, lineWidth(t.substr(at, end == wstring::npos ? wstring::npos : end - at)));
             height += m.metrics().height;
-            at = nl == wstring::npos ? t.size() + 1 : nl + 1;
-        } while (at <= t.size());
+            if (end == wstring::npos)
+                break;
+            at = end + ((t[end] == L'\r' && end + 1 < t.size() && t[end + 1] == L'\n') ? 2 : 1);
+        }
     }
     if (!s) {
         if (old)

@@ -156,7 +156,10 @@ void writeRaw(Dib& dib, int x, int rowUp, std::uint32_t bgra)
         p[x / perByte] = static_cast<std::uint8_t>((p[x / perByte] & ~m) | ((idx << shift) & m));
     } else if (bc == 16) {
         const Masks m = masksOf(dib.header, dib.table);
-        auto enc = [](int v, std::uint32_t mask) {
+        auto enc = [](int v, std::uint32_t mask) -> std::uint32_t {
+            // A channel without bits (a zero mask) takes nothing.
+            if (!mask)
+                return 0;
             const int s = lowBit(mask);
             return ((static_cast<std::uint32_t>(v) * (mask >> s) + 127) / 255) << s;
         };
@@ -241,64 +244,186 @@ int DibTableEntries(const BitmapInfoHeader& h)
     return 0;
 }
 
-// ---- memory device context ----
+// ---- the DIB's own bitmap and its memory device context ----
 
-struct Dib::MemoryDC {
+// The bitmap is a top-down 32-bit picture; "seen" holds the rows as the picture last
+// matched them, so a change made to the rows in between is taken into the picture first.
+struct Dib::Canvas {
     QImage image;
-    QPainter painter;
-    ui::PainterDC dc;
-    explicit MemoryDC(QImage img) : image(std::move(img)), painter(&image), dc(painter) {}
+    std::vector<std::uint8_t> seen;
+    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<ui::PainterDC> painterDC;
+    std::unique_ptr<CanvasDC> dc;
+};
+
+// Draws through a painter on the DIB's bitmap; around every drawing call the bitmap takes
+// the rows' changes and the rows take the drawing.
+class Dib::CanvasDC : public ui::DC {
+public:
+    CanvasDC(Dib& dib, ui::DC& inner) : dib_(dib), inner_(inner) {}
+    void selectFont(const ui::Font& font) override { inner_.selectFont(font); }
+    void selectPen(const ui::Pen& pen) override { inner_.selectPen(pen); }
+    void selectBrush(const ui::Color* color) override { inner_.selectBrush(color); }
+    void setTextColor(ui::Color c) override { inner_.setTextColor(c); }
+    void setBackground(ui::Color c, bool opaque) override { inner_.setBackground(c, opaque); }
+    void fillRect(const ui::Rect& r, ui::Color c) override { draw([&] { inner_.fillRect(r, c); }); }
+    void frameRect(const ui::Rect& r, ui::Color c) override { draw([&] { inner_.frameRect(r, c); }); }
+    void drawEdge(const ui::Rect& r, ui::Edge edge) override { draw([&] { inner_.drawEdge(r, edge); }); }
+    void rectangle(const ui::Rect& r) override { draw([&] { inner_.rectangle(r); }); }
+    void moveTo(ui::Point p) override { inner_.moveTo(p); }
+    void lineTo(ui::Point p) override { draw([&] { inner_.lineTo(p); }); }
+    void textOut(ui::Point topLeft, const std::wstring& text) override { draw([&] { inner_.textOut(topLeft, text); }); }
+    void drawText(const ui::Rect& r, const std::wstring& text, unsigned flags) override
+    {
+        draw([&] { inner_.drawText(r, text, flags); });
+    }
+    ui::Size measureText(const std::wstring& text) override { return inner_.measureText(text); }
+    int fitCount(const std::wstring& text, int width) override { return inner_.fitCount(text, width); }
+    void drawIcon(const ui::Rect& r, int iconId) override { draw([&] { inner_.drawIcon(r, iconId); }); }
+    void setClip(const ui::Rect* r) override { inner_.setClip(r); }
+    void angleArc(ui::Point centre, int radius, double startDeg, double sweepDeg) override
+    {
+        draw([&] { inner_.angleArc(centre, radius, startDeg, sweepDeg); });
+    }
+
+private:
+    template <class F> void draw(F f)
+    {
+        // A DIB whose header or rows were changed to another size (or compressed) since
+        // the context was made is not drawn into.
+        if (!dib_.bitmapFromPixels())
+            return;
+        f();
+        dib_.pixelsFromBitmap();
+    }
+    Dib& dib_;
+    ui::DC& inner_;
 };
 
 Dib::Dib() = default;
 
 Dib::~Dib()
 {
-    dc_.reset();
+    releaseMemoryDC();
+    surface_.reset();
     marker = 0;
+}
+
+bool Dib::pixelsUsable() const
+{
+    const BitmapInfoHeader& h = header;
+    if (!hasBits() || h.width < 1 || h.width > 65535 || h.height < 1 || h.height > 65535
+        || !validBitCount(h.bitCount) || !plainOrBitfields(h))
+        return false;
+    return bits.size() >= static_cast<std::size_t>(rowLength()) * static_cast<std::size_t>(h.height);
+}
+
+namespace {
+// A pixel as the bitmap shows it: opaque unless the DIB has an alpha byte of its own.
+std::uint32_t shownPixel(const Dib& dib, int x, int rowUp)
+{
+    std::uint32_t v = readRaw(dib.header, dib.table, dib.bits.data(), x, rowUp);
+    if (dib.header.bitCount != 32 || dib.header.compression != BI_RGB)
+        v |= 0xFF000000u;
+    return v;
+}
+} // namespace
+
+bool Dib::bitmapFromPixels()
+{
+    if (!pixelsUsable())
+        return false;
+    if (!surface_)
+        surface_ = std::make_unique<Canvas>();
+    Canvas& s = *surface_;
+    const QSize size(header.width, header.height);
+    if (s.image.size() != size) {
+        if (s.painter)
+            return false;
+        s.image = QImage(size, QImage::Format_ARGB32);
+        s.seen.clear();
+    }
+    const std::size_t used = static_cast<std::size_t>(rowLength()) * header.height;
+    if (s.seen.size() == used && std::memcmp(s.seen.data(), bits.data(), used) == 0)
+        return true;
+    for (int y = 0; y < header.height; ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(s.image.scanLine(y));
+        for (int x = 0; x < header.width; ++x)
+            line[x] = shownPixel(*this, x, header.height - 1 - y);
+    }
+    s.seen.assign(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(used));
+    return true;
+}
+
+void Dib::pixelsFromBitmap()
+{
+    if (!surface_ || !pixelsUsable() || surface_->image.size() != QSize(header.width, header.height))
+        return;
+    Canvas& s = *surface_;
+    for (int y = 0; y < header.height; ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(s.image.scanLine(y));
+        const int up = header.height - 1 - y;
+        for (int x = 0; x < header.width; ++x) {
+            if (line[x] == shownPixel(*this, x, up))
+                continue;
+            writeRaw(*this, x, up, line[x]);
+            // What the rows hold: a palette or 16 bits keep the nearest colour they have.
+            line[x] = shownPixel(*this, x, up);
+        }
+    }
+    const std::size_t used = static_cast<std::size_t>(rowLength()) * header.height;
+    s.seen.assign(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(used));
+}
+
+const QImage* Dib::bitmap()
+{
+    if (!bitmapFromPixels())
+        return nullptr;
+    return &surface_->image;
 }
 
 ui::DC* Dib::memoryDC()
 {
-    if (!hasBits())
+    if (surface_ && surface_->dc)
+        return surface_->dc.get();
+    if (!bitmapFromPixels())
         return nullptr;
-    if (!dc_)
-        dc_ = std::make_unique<MemoryDC>(DibToImage(*this));
-    return &dc_->dc;
+    Canvas& s = *surface_;
+    s.painter = std::make_unique<QPainter>(&s.image);
+    s.painterDC = std::make_unique<ui::PainterDC>(*s.painter);
+    s.dc = std::make_unique<CanvasDC>(*this, *s.painterDC);
+    return s.dc.get();
 }
+
+bool Dib::hasMemoryDC() const { return surface_ && surface_->dc; }
 
 void Dib::releaseMemoryDC()
 {
-    if (!dc_)
+    if (!hasMemoryDC())
         return;
-    dc_->painter.end();
-    const QImage img = dc_->image.convertToFormat(QImage::Format_ARGB32);
-    dc_.reset();
-    for (int y = 0; y < header.height; ++y) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
-        for (int x = 0; x < header.width; ++x)
-            writeRaw(*this, x, header.height - 1 - y, line[x]);
-    }
+    Canvas& s = *surface_;
+    s.dc.reset();
+    s.painterDC.reset();
+    s.painter->end();
+    s.painter.reset();
 }
 
 std::uint32_t DibPixelBGRA(const Dib& dib, int x, int y)
 {
+    if (x < 0 || y < 0 || x >= dib.header.width || y >= dib.header.height || !dib.pixelsUsable())
+        return 0;
     return readRaw(dib.header, dib.table, dib.bits.data(), x, dib.header.height - 1 - y);
 }
 
 QImage DibToImage(const Dib& dib)
 {
-    if (!dib.hasBits() || !plainOrBitfields(dib.header))
+    if (!dib.pixelsUsable())
         return {};
     QImage img(dib.width(), dib.height(), QImage::Format_ARGB32);
     for (int y = 0; y < dib.height(); ++y) {
         auto* line = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
-        for (int x = 0; x < dib.width(); ++x) {
-            std::uint32_t v = DibPixelBGRA(dib, x, y);
-            if (dib.header.bitCount != 32 || dib.header.compression != BI_RGB)
-                v |= 0xFF000000u;
-            line[x] = v;
-        }
+        for (int x = 0; x < dib.width(); ++x)
+            line[x] = shownPixel(dib, x, dib.height() - 1 - y);
     }
     return img;
 }
@@ -317,13 +442,10 @@ int FreeDib(DibPtr& dib)
 
 const QImage* GetDibBitmap(Dib* dib)
 {
-    if (!IsDib(dib) || !dib->hasBits()) {
+    const QImage* image = IsDib(dib) ? dib->bitmap() : nullptr;
+    if (!image)
         fail(ErrInvalidData);
-        return nullptr;
-    }
-    static thread_local QImage view;
-    view = DibToImage(*dib);
-    return &view;
+    return image;
 }
 
 std::uint8_t* GetDibBits(Dib* dib)
@@ -350,11 +472,10 @@ std::uint8_t* GetDibBitsAndDC(Dib* dib, ui::DC** dc)
 
 ui::DC* GetDibMemoryDC(Dib* dib)
 {
-    if (!IsDib(dib) || !dib->hasBits()) {
+    ui::DC* dc = IsDib(dib) ? dib->memoryDC() : nullptr;
+    if (!dc)
         fail(ErrInvalidData);
-        return nullptr;
-    }
-    return dib->memoryDC();
+    return dc;
 }
 
 int ReleaseDibDC(Dib* dib)
@@ -367,11 +488,9 @@ int ReleaseDibDC(Dib* dib)
 
 int CopyDibRectInto(const Dib& src, int x, int y, int width, int height, Dib* target)
 {
-    if (!IsDib(target) || !target->hasBits() || !src.hasBits() || width > 65535 || width < 0 || height < 0 || x < 0
-        || y < 0 || x >= src.width() || y >= src.height())
+    if (!IsDib(target) || !target->pixelsUsable() || !src.pixelsUsable() || width > 65535 || width < 0 || height < 0
+        || x < 0 || y < 0 || x >= src.width() || y >= src.height())
         return 0;
-    if (target->hasMemoryDC())
-        target->releaseMemoryDC();
     const int w = std::min({width, src.width() - x, target->width()});
     const int h = std::min({height, src.height() - y, target->height()});
     for (int row = 0; row < h; ++row)
@@ -382,10 +501,8 @@ int CopyDibRectInto(const Dib& src, int x, int y, int width, int height, Dib* ta
 
 int DrawDibInto(const Dib& src, int x, int y, Dib* target)
 {
-    if (!IsDib(target) || !target->hasBits() || !src.hasBits())
+    if (!IsDib(target) || !target->pixelsUsable() || !src.pixelsUsable())
         return 0;
-    if (target->hasMemoryDC())
-        target->releaseMemoryDC();
     for (int row = 0; row < src.height(); ++row) {
         const int ty = y + row;
         if (ty < 0 || ty >= target->height())
@@ -985,7 +1102,7 @@ int SaveBitmapFileA(const QImage& bitmap, const std::string& fileUtf8, bool over
 
 ColorRef GetDibCornerColor(const Dib& dib)
 {
-    if (!dib.hasBits())
+    if (!dib.pixelsUsable())
         return 0x80000000u;
     const std::uint8_t* p = dib.rowFromTop(0);
     const int bc = dib.header.bitCount;

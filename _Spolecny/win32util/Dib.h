@@ -68,15 +68,29 @@ public:
     std::uint8_t* rowFromTop(int y) { return bits.data() + static_cast<std::size_t>(header.height - 1 - y) * rowLength(); }
     const std::uint8_t* rowFromTop(int y) const { return bits.data() + static_cast<std::size_t>(header.height - 1 - y) * rowLength(); }
 
-    // The memory device context: a painter over a 32-bit view of the pixels (made on first
-    // request; other bit counts are painted through a 32-bit copy written back on release).
+    // Rows that can be read and written pixel by pixel: not compressed, a bit count the rows
+    // know, and every byte of width x height at hand. A compressed DIB keeps its data as it
+    // came; nothing walks it as pixels.
+    bool pixelsUsable() const;
+
+    // The DIB's own bitmap: a 32-bit picture of its pixels, top-down, brought up to date with
+    // them at each request (null when the pixels are not usable). One per DIB.
+    const QImage* bitmap();
+    // The memory device context, made on first request, with the DIB's own bitmap selected:
+    // each drawing goes into the pixels as it is made, and pixels changed between two
+    // drawings are drawn over, not lost. Null when the pixels are not usable.
     ui::DC* memoryDC();
     void releaseMemoryDC();
-    bool hasMemoryDC() const { return dc_ != nullptr; }
+    bool hasMemoryDC() const;
 
 private:
-    struct MemoryDC;
-    std::unique_ptr<MemoryDC> dc_;
+    struct Canvas;
+    class CanvasDC;
+    // The bitmap takes changed pixels; false when the DIB cannot be drawn (any more).
+    bool bitmapFromPixels();
+    // Pixels the drawing changed go into the rows (in the DIB's own format).
+    void pixelsFromBitmap();
+    std::unique_ptr<Canvas> surface_;
 };
 using DibPtr = std::unique_ptr<Dib>;
 
@@ -105,11 +119,13 @@ constexpr std::uint32_t LoadBits(int bits) { return static_cast<std::uint32_t>(b
 // ---- object basics ----
 bool IsDib(const Dib* dib);
 int FreeDib(DibPtr& dib);
+// The DIB's own bitmap (see Dib::bitmap); null with error 13 without usable pixels.
 const QImage* GetDibBitmap(Dib* dib);
 std::uint8_t* GetDibBits(Dib* dib);
 std::uint8_t* GetDibBitsAndDC(Dib* dib, ui::DC** dc);
 ui::DC* GetDibMemoryDC(Dib* dib);
 int ReleaseDibDC(Dib* dib);
+// Both need usable pixels on both sides; 0 otherwise.
 int DrawDibInto(const Dib& src, int x, int y, Dib* target);
 int CopyDibRectInto(const Dib& src, int x, int y, int width, int height, Dib* target);
 
@@ -144,6 +160,7 @@ int SaveBitmapFileA(const QImage& bitmap, const std::string& fileUtf8, bool over
 std::vector<std::uint8_t> DibFileBytes(const Dib& dib);
 // A packed DIB (header, table, pixels) as it lies in memory and in resources.
 std::vector<std::uint8_t> PackDib(const Dib& dib);
+// The top-left pixel's colour; 0x80000000 for other bit counts and for compressed pixels.
 ColorRef GetDibCornerColor(const Dib& dib);
 int GetBitmapHeader(const QImage& bitmap, BitmapInfoHeader* out);
 int GetBitmapSize(const QImage& bitmap, int* width, int* height, int* bitCount);
@@ -151,6 +168,8 @@ int GetBitmapSize(const QImage& bitmap, int* width, int* height, int* bitCount);
 int GetBitmapSizeEx(const QImage& bitmap, QSize* size, int* bitCount);
 
 // ---- pixel operations ----
+// Each returns 0 without change for pixels that are not usable (a compressed DIB, rows
+// shorter than the header says); the colour-table work of 1 to 8 bits needs no pixels.
 constexpr std::uint32_t CLR_INDEX = 0x80000000u, CLR_OPAQUE_OTHERS = 0x40000000u;
 constexpr ColorRef IndexColor(int index) { return CLR_INDEX | static_cast<std::uint32_t>(index & 0xFF); }
 ColorRef SysColorForGrey(ColorRef colour);
@@ -166,8 +185,9 @@ int SmoothDib(Dib& dib, int x, int y, int width, int height);
 int SetDibPixel(Dib& dib, std::uint32_t value, int x, int y);
 
 // Pixel of a DIB as blue, green, red, alpha (32-bit little-endian word); x, y from the top.
+// 0 outside the DIB or for pixels that are not usable (compressed).
 std::uint32_t DibPixelBGRA(const Dib& dib, int x, int y);
-// The DIB as a 32-bit QImage (alpha as stored).
+// The DIB as a 32-bit QImage (alpha as stored); a null image for pixels that are not usable.
 QImage DibToImage(const Dib& dib);
 
 } // namespace w32u

@@ -49,7 +49,8 @@ void setIndex(Dib& d, int x, int rowUp, int idx)
     p[x / perByte] = static_cast<std::uint8_t>((p[x / perByte] & ~m) | ((idx << shift) & m));
 }
 
-bool usable(const Dib& d) { return d.hasBits() && d.width() > 0 && d.height() > 0; }
+// Rows that may be walked: a compressed DIB's data is no rows of pixels.
+bool usable(const Dib& d) { return d.pixelsUsable(); }
 
 } // namespace
 
@@ -264,10 +265,10 @@ namespace {
 // A 32-bit view of a source: the DIB itself or a converted copy.
 const Dib* as32(const Dib& src, DibPtr& holder)
 {
+    if (!src.pixelsUsable())
+        return nullptr;
     if (src.header.bitCount == 32 && plainOrBitfields(src.header))
         return &src;
-    if (!src.hasBits())
-        return nullptr;
     holder = LoadDib(DibContext{}, PackDib(src), LD_CONVERT | LoadBits(0));
     return holder.get();
 }

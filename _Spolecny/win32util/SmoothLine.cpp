@@ -42,6 +42,8 @@ SmoothSurface* BeginSmoothSurface(Surface& surface)
     auto* s = new SmoothSurface;
     s->surface = &surface;
     s->smooth = g_state == SmoothRunning;
+    if (surface.painter())
+        s->painterWasSmooth = surface.painter()->testRenderHint(QPainter::Antialiasing);
     if (s->smooth && surface.painter())
         surface.painter()->setRenderHint(QPainter::Antialiasing, true);
     return s;
@@ -52,8 +54,9 @@ int EndSmoothSurface(SmoothSurface* surface)
     if (!surface)
         return 0;
     const bool smooth = surface->smooth;
+    // The caller's painter draws as it did before.
     if (smooth && surface->surface->painter())
-        surface->surface->painter()->setRenderHint(QPainter::Antialiasing, false);
+        surface->surface->painter()->setRenderHint(QPainter::Antialiasing, surface->painterWasSmooth);
     delete surface;
     return smooth ? 1 : static_cast<int>(g_state);
 }

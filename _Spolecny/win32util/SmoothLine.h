@@ -12,6 +12,7 @@ enum SmoothState { SmoothNotStarted = 0, SmoothUnavailable = 1, SmoothRunning = 
 struct SmoothSurface {
     Surface* surface = nullptr;
     bool smooth = false;  // anti-aliased drawing (made while smooth drawing runs)
+    bool painterWasSmooth = false; // the caller's painter's own setting, given back at the end
 };
 struct SmoothPen {
     bool smooth = false;

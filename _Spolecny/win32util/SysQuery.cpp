@@ -8,11 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <cwctype>
+#include <type_traits>
 #include <filesystem>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace w32u {
 namespace {
 
 std::string g_machineName;
+std::string g_accountUser, g_accountGroup;
 
 bool isAdminGroup(gid_t g)
 {
@@ -39,11 +41,14 @@ template <class C> const C* skipRoot(const C* p)
         for (std::size_t i = 0; word[i]; ++i) {
             if (!s[i])
                 return false;
-            const int c = static_cast<int>(s[i]);
+            // As an unsigned code: a byte from 0x80 up (code page 1250) is no letter here,
+            // and the character-type functions take no negative value.
+            const auto c = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<C>>(s[i]));
+            const auto w = static_cast<std::uint32_t>(static_cast<unsigned char>(word[i]));
             if (i == 0 && firstExact) {
-                if (c != word[0])
+                if (c != w)
                     return false;
-            } else if (c > 0x7F || std::toupper(c) != word[i]) {
+            } else if ((c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c) != w) {
                 return false;
             }
         }
@@ -78,6 +83,11 @@ bool ownerOf(const std::string& name, int type, std::string& user, std::string& 
     } else {
         return false;
     }
+    if (!g_accountUser.empty()) {
+        user = g_accountUser;
+        domain = g_accountGroup;
+        return true;
+    }
     const passwd* pw = getpwuid(st.st_uid);
     user = pw ? pw->pw_name : std::to_string(st.st_uid);
     const group* gr = getgrgid(st.st_gid);
@@ -85,25 +95,21 @@ bool ownerOf(const std::string& name, int type, std::string& user, std::string& 
     return true;
 }
 
-template <class C> int copyOwner(const std::string& user, const std::string& domain, C* owner, int ownerSize, C* dom, int domSize)
+// The names in the form's own characters (code-page bytes or UTF-16 units), whose lengths
+// the buffers are checked against.
+template <class C>
+int copyOwner(const std::basic_string<C>& user, const std::basic_string<C>& domain, C* owner, int ownerSize, C* dom,
+              int domSize)
 {
     // The lengths count the terminator; a buffer must be larger than that.
-    const int ul = static_cast<int>(user.size()) + 1, dl = static_cast<int>(domain.size()) + 1;
-    if ((owner && ul >= ownerSize) || (dom && dl >= domSize))
+    const std::size_t ul = user.size() + 1, dl = domain.size() + 1;
+    if ((owner && (ownerSize <= 0 || ul >= static_cast<std::size_t>(ownerSize)))
+        || (dom && (domSize <= 0 || dl >= static_cast<std::size_t>(domSize))))
         return -3;
-    auto put = [](const std::string& s, C* buf) {
-        if constexpr (sizeof(C) == 1) {
-            std::memcpy(buf, s.c_str(), s.size() + 1);
-        } else {
-            const std::wstring w = os::fromUtf8(s);
-            std::copy(w.begin(), w.end(), buf);
-            buf[w.size()] = 0;
-        }
-    };
     if (owner)
-        put(user, owner);
+        std::copy(user.c_str(), user.c_str() + ul, owner);
     if (dom)
-        put(domain, dom);
+        std::copy(domain.c_str(), domain.c_str() + dl, dom);
     return 0;
 }
 
@@ -152,8 +158,8 @@ int GetObjectOwnerA(const char* name, int type, char* owner, int ownerSize, char
     if (!ownerOf(os::toUtf8(os::fromCp1250(n)), type, user, dom))
         return -1;
     try {
-        return copyOwner(os::toCp1250(os::fromUtf8(user)), os::toCp1250(os::fromUtf8(dom)), owner, ownerSize, domain,
-                         domainSize);
+        return copyOwner<char>(os::toCp1250(os::fromUtf8(user)), os::toCp1250(os::fromUtf8(dom)), owner, ownerSize,
+                               domain, domainSize);
     } catch (const std::exception&) {
         return -5; // a name the code page cannot hold
     }
@@ -167,7 +173,7 @@ int GetObjectOwnerW(const wchar_t* name, int type, wchar_t* owner, int ownerSize
     std::string user, dom;
     if (!ownerOf(os::toUtf8(n), type, user, dom))
         return -1;
-    return copyOwner(user, dom, owner, ownerSize, domain, domainSize);
+    return copyOwner<wchar_t>(os::fromUtf8(user), os::fromUtf8(dom), owner, ownerSize, domain, domainSize);
 }
 
 bool EnableTakeOwnership(const Token& token, bool)
@@ -288,6 +294,41 @@ bool GrantEveryoneAccessW(const wchar_t* name, std::uint32_t access, int type)
 
 void SetMachineNameForTests(const std::string& name) { g_machineName = name; }
 
+void SetAccountNamesForTests(const std::string& user, const std::string& group)
+{
+    g_accountUser = user;
+    g_accountGroup = group;
+}
+
+namespace {
+// The host's name in a name format: the computer's (NetBIOS) name is the host's first
+// label in capitals, at most 15 characters; the DNS host name that label; the DNS domain
+// what follows it; the fully qualified name all of it. The physical forms are the same
+// here (no cluster). False for a format that is none of them.
+bool nameInFormat(const std::string& host, int format, std::string& out)
+{
+    const std::size_t dot = host.find('.');
+    const std::string label = host.substr(0, dot);
+    switch (format) {
+    case -1:
+    case 0:
+    case 4:
+        out = label.substr(0, 15);
+        for (char& c : out)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - ('a' - 'A'));
+        return true;
+    case 1:
+    case 5: out = label; return true;
+    case 2:
+    case 6: out = dot == std::string::npos ? std::string() : host.substr(dot + 1); return true;
+    case 3:
+    case 7: out = host; return true;
+    default: return false;
+    }
+}
+} // namespace
+
 int GetMachineNameA(char* buffer, int size, int format)
 {
     if (size <= 0 || !buffer) {
@@ -295,12 +336,17 @@ int GetMachineNameA(char* buffer, int size, int format)
         return 0;
     }
     buffer[0] = 0;
-    std::string name = g_machineName;
-    if (name.empty()) {
-        char host[256] = {};
-        if (gethostname(host, sizeof host - 1) != 0)
+    std::string host = g_machineName;
+    if (host.empty()) {
+        char name[256] = {};
+        if (gethostname(name, sizeof name - 1) != 0)
             return 0;
-        name = host;
+        host = name;
+    }
+    std::string name;
+    if (!nameInFormat(host, format, name)) {
+        SetLastErrorValue(ErrInvalidParameter);
+        return 0;
     }
     if (static_cast<int>(name.size()) > size - 1) {
         SetLastErrorValue(format == -1 ? std::uint32_t(ErrBufferOverflow) : 234u /* more data */);

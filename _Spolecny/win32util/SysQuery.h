@@ -41,7 +41,10 @@ bool EnableTakeOwnership(const Token& token, bool on);
 // has no access list of its own: error 50.
 bool GrantEveryoneAccessA(const char* name, std::uint32_t access, int type);
 bool GrantEveryoneAccessW(const wchar_t* name, std::uint32_t access, int type);
-// Name format -1: the host name cut to the buffer; others: the host name as well.
+// The computer's name in a name format: -1 (the workstation's name), 0 and 4 the host's
+// first label in capitals (at most 15 characters), 1 and 5 that label, 2 and 6 the DNS
+// domain after it, 3 and 7 the fully qualified name; another format: error 87. A name that
+// does not fit: 0 and an empty buffer, error 111 (format -1) or 234.
 int GetMachineNameA(char* buffer, int size, int format);
 int GetMachineNameW(wchar_t* buffer, int size, int format);
 int GetProcessImagePathA(pid_t pid, char* buffer, int size);
@@ -51,5 +54,7 @@ void SystemQueryNoOp();
 
 // Tests: the computer name to report (empty: the system's).
 void SetMachineNameForTests(const std::string& name);
+// Tests: the owner's account and group names to report, UTF-8 (empty: the system's).
+void SetAccountNamesForTests(const std::string& user, const std::string& group);
 
 } // namespace w32u

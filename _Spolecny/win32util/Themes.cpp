@@ -1,6 +1,7 @@
 #include "_Spolecny/win32util/Themes.h"
 
 #include "_Spolecny/win32util/AttrText.h"
+#include "os/Text.h"
 
 #include <QApplication>
 #include <QImage>
@@ -8,8 +9,10 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace w32u {
 
@@ -66,6 +69,21 @@ std::vector<std::uint8_t> kernelResource()
 
 int textGap(std::uint32_t flags) { return static_cast<int>((flags >> 16) & 0xFF); }
 
+// A part's text as wide text: a narrow one (TD_NARROW) is widened from code page 1250,
+// at most `limit` characters of it.
+std::wstring partText(const void* text, std::uint32_t flags, std::size_t limit = std::string::npos)
+{
+    if (!text)
+        return {};
+    if (!(flags & TD_NARROW))
+        return static_cast<const wchar_t*>(text);
+    const char* narrow = static_cast<const char*>(text);
+    std::size_t n = 0;
+    while (n < limit && narrow[n])
+        ++n;
+    return os::fromCp1250(std::string_view(narrow, n));
+}
+
 void drawText(Surface& s, const std::wstring& text, ui::Rect r, unsigned format, ColorRef colour)
 {
     const ColorRef old = s.setTextColor(colour);
@@ -75,8 +93,10 @@ void drawText(Surface& s, const std::wstring& text, ui::Rect r, unsigned format,
     s.setBkMode(mode);
 }
 
-int drawCheckOrRadio(Surface& s, const wchar_t* text, const ui::Rect& rect, std::uint32_t flags, std::int32_t in, bool radio)
+int drawCheckOrRadio(Surface& s, const void* narrowOrWide, const ui::Rect& rect, std::uint32_t flags, std::int32_t in,
+                     bool radio)
 {
+    const std::wstring text = partText(narrowOrWide, flags);
     InitThemes();
     if (flags & TD_BACKGROUND)
         s.fill(rect, s.bkColor());
@@ -123,7 +143,7 @@ int drawCheckOrRadio(Surface& s, const wchar_t* text, const ui::Rect& rect, std:
             }
         }
     }
-    if (text && *text) {
+    if (!text.empty()) {
         const int gap = textGap(flags) ? textGap(flags) : 3;
         ui::Rect tr{box.right + gap, r.top, r.right, r.bottom};
         if (tr.width() > 0) {
@@ -225,13 +245,13 @@ void Draw3DFrame(Surface& s, int x, int y, int w, int h, std::uint32_t f)
     s.fill({x + w - 1, y, x + w, y + h - 1}, br);
 }
 
-void DrawPushButton(Surface& s, const wchar_t* text, const ui::Rect& rect, std::uint32_t flags, std::int32_t in)
+void DrawPushButton(Surface& s, const void* text, const ui::Rect& rect, std::uint32_t flags, std::int32_t in)
 {
     const ui::Rect r = inset(rect, flags, in);
     const int state = static_cast<int>(flags & 0xFF);
     const int indent = textGap(flags);
-    const std::wstring t = text ? text : L"";
     if (!themed(s, flags)) {
+        const std::wstring t = partText(text, flags);
         s.fill((flags & TD_BACKGROUND) ? rect : r, GetSysColorValue(ColorButtonFace));
         ui::Rect tr = r;
         unsigned format = ui::TextCenter | ui::TextVCenter | ui::TextSingleLine;
@@ -248,8 +268,18 @@ void DrawPushButton(Surface& s, const wchar_t* text, const ui::Rect& rect, std::
         s.dc().drawEdge(r, state == 3 ? ui::Edge::Sunken : ui::Edge::Raised);
         return;
     }
-    if (flags & TD_BACKGROUND)
-        s.fill(rect, GetSysColorValue(ColorButtonFace));
+    const std::wstring t = partText(text, flags, 64);
+    if (flags & TD_BACKGROUND) {
+        // The band of 2 pixels inside the edge that the drawing rectangle leaves out.
+        const ColorRef face = GetSysColorValue(ColorButtonFace);
+        const int top = std::min(rect.top + 2, r.top), bottom = std::max(rect.bottom - 2, r.bottom);
+        const int left = std::min(rect.left + 2, r.left), right = std::max(rect.right - 2, r.right);
+        for (const ui::Rect& strip : {ui::Rect{rect.left, rect.top, rect.right, top},
+                                      ui::Rect{rect.left, bottom, rect.right, rect.bottom},
+                                      ui::Rect{rect.left, top, left, bottom}, ui::Rect{right, top, rect.right, bottom}})
+            if (strip.width() > 0 && strip.height() > 0)
+                s.fill(strip, face);
+    }
     QStyleOptionButton o;
     o.rect = qr(r);
     o.state = state == 4 ? QStyle::State_None : QStyle::State_Enabled;
@@ -268,8 +298,10 @@ void DrawPushButton(Surface& s, const wchar_t* text, const ui::Rect& rect, std::
     }
 }
 
-void DrawMenuItem(Surface& s, const wchar_t* text, const ui::Rect& rect, std::uint32_t flags, const QImage* image, int imageIndex)
+void DrawMenuItem(Surface& s, const void* narrowOrWide, const ui::Rect& rect, std::uint32_t flags, const QImage* image,
+                  int imageIndex)
 {
+    const std::wstring text = partText(narrowOrWide, flags);
     const int state = static_cast<int>(flags & 0xFF);
     const bool highlighted = state % 2 == 0;
     const bool classic = !themed(s, flags) ;
@@ -314,19 +346,23 @@ void DrawMenuItem(Surface& s, const wchar_t* text, const ui::Rect& rect, std::ui
     }
     if (!gap && imageWidth)
         gap = imageWidth + 4;
-    if (!text || !*text)
+    if (text.empty())
         return;
     ui::Rect tr = rect;
     unsigned format = ui::TextVCenter | ui::TextSingleLine;
-    if (gap)
-        tr.left += gap;
-    else
-        format |= ui::TextCenter;
-    if (!classic) {
-        if (flags & TD_MENU_CENTRE)
+    if (classic) {
+        // Left at the gap when there is one, else centred.
+        if (gap)
+            tr.left += gap;
+        else
             format |= ui::TextCenter;
-        else if (flags & TD_MENU_RIGHT)
-            format |= ui::TextRight;
+    } else if (flags & TD_MENU_CENTRE) {
+        format |= ui::TextCenter;
+    } else if (flags & TD_MENU_RIGHT) {
+        format |= ui::TextRight;
+    } else {
+        // The item's content rectangle is the item's own here.
+        tr.left += gap;
     }
     if (state == 3 || state == 4) {
         DrawDisabledTextW(s, text, tr, (format & ui::TextCenter) ? (DT_CENTER | DT_VCENTER) : DT_VCENTER);
@@ -356,11 +392,11 @@ int DrawThemePart(Surface& s, int themeClass, const ui::Rect& rect, std::uint32_
     return 0;
 }
 
-int DrawCheckBox(Surface& s, const wchar_t* text, const ui::Rect& rect, std::uint32_t flags, std::int32_t in)
+int DrawCheckBox(Surface& s, const void* text, const ui::Rect& rect, std::uint32_t flags, std::int32_t in)
 {
     return drawCheckOrRadio(s, text, rect, flags, in, false);
 }
-int DrawRadioButton(Surface& s, const wchar_t* text, const ui::Rect& rect, std::uint32_t flags, std::int32_t in)
+int DrawRadioButton(Surface& s, const void* text, const ui::Rect& rect, std::uint32_t flags, std::int32_t in)
 {
     return drawCheckOrRadio(s, text, rect, flags, in, true);
 }
@@ -382,9 +418,9 @@ void DrawGlyph(Surface& s, const ui::Rect& r, std::uint32_t g)
         s.dc().frameRect(r, ui::rgb(0, 0, 0));
         const int my = (r.top + r.bottom) / 2 - 1, mx = (r.left + r.right) / 2 - 1;
         const ColorRef grey = RGBRef(128, 128, 128);
-        s.fill({r.left + 2, my, r.right - 2, my + 2}, grey);
+        s.fill({r.left + 2, my, r.right - 1, my + 2}, grey);
         if (state == 1)
-            s.fill({mx, r.top + 2, mx + 2, r.bottom - 2}, grey);
+            s.fill({mx, r.top + 2, mx + 2, r.bottom - 1}, grey);
         return;
     }
     // Check mark, bullet and drop-down arrow, drawn as figures centred in the square of the

@@ -27,11 +27,14 @@ bool GetThemeNameA(char* buffer, int size);
 bool GetThemeNameW(wchar_t* buffer, int size);
 
 void Draw3DFrame(Surface& s, int x, int y, int width, int height, std::uint32_t frameFlags);
-void DrawPushButton(Surface& s, const wchar_t* text, const ui::Rect& rect, std::uint32_t flags, std::int32_t inset);
-void DrawMenuItem(Surface& s, const wchar_t* text, const ui::Rect& rect, std::uint32_t flags, const QImage* image, int imageIndex);
+// The texts of these parts are wide (wchar_t) zero-terminated texts, or narrow ones (code
+// page 1250 bytes) when the flags carry TD_NARROW; none draws no text. A themed push button
+// takes at most 64 characters of a narrow text.
+void DrawPushButton(Surface& s, const void* text, const ui::Rect& rect, std::uint32_t flags, std::int32_t inset);
+void DrawMenuItem(Surface& s, const void* text, const ui::Rect& rect, std::uint32_t flags, const QImage* image, int imageIndex);
 int DrawThemePart(Surface& s, int themeClass, const ui::Rect& rect, std::uint32_t flags, std::int32_t inset);
-int DrawCheckBox(Surface& s, const wchar_t* text, const ui::Rect& rect, std::uint32_t flags, std::int32_t inset);
-int DrawRadioButton(Surface& s, const wchar_t* text, const ui::Rect& rect, std::uint32_t flags, std::int32_t inset);
+int DrawCheckBox(Surface& s, const void* text, const ui::Rect& rect, std::uint32_t flags, std::int32_t inset);
+int DrawRadioButton(Surface& s, const void* text, const ui::Rect& rect, std::uint32_t flags, std::int32_t inset);
 void DrawGlyph(Surface& s, const ui::Rect& rect, std::uint32_t glyphFlags);
 void DrawDropButton(Surface& s, const ui::Rect& rect, std::uint32_t flags, std::int32_t inset);
 bool GetCheckSize(int kind, ui::Size* size);

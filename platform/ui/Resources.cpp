@@ -15,7 +15,26 @@ std::map<int, std::function<QIcon()>>& icons()
     static std::map<int, std::function<QIcon()>> m;
     return m;
 }
+std::map<int, std::wstring>& strings()
+{
+    static std::map<int, std::wstring> m;
+    return m;
+}
 } // namespace
+
+void registerString(int id, std::wstring text)
+{
+    if (text.empty())
+        strings().erase(id);
+    else
+        strings()[id] = std::move(text);
+}
+
+std::wstring loadString(int id)
+{
+    auto it = strings().find(id);
+    return it == strings().end() ? std::wstring() : it->second;
+}
 
 // An empty function removes the id: a module takes back what holds its code before it is
 // unloaded.

@@ -5,6 +5,7 @@
 #include "ui/DC.h"
 
 #include <functional>
+#include <string>
 
 class QIcon;
 class QFont;
@@ -16,6 +17,12 @@ void registerIcon(int id, std::function<QIcon()> make);
 // The icon of an id; a null icon when nothing is registered.
 QIcon icon(int id);
 bool hasIcon(int id);
+
+// The string table of the program and its modules: texts by numeric id, registered by the
+// code that owns them (a later registration replaces an earlier one; an empty text removes
+// the id). A missing id loads as an empty text, as the system's string loader gives none.
+void registerString(int id, std::wstring text);
+std::wstring loadString(int id);
 
 // System colours, fixed so that painting is the same on every machine.
 enum class SysColor { WindowText, GrayText, HotLight, ButtonFace, ActiveBorder, InactiveCaption, Window, Highlight, HighlightText, InfoBackground };

@@ -35,8 +35,13 @@ QString ToolTip::shownText() const { return maxWidth_ > 0 ? wrapForToolTip(text_
 
 void ToolTip::apply()
 {
-    if (tool_)
-        tool_->setToolTip(active_ && isCreated() ? shownText() : QString());
+    if (!tool_)
+        return;
+    const bool shown = active_ && isCreated();
+    tool_->setToolTip(shown ? shownText() : QString());
+    // Qt shows the tips of a window that is not active only when the window asks for it.
+    if (shown && always_)
+        tool_->window()->setAttribute(Qt::WA_AlwaysShowToolTips, true);
 }
 
 QString wrapForToolTip(const QString& text, int width)

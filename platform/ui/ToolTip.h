@@ -19,6 +19,13 @@ public:
     bool create(QWidget* owner);
     bool isCreated() const { return !owner_.isNull(); }
     void setMaxWidth(int pixels) { maxWidth_ = pixels; }
+    // The tip shows also while its window is not the active one (the window's tips all do).
+    void setAlwaysTip(bool on)
+    {
+        always_ = on;
+        apply();
+    }
+    bool isAlwaysTip() const { return always_; }
     int maxWidth() const { return maxWidth_; }
     void addTool(QWidget* tool, const QString& text);
     void activate(bool on);
@@ -34,6 +41,7 @@ private:
     QString text_;
     int maxWidth_ = 0;
     bool active_ = false;
+    bool always_ = false;
 };
 
 // Word-wraps a text for a tool tip so that no line is wider than `width` pixels.

@@ -3,6 +3,7 @@
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "os/Registry.h"
 #include "support/ScopedRegistry.h"
+#include "ui/Resources.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -179,6 +180,36 @@ TEST_F(Balloon, TheUsersSettingOfBalloonTipsDecides)
     const std::size_t balonku = prompter.balloons().size();
     BalonekNeboZprava(0x40, L"Uloženo", L"C:\\Projekty\\Kanalizace.vxc", second);
     EXPECT_EQ(prompter.balloons().size(), balonku + 1);
+}
+
+// The title and the text by string-table id, loaded first.
+TEST_F(Balloon, TitleAndTextFromTheStringTable)
+{
+    ui::registerString(31001, L"Souřadnice byly uloženy do souboru:");
+    ui::registerString(31002, L"/data/Stoka A.csv");
+    ZobrazBalonek(31001, 31002, second, BALONEK_INFORMACE);
+    const QPoint bod(40, 60);
+    ZobrazBalonek(31001, 31002, &bod, BALONEK_ZADNA);
+    ASSERT_EQ(live(), 2u);
+    EXPECT_EQ(CBalloonMsgWnd::Vsechny()[0]->Okno()->title(), QString("Souřadnice byly uloženy do souboru:"));
+    EXPECT_EQ(CBalloonMsgWnd::Vsechny()[1]->Okno()->pos(), bod - QPoint(20, 0));
+    ASSERT_EQ(prompter.balloons().size(), 2u);
+    EXPECT_EQ(prompter.balloons()[0].text, L"/data/Stoka A.csv");
+    EXPECT_EQ(prompter.balloons()[0].at, second);
+    EXPECT_EQ(prompter.balloons()[1].title, L"Souřadnice byly uloženy do souboru:");
+
+    BalonekNeboZprava(0x30, 31001, 31002, second);
+    ASSERT_EQ(prompter.balloons().size(), 3u);
+    EXPECT_EQ(prompter.balloons()[2].icon, BALONEK_VAROVANI);
+    NastavZjisteniBalonku([]() { return false; });
+    prompter.answer(ui::IdOk);
+    BalonekNeboZprava(0x10, 31001, 31002, second);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].text, L"/data/Stoka A.csv");
+    EXPECT_EQ(prompter.asked()[0].title, L"Souřadnice byly uloženy do souboru:");
+    ui::registerString(31001, L"");
+    ui::registerString(31002, L"");
+    EXPECT_EQ(ui::loadString(31001), L"");
 }
 
 } // namespace

@@ -71,6 +71,22 @@ TEST_F(CheckedEdit, AFullBoxRefusesEvenWhenTheWholeTextIsSelected)
     EXPECT_EQ(prompter.balloons()[0].text, L"Zadejte celé číslo\nmax. 3 znaků");
 }
 
+TEST_F(CheckedEdit, ALongerTextSetByTheProgramTakesAReplacementTypedOverItsSelection)
+{
+    // Only a box at exactly its length refuses: a longer text (set by the program, invalid)
+    // takes a character typed over the whole selected text, which makes it valid again.
+    CCheckedEdit* e = make(KONTROLA_CELE_CISLO, 3);
+    e->setText("12345");
+    EXPECT_FALSE(e->IsValid());
+    const std::size_t balonky = prompter.balloons().size();
+    e->setFocus();
+    e->selectAll();
+    type(e, "7");
+    EXPECT_EQ(e->text(), QString("7"));
+    EXPECT_EQ(prompter.balloons().size(), balonky);
+    EXPECT_TRUE(e->IsValid());
+}
+
 TEST_F(CheckedEdit, InvalidTextTurnsRedOnYellowAndIsNotPassedOn)
 {
     CCheckedEdit* e = make(KONTROLA_CELE_CISLO);

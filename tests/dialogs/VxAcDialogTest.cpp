@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -50,6 +52,26 @@ TEST(VxAcDialog, TheFirstToolTipOfAControlWinsAndIsShownOnIt)
     EXPECT_TRUE(d.edit->toolTip().isEmpty()); // no tip window before initialisation
     d.ensureInitialized();
     EXPECT_EQ(d.edit->toolTip(), QString("Předpona hladin výkresu"));
+}
+
+TEST(VxAcDialog, ToolTipsShowAlsoWhileTheDialogIsInactive)
+{
+    // The mouse rests on the edit of a dialog while another window is the active one.
+    Sample d(L"Záhlaví");
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QWidget jine;
+    jine.setWindowTitle("Jiné okno");
+    jine.setGeometry(d.geometry().right() + 50, d.geometry().top(), 200, 100);
+    jine.show();
+    jine.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&jine));
+    ASSERT_FALSE(d.isActiveWindow());
+    QToolTip::hideText();
+    QTest::mouseMove(d.edit, QPoint(8, 8));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    EXPECT_EQ(QToolTip::text(), QString("Předpona hladin výkresu"));
+    QToolTip::hideText();
 }
 
 TEST(ToolTipInfoCopy, ACopyHasItsOwnControl)

@@ -151,19 +151,25 @@ TEST_F(KatalogCombo, FillingKeepsTheCurrentProfileByItsDN)
     EXPECT_EQ(prof.currentText().toStdWString(), profil->GetPopis());
 }
 
-TEST_F(KatalogCombo, EmptyListWarnsAndLeavesTheProfilesAlone)
+TEST_F(KatalogCombo, EmptyListWarnsAndEmptiesTheProfiles)
 {
+    // The profiles listed before belong to a material that is no longer there (here it left
+    // the catalogue, as an editor's emptying does): no item may keep pointing at them.
     CVyxProfil* profil = nullptr;
     mat.FillMaterials(beton, &profil, FILTR_VSE);
-    const auto pred = texty(prof);
+    ASSERT_GT(prof.count(), 0);
+    ASSERT_TRUE(katalog.VymazMaterial(L"Beton"));
+    beton = nullptr;
     ui::ScriptedPrompter prompter;
     prompter.answer(ui::IdOk, false, L"Nejsou definovány materiály pro tuto síť\neditujte materiály nebo změňte filtr");
+    profil = nullptr;
     mat.FillMaterials(nullptr, &profil, 0x800000001ull);
     EXPECT_EQ(mat.count(), 0);
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].title, L"VyxCut pro BricsCad");
     EXPECT_EQ(prompter.asked()[0].icon, ui::Icon::Warning);
-    EXPECT_EQ(texty(prof), pred);
+    EXPECT_EQ(prof.count(), 0);
+    EXPECT_EQ(prof.VybranyProfil(), nullptr);
 }
 
 TEST_F(KatalogCombo, ChangingTheMaterialKeepsTheDNAsFarAsPossible)

@@ -20,7 +20,9 @@
 #include "ui/Resources.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -379,6 +381,50 @@ TEST_F(EditorMaterialu, NamesAtTheirLengthLimits)
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->GetNazevVykres(), nazev.toStdWString());
     EXPECT_EQ(m->GetVyrobce(), vyrobce.toStdWString());
+}
+
+// A pasted name longer than its limit is not cut: the edit shows it whole and invalid, and
+// "Ulož.." refuses it with the edit's balloon until a name that fits is typed over it.
+TEST_F(EditorMaterialu, APastedNameLongerThanItsLimitStaysWholeAndIsRefusedAtTheSave)
+{
+    const QString dlouhy = QStringLiteral("Kanalizační trouby kameninové"); // 29 characters
+    spust([&](CVxDlgMatEdituj& e) {
+        QTest::mouseClick(prvek<QPushButton>(e, 11066), Qt::LeftButton);
+        ASSERT_EQ(e.Rezim(), CVxDlgMatEdituj::REZIM_PRIDAT);
+        auto* nazev = prvek<CCheckedEdit>(e, 11084);
+        auto* vyrobce = prvek<CCheckedEdit>(e, 11070);
+        for (CCheckedEdit* edit : {nazev, vyrobce}) {
+            QApplication::clipboard()->setText(dlouhy);
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(edit->text(), dlouhy);
+        }
+        napis(e, 11075, QStringLiteral("0.5"));
+        const std::size_t balonku = prompter.balloons().size();
+        QTest::mouseClick(prvek<QPushButton>(e, 11082), Qt::LeftButton);
+        EXPECT_EQ(e.Rezim(), CVxDlgMatEdituj::REZIM_PRIDAT);
+        ASSERT_EQ(prompter.balloons().size(), balonku + 1);
+        EXPECT_EQ(prompter.balloons().back().title, L"Příliš dlouhý název");
+        EXPECT_EQ(prompter.balloons().back().text, L"Maximální délka je omezena na 20 znaků");
+        EXPECT_EQ(prompter.balloons().back().at, nazev);
+        // A name that fits, typed over the pasted one; the maker still too long.
+        nazev->setFocus();
+        QTest::keyClick(nazev, Qt::Key_A, Qt::ControlModifier);
+        vxtest::typeText(nazev, QStringLiteral("Kamenina"));
+        QTest::mouseClick(prvek<QPushButton>(e, 11082), Qt::LeftButton);
+        EXPECT_EQ(e.Rezim(), CVxDlgMatEdituj::REZIM_PRIDAT);
+        EXPECT_EQ(prompter.balloons().back().text, L"Maximální délka je omezena na 25 znaků");
+        EXPECT_EQ(prompter.balloons().back().at, vyrobce);
+        vyrobce->setFocus();
+        QTest::keyClick(vyrobce, Qt::Key_A, Qt::ControlModifier);
+        vxtest::typeText(vyrobce, QStringLiteral("Keramo"));
+        QTest::mouseClick(prvek<QPushButton>(e, 11082), Qt::LeftButton);
+        EXPECT_EQ(e.Rezim(), CVxDlgMatEdituj::REZIM_SEZNAM);
+        QTest::mouseClick(prvek<QPushButton>(e, 1), Qt::LeftButton);
+    });
+    ASSERT_NE(katalog.NajdiMaterial(L"Kamenina"), nullptr);
+    EXPECT_EQ(katalog.NajdiMaterial(L"Kamenina")->GetVyrobce(), L"Keramo");
 }
 
 TEST_F(EditorMaterialu, CopiesAMaterialWithItsProfilesButNotItsHolders)

@@ -15,6 +15,7 @@
 #include "ui/Help.h"
 #include "ui/ModalDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -664,6 +666,58 @@ TEST_F(MatVyberTest, EditorButtonRunsTheEditorOnTheCatalogueAndShowsItsNewMateri
         ASSERT_NE(radek, nullptr);
         EXPECT_EQ(katalog.NajdiMaterial(radek->m_pMaterial->GetName()), radek->m_pMaterial);
     }
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+// The editor opened from the chooser deletes every material with its "X" and ends with OK:
+// the caller's catalogue then holds no material, the profiles the chooser listed are gone,
+// and the chooser's profile list is empty before it paints again.
+TEST_F(MatVyberTest, EditorOkThatLeavesNoMaterialEmptiesTheProfileList)
+{
+    vxtest::ScopedRegistry registr;
+    const fs::path data = registr.folder() / "Data";
+    registr.setMachineValue(REG_KLIC_PILVERANDO, L"CommonDataPath", os::RegValue::string(os::wideFromPath(data)));
+    fs::create_directories(data / "Vuvuvadaz");
+    auto klikniMysi = [](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    };
+    bool editorBezel = false, hotovo = false;
+    Ridic r([&](ui::Dialog& d) {
+        d.resize(760, 620);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QApplication::processEvents();
+        if (auto* editor = dynamic_cast<CVxDlgMatEdituj*>(&d)) {
+            editorBezel = true;
+            for (int i = 0; i < 10 && editor->PracovniKatalog().GetPocet() > 0; ++i)
+                klikniMysi(editor->control<QPushButton>(CVxDlgMatEdituj::IDC_VYMAZ_MAT));
+            EXPECT_EQ(editor->PracovniKatalog().GetPocet(), 0u);
+            klikniMysi(editor->control<QPushButton>(ui::ResultOk));
+            return;
+        }
+        // The chooser: a click on "PE 100" lists its three profiles.
+        QTreeWidget* seznam = dlg.SeznamMaterialu();
+        const auto nalezene = seznam->findItems(QStringLiteral("PE 100"), Qt::MatchExactly, 0);
+        ASSERT_EQ(nalezene.size(), 1);
+        const QRect radek = seznam->visualItemRect(nalezene.front());
+        QTest::mouseClick(seznam->viewport(), Qt::LeftButton, {}, radek.center());
+        ASSERT_EQ(dlg.AktualniMaterial(), pe);
+        ASSERT_EQ(Profily().size(), 3u);
+        klikniMysi(Prvek<QPushButton>(D::IDC_EDITACE));
+        ASSERT_TRUE(editorBezel);
+        EXPECT_EQ(katalog.GetPocet(), 0u);
+        EXPECT_EQ(Radky(), std::vector<std::wstring>{});
+        // No row is left to point at a profile that went with its material.
+        EXPECT_EQ(dlg.ProfilyWidget()->Send(TVM_GETNEXTITEM, TVGN_ROOT, 0), 0);
+        EXPECT_EQ(dlg.AktualniMaterial(), nullptr);
+        EXPECT_EQ(Text(D::IDC_NAZEV), L"");
+        dlg.grab(); // the next paint
+        hotovo = true;
+        QTest::keyClick(seznam, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dlg.RunModal(&katalog, FILTR_VSE, nullptr, true), ui::ResultCancel);
+    EXPECT_TRUE(hotovo);
     EXPECT_TRUE(prompter.asked().empty());
 }
 

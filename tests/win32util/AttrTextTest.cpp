@@ -223,3 +223,34 @@ TEST(AttrDisabled, EmptyRectanglesAlignmentAndPrefixes)
     EXPECT_EQ(outs[0], L"textOut 58,5 \"Uložit\" #FFFFFF");
     EXPECT_EQ(outs[1], L"textOut 57,4 \"Uložit\" #A0A0A0");
 }
+
+TEST(AttrCalcSize, PrefixesTabsAndLineBreaksAsTheFormattedDrawingShowsThem)
+{
+    // Seven pixels a character, lines 13 high; a tab stop every 8 average characters (56).
+    ui::RecordingDC dc(7);
+    Surface s(dc);
+    struct Case {
+        const wchar_t* text;
+        std::uint32_t flags;
+        int width, height;
+    };
+    const Case cases[] = {
+        {L"&Ano", DT_SINGLELINE, 21, 13},                 // the prefix is not drawn
+        {L"&Ano", DT_SINGLELINE | DT_NOPREFIX, 28, 13},   // unless prefixes are off
+        {L"Ulo&&žit&", DT_SINGLELINE, 49, 13},            // "&&" is one, a last "&" none
+        {L"a\tb", DT_SINGLELINE | DT_EXPANDTABS, 63, 13}, // b at the first stop
+        {L"a\tb", DT_SINGLELINE, 21, 13},                 // a tab not expanded is a character
+        {L"a\tb", DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | (3u << 8), 28, 13}, // stops of 3 characters
+        {L"abcd\r\ne", 0, 28, 26},                        // CR LF is one break
+        {L"ab\rcde", 0, 21, 26},                          // a CR alone breaks too
+        {L"ab\rcde", DT_SINGLELINE, 42, 13},              // not on a single line
+        {L"a\n\nb", 0, 7, 39},
+    };
+    for (const Case& c : cases) {
+        int wh[2] = {};
+        EXPECT_EQ(CalcTextSizeW(&s, c.text, c.flags | CT_STORE, {nullptr, wh}), c.width) << std::hex << c.flags;
+        EXPECT_EQ(wh[0], c.width);
+        EXPECT_EQ(wh[1], c.height) << std::hex << c.flags;
+    }
+    EXPECT_EQ(CalcTextSizeA(&s, "&Ano", DT_SINGLELINE, {}), 21);
+}

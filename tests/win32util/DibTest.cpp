@@ -556,3 +556,112 @@ TEST(DibPixels, SmoothAndSetPixel)
     ASSERT_EQ(SetDibPixel(*pal, IndexColor(9), 0, 0), 1);
     EXPECT_EQ(px(*pal, 0, 0) & 0xFFFFFF, 0x0000FFu); // entry 9: blue
 }
+
+namespace {
+// A DIB as the loader keeps a compressed one: its header and the data as they came.
+DibPtr compressed(int w, int h, int bits, std::uint32_t compression, std::vector<std::uint8_t> data,
+                  std::vector<std::uint32_t> table = {})
+{
+    const auto size = static_cast<std::uint32_t>(data.size());
+    DibPtr d = LoadDib(DibContext{}, packed(w, h, bits, std::move(table), std::move(data), size, compression), 0);
+    EXPECT_NE(d, nullptr);
+    if (d) {
+        EXPECT_EQ(d->header.compression, compression);
+    }
+    return d;
+}
+} // namespace
+
+TEST(DibCompressed, NoOperationWalksCompressedDataAsPixels)
+{
+    // A 2000 x 2000 PNG-compressed DIB of 8 bytes, an RLE8 one of 4 bytes with a palette, and
+    // plain rows shorter than the header says: every operation that walks pixels refuses
+    // them and changes nothing.
+    std::vector<DibPtr> dibs;
+    dibs.push_back(compressed(2000, 2000, 32, BI_PNG, {0x89, 'P', 'N', 'G', 1, 2, 3, 4}));
+    dibs.push_back(compressed(300, 200, 8, BI_RLE8, {2, 7, 0, 1}, std::vector<std::uint32_t>(256, 0x808080)));
+    dibs.push_back(compressed(640, 480, 24, BI_JPEG, {0xFF, 0xD8, 0xFF, 0xD9}));
+    DibPtr shortRows = CreateDib(DibContext{}, 64, 64, 32);
+    shortRows->bits.resize(16);
+    dibs.push_back(std::move(shortRows));
+    DibPtr plain = dib32(4, 4, std::vector<std::uint32_t>(16, 0xFF102030u));
+    const std::vector<std::uint8_t> mask(static_cast<std::size_t>(DibRowLength(2000, 1)) * 2000, 0xFF);
+    for (DibPtr& d : dibs) {
+        ASSERT_NE(d, nullptr);
+        SCOPED_TRACE(d->header.compression);
+        const std::vector<std::uint8_t> before = d->bits;
+        EXPECT_EQ(GetDibCornerColor(*d), 0x80000000u);
+        EXPECT_EQ(DibPixelBGRA(*d, 1, 1), 0u);
+        EXPECT_EQ(DrawDibInto(*d, 0, 0, plain.get()), 0);
+        EXPECT_EQ(DrawDibInto(*plain, 0, 0, d.get()), 0);
+        EXPECT_EQ(CopyDibRectInto(*d, 0, 0, 4, 4, plain.get()), 0);
+        EXPECT_EQ(CopyDibRectInto(*plain, 0, 0, 4, 4, d.get()), 0);
+        if (d->header.bitCount > 8) {
+            EXPECT_EQ(TintDib(*d, RGBRef(0, 0, 255), 0), 0);
+        }
+        EXPECT_EQ(ApplyDibMask(*d, mask, RGBRef(255, 0, 0) | CLR_OPAQUE_OTHERS), 0);
+        EXPECT_EQ(SetDibPixel(*d, 0xFF0000FFu, 5, 5), 0);
+        EXPECT_EQ(SmoothDib(*d, 0, 0, 50, 50), 0);
+        EXPECT_EQ(AlphaBlendDib(*d, 0, 0, *plain, 0, 0, 4, 4), 0);
+        EXPECT_EQ(AlphaBlendDib(*plain, 0, 0, *d, 0, 0, 4, 4), 0);
+        EXPECT_EQ(StretchDibArea(*d, *plain, 0, 0, 4, 4, 0, 0, 100, 100), 0);
+        EXPECT_EQ(StretchDibArea(*plain, *d, 0, 0, 100, 100, 0, 0, 4, 4), 0);
+        EXPECT_EQ(CompositeDibOnColor(*d, RGBRef(0, 0, 0)), 0);
+        EXPECT_EQ(GetDibBitmap(d.get()), nullptr);
+        EXPECT_EQ(GetLastErrorValue(), ErrInvalidData);
+        EXPECT_EQ(GetDibMemoryDC(d.get()), nullptr);
+        EXPECT_TRUE(DibToImage(*d).isNull());
+        EXPECT_EQ(d->bits, before);
+    }
+    EXPECT_EQ(px(*plain, 3, 3), 0xFF102030u);
+    // The palette of an RLE8 DIB is no pixel data: tinting it is allowed.
+    EXPECT_EQ(TintDib(*dibs[1], RGBRef(0, 0, 255), 0), 1);
+}
+
+TEST(DibMemoryDC, DrawsIntoThePixelsAtOnceAndKeepsPixelsSetBetweenDrawings)
+{
+    for (int bits : {32, 24, 8}) {
+        SCOPED_TRACE(bits);
+        DibPtr d = CreateDib(DibContext{}, 8, 4, static_cast<std::uint32_t>(bits));
+        ui::DC* dc = GetDibMemoryDC(d.get());
+        ASSERT_NE(dc, nullptr);
+        dc->fillRect({0, 0, 2, 2}, ui::rgb(255, 0, 0));
+        // In the pixels and in a saved file before the context is released.
+        EXPECT_EQ(px(*d, 1, 1) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(px(*d, 2, 2) & 0xFFFFFF, 0u);
+        const std::vector<std::uint8_t> file = DibFileBytes(*d);
+        DibPtr saved = LoadDib(DibContext{}, std::span(file).subspan(14), 0);
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(px(*saved, 0, 0) & 0xFFFFFF, 0xFF0000u);
+        // A pixel set between two drawings stays.
+        ASSERT_EQ(SetDibPixel(*d, bits == 8 ? IndexColor(9) : 0x0000FFu, 5, 0), 1);
+        dc->fillRect({6, 2, 8, 4}, ui::rgb(0, 255, 0));
+        EXPECT_EQ(px(*d, 5, 0) & 0xFFFFFF, 0x0000FFu);
+        EXPECT_EQ(px(*d, 7, 3) & 0xFFFFFF, 0x00FF00u);
+        EXPECT_EQ(px(*d, 0, 0) & 0xFFFFFF, 0xFF0000u);
+        ASSERT_EQ(ReleaseDibDC(d.get()), 1);
+        EXPECT_EQ(px(*d, 5, 0) & 0xFFFFFF, 0x0000FFu);
+        EXPECT_EQ(px(*d, 7, 3) & 0xFFFFFF, 0x00FF00u);
+        EXPECT_EQ(ReleaseDibDC(d.get()), 0);
+    }
+}
+
+TEST(DibMemoryDC, EachDibAnswersItsOwnBitmap)
+{
+    DibPtr red = dib32(2, 1, {0xFFFF0000u, 0xFFFF0000u});
+    DibPtr green = dib32(2, 1, {0xFF00FF00u, 0xFF00FF00u});
+    const QImage* a = GetDibBitmap(red.get());
+    const QImage* b = GetDibBitmap(green.get());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(b->pixel(0, 0), 0xFF00FF00u);
+    // The same bitmap again, up to date with the pixels; a drawing shows in it at once.
+    SetDibPixel(*red, 0xFF0000FFu, 1, 0);
+    EXPECT_EQ(GetDibBitmap(red.get()), a);
+    EXPECT_EQ(a->pixel(1, 0), 0xFF0000FFu);
+    GetDibMemoryDC(red.get())->fillRect({0, 0, 1, 1}, ui::rgb(1, 2, 3));
+    EXPECT_EQ(a->pixel(0, 0), 0xFF010203u);
+    EXPECT_EQ(b->pixel(0, 0), 0xFF00FF00u);
+}

@@ -353,3 +353,91 @@ TEST(SmoothLines, AntiAliasedPicture)
         }
     EXPECT_GT(between, 20);
 }
+
+TEST(SysQuery, RegistryRootOfCodePageTextFromByte0x80Up)
+{
+    // Bytes from 0x80 up (Czech letters of code page 1250) are no letters of the prefix,
+    // wherever they stand.
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const char c = static_cast<char>(b);
+        for (int at = 0; at < 14; ++at) {
+            std::string path = "HKEY_LOCAL_Xx\\";
+            path[static_cast<std::size_t>(at)] = c;
+            const char* rest = SkipRegistryRootA(path.c_str());
+            const std::size_t skipped = static_cast<std::size_t>(rest - path.c_str());
+            EXPECT_EQ(skipped, at < 5 ? 0u : at < 11 ? 5u : 11u) << b << " at " << at;
+        }
+    }
+    EXPECT_STREQ(SkipRegistryRootA("HKEY_\xC8" "ESK\xC9"), "\xC8" "ESK\xC9");
+}
+
+TEST(SysQuery, MachineNameInEachFormat)
+{
+    SetMachineNameForTests("stroj-projekce.kancelar.example");
+    struct Case {
+        int format;
+        const char* name;
+    };
+    const Case cases[] = {
+        {-1, "STROJ-PROJEKCE"}, {0, "STROJ-PROJEKCE"}, {4, "STROJ-PROJEKCE"},
+        {1, "stroj-projekce"},  {5, "stroj-projekce"}, {2, "kancelar.example"},
+        {6, "kancelar.example"}, {3, "stroj-projekce.kancelar.example"}, {7, "stroj-projekce.kancelar.example"},
+    };
+    for (const Case& c : cases) {
+        char narrow[64] = "x";
+        wchar_t wide[64] = L"x";
+        EXPECT_EQ(GetMachineNameA(narrow, 64, c.format), static_cast<int>(std::strlen(c.name))) << c.format;
+        EXPECT_STREQ(narrow, c.name) << c.format;
+        EXPECT_EQ(GetMachineNameW(wide, 64, c.format), static_cast<int>(std::strlen(c.name))) << c.format;
+        EXPECT_EQ(std::wstring(wide), std::wstring(c.name, c.name + std::strlen(c.name))) << c.format;
+    }
+    // The computer's name is at most 15 characters; an unknown format is refused.
+    SetMachineNameForTests("velmi-dlouhy-nazev-stroje");
+    char narrow[64] = "x";
+    EXPECT_EQ(GetMachineNameA(narrow, 64, 0), 15);
+    EXPECT_STREQ(narrow, "VELMI-DLOUHY-NA");
+    SetLastErrorValue(0);
+    EXPECT_EQ(GetMachineNameA(narrow, 64, 8), 0);
+    EXPECT_EQ(GetLastErrorValue(), ErrInvalidParameter);
+    EXPECT_STREQ(narrow, "");
+    // Too small a buffer for another format: "more data".
+    EXPECT_EQ(GetMachineNameA(narrow, 5, 1), 0);
+    EXPECT_EQ(GetLastErrorValue(), 234u);
+    SetMachineNameForTests("");
+}
+
+TEST(SysQuery, OwnerBuffersAreCheckedInTheFormsOwnCharacters)
+{
+    // "uživatel" is 8 UTF-16 units (9 with the terminator), 9 bytes of UTF-8: a wide buffer
+    // of 10 holds it, a narrow one of 10 too (code page 1250: one byte a letter).
+    SetAccountNamesForTests("uživatel", "projektanti");
+    wchar_t owner[10] = {}, domain[13] = {};
+    EXPECT_EQ(GetObjectOwnerW(L"HKEY_CURRENT_USER\\Software", SE_REGISTRY_KEY, owner, 10, domain, 13), 0);
+    EXPECT_STREQ(owner, L"uživatel");
+    EXPECT_STREQ(domain, L"projektanti");
+    EXPECT_EQ(GetObjectOwnerW(L"HKEY_CURRENT_USER\\Software", SE_REGISTRY_KEY, owner, 9, nullptr, 0), -3);
+    char narrow[10] = {};
+    EXPECT_EQ(GetObjectOwnerA("HKEY_CURRENT_USER\\Software", SE_REGISTRY_KEY, narrow, 10, nullptr, 0), 0);
+    EXPECT_STREQ(narrow, "u\x9Eivatel");
+    EXPECT_EQ(GetObjectOwnerA("HKEY_CURRENT_USER\\Software", SE_REGISTRY_KEY, narrow, 9, nullptr, 0), -3);
+    SetAccountNamesForTests("", "");
+}
+
+TEST(SmoothLines, TheCallersPainterKeepsItsOwnAntiAliasing)
+{
+    // A painter that drew anti-aliased before still does after the smooth surface ends;
+    // one that did not still does not.
+    QImage img(20, 20, QImage::Format_ARGB32);
+    QPainter p(&img);
+    ui::PainterDC dc(p);
+    Surface s(dc, &p);
+    ASSERT_TRUE(StartSmoothDrawing());
+    for (bool before : {true, false}) {
+        p.setRenderHint(QPainter::Antialiasing, before);
+        SmoothSurface* surface = BeginSmoothSurface(s);
+        EXPECT_TRUE(p.testRenderHint(QPainter::Antialiasing));
+        EXPECT_EQ(EndSmoothSurface(surface), 1);
+        EXPECT_EQ(p.testRenderHint(QPainter::Antialiasing), before);
+    }
+    EndSmoothDrawing();
+}

@@ -196,3 +196,76 @@ TEST(Themes, MenuItemImageListCells)
         EXPECT_EQ(rec.callsOf(L"drawText")[0].rfind(L"drawText 20,0,200,24", 0), 0u) << rec.callsOf(L"drawText")[0];
     }
 }
+
+TEST_F(Classic, NarrowTextsAreCodePageTexts)
+{
+    dc.clear();
+    DrawPushButton(s, "Ulo\x9Eit", {0, 0, 80, 24}, 1 | TD_NARROW, 0);
+    EXPECT_EQ(dc.callsOf(L"drawText").at(0), L"drawText 0,0,80,24 \"Uložit\" 37 #000000");
+    dc.clear();
+    DrawCheckBox(s, "\x8A" "achta", {0, 0, 120, 21}, 1 | TD_NARROW, 0);
+    EXPECT_EQ(dc.callsOf(L"drawText").at(0), L"drawText 16,0,120,21 \"Šachta\" 36 #000000");
+    dc.clear();
+    DrawMenuItem(s, "Zav\xF8\xEDt", {0, 0, 200, 24}, 1 | TD_NARROW, nullptr, -5);
+    EXPECT_EQ(dc.callsOf(L"drawText").at(0), L"drawText 0,0,200,24 \"Zavřít\" 37 #000000");
+    // Without the bit the same parts take wide text.
+    dc.clear();
+    DrawRadioButton(s, L"Voda", {0, 0, 120, 21}, 1, 0);
+    EXPECT_EQ(dc.callsOf(L"drawText").at(0), L"drawText 16,0,120,21 \"Voda\" 36 #000000");
+}
+
+TEST_F(Classic, TreeGlyphBarsRunToTheRightAndBottomEdgeLessOne)
+{
+    dc.clear();
+    DrawGlyph(s, {0, 0, 9, 9}, (0u << 4) | 1);
+    EXPECT_EQ(dc.callsOf(L"fillRect"), (std::vector<std::wstring>{L"fillRect 0,0,9,9 #FFFFFF", L"fillRect 2,3,8,5 #808080",
+                                                                   L"fillRect 3,2,5,8 #808080"}));
+}
+
+TEST(Themes, ThemedButtonBandMenuAlignmentAndNarrowCaption)
+{
+    // Themed parts draw their figures through the painter and their texts and fills through
+    // the device context, which records them here.
+    SetThemesAvailableForTests(true);
+    QImage img(240, 60, QImage::Format_ARGB32);
+    QPainter p(&img);
+    ui::RecordingDC dc;
+    Surface s(dc, &p);
+
+    // With bit 9 only the 2-pixel band inside the edge that the drawing rectangle leaves out.
+    DrawPushButton(s, L"OK", {0, 0, 40, 30}, 1 | TD_BACKGROUND, 5);
+    EXPECT_EQ(dc.callsOf(L"fillRect"), (std::vector<std::wstring>{L"fillRect 0,0,40,2 #F0F0F0", L"fillRect 0,28,40,30 #F0F0F0",
+                                                                   L"fillRect 0,2,2,28 #F0F0F0", L"fillRect 38,2,40,28 #F0F0F0"}));
+    dc.clear();
+    DrawPushButton(s, L"OK", {0, 0, 40, 30}, 1 | TD_BACKGROUND, 1);
+    EXPECT_EQ(dc.callsOf(L"fillRect"), (std::vector<std::wstring>{L"fillRect 0,0,40,1 #F0F0F0", L"fillRect 0,29,40,30 #F0F0F0",
+                                                                   L"fillRect 0,1,1,29 #F0F0F0", L"fillRect 39,1,40,29 #F0F0F0"}));
+    dc.clear();
+    DrawPushButton(s, L"OK", {0, 0, 40, 30}, 1 | TD_BACKGROUND, 0);
+    EXPECT_TRUE(dc.callsOf(L"fillRect").empty());
+
+    // A narrow caption: at most 64 characters.
+    dc.clear();
+    const std::string dlouhy(70, 'x');
+    DrawPushButton(s, dlouhy.c_str(), {0, 0, 240, 30}, 1 | TD_NARROW, 0);
+    const auto texts = dc.callsOf(L"drawText");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(L"\"" + std::wstring(64, L'x') + L"\""), std::wstring::npos) << texts[0];
+
+    // The menu item's text: left at the gap (none: at the left edge), centred or right.
+    struct Case {
+        std::uint32_t flags;
+        std::wstring call;
+    };
+    const Case cases[] = {
+        {1, L"drawText 10,0,200,24 \"Otevřít\" 36 #000000"},
+        {1 | TextGap(12), L"drawText 22,0,200,24 \"Otevřít\" 36 #000000"},
+        {1 | TD_MENU_CENTRE, L"drawText 10,0,200,24 \"Otevřít\" 37 #000000"},
+        {1 | TD_MENU_RIGHT, L"drawText 10,0,200,24 \"Otevřít\" 38 #000000"},
+    };
+    for (const Case& c : cases) {
+        dc.clear();
+        DrawMenuItem(s, L"Otevřít", {10, 0, 200, 24}, c.flags, nullptr, -5);
+        EXPECT_EQ(dc.callsOf(L"drawText").at(0), c.call) << std::hex << c.flags;
+    }
+}

@@ -357,6 +357,10 @@ void CVyxMatCombo::FillMaterials(CVyxMaterial* aktualni, CVyxProfil** profil, st
     if (aktualni && !aktualniVSeznamu)
         addItem(QString::fromStdWString(aktualni->GetName()), ukazatel(aktualni));
     if (count() == 0) {
+        // No material, no profile: the profiles listed before may have gone with their
+        // material (an editor that emptied the catalogue), and an item must not point at them.
+        if (m_pProfily)
+            m_pProfily->FillProfiles(nullptr, nullptr);
         ui::messageBox(this, L"Nejsou definovány materiály pro tuto síť\neditujte materiály nebo změňte filtr",
                        L"VyxCut pro BricsCad", ui::Buttons::Ok, ui::Icon::Warning);
         return;
