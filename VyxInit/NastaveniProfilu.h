@@ -22,9 +22,10 @@ inline constexpr const wchar_t* SOUBOR_MENU = L"VyxCut.mns";
 // The only product name on which the trusted locations are changed (case-sensitive).
 inline constexpr const wchar_t* PRODUKT_S_DUVERYHODNYMI_CESTAMI = L"AutoCAD";
 
-// Changes the host's settings of the current profile. Throws CVyxException; a failure
-// after the support path was written puts the support path back as it was, so a profile
-// is never left half set up. The template settings only print their failures.
+// Changes the host's settings of the current profile. Throws CVyxException; every folder
+// is read before anything changes, and a failure of the trusted locations after the
+// support path was written leaves the support path written (complete on its own; the
+// error asks for the rest by hand). The template settings only print their failures.
 void InicializujProfil(std::uint32_t volby);
 // Unloads and loads VyxCut's partial menu again; a menu that cannot be loaded is reported
 // with ZobrazVarovaniMenu. Throws nothing of its own.

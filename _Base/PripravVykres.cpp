@@ -4,6 +4,7 @@
 #include "_Base/VyxGlobals.h"
 #include "_Spolecny/CVyxEntity.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxPredponaVykresu.h"
 #include "_Spolecny/CVyxSet.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
@@ -72,6 +73,8 @@ void UkazLehkouVyjimku(const wchar_t* text)
 bool PripravVykres()
 {
     CVyxNastav& n = Nastaveni();
+    // The layers of the preparation share one answer about the prefix.
+    JednaOtazkaNaPredponu jednaOtazka;
     n.ZapomenOdpoved(ODPOVED_ODEMKNOUT_HLADINY);
     try {
         OdemkniHladinu0(n);

@@ -549,7 +549,7 @@ void CVyxAutoTrasa::BuildConnections(CVyxSit& sit)
             NakresliDocasnouUsecku(s.m_Zacatek, s.m_Konec, 2, -1);
             cad::Point2d bod;
             if (!VyberBod(bod, L"Nalezeno více potencionálních napojovacích bodů, vyber správný napojovací bod přípojky: ")) {
-                SmazDocasnouGrafiku(false, false);
+                SmazDocasnouGrafiku(true, true);
                 for (CVyxBod* b : nalezene)
                     uvolniNapojeni(b, zaznamy);
                 continue;
@@ -566,7 +566,7 @@ void CVyxAutoTrasa::BuildConnections(CVyxSit& sit)
                     uvolniNapojeni(b, zaznamy);
                 continue;
             }
-            SmazDocasnouGrafiku(false, false);
+            SmazDocasnouGrafiku(true, true);
             for (CVyxBod* b : nalezene)
                 if (b != vybrane)
                     uvolniNapojeni(b, zaznamy);
@@ -635,7 +635,7 @@ void CVyxAutoTrasa::BuildConnections(CVyxSit& sit)
             NakresliDocasnouPolylinii({cad::Point3d(prvni.x, prvni.y, 0.0), cad::Point3d(druhy.x, druhy.y, 0.0)}, {0.0, 0.0}, 2, 1);
             cad::Point2d bod;
             const bool dano = VyberBod(bod, L"Vyber konec přípojky (přípojkovou šachtu): ");
-            SmazDocasnouGrafiku(false, false);
+            SmazDocasnouGrafiku(true, true);
             if (dano && bod.isEqualTo(prvni, tolN))
                 z.body = {z.poloha, prvni};
             else

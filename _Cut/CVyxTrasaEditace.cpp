@@ -47,7 +47,7 @@ void Zprava(const wchar_t* text)
     ui::messageBox(nullptr, text, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
 }
 
-void SmazGrafiku() { SmazDocasnouGrafiku(false, true); }
+void SmazGrafiku() { SmazDocasnouGrafiku(true, true); }
 
 host::Editor* Editor()
 {

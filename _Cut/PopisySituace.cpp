@@ -10,6 +10,7 @@
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxFunkceDWG.h"
+#include "_Spolecny/CVyxPredponaVykresu.h"
 #include "_Spolecny/CVyxSet.h"
 #include "_Spolecny/CVyxTrans.h"
 #include "_Spolecny/CVyxXRecord.h"
@@ -45,6 +46,7 @@ void ZajistiHladinySituace(CVyxSit& sit)
 
 bool VykresliSituaci(CVyxBaseCont& co, bool trojrozmerne)
 {
+    JednaOtazkaNaPredponu jednaOtazka;
     // The transaction first: a drawing that cannot take one gets no layers either.
     CVyxTrans transakce;
     if (!transakce.Start())
@@ -80,6 +82,8 @@ void ZajistiHladinyPopisu(CVyxSit& sit, int32_t priznaky)
 template <class VolbyTras>
 void Popis(std::span<CVyxBaseCont* const> kontejnery, int32_t priznakyPopisu, VolbyTras volbyTras, uint32_t maska)
 {
+    // The label layers of every network share one answer about the prefix.
+    JednaOtazkaNaPredponu jednaOtazka;
     cad::Database& db = PracovniDatabaze();
     CVyxNastav& n = NacteneNastaveni();
     const bool zrcadlit = db.mirrorText();

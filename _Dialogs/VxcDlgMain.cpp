@@ -1215,9 +1215,8 @@ void RunMainDialog()
         dialog.reset();
         ui::mainFrame().endExcursion();
     } catch (const std::exception& e) {
-        // The place of the throw is for the exception box that follows.
         ui::messageBox(QApplication::activeWindow(),
-                       FormatujZpravu(L"Neošetřená výjimka typu std::exception - %ls", TextVyjimkyBezMista(e).c_str()),
+                       FormatujZpravu(L"Neošetřená výjimka typu std::exception - %ls", os::fromUtf8(e.what()).c_str()),
                        TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Error);
         dialog.reset();
         if (g_pProject)

@@ -1212,7 +1212,7 @@ void CVxcDlgNiv::ObarviSkupiny()
         g->setPalette(p);
     }
     // The pair marked in the drawn profile.
-    SmazDocasnouGrafiku(false, false);
+    SmazDocasnouGrafiku(true, true);
     CVyxBod* bod = m_pLom1 ? static_cast<CVyxBod*>(m_pLom1) : m_pTerBod;
     CVyxTrasa* trasa = bod ? bod->GetTrasa() : nullptr;
     if (trasa && trasa->IsRezVykreslen()) {
@@ -1785,7 +1785,7 @@ void CVxcDlgNiv::showEvent(QShowEvent* event)
 
 void CVxcDlgNiv::hideEvent(QHideEvent* event)
 {
-    SmazDocasnouGrafiku(false, false);
+    SmazDocasnouGrafiku(true, true);
     CVyxTabsTreeDialog::hideEvent(event);
 }
 
@@ -1859,7 +1859,7 @@ void CVxcDlgNiv::OnSmazRez()
         trasa->SmazRez();
     else if (auto* kontejner = dynamic_cast<CVyxBaseCont*>(objekt))
         kontejner->SmazRez();
-    SmazDocasnouGrafiku(false, false);
+    SmazDocasnouGrafiku(true, true);
     for (int id : {int(IDC_SMAZ_REZ), int(IDC_UKAZ_REZ), int(IDC_PRIDEJ), int(IDC_SPAD_V_REZU)})
         Povol(id, false);
     EnableShowButtons(objekt);

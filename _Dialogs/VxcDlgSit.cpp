@@ -21,6 +21,7 @@
 #include "_Spolecny/CVyxAc.h"
 #include "_Spolecny/CVyxEntity.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxPredponaVykresu.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListChildMessages.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
@@ -889,6 +890,7 @@ void CVxcDlgSit::PopisLomyUseky(bool lomy)
     const int32_t volby = lomy ? (m_iPopisLomu & ~BITY_USEKU) : (m_iPopisLomu & ~BITY_LOMU);
     if (!(volby & (BITY_LOMU | BITY_USEKU)))
         return;
+    JednaOtazkaNaPredponu jednaOtazka;
     // The drawing is made ready first; a refused layer asks nothing more.
     if (!PripravVykres())
         return;
@@ -925,6 +927,7 @@ void CVxcDlgSit::PopisTras()
     const uint32_t druhy = DruhyProPripojky(k, L"Popsat trasy i pro přípojky?", zrusit);
     if (zrusit)
         return;
+    JednaOtazkaNaPredponu jednaOtazka;
     if (!PripravVykres())
         return;
     // The network's route-list options, which UlozVolby has just stored.

@@ -55,13 +55,20 @@ cad::Entity* ProjdiDwgFce::OtevriProCteni(cad::ObjectId id)
     return e;
 }
 
+bool ProjdiDwgFce::NaZamceneHladine(cad::ObjectId id) const
+{
+    if (const auto* e = dynamic_cast<const cad::Entity*>(m_pDb->peek(id)))
+        if (const auto* h = dynamic_cast<const cad::LayerRecord*>(m_pDb->peek(e->layer())); h && h->isLocked())
+            return true;
+    return false;
+}
+
 cad::Entity* ProjdiDwgFce::OtevriProZapis(cad::ObjectId id)
 {
     cad::Database* db = DejTransakci();
     // The host refuses to change an entity on a locked layer.
-    if (const auto* e = dynamic_cast<const cad::Entity*>(db->peek(id)))
-        if (const auto* h = dynamic_cast<const cad::LayerRecord*>(db->peek(e->layer())); h && h->isLocked())
-            return nullptr;
+    if (NaZamceneHladine(id))
+        return nullptr;
     cad::Entity* e = nullptr;
     if (db->getObject(id, cad::OpenMode::Write, e) != cad::Status::Success)
         return nullptr;
@@ -85,13 +92,41 @@ int ZmenHladinu::operator()(cad::ObjectId idEntity)
     cad::Entity* e = OtevriProZapis(idEntity);
     if (!e)
         return -1;
-    cad::ObjectId nova = Nahrada(m_pHladiny, e->layer());
-    if (nova.isNull())
-        return 0;
-    return e->setLayer(nova) == cad::Status::Success ? 1 : 0;
+    int vysledek = 0;
+    if (cad::ObjectId nova = Nahrada(m_pHladiny, e->layer()); !nova.isNull())
+        vysledek = e->setLayer(nova) == cad::Status::Success ? 1 : 0;
+    // A reference's attributes are no entities of the block record and the walk never
+    // meets them: each follows the pair of its own layer, whether the reference moved or
+    // not, or it would stand on the old layer when that is erased.
+    if (auto* reference = dynamic_cast<cad::BlockReference*>(e))
+        for (cad::ObjectId idAtributu : reference->attributes()) {
+            const auto* atribut = dynamic_cast<const cad::Entity*>(DejTransakci()->peek(idAtributu));
+            if (!atribut)
+                continue;
+            const cad::ObjectId nova = Nahrada(m_pHladiny, atribut->layer());
+            if (nova.isNull())
+                continue;
+            cad::Entity* zapis = OtevriProZapis(idAtributu);
+            if (zapis && zapis->setLayer(nova) == cad::Status::Success)
+                vysledek = 1;
+        }
+    return vysledek;
 }
 
 int ZmenTS_DS_MLS::operator()(cad::ObjectId idEntity)
+{
+    int vysledek = Zmen(idEntity);
+    // A reference's attributes are no entities of the block record and the walk never
+    // meets them: their text styles and linetypes are replaced here, or they would keep
+    // the old records that are erased after the walk.
+    if (const auto* reference = dynamic_cast<const cad::BlockReference*>(DejTransakci()->peek(idEntity)))
+        for (cad::ObjectId idAtributu : reference->attributes())
+            if (Zmen(idAtributu) == 1 && vysledek != -1)
+                vysledek = 1;
+    return vysledek;
+}
+
+int ZmenTS_DS_MLS::Zmen(cad::ObjectId idEntity)
 {
     const cad::Object* nahled = DejTransakci()->peek(idEntity);
     cad::Entity* e = nullptr;
@@ -173,6 +208,9 @@ int VymazVsechnyEntity::operator()(cad::ObjectId idEntity)
 {
     if (cad::Entity* e = OtevriProZapis(idEntity); e && e->erase() == cad::Status::Success)
         return 1;
+    // The user's lock holds: the direct opening below would get past it.
+    if (NaZamceneHladine(idEntity))
+        return -1;
     cad::Object* o = nullptr;
     if (m_pDb->open(idEntity, cad::OpenMode::Write, o) != cad::Status::Success)
         return -1;

@@ -40,6 +40,8 @@ protected:
     // which includes an entity on a locked layer.
     cad::Entity* OtevriProZapis(cad::ObjectId id);
     cad::Entity* OtevriProCteni(cad::ObjectId id);
+    // The entity stands on a locked layer.
+    bool NaZamceneHladine(cad::ObjectId id) const;
 
     bool m_bTransakce = false;
     cad::Database* m_pDb;
@@ -62,6 +64,10 @@ public:
     const SeznamDvojicId* m_pTS;
     const SeznamDvojicId* m_pDS;
     const SeznamDvojicId* m_pLT;
+
+private:
+    // One entity (or attribute) of its own.
+    int Zmen(cad::ObjectId idEntity);
 };
 
 class CNajdiBlokRefs : public ProjdiDwgFce {

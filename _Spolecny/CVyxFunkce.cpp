@@ -78,13 +78,6 @@ const char* CVyxException::what() const noexcept
     return m_text.c_str();
 }
 
-std::wstring TextVyjimkyBezMista(const std::exception& e)
-{
-    if (const auto* v = dynamic_cast<const CVyxException*>(&e))
-        return os::fromUtf8(v->Zprava());
-    return os::fromUtf8(e.what());
-}
-
 CVyxEasyExcept::CVyxEasyExcept(const wchar_t* text)
     : m_text(text ? text : L"")
 {

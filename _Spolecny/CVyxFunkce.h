@@ -27,10 +27,6 @@ private:
     std::string m_zprava;
 };
 
-// The text of a caught exception for a box other than the exception box (UkazVyjimku): a
-// CVyxException without the source line and file, any other exception's what().
-std::wstring TextVyjimkyBezMista(const std::exception& e);
-
 #define VYX_THROW(message) throw CVyxException((message), __LINE__, __FILE__)
 #define VYX_THROW_CODE(message, code) throw CVyxException((message), __LINE__, __FILE__, (code))
 

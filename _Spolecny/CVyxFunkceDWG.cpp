@@ -84,7 +84,8 @@ int PosunPodelOsyXUcs(double vzdalenost, cad::Matrix3d& matice)
 {
     if (vzdalenost == 0.0)
         return 5000;
-    // The point (d, 0, 0) of the UCS taken to the world, less the UCS origin: the move.
+    // (d, 0, 0) taken to the world as a displacement is the move itself: the UCS origin
+    // is no part of it.
     const cad::Vector3d posun = UcsNaWcsVektor(cad::Vector3d(vzdalenost, 0.0, 0.0));
     matice = cad::Matrix3d::translation(posun);
     return 5100;

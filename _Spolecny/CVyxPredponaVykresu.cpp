@@ -13,6 +13,15 @@ namespace {
 
 CVyxPredpony* g_pAktivni = nullptr;
 
+// The answer kept for the output under way (JednaOtazkaNaPredponu): which prefix object
+// asked, in which drawing, between which two prefixes, and the prefix it gave.
+struct OdpovedVystupu {
+    const CVyxPredpony* predpony = nullptr;
+    std::wstring otisk, vykresu, globalni, predpona;
+};
+int g_nVystupu = 0;
+std::optional<OdpovedVystupu> g_Odpoved;
+
 std::function<bool(VolbyDialoguPredpony&)>& Spousteni()
 {
     static std::function<bool(VolbyDialoguPredpony&)> f;
@@ -156,11 +165,10 @@ std::optional<std::wstring> ZobrazDialog(CVyxPredpony& p, const std::wstring* da
     return std::nullopt;
 }
 
-std::wstring DejPredponu(CVyxPredpony& p)
+namespace {
+
+std::wstring DejPredponuBezPameti(CVyxPredpony& p, const std::wstring& vykresu)
 {
-    const std::wstring vykresu = DejPredponuVykresu(p);
-    if (vykresu == p.m_strGlobalni)
-        return p.m_strGlobalni;
     if (p.m_bNeptat) {
         Proved(p);
     } else {
@@ -169,6 +177,39 @@ std::wstring DejPredponu(CVyxPredpony& p)
             return vykresu;
     }
     return p.m_bPouzitGlobalni ? p.m_strGlobalni : p.m_strVykresu;
+}
+
+} // namespace
+
+std::wstring DejPredponu(CVyxPredpony& p)
+{
+    const std::wstring vykresu = DejPredponuVykresu(p);
+    if (vykresu == p.m_strGlobalni)
+        return p.m_strGlobalni;
+    if (g_nVystupu == 0)
+        return DejPredponuBezPameti(p, vykresu);
+    const OdpovedVystupu* o = g_Odpoved ? &*g_Odpoved : nullptr;
+    if (o && o->predpony == &p && o->vykresu == vykresu && o->globalni == p.m_strGlobalni && JeStejnyOtisk(o->otisk))
+        return o->predpona;
+    const std::wstring predpona = DejPredponuBezPameti(p, vykresu);
+    // Kept under the prefixes as the answer left them (OK may change both).
+    std::wstring vykresuPotom;
+    if (!CtiPredponuVykresu(vykresuPotom))
+        vykresuPotom = p.m_strGlobalni;
+    g_Odpoved = OdpovedVystupu{&p, DejOtiskVykresu(), vykresuPotom, p.m_strGlobalni, predpona};
+    return predpona;
+}
+
+JednaOtazkaNaPredponu::JednaOtazkaNaPredponu()
+{
+    if (g_nVystupu++ == 0)
+        g_Odpoved.reset();
+}
+
+JednaOtazkaNaPredponu::~JednaOtazkaNaPredponu()
+{
+    if (--g_nVystupu == 0)
+        g_Odpoved.reset();
 }
 
 std::wstring DejPredponuHladin()

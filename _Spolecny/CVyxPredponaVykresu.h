@@ -22,7 +22,8 @@ void OdregistrujPredpony(const CVyxPredpony* predpony);
 // written into it) and remembers the drawing's fingerprint.
 std::wstring DejPredponuVykresu(CVyxPredpony& p);
 // The prefix to use now; asks with the dialog when the drawing's prefix differs from
-// the global one (or applies the remembered choices).
+// the global one (or applies the remembered choices); within one output
+// (JednaOtazkaNaPredponu) only the first name asks.
 std::wstring DejPredponu(CVyxPredpony& p);
 // The global prefix after OK; nothing after Cancel or when the remembered choices were
 // applied. danaGlobalni: opened from the settings with a prefix of its own.
@@ -36,6 +37,18 @@ std::wstring DejPredponuHladin();
 std::wstring JmenoHladiny(const std::wstring& nazev);
 
 bool JeStejnyOtisk(const std::wstring& otisk);
+
+// One output, one question: while an object of this class lives (they nest), the prefix
+// dialog is shown at most once for the drawing, and every later layer name of the output
+// takes the prefix that answer gave (also after Cancel, and after OK without "Příště se
+// neptat", which leave the two prefixes different). The next output asks again.
+class JednaOtazkaNaPredponu {
+public:
+    JednaOtazkaNaPredponu();
+    ~JednaOtazkaNaPredponu();
+    JednaOtazkaNaPredponu(const JednaOtazkaNaPredponu&) = delete;
+    JednaOtazkaNaPredponu& operator=(const JednaOtazkaNaPredponu&) = delete;
+};
 
 // Prefixes of other layer families: layers "X_name" where name is a standard layer name
 // and X differs from both given prefixes; external-reference layers are ignored.

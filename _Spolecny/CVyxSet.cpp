@@ -9,11 +9,13 @@
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "_Spolecny/VyxPrikazovyRadek.h"
 
+#include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 #include "host/Host.h"
 #include "ui/Prompter.h"
 
+#include <map>
 #include <optional>
 
 std::map<std::wstring, DefiniceTextovehoStylu> MapaTextovychStylu;
@@ -34,6 +36,9 @@ void ZajistiNaplneni()
 template <class Mapa, class Definice>
 void Vloz(Mapa& mapa, Definice definice)
 {
+    // The standard first: its fill empties the registries, and would drop what a caller
+    // inserted before the first look-up.
+    ZajistiNaplneni();
     std::wstring klic = NormalizovanyKlic(definice.Nazev);
     mapa.try_emplace(std::move(klic), std::move(definice));
 }
@@ -354,6 +359,16 @@ cad::ObjectId VytvorHladinu(const DefiniceHladiny& d, const std::wstring& plnyNa
     return id;
 }
 
+namespace {
+
+bool JeZamcena(cad::ObjectId hladina)
+{
+    const auto* h = dynamic_cast<const cad::LayerRecord*>(PracovniDatabaze().peek(hladina));
+    return h && h->isLocked();
+}
+
+} // namespace
+
 cad::ObjectId ZajistiHladinu(std::wstring& nazev)
 {
     const DefiniceHladiny* d = nullptr;
@@ -365,8 +380,12 @@ cad::ObjectId ZajistiHladinu(std::wstring& nazev)
         if (!d)
             return {};
         id = VytvorHladinu(*d, plny);
-        nazev = plny;
-        return id;
+        // A layer converted from an old name is the user's old layer with its lock: it
+        // asks to be unlocked as any layer found here does.
+        if (id.isNull() || !JeZamcena(id)) {
+            nazev = plny;
+            return id;
+        }
     }
 
     cad::LayerRecord* h = nullptr;
@@ -519,6 +538,36 @@ int PrejmenujPredponuHladin(const std::wstring& stara, const std::wstring& nova)
     return pocet;
 }
 
+namespace {
+
+// How many entities of the drawing (the attributes of references included) stand on each
+// layer.
+std::map<cad::ObjectId, int> EntityVHladinach(cad::Database& db)
+{
+    std::map<cad::ObjectId, int> pocty;
+    const auto* bloky = dynamic_cast<const cad::SymbolTable*>(db.peek(db.blockTable()));
+    if (!bloky)
+        return pocty;
+    for (cad::ObjectId idBloku : bloky->records()) {
+        const auto* blok = dynamic_cast<const cad::BlockTableRecord*>(db.peek(idBloku));
+        if (!blok)
+            continue;
+        for (cad::ObjectId idEntity : blok->entities()) {
+            const auto* e = dynamic_cast<const cad::Entity*>(db.peek(idEntity));
+            if (!e)
+                continue;
+            ++pocty[e->layer()];
+            if (const auto* reference = dynamic_cast<const cad::BlockReference*>(e))
+                for (cad::ObjectId idAtributu : reference->attributes())
+                    if (const auto* a = dynamic_cast<const cad::Entity*>(db.peek(idAtributu)))
+                        ++pocty[a->layer()];
+        }
+    }
+    return pocty;
+}
+
+} // namespace
+
 void SlucHladiny(const SeznamDvojicId& dvojice)
 {
     cad::Database& db = PracovniDatabaze();
@@ -527,6 +576,10 @@ void SlucHladiny(const SeznamDvojicId& dvojice)
     int zmeneno = ProjdiVsechnyBloky(fce, PROJDI_MODEL | PROJDI_LAYOUTY | PROJDI_BLOKY);
     TiskniNaRadekF(L"\nPřevedeno %i entit", zmeneno);
 
+    // An entity that could not be moved (on a locked layer) keeps its old layer: erased,
+    // the layer would be named in the saved file without a record and come back, unlocked,
+    // when the file is read.
+    const std::map<cad::ObjectId, int> zbyle = dvojice.empty() ? std::map<cad::ObjectId, int>{} : EntityVHladinach(db);
     cad::SymbolTable* tabulka = nullptr;
     if (db.open(db.layerTable(), cad::OpenMode::Write, tabulka) != cad::Status::Success)
         VYX_THROW("Nelze otevřít Layer table for writing");
@@ -535,7 +588,10 @@ void SlucHladiny(const SeznamDvojicId& dvojice)
         if (db.open(stara, cad::OpenMode::Write, o) != cad::Status::Success)
             continue;
         if (auto* h = dynamic_cast<cad::LayerRecord*>(o)) {
-            if (h->erase() != cad::Status::Success)
+            if (auto it = zbyle.find(stara); it != zbyle.end())
+                TiskniNaRadekF(L"\nHladina '%ls' nebyla vymazána, zůstalo v ní %i entit, které nešlo převést",
+                               h->name().c_str(), it->second);
+            else if (h->erase() != cad::Status::Success)
                 TiskniNaRadekF(L"\nHladinu '%ls' se nepodařilo vymazat", h->name().c_str());
         }
         o->close();

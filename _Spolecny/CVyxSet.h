@@ -103,8 +103,8 @@ extern std::map<std::wstring, DefiniceHladiny> MapaHladin;
 extern std::map<std::wstring, DefiniceStyluMultiodkazu> MapaStyluMultiodkazu;
 extern std::map<std::wstring, DefiniceKotovacihoStylu> MapaKotovacichStylu;
 
-// Builds the four registries with the standard definitions. The lookups fill them on
-// their first use when nobody called this yet.
+// Builds the four registries with the standard definitions (emptied first). The lookups
+// and the inserts fill them on their first use when nobody called this yet.
 void NaplnStandardy();
 void VlozDefiniciTextovehoStylu(const DefiniceTextovehoStylu& definice);
 void VlozDefiniciHladiny(DefiniceHladiny definice);

@@ -132,9 +132,9 @@ Status Table::generateLayout()
     if (Status s = openGeneratedBlock(*db, block_, L"*T", block); s != Status::Success)
         return s;
     // Grid lines and cell texts, in block coordinates (the table's position is the origin).
-    auto add = [&](std::unique_ptr<Entity> e) {
+    auto add = [&](std::unique_ptr<Entity> e, Color color = Color::byBlock()) {
         e->setLayer(db->layerZero());
-        e->setColor(Color::byBlock());
+        e->setColor(color);
         Entity* raw = e.get();
         block->appendEntity(std::move(e));
         raw->close();
@@ -218,7 +218,8 @@ Status Table::generateLayout()
             const double misto = right - left - 2.0 * margin;
             if (sirka > misto && misto > 0.0)
                 text->setWidthFactor(std::max(0.3, misto / sirka));
-            add(std::move(text));
+            // The cell's content colour (ByBlock unless set), as the table shows it.
+            add(std::move(text), cl.contentColor);
         }
     block->close();
     return Status::Success;

@@ -42,6 +42,8 @@ protected:
         titulek.textHeight = 2.5;
         titulek.alignment = 5;   // middle centre
         titulek.leftMargin = 1.0;
+        titulek.contentColor = Color::fromIndex(193);
+        titulek.backgroundColor = Color::fromRgb(180, 180, 180);
         t->setCell(0, 0, titulek);
         Table::Cell x;
         x.text = L"X";
@@ -174,4 +176,12 @@ TEST_F(TableLayout, ATextWiderThanItsCellIsNarrowedToFit)
                              .fullWidth();
     EXPECT_LE(sirka, 10.0 - 2 * 1.0 + 1e-6);
     EXPECT_EQ(text(L"X")->widthFactor(), 1.0);
+}
+
+// A cell's content colour is its text's colour in the graphics; a cell without one keeps
+// its text ByBlock.
+TEST_F(TableLayout, TextsTakeTheirCellsContentColour)
+{
+    EXPECT_EQ(text(L"Tabulka souřadnic")->color(), Color::fromIndex(193));
+    EXPECT_EQ(text(L"X")->color(), Color::byBlock());
 }

@@ -5,6 +5,7 @@
 
 #include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxAutoTrasa.h"
+#include "_Spolecny/VyxDraw.h"
 
 #include "cad/Entities.h"
 #include "host/Host.h"
@@ -460,6 +461,27 @@ TEST_F(PripojkyZCarTest, ALineCrossingASectionAsksForTheEnd)
     ASSERT_EQ(usek->GetPocetBodu(), 2u);
     for (CVyxTerBod* t : usek->GetBody())
         EXPECT_EQ(t->GetPripojky().size(), 1u);
+}
+
+// Two lines each asking for their manhole end, then a zoom of the user's: the markers of
+// the questions are gone for good, none comes back when the view changes (the second
+// question's own zoom included).
+TEST_F(PripojkyZCarTest, TheQuestionsMarkersDoNotComeBackOnAZoom)
+{
+    CVyxSit* s = vodovod();
+    sLomy(trasa(s, L"Řad A"), {{0, 0}, {20, 0}});
+    CVyxAutoTrasa a;
+    a.m_Zaznam.m_Cary = {cara(5, -4, 5, 6), cara(12, -4, 12, 6)};
+    vstup().point(5, -4);
+    vstup().point(12, 6);
+    a.BuildConnections(*s);
+    EXPECT_TRUE(vstup().empty());
+    ASSERT_EQ(pripojky(s).size(), 2u);
+    const host::View& v = host.documents().currentDocument().view();
+    host.editor().setCurrentView(cad::Point2d(v.centre().x, v.centre().y), v.height() * 3, v.width() * 3);
+    EXPECT_TRUE(host.transients().shown().empty());
+    for (std::size_t pocet : {DocasneUsecky.size(), DocasneKruhy.size(), DocasnePolylinie.size()})
+        EXPECT_EQ(pocet, 0u);
 }
 
 } // namespace

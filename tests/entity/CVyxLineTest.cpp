@@ -93,6 +93,8 @@ TEST_F(Segments, ContoursAreLevelSegmentsGroupedByElevation)
     const cad::ObjectId level =
         add(std::make_unique<cad::Line>(cad::Point3d(0, 5, 100.0), cad::Point3d(10, 5, 100.01)));
     add(std::make_unique<cad::Line>(cad::Point3d(1, 1, 7), cad::Point3d(1.01, 1, 7)));          // too short
+    // 21 mm long, but a point in plan (15 mm), nearly level (15 mm).
+    add(std::make_unique<cad::Line>(cad::Point3d(2, 2, 50), cad::Point3d(2.015, 2, 50.015)));
     auto square = std::make_unique<cad::Polyline>();
     for (Point2d p : {Point2d(0, 0), Point2d(4, 0), Point2d(4, 4), Point2d(0, 4)})
         square->addVertex(p);
@@ -102,13 +104,14 @@ TEST_F(Segments, ContoursAreLevelSegmentsGroupedByElevation)
     closeModel();
 
     CVyxVrstevnice contours(set);
-    EXPECT_EQ(contours.Nacti(), 4);
+    EXPECT_EQ(contours.Nacti(), 5);
     EXPECT_TRUE(contours.m_Vyber.empty()) << "the selection is freed";
     ASSERT_EQ(contours.m_Usecky.count(100.0), 1u);
     ASSERT_EQ(contours.m_Usecky[100.0].size(), 1u);
     EXPECT_EQ(contours.m_Usecky[100.0][0].GetId(), level);
     EXPECT_EQ(contours.m_Usecky[101.0].size(), 4u);
     EXPECT_EQ(contours.m_Usecky.count(7.0), 0u);
+    EXPECT_EQ(contours.m_Usecky.count(50.0), 0u);
     EXPECT_TRUE(contours.m_Dalsi.empty());
 
     host::SelectionSet empty;

@@ -2,7 +2,9 @@
 #include "EntityFixture.h"
 
 #include "_Base/PripravVykres.h"
+#include "_Spolecny/CVyxPredponaVykresu.h"
 #include "_Spolecny/CVyxRegistry.h"
+#include "_Spolecny/CVyxXRecord.h"
 #include "_Spolecny/CVyxSet.h"
 
 #include "cad/SymbolTables.h"
@@ -112,6 +114,38 @@ TEST_F(Preparation, YesUnlocksLayerZeroAndEveryLockedProfileLayerAsksOnItsOwn)
     EXPECT_EQ(prompter.asked().size(), 2u);
     EXPECT_FALSE(layer(L"0")->isLocked());
     EXPECT_FALSE(layer(L"XY_VC_kóty")->isLocked());
+}
+
+// A drawing with another prefix than the global one: one preparation asks once, whatever
+// the answer (Cancel, or OK with the drawing's prefix and without "Příště se neptat",
+// which both leave the two prefixes different); the next preparation asks again.
+TEST_F(Preparation, OnePreparationAsksAboutThePrefixOnce)
+{
+    closeModel();
+    ZapisPredponuDoVykresu(L"AB");
+    int dotazu = 0;
+    struct Pripad {
+        const char* odpoved;
+        bool ok;
+    };
+    for (const Pripad& p : {Pripad{"Zrušit", false}, Pripad{"OK, předpona výkresu", true}}) {
+        SCOPED_TRACE(p.odpoved);
+        dotazu = 0;
+        NastavSpousteniDialoguPredpony([&](VolbyDialoguPredpony& v) {
+            ++dotazu;
+            v.pouzitGlobalni = false;
+            v.neptat = false;
+            return p.ok;
+        });
+        ASSERT_TRUE(PripravVykres());
+        EXPECT_EQ(dotazu, 1);
+        for (std::size_t i = 0; i < HladinyProfilu.size(); ++i)
+            EXPECT_EQ(peek<cad::LayerRecord>(settings->m_idHladinProfilu[i])->name(),
+                      std::wstring(L"AB_") + HladinyProfilu[i]);
+        ASSERT_TRUE(PripravVykres());
+        EXPECT_EQ(dotazu, 2);
+    }
+    NastavSpousteniDialoguPredpony({});
 }
 
 TEST_F(Preparation, WithoutTheBlockFilesTheBlockIdsStayNull)

@@ -74,6 +74,7 @@ TEST_F(CVyxAcTest, UcsDisplacementInWorldCoordinates)
     EXPECT_EQ(PosunPodelOsyXUcs(0.0, m), 5000);
     EXPECT_TRUE(m == cad::Matrix3d::identity());
     EXPECT_EQ(PosunPodelOsyXUcs(5.0, m), 5100);
+    // Along the UCS's x axis, whatever its origin.
     EXPECT_TRUE((m * cad::Point3d(1, 1, 1)).isEqualTo(cad::Point3d(1, 6, 1), cad::Tolerance(1e-12)));
 
     db().setModelSpaceUcs({cad::Point3d(), cad::Vector3d(1, 0, 0), cad::Vector3d(2, 0, 0)});

@@ -1497,17 +1497,27 @@ TEST_F(MainDlg, AnExceptionThatEscapesTheDialogMakesTheNextVcCheckTheDataFirst)
     EXPECT_EQ(projekt().GetKontrolaIntegrity(), 0);
 }
 
-// The system's own error escaping the dialog: the first box says what, only the exception
-// box that follows says where in the program.
-TEST_F(MainDlg, OnlyTheExceptionBoxShowsWhereAnErrorCameFrom)
+// The system's own error escaping the dialog: both boxes show the exception's whole text,
+// its source line and file too.
+TEST_F(MainDlg, AnErrorEscapingTheDialogShowsItsWholeText)
 {
     projekt().ClearModified(0xFFFFFFFF);
-    prompter.answer(ui::IdOk, false, L"Neošetřená výjimka typu std::exception - Porucha projektu");
+    prompter.answer(ui::IdOk, false, L"Neošetřená výjimka typu std::exception - Porucha projektu, Line ");
     prompter.answer(ui::IdOk, false, L"Porucha projektu, Line ");
-    spustVC([&](M&) { VYX_THROW("Porucha projektu"); });
+    int radek = 0;
+    spustVC([&](M&) {
+        radek = __LINE__ + 1;
+        VYX_THROW("Porucha projektu");
+    });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
     ASSERT_EQ(prompter.asked().size(), 2u);
-    EXPECT_EQ(prompter.asked()[0].text, L"Neošetřená výjimka typu std::exception - Porucha projektu");
+    const std::wstring text = prompter.asked()[0].text;
+    EXPECT_EQ(text.rfind(L"Neošetřená výjimka typu std::exception - Porucha projektu, Line " +
+                             std::to_wstring(radek) + L",\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find(L"VxcDlgMainTest.cpp"), std::wstring::npos);
     EXPECT_EQ(prompter.asked()[0].title, L"VyxCut pro BricsCad");
     EXPECT_EQ(prompter.asked()[1].title, L"Program vyvolal výjimku");
     EXPECT_NE(prompter.asked()[1].text.find(L"VxcDlgMainTest.cpp"), std::wstring::npos);

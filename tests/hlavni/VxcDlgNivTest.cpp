@@ -23,6 +23,9 @@
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListHeader.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
+#include "_Spolecny/VyxDraw.h"
+#include "cad/Entities.h"
+#include "host/Graphics.h"
 #include "SnimekDialogu.h"
 #include "support/RunCommand.h"
 #include "ui/Help.h"
@@ -574,6 +577,48 @@ TEST_F(GradeLinePageTest, ProfileDrawnAndPickedInFromThePage)
         EXPECT_FALSE(povoleno(s, DlgNiv::IDC_PRIDEJ));
         EXPECT_FALSE(povoleno(s, DlgNiv::IDC_SPAD_V_REZU));
         EXPECT_FALSE(povoleno(s, DlgNiv::IDC_UKAZ_REZ));
+        zavri(d);
+    });
+}
+
+// The pair marked in the drawn profile follows the rows clicked: a row far along the route
+// marks its own pair, and a zoom afterwards (which redraws the markers at the new size)
+// shows that pair's lines alone, not the previous pair's beside them.
+TEST_F(GradeLinePageTest, TheProfileMarksOnlyThePairOfTheRowClicked)
+{
+    pripravRez();
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikni(s, DlgNiv::IDC_VYKRESLI);
+        ASSERT_TRUE(a->IsRezVykreslen());
+        const CVyxRez& rez = a->GetRez();
+        // The x of the lines shown, in the order drawn.
+        auto ukazane = [&] {
+            std::vector<double> x;
+            for (const host::TransientGraphics::Shown& z : host.transients().shown())
+                if (const auto* l = dynamic_cast<const cad::Line*>(z.entity))
+                    x.push_back(l->startPoint().x);
+            std::sort(x.begin(), x.end());
+            return x;
+        };
+        klikniNaRadek(s, lom(a, 0));
+        EXPECT_EQ(ukazane(), (std::vector<double>{rez.XStaniceni(0, true), rez.XStaniceni(40, true)}));
+        klikniNaRadek(s, lom(a, 3));
+        const std::vector<double> posledniDvojice{rez.XStaniceni(80, true), rez.XStaniceni(120, true)};
+        EXPECT_EQ(ukazane(), posledniDvojice);
+        EXPECT_EQ(DocasneUsecky.size(), 2u);
+        // The user zooms out: the markers are redrawn, the pair's alone.
+        const host::View& v = doc().view();
+        ASSERT_EQ(host.editor().setCurrentView(cad::Point2d(v.centre().x, v.centre().y), v.height() * 3, v.width() * 3),
+                  host::Result::Normal);
+        EXPECT_EQ(ukazane(), posledniDvojice);
+        // Erased with the profile, they stay away after the next zoom.
+        klikniNaRadek(s, a);
+        klikni(s, DlgNiv::IDC_SMAZ_REZ);
+        ASSERT_EQ(host.editor().setCurrentView(cad::Point2d(v.centre().x, v.centre().y), v.height() / 5, v.width() / 5),
+                  host::Result::Normal);
+        EXPECT_TRUE(ukazane().empty());
         zavri(d);
     });
 }

@@ -15,6 +15,7 @@
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxFunkceDWG.h"
+#include "_Spolecny/CVyxPredponaVykresu.h"
 #include "_Spolecny/CVyxTrans.h"
 #include "_Spolecny/CVyxXRecord.h"
 
@@ -879,6 +880,24 @@ TEST_F(SituaceTest, ErasingByOwnerLeavesTheOtherNetworksSameNumberedRoute)
     EXPECT_EQ(pocet(r, POPIS_LOMU_MLEADER), 0);
     EXPECT_EQ(pocet(r, POPIS_TRASY), 1);
     EXPECT_EQ(VymazPopisySituace(*voda, 0x7F), 0);
+}
+
+// A drawing whose prefix differs from the global one: labelling the project asks about the
+// prefix once for the label layers of both networks, and Cancel keeps the drawing's.
+TEST_F(SituaceTest, LabellingTheProjectAsksAboutThePrefixOnce)
+{
+    ZapisPredponuDoVykresu(L"AB");
+    int dotazu = 0;
+    NastavSpousteniDialoguPredpony([&](VolbyDialoguPredpony&) {
+        ++dotazu;
+        return false;
+    });
+    popis(*projekt, 0x7 | 0x8 | 0x20, -1);
+    NastavSpousteniDialoguPredpony({});
+    EXPECT_EQ(dotazu, 1);
+    for (int i : {0, 1})
+        EXPECT_EQ(peek<cad::LayerRecord>(NacteneNastaveni().m_idHladinSite[std::size_t(i)])->name().rfind(L"AB_", 0), 0u)
+            << i;
 }
 
 // The finder: tags read from xdata, broken tags ignored, a copy met later left alone; the

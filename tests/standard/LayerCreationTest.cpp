@@ -68,6 +68,29 @@ TEST_F(StandardTest, AnOldLayerNameOffersTheConversion)
     EXPECT_EQ(r->description(), L"VYXU_2_kóty");
 }
 
+// A locked old layer converted on "Ano" is the user's layer with its lock: it is unlocked
+// only after the question, as any locked layer asked for.
+TEST_F(StandardTest, ALockedOldLayerConvertedAsksToBeUnlocked)
+{
+    for (int odpoved : {ANO, NE}) {
+        SCOPED_TRACE(odpoved);
+        host.documents().newDocument();
+        const cad::ObjectId stara = addLayer(L"zti-KOTY", true);
+        prompter.answer(ui::IdYes, false, L"Nalezena hladina se starým názvem, převést?");
+        prompter.answer(odpoved, false, L"Hladina VC_kóty je zamčená, ODEMKNOUT?");
+        std::wstring n = L"kóty";
+        if (odpoved == ANO) {
+            EXPECT_EQ(ZajistiHladinu(n), stara);
+            EXPECT_EQ(n, L"VC_kóty");
+            EXPECT_FALSE(layer(L"VC_kóty")->isLocked());
+        } else {
+            EXPECT_THROW(ZajistiHladinu(n), CVyxEasyExcept);
+            EXPECT_TRUE(layer(L"VC_kóty")->isLocked());
+        }
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    }
+}
+
 TEST_F(StandardTest, CancelOfTheConversionCreatesTheLayerAndNeverAsksAgain)
 {
     addLayer(L"zti-KOTY");
@@ -228,6 +251,49 @@ TEST_F(StandardTest, OldStylesBecomeTheCurrentStandard)
     } catch (const CVyxException& e) {
         EXPECT_NE(std::string(e.what()).find("Nenalezen název v mapě"), std::string::npos);
     }
+}
+
+// An old text style merged into the standard's: the attributes of references, which are
+// no entities of a block record, take the new style too before the old one is erased.
+TEST_F(StandardTest, AMergedTextStyleReachesTheAttributesOfReferences)
+{
+    const cad::ObjectId novy = ZajistiTextovyStyl(L"VX_TXT_MALY");
+    cad::SymbolTable* t = nullptr;
+    ASSERT_EQ(db().open(db().textStyleTable(), cad::OpenMode::Write, t), cad::Status::Success);
+    auto r = std::make_unique<cad::TextStyleRecord>();
+    r->setName(L"TEXT-020");
+    cad::TextStyleRecord* p = r.get();
+    cad::ObjectId stary;
+    ASSERT_EQ(t->add(std::move(r), &stary), cad::Status::Success);
+    p->close();
+    t->close();
+
+    cad::SymbolTable* bt = nullptr;
+    ASSERT_EQ(db().open(db().blockTable(), cad::OpenMode::Write, bt), cad::Status::Success);
+    auto b = std::make_unique<cad::BlockTableRecord>(L"POPIS");
+    cad::BlockTableRecord* bp = b.get();
+    cad::ObjectId blok;
+    ASSERT_EQ(bt->add(std::move(b), &blok), cad::Status::Success);
+    bp->close();
+    bt->close();
+    cad::BlockTableRecord* ms = nullptr;
+    ASSERT_EQ(db().open(db().modelSpace(), cad::OpenMode::Write, ms), cad::Status::Success);
+    auto ref = std::make_unique<cad::BlockReference>(cad::Point3d(), blok);
+    cad::BlockReference* rp = ref.get();
+    ASSERT_EQ(ms->appendEntity(std::move(ref)), cad::Status::Success);
+    auto a = std::make_unique<cad::Attribute>();
+    a->setTag(L"CISLO");
+    a->setTextStyle(stary);
+    cad::Attribute* ap = a.get();
+    cad::ObjectId atribut;
+    ASSERT_EQ(rp->appendAttribute(std::move(a), &atribut), cad::Status::Success);
+    ap->close();
+    rp->close();
+    ms->close();
+
+    PrevedStareStandardy(PREVOD_STYLY);
+    EXPECT_TRUE(stary.isErased());
+    EXPECT_EQ(static_cast<const cad::Attribute*>(db().peek(atribut))->textStyle(), novy);
 }
 
 } // namespace

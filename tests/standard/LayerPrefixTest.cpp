@@ -6,6 +6,8 @@
 #include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/CVyxXRecord.h"
 #include "os/Registry.h"
+#include "cad/DrawingFile.h"
+#include "cad/Entities.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -109,6 +111,80 @@ TEST_F(PrefixTest, TheCurrentLayerIsMergedButNotErased)
     EXPECT_FALSE(osyAB.isErased());
     EXPECT_EQ(db().currentLayer(), osyAB);
     EXPECT_NE(output().find(L"Hladinu 'AB_osy' se nepodařilo vymazat"), std::wstring::npos);
+}
+
+// A labelled block moves to the new prefix whole: its attributes follow the pairs of their
+// own layers, also under a reference that stays. A layer that still holds an entity it
+// could not move (on a locked layer) is kept and named; saved and opened again, no layer
+// of the old prefix comes back and the kept one is still locked.
+TEST_F(PrefixTest, AMergeMovesAttributesAndKeepsALayerItCouldNotEmpty)
+{
+    const cad::ObjectId popisyAB = addLayer(L"AB_popisy");
+    const cad::ObjectId popisyCD = addLayer(L"CD_popisy");
+    const cad::ObjectId osyAB = addLayer(L"AB_osy", true);
+    const cad::ObjectId osyCD = addLayer(L"CD_osy");
+    const cad::ObjectId vlastni = addLayer(L"VLASTNI");
+    const cad::ObjectId car = addLine(osyAB);
+    // A reference with its attribute on the old layer, and one on layer 0 whose attribute
+    // alone stands there; a third attribute on the user's layer stays there.
+    cad::ObjectId blok;
+    {
+        cad::SymbolTable* bt = nullptr;
+        ASSERT_EQ(db().open(db().blockTable(), cad::OpenMode::Write, bt), cad::Status::Success);
+        auto b = std::make_unique<cad::BlockTableRecord>(L"POPIS");
+        cad::BlockTableRecord* p = b.get();
+        ASSERT_EQ(bt->add(std::move(b), &blok), cad::Status::Success);
+        p->close();
+        bt->close();
+    }
+    auto reference = [&](cad::ObjectId vrstvaReference, std::vector<cad::ObjectId> vrstvyAtributu) {
+        cad::BlockTableRecord* ms = nullptr;
+        EXPECT_EQ(db().open(db().modelSpace(), cad::OpenMode::Write, ms), cad::Status::Success);
+        auto r = std::make_unique<cad::BlockReference>(cad::Point3d(), blok);
+        r->setLayer(vrstvaReference);
+        cad::BlockReference* ref = r.get();
+        std::pair<cad::ObjectId, std::vector<cad::ObjectId>> ids;
+        EXPECT_EQ(ms->appendEntity(std::move(r), &ids.first), cad::Status::Success);
+        for (cad::ObjectId v : vrstvyAtributu) {
+            auto a = std::make_unique<cad::Attribute>();
+            a->setTag(L"CISLO");
+            a->setTextString(L"1");
+            a->setLayer(v);
+            cad::Attribute* raw = a.get();
+            cad::ObjectId id;
+            EXPECT_EQ(ref->appendAttribute(std::move(a), &id), cad::Status::Success);
+            raw->close();
+            ids.second.push_back(id);
+        }
+        ref->close();
+        ms->close();
+        return ids;
+    };
+    const auto [prvni, atributyPrvni] = reference(popisyAB, {popisyAB});
+    const auto [druha, atributyDruhe] = reference(db().layerZero(), {popisyAB, vlastni});
+
+    EXPECT_EQ(PrejmenujPredponuHladin(L"AB", L"CD"), 0);
+    EXPECT_EQ(layerOf(prvni), popisyCD);
+    EXPECT_EQ(layerOf(atributyPrvni[0]), popisyCD);
+    EXPECT_EQ(layerOf(druha), db().layerZero());
+    EXPECT_EQ(layerOf(atributyDruhe[0]), popisyCD);
+    EXPECT_EQ(layerOf(atributyDruhe[1]), vlastni);
+    EXPECT_TRUE(popisyAB.isErased());
+    EXPECT_FALSE(osyAB.isErased());
+    EXPECT_EQ(layerOf(car), osyAB);
+    EXPECT_NE(output().find(L"\nHladina 'AB_osy' nebyla vymazána, zůstalo v ní 1 entit, které nešlo převést"),
+              std::wstring::npos);
+
+    const std::filesystem::path soubor = temp.path() / "slouceni.dxf";
+    ASSERT_EQ(cad::writeDrawing(db(), soubor), cad::Status::Success);
+    std::unique_ptr<cad::Database> znovu;
+    ASSERT_EQ(cad::readDrawing(soubor, znovu), cad::Status::Success);
+    const auto* vrstvy = dynamic_cast<const cad::SymbolTable*>(znovu->peek(znovu->layerTable()));
+    EXPECT_TRUE(vrstvy->find(L"AB_popisy").isNull());
+    const auto* osy = dynamic_cast<const cad::LayerRecord*>(znovu->peek(vrstvy->find(L"AB_osy")));
+    ASSERT_NE(osy, nullptr);
+    EXPECT_TRUE(osy->isLocked());
+    (void)osyCD;
 }
 
 TEST_F(PrefixTest, CancelChangesNothingAndUsesTheDrawingsPrefix)

@@ -41,6 +41,28 @@ TEST(StandardRegistries, HoldTheStandardAndFindNamesIgnoringCaseAndAccentsButNot
     EXPECT_EQ(d->StaryNazev, L"zti-KOTY");
 }
 
+// A definition inserted before the first look-up of this process stays beside the standard's.
+TEST(StandardRegistries, ADefinitionInsertedBeforeTheFirstLookUpIsKept)
+{
+    if (!MapaHladin.empty())
+        GTEST_SKIP() << "the registries were filled earlier in this process";
+    VlozDefiniciHladiny(DefiniceHladiny(L"vlastní_hladina", 3, L"*CONT*"));
+    DefiniceTextovehoStylu vlastniStyl;
+    vlastniStyl.Nazev = L"VLASTNI_TXT";
+    VlozDefiniciTextovehoStylu(vlastniStyl);
+    VlozDefiniciHladiny(DefiniceHladiny(L"KOTY", 1, L"*CONT*"));
+    const DefiniceHladiny* d = nullptr;
+    ASSERT_TRUE(NajdiDefiniciHladiny(L"VLASTNÍ_HLADINA", d));
+    EXPECT_EQ(d->Barva, cad::Color::fromIndex(3));
+    const DefiniceTextovehoStylu* t = nullptr;
+    EXPECT_TRUE(NajdiDefiniciTextovehoStylu(L"vlastni_txt", t));
+    // The standard came first under its keys.
+    ASSERT_TRUE(NajdiDefiniciHladiny(L"kóty", d));
+    EXPECT_EQ(d->Barva, cad::Color::fromIndex(4));
+    EXPECT_EQ(MapaHladin.size(), 32u);
+    EXPECT_EQ(MapaTextovychStylu.size(), 3u);
+}
+
 TEST(StandardRegistries, RecordsBuiltWithFewValuesTakeTheirDefaults)
 {
     DefiniceHladiny prazdna;

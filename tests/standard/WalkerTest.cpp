@@ -219,5 +219,18 @@ TEST_F(WalkerTest, EveryEntityOfABlockIsErased)
     EXPECT_FALSE(model1.isErased());
 }
 
+// The user's lock holds: an entity on a locked layer is a failure and stays.
+TEST_F(WalkerTest, AnEntityOnALockedLayerIsNotErased)
+{
+    const cad::ObjectId zamcena = addLayer(L"ZAMCENA", true);
+    const cad::ObjectId vZamcene = addLine(zamcena, profil);
+    CVyxCmd::VymazVsechnyEntity f;
+    output();
+    EXPECT_EQ(ProjdiVsechnyBloky(f, PROJDI_BLOKY), 1);
+    EXPECT_TRUE(inBlock.isErased());
+    EXPECT_FALSE(vZamcene.isErased());
+    EXPECT_NE(output().find(L"Změněno 1 entit, nešlo změnit 1 entit (celkem otevřeno 2 entit)"), std::wstring::npos);
+}
+
 } // namespace
 } // namespace stdtest

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -366,9 +367,21 @@ TEST_F(PlanPageTest, CoordinateTableAndCsvFiles)
         klikni(s, S::IDC_SOURADNICE);
         std::size_t tabulek = 0;
         cad::Database& db = doc().database();
+        const cad::Table* tabulka = nullptr;
         for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()))->entities())
-            tabulek += dynamic_cast<const cad::Table*>(db.peek(id)) != nullptr;
-        EXPECT_EQ(tabulek, 1u);
+            if (const auto* t = dynamic_cast<const cad::Table*>(db.peek(id))) {
+                ++tabulek;
+                tabulka = t;
+            }
+        ASSERT_EQ(tabulek, 1u);
+        // The title and the header read in their own colour on the grey, the data ByBlock.
+        std::map<std::wstring, cad::Color> barvy;
+        for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(db.peek(tabulka->graphicsBlock()))->entities())
+            if (const auto* t = dynamic_cast<const cad::Text*>(db.peek(id)))
+                barvy.emplace(t->textString(), t->color());
+        for (const wchar_t* hlavicka : {L"Tabulka souřadnic", L"Lom", L"X", L"Staničení"})
+            EXPECT_EQ(barvy[hlavicka], cad::Color::fromIndex(193)) << hlavicka;
+        EXPECT_EQ(barvy[L"Š1"], cad::Color::byBlock());
 
         rozbal(s, S::IDC_SOURADNICE, S::ID_TABULKA_DO_CSV);
         EXPECT_EQ(s.control<QToolButton>(S::IDC_SOURADNICE)->text().toStdWString(), L"Tabulka do CSV");
