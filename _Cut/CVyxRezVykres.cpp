@@ -663,8 +663,12 @@ void CVyxTrasa::VykresliPasyPozemku(cad::BlockTableRecord* blok)
         const CVyxSeznamUseku& seznam = *m_Seznamy.at(i);
         double x = 65.0;
         for (auto it = seznam.begin(); it != seznam.end(); ++it) {
+            // A part that begins at the route's end (or beyond it) has no cell: drawn with no
+            // width or less, its text stood on the band's end or past it.
+            if (it != seznam.begin() && it->first >= L - TOLERANCE_BODU_USEKU)
+                break;
             auto dalsi = std::next(it);
-            const double konec = dalsi != seznam.end() ? dalsi->first : L;
+            const double konec = dalsi != seznam.end() ? std::min(dalsi->first, L) : L;
             const double w = (konec - it->first) * 1000.0 / rez.m_iMeritkoX;
             Cara(blok, x + w, y, x + w, y - 5.0, TABULKY);
             textBunky(blok, x, w, y, it->second ? it->second->GetText() : std::wstring(L"---"));

@@ -288,6 +288,18 @@ TEST_F(ProfilTest, LandBandsFromTheIntervalLists)
     EXPECT_TRUE(caraMezi(v, L"VC_tabulky", 265, 256, 265, 261)) << "the last cell ends on the last point";
     // Short cell texts get the smaller height when they do not fit.
     EXPECT_EQ(texty(v, L"asfalt")[0].vyska, 2.0);
+
+    // A part picked at the route's end, and one left beyond it, have no cell: the last
+    // cell still ends on the end, and their texts stand nowhere.
+    STblItem* chodnik = PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"chodník").first;
+    a->GetSeznamUseku(0).GetHranice()[100.0] = chodnik;
+    a->GetSeznamUseku(0).GetHranice()[130.0] = chodnik;
+    nakresli(a);
+    v = kusyRezu(a);
+    EXPECT_TRUE(texty(v, L"chodník").empty());
+    EXPECT_TRUE(textNa(v, L"dlažba", 205, 268.5));
+    for (const Kus& k : naHladine(v, L"VC_tabulky", L"LINE"))
+        EXPECT_LE(std::max(k.a.x, k.b.x), 265.0 + 1e-9);
 }
 
 // Section bands: runs of equal pipe, slopes, the capacity by Manning's formula, the
@@ -706,12 +718,27 @@ TEST_F(ProfilTest, ADatumChangeAtABreakPointClosesTheObjectInItsOwnDatum)
     EXPECT_FALSE(caraMezi(v, L"VC_niveleta_vrch", 125, Y(249, 246), 125, Y(247.5, 246)));
     // The second section's pipe in the datum after the change, in one piece.
     EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", 185, Y(247.6, 246), 125, Y(247.8, 246)));
-    for (const Kus& k : v) {
-        if (k.druh == L"LINE") {
-            EXPECT_FALSE(k.a.x == k.b.x && k.a.y == k.b.y) << "a line of no length on " << os::toUtf8(k.hladina)
-                                                           << " at x " << k.a.x;
+    auto bezNuloveDelky = [](const std::vector<Kus>& kusy) {
+        for (const Kus& k : kusy) {
+            if (k.druh == L"LINE") {
+                EXPECT_FALSE(k.a.x == k.b.x && k.a.y == k.b.y)
+                    << "a line of no length on " << os::toUtf8(k.hladina) << " at x " << k.a.x;
+            }
         }
-    }
+    };
+    bezNuloveDelky(v);
+    // Changes at the route's first and last stations, a casing over the second section.
+    auto* chr = new CVyxChranicka(t, bod(t, 1), bod(t, 2));
+    chr->PriradMaterial(kamenina);
+    chr->PriradProfil(kamenina->NajdiProfil(17));
+    bod(t, 1)->ZaregistrujChranicku(chr);
+    bod(t, 2)->ZaregistrujChranicku(chr);
+    t->GetChranicky().push_back(chr);
+    std::vector<Kus> w;
+    ASSERT_EQ(enttest::messageOf([&] { w = nakresliNaMiste(t, 8000, 0, {{0.0, 1.0}, {30.0, 1.0}, {60.0, 1.0}}); }),
+              "(nothing thrown)");
+    bezNuloveDelky(w);
+    EXPECT_TRUE(caraMezi(w, L"VC_niveleta_vrch", 125, Y(249, 246), 65, Y(249, 246))) << "the object above 246";
 }
 
 // The messages of the profile picture's points: the manhole block missing or not dynamic,
