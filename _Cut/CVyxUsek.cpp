@@ -675,8 +675,8 @@ void CVyxUsek::VymazAutoBody()
         if (!(bod->GetTypBodu() & TYP_BODU_AUTOMATICKY))
             continue;
         // A height of its own keeps the point: interpolated, and above all one the user
-        // typed or a 3D terrain gave, which would go with it; so does a note or a band
-        // switch the user set on it.
+        // typed or a 3D terrain gave, which would go with it; so does what the user set on
+        // it: a note, a band switch, fittings.
         bool sVyskou = false;
         if (CVyxTer* ter = bod->GetTer())
             for (int i = 0; i < POCET_VRSTEV_TERENU; ++i)
