@@ -563,11 +563,17 @@ void CVyxLomBod::VykresliLomVRezu(cad::Point3d& dalsi, cad::BlockTableRecord* bl
 
     std::map<double, double> zlomy;
     rez.ZlomySRVUseku(P, Q, zlomy);
+    // A change at the point's own station breaks nothing of this section: its datum is the
+    // one the section starts in.
+    zlomy.erase(P);
 
     CVyxUsek* usek = GetVlastniUsek();
     if (usek && usek->GetObjekt() && !usek->IsTypSite(SIT_OSTATNI)) {
         const double T = usek->GetObjekt()->m_dVrch, B = usek->GetObjekt()->m_dDno;
-        Cara(blok, X(rez, Q), Y(rez, T, Q), X(rez, Q), Y(rez, B, Q), NIV_VRCH);
+        // The end wall closes the last piece, in that piece's datum: a change at the end's
+        // station belongs to the next section.
+        const double srKonce = srVlevo(rez, Q);
+        Cara(blok, X(rez, Q), YProSR(rez, T, srKonce), X(rez, Q), YProSR(rez, B, srKonce), NIV_VRCH);
         double q = Q;
         for (auto it = zlomy.rbegin(); it != zlomy.rend(); ++it) {
             const double m = it->first, sr = rez.GetSR(m);
@@ -649,8 +655,7 @@ void CVyxLomBod::VykresliSachtuVRezu(cad::BlockTableRecord* blok, CVyxRez& rez, 
         VYX_THROW("Lomový bod nemá šachtu");
     const CVyxLomBod* nositel = GetNositelSachty();
     const CVyxTer* ter = nositel && nositel->GetTer() ? nositel->GetTer() : GetTer();
-    const int vrstva = std::clamp(sachta->m_nVrstvaTerenu, 0, 3);
-    const double h = ter ? ter->GetVyska(vrstva) : NEZADANO;
+    const double h = sachta->VyskaTerenuPoklopu(ter);
     const double L = GetNiveleta(true);
     double Lmin = L;
     if (MaPriznak(LOM_SPADISTE) && GetSpadiste(true) != NEZADANO)
@@ -806,7 +811,7 @@ std::unique_ptr<cad::Solid3d> VytvorSachtu3D(CVyxLomBod& lom)
     const CVyxLomBod* nositel = lom.GetNositelSachty();
     const CVyxTer* ter = nositel && nositel->GetTer() ? nositel->GetTer() : lom.GetTer();
     const double dno = lom.GetNiveleta(true);
-    const double teren = ter ? ter->GetVyska(std::clamp(sachta->m_nVrstvaTerenu, 0, 3)) : NEZADANO;
+    const double teren = sachta->VyskaTerenuPoklopu(ter);
     if (teren == NEZADANO)
         VYX_THROW("Lom má šachtu a nemá definovaný terén, k němuž je šachta vztažena, nelze vykreslit");
     const double vrch = teren + sachta->m_nVyskaNadTerenem / 1000.0;

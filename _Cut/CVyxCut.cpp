@@ -557,9 +557,7 @@ void CVyxCut::RozmistiRezy(bool ponechatUmistene)
                 rez.m_bUmisteniZname = 1;
             }
             const double delka = trasa->GetLomy().empty() ? 0.0 : trasa->GetKonecneStaniceni();
-            // A scale of 0 would place the next profile at infinity.
-            const double meritko = rez.m_iMeritkoX > 0 ? rez.m_iMeritkoX : 1000.0;
-            p.x += delka * 1000.0 / meritko + 10.0 + 65.0;
+            p.x += rez.DelkaProRozmisteni(delka) + 10.0 + 65.0;
             nejvyssi = std::max(nejvyssi, rez.GetVyskaFormatu());
         }
         if (nejaky || vzdyNovyRadek)

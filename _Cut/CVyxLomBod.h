@@ -219,12 +219,18 @@ public:
 
     // --- break labels in plan (CVyxSituace.cpp); switches 1 name, 2 heights (chainage),
     // 4 drop level (note); `sirky` measures the texts for the whole labelling
-    void VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky, CSirkyTextu& sirky);
+    // `cteni`: the direction its text is to read along (the label's own text direction or
+    // its reverse), chosen for the route; none: the label alone decides.
+    void VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky, CSirkyTextu& sirky,
+                         const cad::Vector2d* cteni = nullptr);
     void AktualizujPopisLomu(uint64_t klic, cad::ObjectId idPopisu, int32_t priznaky, CSirkyTextu& sirky);
     // The multileader text of a pressure-style route.
     std::wstring TextPopisuLomu(int32_t priznaky);
     // The label direction u (unit) and whether the bend is wide.
     void SmerPopisuLomu(cad::Vector2d& smer, bool& siroky);
+    // The direction the label's text runs along before it is turned to read upright (the
+    // block's x axis, the leader's text direction).
+    cad::Vector2d SmerTextuPopisu();
 
 private:
     // The connection of which this is the first point, when the route is one.

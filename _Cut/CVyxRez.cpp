@@ -160,15 +160,20 @@ cad::Point2d CVyxRez::GetZakladniBod()
             VYX_THROW("Trasa nenalezena v mapě tras");
         // Computed before anything is set: a route before it without points throws here.
         const CVyxRez& rez = predchozi->GetRez();
-        const cad::Point2d zaklad(
-            rez.m_ZakladniBod.x + predchozi->GetKonecneStaniceni() * 1000.0 / rez.m_iMeritkoX + 65.0,
-            rez.m_ZakladniBod.y);
+        const cad::Point2d zaklad(rez.m_ZakladniBod.x + rez.DelkaProRozmisteni(predchozi->GetKonecneStaniceni()) + 65.0,
+                                  rez.m_ZakladniBod.y);
         m_bAutomatickeUmisteni = 1;
         m_bUmisteniZname = 1;
         m_ZakladniBod = zaklad;
     }
     m_BodUmisteni = m_ZakladniBod;
     return m_BodUmisteni;
+}
+
+double CVyxRez::DelkaProRozmisteni(double delka) const
+{
+    // A damaged scale would place every following profile at infinity, and the point is kept.
+    return delka * 1000.0 / (m_iMeritkoX > 0 ? m_iMeritkoX : 1000.0);
 }
 
 // ---------------------------------------------------------------- record

@@ -68,6 +68,9 @@ public:
 
     // The placement point after laying it out (owner a route or a connection).
     cad::Point2d GetZakladniBod();
+    // The length on paper of a profile when profiles are laid out in a row: a horizontal
+    // scale of 0 or less counts as 1:1000 there.
+    double DelkaProRozmisteni(double delka) const;
 
     // The sheet height of the height format 0-3: 271, 394, 568, 884.
     int GetVyskaFormatu() const;

@@ -155,6 +155,10 @@ cad::ObjectId IdBloku(int index) { return NacteneNastaveni().m_idBloku.at(std::s
 
 void Cara(cad::BlockTableRecord* blok, double x1, double y1, double x2, double y2, int hladina)
 {
+    // A line of no length shows nothing and only clutters the block (a change of the datum
+    // at a point's own station ends a piece where the next one starts).
+    if (x1 == x2 && y1 == y2)
+        return;
     cad::Line* l = nullptr;
     VytvorUsecku(l, {x1, y1, 0.0}, {x2, y2, 0.0}, blok, IdHladiny(hladina));
 }
@@ -659,8 +663,12 @@ void CVyxTrasa::VykresliPasyPozemku(cad::BlockTableRecord* blok)
         const CVyxSeznamUseku& seznam = *m_Seznamy.at(i);
         double x = 65.0;
         for (auto it = seznam.begin(); it != seznam.end(); ++it) {
+            // A part that begins at the route's end (or beyond it) has no cell: drawn with no
+            // width or less, its text stood on the band's end or past it.
+            if (it != seznam.begin() && it->first >= L - TOLERANCE_BODU_USEKU)
+                break;
             auto dalsi = std::next(it);
-            const double konec = dalsi != seznam.end() ? dalsi->first : L;
+            const double konec = dalsi != seznam.end() ? std::min(dalsi->first, L) : L;
             const double w = (konec - it->first) * 1000.0 / rez.m_iMeritkoX;
             Cara(blok, x + w, y, x + w, y - 5.0, TABULKY);
             textBunky(blok, x, w, y, it->second ? it->second->GetText() : std::wstring(L"---"));
@@ -800,8 +808,9 @@ void CVyxTrasa::VykresliPasyUseku(cad::BlockTableRecord* blok)
         h.spad = spadUseku(u);
         h.a = u.GetProfil();
         h.c = u.GetMaterial() ? double(u.GetMaterial()->GetDrsnost()) : 0.0;
-        h.ma = h.spad != NEZADANO && u.GetProfil() && u.GetMaterial();
-        if (h.ma && h.c > 0.0) {
+        // Without a roughness there is no capacity: the cell has no values, and no top line.
+        h.ma = h.spad != NEZADANO && u.GetProfil() && u.GetMaterial() && h.c > 0.0;
+        if (h.ma) {
             // A pipe carries its flow down whichever way the route was drawn.
             const double sklon = std::fabs(h.spad);
             const double D = u.GetProfil()->GetVnitrni() / 1000.0;
@@ -1054,7 +1063,9 @@ void CVyxTrasa::VykresliChranicky(cad::BlockTableRecord* blok)
             p1 = {X(rez, po), YProSR(rez, dno(po), sr)};
             p2 = {X(rez, od), YProSR(rez, dno(od), sr)};
             Cara(blok, p1.x, p1.y, p2.x, p2.y, NIV_VRCH);
-            Cara(blok, p1.x, p1.y + vyska, p2.x, p2.y + vyska, NIV_VRCH);
+            // A casing without a profile has no height: one line, not two on top of each other.
+            if (vyska > 0.0)
+                Cara(blok, p1.x, p1.y + vyska, p2.x, p2.y + vyska, NIV_VRCH);
         };
         for (auto it = stanice.rbegin(); it != stanice.rend(); ++it) {
             kus(*it, konec);
@@ -1161,9 +1172,10 @@ bool CVyxTrasa::GetRozsahTerenu(double& nejnizsi, double& nejvyssi) const
 {
     if (m_Lomy.empty())
         return false;
+    // Both start unset and take every layer of every point, the first point's included:
+    // each layer's height is compared with what the layers before it gave.
     nejnizsi = NEZADANO;
     nejvyssi = NEZADANO;
-    bool prvni = true;
     auto zahrn = [&](const CVyxBod* bod) {
         if (!bod || !bod->GetTer())
             return;
@@ -1171,15 +1183,14 @@ bool CVyxTrasa::GetRozsahTerenu(double& nejnizsi, double& nejvyssi) const
             const double h = bod->GetTer()->GetVyska(i);
             if (h == NEZADANO)
                 continue;
-            if (prvni || nejnizsi == NEZADANO || h < nejnizsi)
+            if (nejnizsi == NEZADANO || h < nejnizsi)
                 nejnizsi = h;
-            if (prvni || nejvyssi == NEZADANO || h > nejvyssi)
+            if (nejvyssi == NEZADANO || h > nejvyssi)
                 nejvyssi = h;
         }
     };
     for (const CVyxLomBod* lom : m_Lomy) {
         zahrn(lom);
-        prvni = false;
         zahrn(lom->GetDruhyTerBod());
         if (const CVyxUsek* usek = lom->GetVlastniUsek())
             for (const CVyxTerBod* ter : usek->GetBody()) {

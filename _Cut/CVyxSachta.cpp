@@ -3,6 +3,7 @@
 
 #include "_Cut/CVyxKovani.h"
 #include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxTer.h"
 #include "_Cut/PametBloku.h"
 
 #include "os/Archive.h"
@@ -63,6 +64,13 @@ void CVyxSachta::Serialize(os::Archive& ar)
     nacteno.m_nKod = ar.readByte();
     nacteno.m_nVrstvaTerenu = ar.readByte();
     *this = nacteno;
+}
+
+double CVyxSachta::VyskaTerenuPoklopu(const CVyxTer* ter) const
+{
+    if (!ter || m_nVrstvaTerenu < 0 || m_nVrstvaTerenu > 3)
+        return -1000.0;
+    return ter->GetVyska(m_nVrstvaTerenu);
 }
 
 double CVyxSachta::GetVyskaPoklopu() const

@@ -9,6 +9,7 @@
 namespace os { class Archive; }
 
 class CVyxLomBod;
+class CVyxTer;
 
 class CVyxSachta {
 public:
@@ -42,6 +43,9 @@ public:
     // The cover level: the height of the record's terrain layer at the point plus the
     // height above terrain; -1000 when the layer has no height (or there is no point).
     double GetVyskaPoklopu() const;
+    // The height of the cover's terrain layer in the terrain record; -1000 when the layer
+    // has none, and for a layer outside 0..3 (a damaged file), as the cover level has.
+    double VyskaTerenuPoklopu(const CVyxTer* ter) const;
 
     double GetPrumer() const { return m_nVnitrniPrumer / 1000.0; }
 };

@@ -29,10 +29,13 @@
 #include "cad/SymbolTables.h"
 #include "host/Host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cwchar>
+#include <map>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -66,8 +69,69 @@ cad::Vector2d Jednotkovy(const cad::Vector2d& v)
 
 cad::Point3d Bod3(const cad::Point2d& p, double z = 0.0) { return {p.x, p.y, z}; }
 
-// A text along this angle (0 to 2 pi) would read upside down: it points left.
-bool CteSeVzhuruNohama(double uhel) { return uhel > cad::kPi / 2.0 + 1e-9 && uhel <= 1.5 * cad::kPi + 1e-9; }
+// The direction a label's text reads along: its own or the reverse, whichever reads upright
+// (as the section labels: from the UCS x axis, not between 140 and 280 degrees); where both
+// do, the one reaching further to the right.
+cad::Vector2d CitelnySmer(const cad::Vector2d& smer, double uhelOsyX)
+{
+    const bool tam = JeTextCitelny(Uhel(smer), uhelOsyX), zpet = JeTextCitelny(Uhel(-smer), uhelOsyX);
+    if (tam != zpet)
+        return tam ? smer : -smer;
+    const cad::Vector2d osa(std::cos(uhelOsyX), std::sin(uhelOsyX));
+    return smer.dot(osa) >= 0.0 ? smer : -smer;
+}
+
+// The reading directions of the labels of one route, in its order. A label that reads
+// upright one way only takes it; labels that read upright both ways (steep ones) read as
+// their neighbours, so that a route's labels do not turn from one reading to the other where
+// their directions pass the vertical. A run of such labels between two labels that read
+// differently turns where it meets fewer of them the other way; at a tie, and with no
+// neighbour at all, the reading further to the right wins.
+std::vector<cad::Vector2d> SmeryCteniPopisu(const std::vector<cad::Vector2d>& smery, double uhelOsyX)
+{
+    const std::size_t n = smery.size();
+    std::vector<cad::Vector2d> cteni(n);
+    std::vector<char> dany(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool tam = JeTextCitelny(Uhel(smery[i]), uhelOsyX), zpet = JeTextCitelny(Uhel(-smery[i]), uhelOsyX);
+        if (tam == zpet)
+            continue;
+        cteni[i] = tam ? smery[i] : -smery[i];
+        dany[i] = 1;
+    }
+    auto jako = [&](std::size_t i, const cad::Vector2d& soused) {
+        return smery[i].dot(soused) >= 0.0 ? smery[i] : -smery[i];
+    };
+    for (std::size_t i = 0; i < n;) {
+        if (dany[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < n && !dany[j])
+            ++j;
+        // The run [i, j) read on from its left neighbour, or back from its right one.
+        const bool vlevo = i > 0, vpravo = j < n;
+        std::vector<cad::Vector2d> zleva(j - i), zprava(j - i);
+        cad::Vector2d predchozi = vlevo ? cteni[i - 1] : CitelnySmer(smery[i], uhelOsyX);
+        for (std::size_t k = i; k < j; ++k)
+            predchozi = zleva[k - i] = jako(k, predchozi);
+        cad::Vector2d dalsi = vpravo ? cteni[j] : CitelnySmer(smery[j - 1], uhelOsyX);
+        for (std::size_t k = j; k-- > i;)
+            dalsi = zprava[k - i] = jako(k, dalsi);
+        auto otoceni = [&](const std::vector<cad::Vector2d>& v) {
+            int pocet = (vlevo && v.front().dot(cteni[i - 1]) < 0.0) + (vpravo && v.back().dot(cteni[j]) < 0.0);
+            for (std::size_t k = 1; k < v.size(); ++k)
+                pocet += v[k].dot(v[k - 1]) < 0.0;
+            return pocet;
+        };
+        const int a = otoceni(zleva), b = otoceni(zprava);
+        const bool doleva = a != b ? a < b : zleva.front().dot(CitelnySmer(smery[i], uhelOsyX)) > 0.0;
+        std::copy(doleva ? zleva.begin() : zprava.begin(), doleva ? zleva.end() : zprava.end(), cteni.begin() + std::ptrdiff_t(i));
+        i = j;
+    }
+    return cteni;
+}
 
 // Appends through the transaction; a refusal throws after the printed reason.
 void PridejEntitu(CVyxTrans& transakce, std::unique_ptr<cad::Entity> entita, cad::ObjectId hladina)
@@ -375,7 +439,21 @@ std::wstring CVyxLomBod::TextPopisuLomu(int32_t priznaky)
     return text;
 }
 
-void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky, CSirkyTextu& sirky)
+cad::Vector2d CVyxLomBod::SmerTextuPopisu()
+{
+    cad::Vector2d u;
+    bool siroky = false;
+    SmerPopisuLomu(u, siroky);
+    const CVyxTrasa* trasa = GetTrasa();
+    // The block reaches out of a wide bend along its x axis; the leader's text reads along
+    // the label's direction there (see below).
+    if (trasa && trasa->GetTypPopisu() == 1)
+        return siroky ? u : -u;
+    return siroky ? -u : u;
+}
+
+void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky, CSirkyTextu& sirky,
+                                 const cad::Vector2d* cteni)
 {
     if (!m_bPopisovat || MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY))
         return;
@@ -403,11 +481,12 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
             u = -u;
         else
             zrcadlit = true;
-        // Texts read along the block's x axis whatever the mirror: a label turned past
-        // the vertical is turned round and mirrored, so it still reaches to the same
-        // side, its texts upright and the cover level above the invert.
+        // Texts read along the block's x axis whatever the mirror: a label whose texts
+        // would not read upright is turned round and mirrored, so it still reaches to the
+        // same side, its texts upright and the cover level above the invert.
+        const cad::Vector2d smer = cteni ? *cteni : CitelnySmer(u, UhelOsyXUcs(db));
         double uhel = Uhel(u);
-        if (CteSeVzhuruNohama(uhel)) {
+        if (smer.dot(u) < 0.0) {
             uhel = uhel >= cad::kPi ? uhel - cad::kPi : uhel + cad::kPi;
             zrcadlit = !zrcadlit;
         }
@@ -459,11 +538,12 @@ void CVyxLomBod::VytvorPopisLomu(cad::BlockTableRecord* zaznam, int32_t priznaky
         VYX_THROW("Nelze získat aktuální měřítko(annotaton scale)");
     }
     const cad::Point2d umisteni = doskok + c * (2.0 * s);
-    // The text reads along c, upright: a direction pointing left is turned round and the
-    // text attached at its other end, so that it keeps its place beyond the landing.
+    // The text reads along c, upright: a direction that would not read upright is turned
+    // round and the text attached at its other end, so that it keeps its place beyond the
+    // landing.
     cad::Vector2d smerTextu = c;
     bool textVpravo = vpravo;
-    if (CteSeVzhuruNohama(Uhel(c))) {
+    if ((cteni ? *cteni : CitelnySmer(c, UhelOsyXUcs(db))).dot(c) < 0.0) {
         smerTextu = -c;
         textVpravo = !vpravo;
     }
@@ -689,14 +769,31 @@ void CVyxCut::PopisVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popis
 void CVyxTrasa::PopisVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& popisy, int32_t priznaky, uint32_t)
 {
     const int16_t druhLomu = GetTypPopisu() == 1 ? POPIS_LOMU_MLEADER : POPIS_LOMU_BLOK;
+    // The labels of the route read one way where they can: their readings are chosen
+    // together, over every labelled point in the route's order.
+    std::map<const CVyxLomBod*, cad::Vector2d> cteni;
+    if (priznaky & 0x7) {
+        std::vector<CVyxLomBod*> popsane;
+        std::vector<cad::Vector2d> smery;
+        for (CVyxLomBod* bod : m_Lomy)
+            if (bod->IsPopisovat() && !bod->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY)) {
+                popsane.push_back(bod);
+                smery.push_back(bod->SmerTextuPopisu());
+            }
+        const std::vector<cad::Vector2d> vybrane = SmeryCteniPopisu(smery, UhelOsyXUcs(DatabazeZaznamu(&modelSpace)));
+        for (std::size_t i = 0; i < popsane.size(); ++i)
+            cteni[popsane[i]] = vybrane[i];
+    }
     for (CVyxLomBod* bod : m_Lomy) {
         const uint64_t klic = bod->GetId();
         if (priznaky & 0x7) {
             const cad::ObjectId id = popisy.Najdi(druhLomu, klic);
-            if (!id.isNull())
+            if (!id.isNull()) {
                 bod->AktualizujPopisLomu(klic, id, priznaky, popisy.sirky);
-            else
-                bod->VytvorPopisLomu(&modelSpace, priznaky, popisy.sirky);
+            } else {
+                auto smer = cteni.find(bod);
+                bod->VytvorPopisLomu(&modelSpace, priznaky, popisy.sirky, smer != cteni.end() ? &smer->second : nullptr);
+            }
         }
         CVyxUsek* usek = bod->GetVlastniUsek();
         if ((priznaky & 0x78) && usek && !usek->GetObjekt()) {

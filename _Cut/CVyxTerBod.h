@@ -49,6 +49,9 @@ public:
     void SetTypBodu(int32_t typ) { m_nTypBodu = typ; }
     bool IsVPasech() const { return m_bVPasech; }
     void SetVPasech(bool vPasech) { m_bVPasech = vPasech; }
+    // What the user set on the point beyond its heights (which the shared terrain record
+    // keeps anyway): a note, the point left out of the bands, fittings.
+    bool MaUdajeUzivatele() const { return !GetPopis().empty() || !m_bVPasech || GetKovani(); }
 
     // Plan distance from the parent break point.
     double GetVzdalenostOdLomu() const;

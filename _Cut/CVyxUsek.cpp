@@ -675,13 +675,14 @@ void CVyxUsek::VymazAutoBody()
         if (!(bod->GetTypBodu() & TYP_BODU_AUTOMATICKY))
             continue;
         // A height of its own keeps the point: interpolated, and above all one the user
-        // typed or a 3D terrain gave, which would go with it.
+        // typed or a 3D terrain gave, which would go with it; so does what the user set on
+        // it: a note, a band switch, fittings.
         bool sVyskou = false;
         if (CVyxTer* ter = bod->GetTer())
             for (int i = 0; i < POCET_VRSTEV_TERENU; ++i)
                 if (ter->GetVyska(i) != NEZADANO && (ter->GetPriznak(i) & (TER_INTERPOLACE | TER_PEVNA)))
                     sVyskou = true;
-        if (sVyskou)
+        if (sVyskou || bod->MaUdajeUzivatele())
             bod->SetTypBodu(TYP_BODU_UZIVATEL);
         else
             smazat.push_back(bod);
@@ -1001,7 +1002,7 @@ void CVyxUsek::SestavPopis(std::wstring& text, bool& zalomeno, bool& napric, uin
     text += jednoradkovy;
 }
 
-double UhelTextu(double rotace, double uhelOsyX)
+bool JeTextCitelny(double rotace, double uhelOsyX)
 {
     // A text pointing between 140 and 280 degrees from the UCS x axis (both included) is
     // turned round; a steeper one up to 140 degrees still reads from the sheet's right.
@@ -1011,8 +1012,10 @@ double UhelTextu(double rotace, double uhelOsyX)
     double a = std::fmod(rotace - uhelOsyX, 2.0 * cad::kPi);
     if (a < 0.0)
         a += 2.0 * cad::kPi;
-    return a >= od - tolerance && a <= po + tolerance ? rotace - cad::kPi : rotace;
+    return !(a >= od - tolerance && a <= po + tolerance);
 }
+
+double UhelTextu(double rotace, double uhelOsyX) { return JeTextCitelny(rotace, uhelOsyX) ? rotace : rotace - cad::kPi; }
 
 // ---------------------------------------------------------------------------------------
 // Links, object, repair

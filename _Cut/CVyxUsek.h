@@ -335,3 +335,5 @@ inline double StupneNaRadiany(double stupne) { return stupne / 180.0 * cad::kPi;
 // The rotation of a label along a line made readable: turned by pi when, measured from the
 // UCS x axis (at `uhelOsyX`), it points between 140 and 280 degrees, both included.
 double UhelTextu(double rotace, double uhelOsyX = 0.0);
+// Whether a text along this rotation reads upright by that rule (it is not turned).
+bool JeTextCitelny(double rotace, double uhelOsyX = 0.0);

@@ -208,7 +208,9 @@ bool CVyxBod::SmazKrizeniBodu()
     // Only a point added for a crossing may go; one the user made or a 3D terrain gave stays.
     if (ter->GetTypBodu() != TYP_BODU_AUTOMATICKY)
         return false;
-    if (!GetPripojky().empty() || !GetChranicky().empty() || m_pKovani)
+    // A note or a band switch the user set stays with the point: a regeneration that deletes
+    // first finds it at its place again instead of making a bare one there.
+    if (!GetPripojky().empty() || !GetChranicky().empty() || m_pKovani || ter->MaUdajeUzivatele())
         return false;
     auto* usek = dynamic_cast<CVyxUsek*>(m_pParent);
     if (!usek)

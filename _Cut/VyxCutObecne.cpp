@@ -168,7 +168,12 @@ std::optional<double> InterpolujZTextu(const cad::Point2d& cil)
         return std::nullopt;
     if (VyskaZTextu(h2, p2, cil, VYZVA_2, rezim) == VYBER_ZRUSENO)
         return h1;
-    return InterpolujVysku(p1, h1, p2, h2, cil, toleranceInterpolace().equalPoint);
+    // Two texts at one place with different heights give no height (the message says
+    // why): the interpolation has failed, and a caller must not take -1000 for a height.
+    const double h = InterpolujVysku(p1, h1, p2, h2, cil, toleranceInterpolace().equalPoint);
+    if (h == NEZADANO)
+        return std::nullopt;
+    return h;
 }
 
 bool InterpolujZTextu(std::wstring& text, const cad::Point2d& cil)

@@ -530,25 +530,11 @@ void CVyxProfil::OznacZmenu()
         m_pMaterial->OznacZmenu();
 }
 
-void CVyxProfil::NastavStenu(float stena)
-{
-    m_fVnitrni = m_fVnitrni + 2.0f * m_fStena - 2.0f * stena;
-    m_fStena = stena;
-    VytvorPopis();
-}
+void CVyxProfil::NastavStenu(float stena) { zmenRozmery(m_fVnitrni + 2.0f * m_fStena - 2.0f * stena, stena); }
 
-void CVyxProfil::NastavVnejsiPrumer(float vnejsi)
-{
-    m_fVnitrni = vnejsi - 2.0f * m_fStena;
-    VytvorPopis();
-}
+void CVyxProfil::NastavVnejsiPrumer(float vnejsi) { zmenRozmery(vnejsi - 2.0f * m_fStena, m_fStena); }
 
-void CVyxProfil::NastavRozmery(float vnitrni, float stena)
-{
-    m_fVnitrni = vnitrni;
-    m_fStena = stena;
-    VytvorPopis();
-}
+void CVyxProfil::NastavRozmery(float vnitrni, float stena) { zmenRozmery(vnitrni, stena); }
 
 void CVyxProfil::NastavSirku(uint32_t sirka)
 {
@@ -776,6 +762,17 @@ bool CVyxProfil::PopisSeVejde(const CVyxMaterial* nastaveni) const
             return true;
     }
     return PopisyProfilu(nastaveni, m_iDN, m_fVnitrni, m_fStena, true).vejdouSe();
+}
+
+void CVyxProfil::zmenRozmery(float vnitrni, float stena)
+{
+    // Sizes whose labels would not fit are refused before anything changes: kept, they
+    // would give labels longer than their limits the next time the labels are made.
+    if (!PopisyProfilu(m_pMaterial, m_iDN, vnitrni, stena, true).vejdouSe())
+        VYX_THROW("Nepodařilo se vytvořit popis");
+    m_fVnitrni = vnitrni;
+    m_fStena = stena;
+    VytvorPopis();
 }
 
 void CVyxProfil::sestavPopisy() const
@@ -1350,18 +1347,24 @@ bool CVyxMaterial::PridejProfil(int32_t dn, CVyxProfil** novy)
     auto vlozeny = m_Profily.emplace(dn, std::make_unique<CVyxProfil>(this, dn));
     CVyxProfil* profil = vlozeny.first->second.get();
     const float stena = dn < 19 ? 3.0f : 5.0f;
-    if (m_iTypPopisu == POPIS_DN) {
-        profil->m_fStena = stena;
-        profil->m_fVnitrni = DejDN(dn);
-    } else {
-        const float vnejsi = DejVychoziVnejsiPrumer(dn);
-        profil->m_fVnitrni = vnejsi;
-        profil->m_fStena = 0.0f;
-        // A material whose SDR is unset (-1) or none sizes its wall like one without SDR.
-        const float sdr = DejSDR(m_iSDR);
-        profil->NastavStenu(sdr > 0.0f ? vnejsi / sdr : stena);
+    try {
+        if (m_iTypPopisu == POPIS_DN) {
+            profil->m_fStena = stena;
+            profil->m_fVnitrni = DejDN(dn);
+        } else {
+            const float vnejsi = DejVychoziVnejsiPrumer(dn);
+            profil->m_fVnitrni = vnejsi;
+            profil->m_fStena = 0.0f;
+            // A material whose SDR is unset (-1) or none sizes its wall like one without SDR.
+            const float sdr = DejSDR(m_iSDR);
+            profil->NastavStenu(sdr > 0.0f ? vnejsi / sdr : stena);
+        }
+        profil->VytvorPopis();
+    } catch (...) {
+        // A profile whose label does not fit is not left half made.
+        m_Profily.extract(dn);
+        throw;
     }
-    profil->VytvorPopis();
     OznacZmenu();
     if (novy)
         *novy = profil;
@@ -1379,6 +1382,9 @@ CVyxProfil* CVyxMaterial::PridejPrazdnyProfil(int32_t dn)
 
 void CVyxMaterial::VytvorRaduProfilu(int32_t od, int32_t po)
 {
+    // A row reaching outside the table is refused before anything goes.
+    if (od <= po && (!MapaProfilu::platny(od) || !MapaProfilu::platny(po)))
+        VYX_THROW("Nelze přidat profil");
     // Used profiles are not freed: those inside the range hand their users to the new
     // profile of their DN index, the others stay.
     MapaProfilu pouzite;
@@ -1386,23 +1392,35 @@ void CVyxMaterial::VytvorRaduProfilu(int32_t od, int32_t po)
         if (auto profil = m_Profily.extract(dn); profil && profil->JePouzivan())
             pouzite.emplace(dn, std::move(profil));
     OznacZmenu();
-    for (int32_t dn = od; dn <= po; ++dn) {
-        CVyxProfil* novy = nullptr;
-        if (!PridejProfil(dn, &novy))
-            VYX_THROW("Nelze přidat profil");
-        auto stary = pouzite.find(dn);
-        if (stary == pouzite.end())
-            continue;
-        for (CVyxProfil** odkaz : stary->second->DejOdkazy())
-            if (*odkaz == stary->second.get())
-                *odkaz = novy;
-        novy->m_pOdkazy = std::move(stary->second->m_pOdkazy);
-        novy->drziPamet();
-        pouzite.erase(stary);
+    // Whatever stops the row, a used profile not yet handed over goes back to its slot
+    // (before a new one there): freed with the local map, its holders would point at nothing.
+    auto vratPouzite = [&] {
+        for (int32_t dn = 0; dn < POCET_DN; ++dn)
+            if (auto profil = pouzite.extract(dn)) {
+                m_Profily.extract(dn);
+                m_Profily.emplace(dn, std::move(profil));
+            }
+    };
+    try {
+        for (int32_t dn = od; dn <= po; ++dn) {
+            CVyxProfil* novy = nullptr;
+            if (!PridejProfil(dn, &novy))
+                VYX_THROW("Nelze přidat profil");
+            auto stary = pouzite.find(dn);
+            if (stary == pouzite.end())
+                continue;
+            for (CVyxProfil** odkaz : stary->second->DejOdkazy())
+                if (*odkaz == stary->second.get())
+                    *odkaz = novy;
+            novy->m_pOdkazy = std::move(stary->second->m_pOdkazy);
+            novy->drziPamet();
+            pouzite.erase(stary);
+        }
+    } catch (...) {
+        vratPouzite();
+        throw;
     }
-    for (int32_t dn = 0; dn < POCET_DN; ++dn)
-        if (auto profil = pouzite.extract(dn))
-            m_Profily.emplace(dn, std::move(profil));
+    vratPouzite();
 }
 
 int32_t CVyxMaterial::DejVolneDN(int32_t dn) const
@@ -1510,6 +1528,9 @@ void CVyxMaterial::NastavZeStruktury(const SMaterialData& d)
         VYX_THROW("Jméno materiálu v předané struktuře nesouhlasí");
     if (DelkaUtf16(d.m_sVyrobce) > MAX_VYROBCE)
         VYX_THROW("Příliš dlouhý výrobce");
+    // Label settings under which a profile's label would not fit are refused before any
+    // value changes: the material would keep them, and its labels run past their limits.
+    overPopisy(d.m_iTypPopisu, d.m_bVnitrni != 0, d.m_sPredpona, d.m_sPripona);
     if (d.m_dDrsnost == -1000.0) {
         double hodnota = 0.0;
         os::parseLeadingDouble(d.m_sDrsnost, hodnota);
@@ -1539,8 +1560,22 @@ void CVyxMaterial::NastavZeStruktury(const SMaterialData& d)
     OznacZmenu();
 }
 
+void CVyxMaterial::overPopisy(int32_t typ, bool vnitrni, const std::wstring& predpona,
+                              const std::wstring& pripona) const
+{
+    CVyxMaterial nastaveni(nullptr);
+    nastaveni.m_iTypPopisu = typ;
+    nastaveni.m_bVnitrni = vnitrni;
+    nastaveni.m_sPredpona = kopieOmezena(predpona, N_PREDPONA + 1);
+    nastaveni.m_sPripona = kopieOmezena(pripona, N_PREDPONA + 1);
+    for (const auto& [dn, profil] : m_Profily)
+        if (!profil->PopisSeVejde(&nastaveni))
+            VYX_THROW("Nepodařilo se vytvořit popis");
+}
+
 void CVyxMaterial::NastavTypPopisu(int32_t typ)
 {
+    overPopisy(typ, m_bVnitrni, m_sPredpona, m_sPripona);
     m_iTypPopisu = typ;
     for (auto& [dn, profil] : m_Profily)
         profil->VytvorPopis();
@@ -1549,6 +1584,7 @@ void CVyxMaterial::NastavTypPopisu(int32_t typ)
 
 void CVyxMaterial::prevezmiPopisAMasky(const CVyxMaterial& o)
 {
+    overPopisy(o.m_iTypPopisu, o.m_bVnitrni, o.m_sPredpona, o.m_sPripona);
     m_iTypPopisu = o.m_iTypPopisu;
     m_sPredpona = kopieOmezena(o.m_sPredpona, N_PREDPONA + 1);
     m_sPripona = kopieOmezena(o.m_sPripona, N_PREDPONA + 1);

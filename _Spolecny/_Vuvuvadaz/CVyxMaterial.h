@@ -247,6 +247,9 @@ private:
     inline void zkontrolujNactene();
     void OznacZmenu();
     bool presun(int32_t dn, bool prevzitDN);
+    // Sets both sizes when the labels fit with them; else throws "Nepodařilo se vytvořit
+    // popis" and changes nothing.
+    void zmenRozmery(float vnitrni, float stena);
 
     // The label texts live apart: most profiles of a catalogue never show theirs.
     struct Popisy {
@@ -545,6 +548,9 @@ private:
     // The profile records of the current version at hand, made in one block (false: none).
     bool nactiProfilyVBloku(os::Archive& ar, bool& oznaceno);
     void prevezmiPopisAMasky(const CVyxMaterial& other);
+    // Throws "Nepodařilo se vytvořit popis" when a profile's labels would not fit under
+    // these label settings.
+    void overPopisy(int32_t typ, bool vnitrni, const std::wstring& predpona, const std::wstring& pripona) const;
     // The name changes; the drawing name stays what it was.
     void nastavNazev(const std::wstring& nazev);
     void nastavNazevVykres(const std::wstring& nazev);

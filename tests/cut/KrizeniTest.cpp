@@ -247,6 +247,50 @@ TEST_P(KrizeniTest, RunsWithAndWithoutDeletingFirst)
     EXPECT_EQ(generuj(false), 0);
 }
 
+// What the user set on a crossing point (a note, the point out of the bands) survives a
+// run that deletes first; a bare crossing point is still made anew, and one whose crossing
+// went stays when it carries a note. The cleanup of automatic points keeps it as the user's.
+TEST_P(KrizeniTest, ANoteOnACrossingPointSurvivesDeletingFirst)
+{
+    CVyxSit* voda = sit(SIT_VODA, 0, L"Voda");
+    CVyxTrasa* a = cesta(voda, L"A", {{0, 0}, {20, 0}});
+    CVyxTrasa* b = cesta(voda, L"B", {{4, -5}, {4, 5}});
+    cesta(voda, L"C", {{15, -5}, {15, 5}});
+    ASSERT_EQ(generuj(true), 2);
+    auto body = terBody(bod(a, 0));
+    ASSERT_EQ(body.size(), 2u);
+    CVyxTerBod* sPoznamkou = body[0];
+    ASSERT_TRUE(sPoznamkou->GetPoloha().isEqualTo({4, 0}, cad::Tolerance(1e-9)));
+    sPoznamkou->NastavPopis(L"šoupě");
+    sPoznamkou->SetVPasech(false);
+    terBody(bod(b, 0))[0]->SetVPasech(false);
+
+    ASSERT_EQ(generuj(true), 2);
+    body = terBody(bod(a, 0));
+    ASSERT_EQ(body.size(), 2u);
+    EXPECT_EQ(body[0], sPoznamkou) << "the point with the note is found at its place again";
+    EXPECT_EQ(body[0]->GetPopis(), L"šoupě");
+    EXPECT_FALSE(body[0]->IsVPasech());
+    EXPECT_FALSE(terBody(bod(b, 0))[0]->IsVPasech()) << "the switch alone keeps the point too";
+    ASSERT_NE(xis(body[0]), nullptr);
+    EXPECT_EQ(xis(body[0])->GetKrizeni(), (CVyxXis::SadaKrizeni{xis(terBody(bod(b, 0))[0])}));
+    EXPECT_TRUE(body[1]->IsVPasech());
+
+    // B moves away: its crossing goes, the point with the note stays (without a record).
+    voda->SmazPotomka(b);
+    ASSERT_EQ(generuj(true), 1);
+    body = terBody(bod(a, 0));
+    ASSERT_EQ(body.size(), 2u);
+    EXPECT_EQ(body[0], sPoznamkou);
+    EXPECT_EQ(xis(sPoznamkou), nullptr);
+    // The cleanup of automatic points that serve nothing keeps it, now as the user's.
+    bod(a, 0)->GetVlastniUsek()->VymazAutoBody();
+    body = terBody(bod(a, 0));
+    ASSERT_EQ(body.size(), 2u);
+    EXPECT_EQ(body[0], sPoznamkou);
+    EXPECT_EQ(sPoznamkou->GetTypBodu(), TYP_BODU_UZIVATEL);
+}
+
 TEST_P(KrizeniTest, ExistingNetworkCrossings)
 {
     CVyxSit* voda = sit(SIT_VODA, 0, L"Voda");

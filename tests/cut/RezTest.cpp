@@ -156,6 +156,15 @@ TEST_F(Rez, PlacementRightOfThePreviousRoute)
     EXPECT_EQ(b->GetRez().m_bAutomatickeUmisteni, 1);
     EXPECT_EQ(b->GetRez().m_bUmisteniZname, 1);
 
+    // A horizontal scale of 0 or less (a damaged file) counts as 1:1000, as in the layout
+    // of the network's profiles; the point stored stays finite.
+    for (const int32_t meritko : {0, -500}) {
+        a->GetRez().m_iMeritkoX = meritko;
+        EXPECT_EQ(b->GetRez().GetZakladniBod(), cad::Point2d(10.0 + 100.0 + 65.0, 20.0)) << meritko;
+        EXPECT_EQ(b->GetRez().m_ZakladniBod, cad::Point2d(10.0 + 100.0 + 65.0, 20.0)) << meritko;
+    }
+    a->GetRez().m_iMeritkoX = 1000;
+
     EXPECT_EQ(zpravaVyjimky([&] { s->GetRez().GetZakladniBod(); }), "Nelze získat základní bod řezu pro síť");
     CVyxTrasa cizi(s, L"Mimo", L"");
     EXPECT_EQ(zpravaVyjimky([&] { cizi.GetRez().GetZakladniBod(); }), "Trasa nenalezena v mapě tras");

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 #include "support/BuildPaths.h"
@@ -570,6 +571,37 @@ TEST_F(UsekTest, RemovingAutomaticPoints)
     EXPECT_EQ(s->GetTypBodu(), TYP_BODU_UZIVATEL);
     u->VymazPridaneBody(TYP_BODU_3D);
     EXPECT_EQ(xBodu(u), (std::vector<double>{1, 3}));
+}
+
+// An automatic point without links or heights that carries what the user set on it (a
+// note, the point out of the bands, fittings) stays through the clean-up, as the user's.
+TEST_F(UsekTest, AutomaticPointKeepsWhatTheUserSetOnIt)
+{
+    const struct {
+        const char* co;
+        std::function<void(CVyxTerBod*)> nastav;
+        bool zustava;
+    } pripady[] = {
+        {"bare", [](CVyxTerBod*) {}, false},
+        {"note", [](CVyxTerBod* b) { b->NastavPopis(L"šoupě"); }, true},
+        {"out of the bands", [](CVyxTerBod* b) { b->SetVPasech(false); }, true},
+        {"fittings", [](CVyxTerBod* b) { b->VytvorKovani(); }, true},
+    };
+    double y = 0.0;
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.co);
+        y += 100.0;
+        CVyxTrasa* t = rovna({{0, y}, {10, y}});
+        CVyxUsek* u = usek(t, 0);
+        CVyxTerBod* b = vloz(u, 5, y, TYP_BODU_AUTOMATICKY);
+        ASSERT_NE(b, nullptr);
+        p.nastav(b);
+        u->VymazAutoBody();
+        EXPECT_EQ(u->GetPocetBodu(), p.zustava ? 1u : 0u);
+        if (p.zustava) {
+            EXPECT_EQ(b->GetTypBodu(), TYP_BODU_UZIVATEL);
+        }
+    }
 }
 
 TEST_F(UsekTest, AutomaticPointKeepsAHeightTheUserTypedOrATerrainGave)

@@ -169,8 +169,8 @@ TEST_F(VyskaZTextuTest, TwoPickedTextsByPlanDistance)
         {"a first text without a number ends it", [&] { vyber(slovo); vstup().enter(); }, {5, 0}, false, 0.0},
         {"a second text without a number: the first height alone",
          [&] { vyber(a); vstup().enter(); vyber(slovo); vstup().enter(); }, {5, 0}, true, 250.0},
-        {"two texts at one spot with different heights",
-         [&] { vyber(a); vstup().enter(); vyber(c); vstup().enter(); }, {5, 0}, true, -1000.0},
+        {"two texts at one spot with different heights give no height",
+         [&] { vyber(a); vstup().enter(); vyber(c); vstup().enter(); }, {5, 0}, false, 0.0},
         {"Esc at the second pick: the first height alone",
          [&] { vyber(b); vstup().enter(); vstup().cancel(); }, {5, 0}, true, 252.0},
         {"Esc at the first pick", [&] { vstup().cancel(); }, {5, 0}, false, 0.0},
@@ -210,10 +210,12 @@ TEST_F(VyskaZTextuTest, PromptsAndMessagesOfTheInterpolation)
     vstup().enter();
     vyber(c);
     vstup().enter();
-    std::wstring vysledek;
-    double h = 0;
-    ASSERT_TRUE(InterpolujTerenZTextu(vysledek, prvni(), false, h));
-    EXPECT_EQ(vysledek, L"-1000.000");
+    // Two texts at one place with different heights: no height, the text left as it was.
+    std::wstring vysledek = L"250.000";
+    double h = 250.0;
+    EXPECT_FALSE(InterpolujTerenZTextu(vysledek, prvni(), false, h));
+    EXPECT_EQ(vysledek, L"250.000");
+    EXPECT_EQ(h, 250.0);
     const std::wstring v = vystup();
     EXPECT_NE(v.find(L"\nVybraný text je: 250.00, bod: 0.000000, 0.000000"), std::wstring::npos) << v;
     EXPECT_NE(v.find(L"\nVyber bod pro interpolaci <Enter - referenční bod textu>: "), std::wstring::npos) << v;

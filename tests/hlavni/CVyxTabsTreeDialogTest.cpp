@@ -335,6 +335,31 @@ TEST_F(TabsTreeDialogTest, TerrainHeightFromAPickedTextWithTheAddend)
     }
 }
 
+// Two picked texts at one place with different heights give no height: the point's own
+// height stays, with and without the addend, nothing is reported as a change, and the
+// command line says why.
+TEST_F(TabsTreeDialogTest, TwoTextsAtOnePlaceChangeNothing)
+{
+    vyber({a});
+    for (const bool pricitat : {true, false}) {
+        SCOPED_TRACE(pricitat);
+        projekt().SetPricitani(pricitat, 200);
+        klikniNaRadek(stranka, lom(a, 1));
+        lom(a, 1)->NastavTeren(0, 250.0, TER_UZIVATEL);
+        projekt().ClearModified(0xFFFFFFFF);
+        host.commandLine().takeNew();
+        vstup().pick(text(L"250.00", 31, 1));
+        vstup().enter();
+        vstup().pick(text(L"253.00", 31, 1));
+        vstup().enter();
+        EXPECT_FALSE(stranka.SetTerrainFromDrawing(0));
+        EXPECT_EQ(lom(a, 1)->GetVyskaTerenu(0), 250.0);
+        EXPECT_FALSE(projekt().IsModified());
+        EXPECT_NE(host.commandLine().takeNew().find(L"Nelze iterpolovat z identických bodů!!"), std::wstring::npos);
+        EXPECT_TRUE(vstup().empty());
+    }
+}
+
 TEST_F(TabsTreeDialogTest, LevelFromAPickedText)
 {
     vyber({a});

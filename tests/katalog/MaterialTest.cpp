@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using kattest::KatalogTest;
@@ -495,6 +496,17 @@ TEST_F(KatalogTest, BulkOperationsNeverFreeUsedProfiles)
     EXPECT_TRUE(drzak13->JePouzivan());
     EXPECT_EQ(m->NajdiProfil(20), puvodni20);
     EXPECT_FALSE(m->NajdiProfil(11)->JePouzivan());
+
+    // A row reaching outside the table is refused before anything goes: the used profiles
+    // stay with their holders, and so do the others.
+    for (const auto& [od, po] : {std::pair{20, 30}, std::pair{-3, 2}}) {
+        EXPECT_VYX_THROW(m->VytvorRaduProfilu(od, po), "Nelze přidat profil");
+        EXPECT_EQ(m->GetProfily().size(), 5u);
+        EXPECT_EQ(m->NajdiProfil(13), drzak13);
+        EXPECT_EQ(m->NajdiProfil(20), puvodni20);
+        EXPECT_TRUE(drzak13->JePouzivan());
+        EXPECT_EQ(drzak13->GetDN(), 13) << "the holder's profile is alive";
+    }
     drzak13->OdeberOdkaz(&drzak13);
     drzak20->OdeberOdkaz(&drzak20);
 }

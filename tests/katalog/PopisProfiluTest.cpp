@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using kattest::KatalogTest;
@@ -64,6 +65,51 @@ TEST_F(KatalogTest, LabelsMatchTheFormatterAcrossValues)
                 }
         }
     }
+}
+
+// A refused size changes nothing: the labels, also when first made after the refusal, are
+// those of the sizes kept, within their limits. Label settings under which a profile's
+// label would not fit are refused the same way, whole.
+TEST_F(KatalogTest, ARefusedChangeLeavesTheProfileAndItsLabels)
+{
+    CVyxSezMaterialu seznam;
+    CVyxMaterial* m = novyMaterial(seznam, POPIS_D_X_T);
+    CVyxProfil* p = nullptr;
+    ASSERT_TRUE(m->PridejProfil(13, &p));
+    struct Pripad {
+        const char* co;
+        std::function<void()> zmena;
+    } pripady[] = {
+        {"outer diameter", [&] { p->NastavVnejsiPrumer(123456.0f); }},
+        {"wall", [&] { p->NastavStenu(1e8f); }},
+        {"both", [&] { p->NastavRozmery(123456.0f, 3.0f); }},
+    };
+    for (const Pripad& c : pripady) {
+        SCOPED_TRACE(c.co);
+        p->NastavRozmery(190.0f, 5.0f);   // the labels not made since
+        EXPECT_THROW(c.zmena(), CVyxException);
+        EXPECT_EQ(p->GetVnitrni(), 190.0f);
+        EXPECT_EQ(p->GetStena(), 5.0f);
+        EXPECT_EQ(p->GetPopisKratky(), L"d200");
+        EXPECT_EQ(p->GetPopis(), L"200x5,0");
+    }
+
+    // By DN the sizes are free; a switch to the outer diameter they do not fit is refused.
+    CVyxSezMaterialu dn;
+    CVyxMaterial* podleDN = novyMaterial(dn, POPIS_DN);
+    CVyxProfil* q = nullptr;
+    ASSERT_TRUE(podleDN->PridejProfil(13, &q));
+    q->NastavRozmery(123456.0f, 3.0f);
+    EXPECT_EQ(q->GetPopis(), L"DN 150");
+    EXPECT_THROW(podleDN->NastavTypPopisu(POPIS_D_X_T), CVyxException);
+    SMaterialData d = podleDN->DejStrukturu();
+    d.m_iTypPopisu = POPIS_JINY;
+    d.m_sPopis = L"nový popis";
+    EXPECT_THROW(podleDN->NastavZeStruktury(d), CVyxException);
+    EXPECT_EQ(podleDN->GetTypPopisu(), POPIS_DN);
+    EXPECT_NE(podleDN->DejStrukturu().m_sPopis, L"nový popis") << "nothing of the refused values stays";
+    EXPECT_EQ(q->GetPopis(), L"DN 150");
+    EXPECT_EQ(q->GetPopisKratky(), L"150");
 }
 
 // A label asked for before and after each change shows the change; a refused change keeps

@@ -212,6 +212,32 @@ TEST_F(PlanObrazTest, BreakLabelsReadUprightWhereverTheRouteGoes)
     EXPECT_TRUE(render::savePng(obraz, slozka / "popisy_lomu.png", &chyba)) << chyba;
 }
 
+// The break labels of a main running east with slight bends stand across it, all read
+// from the sheet's right (bottom to top), none turned the other way. The picture is kept.
+TEST_F(PlanObrazTest, BreakLabelsOfAMainRunningEastReadOneWay)
+{
+    CVyxTrasa* t = trasa(voda, L"Řad V", {{0, -280}, {110, -274}, {150, -276}, {190, -278}, {300, -294}});
+    t->PrepocitejStaniceni();
+    t->PrecislujLomy();
+    closeModel();
+    ASSERT_TRUE(VykresliSituaci(*voda, false));
+    PopisSituaci(*voda, 0x1 | 0x2, 0, ccTrasa | ccPripojka);
+    ulozNavrh("popisy_vychod.png", render::ViewTransform(cad::Point2d(1150.0, 1725.0), 4.2, QSize(1400, 360)),
+              "popisy_vychod_detail.png");
+    int popisu = 0;
+    for (cad::ObjectId id : model()->entities()) {
+        const auto* m = peek<cad::Multileader>(id);
+        int16_t druh = 0;
+        uint64_t klic = 0;
+        if (!m || !CtiOznaceniPopisu(m, druh, klic) || ((klic >> 32) & 0xFFFF) != uint64_t(t->GetCisloTrasy()))
+            continue;
+        EXPECT_GT(m->textDirection().y, 0.9) << os::toUtf8(m->contents());
+        ++popisu;
+    }
+    closeModel();
+    EXPECT_EQ(popisu, 5);
+}
+
 // A design as an engineer draws it, at 1:500 in a drawing in metres: a sewer of 330 m with
 // its manholes and every label; no label text is upside down whatever the route's
 // direction. The picture is kept.

@@ -11,6 +11,7 @@
 #include "_Cut/CVyxPopisy.h"
 #include "_Cut/CVyxSachta.h"
 #include "_Cut/PopisySituace.h"
+#include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -384,10 +385,8 @@ TEST_F(SituaceTest, BreakLabelsReadUprightInEveryDirection)
             const auto* r = peek<cad::BlockReference>(s[0].id);
             const cad::Matrix3d m = r->blockTransform();
             // Every text the label shows, the attributes and the block's own.
-            auto citelny = [](double uhel) {
-                const double a = std::remainder(uhel, 2.0 * cad::kPi);   // (-pi, pi]
-                return a > -cad::kPi / 2.0 + 1e-9 && a <= cad::kPi / 2.0 + 1e-9;
-            };
+            // Upright as every plan label reads: not pointing from 140 to 280 degrees.
+            auto citelny = [](double uhel) { return JeTextCitelny(uhel); };
             EXPECT_TRUE(citelny(r->rotation())) << "rotation " << r->rotation() * 180.0 / cad::kPi;
             cad::Point3d poklop, dno, jmeno;
             for (cad::ObjectId a : r->attributes()) {
@@ -720,9 +719,7 @@ TEST_F(SituaceTest, PressureLabelsTurnAlongTheirDirection)
             b->SmerPopisuLomu(u, siroky);
             const cad::Vector2d d = m->textDirection().toVector2d();
             EXPECT_NEAR(std::fabs(d.x * u.x + d.y * u.y), 1.0, 1e-9) << "along the label";
-            const double uhel = std::remainder(d.angle(), 2.0 * cad::kPi);
-            EXPECT_GT(uhel, -cad::kPi / 2.0 + 1e-9) << "upright";
-            EXPECT_LE(uhel, cad::kPi / 2.0 + 1e-9) << "upright";
+            EXPECT_TRUE(JeTextCitelny(d.angle())) << "upright: " << d.angle() * 180.0 / cad::kPi;
             // The text's middle lies farther from the point than the landing.
             const auto& body = krabice[s[0].id];
             ASSERT_FALSE(body.empty());
@@ -763,6 +760,54 @@ TEST_F(SituaceTest, PressureLabelsTurnAlongTheirDirection)
                           " - km 0.040 00  direction=0.7071,-0.7071 rotation=5.4978"),
               std::string::npos)
         << zprava;
+}
+
+// Neighbouring break labels read the same way, upright, also where their directions pass
+// the vertical: a main running east with slight bends (its labels near 90 and 270 degrees),
+// one running at 10 degrees (near 100 and 280), in both label styles. Only a label that
+// cannot read upright the other way turns.
+TEST_F(SituaceTest, NeighbouringBreakLabelsReadTheSameWay)
+{
+    struct Pripad {
+        const char* co;
+        std::vector<cad::Point2d> body;
+    } pripady[] = {
+        {"east", {{0, 0}, {110, 6}, {150, 4}, {190, 2}, {300, -14}}},
+        {"at 10 degrees", {{0, 0}, {98.5, 17.4}, {138.0, 22.8}, {177.3, 30.3}, {276.0, 47.0}}},
+    };
+    int n = 0;
+    for (const Pripad& p : pripady)
+        for (CVyxSit* s : {voda, stoka}) {
+            SCOPED_TRACE(std::string(p.co) + (s == voda ? " pressure" : " gravity"));
+            CVyxTrasa* t = trasa(s, L"Sousedé " + std::to_wstring(n), {});
+            for (const cad::Point2d& q : p.body)
+                t->PridejLom(cad::Point2d(1000 + q.x, 1200 - 100 * n + q.y));
+            ++n;
+            t->PrepocitejStaniceni();
+            t->PrecislujLomy();
+            popis(*s, 0x1 | 0x2, 0);
+            std::vector<cad::Vector2d> smery;
+            for (std::size_t i = 0; i < p.body.size(); ++i) {
+                CVyxLomBod* b = bod(t, i);
+                const bool tlakova = t->GetTypPopisu() == 1;
+                const auto st = stitky(tlakova ? POPIS_LOMU_MLEADER : POPIS_LOMU_BLOK, b->GetId());
+                ASSERT_EQ(st.size(), 1u) << i;
+                cad::Vector2d d;
+                if (tlakova) {
+                    d = peek<cad::Multileader>(st[0].id)->textDirection().toVector2d();
+                } else {
+                    // The block's texts read along its x axis.
+                    const double uhel = peek<cad::BlockReference>(st[0].id)->rotation();
+                    d = cad::Vector2d(std::cos(uhel), std::sin(uhel));
+                }
+                EXPECT_TRUE(JeTextCitelny(std::atan2(d.y, d.x))) << i << ": " << std::atan2(d.y, d.x) * 180.0 / cad::kPi;
+                smery.push_back(d);
+            }
+            for (std::size_t i = 1; i < smery.size(); ++i)
+                EXPECT_GT(smery[i].dot(smery[i - 1]), 0.0)
+                    << "labels " << i - 1 << " and " << i << " read " << std::atan2(smery[i - 1].y, smery[i - 1].x) * 180.0 / cad::kPi
+                    << " and " << std::atan2(smery[i].y, smery[i].x) * 180.0 / cad::kPi;
+        }
 }
 
 // Degenerate routes get their break labels with finite places and directions, in both

@@ -288,6 +288,18 @@ TEST_F(ProfilTest, LandBandsFromTheIntervalLists)
     EXPECT_TRUE(caraMezi(v, L"VC_tabulky", 265, 256, 265, 261)) << "the last cell ends on the last point";
     // Short cell texts get the smaller height when they do not fit.
     EXPECT_EQ(texty(v, L"asfalt")[0].vyska, 2.0);
+
+    // A part picked at the route's end, and one left beyond it, have no cell: the last
+    // cell still ends on the end, and their texts stand nowhere.
+    STblItem* chodnik = PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"chodník").first;
+    a->GetSeznamUseku(0).GetHranice()[100.0] = chodnik;
+    a->GetSeznamUseku(0).GetHranice()[130.0] = chodnik;
+    nakresli(a);
+    v = kusyRezu(a);
+    EXPECT_TRUE(texty(v, L"chodník").empty());
+    EXPECT_TRUE(textNa(v, L"dlažba", 205, 268.5));
+    for (const Kus& k : naHladine(v, L"VC_tabulky", L"LINE"))
+        EXPECT_LE(std::max(k.a.x, k.b.x), 265.0 + 1e-9);
 }
 
 // Section bands: runs of equal pipe, slopes, the capacity by Manning's formula, the
@@ -341,6 +353,22 @@ TEST_F(ProfilTest, SectionBandsMergeRunsAndComputeTheCapacity)
     EXPECT_TRUE(texty(w, L"73.6 l/s").empty());
     EXPECT_TRUE(texty(w, L"KAPACITA Q [l/s] - KAP. RYCHLOST v [m/s]").empty());
     EXPECT_TRUE(textNa(w, L"PROFIL - MATERIAL - L [m]", 0, 12.5));
+}
+
+// A section whose material has no roughness has no capacity: no texts in the capacity band
+// (its top edge at y 5 on branch B, 20 m: x 65 to 105) and no top line over its cell.
+TEST_F(ProfilTest, ASectionWithoutRoughnessHasAnEmptyCapacityCell)
+{
+    vysky(bod(b, 1), 247.95, NEZADANO, 250.2, 250.4);
+    b->GetRez().m_uPriznaky = 0x8 | 0x10;
+    for (const float drsnost : {0.013f, 0.0f}) {
+        SCOPED_TRACE(drsnost);
+        material(L"Kamenina", drsnost, 17, 300.0f, 25.0f);
+        nakresli(b);
+        const auto w = kusyRezu(b);
+        EXPECT_EQ(texty(w, L"73.6 l/s").empty(), drsnost == 0.0f);
+        EXPECT_EQ(caraMezi(w, L"VC_tabulky", 65, 5, 105, 5), drsnost > 0.0f);
+    }
 }
 
 // A section of zero length warns each time bands 2 and 3 compute its slope: when it is
@@ -550,6 +578,27 @@ TEST_F(ProfilTest, PictureOfPipeManholesTerrainAndCasing)
     EXPECT_TRUE(popis);
 }
 
+// The casing over the third section (stations 60 to 100, x 185 to 265) is two lines, its
+// bottom and its top; without a profile it has no height and is one line.
+TEST_F(ProfilTest, ACasingWithoutAProfileIsOneLine)
+{
+    auto carChranicky = [&] {
+        std::vector<Kus> v;
+        for (const Kus& k : naHladine(kusyRezu(a), L"VC_niveleta_vrch", L"LINE"))
+            if ((blizko(k.a.x, 265) && blizko(k.b.x, 185)) || (blizko(k.a.x, 185) && blizko(k.b.x, 265)))
+                v.push_back(k);
+        return v;
+    };
+    nakresli(a);
+    auto v = carChranicky();
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_GT(std::fabs(v[0].a.y - v[1].a.y), 0.1);
+    chranicka->PriradProfil(nullptr);
+    nakresli(a);
+    v = carChranicky();
+    EXPECT_EQ(v.size(), 1u);
+}
+
 TEST_F(ProfilTest, DatumChangeBreaksTheLinesAndDropsTheDatumMarker)
 {
     CVyxRez& rez = a->GetRez();
@@ -644,6 +693,52 @@ TEST_F(ProfilTest, ASectionObjectIsABoxAcrossDatumChanges)
     for (const Kus& k : naHladine(v, L"VC_šachty", L"INSERT"))
         EXPECT_FALSE(blizko(k.a.x, 65)) << "no manhole at the object's start";
     EXPECT_EQ(naHladine(v, L"VC_šachty", L"INSERT").size(), 2u);
+}
+
+// A datum change at a break point's own station (route 0/30/60 m, 1 m up at 30, the object
+// 249/247.5 on the first section): the object's end wall closes its box in the box's datum,
+// the second section starts in the new datum, and no line of the block has no length.
+TEST_F(ProfilTest, ADatumChangeAtABreakPointClosesTheObjectInItsOwnDatum)
+{
+    CVyxTrasa* t = trasa(stoka, L"Stoka Z", {{0, 250}, {30, 250}, {60, 250}});
+    t->PrepocitejStaniceni();
+    vysky(bod(t, 0), 248.0, NEZADANO, 250.0, 250.5);
+    vysky(bod(t, 1), 247.8, NEZADANO, 250.0, 250.5);
+    vysky(bod(t, 2), 247.6, NEZADANO, 250.0, 250.5);
+    CVyxUsek* usek = bod(t, 0)->GetVlastniUsek();
+    auto* objekt = new CVyxObjekt(usek);
+    objekt->m_dVrch = 249.0;
+    objekt->m_dDno = 247.5;
+    usek->SetObjekt(objekt);
+    const auto v = nakresliNaMiste(t, 7500, 0, {{30.0, 1.0}});
+    auto Y = [](double h, double sr) { return 20.0 + (h - sr) * 10.0; };
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_vrch", 125, Y(249, 245), 65, Y(249, 245)));
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", 125, Y(247.5, 245), 65, Y(247.5, 245)));
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_vrch", 125, Y(249, 245), 125, Y(247.5, 245))) << "the end wall";
+    EXPECT_FALSE(caraMezi(v, L"VC_niveleta_vrch", 125, Y(249, 246), 125, Y(247.5, 246)));
+    // The second section's pipe in the datum after the change, in one piece.
+    EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", 185, Y(247.6, 246), 125, Y(247.8, 246)));
+    auto bezNuloveDelky = [](const std::vector<Kus>& kusy) {
+        for (const Kus& k : kusy) {
+            if (k.druh == L"LINE") {
+                EXPECT_FALSE(k.a.x == k.b.x && k.a.y == k.b.y)
+                    << "a line of no length on " << os::toUtf8(k.hladina) << " at x " << k.a.x;
+            }
+        }
+    };
+    bezNuloveDelky(v);
+    // Changes at the route's first and last stations, a casing over the second section.
+    auto* chr = new CVyxChranicka(t, bod(t, 1), bod(t, 2));
+    chr->PriradMaterial(kamenina);
+    chr->PriradProfil(kamenina->NajdiProfil(17));
+    bod(t, 1)->ZaregistrujChranicku(chr);
+    bod(t, 2)->ZaregistrujChranicku(chr);
+    t->GetChranicky().push_back(chr);
+    std::vector<Kus> w;
+    ASSERT_EQ(enttest::messageOf([&] { w = nakresliNaMiste(t, 8000, 0, {{0.0, 1.0}, {30.0, 1.0}, {60.0, 1.0}}); }),
+              "(nothing thrown)");
+    bezNuloveDelky(w);
+    EXPECT_TRUE(caraMezi(w, L"VC_niveleta_vrch", 125, Y(249, 246), 65, Y(249, 246))) << "the object above 246";
 }
 
 // The messages of the profile picture's points: the manhole block missing or not dynamic,
@@ -809,6 +904,23 @@ TEST_F(ProfilTest, ErasingTheProfile)
     ASSERT_TRUE(a->GetRozsahTerenu(nejnizsi, nejvyssi));
     EXPECT_DOUBLE_EQ(nejnizsi, 249.0);
     EXPECT_DOUBLE_EQ(nejvyssi, 251.0);
+}
+
+// The terrain range counts every layer of every point: the first break point's PT stands
+// however its UT compares (elsewhere the heights run 249 to 251).
+TEST_F(ProfilTest, TheTerrainRangeCountsEveryLayerOfTheFirstPoint)
+{
+    struct Pripad {
+        double pt, ut, nejnizsi, nejvyssi;
+    } pripady[] = {{260.0, 250.5, 249.0, 260.0}, {240.0, 250.5, 240.0, 250.8}, {250.5, 240.0, 240.0, 250.8}};
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.pt);
+        vysky(bod(a, 0), 248.0, NEZADANO, p.pt, p.ut);
+        double nejnizsi = 0, nejvyssi = 0;
+        ASSERT_TRUE(a->GetRozsahTerenu(nejnizsi, nejvyssi));
+        EXPECT_DOUBLE_EQ(nejnizsi, p.nejnizsi);
+        EXPECT_DOUBLE_EQ(nejvyssi, p.nejvyssi);
+    }
 }
 
 // Shown in its profile, the route's whole sheet fills the view; a profile erased in the
@@ -1124,6 +1236,37 @@ TEST_F(ProfilTest, ManholeAsA3DSolid)
     bod(a, 1)->GetSachta()->m_nVrstvaTerenu = 2;
     EXPECT_EQ(enttest::messageOf([&] { VytvorSachtu3D(*bod(a, 1)); }),
               "Lom má šachtu a nemá definovaný terén, k němuž je šachta vztažena, nelze vykreslit");
+    // A layer outside 0 to 3 (a damaged file) has no cover level, in the record and here,
+    // whatever the fourth layer holds.
+    bod(a, 1)->GetTer()->SetVyska(3, 252.0, TER_UZIVATEL);
+    bod(a, 1)->GetSachta()->m_nVrstvaTerenu = 7;
+    EXPECT_EQ(bod(a, 1)->GetSachta()->GetVyskaPoklopu(), NEZADANO);
+    EXPECT_EQ(enttest::messageOf([&] { VytvorSachtu3D(*bod(a, 1)); }),
+              "Lom má šachtu a nemá definovaný terén, k němuž je šachta vztažena, nelze vykreslit");
+}
+
+// The manhole in the profile stands to the terrain of its cover's layer; a layer outside
+// 0 to 3 (a damaged file) has no cover level, as in the record: a bare bottom.
+TEST_F(ProfilTest, AManholeOfALayerOutsideTheFourHasNoCoverInTheProfile)
+{
+    auto hloubka = [&](int vrstva) {
+        bod(a, 0)->GetSachta()->m_nVrstvaTerenu = vrstva;
+        bod(a, 0)->GetTer()->SetVyska(3, 253.0, TER_UZIVATEL);
+        double h = -1.0;
+        makeBlock(L"SACHTA_V" + std::to_wstring(vrstva), [&](cad::BlockTableRecord* blok) {
+            bod(a, 0)->VykresliSachtuVRezu(blok, a->GetRez(), {65, 30, 0});
+            for (cad::ObjectId id : blok->entities())
+                if (const auto* r = peek<cad::BlockReference>(id))
+                    for (const cad::DynamicPropertyValue& d : r->dynamicProperties())
+                        if (d.name == L"HLOUBKA")
+                            h = std::get<double>(d.value);
+        });
+        return h;
+    };
+    const double Hs = a->GetRez().m_iMeritkoY;
+    EXPECT_NEAR(hloubka(3), (253.0 - 248.0) * 1000.0 / Hs, 1e-9);
+    EXPECT_NEAR(hloubka(1), (251.0 - 248.0) * 1000.0 / Hs, 1e-9);
+    EXPECT_EQ(hloubka(7), 0.0);
 }
 
 // Two break points at one place (a section of zero length, left for the data regeneration)
