@@ -12,6 +12,7 @@
 #include "os/Text.h"
 #include "render/DrawingText.h"
 #include "render/Renderer.h"
+#include "support/TempDir.h"
 
 #include <QImage>
 #include <QPainter>
@@ -439,7 +440,8 @@ TEST(Renderer, AnEntityOutsideTheDrawingIsDrawnWithTheDrawingsLayers)
 TEST(Renderer, PictureFilesOfDrawings)
 {
     const Fixture f = makeEveryKindDrawing();
-    const auto dir = std::filesystem::temp_directory_path() / os::pathFromUtf8("výkresy-obrázky");
+    const vxtest::TempDir temp;
+    const auto dir = temp / os::pathFromUtf8("výkresy-obrázky");
     std::filesystem::create_directories(dir);
     const auto drawing = dir / os::pathFromUtf8("síť.dxf");
     ASSERT_EQ(writeDrawing(*f.db, drawing), Status::Success);
@@ -476,7 +478,6 @@ TEST(Renderer, PictureFilesOfDrawings)
         EXPECT_NE(why.find(c.message), std::string::npos) << c.what << ": " << why;
         EXPECT_FALSE(std::filesystem::exists(c.png)) << c.what;
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace
@@ -492,8 +493,8 @@ std::string quoted(const std::filesystem::path& p)
 TEST(Renderer, CadhostRendersWithoutADisplay)
 {
     const Fixture f = makeEveryKindDrawing();
-    const auto dir = std::filesystem::temp_directory_path() / os::pathFromUtf8("cadhost-obrázky");
-    std::filesystem::remove_all(dir);
+    const vxtest::TempDir temp;
+    const auto dir = temp / os::pathFromUtf8("cadhost-obrázky");
     std::filesystem::create_directories(dir);
     const auto drawing = dir / os::pathFromUtf8("výkres.dxf");
     ASSERT_EQ(writeDrawing(*f.db, drawing), Status::Success);
@@ -534,7 +535,6 @@ TEST(Renderer, CadhostRendersWithoutADisplay)
     ASSERT_EQ(std::system(("env -u DISPLAY " CADHOST_EXE " " + base + " --size 1200x900").c_str()), 0);
     std::filesystem::copy_file(png, artifactFolder() / "cadhost-render.png",
                                std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace
