@@ -49,6 +49,11 @@ public:
     void SetTypBodu(int32_t typ) { m_nTypBodu = typ; }
     bool IsVPasech() const { return m_bVPasech; }
     void SetVPasech(bool vPasech) { m_bVPasech = vPasech; }
+    // Something of the user's is at the point: it was entered or added for a link,
+    // something is linked to it (connections, a crossing, casing ends), it has a second
+    // terrain point, a note, fittings or a typed height, or the user shows in the bands a
+    // point a 3D terrain made. Only a point without any of these may be generated anew.
+    bool NeseUzivatelovo() const;
 
     // Plan distance from the parent break point.
     double GetVzdalenostOdLomu() const;

@@ -453,16 +453,30 @@ bool CVyxUsek::SmazBod(CVyxTerBod* bod)
     return true;
 }
 
-void CVyxUsek::VlozNeboSluc(CVyxTerBod* bod)
+bool CVyxUsek::OdeberBod(CVyxTerBod* bod)
 {
+    if (!m_Body.Odeber(bod))
+        return false;
+    SetModified(ZMENA_STRUKTURA);
+    return true;
+}
+
+CVyxTerBod* CVyxUsek::PrevezmiBod(CVyxTerBod* bod)
+{
+    if (!bod)
+        return nullptr;
     if (VlozBod(bod))
-        return;
+        return bod;
     // A point of this section stands there already: it takes the links over, so the
     // dropped one leaves nothing behind.
     auto it = m_Body.Vloz(bod).first;
-    if (it != m_Body.end() && *it != bod)
-        (*it)->PrevezmiPripojky(bod);
+    CVyxTerBod* tam = it != m_Body.end() ? *it : nullptr;
+    if (tam == bod)
+        return bod;
+    if (tam)
+        tam->PrevezmiPripojky(bod);
     delete bod;
+    return tam;
 }
 
 void CVyxUsek::PrevezmiBody(CVyxUsek& jiny)
@@ -511,6 +525,30 @@ bool CVyxUsek::SlucBodDoLomu(CVyxTerBod* bod, const cad::Point2d& p, CVyxLomBod*
     return true;
 }
 
+void CVyxUsek::PrevedNaLom(CVyxTerBod* bod, const cad::Point2d& p, CVyxLomBod* lom)
+{
+    if (SlucBodDoLomu(bod, p, lom))
+        return;
+    // The route no longer passes the point: what hangs on it goes to the moved break point,
+    // the connections' first points with it.
+    bod->PosunPripojky(p);
+    lom->PrevezmiPripojky(bod);
+}
+
+void CVyxUsek::OznamPrevzeti(const std::vector<CVyxTerBod*>& body, const cad::Point2d& p, CVyxLomBod* lom) const
+{
+    for (const CVyxTerBod* bod : body) {
+        if (JeNaBode(bod, p) || !bod->NeseUzivatelovo())
+            continue;
+        const CVyxTrasa* trasa = lom->GetTrasa();
+        TiskniNaPrikazovyRadek(FormatujSDvemaTexty(
+            L"\nTerénní body trasy %ls, přes které byl posunut lomový bod %ls, byly zrušeny; jejich přípojky a "
+            L"chráničky převzal tento lomový bod, zkontrolujte je.",
+            trasa ? trasa->GetName() : L"", lom->GetName()));
+        return;
+    }
+}
+
 void CVyxUsek::OrizniZacatek(const cad::Point2d& p, CVyxLomBod* b)
 {
     if (!b || m_Body.empty())
@@ -522,7 +560,7 @@ void CVyxUsek::OrizniZacatek(const cad::Point2d& p, CVyxLomBod* b)
     std::vector<CVyxTerBod*> smazat;
     for (CVyxTerBod* bod : m_Body) {
         if (bod->GetPoloha().distanceTo(o) < limit) {
-            SlucBodDoLomu(bod, p, b);
+            PrevedNaLom(bod, p, b);
             smazat.push_back(bod);
             continue;
         }
@@ -530,6 +568,7 @@ void CVyxUsek::OrizniZacatek(const cad::Point2d& p, CVyxLomBod* b)
             smazat.push_back(bod);
         break;
     }
+    OznamPrevzeti(smazat, p, b);
     for (CVyxTerBod* bod : smazat)
         SmazBod(bod);
 }
@@ -546,7 +585,7 @@ void CVyxUsek::OrizniKonec(const cad::Point2d& p, CVyxLomBod* b)
     for (auto it = m_Body.end(); it != m_Body.begin();) {
         CVyxTerBod* bod = *--it;
         if (bod->GetPoloha().distanceTo(o) < limit) {
-            SlucBodDoLomu(bod, p, b);
+            PrevedNaLom(bod, p, b);
             smazat.push_back(bod);
             continue;
         }
@@ -554,6 +593,7 @@ void CVyxUsek::OrizniKonec(const cad::Point2d& p, CVyxLomBod* b)
             smazat.push_back(bod);
         break;
     }
+    OznamPrevzeti(smazat, p, b);
     for (CVyxTerBod* bod : smazat)
         SmazBod(bod);
 }

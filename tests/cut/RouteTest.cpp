@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace bodytest;
 
@@ -116,7 +118,7 @@ TEST_F(Route, ConstructorsTakeTextsNumbersAndLabelType)
     EXPECT_EQ(c->GetCisloTrasy(), 3);
     EXPECT_EQ(c->GetRez().m_uPriznaky & 0x140u, 0u);
     CVyxTrasa cteni(stoky, ccTrasa);
-    EXPECT_TRUE(cteni.IsRezVykreslen());
+    EXPECT_FALSE(cteni.IsRezVykreslen()) << "the read's end looks for the profile in the drawing";
     EXPECT_EQ(cteni.GetCisloTrasy(), 0) << "the record supplies the number";
     EXPECT_EQ(cteni.GetSeznamUseku(0).size(), 0u);
 }
@@ -552,6 +554,35 @@ TEST_F(Route, RepairMarksLinkedTerrainPointsAndFillsMaterial)
     EXPECT_EQ(t->GetMaterial(), sitovy);
     ASSERT_NE(t->GetProfil(), nullptr);
     EXPECT_EQ(t->GetProfil()->GetDN(), 6) << "nearest above the old size";
+}
+
+// The first connection takes the second's name; the second cannot take its new name (held
+// outside the renaming) and would have to go back to the name the first took: each keeps its
+// own name instead, and none is left with a temporary one.
+TEST_F(Route, RenamingConnectionsKeepsTheOwnNameWhenTheNewOneIsTaken)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sBody(trasa(s, L"Hlavní"), {{0, 0}, {10, 0}});
+    std::vector<CVyxPripojka*> pripojky;
+    for (int i = 0; i < 2; ++i) {
+        CVyxPripojka* p = pripojka(s, L"Přípojka y" + std::to_wstring(i));
+        p->PridejLom({0, 0});
+        p->PridejLom({0, double(i + 1)});
+        bod(t, 0)->PridejPripojku(p);
+        pripojky.push_back(p);
+    }
+    // In the order of the joint's map: the first becomes A5, the second A6.
+    std::sort(pripojky.begin(), pripojky.end(), std::less<CVyxPripojka*>());
+    ASSERT_TRUE(pripojky[0]->SetName(L"Přípojka x"));
+    ASSERT_TRUE(pripojky[1]->SetName(L"Přípojka A5"));
+    pripojka(s, L"Přípojka A6");
+    host.commandLine().takeNew();
+    t->PrejmenujPripojky(-1, L"A", 5);
+    EXPECT_NE(host.commandLine().takeNew().find(L"\nBylo přejmenováno 0 přípojek, 2 se nepodařilo přejmenovat"),
+              std::wstring::npos);
+    EXPECT_EQ(pripojky[0]->GetNazev(), L"Přípojka x");
+    EXPECT_EQ(pripojky[1]->GetNazev(), L"Přípojka A5");
+    EXPECT_EQ(s->NajdiPotomka(L"Přípojka A5"), pripojky[1]);
 }
 
 // Names that only trade places: every connection first needs a temporary name of its own.
