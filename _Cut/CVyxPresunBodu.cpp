@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -558,24 +559,41 @@ void PrenosTerenichBodu::Poloz(CVyxLomBod* od, CVyxLomBod* po, bool interpolovat
     const double delka = vzdalenosti.back();
 
     std::stable_sort(body.begin(), body.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A point that lies on the new course stays where it is, on the section it lies on.
+    auto naUseku = [&](const cad::Point2d& p) -> std::size_t {
+        const double tol = ToleranceBodu().equalPoint;
+        for (std::size_t k = 0; k + 1 < lomy.size(); ++k) {
+            const cad::Point2d a = lomy[k]->GetPoloha();
+            const cad::Vector2d ab = lomy[k + 1]->GetPoloha() - a, ap = p - a;
+            const double l = ab.length();
+            if (l > tol && std::fabs(ab.cross(ap)) <= tol * l && ab.dot(ap) >= 0.0 && ab.dot(ap) <= l * l)
+                return k;
+        }
+        return lomy.size();
+    };
     bool presunuto = false;
     std::vector<std::pair<CVyxUsek*, CVyxTerBod*>> polozene;
     for (const auto& [staniceni, bod] : body) {
-        const double podil = m_dDelka > 0.0 ? std::clamp(staniceni / m_dDelka, 0.0, 1.0) : 0.0;
-        const double s = podil * delka;
-        std::size_t k = 0;
-        while (k + 2 < lomy.size() && vzdalenosti[k + 1] <= s)
-            ++k;
+        const cad::Point2d puvodni = bod->GetPoloha();
+        std::size_t k = naUseku(puvodni);
+        cad::Point2d poloha = puvodni;
+        if (k >= lomy.size()) {
+            // Off the new course: at the same share of its length as of the old one.
+            const double podil = m_dDelka > 0.0 ? std::clamp(staniceni / m_dDelka, 0.0, 1.0) : 0.0;
+            const double s = podil * delka;
+            k = 0;
+            while (k + 2 < lomy.size() && vzdalenosti[k + 1] <= s)
+                ++k;
+            poloha = lomy[k]->GetPoloha();
+            if (k + 1 < lomy.size()) {
+                const double kus = vzdalenosti[k + 1] - vzdalenosti[k];
+                if (kus > 0.0)
+                    poloha = poloha + (lomy[k + 1]->GetPoloha() - poloha) * (std::clamp(s - vzdalenosti[k], 0.0, kus) / kus);
+            }
+        }
         CVyxLomBod* zacatek = lomy[k];
         CVyxLomBod* konec = k + 1 < lomy.size() ? lomy[k + 1] : nullptr;
         CVyxUsek* usek = konec ? zacatek->GetVlastniUsek() : nullptr;
-        cad::Point2d poloha = zacatek->GetPoloha();
-        if (konec) {
-            const double kus = vzdalenosti[k + 1] - vzdalenosti[k];
-            if (kus > 0.0)
-                poloha = poloha + (konec->GetPoloha() - poloha) * (std::clamp(s - vzdalenosti[k], 0.0, kus) / kus);
-        }
-        const cad::Point2d puvodni = bod->GetPoloha();
         if (!puvodni.isEqualTo(poloha, ToleranceBodu()))
             presunuto = true;
 

@@ -526,17 +526,32 @@ void CVyxTrasa::OdeberLom(Misto misto, CVyxLomBod* dedic)
     CVyxLomBod* bod = *misto;
     if (dedic && dedic != bod)
         dedic->PrevezmiPripojky(bod);
+    // The terrain points of the section before the point and of its own: those that lie on
+    // the route as it runs afterwards stay there, the others are laid onto it at their share
+    // of the old way (deleted with the section, the connections joined there went without a
+    // word, and left in the section before, the check deleted them).
+    CVyxLomBod* pred = misto == m_Lomy.begin() ? nullptr : *std::prev(misto);
+    CVyxLomBod* za = std::next(misto) != m_Lomy.end() ? *std::next(misto) : nullptr;
+    PrenosTerenichBodu prenos;
+    double delka = 0.0;
+    if (pred && pred->GetVlastniUsek()) {
+        prenos.Zvedni(*pred->GetVlastniUsek(), pred->GetPoloha(), 0.0);
+        delka = pred->GetPoloha().distanceTo(bod->GetPoloha());
+    }
+    if (CVyxUsek* usek = bod->GetVlastniUsek()) {
+        prenos.Zvedni(*usek, bod->GetPoloha(), delka);
+        if (za)
+            delka += bod->GetPoloha().distanceTo(za->GetPoloha());
+    }
+    prenos.SetDelka(delka);
+
     Misto dalsi = m_Lomy.erase(misto);
     if (dalsi != m_Lomy.end())
         NavazPredchozi(dalsi);
     if (!m_Lomy.empty())
         NavazNasledujici(dalsi == m_Lomy.begin() ? dalsi : std::prev(dalsi));
-    // The section before now runs to the next point: it takes the removed section's terrain
-    // points that lie on it; the others, where the route no longer runs, go with the
-    // removed point.
-    if (dalsi != m_Lomy.begin())
-        if (CVyxUsek* usek = bod->GetVlastniUsek(); usek && (*std::prev(dalsi))->GetVlastniUsek())
-            (*std::prev(dalsi))->GetVlastniUsek()->PrevezmiBodyNaUseku(*usek);
+    if (pred || za)
+        prenos.Poloz(pred ? pred : za, za ? za : pred, false);
     delete bod;
     SetModified(ZMENA_STRUKTURA);
 }

@@ -487,36 +487,6 @@ void CVyxUsek::PrevezmiBody(CVyxUsek& jiny)
         VlozNeboSluc(bod);
 }
 
-void CVyxUsek::PrevezmiBodyNaUseku(CVyxUsek& jiny)
-{
-    if (&jiny == this || !m_pLomBod || !m_pLomBod->GetTer())
-        return;
-    std::vector<CVyxTerBod*> prevzate;
-    for (CVyxTerBod* bod : jiny.m_Body) {
-        if (!bod->GetTer())
-            continue;
-        switch (PolohaBodu(bod->GetPoloha())) {
-        case PolohaNaUseku::Zacatek:
-            m_pLomBod->PrevezmiPripojky(bod);
-            break;
-        case PolohaNaUseku::Konec:
-            GetKoncovyBod()->PrevezmiPripojky(bod);
-            break;
-        case PolohaNaUseku::Uvnitr:
-            prevzate.push_back(bod);
-            break;
-        case PolohaNaUseku::Mimo:
-            break;
-        }
-    }
-    for (CVyxTerBod* bod : prevzate) {
-        jiny.m_Body.Odeber(bod);
-        VlozNeboSluc(bod);
-    }
-    if (!prevzate.empty())
-        SetModified(ZMENA_STRUKTURA);
-}
-
 bool CVyxUsek::SlucBodDoLomu(CVyxTerBod* bod, const cad::Point2d& p, CVyxLomBod* lom)
 {
     if (!lom || !JeNaBode(bod, p))

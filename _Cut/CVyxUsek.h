@@ -192,10 +192,6 @@ public:
     CVyxTerBod* PrevezmiBod(CVyxTerBod* bod);
     // Takes every terrain point of the other section.
     void PrevezmiBody(CVyxUsek& jiny);
-    // Takes the other section's terrain points that lie on this section as its break points
-    // stand now; one at either end hands its links to the break point there. The others
-    // stay with the other section.
-    void PrevezmiBodyNaUseku(CVyxUsek& jiny);
     // Hands terrain points over when the break point B moves from its place to P.
     void RozdelBody(CVyxUsek* dalsi, const cad::Point2d& p, CVyxLomBod* b);
     void OrizniZacatek(const cad::Point2d& p, CVyxLomBod* b);

@@ -482,22 +482,23 @@ TEST_F(Route, RepairRemovesDuplicatesAndRelinks)
     EXPECT_EQ(bod(t, 1)->GetVlastniUsek()->GetKoncovyBod(), bod(t, 2));
 }
 
-// The section of a removed duplicate goes with the terrain points that the route no longer
-// passes, and with what is joined at them; one that the section before it now runs through
-// stays there with its typed height. No question either way.
-TEST_F(Route, RepairLeavesNoTerrainPointOfARemovedDuplicateWhereTheRouteNoLongerRuns)
+// The terrain points of a removed duplicate's section and of the section before it stay
+// where the route as it now runs passes them, and are laid onto it at their share of the old
+// way where it no longer does: with their typed heights and the connections joined at them,
+// and the command line says so. No question either way, none after the repair's own check.
+TEST_F(Route, RepairKeepsTheTerrainPointsOfARemovedDuplicateOnTheRoute)
 {
     struct Case {
         const char* co;
         std::vector<cad::Point2d> body;
         cad::Point2d ter;
         uint32_t volby;
-        bool zustava;
+        cad::Point2d potom;   // where the point stands afterwards
     };
     const Case cases[] = {
-        {"doubling back", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}}, {10, 5}, 0, false},
-        {"doubling back, points checked", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}}, {10, 5}, 0x1, false},
-        {"on the section that now runs past", {{0, 0}, {5, 0}, {10, 0}, {5, 0}, {20, 0}}, {7, 0}, 0x1, true},
+        {"doubling back", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}}, {10, 5}, 0, {7.5, 7.5}},
+        {"doubling back, points checked", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}}, {10, 5}, 0x1, {7.5, 7.5}},
+        {"on the section that now runs past", {{0, 0}, {5, 0}, {10, 0}, {5, 0}, {20, 0}}, {7, 0}, 0x1, {7, 0}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -511,23 +512,29 @@ TEST_F(Route, RepairLeavesNoTerrainPointOfARemovedDuplicateWhereTheRouteNoLonger
         p->PridejLom(c.ter);
         p->PridejLom({c.ter.x - 3, c.ter.y});
         ter->PridejPripojku(p);
+        host.commandLine().takeNew();
 
         ASSERT_EQ(zpravaVyjimky([&] { t->Regeneruj(c.volby); }), "(nothing thrown)") << c.co;
+        EXPECT_TRUE(prompter->asked().empty()) << c.co;
         ASSERT_EQ(t->GetLomy().size(), 4u) << c.co;
         std::vector<const CVyxTerBod*> zbyle;
         for (CVyxLomBod* b : t->GetLomy())
             if (const CVyxUsek* u = b->GetVlastniUsek())
                 for (const CVyxTerBod* tb : u->GetBody())
                     zbyle.push_back(tb);
-        EXPECT_EQ(zbyle.size(), c.zustava ? 1u : 0u) << c.co;
-        EXPECT_EQ(s->NajdiPotomka(L"Přípojka 1") != nullptr, c.zustava) << c.co;
-        if (!c.zustava || zbyle.empty())
-            continue;
+        ASSERT_EQ(zbyle.size(), 1u) << c.co;
         EXPECT_EQ(zbyle[0], ter) << c.co;
         EXPECT_EQ(ter->GetParent(), bod(t, 0)->GetVlastniUsek()) << c.co;
-        EXPECT_DOUBLE_EQ(ter->GetStaniceni(), 7.0) << c.co;
-        EXPECT_EQ(ter->GetTer()->GetVyska(0), 251.5) << c.co;
+        EXPECT_NEAR(ter->GetPoloha().distanceTo(c.potom), 0.0, 1e-9) << c.co;
+        EXPECT_NEAR(ter->GetStaniceni(), c.potom.distanceTo({0, 0}), 1e-9) << c.co;
+        EXPECT_EQ(ter->GetVyskaTerenu(0), 251.5) << c.co;
+        EXPECT_EQ(s->NajdiPotomka(L"Přípojka 1"), p) << c.co;
         EXPECT_EQ(p->GetBodNapojeni(), ter) << c.co;
+        EXPECT_NEAR(p->GetLomy().front()->GetPoloha().distanceTo(c.potom), 0.0, 1e-9) << c.co;
+        const bool presunut = c.potom.distanceTo(c.ter) > 0.0;
+        EXPECT_EQ(host.commandLine().takeNew().find(L"byly přeneseny na nový průběh úseku") != std::wstring::npos,
+                  presunut)
+            << c.co;
     }
 }
 
