@@ -462,9 +462,11 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
         }
         if (zmena == 0.0)
             continue;
+        // A boundary at the point after the stretch moves with it: one placed there (the
+        // datum breaks snap to break points) would otherwise stay behind inside the stretch.
         std::vector<std::pair<double, STblItem*>> posunute;
         for (auto it = hranice.begin(); it != hranice.end();) {
-            if (it->first - a > tol) {
+            if (it != hranice.begin() && it->first - a >= -tol) {
                 posunute.emplace_back(it->first, it->second);
                 it = hranice.erase(it);
             } else {
@@ -480,7 +482,7 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
     auto& zlomy = m_Rez.m_LomySR;
     std::vector<std::pair<double, double>> posunute;
     for (auto it = zlomy.begin(); it != zlomy.end();) {
-        if (it->first - a > tol) {
+        if (it->first - a >= -tol) {
             posunute.emplace_back(*it);
             it = zlomy.erase(it);
         } else {

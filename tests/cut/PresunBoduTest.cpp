@@ -745,21 +745,23 @@ TEST_F(PresunBodu, LabelBoundariesFollowTheChangeOfLength)
     // shortens the route by 4.
     CVyxTrasa* c = sLomy(trasa(s, L"C"), {{0, 0}, {3, 4}, {6, 0}, {16, 0}});
     auto& pas = c->GetSeznamUseku(0).GetHranice();
-    for (double st : {7.0, 12.0, 18.0})
+    for (double st : {7.0, 10.0, 12.0, 18.0})
         pas.emplace(st, nullptr);
-    c->GetRez().m_LomySR = {{7.0, 1.0}, {12.0, 2.0}};
+    c->GetRez().m_LomySR = {{7.0, 1.0}, {10.0, 3.0}, {12.0, 2.0}};
 
     EXPECT_TRUE(bod(c, 1)->Posun(cad::Point2d(3, 0)));
     EXPECT_EQ(staniceniBodu(c), (std::vector<double>{0, 3, 6, 16}));
-    // Inside the changed stretch: removed; behind it: moved by the change.
-    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 8, 14}));
+    // Inside the changed stretch: removed; behind it: moved by the change. Those at C2, the
+    // point after the stretch, move with it (a datum break snapped to it stays at it).
+    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 6, 8, 14}));
     EXPECT_EQ(hranice(c, 1), (std::vector<double>{0}));
-    EXPECT_EQ(c->GetRez().m_LomySR, (std::map<double, double>{{7.0, 1.0}, {8.0, 2.0}}));
+    EXPECT_EQ(c->GetRez().m_LomySR, (std::map<double, double>{{6.0, 3.0}, {7.0, 1.0}, {8.0, 2.0}}));
 
-    // A removal at the end drops the boundaries of the last stretch.
+    // A removal at the end drops the boundaries of the last stretch; the one at C2, where
+    // the route now ends, is not inside it.
     pas.emplace(10.0, nullptr);
     EXPECT_TRUE(c->OdstranLom(bod(c, 3)));
-    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0}));
+    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 6}));
 }
 
 TEST_F(PresunBodu, NewPositionPickedInTheDrawingKeepsTheHeights)
