@@ -640,13 +640,11 @@ void CVyxTrasa::ZjistiVykreslenyRez()
     host::Document* dokument = h ? h->documents().current() : nullptr;
     if (!dokument || !dokument->hasDatabase())
         return;
-    // Only a route whose block the drawing has is looked for among the references.
-    if (DejIdBloku(NazevBlokuRezu(*this)).isNull())
-        return;
-    m_bRezVykreslen = true;
-    cad::BlockReference* reference = nullptr;
+    // The block under the route's name: erasing the profile erases it, so a drawing that
+    // holds it holds the profile. (Its references are not walked here: the walk of the
+    // drawing, once per route, would print on the command line at every open.)
     try {
-        m_bRezVykreslen = OtevriReferenciRezu(reference, true);
+        m_bRezVykreslen = !DejIdBloku(NazevBlokuRezu(*this)).isNull();
     } catch (const std::exception&) {
         m_bRezVykreslen = false;
     }
