@@ -589,8 +589,9 @@ void PrenosTerenichBodu::Poloz(CVyxLomBod* od, CVyxLomBod* po, bool interpolovat
             poloha = lomy[k]->GetPoloha();
             if (k + 1 < lomy.size()) {
                 const double kus = vzdalenosti[k + 1] - vzdalenosti[k];
+                const cad::Vector2d smer = lomy[k + 1]->GetPoloha() - poloha;
                 if (kus > 0.0)
-                    poloha = poloha + (lomy[k + 1]->GetPoloha() - poloha) * (std::clamp(s - vzdalenosti[k], 0.0, kus) / kus);
+                    poloha = poloha + smer * (std::clamp(s - vzdalenosti[k], 0.0, kus) / kus);
             }
         }
         CVyxLomBod* zacatek = lomy[k];
@@ -647,8 +648,8 @@ void PrenosTerenichBodu::Poloz(CVyxLomBod* od, CVyxLomBod* po, bool interpolovat
                 bod->InterpolujTerenyBodu();
     if (presunuto) {
         CVyxTrasa* trasa = od->GetTrasa();
-        TiskniNaPrikazovyRadek(FormatujZpravu(
-            L"\nTerénní body trasy %ls byly přeneseny na nový průběh úseku, zkontrolujte jejich výšky terénu a přípojky.",
-            trasa ? trasa->GetName() : L""));
+        TiskniNaPrikazovyRadek(FormatujZpravu(L"\nTerénní body trasy %ls byly přeneseny na nový průběh úseku, "
+                                              L"zkontrolujte jejich výšky terénu a přípojky.",
+                                              trasa ? trasa->GetName() : L""));
     }
 }

@@ -256,7 +256,8 @@ TEST_F(CsvExportTest, RouteListWithSizeColumnsAndSums)
                             L";Keramika;50,000000;30,000000;20,000000;\n"
                             L";PVC;12,500000;;12,500000;\n"
                             L"\n"));
-    EXPECT_EQ(k.dimenze, (DelkyPodleDN{{11, 0.0}, {13, 0.0}})) << "only the routes' sizes: the filter left the connections out";
+    EXPECT_EQ(k.dimenze, (DelkyPodleDN{{11, 0.0}, {13, 0.0}}))
+        << "only the routes' sizes: the filter left the connections out";
     EXPECT_EQ(radkyExportu("trasy.csv"), L"Kanalizace|\nNázev|Dimenze|Délka trasy|DN 100|DN 150|\n"
                                           L"Stoka A|30,000000|20,000000|\nStoka B||12,500000|\n"
                                           L"SUMA||62,500000|30,000000|32,500000|\n\n"
