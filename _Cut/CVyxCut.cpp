@@ -182,9 +182,10 @@ void CVyxCut::VymazProjekt()
         else
             ClearModified(ZMENY_K_ULOZENI);
     }
-    // Nothing may keep pointing into what goes now.
+    // Nothing may keep pointing into what goes now; the dialog's current objects are the
+    // project itself, also for a dialog opened later.
     m_pVybranyObjekt = nullptr;
-    m_pDialogObjekty[0] = m_pDialogObjekty[1] = nullptr;
+    m_pDialogObjekty[0] = m_pDialogObjekty[1] = this;
     pustOdkazy(m_Materialy);
     VymazPotomky();
     VymazXSite();

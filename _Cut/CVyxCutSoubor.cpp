@@ -664,6 +664,14 @@ void CVyxCut::DokonciNacteni()
         SrovnejBodyUseku srovnej;
         ProjdiUseky(srovnej);
     }
+    // A route read counts as drawn only when this drawing holds its profile: taken as
+    // drawn, a profile never drawn here was drawn as a new block by the redrawing of
+    // crossing routes and by inserting a break point at a station.
+    for (auto& [nazev, sit] : m_Potomci)
+        if (nacteno(sit))
+            for (auto& [jmeno, potomek] : sit->GetPotomci())
+                if (auto* trasa = dynamic_cast<CVyxTrasa*>(potomek))
+                    trasa->ZjistiVykreslenyRez();
     stav.vymaz();
     ClearPointIds();
 }

@@ -21,7 +21,9 @@
 #include "host/Host.h"
 #include "ui/Prompter.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -187,21 +189,31 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     // way (measured from the old position, a short move a little aside would count as a turn).
     const bool naPrimceDalsiho = m_pDalsi && m_pDalsi->LeziNaPrimce(this, poloha);
     const bool naPrimcePredchoziho = m_pPredchozi && m_pPredchozi->LeziNaPrimce(this, poloha);
+    // Off the line a section's points are carried onto its new course once the point stands
+    // at its new place.
+    PrenosTerenichBodu prenosVlastni, prenosPredchozi;
+    bool mimoVlastni = false, mimoPredchozi = false;
     auto upravZacatek = [&] {
         if (!vlastni)
             return;
-        if (naPrimceDalsiho)
+        if (naPrimceDalsiho) {
             vlastni->OrizniZacatek(poloha, this);
-        else
-            vlastni->PregenerujTerenniBody();
+            return;
+        }
+        mimoVlastni = true;
+        prenosVlastni.Zvedni(*vlastni, GetPoloha(), 0.0);
+        prenosVlastni.SetDelka(vlastni->GetDelka());
     };
     auto upravKonec = [&] {
         if (!predchozi)
             return;
-        if (naPrimcePredchoziho)
+        if (naPrimcePredchoziho) {
             predchozi->OrizniKonec(poloha, this);
-        else
-            predchozi->PregenerujTerenniBody();
+            return;
+        }
+        mimoPredchozi = true;
+        prenosPredchozi.Zvedni(*predchozi, m_pPredchozi->GetPoloha(), 0.0);
+        prenosPredchozi.SetDelka(predchozi->GetDelka());
     };
     if (m_uPriznaky & LOM_ZACATEK) {
         upravZacatek();
@@ -223,10 +235,16 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     if (predchozi)
         predchozi->SeraditBody();
 
+    if (trasa) {
+        trasa->PrepocitejStaniceni();
+        trasa->PrecislujLomy(nullptr);
+    }
+    if (mimoVlastni)
+        prenosVlastni.Poloz(this, m_pDalsi, trasa != nullptr);
+    if (mimoPredchozi)
+        prenosPredchozi.Poloz(m_pPredchozi, this, trasa != nullptr);
     if (!trasa)
         return;
-    trasa->PrepocitejStaniceni();
-    trasa->PrecislujLomy(nullptr);
     if (CVyxSit* sit = trasa->GetSitTrasy())
         sit->PrepocitejRozsah();
     trasa->PosunStaniceniPopisu(m_pPredchozi, m_pDalsi, trasa->GetKonecneStaniceni() - puvodniDelka);
@@ -334,18 +352,41 @@ bool CVyxLomBod::Odstran()
     ZrusOdbocky();
     SmazPripojky();
 
+    // What the user made on the sections that change or go is carried onto the route as it
+    // runs afterwards; deleted with the section, connections joined along it went without
+    // the question asked for those joined at the point.
+    PrenosTerenichBodu prenos;
     if (CVyxLomBod* p = m_pPredchozi) {
         p->m_pDalsi = m_pDalsi;
         if ((priznaky & LOM_KONEC) || !m_pDalsi) {
+            // The route now ends at P: its section's points merge into P.
             p->m_uPriznaky |= LOM_KONEC;
+            if (p->m_pUsek)
+                prenos.Zvedni(*p->m_pUsek, p->GetPoloha(), 0.0);
             p->SmazUsek();
+            prenos.Poloz(p, p, false);
         } else if (p->m_pUsek) {
-            // In line, this section's points join P's; at a bend P's section keeps its own
-            // (typed heights and the connections joined at them) and reaches the next point.
-            if (m_pUsek && p->LeziNaPrimce(this, m_pDalsi->GetPoloha()))
-                p->m_pUsek->PrevezmiBody(*m_pUsek);
-            p->m_pUsek->SeraditBody();
+            // In line (the next point lies beyond this one on P's line), this section's
+            // points join P's where they are. At a bend, or where the route turns back, both
+            // sections' points are laid onto P's section as it now reaches the next point.
+            const cad::Point2d a = p->GetPoloha(), b = GetPoloha(), c = m_pDalsi->GetPoloha();
+            if (p->LeziNaPrimce(this, c) && (b - a).dot(c - b) >= 0.0) {
+                if (m_pUsek)
+                    p->m_pUsek->PrevezmiBody(*m_pUsek);
+                p->m_pUsek->SeraditBody();
+            } else {
+                const double ab = a.distanceTo(b);
+                prenos.Zvedni(*p->m_pUsek, a, 0.0);
+                if (m_pUsek)
+                    prenos.Zvedni(*m_pUsek, b, ab);
+                prenos.SetDelka(ab + b.distanceTo(c));
+                prenos.Poloz(p, m_pDalsi, false);
+            }
         }
+    } else if (m_pDalsi && m_pUsek) {
+        // The route now starts at the next point: this section's points merge into it.
+        prenos.Zvedni(*m_pUsek, GetPoloha(), 0.0);
+        prenos.Poloz(m_pDalsi, m_pDalsi, false);
     }
 
     // The next point starts the route now; a mouth link the removal dissolved leaves it a
@@ -387,6 +428,13 @@ void CVyxTrasa::SmazLom(CVyxLomBod* bod)
         PrepocitejStaniceni();
         PrecislujLomy(nullptr);
     }
+    // The previous section's points, some of them carried there by the removal, take the
+    // heights their new stations give.
+    if (CVyxUsek* usek = predchozi && NajdiLom(predchozi) != m_Lomy.end() ? predchozi->GetVlastniUsek() : nullptr) {
+        const SadaTerBodu::Vektor body(usek->GetBody().begin(), usek->GetBody().end());
+        for (CVyxTerBod* ter : body)
+            ter->InterpolujTerenyBodu();
+    }
     if (CVyxSit* sit = GetSitTrasy())
         sit->PrepocitejRozsah();
     const double delka = m_Lomy.empty() ? 0.0 : GetKonecneStaniceni();
@@ -414,9 +462,11 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
         }
         if (zmena == 0.0)
             continue;
+        // A boundary at the point after the stretch moves with it: one placed there (the
+        // datum breaks snap to break points) would otherwise stay behind inside the stretch.
         std::vector<std::pair<double, STblItem*>> posunute;
         for (auto it = hranice.begin(); it != hranice.end();) {
-            if (it->first - a > tol) {
+            if (it != hranice.begin() && it->first - a >= -tol) {
                 posunute.emplace_back(it->first, it->second);
                 it = hranice.erase(it);
             } else {
@@ -432,7 +482,7 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
     auto& zlomy = m_Rez.m_LomySR;
     std::vector<std::pair<double, double>> posunute;
     for (auto it = zlomy.begin(); it != zlomy.end();) {
-        if (it->first - a > tol) {
+        if (it->first - a >= -tol) {
             posunute.emplace_back(*it);
             it = zlomy.erase(it);
         } else {
@@ -451,7 +501,8 @@ void CVyxUsek::PregenerujTerenniBody()
     // Copied first: deleting takes the points out of the set.
     const SadaTerBodu::Vektor body(GetBody().begin(), GetBody().end());
     for (CVyxTerBod* bod : body)
-        SmazBod(bod);
+        if (!bod->NeseUzivatelovo())
+            SmazBod(bod);
     // Then anew from each loaded 3D terrain of the project, in the list's order.
     CVyxCut* projekt = nullptr;
     if (CVyxLomBod* zacatek = GetLomBod(); zacatek && zacatek->GetTer())
@@ -462,4 +513,143 @@ void CVyxUsek::PregenerujTerenniBody()
         return;
     for (const auto& [nazev, teren] : projekt->GetTereny3d().GetTereny())
         GenerujBodyZ3DTerenu(*teren);
+}
+
+// ---------------------------------------------------------------------------------------
+// Terrain points carried onto a changed course
+
+PrenosTerenichBodu::~PrenosTerenichBodu()
+{
+    for (const auto& [staniceni, bod] : m_Body)
+        delete bod;
+}
+
+void PrenosTerenichBodu::Zvedni(CVyxUsek& usek, const cad::Point2d& pocatek, double od)
+{
+    const SadaTerBodu::Vektor body(usek.GetBody().begin(), usek.GetBody().end());
+    for (CVyxTerBod* bod : body) {
+        if (!bod->GetTer() || !bod->NeseUzivatelovo()) {
+            usek.SmazBod(bod);
+            continue;
+        }
+        usek.OdeberBod(bod);
+        // The section may go before the point is laid (a route's end removed).
+        bod->SetParent(nullptr);
+        m_Body.emplace_back(od + pocatek.distanceTo(bod->GetPoloha()), bod);
+    }
+}
+
+void PrenosTerenichBodu::Poloz(CVyxLomBod* od, CVyxLomBod* po, bool interpolovat)
+{
+    std::vector<std::pair<double, CVyxTerBod*>> body;
+    body.swap(m_Body);
+    // The course as it runs now, with the distance of each break point from its start.
+    std::vector<CVyxLomBod*> lomy;
+    for (CVyxLomBod* lom = od; lom; lom = lom->GetDalsi()) {
+        lomy.push_back(lom);
+        if (lom == po)
+            break;
+    }
+    if (lomy.empty()) {
+        for (const auto& [staniceni, bod] : body)
+            delete bod;
+        return;
+    }
+    std::vector<double> vzdalenosti{0.0};
+    for (std::size_t k = 1; k < lomy.size(); ++k)
+        vzdalenosti.push_back(vzdalenosti.back() + lomy[k - 1]->GetPoloha().distanceTo(lomy[k]->GetPoloha()));
+    const double delka = vzdalenosti.back();
+
+    std::stable_sort(body.begin(), body.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A point that lies on the new course stays where it is, on the section it lies on.
+    auto naUseku = [&](const cad::Point2d& p) -> std::size_t {
+        const double tol = ToleranceBodu().equalPoint;
+        for (std::size_t k = 0; k + 1 < lomy.size(); ++k) {
+            const cad::Point2d a = lomy[k]->GetPoloha();
+            const cad::Vector2d ab = lomy[k + 1]->GetPoloha() - a, ap = p - a;
+            const double l = ab.length();
+            if (l > tol && std::fabs(ab.cross(ap)) <= tol * l && ab.dot(ap) >= 0.0 && ab.dot(ap) <= l * l)
+                return k;
+        }
+        return lomy.size();
+    };
+    bool presunuto = false;
+    std::vector<std::pair<CVyxUsek*, CVyxTerBod*>> polozene;
+    for (const auto& [staniceni, bod] : body) {
+        const cad::Point2d puvodni = bod->GetPoloha();
+        std::size_t k = naUseku(puvodni);
+        cad::Point2d poloha = puvodni;
+        if (k >= lomy.size()) {
+            // Off the new course: at the same share of its length as of the old one.
+            const double podil = m_dDelka > 0.0 ? std::clamp(staniceni / m_dDelka, 0.0, 1.0) : 0.0;
+            const double s = podil * delka;
+            k = 0;
+            while (k + 2 < lomy.size() && vzdalenosti[k + 1] <= s)
+                ++k;
+            poloha = lomy[k]->GetPoloha();
+            if (k + 1 < lomy.size()) {
+                const double kus = vzdalenosti[k + 1] - vzdalenosti[k];
+                const cad::Vector2d smer = lomy[k + 1]->GetPoloha() - poloha;
+                if (kus > 0.0)
+                    poloha = poloha + smer * (std::clamp(s - vzdalenosti[k], 0.0, kus) / kus);
+            }
+        }
+        CVyxLomBod* zacatek = lomy[k];
+        CVyxLomBod* konec = k + 1 < lomy.size() ? lomy[k + 1] : nullptr;
+        CVyxUsek* usek = konec ? zacatek->GetVlastniUsek() : nullptr;
+        if (!puvodni.isEqualTo(poloha, ToleranceBodu()))
+            presunuto = true;
+
+        // At a break point (or on no section at all) it merges into the break point.
+        CVyxLomBod* lom = nullptr;
+        if (!usek || zacatek->GetPoloha().isEqualTo(poloha, ToleranceBodu()))
+            lom = zacatek;
+        else if (konec->GetPoloha().isEqualTo(poloha, ToleranceBodu()))
+            lom = konec;
+        if (lom) {
+            bod->PosunPripojky(lom->GetPoloha());
+            lom->PrevezmiPripojky(bod);
+            delete bod;
+            presunuto = true;
+            continue;
+        }
+
+        CVyxTer* stary = bod->GetTer();
+        bod->SetParent(usek);
+        if (!stary || !stary->GetPoloha().isEqualTo(poloha, cad::Tolerance(TOLERANCE_TERENU, TOLERANCE_TERENU))) {
+            // The heights the user typed go with the point; the others are the new place's.
+            bod->SetPoloha(poloha);
+            CVyxTer* novy = bod->GetTer();
+            if (stary && novy && novy != stary)
+                for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva) {
+                    const int32_t priznak = stary->GetPriznak(vrstva);
+                    const double vyska = stary->GetVyska(vrstva);
+                    if ((priznak & TER_UZIVATEL) && vyska != NEZADANO && !(novy->GetPriznak(vrstva) & TER_UZIVATEL))
+                        novy->SetVyska(vrstva, vyska, priznak);
+                }
+            if (CVyxDruhyTerBod* druhy = bod->GetDruhyTerBod(); druhy && druhy->GetTer())
+                druhy->GetTer()->SetPoloha(bod->GetPoloha());
+            bod->PosunPripojky(bod->GetPoloha());
+        }
+        if (CVyxTerBod* tam = usek->PrevezmiBod(bod))
+            polozene.emplace_back(usek, tam);
+    }
+
+    for (std::size_t k = 0; k + 1 < lomy.size(); ++k)
+        if (CVyxUsek* usek = lomy[k]->GetVlastniUsek()) {
+            usek->SeraditBody();
+            usek->PregenerujTerenniBody();
+        }
+    // Found again by identity: the regeneration deletes only points of no one's, but a
+    // point that merged into another may have left nothing of the user's.
+    if (interpolovat)
+        for (const auto& [usek, bod] : polozene)
+            if (usek->NajdiBod(bod) != usek->GetBody().end())
+                bod->InterpolujTerenyBodu();
+    if (presunuto) {
+        CVyxTrasa* trasa = od->GetTrasa();
+        TiskniNaPrikazovyRadek(FormatujZpravu(L"\nTerénní body trasy %ls byly přeneseny na nový průběh úseku, "
+                                              L"zkontrolujte jejich výšky terénu a přípojky.",
+                                              trasa ? trasa->GetName() : L""));
+    }
 }

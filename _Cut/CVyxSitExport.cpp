@@ -82,10 +82,12 @@ void CVyxSit::TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, Souhrn
 
     SouhrnDelek trasy;
     SouhrnDelek pripojky;
-    SectiDelkyProfilu(trasy.dimenze, ccTrasa);
-    SectiDelkyProfilu(pripojky.dimenze, ccPripojka);
-    // The caller's summary lists every size of the network's routes and connections,
-    // whichever kinds are exported: it makes the size columns of both blocks.
+    // Only the kinds exported make size columns: a routes-only list has no empty column
+    // of a size only a connection uses.
+    if (filtr & ccTrasa)
+        SectiDelkyProfilu(trasy.dimenze, ccTrasa);
+    if (filtr & ccPripojka)
+        SectiDelkyProfilu(pripojky.dimenze, ccPripojka);
     souhrn.DoplnKlice(trasy);
     souhrn.DoplnKlice(pripojky);
 
@@ -145,7 +147,7 @@ void CVyxCut::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
 {
     OverOtevrenyProud(proud);
     for (const auto& [nazev, sit] : m_Potomci) {
-        proud << sit->GetNazev() << L";" << std::endl;
+        proud << sit->GetNazev() << std::endl;
         sit->SouradniceDoCsv(volby, proud);
     }
 }

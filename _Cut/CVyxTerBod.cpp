@@ -53,6 +53,22 @@ void CVyxTerBod::Serialize(os::Archive& ar)
         m_nTypBodu = ar.readByte();
 }
 
+bool CVyxTerBod::NeseUzivatelovo() const
+{
+    if (m_nTypBodu & (TYP_BODU_UZIVATEL | TYP_BODU_AUTOMATICKY))
+        return true;
+    if (!GetPripojky().empty() || GetXis() || !GetChranicky().empty() || GetDruhyTerBod() || GetKovani() ||
+        !GetPopis().empty())
+        return true;
+    if ((m_nTypBodu & TYP_BODU_3D) && m_bVPasech)
+        return true;
+    if (const CVyxTer* ter = GetTer())
+        for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+            if ((ter->GetPriznak(vrstva) & TER_UZIVATEL) && ter->GetVyska(vrstva) != NEZADANO)
+                return true;
+    return false;
+}
+
 int CVyxTerBod::PoradiVUseku() const
 {
     const CVyxUsek* usek = GetUsek(true);

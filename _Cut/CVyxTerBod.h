@@ -52,6 +52,11 @@ public:
     // What the user set on the point beyond its heights (which the shared terrain record
     // keeps anyway): a note, the point left out of the bands, fittings.
     bool MaUdajeUzivatele() const { return !GetPopis().empty() || !m_bVPasech || GetKovani(); }
+    // Something of the user's is at the point: it was entered or added for a link,
+    // something is linked to it (connections, a crossing, casing ends), it has a second
+    // terrain point, a note, fittings or a typed height, or the user shows in the bands a
+    // point a 3D terrain made. Only a point without any of these may be generated anew.
+    bool NeseUzivatelovo() const;
 
     // Plan distance from the parent break point.
     double GetVzdalenostOdLomu() const;

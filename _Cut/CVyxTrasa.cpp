@@ -5,6 +5,7 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxRezVykres.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
@@ -15,15 +16,16 @@
 #include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxEntity.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include "cad/Entities.h"
+#include "host/Document.h"
 #include "host/Host.h"
 #include "os/Archive.h"
 #include "os/Czech.h"
 #include "ui/Prompter.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -113,7 +115,7 @@ CVyxTrasa::CVyxTrasa(CVyxSit* sit, const std::wstring& nazev, const std::wstring
 }
 
 CVyxTrasa::CVyxTrasa(CVyxSit* sit, uint32_t druh)
-    : CVyxBaseCont(sit, L"", druh), m_iPodtyp(sit ? sit->GetPodtypSite() : 0), m_bRezVykreslen(true),
+    : CVyxBaseCont(sit, L"", druh), m_iPodtyp(sit ? sit->GetPodtypSite() : 0),
       m_Rez(this, vzorRezu(sit)),
       m_Seznamy(VytvorSeznamyUseku(this, false))
 {
@@ -424,10 +426,8 @@ CVyxTrasa::Misto CVyxTrasa::VlozLomZa(Misto misto, const cad::Point2d& poloha)
                 if (ter->GetTer() && zdroj->GetVzdalenostBodu(ter) > hranice)
                     presunout.push_back(ter);
             for (CVyxTerBod* ter : presunout) {
-                // The section lends its set only read-only; the point changes owner here.
-                const_cast<SadaTerBodu&>(zdroj->GetBody()).Odeber(ter);
-                if (!cil->VlozBod(ter))
-                    delete ter;
+                zdroj->OdeberBod(ter);
+                cil->PrevezmiBod(ter);
             }
             if (!presunout.empty())
                 zdroj->SetModified(ZMENA_STRUKTURA);
@@ -526,17 +526,32 @@ void CVyxTrasa::OdeberLom(Misto misto, CVyxLomBod* dedic)
     CVyxLomBod* bod = *misto;
     if (dedic && dedic != bod)
         dedic->PrevezmiPripojky(bod);
+    // The terrain points of the section before the point and of its own: those that lie on
+    // the route as it runs afterwards stay there, the others are laid onto it at their share
+    // of the old way (deleted with the section, the connections joined there went without a
+    // word, and left in the section before, the check deleted them).
+    CVyxLomBod* pred = misto == m_Lomy.begin() ? nullptr : *std::prev(misto);
+    CVyxLomBod* za = std::next(misto) != m_Lomy.end() ? *std::next(misto) : nullptr;
+    PrenosTerenichBodu prenos;
+    double delka = 0.0;
+    if (pred && pred->GetVlastniUsek()) {
+        prenos.Zvedni(*pred->GetVlastniUsek(), pred->GetPoloha(), 0.0);
+        delka = pred->GetPoloha().distanceTo(bod->GetPoloha());
+    }
+    if (CVyxUsek* usek = bod->GetVlastniUsek()) {
+        prenos.Zvedni(*usek, bod->GetPoloha(), delka);
+        if (za)
+            delka += bod->GetPoloha().distanceTo(za->GetPoloha());
+    }
+    prenos.SetDelka(delka);
+
     Misto dalsi = m_Lomy.erase(misto);
     if (dalsi != m_Lomy.end())
         NavazPredchozi(dalsi);
     if (!m_Lomy.empty())
         NavazNasledujici(dalsi == m_Lomy.begin() ? dalsi : std::prev(dalsi));
-    // The section before now runs to the next point: it takes the removed section's terrain
-    // points that lie on it; the others, where the route no longer runs, go with the
-    // removed point.
-    if (dalsi != m_Lomy.begin())
-        if (CVyxUsek* usek = bod->GetVlastniUsek(); usek && (*std::prev(dalsi))->GetVlastniUsek())
-            (*std::prev(dalsi))->GetVlastniUsek()->PrevezmiBodyNaUseku(*usek);
+    if (pred || za)
+        prenos.Poloz(pred ? pred : za, za ? za : pred, false);
     delete bod;
     SetModified(ZMENA_STRUKTURA);
 }
@@ -618,6 +633,23 @@ void CVyxTrasa::NastavHodnotyRezu(const CVyxRez& rez, uint32_t skupiny)
     m_Rez.KopirujHodnoty(rez, skupiny);
 }
 
+void CVyxTrasa::ZjistiVykreslenyRez()
+{
+    m_bRezVykreslen = false;
+    host::Host* h = host::Host::instanceOrNull();
+    host::Document* dokument = h ? h->documents().current() : nullptr;
+    if (!dokument || !dokument->hasDatabase())
+        return;
+    // The block under the route's name: erasing the profile erases it, so a drawing that
+    // holds it holds the profile. (Its references are not walked here: the walk of the
+    // drawing, once per route, would print on the command line at every open.)
+    try {
+        m_bRezVykreslen = !DejIdBloku(NazevBlokuRezu(*this)).isNull();
+    } catch (const std::exception&) {
+        m_bRezVykreslen = false;
+    }
+}
+
 // ---------------------------------------------------------------- connections at the start
 
 void CVyxTrasa::PrejmenujPripojky(int8_t filtr, const std::wstring& zaklad, int32_t prvniCislo)
@@ -625,36 +657,12 @@ void CVyxTrasa::PrejmenujPripojky(int8_t filtr, const std::wstring& zaklad, int3
     std::vector<CVyxPripojka*> pripojky;
     if (!m_Lomy.empty())
         for (CVyxPripojka* p : m_Lomy.front()->GetPripojky())
-            if (filtr == -1 || p->GetPriznaky() != 0)
+            if (p && (filtr == -1 || p->GetPriznaky() != 0))
                 pripojky.push_back(p);
-
-    auto prejmenuj = [](CVyxPripojka* p, const std::wstring& predpona, int32_t cislo) {
-        return p->Prejmenuj(predpona, cislo);
-    };
-    std::vector<std::wstring> puvodni;
-    for (CVyxPripojka* p : pripojky)
-        puvodni.push_back(p->GetNazev());
-    const auto sekundy = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch()).count();
-    // The counter stays a digit run of its own: joined to the time it would make one long
-    // run, and runs beyond 32 bits compare equal in the name order.
-    const std::wstring docasna = FormatujZpravu(L"%i_", int(uint32_t(sekundy) + uint32_t(std::rand())));
-    for (std::size_t i = 0; i < pripojky.size(); ++i)
-        prejmenuj(pripojky[i], docasna, int32_t(i + 1));
-
+    // As the network renames: a connection whose new name is taken keeps its own, which no
+    // other connection of the renaming takes meanwhile, so none is left with a temporary one.
     int uspesne = 0, neuspesne = 0;
-    std::vector<std::size_t> vratit;
-    for (std::size_t i = 0; i < pripojky.size(); ++i) {
-        if (prejmenuj(pripojky[i], zaklad, prvniCislo + int32_t(i))) {
-            ++uspesne;
-        } else {
-            ++neuspesne;
-            vratit.push_back(i);
-        }
-    }
-    // A connection that could not take its new name keeps the one it had.
-    for (std::size_t i : vratit)
-        pripojky[i]->SetName(puvodni[i]);
+    PrejmenujPripojkyPostupne(pripojky, zaklad, prvniCislo, uspesne, neuspesne);
     TiskniNaPrikazovyRadek(
         FormatujZpravu(L"\nBylo přejmenováno %i přípojek, %i se nepodařilo přejmenovat", uspesne, neuspesne));
 }

@@ -214,6 +214,9 @@ public:
     void SetPocitadloLomu(int8_t hodnota) { m_iPocitadloLomu = hodnota; }
     bool IsRezVykreslen() const { return m_bRezVykreslen; }
     void SetRezVykreslen(bool vykreslen) { m_bRezVykreslen = vykreslen; }
+    // After a read: drawn when the current drawing holds the route's profile block (none
+    // without a drawing).
+    void ZjistiVykreslenyRez();
     CVyxRez& GetRez() { return m_Rez; }
     const CVyxRez& GetRez() const { return m_Rez; }
     // The interval list of a band 0-2.

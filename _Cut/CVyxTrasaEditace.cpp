@@ -258,23 +258,35 @@ void CVyxTrasa::UpravBodyPoVlozeniLomu(Misto misto)
     if (!a || !b || !a->GetVlastniUsek())
         return;
     CVyxUsek* usekA = a->GetVlastniUsek();
+    CVyxUsek* usekP = p->GetVlastniUsek();
     const cad::Vector2d ap = p->GetPoloha() - a->GetPoloha();
     const cad::Vector2d pb = b->GetPoloha() - p->GetPoloha();
     if (!ap.isCodirectionalTo(pb, ToleranceBodu())) {
-        usekA->PregenerujTerenniBody();
+        // A bend: the points of the straight section, in both halves now, go onto the two
+        // new sections at the same share of the way from A to B.
+        PrenosTerenichBodu prenos;
+        prenos.Zvedni(*usekA, a->GetPoloha(), 0.0);
+        if (usekP)
+            prenos.Zvedni(*usekP, a->GetPoloha(), 0.0);
+        prenos.SetDelka(a->GetPoloha().distanceTo(b->GetPoloha()));
+        prenos.Poloz(a, b, true);
         return;
     }
-    CVyxUsek* usekP = p->GetVlastniUsek();
     const double delkaA = usekA->GetVzdalenostBodu(p);
     const SadaTerBodu::Vektor body(usekA->GetBody().begin(), usekA->GetBody().end());
     for (CVyxTerBod* bod : body) {
         const double vzdalenost = usekA->GetVzdalenostBodu(bod);
         if (vzdalenost > delkaA) {
-            const_cast<SadaTerBodu&>(usekA->GetBody()).Odeber(bod);
-            usekA->SetModified(ZMENA_STRUKTURA);
-            if ((bod->GetTypBodu() & TYP_BODU_3D) || !usekP || !usekP->VlozBod(bod))
-                delete bod;
+            usekA->OdeberBod(bod);
+            // A point of 3D terrains the user made nothing of is not carried over.
+            if (usekP && (!(bod->GetTypBodu() & TYP_BODU_3D) || bod->NeseUzivatelovo())) {
+                usekP->PrevezmiBod(bod);
+                continue;
+            }
+            p->PrevezmiPripojky(bod);
+            delete bod;
         } else if (vzdalenost == 0.0) {
+            a->PrevezmiPripojky(bod);
             usekA->SmazBod(bod);
         }
     }

@@ -453,16 +453,30 @@ bool CVyxUsek::SmazBod(CVyxTerBod* bod)
     return true;
 }
 
-void CVyxUsek::VlozNeboSluc(CVyxTerBod* bod)
+bool CVyxUsek::OdeberBod(CVyxTerBod* bod)
 {
+    if (!m_Body.Odeber(bod))
+        return false;
+    SetModified(ZMENA_STRUKTURA);
+    return true;
+}
+
+CVyxTerBod* CVyxUsek::PrevezmiBod(CVyxTerBod* bod)
+{
+    if (!bod)
+        return nullptr;
     if (VlozBod(bod))
-        return;
+        return bod;
     // A point of this section stands there already: it takes the links over, so the
     // dropped one leaves nothing behind.
     auto it = m_Body.Vloz(bod).first;
-    if (it != m_Body.end() && *it != bod)
-        (*it)->PrevezmiPripojky(bod);
+    CVyxTerBod* tam = it != m_Body.end() ? *it : nullptr;
+    if (tam == bod)
+        return bod;
+    if (tam)
+        tam->PrevezmiPripojky(bod);
     delete bod;
+    return tam;
 }
 
 void CVyxUsek::PrevezmiBody(CVyxUsek& jiny)
@@ -473,42 +487,36 @@ void CVyxUsek::PrevezmiBody(CVyxUsek& jiny)
         VlozNeboSluc(bod);
 }
 
-void CVyxUsek::PrevezmiBodyNaUseku(CVyxUsek& jiny)
-{
-    if (&jiny == this || !m_pLomBod || !m_pLomBod->GetTer())
-        return;
-    std::vector<CVyxTerBod*> prevzate;
-    for (CVyxTerBod* bod : jiny.m_Body) {
-        if (!bod->GetTer())
-            continue;
-        switch (PolohaBodu(bod->GetPoloha())) {
-        case PolohaNaUseku::Zacatek:
-            m_pLomBod->PrevezmiPripojky(bod);
-            break;
-        case PolohaNaUseku::Konec:
-            GetKoncovyBod()->PrevezmiPripojky(bod);
-            break;
-        case PolohaNaUseku::Uvnitr:
-            prevzate.push_back(bod);
-            break;
-        case PolohaNaUseku::Mimo:
-            break;
-        }
-    }
-    for (CVyxTerBod* bod : prevzate) {
-        jiny.m_Body.Odeber(bod);
-        VlozNeboSluc(bod);
-    }
-    if (!prevzate.empty())
-        SetModified(ZMENA_STRUKTURA);
-}
-
 bool CVyxUsek::SlucBodDoLomu(CVyxTerBod* bod, const cad::Point2d& p, CVyxLomBod* lom)
 {
     if (!lom || !JeNaBode(bod, p))
         return false;
     lom->PrevezmiPripojky(bod);
     return true;
+}
+
+void CVyxUsek::PrevedNaLom(CVyxTerBod* bod, const cad::Point2d& p, CVyxLomBod* lom)
+{
+    if (SlucBodDoLomu(bod, p, lom))
+        return;
+    // The route no longer passes the point: what hangs on it goes to the moved break point,
+    // the connections' first points with it.
+    bod->PosunPripojky(p);
+    lom->PrevezmiPripojky(bod);
+}
+
+void CVyxUsek::OznamPrevzeti(const std::vector<CVyxTerBod*>& body, const cad::Point2d& p, CVyxLomBod* lom) const
+{
+    for (const CVyxTerBod* bod : body) {
+        if (JeNaBode(bod, p) || !bod->NeseUzivatelovo())
+            continue;
+        const CVyxTrasa* trasa = lom->GetTrasa();
+        TiskniNaPrikazovyRadek(FormatujSDvemaTexty(
+            L"\nTerénní body trasy %ls, přes které byl posunut lomový bod %ls, byly zrušeny; jejich přípojky a "
+            L"chráničky převzal tento lomový bod, zkontrolujte je.",
+            trasa ? trasa->GetName() : L"", lom->GetName()));
+        return;
+    }
 }
 
 void CVyxUsek::OrizniZacatek(const cad::Point2d& p, CVyxLomBod* b)
@@ -522,7 +530,7 @@ void CVyxUsek::OrizniZacatek(const cad::Point2d& p, CVyxLomBod* b)
     std::vector<CVyxTerBod*> smazat;
     for (CVyxTerBod* bod : m_Body) {
         if (bod->GetPoloha().distanceTo(o) < limit) {
-            SlucBodDoLomu(bod, p, b);
+            PrevedNaLom(bod, p, b);
             smazat.push_back(bod);
             continue;
         }
@@ -530,6 +538,7 @@ void CVyxUsek::OrizniZacatek(const cad::Point2d& p, CVyxLomBod* b)
             smazat.push_back(bod);
         break;
     }
+    OznamPrevzeti(smazat, p, b);
     for (CVyxTerBod* bod : smazat)
         SmazBod(bod);
 }
@@ -546,7 +555,7 @@ void CVyxUsek::OrizniKonec(const cad::Point2d& p, CVyxLomBod* b)
     for (auto it = m_Body.end(); it != m_Body.begin();) {
         CVyxTerBod* bod = *--it;
         if (bod->GetPoloha().distanceTo(o) < limit) {
-            SlucBodDoLomu(bod, p, b);
+            PrevedNaLom(bod, p, b);
             smazat.push_back(bod);
             continue;
         }
@@ -554,6 +563,7 @@ void CVyxUsek::OrizniKonec(const cad::Point2d& p, CVyxLomBod* b)
             smazat.push_back(bod);
         break;
     }
+    OznamPrevzeti(smazat, p, b);
     for (CVyxTerBod* bod : smazat)
         SmazBod(bod);
 }

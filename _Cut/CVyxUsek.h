@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CVyxLomBod;
@@ -184,12 +185,13 @@ public:
     bool VlozBod(CVyxTerBod* bod);
     // Removes the point, marks 1 and deletes it; false when it is not here.
     bool SmazBod(CVyxTerBod* bod);
+    // Takes the point out of the set (not deleted), marks 1; false when it is not here.
+    bool OdeberBod(CVyxTerBod* bod);
+    // Inserts a point of another section; where a point of this one stands already, that
+    // one takes the links and the newcomer is deleted. Answers the point that stands there.
+    CVyxTerBod* PrevezmiBod(CVyxTerBod* bod);
     // Takes every terrain point of the other section.
     void PrevezmiBody(CVyxUsek& jiny);
-    // Takes the other section's terrain points that lie on this section as its break points
-    // stand now; one at either end hands its links to the break point there. The others
-    // stay with the other section.
-    void PrevezmiBodyNaUseku(CVyxUsek& jiny);
     // Hands terrain points over when the break point B moves from its place to P.
     void RozdelBody(CVyxUsek* dalsi, const cad::Point2d& p, CVyxLomBod* b);
     void OrizniZacatek(const cad::Point2d& p, CVyxLomBod* b);
@@ -201,7 +203,9 @@ public:
     // (warning 11), then sorts again.
     void ZkontrolujBody();
     void VymazAutoBody();
-    // Deletes every terrain point and generates them anew from the project's 3D terrains.
+    // Deletes the terrain points that 3D terrains made and that carry nothing of the
+    // user's (CVyxTerBod::NeseUzivatelovo) and generates them anew from the project's 3D
+    // terrains; the others stay.
     void PregenerujTerenniBody();
     // Terrain points (origin 0x78) where the section crosses the terrain's triangle edges,
     // with the terrain's height in its layer (CVyxUsek3DTer.cpp).
@@ -284,12 +288,16 @@ private:
     void SmazVsechnyBody();
     // Where a plan point stands against the section as its break points lie now.
     PolohaNaUseku PolohaBodu(const cad::Point2d& p) const;
-    // Inserts a point taken from another section; where a point of this one stands
-    // already, that one takes the links and the newcomer is deleted.
-    void VlozNeboSluc(CVyxTerBod* bod);
+    // PrevezmiBod for the hand-over operations.
+    void VlozNeboSluc(CVyxTerBod* bod) { PrevezmiBod(bod); }
     // A point at the position merges into the break point (connections and crossings taken
     // over) and is deleted; true then.
     bool SlucBodDoLomu(CVyxTerBod* bod, const cad::Point2d& p, CVyxLomBod* lom);
+    // A point the break point passes over on its way to P: merged at P, else its links go
+    // to the break point (the connections' first points moved to P).
+    void PrevedNaLom(CVyxTerBod* bod, const cad::Point2d& p, CVyxLomBod* lom);
+    // Says on the command line that passed-over points the user made are gone.
+    void OznamPrevzeti(const std::vector<CVyxTerBod*>& body, const cad::Point2d& p, CVyxLomBod* lom) const;
 
     // The flags first: they fill the end of the base part.
     bool m_bDrzetSpad = true;
@@ -316,6 +324,39 @@ public:
 
 private:
     double m_dPolomer = 0.0;
+};
+
+// Terrain points lifted off the sections of a stretch of a route whose course changes (a
+// bend inserted or removed, a break point moved off the line of its section) and laid onto
+// the new course at the same share of its length. What the user made at them (joined
+// connections, casing ends, typed heights, notes) follows the route: regenerated with the
+// section it was deleted without a question, and left at its old place it lay off the
+// section, where the check after the next load deleted it. Points of 3D terrains that carry
+// nothing of the user's are deleted when lifted and generated anew when laid.
+class PrenosTerenichBodu {
+public:
+    PrenosTerenichBodu() = default;
+    PrenosTerenichBodu(const PrenosTerenichBodu&) = delete;
+    PrenosTerenichBodu& operator=(const PrenosTerenichBodu&) = delete;
+    // Points lifted and never laid are deleted.
+    ~PrenosTerenichBodu();
+
+    // Lifts the points of the section; a point's place on the old course is `od` plus its
+    // plan distance from `pocatek`.
+    void Zvedni(CVyxUsek& usek, const cad::Point2d& pocatek, double od);
+    // The length of the old course.
+    void SetDelka(double delka) { m_dDelka = delka; }
+    // Lays the points onto the sections from `od` to `po` as they run now (a point at a
+    // break point merges into it, its connections moved there), generates the points of
+    // the 3D terrains on those sections anew and, when points moved, says so on the command
+    // line. With `interpolovat` the laid points' heights that are not fixed are
+    // interpolated: the stations must be current then.
+    void Poloz(CVyxLomBod* od, CVyxLomBod* po, bool interpolovat);
+    std::size_t GetPocet() const { return m_Body.size(); }
+
+private:
+    std::vector<std::pair<double, CVyxTerBod*>> m_Body;
+    double m_dDelka = 0.0;
 };
 
 // Counts the points of the sections it visits: terrain points + the start, and the end

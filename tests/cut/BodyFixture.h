@@ -191,6 +191,30 @@ protected:
         return nalezeny;
     }
 
+    // The project written and read back into itself, as saving it and opening it again
+    // does. Answers the questions the read asked (a point off its section, a stray
+    // connection), each as "instruction|text"; a missing installation, which a world without
+    // the catalogue reports, is not one of them.
+    std::vector<std::wstring> znovuNacti()
+    {
+        os::Archive zapis(os::Archive::Mode::Store);
+        projekt->Serialize(zapis);
+        const std::string data = zapis.memory();
+        projekt->ClearModified(0xFFFFFFFF);
+        std::vector<std::wstring> otazky;
+        ui::ScriptedPrompter tichy([&otazky](const ui::Question& q) {
+            const std::wstring text = q.instruction + L"|" + q.text;
+            if (text.find(L"Install/Data Path") == std::wstring::npos)
+                otazky.push_back(text);
+            return ui::Answer{ui::IdOk, false};
+        });
+        projekt->VymazProjekt();
+        otazky.clear();
+        os::Archive cteni(os::Archive::Mode::Load, data);
+        projekt->Serialize(cteni);
+        return otazky;
+    }
+
     vxtest::ScopedRegistry reg;
     host::Host host{vxtest::memoryHostOptions()};
     CVyxBaseNastav nastaveni;

@@ -218,7 +218,8 @@ TEST_F(CsvExportTest, CoordinatesOfTheProjectByteForByte)
     dialog.filtr = ccTrasa;
     const std::string bajty = doSouboru("souradnice.csv", [&](std::wostream& s) { projekt->SouradniceDoCsv({}, s); });
     // The connection is left out by the kind filter; Stoka A comes before Stoka B.
-    EXPECT_EQ(bajty, "Kanalizace;\r\n"
+    // The project writes each network's name on a line of its own, without a cell mark.
+    EXPECT_EQ(bajty, "Kanalizace\r\n"
                      "Stoka A;50,000000;m\r\n"
                      "bod;0,000000;0,000000\r\n"
                      "bod;30,000000;0,000000\r\n"
@@ -226,7 +227,7 @@ TEST_F(CsvExportTest, CoordinatesOfTheProjectByteForByte)
                      "Stoka B;12,500000;m\r\n"
                      "bod;0,000000;10,000000\r\n"
                      "bod;12,500000;10,000000\r\n");
-    EXPECT_EQ(radkyExportu("souradnice.csv"), L"Kanalizace|\nStoka A|50,000000|m\nbod|0,000000|0,000000\n"
+    EXPECT_EQ(radkyExportu("souradnice.csv"), L"Kanalizace\nStoka A|50,000000|m\nbod|0,000000|0,000000\n"
                                                L"bod|30,000000|0,000000\nbod|30,000000|20,000000\n"
                                                L"Stoka B|12,500000|m\nbod|0,000000|10,000000\n"
                                                L"bod|12,500000|10,000000\n");
@@ -245,21 +246,21 @@ TEST_F(CsvExportTest, RouteListWithSizeColumnsAndSums)
     SouhrnDelek k;
     const std::string bajty = doSouboru("trasy.csv", [&](std::wostream& s) { kanal->TrasyDoCsv(f, s, k, true); });
     // Two materials: after the sums an empty line and one line per material in name order.
-    // The size columns are those of the routes and the connections, also when only the
-    // routes are exported: DN 200 of the connection stands there, empty.
+    // Only the routes are exported: DN 200, which only the connection uses, has no column.
     EXPECT_EQ(bajty, csvBajty(L"Kanalizace;\n"
-                            L"Název;Dimenze;Délka trasy;DN 100;DN 150;DN 200;\n"
-                            L"Stoka A;30,000000;20,000000;;\n"
-                            L"Stoka B;;12,500000;;\n"
-                            L"SUMA;;62,500000;30,000000;32,500000;;\n"
+                            L"Název;Dimenze;Délka trasy;DN 100;DN 150;\n"
+                            L"Stoka A;30,000000;20,000000;\n"
+                            L"Stoka B;;12,500000;\n"
+                            L"SUMA;;62,500000;30,000000;32,500000;\n"
                             L"\n"
                             L";Keramika;50,000000;30,000000;20,000000;\n"
                             L";PVC;12,500000;;12,500000;\n"
                             L"\n"));
-    EXPECT_EQ(k.dimenze, (DelkyPodleDN{{11, 0.0}, {13, 0.0}, {14, 0.0}}));
-    EXPECT_EQ(radkyExportu("trasy.csv"), L"Kanalizace|\nNázev|Dimenze|Délka trasy|DN 100|DN 150|DN 200|\n"
-                                          L"Stoka A|30,000000|20,000000||\nStoka B||12,500000||\n"
-                                          L"SUMA||62,500000|30,000000|32,500000||\n\n"
+    EXPECT_EQ(k.dimenze, (DelkyPodleDN{{11, 0.0}, {13, 0.0}}))
+        << "only the routes' sizes: the filter left the connections out";
+    EXPECT_EQ(radkyExportu("trasy.csv"), L"Kanalizace|\nNázev|Dimenze|Délka trasy|DN 100|DN 150|\n"
+                                          L"Stoka A|30,000000|20,000000|\nStoka B||12,500000|\n"
+                                          L"SUMA||62,500000|30,000000|32,500000|\n\n"
                                           L"|Keramika|50,000000|30,000000|20,000000|\n"
                                           L"|PVC|12,500000||12,500000|\n\n")
         << "an empty line is an empty row";
@@ -300,7 +301,7 @@ TEST_F(CsvExportTest, RouteListHeadersFollowTheFlags)
         {0, L"Název;", nullptr},
         {CSV_DLOUHY_NAZEV, L"Název trasy;", nullptr},
         {CSV_POPIS | CSV_SO | CSV_MATERIAL | CSV_DIMENZE | CSV_DELKA,
-         L"Název;Popis;SO;Materiál;Dimenze;Délka trasy;DN 100;DN 150;DN 200;", nullptr},
+         L"Název;Popis;SO;Materiál;Dimenze;Délka trasy;DN 100;DN 150;", nullptr},
         {CSV_DELKA | CSV_SUMY, L"Název;Délka trasy;", L"SUMA;62,500000;"},
         {CSV_MATERIAL | CSV_SO | CSV_SUMY, L"Název;SO;Materiál;", L"SUMA;;62,500000;"},
     };
@@ -335,10 +336,10 @@ TEST_F(CsvExportTest, SumsOfOneMaterialHaveNoMaterialLines)
     SouhrnDelek k;
     kanal->TrasyDoCsv({CSV_DIMENZE | CSV_SUMY}, s, k, false);
     EXPECT_EQ(s.str(), L"Kanalizace;\n"
-                       L"Název;Dimenze;DN 100;DN 150;DN 200;\n"
-                       L"Stoka A;30,000000;20,000000;;\n"
-                       L"Stoka B;;12,500000;;\n"
-                       L"SUMA;62,500000;30,000000;32,500000;;\n"
+                       L"Název;Dimenze;DN 100;DN 150;\n"
+                       L"Stoka A;30,000000;20,000000;\n"
+                       L"Stoka B;;12,500000;\n"
+                       L"SUMA;62,500000;30,000000;32,500000;\n"
                        L"\n");
 }
 
@@ -352,9 +353,9 @@ TEST_F(CsvExportTest, ProjectRouteListGathersTheSizesOfEveryNetwork)
     projekt->TrasyDoCsv({CSV_DIMENZE}, s, k, false);
     // Each network gets its own size columns; an empty line follows each network.
     EXPECT_EQ(s.str(), L"Kanalizace;\n"
-                       L"Název;Dimenze;DN 100;DN 150;DN 200;\n"
-                       L"Stoka A;30,000000;20,000000;;\n"
-                       L"Stoka B;;12,500000;;\n"
+                       L"Název;Dimenze;DN 100;DN 150;\n"
+                       L"Stoka A;30,000000;20,000000;\n"
+                       L"Stoka B;;12,500000;\n"
                        L"\n"
                        L"\n"
                        L"Voda;\n"

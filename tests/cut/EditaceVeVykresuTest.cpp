@@ -7,6 +7,7 @@
 
 #include "_Cut/CVyxPointMonitor.h"
 
+#include <cmath>
 #include <functional>
 #include <list>
 
@@ -234,6 +235,60 @@ TEST_F(EditaceVeVykresu, InsertingInPlanRefusesShortSectionsAndExistingPoints)
     const auto kresby = kresbyMonitoru();
     ASSERT_FALSE(kresby.empty());
     EXPECT_NE(a->GetZmeny() & ZMENA_STRUKTURA, 0u);
+}
+
+// Route (0,0)-(10,0)-(20,0) with a connection joined at (3,0), where the user typed the
+// terrain: a bend inserted at (5,3), or the middle node moved off the line, keeps the
+// connection and the typed height on the section as it now runs, through the file too.
+TEST_F(EditaceVeVykresu, ABendOrAMovedNodeKeepsTheConnectionsJoinedAlongTheSection)
+{
+    struct Pripad {
+        const char* nazev;
+        std::function<void()> skript;
+        std::function<bool()> operace;
+        cad::Point2d kloub;   // where the joint stands afterwards
+    };
+    CVyxLomBod* uzel = nullptr;
+    const double podil = 3.0 * 2 * std::sqrt(34.0) / 10.0 / std::sqrt(34.0);   // share of (0,0)-(5,3)
+    const Pripad pripady[] = {
+        {"a bend inserted in plan", [&] { vstup().point(5, 0.2).point(5, 3).cancel(); },
+         [&] { return a->VlozLom(nullptr); }, {5 * podil, 3 * podil}},
+        {"the node moved aside", [&] { vstup().point(10.3, -0.2).point(10, 6).cancel(); },
+         [&] { return a->PosunUzel(uzel); }, {3, 1.8}},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        s = sit(SIT_KAN_SPL, 0, L"Kanalizace " + std::wstring(p.nazev[0] == 'a' ? L"1" : L"2"));
+        a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}, {20, 0}});
+        CVyxPripojka* pripojka = pripojkaZ(3, 8);
+        auto* kloub = dynamic_cast<CVyxTerBod*>(pripojka->GetBodNapojeni());
+        ASSERT_NE(kloub, nullptr);
+        kloub->NastavTeren(1, 248.4, TER_UZIVATEL);
+        projekt->ClearModified(0xFFFFFFFF);
+        host.commandLine().clear();
+
+        p.skript();
+        EXPECT_TRUE(VeVykresu(p.operace));
+        EXPECT_EQ(s->NajdiPotomka(pripojka->GetNazev()), pripojka) << "the connection is not deleted";
+        ASSERT_EQ(pripojka->GetBodNapojeni(), kloub);
+        EXPECT_EQ(kloub->GetParent(), a->GetLomy().front()->GetVlastniUsek());
+        EXPECT_TRUE(stejne(kloub->GetPoloha(), p.kloub)) << kloub->GetPoloha().x << "," << kloub->GetPoloha().y;
+        EXPECT_TRUE(stejne(pripojka->GetLomy().front()->GetPoloha(), p.kloub));
+        EXPECT_DOUBLE_EQ(kloub->GetVyskaTerenu(1), 248.4);
+        EXPECT_NE(host.commandLine().text().find(L"byly přeneseny na nový průběh úseku"), std::wstring::npos);
+
+        const std::wstring nazevSite = s->GetNazev();
+        EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+        s = static_cast<CVyxSit*>(projekt->NajdiPotomka(nazevSite));
+        ASSERT_NE(s, nullptr);
+        a = dynamic_cast<CVyxTrasa*>(s->NajdiPotomka(L"A"));
+        ASSERT_NE(a, nullptr);
+        const CVyxUsek* usek = a->GetLomy().front()->GetVlastniUsek();
+        ASSERT_EQ(usek->GetPocetBodu(), 1u);
+        const CVyxTerBod* zpet = *usek->GetBody().begin();
+        EXPECT_EQ(zpet->GetPripojky().size(), 1u);
+        EXPECT_DOUBLE_EQ(zpet->GetVyskaTerenu(1), 248.4);
+    }
 }
 
 TEST_F(EditaceVeVykresu, TerrainPointsPickedOnTheRoute)

@@ -756,7 +756,7 @@ TEST_F(ModelBase, NewRoutesTakeTheirNetworksSettings)
         EXPECT_EQ(t->GetTypPopisu(), 1) << "a pressure sewer labels as pressure";
     }
     EXPECT_FALSE(a->IsRezVykreslen());
-    EXPECT_TRUE(cteni.IsRezVykreslen());
+    EXPECT_FALSE(cteni.IsRezVykreslen());
     EXPECT_EQ(p->GetDruh(), ccPripojka);
     EXPECT_EQ(p->GetNazevLomu(), L"p");
     EXPECT_EQ(messageOf([&] { cteni.PrvniLomBod(); }), "Vector je prázdný, nelze vrátit prvek");

@@ -10,6 +10,7 @@
 #include "os/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -43,6 +44,35 @@ std::vector<double> hranice(CVyxTrasa* t, int pas)
     for (const auto& [st, polozka] : t->GetSeznamUseku(pas).GetHranice())
         s.push_back(st);
     return s;
+}
+
+std::vector<cad::Point2d> polohyBodu(const CVyxUsek* usek)
+{
+    std::vector<cad::Point2d> p;
+    if (usek)
+        for (const CVyxTerBod* bod : usek->GetBody())
+            p.push_back(bod->GetPoloha());
+    return p;
+}
+
+// Every terrain point of the route stands on its own section as the check after a load
+// sees it (within the point tolerance of the section's line, between its ends).
+void bodyNaUsecich(const CVyxTrasa* t)
+{
+    for (const CVyxLomBod* lom : t->GetLomy()) {
+        const CVyxUsek* usek = lom->GetVlastniUsek();
+        if (!usek)
+            continue;
+        const cad::Point2d a = usek->GetPocatek(), b = usek->GetKonec();
+        for (const CVyxTerBod* bod : usek->GetBody()) {
+            const cad::Vector2d ab = b - a, ap = bod->GetPoloha() - a;
+            EXPECT_LE(std::fabs(ab.cross(ap)), 0.04 * ab.length()) << "off the line of " << lom->GetPoloha().x;
+            EXPECT_GE(ab.dot(ap), 0.0);
+            EXPECT_LE(ab.dot(ap), ab.dot(ab));
+            EXPECT_EQ(bod->GetParent(), usek);
+            EXPECT_LE(bod->GetStaniceni(), t->GetKonecneStaniceni() + 1e-9);
+        }
+    }
 }
 
 } // namespace
@@ -113,15 +143,57 @@ TEST_F(PresunBodu, InnerPointAlongTheLineHandsTerrainPointsOver)
     }
 }
 
-TEST_F(PresunBodu, SidewaysMoveRegeneratesBothSections)
+TEST_F(PresunBodu, SidewaysMoveCarriesTheTerrainPointsOntoTheNewSections)
 {
+    // A connection joined at t12, a typed height at t4; A1 moves 5 m aside. Each section's
+    // points keep their share of its length: 0.4 and 0.8 of the first, 0.2 and 0.6 of the
+    // second.
+    CVyxPripojka* p = pripojka(s, L"P1");
+    sLomy(p, {{12, 0}, {12, -10}});
+    t12->PridejPripojku(p);
+    t4->NastavTeren(0, 251.5, TER_UZIVATEL);
+    projekt->ClearModified(0xFFFFFFFF);
+    host.commandLine().clear();
+
     EXPECT_TRUE(a1->Posun(cad::Point2d(10, 5)));
-    EXPECT_TRUE(a0->GetVlastniUsek()->GetBody().empty());
-    EXPECT_TRUE(a1->GetVlastniUsek()->GetBody().empty());
+    EXPECT_TRUE(prompter->asked().empty()) << "nothing is joined at A1 itself";
     EXPECT_TRUE(stejne(a1->GetPoloha(), cad::Point2d(10, 5)));
     EXPECT_NEAR(a2->GetStaniceni(), 2 * std::sqrt(125.0), 1e-9);
     EXPECT_EQ(a1->GetTer(), projekt->NajdiTer(cad::Point2d(10, 5)));
+    const auto prvni = polohyBodu(a0->GetVlastniUsek());
+    const auto druhy = polohyBodu(a1->GetVlastniUsek());
+    ASSERT_EQ(prvni.size(), 2u);
+    ASSERT_EQ(druhy.size(), 2u);
+    EXPECT_TRUE(stejne(prvni[0], {4, 2}));
+    EXPECT_TRUE(stejne(prvni[1], {8, 4}));
+    EXPECT_TRUE(stejne(druhy[0], {12, 4}));
+    EXPECT_TRUE(stejne(druhy[1], {16, 2}));
+    // The typed height goes with its point; the connection stays joined, its first point
+    // where its joint is now.
+    EXPECT_DOUBLE_EQ(t4->GetVyskaTerenu(0), 251.5);
+    EXPECT_EQ(t4->GetPriznakTerenu(0), TER_UZIVATEL);
+    EXPECT_EQ(s->NajdiPotomka(L"P1"), p);
+    EXPECT_EQ(p->GetBodNapojeni(), t12);
+    EXPECT_TRUE(stejne(bod(p, 0)->GetPoloha(), {12, 4}));
+    EXPECT_EQ(bod(p, 0)->GetTer(), t12->GetTer());
+    EXPECT_NE(host.commandLine().text().find(L"byly přeneseny na nový průběh úseku"), std::wstring::npos);
     EXPECT_NE(projekt->GetZmeny() & 0x1, 0u);
+    bodyNaUsecich(a);
+
+    // Saved and opened again: nothing asked, nothing lost.
+    const std::wstring nazevSite = s->GetNazev();
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    auto* sit = static_cast<CVyxSit*>(projekt->NajdiPotomka(nazevSite));
+    ASSERT_NE(sit, nullptr);
+    auto* nova = dynamic_cast<CVyxTrasa*>(sit->NajdiPotomka(L"A"));
+    auto* pripojka = dynamic_cast<CVyxPripojka*>(sit->NajdiPotomka(L"P1"));
+    ASSERT_NE(nova, nullptr);
+    ASSERT_NE(pripojka, nullptr);
+    EXPECT_EQ(polohyBodu(bod(nova, 0)->GetVlastniUsek()).size(), 2u);
+    EXPECT_EQ(polohyBodu(bod(nova, 1)->GetVlastniUsek()).size(), 2u);
+    ASSERT_NE(pripojka->GetBodNapojeni(), nullptr);
+    EXPECT_TRUE(stejne(pripojka->GetBodNapojeni()->GetPoloha(), {12, 4}));
+    EXPECT_DOUBLE_EQ((*bod(nova, 0)->GetVlastniUsek()->GetBody().begin())->GetVyskaTerenu(0), 251.5);
 }
 
 TEST_F(PresunBodu, AMoveALittleAsideOfTheLineCountsAsAlongIt)
@@ -161,10 +233,10 @@ TEST_F(PresunBodu, EndsOfTheRouteTrimOrKeepTheirSection)
     const Pripad pripady[] = {
         {0, {5, 0}, {8}, {12, 16}, {0, 5, 15}},          // the start moves over 4
         {0, {-5, 0}, {4, 8}, {12, 16}, {0, 15, 25}},     // the start moves away: all stay
-        {0, {0, 3}, {}, {12, 16}, {0, std::sqrt(109.0), std::sqrt(109.0) + 10}},
+        {0, {0, 3}, {4, 8}, {12, 16}, {0, std::sqrt(109.0), std::sqrt(109.0) + 10}},   // aside: carried
         {2, {15, 0}, {4, 8}, {12}, {0, 10, 15}},         // the end moves over 16
         {2, {25, 0}, {4, 8}, {12, 16}, {0, 10, 25}},
-        {2, {20, 3}, {4, 8}, {}, {0, 10, std::sqrt(109.0) + 10}},
+        {2, {20, 3}, {4, 8}, {12, 16}, {0, 10, std::sqrt(109.0) + 10}},
     };
     for (const auto& p : pripady) {
         SCOPED_TRACE(testing::Message() << "point " << p.ktery << " to " << p.kam.x << "," << p.kam.y);
@@ -176,6 +248,51 @@ TEST_F(PresunBodu, EndsOfTheRouteTrimOrKeepTheirSection)
         ASSERT_EQ(st.size(), 3u);
         for (std::size_t i = 0; i < 3; ++i)
             EXPECT_NEAR(st[i], p.stanice[i], 1e-9);
+    }
+}
+
+// What hangs on a terrain point the route no longer passes goes to the break point that
+// took the route away from it, and the command line says so: the start moved along its line
+// past a joint, the last point or the first point removed with connections joined along
+// the section that goes.
+TEST_F(PresunBodu, ConnectionsWhereTheRouteNoLongerRunsGoToTheBreakPoint)
+{
+    // A connection joined at t4 (or t16) and a casing from there to t8 (or t12).
+    struct Pripad {
+        const char* nazev;
+        bool naZacatku;   // joint and casing on the first section
+        std::function<void()> zmena;
+        std::function<CVyxLomBod*()> lom;   // the break point that takes them
+        cad::Point2d poloha;
+    };
+    const Pripad pripady[] = {
+        {"the start moved over the joint", true, [&] { EXPECT_TRUE(a0->Posun({5, 0})); }, [&] { return a0; }, {5, 0}},
+        {"the end moved over the joint", false, [&] { EXPECT_TRUE(a2->Posun({15, 0})); }, [&] { return a2; }, {15, 0}},
+        {"the last point removed", false, [&] { EXPECT_TRUE(a->OdstranLom(a2)); }, [&] { return a1; }, {10, 0}},
+        {"the first point removed", true, [&] { EXPECT_TRUE(a->OdstranLom(a0)); }, [&] { return a1; }, {10, 0}},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        SetUp();
+        CVyxTerBod* kloub = p.naZacatku ? t4 : t16;
+        CVyxPripojka* pr = pripojka(s, L"P1");
+        sLomy(pr, {{kloub->GetPoloha().x, 0}, {kloub->GetPoloha().x, -10}});
+        kloub->PridejPripojku(pr);
+        CVyxChranicka* chranicka = p.naZacatku ? a->VytvorChranicku(t4, t8) : a->VytvorChranicku(t12, t16);
+        projekt->ClearModified(0xFFFFFFFF);
+        host.commandLine().clear();
+
+        p.zmena();
+        EXPECT_TRUE(prompter->asked().empty());
+        CVyxLomBod* lom = p.lom();
+        EXPECT_EQ(s->NajdiPotomka(L"P1"), pr);
+        EXPECT_EQ(pr->GetBodNapojeni(), lom);
+        EXPECT_TRUE(stejne(lom->GetPoloha(), p.poloha));
+        EXPECT_TRUE(stejne(bod(pr, 0)->GetPoloha(), p.poloha));
+        ASSERT_EQ(a->GetChranicky().size(), 1u);
+        EXPECT_TRUE(chranicka->GetZacatek() == lom || chranicka->GetKonec() == lom);
+        EXPECT_NE(host.commandLine().text().find(L"Terénní bod"), std::wstring::npos);
+        bodyNaUsecich(a);
     }
 }
 
@@ -503,11 +620,11 @@ TEST_F(PresunBodu, RemovingTheFirstPoint)
     EXPECT_EQ(xBodu(a1->GetVlastniUsek()), (std::vector<double>{12, 16}));
 }
 
-TEST_F(PresunBodu, RemovingABendKeepsThePreviousSectionsPointsAndConnections)
+TEST_F(PresunBodu, RemovingABendCarriesBothSectionsPointsOntoTheNewSection)
 {
     // B0(0,0) B1(10,0) B2(10,10), a typed height and a connection at (5,0) on B0's section,
-    // a terrain point at (10,5) on B1's. B0's section now reaches B2 and keeps what it held;
-    // B1's section goes with B1.
+    // a terrain point at (10,5) on B1's. B0's section now runs straight to B2; the points lie
+    // on it at their share of the old way (a quarter and three quarters).
     CVyxTrasa* b = sLomy(trasa(s, L"B"), {{0, 0}, {10, 0}, {10, 10}});
     CVyxTerBod* t5 = terBod(bod(b, 0), 5, 0);
     t5->NastavTeren(0, 123.0, TER_UZIVATEL);
@@ -522,26 +639,69 @@ TEST_F(PresunBodu, RemovingABendKeepsThePreviousSectionsPointsAndConnections)
     EXPECT_TRUE(prompter->asked().empty()) << "nothing joined at the removed point: no question";
     CVyxUsek* usek = bod(b, 0)->GetVlastniUsek();
     ASSERT_NE(usek, nullptr);
-    ASSERT_EQ(usek->GetPocetBodu(), 1u);
+    const auto polohy = polohyBodu(usek);
+    ASSERT_EQ(polohy.size(), 2u);
+    EXPECT_TRUE(stejne(polohy[0], {2.5, 2.5}));
+    EXPECT_TRUE(stejne(polohy[1], {7.5, 7.5}));
     EXPECT_EQ(*usek->GetBody().begin(), t5);
-    EXPECT_EQ(t5->GetParent(), usek);
     EXPECT_DOUBLE_EQ(t5->GetVyskaTerenu(0), 123.0);
     EXPECT_EQ(t5->GetPriznakTerenu(0), TER_UZIVATEL);
-    EXPECT_NEAR(t5->GetStaniceni(), 5.0, 1e-9);
+    EXPECT_NEAR(t5->GetStaniceni(), std::sqrt(12.5), 1e-9);
     EXPECT_EQ(s->NajdiPotomka(L"P1"), p);
     EXPECT_EQ(p->GetBodNapojeni(), t5);
-    EXPECT_EQ(t5->GetPripojky().count(p), 1u);
+    EXPECT_TRUE(stejne(bod(p, 0)->GetPoloha(), {2.5, 2.5}));
     EXPECT_NEAR(b->GetKonecneStaniceni(), std::sqrt(200.0), 1e-9);
     EXPECT_NE(projekt->GetZmeny() & 0x1, 0u);
+    bodyNaUsecich(b);
 
-    // A route that doubles back along its line: B1's points join B0's section, nothing is
-    // lost, and the route ends at the turning route's last point.
+    // A route that doubles back along its line: the points past its new end come onto it
+    // too (at 5/16 and 13/16 of the old way), none beyond the route's end.
     CVyxTrasa* c = sLomy(trasa(s, L"C"), {{0, 0}, {10, 0}, {4, 0}});
     terBod(bod(c, 0), 5, 0);
     terBod(bod(c, 1), 7, 0);
     EXPECT_TRUE(c->OdstranLom(bod(c, 1)));
-    EXPECT_EQ(xBodu(bod(c, 0)->GetVlastniUsek()), (std::vector<double>{5, 7}));
+    EXPECT_EQ(xBodu(bod(c, 0)->GetVlastniUsek()), (std::vector<double>{1.25, 3.25}));
     EXPECT_NEAR(c->GetKonecneStaniceni(), 4.0, 1e-9);
+    bodyNaUsecich(c);
+}
+
+// The round trip a user made: A (0,0), B (60,5), C (120,0), a typed height and a connection
+// on A-B; "Vymaž" on B; save; open. Then a sharp turn whose kept point lay beyond the new end.
+TEST_F(PresunBodu, ARemovedBendLosesNothingThroughTheFile)
+{
+    CVyxTrasa* t = sLomy(trasa(s, L"T"), {{0, 0}, {60, 5}, {120, 0}});
+    CVyxTerBod* ter = terBod(bod(t, 0), 30, 2.5);
+    ter->NastavTeren(1, 245.25, TER_UZIVATEL);
+    CVyxPripojka* p = pripojka(s, L"P1");
+    sLomy(p, {{30, 2.5}, {30, 20}});
+    ter->PridejPripojku(p);
+    CVyxTrasa* u = sLomy(trasa(s, L"U"), {{0, 0}, {10, 0}, {0, 1}});
+    terBod(bod(u, 0), 9, 0);
+
+    EXPECT_TRUE(t->OdstranLom(bod(t, 1)));
+    EXPECT_TRUE(u->OdstranLom(bod(u, 1)));
+    bodyNaUsecich(t);
+    bodyNaUsecich(u);
+    const std::wstring nazevSite = s->GetNazev();
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{}) << "no point off its section, no stray connection";
+
+    auto* sit = static_cast<CVyxSit*>(projekt->NajdiPotomka(nazevSite));
+    ASSERT_NE(sit, nullptr);
+    auto* tt = dynamic_cast<CVyxTrasa*>(sit->NajdiPotomka(L"T"));
+    auto* uu = dynamic_cast<CVyxTrasa*>(sit->NajdiPotomka(L"U"));
+    auto* pp = dynamic_cast<CVyxPripojka*>(sit->NajdiPotomka(L"P1"));
+    ASSERT_TRUE(tt && uu && pp);
+    const CVyxUsek* usek = bod(tt, 0)->GetVlastniUsek();
+    ASSERT_EQ(usek->GetPocetBodu(), 1u);
+    const CVyxTerBod* zpet = *usek->GetBody().begin();
+    EXPECT_TRUE(stejne(zpet->GetPoloha(), {30, 0}));
+    EXPECT_DOUBLE_EQ(zpet->GetVyskaTerenu(1), 245.25);
+    EXPECT_EQ(pp->GetBodNapojeni(), zpet);
+    EXPECT_TRUE(stejne(bod(pp, 0)->GetPoloha(), {30, 0}));
+    ASSERT_EQ(bod(uu, 0)->GetVlastniUsek()->GetPocetBodu(), 1u);
+    const CVyxTerBod* obrat = *bod(uu, 0)->GetVlastniUsek()->GetBody().begin();
+    EXPECT_LT(obrat->GetStaniceni(), uu->GetKonecneStaniceni());
+    EXPECT_NEAR(obrat->GetPoloha().x, 0.0, 1e-9);
 }
 
 TEST_F(PresunBodu, DegenerateSectionsAfterAMoveOrARemoval)
@@ -554,16 +714,29 @@ TEST_F(PresunBodu, DegenerateSectionsAfterAMoveOrARemoval)
     EXPECT_DOUBLE_EQ(druhy->GetStaniceni(), 14.0);
 
     // A route that turns back to its start: removing the turn leaves B0's section of zero
-    // length with its terrain point; the point reads the start level, not a division by zero.
+    // length; its terrain point has nowhere else to go and merges into B0, its connection
+    // with it.
     CVyxTrasa* b = sLomy(trasa(s, L"B"), {{0, 0}, {10, 0}, {0, 0}});
     CVyxTerBod* t5 = terBod(bod(b, 0), 5, 0);
-    bod(b, 0)->NastavUlozeneVysky(250.0, N);
-    bod(b, 2)->NastavUlozeneVysky(240.0, N);
+    CVyxPripojka* p = pripojka(s, L"P1");
+    sLomy(p, {{5, 0}, {5, -10}});
+    t5->PridejPripojku(p);
     EXPECT_TRUE(b->OdstranLom(bod(b, 1)));
-    ASSERT_EQ(bod(b, 0)->GetVlastniUsek()->GetPocetBodu(), 1u);
+    EXPECT_EQ(bod(b, 0)->GetVlastniUsek()->GetPocetBodu(), 0u);
     EXPECT_DOUBLE_EQ(bod(b, 0)->GetVlastniUsek()->GetDelka(), 0.0);
     EXPECT_DOUBLE_EQ(b->GetKonecneStaniceni(), 0.0);
-    EXPECT_DOUBLE_EQ(t5->GetNiveleta(true), 250.0);
+    EXPECT_EQ(p->GetBodNapojeni(), bod(b, 0));
+    EXPECT_TRUE(stejne(bod(p, 0)->GetPoloha(), {0, 0}));
+
+    // A terrain point of a section of zero length (a damaged file's) reads the start
+    // level, not a division by zero.
+    CVyxTrasa* c = sLomy(trasa(s, L"C"), {{0, 0}, {10, 0}});
+    CVyxTerBod* t3 = terBod(bod(c, 0), 3, 0);
+    bod(c, 1)->SetPoloha({0, 0});
+    bod(c, 0)->NastavUlozeneVysky(250.0, N);
+    bod(c, 1)->NastavUlozeneVysky(240.0, N);
+    EXPECT_DOUBLE_EQ(bod(c, 0)->GetVlastniUsek()->GetDelka(), 0.0);
+    EXPECT_DOUBLE_EQ(t3->GetNiveleta(true), 250.0);
 }
 
 TEST_F(PresunBodu, LabelBoundariesFollowTheChangeOfLength)
@@ -572,21 +745,23 @@ TEST_F(PresunBodu, LabelBoundariesFollowTheChangeOfLength)
     // shortens the route by 4.
     CVyxTrasa* c = sLomy(trasa(s, L"C"), {{0, 0}, {3, 4}, {6, 0}, {16, 0}});
     auto& pas = c->GetSeznamUseku(0).GetHranice();
-    for (double st : {7.0, 12.0, 18.0})
+    for (double st : {7.0, 10.0, 12.0, 18.0})
         pas.emplace(st, nullptr);
-    c->GetRez().m_LomySR = {{7.0, 1.0}, {12.0, 2.0}};
+    c->GetRez().m_LomySR = {{7.0, 1.0}, {10.0, 3.0}, {12.0, 2.0}};
 
     EXPECT_TRUE(bod(c, 1)->Posun(cad::Point2d(3, 0)));
     EXPECT_EQ(staniceniBodu(c), (std::vector<double>{0, 3, 6, 16}));
-    // Inside the changed stretch: removed; behind it: moved by the change.
-    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 8, 14}));
+    // Inside the changed stretch: removed; behind it: moved by the change. Those at C2, the
+    // point after the stretch, move with it (a datum break snapped to it stays at it).
+    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 6, 8, 14}));
     EXPECT_EQ(hranice(c, 1), (std::vector<double>{0}));
-    EXPECT_EQ(c->GetRez().m_LomySR, (std::map<double, double>{{7.0, 1.0}, {8.0, 2.0}}));
+    EXPECT_EQ(c->GetRez().m_LomySR, (std::map<double, double>{{6.0, 3.0}, {7.0, 1.0}, {8.0, 2.0}}));
 
-    // A removal at the end drops the boundaries of the last stretch.
+    // A removal at the end drops the boundaries of the last stretch; the one at C2, where
+    // the route now ends, is not inside it.
     pas.emplace(10.0, nullptr);
     EXPECT_TRUE(c->OdstranLom(bod(c, 3)));
-    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0}));
+    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 6}));
 }
 
 TEST_F(PresunBodu, NewPositionPickedInTheDrawingKeepsTheHeights)

@@ -270,6 +270,9 @@ TEST_F(ProjektTest, VymazProjektEmptiesEverything)
     projekt->PridejXSit(new CVyxXSit(projekt.get(), L"Plyn", SIT_PLYN, 0));
     PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"asfalt");
     projekt->SetVybranyObjekt(s);
+    // What a dialog closed before stored, pointing into what goes.
+    projekt->SetDialogObjekt(0, s);
+    projekt->SetDialogObjekt(1, s);
     nastaveni.ZapamatujOdpoved(10, 0x81);
     bezKatalogu();
 
@@ -290,6 +293,9 @@ TEST_F(ProjektTest, VymazProjektEmptiesEverything)
     EXPECT_EQ(projekt->GetVybranyObjekt(), nullptr);
     EXPECT_EQ(dialog.aktualni[0], projekt.get());
     EXPECT_EQ(dialog.aktualni[1], projekt.get());
+    // A dialog opened later takes the project as its current objects too.
+    EXPECT_EQ(projekt->GetDialogObjekt(0), projekt.get());
+    EXPECT_EQ(projekt->GetDialogObjekt(1), projekt.get());
     EXPECT_FALSE(nastaveni.JeOdpoved(10));
 }
 

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace bodytest;
 
@@ -116,7 +118,7 @@ TEST_F(Route, ConstructorsTakeTextsNumbersAndLabelType)
     EXPECT_EQ(c->GetCisloTrasy(), 3);
     EXPECT_EQ(c->GetRez().m_uPriznaky & 0x140u, 0u);
     CVyxTrasa cteni(stoky, ccTrasa);
-    EXPECT_TRUE(cteni.IsRezVykreslen());
+    EXPECT_FALSE(cteni.IsRezVykreslen()) << "the read's end looks for the profile in the drawing";
     EXPECT_EQ(cteni.GetCisloTrasy(), 0) << "the record supplies the number";
     EXPECT_EQ(cteni.GetSeznamUseku(0).size(), 0u);
 }
@@ -480,22 +482,23 @@ TEST_F(Route, RepairRemovesDuplicatesAndRelinks)
     EXPECT_EQ(bod(t, 1)->GetVlastniUsek()->GetKoncovyBod(), bod(t, 2));
 }
 
-// The section of a removed duplicate goes with the terrain points that the route no longer
-// passes, and with what is joined at them; one that the section before it now runs through
-// stays there with its typed height. No question either way.
-TEST_F(Route, RepairLeavesNoTerrainPointOfARemovedDuplicateWhereTheRouteNoLongerRuns)
+// The terrain points of a removed duplicate's section and of the section before it stay
+// where the route as it now runs passes them, and are laid onto it at their share of the old
+// way where it no longer does: with their typed heights and the connections joined at them,
+// and the command line says so. No question either way, none after the repair's own check.
+TEST_F(Route, RepairKeepsTheTerrainPointsOfARemovedDuplicateOnTheRoute)
 {
     struct Case {
         const char* co;
         std::vector<cad::Point2d> body;
         cad::Point2d ter;
         uint32_t volby;
-        bool zustava;
+        cad::Point2d potom;   // where the point stands afterwards
     };
     const Case cases[] = {
-        {"doubling back", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}}, {10, 5}, 0, false},
-        {"doubling back, points checked", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}}, {10, 5}, 0x1, false},
-        {"on the section that now runs past", {{0, 0}, {5, 0}, {10, 0}, {5, 0}, {20, 0}}, {7, 0}, 0x1, true},
+        {"doubling back", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}}, {10, 5}, 0, {7.5, 7.5}},
+        {"doubling back, points checked", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}}, {10, 5}, 0x1, {7.5, 7.5}},
+        {"on the section that now runs past", {{0, 0}, {5, 0}, {10, 0}, {5, 0}, {20, 0}}, {7, 0}, 0x1, {7, 0}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -509,23 +512,29 @@ TEST_F(Route, RepairLeavesNoTerrainPointOfARemovedDuplicateWhereTheRouteNoLonger
         p->PridejLom(c.ter);
         p->PridejLom({c.ter.x - 3, c.ter.y});
         ter->PridejPripojku(p);
+        host.commandLine().takeNew();
 
         ASSERT_EQ(zpravaVyjimky([&] { t->Regeneruj(c.volby); }), "(nothing thrown)") << c.co;
+        EXPECT_TRUE(prompter->asked().empty()) << c.co;
         ASSERT_EQ(t->GetLomy().size(), 4u) << c.co;
         std::vector<const CVyxTerBod*> zbyle;
         for (CVyxLomBod* b : t->GetLomy())
             if (const CVyxUsek* u = b->GetVlastniUsek())
                 for (const CVyxTerBod* tb : u->GetBody())
                     zbyle.push_back(tb);
-        EXPECT_EQ(zbyle.size(), c.zustava ? 1u : 0u) << c.co;
-        EXPECT_EQ(s->NajdiPotomka(L"Přípojka 1") != nullptr, c.zustava) << c.co;
-        if (!c.zustava || zbyle.empty())
-            continue;
+        ASSERT_EQ(zbyle.size(), 1u) << c.co;
         EXPECT_EQ(zbyle[0], ter) << c.co;
         EXPECT_EQ(ter->GetParent(), bod(t, 0)->GetVlastniUsek()) << c.co;
-        EXPECT_DOUBLE_EQ(ter->GetStaniceni(), 7.0) << c.co;
-        EXPECT_EQ(ter->GetTer()->GetVyska(0), 251.5) << c.co;
+        EXPECT_NEAR(ter->GetPoloha().distanceTo(c.potom), 0.0, 1e-9) << c.co;
+        EXPECT_NEAR(ter->GetStaniceni(), c.potom.distanceTo({0, 0}), 1e-9) << c.co;
+        EXPECT_EQ(ter->GetVyskaTerenu(0), 251.5) << c.co;
+        EXPECT_EQ(s->NajdiPotomka(L"Přípojka 1"), p) << c.co;
         EXPECT_EQ(p->GetBodNapojeni(), ter) << c.co;
+        EXPECT_NEAR(p->GetLomy().front()->GetPoloha().distanceTo(c.potom), 0.0, 1e-9) << c.co;
+        const bool presunut = c.potom.distanceTo(c.ter) > 0.0;
+        EXPECT_EQ(host.commandLine().takeNew().find(L"byly přeneseny na nový průběh úseku") != std::wstring::npos,
+                  presunut)
+            << c.co;
     }
 }
 
@@ -552,6 +561,35 @@ TEST_F(Route, RepairMarksLinkedTerrainPointsAndFillsMaterial)
     EXPECT_EQ(t->GetMaterial(), sitovy);
     ASSERT_NE(t->GetProfil(), nullptr);
     EXPECT_EQ(t->GetProfil()->GetDN(), 6) << "nearest above the old size";
+}
+
+// The first connection takes the second's name; the second cannot take its new name (held
+// outside the renaming) and would have to go back to the name the first took: each keeps its
+// own name instead, and none is left with a temporary one.
+TEST_F(Route, RenamingConnectionsKeepsTheOwnNameWhenTheNewOneIsTaken)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sBody(trasa(s, L"Hlavní"), {{0, 0}, {10, 0}});
+    std::vector<CVyxPripojka*> pripojky;
+    for (int i = 0; i < 2; ++i) {
+        CVyxPripojka* p = pripojka(s, L"Přípojka y" + std::to_wstring(i));
+        p->PridejLom({0, 0});
+        p->PridejLom({0, double(i + 1)});
+        bod(t, 0)->PridejPripojku(p);
+        pripojky.push_back(p);
+    }
+    // In the order of the joint's map: the first becomes A5, the second A6.
+    std::sort(pripojky.begin(), pripojky.end(), std::less<CVyxPripojka*>());
+    ASSERT_TRUE(pripojky[0]->SetName(L"Přípojka x"));
+    ASSERT_TRUE(pripojky[1]->SetName(L"Přípojka A5"));
+    pripojka(s, L"Přípojka A6");
+    host.commandLine().takeNew();
+    t->PrejmenujPripojky(-1, L"A", 5);
+    EXPECT_NE(host.commandLine().takeNew().find(L"\nBylo přejmenováno 0 přípojek, 2 se nepodařilo přejmenovat"),
+              std::wstring::npos);
+    EXPECT_EQ(pripojky[0]->GetNazev(), L"Přípojka x");
+    EXPECT_EQ(pripojky[1]->GetNazev(), L"Přípojka A5");
+    EXPECT_EQ(s->NajdiPotomka(L"Přípojka A5"), pripojky[1]);
 }
 
 // Names that only trade places: every connection first needs a temporary name of its own.

@@ -6,6 +6,8 @@
 
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
+#include <cmath>
+
 using namespace editacetest;
 
 namespace {
@@ -147,13 +149,15 @@ TEST_F(TrasaEditace, AFailureInsideStationingTakesControlBackAndPassesTheError)
 
 TEST_F(TrasaEditace, TerrainPointsAfterAnInsertionFollowTheBend)
 {
-    // On the straight line the points beyond the new break go to its section; a real bend
-    // makes the previous section take its points anew (no 3D terrain here: none).
+    // On the straight line the points beyond the new break go to its section where they
+    // are. A real bend lays the points of the old section onto the two new ones at their
+    // share of the way (0.2 and 0.8 of it here, the new way 2 x sqrt(34) long).
     struct Pripad {
         cad::Point2d novy;
-        std::vector<double> predchozi, novySek;
+        std::vector<cad::Point2d> predchozi, novySek;
     };
-    const Pripad pripady[] = {{{15, 0}, {12}, {18}}, {{15, 3}, {}, {18}}};
+    const double y = 3.0 * (0.2 * 2 * std::sqrt(34.0)) / std::sqrt(34.0);
+    const Pripad pripady[] = {{{15, 0}, {{12, 0}}, {{18, 0}}}, {{15, 3}, {{12, y}}, {{18, y}}}};
     for (const Pripad& p : pripady) {
         CVyxTrasa* t = sLomy(trasa(s, L"B" + std::to_wstring(int(p.novy.y))), {{10, 0}, {20, 0}});
         CVyxLomBod* zacatek = t->GetLomy().front();
@@ -161,8 +165,20 @@ TEST_F(TrasaEditace, TerrainPointsAfterAnInsertionFollowTheBend)
         terBod(zacatek, 18, 0);
         auto nove = t->VlozLomZa(t->GetLomy().begin(), p.novy);
         t->UpravBodyPoVlozeniLomu(nove);
-        EXPECT_EQ(xTerBodu(zacatek->GetVlastniUsek()), p.predchozi) << p.novy.y;
-        EXPECT_EQ(xTerBodu((*nove)->GetVlastniUsek()), p.novySek) << p.novy.y;
+        auto polohyBodu = [](const CVyxUsek* usek) {
+            std::vector<cad::Point2d> v;
+            for (const CVyxTerBod* b : usek->GetBody())
+                v.push_back(b->GetPoloha());
+            return v;
+        };
+        const auto pred = polohyBodu(zacatek->GetVlastniUsek());
+        const auto za = polohyBodu((*nove)->GetVlastniUsek());
+        ASSERT_EQ(pred.size(), p.predchozi.size()) << p.novy.y;
+        ASSERT_EQ(za.size(), p.novySek.size()) << p.novy.y;
+        for (std::size_t i = 0; i < pred.size(); ++i)
+            EXPECT_TRUE(stejne(pred[i], p.predchozi[i])) << p.novy.y << ": " << pred[i].x << "," << pred[i].y;
+        for (std::size_t i = 0; i < za.size(); ++i)
+            EXPECT_TRUE(stejne(za[i], p.novySek[i])) << p.novy.y << ": " << za[i].x << "," << za[i].y;
     }
 }
 

@@ -214,7 +214,7 @@ TEST_F(TrasaVystupyTest, CoordinateFileOfTheProjectByteForByte)
     // programs reading the file know; the grade level closes the line without ";".
     const std::wstring text =
         L"OznLomu;X;Y;PT;UT;Niveleta;\n"
-        L"Kanalizace;\n"
+        L"Kanalizace\n"
         L"Stoka A1;20,000000;m\n" +
         jmeno(a, 0) + L";1043210,987000;745123,456000;-1000,000000;251,400000;248,500000\n" + jmeno(a, 1) +
         L";1043210,987000;745103,456000;-1000,000000;251,000000;-1000,000000\n"

@@ -789,6 +789,43 @@ TEST_F(ProfilTest, CrossingsAreDrawnAndCrossingProfilesRedrawn)
     EXPECT_EQ(naHladine(v, L"VC_křížení_ex", L"ELLIPSE").size(), 1u);
 }
 
+// A project opened in a drawing: a route whose profile the drawing holds counts as drawn,
+// one never drawn in it does not, so drawing the first with its crossing routes redrawn
+// makes no block for the second.
+TEST_F(ProfilTest, ARouteReadCountsAsDrawnOnlyWhenTheDrawingHoldsItsProfile)
+{
+    nakresli(a);
+    ASSERT_TRUE(a->IsRezVykreslen());
+    ASSERT_FALSE(r->IsRezVykreslen());
+    os::Archive zapis(os::Archive::Mode::Store);
+    projekt->Serialize(zapis);
+    const std::string data = zapis.memory();
+    {
+        ui::ScriptedPrompter tichy([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+        projekt->ClearModified(0xFFFFFFFF);
+        projekt->VymazProjekt();
+        os::Archive cteni(os::Archive::Mode::Load, data);
+        projekt->Serialize(cteni);
+    }
+    auto* nacteneStoky = dynamic_cast<CVyxSit*>(projekt->NajdiPotomka(L"Stoka"));
+    auto* nacteneVody = dynamic_cast<CVyxSit*>(projekt->NajdiPotomka(L"Voda"));
+    ASSERT_TRUE(nacteneStoky && nacteneVody);
+    a = dynamic_cast<CVyxTrasa*>(nacteneStoky->NajdiPotomka(L"Stoka A"));
+    b = dynamic_cast<CVyxTrasa*>(nacteneStoky->NajdiPotomka(L"Stoka B"));
+    r = dynamic_cast<CVyxTrasa*>(nacteneVody->NajdiPotomka(L"Řad 1"));
+    ASSERT_TRUE(a && b && r);
+    EXPECT_TRUE(a->IsRezVykreslen());
+    EXPECT_FALSE(b->IsRezVykreslen());
+    EXPECT_FALSE(r->IsRezVykreslen());
+
+    a->GetRez().m_uPriznaky |= 0x200;
+    nakresli(a);
+    EXPECT_EQ(KrizeneTrasyRezu().count(r), 1u);
+    EXPECT_FALSE(r->IsRezVykreslen());
+    EXPECT_TRUE(blokRezu(r).isNull()) << "no profile of the water main was drawn";
+    EXPECT_EQ(r->GetPriponaBloku(), 0);
+}
+
 // A drawing action of several routes: a route that another's crossings put into the set
 // is redrawn after each drawing that redraws crossings, its own drawing too.
 TEST_F(ProfilTest, EveryDrawnRouteOfTheCrossingSetIsRedrawn)
