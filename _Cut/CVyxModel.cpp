@@ -168,14 +168,10 @@ bool NastavKurzorNaBod(const cad::Point3d& bod)
 
 int ZobrazZpravu(const wchar_t* text, const wchar_t* titulek, int typ)
 {
-    // The message-box type word: buttons in the low nibble, the icon in the next one.
-    ui::Buttons tlacitka = ui::Buttons::Ok;
-    switch (typ & 0xF) {
-    case 1: tlacitka = ui::Buttons::OkCancel; break;
-    case 3: tlacitka = ui::Buttons::YesNoCancel; break;
-    case 4: tlacitka = ui::Buttons::YesNo; break;
-    default: break;
-    }
+    // The message-box type word: buttons in the low nibble (sets 0-6), the icon in the next
+    // one, the default button in bits 8-11.
+    const int sada = typ & 0xF;
+    const ui::Buttons tlacitka = sada <= 6 ? static_cast<ui::Buttons>(sada) : ui::Buttons::Ok;
     ui::Icon ikona = ui::Icon::None;
     switch (typ & 0xF0) {
     case 0x10: ikona = ui::Icon::Error; break;
@@ -184,7 +180,7 @@ int ZobrazZpravu(const wchar_t* text, const wchar_t* titulek, int typ)
     case 0x40: ikona = ui::Icon::Information; break;
     default: break;
     }
-    return ui::messageBox(nullptr, text ? text : L"", titulek ? titulek : L"", tlacitka, ikona);
+    return ui::messageBox(nullptr, text ? text : L"", titulek ? titulek : L"", tlacitka, ikona, (typ >> 8) & 0xF);
 }
 
 int NastavPrepinac(int32_t& prepinace, int maska, bool nastavit)

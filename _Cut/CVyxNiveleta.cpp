@@ -384,17 +384,16 @@ void CVyxTrasa::GetRozsahVysek(double& nejnizsiNiveleta, double& nejvyssiTeren) 
     if (m_Lomy.empty())
         return;
     auto teren = [](const CVyxBod* bod) { return bod->GetTer() ? bod->GetTer()->GetMaxVyska() : NEZADANO; };
-    const CVyxLomBod* prvni = m_Lomy.front();
-    nejnizsiNiveleta = prvni->GetNiveleta(true);
-    nejvyssiTeren = teren(prvni);
+    // Both start unset and take only set values: a first point without a level would
+    // otherwise seed the lowest level with -1000, lower than any real one.
     auto vyssi = [&](double h) {
-        if (h != NEZADANO)
-            nejvyssiTeren = std::max(nejvyssiTeren, h);
+        if (h != NEZADANO && (nejvyssiTeren == NEZADANO || h > nejvyssiTeren))
+            nejvyssiTeren = h;
     };
     for (const CVyxLomBod* lom : m_Lomy) {
         const double niveleta = lom->GetNiveleta(true);
-        if (niveleta != NEZADANO)
-            nejnizsiNiveleta = std::min(nejnizsiNiveleta, niveleta);
+        if (niveleta != NEZADANO && (nejnizsiNiveleta == NEZADANO || niveleta < nejnizsiNiveleta))
+            nejnizsiNiveleta = niveleta;
         vyssi(teren(lom));
         if (const CVyxUsek* usek = lom->GetVlastniUsek())
             for (const CVyxTerBod* bod : usek->GetBody())

@@ -173,7 +173,7 @@ cad::Point2d CVyxRez::GetZakladniBod()
 double CVyxRez::DelkaProRozmisteni(double delka) const
 {
     // A damaged scale would place every following profile at infinity, and the point is kept.
-    return delka * 1000.0 / (m_iMeritkoX > 0 ? m_iMeritkoX : 1000.0);
+    return delka * 1000.0 / PlatneMeritko(m_iMeritkoX);
 }
 
 // ---------------------------------------------------------------- record
@@ -211,6 +211,10 @@ void CVyxRez::Serialize(os::Archive& ar)
         m_uPriznaky |= 0x40000u;
     m_iFormat = ar.readByte();
     ar >> m_iMeritkoX >> m_iMeritkoY;
+    // The profile, its bands, its placement and the picks in it divide by both scales:
+    // a damaged one is taken as the profile would take it, so nothing reaches infinity.
+    m_iMeritkoX = PlatneMeritko(m_iMeritkoX);
+    m_iMeritkoY = PlatneMeritko(m_iMeritkoY);
     if (verze <= 1 || verze >= 6)
         ar >> m_dSR;
     if (verze >= 1) {

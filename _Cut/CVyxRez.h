@@ -68,9 +68,11 @@ public:
 
     // The placement point after laying it out (owner a route or a connection).
     cad::Point2d GetZakladniBod();
-    // The length on paper of a profile when profiles are laid out in a row: a horizontal
-    // scale of 0 or less counts as 1:1000 there.
+    // The length on paper of a profile when profiles are laid out in a row.
     double DelkaProRozmisteni(double delka) const;
+    // A scale as the profile takes it: one below 1 (a damaged record) counts as 1:1000,
+    // since every coordinate of the profile divides by it.
+    static int32_t PlatneMeritko(int32_t meritko) { return meritko >= 1 ? meritko : 1000; }
 
     // The sheet height of the height format 0-3: 271, 394, 568, 884.
     int GetVyskaFormatu() const;

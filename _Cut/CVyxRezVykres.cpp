@@ -30,6 +30,7 @@
 #include "_Spolecny/CVyxSet.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "_Spolecny/VyxDraw.h"
+#include "_Spolecny/VyxPrikazovyRadek.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include "cad/Entities.h"
@@ -1112,7 +1113,19 @@ void CVyxTrasa::SmazRez()
         ref->erase();
         ref->close();
     }
-    if (PracovniDatabaze().open(id, cad::OpenMode::Write, definice, true) == cad::Status::Success && definice) {
+    // A copy the user placed on a sheet or in a block of his own keeps its block: erased,
+    // the block would be named in the saved file without a record, and the copy lost.
+    std::vector<cad::ObjectId> jinde;
+    {
+        CVyxCmd::CNajdiBlokRefs fce;
+        fce.m_idBloku = id;
+        fce.m_pNalezene = &jinde;
+        ProjdiVsechnyBloky(fce, PROJDI_MODEL | PROJDI_LAYOUTY | PROJDI_BLOKY, false);
+    }
+    if (!jinde.empty()) {
+        TiskniNaRadekF(L"\nBlok řezu '%ls' nebyl vymazán, je vložen ještě %i× mimo modelový prostor",
+                       NazevBlokuRezu(*this).c_str(), int(jinde.size()));
+    } else if (PracovniDatabaze().open(id, cad::OpenMode::Write, definice, true) == cad::Status::Success && definice) {
         if (!definice->isErased())
             definice->erase();
         definice->close();

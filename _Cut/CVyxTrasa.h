@@ -277,7 +277,7 @@ public:
     // stretch.
     bool NastavSklonMeziBody(Misto od, Misto za, double sklon, bool vzad, bool spadiste);
     // The lowest set grade level and the highest shown terrain height of the break points
-    // and of the terrain points of their sections.
+    // and of the terrain points of their sections; -1000 where none is set.
     void GetRozsahVysek(double& nejnizsiNiveleta, double& nejvyssiTeren) const;
     // Both end points have a height on "UT" or "PT".
     bool MaTerenVKoncich() const;

@@ -683,7 +683,7 @@ void CVxcDlgRez::ZobrazRezTrasy(CVyxTrasa* trasa)
     text(IDC_SIT, sit ? sit->GetNazev() : std::wstring());
     const double delka = trasa->GetPosledniBod() ? trasa->GetPosledniBod()->GetStaniceni() : 0.0;
     text(IDC_DELKA, FormatujZpravu(L"Délka řezu skutečná: %.2f m", delka));
-    const int meritko = std::max(1, trasa->GetRez().m_iMeritkoX);
+    const int meritko = CVyxRez::PlatneMeritko(trasa->GetRez().m_iMeritkoX);
     text(IDC_DELKA_PAPIR,
          FormatujZpravu(L"Délka řezu na papíru: %i mm", static_cast<int>(delka * 1000.0 / meritko)));
     if (auto* e = control<QLineEdit>(IDC_KRATKY_NAZEV))

@@ -7,6 +7,7 @@
 #include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/VyxPrikazovyRadek.h"
 
+#include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 #include "host/Host.h"
@@ -15,6 +16,8 @@
 #include "os/Text.h"
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -34,6 +37,77 @@ bool Nahrad(const SeznamDvojicId& dvojice, cad::ObjectId& id)
 cad::ObjectId Nahrada(const SeznamDvojicId& dvojice, cad::ObjectId id)
 {
     return Nahrad(dvojice, id) ? id : cad::ObjectId();
+}
+
+// How many objects of the drawing still name each of the wanted records: the entities of
+// every block (model space, layouts, definitions), the attributes of references, the
+// layers' linetypes and the styles that name a text style or a linetype. An entity on a
+// locked layer keeps its old style through the walk; erased, the style would be named in
+// the saved file without a record.
+std::map<cad::ObjectId, int> PouzitiZaznamu(cad::Database& db, const std::set<cad::ObjectId>& hledane)
+{
+    std::map<cad::ObjectId, int> pocty;
+    auto zapocti = [&](cad::ObjectId id) {
+        if (!id.isNull() && hledane.count(id))
+            ++pocty[id];
+    };
+    auto entita = [&](const cad::Entity* e) {
+        zapocti(e->linetype());
+        if (const auto* t = dynamic_cast<const cad::Text*>(e)) {
+            zapocti(t->textStyle());
+        } else if (const auto* m = dynamic_cast<const cad::MText*>(e)) {
+            zapocti(m->textStyle());
+        } else if (const auto* d = dynamic_cast<const cad::Dimension*>(e)) {
+            zapocti(d->dimensionStyle());
+            zapocti(d->textStyleOverride());
+        } else if (const auto* ml = dynamic_cast<const cad::Multileader*>(e)) {
+            zapocti(ml->style());
+            zapocti(ml->textStyle());
+        } else if (const auto* tab = dynamic_cast<const cad::Table*>(e)) {
+            zapocti(tab->tableStyle());
+            zapocti(tab->textStyle());
+            for (int r = 0; r < tab->rowCount(); ++r)
+                for (int c = 0; c < tab->columnCount(); ++c)
+                    zapocti(tab->cell(r, c).textStyle);
+        }
+    };
+    if (const auto* bloky = dynamic_cast<const cad::SymbolTable*>(db.peek(db.blockTable())))
+        for (cad::ObjectId idBloku : bloky->records()) {
+            const auto* blok = dynamic_cast<const cad::BlockTableRecord*>(db.peek(idBloku));
+            if (!blok)
+                continue;
+            for (cad::ObjectId idEntity : blok->entities()) {
+                const auto* e = dynamic_cast<const cad::Entity*>(db.peek(idEntity));
+                if (!e)
+                    continue;
+                entita(e);
+                if (const auto* reference = dynamic_cast<const cad::BlockReference*>(e))
+                    for (cad::ObjectId idAtributu : reference->attributes())
+                        if (const auto* a = dynamic_cast<const cad::Entity*>(db.peek(idAtributu)))
+                            entita(a);
+            }
+        }
+    if (const auto* vrstvy = dynamic_cast<const cad::SymbolTable*>(db.peek(db.layerTable())))
+        for (cad::ObjectId id : vrstvy->records())
+            if (const auto* h = dynamic_cast<const cad::LayerRecord*>(db.peek(id)))
+                zapocti(h->linetype());
+    if (const auto* kotovaci = dynamic_cast<const cad::SymbolTable*>(db.peek(db.dimStyleTable())))
+        for (cad::ObjectId id : kotovaci->records())
+            if (const auto* r = dynamic_cast<const cad::DimStyleRecord*>(db.peek(id)))
+                zapocti(r->id(cad::DimVar::DIMTXSTY));
+    for (cad::ObjectId idSlovniku : {db.multileaderStyleDictionary(), db.tableStyleDictionary()})
+        if (const auto* d = dynamic_cast<const cad::Dictionary*>(db.peek(idSlovniku)))
+            for (const auto& [klic, id] : d->entries()) {
+                const cad::Object* o = db.peek(id);
+                if (const auto* m = dynamic_cast<const cad::MultileaderStyle*>(o)) {
+                    zapocti(m->textStyle);
+                    zapocti(m->leaderLinetype);
+                } else if (const auto* t = dynamic_cast<const cad::TableStyle*>(o)) {
+                    for (const cad::TableCellStyle& radek : t->rows)
+                        zapocti(radek.textStyle);
+                }
+            }
+    return pocty;
 }
 
 } // namespace
@@ -290,11 +364,49 @@ void PrevedStareStandardy(int priznaky)
     if (cad::ObjectId novy = Nahrada(dvojiceMLS, db.currentMultileaderStyle()); !novy.isNull())
         db.setCurrentMultileaderStyle(novy);
 
-    int nesmazano = 0;
+    // An old record that something still names (an entity on a locked layer, which the walk
+    // cannot change) stays and is reported, as a merged layer that still holds entities.
+    std::set<cad::ObjectId> stare;
+    for (const SeznamDvojicId* seznam : {&dvojiceTS, &dvojiceDS, &dvojiceLT, &dvojiceMLS})
+        for (const auto& [stary, novy] : *seznam)
+            stare.insert(stary);
+    const std::map<cad::ObjectId, int> pouzite =
+        stare.empty() ? std::map<cad::ObjectId, int>{} : PouzitiZaznamu(db, stare);
     cad::ObjectId aktualni = db.currentTextStyle();
-    for (const SeznamDvojicId* seznam : {&dvojiceTS, &dvojiceDS, &dvojiceLT})
+    auto bezPouzitych = [&](const SeznamDvojicId& dvojice, const wchar_t* zprava, auto nazev) {
+        SeznamDvojicId smazat;
+        for (const auto& jedna : dvojice) {
+            auto it = pouzite.find(jedna.first);
+            if (it == pouzite.end()) {
+                smazat.push_back(jedna);
+                continue;
+            }
+            TiskniNaRadekF(zprava, nazev(jedna.first).c_str(), it->second);
+            // The current text style follows its pair as it does when the old one goes.
+            if (jedna.first == aktualni) {
+                db.setCurrentTextStyle(jedna.second);
+                aktualni = jedna.second;
+            }
+        }
+        return smazat;
+    };
+    const wchar_t* zpravaStylu = L"\nStyl '%ls' nebyl vymazán, používá ho %i objektů, které nešlo převést";
+    auto nazevZaznamu = [](cad::ObjectId id) { return DejNazevZaznamu(id); };
+    auto nazevMultiodkazu = [&db](cad::ObjectId id) {
+        const auto* d = dynamic_cast<const cad::Dictionary*>(db.peek(db.multileaderStyleDictionary()));
+        return d ? d->keyOf(id) : std::wstring();
+    };
+    const SeznamDvojicId smazatTS = bezPouzitych(dvojiceTS, zpravaStylu, nazevZaznamu);
+    const SeznamDvojicId smazatDS = bezPouzitych(dvojiceDS, zpravaStylu, nazevZaznamu);
+    const SeznamDvojicId smazatLT =
+        bezPouzitych(dvojiceLT, L"\nTyp čáry '%ls' nebyl vymazán, používá ho %i objektů, které nešlo převést",
+                     nazevZaznamu);
+    const SeznamDvojicId smazatMLS = bezPouzitych(dvojiceMLS, zpravaStylu, nazevMultiodkazu);
+
+    int nesmazano = 0;
+    for (const SeznamDvojicId* seznam : {&smazatTS, &smazatDS, &smazatLT})
         nesmazano += NahradStyly(*seznam, aktualni);
-    for (const auto& [stary, novy] : dvojiceMLS) {
+    for (const auto& [stary, novy] : smazatMLS) {
         cad::Dictionary* d = nullptr;
         if (db.open(db.multileaderStyleDictionary(), cad::OpenMode::Write, d) != cad::Status::Success) {
             ++nesmazano;

@@ -146,14 +146,11 @@ void BalonekNeboZprava(unsigned int priznaky, const std::wstring& titulek, const
     }
     QWidget* kde = vlastnik ? vlastnik : QApplication::activeWindow();
     if (!BalonkyPovoleny() || !kde) {
-        ui::Buttons tlacitka = ui::Buttons::Ok;
-        switch (priznaky & 0xF) {
-        case 1: tlacitka = ui::Buttons::OkCancel; break;
-        case 3: tlacitka = ui::Buttons::YesNoCancel; break;
-        case 4: tlacitka = ui::Buttons::YesNo; break;
-        default: break;
-        }
-        ui::messageBox(vlastnik, text, titulek, tlacitka, ikonaBoxu);
+        // The box shows the set and the default button the flags ask for (the low four bits
+        // 0-6 name the set, bits 8-11 the default button).
+        const unsigned sada = priznaky & 0xF;
+        const ui::Buttons tlacitka = sada <= 6 ? static_cast<ui::Buttons>(sada) : ui::Buttons::Ok;
+        ui::messageBox(vlastnik, text, titulek, tlacitka, ikonaBoxu, int((priznaky >> 8) & 0xF));
         return;
     }
     ZobrazBalonek(titulek, text, kde, ikona);

@@ -172,28 +172,47 @@ std::string Question::describe() const
 Prompter& prompter() { return g_prompter ? *g_prompter : qtPrompter(); }
 void setPrompter(Prompter* p) { g_prompter = p; }
 
-int messageBox(QWidget* owner, const std::wstring& text, const std::wstring& title, Buttons buttons, Icon icon)
+std::vector<Button> standardButtons(Buttons buttons)
+{
+    // The captions the system's boxes show a Czech user.
+    const Button ok{IdOk, L"OK"}, storno{IdCancel, L"Storno"}, ano{IdYes, L"Ano"}, ne{IdNo, L"Ne"},
+        prerusit{IdAbort, L"Přerušit"}, opakovat{IdRetry, L"Opakovat"}, ignorovat{IdIgnore, L"Ignorovat"},
+        znovu{IdTryAgain, L"Zkusit znovu"}, pokracovat{IdContinue, L"Pokračovat"};
+    switch (buttons) {
+    case Buttons::Ok: return {ok};
+    case Buttons::OkCancel: return {ok, storno};
+    case Buttons::AbortRetryIgnore: return {prerusit, opakovat, ignorovat};
+    case Buttons::YesNoCancel: return {ano, ne, storno};
+    case Buttons::YesNo: return {ano, ne};
+    case Buttons::RetryCancel: return {opakovat, storno};
+    case Buttons::CancelTryContinue: return {storno, znovu, pokracovat};
+    }
+    return {ok};
+}
+
+int messageBox(QWidget* owner, const std::wstring& text, const std::wstring& title, Buttons buttons, Icon icon,
+               int defaultButton)
 {
     Question q;
     q.owner = owner;
     q.title = title;
     q.text = text;
     q.icon = icon;
-    switch (buttons) {
-    case Buttons::Ok: q.buttons = {{IdOk, L"OK"}}; break;
-    case Buttons::OkCancel: q.buttons = {{IdOk, L"OK"}, {IdCancel, L"Storno"}}; break;
-    case Buttons::YesNo: q.buttons = {{IdYes, L"Ano"}, {IdNo, L"Ne"}}; break;
-    case Buttons::YesNoCancel: q.buttons = {{IdYes, L"Ano"}, {IdNo, L"Ne"}, {IdCancel, L"Storno"}}; break;
-    }
+    q.buttons = standardButtons(buttons);
+    if (defaultButton > 0 && defaultButton < int(q.buttons.size()))
+        q.defaultButton = q.buttons[std::size_t(defaultButton)].id;
     const Answer a = prompter().ask(q);
     if (a.button)
         return a.button;
-    // Closed without a button: Cancel where there is one, else the only answer.
-    if (buttons == Buttons::Ok)
-        return IdOk;
-    if (buttons == Buttons::YesNo)
-        return IdNo;
-    return IdCancel;
+    // Closed without a button: Cancel where there is one, else the answer that does least.
+    for (const Button& b : q.buttons)
+        if (b.id == IdCancel)
+            return IdCancel;
+    switch (buttons) {
+    case Buttons::YesNo: return IdNo;
+    case Buttons::AbortRetryIgnore: return IdAbort;
+    default: return IdOk;
+    }
 }
 
 ScriptedPrompter::ScriptedPrompter(Unscripted onUnscripted)

@@ -19,8 +19,14 @@ namespace ui {
 enum class Icon { None, Information, Warning, Error, Question };
 
 // Answer ids of the standard boxes.
-enum StandardId { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum StandardId {
+    IdOk = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnore = 5, IdYes = 6, IdNo = 7, IdTryAgain = 10,
+    IdContinue = 11
+};
+// The button sets of the standard boxes, valued as the message-box flags' low bits name them.
+enum class Buttons {
+    Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5, CancelTryContinue = 6
+};
 
 struct Button {
     int id = 0;
@@ -89,9 +95,13 @@ public:
 Prompter& prompter();
 void setPrompter(Prompter* p); // null: the Qt one again; the caller keeps ownership
 
-// A standard box; returns one of StandardId (IdCancel when closed without a choice).
+// A standard box; returns one of StandardId. Closed without a choice: IdCancel where the
+// set has it, else No, Abort or OK. `defaultButton` is the index of the default button in
+// its set (0 the first; one past the set's end counts as 0).
 int messageBox(QWidget* owner, const std::wstring& text, const std::wstring& title,
-               Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+               Buttons buttons = Buttons::Ok, Icon icon = Icon::None, int defaultButton = 0);
+// The buttons of a set, with their Czech captions, in the order shown.
+std::vector<Button> standardButtons(Buttons buttons);
 
 class UnscriptedQuestion : public std::runtime_error {
 public:

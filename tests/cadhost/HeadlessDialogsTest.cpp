@@ -1,11 +1,13 @@
 // Dialogs answered by script lines, as `cadhost --script` answers them: a command runs the
 // test dialog modally and the script runner feeds the lines through the host's input.
 #include "HeadlessDialogs.h"
+#include "HeadlessPrompter.h"
 #include "HeadlessTestDialog.h"
 
 #include "host/Host.h"
 #include "host/Script.h"
 #include "support/MemoryHost.h"
+#include "ui/Prompter.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -224,6 +227,33 @@ TEST_F(HeadlessDialogsTest, AScriptThatEndsWithTheDialogOpenFailsNamingIt)
     ASSERT_TRUE(lenient);
     EXPECT_TRUE(has(QString::fromUtf8(lenient->what()).toStdWString(), L"skript skončil, když čekala výzva"))
         << lenient->what();
+}
+
+// A headless run prints every standard box with its set's default button and answers with
+// it; the sets without Yes and No print their own Czech captions.
+TEST(HeadlessPrompter, PrintsAndAnswersEveryStandardButtonSet)
+{
+    std::wstring vypis;
+    cadhost::HeadlessPrompter p([&vypis](std::wstring_view t) { vypis += t; });
+    const struct {
+        ui::Buttons sada;
+        int vychozi;
+        int odpoved;
+        const wchar_t* tisk;
+    } pripady[] = {
+        {ui::Buttons::AbortRetryIgnore, 0, ui::IdAbort, L"-> Přerušit"},
+        {ui::Buttons::AbortRetryIgnore, 2, ui::IdIgnore, L"-> Ignorovat"},
+        {ui::Buttons::RetryCancel, 0, ui::IdRetry, L"-> Opakovat"},
+        {ui::Buttons::RetryCancel, 1, ui::IdCancel, L"-> Storno"},
+        {ui::Buttons::CancelTryContinue, 2, ui::IdContinue, L"-> Pokračovat"},
+    };
+    for (const auto& c : pripady) {
+        vypis.clear();
+        EXPECT_EQ(ui::messageBox(nullptr, L"Soubor je zamčený", L"Chyba", c.sada, ui::Icon::Error, c.vychozi),
+                  c.odpoved);
+        EXPECT_NE(vypis.find(L"[Chyba]\nSoubor je zamčený\n"), std::wstring::npos);
+        EXPECT_NE(vypis.find(c.tisk), std::wstring::npos) << QString::fromStdWString(vypis).toStdString();
+    }
 }
 
 } // namespace

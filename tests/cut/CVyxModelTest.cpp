@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace modeltest;
 
@@ -329,6 +330,27 @@ TEST_F(ModelHelpers, HostServices)
     EXPECT_EQ(prompter.asked()[0].icon, ui::Icon::Warning);
     EXPECT_EQ(prompter.asked()[0].buttons.size(), 2u);
     EXPECT_EQ(prompter.asked()[0].title, L"VyxCut pro BricsCad");
+    // Every button set of the type word, and its default button.
+    const struct {
+        int typ;
+        std::vector<int> tlacitka;
+        int vychozi;
+    } sady[] = {
+        {0x12, {ui::IdAbort, ui::IdRetry, ui::IdIgnore}, 0},
+        {0x215, {ui::IdRetry, ui::IdCancel}, 0},   // a default past the set: the first
+        {0x105, {ui::IdRetry, ui::IdCancel}, ui::IdCancel},
+        {0x6, {ui::IdCancel, ui::IdTryAgain, ui::IdContinue}, 0},
+        {0x7, {ui::IdOk}, 0},
+    };
+    for (const auto& s : sady) {
+        prompter.answer(s.tlacitka.back());
+        EXPECT_EQ(ZobrazZpravu(L"Soubor nelze zapsat", L"VyxCut pro BricsCad", s.typ), s.tlacitka.back());
+        std::vector<int> ukazana;
+        for (const ui::Button& b : prompter.asked().back().buttons)
+            ukazana.push_back(b.id);
+        EXPECT_EQ(ukazana, s.tlacitka) << s.typ;
+        EXPECT_EQ(prompter.asked().back().defaultButton, s.vychozi) << s.typ;
+    }
 
     EXPECT_TRUE(NastavSystemovouPromennou(L"MIRRTEXT", 0));
     EXPECT_EQ(host.variables().get(L"MIRRTEXT")->asInteger(), 0);

@@ -462,6 +462,40 @@ TEST_F(Niveleta, RangeSlopeAndEndTests)
     EXPECT_EQ(hi, 207.5);
 }
 
+// A level or a terrain height that is not set takes no part in the range, the first
+// point's neither: an unset first level must not become the lowest level.
+TEST_F(Niveleta, RangeSkipsUnsetValuesFromTheFirstPointOn)
+{
+    struct Pripad {
+        const char* nazev;
+        std::vector<double> niveleta;   // per break point, N: not set
+        std::vector<double> pt;         // PT per break point, N: not set
+        double lo, hi;
+    };
+    const Pripad pripady[] = {
+        {"first point without a level", {N, 198.5, 199}, {N, 203, 204}, 198.5, 204},
+        {"only the last has a level", {N, N, 199}, {203, N, N}, 199, 203},
+        {"nothing set", {N, N, N}, {N, N, N}, N, N},
+        {"all set", {200, 198.5, 199}, {203, 202, 201}, 198.5, 203},
+    };
+    int i = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        ++i;
+        CVyxTrasa* t = rovna(sit(8, 0, L"S" + std::to_wstring(i)), L"R", {0, 50, 100}, 10.0 * i);
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (p.niveleta[k] != N)
+                bod(t, k)->NastavNiveletu(p.niveleta[k], false, false, true);
+            if (p.pt[k] != N)
+                bod(t, k)->NastavTeren(0, p.pt[k], TER_UZIVATEL);
+        }
+        double lo = 0, hi = 0;
+        t->GetRozsahVysek(lo, hi);
+        EXPECT_EQ(lo, p.lo);
+        EXPECT_EQ(hi, p.hi);
+    }
+}
+
 TEST_F(Niveleta, AutomaticDatumAndSheetHeight)
 {
     // Three shown terrain layers (the default set): 36 drawing units of them.

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <string>
+
 using namespace bodytest;
 
 namespace {
@@ -187,7 +191,7 @@ TEST_F(Rez, RecordVersion7ByteForByteAndBack)
     r.m_uPriznaky = 0x12345678;
     r.m_iFormat = 2;
     r.m_iMeritkoX = 1000;
-    r.m_iMeritkoY = -7;
+    r.m_iMeritkoY = 7;
     r.m_dSR = 251.25;
     r.m_LomySR = {{80.0, 0.5}, {10.0, -1.0}};
     r.m_VykresleneLomySR = {{10.0, 3.0}};
@@ -200,7 +204,7 @@ TEST_F(Rez, RecordVersion7ByteForByteAndBack)
                                       .dw(0x12345678)
                                       .b(2)
                                       .dw(1000)
-                                      .dw(-7)
+                                      .dw(7)
                                       .d(251.25)
                                       .qw(2)
                                       .d(10.0).d(-1.0)
@@ -224,6 +228,32 @@ TEST_F(Rez, RecordVersion7ByteForByteAndBack)
     for (std::size_t n = 0; n < ocekavano.size(); ++n) {
         CVyxRez x(nullptr);
         EXPECT_THROW(nactiRez(x, ocekavano.substr(0, n)), os::ArchiveError) << n;
+    }
+}
+
+// Every coordinate of the profile divides by its scales: one below 1 (a damaged record) is
+// read as 1:1000, and a save writes that; 1 is a scale.
+TEST_F(Rez, ADamagedScaleIsReadAsOneToAThousand)
+{
+    const struct {
+        int32_t zapsano, precteno;
+    } pripady[] = {{0, 1000}, {-7, 1000}, {INT32_MIN, 1000}, {1, 1}, {2000, 2000}};
+    for (const auto& p : pripady) {
+        for (const bool vodorovne : {true, false}) {
+            SCOPED_TRACE(std::to_string(p.zapsano) + (vodorovne ? " horizontal" : " vertical"));
+            const std::string bajty = Zaznam().b(7).dw(0).b(0).dw(vodorovne ? p.zapsano : 500)
+                                          .dw(vodorovne ? 100 : p.zapsano).d(0).qw(0).d(0).d(0).dw(0).dw(0)
+                                          .d(0).d(0).data();
+            CVyxRez r(nullptr);
+            ASSERT_TRUE(nactiRez(r, bajty));
+            EXPECT_EQ(r.m_iMeritkoX, vodorovne ? p.precteno : 500);
+            EXPECT_EQ(r.m_iMeritkoY, vodorovne ? 100 : p.precteno);
+            EXPECT_TRUE(std::isfinite(r.XStaniceni(120.0, true)));
+            EXPECT_TRUE(std::isfinite(r.YVysky(250.0, 120.0, true)));
+            CVyxRez zpet(nullptr);
+            ASSERT_TRUE(nactiRez(zpet, zapisRez(r)));
+            EXPECT_EQ(zapisRez(zpet), zapisRez(r));
+        }
     }
 }
 

@@ -5,11 +5,18 @@
 #include "support/ScopedRegistry.h"
 #include "ui/Resources.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -142,6 +149,76 @@ TEST_F(Balloon, BalonekNeboZpravaUsesABalloonOrFallsBackToAMessageBox)
         EXPECT_EQ(prompter.asked().back().text, L"Je plánována do dalších verzí");
         EXPECT_EQ(prompter.asked().back().title, L"Titulek");
     }
+}
+
+// The fallback box shows the button set and the default button the flags ask for.
+TEST_F(Balloon, TheFallbackBoxShowsTheButtonsTheFlagsAskFor)
+{
+    NastavZjisteniBalonku([]() { return false; });
+    const struct {
+        unsigned flags;
+        std::vector<std::pair<int, std::wstring>> tlacitka;
+        int vychozi;   // id; 0: the first
+    } cases[] = {
+        {0x30, {{1, L"OK"}}, 0},
+        {0x1, {{1, L"OK"}, {2, L"Storno"}}, 0},
+        {0x2 | 0x30, {{3, L"Přerušit"}, {4, L"Opakovat"}, {5, L"Ignorovat"}}, 0},
+        {0x2 | 0x200, {{3, L"Přerušit"}, {4, L"Opakovat"}, {5, L"Ignorovat"}}, 5},
+        {0x3 | 0x100, {{6, L"Ano"}, {7, L"Ne"}, {2, L"Storno"}}, 7},
+        {0x4 | 0x20, {{6, L"Ano"}, {7, L"Ne"}}, 0},
+        {0x5 | 0x10, {{4, L"Opakovat"}, {2, L"Storno"}}, 0},
+        {0x5 | 0x100, {{4, L"Opakovat"}, {2, L"Storno"}}, 2},
+        {0x6, {{2, L"Storno"}, {10, L"Zkusit znovu"}, {11, L"Pokračovat"}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        prompter.answer(c.tlacitka.front().first);
+        BalonekNeboZprava(c.flags, L"Soubor", L"Soubor nelze zapsat", second);
+        const ui::Question& q = prompter.asked().back();
+        std::vector<std::pair<int, std::wstring>> ukazana;
+        for (const ui::Button& b : q.buttons)
+            ukazana.emplace_back(b.id, b.caption);
+        EXPECT_EQ(ukazana, c.tlacitka);
+        EXPECT_EQ(q.defaultButton, c.vychozi);
+    }
+}
+
+// The same box in the window: a person sees the Czech buttons and can press any of them.
+TEST_F(Balloon, TheFallbackBoxInTheWindowHasTheRetryAndCancelButtons)
+{
+    NastavZjisteniBalonku([]() { return false; });
+    QStringList texty;
+    QString vychozi;
+    bool stisknuto = false;
+    QTimer hlidac;
+    QObject::connect(&hlidac, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || stisknuto)
+            return;
+        for (QAbstractButton* b : box->buttons())
+            texty << b->text();
+        if (box->defaultButton())
+            vychozi = box->defaultButton()->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("Opakovat")) {
+                stisknuto = true;
+                QTest::mouseClick(b, Qt::LeftButton);
+            }
+        if (!stisknuto) {
+            stisknuto = true;
+            box->reject();
+        }
+    });
+    hlidac.start(20);
+    ui::setPrompter(nullptr);
+    BalonekNeboZprava(0x5 | 0x10 | 0x100, L"Soubor", L"Soubor nelze zapsat", second);
+    ui::setPrompter(&prompter);
+    hlidac.stop();
+    texty.sort();
+    EXPECT_EQ(texty, (QStringList{QStringLiteral("Opakovat"), QStringLiteral("Storno")}));
+    EXPECT_EQ(vychozi, QStringLiteral("Storno"));
+    EXPECT_TRUE(stisknuto);
+    EXPECT_TRUE(prompter.asked().empty());
 }
 
 // The user's setting EnableBalloonTips decides: 0 (or a number that cannot be read) gives

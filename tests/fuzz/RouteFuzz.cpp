@@ -4,7 +4,8 @@
 // exception with a message. The first byte chooses: even the profile settings of a route,
 // odd a route read into a water network, with four break points of the loading form under
 // the save indices 2 to 5 (those the record does not take are freed after it).
-// A loaded record is written, read again and written the same.
+// A loaded record is written, read again and written the same; profile settings read hold
+// scales of at least 1.
 #include "FuzzSupport.h"
 #include "ModelWorld.h"
 
@@ -133,6 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CVyxRez rez(g_svet->trasa);
         if (!nacti(bytes, [&](os::Archive& ar) { rez.Serialize(ar); }))
             return 0;
+        // The profile divides by both scales.
+        if (rez.m_iMeritkoX < 1 || rez.m_iMeritkoY < 1)
+            vxfuzz::fault("profile settings read with a scale below 1");
         const std::string zapsano = zapis([&](os::Archive& ar) { rez.Serialize(ar); });
         CVyxRez znovu(g_svet->trasa);
         if (!nacti(zapsano, [&](os::Archive& ar) { znovu.Serialize(ar); }))

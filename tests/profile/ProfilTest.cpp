@@ -13,10 +13,13 @@
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
 #include "cad/DrawingFile.h"
+#include "os/Archive.h"
 #include "os/Paths.h"
 #include "os/Text.h"
+#include "ui/Prompter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <list>
@@ -1364,4 +1367,103 @@ TEST_F(ProfilTest, ACrossingPipeNeedsItsSwitchADiameterAndALevel)
                 ++kacen;
         EXPECT_EQ(kacen, p.kacen);
     }
+}
+
+// A project file whose route has scales of 0 (a damaged record): opened, the route's
+// profile is drawn where it belongs, every point of it finite.
+TEST_F(ProfilTest, AProjectFileWithAScaleOf0DrawsAFiniteProfile)
+{
+    a->GetRez().m_iMeritkoX = 0;
+    a->GetRez().m_iMeritkoY = 0;
+    a->GetRez().m_dSR = 245.0;
+    const std::filesystem::path soubor = temp.path() / "Měřítko 0.vxc";
+    {
+        os::Archive ar(soubor, os::Archive::Mode::Store);
+        projekt->Serialize(ar);
+        ar.close();
+    }
+    {
+        ui::ScriptedPrompter tichy([](const ui::Question&) { return ui::Answer{ui::IdNo, false}; });
+        projekt->ClearModified(0xFFFFFFFF);
+        projekt.reset();
+        projekt = std::make_unique<CVyxCut>();
+    }
+    g_pProject = projekt.get();
+    {
+        os::Archive ar(soubor, os::Archive::Mode::Load);
+        projekt->Serialize(ar);
+    }
+    CVyxTrasa* nactena = nullptr;
+    for (const auto& [nazev, sit] : projekt->GetPotomci())
+        for (const auto& [jmeno, potomek] : sit->GetPotomci())
+            if (potomek->GetNazev() == L"Stoka A")
+                nactena = dynamic_cast<CVyxTrasa*>(potomek);
+    ASSERT_NE(nactena, nullptr);
+    EXPECT_EQ(nactena->GetRez().m_iMeritkoX, 1000);
+    EXPECT_EQ(nactena->GetRez().m_iMeritkoY, 1000);
+
+    nakresli(nactena);
+    const auto v = kusyRezu(nactena);
+    ASSERT_GT(v.size(), 50u);
+    for (const Kus& k : v)
+        for (const cad::Point3d& p : {k.a, k.b})
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < 1e4 && std::fabs(p.y) < 1e4)
+                << os::toUtf8(k.druh) << " on " << os::toUtf8(k.hladina) << " at (" << p.x << ", " << p.y << ")";
+    // 100 m at 1:1000: the picture ends 100 drawing units right of its 65 of captions.
+    EXPECT_FALSE(naHladine(v, L"VC_čáry", L"LINE").empty());
+    double nejdal = 0.0;
+    for (const Kus& k : v)
+        if (k.druh == L"LINE")
+            nejdal = std::max({nejdal, k.a.x, k.b.x});
+    EXPECT_NEAR(nejdal, 165.0, 1e-6);
+    const auto refs = reference(blokRezu(nactena));
+    ASSERT_EQ(refs.size(), 1u);
+    const cad::Point3d vlozeni = peek<cad::BlockReference>(refs[0])->position();
+    EXPECT_TRUE(blizko(vlozeni.x, 0.0) && blizko(vlozeni.y, 1000.0));
+}
+
+// The profile placed a second time on a sheet (paper space) by the user: erasing the drawn
+// profile takes its references in model space and keeps the block the sheet still shows,
+// so a saved and opened drawing has the sheet's reference with its block.
+TEST_F(ProfilTest, ErasingTheProfileKeepsTheBlockASheetStillShows)
+{
+    nakresli(a);
+    const cad::ObjectId blok = blokRezu(a);
+    ASSERT_FALSE(blok.isNull());
+    const std::wstring nazev = peek<cad::BlockTableRecord>(blok)->name();
+    cad::BlockTableRecord* list = nullptr;
+    ASSERT_EQ(db().open(db().paperSpace(), cad::OpenMode::Write, list), cad::Status::Success);
+    auto ref = std::make_unique<cad::BlockReference>(cad::Point3d(10, 10, 0), blok);
+    cad::BlockReference* p = ref.get();
+    cad::ObjectId naListu;
+    ASSERT_EQ(list->appendEntity(std::move(ref), &naListu), cad::Status::Success);
+    p->close();
+    list->close();
+    closeModel();
+
+    output();
+    a->SmazRez();
+    EXPECT_NE(output().find(L"\nBlok řezu '" + nazev + L"' nebyl vymazán, je vložen ještě 1× mimo modelový prostor"),
+              std::wstring::npos);
+    EXPECT_TRUE(reference(blok).empty()) << "the model space's reference goes";
+    EXPECT_FALSE(a->IsRezVykreslen());
+    EXPECT_FALSE(blok.isErased());
+    EXPECT_FALSE(naListu.isErased());
+
+    const std::filesystem::path soubor = temp.path() / "list.dxf";
+    ASSERT_EQ(cad::writeDrawing(db(), soubor), cad::Status::Success);
+    std::unique_ptr<cad::Database> znovu;
+    ASSERT_EQ(cad::readDrawing(soubor, znovu), cad::Status::Success);
+    const auto* ps = dynamic_cast<const cad::BlockTableRecord*>(znovu->peek(znovu->paperSpace()));
+    ASSERT_NE(ps, nullptr);
+    int nalezeno = 0;
+    for (cad::ObjectId id : ps->entities())
+        if (const auto* r = dynamic_cast<const cad::BlockReference*>(znovu->peek(id))) {
+            const auto* b = dynamic_cast<const cad::BlockTableRecord*>(znovu->peek(r->blockRecord()));
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->name(), nazev);
+            EXPECT_GT(b->entities().size(), 50u);
+            ++nalezeno;
+        }
+    EXPECT_EQ(nalezeno, 1);
 }

@@ -3,9 +3,14 @@
 
 #include "_Spolecny/CVyxFunkce.h"
 
+#include "cad/DrawingFile.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
+#include "os/Text.h"
 #include "support/ExceptionMessage.h"
+
+#include <filesystem>
+#include <memory>
 
 namespace stdtest {
 namespace {
@@ -189,6 +194,147 @@ TEST_F(StandardTest, EachRowOfATableStyleTakesTheNewStyleOfItsOwnOldOne)
         for (int r = 0; r < 3; ++r)
             EXPECT_EQ(s->rows[r].textStyle, pripady[i].po[r]) << pripady[i].nazev << " row " << r;
     }
+}
+
+// An entity on a locked layer is never moved to the new style: the old text, dimension and
+// multileader styles and the old linetype it names stay, the conversion says so, and a
+// saved and opened drawing still has them under their names. A style no entity needs any
+// more goes as before.
+TEST_F(StandardTest, AnOldStyleThatALockedEntityStillNamesIsKept)
+{
+    ZajistiTextovyStyl(L"VX_TXT_MALY");
+    ZajistiKotovaciStyl(L"VX_VNEJSI");
+    ZajistiStylMultiodkazu(L"VX_SIPKA");
+    const cad::ObjectId text020 = addRecord<cad::TextStyleRecord>(db().textStyleTable(), L"TEXT-020");
+    const cad::ObjectId text035 = addRecord<cad::TextStyleRecord>(db().textStyleTable(), L"TEXT-035");
+    const cad::ObjectId kota = addRecord<cad::DimStyleRecord>(db().dimStyleTable(), L"P_VNEJSI");
+    cad::ObjectId tecky;
+    {
+        cad::SymbolTable* t = nullptr;
+        ASSERT_EQ(db().open(db().linetypeTable(), cad::OpenMode::Write, t), cad::Status::Success);
+        auto r = std::make_unique<cad::LinetypeRecord>(L"TECKY");
+        cad::LinetypeRecord* p = r.get();
+        cad::LinetypeRecord::Dash carka;
+        carka.length = 1.0;
+        p->setDashes({carka});
+        ASSERT_EQ(t->add(std::move(r), &tecky), cad::Status::Success);
+        p->close();
+        t->close();
+    }
+    cad::ObjectId sipka;
+    {
+        cad::Dictionary* d = nullptr;
+        ASSERT_EQ(db().open(db().multileaderStyleDictionary(), cad::OpenMode::Write, d), cad::Status::Success);
+        auto s = std::make_unique<cad::MultileaderStyle>();
+        cad::MultileaderStyle* p = s.get();
+        ASSERT_EQ(d->setAt(L"KR_SIPKA", std::move(s), &sipka), cad::Status::Success);
+        p->close();
+        d->close();
+    }
+    const cad::ObjectId zamcena = addLayer(L"ZAMCENA");
+    const cad::ObjectId volna = addLayer(L"VOLNA");
+    cad::ObjectId blok;
+    {
+        cad::SymbolTable* bt = nullptr;
+        ASSERT_EQ(db().open(db().blockTable(), cad::OpenMode::Write, bt), cad::Status::Success);
+        auto b = std::make_unique<cad::BlockTableRecord>(L"POPIS");
+        cad::BlockTableRecord* bp = b.get();
+        ASSERT_EQ(bt->add(std::move(b), &blok), cad::Status::Success);
+        bp->close();
+        bt->close();
+    }
+    auto pridej = [&](cad::ObjectId kam, std::unique_ptr<cad::Entity> e, cad::ObjectId vrstva) {
+        e->setLayer(vrstva);
+        cad::BlockTableRecord* b = nullptr;
+        EXPECT_EQ(db().open(kam, cad::OpenMode::Write, b), cad::Status::Success);
+        cad::Entity* p = e.get();
+        EXPECT_EQ(b->appendEntity(std::move(e)), cad::Status::Success);
+        p->close();
+        b->close();
+    };
+    auto mtext = [](cad::ObjectId styl, const wchar_t* obsah) {
+        auto m = std::make_unique<cad::MText>();
+        m->setContents(obsah);
+        m->setTextStyle(styl);
+        return m;
+    };
+    pridej(db().modelSpace(), mtext(text020, L"zamčený text"), zamcena);
+    pridej(blok, mtext(text020, L"text definice"), zamcena);
+    pridej(db().modelSpace(), mtext(text035, L"volný text"), volna);
+    auto k = std::make_unique<cad::Dimension>();
+    k->setXLine2Point(cad::Point3d(10, 0, 0));
+    k->setDimensionStyle(kota);
+    pridej(db().modelSpace(), std::move(k), zamcena);
+    auto m = std::make_unique<cad::Multileader>();
+    m->setStyle(sipka);
+    pridej(db().modelSpace(), std::move(m), zamcena);
+    auto l = std::make_unique<cad::Line>();
+    l->setEndPoint(cad::Point3d(5, 5, 0));
+    l->setLinetype(tecky);
+    pridej(db().modelSpace(), std::move(l), zamcena);
+    {
+        cad::LayerRecord* h = nullptr;
+        ASSERT_EQ(db().open(zamcena, cad::OpenMode::Write, h), cad::Status::Success);
+        h->setLocked(true);
+        h->close();
+    }
+    output();
+
+    PrevedStareStandardy(PREVOD_STYLY | PREVOD_TYPY_CAR);
+    const std::wstring vypis = output();
+    for (const wchar_t* zprava :
+         {L"\nStyl 'TEXT-020' nebyl vymazán, používá ho 2 objektů, které nešlo převést",
+          L"\nStyl 'P_VNEJSI' nebyl vymazán, používá ho 1 objektů, které nešlo převést",
+          L"\nStyl 'KR_SIPKA' nebyl vymazán, používá ho 1 objektů, které nešlo převést",
+          L"\nTyp čáry 'TECKY' nebyl vymazán, používá ho 1 objektů, které nešlo převést"})
+        EXPECT_NE(vypis.find(zprava), std::wstring::npos) << os::toUtf8(zprava) << "\n" << os::toUtf8(vypis);
+    EXPECT_EQ(vypis.find(L"Nepodařilo se smazat"), std::wstring::npos) << os::toUtf8(vypis);
+    for (cad::ObjectId id : {text020, kota, tecky, sipka})
+        EXPECT_FALSE(id.isErased());
+    EXPECT_TRUE(text035.isErased()) << "a style nothing names any more goes";
+
+    const std::filesystem::path soubor = temp.path() / "prevod.dxf";
+    ASSERT_EQ(cad::writeDrawing(db(), soubor), cad::Status::Success);
+    std::unique_ptr<cad::Database> znovu;
+    ASSERT_EQ(cad::readDrawing(soubor, znovu), cad::Status::Success);
+    auto nazev = [&](cad::ObjectId id) {
+        const auto* r = dynamic_cast<const cad::SymbolTableRecord*>(znovu->peek(id));
+        return r && !id.isErased() ? r->name() : std::wstring(L"(žádný)");
+    };
+    auto vrstva = [&](const cad::Entity* e) { return nazev(e->layer()); };
+    int mtexty = 0, koty = 0, odkazy = 0, cary = 0;
+    auto projdi = [&](cad::ObjectId idBloku) {
+        const auto* b = dynamic_cast<const cad::BlockTableRecord*>(znovu->peek(idBloku));
+        ASSERT_NE(b, nullptr);
+        for (cad::ObjectId id : b->entities()) {
+            const auto* e = dynamic_cast<const cad::Entity*>(znovu->peek(id));
+            if (!e || vrstva(e) != L"ZAMCENA")
+                continue;
+            if (const auto* t = dynamic_cast<const cad::MText*>(e)) {
+                EXPECT_EQ(nazev(t->textStyle()), L"TEXT-020") << os::toUtf8(t->contents());
+                ++mtexty;
+            } else if (const auto* d = dynamic_cast<const cad::Dimension*>(e)) {
+                EXPECT_EQ(nazev(d->dimensionStyle()), L"P_VNEJSI");
+                ++koty;
+            } else if (const auto* ml = dynamic_cast<const cad::Multileader*>(e)) {
+                const auto* slovnik =
+                    dynamic_cast<const cad::Dictionary*>(znovu->peek(znovu->multileaderStyleDictionary()));
+                ASSERT_NE(slovnik, nullptr);
+                EXPECT_EQ(slovnik->keyOf(ml->style()), L"KR_SIPKA");
+                ++odkazy;
+            } else if (dynamic_cast<const cad::Line*>(e)) {
+                EXPECT_EQ(nazev(e->linetype()), L"TECKY");
+                ++cary;
+            }
+        }
+    };
+    projdi(znovu->modelSpace());
+    const auto* bloky = dynamic_cast<const cad::SymbolTable*>(znovu->peek(znovu->blockTable()));
+    projdi(bloky->find(L"POPIS"));
+    EXPECT_EQ(mtexty, 2);
+    EXPECT_EQ(koty, 1);
+    EXPECT_EQ(odkazy, 1);
+    EXPECT_EQ(cary, 1);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 TEST(ScriptedPrompter, AnswersInOrderAndRecordsWhatWasAsked)
@@ -53,6 +55,28 @@ TEST(ScriptedPrompter, AHandlerMayTakeTheUnscriptedQuestion)
     EXPECT_EQ(ui::messageBox(nullptr, L"x", L"T", ui::Buttons::YesNo), ui::IdNo); // closed: No
     EXPECT_EQ(ui::messageBox(nullptr, L"x", L"T", ui::Buttons::OkCancel), ui::IdCancel);
     EXPECT_EQ(seen.size(), 2u);
+}
+
+// A box closed without a button answers Cancel where its set has one, else the answer that
+// does least: No, Abort, OK.
+TEST(ScriptedPrompter, EverySetClosedWithoutAChoice)
+{
+    ui::ScriptedPrompter p([](const ui::Question&) { return ui::Answer{}; });
+    const std::pair<ui::Buttons, int> pripady[] = {
+        {ui::Buttons::Ok, ui::IdOk},           {ui::Buttons::OkCancel, ui::IdCancel},
+        {ui::Buttons::AbortRetryIgnore, ui::IdAbort}, {ui::Buttons::YesNoCancel, ui::IdCancel},
+        {ui::Buttons::YesNo, ui::IdNo},        {ui::Buttons::RetryCancel, ui::IdCancel},
+        {ui::Buttons::CancelTryContinue, ui::IdCancel},
+    };
+    for (const auto& [sada, odpoved] : pripady) {
+        EXPECT_EQ(ui::messageBox(nullptr, L"x", L"T", sada), odpoved) << int(sada);
+        EXPECT_EQ(p.asked().back().buttons.size(), ui::standardButtons(sada).size());
+    }
+    // A default past the set's end is the first.
+    ui::messageBox(nullptr, L"x", L"T", ui::Buttons::RetryCancel, ui::Icon::None, 5);
+    EXPECT_EQ(p.asked().back().defaultButton, 0);
+    ui::messageBox(nullptr, L"x", L"T", ui::Buttons::RetryCancel, ui::Icon::None, 1);
+    EXPECT_EQ(p.asked().back().defaultButton, ui::IdCancel);
 }
 
 TEST(ScriptedPrompter, FilePromptsAndColoursComeFromTheirOwnScripts)
