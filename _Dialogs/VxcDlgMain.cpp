@@ -930,8 +930,14 @@ void CVxcDlgMain::PrikazMenu(int id)
 void CVxcDlgMain::OnUloz()
 {
     updateData(true);
-    if (!g_pProject || !g_pProject->SaveToFile(true))
+    if (!g_pProject)
         return;
+    // Saved elsewhere while the project file was locked, the project has the chosen name.
+    const std::wstring nazev = g_pProject->GetNazev();
+    if (!g_pProject->SaveToFile(true))
+        return;
+    if (g_pProject->GetNazev() != nazev)
+        updateData(false);
     ZobrazBalonek(L"Projekt byl uložen do souboru", g_pProject->DejSouborProjektu(), control(IDC_ULOZ), 1);
 }
 
