@@ -83,12 +83,14 @@ int zalohaZeSouboru(const fs::path& soubor, const fs::path& zaloha)
     const int chyba = errno;
     if (chyba == EEXIST || os::pathKind(soubor) != os::PathKind::Regular)
         return chyba;
-    os::SaveTemporary kopie(zaloha, os::newFileMode());
+    // Readable by those who may read the project file, and by no one else.
+    os::SaveTemporary kopie(zaloha, 0600);
     if (!kopie.made())
         return kopie.error();
     std::error_code ec;
     if (!fs::copy_file(soubor, kopie.path(), fs::copy_options::overwrite_existing, ec))
         return ec.value() ? ec.value() : EIO;
+    os::takePermissionsOf(soubor, kopie.path());
     try {
         os::syncFile(kopie.path());
         os::renamePath(kopie.path(), zaloha);

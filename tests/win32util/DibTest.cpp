@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 #include "support/BuildPaths.h"
 
 using namespace w32u;
@@ -413,6 +415,31 @@ TEST(DibFile, CompressedImageLengthFromTheHeaderAndFailedWrites)
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
     Dib empty;
     EXPECT_EQ(SaveDibFileW(empty, scratch("prázdný.bmp"), true), 0);
+}
+
+// A bitmap saved over a symbolic link writes the file the link names (the link stays), and
+// a file of the user's beside it is never taken for the save's own.
+TEST(DibFile, ASaveWritesThroughALinkAndLeavesTheUsersFilesAlone)
+{
+    DibPtr d = CreateDib(DibContext{}, 1, 1, 32);
+    const auto real = scratch("skutečný obrázek.bmp");
+    const auto link = scratch("odkaz na obrázek.bmp");
+    const auto users = scratch("skutečný obrázek.bmp.tmp~");
+    for (const auto& p : {real, link, users})
+        std::filesystem::remove(p);
+    auto writeFile = [](const std::filesystem::path& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    };
+    writeFile(real, "starý");
+    std::filesystem::permissions(real, std::filesystem::perms(0640), std::filesystem::perm_options::replace);
+    writeFile(users, "soubor uživatele");
+    std::filesystem::create_symlink(real, link);
+    ASSERT_EQ(SaveDibFileW(*d, link, true), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readFile(real), DibFileBytes(*d));
+    EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0640));
+    const std::string kept = "soubor uživatele";
+    EXPECT_EQ(readFile(users), std::vector<std::uint8_t>(kept.begin(), kept.end()));
 }
 
 TEST(DibRect, CopyIsCutToTheSource)
