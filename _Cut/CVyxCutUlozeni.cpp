@@ -7,11 +7,13 @@
 // the project file (os::SaveTemporary: locked while the save lives, so no save of another
 // process, container or machine takes it for abandoned), with the project file's
 // permissions, owner and group, which is flushed to the disk; only then, with the project
-// file locked against the other saves of it, are the backups shifted and the new file
-// renamed over the old one (over the file a symbolic link names, so the link stays). The
-// old project file becomes backup 1 as a second name of the same file (a hard link; a
-// copy where the file system has none), so at every moment the project file is there,
-// whole, either the old one or the new one.
+// file locked against the other saves of it (a lock another program holds is waited for a
+// bounded time, then the user decides), are the backups shifted and the new file renamed
+// over the old one (over the file a symbolic link names, so the link stays). Each move is
+// checked before the first is made, and one that fails undoes those before it: a refused
+// save changes no file. The old project file becomes backup 1 as a second name of the
+// same file (a hard link; a copy where the file system has none), so at every moment the
+// project file is there, whole, either the old one or the new one.
 #include "_Cut/CVyxCut.h"
 
 #include "_Base/VyxTitulek.h"
@@ -83,14 +85,13 @@ int zalohaZeSouboru(const fs::path& soubor, const fs::path& zaloha)
     const int chyba = errno;
     if (chyba == EEXIST || os::pathKind(soubor) != os::PathKind::Regular)
         return chyba;
-    // Readable by those who may read the project file, and by no one else.
-    os::SaveTemporary kopie(zaloha, 0600);
+    os::SaveTemporary kopie(zaloha, os::newFileMode());
     if (!kopie.made())
         return kopie.error();
     std::error_code ec;
+    // The copy takes the project file's permission bits.
     if (!fs::copy_file(soubor, kopie.path(), fs::copy_options::overwrite_existing, ec))
         return ec.value() ? ec.value() : EIO;
-    os::takePermissionsOf(soubor, kopie.path());
     try {
         os::syncFile(kopie.path());
         os::renamePath(kopie.path(), zaloha);
@@ -287,7 +288,7 @@ public:
             if (fs::equivalent(z, m_Soubor, ec) && !ec) {
                 m_Plan.push_back({Druh::Smazani, n});
                 volna[n] = true;
-            } else if (!existuje(z)) {
+            } else if (!jeTam(z)) {
                 volna[n] = true;
             }
         }
@@ -308,7 +309,9 @@ public:
             std::string proc = k.druh == Druh::Zaloha1 ? os::whyFolderRefusesNames(zaloha(1).parent_path())
                                                        : os::whyNotMovable(zaloha(k.n));
             // A folder of the oldest backup's name is not taken for a backup and deleted.
-            if (proc.empty() && k.druh == Druh::Odlozeni && os::pathKind(zaloha(k.n)) == os::PathKind::Directory)
+            struct stat st {};
+            if (proc.empty() && k.druh == Druh::Odlozeni && ::lstat(zaloha(k.n).c_str(), &st) == 0 &&
+                S_ISDIR(st.st_mode))
                 proc = "je to složka, ne záložní soubor";
             if (!proc.empty()) {
                 ukazChybu(k, proc);
@@ -363,6 +366,14 @@ private:
     };
 
     fs::path zaloha(int n) const { return cesta(m_Zalohy + std::to_wstring(n) + L".vxc"); }
+
+    // Whether something is there under the name; where that cannot be seen (a folder that
+    // may not be searched) it counts as there, and the check of its move says why.
+    static bool jeTam(const fs::path& z)
+    {
+        struct stat st {};
+        return ::lstat(z.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+    }
 
     int udelej(const Krok& k)
     {

@@ -476,6 +476,35 @@ TEST_F(BezpecneUkladaniTest, AMoveThatFailsAfterTheChecksPutsTheBackupsBack)
     }
 }
 
+// Where backup 1 cannot be a second name of the project file (here the backup folder lies
+// on another mount), it is a copy of the old file, readable by those who may read the
+// project file and by no one else.
+TEST_F(BezpecneUkladaniTest, ABackupCopiedWhereNoSecondNameCanBeMadeKeepsThePermissions)
+{
+    maly();
+    vychoziStav("předchozí");
+    fs::permissions(soubor(), fs::perms(0600), fs::perm_options::replace);
+    const fs::path jinde = tmp.path() / "zálohy jinde";
+    fs::create_directories(jinde);
+    const std::string r = vxtest::answerInAMountNamespace(
+        [&] {
+            return ::mount(jinde.c_str(), bak().c_str(), nullptr, MS_BIND, nullptr) == 0 ? std::string()
+                                                                                        : std::string(std::strerror(errno));
+        },
+        [&] {
+            const bool ulozeno = projekt->SaveToFile(false);
+            struct stat st {};
+            ::stat(zaloha(1).c_str(), &st);
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%o", unsigned(st.st_mode & 07777));
+            return std::string(ulozeno ? "uloženo" : "neuloženo") + "|" + cti(zaloha(1)) + "|" + mode + "|" +
+                   (cti(soubor()) == obraz() ? "nový" : "jiný") + "|" + std::to_string(docasne().size());
+        });
+    if (r.rfind("skip|", 0) == 0)
+        GTEST_SKIP() << "no mount of its own: " << r.substr(5);
+    EXPECT_EQ(r, "uloženo|předchozí|600|nový|0");
+}
+
 // A backup folder that cannot take a backup: the save is refused before anything changes,
 // the previous version stays the project file, and the message says why.
 TEST_F(BezpecneUkladaniTest, ABackupFolderThatCannotTakeABackupRefusesTheSave)
