@@ -863,7 +863,9 @@ int mutate(Hive h, std::wstring_view key, bool valueLevel, const std::function<C
     fs::create_directories(folder, ec);
     if (ec)
         return Registry::HiveUnwritable;
-    FileLock fileLock(folder / ("." + std::string(fileName(h)) + ".lock"));
+    // Beside the file that is written: hives linked from two folders share one lock.
+    const fs::path target = linkTarget(folder / fileName(h));
+    FileLock fileLock(target.parent_path() / pathFromUtf8("." + utf8FromPath(target.filename()) + ".lock"));
 
     if (int code = refresh(st, h))
         return code;

@@ -314,8 +314,9 @@ TEST_F(RegistryTest, AHiveThatIsALinkIsWrittenThroughIt)
     EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0600));
     Registry::resetCaches();
     EXPECT_EQ(get(L"K", L"v"), RegValue::binary8(2));
+    // No temporary file stays; the lock of the writes lies beside the file written.
     for (const auto& entry : std::filesystem::directory_iterator(real.parent_path()))
-        EXPECT_EQ(entry.path(), real) << "no temporary file stays";
+        EXPECT_TRUE(entry.path() == real || entry.path().filename() == ".nastavení.reg.lock") << entry.path();
 }
 
 TEST_F(RegistryTest, UnwritableFolderGivesAnErrorAndKeepsTheOldFile)
