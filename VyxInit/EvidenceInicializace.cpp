@@ -48,9 +48,9 @@ bool CtiPriznakInstalace(std::uint32_t& volby)
 void ZapisPriznakInstalace(std::uint32_t hodnota)
 {
     if (int kod = os::Registry::createKey(HKCU, KlicCadu()))
-        throw CVyxException("Nelze otevřít klíč,nastavení nebude uloženo", __LINE__, __FILE__, kod);
+        ChybaZapisuRegistru("Nelze otevřít klíč,nastavení nebude uloženo", kod, __LINE__, __FILE__);
     if (int kod = os::Registry::setValue(HKCU, KlicCadu(), L"VyxUInstalled", os::RegValue::dword(hodnota)))
-        throw CVyxException("Nelze uložit DWORD hodnotu do klíče registru", __LINE__, __FILE__, kod);
+        ChybaZapisuRegistru("Nelze uložit DWORD hodnotu do klíče registru", kod, __LINE__, __FILE__);
 }
 
 bool CtiHodnotuCadu(std::wstring_view nazev, std::wstring& text)

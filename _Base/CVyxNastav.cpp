@@ -60,9 +60,9 @@ void ZapisStavDialogu(int stranka, const StavDialogu& stav)
         jednotky.push_back(static_cast<char16_t>(sirka & 0xFFFF));
     const std::wstring nazev = std::to_wstring(stranka);
     if (int kod = os::Registry::createKey(os::Hive::CurrentUser, kDialogy))
-        VYX_THROW_CODE("Nelze otevřít klíč,nastavení nebude uloženo", kod);
+        ChybaZapisuRegistru("Nelze otevřít klíč,nastavení nebude uloženo", kod, __LINE__, __FILE__);
     if (int kod = os::Registry::setValue(os::Hive::CurrentUser, kDialogy, nazev, os::RegValue::units(jednotky)))
-        VYX_THROW_CODE("Nelze uložit TCHAR hodnotu do klíče registru", kod);
+        ChybaZapisuRegistru("Nelze uložit TCHAR hodnotu do klíče registru", kod, __LINE__, __FILE__);
 }
 
 // The UTF-16 form of a character as one number that orders like its units.

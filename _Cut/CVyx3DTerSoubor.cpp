@@ -1,5 +1,6 @@
 // The records of the 3D-terrain file and the project's terrain list: saving it through a
-// temporary file renamed over the old one (a failed save leaves the old file whole), and
+// temporary file renamed over the old one (a failed save leaves the old file whole; a
+// symbolic link stays and the file it names changes), and
 // loading it into a list of its own that replaces the project's only when the whole file
 // was read (a failed load leaves the terrains in memory as they were).
 #include "_Base/VyxTitulek.h"
@@ -19,12 +20,15 @@
 #include "os/FileSave.h"
 #include "os/Files.h"
 #include "os/Paths.h"
+#include "os/Text.h"
 #include "ui/Prompter.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <new>
 #include <string>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -33,34 +37,60 @@ namespace {
 const char* const kVyssiVerzeTerenu = "Nelze načíst, soubor terénů byl uložen vyšší verzí programu, aktualizujte program";
 const char* const kVyssiVerze = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
 
-// A file the user marked read-only is not replaced, whoever runs the program.
-bool jenProCteni(const fs::path& p)
-{
-    std::error_code ec;
-    const fs::file_status s = fs::status(p, ec);
-    return !ec && fs::is_regular_file(s) && (s.permissions() & fs::perms::owner_write) == fs::perms::none;
-}
-
-void nelzeOtevritProZapis(const fs::path& soubor)
+// The terrain file `soubor` (as the project names it) cannot be written, and why.
+void nelzeOtevritProZapis(const fs::path& soubor, const std::string& duvod)
 {
     const std::wstring bezPripony = os::wideFromPath(fs::path(soubor).replace_extension());
-    const std::wstring text =
+    std::wstring text =
         L"Soubor 3d terénů je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " + bezPripony + L".vxt";
+    if (!duvod.empty())
+        text += L"\nDůvod: " + os::fromUtf8(duvod);
     ZpravaTaskDialog(nullptr, L"Nelze otevřít soubor 3d terénů pro zápis", text.c_str(), 0x1, false, IKONA_VAROVANI);
 }
 
-// What a failed save or load shows: file and stream errors as a file error, the others by
-// the exception report.
-void ukazChybu()
+std::string duvodTerenu(int chyba)
+{
+    return os::failureReason(std::error_code(chyba, std::generic_category()));
+}
+
+void chybaSouboruTerenu(const std::wstring& text)
+{
+    ui::messageBox(nullptr, text, L"Neočekávaná výjimka", ui::Buttons::Ok, ui::Icon::Error);
+}
+
+// What a failed save of `soubor` shows: a file error with its reason, the others by the
+// exception report.
+void ukazChybuZapisuTerenu(const fs::path& soubor)
 {
     try {
         throw;
-    } catch (const os::FileError&) {
-        ui::messageBox(nullptr, L"Nelze otevřít soubor", L"Neočekávaná výjimka", ui::Buttons::Ok, ui::Icon::Error);
+    } catch (const os::FileError& e) {
+        chybaSouboruTerenu(L"Nelze zapsat soubor " + os::wideFromPath(soubor) + L"\nDůvod: " +
+                     os::fromUtf8(os::failureReason(e.code())));
     } catch (const os::ArchiveError&) {
-        ui::messageBox(nullptr, L"Nelze otevřít soubor", L"Neočekávaná výjimka", ui::Buttons::Ok, ui::Icon::Error);
+        chybaSouboruTerenu(L"Nelze otevřít soubor");
     } catch (const std::bad_alloc&) {
-        ui::messageBox(nullptr, L"Nelze otevřít soubor", L"Neočekávaná výjimka", ui::Buttons::Ok, ui::Icon::Error);
+        chybaSouboruTerenu(L"Nelze otevřít soubor");
+    } catch (const std::exception& e) {
+        UkazVyjimku(e);
+    }
+}
+
+// What a failed load of `soubor` shows: a file that ends early or holds what no save
+// writes is damaged, a file error says why, the others go to the exception report.
+void ukazChybuCteniTerenu(const fs::path& soubor)
+{
+    try {
+        throw;
+    } catch (const os::FileError& e) {
+        chybaSouboruTerenu(L"Nelze číst ze souboru " + os::wideFromPath(soubor) + L"\nDůvod: " +
+                     os::fromUtf8(os::failureReason(e.code())));
+    } catch (const os::ArchiveError&) {
+        ui::messageBox(nullptr,
+                       L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka\nSoubor: " + os::wideFromPath(soubor),
+                       L"Nedefinovaná výjimka", ui::Buttons::Ok, ui::Icon::Error);
+    } catch (const std::bad_alloc&) {
+        chybaSouboruTerenu(L"Nelze otevřít soubor");
     } catch (const std::exception& e) {
         UkazVyjimku(e);
     }
@@ -84,7 +114,7 @@ void VyxFace::Serialize(os::Archive& ar)
         }
         return;
     }
-    if (ar.readByte() > 1)
+    if (JeVyssiVerze(ar.readByte(), 1))
         VYX_THROW(kVyssiVerze);
     for (cad::Point3d& v : m_Vrcholy) {
         v.x = ar.readDouble();
@@ -109,7 +139,7 @@ void Base3dTer::Serialize(os::Archive& ar)
         return;
     }
     const uint8_t verze = ar.readByte();
-    if (verze > 2)
+    if (JeVyssiVerze(verze, 2))
         VYX_THROW(kVyssiVerzeTerenu);
     m_strNazev = ar.readString();
     m_iVrstva = ar.readByte();
@@ -129,7 +159,7 @@ void Teren3d::Serialize(os::Archive& ar)
             f->Serialize(ar);
         return;
     }
-    if (ar.readByte() > 1)
+    if (JeVyssiVerze(ar.readByte(), 1))
         VYX_THROW(kVyssiVerze);
     const uint64_t pocet = ar.readCount();
     // The count is not trusted for memory: a damaged one ends at the end of the file.
@@ -148,7 +178,7 @@ void TerenZVrstevnic::Serialize(os::Archive& ar)
         ar.writeByte(1);
         return;
     }
-    if (ar.readByte() > 1)
+    if (JeVyssiVerze(ar.readByte(), 1))
         VYX_THROW(kVyssiVerze);
 }
 
@@ -163,7 +193,7 @@ void SerializujBodyVrstevnice(os::Archive& ar, Vrstevnice& vrstevnice)
         }
         return;
     }
-    if (ar.readByte() >= 2)
+    if (JeVyssiVerze(ar.readByte(), 1))
         VYX_THROW(kVyssiVerzeTerenu);
     const uint64_t pocet = ar.readCount();
     vrstevnice.body.clear();
@@ -270,7 +300,7 @@ void Tereny3d::Serialize(os::Archive& ar)
         }
         return;
     }
-    if (ar.readByte() > 1)
+    if (JeVyssiVerze(ar.readByte(), 1))
         VYX_THROW(kVyssiVerzeTerenu);
     const uint64_t pocet = ar.readCount();
     for (uint64_t i = 0; i < pocet; ++i) {
@@ -303,36 +333,39 @@ void Tereny3d::UlozSoubor(bool tichy)
                            ui::Icon::Warning);
         return;
     }
+    fs::path soubor;
     try {
-        const fs::path soubor = DejSoubor(true);
-        if (jenProCteni(soubor)) {
-            nelzeOtevritProZapis(soubor);
+        soubor = DejSoubor(true);
+        // A terrain file that is a symbolic link is saved through it: the file it names
+        // changes and the link stays.
+        const fs::path cil = os::linkTarget(soubor);
+        if (const std::string proc = os::whyNotReplaceable(cil, "soubor 3d terénů"); !proc.empty()) {
+            nelzeOtevritProZapis(soubor, proc);
             return;
         }
         // The save's own temporary file: another process of the same number (another
         // container on a shared folder) may be saving the same terrains at this moment.
-        os::removeAbandonedSaves(soubor);
-        os::SaveTemporary docasny(soubor, os::temporaryModeFor(soubor));
+        os::removeAbandonedSaves(cil);
+        os::SaveTemporary docasny(cil, os::temporaryModeFor(cil));
         if (!docasny.made()) {
-            nelzeOtevritProZapis(soubor);
+            nelzeOtevritProZapis(soubor, os::folderFailureReason(docasny.error(), cil.parent_path()));
             return;
         }
-        os::takePermissionsOf(soubor, docasny.path());
+        os::takePermissionsOf(cil, docasny.path());
         {
             os::Archive ar(docasny.path(), docasny.descriptor());
             Serialize(ar);
             ar.close();
         }
         os::syncFile(docasny.path());
-        std::error_code ec;
-        fs::rename(docasny.path(), soubor, ec);
-        if (ec) {
-            nelzeOtevritProZapis(soubor);
+        if (::rename(docasny.path().c_str(), cil.c_str()) != 0) {
+            nelzeOtevritProZapis(soubor, duvodTerenu(errno));
             return;
         }
         docasny.placed();
+        os::syncFolder(cil.parent_path());
     } catch (...) {
-        ukazChybu();
+        ukazChybuZapisuTerenu(soubor);
         return;
     }
     m_bZmeneno = 0;
@@ -381,7 +414,7 @@ bool Tereny3d::NactiZeSouboru(const fs::path& soubor)
         nove.Serialize(*ar);
         ar->close();
     } catch (...) {
-        ukazChybu();
+        ukazChybuCteniTerenu(soubor);
         return false;
     }
     Vymaz();

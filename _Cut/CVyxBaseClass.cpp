@@ -89,6 +89,7 @@ int PorovnejNazvy(const wchar_t* first, const wchar_t* second)
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxModel.h"
+#include "_Spolecny/CVyxArchiv.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
@@ -100,7 +101,7 @@ int PorovnejNazvy(const wchar_t* first, const wchar_t* second)
 uint8_t NactiVerzi(os::Archive& ar, uint8_t nejvyssi)
 {
     const uint8_t verze = ar.readByte();
-    if (verze > nejvyssi)
+    if (JeVyssiVerze(verze, nejvyssi))
         VYX_THROW(TEXT_VYSSI_VERZE);
     return verze;
 }

@@ -110,7 +110,8 @@ inline constexpr uint8_t VERZE_BASE_CONT = 4;
 // The text of every record newer than its reader.
 inline constexpr const char* TEXT_VYSSI_VERZE =
     "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
-// Reads a record's version byte; one above `nejvyssi` throws CVyxException TEXT_VYSSI_VERZE.
+// Reads a record's version byte; one above `nejvyssi` throws CVyxException TEXT_VYSSI_VERZE,
+// one far above it os::ArchiveError (a damaged file, JeVyssiVerze).
 uint8_t NactiVerzi(os::Archive& ar, uint8_t nejvyssi);
 
 // Object identity: network id in bits 0-31, route number in 32-47, a break point's order

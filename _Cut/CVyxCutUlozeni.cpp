@@ -7,11 +7,13 @@
 // the project file (os::SaveTemporary: locked while the save lives, so no save of another
 // process, container or machine takes it for abandoned), with the project file's
 // permissions, owner and group, which is flushed to the disk; only then, with the project
-// file locked against the other saves of it, are the backups shifted and the new file
-// renamed over the old one (over the file a symbolic link names, so the link stays). The
-// old project file becomes backup 1 as a second name of the same file (a hard link; a
-// copy where the file system has none), so at every moment the project file is there,
-// whole, either the old one or the new one.
+// file locked against the other saves of it (a lock another program holds is waited for a
+// bounded time, then the user decides), are the backups shifted and the new file renamed
+// over the old one (over the file a symbolic link names, so the link stays). Each move is
+// checked before the first is made, and one that fails undoes those before it: a refused
+// save changes no file. The old project file becomes backup 1 as a second name of the
+// same file (a hard link; a copy where the file system has none), so at every moment the
+// project file is there, whole, either the old one or the new one.
 #include "_Cut/CVyxCut.h"
 
 #include "_Base/VyxTitulek.h"
@@ -39,8 +41,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -72,27 +77,31 @@ void slozkaNaDisk(const fs::path& slozka)
 }
 
 // Backup 1 from the project file, which stays where it is: a second name of the same
-// file, else a copy made under a temporary name first. False when neither works.
-bool zalohaZeSouboru(const fs::path& soubor, const fs::path& zaloha)
+// file, else a copy made under a temporary name first. 0, or the errno of what failed.
+int zalohaZeSouboru(const fs::path& soubor, const fs::path& zaloha)
 {
     if (::link(soubor.c_str(), zaloha.c_str()) == 0)
-        return true;
-    if (errno == EEXIST || os::pathKind(soubor) != os::PathKind::Regular)
-        return false;
+        return 0;
+    const int chyba = errno;
+    if (chyba == EEXIST || os::pathKind(soubor) != os::PathKind::Regular)
+        return chyba;
     os::SaveTemporary kopie(zaloha, os::newFileMode());
     if (!kopie.made())
-        return false;
+        return kopie.error();
     std::error_code ec;
+    // The copy takes the project file's permission bits.
     if (!fs::copy_file(soubor, kopie.path(), fs::copy_options::overwrite_existing, ec))
-        return false;
+        return ec.value() ? ec.value() : EIO;
     try {
         os::syncFile(kopie.path());
         os::renamePath(kopie.path(), zaloha);
-    } catch (const std::exception&) {
-        return false;
+    } catch (const os::FileError& e) {
+        return e.code().value();
+    } catch (const fs::filesystem_error& e) {
+        return e.code().value();
     }
     kopie.placed();
-    return true;
+    return 0;
 }
 
 void zpravaChyba(const std::wstring& text, const std::wstring& titulek = TITULEK_VYXCUT)
@@ -245,44 +254,6 @@ void zapisDocasny(CVyxCut& projekt, const os::SaveTemporary& docasny)
     os::syncFile(docasny.path());
 }
 
-// The project file locked against the other saves of it, which wait for it: one save at a
-// time shifts the backups and puts its file in place. The lock belongs to the open file,
-// so it goes with the save however the save ends.
-class ZamekSouboru {
-public:
-    ~ZamekSouboru()
-    {
-        if (m_Fd >= 0)
-            ::close(m_Fd);
-    }
-    // Locks the project file there is now; 0, or ENOENT when there is none, or why it
-    // cannot be opened. Without locks on the file system the save goes on unlocked.
-    int Zamkni(const fs::path& soubor)
-    {
-        for (;;) {
-            m_Fd = ::open(soubor.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-            if (m_Fd < 0)
-                return errno;
-            struct flock zamek {};
-            zamek.l_type = F_WRLCK;
-            zamek.l_whence = SEEK_SET;
-            while (::fcntl(m_Fd, F_OFD_SETLKW, &zamek) != 0 && errno == EINTR) {
-            }
-            // The save before may have put its file in place meanwhile: the lock is then on
-            // its backup 1.
-            struct stat zamceny {}, ted {};
-            if (::fstat(m_Fd, &zamceny) == 0 && ::stat(soubor.c_str(), &ted) == 0 && zamceny.st_dev == ted.st_dev &&
-                zamceny.st_ino == ted.st_ino)
-                return 0;
-            ::close(m_Fd);
-            m_Fd = -1;
-        }
-    }
-
-private:
-    int m_Fd = -1;
-};
-
 // The project file's path for messages; "" when even that cannot be had.
 std::wstring souborProjektu(const CVyxCut& projekt)
 {
@@ -293,73 +264,254 @@ std::wstring souborProjektu(const CVyxCut& projekt)
     }
 }
 
-// The project file `soubor` as it is kept as backup 1 of the chain `zalohy`, the older
-// backups shifted. False, with the message shown, when a backup cannot be moved.
-bool posunZalohy(const fs::path& soubor, const std::wstring& zalohy)
+// The backups as one save moves them and the project file as it becomes backup 1, step by
+// step; every step is checked before the first is made, and a step that fails undoes those
+// made before it, so a refused save leaves every file as it was.
+class Retez {
+public:
+    Retez(const fs::path& soubor, const std::wstring& zalohy) : m_Soubor(soubor), m_Zalohy(zalohy) {}
+    ~Retez() { Vrat(); }
+
+    // Plans the steps and checks each; false, with the message shown, when one would be
+    // refused (a backup folder that is no folder or may not be written, another user's
+    // backup in a shared folder).
+    bool Priprav()
+    {
+        // A save cut short after the project file was linked as backup 1 and before the
+        // new file took its place leaves a backup that is the project file itself: that
+        // version is kept as backup 1 below, so the second name goes (shifting it would
+        // make two backups of one file and push an old version out early).
+        std::vector<bool> volna(kPocetZaloh + 2, false);
+        for (int n = 1; n <= kPocetZaloh; ++n) {
+            const fs::path z = zaloha(n);
+            std::error_code ec;
+            if (fs::equivalent(z, m_Soubor, ec) && !ec) {
+                m_Plan.push_back({Druh::Smazani, n});
+                volna[n] = true;
+            } else if (!jeTam(z)) {
+                volna[n] = true;
+            }
+        }
+        // The shift stops at the first hole of the chain (left by such a repair or by a
+        // save cut short among the shifts); only a full chain drops its oldest.
+        int dira = 1;
+        while (dira <= kPocetZaloh && !volna[dira])
+            ++dira;
+        if (dira > kPocetZaloh) {
+            dira = kPocetZaloh;
+            m_Plan.push_back({Druh::Odlozeni, kPocetZaloh});
+        }
+        for (int n = dira - 1; n >= 1; --n)
+            m_Plan.push_back({Druh::Posun, n});
+        m_Plan.push_back({Druh::Zaloha1, 1});
+
+        for (const Krok& k : m_Plan) {
+            std::string proc = k.druh == Druh::Zaloha1 ? os::whyFolderRefusesNames(zaloha(1).parent_path())
+                                                       : os::whyNotMovable(zaloha(k.n));
+            // A folder of the oldest backup's name is not taken for a backup and deleted.
+            struct stat st {};
+            if (proc.empty() && k.druh == Druh::Odlozeni && ::lstat(zaloha(k.n).c_str(), &st) == 0 &&
+                S_ISDIR(st.st_mode))
+                proc = "je to složka, ne záložní soubor";
+            if (!proc.empty()) {
+                ukazChybu(k, proc);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Makes the steps; false, with the message shown and the steps undone, when one fails.
+    bool Proved()
+    {
+        for (const Krok& k : m_Plan) {
+            const int chyba = udelej(k);
+            if (chyba != 0) {
+                Vrat();
+                ukazChybu(k, duvod(chyba));
+                return false;
+            }
+            m_Hotove.push_back(k);
+        }
+        return true;
+    }
+
+    // Undoes the steps made, the last first.
+    void Vrat()
+    {
+        for (auto k = m_Hotove.rbegin(); k != m_Hotove.rend(); ++k)
+            vrat(*k);
+        m_Hotove.clear();
+        m_Odlozena.reset();
+    }
+
+    // The new file has taken the project file's place: the oldest backup goes.
+    void Potvrd()
+    {
+        m_Hotove.clear();
+        m_Odlozena.reset();
+        slozkaNaDisk(zaloha(1).parent_path());
+    }
+
+private:
+    enum class Druh {
+        Smazani,  // a second name of the project file goes
+        Odlozeni, // the oldest backup steps aside until the save is done, then goes
+        Posun,    // backup n becomes n + 1
+        Zaloha1,  // the project file becomes backup 1
+    };
+    struct Krok {
+        Druh druh;
+        int n;
+    };
+
+    fs::path zaloha(int n) const { return cesta(m_Zalohy + std::to_wstring(n) + L".vxc"); }
+
+    // Whether something is there under the name; where that cannot be seen (a folder that
+    // may not be searched) it counts as there, and the check of its move says why.
+    static bool jeTam(const fs::path& z)
+    {
+        struct stat st {};
+        return ::lstat(z.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+    }
+
+    int udelej(const Krok& k)
+    {
+        const fs::path z = zaloha(k.n);
+        switch (k.druh) {
+        case Druh::Smazani: return ::unlink(z.c_str()) == 0 ? 0 : errno;
+        case Druh::Odlozeni: {
+            // Aside under a temporary name of its own: a save killed meanwhile leaves it for
+            // the clean-up of the next save, by which the oldest would have gone anyway.
+            auto odlozena = std::make_unique<os::SaveTemporary>(z, 0600);
+            if (!odlozena->made())
+                return odlozena->error();
+            if (::rename(z.c_str(), odlozena->path().c_str()) != 0)
+                return errno;
+            m_Odlozena = std::move(odlozena);
+            return 0;
+        }
+        case Druh::Posun: return ::rename(z.c_str(), zaloha(k.n + 1).c_str()) == 0 ? 0 : errno;
+        case Druh::Zaloha1: return zalohaZeSouboru(m_Soubor, z);
+        }
+        return EINVAL;
+    }
+
+    void vrat(const Krok& k)
+    {
+        const fs::path z = zaloha(k.n);
+        switch (k.druh) {
+        case Druh::Smazani: ::link(m_Soubor.c_str(), z.c_str()); break;
+        case Druh::Odlozeni:
+            if (m_Odlozena)
+                ::rename(m_Odlozena->path().c_str(), z.c_str());
+            break;
+        case Druh::Posun: ::rename(zaloha(k.n + 1).c_str(), z.c_str()); break;
+        case Druh::Zaloha1: ::unlink(z.c_str()); break;
+        }
+    }
+
+    // The message of a step that cannot be made, with the reason.
+    void ukazChybu(const Krok& k, const std::string& proc) const
+    {
+        const std::wstring z = os::wideFromPath(zaloha(k.n));
+        const std::wstring d = L"\nDůvod: " + os::fromUtf8(proc);
+        switch (k.druh) {
+        case Druh::Smazani:
+        case Druh::Odlozeni: zpravaChyba(L"Nelze smazat" + z + d); break;
+        case Druh::Posun: zpravaChyba(L"Nelze přejmenovat záložní soubor " + z + d); break;
+        case Druh::Zaloha1: zpravaChyba(L"Nelze přejmenovat, BAK nebude vytvořen" + d + L"\nProjekt nebyl uložen."); break;
+        }
+    }
+
+    fs::path m_Soubor;
+    std::wstring m_Zalohy;
+    std::vector<Krok> m_Plan;
+    std::vector<Krok> m_Hotove;
+    std::unique_ptr<os::SaveTemporary> m_Odlozena;
+};
+
+// The project files this program saves without a lock, the user told and agreeing.
+std::set<fs::path>& ulozeneBezZamku()
 {
-    auto zaloha = [&](int n) { return zalohy + std::to_wstring(n) + L".vxc"; };
-    // A save cut short after the project file was linked as backup 1 and before the
-    // new file took its place leaves a backup that is the project file itself: that
-    // version is kept as backup 1 below, so the second name goes (shifting it would
-    // make two backups of one file and push an old version out early).
-    for (int n = 1; n <= kPocetZaloh; ++n) {
-        const fs::path z = cesta(zaloha(n));
-        std::error_code ec;
-        if (!fs::equivalent(z, soubor, ec) || ec)
-            continue;
-        fs::remove(z, ec);
-        if (ec) {
-            zpravaChyba(L"Nelze smazat" + zaloha(n));
-            return false;
-        }
-    }
-    // The shift stops at the first hole of the chain (left by such a repair or by a
-    // save cut short among the shifts); only a full chain drops its oldest.
-    int dira = 1;
-    while (dira <= kPocetZaloh && existuje(cesta(zaloha(dira))))
-        ++dira;
-    if (dira > kPocetZaloh) {
-        dira = kPocetZaloh;
-        std::error_code ec;
-        fs::remove(cesta(zaloha(kPocetZaloh)), ec);
-        if (ec) {
-            zpravaChyba(L"Nelze smazat" + zaloha(kPocetZaloh));
-            return false;
-        }
-    }
-    for (int n = dira - 1; n >= 1; --n) {
-        const fs::path z = cesta(zaloha(n));
-        std::error_code ec;
-        fs::rename(z, cesta(zaloha(n + 1)), ec);
-        if (ec) {
-            zpravaChyba(L"Nelze přejmenovat záložní soubor " + zaloha(n));
-            return false;
-        }
-    }
-    if (!zalohaZeSouboru(soubor, cesta(zaloha(1))))
-        zpravaChyba(L"Nelze přejmenovat, BAK nebude vytvořen");
-    slozkaNaDisk(cesta(zaloha(1)).parent_path());
+    static std::set<fs::path> soubory;
+    return soubory;
+}
+
+// The file system of the project file keeps no locks: another save of it at the same moment
+// is not kept off. The user is told before the first such save of the file and decides.
+bool ulozitBezZamku(const fs::path& soubor, const std::wstring& nazev)
+{
+    if (ulozeneBezZamku().count(soubor))
+        return true;
+    ui::Question q;
+    q.title = TITULEK_VYXCUT;
+    q.icon = ui::Icon::Warning;
+    q.text = L"Soubor projektu " + nazev +
+             L" nelze zamknout, úložiště zámky nepodporuje.\nUkládá-li tento projekt zároveň jiný uživatel, může "
+             L"se jedna z uložených verzí ztratit.\nPřesto uložit?";
+    q.buttons = {{ui::IdYes, L"Ano"}, {ui::IdNo, L"Ne"}};
+    q.defaultButton = ui::IdYes;
+    if (ui::prompter().ask(q).button != ui::IdYes)
+        return false;
+    ulozeneBezZamku().insert(soubor);
     return true;
 }
 
+constexpr int kZnovu = 10;
+constexpr int kJinam = 11;
+
+// Another program has held a lock on the project file for the whole wait: the user learns
+// who and chooses to try again, to save elsewhere, or to give up. Nothing has moved.
+int obsazeno(const fs::path& soubor, const std::wstring& nazev)
+{
+    const std::string kdo = os::lockHolder(soubor);
+    ui::Question q;
+    q.title = TITULEK_VYXCUT;
+    q.icon = ui::Icon::Warning;
+    q.text = L"Soubor projektu " + nazev + L" je zamčen jiným programem, projekt nebyl uložen.\nZámek drží: " +
+             (kdo.empty() ? std::wstring(L"neznámý program, možná na jiném počítači") : os::fromUtf8(kdo)) +
+             L"\nUložené soubory zůstaly beze změny. Zkusit uložit znovu, nebo uložit projekt jinam?";
+    q.buttons = {{kZnovu, L"Znovu"}, {kJinam, L"Uložit jinam"}, {ui::IdCancel, L"Zrušit"}};
+    q.defaultButton = ui::IdCancel;
+    return ui::prompter().ask(q).button;
+}
+
+enum class VysledekRetezu { Ulozeno, Neulozeno, Jinam };
+
 // Puts the written temporary file in the place of the project file `soubor` (`nazev` in
 // messages), the project file as it was kept as backup 1 of the chain `zalohy`, one save
-// of this file at a time. False, with the message shown, when it cannot.
-bool doRetezu(const fs::path& soubor, const std::wstring& nazev, const std::wstring& zalohy,
-              os::SaveTemporary& docasny)
+// of this file at a time. Neulozeno, with the message shown, when it cannot; Jinam when
+// the user chose to save the project elsewhere.
+VysledekRetezu doRetezu(const fs::path& soubor, const std::wstring& nazev, const std::wstring& zalohy,
+                        os::SaveTemporary& docasny)
 {
-    ZamekSouboru zamek;
+    os::SaveTurn zamek;
     bool zalohovat = true;
-    for (int chyba = zamek.Zamkni(soubor); chyba != 0; chyba = zamek.Zamkni(soubor)) {
-        if (chyba != ENOENT) {
-            nelzeZapsat(nazev, true, duvod(chyba));
-            return false;
+    for (;;) {
+        const os::SaveTurn::Result r = zamek.take(soubor, os::saveTurnWait());
+        if (r == os::SaveTurn::Result::Taken)
+            break;
+        if (r == os::SaveTurn::Result::NoLocks) {
+            if (!ulozitBezZamku(soubor, nazev))
+                return VysledekRetezu::Neulozeno;
+            break;
+        }
+        if (r == os::SaveTurn::Result::Busy) {
+            const int volba = obsazeno(soubor, nazev);
+            if (volba == kZnovu)
+                continue;
+            return volba == kJinam ? VysledekRetezu::Jinam : VysledekRetezu::Neulozeno;
+        }
+        if (r == os::SaveTurn::Result::Failed) {
+            nelzeZapsat(nazev, true, duvod(zamek.error()));
+            return VysledekRetezu::Neulozeno;
         }
         // None: the new file becomes it, unless another save was first (its file then
         // gets a backup like any other).
         if (::link(docasny.path().c_str(), soubor.c_str()) == 0) {
             slozkaNaDisk(soubor.parent_path());
-            return true;
+            return VysledekRetezu::Ulozeno;
         }
         if (errno == EEXIST)
             continue;
@@ -367,17 +519,28 @@ bool doRetezu(const fs::path& soubor, const std::wstring& nazev, const std::wstr
         zalohovat = false;
         break;
     }
-    if (zalohovat && !posunZalohy(soubor, zalohy))
-        return false;
 
-    // The new file takes the project file's place in one step.
+    Retez retez(soubor, zalohy);
+    if (zalohovat) {
+        // What killed saves left in the backup folder: one save at a time looks there.
+        os::removeAbandonedSaves(cesta(zalohy + L"1.vxc"));
+        os::removeAbandonedSaves(cesta(zalohy + std::to_wstring(kPocetZaloh) + L".vxc"));
+        if (!retez.Priprav() || !retez.Proved())
+            return VysledekRetezu::Neulozeno;
+    }
+
+    // The new file takes the project file's place in one step; when it cannot, the
+    // backups go back to where they were.
     if (::rename(docasny.path().c_str(), soubor.c_str()) != 0) {
-        nelzeZapsat(nazev, true, duvod(errno));
-        return false;
+        const int chyba = errno;
+        retez.Vrat();
+        nelzeZapsat(nazev, true, duvod(chyba));
+        return VysledekRetezu::Neulozeno;
     }
     docasny.placed();
+    retez.Potvrd();
     slozkaNaDisk(soubor.parent_path());
-    return true;
+    return VysledekRetezu::Ulozeno;
 }
 
 } // namespace
@@ -417,6 +580,7 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
         return false;
     }
     const std::wstring nazev = souborProjektu(*this);
+    bool jinam = false;
     try {
         // What refuses the save comes before anything moves.
         std::wstring zaklad, zalohy;
@@ -437,7 +601,6 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
             return false;
         }
         os::removeAbandonedSaves(soubor);
-        os::removeAbandonedSaves(cesta(zalohy + L"1.vxc"));
 
         // The new file first, whole and on the disk. Until it has the project file's
         // permissions only its owner may read it.
@@ -453,12 +616,19 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
             zapisDocasny(*this, docasny);
         }
 
-        if (!doRetezu(soubor, nazev, zalohy, docasny))
+        const VysledekRetezu vysledek = doRetezu(soubor, nazev, zalohy, docasny);
+        if (vysledek == VysledekRetezu::Jinam)
+            jinam = true;
+        else if (vysledek != VysledekRetezu::Ulozeno)
             return false;
     } catch (...) {
         ukazChybuZapisu(nazev);
         return false;
     }
+    // The user chose another file while the project file was locked: saved as under a
+    // chosen name, the project then lives there.
+    if (jinam)
+        return SaveAs();
     ClearModified(ZMENY_K_ULOZENI);
     ukazUlozeno();
     m_bUkladaniPozastaveno = false;

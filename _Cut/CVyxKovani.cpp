@@ -1,12 +1,13 @@
 #include "_Cut/CVyxKovani.h"
 
+#include "_Spolecny/CVyxArchiv.h"
 #include "_Spolecny/CVyxFunkce.h"
 
 #include "os/Archive.h"
 
 void ZkontrolujVerziBodu(uint8_t verze, uint8_t nejvyssi)
 {
-    if (verze > nejvyssi)
+    if (JeVyssiVerze(verze, nejvyssi))
         VYX_THROW("Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program");
 }
 

@@ -10,7 +10,8 @@
 namespace os { class Archive; }
 
 // Throws CVyxException "Nelze načíst, soubor byl uložen vyšší verzí programu,
-// aktualizujte program" when verze is above nejvyssi.
+// aktualizujte program" when verze is above nejvyssi, os::ArchiveError (a damaged file)
+// when it is far above (JeVyssiVerze).
 void ZkontrolujVerziBodu(uint8_t verze, uint8_t nejvyssi);
 
 // Kinds of fitting offered by the fittings dialog.

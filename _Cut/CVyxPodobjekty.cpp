@@ -6,6 +6,7 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 
+#include "_Spolecny/CVyxArchiv.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "_Cut/CVyxCut.h"
@@ -33,7 +34,7 @@ void SerializujVerziTridy(os::Archive& ar)
         return;
     }
     uint8_t verze = ar.readByte();
-    if (verze > VERZE_TRIDY_ULOZENI)
+    if (JeVyssiVerze(verze, VERZE_TRIDY_ULOZENI))
         VYX_THROW(VYSSI_VERZE);
 }
 
@@ -54,7 +55,7 @@ void CVyxUlozeni::Serialize(os::Archive& ar)
         return;
     }
     uint8_t verze = ar.readByte();
-    if (verze > VERZE_ULOZENI)
+    if (JeVyssiVerze(verze, VERZE_ULOZENI))
         VYX_THROW(VYSSI_VERZE);
     // Read into temporaries so that a truncated entry leaves the record as it was.
     int32_t id = static_cast<int32_t>(ar.readDword());
@@ -198,7 +199,7 @@ void SerializujUlozeni(CVyxSeznamUlozeni& seznam, os::Archive& ar)
     }
 
     uint8_t verze = ar.readByte();
-    if (verze > VERZE_SEZNAMU_ULOZENI)
+    if (JeVyssiVerze(verze, VERZE_SEZNAMU_ULOZENI))
         VYX_THROW(VYSSI_VERZE);
     // The sections read next find their records by the ids of this file. When a file is
     // merged into a list that has records already, those ids may be the list's too: the
@@ -485,7 +486,7 @@ std::wstring ctiZbytekTextu(os::Archive& ar)
 uint8_t ctiVerzi(os::Archive& ar, uint8_t nejvyssi)
 {
     const uint8_t verze = ar.readByte();
-    if (verze > nejvyssi)
+    if (JeVyssiVerze(verze, nejvyssi))
         VYX_THROW(VYSSI_VERZE);
     return verze;
 }

@@ -963,8 +963,14 @@ void CVxcDlgMain::OnUloz()
     // What a page holds in its edit mode is saved with the project or given up first.
     if (!StrankaPusti())
         return;
-    if (!g_pProject || !g_pProject->SaveToFile(true))
+    if (!g_pProject)
         return;
+    // Saved elsewhere while the project file was locked, the project has the chosen name.
+    const std::wstring nazev = g_pProject->GetNazev();
+    if (!g_pProject->SaveToFile(true))
+        return;
+    if (g_pProject->GetNazev() != nazev)
+        updateData(false);
     ZobrazBalonek(L"Projekt byl uložen do souboru", g_pProject->DejSouborProjektu(), control(IDC_ULOZ), 1);
 }
 

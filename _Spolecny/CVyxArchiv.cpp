@@ -91,6 +91,16 @@ void SerializujPevnyRetezec(os::Archive& ar, wchar_t* buffer, int n, bool ukonce
     SpojPary(buffer);
 }
 
+bool JeVyssiVerze(std::uint8_t verze, std::uint8_t nejvyssi)
+{
+    if (verze <= nejvyssi)
+        return false;
+    if (verze - nejvyssi > ROZPETI_VYSSICH_VERZI)
+        throw os::ArchiveError(os::ArchiveError::Cause::BadFormat,
+                               "record version " + std::to_string(verze) + " far above " + std::to_string(nejvyssi));
+    return true;
+}
+
 void OverKonecSouboru(os::Archive& ar)
 {
     // Asked without an end-of-file exception: every load of a sound file ends here.

@@ -1,5 +1,5 @@
-// The system's own helpers over the archive stream: enumeration bytes and the fixed text
-// fields of the catalogue and the older label records.
+// The system's own helpers over the archive stream: enumeration bytes, the fixed text
+// fields of the catalogue and the older label records, record versions and the file's end.
 #pragma once
 
 #include "os/Archive.h"
@@ -33,6 +33,13 @@ os::Archive& operator<<(os::Archive& ar, Enum hodnota)
 // Loading, not ukonceny: exactly n + 1 units; when none of them is zero the last element
 //   becomes zero, so the buffer is always terminated.
 void SerializujPevnyRetezec(os::Archive& ar, wchar_t* buffer, int n, bool ukonceny);
+
+// Whether a record's version byte was written by a later program: false for the reader's
+// newest (`nejvyssi`) and the older ones, true for the few above it that later programs
+// may write. A byte far beyond them (random bytes, a block filled with 0xFF) is no version
+// at all: the file is damaged, os::ArchiveError with the bad format cause.
+bool JeVyssiVerze(std::uint8_t verze, std::uint8_t nejvyssi);
+inline constexpr int ROZPETI_VYSSICH_VERZI = 16;
 
 // A file of records ends with its last record: a byte after it (a file of zeros that a
 // crash left reads as a short empty list) makes the file damaged, os::ArchiveError with

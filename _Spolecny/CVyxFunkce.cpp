@@ -57,6 +57,21 @@ CVyxException::CVyxException(const char* message, int line, const char* sourceFi
     m_text += sourceFile ? sourceFile : "";
 }
 
+CVyxException::CVyxException(const std::string& message, int line, const char* sourceFile, int errorCode,
+                             const std::string& detail)
+    : CVyxException(message.c_str(), line, sourceFile, errorCode)
+{
+    if (detail.empty())
+        return;
+    m_zprava += "\n" + detail;
+    if (g_FormatVyjimky != FormatVyjimky::VyxCut) {
+        m_text += "\n" + detail;
+        return;
+    }
+    // After the code, before the place of the throw.
+    m_text.insert(m_zprava.size() - detail.size() - 1, "\n" + detail);
+}
+
 CVyxException::CVyxException(const char* message, int line, const char* sourceFile, int errorCode)
     : m_zprava(std::string(message ? message : "") + " - " + std::to_string(errorCode))
 {

@@ -15,6 +15,9 @@ public:
         : CVyxException(message.c_str(), line, sourceFile) {}
     CVyxException(const std::string& message, int line, const char* sourceFile, int errorCode)
         : CVyxException(message.c_str(), line, sourceFile, errorCode) {}
+    // With a line after the code that says what the code means here (a damaged file).
+    CVyxException(const std::string& message, int line, const char* sourceFile, int errorCode,
+                  const std::string& detail);
     ~CVyxException() override = default;
 
     const char* what() const noexcept override;

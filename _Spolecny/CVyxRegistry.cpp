@@ -41,12 +41,20 @@ std::wstring klicCommon()
 void Zapis(std::wstring_view podklic, std::wstring_view nazev, const os::RegValue& hodnota, const char* chybaZapisu)
 {
     if (int kod = os::Registry::createKey(HKCU, podklic))
-        throw CVyxException(kNelzeOtevritKlic, __LINE__, __FILE__, kod);
+        ChybaZapisuRegistru(kNelzeOtevritKlic, kod, __LINE__, __FILE__);
     if (int kod = os::Registry::setValue(HKCU, podklic, nazev, hodnota))
-        throw CVyxException(chybaZapisu, __LINE__, __FILE__, kod);
+        ChybaZapisuRegistru(chybaZapisu, kod, __LINE__, __FILE__);
 }
 
 } // namespace
+
+void ChybaZapisuRegistru(const char* text, int kod, int radek, const char* zdroj)
+{
+    std::string duvod;
+    if (kod == os::Registry::HiveDamaged || kod == os::Registry::HiveUnreadable)
+        duvod = os::Registry::problem(HKCU);
+    throw CVyxException(text, radek, zdroj, kod, duvod);
+}
 
 bool CtiHodnotuRegistru(os::Hive koren, std::wstring_view podklic, std::wstring_view nazev, std::wstring& vystup,
                         os::RegType ocekavanyTyp)

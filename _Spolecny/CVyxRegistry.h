@@ -46,6 +46,11 @@ bool CtiHodnotuRegistru(os::Hive koren, std::wstring_view podklic, std::wstring_
                         os::RegType ocekavanyTyp);
 
 // REG_SZ under HKCU\podklic; returns true, throws on failure.
+// Throws the CVyxException of a failed write to the current user's hive: `text` and the
+// code, and when the hive file itself is at fault (damaged or unreadable) the reason with
+// the file and line on the next line, so the first message already says what to mend.
+[[noreturn]] void ChybaZapisuRegistru(const char* text, int kod, int radek, const char* zdroj);
+
 bool ZapisRetezecDoRegistru(std::wstring_view podklic, std::wstring_view nazev, std::wstring_view text);
 // Deletes a value under HKCU\podklic; true when it was deleted.
 bool SmazHodnotuRegistru(std::wstring_view podklic, std::wstring_view nazev);

@@ -1202,7 +1202,7 @@ void CVyxProfil::nactiPoPolozkach(os::Archive& ar)
         m_iDN = -1;
         return;
     }
-    if (verze > VERZE_PROFILU)
+    if (JeVyssiVerze(verze, VERZE_PROFILU))
         VYX_THROW(VYSSI_VERZE);
     m_iDN = ar.readWord();
     if (verze <= 2 && m_iDN >= DN_VLOZENY_RADEK)
@@ -1785,7 +1785,7 @@ void CVyxMaterial::Serialize(os::Archive& ar, bool jenPouzite)
         m_iId = -1;
         return;
     }
-    if (verze > VERZE)
+    if (JeVyssiVerze(verze, VERZE))
         VYX_THROW(VYSSI_VERZE);
     if (verze <= 2) {
         m_iTypPopisu = ar.readBool() ? POPIS_DN : POPIS_D_X_T;

@@ -362,7 +362,7 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
     m_bZmenenoProjektem = false;
     ResetujId();
     const uint8_t verze = ar.readByte();
-    if (verze > VERZE)
+    if (JeVyssiVerze(verze, VERZE))
         VYX_THROW(VYSSI_VERZE);
     const uint64_t pocet = verze <= 1 ? ar.readCount() : 0;
 
@@ -471,13 +471,16 @@ void CVyxSezMaterialu::zapisPres(os::SaveTemporary& docasny, const std::filesyst
 // Reads one file; reports a failure and answers false.
 bool CVyxSezMaterialu::nactiSoubor(const std::filesystem::path& soubor)
 {
+    const std::wstring chyba = L"Chyba při čtení ze souboru " + os::wideFromPath(soubor) + L"\nDůvod: ";
     try {
         CtiSoubor(soubor);
         return true;
-    } catch (const os::FileError&) {
-        ZobrazHlaseniKatalogu(L"Chyba při čtení ze souboru", L"Neočekávaná výjimka", KAT_IKONA_CHYBA);
+    } catch (const os::FileError& e) {
+        ZobrazHlaseniKatalogu(chyba + os::fromUtf8(os::failureReason(e.code())), L"Neočekávaná výjimka",
+                              KAT_IKONA_CHYBA);
     } catch (const os::ArchiveError&) {
-        ZobrazHlaseniKatalogu(L"Chyba při čtení ze souboru", L"Neočekávaná výjimka", KAT_IKONA_CHYBA);
+        // Ends early, or holds what no save writes.
+        ZobrazHlaseniKatalogu(chyba + L"soubor je poškozený", L"Neočekávaná výjimka", KAT_IKONA_CHYBA);
     } catch (const std::exception& e) {
         ZobrazVyjimkuKatalogu(e);
     }
@@ -580,21 +583,24 @@ bool CVyxSezMaterialu::UlozKatalog()
         // Written where writing into the file would write: through its links, and not over a
         // file the user may not write or something that is no file.
         const std::filesystem::path cil = os::linkTarget(soubor);
-        if (!os::whyNotReplaceable(cil, "soubor").empty()) {
-            nelzeOtevrit(soubor, L"Nelze uložit provedené změny");
+        if (const std::string proc = os::whyNotReplaceable(cil, "soubor katalogu"); !proc.empty()) {
+            nelzeOtevrit(soubor, L"Nelze uložit provedené změny\nDůvod: " + os::fromUtf8(proc));
             return false;
         }
         os::removeAbandonedSaves(cil);
         os::SaveTemporary docasny(cil, os::temporaryModeFor(cil));
         if (!docasny.made()) {
-            nelzeOtevrit(soubor, L"Nelze uložit provedené změny");
+            nelzeOtevrit(soubor, L"Nelze uložit provedené změny\nDůvod: " +
+                                     os::fromUtf8(os::folderFailureReason(docasny.error(), cil.parent_path())));
             return false;
         }
         zapisPres(docasny, cil);
         NastavUlozeno(true);
         return true;
-    } catch (const os::FileError&) {
-        ZobrazHlaseniKatalogu(L"Chyba při zápisu do souboru", L"Neočekávaná výjimka", KAT_IKONA_CHYBA);
+    } catch (const os::FileError& e) {
+        ZobrazHlaseniKatalogu(L"Chyba při zápisu do souboru " + os::wideFromPath(soubor) + L"\nDůvod: " +
+                                  os::fromUtf8(os::failureReason(e.code())),
+                              L"Neočekávaná výjimka", KAT_IKONA_CHYBA);
     } catch (const os::ArchiveError&) {
         ZobrazHlaseniKatalogu(L"Chyba při zápisu do souboru", L"Neočekávaná výjimka", KAT_IKONA_CHYBA);
     } catch (const std::exception& e) {

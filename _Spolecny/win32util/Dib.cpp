@@ -1,5 +1,7 @@
 #include "_Spolecny/win32util/Dib.h"
 
+#include "os/FileSave.h"
+#include "os/Files.h"
 #include "os/Paths.h"
 #include "ui/DC.h"
 
@@ -7,10 +9,12 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace w32u {
 
@@ -1053,34 +1057,38 @@ int SaveDibFileW(const Dib& dib, const std::filesystem::path& file, bool overwri
     const std::vector<std::uint8_t> bytes = DibFileBytes(dib);
     if (bytes.empty())
         return fail(ErrInvalidParameter);
+    // Written where writing into the file would write: the file a symbolic link names (the
+    // link stays a link).
+    const std::filesystem::path target = os::linkTarget(file);
     std::error_code ec;
-    const auto st = std::filesystem::status(file, ec);
-    if (std::filesystem::exists(st)) {
+    const auto st = std::filesystem::status(target, ec);
+    const bool exists = std::filesystem::exists(st);
+    if (exists) {
         if (!overwrite)
             return fail(80); // file exists
         if (!std::filesystem::is_regular_file(st))
             return fail(ErrAccessDenied); // never a device or a folder
     }
-    // Written beside the target and renamed over it, so a failed write leaves the old file.
-    std::filesystem::path tmp = file;
-    tmp += ".tmp~";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return fail(ErrAccessDenied);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(tmp, ec);
+    // A file of this save alone beside the target (a fixed name could be the user's own
+    // file), with the old file's permissions, renamed over it: a failed write leaves the
+    // old file.
+    os::SaveTemporary tmp(target, os::temporaryModeFor(target));
+    if (!tmp.made())
+        return fail(tmp.error() == ENOSPC || tmp.error() == EDQUOT ? 112u : std::uint32_t(ErrAccessDenied));
+    if (exists)
+        os::takePermissionsOf(target, tmp.path());
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(tmp.descriptor(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
             return fail(112); // disk full
-        }
+        done += static_cast<std::size_t>(n);
     }
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
+    if (::rename(tmp.path().c_str(), target.c_str()) != 0)
         return fail(ErrAccessDenied);
-    }
+    tmp.placed();
     return 1;
 }
 

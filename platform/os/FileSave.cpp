@@ -4,10 +4,14 @@
 #include "os/Paths.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <pwd.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -16,9 +20,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -155,6 +161,34 @@ bool olderThanADay(const struct stat& st)
     return std::chrono::system_clock::now() - written > kAbandonedAfter;
 }
 
+// Whether the calling thread may pass the sticky bit of a folder (CAP_FOWNER in its
+// effective set).
+bool mayPassStickyBit()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
+}
+
+// In a folder with the sticky bit only the file's owner, the folder's owner and a process
+// that may pass it rename or remove a name, or rename another file over it.
+bool stickyRefuses(const struct stat& folder, const struct stat& file)
+{
+    if (!(folder.st_mode & S_ISVTX))
+        return false;
+    const uid_t me = ::geteuid();
+    return me != folder.st_uid && me != file.st_uid && !mayPassStickyBit();
+}
+
+bool stickyRefuses(const fs::path& file)
+{
+    struct stat folder {}, st {};
+    return ::stat(folderOf(file).c_str(), &folder) == 0 && ::lstat(file.c_str(), &st) == 0 &&
+           stickyRefuses(folder, st);
+}
+
 void removeIfAbandoned(const fs::path& p, const std::string& boot)
 {
     struct stat seen {};
@@ -204,9 +238,36 @@ std::string whyNotReplaceable(const fs::path& target, const std::string& what)
     // A device or a pipe is never replaced by a file.
     if (!S_ISREG(st.st_mode))
         return "není to obyčejný soubor";
-    // The save takes the file's place as writing into it would: only where that may be.
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+    // The save takes the file's place as writing into it would: only where that may be. A
+    // file that nobody may write was marked read-only by its user: root does not pass that.
+    if ((st.st_mode & 0222) == 0 ||
+        (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM)))
         return "soubor je jen pro čtení (chybí oprávnění k zápisu)";
+    // The rename into place would be refused after everything was written.
+    if (stickyRefuses(target))
+        return "soubor patří jinému uživateli a v této sdílené složce jej smí nahradit jen jeho vlastník";
+    return {};
+}
+
+std::string whyFolderRefusesNames(const fs::path& folder)
+{
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return folderFailureReason(errno, folder);
+    if (!S_ISDIR(st.st_mode))
+        return folderFailureReason(ENOTDIR, folder);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return folderFailureReason(errno, folder);
+    return {};
+}
+
+std::string whyNotMovable(const fs::path& file)
+{
+    if (std::string why = whyFolderRefusesNames(folderOf(file)); !why.empty())
+        return why;
+    if (stickyRefuses(file))
+        return "soubor patří jinému uživateli a v této sdílené složce jej smí přejmenovat nebo smazat jen jeho "
+               "vlastník";
     return {};
 }
 
@@ -312,6 +373,198 @@ void removeAbandonedSaves(const fs::path& file)
         if (!boot.empty())
             removeIfAbandoned(it->path(), boot);
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Turns of saves at one file
+
+namespace {
+
+constexpr std::chrono::milliseconds kTurnWait{10000};
+// How often a waiting save tries the lock again.
+constexpr std::chrono::milliseconds kTurnRetry{50};
+
+struct TurnHooks {
+    std::mutex mutex;
+    LockCall lockCall;
+    std::optional<std::chrono::milliseconds> wait;
+};
+
+TurnHooks& turnHooks()
+{
+    static TurnHooks hooks;
+    return hooks;
+}
+
+int tryWriteLock(int fd)
+{
+    LockCall call;
+    {
+        TurnHooks& h = turnHooks();
+        std::lock_guard lock(h.mutex);
+        call = h.lockCall;
+    }
+    if (call)
+        return call(fd);
+    return lockWhole(fd, F_WRLCK, false);
+}
+
+// Errors by which a file system says it keeps no locks (EINVAL: a kernel without
+// open-file locks).
+bool locksRefused(int error)
+{
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+std::string firstLine(const fs::path& p)
+{
+    std::ifstream in(p);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// "program <name> (proces <pid>, uživatel <user>)", or as much of it as can be read.
+std::string describeProcess(pid_t pid)
+{
+    const fs::path proc = fs::path("/proc") / std::to_string(pid);
+    const std::string name = firstLine(proc / "comm");
+    std::string user;
+    std::ifstream status(proc / "status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Uid:", 0) != 0)
+            continue;
+        const unsigned long uid = std::strtoul(line.c_str() + 4, nullptr, 10);
+        struct passwd pw {};
+        struct passwd* found = nullptr;
+        char buffer[1024];
+        if (::getpwuid_r(static_cast<uid_t>(uid), &pw, buffer, sizeof buffer, &found) == 0 && found)
+            user = found->pw_name;
+        else
+            user = std::to_string(uid);
+        break;
+    }
+    if (name.empty())
+        return "proces " + std::to_string(pid);
+    std::string text = "program " + name + " (proces " + std::to_string(pid);
+    if (!user.empty())
+        text += ", uživatel " + user;
+    return text + ")";
+}
+
+// A process of this machine with an open file of `seen` that holds a lock on it: its
+// descriptor's information lists the locks taken through it.
+pid_t processWithLockOn(const struct stat& seen)
+{
+    const pid_t self = ::getpid();
+    std::error_code ec;
+    for (fs::directory_iterator p("/proc", ec), end; !ec && p != end; p.increment(ec)) {
+        const std::string name = p->path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::strtol(name.c_str(), nullptr, 10));
+        if (pid == self)
+            continue;
+        std::error_code fec;
+        for (fs::directory_iterator f(p->path() / "fd", fec), fend; !fec && f != fend; f.increment(fec)) {
+            struct stat st {};
+            if (::stat(f->path().c_str(), &st) != 0 || !sameFile(st, seen))
+                continue;
+            std::ifstream info(p->path() / "fdinfo" / f->path().filename());
+            for (std::string line; std::getline(info, line);)
+                if (line.rfind("lock:", 0) == 0)
+                    return pid;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+SaveTurn::~SaveTurn()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+SaveTurn::Result SaveTurn::take(const fs::path& file, std::chrono::milliseconds wait)
+{
+    const fs::path target = linkTarget(file);
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = errno;
+            return error_ == ENOENT ? Result::NoFile : Result::Failed;
+        }
+        const int refused = tryWriteLock(fd_);
+        if (refused == EAGAIN || refused == EACCES) {
+            if (std::chrono::steady_clock::now() >= until) {
+                ::close(fd_);
+                fd_ = -1;
+                return Result::Busy;
+            }
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                kTurnRetry, std::max<std::chrono::steady_clock::duration>(
+                                until - std::chrono::steady_clock::now(), std::chrono::milliseconds(1))));
+            continue;
+        }
+        if (refused != 0) {
+            error_ = refused;
+            if (locksRefused(refused))
+                return Result::NoLocks;
+            ::close(fd_);
+            fd_ = -1;
+            return Result::Failed;
+        }
+        // The save before may have put its file in place meanwhile: the lock is then on its
+        // backup, and the file there now is locked instead.
+        struct stat locked {}, now {};
+        if (::fstat(fd_, &locked) == 0 && ::stat(target.c_str(), &now) == 0 && sameFile(locked, now))
+            return Result::Taken;
+    }
+}
+
+std::chrono::milliseconds saveTurnWait()
+{
+    TurnHooks& h = turnHooks();
+    std::lock_guard lock(h.mutex);
+    return h.wait.value_or(kTurnWait);
+}
+
+std::string lockHolder(const fs::path& file)
+{
+    const fs::path target = linkTarget(file);
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    struct stat seen {};
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK && ::fstat(fd, &seen) == 0;
+    ::close(fd);
+    if (!held)
+        return {};
+    // A process's own lock names it; an open file's lock is found through the open files.
+    const pid_t pid = lock.l_pid > 0 ? lock.l_pid : processWithLockOn(seen);
+    return pid > 0 ? describeProcess(pid) : std::string();
+}
+
+void setSaveTurnLockCallForTests(LockCall call)
+{
+    TurnHooks& h = turnHooks();
+    std::lock_guard lock(h.mutex);
+    h.lockCall = std::move(call);
+}
+
+void setSaveTurnWaitForTests(std::optional<std::chrono::milliseconds> wait)
+{
+    TurnHooks& h = turnHooks();
+    std::lock_guard lock(h.mutex);
+    h.wait = wait;
 }
 
 } // namespace os

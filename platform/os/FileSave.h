@@ -11,7 +11,10 @@
 // machine it runs in (on a network folder as far as the file system passes locks on).
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace os {
@@ -20,10 +23,22 @@ namespace os {
 // followed, os::linkTarget), in Czech, or "" when it can: links that go round
 // ("symbolické odkazy vedou dokola"), a part of the path that is no folder ("část cesty
 // ... není složka"), a folder ("je to složka, ne " + what), a device or pipe ("není to
-// obyčejný soubor"), a file this user may not write ("soubor je jen pro čtení (chybí
-// oprávnění k zápisu)"). A file that is not there yet can be made: its folder answers
+// obyčejný soubor"), a file this user may not write or that nobody may (marked read-only:
+// refused to root as well) ("soubor je jen pro čtení (chybí oprávnění k zápisu)"), another
+// user's file in a shared folder with the sticky bit, where only its owner may replace it
+// ("soubor patří jinému uživateli ..."). A file that is not there yet can be made: its folder answers
 // when the temporary file is made (folderFailureReason).
 std::string whyNotReplaceable(const std::filesystem::path& target, const std::string& what);
+
+// Why no name can be made, renamed or removed in `folder`, in Czech, or "" when it can: a
+// folder that is missing or no folder, one this user may not write, a read-only disk
+// (folderFailureReason).
+std::string whyFolderRefusesNames(const std::filesystem::path& folder);
+
+// Why the file `file` (a link is taken as itself) cannot be renamed or removed, in Czech,
+// or "" when it can: its folder refuses names (whyFolderRefusesNames), or it is another
+// user's file in a shared folder with the sticky bit, where only its owner may move it.
+std::string whyNotMovable(const std::filesystem::path& file);
 
 // Why a file or folder could not be made in `folder` (errno of open or mkdir), in Czech:
 // "složka ... neexistuje", "... není složka", "chybí oprávnění k zápisu do složky ...",
@@ -76,5 +91,52 @@ private:
 // pattern ("plan.dxf.tmp", other programs' files) stay. Reports nothing: what cannot be
 // removed stays. Nothing happens when `file` is a folder or no regular file.
 void removeAbandonedSaves(const std::filesystem::path& file);
+
+// Saves of one file take turns at what they change beside it (a project's backups) through
+// a write lock on the file itself: an open-file lock, held across process namespaces and
+// containers of one kernel, going with the process however it ends, and reaching other
+// machines where the network file system passes locks on.
+class SaveTurn {
+public:
+    enum class Result {
+        Taken,   // this save's turn: the lock is held on the file as it is now
+        NoFile,  // there is no file to lock
+        NoLocks, // the file system refuses locks (a network mount or FUSE without them)
+        Busy,    // another program held a lock on the file for the whole wait
+        Failed,  // the file cannot be opened (error())
+    };
+    SaveTurn() = default;
+    ~SaveTurn();
+    SaveTurn(const SaveTurn&) = delete;
+    SaveTurn& operator=(const SaveTurn&) = delete;
+
+    // Locks `file` (its links followed), waiting at most `wait` while another program holds
+    // any lock on it (read or write, of a process or of an open file). A file put in its
+    // place meanwhile by the save before is locked as it is then.
+    Result take(const std::filesystem::path& file, std::chrono::milliseconds wait);
+    // The errno of Failed and NoLocks.
+    int error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// How long a save waits for its turn at a file another program holds locked: saves of this
+// system hold it for the moment they rename files, so only a stranger's lock lasts longer.
+std::chrono::milliseconds saveTurnWait();
+
+// Who holds a lock on `file` now, in Czech: "program smbd (proces 812, uživatel root)", or
+// "proces 812" when no more can be read; "" when nobody does or no process of this machine
+// that this user may look at holds it (another machine's lock through a network folder).
+std::string lockHolder(const std::filesystem::path& file);
+
+// Test hooks. The lock call of SaveTurn: tries a write lock on the whole open file `fd`
+// without waiting and answers 0 or the errno (EAGAIN while another holds a lock), e.g. a
+// file system that refuses locks (ENOLCK); null puts the real call back.
+using LockCall = std::function<int(int fd)>;
+void setSaveTurnLockCallForTests(LockCall call);
+// The wait of saveTurnWait(); nullopt puts the usual one back.
+void setSaveTurnWaitForTests(std::optional<std::chrono::milliseconds> wait);
 
 } // namespace os

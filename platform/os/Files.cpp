@@ -183,6 +183,16 @@ void syncFile(const std::filesystem::path& p)
         throw FileError(std::error_code(error, std::generic_category()), p, "fsync");
 }
 
+void syncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    while (::fsync(fd) != 0 && errno == EINTR) {
+    }
+    ::close(fd);
+}
+
 fs::path linkTarget(const fs::path& p)
 {
     // As many links as the kernel follows in one path.

@@ -43,6 +43,10 @@ void renamePath(const std::filesystem::path& from, const std::filesystem::path& 
 // "fsync" (declared in os/Archive.h).
 void syncFile(const std::filesystem::path& p);
 
+// Makes the names in a folder (a rename, a new link) durable. Some file systems cannot
+// sync a folder; the names are then as safe as they can get. Reports nothing.
+void syncFolder(const std::filesystem::path& folder);
+
 // The file a path names once its symbolic links are followed (a relative link is taken
 // from the link's folder): what a save writes so that the link stays and its target
 // changes. The file need not exist (a link may name one still to be made). The path itself

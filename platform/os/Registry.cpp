@@ -1,5 +1,7 @@
 #include "os/Registry.h"
 
+#include "os/FileSave.h"
+#include "os/Files.h"
 #include "os/FoldCase.h"
 #include "os/Paths.h"
 #include "os/Text.h"
@@ -10,7 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -761,22 +762,19 @@ int refresh(State& st, Hive h)
     return Registry::Ok;
 }
 
-// Writes the cached tree of a hive to its file through a temporary file.
+// Writes the cached tree of a hive to its file through a temporary file of this write
+// alone (os::SaveTemporary), renamed over the file a symbolic link names: the link stays
+// and the file it names changes, as a save of any other file of the system.
 int writeHive(HiveCache& c, Hive h)
 {
     const std::string text = serialize(*c.root, h);
-    static std::atomic<unsigned> counter{0};
-    fs::path tmp = c.file.parent_path() /
-                   ("." + std::string(fileName(h)) + ".tmp-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter++));
-    mode_t mode = 0644;
-    struct stat sb {};
-    if (::stat(c.file.c_str(), &sb) == 0)
-        mode = sb.st_mode & 07777;
-
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0)
+    const fs::path target = linkTarget(c.file);
+    removeAbandonedSaves(target);
+    SaveTemporary tmp(target, temporaryModeFor(target));
+    if (!tmp.made())
         return Registry::HiveUnwritable;
+    takePermissionsOf(target, tmp.path());
+    const int fd = tmp.descriptor();
     bool ok = true;
     std::size_t done = 0;
     while (ok && done < text.size()) {
@@ -789,12 +787,11 @@ int writeHive(HiveCache& c, Hive h)
             done += static_cast<std::size_t>(n);
     }
     ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.c_str(), c.file.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
+    ok = ok && ::rename(tmp.path().c_str(), target.c_str()) == 0;
+    if (!ok)
         return Registry::HiveUnwritable;
-    }
+    tmp.placed();
+    syncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path());
     c.raw = text;
     c.exists = true;
     c.valid = true;
@@ -866,7 +863,9 @@ int mutate(Hive h, std::wstring_view key, bool valueLevel, const std::function<C
     fs::create_directories(folder, ec);
     if (ec)
         return Registry::HiveUnwritable;
-    FileLock fileLock(folder / ("." + std::string(fileName(h)) + ".lock"));
+    // Beside the file that is written: hives linked from two folders share one lock.
+    const fs::path target = linkTarget(folder / fileName(h));
+    FileLock fileLock(target.parent_path() / pathFromUtf8("." + utf8FromPath(target.filename()) + ".lock"));
 
     if (int code = refresh(st, h))
         return code;

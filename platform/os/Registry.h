@@ -33,8 +33,11 @@
 // (default ~/.config/pilverando) for CurrentUser and /etc/pilverando for LocalMachine.
 // A missing file is an empty hive. Every operation re-reads the file when it changed, so
 // edits by another process or by hand are seen at once. A write goes to a temporary file
-// that is renamed over the old one, under an advisory lock (".HKCU.reg.lock" beside the
-// file), so a hive is never half written and two processes do not lose each other's writes.
+// (os::SaveTemporary) that is renamed over the old one, under an advisory lock
+// (".HKCU.reg.lock" beside the file), so a hive is never half written and two processes do
+// not lose each other's writes. A hive file that is a symbolic link is written through it:
+// the link stays and the file it names changes (its lock, ".<name>.lock", lies beside
+// that file); the new file keeps the old one's permissions.
 //
 // A file that cannot be parsed is a damaged hive: reads and writes of that hive fail with
 // HiveDamaged and the file is left exactly as it is (it is never replaced by less). The

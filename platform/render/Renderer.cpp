@@ -7,6 +7,7 @@
 #include "cad/DrawingFile.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
+#include "os/FileSave.h"
 #include "os/Files.h"
 #include "os/Paths.h"
 #include "os/Text.h"
@@ -15,10 +16,14 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <map>
+#include <string>
+#include <system_error>
 #include <unordered_map>
 
 namespace render {
@@ -935,32 +940,45 @@ bool savePng(const QImage& image, const std::filesystem::path& png, std::string*
             *error = "obrázek nelze zakódovat do PNG";
         return false;
     }
-    // Written beside the target and renamed over it, so a failure leaves no half picture.
-    std::filesystem::path temporary = png;
-    temporary += ".part";
-    try {
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out.write(bytes.constData(), bytes.size());
-            out.close();
-            if (!out)
-                throw std::runtime_error("soubor nelze otevřít pro zápis");
-        }
-        os::renamePath(temporary, png);
-    } catch (const std::filesystem::filesystem_error& e) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+    // Written beside the file a symbolic link names (the link stays) under a temporary name
+    // of this save alone (a fixed name could be the user's own file), then renamed over it:
+    // a failure leaves no half picture.
+    const std::filesystem::path target = os::linkTarget(png);
+    if (const std::string why = os::whyNotReplaceable(target, "obrázek PNG"); !why.empty()) {
         if (error)
-            *error = "nelze zapsat " + os::displayPath(png) + ": dočasný soubor nelze přejmenovat (chyba " +
-                     std::to_string(e.code().value()) + ")";
-        return false;
-    } catch (const std::exception& e) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        if (error)
-            *error = "nelze zapsat " + os::displayPath(png) + ": " + e.what();
+            *error = "nelze zapsat " + os::displayPath(png) + ": " + why;
         return false;
     }
+    os::SaveTemporary temporary(target, os::temporaryModeFor(target));
+    if (!temporary.made()) {
+        if (error)
+            *error = "nelze zapsat " + os::displayPath(png) + ": " +
+                     os::folderFailureReason(temporary.error(), target.parent_path());
+        return false;
+    }
+    os::takePermissionsOf(target, temporary.path());
+    const char* data = bytes.constData();
+    std::size_t left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(temporary.descriptor(), data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (error)
+                *error = "nelze zapsat " + os::displayPath(png) + ": " +
+                         os::failureReason(std::error_code(n < 0 ? errno : ENOSPC, std::generic_category()));
+            return false;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
+        if (error)
+            *error = "nelze zapsat " + os::displayPath(png) + ": " +
+                     os::failureReason(std::error_code(errno, std::generic_category()));
+        return false;
+    }
+    temporary.placed();
     return true;
 }
 

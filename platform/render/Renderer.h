@@ -223,7 +223,9 @@ QImage renderExtents(const cad::Database& db, const ImageRequest& request, std::
 // look at a drawing they made. False with a message on failure.
 bool renderToFile(const cad::Database& db, const std::filesystem::path& png, const ImageRequest& request = {},
                   std::string* error = nullptr);
-// Writes an image as a PNG through a temporary file renamed over the target.
+// Writes an image as a PNG through a temporary file of this save alone (os::SaveTemporary)
+// renamed over the target, or over the file a symbolic link names (the link stays). A
+// folder or a file nobody may write in its place is refused with the reason.
 bool savePng(const QImage& image, const std::filesystem::path& png, std::string* error = nullptr);
 
 } // namespace render

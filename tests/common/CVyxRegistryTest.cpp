@@ -292,7 +292,12 @@ TEST_F(CVyxRegistryTest, DamagedHiveRefusesWritesAndKeepsTheFile)
     text += "[HKEY_CURRENT_USER\\Broken\n";
     vxtest::writeFile(reg.file(Hive::CurrentUser), text);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(messageOf([] { UlozCasUkladani(6); }), "Nelze otevřít klíč,nastavení nebude uloženo - 1009");
+    // The message itself says what is wrong and where, not only its code.
+    const std::string zprava = messageOf([] { UlozCasUkladani(6); });
+    const std::string proc = os::Registry::problem(Hive::CurrentUser);
+    EXPECT_EQ(proc.rfind(os::utf8FromPath(reg.file(Hive::CurrentUser)) + ":", 0), 0u) << proc;
+    EXPECT_NE(proc.find(": soubor registru je poškozený: řádek klíče musí končit znakem \"]\""), std::string::npos);
+    EXPECT_EQ(zprava, "Nelze otevřít klíč,nastavení nebude uloženo - 1009\n" + proc);
     int cas = 0;
     EXPECT_FALSE(CtiCasUkladani(cas));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("soubor registru je poškozený"), std::string::npos);

@@ -5,6 +5,7 @@
 
 #include "os/FileSave.h"
 #include "os/Text.h"
+#include "support/LockingProcess.h"
 #include "support/OrdinaryUser.h"
 #include "support/ProcessNamespace.h"
 #include "support/SmallFileSystem.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -377,6 +379,316 @@ TEST_F(BezpecneUkladaniTest, WhatRefusesASaveDoesSoBeforeABackupMovesAndSaysWhy)
     }
 }
 
+// The project file and its six backups, each as it is now ("" for none, 7 for a seventh).
+std::vector<std::string> stav(const fs::path& soubor, const std::function<fs::path(int)>& zaloha)
+{
+    std::vector<std::string> v = {fs::exists(soubor) ? vxtest::readFile(soubor) : ""};
+    for (int n = 1; n <= 7; ++n)
+        v.push_back(fs::exists(zaloha(n)) ? vxtest::readFile(zaloha(n)) : "");
+    return v;
+}
+
+// A shared project folder with the sticky bit (mode 1777): a colleague's project file (mode
+// 666) with six backups. Another user may write the file but not rename over it: the save
+// is refused before anything moves, with the reason, and every file stays as it was.
+TEST_F(BezpecneUkladaniTest, AColleaguesFileInASharedStickyFolderIsRefusedBeforeABackupMoves)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file can be made by root only";
+    if (const std::string proc = nelzeZamknout(); !proc.empty())
+        GTEST_SKIP() << proc;
+    maly();
+    vychoziStav("kolegův projekt");
+    const auto pred = stav(soubor(), [&](int n) { return zaloha(n); });
+    ASSERT_EQ(::chown(soubor().c_str(), 65534, 65534), 0);
+    fs::permissions(soubor(), fs::perms(0666), fs::perm_options::replace);
+    ASSERT_EQ(::chown(slozka.c_str(), 65534, 65534), 0);
+    fs::permissions(slozka, fs::perms(01777), fs::perm_options::replace);
+    prompter->answer(ui::IdOk, false, L"Nelze otevřít soubor pro zápis");
+    {
+        vxtest::OrdinaryUser uzivatel;
+        ASSERT_EQ(uzivatel.failure(), "");
+        EXPECT_FALSE(projekt->SaveToFile(false));
+    }
+    ASSERT_EQ(::chown(slozka.c_str(), 0, 0), 0);
+    fs::permissions(slozka, fs::perms(0755), fs::perm_options::replace);
+    EXPECT_EQ(prompter->asked().back().text,
+              L"Soubor je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " +
+                  os::wideFromPath(soubor()) +
+                  L"\nZkontrolujte, zda výkres není uložen v chráněné cestě\nDůvod: soubor patří jinému uživateli a "
+                  L"v této sdílené složce jej smí nahradit jen jeho vlastník");
+    EXPECT_EQ(stav(soubor(), [&](int n) { return zaloha(n); }), pred);
+    struct stat st {};
+    ASSERT_EQ(::stat(soubor().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u) << "the colleague's file is the colleague's";
+    EXPECT_TRUE(docasne().empty());
+    EXPECT_TRUE(projekt->IsModified());
+}
+
+// The rename at the end, or the move of a backup, fails where nothing foretold it (here the
+// file is a mount point, which no rename replaces): the backups moved so far go back, the
+// oldest included, and the message says why.
+TEST_F(BezpecneUkladaniTest, AMoveThatFailsAfterTheChecksPutsTheBackupsBack)
+{
+    maly();
+    struct Pripad {
+        const char* co;
+        std::function<fs::path()> pripojeny;
+        std::function<std::wstring()> zprava;
+    } pripady[] = {
+        {"the final rename", [&] { return soubor(); },
+         [&] {
+             return L"Nelze otevřít soubor pro zápis Soubor je otevřen jiným uživatelem nebo umístění neumožňuje "
+                    L"zápis\nSoubor: " +
+                    os::wideFromPath(soubor()) +
+                    L"\nZkontrolujte, zda výkres není uložen v chráněné cestě\nDůvod: soubor se právě používá";
+         }},
+        {"the move of backup 3", [&] { return zaloha(3); },
+         [&] {
+             return L" Nelze přejmenovat záložní soubor " + os::wideFromPath(zaloha(3)) +
+                    L"\nDůvod: soubor se právě používá";
+         }},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        vychoziStav("předchozí");
+        const auto pred = stav(soubor(), [&](int n) { return zaloha(n); });
+        const fs::path zdroj = tmp.path() / "připojený";
+        zapis(zdroj, vxtest::readFile(p.pripojeny()));
+        const std::string r = vxtest::answerInAMountNamespace(
+            [&] {
+                return ::mount(zdroj.c_str(), p.pripojeny().c_str(), nullptr, MS_BIND, nullptr) == 0
+                           ? std::string()
+                           : std::string(std::strerror(errno));
+            },
+            [&] {
+                prompter->answer(ui::IdOk);
+                const bool ulozeno = projekt->SaveToFile(false);
+                const ui::Question& q = prompter->asked().back();
+                const bool stejne = stav(soubor(), [&](int n) { return zaloha(n); }) == pred;
+                return std::string(ulozeno ? "uloženo" : "neuloženo") + "|" + os::toUtf8(q.instruction + L" " + q.text) +
+                       "|" + (stejne ? "vše jak bylo" : "změněno") + "|" + std::to_string(docasne().size());
+            });
+        if (r.rfind("skip|", 0) == 0)
+            GTEST_SKIP() << "no mount of its own: " << r.substr(5);
+        EXPECT_EQ(r, "neuloženo|" + os::toUtf8(p.zprava()) + "|vše jak bylo|0");
+        EXPECT_EQ(stav(soubor(), [&](int n) { return zaloha(n); }), pred);
+    }
+}
+
+// Where backup 1 cannot be a second name of the project file (here the backup folder lies
+// on another mount), it is a copy of the old file, readable by those who may read the
+// project file and by no one else.
+TEST_F(BezpecneUkladaniTest, ABackupCopiedWhereNoSecondNameCanBeMadeKeepsThePermissions)
+{
+    maly();
+    vychoziStav("předchozí");
+    fs::permissions(soubor(), fs::perms(0600), fs::perm_options::replace);
+    const fs::path jinde = tmp.path() / "zálohy jinde";
+    fs::create_directories(jinde);
+    const std::string r = vxtest::answerInAMountNamespace(
+        [&] {
+            return ::mount(jinde.c_str(), bak().c_str(), nullptr, MS_BIND, nullptr) == 0 ? std::string()
+                                                                                        : std::string(std::strerror(errno));
+        },
+        [&] {
+            const bool ulozeno = projekt->SaveToFile(false);
+            struct stat st {};
+            ::stat(zaloha(1).c_str(), &st);
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%o", unsigned(st.st_mode & 07777));
+            return std::string(ulozeno ? "uloženo" : "neuloženo") + "|" + cti(zaloha(1)) + "|" + mode + "|" +
+                   (cti(soubor()) == obraz() ? "nový" : "jiný") + "|" + std::to_string(docasne().size());
+        });
+    if (r.rfind("skip|", 0) == 0)
+        GTEST_SKIP() << "no mount of its own: " << r.substr(5);
+    EXPECT_EQ(r, "uloženo|předchozí|600|nový|0");
+}
+
+// A backup folder that cannot take a backup: the save is refused before anything changes,
+// the previous version stays the project file, and the message says why.
+TEST_F(BezpecneUkladaniTest, ABackupFolderThatCannotTakeABackupRefusesTheSave)
+{
+    maly();
+    const std::wstring bakText = os::wideFromPath(bak());
+    const std::wstring bezPrava = L"\nDůvod: chybí oprávnění k zápisu do složky " + bakText;
+    struct Pripad {
+        const char* co;
+        int zaloh;         // backups there before
+        bool jenProCteni;  // the folder may not be written
+        bool souborBak;    // a file named BAK in the folder's place
+        std::wstring zprava;
+    } pripady[] = {
+        {"a file named BAK", 0, false, true,
+         L"Nelze přejmenovat, BAK nebude vytvořen\nDůvod: " + bakText + L" není složka\nProjekt nebyl uložen."},
+        {"a read-only empty folder", 0, true, false,
+         L"Nelze přejmenovat, BAK nebude vytvořen" + bezPrava + L"\nProjekt nebyl uložen."},
+        {"a read-only folder with two backups", 2, true, false,
+         L"Nelze přejmenovat záložní soubor " + os::wideFromPath(zaloha(2)) + bezPrava},
+        {"a read-only folder with six backups", 6, true, false, L"Nelze smazat" + os::wideFromPath(zaloha(6)) + bezPrava},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        if (p.jenProCteni && !nelzeZamknout().empty())
+            continue;
+        std::error_code ec;
+        fs::remove_all(bak(), ec);
+        zapis(soubor(), "předchozí");
+        if (p.souborBak) {
+            zapis(bak(), "soubor uživatele");
+        } else {
+            fs::create_directory(bak());
+            for (int n = 1; n <= p.zaloh; ++n)
+                zapis(zaloha(n), zalohaPuvodni(n));
+        }
+        const auto pred = stav(soubor(), [&](int n) { return zaloha(n); });
+        projekt->SetModified(ZMENA_STRUKTURA);
+        prompter->answer(ui::IdOk, false, p.zprava);
+        if (p.jenProCteni) {
+            JenProCteni zamceno(bak());
+            EXPECT_FALSE(projekt->SaveToFile(false));
+        } else {
+            EXPECT_FALSE(projekt->SaveToFile(false));
+        }
+        EXPECT_EQ(posledni(), L"VyxCut pro BricsCad||" + p.zprava);
+        EXPECT_EQ(stav(soubor(), [&](int n) { return zaloha(n); }), pred);
+        EXPECT_TRUE(docasne().empty());
+        EXPECT_TRUE(projekt->IsModified());
+        if (p.souborBak) {
+            EXPECT_EQ(cti(bak()), "soubor uživatele");
+        }
+    }
+    std::error_code ec;
+    fs::remove(bak(), ec);
+}
+
+// Holds the test hooks of the saves' turns for one test.
+struct HakyZamku {
+    ~HakyZamku()
+    {
+        os::setSaveTurnLockCallForTests(nullptr);
+        os::setSaveTurnWaitForTests(std::nullopt);
+    }
+};
+
+// While another program holds a lock on the project file (a file server's daemon for its
+// client, an editor), a save waits only its bound, then names the holder; the user tries
+// again, saves elsewhere or gives up, and nothing saved changes meanwhile.
+TEST_F(BezpecneUkladaniTest, ALockOfAnotherProgramEndsTheWaitAndTheUserChoosesWhatNext)
+{
+    HakyZamku haky;
+    os::setSaveTurnWaitForTests(std::chrono::milliseconds(30));
+    maly();
+    vychoziStav("předchozí");
+    const auto pred = stav(soubor(), [&](int n) { return zaloha(n); });
+    auto drzitel = std::make_unique<vxtest::LockingProcess>(soubor(), F_SETLK, F_RDLCK);
+    ASSERT_TRUE(drzitel->locked());
+    const std::wstring kdo = L"Zámek drží: program " + os::fromUtf8(vxtest::LockingProcess::programName()) +
+                             L" (proces " + std::to_wstring(drzitel->pid()) + L", uživatel ";
+    const std::wstring zacatek =
+        L"Soubor projektu " + os::wideFromPath(soubor()) + L" je zamčen jiným programem, projekt nebyl uložen.\n";
+
+    // Given up: nothing moved.
+    prompter->answer(ui::IdCancel, false, kdo);
+    EXPECT_FALSE(projekt->SaveToFile(false));
+    const ui::Question q = prompter->asked().back();
+    EXPECT_EQ(q.text.rfind(zacatek + kdo, 0), 0u) << os::toUtf8(q.text);
+    EXPECT_NE(q.text.find(L"\nUložené soubory zůstaly beze změny. Zkusit uložit znovu, nebo uložit projekt jinam?"),
+              std::wstring::npos);
+    ASSERT_EQ(q.buttons.size(), 3u);
+    EXPECT_EQ(q.buttons[0].caption, L"Znovu");
+    EXPECT_EQ(q.buttons[1].caption, L"Uložit jinam");
+    EXPECT_EQ(q.buttons[2].caption, L"Zrušit");
+    EXPECT_EQ(stav(soubor(), [&](int n) { return zaloha(n); }), pred);
+    EXPECT_TRUE(docasne().empty());
+    EXPECT_TRUE(projekt->IsModified());
+
+    // Again, once the other program has let the file go: saved, the chain shifted.
+    {
+        prompter.reset();
+        int otazek = 0;
+        prompter = std::make_unique<ui::ScriptedPrompter>([&](const ui::Question& otazka) {
+            ++otazek;
+            EXPECT_NE(otazka.text.find(kdo), std::wstring::npos);
+            drzitel->end();
+            return ui::Answer{otazka.buttons.at(0).id, false};
+        });
+        EXPECT_TRUE(projekt->SaveToFile(false));
+        EXPECT_EQ(otazek, 1);
+    }
+    EXPECT_EQ(cti(soubor()), obraz());
+    EXPECT_EQ(cti(zaloha(1)), "předchozí");
+
+    // Elsewhere: saved under the chosen name, the project file as it was.
+    vychoziStav("předchozí");
+    projekt->SetModified(ZMENA_STRUKTURA);
+    drzitel = std::make_unique<vxtest::LockingProcess>(soubor(), F_OFD_SETLK, F_WRLCK);
+    ASSERT_TRUE(drzitel->locked());
+    const fs::path jinam = os::joinPath(tmp.path(), L"Jinam/Přerov jih.vxc");
+    fs::create_directories(jinam.parent_path());
+    prompter.reset();
+    prompter = std::make_unique<ui::ScriptedPrompter>();
+    prompter->answer(11, false, L"Zámek drží: program ").chooseFile(jinam);
+    const std::string ulozeny = obraz();
+    const fs::path puvodni = soubor();
+    EXPECT_TRUE(projekt->SaveToFile(false));
+    EXPECT_EQ(cti(jinam), ulozeny);
+    EXPECT_EQ(cti(puvodni), "předchozí");
+    EXPECT_EQ(projekt->GetNazev(), L"Přerov jih");
+    EXPECT_FALSE(projekt->IsModified());
+}
+
+// On a file system that keeps no locks (a network mount or FUSE without them) two saves
+// at once are not kept apart: the user is told before the first save of the file and
+// decides; "Ne" changes nothing.
+TEST_F(BezpecneUkladaniTest, WithoutLocksTheUserIsToldBeforeTheSave)
+{
+    HakyZamku haky;
+    int pokusu = 0;
+    os::setSaveTurnLockCallForTests([&](int) {
+        ++pokusu;
+        return ENOLCK;
+    });
+    maly();
+    vychoziStav("předchozí");
+    const auto pred = stav(soubor(), [&](int n) { return zaloha(n); });
+    const std::wstring otazka = L"Soubor projektu " + os::wideFromPath(soubor()) +
+                                L" nelze zamknout, úložiště zámky nepodporuje.\nUkládá-li tento projekt zároveň "
+                                L"jiný uživatel, může se jedna z uložených verzí ztratit.\nPřesto uložit?";
+    prompter->answer(ui::IdNo, false, otazka);
+    EXPECT_FALSE(projekt->SaveToFile(false));
+    EXPECT_GT(pokusu, 0) << "the lock was tried";
+    EXPECT_EQ(posledni(), L"VyxCut pro BricsCad||" + otazka);
+    EXPECT_EQ(stav(soubor(), [&](int n) { return zaloha(n); }), pred);
+    EXPECT_TRUE(docasne().empty());
+
+    prompter->answer(ui::IdYes, false, otazka);
+    EXPECT_TRUE(projekt->SaveToFile(false));
+    EXPECT_EQ(cti(soubor()), obraz());
+    EXPECT_EQ(cti(zaloha(1)), "předchozí");
+    // Told once: the next saves of the file go on.
+    const std::size_t otazek = prompter->asked().size();
+    zapis(soubor(), "další");
+    EXPECT_TRUE(projekt->SaveToFile(false));
+    EXPECT_EQ(prompter->asked().size(), otazek);
+    EXPECT_EQ(cti(zaloha(1)), "další");
+}
+
+// A project file marked read-only is not replaced, whoever saves it: root as well, as the
+// terrain file beside it.
+TEST_F(BezpecneUkladaniTest, AProjectFileMarkedReadOnlyIsRefusedToRootAsWell)
+{
+    maly();
+    vychoziStav("předchozí");
+    const auto pred = stav(soubor(), [&](int n) { return zaloha(n); });
+    fs::permissions(soubor(), fs::perms(0444), fs::perm_options::replace);
+    prompter->answer(ui::IdOk, false, L"Důvod: soubor je jen pro čtení (chybí oprávnění k zápisu)");
+    EXPECT_FALSE(projekt->SaveToFile(false));
+    fs::permissions(soubor(), fs::perms(0644), fs::perm_options::replace);
+    EXPECT_EQ(stav(soubor(), [&](int n) { return zaloha(n); }), pred);
+    EXPECT_TRUE(projekt->IsModified());
+}
+
 int pocetKol()
 {
     if (const char* s = std::getenv("VYX_POCET_KOL_DVOU_ULOZENI"))
@@ -476,8 +788,9 @@ TEST_F(BezpecneUkladaniTest, TwoSavesFromTwoContainersAtOnceKeepTheChainWhole)
 
 // A save cut short after the project file became backup 1 but before the new file took
 // its place leaves backup 1 as a second name of the project file; one cut short among the
-// shifts leaves a hole in the chain. The next saves keep every version there was, each
-// once, and the oldest goes only when the chain is full.
+// shifts leaves a hole in the chain; one refused at its end (the rename over another user's
+// file in a shared folder) leaves the chain as it was. The next saves keep every version
+// there was, each once, and the oldest goes only when the chain is full.
 // How the save before was cut short.
 enum class Preruseni { ZabitiPoPropojeni, NezdarenePrejmenovani, DiraVRetezu };
 
@@ -542,10 +855,11 @@ TEST_P(PreruseneUlozeniTest, TheNextSavesKeepEveryVersionOnce)
         fs::create_hard_link(soubor(), zaloha(1));
         ocekavane = {"soubor 7", "soubor 6", "soubor 5", "soubor 4", "soubor 3", "soubor 2"};
     } else if (jak == Preruseni::NezdarenePrejmenovani) {
+        // Refused before anything moved: the chain as it was.
         neuspesnePrejmenovani();
         if (HasFatalFailure())
             return;
-        ocekavane = {"soubor 7", "soubor 6", "soubor 5", "soubor 4", "soubor 3", "soubor 2"};
+        ocekavane = {"soubor 6", "soubor 5", "soubor 4", "soubor 3", "soubor 2", "soubor 1"};
     } else {
         // Killed after backups 6 and 5 moved: a hole at 4, the oldest already gone.
         fs::remove(zaloha(6));
@@ -555,7 +869,7 @@ TEST_P(PreruseneUlozeniTest, TheNextSavesKeepEveryVersionOnce)
     }
     ocekavane.push_back("");
     ASSERT_EQ(zalohy(), ocekavane) << "the interrupted save as simulated";
-    if (jak != Preruseni::DiraVRetezu) {
+    if (jak == Preruseni::ZabitiPoPropojeni) {
         ASSERT_TRUE(fs::equivalent(zaloha(1), soubor())) << "backup 1 is the project file under a second name";
     }
     EXPECT_EQ(cti(soubor()), "soubor 7");

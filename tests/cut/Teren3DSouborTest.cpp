@@ -10,6 +10,7 @@
 #include "os/Archive.h"
 #include "os/Paths.h"
 #include "os/Text.h"
+#include "support/SmallFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -206,8 +207,12 @@ TEST_F(Teren3DSouborTest, DamagedOrNewerFilesAreRefusedAndTheListStays)
         std::string bajty;
         std::wstring zprava;
     };
+    const std::wstring poskozeny =
+        L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka\nSoubor: " + os::wideFromPath(vxt());
     const Pripad pripady[] = {
         {"list of version 2", zmen(0, 2),
+         L"Nelze načíst, soubor terénů byl uložen vyšší verzí programu, aktualizujte program"},
+        {"list of version 17", zmen(0, 17),
          L"Nelze načíst, soubor terénů byl uložen vyšší verzí programu, aktualizujte program"},
         {"kind byte 2", zmen(9, 2), L"Chybně nastavený typ 3d terénu, spusťte regeneraci"},
         {"base record of version 3", zmen(zakladTerenu, 3),
@@ -216,24 +221,32 @@ TEST_F(Teren3DSouborTest, DamagedOrNewerFilesAreRefusedAndTheListStays)
          L"Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program"},
         {"triangle of version 2", zmen(castTrojuhelniku + 9, 2),
          L"Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program"},
-        {"cut inside a triangle", d.substr(0, d.size() - 5), L"Nelze otevřít soubor"},
-        {"empty file", "", L"Nelze otevřít soubor"},
-        {"count far beyond the file", zmen(castTrojuhelniku + 8, 0x7F), L"Nelze otevřít soubor"},
-        {"zeros", std::string(4096, '\0'), L"Nelze otevřít soubor"},
-        {"a byte after the last terrain", d + '\0', L"Nelze otevřít soubor"},
-        {"a second copy after the list", d + d, L"Nelze otevřít soubor"},
+        // Versions no program writes: junk, not a newer file.
+        {"list of version 18", zmen(0, 18), poskozeny},
+        {"bytes 0xFF", std::string(4096, '\xFF'), poskozeny},
+        {"random bytes", std::string("\xC3\x17\x8A\x05\xF0\x41\x9E\x22\x6B\xD4\x5D\x90", 12), poskozeny},
+        {"triangle of version 0xFF", zmen(castTrojuhelniku + 9, 0xFF), poskozeny},
+        {"cut inside a triangle", d.substr(0, d.size() - 5), poskozeny},
+        {"empty file", "", poskozeny},
+        {"count far beyond the file", zmen(castTrojuhelniku + 8, 0x7F), poskozeny},
+        {"zeros", std::string(4096, '\0'), poskozeny},
+        {"a byte after the last terrain", d + '\0', poskozeny},
+        {"a second copy after the list", d + d, poskozeny},
         // Coordinates that no terrain has: no number, or beyond the reach of the plan grid
         // and of the point tests' arithmetic.
-        {"x of no number", souradnice(0, std::nan("")), L"Nelze otevřít soubor"},
-        {"an infinite y", souradnice(4, -std::numeric_limits<double>::infinity()), L"Nelze otevřít soubor"},
-        {"a height of no number", souradnice(8, std::nan("")), L"Nelze otevřít soubor"},
-        {"x near 1e303", souradnice(3, 1e303), L"Nelze otevřít soubor"},
-        {"y beyond the grid", souradnice(7, -2e15), L"Nelze otevřít soubor"},
+        {"x of no number", souradnice(0, std::nan("")), poskozeny},
+        {"an infinite y", souradnice(4, -std::numeric_limits<double>::infinity()), poskozeny},
+        {"a height of no number", souradnice(8, std::nan("")), poskozeny},
+        {"x near 1e303", souradnice(3, 1e303), poskozeny},
+        {"y beyond the grid", souradnice(7, -2e15), poskozeny},
     };
     for (const Pripad& p : pripady) {
         prompter->answer(ui::IdOk, false, p.zprava);
         EXPECT_FALSE(nactiBajty(p.bajty)) << p.popis;
         EXPECT_EQ(prompter->pendingAnswers(), 0u) << p.popis << ": " << os::toUtf8(posledni());
+        if (p.zprava == poskozeny) {
+            EXPECT_EQ(posledni(), L"Nedefinovaná výjimka||" + poskozeny) << p.popis;
+        }
         EXPECT_EQ(obrazSeznamu(), puvodni) << p.popis;
         EXPECT_TRUE(tereny().IsNacteno()) << p.popis;
         EXPECT_TRUE(tereny().IsZmeneno()) << p.popis;
@@ -288,7 +301,7 @@ TEST_F(Teren3DSouborTest, SavingAndLoadingMessages)
     const std::wstring bezPripony = os::wideFromPath(slozka) + L"/Přerov sever";
     EXPECT_EQ(posledni(), L"VyxCut pro BricsCad|Nelze otevřít soubor 3d terénů pro zápis|Soubor 3d terénů je otevřen "
                           L"jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " +
-                              bezPripony + L".vxt");
+                              bezPripony + L".vxt\nDůvod: soubor je jen pro čtení (chybí oprávnění k zápisu)");
     EXPECT_EQ(cti(vxt()), "staré");
     EXPECT_TRUE(tereny().IsZmeneno());
     EXPECT_TRUE(ExistujeSoubor3dTerenu(*projekt));
@@ -324,6 +337,46 @@ TEST_F(Teren3DSouborTest, AFailedSaveKeepsTheOldFile)
     EXPECT_EQ(cti(vxt()), stary);
     EXPECT_TRUE(tereny().IsZmeneno());
     EXPECT_TRUE(docasne().empty());
+}
+
+// A terrain file that is a symbolic link (kept on another disk, shared) is saved through it:
+// the link stays and the file it names holds the new terrains, with its permissions.
+TEST_F(Teren3DSouborTest, ATerrainFileThatIsALinkIsSavedThroughIt)
+{
+    pridejTeren();
+    const fs::path jinde = os::joinPath(tmp.path(), L"Sdílené terény/terény.vxt");
+    fs::create_directories(jinde.parent_path());
+    zapis(jinde, "staré terény");
+    fs::permissions(jinde, fs::perms(0640), fs::perm_options::replace);
+    fs::create_symlink(jinde, vxt());
+    tereny().UlozSoubor(true);
+    EXPECT_TRUE(prompter->asked().empty()) << os::toUtf8(posledni());
+    EXPECT_TRUE(fs::is_symlink(vxt()));
+    EXPECT_EQ(fs::read_symlink(vxt()), jinde);
+    EXPECT_EQ(cti(jinde), obrazSeznamu());
+    EXPECT_EQ(fs::status(jinde).permissions(), fs::perms(0640));
+    EXPECT_FALSE(tereny().IsZmeneno());
+    EXPECT_TRUE(docasne().empty());
+}
+
+// The disk fills up while the terrains are written: the old file stays and the message
+// says why.
+TEST_F(Teren3DSouborTest, AFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    Teren3d* t = pridejTeren();
+    for (int i = 0; i < 400; ++i)
+        t->PridejTrojuhelnik({0, 0, 1.0 * i}, {10, 0, 1.0 * i}, {10, 10, 1.0 * i});
+    const std::string r = vxtest::answerOnASmallFileSystem(slozka, "size=16k", [&] {
+        zapis(vxt(), "staré");
+        prompter->answer(ui::IdOk);
+        tereny().UlozSoubor(true);
+        return os::toUtf8(posledni()) + "|" + cti(vxt()) + "|" + (tereny().IsZmeneno() ? "změněný" : "uložený") + "|" +
+               std::to_string(docasne().size());
+    });
+    if (r.rfind("skip|", 0) == 0)
+        GTEST_SKIP() << "no file system of its own: " << r.substr(5);
+    EXPECT_EQ(r, "Neočekávaná výjimka||Nelze zapsat soubor " + os::utf8FromPath(vxt()) +
+                     "\nDůvod: disk je plný|staré|změněný|0");
 }
 
 // Another container on a shared folder may run a save of the same terrains under this
@@ -514,7 +567,7 @@ TEST_F(Teren3DSouborTest, NoAndATickedBoxOrNoFileStopTheOffer)
     // A file that cannot be read: the message, and the offer is switched off.
     nastaveni.ZapomenOdpoved(22);
     zapis(vxt(), std::string("\x01\x05", 2));
-    prompter->answer(2).answer(ui::IdOk, false, L"Nelze otevřít soubor")
+    prompter->answer(2).answer(ui::IdOk, false, L"poškozený soubor nebo nulová délka\nSoubor: " + os::wideFromPath(vxt()))
         .answer(ui::IdOk, false, L"Nepodařilo se načíst 3D terény ze souboru, zkontrolujte jeho formát a umístění\nBude "
                                  L"nastaveno, aby se již nenahledával");
     projekt->GetTer({4, 4});

@@ -115,16 +115,18 @@ TEST_F(UkladaniTest, ABackupThatCannotBeDeletedStopsTheSave)
     prompter->answer(ui::IdOk, false, L"Nelze smazat");
     projekt->SetModified(ZMENA_STRUKTURA);
     EXPECT_FALSE(projekt->SaveToFile(false));
-    EXPECT_EQ(posledni(), L"VyxCut pro BricsCad||Nelze smazat" + os::wideFromPath(zaloha(6)));
+    EXPECT_EQ(posledni(), L"VyxCut pro BricsCad||Nelze smazat" + os::wideFromPath(zaloha(6)) +
+                              L"\nDůvod: je to složka, ne záložní soubor");
     EXPECT_EQ(prompter->asked().back().icon, ui::Icon::Error);
     EXPECT_EQ(cti(soubor()), ulozeny);
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(cti(zaloha(n)), "záloha " + std::to_string(n));
+    EXPECT_EQ(cti(zaloha(6) / "obsah"), "x");
     EXPECT_TRUE(docasne().empty());
     EXPECT_TRUE(projekt->IsModified());
 }
 
-TEST_F(UkladaniTest, ABackupThatCannotBeMovedStopsTheSaveWithTheShiftsSoFar)
+TEST_F(UkladaniTest, ABackupThatCannotBeMovedStopsTheSaveBeforeAnythingMoves)
 {
     if (const std::string proc = nelzeZamknout(); !proc.empty())
         GTEST_SKIP() << proc;
@@ -138,7 +140,8 @@ TEST_F(UkladaniTest, ABackupThatCannotBeMovedStopsTheSaveWithTheShiftsSoFar)
         JenProCteni zamceno(bak());
         EXPECT_FALSE(projekt->SaveToFile(false));
     }
-    EXPECT_EQ(posledni(), L"VyxCut pro BricsCad||Nelze přejmenovat záložní soubor " + os::wideFromPath(zaloha(3)));
+    EXPECT_EQ(posledni(), L"VyxCut pro BricsCad||Nelze přejmenovat záložní soubor " + os::wideFromPath(zaloha(3)) +
+                              L"\nDůvod: chybí oprávnění k zápisu do složky " + os::wideFromPath(bak()));
     EXPECT_EQ(cti(soubor()), ulozeny);
     for (int n = 1; n <= 3; ++n)
         EXPECT_EQ(cti(zaloha(n)), "záloha " + std::to_string(n));
@@ -326,7 +329,11 @@ TEST_F(UkladaniTest, AFailedOpenShowsWhyAndSuspendsSavingWithoutAsking)
     const PoskozenyPripad pripady[] = {
         {"nulová délka", "", L"Nedefinovaná výjimka", L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka"},
         {"utržený", dobry.substr(0, dobry.size() / 2), L"Nedefinovaná výjimka", L"poškozený soubor nebo nulová délka"},
-        {"vyšší verze", std::string(1, '\xFF'), L"Program vyvolal výjimku", L"vyšší verzí programu"},
+        {"vyšší verze", std::string(1, '\x06'), L"Program vyvolal výjimku", L"vyšší verzí programu"},
+        // No version any program writes: junk, not a newer file.
+        {"bajty 0xFF", std::string(4096, '\xFF'), L"Nedefinovaná výjimka", L"poškozený soubor nebo nulová délka"},
+        {"náhodné bajty", std::string("\xC3\x17\x8A\x05\xF0\x41\x9E\x22\x6B\xD4\x5D\x90", 12),
+         L"Nedefinovaná výjimka", L"poškozený soubor nebo nulová délka"},
         // What a crash leaves on some file systems: read alone, an empty project of the first
         // versions with 4,004 bytes unread.
         {"nuly", std::string(4096, '\0'), L"Nedefinovaná výjimka", L"poškozený soubor nebo nulová délka"},

@@ -5,7 +5,12 @@
 #include "_Cut/CVyxCut.h"
 #include "plugin/CVyxCutApp.h"
 
+#include "os/Paths.h"
+#include "os/Registry.h"
+#include "support/TempDir.h"
 #include "ui/Prompter.h"
+
+#include <filesystem>
 
 using namespace frametest;
 
@@ -93,6 +98,27 @@ TEST_F(CVyxCutAppTest, FailedStartIsShownAndQuitAsksNothing)
     EXPECT_EQ(app.On_kUnloadAppMsg(nullptr), 0);
     EXPECT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(CVyxBaseNastav::Instance(), other.get());
+}
+
+// A settings file damaged by hand: the first box that tells the settings are not stored
+// already says what is wrong with the file and where.
+TEST_F(CVyxCutAppTest, ADamagedSettingsFileIsNamedWithItsFaultInTheFirstBox)
+{
+    app.On_kInitAppMsg(nullptr);
+    const std::filesystem::path hive = reg.file(os::Hive::CurrentUser);
+    const std::string dosud =
+        std::filesystem::exists(hive) ? vxtest::readFile(hive) : "Windows Registry Editor Version 5.00\r\n\r\n";
+    vxtest::writeFile(hive, dosud + "[HKEY_CURRENT_USER\\Rozbitý\n");
+    prompter.answer(ui::IdOk, false, L"Nelze otevřít klíč,nastavení nebude uloženo - 1009\n" +
+                                         os::wideFromPath(hive) + L":");
+    prompter.answer(ui::IdOk, false, L"soubor registru je poškozený");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app.On_kUnloadAppMsg(nullptr), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    ASSERT_GE(prompter.asked().size(), 1u);
+    EXPECT_NE(prompter.asked()[0].text.find(L"soubor registru je poškozený: řádek klíče musí končit znakem \"]\""),
+              std::wstring::npos);
 }
 
 TEST_F(CVyxCutAppTest, SettingsThatCannotBeStoredAreShownAndStillDeleted)

@@ -2,7 +2,8 @@
 # cadhost --script with VyxCut where the settings cannot be stored: VyxCut shows its box
 # as it unloads at the exit, and the run prints it, answers it and ends (the box once
 # became a real dialog that nobody closed, and the run waited for ever).
-#   poskozeny        a damaged user hive: it stays as it was, and the start names its line
+#   poskozeny        a damaged user hive: it stays as it was, and the start and the box
+#                    name its line and fault
 #   nezapisovatelny  a registry folder that nobody can write, root included (its parent is
 #                    a regular file; chmod does not stop root)
 # Arguments: cadhost executable, VyxCut module, this folder.
@@ -34,11 +35,15 @@ while IFS='|' read -r name code; do
         echo "$out"; failed=1; continue
     fi
     [ "$rc" = 0 ] || { echo "$name: cadhost exited with $rc"; echo "$out"; cat "$dir/stderr.txt"; failed=1; continue; }
-    # After the script's last command: the box of the unloading module, answered with OK.
+    # After the script's last command: the box of the unloading module, answered with OK;
+    # for a damaged hive the box itself names the file, its line and the fault.
     last=${out##*Příkaz: }
+    detail=
+    [ "$name" = poskozeny ] && detail="
+$dir/HKCU.reg:4: soubor registru je poškozený: hodnota musí být text v uvozovkách, dword:, hex: nebo hex(N):; jeho hodnoty nelze číst ani zapisovat, dokud nebude opraven"
     case "$last" in
       *"[Program vyvolal výjimku]
-Nelze otevřít klíč,nastavení nebude uloženo - $code, Line "*"
+Nelze otevřít klíč,nastavení nebude uloženo - $code$detail, Line "*"
 -> OK") ;;
       *) echo "$name: no box of the unloading module at the end:"; echo "$out"; failed=1 ;;
     esac

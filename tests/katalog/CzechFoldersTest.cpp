@@ -115,7 +115,7 @@ TEST_F(KatalogCeskeSlozky, FolderInPlaceOfTheUserCatalogue)
     EXPECT_EQ(uzivatel.zpravy[0].text, L"Bude načten standardní soubor");
     ASSERT_EQ(uzivatel.zpravy.size(), 2u);
     EXPECT_EQ(uzivatel.zpravy[1].instrukce, L"Nelze otevřít soubor:\n" + os::wideFromPath(uzivatelsky()));
-    EXPECT_EQ(uzivatel.zpravy[1].text, L"Nelze uložit provedené změny");
+    EXPECT_EQ(uzivatel.zpravy[1].text, L"Nelze uložit provedené změny\nDůvod: je to složka, ne soubor katalogu");
     EXPECT_NE(s.NajdiMaterial(L"PVC SN 8"), nullptr);
     EXPECT_TRUE(fs::is_directory(uzivatelsky() / "obsah"));
 }

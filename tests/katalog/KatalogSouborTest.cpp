@@ -145,6 +145,9 @@ TEST_F(KatalogSoubory, DamagedUserFileChangesNothingAndIsKeptAside)
         {"utržený", cely.substr(0, cely.size() - 7)},
         {"nuly", std::string(4096, '\0')},
         {"bajt za seznamem", cely + '\0'},
+        // No version any program writes: junk, not a newer file.
+        {"bajty 0xFF", std::string(4096, '\xFF')},
+        {"náhodné bajty", std::string("\xC3\x17\x8A\x05\xF0\x41\x9E\x22\x6B\xD4\x5D\x90", 12)},
     };
     for (const auto& p : pripady) {
         SCOPED_TRACE(p.co);
@@ -159,7 +162,9 @@ TEST_F(KatalogSoubory, DamagedUserFileChangesNothingAndIsKeptAside)
         s.PridejMaterial(L"Vlastni", m);
         s.NastavUlozeno(true);
         EXPECT_FALSE(s.NactiKatalog(false));
-        EXPECT_TRUE(uzivatel.bylo(L"Neočekávaná výjimka||Chyba při čtení ze souboru"));
+        EXPECT_EQ(uzivatel.texty(), std::vector<std::wstring>{L"Neočekávaná výjimka||Chyba při čtení ze souboru " +
+                                                               os::wideFromPath(uzivatelsky()) +
+                                                               L"\nDůvod: soubor je poškozený"});
         EXPECT_EQ(s.GetPocet(), 1u);
         EXPECT_EQ(s.NajdiMaterial(L"Beton"), nullptr);
         EXPECT_TRUE(s.JeUlozeno());
@@ -194,7 +199,8 @@ TEST_F(KatalogSoubory, ImpossibleLengthsAreReadErrors)
         EXPECT_FALSE(s.NactiKatalog(false)) << delka;
         ASSERT_EQ(uzivatel.zpravy.size(), 1u) << delka;
         EXPECT_EQ(uzivatel.zpravy[0].titulek + L"|" + uzivatel.zpravy[0].instrukce + uzivatel.zpravy[0].text,
-                  L"Neočekávaná výjimka|Chyba při čtení ze souboru")
+                  L"Neočekávaná výjimka|Chyba při čtení ze souboru " + os::wideFromPath(uzivatelsky()) +
+                      L"\nDůvod: soubor je poškozený")
             << delka;
         EXPECT_EQ(s.GetPocet(), 0u);
     }
@@ -237,7 +243,34 @@ TEST_F(KatalogSoubory, ASaveThatCannotMakeItsNewFileLeavesTheOldOneAndSaysSo)
     if (r.rfind("skip|", 0) == 0)
         GTEST_SKIP() << "no file system of its own: " << r.substr(5);
     EXPECT_EQ(r, "neuloženo|VyxCut pro BricsCad|Nelze otevřít soubor:\n" + os::utf8FromPath(uzivatelsky()) +
-                     "|Nelze uložit provedené změny|starý|0|neuložený");
+                     "|Nelze uložit provedené změny\nDůvod: disk je plný|starý|0|neuložený");
+}
+
+// The disk fills up while the new file is written: the old file stays and the message
+// says why.
+TEST_F(KatalogSoubory, ASaveThatFillsTheDiskLeavesTheOldFileAndSaysWhy)
+{
+    fs::create_directories(data / "Vuvuvadaz");
+    const std::string stary = soubor(L"Stary", {13});
+    const std::string r = vxtest::answerOnASmallFileSystem(data / "Vuvuvadaz", "size=16k", [&] {
+        writeFile(uzivatelsky(), stary);
+        CVyxSezMaterialu s;
+        for (int i = 0; i < 200; ++i) {
+            CVyxMaterial* m = nullptr;
+            s.PridejMaterial(L"Materiál číslo " + std::to_wstring(i), m);
+        }
+        const bool ulozeno = s.UlozKatalog();
+        std::string zpravy;
+        for (const std::wstring& t : uzivatel.texty())
+            zpravy += os::toUtf8(t) + "|";
+        return std::string(ulozeno ? "uloženo" : "neuloženo") + "|" + zpravy +
+               (readFile(uzivatelsky()) == stary ? "starý" : "jiný") + "|" +
+               std::to_string(vxtest::temporaryFiles(uzivatelsky().parent_path()).size());
+    });
+    if (r.rfind("skip|", 0) == 0)
+        GTEST_SKIP() << "no file system of its own: " << r.substr(5);
+    EXPECT_EQ(r, "neuloženo|Neočekávaná výjimka||Chyba při zápisu do souboru " + os::utf8FromPath(uzivatelsky()) +
+                     "\nDůvod: disk je plný|starý|0");
 }
 
 // Another container on a shared folder may save the catalogue under this process's number:
@@ -290,7 +323,7 @@ TEST_F(KatalogSoubory, AFolderInTheFilesPlaceIsRefusedAndStays)
     EXPECT_FALSE(s.UlozKatalog());
     ASSERT_EQ(uzivatel.zpravy.size(), 1u);
     EXPECT_EQ(uzivatel.zpravy[0].instrukce, L"Nelze otevřít soubor:\n" + os::wideFromPath(uzivatelsky()));
-    EXPECT_EQ(uzivatel.zpravy[0].text, L"Nelze uložit provedené změny");
+    EXPECT_EQ(uzivatel.zpravy[0].text, L"Nelze uložit provedené změny\nDůvod: je to složka, ne soubor katalogu");
     EXPECT_TRUE(fs::is_directory(uzivatelsky() / "obsah"));
     EXPECT_TRUE(vxtest::temporaryFiles(uzivatelsky().parent_path()).empty());
     fs::remove_all(uzivatelsky());

@@ -1,8 +1,11 @@
-// The temporary file of a save and the clean-up of what killed saves left: a file is
-// removed only when it is surely abandoned, by whatever process, container or machine.
+// The temporary file of a save and the clean-up of what killed saves left (a file is
+// removed only when it is surely abandoned, by whatever process, container or machine),
+// what a save is told before it writes, and the turns of saves at one file.
 #include "os/FileSave.h"
 #include "os/Paths.h"
 
+#include "support/LockingProcess.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -245,6 +249,130 @@ TEST_F(FileSave, AFileStaysWhileItsSaveLivesInAnotherProcess)
     ::waitpid(child, &status, 0);
     os::removeAbandonedSaves(target);
     EXPECT_FALSE(fs::exists(held)) << "its process has ended";
+}
+
+// What would refuse the rename at the end of a save, or the move of a backup, is told
+// before anything is written: a file marked read-only (to root as well), another user's
+// file in a shared folder with the sticky bit, a folder that cannot take a name.
+TEST_F(FileSave, WhatARenameWouldRefuseIsToldBeforehand)
+{
+    const std::string readOnly = "soubor je jen pro čtení (chybí oprávnění k zápisu)";
+    vxtest::writeFile(target, "projekt");
+    fs::permissions(target, fs::perms(0444), fs::perm_options::replace);
+    EXPECT_EQ(os::whyNotReplaceable(target, "soubor projektu"), readOnly) << "whoever runs the program";
+    fs::permissions(target, fs::perms(0644), fs::perm_options::replace);
+    EXPECT_EQ(os::whyNotReplaceable(target, "soubor projektu"), "");
+    EXPECT_EQ(os::whyNotMovable(target), "");
+
+    // A folder that cannot take names.
+    const fs::path file = folder / "soubor";
+    vxtest::writeFile(file, "x");
+    EXPECT_EQ(os::whyFolderRefusesNames(file), os::utf8FromPath(file) + " není složka");
+    EXPECT_EQ(os::whyFolderRefusesNames(folder / "chybí"), "složka " + os::utf8FromPath(folder / "chybí") + " neexistuje");
+    EXPECT_EQ(os::whyNotMovable(file / "x"), os::utf8FromPath(file) + " není složka");
+    EXPECT_EQ(os::whyFolderRefusesNames(folder), "");
+    if (const std::string why = vxtest::OrdinaryUser::unavailable(); why.empty()) {
+        fs::permissions(folder, fs::perms(0555), fs::perm_options::replace);
+        {
+            vxtest::OrdinaryUser user;
+            ASSERT_EQ(user.failure(), "");
+            EXPECT_EQ(os::whyFolderRefusesNames(folder),
+                      "chybí oprávnění k zápisu do složky " + os::utf8FromPath(folder));
+            EXPECT_EQ(os::whyNotMovable(target), "chybí oprávnění k zápisu do složky " + os::utf8FromPath(folder));
+        }
+        fs::permissions(folder, fs::perms(0755), fs::perm_options::replace);
+    }
+
+    // A shared folder with the sticky bit: a colleague's file, writable by all, may be
+    // written but neither replaced nor moved by another user; one's own may.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file can be made by root only";
+    if (const std::string why = vxtest::OrdinaryUser::unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    const fs::path shared = dir.path() / "sdílená";
+    fs::create_directory(shared);
+    const fs::path colleagues = shared / "kolegův.vxc";
+    const fs::path own = shared / "můj.vxc";
+    vxtest::writeFile(colleagues, "kolega");
+    vxtest::writeFile(own, "já");
+    fs::permissions(colleagues, fs::perms(0666), fs::perm_options::replace);
+    ASSERT_EQ(::chown(colleagues.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+    fs::permissions(shared, fs::perms(01777), fs::perm_options::replace);
+    {
+        vxtest::OrdinaryUser user;
+        ASSERT_EQ(user.failure(), "");
+        EXPECT_EQ(os::whyNotReplaceable(colleagues, "soubor projektu"),
+                  "soubor patří jinému uživateli a v této sdílené složce jej smí nahradit jen jeho vlastník");
+        EXPECT_EQ(os::whyNotMovable(colleagues),
+                  "soubor patří jinému uživateli a v této sdílené složce jej smí přejmenovat nebo smazat jen jeho "
+                  "vlastník");
+        EXPECT_EQ(os::whyNotReplaceable(own, "soubor projektu"), "");
+        EXPECT_EQ(os::whyNotMovable(own), "");
+        // What it foretells: the rename is refused.
+        const fs::path temporary = shared / "nový";
+        vxtest::writeFile(temporary, "nový");
+        EXPECT_NE(::rename(temporary.c_str(), colleagues.c_str()), 0);
+        EXPECT_EQ(errno, EPERM);
+    }
+    // As the folder's owner would see it, root passes the sticky bit.
+    EXPECT_EQ(os::whyNotReplaceable(colleagues, "soubor projektu"), "");
+    fs::permissions(shared, fs::perms(0755), fs::perm_options::replace);
+    ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
+}
+
+// A save's turn at a file: taken when nobody holds the file; while another process holds
+// any lock on it, the wait ends at its bound and the holder is named.
+TEST_F(FileSave, ASaveWaitsForItsTurnOnlyAsLongAsItsBoundAndLearnsWhoHoldsTheFile)
+{
+    {
+        os::SaveTurn turn;
+        EXPECT_EQ(turn.take(target, std::chrono::milliseconds(0)), os::SaveTurn::Result::NoFile);
+    }
+    vxtest::writeFile(target, "projekt");
+    {
+        os::SaveTurn turn;
+        ASSERT_EQ(turn.take(target, std::chrono::milliseconds(0)), os::SaveTurn::Result::Taken);
+        os::SaveTurn second;
+        EXPECT_EQ(second.take(target, std::chrono::milliseconds(20)), os::SaveTurn::Result::Busy)
+            << "one save at a time, also of one process";
+    }
+    struct Case {
+        const char* what;
+        int command;
+        short type;
+    } cases[] = {
+        {"a process's read lock", F_SETLK, F_RDLCK},
+        {"a process's write lock", F_SETLK, F_WRLCK},
+        {"an open file's read lock", F_OFD_SETLK, F_RDLCK},
+        {"an open file's write lock", F_OFD_SETLK, F_WRLCK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vxtest::LockingProcess holder(target, c.command, c.type);
+        ASSERT_TRUE(holder.locked());
+        os::SaveTurn turn;
+        EXPECT_EQ(turn.take(target, std::chrono::milliseconds(30)), os::SaveTurn::Result::Busy);
+        const std::string said = os::lockHolder(target);
+        EXPECT_EQ(said.rfind("program " + vxtest::LockingProcess::programName() + " (proces " + std::to_string(holder.pid()) + ", uživatel ", 0),
+                  0u)
+            << said;
+        holder.end();
+        EXPECT_EQ(os::lockHolder(target), "");
+        EXPECT_EQ(turn.take(target, std::chrono::milliseconds(0)), os::SaveTurn::Result::Taken);
+    }
+}
+
+// A file system that keeps no locks is told as such, not taken for a turn.
+TEST_F(FileSave, AFileSystemWithoutLocksIsToldApart)
+{
+    vxtest::writeFile(target, "projekt");
+    os::setSaveTurnLockCallForTests([](int) { return ENOLCK; });
+    os::SaveTurn turn;
+    const os::SaveTurn::Result r = turn.take(target, std::chrono::milliseconds(0));
+    os::setSaveTurnLockCallForTests(nullptr);
+    EXPECT_EQ(r, os::SaveTurn::Result::NoLocks);
+    EXPECT_EQ(turn.error(), ENOLCK);
 }
 
 } // namespace

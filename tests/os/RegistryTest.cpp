@@ -295,6 +295,30 @@ TEST_F(RegistryTest, WriteLeavesNoTemporaryFiles)
             << entry.path();
 }
 
+// A hive file that is a symbolic link (settings kept on another disk, shared by links) is
+// written through it: the link stays, the file it names holds the new settings and keeps
+// its permissions.
+TEST_F(RegistryTest, AHiveThatIsALinkIsWrittenThroughIt)
+{
+    vxtest::TempDir other;
+    const std::filesystem::path real = vxtest::czechFolder(other.path()) / "nastavení.reg";
+    writeText("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"v\"=hex:01\r\n");
+    std::filesystem::rename(reg.file(CU), real);
+    std::filesystem::permissions(real, std::filesystem::perms(0600), std::filesystem::perm_options::replace);
+    // A relative link, as a user makes one beside the file.
+    std::filesystem::create_symlink(std::filesystem::relative(real, reg.folder()), reg.file(CU));
+    EXPECT_EQ(get(L"K", L"v"), RegValue::binary8(1));
+    ASSERT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(2)), Registry::Ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(reg.file(CU)));
+    EXPECT_NE(vxtest::readFile(real).find("\"v\"=hex:02"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0600));
+    Registry::resetCaches();
+    EXPECT_EQ(get(L"K", L"v"), RegValue::binary8(2));
+    // No temporary file stays; the lock of the writes lies beside the file written.
+    for (const auto& entry : std::filesystem::directory_iterator(real.parent_path()))
+        EXPECT_TRUE(entry.path() == real || entry.path().filename() == ".nastavení.reg.lock") << entry.path();
+}
+
 TEST_F(RegistryTest, UnwritableFolderGivesAnErrorAndKeepsTheOldFile)
 {
     ASSERT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(1)), Registry::Ok);

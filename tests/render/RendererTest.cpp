@@ -24,6 +24,8 @@
 #include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 using namespace cad;
 using namespace rendertest;
@@ -435,6 +437,43 @@ TEST(Renderer, AnEntityOutsideTheDrawingIsDrawnWithTheDrawingsLayers)
     // Nothing else is painted: the rest stays transparent.
     EXPECT_EQ(qAlpha(image.pixel(view.toDevice(Point2d(100, 100)).toPoint())), 0);
     EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0);
+}
+
+// A picture saved over a symbolic link writes the file the link names (the link stays); a
+// user's file named as the save's temporary file once was ("<name>.part") stays as it is,
+// and a folder in the picture's place is refused with the reason.
+TEST(Renderer, APictureIsSavedThroughALinkAndLeavesTheUsersFilesAlone)
+{
+    const auto dir = std::filesystem::temp_directory_path() / os::pathFromUtf8("obrázky přes odkaz");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto real = dir / os::pathFromUtf8("skutečný.png");
+    const auto link = dir / os::pathFromUtf8("odkaz.png");
+    const std::string kept = "soubor uživatele";
+    std::ofstream(real, std::ios::binary) << "starý";
+    for (const char* name : {"skutečný.png.part", "odkaz.png.part"})
+        std::ofstream(dir / os::pathFromUtf8(name), std::ios::binary) << kept;
+    std::filesystem::create_symlink(real.filename(), link);
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    std::string error;
+    ASSERT_TRUE(render::savePng(image, link, &error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(QImage(QString::fromStdString(os::utf8FromPath(real))).size(), QSize(4, 3));
+    ASSERT_TRUE(render::savePng(image, real, &error)) << error;
+    for (const char* name : {"skutečný.png.part", "odkaz.png.part"}) {
+        std::ifstream in(dir / os::pathFromUtf8(name), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept) << name;
+    }
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir))
+        ++files;
+    EXPECT_EQ(files, 4u) << "no temporary file stays";
+
+    std::filesystem::create_directory(dir / "složka.png");
+    EXPECT_FALSE(render::savePng(image, dir / "složka.png", &error));
+    EXPECT_EQ(error, "nelze zapsat " + os::displayPath(dir / "složka.png") + ": je to složka, ne obrázek PNG");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Renderer, PictureFilesOfDrawings)

@@ -76,8 +76,10 @@ TEST_F(VuvuvadazTest, DamagedUserCatalogueIsKeptAsideAndTheUserToldBeforeTheEdit
         {"cut in the middle", cely.substr(0, cely.size() / 2), L"Chyba při čtení ze souboru"},
         {"cut before the end", cely.substr(0, cely.size() - 1), L"Chyba při čtení ze souboru"},
         {"empty", std::string(), L"Chyba při čtení ze souboru"},
+        // A file that is no catalogue at all is damaged, not a newer one.
+        {"not a catalogue", std::string("PK\x03\x04") + " nothing of ours here", L"Chyba při čtení ze souboru"},
         // Also a file the program cannot read for its version is not written over.
-        {"not a catalogue", std::string("PK\x03\x04") + " nothing of ours here", L"vyšší verzí programu"},
+        {"a newer version", std::string(1, '\x04') + cely.substr(1), L"vyšší verzí programu"},
     };
     for (const auto& c : poskozene) {
         SCOPED_TRACE(c.nazev);

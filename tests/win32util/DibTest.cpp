@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 #include "support/BuildPaths.h"
 
 using namespace w32u;
@@ -413,6 +415,43 @@ TEST(DibFile, CompressedImageLengthFromTheHeaderAndFailedWrites)
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
     Dib empty;
     EXPECT_EQ(SaveDibFileW(empty, scratch("prázdný.bmp"), true), 0);
+}
+
+// A bitmap saved over a symbolic link writes the file the link names (the link stays), and
+// files of the user's named as a save's temporary file once was ("<name>.tmp~", beside the
+// link and beside the file) are never taken for the save's own.
+TEST(DibFile, ASaveWritesThroughALinkAndLeavesTheUsersFilesAlone)
+{
+    DibPtr d = CreateDib(DibContext{}, 1, 1, 32);
+    const auto real = scratch("skutečný obrázek.bmp");
+    const auto link = scratch("odkaz na obrázek.bmp");
+    const std::vector<std::filesystem::path> users = {scratch("skutečný obrázek.bmp.tmp~"),
+                                                      scratch("odkaz na obrázek.bmp.tmp~")};
+    for (const auto& p : {real, link, users[0], users[1]})
+        std::filesystem::remove(p);
+    auto writeFile = [](const std::filesystem::path& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    };
+    writeFile(real, "starý");
+    std::filesystem::permissions(real, std::filesystem::perms(0640), std::filesystem::perm_options::replace);
+    const std::string kept = "soubor uživatele";
+    for (const auto& p : users)
+        writeFile(p, kept);
+    std::filesystem::create_symlink(real, link);
+    ASSERT_EQ(SaveDibFileW(*d, link, true), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readFile(real), DibFileBytes(*d));
+    EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0640));
+    // Saved by its own name as well.
+    ASSERT_EQ(SaveDibFileW(*d, real, true), 1);
+    EXPECT_EQ(readFile(real), DibFileBytes(*d));
+    for (const auto& p : users) {
+        ASSERT_TRUE(std::filesystem::exists(p)) << p;
+        EXPECT_EQ(readFile(p), std::vector<std::uint8_t>(kept.begin(), kept.end())) << p;
+    }
+    // No temporary file of the saves stays.
+    for (const auto& entry : std::filesystem::directory_iterator(real.parent_path()))
+        EXPECT_NE(entry.path().filename().string().rfind(".skutečný obrázek.bmp.", 0), 0u) << entry.path();
 }
 
 TEST(DibRect, CopyIsCutToTheSource)
