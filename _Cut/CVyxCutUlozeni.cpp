@@ -39,7 +39,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -812,15 +811,8 @@ std::wstring CVyxCut::TestWritable()
 {
     const std::wstring prefix = CtiSystemovouPromennouText(L"DWGPREFIX");
     if (!prefix.empty() && os::isFolder(cesta(prefix))) {
-        const fs::path test = cesta(prefix) / TESTOVACI_SOUBOR;
-        std::FILE* f = std::fopen(test.c_str(), "wb");
-        if (f) {
-            std::fputs("test", f);
-            std::fclose(f);
-            std::error_code ec;
-            fs::remove(test, ec);
+        if (ZkusZapsatDoAdresare(cesta(prefix)))
             return prefix;
-        }
     }
     if (CtiSystemovouPromennou(L"DWGTITLED") != 0)
         VYX_THROW("Výkres je uložen v adresářové cestě, která není určena pro čtení");

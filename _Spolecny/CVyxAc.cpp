@@ -9,10 +9,14 @@
 #include "os/Text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,22 +104,33 @@ std::wstring DejAdresarDokumentu()
     return cesta;
 }
 
+bool ZkusZapsatDoAdresare(const std::filesystem::path& cesta)
+{
+    // Created exclusively: a user's own file of the test name, or a link in its place, is
+    // neither truncated nor removed; the folder is then tried under a name of its own.
+    const std::filesystem::path test = cesta / TESTOVACI_SOUBOR;
+    int fd = ::open(test.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    std::filesystem::path vytvoreny = test;
+    if (fd < 0 && errno == EEXIST) {
+        std::string vzor = (cesta / "__arx_write_test.XXXXXX").native();
+        fd = ::mkostemp(vzor.data(), O_CLOEXEC);
+        vytvoreny = vzor;
+    }
+    if (fd < 0)
+        return false;
+    const bool zapsano = ::write(fd, "test", 4) == 4;
+    ::close(fd);
+    os::removeFileQuietly(vytvoreny); // a test file that stays is not reported
+    return zapsano;
+}
+
 bool JeAdresarZapisovatelny(const std::filesystem::path& cesta)
 {
     if (cesta.empty())
         return false;
     if (os::pathKind(cesta) != os::PathKind::Directory)
         return false;
-    const std::filesystem::path test = cesta / TESTOVACI_SOUBOR;
-    {
-        std::ofstream soubor(test, std::ios::binary | std::ios::trunc);
-        if (!soubor.is_open())
-            return false;
-        soubor << "test";
-    }
-    std::error_code ec;
-    std::filesystem::remove(test, ec); // a test file that stays is not reported
-    return true;
+    return ZkusZapsatDoAdresare(cesta);
 }
 
 namespace {

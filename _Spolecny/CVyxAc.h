@@ -34,6 +34,8 @@ std::wstring DejAdresarDokumentu();
 // Whether the path is an existing folder (not a link) in which a test file can be
 // written. A status error other than "not found" throws std::filesystem::filesystem_error.
 bool JeAdresarZapisovatelny(const std::filesystem::path& cesta);
+// Whether a test file can be created and written in the folder; it is removed at once.
+bool ZkusZapsatDoAdresare(const std::filesystem::path& cesta);
 inline constexpr const char* TESTOVACI_SOUBOR = "__arx_write_test.tmp";
 
 // The working locale: what the system's file readers and writers format and parse numbers

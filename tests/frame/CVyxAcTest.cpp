@@ -181,6 +181,29 @@ TEST(WritableFolder, OnlyAnExistingFolderThatTakesAFile)
     EXPECT_FALSE(JeAdresarZapisovatelny(dir / "link"));
 }
 
+TEST(WritableFolder, AUsersFileOfTheTestNameOrALinkInItsPlaceIsLeftAlone)
+{
+    vxtest::TempDir dir;
+    std::filesystem::create_directory(dir / "vlastní");
+    std::filesystem::create_directory(dir / "odkaz");
+    vxtest::writeFile(dir / "vlastní" / TESTOVACI_SOUBOR, "data uživatele");
+    vxtest::writeFile(dir / "cíl.txt", "obsah cíle");
+    std::filesystem::create_symlink(dir / "cíl.txt", dir / "odkaz" / TESTOVACI_SOUBOR);
+
+    for (const char* slozka : {"vlastní", "odkaz"}) {
+        SCOPED_TRACE(slozka);
+        EXPECT_TRUE(JeAdresarZapisovatelny(dir / slozka));
+        EXPECT_TRUE(ZkusZapsatDoAdresare(dir / slozka));
+        int polozek = 0;
+        for ([[maybe_unused]] const auto& p : std::filesystem::directory_iterator(dir / slozka))
+            ++polozek;
+        EXPECT_EQ(polozek, 1) << "no test file stays beside the user's";
+    }
+    EXPECT_EQ(vxtest::readFile(dir / "vlastní" / TESTOVACI_SOUBOR), "data uživatele");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "odkaz" / TESTOVACI_SOUBOR));
+    EXPECT_EQ(vxtest::readFile(dir / "cíl.txt"), "obsah cíle");
+}
+
 TEST(DocumentsFolder, FollowedByASeparatorOrAnError)
 {
     os::setDocumentsFolderForTests(std::filesystem::path("/home/u/Dokumenty"));
