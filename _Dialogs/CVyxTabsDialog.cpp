@@ -185,6 +185,10 @@ CVyxTabsTreeDialog::CVyxTabsTreeDialog(unsigned idSablony, const std::wstring& t
     m_pMisto = std::make_unique<TreeListWidgetSite>(
         *this, IDC_MISTO_STROMU,
         [this](NmHdr& hlavicka) -> LResult {
+            // A cell's edit left untouched changes nothing: no page writes (and marks) the
+            // text it showed, a rounded value or an interpolated height taken as typed.
+            if (m_NezmenenaBunka.Preskoc(hlavicka))
+                return 0;
             try {
                 return OnNotifyStromu(hlavicka);
             } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 
 #include "ui/DC.h"
 
+#include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListCtrl.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidgetSite.h"
@@ -227,6 +228,7 @@ private:
     std::unique_ptr<treelist::TreeListWidgetSite> m_pMisto;
     treelist::CTreeListCtrl m_Strom;
     std::unordered_set<CVyxObj*> m_Objekty;
+    NezmenenaBunka m_NezmenenaBunka;
 };
 
 // The tree page with a multiple selection: points of one route, routes of one network.

@@ -8,6 +8,7 @@
 #include "_Cut/CVyxModel.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/VyxCutObecne.h"
+#include "_Dialogs/KonstantyDialogu.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListCtrl.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListData.h"
@@ -215,4 +216,19 @@ void RozbalVse(const treelist::CTreeListCtrl& strom, bool rozbalit,
         if (zapamatuj)
             zapamatuj(reinterpret_cast<CVyxObj*>(strom.SendMessage(treelist::TLM_GETITEMDATA, 0, p)), rozbalit);
     }
+}
+
+bool NezmenenaBunka::Preskoc(const treelist::NmHdr& hlavicka)
+{
+    if (hlavicka.code == treelist::TVN_ENDLABELEDITW) {
+        const auto& konec = reinterpret_cast<const treelist::NmTvEndEdit&>(hlavicka);
+        m_bNezmenena = konec.item.pszText && !(konec.item.mask & MASKA_TEXT_ZMENEN);
+        return false;
+    }
+    if (hlavicka.code == treelist::TVN_SETDISPINFOW) {
+        const bool nezmenena = m_bNezmenena;
+        m_bNezmenena = false;
+        return nezmenena;
+    }
+    return false;
 }

@@ -76,6 +76,19 @@ std::vector<std::wstring> RozdelNazvyVazeb(const std::wstring& text);
 std::size_t NazevPodKurzorem(const std::vector<std::wstring>& nazvy, int x,
                              const std::function<int(const std::wstring&)>& sirka);
 
+// A cell's edit left as it was opened (Enter or a click elsewhere on an untouched text)
+// commits a text that stands for no change: what the cell shows, or the value it was
+// opened with. The notifications of a tree pass through `Preskoc`, which remembers from
+// the end of the edit (TVN_ENDLABELEDITW) whether the user changed the text, and is true
+// for the write that follows it (TVN_SETDISPINFOW) when not: that write is left out.
+class NezmenenaBunka {
+public:
+    bool Preskoc(const treelist::NmHdr& hlavicka);
+
+private:
+    bool m_bNezmenena = false;
+};
+
 // "Rozbalit vše" (expand) and "Sbalit vše" (collapse) of a tree: the selected row, every
 // later sibling of it and all their descendants, each row that has children, are expanded
 // or collapsed, and the row's object is handed with the new state to `zapamatuj` (which

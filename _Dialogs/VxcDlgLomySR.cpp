@@ -215,6 +215,9 @@ LResult CVxcDlgLomySR::OnNotify(NmHdr& hlavicka)
 
 LResult CVxcDlgLomySR::OnEditace(const NmTvEndEdit& zaznam)
 {
+    // A cell left as it was opened shows its value rounded: taken, it would move the break.
+    if (!(zaznam.item.mask & MASKA_TEXT_ZMENEN))
+        return 0;
     double cisloVBunce = 0;
     if (!prectiCislo(zaznam.item.pszText, cisloVBunce))
         return 0;
@@ -244,6 +247,10 @@ ui::Result CVxcDlgLomySR::onMessage(unsigned message, ui::WParam wParam, ui::LPa
         // The base level from its edit (Enter) or from each step of its spin.
         if (message == WM_VX_HODNOTA && lParam &&
             (ui::widgetOf(wParam) == m_pZakladni || ui::widgetOf(wParam) == m_pSpin)) {
+            // The level the dialog wrote (one decimal) is no level typed: leaving it untouched
+            // keeps the base as it is.
+            if (ui::widgetOf(wParam) == m_pZakladni && !m_pZakladni->PotvrzujeEnterem() && !m_pZakladni->isModified())
+                return 0;
             m_dZakladni = *reinterpret_cast<const double*>(lParam);
             if (SeznamWidget())
                 SeznamWidget()->update();

@@ -443,8 +443,12 @@ bool CVxcDlgMain::OnNazevProjektu()
         return true;
     }
     const std::wstring nazev = OrizniText(m_pNazevProjektu->text().toStdWString().c_str());
-    if (!nazev.empty() && nazev != g_pProject->GetNazev())
+    // The name is the file the next save writes: unmarked, closing offered no save and the
+    // new name was never written, while the status said "Uloženo".
+    if (!nazev.empty() && nazev != g_pProject->GetNazev()) {
         g_pProject->SetName(nazev);
+        g_pProject->SetModified(ZMENA_NAZVY);
+    }
     return false;
 }
 

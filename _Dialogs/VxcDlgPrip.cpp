@@ -613,6 +613,9 @@ ui::Result CVxcDlgPrip::onMessage(unsigned message, ui::WParam wParam, ui::LPara
         switch (message) {
         case WWVC_VALUE_COMMITTED:
             // Only the ±0.00 level is kept; the other edits stand for values shown.
+            // The level the page wrote (rounded) and left untouched is no level typed.
+            if (ui::widgetOf(wParam) == m_pZti && !m_pZti->PotvrzujeEnterem() && !m_pZti->isModified())
+                return 1;
             if (ui::widgetOf(wParam) == m_pZti && lParam && g_pProject) {
                 const double hodnota = *reinterpret_cast<const double*>(lParam);
                 const double nova = hodnota == NEZADANO ? 0.0 : hodnota;

@@ -25,6 +25,7 @@
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
 #include "host/Host.h"
+#include "os/Numbers.h"
 #include "ui/Prompter.h"
 #include "ui/Resources.h"
 #include "ui/Window.h"
@@ -569,8 +570,16 @@ void CVxcDlgRez::exchangeData(ui::DataExchange& dx)
     meritko(IDC_MERITKO_Y, rez.m_iMeritkoY, MAX_MERITKO_Y);
 
     double x = rez.m_ZakladniBod.x, y = rez.m_ZakladniBod.y;
-    dx.number(IDC_X, x, 3);
-    dx.number(IDC_Y, y, 3);
+    // A coordinate shown rounded and not typed over keeps its every decimal (a picked point,
+    // a generated placement): the rounded text is no position the user gave.
+    auto souradnice = [&](int id, double& hodnota) {
+        if (dx.saving())
+            if (auto* e = control<QLineEdit>(id); e && e->text().trimmed().toStdWString() == os::formatFixed(hodnota, 3))
+                return;
+        dx.number(id, hodnota, 3);
+    };
+    souradnice(IDC_X, x);
+    souradnice(IDC_Y, y);
     bool automaticky = rez.m_bAutomatickeUmisteni != 0;
     dx.check(IDC_AUTOMATICKY, automaticky);
     if (dx.saving() && !dx.failed()) {
@@ -603,9 +612,11 @@ void CVxcDlgRez::exchangeData(ui::DataExchange& dx)
             rez.m_iFormat = format;
             zmeny |= ZMENA_HODNOTY;
         }
-        // With breaks the level is the dialog's business; an invalid number keeps the old one.
+        // With breaks the level is the dialog's business; an invalid number keeps the old one,
+        // and the level shown rounded (an automatic datum) is no level typed.
         double sr = NENI;
-        if (rez.m_LomySR.empty() && m_pSR->GetValue(sr) && sr != NENI && sr != rez.m_dSR) {
+        if (rez.m_LomySR.empty() && m_pSR->text() != m_pSR->ZobrazenyText() && m_pSR->GetValue(sr) && sr != NENI &&
+            sr != rez.m_dSR) {
             rez.m_dSR = sr;
             zmeny |= ZMENA_HODNOTY;
         }
@@ -1009,6 +1020,9 @@ ui::Result CVxcDlgRez::onMessage(unsigned message, ui::WParam wParam, ui::LParam
                         m_pSR->setText(QString::fromStdWString(formatuj(L"%.3f", m_pRez->m_dSR)));
                     return 1;
                 }
+                // The level the page wrote (rounded) and left untouched is no level typed.
+                if (ui::widgetOf(wParam) == m_pSR && !m_pSR->PotvrzujeEnterem() && !m_pSR->isModified())
+                    return 0;
                 if (sr != NENI && sr != m_pRez->m_dSR) {
                     m_pRez->m_dSR = sr;
                     if (CVyxBaseUsek* vlastnik = vlastnikRezu(m_pRez))

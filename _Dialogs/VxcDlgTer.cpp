@@ -947,8 +947,11 @@ bool CVxcDlgTer::UlozKonstantu(double hodnota)
     if (!std::isfinite(hodnota) || hodnota < 0 || hodnota > 1e9)
         return false;
     const auto k = static_cast<int32_t>(std::lround(hodnota));
-    g_pProject->SetPricitani(k > 0, k);
-    g_pProject->SetModified(ZMENA_HODNOTY);
+    // The constant in force left as it is (the edit clicked into and left) changes nothing.
+    if (k != g_pProject->GetPricitanaKonstanta() || (k > 0) != g_pProject->GetPricitat()) {
+        g_pProject->SetPricitani(k > 0, k);
+        g_pProject->SetModified(ZMENA_HODNOTY);
+    }
     if (k <= 0)
         ObnovKonstantu();
     return true;

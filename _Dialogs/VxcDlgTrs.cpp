@@ -897,14 +897,17 @@ void CVxcDlgTrs::OnDeletePoint()
     CVyxLomBod* bod = dynamic_cast<CVyxLomBod*>(objekt);
     if (bod && trasa->JeDruhu(ccPripojka) && bod->IsPrvni())
         bod = nullptr;
-    bool zmena = false;
+    // The points deleted take the connections joined at them along: every tree, the hidden
+    // pages' too, lets go of its rows first, and the rows come back from what is left.
+    if (g_pMainDialog)
+        ui::send(g_pMainDialog, WWVC_CLEAR_TREES);
+    else
+        VymazStrom();
     {
-        // The deleted point's row must not be drawn meanwhile.
         CVyxVEditoru editor(0, false);
-        zmena = trasa->VymazLom(bod);
+        trasa->VymazLom(bod);
     }
-    if (zmena)
-        ZmenaModelu(bod ? static_cast<CVyxObj*>(bod) : trasa);
+    ZmenaModelu(bod ? static_cast<CVyxObj*>(bod) : trasa);
     if (Strom())
         Strom()->setFocus();
 }

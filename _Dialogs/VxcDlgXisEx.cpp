@@ -103,6 +103,9 @@ CVxcDlgXisEx::CVxcDlgXisEx() : CVyxTabsDialog(IDD, L"Stávající sítě", BARVA
     m_pMisto = std::make_unique<TreeListWidgetSite>(
         *this, IDC_MISTO_UZLU,
         [this](NmHdr& hlavicka) -> LResult {
+            // A height cell left untouched keeps the height the cell shows rounded.
+            if (m_NezmenenaBunka.Preskoc(hlavicka))
+                return 0;
             try {
                 return OnNotifyUzlu(hlavicka);
             } catch (const std::exception& e) {
@@ -445,6 +448,10 @@ ui::Result CVxcDlgXisEx::onMessage(unsigned message, ui::WParam wParam, ui::LPar
                 return 1;
             }
             const double hodnota = lParam ? *reinterpret_cast<const double*>(lParam) : NEZADANO;
+            // A text the page wrote itself (rounded for showing) commits nothing when the
+            // focus leaves it; Enter commits it, as every typed text.
+            if (auto* e = qobject_cast<CDoubleEdit*>(od); e && !e->PotvrzujeEnterem() && !e->isModified())
+                return 0;
             switch (id) {
             case IDC_HLOUBKA_SITE:
             case IDC_SPIN_SITE:
@@ -773,8 +780,8 @@ void CVxcDlgXisEx::OnAktualniUsek(QTreeWidgetItem* radek)
 void CVxcDlgXisEx::OnVyberUzlu(unsigned stary, unsigned novy)
 {
     // What was typed for the node that loses the selection stays with it; an empty edit
-    // clears nothing.
-    if (CVyxXUzel* odchazi = UzelPolozky(stary)) {
+    // clears nothing, and the height the page showed (rounded) is not typed.
+    if (CVyxXUzel* odchazi = UzelPolozky(stary); odchazi && m_pVyskaUzlu->isModified()) {
         double v = NEZADANO;
         if (m_pVyskaUzlu->GetValue(v) && v != NEZADANO && v != odchazi->GetVyska()) {
             odchazi->SetVyska(v);

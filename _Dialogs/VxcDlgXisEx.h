@@ -8,6 +8,7 @@
 #pragma once
 
 #include "_Dialogs/CVyxTabsDialog.h"
+#include "_Dialogs/StrankyObecne.h"
 
 #include <cstdint>
 #include <memory>
@@ -165,4 +166,5 @@ private:
     // Declared before the tree so that it outlives it: the tree's window goes through it.
     std::unique_ptr<treelist::TreeListWidgetSite> m_pMisto;
     treelist::CTreeListCtrl m_Uzly;
+    NezmenenaBunka m_NezmenenaBunka;
 };

@@ -560,6 +560,57 @@ TEST_F(MainDlg, NewNetworkAndNewRoutePickedInTheDrawing)
     });
 }
 
+// A name typed for the project is the file the next save writes: it marks the project
+// changed, so that closing (with the name left or still in the edit) offers the save under
+// it. A click into the edit and out, or the same name typed again, marks nothing.
+TEST_F(MainDlg, ARenamedProjectIsOfferedForSavingUnderItsNewName)
+{
+    kanalizace();
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    projekt().ClearModified(ZMENA_PRAZDNY);
+    const std::wstring puvodni = projekt().GetNazev();
+    const auto napisNazev = [](M& d, const QString& text) {
+        auto* e = d.control<QLineEdit>(M::IDC_NAZEV_PROJEKTU);
+        QTest::mouseClick(e, Qt::LeftButton);
+        if (!text.isEmpty()) {
+            e->selectAll();
+            vxtest::typeText(e, text);
+        }
+    };
+    spustVC([&](M& d) {
+        // Untouched, or the same name typed over itself: nothing changes.
+        napisNazev(d, {});
+        klikniVeStromu(d, projekt().NajdiPotomka(L"Kanalizace splašková"));
+        napisNazev(d, QString::fromStdWString(puvodni));
+        klikniVeStromu(d, projekt().NajdiPotomka(L"Kanalizace splašková"));
+        EXPECT_FALSE(projekt().IsModified());
+        EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+
+        // A new name left for the tree.
+        napisNazev(d, QStringLiteral("Přeložka Sadová"));
+        klikniVeStromu(d, projekt().NajdiPotomka(L"Kanalizace splašková"));
+        EXPECT_EQ(projekt().GetNazev(), L"Přeložka Sadová");
+        EXPECT_TRUE(projekt().IsModified());
+        EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");
+        prompter.answer(2, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(fs::exists(os::joinPath(slozka, L"Přeložka Sadová.vxc")));
+        EXPECT_FALSE(projekt().IsModified());
+
+        // A new name still in the edit when the close box is clicked.
+        napisNazev(d, QStringLiteral("Přeložka Polní"));
+        prompter.answer(2, false, kOtazkaUlozit);
+        d.close();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(projekt().GetNazev(), L"Přeložka Polní");
+        EXPECT_TRUE(fs::exists(os::joinPath(slozka, L"Přeložka Polní.vxc")));
+        d.close();
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
 // ---------------------------------------------------------------------------------------
 // The project file
 
@@ -787,7 +838,9 @@ TEST_F(MainDlg, AProjectNameNoFileCanCarryIsRefusedWhereItIsTyped)
         vxtest::typeText(e, QStringLiteral("Konečná verze"));
         QTest::keyClick(e, Qt::Key_Tab);
         EXPECT_EQ(projekt().GetNazev(), L"Konečná verze");
+        EXPECT_TRUE(projekt().MaNeulozeneZmeny()) << "the new name is to be saved";
         projekt().SetName(nazev);
+        projekt().ClearModified(ZMENA_PRAZDNY);
         d.updateData(false);
         e->setFocus();
         e->selectAll();

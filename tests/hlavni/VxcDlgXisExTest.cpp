@@ -726,6 +726,60 @@ TEST_F(ExistingNetworksPageTest, NodeHeightsStayWithTheirNodes)
     });
 }
 
+// A node's height shown rounded, in its cell or in the height edit, and left as it was
+// (Enter in the cell, a click on another node from the cell or from the edit) keeps the
+// height with every decimal it has, and marks nothing: closing asks nothing.
+TEST_F(ExistingNetworksPageTest, ANodeHeightLeftUnchangedKeepsTheHeight)
+{
+    CVyxXUzel* roh = plyn->NajdiUzel({20, 0});
+    CVyxXUzel* zacatek = plyn->NajdiUzel({0, 0});
+    ASSERT_TRUE(roh && zacatek);
+    enum Zpusob { ENTER_V_BUNCE, KLIK_Z_BUNKY, KLIK_Z_EDITU };
+    for (Zpusob z : {ENTER_V_BUNCE, KLIK_Z_BUNKY, KLIK_Z_EDITU}) {
+        SCOPED_TRACE(z);
+        roh->SetVyska(251.3456);
+        projekt().ClearModified(0xFFFFFFFF);
+        spustVC([&](CVxcDlgMain& d) {
+            E& s = otevri(d, plyn);
+            klikniNaUsek(s, a);
+            klikniNaUzel(s, roh);
+            auto* vyska = s.control<QLineEdit>(E::IDC_VYSKA_UZLU);
+            EXPECT_EQ(vyska->text(), QStringLiteral("251.35"));
+            if (z == KLIK_Z_EDITU) {
+                QTest::mouseClick(vyska, Qt::LeftButton);
+                ASSERT_TRUE(vyska->hasFocus());
+            } else {
+                const unsigned p = s.UzlyCtrl().FindItemByParam(reinterpret_cast<LParam>(roh));
+                ASSERT_NE(p, 0u);
+                Rect r;
+                r.left = static_cast<int>(p);
+                ASSERT_TRUE(s.Uzly()->Send(TVM_GETITEMRECT, 1, &r));
+                const QPoint bod(s.UzlyCtrl().GetColumnWidth(0) + s.UzlyCtrl().GetColumnWidth(1) + 20,
+                                 (r.top + r.bottom) / 2);
+                // The first click chooses the cell, the second opens its edit.
+                for (int i = 0; i < 2; ++i) {
+                    QTest::mouseClick(s.Uzly()->Viewport(), Qt::LeftButton, Qt::NoModifier, bod);
+                    QCoreApplication::processEvents();
+                }
+                auto* edit = qobject_cast<QLineEdit*>(s.Uzly()->Editor());
+                ASSERT_TRUE(edit && edit->isVisible());
+                EXPECT_EQ(edit->text(), QStringLiteral("251.35"));
+                if (z == ENTER_V_BUNCE)
+                    QTest::keyClick(edit, Qt::Key_Return);
+            }
+            if (z != ENTER_V_BUNCE)
+                klikniNaUzel(s, zacatek);
+            QCoreApplication::processEvents();
+            EXPECT_DOUBLE_EQ(roh->GetVyska(), 251.3456);
+            EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+            d.close();
+            QCoreApplication::processEvents();
+            if (d.isVisible())
+                zavri(d);
+        });
+    }
+}
+
 // The arrows by the two depths: a step is committed like a typed value, to the selected
 // segments, or to the network with its question.
 TEST_F(ExistingNetworksPageTest, DepthArrowsCommitEachStep)

@@ -575,6 +575,61 @@ TEST_F(ProfilePageTest, AChangeIsTakenBeforeKonecAsks)
     }
 }
 
+// A value typed into an edit of the page and not left counts when the main dialog is closed
+// by a way that takes no focus (Ctrl+Enter or Esc in the edit, the close box): it is the
+// route's before the question about saving, so "Ano" saves it and nothing is left unsaved
+// for the next close.
+TEST_F(ProfilePageTest, AValueTypedAndNotLeftIsSavedWhenTheDialogIsClosed)
+{
+    struct Pole {
+        const char* nazev;
+        int id;
+        QString text;
+        std::function<bool()> vModelu;
+    } pole[] = {
+        {"měřítko", R::IDC_MERITKO_X, QStringLiteral("1000"), [&] { return a->GetRez().m_iMeritkoX == 1000; }},
+        {"popis", R::IDC_POPIS, QStringLiteral("Hlavní stoka"), [&] { return a->GetPopis() == L"Hlavní stoka"; }},
+        {"SO", R::IDC_SO, QStringLiteral("SO 301"), [&] { return a->GetSO() == L"SO 301"; }},
+        {"srovnávací rovina", R::IDC_SR, QStringLiteral("203.5"), [&] { return a->GetRez().m_dSR == 203.5; }},
+        {"X", R::IDC_X, QStringLiteral("-750.25"), [&] { return a->GetRez().m_ZakladniBod.x == -750.25; }},
+    };
+    struct Zpusob {
+        const char* nazev;
+        std::function<void(CVxcDlgMain&, QWidget*)> zavri;
+    } zpusoby[] = {
+        {"Ctrl+Enter", [](CVxcDlgMain&, QWidget* e) { QTest::keyClick(e, Qt::Key_Return, Qt::ControlModifier); }},
+        {"zavírací tlačítko", [](CVxcDlgMain& d, QWidget*) { d.close(); }},
+        {"Esc", [](CVxcDlgMain&, QWidget* e) { QTest::keyClick(e, Qt::Key_Escape); }},
+        {"Ctrl+Esc", [](CVxcDlgMain&, QWidget* e) { QTest::keyClick(e, Qt::Key_Escape, Qt::ControlModifier); }},
+    };
+    for (const Zpusob& z : zpusoby)
+        for (const Pole& p : pole) {
+            SCOPED_TRACE(std::string(z.nazev) + ", " + p.nazev);
+            a->GetRez().m_iMeritkoX = 500;
+            a->GetRez().m_dSR = 0;
+            a->GetRez().m_ZakladniBod = cad::Point2d(0, 0);
+            a->NastavPopis(L"");
+            a->NastavSO(L"");
+            projekt().ClearModified(0xFFFFFFFF);
+            spustVC([&](CVxcDlgMain& d) {
+                CVxcDlgRez& s = otevri(d, a);
+                napis(s, p.id, p.text);
+                QWidget* e = s.control(p.id);
+                ASSERT_TRUE(e->hasFocus());
+                prompter.answer(2, false, L"Uložit rozpracovaný projekt do souboru?");
+                z.zavri(d, e);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(prompter.pendingAnswers(), 0u) << "closing asked nothing";
+                // "Ano" saves and keeps the dialog; the next close finds nothing to ask about.
+                EXPECT_FALSE(projekt().MaNeulozeneZmeny()) << "changed after the save";
+                d.close();
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(d.isVisible());
+            });
+            EXPECT_TRUE(p.vModelu());
+        }
+}
+
 // The insertion point: picked in the drawing (the automatic placement goes off and its
 // generated point is remembered), ticking "Automatické umístění" puts the generated point
 // back; "Generuj umístění.." lays out every profile from a picked base point; "Auto" sets
@@ -772,6 +827,86 @@ TEST_F(ProfilePageTest, DatumBreaksOnTheDrawnProfile)
     obraz.size = QSize(1800, 1000);
     std::string chyba;
     EXPECT_TRUE(render::renderDrawingFile(soubor, slozka / "rez_lomy_sr.png", obraz, &chyba)) << chyba;
+}
+
+// A placement and a datum with more decimals than the page shows (a picked point, an
+// automatic datum) stay as they are when the page is only looked at and left, and when
+// an option is ticked: the rounded texts of the edits are not taken as typed.
+TEST_F(ProfilePageTest, ValuesShownRoundedAreNotTakenBack)
+{
+    CVyxRez& rez = a->GetRez();
+    rez.m_ZakladniBod = cad::Point2d(500.12345, 800.6789);
+    rez.m_bUmisteniZname = 1;
+    rez.m_bAutomatickeUmisteni = 0;
+    rez.m_dSR = 241.23456;
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        EXPECT_EQ(text(s, R::IDC_X), L"500.123");
+        EXPECT_EQ(text(s, R::IDC_SR), L"241.235");
+        // Looked at, clicked into and left: nothing to ask about.
+        for (int id : {int(R::IDC_SR), int(R::IDC_X)})
+            QTest::mouseClick(s.control<QLineEdit>(id), Qt::LeftButton);
+        opust(d);
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        // An option ticked: the option changes, the rounded values do not.
+        otevri(d, a);
+        klikni(s, 1069);
+        EXPECT_NE(rez.m_uPriznaky & 0x1, 0u);
+        opust(d);
+        zavri(d);
+    });
+    EXPECT_EQ(rez.m_ZakladniBod.x, 500.12345);
+    EXPECT_EQ(rez.m_ZakladniBod.y, 800.6789);
+    EXPECT_EQ(rez.m_dSR, 241.23456);
+}
+
+// The breaks dialog over values with more decimals than it shows: a cell of the list
+// opened and left as it was, and the base level's edit clicked into and left by OK,
+// change nothing (the shown texts are rounded), and nothing is marked changed.
+TEST_F(ProfilePageTest, DatumBreaksLeftUnchangedKeepTheirValues)
+{
+    CVyxRez& rez = a->GetRez();
+    rez.m_dSR = 240.125;
+    rez.m_LomySR = {{100.0, 1.234}};
+    a->SetRezVykreslen(true);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        dialogy[L::IDD] = [&](ui::Dialog& u) {
+            auto& dlg = static_cast<CVxcDlgLomySR&>(u);
+            const unsigned radek = dlg.Seznam().GetRootItem();
+            ASSERT_NE(radek, 0u);
+            for (int sloupec : {1, 2}) {
+                SCOPED_TRACE(sloupec);
+                klikniNaRadekListu(dlg, radek);
+                Rect r;
+                r.left = static_cast<int>(radek);
+                ASSERT_TRUE(dlg.SeznamWidget()->Send(TVM_GETITEMRECT, 0x80u | (unsigned(sloupec) << 24), &r));
+                QTest::mouseClick(dlg.SeznamWidget()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+                QTest::keyClick(dlg.SeznamWidget()->Viewport(), Qt::Key_Return);
+                QCoreApplication::processEvents();
+                auto* e = qobject_cast<QLineEdit*>(dlg.SeznamWidget()->Editor());
+                ASSERT_TRUE(e && e->isVisible()) << "no edit opened";
+                QTest::keyClick(e, Qt::Key_Return);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(rez.m_LomySR, (std::map<double, double>{{100.0, 1.234}}));
+            }
+            auto* zakladni = dlg.control<QLineEdit>(L::IDC_ZAKLADNI_SR);
+            EXPECT_EQ(zakladni->text(), QStringLiteral("240.1"));
+            QTest::mouseClick(zakladni, Qt::LeftButton);
+            klikni(dlg, ui::ResultOk);
+        };
+        klikni(s, R::IDC_LOMY_SR);
+        EXPECT_DOUBLE_EQ(rez.m_dSR, 240.125);
+        EXPECT_EQ(rez.m_LomySR, (std::map<double, double>{{100.0, 1.234}}));
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        d.close();
+        QCoreApplication::processEvents();
+        if (d.isVisible())
+            zavri(d);
+    });
 }
 
 // The datum level's arrows: each step is the level at once (0.5 m), in the page and in the

@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <map>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -837,4 +838,40 @@ TEST_F(PlanPageTest, TheProjectTreeKeepsTheFocusAndThePagesOwnRebuildTakesIt)
         EXPECT_TRUE(fokus == s.Strom() || s.Strom()->isAncestorOf(fokus));
         zavri(d);
     });
+}
+
+// The page has no edits: what it keeps are its boxes, each in the network as it is
+// clicked. A box clicked and the dialog closed at once (Ctrl+Enter with the focus on the
+// box, the close box) asks about saving, and "Ano" saves the option.
+TEST_F(PlanPageTest, ABoxClickedJustBeforeClosingIsAskedAboutAndSaved)
+{
+    struct Zpusob {
+        const char* nazev;
+        std::function<void(CVxcDlgMain&, QWidget*)> zavri;
+    } zpusoby[] = {
+        {"Ctrl+Enter", [](CVxcDlgMain&, QWidget* b) { QTest::keyClick(b, Qt::Key_Return, Qt::ControlModifier); }},
+        {"zavírací tlačítko", [](CVxcDlgMain& d, QWidget*) { d.close(); }},
+    };
+    for (const Zpusob& z : zpusoby) {
+        SCOPED_TRACE(z.nazev);
+        kan->SetPopisLomu(kan->GetPopisLomu() | 0x1);
+        projekt().ClearModified(0xFFFFFFFF);
+        spustVC([&](CVxcDlgMain& d) {
+            CVxcDlgSit& s = otevri(d, kan);
+            klikniNaRadek(s, a);
+            auto* box = s.control<QAbstractButton>(1529);
+            ASSERT_TRUE(box->isChecked());
+            klikni(s, 1529);
+            box->setFocus();
+            prompter.answer(2, false, L"Uložit rozpracovaný projekt do souboru?");
+            z.zavri(d, box);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(prompter.pendingAnswers(), 0u) << "closing asked nothing";
+            EXPECT_FALSE(projekt().MaNeulozeneZmeny()) << "changed after the save";
+            d.close();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_EQ(kan->GetPopisLomu() & 0x1, 0);
+    }
 }

@@ -1,0 +1,216 @@
+// What the routes page deletes, every other page and the project tree let go of: a break
+// point deleted with "Vymaž" (and the connection joined at it), a route and a connection
+// deleted with "Vymazat" while the routes page is shown. Every page is first filled and its
+// rows chosen (the profile page on the connection), then after the deletion each is shown
+// and used: its rows clicked, the arrows pressed, the rows drawn.
+#include "StrankyFixture.h"
+
+#include "_Cut/CVyxXSite.h"
+#include "_Dialogs/VxcDlgTrs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace hlavnitest;
+using namespace treelist;
+
+namespace {
+
+constexpr int POCET_STRANEK = 11; // the calculations page cannot be chosen
+
+class DeletingOnTheRoutesPageTest : public StrankyTest, public ::testing::WithParamInterface<int> {
+protected:
+    DeletingOnTheRoutesPageTest()
+    {
+        kan = sit(L"Kanalizace");
+        a = trasa(kan, L"Stoka A", {{0, 0}, {30, 0}, {60, 0}, {90, 0}});
+        b = trasa(kan, L"Stoka B", {{0, 50}, {40, 50}});
+        for (CVyxTrasa* t : {a, b}) {
+            double niveleta = 250.0;
+            for (CVyxLomBod* l : t->GetLomy()) {
+                l->NastavTeren(0, niveleta + 2.0, 4);
+                l->NastavTeren(1, niveleta + 2.5, 4);
+                l->NastavNiveletu(niveleta, false, false, true);
+                niveleta -= 0.3;
+            }
+        }
+        p = pripojka(kan, L"Přípojka 1", lom(a, 1), {{30, 0}, {30, -10}});
+        // An existing network crossing the route in the deleted point's section.
+        auto* plyn = new CVyxXSit(&projekt(), L"Plynovod STL", SIT_PLYN, 0);
+        projekt().PridejXSit(plyn);
+        auto* usek = new CVyxXUsek(plyn, {45, -10}, {45, 10});
+        plyn->VlozUsek(usek);
+        usek->GetZacatek()->SetVyska(248.8);
+        usek->GetKonec()->SetVyska(248.8);
+        projekt().GenerujKrizeni(true);
+        projekt().ClearModified(0xFFFFFFFF);
+    }
+
+    static void zalozka(CVxcDlgMain& d, int index)
+    {
+        CVyxTabCtrl* z = d.Zalozky();
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(index).center());
+        QCoreApplication::processEvents();
+    }
+    // The rows of a tree-list, depth first.
+    static std::vector<unsigned> radky(const CTreeListCtrl& c)
+    {
+        std::vector<unsigned> v;
+        std::function<void(unsigned)> projdi = [&](unsigned r) {
+            for (; r != 0; r = c.GetNextSiblingItem(r)) {
+                v.push_back(r);
+                projdi(c.GetChildItem(r));
+            }
+        };
+        projdi(c.GetRootItem());
+        return v;
+    }
+    // Every row clicked, the arrows pressed, the rows drawn; `poslední` is clicked last
+    // when the page has its row (what the page keeps afterwards).
+    static void pouzij(TreeListWidget* w, const CTreeListCtrl& c, const void* posledni = nullptr)
+    {
+        QCoreApplication::processEvents();
+        if (!w->window()->isActiveWindow())
+            QApplication::setActiveWindow(w->window());
+        std::vector<unsigned> v = radky(c);
+        if (const unsigned r = posledni ? c.FindItemByParam(reinterpret_cast<LParam>(posledni)) : 0u)
+            v.push_back(r);
+        for (unsigned r : v) {
+            if (!c.FindItemByParam(c.SendMessage(TLM_GETITEMDATA, 0, r)))
+                continue; // a rebuild meanwhile
+            w->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(r));
+            QCoreApplication::processEvents();
+            Rect obdelnik;
+            obdelnik.left = static_cast<int>(r);
+            if (!w->Send(TVM_GETITEMRECT, 1, &obdelnik))
+                continue;
+            QTest::mouseClick(w->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(obdelnik.left + 3, (obdelnik.top + obdelnik.bottom) / 2));
+            QCoreApplication::processEvents();
+        }
+        for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End})
+            QTest::keyClick(w->Viewport(), k);
+        QCoreApplication::processEvents();
+        (void)w->Viewport()->grab();
+    }
+    // The page shown and used; a page without a tree of its own has its boxes clicked.
+    void pouzijStranku(CVxcDlgMain& d, int index, const void* posledni)
+    {
+        SCOPED_TRACE(index);
+        zalozka(d, index);
+        ASSERT_EQ(d.Zalozky()->GetCurSel(), index);
+        CVyxTabsDialog* s = d.Zalozky()->GetPage(index);
+        if (auto* t = dynamic_cast<CVyxTabsTreeDialog*>(s)) {
+            pouzij(t->Strom(), t->StromCtrl(), posledni);
+        } else if (auto* box = s->control<QAbstractButton>(1069); box && box->isEnabled()) {
+            // The profile page: an option ticked and back.
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
+        }
+        (void)s->grab();
+    }
+    // Every page filled from the network and its rows chosen, the last chosen the deleted
+    // point's (or a point of the deleted route); the profile and tables pages hold the
+    // connection, the routes page is shown at the end.
+    void naplnStranky(CVxcDlgMain& d, const void* posledni)
+    {
+        klikniVeStromu(d, kan);
+        for (int i = 1; i < POCET_STRANEK; ++i)
+            if (i != 7)
+                pouzijStranku(d, i, posledni);
+        zalozka(d, 0);
+        klikniVeStromu(d, p);
+        for (int i : {3, 10})
+            pouzijStranku(d, i, nullptr);
+        zalozka(d, 0);
+        klikniVeStromu(d, kan);
+    }
+
+    CVyxSit* kan = nullptr;
+    CVyxTrasa* a = nullptr;
+    CVyxTrasa* b = nullptr;
+    CVyxPripojka* p = nullptr;
+};
+
+enum Smazani { LOM_S_PRIPOJKOU, TRASA, PRIPOJKA };
+
+} // namespace
+
+TEST_P(DeletingOnTheRoutesPageTest, NoPageKeepsWhatWasDeleted)
+{
+    const int co = GetParam();
+    spustVC([&](CVxcDlgMain& d) {
+        CVyxLomBod* smazany = lom(a, 1);
+        naplnStranky(d, co == LOM_S_PRIPOJKOU ? static_cast<const void*>(smazany)
+                                              : co == TRASA ? static_cast<const void*>(lom(b, 1))
+                                                            : static_cast<const void*>(p->GetPosledniBod()));
+        auto& trasy = static_cast<CVxcDlgTrs&>(*d.Zalozky()->GetPage(0));
+        ASSERT_EQ(d.Zalozky()->GetCurSel(), 0);
+        // What goes: compared by address only once it is gone, never read.
+        std::set<const void*> smazane;
+        auto zaznamenej = [&](CVyxTrasa* t) {
+            smazane.insert(t);
+            for (CVyxLomBod* l : t->GetLomy())
+                smazane.insert(l);
+        };
+        if (co == LOM_S_PRIPOJKOU)
+            smazane.insert(smazany);
+        zaznamenej(co == TRASA ? b : p);
+        switch (co) {
+        case LOM_S_PRIPOJKOU:
+            klikniNaRadek(trasy, smazany);
+            vstup().point(30, 0.1).cancel();
+            prompter.answer(ui::IdYes, false, L"napojené přípojky");
+            klikni(trasy, CVxcDlgTrs::IDC_VYMAZ);
+            ASSERT_EQ(a->GetLomy().size(), 3u);
+            ASSERT_TRUE(kan->GetPotomci().size() == 2u) << "the connection went with the point";
+            break;
+        case TRASA:
+            klikniVeStromu(d, b);
+            prompter.answer(ui::IdYes, false, L"Opravdu smazat celou trasu");
+            klikni(d, CVxcDlgMain::IDC_VYMAZ);
+            ASSERT_EQ(kan->GetPotomci().size(), 2u);
+            break;
+        default:
+            klikniVeStromu(d, p);
+            prompter.answer(ui::IdYes, false, L"Opravdu smazat celou trasu");
+            klikni(d, CVxcDlgMain::IDC_VYMAZ);
+            ASSERT_EQ(kan->GetPotomci().size(), 2u);
+            break;
+        }
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        QCoreApplication::processEvents();
+        // No row of the project tree or of any page, shown or hidden, holds what went.
+        auto drziSmazane = [&](const CTreeListCtrl& c) {
+            for (unsigned r : radky(c))
+                if (smazane.count(reinterpret_cast<const void*>(c.SendMessage(TLM_GETITEMDATA, 0, r))))
+                    return true;
+            return false;
+        };
+        EXPECT_FALSE(drziSmazane(d.StromCtrl())) << "the project tree";
+        for (int i = 0; i < POCET_STRANEK; ++i) {
+            auto* t = dynamic_cast<CVyxTabsTreeDialog*>(d.Zalozky()->GetPage(i));
+            EXPECT_TRUE(!t || !drziSmazane(t->StromCtrl())) << "page " << i;
+        }
+        // Every page shown and used, then the project tree.
+        for (int i = 1; i < POCET_STRANEK; ++i)
+            pouzijStranku(d, i, nullptr);
+        zalozka(d, 0);
+        pouzij(d.Strom(), d.StromCtrl());
+        pouzijStranku(d, 0, nullptr);
+        projekt().ClearModified(0xFFFFFFFF);
+        d.close();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Smazani, DeletingOnTheRoutesPageTest, ::testing::Values(LOM_S_PRIPOJKOU, TRASA, PRIPOJKA),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(i.param == LOM_S_PRIPOJKOU ? "lom_s_pripojkou"
+                                                : i.param == TRASA         ? "trasa"
+                                                                           : "pripojka");
+                         });
