@@ -25,6 +25,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -76,19 +77,23 @@ bool OtazkaOdstraneni(const wchar_t* text)
     return ui::messageBox(nullptr, text, TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question) == ui::IdYes;
 }
 
-// The first terrain point of the section at the position takes its links to the break
-// point and leaves the section.
-void SlucTerBodDoLomu(CVyxUsek* usek, const cad::Point2d& poloha, CVyxLomBod* lom)
+// The first terrain point of the section at the position hands its links to the break
+// point and leaves the section; the caller merges the rest of it (CVyxBod::SlucBod) once
+// the break point stands there: merged earlier, its typed heights would go to the record
+// of the place the break point leaves, which other points may share.
+std::unique_ptr<CVyxTerBod> OdeberTerBodNaMiste(CVyxUsek* usek, const cad::Point2d& poloha, CVyxLomBod* lom)
 {
     if (!usek)
-        return;
+        return nullptr;
     for (CVyxTerBod* bod : usek->GetBody()) {
         if (bod->GetTer() && StejneBody(bod->GetPoloha(), poloha)) {
             lom->PrevezmiPripojky(bod);
-            usek->SmazBod(bod);
-            return;
+            usek->OdeberBod(bod);
+            bod->SetParent(nullptr);
+            return std::unique_ptr<CVyxTerBod>(bod);
         }
     }
+    return nullptr;
 }
 
 } // namespace
@@ -179,8 +184,8 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     CVyxUsek* vlastni = m_pUsek;
     CVyxUsek* predchozi = m_pPredchozi ? m_pPredchozi->m_pUsek : nullptr;
 
-    SlucTerBodDoLomu(vlastni, poloha, this);
-    SlucTerBodDoLomu(predchozi, poloha, this);
+    const std::unique_ptr<CVyxTerBod> naMisteVlastni = OdeberTerBodNaMiste(vlastni, poloha, this);
+    const std::unique_ptr<CVyxTerBod> naMistePredchozi = OdeberTerBodNaMiste(predchozi, poloha, this);
 
     const double puvodniDelka = trasa && !trasa->GetLomy().empty() ? trasa->GetKonecneStaniceni() : 0.0;
 
@@ -227,6 +232,9 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     }
 
     SetPoloha(poloha);
+    for (CVyxTerBod* naMiste : {naMisteVlastni.get(), naMistePredchozi.get()})
+        if (naMiste)
+            SlucBod(*naMiste);
     if (m_pDruhyTerBod && m_pDruhyTerBod->GetTer())
         m_pDruhyTerBod->GetTer()->SetPoloha(GetPoloha());
     SetModified(ZMENA_BODU_GEOMETRIE);
@@ -608,7 +616,7 @@ void PrenosTerenichBodu::Poloz(CVyxLomBod* od, CVyxLomBod* po, bool interpolovat
             lom = konec;
         if (lom) {
             bod->PosunPripojky(lom->GetPoloha());
-            lom->PrevezmiPripojky(bod);
+            lom->SlucBod(*bod);
             delete bod;
             presunuto = true;
             continue;
