@@ -77,23 +77,25 @@ bool OtazkaOdstraneni(const wchar_t* text)
     return ui::messageBox(nullptr, text, TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question) == ui::IdYes;
 }
 
-// The first terrain point of the section at the position hands its links to the break
-// point and leaves the section; the caller merges the rest of it (CVyxBod::SlucBod) once
-// the break point stands there: merged earlier, its typed heights would go to the record
-// of the place the break point leaves, which other points may share.
-std::unique_ptr<CVyxTerBod> OdeberTerBodNaMiste(CVyxUsek* usek, const cad::Point2d& poloha, CVyxLomBod* lom)
+// The terrain points of the section at the position hand their links to the break point
+// and leave the section; the caller merges the rest of them (CVyxBod::SlucBod) once the
+// break point stands there: merged earlier, their typed heights would go to the record of
+// the place the break point leaves, which other points may share.
+void OdeberTerBodyNaMiste(CVyxUsek* usek, const cad::Point2d& poloha, CVyxLomBod* lom,
+                          std::vector<std::unique_ptr<CVyxTerBod>>& odebrane)
 {
     if (!usek)
-        return nullptr;
-    for (CVyxTerBod* bod : usek->GetBody()) {
+        return;
+    // Copied first: taking a point out changes the set.
+    const SadaTerBodu::Vektor body(usek->GetBody().begin(), usek->GetBody().end());
+    for (CVyxTerBod* bod : body) {
         if (bod->GetTer() && StejneBody(bod->GetPoloha(), poloha)) {
+            odebrane.emplace_back(bod);
             lom->PrevezmiPripojky(bod);
             usek->OdeberBod(bod);
             bod->SetParent(nullptr);
-            return std::unique_ptr<CVyxTerBod>(bod);
         }
     }
-    return nullptr;
 }
 
 } // namespace
@@ -184,8 +186,9 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     CVyxUsek* vlastni = m_pUsek;
     CVyxUsek* predchozi = m_pPredchozi ? m_pPredchozi->m_pUsek : nullptr;
 
-    const std::unique_ptr<CVyxTerBod> naMisteVlastni = OdeberTerBodNaMiste(vlastni, poloha, this);
-    const std::unique_ptr<CVyxTerBod> naMistePredchozi = OdeberTerBodNaMiste(predchozi, poloha, this);
+    std::vector<std::unique_ptr<CVyxTerBod>> naMiste;
+    OdeberTerBodyNaMiste(vlastni, poloha, this, naMiste);
+    OdeberTerBodyNaMiste(predchozi, poloha, this, naMiste);
 
     const double puvodniDelka = trasa && !trasa->GetLomy().empty() ? trasa->GetKonecneStaniceni() : 0.0;
 
@@ -232,9 +235,8 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     }
 
     SetPoloha(poloha);
-    for (CVyxTerBod* naMiste : {naMisteVlastni.get(), naMistePredchozi.get()})
-        if (naMiste)
-            SlucBod(*naMiste);
+    for (const std::unique_ptr<CVyxTerBod>& bod : naMiste)
+        SlucBod(*bod);
     if (m_pDruhyTerBod && m_pDruhyTerBod->GetTer())
         m_pDruhyTerBod->GetTer()->SetPoloha(GetPoloha());
     SetModified(ZMENA_BODU_GEOMETRIE);
