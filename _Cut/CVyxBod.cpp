@@ -11,6 +11,7 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/VyxDraw.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
@@ -19,12 +20,14 @@
 #include "ui/Prompter.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 MapaBodu g_pointIds;
 
@@ -524,6 +527,103 @@ void CVyxBod::PrevezmiPripojky(CVyxBod* jiny)
     }
     PrevezmiChranicky(jiny);
     PrevezmiKrizeni(jiny);
+}
+
+namespace {
+
+// The heights typed at the source in the layers the target has none typed of go to the
+// target; a typed height of the target that differs keeps the target's and names the
+// source's in the list. Two points on one terrain record have nothing to hand over.
+int PrevezmiVyskyUzivatele(CVyxBod& cil, const CVyxBod& zdroj, const wchar_t* co, std::vector<std::wstring>& zahozene)
+{
+    static constexpr std::array<const wchar_t*, POCET_VRSTEV_TERENU> vrstvy = {L"PT", L"UT", L"HTU", L"4.Ter"};
+    const CVyxTer* odkud = zdroj.GetTer();
+    const CVyxTer* kam = cil.GetTer();
+    if (!odkud || !kam || odkud == kam)
+        return 0;
+    int prevzate = 0;
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva) {
+        const int32_t priznak = odkud->GetPriznak(vrstva);
+        const double vyska = odkud->GetVyska(vrstva);
+        if (!(priznak & TER_UZIVATEL) || vyska == NEZADANO)
+            continue;
+        if ((kam->GetPriznak(vrstva) & TER_UZIVATEL) && kam->GetVyska(vrstva) != NEZADANO) {
+            if (kam->GetVyska(vrstva) != vyska)
+                zahozene.push_back(FormatujZpravu(L"%ls %ls %.2f", co, vrstvy[std::size_t(vrstva)], vyska));
+            continue;
+        }
+        cil.NastavTeren(vrstva, vyska, priznak);
+        prevzate |= 1 << vrstva;
+    }
+    return prevzate;
+}
+
+} // namespace
+
+int CVyxBod::PrevezmiUdajeUzivatele(CVyxBod& jiny, std::vector<std::wstring>& zahozene)
+{
+    if (&jiny == this)
+        return 0;
+    const int prevzate = PrevezmiVyskyUzivatele(*this, jiny, L"výška terénu", zahozene);
+
+    const std::wstring& popis = jiny.GetPopis();
+    if (!popis.empty()) {
+        if (GetPopis().empty())
+            NastavPopis(popis);
+        else if (GetPopis() != popis)
+            zahozene.push_back(L"popis \u201E" + popis + L"\u201C");
+    }
+
+    if (jiny.m_pKovani) {
+        if (!m_pKovani)
+            m_pKovani = std::exchange(jiny.m_pKovani, nullptr);
+        else if (!(*m_pKovani == *jiny.m_pKovani))
+            zahozene.push_back(L"armatura");
+    }
+
+    if (CVyxDruhyTerBod* druhy = jiny.m_pDruhyTerBod) {
+        // The dialogs give no route end a second terrain point: there is no section beyond it.
+        const auto* lom = JeDruhu(ccLomBod) ? static_cast<const CVyxLomBod*>(this) : nullptr;
+        const bool muze = !JeDruhu(ccDruhyTerBod) && (!lom || (lom->GetPredchozi() && lom->MaUsek()));
+        if (m_pDruhyTerBod) {
+            PrevezmiVyskyUzivatele(*m_pDruhyTerBod, *druhy, L"výška druhého terénu", zahozene);
+        } else if (muze) {
+            jiny.m_pDruhyTerBod = nullptr;
+            m_pDruhyTerBod = druhy;
+            druhy->SetVlastnik(this);
+            druhy->SetParent(m_pParent);
+            if (CVyxTer* ter = druhy->GetTer())
+                ter->SetPoloha(GetPoloha());
+            SetModified(ZMENA_BODU_POLOHA);
+        } else {
+            zahozene.push_back(L"druhý terénní bod");
+        }
+    }
+    return prevzate;
+}
+
+void CVyxBod::SlucBod(CVyxBod& jiny)
+{
+    if (&jiny == this)
+        return;
+    PrevezmiPripojky(&jiny);
+    std::vector<std::wstring> zahozene;
+    if (JeDruhu(ccLomBod) && jiny.JeDruhu(ccLomBod))
+        static_cast<CVyxLomBod*>(this)->PrevezmiSachtu(static_cast<CVyxLomBod&>(jiny), zahozene);
+    PrevezmiUdajeUzivatele(jiny, zahozene);
+    if (zahozene.empty())
+        return;
+    std::wstring seznam;
+    for (const std::wstring& polozka : zahozene)
+        seznam += (seznam.empty() ? L"" : L", ") + polozka;
+    const CVyxTrasa* trasa = GetTrasa();
+    const std::wstring cil = JeDruhu(ccLomBod)
+                                 ? FormatujZpravu(L"lomového bodu %ls", GetName())
+                                 : FormatujZpravu(L"terénního bodu ve staničení %.2f", GetStaniceni());
+    const std::wstring zdroj = jiny.JeDruhu(ccLomBod) ? FormatujZpravu(L"Lomový bod %ls", jiny.GetName()) : L"Terénní bod";
+    TiskniNaPrikazovyRadek(FormatujZpravu(L"\n%ls trasy %ls byl sloučen do %ls, který si ponechal své vlastní údaje; "
+                                          L"tyto údaje sloučeného bodu byly zrušeny: %ls.",
+                                          zdroj.c_str(), trasa ? trasa->GetName() : L"", cil.c_str(), seznam.c_str()));
 }
 
 void CVyxBod::PosunPripojky(const cad::Point2d& poloha)

@@ -182,6 +182,20 @@ public:
     void ZkontrolujPripojky();
     // Takes over the connections and casings of another point at the same place.
     void PrevezmiPripojky(CVyxBod* jiny);
+    // What the user made at another point that merges into this one and then goes: the
+    // heights typed in its own terrain record, its note, fittings and second terrain point,
+    // each taken where this point has none of it (a second terrain point only by a point
+    // that may have one: not a route's end). What this point has its own of stays, and the
+    // other's is named in `zahozene` (for the command line). The layers whose typed height
+    // this point took come back as bits 1 << layer.
+    int PrevezmiUdajeUzivatele(CVyxBod& jiny, std::vector<std::wstring>& zahozene);
+    // Another point merges into this one and the caller deletes it afterwards: its
+    // connections, casings and crossings, and what the user made at it
+    // (PrevezmiUdajeUzivatele, and a break point's manhole into a break point); the
+    // command line names what had to be dropped. Called once this point stands where it
+    // stays: the typed heights go to its terrain record. The neighbours' interpolated
+    // heights follow at the next interpolation of the route.
+    void SlucBod(CVyxBod& jiny);
     // Mark 32 and take the terrain record at the position from the parent.
     void SetPoloha(const cad::Point2d& poloha);
     // Moves the first point of every joined connection to the position (empty entries

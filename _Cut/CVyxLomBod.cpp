@@ -25,6 +25,8 @@
 #include <cwctype>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -977,6 +979,19 @@ bool CVyxLomBod::SmazSachtu()
     delete nositel->m_pSachta;
     nositel->m_pSachta = nullptr;
     return true;
+}
+
+void CVyxLomBod::PrevezmiSachtu(CVyxLomBod& jiny, std::vector<std::wstring>& zahozene)
+{
+    if (&jiny == this || !jiny.m_pSachta)
+        return;
+    if (m_pSachta) {
+        if (!m_pSachta->StejneHodnoty(*jiny.m_pSachta))
+            zahozene.push_back(L"šachta");
+        return;
+    }
+    m_pSachta = std::exchange(jiny.m_pSachta, nullptr);
+    m_pSachta->m_pBod = this;
 }
 
 void CVyxLomBod::KopirujSachtu(const CVyxSachta& zdroj)

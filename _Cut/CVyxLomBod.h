@@ -166,6 +166,9 @@ public:
     double GetPrumerSachty();
     // The record owned by this point itself, whichever point carries it.
     CVyxSachta* GetVlastniSachta() const { return m_pSachta; }
+    // The own manhole of another break point that goes: taken when this point has none of
+    // its own, else named in `zahozene` (for the command line) when its values differ.
+    void PrevezmiSachtu(CVyxLomBod& jiny, std::vector<std::wstring>& zahozene);
 
     // --- links
     CVyxLomBod* GetRecipient() const { return m_pRecipient; }

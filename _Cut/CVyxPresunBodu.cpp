@@ -25,6 +25,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -76,17 +77,23 @@ bool OtazkaOdstraneni(const wchar_t* text)
     return ui::messageBox(nullptr, text, TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question) == ui::IdYes;
 }
 
-// The first terrain point of the section at the position takes its links to the break
-// point and leaves the section.
-void SlucTerBodDoLomu(CVyxUsek* usek, const cad::Point2d& poloha, CVyxLomBod* lom)
+// The terrain points of the section at the position hand their links to the break point
+// and leave the section; the caller merges the rest of them (CVyxBod::SlucBod) once the
+// break point stands there: merged earlier, their typed heights would go to the record of
+// the place the break point leaves, which other points may share.
+void OdeberTerBodyNaMiste(CVyxUsek* usek, const cad::Point2d& poloha, CVyxLomBod* lom,
+                          std::vector<std::unique_ptr<CVyxTerBod>>& odebrane)
 {
     if (!usek)
         return;
-    for (CVyxTerBod* bod : usek->GetBody()) {
+    // Copied first: taking a point out changes the set.
+    const SadaTerBodu::Vektor body(usek->GetBody().begin(), usek->GetBody().end());
+    for (CVyxTerBod* bod : body) {
         if (bod->GetTer() && StejneBody(bod->GetPoloha(), poloha)) {
+            odebrane.emplace_back(bod);
             lom->PrevezmiPripojky(bod);
-            usek->SmazBod(bod);
-            return;
+            usek->OdeberBod(bod);
+            bod->SetParent(nullptr);
         }
     }
 }
@@ -179,8 +186,9 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     CVyxUsek* vlastni = m_pUsek;
     CVyxUsek* predchozi = m_pPredchozi ? m_pPredchozi->m_pUsek : nullptr;
 
-    SlucTerBodDoLomu(vlastni, poloha, this);
-    SlucTerBodDoLomu(predchozi, poloha, this);
+    std::vector<std::unique_ptr<CVyxTerBod>> naMiste;
+    OdeberTerBodyNaMiste(vlastni, poloha, this, naMiste);
+    OdeberTerBodyNaMiste(predchozi, poloha, this, naMiste);
 
     const double puvodniDelka = trasa && !trasa->GetLomy().empty() ? trasa->GetKonecneStaniceni() : 0.0;
 
@@ -227,6 +235,8 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     }
 
     SetPoloha(poloha);
+    for (const std::unique_ptr<CVyxTerBod>& bod : naMiste)
+        SlucBod(*bod);
     if (m_pDruhyTerBod && m_pDruhyTerBod->GetTer())
         m_pDruhyTerBod->GetTer()->SetPoloha(GetPoloha());
     SetModified(ZMENA_BODU_GEOMETRIE);
@@ -608,7 +618,7 @@ void PrenosTerenichBodu::Poloz(CVyxLomBod* od, CVyxLomBod* po, bool interpolovat
             lom = konec;
         if (lom) {
             bod->PosunPripojky(lom->GetPoloha());
-            lom->PrevezmiPripojky(bod);
+            lom->SlucBod(*bod);
             delete bod;
             presunuto = true;
             continue;

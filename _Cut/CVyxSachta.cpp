@@ -22,6 +22,14 @@ void CVyxSachta::KopirujHodnoty(const CVyxSachta& zdroj)
     m_pBod = bod;
 }
 
+bool CVyxSachta::StejneHodnoty(const CVyxSachta& jina) const
+{
+    return m_nVnitrniPrumer == jina.m_nVnitrniPrumer && m_nTloustkaSteny == jina.m_nTloustkaSteny &&
+           m_nVyskaNadTerenem == jina.m_nVyskaNadTerenem && m_bPrepinac1 == jina.m_bPrepinac1 &&
+           m_bPrepinac2 == jina.m_bPrepinac2 && m_bPrepinac3 == jina.m_bPrepinac3 && m_nKod == jina.m_nKod &&
+           m_nVrstvaTerenu == jina.m_nVrstvaTerenu;
+}
+
 void CVyxSachta::Serialize(os::Archive& ar)
 {
     if (ar.isStoring()) {

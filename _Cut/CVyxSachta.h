@@ -34,6 +34,8 @@ public:
 
     // Every value but the owner.
     void KopirujHodnoty(const CVyxSachta& zdroj);
+    // Every value but the owner is the other's.
+    bool StejneHodnoty(const CVyxSachta& jina) const;
 
     // Version 1: three int32, three bools, the code and the terrain layer as bytes. A
     // higher version throws CVyxException; values are taken only once the whole record

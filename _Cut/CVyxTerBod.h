@@ -49,13 +49,19 @@ public:
     void SetTypBodu(int32_t typ) { m_nTypBodu = typ; }
     bool IsVPasech() const { return m_bVPasech; }
     void SetVPasech(bool vPasech) { m_bVPasech = vPasech; }
-    // What the user set on the point beyond its heights (which the shared terrain record
-    // keeps anyway): a note, the point left out of the bands, fittings.
+    // Two questions, not one. MaUdajeUzivatele asks of a point added for a crossing or a
+    // connection (the clean-up of such points) whether the user set anything on it beyond
+    // heights and links, which those callers weigh themselves; being such a point, and a
+    // band switch off (a change only on a point that starts in the bands), count there.
+    // NeseUzivatelovo asks of any point before it is dropped or generated anew whether
+    // anything of the user's would go with it, its kind and links included; a point a 3D
+    // terrain made starts out of the bands, so there the switch on is the user's.
+    //
+    // A note, the point left out of the bands, fittings.
     bool MaUdajeUzivatele() const { return !GetPopis().empty() || !m_bVPasech || GetKovani(); }
-    // Something of the user's is at the point: it was entered or added for a link,
-    // something is linked to it (connections, a crossing, casing ends), it has a second
-    // terrain point, a note, fittings or a typed height, or the user shows in the bands a
-    // point a 3D terrain made. Only a point without any of these may be generated anew.
+    // It was entered or added for a link, something is linked to it (connections, a
+    // crossing, casing ends), it has a second terrain point, a note, fittings or a typed
+    // height, or the user shows in the bands a point a 3D terrain made.
     bool NeseUzivatelovo() const;
 
     // Plan distance from the parent break point.

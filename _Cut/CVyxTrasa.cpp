@@ -398,23 +398,23 @@ CVyxTrasa::Misto CVyxTrasa::VlozLomZa(Misto misto, const cad::Point2d& poloha)
     NavazNasledujici(nove);
 
     CVyxLomBod* predchozi = *misto;
-    if (CVyxUsek* usek = predchozi->GetVlastniUsek()) {
-        CVyxTerBod* naMiste = nullptr;
+    std::unique_ptr<CVyxTerBod> naMiste;
+    if (CVyxUsek* usek = predchozi->GetVlastniUsek())
         for (CVyxTerBod* ter : usek->GetBody())
             if (ter->GetPoloha().isEqualTo(poloha, cad::Tolerance(TOLERANCE_BODU))) {
-                naMiste = ter;
+                usek->OdeberBod(ter);
+                ter->SetParent(nullptr);
+                naMiste.reset(ter);
                 break;
             }
-        if (naMiste) {
-            bod->PrevezmiPripojky(naMiste);
-            usek->SmazBod(naMiste);
-        }
-    }
 
     if (soused) {
         const CVyxUsek* vzor = predchozi->GetVlastniUsek() ? predchozi->GetVlastniUsek() : soused->GetVlastniUsek();
         bod->VytvorUsek(vzor);
     }
+    // Merged once the new point has its section: an inner point may keep a second terrain point.
+    if (naMiste)
+        bod->SlucBod(*naMiste);
 
     if (!(bod->GetPriznaky() & (LOM_ZACATEK | LOM_KONEC))) {
         CVyxUsek* zdroj = predchozi->GetVlastniUsek();
@@ -525,7 +525,7 @@ void CVyxTrasa::OdeberLom(Misto misto, CVyxLomBod* dedic)
 {
     CVyxLomBod* bod = *misto;
     if (dedic && dedic != bod)
-        dedic->PrevezmiPripojky(bod);
+        dedic->SlucBod(*bod);
     // The terrain points of the section before the point and of its own: those that lie on
     // the route as it runs afterwards stay there, the others are laid onto it at their share
     // of the old way (deleted with the section, the connections joined there went without a

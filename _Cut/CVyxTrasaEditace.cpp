@@ -283,10 +283,10 @@ void CVyxTrasa::UpravBodyPoVlozeniLomu(Misto misto)
                 usekP->PrevezmiBod(bod);
                 continue;
             }
-            p->PrevezmiPripojky(bod);
+            p->SlucBod(*bod);
             delete bod;
         } else if (vzdalenost == 0.0) {
-            a->PrevezmiPripojky(bod);
+            a->SlucBod(*bod);
             usekA->SmazBod(bod);
         }
     }

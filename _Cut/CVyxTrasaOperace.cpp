@@ -14,6 +14,7 @@
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
 
 #include "host/Host.h"
@@ -24,6 +25,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -580,9 +582,18 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
     CVyxLomBod* q = lomyB.front();
     const double x = p->GetStaniceni();
     const CVyxLomBod* predP = p->GetPredchozi();
+    const std::wstring nazevB = b->GetName();
+    // What the user made at Q and P lacks goes to P; where P has its own, P's stays and the
+    // command line names Q's.
+    std::vector<std::wstring> zahozene;
 
+    // P keeps its level and takes Q's drop; a P without a level takes Q's.
+    const double niveletaP = p->GetUlozenaNiveleta();
+    const double niveletaQ = q->GetUlozenaNiveleta();
+    if (niveletaP != NEZADANO && niveletaQ != NEZADANO && niveletaQ != niveletaP)
+        zahozene.push_back(FormatujZpravu(L"niveleta %.2f", niveletaQ));
     p->SetPriznaky(p->GetPriznaky() & ~LOM_KONEC);
-    p->NastavUlozeneVysky(p->GetUlozenaNiveleta(), q->GetSpadiste(true));
+    p->NastavUlozeneVysky(niveletaP != NEZADANO ? niveletaP : niveletaQ, q->GetSpadiste(true));
 
     // Q's branches and connections (and casings anchored at it) are P's from now on.
     // The mouths keep their levels and drops: they only change recipient. Q's list is
@@ -603,6 +614,9 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
     }
     lomyB.clear();
     navazTrasu(a);
+    // P is an inner point now: it may take Q's second terrain point as well.
+    p->PrevezmiSachtu(*q, zahozene);
+    const int vrstvy = p->PrevezmiUdajeUzivatele(*q, zahozene);
 
     // B's interval lists continue A's from x on; a first boundary of the same item as
     // A's last one only continues that interval.
@@ -638,7 +652,19 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
         delete b;
     if (CVyxSit* sitA = a->GetSitTrasy())
         sitA->PrepocitejRozsah();
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+        if (vrstvy & (1 << vrstva))
+            p->InterpolateTerrainAround(vrstva);
     a->SetModified(ZMENA_STRUKTURA);
+    if (!zahozene.empty()) {
+        std::wstring seznam;
+        for (const std::wstring& polozka : zahozene)
+            seznam += (seznam.empty() ? L"" : L", ") + polozka;
+        TiskniNaPrikazovyRadek(FormatujZpravu(L"\nSpojení tras %ls a %ls: společný bod %ls si ponechal své vlastní "
+                                              L"údaje; tyto údaje počátečního bodu trasy %ls byly zrušeny: %ls.",
+                                              a->GetName(), nazevB.c_str(), p->GetName(), nazevB.c_str(),
+                                              seznam.c_str()));
+    }
     return true;
 }
 

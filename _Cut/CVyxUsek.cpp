@@ -474,7 +474,7 @@ CVyxTerBod* CVyxUsek::PrevezmiBod(CVyxTerBod* bod)
     if (tam == bod)
         return bod;
     if (tam)
-        tam->PrevezmiPripojky(bod);
+        tam->SlucBod(*bod);
     delete bod;
     return tam;
 }
@@ -491,7 +491,7 @@ bool CVyxUsek::SlucBodDoLomu(CVyxTerBod* bod, const cad::Point2d& p, CVyxLomBod*
 {
     if (!lom || !JeNaBode(bod, p))
         return false;
-    lom->PrevezmiPripojky(bod);
+    lom->SlucBod(*bod);
     return true;
 }
 
@@ -649,7 +649,7 @@ void CVyxUsek::ZkontrolujBody()
         }
         const PolohaNaUseku poloha = PolohaBodu(bod->GetPoloha());
         if (poloha == PolohaNaUseku::Zacatek || poloha == PolohaNaUseku::Konec) {
-            (poloha == PolohaNaUseku::Zacatek ? start : GetKoncovyBod())->PrevezmiPripojky(bod);
+            (poloha == PolohaNaUseku::Zacatek ? start : GetKoncovyBod())->SlucBod(*bod);
             smazat.push_back(bod);
             continue;
         }

@@ -188,7 +188,8 @@ public:
     // Takes the point out of the set (not deleted), marks 1; false when it is not here.
     bool OdeberBod(CVyxTerBod* bod);
     // Inserts a point of another section; where a point of this one stands already, that
-    // one takes the links and the newcomer is deleted. Answers the point that stands there.
+    // one takes the links and what the user made at the newcomer (CVyxBod::SlucBod), and
+    // the newcomer is deleted. Answers the point that stands there.
     CVyxTerBod* PrevezmiBod(CVyxTerBod* bod);
     // Takes every terrain point of the other section.
     void PrevezmiBody(CVyxUsek& jiny);
@@ -290,8 +291,8 @@ private:
     PolohaNaUseku PolohaBodu(const cad::Point2d& p) const;
     // PrevezmiBod for the hand-over operations.
     void VlozNeboSluc(CVyxTerBod* bod) { PrevezmiBod(bod); }
-    // A point at the position merges into the break point (connections and crossings taken
-    // over) and is deleted; true then.
+    // A point at the position merges into the break point (CVyxBod::SlucBod: connections,
+    // crossings and what the user made at it taken over) and is deleted; true then.
     bool SlucBodDoLomu(CVyxTerBod* bod, const cad::Point2d& p, CVyxLomBod* lom);
     // A point the break point passes over on its way to P: merged at P, else its links go
     // to the break point (the connections' first points moved to P).
@@ -347,10 +348,10 @@ public:
     // The length of the old course.
     void SetDelka(double delka) { m_dDelka = delka; }
     // Lays the points onto the sections from `od` to `po` as they run now (a point at a
-    // break point merges into it, its connections moved there), generates the points of
-    // the 3D terrains on those sections anew and, when points moved, says so on the command
-    // line. With `interpolovat` the laid points' heights that are not fixed are
-    // interpolated: the stations must be current then.
+    // break point merges into it, CVyxBod::SlucBod, its connections moved there),
+    // generates the points of the 3D terrains on those sections anew and, when points
+    // moved, says so on the command line. With `interpolovat` the laid points' heights
+    // that are not fixed are interpolated: the stations must be current then.
     void Poloz(CVyxLomBod* od, CVyxLomBod* po, bool interpolovat);
     std::size_t GetPocet() const { return m_Body.size(); }
 

@@ -5,6 +5,7 @@
 #include "BodyFixture.h"
 #include "FakeHlavniDialog.h"
 
+#include "_Cut/CVyxKovani.h"
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "os/Text.h"
@@ -596,6 +597,70 @@ TEST_F(PresunBodu, RemovingTheLastPointMakesThePreviousTheEnd)
     prompter->answer(ui::IdOk, false, L"Trasa musí mít alespoň 2 lomy, již nelze nic smazat");
     EXPECT_FALSE(a->OdstranLom(a1));
     EXPECT_EQ(a->GetLomy().size(), 2u);
+}
+
+// A removed route end: its section's terrain points merge into the break point that ends
+// (or starts) the route now, each with a terrain record of its own.
+TEST_F(PresunBodu, TerrainPointsMergedIntoABreakPointHandOverWhatTheUserMade)
+{
+    for (const bool konec : {true, false}) {
+        SCOPED_TRACE(konec ? "the last point removed" : "the first point removed");
+        SetUp();
+        // Merged first: the point nearer the break point.
+        CVyxTerBod* prvni = konec ? t12 : t4;
+        CVyxTerBod* druhy = konec ? t16 : t8;
+        ASSERT_NE(prvni->GetTer(), a1->GetTer());
+        prvni->NastavTeren(0, 251.5, TER_UZIVATEL);
+        prvni->NastavPopis(L"studna");
+        druhy->NastavTeren(0, 252.0, TER_UZIVATEL);   // the break point has PT by now: dropped
+        druhy->NastavTeren(1, 250.25, TER_UZIVATEL);
+        druhy->VytvorKovani()->m_nArmatura = ARMATURA_VZDUSNIK;
+        druhy->VytvorDruhyTerBod()->NastavTeren(1, 249.0, TER_UZIVATEL);   // a route end has none
+        host.commandLine().clear();
+
+        EXPECT_TRUE(a->OdstranLom(konec ? a2 : a0));
+        ASSERT_EQ(a->GetLomy().size(), 2u);
+        EXPECT_DOUBLE_EQ(a1->GetVyskaTerenu(0), 251.5);
+        EXPECT_EQ(a1->GetPriznakTerenu(0), TER_UZIVATEL);
+        EXPECT_DOUBLE_EQ(a1->GetVyskaTerenu(1), 250.25);
+        EXPECT_EQ(a1->GetPriznakTerenu(1), TER_UZIVATEL);
+        EXPECT_EQ(a1->GetPopis(), L"studna");
+        ASSERT_NE(a1->GetKovani(), nullptr);
+        EXPECT_EQ(a1->GetKovani()->m_nArmatura, uint32_t(ARMATURA_VZDUSNIK));
+        EXPECT_EQ(a1->GetDruhyTerBod(), nullptr);
+        const std::wstring radek = host.commandLine().text();
+        EXPECT_NE(radek.find(L"Terénní bod trasy A byl sloučen do lomového bodu " + std::wstring(a1->GetName()) +
+                             L", který si ponechal své vlastní údaje; tyto údaje sloučeného bodu byly zrušeny: "
+                             L"výška terénu PT 252.00, druhý terénní bod."),
+                  std::wstring::npos)
+            << os::toUtf8(radek);
+    }
+}
+
+// Moving a break point onto a terrain point: the break point takes the place's record and
+// what the user set on the point; the record of the place it left keeps its own heights.
+TEST_F(PresunBodu, MovingOntoATerrainPointTakesWhatTheUserSetOnIt)
+{
+    t12->NastavTeren(1, 250.25, TER_UZIVATEL);
+    t12->NastavPopis(L"studna");
+    t12->VytvorKovani()->m_nArmatura = ARMATURA_VZDUSNIK;
+    t12->VytvorDruhyTerBod()->NastavTeren(1, 249.0, TER_UZIVATEL);
+    CVyxTer* opusteny = a1->GetTer();
+    ASSERT_NE(opusteny, t12->GetTer());
+    host.commandLine().clear();
+
+    EXPECT_TRUE(a1->Posun(cad::Point2d(12, 0)));
+    EXPECT_EQ(xBodu(a1->GetVlastniUsek()), (std::vector<double>{16}));
+    EXPECT_DOUBLE_EQ(a1->GetVyskaTerenu(1), 250.25);
+    EXPECT_EQ(a1->GetPopis(), L"studna");
+    ASSERT_NE(a1->GetKovani(), nullptr);
+    EXPECT_EQ(a1->GetKovani()->m_nArmatura, uint32_t(ARMATURA_VZDUSNIK));
+    ASSERT_NE(a1->GetDruhyTerBod(), nullptr);
+    EXPECT_EQ(a1->GetDruhyTerBod()->GetVlastnik(), a1);
+    EXPECT_DOUBLE_EQ(a1->GetDruhyTerBod()->GetVyskaTerenu(1), 249.0);
+    EXPECT_TRUE(stejne(a1->GetDruhyTerBod()->GetTer()->GetPoloha(), {12, 0}));
+    EXPECT_FALSE(opusteny->GetPriznak(1) & TER_UZIVATEL) << "the left place's record is not the merged point's";
+    EXPECT_EQ(host.commandLine().text().find(L"sloučen"), std::wstring::npos) << "nothing was dropped";
 }
 
 TEST_F(PresunBodu, RemovingAPointInLineJoinsTheSections)

@@ -182,6 +182,26 @@ TEST_F(TrasaEditace, TerrainPointsAfterAnInsertionFollowTheBend)
     }
 }
 
+TEST_F(TrasaEditace, ABreakInsertedOnATerrainPointTakesWhatTheUserSetOnIt)
+{
+    // An inner break point may carry a second terrain point: the one of the terrain point
+    // it is inserted on is its own afterwards, with the note.
+    CVyxTrasa* t = sLomy(trasa(s, L"C"), {{10, 0}, {20, 0}});
+    CVyxTerBod* naMiste = terBod(t->GetLomy().front(), 14, 0);
+    naMiste->NastavPopis(L"studna");
+    naMiste->VytvorDruhyTerBod()->NastavTeren(1, 249.0, TER_UZIVATEL);
+    host.commandLine().clear();
+
+    auto nove = t->VlozLomZa(t->GetLomy().begin(), cad::Point2d(14, 0));
+    CVyxLomBod* lom = *nove;
+    EXPECT_TRUE(t->GetLomy().front()->GetVlastniUsek()->GetBody().empty());
+    EXPECT_EQ(lom->GetPopis(), L"studna");
+    ASSERT_NE(lom->GetDruhyTerBod(), nullptr);
+    EXPECT_EQ(lom->GetDruhyTerBod()->GetVlastnik(), lom);
+    EXPECT_DOUBLE_EQ(lom->GetDruhyTerBod()->GetVyskaTerenu(1), 249.0);
+    EXPECT_EQ(host.commandLine().text().find(L"sloučen"), std::wstring::npos) << "nothing was dropped";
+}
+
 TEST_F(TrasaEditace, NewSectionTakesTheNeighboursMaterialAndProfile)
 {
     CVyxMaterial* jiny = nullptr;

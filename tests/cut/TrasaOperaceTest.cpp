@@ -5,7 +5,9 @@
 #include "FakeHlavniDialog.h"
 
 #include "_Base/VyxCutDef.h"
+#include "_Cut/CVyxKovani.h"
 #include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxSachta.h"
 
 #include <gtest/gtest.h>
 
@@ -495,6 +497,113 @@ TEST_F(TrasaOperaceTest, JoiningCarriesPointsLinksIntervalsAndCasings)
     EXPECT_EQ(ch->GetTrasa(), a);
     EXPECT_EQ(ch->GetZacatek(), pb);
     EXPECT_DOUBLE_EQ(ch->GetDelka(), 30.0);
+}
+
+// B's first point lies 2 cm from A's last one: the joint stands on a terrain record of its
+// own, as routes drawn by hand meet.
+TEST_F(TrasaOperaceTest, JoiningHandsWhatTheUserMadeAtBsStartToTheJoint)
+{
+    // A water main: its break points have no manhole until the user gives them one.
+    CVyxSit* s = sit(SIT_VODA, 0, L"Vodovod");
+    CVyxTrasa* a = sLomy(trasa(s, L"Řad A"), {{0, 0}, {50, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"Řad B", L"Vb"), {{50.02, 0}, {80, 0}, {100, 0}});
+    CVyxLomBod* p = bod(a, 1);
+    CVyxLomBod* q = bod(b, 0);
+    ASSERT_NE(p->GetTer(), q->GetTer());
+    ASSERT_EQ(p->GetVlastniSachta(), nullptr);
+    q->VytvorSachtu()->m_nVnitrniPrumer = 1200;
+    q->VytvorKovani()->m_nArmatura = ARMATURA_HYDRANT_PODZEMNI;
+    q->NastavPopis(L"vstup");
+    q->NastavTeren(0, 251.3, TER_UZIVATEL);
+    q->NastavTeren(1, 250.8, TER_INTERPOLACE);
+    q->VytvorDruhyTerBod()->NastavTeren(1, 249.9, TER_UZIVATEL);
+    q->NastavNiveletu(185.0, false, false, true);
+    host.commandLine().clear();
+
+    ASSERT_TRUE(SpojTrasy(a, b));
+    ocekavejKonzistentni(a);
+    ASSERT_EQ(a->GetLomy().size(), 4u);
+    ASSERT_NE(p->GetVlastniSachta(), nullptr);
+    EXPECT_EQ(p->GetVlastniSachta()->m_nVnitrniPrumer, 1200);
+    EXPECT_EQ(p->GetVlastniSachta()->m_pBod, p);
+    ASSERT_NE(p->GetKovani(), nullptr);
+    EXPECT_EQ(p->GetKovani()->m_nArmatura, uint32_t(ARMATURA_HYDRANT_PODZEMNI));
+    EXPECT_EQ(p->GetPopis(), L"vstup");
+    // The typed height goes to the joint's record, the interpolated one does not.
+    EXPECT_DOUBLE_EQ(p->GetVyskaTerenu(0), 251.3);
+    EXPECT_EQ(p->GetPriznakTerenu(0), TER_UZIVATEL);
+    EXPECT_NE(p->GetPriznakTerenu(1), TER_UZIVATEL);
+    ASSERT_NE(p->GetDruhyTerBod(), nullptr);
+    EXPECT_EQ(p->GetDruhyTerBod()->GetVlastnik(), p);
+    EXPECT_EQ(p->GetDruhyTerBod()->GetParent(), a);
+    EXPECT_DOUBLE_EQ(p->GetDruhyTerBod()->GetVyskaTerenu(1), 249.9);
+    EXPECT_EQ(p->GetUlozenaNiveleta(), 185.0) << "the joint had no level";
+    EXPECT_EQ(host.commandLine().text(), L"") << "nothing was dropped";
+
+    // Saved and opened again: all of it is the joint's.
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    auto* vodovod = static_cast<CVyxSit*>(projekt->NajdiPotomka(L"Vodovod"));
+    ASSERT_NE(vodovod, nullptr);
+    auto* nova = dynamic_cast<CVyxTrasa*>(vodovod->NajdiPotomka(L"Řad A"));
+    ASSERT_NE(nova, nullptr);
+    ASSERT_EQ(nova->GetLomy().size(), 4u);
+    CVyxLomBod* spoj = bod(nova, 1);
+    ASSERT_NE(spoj->GetVlastniSachta(), nullptr);
+    EXPECT_EQ(spoj->GetVlastniSachta()->m_nVnitrniPrumer, 1200);
+    ASSERT_NE(spoj->GetKovani(), nullptr);
+    EXPECT_EQ(spoj->GetKovani()->m_nArmatura, uint32_t(ARMATURA_HYDRANT_PODZEMNI));
+    EXPECT_EQ(spoj->GetPopis(), L"vstup");
+    EXPECT_DOUBLE_EQ(spoj->GetVyskaTerenu(0), 251.3);
+    ASSERT_NE(spoj->GetDruhyTerBod(), nullptr);
+    EXPECT_DOUBLE_EQ(spoj->GetDruhyTerBod()->GetVyskaTerenu(1), 249.9);
+    EXPECT_EQ(spoj->GetUlozenaNiveleta(), 185.0);
+}
+
+TEST_F(TrasaOperaceTest, JoiningKeepsTheJointsOwnAndNamesWhatItDropped)
+{
+    // A sewer: every break point has a manhole of its own.
+    CVyxSit* s = stoky();
+    CVyxTrasa* a = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {50, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"Stoka B", L"Šb"), {{50.02, 0}, {80, 0}, {100, 0}});
+    CVyxLomBod* p = bod(a, 1);
+    CVyxLomBod* q = bod(b, 0);
+    ASSERT_NE(p->GetVlastniSachta(), nullptr);
+    p->VytvorKovani()->m_nArmatura = ARMATURA_VZDUSNIK;
+    p->NastavPopis(L"šachta Š1");
+    p->NastavTeren(0, 251.0, TER_UZIVATEL);
+    p->NastavNiveletu(185.2, false, false, true);
+    q->VytvorSachtu()->m_nVnitrniPrumer = 1200;
+    q->VytvorKovani()->m_nArmatura = ARMATURA_HYDRANT_PODZEMNI;
+    q->NastavPopis(L"vstup");
+    q->NastavTeren(0, 251.3, TER_UZIVATEL);
+    q->NastavTeren(1, 250.5, TER_UZIVATEL);   // a layer the joint lacks: taken
+    q->NastavNiveletu(185.0, false, false, true);
+    q->NastavSpadiste(184.8, false, true, true);
+    host.commandLine().clear();
+
+    ASSERT_TRUE(SpojTrasy(a, b));
+    ASSERT_NE(p->GetVlastniSachta(), nullptr);
+    EXPECT_EQ(p->GetVlastniSachta()->m_nVnitrniPrumer, 1000);
+    EXPECT_EQ(p->GetKovani()->m_nArmatura, uint32_t(ARMATURA_VZDUSNIK));
+    EXPECT_EQ(p->GetPopis(), L"šachta Š1");
+    EXPECT_DOUBLE_EQ(p->GetVyskaTerenu(0), 251.0);
+    EXPECT_DOUBLE_EQ(p->GetVyskaTerenu(1), 250.5);
+    EXPECT_EQ(p->GetPriznakTerenu(1), TER_UZIVATEL);
+    // The joint keeps its level and takes B's drop, as the join always did.
+    EXPECT_EQ(p->GetUlozenaNiveleta(), 185.2);
+    EXPECT_EQ(p->GetSpadiste(true), 184.8);
+    EXPECT_EQ(host.commandLine().text(),
+              L"\nSpojení tras Stoka A a Stoka B: společný bod Ša1 si ponechal své vlastní údaje; tyto údaje "
+              L"počátečního bodu trasy Stoka B byly zrušeny: niveleta 185.00, šachta, výška terénu PT 251.30, "
+              L"popis \u201Evstup\u201C, armatura.");
+
+    // The same values at both: nothing to name.
+    CVyxTrasa* c = sLomy(trasa(s, L"Stoka C", L"Šc"), {{100.02, 0}, {120, 0}});
+    bod(c, 0)->NastavPopis(L"konec");
+    bod(a, 3)->NastavPopis(L"konec");
+    host.commandLine().clear();
+    ASSERT_TRUE(SpojTrasy(a, c));
+    EXPECT_EQ(host.commandLine().text(), L"");
 }
 
 TEST_F(TrasaOperaceTest, JoiningTurnsOrSwapsRoutesDrawnAgainstEachOther)
