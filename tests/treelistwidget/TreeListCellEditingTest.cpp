@@ -326,6 +326,20 @@ TEST_F(CellEditingTest, TheFirstCharacterTypedOnACellIsTheEditorsFirstCharacter)
     }
 }
 
+// A key held down on a cell arrives as one character with a repeat count: the first one
+// opens the editor and every repeat reaches it.
+TEST_F(CellEditingTest, AHeldKeyTypesEveryRepeatIntoTheEditorItOpens)
+{
+    Click(rows[0], DEPTH);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(0u, Data()->uEditItem);
+    tree->Send(WM_CHAR, L'7', 3);
+    ASSERT_NE(nullptr, Field());
+    EXPECT_EQ(QStringLiteral("777"), Field()->text());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(L"777", Cell(rows[1], DEPTH));
+}
+
 // Ctrl+V, Shift+Insert and WM_PASTE on a cell without an editor open the editor with the
 // clipboard's text, and Enter stores it; an open editor does what the clipboard messages sent
 // to the control ask (cut, copy, paste, clear).

@@ -736,8 +736,15 @@ LResult Dispatch(TreeListWindowSystem* window, TreeListData* pData, unsigned mes
         unsigned repeat = static_cast<unsigned>(lParam & 0xFFFF);
         if (repeat == 0)
             repeat = 1;
-        for (unsigned i = 0; i < repeat; ++i)
+        for (unsigned i = 0; i < repeat; ++i) {
+            const bool editorBefore = pData->hEdit != 0;
             H.OnChar(pData, static_cast<wchar_t>(wParam));
+            // A held key whose first character opened an editor types the rest there.
+            if (!editorBefore && pData->hEdit) {
+                for (++i; i < repeat; ++i)
+                    pData->pSystem->SendToChild(pData->hEdit, WM_CHAR, wParam, 1);
+            }
+        }
         return 0;
     }
     case WM_COMMAND:
