@@ -2,7 +2,7 @@
 // point deleted with "Vymaž" (and the connection joined at it), a route and a connection
 // deleted with "Vymazat" while the routes page is shown, a connection given up as its break
 // point is moved with "Posuň", and a terrain point merged into a break point moved onto it
-// or inserted at its place with "Vlož". Every page is first filled and its
+// or inserted at its place with "Vlož" (and both cancelled, the trees back). Every page is first filled and its
 // rows chosen (the profile page on the connection), then after the deletion each is shown
 // and used: its rows clicked, the arrows pressed, the rows drawn.
 #include "StrankyFixture.h"
@@ -141,7 +141,8 @@ protected:
     CVyxPripojka* p = nullptr;
 };
 
-enum Smazani { LOM_S_PRIPOJKOU, TRASA, PRIPOJKA, POSUN_BEZ_PRIPOJKY, POSUN_NA_TERENNI_BOD, VLOZ_NA_TERENNI_BOD };
+enum Smazani { LOM_S_PRIPOJKOU, TRASA, PRIPOJKA, POSUN_BEZ_PRIPOJKY, POSUN_NA_TERENNI_BOD, VLOZ_NA_TERENNI_BOD,
+               POSUN_A_VLOZ_ZRUSENY };
 
 // The crossing's terrain point on the section from 30 to 60 of route A.
 CVyxTerBod* bodKrizeni(CVyxLomBod* lom)
@@ -178,7 +179,7 @@ TEST_P(DeletingOnTheRoutesPageTest, NoPageKeepsWhatWasDeleted)
             smazane.insert(smazany);
         if (terenni)
             smazane.insert(krizeni);
-        else
+        else if (co != POSUN_A_VLOZ_ZRUSENY)
             zaznamenej(co == TRASA ? b : p);
         switch (co) {
         case LOM_S_PRIPOJKOU:
@@ -222,6 +223,20 @@ TEST_P(DeletingOnTheRoutesPageTest, NoPageKeepsWhatWasDeleted)
             ASSERT_NEAR(lom(a, 2)->GetPoloha().x, 45.0, 1e-9);
             ASSERT_NE(bodKrizeni(lom(a, 1)), krizeni);
             break;
+        case POSUN_A_VLOZ_ZRUSENY:
+            // Esc at the first pick: nothing goes, and the emptied trees come back with the
+            // point selected.
+            for (int tlacitko : {int(CVxcDlgTrs::IDC_POSUN), int(CVxcDlgTrs::IDC_VLOZ)}) {
+                klikniNaRadek(trasy, smazany);
+                vstup().cancel();
+                klikni(trasy, tlacitko);
+                EXPECT_EQ(trasy.VybranyObjekt(), smazany) << tlacitko;
+                EXPECT_NE(trasy.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(b, 1))), 0u) << tlacitko;
+                EXPECT_NE(d.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(b)), 0u) << tlacitko;
+            }
+            ASSERT_EQ(a->GetLomy().size(), 4u);
+            ASSERT_EQ(bodKrizeni(lom(a, 1)), krizeni);
+            break;
         default:
             klikniVeStromu(d, p);
             prompter.answer(ui::IdYes, false, L"Opravdu smazat celou trasu");
@@ -260,7 +275,8 @@ std::string nazevPripadu(const ::testing::TestParamInfo<int>& i)
 {
     static const char* const nazvy[] = {"lom_s_pripojkou",      "trasa",
                                         "pripojka",             "posun_bez_pripojky",
-                                        "posun_na_terenni_bod", "vloz_na_terenni_bod"};
+                                        "posun_na_terenni_bod", "vloz_na_terenni_bod",
+                                        "posun_a_vloz_zruseny"};
     return nazvy[i.param];
 }
 
@@ -268,5 +284,5 @@ std::string nazevPripadu(const ::testing::TestParamInfo<int>& i)
 
 INSTANTIATE_TEST_SUITE_P(Smazani, DeletingOnTheRoutesPageTest,
                          ::testing::Values(LOM_S_PRIPOJKOU, TRASA, PRIPOJKA, POSUN_BEZ_PRIPOJKY, POSUN_NA_TERENNI_BOD,
-                                           VLOZ_NA_TERENNI_BOD),
+                                           VLOZ_NA_TERENNI_BOD, POSUN_A_VLOZ_ZRUSENY),
                          nazevPripadu);
