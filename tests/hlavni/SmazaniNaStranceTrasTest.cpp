@@ -142,7 +142,7 @@ protected:
 };
 
 enum Smazani { LOM_S_PRIPOJKOU, TRASA, PRIPOJKA, POSUN_BEZ_PRIPOJKY, POSUN_NA_TERENNI_BOD, VLOZ_NA_TERENNI_BOD,
-               POSUN_A_VLOZ_ZRUSENY };
+               POSUN_A_VLOZ_ZRUSENY, TEREN_VYMAZ, GENERUJ_KRIZENI };
 
 // The crossing's terrain point on the section from 30 to 60 of route A.
 CVyxTerBod* bodKrizeni(CVyxLomBod* lom)
@@ -161,7 +161,15 @@ TEST_P(DeletingOnTheRoutesPageTest, NoPageKeepsWhatWasDeleted)
         CVyxTerBod* krizeni = bodKrizeni(lom(a, 1));
         ASSERT_NE(krizeni, nullptr);
         ASSERT_NEAR(krizeni->GetPoloha().x, 45.0, 1e-9);
-        const bool terenni = co == POSUN_NA_TERENNI_BOD || co == VLOZ_NA_TERENNI_BOD;
+        if (co == TEREN_VYMAZ) {
+            // A point the user added on the first section, which the terrains page deletes.
+            CVyxTerBod* uzivatelsky = nullptr;
+            ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->PridejTerBod({15, 0}, uzivatelsky, TYP_BODU_UZIVATEL, true));
+            krizeni = uzivatelsky;
+            projekt().ClearModified(0xFFFFFFFF);
+        }
+        const bool terenni = co == POSUN_NA_TERENNI_BOD || co == VLOZ_NA_TERENNI_BOD || co == TEREN_VYMAZ ||
+                             co == GENERUJ_KRIZENI;
         naplnStranky(d, co == LOM_S_PRIPOJKOU ? static_cast<const void*>(smazany)
                         : co == TRASA         ? static_cast<const void*>(lom(b, 1))
                         : terenni             ? static_cast<const void*>(krizeni)
@@ -223,6 +231,25 @@ TEST_P(DeletingOnTheRoutesPageTest, NoPageKeepsWhatWasDeleted)
             ASSERT_NEAR(lom(a, 2)->GetPoloha().x, 45.0, 1e-9);
             ASSERT_NE(bodKrizeni(lom(a, 1)), krizeni);
             break;
+        case TEREN_VYMAZ: {
+            zalozka(d, 1);
+            auto& tereny = static_cast<CVyxTabsTreeDialog&>(*d.Zalozky()->GetPage(1));
+            klikniNaRadek(tereny, krizeni);
+            ASSERT_EQ(tereny.VybranyObjekt(), krizeni);
+            klikni(tereny, 1360); // "Vymaž"
+            ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->GetBody().empty()) << "the point went";
+            break;
+        }
+        case GENERUJ_KRIZENI: {
+            // The crossings generated anew: the old crossing's point goes, a new one comes.
+            zalozka(d, 6);
+            auto& krizeniStranka = static_cast<CVyxTabsTreeDialog&>(*d.Zalozky()->GetPage(6));
+            klikni(krizeniStranka, 1352); // "Generuj křížení..."
+            ASSERT_NE(bodKrizeni(lom(a, 1)), nullptr);
+            // The new point may take the old one's memory: a row of it is no stale row.
+            smazane.erase(bodKrizeni(lom(a, 1)));
+            break;
+        }
         case POSUN_A_VLOZ_ZRUSENY:
             // Esc at the first pick: nothing goes, and the emptied trees come back with the
             // point selected.
@@ -276,7 +303,8 @@ std::string nazevPripadu(const ::testing::TestParamInfo<int>& i)
     static const char* const nazvy[] = {"lom_s_pripojkou",      "trasa",
                                         "pripojka",             "posun_bez_pripojky",
                                         "posun_na_terenni_bod", "vloz_na_terenni_bod",
-                                        "posun_a_vloz_zruseny"};
+                                        "posun_a_vloz_zruseny", "teren_vymaz",
+                                        "generuj_krizeni"};
     return nazvy[i.param];
 }
 
@@ -284,5 +312,6 @@ std::string nazevPripadu(const ::testing::TestParamInfo<int>& i)
 
 INSTANTIATE_TEST_SUITE_P(Smazani, DeletingOnTheRoutesPageTest,
                          ::testing::Values(LOM_S_PRIPOJKOU, TRASA, PRIPOJKA, POSUN_BEZ_PRIPOJKY, POSUN_NA_TERENNI_BOD,
-                                           VLOZ_NA_TERENNI_BOD, POSUN_A_VLOZ_ZRUSENY),
+                                           VLOZ_NA_TERENNI_BOD, POSUN_A_VLOZ_ZRUSENY, TEREN_VYMAZ,
+                                           GENERUJ_KRIZENI),
                          nazevPripadu);
