@@ -9,6 +9,8 @@
 #include "_Cut/CVyxTer.h"
 #include "_Cut/VyxCutObecne.h"
 #include "_Dialogs/KonstantyDialogu.h"
+#include "_Dialogs/VxcDlgMain.h"
+#include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListCtrl.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListData.h"
@@ -232,3 +234,22 @@ bool NezmenenaBunka::Preskoc(const treelist::NmHdr& hlavicka)
     }
     return false;
 }
+
+bool PustVsechnyStromy()
+{
+    if (!g_pMainDialog)
+        return false;
+    ui::send(g_pMainDialog, WWVC_CLEAR_TREES);
+    return true;
+}
+
+void ObnovVsechnyStromy(CVyxObj* objekt)
+{
+    if (!g_pMainDialog)
+        return;
+    if (objekt && g_pProject)
+        g_pProject->SetVybranyObjekt(objekt);
+    STabVyber zaznam{nullptr, dynamic_cast<CVyxBaseCont*>(objekt), 0};
+    ui::send(g_pMainDialog, WWVC_FROM_TAB, reinterpret_cast<ui::WParam>(&zaznam), POZADAVEK_OBNOV_STROM);
+}
+

@@ -95,3 +95,10 @@ private:
 // keeps it in the model). Nothing without a selected row.
 void RozbalVse(const treelist::CTreeListCtrl& strom, bool rozbalit,
                const std::function<void(CVyxObj*, bool)>& zapamatuj);
+
+// Before a page's command deletes points or records other pages show too: the main dialog
+// empties the project tree and every page's, the hidden ones' included, whose rows would
+// outlive them. False without the main dialog (the page then looks after its own rows).
+bool PustVsechnyStromy();
+// After PustVsechnyStromy: the project tree and the current page rebuilt, `objekt` current.
+void ObnovVsechnyStromy(CVyxObj* objekt);

@@ -303,15 +303,18 @@ void CVxcDlgTer::OnVymaz()
     }
     if (m_pOznacenyBod == ter)
         m_pOznacenyBod = nullptr;
-    StromCtrl().DeleteItem(polozka);
-    if (!usek->SmazBod(ter)) {
-        ui::messageBox(this, L"Bod nelze vymazat", TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
-        Obnov(lom);
-        return;
-    }
-    if (trasa)
+    // Other pages (the grade line's) show the point too, hidden or not: every tree lets go.
+    const bool vsechny = PustVsechnyStromy();
+    if (!vsechny)
+        StromCtrl().DeleteItem(polozka);
+    const bool smazano = usek->SmazBod(ter);
+    if (smazano && trasa)
         for (int v = 0; v < 4; ++v)
             trasa->InterpolujTereny(v);
+    if (vsechny)
+        ObnovVsechnyStromy(lom);
+    if (!smazano)
+        ui::messageBox(this, L"Bod nelze vymazat", TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
     Obnov(lom);
 }
 

@@ -816,6 +816,15 @@ ui::Result CVxcDlgTrs::OnQueryLeave()
 // ---------------------------------------------------------------------------------------
 // Geometry in the drawing
 
+void CVxcDlgTrs::PustStromy()
+{
+    // The hidden pages hold rows of points and connections too.
+    if (g_pMainDialog)
+        ui::send(g_pMainDialog, WWVC_CLEAR_TREES);
+    else
+        VymazStrom();
+}
+
 void CVxcDlgTrs::ZmenaModelu(CVyxObj* objekt)
 {
     if (objekt && g_pProject)
@@ -859,13 +868,14 @@ void CVxcDlgTrs::OnMovePoint()
     if (!trasa || objekt->JeDruhu(ccTerBod | ccDruhyTerBod))
         return;
     CVyxLomBod* bod = dynamic_cast<CVyxLomBod*>(objekt);
-    bool zmena = false;
+    // A moved point merges the terrain points it lands on and may give up the connections
+    // joined at it: every tree lets go of its rows first, and gets them back afterwards.
+    PustStromy();
     {
         CVyxVEditoru editor(0, false);
-        zmena = trasa->PosunUzel(bod);
+        trasa->PosunUzel(bod);
     }
-    if (zmena)
-        ZmenaModelu(bod ? static_cast<CVyxObj*>(bod) : trasa);
+    ZmenaModelu(bod ? static_cast<CVyxObj*>(bod) : trasa);
     if (Strom())
         Strom()->setFocus();
 }
@@ -877,13 +887,14 @@ void CVxcDlgTrs::OnInsertPoint()
     if (!trasa || trasa->IsPrazdny())
         return;
     CVyxLomBod* bod = dynamic_cast<CVyxLomBod*>(objekt);
-    bool zmena = false;
+    // An inserted point takes the place of a terrain point there, and the section's points
+    // are laid anew: every tree lets go of its rows first, and gets them back afterwards.
+    PustStromy();
     {
         CVyxVEditoru editor(0, false);
-        zmena = trasa->VlozLom(bod);
+        trasa->VlozLom(bod);
     }
-    if (zmena)
-        ZmenaModelu(bod ? static_cast<CVyxObj*>(bod) : trasa);
+    ZmenaModelu(bod ? static_cast<CVyxObj*>(bod) : trasa);
     if (Strom())
         Strom()->setFocus();
 }
@@ -899,10 +910,7 @@ void CVxcDlgTrs::OnDeletePoint()
         bod = nullptr;
     // The points deleted take the connections joined at them along: every tree, the hidden
     // pages' too, lets go of its rows first, and the rows come back from what is left.
-    if (g_pMainDialog)
-        ui::send(g_pMainDialog, WWVC_CLEAR_TREES);
-    else
-        VymazStrom();
+    PustStromy();
     {
         CVyxVEditoru editor(0, false);
         trasa->VymazLom(bod);

@@ -103,6 +103,8 @@ private:
     void OnGenerateBreakPrefixes();
     void OnDraw(bool trojrozmerne);
     // Request 5 to the main dialog; the object becomes the current one and is selected again.
+    // Every tree, the hidden pages' too, lets go of its rows before a command may delete points.
+    void PustStromy();
     void ZmenaModelu(CVyxObj* objekt);
     void PovolPrikazy(bool povolit);
     void Povol(int id, bool povolit);

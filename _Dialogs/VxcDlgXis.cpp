@@ -363,15 +363,29 @@ void CVxcDlgXis::OnGenerujKrizeni()
 {
     if (!g_pProject)
         return;
-    // The rows point to records that the regeneration deletes: the page is rebuilt after it
-    // in any case, also when nothing was found or the regeneration failed half way.
+    // The rows point to records and crossing points that the regeneration deletes, and the
+    // other pages (terrains, grade line) show those points too, hidden or not: every tree
+    // lets go first and is rebuilt after it in any case, also when nothing was found or the
+    // regeneration failed half way.
     struct Obnova {
         CVxcDlgXis* stranka;
+        bool vsechny;
         ~Obnova()
         {
+            // The main dialog's rebuild starts from the network: the object the regeneration
+            // left current is the page's again.
+            CVyxObj* aktualni = g_pProject ? g_pProject->GetVybranyObjekt() : nullptr;
+            if (vsechny)
+                ObnovVsechnyStromy(aktualni);
+            if (g_pProject)
+                g_pProject->SetVybranyObjekt(aktualni);
             STabObjekt zaznam{nullptr, 0, nullptr, 0};
             ui::send(stranka, WWVC_FROM_TAB, reinterpret_cast<ui::WParam>(&zaznam), POZADAVEK_OBNOV_STRANKU);
         }
-    } obnova{this};
+    } obnova{this, false};
+    CVyxObj* aktualni = g_pProject->GetVybranyObjekt();
+    obnova.vsechny = PustVsechnyStromy();
+    // The clearing forgets the current object; the regeneration moves it off what goes.
+    g_pProject->SetVybranyObjekt(aktualni);
     g_pProject->GenerujKrizeni(true);
 }

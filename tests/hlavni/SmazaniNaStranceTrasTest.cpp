@@ -1,10 +1,14 @@
 // What the routes page deletes, every other page and the project tree let go of: a break
 // point deleted with "Vymaž" (and the connection joined at it), a route and a connection
-// deleted with "Vymazat" while the routes page is shown. Every page is first filled and its
+// deleted with "Vymazat" while the routes page is shown, a connection given up as its break
+// point is moved with "Posuň", and a terrain point merged into a break point moved onto it
+// or inserted at its place with "Vlož" (and both cancelled, the trees back). Every page is first filled and its
 // rows chosen (the profile page on the connection), then after the deletion each is shown
 // and used: its rows clicked, the arrows pressed, the rows drawn.
 #include "StrankyFixture.h"
 
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Dialogs/VxcDlgTrs.h"
 
@@ -137,7 +141,15 @@ protected:
     CVyxPripojka* p = nullptr;
 };
 
-enum Smazani { LOM_S_PRIPOJKOU, TRASA, PRIPOJKA };
+enum Smazani { LOM_S_PRIPOJKOU, TRASA, PRIPOJKA, POSUN_BEZ_PRIPOJKY, POSUN_NA_TERENNI_BOD, VLOZ_NA_TERENNI_BOD,
+               POSUN_A_VLOZ_ZRUSENY, TEREN_VYMAZ, GENERUJ_KRIZENI };
+
+// The crossing's terrain point on the section from 30 to 60 of route A.
+CVyxTerBod* bodKrizeni(CVyxLomBod* lom)
+{
+    CVyxUsek* usek = lom->GetVlastniUsek();
+    return usek && !usek->GetBody().empty() ? *usek->GetBody().begin() : nullptr;
+}
 
 } // namespace
 
@@ -146,9 +158,22 @@ TEST_P(DeletingOnTheRoutesPageTest, NoPageKeepsWhatWasDeleted)
     const int co = GetParam();
     spustVC([&](CVxcDlgMain& d) {
         CVyxLomBod* smazany = lom(a, 1);
+        CVyxTerBod* krizeni = bodKrizeni(lom(a, 1));
+        ASSERT_NE(krizeni, nullptr);
+        ASSERT_NEAR(krizeni->GetPoloha().x, 45.0, 1e-9);
+        if (co == TEREN_VYMAZ) {
+            // A point the user added on the first section, which the terrains page deletes.
+            CVyxTerBod* uzivatelsky = nullptr;
+            ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->PridejTerBod({15, 0}, uzivatelsky, TYP_BODU_UZIVATEL, true));
+            krizeni = uzivatelsky;
+            projekt().ClearModified(0xFFFFFFFF);
+        }
+        const bool terenni = co == POSUN_NA_TERENNI_BOD || co == VLOZ_NA_TERENNI_BOD || co == TEREN_VYMAZ ||
+                             co == GENERUJ_KRIZENI;
         naplnStranky(d, co == LOM_S_PRIPOJKOU ? static_cast<const void*>(smazany)
-                                              : co == TRASA ? static_cast<const void*>(lom(b, 1))
-                                                            : static_cast<const void*>(p->GetPosledniBod()));
+                        : co == TRASA         ? static_cast<const void*>(lom(b, 1))
+                        : terenni             ? static_cast<const void*>(krizeni)
+                                              : static_cast<const void*>(p->GetPosledniBod()));
         auto& trasy = static_cast<CVxcDlgTrs&>(*d.Zalozky()->GetPage(0));
         ASSERT_EQ(d.Zalozky()->GetCurSel(), 0);
         // What goes: compared by address only once it is gone, never read.
@@ -160,7 +185,10 @@ TEST_P(DeletingOnTheRoutesPageTest, NoPageKeepsWhatWasDeleted)
         };
         if (co == LOM_S_PRIPOJKOU)
             smazane.insert(smazany);
-        zaznamenej(co == TRASA ? b : p);
+        if (terenni)
+            smazane.insert(krizeni);
+        else if (co != POSUN_A_VLOZ_ZRUSENY)
+            zaznamenej(co == TRASA ? b : p);
         switch (co) {
         case LOM_S_PRIPOJKOU:
             klikniNaRadek(trasy, smazany);
@@ -175,6 +203,66 @@ TEST_P(DeletingOnTheRoutesPageTest, NoPageKeepsWhatWasDeleted)
             prompter.answer(ui::IdYes, false, L"Opravdu smazat celou trasu");
             klikni(d, CVxcDlgMain::IDC_VYMAZ);
             ASSERT_EQ(kan->GetPotomci().size(), 2u);
+            break;
+        case POSUN_BEZ_PRIPOJKY:
+            // The point moved along its route, the connection joined at it given up.
+            klikniNaRadek(trasy, smazany);
+            vstup().point(30, 0.1).point(25, 0).cancel();
+            prompter.answer(102, false, L"V posunovaném bodě jsou přípojky");
+            klikni(trasy, CVxcDlgTrs::IDC_POSUN);
+            ASSERT_NEAR(smazany->GetPoloha().x, 25.0, 1e-9);
+            ASSERT_EQ(kan->GetPotomci().size(), 2u) << "the connection went";
+            break;
+        case POSUN_NA_TERENNI_BOD:
+            // The next break point moved back onto the crossing's terrain point, which merges
+            // into it.
+            klikniNaRadek(trasy, lom(a, 2));
+            vstup().point(60, 0.1).point(45, 0).cancel();
+            klikni(trasy, CVxcDlgTrs::IDC_POSUN);
+            ASSERT_NEAR(lom(a, 2)->GetPoloha().x, 45.0, 1e-9);
+            ASSERT_NE(bodKrizeni(lom(a, 1)), krizeni);
+            break;
+        case VLOZ_NA_TERENNI_BOD:
+            // A break point inserted at the crossing's terrain point takes its place.
+            klikniNaRadek(trasy, smazany);
+            vstup().point(45, 0.2).point(45, 0).cancel();
+            klikni(trasy, CVxcDlgTrs::IDC_VLOZ);
+            ASSERT_EQ(a->GetLomy().size(), 5u);
+            ASSERT_NEAR(lom(a, 2)->GetPoloha().x, 45.0, 1e-9);
+            ASSERT_NE(bodKrizeni(lom(a, 1)), krizeni);
+            break;
+        case TEREN_VYMAZ: {
+            zalozka(d, 1);
+            auto& tereny = static_cast<CVyxTabsTreeDialog&>(*d.Zalozky()->GetPage(1));
+            klikniNaRadek(tereny, krizeni);
+            ASSERT_EQ(tereny.VybranyObjekt(), krizeni);
+            klikni(tereny, 1360); // "Vymaž"
+            ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->GetBody().empty()) << "the point went";
+            break;
+        }
+        case GENERUJ_KRIZENI: {
+            // The crossings generated anew: the old crossing's point goes, a new one comes.
+            zalozka(d, 6);
+            auto& krizeniStranka = static_cast<CVyxTabsTreeDialog&>(*d.Zalozky()->GetPage(6));
+            klikni(krizeniStranka, 1352); // "Generuj křížení..."
+            ASSERT_NE(bodKrizeni(lom(a, 1)), nullptr);
+            // The new point may take the old one's memory: a row of it is no stale row.
+            smazane.erase(bodKrizeni(lom(a, 1)));
+            break;
+        }
+        case POSUN_A_VLOZ_ZRUSENY:
+            // Esc at the first pick: nothing goes, and the emptied trees come back with the
+            // point selected.
+            for (int tlacitko : {int(CVxcDlgTrs::IDC_POSUN), int(CVxcDlgTrs::IDC_VLOZ)}) {
+                klikniNaRadek(trasy, smazany);
+                vstup().cancel();
+                klikni(trasy, tlacitko);
+                EXPECT_EQ(trasy.VybranyObjekt(), smazany) << tlacitko;
+                EXPECT_NE(trasy.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(b, 1))), 0u) << tlacitko;
+                EXPECT_NE(d.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(b)), 0u) << tlacitko;
+            }
+            ASSERT_EQ(a->GetLomy().size(), 4u);
+            ASSERT_EQ(bodKrizeni(lom(a, 1)), krizeni);
             break;
         default:
             klikniVeStromu(d, p);
@@ -208,9 +296,22 @@ TEST_P(DeletingOnTheRoutesPageTest, NoPageKeepsWhatWasDeleted)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Smazani, DeletingOnTheRoutesPageTest, ::testing::Values(LOM_S_PRIPOJKOU, TRASA, PRIPOJKA),
-                         [](const ::testing::TestParamInfo<int>& i) {
-                             return std::string(i.param == LOM_S_PRIPOJKOU ? "lom_s_pripojkou"
-                                                : i.param == TRASA         ? "trasa"
-                                                                           : "pripojka");
-                         });
+namespace {
+
+std::string nazevPripadu(const ::testing::TestParamInfo<int>& i)
+{
+    static const char* const nazvy[] = {"lom_s_pripojkou",      "trasa",
+                                        "pripojka",             "posun_bez_pripojky",
+                                        "posun_na_terenni_bod", "vloz_na_terenni_bod",
+                                        "posun_a_vloz_zruseny", "teren_vymaz",
+                                        "generuj_krizeni"};
+    return nazvy[i.param];
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Smazani, DeletingOnTheRoutesPageTest,
+                         ::testing::Values(LOM_S_PRIPOJKOU, TRASA, PRIPOJKA, POSUN_BEZ_PRIPOJKY, POSUN_NA_TERENNI_BOD,
+                                           VLOZ_NA_TERENNI_BOD, POSUN_A_VLOZ_ZRUSENY, TEREN_VYMAZ,
+                                           GENERUJ_KRIZENI),
+                         nazevPripadu);
