@@ -545,9 +545,17 @@ namespace {
 std::map<cad::ObjectId, int> EntityVHladinach(cad::Database& db)
 {
     std::map<cad::ObjectId, int> pocty;
+    ProjdiEntityVcetneAtributu(db, [&](const cad::Entity& e) { ++pocty[e.layer()]; });
+    return pocty;
+}
+
+} // namespace
+
+void ProjdiEntityVcetneAtributu(cad::Database& db, const std::function<void(const cad::Entity&)>& fn)
+{
     const auto* bloky = dynamic_cast<const cad::SymbolTable*>(db.peek(db.blockTable()));
     if (!bloky)
-        return pocty;
+        return;
     for (cad::ObjectId idBloku : bloky->records()) {
         const auto* blok = dynamic_cast<const cad::BlockTableRecord*>(db.peek(idBloku));
         if (!blok)
@@ -556,17 +564,14 @@ std::map<cad::ObjectId, int> EntityVHladinach(cad::Database& db)
             const auto* e = dynamic_cast<const cad::Entity*>(db.peek(idEntity));
             if (!e)
                 continue;
-            ++pocty[e->layer()];
+            fn(*e);
             if (const auto* reference = dynamic_cast<const cad::BlockReference*>(e))
                 for (cad::ObjectId idAtributu : reference->attributes())
                     if (const auto* a = dynamic_cast<const cad::Entity*>(db.peek(idAtributu)))
-                        ++pocty[a->layer()];
+                        fn(*a);
         }
     }
-    return pocty;
 }
-
-} // namespace
 
 void SlucHladiny(const SeznamDvojicId& dvojice)
 {

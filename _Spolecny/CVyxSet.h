@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include <vector>
 
 namespace cad {
+class Entity;
 class MultileaderStyle;
 }
 
@@ -142,6 +144,9 @@ std::wstring DejSouborPismaStylu(cad::ObjectId id);
 // among them); the number of old records that could not be opened.
 int NahradStyly(const SeznamDvojicId& dvojice, cad::ObjectId& aktualniTextovyStyl);
 bool OdstranPredponu(std::wstring& nazev);
+// Calls fn for every entity of every block of the drawing (model space, layouts,
+// definitions) and for the attributes of each reference among them.
+void ProjdiEntityVcetneAtributu(cad::Database& db, const std::function<void(const cad::Entity&)>& fn);
 
 // ---------------------------------------------------------------- creation on demand
 

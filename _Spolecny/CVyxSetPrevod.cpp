@@ -71,22 +71,7 @@ std::map<cad::ObjectId, int> PouzitiZaznamu(cad::Database& db, const std::set<ca
                     zapocti(tab->cell(r, c).textStyle);
         }
     };
-    if (const auto* bloky = dynamic_cast<const cad::SymbolTable*>(db.peek(db.blockTable())))
-        for (cad::ObjectId idBloku : bloky->records()) {
-            const auto* blok = dynamic_cast<const cad::BlockTableRecord*>(db.peek(idBloku));
-            if (!blok)
-                continue;
-            for (cad::ObjectId idEntity : blok->entities()) {
-                const auto* e = dynamic_cast<const cad::Entity*>(db.peek(idEntity));
-                if (!e)
-                    continue;
-                entita(e);
-                if (const auto* reference = dynamic_cast<const cad::BlockReference*>(e))
-                    for (cad::ObjectId idAtributu : reference->attributes())
-                        if (const auto* a = dynamic_cast<const cad::Entity*>(db.peek(idAtributu)))
-                            entita(a);
-            }
-        }
+    ProjdiEntityVcetneAtributu(db, [&](const cad::Entity& e) { entita(&e); });
     if (const auto* vrstvy = dynamic_cast<const cad::SymbolTable*>(db.peek(db.layerTable())))
         for (cad::ObjectId id : vrstvy->records())
             if (const auto* h = dynamic_cast<const cad::LayerRecord*>(db.peek(id)))
