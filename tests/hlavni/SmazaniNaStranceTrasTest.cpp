@@ -336,6 +336,14 @@ TEST_P(DeletingOnTheRoutesPageTest, NoPageKeepsWhatWasDeleted)
             ASSERT_TRUE(a->IsRezVykreslen());
             const CVyxRez& rez = a->GetRez();
             dialogy[136] = [&](ui::Dialog& dlg) { klikni(dlg, ui::IdCancel); };
+            // Esc at the pick first: the emptied trees come back with the point selected.
+            klikniNaRadek(niveleta, lom(a, 1));
+            vstup().cancel();
+            klikni(niveleta, CVxcDlgNiv::IDC_PRIDEJ);
+            ASSERT_EQ(a->GetLomy().size(), 4u);
+            EXPECT_EQ(niveleta.VybranyObjekt(), lom(a, 1));
+            EXPECT_NE(niveleta.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(krizeni)), 0u);
+            EXPECT_NE(d.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(b)), 0u);
             klikniNaRadek(niveleta, lom(a, 1));
             vstup().point(rez.XStaniceni(45, true), rez.YVysky(250, 45, true)).cancel();
             klikni(niveleta, CVxcDlgNiv::IDC_PRIDEJ);
