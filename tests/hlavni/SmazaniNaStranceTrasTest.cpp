@@ -22,6 +22,7 @@
 #include "_Dialogs/VxcDlgTer3d.h"
 #include "_Dialogs/VxcDlgTrs.h"
 #include "os/Paths.h"
+#include "support/BuildPaths.h"
 #include "os/Registry.h"
 
 #include <QCheckBox>
