@@ -1901,11 +1901,32 @@ void CVxcDlgNiv::OnPridejLom()
         return;
     CVyxLomBod* novy = nullptr;
     bool vlozeno = false;
+    // A point inserted onto a terrain point takes its place, and the terrains and crossings
+    // pages show that point too, hidden or not: every tree lets go first and is rebuilt
+    // afterwards, also when nothing was inserted.
+    // A selected terrain point may be the one that goes: its route is current afterwards.
+    CVyxObj* zustava = objekt->JeDruhu(ccTerBod | ccDruhyTerBod) ? static_cast<CVyxObj*>(trasa) : objekt;
+    const bool vsechny = PustVsechnyStromy();
     {
-        CVyxVEditoru editor(1, false);
-        vlozeno = trasa->VlozLomVRezu(novy);
+        struct Obnova {
+            bool vsechny;
+            CVyxObj* objekt;
+            ~Obnova()
+            {
+                if (vsechny)
+                    ObnovVsechnyStromy(objekt);
+            }
+        } obnova{vsechny, zustava};
+        {
+            CVyxVEditoru editor(1, false);
+            vlozeno = trasa->VlozLomVRezu(novy);
+        }
+        if (vlozeno && novy)
+            obnova.objekt = novy;
     }
-    if (vlozeno) {
+    if (vsechny) {
+        SelectObjectItem(novy ? static_cast<CVyxObj*>(novy) : zustava);
+    } else if (vlozeno) {
         // The new point as the changed object: the main tree and this page are rebuilt.
         if (g_pMainDialog) {
             STabVyber zaznam{nullptr, trasa, 0};

@@ -133,6 +133,8 @@ private:
     void OnDopocti();
     void VymazHodnoty(int32_t maska);
     void SmazPridaneBody(int32_t typ);
+    // The second terrain point of `vlastnik` deleted, its row `polozka` with it.
+    void SmazDruhyBod(CVyxBod& vlastnik, unsigned polozka);
 
     CVyxNahledTer* m_pNahled = nullptr;
     CDoubleEdit* m_pKonstanta = nullptr;

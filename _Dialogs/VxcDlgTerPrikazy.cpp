@@ -277,11 +277,8 @@ void CVxcDlgTer::OnVymaz()
         if (!vlastnik)
             return;
         m_pOznacenyBod = nullptr;
-        StromCtrl().DeleteItem(polozka);
-        vlastnik->SmazDruhyTerBod();
+        SmazDruhyBod(*vlastnik, polozka);
         NaplnNahled(trasa);
-        PrekresliStrom();
-        SelectObjectItem(vlastnik);
         return;
     }
     if (objekt->GetDruh() != ccTerBod)
@@ -318,6 +315,23 @@ void CVxcDlgTer::OnVymaz()
     Obnov(lom);
 }
 
+void CVxcDlgTer::SmazDruhyBod(CVyxBod& vlastnik, unsigned polozka)
+{
+    // The grade-line page shows the second point too, hidden or not: every tree lets go
+    // before it goes and is rebuilt afterwards.
+    const bool vsechny = PustVsechnyStromy();
+    if (!vsechny)
+        StromCtrl().DeleteItem(polozka);
+    vlastnik.SmazDruhyTerBod();
+    if (vsechny) {
+        ObnovVsechnyStromy(&vlastnik);
+        Obnov(&vlastnik);
+    } else {
+        PrekresliStrom();
+    }
+    SelectObjectItem(&vlastnik);
+}
+
 void CVxcDlgTer::OnZdvojeny()
 {
     auto* box = control<QCheckBox>(IDC_ZDVOJENY);
@@ -345,12 +359,10 @@ void CVxcDlgTer::OnZdvojeny()
         CVyxBod* vlastnik = druhy->GetVlastnik();
         if (m_pOznacenyBod == druhy)
             m_pOznacenyBod = nullptr;
-        s.DeleteItem(polozka);
-        if (vlastnik) {
-            vlastnik->SmazDruhyTerBod();
-            PrekresliStrom();
-            SelectObjectItem(vlastnik);
-        }
+        if (vlastnik)
+            SmazDruhyBod(*vlastnik, polozka);
+        else
+            s.DeleteItem(polozka);
         konec.box = box;
         return;
     }
@@ -361,10 +373,7 @@ void CVxcDlgTer::OnZdvojeny()
             VYX_THROW("Nenalezen item pro zdvojený terén v TreeControl");
         if (m_pOznacenyBod == druhy)
             m_pOznacenyBod = nullptr;
-        s.DeleteItem(dite);
-        bod->SmazDruhyTerBod();
-        PrekresliStrom();
-        SelectObjectItem(bod);
+        SmazDruhyBod(*bod, dite);
         return;
     }
     if (auto* lom = dynamic_cast<CVyxLomBod*>(bod); lom && (lom->MaPriznak(LOM_ZACATEK | LOM_KONEC) || lom->IsPrvni() || !lom->GetDalsi())) {
@@ -609,9 +618,12 @@ void CVxcDlgTer::SmazPridaneBody(int32_t typ)
     }
     if (odpoved != 2 && odpoved != 4)
         return;
-    // The rows point at the points about to go.
+    // The rows point at the points about to go, the other pages' too (the grade line's),
+    // hidden or not: every tree lets go and is rebuilt afterwards.
     ZapomenNahled();
-    StromCtrl().DeleteAllItems();
+    const bool vsechny = PustVsechnyStromy();
+    if (!vsechny)
+        StromCtrl().DeleteAllItems();
     if (odpoved == 4) {
         // Generated points record no layer: those whose only 3D height is the layer's go.
         const int vrstva = sloupec - SLOUPEC_VRSTVY;
@@ -622,5 +634,7 @@ void CVxcDlgTer::SmazPridaneBody(int32_t typ)
     } else {
         kontejner->VymazPridaneBody(typ);
     }
+    if (vsechny)
+        ObnovVsechnyStromy(kontejner);
     Obnov(kontejner);
 }

@@ -2,20 +2,37 @@
 // point deleted with "Vymaž" (and the connection joined at it), a route and a connection
 // deleted with "Vymazat" while the routes page is shown, a connection given up as its break
 // point is moved with "Posuň", and a terrain point merged into a break point moved onto it
-// or inserted at its place with "Vlož" (and both cancelled, the trees back). Every page is first filled and its
+// or inserted at its place with "Vlož" (and both cancelled, the trees back); the same from the
+// other pages: the terrains page's "Vymaž" of a terrain point or a second terrain point, its
+// "Zdvojený" unticked, its "Vymazat přidané terénní body", the crossings page's "Generuj
+// křížení...", the grade-line page's break point added in the profile onto a terrain point,
+// and the terrains generated from a 3D terrain (which only add points). Every page is first filled and its
 // rows chosen (the profile page on the connection), then after the deletion each is shown
 // and used: its rows clicked, the arrows pressed, the rows drawn.
 #include "StrankyFixture.h"
 
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/CVyx3DTer.h"
+#include "_Cut/CVyxRez.h"
+#include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxXSite.h"
+#include "_Dialogs/VxcDlgNiv.h"
+#include "_Dialogs/VxcDlgTer.h"
+#include "_Dialogs/VxcDlgTer3d.h"
 #include "_Dialogs/VxcDlgTrs.h"
+#include "os/Paths.h"
+#include "support/BuildPaths.h"
+#include "os/Registry.h"
+
+#include <QCheckBox>
 
 #include <QAbstractButton>
 #include <QApplication>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -142,7 +159,8 @@ protected:
 };
 
 enum Smazani { LOM_S_PRIPOJKOU, TRASA, PRIPOJKA, POSUN_BEZ_PRIPOJKY, POSUN_NA_TERENNI_BOD, VLOZ_NA_TERENNI_BOD,
-               POSUN_A_VLOZ_ZRUSENY, TEREN_VYMAZ, GENERUJ_KRIZENI };
+               POSUN_A_VLOZ_ZRUSENY, TEREN_VYMAZ, GENERUJ_KRIZENI, DRUHY_VYMAZ, DRUHY_ZDVOJENY,
+               PRIDANE_VYMAZ, NIVELETA_PRIDEJ, GENEROVANI_3D };
 
 // The crossing's terrain point on the section from 30 to 60 of route A.
 CVyxTerBod* bodKrizeni(CVyxLomBod* lom)
@@ -161,15 +179,48 @@ TEST_P(DeletingOnTheRoutesPageTest, NoPageKeepsWhatWasDeleted)
         CVyxTerBod* krizeni = bodKrizeni(lom(a, 1));
         ASSERT_NE(krizeni, nullptr);
         ASSERT_NEAR(krizeni->GetPoloha().x, 45.0, 1e-9);
-        if (co == TEREN_VYMAZ) {
+        if (co == TEREN_VYMAZ || co == PRIDANE_VYMAZ) {
             // A point the user added on the first section, which the terrains page deletes.
             CVyxTerBod* uzivatelsky = nullptr;
             ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->PridejTerBod({15, 0}, uzivatelsky, TYP_BODU_UZIVATEL, true));
             krizeni = uzivatelsky;
             projekt().ClearModified(0xFFFFFFFF);
         }
+        if (co == DRUHY_VYMAZ || co == DRUHY_ZDVOJENY) {
+            // A second terrain point of the crossing's point, shown by the grade-line page too.
+            krizeni = reinterpret_cast<CVyxTerBod*>(krizeni->VytvorDruhyTerBod());
+            ASSERT_NE(krizeni, nullptr);
+            projekt().ClearModified(0xFFFFFFFF);
+        }
+        if (co == NIVELETA_PRIDEJ) {
+            // A profile to pick in, drawn from the grade-line page.
+            reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
+                                os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
+            std::filesystem::copy(std::filesystem::path(VX_SOURCE_DIR) / "data" / "LIN",
+                                  os::pathFromWide(catalogue.data) / "LIN", std::filesystem::copy_options::recursive);
+            CVyxRez& rez = a->GetRez();
+            rez.m_bUmisteniZname = 1;
+            rez.m_ZakladniBod = cad::Point2d(0, 1000);
+            rez.m_iMeritkoX = 500;
+            rez.m_iMeritkoY = 100;
+            rez.m_dSR = 245.0;
+        }
+        if (co == GENEROVANI_3D) {
+            // Triangles whose edges cross route A at 7.5, 20 and 72.5.
+            Ter3D::Tereny3d& tereny = projekt().GetTereny3d();
+            std::unique_ptr<Ter3D::Base3dTer> t = Ter3D::VytvorTeren(Ter3D::TEREN_TROJUHELNIKY, &tereny, L"Zaměření");
+            auto* teren = static_cast<Ter3D::Teren3d*>(t.get());
+            teren->PridejTrojuhelnik({-5, -10, 251}, {20, -10, 251}, {20, 10, 251});
+            teren->PridejTrojuhelnik({-5, -10, 251}, {20, 10, 251}, {-5, 10, 251});
+            teren->PridejTrojuhelnik({20, -10, 251}, {125, -10, 251}, {125, 10, 251});
+            teren->PridejTrojuhelnik({20, -10, 251}, {125, 10, 251}, {20, 10, 251});
+            ASSERT_TRUE(tereny.Vloz(t));
+            tereny.SetNacteno(true);
+            dialogy[CVxcDlgTer3d::IDD] = [&](ui::Dialog& dlg) { klikni(dlg, ui::IdOk); };
+        }
         const bool terenni = co == POSUN_NA_TERENNI_BOD || co == VLOZ_NA_TERENNI_BOD || co == TEREN_VYMAZ ||
-                             co == GENERUJ_KRIZENI;
+                             co == GENERUJ_KRIZENI || co == DRUHY_VYMAZ || co == DRUHY_ZDVOJENY ||
+                             co == PRIDANE_VYMAZ || co == NIVELETA_PRIDEJ || co == GENEROVANI_3D;
         naplnStranky(d, co == LOM_S_PRIPOJKOU ? static_cast<const void*>(smazany)
                         : co == TRASA         ? static_cast<const void*>(lom(b, 1))
                         : terenni             ? static_cast<const void*>(krizeni)
@@ -185,10 +236,12 @@ TEST_P(DeletingOnTheRoutesPageTest, NoPageKeepsWhatWasDeleted)
         };
         if (co == LOM_S_PRIPOJKOU)
             smazane.insert(smazany);
-        if (terenni)
-            smazane.insert(krizeni);
-        else if (co != POSUN_A_VLOZ_ZRUSENY)
+        if (terenni) {
+            if (co != GENEROVANI_3D)
+                smazane.insert(krizeni);
+        } else if (co != POSUN_A_VLOZ_ZRUSENY) {
             zaznamenej(co == TRASA ? b : p);
+        }
         switch (co) {
         case LOM_S_PRIPOJKOU:
             klikniNaRadek(trasy, smazany);
@@ -250,6 +303,78 @@ TEST_P(DeletingOnTheRoutesPageTest, NoPageKeepsWhatWasDeleted)
             smazane.erase(bodKrizeni(lom(a, 1)));
             break;
         }
+        case DRUHY_VYMAZ:
+        case DRUHY_ZDVOJENY: {
+            zalozka(d, 1);
+            auto& tereny = static_cast<CVyxTabsTreeDialog&>(*d.Zalozky()->GetPage(1));
+            klikniNaRadek(tereny, krizeni);
+            ASSERT_EQ(tereny.VybranyObjekt(), krizeni);
+            if (co == DRUHY_VYMAZ) {
+                klikni(tereny, CVxcDlgTer::IDC_VYMAZ);
+            } else {
+                auto* box = tereny.control<QCheckBox>(CVxcDlgTer::IDC_ZDVOJENY);
+                ASSERT_TRUE(box && box->isChecked());
+                QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
+            }
+            ASSERT_EQ(bodKrizeni(lom(a, 1))->GetDruhyTerBod(), nullptr) << "the second point went";
+            break;
+        }
+        case PRIDANE_VYMAZ: {
+            // The route's user points deleted from the page's menu.
+            zalozka(d, 1);
+            auto& tereny = static_cast<CVyxTabsTreeDialog&>(*d.Zalozky()->GetPage(1));
+            prompter.answer(2, false, L"Opravdu vymazat všechny uživatelsky přidané body pro aktuální trasu");
+            menuBunky(tereny, a, 0, CVxcDlgTer::ID_VYMAZ_BODY_UZIVATELE);
+            ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->GetBody().empty()) << "the point went";
+            break;
+        }
+        case NIVELETA_PRIDEJ: {
+            // A break point added in the profile at the crossing's terrain point takes its place.
+            zalozka(d, 2);
+            auto& niveleta = static_cast<CVyxTabsTreeDialog&>(*d.Zalozky()->GetPage(2));
+            klikniNaRadek(niveleta, a);
+            klikni(niveleta, CVxcDlgNiv::IDC_VYKRESLI);
+            ASSERT_TRUE(a->IsRezVykreslen());
+            const CVyxRez& rez = a->GetRez();
+            dialogy[136] = [&](ui::Dialog& dlg) { klikni(dlg, ui::IdCancel); };
+            // Esc at the pick first: the emptied trees come back with the point selected.
+            klikniNaRadek(niveleta, lom(a, 1));
+            vstup().cancel();
+            klikni(niveleta, CVxcDlgNiv::IDC_PRIDEJ);
+            ASSERT_EQ(a->GetLomy().size(), 4u);
+            EXPECT_EQ(niveleta.VybranyObjekt(), lom(a, 1));
+            EXPECT_NE(niveleta.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(krizeni)), 0u);
+            EXPECT_NE(d.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(b)), 0u);
+            klikniNaRadek(niveleta, lom(a, 1));
+            vstup().point(rez.XStaniceni(45, true), rez.YVysky(250, 45, true)).cancel();
+            klikni(niveleta, CVxcDlgNiv::IDC_PRIDEJ);
+            ASSERT_EQ(a->GetLomy().size(), 5u);
+            ASSERT_NEAR(lom(a, 2)->GetStaniceni(), 45.0, 1e-6);
+            ASSERT_NE(bodKrizeni(lom(a, 1)), krizeni);
+            break;
+        }
+        case GENEROVANI_3D: {
+            std::vector<CVyxTerBod*> vygenerovane;
+            // Generation only adds points: nothing goes, every page is used afterwards.
+            zalozka(d, 1);
+            auto& tereny = static_cast<CVyxTabsTreeDialog&>(*d.Zalozky()->GetPage(1));
+            klikniNaRadek(tereny, a);
+            prompter.answer(ui::IdNo, false, L"Nahradit i zadané (uživatelské) terény?");
+            auto body = [&] {
+                std::set<CVyxTerBod*> v;
+                for (CVyxLomBod* l : a->GetLomy())
+                    if (CVyxUsek* u = l->GetVlastniUsek())
+                        v.insert(u->GetBody().begin(), u->GetBody().end());
+                return v;
+            };
+            const std::set<CVyxTerBod*> pred = body();
+            klikni(tereny, CVxcDlgTer::IDC_NACTI_3D);
+            for (CVyxTerBod* t : body())
+                if (!pred.count(t))
+                    vygenerovane.push_back(t);
+            ASSERT_EQ(vygenerovane.size(), 3u);
+            break;
+        }
         case POSUN_A_VLOZ_ZRUSENY:
             // Esc at the first pick: nothing goes, and the emptied trees come back with the
             // point selected.
@@ -304,7 +429,9 @@ std::string nazevPripadu(const ::testing::TestParamInfo<int>& i)
                                         "pripojka",             "posun_bez_pripojky",
                                         "posun_na_terenni_bod", "vloz_na_terenni_bod",
                                         "posun_a_vloz_zruseny", "teren_vymaz",
-                                        "generuj_krizeni"};
+                                        "generuj_krizeni",      "druhy_vymaz",
+                                        "druhy_zdvojeny",       "pridane_vymaz",
+                                        "niveleta_pridej",      "generovani_3d"};
     return nazvy[i.param];
 }
 
@@ -313,5 +440,6 @@ std::string nazevPripadu(const ::testing::TestParamInfo<int>& i)
 INSTANTIATE_TEST_SUITE_P(Smazani, DeletingOnTheRoutesPageTest,
                          ::testing::Values(LOM_S_PRIPOJKOU, TRASA, PRIPOJKA, POSUN_BEZ_PRIPOJKY, POSUN_NA_TERENNI_BOD,
                                            VLOZ_NA_TERENNI_BOD, POSUN_A_VLOZ_ZRUSENY, TEREN_VYMAZ,
-                                           GENERUJ_KRIZENI),
+                                           GENERUJ_KRIZENI, DRUHY_VYMAZ, DRUHY_ZDVOJENY, PRIDANE_VYMAZ,
+                                           NIVELETA_PRIDEJ, GENEROVANI_3D),
                          nazevPripadu);

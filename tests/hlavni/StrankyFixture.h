@@ -149,7 +149,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // The page's context menu on a cell, its entry chosen with the mouse.
+    // The page's context menu on a cell, its entry chosen with the mouse (a sub-menu that
+    // holds it opened on the way).
     static void menuBunky(CVyxTabsTreeDialog& s, const CVyxObj* objekt, int sloupec, int id)
     {
         QCoreApplication::processEvents();
@@ -172,6 +173,21 @@ protected:
                 QCoreApplication::processEvents();
                 return;
             }
+        for (QAction* akce : popup->actions()) {
+            QMenu* podmenu = akce->menu();
+            if (!podmenu)
+                continue;
+            for (QAction* a2 : podmenu->actions())
+                if (a2->data().toInt() == id) {
+                    ASSERT_TRUE(a2->isEnabled());
+                    popup->setActiveAction(akce);
+                    podmenu->popup(popup->mapToGlobal(popup->actionGeometry(akce).topRight()));
+                    QCoreApplication::processEvents();
+                    QTest::mouseClick(podmenu, Qt::LeftButton, Qt::NoModifier, podmenu->actionGeometry(a2).center());
+                    QCoreApplication::processEvents();
+                    return;
+                }
+        }
         popup->close();
         ADD_FAILURE() << "no entry " << id;
     }
