@@ -298,17 +298,12 @@ TEST_P(CellsOfThePagesTest, ATextTypedAndNotConfirmedIsSavedWhenTheDialogIsClose
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Delete);
         vxtest::typeText(e, QString::fromUtf8(b.text));
-        prompter.answer(2, false, L"Uložit rozpracovaný projekt do souboru?");
-        if (ctrlEnter)
-            QTest::keyClick(e, Qt::Key_Return, Qt::ControlModifier);
-        else
-            d.close();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(prompter.pendingAnswers(), 0u) << "closing asked nothing";
-        EXPECT_FALSE(projekt().MaNeulozeneZmeny()) << "changed after the save";
-        d.close();
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(d.isVisible());
+        zavriSUlozenim(d, [&] {
+            if (ctrlEnter)
+                QTest::keyClick(e, Qt::Key_Return, Qt::ControlModifier);
+            else
+                d.close();
+        });
     });
     EXPECT_NE(stav().find(b.potom), std::wstring::npos) << os::toUtf8(stav());
 }
@@ -354,17 +349,12 @@ TEST_P(PlainEditsTest, ClosingWithTheFocusInAnEdit)
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         vxtest::typeText(edit, QString::fromUtf8(e.text));
-        prompter.answer(2, false, L"Uložit rozpracovaný projekt do souboru?");
-        if (zpusob == CTRL_ENTER)
-            QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
-        else
-            d.close();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(prompter.pendingAnswers(), 0u) << "closing asked nothing";
-        EXPECT_FALSE(projekt().MaNeulozeneZmeny()) << "changed after the save";
-        d.close();
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(d.isVisible());
+        zavriSUlozenim(d, [&] {
+            if (zpusob == CTRL_ENTER)
+                QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
+            else
+                d.close();
+        });
     });
     EXPECT_TRUE(vModelu(e, zpusob != NIC_NENAPSANO));
 }

@@ -194,16 +194,7 @@ TEST_P(DeletingOnTheRoutesPageTest, NoPageKeepsWhatWasDeleted)
         }
         if (co == NIVELETA_PRIDEJ) {
             // A profile to pick in, drawn from the grade-line page.
-            reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
-                                os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
-            std::filesystem::copy(std::filesystem::path(VX_SOURCE_DIR) / "data" / "LIN",
-                                  os::pathFromWide(catalogue.data) / "LIN", std::filesystem::copy_options::recursive);
-            CVyxRez& rez = a->GetRez();
-            rez.m_bUmisteniZname = 1;
-            rez.m_ZakladniBod = cad::Point2d(0, 1000);
-            rez.m_iMeritkoX = 500;
-            rez.m_iMeritkoY = 100;
-            rez.m_dSR = 245.0;
+            umistiRez(*a);
         }
         if (co == GENEROVANI_3D) {
             // Triangles whose edges cross route A at 7.5, 20 and 72.5.

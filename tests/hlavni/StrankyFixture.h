@@ -5,18 +5,24 @@
 #include "MainDialogFixture.h"
 
 #include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxRez.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxSit.h"
 #include "_Dialogs/CVyxTabsDialog.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListData.h"
 #include "cad/Entities.h"
+#include "os/Paths.h"
+#include "os/Registry.h"
+#include "support/BuildPaths.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTest>
 
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -61,6 +67,36 @@ protected:
         for (CVyxLomBod* l : p->GetLomy())
             l->AktualizujVazby();
         return p;
+    }
+    // Closes the main dialog by `zavrit` (the focus left where the test put it) and answers
+    // "Ano" to the save question: the save takes everything, and the next close finds
+    // nothing to ask about.
+    void zavriSUlozenim(CVxcDlgMain& d, const std::function<void()>& zavrit)
+    {
+        prompter.answer(2, false, L"Uložit rozpracovaný projekt do souboru?");
+        zavrit();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter.pendingAnswers(), 0u) << "closing asked nothing";
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny()) << "changed after the save";
+        d.close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.isVisible());
+    }
+
+    // The route's profile placed where a pick can find it: the sheet at (0, 1000), 1:500 /
+    // 1:100, datum 245, with the install folder and the linetypes the drawing needs.
+    void umistiRez(CVyxTrasa& t)
+    {
+        reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
+                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
+        std::filesystem::copy(std::filesystem::path(VX_SOURCE_DIR) / "data" / "LIN",
+                              os::pathFromWide(catalogue.data) / "LIN", std::filesystem::copy_options::recursive);
+        CVyxRez& rez = t.GetRez();
+        rez.m_bUmisteniZname = 1;
+        rez.m_ZakladniBod = cad::Point2d(0, 1000);
+        rez.m_iMeritkoX = 500;
+        rez.m_iMeritkoY = 100;
+        rez.m_dSR = 245.0;
     }
     CVyxLomBod* lom(CVyxTrasa* t, std::size_t i)
     {

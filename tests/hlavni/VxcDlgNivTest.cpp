@@ -140,21 +140,6 @@ protected:
     static bool zaskrtnuto(CVxcDlgNiv& s, int id) { return s.control<QCheckBox>(id)->isChecked(); }
     static bool povoleno(CVxcDlgNiv& s, int id) { return s.control(id)->isEnabled(); }
 
-    // The profile's place known: the sheet at (0, 1000), 1:500 / 1:100, datum 245.
-    void pripravRez()
-    {
-        reg.setMachineValue(L"Software\\Pilverando\\VyxCut", L"InstallPath",
-                            os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_BINARY_DIR + "/data")) + L"/"));
-        std::filesystem::copy(std::filesystem::path(VX_SOURCE_DIR) / "data" / "LIN",
-                              os::pathFromWide(catalogue.data) / "LIN", std::filesystem::copy_options::recursive);
-        CVyxRez& rez = a->GetRez();
-        rez.m_bUmisteniZname = 1;
-        rez.m_ZakladniBod = cad::Point2d(0, 1000);
-        rez.m_iMeritkoX = 500;
-        rez.m_iMeritkoY = 100;
-        rez.m_dSR = 245.0;
-    }
-
     const std::vector<CBalloonMsgWnd*> predchozi = CBalloonMsgWnd::Vsechny();
 };
 
@@ -498,7 +483,7 @@ TEST_F(GradeLinePageTest, FixationBoxesKeepTwoValuesFixed)
 // slope set by two picks and the slope dialog; the drawing passes ezdxf's audit.
 TEST_F(GradeLinePageTest, ProfileDrawnAndPickedInFromThePage)
 {
-    pripravRez();
+    umistiRez(*a);
     lom(a, 1)->NastavUlozeneVysky(249.6, 250.0);
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgNiv& s = otevri(d, kan);
@@ -586,7 +571,7 @@ TEST_F(GradeLinePageTest, ProfileDrawnAndPickedInFromThePage)
 // shows that pair's lines alone, not the previous pair's beside them.
 TEST_F(GradeLinePageTest, TheProfileMarksOnlyThePairOfTheRowClicked)
 {
-    pripravRez();
+    umistiRez(*a);
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgNiv& s = otevri(d, kan);
         klikniNaRadek(s, a);
@@ -705,7 +690,7 @@ TEST_F(GradeLinePageTest, EquipmentCommandsOfThePageRunTheirDialogs)
 // drawn from it rendered.
 TEST_F(GradeLinePageTest, Screenshots)
 {
-    pripravRez();
+    umistiRez(*a);
     lom(a, 1)->NastavUlozeneVysky(249.6, 250.0);
     lom(a, 1)->NastavPopis(L"Revizní šachta");
     if (!lom(a, 2)->MaSachtu())
@@ -1427,7 +1412,7 @@ TEST_F(GradeLinePageTest, MaterialAndSizeChosenInThePageCombos)
 // removes it at the end.
 TEST_F(GradeLinePageTest, DrawingTheProfilesOfANetworkStepsAProgressBarPerRoute)
 {
-    pripravRez();
+    umistiRez(*a);
     CVyxTrasa* b = trasa(kan, L"Stoka B", {{0, 100}, {40, 100}});
     for (CVyxLomBod* l : b->GetLomy()) {
         l->NastavUlozeneVysky(249.0, NEZADANO);
@@ -1486,7 +1471,7 @@ TEST_F(GradeLinePageTest, DrawingTheProfilesOfANetworkStepsAProgressBarPerRoute)
 // offered, also when no profile came of it; each says itself that none is drawn.
 TEST_F(GradeLinePageTest, AfterDrawingARoutesCommandsInTheProfileAreOffered)
 {
-    pripravRez();
+    umistiRez(*a);
     lom(a, 3)->NastavUlozeneVysky(NEZADANO, NEZADANO);
     lom(a, 3)->SetFixNiveleta(false);
     projekt().ClearModified(0xFFFFFFFF);

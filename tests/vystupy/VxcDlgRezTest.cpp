@@ -616,15 +616,7 @@ TEST_F(ProfilePageTest, AValueTypedAndNotLeftIsSavedWhenTheDialogIsClosed)
                 napis(s, p.id, p.text);
                 QWidget* e = s.control(p.id);
                 ASSERT_TRUE(e->hasFocus());
-                prompter.answer(2, false, L"Uložit rozpracovaný projekt do souboru?");
-                z.zavri(d, e);
-                QCoreApplication::processEvents();
-                EXPECT_EQ(prompter.pendingAnswers(), 0u) << "closing asked nothing";
-                // "Ano" saves and keeps the dialog; the next close finds nothing to ask about.
-                EXPECT_FALSE(projekt().MaNeulozeneZmeny()) << "changed after the save";
-                d.close();
-                QCoreApplication::processEvents();
-                EXPECT_FALSE(d.isVisible());
+                zavriSUlozenim(d, [&] { z.zavri(d, e); });
             });
             EXPECT_TRUE(p.vModelu());
         }

@@ -863,14 +863,7 @@ TEST_F(PlanPageTest, ABoxClickedJustBeforeClosingIsAskedAboutAndSaved)
             ASSERT_TRUE(box->isChecked());
             klikni(s, 1529);
             box->setFocus();
-            prompter.answer(2, false, L"Uložit rozpracovaný projekt do souboru?");
-            z.zavri(d, box);
-            QCoreApplication::processEvents();
-            EXPECT_EQ(prompter.pendingAnswers(), 0u) << "closing asked nothing";
-            EXPECT_FALSE(projekt().MaNeulozeneZmeny()) << "changed after the save";
-            d.close();
-            QCoreApplication::processEvents();
-            EXPECT_FALSE(d.isVisible());
+            zavriSUlozenim(d, [&] { z.zavri(d, box); });
         });
         EXPECT_EQ(kan->GetPopisLomu() & 0x1, 0);
     }
