@@ -12,6 +12,10 @@
 
 struct CProgressWindow::Vlastnik {
     QPointer<QWidget> okno;
+    QPointer<QWidget> prubeh;
+    QPointer<QProgressBar> ukazatel;
+    QPointer<QLabel> text;
+    QPointer<QLabel> stav;
 };
 
 namespace {
@@ -30,7 +34,7 @@ protected:
 
 CProgressWindow::CProgressWindow(QWidget* vlastnik, const std::wstring& titulek, const std::wstring& text,
                                  uint64_t celkem, int16_t krok)
-    : m_pVlastnik(std::make_unique<Vlastnik>(Vlastnik{vlastnik})), m_nCelkem(celkem), m_strTitulek(titulek), m_strText(text)
+    : m_pVlastnik(std::make_unique<Vlastnik>()), m_nCelkem(celkem), m_strTitulek(titulek), m_strText(text)
 {
     m_nKrok = krok == 1 ? 1 : static_cast<int16_t>(krok / 100 * 100);
     if (m_nKrok <= 0) // a step below 100 would divide by zero
@@ -45,19 +49,24 @@ CProgressWindow::CProgressWindow(QWidget* vlastnik, const std::wstring& titulek,
                                              : QRect(vlastnik->mapToGlobal(QPoint(0, 0)), vlastnik->size());
         okno->move(r.left() + (r.width() - 600) / 2, r.top() + (r.height() - 140) / 2);
     }
-    m_pOkno = okno;
-    m_pText = new QLabel(QString::fromStdWString(text), okno);
-    m_pText->setGeometry(10, 10, 580, 20);
-    m_pUkazatel = new QProgressBar(okno);
-    m_pUkazatel->setGeometry(10, 40, 560, 20);
-    m_pUkazatel->setTextVisible(false);
+    Vlastnik& v = *m_pVlastnik;
+    v.okno = vlastnik;
+    v.prubeh = okno;
+    v.text = new QLabel(QString::fromStdWString(text), okno);
+    v.text->setGeometry(10, 10, 580, 20);
+    v.ukazatel = new QProgressBar(okno);
+    v.ukazatel->setGeometry(10, 40, 560, 20);
+    v.ukazatel->setTextVisible(false);
     const uint64_t rozsah = m_nCelkem / static_cast<uint64_t>(m_nKrok);
-    m_pUkazatel->setRange(0, rozsah > INT_MAX ? INT_MAX : static_cast<int>(rozsah));
-    m_pUkazatel->setValue(0);
-    m_pStav = new QLabel(okno);
-    m_pStav->setGeometry(10, 70, 580, 20);
-    if (vlastnik)
+    v.ukazatel->setRange(0, rozsah > INT_MAX ? INT_MAX : static_cast<int>(rozsah));
+    v.ukazatel->setValue(0);
+    v.stav = new QLabel(okno);
+    v.stav->setGeometry(10, 70, 580, 20);
+    if (vlastnik) {
         vlastnik->setEnabled(false);
+        // Only the owner is disabled: the window it owns would be greyed with it.
+        okno->setEnabled(true);
+    }
     okno->show();
     okno->repaint();
 }
@@ -66,8 +75,13 @@ CProgressWindow::~CProgressWindow()
 {
     if (m_pVlastnik->okno)
         m_pVlastnik->okno->setEnabled(true);
-    delete m_pOkno;
+    delete m_pVlastnik->prubeh.data();
 }
+
+QWidget* CProgressWindow::Okno() const { return m_pVlastnik->prubeh.data(); }
+QProgressBar* CProgressWindow::Ukazatel() const { return m_pVlastnik->ukazatel.data(); }
+QLabel* CProgressWindow::RadekTextu() const { return m_pVlastnik->text.data(); }
+QLabel* CProgressWindow::RadekStavu() const { return m_pVlastnik->stav.data(); }
 
 void CProgressWindow::Step()
 {
@@ -83,11 +97,12 @@ void CProgressWindow::Step(uint64_t pocet)
     m_nAktualni += pocet * static_cast<uint64_t>(m_nPrirustek);
     // The last multiple of the step reached by these steps, within the total.
     const uint64_t hotovo = std::min(m_nAktualni, m_nCelkem) / krok * krok;
-    if (hotovo <= predtim || !m_pOkno || !m_pStav || !m_pUkazatel)
+    const Vlastnik& v = *m_pVlastnik;
+    if (hotovo <= predtim || !v.prubeh || !v.stav || !v.ukazatel)
         return;
-    m_pStav->setText(QStringLiteral("Zpracovávám položku %1 / %2").arg(hotovo).arg(m_nCelkem));
+    v.stav->setText(QStringLiteral("Zpracovávám položku %1 / %2").arg(hotovo).arg(m_nCelkem));
     const uint64_t pozice = hotovo / krok;
-    m_pUkazatel->setValue(pozice > INT_MAX ? INT_MAX : static_cast<int>(pozice));
+    v.ukazatel->setValue(pozice > INT_MAX ? INT_MAX : static_cast<int>(pozice));
     QCoreApplication::processEvents();
 }
 

@@ -26,20 +26,19 @@ public:
     // Whether a window can be shown at all (a program without a user interface has none).
     static bool LzeZobrazit();
 
-    QWidget* Okno() const { return m_pOkno; }
-    QProgressBar* Ukazatel() const { return m_pUkazatel; }
-    QLabel* RadekTextu() const { return m_pText; }
-    QLabel* RadekStavu() const { return m_pStav; }
+    // The window and its lines; null once they went with an owner destroyed first.
+    QWidget* Okno() const;
+    QProgressBar* Ukazatel() const;
+    QLabel* RadekTextu() const;
+    QLabel* RadekStavu() const;
     int16_t Krok() const { return m_nKrok; }
     uint64_t Aktualni() const { return m_nAktualni; }
 
 private:
-    struct Vlastnik; // a guarded pointer to the owner, which may go first
+    // Guarded pointers to the owner and to the window with its lines: the owner may go
+    // first, and takes the window it owns with it.
+    struct Vlastnik;
     std::unique_ptr<Vlastnik> m_pVlastnik;
-    QWidget* m_pOkno = nullptr;
-    QProgressBar* m_pUkazatel = nullptr;
-    QLabel* m_pText = nullptr;
-    QLabel* m_pStav = nullptr;
     uint64_t m_nCelkem;
     int16_t m_nKrok;
     int32_t m_nPrirustek = 1;

@@ -372,22 +372,26 @@ CCheckListCtrl::CCheckListCtrl(QWidget* parent) : QTreeWidget(parent)
 void CCheckListCtrl::showEvent(QShowEvent* event)
 {
     QTreeWidget::showEvent(event);
-    m_pHlavicka->NastavObraz(0);
+    // The box shows what the rows hold (clear without rows), also when the list's page is
+    // shown again: reset to clear, it would deny rows the user checked.
+    m_pHlavicka->NastavObraz(ObrazRadku());
+}
+
+int CCheckListCtrl::ObrazRadku() const
+{
+    const int n = topLevelItemCount();
+    if (n == 0)
+        return 0;
+    const Qt::CheckState prvni = topLevelItem(0)->checkState(0);
+    for (int i = 1; i < n; ++i)
+        if (topLevelItem(i)->checkState(0) != prvni)
+            return 2;
+    return prvni == Qt::Checked ? 1 : 0;
 }
 
 void CCheckListCtrl::ZmenaRadku(QTreeWidgetItem*, int sloupec)
 {
-    if (m_pHlavicka->Zaneprazdnen() || sloupec != 0)
+    if (m_pHlavicka->Zaneprazdnen() || sloupec != 0 || topLevelItemCount() == 0)
         return;
-    const int n = topLevelItemCount();
-    if (n == 0)
-        return;
-    const Qt::CheckState prvni = topLevelItem(0)->checkState(0);
-    for (int i = 1; i < n; ++i) {
-        if (topLevelItem(i)->checkState(0) != prvni) {
-            m_pHlavicka->NastavObraz(2);
-            return;
-        }
-    }
-    m_pHlavicka->NastavObraz(prvni == Qt::Checked ? 1 : 0);
+    m_pHlavicka->NastavObraz(ObrazRadku());
 }

@@ -150,5 +150,7 @@ protected:
 
 private:
     void ZmenaRadku(QTreeWidgetItem* item, int sloupec);
+    // The header's image for the rows: 0 all clear (or none), 1 all checked, 2 mixed.
+    int ObrazRadku() const;
     CCheckListHeadCtrl* m_pHlavicka;
 };

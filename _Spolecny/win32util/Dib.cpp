@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace w32u {
 
@@ -179,17 +180,45 @@ void writeRaw(Dib& dib, int x, int rowUp, std::uint32_t bgra)
     }
 }
 
+// The rows of a DIB of this size in bytes, as its header holds them (32 bits). A DIB whose
+// rows do not fit there cannot be made: the size would wrap and the rows be too short.
+bool imageSize(int width, int height, int bitCount, std::uint32_t& size)
+{
+    const std::uint64_t bytes = static_cast<std::uint64_t>(DibRowLength(width, bitCount)) * static_cast<std::uint64_t>(height);
+    if (bytes > 0xFFFFFFFFu)
+        return false;
+    size = static_cast<std::uint32_t>(bytes);
+    return true;
+}
+
+// Zeroed rows of the header's image size; false (error 13) when they cannot be had.
+bool allocRows(Dib& d)
+{
+    try {
+        d.bits.assign(d.header.sizeImage, 0);
+    } catch (const std::bad_alloc&) {
+        d.bits.clear();
+        fail(ErrInvalidData);
+        return false;
+    }
+    return true;
+}
+
+// None (error 13) when the DIB cannot be made.
 DibPtr newDib(int width, int height, int bitCount, bool withBits)
 {
     auto d = std::make_unique<Dib>();
     d->header.width = width;
     d->header.height = height;
     d->header.bitCount = static_cast<std::uint16_t>(bitCount);
-    d->header.sizeImage = static_cast<std::uint32_t>(DibRowLength(width, bitCount)) * height;
+    if (!imageSize(width, height, bitCount, d->header.sizeImage)) {
+        fail(ErrInvalidData);
+        return nullptr;
+    }
     if (bitCount <= 8)
         d->table = makeTable(bitCount);
-    if (withBits)
-        d->bits.assign(d->header.sizeImage, 0);
+    if (withBits && !allocRows(*d))
+        return nullptr;
     return d;
 }
 
@@ -533,6 +562,8 @@ DibPtr CreateDib(const DibContext& ctx, int width, int height, std::uint32_t bit
         return nullptr;
     }
     DibPtr d = newDib(width, height, bits, true);
+    if (!d)
+        return nullptr;
     if (bits == 32 && (bitFlags & (1u << 30)))
         for (std::size_t i = 3; i < d->bits.size(); i += 4)
             d->bits[i] = 255;
@@ -558,6 +589,8 @@ DibPtr DibFromBitmap(const DibContext&, const QImage& bitmap, bool withPixels)
     default: bits = 32; break;
     }
     DibPtr d = newDib(bitmap.width(), bitmap.height(), bits, withPixels);
+    if (!d)
+        return nullptr;
     if (bits == 16) {
         d->header.compression = BI_BITFIELDS;
         d->table = {0xF800, 0x07E0, 0x001F};
@@ -672,8 +705,12 @@ DibPtr finishLoad(const DibContext& ctx, const BitmapInfoHeader& src, const std:
     } else {
         d->table = srcTable;
     }
-    d->header.sizeImage = static_cast<std::uint32_t>(d->rowLength()) * height;
-    d->bits.assign(d->header.sizeImage, 0);
+    if (!imageSize(d->header.width, height, d->header.bitCount, d->header.sizeImage)) {
+        fail(ErrInvalidData);
+        return nullptr;
+    }
+    if (!allocRows(*d))
+        return nullptr;
     if (!convert) {
         std::memcpy(d->bits.data(), rows, d->bits.size());
     } else {
@@ -705,7 +742,8 @@ DibPtr finishLoad(const DibContext& ctx, const BitmapInfoHeader& src, const std:
     return d;
 }
 
-DibPtr loadPacked(const DibContext& ctx, std::span<const std::uint8_t> data, std::uint32_t flags, const DibModule* module)
+DibPtr loadPacked(const DibContext& ctx, std::span<const std::uint8_t> data, std::uint32_t flags, const DibModule* module,
+                  bool afterHotSpot = false)
 {
     // Shorter than a header is no data; what follows the header is checked against it.
     if (data.size() < 40) {
@@ -715,8 +753,9 @@ DibPtr loadPacked(const DibContext& ctx, std::span<const std::uint8_t> data, std
     const std::uint32_t kind = (flags >> LD_KIND_SHIFT) & 3;
     BitmapInfoHeader h;
     if (!parseHeader(data, h)) {
-        if (kind == 2)
-            return loadPacked(ctx, data.subspan(4), 0, module);
+        // A cursor image: its hot spot comes first. Tried once, the kind and the caller's flags kept.
+        if (kind == 2 && !afterHotSpot)
+            return loadPacked(ctx, data.subspan(4), flags, module, true);
         fail(ErrBadFormat);
         return nullptr;
     }

@@ -273,6 +273,20 @@ const Dib* as32(const Dib& src, DibPtr& holder)
     return holder.get();
 }
 bool sizeOk(int v) { return v >= 1 && v <= 65536; }
+// A 32-bit copy of an area (inside the DIB) of a 32-bit DIB.
+DibPtr areaOf(const Dib& d, int x, int y, int width, int height)
+{
+    auto copy = std::make_unique<Dib>();
+    copy->header = d.header;
+    copy->header.width = width;
+    copy->header.height = height;
+    const std::size_t bytes = static_cast<std::size_t>(copy->rowLength()) * static_cast<std::size_t>(height);
+    copy->header.sizeImage = static_cast<std::uint32_t>(bytes);
+    copy->bits.resize(bytes);
+    for (int r = 0; r < height; ++r)
+        std::memcpy(copy->rowFromTop(r), d.rowFromTop(y + r) + static_cast<std::size_t>(x) * 4, static_cast<std::size_t>(width) * 4);
+    return copy;
+}
 } // namespace
 
 int AlphaBlendDib(Dib& target, int x, int y, const Dib& source, int sx, int sy, int width, int height)
@@ -288,6 +302,12 @@ int AlphaBlendDib(Dib& target, int x, int y, const Dib& source, int sx, int sy, 
         return 0;
     const int w = std::min({width, target.width() - x, src->width() - sx});
     const int h = std::min({height, target.height() - y, src->height() - sy});
+    // Within one bitmap a blended pixel may be one still to be read: read a copy.
+    if (src == &target) {
+        copy = areaOf(target, sx, sy, w, h);
+        src = copy.get();
+        sx = sy = 0;
+    }
     for (int r = 0; r < h; ++r) {
         const std::uint8_t* s = src->rowFromTop(sy + r) + static_cast<std::size_t>(sx) * 4;
         std::uint8_t* t = target.rowFromTop(y + r) + static_cast<std::size_t>(x) * 4;
@@ -363,6 +383,12 @@ int StretchDibArea(Dib& target, const Dib& source, int sx, int sy, int sw, int s
     sh = std::min(sh, src->height() - sy);
     tw = std::min(tw, target.width() - tx);
     th = std::min(th, target.height() - ty);
+    // Within one bitmap the target may cover source pixels not read yet: read a copy.
+    if (src == &target) {
+        copy = areaOf(target, sx, sy, sw, sh);
+        src = copy.get();
+        sx = sy = 0;
+    }
     auto spx = [&](int c, int r) { return src->rowFromTop(sy + r) + static_cast<std::size_t>(sx + c) * 4; };
     if (sw == tw && sh == th) {
         for (int r = 0; r < th; ++r)

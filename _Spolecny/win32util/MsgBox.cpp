@@ -451,7 +451,8 @@ MsgBoxDialog::MsgBoxDialog(MsgBoxParams& params, MsgText text, std::vector<ui::B
     for (const ui::Button& b : buttons) {
         auto* pb = new QPushButton(QString::fromStdWString(b.caption));
         ui::setControlId(pb, b.id);
-        pb->setAutoDefault(false);
+        // Enter presses the button with the focus, as a box's buttons do.
+        pb->setAutoDefault(true);
         const int id = b.id;
         connect(pb, &QPushButton::clicked, this, [this, id] {
             if (id == ID_HELP)

@@ -39,13 +39,11 @@ bool EndSmoothDrawing()
 
 SmoothSurface* BeginSmoothSurface(Surface& surface)
 {
+    // The caller's painter keeps its own setting: only the smooth figures are anti-aliased,
+    // as a graphics object of its own over the device context draws them.
     auto* s = new SmoothSurface;
     s->surface = &surface;
     s->smooth = g_state == SmoothRunning;
-    if (surface.painter())
-        s->painterWasSmooth = surface.painter()->testRenderHint(QPainter::Antialiasing);
-    if (s->smooth && surface.painter())
-        surface.painter()->setRenderHint(QPainter::Antialiasing, true);
     return s;
 }
 
@@ -54,9 +52,6 @@ int EndSmoothSurface(SmoothSurface* surface)
     if (!surface)
         return 0;
     const bool smooth = surface->smooth;
-    // The caller's painter draws as it did before.
-    if (smooth && surface->surface->painter())
-        surface->surface->painter()->setRenderHint(QPainter::Antialiasing, surface->painterWasSmooth);
     delete surface;
     return smooth ? 1 : static_cast<int>(g_state);
 }
@@ -99,6 +94,7 @@ bool DrawSmoothLine(SmoothSurface* surface, const SmoothPen* pen, int x1, int y1
     Surface& s = *surface->surface;
     if (surface->smooth && s.painter()) {
         s.painter()->save();
+        s.painter()->setRenderHint(QPainter::Antialiasing, true);
         s.painter()->setPen(qpen(*pen));
         s.painter()->drawLine(x1, y1, x2, y2);
         s.painter()->restore();
@@ -117,6 +113,7 @@ bool DrawSmoothEllipse(SmoothSurface* surface, const SmoothPen* pen, int left, i
     Surface& s = *surface->surface;
     if (surface->smooth && s.painter()) {
         s.painter()->save();
+        s.painter()->setRenderHint(QPainter::Antialiasing, true);
         s.painter()->setPen(qpen(*pen));
         s.painter()->setBrush(Qt::NoBrush);
         s.painter()->drawEllipse(left, top, width, height);

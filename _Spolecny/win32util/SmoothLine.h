@@ -1,6 +1,6 @@
 // Anti-aliased lines and ellipses. Smooth drawing is started and released in pairs; while
-// it runs, a surface draws with anti-aliasing (through its QPainter), otherwise with the
-// plain device context.
+// it runs, a surface draws its figures with anti-aliasing (through its QPainter, for those
+// figures alone), otherwise with the plain device context.
 #pragma once
 
 #include "_Spolecny/win32util/Surface.h"
@@ -12,7 +12,6 @@ enum SmoothState { SmoothNotStarted = 0, SmoothUnavailable = 1, SmoothRunning = 
 struct SmoothSurface {
     Surface* surface = nullptr;
     bool smooth = false;  // anti-aliased drawing (made while smooth drawing runs)
-    bool painterWasSmooth = false; // the caller's painter's own setting, given back at the end
 };
 struct SmoothPen {
     bool smooth = false;

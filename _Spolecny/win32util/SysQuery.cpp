@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <cwctype>
 #include <type_traits>
@@ -64,14 +65,26 @@ template <class C> const C* skipRoot(const C* p)
     return p;
 }
 
+// An open file descriptor written as decimal text. Nothing else is one: an empty text, or a
+// number beyond a descriptor's range, read as a number, would name descriptor 0.
+bool descriptorOf(const std::string& text, int& fd)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || !end || *end || errno == ERANGE || n < 0 || n > INT_MAX)
+        return false;
+    fd = static_cast<int>(n);
+    return true;
+}
+
 // The owner's account and group names; false when the object cannot be read.
 bool ownerOf(const std::string& name, int type, std::string& user, std::string& domain)
 {
     struct stat st {};
     if (type == (SE_BY_HANDLE | SE_FILE_OBJECT)) {
-        char* end = nullptr;
-        const long fd = std::strtol(name.c_str(), &end, 10);
-        if (!end || *end || fstat(static_cast<int>(fd), &st) != 0)
+        int fd = -1;
+        if (!descriptorOf(name, fd) || fstat(fd, &st) != 0)
             return false;
     } else if (type == SE_FILE_OBJECT) {
         if (stat(os::pathFromUtf8(name).c_str(), &st) != 0)
@@ -227,13 +240,10 @@ bool grantEveryone(const std::string& nameUtf8, std::uint32_t access, int type)
     int fd = -1;
     std::filesystem::path path;
     if (type == (SE_BY_HANDLE | SE_FILE_OBJECT)) {
-        char* end = nullptr;
-        const long n = std::strtol(nameUtf8.c_str(), &end, 10);
-        if (nameUtf8.empty() || !end || *end || n < 0 || n > INT_MAX) {
+        if (!descriptorOf(nameUtf8, fd)) {
             SetLastErrorValue(ErrInvalidParameter);
             return false;
         }
-        fd = static_cast<int>(n);
     } else if (type == SE_FILE_OBJECT) {
         path = os::pathFromUtf8(nameUtf8);
     } else {
@@ -372,12 +382,17 @@ int GetMachineNameW(wchar_t* buffer, int size, int format)
 }
 
 namespace {
+// False with the error value of a process that cannot be opened: 87 for none of that
+// number, 5 for one the caller may not query.
 bool imagePath(pid_t pid, std::string& out)
 {
     std::error_code ec;
     const auto p = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
-    if (ec)
+    if (ec) {
+        const int e = ec.value();
+        SetLastErrorValue(e == EACCES || e == EPERM ? ErrAccessDenied : ErrInvalidParameter);
         return false;
+    }
     out = os::utf8FromPath(p);
     return true;
 }

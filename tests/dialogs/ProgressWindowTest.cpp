@@ -17,6 +17,8 @@ TEST(ProgressWindow, UpdatesOnlyAtMultiplesOfTheStepWithinTheTotal)
     {
         CProgressWindow w(&owner, L"Načítám entity 3D terénu", L"Probíhá načítání – čekejte prosím...", 1200, 500);
         EXPECT_FALSE(owner.isEnabled());
+        EXPECT_TRUE(w.Okno()->isEnabled()) << "the window the owner owns is not greyed with it";
+        EXPECT_TRUE(w.Ukazatel()->isEnabled());
         EXPECT_EQ(w.Okno()->size(), QSize(600, 140));
         EXPECT_EQ(w.Okno()->windowTitle(), QString("Načítám entity 3D terénu"));
         EXPECT_EQ(w.RadekTextu()->text(), QString("Probíhá načítání – čekejte prosím..."));
@@ -81,6 +83,24 @@ TEST(ProgressWindow, ManyStepsAtOnceShowWhatTheLastOfThemWould)
     EXPECT_EQ(w.Aktualni(), 1300u);
     w.Step(0);
     EXPECT_EQ(w.Aktualni(), 1300u);
+}
+
+// An owner destroyed while the loop runs takes the window it owns with it: the steps left
+// and the end of the loop touch neither.
+TEST(ProgressWindow, AnOwnerDestroyedFirstTakesTheWindowAlong)
+{
+    auto* owner = new QWidget;
+    owner->setGeometry(100, 100, 800, 500);
+    owner->show();
+    CProgressWindow w(owner, L"Načítám entity 3D terénu", L"Probíhá načítání – čekejte prosím...", 1200, 500);
+    w.Step(500);
+    ASSERT_NE(w.RadekStavu(), nullptr);
+    delete owner;
+    EXPECT_EQ(w.Okno(), nullptr);
+    EXPECT_EQ(w.RadekStavu(), nullptr);
+    EXPECT_EQ(w.Ukazatel(), nullptr);
+    w.Step(500);
+    EXPECT_EQ(w.Aktualni(), 1000u);
 }
 
 TEST(ProgressWindow, CannotBeClosedByTheUser)

@@ -347,6 +347,14 @@ TEST(CheckListCtrl, HeaderBoxChecksAllRowsAndFollowsThem)
                       QPoint(seznam.Hlavicka()->sectionPosition(1) + 5, box.y()));
     EXPECT_EQ(seznam.Hlavicka()->Obraz(), 1);
     EXPECT_TRUE(host.zpravy.empty());
+    // Its page shown again (another tab in between): the box still says what the rows hold.
+    host.hide();
+    host.show();
+    EXPECT_EQ(seznam.Hlavicka()->Obraz(), 1);
+    radky[2]->setCheckState(0, Qt::Unchecked);
+    host.hide();
+    host.show();
+    EXPECT_EQ(seznam.Hlavicka()->Obraz(), 2);
 }
 
 TEST(CheckListCtrl, EveryRowGetsABoxAndCheckingThemAllChecksTheHeader)

@@ -105,8 +105,7 @@ protected:
         r.left = static_cast<int>(p);
         s.Strom()->Send(TVM_GETITEMRECT, 1, &r);
         const QPoint bod(r.left + 3, (r.top + r.bottom) / 2);
-        QContextMenuEvent udalost(QContextMenuEvent::Mouse, bod, s.Strom()->Viewport()->mapToGlobal(bod));
-        QApplication::sendEvent(s.Strom()->Viewport(), &udalost);
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::RightButton, Qt::NoModifier, bod);
         QCoreApplication::processEvents();
         std::map<int, bool> polozky;
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());

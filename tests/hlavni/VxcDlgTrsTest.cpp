@@ -97,8 +97,7 @@ protected:
         ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 1, &r));
         const QPoint bod(r.left + 3, (r.top + r.bottom) / 2);
         QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier, bod);
-        QContextMenuEvent udalost(QContextMenuEvent::Mouse, bod, s.Strom()->Viewport()->mapToGlobal(bod));
-        QApplication::sendEvent(s.Strom()->Viewport(), &udalost);
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::RightButton, Qt::NoModifier, bod);
         QCoreApplication::processEvents();
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(popup, nullptr);

@@ -159,6 +159,25 @@ TEST_F(TreeListDragTest, ButtonFoundReleasedEndsTheDragSilently)
     EXPECT_EQ(0u, window.timers.count(TLT_AUTOSCROLL));
 }
 
+TEST_F(TreeListDragTest, TheDraggedItemDeletedEndsTheDragAndItsHandleNextOwnerStays)
+{
+    Start(a);
+    ASSERT_TRUE(window.Send(TVM_DELETEITEM, 0, static_cast<LParam>(a)));
+    EXPECT_EQ(0u, d->uDragItem);
+    EXPECT_FALSE(window.capture);
+    EXPECT_EQ(0u, window.timers.count(TLT_AUTOSCROLL));
+    unsigned again = 0;
+    for (int i = 0; i < 64 && again != a; ++i)
+        again = Add(0, L"N");
+    ASSERT_EQ(a, again) << "the handle came round again";
+    const auto before = TreeOrder();
+    const Point between{20, RowTop(dd) - 2};
+    Mouse(WM_MOUSEMOVE, between, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, between);
+    EXPECT_EQ(before, TreeOrder());
+    EXPECT_EQ(0, Count(TLN_ITEMSMOVED));
+}
+
 TEST_F(TreeListDragTest, DragStartedByMessageIgnoresPressesUntilTheRelease)
 {
     window.cursor = OnText(a);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <cwchar>
 
 namespace treelisttest {
 namespace {
@@ -342,6 +343,32 @@ TEST_F(TreeListEdit, TheParentDecidesWhenAskedAndFillsTheList)
     onStartEdit = [](NmTvStartEdit&) -> LResult { return 0; };
     EXPECT_EQ(0, window.Send(TVM_EDITLABELW, 0xF5A5A500u | 1u, static_cast<LParam>(first)));
     EXPECT_EQ(0u, d->uEditItem);
+}
+
+TEST_F(TreeListEdit, AnEditableComboTheParentAsksForShowsTheTextThatComesFromTheParent)
+{
+    SetCell(first, 1, LPSTR_TEXTCALLBACKW);
+    const auto answer = [this](NmHdr& record) -> LResult {
+        if (record.code == TVN_GETDISPINFOW) {
+            auto& request = reinterpret_cast<NmTvDispInfo&>(record);
+            if ((request.item.mask & TVIF_TEXT) && request.item.pszText)
+                std::wcsncpy(request.item.pszText, L"1.75", static_cast<std::size_t>(request.item.cchTextMax));
+            return 0;
+        }
+        if (record.code == TLN_STARTEDIT) {
+            auto& start = reinterpret_cast<NmTvStartEdit&>(record);
+            start.pTextList = L"1.50|1.75|2.00";
+            return static_cast<LResult>(TLSE_COMBO | (static_cast<Dword>(L'|') << 8));
+        }
+        return 0;
+    };
+    window.onNotify = answer;
+    ASSERT_NE(0, window.Send(TVM_EDITLABELW, 0xF5A5A500u | 1u, static_cast<LParam>(first)));
+    ASSERT_NE(nullptr, window.Editor());
+    EXPECT_EQ(1, d->bEditIsCombo);
+    EXPECT_EQ(L"1.75", window.Editor()->text);
+    EXPECT_EQ(1, window.Editor()->curSel) << "the value from the parent is chosen in the list";
+    EXPECT_EQ(1, d->bEditTextFromParent);
 }
 
 TEST_F(TreeListEdit, ATypedCharacterReachesTheParentMarkedAndTheEditorTyped)

@@ -437,12 +437,56 @@ TEST_F(TreeListDeletion, ReferencesToTheDeletedItemAreForgotten)
     Data()->uCheckedItem = c;
     Data()->uMarkItem = c;
     Data()->uAnchorItem = c;
+    Data()->uPressedItem = c;
+    Data()->uDownItem = c;
     ASSERT_TRUE(Delete(b));
     EXPECT_EQ(0u, Data()->uHighlightItem);
     EXPECT_EQ(0u, Data()->uInsertMarkItem);
     EXPECT_EQ(0u, Data()->uCheckedItem);
     EXPECT_EQ(0u, Data()->uMarkItem);
     EXPECT_EQ(0u, Data()->uAnchorItem);
+    EXPECT_EQ(0u, Data()->uPressedItem) << "a cell button pressed on it";
+    EXPECT_EQ(0u, Data()->uDownItem) << "a press that could still start a drag";
+}
+
+TEST_F(TreeListDeletion, WorkQueuedForADeletedItemDoesNotReachTheNextItemOfItsHandle)
+{
+    for (const WParam mode : {WParam(0), WParam(0x89)}) {
+        SCOPED_TRACE(mode);
+        CreateControl(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS);
+        Build();
+        // Asked deferred: a selection, an expansion, and an item inserted selected and expanded.
+        TvItem select;
+        select.mask = TVIF_HANDLE | TVIF_STATE | TLIF_DEFERRED;
+        select.hItem = a;
+        select.state = select.stateMask = TVIS_SELECTED;
+        ASSERT_TRUE(window.Send(TVM_SETITEMW, 0, &select));
+        ASSERT_TRUE(Expand(a, TVE_EXPAND | 0x2000000));
+        TvInsert request;
+        request.hParent = TVI_ROOT;
+        request.item.mask = TVIF_TEXT | TVIF_STATE | TLIF_DEFERRED;
+        request.item.pszText = const_cast<wchar_t*>(L"later");
+        request.item.state = request.item.stateMask = TVIS_SELECTED | TVIS_EXPANDED;
+        const unsigned later = Insert(request);
+        ASSERT_TRUE(Delete(a, mode));
+        ASSERT_TRUE(Delete(later, mode));
+        // The handles come round again (the table holds 64).
+        unsigned again = 0, again2 = 0;
+        for (int i = 0; i < 64 && !(again && again2); ++i) {
+            const unsigned h = Child(p, L"new");
+            again = h == a ? h : again;
+            again2 = h == later ? h : again2;
+        }
+        ASSERT_EQ(a, again);
+        ASSERT_EQ(later, again2);
+        Child(a, L"under the new one");
+        window.RunPosted();
+        EXPECT_EQ(0u, Item(a)->uState & (TVIS_SELECTED | TVIS_EXPANDED));
+        EXPECT_EQ(0u, Item(later)->uState & (TVIS_SELECTED | TVIS_EXPANDED));
+        EXPECT_EQ(0u, Data()->uSelectedCount);
+        EXPECT_EQ(0u, Data()->uFocusItem);
+        ExpectConsistent();
+    }
 }
 
 TEST_F(TreeListDeletion, AParentThatChangesTheTreeInsideTheNoticesLeavesItConsistent)

@@ -301,3 +301,29 @@ TEST_F(TreeListScroll, SwitchingAlternatingRowsRecomputesTheRowHeight)
     window.Send(TVM_SETEXTENDEDSTYLE, TLX_ALTROWS, 0);
     EXPECT_EQ(17, Data()->iRowHeight);
 }
+
+// Check boxes in a column, taller than the rows were: the rows that fit are counted anew and
+// the bar shows them at once, as for every new row height.
+TEST_F(TreeListScroll, ACheckBoxColumnTallerThanTheRowsUpdatesTheBar)
+{
+    TreeListData* pData = Data();
+    window.fontHeight = 10;
+    window.Send(WM_SETFONT, 0x55, 1);
+    ASSERT_EQ(13, pData->iRowHeight);
+    LvColumn column;
+    column.mask = LVCF_WIDTH;
+    column.cx = 100;
+    window.Send(TLM_INSERTCOLUMN, 0, &column);
+    window.Send(TLM_INSERTCOLUMN, 1, &column);
+    Rows(40);
+    TreeListUpdateVScroll(pData, true);
+    const unsigned before = pData->uFullRows;
+    window.RunPosted();
+    window.ClearRecords();
+    ASSERT_EQ(1, window.Send(TLM_SETCOLUMNEDIT, (6u << 8) | (1u << 11), 0));
+    EXPECT_EQ(17, pData->iRowHeight);
+    EXPECT_LT(pData->uFullRows, before);
+    window.RunPosted();
+    EXPECT_EQ(pData->uFullRows, pData->uLastVScrollPage);
+    EXPECT_TRUE(Logged("SetScrollRange 1 0 40 " + std::to_string(pData->uFullRows)));
+}

@@ -100,9 +100,12 @@ TEST_F(EdgeCasesTest, AnEmptyTreeTakesKeysClicksAndTheMenuQuietly)
     EXPECT_EQ(0u, Caret());
     EXPECT_EQ(0, tree->Send(TVM_GETSELECTEDCOUNT));
     EXPECT_TRUE(tree->Editor() == nullptr || !tree->Editor()->isVisible());
-    for (int code : {static_cast<int>(TVN_SELCHANGINGW), static_cast<int>(TVN_SELCHANGEDW), static_cast<int>(TLN_CONTEXTMENU),
+    for (int code : {static_cast<int>(TVN_SELCHANGINGW), static_cast<int>(TVN_SELCHANGEDW),
                      static_cast<int>(TVN_BEGINLABELEDITW), static_cast<int>(TLN_STARTEDIT)})
         EXPECT_EQ(0, Count(code)) << code;
+    // The right click asks the parent for its menu (on no item); the menu key, without a
+    // caret, does not.
+    EXPECT_EQ(1, Count(TLN_CONTEXTMENU));
     EXPECT_EQ(1, tree->Send(TVM_SORTCHILDREN, 0, static_cast<LParam>(TVI_ROOT)));
     EXPECT_EQ(0, tree->Send(TVM_EXPAND, 0x10000000 | TVE_EXPAND, static_cast<LParam>(TVI_ROOT)));
     EXPECT_EQ(0, tree->Send(TVM_DELETEITEM, 0, static_cast<LParam>(TVI_ROOT)));

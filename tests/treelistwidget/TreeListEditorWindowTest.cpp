@@ -171,6 +171,37 @@ TEST_F(EditorTest, ArrowKeysLeaveTheEditorOnlyAtTheEndsOfItsText)
     }
 }
 
+// Leaving by an arrow key commits the edit and moves the caret with the key, once: the commit
+// is no Enter, whose move to the next row (column flag 0x01) would come on top of it.
+TEST_F(EditorTest, AnArrowKeyLeavingAChangedEditMovesTheCaretOnce)
+{
+    const unsigned rad = Data()->ppItems[stoka]->uNextItem;
+    const unsigned pripojka = AddItem(L"Přípojka");
+    AddItem(L"Šachta");
+    AddColumn(L"Název", 200);
+    tree->Send(TLM_SETCOLUMNEDIT, 0x01 | (1u << 8), 0);  // column 0: EDIT, Enter moves down
+    tree->Send(TVM_SETEXTENDEDSTYLE, TLX_EDITARROWKEYS, static_cast<LParam>(TLX_EDITARROWKEYS));
+    struct Case {
+        const char* name;
+        unsigned from;
+        Qt::Key key;
+        unsigned to;
+    };
+    for (const Case& c : {Case{"down", rad, Qt::Key_Down, pripojka}, Case{"up", pripojka, Qt::Key_Up, rad}}) {
+        SCOPED_TRACE(c.name);
+        QLineEdit* field = EditAndType(0, c.from, "Novy");
+        ASSERT_NE(nullptr, field);
+        ASSERT_EQ(c.from, Data()->uFocusItem);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(nullptr, focused);
+        QTest::keyClick(focused, c.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(0u, Data()->uEditItem);
+        EXPECT_EQ(L"Novy", Text(c.from));
+        EXPECT_EQ(c.to, Data()->uFocusItem);
+    }
+}
+
 TEST_F(EditorTest, TextSetFromOutsideOrTypedMarksTheEditChanged)
 {
     QLineEdit* editor = Edit(stoka);

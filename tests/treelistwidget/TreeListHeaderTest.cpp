@@ -349,6 +349,83 @@ TEST_F(HeaderTest, FillingGivesTheWeightedColumnsTheRestOfTheWindow)
     EXPECT_EQ(Data()->iWeightedWidth + Data()->iFixedWidthSum, total);
 }
 
+// Keeping the total width, a width the next column cannot give is refused, and the column
+// wants what it wanted before: the sums stay those of the columns, a resize applies nothing.
+TEST_F(HeaderTest, AWidthTheKeptTotalRefusesIsNotKeptAsWanted)
+{
+    SetExStyle(TLX_KEEPTOTALWIDTH);
+    LvColumn wider;
+    wider.mask = LVCF_WIDTH;
+    wider.cx = 100;
+    tree->Send(TLM_SETCOLUMN, 2, &wider);  // the last column: none after it gives
+    EXPECT_EQ(60, Shown(2));
+    EXPECT_EQ(60, Data()->aColumns[2].iWidth);
+    EXPECT_EQ(60, HeaderWidth(2));
+    EXPECT_EQ(120 + 80 + 60, Data()->iFixedWidthSum);
+
+    // Weighted columns: the refused width does not come with the next resize.
+    Make(WS_CHILD | WS_VISIBLE);
+    AddColumn(L"Název", 100);
+    LvColumn weighted;
+    weighted.mask = LVCF_TEXT | TLCF_WEIGHT;
+    weighted.pszText = const_cast<wchar_t*>(L"Poznámka");
+    weighted.cx = 1;
+    tree->Send(TLM_INSERTCOLUMN, 1, &weighted);
+    tree->Send(TLM_INSERTCOLUMN, 2, &weighted);
+    header = tree->Header();
+    SetExStyle(TLX_KEEPTOTALWIDTH);
+    const int before = Shown(2);
+    wider.cx = before + 80;
+    tree->Send(TLM_SETCOLUMN, 2, &wider);
+    EXPECT_EQ(before, Shown(2));
+    EXPECT_EQ(Data()->iWeightedWidth + Data()->iFixedWidthSum, Shown(0) + Shown(1) + Shown(2));
+    tree->resize(tree->width() + 10, tree->height());
+    QCoreApplication::processEvents();
+    EXPECT_LE(Shown(2), before + 10);
+    EXPECT_EQ(Data()->iClientWidth, Shown(0) + Shown(1) + Shown(2));
+}
+
+// A weighted column hidden (fixed at width 0) stays hidden through the sharing of width
+// changes, and shown again comes back at the width it had; the columns fill the window.
+TEST_F(HeaderTest, AHiddenWeightedColumnStaysHiddenAndComesBackWhole)
+{
+    for (const Dword exStyle : {Dword(0), TLX_KEEPTOTALWIDTH}) {
+        SCOPED_TRACE(exStyle);
+        Make(WS_CHILD | WS_VISIBLE);
+        AddColumn(L"Název", 100);
+        LvColumn weighted;
+        weighted.mask = LVCF_TEXT | TLCF_WEIGHT;
+        weighted.pszText = const_cast<wchar_t*>(L"Poznámka");
+        weighted.cx = 1;
+        for (unsigned c = 1; c <= 3; ++c)
+            tree->Send(TLM_INSERTCOLUMN, c, &weighted);
+        header = tree->Header();
+        SetExStyle(exStyle);
+        auto total = [&] { return Shown(0) + Shown(1) + Shown(2) + Shown(3); };
+        ASSERT_EQ(Data()->iClientWidth, total());
+        const int width = Shown(2);
+        LvColumn hide;
+        hide.mask = LVCF_WIDTH | TLCF_FIXEDWIDTH | 0x40000000;
+        hide.fmt = static_cast<int>(TLCF_FIXEDWIDTH);
+        hide.cx = 0;
+        ASSERT_EQ(1, tree->Send(TLM_SETCOLUMN, 2, &hide));
+        EXPECT_EQ(0, Shown(2));
+        EXPECT_EQ(0, HeaderWidth(2));
+        EXPECT_EQ(Data()->iClientWidth, total());
+        tree->resize(tree->width() + 30, tree->height());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(0, Shown(2)) << "not at its minimum";
+        tree->resize(tree->width() - 30, tree->height());
+        QCoreApplication::processEvents();
+        LvColumn show = hide;
+        show.fmt = 0;
+        show.cx = 0x44332211;  // the width it was fixed at
+        ASSERT_EQ(1, tree->Send(TLM_SETCOLUMN, 2, &show));
+        EXPECT_EQ(width, Shown(2));
+        EXPECT_EQ(Data()->iClientWidth, total());
+    }
+}
+
 TEST_F(HeaderTest, TheControlDrawsTheHeaderItemsItself)
 {
     ui::RecordingDC dc;

@@ -276,24 +276,34 @@ TEST_F(TreeListWidgetInputTest, ContextMenuNoticeCarriesTheItemUnderTheMouse)
     const auto r = Fill({L"Alfa", L"Beta"});
     NmTreeListContextMenu seen;
     int menus = 0;
+    std::vector<int> order;
     answer = [&](NmHdr& record) -> LResult {
         if (record.code == TLN_CONTEXTMENU) {
             seen = reinterpret_cast<NmTreeListContextMenu&>(record);
             ++menus;
         }
+        if (record.code == TLN_CONTEXTMENU || record.code == TLN_RCLICK)
+            order.push_back(record.code);
         return 0;
     };
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(0, 0), View()->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(View(), &byKey);
+    EXPECT_EQ(0, menus) << "no caret yet: nothing";
+
+    // The menu comes with the right button's release, after TLN_RCLICK; the menu request
+    // this desktop makes of the press asks for nothing.
     const QPoint p = OnText(r[1]);
-    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, p, View()->mapToGlobal(p));
-    QApplication::sendEvent(View(), &byMouse);
+    QContextMenuEvent onPress(QContextMenuEvent::Mouse, p, View()->mapToGlobal(p));
+    QApplication::sendEvent(View(), &onPress);
+    EXPECT_EQ(0, menus);
+    QTest::mouseClick(View(), Qt::RightButton, {}, p);
     ASSERT_EQ(1, menus);
+    EXPECT_EQ((std::vector<int>{static_cast<int>(TLN_RCLICK), static_cast<int>(TLN_CONTEXTMENU)}), order);
     EXPECT_EQ(r[1], seen.hItem);
     EXPECT_EQ(0u, seen.bKeyboard);
     EXPECT_EQ(View()->mapToGlobal(p).x(), seen.pt.x);
+    EXPECT_EQ(View()->mapToGlobal(p).y(), seen.pt.y);
 
-    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(0, 0), View()->mapToGlobal(QPoint(0, 0)));
-    QApplication::sendEvent(View(), &byKey);
-    EXPECT_EQ(1, menus) << "no caret yet: nothing";
     Click(OnText(r[0]));
     QApplication::sendEvent(View(), &byKey);
     ASSERT_EQ(2, menus);

@@ -2,6 +2,9 @@
 // bars, the header child, messages and notices.
 #include "TreeListWidgetFixture.h"
 
+#include "_Spolecny/Dialogs/TreeListWidget/TreeListWidgetSite.h"
+#include "ui/Dialog.h"
+
 namespace treelistwidgettest {
 
 TEST_F(TreeListWidgetTest, CreatesTheControlAndTellsItTheClientSize)
@@ -12,6 +15,23 @@ TEST_F(TreeListWidgetTest, CreatesTheControlAndTellsItTheClientSize)
     EXPECT_FALSE(tree->VerticalBar()->isVisible());
     EXPECT_FALSE(tree->HorizontalBar()->isVisible());
     EXPECT_NE(nullptr, tree->ToolTip());
+}
+
+TEST_F(TreeListWidgetTest, AControlWhoseCreationFailsIsNotReportedCreated)
+{
+    ui::Dialog dialog(0);
+    TreeListWidgetSite site(dialog, 0, nullptr, nullptr);
+    CTreeListCtrl failed;
+    TreeListFailAllocation(1);  // the control's record
+    EXPECT_FALSE(failed.Create(TVS_HASBUTTONS, Rect{0, 0, 200, 100}, site, 100));
+    TreeListFailAllocation(0);
+    EXPECT_EQ(nullptr, site.Widget());
+    EXPECT_TRUE(dialog.findChildren<TreeListWidget*>().isEmpty());
+
+    CTreeListCtrl made;
+    EXPECT_TRUE(made.Create(TVS_HASBUTTONS, Rect{0, 0, 200, 100}, site, 100));
+    ASSERT_NE(nullptr, site.Widget());
+    EXPECT_NE(nullptr, site.Widget()->Data());
 }
 
 TEST_F(TreeListWidgetTest, FirstColumnCreatesTheHeaderChildAcrossTheTop)

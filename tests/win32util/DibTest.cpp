@@ -9,6 +9,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -202,7 +204,7 @@ std::vector<std::uint8_t> iconImage(int w, int h, int bits, std::uint8_t mark)
     if (bits <= 8) {
         table.assign(1u << bits, 0);
         table[1] = mark;
-        rows[(h - 1) * DibRowLength(w, bits)] = bits == 8 ? 1 : 0x10;
+        rows[(h - 1) * DibRowLength(w, bits)] = bits == 8 ? 1 : bits == 1 ? 0x80 : 0x10;
     } else {
         rows[(h - 1) * DibRowLength(w, bits)] = mark;
     }
@@ -253,6 +255,58 @@ TEST(DibLoad, IconGroupChoosesByIndexAndBySize)
     DibPtr res = LoadDibResourceW(ctx, m, 7, RT_GROUP_ICON, LD_BY_SIZE | LoadBits(31) | LD_LARGEST);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->width(), 48);
+}
+
+TEST(DibLoad, CursorImageAfterItsHotSpotKeepsItsKindAndFlags)
+{
+    DibModule m;
+    auto cursor = [](std::vector<std::uint8_t> image) {
+        image.insert(image.begin(), {3, 0, 5, 0}); // hot spot (3, 5)
+        return image;
+    };
+    m.resources[{RT_CURSOR, 1}] = cursor(iconImage(2, 2, 32, 0x55));
+    m.resources[{RT_CURSOR, 2}] = cursor(iconImage(2, 2, 1, 0x66));
+    const DibContext ctx;
+    for (int id : {1, 2}) {
+        // Colour rows of half the height and the mask after them; the 32 bits asked for.
+        DibPtr d = LoadDibResourceW(ctx, m, id, RT_CURSOR, LD_CONVERT | LoadBits(0));
+        ASSERT_TRUE(d) << id;
+        EXPECT_EQ(d->height(), 2) << id;
+        EXPECT_EQ(d->header.bitCount, 32) << id;
+        EXPECT_EQ(DibPixelBGRA(*d, 0, 0) & 0xFF, id == 1 ? 0x55u : 0x66u) << id;
+    }
+    DibPtr direct = LoadDib(ctx, m.resources[{RT_CURSOR, 2}], LD_KIND_CURSOR);
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(direct->height(), 2);
+    EXPECT_EQ(direct->header.bitCount, 1);
+
+    // The hot spot is skipped once: two of them are no cursor.
+    SetLastErrorValue(0);
+    EXPECT_FALSE(LoadDib(ctx, cursor(cursor(iconImage(2, 2, 32, 0x55))), LD_KIND_CURSOR));
+    EXPECT_EQ(GetLastErrorValue(), ErrBadFormat);
+}
+
+TEST(DibCreate, RowsBeyondThirtyTwoBitsAreRefused)
+{
+    const DibContext ctx;
+    // 32768 x 32768 x 4 bytes is 2^32: the size would wrap to 0.
+    SetLastErrorValue(0);
+    EXPECT_FALSE(CreateDib(ctx, 32768, 32768, 32));
+    EXPECT_EQ(GetLastErrorValue(), ErrInvalidData);
+    DibPtr under = CreateDib(ctx, 32768, 32768, 1);
+    ASSERT_TRUE(under);
+    EXPECT_EQ(under->bits.size(), 4096u * 32768u);
+    under.reset();
+
+    // A 1-bit bitmap of that size converted to 32 bits cannot be made either.
+    const std::size_t row = 4096, rows = 32768;
+    std::vector<std::uint8_t> data = packed(1, 1, 1, {0, 0xFFFFFF}, {});
+    data[4] = 0, data[5] = 0x80; // width 32768
+    data[8] = 0, data[9] = 0x80; // height 32768
+    data.resize(data.size() + row * rows, 0xAA);
+    SetLastErrorValue(0);
+    EXPECT_FALSE(LoadDib(ctx, data, LD_CONVERT | LoadBits(0)));
+    EXPECT_EQ(GetLastErrorValue(), ErrInvalidData);
 }
 
 TEST(DibLoad, PngIconHeaderAndPixels)
@@ -562,6 +616,36 @@ TEST(DibPixels, StretchAveragesAreas)
     ASSERT_EQ(StretchDibArea(*one, *noAlpha, 0, 0, 2, 1, 0, 0, 1, 1), 1);
     EXPECT_EQ(px(*one, 0, 0), 0xFF102030u);
     EXPECT_EQ(StretchDibArea(*one, *noAlpha, 0, 0, 0, 1, 0, 0, 1, 1), 0);
+}
+
+TEST(DibPixels, AreasWithinOneBitmapOverlapping)
+{
+    // A column 1, 2, 3, 4 (blue), one row down within the same bitmap: 1, 1, 2, 3 and 4 below.
+    auto column = [] { return dib32(1, 5, {0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000004u, 0xFF000000u}); };
+    auto blues = [](const Dib& d) {
+        std::vector<std::uint32_t> v;
+        for (int y = 0; y < d.height(); ++y)
+            v.push_back(DibPixelBGRA(d, 0, y) & 0xFF);
+        return v;
+    };
+    DibPtr down = column();
+    ASSERT_EQ(StretchDibArea(*down, *down, 0, 0, 1, 4, 0, 1, 1, 4), 1);
+    EXPECT_EQ(blues(*down), (std::vector<std::uint32_t>{1, 1, 2, 3, 4}));
+    DibPtr up = column();
+    ASSERT_EQ(StretchDibArea(*up, *up, 0, 1, 1, 4, 0, 0, 1, 4), 1);
+    EXPECT_EQ(blues(*up), (std::vector<std::uint32_t>{2, 3, 4, 0, 0}));
+    // Along a row, and scaled: the source is read as it was.
+    DibPtr row = dib32(4, 1, {0xFF000010u, 0xFF000020u, 0xFF000030u, 0xFF000040u});
+    ASSERT_EQ(StretchDibArea(*row, *row, 0, 0, 3, 1, 1, 0, 3, 1), 1);
+    EXPECT_EQ(px(*row, 1, 0), 0xFF000010u);
+    EXPECT_EQ(px(*row, 3, 0), 0xFF000030u);
+    DibPtr taller = dib32(1, 4, {0xFF000000u, 0xFF0000FFu, 0xFF000000u, 0xFF000000u});
+    ASSERT_EQ(StretchDibArea(*taller, *taller, 0, 0, 1, 2, 0, 1, 1, 3), 1);
+    EXPECT_EQ(blues(*taller), (std::vector<std::uint32_t>{0, 0, 0x7F, 0xFF}));
+    // Blending an area over itself one row down.
+    DibPtr blend = column();
+    ASSERT_EQ(AlphaBlendDib(*blend, 0, 1, *blend, 0, 0, 1, 4), 1);
+    EXPECT_EQ(blues(*blend), (std::vector<std::uint32_t>{1, 1, 2, 3, 4}));
 }
 
 TEST(DibPixels, SmoothAndSetPixel)

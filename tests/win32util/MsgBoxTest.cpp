@@ -12,6 +12,7 @@
 #include "ui/Sound.h"
 #include "ui/Window.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -179,6 +180,33 @@ TEST_F(BoxFixture, CloseRulesAndRememberedPosition)
     b.close();
     EXPECT_EQ(b.result(), ID_CANCEL);
     EXPECT_LE(std::abs(okCancel.centreX - 300), 2);
+}
+
+TEST_F(BoxFixture, EnterPressesTheButtonWithTheFocus)
+{
+    struct Case {
+        const char* name;
+        int tabs;
+        int pressed;
+    };
+    for (const Case& c : {Case{"the first", 0, ID_YES}, Case{"No after a Tab", 1, ID_NO}}) {
+        SCOPED_TRACE(c.name);
+        MsgBoxParams p;
+        p.text = L"Smazat stoku?";
+        p.style = MB_YESNO;
+        MsgBoxDialog box(p, ParseMsgMarkup(p.text), MsgBoxButtons(p.style, nullptr));
+        box.show();
+        QApplication::setActiveWindow(&box);
+        QApplication::processEvents();
+        for (int i = 0; i < c.tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_EQ(ui::controlId(focused), c.pressed);
+        QTest::keyClick(focused, Qt::Key_Return);
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_EQ(box.result(), c.pressed);
+    }
 }
 
 // Each icon kind makes its sound when the box shows, unless the style says no sound; the

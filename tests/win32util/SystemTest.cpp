@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -172,6 +173,13 @@ TEST(SysQuery, OwnersMachineNameAndImagePath)
     EXPECT_EQ(GetObjectOwnerA(std::to_string(fd).c_str(), SE_BY_HANDLE | SE_FILE_OBJECT, nowner, 64, nullptr, 0), 0);
     ::close(fd);
     EXPECT_STREQ(nowner, "root");
+    // No descriptor: nothing, and no number beyond a descriptor's range, is read as 0.
+    for (const char* none : {"", "4294967296", "-4294967296", "-1", "99999999999999999999", "3x"}) {
+        nowner[0] = 0;
+        EXPECT_EQ(GetObjectOwnerA(none, SE_BY_HANDLE | SE_FILE_OBJECT, nowner, 64, nullptr, 0), -1) << none;
+        EXPECT_STREQ(nowner, "") << none;
+        EXPECT_FALSE(GrantEveryoneAccessA(none, 0x80000000u, SE_BY_HANDLE | SE_FILE_OBJECT)) << none;
+    }
     EXPECT_TRUE(IsUserInAdminGroup()); // the tests run as root
     Token user{1000, 1000, {1000}};
     EXPECT_FALSE(IsUserInAdminGroup(&user));
@@ -198,6 +206,14 @@ TEST(SysQuery, OwnersMachineNameAndImagePath)
     ASSERT_GT(n, 0);
     EXPECT_EQ(std::wstring(path).substr(n - 14), L"test_win32util");
     EXPECT_EQ(path[n + 1], 1);
+    // A process that does not exist: 0 and the error value of a bad parameter.
+    SetLastErrorValue(0);
+    EXPECT_EQ(GetProcessImagePathW(INT_MAX, path, 4096), 0);
+    EXPECT_EQ(GetLastErrorValue(), ErrInvalidParameter);
+    char narrowPath[64];
+    SetLastErrorValue(0);
+    EXPECT_EQ(GetProcessImagePathA(INT_MAX, narrowPath, 64), 0);
+    EXPECT_EQ(GetLastErrorValue(), ErrInvalidParameter);
     EXPECT_EQ(GetPlatformId(), 2);
 }
 
@@ -425,8 +441,9 @@ TEST(SysQuery, OwnerBuffersAreCheckedInTheFormsOwnCharacters)
 
 TEST(SmoothLines, TheCallersPainterKeepsItsOwnAntiAliasing)
 {
-    // A painter that drew anti-aliased before still does after the smooth surface ends;
-    // one that did not still does not.
+    // The smooth figures alone are anti-aliased: the caller's painter keeps its own setting
+    // while the surface is open (what it draws itself in between is drawn as it was), and
+    // after the surface ends.
     QImage img(20, 20, QImage::Format_ARGB32);
     QPainter p(&img);
     ui::PainterDC dc(p);
@@ -435,7 +452,11 @@ TEST(SmoothLines, TheCallersPainterKeepsItsOwnAntiAliasing)
     for (bool before : {true, false}) {
         p.setRenderHint(QPainter::Antialiasing, before);
         SmoothSurface* surface = BeginSmoothSurface(s);
-        EXPECT_TRUE(p.testRenderHint(QPainter::Antialiasing));
+        EXPECT_EQ(p.testRenderHint(QPainter::Antialiasing), before);
+        SmoothPen* pen = CreateSmoothPen(2, RGBRef(255, 0, 0));
+        EXPECT_TRUE(DrawSmoothLine(surface, pen, 1, 1, 18, 9));
+        EXPECT_EQ(p.testRenderHint(QPainter::Antialiasing), before);
+        DeleteSmoothPen(pen);
         EXPECT_EQ(EndSmoothSurface(surface), 1);
         EXPECT_EQ(p.testRenderHint(QPainter::Antialiasing), before);
     }

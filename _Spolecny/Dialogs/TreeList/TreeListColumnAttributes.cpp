@@ -68,7 +68,9 @@ LResult TreeListSetColumnEdit(TreeListData* pData, WParam packed, LParam list)
         return 1;
     if (mode > 5 && pData->hCheckImages == 0) {
         TreeListBuildCheckBoxes(pData, true);
+        // Taller rows fit fewer times: the bar shows it now, as for every new row height.
         TreeListComputeRowHeight(pData, false);
+        TreeListUpdateVScroll(pData, false);
     }
     if (((oldMode ^ mode) & 0x6) || ((oldFlags ^ record.bEditFlags) & 0x20))
         TreeListRedrawColumn(pData, column);

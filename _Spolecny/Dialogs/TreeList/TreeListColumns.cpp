@@ -132,14 +132,16 @@ void TreeListShareWidth(TreeListData* pData, int d)
         }
     }
 
-    // Apply: the shown width is never below the minimum.
+    // Apply: the shown width is never below the minimum, but for a fixed column of width 0:
+    // it is hidden, and at its minimum it would show again.
     unsigned met = 0;
     for (unsigned c = 0; c < count && met < pData->uWeightedCount; ++c) {
         TreeListColumn& column = pData->aColumns[c];
         if (!column.bWeight)
             continue;
         ++met;
-        const int shown = std::max<int>(column.iWidth, column.iMinWidth);
+        const bool hidden = column.iFixedWidth != 0 && column.iWidth == 0;
+        const int shown = hidden ? 0 : std::max<int>(column.iWidth, column.iMinWidth);
         if (shown != column.iRealWidth) {
             column.iRealWidth = static_cast<std::int16_t>(shown);
             TreeListSetHeaderWidth(pData, c, shown);

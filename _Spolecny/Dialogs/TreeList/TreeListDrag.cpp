@@ -233,6 +233,14 @@ void TreeListCancelDrag(TreeListData* pData)
     TreeListNotifyTree(pData, TLN_ITEMSMOVED, record);
 }
 
+void TreeListAbandonDrag(TreeListData* pData)
+{
+    StopTracking(pData);
+    pData->pSystem->SetCursor(TreeListCursor::Arrow);
+    pData->uDragItem = 0;
+    pData->pSystem->ReleaseCapture();
+}
+
 void TreeListFinishDrag(TreeListData* pData, Dword keys)
 {
     pData->pSystem->ReleaseCapture();

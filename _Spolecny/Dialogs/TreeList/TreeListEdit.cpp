@@ -440,7 +440,8 @@ LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, un
         if (answer & TLSE_DROPNOW)
             ToEditor(pData, CB_SHOWDROPDOWN, 1, 0);
         if (pData->bEditIsCombo == 1) {
-            ToEditor(pData, WM_SETTEXT, 0, reinterpret_cast<LParam>(text.c_str()));
+            // The text shown, also when it came from the parent.
+            ToEditor(pData, WM_SETTEXT, 0, reinterpret_cast<LParam>(shown.c_str()));
             ToEditor(pData, CB_SETEDITSEL, 0,
                      MakeLParam(static_cast<int>(pData->dwEditSelection & 0xFFFF),
                                 static_cast<std::int16_t>(pData->dwEditSelection >> 16)));
@@ -767,11 +768,12 @@ LResult TreeListOnEditCommand(TreeListData* pData, WParam wParam, LParam /*lPara
     case CBN_KILLFOCUS:
     case EN_KILLFOCUS:
     case TLE_COMMIT:
+    case TLE_LEAVE:
         if (pData->uEditItem != 0) {
             TreeListEndEditHow(pData, code == TLE_COMMIT ? 2 : 1);
-            // Enter leaves the keyboard with the control; a focus loss leaves it where the
-            // user put it, whichever editor lost it.
-            if (code == TLE_COMMIT && pData->uEditItem == 0)
+            // Enter and a leaving arrow key leave the keyboard with the control; a focus loss
+            // leaves it where the user put it, whichever editor lost it.
+            if (code != EN_KILLFOCUS && code != CBN_KILLFOCUS && pData->uEditItem == 0)
                 pData->pSystem->SetFocusTo(0);
         }
         return 0;

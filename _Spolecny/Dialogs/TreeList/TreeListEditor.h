@@ -43,6 +43,10 @@ constexpr unsigned CBN_EDITCHANGE = 5;
 constexpr unsigned TLE_TEXTSET = 0x1000;
 constexpr unsigned TLE_COMMIT = 0x1578;
 constexpr unsigned TLE_CANCEL = 0x1579;
+// An arrow key leaves the editor: the edit is committed as by a focus loss (not as by Enter,
+// whose move to the next row would come on top of the key's own move), and the keyboard
+// returns to the control, which then moves its caret with the key.
+constexpr unsigned TLE_LEAVE = 0x157A;
 
 // The editor's commands the control acts on; the others go on to the parent.
 constexpr bool TreeListIsEditorCommand(unsigned code)
@@ -56,6 +60,7 @@ constexpr bool TreeListIsEditorCommand(unsigned code)
     case TLE_TEXTSET:
     case TLE_COMMIT:
     case TLE_CANCEL:
+    case TLE_LEAVE:
         return true;
     default:
         return false;

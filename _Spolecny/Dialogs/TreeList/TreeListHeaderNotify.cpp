@@ -237,6 +237,7 @@ LResult TreeListSetColumn(TreeListData* pData, unsigned c, const LvColumn* recor
     }
 
     // 3. The header item.
+    const int wantedBefore = column.iWidth;
     HdItem item;
     if (mask & LVCF_FMT) {
         item.mask |= HDI_FORMAT;
@@ -270,6 +271,16 @@ LResult TreeListSetColumn(TreeListData* pData, unsigned c, const LvColumn* recor
             UserResize(pData, c, w, nullptr);
         if (c >= pData->uColumnCount)
             return 1;
+        // Keeping the total width, the next column may have refused the change: the column
+        // then wants what it wanted before (kept, the next resize would apply the refused width).
+        if ((item.mask & HDI_WIDTH) && (pData->dwExStyle & TLX_KEEPTOTALWIDTH) && column.iWidth == w &&
+            column.iRealWidth != w) {
+            if (column.bWeight)
+                pData->iWeightedWidth += wantedBefore - w;
+            else
+                pData->iFixedWidthSum += wantedBefore - w;
+            column.iWidth = static_cast<std::int16_t>(wantedBefore);
+        }
     }
 
     // 4. Alignment.
@@ -320,6 +331,9 @@ LResult TreeListSetColumn(TreeListData* pData, unsigned c, const LvColumn* recor
                     others += each.iWidth;
             }
             TreeListShareWidth(pData, pData->iClientWidth - others);
+        } else if (pData->dwExStyle & TLX_KEEPTOTALWIDTH) {
+            // The next column took the change already: shared once more, the total would
+            // change by as much.
         } else if ((mask & TLCF_FIXEDWIDTH) && oldShown == 0 && w != 0 && column.bWeight && column.iFixedWidth == 0) {
             // A hidden weighted column shown again takes its width from the others.
             column.iFixedWidth = static_cast<std::int16_t>(w);

@@ -58,6 +58,8 @@ int TreeListStartDrag(TreeListData* pData, unsigned h, unsigned buttons, Point p
 void TreeListDragMove(TreeListData* pData, Dword keys, Point pos);
 // Escape or a right click during a drag.
 void TreeListCancelDrag(TreeListData* pData);
+// The dragged item went: the drag ends without a drop and without a notice.
+void TreeListAbandonDrag(TreeListData* pData);
 // The release: drops on the mark and ends the drag.
 void TreeListFinishDrag(TreeListData* pData, Dword keys);
 

@@ -1,5 +1,6 @@
 // The tree-list item store: inserting items (with the special and the sorted positions) and
 // deleting them with their notices to the parent.
+#include "TreeListInput.h"
 #include "TreeListStore.h"
 
 #include <algorithm>
@@ -513,6 +514,41 @@ void ForgetHandle(TreeListData* pData, unsigned h)
         pData->uHotItem = 0;
     if (pData->uDropItem == h)
         pData->uDropItem = 0;
+    if (pData->uPressedItem == h) {
+        pData->uPressedItem = 0;
+        pData->uPressedColumn = 0;
+    }
+    if (pData->uDownItem == h) {
+        pData->uDownItem = 0;
+        pData->uDownColumn = 0;
+    }
+    // Its tooltip goes with it: kept, it would be taken for the next item of this handle's.
+    if (pData->uTipItem == h)
+        TreeListCloseToolTip(pData);
+    if (pData->uDragItem == h)
+        TreeListAbandonDrag(pData);
+    // Queued work on it: a selection or expansion would reach the next item of this handle.
+    for (TreeListOp* op = pData->pOpFirst; op; op = op->pNext) {
+        switch (op->uType) {
+        case TLOP_SETSTATE:
+        case TLOP_SETSTATENOEXPAND:
+        case TLOP_REDRAWCELL:
+        case TLOP_REDRAWROW:
+            if (op->a == h)
+                op->uType = 0;
+            break;
+        case TLOP_EXPAND:
+            if (op->b == h)
+                op->uType = 0;
+            break;
+        case TLOP_REBUILDROWS:
+            if (op->a == h)
+                op->a = 0;
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 // Keeps the vertical position within the rows after a deletion.

@@ -172,7 +172,7 @@ bool TreeListEditorBase::ArrowKey(QWidget* self, unsigned vk, bool shift, bool i
     }
     if (!leave)
         return false;
-    m_control->PostToSelf(WM_COMMAND, MakeWParam(TL_EDIT_ID, TLE_COMMIT), 0);
+    m_control->PostToSelf(WM_COMMAND, MakeWParam(TL_EDIT_ID, TLE_LEAVE), 0);
     m_control->PostToSelf(WM_KEYDOWN, vk, kLeaveKeyFlags);
     m_control->PostToSelf(WM_KEYUP, vk, kLeaveKeyFlags);
     return true;

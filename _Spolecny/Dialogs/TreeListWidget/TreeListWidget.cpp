@@ -3,6 +3,7 @@
 #include "TreeListEditors.h"
 #include "TreeListHeader.h"
 #include "TreeListResources.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListInput.h"
 
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 
@@ -234,6 +235,12 @@ LResult TreeListWidget::DefaultProc(unsigned message, WParam wParam, LParam lPar
     case WM_CONTEXTMENU:
         // A child window passes a menu request on to its parent.
         return SendToParent(message, wParam, lParam);
+    case WM_RBUTTONUP: {
+        // The right button's release asks for the menu, after the control's TLN_RCLICK.
+        const Point at = TreeListMousePoint(lParam);
+        const QPoint global = m_viewport->mapToGlobal(QPoint(at.x, at.y));
+        return Send(WM_CONTEXTMENU, Handle(), MakeLParam(global.x(), global.y()));
+    }
     default:
         return 0;
     }
@@ -1124,13 +1131,11 @@ void TreeListWidget::ViewportContextMenu(QContextMenuEvent* event)
     event->accept();
     if (!pSlot0)
         return;
-    // A menu asked for by keyboard comes at (-1, -1).
-    if (event->reason() == QContextMenuEvent::Keyboard) {
+    // A menu asked for by keyboard comes at (-1, -1). The mouse's comes with the right
+    // button's release (WM_RBUTTONUP), not with the press this desktop makes it of: a menu
+    // open on the press takes the release, and the control's TLN_RCLICK would never come.
+    if (event->reason() == QContextMenuEvent::Keyboard)
         Send(WM_CONTEXTMENU, Handle(), static_cast<LParam>(-1));
-        return;
-    }
-    const QPoint global = event->globalPos();
-    Send(WM_CONTEXTMENU, Handle(), MakeLParam(global.x(), global.y()));
 }
 
 } // namespace treelist

@@ -33,6 +33,11 @@ WindowHandle TreeListWidgetSite::CreateControl(const wchar_t*, Dword style, Dwor
 {
     QWidget* placeholder = placeholderId_ != 0 ? dialog_.control(placeholderId_) : nullptr;
     auto* widget = new TreeListWidget(placeholder ? placeholder : static_cast<QWidget*>(&dialog_), style, id);
+    if (widget->Data() == nullptr) {
+        // Its creation failed: no control, and no widget left behind in the dialog.
+        delete widget;
+        return 0;
+    }
     if (placeholder && placeholder->layout()) {
         placeholder->layout()->addWidget(widget);
         placeholder->layout()->activate();
