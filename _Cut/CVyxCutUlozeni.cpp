@@ -685,9 +685,21 @@ bool CVyxCut::SaveAs()
             // The new file is readable by those who could read the old one, and by no one
             // else, before anything is written into it.
             os::takePermissionsOf(soubor, docasny.path());
-            zapisDocasny(*this, docasny);
+            // The file holds the name the project takes with it: written under the old one,
+            // the project would count as saved while its file named another project, and
+            // the file's next open would ask to rename the project. A failure gives the old
+            // name back.
+            const std::wstring puvodniNazev = GetNazev();
+            SetName(os::stemOf(cil));
+            try {
+                zapisDocasny(*this, docasny);
+            } catch (...) {
+                SetName(puvodniNazev);
+                throw;
+            }
             if (::rename(docasny.path().c_str(), soubor.c_str()) != 0) {
                 const int chyba = errno;
+                SetName(puvodniNazev);
                 progres.Konec();
                 nelzeZapsat(nazev, false, duvod(chyba));
                 return false;

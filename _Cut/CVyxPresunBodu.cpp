@@ -103,10 +103,35 @@ void OdeberTerBodyNaMiste(CVyxUsek* usek, const cad::Point2d& poloha, CVyxLomBod
 // ---------------------------------------------------------------------------------------
 // Moving
 
+namespace {
+
+// A break point at the position would stand on its neighbour: their section would have no
+// length (stations that do not ascend, a slope over nothing).
+bool NaSousedovi(const CVyxLomBod* bod, const cad::Point2d& poloha)
+{
+    if (!bod)
+        return false;
+    for (const CVyxLomBod* soused : {bod->GetPredchozi(), bod->GetDalsi()})
+        if (soused && StejneBody(soused->GetPoloha(), poloha))
+            return true;
+    return false;
+}
+
+bool OdmitnoutNaSousedovi()
+{
+    ui::messageBox(nullptr, L"Nelze posunout lomový bod na místo sousedního lomového bodu", TITULEK_VYXCUT,
+                   ui::Buttons::Ok, ui::Icon::Warning);
+    return false;
+}
+
+} // namespace
+
 bool CVyxLomBod::Posun(const cad::Point2d& poloha)
 {
     if (!m_pTer || StejneBody(poloha, GetPoloha()))
         return false;
+    if (NaSousedovi(this, poloha))
+        return OdmitnoutNaSousedovi();
 
     Volba recipient = Volba::Nic;
     if ((m_uPriznaky & LOM_USTI) && m_pRecipient) {
@@ -149,6 +174,14 @@ bool CVyxLomBod::Posun(const cad::Point2d& poloha)
         if (pripojky == Volba::Neposunovat)
             return false;
     }
+
+    // The points that move with this one must not land on their neighbours either.
+    if (recipient == Volba::Posunout && NaSousedovi(m_pRecipient, poloha))
+        return OdmitnoutNaSousedovi();
+    if (odbocky == Volba::Posunout)
+        for (CVyxLomBod* usti : GetOdbocky())
+            if (usti != this && NaSousedovi(usti, poloha))
+                return OdmitnoutNaSousedovi();
 
     if (recipient == Volba::Posunout)
         m_pRecipient->ProvedPosun(poloha);

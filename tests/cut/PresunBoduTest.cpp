@@ -199,13 +199,16 @@ TEST_F(PresunBodu, SidewaysMoveCarriesTheTerrainPointsOntoTheNewSections)
 
 TEST_F(PresunBodu, AMoveALittleAsideOfTheLineCountsAsAlongIt)
 {
-    // 5 cm aside over half a metre: seen from the neighbour, the line is the same (sine
-    // 0.005), seen from the old position it turns by a tenth. Every terrain point stays.
+    // 3 cm aside over half a metre: seen from the neighbour, the line is the same (3 cm off
+    // it, within the point tolerance), seen from the old position it turns by a sixteenth.
+    // Every terrain point stays. (At 5 cm aside the point at 12 would end 4.2 cm off its
+    // section, and the next open would delete it: see ASectionTurnedALittleKeepsItsTerrain-
+    // PointsOnIt.)
     struct Pripad {
         int ktery;
         cad::Point2d kam;
     };
-    const Pripad pripady[] = {{1, {10.5, 0.05}}, {0, {-0.5, 0.05}}, {2, {20.5, 0.05}}};
+    const Pripad pripady[] = {{1, {10.5, 0.03}}, {0, {-0.5, 0.03}}, {2, {20.5, 0.03}}};
     for (const auto& p : pripady) {
         SCOPED_TRACE(testing::Message() << "point " << p.ktery);
         SetUp();
@@ -767,6 +770,79 @@ TEST_F(PresunBodu, ARemovedBendLosesNothingThroughTheFile)
     const CVyxTerBod* obrat = *bod(uu, 0)->GetVlastniUsek()->GetBody().begin();
     EXPECT_LT(obrat->GetStaniceni(), uu->GetKonecneStaniceni());
     EXPECT_NEAR(obrat->GetPoloha().x, 0.0, 1e-9);
+}
+
+// A move or a removal that turns a section by a small angle but leaves its far end more
+// than the point tolerance aside of the old line lays the terrain points onto the new
+// course: left where they were, a point more than the tolerance off its section is deleted
+// with its connections by the next open ("Bod neleží na úseku"). So is a start moved back
+// past its neighbour.
+TEST_F(PresunBodu, ASectionTurnedALittleKeepsItsTerrainPointsOnIt)
+{
+    struct Pripad {
+        const char* co;
+        int ktery;
+        cad::Point2d kam;
+    };
+    const Pripad pripady[] = {
+        {"the end 0.35 m aside 20 m on", 2, {30, 0.35}},
+        {"an inner point 0.3 m aside", 1, {10, 0.3}},
+        {"the start past its neighbour", 0, {25, 0.5}},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.co);
+        SetUp();
+        CVyxPripojka* pr = pripojka(s, L"P" + std::to_wstring(pocet));
+        sLomy(pr, {{16, 0}, {16, 10}});
+        t16->PridejPripojku(pr);
+        ASSERT_TRUE(bod(a, std::size_t(p.ktery))->Posun(p.kam));
+        bodyNaUsecich(a);
+        std::size_t body = 0;
+        for (const CVyxLomBod* l : a->GetLomy())
+            body += l->GetVlastniUsek() ? l->GetVlastniUsek()->GetPocetBodu() : 0;
+        const std::wstring nazevSite = s->GetNazev();
+        EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{}) << "no point off its section";
+        auto* sit = static_cast<CVyxSit*>(projekt->NajdiPotomka(nazevSite));
+        ASSERT_NE(sit, nullptr);
+        auto* zpet = dynamic_cast<CVyxTrasa*>(sit->NajdiPotomka(L"A"));
+        ASSERT_NE(zpet, nullptr);
+        std::size_t poCteni = 0;
+        for (const CVyxLomBod* l : zpet->GetLomy())
+            poCteni += l->GetVlastniUsek() ? l->GetVlastniUsek()->GetPocetBodu() : 0;
+        EXPECT_EQ(poCteni, body);
+        EXPECT_NE(sit->NajdiPotomka(L"P" + std::to_wstring(pocet)), nullptr) << "the connection survives the file";
+    }
+
+    // The next point 0.7 m off the line through the previous one and the removed one (sine
+    // 0.023): a bend, whose sections' points are laid onto the section that replaces them.
+    SetUp();
+    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{0, 0}, {10, 0}, {30, 0.7}});
+    terBod(bod(b, 0), 5, 0);
+    terBod(bod(b, 1), 20, 0.35);
+    EXPECT_TRUE(b->OdstranLom(bod(b, 1)));
+    bodyNaUsecich(b);
+    EXPECT_EQ(bod(b, 0)->GetVlastniUsek()->GetPocetBodu(), 2u);
+}
+
+// A break point moved onto its neighbour would leave a section of no length between them:
+// the move is refused and nothing changes.
+TEST_F(PresunBodu, AMoveOntoANeighbourIsRefused)
+{
+    struct Pripad {
+        int ktery;
+        cad::Point2d kam;
+    };
+    const Pripad pripady[] = {{1, {0, 0}}, {1, {20.01, 0.02}}, {0, {10, 0}}, {2, {10.03, 0}}};
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(testing::Message() << "point " << p.ktery << " to " << p.kam.x);
+        SetUp();
+        prompter->answer(ui::IdOk, false, L"Nelze posunout lomový bod na místo sousedního lomového bodu");
+        EXPECT_FALSE(bod(a, std::size_t(p.ktery))->Posun(p.kam));
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+        EXPECT_EQ(staniceniBodu(a), (std::vector<double>{0, 10, 20}));
+        EXPECT_EQ(xBodu(a0->GetVlastniUsek()), (std::vector<double>{4, 8}));
+        EXPECT_FALSE(projekt->IsModified());
+    }
 }
 
 TEST_F(PresunBodu, DegenerateSectionsAfterAMoveOrARemoval)

@@ -159,7 +159,6 @@ TEST_F(UkladaniTest, SaveAsAsksForAFileWritesItAndTakesItsNameAndFolder)
     fs::create_directories(jinam);
     const fs::path zvoleny = os::joinPath(jinam, L"Nový název.vxc");
     prompter->chooseFile(zvoleny);
-    const std::string ocekavany = obraz();
     ASSERT_TRUE(projekt->SaveAs());
     ASSERT_EQ(prompter->fileRequests().size(), 1u);
     const ui::FileRequest& r = prompter->fileRequests()[0];
@@ -171,7 +170,8 @@ TEST_F(UkladaniTest, SaveAsAsksForAFileWritesItAndTakesItsNameAndFolder)
     EXPECT_EQ(r.folder, slozka / "");
     EXPECT_EQ(projekt->GetNazev(), L"Nový název");
     EXPECT_EQ(projekt->GetDatovyAdresar(), os::wideFromPath(jinam) + L"/");
-    EXPECT_EQ(cti(zvoleny), ocekavany);
+    // The file holds the project as it stands, under the name it took.
+    EXPECT_EQ(cti(zvoleny), obraz());
     EXPECT_FALSE(fs::exists(bak())) << "save-as makes no backups";
     EXPECT_FALSE(fs::exists(os::joinPath(jinam, L"BAK")));
     EXPECT_FALSE(projekt->IsModified());
@@ -179,6 +179,26 @@ TEST_F(UkladaniTest, SaveAsAsksForAFileWritesItAndTakesItsNameAndFolder)
     EXPECT_TRUE(docasne().empty());
     // The next save goes to the new place.
     EXPECT_EQ(projekt->DejSouborProjektu(), os::wideFromPath(zvoleny));
+}
+
+// The project saved under a chosen name counts as saved: its file holds the name too, so
+// opening the file asks nothing about a name that differs and gives back that project.
+TEST_F(UkladaniTest, SaveAsWritesTheNameTheProjectTakes)
+{
+    maly();
+    const fs::path zvoleny = os::joinPath(slozka, L"Kopie projektu.vxc");
+    prompter->chooseFile(zvoleny);
+    ASSERT_TRUE(projekt->SaveAs());
+    EXPECT_EQ(projekt->GetNazev(), L"Kopie projektu");
+    EXPECT_FALSE(projekt->IsModified());
+    const std::string ulozeny = cti(zvoleny);
+    EXPECT_EQ(ulozeny, obraz());
+
+    prompter->chooseFile(zvoleny);
+    ASSERT_TRUE(projekt->LoadFromFile(false));
+    EXPECT_EQ(projekt->GetNazev(), L"Kopie projektu");
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(posledni(), L"(nic)") << "no question about a name that differs";
 }
 
 TEST_F(UkladaniTest, SaveAsCancelledWritesNothing)
