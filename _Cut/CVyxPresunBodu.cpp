@@ -16,6 +16,7 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxLine.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
 #include "host/Host.h"
@@ -176,16 +177,32 @@ bool CVyxLomBod::Posun(const cad::Point2d& poloha)
     }
 
     // The points that move with this one must not land on their neighbours either.
-    if (recipient == Volba::Posunout && NaSousedovi(m_pRecipient, poloha))
-        return OdmitnoutNaSousedovi();
+    if (recipient == Volba::Posunout) {
+        if (NaSousedovi(m_pRecipient, poloha))
+            return OdmitnoutNaSousedovi();
+        for (CVyxLomBod* usti : m_pRecipient->GetOdbocky())
+            if (usti != this && NaSousedovi(usti, poloha))
+                return OdmitnoutNaSousedovi();
+    }
     if (odbocky == Volba::Posunout)
         for (CVyxLomBod* usti : GetOdbocky())
             if (usti != this && NaSousedovi(usti, poloha))
                 return OdmitnoutNaSousedovi();
 
-    if (recipient == Volba::Posunout)
-        m_pRecipient->ProvedPosun(poloha);
-    else if (recipient == Volba::Zrusit)
+    if (recipient == Volba::Posunout) {
+        // What is joined at the recipient goes with it: left where the main route no longer
+        // runs, its connections would start away from their joint and the other routes
+        // flowing into it would flow into nothing.
+        CVyxLomBod* hlavni = m_pRecipient;
+        hlavni->PosunPripojky(poloha);
+        const std::vector<CVyxLomBod*> dalsi = hlavni->GetOdbocky();
+        for (CVyxLomBod* usti : dalsi)
+            if (usti && usti != this) {
+                usti->PosunPripojky(poloha);
+                usti->ProvedPosun(poloha);
+            }
+        hlavni->ProvedPosun(poloha);
+    } else if (recipient == Volba::Zrusit)
         m_pRecipient->ZrusOdbocku(this);
 
     if (odbocky == Volba::Posunout)
@@ -204,11 +221,14 @@ bool CVyxLomBod::Posun(const cad::Point2d& poloha)
 
 void CVyxLomBod::PosunOdbocky(const cad::Point2d& poloha)
 {
-    // A mouth's move may change this list (its route re-derives links): work on a copy.
+    // A mouth's move may change this list (its route re-derives links): work on a copy. The
+    // connections joined at a mouth go with it.
     const std::vector<CVyxLomBod*> odbocky = GetOdbocky();
     for (CVyxLomBod* usti : odbocky)
-        if (usti && usti != this)
+        if (usti && usti != this) {
+            usti->PosunPripojky(poloha);
             usti->ProvedPosun(poloha);
+        }
 }
 
 void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)

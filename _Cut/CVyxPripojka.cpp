@@ -1,5 +1,7 @@
 #include "_Cut/CVyxPripojka.h"
 
+#include "_Cut/CVyxPodobjekty.h"
+
 #include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxLomBod.h"
@@ -57,6 +59,11 @@ void CVyxPripojka::SerializePripojka(os::Archive& ar)
         napojeni->PridejPripojku(this);
     m_uPriznaky = verze >= 2 ? ar.readDword() : 0;
     m_bFix = true;
+    // The casings wait for the joint, where the connection's levels start.
+    if (m_pBodNapojeni)
+        for (CVyxChranicka* chranicka : GetChranicky())
+            if (chranicka->MaProfily())
+                chranicka->Zkontroluj();
 }
 
 bool CVyxPripojka::Prejmenuj(const std::wstring& predpona, int32_t cislo)

@@ -113,12 +113,14 @@ void CVyxCut::RegenerujData(int volby)
             // Esc, or a point that did not move, keeps the record.
             if (!novy || novy == ter)
                 continue;
-            std::vector<CVyxBod*> body = std::move(odkazy[ter]);
-            odkazy.erase(ter);
-            for (CVyxBod* bod : body)
-                bod->SetTer(novy);
-            auto& cil = odkazy[novy];
-            cil.insert(cil.end(), body.begin(), body.end());
+            // What moved with the point (its joined routes and connections, as the user
+            // answered) stands on the new record already. A point that stayed (another
+            // route's point there, a link the user dissolved, a terrain point of a section)
+            // keeps the old record: moved by the record alone, it would leave its route's
+            // stations and sections behind, its terrain points off their sections and its
+            // connections away from their joints.
+            if (maOdkazy(ter))
+                continue;
             m_Tereny.Smaz(ter);
             ++pocet;
         }

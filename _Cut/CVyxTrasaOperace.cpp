@@ -16,6 +16,7 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxLine.h"
 
 #include "host/Host.h"
 #include "ui/Prompter.h"
@@ -687,7 +688,13 @@ void CVyxSit::UpravVyskuNapojeni()
             const double puvodni = p->GetUlozenaNiveleta();
             const double puvodniSpadiste = p->GetSpadiste(true);
             const auto& odbocky = m->GetOdbocky();
-            const bool novaVazba = std::find(odbocky.begin(), odbocky.end(), p) == odbocky.end();
+            // A mouth that flows into another point there already (a route drawn later through
+            // the junction) keeps its recipient: linked here too, it would flow into this
+            // point while the recipient still listed it.
+            const CVyxLomBod* recipient = p->GetRecipient();
+            const bool jinamNapojeno =
+                recipient && recipient != m && StejneBody(recipient->GetPoloha(), p->GetPoloha());
+            const bool novaVazba = std::find(odbocky.begin(), odbocky.end(), p) == odbocky.end() && !jinamNapojeno;
             // An end is reversed into the route's start before it becomes a mouth, so
             // that it is never a mouth and a last point at once.
             if (p->IsPosledni() && novaVazba) {

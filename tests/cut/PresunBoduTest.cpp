@@ -488,6 +488,38 @@ TEST_F(UzelTrasy, EveryAnswerAboutTheRecipient)
     }
 }
 
+// "Posunout" for the recipient moves the main route's point, and what is joined there goes
+// with it: its connections and the other routes flowing into it. Left where the main route
+// no longer runs, a connection started away from its joint and another branch flowed into
+// a point that was not there. Likewise what is joined at the mouths that "Posunout" moves.
+TEST_F(UzelTrasy, WhatIsJoinedAtAPointMovedAlongGoesWithIt)
+{
+    CVyxPripojka* p1 = sPripojkou();
+    CVyxTrasa* q = sLomy(trasa(s, L"Q", L"Šq"), {{10, 0}, {18, -8}});
+    q->PrecislujLomy();
+    ASSERT_TRUE(h1->PridejOdbocku(bod(q, 0)));
+    prompter->answer(POSUNOUT);
+    ASSERT_TRUE(o0->Posun(cad::Point2d(10, 3)));
+    EXPECT_TRUE(stejne(h1->GetPoloha(), {10, 3}));
+    EXPECT_EQ(p1->GetBodNapojeni(), h1);
+    EXPECT_TRUE(stejne(bod(p1, 0)->GetPoloha(), {10, 3})) << "the connection starts at its joint";
+    EXPECT_EQ(bod(q, 0)->GetRecipient(), h1);
+    EXPECT_TRUE(stejne(bod(q, 0)->GetPoloha(), {10, 3})) << "the other branch flows into the moved point";
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+
+    // A connection joined at a mouth moved with its branch point.
+    SetUp();
+    CVyxPripojka* p2 = pripojka(s, L"P2");
+    lom(p2, 10, 0);
+    lom(p2, 4, 6);
+    o0->PridejPripojku(p2);
+    prompter->answer(POSUNOUT);
+    ASSERT_TRUE(h1->Posun(cad::Point2d(11, 0)));
+    EXPECT_TRUE(stejne(o0->GetPoloha(), {11, 0}));
+    EXPECT_TRUE(stejne(bod(p2, 0)->GetPoloha(), {11, 0}));
+    EXPECT_EQ(p2->GetBodNapojeni(), o0);
+}
+
 TEST_F(UzelTrasy, EveryAnswerAboutBranchesAndConnections)
 {
     struct Pripad {

@@ -224,20 +224,31 @@ TEST_F(Regenerace, BreakPointOutsideTheAreaIsMovedOrKept)
     EXPECT_TRUE(maTer(500, 0));
     EXPECT_EQ(textStavu(), L"\nBylo vymazáno 0 terénních bodů !!");
 
-    // A picked position moves the point; every point of the old record follows it with the
-    // heights, and the old record is counted.
+    // A picked position moves the point with the heights. B's point, of another route and
+    // not linked to it, stays on the old record, which stays and is not counted: moved by the
+    // record alone, B's start would jump 470 m while B's station and section stayed.
     vstup().point(-50, -50).point(50, 50).point(30, 0);
     projekt->RegenerujData(0x40);
     EXPECT_TRUE(vstup().empty());
-    EXPECT_FALSE(maTer(500, 0));
     CVyxTer* novy = bod(a, 2)->GetTer();
     ASSERT_NE(novy, nullptr);
     EXPECT_EQ(novy->GetPoloha().x, 30.0);
-    EXPECT_EQ(bod(b, 0)->GetTer(), novy);
+    EXPECT_DOUBLE_EQ(a->GetKonecneStaniceni(), 30.0);
     EXPECT_EQ(novy->GetVyska(1), 205.0);
     EXPECT_EQ(novy->GetPriznak(1), TER_UZIVATEL);
     EXPECT_EQ(novy->GetVyska(0), 206.0);
     EXPECT_EQ(novy->GetPriznak(0), TER_INTERPOLACE);
+    EXPECT_EQ(bod(b, 0)->GetTer(), venku);
+    EXPECT_TRUE(maTer(500, 0));
+    EXPECT_DOUBLE_EQ(b->GetKonecneStaniceni(), bod(b, 0)->GetPoloha().distanceTo(bod(b, 1)->GetPoloha()));
+    EXPECT_EQ(textStavu(), L"\nBylo vymazáno 0 terénních bodů !!");
+
+    // Used by nobody once B goes, the old record goes and is counted.
+    b->Smaz();
+    vstup().point(-50, -50).point(50, 50);
+    projekt->RegenerujData(0x40);
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_FALSE(maTer(500, 0));
     EXPECT_EQ(textStavu(), L"\nBylo vymazáno 1 terénních bodů !!");
 }
 

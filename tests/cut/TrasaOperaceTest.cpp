@@ -699,6 +699,30 @@ TEST_F(TrasaOperaceTest, RouteEndsOnOtherRoutesBecomeTheirMouths)
     EXPECT_EQ(vedlejsi->PrvniLomBod(), konec);
 }
 
+// A route drawn later through a junction: the mouth that flows there already keeps its
+// recipient. Linked to the new route's point as well, it flowed into that point while the
+// first recipient still listed it as its branch.
+TEST_F(TrasaOperaceTest, AMouthKeepsItsRecipientWhenAnotherRouteRunsThroughIt)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* hlavni = sLomy(trasa(s, L"Stoka M"), {{0, 0}, {50, 0}, {100, 0}});
+    CVyxTrasa* vedlejsi = sLomy(trasa(s, L"Stoka N"), {{50, 0}, {50, 40}});
+    s->UpravVyskuNapojeni();
+    CVyxLomBod* m = bod(hlavni, 1);
+    CVyxLomBod* usti = vedlejsi->PrvniLomBod();
+    ASSERT_EQ(usti->GetRecipient(), m);
+    // Sorted before the main route, the new route is met first at the junction.
+    CVyxTrasa* nova = sLomy(trasa(s, L"Stoka C"), {{20, -30}, {80, 30}});
+    s->UpravVyskuNapojeni();
+    EXPECT_EQ(usti->GetRecipient(), m);
+    EXPECT_EQ(m->GetOdbocky(), std::vector<CVyxLomBod*>{usti});
+    for (CVyxLomBod* b : nova->GetLomy())
+        EXPECT_TRUE(b->GetOdbocky().empty()) << "the new route lists no branch";
+    ocekavejKonzistentni(vedlejsi);
+    ocekavejKonzistentni(hlavni);
+    ocekavejKonzistentni(nova);
+}
+
 TEST_F(TrasaOperaceTest, RouteEndsAdoptTheJunctionLevel)
 {
     // A new mouth shows the junction's level without a question.

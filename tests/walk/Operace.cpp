@@ -1,6 +1,7 @@
 #include "Operace.h"
 
 #include "Svet.h"
+#include "ZnameChyby.h"
 
 #include "_Base/VyxCutDef.h"
 #include "_Base/VyxGlobals.h"
@@ -112,7 +113,8 @@ void PosunBodu(Svet& s)
     // A typed position: along the line to a neighbour (the length of nothing changes when
     // the point lies between two in line) or off it.
     CVyxLomBod* b = LomTrasy(s, Trasa(s));
-    if (!b)
+    // A connection's first point moves with its joint ("Posuň" on it moves the joint).
+    if (!b || (b->GetTrasa() && b->GetTrasa()->JeDruhu(ccPripojka) && b->IsPrvni()))
         return;
     const cad::Point2d p = b->GetPoloha();
     cad::Point2d cil = p;
@@ -292,7 +294,7 @@ void NovaTrasa(Svet& s)
 void PridejBodyTrasy(Svet& s)
 {
     CVyxTrasa* t = Trasa(s);
-    if (!t)
+    if (!t || (znamo::PRIDEJ_NA_PRIPOJCE && t->JeDruhu(ccPripojka)))
         return;
     ZadejBodyVeVykresu(*t);
 }
