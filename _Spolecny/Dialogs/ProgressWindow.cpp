@@ -47,6 +47,7 @@ CProgressWindow::CProgressWindow(QWidget* vlastnik, const std::wstring& titulek,
     }
     m_pOkno = okno;
     m_pText = new QLabel(QString::fromStdWString(text), okno);
+    m_pText->setTextFormat(Qt::PlainText);
     m_pText->setGeometry(10, 10, 580, 20);
     m_pUkazatel = new QProgressBar(okno);
     m_pUkazatel->setGeometry(10, 40, 560, 20);
