@@ -55,8 +55,8 @@ public:
     bool CheckText();
     // Empty when the text is valid; else the error balloon's title and text on one line.
     std::wstring inputRefusal() override;
-    // Pastes the clipboard's text as the user pastes it: judged as typed text (filter,
-    // keystroke check, length), refused with a beep and the balloon.
+    // Pastes the clipboard's text as the user pastes it: judged as typed text (filter and
+    // keystroke check), refused with a beep and the balloon.
     void VlozZeSchranky();
 
     bool JePlatny() const { return m_bPlatny; }
