@@ -392,6 +392,7 @@ void CVxcDlgNastaveni::ZobrazPredponuVykresu()
 {
     std::wstring vykresu;
     Bezpecne([&] { vykresu = m_pPredpony->DejPredponuVykresu(); });
+    m_pPredponaVykresu->setTextFormat(Qt::PlainText);
     m_pPredponaVykresu->setText(QString::fromStdWString(vykresu));
 }
 

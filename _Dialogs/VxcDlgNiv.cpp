@@ -582,6 +582,7 @@ void CVxcDlgNiv::NastavText(int id, const std::wstring& text)
             if (e->text() != novy)
                 e->setText(novy);
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            l->setTextFormat(Qt::PlainText);
             if (l->text() != novy)
                 l->setText(novy);
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {

@@ -307,8 +307,10 @@ void CVxcDlgTer3d::Stav(const std::wstring& text)
     std::wstring radek = text;
     while (!radek.empty() && radek.front() == L'\n')
         radek.erase(radek.begin());
-    if (m_pStav)
+    if (m_pStav) {
+        m_pStav->setTextFormat(Qt::PlainText);
         m_pStav->setText(QString::fromStdWString(radek));
+    }
 }
 
 // Every change of a terrain is offered for saving with the project.

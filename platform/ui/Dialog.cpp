@@ -57,8 +57,12 @@ void setText(QWidget* w, const QString& s)
         e->setText(s);
     else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
         e->setPlainText(s);
-    else if (auto* l = qobject_cast<QLabel*>(w))
+    else if (auto* l = qobject_cast<QLabel*>(w)) {
+        // The system's texts are plain: a name holding "<...>" is no markup.
+        if (!qobject_cast<LinkLabel*>(l))
+            l->setTextFormat(Qt::PlainText);
         l->setText(s);
+    }
     else if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (c->isEditable())
             c->setEditText(s);

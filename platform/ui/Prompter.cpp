@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QToolButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTreeView>
@@ -44,11 +45,20 @@ public:
         QMessageBox box(owner);
         box.setWindowTitle(toQString(q.title));
         box.setIcon(qtIcon(q.icon));
+        // The system's texts are plain text: Qt's automatic format would take a text holding
+        // "<NAME>" for markup and lose the name and the line breaks.
         if (q.instruction.empty()) {
+            box.setTextFormat(Qt::PlainText);
             box.setText(toQString(q.text));
         } else {
-            box.setText(QStringLiteral("<b>%1</b>").arg(toQString(q.instruction).toHtmlEscaped()));
-            box.setInformativeText(toQString(q.text));
+            box.setTextFormat(Qt::RichText);
+            box.setText(QStringLiteral("<b>%1</b>")
+                            .arg(toQString(q.instruction).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+            const QString text = toQString(q.text);
+            box.setInformativeText(text);
+            for (QLabel* label : box.findChildren<QLabel*>())
+                if (label->text() == text && label->textFormat() != Qt::PlainText)
+                    label->setTextFormat(Qt::PlainText);
         }
         std::map<QAbstractButton*, int> ids;
         QPushButton* first = nullptr;

@@ -537,6 +537,60 @@ TEST_F(EditorMaterialu, CancelEditAndEscapeRestoreTheShownMaterial)
     EXPECT_EQ(katalog.NajdiMaterial(L"Litina")->GetVyrobce(), L"");
 }
 
+// A save refused because the material has no PN or SDR changes nothing: "Zruš.." shows the
+// material as it was, and OK hands nothing typed to the catalogue.
+TEST_F(EditorMaterialu, ASaveRefusedForAMissingPnOrSdrLeavesTheMaterialAsItWas)
+{
+    CVyxMaterial* bez = nullptr;
+    katalog.VytvorMaterial(L"PE 100, RC 11", (uint64_t(0x4) << 32) | 0x3, POPIS_D_X_T, &bez);
+    ASSERT_NE(bez, nullptr);
+    ASSERT_EQ(bez->GetPN(), -1);
+    katalog.NastavUlozeno(true);
+    spust([&](CVxDlgMatEdituj& e) {
+        vyberRadek(e, "PE 100, RC 11");
+        klikni(e, 11067);
+        napis(e, 11070, QStringLiteral("Plasty Žďár"));
+        napis(e, 11075, QStringLiteral("0.5"));
+        prompter.answer(ui::IdOk, false, L"SDR nebo PN nenalezeno v seznamu");
+        klikni(e, 11082);
+        EXPECT_EQ(e.Rezim(), CVxDlgMatEdituj::REZIM_EDITOVAT);
+        klikni(e, 11083);
+        EXPECT_EQ(prvek<QLineEdit>(e, 11070)->text(), QString());
+        const CVyxMaterial* pracovni = e.PracovniKatalog().NajdiMaterial(L"PE 100, RC 11");
+        ASSERT_NE(pracovni, nullptr);
+        EXPECT_EQ(pracovni->GetVyrobce(), L"");
+        EXPECT_TRUE(e.PracovniKatalog().JeUlozeno());
+        klikni(e, 1);
+    });
+    EXPECT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(katalog.NajdiMaterial(L"PE 100, RC 11")->GetVyrobce(), L"");
+}
+
+// A character beyond the Basic Multilingual Plane pasted at the end of the roughness is
+// refused as a typed one is; the next key goes on and the maker typed before is saved.
+TEST_F(EditorMaterialu, AnEmojiPastedIntoTheRoughnessIsRefusedAndTheEditGoesOn)
+{
+    spust([&](CVxDlgMatEdituj& e) {
+        vyberRadek(e, "Litina");
+        klikni(e, 11067);
+        napis(e, 11070, QStringLiteral("Plasty Žďár"));
+        auto* drsnost = prvek<CCheckedEdit>(e, 11075);
+        ASSERT_NE(drsnost, nullptr);
+        drsnost->setFocus();
+        drsnost->end(false);
+        const QString pred = drsnost->text();
+        QApplication::clipboard()->setText(QString::fromUtf8("\xF0\x9F\x98\x80"));
+        QTest::keyClick(drsnost, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(drsnost->text(), pred);
+        EXPECT_NO_THROW(vxtest::typeText(drsnost, QStringLiteral("1")));
+        EXPECT_EQ(drsnost->text(), pred + "1");
+        klikni(e, 11082);
+        EXPECT_EQ(e.Rezim(), CVxDlgMatEdituj::REZIM_SEZNAM);
+        klikni(e, 1);
+    });
+    EXPECT_EQ(katalog.NajdiMaterial(L"Litina")->GetVyrobce(), L"Plasty Žďár");
+}
+
 TEST_F(EditorMaterialu, EnterInListModeIsOkAndHelpOpensTheEditorsPage)
 {
     ui::help::clearLastRequest();

@@ -26,11 +26,14 @@
 #include "ui/Window.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <cmath>
@@ -804,6 +807,24 @@ TEST_F(ProfilePageTest, DatumBreaksOnTheDrawnProfile)
         EXPECT_EQ(rez.m_LomySR, (std::map<double, double>{{60.0, 5.0}, {200.0, -3.0}}));
         EXPECT_TRUE(s.control(R::IDC_LOMY_SR)->font().bold());
         EXPECT_TRUE(projekt().IsModified());
+
+        // Third run: a break added, a row clicked, Escape where the keyboard is (the list):
+        // the dialog ends as Cancel ends it.
+        dialogy[L::IDD] = [&](ui::Dialog& u) {
+            auto& dlg = static_cast<CVxcDlgLomySR&>(u);
+            bool skoncil = false;
+            QObject::connect(&dlg, &QDialog::finished, [&] { skoncil = true; });
+            const auto [x, y] = bodProfilu(120.0);
+            vstup().point(x, y);
+            klikni(dlg, L::IDC_PRIDEJ);
+            ASSERT_EQ(rez.m_LomySR.size(), 3u);
+            klikniNaRadekListu(dlg, radky(dlg)[0]);
+            ASSERT_EQ(QApplication::focusWidget(), dlg.SeznamWidget()->Viewport());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_TRUE(skoncil) << "Escape in the list did not close the dialog";
+        };
+        klikni(s, R::IDC_LOMY_SR);
+        EXPECT_EQ(rez.m_LomySR, (std::map<double, double>{{60.0, 5.0}, {200.0, -3.0}}));
 
         // Drawn again with the breaks.
         klikni(s, R::IDC_VYKRESLI);

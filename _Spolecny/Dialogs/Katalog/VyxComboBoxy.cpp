@@ -5,6 +5,7 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "ui/Controls.h"
 #include "ui/Prompter.h"
+#include "ui/QtText.h"
 #include "ui/Resources.h"
 
 #include <QAbstractItemView>
@@ -274,7 +275,7 @@ void CTooltipListBox::UpdateTip(bool mys, ui::Point bod)
     if (mys)
         obrazovka += QPoint(16, 20);
     m_Pozice = ui::Point{obrazovka.x(), obrazovka.y()};
-    QToolTip::showText(obrazovka, QString::fromStdWString(m_sText), m_pSeznam->viewport());
+    QToolTip::showText(obrazovka, ui::plainForAutoText(QString::fromStdWString(m_sText)), m_pSeznam->viewport());
 }
 
 bool CTooltipListBox::eventFilter(QObject* o, QEvent* e)

@@ -5,6 +5,7 @@
 
 #include "_Spolecny/Dialogs/TreeList/TreeListInternal.h"
 
+#include "ui/QtText.h"
 #include "ui/Resources.h"
 #include "ui/Window.h"
 
@@ -57,10 +58,12 @@ bool IsTabKey(QEvent* event)
 }
 
 // EM_SETSEL / CB_SETEDITSEL on a line edit: start -1 removes the selection, end -1 means
-// the end of the text; the caret goes to the end given.
+// the end of the text; the caret goes to the end given. Positions are characters of the
+// wide text, the field's are UTF-16 units.
 void SetSelection(QLineEdit* field, int start, int end)
 {
-    const int length = static_cast<int>(field->text().size());
+    const QString text = field->text();
+    const int length = static_cast<int>(ui::wideLength(text));
     if (start < 0) {
         field->deselect();
         return;
@@ -68,7 +71,9 @@ void SetSelection(QLineEdit* field, int start, int end)
     if (end < 0 || end > length)
         end = length;
     start = std::min(start, length);
-    field->setSelection(start, end - start);
+    const auto from = static_cast<int>(ui::qtPosition(text, static_cast<std::size_t>(start)));
+    const auto to = static_cast<int>(ui::qtPosition(text, static_cast<std::size_t>(end)));
+    field->setSelection(from, to - from);
 }
 
 Dword GetSelection(QLineEdit* field)
@@ -79,6 +84,9 @@ Dword GetSelection(QLineEdit* field)
         start = field->selectionStart();
         end = field->selectionEnd();
     }
+    const QString text = field->text();
+    start = static_cast<int>(ui::wideIndex(text, start));
+    end = static_cast<int>(ui::wideIndex(text, end));
     return static_cast<Dword>((start & 0xFFFF) | ((end & 0xFFFF) << 16));
 }
 
@@ -104,7 +112,11 @@ bool ClipboardMessage(QLineEdit* field, unsigned message)
         field->copy();
         return true;
     case WM_PASTE:
-        field->paste();
+        // The checked edit judges pasted text as typed text.
+        if (auto* checked = dynamic_cast<CCheckedEdit*>(field))
+            checked->VlozZeSchranky();
+        else
+            field->paste();
         return true;
     case WM_CLEAR:
         if (field->hasSelectedText())
@@ -254,7 +266,7 @@ LResult TreeListLineEditor::Handle(unsigned message, WParam wParam, LParam lPara
         setMaxLength(wParam == 0 ? 32767 : static_cast<int>(std::min<WParam>(wParam, 32767)));
         return 1;
     case EM_LINELENGTH:
-        return static_cast<LResult>(text().size());
+        return static_cast<LResult>(ui::wideLength(text()));
     case WM_SETFONT:
         ApplyFont(this, wParam);
         return 0;
@@ -328,10 +340,31 @@ TreeListComboEditor::TreeListComboEditor(QWidget* parent, TreeListWidget* contro
         connect(field, &QLineEdit::textEdited, this, [this] { Command(CBN_EDITCHANGE); });
     // While the list is open the wheel reaches only the list (the popup takes it).
     view()->viewport()->installEventFilter(this);
+    // So do the keys: Enter and Escape must end the edit, not only close the list.
+    view()->installEventFilter(this);
 }
 
 bool TreeListComboEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched == view()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const unsigned vk = TreeListWidget::VirtualKey(key->key(), key->modifiers());
+        if (vk == VK_RETURN || vk == VK_ESCAPE) {
+            // Enter takes the entry the list stands on, as a click on it would; both end the
+            // edit whatever the list does.
+            const QModelIndex current = view()->currentIndex();
+            const bool take = vk == VK_RETURN && current.isValid() && (current.flags() & Qt::ItemIsEnabled) &&
+                current.row() != currentIndex();
+            hidePopup();
+            if (take) {
+                setCurrentIndex(current.row());
+                Command(CBN_SELCHANGE);
+            }
+            Command(vk == VK_RETURN ? TLE_COMMIT : TLE_CANCEL);
+            key->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::Wheel && watched == view()->viewport()) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         SetTopIndex(TopIndex() - wheel->angleDelta().y() / 120);
@@ -441,7 +474,7 @@ LResult TreeListComboEditor::Handle(unsigned message, WParam wParam, LParam lPar
     case CB_GETEDITSEL:
         return lineEdit() ? static_cast<LResult>(GetSelection(lineEdit())) : 0;
     case EM_LINELENGTH:
-        return static_cast<LResult>(currentText().size());
+        return static_cast<LResult>(ui::wideLength(currentText()));
     case WM_SETFONT:
         ApplyFont(this, wParam);
         return 0;
@@ -639,6 +672,11 @@ void TreeListTipWindow::mouseDoubleClickEvent(QMouseEvent* event)
 void TreeListTipWindow::mouseMoveEvent(QMouseEvent* event)
 {
     HandOn(event, WM_MOUSEMOVE);
+}
+
+void TreeListTipWindow::leaveEvent(QEvent*)
+{
+    m_control->ToolTipLeave();
 }
 
 void TreeListTipWindow::wheelEvent(QWheelEvent* event)
