@@ -642,7 +642,6 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
     for (auto it = predP ? a->NajdiMisto(const_cast<CVyxLomBod*>(predP)) : lomyA.begin(); it != lomyA.end(); ++it)
         (*it)->SetIndex(INDEX_AUTOMATICKY);
     a->PrepocitejStaniceni();
-    a->PrecislujLomy(nullptr);
 
     delete q;
     CVyxSit* sit = b->GetSitTrasy();
@@ -665,6 +664,10 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
                                               a->GetName(), nazevB.c_str(), p->GetName(), nazevB.c_str(),
                                               seznam.c_str()));
     }
+    // Last, once B and its first point are gone and the change is marked: a renumbering
+    // that fails (a prefix too long from an older file) left B empty in the network and its
+    // first point lost.
+    a->PrecislujLomy(nullptr);
     return true;
 }
 
