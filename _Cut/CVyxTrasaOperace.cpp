@@ -655,6 +655,10 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
         if (vrstvy & (1 << vrstva))
             p->InterpolateTerrainAround(vrstva);
     a->SetModified(ZMENA_STRUKTURA);
+    // Once B and its first point are gone and the change is marked: a renumbering that fails
+    // (a prefix too long from an older file) left B empty in the network and its first point
+    // lost.
+    a->PrecislujLomy(nullptr);
     if (!zahozene.empty()) {
         std::wstring seznam;
         for (const std::wstring& polozka : zahozene)
@@ -664,10 +668,6 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
                                               a->GetName(), nazevB.c_str(), p->GetName(), nazevB.c_str(),
                                               seznam.c_str()));
     }
-    // Last, once B and its first point are gone and the change is marked: a renumbering
-    // that fails (a prefix too long from an older file) left B empty in the network and its
-    // first point lost.
-    a->PrecislujLomy(nullptr);
     return true;
 }
 
