@@ -878,9 +878,9 @@ void CVyxLomBod::NastavSpadiste(double hodnota, bool interpolovat, bool drzetNiv
     }
     // The level that followed moved the joints of the outgoing section with the drop: they
     // are moved from where they are now, not once more from where they were.
-    const double niveletaPotom = GetNiveleta(true);
-    const double start = ((m_uPriznaky & LOM_SPADISTE) && m_dSpadiste != NEZADANO) ? m_dSpadiste : niveletaPotom;
-    if (nova != niveletaPotom) {
+    const double start =
+        ((m_uPriznaky & LOM_SPADISTE) && m_dSpadiste != NEZADANO) ? m_dSpadiste : GetNiveleta(true);
+    if (nova != m_dNiveleta) {
         m_uPriznaky |= LOM_SPADISTE;
         m_dSpadiste = nova;
     } else {

@@ -203,20 +203,20 @@ TEST_F(BodLevel, ConnectionMouths)
 
 // A mouth reads its level from the point it joins; its own stored level may never have been
 // set. A drop typed there measures its height from the level the mouth reads: "Ano" moves
-// the main route with the held drop, "Ne" makes the drop.
+// the main route with the held drop (no height between them), "Ne" keeps the main route and
+// only the drop is new. The typed drop stays either way.
 TEST_F(BodLevel, DropTypedAtAMouthWithoutItsOwnLevel)
 {
     struct Pripad {
         bool pripojka;
         int odpoved;
         double hlavniPotom;
-        double spadistePotom;
     };
     const Pripad pripady[] = {
-        {true, ui::IdYes, 249.5, N},
-        {true, ui::IdNo, 250.0, 249.5},
-        {false, ui::IdYes, 249.5, N},
-        {false, ui::IdNo, 250.0, 249.5},
+        {true, ui::IdYes, 249.5},
+        {true, ui::IdNo, 250.0},
+        {false, ui::IdYes, 249.5},
+        {false, ui::IdNo, 250.0},
     };
     int i = 0;
     for (const Pripad& p : pripady) {
@@ -244,13 +244,8 @@ TEST_F(BodLevel, DropTypedAtAMouthWithoutItsOwnLevel)
         EXPECT_EQ(prompter->pendingAnswers(), 0u);
         EXPECT_NEAR(sachta->GetNiveleta(true), p.hlavniPotom, 1e-9);
         EXPECT_NEAR(usti->GetNiveleta(true), p.hlavniPotom, 1e-9);
-        if (p.spadistePotom == N) {
-            EXPECT_FALSE(usti->MaPriznak(LOM_SPADISTE));
-            EXPECT_EQ(usti->GetSpadiste(true), N);
-        } else {
-            EXPECT_TRUE(usti->MaPriznak(LOM_SPADISTE));
-            EXPECT_NEAR(usti->GetSpadiste(true), p.spadistePotom, 1e-9);
-        }
+        EXPECT_TRUE(usti->MaPriznak(LOM_SPADISTE));
+        EXPECT_NEAR(usti->GetSpadiste(true), 249.5, 1e-9);
     }
 }
 
