@@ -100,6 +100,8 @@ public:
         bool operator()(CVyxUsek* usek) override;
         CVyxLine m_Usecka;
         std::vector<CVyxBod*> m_Napojeni;
+        // The joints the search made (new terrain points): only these go when not taken.
+        std::vector<CVyxBod*> m_Nove;
     };
 
     VyberCar m_Zaznam;

@@ -464,12 +464,16 @@ void CVyxCut::DoplnTerenniBodyUseku(CVyxUsek* usek)
         const double skalar = dx * vx + dy * vy;
         if (skalar < 0.0 || skalar > delka2)
             continue;
+        // A point there already, or one about to be made for a record within the tolerance.
         bool uzJe = false;
         for (const CVyxTerBod* bod : usek->GetBody())
             if (vzdalenost(bod->GetPoloha(), t) <= tol) {
                 uzJe = true;
                 break;
             }
+        for (const cad::Point2d& p : polohy)
+            if (!uzJe && vzdalenost(p, t) <= tol)
+                uzJe = true;
         if (!uzJe)
             polohy.push_back(t);
     }

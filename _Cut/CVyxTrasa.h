@@ -146,7 +146,14 @@ public:
 
     // --- texts
     void NastavNazevLomuPodleTrasy();
+    // A prefix that cannot name the route's points is refused (CVyxException with
+    // ChybaPredponyLomu) and the prefix and names stay as they were.
     void NastavNazevLomu(const std::wstring& predpona);
+    // Whether break names of the prefix fit their field with every number the renumbering
+    // gives (three digits at most).
+    static bool PredponaPojmenujeLomy(const std::wstring& predpona);
+    // The refusal of such a prefix for this route.
+    std::wstring ChybaPredponyLomu(const std::wstring& predpona) const;
     void NastavPopis(const std::wstring& popis);
     void NastavSO(const std::wstring& so);
     int32_t GetPriponaBloku() const { return m_iPriponaBloku; }

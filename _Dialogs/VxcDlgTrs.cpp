@@ -735,6 +735,16 @@ bool CVxcDlgTrs::UlozUpravy()
         }
     const std::wstring& nazev = m_strNazev;
     const std::wstring& predpona = m_strPredpona;
+    // A prefix that cannot name the route's points is refused before anything is stored.
+    std::wstring nova = predpona;
+    if (!nova.empty() && std::iswdigit(nova.back()))
+        nova += L'.';
+    if (!predpona.empty() && predpona != trasa->GetNazevLomu() && !CVyxTrasa::PredponaPojmenujeLomy(nova)) {
+        Varovani(trasa->ChybaPredponyLomu(nova));
+        if (m_pPredpona)
+            m_pPredpona->setFocus();
+        return false;
+    }
     if (nazev.empty() || predpona.empty() || !trasa->SetName(nazev)) {
         Varovani(L"Název nebo označení lomu je prázdné nebo trasa se zadaným názvem již existuje!!");
         return false;
@@ -748,12 +758,8 @@ bool CVxcDlgTrs::UlozUpravy()
     if (priznaky != stare)
         trasa->SetModified(ZMENA_HODNOTY);
     NastavTypProudeni(*trasa, m_nTypProudeni);
-    if (predpona != trasa->GetNazevLomu()) {
-        std::wstring nova = predpona;
-        if (std::iswdigit(nova.back()))
-            nova += L'.';
+    if (predpona != trasa->GetNazevLomu())
         trasa->NastavNazevLomu(nova);
-    }
     KonecUprav();
     if (g_pMainDialog)
         ui::send(g_pMainDialog, WWVC_FROM_TAB, 0, POZADAVEK_PREKRESLI);
@@ -1159,13 +1165,26 @@ void CVxcDlgTrs::OnGenerateBreakPrefixes()
     if (!objekt || objekt->JeDruhu(ccCut | ccPripojka))
         return;
     if (auto* sit = PretypujObj<CVyxSit>(objekt)) {
+        // A route whose name gives a prefix too long keeps its own; the others get theirs,
+        // and the refusals are shown together.
         const uint32_t filtr = Filtr();
-        for (const auto& [nazev, potomek] : sit->GetPotomci())
-            if (potomek->JeDruhu(filtr & (ccTrasa | ccPripojka)))
+        std::wstring odmitnute;
+        for (const auto& [nazev, potomek] : sit->GetPotomci()) {
+            if (!potomek->JeDruhu(filtr & (ccTrasa | ccPripojka)))
+                continue;
+            try {
                 static_cast<CVyxTrasa*>(potomek)->NastavNazevLomuPodleTrasy();
-    } else if (CVyxTrasa* trasa = TrasaObjektu(objekt)) {
-        trasa->NastavNazevLomuPodleTrasy();
+            } catch (const CVyxException& e) {
+                odmitnute += (odmitnute.empty() ? L"" : L"\n") + os::fromUtf8(e.Zprava());
+            }
+        }
+        PrekresliStrom();
+        if (!odmitnute.empty())
+            Varovani(odmitnute);
+        return;
     }
+    if (CVyxTrasa* trasa = TrasaObjektu(objekt))
+        trasa->NastavNazevLomuPodleTrasy();
     PrekresliStrom();
 }
 

@@ -419,6 +419,49 @@ TEST_F(RoutesPageTest, BreakNamesResetRenamedAndPrefixesGenerated)
     });
 }
 
+// A prefix that cannot name the route's points is refused, typed or generated: the typed
+// one before anything of the edit is stored, the generated one for its route only.
+TEST_F(RoutesPageTest, APrefixTooLongForTheBreakNamesIsRefused)
+{
+    CVyxTrasa* c = trasa(kan, L"Stoka Prodloužení", {{0, 100}, {10, 100}});
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        projekt().ClearModified(0xFFFFFFFF);
+        const std::vector<std::wstring> jmenaA = jmena(a);
+        klikniNaRadek(s, lom(a, 1));
+        klikni(s, DlgTrs::IDC_EDIT);
+        napis(s, DlgTrs::IDC_NAZEV, QStringLiteral("Stoka SX"));
+        napis(s, DlgTrs::IDC_PREDPONA, QStringLiteral("abcdefg1"));
+        prompter.answer(ui::IdOk, false,
+                        L"Předpona lomů abcdefg1. je pro trasu Stoka SA příliš dlouhá: název lomu i s číslem smí mít "
+                        L"nejvýše 11 znaků, předpona tedy nejvýše 8");
+        klikni(s, DlgTrs::IDC_EDIT);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(s.UpravovanaTrasa(), a) << "the edit goes on";
+        EXPECT_EQ(a->GetNazev(), L"Stoka SA");
+        EXPECT_EQ(a->GetNazevLomu(), L"Š");
+        EXPECT_EQ(jmena(a), jmenaA);
+        EXPECT_FALSE(projekt().IsModified());
+
+        // Seven characters and the dot: stored.
+        napis(s, DlgTrs::IDC_PREDPONA, QStringLiteral("abcdef1"));
+        klikni(s, DlgTrs::IDC_EDIT);
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(a->GetNazev(), L"Stoka SX");
+        EXPECT_EQ(a->GetNazevLomu(), L"abcdef1.");
+
+        // Generated for the network: the route whose name is too long keeps its prefix.
+        prompter.answer(ui::IdOk, false, L"Předpona lomů Šprodloužení. je pro trasu Stoka Prodloužení příliš dlouhá");
+        menu(s, kan, DlgTrs::ID_GENERUJ_PREDPONY);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(a->GetNazevLomu(), L"Šsx.");
+        EXPECT_EQ(b->GetNazevLomu(), L"Ša1.");
+        EXPECT_EQ(c->GetNazevLomu(), L"Š");
+        EXPECT_EQ(jmena(c), (std::vector<std::wstring>{L"Š0", L"Š1"}));
+        zavri(d);
+    });
+}
+
 TEST_F(RoutesPageTest, CellEditsRenameAndDescribeWithTheirChecks)
 {
     spustVC([&](CVxcDlgMain& d) {
