@@ -153,6 +153,7 @@ TEST_F(Rez, PlacementRightOfThePreviousRoute)
     a->PridejLom({0, 0});
     a->PridejLom({100, 0});
     a->GetRez().m_ZakladniBod = {10.0, 20.0};
+    a->GetRez().m_bUmisteniZname = 1;   // placed (picked)
     a->GetRez().m_iMeritkoX = 1000;
     const cad::Point2d p = b->GetRez().GetZakladniBod();
     EXPECT_EQ(p, cad::Point2d(10.0 + 100.0 + 65.0, 20.0));
@@ -173,16 +174,16 @@ TEST_F(Rez, PlacementRightOfThePreviousRoute)
     CVyxTrasa cizi(s, L"Mimo", L"");
     EXPECT_EQ(zpravaVyjimky([&] { cizi.GetRez().GetZakladniBod(); }), "Trasa nenalezena v mapě tras");
 
-    // A route before it without points has no profile length: the placement fails and
-    // leaves nothing half set (a known placement would be drawn at the old point unasked).
+    // A route before it that was never placed holds no point to go from: it is passed
+    // over. A route without points has a profile of no length, as the layout counts it.
     CVyxTrasa* c = trasa(s, L"C");
-    trasa(s, L"BB");
-    c->GetRez().m_ZakladniBod = {1.0, 2.0};
-    EXPECT_EQ(zpravaVyjimky([&] { c->GetRez().GetZakladniBod(); }), "Vector je prázdný, nelze vrátit prvek");
-    EXPECT_EQ(c->GetRez().m_bAutomatickeUmisteni, 0);
-    EXPECT_EQ(c->GetRez().m_bUmisteniZname, 0);
-    EXPECT_EQ(c->GetRez().m_ZakladniBod, cad::Point2d(1.0, 2.0));
-    EXPECT_EQ(c->GetRez().m_BodUmisteni, cad::Point2d(-1000.0, -1000.0));
+    CVyxTrasa* bb = trasa(s, L"BB");
+    ASSERT_TRUE(b->GetLomy().empty());
+    EXPECT_EQ(c->GetRez().GetZakladniBod(), cad::Point2d(175.0 + 0.0 + 65.0, 20.0)) << "right of B";
+    bb->GetRez().m_bUmisteniZname = 1;
+    bb->GetRez().m_ZakladniBod = {500.0, 30.0};
+    EXPECT_EQ(c->GetRez().GetZakladniBod(), cad::Point2d(565.0, 30.0)) << "right of BB";
+    EXPECT_EQ(c->GetRez().m_BodUmisteni, cad::Point2d(565.0, 30.0));
 }
 
 TEST_F(Rez, RecordVersion7ByteForByteAndBack)
