@@ -258,7 +258,7 @@ TEST_F(SituaceTest, ThreeDPipesStartAtTheDropAndLieOnTheInvert)
 TEST_F(SituaceTest, ThreeDPipeLeavesADropMarkWithoutLevelAtTheInvert)
 {
     vysky(bod(a, 2), 247.2, NEZADANO, 249.5, 250.0);
-    vysky(bod(a, 1), 247.85, NEZADANO, 250.0, NEZADANO);
+    bod(a, 1)->NastavUlozeneVysky(247.85, NEZADANO);
     bod(a, 1)->SetPriznaky(bod(a, 1)->GetPriznaky() | LOM_SPADISTE);
     ASSERT_EQ(bod(a, 1)->GetSpadiste(true), NEZADANO);
     ASSERT_TRUE(VykresliSituaci(*a, true));

@@ -104,6 +104,7 @@ TEST_F(ProfilTest, ARouteWithoutPointsBeforeOthersIsPlacedWithLengthZero)
         t->GetRez().m_bUmisteniZname = 0;
         t->GetRez().m_bAutomatickeUmisteni = 0;
     }
+    prompter.answer(1, false, L"Nelze vykreslit řez Stoka AA");
     prompter.answer(ODPOVED_ANO_VSEM, false, L"Není definován vkládací bod pro řez Stoka B");
     closeModel();
     ZahajVykresleniRezu();

@@ -9,6 +9,7 @@
 
 #include "cad/Entities.h"
 #include "os/Paths.h"
+#include "os/Registry.h"
 #include "os/Text.h"
 
 #include <algorithm>
@@ -352,6 +353,7 @@ TEST_F(NeuplneTypyCar, AFailedConversionOfOldLayersClosesTheLayerTable)
     DefiniceHladiny prazdna;
     EXPECT_THROW(PrevedStareHladiny(prazdna), CVyxException);
     tabulkaHladinJeZavrena();
+    ASSERT_NE(layer(L"zti-OSY"), nullptr) << "the layer keeps its name";
     EXPECT_EQ(layer(L"zti-OSY")->id(), osy);
     EXPECT_EQ(db().currentLayer(), moje);
     EXPECT_TRUE(prazdna.SlouceniHladin.empty());
