@@ -280,13 +280,11 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
     InterpolujNiveletu();
     // A datum left at 0.00 would put the picture kilometres above its bands: the route
     // takes the automatic datum, and the user is told.
-    if (rez.m_dSR == 0.0 && rez.m_LomySR.empty() && AutoSR()) {
-        SetModified(ZMENA_HODNOTY);
+    if (rez.m_dSR == 0.0 && rez.m_LomySR.empty() && AutoSR())
         if (host::Host* h = host::Host::instanceOrNull())
             h->commandLine().print(
                 FormatujZpravu(L"\nSrovnávací rovina trasy %ls nebyla zadána, nastavena automaticky na %.2f m n.m.",
                                GetNazev().c_str(), rez.m_dSR));
-    }
 
     // Insertion point.
     if (!rez.m_bUmisteniZname) {

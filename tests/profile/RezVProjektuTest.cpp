@@ -64,12 +64,14 @@ void posunReferenci(cad::Database& db, cad::ObjectId id, double x, double y)
 // insertion point); "Posunout řez" changes the drawing only.
 TEST_F(ProfilTest, DrawingAndResettingTheInsertionPointAreChangesToSave)
 {
-    vysky(bod(a, 2), 247.2, NEZADANO, 249.5, 250.0);
-    a->GetRez().m_dSR = 245.0;
+    // The water main's drawing changes nothing else: every level and height is set.
+    r->GetRez().m_dSR = 245.0;
     projekt->ClearModified(0xFFFFFFFF);
-    nakresli(a);
-    ASSERT_EQ(a->GetPriponaBloku(), 1);
+    nakresli(r, false);
+    ASSERT_EQ(r->GetPriponaBloku(), 1);
     EXPECT_NE(projekt->GetZmeny() & 0x7F, 0u) << "closing must offer to save the new counter";
+
+    nakresli(a);
 
     const cad::ObjectId id = reference(blokRezu(a))[0];
     struct Pripad {
@@ -223,27 +225,14 @@ TEST_F(ProfilTest, ADrawingThatStopsLeavesNoNamesForTheNext)
     EXPECT_TRUE(bod(a, 1)->GetNazvyVazeb().empty());
 }
 
-// Changes the drawing makes to the model are changes to save: the automatic datum of a
-// route whose drawing then stops at the placement question, and the route-name switches an
-// existing network's crossing labels lose.
-TEST_F(ProfilTest, ChangesTheDrawingMakesToTheModelAreMarked)
+// The route-name switches an existing network's crossing labels lose in a drawing are a
+// lasting change of that network, to save with the project.
+TEST_F(ProfilTest, AnExistingNetworksLabelSwitchesClearedByTheDrawingAreMarked)
 {
-    a->GetRez().m_dSR = 0.0;
-    a->GetRez().m_LomySR.clear();
-    a->GetRez().m_bUmisteniZname = 0;
-    a->GetRez().m_bAutomatickeUmisteni = 0;
-    projekt->ClearModified(0xFFFFFFFF);
-    prompter.answer(4, false, L"Není definován vkládací bod pro řez Stoka A");
-    nakresli(a);
-    EXPECT_FALSE(a->IsRezVykreslen());
-    ASSERT_NE(a->GetRez().m_dSR, 0.0);
-    EXPECT_NE(projekt->GetZmeny() & 0x7F, 0u) << "the automatic datum";
-
-    a->GetRez().m_bUmisteniZname = 1;
     plyn->SetPopisKrizeni(0xFF);
     projekt->ClearModified(0xFFFFFFFF);
     nakresli(a);
     ASSERT_TRUE(a->IsRezVykreslen());
     EXPECT_EQ(plyn->GetPopisKrizeni() & 0xC0, 0);
-    EXPECT_NE(plyn->GetZmeny() & 0x7F, 0u) << "the existing network's label switches";
+    EXPECT_NE(plyn->GetZmeny() & 0x7F, 0u);
 }
