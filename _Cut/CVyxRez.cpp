@@ -150,25 +150,18 @@ cad::Point2d CVyxRez::GetZakladniBod()
     auto it = potomci.find(&trasa->GetNazev());
     if (it == potomci.end() || it->second != trasa)
         VYX_THROW("Trasa nenalezena v mapě tras");
-    // The profile goes right of the nearest route before it that has a place. One never
-    // placed (a connection whose profile was never drawn) holds no point to go from: its
-    // (0, 0) put the profile over the profiles drawn there.
-    const CVyxTrasa* predchozi = nullptr;
-    for (auto p = it; p != potomci.begin() && !predchozi;) {
-        --p;
-        const auto* t = dynamic_cast<const CVyxTrasa*>(p->second);
-        if (t && (t->GetRez().m_bUmisteniZname || t->GetRez().m_bAutomatickeUmisteni))
-            predchozi = t;
-    }
     const cad::Point2d puvodni = m_ZakladniBod;
     const int32_t puvodniAuto = m_bAutomatickeUmisteni, puvodniZname = m_bUmisteniZname;
-    if (!predchozi) {
+    if (it == potomci.begin()) {
         CVyxCut* projekt = trasa->DejProjekt();
         if (!projekt)
             VYX_THROW("Trasa nenalezena v mapě tras");
         m_bAutomatickeUmisteni = 1;
         projekt->BodRezuSite(true);
     } else {
+        const auto* predchozi = dynamic_cast<const CVyxTrasa*>(std::prev(it)->second);
+        if (!predchozi)
+            VYX_THROW("Trasa nenalezena v mapě tras");
         // A route without points has a profile of no length, as the layout counts it.
         const CVyxRez& rez = predchozi->GetRez();
         const double delka = predchozi->GetLomy().empty() ? 0.0 : predchozi->GetKonecneStaniceni();
@@ -177,6 +170,8 @@ cad::Point2d CVyxRez::GetZakladniBod()
         m_bUmisteniZname = 1;
         m_ZakladniBod = zaklad;
     }
+    // A point taken from a route never placed (its (0, 0)), or a network's row laid out
+    // after others were drawn, may lie on a drawn profile.
     m_ZakladniBod = VolneMisto(m_ZakladniBod);
     // The placement is kept in the project file.
     if (m_BodUmisteni != m_ZakladniBod || m_ZakladniBod != puvodni || m_bAutomatickeUmisteni != puvodniAuto ||

@@ -153,7 +153,6 @@ TEST_F(Rez, PlacementRightOfThePreviousRoute)
     a->PridejLom({0, 0});
     a->PridejLom({100, 0});
     a->GetRez().m_ZakladniBod = {10.0, 20.0};
-    a->GetRez().m_bUmisteniZname = 1;   // placed (picked)
     a->GetRez().m_iMeritkoX = 1000;
     const cad::Point2d p = b->GetRez().GetZakladniBod();
     EXPECT_EQ(p, cad::Point2d(10.0 + 100.0 + 65.0, 20.0));
@@ -174,16 +173,15 @@ TEST_F(Rez, PlacementRightOfThePreviousRoute)
     CVyxTrasa cizi(s, L"Mimo", L"");
     EXPECT_EQ(zpravaVyjimky([&] { cizi.GetRez().GetZakladniBod(); }), "Trasa nenalezena v mapě tras");
 
-    // A route before it that was never placed holds no point to go from: it is passed
-    // over. A route without points has a profile of no length, as the layout counts it.
+    // A route before it without points has a profile of no length, as the layout counts
+    // it (the placement threw and stopped the network's drawing).
     CVyxTrasa* c = trasa(s, L"C");
     CVyxTrasa* bb = trasa(s, L"BB");
-    ASSERT_TRUE(b->GetLomy().empty());
-    EXPECT_EQ(c->GetRez().GetZakladniBod(), cad::Point2d(175.0 + 0.0 + 65.0, 20.0)) << "right of B";
     bb->GetRez().m_bUmisteniZname = 1;
     bb->GetRez().m_ZakladniBod = {500.0, 30.0};
-    EXPECT_EQ(c->GetRez().GetZakladniBod(), cad::Point2d(565.0, 30.0)) << "right of BB";
+    EXPECT_EQ(c->GetRez().GetZakladniBod(), cad::Point2d(565.0, 30.0));
     EXPECT_EQ(c->GetRez().m_BodUmisteni, cad::Point2d(565.0, 30.0));
+    EXPECT_EQ(c->GetRez().m_bAutomatickeUmisteni, 1);
 }
 
 TEST_F(Rez, RecordVersion7ByteForByteAndBack)
