@@ -353,6 +353,9 @@ public:
     // What the questions to save look at: the project's unsaved changes or unsaved
     // changes of its 3D terrains.
     bool MaNeulozeneZmeny() const { return IsModified() || m_Tereny3d.IsZmeneno(); }
+    // The answer No to a question to save: the project's and its 3D terrains' unsaved
+    // changes are forgotten, so that nothing asks again.
+    void ZapomenNeulozeneZmeny();
 
 private:
     // The 3D terrains travel in their own file beside the project file.

@@ -326,6 +326,9 @@ public:
     // reference is asked about (take its place as the insertion point, move it back).
     bool KontrolujPolohuRezu(cad::BlockReference*& reference);
     void ZoomujNaRez();
+    // Where the drawn profile stands: its reference's position (the user may have moved
+    // it), else the insertion point.
+    cad::Point2d PolohaRezu();
     // The view on the whole drawn profile sheet, without margin, the sheet's origin at the
     // given point (where its reference stands).
     void ZoomNaProfil(const cad::Point2d& pocatek);

@@ -399,7 +399,7 @@ TEST_F(VyberVeVykresu, SectionMonitorDrawsBandAndLabel)
     const host::Primitive& pas = k.primitives()[0];
     EXPECT_EQ(pas.kind, PKind::Polygon);
     EXPECT_EQ(pas.traits.fill, host::FillType::Never);
-    EXPECT_FALSE(pas.traits.color.has_value()) << "the section band takes the context's colour";
+    EXPECT_EQ(pas.traits.color, cad::Color::fromRgb(255, 255, 0)) << "a yellow band";
     const double h = 0.125 * u;
     const std::vector<cad::Point3d> ocekavane{{10 - h, 0, 0}, {10 - h, 10, 0}, {10 + h, 10, 0}, {10 + h, 0, 0},
                                               {10 - h, 0, 0}};

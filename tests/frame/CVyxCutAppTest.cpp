@@ -2,6 +2,7 @@
 #include "FrameFixture.h"
 
 #include "_Base/CVyxNastav.h"
+#include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxCut.h"
 #include "plugin/CVyxCutApp.h"
 
@@ -80,6 +81,29 @@ TEST_F(CVyxCutAppTest, QuitAsksOnlyForAModifiedProject)
     EXPECT_EQ(prompter.asked().size(), 1u) << "No forgets the changes: nothing asks again";
     app.On_kUnloadAppMsg(nullptr);
     EXPECT_EQ(prompter.asked().size(), 1u);
+}
+
+// Changed 3D terrains alone ask too, and "Ne" forgets them with the project's marks: no
+// second question, and no "Kritická chyba" at the unload (whose "Ano" would save what the
+// user refused).
+TEST_F(CVyxCutAppTest, NoAtQuitForgetsChanged3DTerrainsToo)
+{
+    app.On_kInitAppMsg(nullptr);
+    for (uint32_t znacky : {0x0u, 0x4u}) {
+        SCOPED_TRACE(znacky);
+        g_pProject->SetModified(znacky);
+        g_pProject->GetTereny3d().SetZmeneno(true);
+        const std::size_t predtim = prompter.asked().size();
+        prompter.answer(ui::IdNo, false, L"Ukončení Autocadu!\nUložit rozpracovaný projekt do souboru?");
+        app.On_kQuitMsg(nullptr);
+        EXPECT_EQ(prompter.asked().size(), predtim + 1);
+        EXPECT_FALSE(g_pProject->MaNeulozeneZmeny());
+        app.On_kQuitMsg(nullptr);
+        EXPECT_EQ(prompter.asked().size(), predtim + 1) << "nothing asks again";
+    }
+    const std::size_t predtim = prompter.asked().size();
+    app.On_kUnloadAppMsg(nullptr);
+    EXPECT_EQ(prompter.asked().size(), predtim);
 }
 
 // A failed start (here: a settings object exists already) leaves no project; quit and

@@ -760,7 +760,7 @@ TEST_F(EditorMaterialu, LoadsACatalogueFileAddingOrReplacing)
         QStringList ocekavane;
     };
     const Pripad pripady[] = {
-        {TL_ANO, {"Beton", "Sklolaminát"}},   // the used PVC KG stays alive, not listed
+        {TL_ANO, {"Beton", "PVC KG", "Sklolaminát"}},   // the used PVC KG cannot be deleted
         {TL_NE, {"Beton", "Litina", "PE 100", "PVC KG", "Sklolaminát"}},
         {TL_ZRUSIT, {"Litina", "PE 100", "PVC KG"}},
     };
@@ -773,10 +773,6 @@ TEST_F(EditorMaterialu, LoadsACatalogueFileAddingOrReplacing)
             EXPECT_EQ(radky(e), p.ocekavane);
             EXPECT_EQ(e.PracovniKatalog().JeUlozeno(), p.odpoved == TL_ZRUSIT);
             EXPECT_FALSE(vybranyRadek(e).isEmpty());
-            if (p.odpoved == TL_ANO) {
-                // The section's material left the working catalogue but lives on.
-                EXPECT_EQ(e.PracovniKatalog().NajdiMaterial(L"PVC KG"), nullptr);
-            }
             if (p.odpoved != TL_ZRUSIT)
                 prompter.answer(ui::IdNo, false, L"Uložit provedené změny do souboru?");
             klikni(e, 2);
@@ -843,7 +839,7 @@ TEST_F(EditorMaterialu, LoadsTheStandardCatalogue)
         QStringList ocekavane;
     };
     const Pripad pripady[] = {
-        {2, {"Kamenina", "PE 100"}},
+        {2, {"Kamenina", "PE 100", "PVC KG"}},
         {4, {"Kamenina", "Litina", "PE 100", "PVC KG"}},
         {8, {"Litina", "PE 100", "PVC KG"}},
     };
@@ -865,6 +861,49 @@ TEST_F(EditorMaterialu, LoadsTheStandardCatalogue)
     EXPECT_EQ(q.buttons[0].caption, L"Vymazat stávající");
     EXPECT_EQ(q.buttons[1].caption, L"Přidat materiály");
     EXPECT_EQ(q.buttons[2].caption, L"Zrušit načítání");
+}
+
+// Emptying before a load keeps the used material: after OK the section's material and size
+// are the caller's catalogue's, with their values, and the catalogue lists it.
+TEST_F(EditorMaterialu, EmptyingBeforeALoadKeepsUsedMaterialsForTheirHolders)
+{
+    const fs::path soubor = vxtest::czechFolder(slozka.path()) / "Katalog Přerov.vxp";
+    zapisKatalog(soubor, {L"Beton"});
+    zapisKatalog(standardni(), {L"Kamenina", L"PVC KG"});
+    struct Pripad {
+        const char* co;
+        int tlacitko;
+        std::function<void()> odpovedi;
+    };
+    const Pripad pripady[] = {
+        {"standard, Vymazat stávající", 11056,
+         [&] {
+             prompter.answer(2, false, L"Vymazat před načtením všechny materiály (používané materiály vymazat nelze)?");
+         }},
+        {"file, Ano", 11058,
+         [&] {
+             prompter.chooseFile(soubor);
+             prompter.answer(TL_ANO, false, L"Vymazat před načtením všechny materiály? (používané materiály vymazat nelze)");
+         }},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        editor = std::make_unique<CVxDlgMatEdituj>();
+        p.odpovedi();
+        spust([&](CVxDlgMatEdituj& e) {
+            klikni(e, p.tlacitko);
+            EXPECT_NE(e.PracovniKatalog().NajdiMaterial(L"PVC KG"), nullptr);
+            EXPECT_EQ(e.PracovniKatalog().NajdiMaterial(L"Litina"), nullptr) << "an unused material goes";
+            klikni(e, 1);
+        });
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        CVyxMaterial* m = katalog.NajdiMaterial(L"PVC KG");
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(usek.material, m) << "the section points into the catalogue";
+        ASSERT_NE(usek.profil, nullptr);
+        EXPECT_EQ(usek.profil, m->NajdiProfil(13));
+        EXPECT_NE(m->NajdiProfil(11), nullptr);
+    }
 }
 
 // ---- ending ----
