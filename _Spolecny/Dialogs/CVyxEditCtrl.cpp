@@ -344,7 +344,10 @@ void CDoubleEdit::OdmitniHodnotu(const wchar_t* duvod)
     m_bOdmitnuto = true;
     m_bPsano = false;
     setText(m_strZobrazeny);
-    ShowErrorBalloon(duvod);
+    // An edit whose window goes (Esc, the close box) loses the focus as the window hides: a
+    // balloon then would stand over whatever is shown next, about a dialog that is closed.
+    if (isVisible() && !window()->isHidden())
+        ShowErrorBalloon(duvod);
 }
 
 bool CDoubleEdit::Potvrd()
