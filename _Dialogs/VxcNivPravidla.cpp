@@ -403,11 +403,10 @@ bool ZadejTeren(CVyxBod& bod, int vrstva, double v)
     const double stara = ter->GetVyska(vrstva);
     const int32_t staryPuvod = ter->GetPriznak(vrstva);
     const int32_t puvod = v == NEZADANO ? TER_ZADNA : TER_UZIVATEL;
-    ter->SetVyska(vrstva, v, puvod);
     // The same height retyped becomes the user's, as in the cell.
-    bool zmena = stara != v || staryPuvod != puvod;
-    if (!zmena)
+    if (stara == v && staryPuvod == puvod)
         return false;
+    ter->SetVyska(vrstva, v, puvod);
     if (v != NEZADANO) {
         bod.InterpolateTerrainAround(vrstva);
     } else {
@@ -419,6 +418,9 @@ bool ZadejTeren(CVyxBod& bod, int vrstva, double v)
         }
         if (ter->GetVyska(vrstva) == NEZADANO)
             bod.InterpolujTeren(vrstva);
+        // Emptied where it followed its neighbours already: nothing changed.
+        if (ter->GetVyska(vrstva) == stara && ter->GetPriznak(vrstva) == staryPuvod)
+            return false;
     }
     bod.SetModified(ZMENA_BODU_TERENY);
     return true;

@@ -344,9 +344,11 @@ void CDoubleEdit::OdmitniHodnotu(const wchar_t* duvod)
     m_bOdmitnuto = true;
     m_bPsano = false;
     setText(m_strZobrazeny);
-    // An edit whose window goes (Esc, the close box) loses the focus as the window hides: a
-    // balloon then would stand over whatever is shown next, about a dialog that is closed.
-    if (isVisible() && !window()->isHidden())
+    // An edit whose window was closed (Esc, the close box) loses the focus as the window
+    // hides: a balloon then would stand over whatever is shown next, about a dialog that is
+    // gone. A window never shown is not closed.
+    const QWidget* okno = window();
+    if (!(okno->isHidden() && okno->testAttribute(Qt::WA_WState_ExplicitShowHide)))
         ShowErrorBalloon(duvod);
 }
 
