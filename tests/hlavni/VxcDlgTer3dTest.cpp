@@ -768,27 +768,27 @@ TEST_F(Terrain3DDialogTest, ATypedNameIsNotCompletedFromAnotherOne)
         QTest::mouseClick(edit, Qt::LeftButton);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        vxtest::typeText(edit, text);
+        vxtest::typeText(QApplication::focusWidget(), text);
     };
     // "Návrh" renamed to the start of the other name.
     napis(QStringLiteral("Zaměř"));
     EXPECT_EQ(edit->text(), QStringLiteral("Zaměř"));
     prompter.answer(ui::IdYes, false, L"Změnit název terénu: Návrh\nna: Zaměř?");
-    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
     EXPECT_EQ(navrh->GetNazev(), L"Zaměř");
     EXPECT_EQ(tereny().Najdi(L"Zaměř"), navrh);
 
     // "Zaměření 2026" chosen with the arrow and renamed to a shorter name of its start.
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCoreApplication::processEvents();
     ASSERT_EQ(combo->currentText(), QStringLiteral("Zaměření 2026"));
     napis(QStringLiteral("Zaměření"));
     EXPECT_EQ(edit->text(), QStringLiteral("Zaměření"));
     prompter.answer(ui::IdYes, false, L"Změnit název terénu: Zaměření 2026\nna: Zaměření?");
-    QTest::keyClick(edit, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCoreApplication::processEvents();
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
     EXPECT_EQ(zamereni->GetNazev(), L"Zaměření");
