@@ -304,9 +304,21 @@ std::size_t CVyxAutoTrasa::VyberHlavniTrasu(const cad::Point2d& rozcesti, const 
 CVyxTrasa* CVyxAutoTrasa::VytvorJednuTrasu(const cad::Point2d& zacatek, CVyxSit& sit, bool odUzivatele,
                                            std::vector<cad::Point2d>& rozcesti)
 {
-    std::wstring nazev, predpona;
-    sit.NovyNazevTrasy(nazev, predpona, true);
-    auto* trasa = new CVyxTrasa(&sit, nazev, predpona, 0, sit.GetRez(), L"", L"");
+    std::wstring nazev, predpona, popis, so;
+    int32_t typProudeni = 0;
+    if (m_Prvni) {
+        // The number the given name stands for is taken as for a route entered by points.
+        sit.DalsiNazevTrasy(true);
+        nazev = m_Prvni->nazev;
+        predpona = m_Prvni->predpona;
+        popis = m_Prvni->popis;
+        so = m_Prvni->so;
+        typProudeni = m_Prvni->typProudeni;
+        m_Prvni.reset();
+    } else {
+        sit.NovyNazevTrasy(nazev, predpona, true);
+    }
+    auto* trasa = new CVyxTrasa(&sit, nazev, predpona, typProudeni, sit.GetRez(), popis, so);
     try {
         sit.PridejTrasu(trasa);
     } catch (...) {

@@ -735,6 +735,13 @@ void CVyxTabsTreeDialog::ShowSelectedInPlan(unsigned polozka)
     GetItemObject(polozka, objekt);
     if (!objekt->JeDruhu(0x1F6))
         return;
+    // An empty network, route or connection has nothing to show: the dialog stays, as the
+    // project tree's command does (the hand-over would wait for Enter over an empty view).
+    if (auto* kontejner = dynamic_cast<CVyxBaseCont*>(objekt); kontejner && kontejner->IsPrazdny()) {
+        if (Strom())
+            Strom()->setFocus();
+        return;
+    }
     const bool zoom = g_pSettings && g_pSettings->JePrepinac(PREP_ZOOMUJ);
     {
         CVyxVEditoru editor(0, true);
@@ -743,7 +750,7 @@ void CVyxTabsTreeDialog::ShowSelectedInPlan(unsigned polozka)
         else if (auto* xis = dynamic_cast<CVyxXisNew*>(objekt)) {
             if (CVyxBod* b = xis->GetVlastnikBod())
                 b->UkazVeVykresu();
-        } else if (auto* kontejner = dynamic_cast<CVyxBaseCont*>(objekt); kontejner && !kontejner->IsPrazdny())
+        } else if (auto* kontejner = dynamic_cast<CVyxBaseCont*>(objekt))
             kontejner->UkazVSituaci(zoom, 1);
     }
     if (host::Host* h = host::Host::instanceOrNull())

@@ -683,6 +683,10 @@ void CVxcDlgMain::OnNovaTrasa()
         {
             CVyxVEditoru editor(0, false);
             CVyxAutoTrasa auto_;
+            // The first route built is the one the dialog described.
+            auto_.m_Prvni = CVyxAutoTrasa::PrvniTrasa{OrizniText(dlg.m_strNazev.c_str()),
+                                                      OrizniText(dlg.m_strPredpona.c_str()), dlg.m_strPopis,
+                                                      dlg.m_strSO, dlg.m_nTypProudeni};
             auto_.RoutesFromLines(*sit);
         }
         if (sit->GetPocet() > 1)

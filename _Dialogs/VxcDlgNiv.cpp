@@ -824,7 +824,8 @@ void CVxcDlgNiv::OnSetInfoStromu(NmHdr& hlavicka)
     switch (sloupec) {
     case 2:
     case 3:
-        if (bod->NastavTerenZTextu(sloupec - 2, text, 4, DoplnekVysky(g_pProject)))
+        // A typed height is the height: the added constant is for drawing texts (Space).
+        if (bod->NastavTerenZTextu(sloupec - 2, text, 4, 0))
             PrekresliStrom();
         break;
     case 8:
@@ -1371,6 +1372,7 @@ void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
         CVyxUsek* usek = m_pTerBod->GetUsek(false);
         cislo(IDC_NIVELETA1, m_pTerBod->GetNiveleta(true), L"%.2f");
         cislo(IDC_TEREN1, m_pTerBod->GetTer() ? m_pTerBod->GetTer()->GetVyska(1) : NEZADANO, L"%.2f");
+        NastavText(IDC_POPISEK_TERENU1, L"UT:");
         cislo(IDC_KRYTI1, m_pTerBod->GetHloubka(), L"%.2f");
         zobraz(IDC_PRUTOK, std::wstring());
         if (usek) {
@@ -1515,6 +1517,14 @@ void CVxcDlgNiv::PovolEditace()
 
 void CVxcDlgNiv::OnHodnotaZadana(int id, double hodnota)
 {
+    // A terrain point's row: its terrain edit alone, the UT height it shows.
+    if (!m_pLom1 && m_pTerBod && id == IDC_TEREN1) {
+        if (niv::ZadejTeren(*m_pTerBod, 1, hodnota)) {
+            NaplnHodnoty(m_pTerBod);
+            PrekresliStrom();
+        }
+        return;
+    }
     if (!m_pLom1 || !m_pLom2)
         return;
     niv::Pole pole;

@@ -830,14 +830,17 @@ void CVxcDlgRez::OnAutoSR()
         return;
     auto* kontejner = dynamic_cast<CVyxBaseCont*>(vlastnik);
     if (!kontejner->AutoSR()) {
+        // What it did set before it failed (a network's earlier routes) marked itself; the
+        // owner is marked only for a datum it got.
         ZobrazBalonek(L"S.R. nelze generovat pro všechny trasy / přípojky",
                       L"Musí být definován UT nebo PT a niveleta alespoň v koncových bodech ", control(IDC_SR),
                       BALONEK_CHYBA);
-    } else if (auto* sit = dynamic_cast<CVyxSit*>(vlastnik); sit && !sit->GetPotomci().empty()) {
-        if (auto* prvni = dynamic_cast<CVyxTrasa*>(sit->GetPotomci().begin()->second))
-            sit->GetRez().m_dSR = prvni->GetRez().m_dSR;
+    } else {
+        if (auto* sit = dynamic_cast<CVyxSit*>(vlastnik); sit && !sit->GetPotomci().empty())
+            if (auto* prvni = dynamic_cast<CVyxTrasa*>(sit->GetPotomci().begin()->second))
+                sit->GetRez().m_dSR = prvni->GetRez().m_dSR;
+        vlastnik->SetModified(ZMENA_HODNOTY);
     }
-    vlastnik->SetModified(ZMENA_HODNOTY);
     NactiOvladace();
 }
 

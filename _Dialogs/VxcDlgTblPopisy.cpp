@@ -175,6 +175,8 @@ CVxcDlgTblPopisy::CVxcDlgTblPopisy(CVyxCut& projekt, QWidget* rodic)
         m_pMista[std::size_t(i)] = std::make_unique<TreeListWidgetSite>(
             *this, IDC_MISTO_POVRCHU + i,
             [this, i](NmHdr& hlavicka) -> LResult {
+                if (m_Nezmenene[std::size_t(i)].Preskoc(hlavicka))
+                    return 0;
                 try {
                     return OnNotify(i, hlavicka);
                 } catch (const std::exception& e) {

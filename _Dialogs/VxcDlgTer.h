@@ -58,6 +58,8 @@ public:
     static constexpr int SLOUPEC_VRSTVY = 2;
     static constexpr int SLOUPEC_POPIS = 6;
     static constexpr int SLOUPEC_VAZBY = 7;
+    // The added constant's range (its spin's).
+    static constexpr int MAX_KONSTANTA = 1900;
     // Above this amount of work (triangles x points) generation shows progress and stops
     // listing every terrain point.
     static constexpr uint64_t VELKA_PRACE = 20000;
@@ -122,6 +124,8 @@ private:
     int SloupecKurzoru() const;
     void ZapomenNahled();
     void OznacBod(CVyxBod* bod, bool poObnove);
+    // The preview resized: its lines (pixels of the size they were made for) made again.
+    bool PriZmeneNahledu(QObject* objekt, QEvent* udalost);
 
     // Commands.
     void OnPridej();
@@ -149,4 +153,6 @@ private:
     // The user changed the text of the cell edit being finished (the tree-list says so).
     bool m_bBunkaZmenena = false;
     std::unique_ptr<QObject> m_pFiltr;
+    // Last: it goes first, before anything it reads.
+    std::unique_ptr<QObject> m_pFiltrNahledu;
 };

@@ -434,7 +434,12 @@ void CDoubleEdit::OdmitniHodnotu(const wchar_t* duvod)
     m_bOdmitnuto = true;
     m_bPsano = false;
     setText(m_strZobrazeny);
-    ShowErrorBalloon(duvod);
+    // An edit whose window was closed (Esc, the close box) loses the focus as the window
+    // hides: a balloon then would stand over whatever is shown next, about a dialog that is
+    // gone. A window never shown is not closed.
+    const QWidget* okno = window();
+    if (!(okno->isHidden() && okno->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+        ShowErrorBalloon(duvod);
 }
 
 bool CDoubleEdit::Potvrd()

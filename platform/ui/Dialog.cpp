@@ -20,6 +20,8 @@
 #include <QShowEvent>
 #include <QUrl>
 
+#include <cstdint>
+
 namespace ui {
 
 // ---- DataExchange ----
@@ -103,7 +105,11 @@ void DataExchange::number(int id, int& value)
     }
     const std::wstring s = getText(w).trimmed().toStdWString();
     long long v = 0;
-    if (s.empty() || os::parseLeadingInt(s, v) != s.size() || v < INT32_MIN || v > INT32_MAX) {
+    // The whole-number reading stops at the int's limits: a number beyond them is refused,
+    // not taken as the limit.
+    double mez = 0;
+    if (s.empty() || os::parseLeadingInt(s, v) != s.size() || v < INT32_MIN || v > INT32_MAX ||
+        os::parseLeadingDouble(s, mez) != s.size() || mez < INT32_MIN || mez > INT32_MAX) {
         fail(w, L"Zadejte celé číslo.");
         return;
     }

@@ -22,6 +22,8 @@
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
+#include "cad/Database.h"
+#include "cad/Entities.h"
 #include "ui/Help.h"
 
 #include <QApplication>
@@ -555,6 +557,72 @@ TEST_F(MainDlg, NewNetworkAndNewRoutePickedInTheDrawing)
         EXPECT_EQ(trasa->GetLomy().size(), 3u);
         EXPECT_EQ(d.Vyber().Aktualni(), trasa);
         EXPECT_NE(obrysStromu(d).find(trasa->GetNazev()), std::wstring::npos);
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+}
+
+// "Vyber...." builds routes from lines of the drawing: the first route built is the one
+// the dialog described (its name, break prefix, description and SO text), the next one
+// takes the network's next name.
+TEST_F(MainDlg, RoutesFromLinesTakeWhatWasTypedForTheFirstRoute)
+{
+    auto* s = new CVyxSit(&projekt(), L"Vodovod", SIT_VODA, 0, L"V", false, L"VP");
+    projekt().PridejSit(s);
+    projekt().ClearModified(0xFFFFFFFF);
+    std::wstring navrh;
+    dialogy[CVxcDlgNovaTrasa::IDD] = [&](ui::Dialog& d) {
+        navrh = d.control<QLineEdit>(CVxcDlgNovaTrasa::IDC_NAZEV)->text().toStdWString();
+        auto napis = [&](int id, const QString& text) {
+            auto* e = d.control<QLineEdit>(id);
+            QTest::mouseClick(e, Qt::LeftButton);
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+            vxtest::typeText(e, text);
+        };
+        napis(CVxcDlgNovaTrasa::IDC_NAZEV, QStringLiteral("Řad Sadová"));
+        napis(CVxcDlgNovaTrasa::IDC_PREDPONA_LOMU, QStringLiteral("S"));
+        napis(CVxcDlgNovaTrasa::IDC_POPIS, QStringLiteral("Přeložka"));
+        napis(CVxcDlgNovaTrasa::IDC_SO, QStringLiteral("SO 401"));
+        QTest::mouseClick(d.control<QAbstractButton>(CVxcDlgNovaTrasa::IDC_VYBER), Qt::LeftButton);
+    };
+    auto cara = [&](double x1, double y1, double x2, double y2) {
+        cad::Database& db = doc().database();
+        cad::BlockTableRecord* ms = nullptr;
+        EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, ms), cad::Status::Success);
+        auto l = std::make_unique<cad::Line>();
+        l->setStartPoint(cad::Point3d(x1, y1, 0));
+        l->setEndPoint(cad::Point3d(x2, y2, 0));
+        cad::Entity* raw = l.get();
+        cad::ObjectId id;
+        EXPECT_EQ(ms->appendEntity(std::move(l), &id), cad::Status::Success);
+        raw->close();
+        ms->close();
+        return id;
+    };
+    const cad::ObjectId prvni = cara(0, 0, 50, 0);
+    const cad::ObjectId druha = cara(200, 0, 200, 60);
+    spustVC([&](M& d) {
+        klikniVeStromu(d, s);
+        vstup().pick(prvni).pick(druha).enter();
+        vstup().point(0, 0).point(200, 0);
+        klikni(d, M::IDC_NOVA_TRASA);
+        EXPECT_TRUE(vstup().empty());
+        ASSERT_EQ(s->GetPotomci().size(), 2u);
+        CVyxTrasa* sadova = trasa(s, L"Řad Sadová");
+        ASSERT_NE(sadova, nullptr) << obrysStromu(d);
+        EXPECT_EQ(sadova->GetLomy().size(), 2u);
+        EXPECT_EQ(sadova->GetPopis(), L"Přeložka");
+        EXPECT_EQ(sadova->GetSO(), L"SO 401");
+        EXPECT_EQ(std::wstring(sadova->GetLomy().front()->GetName()).substr(0, 1), L"S");
+        // The other route: the name after the one the dialog proposed.
+        ASSERT_FALSE(navrh.empty());
+        EXPECT_EQ(trasa(s, navrh.c_str()), nullptr);
+        for (const auto& [nazev, potomek] : s->GetPotomci())
+            if (potomek != sadova) {
+                EXPECT_NE(std::wstring(potomek->GetName()), navrh);
+                EXPECT_EQ(dynamic_cast<CVyxTrasa*>(potomek)->GetLomy().size(), 2u);
+            }
         prompter.answer(4, false, kOtazkaUlozit);
         klikni(d, M::IDC_KONEC);
     });

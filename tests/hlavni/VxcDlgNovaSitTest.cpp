@@ -601,6 +601,34 @@ TEST_F(NovaSitDialogTest, TheLayersDialogEditsNamesAndColoursOfTheKind)
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
+// A colour chosen in a list, then "Jiná barva..." with its colour dialog cancelled: the
+// list shows the colour chosen before, not the one it opened with, and OK takes it.
+TEST_F(NovaSitDialogTest, ACancelledOtherColourKeepsTheColourChosenBefore)
+{
+    prompter.chooseColour(std::nullopt);
+    const int vysledek = spust(
+        [&](DlgNovaSit& d) {
+            klik(d, 1013);
+            klik(d, DlgNovaSit::IDC_HLADINY);
+            ukaz(d);
+            klik(d, ui::ResultOk);
+        },
+        {[&](ui::Dialog& x) {
+            auto& h = static_cast<H&>(x);
+            auto* barva0 = h.SeznamBarev(0);
+            ASSERT_EQ(barva0->BarvaVybrane(), 160);
+            barva0->setFocus();
+            QTest::keyClick(barva0, Qt::Key_Home);
+            ASSERT_EQ(barva0->BarvaVybrane(), 1);
+            QTest::keyClick(barva0, Qt::Key_End);
+            EXPECT_EQ(barva0->BarvaVybrane(), 1);
+            klik(h, ui::ResultOk);
+        }});
+    ASSERT_EQ(vysledek, ui::ResultOk);
+    EXPECT_EQ(dlg.m_BarvyHladin[0], 1);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
 // The labels of the layers dialog, each beside its edit: the geometry layers of routes and
 // connections read "Pro lomy tras:" and "Pro úseky tras:".
 TEST_F(NovaSitDialogTest, TheLayersDialogLabelsEveryEdit)

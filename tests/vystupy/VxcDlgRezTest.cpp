@@ -701,6 +701,38 @@ TEST_F(ProfilePageTest, PlacementAndAutomaticDatum)
     });
 }
 
+// "Auto" that cannot make a datum (no levels) changes nothing and marks nothing: the status
+// stays "Uloženo" and "Konec" asks nothing. One that makes it marks the route.
+TEST_F(ProfilePageTest, AFailedAutomaticDatumLeavesTheProjectSaved)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        projekt().ClearModified(0xFFFFFFFF);
+        const double sr = a->GetRez().m_dSR;
+        klikni(s, R::IDC_AUTO_SR);
+        ASSERT_FALSE(prompter.balloons().empty());
+        EXPECT_EQ(prompter.balloons().back().title, L"S.R. nelze generovat pro všechny trasy / přípojky");
+        EXPECT_EQ(a->GetRez().m_dSR, sr);
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+        // A network whose route has no levels: the same.
+        otevri(d, kan);
+        projekt().ClearModified(0xFFFFFFFF);
+        klikni(s, R::IDC_AUTO_SR);
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+
+        vysky(a, 250.0);
+        otevri(d, a);
+        projekt().ClearModified(0xFFFFFFFF);
+        klikni(s, R::IDC_AUTO_SR);
+        EXPECT_LT(a->GetRez().m_dSR, 249.2);
+        EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+        EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");
+        zavri(d);
+    });
+}
+
 // The profile drawn from the page; the breaks dialog opened on it: a break picked on the
 // drawn profile (a second pick at the same station refused), its jump and its level typed
 // in the list, the base level changed; Cancel puts everything back, OK keeps it; the

@@ -96,6 +96,12 @@ void CVyxKresleneCombo::KresliPolozku(ui::DC& dc, const ui::Rect& r, int polozka
 
 CVyxColorComboBox::CVyxColorComboBox(QWidget* parent) : CVyxKresleneCombo(parent)
 {
+    // The colour shown before "Jiná barva..." was chosen: a cancelled colour dialog goes
+    // back to it, not to the one the list started with.
+    connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int p) {
+        if (BarvaPolozky(p) >= 1)
+            m_iZobrazena = BarvaPolozky(p);
+    });
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int p) { naVolbu(p); });
 }
 
@@ -134,6 +140,7 @@ void CVyxColorComboBox::ZobrazBarvu()
         polozka = NajdiBarvu(7);
     const QSignalBlocker blok(this);
     setCurrentIndex(polozka);
+    m_iZobrazena = BarvaVybrane();
 }
 
 void CVyxColorComboBox::PrevezmiVolbu()
@@ -180,6 +187,7 @@ bool CVyxColorComboBox::OnSelectOther()
         const QSignalBlocker blok(this);
         setCurrentIndex(NajdiBarvu(*zvolena));
     }
+    m_iZobrazena = BarvaVybrane();
     ui::sendToParent(this, WM_VX_BARVA, static_cast<ui::WParam>(BarvaVybrane()), 0);
     return true;
 }
@@ -188,10 +196,12 @@ void CVyxColorComboBox::naVolbu(int polozka)
 {
     if (polozka < 0 || itemData(polozka).toInt() != BARVA_JINA)
         return;
-    // Cancelled: back to the stored colour.
+    // Cancelled: back to the colour shown before.
     if (!OnSelectOther()) {
         const QSignalBlocker blok(this);
-        const int p = NajdiBarvu(m_iBarva);
+        int p = NajdiBarvu(m_iZobrazena);
+        if (p < 0)
+            p = NajdiBarvu(m_iBarva);
         setCurrentIndex(p < 0 ? NajdiBarvu(7) : p);
     }
 }

@@ -12,11 +12,13 @@
 #include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -340,18 +342,24 @@ TreeListComboEditor::TreeListComboEditor(QWidget* parent, TreeListWidget* contro
         connect(field, &QLineEdit::textEdited, this, [this] { Command(CBN_EDITCHANGE); });
     // While the list is open the wheel reaches only the list (the popup takes it).
     view()->viewport()->installEventFilter(this);
-    // So do the keys: Enter and Escape must end the edit, not only close the list.
+    // So do the keys: Enter and Escape must end the edit, not only close the list; Enter in
+    // an open list with no entry under it (see showPopup) chooses nothing.
     view()->installEventFilter(this);
 }
 
 bool TreeListComboEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched == view()) {
+    if (watched == view() && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
         auto* key = static_cast<QKeyEvent*>(event);
         const unsigned vk = TreeListWidget::VirtualKey(key->key(), key->modifiers());
         if (vk == VK_RETURN || vk == VK_ESCAPE) {
-            // Enter takes the entry the list stands on, as a click on it would; both end the
-            // edit whatever the list does.
+            // The list takes the key before any shortcut of the dialog sees it.
+            if (event->type() == QEvent::ShortcutOverride) {
+                key->accept();
+                return true;
+            }
+            // Enter takes the entry the list stands on, as a click on it would (none when the
+            // cell's text is none of its entries); both end the edit whatever the list does.
             const QModelIndex current = view()->currentIndex();
             const bool take = vk == VK_RETURN && current.isValid() && (current.flags() & Qt::ItemIsEnabled) &&
                 current.row() != currentIndex();
@@ -415,16 +423,27 @@ LResult TreeListComboEditor::Handle(unsigned message, WParam wParam, LParam lPar
         const QString text = FromWide(reinterpret_cast<const wchar_t*>(lParam));
         if (QLineEdit* field = lineEdit(); field && text.size() > field->maxLength())
             field->setMaxLength(static_cast<int>(text.size()));
-        if (isEditable())
+        if (isEditable()) {
             setEditText(text);
-        else
+        } else {
             setCurrentIndex(findText(text, Qt::MatchFixedString));
+            // A text none of the entries has stays in sight, with no entry chosen.
+            setPlaceholderText(currentIndex() < 0 ? text : QString());
+        }
         Command(TLE_TEXTSET);
         return 1;
     }
-    case CB_ADDSTRING:
+    case CB_ADDSTRING: {
+        // Strings added leave a list's selection as it was, none included: Qt makes the first
+        // entry of an empty list the current one, which Enter would then take as chosen.
+        const int predtim = currentIndex();
         addItem(FromWide(reinterpret_cast<const wchar_t*>(lParam)));
+        if (predtim < 0 && !isEditable() && currentIndex() >= 0) {
+            const QSignalBlocker blok(this);
+            setCurrentIndex(-1);
+        }
         return count() - 1;
+    }
     case CB_RESETCONTENT:
         clear();
         return 1;
@@ -520,6 +539,14 @@ void TreeListComboEditor::keyPressEvent(QKeyEvent* event)
     }
     QComboBox::keyPressEvent(event);
     event->accept();
+}
+
+void TreeListComboEditor::showPopup()
+{
+    QComboBox::showPopup();
+    // No entry chosen: none is under the cursor either (the list would offer its first).
+    if (currentIndex() < 0 && view()->selectionModel())
+        view()->selectionModel()->clearCurrentIndex();
 }
 
 void TreeListComboEditor::keyReleaseEvent(QKeyEvent* event)
