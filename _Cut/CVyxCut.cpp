@@ -100,7 +100,7 @@ CVyxCut::~CVyxCut()
                 nullptr, L"Kritická chyba,\nprogram AutoCAD bude ukončen.\nUložit rozpracovaný projekt do souboru?",
                 L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Warning);
             if (odpoved == ui::IdYes)
-                UlozVcetneTerenu();
+                UlozPredKoncem();
             else
                 ClearModified(ZMENY_K_ULOZENI);
         }
@@ -178,7 +178,7 @@ void CVyxCut::VymazProjekt()
         if (ui::messageBox(nullptr,
                            L"Kritická chyba,\nprogram AutoCAD bude ukončen.\nUložit rozpracovaný projekt do souboru?",
                            L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Warning) == ui::IdYes)
-            UlozVcetneTerenu();
+            UlozPredKoncem();
         else
             ClearModified(ZMENY_K_ULOZENI);
     }
@@ -213,7 +213,7 @@ void CVyxCut::NabidniUlozeni(bool kriticka)
             : L"Ukončení Autocadu!\nUložit rozpracovaný projekt do souboru?";
         if (ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Warning) ==
             ui::IdYes) {
-            UlozVcetneTerenu();
+            UlozPredKoncem();
             // A partial project the user would not let overwrite its file is not offered
             // again as the program ends: he has answered.
             if (!UlozeniOdmitnuto())
