@@ -317,13 +317,26 @@ TEST_F(ZalohyTest, WithoutLocksAPausedSaveDoesNotReplaceAVersionItHasNotSeen)
         if (cil != prvniZaloha || pozastaveno)
             return;
         pozastaveno = true;
-        // The other program: the same project with an edit of its own, saved whole.
+        // The other program: the same project with an edit of its own, saved whole; what it
+        // was asked goes to a file for the report.
+        const fs::path otazkyJineho = tmp.path() / "otázky jiného programu";
         const bool ulozeno = vDiteti([&] {
             sLomy(trasa(static_cast<CVyxSit*>(projekt->NajdiPotomka(L"Kanalizace")), L"Jiný"), {{5, 5}, {6, 6}});
             zapis(jinyObraz, obraz());
-            return projekt->SaveToFile(false) ? 0 : 1;
+            const std::size_t pred = prompter->asked().size();
+            bool ok = false;
+            std::string zprava;
+            try {
+                ok = projekt->SaveToFile(false);
+            } catch (const std::exception& e) {
+                zprava = e.what();
+            }
+            for (std::size_t i = pred; i < prompter->asked().size(); ++i)
+                zprava += "|" + prompter->asked()[i].describe();
+            zapis(otazkyJineho, zprava);
+            return ok ? 0 : 1;
         });
-        EXPECT_TRUE(ulozeno) << "the other program's save";
+        EXPECT_TRUE(ulozeno) << "the other program's save: " << cti(otazkyJineho);
     };
     sLomy(trasa(static_cast<CVyxSit*>(projekt->NajdiPotomka(L"Kanalizace")), L"Můj"), {{7, 7}, {8, 8}});
     const std::string muj = obraz();
