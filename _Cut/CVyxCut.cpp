@@ -103,7 +103,7 @@ CVyxCut::~CVyxCut()
                 nullptr, L"Kritická chyba,\nprogram AutoCAD bude ukončen.\nUložit rozpracovaný projekt do souboru?",
                 L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Warning);
             if (odpoved == ui::IdYes)
-                UlozVcetneTerenu();
+                UlozPredKoncem();
             else
                 ZapomenNeulozeneZmeny();
         }
@@ -181,7 +181,7 @@ void CVyxCut::VymazProjekt()
         if (ui::messageBox(nullptr,
                            L"Kritická chyba,\nprogram AutoCAD bude ukončen.\nUložit rozpracovaný projekt do souboru?",
                            L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Warning) == ui::IdYes)
-            UlozVcetneTerenu();
+            UlozPredKoncem();
         else
             ZapomenNeulozeneZmeny();
     }
@@ -216,7 +216,7 @@ void CVyxCut::NabidniUlozeni(bool kriticka)
             : L"Ukončení Autocadu!\nUložit rozpracovaný projekt do souboru?";
         if (ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Warning) ==
             ui::IdYes) {
-            UlozVcetneTerenu();
+            UlozPredKoncem();
             // A partial project the user would not let overwrite its file is not offered
             // again as the program ends: he has answered.
             if (!UlozeniOdmitnuto())

@@ -249,6 +249,12 @@ ScriptedPrompter& ScriptedPrompter::chooseFile(std::filesystem::path file)
     return *this;
 }
 
+ScriptedPrompter& ScriptedPrompter::acceptProposedFile()
+{
+    files_.push_back(std::filesystem::path());
+    return *this;
+}
+
 ScriptedPrompter& ScriptedPrompter::cancelFile()
 {
     files_.push_back(std::nullopt);
@@ -294,6 +300,14 @@ std::optional<std::filesystem::path> ScriptedPrompter::chooseFile(const FileRequ
     }
     auto f = files_.front();
     files_.pop_front();
+    // Enter on the proposed name: the folder and the name, with the default suffix when
+    // the name has none.
+    if (f && f->empty()) {
+        std::filesystem::path name = os::pathFromWide(r.fileName);
+        if (!name.has_extension() && !r.defaultSuffix.empty())
+            name = os::pathFromWide(r.fileName + L"." + r.defaultSuffix);
+        return r.folder / name;
+    }
     return f;
 }
 

@@ -123,6 +123,8 @@ public:
     // a box without a title.
     ScriptedPrompter& answer(int button, bool verified = false, std::wstring expectText = {});
     ScriptedPrompter& chooseFile(std::filesystem::path file);
+    // Next file prompt: Enter on what it proposes (its folder and file name).
+    ScriptedPrompter& acceptProposedFile();
     ScriptedPrompter& cancelFile();
     ScriptedPrompter& chooseColour(std::optional<int> index);
 

@@ -831,13 +831,21 @@ TEST_F(TablesPageTest, TextsDialogCarriesRenamesThatPassNamesOn)
             napisDoBunky(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"x")), 0, QStringLiteral("asfalt"));
             napisDoBunky(dlg.Seznam(1), dlg.Radek(1, dlg.Kopie(1).Najdi(L"1234/6")), 0, QStringLiteral("1234/7"));
             napisDoBunky(dlg.Seznam(1), dlg.Radek(1, dlg.Kopie(1).Najdi(L"1234/5")), 0, QStringLiteral("1234/6"));
+            // The area: square metres from 0 to what the parcel keeps; another number is
+            // refused with the reason and the area stays.
             const unsigned r = dlg.Radek(1, dlg.Kopie(1).Najdi(L"1301"));
-            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("99999999999"));
+            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("2147483647"));
             EXPECT_EQ(dlg.TextBunky(1, r, 2), L"2147483647");
-            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("-99999999999"));
-            EXPECT_EQ(dlg.TextBunky(1, r, 2), L"-2147483648");
-            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("4294967296"));
-            EXPECT_EQ(dlg.TextBunky(1, r, 2), L"2147483647");
+            for (const char* spatna : {"99999999999", "-257", "-99999999999", "4294967296", "2147483648"}) {
+                SCOPED_TRACE(spatna);
+                prompter.answer(ui::IdOk, false, L"Výměra pozemku musí být celé číslo od 0 do 2147483647 m²");
+                napisDoBunky(dlg.Seznam(1), r, 2, QString::fromLatin1(spatna));
+                EXPECT_EQ(prompter.pendingAnswers(), 0u);
+                EXPECT_EQ(dlg.TextBunky(1, r, 2), L"2147483647");
+            }
+            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("0"));
+            EXPECT_EQ(dlg.TextBunky(1, r, 2), L"0");
+            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("2147483647"));
             klikni(dlg, ui::ResultOk);
         };
         klikni(s, T::IDC_EDIT);
