@@ -35,6 +35,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,9 @@ struct Pripad {
     // Pending work that another change brings; the case is skipped until it is merged.
     const char* ceka;
 };
+
+// The case's name, so that the test's name stays the same from run to run.
+[[maybe_unused]] void PrintTo(const Pripad& p, std::ostream* os) { *os << p.nazev; }
 
 class NoChangeTest : public NiveletaTest, public ::testing::WithParamInterface<Pripad> {
 protected:
