@@ -139,6 +139,9 @@ CVxcDlgMain::CVxcDlgMain()
     m_pMistoStromu = std::make_unique<treelist::TreeListWidgetSite>(
         *this, IDC_RAMEC_STROMU,
         [this](treelist::NmHdr& hlavicka) -> treelist::LResult {
+            // Rows going with their objects are nothing the dialog acts on.
+            if (!m_RadkyStromu.Propust(hlavicka))
+                return 0;
             try {
                 return static_cast<treelist::LResult>(OnNotifyStromu(hlavicka));
             } catch (const std::exception& e) {
@@ -190,6 +193,7 @@ CVxcDlgMain::CVxcDlgMain()
     VytvorOvladaci();
     g_pMainDialog = this;
     NastavHlavniDialog(this);
+    PridejPozorovateleZaniku(this);
 }
 
 CVxcDlgMain::~CVxcDlgMain()
@@ -205,6 +209,7 @@ CVxcDlgMain::~CVxcDlgMain()
     } catch (const std::exception& e) {
         host::commandLine().print(L"\n" + os::fromUtf8(e.what()));
     }
+    OdeberPozorovateleZaniku(this);
     NastavHlavniDialog(nullptr);
     if (g_pMainDialog == this)
         g_pMainDialog = nullptr;
@@ -883,6 +888,32 @@ void CVxcDlgMain::ModelZmenen(int32_t druh)
 {
     STabObjekt objekt{nullptr, m_uFiltr, nullptr, 0};
     ui::send(this, WWVC_FROM_TAB, reinterpret_cast<ui::WParam>(&objekt), druh);
+}
+
+void CVxcDlgMain::ObjektZanika(const CVyxObj* objekt) noexcept
+{
+    try {
+        auto* o = const_cast<CVyxObj*>(objekt);
+        m_Vyber.m_Vybrane.erase(o);
+        for (CVyxObj*& aktualni : m_Vyber.m_pAktualni)
+            if (aktualni == o)
+                aktualni = nullptr;
+        if (m_RadkyStromu.Pust(objekt)) {
+            // The row that took the caret is the current object now; its object stays.
+            if (CVyxObj* novy = ObjektPolozky(m_Strom.GetSelectedItem())) {
+                if (m_Vyber.m_uRezim == CVxcVyberObjektu::NAVRHOVANE && !m_Vyber.m_pAktualni[0])
+                    m_Vyber.NastavAktualni(novy);
+                else if (m_Vyber.m_uRezim == CVxcVyberObjektu::STAVAJICI && !m_Vyber.m_pAktualni[1])
+                    m_Vyber.m_pAktualni[1] = novy;
+            }
+        }
+        if (m_pZalozky && m_pZalozky->JsouVytvorene())
+            for (int i = 0; i < CVyxTabCtrl::POCET_STRANEK; ++i)
+                if (CVyxTabsDialog* stranka = m_pZalozky->GetPage(i))
+                    stranka->PustObjekt(objekt);
+    } catch (...) {
+        // Told from a destructor: nothing may leave.
+    }
 }
 
 void CVxcDlgMain::NastavAktualniObjekty(CVyxObj* prvni, CVyxObj* druhy)

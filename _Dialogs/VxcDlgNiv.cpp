@@ -931,6 +931,17 @@ ui::Result CVxcDlgNiv::onMessage(unsigned message, ui::WParam wParam, ui::LParam
     return CVyxTabsTreeDialog::onMessage(message, wParam, lParam);
 }
 
+void CVxcDlgNiv::PustObjekt(const CVyxObj* objekt)
+{
+    if (objekt && (objekt == m_pLom1 || objekt == m_pLom2 || objekt == m_pTerBod)) {
+        // The groups show the pair until the rebuild selects a row again.
+        m_hParovyRadek = 0;
+        m_pLom1 = m_pLom2 = nullptr;
+        m_pTerBod = nullptr;
+    }
+    CVyxTabsTreeDialog::PustObjekt(objekt);
+}
+
 ui::Result CVxcDlgNiv::OnModelChanged(ui::WParam data, int druh)
 {
     if (druh == POZADAVEK_MATERIALY && m_pLom1 && m_pLom1->GetVlastniUsek())
@@ -1850,7 +1861,9 @@ void CVxcDlgNiv::OnVykresliRez()
     if (trasa)
         for (int id : {int(IDC_UKAZ_REZ), int(IDC_PRIDEJ), int(IDC_SPAD_V_REZU)})
             Povol(id, true);
-    EnableShowButtons(objekt);
+    // Drawing finds stale crossings again: the crossing point that was selected may have
+    // gone (its row with it), the row that took the selection counts.
+    EnableShowButtons(VybranyObjekt());
     ObarviSkupiny();
     if (host::Host* h = host::Host::instanceOrNull())
         h->editor().regen();

@@ -700,6 +700,7 @@ void CVxcDlgRez::ZobrazRezTrasy(CVyxTrasa* trasa)
     if (auto* e = control<QLineEdit>(IDC_KRATKY_NAZEV))
         e->setText(QString::fromStdWString(PosledniSlovoNazvu(trasa->GetNazev())));
     m_pRez = &trasa->GetRez();
+    m_pVlastnikRezu = trasa;
     m_strPopis = trasa->GetPopis();
     m_strSO = trasa->GetSO();
     m_strPredpona = trasa->GetNazevLomu();
@@ -737,6 +738,7 @@ void CVxcDlgRez::ZobrazRezSite(CVyxSit* sit)
         if (auto* l = control<QLabel>(id))
             l->clear();
     m_pRez = &sit->GetRez();
+    m_pVlastnikRezu = sit;
     m_strPopis.clear();
     m_strPredpona.clear();
     m_strSO.clear();
@@ -753,6 +755,16 @@ void CVxcDlgRez::ZobrazRezSite(CVyxSit* sit)
         Povol(id, !ostatni);
     NactiOvladace();
     NastavFontLomu();
+}
+
+void CVxcDlgRez::PustObjekt(const CVyxObj* objekt)
+{
+    if (!objekt || objekt != m_pVlastnikRezu)
+        return;
+    m_pRez = nullptr;
+    m_pVlastnikRezu = nullptr;
+    PovolVse(false);
+    ObarviPopisky();
 }
 
 void CVxcDlgRez::Zahod()

@@ -673,6 +673,13 @@ void CVxcDlgTbl::OnEdit()
 // ---------------------------------------------------------------------------------------
 // Messages, showing and hiding
 
+void CVxcDlgTbl::PustObjekt(const CVyxObj* objekt)
+{
+    if (objekt && objekt == m_pTrasa)
+        ZapomenTrasu();
+    CVyxTabsTreeDialog::PustObjekt(objekt);
+}
+
 void CVxcDlgTbl::ZapomenTrasu()
 {
     m_pTrasa = nullptr;

@@ -60,6 +60,8 @@ public:
     void OnDispInfoStromu(treelist::NmHdr& hlavicka) override;
     void OnPrikaz(int id) override;
     ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
+    // The route of the lists that goes empties them (their rows are its parts).
+    void PustObjekt(const CVyxObj* objekt) override;
 
     // The route of the selected row of the upper tree; none for a project or network row.
     CVyxTrasa* AktualniTrasa() const { return m_pTrasa; }

@@ -347,6 +347,13 @@ void CVxcDlgTer::PrekresliStrom()
         Strom()->Viewport()->update(); // the rows are painted in the viewport, not in the control
 }
 
+void CVxcDlgTer::PustObjekt(const CVyxObj* objekt)
+{
+    if (objekt && (objekt == m_pTrasaNahledu || objekt == m_pOznacenyBod))
+        ZapomenNahled();
+    CVyxTabsTreeDialog::PustObjekt(objekt);
+}
+
 void CVxcDlgTer::ZapomenNahled()
 {
     m_pTrasaNahledu = nullptr;

@@ -73,6 +73,8 @@ public:
     treelist::LResult OnNotifyStromu(treelist::NmHdr& hlavicka) override;
     void OnPrikaz(int id) override;
     ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
+    // The preview's route or its marked point that goes empties the preview.
+    void PustObjekt(const CVyxObj* objekt) override;
 
     // Fills the preview with the route's terrain lines; false when there is nothing to draw.
     bool NaplnNahled(CVyxTrasa* trasa);

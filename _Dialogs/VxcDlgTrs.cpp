@@ -548,6 +548,15 @@ void CVxcDlgTrs::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
 // ---------------------------------------------------------------------------------------
 // Messages
 
+void CVxcDlgTrs::PustObjekt(const CVyxObj* objekt)
+{
+    if (objekt && objekt == m_pTrasa) {
+        m_pTrasa = nullptr;
+        SetEditMode(false, nullptr);
+    }
+    CVyxTabsTreeMultiDialog::PustObjekt(objekt);
+}
+
 ui::Result CVxcDlgTrs::onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam)
 {
     try {

@@ -62,6 +62,8 @@ public:
     treelist::LResult OnNotifyStromu(treelist::NmHdr& hlavicka) override;
     void OnPrikaz(int id) override;
     ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
+    // The edited route that goes ends the edit mode: its edits go with it.
+    void PustObjekt(const CVyxObj* objekt) override;
 
     // The route being edited, none outside the edit mode.
     CVyxTrasa* UpravovanaTrasa() const { return m_pTrasa; }

@@ -430,6 +430,11 @@ TEST_F(NovaSitDialogTest, WritingBackMarksNamesOnlyForAChangedSOTextOrSubtype)
     CVyxSit* s = horniUlice();
     DlgNovaSit d(DlgNovaSit::ZAHLAVI_UPRAVA);
     d.NaplnZeSite(*s, false);
+    // Written back unchanged: nothing is marked (the crossings stay current).
+    EXPECT_TRUE(d.ZapisDoSite(*s));
+    EXPECT_EQ(s->GetZmeny(), 0u);
+    // A value that differs marks the structure.
+    d.m_strPredponaTras = L"ŠX";
     EXPECT_TRUE(d.ZapisDoSite(*s));
     EXPECT_EQ(s->GetZmeny() & ZMENA_NAZVY, 0u);
     EXPECT_NE(s->GetZmeny() & ZMENA_STRUKTURA, 0u);
