@@ -180,6 +180,10 @@ bool lzeUlozit(const CVyxCut& projekt, bool varovatPrazdny)
         return false;
     }
     if (projekt.GetPotomci().empty()) {
+        // Existing networks alone make no file: the autosave passes over them in silence,
+        // as over an empty project.
+        if (!varovatPrazdny)
+            return false;
         try {
             VYX_THROW("Nejsou zadána žádná data, není co ukládat");
         } catch (const CVyxException& e) {
@@ -542,6 +546,18 @@ VysledekRetezu doRetezu(const fs::path& soubor, const std::wstring& nazev, const
     return VysledekRetezu::Ulozeno;
 }
 
+// Marks an open or a save of the project under way for its lifetime.
+class PraceSeSouborem {
+public:
+    explicit PraceSeSouborem(int& pocet) : m_Pocet(pocet) { ++m_Pocet; }
+    ~PraceSeSouborem() { --m_Pocet; }
+    PraceSeSouborem(const PraceSeSouborem&) = delete;
+    PraceSeSouborem& operator=(const PraceSeSouborem&) = delete;
+
+private:
+    int& m_Pocet;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -571,6 +587,7 @@ std::wstring CVyxCut::BackupPath()
 
 bool CVyxCut::SaveToFile(bool varovatPrazdny)
 {
+    const PraceSeSouborem prace(m_nPraceSeSouborem);
     m_bUlozeniOdmitnuto = false;
     if (!lzeUlozit(*this, varovatPrazdny))
         return false;
@@ -637,7 +654,7 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
 
 bool CVyxCut::UlozitBezDotazu()
 {
-    if (m_bUkladaniPozastaveno)
+    if (m_bUkladaniPozastaveno || PracujeSeSouborem())
         return false;
     return SaveToFile(false);
 }
@@ -656,6 +673,7 @@ std::wstring CVyxCut::ZvolSouborProUlozeni(const std::wstring& nazev, const std:
 
 bool CVyxCut::SaveAs()
 {
+    const PraceSeSouborem prace(m_nPraceSeSouborem);
     if (!lzeUlozit(*this, true))
         return false;
     std::wstring nazev;
@@ -731,6 +749,7 @@ void CVyxCut::UlozVcetneTerenu()
 
 bool CVyxCut::LoadFromFile(bool slucovat)
 {
+    const PraceSeSouborem prace(m_nPraceSeSouborem);
     m_bRezimSlucovani = slucovat;
     std::wstring vybrany;
     try {

@@ -15,6 +15,7 @@
 #include "_Dialogs/VxcDlgFmtTblPrip.h"
 #include "_Dialogs/VxcDlgNovaTrasa.h"
 #include "_Dialogs/VxcDlgPrejmenujPripojky.h"
+#include "_Dialogs/VxcDlgVyska.h"
 #include "_Dialogs/VxcDlgPrip.h"
 #include "_Spolecny/CVyxAc.h"
 #include "_Spolecny/CVyxTrans.h"
@@ -767,6 +768,32 @@ TEST_F(ConnectionsPageTest, RelativeHeightThroughTheRegisteredHeightDialog)
         zavri(d);
     });
     CVxcDlgPrip::DejDialogVysky() = vlastni;
+}
+
+// The height dialog itself, left with OK and no change on a terrain height or on a level of
+// a connection's point: nothing is written, the project is not marked.
+TEST_F(ConnectionsPageTest, TheHeightDialogLeftAloneWritesNothing)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}}, 249.8537, 252.0);
+    CVyxLomBod* l = c->GetPosledniBod();
+    projekt().ClearModified(0xFFFFFFFF);
+    dialogy[CVxcDlgVyska::IDD] = [&](ui::Dialog& v) {
+        QTest::mouseClick(v.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+    };
+    const uint32_t priznaky = l->GetPriznaky();
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        for (int sloupec : {3, 4}) {
+            SCOPED_TRACE(sloupec);
+            klikniNaRadek(s, l);
+            ASSERT_NO_FATAL_FAILURE(menuBunky(s, l, sloupec, P::ID_RELATIVNI_VYSKA));
+            EXPECT_FALSE(projekt().IsModified());
+            EXPECT_EQ(l->GetUlozenaNiveleta(), 249.8537);
+            EXPECT_EQ(l->GetVyskaTerenu(1), 252.0);
+            EXPECT_EQ(l->GetPriznaky(), priznaky);
+        }
+        zavri(d);
+    });
 }
 
 // A size chosen for a connection goes to all its sections in their own material, also
