@@ -299,11 +299,15 @@ TEST_F(TrasaVystupyTest, TextsHoldingTheSeparatorStayOneCellInEveryExport)
              projekt->TrasyDoCsv({CSV_DLOUHY_NAZEV | CSV_POPIS | CSV_SO | CSV_MATERIAL | CSV_DELKA}, f, souhrn, false);
          },
          {{sit, L""},
-          {L"Název trasy", L"Popis", L"SO", L"Materiál", L"Délka [m]", L""},
+          {L"Název trasy", L"Popis", L"SO", L"Materiál", L"Délka trasy", L""},
           {stoka, popis, so, nazevMaterialu, L"10,000000", L""},
           {L""},
+          {L"Přípojka", L"Popis", L"SO", L"Materiál", L"Délka trasy", L""},
           {L""}}},
-        {"texty_vykopy.csv", [&](std::wostream& f) { projekt->VykopyDoCsv({1}, f, false); }, {}},
+        {"texty_vykopy.csv", [&](std::wostream& f) { projekt->VykopyDoCsv({1}, f, false); },
+         {{L"Název trasy / přípojky", L"Plocha výkopu [m2]", L"Podsyp [m2]", L"Obsyp[m2]"},
+          {sit},
+          {stoka, L"21", L"1", L"5"}}},
         {"texty_sachty.csv", [&](std::wostream& f) { projekt->SachtyDoCsv({}, f, false); },
          {{L"Šachta", L"UT", L"Dno", L"Spadiště"},
           {sit},
@@ -313,16 +317,7 @@ TEST_F(TrasaVystupyTest, TextsHoldingTheSeparatorStayOneCellInEveryExport)
     for (const Vystup& v : vystupy) {
         SCOPED_TRACE(v.soubor);
         doSouboru(v.soubor, v.zapis);
-        const auto precteno = radky(v.soubor);
-        if (!v.ocekavane.empty()) {
-            EXPECT_EQ(precteno, v.ocekavane);
-        } else {
-            // The excavations: the network's line, then the route's name and its three areas.
-            ASSERT_GE(precteno.size(), 4u);
-            EXPECT_EQ(precteno[2], std::vector<std::wstring>{sit});
-            EXPECT_EQ(precteno[3].size(), 4u);
-            EXPECT_EQ(precteno[3][0], stoka);
-        }
+        EXPECT_EQ(radky(v.soubor), v.ocekavane);
     }
 }
 

@@ -578,6 +578,27 @@ TEST_F(ConnectionsPageTest, TheConnectionsTableGoesToItsFileByteForByte)
     });
 }
 
+// A description holding ";" or quotes stays one cell, between quotes with its quotes
+// doubled, as CSV readers take it: every line keeps the header's eight columns.
+TEST_F(ConnectionsPageTest, ATextHoldingTheSeparatorStaysOneCell)
+{
+    CVyxPripojka* c1 = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -12.5}}, 249.875, 252.3);
+    c1->NastavPopis(L"RD č. 12; garáž");
+    CVyxPripojka* c2 = napoj(L"Přípojka 2", lom(a, 2), {{80, 0}, {80, -7}});
+    c2->NastavPopis(L"Dům \"U lípy\"");
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c1);
+        klikni(s, P::IDC_EXPORT);
+        const std::string profil = os::toUtf8(dn150->GetPopis());
+        EXPECT_EQ(bajty(souborCsv()),
+                  std::string("N\xE1zev p\xF8\xEDpojky;Materi\xE1l;Dimenze;Popis;D\xE9lka;UT;Dno;Hloubka\r\n") +
+                      "P\xF8\xEDpojka 1;PVC KG;" + profil + ";\"RD \xE8. 12; gar\xE1\x9E\";12,5;252,3;249,875;2,425\r\n" +
+                      "P\xF8\xEDpojka 2;PVC KG;" + profil + ";\"D\xF9m \"\"U l\xEDpy\"\"\";7;;;\r\n");
+        zavri(d);
+    });
+}
+
 TEST_F(ConnectionsPageTest, TheTableFormatDialogChoosesTheColumns)
 {
     CVyxPripojka* c1 = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}}, 249.85, 252.0);
