@@ -350,8 +350,12 @@ public:
     // without the user's word until he saves, opens or starts a project. The autosave
     // and the save without asking on closing use UlozitBezDotazu.
     bool IsUkladaniPozastaveno() const { return m_bUkladaniPozastaveno; }
-    // SaveToFile(false) unless saving without asking is suspended (then false).
+    // SaveToFile(false) unless saving without asking is suspended, or an open or a save is
+    // under way (its questions wait for the user, the folder may not be the file's yet):
+    // then false.
     bool UlozitBezDotazu();
+    // Whether an open, a merge or a save runs.
+    bool PracujeSeSouborem() const { return m_nPraceSeSouborem > 0; }
     // Whether the last SaveToFile wrote nothing because the user would not let the partial
     // project overwrite its file: nothing failed, the user decided.
     bool UlozeniOdmitnuto() const { return m_bUlozeniOdmitnuto; }
@@ -391,6 +395,7 @@ private:
     // wrote: that file (its links followed) and its version.
     std::filesystem::path m_VidenySoubor;
     std::optional<os::FileVersion> m_Videny;
+    int m_nPraceSeSouborem = 0;
     Ter3D::Tereny3d m_Tereny3d{this};
 };
 

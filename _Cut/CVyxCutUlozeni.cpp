@@ -249,6 +249,10 @@ bool lzeUlozit(const CVyxCut& projekt, bool varovatPrazdny)
         return false;
     }
     if (projekt.GetPotomci().empty()) {
+        // Existing networks alone make no file: the autosave passes over them in silence,
+        // as over an empty project.
+        if (!varovatPrazdny)
+            return false;
         try {
             VYX_THROW("Nejsou zadána žádná data, není co ukládat");
         } catch (const CVyxException& e) {
@@ -722,6 +726,18 @@ bool tentyzSoubor(const fs::path& a, const fs::path& b)
     return fs::equivalent(a, b, ec) && !ec;
 }
 
+// Marks an open or a save of the project under way for its lifetime.
+class PraceSeSouborem {
+public:
+    explicit PraceSeSouborem(int& pocet) : m_Pocet(pocet) { ++m_Pocet; }
+    ~PraceSeSouborem() { --m_Pocet; }
+    PraceSeSouborem(const PraceSeSouborem&) = delete;
+    PraceSeSouborem& operator=(const PraceSeSouborem&) = delete;
+
+private:
+    int& m_Pocet;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -743,6 +759,7 @@ std::wstring CVyxCut::BackupPath()
 
 bool CVyxCut::SaveToFile(bool varovatPrazdny)
 {
+    const PraceSeSouborem prace(m_nPraceSeSouborem);
     m_bUlozeniOdmitnuto = false;
     if (!lzeUlozit(*this, varovatPrazdny))
         return false;
@@ -826,7 +843,7 @@ void CVyxCut::ZapamatujVerzi(const fs::path& soubor)
 
 bool CVyxCut::UlozitBezDotazu()
 {
-    if (m_bUkladaniPozastaveno)
+    if (m_bUkladaniPozastaveno || PracujeSeSouborem())
         return false;
     return SaveToFile(false);
 }
@@ -861,6 +878,7 @@ bool CVyxCut::UlozJinam(const fs::path& odmitnuty)
 
 bool CVyxCut::UlozPodNazvem(const std::wstring& navrh, const fs::path& odmitnuty)
 {
+    const PraceSeSouborem prace(m_nPraceSeSouborem);
     if (!lzeUlozit(*this, true))
         return false;
     std::wstring nazev;
@@ -1037,6 +1055,7 @@ void CVyxCut::UlozObnovu()
 
 bool CVyxCut::LoadFromFile(bool slucovat)
 {
+    const PraceSeSouborem prace(m_nPraceSeSouborem);
     m_bRezimSlucovani = slucovat;
     std::wstring vybrany;
     try {

@@ -692,9 +692,13 @@ bool CVyxTabsTreeDialog::SkocNaVazbu(unsigned polozka, int x)
 {
     if (m_nSloupecVazeb <= 0 || m_nSloupecVazeb >= static_cast<int>(m_Strom.SendMessage(TLM_GETCOLUMNCOUNT)))
         return false;
-    int levy = 0;
-    for (int i = 0; i < m_nSloupecVazeb; ++i)
-        levy += m_Strom.GetColumnWidth(i);
+    // Where the links cell shows now: the tree scrolled sideways moves it.
+    Rect bunka;
+    bunka.left = static_cast<int>(polozka);
+    if (!m_Strom.SendMessage(TVM_GETITEMRECT, 0x180 | (static_cast<WParam>(m_nSloupecVazeb) << 24),
+                             reinterpret_cast<LParam>(&bunka)))
+        return false;
+    const int levy = bunka.left;
     const int sirka = m_Strom.GetColumnWidth(m_nSloupecVazeb);
     if (x < levy || x >= levy + sirka)
         return false;

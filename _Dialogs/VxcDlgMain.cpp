@@ -414,6 +414,10 @@ void CVxcDlgMain::resizeEvent(QResizeEvent* event)
 void CVxcDlgMain::showEvent(QShowEvent* event)
 {
     CVxAcDialog::showEvent(event);
+    // The project reports its state only to a visible dialog: what a pick in the drawing
+    // changed while it was hidden shows when it is back.
+    if (g_pProject)
+        NastavStavUlozeni(!g_pProject->MaNeulozeneZmeny());
     if (Strom())
         Strom()->setFocus();
     // An exception while the dialog was being set up: it ends as soon as its loop runs.
@@ -590,6 +594,12 @@ void CVxcDlgMain::OnCasovac()
 {
     if (!g_pProject)
         return;
+    // Not behind the back of a question, a dialog or an open: the project may be half read,
+    // its folder not yet the file's, or the user about to answer "Ne". The next tick saves.
+    if (ui::questionOpen() || g_pProject->PracujeSeSouborem())
+        return;
+    if (QWidget* modalni = QApplication::activeModalWidget(); modalni && modalni != this)
+        return;
     try {
         // An empty project is passed over in silence; a partial one after a failed open is
         // not written over its file.
@@ -605,12 +615,18 @@ void CVxcDlgMain::OnCasovac()
 bool CVxcDlgMain::ZeptejSeNaUlozeni(bool zavreni)
 {
     CVyxCut* projekt = g_pProject;
-    if (!projekt || !projekt->MaNeulozeneZmeny())
+    if (!projekt || !projekt->MaNeulozeneZmeny()) {
+        m_bAutomatickeUlozeniSelhalo = false;
         return true;
-    // Save without asking, unless saving is suspended after a failed open: then the user is asked.
-    if (prepinac(PREP_UKLADAT_PRI_ZAVRENI) && !projekt->IsUkladaniPozastaveno()) {
+    }
+    // Save without asking, unless saving is suspended after a failed open: then the user is
+    // asked. When that save failed (it said why), the next time asks too: a project that
+    // cannot be saved could not be left otherwise, and "Ne" leaves it in memory.
+    if (prepinac(PREP_UKLADAT_PRI_ZAVRENI) && !projekt->IsUkladaniPozastaveno() && !m_bAutomatickeUlozeniSelhalo) {
         if (projekt->SaveToFile(true))
             projekt->ClearModified(ZMENA_PRAZDNY);
+        else
+            m_bAutomatickeUlozeniSelhalo = true;
         return false;
     }
     ui::Question q;
@@ -636,12 +652,18 @@ bool CVxcDlgMain::ZeptejSeNaUlozeni(bool zavreni)
         odpoved |= 0x80;
     g_PosledniOdpoved = odpoved;
     switch (odpoved & 0x3F) {
-    case 2:
-        if (projekt->SaveToFile(true))
+    case 2: {
+        const bool ulozeno = projekt->SaveToFile(true);
+        if (ulozeno) {
             projekt->ClearModified(ZMENA_PRAZDNY);
-        if ((odpoved & 0x80) && g_pSettings)
+            m_bAutomatickeUlozeniSelhalo = false;
+        }
+        // Saving without asking starts with a save that worked: after a failed one the
+        // switch would keep the user from leaving the project.
+        if (ulozeno && (odpoved & 0x80) && g_pSettings)
             g_pSettings->Glob_prepinace |= PREP_UKLADAT_PRI_ZAVRENI;
         return zavreni && projekt->UlozeniOdmitnuto();
+    }
     case 4:
         return true;
     default:
@@ -969,7 +991,15 @@ void CVxcDlgMain::PrikazMenu(int id)
         case IDC_TRASY:
         case IDC_PRIPOJKY: {
             auto* box = control<QCheckBox>(id);
-            NastavFiltr(id == IDC_TRASY ? ccTrasa : ccPripojka, box && box->isChecked());
+            const bool zaskrtnuto = box && box->isChecked();
+            // The tree is built anew: the page is asked once, as before another selection,
+            // and "Storno" keeps the filter and the tick.
+            if (!StrankaPusti()) {
+                if (box)
+                    box->setChecked(!zaskrtnuto);
+                break;
+            }
+            NastavFiltr(id == IDC_TRASY ? ccTrasa : ccPripojka, zaskrtnuto);
             break;
         }
         case IDC_OBNOV_VELIKOST: OnObnovVelikost(); break;

@@ -257,6 +257,8 @@ private:
     QStatusBar* m_pStavovyRadek = nullptr;
     QLabel* m_pPanely[3] = {nullptr, nullptr, nullptr};
     bool m_bPlneni = false;
+    // The tree is made to follow a choice made already: the page is not asked.
+    bool m_bVyberBezDotazu = false;
     bool m_bOznameniOdeslano = false;
     bool m_bOznameniCeka = false;
     QProgressBar* m_pPrubeh = nullptr;
@@ -268,6 +270,8 @@ private:
     bool m_bZniceno = false;
     // An open answered "Ne": the changes go when the read empties the project.
     bool m_bZahoditZmeny = false;
+    // The save without asking failed: the next question to save is asked.
+    bool m_bAutomatickeUlozeniSelhalo = false;
     std::exception_ptr m_pVyjimka;
     std::unique_ptr<QMenu> m_pMenu;
     QWidget* m_pLevaCast = nullptr;

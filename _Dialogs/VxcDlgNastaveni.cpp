@@ -575,7 +575,9 @@ void CVxcDlgNastaveni::OnPridejPovrch()
 
 void CVxcDlgNastaveni::OnOdeberPovrch()
 {
-    const int vybrany = m_pPovrchy->currentIndex();
+    // The surface the combo shows: a text typed over the chosen one names another surface
+    // (or none), and the chosen one, still listed, is not what the user sees removed.
+    const int vybrany = m_pPovrchy->findText(m_pPovrchy->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (vybrany < 0)
         return;
     Bezpecne([this, vybrany] {

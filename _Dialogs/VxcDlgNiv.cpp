@@ -1750,7 +1750,9 @@ void CVxcDlgNiv::OnRelativniVyska()
     const double puvodni = hodnota;
     if (!ZadejVysku(hodnota, popisek, relativni))
         return;
-    if (sloupec == 2 || sloupec == 3)
+    // A height left as it was is not written: an interpolated terrain would become the
+    // user's own and stop following its neighbours.
+    if ((sloupec == 2 || sloupec == 3) && hodnota != puvodni)
         bod->NastavTeren(sloupec - 2, hodnota, hodnota == NEZADANO ? 0 : 4);
     else if (sloupec == 4 && lom && hodnota != puvodni)
         lom->NastavNiveletu(hodnota, true, false, false);

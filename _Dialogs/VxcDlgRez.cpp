@@ -490,10 +490,22 @@ void CVxcDlgRez::VezmiZmenu()
     m_bBeru = true;
     try {
         UlozOvladace();
+        // A new length scale gives another length on paper.
+        if (auto* trasa = dynamic_cast<CVyxTrasa*>(vlastnikRezu(m_pRez)))
+            ZobrazDelkuNaPapiru(*trasa);
     } catch (const std::exception& e) {
         UkazVyjimku(e, this);
     }
     m_bBeru = false;
+}
+
+void CVxcDlgRez::ZobrazDelkuNaPapiru(const CVyxTrasa& trasa)
+{
+    const double delka = trasa.GetPosledniBod() ? trasa.GetPosledniBod()->GetStaniceni() : 0.0;
+    const int meritko = CVyxRez::PlatneMeritko(trasa.GetRez().m_iMeritkoX);
+    if (auto* l = control<QLabel>(IDC_DELKA_PAPIR))
+        l->setText(QString::fromStdWString(
+            FormatujZpravu(L"Délka řezu na papíru: %i mm", static_cast<int>(delka * 1000.0 / meritko))));
 }
 
 void CVxcDlgRez::KrokMeritka(int idEditu, int pozice, int krok, int prirustek, int maximum)
@@ -694,9 +706,7 @@ void CVxcDlgRez::ZobrazRezTrasy(CVyxTrasa* trasa)
     text(IDC_SIT, sit ? sit->GetNazev() : std::wstring());
     const double delka = trasa->GetPosledniBod() ? trasa->GetPosledniBod()->GetStaniceni() : 0.0;
     text(IDC_DELKA, FormatujZpravu(L"Délka řezu skutečná: %.2f m", delka));
-    const int meritko = CVyxRez::PlatneMeritko(trasa->GetRez().m_iMeritkoX);
-    text(IDC_DELKA_PAPIR,
-         FormatujZpravu(L"Délka řezu na papíru: %i mm", static_cast<int>(delka * 1000.0 / meritko)));
+    ZobrazDelkuNaPapiru(*trasa);
     if (auto* e = control<QLineEdit>(IDC_KRATKY_NAZEV))
         e->setText(QString::fromStdWString(PosledniSlovoNazvu(trasa->GetNazev())));
     m_pRez = &trasa->GetRez();

@@ -113,6 +113,8 @@ private:
     void KrokMeritka(int idEditu, int pozice, int krok, int prirustek, int maximum);
     // What the controls show, taken into the shown settings as a change is made.
     void VezmiZmenu();
+    // "Délka řezu na papíru" of the route by its length scale.
+    void ZobrazDelkuNaPapiru(const CVyxTrasa& trasa);
 
     CVyxRez* m_pRez = nullptr;
     // The owner of m_pRez, compared only: the settings are a member of it.

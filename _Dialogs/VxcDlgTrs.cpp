@@ -363,10 +363,36 @@ void CVxcDlgTrs::LoadRouteFields(CVyxObj* objekt)
     updateData(false);
 }
 
+void CVxcDlgTrs::SrovnejSModelem()
+{
+    if (!m_pTrasa)
+        return;
+    struct Pole {
+        int id;
+        std::wstring& puvodni;
+        std::wstring vTrase;
+    } pole[] = {{IDC_NAZEV, m_Puvodni.nazev, m_pTrasa->GetNazev()},
+                {IDC_POPIS, m_Puvodni.popis, m_pTrasa->GetPopis()},
+                {IDC_SO, m_Puvodni.so, m_pTrasa->GetSO()},
+                {IDC_PREDPONA, m_Puvodni.predpona, m_pTrasa->GetNazevLomu()}};
+    for (Pole& p : pole) {
+        if (p.vTrase == p.puvodni)
+            continue;
+        if (auto* e = control<QLineEdit>(p.id); e && e->text().toStdWString() == p.puvodni) {
+            e->setText(QString::fromStdWString(p.vTrase));
+            if (p.id == IDC_NAZEV)
+                if (auto* slovo = control<QLineEdit>(IDC_POSLEDNI_SLOVO))
+                    slovo->setText(QString::fromStdWString(PosledniSlovoNazvu(p.vTrase)));
+        }
+        p.puvodni = p.vTrase;
+    }
+}
+
 bool CVxcDlgTrs::IsRouteChanged()
 {
     if (!m_pTrasa)
         return false;
+    SrovnejSModelem();
     updateData(true);
     return m_strNazev != m_pTrasa->GetNazev() || m_strPopis != m_pTrasa->GetPopis() || m_strSO != m_pTrasa->GetSO() ||
            m_strPredpona != m_pTrasa->GetNazevLomu() || m_nTypProudeni != m_pTrasa->GetPodtypSite();
@@ -586,6 +612,7 @@ ui::Result CVxcDlgTrs::onMessage(unsigned message, ui::WParam wParam, ui::LParam
 ui::Result CVxcDlgTrs::OnModelChanged(ui::WParam data, int druh)
 {
     const ui::Result vysledek = CVyxTabsTreeMultiDialog::OnModelChanged(data, druh);
+    SrovnejSModelem();
     // A rebuild that left nothing selected leaves the fields of nothing.
     if (StromCtrl().GetSafeHwnd() && StromCtrl().GetSelectedItem() == 0 && !m_pTrasa &&
         (druh == POZADAVEK_VYBER || druh == POZADAVEK_OBNOV_STRANKU)) {
@@ -723,6 +750,7 @@ void CVxcDlgTrs::OnEdit()
     if (!trasa)
         return;
     m_pTrasa = trasa;
+    m_Puvodni = {trasa->GetNazev(), trasa->GetPopis(), trasa->GetSO(), trasa->GetNazevLomu()};
     SetEditMode(true, trasa);
     Povol(IDC_VYMAZ, objekt->JeDruhu(ccLomBod));
     if (m_pNazev)
@@ -732,6 +760,7 @@ void CVxcDlgTrs::OnEdit()
 bool CVxcDlgTrs::UlozUpravy()
 {
     CVyxTrasa* trasa = m_pTrasa;
+    SrovnejSModelem();
     if (!trasa || !updateData(true))
         return false;
     // A text the edits' own rule refuses (pasted in) gets their balloon; nothing is stored.

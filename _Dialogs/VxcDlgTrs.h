@@ -82,6 +82,10 @@ private:
     void SetEditMode(bool zapnout, CVyxTrasa* trasa);
     void LoadRouteFields(CVyxObj* objekt);
     bool IsRouteChanged();
+    // A field the user has not typed into since the edit mode began follows a change made
+    // elsewhere meanwhile (a rename in the project tree): saving the fields must not turn
+    // it back.
+    void SrovnejSModelem();
     void OnSelChanged(CVyxObj* objekt);
     void OnDispInfoStromu(treelist::NmHdr& hlavicka) override;
     void OnSetInfoStromu(treelist::NmHdr& hlavicka) override;
@@ -116,6 +120,10 @@ private:
     void Varovani(const std::wstring& text);
 
     CVyxTrasa* m_pTrasa = nullptr;
+    // The route's texts as the edit mode's fields last took them from the route.
+    struct TextyTrasy {
+        std::wstring nazev, popis, so, predpona;
+    } m_Puvodni;
     CCheckedEdit* m_pNazev = nullptr;
     CCheckedEdit* m_pPredpona = nullptr;
 };

@@ -41,6 +41,7 @@ class QtPrompter : public Prompter {
 public:
     Answer ask(const Question& q) override
     {
+        const OpenQuestion open;
         QWidget* owner = q.owner ? q.owner : QApplication::activeWindow();
         QMessageBox box(owner);
         box.setWindowTitle(toQString(q.title));
@@ -91,6 +92,7 @@ public:
 
     std::optional<std::filesystem::path> chooseFile(const FileRequest& r) override
     {
+        const OpenQuestion open;
         QFileDialog dlg(nullptr, toQString(r.title));
         dlg.setAcceptMode(r.mode == FileRequest::Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dlg.setFileMode(r.mode == FileRequest::Mode::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -115,6 +117,7 @@ public:
     // A grid of the 255 colour indices; a click chooses, Esc cancels.
     std::optional<int> chooseColourIndex(int current) override
     {
+        const OpenQuestion open;
         QDialog dlg(QApplication::activeWindow());
         dlg.setWindowTitle(QStringLiteral("Vyberte barvu"));
         auto* grid = new QGridLayout(&dlg);
@@ -180,6 +183,14 @@ std::string Question::describe() const
 }
 
 Prompter& prompter() { return g_prompter ? *g_prompter : qtPrompter(); }
+
+namespace {
+int g_openQuestions = 0;
+}
+
+bool questionOpen() { return g_openQuestions > 0; }
+OpenQuestion::OpenQuestion() { ++g_openQuestions; }
+OpenQuestion::~OpenQuestion() { --g_openQuestions; }
 void setPrompter(Prompter* p) { g_prompter = p; }
 
 std::vector<Button> standardButtons(Buttons buttons)
@@ -269,6 +280,7 @@ ScriptedPrompter& ScriptedPrompter::chooseColour(std::optional<int> index)
 
 Answer ScriptedPrompter::ask(const Question& q)
 {
+    const OpenQuestion open;
     asked_.push_back(q);
     // A box is never untitled: such a box is never what a test scripted.
     const bool matches = !q.title.empty() && !answers_.empty()
@@ -287,6 +299,7 @@ Answer ScriptedPrompter::ask(const Question& q)
 
 std::optional<std::filesystem::path> ScriptedPrompter::chooseFile(const FileRequest& r)
 {
+    const OpenQuestion open;
     fileRequests_.push_back(r);
     if (files_.empty()) {
         const std::string what = "Unscripted file prompt: " + os::toUtf8(r.title);
@@ -313,6 +326,7 @@ std::optional<std::filesystem::path> ScriptedPrompter::chooseFile(const FileRequ
 
 std::optional<int> ScriptedPrompter::chooseColourIndex(int)
 {
+    const OpenQuestion open;
     if (colours_.empty()) {
         if (onUnscripted_) {
             Question q;

@@ -285,6 +285,66 @@ TEST_F(MainDlg, TheSwitchToSaveWithoutAskingSavesFirstAndClosesTheSecondTime)
     EXPECT_TRUE(g_pSettings->JePrepinac(PREP_UKLADAT_PRI_ZAVRENI));
 }
 
+// A project that cannot be saved (existing networks alone) with saving without asking on:
+// each way of closing tries the save, which says why it fails, and stays; the next attempt
+// asks, and "Ne" leaves the project in memory. Keys go where the focus is.
+TEST_F(MainDlg, AProjectThatCannotBeSavedCanBeLeftWhenSavingWithoutAsking)
+{
+    projekt().PridejXSit(new CVyxXSit(&projekt(), L"Plynovod STL", SIT_PLYN, 0));
+    g_pSettings->Glob_prepinace |= PREP_UKLADAT_PRI_ZAVRENI;
+    struct Zpusob {
+        const char* jmeno;
+        std::function<void(M&)> zavri;
+    };
+    const Zpusob zpusoby[] = {
+        {"Konec", [](M& d) { klikni(d, M::IDC_KONEC); }},
+        {"Ctrl+Enter",
+         [](M& d) {
+             d.Strom()->Viewport()->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+         }},
+        {"Esc na stránce",
+         [](M& d) {
+             // The focus on the page's "?" button.
+             QWidget* napoveda = d.Zalozky()->GetCurrentPage()->control(1135);
+             ASSERT_NE(napoveda, nullptr);
+             napoveda->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         }},
+        {"zavírací tlačítko", [](M& d) { d.close(); }},
+    };
+    for (const Zpusob& z : zpusoby) {
+        SCOPED_TRACE(z.jmeno);
+        projekt().SetModified(ZMENA_STRUKTURA);
+        spustVC([&](M& d) {
+            prompter.answer(ui::IdOk, false, L"Nejsou zadána žádná data, není co ukládat");
+            z.zavri(d);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(prompter.pendingAnswers(), 0u);
+            prompter.answer(4, false, kOtazkaUlozit);
+            z.zavri(d);
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_TRUE(projekt().IsModified()) << "the project stays in memory";
+    }
+    EXPECT_TRUE(g_pSettings->JePrepinac(PREP_UKLADAT_PRI_ZAVRENI));
+
+    // "Ano" with the box ticked, and the save fails: the switch stays off.
+    g_pSettings->Glob_prepinace &= ~PREP_UKLADAT_PRI_ZAVRENI;
+    spustVC([&](M& d) {
+        prompter.answer(2, true, kOtazkaUlozit);
+        prompter.answer(ui::IdOk, false, L"Nejsou zadána žádná data, není co ukládat");
+        klikni(d, M::IDC_KONEC);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(g_pSettings->JePrepinac(PREP_UKLADAT_PRI_ZAVRENI));
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
 // ---------------------------------------------------------------------------------------
 // The tree
 
@@ -1235,6 +1295,82 @@ TEST_F(MainDlg, AutosaveLeavesAPartiallyReadProjectAlone)
         klikni(d, M::IDC_KONEC);
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// The autosave is due while "Otevřít" asks whether the file's name should become the
+// project's: the project read is not yet in its new folder, and the tick must not write it
+// over the previous project's file. Nor does it save behind the question to save that comes
+// before the open (the user answers "Zrušit" there); the next tick with nothing asked saves.
+TEST_F(MainDlg, TheAutosaveWaitsWhileAQuestionOrAnOpenIsUnderWay)
+{
+    CVyxSit* s = kanalizace();
+    g_pSettings->Glob_prepinace |= PREP_AUTOMATICKE_UKLADANI;
+    g_pSettings->CasUkladani = 5;
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+    const std::string predchozi = vxtest::readFile(soubor);
+    // Another project, B.vxc in another folder, whose name inside is this one's.
+    const fs::path jina = os::joinPath(tmp.path(), L"Jiná složka");
+    fs::create_directories(jina);
+    auto* c = new CVyxTrasa(s, L"Stoka C", L"Š");
+    s->PridejTrasu(c);
+    c->PridejLom({0, 50});
+    c->PridejLom({30, 50});
+    projekt().SetDatovyAdresar(os::wideFromPath(jina) + L"/");
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const fs::path b = os::joinPath(jina, L"B.vxc");
+    fs::rename(os::joinPath(jina, projekt().GetNazev() + L".vxc"), b);
+    projekt().SetDatovyAdresar(os::wideFromPath(slozka) + L"/");
+    s->SmazPotomka(c);
+    projekt().SetModified(ZMENA_STRUKTURA);
+
+    std::vector<std::wstring> otazky;
+    // Each question stays open while the autosave's interval passes, then gets its answer.
+    ui::ScriptedPrompter otevrene([&](const ui::Question& q) {
+        otazky.push_back(q.instruction);
+        hodiny.advance(5 * 60000);
+        return ui::Answer{q.instruction == kOtazkaUlozit ? 8 : 4, false};
+    });
+    spustVC([&](M& d) {
+        ASSERT_TRUE(d.JeCasovacUkladani());
+        // "Zrušit" to the question to save: nothing saved meanwhile, the changes stay.
+        klikni(d, M::IDC_OTEVRI);
+        EXPECT_EQ(vxtest::readFile(soubor), predchozi);
+        EXPECT_TRUE(projekt().IsModified());
+        // Without changes: the open asks only about the name.
+        ASSERT_TRUE(projekt().SaveToFile(false));
+        const std::string ulozeny = vxtest::readFile(soubor);
+        otevrene.chooseFile(b);
+        klikni(d, M::IDC_OTEVRI);
+        EXPECT_EQ(vxtest::readFile(soubor), ulozeny) << "the project read was written over the previous one";
+        EXPECT_NE(projekt().NajdiPotomka(L"Kanalizace splašková")->NajdiPotomka(L"Stoka C"), nullptr);
+        // Nothing asked: the tick saves, into the folder of the file read.
+        projekt().SetModified(ZMENA_STRUKTURA);
+        hodiny.advance(5 * 60000);
+        EXPECT_FALSE(projekt().IsModified());
+        EXPECT_TRUE(fs::exists(os::joinPath(jina, projekt().GetNazev() + L".vxc")));
+        EXPECT_EQ(vxtest::readFile(soubor), ulozeny);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(otazky, (std::vector<std::wstring>{kOtazkaUlozit,
+                                                 L"Název datového souboru neodpovídá názvu projektu, upravit název projektu?"}));
+}
+
+// Existing networks alone make no project file: the autosave does nothing and says nothing.
+TEST_F(MainDlg, TheAutosaveOfExistingNetworksAloneShowsNothing)
+{
+    projekt().PridejXSit(new CVyxXSit(&projekt(), L"Plynovod STL", SIT_PLYN, 0));
+    projekt().SetModified(ZMENA_STRUKTURA);
+    g_pSettings->Glob_prepinace |= PREP_AUTOMATICKE_UKLADANI;
+    g_pSettings->CasUkladani = 5;
+    spustVC([&](M& d) {
+        hodiny.advance(3 * 5 * 60000);
+        EXPECT_TRUE(prompter.asked().empty()) << os::toUtf8(prompter.asked().front().text);
+        EXPECT_TRUE(projekt().IsModified());
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_FALSE(fs::exists(os::joinPath(slozka, projekt().GetNazev() + L".vxc")));
 }
 
 TEST_F(MainDlg, TheSettingsDialogSwitchesTheAutosaveOnWithItsInterval)

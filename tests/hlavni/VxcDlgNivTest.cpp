@@ -1122,6 +1122,46 @@ TEST_F(GradeLinePageTest, TheLevelHeadersSplitButtonOffersTheReference)
     });
 }
 
+// "Relativní výška" on an interpolated terrain height, left with OK and no change, or with
+// only the reference changed: the height stays interpolated (it follows its neighbours when
+// they change) and keeps every decimal.
+TEST_F(GradeLinePageTest, TheHeightDialogLeftAloneKeepsAnInterpolatedTerrain)
+{
+    CVyxTerBod* ter = nullptr;
+    ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(13, 0), ter, TYP_BODU_UZIVATEL, true));
+    ter->SetVPasech(true);
+    a->InterpolujVsechnyTereny();
+    ASSERT_EQ(ter->GetPriznakTerenu(0), TER_INTERPOLACE);
+    const double interpolovana = ter->GetVyskaTerenu(0);
+    projekt().ClearModified(0xFFFFFFFF);
+    for (const bool reference : {false, true}) {
+        SCOPED_TRACE(reference ? "reference" : "beze změny");
+        dialogy[CVxcDlgVyska::IDD] = [&](ui::Dialog& v) {
+            if (reference) {
+                auto* e = v.control<QLineEdit>(CVxcDlgVyska::IDC_REFERENCE);
+                e->setFocus();
+                e->selectAll();
+                vxtest::typeText(e, QStringLiteral("248"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QTest::mouseClick(v.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+        };
+        spustVC([&](CVxcDlgMain& d) {
+            CVxcDlgNiv& s = otevri(d, kan);
+            klikniNaRadek(s, ter);
+            menuBunky(s, ter, 2, DlgNiv::ID_RELATIVNI_VYSKA);
+            EXPECT_EQ(ter->GetPriznakTerenu(0), TER_INTERPOLACE);
+            EXPECT_EQ(ter->GetVyskaTerenu(0), interpolovana);
+            EXPECT_EQ(projekt().IsModified(), reference) << "only the reference is a change";
+            zavri(d);
+        });
+    }
+    // Still interpolated: it follows a neighbour's new height.
+    lom(a, 1)->NastavTeren(0, lom(a, 1)->GetVyskaTerenu(0) + 1.0, TER_UZIVATEL);
+    a->InterpolujVsechnyTereny();
+    EXPECT_NE(ter->GetVyskaTerenu(0), interpolovana);
+}
+
 // A terrain point's row: an edit of its terrain leaves the section's slope and length in
 // the groups; "Relativní výška" on its level offers the level the cell shows; the links
 // column takes the links' colour.

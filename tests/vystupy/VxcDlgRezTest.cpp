@@ -329,6 +329,22 @@ TEST_F(ProfilePageTest, ScalesAndDatumLevel)
     });
 }
 
+// The length on paper follows the length scale as soon as the scale is taken: typed and
+// confirmed with Enter, or stepped with the arrows.
+TEST_F(ProfilePageTest, ThePaperLengthFollowsTheScale)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        ASSERT_EQ(text(s, R::IDC_DELKA_PAPIR), L"Délka řezu na papíru: 501 mm");
+        napis(s, R::IDC_MERITKO_X, QStringLiteral("1000"), true);
+        EXPECT_EQ(text(s, R::IDC_DELKA_PAPIR), L"Délka řezu na papíru: 250 mm");
+        QTest::mouseClick(s.control<CVyxUpDownCtrl>(R::IDC_SPIN_X)->TlacitkoNahoru(), Qt::LeftButton);
+        EXPECT_EQ(text(s, R::IDC_MERITKO_X), L"1050");
+        EXPECT_EQ(text(s, R::IDC_DELKA_PAPIR), L"Délka řezu na papíru: 238 mm");
+        zavri(d);
+    });
+}
+
 // The scales take whole numbers only and refuse other text at once, as every other number
 // field does: a letter typed is refused with the edit's balloon, a text set into the edit
 // is judged wrong there (a script line then fails), not first when the page is left.
