@@ -36,7 +36,14 @@ bool CtiStavDialogu(int stranka, std::u16string& jednotky)
         return false;
     if (v.type != os::RegType::String || v.data.size() > kBufferBytes)
         return false;
-    jednotky = v.unitsUpToTerminator();
+    // Every unit up to the terminator the write put last: a width of 0 (the first value of
+    // a page never widened, a hidden column) is a unit like any other, not the text's end.
+    jednotky.clear();
+    for (std::size_t i = 0; i + 1 < v.data.size(); i += 2)
+        jednotky.push_back(static_cast<char16_t>(static_cast<unsigned char>(v.data[i]) |
+                                                 (static_cast<unsigned char>(v.data[i + 1]) << 8)));
+    if (!jednotky.empty() && jednotky.back() == 0)
+        jednotky.pop_back();
     return true;
 }
 

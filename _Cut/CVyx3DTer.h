@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -257,6 +258,12 @@ public:
 
     // Saves into the project's file through a temporary file renamed over it.
     void UlozSoubor(bool tichy);
+    // After the project was saved under a new name (its folder and name already the new
+    // ones): its terrains go with it, those in memory when they were loaded in this run,
+    // else the file of its old name `stary` (its links followed) as it is; another
+    // project's terrain file found under the new name goes to the backups (`zalohy`: the
+    // backup base of the new name, "<folder>/BAK/<name>_bak") as "..._bak1.vxt".
+    void UlozPodNovymNazvem(const std::filesystem::path& stary, const std::function<std::wstring()>& zalohy);
     // Replaces the list with the project's file (true) or a file the user picks (false).
     // A file that cannot be read whole leaves the list as it was.
     bool NactiSoubor(bool zProjektu);

@@ -23,9 +23,11 @@
 #include "os/Text.h"
 #include "ui/Prompter.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <string>
 #include <system_error>
@@ -371,6 +373,66 @@ void Tereny3d::UlozSoubor(bool tichy)
     m_bZmeneno = 0;
     if (m_pProjekt)
         m_pProjekt->ClearModified(ZMENA_3D_TERENU);
+}
+
+void Tereny3d::UlozPodNovymNazvem(const fs::path& stary, const std::function<std::wstring()>& zalohy)
+{
+    fs::path soubor, novy;
+    try {
+        soubor = DejSoubor(true);
+        novy = os::linkTarget(soubor);
+    } catch (const std::exception& e) {
+        UkazVyjimku(e);
+        return;
+    }
+    std::error_code ec;
+    const bool svuj = !stary.empty() && fs::equivalent(novy, stary, ec) && !ec;
+    // A terrain file of another project under the new name is not taken for this one's:
+    // it goes to the backups beside that project's file saved over (where the backups
+    // cannot take it, it goes), so the next open finds only this project's terrains.
+    if (!svuj && os::pathKind(novy) != os::PathKind::NotFound) {
+        int chyba = EIO;
+        try {
+            const fs::path zaloha = os::pathFromWide(zalohy() + L"1.vxt");
+            chyba = os::nameOperations().rename(novy, zaloha);
+        } catch (const std::exception&) {
+        }
+        if (chyba != 0)
+            os::removeFileQuietly(novy);
+    }
+    // Loaded in this run (or made here), the terrains in memory are the project's.
+    if (m_bNacteno || !m_Tereny.empty()) {
+        UlozSoubor(true);
+        return;
+    }
+    // Not loaded: they are in the file of the project's old name, taken along as it is.
+    if (svuj || stary.empty() || os::pathKind(stary) != os::PathKind::Regular)
+        return;
+    try {
+        if (const std::string proc = os::whyNotReplaceable(novy, "soubor 3d terénů"); !proc.empty()) {
+            nelzeOtevritProZapis(soubor, proc);
+            return;
+        }
+        os::removeAbandonedSaves(novy);
+        os::SaveTemporary docasny(novy, os::temporaryModeFor(novy));
+        if (!docasny.made()) {
+            nelzeOtevritProZapis(soubor, os::folderFailureReason(docasny.error(), novy.parent_path()));
+            return;
+        }
+        if (!fs::copy_file(stary, docasny.path(), fs::copy_options::overwrite_existing, ec)) {
+            nelzeOtevritProZapis(soubor, duvodTerenu(ec.value() ? ec.value() : EIO));
+            return;
+        }
+        os::syncFile(docasny.path());
+        if (const int chyba = os::nameOperations().rename(docasny.path(), novy)) {
+            nelzeOtevritProZapis(soubor, duvodTerenu(chyba));
+            return;
+        }
+        docasny.placed();
+        os::syncFolder(novy.parent_path());
+    } catch (...) {
+        ukazChybuZapisuTerenu(soubor);
+    }
 }
 
 bool Tereny3d::NactiSoubor(bool zProjektu)

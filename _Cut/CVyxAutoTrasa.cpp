@@ -304,9 +304,21 @@ std::size_t CVyxAutoTrasa::VyberHlavniTrasu(const cad::Point2d& rozcesti, const 
 CVyxTrasa* CVyxAutoTrasa::VytvorJednuTrasu(const cad::Point2d& zacatek, CVyxSit& sit, bool odUzivatele,
                                            std::vector<cad::Point2d>& rozcesti)
 {
-    std::wstring nazev, predpona;
-    sit.NovyNazevTrasy(nazev, predpona, true);
-    auto* trasa = new CVyxTrasa(&sit, nazev, predpona, 0, sit.GetRez(), L"", L"");
+    std::wstring nazev, predpona, popis, so;
+    int32_t typProudeni = 0;
+    if (m_Prvni) {
+        // The number the given name stands for is taken as for a route entered by points.
+        sit.DalsiNazevTrasy(true);
+        nazev = m_Prvni->nazev;
+        predpona = m_Prvni->predpona;
+        popis = m_Prvni->popis;
+        so = m_Prvni->so;
+        typProudeni = m_Prvni->typProudeni;
+        m_Prvni.reset();
+    } else {
+        sit.NovyNazevTrasy(nazev, predpona, true);
+    }
+    auto* trasa = new CVyxTrasa(&sit, nazev, predpona, typProudeni, sit.GetRez(), popis, so);
     try {
         sit.PridejTrasu(trasa);
     } catch (...) {
@@ -469,8 +481,11 @@ bool CVyxAutoTrasa::fceHledejNapojeni::operator()(CVyxUsek* usek)
         pridej(usek->GetKoncovyBod());
     } else {
         CVyxTerBod* bod = nullptr;
-        if (!usek->PridejTerBod(x, bod, 4, true) && !bod)
+        const bool novy = usek->PridejTerBod(x, bod, 4, true);
+        if (!novy && !bod)
             return true;
+        if (novy && bod)
+            m_Nove.push_back(bod);
         if (!bod) {
             for (CVyxTerBod* t : usek->GetBody())
                 if (t->GetPoloha().isEqualTo(x, tolN)) {
@@ -492,12 +507,13 @@ struct ZaznamPripojky {
     cad::Point2d poloha;
 };
 
-// A joint that was found but not taken: an automatic terrain point with nothing on it goes,
-// unless an earlier line took it as its joint (its connection comes only at the end).
-void uvolniNapojeni(CVyxBod* bod, const std::vector<ZaznamPripojky>& zaznamy)
+// A joint that was found but not taken: a terrain point the search made, with nothing on
+// it, goes, unless an earlier line took it as its joint (its connection comes only at the
+// end). A point that was there before the search stays as it was, the user's above all.
+void uvolniNapojeni(CVyxBod* bod, const std::vector<ZaznamPripojky>& zaznamy, const std::vector<CVyxBod*>& nove)
 {
     auto* t = dynamic_cast<CVyxTerBod*>(bod);
-    if (!t)
+    if (!t || std::find(nove.begin(), nove.end(), bod) == nove.end())
         return;
     for (const ZaznamPripojky& z : zaznamy)
         if (z.napojeni == bod)
@@ -551,7 +567,7 @@ void CVyxAutoTrasa::BuildConnections(CVyxSit& sit)
             if (!VyberBod(bod, L"Nalezeno více potencionálních napojovacích bodů, vyber správný napojovací bod přípojky: ")) {
                 SmazDocasnouGrafiku(true, true);
                 for (CVyxBod* b : nalezene)
-                    uvolniNapojeni(b, zaznamy);
+                    uvolniNapojeni(b, zaznamy, hledej.m_Nove);
                 continue;
             }
             for (CVyxBod* b : nalezene)
@@ -563,13 +579,13 @@ void CVyxAutoTrasa::BuildConnections(CVyxSit& sit)
                 ui::messageBox(nullptr, L"Nelze přiřadit vybraný bod - chyba v datech nebo v dwg", TITULEK_VYXCUT,
                                ui::Buttons::Ok, ui::Icon::None);
                 for (CVyxBod* b : nalezene)
-                    uvolniNapojeni(b, zaznamy);
+                    uvolniNapojeni(b, zaznamy, hledej.m_Nove);
                 continue;
             }
             SmazDocasnouGrafiku(true, true);
             for (CVyxBod* b : nalezene)
                 if (b != vybrane)
-                    uvolniNapojeni(b, zaznamy);
+                    uvolniNapojeni(b, zaznamy, hledej.m_Nove);
         }
         ZaznamPripojky z;
         z.napojeni = vybrane;

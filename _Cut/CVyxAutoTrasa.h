@@ -13,9 +13,11 @@
 #include "host/Editor.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,10 +102,19 @@ public:
         bool operator()(CVyxUsek* usek) override;
         CVyxLine m_Usecka;
         std::vector<CVyxBod*> m_Napojeni;
+        // The joints the search made (new terrain points): only these go when not taken.
+        std::vector<CVyxBod*> m_Nove;
     };
 
     VyberCar m_Zaznam;
     std::vector<CVyxKandidat> m_Kandidati;
+    // What the first route built takes instead of the network's next name (the new-route
+    // dialog's name, prefix, flow type and texts); the later routes take the next names.
+    struct PrvniTrasa {
+        std::wstring nazev, predpona, popis, so;
+        int32_t typProudeni = 0;
+    };
+    std::optional<PrvniTrasa> m_Prvni;
 
 private:
     // One route from the start; the forks met are appended to `rozcesti`.

@@ -1,4 +1,5 @@
 #include "_Cut/CVyxBaseClass.h"
+#include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/OdkazyUseku.h"
 #include "_Cut/PopisySituace.h"
 
@@ -135,7 +136,8 @@ uint32_t TridaObjektu(const CVyxObj* objekt)
 
 CVyxObj::CVyxObj(uint32_t druh) : m_uDruh(druh) {}
 
-CVyxObj::~CVyxObj() = default;
+// Whatever keeps the object by its address lets go of it before its memory is freed.
+CVyxObj::~CVyxObj() { OznamZanikObjektu(this); }
 
 void CVyxObj::Serialize(os::Archive& ar)
 {

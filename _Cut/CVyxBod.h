@@ -127,6 +127,12 @@ public:
     void SetIndexUlozeni(int32_t index) { m_nIndexUlozeni = index; }
 
     std::vector<std::wstring>& GetNazvyVazeb() { return Vazby().nazvyVazeb; }
+    // Empties the names the profile's bands collect for the labels over the terrain.
+    void ZapomenNazvyVazeb()
+    {
+        if (m_pVazby)
+            m_pVazby->nazvyVazeb.clear();
+    }
 
     // The crossing record, or none.
     CVyxObj* GetXis() const { return m_pXis; }
@@ -264,7 +270,7 @@ public:
 
     // --- profile drawing (CVyxBodRez.cpp)
     // Labels over the terrain: linked routes and the note, connections, the fitting, the
-    // valves and the crossing networks; empties the name list.
+    // valves and the crossing networks; empties the name list, also when it fails.
     void VykresliPasyLomu(cad::BlockTableRecord* blok, CVyxRez& rez, KurzoryPasu& kurzory);
     void VykresliSoupata(cad::BlockTableRecord* blok, CVyxRez& rez);
     // The terrain lines of the shown layers back to the last drawn point of each layer

@@ -5,6 +5,7 @@
 #include "_Cut/CVyxRezVykres.h"
 
 #include "_Base/VyxCutDef.h"
+#include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxKovani.h"
 #include "_Cut/CVyxLomBod.h"
@@ -259,6 +260,12 @@ void CVyxBod::VykresliVPasech(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzory
 
 void CVyxBod::VykresliPasyLomu(cad::BlockTableRecord* blok, CVyxRez& rez, KurzoryPasu& kurzory)
 {
+    // A drawing that stops here would leave the names for the next one, which writes them
+    // twice.
+    struct Vyprazdni {
+        CVyxBod& bod;
+        ~Vyprazdni() { bod.ZapomenNazvyVazeb(); }
+    } vyprazdni{*this};
     const double Ls = rez.m_iMeritkoX;
     const double staniceni = GetStaniceni();
     double t = m_pTer ? m_pTer->GetMaxVyska() : NEZADANO;
@@ -363,8 +370,11 @@ void CVyxBod::VykresliPasyLomu(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzor
             if (navrzena && polozka->IsVRezu())   // the route hides its crossings
                 continue;
             CVyxBaseSit* sit = polozka->GetSit();
-            if (!navrzena && sit)
+            // A lasting change of the existing network, saved with the project.
+            if (!navrzena && sit && (sit->GetPopisKrizeni() & 0xC0)) {
                 sit->SetPopisKrizeni(sit->GetPopisKrizeni() & ~0xC0);
+                sit->SetModified(ZMENA_HODNOTY);
+            }
             const int32_t def = sit ? sit->GetPopisKrizeni() : 0;
             std::wstring popis;
             if (def & 0x20)
@@ -404,9 +414,7 @@ void CVyxBod::VykresliPasyLomu(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzor
         kurzory.x3 = kotvaK.x;
     }
 
-    // 5.
-    if (m_pVazby)
-        m_pVazby->nazvyVazeb.clear();
+    // 5. The name list is emptied on leaving.
 }
 
 void CVyxBod::VykresliSoupata(cad::BlockTableRecord* blok, CVyxRez& rez)

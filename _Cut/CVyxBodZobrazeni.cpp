@@ -34,19 +34,21 @@ void CVyxBod::ZvyrazniVRezu(int barva)
     if (!trasa)
         return;
     const CVyxRez& rez = trasa->GetRez();
+    // The profile where its block stands: the user may have moved it since it was drawn.
+    const cad::Point2d poloha = trasa->PolohaRezu();
     const double s = GetStaniceni();
-    const double x = rez.XStaniceni(s, true);
+    const double x = rez.XStaniceni(s, false) + poloha.x;
     // A missing level starts the line at the datum, a missing terrain ends it 8 above its
     // start: at -1000 m it would reach kilometres below the profile and the zoom with it.
     const double niveleta = GetNiveleta(true) != NEZADANO ? GetNiveleta(true) : rez.GetSR(s);
     const double teren = GetTer() && GetTer()->GetMaxVyska() != NEZADANO ? GetTer()->GetMaxVyska() : niveleta;
-    const cad::Point2d p1(x, rez.YVysky(niveleta, s, true));
-    const cad::Point2d p2(x, rez.YVysky(teren, s, true) + 8.0);
+    const cad::Point2d p1(x, rez.YVysky(niveleta, s, false) + poloha.y);
+    const cad::Point2d p2(x, rez.YVysky(teren, s, false) + poloha.y + 8.0);
     if (prepinac(PREP_ZOOMUJ_NA_REZ)) {
-        trasa->ZoomujNaRez();
+        trasa->ZoomNaProfil(poloha);
     } else {
         // The top of the table under the profile, and the line's upper end.
-        const cad::Point2d stul(x, rez.VyskaPasu() + 20.0 + rez.m_ZakladniBod.y);
+        const cad::Point2d stul(x, rez.VyskaPasu() + 20.0 + poloha.y);
         if (!JeBodVeZobrazeni(stul) || !JeBodVeZobrazeni(p2))
             ZoomOkno(cad::Point2d(std::min(stul.x, p2.x), std::min(stul.y, p2.y)),
                      cad::Point2d(std::max(stul.x, p2.x), std::max(stul.y, p2.y)), true, 1);

@@ -5,6 +5,7 @@
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxRez.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
@@ -29,6 +30,8 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -100,9 +103,9 @@ CVyxCut::~CVyxCut()
                 nullptr, L"Kritická chyba,\nprogram AutoCAD bude ukončen.\nUložit rozpracovaný projekt do souboru?",
                 L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Warning);
             if (odpoved == ui::IdYes)
-                UlozVcetneTerenu();
+                UlozPredKoncem();
             else
-                ClearModified(ZMENY_K_ULOZENI);
+                ZapomenNeulozeneZmeny();
         }
     } catch (const std::exception& e) {
         try {
@@ -178,9 +181,9 @@ void CVyxCut::VymazProjekt()
         if (ui::messageBox(nullptr,
                            L"Kritická chyba,\nprogram AutoCAD bude ukončen.\nUložit rozpracovaný projekt do souboru?",
                            L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Warning) == ui::IdYes)
-            UlozVcetneTerenu();
+            UlozPredKoncem();
         else
-            ClearModified(ZMENY_K_ULOZENI);
+            ZapomenNeulozeneZmeny();
     }
     // Nothing may keep pointing into what goes now; the dialog's current objects are the
     // project itself, also for a dialog opened later.
@@ -213,14 +216,20 @@ void CVyxCut::NabidniUlozeni(bool kriticka)
             : L"Ukončení Autocadu!\nUložit rozpracovaný projekt do souboru?";
         if (ui::messageBox(nullptr, text, L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Warning) ==
             ui::IdYes) {
-            UlozVcetneTerenu();
+            UlozPredKoncem();
             // A partial project the user would not let overwrite its file is not offered
             // again as the program ends: he has answered.
             if (!UlozeniOdmitnuto())
                 return;
         }
     }
+    ZapomenNeulozeneZmeny();
+}
+
+void CVyxCut::ZapomenNeulozeneZmeny()
+{
     ClearModified(ZMENY_K_ULOZENI);
+    m_Tereny3d.SetZmeneno(false);
 }
 
 std::wstring DejAdresarVykresu()
@@ -464,12 +473,16 @@ void CVyxCut::DoplnTerenniBodyUseku(CVyxUsek* usek)
         const double skalar = dx * vx + dy * vy;
         if (skalar < 0.0 || skalar > delka2)
             continue;
+        // A point there already, or one about to be made for a record within the tolerance.
         bool uzJe = false;
         for (const CVyxTerBod* bod : usek->GetBody())
             if (vzdalenost(bod->GetPoloha(), t) <= tol) {
                 uzJe = true;
                 break;
             }
+        for (const cad::Point2d& p : polohy)
+            if (!uzJe && vzdalenost(p, t) <= tol)
+                uzJe = true;
         if (!uzJe)
             polohy.push_back(t);
     }
@@ -537,6 +550,23 @@ void CVyxCut::BodRezuSite(bool ponechatUmistene)
 
 void CVyxCut::RozmistiRezy(bool ponechatUmistene)
 {
+    // Profiles drawn that keep their places: a row of new places goes above them instead
+    // of over them (a network added after the others were drawn takes the first row).
+    struct List {
+        double x1, y1, x2, y2;
+    };
+    std::vector<List> prekazky;
+    if (ponechatUmistene)
+        for (const auto& [nazevSite, sit] : m_Potomci)
+            for (const auto& [nazev, potomek] : sit->GetPotomci()) {
+                const auto* t = dynamic_cast<const CVyxTrasa*>(potomek);
+                if (!t || !t->IsRezVykreslen() || !t->GetRez().m_bUmisteniZname)
+                    continue;
+                const CVyxRez& r = t->GetRez();
+                const cad::Point2d rozmer = r.RozmerListu();
+                prekazky.push_back({r.m_ZakladniBod.x, r.m_ZakladniBod.y, r.m_ZakladniBod.x + rozmer.x,
+                                    r.m_ZakladniBod.y + rozmer.y});
+            }
     cad::Point2d p = m_BodRezu;
     // One pass places the children of one kind in a row. The row of connections ends only
     // when the network had some; the row of routes always does, so a network without
@@ -544,22 +574,46 @@ void CVyxCut::RozmistiRezy(bool ponechatUmistene)
     auto rada = [&](CVyxBaseCont* sit, uint32_t druh, bool vzdyNovyRadek) {
         bool nejaky = false;
         int nejvyssi = 0;
-        for (const auto& [nazev, potomek] : sit->GetPotomci()) {
-            if (!potomek->JeDruhu(druh))
-                continue;
-            auto* trasa = dynamic_cast<CVyxTrasa*>(potomek);
-            if (!trasa)
-                continue;
-            nejaky = true;
-            CVyxRez& rez = trasa->GetRez();
-            if (!(ponechatUmistene && rez.m_bUmisteniZname)) {
-                rez.m_ZakladniBod = p;
-                rez.m_BodUmisteni = p;
-                rez.m_bUmisteniZname = 1;
+        std::vector<std::pair<CVyxTrasa*, cad::Point2d>> umisteni;
+        // Each new try starts above every drawn sheet the row met: at most one try per sheet.
+        for (std::size_t pokus = 0; pokus <= prekazky.size(); ++pokus) {
+            nejaky = false;
+            nejvyssi = 0;
+            umisteni.clear();
+            cad::Point2d q = p;
+            double nad = p.y;
+            bool kryje = false;
+            for (const auto& [nazev, potomek] : sit->GetPotomci()) {
+                if (!potomek->JeDruhu(druh))
+                    continue;
+                auto* trasa = dynamic_cast<CVyxTrasa*>(potomek);
+                if (!trasa)
+                    continue;
+                nejaky = true;
+                const CVyxRez& rez = trasa->GetRez();
+                const cad::Point2d rozmer = rez.RozmerListu();
+                if (!(ponechatUmistene && rez.m_bUmisteniZname)) {
+                    umisteni.emplace_back(trasa, q);
+                    for (const List& l : prekazky)
+                        if (q.x < l.x2 && l.x1 < q.x + rozmer.x && q.y < l.y2 && l.y1 < q.y + rozmer.y) {
+                            kryje = true;
+                            nad = std::max(nad, l.y2);
+                        }
+                }
+                q.x += rozmer.x + 10.0;
+                nejvyssi = std::max(nejvyssi, rez.GetVyskaFormatu());
             }
-            const double delka = trasa->GetLomy().empty() ? 0.0 : trasa->GetKonecneStaniceni();
-            p.x += rez.DelkaProRozmisteni(delka) + 10.0 + 65.0;
-            nejvyssi = std::max(nejvyssi, rez.GetVyskaFormatu());
+            if (!kryje)
+                break;
+            p.y = nad + 10.0;
+        }
+        for (auto& [trasa, bod] : umisteni) {
+            CVyxRez& rez = trasa->GetRez();
+            if (rez.m_ZakladniBod != bod || rez.m_BodUmisteni != bod || !rez.m_bUmisteniZname)
+                trasa->SetModified(ZMENA_HODNOTY);
+            rez.m_ZakladniBod = bod;
+            rez.m_BodUmisteni = bod;
+            rez.m_bUmisteniZname = 1;
         }
         if (nejaky || vzdyNovyRadek)
             p = cad::Point2d(m_BodRezu.x, p.y + nejvyssi + 10.0);

@@ -12,10 +12,14 @@
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxTer.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
+#include "os/FileSave.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CVyxLomBod;
@@ -251,7 +255,11 @@ public:
     const CVyxSezMaterialu& GetMaterialy() const { return m_Materialy; }
 
     // --- the project file
-    static constexpr uint8_t VERZE = 8;
+    // From version 9 on the file ends with the mark ZNACKA_SOUCTU and the CRC-32 of every
+    // byte before the sum: a record version above the reader's is a later program's only
+    // in a file whose sum holds, else the file is damaged.
+    static constexpr uint8_t VERZE = 9;
+    static constexpr std::string_view ZNACKA_SOUCTU = "VyxCRC32";
     // The whole project as one stream. Storing numbers the points (g_pointIds keeps that
     // numbering) and writes everything in name and point order; a project without a
     // designed network throws "Nejsou zadána žádná data, není co ukládat". Loading reads the
@@ -319,8 +327,9 @@ private:
 
     // --- the project file: saving, opening, merging and backups (CVyxCutUlozeni.cpp)
 public:
-    // Asks for a file and saves the project into it (no backups); the project then takes
-    // the file's name and folder.
+    // Asks for a file and saves the project into it (a file there keeps its backups as the
+    // project file does); the project then takes the file's name and folder, and its 3D
+    // terrains go with it.
     bool SaveAs();
     // Asks for a project file and opens it (slucovat false) or adds its data to the
     // project (true: the project keeps its own name, record fields and data folder).
@@ -341,8 +350,12 @@ public:
     // without the user's word until he saves, opens or starts a project. The autosave
     // and the save without asking on closing use UlozitBezDotazu.
     bool IsUkladaniPozastaveno() const { return m_bUkladaniPozastaveno; }
-    // SaveToFile(false) unless saving without asking is suspended (then false).
+    // SaveToFile(false) unless saving without asking is suspended, or an open or a save is
+    // under way (its questions wait for the user, the folder may not be the file's yet):
+    // then false.
     bool UlozitBezDotazu();
+    // Whether an open, a merge or a save runs.
+    bool PracujeSeSouborem() const { return m_nPraceSeSouborem > 0; }
     // Whether the last SaveToFile wrote nothing because the user would not let the partial
     // project overwrite its file: nothing failed, the user decided.
     bool UlozeniOdmitnuto() const { return m_bUlozeniOdmitnuto; }
@@ -353,6 +366,9 @@ public:
     // What the questions to save look at: the project's unsaved changes or unsaved
     // changes of its 3D terrains.
     bool MaNeulozeneZmeny() const { return IsModified() || m_Tereny3d.IsZmeneno(); }
+    // The answer No to a question to save: the project's and its 3D terrains' unsaved
+    // changes are forgotten, so that nothing asks again.
+    void ZapomenNeulozeneZmeny();
 
 private:
     // The 3D terrains travel in their own file beside the project file.
@@ -360,10 +376,32 @@ private:
     // The answer Yes to a question to save: the project, and the 3D terrains also when
     // the project itself has nothing to save.
     void UlozVcetneTerenu();
+    // The answer Yes as the program ends or the project is emptied: the edits of this run
+    // end in a file, the project file or a recovery copy beside it (UlozObnovu).
+    void UlozPredKoncem();
+    void UlozObnovu();
+    // Saving under a chosen name, the file dialog proposing `navrh` (empty: the project's
+    // name); `odmitnuty`, the file whose save was refused, is not taken.
+    bool UlozPodNazvem(const std::wstring& navrh, const std::filesystem::path& odmitnuty);
+    // Saving elsewhere after the file `odmitnuty` refused the save: a free name beside
+    // the project is proposed.
+    bool UlozJinam(const std::filesystem::path& odmitnuty);
+    // The project file as this program last read or wrote it.
+    void ZapamatujVerzi(const std::filesystem::path& soubor);
     bool m_bUkladaniPozastaveno = false;
     bool m_bUlozeniOdmitnuto = false;
+    bool m_bUkladaniNaKonci = false;
+    // Where locks do not reach, a save replaces only the version this program last read or
+    // wrote: that file (its links followed) and its version.
+    std::filesystem::path m_VidenySoubor;
+    std::optional<os::FileVersion> m_Videny;
+    int m_nPraceSeSouborem = 0;
     Ter3D::Tereny3d m_Tereny3d{this};
 };
+
+// Whether the file `soubor` ends with the project file's checksum (CVyxCut::ZNACKA_SOUCTU)
+// and the sum holds: a file a program of version 9 or later wrote whole.
+bool MaSouborProjektuPlatnySoucet(const std::filesystem::path& soubor);
 
 // The folder in which the current drawing's data may be written, ending with a separator:
 // the drawing's folder when it is a writable folder; for a drawing never saved the

@@ -22,9 +22,16 @@
 #include "os/Archive.h"
 #include "ui/Prompter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -362,6 +369,8 @@ void CVyxCut::Serialize(os::Archive& ar)
         ar.writeDouble(m_dUlozena4);
         ar.writeDword(uint32_t(m_iUlozena5));
         ar.writeDouble(m_dVyskaZTI);
+        ar.writeBytes(ZNACKA_SOUCTU);
+        ar.writeDword(ar.storedChecksum());
         return;
     }
     NactiSoubor(ar);
@@ -491,6 +500,11 @@ void CVyxCut::NactiSoubor(os::Archive& ar)
         const double vyska = ar.readDouble();
         if (!slucovani)
             m_dVyskaZTI = vyska;
+    }
+    if (verze >= 9) {
+        if (ar.readBytes(ZNACKA_SOUCTU.size()) != ZNACKA_SOUCTU)
+            poskozeny("no checksum after the last value");
+        ar.readDword();
     }
     OverKonecSouboru(ar);
     DokonciNacteni();
@@ -674,4 +688,40 @@ void CVyxCut::DokonciNacteni()
                     trasa->ZjistiVykreslenyRez();
     stav.vymaz();
     ClearPointIds();
+}
+
+bool MaSouborProjektuPlatnySoucet(const std::filesystem::path& soubor)
+{
+    // Summed as it is read, the last bytes kept: the mark and the sum end the file.
+    const std::size_t paticka = CVyxCut::ZNACKA_SOUCTU.size() + 4;
+    const int fd = ::open(soubor.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    uint32_t soucet = 0;
+    std::string konec;
+    std::vector<char> blok(1 << 16);
+    bool chyba = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, blok.data(), blok.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            chyba = n < 0;
+            break;
+        }
+        konec.append(blok.data(), std::size_t(n));
+        if (konec.size() > paticka) {
+            const std::size_t secist = konec.size() - paticka;
+            soucet = os::crc32(soucet, std::string_view(konec.data(), secist));
+            konec.erase(0, secist);
+        }
+    }
+    ::close(fd);
+    if (chyba || konec.size() != paticka || konec.compare(0, CVyxCut::ZNACKA_SOUCTU.size(), CVyxCut::ZNACKA_SOUCTU) != 0)
+        return false;
+    // The mark is summed with the data; the sum itself is not.
+    soucet = os::crc32(soucet, std::string_view(konec.data(), CVyxCut::ZNACKA_SOUCTU.size()));
+    const auto* b = reinterpret_cast<const unsigned char*>(konec.data() + CVyxCut::ZNACKA_SOUCTU.size());
+    const uint32_t ulozeny = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return soucet == ulozeny;
 }

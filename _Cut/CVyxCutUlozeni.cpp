@@ -13,7 +13,10 @@
 // checked before the first is made, and one that fails undoes those before it: a refused
 // save changes no file. The old project file becomes backup 1 as a second name of the
 // same file (a hard link; a copy where the file system has none), so at every moment the
-// project file is there, whole, either the old one or the new one.
+// project file is there, whole, either the old one or the new one. A save under a chosen
+// name is such a save of the chosen file. Where locks do not reach, a save replaces only
+// the version this program last read or wrote. As the program ends, edits that no file
+// took go to a copy beside the project file.
 #include "_Cut/CVyxCut.h"
 
 #include "_Base/VyxTitulek.h"
@@ -39,11 +42,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -75,14 +82,76 @@ void slozkaNaDisk(const fs::path& slozka)
     ::close(fd);
 }
 
+// Gives the copy `kopie` the time the original `soubor` was last written: a copy made as a
+// backup then shows when its version was saved, and a copy of the project file left by a
+// save cut short is told by it (same size and time) from the backup of an earlier save.
+void casZeSouboru(const fs::path& soubor, const fs::path& kopie)
+{
+    struct stat st {};
+    if (::stat(soubor.c_str(), &st) != 0)
+        return;
+    const struct timespec casy[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, kopie.c_str(), casy, 0);
+}
+
+// Whether the two files hold the same bytes.
+bool stejnyObsah(const fs::path& a, const fs::path& b)
+{
+    const int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fb = fa < 0 ? -1 : ::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    bool stejne = fa >= 0 && fb >= 0;
+    std::vector<char> ba(1 << 16), bb(1 << 16);
+    while (stejne) {
+        const ssize_t na = ::read(fa, ba.data(), ba.size());
+        if (na < 0 && errno == EINTR)
+            continue;
+        if (na <= 0) {
+            char c;
+            stejne = na == 0 && ::read(fb, &c, 1) == 0;
+            break;
+        }
+        ssize_t mame = 0;
+        while (mame < na) {
+            const ssize_t nb = ::read(fb, bb.data() + mame, std::size_t(na - mame));
+            if (nb < 0 && errno == EINTR)
+                continue;
+            if (nb <= 0)
+                break;
+            mame += nb;
+        }
+        stejne = mame == na && std::memcmp(ba.data(), bb.data(), std::size_t(na)) == 0;
+    }
+    if (fa >= 0)
+        ::close(fa);
+    if (fb >= 0)
+        ::close(fb);
+    return stejne;
+}
+
+// Whether `zaloha` is the project file's version a second time: a second name of it, or a
+// copy of it of the same size and time and bytes (where the file system has no second
+// names, a save cut short after its copy became backup 1 leaves one).
+bool jeSouborProjektu(const fs::path& zaloha, const fs::path& soubor)
+{
+    const std::optional<os::FileVersion> z = os::fileVersion(zaloha);
+    const std::optional<os::FileVersion> p = os::fileVersion(soubor);
+    if (!z || !p)
+        return false;
+    if (z->device == p->device && z->inode == p->inode)
+        return true;
+    struct stat st {};
+    return ::lstat(zaloha.c_str(), &st) == 0 && S_ISREG(st.st_mode) && z->size == p->size &&
+           z->modifiedNs == p->modifiedNs && stejnyObsah(zaloha, soubor);
+}
+
 // Backup 1 from the project file, which stays where it is: a second name of the same
-// file, else a copy made under a temporary name first. 0, or the errno of what failed.
+// file, else a copy made whole under a temporary name first and given its name only then.
+// 0, or the errno of what failed.
 int zalohaZeSouboru(const fs::path& soubor, const fs::path& zaloha)
 {
-    if (::link(soubor.c_str(), zaloha.c_str()) == 0)
-        return 0;
-    const int chyba = errno;
-    if (chyba == EEXIST || os::pathKind(soubor) != os::PathKind::Regular)
+    os::NameOperations& operace = os::nameOperations();
+    const int chyba = operace.link(soubor, zaloha);
+    if (chyba == 0 || chyba == EEXIST || os::pathKind(soubor) != os::PathKind::Regular)
         return chyba;
     os::SaveTemporary kopie(zaloha, os::newFileMode());
     if (!kopie.made())
@@ -91,14 +160,14 @@ int zalohaZeSouboru(const fs::path& soubor, const fs::path& zaloha)
     // The copy takes the project file's permission bits.
     if (!fs::copy_file(soubor, kopie.path(), fs::copy_options::overwrite_existing, ec))
         return ec.value() ? ec.value() : EIO;
+    casZeSouboru(soubor, kopie.path());
     try {
         os::syncFile(kopie.path());
-        os::renamePath(kopie.path(), zaloha);
     } catch (const os::FileError& e) {
         return e.code().value();
-    } catch (const fs::filesystem_error& e) {
-        return e.code().value();
     }
+    if (const int prejmenovani = operace.rename(kopie.path(), zaloha))
+        return prejmenovani;
     kopie.placed();
     return 0;
 }
@@ -180,6 +249,10 @@ bool lzeUlozit(const CVyxCut& projekt, bool varovatPrazdny)
         return false;
     }
     if (projekt.GetPotomci().empty()) {
+        // Existing networks alone make no file: the autosave passes over them in silence,
+        // as over an empty project.
+        if (!varovatPrazdny)
+            return false;
         try {
             VYX_THROW("Nejsou zadána žádná data, není co ukládat");
         } catch (const CVyxException& e) {
@@ -225,11 +298,17 @@ void ukazChybuZapisu(const std::wstring& soubor)
     }
 }
 
-// What a failed read shows.
-void ukazChybuCteni()
+// What a failed read of `soubor` shows. A record version above the reader's is a later
+// program's only in a file whose checksum holds; in any other file it is damage.
+void ukazChybuCteni(const fs::path& soubor)
 {
     try {
         throw;
+    } catch (const CVyxException& e) {
+        if (e.Zprava() == TEXT_VYSSI_VERZE && !MaSouborProjektuPlatnySoucet(soubor))
+            zpravaChyba(L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka", L"Nedefinovaná výjimka");
+        else
+            UkazVyjimku(e);
     } catch (const os::FileError&) {
         zpravaChyba(L"Nelze otevřít soubor", L"Neočekávaná výjimka");
     } catch (const os::ArchiveError&) {
@@ -280,11 +359,13 @@ public:
         // new file took its place leaves a backup that is the project file itself: that
         // version is kept as backup 1 below, so the second name goes (shifting it would
         // make two backups of one file and push an old version out early).
+        // Where backup 1 is a copy, such a save leaves a copy of the project file of the
+        // same size, time and bytes: the same version, gone as well.
         std::vector<bool> volna(kPocetZaloh + 2, false);
         for (int n = 1; n <= kPocetZaloh; ++n) {
             const fs::path z = zaloha(n);
             std::error_code ec;
-            if (fs::equivalent(z, m_Soubor, ec) && !ec) {
+            if ((fs::equivalent(z, m_Soubor, ec) && !ec) || (n == 1 && jeSouborProjektu(z, m_Soubor))) {
                 m_Plan.push_back({Druh::Smazani, n});
                 volna[n] = true;
             } else if (!jeTam(z)) {
@@ -376,37 +457,41 @@ private:
 
     int udelej(const Krok& k)
     {
+        os::NameOperations& operace = os::nameOperations();
         const fs::path z = zaloha(k.n);
         switch (k.druh) {
-        case Druh::Smazani: return ::unlink(z.c_str()) == 0 ? 0 : errno;
+        case Druh::Smazani: return operace.unlink(z);
         case Druh::Odlozeni: {
             // Aside under a temporary name of its own: a save killed meanwhile leaves it for
             // the clean-up of the next save, by which the oldest would have gone anyway.
             auto odlozena = std::make_unique<os::SaveTemporary>(z, 0600);
             if (!odlozena->made())
                 return odlozena->error();
-            if (::rename(z.c_str(), odlozena->path().c_str()) != 0)
-                return errno;
+            if (const int chyba = operace.rename(z, odlozena->path()))
+                return chyba;
             m_Odlozena = std::move(odlozena);
             return 0;
         }
-        case Druh::Posun: return ::rename(z.c_str(), zaloha(k.n + 1).c_str()) == 0 ? 0 : errno;
+        case Druh::Posun: return operace.rename(z, zaloha(k.n + 1));
         case Druh::Zaloha1: return zalohaZeSouboru(m_Soubor, z);
         }
         return EINVAL;
     }
 
+    // A second name or copy of the project file that went needs no return: the project
+    // file holds that version.
     void vrat(const Krok& k)
     {
+        os::NameOperations& operace = os::nameOperations();
         const fs::path z = zaloha(k.n);
         switch (k.druh) {
-        case Druh::Smazani: ::link(m_Soubor.c_str(), z.c_str()); break;
+        case Druh::Smazani: operace.link(m_Soubor, z); break;
         case Druh::Odlozeni:
             if (m_Odlozena)
-                ::rename(m_Odlozena->path().c_str(), z.c_str());
+                operace.rename(m_Odlozena->path(), z);
             break;
-        case Druh::Posun: ::rename(zaloha(k.n + 1).c_str(), z.c_str()); break;
-        case Druh::Zaloha1: ::unlink(z.c_str()); break;
+        case Druh::Posun: operace.rename(zaloha(k.n + 1), z); break;
+        case Druh::Zaloha1: operace.unlink(z); break;
         }
     }
 
@@ -430,18 +515,22 @@ private:
     std::unique_ptr<os::SaveTemporary> m_Odlozena;
 };
 
-// The project files this program saves without a lock, the user told and agreeing.
-std::set<fs::path>& ulozeneBezZamku()
+// The project files this program saves without a lock, the user told and agreeing: each
+// by its path and the file system it lies on (another one mounted there is asked about).
+std::set<std::pair<fs::path, uint64_t>>& ulozeneBezZamku()
 {
-    static std::set<fs::path> soubory;
+    static std::set<std::pair<fs::path, uint64_t>> soubory;
     return soubory;
 }
 
 // The file system of the project file keeps no locks: another save of it at the same moment
-// is not kept off. The user is told before the first such save of the file and decides.
+// is not kept off. The user is told before the first such save of the file and decides;
+// the default saves nothing.
 bool ulozitBezZamku(const fs::path& soubor, const std::wstring& nazev)
 {
-    if (ulozeneBezZamku().count(soubor))
+    const std::optional<os::FileVersion> verze = os::fileVersion(soubor);
+    const std::pair<fs::path, uint64_t> klic(soubor, verze ? verze->device : 0);
+    if (ulozeneBezZamku().count(klic))
         return true;
     ui::Question q;
     q.title = TITULEK_VYXCUT;
@@ -450,76 +539,130 @@ bool ulozitBezZamku(const fs::path& soubor, const std::wstring& nazev)
              L" nelze zamknout, úložiště zámky nepodporuje.\nUkládá-li tento projekt zároveň jiný uživatel, může "
              L"se jedna z uložených verzí ztratit.\nPřesto uložit?";
     q.buttons = {{ui::IdYes, L"Ano"}, {ui::IdNo, L"Ne"}};
-    q.defaultButton = ui::IdYes;
+    q.defaultButton = ui::IdNo;
     if (ui::prompter().ask(q).button != ui::IdYes)
         return false;
-    ulozeneBezZamku().insert(soubor);
+    ulozeneBezZamku().insert(klic);
     return true;
 }
 
 constexpr int kZnovu = 10;
 constexpr int kJinam = 11;
 
+// The file a save replaces, and what the save knows of it.
+struct Cil {
+    fs::path soubor;       // its links followed
+    std::wstring nazev;    // in messages
+    bool ulozeni = true;   // the project's save, or a save under a chosen name (their messages)
+    // The backup base ("<folder>/BAK/<name>_bak"), made ready when first needed;
+    // std::filesystem::filesystem_error when the folder cannot be made.
+    std::function<std::wstring()> zalohy;
+    // The version of the file this program last read or wrote (chose, for a chosen name).
+    std::optional<os::FileVersion> videny;
+    bool naKonci = false;  // the program ends (or the project is emptied) after the save
+};
+
 // Another program has held a lock on the project file for the whole wait: the user learns
-// who and chooses to try again, to save elsewhere, or to give up. Nothing has moved.
-int obsazeno(const fs::path& soubor, const std::wstring& nazev)
+// who and chooses to try again, to save elsewhere, or to give up. Nothing has moved. When
+// the program is ending, saving elsewhere is the default: giving up would lose the edits.
+int obsazeno(const Cil& cil)
 {
-    const std::string kdo = os::lockHolder(soubor);
+    const std::string kdo = os::lockHolder(cil.soubor);
     ui::Question q;
     q.title = TITULEK_VYXCUT;
     q.icon = ui::Icon::Warning;
-    q.text = L"Soubor projektu " + nazev + L" je zamčen jiným programem, projekt nebyl uložen.\nZámek drží: " +
+    q.text = L"Soubor projektu " + cil.nazev + L" je zamčen jiným programem, projekt nebyl uložen.\nZámek drží: " +
              (kdo.empty() ? std::wstring(L"neznámý program, možná na jiném počítači") : os::fromUtf8(kdo)) +
              L"\nUložené soubory zůstaly beze změny. Zkusit uložit znovu, nebo uložit projekt jinam?";
     q.buttons = {{kZnovu, L"Znovu"}, {kJinam, L"Uložit jinam"}, {ui::IdCancel, L"Zrušit"}};
-    q.defaultButton = ui::IdCancel;
+    q.defaultButton = cil.naKonci ? kJinam : ui::IdCancel;
+    return ui::prompter().ask(q).button;
+}
+
+// Without locks, whether the file is no longer (or never was) the version this program
+// last read or wrote: another program saved it meanwhile. A file that is gone replaces
+// nothing.
+bool zmenenJinym(const Cil& cil)
+{
+    const std::optional<os::FileVersion> ted = os::fileVersion(cil.soubor);
+    return ted && (!cil.videny || *ted != *cil.videny);
+}
+
+// The file holds a version this program has not seen and no lock keeps the other program
+// off: nothing is replaced; the user may save elsewhere.
+int zmenenoJinym(const Cil& cil)
+{
+    ui::Question q;
+    q.title = TITULEK_VYXCUT;
+    q.icon = ui::Icon::Warning;
+    q.text = L"Soubor projektu " + cil.nazev +
+             (cil.videny ? L" mezitím uložil jiný program (úložiště zámky nepodporuje).\nProjekt nebyl uložen, "
+                           L"aby se verze jiného programu neztratila."
+                         : L" tento program nenačetl ani neuložil (úložiště zámky nepodporuje).\nProjekt nebyl "
+                           L"uložen, aby se verze v souboru neztratila.") +
+             L" Uložit projekt jinam?";
+    q.buttons = {{kJinam, L"Uložit jinam"}, {ui::IdCancel, L"Zrušit"}};
+    q.defaultButton = kJinam;
     return ui::prompter().ask(q).button;
 }
 
 enum class VysledekRetezu { Ulozeno, Neulozeno, Jinam };
 
-// Puts the written temporary file in the place of the project file `soubor` (`nazev` in
-// messages), the project file as it was kept as backup 1 of the chain `zalohy`, one save
-// of this file at a time. Neulozeno, with the message shown, when it cannot; Jinam when
-// the user chose to save the project elsewhere.
-VysledekRetezu doRetezu(const fs::path& soubor, const std::wstring& nazev, const std::wstring& zalohy,
-                        os::SaveTemporary& docasny)
+// Puts the written temporary file in the place of the file `cil.soubor`, the file as it
+// was kept as backup 1 of its chain, one save of this file at a time. Neulozeno, with the
+// message shown, when it cannot; Jinam when the user chose to save the project elsewhere.
+VysledekRetezu doRetezu(const Cil& cil, os::SaveTemporary& docasny)
 {
+    os::NameOperations& operace = os::nameOperations();
     os::SaveTurn zamek;
     bool zalohovat = true;
+    bool bezZamku = false;
     for (;;) {
-        const os::SaveTurn::Result r = zamek.take(soubor, os::saveTurnWait());
+        const os::SaveTurn::Result r = zamek.take(cil.soubor, os::saveTurnWait());
         if (r == os::SaveTurn::Result::Taken)
             break;
         if (r == os::SaveTurn::Result::NoLocks) {
-            if (!ulozitBezZamku(soubor, nazev))
+            if (!ulozitBezZamku(cil.soubor, cil.nazev))
                 return VysledekRetezu::Neulozeno;
+            bezZamku = true;
+            if (zmenenJinym(cil))
+                return zmenenoJinym(cil) == kJinam ? VysledekRetezu::Jinam : VysledekRetezu::Neulozeno;
             break;
         }
         if (r == os::SaveTurn::Result::Busy) {
-            const int volba = obsazeno(soubor, nazev);
+            const int volba = obsazeno(cil);
             if (volba == kZnovu)
                 continue;
             return volba == kJinam ? VysledekRetezu::Jinam : VysledekRetezu::Neulozeno;
         }
         if (r == os::SaveTurn::Result::Failed) {
-            nelzeZapsat(nazev, true, duvod(zamek.error()));
+            nelzeZapsat(cil.nazev, cil.ulozeni, duvod(zamek.error()));
             return VysledekRetezu::Neulozeno;
         }
         // None: the new file becomes it, unless another save was first (its file then
         // gets a backup like any other).
-        if (::link(docasny.path().c_str(), soubor.c_str()) == 0) {
-            slozkaNaDisk(soubor.parent_path());
+        const int chyba = operace.link(docasny.path(), cil.soubor);
+        if (chyba == 0) {
+            slozkaNaDisk(cil.soubor.parent_path());
             return VysledekRetezu::Ulozeno;
         }
-        if (errno == EEXIST)
+        if (chyba == EEXIST)
             continue;
         // A file system without second names: renamed into place.
         zalohovat = false;
         break;
     }
 
-    Retez retez(soubor, zalohy);
+    std::wstring zalohy;
+    if (zalohovat) {
+        try {
+            zalohy = cil.zalohy();
+        } catch (const fs::filesystem_error& e) {
+            nelzeZapsat(cil.nazev, cil.ulozeni, os::folderFailureReason(e.code().value(), e.path1().parent_path()));
+            return VysledekRetezu::Neulozeno;
+        }
+    }
+    Retez retez(cil.soubor, zalohy);
     if (zalohovat) {
         // What killed saves left in the backup folder: one save at a time looks there.
         os::removeAbandonedSaves(cesta(zalohy + L"1.vxc"));
@@ -528,19 +671,72 @@ VysledekRetezu doRetezu(const fs::path& soubor, const std::wstring& nazev, const
             return VysledekRetezu::Neulozeno;
     }
 
-    // The new file takes the project file's place in one step; when it cannot, the
-    // backups go back to where they were.
-    if (::rename(docasny.path().c_str(), soubor.c_str()) != 0) {
-        const int chyba = errno;
+    // Without a lock another save may have come meanwhile: its file is not replaced. The
+    // backups as they are now keep every version (the file as this save found it is
+    // backup 1); undoing the steps would undo the other save's.
+    if (bezZamku && zmenenJinym(cil)) {
+        retez.Potvrd();
+        return zmenenoJinym(cil) == kJinam ? VysledekRetezu::Jinam : VysledekRetezu::Neulozeno;
+    }
+
+    // The new file takes the file's place in one step; when it cannot, the backups go
+    // back to where they were.
+    if (const int chyba = operace.rename(docasny.path(), cil.soubor)) {
         retez.Vrat();
-        nelzeZapsat(nazev, true, duvod(chyba));
+        nelzeZapsat(cil.nazev, cil.ulozeni, duvod(chyba));
         return VysledekRetezu::Neulozeno;
     }
     docasny.placed();
     retez.Potvrd();
-    slozkaNaDisk(soubor.parent_path());
+    slozkaNaDisk(cil.soubor.parent_path());
     return VysledekRetezu::Ulozeno;
 }
+
+// The backup folder "BAK" in `adresar` (made ready: an "!Vxc_bak" of an earlier version
+// is renamed to it) followed by `nazev` and "_bak".
+std::wstring pripravZalohy(const std::wstring& adresar, const std::wstring& nazev)
+{
+    const fs::path slozka = cesta(adresar) / "BAK";
+    if (!existuje(slozka)) {
+        const fs::path stara = os::joinPath(cesta(adresar), L"!Vxc_bak");
+        if (os::pathKind(stara) == os::PathKind::Directory)
+            os::renamePath(stara, slozka);
+        else
+            os::createFolder(slozka);
+    }
+    return SOddelovacemNaKonci(os::wideFromPath(slozka)) + nazev + L"_bak";
+}
+
+// A name beside the project in `adresar` that neither a project file nor a terrain file
+// has: "<nazev> (2)", "<nazev> (3)", ...
+std::wstring volnyNazev(const std::wstring& adresar, const std::wstring& nazev)
+{
+    for (int n = 2;; ++n) {
+        const std::wstring kandidat = nazev + L" (" + std::to_wstring(n) + L")";
+        if (!existuje(os::joinPath(cesta(adresar), kandidat + L".vxc")) &&
+            !existuje(os::joinPath(cesta(adresar), kandidat + L".vxt")))
+            return kandidat;
+    }
+}
+
+// Whether the two paths name one file.
+bool tentyzSoubor(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    return fs::equivalent(a, b, ec) && !ec;
+}
+
+// Marks an open or a save of the project under way for its lifetime.
+class PraceSeSouborem {
+public:
+    explicit PraceSeSouborem(int& pocet) : m_Pocet(pocet) { ++m_Pocet; }
+    ~PraceSeSouborem() { --m_Pocet; }
+    PraceSeSouborem(const PraceSeSouborem&) = delete;
+    PraceSeSouborem& operator=(const PraceSeSouborem&) = delete;
+
+private:
+    int& m_Pocet;
+};
 
 } // namespace
 
@@ -558,19 +754,12 @@ std::wstring CVyxCut::BackupPath()
 {
     std::wstring adresar;
     DejDatovyAdresar(*this, adresar, true, true);
-    const fs::path slozka = cesta(adresar) / "BAK";
-    if (!existuje(slozka)) {
-        const fs::path stara = os::joinPath(cesta(adresar), L"!Vxc_bak");
-        if (os::pathKind(stara) == os::PathKind::Directory)
-            os::renamePath(stara, slozka);
-        else
-            os::createFolder(slozka);
-    }
-    return SOddelovacemNaKonci(os::wideFromPath(slozka)) + GetNazev() + L"_bak";
+    return pripravZalohy(adresar, GetNazev());
 }
 
 bool CVyxCut::SaveToFile(bool varovatPrazdny)
 {
+    const PraceSeSouborem prace(m_nPraceSeSouborem);
     m_bUlozeniOdmitnuto = false;
     if (!lzeUlozit(*this, varovatPrazdny))
         return false;
@@ -579,7 +768,7 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
         return false;
     }
     const std::wstring nazev = souborProjektu(*this);
-    bool jinam = false;
+    fs::path jinam;
     try {
         // What refuses the save comes before anything moves.
         std::wstring zaklad, zalohy;
@@ -615,19 +804,30 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
             zapisDocasny(*this, docasny);
         }
 
-        const VysledekRetezu vysledek = doRetezu(soubor, nazev, zalohy, docasny);
+        Cil cil;
+        cil.soubor = soubor;
+        cil.nazev = nazev;
+        cil.zalohy = [zalohy] { return zalohy; };
+        if (m_VidenySoubor.lexically_normal() == soubor.lexically_normal())
+            cil.videny = m_Videny;
+        cil.naKonci = m_bUkladaniNaKonci;
+        const VysledekRetezu vysledek = doRetezu(cil, docasny);
         if (vysledek == VysledekRetezu::Jinam)
-            jinam = true;
+            jinam = soubor;
         else if (vysledek != VysledekRetezu::Ulozeno)
             return false;
+        else
+            ZapamatujVerzi(soubor);
     } catch (...) {
         ukazChybuZapisu(nazev);
         return false;
     }
-    // The user chose another file while the project file was locked: saved as under a
-    // chosen name, the project then lives there.
-    if (jinam)
-        return SaveAs();
+    // The user chose another file while the project file was locked (or held a version
+    // this program had not seen): saved as under a chosen name, the project then lives
+    // there. A free name beside the project is offered; the file that was refused is not
+    // taken.
+    if (!jinam.empty())
+        return UlozJinam(jinam);
     ClearModified(ZMENY_K_ULOZENI);
     ukazUlozeno();
     m_bUkladaniPozastaveno = false;
@@ -635,9 +835,15 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
     return true;
 }
 
+void CVyxCut::ZapamatujVerzi(const fs::path& soubor)
+{
+    m_VidenySoubor = soubor;
+    m_Videny = os::fileVersion(soubor);
+}
+
 bool CVyxCut::UlozitBezDotazu()
 {
-    if (m_bUkladaniPozastaveno)
+    if (m_bUkladaniPozastaveno || PracujeSeSouborem())
         return false;
     return SaveToFile(false);
 }
@@ -656,25 +862,88 @@ std::wstring CVyxCut::ZvolSouborProUlozeni(const std::wstring& nazev, const std:
 
 bool CVyxCut::SaveAs()
 {
+    return UlozPodNazvem({}, {});
+}
+
+bool CVyxCut::UlozJinam(const fs::path& odmitnuty)
+{
+    std::wstring adresar;
+    try {
+        DejDatovyAdresar(*this, adresar, true, false);
+    } catch (const std::exception&) {
+        // The save reports a folder that cannot be had.
+    }
+    return UlozPodNazvem(adresar.empty() ? std::wstring() : volnyNazev(adresar, GetNazev()), odmitnuty);
+}
+
+bool CVyxCut::UlozPodNazvem(const std::wstring& navrh, const fs::path& odmitnuty)
+{
+    const PraceSeSouborem prace(m_nPraceSeSouborem);
     if (!lzeUlozit(*this, true))
         return false;
     std::wstring nazev;
+    fs::path jinam;
+    fs::path staryTeren;
+    std::function<std::wstring()> zalohyCile;
     try {
         std::wstring adresar;
         DejDatovyAdresar(*this, adresar, true, true);
-        const std::wstring zvoleny = ZvolSouborProUlozeni(GetNazev(), adresar);
-        if (zvoleny.empty())
-            return false;
-        const fs::path cil = cesta(zvoleny);
+        fs::path cil, soubor;
+        for (;;) {
+            const std::wstring zvoleny = ZvolSouborProUlozeni(navrh.empty() ? GetNazev() : navrh, adresar);
+            if (zvoleny.empty())
+                return false;
+            cil = cesta(zvoleny);
+            // Through a symbolic link as a save of the project file.
+            soubor = os::linkTarget(cil);
+            if (odmitnuty.empty() || !tentyzSoubor(soubor, odmitnuty))
+                break;
+            // Saving elsewhere never replaces the file that could not be saved.
+            zpravaVarovani(L"Do souboru " + os::wideFromPath(cil) +
+                           L" nelze projekt uložit, tento soubor uložení odmítl.\nZvolte jiný soubor.");
+        }
         nazev = os::wideFromPath(fs::path(cil).replace_extension()) + L".vxc";
-        // Through a symbolic link as a save of the project file.
-        const fs::path soubor = os::linkTarget(cil);
         if (const std::string proc = os::whyNotReplaceable(soubor, kSouborProjektu); !proc.empty()) {
             nelzeZapsat(nazev, false, proc);
             return false;
         }
+        // A file there keeps its backups as any project file: its folder "BAK" is made
+        // ready before anything is written.
+        const std::wstring slozkaCile = SOddelovacemNaKonci(os::wideFromPath(cil.parent_path()));
+        const std::wstring nazevCile = os::stemOf(cil);
+        zalohyCile = [slozkaCile, nazevCile] { return pripravZalohy(slozkaCile, nazevCile); };
+        std::wstring zalohy;
+        if (existuje(soubor)) {
+            try {
+                zalohy = zalohyCile();
+            } catch (const fs::filesystem_error& e) {
+                nelzeZapsat(nazev, false, os::folderFailureReason(e.code().value(), e.path1().parent_path()));
+                return false;
+            }
+        }
+        const std::optional<os::FileVersion> zvolena = os::fileVersion(soubor);
         os::removeAbandonedSaves(soubor);
         os::SaveTemporary docasny(soubor, os::temporaryModeFor(soubor));
+        // The file holds the name the project takes with it: written under the old one, the
+        // project would count as saved while its file named another project, and the file's
+        // next open would ask to rename the project. Unless the file is placed, the project
+        // keeps its name.
+        struct VratNazev {
+            CVyxCut& projekt;
+            std::wstring nazev;
+            bool vratit = true;
+            ~VratNazev()
+            {
+                if (vratit)
+                    projekt.SetName(nazev);
+            }
+        } vratNazev{*this, GetNazev()};
+        // The terrains are the project's own: they go with it under the new name, from
+        // their file under the old one.
+        try {
+            staryTeren = os::linkTarget(m_Tereny3d.DejSoubor(false));
+        } catch (const std::exception&) {
+        }
         {
             Progres progres;
             if (!docasny.made()) {
@@ -685,38 +954,37 @@ bool CVyxCut::SaveAs()
             // The new file is readable by those who could read the old one, and by no one
             // else, before anything is written into it.
             os::takePermissionsOf(soubor, docasny.path());
-            // The file holds the name the project takes with it: written under the old one,
-            // the project would count as saved while its file named another project, and
-            // the file's next open would ask to rename the project. A failure gives the old
-            // name back.
-            const std::wstring puvodniNazev = GetNazev();
-            SetName(os::stemOf(cil));
-            try {
-                zapisDocasny(*this, docasny);
-            } catch (...) {
-                SetName(puvodniNazev);
-                throw;
-            }
-            if (::rename(docasny.path().c_str(), soubor.c_str()) != 0) {
-                const int chyba = errno;
-                SetName(puvodniNazev);
-                progres.Konec();
-                nelzeZapsat(nazev, false, duvod(chyba));
-                return false;
-            }
-            docasny.placed();
-            slozkaNaDisk(soubor.parent_path());
+            SetName(nazevCile);
+            zapisDocasny(*this, docasny);
+        }
+        Cil c;
+        c.soubor = soubor;
+        c.nazev = nazev;
+        c.ulozeni = false;
+        c.zalohy = [zalohy, zalohyCile] { return zalohy.empty() ? zalohyCile() : zalohy; };
+        // The file the user chose, as it was then, is the one he lets this save replace.
+        c.videny = zvolena;
+        c.naKonci = m_bUkladaniNaKonci;
+        const VysledekRetezu vysledek = doRetezu(c, docasny);
+        if (vysledek == VysledekRetezu::Jinam) {
+            jinam = soubor;
+        } else if (vysledek != VysledekRetezu::Ulozeno) {
+            return false;
+        } else {
+            ZapamatujVerzi(soubor);
             ClearModified(ZMENY_K_ULOZENI);
             ukazUlozeno();
-            SetDatovyAdresar(SOddelovacemNaKonci(os::wideFromPath(cil.parent_path())));
-            SetName(os::stemOf(cil));
+            SetDatovyAdresar(slozkaCile);
+            vratNazev.vratit = false;
         }
     } catch (...) {
         ukazChybuZapisu(nazev);
         return false;
     }
+    if (!jinam.empty())
+        return UlozJinam(jinam);
     m_bUkladaniPozastaveno = false;
-    UlozTereny3D(true);
+    m_Tereny3d.UlozPodNovymNazvem(staryTeren, zalohyCile);
     return true;
 }
 
@@ -738,11 +1006,72 @@ void CVyxCut::UlozVcetneTerenu()
         m_Tereny3d.UlozSoubor(true);
 }
 
+void CVyxCut::UlozPredKoncem()
+{
+    struct NaKonci {
+        bool& priznak;
+        explicit NaKonci(bool& p) : priznak(p) { priznak = true; }
+        ~NaKonci() { priznak = false; }
+    } naKonci(m_bUkladaniNaKonci);
+    UlozVcetneTerenu();
+    // The edits of this run are not left in memory alone: when the project file did not
+    // take them (a lock, another program's version, a refusal), they go to a file of
+    // their own beside it, and the user learns where.
+    if (IsModified() && !m_bUlozeniOdmitnuto && !GetPotomci().empty())
+        UlozObnovu();
+}
+
+void CVyxCut::UlozObnovu()
+{
+    std::vector<std::wstring> slozky;
+    try {
+        std::wstring adresar;
+        DejDatovyAdresar(*this, adresar, true, true);
+        slozky.push_back(adresar);
+    } catch (const std::exception&) {
+    }
+    if (const std::optional<fs::path> dokumenty = os::documentsFolder())
+        slozky.push_back(SOddelovacemNaKonci(os::wideFromPath(*dokumenty)));
+    for (const std::wstring& slozka : slozky) {
+        try {
+            os::SaveTemporary docasny(os::joinPath(cesta(slozka), GetNazev() + L".vxc"), os::newFileMode());
+            if (!docasny.made())
+                continue;
+            zapisDocasny(*this, docasny);
+            // A new name, never one that is there: a second name where the file system
+            // has them, else a rename once the name is free.
+            for (int pokus = 0; pokus < 100; ++pokus) {
+                const fs::path obnova = os::joinPath(cesta(slozka), volnyNazev(slozka, GetNazev()) + L".vxc");
+                int chyba = os::nameOperations().link(docasny.path(), obnova);
+                if (chyba == EEXIST)
+                    continue;
+                if (chyba != 0 && !existuje(obnova))
+                    chyba = os::nameOperations().rename(docasny.path(), obnova);
+                else if (chyba == 0)
+                    os::nameOperations().unlink(docasny.path());
+                if (chyba != 0)
+                    break;
+                docasny.placed();
+                slozkaNaDisk(obnova.parent_path());
+                // The edits are in a file: nothing asks for them again as the program ends.
+                ClearModified(ZMENY_K_ULOZENI);
+                zpravaVarovani(L"Projekt nebyl uložen do souboru " + souborProjektu(*this) +
+                               L".\nRozpracovaný projekt je uložen do souboru " + os::wideFromPath(obnova) + L".");
+                return;
+            }
+        } catch (const std::exception&) {
+            // The next folder is tried.
+        }
+    }
+    zpravaChyba(L"Rozpracovaný projekt nelze uložit do žádného souboru, změny nebudou uloženy.");
+}
+
 // ---------------------------------------------------------------------------------------
 // Opening and merging
 
 bool CVyxCut::LoadFromFile(bool slucovat)
 {
+    const PraceSeSouborem prace(m_nPraceSeSouborem);
     m_bRezimSlucovani = slucovat;
     std::wstring vybrany;
     try {
@@ -755,6 +1084,9 @@ bool CVyxCut::LoadFromFile(bool slucovat)
         return false;
     }
     const fs::path soubor = cesta(vybrany);
+    // The version read: taken before the reading, so that a file replaced meanwhile is
+    // not taken for the one read.
+    const std::optional<os::FileVersion> cteny = os::fileVersion(soubor);
 
     std::unique_ptr<os::Archive> ar;
     try {
@@ -782,7 +1114,7 @@ bool CVyxCut::LoadFromFile(bool slucovat)
         } catch (...) {
             ar.reset();
             progres.Konec();
-            ukazChybuCteni();
+            ukazChybuCteni(soubor);
             // The emptied project may have failed before its bedding lists were read.
             DoplnVychoziUlozeni();
             // What was read stays to be seen, but it is not written anywhere on its own.
@@ -809,6 +1141,8 @@ bool CVyxCut::LoadFromFile(bool slucovat)
             }
             SetDatovyAdresar(SOddelovacemNaKonci(os::wideFromPath(soubor.parent_path())));
             m_bUkladaniPozastaveno = false;
+            m_VidenySoubor = os::linkTarget(soubor);
+            m_Videny = cteny;
         }
     }
     if (dialog.Existuje())

@@ -95,6 +95,24 @@ protected:
     }
 };
 
+// Whoever keeps model objects by their address (the rows of the dialogs' trees, the
+// dialogs' current objects): told by every model object as it goes, before its memory is
+// freed, so that it lets go at once. The object is half destroyed by then: only its
+// address may be compared, nothing read. The main dialog registers while it exists; tests
+// may register their own. No exception leaves ObjektZanika.
+class CVyxPozorovatelZaniku {
+public:
+    virtual ~CVyxPozorovatelZaniku() = default;
+    virtual void ObjektZanika(const CVyxObj* objekt) noexcept = 0;
+};
+// Registration; an observer registered twice is told once. Observers are told in the order
+// they registered.
+void PridejPozorovateleZaniku(CVyxPozorovatelZaniku* pozorovatel);
+void OdeberPozorovateleZaniku(CVyxPozorovatelZaniku* pozorovatel);
+// Called by CVyxObj's destructor: the project forgets the object as its current ones, then
+// every observer is told.
+void OznamZanikObjektu(const CVyxObj* objekt) noexcept;
+
 // The installed main dialog, or the empty stand-in; never null.
 CVyxHlavniDialog& HlavniDialog();
 // Installs the main dialog (not owned); nullptr removes it.

@@ -125,6 +125,19 @@ void PrecislujLomy(CVyxTrasa& trasa, CVyxLomBod* start)
     }
     if (cislo < 0)
         cislo = pozice;
+    // Every automatic name is formed before the first is given: a prefix too long for one of
+    // them leaves all names as they were, not half of the route renamed.
+    {
+        const std::wstring& predpona = trasa.GetNazevLomu();
+        int zkouska = cislo;
+        for (auto j = it; j != lomy.end(); ++j, ++zkouska) {
+            if (zkouska > 999)
+                zkouska = 100;
+            const int32_t index = j == it && prvni->GetIndex() != INDEX_UZIVATELSKY ? cislo : (*j)->GetIndex();
+            if (index == INDEX_AUTOMATICKY || index == 0 || index > 999)
+                FormatujJmenoLomu(predpona, zkouska);
+        }
+    }
     // A name the user gave stays his, also at the start.
     if (prvni->GetIndex() != INDEX_UZIVATELSKY)
         prvni->SetIndex(cislo);
@@ -478,6 +491,23 @@ int CVyxLomBod::CisloZeJmena() const
     return ::CisloZeJmena(m_strJmeno, trasa ? trasa->GetNazevLomu() : std::wstring());
 }
 
+int CVyxLomBod::CisloVRade() const
+{
+    auto koncemObjektu = [](const CVyxLomBod* b) {
+        const CVyxLomBod* p = b->m_pPredchozi;
+        return (b->m_pUsek && b->m_pUsek->GetObjekt()) || (p && p->m_pUsek && p->m_pUsek->GetObjekt());
+    };
+    int mezi = 0;
+    for (const CVyxLomBod* b = this; b; b = b->m_pPredchozi) {
+        if (koncemObjektu(b))
+            continue;
+        if (const int cislo = b->CisloZeJmena(); cislo >= 0 && cislo <= 999)
+            return cislo + mezi;
+        ++mezi;
+    }
+    return mezi - 1;
+}
+
 // ---------------------------------------------------------------- slots
 
 bool CVyxLomBod::SetModified(uint32_t zmeny)
@@ -769,10 +799,12 @@ bool CVyxLomBod::NastavNiveletu(double hodnota, bool interpolovat, bool drzetSpa
         return true;
     }
 
+    // Measured from the level the point reads: a mouth's own stored level may never have
+    // been set (-1000), and the drop's height is not its distance from that.
     const double stara = GetNiveleta(true);
-    const double stareSpadiste = m_dSpadiste;
-    const double horni = m_dSpadiste != NEZADANO ? m_dSpadiste : m_dNiveleta;
-    const double vyskaSpadu = (horni != NEZADANO && m_dNiveleta != NEZADANO) ? horni - m_dNiveleta : 0.0;
+    double stareSpadiste = m_dSpadiste;
+    const double horni = m_dSpadiste != NEZADANO ? m_dSpadiste : stara;
+    const double vyskaSpadu = (horni != NEZADANO && stara != NEZADANO) ? horni - stara : 0.0;
 
     CVyxLomBod* materska = nullptr;
     bool napojeniVUseku = false;
@@ -796,6 +828,9 @@ bool CVyxLomBod::NastavNiveletu(double hodnota, bool interpolovat, bool drzetSpa
         if (odpoved != ui::IdYes)
             return false;
         materska->NastavNiveletu(nova, false, false, true);
+        // The main point moved a held drop here already, with the joints along this point's
+        // section: they are on the line from the drop as it is now.
+        stareSpadiste = m_dSpadiste;
     } else if (napojeniVUseku) {
         ui::messageBox(nullptr, L"Nelze editovat výšku napojení přípojky v trase !!!", L"VyxCut pro BricsCad",
                        ui::Buttons::Ok, ui::Icon::Question);
@@ -808,7 +843,7 @@ bool CVyxLomBod::NastavNiveletu(double hodnota, bool interpolovat, bool drzetSpa
         m_uPriznaky &= ~LOM_SPADISTE;
         m_dSpadiste = NEZADANO;
     } else if (m_bDrzetSpadiste && (m_uPriznaky & LOM_SPADISTE) && !drzetSpadisteNaMiste) {
-        m_dSpadiste = m_dNiveleta + vyskaSpadu;
+        m_dSpadiste = GetNiveleta(true) + vyskaSpadu;
     }
     if (interpolovat)
         if (CVyxTrasa* trasa = GetTrasa())
@@ -835,21 +870,26 @@ void CVyxLomBod::NastavSpadiste(double hodnota, bool interpolovat, bool drzetNiv
         NastavNiveletu(nova, interpolovat, true, true);
         return;
     }
-    const double vyskaSpadu = staryStart - m_dNiveleta;
-    if (m_pUsek && staryStart != nova && m_pDalsi) {
-        const double konec = m_pDalsi->GetNiveleta(true);
-        m_pUsek->PosunNapojeniPripojek(staryStart, konec, nova, konec);
-    }
+    // From the level the point reads (a mouth's own may be unset).
+    const double vyskaSpadu = staryStart - niveleta;
     if (m_bDrzetSpadiste && !drzetNiveletuNaMiste) {
         if (!NastavNiveletu(nova - vyskaSpadu, false, false, true))
             m_bDrzetSpadiste = false;
     }
+    // The level that followed moved the joints of the outgoing section with the drop: they
+    // are moved from where they are now, not once more from where they were.
+    const double start =
+        ((m_uPriznaky & LOM_SPADISTE) && m_dSpadiste != NEZADANO) ? m_dSpadiste : GetNiveleta(true);
     if (nova != m_dNiveleta) {
         m_uPriznaky |= LOM_SPADISTE;
         m_dSpadiste = nova;
     } else {
         m_uPriznaky &= ~LOM_SPADISTE;
         m_dSpadiste = NEZADANO;
+    }
+    if (m_pUsek && start != nova && m_pDalsi) {
+        const double konec = m_pDalsi->GetNiveleta(true);
+        m_pUsek->PosunNapojeniPripojek(start, konec, nova, konec);
     }
     if (interpolovat)
         if (CVyxTrasa* trasa = GetTrasa())

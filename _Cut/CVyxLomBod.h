@@ -133,6 +133,11 @@ public:
     int& Ocisluj(int& cislo);
     // The number at the end of the name (the route's prefix dropped), or -1.
     int CisloZeJmena() const;
+    // The number this point stands for in its route's numbering, for the point after it: the
+    // number of its name, else that of the nearest numbered point before it plus the points
+    // between (a named point uses up a number, an object's two ends none), else the count of
+    // those points before it. Names numbered on from it do not repeat one before.
+    int CisloVRade() const;
 
     // --- grade line, drop, manhole
     double GetSpadiste(bool surova) const;

@@ -463,6 +463,10 @@ constexpr const wchar_t* KRATKY_USEK = L"Nelze přidat úsek kratší než 5 cm"
 constexpr const wchar_t* BEZ_POLOZKY = L"---";
 
 constexpr uint8_t VERZE_POLOZKY = 1;
+// Version 2 of a parcel's record says whether a municipality follows: version 1 left the
+// reader to guess it from the bytes, and an area whose low bytes are FF FE FF was taken
+// for a municipality's text.
+constexpr uint8_t VERZE_POZEMKU = 2;
 constexpr uint8_t VERZE_TABULKY = 2;
 constexpr uint8_t VERZE_TABULEK = 2;
 constexpr uint8_t VERZE_SEZNAMU_USEKU = 1;
@@ -565,8 +569,9 @@ bool STblPozItem::JeStejny(const STblPozItem& jina) const
 void STblPozItem::Serialize(os::Archive& ar, bool prepinac, const CVyxTabulkaPopisu* obce)
 {
     if (ar.isStoring()) {
-        ar << VERZE_POLOZKY;
+        ar << VERZE_POZEMKU;
         // A parcel without municipality writes the empty text, which reads back as none.
+        ar.writeBool(prepinac);
         if (prepinac)
             ar.writeString(m_pObec ? m_pObec->GetText() : std::wstring());
         ar.writeDword(uint32_t(m_nVymera));
@@ -575,23 +580,31 @@ void STblPozItem::Serialize(os::Archive& ar, bool prepinac, const CVyxTabulkaPop
         ar.writeDword(uint32_t(m_nDalsiCislo));
         return;
     }
-    ctiVerzi(ar, VERZE_POLOZKY);
-    // The switch is stored after the tables, so the reader's own switch may not be the
-    // writer's. The record tells: a municipality text starts with the Unicode tag FF FE FF,
-    // which as the low bytes of an area would mean more than 16 km2.
+    const uint8_t verze = ctiVerzi(ar, VERZE_POZEMKU);
     STblItem* obec = nullptr;
-    int32_t vymera = 0;
-    const uint8_t b0 = ar.readByte();
-    const uint8_t b1 = ar.readByte();
-    const uint8_t b2 = ar.readByte();
-    if (b0 == 0xFF && b1 == 0xFE && b2 == 0xFF) {
-        const std::wstring text = ctiZbytekTextu(ar);
+    auto najdiObec = [&](const std::wstring& text) {
         obec = obce ? obce->Najdi(text) : nullptr;
         if (!obec && !text.empty())
             VYX_THROW("Chyba při načítání základních tabulek nad řez - nelze najít obec v seznamu obcí");
+    };
+    int32_t vymera = 0;
+    if (verze >= 2) {
+        if (ar.readBool())
+            najdiObec(ar.readString());
         vymera = int32_t(ar.readDword());
     } else {
-        vymera = int32_t(uint32_t(b0) | uint32_t(b1) << 8 | uint32_t(b2) << 16 | uint32_t(ar.readByte()) << 24);
+        // The switch is stored after the tables, so the reader's own switch may not be the
+        // writer's. The record tells: a municipality text starts with the Unicode tag FF FE
+        // FF, which as the low bytes of an area would mean more than 16 km2 (or less than 0).
+        const uint8_t b0 = ar.readByte();
+        const uint8_t b1 = ar.readByte();
+        const uint8_t b2 = ar.readByte();
+        if (b0 == 0xFF && b1 == 0xFE && b2 == 0xFF) {
+            najdiObec(ctiZbytekTextu(ar));
+            vymera = int32_t(ar.readDword());
+        } else {
+            vymera = int32_t(uint32_t(b0) | uint32_t(b1) << 8 | uint32_t(b2) << 16 | uint32_t(ar.readByte()) << 24);
+        }
     }
     std::wstring dalsiText = ar.readString();
     const int32_t druh = ar.readByte();

@@ -134,6 +134,9 @@ void CVyxUsekMonitor::monitorInputPoint(const host::InputPoint& vstup, host::Dra
     NajdiNejblizsiUsek(vstup.computedPoint);
     kresba.traits().fill = host::FillType::Never;
     kresba.traits().linetype = L"Continuous";
+    // Yellow as the other pick markers: without a colour of its own the band took whatever
+    // the context held.
+    kresba.traits().color = BARVA_MONITORU;
     const std::size_t i = GetIndexAktualniho();
     const auto& kandidati = m_pAktualniPolylinie->kandidati;
     if (i + 1 < kandidati.size()) {

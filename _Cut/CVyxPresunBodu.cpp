@@ -298,10 +298,8 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     if (predchozi)
         predchozi->SeraditBody();
 
-    if (trasa) {
+    if (trasa)
         trasa->PrepocitejStaniceni();
-        trasa->PrecislujLomy(nullptr);
-    }
     if (mimoVlastni)
         prenosVlastni.Poloz(this, m_pDalsi, trasa != nullptr);
     if (mimoPredchozi)
@@ -311,6 +309,9 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     if (CVyxSit* sit = trasa->GetSitTrasy())
         sit->PrepocitejRozsah();
     trasa->PosunStaniceniPopisu(m_pPredchozi, m_pDalsi, trasa->GetKonecneStaniceni() - puvodniDelka);
+    // Last: a renumbering that fails (a prefix too long, from an older file) leaves the
+    // names as they were, after the lifted terrain points are on the route again.
+    trasa->PrecislujLomy(nullptr);
 }
 
 CVyxTer* CVyxLomBod::ZadejNovouPolohu()
@@ -487,10 +488,8 @@ void CVyxTrasa::SmazLom(CVyxLomBod* bod)
     CVyxLomBod* dalsi = bod->GetDalsi();
     m_Lomy.erase(misto);
     delete bod;
-    if (!m_Lomy.empty()) {
+    if (!m_Lomy.empty())
         PrepocitejStaniceni();
-        PrecislujLomy(nullptr);
-    }
     // The previous section's points, some of them carried there by the removal, take the
     // heights their new stations give.
     if (CVyxUsek* usek = predchozi && NajdiLom(predchozi) != m_Lomy.end() ? predchozi->GetVlastniUsek() : nullptr) {
@@ -503,11 +502,15 @@ void CVyxTrasa::SmazLom(CVyxLomBod* bod)
     const double delka = m_Lomy.empty() ? 0.0 : GetKonecneStaniceni();
     PosunStaniceniPopisu(predchozi, dalsi, delka - puvodniDelka);
     SetModified(ZMENA_STRUKTURA);
+    // Last: a renumbering that fails leaves the names, and nothing else undone.
+    PrecislujLomy(nullptr);
 }
 
 void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, double zmena)
 {
-    if (m_Lomy.empty())
+    // A change of no length (a point in line removed, inserted or moved along its line)
+    // leaves every station of the route where it was, and with them the boundaries inside.
+    if (m_Lomy.empty() || std::abs(zmena) <= 1e-5)
         return;
     constexpr double tol = static_cast<double>(1e-5f);
     const double a = (dalsi ? dalsi->GetStaniceni() : GetKonecneStaniceni()) - zmena;
@@ -523,8 +526,6 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
                 seznam->SmazUsek(it);
             it = dalsiIt;
         }
-        if (zmena == 0.0)
-            continue;
         // A boundary at the point after the stretch moves with it: one placed there (the
         // datum breaks snap to break points) would otherwise stay behind inside the stretch.
         std::vector<std::pair<double, STblItem*>> posunute;
@@ -540,8 +541,6 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
             seznam->PridejUsek(staniceni + zmena, polozka);
     }
 
-    if (zmena == 0.0)
-        return;
     auto& zlomy = m_Rez.m_LomySR;
     std::vector<std::pair<double, double>> posunute;
     for (auto it = zlomy.begin(); it != zlomy.end();) {

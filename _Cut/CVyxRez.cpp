@@ -9,10 +9,12 @@
 
 #include "os/Archive.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 CVyxRez::CVyxRez(CVyxBaseUsek* vlastnik) : m_pVlastnik(vlastnik) {}
 
@@ -148,6 +150,8 @@ cad::Point2d CVyxRez::GetZakladniBod()
     auto it = potomci.find(&trasa->GetNazev());
     if (it == potomci.end() || it->second != trasa)
         VYX_THROW("Trasa nenalezena v mapě tras");
+    const cad::Point2d puvodni = m_ZakladniBod;
+    const int32_t puvodniAuto = m_bAutomatickeUmisteni, puvodniZname = m_bUmisteniZname;
     if (it == potomci.begin()) {
         CVyxCut* projekt = trasa->DejProjekt();
         if (!projekt)
@@ -158,16 +162,66 @@ cad::Point2d CVyxRez::GetZakladniBod()
         const auto* predchozi = dynamic_cast<const CVyxTrasa*>(std::prev(it)->second);
         if (!predchozi)
             VYX_THROW("Trasa nenalezena v mapě tras");
-        // Computed before anything is set: a route before it without points throws here.
+        // A route without points has a profile of no length, as the layout counts it.
         const CVyxRez& rez = predchozi->GetRez();
-        const cad::Point2d zaklad(rez.m_ZakladniBod.x + rez.DelkaProRozmisteni(predchozi->GetKonecneStaniceni()) + 65.0,
-                                  rez.m_ZakladniBod.y);
+        const double delka = predchozi->GetLomy().empty() ? 0.0 : predchozi->GetKonecneStaniceni();
+        const cad::Point2d zaklad(rez.m_ZakladniBod.x + rez.DelkaProRozmisteni(delka) + 65.0, rez.m_ZakladniBod.y);
         m_bAutomatickeUmisteni = 1;
         m_bUmisteniZname = 1;
         m_ZakladniBod = zaklad;
     }
+    // A point taken from a route never placed (its (0, 0)), or a network's row laid out
+    // after others were drawn, may lie on a drawn profile.
+    m_ZakladniBod = VolneMisto(m_ZakladniBod);
+    // The placement is kept in the project file.
+    if (m_BodUmisteni != m_ZakladniBod || m_ZakladniBod != puvodni || m_bAutomatickeUmisteni != puvodniAuto ||
+        m_bUmisteniZname != puvodniZname)
+        m_pVlastnik->SetModified(ZMENA_HODNOTY);
     m_BodUmisteni = m_ZakladniBod;
     return m_BodUmisteni;
+}
+
+cad::Point2d CVyxRez::RozmerListu() const
+{
+    const auto* trasa = dynamic_cast<const CVyxTrasa*>(m_pVlastnik);
+    const double delka = trasa && !trasa->GetLomy().empty() ? trasa->GetKonecneStaniceni() : 0.0;
+    return {DelkaProRozmisteni(delka) + 65.0, double(GetVyskaFormatu())};
+}
+
+cad::Point2d CVyxRez::VolneMisto(cad::Point2d bod) const
+{
+    const CVyxCut* projekt = m_pVlastnik ? m_pVlastnik->DejProjekt() : nullptr;
+    if (!projekt)
+        return bod;
+    struct List {
+        double x1, y1, x2, y2;
+    };
+    std::vector<List> vykreslene;
+    for (const auto& [nazevSite, sit] : projekt->GetPotomci())
+        for (const auto& [nazev, potomek] : sit->GetPotomci()) {
+            const auto* t = dynamic_cast<const CVyxTrasa*>(potomek);
+            if (!t || &t->GetRez() == this || !t->IsRezVykreslen())
+                continue;
+            const CVyxRez& r = t->GetRez();
+            const cad::Point2d rozmer = r.RozmerListu();
+            vykreslene.push_back({r.m_ZakladniBod.x, r.m_ZakladniBod.y, r.m_ZakladniBod.x + rozmer.x,
+                                  r.m_ZakladniBod.y + rozmer.y});
+        }
+    const cad::Point2d rozmer = RozmerListu();
+    // Each move leaves every sheet it met below: at most one move per drawn sheet.
+    for (std::size_t pokus = 0; pokus <= vykreslene.size(); ++pokus) {
+        bool kryje = false;
+        double nad = bod.y;
+        for (const List& l : vykreslene)
+            if (bod.x < l.x2 && l.x1 < bod.x + rozmer.x && bod.y < l.y2 && l.y1 < bod.y + rozmer.y) {
+                kryje = true;
+                nad = std::max(nad, l.y2);
+            }
+        if (!kryje)
+            break;
+        bod.y = nad + 10.0;
+    }
+    return bod;
 }
 
 double CVyxRez::DelkaProRozmisteni(double delka) const

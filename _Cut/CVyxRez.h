@@ -70,6 +70,13 @@ public:
     cad::Point2d GetZakladniBod();
     // The length on paper of a profile when profiles are laid out in a row.
     double DelkaProRozmisteni(double delka) const;
+    // The sheet the owner's profile covers when placed at the point: its paper length + 65
+    // wide (a route without points 65), the format's height high.
+    cad::Point2d RozmerListu() const;
+    // The lowest point at the point's x, at it or above it, where the owner's profile
+    // covers no profile drawn in the drawing (the drawn routes' sheets by their insertion
+    // points); each move goes 10 above the sheets it met.
+    cad::Point2d VolneMisto(cad::Point2d bod) const;
     // A scale as the profile takes it: one below 1 (a damaged record) counts as 1:1000,
     // since every coordinate of the profile divides by it.
     static int32_t PlatneMeritko(int32_t meritko) { return meritko >= 1 ? meritko : 1000; }

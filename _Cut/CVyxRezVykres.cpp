@@ -326,7 +326,12 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
             tabulka->close();
             throw;
         }
-        m_iPriponaBloku = citac;
+        // The counter names the drawn block in the project file: a project saved without it
+        // would look for the block under the old name after an open.
+        if (m_iPriponaBloku != citac) {
+            m_iPriponaBloku = citac;
+            SetModified(ZMENA_HODNOTY);
+        }
         for (cad::ObjectId id : obsahujici) {
             const auto* b = dynamic_cast<const cad::BlockTableRecord*>(db.peek(id));
             if (b && jeZakladBloku(b->name(), zaklad))
@@ -619,12 +624,25 @@ void CVyxTrasa::VykresliVyskovePasy(cad::BlockTableRecord* blok)
 
     KurzoryPasu kurzory;
     for (CVyxLomBod* lom : m_Lomy) {
-        lom->VykresliVPasech(blok, rez, kurzory);
+        // The names a point's band values collect wait for its labels: a failure between
+        // the two must not leave them for the next drawing.
+        try {
+            lom->VykresliVPasech(blok, rez, kurzory);
+        } catch (...) {
+            lom->ZapomenNazvyVazeb();
+            throw;
+        }
         lom->VykresliPasyLomu(blok, rez, kurzory);
         if (CVyxUsek* usek = lom->GetVlastniUsek())
             for (CVyxTerBod* ter : usek->GetBody()) {
-                if (ter->IsVPasech())
-                    ter->VykresliVPasech(blok, rez, kurzory);
+                if (ter->IsVPasech()) {
+                    try {
+                        ter->VykresliVPasech(blok, rez, kurzory);
+                    } catch (...) {
+                        ter->ZapomenNazvyVazeb();
+                        throw;
+                    }
+                }
                 ter->VykresliPasyLomu(blok, rez, kurzory);
             }
     }
@@ -1181,6 +1199,16 @@ void CVyxTrasa::UkazVRezu(bool, int)
 
 void CVyxTrasa::ZoomujNaRez() { ZoomNaProfil(m_Rez.m_ZakladniBod); }
 
+cad::Point2d CVyxTrasa::PolohaRezu()
+{
+    cad::BlockReference* reference = nullptr;
+    if (!OtevriReferenciRezu(reference, false))
+        return m_Rez.m_ZakladniBod;
+    const cad::Point3d poloha = reference->position();
+    reference->close();
+    return {poloha.x, poloha.y};
+}
+
 bool CVyxTrasa::GetRozsahTerenu(double& nejnizsi, double& nejvyssi) const
 {
     if (m_Lomy.empty())
@@ -1242,6 +1270,7 @@ bool CVyxTrasa::KontrolujPolohuRezu(cad::BlockReference*& reference)
     switch (odpoved.button) {
     case 2:
         m_Rez.m_ZakladniBod = {poloha.x, poloha.y};
+        SetModified(ZMENA_HODNOTY);
         break;
     case 4:
         reference->setPosition({vlozeni.x, vlozeni.y, 0.0});

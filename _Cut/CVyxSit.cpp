@@ -626,10 +626,19 @@ void CVyxSit::RegenerujSit(uint32_t volby)
         GetProfil()->ZkontrolujHodnoty();
     if (m_iBodyTabulky > 1)
         m_iBodyTabulky = 1;
-    std::vector<CVyxBaseCont*> potomci;
+    // Walked by name, each child looked up in the live map: a route that goes takes the
+    // connections joined at its points with it, before or after them in the walk.
+    std::vector<std::wstring> nazvy;
+    nazvy.reserve(m_Potomci.size());
     for (auto& [nazev, potomek] : m_Potomci)
-        potomci.push_back(potomek);
-    for (CVyxBaseCont* potomek : potomci) {
+        nazvy.push_back(potomek->GetName());
+    std::vector<bool> pryc(nazvy.size(), false);
+    for (std::size_t i = 0; i < nazvy.size(); ++i) {
+        CVyxBaseCont* potomek = NajdiPotomka(nazvy[i]);
+        if (!potomek)
+            continue;
+        const std::size_t pred = m_Potomci.size();
+        bool smazan = true;
         CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek);
         if (!trasa) {
             const std::wstring text = FormatujZpravu(L"Nalezena poškozená trasa: %ls, bude vymazána", potomek->GetName());
@@ -640,8 +649,21 @@ void CVyxSit::RegenerujSit(uint32_t volby)
         } else {
             trasa->Regeneruj(volby);
             // The repair removes duplicate points: a route of one place is no route.
-            if (trasa->GetPocet() < 2)
+            smazan = trasa->GetPocet() < 2;
+            if (smazan)
                 SmazPotomka(potomek);
+        }
+        pryc[i] = smazan;
+        if (m_Potomci.size() + (smazan ? 1 : 0) >= pred)
+            continue;
+        // Others went with it: the connections joined at its points. Named, not lost silently.
+        for (std::size_t j = 0; j < nazvy.size(); ++j) {
+            if (pryc[j] || NajdiPotomka(nazvy[j]))
+                continue;
+            pryc[j] = true;
+            TiskniNaPrikazovyRadek(FormatujZpravu(L"\nTrasa %ls neměla dva různé lomové body a byla vymazána; s ní byla "
+                                                  L"vymazána napojená přípojka: %ls",
+                                                  nazvy[i].c_str(), nazvy[j].c_str()));
         }
     }
     if (volby & 0x4)

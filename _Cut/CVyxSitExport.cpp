@@ -68,7 +68,7 @@ void CVyxSit::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
             continue;
         const CVyxTrasa* trasa = dynamic_cast<const CVyxTrasa*>(potomek);
         const double delka = trasa && !trasa->GetLomy().empty() ? trasa->GetKonecneStaniceni() : 0.0;
-        proud << potomek->GetNazev() << L";" << CsvCislo(delka) << L";m" << std::endl;
+        proud << CsvText(potomek->GetNazev()) << L";" << CsvCislo(delka) << L";m" << std::endl;
         potomek->SouradniceDoCsv(volby, proud);
     }
 }
@@ -78,7 +78,7 @@ void CVyxSit::TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, Souhrn
     OverOtevrenyProud(proud);
     const int32_t f = volby.priznaky;
     const uint32_t filtr = HlavniDialog().FiltrDruhu();
-    proud << m_strNazev << L";" << std::endl;
+    proud << CsvText(m_strNazev) << L";" << std::endl;
 
     SouhrnDelek trasy;
     SouhrnDelek pripojky;
@@ -116,7 +116,7 @@ void CVyxSit::VykopyDoCsv(const VolbyVystupu& volby, std::wostream& proud, bool 
 {
     if (hlavicka)
         proud << HLAVICKA_VYKOPU << std::endl;
-    proud << m_strNazev << std::endl;
+    proud << CsvText(m_strNazev) << std::endl;
     const uint32_t filtr = HlavniDialog().FiltrDruhu();
     for (const auto& [nazev, potomek] : m_Potomci)
         if (potomek->JeDruhu(filtr))
@@ -127,7 +127,7 @@ void CVyxSit::SachtyDoCsv(const VolbyVystupu& volby, std::wostream& proud, bool 
 {
     if (hlavicka)
         proud << HLAVICKA_SACHET << std::endl;
-    proud << m_strNazev << std::endl;
+    proud << CsvText(m_strNazev) << std::endl;
     const uint32_t filtr = HlavniDialog().FiltrDruhu();
     for (const auto& [nazev, potomek] : m_Potomci)
         if (potomek->JeDruhu(filtr))
@@ -147,7 +147,7 @@ void CVyxCut::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
 {
     OverOtevrenyProud(proud);
     for (const auto& [nazev, sit] : m_Potomci) {
-        proud << sit->GetNazev() << std::endl;
+        proud << CsvText(sit->GetNazev()) << std::endl;
         sit->SouradniceDoCsv(volby, proud);
     }
 }

@@ -326,8 +326,10 @@ void CVyxTrasa::Vykresli3D(CVyxTrans& transakce)
         if (bod == predchozi)
             continue;
         sachta(bod);
-        const double zacatek =
-            predchozi->MaPriznak(LOM_SPADISTE) ? predchozi->GetSpadiste(true) : predchozi->GetNiveleta(true);
+        // A drop mark without a drop level is no drop: the pipe leaves at the invert, as
+        // the profile draws it.
+        const bool spadiste = predchozi->MaPriznak(LOM_SPADISTE) && predchozi->GetSpadiste(true) != NEZADANO;
+        const double zacatek = spadiste ? predchozi->GetSpadiste(true) : predchozi->GetNiveleta(true);
         const double konec = bod->GetNiveleta(true);
         if (zacatek == NEZADANO || konec == NEZADANO)
             VYX_THROW("Nelze vytvořit trubku - lom nemá definovánu niveletu");

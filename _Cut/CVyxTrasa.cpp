@@ -24,6 +24,7 @@
 #include "host/Host.h"
 #include "os/Archive.h"
 #include "os/Czech.h"
+#include "os/Text.h"
 #include "ui/Prompter.h"
 
 #include <cmath>
@@ -484,7 +485,7 @@ CVyxLomBod* CVyxTrasa::VlozLomNaStaniceni(CVyxLomBod* bod, double staniceni)
                 novy->SetName(jmeno);
                 if (CVyxLomBod* dalsi = novy->GetDalsi()) {
                     const CVyxLomBod* predchozi = novy->GetPredchozi();
-                    int cislo = predchozi ? predchozi->CisloZeJmena() + 1 : 1;
+                    int cislo = predchozi ? predchozi->CisloVRade() + 1 : 1;
                     dalsi->Ocisluj(cislo);
                     PrecislujLomy(dalsi);
                 }
@@ -524,8 +525,18 @@ void CVyxTrasa::PrecislujAutomaticky(CVyxLomBod* start)
 void CVyxTrasa::OdeberLom(Misto misto, CVyxLomBod* dedic)
 {
     CVyxLomBod* bod = *misto;
-    if (dedic && dedic != bod)
+    if (dedic && dedic != bod) {
         dedic->SlucBod(*bod);
+        // The side routes joined here stay joined at the same place; a mouth stays one where
+        // the heir becomes the route's first point.
+        bod->PredejOdbocky(*dedic);
+        CVyxLomBod* recipient = bod->GetRecipient();
+        if (recipient && !dedic->GetRecipient() && misto == m_Lomy.begin() && std::next(misto) != m_Lomy.end() &&
+            *std::next(misto) == dedic) {
+            bod->OdpojOdbocky();
+            recipient->PridejOdbocku(dedic);
+        }
+    }
     // The terrain points of the section before the point and of its own: those that lie on
     // the route as it runs afterwards stay there, the others are laid onto it at their share
     // of the old way (deleted with the section, the connections joined there went without a
@@ -602,9 +613,25 @@ void CVyxTrasa::NastavNazevLomuPodleTrasy()
     PrecislujLomy(nullptr);
 }
 
+bool CVyxTrasa::PredponaPojmenujeLomy(const std::wstring& predpona)
+{
+    return os::toUtf16(predpona).size() + 3 <= MAX_JMENO_LOMU;
+}
+
+std::wstring CVyxTrasa::ChybaPredponyLomu(const std::wstring& predpona) const
+{
+    return FormatujZpravu(L"Předpona lomů %ls je pro trasu %ls příliš dlouhá: název lomu i s číslem smí mít "
+                          L"nejvýše %i znaků, předpona tedy nejvýše %i",
+                          predpona.c_str(), GetNazev().c_str(), int(MAX_JMENO_LOMU), int(MAX_JMENO_LOMU) - 3);
+}
+
 void CVyxTrasa::NastavNazevLomu(const std::wstring& predpona)
 {
     const bool jina = predpona != m_strNazevLomu;
+    // Refused before anything changes: kept, it failed every later renumbering, and the
+    // steps that renumber after lifting terrain points lost them.
+    if (jina && !PredponaPojmenujeLomy(predpona))
+        VYX_THROW(os::toUtf8(ChybaPredponyLomu(predpona)));
     SetModified(jina ? uint32_t(ZMENA_NAZVY) : 0u);
     if (!jina)
         return;

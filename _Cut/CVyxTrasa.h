@@ -146,7 +146,14 @@ public:
 
     // --- texts
     void NastavNazevLomuPodleTrasy();
+    // A prefix that cannot name the route's points is refused (CVyxException with
+    // ChybaPredponyLomu) and the prefix and names stay as they were.
     void NastavNazevLomu(const std::wstring& predpona);
+    // Whether break names of the prefix fit their field with every number the renumbering
+    // gives (three digits at most).
+    static bool PredponaPojmenujeLomy(const std::wstring& predpona);
+    // The refusal of such a prefix for this route.
+    std::wstring ChybaPredponyLomu(const std::wstring& predpona) const;
     void NastavPopis(const std::wstring& popis);
     void NastavSO(const std::wstring& so);
     int32_t GetPriponaBloku() const { return m_iPriponaBloku; }
@@ -319,6 +326,9 @@ public:
     // reference is asked about (take its place as the insertion point, move it back).
     bool KontrolujPolohuRezu(cad::BlockReference*& reference);
     void ZoomujNaRez();
+    // Where the drawn profile stands: its reference's position (the user may have moved
+    // it), else the insertion point.
+    cad::Point2d PolohaRezu();
     // The view on the whole drawn profile sheet, without margin, the sheet's origin at the
     // given point (where its reference stands).
     void ZoomNaProfil(const cad::Point2d& pocatek);

@@ -643,7 +643,6 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
     for (auto it = predP ? a->NajdiMisto(const_cast<CVyxLomBod*>(predP)) : lomyA.begin(); it != lomyA.end(); ++it)
         (*it)->SetIndex(INDEX_AUTOMATICKY);
     a->PrepocitejStaniceni();
-    a->PrecislujLomy(nullptr);
 
     delete q;
     CVyxSit* sit = b->GetSitTrasy();
@@ -657,6 +656,10 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
         if (vrstvy & (1 << vrstva))
             p->InterpolateTerrainAround(vrstva);
     a->SetModified(ZMENA_STRUKTURA);
+    // Once B and its first point are gone and the change is marked: a renumbering that fails
+    // (a prefix too long from an older file) left B empty in the network and its first point
+    // lost.
+    a->PrecislujLomy(nullptr);
     if (!zahozene.empty()) {
         std::wstring seznam;
         for (const std::wstring& polozka : zahozene)

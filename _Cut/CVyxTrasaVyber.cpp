@@ -82,8 +82,10 @@ void CVyxTrasa::PridejBodyTrasy()
         zaklad = bod;
         CVyxLomBod* novy = PridejLom(bod);
         pridano = true;
+        // A connection starts at its joint: where it ends, on another route or not, is its
+        // end. Turned round and joined as a branch, it left the joint listing it at its start.
         CVyxLomBod* odbocka = nullptr;
-        if (!sit || !sit->NajdiLomNaTrase(bod, this, odbocka) || !odbocka)
+        if (!sit || JeDruhu(ccPripojka) || !sit->NajdiLomNaTrase(bod, this, odbocka) || !odbocka)
             continue;
         const CVyxTrasa* jina = odbocka->GetTrasa();
         TiskniNaPrikazovyRadek(FormatujZpravu(L"\nTrasa %ls - nalezena odbočka na trase %ls - lom %ls",

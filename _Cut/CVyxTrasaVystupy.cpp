@@ -141,7 +141,7 @@ void CVyxTrasa::SouradniceDoCsv(const VolbyVystupu& volby, std::wostream& proud)
     // -1000, which the programs reading this file take for "not set".
     for (CVyxLomBod* lom : vybraneLomy(*this, f)) {
         if (f & SOUR_NAZEV)
-            proud << lom->GetName() << L";";
+            proud << CsvText(lom->GetName()) << L";";
         if (f & SOUR_XY) {
             const cad::Point2d p = lom->GetPoloha();
             if (f & SOUR_PROHODIT)
@@ -203,14 +203,14 @@ void CVyxTrasa::TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, Souh
     };
 
     const double delka = m_Lomy.empty() ? 0.0 : GetKonecneStaniceni();
-    proud << ((f & CSV_DLOUHY_NAZEV) ? GetNazev() : KratkyNazev(GetNazev())) << L";";
+    proud << CsvText((f & CSV_DLOUHY_NAZEV) ? GetNazev() : KratkyNazev(GetNazev())) << L";";
     if (f & CSV_POPIS)
-        proud << GetPopis() << L";";
+        proud << CsvText(GetPopis()) << L";";
     if (f & CSV_SO)
-        proud << GetSO() << L";";
+        proud << CsvText(GetSO()) << L";";
     if (f & CSV_MATERIAL) {
         if (souhrn.materialy.size() == 1)
-            proud << souhrn.materialy.begin()->first;
+            proud << CsvText(souhrn.materialy.begin()->first);
         proud << L";";
     }
     if (f & CSV_DIMENZE) {
@@ -231,7 +231,7 @@ void CVyxTrasa::TrasyDoCsv(const VolbyVystupu& volby, std::wostream& proud, Souh
 
     if ((f & CSV_MATERIAL) && souhrn.materialy.size() >= 2)
         for (const auto& [material, delky] : souhrn.materialy) {
-            proud << L";" << material << L";";
+            proud << L";" << CsvText(material) << L";";
             if (f & CSV_DIMENZE)
                 proud << L";";
             if (f & CSV_DELKA)
@@ -342,7 +342,7 @@ void CVyxTrasa::VykopyDoCsv(const VolbyVystupu& volby, std::wostream& proud, boo
         nR = niveleta[k];
     }
 
-    proud << GetNazev() << L";" << CisloProudu(plocha) << L";" << CisloProudu(podsyp) << L";" << CisloProudu(obsyp)
+    proud << CsvText(GetNazev()) << L";" << CisloProudu(plocha) << L";" << CisloProudu(podsyp) << L";" << CisloProudu(obsyp)
           << std::endl;
 }
 
@@ -360,7 +360,7 @@ void CVyxTrasa::SachtyDoCsv(const VolbyVystupu&, std::wostream& proud, bool hlav
         const double poklop = lom->GetReferencniTeren();
         if (!zadana(poklop))
             continue;
-        proud << lom->GetName() << L";" << CsvCislo(poklop) << L";" << CsvCislo(lom->GetNiveleta(true));
+        proud << CsvText(lom->GetName()) << L";" << CsvCislo(poklop) << L";" << CsvCislo(lom->GetNiveleta(true));
         // A drop mark whose drop level is not set keeps its cell, empty.
         const auto spadiste = [&](const CVyxLomBod* bod) {
             proud << L";";

@@ -1087,7 +1087,7 @@ void CVyxUsek::ZrusObjekt()
     start->SetIndex(INDEX_AUTOMATICKY);
     if (konec)
         konec->SetIndex(INDEX_AUTOMATICKY);
-    const int n = start->GetPredchozi() ? start->GetPredchozi()->CisloZeJmena() : -1;
+    const int n = start->GetPredchozi() ? start->GetPredchozi()->CisloVRade() : -1;
     CVyxLomBod* dalsi = konec ? konec->GetDalsi() : nullptr;
     int cislo = n + 1;
     start->Ocisluj(cislo);

@@ -260,7 +260,7 @@ void PojmenujKrajeObjektu(CVyxUsek& usek)
     CVyxLomBod* predchozi = start->GetPredchozi();
     if (!dalsi)
         return;
-    int cislo = (predchozi ? predchozi->CisloZeJmena() : -1) + 1;
+    int cislo = (predchozi ? predchozi->CisloVRade() : -1) + 1;
     dalsi->SetIndex(INDEX_AUTOMATICKY);
     dalsi->Ocisluj(cislo);
     if (CVyxTrasa* trasa = usek.GetTrasa())

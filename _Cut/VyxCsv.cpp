@@ -50,6 +50,19 @@ void SouhrnDelek::Pricti(const SouhrnDelek& jiny)
 
 std::wstring CsvCislo(double hodnota) { return os::formatFixed(hodnota, 6, L','); }
 
+std::wstring CsvText(const std::wstring& text)
+{
+    if (text.find_first_of(L";\"\r\n") == std::wstring::npos)
+        return text;
+    std::wstring bunka = L"\"";
+    for (wchar_t znak : text) {
+        if (znak == L'"')
+            bunka += L'"';
+        bunka += znak;
+    }
+    return bunka + L"\"";
+}
+
 std::wstring PopisDN(int32_t dn)
 {
     if (dn < 0 || dn >= POCET_DN)
@@ -107,7 +120,7 @@ void ZapisSumyDoCsv(const VolbyVystupu& volby, std::wostream& proud, const Souhr
         return;
     proud << std::endl;
     for (const auto& [material, delky] : souhrn.materialy) {
-        proud << L";" << material << L";";
+        proud << L";" << CsvText(material) << L";";
         for (int32_t bit : {CSV_POPIS, CSV_SO, CSV_MATERIAL})
             if (f & bit)
                 proud << L";";

@@ -59,6 +59,10 @@ struct SouhrnDelek {
 
 // "%f" with a decimal comma: six decimals.
 std::wstring CsvCislo(double hodnota);
+// A free text (a name, a description, a material) as one cell: a text holding ";", a quote
+// or a line break goes between quotes with its quotes doubled, as spreadsheets read it;
+// any other text stays as it is.
+std::wstring CsvText(const std::wstring& text);
 // The DN table's label of a size number ("DN 100"); empty outside the table.
 std::wstring PopisDN(int32_t dn);
 // A stream the exports can write into: it has a buffer and no error.

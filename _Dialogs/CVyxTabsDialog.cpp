@@ -35,6 +35,7 @@
 #include <QHideEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -185,6 +186,9 @@ CVyxTabsTreeDialog::CVyxTabsTreeDialog(unsigned idSablony, const std::wstring& t
     m_pMisto = std::make_unique<TreeListWidgetSite>(
         *this, IDC_MISTO_STROMU,
         [this](NmHdr& hlavicka) -> LResult {
+            // Rows going with their objects are nothing the page acts on.
+            if (!m_Radky.Propust(hlavicka))
+                return 0;
             // A cell's edit left untouched changes nothing: no page writes (and marks) the
             // text it showed, a rounded value or an interpolated height taken as typed.
             if (m_NezmenenaBunka.Preskoc(hlavicka))
@@ -500,6 +504,9 @@ ui::Result CVyxTabsTreeDialog::onMessage(unsigned message, ui::WParam wParam, ui
             // The rows and the roots point into the model that is about to go.
             VymazStrom();
             return 0;
+        case WWVC_ROWS_GONE:
+            ObnovPoZaniku();
+            return 0;
         case treelist::WM_COMMAND:
             OnPrikaz(static_cast<int>(wParam & 0xFFFF));
             return 0;
@@ -512,8 +519,38 @@ ui::Result CVyxTabsTreeDialog::onMessage(unsigned message, ui::WParam wParam, ui
     }
 }
 
+void CVyxTabsTreeDialog::PustObjekt(const CVyxObj* objekt)
+{
+    const bool koren = m_Objekty.erase(const_cast<CVyxObj*>(objekt)) != 0;
+    const bool radky = m_Radky.Pust(objekt);
+    if (!koren && !radky)
+        return;
+    if (!m_bObnovaPoZaniku) {
+        m_bObnovaPoZaniku = true;
+        ui::post(this, WWVC_ROWS_GONE);
+    }
+}
+
+void CVyxTabsTreeDialog::ObnovPoZaniku()
+{
+    if (!m_bObnovaPoZaniku || !m_Strom.GetSafeHwnd())
+        return;
+    // A hidden page is rebuilt when it is shown; in the drawing (a pick under way) the
+    // model may be half way through the command: the rebuild waits for the return.
+    if (!isVisible() || (g_pMainDialog && g_pMainDialog->JeVEditoru()))
+        return;
+    // What the user works in keeps the focus: the page's own rebuild would take it.
+    QPointer<QWidget> fokus = QApplication::focusWidget();
+    STabObjekt vlastni{VybranyObjekt(), Filtr(), nullptr,
+                       static_cast<int32_t>(m_Strom.GetNextItem(TVI_ROOT, TVGN_FOCUSCOLUMN))};
+    ui::send(this, WWVC_FROM_TAB, reinterpret_cast<ui::WParam>(&vlastni), POZADAVEK_OBNOV_STRANKU);
+    if (fokus && fokus != QApplication::focusWidget())
+        fokus->setFocus();
+}
+
 void CVyxTabsTreeDialog::VymazStrom()
 {
+    m_bObnovaPoZaniku = false;
     m_Objekty.clear();
     if (m_Strom.GetSafeHwnd()) {
         m_Strom.SendMessage(TVM_ENDEDITLABELNOW, 1, 0);
@@ -563,6 +600,7 @@ ui::Result CVyxTabsTreeDialog::OnModelChanged(ui::WParam data, int druh)
             sloupec = objekt->m_iSloupec;
         }
     }
+    m_bObnovaPoZaniku = false;
     m_Strom.SendMessage(TVM_ENDEDITLABELNOW, 1, 0);
     m_Strom.DeleteAllItems();
     if (m_Objekty.empty())
@@ -654,9 +692,13 @@ bool CVyxTabsTreeDialog::SkocNaVazbu(unsigned polozka, int x)
 {
     if (m_nSloupecVazeb <= 0 || m_nSloupecVazeb >= static_cast<int>(m_Strom.SendMessage(TLM_GETCOLUMNCOUNT)))
         return false;
-    int levy = 0;
-    for (int i = 0; i < m_nSloupecVazeb; ++i)
-        levy += m_Strom.GetColumnWidth(i);
+    // Where the links cell shows now: the tree scrolled sideways moves it.
+    Rect bunka;
+    bunka.left = static_cast<int>(polozka);
+    if (!m_Strom.SendMessage(TVM_GETITEMRECT, 0x180 | (static_cast<WParam>(m_nSloupecVazeb) << 24),
+                             reinterpret_cast<LParam>(&bunka)))
+        return false;
+    const int levy = bunka.left;
     const int sirka = m_Strom.GetColumnWidth(m_nSloupecVazeb);
     if (x < levy || x >= levy + sirka)
         return false;
@@ -735,6 +777,13 @@ void CVyxTabsTreeDialog::ShowSelectedInPlan(unsigned polozka)
     GetItemObject(polozka, objekt);
     if (!objekt->JeDruhu(0x1F6))
         return;
+    // An empty network, route or connection has nothing to show: the dialog stays, as the
+    // project tree's command does (the hand-over would wait for Enter over an empty view).
+    if (auto* kontejner = dynamic_cast<CVyxBaseCont*>(objekt); kontejner && kontejner->IsPrazdny()) {
+        if (Strom())
+            Strom()->setFocus();
+        return;
+    }
     const bool zoom = g_pSettings && g_pSettings->JePrepinac(PREP_ZOOMUJ);
     {
         CVyxVEditoru editor(0, true);
@@ -743,7 +792,7 @@ void CVyxTabsTreeDialog::ShowSelectedInPlan(unsigned polozka)
         else if (auto* xis = dynamic_cast<CVyxXisNew*>(objekt)) {
             if (CVyxBod* b = xis->GetVlastnikBod())
                 b->UkazVeVykresu();
-        } else if (auto* kontejner = dynamic_cast<CVyxBaseCont*>(objekt); kontejner && !kontejner->IsPrazdny())
+        } else if (auto* kontejner = dynamic_cast<CVyxBaseCont*>(objekt))
             kontejner->UkazVSituaci(zoom, 1);
     }
     if (host::Host* h = host::Host::instanceOrNull())
@@ -952,6 +1001,9 @@ void CVyxTabsTreeDialog::showEvent(QShowEvent* event)
     CVyxTabsDialog::showEvent(event);
     if (Strom())
         Strom()->Viewport()->update();
+    // Shown again after the drawing: the rebuild that waited for it.
+    if (m_bObnovaPoZaniku)
+        ui::post(this, WWVC_ROWS_GONE);
 }
 
 void CVyxTabsTreeDialog::hideEvent(QHideEvent* event)

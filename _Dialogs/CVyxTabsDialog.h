@@ -9,6 +9,7 @@
 
 #include "ui/DC.h"
 
+#include "_Dialogs/RadkyObjektu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListCtrl.h"
@@ -69,6 +70,12 @@ public:
 
     // The message font of the system: 0 normal, 1 bold.
     const QFont& Font(int i) const { return m_Fonty[i & 1]; }
+
+    // A model object goes (the main dialog passes on what the model tells it, to every page,
+    // hidden ones too): the page lets go of every row and every pointer that holds it, at
+    // once and without reading it. A page that keeps objects of its own overrides this and
+    // calls its base.
+    virtual void PustObjekt(const CVyxObj* /*objekt*/) {}
 
     // Second terrain points get rows of their own in the page's trees.
     bool m_bZobrazitDruheTerBody = true;
@@ -154,6 +161,10 @@ public:
     void SelectObjectItem(CVyxObj* objekt);
     void ApplyColumnWidths(const SirkySloupcu& sirky) override;
     int GetColumnWidths(SirkySloupcu& sirky) const override;
+    // The rows and the roots of the object go; once the command that deleted it is over, the
+    // page is rebuilt from the model with the object of its caret row selected (new objects
+    // that replaced the old get their rows, the page's values follow the row selected).
+    void PustObjekt(const CVyxObj* objekt) override;
     // The kind word of the row's object; row 0 and a row without object throw.
     uint32_t GetItemObject(unsigned polozka, CVyxObj*& objekt) const;
     // The first point row from the given row on (0: the first root row's walk).
@@ -201,6 +212,9 @@ protected:
     virtual ui::Result OnModelChanged(ui::WParam data, int druh);
     // WWVC_CLEAR_TREES and WWVC_PROJECT_RESET: the rows and the roots go.
     void VymazStrom();
+    // Rows or objects of the page went with their objects: the rebuild that PustObjekt
+    // posted is still to come (every rebuild of the page clears it).
+    bool m_bObnovaPoZaniku = false;
     // The row's state in a column (-1: every column).
     void NastavStav(unsigned polozka, uint32_t stav, uint32_t maska, int sloupec = 0) const;
     // The text colour of one cell (0x00BBGGRR), set while the cell's text is asked for: the
@@ -223,10 +237,13 @@ protected:
 private:
     void VytvorStrom();
     void RozvrhniSloupce();
+    // The rebuild after objects went (WWVC_ROWS_GONE), when it is still due.
+    void ObnovPoZaniku();
 
     // Declared before the tree so that it outlives it: the tree's window goes through it.
     std::unique_ptr<treelist::TreeListWidgetSite> m_pMisto;
     treelist::CTreeListCtrl m_Strom;
+    CRadkyObjektu m_Radky{m_Strom};
     std::unordered_set<CVyxObj*> m_Objekty;
     NezmenenaBunka m_NezmenenaBunka;
 };

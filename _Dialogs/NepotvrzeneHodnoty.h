@@ -21,6 +21,14 @@ public:
             if (auto* e = d.control<CDoubleEdit>(id))
                 m_Texty[id] = e->text();
     }
+    // Whether the edit shows what the dialog itself wrote into it, not typed over (the same
+    // text typed again counts as typed).
+    bool JakoZapsano(const ui::Dialog& d, int id) const
+    {
+        auto* e = d.control<CDoubleEdit>(id);
+        auto it = m_Texty.find(id);
+        return e && !e->isModified() && it != m_Texty.end() && it->second == e->text();
+    }
     // Commits, in the given order, every enabled edit whose text differs from what the
     // dialog wrote. False when a text is no number or the dialog refused a value (now, or as
     // the OK took the focus from the edit): that edit shows its value again with its

@@ -150,6 +150,8 @@ CVxcDlgChr::CVxcDlgChr() : CVyxTabsTreeDialog(IDD, L"Chráničky")
     m_pMistoSeznamu = std::make_unique<TreeListWidgetSite>(
         *this, IDC_MISTO_SEZNAMU,
         [this](NmHdr& hlavicka) -> LResult {
+            if (!m_RadkySeznamu.Propust(hlavicka))
+                return 0;
             try {
                 return OnNotifySeznamu(hlavicka);
             } catch (const std::exception& e) {
@@ -415,6 +417,14 @@ LResult CVxcDlgChr::OnNotifySeznamu(NmHdr& hlavicka)
     default:
         return 0;
     }
+}
+
+void CVxcDlgChr::PustObjekt(const CVyxObj* objekt)
+{
+    const bool vybrana = objekt && objekt == VybranaChranicka();
+    if (m_RadkySeznamu.Pust(objekt, false) && vybrana)
+        PovolChranicku(false);
+    CVyxTabsTreeDialog::PustObjekt(objekt);
 }
 
 void CVxcDlgChr::VyprazdniSeznam()

@@ -50,6 +50,8 @@ public:
     void OnDispInfoStromu(treelist::NmHdr& hlavicka) override;
     void OnPrikaz(int id) override;
     ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
+    // A casing that goes leaves the list too; the casing's edits go with its row.
+    void PustObjekt(const CVyxObj* objekt) override;
 
     const treelist::CTreeListCtrl& SeznamCtrl() const { return m_Seznam; }
     treelist::TreeListWidget* Seznam() const;
@@ -86,6 +88,7 @@ private:
 
     std::unique_ptr<treelist::TreeListWidgetSite> m_pMistoSeznamu;
     treelist::CTreeListCtrl m_Seznam;
+    CRadkyObjektu m_RadkySeznamu{m_Seznam};
     CVyxProfCombo* m_pDimenze = nullptr;
     CVyxMatCombo* m_pMaterial = nullptr;
     bool m_bVyprazdnuje = false;

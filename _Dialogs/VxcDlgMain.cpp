@@ -139,6 +139,9 @@ CVxcDlgMain::CVxcDlgMain()
     m_pMistoStromu = std::make_unique<treelist::TreeListWidgetSite>(
         *this, IDC_RAMEC_STROMU,
         [this](treelist::NmHdr& hlavicka) -> treelist::LResult {
+            // Rows going with their objects are nothing the dialog acts on.
+            if (!m_RadkyStromu.Propust(hlavicka))
+                return 0;
             try {
                 return static_cast<treelist::LResult>(OnNotifyStromu(hlavicka));
             } catch (const std::exception& e) {
@@ -190,6 +193,7 @@ CVxcDlgMain::CVxcDlgMain()
     VytvorOvladaci();
     g_pMainDialog = this;
     NastavHlavniDialog(this);
+    PridejPozorovateleZaniku(this);
 }
 
 CVxcDlgMain::~CVxcDlgMain()
@@ -205,6 +209,7 @@ CVxcDlgMain::~CVxcDlgMain()
     } catch (const std::exception& e) {
         host::commandLine().print(L"\n" + os::fromUtf8(e.what()));
     }
+    OdeberPozorovateleZaniku(this);
     NastavHlavniDialog(nullptr);
     if (g_pMainDialog == this)
         g_pMainDialog = nullptr;
@@ -409,6 +414,10 @@ void CVxcDlgMain::resizeEvent(QResizeEvent* event)
 void CVxcDlgMain::showEvent(QShowEvent* event)
 {
     CVxAcDialog::showEvent(event);
+    // The project reports its state only to a visible dialog: what a pick in the drawing
+    // changed while it was hidden shows when it is back.
+    if (g_pProject)
+        NastavStavUlozeni(!g_pProject->MaNeulozeneZmeny());
     if (Strom())
         Strom()->setFocus();
     // An exception while the dialog was being set up: it ends as soon as its loop runs.
@@ -585,6 +594,12 @@ void CVxcDlgMain::OnCasovac()
 {
     if (!g_pProject)
         return;
+    // Not behind the back of a question, a dialog or an open: the project may be half read,
+    // its folder not yet the file's, or the user about to answer "Ne". The next tick saves.
+    if (ui::questionOpen() || g_pProject->PracujeSeSouborem())
+        return;
+    if (QWidget* modalni = QApplication::activeModalWidget(); modalni && modalni != this)
+        return;
     try {
         // An empty project is passed over in silence; a partial one after a failed open is
         // not written over its file.
@@ -600,12 +615,18 @@ void CVxcDlgMain::OnCasovac()
 bool CVxcDlgMain::ZeptejSeNaUlozeni(bool zavreni)
 {
     CVyxCut* projekt = g_pProject;
-    if (!projekt || !projekt->MaNeulozeneZmeny())
+    if (!projekt || !projekt->MaNeulozeneZmeny()) {
+        m_bAutomatickeUlozeniSelhalo = false;
         return true;
-    // Save without asking, unless saving is suspended after a failed open: then the user is asked.
-    if (prepinac(PREP_UKLADAT_PRI_ZAVRENI) && !projekt->IsUkladaniPozastaveno()) {
+    }
+    // Save without asking, unless saving is suspended after a failed open: then the user is
+    // asked. When that save failed (it said why), the next time asks too: a project that
+    // cannot be saved could not be left otherwise, and "Ne" leaves it in memory.
+    if (prepinac(PREP_UKLADAT_PRI_ZAVRENI) && !projekt->IsUkladaniPozastaveno() && !m_bAutomatickeUlozeniSelhalo) {
         if (projekt->SaveToFile(true))
             projekt->ClearModified(ZMENA_PRAZDNY);
+        else
+            m_bAutomatickeUlozeniSelhalo = true;
         return false;
     }
     ui::Question q;
@@ -631,12 +652,18 @@ bool CVxcDlgMain::ZeptejSeNaUlozeni(bool zavreni)
         odpoved |= 0x80;
     g_PosledniOdpoved = odpoved;
     switch (odpoved & 0x3F) {
-    case 2:
-        if (projekt->SaveToFile(true))
+    case 2: {
+        const bool ulozeno = projekt->SaveToFile(true);
+        if (ulozeno) {
             projekt->ClearModified(ZMENA_PRAZDNY);
-        if ((odpoved & 0x80) && g_pSettings)
+            m_bAutomatickeUlozeniSelhalo = false;
+        }
+        // Saving without asking starts with a save that worked: after a failed one the
+        // switch would keep the user from leaving the project.
+        if (ulozeno && (odpoved & 0x80) && g_pSettings)
             g_pSettings->Glob_prepinace |= PREP_UKLADAT_PRI_ZAVRENI;
         return zavreni && projekt->UlozeniOdmitnuto();
+    }
     case 4:
         return true;
     default:
@@ -885,6 +912,32 @@ void CVxcDlgMain::ModelZmenen(int32_t druh)
     ui::send(this, WWVC_FROM_TAB, reinterpret_cast<ui::WParam>(&objekt), druh);
 }
 
+void CVxcDlgMain::ObjektZanika(const CVyxObj* objekt) noexcept
+{
+    try {
+        auto* o = const_cast<CVyxObj*>(objekt);
+        m_Vyber.m_Vybrane.erase(o);
+        for (CVyxObj*& aktualni : m_Vyber.m_pAktualni)
+            if (aktualni == o)
+                aktualni = nullptr;
+        if (m_RadkyStromu.Pust(objekt)) {
+            // The row that took the caret is the current object now; its object stays.
+            if (CVyxObj* novy = ObjektPolozky(m_Strom.GetSelectedItem())) {
+                if (m_Vyber.m_uRezim == CVxcVyberObjektu::NAVRHOVANE && !m_Vyber.m_pAktualni[0])
+                    m_Vyber.NastavAktualni(novy);
+                else if (m_Vyber.m_uRezim == CVxcVyberObjektu::STAVAJICI && !m_Vyber.m_pAktualni[1])
+                    m_Vyber.m_pAktualni[1] = novy;
+            }
+        }
+        if (m_pZalozky && m_pZalozky->JsouVytvorene())
+            for (int i = 0; i < CVyxTabCtrl::POCET_STRANEK; ++i)
+                if (CVyxTabsDialog* stranka = m_pZalozky->GetPage(i))
+                    stranka->PustObjekt(objekt);
+    } catch (...) {
+        // Told from a destructor: nothing may leave.
+    }
+}
+
 void CVxcDlgMain::NastavAktualniObjekty(CVyxObj* prvni, CVyxObj* druhy)
 {
     m_Vyber.m_pAktualni[0] = prvni;
@@ -938,7 +991,15 @@ void CVxcDlgMain::PrikazMenu(int id)
         case IDC_TRASY:
         case IDC_PRIPOJKY: {
             auto* box = control<QCheckBox>(id);
-            NastavFiltr(id == IDC_TRASY ? ccTrasa : ccPripojka, box && box->isChecked());
+            const bool zaskrtnuto = box && box->isChecked();
+            // The tree is built anew: the page is asked once, as before another selection,
+            // and "Storno" keeps the filter and the tick.
+            if (!StrankaPusti()) {
+                if (box)
+                    box->setChecked(!zaskrtnuto);
+                break;
+            }
+            NastavFiltr(id == IDC_TRASY ? ccTrasa : ccPripojka, zaskrtnuto);
             break;
         }
         case IDC_OBNOV_VELIKOST: OnObnovVelikost(); break;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "_Cut/CVyxHlavniDialog.h"
+#include "_Dialogs/RadkyObjektu.h"
 #include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListCtrl.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidgetSite.h"
@@ -40,7 +41,7 @@ class TreeListWidget;
 struct NmHdr;
 }
 
-class CVxcDlgMain : public CVxAcDialog, public CVyxHlavniDialog {
+class CVxcDlgMain : public CVxAcDialog, public CVyxHlavniDialog, public CVyxPozorovatelZaniku {
     Q_OBJECT
 public:
     enum { IDD = 114 };
@@ -123,6 +124,10 @@ public:
                     const std::wstring& textZaskrtnuti, bool& zaskrtnuto) override;
     bool VyberMaterial(CVyxSezMaterialu& materialy, uint32_t maskaPouziti, uint32_t maskaSiti,
                        CVyxMaterial*& vybrany) override;
+    // A model object goes: it leaves the selection, its rows leave the project tree (a
+    // current row that goes gives the selection to the row beside it) and every page lets
+    // go of it.
+    void ObjektZanika(const CVyxObj* objekt) noexcept override;
 
     // --- the editor round trip: the dialog, its current page and an additional window
     // hidden and disabled, autosave stopped; the return restores all. View slot 0 or 1
@@ -244,6 +249,7 @@ private:
     // Declared before the tree so that it outlives it: the tree's window is destroyed through it.
     std::unique_ptr<treelist::TreeListWidgetSite> m_pMistoStromu;
     treelist::CTreeListCtrl m_Strom;
+    CRadkyObjektu m_RadkyStromu{m_Strom};
     CCheckedEdit* m_pNazevProjektu = nullptr;
     bool m_bModalni = true;
     uint32_t m_uFiltr = VYCHOZI_FILTR;
@@ -251,6 +257,8 @@ private:
     QStatusBar* m_pStavovyRadek = nullptr;
     QLabel* m_pPanely[3] = {nullptr, nullptr, nullptr};
     bool m_bPlneni = false;
+    // The tree is made to follow a choice made already: the page is not asked.
+    bool m_bVyberBezDotazu = false;
     bool m_bOznameniOdeslano = false;
     bool m_bOznameniCeka = false;
     QProgressBar* m_pPrubeh = nullptr;
@@ -262,6 +270,8 @@ private:
     bool m_bZniceno = false;
     // An open answered "Ne": the changes go when the read empties the project.
     bool m_bZahoditZmeny = false;
+    // The save without asking failed: the next question to save is asked.
+    bool m_bAutomatickeUlozeniSelhalo = false;
     std::exception_ptr m_pVyjimka;
     std::unique_ptr<QMenu> m_pMenu;
     QWidget* m_pLevaCast = nullptr;

@@ -37,6 +37,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <functional>
@@ -390,6 +391,9 @@ void CVxcDlgMain::NastavAktualniObjekt(CVyxObj* objekt, bool vynutit)
         NaplnStrom();
         return;
     }
+    // The tree follows a choice made already (a rename, a page's request): the page is not
+    // asked about it.
+    const QScopedValueRollback<bool> bezDotazu(m_bVyberBezDotazu, true);
     CTreeListCtrl::SetAllItemsState zrus(&m_Strom, 0, TVIS_SELECTED);
     m_Strom.ForEachItem(zrus);
     unsigned polozka = m_Strom.GetRootItem();
@@ -422,8 +426,14 @@ ui::Result CVxcDlgMain::OnNotifyStromu(NmHdr& hlavicka)
     switch (hlavicka.code) {
     case TVN_SELCHANGINGW: {
         auto& z = reinterpret_cast<NmTreeView&>(hlavicka);
+        // The page is asked before the user's selection moves to another object: a rebuild
+        // (its command asked already), the tree following a choice made elsewhere and the
+        // current object selected again leave it as it is.
+        const bool jinyObjekt =
+            z.itemNew.hItem == 0 || reinterpret_cast<CVyxObj*>(z.itemNew.lParam) != m_Vyber.Aktualni();
         CVyxTabsDialog* stranka = m_pZalozky ? m_pZalozky->GetCurrentPage() : nullptr;
-        if (stranka && ui::send(stranka, WWVC_CAN_CHANGE_SEL) != 0)
+        if (!m_bPlneni && !m_bVyberBezDotazu && jinyObjekt && stranka &&
+            ui::send(stranka, WWVC_CAN_CHANGE_SEL) != 0)
             return 1;
         if (m_bPlneni || m_Vyber.m_uRezim != CVxcVyberObjektu::NAVRHOVANE || z.itemNew.hItem == 0 || !ctrlNeboShift())
             return 0;
@@ -579,7 +589,8 @@ bool CVxcDlgMain::OnKoncePrejmenovani(NmHdr& hlavicka)
 
 void CVxcDlgMain::OnNovaSit()
 {
-    if (!g_pProject)
+    // The new network becomes the selection: the page is asked first, as before a click.
+    if (!g_pProject || !StrankaPusti())
         return;
     CVyxObj* vybrany = ObjektPolozky(m_Strom.GetSelectedItem());
     if (!vybrany)
@@ -619,7 +630,8 @@ void CVxcDlgMain::OnNovaSit()
 
 void CVxcDlgMain::OnNovaTrasa()
 {
-    if (!g_pProject || !m_Strom.GetSafeHwnd())
+    // The new route becomes the selection: the page is asked first, as before a click.
+    if (!g_pProject || !m_Strom.GetSafeHwnd() || !StrankaPusti())
         return;
     if (m_Strom.GetCount() <= 1) {
         zprava(this, L"Nejprve je nutné přidat novou síť!!!");
@@ -683,6 +695,10 @@ void CVxcDlgMain::OnNovaTrasa()
         {
             CVyxVEditoru editor(0, false);
             CVyxAutoTrasa auto_;
+            // The first route built is the one the dialog described.
+            auto_.m_Prvni = CVyxAutoTrasa::PrvniTrasa{OrizniText(dlg.m_strNazev.c_str()),
+                                                      OrizniText(dlg.m_strPredpona.c_str()), dlg.m_strPopis,
+                                                      dlg.m_strSO, dlg.m_nTypProudeni};
             auto_.RoutesFromLines(*sit);
         }
         if (sit->GetPocet() > 1)

@@ -392,6 +392,7 @@ void CVxcDlgNastaveni::ZobrazPredponuVykresu()
 {
     std::wstring vykresu;
     Bezpecne([&] { vykresu = m_pPredpony->DejPredponuVykresu(); });
+    m_pPredponaVykresu->setTextFormat(Qt::PlainText);
     m_pPredponaVykresu->setText(QString::fromStdWString(vykresu));
 }
 
@@ -574,7 +575,9 @@ void CVxcDlgNastaveni::OnPridejPovrch()
 
 void CVxcDlgNastaveni::OnOdeberPovrch()
 {
-    const int vybrany = m_pPovrchy->currentIndex();
+    // The surface the combo shows: a text typed over the chosen one names another surface
+    // (or none), and the chosen one, still listed, is not what the user sees removed.
+    const int vybrany = m_pPovrchy->findText(m_pPovrchy->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (vybrany < 0)
         return;
     Bezpecne([this, vybrany] {

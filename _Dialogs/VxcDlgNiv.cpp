@@ -582,6 +582,7 @@ void CVxcDlgNiv::NastavText(int id, const std::wstring& text)
             if (e->text() != novy)
                 e->setText(novy);
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            l->setTextFormat(Qt::PlainText);
             if (l->text() != novy)
                 l->setText(novy);
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
@@ -823,7 +824,8 @@ void CVxcDlgNiv::OnSetInfoStromu(NmHdr& hlavicka)
     switch (sloupec) {
     case 2:
     case 3:
-        if (bod->NastavTerenZTextu(sloupec - 2, text, 4, DoplnekVysky(g_pProject)))
+        // A typed height is the height: the added constant is for drawing texts (Space).
+        if (bod->NastavTerenZTextu(sloupec - 2, text, 4, 0))
             PrekresliStrom();
         break;
     case 8:
@@ -927,6 +929,17 @@ ui::Result CVxcDlgNiv::onMessage(unsigned message, ui::WParam wParam, ui::LParam
         return 0;
     }
     return CVyxTabsTreeDialog::onMessage(message, wParam, lParam);
+}
+
+void CVxcDlgNiv::PustObjekt(const CVyxObj* objekt)
+{
+    if (objekt && (objekt == m_pLom1 || objekt == m_pLom2 || objekt == m_pTerBod)) {
+        // The groups show the pair until the rebuild selects a row again.
+        m_hParovyRadek = 0;
+        m_pLom1 = m_pLom2 = nullptr;
+        m_pTerBod = nullptr;
+    }
+    CVyxTabsTreeDialog::PustObjekt(objekt);
 }
 
 ui::Result CVxcDlgNiv::OnModelChanged(ui::WParam data, int druh)
@@ -1370,6 +1383,7 @@ void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
         CVyxUsek* usek = m_pTerBod->GetUsek(false);
         cislo(IDC_NIVELETA1, m_pTerBod->GetNiveleta(true), L"%.2f");
         cislo(IDC_TEREN1, m_pTerBod->GetTer() ? m_pTerBod->GetTer()->GetVyska(1) : NEZADANO, L"%.2f");
+        NastavText(IDC_POPISEK_TERENU1, L"UT:");
         cislo(IDC_KRYTI1, m_pTerBod->GetHloubka(), L"%.2f");
         zobraz(IDC_PRUTOK, std::wstring());
         if (usek) {
@@ -1514,6 +1528,14 @@ void CVxcDlgNiv::PovolEditace()
 
 void CVxcDlgNiv::OnHodnotaZadana(int id, double hodnota)
 {
+    // A terrain point's row: its terrain edit alone, the UT height it shows.
+    if (!m_pLom1 && m_pTerBod && id == IDC_TEREN1) {
+        if (niv::ZadejTeren(*m_pTerBod, 1, hodnota)) {
+            NaplnHodnoty(m_pTerBod);
+            PrekresliStrom();
+        }
+        return;
+    }
     if (!m_pLom1 || !m_pLom2)
         return;
     niv::Pole pole;
@@ -1728,7 +1750,9 @@ void CVxcDlgNiv::OnRelativniVyska()
     const double puvodni = hodnota;
     if (!ZadejVysku(hodnota, popisek, relativni))
         return;
-    if (sloupec == 2 || sloupec == 3)
+    // A height left as it was is not written: an interpolated terrain would become the
+    // user's own and stop following its neighbours.
+    if ((sloupec == 2 || sloupec == 3) && hodnota != puvodni)
         bod->NastavTeren(sloupec - 2, hodnota, hodnota == NEZADANO ? 0 : 4);
     else if (sloupec == 4 && lom && hodnota != puvodni)
         lom->NastavNiveletu(hodnota, true, false, false);
@@ -1839,7 +1863,9 @@ void CVxcDlgNiv::OnVykresliRez()
     if (trasa)
         for (int id : {int(IDC_UKAZ_REZ), int(IDC_PRIDEJ), int(IDC_SPAD_V_REZU)})
             Povol(id, true);
-    EnableShowButtons(objekt);
+    // Drawing finds stale crossings again: the crossing point that was selected may have
+    // gone (its row with it), the row that took the selection counts.
+    EnableShowButtons(VybranyObjekt());
     ObarviSkupiny();
     if (host::Host* h = host::Host::instanceOrNull())
         h->editor().regen();

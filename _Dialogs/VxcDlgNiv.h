@@ -109,6 +109,8 @@ public:
     void OnSetInfoStromu(treelist::NmHdr& hlavicka) override;
     void OnPrikaz(int id) override;
     ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
+    // The pair and the terrain point of the groups are let go as well.
+    void PustObjekt(const CVyxObj* objekt) override;
 
     // The pair shown: the first and second break point, a selected terrain point.
     CVyxLomBod* Lom1() const { return m_pLom1; }

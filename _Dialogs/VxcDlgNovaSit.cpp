@@ -355,7 +355,9 @@ std::unique_ptr<CVyxSit> CVxcDlgNovaSit::VytvorSit(CVyxCut& projekt) const
 
 bool CVxcDlgNovaSit::ZapisDoSite(CVyxSit& sit) const
 {
-    const bool prejmenovano = sit.SetName(OriznutaKopie(m_strNazev));
+    const std::wstring nazev = OriznutaKopie(m_strNazev);
+    const bool jinyNazev = sit.GetNazev() != nazev;
+    const bool prejmenovano = sit.SetName(nazev);
     if (sit.GetSOTras() != m_strSOTras) {
         sit.SetSOTras(m_strSOTras);
         sit.SetModified(ZMENA_NAZVY);
@@ -364,6 +366,14 @@ bool CVxcDlgNovaSit::ZapisDoSite(CVyxSit& sit) const
         sit.SetSOPripojek(m_strSOPripojek);
         sit.SetModified(ZMENA_NAZVY);
     }
+    // OK without a change changes nothing: the network is marked (and its crossings
+    // stale) only when a value written back differs.
+    bool zmena = jinyNazev || *sit.GetTypSite() != m_iTypSite || sit.GetPredponaTras() != m_strPredponaTras ||
+                 sit.GetPredponaPripojek() != m_strPredponaPripojek || sit.IsPismena() != (m_iCislovani == 1) ||
+                 sit.GetTypHloubky() != m_iTypHloubky || sit.GetPopisKrizeni() != m_iPopisKrizeni;
+    for (int i = 0; i < POCET_HLADIN; ++i)
+        zmena = zmena || sit.GetHladina(i) != m_Hladiny[static_cast<std::size_t>(i)] ||
+                sit.GetBarvaHladiny(i) != m_BarvyHladin[static_cast<std::size_t>(i)];
     sit.SetTypSite(m_iTypSite);
     sit.SetPredponaTras(m_strPredponaTras);
     sit.SetPredponaPripojek(m_strPredponaPripojek);
@@ -378,7 +388,8 @@ bool CVxcDlgNovaSit::ZapisDoSite(CVyxSit& sit) const
         sit.SetPodtypSite(m_iPodtyp);
         sit.SetModified(ZMENA_NAZVY);
     }
-    sit.SetModified(ZMENA_STRUKTURA);
+    if (zmena)
+        sit.SetModified(ZMENA_STRUKTURA);
     return prejmenovano;
 }
 

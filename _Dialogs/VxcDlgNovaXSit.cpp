@@ -202,7 +202,15 @@ bool CVxcDlgNovaXSit::initDialog()
 
 void CVxcDlgNovaXSit::exchangeData(ui::DataExchange& dx)
 {
-    dx.text(IDC_NAZEV, m_strNazev, MAX_NAZEV);
+    // A model network's longer name is shown whole, not cut to a new name that OK would
+    // take; a name that exists is refused as taken whatever its length, a typed one keeps
+    // the limit.
+    int delka = MAX_NAZEV;
+    if (!dx.saving())
+        delka = std::max<int>(MAX_NAZEV, static_cast<int>(m_strNazev.size()));
+    else if (ExistujeXSit(OriznutaKopie(m_pNazev->text().toStdWString())))
+        delka = 0;
+    dx.text(IDC_NAZEV, m_strNazev, delka);
     if (!dx.saving() || dx.failed())
         return;
     if (const int podtyp = ZaskrtnutaVolba(IDC_PODTYP0, 3); podtyp >= 0)

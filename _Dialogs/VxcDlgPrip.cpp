@@ -14,6 +14,7 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/PopisySituace.h"
+#include "_Cut/VyxCsv.h"
 #include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/OtevriCsv.h"
 #include "_Dialogs/StrankyObecne.h"
@@ -1183,13 +1184,13 @@ void CVxcDlgPrip::TabulkaDoCsv(CVyxSit& sit, std::wostream& proud, uint32_t slou
         CVyxLomBod* f = p->IsPrazdny() ? nullptr : p->PrvniLomBod();
         CVyxLomBod* l = p->IsPrazdny() ? nullptr : p->GetPosledniBod();
         CVyxUsek* usek = f ? f->GetVlastniUsek() : nullptr;
-        proud << p->GetNazev();
+        proud << CsvText(p->GetNazev());
         if (ma(F::IDC_MATERIAL))
-            proud << L";" << (usek && usek->GetMaterial() ? usek->GetMaterial()->GetName() : std::wstring());
+            proud << L";" << CsvText(usek && usek->GetMaterial() ? usek->GetMaterial()->GetName() : std::wstring());
         if (ma(F::IDC_DIMENZE))
-            proud << L";" << (usek && usek->GetProfil() ? usek->GetProfil()->GetPopis() : std::wstring());
+            proud << L";" << CsvText(usek && usek->GetProfil() ? usek->GetProfil()->GetPopis() : std::wstring());
         if (ma(F::IDC_POPIS))
-            proud << L";" << p->GetPopis();
+            proud << L";" << CsvText(p->GetPopis());
         if (ma(F::IDC_DELKA)) {
             proud << L";";
             if (l)
@@ -1428,6 +1429,7 @@ void CVxcDlgPrip::OnRelativniVyska()
     DialogVysky& dialog = DejDialogVysky();
     if (!dialog)
         return;
+    const double puvodni = hodnota;
     double nula = g_pProject ? g_pProject->GetVyskaZTI() : 0.0;
     if (!dialog(this, hodnota, nula, titulek, upravitelna))
         return;
@@ -1435,7 +1437,9 @@ void CVxcDlgPrip::OnRelativniVyska()
         g_pProject->SetVyskaZTI(nula);
         g_pProject->SetModified(ZMENA_HODNOTY);
     }
-    if (!upravitelna)
+    // A height left as it was is not written again (a terrain would become the user's own,
+    // a level fixed).
+    if (!upravitelna || hodnota == puvodni)
         return;
     if (sloupec == 2 || sloupec == 3) {
         bod->NastavTeren(sloupec - 2, hodnota, 4);

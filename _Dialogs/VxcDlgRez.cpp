@@ -490,10 +490,22 @@ void CVxcDlgRez::VezmiZmenu()
     m_bBeru = true;
     try {
         UlozOvladace();
+        // A new length scale gives another length on paper.
+        if (auto* trasa = dynamic_cast<CVyxTrasa*>(vlastnikRezu(m_pRez)))
+            ZobrazDelkuNaPapiru(*trasa);
     } catch (const std::exception& e) {
         UkazVyjimku(e, this);
     }
     m_bBeru = false;
+}
+
+void CVxcDlgRez::ZobrazDelkuNaPapiru(const CVyxTrasa& trasa)
+{
+    const double delka = trasa.GetPosledniBod() ? trasa.GetPosledniBod()->GetStaniceni() : 0.0;
+    const int meritko = CVyxRez::PlatneMeritko(trasa.GetRez().m_iMeritkoX);
+    if (auto* l = control<QLabel>(IDC_DELKA_PAPIR))
+        l->setText(QString::fromStdWString(
+            FormatujZpravu(L"Délka řezu na papíru: %i mm", static_cast<int>(delka * 1000.0 / meritko))));
 }
 
 void CVxcDlgRez::KrokMeritka(int idEditu, int pozice, int krok, int prirustek, int maximum)
@@ -694,12 +706,11 @@ void CVxcDlgRez::ZobrazRezTrasy(CVyxTrasa* trasa)
     text(IDC_SIT, sit ? sit->GetNazev() : std::wstring());
     const double delka = trasa->GetPosledniBod() ? trasa->GetPosledniBod()->GetStaniceni() : 0.0;
     text(IDC_DELKA, FormatujZpravu(L"Délka řezu skutečná: %.2f m", delka));
-    const int meritko = CVyxRez::PlatneMeritko(trasa->GetRez().m_iMeritkoX);
-    text(IDC_DELKA_PAPIR,
-         FormatujZpravu(L"Délka řezu na papíru: %i mm", static_cast<int>(delka * 1000.0 / meritko)));
+    ZobrazDelkuNaPapiru(*trasa);
     if (auto* e = control<QLineEdit>(IDC_KRATKY_NAZEV))
         e->setText(QString::fromStdWString(PosledniSlovoNazvu(trasa->GetNazev())));
     m_pRez = &trasa->GetRez();
+    m_pVlastnikRezu = trasa;
     m_strPopis = trasa->GetPopis();
     m_strSO = trasa->GetSO();
     m_strPredpona = trasa->GetNazevLomu();
@@ -737,6 +748,7 @@ void CVxcDlgRez::ZobrazRezSite(CVyxSit* sit)
         if (auto* l = control<QLabel>(id))
             l->clear();
     m_pRez = &sit->GetRez();
+    m_pVlastnikRezu = sit;
     m_strPopis.clear();
     m_strPredpona.clear();
     m_strSO.clear();
@@ -753,6 +765,16 @@ void CVxcDlgRez::ZobrazRezSite(CVyxSit* sit)
         Povol(id, !ostatni);
     NactiOvladace();
     NastavFontLomu();
+}
+
+void CVxcDlgRez::PustObjekt(const CVyxObj* objekt)
+{
+    if (!objekt || objekt != m_pVlastnikRezu)
+        return;
+    m_pRez = nullptr;
+    m_pVlastnikRezu = nullptr;
+    PovolVse(false);
+    ObarviPopisky();
 }
 
 void CVxcDlgRez::Zahod()
@@ -830,14 +852,17 @@ void CVxcDlgRez::OnAutoSR()
         return;
     auto* kontejner = dynamic_cast<CVyxBaseCont*>(vlastnik);
     if (!kontejner->AutoSR()) {
+        // What it did set before it failed (a network's earlier routes) marked itself; the
+        // owner is marked only for a datum it got.
         ZobrazBalonek(L"S.R. nelze generovat pro všechny trasy / přípojky",
                       L"Musí být definován UT nebo PT a niveleta alespoň v koncových bodech ", control(IDC_SR),
                       BALONEK_CHYBA);
-    } else if (auto* sit = dynamic_cast<CVyxSit*>(vlastnik); sit && !sit->GetPotomci().empty()) {
-        if (auto* prvni = dynamic_cast<CVyxTrasa*>(sit->GetPotomci().begin()->second))
-            sit->GetRez().m_dSR = prvni->GetRez().m_dSR;
+    } else {
+        if (auto* sit = dynamic_cast<CVyxSit*>(vlastnik); sit && !sit->GetPotomci().empty())
+            if (auto* prvni = dynamic_cast<CVyxTrasa*>(sit->GetPotomci().begin()->second))
+                sit->GetRez().m_dSR = prvni->GetRez().m_dSR;
+        vlastnik->SetModified(ZMENA_HODNOTY);
     }
-    vlastnik->SetModified(ZMENA_HODNOTY);
     NactiOvladace();
 }
 

@@ -74,6 +74,8 @@ public:
     virtual void ZobrazRezTrasy(CVyxTrasa* trasa);
 
     ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
+    // The route or network whose settings are shown goes: the page shows none, saving nothing.
+    void PustObjekt(const CVyxObj* objekt) override;
 
     // The settings shown, none.
     CVyxRez* AktualniRez() const { return m_pRez; }
@@ -111,8 +113,12 @@ private:
     void KrokMeritka(int idEditu, int pozice, int krok, int prirustek, int maximum);
     // What the controls show, taken into the shown settings as a change is made.
     void VezmiZmenu();
+    // "Délka řezu na papíru" of the route by its length scale.
+    void ZobrazDelkuNaPapiru(const CVyxTrasa& trasa);
 
     CVyxRez* m_pRez = nullptr;
+    // The owner of m_pRez, compared only: the settings are a member of it.
+    const CVyxObj* m_pVlastnikRezu = nullptr;
     CDoubleEdit* m_pX = nullptr;
     CDoubleEdit* m_pY = nullptr;
     CDoubleEdit* m_pSR = nullptr;

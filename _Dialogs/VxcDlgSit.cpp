@@ -773,6 +773,17 @@ bool CVxcDlgSit::OnMezernik(int sloupec)
     return zmena;
 }
 
+void CVxcDlgSit::PustObjekt(const CVyxObj* objekt)
+{
+    if (objekt && (objekt == m_pSit || objekt == m_pProjekt)) {
+        m_pSit = nullptr;
+        m_pProjekt = nullptr;
+    }
+    if (objekt && objekt == m_pDotazany)
+        m_pDotazany = nullptr;
+    CVyxTabsTreeMultiDialog::PustObjekt(objekt);
+}
+
 ui::Result CVxcDlgSit::onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam)
 {
     if (message == WWVC_CLEAR_TREES || message == WWVC_PROJECT_RESET) {

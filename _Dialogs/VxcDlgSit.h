@@ -63,6 +63,8 @@ public:
     treelist::LResult OnNotifyStromu(treelist::NmHdr& hlavicka) override;
     void OnPrikaz(int id) override;
     ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
+    // The network or project shown, or the container asked about, that goes is let go.
+    void PustObjekt(const CVyxObj* objekt) override;
 
     // The header's check box: 0 no break point labelled, 1 all, 2 mixed.
     int StavHlavicky() const { return m_nStavHlavicky; }

@@ -381,9 +381,20 @@ CVyxSeznamUseku* CVxcDlgTbl::SeznamTrasy(int index) const
     return m_pTrasa->GetSeznamyUseku()[std::size_t(index)].get();
 }
 
+const CVyxSeznamUseku* CVxcDlgTbl::ZobrazenySeznam(int index) const
+{
+    if (!m_pTrasaSeznamu || index < 0 || index >= POCET_SEZNAMU)
+        return nullptr;
+    return m_pTrasaSeznamu->GetSeznamyUseku()[std::size_t(index)].get();
+}
+
 bool CVxcDlgTbl::StaniceniRadku(int index, unsigned radek, double& staniceni) const
 {
-    const CVyxSeznamUseku* seznam = SeznamTrasy(index);
+    return StaniceniRadku(SeznamTrasy(index), index, radek, staniceni);
+}
+
+bool CVxcDlgTbl::StaniceniRadku(const CVyxSeznamUseku* seznam, int index, unsigned radek, double& staniceni) const
+{
     if (!seznam || radek == 0)
         return false;
     const auto* adresa = reinterpret_cast<const double*>(m_Seznamy[std::size_t(index)].SendMessage(TLM_GETITEMDATA, 0, radek));
@@ -403,6 +414,7 @@ void CVxcDlgTbl::NaplnSeznamUseku(int index)
         return;
     s.SendMessage(TVM_ENDEDITLABELNOW, 1, 0);
     s.DeleteAllItems();
+    m_pTrasaSeznamu = m_pTrasa;
     CVyxSeznamUseku* seznam = SeznamTrasy(index);
     if (!seznam)
         return;
@@ -456,14 +468,15 @@ LResult CVxcDlgTbl::OnNotifySeznamu(int index, NmHdr& hlavicka)
         const int sloupec = (info.item.mask & TLIF_SUBITEM) ? info.item.cChildren : -1;
         try {
             std::wstring text;
+            // Rows kept under a row without a route still show their parts.
+            const CVyxSeznamUseku* seznam = ZobrazenySeznam(index);
             double staniceni = 0.0;
-            const bool nalezeno = StaniceniRadku(index, static_cast<unsigned>(info.item.hItem), staniceni);
+            const bool nalezeno = StaniceniRadku(seznam, index, static_cast<unsigned>(info.item.hItem), staniceni);
             if (sloupec <= 0) {
                 if (!nalezeno)
                     return 0;
                 text = textStaniceni(staniceni);
             } else if (sloupec == 1) {
-                const CVyxSeznamUseku* seznam = SeznamTrasy(index);
                 auto it = nalezeno && seznam ? seznam->NajdiHranici(staniceni) : CVyxSeznamUseku::const_iterator();
                 if (!nalezeno || !seznam || it == seznam->end())
                     text = L"Nenalezeno staničení v mapě popisů tabulky aktuální trasy";
@@ -660,9 +673,17 @@ void CVxcDlgTbl::OnEdit()
 // ---------------------------------------------------------------------------------------
 // Messages, showing and hiding
 
+void CVxcDlgTbl::PustObjekt(const CVyxObj* objekt)
+{
+    if (objekt && objekt == m_pTrasa)
+        ZapomenTrasu();
+    CVyxTabsTreeDialog::PustObjekt(objekt);
+}
+
 void CVxcDlgTbl::ZapomenTrasu()
 {
     m_pTrasa = nullptr;
+    m_pTrasaSeznamu = nullptr;
     for (CTreeListCtrl& s : m_Seznamy)
         if (s.GetSafeHwnd()) {
             s.SendMessage(TVM_ENDEDITLABELNOW, 1, 0);

@@ -60,6 +60,8 @@ public:
     void OnDispInfoStromu(treelist::NmHdr& hlavicka) override;
     void OnPrikaz(int id) override;
     ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
+    // The route of the lists that goes empties them (their rows are its parts).
+    void PustObjekt(const CVyxObj* objekt) override;
 
     // The route of the selected row of the upper tree; none for a project or network row.
     CVyxTrasa* AktualniTrasa() const { return m_pTrasa; }
@@ -88,9 +90,14 @@ private:
     treelist::LResult OnNotifySeznamu(int index, treelist::NmHdr& hlavicka);
     treelist::LResult OnTextCasti(int index, const treelist::NmTvDispInfo& zaznam);
     void ObnovNabidku(int index);
-    // The station of a row when it still names a part of the current route's list.
+    // The station of a row when it still names a part of the current route's list (of the
+    // list given).
     bool StaniceniRadku(int index, unsigned radek, double& staniceni) const;
+    bool StaniceniRadku(const CVyxSeznamUseku* seznam, int index, unsigned radek, double& staniceni) const;
     CVyxSeznamUseku* SeznamTrasy(int index) const;
+    // The list whose parts the rows show: the current route's, or the last one's while a
+    // row without a route is selected (the rows stay, read only).
+    const CVyxSeznamUseku* ZobrazenySeznam(int index) const;
     void OnSelChanged(CVyxObj* objekt);
     void OnPridej(int index);
     void OnVymaz(int index);
@@ -108,4 +115,6 @@ private:
     std::array<treelist::CTreeListCtrl, POCET_SEZNAMU> m_Seznamy;
     std::array<NabidkaTextu, POCET_SEZNAMU> m_Nabidky;
     CVyxTrasa* m_pTrasa = nullptr;
+    // The route whose parts the lists hold; it goes with the rows.
+    CVyxTrasa* m_pTrasaSeznamu = nullptr;
 };

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cwchar>
@@ -175,6 +176,8 @@ CVxcDlgTblPopisy::CVxcDlgTblPopisy(CVyxCut& projekt, QWidget* rodic)
         m_pMista[std::size_t(i)] = std::make_unique<TreeListWidgetSite>(
             *this, IDC_MISTO_POVRCHU + i,
             [this, i](NmHdr& hlavicka) -> LResult {
+                if (m_Nezmenene[std::size_t(i)].Preskoc(hlavicka))
+                    return 0;
                 try {
                     return OnNotify(i, hlavicka);
                 } catch (const std::exception& e) {
@@ -437,9 +440,13 @@ void CVxcDlgTblPopisy::OnEditace(int index, const NmTvDispInfo& zaznam)
     }
     case 2:
     {
-        // Leading digits; a number beyond what the parcel keeps stays at its limit.
+        // Leading digits: square metres, none below 0 and no more than the parcel keeps;
+        // another number leaves the area as it was.
+        errno = 0;
         const long long vymera = std::wcstoll(text.c_str(), nullptr, 10);
-        pozemek.SetVymera(static_cast<int32_t>(std::clamp<long long>(vymera, INT32_MIN, INT32_MAX)));
+        if (errno == ERANGE || vymera < 0 || vymera > INT32_MAX)
+            VYX_THROW("Výměra pozemku musí být celé číslo od 0 do 2147483647 m²");
+        pozemek.SetVymera(static_cast<int32_t>(vymera));
     }
         break;
     case 3: {

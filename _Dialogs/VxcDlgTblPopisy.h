@@ -6,6 +6,7 @@
 #pragma once
 
 #include "_Cut/CVyxPodobjekty.h"
+#include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgTbl.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListCtrl.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidgetSite.h"
@@ -89,6 +90,8 @@ private:
     std::array<std::vector<std::unique_ptr<STblItem>>, POCET_TABULEK> m_Smazane;
     // Parcel copies whose municipality the user set (also to none).
     std::set<STblItem*> m_ZmenenaObec;
+    // A cell's editor left as it opened (Enter on an untouched list) writes nothing.
+    std::array<NezmenenaBunka, POCET_TABULEK> m_Nezmenene;
     NabidkaTextu m_NabidkaObci;
     std::vector<const wchar_t*> m_NabidkaDruhu;
     // Declared before the lists so that they outlive them: the lists' windows go through them.

@@ -134,7 +134,7 @@ CVxcDlgTer::CVxcDlgTer() : CVyxTabsTreeDialog(IDD, L"Terény")
     m_pKonstanta = ui::withControlId(new CDoubleEdit(0, true, 0.0), IDC_KONSTANTA);
     m_pKonstanta->setFixedWidth(fontMetrics().averageCharWidth() * 7);
     pricitani->addWidget(m_pKonstanta);
-    m_pSpin = ui::withControlId(new CVyxDblSpinBtnCtrl(0, 1900, 100, 100), IDC_SPIN_KONSTANTY);
+    m_pSpin = ui::withControlId(new CVyxDblSpinBtnCtrl(0, MAX_KONSTANTA, 100, 100), IDC_SPIN_KONSTANTY);
     pricitani->addWidget(m_pSpin);
     pricitani->addStretch(1);
     prikazy->addLayout(pricitani, 3, 0, 1, 2);
@@ -265,6 +265,8 @@ bool CVxcDlgTer::initDialog()
     m_pSpin->SetBuddy(m_pKonstanta);
     m_pFiltr = std::make_unique<FiltrUdalosti>([this](QObject* o, QEvent* e) { return FiltrMezerniku(o, e); });
     qApp->installEventFilter(m_pFiltr.get());
+    m_pFiltrNahledu = std::make_unique<FiltrUdalosti>([this](QObject* o, QEvent* e) { return PriZmeneNahledu(o, e); });
+    m_pNahled->installEventFilter(m_pFiltrNahledu.get());
     ObnovKonstantu();
     Povol(IDC_PRIDEJ, false);
     Povol(IDC_VYMAZ, false);
@@ -343,6 +345,13 @@ void CVxcDlgTer::PrekresliStrom()
     projdi(s.GetRootItem());
     if (Strom())
         Strom()->Viewport()->update(); // the rows are painted in the viewport, not in the control
+}
+
+void CVxcDlgTer::PustObjekt(const CVyxObj* objekt)
+{
+    if (objekt && (objekt == m_pTrasaNahledu || objekt == m_pOznacenyBod))
+        ZapomenNahled();
+    CVyxTabsTreeDialog::PustObjekt(objekt);
 }
 
 void CVxcDlgTer::ZapomenNahled()
@@ -698,6 +707,20 @@ void CVxcDlgTer::OznacBod(CVyxBod* bod, bool poObnove)
     m_pOznacenyBod = bod;
 }
 
+bool CVxcDlgTer::PriZmeneNahledu(QObject* objekt, QEvent* udalost)
+{
+    if (objekt != m_pNahled || udalost->type() != QEvent::Resize || !m_pTrasaNahledu)
+        return false;
+    CVyxBod* oznaceny = m_pOznacenyBod;
+    try {
+        if (NaplnNahled(m_pTrasaNahledu) && oznaceny)
+            OznacBod(oznaceny, true);
+    } catch (const std::exception& e) {
+        UkazVyjimku(e, this);
+    }
+    return false;
+}
+
 void CVxcDlgTer::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
 {
     auto* objekt = reinterpret_cast<CVyxObj*>(zaznam.lParam);
@@ -944,7 +967,9 @@ bool CVxcDlgTer::UlozKonstantu(double hodnota)
 {
     if (!g_pProject)
         return true;
-    if (!std::isfinite(hodnota) || hodnota < 0 || hodnota > 1e9)
+    // The spin's range: beyond it a constant would move every height taken from a drawing
+    // text by kilometres.
+    if (!std::isfinite(hodnota) || hodnota < 0 || hodnota > MAX_KONSTANTA)
         return false;
     const auto k = static_cast<int32_t>(std::lround(hodnota));
     // The constant in force left as it is (the edit clicked into and left) changes nothing.

@@ -58,6 +58,8 @@ public:
     static constexpr int SLOUPEC_VRSTVY = 2;
     static constexpr int SLOUPEC_POPIS = 6;
     static constexpr int SLOUPEC_VAZBY = 7;
+    // The added constant's range (its spin's).
+    static constexpr int MAX_KONSTANTA = 1900;
     // Above this amount of work (triangles x points) generation shows progress and stops
     // listing every terrain point.
     static constexpr uint64_t VELKA_PRACE = 20000;
@@ -71,6 +73,8 @@ public:
     treelist::LResult OnNotifyStromu(treelist::NmHdr& hlavicka) override;
     void OnPrikaz(int id) override;
     ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
+    // The preview's route or its marked point that goes empties the preview.
+    void PustObjekt(const CVyxObj* objekt) override;
 
     // Fills the preview with the route's terrain lines; false when there is nothing to draw.
     bool NaplnNahled(CVyxTrasa* trasa);
@@ -122,6 +126,8 @@ private:
     int SloupecKurzoru() const;
     void ZapomenNahled();
     void OznacBod(CVyxBod* bod, bool poObnove);
+    // The preview resized: its lines (pixels of the size they were made for) made again.
+    bool PriZmeneNahledu(QObject* objekt, QEvent* udalost);
 
     // Commands.
     void OnPridej();
@@ -149,4 +155,6 @@ private:
     // The user changed the text of the cell edit being finished (the tree-list says so).
     bool m_bBunkaZmenena = false;
     std::unique_ptr<QObject> m_pFiltr;
+    // Last: it goes first, before anything it reads.
+    std::unique_ptr<QObject> m_pFiltrNahledu;
 };

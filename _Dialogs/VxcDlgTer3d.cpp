@@ -128,6 +128,9 @@ CVxcDlgTer3d::CVxcDlgTer3d(Ter3D::Tereny3d& seznam, QWidget* rodic)
     m_pNazev = ui::withControlId(new QComboBox, IDC_NAZEV);
     m_pNazev->setEditable(true);
     m_pNazev->setInsertPolicy(QComboBox::NoInsert);
+    // The typed text is the name: completed from an existing name, a rename to a shorter
+    // one would ask about (and refuse) the name it was completed to.
+    m_pNazev->setCompleter(nullptr);
     m_pNazev->setMinimumWidth(fontMetrics().averageCharWidth() * 28);
     horni->addWidget(new QLabel(QStringLiteral("Jméno 3D terénu:")), 0, 0);
     horni->addWidget(m_pNazev, 0, 1);
@@ -307,8 +310,10 @@ void CVxcDlgTer3d::Stav(const std::wstring& text)
     std::wstring radek = text;
     while (!radek.empty() && radek.front() == L'\n')
         radek.erase(radek.begin());
-    if (m_pStav)
+    if (m_pStav) {
+        m_pStav->setTextFormat(Qt::PlainText);
         m_pStav->setText(QString::fromStdWString(radek));
+    }
 }
 
 // Every change of a terrain is offered for saving with the project.

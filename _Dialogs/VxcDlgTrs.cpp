@@ -363,10 +363,36 @@ void CVxcDlgTrs::LoadRouteFields(CVyxObj* objekt)
     updateData(false);
 }
 
+void CVxcDlgTrs::SrovnejSModelem()
+{
+    if (!m_pTrasa)
+        return;
+    struct Pole {
+        int id;
+        std::wstring& puvodni;
+        std::wstring vTrase;
+    } pole[] = {{IDC_NAZEV, m_Puvodni.nazev, m_pTrasa->GetNazev()},
+                {IDC_POPIS, m_Puvodni.popis, m_pTrasa->GetPopis()},
+                {IDC_SO, m_Puvodni.so, m_pTrasa->GetSO()},
+                {IDC_PREDPONA, m_Puvodni.predpona, m_pTrasa->GetNazevLomu()}};
+    for (Pole& p : pole) {
+        if (p.vTrase == p.puvodni)
+            continue;
+        if (auto* e = control<QLineEdit>(p.id); e && e->text().toStdWString() == p.puvodni) {
+            e->setText(QString::fromStdWString(p.vTrase));
+            if (p.id == IDC_NAZEV)
+                if (auto* slovo = control<QLineEdit>(IDC_POSLEDNI_SLOVO))
+                    slovo->setText(QString::fromStdWString(PosledniSlovoNazvu(p.vTrase)));
+        }
+        p.puvodni = p.vTrase;
+    }
+}
+
 bool CVxcDlgTrs::IsRouteChanged()
 {
     if (!m_pTrasa)
         return false;
+    SrovnejSModelem();
     updateData(true);
     return m_strNazev != m_pTrasa->GetNazev() || m_strPopis != m_pTrasa->GetPopis() || m_strSO != m_pTrasa->GetSO() ||
            m_strPredpona != m_pTrasa->GetNazevLomu() || m_nTypProudeni != m_pTrasa->GetPodtypSite();
@@ -548,6 +574,15 @@ void CVxcDlgTrs::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
 // ---------------------------------------------------------------------------------------
 // Messages
 
+void CVxcDlgTrs::PustObjekt(const CVyxObj* objekt)
+{
+    if (objekt && objekt == m_pTrasa) {
+        m_pTrasa = nullptr;
+        SetEditMode(false, nullptr);
+    }
+    CVyxTabsTreeMultiDialog::PustObjekt(objekt);
+}
+
 ui::Result CVxcDlgTrs::onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam)
 {
     try {
@@ -577,6 +612,7 @@ ui::Result CVxcDlgTrs::onMessage(unsigned message, ui::WParam wParam, ui::LParam
 ui::Result CVxcDlgTrs::OnModelChanged(ui::WParam data, int druh)
 {
     const ui::Result vysledek = CVyxTabsTreeMultiDialog::OnModelChanged(data, druh);
+    SrovnejSModelem();
     // A rebuild that left nothing selected leaves the fields of nothing.
     if (StromCtrl().GetSafeHwnd() && StromCtrl().GetSelectedItem() == 0 && !m_pTrasa &&
         (druh == POZADAVEK_VYBER || druh == POZADAVEK_OBNOV_STRANKU)) {
@@ -714,6 +750,7 @@ void CVxcDlgTrs::OnEdit()
     if (!trasa)
         return;
     m_pTrasa = trasa;
+    m_Puvodni = {trasa->GetNazev(), trasa->GetPopis(), trasa->GetSO(), trasa->GetNazevLomu()};
     SetEditMode(true, trasa);
     Povol(IDC_VYMAZ, objekt->JeDruhu(ccLomBod));
     if (m_pNazev)
@@ -723,6 +760,7 @@ void CVxcDlgTrs::OnEdit()
 bool CVxcDlgTrs::UlozUpravy()
 {
     CVyxTrasa* trasa = m_pTrasa;
+    SrovnejSModelem();
     if (!trasa || !updateData(true))
         return false;
     // A text the edits' own rule refuses (pasted in) gets their balloon; nothing is stored.
@@ -735,6 +773,16 @@ bool CVxcDlgTrs::UlozUpravy()
         }
     const std::wstring& nazev = m_strNazev;
     const std::wstring& predpona = m_strPredpona;
+    // A prefix that cannot name the route's points is refused before anything is stored.
+    std::wstring nova = predpona;
+    if (!nova.empty() && std::iswdigit(nova.back()))
+        nova += L'.';
+    if (!predpona.empty() && predpona != trasa->GetNazevLomu() && !CVyxTrasa::PredponaPojmenujeLomy(nova)) {
+        Varovani(trasa->ChybaPredponyLomu(nova));
+        if (m_pPredpona)
+            m_pPredpona->setFocus();
+        return false;
+    }
     if (nazev.empty() || predpona.empty() || !trasa->SetName(nazev)) {
         Varovani(L"Název nebo označení lomu je prázdné nebo trasa se zadaným názvem již existuje!!");
         return false;
@@ -748,12 +796,8 @@ bool CVxcDlgTrs::UlozUpravy()
     if (priznaky != stare)
         trasa->SetModified(ZMENA_HODNOTY);
     NastavTypProudeni(*trasa, m_nTypProudeni);
-    if (predpona != trasa->GetNazevLomu()) {
-        std::wstring nova = predpona;
-        if (std::iswdigit(nova.back()))
-            nova += L'.';
+    if (predpona != trasa->GetNazevLomu())
         trasa->NastavNazevLomu(nova);
-    }
     KonecUprav();
     if (g_pMainDialog)
         ui::send(g_pMainDialog, WWVC_FROM_TAB, 0, POZADAVEK_PREKRESLI);
@@ -1159,13 +1203,26 @@ void CVxcDlgTrs::OnGenerateBreakPrefixes()
     if (!objekt || objekt->JeDruhu(ccCut | ccPripojka))
         return;
     if (auto* sit = PretypujObj<CVyxSit>(objekt)) {
+        // A route whose name gives a prefix too long keeps its own; the others get theirs,
+        // and the refusals are shown together.
         const uint32_t filtr = Filtr();
-        for (const auto& [nazev, potomek] : sit->GetPotomci())
-            if (potomek->JeDruhu(filtr & (ccTrasa | ccPripojka)))
+        std::wstring odmitnute;
+        for (const auto& [nazev, potomek] : sit->GetPotomci()) {
+            if (!potomek->JeDruhu(filtr & (ccTrasa | ccPripojka)))
+                continue;
+            try {
                 static_cast<CVyxTrasa*>(potomek)->NastavNazevLomuPodleTrasy();
-    } else if (CVyxTrasa* trasa = TrasaObjektu(objekt)) {
-        trasa->NastavNazevLomuPodleTrasy();
+            } catch (const CVyxException& e) {
+                odmitnute += (odmitnute.empty() ? L"" : L"\n") + os::fromUtf8(e.Zprava());
+            }
+        }
+        PrekresliStrom();
+        if (!odmitnute.empty())
+            Varovani(odmitnute);
+        return;
     }
+    if (CVyxTrasa* trasa = TrasaObjektu(objekt))
+        trasa->NastavNazevLomuPodleTrasy();
     PrekresliStrom();
 }
 

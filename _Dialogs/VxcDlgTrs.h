@@ -62,6 +62,8 @@ public:
     treelist::LResult OnNotifyStromu(treelist::NmHdr& hlavicka) override;
     void OnPrikaz(int id) override;
     ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
+    // The edited route that goes ends the edit mode: its edits go with it.
+    void PustObjekt(const CVyxObj* objekt) override;
 
     // The route being edited, none outside the edit mode.
     CVyxTrasa* UpravovanaTrasa() const { return m_pTrasa; }
@@ -80,6 +82,10 @@ private:
     void SetEditMode(bool zapnout, CVyxTrasa* trasa);
     void LoadRouteFields(CVyxObj* objekt);
     bool IsRouteChanged();
+    // A field the user has not typed into since the edit mode began follows a change made
+    // elsewhere meanwhile (a rename in the project tree): saving the fields must not turn
+    // it back.
+    void SrovnejSModelem();
     void OnSelChanged(CVyxObj* objekt);
     void OnDispInfoStromu(treelist::NmHdr& hlavicka) override;
     void OnSetInfoStromu(treelist::NmHdr& hlavicka) override;
@@ -114,6 +120,10 @@ private:
     void Varovani(const std::wstring& text);
 
     CVyxTrasa* m_pTrasa = nullptr;
+    // The route's texts as the edit mode's fields last took them from the route.
+    struct TextyTrasy {
+        std::wstring nazev, popis, so, predpona;
+    } m_Puvodni;
     CCheckedEdit* m_pNazev = nullptr;
     CCheckedEdit* m_pPredpona = nullptr;
 };

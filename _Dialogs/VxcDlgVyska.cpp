@@ -105,6 +105,10 @@ void CVxcDlgVyska::exchangeData(ui::DataExchange& dx)
         if (!e)
             continue;
         if (dx.saving()) {
+            // A value shown rounded and not typed over keeps every decimal it has: the
+            // text is no height the user gave.
+            if (m_Nepotvrzene.JakoZapsano(*this, kRadkyVysky[i].edit))
+                continue;
             double v = 0;
             if (!e->GetValue(v))
                 throw CVyxException("Nelze převést hodnotu z editboxu na číslo", __LINE__, __FILE__);
@@ -132,6 +136,12 @@ ui::Result CVxcDlgVyska::onMessage(unsigned message, ui::WParam wParam, ui::LPar
     if (auto* spin = dynamic_cast<CVyxDblSpinBtnCtrl*>(odesilatel))
         odesilatel = spin->GetBuddy();
     const double v = *reinterpret_cast<const double*>(lParam);
+    // An edit left as the dialog wrote it commits its rounded text: the value it shows keeps
+    // every decimal it has.
+    if (dynamic_cast<CDoubleEdit*>(ui::widgetOf(wParam)) && m_Nepotvrzene.JakoZapsano(*this, ui::controlId(odesilatel))) {
+        Zobraz();
+        return 1;
+    }
     switch (ui::controlId(odesilatel)) {
     case IDC_REFERENCE:
         m_dReference = v;

@@ -103,6 +103,8 @@ CVxcDlgXisEx::CVxcDlgXisEx() : CVyxTabsDialog(IDD, L"Stávající sítě", BARVA
     m_pMisto = std::make_unique<TreeListWidgetSite>(
         *this, IDC_MISTO_UZLU,
         [this](NmHdr& hlavicka) -> LResult {
+            if (!m_RadkyUzlu.Propust(hlavicka))
+                return 0;
             // A height cell left untouched keeps the height the cell shows rounded.
             if (m_NezmenenaBunka.Preskoc(hlavicka))
                 return 0;
@@ -574,6 +576,30 @@ void CVxcDlgXisEx::NactiAktualni(const CVxcVyberObjektu* vyber)
 
 // ---------------------------------------------------------------------------------------
 // Filling
+
+void CVxcDlgXisEx::PustObjekt(const CVyxObj* objekt)
+{
+    if (!objekt)
+        return;
+    if (objekt == m_pSit) {
+        m_pSit = nullptr;
+        VyprazdniSeznamy();
+        return;
+    }
+    const bool vybranyUzel = m_Uzly.GetSafeHwnd() && objekt == UzelPolozky(m_Uzly.GetSelectedItem());
+    if (m_RadkyUzlu.Pust(objekt, false) && vybranyUzel && m_pVyskaUzlu) {
+        m_pVyskaUzlu->clear();
+        m_pVyskaUzlu->setModified(false);
+    }
+    if (!m_pUseky)
+        return;
+    const bool zaneprazdnen = m_bZaneprazdnen;
+    m_bZaneprazdnen = true;
+    for (int i = m_pUseky->topLevelItemCount() - 1; i >= 0; --i)
+        if (static_cast<const CVyxObj*>(UsekRadku(m_pUseky->topLevelItem(i))) == objekt)
+            delete m_pUseky->takeTopLevelItem(i);
+    m_bZaneprazdnen = zaneprazdnen;
+}
 
 void CVxcDlgXisEx::VyprazdniSeznamy()
 {

@@ -81,6 +81,9 @@ public:
 
     ui::Result onMessage(unsigned message, ui::WParam wParam, ui::LParam lParam) override;
     ui::Result onNotification(const ui::Notification& notification) override;
+    // The network shown, a segment or a node that goes leaves the page's lists; the node's
+    // height edit goes with its row.
+    void PustObjekt(const CVyxObj* objekt) override;
 
     CVyxXSit* AktualniSit() const { return m_pSit; }
     CVyxListCtrl* Useky() const { return m_pUseky; }
@@ -166,5 +169,6 @@ private:
     // Declared before the tree so that it outlives it: the tree's window goes through it.
     std::unique_ptr<treelist::TreeListWidgetSite> m_pMisto;
     treelist::CTreeListCtrl m_Uzly;
+    CRadkyObjektu m_RadkyUzlu{m_Uzly};
     NezmenenaBunka m_NezmenenaBunka;
 };

@@ -1,7 +1,10 @@
 #include "_Dialogs/VxcNivPravidla.h"
 
+#include "_Base/VyxGlobals.h"
+#include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxBod.h"
+#include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxRez.h"
 #include "_Cut/CVyxTer.h"
@@ -286,7 +289,7 @@ Vysledek Zadej(CVyxLomBod& lom1, CVyxLomBod& lom2, Pole pole, double v)
     case Pole::Teren2: {
         CVyxLomBod& bod = pole == Pole::Teren1 ? lom1 : lom2;
         // The layer the edit shows takes the height.
-        bod.NastavTeren(IndexReferencnihoTerenu(bod), v, v == NEZADANO ? 0 : 4);
+        ZadejTeren(bod, IndexReferencnihoTerenu(bod), v);
         return Vysledek::Zapsano;
     }
 
@@ -353,23 +356,33 @@ Vysledek Zadej(CVyxLomBod& lom1, CVyxLomBod& lom2, Pole pole, double v)
         }
         return Vysledek::Zapsano;
 
-    case Pole::Spadiste2:
+    case Pole::Spadiste2: {
+        if (lom2.IsFixNiveleta() && !lom2.IsDrzetSpadiste())
+            return Vysledek::Odmitnuto;
+        // The slope before anything moves: a held drop takes the level with it at once,
+        // and a slope read after that is no longer the one the user fixed.
+        const double s = spadPevny ? SpadUseku(lom1) : NEZADANO;
+        const auto drzSpad = [&] {
+            if (s != NEZADANO && lom2.GetNiveleta(true) != NEZADANO)
+                nastavSpadiste(lom1, UrovenZeSpadu(lom1, s));
+        };
         if (lom2.IsFixNiveleta()) {
-            if (!lom2.IsDrzetSpadiste())
-                return Vysledek::Odmitnuto;
             nastavSpadiste(lom2, v);
-            return Vysledek::Zapsano;
-        } else {
-            const double niveleta = lom2.GetNiveleta(true);
-            const double vyska = lom2.MaPriznak(LOM_SPADISTE) && niveleta != NEZADANO ? lom2.GetSpadiste(true) - niveleta
-                                                                                      : 0.0;
-            lom2.SetFixNiveleta(false);
-            nastavSpadiste(lom2, v);
-            if (v != NEZADANO)
-                Zadej(lom1, lom2, Pole::Niveleta2, v - vyska);
-            lom2.SetFixNiveleta(true);
+            drzSpad();
             return Vysledek::Zapsano;
         }
+        const double niveleta = lom2.GetNiveleta(true);
+        const double vyska =
+            lom2.MaPriznak(LOM_SPADISTE) && niveleta != NEZADANO ? lom2.GetSpadiste(true) - niveleta : 0.0;
+        lom2.SetFixNiveleta(false);
+        nastavSpadiste(lom2, v);
+        if (v != NEZADANO) {
+            nastavNiveletu(lom2, v - vyska);
+            drzSpad();
+        }
+        lom2.SetFixNiveleta(true);
+        return Vysledek::Zapsano;
+    }
 
     case Pole::HloubkaSpadiste2: {
         const double niveleta = lom2.GetNiveleta(true);
@@ -380,6 +393,37 @@ Vysledek Zadej(CVyxLomBod& lom1, CVyxLomBod& lom2, Pole pole, double v)
     }
     }
     return Vysledek::Nic;
+}
+
+bool ZadejTeren(CVyxBod& bod, int vrstva, double v)
+{
+    CVyxTer* ter = bod.GetTer();
+    if (!ter || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
+        return false;
+    const double stara = ter->GetVyska(vrstva);
+    const int32_t staryPuvod = ter->GetPriznak(vrstva);
+    const int32_t puvod = v == NEZADANO ? TER_ZADNA : TER_UZIVATEL;
+    // The same height retyped becomes the user's, as in the cell.
+    if (stara == v && staryPuvod == puvod)
+        return false;
+    ter->SetVyska(vrstva, v, puvod);
+    if (v != NEZADANO) {
+        bod.InterpolateTerrainAround(vrstva);
+    } else {
+        CVyxCut* projekt = ter->GetProjekt() ? ter->GetProjekt() : g_pProject;
+        if (projekt && projekt->GetTereny3d().IsNacteno()) {
+            const double z3d = projekt->GetTereny3d().VyskaVrstvy(vrstva, ter->GetPoloha());
+            if (z3d != NEZADANO)
+                ter->SetVyska(vrstva, z3d, TER_3D);
+        }
+        if (ter->GetVyska(vrstva) == NEZADANO)
+            bod.InterpolujTeren(vrstva);
+        // Emptied where it followed its neighbours already: nothing changed.
+        if (ter->GetVyska(vrstva) == stara && ter->GetPriznak(vrstva) == staryPuvod)
+            return false;
+    }
+    bod.SetModified(ZMENA_BODU_TERENY);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CVyxBod;
 class CVyxLomBod;
 class CVyxTrasa;
 
@@ -104,8 +105,12 @@ enum class Vysledek {
 };
 // Writes the value typed in a group edit into the pair, keeping the fixed values and
 // moving the free ones. Levels are stored inverts (-1000: no value). A terrain height goes
-// to the layer the edit shows.
+// to the layer the edit shows (ZadejTeren).
 Vysledek Zadej(CVyxLomBod& lom1, CVyxLomBod& lom2, Pole pole, double hodnota);
+// A terrain height typed into the point's layer as typing it into the layer's cell does:
+// it becomes the user's and the interpolated heights beside it follow; an emptied one
+// comes from the loaded 3D terrains, else from the neighbours. True when it changed.
+bool ZadejTeren(CVyxBod& bod, int vrstva, double hodnota);
 
 // --- picking in the drawn profile
 

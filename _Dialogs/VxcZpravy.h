@@ -10,7 +10,7 @@
 class CVyxObj;
 class CVyxBaseCont;
 
-// WM_APP + 1012 .. 1021.
+// WM_APP + 1012 .. 1022.
 enum : unsigned {
     WWVC_PROJECT_RESET = 0x83F4,    // the project was loaded or bound again: to every page
     WWVC_CAN_SWITCH_TAB = 0x83F5,   // to the current page before a click leaves it; 1 = stay
@@ -20,6 +20,7 @@ enum : unsigned {
     WWVC_SPIN_VALUE = 0x83FB,       // the decimal spin offers a value to its parent
     WWVC_VALUE_COMMITTED = 0x83FC,  // a validated edit commits its value
     WWVC_COLOR_CHOSEN = 0x83FD,     // a colour combo reports a colour
+    WWVC_ROWS_GONE = 0x83FE,        // posted by a page to itself: rows went with their objects
 };
 
 // The request codes of WWVC_FROM_TAB.

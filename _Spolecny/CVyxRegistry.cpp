@@ -9,6 +9,9 @@
 #include "os/Text.h"
 
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -51,8 +54,20 @@ void Zapis(std::wstring_view podklic, std::wstring_view nazev, const os::RegValu
 void ChybaZapisuRegistru(const char* text, int kod, int radek, const char* zdroj)
 {
     std::string duvod;
-    if (kod == os::Registry::HiveDamaged || kod == os::Registry::HiveUnreadable)
+    if (kod == os::Registry::HiveDamaged || kod == os::Registry::HiveUnreadable ||
+        kod == os::Registry::HiveUnwritable)
         duvod = os::Registry::problem(HKCU);
+    // The writes of one run (the kind defaults, the settings, a dialog's place) fail for one
+    // cause: it is told once.
+    static std::mutex zamek;
+    static std::set<std::string> oznamene;
+    bool uzOznamena = false;
+    if (!duvod.empty()) {
+        std::lock_guard lock(zamek);
+        uzOznamena = !oznamene.insert(duvod).second;
+    }
+    if (uzOznamena)
+        throw ChybaRegistruJizOznamena(text, radek, zdroj, kod, duvod);
     throw CVyxException(text, radek, zdroj, kod, duvod);
 }
 

@@ -10,6 +10,7 @@
 // Windows form ends them with "\".
 #pragma once
 
+#include "_Spolecny/CVyxFunkce.h"
 #include "os/Registry.h"
 
 #include <bit>
@@ -47,9 +48,18 @@ bool CtiHodnotuRegistru(os::Hive koren, std::wstring_view podklic, std::wstring_
 
 // REG_SZ under HKCU\podklic; returns true, throws on failure.
 // Throws the CVyxException of a failed write to the current user's hive: `text` and the
-// code, and when the hive file itself is at fault (damaged or unreadable) the reason with
-// the file and line on the next line, so the first message already says what to mend.
+// code, and when the hive file itself is at fault (damaged, unreadable, or a write of it
+// failed: a hive linked into a folder that does not exist) the reason with the file on the
+// next line, so the first message already says what to mend. A later failure of the same
+// cause throws ChybaRegistruJizOznamena: one cause, one box.
 [[noreturn]] void ChybaZapisuRegistru(const char* text, int kod, int radek, const char* zdroj);
+
+// A failed settings write whose cause (the same hive problem) the user was told already:
+// the exception box (UkazVyjimku) passes it over.
+class ChybaRegistruJizOznamena : public CVyxException {
+public:
+    using CVyxException::CVyxException;
+};
 
 bool ZapisRetezecDoRegistru(std::wstring_view podklic, std::wstring_view nazev, std::wstring_view text);
 // Deletes a value under HKCU\podklic; true when it was deleted.

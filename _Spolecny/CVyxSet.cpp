@@ -441,53 +441,90 @@ int PrevedStareHladiny(DefiniceHladiny& definice)
         stare.emplace(NaVelkaPismena(k), &d);
     }
 
+    // The prefix first: asking for it may rename layers, which needs the table closed.
+    std::wstring predpona;
+    try {
+        predpona = DejPredponuHladin();
+    } catch (...) {
+        db.setCurrentLayer(puvodniAktualni);
+        throw;
+    }
     cad::SymbolTable* tabulka = nullptr;
     if (db.open(db.layerTable(), cad::OpenMode::Write, tabulka) != cad::Status::Success) {
         db.setCurrentLayer(puvodniAktualni);
         VYX_THROW("Nelze otevřít Layer table for writting");
     }
-    const std::wstring predpona = DejPredponuHladin();
     SeznamDvojicId& slouceni = definice.SlouceniHladin;
     int pocet = 0;
-    for (cad::ObjectId idHladiny : tabulka->records()) {
-        cad::LayerRecord* h = nullptr;
-        if (db.open(idHladiny, cad::OpenMode::Read, h) != cad::Status::Success)
-            continue;
-        std::wstring n = h->name();
-        std::wstring k = n;
-        NaVelkaPismena(k);
-        OdstranDiakritiku(k);
-        const DefiniceHladiny* shoda = nullptr;
-        if (auto it = stare.find(k); it != stare.end()) {
-            shoda = it->second;
-        } else {
-            for (std::size_t i = 0; i < 4 && i < n.size(); ++i)
-                if (n[i] == L'_') {
-                    n.erase(0, i + 1);
-                    k.erase(0, i + 1);
-                    break;
+    cad::LayerRecord* h = nullptr;
+    cad::ObjectId prejmenovana;   // renamed, its properties not yet set
+    std::wstring puvodniNazev;
+    // A step that fails (a linetype that cannot be loaded) closes what is open: every
+    // later look-up of a layer would find the table open for writing and throw.
+    try {
+        for (cad::ObjectId idHladiny : tabulka->records()) {
+            h = nullptr;
+            if (db.open(idHladiny, cad::OpenMode::Read, h) != cad::Status::Success) {
+                h = nullptr;
+                continue;
+            }
+            std::wstring n = h->name();
+            std::wstring k = n;
+            NaVelkaPismena(k);
+            OdstranDiakritiku(k);
+            const DefiniceHladiny* shoda = nullptr;
+            if (auto it = stare.find(k); it != stare.end()) {
+                shoda = it->second;
+            } else {
+                for (std::size_t i = 0; i < 4 && i < n.size(); ++i)
+                    if (n[i] == L'_') {
+                        n.erase(0, i + 1);
+                        k.erase(0, i + 1);
+                        break;
+                    }
+                if (auto it2 = MapaHladin.find(k); it2 != MapaHladin.end())
+                    shoda = &it2->second;
+            }
+            if (!shoda || n == shoda->Nazev) {
+                h->close();
+                h = nullptr;
+                continue;
+            }
+            const std::wstring cil = predpona + L"_" + shoda->Nazev;
+            if (h->upgradeOpen() != cad::Status::Success) {
+                h->close();
+                h = nullptr;
+                continue;
+            }
+            ++pocet;
+            cad::ObjectId existujici = tabulka->find(cil);
+            if (!existujici.isNull() && existujici != idHladiny) {
+                slouceni.emplace_back(idHladiny, existujici);
+            } else {
+                puvodniNazev = h->name();
+                if (h->setName(cil) == cad::Status::Success) {
+                    prejmenovana = idHladiny;
+                    NastavVlastnostiHladiny(*shoda, h);
+                    NastavPopisHladiny(*shoda, h);
+                    prejmenovana = cad::ObjectId();
                 }
-            if (auto it2 = MapaHladin.find(k); it2 != MapaHladin.end())
-                shoda = &it2->second;
-        }
-        if (!shoda || n == shoda->Nazev) {
+            }
             h->close();
-            continue;
+            h = nullptr;
         }
-        const std::wstring cil = predpona + L"_" + shoda->Nazev;
-        if (h->upgradeOpen() != cad::Status::Success) {
+    } catch (...) {
+        if (h && h->isOpen())
             h->close();
-            continue;
+        // The layer whose properties failed keeps the user's name.
+        cad::LayerRecord* zpet = nullptr;
+        if (!prejmenovana.isNull() && db.open(prejmenovana, cad::OpenMode::Write, zpet) == cad::Status::Success) {
+            zpet->setName(puvodniNazev);
+            zpet->close();
         }
-        ++pocet;
-        cad::ObjectId existujici = tabulka->find(cil);
-        if (!existujici.isNull() && existujici != idHladiny) {
-            slouceni.emplace_back(idHladiny, existujici);
-        } else if (h->setName(cil) == cad::Status::Success) {
-            NastavVlastnostiHladiny(*shoda, h);
-            NastavPopisHladiny(*shoda, h);
-        }
-        h->close();
+        tabulka->close();
+        slouceni.clear();
+        db.setCurrentLayer(puvodniAktualni);
+        throw;
     }
     tabulka->close();
     SlucHladiny(slouceni);

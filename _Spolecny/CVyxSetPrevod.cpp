@@ -41,7 +41,8 @@ cad::ObjectId Nahrada(const SeznamDvojicId& dvojice, cad::ObjectId id)
 
 // How many objects of the drawing still name each of the wanted records: the entities of
 // every block (model space, layouts, definitions), the attributes of references, the
-// layers' linetypes and the styles that name a text style or a linetype. An entity on a
+// layers' linetypes, the linetypes' dashes and the styles that name a text style or a
+// linetype. An entity on a
 // locked layer keeps its old style through the walk; erased, the style would be named in
 // the saved file without a record.
 std::map<cad::ObjectId, int> PouzitiZaznamu(cad::Database& db, const std::set<cad::ObjectId>& hledane)
@@ -76,6 +77,13 @@ std::map<cad::ObjectId, int> PouzitiZaznamu(cad::Database& db, const std::set<ca
         for (cad::ObjectId id : vrstvy->records())
             if (const auto* h = dynamic_cast<const cad::LayerRecord*>(db.peek(id)))
                 zapocti(h->linetype());
+    // A linetype's text or shape dash draws with its style: erased, the dash would name a
+    // style the saved file no longer has.
+    if (const auto* typy = dynamic_cast<const cad::SymbolTable*>(db.peek(db.linetypeTable())))
+        for (cad::ObjectId id : typy->records())
+            if (const auto* lt = dynamic_cast<const cad::LinetypeRecord*>(db.peek(id)); lt && !id.isErased())
+                for (const cad::LinetypeRecord::Dash& carka : lt->dashes())
+                    zapocti(carka.style);
     if (const auto* kotovaci = dynamic_cast<const cad::SymbolTable*>(db.peek(db.dimStyleTable())))
         for (cad::ObjectId id : kotovaci->records())
             if (const auto* r = dynamic_cast<const cad::DimStyleRecord*>(db.peek(id)))
@@ -93,6 +101,14 @@ std::map<cad::ObjectId, int> PouzitiZaznamu(cad::Database& db, const std::set<ca
                 }
             }
     return pocty;
+}
+
+// Two names of one record: equal but for the letter case.
+bool stejnyNazev(std::wstring a, std::wstring b)
+{
+    NaVelkaPismena(a);
+    NaVelkaPismena(b);
+    return a == b;
 }
 
 } // namespace
@@ -179,7 +195,13 @@ void PrevedStareStandardy(int priznaky)
             if (!r || r->isDependent())
                 continue;
             const std::wstring klic = NormalizovanyKlic(r->name());
-            if (auto it = tabulka.TypyCar.find(klic); it != tabulka.TypyCar.end()) {
+            // The table lists the current names without accents as old ones ("TECKOVANA"
+            // for "TEČKOVANÁ"): a linetype under its current name is updated in place, not
+            // paired with itself.
+            auto it = tabulka.TypyCar.find(klic);
+            if (it != tabulka.TypyCar.end() && stejnyNazev(r->name(), it->second))
+                it = tabulka.TypyCar.end();
+            if (it != tabulka.TypyCar.end()) {
                 cad::ObjectId novy = ZajistiTypCary(it->second);
                 if (novy != id)
                     dvojiceLT.emplace_back(id, novy);

@@ -14,6 +14,7 @@
 
 #include <cwctype>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -82,6 +83,32 @@ void nazvyZRadku(const std::vector<std::wstring>& radky, std::set<std::wstring>&
                                                                : radek.find(L',') - 1));
         nazvy.insert(NormalizovanyKlic(nazev));
     }
+}
+
+// Undoes the moving aside of AktualizujTypyCar: a fresh record loaded under a name goes,
+// and the old record under the map's id takes its name back.
+void vratNazvy(cad::Database& db, const std::map<std::wstring, cad::ObjectId>& typy)
+{
+    cad::SymbolTable* t = nullptr;
+    if (db.open(db.linetypeTable(), cad::OpenMode::Write, t) != cad::Status::Success)
+        return;
+    for (const auto& [nazev, idStary] : typy) {
+        const cad::ObjectId idNovy = t->find(nazev);
+        if (!idNovy.isNull() && idNovy != idStary) {
+            cad::LinetypeRecord* novy = nullptr;
+            if (db.open(idNovy, cad::OpenMode::Write, novy) != cad::Status::Success)
+                continue;
+            novy->erase();
+            novy->close();
+        }
+        cad::LinetypeRecord* stary = nullptr;
+        if (db.open(idStary, cad::OpenMode::Write, stary) != cad::Status::Success)
+            continue;
+        if (stary->name() != nazev)
+            stary->setName(nazev);
+        stary->close();
+    }
+    t->close();
 }
 
 } // namespace
@@ -190,8 +217,16 @@ int AktualizujTypyCar(const std::map<std::wstring, cad::ObjectId>& typy, cad::Da
     }
     t->close();
 
-    for (const auto& [nazev, id] : typy)
-        NactiStandardniTypyCar(nazev, db);
+    // A load that fails gives every name back: the linetypes loaded so far go, the old
+    // records take their names again ("_KRIZKY" left as "_KRIZKY_VXW_0" is a linetype
+    // no layer of the standard finds).
+    try {
+        for (const auto& [nazev, id] : typy)
+            NactiStandardniTypyCar(nazev, db);
+    } catch (...) {
+        vratNazvy(*db, typy);
+        throw;
+    }
 
     if (db->open(db->linetypeTable(), cad::OpenMode::Write, t) != cad::Status::Success)
         VYX_THROW("Nelze otevřít LineType table for writting");

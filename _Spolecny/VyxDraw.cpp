@@ -226,22 +226,32 @@ cad::Point2d PolarniBod(const cad::Point2d& bod, double uhel, double vzdalenost)
 
 // ---------------------------------------------------------------- markers
 
+namespace {
+
+// The markers follow a zoom through the view reactor, made with the first marker shown.
+void ZajistiReaktor()
+{
+    if (DocasnyReaktor != nullptr)
+        return;
+    VyskaPriObnove = 0.0;
+    if (host::Host* h = host::Host::instanceOrNull()) {
+        auto* r = new ReaktorZobrazeni;
+        if (h->editor().addReactor(r))
+            DocasnyReaktor = r;
+        else
+            delete r;
+    }
+}
+
+} // namespace
+
 void PridejDocasnouGrafiku(cad::Entity* entita)
 {
     if (entita == nullptr)
         return;
     ZapisViewport();
     Ukaz(entita);
-    if (DocasnyReaktor == nullptr) {
-        VyskaPriObnove = 0.0;
-        if (host::Host* h = host::Host::instanceOrNull()) {
-            auto* r = new ReaktorZobrazeni;
-            if (h->editor().addReactor(r))
-                DocasnyReaktor = r;
-            else
-                delete r;
-        }
-    }
+    ZajistiReaktor();
 }
 
 void NakresliDocasnouUsecku(const cad::Point2d& zacatek, const cad::Point2d& konec, int barva, int tloustka)
@@ -272,8 +282,8 @@ void NakresliDocasnyRamecek(const cad::Point2d& s, int barva)
     ZapisViewport();
     for (int i = 0; i < 6; ++i)
         Ukaz(SestavUsecku(hranyZ[i], hranyDo[i], barva, -3).release());
-    if (DocasnyReaktor == nullptr)
-        VyskaPriObnove = 0.0;
+    // A box drawn alone follows a zoom as every other marker does.
+    ZajistiReaktor();
     if (!ObnovujeSe)
         DocasneRamecky.push_back({s, barva});
 }

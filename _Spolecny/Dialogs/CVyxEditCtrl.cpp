@@ -6,9 +6,19 @@
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "os/Czech.h"
 #include "os/Numbers.h"
+#include "ui/QtText.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -210,41 +220,121 @@ void CCheckedEdit::PriZmeneTextu()
         emit zmenaTextu();
 }
 
-void CCheckedEdit::keyPressEvent(QKeyEvent* event)
+std::wstring CCheckedEdit::BudouciText(const std::wstring& vkladany) const
 {
-    if (!tisknutelny(event)) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    std::wstring znaky = event->text().toStdWString();
-    wchar_t c = znaky.empty() ? 0 : znaky.front();
+    // Qt's positions are UTF-16 units; the wide text has one element per character.
+    const QString t = text();
+    const qsizetype zacatek = hasSelectedText() ? selectionStart() : cursorPosition();
+    const qsizetype konec = hasSelectedText() ? selectionEnd() : zacatek;
+    const std::size_t od = ui::wideIndex(t, zacatek);
+    const std::size_t po = ui::wideIndex(t, konec);
+    std::wstring budouci = t.toStdWString();
+    budouci.replace(std::min(od, budouci.size()), po - std::min(od, po), vkladany);
+    return budouci;
+}
+
+bool CCheckedEdit::Vloz(std::wstring znaky, bool psany)
+{
     if (m_pFiltr)
-        m_pFiltr(c);
+        for (wchar_t& c : znaky)
+            m_pFiltr(c);
     bool prijmout = true;
     if (m_pPrubezna || m_nMaxDelka != -1) {
-        const QString t = text();
-        // A box at its length refuses, also over a selection; a longer text (set by the
-        // program, already invalid) takes what is typed, so it can be typed over.
-        if (m_nMaxDelka != -1 && t.size() == m_nMaxDelka) {
+        const std::size_t delka = ui::wideLength(text());
+        if (m_nMaxDelka != -1 && psany && delka == static_cast<std::size_t>(m_nMaxDelka)) {
+            // A box at its length refuses a typed character, also over a selection; a longer
+            // text (set by the program, already invalid) takes what is typed, so it can be
+            // typed over.
             prijmout = false;
         } else if (m_pPrubezna) {
-            const int zacatek = hasSelectedText() ? selectionStart() : cursorPosition();
-            const int delka = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
-            std::wstring budouci = t.toStdWString();
-            // Qt counts UTF-16 units; the texts here are of the Basic Multilingual Plane.
-            budouci.replace(static_cast<std::size_t>(zacatek), static_cast<std::size_t>(delka), 1, c);
-            prijmout = m_pPrubezna(budouci);
+            // A paste longer than the length is not cut: the whole-text check shows it invalid.
+            prijmout = m_pPrubezna(BudouciText(znaky));
         }
     }
     if (!prijmout) {
         QApplication::beep();
         ShowErrorBalloon();
+        return false;
+    }
+    delete m_pBalonek.data();
+    insert(QString::fromStdWString(znaky));
+    return true;
+}
+
+void CCheckedEdit::VlozZeSchranky()
+{
+    if (isReadOnly())
+        return;
+    const QClipboard* schranka = QGuiApplication::clipboard();
+    const QString vkladany = schranka ? schranka->text() : QString();
+    if (vkladany.isEmpty() && !hasSelectedText())
+        return;
+    Vloz(vkladany.toStdWString(), false);
+}
+
+void CCheckedEdit::keyPressEvent(QKeyEvent* event)
+{
+    // Pasted text is judged as typed text: it passes the filter and the keystroke check.
+    if (event->matches(QKeySequence::Paste)) {
+        VlozZeSchranky();
         event->accept();
         return;
     }
-    delete m_pBalonek.data();
-    insert(QString::fromWCharArray(&c, 1));
+    if (!tisknutelny(event)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const std::wstring znaky = event->text().toStdWString();
+    Vloz(znaky.substr(0, 1), true);
     event->accept();
+}
+
+void CCheckedEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The menu's paste goes the way Ctrl+V goes.
+    QMenu* menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    // Found by its text, in the field's own translation (the shortcut follows a tab).
+    const QString vlozit = QLineEdit::tr("&Paste");
+    for (QAction* akce : menu->actions()) {
+        if (akce->text().section(QLatin1Char('\t'), 0, 0) == vlozit) {
+            disconnect(akce, &QAction::triggered, nullptr, nullptr);
+            connect(akce, &QAction::triggered, this, [this] { VlozZeSchranky(); });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void CCheckedEdit::dropEvent(QDropEvent* event)
+{
+    // Text dragged in from elsewhere is pasted at the drop point; moving text within the
+    // box brings no new character.
+    if (event->source() == this || !event->mimeData()->hasText() || isReadOnly()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    deselect();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    Vloz(event->mimeData()->text().toStdWString(), false);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CCheckedEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the selection of the desktop: checked as any paste.
+    const QClipboard* schranka = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && schranka && schranka->supportsSelection() && !isReadOnly()) {
+        deselect();
+        setCursorPosition(cursorPositionAt(event->position().toPoint()));
+        Vloz(schranka->text(QClipboard::Selection).toStdWString(), false);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void CCheckedEdit::focusOutEvent(QFocusEvent* event)
@@ -344,7 +434,12 @@ void CDoubleEdit::OdmitniHodnotu(const wchar_t* duvod)
     m_bOdmitnuto = true;
     m_bPsano = false;
     setText(m_strZobrazeny);
-    ShowErrorBalloon(duvod);
+    // An edit whose window was closed (Esc, the close box) loses the focus as the window
+    // hides: a balloon then would stand over whatever is shown next, about a dialog that is
+    // gone. A window never shown is not closed.
+    const QWidget* okno = window();
+    if (!(okno->isHidden() && okno->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+        ShowErrorBalloon(duvod);
 }
 
 bool CDoubleEdit::Potvrd()

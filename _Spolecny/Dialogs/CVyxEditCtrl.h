@@ -55,6 +55,9 @@ public:
     bool CheckText();
     // Empty when the text is valid; else the error balloon's title and text on one line.
     std::wstring inputRefusal() override;
+    // Pastes the clipboard's text as the user pastes it: judged as typed text (filter and
+    // keystroke check), refused with a beep and the balloon.
+    void VlozZeSchranky();
 
     bool JePlatny() const { return m_bPlatny; }
     const std::wstring& TextBalonku() const { return m_strTextBalonku; }
@@ -79,6 +82,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     // Called when the focus leaves; the decimal edit replaces it.
     virtual void PriZtrateFokusu();
     void NastavTextPotichu(const QString& text);
@@ -86,6 +92,11 @@ protected:
     std::wstring TextOdmitnuti() const;
 
 private:
+    // The text as it would be with these characters in place of the selection.
+    std::wstring BudouciText(const std::wstring& vkladany) const;
+    // Inserts typed (one character) or pasted characters when the checks let them in;
+    // false (a beep and the balloon) when they are refused.
+    bool Vloz(std::wstring znaky, bool psany);
     void PriZmeneTextu();
     void Obarvi();
     bool m_bPlatny = true;

@@ -53,6 +53,7 @@ CProgressWindow::CProgressWindow(QWidget* vlastnik, const std::wstring& titulek,
     v.okno = vlastnik;
     v.prubeh = okno;
     v.text = new QLabel(QString::fromStdWString(text), okno);
+    v.text->setTextFormat(Qt::PlainText);
     v.text->setGeometry(10, 10, 580, 20);
     v.ukazatel = new QProgressBar(okno);
     v.ukazatel->setGeometry(10, 40, 560, 20);

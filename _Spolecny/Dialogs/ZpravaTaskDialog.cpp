@@ -1,5 +1,7 @@
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
+#include "_Spolecny/CVyxRegistry.h"
+
 #include "os/Text.h"
 #include "ui/Prompter.h"
 
@@ -59,6 +61,8 @@ uint32_t ZpravaTaskDialog(QWidget* rodic, const wchar_t* hlavniText, const wchar
 
 void UkazVyjimku(const std::exception& vyjimka, QWidget* rodic)
 {
+    if (dynamic_cast<const ChybaRegistruJizOznamena*>(&vyjimka))
+        return;
     const char* text = vyjimka.what();
     if (!text || !*text)
         return;

@@ -1531,6 +1531,10 @@ void CVyxMaterial::NastavZeStruktury(const SMaterialData& d)
     // Label settings under which a profile's label would not fit are refused before any
     // value changes: the material would keep them, and its labels run past their limits.
     overPopisy(d.m_iTypPopisu, d.m_bVnitrni != 0, d.m_sPredpona, d.m_sPripona);
+    // Refused before any value changes: a refused edit would leave the typed maker and
+    // roughness in the material, unmarked, and OK would hand them on.
+    if (d.m_iPN == -1 || d.m_iSDR == -1)
+        VYX_THROW("SDR nebo PN nenalezeno v seznamu ");
     if (d.m_dDrsnost == -1000.0) {
         double hodnota = 0.0;
         os::parseLeadingDouble(d.m_sDrsnost, hodnota);
@@ -1544,8 +1548,6 @@ void CVyxMaterial::NastavZeStruktury(const SMaterialData& d)
     m_iPN = d.m_iPN;
     m_iSDR = d.m_iSDR;
     m_uTvar = static_cast<uint8_t>(d.m_iTvar);
-    if (m_iPN == -1 || m_iSDR == -1)
-        VYX_THROW("SDR nebo PN nenalezeno v seznamu ");
     m_uMaskaPouziti = static_cast<uint32_t>(d.m_iMaskaPouziti);
     m_uMaskaSiti = static_cast<uint32_t>(d.m_iMaskaSiti);
     const bool zmenaPopisu = d.m_iTypPopisu != m_iTypPopisu || (d.m_bVnitrni != 0) != m_bVnitrni ||

@@ -36,6 +36,8 @@
 #include <QTreeWidget>
 
 #include <regex>
+#include <string>
+#include <vector>
 
 using namespace treelist;
 
@@ -876,6 +878,34 @@ void CVxDlgMatEdituj::VyprazdniPracovni()
     m_Pracovni.VymazVuvuvadaz(true);
 }
 
+void CVxDlgMatEdituj::VymazNepouzitePracovni()
+{
+    m_Profily.DeleteAllItems();
+    m_hVybranyProfil = 0;
+    {
+        const QSignalBlocker ticho(m_pSeznam);
+        m_pSeznam->clear();
+    }
+    m_pMaterial = nullptr;
+    m_pEditovany = nullptr;
+    // A used material taken out would leave its sections pointing at a material that is
+    // not in the caller's catalogue after OK, and without one after a save and an open.
+    std::vector<std::wstring> nepouzite;
+    for (const auto& [nazev, material] : m_Pracovni.GetMaterialy())
+        if (!material->JePouzivan())
+            nepouzite.emplace_back(material->GetName());
+    for (const std::wstring& nazev : nepouzite)
+        m_Pracovni.VymazMaterial(nazev);
+}
+
+void CVxDlgMatEdituj::SlucDoPracovniho(CVyxSezMaterialu& nacteny)
+{
+    os::Archive zapis(os::Archive::Mode::Store);
+    nacteny.Serialize(zapis, false);
+    os::Archive cteni(os::Archive::Mode::Load, zapis.memory());
+    m_Pracovni.Serialize(cteni, false);
+}
+
 // ---- loading ----
 
 void CVxDlgMatEdituj::OnNactiZeSouboru()
@@ -908,8 +938,8 @@ void CVxDlgMatEdituj::OnNactiZeSouboru()
             // read leaves them all.
             CVyxSezMaterialu nacteny;
             nacteny.CtiSoubor(soubor);
-            VyprazdniPracovni();
-            m_Pracovni = nacteny;
+            VymazNepouzitePracovni();
+            SlucDoPracovniho(nacteny);
         } else {
             m_pMaterial = nullptr;
             {
@@ -954,8 +984,8 @@ void CVxDlgMatEdituj::OnNactiStandardni()
         CVyxSezMaterialu standardni;
         if (!standardni.NactiKatalog(true))
             return;
-        VyprazdniPracovni();
-        m_Pracovni = standardni;
+        VymazNepouzitePracovni();
+        SlucDoPracovniho(standardni);
     } else {
         m_pMaterial = nullptr;
         {

@@ -116,6 +116,11 @@ private:
     // Empties the working catalogue and the list; used materials leave the catalogue but
     // stay alive (their copies hold the holders' addresses) until the dialog ends.
     void VyprazdniPracovni();
+    // Deletes the working catalogue's unused materials before a load and empties the list;
+    // used ones stay in it (they cannot be deleted, as the question says).
+    void VymazNepouzitePracovni();
+    // Merges a catalogue read in full into the working one (as a catalogue file merges).
+    void SlucDoPracovniho(CVyxSezMaterialu& nacteny);
     void OnJinyPopis();
     void OnNazevZtrataFokusu();
     void OnZaskrtnuti(int id);

@@ -749,12 +749,18 @@ LResult CVxDlgMatVyber::OnNotifyProfilu(NmHdr& hlavicka)
         }
         return 0;
     }
-    case NM_DBLCLK: {
+    case NM_DBLCLK:
+    case NM_RETURN: {
+        // Enter in the list is the dialog's Enter (the list keeps it from the dialog): the
+        // profile it stands on is chosen as by a double click, else OK says what is missing.
         if (m_bEditor)
             return 0;
         const unsigned polozka = m_Profily.GetSelectedItem();
-        if (polozka == 0)
+        if (polozka == 0) {
+            if (hlavicka.code == NM_RETURN)
+                onOk();
             return 0;
+        }
         m_pVybranyProfil = reinterpret_cast<CVyxProfil*>(m_Profily.SendMessage(TLM_GETITEMDATA, 0, polozka));
         onOk();
         return 0;

@@ -1,5 +1,6 @@
 #include "_Spolecny/win32util/Fonts.h"
 
+#include "os/Text.h"
 #include "ui/Resources.h"
 
 #include <QFontMetrics>
@@ -46,8 +47,8 @@ std::string faceOf(const LogFont& lf) { return std::string(lf.faceName, strnlen(
 ui::Font toUiFont(const LogFont& lf)
 {
     ui::Font f;
-    const std::string face = faceOf(lf);
-    f.face = std::wstring(face.begin(), face.end());
+    // Face names are narrow text of code page 1250 ("Písmo"), as every narrow text here.
+    f.face = os::fromCp1250(faceOf(lf));
     f.pixelHeight = lf.height ? std::abs(lf.height) : 13;
     f.weight = lf.weight ? lf.weight : 400;
     f.italic = lf.italic;
@@ -133,8 +134,12 @@ HFont GetCachedFontWideFace(LogFontW& lf)
     n.weight = lf.weight, n.italic = lf.italic, n.underline = lf.underline, n.strikeOut = lf.strikeOut;
     n.charSet = lf.charSet, n.outPrecision = lf.outPrecision, n.clipPrecision = lf.clipPrecision;
     n.quality = lf.quality, n.pitchAndFamily = lf.pitchAndFamily;
-    for (int i = 0; i < 31 && lf.faceName[i]; ++i)
-        n.faceName[i] = static_cast<char>(lf.faceName[i] & 0xFF);
+    // Narrowed through code page 1250, the way the face is widened again: its low byte
+    // would turn "š" into "a" and "Č" into a control character.
+    for (int i = 0; i < 31 && lf.faceName[i]; ++i) {
+        const auto c = static_cast<wchar_t>(lf.faceName[i]);
+        n.faceName[i] = os::hasCp1250Form(c) ? os::toCp1250(std::wstring_view(&c, 1)).front() : '?';
+    }
     HFont f = GetCachedFont(n);
     std::memcpy(lf.faceName, saved, sizeof saved);
     return f;

@@ -300,6 +300,14 @@ void HostWindow::toggleSnaps()
     view_->setSnapsOn(!view_->snapsOn());
     updateSnapIndicator();
     host_.commandLine().print(view_->snapsOn() ? L"\n<Uchopení objektů zapnuto>" : L"\n<Uchopení objektů vypnuto>");
+    // A waiting prompt is asked again below the message: the prompt shown stays the prompt,
+    // and the answer typed follows it, not the message.
+    if (const host::InputRequest* request = input_.request()) {
+        const std::wstring& prompt = request->prompt;
+        const std::size_t lastBreak = prompt.find_last_of(L'\n');
+        host_.commandLine().print(L"\n" + (lastBreak == std::wstring::npos ? prompt : prompt.substr(lastBreak + 1)));
+        commandLine_->setPrompt(commandLine_->currentLine());
+    }
 }
 
 int HostWindow::snapModes() const

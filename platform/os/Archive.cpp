@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -182,8 +183,50 @@ bool Archive::atEnd()
     return !fill();
 }
 
+std::uint32_t crc32(std::uint32_t crc, std::string_view bytes)
+{
+    // Eight bytes a step (slicing by eight): a project of many megabytes is summed as it
+    // is written.
+    static const auto tables = [] {
+        std::array<std::array<std::uint32_t, 256>, 8> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[0][i] = c;
+        }
+        for (std::uint32_t i = 0; i < 256; ++i)
+            for (std::size_t k = 1; k < 8; ++k)
+                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+        return t;
+    }();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t n = bytes.size();
+    crc = ~crc;
+    while (n >= 8) {
+        const std::uint32_t a = crc ^ (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                                       std::uint32_t(p[3]) << 24);
+        crc = tables[7][a & 0xFF] ^ tables[6][(a >> 8) & 0xFF] ^ tables[5][(a >> 16) & 0xFF] ^ tables[4][a >> 24] ^
+              tables[3][p[4]] ^ tables[2][p[5]] ^ tables[1][p[6]] ^ tables[0][p[7]];
+        p += 8;
+        n -= 8;
+    }
+    while (n-- > 0)
+        crc = tables[0][(crc ^ *p++) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+std::uint32_t Archive::storedChecksum() const
+{
+    mustStore();
+    if (inMemory_)
+        return crc32(0, memory_);
+    return crc32(writtenChecksum_, std::string_view(buffer_.get(), bufEnd_));
+}
+
 void Archive::writeOut(const char* data, std::size_t n)
 {
+    const std::uint32_t checksum = crc32(writtenChecksum_, std::string_view(data, n));
     while (n > 0) {
         ssize_t w = ::write(fd_, data, n);
         if (w < 0 && errno == EINTR)
@@ -193,6 +236,7 @@ void Archive::writeOut(const char* data, std::size_t n)
         data += w;
         n -= static_cast<std::size_t>(w);
     }
+    writtenChecksum_ = checksum;
 }
 
 void Archive::writeSlow(const void* src, std::size_t n)

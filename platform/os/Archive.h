@@ -80,6 +80,8 @@ public:
     const std::string& memory() const { return memory_; }
     // Bytes read or written so far.
     std::uint64_t position() const { return position_; }
+    // The CRC-32 (crc32 below) of every byte a storing archive has taken so far.
+    std::uint32_t storedChecksum() const;
 
     void writeByte(std::uint8_t v);
     void writeBool(bool v);
@@ -232,6 +234,12 @@ private:
     std::size_t bufEnd_ = 0;
     std::uint64_t fileSize_ = 0;
     std::uint64_t position_ = 0;
+    // Of the bytes a storing file archive has written out.
+    std::uint32_t writtenChecksum_ = 0;
 };
+
+// The CRC-32 of ISO 3309 (the one of zip and PNG) of `bytes`, continuing `crc`, the
+// checksum of the bytes before them (0 for none).
+std::uint32_t crc32(std::uint32_t crc, std::string_view bytes);
 
 } // namespace os

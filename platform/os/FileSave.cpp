@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -20,7 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -406,7 +409,31 @@ int tryWriteLock(int fd)
     }
     if (call)
         return call(fd);
-    return lockWhole(fd, F_WRLCK, false);
+    if (const int refused = lockWhole(fd, F_WRLCK, false))
+        return refused;
+    // Record locks and flocks do not see each other: another program's flock on the file
+    // holds off a save as well. A file system that keeps no flocks has the record lock.
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return EAGAIN;
+        if (errno != EINTR)
+            break;
+    }
+    return 0;
+}
+
+// Whether another open file holds a flock on the file `path` names.
+bool flockHeld(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int rc = 0;
+    while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    const bool held = rc != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 // Errors by which a file system says it keeps no locks (EINVAL: a kernel without
@@ -544,10 +571,13 @@ std::string lockHolder(const fs::path& file)
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     struct stat seen {};
-    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK && ::fstat(fd, &seen) == 0;
+    const bool recordLock = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    const bool held = ::fstat(fd, &seen) == 0 && (recordLock || flockHeld(target));
     ::close(fd);
     if (!held)
         return {};
+    if (!recordLock)
+        lock.l_pid = 0;
     // A process's own lock names it; an open file's lock is found through the open files.
     const pid_t pid = lock.l_pid > 0 ? lock.l_pid : processWithLockOn(seen);
     return pid > 0 ? describeProcess(pid) : std::string();
@@ -565,6 +595,67 @@ void setSaveTurnWaitForTests(std::optional<std::chrono::milliseconds> wait)
     TurnHooks& h = turnHooks();
     std::lock_guard lock(h.mutex);
     h.wait = wait;
+}
+
+// ---------------------------------------------------------------------------------------
+// Versions of a file and the name operations of saves
+
+std::optional<FileVersion> fileVersion(const fs::path& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return std::nullopt;
+    FileVersion v;
+    v.device = static_cast<std::uint64_t>(st.st_dev);
+    v.inode = static_cast<std::uint64_t>(st.st_ino);
+    v.size = static_cast<std::uint64_t>(st.st_size);
+    v.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return v;
+}
+
+int NameOperations::link(const fs::path& from, const fs::path& to)
+{
+    return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int NameOperations::rename(const fs::path& from, const fs::path& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int NameOperations::unlink(const fs::path& file)
+{
+    return ::unlink(file.c_str()) == 0 ? 0 : errno;
+}
+
+namespace {
+
+struct NameHooks {
+    std::mutex mutex;
+    std::shared_ptr<NameOperations> double_;
+};
+
+NameHooks& nameHooks()
+{
+    static NameHooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+NameOperations& nameOperations()
+{
+    static NameOperations real;
+    NameHooks& h = nameHooks();
+    std::lock_guard lock(h.mutex);
+    return h.double_ ? *h.double_ : real;
+}
+
+void setNameOperationsForTests(std::shared_ptr<NameOperations> operations)
+{
+    NameHooks& h = nameHooks();
+    std::lock_guard lock(h.mutex);
+    h.double_ = std::move(operations);
 }
 
 } // namespace os

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -111,8 +113,9 @@ public:
     SaveTurn& operator=(const SaveTurn&) = delete;
 
     // Locks `file` (its links followed), waiting at most `wait` while another program holds
-    // any lock on it (read or write, of a process or of an open file). A file put in its
-    // place meanwhile by the save before is locked as it is then.
+    // any lock on it (read or write, of a process, of an open file, or a whole-file lock
+    // taken with flock). A file put in its place meanwhile by the save before is locked as
+    // it is then.
     Result take(const std::filesystem::path& file, std::chrono::milliseconds wait);
     // The errno of Failed and NoLocks.
     int error() const { return error_; }
@@ -126,14 +129,44 @@ private:
 // system hold it for the moment they rename files, so only a stranger's lock lasts longer.
 std::chrono::milliseconds saveTurnWait();
 
-// Who holds a lock on `file` now, in Czech: "program smbd (proces 812, uživatel root)", or
+// Who holds a lock on `file` now (a record lock or a flock), in Czech: "program smbd (proces 812, uživatel root)", or
 // "proces 812" when no more can be read; "" when nobody does or no process of this machine
 // that this user may look at holds it (another machine's lock through a network folder).
 std::string lockHolder(const std::filesystem::path& file);
 
+// A version of a file as a save sees it: which file it is (device and inode), its size and
+// the time it was last written. Another program's save of the file changes at least one.
+struct FileVersion {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+
+// The version of `file` now (its links followed); nullopt when there is no such file.
+std::optional<FileVersion> fileVersion(const std::filesystem::path& file);
+
+// The name operations by which the saves that keep backups move files (a second name, a
+// rename, a removal); each answers 0 or the errno. A test double may stand in for them
+// (a file system without second names, a program killed right after one of them).
+class NameOperations {
+public:
+    virtual ~NameOperations() = default;
+    virtual int link(const std::filesystem::path& from, const std::filesystem::path& to);
+    virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    virtual int unlink(const std::filesystem::path& file);
+};
+
+// The operations in use: the real ones unless a test installed a double.
+NameOperations& nameOperations();
+// Installs a double (null puts the real operations back).
+void setNameOperationsForTests(std::shared_ptr<NameOperations> operations);
+
 // Test hooks. The lock call of SaveTurn: tries a write lock on the whole open file `fd`
-// without waiting and answers 0 or the errno (EAGAIN while another holds a lock), e.g. a
-// file system that refuses locks (ENOLCK); null puts the real call back.
+// (a record lock and a flock) without waiting and answers 0 or the errno (EAGAIN while
+// another holds a lock), e.g. a file system that refuses locks (ENOLCK); null puts the
+// real call back.
 using LockCall = std::function<int(int fd)>;
 void setSaveTurnLockCallForTests(LockCall call);
 // The wait of saveTurnWait(); nullopt puts the usual one back.

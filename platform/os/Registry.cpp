@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -606,6 +607,8 @@ struct HiveCache {
     std::string raw;
     int error = Registry::Ok;
     std::string problem;
+    // Why the last write of the hive failed ("" after one that succeeded).
+    std::string writeProblem;
     std::unique_ptr<Node> root;
 };
 
@@ -765,14 +768,26 @@ int refresh(State& st, Hive h)
 // Writes the cached tree of a hive to its file through a temporary file of this write
 // alone (os::SaveTemporary), renamed over the file a symbolic link names: the link stays
 // and the file it names changes, as a save of any other file of the system.
+// Why the hive's file (the file a link names) cannot be written, in Czech.
+std::string writeFailure(const fs::path& file, const fs::path& target, const std::string& reason)
+{
+    std::string text = displayPath(file);
+    if (target != file)
+        text += " (odkaz na " + displayPath(target) + ")";
+    return text + ": soubor registru nelze zapsat: " + reason;
+}
+
 int writeHive(HiveCache& c, Hive h)
 {
     const std::string text = serialize(*c.root, h);
     const fs::path target = linkTarget(c.file);
     removeAbandonedSaves(target);
     SaveTemporary tmp(target, temporaryModeFor(target));
-    if (!tmp.made())
+    if (!tmp.made()) {
+        const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        c.writeProblem = writeFailure(c.file, target, folderFailureReason(tmp.error(), folder));
         return Registry::HiveUnwritable;
+    }
     takePermissionsOf(target, tmp.path());
     const int fd = tmp.descriptor();
     bool ok = true;
@@ -788,8 +803,12 @@ int writeHive(HiveCache& c, Hive h)
     }
     ok = ok && ::fsync(fd) == 0;
     ok = ok && ::rename(tmp.path().c_str(), target.c_str()) == 0;
-    if (!ok)
+    if (!ok) {
+        const int error = errno ? errno : EIO;
+        c.writeProblem = writeFailure(c.file, target, failureReason(std::error_code(error, std::generic_category())));
         return Registry::HiveUnwritable;
+    }
+    c.writeProblem.clear();
     tmp.placed();
     syncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path());
     c.raw = text;
@@ -861,8 +880,12 @@ int mutate(Hive h, std::wstring_view key, bool valueLevel, const std::function<C
     fs::path folder = folderFor(st, h);
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec)
+    if (ec) {
+        HiveCache& c = cacheOf(st, h);
+        c.writeProblem = writeFailure(folder / fileName(h), folder / fileName(h),
+                                      folderFailureReason(ec.value(), folder.parent_path()));
         return Registry::HiveUnwritable;
+    }
     // Beside the file that is written: hives linked from two folders share one lock.
     const fs::path target = linkTarget(folder / fileName(h));
     FileLock fileLock(target.parent_path() / pathFromUtf8("." + utf8FromPath(target.filename()) + ".lock"));
@@ -1025,7 +1048,8 @@ std::string Registry::problem(Hive hive)
     State& st = state();
     std::lock_guard lock(st.mutex);
     refresh(st, hive);
-    return cacheOf(st, hive).problem;
+    const HiveCache& c = cacheOf(st, hive);
+    return c.problem.empty() ? c.writeProblem : c.problem;
 }
 
 bool Registry::parseHiveText(Hive hive, std::string_view text, std::string& rewritten, std::string& problem)

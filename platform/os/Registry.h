@@ -138,7 +138,9 @@ public:
     static std::optional<std::filesystem::path> folderOverride();
     // Forgets every cached hive; the next operation reads the files again.
     static void resetCaches();
-    // Why the hive's file cannot be used ("file:line: reason"), or empty.
+    // Why the hive's file cannot be used ("file:line: reason"), or, when it can, why its
+    // last write failed (HiveUnwritable: "file (odkaz na target): soubor registru nelze
+    // zapsat: reason", the reason in Czech, e.g. a folder that does not exist); else empty.
     static std::string problem(Hive hive);
 
     // Reads the text of a hive file held in memory, as the hive's file is read, and gives

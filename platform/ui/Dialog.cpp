@@ -20,6 +20,8 @@
 #include <QShowEvent>
 #include <QUrl>
 
+#include <cstdint>
+
 namespace ui {
 
 // ---- DataExchange ----
@@ -57,8 +59,12 @@ void setText(QWidget* w, const QString& s)
         e->setText(s);
     else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
         e->setPlainText(s);
-    else if (auto* l = qobject_cast<QLabel*>(w))
+    else if (auto* l = qobject_cast<QLabel*>(w)) {
+        // The system's texts are plain: a name holding "<...>" is no markup.
+        if (!qobject_cast<LinkLabel*>(l))
+            l->setTextFormat(Qt::PlainText);
         l->setText(s);
+    }
     else if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (c->isEditable())
             c->setEditText(s);
@@ -99,7 +105,11 @@ void DataExchange::number(int id, int& value)
     }
     const std::wstring s = getText(w).trimmed().toStdWString();
     long long v = 0;
-    if (s.empty() || os::parseLeadingInt(s, v) != s.size() || v < INT32_MIN || v > INT32_MAX) {
+    // The whole-number reading stops at the int's limits: a number beyond them is refused,
+    // not taken as the limit.
+    double mez = 0;
+    if (s.empty() || os::parseLeadingInt(s, v) != s.size() || v < INT32_MIN || v > INT32_MAX ||
+        os::parseLeadingDouble(s, mez) != s.size() || mez < INT32_MIN || mez > INT32_MAX) {
         fail(w, L"Zadejte celé číslo.");
         return;
     }

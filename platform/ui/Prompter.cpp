@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QToolButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTreeView>
@@ -40,15 +41,25 @@ class QtPrompter : public Prompter {
 public:
     Answer ask(const Question& q) override
     {
+        const OpenQuestion open;
         QWidget* owner = q.owner ? q.owner : QApplication::activeWindow();
         QMessageBox box(owner);
         box.setWindowTitle(toQString(q.title));
         box.setIcon(qtIcon(q.icon));
+        // The system's texts are plain text: Qt's automatic format would take a text holding
+        // "<NAME>" for markup and lose the name and the line breaks.
         if (q.instruction.empty()) {
+            box.setTextFormat(Qt::PlainText);
             box.setText(toQString(q.text));
         } else {
-            box.setText(QStringLiteral("<b>%1</b>").arg(toQString(q.instruction).toHtmlEscaped()));
-            box.setInformativeText(toQString(q.text));
+            box.setTextFormat(Qt::RichText);
+            box.setText(QStringLiteral("<b>%1</b>")
+                            .arg(toQString(q.instruction).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+            const QString text = toQString(q.text);
+            box.setInformativeText(text);
+            for (QLabel* label : box.findChildren<QLabel*>())
+                if (label->text() == text && label->textFormat() != Qt::PlainText)
+                    label->setTextFormat(Qt::PlainText);
         }
         std::map<QAbstractButton*, int> ids;
         QPushButton* first = nullptr;
@@ -81,6 +92,7 @@ public:
 
     std::optional<std::filesystem::path> chooseFile(const FileRequest& r) override
     {
+        const OpenQuestion open;
         QFileDialog dlg(nullptr, toQString(r.title));
         dlg.setAcceptMode(r.mode == FileRequest::Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dlg.setFileMode(r.mode == FileRequest::Mode::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -105,6 +117,7 @@ public:
     // A grid of the 255 colour indices; a click chooses, Esc cancels.
     std::optional<int> chooseColourIndex(int current) override
     {
+        const OpenQuestion open;
         QDialog dlg(QApplication::activeWindow());
         dlg.setWindowTitle(QStringLiteral("Vyberte barvu"));
         auto* grid = new QGridLayout(&dlg);
@@ -170,6 +183,14 @@ std::string Question::describe() const
 }
 
 Prompter& prompter() { return g_prompter ? *g_prompter : qtPrompter(); }
+
+namespace {
+int g_openQuestions = 0;
+}
+
+bool questionOpen() { return g_openQuestions > 0; }
+OpenQuestion::OpenQuestion() { ++g_openQuestions; }
+OpenQuestion::~OpenQuestion() { --g_openQuestions; }
 void setPrompter(Prompter* p) { g_prompter = p; }
 
 std::vector<Button> standardButtons(Buttons buttons)
@@ -239,6 +260,12 @@ ScriptedPrompter& ScriptedPrompter::chooseFile(std::filesystem::path file)
     return *this;
 }
 
+ScriptedPrompter& ScriptedPrompter::acceptProposedFile()
+{
+    files_.push_back(std::filesystem::path());
+    return *this;
+}
+
 ScriptedPrompter& ScriptedPrompter::cancelFile()
 {
     files_.push_back(std::nullopt);
@@ -253,6 +280,7 @@ ScriptedPrompter& ScriptedPrompter::chooseColour(std::optional<int> index)
 
 Answer ScriptedPrompter::ask(const Question& q)
 {
+    const OpenQuestion open;
     asked_.push_back(q);
     // A box is never untitled: such a box is never what a test scripted.
     const bool matches = !q.title.empty() && !answers_.empty()
@@ -271,6 +299,7 @@ Answer ScriptedPrompter::ask(const Question& q)
 
 std::optional<std::filesystem::path> ScriptedPrompter::chooseFile(const FileRequest& r)
 {
+    const OpenQuestion open;
     fileRequests_.push_back(r);
     if (files_.empty()) {
         const std::string what = "Unscripted file prompt: " + os::toUtf8(r.title);
@@ -284,11 +313,20 @@ std::optional<std::filesystem::path> ScriptedPrompter::chooseFile(const FileRequ
     }
     auto f = files_.front();
     files_.pop_front();
+    // Enter on the proposed name: the folder and the name, with the default suffix when
+    // the name has none.
+    if (f && f->empty()) {
+        std::filesystem::path name = os::pathFromWide(r.fileName);
+        if (!name.has_extension() && !r.defaultSuffix.empty())
+            name = os::pathFromWide(r.fileName + L"." + r.defaultSuffix);
+        return r.folder / name;
+    }
     return f;
 }
 
 std::optional<int> ScriptedPrompter::chooseColourIndex(int)
 {
+    const OpenQuestion open;
     if (colours_.empty()) {
         if (onUnscripted_) {
             Question q;

@@ -93,6 +93,18 @@ public:
 
 // The prompter in use: the Qt one unless a test installed another.
 Prompter& prompter();
+
+// Whether a question waits for its answer: a box, a file or a colour prompt of the
+// platform's prompters (each holds an OpenQuestion while it asks). Timers that would act
+// behind the question's back (an autosave) wait.
+bool questionOpen();
+class OpenQuestion {
+public:
+    OpenQuestion();
+    ~OpenQuestion();
+    OpenQuestion(const OpenQuestion&) = delete;
+    OpenQuestion& operator=(const OpenQuestion&) = delete;
+};
 void setPrompter(Prompter* p); // null: the Qt one again; the caller keeps ownership
 
 // A standard box; returns one of StandardId. Closed without a choice: IdCancel where the
@@ -123,6 +135,8 @@ public:
     // a box without a title.
     ScriptedPrompter& answer(int button, bool verified = false, std::wstring expectText = {});
     ScriptedPrompter& chooseFile(std::filesystem::path file);
+    // Next file prompt: Enter on what it proposes (its folder and file name).
+    ScriptedPrompter& acceptProposedFile();
     ScriptedPrompter& cancelFile();
     ScriptedPrompter& chooseColour(std::optional<int> index);
 

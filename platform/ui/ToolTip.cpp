@@ -1,5 +1,7 @@
 #include "ui/ToolTip.h"
 
+#include "ui/QtText.h"
+
 #include <QFontMetrics>
 #include <QStringList>
 #include <QToolTip>
@@ -38,7 +40,7 @@ void ToolTip::apply()
     if (!tool_)
         return;
     const bool shown = active_ && isCreated();
-    tool_->setToolTip(shown ? shownText() : QString());
+    tool_->setToolTip(shown ? plainForAutoText(shownText()) : QString());
     // Qt shows the tips of a window that is not active only when the window asks for it.
     if (shown && always_)
         tool_->window()->setAttribute(Qt::WA_AlwaysShowToolTips, true);

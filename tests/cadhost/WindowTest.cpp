@@ -791,6 +791,31 @@ TEST_F(HostWindowTest, MenusAndTheCommandLineSpeakCzech)
     EXPECT_EQ(host.commandLine().takeNew(), L"\n<Uchopení objektů zapnuto>");
 }
 
+// F3 while a prompt waits says what it did on a line of its own and asks the prompt again
+// below it, as a CAD's command line does: the prompt shown stays the prompt (a cursor move
+// shows it anew), each F3 the same, and the answer typed follows the prompt.
+TEST_F(HostWindowTest, F3DuringAPromptAsksThePromptAgain)
+{
+    steps.push_back([&](const host::InputRequest&) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        move(21, 11);
+    });
+    steps.push_back([&](const host::InputRequest&) {
+        EXPECT_EQ(window->commandLine()->prompt(), QStringLiteral("Point:"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        EXPECT_EQ(window->commandLine()->prompt(), QStringLiteral("Point:"));
+        EXPECT_EQ(window->commandLine()->currentLine(), QStringLiteral("Point: "));
+        QTest::keyClicks(edit(), QStringLiteral("3,4"));
+        QTest::keyClick(edit(), Qt::Key_Return);
+    });
+    host.commandLine().takeNew();
+    enter(QStringLiteral("PT"));
+    ASSERT_TRUE(point.ok());
+    EXPECT_EQ(host.commandLine().takeNew(), L"\nPříkaz: PT\nPoint: \n<Uchopení objektů vypnuto>\nPoint: "
+                                            L"\n<Uchopení objektů zapnuto>\nPoint: 3,4");
+    EXPECT_EQ(window->commandLine()->prompt(), QStringLiteral("Příkaz:"));
+}
+
 // A route picked point after point: the modules' prompts come without a line break of
 // their own, yet each starts its own line after the echoed answer, and a long prompt
 // wraps in the command line instead of widening the window.

@@ -519,6 +519,52 @@ TEST_F(PripojkyZCarTest, SeveralJointsAskWhichAndReleaseTheOthers)
     EXPECT_EQ(znovu.m_Zaznam.m_Cary.size(), 1u);
 }
 
+// The search releases only the joints it made: a terrain point that was on the route before
+// (the user's, with a typed height, or an automatic one) stays whichever joint is taken.
+TEST_F(PripojkyZCarTest, AnUntakenJointThatWasThereBeforeStays)
+{
+    struct Case {
+        const char* co;
+        int32_t typ;
+        bool esc;
+    };
+    const Case cases[] = {
+        {"the user's, the joint on B taken", TYP_BODU_UZIVATEL | TYP_BODU_AUTOMATICKY, false},
+        {"the user's, Esc at the choice", TYP_BODU_UZIVATEL | TYP_BODU_AUTOMATICKY, true},
+        {"an automatic one, the joint on B taken", TYP_BODU_AUTOMATICKY, false},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        CVyxSit* s = sit(SIT_VODA, 0, L"Vodovod " + std::to_wstring(++i));
+        CVyxTrasa* a = sLomy(trasa(s, L"Řad A"), {{0, 0}, {20, 0}});
+        CVyxTrasa* b = sLomy(trasa(s, L"Řad B"), {{0, 10}, {20, 10}});
+        CVyxTerBod* pred = terBod(bod(a, 0), 5, 0, c.typ);
+        ASSERT_NE(pred, nullptr) << c.co;
+        pred->GetTer()->SetVyska(0, 210.5, 4);
+        CVyxAutoTrasa at;
+        at.m_Zaznam.m_Cary = {cara(5, -5, 5, 15)};
+        if (c.esc) {
+            vstup().cancel();
+        } else {
+            vstup().point(5.1, 9.8);   // the joint on B
+            vstup().point(5, 14);      // the manhole end
+        }
+        at.BuildConnections(*s);
+        EXPECT_TRUE(vstup().empty()) << c.co;
+        vstup().clear();
+        CVyxUsek* usekA = bod(a, 0)->GetVlastniUsek();
+        ASSERT_EQ(usekA->GetPocetBodu(), 1u) << c.co;
+        CVyxTerBod* zustal = *usekA->GetBody().begin();
+        EXPECT_EQ(zustal, pred) << c.co;
+        EXPECT_EQ(zustal->GetTypBodu(), c.typ) << c.co;
+        EXPECT_EQ(zustal->GetTer()->GetVyska(0), 210.5) << c.co;
+        EXPECT_TRUE(zustal->GetPripojky().empty()) << c.co;
+        // What the search made on B goes when B's joint is not taken, stays when it is.
+        EXPECT_EQ(bod(b, 0)->GetVlastniUsek()->GetPocetBodu(), c.esc ? 0u : 1u) << c.co;
+        EXPECT_EQ(pripojky(s).size(), c.esc ? 0u : 1u) << c.co;
+    }
+}
+
 // A line lying on an existing connection stops the search there: no joint, no connection.
 TEST_F(PripojkyZCarTest, ALineOnAConnectionFindsNoJoint)
 {

@@ -639,7 +639,8 @@ TEST_F(BezpecneUkladaniTest, ALockOfAnotherProgramEndsTheWaitAndTheUserChoosesWh
 
 // On a file system that keeps no locks (a network mount or FUSE without them) two saves
 // at once are not kept apart: the user is told before the first save of the file and
-// decides; "Ne" changes nothing.
+// decides; "Ne", the default, changes nothing. "Ano" still replaces only a version this
+// program read or wrote.
 TEST_F(BezpecneUkladaniTest, WithoutLocksTheUserIsToldBeforeTheSave)
 {
     HakyZamku haky;
@@ -661,16 +662,26 @@ TEST_F(BezpecneUkladaniTest, WithoutLocksTheUserIsToldBeforeTheSave)
     EXPECT_EQ(stav(soubor(), [&](int n) { return zaloha(n); }), pred);
     EXPECT_TRUE(docasne().empty());
 
-    prompter->answer(ui::IdYes, false, otazka);
+    EXPECT_EQ(prompter->asked().back().defaultButton, ui::IdNo);
+
+    // The file there was never read or written by this program: not replaced.
+    prompter->answer(ui::IdYes, false, otazka).answer(ui::IdCancel, false, L" tento program nenačetl ani neuložil");
+    EXPECT_FALSE(projekt->SaveToFile(false));
+    EXPECT_EQ(stav(soubor(), [&](int n) { return zaloha(n); }), pred);
+    EXPECT_TRUE(docasne().empty());
+
+    // Told once: once this program wrote the file, its next saves go on, and the version
+    // there becomes backup 1.
+    fs::remove(soubor());
     EXPECT_TRUE(projekt->SaveToFile(false));
-    EXPECT_EQ(cti(soubor()), obraz());
-    EXPECT_EQ(cti(zaloha(1)), "předchozí");
-    // Told once: the next saves of the file go on.
+    const std::string prvni = cti(soubor());
+    EXPECT_EQ(prvni, obraz());
     const std::size_t otazek = prompter->asked().size();
-    zapis(soubor(), "další");
+    projekt->SetModified(ZMENA_STRUKTURA);
     EXPECT_TRUE(projekt->SaveToFile(false));
     EXPECT_EQ(prompter->asked().size(), otazek);
-    EXPECT_EQ(cti(zaloha(1)), "další");
+    EXPECT_EQ(cti(zaloha(1)), prvni);
+    EXPECT_EQ(cti(zaloha(2)), zalohaPuvodni(1));
 }
 
 // A project file marked read-only is not replaced, whoever saves it: root as well, as the

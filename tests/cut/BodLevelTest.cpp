@@ -201,6 +201,132 @@ TEST_F(BodLevel, ConnectionMouths)
     ter->PridejPripojku(p);
 }
 
+// A mouth reads its level from the point it joins; its own stored level may never have been
+// set. A drop typed there measures its height from the level the mouth reads: "Ano" moves
+// the main route with the held drop (no height between them), "Ne" keeps the main route and
+// only the drop is new. The typed drop stays either way.
+TEST_F(BodLevel, DropTypedAtAMouthWithoutItsOwnLevel)
+{
+    struct Pripad {
+        bool pripojka;
+        int odpoved;
+        double hlavniPotom;
+    };
+    const Pripad pripady[] = {
+        {true, ui::IdYes, 249.5},
+        {true, ui::IdNo, 250.0},
+        {false, ui::IdYes, 249.5},
+        {false, ui::IdNo, 250.0},
+    };
+    int i = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(testing::Message() << (p.pripojka ? "connection" : "route") << " mouth, answer " << p.odpoved);
+        CVyxSit* s = sit(1, 0, L"Síť " + std::to_wstring(++i));
+        CVyxTrasa* hlavni = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}, {20, 0}});
+        CVyxLomBod* sachta = bod(hlavni, 1);
+        CVyxLomBod* usti = nullptr;
+        if (p.pripojka) {
+            CVyxPripojka* c = pripojka(s, L"P1");
+            sachta->PridejPripojku(c);
+            sLomy(c, {{10, 0}, {10, 8}});
+            usti = bod(c, 0);
+        } else {
+            CVyxTrasa* b = sLomy(trasa(s, L"B"), {{10, 0}, {10, 10}});
+            sachta->PridejOdbocku(bod(b, 0));
+            usti = bod(b, 0);
+        }
+        sachta->NastavNiveletu(250.0, false, false, true);
+        ASSERT_EQ(usti->GetNiveleta(true), 250.0);
+        ASSERT_TRUE(usti->IsDrzetSpadiste());
+
+        prompter->answer(p.odpoved, false, L"Upravit výšku mateřské trasy?");
+        usti->NastavSpadiste(249.5, false, false, false);
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+        EXPECT_NEAR(sachta->GetNiveleta(true), p.hlavniPotom, 1e-9);
+        EXPECT_NEAR(usti->GetNiveleta(true), p.hlavniPotom, 1e-9);
+        EXPECT_TRUE(usti->MaPriznak(LOM_SPADISTE));
+        EXPECT_NEAR(usti->GetSpadiste(true), 249.5, 1e-9);
+    }
+}
+
+// A level changed at a mouth with a held drop: after "Ano" the main route takes the level
+// and the drop keeps its height under it. The connections on the mouth route's first
+// section follow the drop once.
+TEST_F(BodLevel, LevelChangedAtAMouthWithAHeldDrop)
+{
+    for (bool jePripojka : {true, false}) {
+        SCOPED_TRACE(jePripojka ? "connection mouth" : "route mouth");
+        CVyxSit* s = sit(1, 0, jePripojka ? L"Přípojky" : L"Trasy");
+        CVyxTrasa* hlavni = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}, {20, 0}});
+        CVyxLomBod* sachta = bod(hlavni, 1);
+        CVyxLomBod* usti = nullptr;
+        CVyxLomBod* naUseku = nullptr;   // the first point of a connection along the mouth's route
+        if (jePripojka) {
+            CVyxPripojka* c = pripojka(s, L"P1");
+            sachta->PridejPripojku(c);
+            sLomy(c, {{10, 0}, {10, 8}});
+            usti = bod(c, 0);
+        } else {
+            CVyxTrasa* b = sLomy(trasa(s, L"B"), {{10, 0}, {10, 10}});
+            sachta->PridejOdbocku(bod(b, 0));
+            usti = bod(b, 0);
+            bod(b, 1)->NastavNiveletu(249.0, false, false, true);
+            CVyxTerBod* ter = terBod(usti, 10, 5);
+            CVyxPripojka* c = pripojka(s, L"P2");
+            ter->PridejPripojku(c);
+            sLomy(c, {{10, 5}, {15, 5}});
+            naUseku = bod(c, 0);
+        }
+        sachta->NastavNiveletu(250.0, false, false, true);
+        usti->NastavSpadiste(249.5, false, true, true);
+        ASSERT_TRUE(usti->MaPriznak(LOM_SPADISTE));
+        ASSERT_TRUE(usti->IsDrzetSpadiste());
+        if (naUseku) {
+            // On the line from 249.5 to 249.0 at 5 m: 249.25; held 0.25 lower.
+            naUseku->NastavSpadiste(249.0, false, true, true);
+            ASSERT_TRUE(naUseku->MaPriznak(LOM_SPADISTE));
+        }
+
+        prompter->answer(ui::IdYes, false, L"Upravit výšku mateřské trasy?");
+        EXPECT_TRUE(usti->NastavNiveletu(250.3, false, false, true));
+        EXPECT_NEAR(sachta->GetNiveleta(true), 250.3, 1e-9);
+        EXPECT_NEAR(usti->GetNiveleta(true), 250.3, 1e-9);
+        EXPECT_TRUE(usti->MaPriznak(LOM_SPADISTE));
+        EXPECT_NEAR(usti->GetSpadiste(true), 249.8, 1e-9);
+        if (naUseku) {
+            // The line at 5 m now 249.4: 0.15 higher.
+            EXPECT_NEAR(naUseku->GetSpadiste(true), 249.15, 1e-9);
+        }
+    }
+}
+
+// A held drop typed lower moves the level with it; the connections on the outgoing
+// section follow the new line once.
+TEST_F(BodLevel, HeldDropLoweredMovesTheConnectionsOnItsSectionOnce)
+{
+    CVyxSit* s = sit(1);
+    CVyxTrasa* t = sLomy(trasa(s, L"A"), {{0, 0}, {20, 0}});
+    CVyxLomBod* zacatek = bod(t, 0);
+    zacatek->NastavNiveletu(250.0, false, false, true);
+    bod(t, 1)->NastavNiveletu(249.0, false, false, true);
+    zacatek->NastavSpadiste(249.8, false, true, true);
+    ASSERT_TRUE(zacatek->IsDrzetSpadiste());
+    CVyxTerBod* ter = terBod(zacatek, 10, 0);
+    CVyxPripojka* p = pripojka(s, L"P1");
+    ter->PridejPripojku(p);
+    sLomy(p, {{10, 0}, {10, 8}});
+    CVyxLomBod* usti = bod(p, 0);
+    ASSERT_NEAR(usti->GetNiveleta(true), 249.4, 1e-9);
+    usti->NastavSpadiste(249.0, false, true, true);
+    ASSERT_TRUE(usti->MaPriznak(LOM_SPADISTE));
+
+    zacatek->NastavSpadiste(249.6, false, false, false);
+    EXPECT_NEAR(zacatek->GetSpadiste(true), 249.6, 1e-9);
+    EXPECT_NEAR(zacatek->GetNiveleta(true), 249.8, 1e-9);
+    EXPECT_NEAR(usti->GetNiveleta(true), 249.3, 1e-9);
+    EXPECT_NEAR(usti->GetSpadiste(true), 248.9, 1e-9);
+}
+
 TEST_F(BodLevel, CoverAndDepth)
 {
     CVyxSit* s = sit(1);

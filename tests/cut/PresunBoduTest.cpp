@@ -937,6 +937,33 @@ TEST_F(PresunBodu, LabelBoundariesFollowTheChangeOfLength)
     EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 6}));
 }
 
+// A point in line removed, or moved along its line, leaves the route as long as it was:
+// every label boundary and datum change stays where it was.
+TEST_F(PresunBodu, RemovingOrMovingAPointInLineKeepsTheLabelBoundaries)
+{
+    struct Case {
+        const char* co;
+        std::function<bool(CVyxTrasa*)> krok;
+    };
+    const Case cases[] = {
+        {"removed", [](CVyxTrasa* d) { return d->OdstranLom(bod(d, 1)); }},
+        {"moved along the line", [](CVyxTrasa* d) { return bod(d, 1)->Posun(cad::Point2d(12, 0)); }},
+        {"moved back along the line", [](CVyxTrasa* d) { return bod(d, 2)->Posun(cad::Point2d(13, 0)); }},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        CVyxTrasa* d = sLomy(trasa(s, L"D" + std::to_wstring(++i)), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+        d->GetSeznamUseku(0).GetHranice().emplace(15.0, nullptr);
+        d->GetSeznamUseku(1).GetHranice().emplace(5.0, nullptr);
+        d->GetRez().m_LomySR = {{5.0, 1.0}, {15.0, 2.0}};
+        ASSERT_TRUE(c.krok(d)) << c.co;
+        EXPECT_DOUBLE_EQ(d->GetKonecneStaniceni(), 30.0) << c.co;
+        EXPECT_EQ(hranice(d, 0), (std::vector<double>{0, 15})) << c.co;
+        EXPECT_EQ(hranice(d, 1), (std::vector<double>{0, 5})) << c.co;
+        EXPECT_EQ(d->GetRez().m_LomySR, (std::map<double, double>{{5.0, 1.0}, {15.0, 2.0}})) << c.co;
+    }
+}
+
 TEST_F(PresunBodu, NewPositionPickedInTheDrawingKeepsTheHeights)
 {
     modeltest::FakeHlavniDialog dialog;

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <list>
 #include <sstream>
 #include "support/BuildPaths.h"
@@ -420,6 +421,11 @@ protected:
             s += Zaznam().d(p.m_dUlozena4).dw(p.m_iUlozena5).data();
         if (verze >= 7)
             s += Zaznam().d(p.GetVyskaZTI()).data();
+        // Version 9 ends with the mark and the CRC-32 of every byte before the sum.
+        if (verze >= 9) {
+            s += std::string(CVyxCut::ZNACKA_SOUCTU);
+            s += Zaznam().dw(os::crc32(0, s)).data();
+        }
         return s;
     }
 
@@ -455,15 +461,12 @@ TEST_F(ProjektSouborTest, SmallProjectStreamIsItsRecordsInOrder)
     const std::string body = k.body;
     EXPECT_EQ(body.substr(0, 8 + 12), Zaznam().qw(2).w(0x20).dw(2).w(0x20).dw(3).data());
 
-    const std::string zaznam = zaznamProjektu(*projekt, 8);
-    // The project record of version 8 byte for byte.
-    Zaznam ocekavany;
-    ocekavany.b(8).s("").s("").s("").s("").s("");
-    ocekavany.b(1).d(0.0).d(0.0).dw(250).b(1);
+    const std::string zaznam = zaznamProjektu(*projekt, 9);
+    // The project record of version 9 byte for byte.
     Zaznam sJmenem;
     {
         os::Archive ar(os::Archive::Mode::Store);
-        ar.writeByte(8);
+        ar.writeByte(9);
         ar.writeString(L"Malý");
         ar.writeString(projekt->GetCestaVykresu());
         ar.writeString(L"");
@@ -484,9 +487,11 @@ TEST_F(ProjektSouborTest, SmallProjectStreamIsItsRecordsInOrder)
     v.qw(vrstvy.size());
     for (int32_t x : vrstvy)
         v.b(x);
-    EXPECT_EQ(soubor, stream(*projekt, k, 8, v.data()));
-    // Version 8 ends with 0.2, 100 and the reference height.
-    EXPECT_EQ(soubor.substr(soubor.size() - 20), Zaznam().d(0.2).dw(100).d(301.25).data());
+    EXPECT_EQ(soubor, stream(*projekt, k, 9, v.data()));
+    // Version 9 ends with 0.2, 100 and the reference height, then the mark and the sum.
+    EXPECT_EQ(soubor.substr(soubor.size() - 32, 20), Zaznam().d(0.2).dw(100).d(301.25).data());
+    EXPECT_EQ(soubor.substr(soubor.size() - 12, 8), "VyxCRC32");
+    EXPECT_EQ(soubor.substr(soubor.size() - 4), Zaznam().dw(os::crc32(0, soubor.substr(0, soubor.size() - 4))).data());
 }
 
 TEST_F(ProjektSouborTest, RichProjectStreamIsItsRecordsInOrder)
@@ -499,7 +504,7 @@ TEST_F(ProjektSouborTest, RichProjectStreamIsItsRecordsInOrder)
     v.qw(vrstvy.size());
     for (int32_t x : vrstvy)
         v.b(x);
-    EXPECT_EQ(soubor, stream(*projekt, k, 8, v.data()));
+    EXPECT_EQ(soubor, stream(*projekt, k, 9, v.data()));
 
     // Points in the walk's order: networks, routes and connections by name, each break
     // point followed by its section's terrain points; second terrain points not listed.
@@ -526,7 +531,7 @@ TEST_F(ProjektSouborTest, ProjectWithoutDesignedNetworkIsRefusedAfterTheMaterial
     os::Archive ar(os::Archive::Mode::Store);
     EXPECT_EQ(zpravaVyjimky([&] { projekt->Serialize(ar); }), "Nejsou zadána žádná data, není co ukládat");
     const Kusy k = kusy(*projekt);
-    EXPECT_EQ(ar.memory(), k.zaklad + k.materialy + std::string(1, '\x08'));
+    EXPECT_EQ(ar.memory(), k.zaklad + k.materialy + std::string(1, '\x09'));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -538,7 +543,7 @@ TEST_F(ProjektSouborTest, OlderVersionsReadWhatTheyHold)
     const std::string puvodni = uloz(*projekt);
     const Kusy k = kusy(*projekt);
 
-    for (int verze = 1; verze <= 8; ++verze) {
+    for (int verze = 1; verze <= 9; ++verze) {
         SCOPED_TRACE(verze);
         const std::string data = stream(*projekt, k, verze, vrstvyBajty({1, 3}));
         ulozArtefakt("projekt_v" + std::to_string(verze) + ".vxc", data);
@@ -588,8 +593,8 @@ TEST_F(ProjektSouborTest, NewerProjectVersionIsRefusedAfterBaseAndMaterials)
     malyProjekt();
     projekt->SetName(L"Budoucí");
     const Kusy k = (uloz(*projekt), kusy(*projekt));
-    std::string s = stream(*projekt, k, 8, vrstvyBajty({0}));
-    s[k.zaklad.size() + k.materialy.size()] = 9;
+    std::string s = stream(*projekt, k, 9, vrstvyBajty({0}));
+    s[k.zaklad.size() + k.materialy.size()] = 10;
     CVyxCut* cil = novyProjekt();
     cil->GetSeznamLozi().Vymaz();
     EXPECT_EQ(zpravaVyjimky([&] { nacti(*cil, s); }),
@@ -630,6 +635,30 @@ TEST_F(ProjektSouborTest, RichProjectRoundTripsByteForByteAndByModel)
     const std::string druhy = uloz(*cil);
     EXPECT_EQ(druhy.size(), prvni.size());
     EXPECT_TRUE(druhy == prvni) << "the read project writes other bytes";
+}
+
+// Parcels of every area with "K.ú. podle pozemku" off, those whose low bytes are the
+// string tag FF FE FF among them: the whole project reads back and writes the same bytes
+// (kept as a fuzz seed).
+TEST_F(ProjektSouborTest, ParcelsOfEveryAreaReadBackWithTheProject)
+{
+    bohatyProjekt();
+    CVyxTabulkyPopisu& tab = projekt->GetTabulkyPopisu();
+    // With the switch off no parcel keeps its municipality.
+    tab.bObecPodlePozemku = false;
+    static_cast<STblPozItem*>(tab[1].Najdi(L"123/4"))->SetObec(nullptr);
+    for (int32_t vymera : {-257, 16776959, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+        auto* p = static_cast<STblPozItem*>(PridejPolozkuTabulky(tab[1], std::to_wstring(vymera).c_str()).first);
+        p->SetVymera(vymera);
+        p->SetDalsiText(L"LV 8");
+    }
+    const std::wstring popis = popisModelu(*projekt);
+    const std::string prvni = uloz(*projekt);
+    ulozArtefakt("pozemky_kazde_vymery.vxc", prvni);
+    CVyxCut* cil = novyProjekt();
+    nacti(*cil, prvni);
+    EXPECT_EQ(popisModelu(*cil), popis);
+    EXPECT_TRUE(uloz(*cil) == prvni) << "the read project writes other bytes";
 }
 
 // The open empties the project first: a rich project emptied and read again, round after

@@ -214,6 +214,25 @@ TEST_F(ProjektTest, DoplnTerenniBodyUseku)
     EXPECT_NE(projekt->GetZmeny() & ZMENA_TERBOD, 0u);
 }
 
+// Two terrain records closer than the point tolerance are one place on the section: one
+// terrain point, at the first of them.
+TEST_F(ProjektTest, DoplnTerenniBodyUsekuMakesOnePointForRecordsWithinTheTolerance)
+{
+    CVyxSit* s = sit();
+    CVyxTrasa* t = sLomy(trasa(s, L"A"), {{0, 0}, {100, 0}});
+    CVyxUsek* usek = bod(t, 0)->GetVlastniUsek();
+    ASSERT_NE(usek, nullptr);
+    CVyxTer* prvni = projekt->GetTer({30, 0});
+    CVyxTer* druhy = projekt->GetTer({30.02, 0});
+    ASSERT_NE(prvni, druhy) << "two records";
+    projekt->DoplnTerenniBodyUseku(usek);
+    ASSERT_EQ(usek->GetPocetBodu(), 1u);
+    EXPECT_NEAR((*usek->GetBody().begin())->GetPoloha().x, 30.0, 0.02 + 1e-9);
+    // Once more: the point is there, nothing is added.
+    projekt->DoplnTerenniBodyUseku(usek);
+    EXPECT_EQ(usek->GetPocetBodu(), 1u);
+}
+
 TEST_F(ProjektTest, ExistingNetworks)
 {
     auto* a = new CVyxXSit(projekt.get(), L"Plyn", SIT_PLYN, 0);

@@ -173,16 +173,15 @@ TEST_F(Rez, PlacementRightOfThePreviousRoute)
     CVyxTrasa cizi(s, L"Mimo", L"");
     EXPECT_EQ(zpravaVyjimky([&] { cizi.GetRez().GetZakladniBod(); }), "Trasa nenalezena v mapě tras");
 
-    // A route before it without points has no profile length: the placement fails and
-    // leaves nothing half set (a known placement would be drawn at the old point unasked).
+    // A route before it without points has a profile of no length, as the layout counts
+    // it (the placement threw and stopped the network's drawing).
     CVyxTrasa* c = trasa(s, L"C");
-    trasa(s, L"BB");
-    c->GetRez().m_ZakladniBod = {1.0, 2.0};
-    EXPECT_EQ(zpravaVyjimky([&] { c->GetRez().GetZakladniBod(); }), "Vector je prázdný, nelze vrátit prvek");
-    EXPECT_EQ(c->GetRez().m_bAutomatickeUmisteni, 0);
-    EXPECT_EQ(c->GetRez().m_bUmisteniZname, 0);
-    EXPECT_EQ(c->GetRez().m_ZakladniBod, cad::Point2d(1.0, 2.0));
-    EXPECT_EQ(c->GetRez().m_BodUmisteni, cad::Point2d(-1000.0, -1000.0));
+    CVyxTrasa* bb = trasa(s, L"BB");
+    bb->GetRez().m_bUmisteniZname = 1;
+    bb->GetRez().m_ZakladniBod = {500.0, 30.0};
+    EXPECT_EQ(c->GetRez().GetZakladniBod(), cad::Point2d(565.0, 30.0));
+    EXPECT_EQ(c->GetRez().m_BodUmisteni, cad::Point2d(565.0, 30.0));
+    EXPECT_EQ(c->GetRez().m_bAutomatickeUmisteni, 1);
 }
 
 TEST_F(Rez, RecordVersion7ByteForByteAndBack)

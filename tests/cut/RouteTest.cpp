@@ -8,6 +8,7 @@
 #include "_Cut/CVyxPripojka.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "cad/Entities.h"
+#include "os/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,105 @@ TEST_F(Route, PrefixFromTheRouteName)
     }
 }
 
+// A prefix that cannot name every number the renumbering gives (three digits in the eleven
+// characters of a break name) is refused: prefix, names and the project stay as they were.
+TEST_F(Route, APrefixTooLongForTheBreakNamesIsRefused)
+{
+    CVyxSit* s = sit(1);
+    CVyxTrasa* t = sBody(trasa(s, L"Stoka Prodloužení", L"Ša"), {{0, 0}, {20, 0}, {40, 0}});
+    t->PrecislujLomy();
+    const std::vector<std::wstring> jmena = jmenaLomu(*t);
+    const std::string chyba =
+        "Předpona lomů Šprodloužení. je pro trasu Stoka Prodloužení příliš dlouhá: název lomu i s číslem smí "
+        "mít nejvýše 11 znaků, předpona tedy nejvýše 8";
+    projekt->ClearModified(0xFFFFFFFF);
+    EXPECT_EQ(zpravaVyjimky([&] { t->NastavNazevLomuPodleTrasy(); }), chyba);
+    EXPECT_EQ(t->GetNazevLomu(), L"Ša");
+    EXPECT_EQ(jmenaLomu(*t), jmena);
+    EXPECT_EQ(projekt->GetZmeny(), 0u);
+
+    struct Case {
+        const wchar_t* predpona;
+        bool prijata;
+    };
+    const Case cases[] = {{L"abcdefg1.", false}, {L"abcdefgh", true}, {L"Řá.", true}, {L"abcdefghčř", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CVyxTrasa::PredponaPojmenujeLomy(c.predpona), c.prijata) << os::toUtf8(c.predpona);
+        const std::string zprava = zpravaVyjimky([&] { t->NastavNazevLomu(c.predpona); });
+        EXPECT_EQ(zprava == "(nothing thrown)", c.prijata) << zprava;
+        EXPECT_EQ(t->GetNazevLomu() == c.predpona, c.prijata) << os::toUtf8(c.predpona);
+    }
+    // The 8 characters name the thousandth point too.
+    t->NastavNazevLomu(L"abcdefgh");
+    bod(t, 0)->SetName(L"abcdefgh997");
+    t->PrecislujLomy();
+    EXPECT_EQ(jmenaLomu(*t), (std::vector<std::wstring>{L"abcdefgh997", L"abcdefgh998", L"abcdefgh999"}));
+}
+
+// A prefix too long that came from an older file fails the renumbering: the names stay as
+// they were, all of them, and a move that lifted terrain points first has them on the route
+// again.
+TEST_F(Route, ARenumberingThatFailsDropsNothing)
+{
+    CVyxSit* s = sit(1);
+    CVyxTrasa* t = sBody(trasa(s, L"Stoka B", L"Ša"), {{0, 0}, {20, 0}, {40, 0}});
+    t->PrecislujLomy();
+    // Only a file gives a route such a prefix: its points keep the names they had.
+    CVyxTrasa* dlouha = sLomy(trasa(s, L"Stoka C", L"šprodloužení."), {{0, 10}, {20, 10}, {40, 10}});
+    std::vector<std::wstring> jmena;
+    for (int i = 0; i < 3; ++i) {
+        jmena.push_back(L"C" + std::to_wstring(i));
+        bod(dlouha, std::size_t(i))->SetName(jmena.back());
+        bod(dlouha, std::size_t(i))->SetIndex(INDEX_AUTOMATICKY);
+    }
+    EXPECT_EQ(zpravaVyjimky([&] { dlouha->PrecislujLomy(); }), "Chyba při kopírování řetězce v paměti");
+    EXPECT_EQ(jmenaLomu(*dlouha), jmena);
+
+    CVyxTerBod* ter = terBod(bod(dlouha, 0), 5, 10);
+    ASSERT_NE(ter, nullptr);
+    ter->GetTer()->SetVyska(0, 251.5, 4);
+    EXPECT_EQ(zpravaVyjimky([&] { bod(dlouha, 1)->Posun(cad::Point2d(20, 18)); }),
+              "Chyba při kopírování řetězce v paměti");
+    EXPECT_EQ(bod(dlouha, 1)->GetPoloha(), cad::Point2d(20, 18));
+    EXPECT_EQ(jmenaLomu(*dlouha), jmena);
+    std::size_t bodu = 0;
+    for (const CVyxLomBod* lom : dlouha->GetLomy())
+        if (const CVyxUsek* u = lom->GetVlastniUsek())
+            for (const CVyxTerBod* b : u->GetBody()) {
+                ++bodu;
+                EXPECT_EQ(b->GetTer()->GetVyska(0), 251.5);
+            }
+    EXPECT_EQ(bodu, 1u) << "the user's terrain point is on the route";
+
+    // A removal shifts the label boundaries behind it before it fails.
+    dlouha->GetSeznamUseku(0).PridejUsek(30.0, nullptr);
+    const double pred = dlouha->GetKonecneStaniceni();
+    EXPECT_EQ(zpravaVyjimky([&] { dlouha->OdstranLom(bod(dlouha, 0)); }), "Chyba při kopírování řetězce v paměti");
+    ASSERT_EQ(dlouha->GetLomy().size(), 2u);
+    const double zmena = dlouha->GetKonecneStaniceni() - pred;
+    ASSERT_LT(zmena, -1.0);
+    EXPECT_NEAR(std::prev(dlouha->GetSeznamUseku(0).end())->first, 30.0 + zmena, 1e-9);
+
+    // A join ends with B gone and the change marked.
+    CVyxTrasa* e = sLomy(trasa(s, L"Stoka E", L"Še"), {{40, 10}, {60, 10}});
+    projekt->ClearModified(0xFFFFFFFF);
+    EXPECT_EQ(zpravaVyjimky([&] { SpojTrasy(dlouha, e); }), "Chyba při kopírování řetězce v paměti");
+    EXPECT_EQ(s->NajdiPotomka(L"Stoka E"), nullptr);
+    EXPECT_EQ(dlouha->GetLomy().size(), 3u);
+    EXPECT_TRUE(projekt->IsModified());
+
+    // The route with a sound prefix: the prefix generation is refused, the move keeps all.
+    CVyxTerBod* ter2 = terBod(bod(t, 0), 5, 0);
+    ter2->GetTer()->SetVyska(0, 251.5, 4);
+    auto* prodlouzeni = t;
+    ASSERT_TRUE(prodlouzeni->SetName(L"Stoka Prodloužení"));
+    EXPECT_NE(zpravaVyjimky([&] { prodlouzeni->NastavNazevLomuPodleTrasy(); }), "(nothing thrown)");
+    EXPECT_TRUE(bod(t, 1)->Posun(cad::Point2d(20, 8)));
+    ASSERT_EQ(bod(t, 0)->GetVlastniUsek()->GetPocetBodu(), 1u);
+    EXPECT_EQ((*bod(t, 0)->GetVlastniUsek()->GetBody().begin())->GetTer()->GetVyska(0), 251.5);
+    EXPECT_EQ(jmenaLomu(*t), (std::vector<std::wstring>{L"Ša0", L"Ša1", L"Ša2"}));
+}
+
 TEST_F(Route, SettersMarkOnlyChanges)
 {
     CVyxTrasa* t = sBody(trasa(sit(), L"A", L"Š"), {{0, 0}, {1, 0}});
@@ -282,6 +382,20 @@ TEST_F(Route, InsertingAtAStationAsksForAName)
     t->VlozLomNaStaniceni(bod(t, 2), 15.0);
     EXPECT_EQ(jmenaDialogu().size(), 1u);
     EXPECT_EQ(staniceniLomu(*t), (std::vector<double>{0, 4, 10, 15, 20}));
+}
+
+// A point inserted and named behind a point the user named without a number: the names
+// after it go on from the nearest numbered point, none repeats an earlier one.
+TEST_F(Route, ANamedInsertionBehindAPointWithoutANumber)
+{
+    modeltest::FakeHlavniDialog dialog;
+    const std::wstring jmeno = L"N";
+    dialog.odpovedJmeno = &jmeno;
+    CVyxTrasa* t = sBody(trasa(sit(8), L"A", L"Š"), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+    t->PrecislujLomy();
+    bod(t, 2)->SetName(L"Vstup");
+    t->VlozLomNaStaniceni(bod(t, 2), 25.0);
+    EXPECT_EQ(jmenaLomu(*t), (std::vector<std::wstring>{L"Š0", L"Š1", L"Vstup", L"N", L"Š3"}));
 }
 
 TEST_F(Route, RenamingTheConnectionsAtTheStart)
@@ -480,6 +594,44 @@ TEST_F(Route, RepairRemovesDuplicatesAndRelinks)
     ASSERT_TRUE(bod(t, 1)->MaUsek());
     EXPECT_EQ(bod(t, 1)->GetVlastniUsek()->GetMaterial(), m) << "settings of the next section";
     EXPECT_EQ(bod(t, 1)->GetVlastniUsek()->GetKoncovyBod(), bod(t, 2));
+}
+
+// A duplicate that is a route's mouth or a branch point hands its links to the kept one:
+// the side route stays joined at the same place, also after the file is written and read.
+TEST_F(Route, RepairKeepsTheMouthAndTheBranchesOfARemovedDuplicate)
+{
+    CVyxSit* s = sit(1);
+    CVyxTrasa* m = sBody(trasa(s, L"M", L"M"), {{0, -10}, {0, 0}, {0, 10}});
+    CVyxTrasa* a = sBody(trasa(s, L"A", L"A"), {{0, 0}, {0, 0}, {10, 0}, {10, 0}, {20, 0}});
+    CVyxTrasa* b = sBody(trasa(s, L"B", L"B"), {{10, 0}, {10, 10}});
+    ASSERT_TRUE(bod(m, 1)->PridejOdbocku(bod(a, 0)));
+    ASSERT_TRUE(bod(a, 2)->PridejOdbocku(bod(b, 0)));
+
+    auto zkontroluj = [&](const char* kdy) {
+        ASSERT_EQ(a->GetLomy().size(), 3u) << kdy;
+        CVyxLomBod* usti = bod(a, 0);
+        CVyxLomBod* odbocka = bod(a, 1);
+        EXPECT_EQ(usti->GetRecipient(), bod(m, 1)) << kdy;
+        EXPECT_TRUE(usti->MaPriznak(LOM_USTI)) << kdy;
+        EXPECT_FALSE(usti->MaPriznak(LOM_VOLNY_ZACATEK)) << kdy;
+        EXPECT_EQ(bod(m, 1)->GetOdbocky(), std::vector<CVyxLomBod*>{usti}) << kdy;
+        EXPECT_TRUE(bod(m, 1)->MaPriznak(LOM_ODBOCKA)) << kdy;
+        EXPECT_EQ(bod(b, 0)->GetRecipient(), odbocka) << kdy;
+        EXPECT_TRUE(bod(b, 0)->MaPriznak(LOM_USTI)) << kdy;
+        EXPECT_EQ(odbocka->GetOdbocky(), std::vector<CVyxLomBod*>{bod(b, 0)}) << kdy;
+        EXPECT_TRUE(odbocka->MaPriznak(LOM_ODBOCKA)) << kdy;
+    };
+    // The regeneration an open runs.
+    s->RegenerujSit(1);
+    zkontroluj("after the repair");
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    s = static_cast<CVyxSit*>(projekt->NajdiPotomka(L"Síť"));
+    ASSERT_NE(s, nullptr);
+    m = static_cast<CVyxTrasa*>(s->NajdiPotomka(L"M"));
+    a = static_cast<CVyxTrasa*>(s->NajdiPotomka(L"A"));
+    b = static_cast<CVyxTrasa*>(s->NajdiPotomka(L"B"));
+    ASSERT_TRUE(m && a && b);
+    zkontroluj("written and read");
 }
 
 // The terrain points of a removed duplicate's section and of the section before it stay

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+
 using namespace bodytest;
 
 namespace {
@@ -130,6 +132,36 @@ TEST_F(SitOperaceTest, RegenerationLinksRouteStartsToTheRoutesTheyLieOn)
     s->RegenerujSit(0x4);
     EXPECT_EQ(m->GetOdbocky().size(), 1u);
     EXPECT_EQ(hlavni->GetLomy().size(), 3u);
+}
+
+// A route the repair leaves with one point goes, and with its point the connection joined
+// there: the walk over the children must not reach that connection afterwards (it sorts
+// after "A" and before "Z"), and the command line names it either way.
+TEST_F(SitOperaceTest, RegenerationDeletingAShortRouteNamesTheConnectionThatWentWithIt)
+{
+    struct Pripad {
+        const wchar_t* kratka;   // the route of two points at one place
+        const wchar_t* jina;
+    };
+    for (const Pripad& p : {Pripad{L"A", L"Z"}, Pripad{L"Z", L"A"}}) {
+        CVyxSit* s = sit(1, 0, std::wstring(L"Splašková ") + p.kratka);
+        CVyxTrasa* kratka = sLomy(trasa(s, p.kratka), {{0, 0}, {0, 0}});
+        sLomy(trasa(s, p.jina), {{50, 0}, {80, 0}});
+        std::list<cad::Point2d> body{{0, 0}, {0, 10}};
+        CVyxPripojka* pripojka = s->PridejPripojku(kratka->GetLomy().back(), body);
+        ASSERT_NE(pripojka, nullptr);
+        const std::wstring nazevPripojky = pripojka->GetNazev();
+        host.commandLine().clear();
+
+        s->RegenerujSit(0x14);
+
+        EXPECT_EQ(s->NajdiPotomka(p.kratka), nullptr) << p.kratka;
+        EXPECT_NE(s->NajdiPotomka(p.jina), nullptr) << p.kratka;
+        EXPECT_EQ(s->NajdiPotomka(nazevPripojky), nullptr) << p.kratka;
+        EXPECT_EQ(s->GetPotomci().size(), 1u) << p.kratka;
+        EXPECT_NE(host.commandLine().text().find(nazevPripojky), std::wstring::npos)
+            << p.kratka << ": " << host.commandLine().text();
+    }
 }
 
 TEST_F(SitOperaceTest, DepthAndConnectionLevelsReachEveryChild)

@@ -319,7 +319,8 @@ TEST_F(TabulkyTest, TablesRecordByteForByteAndBack)
         Zaznam z;
         z.b(2);
         z.b(2).qw(1).s("Brno").b(1);
-        z.b(2).qw(1).s("12").b(1);
+        // The parcel's record: version 2, whether a municipality follows, then the fields.
+        z.b(2).qw(1).s("12").b(2).b(prepinac ? 1 : 0);
         if (prepinac)
             z.s("Brno");
         z.dw(0x01020304).s("d").b(0x0E).dw(-1);
@@ -379,8 +380,10 @@ TEST_F(TabulkyTest, TableRecordErrors)
         {"tables v3", Zaznam().b(3).data(), false, vyssi},
         {"table v3", Zaznam().b(2).b(3).data(), false, vyssi},
         {"item v2", Zaznam().b(2).b(2).qw(1).s("Brno").b(2).data(), false, vyssi},
-        {"parcel v2", Zaznam().b(2).b(2).qw(0).b(2).qw(1).s("1").b(2).data(), false, vyssi},
+        {"parcel v3", Zaznam().b(2).b(2).qw(0).b(2).qw(1).s("1").b(3).data(), false, vyssi},
         {"unknown municipality", Zaznam().b(2).b(2).qw(0).b(2).qw(1).s("1").b(1).s("Praha").data(), true,
+         "Chyba při načítání základních tabulek nad řez - nelze najít obec v seznamu obcí"},
+        {"unknown municipality v2", Zaznam().b(2).b(2).qw(0).b(2).qw(1).s("1").b(2).b(1).s("Praha").data(), false,
          "Chyba při načítání základních tabulek nad řez - nelze najít obec v seznamu obcí"},
     };
     for (const Pripad& p : pripady) {
@@ -393,6 +396,79 @@ TEST_F(TabulkyTest, TableRecordErrors)
     tabulky().Vymaz();
     os::Archive ar(os::Archive::Mode::Load, Zaznam().b(2).b(2).qw(1u << 31).s("a").data());
     EXPECT_THROW(SerializujTabulkyPopisu(tabulky(), ar), os::ArchiveError);
+}
+
+// Every area, with the switch on or off, is written so that it reads back as itself: the
+// record says whether a municipality follows. Before, an area whose low bytes are FF FE FF
+// (-257, 16776959) written with the switch off was read as a municipality's text.
+TEST_F(TabulkyTest, EveryAreaReadsBackAsItselfWithTheSwitchOnOrOff)
+{
+    const int32_t plochy[] = {0, 1, -1, -257, 16776959, 0x7FFFFEFF, std::numeric_limits<int32_t>::min(),
+                              std::numeric_limits<int32_t>::max()};
+    for (bool prepinac : {false, true})
+        for (int32_t vymera : plochy) {
+            SCOPED_TRACE(std::to_string(vymera) + (prepinac ? " switch on" : " switch off"));
+            tabulky().Vymaz();
+            tabulky().bObecPodlePozemku = prepinac;
+            STblItem* obec = PridejPolozkuTabulky(tabulky()[2], L"Brno").first;
+            auto* p = static_cast<STblPozItem*>(PridejPolozkuTabulky(tabulky()[1], L"12").first);
+            p->SetObec(obec);
+            p->SetVymera(vymera);
+            p->SetDalsiText(L"vlastnik");
+            p->SetDalsiCislo(7);
+            os::Archive ar(os::Archive::Mode::Store);
+            SerializujTabulkyPopisu(tabulky(), ar);
+            ar.writeByte(0x5A);
+            Zaznam z;
+            z.b(2);
+            z.b(2).qw(1).s("Brno").b(1);
+            z.b(2).qw(1).s("12").b(2).b(prepinac ? 1 : 0);
+            if (prepinac)
+                z.s("Brno");
+            z.dw(vymera).s("vlastnik").b(2).dw(7);
+            z.b(2).qw(0).b(prepinac ? 1 : 0).b(0x5A);
+            EXPECT_EQ(ar.memory(), z.data());
+
+            // Read by a project whose switch is the other one.
+            tabulky().Vymaz();
+            tabulky().bObecPodlePozemku = !prepinac;
+            os::Archive cti(os::Archive::Mode::Load, ar.memory());
+            SerializujTabulkyPopisu(tabulky(), cti);
+            EXPECT_EQ(cti.readByte(), 0x5A) << "the record was read past its end";
+            auto* zpet = static_cast<STblPozItem*>(tabulky()[1].Najdi(L"12"));
+            ASSERT_NE(zpet, nullptr);
+            EXPECT_EQ(zpet->GetVymera(), vymera);
+            EXPECT_EQ(zpet->GetObec(), prepinac ? tabulky()[2].Najdi(L"Brno") : nullptr);
+            EXPECT_EQ(zpet->GetDalsiText(), L"vlastnik");
+            EXPECT_EQ(zpet->GetDalsiCislo(), 7);
+        }
+}
+
+// Parcel records of version 1 (no word on the municipality: a text with the Unicode tag
+// where the switch was on) still read.
+TEST_F(TabulkyTest, ParcelRecordsOfVersionOneStillRead)
+{
+    for (bool prepinac : {false, true}) {
+        SCOPED_TRACE(prepinac);
+        tabulky().Vymaz();
+        Zaznam z;
+        z.b(2).b(2).qw(1).s("Brno").b(1);
+        z.b(2).qw(1).s("12").b(1);
+        if (prepinac)
+            z.s("Brno");
+        z.dw(523).s("d").b(5).dw(-1);
+        z.b(2).qw(0).b(prepinac ? 1 : 0);
+        os::Archive ar(os::Archive::Mode::Load, z.data());
+        SerializujTabulkyPopisu(tabulky(), ar);
+        EXPECT_TRUE(ar.atEnd());
+        auto* p = static_cast<STblPozItem*>(tabulky()[1].Najdi(L"12"));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetObec(), prepinac ? tabulky()[2].Najdi(L"Brno") : nullptr);
+        EXPECT_EQ(p->GetVymera(), 523);
+        EXPECT_EQ(p->GetDalsiText(), L"d");
+        EXPECT_EQ(p->GetDruhPozemku(), 5);
+        EXPECT_EQ(p->GetDalsiCislo(), -1);
+    }
 }
 
 // A parcel without municipality while the switch is on reads back without one.

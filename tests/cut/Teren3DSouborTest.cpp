@@ -470,6 +470,54 @@ TEST_F(Teren3DSouborTest, TheProjectSaveWritesChangedTerrainsBesideTheProjectFil
     EXPECT_EQ(cti(vxt()), "beze změny");
 }
 
+// Saved under a new name, the project takes its terrains along: the file of its old name
+// when they were not loaded in this run ("Ne" to the offer), those in memory when they
+// were. A terrain file of another project found under the new name is not taken for the
+// project's own: it goes to the backups beside that project's file, which was saved over.
+TEST_F(Teren3DSouborTest, SavedUnderANewNameTheProjectTakesItsTerrainsAlong)
+{
+    maly();
+    pridejTeren();
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    const std::string svoje = cti(vxt());
+    // As after opening the project again and answering "Ne" to its terrain file.
+    tereny().Vymaz();
+    ASSERT_FALSE(tereny().IsNacteno());
+
+    const fs::path jinam = os::joinPath(tmp.path(), L"Jiná složka");
+    fs::create_directories(jinam);
+    const fs::path cizi = os::joinPath(jinam, L"Nový název.vxt");
+    zapis(cizi, "terény jiného projektu");
+    zapis(os::joinPath(jinam, L"Nový název.vxc"), "jiný projekt");
+    prompter->chooseFile(os::joinPath(jinam, L"Nový název.vxc"));
+    ASSERT_TRUE(projekt->SaveAs());
+    ASSERT_EQ(tereny().DejSoubor(false), cizi);
+    EXPECT_EQ(cti(cizi), svoje) << "the terrains were left behind";
+    EXPECT_EQ(cti(os::joinPath(jinam, L"BAK/Nový název_bak1.vxt")), "terény jiného projektu");
+    EXPECT_EQ(cti(os::joinPath(jinam, L"BAK/Nový název_bak1.vxc")), "jiný projekt");
+    EXPECT_FALSE(tereny().IsNacteno());
+    ASSERT_TRUE(tereny().NactiSoubor(true));
+    EXPECT_NE(tereny().Najdi(L"T1"), nullptr);
+
+    // Loaded and changed in this run: the terrains in memory go.
+    pridejTeren(L"T2", 0, 50.0);
+    const fs::path treti = os::joinPath(jinam, L"Třetí.vxc");
+    prompter->chooseFile(treti);
+    ASSERT_TRUE(projekt->SaveAs());
+    EXPECT_EQ(cti(os::joinPath(jinam, L"Třetí.vxt")), obrazSeznamu());
+    EXPECT_EQ(tereny().GetPocet(), 2u);
+
+    // A project without terrains leaves no terrain file under its new name.
+    tereny().Vymaz();
+    tereny().SetNacteno(true);
+    const fs::path ctvrty = os::joinPath(jinam, L"Čtvrtý.vxt");
+    zapis(ctvrty, "terény čtvrtého");
+    prompter->chooseFile(os::joinPath(jinam, L"Čtvrtý.vxc"));
+    ASSERT_TRUE(projekt->SaveAs());
+    EXPECT_FALSE(fs::exists(ctvrty));
+    EXPECT_EQ(cti(os::joinPath(jinam, L"BAK/Čtvrtý_bak1.vxt")), "terény čtvrtého");
+}
+
 // Only the terrains changed: closing and quitting still ask, and Yes saves them.
 TEST_F(Teren3DSouborTest, UnsavedTerrainChangesAreOfferedOnQuit)
 {

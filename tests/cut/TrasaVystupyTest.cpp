@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <vector>
 #include "support/BuildPaths.h"
@@ -239,6 +240,85 @@ TEST_F(TrasaVystupyTest, CoordinateFileOfTheProjectByteForByte)
     std::wostringstream chybny;
     chybny.setstate(std::ios::badbit);
     EXPECT_EQ(messageOf([&] { b->SouradniceDoCsv({SOUR_NIVELETA}, chybny); }), "Není otevřen soubor pro zápis");
+}
+
+// Free texts holding ";" or quotes (the names of networks, routes and points, descriptions,
+// SO texts, materials) stay one cell in every export: Python's csv module reads each back
+// whole, and the lines keep their columns.
+TEST_F(TrasaVystupyTest, TextsHoldingTheSeparatorStayOneCellInEveryExport)
+{
+    const std::wstring sit = L"Kanalizace; sever", stoka = L"Stoka \"A\"; 1", popis = L"RD č. 12; garáž",
+                       so = L"SO 1; 2", nazevMaterialu = L"PVC; KG \"SN8\"";
+    ASSERT_TRUE(kanal->SetName(sit));
+    CVyxMaterial* zvlastni = material(nazevMaterialu, {DN200});
+    CVyxTrasa* a = cesta(stoka, {{0, 0}, {10, 0}}, {{zvlastni, DN200}});
+    a->NastavPopis(popis);
+    a->NastavSO(so);
+    a->NastavNazevLomu(L"Š;");
+    for (CVyxLomBod* l : a->GetLomy()) {
+        l->VytvorSachtu();
+        l->NastavTeren(1, 252.0, 4);
+        l->NastavUlozeneVysky(250.0, NEZADANO);
+    }
+    const std::wstring bod0 = bod(a, 0)->GetName(), bod1 = bod(a, 1)->GetName();
+    ASSERT_NE(bod0.find(L';'), std::wstring::npos);
+
+    // The rows as Python reads them, each a list of its cells.
+    const auto radky = [](const std::string& jmeno) {
+        std::vector<std::vector<std::wstring>> v;
+        std::wistringstream text(radkyArtefaktu(jmeno));
+        for (std::wstring radek; std::getline(text, radek);) {
+            std::vector<std::wstring> bunky;
+            std::size_t zacatek = 0;
+            for (std::size_t konec; (konec = radek.find(L'|', zacatek)) != std::wstring::npos; zacatek = konec + 1)
+                bunky.push_back(radek.substr(zacatek, konec - zacatek));
+            bunky.push_back(radek.substr(zacatek));
+            v.push_back(bunky);
+        }
+        return v;
+    };
+    struct Vystup {
+        const char* soubor;
+        std::function<void(std::wostream&)> zapis;
+        std::vector<std::vector<std::wstring>> ocekavane;
+    };
+    const Vystup vystupy[] = {
+        {"texty_souradnice.csv",
+         [&](std::wostream& f) {
+             HlavickaSouradnicDoCsv(SOUR_NAZEV | SOUR_STANICENI, f);
+             projekt->SouradniceDoCsv({SOUR_NAZEV | SOUR_STANICENI | SOUR_VSECHNY_BODY}, f);
+         },
+         {{L"OznLomu", L"Staničení", L""},
+          {sit},
+          {stoka, L"10,000000", L"m"},
+          {bod0, L"0,000000", L""},
+          {bod1, L"10,000000", L""}}},
+        {"texty_trasy.csv",
+         [&](std::wostream& f) {
+             SouhrnDelek souhrn;
+             projekt->TrasyDoCsv({CSV_DLOUHY_NAZEV | CSV_POPIS | CSV_SO | CSV_MATERIAL | CSV_DELKA}, f, souhrn, false);
+         },
+         {{sit, L""},
+          {L"Název trasy", L"Popis", L"SO", L"Materiál", L"Délka trasy", L""},
+          {stoka, popis, so, nazevMaterialu, L"10,000000", L""},
+          {L""},
+          {L"Přípojka", L"Popis", L"SO", L"Materiál", L"Délka trasy", L""},
+          {L""}}},
+        {"texty_vykopy.csv", [&](std::wostream& f) { projekt->VykopyDoCsv({1}, f, false); },
+         {{L"Název trasy / přípojky", L"Plocha výkopu [m2]", L"Podsyp [m2]", L"Obsyp[m2]"},
+          {sit},
+          {stoka, L"21", L"1", L"5"}}},
+        {"texty_sachty.csv", [&](std::wostream& f) { projekt->SachtyDoCsv({}, f, false); },
+         {{L"Šachta", L"UT", L"Dno", L"Spadiště"},
+          {sit},
+          {bod0, L"252,000000", L"250,000000"},
+          {bod1, L"252,000000", L"250,000000"}}},
+    };
+    for (const Vystup& v : vystupy) {
+        SCOPED_TRACE(v.soubor);
+        doSouboru(v.soubor, v.zapis);
+        EXPECT_EQ(radky(v.soubor), v.ocekavane);
+    }
 }
 
 // The table of a network drawn as a table entity: the drawing passes the audit untouched.

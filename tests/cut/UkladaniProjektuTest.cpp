@@ -5,9 +5,13 @@
 
 #include "FakeHlavniDialog.h"
 
+#include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxTer.h"
+#include "os/Archive.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <new>
 
 using namespace souborytest;
@@ -346,10 +350,27 @@ TEST_F(UkladaniTest, AFailedOpenShowsWhyAndSuspendsSavingWithoutAsking)
     ASSERT_TRUE(projekt->SaveToFile(false));
     const std::string dobry = cti(soubor());
     fs::remove(soubor());
+    // A later program's file: a record version above this reader's, the file ending with
+    // its checksum, which holds.
+    auto sSouctem = [](const std::string& data, uint32_t odchylka = 0) {
+        const std::string s = data + std::string(CVyxCut::ZNACKA_SOUCTU);
+        const uint32_t soucet = os::crc32(0, s) ^ odchylka;
+        return s + std::string{char(soucet), char(soucet >> 8), char(soucet >> 16), char(soucet >> 24)};
+    };
+    // One bit flipped in the first record's version byte: a version "above" the reader's,
+    // but the checksum does not hold.
+    std::string bit = dobry;
+    bit[0] = char(bit[0] ^ 0x08);
+    ASSERT_GT(uint8_t(bit[0]), uint8_t(dobry[0]));
     const PoskozenyPripad pripady[] = {
         {"nulová délka", "", L"Nedefinovaná výjimka", L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka"},
         {"utržený", dobry.substr(0, dobry.size() / 2), L"Nedefinovaná výjimka", L"poškozený soubor nebo nulová délka"},
-        {"vyšší verze", std::string(1, '\x06'), L"Program vyvolal výjimku", L"vyšší verzí programu"},
+        {"vyšší verze", sSouctem(std::string(1, '\x06')), L"Program vyvolal výjimku", L"vyšší verzí programu"},
+        {"jeden bit", bit, L"Nedefinovaná výjimka", L"poškozený soubor nebo nulová délka"},
+        {"vyšší verze bez součtu", std::string(1, '\x06'), L"Nedefinovaná výjimka",
+         L"poškozený soubor nebo nulová délka"},
+        {"vyšší verze se špatným součtem", sSouctem(std::string(1, '\x06'), 1), L"Nedefinovaná výjimka",
+         L"poškozený soubor nebo nulová délka"},
         // No version any program writes: junk, not a newer file.
         {"bajty 0xFF", std::string(4096, '\xFF'), L"Nedefinovaná výjimka", L"poškozený soubor nebo nulová délka"},
         {"náhodné bajty", std::string("\xC3\x17\x8A\x05\xF0\x41\x9E\x22\x6B\xD4\x5D\x90", 12),
@@ -405,6 +426,42 @@ TEST_F(UkladaniTest, AFailedOpenShowsWhyAndSuspendsSavingWithoutAsking)
         fs::remove_all(bak());
         projekt->VymazProjekt();
     }
+}
+
+// A parcel of any area, saved with "K.ú. podle pozemku" on or off, opens again with the
+// whole project. An area whose low bytes are FF FE FF (-257, 16776959) saved with the switch
+// off was read as a municipality's text, the read ran past the record and the project could
+// not be opened.
+TEST_F(UkladaniTest, AParcelOfAnyAreaOpensAgainWithTheWholeProject)
+{
+    maly();
+    const int32_t plochy[] = {0, -257, 16776959, 0x7FFFFEFF, std::numeric_limits<int32_t>::min(),
+                              std::numeric_limits<int32_t>::max()};
+    for (bool prepinac : {false, true})
+        for (int32_t vymera : plochy) {
+            SCOPED_TRACE(std::to_string(vymera) + (prepinac ? " switch on" : " switch off"));
+            CVyxTabulkyPopisu& tabulky = projekt->GetTabulkyPopisu();
+            tabulky.bObecPodlePozemku = prepinac;
+            STblItem* obec = PridejPolozkuTabulky(tabulky[2], L"Bochoř").first;
+            auto* p = static_cast<STblPozItem*>(PridejPolozkuTabulky(tabulky[1], L"1301").first);
+            p->SetObec(obec);
+            p->SetVymera(vymera);
+            p->SetDruhPozemku(5);
+            projekt->SetModified(ZMENA_STRUKTURA);
+            ASSERT_TRUE(projekt->SaveToFile(false));
+
+            prompter->chooseFile(soubor());
+            ASSERT_TRUE(projekt->LoadFromFile(false)) << os::toUtf8(posledni());
+            EXPECT_NE(projekt->NajdiPotomka(L"Kanalizace"), nullptr);
+            const CVyxTabulkyPopisu& nactene = projekt->GetTabulkyPopisu();
+            EXPECT_EQ(nactene.bObecPodlePozemku, prepinac);
+            auto* zpet = dynamic_cast<STblPozItem*>(nactene[1].Najdi(L"1301"));
+            ASSERT_NE(zpet, nullptr);
+            EXPECT_EQ(zpet->GetVymera(), vymera);
+            EXPECT_EQ(zpet->GetDruhPozemku(), 5);
+            EXPECT_EQ(zpet->GetObec(), prepinac ? nactene[2].Najdi(L"Bochoř") : nullptr);
+            EXPECT_EQ(nactene[2].GetPocet(), 1u);
+        }
 }
 
 // After a failed open the partial project is left changed, so that closing asks. The

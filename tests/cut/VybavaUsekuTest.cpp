@@ -305,6 +305,45 @@ TEST_F(Vybava, ANewObjectDropsManholesAndDropsThenNamesItsEnds)
     EXPECT_EQ(u->GetObjekt(), nullptr);
 }
 
+// Before an object stands a point the user named without a number: the numbers behind the
+// object, and those of its ends when it goes, go on from the nearest numbered point before
+// it, the named points between counting as the renumbering counts them. No name twice.
+TEST_F(Vybava, ObjectEndsAfterAPointNamedWithoutANumber)
+{
+    struct Pripad {
+        std::size_t pojmenovany;   // the point named "Vstup"
+        std::size_t usek;          // the section of the object
+        std::vector<std::wstring> sObjektem;
+        std::vector<std::wstring> bezObjektu;
+    };
+    const Pripad pripady[] = {
+        {2, 3, {L"Ša0", L"Ša1", L"Vstup", L"O1", L"O2", L"Ša3"}, {L"Ša0", L"Ša1", L"Vstup", L"Ša3", L"Ša4", L"Ša5"}},
+        {0, 1, {L"Vstup", L"O1", L"O2", L"Ša1", L"Ša2", L"Ša3"}, {L"Vstup", L"Ša1", L"Ša2", L"Ša3", L"Ša4", L"Ša5"}},
+        {1, 3, {L"Ša0", L"Vstup", L"Ša2", L"O1", L"O2", L"Ša3"}, {L"Ša0", L"Vstup", L"Ša2", L"Ša3", L"Ša4", L"Ša5"}},
+    };
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(n);
+        CVyxTrasa* t = rovna(sit(SIT_KAN_SPL, 0, L"V" + std::to_wstring(n++)), L"A", {0, 10, 20, 30, 40, 50});
+        bod(t, p.pojmenovany)->SetName(L"Vstup");
+        auto jmena = [&] {
+            std::vector<std::wstring> v;
+            for (CVyxLomBod* b : t->GetLomy())
+                v.push_back(b->GetName());
+            return v;
+        };
+        CVyxUsek* u = bod(t, p.usek)->GetVlastniUsek();
+        ASSERT_NE(VytvorObjektUseku(*u), nullptr);
+        PojmenujKrajeObjektu(*u);
+        EXPECT_EQ(jmena(), p.sObjektem);
+        u->ZrusObjekt();
+        EXPECT_EQ(jmena(), p.bezObjektu);
+        // What a renumbering from the start gives.
+        t->PrecislujLomy(nullptr);
+        EXPECT_EQ(jmena(), p.bezObjektu);
+    }
+}
+
 TEST_F(Vybava, AConnectionOrBranchAtAnEndPointIsAMouth)
 {
     CVyxSit* s = sit();

@@ -14,6 +14,7 @@
 #include "host/Editor.h"
 
 #include <cmath>
+#include <list>
 
 using namespace bodytest;
 
@@ -224,6 +225,49 @@ TEST_F(VyberVeVykresu, ContinuingOntoAnotherRouteJoinsItAsBranch)
         << prikazovyRadek();
 }
 
+// A service connection starts at its joint: continued onto another route it only gets
+// its new end there. It is not turned round nor made a branch of that route, and the other
+// route gets no break point; the links stay as they were, also through the file.
+TEST_F(VyberVeVykresu, ContinuingAConnectionOntoAnotherRouteOnlyExtendsIt)
+{
+    CVyxSit* s = sit(1);
+    CVyxTrasa* a = sLomy(trasa(s, L"A", L"A"), {{0, 0}, {40, 0}, {100, 0}});
+    CVyxTrasa* r = sLomy(trasa(s, L"R", L"R"), {{0, 50}, {100, 50}});
+    std::list<cad::Point2d> body{{40, 0}, {40, 20}};
+    CVyxPripojka* p = s->PridejPripojku(bod(a, 1), body);
+    ASSERT_NE(p, nullptr);
+    const std::wstring nazev = p->GetNazev();
+    skript().point(40, 50).enter();
+    p->PridejBodyTrasy();
+    EXPECT_TRUE(skript().empty());
+
+    auto zkontroluj = [&](const char* kdy) {
+        EXPECT_EQ(polohy(p), (std::vector<cad::Point2d>{{40, 0}, {40, 20}, {40, 50}})) << kdy;
+        EXPECT_EQ(p->GetBodNapojeni(), bod(a, 1)) << kdy;
+        EXPECT_EQ(bod(a, 1)->GetPripojky().count(p), 1u) << kdy;
+        EXPECT_TRUE(bod(p, 0)->MaPriznak(LOM_USTI_PRIPOJKY)) << kdy;
+        EXPECT_FALSE(bod(p, 0)->MaPriznak(LOM_USTI)) << kdy;
+        EXPECT_EQ(bod(p, 0)->GetRecipient(), nullptr) << kdy;
+        EXPECT_EQ(bod(p, 2)->GetRecipient(), nullptr) << kdy;
+        EXPECT_EQ(r->GetLomy().size(), 2u) << kdy;
+        for (const CVyxLomBod* lom : r->GetLomy()) {
+            EXPECT_TRUE(lom->GetOdbocky().empty()) << kdy;
+            EXPECT_FALSE(lom->MaPriznak(LOM_ODBOCKA)) << kdy;
+        }
+    };
+    zkontroluj("continued");
+    EXPECT_EQ(prikazovyRadek().find(L"nalezena odbočka"), std::wstring::npos) << prikazovyRadek();
+
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    s = static_cast<CVyxSit*>(projekt->NajdiPotomka(L"Síť"));
+    ASSERT_NE(s, nullptr);
+    a = static_cast<CVyxTrasa*>(s->NajdiPotomka(L"A"));
+    r = static_cast<CVyxTrasa*>(s->NajdiPotomka(L"R"));
+    p = dynamic_cast<CVyxPripojka*>(s->NajdiPotomka(nazev));
+    ASSERT_TRUE(a && r && p);
+    zkontroluj("written and read");
+}
+
 TEST_F(VyberVeVykresu, ContinuingOntoMouthOfAnotherRouteFindsNoJunction)
 {
     CVyxSit* s = sit(1);
@@ -355,7 +399,7 @@ TEST_F(VyberVeVykresu, SectionMonitorDrawsBandAndLabel)
     const host::Primitive& pas = k.primitives()[0];
     EXPECT_EQ(pas.kind, PKind::Polygon);
     EXPECT_EQ(pas.traits.fill, host::FillType::Never);
-    EXPECT_FALSE(pas.traits.color.has_value()) << "the section band takes the context's colour";
+    EXPECT_EQ(pas.traits.color, cad::Color::fromRgb(255, 255, 0)) << "a yellow band";
     const double h = 0.125 * u;
     const std::vector<cad::Point3d> ocekavane{{10 - h, 0, 0}, {10 - h, 10, 0}, {10 + h, 10, 0}, {10 + h, 0, 0},
                                               {10 - h, 0, 0}};

@@ -6,11 +6,17 @@
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/Dialogs/KontrolyTextu.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -166,6 +172,114 @@ TEST_F(CheckedEdit, PastedTextIsNotFilteredButJudgedAsAWhole)
     e->insert("12a");
     EXPECT_EQ(e->text(), QString("12a"));
     EXPECT_FALSE(e->JePlatny());
+}
+
+// Pasting goes the way typing goes, whichever way a person pastes (Ctrl+V, Shift+Insert, the
+// field's menu): the filter turns a comma into a point, and what the keystroke check refuses
+// beeps, shows the balloon and leaves the text as it was.
+TEST_F(CheckedEdit, PastedTextIsJudgedAsTypedText)
+{
+    host.resize(200, 60);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    const auto fromMenu = [this](CCheckedEdit* e) {
+        QTest::mouseClick(host.windowHandle(), Qt::RightButton, Qt::NoModifier, e->mapTo(&host, e->rect().center()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "no menu opened";
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(QStringLiteral("&Paste")))
+                paste = a;
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        menu->close();
+    };
+    const std::pair<const char*, std::function<void(CCheckedEdit*)>> ways[] = {
+        {"Ctrl+V", [](CCheckedEdit* e) { QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [](CCheckedEdit* e) { QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"menu", fromMenu},
+    };
+    for (const auto& [way, paste] : ways) {
+        SCOPED_TRACE(way);
+        CCheckedEdit* e = make(KONTROLA_DESETINNE_CISLO);
+        e->setGeometry(10, 10, 150, 24);
+        e->show();
+        e->setFocus();
+        type(e, "1");
+        QApplication::clipboard()->setText(QStringLiteral("2,5"));
+        paste(e);
+        EXPECT_EQ(e->text(), QString("12.5"));
+        for (const char* refused : {"a", "\xF0\x9F\x98\x80", "1.5"}) {
+            const std::size_t before = prompter.balloons().size();
+            QApplication::clipboard()->setText(QString::fromUtf8(refused));
+            paste(e);
+            EXPECT_EQ(e->text(), QString("12.5")) << refused;
+            ASSERT_EQ(prompter.balloons().size(), before + 1) << refused;
+            EXPECT_EQ(prompter.balloons().back().text, L"Zadejte desetinné číslo");
+        }
+        delete e;
+    }
+}
+
+namespace {
+// A point only as the last character: a check that answers by where a character goes.
+bool teckaJenNaKonci(const std::wstring& t)
+{
+    const std::size_t tecka = t.find(L'.');
+    return tecka == std::wstring::npos || tecka + 1 == t.size();
+}
+
+void typeKey(QWidget* w, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+} // namespace
+
+// A character beyond the Basic Multilingual Plane is two positions for Qt and one character of
+// the wide text: the text a key would make is built at the character the cursor stands at.
+TEST_F(CheckedEdit, KeysAfterACharacterBeyondTheBasicPlaneGoWhereTheCursorStands)
+{
+    const QString smajlik = QString::fromUtf8("\xF0\x9F\x98\x80");
+    CCheckedEdit e(nullptr, teckaJenNaKonci, nullptr, L"Tečka jen na konci", nullptr, true, -1, &host);
+    QApplication::clipboard()->setText(smajlik);
+    QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+    typeKey(&e, smajlik);
+    ASSERT_EQ(e.text(), smajlik + smajlik);
+    EXPECT_NO_THROW(type(&e, "ab"));
+    EXPECT_EQ(e.text(), smajlik + smajlik + "ab");
+    // Between a and b a point is no longer last.
+    e.setCursorPosition(static_cast<int>(e.text().size()) - 1);
+    EXPECT_NO_THROW(type(&e, "."));
+    EXPECT_EQ(e.text(), smajlik + smajlik + "ab");
+    EXPECT_EQ(prompter.balloons().size(), 1u);
+    // Over a selection of the two: the point would stand before "ab".
+    e.setSelection(0, 4);
+    EXPECT_NO_THROW(type(&e, "."));
+    EXPECT_EQ(e.text(), smajlik + smajlik + "ab");
+    // At the end it is last.
+    e.end(false);
+    EXPECT_NO_THROW(type(&e, "."));
+    EXPECT_EQ(e.text(), smajlik + smajlik + "ab.");
+}
+
+// A box at its length counts characters, as its whole-text check does: two characters beyond
+// the basic plane fill a box of two.
+TEST_F(CheckedEdit, TheLengthCountsCharactersNotUtf16Units)
+{
+    const QString smajlik = QString::fromUtf8("\xF0\x9F\x98\x80");
+    CCheckedEdit* e = make(KONTROLA_ZADNA, 3);
+    typeKey(e, smajlik);
+    typeKey(e, smajlik);
+    type(e, "a");
+    EXPECT_EQ(e->text(), smajlik + smajlik + "a");
+    EXPECT_TRUE(e->JePlatny());
+    EXPECT_TRUE(prompter.balloons().empty());
+    type(e, "b");
+    EXPECT_EQ(e->text(), smajlik + smajlik + "a");
+    EXPECT_EQ(prompter.balloons().size(), 1u);
 }
 
 struct WholeTextCase {

@@ -4,6 +4,7 @@
 #include "_Spolecny/VyxDraw.h"
 
 #include <cmath>
+#include <functional>
 
 namespace enttest {
 namespace {
@@ -100,6 +101,41 @@ TEST_F(TemporaryGraphics, AZoomRedrawsTheMarkersAtTheNewSize)
     const auto* face = dynamic_cast<const cad::Solid2d*>(host->transients().shown()[0].entity);
     EXPECT_NEAR(face->corner(1).x - face->corner(0).x, 0.7 * 1600.0 / 150.0, 1e-9);
     EXPECT_EQ(DocasneCtverce.size(), 1u) << "a refresh keeps the records and adds none";
+}
+
+// A marker drawn alone follows a zoom, the crossed box as the filled square: both are drawn
+// again at the new glyph unit.
+TEST_F(TemporaryGraphics, AMarkerDrawnAloneFollowsAZoom)
+{
+    struct Pripad {
+        const char* co;
+        std::function<void()> nakresli;
+        std::size_t entit;
+        std::function<double(const cad::Entity*)> velikost;   // in glyph units
+    } pripady[] = {
+        {"box", [] { NakresliDocasnyRamecek(cad::Point2d(0, 0), 2); }, 6,
+         [](const cad::Entity* e) {
+             const auto* l = dynamic_cast<const cad::Line*>(e);
+             return l ? l->startPoint().distanceTo(l->endPoint()) : 0.0;
+         }},
+        {"square", [] { NakresliDocasnyCtverec(cad::Point2d(0, 0), 2); }, 1,
+         [](const cad::Entity* e) {
+             const auto* f = dynamic_cast<const cad::Solid2d*>(e);
+             return f ? (f->corner(1).x - f->corner(0).x) / 0.7 : 0.0;
+         }},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        SmazDocasnouGrafiku(true, true);
+        view().set(cad::Point2d(0, 0), 90.0, 160.0);
+        host->editor().setCurrentView(cad::Point2d(0, 0), 90.0, 160.0);
+        p.nakresli();
+        ASSERT_EQ(shown(), p.entit);
+        EXPECT_NEAR(p.velikost(host->transients().shown().at(0).entity), 160.0 / 150.0, 1e-9);
+        host->editor().setCurrentView(cad::Point2d(0, 0), 900.0, 1600.0);
+        ASSERT_EQ(shown(), p.entit);
+        EXPECT_NEAR(p.velikost(host->transients().shown().at(0).entity), 1600.0 / 150.0, 1e-9);
+    }
 }
 
 TEST_F(TemporaryGraphics, ZoomWindowRefusesUnusableCorners)

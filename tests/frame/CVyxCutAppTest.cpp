@@ -2,6 +2,7 @@
 #include "FrameFixture.h"
 
 #include "_Base/CVyxNastav.h"
+#include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxCut.h"
 #include "plugin/CVyxCutApp.h"
 
@@ -82,6 +83,29 @@ TEST_F(CVyxCutAppTest, QuitAsksOnlyForAModifiedProject)
     EXPECT_EQ(prompter.asked().size(), 1u);
 }
 
+// Changed 3D terrains alone ask too, and "Ne" forgets them with the project's marks: no
+// second question, and no "Kritická chyba" at the unload (whose "Ano" would save what the
+// user refused).
+TEST_F(CVyxCutAppTest, NoAtQuitForgetsChanged3DTerrainsToo)
+{
+    app.On_kInitAppMsg(nullptr);
+    for (uint32_t znacky : {0x0u, 0x4u}) {
+        SCOPED_TRACE(znacky);
+        g_pProject->SetModified(znacky);
+        g_pProject->GetTereny3d().SetZmeneno(true);
+        const std::size_t predtim = prompter.asked().size();
+        prompter.answer(ui::IdNo, false, L"Ukončení Autocadu!\nUložit rozpracovaný projekt do souboru?");
+        app.On_kQuitMsg(nullptr);
+        EXPECT_EQ(prompter.asked().size(), predtim + 1);
+        EXPECT_FALSE(g_pProject->MaNeulozeneZmeny());
+        app.On_kQuitMsg(nullptr);
+        EXPECT_EQ(prompter.asked().size(), predtim + 1) << "nothing asks again";
+    }
+    const std::size_t predtim = prompter.asked().size();
+    app.On_kUnloadAppMsg(nullptr);
+    EXPECT_EQ(prompter.asked().size(), predtim);
+}
+
 // A failed start (here: a settings object exists already) leaves no project; quit and
 // unload then have nothing to do with it.
 TEST_F(CVyxCutAppTest, FailedStartIsShownAndQuitAsksNothing)
@@ -109,16 +133,37 @@ TEST_F(CVyxCutAppTest, ADamagedSettingsFileIsNamedWithItsFaultInTheFirstBox)
     const std::string dosud =
         std::filesystem::exists(hive) ? vxtest::readFile(hive) : "Windows Registry Editor Version 5.00\r\n\r\n";
     vxtest::writeFile(hive, dosud + "[HKEY_CURRENT_USER\\Rozbitý\n");
+    // Told once: the other writes of the end fail for the same cause without a box.
     prompter.answer(ui::IdOk, false, L"Nelze otevřít klíč,nastavení nebude uloženo - 1009\n" +
                                          os::wideFromPath(hive) + L":");
-    prompter.answer(ui::IdOk, false, L"soubor registru je poškozený");
     testing::internal::CaptureStderr();
     EXPECT_EQ(app.On_kUnloadAppMsg(nullptr), 0);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
-    ASSERT_GE(prompter.asked().size(), 1u);
+    ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_NE(prompter.asked()[0].text.find(L"soubor registru je poškozený: řádek klíče musí končit znakem \"]\""),
               std::wstring::npos);
+}
+
+// A settings file linked into a folder that does not exist: the program's end says once
+// why the settings are not stored, naming the link and the missing folder.
+TEST_F(CVyxCutAppTest, ASettingsFileLinkedIntoAMissingFolderSaysWhyOnce)
+{
+    app.On_kInitAppMsg(nullptr);
+    const std::filesystem::path hive = reg.file(os::Hive::CurrentUser);
+    vxtest::TempDir jinde;
+    const std::filesystem::path cil = jinde.path() / "smazaná složka" / "HKCU.reg";
+    std::filesystem::remove(hive);
+    std::filesystem::create_symlink(cil, hive);
+    prompter.answer(ui::IdOk, false,
+                    L"Nelze otevřít klíč,nastavení nebude uloženo - 1013\n" + os::wideFromPath(hive) +
+                        L" (odkaz na " + os::wideFromPath(cil) + L"): soubor registru nelze zapsat: složka " +
+                        os::wideFromPath(cil.parent_path()) + L" neexistuje");
+    EXPECT_EQ(app.On_kUnloadAppMsg(nullptr), 0);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_symlink(hive));
+    EXPECT_FALSE(std::filesystem::exists(cil.parent_path()));
 }
 
 TEST_F(CVyxCutAppTest, SettingsThatCannotBeStoredAreShownAndStillDeleted)

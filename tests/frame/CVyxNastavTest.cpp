@@ -82,6 +82,19 @@ TEST_F(CVyxNastavTest, StoredValuesHaveTheirNamesTypesAndWidths)
     EXPECT_NE(hive.find("\"0\"=hex(1):00,00,78,00,32,00,46,00,46,00,32,00,7d,00,00,00\n"), std::string::npos);
 }
 
+// A page never widened stores 0 first: its column widths come back all the same, from one
+// start to the next.
+TEST_F(CVyxNastavTest, ColumnWidthsOfAPageNeverWidenedComeBack)
+{
+    {
+        CVyxNastav s;
+        s.m_StavyDialogu[2] = {0, {150, 60, 0, 0, 55, 55, 50, 50, 90}};
+    }
+    CVyxNastav s;
+    EXPECT_EQ(s.m_StavyDialogu[2].hodnota, 0);
+    EXPECT_EQ(s.m_StavyDialogu[2].sirky, (SirkySloupcu{150, 60, 0, 0, 55, 55, 50, 50, 90}));
+}
+
 TEST_F(CVyxNastavTest, ValuesComeBackAfterUnloadAndANewStart)
 {
     {
@@ -143,7 +156,9 @@ TEST_F(CVyxNastavTest, DialogListOfAnotherLengthIsReplacedByTheDefault)
         {1, u"\x0005\x0001\x0002", 5, VychoziSirkySloupcu[1]},                               // too few
         {2, u"\x0009\x0001\x0002\x0003\x0004\x0005\x0006\x0007\x0008\x0009\x000A", 9, VychoziSirkySloupcu[2]}, // one more
         {3, u"\x0004", 4, {}},                                                             // a page without columns
-        {4, u"", 0, VychoziSirkySloupcu[4]},                                               // first value 0 reads as empty
+        {4, u"", 0, VychoziSirkySloupcu[4]},                                               // nothing stored
+        {5, std::u16string(u"\0\x008D\x0032\x0037\x0037\x0037\x0037\x0079", 8), 0, {141, 50, 55, 55, 55, 55, 121}}, // never widened
+        {6, std::u16string(u"\x0009\x0078\x0032\0\x0037\x0037\x0078\x0032", 8), 9, {120, 50, 0, 55, 55, 120, 50}}, // a hidden column
     };
     for (const Case& c : cases)
         user(kDialogy, std::to_wstring(c.page), RegValue::units(c.stored));

@@ -36,11 +36,14 @@ while IFS='|' read -r name code; do
     fi
     [ "$rc" = 0 ] || { echo "$name: cadhost exited with $rc"; echo "$out"; cat "$dir/stderr.txt"; failed=1; continue; }
     # After the script's last command: the box of the unloading module, answered with OK;
-    # for a damaged hive the box itself names the file, its line and the fault.
+    # for a damaged hive the box itself names the file, its line and the fault; for one
+    # that cannot be written, the file and why.
     last=${out##*Příkaz: }
     detail=
     [ "$name" = poskozeny ] && detail="
 $dir/HKCU.reg:4: soubor registru je poškozený: hodnota musí být text v uvozovkách, dword:, hex: nebo hex(N):; jeho hodnoty nelze číst ani zapisovat, dokud nebude opraven"
+    [ "$name" = nezapisovatelny ] && detail="
+$dir/soubor/registr/HKCU.reg: soubor registru nelze zapsat: $dir/soubor není složka"
     case "$last" in
       *"[Program vyvolal výjimku]
 Nelze otevřít klíč,nastavení nebude uloženo - $code$detail, Line "*"

@@ -22,6 +22,8 @@
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
+#include "cad/Database.h"
+#include "cad/Entities.h"
 #include "ui/Help.h"
 
 #include <QApplication>
@@ -281,6 +283,66 @@ TEST_F(MainDlg, TheSwitchToSaveWithoutAskingSavesFirstAndClosesTheSecondTime)
         klikni(d, M::IDC_KONEC);
     });
     EXPECT_TRUE(g_pSettings->JePrepinac(PREP_UKLADAT_PRI_ZAVRENI));
+}
+
+// A project that cannot be saved (existing networks alone) with saving without asking on:
+// each way of closing tries the save, which says why it fails, and stays; the next attempt
+// asks, and "Ne" leaves the project in memory. Keys go where the focus is.
+TEST_F(MainDlg, AProjectThatCannotBeSavedCanBeLeftWhenSavingWithoutAsking)
+{
+    projekt().PridejXSit(new CVyxXSit(&projekt(), L"Plynovod STL", SIT_PLYN, 0));
+    g_pSettings->Glob_prepinace |= PREP_UKLADAT_PRI_ZAVRENI;
+    struct Zpusob {
+        const char* jmeno;
+        std::function<void(M&)> zavri;
+    };
+    const Zpusob zpusoby[] = {
+        {"Konec", [](M& d) { klikni(d, M::IDC_KONEC); }},
+        {"Ctrl+Enter",
+         [](M& d) {
+             d.Strom()->Viewport()->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+         }},
+        {"Esc na stránce",
+         [](M& d) {
+             // The focus on the page's "?" button.
+             QWidget* napoveda = d.Zalozky()->GetCurrentPage()->control(1135);
+             ASSERT_NE(napoveda, nullptr);
+             napoveda->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         }},
+        {"zavírací tlačítko", [](M& d) { d.close(); }},
+    };
+    for (const Zpusob& z : zpusoby) {
+        SCOPED_TRACE(z.jmeno);
+        projekt().SetModified(ZMENA_STRUKTURA);
+        spustVC([&](M& d) {
+            prompter.answer(ui::IdOk, false, L"Nejsou zadána žádná data, není co ukládat");
+            z.zavri(d);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(prompter.pendingAnswers(), 0u);
+            prompter.answer(4, false, kOtazkaUlozit);
+            z.zavri(d);
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_TRUE(projekt().IsModified()) << "the project stays in memory";
+    }
+    EXPECT_TRUE(g_pSettings->JePrepinac(PREP_UKLADAT_PRI_ZAVRENI));
+
+    // "Ano" with the box ticked, and the save fails: the switch stays off.
+    g_pSettings->Glob_prepinace &= ~PREP_UKLADAT_PRI_ZAVRENI;
+    spustVC([&](M& d) {
+        prompter.answer(2, true, kOtazkaUlozit);
+        prompter.answer(ui::IdOk, false, L"Nejsou zadána žádná data, není co ukládat");
+        klikni(d, M::IDC_KONEC);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(g_pSettings->JePrepinac(PREP_UKLADAT_PRI_ZAVRENI));
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -555,6 +617,72 @@ TEST_F(MainDlg, NewNetworkAndNewRoutePickedInTheDrawing)
         EXPECT_EQ(trasa->GetLomy().size(), 3u);
         EXPECT_EQ(d.Vyber().Aktualni(), trasa);
         EXPECT_NE(obrysStromu(d).find(trasa->GetNazev()), std::wstring::npos);
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+}
+
+// "Vyber...." builds routes from lines of the drawing: the first route built is the one
+// the dialog described (its name, break prefix, description and SO text), the next one
+// takes the network's next name.
+TEST_F(MainDlg, RoutesFromLinesTakeWhatWasTypedForTheFirstRoute)
+{
+    auto* s = new CVyxSit(&projekt(), L"Vodovod", SIT_VODA, 0, L"V", false, L"VP");
+    projekt().PridejSit(s);
+    projekt().ClearModified(0xFFFFFFFF);
+    std::wstring navrh;
+    dialogy[CVxcDlgNovaTrasa::IDD] = [&](ui::Dialog& d) {
+        navrh = d.control<QLineEdit>(CVxcDlgNovaTrasa::IDC_NAZEV)->text().toStdWString();
+        auto napis = [&](int id, const QString& text) {
+            auto* e = d.control<QLineEdit>(id);
+            QTest::mouseClick(e, Qt::LeftButton);
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+            vxtest::typeText(e, text);
+        };
+        napis(CVxcDlgNovaTrasa::IDC_NAZEV, QStringLiteral("Řad Sadová"));
+        napis(CVxcDlgNovaTrasa::IDC_PREDPONA_LOMU, QStringLiteral("S"));
+        napis(CVxcDlgNovaTrasa::IDC_POPIS, QStringLiteral("Přeložka"));
+        napis(CVxcDlgNovaTrasa::IDC_SO, QStringLiteral("SO 401"));
+        QTest::mouseClick(d.control<QAbstractButton>(CVxcDlgNovaTrasa::IDC_VYBER), Qt::LeftButton);
+    };
+    auto cara = [&](double x1, double y1, double x2, double y2) {
+        cad::Database& db = doc().database();
+        cad::BlockTableRecord* ms = nullptr;
+        EXPECT_EQ(db.open(db.modelSpace(), cad::OpenMode::Write, ms), cad::Status::Success);
+        auto l = std::make_unique<cad::Line>();
+        l->setStartPoint(cad::Point3d(x1, y1, 0));
+        l->setEndPoint(cad::Point3d(x2, y2, 0));
+        cad::Entity* raw = l.get();
+        cad::ObjectId id;
+        EXPECT_EQ(ms->appendEntity(std::move(l), &id), cad::Status::Success);
+        raw->close();
+        ms->close();
+        return id;
+    };
+    const cad::ObjectId prvni = cara(0, 0, 50, 0);
+    const cad::ObjectId druha = cara(200, 0, 200, 60);
+    spustVC([&](M& d) {
+        klikniVeStromu(d, s);
+        vstup().pick(prvni).pick(druha).enter();
+        vstup().point(0, 0).point(200, 0);
+        klikni(d, M::IDC_NOVA_TRASA);
+        EXPECT_TRUE(vstup().empty());
+        ASSERT_EQ(s->GetPotomci().size(), 2u);
+        CVyxTrasa* sadova = trasa(s, L"Řad Sadová");
+        ASSERT_NE(sadova, nullptr) << obrysStromu(d);
+        EXPECT_EQ(sadova->GetLomy().size(), 2u);
+        EXPECT_EQ(sadova->GetPopis(), L"Přeložka");
+        EXPECT_EQ(sadova->GetSO(), L"SO 401");
+        EXPECT_EQ(std::wstring(sadova->GetLomy().front()->GetName()).substr(0, 1), L"S");
+        // The other route: the name after the one the dialog proposed.
+        ASSERT_FALSE(navrh.empty());
+        EXPECT_EQ(trasa(s, navrh.c_str()), nullptr);
+        for (const auto& [nazev, potomek] : s->GetPotomci())
+            if (potomek != sadova) {
+                EXPECT_NE(std::wstring(potomek->GetName()), navrh);
+                EXPECT_EQ(dynamic_cast<CVyxTrasa*>(potomek)->GetLomy().size(), 2u);
+            }
         prompter.answer(4, false, kOtazkaUlozit);
         klikni(d, M::IDC_KONEC);
     });
@@ -1167,6 +1295,82 @@ TEST_F(MainDlg, AutosaveLeavesAPartiallyReadProjectAlone)
         klikni(d, M::IDC_KONEC);
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// The autosave is due while "Otevřít" asks whether the file's name should become the
+// project's: the project read is not yet in its new folder, and the tick must not write it
+// over the previous project's file. Nor does it save behind the question to save that comes
+// before the open (the user answers "Zrušit" there); the next tick with nothing asked saves.
+TEST_F(MainDlg, TheAutosaveWaitsWhileAQuestionOrAnOpenIsUnderWay)
+{
+    CVyxSit* s = kanalizace();
+    g_pSettings->Glob_prepinace |= PREP_AUTOMATICKE_UKLADANI;
+    g_pSettings->CasUkladani = 5;
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+    const std::string predchozi = vxtest::readFile(soubor);
+    // Another project, B.vxc in another folder, whose name inside is this one's.
+    const fs::path jina = os::joinPath(tmp.path(), L"Jiná složka");
+    fs::create_directories(jina);
+    auto* c = new CVyxTrasa(s, L"Stoka C", L"Š");
+    s->PridejTrasu(c);
+    c->PridejLom({0, 50});
+    c->PridejLom({30, 50});
+    projekt().SetDatovyAdresar(os::wideFromPath(jina) + L"/");
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const fs::path b = os::joinPath(jina, L"B.vxc");
+    fs::rename(os::joinPath(jina, projekt().GetNazev() + L".vxc"), b);
+    projekt().SetDatovyAdresar(os::wideFromPath(slozka) + L"/");
+    s->SmazPotomka(c);
+    projekt().SetModified(ZMENA_STRUKTURA);
+
+    std::vector<std::wstring> otazky;
+    // Each question stays open while the autosave's interval passes, then gets its answer.
+    ui::ScriptedPrompter otevrene([&](const ui::Question& q) {
+        otazky.push_back(q.instruction);
+        hodiny.advance(5 * 60000);
+        return ui::Answer{q.instruction == kOtazkaUlozit ? 8 : 4, false};
+    });
+    spustVC([&](M& d) {
+        ASSERT_TRUE(d.JeCasovacUkladani());
+        // "Zrušit" to the question to save: nothing saved meanwhile, the changes stay.
+        klikni(d, M::IDC_OTEVRI);
+        EXPECT_EQ(vxtest::readFile(soubor), predchozi);
+        EXPECT_TRUE(projekt().IsModified());
+        // Without changes: the open asks only about the name.
+        ASSERT_TRUE(projekt().SaveToFile(false));
+        const std::string ulozeny = vxtest::readFile(soubor);
+        otevrene.chooseFile(b);
+        klikni(d, M::IDC_OTEVRI);
+        EXPECT_EQ(vxtest::readFile(soubor), ulozeny) << "the project read was written over the previous one";
+        EXPECT_NE(projekt().NajdiPotomka(L"Kanalizace splašková")->NajdiPotomka(L"Stoka C"), nullptr);
+        // Nothing asked: the tick saves, into the folder of the file read.
+        projekt().SetModified(ZMENA_STRUKTURA);
+        hodiny.advance(5 * 60000);
+        EXPECT_FALSE(projekt().IsModified());
+        EXPECT_TRUE(fs::exists(os::joinPath(jina, projekt().GetNazev() + L".vxc")));
+        EXPECT_EQ(vxtest::readFile(soubor), ulozeny);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(otazky, (std::vector<std::wstring>{kOtazkaUlozit,
+                                                 L"Název datového souboru neodpovídá názvu projektu, upravit název projektu?"}));
+}
+
+// Existing networks alone make no project file: the autosave does nothing and says nothing.
+TEST_F(MainDlg, TheAutosaveOfExistingNetworksAloneShowsNothing)
+{
+    projekt().PridejXSit(new CVyxXSit(&projekt(), L"Plynovod STL", SIT_PLYN, 0));
+    projekt().SetModified(ZMENA_STRUKTURA);
+    g_pSettings->Glob_prepinace |= PREP_AUTOMATICKE_UKLADANI;
+    g_pSettings->CasUkladani = 5;
+    spustVC([&](M& d) {
+        hodiny.advance(3 * 5 * 60000);
+        EXPECT_TRUE(prompter.asked().empty()) << os::toUtf8(prompter.asked().front().text);
+        EXPECT_TRUE(projekt().IsModified());
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_FALSE(fs::exists(os::joinPath(slozka, projekt().GetNazev() + L".vxc")));
 }
 
 TEST_F(MainDlg, TheSettingsDialogSwitchesTheAutosaveOnWithItsInterval)

@@ -373,6 +373,12 @@ TEST_F(GradeLinePageTest, GroupEditsTypedUnderEveryFixation)
          249.7, N, L"-10.0"},
         {"drop level 2, level fixed and held", true, true, false, true, 249.5, DlgNiv::IDC_SPADISTE2, "249.8", 249.6, N,
          249.5, 249.8, L"-2.5"},
+        // The held drop takes the level up with it; the fixed slope stays, the section's
+        // start follows.
+        {"drop level 2, slope fixed, held", true, false, true, false, 249.5, DlgNiv::IDC_SPADISTE2, "249.8", 249.6,
+         249.9, 249.5, 249.8, L"-10.0"},
+        {"drop level 2, level and slope fixed, held", true, true, true, false, 249.5, DlgNiv::IDC_SPADISTE2, "249.8",
+         249.6, 249.9, 249.5, 249.8, L"-10.0"},
     };
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgNiv& s = otevri(d, kan);
@@ -1116,6 +1122,46 @@ TEST_F(GradeLinePageTest, TheLevelHeadersSplitButtonOffersTheReference)
     });
 }
 
+// "Relativní výška" on an interpolated terrain height, left with OK and no change, or with
+// only the reference changed: the height stays interpolated (it follows its neighbours when
+// they change) and keeps every decimal.
+TEST_F(GradeLinePageTest, TheHeightDialogLeftAloneKeepsAnInterpolatedTerrain)
+{
+    CVyxTerBod* ter = nullptr;
+    ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(13, 0), ter, TYP_BODU_UZIVATEL, true));
+    ter->SetVPasech(true);
+    a->InterpolujVsechnyTereny();
+    ASSERT_EQ(ter->GetPriznakTerenu(0), TER_INTERPOLACE);
+    const double interpolovana = ter->GetVyskaTerenu(0);
+    projekt().ClearModified(0xFFFFFFFF);
+    for (const bool reference : {false, true}) {
+        SCOPED_TRACE(reference ? "reference" : "beze změny");
+        dialogy[CVxcDlgVyska::IDD] = [&](ui::Dialog& v) {
+            if (reference) {
+                auto* e = v.control<QLineEdit>(CVxcDlgVyska::IDC_REFERENCE);
+                e->setFocus();
+                e->selectAll();
+                vxtest::typeText(e, QStringLiteral("248"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QTest::mouseClick(v.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+        };
+        spustVC([&](CVxcDlgMain& d) {
+            CVxcDlgNiv& s = otevri(d, kan);
+            klikniNaRadek(s, ter);
+            menuBunky(s, ter, 2, DlgNiv::ID_RELATIVNI_VYSKA);
+            EXPECT_EQ(ter->GetPriznakTerenu(0), TER_INTERPOLACE);
+            EXPECT_EQ(ter->GetVyskaTerenu(0), interpolovana);
+            EXPECT_EQ(projekt().IsModified(), reference) << "only the reference is a change";
+            zavri(d);
+        });
+    }
+    // Still interpolated: it follows a neighbour's new height.
+    lom(a, 1)->NastavTeren(0, lom(a, 1)->GetVyskaTerenu(0) + 1.0, TER_UZIVATEL);
+    a->InterpolujVsechnyTereny();
+    EXPECT_NE(ter->GetVyskaTerenu(0), interpolovana);
+}
+
 // A terrain point's row: an edit of its terrain leaves the section's slope and length in
 // the groups; "Relativní výška" on its level offers the level the cell shows; the links
 // column takes the links' colour.
@@ -1155,6 +1201,87 @@ TEST_F(GradeLinePageTest, ATerrainPointsRowKeepsItsGroupAndOffersItsLevel)
         ASSERT_NE(barva, BARVA_TEXTU_OKNA);
         const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(dd, 0)));
         EXPECT_EQ(static_cast<uint32_t>(s.StromCtrl().SendMessage(TLM_GETTEXTCOLOR, radek, 9)), barva);
+        zavri(d);
+    });
+}
+
+// A terrain height typed into a group edit is kept in the layer the edit shows, and the
+// interpolated heights beside it follow, as for the same height typed into the UT cell: the
+// second point's edit of a pair, and a terrain point's own edit on its row.
+TEST_F(GradeLinePageTest, AGroupTerrainHeightIsKeptAndItsNeighboursFollow)
+{
+    CVyxTerBod* t20 = nullptr;
+    CVyxTerBod* t60 = nullptr;
+    ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(20, 0), t20, TYP_BODU_UZIVATEL, true));
+    ASSERT_TRUE(lom(a, 1)->GetVlastniUsek()->PridejTerBod(cad::Point2d(60, 0), t60, TYP_BODU_UZIVATEL, true));
+    t20->SetVPasech(true);
+    t60->SetVPasech(true);
+    auto vychozi = [&] {
+        teren(lom(a, 1), 252.1, 252.3);
+        a->InterpolujVsechnyTereny();
+        ASSERT_NEAR(t20->GetVyskaTerenu(1), 252.5, 1e-9);
+        ASSERT_EQ(t20->GetPriznakTerenu(1), TER_INTERPOLACE);
+        projekt().ClearModified(0xFFFFFFFF);
+    };
+    struct Pripad {
+        const char* nazev;
+        std::function<void(CVxcDlgNiv&)> zadej;
+    };
+    const Pripad pripady[] = {
+        {"the pair's group edit", [&](CVxcDlgNiv& s) {
+             klikniNaRadek(s, lom(a, 1));
+             ASSERT_EQ(s.Lom2(), lom(a, 1));
+             ASSERT_EQ(popisek(s, DlgNiv::IDC_POPISEK_TERENU2), L"UT:");
+             napis(s, DlgNiv::IDC_TEREN2, QStringLiteral("256"));
+         }},
+        {"the UT cell", [&](CVxcDlgNiv& s) { napisDoBunky(s, lom(a, 1), 3, QStringLiteral("256")); }},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.nazev);
+            vychozi();
+            p.zadej(s);
+            EXPECT_NEAR(lom(a, 1)->GetVyskaTerenu(1), 256.0, 1e-9);
+            EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(1), TER_UZIVATEL);
+            EXPECT_NEAR(t20->GetVyskaTerenu(1), 254.35, 1e-9);
+            EXPECT_NEAR(t60->GetVyskaTerenu(1), 253.95, 1e-9);
+            EXPECT_EQ(t20->GetPriznakTerenu(1), TER_INTERPOLACE);
+            EXPECT_TRUE(projekt().IsModified());
+            EXPECT_EQ(textBunky(s, s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(t20)), 3), L"254.35");
+        }
+
+        // A terrain point's row: its edit shows its UT height and keeps what is typed.
+        vychozi();
+        klikniNaRadek(s, t20);
+        EXPECT_EQ(pole(s, DlgNiv::IDC_TEREN1), L"252.50");
+        EXPECT_EQ(popisek(s, DlgNiv::IDC_POPISEK_TERENU1), L"UT:");
+        napis(s, DlgNiv::IDC_TEREN1, QStringLiteral("253"));
+        EXPECT_NEAR(t20->GetVyskaTerenu(1), 253.0, 1e-9);
+        EXPECT_EQ(t20->GetPriznakTerenu(1), TER_UZIVATEL);
+        EXPECT_TRUE(projekt().IsModified());
+        EXPECT_EQ(pole(s, DlgNiv::IDC_TEREN1), L"253.00");
+        EXPECT_EQ(textBunky(s, s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(t20)), 3), L"253.00");
+        // Emptied: it follows its neighbours again.
+        napis(s, DlgNiv::IDC_TEREN1, QString());
+        EXPECT_NEAR(t20->GetVyskaTerenu(1), 252.5, 1e-9);
+        EXPECT_EQ(t20->GetPriznakTerenu(1), TER_INTERPOLACE);
+        zavri(d);
+    });
+}
+
+// A height typed into a terrain cell is the height typed: the added constant is for heights
+// taken from drawing texts (Space), as on the terrains page.
+TEST_F(GradeLinePageTest, ATypedTerrainHeightGetsNoAddedConstant)
+{
+    projekt().SetPricitani(true, 200);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        napisDoBunky(s, lom(a, 1), 2, QStringLiteral("12"));
+        EXPECT_NEAR(lom(a, 1)->GetVyskaTerenu(0), 12.0, 1e-9);
+        napisDoBunky(s, lom(a, 2), 3, QStringLiteral("80.5"));
+        EXPECT_NEAR(lom(a, 2)->GetVyskaTerenu(1), 80.5, 1e-9);
         zavri(d);
     });
 }

@@ -430,6 +430,11 @@ TEST_F(NovaSitDialogTest, WritingBackMarksNamesOnlyForAChangedSOTextOrSubtype)
     CVyxSit* s = horniUlice();
     DlgNovaSit d(DlgNovaSit::ZAHLAVI_UPRAVA);
     d.NaplnZeSite(*s, false);
+    // Written back unchanged: nothing is marked (the crossings stay current).
+    EXPECT_TRUE(d.ZapisDoSite(*s));
+    EXPECT_EQ(s->GetZmeny(), 0u);
+    // A value that differs marks the structure.
+    d.m_strPredponaTras = L"ŠX";
     EXPECT_TRUE(d.ZapisDoSite(*s));
     EXPECT_EQ(s->GetZmeny() & ZMENA_NAZVY, 0u);
     EXPECT_NE(s->GetZmeny() & ZMENA_STRUKTURA, 0u);
@@ -598,6 +603,34 @@ TEST_F(NovaSitDialogTest, TheLayersDialogEditsNamesAndColoursOfTheKind)
     EXPECT_EQ(dlg.m_Hladiny[3], L"VODA_úseky_Nová");
     EXPECT_EQ(dlg.m_Hladiny[0], L"VODA_trasy_geometrie");
     EXPECT_EQ(dlg.m_BarvyHladin, (std::array<int32_t, 6>{1, 152, 161, 161, 161, 45}));
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// A colour chosen in a list, then "Jiná barva..." with its colour dialog cancelled: the
+// list shows the colour chosen before, not the one it opened with, and OK takes it.
+TEST_F(NovaSitDialogTest, ACancelledOtherColourKeepsTheColourChosenBefore)
+{
+    prompter.chooseColour(std::nullopt);
+    const int vysledek = spust(
+        [&](DlgNovaSit& d) {
+            klik(d, 1013);
+            klik(d, DlgNovaSit::IDC_HLADINY);
+            ukaz(d);
+            klik(d, ui::ResultOk);
+        },
+        {[&](ui::Dialog& x) {
+            auto& h = static_cast<H&>(x);
+            auto* barva0 = h.SeznamBarev(0);
+            ASSERT_EQ(barva0->BarvaVybrane(), 160);
+            barva0->setFocus();
+            QTest::keyClick(barva0, Qt::Key_Home);
+            ASSERT_EQ(barva0->BarvaVybrane(), 1);
+            QTest::keyClick(barva0, Qt::Key_End);
+            EXPECT_EQ(barva0->BarvaVybrane(), 1);
+            klik(h, ui::ResultOk);
+        }});
+    ASSERT_EQ(vysledek, ui::ResultOk);
+    EXPECT_EQ(dlg.m_BarvyHladin[0], 1);
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 

@@ -209,6 +209,33 @@ TEST_F(NovaXSitDialogTest, ANetworkModelledOnASelectedOneIsRefusedUntilRenamed)
     EXPECT_EQ(dlg.m_iTypHloubky, 2);
 }
 
+// A model whose name is longer than a typed name may be: the name is shown whole and OK
+// refuses it as taken until it is changed; a new name keeps the limit of 40 characters.
+TEST_F(NovaXSitDialogTest, AModelsLongNameIsShownWholeAndRefusedUntilChanged)
+{
+    const std::wstring dlouhy = L"Plynovod STL - Nádražní a Komenského, úsek 2026";
+    ASSERT_EQ(dlouhy.size(), 47u);
+    CVyxXSit* vzor = xsit(dlouhy, SIT_PLYN, 1);
+    dlg.NaplnZeSite(*vzor);
+    prompter.answer(ui::IdOk, false, kOdmitnutiXSite);
+    prompter.answer(ui::IdOk, false, L"Zadejte nejvýše 40 znaků.");
+    const int vysledek = spust(
+        [&](DlgNovaXSit& d) {
+            EXPECT_EQ(text(d, DlgNovaXSit::IDC_NAZEV).toStdWString(), dlouhy);
+            klik(d, ui::ResultOk);
+            EXPECT_TRUE(otevreny(d));
+            prepis(d, DlgNovaXSit::IDC_NAZEV, "Plynovod STL - Nádražní a Komenského, úsek 3");
+            klik(d, ui::ResultOk);
+            EXPECT_TRUE(otevreny(d));
+            prepis(d, DlgNovaXSit::IDC_NAZEV, "Plynovod STL - Nádražní, úsek 3");
+            klik(d, ui::ResultOk);
+        },
+        vzor);
+    EXPECT_EQ(vysledek, ui::ResultOk);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(dlg.m_strNazev, L"Plynovod STL - Nádražní, úsek 3");
+}
+
 TEST_F(NovaXSitDialogTest, TheMainDialogBuildsTheNetworkFromTheValues)
 {
     const int vysledek = spust([&](DlgNovaXSit& d) {

@@ -15,6 +15,7 @@
 #include "_Dialogs/VxcDlgFmtTblPrip.h"
 #include "_Dialogs/VxcDlgNovaTrasa.h"
 #include "_Dialogs/VxcDlgPrejmenujPripojky.h"
+#include "_Dialogs/VxcDlgVyska.h"
 #include "_Dialogs/VxcDlgPrip.h"
 #include "_Spolecny/CVyxAc.h"
 #include "_Spolecny/CVyxTrans.h"
@@ -577,6 +578,27 @@ TEST_F(ConnectionsPageTest, TheConnectionsTableGoesToItsFileByteForByte)
     });
 }
 
+// A description holding ";" or quotes stays one cell, between quotes with its quotes
+// doubled, as CSV readers take it: every line keeps the header's eight columns.
+TEST_F(ConnectionsPageTest, ATextHoldingTheSeparatorStaysOneCell)
+{
+    CVyxPripojka* c1 = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -12.5}}, 249.875, 252.3);
+    c1->NastavPopis(L"RD č. 12; garáž");
+    CVyxPripojka* c2 = napoj(L"Přípojka 2", lom(a, 2), {{80, 0}, {80, -7}});
+    c2->NastavPopis(L"Dům \"U lípy\"");
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c1);
+        klikni(s, P::IDC_EXPORT);
+        const std::string profil = os::toUtf8(dn150->GetPopis());
+        EXPECT_EQ(bajty(souborCsv()),
+                  std::string("N\xE1zev p\xF8\xEDpojky;Materi\xE1l;Dimenze;Popis;D\xE9lka;UT;Dno;Hloubka\r\n") +
+                      "P\xF8\xEDpojka 1;PVC KG;" + profil + ";\"RD \xE8. 12; gar\xE1\x9E\";12,5;252,3;249,875;2,425\r\n" +
+                      "P\xF8\xEDpojka 2;PVC KG;" + profil + ";\"D\xF9m \"\"U l\xEDpy\"\"\";7;;;\r\n");
+        zavri(d);
+    });
+}
+
 TEST_F(ConnectionsPageTest, TheTableFormatDialogChoosesTheColumns)
 {
     CVyxPripojka* c1 = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}}, 249.85, 252.0);
@@ -767,6 +789,32 @@ TEST_F(ConnectionsPageTest, RelativeHeightThroughTheRegisteredHeightDialog)
         zavri(d);
     });
     CVxcDlgPrip::DejDialogVysky() = vlastni;
+}
+
+// The height dialog itself, left with OK and no change on a terrain height or on a level of
+// a connection's point: nothing is written, the project is not marked.
+TEST_F(ConnectionsPageTest, TheHeightDialogLeftAloneWritesNothing)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}}, 249.8537, 252.0);
+    CVyxLomBod* l = c->GetPosledniBod();
+    projekt().ClearModified(0xFFFFFFFF);
+    dialogy[CVxcDlgVyska::IDD] = [&](ui::Dialog& v) {
+        QTest::mouseClick(v.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+    };
+    const uint32_t priznaky = l->GetPriznaky();
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        for (int sloupec : {3, 4}) {
+            SCOPED_TRACE(sloupec);
+            klikniNaRadek(s, l);
+            ASSERT_NO_FATAL_FAILURE(menuBunky(s, l, sloupec, P::ID_RELATIVNI_VYSKA));
+            EXPECT_FALSE(projekt().IsModified());
+            EXPECT_EQ(l->GetUlozenaNiveleta(), 249.8537);
+            EXPECT_EQ(l->GetVyskaTerenu(1), 252.0);
+            EXPECT_EQ(l->GetPriznaky(), priznaky);
+        }
+        zavri(d);
+    });
 }
 
 // A size chosen for a connection goes to all its sections in their own material, also

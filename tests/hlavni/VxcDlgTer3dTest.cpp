@@ -752,6 +752,50 @@ TEST_F(Terrain3DDialogTest, ARenameIsAskedForWhenTheComboIsLeft)
     EXPECT_EQ(tereny().Najdi(L"Zaměření 2027"), t);
 }
 
+// The name typed into the combo is the name asked about: no other terrain's name completes
+// it, neither a shorter name of the same start nor the start of another name.
+TEST_F(Terrain3DDialogTest, ATypedNameIsNotCompletedFromAnotherOne)
+{
+    Ter3D::Teren3d* navrh = teren(L"Návrh", {251});
+    Ter3D::Teren3d* zamereni = teren(L"Zaměření 2026", {250});
+    auto d = otevri();
+    QApplication::setActiveWindow(d.get());
+    QCoreApplication::processEvents();
+    auto* combo = d->control<QComboBox>(DlgTer3d::IDC_NAZEV);
+    QLineEdit* edit = combo->lineEdit();
+    ASSERT_EQ(combo->currentText(), QStringLiteral("Návrh"));
+    auto napis = [&](const QString& text) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        vxtest::typeText(QApplication::focusWidget(), text);
+    };
+    // "Návrh" renamed to the start of the other name.
+    napis(QStringLiteral("Zaměř"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Zaměř"));
+    prompter.answer(ui::IdYes, false, L"Změnit název terénu: Návrh\nna: Zaměř?");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(navrh->GetNazev(), L"Zaměř");
+    EXPECT_EQ(tereny().Najdi(L"Zaměř"), navrh);
+
+    // "Zaměření 2026" chosen with the arrow and renamed to a shorter name of its start.
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(combo->currentText(), QStringLiteral("Zaměření 2026"));
+    napis(QStringLiteral("Zaměření"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Zaměření"));
+    prompter.answer(ui::IdYes, false, L"Změnit název terénu: Zaměření 2026\nna: Zaměření?");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(zamereni->GetNazev(), L"Zaměření");
+    EXPECT_EQ(tereny().Najdi(L"Zaměření"), zamereni);
+    d->close();
+}
+
 // "Vyber Entity" in the drawing, the main dialog and this one hidden meanwhile; the
 // triangles of the picked rows, then all of them, shown until Enter.
 TEST_F(Terrain3DDialogTest, PickedEntitiesAndTrianglesShownInTheDrawing)
@@ -920,6 +964,29 @@ TEST_F(Terrain3DDialogTest, HtuDialogAnsweredEveryWay)
              EXPECT_TRUE(h.isVisible());
          },
          ui::ResultCancel, 500, 1, 0},
+        // Beyond the whole millimetres the depth keeps: refused as a decimal is, not taken
+        // as the largest one and written over every height.
+        {"a depth beyond the whole numbers refused", [&](CVxcDlgHtuZTer& h) {
+             napis(h, QStringLiteral("99999999999"));
+             prompter.answer(ui::IdOk, false, L"Zadejte celé číslo.");
+             nabidka(h, QStringLiteral("Nahradit všechny"));
+             EXPECT_EQ(prompter.pendingAnswers(), 0u);
+             EXPECT_TRUE(h.isVisible());
+         },
+         ui::ResultCancel, 500, 1, 0},
+        {"a decimal depth refused", [&](CVxcDlgHtuZTer& h) {
+             napis(h, QStringLiteral("12.5"));
+             prompter.answer(ui::IdOk, false, L"Zadejte celé číslo.");
+             nabidka(h, QStringLiteral("Nahradit všechny"));
+             EXPECT_EQ(prompter.pendingAnswers(), 0u);
+             EXPECT_TRUE(h.isVisible());
+         },
+         ui::ResultCancel, 500, 1, 0},
+        {"the largest whole depth taken", [&](CVxcDlgHtuZTer& h) {
+             napis(h, QStringLiteral("2147483647"));
+             klikni(h, ui::IdOk);
+         },
+         ui::ResultOk, 2147483647, 1, 0},
         {"Cancel", [&](CVxcDlgHtuZTer& h) { klikni(h, CVxcDlgHtuZTer::IDC_Z_PT); klikni(h, ui::IdCancel); },
          ui::ResultCancel, 500, 1, 0},
         {"Esc", [&](CVxcDlgHtuZTer& h) { QTest::keyClick(&h, Qt::Key_Escape); }, ui::ResultCancel, 500, 1, 0},
@@ -940,6 +1007,40 @@ TEST_F(Terrain3DDialogTest, HtuDialogAnsweredEveryWay)
         EXPECT_EQ(h.m_nHloubka, p.hloubka);
         EXPECT_EQ(h.m_nZdroj, p.zdroj);
         EXPECT_EQ(h.m_uRezim, p.rezim);
+    }
+    ui::setModalDriver({});
+}
+
+// A depth half typed ("-") and Esc: the dialog closes without a word, and no error balloon
+// stays behind it.
+TEST_F(Terrain3DDialogTest, EscOverAHalfTypedDepthLeavesNoBalloon)
+{
+    const std::size_t balonku = prompter.balloons().size();
+    ui::setModalDriver([&](ui::Dialog& d) {
+        d.show();
+        d.activateWindow();
+        QApplication::setActiveWindow(&d);
+        QCoreApplication::processEvents();
+        auto* e = d.control<QLineEdit>(CVxcDlgHtuZTer::IDC_HLOUBKA);
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        vxtest::typeText(e, QStringLiteral("-"));
+        ASSERT_EQ(QApplication::focusWidget(), e);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    });
+    {
+        CVxcDlgHtuZTer h(L"Nastavit pro celý projekt");
+        EXPECT_EQ(h.runModal(), ui::ResultCancel);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(h.isVisible());
+        EXPECT_FALSE(h.control(CVxcDlgHtuZTer::IDC_HLOUBKA)->hasFocus());
+        EXPECT_EQ(prompter.balloons().size(), balonku);
+        if (prompter.balloons().size() > balonku)
+            ADD_FAILURE() << os::toUtf8(prompter.balloons().back().title) << " / " << os::toUtf8(prompter.balloons().back().text);
+        for (CBalloonMsgWnd* b : CBalloonMsgWnd::Vsechny())
+            EXPECT_NE(std::find(predchozi.begin(), predchozi.end(), b), predchozi.end()) << "a balloon left";
     }
     ui::setModalDriver({});
 }

@@ -328,6 +328,64 @@ TEST_F(TerrainsPageTest, ThePreviewFollowsTheSelectedRow)
     });
 }
 
+// The main dialog widened and narrowed: the preview's lines are made again for its new
+// size, the route still filling it from end to end, the selected point still marked.
+TEST_F(TerrainsPageTest, ThePreviewFollowsAResizedMainDialog)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        CVyxNahledTer* n = s.Nahled();
+        klikniNaRadek(s, lom(a, 2));
+        ASSERT_EQ(s.TrasaNahledu(), a);
+        ASSERT_FALSE(n->m_Lomene.empty());
+        ASSERT_FALSE(n->m_Lomene[0].body.empty());
+        EXPECT_EQ(n->m_Lomene[0].body.back().x, n->width() - 5);
+        for (int o : {300, -200}) {
+            SCOPED_TRACE(o);
+            const int pred = n->width();
+            d.resize(d.width() + o, d.height() + o / 3);
+            QCoreApplication::processEvents();
+            ASSERT_NE(n->width(), pred);
+            ASSERT_FALSE(n->m_Lomene.empty());
+            // PT from the first point at 250.00 to the last one at 253.00 (the maximum).
+            EXPECT_EQ(n->m_Lomene[0].body.front().x, 5);
+            EXPECT_EQ(n->m_Lomene[0].body.back().x, n->width() - 5);
+            const ui::Point konec = n->Preved(120, 253);
+            EXPECT_EQ(n->m_Lomene[0].body.back().y, konec.y);
+            EXPECT_EQ(s.TrasaNahledu(), a);
+            EXPECT_EQ(s.OznacenyBod(), lom(a, 2));
+        }
+        zavri(d);
+    });
+}
+
+// "V situaci..." on a route without points: nothing to show, so the dialog stays and waits
+// for no Enter in the drawing; on a route with points it hands over until Enter.
+TEST_F(TerrainsPageTest, ShowingAnEmptyRouteInThePlanStaysInTheDialog)
+{
+    CVyxTrasa* prazdna = trasa(kan, L"Stoka P", {});
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        klikniNaRadek(s, prazdna);
+        ASSERT_TRUE(s.control(DlgTer::IDC_UKAZ)->isEnabled());
+        vstup().enter();
+        klikni(s, DlgTer::IDC_UKAZ);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(vstup().empty()) << "the drawing asked for Enter";
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(s.VybranyObjekt(), prazdna);
+        // A route with points is shown until Enter.
+        klikniNaRadek(s, a);
+        klikni(s, DlgTer::IDC_UKAZ);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(vstup().empty());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        zavri(d);
+    });
+}
+
 TEST_F(TerrainsPageTest, TerrainPointsAddedAndDeleted)
 {
     spustVC([&](CVxcDlgMain& d) {
@@ -568,8 +626,9 @@ TEST_F(TerrainsPageTest, ALetterTypedIntoTheConstantIsRefusedWithAnEmptyHint)
     });
 }
 
-// The added constant's edit emptied and left, or given a negative value with Enter: no
-// value the constant can take. The constant stays on at 200, and the edit shows it again.
+// The added constant's edit emptied and left, or given a negative value or one beyond the
+// spin's 1900: no value the constant can take. The constant stays on at 200, and the edit
+// shows it again.
 TEST_F(TerrainsPageTest, AnEmptiedOrNegativeConstantChangesNothing)
 {
     projekt().SetPricitani(true, 200);
@@ -580,7 +639,7 @@ TEST_F(TerrainsPageTest, AnEmptiedOrNegativeConstantChangesNothing)
         struct Pripad {
             const char* text;
             bool enter;
-        } pripady[] = {{"", false}, {"", true}, {"-5", true}, {"-5", false}};
+        } pripady[] = {{"", false}, {"", true}, {"-5", true}, {"-5", false}, {"5000", true}, {"1901", false}};
         for (const Pripad& p : pripady) {
             SCOPED_TRACE(std::string(p.text) + (p.enter ? " Enter" : " Tab"));
             QTest::mouseClick(e, Qt::LeftButton);
@@ -597,13 +656,13 @@ TEST_F(TerrainsPageTest, AnEmptiedOrNegativeConstantChangesNothing)
             EXPECT_TRUE(s.control<QCheckBox>(DlgTer::IDC_PRICITAT)->isChecked());
             EXPECT_FALSE(projekt().MaNeulozeneZmeny());
         }
-        // A value it can take is taken.
+        // A value it can take is taken, the largest one included.
         QTest::mouseClick(e, Qt::LeftButton);
         e->selectAll();
-        vxtest::typeText(e, QStringLiteral("300"));
+        vxtest::typeText(e, QStringLiteral("1900"));
         QTest::keyClick(e, Qt::Key_Tab);
         QCoreApplication::processEvents();
-        EXPECT_EQ(projekt().GetPricitanaKonstanta(), 300);
+        EXPECT_EQ(projekt().GetPricitanaKonstanta(), 1900);
         EXPECT_TRUE(projekt().GetPricitat());
         zavri(d);
     });

@@ -21,9 +21,11 @@
 #include "ui/Keyboard.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -306,6 +308,78 @@ TEST_F(RoutesPageTest, LeavingTheTabWithUnsavedEdits)
     });
 }
 
+// The edited route renamed in the project tree: the selection stays on it, so nothing is
+// asked; the page's name field, not typed into, follows the new name, and what was typed
+// into the others stays to be saved with it.
+TEST_F(RoutesPageTest, ARenameInTheProjectTreeKeepsTheEditModeAndTheNewName)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, a);
+        klikniNaRadek(s, a);
+        klikni(s, DlgTrs::IDC_EDIT);
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Hlavní stoka"));
+        // A slow second click on the selected item opens its editor.
+        const unsigned p = polozkaStromu(d, a);
+        ASSERT_NE(p, 0u);
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(d.Strom()->Send(TVM_GETITEMRECT, 1, &r));
+        QTest::mouseClick(d.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left + 4, (r.top + r.bottom) / 2),
+                          800);
+        auto* e = qobject_cast<QLineEdit*>(d.Strom()->Editor());
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        vxtest::typeText(e, QStringLiteral("Stoka SB"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(prompter.asked().empty()) << os::toUtf8(prompter.asked().front().text);
+        EXPECT_EQ(a->GetNazev(), L"Stoka SB");
+        ASSERT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_EQ(pole(s, DlgTrs::IDC_NAZEV), L"Stoka SB");
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
+        klikni(s, DlgTrs::IDC_EDIT);
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(a->GetNazev(), L"Stoka SB");
+        EXPECT_EQ(a->GetPopis(), L"Hlavní stoka");
+        zavri(d);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// Unticking "Přípojky" in the edit mode asks the page once; "Storno" keeps the filter, the
+// tick, the selection and what was typed; "Ne" lets the filter change.
+TEST_F(RoutesPageTest, TheFilterAsksTheEditModeOnceAndStornoKeepsEverything)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, a);
+        klikniNaRadek(s, a);
+        klikni(s, DlgTrs::IDC_EDIT);
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Hlavní stoka"));
+        const std::wstring obrys = obrysStromu(d);
+        prompter.answer(ui::IdCancel, false, L"Uložit změny?");
+        klikni(d, CVxcDlgMain::IDC_PRIPOJKY);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter.asked().size(), 1u);
+        EXPECT_TRUE(d.control<QCheckBox>(CVxcDlgMain::IDC_PRIPOJKY)->isChecked());
+        EXPECT_EQ(obrysStromu(d), obrys);
+        EXPECT_EQ(d.Vyber().Aktualni(), a);
+        EXPECT_NE(d.StromCtrl().GetNextItem(TVI_ROOT, TVGN_NEXTSELECTED), 0u) << "a row stays selected";
+        EXPECT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
+
+        prompter.answer(ui::IdNo, false, L"Uložit změny?");
+        klikni(d, CVxcDlgMain::IDC_PRIPOJKY);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter.asked().size(), 2u);
+        EXPECT_FALSE(d.control<QCheckBox>(CVxcDlgMain::IDC_PRIPOJKY)->isChecked());
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(a->GetPopis(), L"");
+        EXPECT_EQ(d.Vyber().Aktualni(), a);
+        zavri(d);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
 TEST_F(RoutesPageTest, PointsAddedMovedInsertedAndDeletedInTheDrawing)
 {
     spustVC([&](CVxcDlgMain& d) {
@@ -344,6 +418,37 @@ TEST_F(RoutesPageTest, PointsAddedMovedInsertedAndDeletedInTheDrawing)
         EXPECT_EQ(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 3))) != 0, true);
         zavri(d);
     });
+}
+
+// A saved project changed by a pick in the drawing: back in the dialog, the status pane
+// says "Neuloženo", as "Konec" then asks to save.
+TEST_F(RoutesPageTest, ThePaneShowsAChangeMadeInTheDrawing)
+{
+    struct Prikaz {
+        const char* jmeno;
+        int id;
+        std::function<void()> body;
+    };
+    const Prikaz prikazy[] = {
+        {"Vlož", DlgTrs::IDC_VLOZ, [&] { vstup().point(15, 0.2).point(15, 5).cancel(); }},
+        {"Posuň", DlgTrs::IDC_POSUN, [&] { vstup().point(30.1, 0.1).point(30, 10).cancel(); }},
+        {"Vymaž", DlgTrs::IDC_VYMAZ, [&] { vstup().point(15, 5.1).cancel(); }},
+    };
+    for (const Prikaz& p : prikazy) {
+        SCOPED_TRACE(p.jmeno);
+        projekt().ClearModified(0xFFFFFFFF);
+        spustVC([&](CVxcDlgMain& d) {
+            CVxcDlgTrs& s = otevri(d, kan);
+            ASSERT_EQ(d.TextPanelu(2), L"Uloženo");
+            klikniNaRadek(s, lom(a, 0));
+            p.body();
+            klikni(s, p.id);
+            ASSERT_TRUE(projekt().IsModified());
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");
+            zavri(d);
+        });
+    }
 }
 
 TEST_F(RoutesPageTest, SplitReverseAndJoinFromThePage)
@@ -415,6 +520,49 @@ TEST_F(RoutesPageTest, BreakNamesResetRenamedAndPrefixesGenerated)
         EXPECT_EQ(a->GetNazevLomu(), L"Šsa.");
         EXPECT_EQ(b->GetNazevLomu(), L"Ša1.");
         EXPECT_EQ(jmena(b), (std::vector<std::wstring>{L"Ša1.0", L"Ša1.1", L"Ša1.2"}));
+        zavri(d);
+    });
+}
+
+// A prefix that cannot name the route's points is refused, typed or generated: the typed
+// one before anything of the edit is stored, the generated one for its route only.
+TEST_F(RoutesPageTest, APrefixTooLongForTheBreakNamesIsRefused)
+{
+    CVyxTrasa* c = trasa(kan, L"Stoka Prodloužení", {{0, 100}, {10, 100}});
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        projekt().ClearModified(0xFFFFFFFF);
+        const std::vector<std::wstring> jmenaA = jmena(a);
+        klikniNaRadek(s, lom(a, 1));
+        klikni(s, DlgTrs::IDC_EDIT);
+        napis(s, DlgTrs::IDC_NAZEV, QStringLiteral("Stoka SX"));
+        napis(s, DlgTrs::IDC_PREDPONA, QStringLiteral("abcdefg1"));
+        prompter.answer(ui::IdOk, false,
+                        L"Předpona lomů abcdefg1. je pro trasu Stoka SA příliš dlouhá: název lomu i s číslem smí mít "
+                        L"nejvýše 11 znaků, předpona tedy nejvýše 8");
+        klikni(s, DlgTrs::IDC_EDIT);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(s.UpravovanaTrasa(), a) << "the edit goes on";
+        EXPECT_EQ(a->GetNazev(), L"Stoka SA");
+        EXPECT_EQ(a->GetNazevLomu(), L"Š");
+        EXPECT_EQ(jmena(a), jmenaA);
+        EXPECT_FALSE(projekt().IsModified());
+
+        // Seven characters and the dot: stored.
+        napis(s, DlgTrs::IDC_PREDPONA, QStringLiteral("abcdef1"));
+        klikni(s, DlgTrs::IDC_EDIT);
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(a->GetNazev(), L"Stoka SX");
+        EXPECT_EQ(a->GetNazevLomu(), L"abcdef1.");
+
+        // Generated for the network: the route whose name is too long keeps its prefix.
+        prompter.answer(ui::IdOk, false, L"Předpona lomů Šprodloužení. je pro trasu Stoka Prodloužení příliš dlouhá");
+        menu(s, kan, DlgTrs::ID_GENERUJ_PREDPONY);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(a->GetNazevLomu(), L"Šsx.");
+        EXPECT_EQ(b->GetNazevLomu(), L"Ša1.");
+        EXPECT_EQ(c->GetNazevLomu(), L"Š");
+        EXPECT_EQ(jmena(c), (std::vector<std::wstring>{L"Š0", L"Š1"}));
         zavri(d);
     });
 }
@@ -649,6 +797,24 @@ TEST_F(RoutesPageTest, DoubleClickOnALinkSelectsTheLinkedRoute)
             EXPECT_EQ(d.Vyber().Aktualni(), c.cil) << os::toUtf8(c.cil->GetNazev());
             otevri(d, kan);
         }
+
+        // The tree scrolled sideways: the links cell where it shows now.
+        s.StromCtrl().SetColumnWidth(5, s.Strom()->Viewport()->width());
+        klikniNaRadek(s, lom(a, 1));
+        QScrollBar* vodorovny = s.Strom()->HorizontalBar();
+        ASSERT_TRUE(vodorovny->isVisible());
+        // Clicks into the bar's trough, as far as it goes.
+        for (int i = 0; i < 20 && vodorovny->value() < vodorovny->maximum(); ++i)
+            vodorovny->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCoreApplication::processEvents();
+        Rect bunka;
+        bunka.left = static_cast<int>(radek());
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80 | (6u << 24), &bunka));
+        ASSERT_LT(bunka.left, levy) << "scrolled";
+        QTest::mouseDClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                           QPoint(bunka.left + 4, (bunka.top + bunka.bottom) / 2));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.Vyber().Aktualni(), dd);
         zavri(d);
     });
 }

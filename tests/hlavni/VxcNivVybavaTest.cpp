@@ -1057,6 +1057,42 @@ TEST_F(NivVybavaTest, RelativeHeightConvertsWhileTyping)
     EXPECT_TRUE(zmeneno());
 }
 
+// OK hands back the height the dialog holds, not the two decimals it shows: left alone, or
+// with only the reference changed, a level of 249.6347 stays 249.6347; a height typed over
+// is what was typed.
+TEST_F(NivVybavaTest, RelativeHeightKeepsItsDecimalsUnlessTyped)
+{
+    auto napis = [](ui::Dialog& d, int id, const QString& text) {
+        prepis(d, id, text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    struct Pripad {
+        const char* jmeno;
+        std::function<void(ui::Dialog&)> zmena;
+        double vysledek;
+    };
+    const Pripad pripady[] = {
+        {"beze změny", [](ui::Dialog&) {}, 249.6347},
+        {"jen reference", [&](ui::Dialog& d) { napis(d, 1966, QStringLiteral("249.8")); }, 249.6347},
+        {"reference tlačítkem", [](ui::Dialog& d) { c<CVyxDblSpinBtnCtrl>(d, 1972)->PosunPozice(-500); }, 249.6347},
+        {"napsaná absolutní", [&](ui::Dialog& d) { napis(d, 1968, QStringLiteral("249.7")); }, 249.7},
+        {"napsaná relativní", [&](ui::Dialog& d) { napis(d, 1967, QStringLiteral("-0.25")); }, 249.75},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.jmeno);
+        projekt->SetVyskaZTI(250.0);
+        double vyska = 249.6347;
+        ASSERT_TRUE(spust([&] { return vybava::RelativniVyska(nullptr, vyska, L"Niveleta Š3:", true); },
+                          [&](ui::Dialog& d) {
+                              EXPECT_EQ(text(d, 1968), QStringLiteral("249.63"));
+                              p.zmena(d);
+                              klik(d, ui::ResultOk);
+                          }));
+        EXPECT_EQ(vyska, p.vysledek);
+    }
+}
+
 // A height without a value (-1000) opens with both its fields empty and stays without one
 // when its relative field is emptied again; it never passes for a level 1000 m below the
 // reference.

@@ -99,6 +99,18 @@ TEST_F(InitTest, DialogTextsAndToolTips)
     EXPECT_EQ(d.IdNapovedy(), BEZ_NAPOVEDY);
 }
 
+// The profile's name is plain text: "<B>" is a name, not bold markup that hides it.
+TEST_F(InitTest, TheProfileLabelShowsItsNameAsPlainText)
+{
+    settings().setCurrentProfile(L"<B>");
+    CVyxiDlgInit d;
+    d.ensureInitialized();
+    const QLabel* profil = d.control<QLabel>(111);
+    EXPECT_EQ(profil->text(), QStringLiteral("<B>"));
+    // Markup would show nothing: an empty bold run.
+    EXPECT_GE(profil->sizeHint().width(), QFontMetrics(profil->font()).horizontalAdvance(QStringLiteral("<B>")));
+}
+
 TEST_F(InitTest, DialogScreenshot)
 {
     settings().setProductName(L"AutoCAD");

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -256,10 +257,12 @@ TEST_F(KatalogTest, EditorRecordIsAppliedInOrderAndChecked)
     d.m_dDrsnost = -1000.0;
     d.m_sDrsnost = L"0.012";
     d.m_sNazevVykres = L"PVC-U";
+    const float drsnostPred = m->GetDrsnost();
+    const std::wstring nazevPred = m->GetNazevVykres();
     EXPECT_VYX_THROW(m->NastavZeStruktury(d), "SDR nebo PN nenalezeno v seznamu ");
-    // The fields before the failure stay set.
-    EXPECT_FLOAT_EQ(m->GetDrsnost(), 0.012f);
-    EXPECT_EQ(m->GetNazevVykres(), L"PVC-U");
+    // A refused record changes no field, not even those before the failing one.
+    EXPECT_FLOAT_EQ(m->GetDrsnost(), drsnostPred);
+    EXPECT_EQ(m->GetNazevVykres(), nazevPred);
     d.m_iPN = 2;
     d.m_iSDR = 0;
     d.m_sPredpona = L"1234567";

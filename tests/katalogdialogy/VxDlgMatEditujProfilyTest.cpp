@@ -24,6 +24,7 @@
 #include "ui/Resources.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QComboBox>
@@ -557,13 +558,21 @@ TEST_F(TabulkaProfilu, VolbaDNZeSeznamu)
     spust([&](CVxDlgMatEdituj& e) {
         CVyxMaterial* m = material(e, L"PE");
         CVyxProfil* p = m->NajdiProfil(DN100);
+        // The list opens with the editor: the arrows and Enter go into it, as a person's keys
+        // do, and one Enter takes the DN and ends the edit.
         auto zvol = [&](const QString& dn) {
             auto* box = qobject_cast<QComboBox*>(otevri(e, polozka(p), SLP_DN));
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->count(), POCET_DN);
-            box->setCurrentIndex(box->findText(dn));
-            QTest::keyClick(box, Qt::Key_Return);
-            EXPECT_FALSE(editujeSe(e));
+            ASSERT_TRUE(box->view()->isVisible());
+            const int cil = box->findText(dn);
+            while (box->view()->currentIndex().row() < cil)
+                QTest::keyClick(vxtest::keyTarget(), Qt::Key_Down);
+            while (box->view()->currentIndex().row() > cil)
+                QTest::keyClick(vxtest::keyTarget(), Qt::Key_Up);
+            QTest::keyClick(vxtest::keyTarget(), Qt::Key_Return);
+            EXPECT_FALSE(editujeSe(e)) << "one Enter ends the edit";
+            EXPECT_FALSE(box->view()->isVisible());
         };
         // The list opens on the DN the cell shows (a text on request); taking it as it
         // stands changes nothing.
@@ -572,7 +581,7 @@ TEST_F(TabulkaProfilu, VolbaDNZeSeznamu)
             auto* box = qobject_cast<QComboBox*>(otevri(e, polozka(p), SLP_DN));
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->currentText(), QStringLiteral("DN 100"));
-            QTest::keyClick(box, Qt::Key_Return);
+            QTest::keyClick(vxtest::keyTarget(), Qt::Key_Return);
             EXPECT_FALSE(editujeSe(e));
             EXPECT_EQ(p->GetDN(), DN100);
             EXPECT_TRUE(e.PracovniKatalog().JeUlozeno());

@@ -537,6 +537,60 @@ TEST_F(EditorMaterialu, CancelEditAndEscapeRestoreTheShownMaterial)
     EXPECT_EQ(katalog.NajdiMaterial(L"Litina")->GetVyrobce(), L"");
 }
 
+// A save refused because the material has no PN or SDR changes nothing: "Zruš.." shows the
+// material as it was, and OK hands nothing typed to the catalogue.
+TEST_F(EditorMaterialu, ASaveRefusedForAMissingPnOrSdrLeavesTheMaterialAsItWas)
+{
+    CVyxMaterial* bez = nullptr;
+    katalog.VytvorMaterial(L"PE 100, RC 11", (uint64_t(0x4) << 32) | 0x3, POPIS_D_X_T, &bez);
+    ASSERT_NE(bez, nullptr);
+    ASSERT_EQ(bez->GetPN(), -1);
+    katalog.NastavUlozeno(true);
+    spust([&](CVxDlgMatEdituj& e) {
+        vyberRadek(e, "PE 100, RC 11");
+        klikni(e, 11067);
+        napis(e, 11070, QStringLiteral("Plasty Žďár"));
+        napis(e, 11075, QStringLiteral("0.5"));
+        prompter.answer(ui::IdOk, false, L"SDR nebo PN nenalezeno v seznamu");
+        klikni(e, 11082);
+        EXPECT_EQ(e.Rezim(), CVxDlgMatEdituj::REZIM_EDITOVAT);
+        klikni(e, 11083);
+        EXPECT_EQ(prvek<QLineEdit>(e, 11070)->text(), QString());
+        const CVyxMaterial* pracovni = e.PracovniKatalog().NajdiMaterial(L"PE 100, RC 11");
+        ASSERT_NE(pracovni, nullptr);
+        EXPECT_EQ(pracovni->GetVyrobce(), L"");
+        EXPECT_TRUE(e.PracovniKatalog().JeUlozeno());
+        klikni(e, 1);
+    });
+    EXPECT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(katalog.NajdiMaterial(L"PE 100, RC 11")->GetVyrobce(), L"");
+}
+
+// A character beyond the Basic Multilingual Plane pasted at the end of the roughness is
+// refused as a typed one is; the next key goes on and the maker typed before is saved.
+TEST_F(EditorMaterialu, AnEmojiPastedIntoTheRoughnessIsRefusedAndTheEditGoesOn)
+{
+    spust([&](CVxDlgMatEdituj& e) {
+        vyberRadek(e, "Litina");
+        klikni(e, 11067);
+        napis(e, 11070, QStringLiteral("Plasty Žďár"));
+        auto* drsnost = prvek<CCheckedEdit>(e, 11075);
+        ASSERT_NE(drsnost, nullptr);
+        drsnost->setFocus();
+        drsnost->end(false);
+        const QString pred = drsnost->text();
+        QApplication::clipboard()->setText(QString::fromUtf8("\xF0\x9F\x98\x80"));
+        QTest::keyClick(drsnost, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(drsnost->text(), pred);
+        EXPECT_NO_THROW(vxtest::typeText(drsnost, QStringLiteral("1")));
+        EXPECT_EQ(drsnost->text(), pred + "1");
+        klikni(e, 11082);
+        EXPECT_EQ(e.Rezim(), CVxDlgMatEdituj::REZIM_SEZNAM);
+        klikni(e, 1);
+    });
+    EXPECT_EQ(katalog.NajdiMaterial(L"Litina")->GetVyrobce(), L"Plasty Žďár");
+}
+
 TEST_F(EditorMaterialu, EnterInListModeIsOkAndHelpOpensTheEditorsPage)
 {
     ui::help::clearLastRequest();
@@ -706,7 +760,7 @@ TEST_F(EditorMaterialu, LoadsACatalogueFileAddingOrReplacing)
         QStringList ocekavane;
     };
     const Pripad pripady[] = {
-        {TL_ANO, {"Beton", "Sklolaminát"}},   // the used PVC KG stays alive, not listed
+        {TL_ANO, {"Beton", "PVC KG", "Sklolaminát"}},   // the used PVC KG cannot be deleted
         {TL_NE, {"Beton", "Litina", "PE 100", "PVC KG", "Sklolaminát"}},
         {TL_ZRUSIT, {"Litina", "PE 100", "PVC KG"}},
     };
@@ -719,10 +773,6 @@ TEST_F(EditorMaterialu, LoadsACatalogueFileAddingOrReplacing)
             EXPECT_EQ(radky(e), p.ocekavane);
             EXPECT_EQ(e.PracovniKatalog().JeUlozeno(), p.odpoved == TL_ZRUSIT);
             EXPECT_FALSE(vybranyRadek(e).isEmpty());
-            if (p.odpoved == TL_ANO) {
-                // The section's material left the working catalogue but lives on.
-                EXPECT_EQ(e.PracovniKatalog().NajdiMaterial(L"PVC KG"), nullptr);
-            }
             if (p.odpoved != TL_ZRUSIT)
                 prompter.answer(ui::IdNo, false, L"Uložit provedené změny do souboru?");
             klikni(e, 2);
@@ -789,7 +839,7 @@ TEST_F(EditorMaterialu, LoadsTheStandardCatalogue)
         QStringList ocekavane;
     };
     const Pripad pripady[] = {
-        {2, {"Kamenina", "PE 100"}},
+        {2, {"Kamenina", "PE 100", "PVC KG"}},
         {4, {"Kamenina", "Litina", "PE 100", "PVC KG"}},
         {8, {"Litina", "PE 100", "PVC KG"}},
     };
@@ -811,6 +861,49 @@ TEST_F(EditorMaterialu, LoadsTheStandardCatalogue)
     EXPECT_EQ(q.buttons[0].caption, L"Vymazat stávající");
     EXPECT_EQ(q.buttons[1].caption, L"Přidat materiály");
     EXPECT_EQ(q.buttons[2].caption, L"Zrušit načítání");
+}
+
+// Emptying before a load keeps the used material: after OK the section's material and size
+// are the caller's catalogue's, with their values, and the catalogue lists it.
+TEST_F(EditorMaterialu, EmptyingBeforeALoadKeepsUsedMaterialsForTheirHolders)
+{
+    const fs::path soubor = vxtest::czechFolder(slozka.path()) / "Katalog Přerov.vxp";
+    zapisKatalog(soubor, {L"Beton"});
+    zapisKatalog(standardni(), {L"Kamenina", L"PVC KG"});
+    struct Pripad {
+        const char* co;
+        int tlacitko;
+        std::function<void()> odpovedi;
+    };
+    const Pripad pripady[] = {
+        {"standard, Vymazat stávající", 11056,
+         [&] {
+             prompter.answer(2, false, L"Vymazat před načtením všechny materiály (používané materiály vymazat nelze)?");
+         }},
+        {"file, Ano", 11058,
+         [&] {
+             prompter.chooseFile(soubor);
+             prompter.answer(TL_ANO, false, L"Vymazat před načtením všechny materiály? (používané materiály vymazat nelze)");
+         }},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        editor = std::make_unique<CVxDlgMatEdituj>();
+        p.odpovedi();
+        spust([&](CVxDlgMatEdituj& e) {
+            klikni(e, p.tlacitko);
+            EXPECT_NE(e.PracovniKatalog().NajdiMaterial(L"PVC KG"), nullptr);
+            EXPECT_EQ(e.PracovniKatalog().NajdiMaterial(L"Litina"), nullptr) << "an unused material goes";
+            klikni(e, 1);
+        });
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        CVyxMaterial* m = katalog.NajdiMaterial(L"PVC KG");
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(usek.material, m) << "the section points into the catalogue";
+        ASSERT_NE(usek.profil, nullptr);
+        EXPECT_EQ(usek.profil, m->NajdiProfil(13));
+        EXPECT_NE(m->NajdiProfil(11), nullptr);
+    }
 }
 
 // ---- ending ----

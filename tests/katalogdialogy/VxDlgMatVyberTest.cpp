@@ -572,6 +572,34 @@ TEST_F(MatVyberTest, DoubleClickOnAProfileChoosesIt)
     EXPECT_EQ(dlg.VybranyProfil(), pe->NajdiProfil(9));
 }
 
+// Enter in the profile list is the dialog's Enter: the profile clicked is chosen and the
+// dialog ends with OK, as a double click does. The key goes where the click left the keyboard.
+TEST_F(MatVyberTest, EnterInTheProfileListChoosesTheProfile)
+{
+    Ridic r([&](ui::Dialog& d) {
+        d.resize(760, 620);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QApplication::processEvents();
+        VyberRadek(L"PE 100");
+        TreeListWidget* t = dlg.ProfilyWidget();
+        const unsigned posledni = static_cast<unsigned>(t->Send(TVM_GETNEXTITEM, TVGN_LASTVISIBLE, 0));
+        Rect r;
+        r.left = static_cast<int>(posledni);
+        ASSERT_NE(t->Send(TVM_GETITEMRECT, 0, &r), 0);
+        const QPoint bod((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        t->SetCursorPosition(bod);
+        QTest::mouseClick(t->Viewport(), Qt::LeftButton, {}, bod);
+        ASSERT_EQ(QApplication::focusWidget(), t->Viewport());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (d.isVisible())
+            ADD_FAILURE() << "Enter did not end the dialog";
+    });
+    EXPECT_EQ(dlg.RunModal(&katalog, FILTR_VSE, nullptr, true), ui::ResultOk);
+    EXPECT_EQ(dlg.VybranyMaterial(), pe);
+    EXPECT_EQ(dlg.VybranyProfil(), pe->NajdiProfil(9));
+}
+
 TEST_F(MatVyberTest, CancelEndsWithoutResults)
 {
     for (int cesta = 0; cesta < 2; ++cesta) {

@@ -2,6 +2,7 @@
 // OK takes back (object and registry), what Cancel leaves, the validation of prefix,
 // slopes and interval, the surfaces list, the prefix dialog and the material editor.
 #include "NastaveniFixture.h"
+#include "ComboKeys.h"
 
 #include "_Cut/CVyxCut.h"
 #include "_Spolecny/CVyxRegistry.h"
@@ -9,11 +10,13 @@
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/_Vuvuvadaz/VxDlgMatEdituj.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace nastavenitest;
 using D = CVxcDlgNastaveni;
@@ -408,6 +411,36 @@ TEST_F(NastaveniTest, SurfacesAreAddedRemovedAndReset)
     std::wstring ulozeno;
     ASSERT_TRUE(CtiRetezecZRegistru(L"ImplicitniPovrchy", ulozeno, L"Nastaveni"));
     EXPECT_EQ(ulozeno, CVyxNastav::VYCHOZI_POVRCHY);
+}
+
+// "Zeleň" chosen and typed over: "-" goes by the text the combo shows. "Trávník", no
+// surface, removes nothing, and OK keeps "Zeleň"; a surface typed whole is removed.
+TEST_F(NastaveniTest, MinusRemovesTheSurfaceTheComboShows)
+{
+    D d(s);
+    d.ensureInitialized();
+    d.show();
+    auto* combo = c<QComboBox>(d, D::IDC_POVRCHY);
+    vxtest::chooseWithArrows(combo, QStringLiteral("Zeleň"));
+    ASSERT_EQ(combo->currentText(), QStringLiteral("Zeleň"));
+    auto prepis = [&](const QString& text) {
+        QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        vxtest::typeText(QApplication::focusWidget(), text);
+    };
+    auto minus = [&] { QTest::mouseClick(c<QAbstractButton>(d, D::IDC_ODEBER_POVRCH), Qt::LeftButton); };
+    prepis(QStringLiteral("Trávník"));
+    minus();
+    EXPECT_EQ(d.Povrchy().count(L"Zeleň"), 1u);
+    EXPECT_EQ(d.Povrchy().size(), 6u);
+    prepis(QStringLiteral("Chodník - asfalt"));
+    minus();
+    EXPECT_EQ(d.Povrchy().count(L"Chodník - asfalt"), 0u);
+    EXPECT_EQ(d.Povrchy().count(L"Zeleň"), 1u);
+    d.onOk();
+    EXPECT_EQ(d.result(), ui::ResultOk);
+    EXPECT_EQ(s.m_Povrchy.count(L"Zeleň"), 1u);
+    EXPECT_EQ(s.m_Povrchy.count(L"Chodník - asfalt"), 0u);
 }
 
 // The registry keeps the surfaces as one text with ";" after each: a typed ";" divides the

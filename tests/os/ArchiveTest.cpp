@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -307,6 +308,28 @@ TEST(ArchiveFile, StoresThroughTheBuffer)
     EXPECT_GE(std::filesystem::file_size(file), Archive::BufferSize);
     out.flush();
     EXPECT_EQ(std::filesystem::file_size(file), Archive::BufferSize + 4);
+}
+
+// The checksum of what a storing archive took, in memory and through a file's buffer
+// alike: the CRC-32 of zip and PNG.
+TEST(ArchiveFile, StoredChecksumIsTheCrc32OfTheBytes)
+{
+    EXPECT_EQ(os::crc32(0, "123456789"), 0xCBF43926u);
+    EXPECT_EQ(os::crc32(os::crc32(0, "1234"), "56789"), 0xCBF43926u);
+    EXPECT_EQ(os::crc32(0, ""), 0u);
+    std::string bytes;
+    for (std::size_t i = 0; i < 3 * Archive::BufferSize + 17; ++i)
+        bytes.push_back(char((i * 7919) >> 3));
+    vxtest::TempDir dir;
+    Archive file(dir / "checksum.bin", Archive::Mode::Store);
+    Archive memory(Archive::Mode::Store);
+    for (std::size_t i = 0; i < bytes.size(); i += 1000) {
+        file.writeBytes(std::string_view(bytes).substr(i, 1000));
+        memory.writeBytes(std::string_view(bytes).substr(i, 1000));
+        const std::uint32_t expected = os::crc32(0, std::string_view(bytes).substr(0, std::min(bytes.size(), i + 1000)));
+        ASSERT_EQ(file.storedChecksum(), expected) << i;
+        ASSERT_EQ(memory.storedChecksum(), expected) << i;
+    }
 }
 
 TEST(ArchiveFile, DestructorFlushes)

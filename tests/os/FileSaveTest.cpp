@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -346,6 +347,8 @@ TEST_F(FileSave, ASaveWaitsForItsTurnOnlyAsLongAsItsBoundAndLearnsWhoHoldsTheFil
         {"a process's write lock", F_SETLK, F_WRLCK},
         {"an open file's read lock", F_OFD_SETLK, F_RDLCK},
         {"an open file's write lock", F_OFD_SETLK, F_WRLCK},
+        {"a shared flock", vxtest::LockingProcess::Flock, LOCK_SH},
+        {"an exclusive flock", vxtest::LockingProcess::Flock, LOCK_EX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

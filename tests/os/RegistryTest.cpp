@@ -331,6 +331,23 @@ TEST_F(RegistryTest, UnwritableFolderGivesAnErrorAndKeepsTheOldFile)
     EXPECT_EQ(get(L"K", L"v"), RegValue::binary8(1));
 }
 
+// A hive linked into a folder that does not exist: the write fails and says why.
+TEST_F(RegistryTest, AHiveLinkedIntoAMissingFolderSaysWhyItCannotBeWritten)
+{
+    vxtest::TempDir other;
+    const std::filesystem::path missing = vxtest::czechFolder(other.path()) / "není" / "HKCU.reg";
+    std::filesystem::create_symlink(missing, reg.file(CU));
+    EXPECT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(1)), Registry::HiveUnwritable);
+    EXPECT_EQ(Registry::problem(CU), os::displayPath(reg.file(CU)) + " (odkaz na " + os::displayPath(missing) +
+                                         "): soubor registru nelze zapsat: složka " +
+                                         os::displayPath(missing.parent_path()) + " neexistuje");
+    EXPECT_TRUE(std::filesystem::is_symlink(reg.file(CU)));
+    // Once the folder is there the write goes through and the reason is gone.
+    std::filesystem::create_directories(missing.parent_path());
+    EXPECT_EQ(Registry::setValue(CU, L"K", L"v", RegValue::binary8(1)), Registry::Ok);
+    EXPECT_EQ(Registry::problem(CU), "");
+}
+
 struct DamagedCase {
     const char* name;
     const char* text;

@@ -253,6 +253,24 @@ TEST_F(SituaceTest, ThreeDPipesStartAtTheDropAndLieOnTheInvert)
     EXPECT_NEAR(polomer, 0.105, 1e-9);
 }
 
+// A drop mark without a drop level is no drop: the pipe leaves the point at its invert, as
+// the profile draws it, and the drawing goes on.
+TEST_F(SituaceTest, ThreeDPipeLeavesADropMarkWithoutLevelAtTheInvert)
+{
+    vysky(bod(a, 2), 247.2, NEZADANO, 249.5, 250.0);
+    bod(a, 1)->NastavUlozeneVysky(247.85, NEZADANO);
+    bod(a, 1)->SetPriznaky(bod(a, 1)->GetPriznaky() | LOM_SPADISTE);
+    ASSERT_EQ(bod(a, 1)->GetSpadiste(true), NEZADANO);
+    ASSERT_TRUE(VykresliSituaci(*a, true));
+    const auto v = entity();
+    ASSERT_EQ(v.size(), 7u);
+    cad::Point3d stred;
+    double polomer = 0;
+    cad::Vector3d osa;
+    ASSERT_TRUE(Valec(peek<cad::Solid3d>(v.at(4)), stred, polomer, osa));
+    EXPECT_NEAR(stred.z, 247.85 + 0.175, 1e-9);
+}
+
 // A later point without a level stops the drawing; what came before stays in the caller's
 // transaction. A first point without a level adds nothing.
 TEST_F(SituaceTest, ThreeDStopsAtAPointWithoutLevel)

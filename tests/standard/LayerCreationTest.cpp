@@ -4,12 +4,20 @@
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxLTStyl.h"
 #include "_Spolecny/CVyxXRecord.h"
+#include "_Spolecny/CVyxPredponaVykresu.h"
+#include "_Spolecny/CVyxRegistry.h"
 
 #include "cad/Entities.h"
 #include "os/Paths.h"
+#include "os/Registry.h"
 #include "os/Text.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "support/BuildPaths.h"
 
 namespace stdtest {
 namespace {
@@ -294,6 +302,177 @@ TEST_F(StandardTest, AMergedTextStyleReachesTheAttributesOfReferences)
     PrevedStareStandardy(PREVOD_STYLY);
     EXPECT_TRUE(stary.isErased());
     EXPECT_EQ(static_cast<const cad::Attribute*>(db().peek(atribut))->textStyle(), novy);
+}
+
+// Data folders whose LIN folder holds only some of the standard's files: a load from the
+// others fails.
+class NeuplneTypyCar : public StandardTest {
+protected:
+    void jenSoubory(std::initializer_list<const char*> soubory)
+    {
+        namespace fs = std::filesystem;
+        const fs::path zdroj = os::pathFromUtf8(VX_SOURCE_DIR + "/data/LIN");
+        const fs::path data = temp.path() / "neuplna";
+        fs::create_directories(data / "LIN");
+        for (const char* f : soubory)
+            fs::copy_file(zdroj / f, data / "LIN" / f);
+        registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath",
+                                 os::RegValue::string(os::wideFromPath(data) + L"/"));
+    }
+    cad::ObjectId pridejTypCary(const std::wstring& nazev, double delka)
+    {
+        cad::SymbolTable* t = nullptr;
+        EXPECT_EQ(db().open(db().linetypeTable(), cad::OpenMode::Write, t), cad::Status::Success);
+        auto r = std::make_unique<cad::LinetypeRecord>(nazev);
+        cad::LinetypeRecord* p = r.get();
+        p->setDashes({cad::LinetypeRecord::Dash::plain(delka)});
+        cad::ObjectId id;
+        EXPECT_EQ(t->add(std::move(r), &id), cad::Status::Success);
+        p->close();
+        t->close();
+        return id;
+    }
+    // The layer table opens for reading and a layer is found: nothing left it open.
+    void tabulkaHladinJeZavrena()
+    {
+        cad::SymbolTable* t = nullptr;
+        ASSERT_EQ(db().open(db().layerTable(), cad::OpenMode::Read, t), cad::Status::Success);
+        t->close();
+        EXPECT_NO_THROW(DejIdHladiny(L"0"));
+    }
+};
+
+// A conversion whose standard linetype cannot be loaded fails, and leaves the layer table
+// closed, the layer under its old name and the current layer as it was.
+TEST_F(NeuplneTypyCar, AFailedConversionOfOldLayersClosesTheLayerTable)
+{
+    jenSoubory({});
+    const cad::ObjectId osy = addLayer(L"zti-OSY");   // becomes "osy" with the linetype SV
+    const cad::ObjectId moje = addLayer(L"moje");
+    ASSERT_EQ(db().setCurrentLayer(moje), cad::Status::Success);
+    DefiniceHladiny prazdna;
+    EXPECT_THROW(PrevedStareHladiny(prazdna), CVyxException);
+    tabulkaHladinJeZavrena();
+    ASSERT_NE(layer(L"zti-OSY"), nullptr) << "the layer keeps its name";
+    EXPECT_EQ(layer(L"zti-OSY")->id(), osy);
+    EXPECT_EQ(db().currentLayer(), moje);
+    EXPECT_TRUE(prazdna.SlouceniHladin.empty());
+}
+
+// The drawing's prefix differs from the global one: the prefix is asked before the layer
+// table is opened, so the dialog's renaming works and the conversion goes on.
+TEST_F(StandardTest, TheConversionAsksForThePrefixBeforeItOpensTheLayerTable)
+{
+    ZapisPredponuDoVykresu(L"AB");
+    addLayer(L"AB_kóty");
+    const cad::ObjectId osy = addLayer(L"zti-OSY");
+    int ukazano = 0;
+    NastavSpousteniDialoguPredpony([&](VolbyDialoguPredpony&) {
+        ++ukazano;
+        return true;
+    });
+    DefiniceHladiny prazdna;
+    EXPECT_NO_THROW(PrevedStareHladiny(prazdna));
+    EXPECT_EQ(ukazano, 1);
+    cad::SymbolTable* t = nullptr;
+    ASSERT_EQ(db().open(db().layerTable(), cad::OpenMode::Read, t), cad::Status::Success);
+    t->close();
+    ASSERT_NE(layer(L"VC_kóty"), nullptr) << "renamed by the prefix dialog";
+    ASSERT_NE(layer(L"VC_osy"), nullptr);
+    EXPECT_EQ(layer(L"VC_osy")->id(), osy);
+}
+
+// A load that fails gives every name back: the linetypes loaded so far go, the old records
+// keep their names (and ids), nothing is left as "_VXW_0".
+TEST_F(NeuplneTypyCar, AFailedUpdateOfLinetypesGivesTheNamesBack)
+{
+    jenSoubory({"VX_zakladni_cary.lin"});   // IZOLACE loads, _KRIZKY (VX_IS.lin) does not
+    ZajistiTextovyStyl(L"VX_TXT_MALY");
+    const cad::ObjectId izolace = pridejTypCary(L"IZOLACE", 7.0);
+    const cad::ObjectId krizky = pridejTypCary(L"_KRIZKY", 7.0);
+    EXPECT_THROW(AktualizujTypyCar({{L"IZOLACE", izolace}, {L"_KRIZKY", krizky}}, &db()), CVyxException);
+    EXPECT_EQ(DejIdTypuCary(L"IZOLACE"), izolace);
+    EXPECT_EQ(DejIdTypuCary(L"_KRIZKY"), krizky);
+    for (const wchar_t* n : {L"IZOLACE_VXW_0", L"_KRIZKY_VXW_0"})
+        EXPECT_TRUE(DejIdTypuCary(n).isNull()) << os::toUtf8(n);
+    EXPECT_EQ(CVyxLTStyl(izolace).m_Carky.size(), 1u) << "not updated";
+    std::size_t izolaci = 0;
+    for (cad::ObjectId id : static_cast<const cad::SymbolTable*>(db().peek(db().linetypeTable()))->records())
+        if (!id.isErased())
+            if (const auto* r = dynamic_cast<const cad::LinetypeRecord*>(db().peek(id)); r && r->name() == L"IZOLACE")
+                ++izolaci;
+    EXPECT_EQ(izolaci, 1u) << "the fresh IZOLACE loaded before the failure goes";
+    cad::SymbolTable* t = nullptr;
+    ASSERT_EQ(db().open(db().linetypeTable(), cad::OpenMode::Write, t), cad::Status::Success);
+    t->close();
+}
+
+// Linetypes under their current names are updated in place, also those the conversion table
+// lists without accents as old names.
+TEST_F(StandardTest, EveryStandardLinetypeUnderItsNameIsUpdatedInPlace)
+{
+    ZajistiTextovyStyl(L"VX_TXT_MALY");
+    struct Pripad {
+        const wchar_t* nazev;
+        std::size_t carek;
+        double prvni;
+    } pripady[] = {{L"TEČKOVANÁ", 2, 0.0}, {L"ČÁRKOVANÁ", 2, 4.0}, {L"ČERCHOVANÁ", 4, 8.0}, {L"SV", 4, 12.0}};
+    std::vector<cad::ObjectId> ids;
+    {
+        cad::SymbolTable* t = nullptr;
+        ASSERT_EQ(db().open(db().linetypeTable(), cad::OpenMode::Write, t), cad::Status::Success);
+        for (const Pripad& p : pripady) {
+            auto r = std::make_unique<cad::LinetypeRecord>(p.nazev);
+            cad::LinetypeRecord* z = r.get();
+            z->setDashes({cad::LinetypeRecord::Dash::plain(7.0)});
+            cad::ObjectId id;
+            ASSERT_EQ(t->add(std::move(r), &id), cad::Status::Success);
+            z->close();
+            ids.push_back(id);
+        }
+        t->close();
+    }
+    output();
+    PrevedStareStandardy(PREVOD_TYPY_CAR);
+    EXPECT_NE(output().find(L"\nBylo přejmenováno a zaktualizováno 4 typů čar (Linetype)"), std::wstring::npos);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(os::toUtf8(pripady[i].nazev));
+        EXPECT_EQ(DejIdTypuCary(pripady[i].nazev), ids[i]);
+        const CVyxLTStyl styl(ids[i]);
+        ASSERT_EQ(styl.m_Carky.size(), pripady[i].carek);
+        EXPECT_DOUBLE_EQ(styl.m_Carky.front().delka, pripady[i].prvni);
+    }
+}
+
+// A linetype's text dash draws with its style: an old text style merged into the
+// standard's stays while a dash uses it, and is reported.
+TEST_F(StandardTest, AnOldTextStyleAlinetypeDashUsesIsKept)
+{
+    ZajistiTextovyStyl(L"VX_TXT_MALY");
+    cad::SymbolTable* t = nullptr;
+    ASSERT_EQ(db().open(db().textStyleTable(), cad::OpenMode::Write, t), cad::Status::Success);
+    auto r = std::make_unique<cad::TextStyleRecord>();
+    r->setName(L"TEXT-020");
+    cad::TextStyleRecord* p = r.get();
+    cad::ObjectId stary;
+    ASSERT_EQ(t->add(std::move(r), &stary), cad::Status::Success);
+    p->close();
+    t->close();
+    ASSERT_EQ(db().open(db().linetypeTable(), cad::OpenMode::Write, t), cad::Status::Success);
+    auto typ = std::make_unique<cad::LinetypeRecord>(L"KABEL");
+    cad::LinetypeRecord* z = typ.get();
+    cad::LinetypeRecord::Dash k = cad::LinetypeRecord::Dash::plain(-1.0);
+    k.text = L"K";
+    k.style = stary;
+    z->setDashes({cad::LinetypeRecord::Dash::plain(5.0), k});
+    ASSERT_EQ(t->add(std::move(typ)), cad::Status::Success);
+    z->close();
+    t->close();
+    output();
+    PrevedStareStandardy(PREVOD_STYLY);
+    EXPECT_FALSE(stary.isErased());
+    EXPECT_NE(output().find(L"\nStyl 'TEXT-020' nebyl vymazán, používá ho 1 objektů, které nešlo převést"),
+              std::wstring::npos);
 }
 
 } // namespace

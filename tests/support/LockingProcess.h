@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +16,11 @@ namespace vxtest {
 
 class LockingProcess {
 public:
+    // A whole-file lock taken with flock(): the command, with LOCK_SH or LOCK_EX as type.
+    static constexpr int Flock = -1;
+
     // `command`: F_SETLK (a lock of the process) or F_OFD_SETLK (of its open file); `type`
-    // F_RDLCK or F_WRLCK, on the whole file.
+    // F_RDLCK or F_WRLCK, on the whole file. Or Flock.
     LockingProcess(const std::filesystem::path& file, int command, short type)
     {
         int report[2];
@@ -31,11 +35,13 @@ public:
         if (pid_ == 0) {
             ::close(report[0]);
             ::close(release_[1]);
-            const int fd = ::open(file.c_str(), type == F_RDLCK ? O_RDONLY : O_RDWR);
+            const bool readOnly = command == Flock ? type == LOCK_SH : type == F_RDLCK;
+            const int fd = ::open(file.c_str(), readOnly ? O_RDONLY : O_RDWR);
             struct flock lock {};
             lock.l_type = type;
             lock.l_whence = SEEK_SET;
-            const char ok = fd >= 0 && ::fcntl(fd, command, &lock) == 0 ? '1' : '0';
+            const bool held = fd >= 0 && (command == Flock ? ::flock(fd, type) == 0 : ::fcntl(fd, command, &lock) == 0);
+            const char ok = held ? '1' : '0';
             if (::write(report[1], &ok, 1) != 1)
                 ::_exit(1);
             char c;

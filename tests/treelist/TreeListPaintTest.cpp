@@ -269,6 +269,28 @@ TEST_F(TreeListPaint, ExpandButtonsAreClassicSquaresOrThemedGlyphs)
     EXPECT_FALSE(Has(FillCall(7, 52 - half, 8, 49 + half, SlotColour(TLC_BUTTONSIGN))));
 }
 
+// An item inserted with no children (cChildren 0) shows no expand button when children come,
+// as its button would not expand it; the automatic one gets its button with its first child.
+TEST_F(TreeListPaint, AnItemInsertedWithoutChildrenShowsNoButtonWhenChildrenCome)
+{
+    TvInsert request;
+    request.hParent = TVI_ROOT;
+    request.hInsertAfter = TVI_LAST;
+    request.item.mask = TVIF_TEXT | TVIF_CHILDREN;
+    request.item.pszText = const_cast<wchar_t*>(L"Bez tlačítka");
+    request.item.cChildren = 0;
+    const auto none = static_cast<unsigned>(window.Send(TVM_INSERTITEMW, 0, &request));
+    ASSERT_NE(0u, none);
+    Add(none, L"dítě");
+    const unsigned automatic = Add(0, L"S tlačítkem");
+    Add(automatic, L"dítě");
+    const int half = d->bButtonHalf;
+    Paint();
+    // Row 0 has no button frame, row 1 (the automatic item) has one.
+    EXPECT_FALSE(Has(FillCall(7 - half, 10 - half, 7 + half + 1, 10 + half + 1, SlotColour(TLC_BUTTONFRAME)))) << Calls();
+    EXPECT_TRUE(Has(FillCall(7 - half, 30 - half, 7 + half + 1, 30 + half + 1, SlotColour(TLC_BUTTONFRAME)))) << Calls();
+}
+
 // ---------------------------------------------------------------------------------------
 // Check boxes and images
 // ---------------------------------------------------------------------------------------
@@ -579,6 +601,25 @@ TEST_F(TreeListPaint, WithoutColumnsTheTreeWidthSetsTheScrollRange)
     EXPECT_EQ(1, std::count_if(window.log.begin(), window.log.end(),
                                [](const std::string& line) { return line.rfind("SetScrollRange 0", 0) == 0; }))
         << "an unchanged width leaves the scroll bar alone";
+}
+
+// Without columns a paint of some rows measures only those: it can widen the tree, not narrow
+// it to them (a long text would be out of the scroll range until the next full paint). A full
+// paint measures every row again.
+TEST_F(TreeListPaint, APaintOfOneShortRowKeepsTheScrollRangeOfTheLongOne)
+{
+    Add(0, L"Alfa");
+    const unsigned longer = Add(0, L"Velmi dlouhý název sítě");
+    Paint();
+    const int whole = 21 + 23 * 7 + 5;
+    ASSERT_EQ(whole, d->iTreeWidth);
+    window.paintUpdate = Rect{0, 0, 300, 20};  // the row of "Alfa"
+    window.Send(WM_PAINT, 0, 0);
+    EXPECT_EQ(whole, d->iTreeWidth);
+    EXPECT_EQ(whole - 1, d->iLastHScrollMax);
+    window.Send(TVM_DELETEITEM, 0, static_cast<LParam>(longer));
+    Paint();
+    EXPECT_EQ(21 + 4 * 7 + 5, d->iTreeWidth);
 }
 
 TEST_F(TreeListPaint, APaintOfTheWindowSystemIsClippedToItsUpdateRectangle)

@@ -4,9 +4,12 @@
 // combo box, a cycled value and a check box.
 #include "TreeListWidgetFixture.h"
 
+#include "QtTestApp.h"
+
 #include "_Spolecny/Dialogs/TreeList/TreeListEditor.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListInput.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -121,6 +124,45 @@ protected:
 };
 
 } // namespace
+
+// With a combo box's list open, Enter and Escape end the edit whatever the list does: Enter
+// takes the entry the list stands on, Escape leaves the cell as it was. The keys go where a
+// person's go, into the open list.
+TEST_F(CellEditingTest, EnterAndEscapeInTheOpenListEndTheEdit)
+{
+    struct Case {
+        const char* name;
+        unsigned column;
+        Qt::Key move;
+        bool enter;
+        const wchar_t* stored;
+    };
+    const Case cases[] = {
+        {"editable, Enter", MATERIAL, Qt::Key_Up, true, L"PE"},
+        {"editable, Escape", MATERIAL, Qt::Key_Up, false, L"Beton"},
+        {"list, Enter", KIND, Qt::Key_Down, true, L"Spojná"},
+        {"list, Escape", KIND, Qt::Key_Down, false, L"Revizní"},
+    };
+    SetColumnEdit(KIND, 3, 0, L"Revizní;Spojná", L';');  // a drop-down list instead of cycling
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(rows[0], c.column);
+        Key(Qt::Key_Return);
+        auto* combo = qobject_cast<QComboBox*>(tree->Editor());
+        ASSERT_NE(nullptr, combo);
+        Key(Qt::Key_Down);
+        ASSERT_TRUE(combo->view()->isVisible()) << "Down opens the list";
+        QTest::keyClick(vxtest::keyTarget(), c.move);
+        QTest::keyClick(vxtest::keyTarget(), c.enter ? Qt::Key_Return : Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(0u, Data()->uEditItem) << "one key ends the edit";
+        EXPECT_FALSE(combo->isVisible());
+        EXPECT_FALSE(combo->view()->isVisible());
+        EXPECT_EQ(c.stored, Cell(rows[0], c.column));
+        SetCellText(rows[0], MATERIAL, L"Beton");
+        SetCellText(rows[0], KIND, L"Revizní");
+    }
+}
 
 // Enter and Ctrl+Enter are keys: the editor they open has its whole text selected, so that
 // what is typed next replaces the value, whatever the mouse did before.

@@ -344,6 +344,24 @@ TEST_F(EditorTest, AValueTheOwnerRefusesWithAMessageBoxKeepsTheEditOpen)
     tree->onParentMessage = nullptr;
 }
 
+// Positions the control gives and asks its editor are characters of the wide text: a character
+// beyond the Basic Multilingual Plane is one of them, though two units for the field.
+TEST_F(EditorTest, SelectionPositionsCountCharactersOfTheWideText)
+{
+    const unsigned h = AddItem(L"\U0001F600abc");
+    QLineEdit* editor = Edit(h);
+    ASSERT_NE(nullptr, editor);
+    const WindowHandle field = Data()->hEdit;
+    tree->SendToChild(field, EM_SETSEL, 1, 3);
+    EXPECT_EQ(QStringLiteral("ab"), editor->selectedText());
+    Dword start = 0, end = 0;
+    tree->SendToChild(field, EM_GETSEL, reinterpret_cast<WParam>(&start), reinterpret_cast<LParam>(&end));
+    EXPECT_EQ(1u, start);
+    EXPECT_EQ(3u, end);
+    EXPECT_EQ(4, tree->SendToChild(field, EM_LINELENGTH, 0, 0));
+    QTest::keyClick(editor, Qt::Key_Escape);
+}
+
 TEST_F(EditorTest, DownDropsTheComboListAndTheWheelScrollsIt)
 {
     const WindowHandle combo = tree->CreateChild(TreeListChild::ComboList, WS_CHILD | WS_VISIBLE, Rect{0, 20, 150, 40}, 3);

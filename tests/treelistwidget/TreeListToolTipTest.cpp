@@ -3,6 +3,8 @@
 // inside the monitor's work area.
 #include "TreeListWidgetFixture.h"
 
+#include <QCursor>
+
 #include <cwchar>
 
 namespace treelistwidgettest {
@@ -185,15 +187,21 @@ TEST_F(ToolTipTest, ThePendingTipGoesWhenTheMouseMovedOnMeanwhile)
     EXPECT_EQ(0u, Data()->uTipItem);
 }
 
+// The mouse moves off the tree onto the window around it: the window under the cursor is no
+// longer the tree, whatever point the tree saw last.
 TEST_F(ToolTipTest, TheTimerClosesTheTipWhenTheMouseLeftTheControl)
 {
     SetLabelWidth(stoka, 500);
-    tree->SetCursorPosition(Area(stoka).topLeft() + QPoint(2, 2));
+    QTest::mouseMove(tree->Viewport(), Area(stoka).topLeft() + QPoint(2, 2));
     Check(stoka, TVHT_ONITEMLABEL);
     ASSERT_TRUE(Shown());
     clock.advance(1500);  // the mouse rests on the text: the tip stays
     EXPECT_TRUE(Shown());
-    tree->SetCursorOutsideForTest(true);
+    // Qt's leave event, as the desktop makes it when the mouse goes onto the window around (the
+    // offscreen platform makes none once the tip came up under the mouse).
+    QCursor::setPos(host->mapToGlobal(QPoint(3, 3)));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(tree->Viewport(), &leave);
     clock.advance(1500);
     EXPECT_FALSE(Shown());
     EXPECT_EQ(0u, Data()->uTipItem);

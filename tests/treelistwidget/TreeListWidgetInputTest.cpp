@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -269,6 +270,66 @@ TEST_F(TreeListWidgetInputTest, TheWheelDuringADragWithCtrlKeepsTheDropOntoTheRo
     SendMouse(QEvent::MouseButtonRelease, over3, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
     EXPECT_EQ(0u, Data()->uDragItem);
     EXPECT_EQ(r[5], static_cast<unsigned>(tree->Send(TVM_GETNEXTITEM, TVGN_PARENT, r[0])));
+}
+
+// Escape is the dialog's while the tree has the keyboard: the dialog closes, the control hears
+// nothing of it. During a drag the control wants it: the drag ends and the dialog stays.
+TEST_F(TreeListWidgetInputTest, EscapeOnTheTreeClosesItsDialogUnlessADragRuns)
+{
+    Make(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TLS_DRAGITEMS);
+    QDialog dialog;
+    dialog.resize(340, 240);
+    tree->setParent(&dialog);
+    tree->setGeometry(10, 10, 300, 200);
+    tree->show();
+    const auto r = Fill({L"Alfa", L"Beta", L"Gama"});
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QCoreApplication::processEvents();
+
+    const QPoint from = OnText(r[0]);
+    SendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(QEvent::MouseMove, from + QPoint(6, 0), Qt::NoButton, Qt::LeftButton);
+    ASSERT_EQ(r[0], Data()->uDragItem);
+    ASSERT_EQ(View(), QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(0u, Data()->uDragItem) << "Escape ends the drag";
+    EXPECT_TRUE(dialog.isVisible());
+    SendMouse(QEvent::MouseButtonRelease, from + QPoint(6, 0), Qt::LeftButton, Qt::NoButton);
+
+    Click(OnText(r[1]));
+    ASSERT_EQ(View(), QApplication::focusWidget());
+    codes.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible()) << "Escape closes the dialog";
+    EXPECT_EQ(QDialog::Rejected, dialog.result());
+    EXPECT_EQ(0, Count(TVN_KEYDOWN)) << "the control heard the key";
+    tree = nullptr;
+}
+
+// A plain click leaves exactly one item selected, also after a Ctrl+click took the caret out
+// of the selection; the walk of the selected items finds what is selected, one item too.
+TEST_F(TreeListWidgetInputTest, APlainClickLeavesExactlyOneItemSelected)
+{
+    tree->Send(TVM_SETEXTENDEDSTYLE, TLX_MULTISELECT, TLX_MULTISELECT);
+    const auto r = Fill({L"Alfa", L"Beta", L"Gama", L"Delta"});
+    const auto walk = [this] {
+        std::vector<unsigned> out;
+        for (auto h = static_cast<unsigned>(tree->Send(TVM_GETNEXTITEM, TVGN_NEXTSELECTED, TVI_ROOT)); h != 0;
+             h = static_cast<unsigned>(tree->Send(TVM_GETNEXTITEM, TVGN_NEXTSELECTED, h)))
+            out.push_back(h);
+        return out;
+    };
+    Click(OnText(r[0]));
+    Click(OnText(r[1]), Qt::ControlModifier);
+    Click(OnText(r[1]), Qt::ControlModifier);  // Beta out again, and with it the caret
+    EXPECT_EQ((std::vector<unsigned>{r[0]}), SelectedOf(r));
+    EXPECT_EQ((std::vector<unsigned>{r[0]}), walk()) << "the one selected item is no caret";
+    Click(OnText(r[2]));
+    EXPECT_EQ((std::vector<unsigned>{r[2]}), SelectedOf(r));
+    EXPECT_EQ((std::vector<unsigned>{r[2]}), walk());
+    Click(OnText(r[3]), Qt::ControlModifier);
+    EXPECT_EQ((std::vector<unsigned>{r[2], r[3]}), walk());
 }
 
 TEST_F(TreeListWidgetInputTest, ContextMenuNoticeCarriesTheItemUnderTheMouse)

@@ -1,8 +1,16 @@
-// The scripted prompter: answers in order, records the questions, fails fast.
+// The scripted prompter: answers in order, records the questions, fails fast. The Qt
+// prompter's boxes show the system's texts as plain text.
 #include "ui/Prompter.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTextDocument>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -107,6 +115,45 @@ TEST(ScriptedPrompter, RestoresThePreviousPrompterWhenItEnds)
 }
 
 // The file dialog's filter: the type's name and its pattern, the pattern once.
+// A text holding "<NAME>" before its first line break is shown as it stands (Qt's automatic
+// format would take it for markup: the name and the line breaks gone), in a box's text and in
+// the text under an instruction; the instruction keeps its bold and its own "<...>".
+TEST(QtPrompter, BoxesShowTheirTextsAsPlainText)
+{
+    const std::wstring text = L"V aktuálním uživatelském profilu <B>\nnejsou správně instalovány";
+    const QString shown = QString::fromStdWString(text);
+    for (const bool instruction : {false, true}) {
+        SCOPED_TRACE(instruction ? "with an instruction" : "text alone");
+        ui::Question q;
+        q.title = L"VyxCut - upozornění";
+        q.text = text;
+        if (instruction)
+            q.instruction = L"Profil <Table 2>";
+        q.buttons = {{ui::IdOk, L"OK"}};
+        int plain = 0;
+        bool boxSeen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            boxSeen = true;
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                const bool rich = label->textFormat() == Qt::RichText ||
+                                  (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+                if (label->text() == shown && !rich)
+                    ++plain;
+                if (label->text().contains(QStringLiteral("Table 2"))) {
+                    EXPECT_TRUE(rich);
+                    EXPECT_EQ(label->text(), QStringLiteral("<b>Profil &lt;Table 2&gt;</b>"));
+                }
+            }
+            box->buttons().front()->click();
+        });
+        ui::prompter().ask(q);
+        EXPECT_TRUE(boxSeen);
+        EXPECT_EQ(plain, 1) << "the text is not shown as plain text";
+    }
+}
+
 TEST(FileFilter, NamesTheTypeAndItsPatternOnce)
 {
     struct Case {

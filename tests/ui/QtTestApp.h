@@ -33,4 +33,13 @@ inline void typeText(QWidget* w, const QString& text)
     }
 }
 
+// Where a person's key goes: an open popup (a combo box's list, a menu) takes it, else the
+// widget with the focus.
+inline QWidget* keyTarget()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
 } // namespace vxtest

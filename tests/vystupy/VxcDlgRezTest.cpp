@@ -26,11 +26,14 @@
 #include "ui/Window.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <cmath>
@@ -322,6 +325,22 @@ TEST_F(ProfilePageTest, ScalesAndDatumLevel)
         EXPECT_DOUBLE_EQ(a->GetRez().m_dSR, 203.5);
         otevri(d, b);
         EXPECT_FALSE(s.control(R::IDC_LOMY_SR)->font().bold());
+        zavri(d);
+    });
+}
+
+// The length on paper follows the length scale as soon as the scale is taken: typed and
+// confirmed with Enter, or stepped with the arrows.
+TEST_F(ProfilePageTest, ThePaperLengthFollowsTheScale)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        ASSERT_EQ(text(s, R::IDC_DELKA_PAPIR), L"Délka řezu na papíru: 501 mm");
+        napis(s, R::IDC_MERITKO_X, QStringLiteral("1000"), true);
+        EXPECT_EQ(text(s, R::IDC_DELKA_PAPIR), L"Délka řezu na papíru: 250 mm");
+        QTest::mouseClick(s.control<CVyxUpDownCtrl>(R::IDC_SPIN_X)->TlacitkoNahoru(), Qt::LeftButton);
+        EXPECT_EQ(text(s, R::IDC_MERITKO_X), L"1050");
+        EXPECT_EQ(text(s, R::IDC_DELKA_PAPIR), L"Délka řezu na papíru: 238 mm");
         zavri(d);
     });
 }
@@ -698,6 +717,38 @@ TEST_F(ProfilePageTest, PlacementAndAutomaticDatum)
     });
 }
 
+// "Auto" that cannot make a datum (no levels) changes nothing and marks nothing: the status
+// stays "Uloženo" and "Konec" asks nothing. One that makes it marks the route.
+TEST_F(ProfilePageTest, AFailedAutomaticDatumLeavesTheProjectSaved)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        projekt().ClearModified(0xFFFFFFFF);
+        const double sr = a->GetRez().m_dSR;
+        klikni(s, R::IDC_AUTO_SR);
+        ASSERT_FALSE(prompter.balloons().empty());
+        EXPECT_EQ(prompter.balloons().back().title, L"S.R. nelze generovat pro všechny trasy / přípojky");
+        EXPECT_EQ(a->GetRez().m_dSR, sr);
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+        // A network whose route has no levels: the same.
+        otevri(d, kan);
+        projekt().ClearModified(0xFFFFFFFF);
+        klikni(s, R::IDC_AUTO_SR);
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+
+        vysky(a, 250.0);
+        otevri(d, a);
+        projekt().ClearModified(0xFFFFFFFF);
+        klikni(s, R::IDC_AUTO_SR);
+        EXPECT_LT(a->GetRez().m_dSR, 249.2);
+        EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+        EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");
+        zavri(d);
+    });
+}
+
 // The profile drawn from the page; the breaks dialog opened on it: a break picked on the
 // drawn profile (a second pick at the same station refused), its jump and its level typed
 // in the list, the base level changed; Cancel puts everything back, OK keeps it; the
@@ -804,6 +855,24 @@ TEST_F(ProfilePageTest, DatumBreaksOnTheDrawnProfile)
         EXPECT_EQ(rez.m_LomySR, (std::map<double, double>{{60.0, 5.0}, {200.0, -3.0}}));
         EXPECT_TRUE(s.control(R::IDC_LOMY_SR)->font().bold());
         EXPECT_TRUE(projekt().IsModified());
+
+        // Third run: a break added, a row clicked, Escape where the keyboard is (the list):
+        // the dialog ends as Cancel ends it.
+        dialogy[L::IDD] = [&](ui::Dialog& u) {
+            auto& dlg = static_cast<CVxcDlgLomySR&>(u);
+            bool skoncil = false;
+            QObject::connect(&dlg, &QDialog::finished, [&] { skoncil = true; });
+            const auto [x, y] = bodProfilu(120.0);
+            vstup().point(x, y);
+            klikni(dlg, L::IDC_PRIDEJ);
+            ASSERT_EQ(rez.m_LomySR.size(), 3u);
+            klikniNaRadekListu(dlg, radky(dlg)[0]);
+            ASSERT_EQ(QApplication::focusWidget(), dlg.SeznamWidget()->Viewport());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_TRUE(skoncil) << "Escape in the list did not close the dialog";
+        };
+        klikni(s, R::IDC_LOMY_SR);
+        EXPECT_EQ(rez.m_LomySR, (std::map<double, double>{{60.0, 5.0}, {200.0, -3.0}}));
 
         // Drawn again with the breaks.
         klikni(s, R::IDC_VYKRESLI);

@@ -165,15 +165,21 @@ protected:
         QTest::keyClick(e, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
-    // An entry of the cell's drop-down list chosen, then Enter.
+    // An entry of the cell's drop-down list clicked in the opened list, then Enter.
     static void vyberVBunce(TreeListWidget* w, unsigned radek, int sloupec, const QString& text)
     {
         auto* c = qobject_cast<QComboBox*>(otevriEditor(w, radek, sloupec));
         ASSERT_NE(c, nullptr);
         const int i = c->findText(text);
         ASSERT_GE(i, 0) << text.toStdString();
-        c->setCurrentIndex(i);
-        QTest::keyClick(c, Qt::Key_Return);
+        c->showPopup();
+        QCoreApplication::processEvents();
+        QAbstractItemView* v = c->view();
+        ASSERT_TRUE(v->isVisible());
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, v->visualRect(v->model()->index(i, 0)).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(c->currentIndex(), i);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCoreApplication::processEvents();
     }
     static bool povoleno(QWidget& s, int id)
@@ -269,6 +275,10 @@ TEST_F(TablesPageTest, PartsListedAndTheirTextsChosenOrTyped)
         EXPECT_TRUE(povoleno(s, T::IDC_EDIT));
         EXPECT_TRUE(s.Strom()->isEnabled());
         EXPECT_EQ(radky(s.SeznamCtrl(0)).size(), 2u);
+        // The kept rows still read as the parts they are.
+        EXPECT_EQ(obsah(s, 0), L"0.00 zámková dlažba; 50.00 zeleň");
+        EXPECT_EQ(obsah(s, 1), L"0.00 1301");
+        EXPECT_EQ(obsah(s, 2), L"0.00 Přerov");
         // Back on a point of the other route: its parts.
         klikniNaRadek(s, lom(b, 1));
         EXPECT_EQ(s.AktualniTrasa(), b);
@@ -705,6 +715,60 @@ TEST_F(TablesPageTest, TextsDialogOkWithoutChangesKeepsTheProjectSaved)
     });
 }
 
+// A parcel's municipality list opened and left with Enter, its drop-down opened or not,
+// chooses nothing: a parcel without a municipality ("---") keeps none, one with a
+// municipality keeps it, and OK writes nothing.
+TEST_F(TablesPageTest, TextsDialogEnterOnAnUnchangedMunicipalityListChangesNothing)
+{
+    CVyxTabulkyPopisu& tabulky = projekt().GetTabulkyPopisu();
+    PridejPolozkuTabulky(tabulky[2], L"Bochoř");
+    auto* p1301 = dynamic_cast<STblPozItem*>(tabulky[1].Najdi(L"1301"));
+    auto* p1234 = dynamic_cast<STblPozItem*>(tabulky[1].Najdi(L"1234/6"));
+    ASSERT_TRUE(p1301 && p1234);
+    STblItem* prerov = tabulky[2].Najdi(L"Přerov");
+    p1234->SetObec(prerov);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        dialogy[P::IDD] = [&](ui::Dialog& u) {
+            auto& dlg = static_cast<CVxcDlgTblPopisy&>(u);
+            const unsigned r1301 = dlg.Radek(1, dlg.Kopie(1).Najdi(L"1301"));
+            const unsigned r1234 = dlg.Radek(1, dlg.Kopie(1).Najdi(L"1234/6"));
+            struct Pripad {
+                const char* nazev;
+                unsigned radek;
+                bool rozbalit;
+                const wchar_t* obec;
+            } pripady[] = {{"none, Enter", r1301, false, L"---"},
+                           {"none, the list opened, Enter", r1301, true, L"---"},
+                           {"Přerov, Enter", r1234, false, L"Přerov"},
+                           {"Přerov, the list opened, Enter", r1234, true, L"Přerov"}};
+            for (const Pripad& p : pripady) {
+                SCOPED_TRACE(p.nazev);
+                ASSERT_EQ(dlg.TextBunky(1, p.radek, 1), p.obec);
+                ASSERT_NE(qobject_cast<QComboBox*>(otevriEditor(dlg.Seznam(1), p.radek, 1)), nullptr);
+                if (p.rozbalit) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+                    QCoreApplication::processEvents();
+                }
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QCoreApplication::processEvents();
+                if (dlg.Seznam(1)->Editor() && dlg.Seznam(1)->Editor()->isVisible()) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                    QCoreApplication::processEvents();
+                }
+                EXPECT_EQ(dlg.TextBunky(1, p.radek, 1), p.obec);
+            }
+            klikni(dlg, ui::ResultOk);
+        };
+        klikni(s, T::IDC_EDIT);
+        EXPECT_EQ(p1301->GetObec(), nullptr);
+        EXPECT_EQ(p1234->GetObec(), prerov);
+        EXPECT_FALSE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
 // A municipality deleted in the dialog takes its links with it: the parcels show none at
 // once, and after OK the project's parcel points to no freed municipality; a parcel's
 // municipality cleared by hand stays cleared.
@@ -767,13 +831,21 @@ TEST_F(TablesPageTest, TextsDialogCarriesRenamesThatPassNamesOn)
             napisDoBunky(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"x")), 0, QStringLiteral("asfalt"));
             napisDoBunky(dlg.Seznam(1), dlg.Radek(1, dlg.Kopie(1).Najdi(L"1234/6")), 0, QStringLiteral("1234/7"));
             napisDoBunky(dlg.Seznam(1), dlg.Radek(1, dlg.Kopie(1).Najdi(L"1234/5")), 0, QStringLiteral("1234/6"));
+            // The area: square metres from 0 to what the parcel keeps; another number is
+            // refused with the reason and the area stays.
             const unsigned r = dlg.Radek(1, dlg.Kopie(1).Najdi(L"1301"));
-            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("99999999999"));
+            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("2147483647"));
             EXPECT_EQ(dlg.TextBunky(1, r, 2), L"2147483647");
-            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("-99999999999"));
-            EXPECT_EQ(dlg.TextBunky(1, r, 2), L"-2147483648");
-            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("4294967296"));
-            EXPECT_EQ(dlg.TextBunky(1, r, 2), L"2147483647");
+            for (const char* spatna : {"99999999999", "-257", "-99999999999", "4294967296", "2147483648"}) {
+                SCOPED_TRACE(spatna);
+                prompter.answer(ui::IdOk, false, L"Výměra pozemku musí být celé číslo od 0 do 2147483647 m²");
+                napisDoBunky(dlg.Seznam(1), r, 2, QString::fromLatin1(spatna));
+                EXPECT_EQ(prompter.pendingAnswers(), 0u);
+                EXPECT_EQ(dlg.TextBunky(1, r, 2), L"2147483647");
+            }
+            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("0"));
+            EXPECT_EQ(dlg.TextBunky(1, r, 2), L"0");
+            napisDoBunky(dlg.Seznam(1), r, 2, QStringLiteral("2147483647"));
             klikni(dlg, ui::ResultOk);
         };
         klikni(s, T::IDC_EDIT);

@@ -6,12 +6,15 @@
 #include "QtTestApp.h"
 #include "os/Paths.h"
 #include "os/Text.h"
+#include "ui/Resources.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 
 #include <climits>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <filesystem>
@@ -79,6 +82,25 @@ TEST_F(FontsFixture, OneDescriptionOneFont)
     reset([](FontSystem& s) { s.canCreate = [](const LogFont& f) { return std::string(f.faceName) != "Nic"; }; });
     EXPECT_EQ(GetCachedFont(lf("Nic", -10)), nullptr);
     EXPECT_EQ(CachedFontCount(), 0u) << "a font that cannot be made is not cached";
+}
+
+// Face names are code page 1250: a Czech face reaches the font as it is spelled, from the
+// narrow description and from the wide one alike.
+TEST_F(FontsFixture, CzechFaceNamesReachTheFontAsSpelled)
+{
+    const HFont narrow = GetCachedFont(lf(os::toCp1250(L"Písmo").c_str(), -13));
+    ASSERT_TRUE(narrow);
+    EXPECT_EQ(narrow->font.face, L"Písmo");
+    EXPECT_EQ(ui::toQFont(narrow->font).family(), QString::fromUtf8("Písmo"));
+
+    LogFontW w;
+    w.height = -13;
+    w.weight = 400;
+    std::memcpy(w.faceName, u"Šikmé Čárky", sizeof u"Šikmé Čárky");
+    const HFont wide = GetCachedFontWideFace(w);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->font.face, L"Šikmé Čárky");
+    EXPECT_EQ(std::u16string(w.faceName), u"Šikmé Čárky") << "the wide face is restored";
 }
 
 TEST_F(FontsFixture, BoldAndFixedCompanions)

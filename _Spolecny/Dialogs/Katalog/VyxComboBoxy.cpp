@@ -5,6 +5,7 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "ui/Controls.h"
 #include "ui/Prompter.h"
+#include "ui/QtText.h"
 #include "ui/Resources.h"
 
 #include <QAbstractItemView>
@@ -95,6 +96,12 @@ void CVyxKresleneCombo::KresliPolozku(ui::DC& dc, const ui::Rect& r, int polozka
 
 CVyxColorComboBox::CVyxColorComboBox(QWidget* parent) : CVyxKresleneCombo(parent)
 {
+    // The colour shown before "Jiná barva..." was chosen: a cancelled colour dialog goes
+    // back to it, not to the one the list started with.
+    connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int p) {
+        if (BarvaPolozky(p) >= 1)
+            m_iZobrazena = BarvaPolozky(p);
+    });
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int p) { naVolbu(p); });
 }
 
@@ -133,6 +140,7 @@ void CVyxColorComboBox::ZobrazBarvu()
         polozka = NajdiBarvu(7);
     const QSignalBlocker blok(this);
     setCurrentIndex(polozka);
+    m_iZobrazena = BarvaVybrane();
 }
 
 void CVyxColorComboBox::PrevezmiVolbu()
@@ -179,6 +187,7 @@ bool CVyxColorComboBox::OnSelectOther()
         const QSignalBlocker blok(this);
         setCurrentIndex(NajdiBarvu(*zvolena));
     }
+    m_iZobrazena = BarvaVybrane();
     ui::sendToParent(this, WM_VX_BARVA, static_cast<ui::WParam>(BarvaVybrane()), 0);
     return true;
 }
@@ -187,10 +196,12 @@ void CVyxColorComboBox::naVolbu(int polozka)
 {
     if (polozka < 0 || itemData(polozka).toInt() != BARVA_JINA)
         return;
-    // Cancelled: back to the stored colour.
+    // Cancelled: back to the colour shown before.
     if (!OnSelectOther()) {
         const QSignalBlocker blok(this);
-        const int p = NajdiBarvu(m_iBarva);
+        int p = NajdiBarvu(m_iZobrazena);
+        if (p < 0)
+            p = NajdiBarvu(m_iBarva);
         setCurrentIndex(p < 0 ? NajdiBarvu(7) : p);
     }
 }
@@ -274,7 +285,7 @@ void CTooltipListBox::UpdateTip(bool mys, ui::Point bod)
     if (mys)
         obrazovka += QPoint(16, 20);
     m_Pozice = ui::Point{obrazovka.x(), obrazovka.y()};
-    QToolTip::showText(obrazovka, QString::fromStdWString(m_sText), m_pSeznam->viewport());
+    QToolTip::showText(obrazovka, ui::plainForAutoText(QString::fromStdWString(m_sText)), m_pSeznam->viewport());
 }
 
 bool CTooltipListBox::eventFilter(QObject* o, QEvent* e)

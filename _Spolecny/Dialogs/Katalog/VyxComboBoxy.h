@@ -66,6 +66,7 @@ private:
     void postavSeznam();
     void naVolbu(int polozka);
     int m_iBarva = 7;
+    int m_iZobrazena = 7;   // the last colour shown (not "Jiná barva...")
     std::vector<int> m_Nedavne;
 };
 

@@ -176,14 +176,19 @@ LResult TreeListGetNextItem(TreeListData* pData, std::uint32_t h, unsigned code)
         return pData->uFocusItem;
     case TVGN_LASTVISIBLE:
         return pData->uRowCount > 0 ? pData->pRowItems[pData->uRowCount - 1] : 0;
-    case TVGN_NEXTSELECTED:
+    case TVGN_NEXTSELECTED: {
+        // The shortcut for one selected item holds only when that item is the caret: after a
+        // Ctrl+click took the caret out, the one selected item is elsewhere (or there is no caret).
+        const TreeListItem* caret = TreeListLookup(pData, pData->uFocusItem);
+        const bool caretAlone = pData->uSelectedCount == 1 && caret != nullptr && (caret->uState & TVIS_SELECTED);
         if (root)
-            return pData->uSelectedCount == 1 ? pData->uFocusItem : TreeListNextSelected(pData, TVI_ROOT, 0);
+            return caretAlone ? pData->uFocusItem : TreeListNextSelected(pData, TVI_ROOT, 0);
         if (item == nullptr)
             return 0;
-        if (pData->uSelectedCount == 1 && h == pData->uFocusItem)
+        if (caretAlone && h == pData->uFocusItem)
             return 0;
         return TreeListNextSelected(pData, h, 0);
+    }
     case 12:
         return pData->uHighlightColumn;
     case TVGN_FOCUSCOLUMN:

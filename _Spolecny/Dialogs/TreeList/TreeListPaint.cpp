@@ -410,7 +410,9 @@ bool Painter::PaintColumn0(const Line& s, unsigned h, Colour rowColour, Colour& 
     // The caret item shows column 0 unselected while the caret is in another column.
     if (h == d->uFocusItem && d->uFocusColumn != 0 && !((d->dwExStyle & TLX_CELLSELECT) && d->uSelectedCount > 1))
         flags &= ~TVIS_SELECTED;
-    const bool hasChildren = (item->bFlags & TLF_HASCHILDREN) != 0 || item->uFirstChild != 0;
+    // The button follows the has-children bit, as its click does: an item inserted with no
+    // children (cChildren 0) keeps no button when children come.
+    const bool hasChildren = (item->bFlags & TLF_HASCHILDREN) != 0;
     const bool expanded = (item->uState & TVIS_EXPANDED) != 0;
     const bool lines = (d->dwStyle & TVS_HASLINES) != 0;
     const bool buttons = (d->dwStyle & TVS_HASBUTTONS) != 0;
@@ -843,8 +845,11 @@ void Painter::Run()
         bands[count] = Intersect(Rect{d->aColumnX[count] - d->iScrollX, client.top, client.right, client.bottom}, update);
     }
     // Without columns the tree width is the widest text end; with them it starts at the
-    // right edge of column 0.
+    // right edge of column 0. A paint of some rows only measures those rows: it can widen
+    // the tree, not narrow it to them.
     treeWidth = 0;
+    if (count == 0 && (update.top > client.top + d->iHeaderHeight || update.bottom < client.bottom))
+        treeWidth = d->iTreeWidth;
     if (count)
         treeWidth = d->aColumnX[d->aColumns[0].bNextColumn > count ? count : d->aColumns[0].bNextColumn] - 1;
     if (Empty(bands[0]))

@@ -115,6 +115,13 @@ void SingleExpand(TreeListData* pData, unsigned oldCaret, unsigned newCaret)
 
 } // namespace
 
+// 1 when the caret is a selected item, else 0.
+static unsigned CaretSelected(const TreeListData* pData)
+{
+    const TreeListItem* caret = TreeListLookup(pData, pData->uFocusItem);
+    return caret != nullptr && (caret->uState & TVIS_SELECTED) ? 1u : 0u;
+}
+
 void TreeListRedrawSelection(TreeListData* pData, unsigned h, unsigned column, bool wholeRow)
 {
     if (!TreeListIsLive(pData, h))
@@ -150,9 +157,11 @@ int TreeListSelect(TreeListData* pData, unsigned h, unsigned column, Dword flags
         TreeListRedrawSelection(pData, oldCaret, oldColumn);
         noticeOld = 0;
         dropOldCaret = false;
-    } else if (multi && pData->uSelectedCount > 1) {
+    } else if (multi && pData->uSelectedCount > CaretSelected(pData)) {
         // Everything else is deselected first, from the highest handle down, with its notices
-        // (the caller's reason as their action, Shift included).
+        // (the caller's reason as their action, Shift included). One selected item that is
+        // not the caret (a Ctrl+click took the caret out) goes too: a plain click leaves
+        // exactly one item selected.
         for (unsigned k = pData->uItemTableSize; k >= 1 && pData->uSelectedCount > 0; --k) {
             const TreeListItem* item = TreeListLookup(pData, k);
             if (item != nullptr && (item->uState & TVIS_SELECTED))

@@ -5,17 +5,20 @@
 
 #include "_Spolecny/Dialogs/TreeList/TreeListInternal.h"
 
+#include "ui/QtText.h"
 #include "ui/Resources.h"
 #include "ui/Window.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -57,10 +60,12 @@ bool IsTabKey(QEvent* event)
 }
 
 // EM_SETSEL / CB_SETEDITSEL on a line edit: start -1 removes the selection, end -1 means
-// the end of the text; the caret goes to the end given.
+// the end of the text; the caret goes to the end given. Positions are characters of the
+// wide text, the field's are UTF-16 units.
 void SetSelection(QLineEdit* field, int start, int end)
 {
-    const int length = static_cast<int>(field->text().size());
+    const QString text = field->text();
+    const int length = static_cast<int>(ui::wideLength(text));
     if (start < 0) {
         field->deselect();
         return;
@@ -68,7 +73,9 @@ void SetSelection(QLineEdit* field, int start, int end)
     if (end < 0 || end > length)
         end = length;
     start = std::min(start, length);
-    field->setSelection(start, end - start);
+    const auto from = static_cast<int>(ui::qtPosition(text, static_cast<std::size_t>(start)));
+    const auto to = static_cast<int>(ui::qtPosition(text, static_cast<std::size_t>(end)));
+    field->setSelection(from, to - from);
 }
 
 Dword GetSelection(QLineEdit* field)
@@ -79,6 +86,9 @@ Dword GetSelection(QLineEdit* field)
         start = field->selectionStart();
         end = field->selectionEnd();
     }
+    const QString text = field->text();
+    start = static_cast<int>(ui::wideIndex(text, start));
+    end = static_cast<int>(ui::wideIndex(text, end));
     return static_cast<Dword>((start & 0xFFFF) | ((end & 0xFFFF) << 16));
 }
 
@@ -104,7 +114,11 @@ bool ClipboardMessage(QLineEdit* field, unsigned message)
         field->copy();
         return true;
     case WM_PASTE:
-        field->paste();
+        // The checked edit judges pasted text as typed text.
+        if (auto* checked = dynamic_cast<CCheckedEdit*>(field))
+            checked->VlozZeSchranky();
+        else
+            field->paste();
         return true;
     case WM_CLEAR:
         if (field->hasSelectedText())
@@ -254,7 +268,7 @@ LResult TreeListLineEditor::Handle(unsigned message, WParam wParam, LParam lPara
         setMaxLength(wParam == 0 ? 32767 : static_cast<int>(std::min<WParam>(wParam, 32767)));
         return 1;
     case EM_LINELENGTH:
-        return static_cast<LResult>(text().size());
+        return static_cast<LResult>(ui::wideLength(text()));
     case WM_SETFONT:
         ApplyFont(this, wParam);
         return 0;
@@ -328,10 +342,37 @@ TreeListComboEditor::TreeListComboEditor(QWidget* parent, TreeListWidget* contro
         connect(field, &QLineEdit::textEdited, this, [this] { Command(CBN_EDITCHANGE); });
     // While the list is open the wheel reaches only the list (the popup takes it).
     view()->viewport()->installEventFilter(this);
+    // So do the keys: Enter and Escape must end the edit, not only close the list; Enter in
+    // an open list with no entry under it (see showPopup) chooses nothing.
+    view()->installEventFilter(this);
 }
 
 bool TreeListComboEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == view() && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const unsigned vk = TreeListWidget::VirtualKey(key->key(), key->modifiers());
+        if (vk == VK_RETURN || vk == VK_ESCAPE) {
+            // The list takes the key before any shortcut of the dialog sees it.
+            if (event->type() == QEvent::ShortcutOverride) {
+                key->accept();
+                return true;
+            }
+            // Enter takes the entry the list stands on, as a click on it would (none when the
+            // cell's text is none of its entries); both end the edit whatever the list does.
+            const QModelIndex current = view()->currentIndex();
+            const bool take = vk == VK_RETURN && current.isValid() && (current.flags() & Qt::ItemIsEnabled) &&
+                current.row() != currentIndex();
+            hidePopup();
+            if (take) {
+                setCurrentIndex(current.row());
+                Command(CBN_SELCHANGE);
+            }
+            Command(vk == VK_RETURN ? TLE_COMMIT : TLE_CANCEL);
+            key->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::Wheel && watched == view()->viewport()) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         SetTopIndex(TopIndex() - wheel->angleDelta().y() / 120);
@@ -382,16 +423,27 @@ LResult TreeListComboEditor::Handle(unsigned message, WParam wParam, LParam lPar
         const QString text = FromWide(reinterpret_cast<const wchar_t*>(lParam));
         if (QLineEdit* field = lineEdit(); field && text.size() > field->maxLength())
             field->setMaxLength(static_cast<int>(text.size()));
-        if (isEditable())
+        if (isEditable()) {
             setEditText(text);
-        else
+        } else {
             setCurrentIndex(findText(text, Qt::MatchFixedString));
+            // A text none of the entries has stays in sight, with no entry chosen.
+            setPlaceholderText(currentIndex() < 0 ? text : QString());
+        }
         Command(TLE_TEXTSET);
         return 1;
     }
-    case CB_ADDSTRING:
+    case CB_ADDSTRING: {
+        // Strings added leave a list's selection as it was, none included: Qt makes the first
+        // entry of an empty list the current one, which Enter would then take as chosen.
+        const int predtim = currentIndex();
         addItem(FromWide(reinterpret_cast<const wchar_t*>(lParam)));
+        if (predtim < 0 && !isEditable() && currentIndex() >= 0) {
+            const QSignalBlocker blok(this);
+            setCurrentIndex(-1);
+        }
         return count() - 1;
+    }
     case CB_RESETCONTENT:
         clear();
         return 1;
@@ -441,7 +493,7 @@ LResult TreeListComboEditor::Handle(unsigned message, WParam wParam, LParam lPar
     case CB_GETEDITSEL:
         return lineEdit() ? static_cast<LResult>(GetSelection(lineEdit())) : 0;
     case EM_LINELENGTH:
-        return static_cast<LResult>(currentText().size());
+        return static_cast<LResult>(ui::wideLength(currentText()));
     case WM_SETFONT:
         ApplyFont(this, wParam);
         return 0;
@@ -487,6 +539,14 @@ void TreeListComboEditor::keyPressEvent(QKeyEvent* event)
     }
     QComboBox::keyPressEvent(event);
     event->accept();
+}
+
+void TreeListComboEditor::showPopup()
+{
+    QComboBox::showPopup();
+    // No entry chosen: none is under the cursor either (the list would offer its first).
+    if (currentIndex() < 0 && view()->selectionModel())
+        view()->selectionModel()->clearCurrentIndex();
 }
 
 void TreeListComboEditor::keyReleaseEvent(QKeyEvent* event)
@@ -639,6 +699,11 @@ void TreeListTipWindow::mouseDoubleClickEvent(QMouseEvent* event)
 void TreeListTipWindow::mouseMoveEvent(QMouseEvent* event)
 {
     HandOn(event, WM_MOUSEMOVE);
+}
+
+void TreeListTipWindow::leaveEvent(QEvent*)
+{
+    m_control->ToolTipLeave();
 }
 
 void TreeListTipWindow::wheelEvent(QWheelEvent* event)

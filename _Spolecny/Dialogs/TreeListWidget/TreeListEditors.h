@@ -67,6 +67,7 @@ public:
     // The rectangle the control gives a combo box holds its dropped-down list too: the box
     // itself is one line high at its top, the rest is room for the list.
     void Place(const QRect& withList);
+    void showPopup() override;
 
 protected:
     bool event(QEvent* event) override;
@@ -97,6 +98,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void Refresh();

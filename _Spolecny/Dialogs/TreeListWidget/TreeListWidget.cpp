@@ -14,6 +14,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -1020,6 +1021,7 @@ void TreeListWidget::MouseAt(unsigned message, QPoint client, Qt::MouseButtons b
                              Qt::KeyboardModifiers modifiers, int wheelDelta)
 {
     SetCursorPosition(client);
+    m_cursorOutside = false;
     if (!pSlot0)
         return;
     const unsigned keys = MouseKeys(buttons, modifiers);
@@ -1092,6 +1094,18 @@ void TreeListWidget::ViewportKey(QKeyEvent* event, bool down)
     if (!pSlot0)
         return;
     const unsigned vk = VirtualKey(event->key(), event->modifiers());
+    // A key the control does not want (Escape outside a drag) is its dialog's, which closes
+    // on it: the control never sees it.
+    if (vk == VK_ESCAPE) {
+        if (down) {
+            TreeListMsg asked{WM_KEYDOWN, VK_ESCAPE, 0};
+            m_escapeWanted = (Send(WM_GETDLGCODE, 0, &asked) & DLGC_WANTALLKEYS) != 0;
+        }
+        if (!m_escapeWanted) {
+            event->ignore();
+            return;
+        }
+    }
     if (vk)
         m_keysDown[vk] = down;
     if (!down) {
@@ -1103,11 +1117,15 @@ void TreeListWidget::ViewportKey(QKeyEvent* event, bool down)
         const LParam flags = 1 | (event->isAutoRepeat() ? (1 << 30) : 0);
         Send(WM_KEYDOWN, vk, flags);
     }
-    // The characters the key types follow as WM_CHAR (one for each UTF-16 unit).
+    // The characters the key types follow as WM_CHAR. The control's characters are those of
+    // the Basic Multilingual Plane (above them its codes mean other things): a character
+    // beyond it, two UTF-16 units here, would reach it as two halves that are no character.
     const QString text = event->text();
     for (QChar c : text) {
         if (!pSlot0)
             return;
+        if (c.isSurrogate())
+            continue;
         Send(WM_CHAR, static_cast<WParam>(c.unicode()), 1);
     }
 }
@@ -1120,10 +1138,21 @@ void TreeListWidget::ViewportFocus(bool in)
 
 void TreeListWidget::ViewportLeave()
 {
+    // The window under the cursor is another one now, unless the mouse went onto the tooltip
+    // (whose own moves say so as well).
+    const TreeListTipWindow* tip = ToolTip();
+    if (!(tip && tip->isVisible() && tip->frameGeometry().contains(QCursor::pos())))
+        m_cursorOutside = true;
     if (!m_trackLeave || !pSlot0)
         return;
     m_trackLeave = false;
     Send(WM_MOUSELEAVE, 0, 0);
+}
+
+void TreeListWidget::ToolTipLeave()
+{
+    if (!m_viewport->rect().contains(m_viewport->mapFromGlobal(QCursor::pos())))
+        m_cursorOutside = true;
 }
 
 void TreeListWidget::ViewportContextMenu(QContextMenuEvent* event)

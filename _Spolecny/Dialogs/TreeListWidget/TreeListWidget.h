@@ -184,8 +184,6 @@ public:
 
     // Test hook: the work area every monitor reports (empty: the screen's).
     void SetWorkAreaForTest(const QRect& area) { m_workArea = area; }
-    // Test hook: the window under the cursor is another one (not the control or its tip).
-    void SetCursorOutsideForTest(bool outside) { m_cursorOutside = outside; }
 
     // --- from the viewport, header, editor and tooltip ------------------------------------
     void ViewportPaint(QPaintEvent* event);
@@ -194,6 +192,8 @@ public:
     void ViewportKey(QKeyEvent* event, bool down);
     void ViewportFocus(bool in);
     void ViewportLeave();
+    // The mouse left the tooltip window.
+    void ToolTipLeave();
     void ViewportContextMenu(QContextMenuEvent* event);
     // A mouse message at a point of the viewport (the tooltip hands its input on).
     void MouseAt(unsigned message, QPoint client, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
@@ -248,11 +248,12 @@ private:
     bool m_layoutDirty = false;
     bool m_inRelayout = false;
     bool m_changingEnabled = false;
-    bool m_cursorOutside = false;
+    bool m_cursorOutside = false;  // the mouse left the client area and its tooltip
     QRect m_workArea;
     QSize m_sentSize{-1, -1};
     int m_sendDepth = 0;
     std::map<unsigned, bool> m_keysDown;
+    bool m_escapeWanted = false;  // the last Escape pressed went to the control (a drag ran)
 };
 
 } // namespace treelist
