@@ -516,14 +516,27 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
     const double a = (dalsi ? dalsi->GetStaniceni() : GetKonecneStaniceni()) - zmena;
     const double b = predchozi ? predchozi->GetStaniceni() : 0.0;
 
+    // The boundaries inside the stretch keep their share of its length: removed, the texts
+    // of the stretches the user divided there (surfaces, parcels, areas) went without a
+    // word whenever a point moved aside. Only a stretch that is gone takes them along.
+    const double staraDelka = a - b;
+    const double novaDelka = staraDelka + zmena;
+    const bool zustava = staraDelka > tol && novaDelka > MensiStaniceni::TOLERANCE;
     for (auto& seznam : m_Seznamy) {
         if (!seznam)
             continue;
         auto& hranice = seznam->GetHranice();
+        std::vector<std::pair<double, STblItem*>> uvnitr;
         for (auto it = hranice.begin(); it != hranice.end();) {
             const auto dalsiIt = std::next(it);
-            if (it->first - b > tol && a - it->first > tol)
-                seznam->SmazUsek(it);
+            if (it->first - b > tol && a - it->first > tol) {
+                if (zustava) {
+                    uvnitr.emplace_back(it->first, it->second);
+                    hranice.erase(it);
+                } else {
+                    seznam->SmazUsek(it);
+                }
+            }
             it = dalsiIt;
         }
         // A boundary at the point after the stretch moves with it: one placed there (the
@@ -539,6 +552,8 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
         }
         for (const auto& [staniceni, polozka] : posunute)
             seznam->PridejUsek(staniceni + zmena, polozka);
+        for (const auto& [staniceni, polozka] : uvnitr)
+            seznam->PridejUsek(b + (staniceni - b) * novaDelka / staraDelka, polozka);
     }
 
     auto& zlomy = m_Rez.m_LomySR;

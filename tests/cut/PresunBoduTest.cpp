@@ -924,17 +924,40 @@ TEST_F(PresunBodu, LabelBoundariesFollowTheChangeOfLength)
 
     EXPECT_TRUE(bod(c, 1)->Posun(cad::Point2d(3, 0)));
     EXPECT_EQ(staniceniBodu(c), (std::vector<double>{0, 3, 6, 16}));
-    // Inside the changed stretch: removed; behind it: moved by the change. Those at C2, the
-    // point after the stretch, move with it (a datum break snapped to it stays at it).
-    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 6, 8, 14}));
+    // Inside the changed stretch: kept at the same share of its length (7 of 10 m, now 4.2
+    // of 6 m); behind it: moved by the change. Those at C2, the point after the stretch, move
+    // with it (a datum break snapped to it stays at it).
+    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 4.2, 6, 8, 14}));
     EXPECT_EQ(hranice(c, 1), (std::vector<double>{0}));
     EXPECT_EQ(c->GetRez().m_LomySR, (std::map<double, double>{{6.0, 3.0}, {7.0, 1.0}, {8.0, 2.0}}));
 
-    // A removal at the end drops the boundaries of the last stretch; the one at C2, where
-    // the route now ends, is not inside it.
+    // A removal at the end drops the boundaries of the last stretch, which is gone; the one
+    // at C2, where the route now ends, is not inside it.
     pas.emplace(10.0, nullptr);
     EXPECT_TRUE(c->OdstranLom(bod(c, 3)));
-    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 6}));
+    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 4.2, 6}));
+}
+
+// A point moved aside lengthens or shortens the stretch between its neighbours: the texts
+// the user divided it with keep their shares of it. Removed, a surface or parcel boundary
+// went without a word whenever a manhole moved a little.
+TEST_F(PresunBodu, LabelBoundariesInsideAChangedStretchKeepTheirShare)
+{
+    CVyxTrasa* d = sLomy(trasa(s, L"D"), {{0, 0}, {10, 0}, {20, 0}});
+    STblItem* asfalt = PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"asfalt").first;
+    STblItem* dlazba = PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"dlažba").first;
+    d->GetSeznamUseku(0).GetHranice()[0.0] = asfalt;
+    d->GetSeznamUseku(0).PridejUsek(5.0, dlazba);
+    d->GetSeznamUseku(0).PridejUsek(15.0, asfalt);
+    EXPECT_TRUE(bod(d, 1)->Posun(cad::Point2d(10, 5)));
+    const double delka = 2.0 * std::sqrt(125.0);
+    ASSERT_NEAR(d->GetKonecneStaniceni(), delka, 1e-9);
+    const std::vector<double> st = hranice(d, 0);
+    ASSERT_EQ(st.size(), 3u);
+    EXPECT_NEAR(st[1], 5.0 * delka / 20.0, 1e-9);
+    EXPECT_NEAR(st[2], 15.0 * delka / 20.0, 1e-9);
+    EXPECT_EQ(d->GetSeznamUseku(0).GetHranice().at(st[1]), dlazba);
+    EXPECT_EQ(d->GetSeznamUseku(0).GetHranice().at(st[2]), asfalt);
 }
 
 // A point in line removed, or moved along its line, leaves the route as long as it was:
