@@ -118,6 +118,18 @@ bool NaSousedovi(const CVyxLomBod* bod, const cad::Point2d& poloha)
     return false;
 }
 
+// The connections joined at the point, moved with it, whose first section would have no
+// length.
+bool PripojkaNaSousedovi(const CVyxBod* bod, const cad::Point2d& poloha)
+{
+    if (!bod)
+        return false;
+    for (const CVyxPripojka* pripojka : bod->GetPripojky())
+        if (pripojka && !pripojka->GetLomy().empty() && NaSousedovi(pripojka->GetLomy().front(), poloha))
+            return true;
+    return false;
+}
+
 bool OdmitnoutNaSousedovi()
 {
     ui::messageBox(nullptr, L"Nelze posunout lomový bod na místo sousedního lomového bodu", TITULEK_VYXCUT,
@@ -178,16 +190,18 @@ bool CVyxLomBod::Posun(const cad::Point2d& poloha)
 
     // The points that move with this one must not land on their neighbours either.
     if (recipient == Volba::Posunout) {
-        if (NaSousedovi(m_pRecipient, poloha))
+        if (NaSousedovi(m_pRecipient, poloha) || PripojkaNaSousedovi(m_pRecipient, poloha))
             return OdmitnoutNaSousedovi();
         for (CVyxLomBod* usti : m_pRecipient->GetOdbocky())
-            if (usti != this && NaSousedovi(usti, poloha))
+            if (usti != this && (NaSousedovi(usti, poloha) || PripojkaNaSousedovi(usti, poloha)))
                 return OdmitnoutNaSousedovi();
     }
     if (odbocky == Volba::Posunout)
         for (CVyxLomBod* usti : GetOdbocky())
-            if (usti != this && NaSousedovi(usti, poloha))
+            if (usti != this && (NaSousedovi(usti, poloha) || PripojkaNaSousedovi(usti, poloha)))
                 return OdmitnoutNaSousedovi();
+    if (pripojky == Volba::Posunout && PripojkaNaSousedovi(this, poloha))
+        return OdmitnoutNaSousedovi();
 
     if (recipient == Volba::Posunout) {
         // What is joined at the recipient goes with it: left where the main route no longer

@@ -875,6 +875,18 @@ TEST_F(PresunBodu, AMoveOntoANeighbourIsRefused)
         EXPECT_EQ(xBodu(a0->GetVlastniUsek()), (std::vector<double>{4, 8}));
         EXPECT_FALSE(projekt->IsModified());
     }
+
+    // A connection moved with the point onto its own next point: refused as well.
+    SetUp();
+    CVyxPripojka* p = pripojka(s, L"P1");
+    sLomy(p, {{10, 0}, {10, 5}, {14, 9}});
+    a1->PridejPripojku(p);
+    prompter->answer(POSUNOUT, false, L"V posunovaném bodě jsou přípojky")
+        .answer(ui::IdOk, false, L"Nelze posunout lomový bod na místo sousedního lomového bodu");
+    EXPECT_FALSE(a1->Posun(cad::Point2d(10, 5)));
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_TRUE(stejne(bod(p, 0)->GetPoloha(), {10, 0}));
+    EXPECT_TRUE(stejne(a1->GetPoloha(), {10, 0}));
 }
 
 TEST_F(PresunBodu, DegenerateSectionsAfterAMoveOrARemoval)
