@@ -6,6 +6,7 @@
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxXSite.h"
@@ -106,6 +107,16 @@ void CVyxCut::RegenerujData(int volby)
             CVyxLomBod* lom = PretypujObj<CVyxLomBod>(odkazy[ter].front());
             if (!lom)
                 VYX_THROW("Nalezen nesmyslný TerBod, což anačí nekonzistenci dat");
+            // A connection's first point goes with its joint: moved on its own, the
+            // connection would start away from it. The joint is moved instead (the question
+            // about its connections follows); one on a section stays where it is, with the
+            // record.
+            if (auto* pripojka = dynamic_cast<CVyxPripojka*>(lom->GetTrasa());
+                pripojka && lom->IsPrvni() && pripojka->GetBodNapojeni()) {
+                lom = PretypujObj<CVyxLomBod>(pripojka->GetBodNapojeni());
+                if (!lom || lom->GetTer() != ter)
+                    continue;
+            }
             CVyxTer* novy = lom->ZadejNovouPolohu();
             // The move may have deleted or moved other points (connections given up, joined
             // routes moved with it): the referrers are taken afresh.

@@ -275,6 +275,32 @@ TEST_F(Regenerace, ConnectionsGivenUpDuringAMoveLeaveTheirRecordsUnused)
     EXPECT_EQ(textStavu(), L"\nBylo vymazáno 2 terénních bodů !!");
 }
 
+// The first point standing on a record outside the area may be a connection's first point
+// (its name sorts first): the connection goes with its joint, so the joint is asked for the
+// new place. Moved on its own, the connection started away from its joint.
+TEST_F(Regenerace, AConnectionsFirstPointOutsideTheAreaMovesWithItsJoint)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"Stoka"), {{0, 0}, {10, 0}, {500, 0}});
+    CVyxPripojka* p = pripojka(s, L"Přípojka 1");
+    sLomy(p, {{500, 0}, {510, 0}});
+    bod(p, 0)->SetPriznaky(bod(p, 0)->GetPriznaky() | LOM_USTI_PRIPOJKY);
+    bod(a, 2)->PridejPripojku(p);
+    ASSERT_EQ(bod(p, 0)->GetTer(), bod(a, 2)->GetTer());
+
+    // The connection's far end, outside too, is asked about next: Esc keeps it.
+    vstup().point(-50, -50).point(50, 50).point(30, 0).cancel();
+    prompter->answer(101, false, L"V posunovaném bodě jsou přípojky");   // "Posunout"
+    projekt->RegenerujData(0x40);
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_NE(host.commandLine().text().find(L"\nZadej novou polohu bodu pro trasu Stoka"), std::wstring::npos);
+    EXPECT_TRUE(stejne(bod(a, 2)->GetPoloha(), {30, 0}));
+    EXPECT_EQ(p->GetBodNapojeni(), bod(a, 2));
+    EXPECT_TRUE(stejne(bod(p, 0)->GetPoloha(), {30, 0})) << "the connection starts at its joint";
+    EXPECT_FALSE(maTer(500, 0));
+}
+
 TEST_F(Regenerace, OutsideRecordOfATerrainPointStopsTheRegeneration)
 {
     CVyxSit* s = sit(8);
