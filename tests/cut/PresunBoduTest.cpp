@@ -856,6 +856,34 @@ TEST_F(PresunBodu, ASectionTurnedALittleKeepsItsTerrainPointsOnIt)
     EXPECT_EQ(bod(b, 0)->GetVlastniUsek()->GetPocetBodu(), 2u);
 }
 
+// A move along the line within the point tolerance of it, not exactly on it: the points the
+// moved end passes over go to it as they do on an exact line. Only an exactly parallel move
+// counted as one along the line there, and the points passed stayed beyond the new end.
+TEST_F(PresunBodu, AMoveAlongTheLineALittleAsidePassesOverTerrainPoints)
+{
+    struct Pripad {
+        const char* co;
+        int ktery;
+        cad::Point2d kam;
+        std::vector<double> xA0, xA1;   // terrain points of A0's and A1's sections after it
+    };
+    const Pripad pripady[] = {
+        {"the end back over 16", 2, {15, 0.03}, {4, 8}, {12}},
+        {"the start on over 4", 0, {5, 0.03}, {8}, {12, 16}},
+        {"an inner point on over 12", 1, {13, 0.02}, {4, 8, 10}, {16}},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.co);
+        SetUp();
+        prompter.reset();
+        prompter = std::make_unique<ui::ScriptedPrompter>([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+        ASSERT_TRUE(bod(a, std::size_t(p.ktery))->Posun(p.kam));
+        bodyNaUsecich(a);
+        EXPECT_EQ(xBodu(a0->GetVlastniUsek()).size(), p.xA0.size());
+        EXPECT_EQ(xBodu(a1->GetVlastniUsek()).size(), p.xA1.size());
+    }
+}
+
 // A break point moved onto its neighbour would leave a section of no length between them:
 // the move is refused and nothing changes.
 TEST_F(PresunBodu, AMoveOntoANeighbourIsRefused)

@@ -643,16 +643,27 @@ std::vector<std::string> ZkontrolujZnacky(Svet& svet)
     const std::string vSouboru = CtiSoubor(soubor);
     if (Obraz(projekt) == vSouboru)
         return chyby;
-    const std::vector<std::wstring> nyni = Vypis(projekt, false);
-    CtenyProjekt cteny(svet);
-    if (const std::string chyba = cteny.Nacti(vSouboru); !chyba.empty()) {
-        chyby.push_back("[soubor] the project's file does not open: " + chyba);
-        return chyby;
+    // The file read alone gives what the project held when it was saved; an open that
+    // repaired what it read leaves the project as the open with the repairs gives it.
+    std::vector<std::wstring> nyni = Vypis(projekt, false, true);
+    std::vector<std::wstring> vSouboruRadky;
+    {
+        CtenyProjekt cteny(svet);
+        if (const std::string chyba = cteny.Nacti(vSouboru, false); !chyba.empty()) {
+            chyby.push_back("[soubor] the project's file does not open: " + chyba);
+            return chyby;
+        }
+        vSouboruRadky = Vypis(cteny.Projekt(), false);
     }
-    const std::vector<std::wstring> vSouboruRadky = Vypis(cteny.Projekt(), false);
-    if (nyni != vSouboruRadky)
-        chyby.push_back("[znacky] the project counts as saved but differs from its file:\n" +
-                        Rozdil(nyni, vSouboruRadky, "project", "file   "));
+    if (nyni == vSouboruRadky)
+        return chyby;
+    {
+        CtenyProjekt cteny(svet);
+        if (cteny.Nacti(vSouboru, true).empty() && Vypis(cteny.Projekt(), false) == Vypis(projekt, false))
+            return chyby;
+    }
+    chyby.push_back("[znacky] the project counts as saved but differs from its file:\n" +
+                    Rozdil(nyni, vSouboruRadky, "project", "file   "));
     return chyby;
 }
 

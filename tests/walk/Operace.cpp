@@ -23,6 +23,7 @@
 #include "_Cut/OrdevoImport.h"
 #include "_Cut/PopisySituace.h"
 #include "_Cut/VyxCsv.h"
+#include "_Spolecny/CVyxLine.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include "os/Paths.h"
@@ -730,11 +731,10 @@ void UlozJako(Svet& s)
 
 void Otevri(Svet& s)
 {
-    // "Otevřít" asks to save changes first; the answer is the step's.
+    // "Otevřít" asks to save changes first (the step's answer); the model offers the rest
+    // for saving as it empties the project, and a cancelled file dialog keeps them.
     if (s.Projekt().MaNeulozeneZmeny() && s.N().Mince(0.3))
         Uloz(s);
-    s.Projekt().ClearModified(ZMENA_PRAZDNY);
-    s.Projekt().GetTereny3d().SetZmeneno(false);
     s.Projekt().LoadFromFile(false);
 }
 
@@ -827,6 +827,8 @@ void ZrusOdbocku(Svet& s)
 // ---------------------------------------------------------------------------------------
 // Existing networks
 
+bool stejne(const cad::Point2d& a, const cad::Point2d& b) { return a.distanceTo(b) < 1e-9; }
+
 CVyxXSit* XSit(Svet& s)
 {
     std::vector<CVyxXSit*> v;
@@ -848,13 +850,18 @@ void XUsek(Svet& s)
     const cad::Point2d a = u1 ? u1->GetPoloha()
                               : cad::Point2d(-745000.0 + s.N().Cislo(-20, 180), -1045000.0 + s.N().Cislo(-40, 110));
     const cad::Point2d b = a + cad::Vector2d(s.N().Cislo(-30, 30), s.N().Cislo(-30, 30));
-    auto* u = new CVyxXUsek(x, a, b);
-    if (x->VlozUsek(u)) {
-        u->GetZacatek()->SetVyska(s.N().Cislo(247, 251));
-        u->GetKonec()->SetVyska(s.N().Mince(0.2) ? NEZADANO : s.N().Cislo(247, 251));
-    } else {
-        delete u;
-    }
+    // As the existing networks page adds what the user drew, then its heights.
+    const double vyskaA = s.N().Cislo(247, 251);
+    const double vyskaB = s.N().Mince(0.2) ? NEZADANO : s.N().Cislo(247, 251);
+    std::vector<CVyxLine> cary{CVyxLine(a, b)};
+    if (x->PridejUseky(cary) == 0)
+        return;
+    for (CVyxXUsek* u : x->GetUseky())
+        if (u->GetZacatek() && u->GetKonec() && stejne(u->GetZacatek()->GetBod(), a) && stejne(u->GetKonec()->GetBod(), b)) {
+            u->GetZacatek()->SetVyska(vyskaA);
+            u->GetKonec()->SetVyska(vyskaB);
+        }
+    x->SetModified(ZMENA_XSITE);
 }
 
 void SmazXSit(Svet& s)
