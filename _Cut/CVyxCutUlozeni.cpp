@@ -1086,7 +1086,7 @@ bool CVyxCut::LoadFromFile(bool slucovat)
     const fs::path soubor = cesta(vybrany);
     // The version read: taken before the reading, so that a file replaced meanwhile is
     // not taken for the one read.
-    const std::optional<os::FileVersion> cteny = os::fileVersion(soubor);
+    std::optional<os::FileVersion> cteny = os::fileVersion(soubor);
 
     std::unique_ptr<os::Archive> ar;
     try {
@@ -1106,6 +1106,13 @@ bool CVyxCut::LoadFromFile(bool slucovat)
                 if (dialog.Existuje())
                     dialog.VymazStromy();
                 VymazProjekt();
+                // Its offer to save may have just written this very file: what is read is
+                // what it wrote, not the version the file held when it was chosen.
+                if (os::fileVersion(soubor) != cteny) {
+                    ar.reset();
+                    cteny = os::fileVersion(soubor);
+                    ar = std::make_unique<os::Archive>(soubor, os::Archive::Mode::Load);
+                }
             }
             progres.Krok();
             Serialize(*ar);

@@ -275,6 +275,25 @@ TEST_F(UkladaniTest, OpeningReadsTheFileIntoAnEmptiedProjectAndTakesItsFolder)
     EXPECT_EQ(dialog.volani[1], L"krok 50");
 }
 
+// The project's own file opened while it holds unsaved edits: "Ano" to the question as the
+// project empties saves them into that file, and the open reads what the save wrote, not
+// the version the file held when it was chosen.
+TEST_F(UkladaniTest, OpeningTheProjectsOwnFileAfterSavingItsEditsReadsThem)
+{
+    maly();
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    sit(SIT_VODA, 0, L"Voda");
+    ASSERT_TRUE(projekt->MaNeulozeneZmeny());
+
+    prompter->chooseFile(soubor());
+    prompter->answer(ui::IdYes, false, L"Uložit rozpracovaný projekt do souboru?");
+    ASSERT_TRUE(projekt->LoadFromFile(false));
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(projekt->GetPocet(), 2) << "the network added before the open was saved and is read back";
+    EXPECT_NE(projekt->NajdiPotomka(L"Voda"), nullptr);
+    EXPECT_FALSE(projekt->IsModified());
+}
+
 // The file Site.vxc holds the project Area: asked; "Ne" keeps Area, and the next save
 // writes Area.vxc into the folder of Site.vxc. "Ano" takes the file's name.
 TEST_F(UkladaniTest, AFileNamedOtherwiseThanItsProjectAsksWhichNameToKeep)

@@ -625,6 +625,38 @@ std::vector<std::string> ZkontrolujZapis(Svet& svet)
     return chyby;
 }
 
+namespace {
+
+// Whether the project holds what the file holds; otherwise why not.
+std::string RozdilOdSouboru(Svet& svet, const std::filesystem::path& soubor)
+{
+    CVyxCut& projekt = svet.Projekt();
+    const std::string vSouboru = CtiSoubor(soubor);
+    if (Obraz(projekt) == vSouboru)
+        return {};
+    // The file read alone gives what the project held when it was saved; an open that
+    // repaired what it read leaves the project as the open with the repairs gives it.
+    const std::vector<std::wstring> nyni = Vypis(projekt, false, true);
+    std::vector<std::wstring> vSouboruRadky;
+    {
+        CtenyProjekt cteny(svet);
+        if (const std::string chyba = cteny.Nacti(vSouboru, false); !chyba.empty())
+            return "[soubor] the project's file does not open: " + chyba;
+        vSouboruRadky = Vypis(cteny.Projekt(), false);
+    }
+    if (nyni == vSouboruRadky)
+        return {};
+    {
+        CtenyProjekt cteny(svet);
+        if (cteny.Nacti(vSouboru, true).empty() && Vypis(cteny.Projekt(), false) == Vypis(projekt, false))
+            return {};
+    }
+    return "[znacky] the project counts as saved but differs from its file " +
+           os::toUtf8(os::wideFromPath(soubor.filename())) + ":\n" + Rozdil(nyni, vSouboruRadky, "project", "file   ");
+}
+
+} // namespace
+
 std::vector<std::string> ZkontrolujZnacky(Svet& svet)
 {
     std::vector<std::string> chyby;
@@ -640,30 +672,16 @@ std::vector<std::string> ZkontrolujZnacky(Svet& svet)
     std::error_code ec;
     if (!std::filesystem::exists(soubor, ec))
         return chyby;
-    const std::string vSouboru = CtiSoubor(soubor);
-    if (Obraz(projekt) == vSouboru)
-        return chyby;
-    // The file read alone gives what the project held when it was saved; an open that
-    // repaired what it read leaves the project as the open with the repairs gives it.
-    std::vector<std::wstring> nyni = Vypis(projekt, false, true);
-    std::vector<std::wstring> vSouboruRadky;
-    {
-        CtenyProjekt cteny(svet);
-        if (const std::string chyba = cteny.Nacti(vSouboru, false); !chyba.empty()) {
-            chyby.push_back("[soubor] the project's file does not open: " + chyba);
-            return chyby;
-        }
-        vSouboruRadky = Vypis(cteny.Projekt(), false);
-    }
-    if (nyni == vSouboruRadky)
-        return chyby;
-    {
-        CtenyProjekt cteny(svet);
-        if (cteny.Nacti(vSouboru, true).empty() && Vypis(cteny.Projekt(), false) == Vypis(projekt, false))
-            return chyby;
-    }
-    chyby.push_back("[znacky] the project counts as saved but differs from its file:\n" +
-                    Rozdil(nyni, vSouboruRadky, "project", "file   "));
+    std::string chyba = RozdilOdSouboru(svet, soubor);
+    // On purpose: a file opened under another name than the project's, the user keeping the
+    // project's name, leaves the project saved as that file holds it; its next save goes
+    // under its own name (the open's question says so), over what is there.
+    const std::filesystem::path& otevreny = svet.m_Otevreny;
+    if (!chyba.empty() && !otevreny.empty() && os::wideFromPath(otevreny.stem()) != projekt.GetNazev() &&
+        std::filesystem::exists(otevreny, ec) && RozdilOdSouboru(svet, otevreny).empty())
+        chyba.clear();
+    if (!chyba.empty())
+        chyby.push_back(chyba);
     return chyby;
 }
 

@@ -1,7 +1,6 @@
 #include "Operace.h"
 
 #include "Svet.h"
-#include "ZnameChyby.h"
 
 #include "_Base/VyxCutDef.h"
 #include "_Base/VyxGlobals.h"
@@ -295,7 +294,7 @@ void NovaTrasa(Svet& s)
 void PridejBodyTrasy(Svet& s)
 {
     CVyxTrasa* t = Trasa(s);
-    if (!t || (znamo::PRIDEJ_NA_PRIPOJCE && t->JeDruhu(ccPripojka)))
+    if (!t)
         return;
     ZadejBodyVeVykresu(*t);
 }
@@ -735,7 +734,8 @@ void Otevri(Svet& s)
     // for saving as it empties the project, and a cancelled file dialog keeps them.
     if (s.Projekt().MaNeulozeneZmeny() && s.N().Mince(0.3))
         Uloz(s);
-    s.Projekt().LoadFromFile(false);
+    if (s.Projekt().LoadFromFile(false))
+        s.m_Otevreny = s.m_Vybrany;
 }
 
 void Sluc(Svet& s) { s.Projekt().LoadFromFile(true); }
@@ -911,6 +911,7 @@ void NovyProjekt(Svet& s)
     s.Projekt().GetTereny3d().SetZmeneno(false);
     s.Projekt().VymazProjekt();
     s.Projekt().InitFromDrawing();
+    s.m_Otevreny.clear();
 }
 
 } // namespace

@@ -211,7 +211,8 @@ std::optional<std::filesystem::path> NahodnyPrompter::chooseFile(const ui::FileR
     std::vector<fs::path> soubory = m_Svet.Ulozene();
     if (soubory.empty())
         return std::nullopt;
-    return n.Vyber(soubory);
+    m_Svet.m_Vybrany = n.Vyber(soubory);
+    return m_Svet.m_Vybrany;
 }
 
 std::optional<int> NahodnyPrompter::chooseColourIndex(int) { return int(1 + m_Svet.N().Index(255)); }

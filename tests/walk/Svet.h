@@ -152,6 +152,10 @@ public:
     Slova m_Slova;
     // What the step's outputs wrote (reports), for the check of values not set.
     std::wstring m_Vystup;
+    // The file the open dialog gave last, and the file the project was last opened from
+    // (empty after a new project).
+    fs::path m_Vybrany;
+    fs::path m_Otevreny;
 
 private:
     vxtest::ScopedRegistry m_Registr;

@@ -23,7 +23,7 @@ uint64_t Promenna(const char* nazev, uint64_t vychozi)
     return v && *v ? std::strtoull(v, nullptr, 0) : vychozi;
 }
 
-[[maybe_unused]] void OcekavejBezNalezu(const std::vector<Krok>& kroky)
+void OcekavejBezNalezu(const std::vector<Krok>& kroky)
 {
     const Nalez n = walk::Prehraj(kroky);
     EXPECT_TRUE(n.Nic()) << walk::Popis(n);
@@ -79,6 +79,24 @@ TEST(Walk, EveryStepKeepsTheModelWhole)
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - zacatek).count();
     std::printf("[walk] seeds %llu..%llu, %zu steps, %.1f s\n", static_cast<unsigned long long>(prvni),
                 static_cast<unsigned long long>(prvni + semen - 1), celkem, s);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The faults the walk found, each as its shrunk sequence.
+
+namespace {
+
+// The project's own file opened with its edits unsaved: the save offered as the project
+// empties wrote them into that file, and the open read the version chosen before it.
+TEST(WalkRegression, OpeningTheProjectsFileReadsTheEditsSavedOnTheWay)
+{
+    OcekavejBezNalezu({
+        {"uloz jako", 0x413952a4ebe7cb2eull},
+        {"jmeno lomu", 0x78b810b9717773ebull},
+        {"otevri", 0x5f76d96b3f0f91e2ull},
+    });
 }
 
 } // namespace
