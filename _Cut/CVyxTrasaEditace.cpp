@@ -535,7 +535,7 @@ bool CVyxTrasa::PridejOblouk(CVyxLomBod* start)
     monitor.NajdiUsekVBode(odpoved.value);
     const CVyxKandidat* kandidat = monitor.GetAktualniBod();
     Misto misto = m_Lomy.end();
-    if (!kandidat || !NajdiMistoLomu(kandidat->poloha, misto) || std::next(misto) == m_Lomy.end())
+    if (!NajdiMistoLomu(zaznam, kandidat, misto) || std::next(misto) == m_Lomy.end())
         return false;
 
     auto smer = [](Misto m) {
@@ -591,7 +591,7 @@ bool CVyxPripojka::PosunNapojeni()
     monitor.NajdiUsekVBode(odpoved.value);
     const CVyxKandidat* kandidat = monitor.GetAktualniBod();
     Misto misto;
-    if (!kandidat || !hlavni->NajdiMistoLomu(kandidat->poloha, misto))
+    if (!hlavni->NajdiMistoLomu(zaznam, kandidat, misto))
         VYX_THROW("Pro zadaný bod nebyl nalezen úsek");
     const cad::Point3d nalezeny = monitor.GetNalezenyBod();
     const cad::Point2d poloha(nalezeny.x, nalezeny.y);

@@ -99,4 +99,16 @@ TEST(WalkRegression, OpeningTheProjectsFileReadsTheEditsSavedOnTheWay)
     });
 }
 
+// A route that passes its own first point again: the terrain point picked on the later
+// section went onto the first, taken by the position the two share.
+TEST(WalkRegression, APickOnARoutePassingAPointTwiceTakesTheSectionPicked)
+{
+    OcekavejBezNalezu({
+        {"smaz trasu", 0xdd38e8580d87dcdaull},
+        {"import", 0xf9fdc9985236e86eull},
+        {"pridej body trasy", 0xd58f8cdfc7493154ull},
+        {"vloz terenni bod", 0xa552a664b321b7e3ull},
+    });
+}
+
 } // namespace
