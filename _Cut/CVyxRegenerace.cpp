@@ -9,6 +9,7 @@
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -183,8 +184,12 @@ void CVyxCut::RegenerujData(int volby)
             if (auto it = odkazy.find(d); it != odkazy.end()) {
                 std::vector<CVyxBod*> body = std::move(it->second);
                 odkazy.erase(it);
-                for (CVyxBod* bod : body)
+                for (CVyxBod* bod : body) {
                     bod->SetTer(cil);
+                    // The second terrain point's own record stands where its owner does.
+                    if (CVyxDruhyTerBod* druhy = bod->GetDruhyTerBod(); druhy && druhy->GetTer())
+                        druhy->GetTer()->SetPoloha(cil->GetPoloha());
+                }
                 auto& seznam = odkazy[cil];
                 seznam.insert(seznam.end(), body.begin(), body.end());
             }

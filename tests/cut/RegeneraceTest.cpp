@@ -4,6 +4,7 @@
 #include "FakeHlavniDialog.h"
 
 #include "_Base/VyxCutDef.h"
+#include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
@@ -147,6 +148,25 @@ TEST_F(Regenerace, CoincidentRecordsMergeIntoTheFirstWithTheMissingHeights)
     EXPECT_FALSE(maTer(30.01, 0));
     EXPECT_FALSE(maTer(30.02, 0));
     EXPECT_TRUE(maTer(30.07, 0));
+}
+
+// A point merged onto the record of another within the tolerance takes its second terrain
+// point's own record along: left behind, it stood away from the point it belongs to.
+TEST_F(Regenerace, AMergedPointTakesItsSecondTerrainPointAlong)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}});
+    sLomy(trasa(s, L"B"), {{9.98, 0}, {9.98, 10}});
+    CVyxDruhyTerBod* druhy = bod(a, 1)->VytvorDruhyTerBod();
+    ASSERT_TRUE(druhy && druhy->GetTer());
+
+    projekt->RegenerujData(1);
+
+    const cad::Point2d poloha = bod(a, 1)->GetPoloha();
+    EXPECT_EQ(poloha.x, 9.98);
+    ASSERT_EQ(bod(a, 1)->GetDruhyTerBod(), druhy);
+    EXPECT_EQ(druhy->GetTer()->GetPoloha().x, poloha.x);
+    EXPECT_EQ(druhy->GetTer()->GetPoloha().y, poloha.y);
 }
 
 // The picks of the plan area: either cancel drops the outside check and nothing else.

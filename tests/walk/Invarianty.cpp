@@ -28,12 +28,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <string>
 
 namespace walk {
 
@@ -621,6 +624,10 @@ std::vector<std::string> ZkontrolujZapis(Svet& svet)
         }
         for (const std::string& c : ZkontrolujModel(cteny.Projekt()))
             chyby.push_back(c + " (in the project opened from the saved stream)");
+        // VYX_WALK_LOG=2 shows the reopened project of a finding too.
+        if (const char* log = std::getenv("VYX_WALK_LOG"); log && std::string(log) == "2" && !chyby.empty())
+            for (const std::wstring& r : Vypis(cteny.Projekt(), false))
+                std::printf("    reopened: %s\n", os::toUtf8(r).c_str());
     }
     return chyby;
 }

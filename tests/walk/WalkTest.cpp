@@ -111,4 +111,16 @@ TEST(WalkRegression, APickOnARoutePassingAPointTwiceTakesTheSectionPicked)
     });
 }
 
+// A branch started within the point tolerance of a break point with a second terrain
+// point: the open merged the two records onto the branch's, and the second terrain point's
+// own record stayed at the old position.
+TEST(WalkRegression, ASecondTerrainPointGoesWithItsPointMergedOnOpening)
+{
+    OcekavejBezNalezu({
+        {"smaz pripojku", 0x3792a44813896688ull},
+        {"nova trasa", 0xacaf3db26d573670ull},
+        {"nova trasa", 0x67ec26ba373dbb87ull},
+    });
+}
+
 } // namespace
