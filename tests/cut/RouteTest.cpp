@@ -581,6 +581,16 @@ TEST_F(Route, RepairRemovesDuplicatesAndRelinks)
     ASSERT_EQ(osma->GetLomy().size(), 3u);
     EXPECT_EQ(bod(osma, 2), konec);
 
+    // A connection begins at its joint: one that comes back there later keeps its start and
+    // its first sections (removed, it began at its second point, away from its joint).
+    CVyxPripojka* zpet = pripojka(s, L"Zpět");
+    sBody(zpet, {{0, 0}, {5, 20}, {0, 0}, {-10, 20}});
+    CVyxLomBod* zacatek = bod(zpet, 0);
+    zpet->CVyxTrasa::Regeneruj(0);
+    ASSERT_EQ(zpet->GetLomy().size(), 4u);
+    EXPECT_EQ(bod(zpet, 0), zacatek);
+    EXPECT_EQ(bod(zpet, 1)->GetPoloha().x, 5.0);
+
     // Damaged links: the last point owns a section, a middle one has none.
     CVyxMaterial* m = material(L"Zvláštní", {3, 5});
     CVyxTrasa* t = sBody(trasa(s, L"Poškozená"), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});

@@ -123,4 +123,17 @@ TEST(WalkRegression, ASecondTerrainPointGoesWithItsPointMergedOnOpening)
     });
 }
 
+// A connection led back through its joint: the repair on opening dropped its first point as
+// a duplicate of the later one, and its second point, moved onto the joint, left a section
+// of no length.
+TEST(WalkRegression, AConnectionComingBackToItsJointKeepsItsStart)
+{
+    OcekavejBezNalezu({
+        {"nova trasa", 0x90cd639772ca5016ull},
+        {"vloz lom stanicenim", 0x8fe9e669b9330d68ull},
+        {"pridej body trasy", 0x095f24594074cb5eull},
+        {"oprav sit", 0xf4217e5c600c0f4cull},
+    });
+}
+
 } // namespace
