@@ -264,6 +264,11 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     // way (measured from the old position, a short move a little aside would count as a turn).
     const bool naPrimceDalsiho = m_pDalsi && m_pDalsi->LeziNaPrimce(this, poloha);
     const bool naPrimcePredchoziho = m_pPredchozi && m_pPredchozi->LeziNaPrimce(this, poloha);
+    // The route runs straight through the point when its neighbours lie on either side: the
+    // sections then hand their points to each other. At a point where the route turns back
+    // on itself each section keeps its own, those passed over going as at a route's end.
+    const bool skrz = m_pDalsi && m_pPredchozi &&
+                      (m_pDalsi->GetPoloha() - GetPoloha()).dot(m_pPredchozi->GetPoloha() - GetPoloha()) < 0.0;
     // Off the line a section's points are carried onto its new course once the point stands
     // at its new place.
     PrenosTerenichBodu prenosVlastni, prenosPredchozi;
@@ -294,7 +299,7 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
         upravZacatek();
     } else if (m_uPriznaky & LOM_KONEC) {
         upravKonec();
-    } else if (naPrimceDalsiho && naPrimcePredchoziho && vlastni && predchozi) {
+    } else if (naPrimceDalsiho && naPrimcePredchoziho && vlastni && predchozi && skrz) {
         predchozi->RozdelBody(vlastni, poloha, this);
     } else {
         upravZacatek();

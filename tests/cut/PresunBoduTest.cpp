@@ -884,6 +884,25 @@ TEST_F(PresunBodu, AMoveAlongTheLineALittleAsidePassesOverTerrainPoints)
     }
 }
 
+// A route that turns back on itself at a point: moved towards where it came from, the point
+// shortens both sections, and each keeps its own terrain points; those it passes over go to
+// it as at a route's end. Handed from one section to the other as on a straight line, they
+// stood beyond the sections' ends.
+TEST_F(PresunBodu, APointWhereTheRouteTurnsBackShortensBothSections)
+{
+    CVyxTrasa* u = sLomy(trasa(s, L"U"), {{0, 10}, {40, 10}, {0, 10}});
+    terBod(bod(u, 0), 10, 10);
+    terBod(bod(u, 0), 30, 10);
+    terBod(bod(u, 1), 30, 10);
+    terBod(bod(u, 1), 10, 10);
+    prompter.reset();
+    prompter = std::make_unique<ui::ScriptedPrompter>([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+    ASSERT_TRUE(bod(u, 1)->Posun({20, 10}));
+    bodyNaUsecich(u);
+    EXPECT_EQ(xBodu(bod(u, 0)->GetVlastniUsek()), std::vector<double>{10});
+    EXPECT_EQ(xBodu(bod(u, 1)->GetVlastniUsek()), std::vector<double>{10});
+}
+
 // A break point moved onto its neighbour would leave a section of no length between them:
 // the move is refused and nothing changes.
 TEST_F(PresunBodu, AMoveOntoANeighbourIsRefused)

@@ -136,4 +136,17 @@ TEST(WalkRegression, AConnectionComingBackToItsJointKeepsItsStart)
     });
 }
 
+// A route turning back on itself at a point, moved towards where it came from: the terrain
+// points of one section were handed to the other as on a straight line, beyond its ends.
+TEST(WalkRegression, APointWhereTheRouteTurnsBackMovedAlongItsLine)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0xdcb56f92327097aaull},
+        {"nova sit", 0x31da27595664051bull},
+        {"nova trasa", 0xbf63cf55c6b9fd61ull},
+        {"krizeni", 0xb459a4fa6fca5853ull},
+        {"posun bodu", 0x3187c6de30089255ull},
+    });
+}
+
 } // namespace
