@@ -261,7 +261,13 @@ void CVyxTrasa::UpravBodyPoVlozeniLomu(Misto misto)
     CVyxUsek* usekP = p->GetVlastniUsek();
     const cad::Vector2d ap = p->GetPoloha() - a->GetPoloha();
     const cad::Vector2d pb = b->GetPoloha() - p->GetPoloha();
-    if (!ap.isCodirectionalTo(pb, ToleranceBodu())) {
+    // In line only on the section's line itself: a point picked a little aside (within the
+    // angle the direction test allows, metres on a long section) is a bend, whose points
+    // are carried onto the new course; left where they were, they lay off their sections.
+    const cad::Vector2d ab = b->GetPoloha() - a->GetPoloha();
+    const double delkaAB = ab.length();
+    const bool naPrimce = delkaAB > 0.0 && std::fabs(ab.cross(ap)) / delkaAB <= TOLERANCE_BODU_USEKU;
+    if (!naPrimce || !ap.isCodirectionalTo(pb, ToleranceBodu())) {
         // A bend: the points of the straight section, in both halves now, go onto the two
         // new sections at the same share of the way from A to B.
         PrenosTerenichBodu prenos;

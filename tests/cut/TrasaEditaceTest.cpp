@@ -158,8 +158,9 @@ TEST_F(TrasaEditace, TerrainPointsAfterAnInsertionFollowTheBend)
     };
     const double y = 3.0 * (0.2 * 2 * std::sqrt(34.0)) / std::sqrt(34.0);
     const Pripad pripady[] = {{{15, 0}, {{12, 0}}, {{18, 0}}}, {{15, 3}, {{12, y}}, {{18, y}}}};
+    int k = 0;
     for (const Pripad& p : pripady) {
-        CVyxTrasa* t = sLomy(trasa(s, L"B" + std::to_wstring(int(p.novy.y))), {{10, 0}, {20, 0}});
+        CVyxTrasa* t = sLomy(trasa(s, L"B" + std::to_wstring(++k)), {{10, 0}, {20, 0}});
         CVyxLomBod* zacatek = t->GetLomy().front();
         terBod(zacatek, 12, 0);
         terBod(zacatek, 18, 0);
@@ -180,6 +181,23 @@ TEST_F(TrasaEditace, TerrainPointsAfterAnInsertionFollowTheBend)
         for (std::size_t i = 0; i < za.size(); ++i)
             EXPECT_TRUE(stejne(za[i], p.novySek[i])) << p.novy.y << ": " << za[i].x << "," << za[i].y;
     }
+}
+
+// A break 0.9 m aside in the middle of 100 m: within the angle the direction test allows,
+// still a bend. Taken as in line, the points stayed on the old line, 0.36 m off the new
+// sections.
+TEST_F(TrasaEditace, TerrainPointsFollowABendALittleAside)
+{
+    CVyxTrasa* t = sLomy(trasa(s, L"Mírný"), {{0, 0}, {100, 0}});
+    CVyxLomBod* zacatek = t->GetLomy().front();
+    terBod(zacatek, 20, 0);
+    terBod(zacatek, 80, 0);
+    auto nove = t->VlozLomZa(t->GetLomy().begin(), cad::Point2d(50, 0.9));
+    t->UpravBodyPoVlozeniLomu(nove);
+    ASSERT_EQ(zacatek->GetVlastniUsek()->GetBody().size(), 1u);
+    ASSERT_EQ((*nove)->GetVlastniUsek()->GetBody().size(), 1u);
+    EXPECT_NEAR(zacatek->GetVlastniUsek()->GetBody().front()->GetPoloha().y, 0.36, 1e-9);
+    EXPECT_NEAR((*nove)->GetVlastniUsek()->GetBody().front()->GetPoloha().y, 0.36, 1e-9);
 }
 
 TEST_F(TrasaEditace, ABreakInsertedOnATerrainPointTakesWhatTheUserSetOnIt)

@@ -149,4 +149,21 @@ TEST(WalkRegression, APointWhereTheRouteTurnsBackMovedAlongItsLine)
     });
 }
 
+// A break point inserted a little aside of a straight section, within the angle the
+// direction test allows: taken as in line, the section's terrain points stayed off the two
+// new sections.
+TEST(WalkRegression, ABreakPointALittleAsideIsABend)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0xdba52464144f0418ull},
+        {"smaz sit", 0x1117843570042bdaull},
+        {"nova sit", 0x2428b2198d0fbfc6ull},
+        {"nova trasa", 0x836927ae618f37abull},
+        {"vloz terenni bod", 0x652e13ac1e21cb76ull},
+        {"pridej pripojku", 0x452b4a953fe7816bull},
+        {"posun uzlu", 0xc84cbd577ea6ced9ull},
+        {"vloz lom", 0xe6537cf011e9aee7ull},
+    });
+}
+
 } // namespace
