@@ -660,6 +660,14 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
     // (a prefix too long from an older file) left B empty in the network and its first point
     // lost.
     a->PrecislujLomy(nullptr);
+    // A route that flowed into the one joined to it would flow into itself: the ring the
+    // join closes keeps its points, the mouth link goes, and the command line says so.
+    if (CVyxLomBod* usti = a->PrvniLomBod(); usti && usti->GetRecipient() && usti->GetRecipient()->GetTrasa() == a) {
+        usti->GetRecipient()->ZrusOdbocku(usti);
+        TiskniNaPrikazovyRadek(FormatujZpravu(L"\nSpojení tras %ls a %ls: trasa %ls ústila do spojované trasy, "
+                                              L"vazba ústí byla zrušena.",
+                                              a->GetName(), nazevB.c_str(), a->GetName()));
+    }
     if (!zahozene.empty()) {
         std::wstring seznam;
         for (const std::wstring& polozka : zahozene)

@@ -606,6 +606,27 @@ TEST_F(TrasaOperaceTest, JoiningKeepsTheJointsOwnAndNamesWhatItDropped)
     EXPECT_EQ(host.commandLine().text(), L"");
 }
 
+// A flows into the end of B, which starts at A's end: joined, the route closes a ring and
+// would flow into itself. The mouth link goes, with a word on the command line.
+TEST_F(TrasaOperaceTest, JoiningARouteToTheOneItFlowsIntoDropsTheMouthLink)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* a = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {50, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"Stoka B", L"Šb"), {{50, 0}, {50, 30}, {0, 0}});
+    CVyxLomBod* usti = bod(a, 0);
+    ASSERT_TRUE(bod(b, 2)->PridejOdbocku(usti));
+    host.commandLine().clear();
+
+    ASSERT_TRUE(SpojTrasy(a, b));
+    ASSERT_EQ(a->GetLomy().size(), 4u);
+    EXPECT_EQ(usti->GetRecipient(), nullptr);
+    EXPECT_FALSE(usti->MaPriznak(LOM_USTI));
+    for (const CVyxLomBod* lom : a->GetLomy())
+        EXPECT_TRUE(lom->GetOdbocky().empty());
+    EXPECT_EQ(host.commandLine().text(),
+              L"\nSpojení tras Stoka A a Stoka B: trasa Stoka A ústila do spojované trasy, vazba ústí byla zrušena.");
+}
+
 TEST_F(TrasaOperaceTest, JoiningTurnsOrSwapsRoutesDrawnAgainstEachOther)
 {
     struct Pripad {

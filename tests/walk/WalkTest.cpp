@@ -189,4 +189,35 @@ TEST(WalkRegression, RemovingThePointWhereARouteTurnsBack)
     });
 }
 
+// A route joined to the one it flowed into, at that one's start: the ring flowed into
+// itself.
+TEST(WalkRegression, JoiningARouteToTheOneItFlowsInto)
+{
+    OcekavejBezNalezu({
+        {"vloz lom stanicenim", 0x6b1440758e36a3baull},
+        {"pridej body trasy", 0x52b9850b5ee5593aull},
+        {"nova trasa", 0x1110c45dcc03f1fdull},
+        {"rozhrani", 0xc0bb03fb2112ce1aull},
+        {"rozdel trasu", 0xf46d1565482e6770ull},
+        {"vloz lom", 0x8aca554408ae3878ull},
+        {"pridej body trasy", 0xe37c98f73d516ec9ull},
+        {"vloz lom", 0xa19ab44a61eb0d76ull},
+        {"pridej body trasy", 0x2686f4d719a3d10dull},
+        {"pridej pripojku", 0xc51675f576eef138ull},
+        {"rozdel trasu", 0x012312bcbc18c3f5ull},
+        {"smaz pripojku", 0xe334cb44bc696877ull},
+        {"smaz pripojku", 0x77246672570b1c0cull},
+        {"zrus odbocku", 0x6ac409ec32d2b1e7ull},
+        {"nova trasa", 0x7852885ef6def4deull},
+        {"import", 0xd1bd3d52f5db88b3ull},
+        {"rozdel trasu", 0xb1f6269791934a41ull},
+        {"regenerace", 0x627e86aa85bc0faaull},
+        {"nova trasa", 0x68238103dc7616e9ull},
+        {"regenerace", 0xeda6ee1ec7590b30ull},
+        {"nova trasa", 0x2ec212ec024ab6b5ull},
+        {"import", 0xe34c1fe5e0bdf128ull},
+        {"spoj trasy", 0x45e603c6e3b913dbull},
+    });
+}
+
 } // namespace
