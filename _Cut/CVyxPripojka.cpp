@@ -87,9 +87,14 @@ void CVyxPripojka::RegenerujNiveletuPripojky(bool vsechnyUrovne)
     CVyxLomBod* prvni = lomy.front();
     CVyxLomBod* posledni = lomy.back();
     CVyxBod* napojeni = m_pBodNapojeni;
+    // The hold is saved with the point: a change of it alone is a change of the project.
+    const bool drzel = prvni->IsDrzetSpadiste();
     prvni->SetDrzetSpadiste(false);
-    if (!napojeni || !napojeni->HasNiveleta())
+    if (!napojeni || !napojeni->HasNiveleta()) {
+        if (drzel)
+            prvni->SetModified(ZMENA_HODNOTY);
         return;
+    }
 
     // The pipe axes of the connection and the main route meet at one height.
     const double d = (napojeni->GetVnejsiPrumer() - prvni->GetVnejsiPrumer()) * 0.5;
@@ -98,6 +103,8 @@ void CVyxPripojka::RegenerujNiveletuPripojky(bool vsechnyUrovne)
     else
         prvni->NastavSpadiste(napojeni->GetNiveleta(true) + d, false, true, true);
     prvni->SetDrzetSpadiste(true);
+    if (!drzel)
+        prvni->SetModified(ZMENA_HODNOTY);
     if (prvni == posledni)
         return;
 

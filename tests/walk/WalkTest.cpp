@@ -220,4 +220,18 @@ TEST(WalkRegression, JoiningARouteToTheOneItFlowsInto)
     });
 }
 
+// The connections' levels from a joint without a level: the first point lost its held drop
+// and the project still counted as saved.
+TEST(WalkRegression, AConnectionsFirstPointLosingItsHoldIsAChange)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x1400d3f6a208843eull},
+        {"nova sit", 0x02f260addcf89e42ull},
+        {"nova trasa", 0xdd74c71cd23a550cull},
+        {"pridej pripojku", 0x356e6322f5cbd319ull},
+        {"uloz jako", 0xdaf00b9fbe74d3f9ull},
+        {"nivelety pripojek", 0x66a5fb4e747a1b77ull},
+    });
+}
+
 } // namespace
