@@ -617,9 +617,26 @@ bool CVyxPripojka::PosunNapojeni()
     }
     if (!novy)
         VYX_THROW("Pro zadaný bod nebyl nalezen úsek");
+    // Where the connection is joined now: should its first point not move (a move refused,
+    // a question answered no), it is joined there again. A terrain point made for the joint
+    // alone goes once the connection lets go of it, so its section and place are kept.
+    const bool staryLom = napojeni->JeDruhu(ccLomBod);
+    CVyxUsek* staryUsek = staryLom ? nullptr : napojeni->GetUsek();
+    const cad::Point2d staraPoloha = napojeni->GetPoloha();
     // Joined at the new point first, so that an automatic point at the same place stays.
     novy->PridejPripojku(this);
-    prvni->Posun(novy->GetPoloha());
+    if (!prvni->Posun(novy->GetPoloha()) && !StejneBody(prvni->GetPoloha(), novy->GetPoloha())) {
+        CVyxBod* zpet = staryLom ? napojeni : nullptr;
+        if (!zpet && staryUsek) {
+            CVyxTerBod* ter = nullptr;
+            staryUsek->PridejTerBod(staraPoloha, ter, TYP_BODU_AUTOMATICKY, true);
+            zpet = ter ? static_cast<CVyxBod*>(ter) : hlavni->NajdiLomVBode(staraPoloha).second;
+        }
+        if (zpet) {
+            zpet->PridejPripojku(this);
+            return false;
+        }
+    }
     SetModified(ZMENA_STRUKTURA);
     return true;
 }

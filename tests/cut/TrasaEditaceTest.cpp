@@ -236,3 +236,25 @@ TEST_F(TrasaEditace, NewSectionTakesTheNeighboursMaterialAndProfile)
     EXPECT_EQ(novy->GetMaterial(), jiny);
     EXPECT_EQ(novy->GetProfil(), jiny->NajdiProfil(12));
 }
+
+// The joint of a connection moved onto the place of the connection's second point: its
+// first point may not go there, so the connection stays joined where it starts, and the
+// terrain point made for the new joint goes again. Joined there, it started away from its
+// joint.
+TEST_F(TrasaEditace, AConnectionWhoseFirstPointCannotMoveKeepsItsJoint)
+{
+    CVyxPripojka* p = pripojka(s, L"P");
+    sLomy(p, {{10, 0}, {15, 0}, {15, 5}});
+    CVyxLomBod* a1 = bod(a, 1);
+    a1->PridejPripojku(p);
+    projekt->ClearModified(0xFFFFFFFF);
+    vstup().point(15, 0);
+    prompter->answer(ui::IdOk, false, L"Nelze posunout lomový bod na místo sousedního lomového bodu");
+
+    EXPECT_FALSE(VeVykresu([&] { return p->PosunNapojeni(); }));
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(p->GetBodNapojeni(), a1);
+    EXPECT_EQ(a1->GetPripojky().count(p), 1u);
+    EXPECT_TRUE(a1->GetVlastniUsek()->GetBody().empty()) << "the point made for the joint went";
+    EXPECT_TRUE(stejne(p->GetLomy().front()->GetPoloha(), cad::Point2d(10, 0)));
+}

@@ -234,4 +234,21 @@ TEST(WalkRegression, AConnectionsFirstPointLosingItsHoldIsAChange)
     });
 }
 
+// A connection's joint moved where its first point could not follow (the move refused):
+// the connection was joined at the new point and started away from it.
+TEST(WalkRegression, AConnectionsJointMovedWhereItsFirstPointCannotFollow)
+{
+    OcekavejBezNalezu({
+        {"rozdel trasu", 0x835412d523e8147dull},
+        {"smaz pripojku", 0xf7448e109fe23801ull},
+        {"pridej pripojku", 0xcadff998b36f349cull},
+        {"smaz trasu", 0x542b6c4162bd13edull},
+        {"import", 0xf361412093daf6eaull},
+        {"zadej pripojku", 0x2232332fa814fd83ull},
+        {"pridej body trasy", 0x12bd9043ef910b0cull},
+        {"import", 0xefb5a20b2c7481fdull},
+        {"posun uzlu", 0x47b6e89a98e5b2b8ull},
+    });
+}
+
 } // namespace
