@@ -19,6 +19,7 @@
 #include "os/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -251,10 +252,16 @@ private:
                               Mat(*u) + L" loze:" + (u->GetLoze() ? u->GetLoze()->GetJmeno() : L"-") + L" obsyp:" +
                               (u->GetObsyp() ? u->GetObsyp()->GetJmeno() : L"-") + L" drzetSpad" +
                               std::to_wstring(u->IsDrzetSpad());
-            if (const CVyxObjekt* o = u->GetObjekt())
-                us += L" objekt:" + o->m_strNazev + L"," + C(o->m_dVrch) + L"," + C(o->m_dDno) + L"," + C(o->m_dSirka) +
-                      L"," + C(o->m_dHodnota1) + L"," + C(o->m_dHodnota2) + L"," + C(o->m_dHodnota3) + L"," +
+            if (const CVyxObjekt* o = u->GetObjekt()) {
+                // On purpose: the read takes an object's top and its three values below zero
+                // (or not finite) for damage and sets 0, with a word to the user. A top
+                // computed below zero comes from the walk's sections of hundreds of
+                // kilometres only.
+                auto kladne = [this](double v) { return C(m_bPoCteni && !(std::isfinite(v) && v >= 0.0) ? 0.0 : v); };
+                us += L" objekt:" + o->m_strNazev + L"," + kladne(o->m_dVrch) + L"," + C(o->m_dDno) + L"," + C(o->m_dSirka) +
+                      L"," + kladne(o->m_dHodnota1) + L"," + kladne(o->m_dHodnota2) + L"," + kladne(o->m_dHodnota3) + L"," +
                       std::to_wstring(o->m_nPevne);
+            }
             m_Radky.push_back(us);
             for (CVyxTerBod* tb : u->GetBody()) {
                 const int32_t typ = tb->GetTypBodu();
