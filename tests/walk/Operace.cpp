@@ -268,6 +268,9 @@ void NovaTrasa(Svet& s)
         nazev = NovyNazev(s, L"Stoka");
     if (s.N().Mince(0.2))
         predpona = s.N().Vyber(std::vector<std::wstring>{L"Š", L"abcdefg1", L"P.", L"X"});
+    // The dialog refuses an empty name or prefix and a name the network holds.
+    if (nazev.empty() || predpona.empty() || sit->NajdiPotomka(nazev))
+        return;
     sit->DalsiNazevTrasy(true);
     auto* trasa = new CVyxTrasa(sit, nazev, predpona, sit->GetPodtypSite(), sit->GetRez(), L"", L"");
     try {
