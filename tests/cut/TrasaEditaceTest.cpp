@@ -220,6 +220,21 @@ TEST_F(TrasaEditace, ABreakInsertedOnATerrainPointTakesWhatTheUserSetOnIt)
     EXPECT_EQ(host.commandLine().text().find(L"sloučen"), std::wstring::npos) << "nothing was dropped";
 }
 
+// Two terrain points within the point tolerance of the place (two crossings there): both
+// merge into the new break point. The second stayed on the section, on the break point.
+TEST_F(TrasaEditace, ABreakInsertedWhereTwoTerrainPointsStandTakesBoth)
+{
+    CVyxTrasa* t = sLomy(trasa(s, L"D"), {{10, 0}, {20, 0}});
+    terBod(t->GetLomy().front(), 13.975, 0, TYP_BODU_AUTOMATICKY);
+    terBod(t->GetLomy().front(), 14.025, 0, TYP_BODU_AUTOMATICKY);
+    terBod(t->GetLomy().front(), 17, 0);
+
+    auto nove = t->VlozLomZa(t->GetLomy().begin(), cad::Point2d(14, 0));
+    EXPECT_TRUE(t->GetLomy().front()->GetVlastniUsek()->GetBody().empty());
+    ASSERT_EQ((*nove)->GetVlastniUsek()->GetBody().size(), 1u);
+    EXPECT_EQ((*nove)->GetVlastniUsek()->GetBody().front()->GetPoloha().x, 17.0);
+}
+
 TEST_F(TrasaEditace, NewSectionTakesTheNeighboursMaterialAndProfile)
 {
     CVyxMaterial* jiny = nullptr;

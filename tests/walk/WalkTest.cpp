@@ -251,4 +251,22 @@ TEST(WalkRegression, AConnectionsJointMovedWhereItsFirstPointCannotFollow)
     });
 }
 
+// A break point inserted by the repair where two crossings' terrain points stood: only one
+// merged into it, the other stayed on the section at the break point and went on opening.
+TEST(WalkRegression, ABreakPointInsertedWhereTwoTerrainPointsStand)
+{
+    OcekavejBezNalezu({
+        {"vloz lom", 0x9e745a19553ff8d0ull},
+        {"posun uzlu", 0x9dc858cdc7e50e58ull},
+        {"nova trasa", 0x18c748e577e7d2a0ull},
+        {"prejmenuj trasu", 0x6b488fe0045b2e52ull},
+        {"smaz sit", 0xda22bd7b8435a3abull},
+        {"krizeni", 0xc2c032b96bcd9199ull},
+        {"smaz pripojku", 0xe2d9e182461791a9ull},
+        {"prejmenuj trasu", 0xe690c82c0ae60473ull},
+        {"rozdel trasu", 0x626b25bf3b40f239ull},
+        {"regenerace", 0xb8bc3e082bf7e572ull},
+    });
+}
+
 } // namespace
