@@ -56,8 +56,8 @@ TEST(Walk, Replay)
 TEST(Walk, EveryStepKeepsTheModelWhole)
 {
     const uint64_t prvni = Promenna("VYX_WALK_SEED", 1);
-    const uint64_t semen = Promenna("VYX_WALK_SEEDS", 6);
-    const std::size_t kroku = std::size_t(Promenna("VYX_WALK_STEPS", 60));
+    const uint64_t semen = Promenna("VYX_WALK_SEEDS", 10);
+    const std::size_t kroku = std::size_t(Promenna("VYX_WALK_STEPS", 180));
     const auto zacatek = std::chrono::steady_clock::now();
     std::size_t celkem = 0;
     for (uint64_t semeno = prvni; semeno < prvni + semen; ++semeno) {
