@@ -92,6 +92,12 @@ protected:
                 if (niv::NormalizujFixace(f))
                     niv::ZapisFixace(*lom(t, i), *lom(t, i + 1), f);
             }
+        // Numbered as the program numbers the routes it makes: the first point's number is
+        // taken from its name (the fixture's routes leave it automatic, which only a test does).
+        for (const auto& [nazev, s] : projekt().GetPotomci())
+            for (const auto& [jmeno, t] : s->GetPotomci())
+                if (auto* trasa = dynamic_cast<CVyxTrasa*>(t))
+                    trasa->PrecislujLomy();
         projekt().ClearModified(0xFFFFFFFF);
     }
 
@@ -180,8 +186,7 @@ const Pripad kPripady[] = {
     {"vychozi_materialy_ok", nullptr},
     {"uprav_sit_ok", nullptr},
     {"uprav_sit_enter", nullptr},
-    {"regenerace_ok", "the data regeneration marks the project and renumbers the points' save indices when there "
-                      "is nothing to mend (the model's regeneration)"},
+    {"regenerace_ok", nullptr},
     {"trasy_edituj_ulozit", nullptr},
     {"sachta_ok", nullptr},
     {"sachta_enter", nullptr},
