@@ -579,7 +579,8 @@ void CVxcDlgPrip::OnSetInfoStromu(NmHdr& hlavicka)
     switch (sloupec) {
     case 2:
     case 3:
-        if (bod->NastavTerenZTextu(sloupec - 2, text, 4, DoplnekVysky(g_pProject)))
+        // A typed height is the height: the added constant is for drawing texts (Space).
+        if (bod->NastavTerenZTextu(sloupec - 2, text, 4, 0))
             PrekresliStrom();
         break;
     case 4:

@@ -45,6 +45,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 #include "support/BuildPaths.h"
 
 using namespace hlavnitest;
@@ -1041,6 +1042,54 @@ TEST_F(ConnectionsPageTest, PointsEnteredFromTheSelectedMainRoute)
 
 // Space in an open cell edit of a terrain column takes the height from the drawing, as in
 // the cell; a closed "Generuj nivelety" question regenerates as "Ne" does.
+// A height typed into a terrain cell is the height typed; the added constant is for heights
+// taken from drawing texts (Space), which still get it.
+TEST_F(ConnectionsPageTest, ATypedTerrainHeightGetsNoAddedConstant)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}}, 249.85, 252.0);
+    projekt().SetPricitani(true, 200);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        CVyxLomBod* l = c->GetPosledniBod();
+        auto editor = [&](int sloupec) -> QLineEdit* {
+            klikniNaRadek(s, l);
+            const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(l));
+            Rect r;
+            r.left = static_cast<int>(p);
+            if (!s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (unsigned(sloupec) << 24), &r))
+                return nullptr;
+            QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Return);
+            auto* e = qobject_cast<QLineEdit*>(s.Strom()->Editor());
+            if (e)
+                e->selectAll();
+            return e;
+        };
+        for (const auto& [sloupec, text, vyska] : {std::tuple{2, QStringLiteral("12"), 12.0},
+                                                   std::tuple{3, QStringLiteral("80.5"), 80.5}}) {
+            QLineEdit* e = editor(sloupec);
+            ASSERT_NE(e, nullptr) << sloupec;
+            vxtest::typeText(e, text);
+            QTest::keyClick(e, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_DOUBLE_EQ(l->GetVyskaTerenu(sloupec - 2), vyska) << sloupec;
+        }
+        // "12" picked from the drawing with Space (Ctrl: the text's own place, no interpolation).
+        QLineEdit* e = editor(3);
+        ASSERT_NE(e, nullptr);
+        vstup().pick(text(L"12", 41, -9));
+        {
+            ui::HeldModifiers ctrl(Qt::ControlModifier);
+            QTest::keyClick(e, Qt::Key_Space, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(vstup().empty());
+        EXPECT_DOUBLE_EQ(l->GetVyskaTerenu(1), 212.0);
+        zavri(d);
+    });
+}
+
 TEST_F(ConnectionsPageTest, SpaceInACellEditAndAClosedQuestionOfTheGrade)
 {
     CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}}, 250.50, 252.0);
