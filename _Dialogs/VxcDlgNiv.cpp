@@ -1751,9 +1751,9 @@ void CVxcDlgNiv::OnRelativniVyska()
     if (!ZadejVysku(hodnota, popisek, relativni))
         return;
     // A height left as it was is not written: an interpolated terrain would become the
-    // user's own and stop following its neighbours.
+    // user's own and stop following its neighbours. A new one is taken as the cell takes it.
     if ((sloupec == 2 || sloupec == 3) && hodnota != puvodni)
-        bod->NastavTeren(sloupec - 2, hodnota, hodnota == NEZADANO ? 0 : 4);
+        niv::ZadejTeren(*bod, sloupec - 2, hodnota);
     else if (sloupec == 4 && lom && hodnota != puvodni)
         lom->NastavNiveletu(hodnota, true, false, false);
     else if (sloupec == 5 && lom && hodnota != puvodni)

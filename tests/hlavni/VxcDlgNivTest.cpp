@@ -1207,7 +1207,8 @@ TEST_F(GradeLinePageTest, ATerrainPointsRowKeepsItsGroupAndOffersItsLevel)
 
 // A terrain height typed into a group edit is kept in the layer the edit shows, and the
 // interpolated heights beside it follow, as for the same height typed into the UT cell: the
-// second point's edit of a pair, and a terrain point's own edit on its row.
+// second point's edit of a pair, the height dialog on the cell, and a terrain point's own
+// edit on its row.
 TEST_F(GradeLinePageTest, AGroupTerrainHeightIsKeptAndItsNeighboursFollow)
 {
     CVyxTerBod* t20 = nullptr;
@@ -1235,6 +1236,17 @@ TEST_F(GradeLinePageTest, AGroupTerrainHeightIsKeptAndItsNeighboursFollow)
              napis(s, DlgNiv::IDC_TEREN2, QStringLiteral("256"));
          }},
         {"the UT cell", [&](CVxcDlgNiv& s) { napisDoBunky(s, lom(a, 1), 3, QStringLiteral("256")); }},
+        {"the height dialog on the UT cell", [&](CVxcDlgNiv& s) {
+             dialogy[CVxcDlgVyska::IDD] = [](ui::Dialog& v) {
+                 auto* e = v.control<QLineEdit>(CVxcDlgVyska::IDC_ABSOLUTNI);
+                 e->setFocus();
+                 e->selectAll();
+                 vxtest::typeText(e, QStringLiteral("256"));
+                 QTest::mouseClick(v.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+             };
+             klikniNaRadek(s, lom(a, 1));
+             menuBunky(s, lom(a, 1), 3, DlgNiv::ID_RELATIVNI_VYSKA);
+         }},
     };
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgNiv& s = otevri(d, kan);

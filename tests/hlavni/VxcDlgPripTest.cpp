@@ -818,6 +818,40 @@ TEST_F(ConnectionsPageTest, TheHeightDialogLeftAloneWritesNothing)
     });
 }
 
+// A terrain height given through the height dialog is taken as the same height typed into
+// the cell: the interpolated point beside it follows.
+TEST_F(ConnectionsPageTest, AHeightFromTheDialogMovesTheInterpolatedNeighbours)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}, {40, -20}}, 249.85, 252.0);
+    CVyxLomBod* prvni = c->PrvniLomBod();
+    CVyxLomBod* stredni = lom(c, 1);
+    CVyxLomBod* posledni = c->GetPosledniBod();
+    prvni->NastavTeren(1, 252.0, 4);
+    c->InterpolujTereny(1);
+    ASSERT_EQ(stredni->GetPriznakTerenu(1), TER_INTERPOLACE);
+    ASSERT_DOUBLE_EQ(stredni->GetVyskaTerenu(1), 252.0);
+    projekt().ClearModified(0xFFFFFFFF);
+    dialogy[CVxcDlgVyska::IDD] = [](ui::Dialog& v) {
+        auto* e = v.control<QLineEdit>(CVxcDlgVyska::IDC_ABSOLUTNI);
+        e->setFocus();
+        e->selectAll();
+        vxtest::typeText(e, QStringLiteral("254"));
+        QTest::mouseClick(v.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, posledni);
+        ASSERT_NO_FATAL_FAILURE(menuBunky(s, posledni, 3, P::ID_RELATIVNI_VYSKA));
+        EXPECT_DOUBLE_EQ(posledni->GetVyskaTerenu(1), 254.0);
+        EXPECT_EQ(posledni->GetPriznakTerenu(1), TER_UZIVATEL);
+        EXPECT_NEAR(stredni->GetVyskaTerenu(1), 253.0, 1e-9);
+        EXPECT_EQ(stredni->GetPriznakTerenu(1), TER_INTERPOLACE);
+        EXPECT_EQ(textBunky(s, s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(stredni)), 3), L"253.00");
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
 // A size chosen for a connection goes to all its sections in their own material, also
 // when the connection has no material of its own (the sections have); the project is marked
 // changed only when a section took it. "Relativní výška" on a mouth's level offers the
