@@ -10,6 +10,7 @@
 #include "_Cut/CVyxXSite.h"
 #include "_Cut/OrdevoImport.h"
 #include "_Dialogs/CVyxTabsDialog.h"
+#include "_Dialogs/MaterialyProjektu.h"
 #include "_Dialogs/VxcDlgGetName.h"
 #include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Dialogs/VxcDlgRegenerace.h"
@@ -1001,7 +1002,11 @@ bool CVxcDlgMain::VyberMaterial(CVyxSezMaterialu& materialy, uint32_t maskaPouzi
     if (h && h->documents().current())
         zamek.emplace(h->documents().currentDocument().lock());
     CVxDlgMatVyber dlg(this);
-    if (dlg.RunModal(&materialy, (uint64_t(maskaSiti) << 32) | maskaPouziti, nullptr, false) != ui::ResultOk)
+    // Its "Editace materiálů..." may change what the project file holds.
+    CHlidacMaterialu hlidac(g_pProject && &g_pProject->GetMaterialy() == &materialy ? g_pProject : nullptr);
+    const int vysledek = dlg.RunModal(&materialy, (uint64_t(maskaSiti) << 32) | maskaPouziti, nullptr, false);
+    hlidac.Zkontroluj();
+    if (vysledek != ui::ResultOk)
         return false;
     vybrany = dlg.VybranyMaterial();
     return vybrany != nullptr;

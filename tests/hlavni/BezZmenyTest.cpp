@@ -15,6 +15,7 @@
 #include "_Dialogs/VxcDlgFmtTblPrip.h"
 #include "_Dialogs/VxcDlgMatDefault.h"
 #include "_Dialogs/VxcDlgNastaveni.h"
+#include "_Spolecny/_Vuvuvadaz/VxDlgMatVyber.h"
 #include "_Dialogs/VxcDlgNiv.h"
 #include "_Dialogs/VxcDlgNovaSit.h"
 #include "_Dialogs/VxcDlgPopisXis.h"
@@ -184,6 +185,7 @@ const Pripad kPripady[] = {
     {"nastaveni_ok", nullptr},
     {"nastaveni_enter", nullptr},
     {"vychozi_materialy_ok", nullptr},
+    {"editor_materialu_ok", nullptr},
     {"uprav_sit_ok", nullptr},
     {"uprav_sit_enter", nullptr},
     {"regenerace_ok", nullptr},
@@ -191,9 +193,9 @@ const Pripad kPripady[] = {
     {"sachta_ok", nullptr},
     {"sachta_enter", nullptr},
     {"armatury_ok", nullptr},
-    {"vyska_nivelety_ok", "the height dialog reads the level back from its two-decimal text"},
-    {"vyska_terenu_ok", "the grade-line page stores an interpolated terrain height on OK"},
-    {"pripojky_vyska_ok", "the connections page writes its level after every OK"},
+    {"vyska_nivelety_ok", nullptr},
+    {"vyska_terenu_ok", nullptr},
+    {"pripojky_vyska_ok", nullptr},
     {"format_tabulky_ok", nullptr},
     {"popisy_tabulek_ok", nullptr},
     {"popis_krizeni_ok", nullptr},
@@ -238,6 +240,14 @@ TEST_P(NoChangeTest, LeavingWithoutAChangeChangesNothing)
             opust(CVxcDlgMatDefault::IDD, Odchod::Ok);
             dialogy[CVxcDlgNastaveni::IDD] = [this](ui::Dialog& dlg) {
                 klikni(dlg, 1092);
+                QCoreApplication::processEvents();
+                klikni(dlg, ui::IdOk);
+            };
+            klikni(d, CVxcDlgMain::IDC_NASTAVENI);
+        } else if (co == "editor_materialu_ok") {
+            opust(CVxDlgMatVyber::IDD_EDITOR, Odchod::Ok);
+            dialogy[CVxcDlgNastaveni::IDD] = [this](ui::Dialog& dlg) {
+                klikni(dlg, CVxcDlgNastaveni::IDC_EDITUJ_MATERIALY);
                 QCoreApplication::processEvents();
                 klikni(dlg, ui::IdOk);
             };
