@@ -238,7 +238,7 @@ TEST_P(NoChangeTest, LeavingWithoutAChangeChangesNothing)
             klikni(d, CVxcDlgMain::IDC_NASTAVENI);
         } else if (co == "vychozi_materialy_ok") {
             opust(CVxcDlgMatDefault::IDD, Odchod::Ok);
-            dialogy[CVxcDlgNastaveni::IDD] = [this](ui::Dialog& dlg) {
+            dialogy[CVxcDlgNastaveni::IDD] = [](ui::Dialog& dlg) {
                 klikni(dlg, 1092);
                 QCoreApplication::processEvents();
                 klikni(dlg, ui::IdOk);
@@ -246,7 +246,7 @@ TEST_P(NoChangeTest, LeavingWithoutAChangeChangesNothing)
             klikni(d, CVxcDlgMain::IDC_NASTAVENI);
         } else if (co == "editor_materialu_ok") {
             opust(CVxDlgMatVyber::IDD_EDITOR, Odchod::Ok);
-            dialogy[CVxcDlgNastaveni::IDD] = [this](ui::Dialog& dlg) {
+            dialogy[CVxcDlgNastaveni::IDD] = [](ui::Dialog& dlg) {
                 klikni(dlg, CVxcDlgNastaveni::IDC_EDITUJ_MATERIALY);
                 QCoreApplication::processEvents();
                 klikni(dlg, ui::IdOk);
