@@ -10,6 +10,7 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Dialogs/MaterialyProjektu.h"
 #include "_Dialogs/KonstantyDialogu.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgMain.h"
@@ -673,7 +674,10 @@ void CVxcDlgChr::OnMaterialy()
     if (!chranicka || !g_pProject)
         return;
     CVyxMaterial* aktualni = chranicka->GetMaterial();
-    if (SpustEditorMaterialu(this, &g_pProject->GetMaterialy(), FILTR_EDITORU, aktualni) == ui::ResultOk)
+    CHlidacMaterialu hlidac(g_pProject);
+    const int vysledek = SpustEditorMaterialu(this, &g_pProject->GetMaterialy(), FILTR_EDITORU, aktualni);
+    hlidac.Zkontroluj();
+    if (vysledek == ui::ResultOk)
         NaplnMaterial(chranicka);
 }
 

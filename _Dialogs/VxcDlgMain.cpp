@@ -7,8 +7,10 @@
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxModel.h"
+#include "_Cut/CVyxXSite.h"
 #include "_Cut/OrdevoImport.h"
 #include "_Dialogs/CVyxTabsDialog.h"
+#include "_Dialogs/MaterialyProjektu.h"
 #include "_Dialogs/VxcDlgGetName.h"
 #include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Dialogs/VxcDlgRegenerace.h"
@@ -27,6 +29,7 @@
 #include "_Spolecny/_Vuvuvadaz/VxDlgMatVyber.h"
 
 #include "host/Host.h"
+#include "os/Archive.h"
 #include "os/Text.h"
 #include "ui/Prompter.h"
 #include "ui/Resources.h"
@@ -51,14 +54,49 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace treelist;
 
 namespace {
 
 constexpr const wchar_t* kPodklicDialogy = L"Dialogy";
+
+// The project as its file would hold it; empty when it cannot be written (no designed
+// network). The save indices it numbers are forgotten again.
+std::string ObrazProjektu(CVyxCut& projekt)
+{
+    std::string obraz;
+    try {
+        os::Archive ar(os::Archive::Mode::Store);
+        projekt.Serialize(ar);
+        obraz = ar.memory();
+    } catch (const std::exception&) {
+        obraz.clear();
+    }
+    ClearPointIds();
+    return obraz;
+}
+
+// The change marks of the project and of every container in it.
+std::vector<std::pair<CVyxBaseCont*, uint32_t>> ZnackyZmen(CVyxCut& projekt)
+{
+    std::vector<std::pair<CVyxBaseCont*, uint32_t>> znacky;
+    std::function<void(CVyxBaseCont*)> pridej = [&](CVyxBaseCont* k) {
+        znacky.emplace_back(k, k->GetZmeny());
+        for (const auto& [nazev, potomek] : k->GetPotomci())
+            pridej(potomek);
+    };
+    pridej(&projekt);
+    for (const auto& [nazev, xsit] : projekt.GetXSite())
+        pridej(xsit);
+    return znacky;
+}
 constexpr const wchar_t* kFiltr = L"Main_DispStatus";
 
 // One button of the dialog: icon buttons keep their tool tip as the accessible name, so
@@ -964,7 +1002,11 @@ bool CVxcDlgMain::VyberMaterial(CVyxSezMaterialu& materialy, uint32_t maskaPouzi
     if (h && h->documents().current())
         zamek.emplace(h->documents().currentDocument().lock());
     CVxDlgMatVyber dlg(this);
-    if (dlg.RunModal(&materialy, (uint64_t(maskaSiti) << 32) | maskaPouziti, nullptr, false) != ui::ResultOk)
+    // Its "Editace materiálů..." may change what the project file holds.
+    CHlidacMaterialu hlidac(g_pProject && &g_pProject->GetMaterialy() == &materialy ? g_pProject : nullptr);
+    const int vysledek = dlg.RunModal(&materialy, (uint64_t(maskaSiti) << 32) | maskaPouziti, nullptr, false);
+    hlidac.Zkontroluj();
+    if (vysledek != ui::ResultOk)
         return false;
     vybrany = dlg.VybranyMaterial();
     return vybrany != nullptr;
@@ -1132,7 +1174,16 @@ void CVxcDlgMain::OnRegenerate()
         vybrany = ObjektPolozky(m_Strom.GetSelectedItem());
     // The regeneration deletes routes: the trees let go of their pointers first.
     ui::send(this, WWVC_CLEAR_TREES);
+    // A regeneration that finds nothing to mend leaves the project as it was, its change
+    // marks too: the user confirmed a check, not a change.
+    const std::string pred = ObrazProjektu(*g_pProject);
+    const std::vector<std::pair<CVyxBaseCont*, uint32_t>> znacky = ZnackyZmen(*g_pProject);
     g_pProject->RegenerujData(static_cast<int>(dlg.Maska()));
+    if (!pred.empty() && ObrazProjektu(*g_pProject) == pred) {
+        for (const auto& [kontejner, zmeny] : znacky)
+            kontejner->ClearModified(kontejner->GetZmeny() & ~zmeny);
+        g_pProject->SetModified(0); // the status pane shows the marks as they are again
+    }
     // The object selected before is selected again while it still exists, as the current
     // object of the tree's mode; otherwise the remembered objects stay while they belong to
     // the project (before the dialog shows, the ones kept from the last VC).

@@ -3,6 +3,7 @@
 #include "_Base/VyxGlobals.h"
 #include "_Base/VyxVerze.h"
 #include "_Cut/CVyxCut.h"
+#include "_Dialogs/MaterialyProjektu.h"
 #include "_Dialogs/VxcDlgMatDefault.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxPredponaVykresu.h"
@@ -523,7 +524,9 @@ void CVxcDlgNastaveni::OnEditujMaterialy()
     // The editor works on a copy and writes it back into the project's catalogue on OK.
     Bezpecne([this] {
         CVyxMaterial* aktualni = nullptr;
+        CHlidacMaterialu hlidac(g_pProject);
         SpustEditorMaterialu(this, &g_pProject->GetMaterialy(), FILTR_EDITORU_NASTAVENI, aktualni);
+        hlidac.Zkontroluj();
     });
 }
 

@@ -61,6 +61,56 @@ using namespace treelist;
 
 namespace {
 
+// A change the user makes on the page while a pair is shown acts by the fixations the page
+// shows for it: the pair takes them for the change. When the pair's heights come out as
+// they were, the stored fixations are put back, so that what the page only showed is never
+// written; a change keeps them and marks them with it.
+class FixaceProZmenu {
+public:
+    FixaceProZmenu(CVyxLomBod* const& lom1, CVyxLomBod* const& lom2)
+        : m_rLom1(lom1), m_rLom2(lom2), m_pLom1(lom1), m_pLom2(lom2)
+    {
+        if (!m_pLom1 || !m_pLom2)
+            return;
+        m_Ulozene = niv::CtiFixace(*m_pLom1, *m_pLom2);
+        m_Vysky = vysky();
+        niv::NastavFixace(*m_pLom1, *m_pLom2, niv::ZobrazeneFixace(*m_pLom1, *m_pLom2));
+    }
+    ~FixaceProZmenu()
+    {
+        // The page let the pair go (its points went): nothing of it to put back.
+        if (!m_pLom1 || !m_pLom2 || m_rLom1 != m_pLom1 || m_rLom2 != m_pLom2)
+            return;
+        if (vysky() == m_Vysky)
+            niv::NastavFixace(*m_pLom1, *m_pLom2, m_Ulozene);
+        else if (!(niv::CtiFixace(*m_pLom1, *m_pLom2) == m_Ulozene))
+            m_pLom1->SetModified(ZMENA_BODU_NIVELETA);
+    }
+    FixaceProZmenu(const FixaceProZmenu&) = delete;
+    FixaceProZmenu& operator=(const FixaceProZmenu&) = delete;
+
+private:
+    std::array<double, 8> vysky() const
+    {
+        std::array<double, 8> v{};
+        std::size_t i = 0;
+        for (const CVyxLomBod* l : {m_pLom1, m_pLom2}) {
+            const CVyxTer* t = l->GetTer();
+            v[i++] = l->GetNiveleta(true);
+            v[i++] = l->GetSpadiste(true);
+            v[i++] = t ? t->GetVyska(0) : NEZADANO;
+            v[i++] = t ? t->GetVyska(1) : NEZADANO;
+        }
+        return v;
+    }
+    CVyxLomBod* const& m_rLom1;
+    CVyxLomBod* const& m_rLom2;
+    CVyxLomBod* m_pLom1;
+    CVyxLomBod* m_pLom2;
+    niv::Fixace m_Ulozene;
+    std::array<double, 8> m_Vysky{};
+};
+
 constexpr const wchar_t* kNeniRez = L"Pro trasu není vykreslen řez, nejprve vykreslete řez!";
 constexpr const wchar_t* kVyberTrasu = L"Je nutné vybrat trasu nebo lomový bod trasy";
 constexpr Colour kSvetleModra = 0xFACE87;    // RGB(135,206,250): from a 3D terrain
@@ -835,13 +885,19 @@ void CVxcDlgNiv::OnSetInfoStromu(NmHdr& hlavicka)
         // A mouth shows its recipient's level: its cell is not edited here.
         if (!lom || lom->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY))
             return;
-        if (!NastavNiveletuZTextu(*lom, text, false))
-            KopirujDoBunky(info.item.pszText, info.item.cchTextMax, TextNivelety(*lom, false));
+        {
+            FixaceProZmenu fixace(m_pLom1, m_pLom2);
+            if (!NastavNiveletuZTextu(*lom, text, false))
+                KopirujDoBunky(info.item.pszText, info.item.cchTextMax, TextNivelety(*lom, false));
+        }
         break;
     case 5:
         if (!lom || lom->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY | LOM_KONEC))
             return;
-        NastavSpadisteZTextu(*lom, text, false);
+        {
+            FixaceProZmenu fixace(m_pLom1, m_pLom2);
+            NastavSpadisteZTextu(*lom, text, false);
+        }
         break;
     default:
         return;
@@ -1095,6 +1151,7 @@ bool CVxcDlgNiv::OnMezernik()
         if (!SetTerrainFromDrawing(sloupec - 2))
             return true;
     } else {
+        FixaceProZmenu fixace(m_pLom1, m_pLom2);
         SetLevelFromDrawing(sloupec == 5);
     }
     // What was typed in the cell gives way to the height from the drawing.
@@ -1431,20 +1488,13 @@ void CVxcDlgNiv::NaplnHodnoty(CVyxObj* objekt)
         cislo(idKryti[i], l->GetHloubka(), L"%.2f");
         NastavText(idPopisHloubky[i], popisHloubky);
     }
-    // At least two of the three values stay fixed.
-    niv::Fixace f = niv::CtiFixace(*m_pLom1, *m_pLom2);
-    if (niv::NormalizujFixace(f)) {
-        m_pLom1->SetFixNiveleta(f.niveleta1);
-        m_pLom2->SetFixNiveleta(f.niveleta2);
-        m_pLom1->SetDrzetSpadiste(f.drzet1);
-        if (CVyxUsek* u = m_pLom1->GetVlastniUsek())
-            u->SetDrzetSpad(f.spad);
-    }
+    // At least two of the three values shown fixed; the pair takes them with a change.
+    const niv::Fixace f = niv::ZobrazeneFixace(*m_pLom1, *m_pLom2);
     CVyxUsek* usek = m_pLom1->GetVlastniUsek();
-    Zaskrtni(IDC_FIX1, m_pLom1->IsFixNiveleta());
-    Zaskrtni(IDC_FIX2, m_pLom2->IsFixNiveleta());
-    Zaskrtni(IDC_FIX_SPAD, usek && usek->IsDrzetSpad());
-    Zaskrtni(IDC_DRZET1, m_pLom1->IsDrzetSpadiste());
+    Zaskrtni(IDC_FIX1, f.niveleta1);
+    Zaskrtni(IDC_FIX2, f.niveleta2);
+    Zaskrtni(IDC_FIX_SPAD, usek && f.spad);
+    Zaskrtni(IDC_DRZET1, f.drzet1);
     Zaskrtni(IDC_DRZET2, m_pLom2->IsDrzetSpadiste());
     Zaskrtni(IDC_SACHTA1, m_pLom1->MaSachtu());
     Zaskrtni(IDC_SACHTA2, m_pLom2->MaSachtu());
@@ -1548,7 +1598,11 @@ void CVxcDlgNiv::OnHodnotaZadana(int id, double hodnota)
                                      t ? t->GetVyska(1) : NEZADANO};
     };
     const std::array<double, 4> pred1 = vysky(m_pLom1), pred2 = vysky(m_pLom2);
-    const niv::Vysledek v = niv::Zadej(*m_pLom1, *m_pLom2, pole, hodnota);
+    niv::Vysledek v = niv::Vysledek::Nic;
+    {
+        FixaceProZmenu fixace(m_pLom1, m_pLom2);
+        v = niv::Zadej(*m_pLom1, *m_pLom2, pole, hodnota);
+    }
     if (v == niv::Vysledek::Odmitnuto)
         if (auto* e = Prvek<CDoubleEdit>(id))
             e->ShowErrorBalloon(L"Nelze změnit, změňte fixaci nivelety nebo spadiště", e->TitulekBalonku().c_str());
@@ -1641,7 +1695,8 @@ void CVxcDlgNiv::OnFixace(niv::Prepinac co, int idZaskrtnuti)
 {
     if (!m_pLom1 || !m_pLom2)
         return;
-    niv::Fixace f = niv::CtiFixace(*m_pLom1, *m_pLom2);
+    // From the fixations shown: the box clicked shows them.
+    niv::Fixace f = niv::ZobrazeneFixace(*m_pLom1, *m_pLom2);
     niv::Prepni(f, co, Zaskrtnuto(idZaskrtnuti));
     niv::ZapisFixace(*m_pLom1, *m_pLom2, f);
     Zaskrtni(IDC_FIX1, f.niveleta1);
@@ -1660,7 +1715,7 @@ void CVxcDlgNiv::OnDrzetSpadiste2()
         m_pLom2->SetDrzetSpadiste(drzet);
         m_pLom2->SetModified(ZMENA_BODU_NIVELETA);
     }
-    if (m_pLom1 && niv::CtiFixace(*m_pLom1, *m_pLom2).VsechnyCtyri())
+    if (m_pLom1 && niv::ZobrazeneFixace(*m_pLom1, *m_pLom2).VsechnyCtyri())
         for (int id : {int(IDC_NIVELETA2), int(IDC_KRYTI2), int(IDC_SPADISTE2)})
             Povol(id, drzet);
     // The drop depth of the second point opens when its height is no longer held.
@@ -1751,13 +1806,16 @@ void CVxcDlgNiv::OnRelativniVyska()
     if (!ZadejVysku(hodnota, popisek, relativni))
         return;
     // A height left as it was is not written: an interpolated terrain would become the
-    // user's own and stop following its neighbours.
+    // user's own and stop following its neighbours. A new one is taken as the cell takes it.
     if ((sloupec == 2 || sloupec == 3) && hodnota != puvodni)
-        bod->NastavTeren(sloupec - 2, hodnota, hodnota == NEZADANO ? 0 : 4);
-    else if (sloupec == 4 && lom && hodnota != puvodni)
-        lom->NastavNiveletu(hodnota, true, false, false);
-    else if (sloupec == 5 && lom && hodnota != puvodni)
-        lom->NastavSpadiste(hodnota, true, false, false);
+        niv::ZadejTeren(*bod, sloupec - 2, hodnota);
+    else if ((sloupec == 4 || sloupec == 5) && lom && hodnota != puvodni) {
+        FixaceProZmenu fixace(m_pLom1, m_pLom2);
+        if (sloupec == 4)
+            lom->NastavNiveletu(hodnota, true, false, false);
+        else
+            lom->NastavSpadiste(hodnota, true, false, false);
+    }
     ObnovSkupiny();
 }
 

@@ -22,6 +22,7 @@
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Dialogs/VxcDlgPrejmenujPripojky.h"
 #include "_Dialogs/VxcDlgVyska.h"
+#include "_Dialogs/VxcNivPravidla.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
@@ -579,7 +580,8 @@ void CVxcDlgPrip::OnSetInfoStromu(NmHdr& hlavicka)
     switch (sloupec) {
     case 2:
     case 3:
-        if (bod->NastavTerenZTextu(sloupec - 2, text, 4, DoplnekVysky(g_pProject)))
+        // A typed height is the height: the added constant is for drawing texts (Space).
+        if (bod->NastavTerenZTextu(sloupec - 2, text, 4, 0))
             PrekresliStrom();
         break;
     case 4:
@@ -1442,7 +1444,8 @@ void CVxcDlgPrip::OnRelativniVyska()
     if (!upravitelna || hodnota == puvodni)
         return;
     if (sloupec == 2 || sloupec == 3) {
-        bod->NastavTeren(sloupec - 2, hodnota, 4);
+        // Taken as the cell takes a typed height: the interpolated points beside it follow.
+        niv::ZadejTeren(*bod, sloupec - 2, hodnota);
     } else if (sloupec == 4 && lom) {
         lom->NastavNiveletu(hodnota, true, true, false);
     } else if (sloupec == 5 && lom) {

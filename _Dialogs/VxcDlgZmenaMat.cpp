@@ -4,6 +4,7 @@
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxVybavaUseku.h"
+#include "_Dialogs/MaterialyProjektu.h"
 #include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
 #include "_Spolecny/Dialogs/Katalog/VyxComboBoxy.h"
@@ -172,6 +173,9 @@ void CVxcDlgZmenaMat::OnVuvuvadaz()
         return;
     CVyxMaterial* aktualni = m_Cil.GetMaterial();
     const uint64_t filtr = (uint64_t(MaskaMaterialuSite(m_Cil.GetSit())) << 32) | 2u;
-    if (SpustEditorMaterialu(this, &projekt->GetMaterialy(), filtr, aktualni) == ui::ResultOk)
+    CHlidacMaterialu hlidac(projekt);
+    const int vysledek = SpustEditorMaterialu(this, &projekt->GetMaterialy(), filtr, aktualni);
+    hlidac.Zkontroluj();
+    if (vysledek == ui::ResultOk)
         Proved([this] { NaplnProfily(); });
 }

@@ -237,25 +237,46 @@ bool ZapisFixace(CVyxLomBod& lom1, CVyxLomBod& lom2, const Fixace& f)
     const Fixace puvodni = CtiFixace(lom1, lom2);
     if (puvodni == f)
         return false;
+    NastavFixace(lom1, lom2, f);
+    // The flags are saved with the points: a change alone must be offered for saving.
+    lom1.SetModified(ZMENA_BODU_NIVELETA);
+    return true;
+}
+
+Fixace ZobrazeneFixace(const CVyxLomBod& lom1, const CVyxLomBod& lom2)
+{
+    Fixace f = CtiFixace(lom1, lom2);
+    NormalizujFixace(f);
+    return f;
+}
+
+void NastavFixace(CVyxLomBod& lom1, CVyxLomBod& lom2, const Fixace& f)
+{
     lom1.SetFixNiveleta(f.niveleta1);
     lom2.SetFixNiveleta(f.niveleta2);
     lom1.SetDrzetSpadiste(f.drzet1);
     if (CVyxUsek* usek = lom1.GetVlastniUsek())
         usek->SetDrzetSpad(f.spad);
-    // The flags are saved with the points: a change alone must be offered for saving.
-    lom1.SetModified(ZMENA_BODU_NIVELETA);
-    return true;
 }
 
 Povoleni SpocitejPovoleni(const CVyxLomBod* lom1, const CVyxLomBod* lom2, bool lomVybran)
 {
     Povoleni p;
     const bool konec2 = lom2 && lom2->MaPriznak(LOM_KONEC);
-    p.niveleta1 = p.kryti1 = lomVybran && lom1 && lom1->IsFixNiveleta();
-    p.niveleta2 = p.kryti2 = lomVybran && lom2 && lom2->IsFixNiveleta();
-    p.spad = lom1 && lom1->GetVlastniUsek() && lom1->GetVlastniUsek()->IsDrzetSpad();
+    // A pair edits by the fixations it shows.
+    Fixace f;
+    if (lom1 && lom2) {
+        f = ZobrazeneFixace(*lom1, *lom2);
+    } else if (lom1) {
+        f.niveleta1 = lom1->IsFixNiveleta();
+        f.drzet1 = lom1->IsDrzetSpadiste();
+        f.spad = lom1->GetVlastniUsek() && lom1->GetVlastniUsek()->IsDrzetSpad();
+    }
+    p.niveleta1 = p.kryti1 = lomVybran && lom1 && f.niveleta1;
+    p.niveleta2 = p.kryti2 = lomVybran && lom2 && f.niveleta2;
+    p.spad = lom1 && f.spad;
     p.spadiste1 = lomVybran;
-    p.hloubka1 = lomVybran && lom1 && !lom1->IsDrzetSpadiste();
+    p.hloubka1 = lomVybran && lom1 && !f.drzet1;
     p.spinHloubky1 = lomVybran;
     p.spadiste2 = lomVybran && lom2 && !konec2;
     p.hloubka2 = lomVybran && lom2 && !lom2->IsDrzetSpadiste() && !konec2;

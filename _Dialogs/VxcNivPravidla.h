@@ -76,11 +76,16 @@ enum class Prepinac { Niveleta1, DrzetSpadiste1, Niveleta2, Spad };
 void Prepni(Fixace& f, Prepinac co, bool zaskrtnuto);
 
 Fixace CtiFixace(const CVyxLomBod& lom1, const CVyxLomBod& lom2);
+// The flags the page shows for a pair: the stored ones brought to the rule above. Showing
+// writes nothing; the pair takes them with the first change the user makes to it.
+Fixace ZobrazeneFixace(const CVyxLomBod& lom1, const CVyxLomBod& lom2);
 // Writes the flags into the points and the section; the route is marked changed when one
 // of them differs. True then.
 bool ZapisFixace(CVyxLomBod& lom1, CVyxLomBod& lom2, const Fixace& f);
+// Writes the flags without marking anything (for a change about to be made, or put back).
+void NastavFixace(CVyxLomBod& lom1, CVyxLomBod& lom2, const Fixace& f);
 
-// Which group edits take input, by the fixations and the points' kinds.
+// Which group edits take input, by the fixations shown and the points' kinds.
 struct Povoleni {
     bool niveleta1 = false, kryti1 = false;        // 1211, 1212 and its spin
     bool niveleta2 = false, kryti2 = false;        // 1260, 1261 and its spin

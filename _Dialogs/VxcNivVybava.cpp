@@ -7,6 +7,7 @@
 #include "_Cut/CVyxSachta.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxVybavaUseku.h"
+#include "_Dialogs/MaterialyProjektu.h"
 #include "_Dialogs/VxCDlgSachty.h"
 #include "_Dialogs/VxcDlgArmatury.h"
 #include "_Dialogs/VxcDlgDefinujObjekt.h"
@@ -86,8 +87,10 @@ bool Vuvuvadaz(QWidget* rodic, CVyxLomBod* lom1)
     const uint32_t maska = lom1 ? MaskaMaterialuSite(lom1->GetSit()) : 31u;
     CVyxUsek* usek = lom1 ? lom1->GetVlastniUsek() : nullptr;
     CVyxMaterial* aktualni = usek ? usek->GetMaterial() : nullptr;
-    return SpustEditorMaterialu(rodic, &projekt->GetMaterialy(), (uint64_t(maska) << 32) | 2u, aktualni) ==
-           ui::ResultOk;
+    CHlidacMaterialu hlidac(projekt);
+    const int vysledek = SpustEditorMaterialu(rodic, &projekt->GetMaterialy(), (uint64_t(maska) << 32) | 2u, aktualni);
+    hlidac.Zkontroluj();
+    return vysledek == ui::ResultOk;
 }
 
 void BezMaterialu(CVyxLomBod* lom1, bool bezMaterialu)

@@ -1,6 +1,7 @@
 #include "CommandLineWidget.h"
 
 #include "host/CommandLine.h"
+#include "ui/QtText.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -33,6 +34,8 @@ CommandLineWidget::CommandLineWidget(QWidget* parent) : QWidget(parent)
     // the command line keeps its height from one prompt to the next and the drawing above
     // it neither moves nor changes its size while a command runs.
     prompt_->setWordWrap(false);
+    // A prompt names routes and points as the user typed them: "<B>" is a name, not markup.
+    prompt_->setTextFormat(Qt::PlainText);
     prompt_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     const int line = QFontMetrics(mono).lineSpacing();
     prompt_->setFixedHeight(2 * line + 2);
@@ -109,7 +112,7 @@ void CommandLineWidget::fitPrompt()
         shown = shown.left(cut).trimmed() + QLatin1Char('\n') + fm.elidedText(rest, Qt::ElideRight, room);
     }
     prompt_->setText(shown);
-    prompt_->setToolTip(shown == fullPrompt_ ? QString() : fullPrompt_);
+    prompt_->setToolTip(shown == fullPrompt_ ? QString() : ui::plainForAutoText(fullPrompt_));
 }
 
 void CommandLineWidget::resizeEvent(QResizeEvent* event)

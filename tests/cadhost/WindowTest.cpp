@@ -40,6 +40,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
 
@@ -870,6 +871,45 @@ TEST_F(HostWindowTest, EachPromptStartsItsOwnLineAndALongOneNeverWidensTheWindow
     EXPECT_TRUE(lines.contains(QStringLiteral("Zadej další bod trasy: <Enter - konec>30,10")));
     EXPECT_EQ(history->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(history->horizontalScrollBar()->maximum(), 0) << "a long line widens the history";
+}
+
+// A prompt that names what the user named ("<B>", "<Table 2>") shows those names as they
+// stand, on the line and in the tooltip of a prompt too long for it: read as markup, "<B>"
+// made the rest bold and vanished, "<Table 2>" took the rest of the prompt with it.
+TEST_F(HostWindowTest, APromptShowsNamesInAnglesAsTheyStand)
+{
+    // What a person reads in a label or tooltip of this text and format.
+    auto read = [](const QString& text, Qt::TextFormat format) {
+        if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text)))
+            return text;
+        QTextDocument doc;
+        doc.setHtml(text);
+        return doc.toPlainText();
+    };
+    const QString shortPrompt = QStringLiteral("Vyber trasu <B> nebo <Table 2>: ");
+    const QString longPrompt = QStringLiteral("<B> Zadej další bod trasy nebo vyber existující lomový bod, šachtu, "
+                                              "armaturu či odbočku ze seznamu [Konec/Zpět/Uzavřít/Oblouk] <Enter>: ");
+    host.commands().add(L"T", L"ROUTE", L"ROUTE", host::CommandModal, [&] {
+        for (const QString& prompt : {shortPrompt, longPrompt})
+            if (!host.editor().getPoint(prompt.toStdWString(), host::InputPlan).ok())
+                return;
+    });
+    QStringList lines, tips;
+    for (int i = 0; i < 2; ++i)
+        steps.push_back([&](const host::InputRequest&) {
+            QApplication::processEvents();
+            auto* label = window->commandLine()->findChild<QLabel*>();
+            lines << read(label->text(), label->textFormat());
+            tips << (label->toolTip().isEmpty() ? QString() : read(label->toolTip(), Qt::AutoText));
+            click(30, 20);
+        });
+    enter(QStringLiteral("ROUTE"));
+    EXPECT_TRUE(steps.empty());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].toStdString(), shortPrompt.trimmed().toStdString());
+    EXPECT_TRUE(tips[0].isEmpty());
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("<B> Zadej"))) << lines[1].toStdString();
+    EXPECT_EQ(tips[1].simplified().toStdString(), longPrompt.simplified().toStdString());
 }
 
 // Prompts of any length come and go while a command runs, and the drawing stays where it

@@ -15,6 +15,7 @@
 #include "_Dialogs/VxcDlgFmtTblPrip.h"
 #include "_Dialogs/VxcDlgMatDefault.h"
 #include "_Dialogs/VxcDlgNastaveni.h"
+#include "_Spolecny/_Vuvuvadaz/VxDlgMatVyber.h"
 #include "_Dialogs/VxcDlgNiv.h"
 #include "_Dialogs/VxcDlgNovaSit.h"
 #include "_Dialogs/VxcDlgPopisXis.h"
@@ -92,6 +93,12 @@ protected:
                 if (niv::NormalizujFixace(f))
                     niv::ZapisFixace(*lom(t, i), *lom(t, i + 1), f);
             }
+        // Numbered as the program numbers the routes it makes: the first point's number is
+        // taken from its name (the fixture's routes leave it automatic, which only a test does).
+        for (const auto& [nazev, s] : projekt().GetPotomci())
+            for (const auto& [jmeno, t] : s->GetPotomci())
+                if (auto* trasa = dynamic_cast<CVyxTrasa*>(t))
+                    trasa->PrecislujLomy();
         projekt().ClearModified(0xFFFFFFFF);
     }
 
@@ -178,10 +185,10 @@ const Pripad kPripady[] = {
     {"nastaveni_ok", nullptr},
     {"nastaveni_enter", nullptr},
     {"vychozi_materialy_ok", nullptr},
+    {"editor_materialu_ok", nullptr},
     {"uprav_sit_ok", nullptr},
     {"uprav_sit_enter", nullptr},
-    {"regenerace_ok", "the data regeneration marks the project and renumbers the points' save indices when there "
-                      "is nothing to mend (the model's regeneration)"},
+    {"regenerace_ok", nullptr},
     {"trasy_edituj_ulozit", nullptr},
     {"sachta_ok", nullptr},
     {"sachta_enter", nullptr},
@@ -231,8 +238,16 @@ TEST_P(NoChangeTest, LeavingWithoutAChangeChangesNothing)
             klikni(d, CVxcDlgMain::IDC_NASTAVENI);
         } else if (co == "vychozi_materialy_ok") {
             opust(CVxcDlgMatDefault::IDD, Odchod::Ok);
-            dialogy[CVxcDlgNastaveni::IDD] = [this](ui::Dialog& dlg) {
+            dialogy[CVxcDlgNastaveni::IDD] = [](ui::Dialog& dlg) {
                 klikni(dlg, 1092);
+                QCoreApplication::processEvents();
+                klikni(dlg, ui::IdOk);
+            };
+            klikni(d, CVxcDlgMain::IDC_NASTAVENI);
+        } else if (co == "editor_materialu_ok") {
+            opust(CVxDlgMatVyber::IDD_EDITOR, Odchod::Ok);
+            dialogy[CVxcDlgNastaveni::IDD] = [](ui::Dialog& dlg) {
+                klikni(dlg, CVxcDlgNastaveni::IDC_EDITUJ_MATERIALY);
                 QCoreApplication::processEvents();
                 klikni(dlg, ui::IdOk);
             };

@@ -36,7 +36,7 @@ using namespace treelist;
 
 namespace {
 
-constexpr int POCET_STRANEK = 11; // the calculations page cannot be chosen
+constexpr int POCET_STRANEK_RADKU = 11; // the calculations page cannot be chosen
 
 class RowsGoWithTheirObjectsTest : public NiveletaTest {
 protected:
@@ -86,7 +86,7 @@ protected:
     // Every page shown and used, then the project tree, then the routes page.
     void pouzijVse(CVxcDlgMain& d)
     {
-        for (int i = 1; i < POCET_STRANEK; ++i) {
+        for (int i = 1; i < POCET_STRANEK_RADKU; ++i) {
             SCOPED_TRACE(i);
             zalozka(d, i);
             CVyxTabsDialog* s = d.Zalozky()->GetPage(i);
@@ -103,7 +103,7 @@ protected:
     void naplnStranky(CVxcDlgMain& d)
     {
         klikniVeStromu(d, kan);
-        for (int i = 1; i < POCET_STRANEK; ++i)
+        for (int i = 1; i < POCET_STRANEK_RADKU; ++i)
             zalozka(d, i);
     }
     // A click on the row of the object in a list of a page (the casings).
@@ -239,8 +239,8 @@ enum Prikaz {
     VYMAZAT_TRASU,       // the main dialog's "Vymazat" on a route
     VYMAZAT_SIT,         // ... on the network
     TRASY_VYMAZ,         // the routes page's "Vymaž" of a break point with its connection
-    TEREN_VYMAZ,         // the terrains page's "Vymaž" of a user terrain point
-    PRIDANE_VYMAZ,       // its "Vymazat přidané terénní body"
+    PRIKAZ_TEREN_VYMAZ,  // the terrains page's "Vymaž" of a user terrain point
+    PRIKAZ_PRIDANE_VYMAZ, // its "Vymazat přidané terénní body"
     CHRANICKA_VYMAZ,     // the casings page's "Vymaž"
     USEK_VYMAZ,          // the existing-networks page's deletion of a segment
 };
@@ -287,7 +287,7 @@ protected:
     void naplnVse(CVxcDlgMain& d)
     {
         klikniVeStromu(d, kan);
-        for (int i = 0; i < POCET_STRANEK; ++i) {
+        for (int i = 0; i < POCET_STRANEK_RADKU; ++i) {
             if (i == 7)
                 continue;
             zalozka(d, i);
@@ -413,11 +413,11 @@ TEST_P(DeletingCommandsTest, NoRowOutlivesItsObject)
             ASSERT_EQ(a->GetLomy().size(), 3u);
             break;
         }
-        case TEREN_VYMAZ:
-        case PRIDANE_VYMAZ: {
+        case PRIKAZ_TEREN_VYMAZ:
+        case PRIKAZ_PRIDANE_VYMAZ: {
             zalozka(d, 1);
             auto& tereny = static_cast<CVyxTabsTreeDialog&>(*d.Zalozky()->GetPage(1));
-            if (co == TEREN_VYMAZ) {
+            if (co == PRIKAZ_TEREN_VYMAZ) {
                 klikniNaRadek(tereny, bodUzivatele);
                 klikni(tereny, CVxcDlgTer::IDC_VYMAZ);
             } else {

@@ -1707,6 +1707,7 @@ TEST_F(MainDlg, TheIntegrityDialogRunsTheChosenRepairsAndKeepsTheSelection)
     jeden->PridejLom({100, 100});
     projekt().GetTer({500, 500});
     const std::size_t terenu = projekt().GetTereny().size();
+    projekt().ClearModified(0xFFFFFFFF);
     dialogy[VxcDlgRegenerace::IDD] = [](ui::Dialog& d) {
         QTest::mouseClick(d.control<QAbstractButton>(1378), Qt::LeftButton);   // unused points
         QTest::mouseClick(d.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
@@ -1716,6 +1717,9 @@ TEST_F(MainDlg, TheIntegrityDialogRunsTheChosenRepairsAndKeepsTheSelection)
         klikni(d, M::IDC_REGENERUJ);
         EXPECT_EQ(s->NajdiPotomka(L"Stoka C"), nullptr);
         EXPECT_LT(projekt().GetTereny().size(), terenu);
+        // What it mended is offered for saving.
+        EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+        EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");
         EXPECT_EQ(d.Vyber().Aktualni(), trasa(s, L"Stoka B"));
         EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Kanalizace splašková\n    Stoka A\n    Stoka B\n");
         prompter.answer(4, false, kOtazkaUlozit);

@@ -47,6 +47,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include "support/BuildPaths.h"
 
@@ -481,6 +482,74 @@ TEST_F(GradeLinePageTest, FixationBoxesKeepTwoValuesFixed)
         const double l2 = lom(a, 2)->GetNiveleta(true);
         s.control<CVyxDblSpinBtnCtrl>(DlgNiv::IDC_SPIN_SPADU)->PosunPozice(-1);
         EXPECT_EQ(lom(a, 2)->GetNiveleta(true), l2);
+        zavri(d);
+    });
+}
+
+// Stored fixations that break the two-of-three rule: the page shows them brought to the
+// rule, but a pair that was only looked at (rows clicked, a cell opened and left with Enter)
+// keeps its stored flags unmarked; a level typed into a cell takes the flags shown and marks.
+TEST_F(GradeLinePageTest, FixationsShownAreWrittenOnlyWithAChange)
+{
+    fixace(lom(a, 1), lom(a, 2), false, false, false, false, false);
+    fixace(lom(a, 2), lom(a, 3), false, false, false, false, false);
+    projekt().ClearModified(0xFFFFFFFF);
+    // The flags of every point and section of the route.
+    const auto ulozene = [&] {
+        std::vector<bool> f;
+        for (std::size_t i = 0; i < 4; ++i) {
+            f.push_back(lom(a, i)->IsFixNiveleta());
+            f.push_back(lom(a, i)->IsDrzetSpadiste());
+            f.push_back(lom(a, i)->GetVlastniUsek() && lom(a, i)->GetVlastniUsek()->IsDrzetSpad());
+        }
+        return f;
+    };
+    const std::vector<bool> puvodni = ulozene();
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 2));
+        ASSERT_EQ(s.Lom1(), lom(a, 1));
+        ASSERT_EQ(s.Lom2(), lom(a, 2));
+        // Shown by the rule: the first level fixed, its drop held, the slope fixed.
+        EXPECT_TRUE(zaskrtnuto(s, DlgNiv::IDC_FIX1));
+        EXPECT_FALSE(zaskrtnuto(s, DlgNiv::IDC_FIX2));
+        EXPECT_TRUE(zaskrtnuto(s, DlgNiv::IDC_FIX_SPAD));
+        EXPECT_TRUE(zaskrtnuto(s, DlgNiv::IDC_DRZET1));
+        EXPECT_TRUE(povoleno(s, DlgNiv::IDC_NIVELETA1));
+        EXPECT_FALSE(povoleno(s, DlgNiv::IDC_NIVELETA2));
+        klikniNaRadek(s, lom(a, 3));
+        klikniNaRadek(s, lom(a, 0));
+        klikniNaRadek(s, lom(a, 2));
+        ASSERT_EQ(s.Lom1(), lom(a, 1));
+        ASSERT_EQ(s.Lom2(), lom(a, 2));
+        EXPECT_EQ(ulozene(), puvodni);
+        EXPECT_FALSE(projekt().IsModified());
+
+        // The level cell of the pair's second point opened and left with Enter as it stands.
+        klikniNaBunku(s, lom(a, 2), 4);
+        QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(e, nullptr) << "no edit opened";
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(s.Lom1(), lom(a, 1));
+        ASSERT_EQ(s.Lom2(), lom(a, 2));
+        EXPECT_NEAR(lom(a, 2)->GetNiveleta(true), 249.2, 1e-9);
+        EXPECT_EQ(ulozene(), puvodni);
+        EXPECT_FALSE(projekt().IsModified());
+
+        // A new level typed: the pair takes the flags it showed, all marked.
+        napisDoBunky(s, lom(a, 2), 4, QStringLiteral("248.9"));
+        EXPECT_NEAR(lom(a, 2)->GetNiveleta(true), 248.9, 1e-9);
+        std::vector<bool> ocekavane = puvodni;
+        ocekavane[3 * 1 + 0] = true; // level of the first point
+        ocekavane[3 * 1 + 1] = true; // its drop held
+        ocekavane[3 * 1 + 2] = true; // the slope
+        EXPECT_EQ(ulozene(), ocekavane);
+        EXPECT_TRUE(projekt().IsModified());
+        EXPECT_TRUE(zaskrtnuto(s, DlgNiv::IDC_FIX1));
+        EXPECT_TRUE(zaskrtnuto(s, DlgNiv::IDC_FIX_SPAD));
         zavri(d);
     });
 }
@@ -1207,7 +1276,8 @@ TEST_F(GradeLinePageTest, ATerrainPointsRowKeepsItsGroupAndOffersItsLevel)
 
 // A terrain height typed into a group edit is kept in the layer the edit shows, and the
 // interpolated heights beside it follow, as for the same height typed into the UT cell: the
-// second point's edit of a pair, and a terrain point's own edit on its row.
+// second point's edit of a pair, the height dialog on the cell, and a terrain point's own
+// edit on its row.
 TEST_F(GradeLinePageTest, AGroupTerrainHeightIsKeptAndItsNeighboursFollow)
 {
     CVyxTerBod* t20 = nullptr;
@@ -1235,6 +1305,17 @@ TEST_F(GradeLinePageTest, AGroupTerrainHeightIsKeptAndItsNeighboursFollow)
              napis(s, DlgNiv::IDC_TEREN2, QStringLiteral("256"));
          }},
         {"the UT cell", [&](CVxcDlgNiv& s) { napisDoBunky(s, lom(a, 1), 3, QStringLiteral("256")); }},
+        {"the height dialog on the UT cell", [&](CVxcDlgNiv& s) {
+             dialogy[CVxcDlgVyska::IDD] = [](ui::Dialog& v) {
+                 auto* e = v.control<QLineEdit>(CVxcDlgVyska::IDC_ABSOLUTNI);
+                 e->setFocus();
+                 e->selectAll();
+                 vxtest::typeText(e, QStringLiteral("256"));
+                 QTest::mouseClick(v.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+             };
+             klikniNaRadek(s, lom(a, 1));
+             menuBunky(s, lom(a, 1), 3, DlgNiv::ID_RELATIVNI_VYSKA);
+         }},
     };
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgNiv& s = otevri(d, kan);

@@ -45,6 +45,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 #include "support/BuildPaths.h"
 
 using namespace hlavnitest;
@@ -817,6 +818,40 @@ TEST_F(ConnectionsPageTest, TheHeightDialogLeftAloneWritesNothing)
     });
 }
 
+// A terrain height given through the height dialog is taken as the same height typed into
+// the cell: the interpolated point beside it follows.
+TEST_F(ConnectionsPageTest, AHeightFromTheDialogMovesTheInterpolatedNeighbours)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}, {40, -20}}, 249.85, 252.0);
+    CVyxLomBod* prvni = c->PrvniLomBod();
+    CVyxLomBod* stredni = lom(c, 1);
+    CVyxLomBod* posledni = c->GetPosledniBod();
+    prvni->NastavTeren(1, 252.0, 4);
+    c->InterpolujTereny(1);
+    ASSERT_EQ(stredni->GetPriznakTerenu(1), TER_INTERPOLACE);
+    ASSERT_DOUBLE_EQ(stredni->GetVyskaTerenu(1), 252.0);
+    projekt().ClearModified(0xFFFFFFFF);
+    dialogy[CVxcDlgVyska::IDD] = [](ui::Dialog& v) {
+        auto* e = v.control<QLineEdit>(CVxcDlgVyska::IDC_ABSOLUTNI);
+        e->setFocus();
+        e->selectAll();
+        vxtest::typeText(e, QStringLiteral("254"));
+        QTest::mouseClick(v.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, posledni);
+        ASSERT_NO_FATAL_FAILURE(menuBunky(s, posledni, 3, P::ID_RELATIVNI_VYSKA));
+        EXPECT_DOUBLE_EQ(posledni->GetVyskaTerenu(1), 254.0);
+        EXPECT_EQ(posledni->GetPriznakTerenu(1), TER_UZIVATEL);
+        EXPECT_NEAR(stredni->GetVyskaTerenu(1), 253.0, 1e-9);
+        EXPECT_EQ(stredni->GetPriznakTerenu(1), TER_INTERPOLACE);
+        EXPECT_EQ(textBunky(s, s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(stredni)), 3), L"253.00");
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
 // A size chosen for a connection goes to all its sections in their own material, also
 // when the connection has no material of its own (the sections have); the project is marked
 // changed only when a section took it. "Relativní výška" on a mouth's level offers the
@@ -1041,6 +1076,54 @@ TEST_F(ConnectionsPageTest, PointsEnteredFromTheSelectedMainRoute)
 
 // Space in an open cell edit of a terrain column takes the height from the drawing, as in
 // the cell; a closed "Generuj nivelety" question regenerates as "Ne" does.
+// A height typed into a terrain cell is the height typed; the added constant is for heights
+// taken from drawing texts (Space), which still get it.
+TEST_F(ConnectionsPageTest, ATypedTerrainHeightGetsNoAddedConstant)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}}, 249.85, 252.0);
+    projekt().SetPricitani(true, 200);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        CVyxLomBod* l = c->GetPosledniBod();
+        auto editor = [&](int sloupec) -> QLineEdit* {
+            klikniNaRadek(s, l);
+            const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(l));
+            Rect r;
+            r.left = static_cast<int>(p);
+            if (!s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (unsigned(sloupec) << 24), &r))
+                return nullptr;
+            QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Return);
+            auto* e = qobject_cast<QLineEdit*>(s.Strom()->Editor());
+            if (e)
+                e->selectAll();
+            return e;
+        };
+        for (const auto& [sloupec, text, vyska] : {std::tuple{2, QStringLiteral("12"), 12.0},
+                                                   std::tuple{3, QStringLiteral("80.5"), 80.5}}) {
+            QLineEdit* e = editor(sloupec);
+            ASSERT_NE(e, nullptr) << sloupec;
+            vxtest::typeText(e, text);
+            QTest::keyClick(e, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_DOUBLE_EQ(l->GetVyskaTerenu(sloupec - 2), vyska) << sloupec;
+        }
+        // "12" picked from the drawing with Space (Ctrl: the text's own place, no interpolation).
+        QLineEdit* e = editor(3);
+        ASSERT_NE(e, nullptr);
+        vstup().pick(text(L"12", 41, -9));
+        {
+            ui::HeldModifiers ctrl(Qt::ControlModifier);
+            QTest::keyClick(e, Qt::Key_Space, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(vstup().empty());
+        EXPECT_DOUBLE_EQ(l->GetVyskaTerenu(1), 212.0);
+        zavri(d);
+    });
+}
+
 TEST_F(ConnectionsPageTest, SpaceInACellEditAndAClosedQuestionOfTheGrade)
 {
     CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}}, 250.50, 252.0);

@@ -3,6 +3,7 @@
 // network through the bulk dialog, a manhole, fittings, an object, the height dialog and the
 // automatic grade line; the model is checked afterwards and a picture of each dialog kept.
 #include "ComboKeys.h"
+#include "EditorMaterialu.h"
 #include "HeadlessDialogs.h"
 #include "NoveSiteFixture.h"
 #include "SnimekDialogu.h"
@@ -249,6 +250,62 @@ TEST_F(NivVybavaTest, NetworkButtonsForRoutesSizesAndTheCatalogueEditor)
         klik(d, ui::ResultOk);
     });
     EXPECT_TRUE(zmeneno());
+}
+
+// The catalogue editor opened from the section group ("Viroriviz....") and from the bulk
+// change: OK after the maker of the material the routes use was changed marks the project
+// (its file holds that material); OK without a change, or after a change of a material no
+// section uses, marks nothing.
+TEST_F(NivVybavaTest, TheCatalogueEditorsOkMarksAChangedUsedMaterial)
+{
+    struct Pripad {
+        const char* nazev;
+        bool hromadna;          // through the bulk change's button, else the page's
+        const wchar_t* material; // whose maker is typed over, none: OK at once
+        bool zmeneno;
+    };
+    const Pripad pripady[] = {
+        {"page, used material", false, L"PVC SN 8", true},
+        {"page, no change", false, nullptr, false},
+        {"page, unused material", false, L"PE 100, RC 11", false},
+        {"bulk, used material", true, L"PVC SN 8", true},
+        {"bulk, no change", true, nullptr, false},
+    };
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 35, 70});
+    ASSERT_EQ(lom(t, 0)->GetVlastniUsek()->GetMaterial(), pvc);
+    int pokus = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        projekt->ClearModified(0xFFFFFFFF);
+        const std::wstring vyrobce = L"Výrobce " + std::to_wstring(++pokus);
+        int editor = 0;
+        const auto vEditoru = [&](ui::Dialog& d) {
+            ++editor;
+            editormaterialu::ZmenVyrobceAPotvrd(d, p.material ? p.material : L"", vyrobce);
+        };
+        if (p.hromadna) {
+            spust([&] { return vybava::HromadnaZmena(nullptr, lom(t, 1), lom(t, 1)); }, [&](ui::Dialog& d) {
+                if (d.templateId() != 127u) {
+                    vEditoru(d);
+                    return;
+                }
+                klik(d, 1091);
+                klik(d, ui::ResultOk);
+            });
+        } else {
+            EXPECT_TRUE(spust([&] { return vybava::Vuvuvadaz(nullptr, lom(t, 1)); }, vEditoru));
+        }
+        EXPECT_EQ(editor, 1);
+        EXPECT_EQ(zmeneno(), p.zmeneno);
+        if (p.material) {
+            CVyxMaterial* m = projekt->GetMaterialy().NajdiMaterial(p.material);
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->GetVyrobce(), vyrobce);
+        }
+        // The sections keep the project's material.
+        EXPECT_EQ(lom(t, 0)->GetVlastniUsek()->GetMaterial(), projekt->GetMaterialy().NajdiMaterial(L"PVC SN 8"));
+    }
 }
 
 // A route without a material: the route buttons do nothing.

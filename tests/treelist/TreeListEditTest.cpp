@@ -348,7 +348,7 @@ TEST_F(TreeListEdit, TheParentDecidesWhenAskedAndFillsTheList)
 TEST_F(TreeListEdit, AnEditableComboTheParentAsksForShowsTheTextThatComesFromTheParent)
 {
     SetCell(first, 1, LPSTR_TEXTCALLBACKW);
-    const auto answer = [this](NmHdr& record) -> LResult {
+    const auto answer = [](NmHdr& record) -> LResult {
         if (record.code == TVN_GETDISPINFOW) {
             auto& request = reinterpret_cast<NmTvDispInfo&>(record);
             if ((request.item.mask & TVIF_TEXT) && request.item.pszText)
