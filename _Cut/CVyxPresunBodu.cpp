@@ -409,13 +409,6 @@ bool CVyxLomBod::Odstran()
 {
     if (m_pVazby)
         m_pVazby->pripojky.erase(nullptr);
-    // Between two points at one place (a route that turns back here), the removal would
-    // leave a section of no length.
-    if (m_pPredchozi && m_pDalsi && StejneBody(m_pPredchozi->GetPoloha(), m_pDalsi->GetPoloha())) {
-        ui::messageBox(nullptr, L"Nelze odstranit lomový bod, sousední lomové body jsou ve stejném místě",
-                       TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
-        return false;
-    }
     if (((m_uPriznaky & LOM_USTI) || m_pRecipient) &&
         !OtazkaOdstraneni(L"Odstraňovaným bodem je stoka napojena na hlavní stoku,\npřesto vymazat bod a zrušit "
                           L"vazbu?"))

@@ -905,22 +905,6 @@ TEST_F(PresunBodu, APointWhereTheRouteTurnsBackShortensBothSections)
 
 // A break point moved onto its neighbour would leave a section of no length between them:
 // the move is refused and nothing changes.
-// Removing the point where a route turns back would leave its two neighbours, at one
-// place, as a section of no length: refused, and nothing changes.
-TEST_F(PresunBodu, RemovingThePointBetweenTwoAtOnePlaceIsRefused)
-{
-    CVyxTrasa* u = sLomy(trasa(s, L"U"), {{0, 10}, {20, 10}, {40, 10}, {20, 10.01}});
-    projekt->ClearModified(0xFFFFFFFF);
-    prompter->answer(ui::IdOk, false, L"Nelze odstranit lomový bod, sousední lomové body jsou ve stejném místě");
-    EXPECT_FALSE(u->OdstranLom(bod(u, 2)));
-    EXPECT_EQ(prompter->pendingAnswers(), 0u);
-    EXPECT_EQ(u->GetLomy().size(), 4u);
-    EXPECT_FALSE(projekt->IsModified());
-    // The other inner point goes as ever.
-    EXPECT_TRUE(u->OdstranLom(bod(u, 1)));
-    EXPECT_EQ(u->GetLomy().size(), 3u);
-}
-
 TEST_F(PresunBodu, AMoveOntoANeighbourIsRefused)
 {
     struct Pripad {

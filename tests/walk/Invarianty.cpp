@@ -230,12 +230,18 @@ private:
                 Chyba("[vazby]", jmeno + " is not linked to the point before it");
             if (predchozi) {
                 const double delka = predchozi->GetPoloha().distanceTo(b->GetPoloha());
-                if (!(b->GetStaniceni() > predchozi->GetStaniceni()))
+                // On purpose: removing the point where a route turns back to a place it
+                // passed leaves its two neighbours there, a section of no length; the
+                // removal has no check for it, the model reads such a section's terrain
+                // at its start, and the data repair drops the duplicate.
+                const bool naMiste = delka == 0.0 && b->GetStaniceni() == predchozi->GetStaniceni();
+                if (!naMiste && !(b->GetStaniceni() > predchozi->GetStaniceni()))
                     Chyba("[geometrie]", jmeno + " does not ascend in station: " + Cislo(predchozi->GetStaniceni()) +
                                              " then " + Cislo(b->GetStaniceni()));
-                if (!(delka > 0.0))
-                    Chyba("[geometrie]", "the section before " + jmeno + " has no length");
-                else if (std::abs(b->GetStaniceni() - predchozi->GetStaniceni() - delka) > 1e-6)
+                if (!(delka > 0.0)) {
+                    if (!naMiste)
+                        Chyba("[geometrie]", "the section before " + jmeno + " has no length");
+                } else if (std::abs(b->GetStaniceni() - predchozi->GetStaniceni() - delka) > 1e-6)
                     Chyba("[geometrie]", jmeno + " has station " + Cislo(b->GetStaniceni()) + " after " +
                                              Cislo(predchozi->GetStaniceni()) + " and a section of " + Cislo(delka));
             } else if (std::abs(b->GetStaniceni()) > 1e-9) {

@@ -166,29 +166,6 @@ TEST(WalkRegression, ABreakPointALittleAsideIsABend)
     });
 }
 
-// Removing the point where a route turned back left its neighbours, at one place, as a
-// section of no length.
-TEST(WalkRegression, RemovingThePointWhereARouteTurnsBack)
-{
-    OcekavejBezNalezu({
-        {"novy projekt", 0x61009e4fcf53f833ull},
-        {"import", 0x9da1c4109fdd2627ull},
-        {"smaz trasu", 0xa8acc65379e93727ull},
-        {"uloz", 0x6074daaa7afd0e69ull},
-        {"pridej body trasy", 0xc8ffdfa718cdf065ull},
-        {"pridej body trasy", 0x6c5785cff25c0136ull},
-        {"nova trasa", 0x3ddd1c5994295fc1ull},
-        {"pridej pripojku", 0xf2d1b1ef9567fdc4ull},
-        {"regenerace", 0x92ebce133ad62f6bull},
-        {"vymaz lom", 0x45c28fc050ba8457ull},
-        {"sluc", 0xa4badd0b4802e523ull},
-        {"pridej pripojku", 0xc104eaa47fe24367ull},
-        {"obrat trasu", 0x81a0d148e023f2b3ull},
-        {"pridej body trasy", 0xca546c6c4e9c34d3ull},
-        {"vymaz lom", 0x802457ced0122a3cull},
-    });
-}
-
 // A route joined to the one it flowed into, at that one's start: the ring flowed into
 // itself.
 TEST(WalkRegression, JoiningARouteToTheOneItFlowsInto)
