@@ -514,8 +514,16 @@ void CVyxBaseCont::SmazPotomka(CVyxBaseCont* potomek)
         VYX_THROW("Pokus o smazání neexistující trasy");
     m_Potomci.erase(it);
     delete potomek;
-    if (m_Potomci.empty())
+    // The project's file still holds the child: its deletion is a change, which closing
+    // the project asks to save. An emptied container forgets its own marks; its parent
+    // takes the change.
+    if (m_Potomci.empty()) {
         ClearModified(ZMENA_PRAZDNY);
+        if (CVyxBaseUsek* rodic = GetParent())
+            rodic->SetModified(ZMENA_STRUKTURA);
+    } else {
+        SetModified(ZMENA_STRUKTURA);
+    }
 }
 
 CVyxBaseCont* CVyxBaseCont::NajdiPotomka(std::wstring_view nazev) const

@@ -316,8 +316,9 @@ public:
     // name throws "Duplicitní prvek - nelze přidat - neočekávaná chyba programu" (the child
     // then stays the caller's).
     void PridejTrasu(CVyxBaseCont* potomek);
-    // Removes and deletes one child; an emptied container forgets 0x2FF. An unknown child
-    // throws "Pokus o smazání neexistující trasy".
+    // Removes and deletes one child and marks the deletion (0x001; an emptied container
+    // forgets 0x2FF and marks its parent instead). An unknown child throws "Pokus o
+    // smazání neexistující trasy".
     void SmazPotomka(CVyxBaseCont* potomek);
     // Takes the child out without deleting it (it keeps its parent pointer until it is
     // added elsewhere); false when it is not a child of this container.

@@ -389,10 +389,16 @@ double CVyxBod::GetHloubka() const
 
 bool CVyxBod::LeziNaPrimce(const CVyxBod* jiny, const cad::Point2d& bod) const
 {
-    const cad::Tolerance tol(TOLERANCE_BODU, TOLERANCE_BODU);
+    // Within the point tolerance of the line, on the other point's side: parallel within an
+    // angle, a section 50 m long may end 2 m aside, and the terrain points left where they
+    // were lie off the section (the next open deletes them with their connections); on the
+    // far side the section runs back over this point.
     const cad::Vector2d k_jinemu = jiny->GetPoloha() - GetPoloha();
     const cad::Vector2d k_bodu = bod - GetPoloha();
-    return k_jinemu.isParallelTo(k_bodu, tol);
+    const double delka = k_jinemu.length();
+    if (delka <= 0.0 || k_bodu.length() <= 0.0)
+        return false;
+    return std::fabs(k_jinemu.cross(k_bodu)) <= TOLERANCE_BODU * delka && k_jinemu.dot(k_bodu) > 0.0;
 }
 
 void CVyxBod::ZoomNaBod() const

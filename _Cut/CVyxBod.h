@@ -224,9 +224,8 @@ public:
     // A temporary vertical line in the colour at the point's place in the drawn profile,
     // from the invert to above the terrain, zooming there when it is out of view.
     void ZvyrazniVRezu(int barva);
-    // True when the plan point lies on the line through this point and the other one: the
-    // vectors from this point to the other one and to the plan point are parallel within the
-    // point tolerance.
+    // True when the plan point lies on the line through this point and the other one: within
+    // the point tolerance of that line, on the other point's side of this one.
     bool LeziNaPrimce(const CVyxBod* jiny, const cad::Point2d& bod) const;
     CVyxProfil* GetProfil() const;
     CVyxMaterial* GetMaterial() const;

@@ -924,6 +924,26 @@ bool CVyxCut::UlozPodNazvem(const std::wstring& navrh, const fs::path& odmitnuty
         const std::optional<os::FileVersion> zvolena = os::fileVersion(soubor);
         os::removeAbandonedSaves(soubor);
         os::SaveTemporary docasny(soubor, os::temporaryModeFor(soubor));
+        // The file holds the name the project takes with it: written under the old one, the
+        // project would count as saved while its file named another project, and the file's
+        // next open would ask to rename the project. Unless the file is placed, the project
+        // keeps its name.
+        struct VratNazev {
+            CVyxCut& projekt;
+            std::wstring nazev;
+            bool vratit = true;
+            ~VratNazev()
+            {
+                if (vratit)
+                    projekt.SetName(nazev);
+            }
+        } vratNazev{*this, GetNazev()};
+        // The terrains are the project's own: they go with it under the new name, from
+        // their file under the old one.
+        try {
+            staryTeren = os::linkTarget(m_Tereny3d.DejSoubor(false));
+        } catch (const std::exception&) {
+        }
         {
             Progres progres;
             if (!docasny.made()) {
@@ -934,6 +954,7 @@ bool CVyxCut::UlozPodNazvem(const std::wstring& navrh, const fs::path& odmitnuty
             // The new file is readable by those who could read the old one, and by no one
             // else, before anything is written into it.
             os::takePermissionsOf(soubor, docasny.path());
+            SetName(nazevCile);
             zapisDocasny(*this, docasny);
         }
         Cil c;
@@ -950,16 +971,11 @@ bool CVyxCut::UlozPodNazvem(const std::wstring& navrh, const fs::path& odmitnuty
         } else if (vysledek != VysledekRetezu::Ulozeno) {
             return false;
         } else {
-            // The terrains are the project's own: they go with it under the new name.
-            try {
-                staryTeren = os::linkTarget(m_Tereny3d.DejSoubor(false));
-            } catch (const std::exception&) {
-            }
             ZapamatujVerzi(soubor);
             ClearModified(ZMENY_K_ULOZENI);
             ukazUlozeno();
             SetDatovyAdresar(slozkaCile);
-            SetName(nazevCile);
+            vratNazev.vratit = false;
         }
     } catch (...) {
         ukazChybuZapisu(nazev);
@@ -1070,7 +1086,7 @@ bool CVyxCut::LoadFromFile(bool slucovat)
     const fs::path soubor = cesta(vybrany);
     // The version read: taken before the reading, so that a file replaced meanwhile is
     // not taken for the one read.
-    const std::optional<os::FileVersion> cteny = os::fileVersion(soubor);
+    std::optional<os::FileVersion> cteny = os::fileVersion(soubor);
 
     std::unique_ptr<os::Archive> ar;
     try {
@@ -1090,6 +1106,13 @@ bool CVyxCut::LoadFromFile(bool slucovat)
                 if (dialog.Existuje())
                     dialog.VymazStromy();
                 VymazProjekt();
+                // Its offer to save may have just written this very file: what is read is
+                // what it wrote, not the version the file held when it was chosen.
+                if (os::fileVersion(soubor) != cteny) {
+                    ar.reset();
+                    cteny = os::fileVersion(soubor);
+                    ar = std::make_unique<os::Archive>(soubor, os::Archive::Mode::Load);
+                }
             }
             progres.Krok();
             Serialize(*ar);

@@ -1,5 +1,7 @@
 #include "_Cut/CVyxPodobjekty.h"
 
+#include "_Cut/CVyxPripojka.h"
+
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxSit.h"
@@ -442,8 +444,12 @@ void CVyxChranicka::Serialize(os::Archive& ar)
     if (m_pDo)
         m_pDo->ZaregistrujChranicku(this);
     // A casing read without a profile it needs (a material missing from the file) stays
-    // unchecked rather than being tested against nothing.
-    if (MaProfily())
+    // unchecked rather than being tested against nothing. A connection's levels start at
+    // its joint, which its record names after its casings: the connection checks them once
+    // it has read the joint (checked now, the first section's slope has no start level and
+    // the read fails).
+    auto* pripojka = dynamic_cast<CVyxPripojka*>(GetTrasa());
+    if (MaProfily() && (!pripojka || pripojka->GetBodNapojeni()))
         Zkontroluj();
 }
 

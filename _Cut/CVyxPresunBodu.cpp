@@ -16,6 +16,7 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxLine.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
 #include "host/Host.h"
@@ -103,10 +104,47 @@ void OdeberTerBodyNaMiste(CVyxUsek* usek, const cad::Point2d& poloha, CVyxLomBod
 // ---------------------------------------------------------------------------------------
 // Moving
 
+namespace {
+
+// A break point at the position would stand on its neighbour: their section would have no
+// length (stations that do not ascend, a slope over nothing).
+bool NaSousedovi(const CVyxLomBod* bod, const cad::Point2d& poloha)
+{
+    if (!bod)
+        return false;
+    for (const CVyxLomBod* soused : {bod->GetPredchozi(), bod->GetDalsi()})
+        if (soused && StejneBody(soused->GetPoloha(), poloha))
+            return true;
+    return false;
+}
+
+// The connections joined at the point, moved with it, whose first section would have no
+// length.
+bool PripojkaNaSousedovi(const CVyxBod* bod, const cad::Point2d& poloha)
+{
+    if (!bod)
+        return false;
+    for (const CVyxPripojka* pripojka : bod->GetPripojky())
+        if (pripojka && !pripojka->GetLomy().empty() && NaSousedovi(pripojka->GetLomy().front(), poloha))
+            return true;
+    return false;
+}
+
+bool OdmitnoutNaSousedovi()
+{
+    ui::messageBox(nullptr, L"Nelze posunout lomový bod na místo sousedního lomového bodu", TITULEK_VYXCUT,
+                   ui::Buttons::Ok, ui::Icon::Warning);
+    return false;
+}
+
+} // namespace
+
 bool CVyxLomBod::Posun(const cad::Point2d& poloha)
 {
     if (!m_pTer || StejneBody(poloha, GetPoloha()))
         return false;
+    if (NaSousedovi(this, poloha))
+        return OdmitnoutNaSousedovi();
 
     Volba recipient = Volba::Nic;
     if ((m_uPriznaky & LOM_USTI) && m_pRecipient) {
@@ -150,9 +188,35 @@ bool CVyxLomBod::Posun(const cad::Point2d& poloha)
             return false;
     }
 
-    if (recipient == Volba::Posunout)
-        m_pRecipient->ProvedPosun(poloha);
-    else if (recipient == Volba::Zrusit)
+    // The points that move with this one must not land on their neighbours either.
+    if (recipient == Volba::Posunout) {
+        if (NaSousedovi(m_pRecipient, poloha) || PripojkaNaSousedovi(m_pRecipient, poloha))
+            return OdmitnoutNaSousedovi();
+        for (CVyxLomBod* usti : m_pRecipient->GetOdbocky())
+            if (usti != this && (NaSousedovi(usti, poloha) || PripojkaNaSousedovi(usti, poloha)))
+                return OdmitnoutNaSousedovi();
+    }
+    if (odbocky == Volba::Posunout)
+        for (CVyxLomBod* usti : GetOdbocky())
+            if (usti != this && (NaSousedovi(usti, poloha) || PripojkaNaSousedovi(usti, poloha)))
+                return OdmitnoutNaSousedovi();
+    if (pripojky == Volba::Posunout && PripojkaNaSousedovi(this, poloha))
+        return OdmitnoutNaSousedovi();
+
+    if (recipient == Volba::Posunout) {
+        // What is joined at the recipient goes with it: left where the main route no longer
+        // runs, its connections would start away from their joint and the other routes
+        // flowing into it would flow into nothing.
+        CVyxLomBod* hlavni = m_pRecipient;
+        hlavni->PosunPripojky(poloha);
+        const std::vector<CVyxLomBod*> dalsi = hlavni->GetOdbocky();
+        for (CVyxLomBod* usti : dalsi)
+            if (usti && usti != this) {
+                usti->PosunPripojky(poloha);
+                usti->ProvedPosun(poloha);
+            }
+        hlavni->ProvedPosun(poloha);
+    } else if (recipient == Volba::Zrusit)
         m_pRecipient->ZrusOdbocku(this);
 
     if (odbocky == Volba::Posunout)
@@ -171,11 +235,14 @@ bool CVyxLomBod::Posun(const cad::Point2d& poloha)
 
 void CVyxLomBod::PosunOdbocky(const cad::Point2d& poloha)
 {
-    // A mouth's move may change this list (its route re-derives links): work on a copy.
+    // A mouth's move may change this list (its route re-derives links): work on a copy. The
+    // connections joined at a mouth go with it.
     const std::vector<CVyxLomBod*> odbocky = GetOdbocky();
     for (CVyxLomBod* usti : odbocky)
-        if (usti && usti != this)
+        if (usti && usti != this) {
+            usti->PosunPripojky(poloha);
             usti->ProvedPosun(poloha);
+        }
 }
 
 void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
@@ -197,6 +264,11 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     // way (measured from the old position, a short move a little aside would count as a turn).
     const bool naPrimceDalsiho = m_pDalsi && m_pDalsi->LeziNaPrimce(this, poloha);
     const bool naPrimcePredchoziho = m_pPredchozi && m_pPredchozi->LeziNaPrimce(this, poloha);
+    // The route runs straight through the point when its neighbours lie on either side: the
+    // sections then hand their points to each other. At a point where the route turns back
+    // on itself each section keeps its own, those passed over going as at a route's end.
+    const bool skrz = m_pDalsi && m_pPredchozi &&
+                      (m_pDalsi->GetPoloha() - GetPoloha()).dot(m_pPredchozi->GetPoloha() - GetPoloha()) < 0.0;
     // Off the line a section's points are carried onto its new course once the point stands
     // at its new place.
     PrenosTerenichBodu prenosVlastni, prenosPredchozi;
@@ -227,7 +299,7 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
         upravZacatek();
     } else if (m_uPriznaky & LOM_KONEC) {
         upravKonec();
-    } else if (naPrimceDalsiho && naPrimcePredchoziho && vlastni && predchozi) {
+    } else if (naPrimceDalsiho && naPrimcePredchoziho && vlastni && predchozi && skrz) {
         predchozi->RozdelBody(vlastni, poloha, this);
     } else {
         upravZacatek();
@@ -463,14 +535,27 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
     const double a = (dalsi ? dalsi->GetStaniceni() : GetKonecneStaniceni()) - zmena;
     const double b = predchozi ? predchozi->GetStaniceni() : 0.0;
 
+    // The boundaries inside the stretch keep their share of its length: removed, the texts
+    // of the stretches the user divided there (surfaces, parcels, areas) went without a
+    // word whenever a point moved aside. Only a stretch that is gone takes them along.
+    const double staraDelka = a - b;
+    const double novaDelka = staraDelka + zmena;
+    const bool zustava = staraDelka > tol && novaDelka > MensiStaniceni::TOLERANCE;
     for (auto& seznam : m_Seznamy) {
         if (!seznam)
             continue;
         auto& hranice = seznam->GetHranice();
+        std::vector<std::pair<double, STblItem*>> uvnitr;
         for (auto it = hranice.begin(); it != hranice.end();) {
             const auto dalsiIt = std::next(it);
-            if (it->first - b > tol && a - it->first > tol)
-                seznam->SmazUsek(it);
+            if (it->first - b > tol && a - it->first > tol) {
+                if (zustava) {
+                    uvnitr.emplace_back(it->first, it->second);
+                    hranice.erase(it);
+                } else {
+                    seznam->SmazUsek(it);
+                }
+            }
             it = dalsiIt;
         }
         // A boundary at the point after the stretch moves with it: one placed there (the
@@ -486,6 +571,8 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
         }
         for (const auto& [staniceni, polozka] : posunute)
             seznam->PridejUsek(staniceni + zmena, polozka);
+        for (const auto& [staniceni, polozka] : uvnitr)
+            seznam->PridejUsek(b + (staniceni - b) * novaDelka / staraDelka, polozka);
     }
 
     auto& zlomy = m_Rez.m_LomySR;

@@ -1,5 +1,7 @@
 #include "_Cut/CVyxPripojka.h"
 
+#include "_Cut/CVyxPodobjekty.h"
+
 #include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxLomBod.h"
@@ -57,6 +59,11 @@ void CVyxPripojka::SerializePripojka(os::Archive& ar)
         napojeni->PridejPripojku(this);
     m_uPriznaky = verze >= 2 ? ar.readDword() : 0;
     m_bFix = true;
+    // The casings wait for the joint, where the connection's levels start.
+    if (m_pBodNapojeni)
+        for (CVyxChranicka* chranicka : GetChranicky())
+            if (chranicka->MaProfily())
+                chranicka->Zkontroluj();
 }
 
 bool CVyxPripojka::Prejmenuj(const std::wstring& predpona, int32_t cislo)
@@ -80,9 +87,14 @@ void CVyxPripojka::RegenerujNiveletuPripojky(bool vsechnyUrovne)
     CVyxLomBod* prvni = lomy.front();
     CVyxLomBod* posledni = lomy.back();
     CVyxBod* napojeni = m_pBodNapojeni;
+    // The hold is saved with the point: a change of it alone is a change of the project.
+    const bool drzel = prvni->IsDrzetSpadiste();
     prvni->SetDrzetSpadiste(false);
-    if (!napojeni || !napojeni->HasNiveleta())
+    if (!napojeni || !napojeni->HasNiveleta()) {
+        if (drzel)
+            prvni->SetModified(ZMENA_HODNOTY);
         return;
+    }
 
     // The pipe axes of the connection and the main route meet at one height.
     const double d = (napojeni->GetVnejsiPrumer() - prvni->GetVnejsiPrumer()) * 0.5;
@@ -91,6 +103,8 @@ void CVyxPripojka::RegenerujNiveletuPripojky(bool vsechnyUrovne)
     else
         prvni->NastavSpadiste(napojeni->GetNiveleta(true) + d, false, true, true);
     prvni->SetDrzetSpadiste(true);
+    if (!drzel)
+        prvni->SetModified(ZMENA_HODNOTY);
     if (prvni == posledni)
         return;
 

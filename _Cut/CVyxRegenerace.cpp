@@ -6,8 +6,10 @@
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -106,6 +108,16 @@ void CVyxCut::RegenerujData(int volby)
             CVyxLomBod* lom = PretypujObj<CVyxLomBod>(odkazy[ter].front());
             if (!lom)
                 VYX_THROW("Nalezen nesmyslný TerBod, což anačí nekonzistenci dat");
+            // A connection's first point goes with its joint: moved on its own, the
+            // connection would start away from it. The joint is moved instead (the question
+            // about its connections follows); one on a section stays where it is, with the
+            // record.
+            if (auto* pripojka = dynamic_cast<CVyxPripojka*>(lom->GetTrasa());
+                pripojka && lom->IsPrvni() && pripojka->GetBodNapojeni()) {
+                lom = PretypujObj<CVyxLomBod>(pripojka->GetBodNapojeni());
+                if (!lom || lom->GetTer() != ter)
+                    continue;
+            }
             CVyxTer* novy = lom->ZadejNovouPolohu();
             // The move may have deleted or moved other points (connections given up, joined
             // routes moved with it): the referrers are taken afresh.
@@ -113,12 +125,14 @@ void CVyxCut::RegenerujData(int volby)
             // Esc, or a point that did not move, keeps the record.
             if (!novy || novy == ter)
                 continue;
-            std::vector<CVyxBod*> body = std::move(odkazy[ter]);
-            odkazy.erase(ter);
-            for (CVyxBod* bod : body)
-                bod->SetTer(novy);
-            auto& cil = odkazy[novy];
-            cil.insert(cil.end(), body.begin(), body.end());
+            // What moved with the point (its joined routes and connections, as the user
+            // answered) stands on the new record already. A point that stayed (another
+            // route's point there, a link the user dissolved, a terrain point of a section)
+            // keeps the old record: moved by the record alone, it would leave its route's
+            // stations and sections behind, its terrain points off their sections and its
+            // connections away from their joints.
+            if (maOdkazy(ter))
+                continue;
             m_Tereny.Smaz(ter);
             ++pocet;
         }
@@ -170,8 +184,12 @@ void CVyxCut::RegenerujData(int volby)
             if (auto it = odkazy.find(d); it != odkazy.end()) {
                 std::vector<CVyxBod*> body = std::move(it->second);
                 odkazy.erase(it);
-                for (CVyxBod* bod : body)
+                for (CVyxBod* bod : body) {
                     bod->SetTer(cil);
+                    // The second terrain point's own record stands where its owner does.
+                    if (CVyxDruhyTerBod* druhy = bod->GetDruhyTerBod(); druhy && druhy->GetTer())
+                        druhy->GetTer()->SetPoloha(cil->GetPoloha());
+                }
                 auto& seznam = odkazy[cil];
                 seznam.insert(seznam.end(), body.begin(), body.end());
             }

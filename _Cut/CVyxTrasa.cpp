@@ -33,6 +33,7 @@
 #include <iterator>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace {
 // The template of a route without a network: the default settings.
@@ -399,23 +400,28 @@ CVyxTrasa::Misto CVyxTrasa::VlozLomZa(Misto misto, const cad::Point2d& poloha)
     NavazNasledujici(nove);
 
     CVyxLomBod* predchozi = *misto;
-    std::unique_ptr<CVyxTerBod> naMiste;
-    if (CVyxUsek* usek = predchozi->GetVlastniUsek())
+    // Every terrain point at the place merges into the new break point (crossings of two
+    // routes there make two): one left on the section would stand on the break point.
+    std::vector<std::unique_ptr<CVyxTerBod>> naMiste;
+    if (CVyxUsek* usek = predchozi->GetVlastniUsek()) {
+        std::vector<CVyxTerBod*> tam;
         for (CVyxTerBod* ter : usek->GetBody())
-            if (ter->GetPoloha().isEqualTo(poloha, cad::Tolerance(TOLERANCE_BODU))) {
-                usek->OdeberBod(ter);
-                ter->SetParent(nullptr);
-                naMiste.reset(ter);
-                break;
-            }
+            if (ter->GetPoloha().isEqualTo(poloha, cad::Tolerance(TOLERANCE_BODU)))
+                tam.push_back(ter);
+        for (CVyxTerBod* ter : tam) {
+            usek->OdeberBod(ter);
+            ter->SetParent(nullptr);
+            naMiste.emplace_back(ter);
+        }
+    }
 
     if (soused) {
         const CVyxUsek* vzor = predchozi->GetVlastniUsek() ? predchozi->GetVlastniUsek() : soused->GetVlastniUsek();
         bod->VytvorUsek(vzor);
     }
     // Merged once the new point has its section: an inner point may keep a second terrain point.
-    if (naMiste)
-        bod->SlucBod(*naMiste);
+    for (const std::unique_ptr<CVyxTerBod>& ter : naMiste)
+        bod->SlucBod(*ter);
 
     if (!(bod->GetPriznaky() & (LOM_ZACATEK | LOM_KONEC))) {
         CVyxUsek* zdroj = predchozi->GetVlastniUsek();
@@ -800,10 +806,12 @@ void CVyxTrasa::Regeneruj(uint32_t volby)
     // A break point at the place of a later one goes; the later one takes its links. The
     // start of a route of three or more points that ends where it starts is no duplicate:
     // the route closes a ring there, and removing the start would cut its first section off.
+    // Nor is a connection's start, its joint, where it begins whatever passes there later.
     for (auto it = m_Lomy.begin(); it != m_Lomy.end();) {
         CVyxLomBod* dvojnik = nullptr;
         const bool kruh = it == m_Lomy.begin() && m_Lomy.size() > 2;
-        for (auto dalsi = std::next(it); dalsi != m_Lomy.end() && !dvojnik; ++dalsi)
+        const bool napojeni = it == m_Lomy.begin() && JeDruhu(ccPripojka);
+        for (auto dalsi = std::next(it); dalsi != m_Lomy.end() && !dvojnik && !napojeni; ++dalsi)
             if ((*dalsi)->GetPoloha().isEqualTo((*it)->GetPoloha()) && !(kruh && *dalsi == m_Lomy.back()))
                 dvojnik = *dalsi;
         if (!dvojnik) {

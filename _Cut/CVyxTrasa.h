@@ -248,6 +248,9 @@ public:
     // The first break point at the position (settings' tolerance), none and the end when absent.
     std::pair<SeznamLomu::iterator, CVyxLomBod*> NajdiLomVBode(const cad::Point2d& poloha);
     bool NajdiMistoLomu(const cad::Point2d& poloha, SeznamLomu::iterator& misto);
+    // The place of the break point a candidate of this route's own record stands for: by
+    // its order, since a route may pass one position twice; by position otherwise.
+    bool NajdiMistoLomu(const CVyxKandidatTrasy& zaznam, const CVyxKandidat* kandidat, SeznamLomu::iterator& misto);
     // The place of the break point whose section holds the station; false outside the
     // route; "Zjištěna nehomogenita v datech" when no section does.
     bool NajdiUsekStaniceni(double staniceni, SeznamLomu::iterator& misto);

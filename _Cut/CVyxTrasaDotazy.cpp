@@ -23,6 +23,7 @@
 #include "host/Host.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -84,6 +85,20 @@ bool CVyxTrasa::NajdiMistoLomu(const cad::Point2d& poloha, SeznamLomu::iterator&
     auto [it, lom] = NajdiLomVBode(poloha);
     misto = it;
     return lom != nullptr;
+}
+
+bool CVyxTrasa::NajdiMistoLomu(const CVyxKandidatTrasy& zaznam, const CVyxKandidat* kandidat,
+                               SeznamLomu::iterator& misto)
+{
+    if (!kandidat)
+        return false;
+    const std::vector<CVyxKandidat>& k = zaznam.kandidati;
+    if (zaznam.trasa == this && k.size() == m_Lomy.size() && !k.empty() && kandidat >= k.data() &&
+        kandidat < k.data() + k.size()) {
+        misto = std::next(m_Lomy.begin(), kandidat - k.data());
+        return true;
+    }
+    return NajdiMistoLomu(kandidat->poloha, misto);
 }
 
 bool CVyxTrasa::NajdiUsekStaniceni(double staniceni, SeznamLomu::iterator& misto)

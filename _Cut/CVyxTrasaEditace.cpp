@@ -261,7 +261,13 @@ void CVyxTrasa::UpravBodyPoVlozeniLomu(Misto misto)
     CVyxUsek* usekP = p->GetVlastniUsek();
     const cad::Vector2d ap = p->GetPoloha() - a->GetPoloha();
     const cad::Vector2d pb = b->GetPoloha() - p->GetPoloha();
-    if (!ap.isCodirectionalTo(pb, ToleranceBodu())) {
+    // In line only on the section's line itself: a point picked a little aside (within the
+    // angle the direction test allows, metres on a long section) is a bend, whose points
+    // are carried onto the new course; left where they were, they lay off their sections.
+    const cad::Vector2d ab = b->GetPoloha() - a->GetPoloha();
+    const double delkaAB = ab.length();
+    const bool naPrimce = delkaAB > 0.0 && std::fabs(ab.cross(ap)) / delkaAB <= TOLERANCE_BODU_USEKU;
+    if (!naPrimce || !ap.isCodirectionalTo(pb, ToleranceBodu())) {
         // A bend: the points of the straight section, in both halves now, go onto the two
         // new sections at the same share of the way from A to B.
         PrenosTerenichBodu prenos;
@@ -535,7 +541,7 @@ bool CVyxTrasa::PridejOblouk(CVyxLomBod* start)
     monitor.NajdiUsekVBode(odpoved.value);
     const CVyxKandidat* kandidat = monitor.GetAktualniBod();
     Misto misto = m_Lomy.end();
-    if (!kandidat || !NajdiMistoLomu(kandidat->poloha, misto) || std::next(misto) == m_Lomy.end())
+    if (!NajdiMistoLomu(zaznam, kandidat, misto) || std::next(misto) == m_Lomy.end())
         return false;
 
     auto smer = [](Misto m) {
@@ -591,7 +597,7 @@ bool CVyxPripojka::PosunNapojeni()
     monitor.NajdiUsekVBode(odpoved.value);
     const CVyxKandidat* kandidat = monitor.GetAktualniBod();
     Misto misto;
-    if (!kandidat || !hlavni->NajdiMistoLomu(kandidat->poloha, misto))
+    if (!hlavni->NajdiMistoLomu(zaznam, kandidat, misto))
         VYX_THROW("Pro zadaný bod nebyl nalezen úsek");
     const cad::Point3d nalezeny = monitor.GetNalezenyBod();
     const cad::Point2d poloha(nalezeny.x, nalezeny.y);
@@ -611,9 +617,26 @@ bool CVyxPripojka::PosunNapojeni()
     }
     if (!novy)
         VYX_THROW("Pro zadaný bod nebyl nalezen úsek");
+    // Where the connection is joined now: should its first point not move (a move refused,
+    // a question answered no), it is joined there again. A terrain point made for the joint
+    // alone goes once the connection lets go of it, so its section and place are kept.
+    const bool staryLom = napojeni->JeDruhu(ccLomBod);
+    CVyxUsek* staryUsek = staryLom ? nullptr : napojeni->GetUsek();
+    const cad::Point2d staraPoloha = napojeni->GetPoloha();
     // Joined at the new point first, so that an automatic point at the same place stays.
     novy->PridejPripojku(this);
-    prvni->Posun(novy->GetPoloha());
+    if (!prvni->Posun(novy->GetPoloha()) && !StejneBody(prvni->GetPoloha(), novy->GetPoloha())) {
+        CVyxBod* zpet = staryLom ? napojeni : nullptr;
+        if (!zpet && staryUsek) {
+            CVyxTerBod* ter = nullptr;
+            staryUsek->PridejTerBod(staraPoloha, ter, TYP_BODU_AUTOMATICKY, true);
+            zpet = ter ? static_cast<CVyxBod*>(ter) : hlavni->NajdiLomVBode(staraPoloha).second;
+        }
+        if (zpet) {
+            zpet->PridejPripojku(this);
+            return false;
+        }
+    }
     SetModified(ZMENA_STRUKTURA);
     return true;
 }

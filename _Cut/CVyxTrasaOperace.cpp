@@ -16,6 +16,7 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxLine.h"
 
 #include "host/Host.h"
 #include "ui/Prompter.h"
@@ -659,6 +660,14 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
     // (a prefix too long from an older file) left B empty in the network and its first point
     // lost.
     a->PrecislujLomy(nullptr);
+    // A route that flowed into the one joined to it would flow into itself: the ring the
+    // join closes keeps its points, the mouth link goes, and the command line says so.
+    if (CVyxLomBod* usti = a->PrvniLomBod(); usti && usti->GetRecipient() && usti->GetRecipient()->GetTrasa() == a) {
+        usti->GetRecipient()->ZrusOdbocku(usti);
+        TiskniNaPrikazovyRadek(FormatujZpravu(L"\nSpojení tras %ls a %ls: trasa %ls ústila do spojované trasy, "
+                                              L"vazba ústí byla zrušena.",
+                                              a->GetName(), nazevB.c_str(), a->GetName()));
+    }
     if (!zahozene.empty()) {
         std::wstring seznam;
         for (const std::wstring& polozka : zahozene)
@@ -690,7 +699,13 @@ void CVyxSit::UpravVyskuNapojeni()
             const double puvodni = p->GetUlozenaNiveleta();
             const double puvodniSpadiste = p->GetSpadiste(true);
             const auto& odbocky = m->GetOdbocky();
-            const bool novaVazba = std::find(odbocky.begin(), odbocky.end(), p) == odbocky.end();
+            // A mouth that flows into another point there already (a route drawn later through
+            // the junction) keeps its recipient: linked here too, it would flow into this
+            // point while the recipient still listed it.
+            const CVyxLomBod* recipient = p->GetRecipient();
+            const bool jinamNapojeno =
+                recipient && recipient != m && StejneBody(recipient->GetPoloha(), p->GetPoloha());
+            const bool novaVazba = std::find(odbocky.begin(), odbocky.end(), p) == odbocky.end() && !jinamNapojeno;
             // An end is reversed into the route's start before it becomes a mouth, so
             // that it is never a mouth and a last point at once.
             if (p->IsPosledni() && novaVazba) {

@@ -129,7 +129,7 @@ bool CVyxTrasa::VyberUsek(CVyxLomBod* start, Misto& misto)
     });
     if (!odpoved.ok() || !monitor.NajdiUsekVBode(odpoved.value) || !monitor.GetAktualniBod())
         return false;
-    return NajdiMistoLomu(monitor.GetAktualniBod()->poloha, misto);
+    return NajdiMistoLomu(zaznam, monitor.GetAktualniBod(), misto);
 }
 
 int CVyxTrasa::ZadejBodNaTrase(const cad::Point2d& kurzor, Misto& misto, cad::Point2d& bod, const wchar_t* vyzva,
@@ -158,7 +158,7 @@ int CVyxTrasa::ZadejBodNaTrase(const cad::Point2d& kurzor, Misto& misto, cad::Po
     // A pick on a break point counts whatever the vertex switch says.
     monitor.NajdiUsekVBode(odpoved.value);
     bod = cad::Point2d(monitor.GetNalezenyBod().x, monitor.GetNalezenyBod().y);
-    if (monitor.GetAktualniBod() && NajdiMistoLomu(monitor.GetAktualniBod()->poloha, misto))
+    if (NajdiMistoLomu(zaznam, monitor.GetAktualniBod(), misto))
         return int(host::Result::Normal);
     return int(host::Result::Error);
 }

@@ -524,7 +524,10 @@ void CVyxUsek::OrizniZacatek(const cad::Point2d& p, CVyxLomBod* b)
     if (!b || m_Body.empty())
         return;
     const cad::Point2d o = b->GetPoloha();
-    if (!(p - o).isCodirectionalTo(GetSmer(), cad::Tolerance()))
+    // Towards the section's end: the caller found the new position on the section's line
+    // within the point tolerance, so the sense of the move decides (an exact parallel would
+    // leave the points passed over behind the new start).
+    if (!((p - o).dot(GetSmer()) > 0.0))
         return;
     const double limit = o.distanceTo(p);
     std::vector<CVyxTerBod*> smazat;
@@ -548,7 +551,8 @@ void CVyxUsek::OrizniKonec(const cad::Point2d& p, CVyxLomBod* b)
     if (!b || m_Body.empty())
         return;
     const cad::Point2d o = b->GetPoloha();
-    if (!(p - o).isCodirectionalTo(GetSmer(true), cad::Tolerance()))
+    // Towards the section's start (see OrizniZacatek).
+    if (!((p - o).dot(GetSmer(true)) > 0.0))
         return;
     const double limit = o.distanceTo(p);
     std::vector<CVyxTerBod*> smazat;
@@ -574,7 +578,8 @@ void CVyxUsek::RozdelBody(CVyxUsek* dalsi, const cad::Point2d& p, CVyxLomBod* b)
         return;
     const cad::Point2d o = b->GetPoloha();
     const double limit = o.distanceTo(p);
-    const bool vpred = (p - o).isCodirectionalTo(GetSmer(), cad::Tolerance());
+    // The sense of the move along the line (see OrizniZacatek).
+    const bool vpred = (p - o).dot(GetSmer()) > 0.0;
     CVyxUsek& zdroj = vpred ? *dalsi : *this;
     CVyxUsek& cil = vpred ? *this : *dalsi;
 

@@ -629,12 +629,11 @@ TEST_F(BezpecneUkladaniTest, ALockOfAnotherProgramEndsTheWaitAndTheUserChoosesWh
     prompter.reset();
     prompter = std::make_unique<ui::ScriptedPrompter>();
     prompter->answer(11, false, L"Zámek drží: program ").chooseFile(jinam);
-    const std::string ulozeny = obraz();
     const fs::path puvodni = soubor();
     EXPECT_TRUE(projekt->SaveToFile(false));
-    EXPECT_EQ(cti(jinam), ulozeny);
-    EXPECT_EQ(cti(puvodni), "předchozí");
     EXPECT_EQ(projekt->GetNazev(), L"Přerov jih");
+    EXPECT_EQ(cti(jinam), obraz()) << "the file holds the project under the name it took";
+    EXPECT_EQ(cti(puvodni), "předchozí");
     EXPECT_FALSE(projekt->IsModified());
 }
 

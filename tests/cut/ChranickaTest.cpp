@@ -5,8 +5,10 @@
 
 #include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxPripojka.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -324,4 +326,45 @@ TEST_F(ChranickaTest, LoadedCasingIsCheckedOnlyWithItsProfiles)
         EXPECT_TRUE(c.GetMaleUseky().empty()) << k.popis;
     }
     ClearPointIds();
+}
+
+// A casing over a straight connection's first break point: its check reads the slope of the
+// first section, whose level comes from the connection's joint. The connection's record
+// names the joint after its casings, so the check must wait for it: checked at once, the
+// read threw "Nalezena chyba v integritě odbočení přípojek" and the saved file never opened.
+TEST_F(ChranickaTest, ACasingOnAConnectionSurvivesTheFile)
+{
+    // Numbered, the materials travel with the file.
+    ocel->SetId(9001);
+    pe->SetId(9002);
+    CVyxTrasa* t = trasaZ({{0, 0}, {40, 0}});
+    auto* s = static_cast<CVyxSit*>(t->GetSit());
+    std::list<cad::Point2d> body{{20, 0}, {20, 10}, {20, 20}};
+    CVyxTerBod* napojeni = nullptr;
+    bod(t, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(20, 0), napojeni, TYP_BODU_AUTOMATICKY, true);
+    ASSERT_NE(napojeni, nullptr);
+    CVyxPripojka* p = s->PridejPripojku(napojeni, body);
+    ASSERT_NE(p, nullptr);
+    for (CVyxLomBod* b : p->GetLomy())
+        if (CVyxUsek* u = b->GetVlastniUsek()) {
+            u->PriradMaterial(pe);
+            u->PriradProfil(potrubi);
+        }
+    // Levels given afterwards: the first point has no drop and takes the joint's level.
+    bod(t, 0)->NastavUlozeneVysky(250.0, N);
+    bod(t, 1)->NastavUlozeneVysky(249.6, N);
+    bod(p, 2)->NastavUlozeneVysky(250.5, N);
+    chranicka(p, bod(p, 0), bod(p, 2));
+    ASSERT_TRUE(p->GetChranicky().front()->Zkontroluj());
+    const std::wstring nazevSite = s->GetNazev();
+    const std::wstring nazev = p->GetNazev();
+
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    auto* sit = static_cast<CVyxSit*>(projekt->NajdiPotomka(nazevSite));
+    ASSERT_NE(sit, nullptr);
+    auto* zpet = dynamic_cast<CVyxPripojka*>(sit->NajdiPotomka(nazev));
+    ASSERT_NE(zpet, nullptr);
+    ASSERT_EQ(zpet->GetChranicky().size(), 1u);
+    EXPECT_NE(zpet->GetBodNapojeni(), nullptr);
+    EXPECT_TRUE(zpet->GetChranicky().front()->IsVyhovuje()) << "checked once the joint is read";
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <set>
 #include <vector>
@@ -191,13 +193,38 @@ TEST_F(ModelBase, AddingAndDeletingChildren)
 
     CVyxTrasa* b = trasa(s, L"B");
     s->SetModified(0x2 | 0x200 | 0x400);
-    const uint32_t projektPred = projekt->GetZmeny();
+    s->ClearModified(0x100);
+    projekt->ClearModified(0xFFFFFFFF);
     s->SmazPotomka(a);
-    EXPECT_NE(s->GetZmeny() & 0x2FF, 0u) << "a child is left";
+    EXPECT_NE(s->GetZmeny() & ZMENA_STRUKTURA, 0u) << "a child is left: the deletion is a change";
+    projekt->ClearModified(0xFFFFFFFF);
     b->Smaz();   // through the parent
     EXPECT_EQ(s->GetPocet(), 0);
     EXPECT_EQ(s->GetZmeny(), 0x500u) << "the emptied network forgets 0x2FF only (0x100 and 0x400 stay)";
-    EXPECT_EQ(projekt->GetZmeny(), projektPred) << "the project's marks stay";
+    // The project's file still holds the deleted routes: the project is changed.
+    EXPECT_EQ(projekt->GetZmeny(), 0x101u);
+}
+
+// Deleting a route, a connection or a network changes the project: a project saved before
+// counts as changed afterwards, so closing it asks to save, and the deletion is not lost.
+TEST_F(ModelBase, DeletingAChildMarksTheProjectChanged)
+{
+    CVyxSit* s = sit(L"Síť");
+    CVyxTrasa* a = trasa(s, L"A");
+    trasa(s, L"B");
+    CVyxSit* druha = sit(L"Druhá");
+    trasa(druha, L"C");
+    const std::function<void()> mazani[] = {
+        [&] { a->Smaz(); },
+        [&] { s->SmazPotomka(s->NajdiPotomka(L"B")); },
+        [&] { druha->Smaz(); },
+    };
+    for (const auto& smaz : mazani) {
+        projekt->ClearModified(0xFFFFFFFF);
+        smaz();
+        EXPECT_TRUE(projekt->IsModified());
+        EXPECT_NE(projekt->GetZmeny() & ZMENA_STRUKTURA, 0u);
+    }
 }
 
 TEST_F(ModelBase, ChangeFlagsTravelUpToTheProject)

@@ -199,13 +199,16 @@ TEST_F(PresunBodu, SidewaysMoveCarriesTheTerrainPointsOntoTheNewSections)
 
 TEST_F(PresunBodu, AMoveALittleAsideOfTheLineCountsAsAlongIt)
 {
-    // 5 cm aside over half a metre: seen from the neighbour, the line is the same (sine
-    // 0.005), seen from the old position it turns by a tenth. Every terrain point stays.
+    // 3 cm aside over half a metre: seen from the neighbour, the line is the same (3 cm off
+    // it, within the point tolerance), seen from the old position it turns by a sixteenth.
+    // Every terrain point stays. (At 5 cm aside the point at 12 would end 4.2 cm off its
+    // section, and the next open would delete it: see ASectionTurnedALittleKeepsItsTerrain-
+    // PointsOnIt.)
     struct Pripad {
         int ktery;
         cad::Point2d kam;
     };
-    const Pripad pripady[] = {{1, {10.5, 0.05}}, {0, {-0.5, 0.05}}, {2, {20.5, 0.05}}};
+    const Pripad pripady[] = {{1, {10.5, 0.03}}, {0, {-0.5, 0.03}}, {2, {20.5, 0.03}}};
     for (const auto& p : pripady) {
         SCOPED_TRACE(testing::Message() << "point " << p.ktery);
         SetUp();
@@ -483,6 +486,38 @@ TEST_F(UzelTrasy, EveryAnswerAboutTheRecipient)
             EXPECT_EQ(projekt->GetZmeny() & 0x7F, 0u);
         }
     }
+}
+
+// "Posunout" for the recipient moves the main route's point, and what is joined there goes
+// with it: its connections and the other routes flowing into it. Left where the main route
+// no longer runs, a connection started away from its joint and another branch flowed into
+// a point that was not there. Likewise what is joined at the mouths that "Posunout" moves.
+TEST_F(UzelTrasy, WhatIsJoinedAtAPointMovedAlongGoesWithIt)
+{
+    CVyxPripojka* p1 = sPripojkou();
+    CVyxTrasa* q = sLomy(trasa(s, L"Q", L"Šq"), {{10, 0}, {18, -8}});
+    q->PrecislujLomy();
+    ASSERT_TRUE(h1->PridejOdbocku(bod(q, 0)));
+    prompter->answer(POSUNOUT);
+    ASSERT_TRUE(o0->Posun(cad::Point2d(10, 3)));
+    EXPECT_TRUE(stejne(h1->GetPoloha(), {10, 3}));
+    EXPECT_EQ(p1->GetBodNapojeni(), h1);
+    EXPECT_TRUE(stejne(bod(p1, 0)->GetPoloha(), {10, 3})) << "the connection starts at its joint";
+    EXPECT_EQ(bod(q, 0)->GetRecipient(), h1);
+    EXPECT_TRUE(stejne(bod(q, 0)->GetPoloha(), {10, 3})) << "the other branch flows into the moved point";
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+
+    // A connection joined at a mouth moved with its branch point.
+    SetUp();
+    CVyxPripojka* p2 = pripojka(s, L"P2");
+    lom(p2, 10, 0);
+    lom(p2, 4, 6);
+    o0->PridejPripojku(p2);
+    prompter->answer(POSUNOUT);
+    ASSERT_TRUE(h1->Posun(cad::Point2d(11, 0)));
+    EXPECT_TRUE(stejne(o0->GetPoloha(), {11, 0}));
+    EXPECT_TRUE(stejne(bod(p2, 0)->GetPoloha(), {11, 0}));
+    EXPECT_EQ(p2->GetBodNapojeni(), o0);
 }
 
 TEST_F(UzelTrasy, EveryAnswerAboutBranchesAndConnections)
@@ -769,6 +804,138 @@ TEST_F(PresunBodu, ARemovedBendLosesNothingThroughTheFile)
     EXPECT_NEAR(obrat->GetPoloha().x, 0.0, 1e-9);
 }
 
+// A move or a removal that turns a section by a small angle but leaves its far end more
+// than the point tolerance aside of the old line lays the terrain points onto the new
+// course: left where they were, a point more than the tolerance off its section is deleted
+// with its connections by the next open ("Bod neleží na úseku"). So is a start moved back
+// past its neighbour.
+TEST_F(PresunBodu, ASectionTurnedALittleKeepsItsTerrainPointsOnIt)
+{
+    struct Pripad {
+        const char* co;
+        int ktery;
+        cad::Point2d kam;
+    };
+    const Pripad pripady[] = {
+        {"the end 0.35 m aside 20 m on", 2, {30, 0.35}},
+        {"an inner point 0.3 m aside", 1, {10, 0.3}},
+        {"the start past its neighbour", 0, {25, 0.5}},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.co);
+        SetUp();
+        CVyxPripojka* pr = pripojka(s, L"P" + std::to_wstring(pocet));
+        sLomy(pr, {{16, 0}, {16, 10}});
+        t16->PridejPripojku(pr);
+        ASSERT_TRUE(bod(a, std::size_t(p.ktery))->Posun(p.kam));
+        bodyNaUsecich(a);
+        std::size_t body = 0;
+        for (const CVyxLomBod* l : a->GetLomy())
+            body += l->GetVlastniUsek() ? l->GetVlastniUsek()->GetPocetBodu() : 0;
+        const std::wstring nazevSite = s->GetNazev();
+        EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{}) << "no point off its section";
+        auto* sit = static_cast<CVyxSit*>(projekt->NajdiPotomka(nazevSite));
+        ASSERT_NE(sit, nullptr);
+        auto* zpet = dynamic_cast<CVyxTrasa*>(sit->NajdiPotomka(L"A"));
+        ASSERT_NE(zpet, nullptr);
+        std::size_t poCteni = 0;
+        for (const CVyxLomBod* l : zpet->GetLomy())
+            poCteni += l->GetVlastniUsek() ? l->GetVlastniUsek()->GetPocetBodu() : 0;
+        EXPECT_EQ(poCteni, body);
+        EXPECT_NE(sit->NajdiPotomka(L"P" + std::to_wstring(pocet)), nullptr) << "the connection survives the file";
+    }
+
+    // The next point 0.7 m off the line through the previous one and the removed one (sine
+    // 0.023): a bend, whose sections' points are laid onto the section that replaces them.
+    SetUp();
+    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{0, 0}, {10, 0}, {30, 0.7}});
+    terBod(bod(b, 0), 5, 0);
+    terBod(bod(b, 1), 20, 0.35);
+    EXPECT_TRUE(b->OdstranLom(bod(b, 1)));
+    bodyNaUsecich(b);
+    EXPECT_EQ(bod(b, 0)->GetVlastniUsek()->GetPocetBodu(), 2u);
+}
+
+// A move along the line within the point tolerance of it, not exactly on it: the points the
+// moved end passes over go to it as they do on an exact line. Only an exactly parallel move
+// counted as one along the line there, and the points passed stayed beyond the new end.
+TEST_F(PresunBodu, AMoveAlongTheLineALittleAsidePassesOverTerrainPoints)
+{
+    struct Pripad {
+        const char* co;
+        int ktery;
+        cad::Point2d kam;
+        std::vector<double> xA0, xA1;   // terrain points of A0's and A1's sections after it
+    };
+    const Pripad pripady[] = {
+        {"the end back over 16", 2, {15, 0.03}, {4, 8}, {12}},
+        {"the start on over 4", 0, {5, 0.03}, {8}, {12, 16}},
+        {"an inner point on over 12", 1, {13, 0.02}, {4, 8, 10}, {16}},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.co);
+        SetUp();
+        prompter.reset();
+        prompter = std::make_unique<ui::ScriptedPrompter>([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+        ASSERT_TRUE(bod(a, std::size_t(p.ktery))->Posun(p.kam));
+        bodyNaUsecich(a);
+        EXPECT_EQ(xBodu(a0->GetVlastniUsek()).size(), p.xA0.size());
+        EXPECT_EQ(xBodu(a1->GetVlastniUsek()).size(), p.xA1.size());
+    }
+}
+
+// A route that turns back on itself at a point: moved towards where it came from, the point
+// shortens both sections, and each keeps its own terrain points; those it passes over go to
+// it as at a route's end. Handed from one section to the other as on a straight line, they
+// stood beyond the sections' ends.
+TEST_F(PresunBodu, APointWhereTheRouteTurnsBackShortensBothSections)
+{
+    CVyxTrasa* u = sLomy(trasa(s, L"U"), {{0, 10}, {40, 10}, {0, 10}});
+    terBod(bod(u, 0), 10, 10);
+    terBod(bod(u, 0), 30, 10);
+    terBod(bod(u, 1), 30, 10);
+    terBod(bod(u, 1), 10, 10);
+    prompter.reset();
+    prompter = std::make_unique<ui::ScriptedPrompter>([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+    ASSERT_TRUE(bod(u, 1)->Posun({20, 10}));
+    bodyNaUsecich(u);
+    EXPECT_EQ(xBodu(bod(u, 0)->GetVlastniUsek()), std::vector<double>{10});
+    EXPECT_EQ(xBodu(bod(u, 1)->GetVlastniUsek()), std::vector<double>{10});
+}
+
+// A break point moved onto its neighbour would leave a section of no length between them:
+// the move is refused and nothing changes.
+TEST_F(PresunBodu, AMoveOntoANeighbourIsRefused)
+{
+    struct Pripad {
+        int ktery;
+        cad::Point2d kam;
+    };
+    const Pripad pripady[] = {{1, {0, 0}}, {1, {20.01, 0.02}}, {0, {10, 0}}, {2, {10.03, 0}}};
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(testing::Message() << "point " << p.ktery << " to " << p.kam.x);
+        SetUp();
+        prompter->answer(ui::IdOk, false, L"Nelze posunout lomový bod na místo sousedního lomového bodu");
+        EXPECT_FALSE(bod(a, std::size_t(p.ktery))->Posun(p.kam));
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+        EXPECT_EQ(staniceniBodu(a), (std::vector<double>{0, 10, 20}));
+        EXPECT_EQ(xBodu(a0->GetVlastniUsek()), (std::vector<double>{4, 8}));
+        EXPECT_FALSE(projekt->IsModified());
+    }
+
+    // A connection moved with the point onto its own next point: refused as well.
+    SetUp();
+    CVyxPripojka* p = pripojka(s, L"P1");
+    sLomy(p, {{10, 0}, {10, 5}, {14, 9}});
+    a1->PridejPripojku(p);
+    prompter->answer(POSUNOUT, false, L"V posunovaném bodě jsou přípojky")
+        .answer(ui::IdOk, false, L"Nelze posunout lomový bod na místo sousedního lomového bodu");
+    EXPECT_FALSE(a1->Posun(cad::Point2d(10, 5)));
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_TRUE(stejne(bod(p, 0)->GetPoloha(), {10, 0}));
+    EXPECT_TRUE(stejne(a1->GetPoloha(), {10, 0}));
+}
+
 TEST_F(PresunBodu, DegenerateSectionsAfterAMoveOrARemoval)
 {
     // A point moved with its second terrain point: that point's own record moves too, and
@@ -816,17 +983,40 @@ TEST_F(PresunBodu, LabelBoundariesFollowTheChangeOfLength)
 
     EXPECT_TRUE(bod(c, 1)->Posun(cad::Point2d(3, 0)));
     EXPECT_EQ(staniceniBodu(c), (std::vector<double>{0, 3, 6, 16}));
-    // Inside the changed stretch: removed; behind it: moved by the change. Those at C2, the
-    // point after the stretch, move with it (a datum break snapped to it stays at it).
-    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 6, 8, 14}));
+    // Inside the changed stretch: kept at the same share of its length (7 of 10 m, now 4.2
+    // of 6 m); behind it: moved by the change. Those at C2, the point after the stretch, move
+    // with it (a datum break snapped to it stays at it).
+    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 4.2, 6, 8, 14}));
     EXPECT_EQ(hranice(c, 1), (std::vector<double>{0}));
     EXPECT_EQ(c->GetRez().m_LomySR, (std::map<double, double>{{6.0, 3.0}, {7.0, 1.0}, {8.0, 2.0}}));
 
-    // A removal at the end drops the boundaries of the last stretch; the one at C2, where
-    // the route now ends, is not inside it.
+    // A removal at the end drops the boundaries of the last stretch, which is gone; the one
+    // at C2, where the route now ends, is not inside it.
     pas.emplace(10.0, nullptr);
     EXPECT_TRUE(c->OdstranLom(bod(c, 3)));
-    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 6}));
+    EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 4.2, 6}));
+}
+
+// A point moved aside lengthens or shortens the stretch between its neighbours: the texts
+// the user divided it with keep their shares of it. Removed, a surface or parcel boundary
+// went without a word whenever a manhole moved a little.
+TEST_F(PresunBodu, LabelBoundariesInsideAChangedStretchKeepTheirShare)
+{
+    CVyxTrasa* d = sLomy(trasa(s, L"D"), {{0, 0}, {10, 0}, {20, 0}});
+    STblItem* asfalt = PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"asfalt").first;
+    STblItem* dlazba = PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"dlažba").first;
+    d->GetSeznamUseku(0).GetHranice()[0.0] = asfalt;
+    d->GetSeznamUseku(0).PridejUsek(5.0, dlazba);
+    d->GetSeznamUseku(0).PridejUsek(15.0, asfalt);
+    EXPECT_TRUE(bod(d, 1)->Posun(cad::Point2d(10, 5)));
+    const double delka = 2.0 * std::sqrt(125.0);
+    ASSERT_NEAR(d->GetKonecneStaniceni(), delka, 1e-9);
+    const std::vector<double> st = hranice(d, 0);
+    ASSERT_EQ(st.size(), 3u);
+    EXPECT_NEAR(st[1], 5.0 * delka / 20.0, 1e-9);
+    EXPECT_NEAR(st[2], 15.0 * delka / 20.0, 1e-9);
+    EXPECT_EQ(d->GetSeznamUseku(0).GetHranice().at(st[1]), dlazba);
+    EXPECT_EQ(d->GetSeznamUseku(0).GetHranice().at(st[2]), asfalt);
 }
 
 // A point in line removed, or moved along its line, leaves the route as long as it was:

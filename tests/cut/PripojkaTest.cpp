@@ -152,10 +152,19 @@ TEST_F(PripojkaTest, JointWithoutLevelLeavesTheLevels)
 {
     hlavniSPripojkou({{10, 0}, {10, 6}, {10, 12}});
     bod(p, 2)->NastavNiveletu(251.0, false, false, true);
+    // The first point held its drop: the hold it loses is saved with it, so the project
+    // counts as changed (unmarked, a save was never asked for).
+    bod(p, 0)->SetDrzetSpadiste(true);
+    projekt->ClearModified(0xFFFFFFFF);
     p->RegenerujNiveletuPripojky(true);
     EXPECT_FALSE(bod(p, 0)->IsDrzetSpadiste());
+    EXPECT_TRUE(projekt->IsModified());
     EXPECT_DOUBLE_EQ(bod(p, 2)->GetNiveleta(true), 251.0);
     EXPECT_EQ(bod(p, 1)->GetNiveleta(true), NEZADANO);
+    // Nothing to change, nothing marked.
+    projekt->ClearModified(0xFFFFFFFF);
+    p->RegenerujNiveletuPripojky(true);
+    EXPECT_FALSE(projekt->IsModified());
 }
 
 TEST_F(PripojkaTest, GradeLineFromTheJoint)

@@ -4,6 +4,7 @@
 #include "FakeHlavniDialog.h"
 
 #include "_Base/VyxCutDef.h"
+#include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
@@ -149,6 +150,25 @@ TEST_F(Regenerace, CoincidentRecordsMergeIntoTheFirstWithTheMissingHeights)
     EXPECT_TRUE(maTer(30.07, 0));
 }
 
+// A point merged onto the record of another within the tolerance takes its second terrain
+// point's own record along: left behind, it stood away from the point it belongs to.
+TEST_F(Regenerace, AMergedPointTakesItsSecondTerrainPointAlong)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}});
+    sLomy(trasa(s, L"B"), {{9.98, 0}, {9.98, 10}});
+    CVyxDruhyTerBod* druhy = bod(a, 1)->VytvorDruhyTerBod();
+    ASSERT_TRUE(druhy && druhy->GetTer());
+
+    projekt->RegenerujData(1);
+
+    const cad::Point2d poloha = bod(a, 1)->GetPoloha();
+    EXPECT_EQ(poloha.x, 9.98);
+    ASSERT_EQ(bod(a, 1)->GetDruhyTerBod(), druhy);
+    EXPECT_EQ(druhy->GetTer()->GetPoloha().x, poloha.x);
+    EXPECT_EQ(druhy->GetTer()->GetPoloha().y, poloha.y);
+}
+
 // The picks of the plan area: either cancel drops the outside check and nothing else.
 TEST_F(Regenerace, PlanAreaPicks)
 {
@@ -224,20 +244,31 @@ TEST_F(Regenerace, BreakPointOutsideTheAreaIsMovedOrKept)
     EXPECT_TRUE(maTer(500, 0));
     EXPECT_EQ(textStavu(), L"\nBylo vymazáno 0 terénních bodů !!");
 
-    // A picked position moves the point; every point of the old record follows it with the
-    // heights, and the old record is counted.
+    // A picked position moves the point with the heights. B's point, of another route and
+    // not linked to it, stays on the old record, which stays and is not counted: moved by the
+    // record alone, B's start would jump 470 m while B's station and section stayed.
     vstup().point(-50, -50).point(50, 50).point(30, 0);
     projekt->RegenerujData(0x40);
     EXPECT_TRUE(vstup().empty());
-    EXPECT_FALSE(maTer(500, 0));
     CVyxTer* novy = bod(a, 2)->GetTer();
     ASSERT_NE(novy, nullptr);
     EXPECT_EQ(novy->GetPoloha().x, 30.0);
-    EXPECT_EQ(bod(b, 0)->GetTer(), novy);
+    EXPECT_DOUBLE_EQ(a->GetKonecneStaniceni(), 30.0);
     EXPECT_EQ(novy->GetVyska(1), 205.0);
     EXPECT_EQ(novy->GetPriznak(1), TER_UZIVATEL);
     EXPECT_EQ(novy->GetVyska(0), 206.0);
     EXPECT_EQ(novy->GetPriznak(0), TER_INTERPOLACE);
+    EXPECT_EQ(bod(b, 0)->GetTer(), venku);
+    EXPECT_TRUE(maTer(500, 0));
+    EXPECT_DOUBLE_EQ(b->GetKonecneStaniceni(), bod(b, 0)->GetPoloha().distanceTo(bod(b, 1)->GetPoloha()));
+    EXPECT_EQ(textStavu(), L"\nBylo vymazáno 0 terénních bodů !!");
+
+    // Used by nobody once B goes, the old record goes and is counted.
+    b->Smaz();
+    vstup().point(-50, -50).point(50, 50);
+    projekt->RegenerujData(0x40);
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_FALSE(maTer(500, 0));
     EXPECT_EQ(textStavu(), L"\nBylo vymazáno 1 terénních bodů !!");
 }
 
@@ -262,6 +293,32 @@ TEST_F(Regenerace, ConnectionsGivenUpDuringAMoveLeaveTheirRecordsUnused)
     EXPECT_FALSE(maTer(500, 0));
     EXPECT_FALSE(maTer(510, 0));
     EXPECT_EQ(textStavu(), L"\nBylo vymazáno 2 terénních bodů !!");
+}
+
+// The first point standing on a record outside the area may be a connection's first point
+// (its name sorts first): the connection goes with its joint, so the joint is asked for the
+// new place. Moved on its own, the connection started away from its joint.
+TEST_F(Regenerace, AConnectionsFirstPointOutsideTheAreaMovesWithItsJoint)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"Stoka"), {{0, 0}, {10, 0}, {500, 0}});
+    CVyxPripojka* p = pripojka(s, L"Přípojka 1");
+    sLomy(p, {{500, 0}, {510, 0}});
+    bod(p, 0)->SetPriznaky(bod(p, 0)->GetPriznaky() | LOM_USTI_PRIPOJKY);
+    bod(a, 2)->PridejPripojku(p);
+    ASSERT_EQ(bod(p, 0)->GetTer(), bod(a, 2)->GetTer());
+
+    // The connection's far end, outside too, is asked about next: Esc keeps it.
+    vstup().point(-50, -50).point(50, 50).point(30, 0).cancel();
+    prompter->answer(101, false, L"V posunovaném bodě jsou přípojky");   // "Posunout"
+    projekt->RegenerujData(0x40);
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_TRUE(vstup().empty());
+    EXPECT_NE(host.commandLine().text().find(L"\nZadej novou polohu bodu pro trasu Stoka"), std::wstring::npos);
+    EXPECT_TRUE(stejne(bod(a, 2)->GetPoloha(), {30, 0}));
+    EXPECT_EQ(p->GetBodNapojeni(), bod(a, 2));
+    EXPECT_TRUE(stejne(bod(p, 0)->GetPoloha(), {30, 0})) << "the connection starts at its joint";
+    EXPECT_FALSE(maTer(500, 0));
 }
 
 TEST_F(Regenerace, OutsideRecordOfATerrainPointStopsTheRegeneration)

@@ -581,6 +581,16 @@ TEST_F(Route, RepairRemovesDuplicatesAndRelinks)
     ASSERT_EQ(osma->GetLomy().size(), 3u);
     EXPECT_EQ(bod(osma, 2), konec);
 
+    // A connection begins at its joint: one that comes back there later keeps its start and
+    // its first sections (removed, it began at its second point, away from its joint).
+    CVyxPripojka* zpet = pripojka(s, L"Zpět");
+    sBody(zpet, {{0, 0}, {5, 20}, {0, 0}, {-10, 20}});
+    CVyxLomBod* zacatek = bod(zpet, 0);
+    zpet->CVyxTrasa::Regeneruj(0);
+    ASSERT_EQ(zpet->GetLomy().size(), 4u);
+    EXPECT_EQ(bod(zpet, 0), zacatek);
+    EXPECT_EQ(bod(zpet, 1)->GetPoloha().x, 5.0);
+
     // Damaged links: the last point owns a section, a middle one has none.
     CVyxMaterial* m = material(L"Zvláštní", {3, 5});
     CVyxTrasa* t = sBody(trasa(s, L"Poškozená"), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
@@ -877,11 +887,14 @@ TEST_F(Route, InsertingAndRepairShiftTheLabelBoundaries)
     rovne->VlozLomZa(rovne->GetLomy().begin(), {3, 0});
     EXPECT_EQ(hranice(rovne), (std::vector<double>{0, 5, 15}));
 
+    // A bend lengthens the first stretch: the boundary in it keeps its share of it, the one
+    // behind moves by the change.
     CVyxTrasa* lomena = sHranicemi(L"Ohyb", {{0, 0}, {10, 0}, {20, 0}});
     lomena->VlozLomZa(lomena->GetLomy().begin(), {5, 5});
-    ASSERT_EQ(hranice(lomena).size(), 2u);
+    ASSERT_EQ(hranice(lomena).size(), 3u);
     EXPECT_EQ(hranice(lomena)[0], 0.0);
-    EXPECT_NEAR(hranice(lomena)[1], 15.0 + ohyb, 1e-9);
+    EXPECT_NEAR(hranice(lomena)[1], 5.0 * (10.0 + ohyb) / 10.0, 1e-9);
+    EXPECT_NEAR(hranice(lomena)[2], 15.0 + ohyb, 1e-9);
 
     // The duplicate at (10, 0) goes: the route skips the detour to (10, 10) and back.
     CVyxTrasa* oprava = sHranicemi(L"Oprava", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}});
@@ -889,7 +902,9 @@ TEST_F(Route, InsertingAndRepairShiftTheLabelBoundaries)
     oprava->Regeneruj(0);
     EXPECT_EQ(staniceniLomu(*oprava), (std::vector<double>{0, std::sqrt(200.0), std::sqrt(200.0) + 10, std::sqrt(200.0) + 20}));
     const double zmena = std::sqrt(200.0) - 20.0;
-    ASSERT_EQ(hranice(oprava).size(), 2u) << "5 and 15 lay in the stretch that changed";
+    ASSERT_EQ(hranice(oprava).size(), 4u) << "5 and 15 keep their shares of the stretch that changed";
     EXPECT_EQ(hranice(oprava)[0], 0.0);
-    EXPECT_NEAR(hranice(oprava)[1], 35.0 + zmena, 1e-9);
+    EXPECT_NEAR(hranice(oprava)[1], 5.0 * std::sqrt(200.0) / 20.0, 1e-9);
+    EXPECT_NEAR(hranice(oprava)[2], 15.0 * std::sqrt(200.0) / 20.0, 1e-9);
+    EXPECT_NEAR(hranice(oprava)[3], 35.0 + zmena, 1e-9);
 }

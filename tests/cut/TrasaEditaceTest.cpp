@@ -158,8 +158,9 @@ TEST_F(TrasaEditace, TerrainPointsAfterAnInsertionFollowTheBend)
     };
     const double y = 3.0 * (0.2 * 2 * std::sqrt(34.0)) / std::sqrt(34.0);
     const Pripad pripady[] = {{{15, 0}, {{12, 0}}, {{18, 0}}}, {{15, 3}, {{12, y}}, {{18, y}}}};
+    int k = 0;
     for (const Pripad& p : pripady) {
-        CVyxTrasa* t = sLomy(trasa(s, L"B" + std::to_wstring(int(p.novy.y))), {{10, 0}, {20, 0}});
+        CVyxTrasa* t = sLomy(trasa(s, L"B" + std::to_wstring(++k)), {{10, 0}, {20, 0}});
         CVyxLomBod* zacatek = t->GetLomy().front();
         terBod(zacatek, 12, 0);
         terBod(zacatek, 18, 0);
@@ -182,6 +183,23 @@ TEST_F(TrasaEditace, TerrainPointsAfterAnInsertionFollowTheBend)
     }
 }
 
+// A break 0.9 m aside in the middle of 100 m: within the angle the direction test allows,
+// still a bend. Taken as in line, the points stayed on the old line, 0.36 m off the new
+// sections.
+TEST_F(TrasaEditace, TerrainPointsFollowABendALittleAside)
+{
+    CVyxTrasa* t = sLomy(trasa(s, L"Mírný"), {{0, 0}, {100, 0}});
+    CVyxLomBod* zacatek = t->GetLomy().front();
+    terBod(zacatek, 20, 0);
+    terBod(zacatek, 80, 0);
+    auto nove = t->VlozLomZa(t->GetLomy().begin(), cad::Point2d(50, 0.9));
+    t->UpravBodyPoVlozeniLomu(nove);
+    ASSERT_EQ(zacatek->GetVlastniUsek()->GetBody().size(), 1u);
+    ASSERT_EQ((*nove)->GetVlastniUsek()->GetBody().size(), 1u);
+    EXPECT_NEAR(zacatek->GetVlastniUsek()->GetBody().front()->GetPoloha().y, 0.36, 1e-9);
+    EXPECT_NEAR((*nove)->GetVlastniUsek()->GetBody().front()->GetPoloha().y, 0.36, 1e-9);
+}
+
 TEST_F(TrasaEditace, ABreakInsertedOnATerrainPointTakesWhatTheUserSetOnIt)
 {
     // An inner break point may carry a second terrain point: the one of the terrain point
@@ -202,6 +220,21 @@ TEST_F(TrasaEditace, ABreakInsertedOnATerrainPointTakesWhatTheUserSetOnIt)
     EXPECT_EQ(host.commandLine().text().find(L"sloučen"), std::wstring::npos) << "nothing was dropped";
 }
 
+// Two terrain points within the point tolerance of the place (two crossings there): both
+// merge into the new break point. The second stayed on the section, on the break point.
+TEST_F(TrasaEditace, ABreakInsertedWhereTwoTerrainPointsStandTakesBoth)
+{
+    CVyxTrasa* t = sLomy(trasa(s, L"D"), {{10, 0}, {20, 0}});
+    terBod(t->GetLomy().front(), 13.975, 0, TYP_BODU_AUTOMATICKY);
+    terBod(t->GetLomy().front(), 14.025, 0, TYP_BODU_AUTOMATICKY);
+    terBod(t->GetLomy().front(), 17, 0);
+
+    auto nove = t->VlozLomZa(t->GetLomy().begin(), cad::Point2d(14, 0));
+    EXPECT_TRUE(t->GetLomy().front()->GetVlastniUsek()->GetBody().empty());
+    ASSERT_EQ((*nove)->GetVlastniUsek()->GetBody().size(), 1u);
+    EXPECT_EQ((*nove)->GetVlastniUsek()->GetBody().front()->GetPoloha().x, 17.0);
+}
+
 TEST_F(TrasaEditace, NewSectionTakesTheNeighboursMaterialAndProfile)
 {
     CVyxMaterial* jiny = nullptr;
@@ -217,4 +250,26 @@ TEST_F(TrasaEditace, NewSectionTakesTheNeighboursMaterialAndProfile)
     a->PrevezmiMaterialSouseda(nove);
     EXPECT_EQ(novy->GetMaterial(), jiny);
     EXPECT_EQ(novy->GetProfil(), jiny->NajdiProfil(12));
+}
+
+// The joint of a connection moved onto the place of the connection's second point: its
+// first point may not go there, so the connection stays joined where it starts, and the
+// terrain point made for the new joint goes again. Joined there, it started away from its
+// joint.
+TEST_F(TrasaEditace, AConnectionWhoseFirstPointCannotMoveKeepsItsJoint)
+{
+    CVyxPripojka* p = pripojka(s, L"P");
+    sLomy(p, {{10, 0}, {15, 0}, {15, 5}});
+    CVyxLomBod* a1 = bod(a, 1);
+    a1->PridejPripojku(p);
+    projekt->ClearModified(0xFFFFFFFF);
+    vstup().point(15, 0);
+    prompter->answer(ui::IdOk, false, L"Nelze posunout lomový bod na místo sousedního lomového bodu");
+
+    EXPECT_FALSE(VeVykresu([&] { return p->PosunNapojeni(); }));
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(p->GetBodNapojeni(), a1);
+    EXPECT_EQ(a1->GetPripojky().count(p), 1u);
+    EXPECT_TRUE(a1->GetVlastniUsek()->GetBody().empty()) << "the point made for the joint went";
+    EXPECT_TRUE(stejne(p->GetLomy().front()->GetPoloha(), cad::Point2d(10, 0)));
 }

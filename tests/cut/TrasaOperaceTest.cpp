@@ -606,6 +606,27 @@ TEST_F(TrasaOperaceTest, JoiningKeepsTheJointsOwnAndNamesWhatItDropped)
     EXPECT_EQ(host.commandLine().text(), L"");
 }
 
+// A flows into the end of B, which starts at A's end: joined, the route closes a ring and
+// would flow into itself. The mouth link goes, with a word on the command line.
+TEST_F(TrasaOperaceTest, JoiningARouteToTheOneItFlowsIntoDropsTheMouthLink)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* a = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {50, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"Stoka B", L"Šb"), {{50, 0}, {50, 30}, {0, 0}});
+    CVyxLomBod* usti = bod(a, 0);
+    ASSERT_TRUE(bod(b, 2)->PridejOdbocku(usti));
+    host.commandLine().clear();
+
+    ASSERT_TRUE(SpojTrasy(a, b));
+    ASSERT_EQ(a->GetLomy().size(), 4u);
+    EXPECT_EQ(usti->GetRecipient(), nullptr);
+    EXPECT_FALSE(usti->MaPriznak(LOM_USTI));
+    for (const CVyxLomBod* lom : a->GetLomy())
+        EXPECT_TRUE(lom->GetOdbocky().empty());
+    EXPECT_EQ(host.commandLine().text(),
+              L"\nSpojení tras Stoka A a Stoka B: trasa Stoka A ústila do spojované trasy, vazba ústí byla zrušena.");
+}
+
 TEST_F(TrasaOperaceTest, JoiningTurnsOrSwapsRoutesDrawnAgainstEachOther)
 {
     struct Pripad {
@@ -697,6 +718,30 @@ TEST_F(TrasaOperaceTest, RouteEndsOnOtherRoutesBecomeTheirMouths)
     s->UpravVyskuNapojeni();
     EXPECT_EQ(m->GetOdbocky().size(), 1u);
     EXPECT_EQ(vedlejsi->PrvniLomBod(), konec);
+}
+
+// A route drawn later through a junction: the mouth that flows there already keeps its
+// recipient. Linked to the new route's point as well, it flowed into that point while the
+// first recipient still listed it as its branch.
+TEST_F(TrasaOperaceTest, AMouthKeepsItsRecipientWhenAnotherRouteRunsThroughIt)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* hlavni = sLomy(trasa(s, L"Stoka M"), {{0, 0}, {50, 0}, {100, 0}});
+    CVyxTrasa* vedlejsi = sLomy(trasa(s, L"Stoka N"), {{50, 0}, {50, 40}});
+    s->UpravVyskuNapojeni();
+    CVyxLomBod* m = bod(hlavni, 1);
+    CVyxLomBod* usti = vedlejsi->PrvniLomBod();
+    ASSERT_EQ(usti->GetRecipient(), m);
+    // Sorted before the main route, the new route is met first at the junction.
+    CVyxTrasa* nova = sLomy(trasa(s, L"Stoka C"), {{20, -30}, {80, 30}});
+    s->UpravVyskuNapojeni();
+    EXPECT_EQ(usti->GetRecipient(), m);
+    EXPECT_EQ(m->GetOdbocky(), std::vector<CVyxLomBod*>{usti});
+    for (CVyxLomBod* b : nova->GetLomy())
+        EXPECT_TRUE(b->GetOdbocky().empty()) << "the new route lists no branch";
+    ocekavejKonzistentni(vedlejsi);
+    ocekavejKonzistentni(hlavni);
+    ocekavejKonzistentni(nova);
 }
 
 TEST_F(TrasaOperaceTest, RouteEndsAdoptTheJunctionLevel)

@@ -163,7 +163,6 @@ TEST_F(UkladaniTest, SaveAsAsksForAFileWritesItAndTakesItsNameAndFolder)
     fs::create_directories(jinam);
     const fs::path zvoleny = os::joinPath(jinam, L"Nový název.vxc");
     prompter->chooseFile(zvoleny);
-    const std::string ocekavany = obraz();
     ASSERT_TRUE(projekt->SaveAs());
     ASSERT_EQ(prompter->fileRequests().size(), 1u);
     const ui::FileRequest& r = prompter->fileRequests()[0];
@@ -175,7 +174,8 @@ TEST_F(UkladaniTest, SaveAsAsksForAFileWritesItAndTakesItsNameAndFolder)
     EXPECT_EQ(r.folder, slozka / "");
     EXPECT_EQ(projekt->GetNazev(), L"Nový název");
     EXPECT_EQ(projekt->GetDatovyAdresar(), os::wideFromPath(jinam) + L"/");
-    EXPECT_EQ(cti(zvoleny), ocekavany);
+    // The file holds the project as it stands, under the name it took.
+    EXPECT_EQ(cti(zvoleny), obraz());
     EXPECT_FALSE(fs::exists(bak())) << "save-as makes no backups";
     EXPECT_FALSE(fs::exists(os::joinPath(jinam, L"BAK")));
     EXPECT_FALSE(projekt->IsModified());
@@ -183,6 +183,26 @@ TEST_F(UkladaniTest, SaveAsAsksForAFileWritesItAndTakesItsNameAndFolder)
     EXPECT_TRUE(docasne().empty());
     // The next save goes to the new place.
     EXPECT_EQ(projekt->DejSouborProjektu(), os::wideFromPath(zvoleny));
+}
+
+// The project saved under a chosen name counts as saved: its file holds the name too, so
+// opening the file asks nothing about a name that differs and gives back that project.
+TEST_F(UkladaniTest, SaveAsWritesTheNameTheProjectTakes)
+{
+    maly();
+    const fs::path zvoleny = os::joinPath(slozka, L"Kopie projektu.vxc");
+    prompter->chooseFile(zvoleny);
+    ASSERT_TRUE(projekt->SaveAs());
+    EXPECT_EQ(projekt->GetNazev(), L"Kopie projektu");
+    EXPECT_FALSE(projekt->IsModified());
+    const std::string ulozeny = cti(zvoleny);
+    EXPECT_EQ(ulozeny, obraz());
+
+    prompter->chooseFile(zvoleny);
+    ASSERT_TRUE(projekt->LoadFromFile(false));
+    EXPECT_EQ(projekt->GetNazev(), L"Kopie projektu");
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(posledni(), L"(nic)") << "no question about a name that differs";
 }
 
 TEST_F(UkladaniTest, SaveAsCancelledWritesNothing)
@@ -253,6 +273,25 @@ TEST_F(UkladaniTest, OpeningReadsTheFileIntoAnEmptiedProjectAndTakesItsFolder)
     const std::vector<std::wstring> ocekavana{L"progress", L"vymaz stromy", L"aktualni", L"konec progress", L"reset"};
     EXPECT_EQ(bezKroku(dialog.volani), ocekavana);
     EXPECT_EQ(dialog.volani[1], L"krok 50");
+}
+
+// The project's own file opened while it holds unsaved edits: "Ano" to the question as the
+// project empties saves them into that file, and the open reads what the save wrote, not
+// the version the file held when it was chosen.
+TEST_F(UkladaniTest, OpeningTheProjectsOwnFileAfterSavingItsEditsReadsThem)
+{
+    maly();
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    sit(SIT_VODA, 0, L"Voda");
+    ASSERT_TRUE(projekt->MaNeulozeneZmeny());
+
+    prompter->chooseFile(soubor());
+    prompter->answer(ui::IdYes, false, L"Uložit rozpracovaný projekt do souboru?");
+    ASSERT_TRUE(projekt->LoadFromFile(false));
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(projekt->GetPocet(), 2) << "the network added before the open was saved and is read back";
+    EXPECT_NE(projekt->NajdiPotomka(L"Voda"), nullptr);
+    EXPECT_FALSE(projekt->IsModified());
 }
 
 // The file Site.vxc holds the project Area: asked; "Ne" keeps Area, and the next save

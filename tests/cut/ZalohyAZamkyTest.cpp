@@ -134,7 +134,6 @@ TEST_F(ZalohyTest, SavingElsewhereAfterALockNeverReplacesTheLockedFile)
     zapis(soubor(), "předchozí");
     const fs::path zamceny = soubor();
     const std::vector<std::string> pred = {cti(zamceny)};
-    const std::string ulozeny = obraz();
     vxtest::LockingProcess drzitel(zamceny, F_OFD_SETLK, F_WRLCK);
     ASSERT_TRUE(drzitel.locked());
 
@@ -146,8 +145,9 @@ TEST_F(ZalohyTest, SavingElsewhereAfterALockNeverReplacesTheLockedFile)
     EXPECT_EQ(prompter->fileRequests()[0].folder, slozka / "");
     EXPECT_EQ(cti(zamceny), "předchozí") << "the locked file was saved over";
     EXPECT_FALSE(fs::exists(os::joinPath(bak(), L"Přerov sever_bak1.vxc")));
-    EXPECT_EQ(cti(os::joinPath(slozka, L"Přerov sever (2).vxc")), ulozeny);
     EXPECT_EQ(projekt->GetNazev(), L"Přerov sever (2)");
+    // The file holds the project under the name it took.
+    EXPECT_EQ(cti(os::joinPath(slozka, L"Přerov sever (2).vxc")), obraz());
     EXPECT_FALSE(projekt->IsModified());
 
     // The locked file chosen by hand is refused; another project's file saved over is kept
@@ -160,14 +160,13 @@ TEST_F(ZalohyTest, SavingElsewhereAfterALockNeverReplacesTheLockedFile)
         .chooseFile(zamceny)
         .answer(ui::IdOk, false, L"nelze projekt uložit")
         .chooseFile(cizi);
-    const std::string druhy = obraz();
     EXPECT_TRUE(projekt->SaveToFile(false));
     EXPECT_EQ(prompter->pendingAnswers(), 0u);
     EXPECT_EQ(prompter->fileRequests().back().fileName, L"Přerov sever (3)") << "(2) is taken now";
     EXPECT_EQ(cti(zamceny), "předchozí");
-    EXPECT_EQ(cti(cizi), druhy);
     EXPECT_EQ(cti(os::joinPath(bak(), L"Jiný projekt_bak1.vxc")), "jiný projekt");
     EXPECT_EQ(projekt->GetNazev(), L"Jiný projekt");
+    EXPECT_EQ(cti(cizi), obraz());
 }
 
 // As the program ends, giving up the save of a locked project file would leave the edits

@@ -1,0 +1,710 @@
+#include "Invarianty.h"
+
+#include "Svet.h"
+#include "Vypis.h"
+
+#include "_Base/CVyxNastav.h"
+#include "_Base/VyxGlobals.h"
+#include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxKovani.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Cut/CVyxXSite.h"
+#include "_Cut/CVyxXis.h"
+#include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxLine.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+
+#include "os/Archive.h"
+#include "os/Paths.h"
+#include "os/Text.h"
+#include "ui/Prompter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace walk {
+
+namespace {
+
+std::string U(const std::wstring& s) { return os::toUtf8(s); }
+
+// A value computed from one that is not set lies near -1000 without being -1000; one that
+// is not finite is no value at all.
+bool Spatna(double v) { return !std::isfinite(v) || (v != NEZADANO && v > -1100.0 && v < -900.0); }
+
+std::string Cislo(double v)
+{
+    std::ostringstream s;
+    s.precision(12);
+    s << v;
+    return s.str();
+}
+
+class Kontrola {
+public:
+    explicit Kontrola(const CVyxCut& projekt)
+        : m_Projekt(const_cast<CVyxCut&>(projekt)), m_Mista(NajdiMista(projekt))
+    {
+    }
+
+    std::vector<std::string> Proved()
+    {
+        Materialy();
+        for (const auto& [klic, potomek] : m_Projekt.GetPotomci()) {
+            if (!klic || *klic != potomek->GetNazev())
+                Chyba("[nazvy]", "the network map's key is not the network's name: " + U(potomek->GetNazev()));
+            if (potomek->GetParent() != &m_Projekt)
+                Chyba("[vazby]", "network " + U(potomek->GetNazev()) + " has another parent");
+            if (auto* s = dynamic_cast<CVyxSit*>(potomek))
+                Sit(*s);
+            else
+                Chyba("[vazby]", "a child of the project is no network: " + U(potomek->GetNazev()));
+        }
+        for (const auto& [klic, x] : m_Projekt.GetXSite())
+            XSit(*x);
+        for (int i = 0; i < 2; ++i)
+            if (!m_Mista.Drzi(m_Projekt.GetDialogObjekt(i)))
+                Chyba("[vazby]", "the project's dialog object " + std::to_string(i) + " is not in the project");
+        if (!m_Mista.Drzi(m_Projekt.GetVybranyObjekt()))
+            Chyba("[vazby]", "the project's selected object is not in the project");
+        Tabulky();
+        return std::move(m_Chyby);
+    }
+
+private:
+    void Chyba(const char* druh, const std::string& text) { m_Chyby.push_back(std::string(druh) + " " + text); }
+    std::string J(const void* o) const { return U(m_Mista.Jmeno(o)); }
+
+    // Every holder of a material or a profile names one of the project's list, and every
+    // link the list keeps leads back to a holder of that material.
+    void Materialy()
+    {
+        for (const auto& [nazev, m] : m_Projekt.GetMaterialy().GetMaterialy()) {
+            m_Materialy.insert(m);
+            for (CVyxMaterial** odkaz : m->DejOdkazy())
+                if (!odkaz || *odkaz != m)
+                    Chyba("[vazby]", "material " + U(m->GetName()) + " keeps a link to a holder of another material");
+            for (const auto& [dn, vlastni] : m->GetProfily()) {
+                CVyxProfil* profil = vlastni.get();
+                m_Profily.insert(profil);
+                for (CVyxProfil** odkaz : profil->DejOdkazy())
+                    if (!odkaz || *odkaz != profil)
+                        Chyba("[vazby]", "profile " + U(m->GetName()) + " DN " + std::to_string(profil->GetDN()) +
+                                             " keeps a link to a holder of another profile");
+            }
+        }
+    }
+    void Drzitel(const CVyxBaseUsek& u, const std::string& kdo)
+    {
+        if (u.GetMaterial() && !m_Materialy.count(u.GetMaterial()))
+            Chyba("[vazby]", kdo + " has a material the project does not hold");
+        if (u.GetProfil() && !m_Profily.count(u.GetProfil()))
+            Chyba("[vazby]", kdo + " has a profile the project does not hold");
+    }
+
+    void Hodnota(double v, const std::string& co)
+    {
+        if (Spatna(v))
+            Chyba("[nezadano]", co + " is " + Cislo(v));
+    }
+
+    // A second terrain point keeps a record of its own at its owner's position; every other
+    // point stands on one of the project's records.
+    void TerenBodu(const CVyxBod& b, const std::string& kdo, const CVyxBod* vlastnik = nullptr)
+    {
+        const CVyxTer* t = b.GetTer();
+        if (!t) {
+            Chyba("[vazby]", kdo + " has no terrain record");
+            return;
+        }
+        if (vlastnik) {
+            if (!vlastnik->GetTer() || t->GetPoloha().distanceTo(vlastnik->GetPoloha()) > 1e-9)
+                Chyba("[geometrie]", kdo + "'s record is not at its owner's position");
+        } else if (!m_Projekt.GetTereny().Najdi(t->GetPoloha()) || m_Projekt.NajdiTer(t->GetPoloha()) != t) {
+            // A record the map does not hold is freed with nobody's knowledge.
+            bool nalezen = false;
+            for (const auto& [p, z] : m_Projekt.GetTereny())
+                nalezen = nalezen || z.get() == t;
+            if (!nalezen)
+                Chyba("[vazby]", kdo + " stands on a terrain record the project does not hold");
+        }
+        for (int v = 0; v < POCET_VRSTEV_TERENU; ++v) {
+            Hodnota(t->GetVyska(v), kdo + " terrain layer " + std::to_string(v));
+            if ((t->GetPriznak(v) == 0) != (t->GetVyska(v) == NEZADANO))
+                Chyba("[nezadano]", kdo + " terrain layer " + std::to_string(v) + " has the flag " +
+                                        std::to_string(t->GetPriznak(v)) + " with the height " + Cislo(t->GetVyska(v)));
+        }
+    }
+
+    // Links of a point that any point may have: connections, casings, crossing, second
+    // terrain point.
+    void VazbyBodu(CVyxBod& b, const std::string& kdo)
+    {
+        TerenBodu(b, kdo);
+        for (CVyxPripojka* p : b.GetPripojky()) {
+            if (!m_Mista.Drzi(p))
+                Chyba("[vazby]", kdo + " lists a connection that is not in the project");
+            else if (p->GetBodNapojeni() != &b)
+                Chyba("[vazby]", kdo + " lists connection " + J(p) + " joined at " + J(p->GetBodNapojeni()));
+        }
+        for (CVyxChranicka* ch : b.GetChranicky()) {
+            if (!m_Mista.Drzi(ch))
+                Chyba("[vazby]", kdo + " lists a casing that is not in the project");
+            else if (ch->GetZacatek() != &b && ch->GetKonec() != &b)
+                Chyba("[vazby]", kdo + " lists casing " + J(ch) + " that neither starts nor ends there");
+        }
+        if (CVyxObj* x = b.GetXis()) {
+            auto* xis = dynamic_cast<CVyxXis*>(x);
+            if (!xis || xis->GetVlastnik() != &b)
+                Chyba("[vazby]", kdo + " has a crossing record of another owner");
+            else
+                for (CVyxXis* jiny : xis->GetKrizeni())
+                    if (!m_Mista.Drzi(jiny))
+                        Chyba("[vazby]", kdo + " crosses a record that is not in the project");
+                    else if (!jiny->JePropojeno(xis))
+                        Chyba("[vazby]", kdo + " crosses " + J(jiny) + ", which does not cross it back");
+        }
+        if (CVyxDruhyTerBod* d = b.GetDruhyTerBod()) {
+            if (d->GetVlastnik() != &b)
+                Chyba("[vazby]", kdo + " has a second terrain point of another owner");
+            TerenBodu(*d, kdo + "+2", &b);
+        }
+    }
+
+    void Sit(CVyxSit& s)
+    {
+        const std::string sit = U(s.GetNazev());
+        Drzitel(s, sit);
+        for (const auto& [klic, potomek] : s.GetPotomci()) {
+            if (!klic || *klic != potomek->GetNazev())
+                Chyba("[nazvy]", "the route map's key is not the route's name: " + U(potomek->GetNazev()));
+            if (potomek->GetParent() != &s)
+                Chyba("[vazby]", "route " + U(potomek->GetNazev()) + " has another parent than its network");
+            auto* t = dynamic_cast<CVyxTrasa*>(potomek);
+            if (!t) {
+                Chyba("[vazby]", "a child of network " + sit + " is no route");
+                continue;
+            }
+            Trasa(*t);
+        }
+        // The map keeps its children in the natural order of their names.
+        const CVyxBaseCont* predchozi = nullptr;
+        for (const auto& [klic, potomek] : s.GetPotomci()) {
+            if (predchozi && PorovnejNazvy(predchozi->GetNazev(), potomek->GetNazev()) >= 0)
+                Chyba("[nazvy]", "routes " + U(predchozi->GetNazev()) + " and " + U(potomek->GetNazev()) +
+                                     " of network " + sit + " are out of order or equal");
+            predchozi = potomek;
+        }
+    }
+
+    void Trasa(CVyxTrasa& t)
+    {
+        const std::string kdo = J(&t);
+        Drzitel(t, kdo);
+        auto& lomy = t.GetLomy();
+        if (lomy.size() < 2)
+            Chyba("[geometrie]", kdo + " has " + std::to_string(lomy.size()) + " break points");
+        CVyxLomBod* predchozi = nullptr;
+        std::size_t i = 0;
+        for (CVyxLomBod* b : lomy) {
+            const std::string jmeno = J(b);
+            if (b->GetParent() != &t)
+                Chyba("[vazby]", jmeno + " has another parent than its route");
+            if (b->GetPredchozi() != predchozi || (predchozi && predchozi->GetDalsi() != b))
+                Chyba("[vazby]", jmeno + " is not linked to the point before it");
+            if (predchozi) {
+                const double delka = predchozi->GetPoloha().distanceTo(b->GetPoloha());
+                // On purpose: removing the point where a route turns back to a place it
+                // passed leaves its two neighbours there, a section of no length; the
+                // removal has no check for it, the model reads such a section's terrain
+                // at its start, and the data repair drops the duplicate.
+                const bool naMiste = delka == 0.0 && b->GetStaniceni() == predchozi->GetStaniceni();
+                if (!naMiste && !(b->GetStaniceni() > predchozi->GetStaniceni()))
+                    Chyba("[geometrie]", jmeno + " does not ascend in station: " + Cislo(predchozi->GetStaniceni()) +
+                                             " then " + Cislo(b->GetStaniceni()));
+                if (!(delka > 0.0)) {
+                    if (!naMiste)
+                        Chyba("[geometrie]", "the section before " + jmeno + " has no length");
+                } else if (std::abs(b->GetStaniceni() - predchozi->GetStaniceni() - delka) > 1e-6)
+                    Chyba("[geometrie]", jmeno + " has station " + Cislo(b->GetStaniceni()) + " after " +
+                                             Cislo(predchozi->GetStaniceni()) + " and a section of " + Cislo(delka));
+            } else if (std::abs(b->GetStaniceni()) > 1e-9) {
+                Chyba("[geometrie]", jmeno + " starts the route at station " + Cislo(b->GetStaniceni()));
+            }
+            Lom(t, *b, jmeno, i + 1 == lomy.size());
+            predchozi = b;
+            ++i;
+        }
+        if (auto* p = dynamic_cast<CVyxPripojka*>(&t)) {
+            CVyxBod* j = p->GetBodNapojeni();
+            if (!j)
+                Chyba("[vazby]", kdo + " has no joint");
+            else if (!m_Mista.Drzi(j))
+                Chyba("[vazby]", kdo + " is joined at a point that is not in the project");
+            else {
+                if (!j->GetPripojky().count(p))
+                    Chyba("[vazby]", kdo + " is joined at " + J(j) + ", which does not list it");
+                if (!lomy.empty() && lomy.front()->GetPoloha().distanceTo(j->GetPoloha()) > TOLERANCE_BODU)
+                    Chyba("[geometrie]", kdo + " starts away from its joint " + J(j));
+                if (j->GetTrasa() == &t)
+                    Chyba("[vazby]", kdo + " is joined at its own point");
+            }
+        }
+        for (CVyxChranicka* ch : t.GetChranicky()) {
+            const std::string c = J(ch);
+            Drzitel(*ch, c);
+            if (ch->GetParent() != &t)
+                Chyba("[vazby]", c + " has another parent than its route");
+            for (CVyxBod* konec : {ch->GetZacatek(), ch->GetKonec()}) {
+                if (!konec || !m_Mista.Drzi(konec))
+                    Chyba("[vazby]", c + " ends at a point that is not in the project");
+                else if (konec->GetTrasa() != &t)
+                    Chyba("[vazby]", c + " ends at " + J(konec) + " of another route");
+                else if (!konec->GetChranicky().count(ch))
+                    Chyba("[vazby]", c + " ends at " + J(konec) + ", which does not list it");
+            }
+        }
+        // Interval lists: never empty, each item one of its table's.
+        for (int pas = 0; pas < 3; ++pas) {
+            const CVyxSeznamUseku& seznam = t.GetSeznamUseku(pas);
+            if (seznam.size() == 0)
+                Chyba("[popisy]", kdo + " band " + std::to_string(pas) + " has no boundary");
+            if (seznam.GetTrasa() != &t)
+                Chyba("[vazby]", kdo + " band " + std::to_string(pas) + " belongs to another route");
+            for (const auto& [st, polozka] : seznam) {
+                Hodnota(st, kdo + " boundary");
+                if (st < -MensiStaniceni::TOLERANCE)
+                    Chyba("[popisy]", kdo + " band " + std::to_string(pas) + " has a boundary at " + Cislo(st));
+                if (polozka && !m_Polozky[pas].count(polozka))
+                    Chyba("[vazby]", kdo + " band " + std::to_string(pas) + " names an item not in its table");
+            }
+        }
+        Hodnota(t.GetRez().m_dSR, kdo + " datum");
+        for (const auto& [st, v] : t.GetRez().m_LomySR)
+            Hodnota(v, kdo + " datum change");
+    }
+
+    void Lom(CVyxTrasa& t, CVyxLomBod& b, const std::string& kdo, bool posledni)
+    {
+        VazbyBodu(b, kdo);
+        Hodnota(b.GetUlozenaNiveleta(), kdo + " level");
+        Hodnota(b.GetSpadiste(true), kdo + " drop");
+        if (CVyxLomBod* r = b.GetRecipient()) {
+            if (!m_Mista.Drzi(r))
+                Chyba("[vazby]", kdo + " flows into a point that is not in the project");
+            else {
+                const auto& o = r->GetOdbocky();
+                if (std::find(o.begin(), o.end(), &b) == o.end())
+                    Chyba("[vazby]", kdo + " flows into " + J(r) + ", which does not list it as a branch");
+                if (r->GetTrasa() == &t)
+                    Chyba("[vazby]", kdo + " flows into its own route");
+                if (r->GetPoloha().distanceTo(b.GetPoloha()) > TOLERANCE_BODU)
+                    Chyba("[geometrie]", kdo + " flows into " + J(r) + " away from it");
+            }
+            if (!b.IsPrvni())
+                Chyba("[vazby]", kdo + " flows into " + J(r) + " but does not start its route");
+        }
+        for (CVyxLomBod* o : b.GetOdbocky()) {
+            if (!m_Mista.Drzi(o))
+                Chyba("[vazby]", kdo + " lists a branch that is not in the project");
+            else if (o->GetRecipient() != &b)
+                Chyba("[vazby]", kdo + " lists branch " + J(o) + ", which flows into " + J(o->GetRecipient()));
+        }
+        CVyxUsek* u = b.GetVlastniUsek();
+        if (posledni) {
+            if (u)
+                Chyba("[vazby]", kdo + " ends the route and owns a section");
+            return;
+        }
+        if (!u) {
+            Chyba("[vazby]", kdo + " has no section to the next point");
+            return;
+        }
+        Drzitel(*u, kdo + " section");
+        if (u->GetLomBod() != &b || u->GetKoncovyBod() != b.GetDalsi())
+            Chyba("[vazby]", kdo + " owns a section from " + J(u->GetLomBod()) + " to " + J(u->GetKoncovyBod()));
+        if (u->GetParent() != &t)
+            Chyba("[vazby]", kdo + " owns a section of another parent");
+        if (u->GetLoze() && u->GetLoze()->GetSeznam() != &m_Projekt.GetSeznamLozi())
+            Chyba("[vazby]", kdo + " section's bedding is not the project's");
+        if (u->GetObsyp() && u->GetObsyp()->GetSeznam() != &m_Projekt.GetSeznamObsypu())
+            Chyba("[vazby]", kdo + " section's surround is not the project's");
+        if (const CVyxObjekt* o = u->GetObjekt()) {
+            if (o->m_pUsek != u)
+                Chyba("[vazby]", kdo + " section's object belongs to another section");
+            Hodnota(o->m_dVrch, kdo + " object top");
+            Hodnota(o->m_dDno, kdo + " object invert");
+        }
+        const cad::Point2d a = b.GetPoloha();
+        const cad::Point2d z = b.GetDalsi() ? b.GetDalsi()->GetPoloha() : a;
+        const double delka = a.distanceTo(z);
+        double posledniVzdalenost = -1.0;
+        std::size_t k = 0;
+        for (CVyxTerBod* tb : u->GetBody()) {
+            const std::string ter = kdo + ".t" + std::to_string(k++);
+            if (tb->GetParent() != u)
+                Chyba("[vazby]", ter + " has another parent than its section");
+            VazbyBodu(*tb, ter);
+            const cad::Point2d p = tb->GetPoloha();
+            const cad::Vector2d smer = z - a;
+            const double podel = delka > 0 ? (p - a).dot(smer) / delka : 0.0;
+            const double mimo = delka > 0 ? std::abs((p - a).x * smer.y - (p - a).y * smer.x) / delka : p.distanceTo(a);
+            if (mimo > TOLERANCE_BODU)
+                Chyba("[geometrie]", ter + " lies " + Cislo(mimo) + " m off its section");
+            if (podel < -TOLERANCE_BODU || podel > delka + TOLERANCE_BODU)
+                Chyba("[geometrie]", ter + " lies outside its section, " + Cislo(podel) + " m along " + Cislo(delka));
+            const double vzdalenost = a.distanceTo(p);
+            if (vzdalenost < posledniVzdalenost)
+                Chyba("[geometrie]", ter + " stands before the terrain point ahead of it");
+            posledniVzdalenost = vzdalenost;
+        }
+    }
+
+    void XSit(CVyxXSit& x)
+    {
+        const std::string kdo = "xsit " + U(x.GetNazev());
+        Drzitel(x, kdo);
+        for (CVyxXUsek* u : x.GetUseky()) {
+            Drzitel(*u, kdo + " segment");
+            if (!u->GetZacatek() || !u->GetKonec()) {
+                Chyba("[vazby]", kdo + " has a segment without a node");
+                continue;
+            }
+            Hodnota(u->GetZacatek()->GetVyska(), kdo + " node height");
+            Hodnota(u->GetKonec()->GetVyska(), kdo + " node height");
+            auto* xis = dynamic_cast<CVyxXis*>(u->GetXis());
+            if (!xis)
+                continue;
+            for (CVyxXis* jiny : xis->GetKrizeni()) {
+                if (!m_Mista.Drzi(jiny))
+                    Chyba("[vazby]", kdo + " crosses a record that is not in the project");
+                else if (!jiny->JePropojeno(xis))
+                    Chyba("[vazby]", kdo + " crosses " + J(jiny) + ", which does not cross it back");
+            }
+        }
+    }
+
+    void Tabulky()
+    {
+        const CVyxTabulkyPopisu& tab = m_Projekt.GetTabulkyPopisu();
+        for (const auto& [text, polozka] : tab[1].GetPolozky())
+            if (auto* poz = dynamic_cast<const STblPozItem*>(polozka.get()))
+                if (poz->GetObec() && !m_Polozky[2].count(poz->GetObec()))
+                    Chyba("[vazby]", "parcel " + U(poz->GetText()) + " lies in a municipality not in its table");
+    }
+
+public:
+    void PripravPolozky()
+    {
+        const CVyxTabulkyPopisu& tab = m_Projekt.GetTabulkyPopisu();
+        for (int i = 0; i < 3; ++i)
+            for (const auto& [text, polozka] : tab[std::size_t(i)].GetPolozky())
+                m_Polozky[i].insert(polozka.get());
+    }
+
+private:
+    CVyxCut& m_Projekt;
+    MistaObjektu m_Mista;
+    std::set<const CVyxMaterial*> m_Materialy;
+    std::set<const CVyxProfil*> m_Profily;
+    std::set<const STblItem*> m_Polozky[3];
+    std::vector<std::string> m_Chyby;
+};
+
+// The project's stream as a save writes it; empty for a project a save refuses.
+std::string Obraz(CVyxCut& projekt)
+{
+    if (projekt.GetPotomci().empty())
+        return {};
+    os::Archive ar(os::Archive::Mode::Store);
+    projekt.Serialize(ar);
+    return ar.memory();
+}
+
+std::string CtiSoubor(const std::filesystem::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// A project of its own, read from the bytes as an open reads a file, while the walk's
+// project waits; nothing is asked of the walk's random answers.
+class CtenyProjekt {
+public:
+    explicit CtenyProjekt(Svet& svet) : m_Svet(svet)
+    {
+        m_pPuvodni = g_pProject;
+        ui::ScriptedPrompter tichy([](const ui::Question& q) {
+            return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
+        });
+        m_pProjekt = std::make_unique<CVyxCut>();
+    }
+    ~CtenyProjekt()
+    {
+        ui::ScriptedPrompter tichy([](const ui::Question&) { return ui::Answer{ui::IdNo, false}; });
+        g_pProject = m_pProjekt.get();
+        m_pProjekt->ClearModified(0xFFFFFFFF);
+        m_pProjekt->GetTereny3d().SetZmeneno(false);
+        m_pProjekt.reset();
+        g_pProject = m_pPuvodni;
+        m_Svet.Host().commandLine().takeNew();
+    }
+    // The read's failure, or empty. `opravit` false: the read alone, without the regeneration
+    // and the crossings that the settings run after an open.
+    std::string Nacti(const std::string& data, bool opravit = true)
+    {
+        std::string chyba;
+        g_pProject = m_pProjekt.get();
+        const int32_t prepinace = g_pSettings ? g_pSettings->Glob_prepinace : 0;
+        if (g_pSettings && !opravit)
+            g_pSettings->Glob_prepinace &= ~(PREP_REGENEROVAT_PO_NACTENI | PREP_KRIZENI_PO_NACTENI);
+        {
+            ui::ScriptedPrompter tichy([this](const ui::Question& q) {
+                m_Otazky.push_back(q.title + L"|" + q.instruction + L"|" + q.text);
+                return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
+            });
+            try {
+                m_pProjekt->VymazProjekt();
+                m_Otazky.clear();
+                m_pProjekt->SetRezimSlucovani(false);
+                os::Archive ar(os::Archive::Mode::Load, data);
+                m_pProjekt->Serialize(ar);
+            } catch (const std::exception& e) {
+                chyba = e.what();
+            } catch (...) {
+                chyba = "an exception that is no std::exception";
+            }
+        }
+        if (g_pSettings)
+            g_pSettings->Glob_prepinace = prepinace;
+        g_pProject = m_pPuvodni;
+        return chyba;
+    }
+    CVyxCut& Projekt() { return *m_pProjekt; }
+    const std::vector<std::wstring>& Otazky() const { return m_Otazky; }
+
+private:
+    Svet& m_Svet;
+    CVyxCut* m_pPuvodni = nullptr;
+    std::unique_ptr<CVyxCut> m_pProjekt;
+    std::vector<std::wstring> m_Otazky;
+};
+
+} // namespace
+
+std::string Pocty::Ubylo(const Pocty& pred) const
+{
+    std::string s;
+    auto pridej = [&s](const char* co, std::size_t p, std::size_t n) {
+        if (n < p)
+            s += std::string(s.empty() ? "" : ", ") + co + " " + std::to_string(p) + " -> " + std::to_string(n);
+    };
+    pridej("typed heights", pred.vysky, vysky);
+    pridej("notes", pred.poznamky, poznamky);
+    pridej("connections", pred.pripojky, pripojky);
+    pridej("casings", pred.chranicky, chranicky);
+    pridej("interval boundaries", pred.hranice, hranice);
+    pridej("fittings", pred.kovani, kovani);
+    return s;
+}
+
+Pocty Spocitej(const CVyxCut& projektC)
+{
+    auto& projekt = const_cast<CVyxCut&>(projektC);
+    Pocty p;
+    std::set<std::pair<const CVyxTer*, int>> vysky;
+    // Typed heights belong to their place: every record counts, used or not (a moved point
+    // leaves its place's heights there; only the regeneration removes records no point uses).
+    for (const auto& [poloha, t] : projekt.GetTereny())
+        for (int v = 0; v < POCET_VRSTEV_TERENU; ++v)
+            if ((t->GetPriznak(v) & TER_UZIVATEL) && t->GetVyska(v) != NEZADANO)
+                vysky.insert({t.get(), v});
+    auto bod = [&](CVyxBod& b) {
+        p.poznamky += !b.GetPopis().empty();
+        p.kovani += b.GetKovani() && !b.GetKovani()->JePrazdny();
+        if (CVyxDruhyTerBod* d = b.GetDruhyTerBod()) {
+            if (const CVyxTer* t = d->GetTer())
+                for (int v = 0; v < POCET_VRSTEV_TERENU; ++v)
+                    if ((t->GetPriznak(v) & TER_UZIVATEL) && t->GetVyska(v) != NEZADANO)
+                        vysky.insert({t, v});
+            p.kovani += d->GetKovani() && !d->GetKovani()->JePrazdny();
+        }
+    };
+    for (const auto& [n, s] : projekt.GetPotomci())
+        for (const auto& [m, potomek] : s->GetPotomci()) {
+            auto* t = dynamic_cast<CVyxTrasa*>(potomek);
+            if (!t)
+                continue;
+            p.pripojky += t->GetDruh() == ccPripojka;
+            p.chranicky += t->GetChranicky().size();
+            for (int pas = 0; pas < 3; ++pas)
+                p.hranice += t->GetSeznamUseku(pas).size();
+            for (CVyxLomBod* b : t->GetLomy()) {
+                bod(*b);
+                if (CVyxUsek* u = b->GetVlastniUsek())
+                    for (CVyxTerBod* tb : u->GetBody())
+                        bod(*tb);
+            }
+        }
+    p.vysky = vysky.size();
+    return p;
+}
+
+std::vector<std::string> ZkontrolujModel(const CVyxCut& projekt)
+{
+    Kontrola k(projekt);
+    k.PripravPolozky();
+    return k.Proved();
+}
+
+std::string ZkontrolujVystup(const std::wstring& text)
+{
+    // Numbers as the reports write them: a decimal comma or point, an optional sign.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != L'-' || (i > 0 && std::iswdigit(text[i - 1])))
+            continue;
+        std::size_t k = i + 1;
+        std::wstring cislo;
+        for (; k < text.size() && (std::iswdigit(text[k]) || text[k] == L',' || text[k] == L'.'); ++k)
+            cislo += text[k] == L',' ? L'.' : text[k];
+        if (cislo.empty() || !std::iswdigit(cislo[0]))
+            continue;
+        const double v = -std::wcstod(cislo.c_str(), nullptr);
+        if (v <= -900.0 && v >= -1100.0) {
+            const std::size_t od = i > 60 ? i - 60 : 0;
+            return "[nezadano] a report writes " + os::toUtf8(text.substr(i, k - i)) + ": ..." +
+                   os::toUtf8(text.substr(od, std::min<std::size_t>(120, text.size() - od)));
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> ZkontrolujZapis(Svet& svet)
+{
+    std::vector<std::string> chyby;
+    CVyxCut& projekt = svet.Projekt();
+    if (projekt.GetPotomci().empty())
+        return chyby;
+    std::string data;
+    try {
+        data = Obraz(projekt);
+    } catch (const std::exception& e) {
+        chyby.push_back(std::string("[soubor] the save's stream throws: ") + e.what());
+        return chyby;
+    }
+    // The read alone gives back what was written.
+    const std::vector<std::wstring> pred = Vypis(projekt, false, true);
+    {
+        CtenyProjekt cteny(svet);
+        if (const std::string chyba = cteny.Nacti(data, false); !chyba.empty()) {
+            chyby.push_back("[soubor] the saved stream does not open: " + chyba);
+            return chyby;
+        }
+        const std::vector<std::wstring> po = Vypis(cteny.Projekt(), false);
+        if (pred != po)
+            chyby.push_back("[soubor] a save and an open give another model:\n" + Rozdil(pred, po, "saved ", "opened"));
+    }
+    // The open as the user's settings run it (the regeneration and the crossings after the
+    // read) leaves a whole model.
+    if (chyby.empty()) {
+        CtenyProjekt cteny(svet);
+        if (const std::string chyba = cteny.Nacti(data, true); !chyba.empty()) {
+            chyby.push_back("[soubor] the saved stream does not open with the regeneration: " + chyba);
+            return chyby;
+        }
+        for (const std::string& c : ZkontrolujModel(cteny.Projekt()))
+            chyby.push_back(c + " (in the project opened from the saved stream)");
+        // VYX_WALK_LOG=2 shows the reopened project of a finding too.
+        if (const char* log = std::getenv("VYX_WALK_LOG"); log && std::string(log) == "2" && !chyby.empty())
+            for (const std::wstring& r : Vypis(cteny.Projekt(), false))
+                std::printf("    reopened: %s\n", os::toUtf8(r).c_str());
+    }
+    return chyby;
+}
+
+namespace {
+
+// Whether the project holds what the file holds; otherwise why not.
+std::string RozdilOdSouboru(Svet& svet, const std::filesystem::path& soubor)
+{
+    CVyxCut& projekt = svet.Projekt();
+    const std::string vSouboru = CtiSoubor(soubor);
+    if (Obraz(projekt) == vSouboru)
+        return {};
+    // The file read alone gives what the project held when it was saved; an open that
+    // repaired what it read leaves the project as the open with the repairs gives it.
+    const std::vector<std::wstring> nyni = Vypis(projekt, false, true);
+    std::vector<std::wstring> vSouboruRadky;
+    {
+        CtenyProjekt cteny(svet);
+        if (const std::string chyba = cteny.Nacti(vSouboru, false); !chyba.empty())
+            return "[soubor] the project's file does not open: " + chyba;
+        vSouboruRadky = Vypis(cteny.Projekt(), false);
+    }
+    if (nyni == vSouboruRadky)
+        return {};
+    {
+        CtenyProjekt cteny(svet);
+        if (cteny.Nacti(vSouboru, true).empty() && Vypis(cteny.Projekt(), false) == Vypis(projekt, false))
+            return {};
+    }
+    return "[znacky] the project counts as saved but differs from its file " +
+           os::toUtf8(os::wideFromPath(soubor.filename())) + ":\n" + Rozdil(nyni, vSouboruRadky, "project", "file   ");
+}
+
+} // namespace
+
+std::vector<std::string> ZkontrolujZnacky(Svet& svet)
+{
+    std::vector<std::string> chyby;
+    CVyxCut& projekt = svet.Projekt();
+    if (projekt.IsModified() || projekt.GetPotomci().empty())
+        return chyby;
+    std::filesystem::path soubor;
+    try {
+        soubor = os::pathFromWide(projekt.DejSouborProjektu());
+    } catch (const std::exception&) {
+        return chyby;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(soubor, ec))
+        return chyby;
+    std::string chyba = RozdilOdSouboru(svet, soubor);
+    // On purpose: a file opened under another name than the project's, the user keeping the
+    // project's name, leaves the project saved as that file holds it; its next save goes
+    // under its own name (the open's question says so), over what is there.
+    const std::filesystem::path& otevreny = svet.m_Otevreny;
+    if (!chyba.empty() && !otevreny.empty() && os::wideFromPath(otevreny.stem()) != projekt.GetNazev() &&
+        std::filesystem::exists(otevreny, ec) && RozdilOdSouboru(svet, otevreny).empty())
+        chyba.clear();
+    if (!chyba.empty())
+        chyby.push_back(chyba);
+    return chyby;
+}
+
+std::vector<std::string> ZkontrolujSoubor(Svet& svet, const std::filesystem::path& soubor)
+{
+    std::vector<std::string> chyby;
+    CtenyProjekt cteny(svet);
+    if (const std::string chyba = cteny.Nacti(CtiSoubor(soubor)); !chyba.empty())
+        chyby.push_back("[soubor] a saved file does not open: " + os::toUtf8(os::wideFromPath(soubor)) + ": " + chyba);
+    return chyby;
+}
+
+} // namespace walk

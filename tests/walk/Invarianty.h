@@ -1,0 +1,48 @@
+// What must hold in every state of the model, checked after every step of a walk. Each
+// finding starts with its kind in brackets ("[vazby] ..."); a shrunk sequence must fail
+// with the same kind.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class CVyxCut;
+
+namespace walk {
+
+class Svet;
+
+// What the user made, counted: an operation that deletes nothing keeps each of them, or
+// says why one went.
+struct Pocty {
+    std::size_t vysky = 0;      // typed terrain heights of the points' records
+    std::size_t poznamky = 0;   // notes of points
+    std::size_t pripojky = 0;
+    std::size_t chranicky = 0;
+    std::size_t hranice = 0;    // boundaries of the interval lists
+    std::size_t kovani = 0;     // fittings records that hold something
+    // The kinds that went down from `pred` to this, comma-separated; empty when none did.
+    std::string Ubylo(const Pocty& pred) const;
+};
+
+Pocty Spocitej(const CVyxCut& projekt);
+
+// Links, geometry and values that are not set: the findings, empty when all holds.
+std::vector<std::string> ZkontrolujModel(const CVyxCut& projekt);
+
+// A report never writes a value that is not set (-1000), nor one computed from it.
+std::string ZkontrolujVystup(const std::wstring& text);
+
+// The project written and read back into a project of its own (as a save and an open):
+// the same model, field by field, apart from what the open repairs on purpose.
+std::vector<std::string> ZkontrolujZapis(Svet& svet);
+
+// A project that counts as saved holds what its file holds.
+std::vector<std::string> ZkontrolujZnacky(Svet& svet);
+
+// A saved file opens.
+std::vector<std::string> ZkontrolujSoubor(Svet& svet, const std::filesystem::path& soubor);
+
+} // namespace walk

@@ -1,0 +1,1000 @@
+#include "Operace.h"
+
+#include "Svet.h"
+
+#include "_Base/VyxCutDef.h"
+#include "_Base/VyxGlobals.h"
+#include "_Cut/CVyx3DTer.h"
+#include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxKovani.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxNivAuto.h"
+#include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxRezVykres.h"
+#include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxUsek.h"
+#include "_Cut/CVyxVybavaUseku.h"
+#include "_Cut/CVyxXSite.h"
+#include "_Cut/OrdevoImport.h"
+#include "_Cut/PopisySituace.h"
+#include "_Cut/VyxCsv.h"
+#include "_Spolecny/CVyxLine.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+
+#include "os/Paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <list>
+#include <sstream>
+
+namespace walk {
+
+namespace {
+
+template <class T>
+T* Vyber(Svet& s, const std::vector<T*>& v)
+{
+    return v.empty() ? nullptr : s.N().Vyber(v);
+}
+
+CVyxTrasa* Trasa(Svet& s, bool sPripojkami = true) { return Vyber(s, s.Trasy(sPripojkami)); }
+CVyxSit* Sit(Svet& s) { return Vyber(s, s.Site()); }
+
+CVyxLomBod* LomTrasy(Svet& s, CVyxTrasa* t)
+{
+    if (!t || t->GetLomy().empty())
+        return nullptr;
+    std::vector<CVyxLomBod*> v(t->GetLomy().begin(), t->GetLomy().end());
+    return s.N().Vyber(v);
+}
+
+// A point of the route (a break point or a terrain point of one of its sections).
+CVyxBod* BodTrasy(Svet& s, CVyxTrasa* t)
+{
+    if (!t)
+        return nullptr;
+    std::vector<CVyxBod*> v;
+    for (CVyxLomBod* b : t->GetLomy()) {
+        v.push_back(b);
+        if (CVyxUsek* u = b->GetVlastniUsek())
+            for (CVyxTerBod* tb : u->GetBody())
+                v.push_back(tb);
+    }
+    return Vyber(s, v);
+}
+
+CVyxBod* NejakyBod(Svet& s) { return BodTrasy(s, Trasa(s)); }
+
+std::wstring NovyNazev(Svet& s, const wchar_t* zaklad)
+{
+    static const std::vector<std::wstring> pripony = {L" A", L" B", L" Nová", L" 2", L" 10", L"", L" Prodloužení",
+                                                      L" dlouhý název, který se nevejde", L" Ž"};
+    return zaklad + s.N().Vyber(pripony);
+}
+
+CVyxMaterial* Material(Svet& s)
+{
+    const auto& m = s.Projekt().GetMaterialy().GetMaterialy();
+    if (m.empty())
+        return nullptr;
+    auto it = m.begin();
+    std::advance(it, s.N().Index(m.size()));
+    return it->second;
+}
+
+double Uroven(Svet& s, double kolem)
+{
+    static const std::vector<double> pevne = {NEZADANO, 245.0, 247.35, 248.0, 250.25, 251.5};
+    if (kolem != NEZADANO && s.N().Mince(0.5))
+        return kolem + s.N().Vyber(std::vector<double>{-0.5, -0.2, -0.01, 0.0, 0.05, 0.3, 1.0});
+    return s.N().Vyber(pevne);
+}
+
+// ---------------------------------------------------------------------------------------
+// Break and terrain points
+
+void PosunUzlu(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    if (!t)
+        return;
+    CVyxLomBod* b = LomTrasy(s, t);
+    CVyxVEditoru editor(0, false);
+    t->PosunUzel(b);
+}
+
+void PosunBodu(Svet& s)
+{
+    // A typed position: along the line to a neighbour (the length of nothing changes when
+    // the point lies between two in line) or off it.
+    CVyxLomBod* b = LomTrasy(s, Trasa(s));
+    // A connection's first point moves with its joint ("Posuň" on it moves the joint).
+    if (!b || (b->GetTrasa() && b->GetTrasa()->JeDruhu(ccPripojka) && b->IsPrvni()))
+        return;
+    const cad::Point2d p = b->GetPoloha();
+    cad::Point2d cil = p;
+    CVyxLomBod* soused = s.N().Mince() ? b->GetDalsi() : b->GetPredchozi();
+    if (soused && s.N().Mince(0.7)) {
+        const double t = s.N().Vyber(std::vector<double>{0.1, 0.25, 0.5, 0.9, 1.0, -0.2});
+        cil = p + (soused->GetPoloha() - p) * t;
+    } else {
+        cil = p + cad::Vector2d(s.N().Cislo(-6.0, 6.0), s.N().Cislo(-6.0, 6.0));
+    }
+    CVyxVEditoru editor(0, false);
+    b->Posun(cil);
+}
+
+void VlozLom(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    if (!t || t->IsPrazdny())
+        return;
+    CVyxVEditoru editor(0, false);
+    t->VlozLom(LomTrasy(s, t));
+}
+
+void VlozLomNaStaniceni(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    if (!t || t->GetLomy().size() < 2)
+        return;
+    CVyxLomBod* posledni = nullptr;
+    CVyxVEditoru editor(0, false);
+    t->VlozLomStanicenim(posledni);
+}
+
+void VymazLom(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    if (!t)
+        return;
+    CVyxLomBod* b = LomTrasy(s, t);
+    if (b && t->JeDruhu(ccPripojka) && b->IsPrvni())
+        b = nullptr;
+    CVyxVEditoru editor(0, false);
+    t->VymazLom(b);
+}
+
+void VlozTerenniBod(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    if (!t || t->IsPrazdny())
+        return;
+    CVyxBod* start = s.N().Mince() ? LomTrasy(s, t) : nullptr;
+    CVyxBod* posledni = nullptr;
+    CVyxVEditoru editor(0, false);
+    t->VlozTerenniBod(start, posledni);
+}
+
+// The terrains page's "Vymaž" on a terrain point: one that anchors a connection, a casing
+// or a crossing stays.
+void VymazTerenniBod(Svet& s)
+{
+    std::vector<CVyxTerBod*> body = s.TerBody();
+    CVyxTerBod* ter = Vyber(s, body);
+    if (!ter)
+        return;
+    if (s.N().Mince(0.3) && ter->GetDruhyTerBod()) {
+        ter->SmazDruhyTerBod();
+        return;
+    }
+    if (!ter->GetPripojky().empty() || !ter->GetChranicky().empty() || ter->GetXis())
+        return;
+    CVyxLomBod* lom = ter->GetParentLomBod();
+    CVyxTrasa* trasa = lom ? lom->GetTrasa() : nullptr;
+    CVyxUsek* usek = lom ? lom->GetVlastniUsek() : nullptr;
+    if (!usek)
+        return;
+    if (usek->SmazBod(ter) && trasa)
+        for (int v = 0; v < 4; ++v)
+            trasa->InterpolujTereny(v);
+}
+
+void SmazDruhyTerenniBod(Svet& s)
+{
+    std::vector<CVyxBod*> v;
+    for (CVyxLomBod* b : s.Lomy())
+        if (b->GetDruhyTerBod())
+            v.push_back(b);
+    for (CVyxTerBod* b : s.TerBody())
+        if (b->GetDruhyTerBod())
+            v.push_back(b);
+    if (CVyxBod* b = Vyber(s, v))
+        b->SmazDruhyTerBod();
+}
+
+void DruhyTerenniBod(Svet& s)
+{
+    CVyxBod* b = NejakyBod(s);
+    if (!b)
+        return;
+    auto* lom = dynamic_cast<CVyxLomBod*>(b);
+    if (lom && (lom->IsPrvni() || lom->IsPosledni()))
+        return;
+    if (CVyxDruhyTerBod* d = b->VytvorDruhyTerBod())
+        d->NastavTeren(s.N().Index(2), s.N().Cislo(248.0, 252.0), TER_UZIVATEL);
+}
+
+// ---------------------------------------------------------------------------------------
+// Routes
+
+void RozdelTrasu(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s, false);
+    if (!t)
+        return;
+    CVyxVEditoru editor(0, false);
+    if (s.N().Mince())
+        t->RozdelTrasu(LomTrasy(s, t), true);
+    else
+        t->RozdelTrasu(LomTrasy(s, t), false);
+}
+
+void ObratTrasu(Svet& s)
+{
+    if (CVyxTrasa* t = Trasa(s, false))
+        t->ObratStoku();
+}
+
+void SpojTrasy(Svet& s)
+{
+    if (CVyxTrasa* t = Trasa(s, false))
+        t->VyberASpojTrasy();
+}
+
+void OpravSit(Svet& s)
+{
+    if (CVyxSit* sit = Sit(s))
+        sit->RegenerujSit(uint32_t(s.N().Index(256)));
+}
+
+// "Vložit novou trasu" and "Zadej body": a route that gets no point goes again, with its
+// name and number given back to the network.
+void NovaTrasa(Svet& s)
+{
+    CVyxSit* sit = Sit(s);
+    if (!sit)
+        return;
+    const int32_t citac = sit->GetCitacTras();
+    const int16_t cislo = sit->GetPosledniCisloTrasy();
+    std::wstring nazev, predpona;
+    sit->NovyNazevTrasy(nazev, predpona, false);
+    if (s.N().Mince(0.3))
+        nazev = NovyNazev(s, L"Stoka");
+    if (s.N().Mince(0.2))
+        predpona = s.N().Vyber(std::vector<std::wstring>{L"Š", L"abcdefg1", L"P.", L"X"});
+    // The dialog refuses an empty name or prefix and a name the network holds.
+    if (nazev.empty() || predpona.empty() || sit->NajdiPotomka(nazev))
+        return;
+    sit->DalsiNazevTrasy(true);
+    auto* trasa = new CVyxTrasa(sit, nazev, predpona, sit->GetPodtypSite(), sit->GetRez(), L"", L"");
+    try {
+        sit->PridejTrasu(trasa);
+    } catch (...) {
+        delete trasa;
+        throw;
+    }
+    trasa->GetRez().m_bAutomatickeUmisteni = s.N().Mince(0.7);
+    {
+        CVyxVEditoru editor(0, false);
+        trasa->ZadejNovouTrasu();
+    }
+    if (trasa->IsPrazdny()) {
+        sit->SmazPotomka(trasa);
+        sit->SetCitacTras(citac);
+        sit->SetPosledniCisloTrasy(cislo);
+        return;
+    }
+    if (sit->GetPocet() > 1)
+        sit->UpravVyskuNapojeni();
+}
+
+void PridejBodyTrasy(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    if (!t)
+        return;
+    ZadejBodyVeVykresu(*t);
+}
+
+void PrejmenujTrasu(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    if (!t)
+        return;
+    std::wstring nazev = NovyNazev(s, t->JeDruhu(ccPripojka) ? L"Přípojka" : L"Stoka");
+    if (s.N().Mince(0.2)) {
+        // A name another route holds.
+        if (CVyxTrasa* jina = Trasa(s))
+            nazev = jina->GetNazev();
+    }
+    t->SetName(nazev);
+}
+
+void SmazTrasu(Svet& s)
+{
+    if (CVyxTrasa* t = Trasa(s))
+        t->Smaz();
+}
+
+// ---------------------------------------------------------------------------------------
+// Networks
+
+void NovaSit(Svet& s)
+{
+    static const std::vector<std::pair<int32_t, int32_t>> druhy = {
+        {SIT_KAN_SPL, 0}, {SIT_KAN_SPL, 1}, {SIT_KAN_DEST, 0}, {SIT_VODA, 0}, {SIT_PLYN, 0}, {SIT_ELEKTRO, 0}};
+    const auto [druh, podtyp] = s.N().Vyber(druhy);
+    auto sit = std::make_unique<CVyxSit>(&s.Projekt(), NovyNazev(s, L"Síť"), druh, podtyp, L"Trasa ", s.N().Mince(),
+                                         L"P");
+    s.Projekt().PridejSit(sit.get());
+    // The new-network dialog fills in the kind's layers.
+    sit.release()->DoplnHladinyPopisu();
+}
+
+void PrejmenujSit(Svet& s)
+{
+    if (CVyxSit* sit = Sit(s))
+        sit->SetName(s.N().Mince(0.2) && Sit(s) ? Sit(s)->GetNazev() : NovyNazev(s, L"Síť"));
+}
+
+void SmazSit(Svet& s)
+{
+    if (CVyxSit* sit = Sit(s))
+        sit->Smaz();
+}
+
+// ---------------------------------------------------------------------------------------
+// Connections
+
+void ZadejPripojku(Svet& s)
+{
+    CVyxSit* sit = Sit(s);
+    if (!sit)
+        return;
+    CVyxLomBod* pocatek = s.N().Mince() ? LomTrasy(s, Trasa(s, false)) : nullptr;
+    CVyxVEditoru editor(0, false);
+    sit->ZadejPripojku(pocatek);
+}
+
+void PridejPripojku(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s, false);
+    CVyxBod* napojeni = BodTrasy(s, t);
+    if (!napojeni)
+        return;
+    auto* sit = dynamic_cast<CVyxSit*>(t->GetSit());
+    if (!sit)
+        return;
+    const cad::Point2d a = napojeni->GetPoloha();
+    std::list<cad::Point2d> body{a, a + cad::Vector2d(s.N().Cislo(-12, 12), s.N().Cislo(3, 12))};
+    if (s.N().Mince())
+        body.push_back(body.back() + cad::Vector2d(s.N().Cislo(2, 8), 0));
+    sit->PridejPripojku(napojeni, body);
+}
+
+void PosunNapojeni(Svet& s)
+{
+    if (CVyxPripojka* p = Vyber(s, s.Pripojky())) {
+        CVyxVEditoru editor(0, false);
+        p->PosunNapojeni();
+    }
+}
+
+void SmazPripojku(Svet& s)
+{
+    if (CVyxPripojka* p = Vyber(s, s.Pripojky()))
+        if (CVyxSit* sit = p->GetSitTrasy())
+            sit->SmazPotomka(p);
+}
+
+void PrejmenujPripojky(Svet& s)
+{
+    if (CVyxSit* sit = Sit(s))
+        sit->PrejmenujPripojky(int8_t(s.N().Index(3)), s.N().Vyber(std::vector<std::wstring>{L"", L"K", L"Přípojka "}),
+                               int32_t(s.N().Index(4)));
+}
+
+void NiveletyPripojek(Svet& s)
+{
+    CVyxBaseCont* k = s.N().Mince(0.3) ? static_cast<CVyxBaseCont*>(Sit(s)) : Trasa(s);
+    if (k)
+        k->RegenerujNiveletyPripojek(true, s.N().Mince());
+}
+
+// ---------------------------------------------------------------------------------------
+// Casings, objects, equipment
+
+void PridejChranicku(Svet& s)
+{
+    if (CVyxTrasa* t = Trasa(s)) {
+        CVyxVEditoru editor(0, false);
+        t->PridejChranicku();
+    }
+}
+
+void SmazChranicku(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    if (t && !t->GetChranicky().empty())
+        t->VymazChranicku(s.N().Vyber(t->GetChranicky()));
+}
+
+void ZkontrolujChranicky(Svet& s)
+{
+    if (CVyxTrasa* t = Trasa(s))
+        t->ZkontrolujChranicky();
+}
+
+void Objekt(Svet& s)
+{
+    CVyxUsek* u = Vyber(s, s.Useky());
+    if (!u)
+        return;
+    if (u->GetObjekt()) {
+        u->ZrusObjekt();
+        return;
+    }
+    if (ProcNelzeObjekt(*u))
+        return;
+    if (CVyxObjekt* o = VytvorObjektUseku(*u)) {
+        (void)o;
+        PojmenujKrajeObjektu(*u);
+    }
+}
+
+void Sachta(Svet& s)
+{
+    if (CVyxLomBod* b = LomTrasy(s, Trasa(s)))
+        NastavSachtu(*b, s.N().Mince());
+}
+
+void Armatura(Svet& s)
+{
+    CVyxBod* b = NejakyBod(s);
+    if (!b)
+        return;
+    if (s.N().Mince(0.3)) {
+        SmazArmaturu(*b);
+        return;
+    }
+    if (CVyxKovani* k = b->VytvorKovani()) {
+        k->m_nArmatura = uint32_t(s.N().Index(8));
+        k->m_bSoupePred = s.N().Mince();
+        k->m_bSoupeZa = s.N().Mince();
+        k->m_strPopis = s.N().Mince() ? L"H2" : L"";
+        b->SetModified(ZMENA_BODU_NIVELETA);
+    }
+}
+
+void Poznamka(Svet& s)
+{
+    if (CVyxBod* b = NejakyBod(s))
+        b->NastavPopis(s.N().Vyber(std::vector<std::wstring>{L"", L"pozor kabel", L"šachta ve vozovce"}));
+}
+
+void MaterialUseku(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    if (!t || t->GetLomy().size() < 2)
+        return;
+    CVyxLomBod* od = s.N().Mince(0.2) ? nullptr : LomTrasy(s, t);
+    CVyxLomBod* po = s.N().Mince(0.2) ? nullptr : LomTrasy(s, t);
+    switch (s.N().Index(6)) {
+    case 0:
+        t->NastavMaterialUseku(od, po, Material(s));
+        break;
+    case 1:
+        t->NastavDimenziUseku(od, po, s.N().Vyber(std::vector<int32_t>{5, 8, 14, 16, 17, 19, 300}));
+        break;
+    case 2:
+        if (od && od->GetDalsi())
+            MaterialDoKonce(*od, *od->GetDalsi());
+        break;
+    case 3:
+        if (od)
+            DimenzeDoZacatku(*od);
+        break;
+    case 4:
+        if (CVyxSit* sit = t->GetSitTrasy())
+            sit->NastavMaterial(Material(s), s.N().Mince() ? ccTrasa : (ccTrasa | ccPripojka));
+        break;
+    default:
+        if (CVyxSit* sit = t->GetSitTrasy())
+            sit->NastavProfil(s.N().Vyber(std::vector<int32_t>{5, 8, 16, 17}), ccTrasa | ccPripojka);
+        break;
+    }
+}
+
+void Loze(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    if (!t)
+        return;
+    const auto& z = s.Projekt().GetSeznamLozi().GetZaznamy();
+    CVyxUlozeni* loze = nullptr;
+    if (!z.empty()) {
+        auto it = z.begin();
+        std::advance(it, s.N().Index(z.size()));
+        loze = it->second.get();
+    }
+    t->NastavLozeUseku(LomTrasy(s, t), LomTrasy(s, t), loze);
+}
+
+// ---------------------------------------------------------------------------------------
+// Levels and heights
+
+void Niveleta(Svet& s)
+{
+    CVyxLomBod* b = LomTrasy(s, Trasa(s));
+    if (!b)
+        return;
+    b->NastavNiveletu(Uroven(s, b->GetNiveleta(true)), s.N().Mince(0.3), s.N().Mince(), s.N().Mince());
+}
+
+void Spadiste(Svet& s)
+{
+    CVyxLomBod* b = LomTrasy(s, Trasa(s));
+    if (!b)
+        return;
+    switch (s.N().Index(4)) {
+    case 0:
+        b->ZrusSpadiste();
+        break;
+    case 1:
+        b->SetDrzetSpadiste(!b->IsDrzetSpadiste());
+        b->SetModified(ZMENA_BODU_NIVELETA);
+        break;
+    default:
+        b->NastavSpadiste(Uroven(s, b->GetNiveleta(true)), s.N().Mince(0.3), s.N().Mince(), s.N().Mince());
+        break;
+    }
+}
+
+void Teren(Svet& s)
+{
+    CVyxBod* b = NejakyBod(s);
+    if (!b)
+        return;
+    static const std::vector<std::wstring> texty = {L"", L"250.4", L"12.5", L"251", L"249.995", L"0"};
+    b->NastavTerenZTextu(int(s.N().Index(4)), s.N().Vyber(texty), 4, 0);
+}
+
+void InterpolujTereny(Svet& s)
+{
+    if (CVyxTrasa* t = Trasa(s))
+        t->InterpolujVsechnyTereny();
+}
+
+void Sklon(Svet& s)
+{
+    CVyxBaseCont* k = s.N().Mince(0.2) ? static_cast<CVyxBaseCont*>(Sit(s)) : Trasa(s);
+    if (!k)
+        return;
+    auto* t = dynamic_cast<CVyxTrasa*>(k);
+    CVyxBod* od = t && s.N().Mince() ? LomTrasy(s, t) : nullptr;
+    CVyxBod* po = t && s.N().Mince() ? LomTrasy(s, t) : nullptr;
+    if (s.N().Mince())
+        k->NastavSklonNivelety(s.N().Vyber(std::vector<double>{-20, -5, 0, 3, 10}), s.N().Mince(),
+                               Uroven(s, NEZADANO), od, po);
+    else
+        k->NastavHloubkuNivelety(s.N().Vyber(std::vector<double>{0.8, 1.5, 2.4, 12.0}), int(s.N().Index(2)), od, po);
+}
+
+void AutoNiveleta(Svet& s)
+{
+    CVyxBaseCont* k = s.N().Mince(0.3) ? static_cast<CVyxBaseCont*>(Sit(s)) : Trasa(s);
+    if (!k)
+        return;
+    VolbyNivAuto v;
+    v.nastavit = s.N().Mince() ? NIVAUTO_SKLON : NIVAUTO_HLOUBKA;
+    v.smer = s.N().Mince() ? NIVAUTO_OD_POCATKU : NIVAUTO_OD_KONCE;
+    v.teren = int32_t(s.N().Index(2));
+    v.hloubka = s.N().Vyber(std::vector<double>{1.2, 2.4});
+    v.sklon = s.N().Vyber(std::vector<double>{5, 20});
+    auto* t = dynamic_cast<CVyxTrasa*>(k);
+    CVyxLomBod* od = t && s.N().Mince() ? LomTrasy(s, t) : nullptr;
+    CVyxLomBod* po = od ? LomTrasy(s, t) : nullptr;
+    ZahajGenerovaniNivelety();
+    ProvedAutoNiveletu(v, int32_t(s.N().Index(3)), *k, od, po);
+}
+
+// ---------------------------------------------------------------------------------------
+// Project-wide
+
+void Regenerace(Svet& s) { s.Projekt().RegenerujData(int(s.N().Index(256))); }
+
+void Krizeni(Svet& s) { s.Projekt().GenerujKrizeni(s.N().Mince(0.7)); }
+
+void Rez(Svet& s)
+{
+    if (s.N().Mince(0.15)) {
+        if (CVyxTrasa* t = Trasa(s))
+            t->SmazRez();
+        return;
+    }
+    CVyxBaseCont* k = nullptr;
+    switch (s.N().Index(5)) {
+    case 0:
+        k = &s.Projekt();
+        break;
+    case 1:
+        k = Sit(s);
+        break;
+    default:
+        k = Trasa(s);
+        break;
+    }
+    if (k)
+        k->VykresliRez(1, 1);
+}
+
+void Situace(Svet& s)
+{
+    CVyxBaseCont* k = s.N().Mince(0.3) ? static_cast<CVyxBaseCont*>(Sit(s)) : Trasa(s);
+    if (!k)
+        return;
+    switch (s.N().Index(3)) {
+    case 0:
+        VykresliSituaci(*k, s.N().Mince(0.2));
+        break;
+    case 1:
+        PopisSituaci(*k, int32_t(s.N().Index(128)), s.N().Mince() ? -1 : 47, ccTrasa | ccPripojka);
+        break;
+    default:
+        VymazPopisySituace(*k, 0x7F);
+        break;
+    }
+}
+
+void Predpony(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    if (!t)
+        return;
+    switch (s.N().Index(4)) {
+    case 0:
+        t->NastavNazevLomuPodleTrasy();
+        break;
+    case 1:
+        t->NastavNazevLomu(s.N().Vyber(std::vector<std::wstring>{L"Š", L"Ša", L"abcdefg1", L"x.", L"Š10."}));
+        break;
+    case 2: {
+        int cislo = 0;
+        for (CVyxLomBod* lom : t->GetLomy()) {
+            lom->SetIndex(INDEX_AUTOMATICKY);
+            lom->Ocisluj(cislo);
+            ++cislo;
+        }
+        t->SetModified(ZMENA_NAZVY);
+        break;
+    }
+    default:
+        t->PrecislujLomy(s.N().Mince() ? LomTrasy(s, t) : nullptr);
+        t->SetModified(ZMENA_NAZVY);
+        break;
+    }
+}
+
+void JmenoLomu(Svet& s)
+{
+    CVyxLomBod* b = LomTrasy(s, Trasa(s));
+    if (!b)
+        return;
+    b->SetName(s.N().Vyber(std::vector<std::wstring>{L"", L"Vstup", L"Š7", L"A1"}));
+    b->SetModified(ZMENA_BODU_JMENO);
+}
+
+void Rozhrani(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    if (!t || t->GetLomy().size() < 2)
+        return;
+    CVyxVEditoru editor(0, false);
+    t->VlozRozhraniPopisu(int(s.N().Index(3)), s.N().Cislo(0.0, t->GetKonecneStaniceni()));
+}
+
+void Teren3D(Svet& s)
+{
+    CVyxUsek* u = Vyber(s, s.Useky());
+    const auto& tereny = s.Projekt().GetTereny3d().GetTereny();
+    if (!u || tereny.empty())
+        return;
+    u->GenerujBodyZ3DTerenu(*tereny.begin()->second);
+}
+
+void DoplnTerenniBody(Svet& s)
+{
+    if (CVyxUsek* u = Vyber(s, s.Useky()))
+        s.Projekt().DoplnTerenniBodyUseku(u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Files
+
+void Uloz(Svet& s)
+{
+    if (s.Projekt().SaveToFile(true))
+        s.Ulozene().push_back(os::pathFromWide(s.Projekt().DejSouborProjektu()));
+}
+
+void UlozJako(Svet& s)
+{
+    if (s.Projekt().GetPotomci().empty())
+        return;
+    if (s.Projekt().SaveAs())
+        s.Ulozene().push_back(os::pathFromWide(s.Projekt().DejSouborProjektu()));
+}
+
+void Otevri(Svet& s)
+{
+    // "Otevřít" asks to save changes first (the step's answer); the model offers the rest
+    // for saving as it empties the project, and a cancelled file dialog keeps them.
+    if (s.Projekt().MaNeulozeneZmeny() && s.N().Mince(0.3))
+        Uloz(s);
+    if (s.Projekt().LoadFromFile(false))
+        s.m_Otevreny = s.m_Vybrany;
+}
+
+void Sluc(Svet& s) { s.Projekt().LoadFromFile(true); }
+
+void Import(Svet& s) { NactiCutSoubor(s.Projekt()); }
+
+// ---------------------------------------------------------------------------------------
+// Branches (the routes page's "Vytvořit odbočku" and "Zrušit odbočku")
+
+void VytvorOdbocku(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s, false);
+    CVyxLomBod* p = LomTrasy(s, t);
+    if (!p || p->GetRecipient())
+        return;
+    std::vector<CVyxLomBod*> nalezene;
+    s.Projekt().NajdiTotozneLomy(p, nalezene);
+    std::vector<CVyxTrasa*> kandidati;
+    for (CVyxLomBod* l : nalezene) {
+        const auto& odbocky = p->GetOdbocky();
+        if (std::find(odbocky.begin(), odbocky.end(), l) != odbocky.end())
+            continue;
+        if (CVyxTrasa* k = l->GetTrasa(); k && std::find(kandidati.begin(), kandidati.end(), k) == kandidati.end())
+            kandidati.push_back(k);
+    }
+    if (kandidati.empty())
+        return;
+    CVyxTrasa* r = kandidati.front();
+    if (kandidati.size() > 1 && !HlavniDialog().VyberTrasu(kandidati, dynamic_cast<CVyxSit*>(p->GetSit()), r))
+        return;
+    CVyxLomBod* q = r ? r->NajdiLomVBode(p->GetPoloha()).second : nullptr;
+    if (!q)
+        return;
+    const bool pPrvni = p->MaPriznak(LOM_ZACATEK) || p->IsPrvni();
+    const bool qPrvni = q->MaPriznak(LOM_ZACATEK) || q->IsPrvni();
+    CVyxLomBod* recipient = nullptr;
+    if (pPrvni && qPrvni) {
+        recipient = s.N().Mince() ? p : q;
+    } else if (pPrvni) {
+        recipient = q;
+    } else if (!qPrvni) {
+        if (q != r->GetPosledniBod() || !s.N().Mince() || !r->ObratStoku())
+            return;
+        q = r->NajdiLomVBode(p->GetPoloha()).second;
+        if (!q)
+            return;
+        recipient = p;
+    } else {
+        recipient = p;
+    }
+    CVyxLomBod* usti = recipient == p ? q : p;
+    recipient->PridejOdbocku(usti);
+    usti->NastavNiveletu(NEZADANO, false, false, true);
+    usti->PredejOdbocky(*recipient);
+    recipient->SetModified(ZMENA_BODU_GEOMETRIE);
+    usti->SetModified(ZMENA_BODU_GEOMETRIE);
+}
+
+void ZrusOdbocku(Svet& s)
+{
+    CVyxLomBod* bod = LomTrasy(s, Trasa(s, false));
+    if (!bod)
+        return;
+    CVyxTrasa* trasa = bod->GetTrasa();
+    CVyxLomBod* prvni = trasa && !trasa->IsPrazdny() ? trasa->PrvniLomBod() : nullptr;
+    if (prvni && prvni->GetRecipient() && s.N().Mince()) {
+        CVyxLomBod* recipient = prvni->GetRecipient();
+        recipient->ZrusOdbocku(prvni);
+        recipient->SetModified(ZMENA_BODU_GEOMETRIE);
+        prvni->SetModified(ZMENA_BODU_GEOMETRIE);
+        return;
+    }
+    const std::vector<CVyxLomBod*> odbocky = bod->GetOdbocky();
+    if (odbocky.empty())
+        return;
+    if (odbocky.size() == 1) {
+        bod->ZrusOdbocky();
+    } else {
+        CVyxLomBod* vybrana = s.N().Vyber(odbocky);
+        if (!vybrana)
+            return;
+        bod->ZrusOdbocku(vybrana);
+        if (vybrana->GetTrasa())
+            vybrana->GetTrasa()->SetModified(ZMENA_STRUKTURA);
+    }
+    bod->SetModified(ZMENA_BODU_GEOMETRIE);
+}
+
+// ---------------------------------------------------------------------------------------
+// Existing networks
+
+bool stejne(const cad::Point2d& a, const cad::Point2d& b) { return a.distanceTo(b) < 1e-9; }
+
+CVyxXSit* XSit(Svet& s)
+{
+    std::vector<CVyxXSit*> v;
+    for (const auto& [nazev, x] : s.Projekt().GetXSite())
+        v.push_back(x);
+    return Vyber(s, v);
+}
+
+void XUsek(Svet& s)
+{
+    CVyxXSit* x = XSit(s);
+    if (!x || s.N().Mince(0.2)) {
+        auto nova = std::make_unique<CVyxXSit>(&s.Projekt(), NovyNazev(s, L"Plyn"), SIT_PLYN, 0);
+        s.Projekt().PridejXSit(nova.get());
+        x = nova.release();
+    }
+    // A segment between two interesting places: it may cross designed sections.
+    CVyxBod* u1 = s.N().Mince() ? NejakyBod(s) : nullptr;
+    const cad::Point2d a = u1 ? u1->GetPoloha()
+                              : cad::Point2d(-745000.0 + s.N().Cislo(-20, 180), -1045000.0 + s.N().Cislo(-40, 110));
+    const cad::Point2d b = a + cad::Vector2d(s.N().Cislo(-30, 30), s.N().Cislo(-30, 30));
+    // As the existing networks page adds what the user drew, then its heights.
+    const double vyskaA = s.N().Cislo(247, 251);
+    const double vyskaB = s.N().Mince(0.2) ? NEZADANO : s.N().Cislo(247, 251);
+    std::vector<CVyxLine> cary{CVyxLine(a, b)};
+    if (x->PridejUseky(cary) == 0)
+        return;
+    for (CVyxXUsek* u : x->GetUseky())
+        if (u->GetZacatek() && u->GetKonec() && stejne(u->GetZacatek()->GetBod(), a) && stejne(u->GetKonec()->GetBod(), b)) {
+            u->GetZacatek()->SetVyska(vyskaA);
+            u->GetKonec()->SetVyska(vyskaB);
+        }
+    x->SetModified(ZMENA_XSITE);
+}
+
+void SmazXSit(Svet& s)
+{
+    if (CVyxXSit* x = XSit(s))
+        s.Projekt().SmazXSit(x);
+}
+
+void PrejmenujXSit(Svet& s)
+{
+    if (CVyxXSit* x = XSit(s))
+        s.Projekt().PrejmenujXSit(NovyNazev(s, L"Plyn"), x);
+}
+
+// ---------------------------------------------------------------------------------------
+// Outputs: the reports of the pages, into memory; the walk reads them for values not set.
+
+void Vystupy(Svet& s)
+{
+    CVyxBaseCont* k = nullptr;
+    switch (s.N().Index(3)) {
+    case 0:
+        k = &s.Projekt();
+        break;
+    case 1:
+        k = Sit(s);
+        break;
+    default:
+        k = Trasa(s);
+        break;
+    }
+    if (!k)
+        return;
+    VolbyVystupu volby;
+    volby.priznaky = int32_t(s.N().Index(256));
+    std::wostringstream trasy, vykopy, sachty;
+    SouhrnDelek souhrn;
+    k->TrasyDoCsv(volby, trasy, souhrn, true);
+    k->VykopyDoCsv(volby, vykopy, true);
+    k->SachtyDoCsv(volby, sachty, true);
+    s.m_Vystup = trasy.str() + L"\n" + vykopy.str() + L"\n" + sachty.str();
+}
+
+void NovyProjekt(Svet& s)
+{
+    s.Projekt().ClearModified(ZMENA_PRAZDNY);
+    s.Projekt().GetTereny3d().SetZmeneno(false);
+    s.Projekt().VymazProjekt();
+    s.Projekt().InitFromDrawing();
+    s.m_Otevreny.clear();
+}
+
+} // namespace
+
+const std::vector<Operace>& SeznamOperaci()
+{
+    static const std::vector<Operace> seznam = {
+        {"posun uzlu", PosunUzlu},
+        {"posun bodu", PosunBodu},
+        {"vloz lom", VlozLom},
+        {"vloz lom stanicenim", VlozLomNaStaniceni},
+        {"vymaz lom", VymazLom, OP_MAZE},
+        {"vloz terenni bod", VlozTerenniBod},
+        {"vymaz terenni bod", VymazTerenniBod, OP_MAZE},
+        {"druhy terenni bod", DruhyTerenniBod},
+        {"smaz druhy terenni bod", SmazDruhyTerenniBod, OP_MAZE},
+        {"rozdel trasu", RozdelTrasu},
+        {"obrat trasu", ObratTrasu},
+        {"spoj trasy", SpojTrasy},
+        {"oprav sit", OpravSit, OP_MAZE},
+        {"nova trasa", NovaTrasa},
+        {"pridej body trasy", PridejBodyTrasy},
+        {"prejmenuj trasu", PrejmenujTrasu},
+        {"smaz trasu", SmazTrasu, OP_MAZE},
+        {"nova sit", NovaSit},
+        {"prejmenuj sit", PrejmenujSit},
+        {"smaz sit", SmazSit, OP_MAZE},
+        {"zadej pripojku", ZadejPripojku},
+        {"pridej pripojku", PridejPripojku},
+        {"posun napojeni", PosunNapojeni},
+        {"smaz pripojku", SmazPripojku, OP_MAZE},
+        {"prejmenuj pripojky", PrejmenujPripojky},
+        {"nivelety pripojek", NiveletyPripojek},
+        {"pridej chranicku", PridejChranicku},
+        {"smaz chranicku", SmazChranicku, OP_MAZE},
+        {"zkontroluj chranicky", ZkontrolujChranicky},
+        {"objekt", Objekt},
+        {"sachta", Sachta},
+        {"armatura", Armatura, OP_MAZE},
+        {"poznamka", Poznamka, OP_MAZE},
+        {"material", MaterialUseku},
+        {"loze", Loze},
+        {"niveleta", Niveleta},
+        {"spadiste", Spadiste},
+        {"teren", Teren, OP_MAZE},
+        {"interpoluj tereny", InterpolujTereny},
+        {"sklon", Sklon},
+        {"auto niveleta", AutoNiveleta},
+        {"regenerace", Regenerace, OP_MAZE},
+        {"krizeni", Krizeni},
+        {"rez", Rez},
+        {"situace", Situace},
+        {"predpony", Predpony},
+        {"jmeno lomu", JmenoLomu},
+        {"rozhrani", Rozhrani},
+        {"teren 3d", Teren3D},
+        {"dopln terenni body", DoplnTerenniBody},
+        {"uloz", Uloz, OP_ULOZI},
+        {"uloz jako", UlozJako, OP_ULOZI},
+        {"otevri", Otevri, OP_SOUBOR},
+        {"sluc", Sluc},
+        {"import", Import},
+        {"vytvor odbocku", VytvorOdbocku},
+        {"zrus odbocku", ZrusOdbocku},
+        {"xusek", XUsek},
+        {"smaz xsit", SmazXSit, OP_MAZE},
+        {"prejmenuj xsit", PrejmenujXSit},
+        {"vystupy", Vystupy},
+        {"novy projekt", NovyProjekt, OP_SOUBOR},
+    };
+    return seznam;
+}
+
+int NajdiOperaci(const std::string& nazev)
+{
+    const auto& s = SeznamOperaci();
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (nazev == s[i].nazev)
+            return int(i);
+    return -1;
+}
+
+} // namespace walk

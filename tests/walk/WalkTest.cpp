@@ -1,0 +1,249 @@
+// The operation walk: random edits of a realistic project with the model's invariants
+// checked after every step, over a fixed set of seeds; and the shrunk sequences of the
+// faults it found, each kept as a regression.
+//
+// By hand: VYX_WALK_SEED (the first seed), VYX_WALK_SEEDS (how many) and VYX_WALK_STEPS
+// (steps per seed) replace the fixed set.
+#include "Prochazka.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using walk::Krok;
+using walk::Nalez;
+
+uint64_t Promenna(const char* nazev, uint64_t vychozi)
+{
+    const char* v = std::getenv(nazev);
+    return v && *v ? std::strtoull(v, nullptr, 0) : vychozi;
+}
+
+void OcekavejBezNalezu(const std::vector<Krok>& kroky)
+{
+    const Nalez n = walk::Prehraj(kroky);
+    EXPECT_TRUE(n.Nic()) << walk::Popis(n);
+}
+
+// A sequence given by hand (VYX_WALK_REPLAY="operation:seed,operation:seed,..."), with
+// VYX_WALK_LOG=1 (the words of each step) or 2 (and the model after it).
+TEST(Walk, Replay)
+{
+    const char* v = std::getenv("VYX_WALK_REPLAY");
+    if (!v || !*v)
+        GTEST_SKIP() << "VYX_WALK_REPLAY not set";
+    std::vector<Krok> kroky;
+    std::string text = v;
+    std::size_t od = 0;
+    while (od < text.size()) {
+        std::size_t konec = text.find(',', od);
+        if (konec == std::string::npos)
+            konec = text.size();
+        const std::string kus = text.substr(od, konec - od);
+        const std::size_t dvojtecka = kus.rfind(':');
+        kroky.push_back({kus.substr(0, dvojtecka), std::strtoull(kus.c_str() + dvojtecka + 1, nullptr, 0)});
+        od = konec + 1;
+    }
+    OcekavejBezNalezu(kroky);
+}
+
+// The walks of the suite: a fixed set of seeds, a number of steps that keeps the sanitizer
+// build within a minute.
+TEST(Walk, EveryStepKeepsTheModelWhole)
+{
+    const uint64_t prvni = Promenna("VYX_WALK_SEED", 1);
+    const uint64_t semen = Promenna("VYX_WALK_SEEDS", 10);
+    const std::size_t kroku = std::size_t(Promenna("VYX_WALK_STEPS", 180));
+    const auto zacatek = std::chrono::steady_clock::now();
+    std::size_t celkem = 0;
+    for (uint64_t semeno = prvni; semeno < prvni + semen; ++semeno) {
+        const std::vector<Krok> kroky = walk::KrokyProchazky(semeno, kroku);
+        const Nalez n = walk::PrehrajOddelene(kroky);
+        celkem += n.Nic() ? kroky.size() : n.krok;
+        if (n.Nic())
+            continue;
+        if (std::getenv("VYX_WALK_NOSHRINK")) {
+            ADD_FAILURE() << "seed " << semeno << ", " << walk::Popis(n);
+            continue;
+        }
+        const std::vector<Krok> kratke = walk::Zkrat(kroky, n);
+        const Nalez posledni = walk::PrehrajOddelene(kratke);
+        ADD_FAILURE() << "seed " << semeno << ", " << walk::Popis(n) << "\n\nshrunk to " << kratke.size()
+                      << " steps: " << walk::Popis(posledni) << "\n\n"
+                      << walk::JakoTest(kratke, posledni);
+    }
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - zacatek).count();
+    std::printf("[walk] seeds %llu..%llu, %zu steps, %.1f s\n", static_cast<unsigned long long>(prvni),
+                static_cast<unsigned long long>(prvni + semen - 1), celkem, s);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The faults the walk found, each as its shrunk sequence.
+
+namespace {
+
+// The project's own file opened with its edits unsaved: the save offered as the project
+// empties wrote them into that file, and the open read the version chosen before it.
+TEST(WalkRegression, OpeningTheProjectsFileReadsTheEditsSavedOnTheWay)
+{
+    OcekavejBezNalezu({
+        {"uloz jako", 0x413952a4ebe7cb2eull},
+        {"jmeno lomu", 0x78b810b9717773ebull},
+        {"otevri", 0x5f76d96b3f0f91e2ull},
+    });
+}
+
+// A route that passes its own first point again: the terrain point picked on the later
+// section went onto the first, taken by the position the two share.
+TEST(WalkRegression, APickOnARoutePassingAPointTwiceTakesTheSectionPicked)
+{
+    OcekavejBezNalezu({
+        {"smaz trasu", 0xdd38e8580d87dcdaull},
+        {"import", 0xf9fdc9985236e86eull},
+        {"pridej body trasy", 0xd58f8cdfc7493154ull},
+        {"vloz terenni bod", 0xa552a664b321b7e3ull},
+    });
+}
+
+// A branch started within the point tolerance of a break point with a second terrain
+// point: the open merged the two records onto the branch's, and the second terrain point's
+// own record stayed at the old position.
+TEST(WalkRegression, ASecondTerrainPointGoesWithItsPointMergedOnOpening)
+{
+    OcekavejBezNalezu({
+        {"smaz pripojku", 0x3792a44813896688ull},
+        {"nova trasa", 0xacaf3db26d573670ull},
+        {"nova trasa", 0x67ec26ba373dbb87ull},
+    });
+}
+
+// A connection led back through its joint: the repair on opening dropped its first point as
+// a duplicate of the later one, and its second point, moved onto the joint, left a section
+// of no length.
+TEST(WalkRegression, AConnectionComingBackToItsJointKeepsItsStart)
+{
+    OcekavejBezNalezu({
+        {"nova trasa", 0x90cd639772ca5016ull},
+        {"vloz lom stanicenim", 0x8fe9e669b9330d68ull},
+        {"pridej body trasy", 0x095f24594074cb5eull},
+        {"oprav sit", 0xf4217e5c600c0f4cull},
+    });
+}
+
+// A route turning back on itself at a point, moved towards where it came from: the terrain
+// points of one section were handed to the other as on a straight line, beyond its ends.
+TEST(WalkRegression, APointWhereTheRouteTurnsBackMovedAlongItsLine)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0xdcb56f92327097aaull},
+        {"nova sit", 0x31da27595664051bull},
+        {"nova trasa", 0xbf63cf55c6b9fd61ull},
+        {"krizeni", 0xb459a4fa6fca5853ull},
+        {"posun bodu", 0x3187c6de30089255ull},
+    });
+}
+
+// A break point inserted a little aside of a straight section, within the angle the
+// direction test allows: taken as in line, the section's terrain points stayed off the two
+// new sections.
+TEST(WalkRegression, ABreakPointALittleAsideIsABend)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0xdba52464144f0418ull},
+        {"smaz sit", 0x1117843570042bdaull},
+        {"nova sit", 0x2428b2198d0fbfc6ull},
+        {"nova trasa", 0x836927ae618f37abull},
+        {"vloz terenni bod", 0x652e13ac1e21cb76ull},
+        {"pridej pripojku", 0x452b4a953fe7816bull},
+        {"posun uzlu", 0xc84cbd577ea6ced9ull},
+        {"vloz lom", 0xe6537cf011e9aee7ull},
+    });
+}
+
+// A route joined to the one it flowed into, at that one's start: the ring flowed into
+// itself.
+TEST(WalkRegression, JoiningARouteToTheOneItFlowsInto)
+{
+    OcekavejBezNalezu({
+        {"vloz lom stanicenim", 0x6b1440758e36a3baull},
+        {"pridej body trasy", 0x52b9850b5ee5593aull},
+        {"nova trasa", 0x1110c45dcc03f1fdull},
+        {"rozhrani", 0xc0bb03fb2112ce1aull},
+        {"rozdel trasu", 0xf46d1565482e6770ull},
+        {"vloz lom", 0x8aca554408ae3878ull},
+        {"pridej body trasy", 0xe37c98f73d516ec9ull},
+        {"vloz lom", 0xa19ab44a61eb0d76ull},
+        {"pridej body trasy", 0x2686f4d719a3d10dull},
+        {"pridej pripojku", 0xc51675f576eef138ull},
+        {"rozdel trasu", 0x012312bcbc18c3f5ull},
+        {"smaz pripojku", 0xe334cb44bc696877ull},
+        {"smaz pripojku", 0x77246672570b1c0cull},
+        {"zrus odbocku", 0x6ac409ec32d2b1e7ull},
+        {"nova trasa", 0x7852885ef6def4deull},
+        {"import", 0xd1bd3d52f5db88b3ull},
+        {"rozdel trasu", 0xb1f6269791934a41ull},
+        {"regenerace", 0x627e86aa85bc0faaull},
+        {"nova trasa", 0x68238103dc7616e9ull},
+        {"regenerace", 0xeda6ee1ec7590b30ull},
+        {"nova trasa", 0x2ec212ec024ab6b5ull},
+        {"import", 0xe34c1fe5e0bdf128ull},
+        {"spoj trasy", 0x45e603c6e3b913dbull},
+    });
+}
+
+// The connections' levels from a joint without a level: the first point lost its held drop
+// and the project still counted as saved.
+TEST(WalkRegression, AConnectionsFirstPointLosingItsHoldIsAChange)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x1400d3f6a208843eull},
+        {"nova sit", 0x02f260addcf89e42ull},
+        {"nova trasa", 0xdd74c71cd23a550cull},
+        {"pridej pripojku", 0x356e6322f5cbd319ull},
+        {"uloz jako", 0xdaf00b9fbe74d3f9ull},
+        {"nivelety pripojek", 0x66a5fb4e747a1b77ull},
+    });
+}
+
+// A connection's joint moved where its first point could not follow (the move refused):
+// the connection was joined at the new point and started away from it.
+TEST(WalkRegression, AConnectionsJointMovedWhereItsFirstPointCannotFollow)
+{
+    OcekavejBezNalezu({
+        {"rozdel trasu", 0x835412d523e8147dull},
+        {"smaz pripojku", 0xf7448e109fe23801ull},
+        {"pridej pripojku", 0xcadff998b36f349cull},
+        {"smaz trasu", 0x542b6c4162bd13edull},
+        {"import", 0xf361412093daf6eaull},
+        {"zadej pripojku", 0x2232332fa814fd83ull},
+        {"pridej body trasy", 0x12bd9043ef910b0cull},
+        {"import", 0xefb5a20b2c7481fdull},
+        {"posun uzlu", 0x47b6e89a98e5b2b8ull},
+    });
+}
+
+// A break point inserted by the repair where two crossings' terrain points stood: only one
+// merged into it, the other stayed on the section at the break point and went on opening.
+TEST(WalkRegression, ABreakPointInsertedWhereTwoTerrainPointsStand)
+{
+    OcekavejBezNalezu({
+        {"vloz lom", 0x9e745a19553ff8d0ull},
+        {"posun uzlu", 0x9dc858cdc7e50e58ull},
+        {"nova trasa", 0x18c748e577e7d2a0ull},
+        {"prejmenuj trasu", 0x6b488fe0045b2e52ull},
+        {"smaz sit", 0xda22bd7b8435a3abull},
+        {"krizeni", 0xc2c032b96bcd9199ull},
+        {"smaz pripojku", 0xe2d9e182461791a9ull},
+        {"prejmenuj trasu", 0xe690c82c0ae60473ull},
+        {"rozdel trasu", 0x626b25bf3b40f239ull},
+        {"regenerace", 0xb8bc3e082bf7e572ull},
+    });
+}
+
+} // namespace
