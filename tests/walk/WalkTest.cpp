@@ -51,12 +51,18 @@ TEST(Walk, Replay)
     OcekavejBezNalezu(kroky);
 }
 
-// The walks of the suite: a fixed set of seeds, a number of steps that keeps the sanitizer
-// build within a minute.
+// The walks of the suite: a fixed set of seeds, each of the same length. The sanitizer build
+// runs about ten times slower and takes the first half of the set, to stay within a minute.
+#ifdef VYX_WALK_SANITIZED
+constexpr uint64_t kSeminkaSady = 5;
+#else
+constexpr uint64_t kSeminkaSady = 10;
+#endif
+
 TEST(Walk, EveryStepKeepsTheModelWhole)
 {
     const uint64_t prvni = Promenna("VYX_WALK_SEED", 1);
-    const uint64_t semen = Promenna("VYX_WALK_SEEDS", 10);
+    const uint64_t semen = Promenna("VYX_WALK_SEEDS", kSeminkaSady);
     const std::size_t kroku = std::size_t(Promenna("VYX_WALK_STEPS", 180));
     const auto zacatek = std::chrono::steady_clock::now();
     std::size_t celkem = 0;
