@@ -293,4 +293,26 @@ TEST(WalkRegression, RemovingAConnectionsPointAtItsJointKeepsItsStart)
     });
 }
 
+// A new route's reversal going round a loop of the network came back to the part split
+// off a receiving route, turned it, and joined its new first point, which still flowed
+// into its old recipient, at the junction.
+TEST(WalkRegression, AReversalRoundALoopKeepsTheSplitOffPart)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0xa01fa06db3e88ddaull},
+        {"nova sit", 0x705e71eab7b4d574ull},
+        {"prejmenuj sit", 0xcd32bd3b8dd90dbdull},
+        {"pridej body trasy", 0x2e3183d6b49a919cull},
+        {"smaz trasu", 0x0f47cceb4b1cd894ull},
+        {"rozdel trasu", 0x5999147b8136d087ull},
+        {"pridej pripojku", 0x900cb6a3b034746eull},
+        {"vymaz lom", 0x5b1ab0d631c4d97eull},
+        {"prejmenuj sit", 0xc4e019711a786686ull},
+        {"smaz pripojku", 0xbb337df870f6e47dull},
+        {"smaz trasu", 0x86d7b0c51d1425a0ull},
+        {"nova trasa", 0xb0c41ad545d296efull},
+        {"nova trasa", 0x0743f6792d64ca36ull},
+    });
+}
+
 } // namespace
