@@ -201,8 +201,6 @@ public:
     // Moves the point without questions: terrain points of both sections, the terrain
     // record, stations, names, extents and label boundaries follow.
     void ProvedPosun(const cad::Point2d& poloha);
-    // Every mouth joined here moves to the position, with the connections joined at it.
-    void PosunOdbocky(const cad::Point2d& poloha);
     // Prompts for a new position in the drawing and moves the point there with its
     // terrain heights; the terrain record there, or none on Esc.
     CVyxTer* ZadejNovouPolohu();

@@ -130,6 +130,26 @@ bool PripojkaNaSousedovi(const CVyxBod* bod, const cad::Point2d& poloha)
     return false;
 }
 
+// The points joined at the point through mouths and recipients, reached from `od` and
+// gathered into `body`, without passing through `bez` (the point the caller moves itself). A
+// mouth may itself be a recipient of other routes, and its own recipient may flow on into
+// another route at the same place: all of them stand there together.
+void PridejSpojene(CVyxLomBod* od, const CVyxLomBod* bez, std::vector<CVyxLomBod*>& body)
+{
+    std::vector<CVyxLomBod*> cekajici{od};
+    while (!cekajici.empty()) {
+        CVyxLomBod* bod = cekajici.back();
+        cekajici.pop_back();
+        if (!bod || bod == bez || std::find(body.begin(), body.end(), bod) != body.end())
+            continue;
+        body.push_back(bod);
+        if (bod->MaPriznak(LOM_USTI))
+            cekajici.push_back(bod->GetRecipient());
+        for (CVyxLomBod* usti : bod->GetOdbocky())
+            cekajici.push_back(usti);
+    }
+}
+
 bool OdmitnoutNaSousedovi()
 {
     ui::messageBox(nullptr, L"Nelze posunout lomový bod na místo sousedního lomového bodu", TITULEK_VYXCUT,
@@ -188,41 +208,32 @@ bool CVyxLomBod::Posun(const cad::Point2d& poloha)
             return false;
     }
 
-    // The points that move with this one must not land on their neighbours either.
-    if (recipient == Volba::Posunout) {
-        if (NaSousedovi(m_pRecipient, poloha) || PripojkaNaSousedovi(m_pRecipient, poloha))
-            return OdmitnoutNaSousedovi();
-        for (CVyxLomBod* usti : m_pRecipient->GetOdbocky())
-            if (usti != this && (NaSousedovi(usti, poloha) || PripojkaNaSousedovi(usti, poloha)))
-                return OdmitnoutNaSousedovi();
-    }
+    // What is joined at the recipient goes with it: left where the main route no longer
+    // runs, its connections would start away from their joint and the other routes flowing
+    // into it would flow into nothing. So does what is joined at the branches moved.
+    std::vector<CVyxLomBod*> spolu;
+    if (recipient == Volba::Posunout)
+        PridejSpojene(m_pRecipient, this, spolu);
     if (odbocky == Volba::Posunout)
         for (CVyxLomBod* usti : GetOdbocky())
-            if (usti != this && (NaSousedovi(usti, poloha) || PripojkaNaSousedovi(usti, poloha)))
-                return OdmitnoutNaSousedovi();
+            PridejSpojene(usti, this, spolu);
+
+    // The points that move with this one must not land on their neighbours either.
+    for (CVyxLomBod* bod : spolu)
+        if (NaSousedovi(bod, poloha) || PripojkaNaSousedovi(bod, poloha))
+            return OdmitnoutNaSousedovi();
     if (pripojky == Volba::Posunout && PripojkaNaSousedovi(this, poloha))
         return OdmitnoutNaSousedovi();
 
-    if (recipient == Volba::Posunout) {
-        // What is joined at the recipient goes with it: left where the main route no longer
-        // runs, its connections would start away from their joint and the other routes
-        // flowing into it would flow into nothing.
-        CVyxLomBod* hlavni = m_pRecipient;
-        hlavni->PosunPripojky(poloha);
-        const std::vector<CVyxLomBod*> dalsi = hlavni->GetOdbocky();
-        for (CVyxLomBod* usti : dalsi)
-            if (usti && usti != this) {
-                usti->PosunPripojky(poloha);
-                usti->ProvedPosun(poloha);
-            }
-        hlavni->ProvedPosun(poloha);
-    } else if (recipient == Volba::Zrusit)
+    if (recipient == Volba::Zrusit)
         m_pRecipient->ZrusOdbocku(this);
-
-    if (odbocky == Volba::Posunout)
-        PosunOdbocky(poloha);
-    else if (odbocky == Volba::Zrusit)
+    if (odbocky == Volba::Zrusit)
         ZrusOdbocky();
+    // The mouths before the points they flow into, as they were found the other way round.
+    for (auto it = spolu.rbegin(); it != spolu.rend(); ++it) {
+        (*it)->PosunPripojky(poloha);
+        (*it)->ProvedPosun(poloha);
+    }
 
     if (pripojky == Volba::Posunout)
         PosunPripojky(poloha);
@@ -231,18 +242,6 @@ bool CVyxLomBod::Posun(const cad::Point2d& poloha)
 
     ProvedPosun(poloha);
     return true;
-}
-
-void CVyxLomBod::PosunOdbocky(const cad::Point2d& poloha)
-{
-    // A mouth's move may change this list (its route re-derives links): work on a copy. The
-    // connections joined at a mouth go with it.
-    const std::vector<CVyxLomBod*> odbocky = GetOdbocky();
-    for (CVyxLomBod* usti : odbocky)
-        if (usti && usti != this) {
-            usti->PosunPripojky(poloha);
-            usti->ProvedPosun(poloha);
-        }
 }
 
 void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)

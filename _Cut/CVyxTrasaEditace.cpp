@@ -84,8 +84,10 @@ host::Result VyberUzelTrasy(CVyxTrasa& trasa, CVyxLomBod* aktualni, const wchar_
     if (!odpoved.ok())
         return odpoved.status;
     const KandidatMonitoru& nejblizsi = monitor.NajdiNejblizsiBod(cad::Point2d(odpoved.value.x, odpoved.value.y));
+    // The first point left out of the offer is not taken either where a later one stands at
+    // its place (a connection coming back to its joint).
     for (CVyxLomBod* lom : trasa.GetLomy())
-        if (StejneBody(lom->GetPoloha(), nejblizsi.bod)) {
+        if (!(bezPrvniho && lom == trasa.GetLomy().front()) && StejneBody(lom->GetPoloha(), nejblizsi.bod)) {
             vybrany = lom;
             return host::Result::Normal;
         }

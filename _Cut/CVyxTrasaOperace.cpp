@@ -163,6 +163,10 @@ bool zacniObraceni(RamecObraceni& r, std::set<CVyxTrasa*>& navstivene)
     if (!nova)
         VYX_THROW("Trasu se nepodařilo rozdělit");
     r.nova = nova;
+    // The downstream part keeps its way: its first point is to be joined here once the
+    // chain comes back. Turned by a later route of the chain (a loop of the network), the
+    // point joined would stand elsewhere, still flowing into its own recipient.
+    navstivene.insert(nova);
     recipient->ZrusOdbocku(nova->PrvniLomBod());
     recipient->ZrusOdbocku(usti);
     r.usti = Usti::DoVnitrniho;

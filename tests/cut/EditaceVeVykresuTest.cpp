@@ -212,6 +212,18 @@ TEST_F(EditaceVeVykresu, AConnectionsFirstPointIsNeverOfferedForDeletion)
     CVyxLomBod* uzel = nullptr;
     EXPECT_TRUE(VeVykresu([&] { return p->VymazLom(uzel); }));
     EXPECT_EQ(polohy(p), (std::vector<cad::Point2d>{{5, 0}, {5, 10}}));
+
+    // Nor taken where the connection comes back to its joint: the pick there is the later
+    // point, and the connection still starts at its joint.
+    std::list<cad::Point2d> zpet{{15, 0}, {15, 5}, {15, 0}, {18, 8}};
+    CVyxPripojka* q = s->PridejPripojku(terBod(a->GetLomy().front(), 15, 0, TYP_BODU_AUTOMATICKY), zpet);
+    ASSERT_EQ(q->GetLomy().size(), 4u);
+    CVyxLomBod* prvni = q->PrvniLomBod();
+    vstup().point(15, 0).cancel();
+    uzel = nullptr;
+    EXPECT_TRUE(VeVykresu([&] { return q->VymazLom(uzel); }));
+    EXPECT_EQ(q->PrvniLomBod(), prvni);
+    EXPECT_EQ(polohy(q), (std::vector<cad::Point2d>{{15, 0}, {15, 5}, {18, 8}}));
 }
 
 // ---------------------------------------------------------------- inserting

@@ -520,6 +520,33 @@ TEST_F(UzelTrasy, WhatIsJoinedAtAPointMovedAlongGoesWithIt)
     EXPECT_EQ(p2->GetBodNapojeni(), o0);
 }
 
+// A mouth may itself be a branch point: R flows into O0, which flows into H1. Whichever of
+// them moves with "Posunout", the whole junction goes along; a point two links away was
+// left behind, and a route flowed into a point that stood elsewhere.
+TEST_F(UzelTrasy, AJunctionOfMouthsFlowingIntoMouthsMovesWhole)
+{
+    struct Pripad {
+        const char* nazev;
+        int ktery;    // 0: H1 (asked about its branches), 1: R0 (asked about its recipient)
+    };
+    const Pripad pripady[] = {{"the main route's point", 0}, {"the mouth two links away", 1}};
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        SetUp();
+        CVyxTrasa* r = sLomy(trasa(s, L"R", L"Šr"), {{10, 0}, {4, -6}});
+        r->PrecislujLomy();
+        CVyxLomBod* r0 = bod(r, 0);
+        ASSERT_TRUE(o0->PridejOdbocku(r0));
+        prompter->answer(POSUNOUT);
+        ASSERT_TRUE((p.ktery ? r0 : h1)->Posun(cad::Point2d(11, 0)));
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+        for (CVyxLomBod* b : {h1, o0, r0})
+            EXPECT_TRUE(stejne(b->GetPoloha(), {11, 0})) << b->GetJmeno();
+        EXPECT_EQ(o0->GetRecipient(), h1);
+        EXPECT_EQ(r0->GetRecipient(), o0);
+    }
+}
+
 TEST_F(UzelTrasy, EveryAnswerAboutBranchesAndConnections)
 {
     struct Pripad {

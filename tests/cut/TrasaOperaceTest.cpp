@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace bodytest;
 
 namespace {
@@ -294,6 +296,39 @@ TEST_F(TrasaOperaceTest, ReversingAlongARingAsksAboutEachRouteOnce)
     ocekavejKonzistentni(smycka);
     EXPECT_TRUE(bod(smycka, 2)->GetOdbocky().empty());
     EXPECT_EQ(bod(smycka, 3)->GetRecipient(), nullptr);
+}
+
+TEST_F(TrasaOperaceTest, ReversingAlongARingKeepsTheSplitOffPartAsItIs)
+{
+    // T flows into B's inner point, B into C's end and C into B's end: turning T splits B;
+    // the chain comes round to B's downstream part, which is to be joined at T's end as it
+    // runs. Turned by C, its first point stood elsewhere, still flowing into C.
+    CVyxSit* s = stoky();
+    CVyxTrasa* b = sLomy(trasa(s, L"Stoka B"), {{0, 0}, {50, 0}, {100, 0}});
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka T"), {{50, 0}, {50, 40}});
+    CVyxTrasa* c = sLomy(trasa(s, L"Stoka C"), {{100, 0}, {100, -50}, {0, -50}, {0, 0}});
+    bod(b, 1)->PridejOdbocku(bod(t, 0));
+    bod(c, 3)->PridejOdbocku(bod(b, 0));
+    bod(b, 2)->PridejOdbocku(bod(c, 0));
+    ui::ScriptedPrompter ano([](const ui::Question&) { return ui::Answer{ui::IdYes, false}; });
+    ASSERT_TRUE(t->ObratStoku());
+    ASSERT_EQ(s->GetPocet(), 4);
+    auto* n = dynamic_cast<CVyxTrasa*>(s->NajdiPotomka(L"Stoka 1"));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(polohy(n), (std::vector<cad::Point2d>{{50, 0}, {100, 0}}));
+    EXPECT_EQ(n->PrvniLomBod()->GetRecipient(), t->GetPosledniBod());
+    for (CVyxTrasa* r : {b, t, c, n}) {
+        ocekavejKonzistentni(r);
+        for (CVyxLomBod* p : r->GetLomy()) {
+            if (CVyxLomBod* recipient = p->GetRecipient()) {
+                const auto& odbocky = recipient->GetOdbocky();
+                EXPECT_NE(std::find(odbocky.begin(), odbocky.end(), p), odbocky.end()) << p->GetJmeno();
+                EXPECT_TRUE(stejne(p->GetPoloha(), recipient->GetPoloha())) << p->GetJmeno();
+            }
+            for (CVyxLomBod* usti : p->GetOdbocky())
+                EXPECT_EQ(usti->GetRecipient(), p) << p->GetJmeno();
+        }
+    }
 }
 
 TEST_F(TrasaOperaceTest, ReversingADeepChainOfMouthsTerminates)

@@ -252,4 +252,73 @@ TEST(WalkRegression, ABreakPointInsertedWhereTwoTerrainPointsStand)
     });
 }
 
+// Two routes flowing into each other at one place: the mouth moved with its recipient left
+// the recipient's own recipient behind (moved in the drawing and from the pages).
+TEST(WalkRegression, AMouthThatIsARecipientMovesWithItsWholeJunction)
+{
+    OcekavejBezNalezu({
+        {"nova trasa", 0x1536de7971018b4full},
+        {"smaz trasu", 0x42f243c348fa585dull},
+        {"pridej body trasy", 0x7fd0131d8bdda094ull},
+        {"posun uzlu", 0xf22a758ca6bddea8ull},
+    });
+    OcekavejBezNalezu({
+        {"smaz sit", 0xbf89c86ffd6194baull},
+        {"krizeni", 0xd7ca634c1a0cffdeull},
+        {"nova trasa", 0x4e9fe0fa3925a5d7ull},
+        {"zadej pripojku", 0xcfd6b3ffac64ec9full},
+        {"nova trasa", 0x7bbcf03667de1d95ull},
+        {"pridej body trasy", 0xec558106786a653aull},
+        {"vloz terenni bod", 0xcb896c64fe382d0full},
+        {"pridej body trasy", 0x24429cdcec0054d9ull},
+        {"vloz lom", 0xc28e0cd9ad3910beull},
+        {"smaz trasu", 0x9d7ecdd2b3ff1f0dull},
+        {"prejmenuj sit", 0xc9de52fb0e0a413aull},
+        {"rozdel trasu", 0x08b01a0a75672891ull},
+        {"smaz pripojku", 0x97f25feca0e449b3ull},
+        {"posun bodu", 0x63b2b40498ec8072ull},
+    });
+}
+
+// A connection coming back to its joint: the pick of its later point there removed the
+// first point, and the connection started away from its joint.
+TEST(WalkRegression, RemovingAConnectionsPointAtItsJointKeepsItsStart)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x25d2b0da40a47a69ull},
+        {"nova sit", 0xa930e24101a5dce0ull},
+        {"nova trasa", 0x540330a4e00a1f95ull},
+        {"rozdel trasu", 0x6e283471a289ac5cull},
+        {"nova trasa", 0xff67111e5c79c422ull},
+        {"import", 0x6376c36b0dc41769ull},
+        {"regenerace", 0x707bd595543e4572ull},
+        {"zadej pripojku", 0x2ea32d0386bb0451ull},
+        {"prejmenuj pripojky", 0xe94685d258630e50ull},
+        {"vloz lom", 0x5290bc457842e190ull},
+        {"vymaz lom", 0xc9e78296abd01c9aull},
+    });
+}
+
+// A new route's reversal going round a loop of the network came back to the part split
+// off a receiving route, turned it, and joined its new first point, which still flowed
+// into its old recipient, at the junction.
+TEST(WalkRegression, AReversalRoundALoopKeepsTheSplitOffPart)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0xa01fa06db3e88ddaull},
+        {"nova sit", 0x705e71eab7b4d574ull},
+        {"prejmenuj sit", 0xcd32bd3b8dd90dbdull},
+        {"pridej body trasy", 0x2e3183d6b49a919cull},
+        {"smaz trasu", 0x0f47cceb4b1cd894ull},
+        {"rozdel trasu", 0x5999147b8136d087ull},
+        {"pridej pripojku", 0x900cb6a3b034746eull},
+        {"vymaz lom", 0x5b1ab0d631c4d97eull},
+        {"prejmenuj sit", 0xc4e019711a786686ull},
+        {"smaz pripojku", 0xbb337df870f6e47dull},
+        {"smaz trasu", 0x86d7b0c51d1425a0ull},
+        {"nova trasa", 0xb0c41ad545d296efull},
+        {"nova trasa", 0x0743f6792d64ca36ull},
+    });
+}
+
 } // namespace
