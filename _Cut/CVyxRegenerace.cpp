@@ -10,6 +10,7 @@
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -172,6 +173,10 @@ void CVyxCut::RegenerujData(int volby)
                 }
             }
         }
+        // Sections whose points now stand on another record: a terrain point may now stand
+        // on its section's end, and the check the next open runs folds it into the break
+        // point there. Run here, the project stays what its file gives back.
+        std::vector<CVyxUsek*> kontrolovat;
         for (auto& [d, k] : nahrady) {
             // A record that is itself replaced hands its points on to its own replacement.
             CVyxTer* cil = k;
@@ -186,6 +191,14 @@ void CVyxCut::RegenerujData(int volby)
                 odkazy.erase(it);
                 for (CVyxBod* bod : body) {
                     bod->SetTer(cil);
+                    std::vector<CVyxUsek*> useky;
+                    if (auto* lom = dynamic_cast<CVyxLomBod*>(bod))
+                        useky = {lom->GetVlastniUsek(), lom->GetPredchozi() ? lom->GetPredchozi()->GetVlastniUsek() : nullptr};
+                    else if (auto* terBod = dynamic_cast<CVyxTerBod*>(bod))
+                        useky = {terBod->GetUsek()};
+                    for (CVyxUsek* usek : useky)
+                        if (usek && std::find(kontrolovat.begin(), kontrolovat.end(), usek) == kontrolovat.end())
+                            kontrolovat.push_back(usek);
                     // The second terrain point's own record stands where its owner does.
                     if (CVyxDruhyTerBod* druhy = bod->GetDruhyTerBod(); druhy && druhy->GetTer())
                         druhy->GetTer()->SetPoloha(cil->GetPoloha());
@@ -195,6 +208,8 @@ void CVyxCut::RegenerujData(int volby)
             }
             m_Tereny.Smaz(d);
         }
+        for (CVyxUsek* usek : kontrolovat)
+            usek->ZkontrolujBody();
     }
 
     std::vector<CVyxSit*> site;

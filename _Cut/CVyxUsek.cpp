@@ -85,21 +85,14 @@ double SadaTerBodu::Klic(const CVyxTerBod* bod) const
 
 bool SadaTerBodu::Mensi(const CVyxTerBod* a, const CVyxTerBod* b) const
 {
-    const double ka = Klic(a);
-    const double kb = Klic(b);
-    if (ka != kb)
-        return ka < kb;
-    return std::less<const CVyxTerBod*>()(a, b);
+    // Points of one key keep the order they were inserted in (the sort is stable): by their
+    // addresses they came back from a file in another order, with their links and types.
+    return Klic(a) < Klic(b);
 }
 
 std::pair<SadaTerBodu::const_iterator, bool> SadaTerBodu::Vloz(CVyxTerBod* bod)
 {
     const double klic = Klic(bod);
-    auto mensiKlic = [](double ka, const CVyxTerBod* a, double kb, const CVyxTerBod* b) {
-        if (ka != kb)
-            return ka < kb;
-        return std::less<const CVyxTerBod*>()(a, b);
-    };
     // The order follows the start point's current place; after a move it is restored here
     // at the latest. One pass takes each stored key once: it checks the order and finds the
     // place after every point not greater than the new one, with the keys beside it.
@@ -109,11 +102,11 @@ std::pair<SadaTerBodu::const_iterator, bool> SadaTerBodu::Vloz(CVyxTerBod* bod)
     bool serazeno = true;
     for (std::size_t i = 0; i < n; ++i) {
         const double k = Klic(m_Body[i]);
-        if (i > 0 && mensiKlic(k, m_Body[i], predchozi, m_Body[i - 1])) {
+        if (i > 0 && k < predchozi) {
             serazeno = false;
             break;
         }
-        if (misto == n && mensiKlic(klic, bod, k, m_Body[i])) {
+        if (misto == n && klic < k) {
             misto = i;
             klicZa = k;
             klicPred = predchozi;

@@ -38,8 +38,10 @@ inline constexpr double TOLERANCE_BODU_USEKU = static_cast<double>(1e-5f);
 // intransitive), so the points are kept sorted by their exact distance and an insertion
 // looks for a point within the tolerance on both sides first. No two stored points are
 // then within the tolerance, and insertion, look-up and walk order agree with the rule for
-// every set of points the section can hold. Points without a terrain record (only while a
-// file is read) follow all others in address order.
+// every set of points the section can hold. Points of one exact distance (a damaged file,
+// a break point moved back over its neighbour's points) and points without a terrain
+// record (only while a file is read) keep the order they were inserted in, so a file gives
+// back the order it was written in.
 class SadaTerBodu {
 public:
     using Vektor = std::vector<CVyxTerBod*>;

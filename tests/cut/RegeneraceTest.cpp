@@ -4,7 +4,9 @@
 #include "FakeHlavniDialog.h"
 
 #include "_Base/VyxCutDef.h"
+#include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
@@ -167,6 +169,31 @@ TEST_F(Regenerace, AMergedPointTakesItsSecondTerrainPointAlong)
     ASSERT_EQ(bod(a, 1)->GetDruhyTerBod(), druhy);
     EXPECT_EQ(druhy->GetTer()->GetPoloha().x, poloha.x);
     EXPECT_EQ(druhy->GetTer()->GetPoloha().y, poloha.y);
+}
+
+// A terrain point merged onto its section's end record, without the points' check in the
+// switch word: it goes into the break point there with its connection, as the next open
+// would do it; left on the section at its end, the file gave back another project.
+TEST_F(Regenerace, ATerrainPointMergedOntoItsSectionsEndGoesIntoTheBreakPoint)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}});
+    CVyxTerBod* tb = terBod(bod(a, 0), 5, 0);
+    ASSERT_TRUE(tb);
+    // Its own record within the tolerance of the end's (as a point moved there on its own
+    // record, the map's order putting it first).
+    tb->SetTer(ter(9.98, 0));
+    CVyxPripojka* p = pripojka(s, L"Přípojka 1");
+    sLomy(p, {{9.98, 0}, {9.98, 10}});
+    bod(p, 0)->SetPriznaky(bod(p, 0)->GetPriznaky() | LOM_USTI_PRIPOJKY);
+    tb->PridejPripojku(p);
+    ASSERT_EQ(bod(a, 0)->GetVlastniUsek()->GetPocetBodu(), 1u);
+
+    projekt->RegenerujData(0);
+
+    EXPECT_EQ(bod(a, 0)->GetVlastniUsek()->GetPocetBodu(), 0u);
+    EXPECT_EQ(bod(a, 1)->GetPoloha().x, 9.98);
+    EXPECT_EQ(p->GetBodNapojeni(), bod(a, 1));
 }
 
 // The picks of the plan area: either cancel drops the outside check and nothing else.

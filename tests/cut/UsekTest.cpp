@@ -722,6 +722,44 @@ TEST_F(UsekTest, RecordWithPointsAtOnePlace)
     EXPECT_EQ(b->GetParent(), &u);
 }
 
+// Two points at one place come back in the order the record lists them, whatever their
+// addresses: whether their positions are known while the section is read or only set
+// afterwards (as a project's read sets them), and again after the check sorts them.
+TEST_F(UsekTest, RecordKeepsTheOrderOfPointsAtOnePlace)
+{
+    CVyxTrasa* t = rovna({{0, 0}, {10, 0}});
+    for (const bool polohaPredem : {true, false}) {
+        for (const bool vyssiPrvni : {true, false}) {
+            ClearPointIds();
+            auto* a = new CVyxTerBod();
+            auto* b = new CVyxTerBod();
+            CVyxTerBod* prvni = (a > b) == vyssiPrvni ? a : b;
+            CVyxTerBod* druhy = prvni == a ? b : a;
+            if (polohaPredem) {
+                a->SetTer(projekt->GetTer({4, 0}));
+                b->SetTer(projekt->GetTer({4, 0}));
+            }
+            g_pointIds[2] = prvni;
+            g_pointIds[3] = druhy;
+            CVyxUsek u(bod(t, 0));
+            const std::string data = zaznamUseku(3, true, {2, 3}, 0, 1, 1).data();
+            os::Archive ar(os::Archive::Mode::Load, data);
+            u.Serialize(ar);
+            ClearPointIds();
+            if (!polohaPredem) {
+                a->SetTer(projekt->GetTer({4, 0}));
+                b->SetTer(projekt->GetTer({4, 0}));
+            }
+            u.ZkontrolujBody();
+            const std::string pripad = std::string(polohaPredem ? "known" : "set later") +
+                                       (vyssiPrvni ? ", higher address first" : ", lower address first");
+            ASSERT_EQ(u.GetPocetBodu(), 2u) << pripad;
+            EXPECT_EQ(u.GetBody().front(), prvni) << pripad;
+            EXPECT_EQ(u.GetBody().back(), druhy) << pripad;
+        }
+    }
+}
+
 TEST_F(UsekTest, OlderRecordsAndUnknownIdsKeepTheDefaults)
 {
     CVyxTrasa* t = rovna({{0, 0}, {10, 0}});

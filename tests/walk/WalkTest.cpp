@@ -321,4 +321,32 @@ TEST(WalkRegression, AReversalRoundALoopKeepsTheSplitOffPart)
     });
 }
 
+// A terrain point's record merged by the regeneration into its section's end record, the
+// points' check not in the switch word: the point stood on at the break point, and the
+// next open folded it into the break point.
+TEST(WalkRegression, ATerrainPointMergedOntoItsSectionsEnd)
+{
+    OcekavejBezNalezu({
+        {"pridej pripojku", 0x91c78e9f5cbd2357ull},
+        {"smaz trasu", 0xcf8beb1063512902ull},
+        {"vloz lom", 0x8a47e36f670dc7f9ull},
+        {"smaz pripojku", 0x2cb3ff339ebf17e2ull},
+        {"nova sit", 0x86d814a3441a7616ull},
+        {"import", 0x4442f703a699c1a2ull},
+        {"nova trasa", 0xf3e3c5e1676559b0ull},
+        {"import", 0xf893b1c33042d360ull},
+        {"pridej body trasy", 0x2b483fc8b49e80f3ull},
+        {"smaz sit", 0x8a21a1115bdbbd18ull},
+        {"posun napojeni", 0xac49a6e30b00bc18ull},
+        {"pridej pripojku", 0x4e41a1217261158bull},
+        {"pridej body trasy", 0xb76503013c824deaull},
+        {"regenerace", 0xc36cc67ee6382de1ull},
+        {"regenerace", 0x100b9fed50a812b0ull},
+        {"rez", 0x154ac2242f3dbc9cull},
+        {"import", 0xcaa5a36296bee27eull},
+        {"nova trasa", 0x74a483227556298aull},
+        {"regenerace", 0x064119ad47fe137bull},
+    });
+}
+
 } // namespace
