@@ -679,6 +679,16 @@ void CVyxUsek::ZkontrolujBody()
     m_Body.Seradit();
 }
 
+bool CVyxUsek::MaBodMimo() const
+{
+    if (!m_pLomBod || !m_pLomBod->GetTer())
+        return false;
+    for (const CVyxTerBod* bod : m_Body)
+        if (bod->GetTer() && PolohaBodu(bod->GetPoloha()) == PolohaNaUseku::Mimo)
+            return true;
+    return false;
+}
+
 void CVyxUsek::VymazAutoBody()
 {
     std::vector<CVyxTerBod*> smazat;

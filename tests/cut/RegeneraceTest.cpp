@@ -5,6 +5,7 @@
 
 #include "_Base/VyxCutDef.h"
 #include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
@@ -167,6 +168,30 @@ TEST_F(Regenerace, AMergedPointTakesItsSecondTerrainPointAlong)
     ASSERT_EQ(bod(a, 1)->GetDruhyTerBod(), druhy);
     EXPECT_EQ(druhy->GetTer()->GetPoloha().x, poloha.x);
     EXPECT_EQ(druhy->GetTer()->GetPoloha().y, poloha.y);
+}
+
+// A break point merged onto another route's record within the tolerance turns its sections
+// a little: a terrain point that stood near the tolerance off the old course lay off the new
+// one, and the repair's check deleted it with what the user typed there.
+TEST_F(Regenerace, TerrainPointsFollowABreakPointMovedByTheMerge)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}});
+    sLomy(trasa(s, L"B"), {{9.98, -0.03}, {9.98, -10}});
+    CVyxTerBod* tb = terBod(bod(a, 0), 9, 0.03);
+    ASSERT_TRUE(tb);
+    tb->NastavTeren(0, 203.5, TER_UZIVATEL);
+    CVyxUsek* usek = bod(a, 0)->GetVlastniUsek();
+    ASSERT_FALSE(usek->MaBodMimo());
+
+    projekt->RegenerujData(1);
+
+    ASSERT_EQ(bod(a, 1)->GetPoloha().y, -0.03);
+    ASSERT_EQ(usek->GetBody().size(), 1u);
+    CVyxTerBod* polozeny = *usek->GetBody().begin();
+    EXPECT_FALSE(usek->MaBodMimo());
+    EXPECT_NEAR(polozeny->GetPoloha().x, 9.0, 0.05);
+    EXPECT_EQ(polozeny->GetTer()->GetVyska(0), 203.5);
 }
 
 // The picks of the plan area: either cancel drops the outside check and nothing else.

@@ -246,4 +246,58 @@ TEST(WalkRegression, ABreakPointInsertedWhereTwoTerrainPointsStand)
     });
 }
 
+// The regeneration's merge of coincident records moved a break point within the tolerance:
+// a terrain point near the tolerance off its section lay off it afterwards (the next open
+// deleted it). Two walks, one crossing imports and moves, one a split route.
+TEST(WalkRegression, TerrainPointsFollowABreakPointTheMergeMoves)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x79519553019cc24eull},
+        {"nova sit", 0x0f9756f2e11a3410ull},
+        {"uloz jako", 0x6263d8ec5f791d58ull},
+        {"sluc", 0x2b924d1ec03fe4c2ull},
+        {"nova trasa", 0x5984c4e30c16e39bull},
+        {"nova sit", 0x23427fd4718280abull},
+        {"vloz lom stanicenim", 0x73bedbf22b578690ull},
+        {"vloz lom stanicenim", 0x46f1e46a1e69bceeull},
+        {"rozdel trasu", 0xd636e2765a08074bull},
+        {"dopln terenni body", 0xc3ec11231ffbaf07ull},
+        {"nova trasa", 0x45946f95ad3cc533ull},
+        {"prejmenuj sit", 0x45ce4439ca39bc4bull},
+        {"regenerace", 0xcc546f1f91d4bcfcull},
+    });
+    OcekavejBezNalezu({
+        {"smaz sit", 0x2b8dab3d83d75143ull},
+        {"nova sit", 0x0658ba649e9d01aeull},
+        {"smaz sit", 0x6fbfb9d05d147dedull},
+        {"nova sit", 0x0d49bb590b894221ull},
+        {"import", 0xbfadc970d69afe4cull},
+        {"nova trasa", 0xe3f8f8b4885267c6ull},
+        {"pridej chranicku", 0x864498fa0d0e9995ull},
+        {"rozdel trasu", 0xffdf0caf5c7477ffull},
+        {"nova sit", 0xfe86b010563ed516ull},
+        {"vloz lom", 0xc57b9a02489cf8d7ull},
+        {"nova trasa", 0x6f18d21086b6edf1ull},
+        {"nova trasa", 0xcf57e7b4a3856d8dull},
+        {"vymaz lom", 0xc009de78ec85dd02ull},
+        {"posun uzlu", 0x3db3dde6f44de5d7ull},
+        {"prejmenuj trasu", 0xf55b9cbb56be9d12ull},
+        {"pridej body trasy", 0x13f564e4d904fda3ull},
+        {"nova trasa", 0x426bdf73e4eb3441ull},
+        {"vloz lom", 0x68950ded3df82d08ull},
+        {"regenerace", 0x0b2761f18ae47adfull},
+        {"regenerace", 0x750cf61534fb0ea7ull},
+        {"smaz sit", 0x4942199f2a6ed635ull},
+        {"smaz trasu", 0xa46bb643c0b860a1ull},
+        {"pridej body trasy", 0xd2e876945d507af4ull},
+        {"pridej pripojku", 0x096bdee4f21e0d28ull},
+        {"vloz lom", 0xb6cb9caec559f0ccull},
+        {"import", 0x08f897155f115825ull},
+        {"posun uzlu", 0xae3dedcde73004bbull},
+        {"import", 0x9886687c76f8156full},
+        {"posun uzlu", 0x449b9839a2fc7871ull},
+        {"regenerace", 0xc63a818adc3d0994ull},
+    });
+}
+
 } // namespace
