@@ -300,4 +300,18 @@ TEST(WalkRegression, TerrainPointsFollowABreakPointTheMergeMoves)
     });
 }
 
+// The network's size given to a connection of a material of its own (the network's
+// material changed for the routes only): the connection took the network material's
+// profile and read back from the file with another size.
+TEST(WalkRegression, TheNetworksSizeForAConnectionOfItsOwnMaterial)
+{
+    OcekavejBezNalezu({
+        {"import", 0x2a42fb8860cf71b0ull},
+        {"nova sit", 0x732286efb79379d2ull},
+        {"material", 0x94a635e3767591f1ull},
+        {"prejmenuj sit", 0xcf02e555a7958d1cull},
+        {"material", 0x20df026ee640649dull},
+    });
+}
+
 } // namespace
