@@ -231,9 +231,10 @@ void CVyxCut::RegenerujData(int volby)
             m_Tereny.Smaz(d);
         }
         // Their terrain points that now lie off are laid onto the course as it runs now
-        // (the repair's check would delete them, with their connections).
+        // (the repair's check would delete them, with their connections), and those that
+        // now stand at a break point merge into it (the next open merged them).
         for (const ZmenenyUsek& z : zmenene) {
-            if (!z.usek->MaBodMimo())
+            if (!z.usek->MaBodMimoNeboNaKonci())
                 continue;
             CVyxLomBod* zacatek = z.usek->GetLomBod();
             CVyxLomBod* konec = z.usek->GetKoncovyBod();

@@ -679,12 +679,12 @@ void CVyxUsek::ZkontrolujBody()
     m_Body.Seradit();
 }
 
-bool CVyxUsek::MaBodMimo() const
+bool CVyxUsek::MaBodMimoNeboNaKonci() const
 {
     if (!m_pLomBod || !m_pLomBod->GetTer())
         return false;
     for (const CVyxTerBod* bod : m_Body)
-        if (bod->GetTer() && PolohaBodu(bod->GetPoloha()) == PolohaNaUseku::Mimo)
+        if (bod->GetTer() && PolohaBodu(bod->GetPoloha()) != PolohaNaUseku::Uvnitr)
             return true;
     return false;
 }

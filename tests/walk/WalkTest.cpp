@@ -314,4 +314,23 @@ TEST(WalkRegression, TheNetworksSizeForAConnectionOfItsOwnMaterial)
     });
 }
 
+// The merge brought a crossing's terrain point and its section's start, apart, onto one
+// record between them: the point stood at the break point, and the open merged it there
+// (the file gave back another model).
+TEST(WalkRegression, ATerrainPointTheMergeBringsOntoItsBreakPoint)
+{
+    OcekavejBezNalezu({
+        {"zadej pripojku", 0x7eecfbf1ef9ccc6eull},
+        {"uloz", 0xbd93cad720607c0aull},
+        {"import", 0xe85fc8c5a74ee26bull},
+        {"pridej pripojku", 0x3b9848d6d832e568ull},
+        {"smaz pripojku", 0x9e5a5e8e767e0da4ull},
+        {"smaz trasu", 0x077302802185c8f6ull},
+        {"sluc", 0xb491d22cfc9cbf85ull},
+        {"vloz lom", 0x9214ead3009a2948ull},
+        {"krizeni", 0x69393e17f60f2425ull},
+        {"regenerace", 0x051655d60d3fdc1full},
+    });
+}
+
 } // namespace
