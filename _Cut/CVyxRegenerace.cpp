@@ -177,7 +177,7 @@ void CVyxCut::RegenerujData(int volby)
         // on its section's end, and the check the next open runs folds it into the break
         // point there. Run here, the project stays what its file gives back.
         std::vector<CVyxUsek*> kontrolovat;
-        for (auto& [d, k] : nahrady) {
+        auto konecnaNahrada = [&](CVyxTer* k) {
             // A record that is itself replaced hands its points on to its own replacement.
             CVyxTer* cil = k;
             for (std::size_t krok = 0; krok < nahrady.size(); ++krok) {
@@ -186,6 +186,40 @@ void CVyxCut::RegenerujData(int volby)
                     break;
                 cil = dalsi->second;
             }
+            return cil;
+        };
+        // The sections whose break points or terrain points move with their records, with
+        // the course they ran before: a break point moved by up to the tolerance may leave
+        // a terrain point that stood near the tolerance off its section.
+        struct ZmenenyUsek {
+            CVyxUsek* usek;
+            cad::Point2d zacatek, konec;
+        };
+        std::vector<ZmenenyUsek> zmenene;
+        auto pridejUsek = [&](CVyxUsek* usek) {
+            if (!usek || !usek->GetLomBod() || !usek->GetKoncovyBod())
+                return;
+            for (const ZmenenyUsek& z : zmenene)
+                if (z.usek == usek)
+                    return;
+            zmenene.push_back({usek, usek->GetLomBod()->GetPoloha(), usek->GetKoncovyBod()->GetPoloha()});
+        };
+        for (auto& [d, k] : nahrady) {
+            auto it = odkazy.find(d);
+            if (it == odkazy.end() || konecnaNahrada(k)->GetPoloha() == d->GetPoloha())
+                continue;
+            for (CVyxBod* bod : it->second) {
+                if (CVyxLomBod* lom = PretypujObj<CVyxLomBod>(bod)) {
+                    pridejUsek(lom->GetVlastniUsek());
+                    if (CVyxLomBod* pred = lom->GetPredchozi())
+                        pridejUsek(pred->GetVlastniUsek());
+                } else {
+                    pridejUsek(dynamic_cast<CVyxUsek*>(bod->GetParent()));
+                }
+            }
+        }
+        for (auto& [d, k] : nahrady) {
+            CVyxTer* cil = konecnaNahrada(k);
             if (auto it = odkazy.find(d); it != odkazy.end()) {
                 std::vector<CVyxBod*> body = std::move(it->second);
                 odkazy.erase(it);
@@ -207,6 +241,19 @@ void CVyxCut::RegenerujData(int volby)
                 seznam.insert(seznam.end(), body.begin(), body.end());
             }
             m_Tereny.Smaz(d);
+        }
+        // Their terrain points that now lie off are laid onto the course as it runs now
+        // (the repair's check would delete them, with their connections), and those that
+        // now stand at a break point merge into it (the next open merged them).
+        for (const ZmenenyUsek& z : zmenene) {
+            if (!z.usek->MaBodMimoNeboNaKonci())
+                continue;
+            CVyxLomBod* zacatek = z.usek->GetLomBod();
+            CVyxLomBod* konec = z.usek->GetKoncovyBod();
+            PrenosTerenichBodu prenos;
+            prenos.Zvedni(*z.usek, z.zacatek, 0.0);
+            prenos.SetDelka(z.zacatek.distanceTo(z.konec));
+            prenos.Poloz(zacatek, konec, false);
         }
         for (CVyxUsek* usek : kontrolovat)
             usek->ZkontrolujBody();

@@ -338,7 +338,13 @@ void CVyxSit::NastavProfil(int32_t dn, uint32_t maska)
         CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek);
         if (!trasa || !trasa->JeDruhu(maska) || trasa->IsTlakova() != IsTlakova())
             continue;
-        trasa->PriradProfil(GetMaterial()->NajdiNejblizsiProfil(dn));
+        // A child of a material of its own takes the size within it: a profile of the
+        // network's material would not be its material's, and the file would read back
+        // another size.
+        CVyxMaterial* vlastni = trasa->GetMaterial();
+        if (vlastni && vlastni != GetMaterial() && vlastni->GetProfily().empty())
+            vlastni->VytvorRaduProfilu(dn, dn);
+        trasa->PriradProfil((vlastni ? vlastni : GetMaterial())->NajdiNejblizsiProfil(dn));
         if (!trasa->GetMaterial())
             continue;
         const int32_t cislo = trasa->GetProfil() ? trasa->GetProfil()->GetDN() : 1;

@@ -672,6 +672,16 @@ void CVyxUsek::ZkontrolujBody()
     m_Body.Seradit();
 }
 
+bool CVyxUsek::MaBodMimoNeboNaKonci() const
+{
+    if (!m_pLomBod || !m_pLomBod->GetTer())
+        return false;
+    for (const CVyxTerBod* bod : m_Body)
+        if (bod->GetTer() && PolohaBodu(bod->GetPoloha()) != PolohaNaUseku::Uvnitr)
+            return true;
+    return false;
+}
+
 void CVyxUsek::VymazAutoBody()
 {
     std::vector<CVyxTerBod*> smazat;

@@ -205,6 +205,9 @@ public:
     // Merges points at the ends into the break points, deletes points off the section
     // (warning 11), then sorts again.
     void ZkontrolujBody();
+    // True when a terrain point lies off the section as its break points lie now, or at
+    // one of its ends (the check above would delete it, or merge it into the break point).
+    bool MaBodMimoNeboNaKonci() const;
     void VymazAutoBody();
     // Deletes the terrain points that 3D terrains made and that carry nothing of the
     // user's (CVyxTerBod::NeseUzivatelovo) and generates them anew from the project's 3D

@@ -196,6 +196,50 @@ TEST_F(Regenerace, ATerrainPointMergedOntoItsSectionsEndGoesIntoTheBreakPoint)
     EXPECT_EQ(p->GetBodNapojeni(), bod(a, 1));
 }
 
+// A break point merged onto another route's record within the tolerance turns its sections
+// a little: a terrain point that stood near the tolerance off the old course lay off the new
+// one, and the repair's check deleted it with what the user typed there.
+TEST_F(Regenerace, TerrainPointsFollowABreakPointMovedByTheMerge)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}});
+    sLomy(trasa(s, L"B"), {{9.98, -0.03}, {9.98, -10}});
+    CVyxTerBod* tb = terBod(bod(a, 0), 9, 0.03);
+    ASSERT_TRUE(tb);
+    tb->NastavTeren(0, 203.5, TER_UZIVATEL);
+    CVyxUsek* usek = bod(a, 0)->GetVlastniUsek();
+    ASSERT_FALSE(usek->MaBodMimoNeboNaKonci());
+
+    projekt->RegenerujData(1);
+
+    ASSERT_EQ(bod(a, 1)->GetPoloha().y, -0.03);
+    ASSERT_EQ(usek->GetBody().size(), 1u);
+    CVyxTerBod* polozeny = *usek->GetBody().begin();
+    EXPECT_FALSE(usek->MaBodMimoNeboNaKonci());
+    EXPECT_NEAR(polozeny->GetPoloha().x, 9.0, 0.05);
+    EXPECT_EQ(polozeny->GetTer()->GetVyska(0), 203.5);
+}
+
+// A terrain point and its section's end, apart, both merged onto a record between them: the
+// point stood at the break point, and only the next open merged it there.
+TEST_F(Regenerace, ATerrainPointTheMergeBringsOntoItsBreakPointMergesIntoIt)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {0, 10}});
+    CVyxTerBod* tb = terBod(bod(a, 0), 0, 9.95);
+    ASSERT_TRUE(tb);
+    tb->NastavTeren(0, 203.5, TER_UZIVATEL);
+    ter(-0.03, 9.975);
+    CVyxUsek* usek = bod(a, 0)->GetVlastniUsek();
+    ASSERT_EQ(usek->GetBody().size(), 1u);
+
+    projekt->RegenerujData(0);
+
+    ASSERT_EQ(bod(a, 1)->GetPoloha().x, -0.03);
+    EXPECT_TRUE(usek->GetBody().empty());
+    EXPECT_EQ(bod(a, 1)->GetTer()->GetVyska(0), 203.5);
+}
+
 // The picks of the plan area: either cancel drops the outside check and nothing else.
 TEST_F(Regenerace, PlanAreaPicks)
 {

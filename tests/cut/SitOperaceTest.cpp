@@ -229,6 +229,35 @@ TEST_F(SitOperaceTest, PipeSizeForTheChildrenAndTheirSections)
     EXPECT_EQ(bod(t, 0)->GetVlastniUsek()->GetProfil()->GetDN(), 5);
 }
 
+// A child of another material than the network's takes the size within its own: given the
+// network material's profile, it read back from the file with another size.
+TEST_F(SitOperaceTest, PipeSizeOfAChildOfItsOwnMaterialStaysInIt)
+{
+    CVyxSit* s = sit(SIT_VODA);
+    CVyxMaterial* m = nullptr;
+    CVyxMaterial* vlastni = nullptr;
+    ASSERT_TRUE(projekt->GetMaterialy().PridejMaterial(L"Zkušební", m));
+    ASSERT_TRUE(projekt->GetMaterialy().PridejMaterial(L"Vlastní", vlastni));
+    for (int32_t dn : {5, 8, 12})
+        m->PridejProfil(dn);
+    for (int32_t dn : {10, 20})
+        vlastni->PridejProfil(dn);
+    CVyxTrasa* t = sLomy(trasa(s, L"Řad 1"), {{0, 0}, {10, 0}});
+    CVyxTrasa* jina = sLomy(trasa(s, L"Řad 2"), {{0, 5}, {10, 5}});
+    s->NastavMaterial(m, ccTrasa);
+    t->PriradMaterial(vlastni);
+    t->PriradProfil(vlastni->NajdiNejblizsiProfil(20));
+
+    s->NastavProfil(5, ccTrasa);
+
+    ASSERT_NE(t->GetProfil(), nullptr);
+    EXPECT_EQ(t->GetProfil()->GetMaterial(), vlastni);
+    EXPECT_EQ(t->GetProfil()->GetDN(), 10);
+    ASSERT_NE(jina->GetProfil(), nullptr);
+    EXPECT_EQ(jina->GetProfil()->GetMaterial(), m);
+    EXPECT_EQ(jina->GetProfil()->GetDN(), 5);
+}
+
 TEST_F(SitOperaceTest, DeletedNetworkLeavesNoLinkInTheCatalogue)
 {
     CVyxMaterial* m = nullptr;

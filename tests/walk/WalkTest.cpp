@@ -349,4 +349,91 @@ TEST(WalkRegression, ATerrainPointMergedOntoItsSectionsEnd)
     });
 }
 
+// The regeneration's merge of coincident records moved a break point within the tolerance:
+// a terrain point near the tolerance off its section lay off it afterwards (the next open
+// deleted it). Two walks, one crossing imports and moves, one a split route.
+TEST(WalkRegression, TerrainPointsFollowABreakPointTheMergeMoves)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x79519553019cc24eull},
+        {"nova sit", 0x0f9756f2e11a3410ull},
+        {"uloz jako", 0x6263d8ec5f791d58ull},
+        {"sluc", 0x2b924d1ec03fe4c2ull},
+        {"nova trasa", 0x5984c4e30c16e39bull},
+        {"nova sit", 0x23427fd4718280abull},
+        {"vloz lom stanicenim", 0x73bedbf22b578690ull},
+        {"vloz lom stanicenim", 0x46f1e46a1e69bceeull},
+        {"rozdel trasu", 0xd636e2765a08074bull},
+        {"dopln terenni body", 0xc3ec11231ffbaf07ull},
+        {"nova trasa", 0x45946f95ad3cc533ull},
+        {"prejmenuj sit", 0x45ce4439ca39bc4bull},
+        {"regenerace", 0xcc546f1f91d4bcfcull},
+    });
+    OcekavejBezNalezu({
+        {"smaz sit", 0x2b8dab3d83d75143ull},
+        {"nova sit", 0x0658ba649e9d01aeull},
+        {"smaz sit", 0x6fbfb9d05d147dedull},
+        {"nova sit", 0x0d49bb590b894221ull},
+        {"import", 0xbfadc970d69afe4cull},
+        {"nova trasa", 0xe3f8f8b4885267c6ull},
+        {"pridej chranicku", 0x864498fa0d0e9995ull},
+        {"rozdel trasu", 0xffdf0caf5c7477ffull},
+        {"nova sit", 0xfe86b010563ed516ull},
+        {"vloz lom", 0xc57b9a02489cf8d7ull},
+        {"nova trasa", 0x6f18d21086b6edf1ull},
+        {"nova trasa", 0xcf57e7b4a3856d8dull},
+        {"vymaz lom", 0xc009de78ec85dd02ull},
+        {"posun uzlu", 0x3db3dde6f44de5d7ull},
+        {"prejmenuj trasu", 0xf55b9cbb56be9d12ull},
+        {"pridej body trasy", 0x13f564e4d904fda3ull},
+        {"nova trasa", 0x426bdf73e4eb3441ull},
+        {"vloz lom", 0x68950ded3df82d08ull},
+        {"regenerace", 0x0b2761f18ae47adfull},
+        {"regenerace", 0x750cf61534fb0ea7ull},
+        {"smaz sit", 0x4942199f2a6ed635ull},
+        {"smaz trasu", 0xa46bb643c0b860a1ull},
+        {"pridej body trasy", 0xd2e876945d507af4ull},
+        {"pridej pripojku", 0x096bdee4f21e0d28ull},
+        {"vloz lom", 0xb6cb9caec559f0ccull},
+        {"import", 0x08f897155f115825ull},
+        {"posun uzlu", 0xae3dedcde73004bbull},
+        {"import", 0x9886687c76f8156full},
+        {"posun uzlu", 0x449b9839a2fc7871ull},
+        {"regenerace", 0xc63a818adc3d0994ull},
+    });
+}
+
+// The network's size given to a connection of a material of its own (the network's
+// material changed for the routes only): the connection took the network material's
+// profile and read back from the file with another size.
+TEST(WalkRegression, TheNetworksSizeForAConnectionOfItsOwnMaterial)
+{
+    OcekavejBezNalezu({
+        {"import", 0x2a42fb8860cf71b0ull},
+        {"nova sit", 0x732286efb79379d2ull},
+        {"material", 0x94a635e3767591f1ull},
+        {"prejmenuj sit", 0xcf02e555a7958d1cull},
+        {"material", 0x20df026ee640649dull},
+    });
+}
+
+// The merge brought a crossing's terrain point and its section's start, apart, onto one
+// record between them: the point stood at the break point, and the open merged it there
+// (the file gave back another model).
+TEST(WalkRegression, ATerrainPointTheMergeBringsOntoItsBreakPoint)
+{
+    OcekavejBezNalezu({
+        {"zadej pripojku", 0x7eecfbf1ef9ccc6eull},
+        {"uloz", 0xbd93cad720607c0aull},
+        {"import", 0xe85fc8c5a74ee26bull},
+        {"pridej pripojku", 0x3b9848d6d832e568ull},
+        {"smaz pripojku", 0x9e5a5e8e767e0da4ull},
+        {"smaz trasu", 0x077302802185c8f6ull},
+        {"sluc", 0xb491d22cfc9cbf85ull},
+        {"vloz lom", 0x9214ead3009a2948ull},
+        {"krizeni", 0x69393e17f60f2425ull},
+        {"regenerace", 0x051655d60d3fdc1full},
+    });
+}
+
 } // namespace
