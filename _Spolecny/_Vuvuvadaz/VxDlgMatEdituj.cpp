@@ -860,9 +860,8 @@ void CVxDlgMatEdituj::OnVymazMaterial()
     }
 }
 
-void CVxDlgMatEdituj::VyprazdniPracovni()
+void CVxDlgMatEdituj::PustZobrazeneMaterialy()
 {
-    // The list and the profile table first: nothing may show a material that goes.
     m_Profily.DeleteAllItems();
     m_hVybranyProfil = 0;
     {
@@ -871,6 +870,12 @@ void CVxDlgMatEdituj::VyprazdniPracovni()
     }
     m_pMaterial = nullptr;
     m_pEditovany = nullptr;
+}
+
+void CVxDlgMatEdituj::VyprazdniPracovni()
+{
+    // The list and the profile table first: nothing may show a material that goes.
+    PustZobrazeneMaterialy();
     // Used materials leave the catalogue alive; they are the editor's to free.
     for (const auto& [nazev, material] : m_Pracovni.GetMaterialy())
         if (material->JePouzivan())
@@ -880,14 +885,7 @@ void CVxDlgMatEdituj::VyprazdniPracovni()
 
 void CVxDlgMatEdituj::VymazNepouzitePracovni()
 {
-    m_Profily.DeleteAllItems();
-    m_hVybranyProfil = 0;
-    {
-        const QSignalBlocker ticho(m_pSeznam);
-        m_pSeznam->clear();
-    }
-    m_pMaterial = nullptr;
-    m_pEditovany = nullptr;
+    PustZobrazeneMaterialy();
     // A used material taken out would leave its sections pointing at a material that is
     // not in the caller's catalogue after OK, and without one after a save and an open.
     std::vector<std::wstring> nepouzite;

@@ -113,6 +113,8 @@ private:
     void ZacniEditaciVybraneho(int rezim);
     // Applies the working catalogue to the caller's and re-points every holder.
     void PredejKatalog();
+    // The list, the profile table and the material they showed, before materials go.
+    void PustZobrazeneMaterialy();
     // Empties the working catalogue and the list; used materials leave the catalogue but
     // stay alive (their copies hold the holders' addresses) until the dialog ends.
     void VyprazdniPracovni();
