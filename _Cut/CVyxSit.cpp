@@ -480,7 +480,11 @@ bool CVyxSit::NajdiLomNaTrase(const cad::Point2d& q, CVyxTrasa* vlastni, CVyxLom
             const double skalar = wx * vx + wy * vy;
             if (skalar < 0 || skalar > vx * vx + vy * vy)
                 continue;
-            nalezeny = *trasa->VlozLomZa(it, q);
+            // Within the tolerance beside the line the section bends at the new point: its
+            // terrain points go onto the new course, else they lie off their sections.
+            const CVyxTrasa::Misto nove = trasa->VlozLomZa(it, q);
+            trasa->UpravBodyPoVlozeniLomu(nove);
+            nalezeny = *nove;
             return true;
         }
     }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <list>
 
 using namespace bodytest;
@@ -113,6 +114,33 @@ TEST_F(SitOperaceTest, BreakPointOfAnotherRouteAtAPoint)
     // The own route is not searched.
     CVyxLomBod* lom = nullptr;
     EXPECT_FALSE(s->NajdiLomNaTrase({10, 10}, vedlejsi, lom));
+}
+
+// A point found within the tolerance beside a section bends it there: the section's terrain
+// points follow the bend. Left on the old line, the one just past the new point lay 0.065 m
+// off the new section.
+TEST_F(SitOperaceTest, BreakPointInsertedBesideASectionCarriesItsTerrainPoints)
+{
+    CVyxSit* s = sit(SIT_KAN_SPL);
+    CVyxTrasa* hlavni = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {100, 0}});
+    CVyxTrasa* vedlejsi = sLomy(trasa(s, L"Stoka B"), {{50, -0.035}, {50, 20}});
+    CVyxLomBod* zacatek = hlavni->GetLomy().front();
+    terBod(zacatek, 20, 0);
+    terBod(zacatek, 50.05, 0.03);
+    CVyxLomBod* lom = nullptr;
+    ASSERT_TRUE(s->NajdiLomNaTrase({50, -0.035}, vedlejsi, lom));
+    ASSERT_EQ(hlavni->GetLomy().size(), 3u);
+    std::size_t bodu = 0;
+    for (CVyxLomBod* b = zacatek; b && b->GetDalsi(); b = b->GetDalsi()) {
+        const cad::Point2d a = b->GetPoloha();
+        const cad::Vector2d smer = b->GetDalsi()->GetPoloha() - a;
+        for (const CVyxTerBod* ter : b->GetVlastniUsek()->GetBody()) {
+            ++bodu;
+            EXPECT_LE(std::fabs(smer.cross(ter->GetPoloha() - a)) / smer.length(), TOLERANCE_BODU)
+                << ter->GetPoloha().x << "," << ter->GetPoloha().y;
+        }
+    }
+    EXPECT_EQ(bodu, 2u);
 }
 
 TEST_F(SitOperaceTest, RegenerationLinksRouteStartsToTheRoutesTheyLieOn)

@@ -436,4 +436,37 @@ TEST(WalkRegression, ATerrainPointTheMergeBringsOntoItsBreakPoint)
     });
 }
 
+// A new route ended a little beside another route's section: the break point found there
+// bent the section, whose terrain points stayed on the old line, off the new sections.
+TEST(WalkRegression, ANewRouteEndingBesideASectionBendsItsTerrainPoints)
+{
+    OcekavejBezNalezu({
+        {"zadej pripojku", 0xeec57fc99093dfdeull},
+        {"pridej body trasy", 0xd094ed6039f4626dull},
+        {"nova trasa", 0x7d065deeaeb43692ull},
+        {"regenerace", 0xaac65841ab255a14ull},
+        {"spoj trasy", 0x0621a74ee1c062e0ull},
+        {"pridej body trasy", 0x91df69a9b998fe0full},
+        {"rozdel trasu", 0x3a7046a6d9931b6bull},
+        {"nova trasa", 0xce3e2eaf07791597ull},
+        {"pridej pripojku", 0xdb63de97858d7439ull},
+        {"import", 0xbdbc8dc33fea4227ull},
+        {"vymaz lom", 0x5a7741690b6eb9f9ull},
+        {"nova sit", 0xb5e02781a5dff2f6ull},
+        {"smaz pripojku", 0x35beb0eb703ab27aull},
+        {"posun uzlu", 0xb8fcb4a6ab1606e8ull},
+        {"rozdel trasu", 0x5facc8d3e589e5d3ull},
+        {"pridej pripojku", 0x627ec9c6ed17763eull},
+        {"smaz sit", 0xb8a64b2096a2f36dull},
+        {"smaz pripojku", 0x2a2df61ea4162338ull},
+        {"nova sit", 0xc2794e79720af7f4ull},
+        {"smaz pripojku", 0x80eefa0341ce479eull},
+        {"import", 0x6197ce83e94decd9ull},
+        {"vloz lom stanicenim", 0xaa7582d44cb3abeaull},
+        {"import", 0x021a9b1fdbdb8c6cull},
+        {"vloz lom stanicenim", 0xa0784bd470652c59ull},
+        {"nova trasa", 0x25cdd504535e3b8aull},
+    });
+}
+
 } // namespace
