@@ -480,7 +480,22 @@ bool CVyxSit::NajdiLomNaTrase(const cad::Point2d& q, CVyxTrasa* vlastni, CVyxLom
             const double skalar = wx * vx + wy * vy;
             if (skalar < 0 || skalar > vx * vx + vy * vy)
                 continue;
+            CVyxLomBod* pred = *it;
             nalezeny = *trasa->VlozLomZa(it, q);
+            // The joint within the tolerance off the section bends it: a terrain point that
+            // stood near the tolerance off the old course may lie off the new one (the check
+            // deletes it, with its connections). Such points are laid onto the course as it
+            // runs now.
+            for (CVyxLomBod* lom : {pred, nalezeny}) {
+                CVyxUsek* usek = lom->GetVlastniUsek();
+                CVyxLomBod* konec = lom->GetDalsi();
+                if (!usek || !konec || !usek->MaBodMimoNeboNaKonci())
+                    continue;
+                PrenosTerenichBodu prenos;
+                prenos.Zvedni(*usek, lom->GetPoloha(), 0.0);
+                prenos.SetDelka(lom->GetPoloha().distanceTo(konec->GetPoloha()));
+                prenos.Poloz(lom, konec, false);
+            }
             return true;
         }
     }

@@ -440,19 +440,6 @@ CVyxTrasa::Misto CVyxTrasa::VlozLomZa(Misto misto, const cad::Point2d& poloha)
                 zdroj->SetModified(ZMENA_STRUKTURA);
         }
     }
-    // A point within the tolerance off the section bends it: a terrain point that stood near
-    // the tolerance off the old course may lie off the new one (the check deletes it, with
-    // its connections). Such points are laid onto the course as it runs now.
-    for (CVyxLomBod* lom : {predchozi, bod}) {
-        CVyxUsek* usek = lom->GetVlastniUsek();
-        CVyxLomBod* konec = lom->GetDalsi();
-        if (!usek || !konec || !usek->MaBodMimoNeboNaKonci())
-            continue;
-        PrenosTerenichBodu prenos;
-        prenos.Zvedni(*usek, lom->GetPoloha(), 0.0);
-        prenos.SetDelka(lom->GetPoloha().distanceTo(konec->GetPoloha()));
-        prenos.Poloz(lom, konec, false);
-    }
 
     PrepocitejStaniceni(nove);
     PrepocitejStaniceni(m_Lomy.begin());

@@ -359,17 +359,20 @@ TEST_F(Route, InsertingOnAConnectionJointTakesTheConnection)
     EXPECT_EQ(bod(t, 0)->GetVlastniUsek()->GetPocetBodu(), 0u) << "the terrain point is gone";
 }
 
-// A point within the tolerance off the section bends it; the terrain points that stood near
-// the tolerance off the other side stay on the sections, with their heights.
-TEST_F(Route, InsertingBesideTheCourseKeepsItsTerrainPointsOnIt)
+// A joint found within the tolerance off a section bends it; the terrain points that stood
+// near the tolerance off the other side stay on the sections, with their heights.
+TEST_F(Route, AJointBesideTheCourseKeepsItsTerrainPointsOnIt)
 {
-    CVyxTrasa* t = sBody(trasa(sit(8), L"A"), {{0, 0}, {10, 0}});
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sBody(trasa(s, L"A"), {{0, 0}, {10, 0}});
     CVyxTerBod* blizko = terBod(bod(t, 0), 2, -0.035);
     CVyxTerBod* daleko = terBod(bod(t, 0), 8, -0.035);
     blizko->GetTer()->SetVyska(0, 201.5, TER_UZIVATEL);
     ASSERT_EQ(bod(t, 0)->GetVlastniUsek()->GetPocetBodu(), 2u);
-    t->VlozLomZa(t->GetLomy().begin(), {5, 0.035});
+    CVyxLomBod* kloub = nullptr;
+    ASSERT_TRUE(s->NajdiLomNaTrase({5, 0.035}, nullptr, kloub));
     ASSERT_EQ(t->GetLomy().size(), 3u);
+    EXPECT_EQ(kloub, bod(t, 1));
     std::size_t pocet = 0;
     for (std::size_t i = 0; i < 2; ++i) {
         const CVyxUsek* usek = bod(t, i)->GetVlastniUsek();
