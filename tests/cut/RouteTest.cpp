@@ -359,6 +359,37 @@ TEST_F(Route, InsertingOnAConnectionJointTakesTheConnection)
     EXPECT_EQ(bod(t, 0)->GetVlastniUsek()->GetPocetBodu(), 0u) << "the terrain point is gone";
 }
 
+// A joint found within the tolerance off a section bends it; the terrain points that stood
+// near the tolerance off the other side stay on the sections, with their heights.
+TEST_F(Route, AJointBesideTheCourseKeepsItsTerrainPointsOnIt)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sBody(trasa(s, L"A"), {{0, 0}, {10, 0}});
+    CVyxTerBod* blizko = terBod(bod(t, 0), 2, -0.035);
+    CVyxTerBod* daleko = terBod(bod(t, 0), 8, -0.035);
+    blizko->GetTer()->SetVyska(0, 201.5, TER_UZIVATEL);
+    ASSERT_EQ(bod(t, 0)->GetVlastniUsek()->GetPocetBodu(), 2u);
+    CVyxLomBod* kloub = nullptr;
+    ASSERT_TRUE(s->NajdiLomNaTrase({5, 0.035}, nullptr, kloub));
+    ASSERT_EQ(t->GetLomy().size(), 3u);
+    EXPECT_EQ(kloub, bod(t, 1));
+    std::size_t pocet = 0;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const CVyxUsek* usek = bod(t, i)->GetVlastniUsek();
+        const cad::Point2d a = bod(t, i)->GetPoloha(), b = bod(t, i + 1)->GetPoloha();
+        for (const CVyxTerBod* ter : usek->GetBody()) {
+            ++pocet;
+            const cad::Point2d p = ter->GetPoloha();
+            const double odchylka = std::fabs((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / a.distanceTo(b);
+            EXPECT_LT(odchylka, TOLERANCE_BODU) << p.x << " " << p.y;
+        }
+    }
+    EXPECT_EQ(pocet, 2u);
+    EXPECT_EQ(blizko->GetParent(), bod(t, 0)->GetVlastniUsek());
+    EXPECT_EQ(daleko->GetParent(), bod(t, 1)->GetVlastniUsek());
+    EXPECT_DOUBLE_EQ(blizko->GetTer()->GetVyska(0), 201.5);
+}
+
 TEST_F(Route, InsertingAtAStationAsksForAName)
 {
     modeltest::FakeHlavniDialog dialog;

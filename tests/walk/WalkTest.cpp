@@ -470,3 +470,43 @@ TEST(WalkRegression, ANewRouteEndingBesideASectionBendsItsTerrainPoints)
 }
 
 } // namespace
+
+// A connection's joint within the tolerance off a section put a break point there: the
+// section bent, and a terrain point that stood near the tolerance off it lay off the new course
+TEST(WalkRegression, ATerrainPointBesideAJointTheRegenerationInserts)
+{
+    OcekavejBezNalezu({
+        {"rozdel trasu", 0xe632a6a9717dc543ull},
+        {"vymaz lom", 0x93997c0d2ca79282ull},
+        {"vloz lom stanicenim", 0x106632387ebba263ull},
+        {"nova trasa", 0xdc2cae93a68631ebull},
+        {"nova sit", 0x0cb34237b7efd897ull},
+        {"uloz", 0x2f1d71806099d71aull},
+        {"pridej body trasy", 0x11685e43f263864bull},
+        {"krizeni", 0xef2d30af1409e113ull},
+        {"pridej pripojku", 0xe15ec3e21402137aull},
+        {"import", 0xc6b5f2a4b7b1e443ull},
+        {"xusek", 0xff316f33dd4b4c76ull},
+        {"import", 0x95f110ecda6fa507ull},
+        {"posun uzlu", 0xbb34f67d451deae7ull},
+        {"uloz jako", 0xe0cbdfdee470117dull},
+        {"smaz pripojku", 0x409f9485bd5af91full},
+        {"krizeni", 0xdb780802b03da541ull},
+        {"smaz trasu", 0x9361450e58839720ull},
+        {"prejmenuj sit", 0xe76c57af2c770500ull},
+        {"import", 0x61789dcb2eae63deull},
+        {"smaz trasu", 0x0771ed2ba03cdb1full},
+        {"prejmenuj trasu", 0x5d354a81418850e9ull},
+        {"smaz sit", 0xfe46436b6273292aull},
+        {"smaz trasu", 0x620cd686b7dee634ull},
+        {"pridej body trasy", 0xc338bcbcf22160cbull},
+        {"vloz lom", 0x66771ea9860a81acull},
+        {"posun uzlu", 0x6060506608a69b81ull},
+        {"uloz jako", 0x6d713fdf77b304aeull},
+        {"novy projekt", 0x3b4bddccf99817c4ull},
+        {"sluc", 0xd2fc8ef104af2668ull},
+        {"import", 0xa0ed7dcf2b83e7edull},
+        {"pridej body trasy", 0x6015ec8eb78a4d18ull},
+        {"regenerace", 0x43e6da70a18ce241ull},
+    });
+}
