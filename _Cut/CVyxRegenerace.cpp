@@ -107,8 +107,12 @@ void CVyxCut::RegenerujData(int volby)
                 continue;
             }
             CVyxLomBod* lom = PretypujObj<CVyxLomBod>(odkazy[ter].front());
-            if (!lom)
+            if (!lom) {
+                // What was removed so far stays removed: the project no longer equals its file.
+                if (pocet)
+                    SetModified(ZMENA_STRUKTURA);
                 VYX_THROW("Nalezen nesmyslný TerBod, což anačí nekonzistenci dat");
+            }
             // A connection's first point goes with its joint: moved on its own, the
             // connection would start away from it. The joint is moved instead (the question
             // about its connections follows); one on a section stays where it is, with the

@@ -398,12 +398,29 @@ TEST_F(Regenerace, OutsideRecordOfATerrainPointStopsTheRegeneration)
     CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {100, 0}});
     terBod(bod(a, 0), 50, 0);
     ter(45, 5);   // outside, unused: removed before the failure
+    projekt->ClearModified(0xFFFFFFFF);
     vstup().point(-1, -1).point(40, 1);
     EXPECT_EQ(zpravaVyjimky([&] { projekt->RegenerujData(0x40); }),
               "Nalezen nesmyslný TerBod, což anačí nekonzistenci dat");
     EXPECT_FALSE(maTer(45, 5));
     EXPECT_TRUE(maTer(50, 0));
     EXPECT_TRUE(maTer(100, 0));
+    // The records removed stay removed: the project no longer equals its file.
+    EXPECT_TRUE(projekt->GetZmeny() & ZMENA_STRUKTURA);
+}
+
+// Stopped before it removed anything, the regeneration leaves the marks as they were.
+TEST_F(Regenerace, OutsideRecordOfATerrainPointFirstLeavesTheProjectSaved)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{40, 0}, {100, 0}});
+    terBod(bod(a, 0), 50, 0);   // the first record outside the area, in map order
+    projekt->ClearModified(0xFFFFFFFF);
+    vstup().point(-1, -1).point(45, 1);
+    EXPECT_EQ(zpravaVyjimky([&] { projekt->RegenerujData(0x40); }),
+              "Nalezen nesmyslný TerBod, což anačí nekonzistenci dat");
+    EXPECT_EQ(pocetTerenu(), 3u);
+    EXPECT_EQ(projekt->GetZmeny(), 0u);
 }
 
 // The rest of the word goes to every designed network; the existing networks check their

@@ -510,3 +510,19 @@ TEST(WalkRegression, ATerrainPointBesideAJointTheRegenerationInserts)
         {"regenerace", 0x43e6da70a18ce241ull},
     });
 }
+
+// The regeneration's area stopped at a terrain point outside it after it had removed
+// records: those stay removed, so the project no longer counts as saved.
+TEST(WalkRegression, ARegenerationStoppedAfterRemovingRecordsIsAChange)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0x98b8608b98524b82ull},
+        {"nova sit", 0x9a4a0d462ebb09a2ull},
+        {"smaz sit", 0x9282b1bc1a8e732bull},
+        {"nova trasa", 0xc08b59908db937f4ull},
+        {"vloz terenni bod", 0x5cf5bbebaa0518adull},
+        {"obrat trasu", 0x9702a1576c8f1f24ull},
+        {"uloz jako", 0xe57c09ba07bd70c4ull},
+        {"regenerace", 0x3bd38f9952f6ea0eull},
+    });
+}
