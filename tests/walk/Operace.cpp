@@ -882,6 +882,55 @@ void PrejmenujXSit(Svet& s)
 // ---------------------------------------------------------------------------------------
 // Outputs: the reports of the pages, into memory; the walk reads them for values not set.
 
+// An excavation area sums trapezoids of depth terrain - invert + 0.1. Where a typed
+// terrain height lies below the grade line (the walk types 0 and 12.5) a depth is negative
+// and the area may be any negative number, near -1000 too, of heights and levels all set.
+// Such a route's negative area is left out of the check for values not set.
+static bool MuzeMitZapornyVykop(const CVyxTrasa& t, int vrstva)
+{
+    double nejnizsiTeren = 1e300;
+    double nejvyssiDno = -1e300;
+    const auto teren = [&](const CVyxBod& b) {
+        if (b.GetVyskaTerenu(vrstva) != NEZADANO)
+            nejnizsiTeren = std::min(nejnizsiTeren, b.GetVyskaTerenu(vrstva));
+    };
+    for (double n : t.DoplnenaNiveleta(true))
+        if (n != NEZADANO)
+            nejvyssiDno = std::max(nejvyssiDno, n);
+    for (const CVyxLomBod* lom : t.GetLomy()) {
+        teren(*lom);
+        if (const CVyxDruhyTerBod* druhy = lom->GetDruhyTerBod())
+            teren(*druhy);
+        if (lom->GetSpadiste(true) != NEZADANO)
+            nejvyssiDno = std::max(nejvyssiDno, lom->GetSpadiste(true));
+        if (const CVyxUsek* usek = lom->GetVlastniUsek())
+            for (const CVyxTerBod* b : usek->GetBody())
+                teren(*b);
+    }
+    return nejnizsiTeren - nejvyssiDno + 0.1 < 0.0;
+}
+
+static std::wstring BezZapornychVykopu(Svet& s, const CVyxBaseCont* k, int vrstva, const std::wstring& vykopy)
+{
+    if (vrstva < 0 || vrstva > 3)
+        return vykopy;
+    std::vector<std::wstring> zacatky;
+    for (CVyxTrasa* t : s.Trasy())
+        if ((k == t || k == t->GetParent() || k == &s.Projekt()) && MuzeMitZapornyVykop(*t, vrstva))
+            zacatky.push_back(CsvText(t->GetNazev()) + L";-");
+    std::wistringstream vstup(vykopy);
+    std::wstring vysledek;
+    for (std::wstring radek; std::getline(vstup, radek);) {
+        for (const std::wstring& zacatek : zacatky)
+            if (radek.rfind(zacatek, 0) == 0) {
+                radek.erase(zacatek.size() - 1, radek.find(L';', zacatek.size()) - (zacatek.size() - 1));
+                break;
+            }
+        vysledek += radek + L"\n";
+    }
+    return vysledek;
+}
+
 void Vystupy(Svet& s)
 {
     CVyxBaseCont* k = nullptr;
@@ -905,7 +954,7 @@ void Vystupy(Svet& s)
     k->TrasyDoCsv(volby, trasy, souhrn, true);
     k->VykopyDoCsv(volby, vykopy, true);
     k->SachtyDoCsv(volby, sachty, true);
-    s.m_Vystup = trasy.str() + L"\n" + vykopy.str() + L"\n" + sachty.str();
+    s.m_Vystup = trasy.str() + L"\n" + BezZapornychVykopu(s, k, volby.priznaky, vykopy.str()) + L"\n" + sachty.str();
 }
 
 void NovyProjekt(Svet& s)

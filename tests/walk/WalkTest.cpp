@@ -526,3 +526,31 @@ TEST(WalkRegression, ARegenerationStoppedAfterRemovingRecordsIsAChange)
         {"regenerace", 0x3bd38f9952f6ea0eull},
     });
 }
+
+// A terrain height typed far below the grade line (12.5 m) gives a crossing point on a
+// route a height below its pipe: its excavation area is negative, near -1000, and still
+// sums only heights and levels that are set.
+TEST(WalkRegression, ANegativeExcavationAreaFromTerrainBelowTheGradeLine)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0xc05fc6eb65dd284cull},
+        {"smaz pripojku", 0xc051c9af7ed955fcull},
+        {"pridej body trasy", 0x306b6f2329c46487ull},
+        {"import", 0xe436858a9e6affe2ull},
+        {"regenerace", 0x2e991a1a8873eff8ull},
+        {"vloz lom", 0xbb155fbcb8671815ull},
+        {"smaz sit", 0xda954391f4eb3d94ull},
+        {"smaz sit", 0x2e17ca91c149d10dull},
+        {"smaz sit", 0x3053a473edaca5aaull},
+        {"import", 0xf13151fb7109d99aull},
+        {"pridej body trasy", 0xea4521f47922acbeull},
+        {"uloz jako", 0x3a138711a87db4a1ull},
+        {"prejmenuj sit", 0xf9320e495a2acac1ull},
+        {"import", 0x798dd7ce34a24d88ull},
+        {"vytvor odbocku", 0xcbc060f87c70a630ull},
+        {"teren", 0xcd9c84c0ac44ea73ull},
+        {"obrat trasu", 0xd717fef7d2729257ull},
+        {"sluc", 0xc6912263271504eaull},
+        {"vystupy", 0xc489440f12983d3cull},
+    });
+}
