@@ -1098,9 +1098,17 @@ void CVyxLomBod::PredejOdbocky(CVyxLomBod& recipient)
     const std::vector<CVyxLomBod*> odbocky = m_pVazby->odbocky;
     m_pVazby->odbocky.clear();
     m_uPriznaky &= ~LOM_ODBOCKA;
+    const CVyxTrasa* cil = recipient.GetTrasa();
     for (CVyxLomBod* usti : odbocky) {
         if (!usti || usti == &recipient)
             continue;
+        // A mouth of the recipient's own route stays here: moved, that route would flow into
+        // itself.
+        if (cil && usti->GetTrasa() == cil) {
+            m_pVazby->odbocky.push_back(usti);
+            m_uPriznaky |= LOM_ODBOCKA;
+            continue;
+        }
         recipient.PridejOdbocku(usti);
         usti->m_pRecipient = &recipient;
         usti->m_uPriznaky = (usti->m_uPriznaky & ~LOM_VOLNY_ZACATEK) | LOM_USTI;

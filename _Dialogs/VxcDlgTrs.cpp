@@ -1082,7 +1082,14 @@ void CVxcDlgTrs::OnCreateBranch()
     if (kandidati.size() > 1 &&
         !HlavniDialog().VyberTrasu(kandidati, dynamic_cast<CVyxSit*>(p->GetSit()), r))
         return;
-    CVyxLomBod* q = r ? r->NajdiLomVBode(p->GetPoloha()).second : nullptr;
+    // R's point offered at P's place, never its mouth: a route passing there twice has its
+    // first point there a mouth already, whose recipient would keep listing it.
+    CVyxLomBod* q = nullptr;
+    for (CVyxLomBod* l : nalezene)
+        if (l->GetTrasa() == r) {
+            q = l;
+            break;
+        }
     if (!q)
         VYX_THROW("Chyba algoritmu, o odbočné trasy nebyl nalesezn společný lomový bod");
     const bool pPrvni = p->MaPriznak(LOM_ZACATEK) || p->IsPrvni();

@@ -501,6 +501,52 @@ TEST_F(RoutesPageTest, BranchesCreatedAndCancelled)
     });
 }
 
+// A route whose mouth stands where it comes back later: the branch is made with its later
+// point there, the one offered, never with its mouth, whose recipient would list a mouth
+// that flows elsewhere.
+TEST_F(RoutesPageTest, ABranchOntoARoutePassingTwiceTakesItsPointThatIsNoMouth)
+{
+    // C passes (80, -40) twice; R starts there as a branch of C's second visit and comes back
+    // there inside.
+    CVyxTrasa* c = trasa(kan, L"Stoka C", {{60, -40}, {80, -40}, {90, -60}, {70, -60}, {80, -40}, {100, -40}});
+    CVyxTrasa* r = trasa(kan, L"Stoka R", {{80, -40}, {80, -20}, {95, -20}, {80, -40}, {80, 0}});
+    ASSERT_TRUE(lom(c, 4)->PridejOdbocku(lom(r, 0)));
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        // C's first visit and R's inner point there cross.
+        prompter.answer(ui::IdOk, false, L"Stoky se kříží, nelze vytvořit odbočku. Nejprve jednu ze stok rozdělte.");
+        menu(s, lom(c, 1), DlgTrs::ID_VYTVOR_ODBOCKU);
+        EXPECT_EQ(lom(r, 0)->GetRecipient(), lom(c, 4));
+        EXPECT_EQ(lom(c, 4)->GetOdbocky(), std::vector<CVyxLomBod*>{lom(r, 0)});
+        EXPECT_TRUE(lom(c, 1)->GetOdbocky().empty());
+        EXPECT_EQ(lom(r, 3)->GetRecipient(), nullptr);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        zavri(d);
+    });
+}
+
+// A route made a branch of the route that flows into its first point: that mouth stays
+// where it is, since moved with the others it would flow into its own route.
+TEST_F(RoutesPageTest, ABranchKeepsTheMouthOfItsNewRecipientsRoute)
+{
+    CVyxTrasa* k = trasa(kan, L"Stoka K", {{80, -40}, {100, -40}});
+    CVyxTrasa* r = trasa(kan, L"Stoka R", {{80, -40}, {80, -20}, {95, -20}, {80, -40}, {80, 0}});
+    ASSERT_TRUE(lom(k, 0)->PridejOdbocku(lom(r, 0)));
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        menu(s, lom(k, 0), DlgTrs::ID_VYTVOR_ODBOCKU);
+        EXPECT_EQ(lom(k, 0)->GetRecipient(), lom(r, 3));
+        EXPECT_EQ(lom(r, 3)->GetOdbocky(), std::vector<CVyxLomBod*>{lom(k, 0)});
+        EXPECT_EQ(lom(r, 0)->GetRecipient(), lom(k, 0));
+        EXPECT_EQ(lom(k, 0)->GetOdbocky(), std::vector<CVyxLomBod*>{lom(r, 0)});
+        EXPECT_TRUE(lom(k, 0)->MaPriznak(LOM_ODBOCKA));
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        zavri(d);
+    });
+}
+
 TEST_F(RoutesPageTest, BreakNamesResetRenamedAndPrefixesGenerated)
 {
     spustVC([&](CVxcDlgMain& d) {

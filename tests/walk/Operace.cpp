@@ -769,7 +769,12 @@ void VytvorOdbocku(Svet& s)
     CVyxTrasa* r = kandidati.front();
     if (kandidati.size() > 1 && !HlavniDialog().VyberTrasu(kandidati, dynamic_cast<CVyxSit*>(p->GetSit()), r))
         return;
-    CVyxLomBod* q = r ? r->NajdiLomVBode(p->GetPoloha()).second : nullptr;
+    CVyxLomBod* q = nullptr;
+    for (CVyxLomBod* l : nalezene)
+        if (l->GetTrasa() == r) {
+            q = l;
+            break;
+        }
     if (!q)
         return;
     const bool pPrvni = p->MaPriznak(LOM_ZACATEK) || p->IsPrvni();

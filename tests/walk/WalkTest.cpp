@@ -554,3 +554,32 @@ TEST(WalkRegression, ANegativeExcavationAreaFromTerrainBelowTheGradeLine)
         {"vystupy", 0xc489440f12983d3cull},
     });
 }
+
+// A branch made onto a route that passes the junction twice, its first point there already
+// a mouth: the branch took that mouth, whose old recipient kept listing it.
+TEST(WalkRegression, ABranchOntoARoutePassingTwiceLeavesItsMouthAlone)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0x7a264529e281fc7bull},
+        {"smaz sit", 0xcf6ccd2ca8f9fd93ull},
+        {"nova sit", 0x1b9752050dc46868ull},
+        {"prejmenuj sit", 0x985b2629a3add18aull},
+        {"nova trasa", 0x819cada93ff0a9b7ull},
+        {"nova trasa", 0x6a024ba3f89333f2ull},
+        {"vytvor odbocku", 0x87b732c3a59acb66ull},
+    });
+}
+
+// A route made a branch of the route that flows into its first point: the mouths moved to
+// the new recipient took that route's own mouth along, and it flowed into itself.
+TEST(WalkRegression, ABranchLeavesItsRecipientsOwnMouthWhereItIs)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0xfdb0dafd5272559eull},
+        {"import", 0x0700686f83c84c74ull},
+        {"nova trasa", 0x3d13ec60bef25866ull},
+        {"rozdel trasu", 0xc85f5200055aa3d3ull},
+        {"obrat trasu", 0x8b074eea4693895cull},
+        {"vytvor odbocku", 0xc36b1c7993943eadull},
+    });
+}
