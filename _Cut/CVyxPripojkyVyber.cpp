@@ -91,7 +91,10 @@ bool CVyxSit::ZadejPripojku(CVyxLomBod* pocatek)
             CVyxTrasa* trasa = zaznam ? zaznam->trasa : nullptr;
             if (!trasa || !kandidat)
                 VYX_THROW("Není vybrána žádná trasa!");
-            CVyxLomBod* lom = trasa->NajdiLomVBode(kandidat->poloha).second;
+            // The section picked by its order: a route passing its start twice would put
+            // the joint on the first visit's section, off its line.
+            CVyxTrasa::SeznamLomu::iterator misto;
+            CVyxLomBod* lom = trasa->NajdiMistoLomu(*zaznam, kandidat, misto) ? *misto : nullptr;
             if (!lom)
                 VYX_THROW("Není vybrán žádný lom!");
             const cad::Point3d nalezeny = monitor.GetNalezenyBod();

@@ -467,6 +467,27 @@ TEST_F(EditaceVeVykresu, ConnectionsEnteredFromAJointOnTheMainRoute)
     EXPECT_TRUE(kresby.front().primitives.front().points.at(0).isEqualTo(cad::Point3d(7, 0, 0)));
 }
 
+TEST_F(EditaceVeVykresu, AConnectionsJointLiesOnThePickedSectionOfARoutePassingAPlaceTwice)
+{
+    // The loop's first and last sections both start at (0,0): the pick on the last one is
+    // joined there, not on the first section at the pick's place (metres off its line).
+    CVyxSit* smycka = sit(SIT_KAN_SPL, 0, L"Smyčka");
+    CVyxTrasa* t = sLomy(trasa(smycka, L"L"), {{0, 0}, {10, 0}, {10, 10}, {0, 0}, {0, -10}});
+    t->PrepocitejRozsah();
+    smycka->PrepocitejRozsah();
+    projekt->ClearModified(0xFFFFFFFF);
+
+    vstup().point(0.02, -5).point(-6, -5).enter().cancel();
+    EXPECT_TRUE(VeVykresu([&] { return smycka->ZadejPripojku(); }));
+
+    CVyxLomBod* posledniZacatek = *std::next(t->GetLomy().begin(), 3);
+    EXPECT_TRUE(xTerBodu(t->GetLomy().front()->GetVlastniUsek()).empty());
+    ASSERT_EQ(posledniZacatek->GetVlastniUsek()->GetPocetBodu(), 1u);
+    const CVyxTerBod* kloub = *posledniZacatek->GetVlastniUsek()->GetBody().begin();
+    EXPECT_TRUE(stejne(kloub->GetPoloha(), {0, -5})) << kloub->GetPoloha().x << "," << kloub->GetPoloha().y;
+    EXPECT_EQ(kloub->GetPripojky().size(), 1u);
+}
+
 // ---------------------------------------------------------------- in the drawn profile
 
 TEST_F(EditaceVeVykresu, BreakPointsInsertedInTheDrawnProfile)

@@ -583,3 +583,27 @@ TEST(WalkRegression, ABranchLeavesItsRecipientsOwnMouthWhereItIs)
         {"vytvor odbocku", 0xc36b1c7993943eadull},
     });
 }
+
+// A connection entered on a route that passes the picked section's start twice: its joint
+// went on the first visit's section, metres off its line.
+TEST(WalkRegression, AConnectionsJointOnARoutePassingTwiceLiesOnThePickedSection)
+{
+    OcekavejBezNalezu({
+        {"nova sit", 0xa1708c409a49844full},
+        {"nova sit", 0x69d20127b55264acull},
+        {"smaz sit", 0xfd701925e8a9d3daull},
+        {"smaz sit", 0x42610b50e5963f31ull},
+        {"smaz trasu", 0x07b60a856c96797cull},
+        {"nova sit", 0x7c597e1526b6b2aeull},
+        {"prejmenuj sit", 0x460d4d18e75e525full},
+        {"nova sit", 0x147671e320f842f7ull},
+        {"vymaz lom", 0xd3f4f9f3dcfd6182ull},
+        {"smaz sit", 0x477552afb38a96f3ull},
+        {"pridej body trasy", 0x6eac819686123408ull},
+        {"prejmenuj sit", 0x076f65baf138b740ull},
+        {"nova trasa", 0xc0827fc2fd9ff6ecull},
+        {"krizeni", 0xee694be43a1afe5eull},
+        {"nova sit", 0x897d5af9b241a553ull},
+        {"zadej pripojku", 0x5f0c153f2f9d4476ull},
+    });
+}
