@@ -482,8 +482,12 @@ bool CVyxAutoTrasa::fceHledejNapojeni::operator()(CVyxUsek* usek)
     } else {
         CVyxTerBod* bod = nullptr;
         const bool novy = usek->PridejTerBod(x, bod, 4, true);
-        if (!novy && !bod)
+        if (!novy && !bod) {
+            // Refused at an end the point would stand on (a record beside it there).
+            if (CVyxLomBod* konec = usek->LomVMiste(x))
+                pridej(konec);
             return true;
+        }
         if (novy && bod)
             m_Nove.push_back(bod);
         if (!bod) {

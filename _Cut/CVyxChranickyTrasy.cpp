@@ -53,6 +53,9 @@ CVyxBod* BodChranicky(CVyxLomBod* lom, const cad::Point2d& bod, int cislo)
     }
     if (ter)
         return ter;
+    // Refused at an end: the start too, where the point would take a record beside it.
+    if (CVyxLomBod* konec = usek->LomVMiste(bod))
+        return konec;
     return lom->GetDalsi();
 }
 

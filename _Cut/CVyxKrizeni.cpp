@@ -307,9 +307,14 @@ CVyxXisNew* zaznamNaUseku(CVyxUsek* usek, const cad::Point2d& p)
 {
     CVyxLomBod* zacatek = usek->GetLomBod();
     CVyxLomBod* konec = usek->GetKoncovyBod();
-    if (zacatek && zacatek->GetTer() && zacatek->GetPoloha().isEqualTo(p, ToleranceBodu()))
+    // A point added here would stand at the terrain record the map finds at P: where that
+    // place is an end's, the crossing is the end's (the open merges such a point into it).
+    const cad::Point2d misto = usek->MistoNovehoBodu(p);
+    if (zacatek && zacatek->GetTer() &&
+        (zacatek->GetPoloha().isEqualTo(p, ToleranceBodu()) || zacatek->GetPoloha().isEqualTo(misto, ToleranceBodu())))
         return zacatek->GetXisNew();
-    if (konec && konec->GetTer() && konec->GetPoloha().isEqualTo(p, ToleranceBodu()))
+    if (konec && konec->GetTer() &&
+        (konec->GetPoloha().isEqualTo(p, ToleranceBodu()) || konec->GetPoloha().isEqualTo(misto, ToleranceBodu())))
         return konec->GetXisNew();
     CVyxTerBod* bod = nullptr;
     if (!s_pPevneVysky) {

@@ -111,6 +111,9 @@ bool CVyxSit::ZadejPripojku(CVyxLomBod* pocatek)
                 if (usek->PridejTerBod(p, ter, TYP_BODU_AUTOMATICKY, true))
                     pridany = ter;
                 napojeni = ter;
+                // Refused at an end the point would stand on (a record beside it there).
+                if (!napojeni)
+                    napojeni = usek->LomVMiste(p);
             }
             if (!napojeni)
                 VYX_THROW("Není vybrán žádný lom!");

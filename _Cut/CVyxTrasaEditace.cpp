@@ -610,9 +610,13 @@ bool CVyxPripojka::PosunNapojeni()
     if (!novy) {
         CVyxLomBod* zacatek = *misto;
         CVyxTerBod* ter = nullptr;
-        if (CVyxUsek* usek = zacatek->GetVlastniUsek())
+        CVyxUsek* usek = zacatek->GetVlastniUsek();
+        if (usek)
             usek->PridejTerBod(poloha, ter, TYP_BODU_AUTOMATICKY, true);
         novy = ter;
+        // Refused at an end the point would stand on (a record beside it there).
+        if (!novy && usek)
+            novy = usek->LomVMiste(poloha);
         // On one of the section's ends: that break point is the joint.
         if (!novy)
             novy = hlavni->NajdiLomVBode(poloha).second;
@@ -632,7 +636,9 @@ bool CVyxPripojka::PosunNapojeni()
         if (!zpet && staryUsek) {
             CVyxTerBod* ter = nullptr;
             staryUsek->PridejTerBod(staraPoloha, ter, TYP_BODU_AUTOMATICKY, true);
-            zpet = ter ? static_cast<CVyxBod*>(ter) : hlavni->NajdiLomVBode(staraPoloha).second;
+            zpet = ter ? static_cast<CVyxBod*>(ter) : staryUsek->LomVMiste(staraPoloha);
+            if (!zpet)
+                zpet = hlavni->NajdiLomVBode(staraPoloha).second;
         }
         if (zpet) {
             zpet->PridejPripojku(this);

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -731,18 +732,42 @@ void CVyxUsek::GetIndexBodu(wchar_t* buffer, std::size_t velikost, const CVyxTer
         VYX_THROW("Chyba při kopírování řetězce v paměti");
 }
 
+cad::Point2d CVyxUsek::MistoNovehoBodu(const cad::Point2d& poloha) const
+{
+    if (const CVyxCut* projekt = DejProjekt())
+        if (const CVyxTer* ter = projekt->NajdiTer(poloha))
+            return ter->GetPoloha();
+    return poloha;
+}
+
+CVyxLomBod* CVyxUsek::LomVMiste(const cad::Point2d& poloha) const
+{
+    const cad::Tolerance& tol = ToleranceBodu();
+    const cad::Point2d misto = MistoNovehoBodu(poloha);
+    for (CVyxLomBod* lom : {m_pLomBod, GetKoncovyBod()})
+        if (lom && lom->GetTer() && (lom->GetPoloha().isEqualTo(poloha, tol) || lom->GetPoloha().isEqualTo(misto, tol)))
+            return lom;
+    return nullptr;
+}
+
 bool CVyxUsek::PridejTerBod(const cad::Point2d& poloha, CVyxTerBod*& nalezeny, int32_t typBodu, bool interpolovat)
 {
     nalezeny = nullptr;
     const cad::Tolerance& tol = ToleranceBodu();
+    // The new point takes the record the map finds at the position, and with it that
+    // record's place: judged at the position alone, a point a hair beyond the tolerance of
+    // an end could stand within it, and the next open's check merged it into the break
+    // point. Both places are asked.
+    const cad::Point2d misto = MistoNovehoBodu(poloha);
     for (CVyxTerBod* bod : m_Body) {
-        if (bod->GetTer() && bod->GetPoloha().isEqualTo(poloha, tol)) {
+        if (bod->GetTer() && (bod->GetPoloha().isEqualTo(poloha, tol) || bod->GetPoloha().isEqualTo(misto, tol))) {
             nalezeny = bod;
             return false;
         }
     }
-    if (GetPocatek().isEqualTo(poloha, tol) || GetKonec().isEqualTo(poloha, tol))
-        return false;
+    for (const cad::Point2d& p : {poloha, misto})
+        if (GetPocatek().isEqualTo(p, tol) || GetKonec().isEqualTo(p, tol))
+            return false;
     CVyxTerBod* novy = new CVyxTerBod(poloha, this, typBodu);
     if (!VlozBod(novy)) {
         delete novy;

@@ -220,8 +220,15 @@ public:
     // The point's 0-based position as "%i" (-1 when absent).
     void GetIndexBodu(wchar_t* buffer, std::size_t velikost, const CVyxTerBod* bod) const;
     // A terrain point at the position unless one is there already (then `nalezeny` is it,
-    // result false) or the position is an end's (nalezeny null, false).
+    // result false) or the position is an end's (nalezeny null, false); both asked of the
+    // position and of the place the point would take (`MistoNovehoBodu`).
     bool PridejTerBod(const cad::Point2d& poloha, CVyxTerBod*& nalezeny, int32_t typBodu, bool interpolovat);
+    // Where a point added at the position stands: at the shared terrain record the map
+    // finds there (a hair away at most), else at the position.
+    cad::Point2d MistoNovehoBodu(const cad::Point2d& poloha) const;
+    // The start or end break point a point added at the position would stand on (the
+    // refusal of `PridejTerBod` at an end), else null.
+    CVyxLomBod* LomVMiste(const cad::Point2d& poloha) const;
     // The first point from `od` (the first entry when null) towards the end that the
     // functor accepts; flag 1 the point, 2 its second terrain point (both after the first
     // entry).

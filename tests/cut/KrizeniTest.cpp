@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace bodytest;
@@ -289,6 +290,40 @@ TEST_P(KrizeniTest, ANoteOnACrossingPointSurvivesDeletingFirst)
     ASSERT_EQ(body.size(), 2u);
     EXPECT_EQ(body[0], sPoznamkou);
     EXPECT_EQ(sPoznamkou->GetTypBodu(), TYP_BODU_UZIVATEL);
+}
+
+TEST_P(KrizeniTest, ACrossingNextToABreakPointTakesTheRecordThere)
+{
+    CVyxSit* voda = sit(SIT_VODA, 0, L"Voda");
+    CVyxSit* stoka = sit(SIT_KAN_SPL, 0, L"Stoka");
+    CVyxTrasa* r = cesta(voda, L"Řad", {{0, 0}, {30, 0}, {30, 40}});
+    CVyxTrasa* s = cesta(stoka, L"Stoka", {{25, 0.040001}, {35, 0.040001}});
+    // A terrain record exactly the point tolerance past the break point (30, 0), as another
+    // route's point leaves one; the crossing at (30, 0.040001) is that record's place, a
+    // hair beyond the point tolerance of the break point.
+    CVyxTer* vedle = projekt->GetTer({30.0, 0.04});
+    ASSERT_NE(vedle, nullptr);
+
+    EXPECT_EQ(generuj(false), 1);
+    // A point added there would stand at the record, within the tolerance of the break
+    // point: the crossing is the break point's, as the next open's check makes it.
+    EXPECT_TRUE(terBody(bod(r, 1)).empty());
+    auto ts = terBody(bod(s, 0));
+    ASSERT_EQ(ts.size(), 1u);
+    ASSERT_NE(xis(bod(r, 1)), nullptr);
+    EXPECT_EQ(xis(bod(r, 1))->GetKrizeni(), (CVyxXis::SadaKrizeni{xis(ts[0])}));
+
+    // Saved and opened, the sections keep their points.
+    const auto body = [&] { return std::pair(terBody(bod(r, 1)).size(), terBody(bod(s, 0)).size()); };
+    const auto pred = body();
+    EXPECT_TRUE(znovuNacti().empty());
+    auto* v = projekt->NajdiPotomka(L"Voda");
+    auto* k = projekt->NajdiPotomka(L"Stoka");
+    ASSERT_TRUE(v && k);
+    r = dynamic_cast<CVyxTrasa*>(v->NajdiPotomka(L"Řad"));
+    s = dynamic_cast<CVyxTrasa*>(k->NajdiPotomka(L"Stoka"));
+    ASSERT_TRUE(r && s);
+    EXPECT_EQ(body(), pred);
 }
 
 TEST_P(KrizeniTest, ExistingNetworkCrossings)

@@ -607,3 +607,35 @@ TEST(WalkRegression, AConnectionsJointOnARoutePassingTwiceLiesOnThePickedSection
         {"zadej pripojku", 0x5f0c153f2f9d4476ull},
     });
 }
+
+// Crossings where another route's break point stands exactly the point tolerance past a
+// section's start: the added terrain point took that point's record and stood within the
+// tolerance of the start, and the next open merged it into the break point.
+TEST(WalkRegression, ACrossingPointTakingARecordAtABreakPointsToleranceIsTheBreakPoints)
+{
+    OcekavejBezNalezu({
+        {"obrat trasu", 0x3df4f55df9c9baa0ull},
+        {"smaz sit", 0x9ab4972d48a18d08ull},
+        {"pridej pripojku", 0x54b55251420b5e06ull},
+        {"nova trasa", 0xa35bb9975df75440ull},
+        {"smaz trasu", 0xe586acce6cefb20eull},
+        {"pridej pripojku", 0x81abef16e4bf2c95ull},
+        {"nova sit", 0xc21b58bfd1769037ull},
+        {"nova sit", 0xb706450b6be8ea90ull},
+        {"smaz pripojku", 0xba1a69489df6b250ull},
+        {"nova trasa", 0x7b1e6973b75eb4b0ull},
+        {"pridej pripojku", 0xccec6bbbf4b03c1dull},
+        {"nova sit", 0x8a070ac1af4f14c5ull},
+        {"import", 0xc4a9595daec5c5beull},
+        {"smaz pripojku", 0x2bfb47ed8ec5bdddull},
+        {"smaz sit", 0x9b38c0e4e50a8df9ull},
+        {"rozdel trasu", 0xd96031651f04ee46ull},
+        {"vloz lom stanicenim", 0xcd6ad64c174e8fe5ull},
+        {"spoj trasy", 0xe1467c8e8fd6bbc8ull},
+        {"vymaz lom", 0x9e1b8de904d8d085ull},
+        {"vloz lom stanicenim", 0xd044641285ef95a6ull},
+        {"nova trasa", 0x0f89a59000dd8c4cull},
+        {"pridej body trasy", 0x48d5a8854af7e2fbull},
+        {"krizeni", 0x1559a3e99d2a906aull},
+    });
+}
