@@ -551,6 +551,13 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
                 if (zustava) {
                     uvnitr.emplace_back(it->first, it->second);
                     hranice.erase(it);
+                } else if (hranice.size() == 1) {
+                    // A list without a boundary before the gone stretch (a file's, an older
+                    // reversal's) keeps its last one at the stretch's start, with the label
+                    // of what follows: the removal threw, and the open's repair with it.
+                    STblItem* polozka = it->second;
+                    hranice.erase(it);
+                    hranice.emplace(b, polozka);
                 } else {
                     seznam->SmazUsek(it);
                 }

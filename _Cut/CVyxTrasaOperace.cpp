@@ -61,10 +61,20 @@ void zrcadliSeznam(CVyxSeznamUseku& seznam, double delka)
     std::vector<std::pair<double, STblItem*>> puvodni(seznam.begin(), seznam.end());
     if (puvodni.empty())
         return;
-    seznam.GetHranice().clear();
+    auto& hranice = seznam.GetHranice();
+    hranice.clear();
     for (std::size_t i = 0; i < puvodni.size(); ++i) {
         const double zacatek = i + 1 < puvodni.size() ? delka - puvodni[i + 1].first : 0.0;
         seznam.PridejUsek(zacatek, puvodni[i].second);
+    }
+    // A last stretch shorter than 5 cm: its start at 0 met the boundary after it, which
+    // stays (the warning said so) and takes the start. Left a hair behind it, the list had
+    // no boundary at the start, and removing the first section later emptied it (throwing,
+    // the open's repair included).
+    if (!hranice.empty() && hranice.find(0.0) == hranice.begin() && hranice.begin()->first != 0.0) {
+        STblItem* polozka = hranice.begin()->second;
+        hranice.erase(hranice.begin());
+        hranice.emplace(0.0, polozka);
     }
 }
 

@@ -1073,6 +1073,26 @@ TEST_F(PresunBodu, RemovingOrMovingAPointInLineKeepsTheLabelBoundaries)
     }
 }
 
+// A list whose boundaries all lie inside a stretch that goes (a file's list without a start
+// boundary) keeps its last one, moved to the stretch's start with the label of what
+// follows: removing the last boundary threw, and with it the open's repair of the file.
+TEST_F(PresunBodu, RemovingTheFirstPointKeepsOneBoundaryOfAListWithoutAStart)
+{
+    CVyxTrasa* d = sLomy(trasa(s, L"D"), {{0, 0}, {10, 0}, {20, 0}});
+    STblItem* asfalt = PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"asfalt").first;
+    STblItem* dlazba = PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"dlažba").first;
+    auto& pas = d->GetSeznamUseku(0).GetHranice();
+    pas.clear();
+    pas.emplace(3.0, asfalt);
+    pas.emplace(6.0, dlazba);
+
+    ASSERT_TRUE(d->OdstranLom(bod(d, 0)));
+    EXPECT_DOUBLE_EQ(d->GetKonecneStaniceni(), 10.0);
+    EXPECT_EQ(hranice(d, 0), (std::vector<double>{0}));
+    EXPECT_EQ(pas.at(0.0), dlazba);
+    EXPECT_EQ(hranice(d, 1), (std::vector<double>{0}));
+}
+
 TEST_F(PresunBodu, NewPositionPickedInTheDrawingKeepsTheHeights)
 {
     modeltest::FakeHlavniDialog dialog;

@@ -171,6 +171,30 @@ TEST_F(TrasaOperaceTest, ReversingAFreeRouteTurnsEverythingThatHasADirection)
     EXPECT_EQ(b->GetVyskaTerenu(0), 250.0);
 }
 
+// A last stretch shorter than 5 cm meets the one before it at the new start: the one
+// before stays (with the warning) and takes station 0. A hair after 0, the list had no
+// start, and removing the first point then emptied it: the removal threw, and so did the
+// open's repair of a file holding such a route.
+TEST_F(TrasaOperaceTest, ReversingKeepsTheStartBoundaryWhenTheLastStretchIsShort)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka K"), {{0, 0}, {50, 0}, {100, 0}});
+    STblItem* asfalt = polozka(0, L"asfalt");
+    STblItem* dlazba = polozka(0, L"dlažba");
+    STblItem* trava = polozka(0, L"tráva");
+    t->GetSeznamUseku(0).GetHranice()[0.0] = asfalt;
+    t->GetSeznamUseku(0).GetHranice().emplace(60.0, dlazba);
+    t->GetSeznamUseku(0).GetHranice().emplace(99.97, trava);
+
+    prompter->answer(ui::IdOk, false, L"Nelze přidat úsek kratší než 5 cm");
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_EQ(hranice(t, 0), (std::vector<std::pair<double, std::wstring>>{{0.0, L"dlažba"}, {40.0, L"asfalt"}}));
+    EXPECT_EQ(hranice(t, 1), (std::vector<std::pair<double, std::wstring>>{{0.0, L"-"}}));
+
+    ASSERT_TRUE(t->OdstranLom(bod(t, 0)));
+    EXPECT_EQ(hranice(t, 0), (std::vector<std::pair<double, std::wstring>>{{0.0, L"dlažba"}}));
+}
+
 TEST_F(TrasaOperaceTest, ReversingRefusesInconsistentBranchLinksAtTheEnd)
 {
     CVyxSit* s = stoky();

@@ -639,3 +639,33 @@ TEST(WalkRegression, ACrossingPointTakingARecordAtABreakPointsToleranceIsTheBrea
         {"krizeni", 0x1559a3e99d2a906aull},
     });
 }
+
+// A reversal whose last label stretch was shorter than 5 cm left the list without a
+// boundary at its start; the open repaired a route that came back to its first point by
+// dropping that point, and removing the first section emptied the list: the file did
+// not open.
+TEST(WalkRegression, AReversedShortLastLabelStretchKeepsTheStartSoTheFileOpens)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x981f86cbbe77c919ull},
+        {"nova sit", 0x4626710d25ccc9ccull},
+        {"nova sit", 0x053ee6d1a266b613ull},
+        {"import", 0x9fdb54e5f28dc449ull},
+        {"prejmenuj trasu", 0xf7714ebded634e24ull},
+        {"smaz trasu", 0xde582ed128f8732aull},
+        {"posun uzlu", 0x8bd7162e4c0cefe9ull},
+        {"obrat trasu", 0xd6263beb237fd0d0ull},
+        {"pridej pripojku", 0x494f19eb7bdc5177ull},
+        {"rozhrani", 0x32139c5ef7f2771dull},
+        {"obrat trasu", 0x98280fbbc7101220ull},
+        {"rozdel trasu", 0x1304aad83c85b6adull},
+        {"smaz pripojku", 0x3ffa4482e7b19b76ull},
+        {"smaz sit", 0x8eda202ac1fcbd6cull},
+        {"smaz trasu", 0x42ccdf1301cdccfcull},
+        {"nova trasa", 0xb3d7c8490ee93342ull},
+        {"smaz trasu", 0x72fe54327534a666ull},
+        {"nova trasa", 0xe3c872fa2fb5e084ull},
+        {"vloz lom", 0xce8739bacc385438ull},
+        {"pridej body trasy", 0xa683146d9c7d7ee8ull},
+    });
+}
