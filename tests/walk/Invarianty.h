@@ -30,10 +30,10 @@ struct Pocty {
 
 Pocty Spocitej(const CVyxCut& projekt);
 
-// Links, geometry and values that are not set: the findings, empty when all holds.
 // Near -1000 without being it: what a value computed from one that is not set looks like.
 bool BlizkoNezadano(double v);
 
+// Links, geometry and values that are not set: the findings, empty when all holds.
 // A level near -1000 passes when it is one of `naSklonu` (levels a slope laid from values)
 // or lies on the line between the nearest levels of its route that are values.
 std::vector<std::string> ZkontrolujModel(const CVyxCut& projekt, const std::set<double>* naSklonu = nullptr);
