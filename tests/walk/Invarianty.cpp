@@ -46,7 +46,7 @@ std::string U(const std::wstring& s) { return os::toUtf8(s); }
 
 // A value computed from one that is not set lies near -1000 without being -1000; one that
 // is not finite is no value at all.
-bool Spatna(double v) { return !std::isfinite(v) || (v != NEZADANO && v > -1100.0 && v < -900.0); }
+bool Spatna(double v) { return !std::isfinite(v) || BlizkoNezadano(v); }
 
 std::string Cislo(double v)
 {
@@ -58,14 +58,15 @@ std::string Cislo(double v)
 
 class Kontrola {
 public:
-    explicit Kontrola(const CVyxCut& projekt)
-        : m_Projekt(const_cast<CVyxCut&>(projekt)), m_Mista(NajdiMista(projekt))
+    Kontrola(const CVyxCut& projekt, const std::set<double>* urovne)
+        : m_Projekt(const_cast<CVyxCut&>(projekt)), m_Mista(NajdiMista(projekt)), m_pUrovne(urovne)
     {
     }
 
     std::vector<std::string> Proved()
     {
         Materialy();
+        UrovneNaPrimce();
         for (const auto& [klic, potomek] : m_Projekt.GetPotomci()) {
             if (!klic || *klic != potomek->GetNazev())
                 Chyba("[nazvy]", "the network map's key is not the network's name: " + U(potomek->GetNazev()));
@@ -90,6 +91,47 @@ public:
 private:
     void Chyba(const char* druh, const std::string& text) { m_Chyby.push_back(std::string(druh) + " " + text); }
     std::string J(const void* o) const { return U(m_Mista.Jmeno(o)); }
+
+    // A level near -1000 is a value when a slope step laid it from values (the walk keeps
+    // those), or when it lies by station on the line between the nearest levels of its route
+    // that are values, as the interpolation puts it. A level carried from -1000 is neither.
+    void UrovneNaPrimce()
+    {
+        for (const auto& [klic, sit] : m_Projekt.GetPotomci())
+            for (const auto& [klic2, potomek] : sit->GetPotomci())
+                if (auto* t = dynamic_cast<CVyxTrasa*>(potomek)) {
+                    const std::vector<CVyxLomBod*> lomy(t->GetLomy().begin(), t->GetLomy().end());
+                    for (std::size_t i = 0; i < lomy.size(); ++i) {
+                        const double v = lomy[i]->GetUlozenaNiveleta();
+                        if (v != NEZADANO && Spatna(v) && !JeHodnotou(v) && NaPrimceHodnot(lomy, i))
+                            m_NaPrimce.insert(lomy[i]);
+                    }
+                }
+    }
+    bool JeHodnotou(double v) const
+    {
+        return v != NEZADANO && std::isfinite(v) && (!Spatna(v) || (m_pUrovne && m_pUrovne->count(v)));
+    }
+    bool NaPrimceHodnot(const std::vector<CVyxLomBod*>& lomy, std::size_t i) const
+    {
+        const auto hodnota = [&](std::size_t j) { return JeHodnotou(lomy[j]->GetNiveleta(true)); };
+        std::size_t p = i;
+        while (p > 0 && !hodnota(p - 1))
+            --p;
+        std::size_t n = i + 1;
+        while (n < lomy.size() && !hodnota(n))
+            ++n;
+        if (p == 0 || n == lomy.size())
+            return false;
+        const CVyxLomBod* b = lomy[p - 1];
+        const CVyxLomBod* e = lomy[n];
+        const double delka = e->GetStaniceni() - b->GetStaniceni();
+        if (!(delka > 0.0))
+            return false;
+        const double v = b->GetNiveleta(true) + (e->GetNiveleta(true) - b->GetNiveleta(true)) *
+                                                    (lomy[i]->GetStaniceni() - b->GetStaniceni()) / delka;
+        return std::abs(v - lomy[i]->GetUlozenaNiveleta()) < 1e-6;
+    }
 
     // Every holder of a material or a profile names one of the project's list, and every
     // link the list keeps leads back to a holder of that material.
@@ -303,7 +345,8 @@ private:
     void Lom(CVyxTrasa& t, CVyxLomBod& b, const std::string& kdo, bool posledni)
     {
         VazbyBodu(b, kdo);
-        Hodnota(b.GetUlozenaNiveleta(), kdo + " level");
+        if (!m_NaPrimce.count(&b) && !(m_pUrovne && m_pUrovne->count(b.GetUlozenaNiveleta())))
+            Hodnota(b.GetUlozenaNiveleta(), kdo + " level");
         Hodnota(b.GetSpadiste(true), kdo + " drop");
         if (CVyxLomBod* r = b.GetRecipient()) {
             if (!m_Mista.Drzi(r))
@@ -425,6 +468,8 @@ private:
     std::set<const CVyxProfil*> m_Profily;
     std::set<const STblItem*> m_Polozky[3];
     std::vector<std::string> m_Chyby;
+    const std::set<double>* m_pUrovne;
+    std::set<const CVyxLomBod*> m_NaPrimce;
 };
 
 // The project's stream as a save writes it; empty for a project a save refuses.
@@ -566,9 +611,11 @@ Pocty Spocitej(const CVyxCut& projektC)
     return p;
 }
 
-std::vector<std::string> ZkontrolujModel(const CVyxCut& projekt)
+bool BlizkoNezadano(double v) { return v != NEZADANO && v > -1100.0 && v < -900.0; }
+
+std::vector<std::string> ZkontrolujModel(const CVyxCut& projekt, const std::set<double>* naSklonu)
 {
-    Kontrola k(projekt);
+    Kontrola k(projekt, naSklonu);
     k.PripravPolozky();
     return k.Proved();
 }
@@ -628,7 +675,7 @@ std::vector<std::string> ZkontrolujZapis(Svet& svet)
             chyby.push_back("[soubor] the saved stream does not open with the regeneration: " + chyba);
             return chyby;
         }
-        for (const std::string& c : ZkontrolujModel(cteny.Projekt()))
+        for (const std::string& c : ZkontrolujModel(cteny.Projekt(), &svet.m_UrovneNaSklonu))
             chyby.push_back(c + " (in the project opened from the saved stream)");
         // VYX_WALK_LOG=2 shows the reopened project of a finding too.
         if (const char* log = std::getenv("VYX_WALK_LOG"); log && std::string(log) == "2" && !chyby.empty())

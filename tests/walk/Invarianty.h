@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,13 @@ struct Pocty {
 
 Pocty Spocitej(const CVyxCut& projekt);
 
+// Near -1000 without being it: what a value computed from one that is not set looks like.
+bool BlizkoNezadano(double v);
+
 // Links, geometry and values that are not set: the findings, empty when all holds.
-std::vector<std::string> ZkontrolujModel(const CVyxCut& projekt);
+// A level near -1000 passes when it is one of `naSklonu` (levels a slope laid from values)
+// or lies on the line between the nearest levels of its route that are values.
+std::vector<std::string> ZkontrolujModel(const CVyxCut& projekt, const std::set<double>* naSklonu = nullptr);
 
 // A report never writes a value that is not set (-1000), nor one computed from it.
 std::string ZkontrolujVystup(const std::wstring& text);

@@ -1,5 +1,6 @@
 #include "Operace.h"
 
+#include "Invarianty.h"
 #include "Svet.h"
 
 #include "_Base/VyxCutDef.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <list>
 #include <sstream>
 
@@ -571,6 +573,38 @@ void InterpolujTereny(Svet& s)
         t->InterpolujVsechnyTereny();
 }
 
+// A slope along sections of tens of kilometres takes a level from values to near -1000.
+// The walk lays the slope again from each point's neighbour on the side it was laid from
+// (a mouth reads its recipient's level) and keeps the levels near -1000 that it gives
+// where the neighbour's level is a value: the check of values not set lets those pass.
+// Laid from the wrong side, a level carried from -1000 would pass from the points laid
+// after it.
+static void ZapisUrovneNaSklonu(Svet& s, double sklon, bool vpred)
+{
+    const auto hodnota = [&s](double v) {
+        return v != NEZADANO && std::isfinite(v) && (!BlizkoNezadano(v) || s.m_UrovneNaSklonu.count(v));
+    };
+    for (bool dalsi = true; dalsi;) {
+        dalsi = false;
+        for (CVyxTrasa* t : s.Trasy()) {
+            std::vector<CVyxLomBod*> lomy(t->GetLomy().begin(), t->GetLomy().end());
+            if (!vpred)
+                std::reverse(lomy.begin(), lomy.end());
+            for (std::size_t i = 1; i < lomy.size(); ++i) {
+                const double v = lomy[i]->GetUlozenaNiveleta();
+                if (!BlizkoNezadano(v) || s.m_UrovneNaSklonu.count(v))
+                    continue;
+                const double zaklad = vpred ? lomy[i - 1]->GetNiveletaOdtoku(true) : lomy[i - 1]->GetNiveleta(true);
+                const double delta = lomy[i]->GetPoloha().distanceTo(lomy[i - 1]->GetPoloha()) * sklon / 1000.0;
+                if (hodnota(zaklad) && std::abs(v - (vpred ? zaklad + delta : zaklad - delta)) < 1e-6) {
+                    s.m_UrovneNaSklonu.insert(v);
+                    dalsi = true;
+                }
+            }
+        }
+    }
+}
+
 void Sklon(Svet& s)
 {
     CVyxBaseCont* k = s.N().Mince(0.2) ? static_cast<CVyxBaseCont*>(Sit(s)) : Trasa(s);
@@ -579,10 +613,14 @@ void Sklon(Svet& s)
     auto* t = dynamic_cast<CVyxTrasa*>(k);
     CVyxBod* od = t && s.N().Mince() ? LomTrasy(s, t) : nullptr;
     CVyxBod* po = t && s.N().Mince() ? LomTrasy(s, t) : nullptr;
-    if (s.N().Mince())
-        k->NastavSklonNivelety(s.N().Vyber(std::vector<double>{-20, -5, 0, 3, 10}), s.N().Mince(),
+    if (s.N().Mince()) {
+        double sklon = 0.0;
+        bool vpred = true;
+        k->NastavSklonNivelety(sklon = s.N().Vyber(std::vector<double>{-20, -5, 0, 3, 10}), vpred = s.N().Mince(),
                                Uroven(s, NEZADANO), od, po);
-    else
+        // A network lays its slope forwards along each route.
+        ZapisUrovneNaSklonu(s, sklon, vpred || !t);
+    } else
         k->NastavHloubkuNivelety(s.N().Vyber(std::vector<double>{0.8, 1.5, 2.4, 12.0}), int(s.N().Index(2)), od, po);
 }
 
@@ -602,6 +640,8 @@ void AutoNiveleta(Svet& s)
     CVyxLomBod* po = od ? LomTrasy(s, t) : nullptr;
     ZahajGenerovaniNivelety();
     ProvedAutoNiveletu(v, int32_t(s.N().Index(3)), *k, od, po);
+    if (v.nastavit == NIVAUTO_SKLON)
+        ZapisUrovneNaSklonu(s, v.sklon, v.smer == NIVAUTO_OD_POCATKU || !t);
 }
 
 // ---------------------------------------------------------------------------------------

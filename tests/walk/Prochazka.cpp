@@ -127,7 +127,7 @@ Nalez Prehraj(const std::vector<Krok>& kroky)
                 for (const std::wstring& r : Vypis(svet.Projekt(), true))
                     std::printf("    %s\n", os::toUtf8(r).c_str());
         }
-        for (std::string& c : ZkontrolujModel(svet.Projekt()))
+        for (std::string& c : ZkontrolujModel(svet.Projekt(), &svet.m_UrovneNaSklonu))
             chyby.push_back(std::move(c));
         if (std::string c = ZkontrolujVystup(svet.m_Vystup); !c.empty())
             chyby.push_back(std::move(c));

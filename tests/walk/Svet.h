@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,9 @@ public:
     Slova m_Slova;
     // What the step's outputs wrote (reports), for the check of values not set.
     std::wstring m_Vystup;
+    // Levels near -1000 that a slope step laid from levels that are values (sections of
+    // tens of kilometres take them there): the check of values not set lets them pass.
+    std::set<double> m_UrovneNaSklonu;
     // The file the open dialog gave last, and the file the project was last opened from
     // (empty after a new project).
     fs::path m_Vybrany;

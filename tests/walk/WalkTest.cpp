@@ -669,3 +669,30 @@ TEST(WalkRegression, AReversedShortLastLabelStretchKeepsTheStartSoTheFileOpens)
         {"pridej body trasy", 0xa683146d9c7d7ee8ull},
     });
 }
+
+// A slope of -5 per mille laid from 247.35 along sections of 124 km reaches -998.86: a
+// level near -1000 computed from set levels, which the check took for one not set.
+TEST(WalkRegression, ASlopeAlongLongSectionsReachesALevelNearMinus1000)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x30a036a5d1457386ull},
+        {"nova sit", 0x0f35aa384c457181ull},
+        {"nova sit", 0x12e3c012ef84e229ull},
+        {"import", 0x95b5ee489071d84bull},
+        {"pridej pripojku", 0x22a66434e8e868ebull},
+        {"vloz terenni bod", 0xf6183b43954c009dull},
+        {"nova trasa", 0xe65a065c10e9245full},
+        {"vymaz terenni bod", 0x9c05f6bdf09bf04cull},
+        {"nova trasa", 0x84e54ef54692a591ull},
+        {"smaz sit", 0x176ae1266c7f6221ull},
+        {"pridej body trasy", 0x284f776c11ae860cull},
+        {"vloz terenni bod", 0x1772b4700286e584ull},
+        {"pridej body trasy", 0x3458f4d1d759e162ull},
+        {"obrat trasu", 0xba1227923f98555aull},
+        {"regenerace", 0x00349e58d94b6edaull},
+        {"smaz trasu", 0x47d9ceaa509bafd8ull},
+        {"pridej body trasy", 0x3a809a9138c929ddull},
+        {"pridej pripojku", 0x7a2974bc35c65fa1ull},
+        {"sklon", 0x05ebff2092d5ea55ull},
+    });
+}
