@@ -55,7 +55,9 @@ void vymenTerenySDruhym(CVyxBod* bod)
 }
 
 // Mirrors an interval list on a route of length L: the item that ran from k to the next
-// boundary k' starts at L - k'; the item of the last boundary starts at 0.
+// boundary k' starts at L - k'; the item of the last boundary starts at 0. A boundary
+// beyond the end (the route shortened under it, as a merge of coincident records does)
+// would start before the start: it starts at 0, where the item that ran to the end takes it.
 void zrcadliSeznam(CVyxSeznamUseku& seznam, double delka)
 {
     std::vector<std::pair<double, STblItem*>> puvodni(seznam.begin(), seznam.end());
@@ -64,7 +66,7 @@ void zrcadliSeznam(CVyxSeznamUseku& seznam, double delka)
     auto& hranice = seznam.GetHranice();
     hranice.clear();
     for (std::size_t i = 0; i < puvodni.size(); ++i) {
-        const double zacatek = i + 1 < puvodni.size() ? delka - puvodni[i + 1].first : 0.0;
+        const double zacatek = i + 1 < puvodni.size() ? std::max(0.0, delka - puvodni[i + 1].first) : 0.0;
         seznam.PridejUsek(zacatek, puvodni[i].second);
     }
     // A last stretch shorter than 5 cm: its start at 0 met the boundary after it, which

@@ -195,6 +195,27 @@ TEST_F(TrasaOperaceTest, ReversingKeepsTheStartBoundaryWhenTheLastStretchIsShort
     EXPECT_EQ(hranice(t, 0), (std::vector<std::pair<double, std::wstring>>{{0.0, L"dlažba"}}));
 }
 
+// A boundary a little beyond the end (the route shortened under it, as a merge of
+// coincident records does) labels nothing: mirrored, it falls before the start.
+TEST_F(TrasaOperaceTest, ReversingABoundaryBeyondTheEndStartsNothingBeforeTheStart)
+{
+    CVyxTrasa* t = sLomy(trasa(stoky(), L"Stoka A"), {{0, 0}, {60, 0}, {100, 0}});
+    STblItem* asfalt = polozka(0, L"asfalt");
+    STblItem* dlazba = polozka(0, L"dlažba");
+    STblItem* trava = polozka(0, L"tráva");
+    auto& h = t->GetSeznamUseku(0).GetHranice();
+    h[0.0] = asfalt;
+    h[60.0] = dlazba;
+    h[100.07] = trava;
+    // The item beyond the end meets the one that ran to the end at the new start.
+    prompter->answer(ui::IdOk, false, L"Nelze přidat úsek kratší než 5 cm");
+
+    ASSERT_TRUE(t->ObratStoku());
+
+    EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(hranice(t, 0), (std::vector<std::pair<double, std::wstring>>{{0.0, L"dlažba"}, {40.0, L"asfalt"}}));
+}
+
 TEST_F(TrasaOperaceTest, ReversingRefusesInconsistentBranchLinksAtTheEnd)
 {
     CVyxSit* s = stoky();

@@ -696,3 +696,38 @@ TEST(WalkRegression, ASlopeAlongLongSectionsReachesALevelNearMinus1000)
         {"sklon", 0x05ebff2092d5ea55ull},
     });
 }
+
+// The regeneration merged a break point's record into a crossing point's a few centimetres
+// off, shortening the route under its end boundary; split there, the new route's last
+// boundary lay beyond its end, and its reversal mirrored it before the start.
+TEST(WalkRegression, AReversalOfARouteShortenedUnderItsEndBoundary)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0xa2a276f23d5b0cf6ull},
+        {"smaz sit", 0x4c78623ef949f319ull},
+        {"nova sit", 0x9e59b98ad5a11128ull},
+        {"import", 0x308bf2568b6cb66aull},
+        {"import", 0x05c68a8d6f09c7f9ull},
+        {"smaz trasu", 0xcdf4e74aebfe4c89ull},
+        {"import", 0x28a0df23c630bb85ull},
+        {"sluc", 0x22bd26b8449632daull},
+        {"smaz sit", 0x95fd12744530e646ull},
+        {"nova sit", 0x9e3dbc16cf4e8adcull},
+        {"vymaz lom", 0xe966df1a5401e5d8ull},
+        {"pridej body trasy", 0x5a0cb4fc827453f1ull},
+        {"nova trasa", 0x3731436d6f346d3cull},
+        {"obrat trasu", 0x1bc87da070715ff6ull},
+        {"smaz sit", 0x1677f0d21820f352ull},
+        {"smaz sit", 0x2301057d95dcb827ull},
+        {"vloz lom stanicenim", 0xdbb332e4dfc24d4cull},
+        {"smaz sit", 0x2b27cdf931879fa8ull},
+        {"spoj trasy", 0x7500b2cbe2ef5143ull},
+        {"dopln terenni body", 0xf4460fb580545378ull},
+        {"vloz lom", 0x52ae692f824b45f9ull},
+        {"rozhrani", 0x1955dfa7e7d10144ull},
+        {"krizeni", 0x9a29934108cf0a8aull},
+        {"regenerace", 0xf95ba293b2606607ull},
+        {"rozdel trasu", 0xb3b71a733a4e1857ull},
+        {"regenerace", 0x47e5393826470105ull},
+    });
+}
