@@ -781,9 +781,29 @@ void Otevri(Svet& s)
         s.m_Otevreny = s.m_Vybrany;
 }
 
-void Sluc(Svet& s) { s.Projekt().LoadFromFile(true); }
+// A merge or an import of the walk's own files adds the project to itself: repeated, it
+// doubles the project each time, copies over copies, whose crossings every check then
+// reads pair by pair; a long run's seed took over half an hour. Past 1000 break points
+// (the start has about 30) the step does nothing.
+static bool PrilisVelky(Svet& s)
+{
+    std::size_t lomu = 0;
+    for (CVyxTrasa* t : s.Trasy())
+        lomu += t->GetLomy().size();
+    return lomu > 1000;
+}
 
-void Import(Svet& s) { NactiCutSoubor(s.Projekt()); }
+void Sluc(Svet& s)
+{
+    if (!PrilisVelky(s))
+        s.Projekt().LoadFromFile(true);
+}
+
+void Import(Svet& s)
+{
+    if (!PrilisVelky(s))
+        NactiCutSoubor(s.Projekt());
+}
 
 // ---------------------------------------------------------------------------------------
 // Branches (the routes page's "Vytvořit odbočku" and "Zrušit odbočku")
