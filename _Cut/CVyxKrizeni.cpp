@@ -305,16 +305,9 @@ PevneVysky* s_pPevneVysky = nullptr;
 // a terrain point there (added, origin 4, with interpolated terrain heights, when none is).
 CVyxXisNew* zaznamNaUseku(CVyxUsek* usek, const cad::Point2d& p)
 {
-    CVyxLomBod* zacatek = usek->GetLomBod();
-    CVyxLomBod* konec = usek->GetKoncovyBod();
     // A point added here would stand at the terrain record the map finds at P: where that
     // place is an end's, the crossing is the end's (the open merges such a point into it).
-    const cad::Point2d misto = usek->MistoNovehoBodu(p);
-    if (zacatek && zacatek->GetTer() &&
-        (zacatek->GetPoloha().isEqualTo(p, ToleranceBodu()) || zacatek->GetPoloha().isEqualTo(misto, ToleranceBodu())))
-        return zacatek->GetXisNew();
-    if (konec && konec->GetTer() &&
-        (konec->GetPoloha().isEqualTo(p, ToleranceBodu()) || konec->GetPoloha().isEqualTo(misto, ToleranceBodu())))
+    if (CVyxLomBod* konec = usek->LomVMiste(p))
         return konec->GetXisNew();
     CVyxTerBod* bod = nullptr;
     if (!s_pPevneVysky) {
