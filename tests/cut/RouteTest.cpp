@@ -830,6 +830,39 @@ TEST_F(Route, RenamingConnectionsThatSwapNames)
     EXPECT_EQ(nazvy, (std::vector<std::wstring>{L"Přípojka A5", L"Přípojka A6", L"Přípojka A7"}));
 }
 
+// The names a renaming keeps are compared as the network's map compares names ("přípojka
+// x2" is "Přípojka X2"): the first connection's new name is the second's old one, the
+// second's new name is held by the third, which keeps its own. Compared exactly, the second
+// moved aside, could neither take its new name nor go back to its old one (the first had
+// it by then) and was left with a temporary name.
+TEST_F(Route, RenamingConnectionsComparesTheNamesAsTheMapDoes)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sBody(trasa(s, L"Hlavní"), {{0, 0}, {10, 0}});
+    std::vector<CVyxPripojka*> pripojky;
+    for (int i = 0; i < 3; ++i) {
+        CVyxPripojka* p = pripojka(s, L"Přípojka y" + std::to_wstring(i));
+        p->PridejLom({0, 0});
+        p->PridejLom({0, double(i + 1)});
+        bod(t, 0)->PridejPripojku(p);
+        pripojky.push_back(p);
+    }
+    // In the order of the joint's map: X1, X2 and X3 are their new names.
+    std::sort(pripojky.begin(), pripojky.end(), std::less<CVyxPripojka*>());
+    const std::vector<std::wstring> puvodni{L"Přípojka A", L"Přípojka X1", L"přípojka x2"};
+    for (std::size_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(pripojky[i]->SetName(puvodni[i]));
+    pripojka(s, L"Přípojka X3");
+    host.commandLine().takeNew();
+    t->PrejmenujPripojky(-1, L"X", 1);
+    EXPECT_NE(host.commandLine().takeNew().find(L"\nBylo přejmenováno 0 přípojek, 3 se nepodařilo přejmenovat"),
+              std::wstring::npos);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(pripojky[i]->GetNazev(), puvodni[i]) << i;
+        EXPECT_EQ(s->NajdiPotomka(puvodni[i]), pripojky[i]) << i;
+    }
+}
+
 TEST_F(Route, NewConnectionsAndRoutesTakeTheNetworksSOText)
 {
     CVyxSit* s = sit(8);
