@@ -4,6 +4,7 @@
 #include "_Base/VyxCutDef.h"
 #include "_Base/VyxGlobals.h"
 #include "_Base/VyxTitulek.h"
+#include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
@@ -216,10 +217,11 @@ void PrejmenujPripojkyPostupne(const std::vector<CVyxPripojka*>& pripojky, const
     }
     // A connection that keeps its name holds it against the others: decided before any
     // name moves, a connection whose old name was taken in the meantime would be left
-    // with its temporary name.
+    // with its temporary name. Names compare as the network's map compares them ("přípojka
+    // x2" holds "Přípojka X2").
     for (bool zmena = true; zmena;) {
         zmena = false;
-        std::set<std::wstring> ponechane;
+        std::set<std::wstring, MensiNazev> ponechane;
         for (std::size_t k = 0; k < n; ++k)
             if (!presun[k])
                 ponechane.insert(puvodni[k]);

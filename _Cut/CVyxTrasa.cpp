@@ -803,17 +803,16 @@ void CVyxTrasa::Regeneruj(uint32_t volby)
     if (CVyxProfil* profil = GetProfil())
         profil->ZkontrolujHodnoty();
 
-    // A break point at the place of a later one goes; the later one takes its links. The
-    // start of a route of three or more points that ends where it starts is no duplicate:
-    // the route closes a ring there, and removing the start would cut its first section off.
-    // Nor is a connection's start, its joint, where it begins whatever passes there later.
+    // A break point at the place of the next one goes; the next one takes its links. A
+    // place the route comes back to later is no duplicate: removing the earlier visit drew
+    // a pipe nobody drew (a ring's start, a loop's junction) and handed its casings to the
+    // later visit. Nor is a connection's start, its joint, where it begins.
     for (auto it = m_Lomy.begin(); it != m_Lomy.end();) {
         CVyxLomBod* dvojnik = nullptr;
-        const bool kruh = it == m_Lomy.begin() && m_Lomy.size() > 2;
         const bool napojeni = it == m_Lomy.begin() && JeDruhu(ccPripojka);
-        for (auto dalsi = std::next(it); dalsi != m_Lomy.end() && !dvojnik && !napojeni; ++dalsi)
-            if ((*dalsi)->GetPoloha().isEqualTo((*it)->GetPoloha()) && !(kruh && *dalsi == m_Lomy.back()))
-                dvojnik = *dalsi;
+        if (auto dalsi = std::next(it); dalsi != m_Lomy.end() && !napojeni &&
+                                        (*dalsi)->GetPoloha().isEqualTo((*it)->GetPoloha()))
+            dvojnik = *dalsi;
         if (!dvojnik) {
             ++it;
             continue;

@@ -604,9 +604,18 @@ bool CVyxPripojka::PosunNapojeni()
     const cad::Point3d nalezeny = monitor.GetNalezenyBod();
     const cad::Point2d poloha(nalezeny.x, nalezeny.y);
 
+    // A break point at either end of the picked section: by position alone, a route that
+    // comes back to a place gave the first visit, not the one whose section was picked.
+    const auto konecUseku = [&]() -> CVyxLomBod* {
+        CVyxLomBod* zacatek = *misto;
+        if (StejneBody(zacatek->GetPoloha(), poloha))
+            return zacatek;
+        CVyxLomBod* konec = zacatek->GetDalsi();
+        return konec && StejneBody(konec->GetPoloha(), poloha) ? konec : nullptr;
+    };
     CVyxBod* novy = nullptr;
     if (monitor.JeZasazenVrchol())
-        novy = hlavni->NajdiLomVBode(poloha).second;
+        novy = konecUseku();
     if (!novy) {
         CVyxLomBod* zacatek = *misto;
         CVyxTerBod* ter = nullptr;
@@ -619,7 +628,7 @@ bool CVyxPripojka::PosunNapojeni()
             novy = usek->LomVMiste(poloha);
         // On one of the section's ends: that break point is the joint.
         if (!novy)
-            novy = hlavni->NajdiLomVBode(poloha).second;
+            novy = konecUseku();
     }
     if (!novy)
         VYX_THROW("Pro zadaný bod nebyl nalezen úsek");
