@@ -111,7 +111,7 @@ CVyxCut::~CVyxCut()
         try {
             UkazVyjimku(e);
         } catch (...) {
-            TiskniNaPrikazovyRadek(L"\n" + os::fromUtf8(e.what()));
+            TiskniNaPrikazovyRadek(L"\n" + os::fromUtf8(TextVyjimkyProUzivatele(e)));
         }
     } catch (...) {
         TiskniNaPrikazovyRadek(L"\n!!!!Program ukončen s výjimkou (exception) neznámého typu!!!!");
@@ -124,7 +124,7 @@ CVyxCut::~CVyxCut()
         try {
             UkazVyjimku(e);
         } catch (...) {
-            TiskniNaPrikazovyRadek(L"\n" + os::fromUtf8(e.what()));
+            TiskniNaPrikazovyRadek(L"\n" + os::fromUtf8(TextVyjimkyProUzivatele(e)));
         }
     }
     // The networks hold links into the material list, the tables and the terrain records,

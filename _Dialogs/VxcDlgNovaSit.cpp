@@ -161,8 +161,7 @@ CVxcDlgNovaSit::CVxcDlgNovaSit(const std::wstring& zahlavi, QWidget* rodic)
     int radek = 0;
     for (const auto& s : kSo) {
         auto* l = new QLabel(QString::fromUtf8(s.popisek));
-        auto* e = ui::withControlId(new QLineEdit, s.idTextu);
-        e->setMaxLength(MAX_SO);
+        auto* e = ui::withControlId(NovyTextSDelkou(MAX_SO), s.idTextu);
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("SO 000-00AB")) + 12);
         l->setBuddy(e);
         auto* b = ui::withControlId(new QPushButton(QStringLiteral("Všem...")), s.idTlacitka);

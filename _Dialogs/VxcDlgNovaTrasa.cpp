@@ -177,8 +177,8 @@ CVxcDlgNovaTrasa::CVxcDlgNovaTrasa(QWidget* rodic)
     m_pPosledniSlovo->setReadOnly(true);
     m_pPosledniSlovo->setFocusPolicy(Qt::ClickFocus);
     m_pPosledniSlovo->setFixedWidth(sirkaZnaku * 10);
-    auto* popis = ui::withControlId(new QLineEdit, IDC_POPIS);
-    auto* so = ui::withControlId(new QLineEdit, IDC_SO);
+    auto* popis = ui::withControlId(NovyTextSDelkou(MAX_POPIS), IDC_POPIS);
+    auto* so = ui::withControlId(NovyTextSDelkou(MAX_SO), IDC_SO);
     so->setFixedWidth(sirkaZnaku * 14);
     m_pPredpona = ui::withControlId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, HINT_PREDPONY_TRASY,
                                                      TEXT_NENI_PLATNY_NAZEV, false, MAX_PREDPONA),

@@ -99,8 +99,7 @@ CVxcDlgTrs::CVxcDlgTrs() : CVyxTabsTreeMultiDialog(IDD, L"Trasy")
                                                      TEXT_NENI_PLATNY_NAZEV, false, MAX_PREDPONA),
                                     IDC_PREDPONA);
     m_pPredpona->setFixedWidth(znak * 12);
-    auto* so = ui::withControlId(new QLineEdit, IDC_SO);
-    so->setMaxLength(MAX_SO);
+    auto* so = ui::withControlId(NovyTextSDelkou(MAX_SO), IDC_SO);
     so->setFixedWidth(znak * 12);
     mrizka->addWidget(popisek("Síť:", sit), 0, 0);
     mrizka->addWidget(sit, 0, 1, 1, 2);

@@ -85,6 +85,12 @@ bool tisknutelny(const QKeyEvent* e)
 
 // ---- CCheckedEdit ----
 
+CCheckedEdit* NovyTextSDelkou(int maxDelka, QWidget* parent)
+{
+    const std::wstring balonek = L"max. " + std::to_wstring(maxDelka) + L" znaků";
+    return new CCheckedEdit(nullptr, nullptr, nullptr, balonek.c_str(), nullptr, true, maxDelka, parent);
+}
+
 CCheckedEdit::CCheckedEdit(KontrolaTextu celkovaKontrola, KontrolaTextu prubeznaKontrola, FiltrZnaku filtr,
                            const wchar_t* textBalonku, const wchar_t* titulekBalonku, bool prazdnyPovolen,
                            int maxDelka, QWidget* parent)

@@ -113,6 +113,11 @@ private:
     QPointer<CBalloonMsgWnd> m_pBalonek;
 };
 
+// A free text of at most `maxDelka` characters: a character typed at the limit is refused
+// with a beep and the balloon "max. N znaků", as every checked edit refuses one (a plain
+// edit's length limit only swallows it).
+CCheckedEdit* NovyTextSDelkou(int maxDelka, QWidget* parent = nullptr);
+
 // A typed value that is no number, or one the parent refuses (OdmitniHodnotu), is not
 // taken: the edit shows the value it showed before, the one its dialog holds, with its
 // error balloon, and Enter goes no further (it does not press the dialog's OK).

@@ -1056,8 +1056,10 @@ void CVxDlgMatEdituj::onOk()
 {
     // Codes typed for the still-selected profile reach it only on a change of selection.
     UlozKodyProfilu(m_hVybranyProfil);
-    if (!m_Pracovni.JeUlozeno())
-        m_Pracovni.UlozKatalog();
+    // A save the file refuses (shown by the catalogue) keeps the editor open: closed, the
+    // edit would be in no file.
+    if (!m_Pracovni.JeUlozeno() && !m_Pracovni.UlozKatalog())
+        return;
     PredejKatalog();
     endDialog(ui::ResultOk);
 }
@@ -1071,7 +1073,8 @@ void CVxDlgMatEdituj::onCancel()
         if (odpoved == ui::IdCancel)
             return;
         if (odpoved == ui::IdYes) {
-            m_Pracovni.UlozKatalog();
+            if (!m_Pracovni.UlozKatalog())
+                return;
             // What was saved is what the caller works with from now on: the next save of
             // the caller's catalogue would otherwise write the old content back.
             PredejKatalog();

@@ -247,6 +247,12 @@ TEST_F(MainDlg, ClosingAsksToSaveAModifiedProjectEveryWayItCanBeClosed)
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_TRUE(projekt().IsModified());
+    // The text names the button that goes back, as the button reads.
+    ASSERT_FALSE(prompter.asked().empty());
+    const ui::Question& otazka = prompter.asked().back();
+    ASSERT_EQ(otazka.buttons.size(), 3u);
+    EXPECT_EQ(otazka.buttons[2].caption, L"Zrušit");
+    EXPECT_NE(otazka.text.find(L"'Zrušit' návrat do dialogu"), std::wstring::npos);
 }
 
 TEST_F(MainDlg, EnterAndEscInTheDialogCloseNothing)
@@ -1227,6 +1233,27 @@ TEST_F(MainDlg, TheHandOverHidesASubDialogAndTheReturnGivesItBackFirst)
     });
 }
 
+// A hand-over while the CAD window is enabled hides nothing; its return restores nothing and
+// throws nothing, and the dialog is out of the editor with the CAD window as it was.
+TEST_F(MainDlg, AReturnAfterAHandOverThatHidNothingIsNoFault)
+{
+    kanalizace();
+    spustVC([&](M& d) {
+        ui::MainFrame& cad = ui::mainFrame();
+        cad.setEnabled(true);
+        d.GoToEditor();
+        EXPECT_EQ(d.PocetUlozenychOken(), 0u);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_NO_THROW(d.ReturnFromEditor(2, false));
+        EXPECT_FALSE(d.JeVEditoru());
+        EXPECT_TRUE(d.isVisible() && d.isEnabled());
+        EXPECT_TRUE(cad.isEnabled());
+        cad.setEnabled(false);
+        projekt().ClearModified(0xFFFFFFFF);
+        klikni(d, M::IDC_KONEC);
+    });
+}
+
 // "Ukaž..." of the route picker opened from the main dialog: while the route is shown the
 // picker, the page and the main dialog are hidden; after Enter all three come back, the
 // picker in front, and its choice goes on.
@@ -1758,30 +1785,20 @@ TEST_F(MainDlg, AnExceptionThatEscapesTheDialogMakesTheNextVcCheckTheDataFirst)
     EXPECT_EQ(projekt().GetKontrolaIntegrity(), 0);
 }
 
-// The system's own error escaping the dialog: both boxes show the exception's whole text,
-// its source line and file too.
-TEST_F(MainDlg, AnErrorEscapingTheDialogShowsItsWholeText)
+// The system's own error escaping the dialog: both boxes show its message, and neither the
+// source line nor the file of the throw.
+TEST_F(MainDlg, AnErrorEscapingTheDialogShowsItsMessageWithoutThePlaceOfTheThrow)
 {
     projekt().ClearModified(0xFFFFFFFF);
-    prompter.answer(ui::IdOk, false, L"Neošetřená výjimka typu std::exception - Porucha projektu, Line ");
-    prompter.answer(ui::IdOk, false, L"Porucha projektu, Line ");
-    int radek = 0;
-    spustVC([&](M&) {
-        radek = __LINE__ + 1;
-        VYX_THROW("Porucha projektu");
-    });
+    prompter.answer(ui::IdOk, false, L"Neošetřená výjimka typu std::exception - Porucha projektu");
+    prompter.answer(ui::IdOk, false, L"Porucha projektu");
+    spustVC([&](M&) { VYX_THROW("Porucha projektu"); });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
     ASSERT_EQ(prompter.asked().size(), 2u);
-    const std::wstring text = prompter.asked()[0].text;
-    EXPECT_EQ(text.rfind(L"Neošetřená výjimka typu std::exception - Porucha projektu, Line " +
-                             std::to_wstring(radek) + L",\n",
-                         0),
-              0u)
-        << text;
-    EXPECT_NE(text.find(L"VxcDlgMainTest.cpp"), std::wstring::npos);
+    EXPECT_EQ(prompter.asked()[0].text, L"Neošetřená výjimka typu std::exception - Porucha projektu");
     EXPECT_EQ(prompter.asked()[0].title, L"VyxCut pro BricsCad");
     EXPECT_EQ(prompter.asked()[1].title, L"Program vyvolal výjimku");
-    EXPECT_NE(prompter.asked()[1].text.find(L"VxcDlgMainTest.cpp"), std::wstring::npos);
+    EXPECT_EQ(prompter.asked()[1].text, L"Porucha projektu");
 }
 
 TEST_F(MainDlg, PickingThePlanAreaBeforeTheDialogShowsNeedsNoHandOver)

@@ -370,10 +370,18 @@ TEST_F(NovaTrasaTest, TheEditsRefuseWhatNoFileNameMayHoldAndTooLongTexts)
         EXPECT_EQ(text(d, DlgNovaTrasa::IDC_PREDPONA_LOMU), QStringLiteral("Šachta-1"));
         EXPECT_EQ(prompter.balloons().back().text,
                   L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows)");
+        // A character typed at a text's length is refused aloud: a beep and the balloon.
+        std::size_t balonky = prompter.balloons().size();
         prepis(d, DlgNovaTrasa::IDC_POPIS, QString(60, QChar('x')));
         EXPECT_EQ(text(d, DlgNovaTrasa::IDC_POPIS).size(), 50);
+        ASSERT_GT(prompter.balloons().size(), balonky);
+        EXPECT_EQ(prompter.balloons().back().text, L"max. 50 znaků");
+        balonky = prompter.balloons().size();
         prepis(d, DlgNovaTrasa::IDC_SO, "SO 301 / PS 12");
         EXPECT_EQ(text(d, DlgNovaTrasa::IDC_SO), QStringLiteral("SO 301 / P"));
+        ASSERT_GT(prompter.balloons().size(), balonky);
+        EXPECT_EQ(prompter.balloons().back().text, L"max. 10 znaků");
+        EXPECT_EQ(prompter.balloons().back().title, L"Chybný vstup");
         // A pasted text the rule refuses shows the balloon instead of ending the dialog.
         c<QLineEdit>(d, DlgNovaTrasa::IDC_NAZEV)->setText(QStringLiteral("Stoka <S1>"));
         const std::size_t balonku = prompter.balloons().size();
