@@ -724,7 +724,23 @@ TEST_F(TreeListPaint, ARenameWhileTheParentGivesTheImageShowsTheNewText)
             rename(L"Nová stoka B");
         return 0;
     };
+    // The owner's drawing reads the texts it is given, as a page's does (and leaves the
+    // drawing to the control).
+    static std::vector<std::wstring> owner;
+    owner.clear();
+    d->pfnUserCallback = [](void* record, void*, LParam) -> LResult {
+        const auto* r = static_cast<const TlDrawRecord*>(record);
+        std::wstring text;
+        for (unsigned i = 0; r->pText && i < r->uTextLength; ++i)
+            text.push_back(r->pText[i]);
+        owner.push_back(text);
+        return 0;
+    };
+    d->aColumns[0].bOwnerDraw = 1;
+    d->aColumns[1].bOwnerDraw = 1;
     Paint();
+    d->pfnUserCallback = nullptr;
+    EXPECT_EQ((std::vector<std::wstring>{L"Nová stoka B", L"Nový řad 2"}), owner);
     const std::vector<std::wstring> shown = Shown();
     EXPECT_NE(std::find(shown.begin(), shown.end(), L"Nová stoka B"), shown.end()) << Calls();
     EXPECT_NE(std::find(shown.begin(), shown.end(), L"Nový řad 2"), shown.end()) << Calls();
