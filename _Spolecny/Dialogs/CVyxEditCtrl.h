@@ -80,6 +80,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A composed character (a dead key and a letter, an input method) is judged as typed.
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -178,7 +180,7 @@ public:
 
     // The position is about to change by delta scaled units (negative: up); runs the
     // whole step. Returns the new scaled position, or nothing when nothing happened.
-    bool PosunPozice(int delta);
+    bool PosunPozice(int64_t delta);
 
     // The held-arrow timing.
     static constexpr int ZpozdeniOpakovani = 500; // ms before the first repeat
@@ -190,7 +192,7 @@ public:
 
     int Meritko() const { return m_nMeritko; }
     uint32_t Krok() const { return m_nKrok; }
-    int32_t RychlyKrok() const { return m_nRychlyKrok; }
+    uint32_t RychlyKrok() const { return m_nRychlyKrok; }
     int32_t Minimum() const { return m_nMin; }
     int32_t Maximum() const { return m_nMax; }
 
@@ -198,8 +200,10 @@ private:
     void Vytvor();
     void Opakuj();
     int16_t m_nMeritko;
+    // Sizes up to 4294967295 scaled units: an arrow's delta is formed in 64 bits, so that a
+    // step above 2147483647 does not turn round.
     uint32_t m_nKrok;
-    int32_t m_nRychlyKrok;
+    uint32_t m_nRychlyKrok;
     int32_t m_nMin;
     int32_t m_nMax;
     uint32_t m_nSekundDoRychleho = 1;
@@ -218,6 +222,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 };
 
 class CLowerCaseEdit : public QLineEdit {
@@ -226,4 +231,5 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 };

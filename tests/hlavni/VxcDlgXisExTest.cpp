@@ -90,14 +90,15 @@ protected:
         d.close();
     }
     // A click on the segment's row of the list (Ctrl adds it to the selection).
-    static void klikniNaUsek(E& s, const CVyxXUsek* u, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    static void klikniNaUsek(E& s, const CVyxXUsek* u, Qt::KeyboardModifiers mod = Qt::NoModifier,
+                             Qt::MouseButton tlacitko = Qt::LeftButton)
     {
         aktivuj(s);
         QTreeWidget* l = s.Useky();
         for (int i = 0; i < l->topLevelItemCount(); ++i)
             if (E::UsekRadku(l->topLevelItem(i)) == u) {
                 const QRect r = l->visualItemRect(l->topLevelItem(i));
-                QTest::mouseClick(l->viewport(), Qt::LeftButton, mod, r.center());
+                QTest::mouseClick(l->viewport(), tlacitko, mod, r.center());
                 QCoreApplication::processEvents();
                 return;
             }
@@ -596,6 +597,24 @@ TEST_F(ExistingNetworksPageTest, DeletingSegmentsKeepsSharedNodes)
         // Without segments "Vše" by the nodes does nothing.
         klikni(s, E::IDC_VSE_UZLY);
         EXPECT_TRUE(uzly(s).empty());
+        zavri(d);
+    });
+}
+
+// A right click on another row marks it for the list's menu and moves nothing else: the node
+// tree keeps the selected segment's nodes, and "Vymaž" deletes the segment the user sees chosen.
+TEST_F(ExistingNetworksPageTest, ARightClickOnAnotherSegmentChangesNeitherTheNodesNorWhatIsDeleted)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        klikniNaUsek(s, b);
+        const std::vector<std::wstring> uzlyB = uzly(s);
+        ASSERT_EQ(uzlyB, (std::vector<std::wstring>{L"20.000 | 0.000 | ", L"20.000 | 15.000 | "}));
+        klikniNaUsek(s, a, Qt::NoModifier, Qt::RightButton);
+        EXPECT_EQ(uzly(s), uzlyB);
+        klikni(s, E::IDC_VYMAZ);
+        ASSERT_EQ(plyn->GetUseky().size(), 1u);
+        EXPECT_EQ(*plyn->GetUseky().begin(), a);
         zavri(d);
     });
 }
