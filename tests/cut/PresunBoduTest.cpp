@@ -678,8 +678,9 @@ TEST_F(PresunBodu, ThePointThatBecomesTheEndLosesItsDrop)
     EXPECT_DOUBLE_EQ(a1->GetNiveleta(true), 250.0);
     EXPECT_NE(projekt->GetZmeny() & ZMENA_HODNOTY, 0u);
 
+    const std::wstring nazevSite = s->GetNazev();
     EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
-    auto* sit = static_cast<CVyxSit*>(projekt->NajdiPotomka(s->GetNazev()));
+    auto* sit = static_cast<CVyxSit*>(projekt->NajdiPotomka(nazevSite));
     ASSERT_NE(sit, nullptr);
     auto* zpet = dynamic_cast<CVyxTrasa*>(sit->NajdiPotomka(L"A"));
     ASSERT_NE(zpet, nullptr);
@@ -719,8 +720,9 @@ TEST_F(PresunBodu, RemovingAPointInLineHandsItsCasingEndToATerrainPointThere)
               std::wstring::npos)
         << os::toUtf8(host.commandLine().text());
 
+    const std::wstring nazevSite = s->GetNazev();
     EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
-    auto* sit = static_cast<CVyxSit*>(projekt->NajdiPotomka(s->GetNazev()));
+    auto* sit = static_cast<CVyxSit*>(projekt->NajdiPotomka(nazevSite));
     ASSERT_NE(sit, nullptr);
     auto* zpet = dynamic_cast<CVyxTrasa*>(sit->NajdiPotomka(L"A"));
     ASSERT_NE(zpet, nullptr);
