@@ -458,6 +458,19 @@ void CVyxBod::OdeberPripojku(CVyxPripojka* pripojka)
     if (!(typ & TYP_BODU_AUTOMATICKY) || (typ & TYP_BODU_UZIVATEL) || !GetPripojky().empty() || m_pXis ||
         !GetChranicky().empty())
         return;
+    // What the user set on the joint (a note, fittings, the point out of the bands, a typed
+    // height) keeps it, as the user's point: it went with the note and the fittings, and a
+    // typed height was left in a record no point showed. Heights the neighbours or a 3D
+    // terrain give are no reason to stay: any point there gets them again.
+    bool sVyskou = false;
+    if (const CVyxTer* zaznam = GetTer())
+        for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+            if ((zaznam->GetPriznak(vrstva) & TER_UZIVATEL) && zaznam->GetVyska(vrstva) != NEZADANO)
+                sVyskou = true;
+    if (sVyskou || ter->MaUdajeUzivatele()) {
+        ter->SetTypBodu(TYP_BODU_UZIVATEL);
+        return;
+    }
     if (CVyxUsek* usek = ter->GetUsek())
         usek->SmazBod(ter);   // deletes this point: nothing may follow
 }

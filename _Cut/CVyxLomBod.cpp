@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwctype>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -125,24 +126,55 @@ void PrecislujLomy(CVyxTrasa& trasa, CVyxLomBod* start)
     }
     if (cislo < 0)
         cislo = pozice;
+    const std::wstring& predpona = trasa.GetNazevLomu();
+    // Only this renumbering's start keeps a fixed number: one fixed by an earlier
+    // renumbering's start stayed through every later one, and the count ran into it
+    // (Ša0 Ša2 Ša2). An automatic name skips the names that stay (the user's, and those
+    // before the start), so that no two points of the route share one.
+    std::set<std::wstring> zustavaji;
+    for (auto j = lomy.begin(); j != it; ++j)
+        zustavaji.insert((*j)->GetJmeno());
+    for (auto j = it; j != lomy.end(); ++j)
+        if ((*j)->GetIndex() == INDEX_UZIVATELSKY)
+            zustavaji.insert((*j)->GetJmeno());
+    // The number an automatic point takes from the count: the next one whose name no point
+    // that keeps its name holds. Throws when a name does not fit.
+    auto volneCislo = [&](int n) {
+        for (int krok = 0; krok < 1000; ++krok, ++n) {
+            if (n > 999)
+                n = 100;
+            if (!zustavaji.count(FormatujJmenoLomu(predpona, n)))
+                return n;
+        }
+        return n;
+    };
     // Every automatic name is formed before the first is given: a prefix too long for one of
     // them leaves all names as they were, not half of the route renamed.
     {
-        const std::wstring& predpona = trasa.GetNazevLomu();
         int zkouska = cislo;
         for (auto j = it; j != lomy.end(); ++j, ++zkouska) {
             if (zkouska > 999)
                 zkouska = 100;
-            const int32_t index = j == it && prvni->GetIndex() != INDEX_UZIVATELSKY ? cislo : (*j)->GetIndex();
-            if (index == INDEX_AUTOMATICKY || index == 0 || index > 999)
-                FormatujJmenoLomu(predpona, zkouska);
+            if ((*j)->GetIndex() != INDEX_UZIVATELSKY)
+                zkouska = volneCislo(zkouska);
         }
     }
-    // A name the user gave stays his, also at the start.
-    if (prvni->GetIndex() != INDEX_UZIVATELSKY)
-        prvni->SetIndex(cislo);
     for (; it != lomy.end(); ++it) {
-        (*it)->Ocisluj(cislo);
+        CVyxLomBod* bod = *it;
+        if (bod->GetIndex() == INDEX_UZIVATELSKY) {
+            // A name the user gave stays his, also at the start; it uses up its number.
+            bod->Ocisluj(cislo);
+            ++cislo;
+            continue;
+        }
+        cislo = volneCislo(cislo);
+        // Named anew from its number, the start too (under a prefix changed since); a
+        // nonsense index after the start is repaired with its warning.
+        if (bod == prvni || bod->GetIndex() <= 999)
+            bod->SetIndex(INDEX_AUTOMATICKY);
+        bod->Ocisluj(cislo);
+        if (bod == prvni)
+            bod->SetIndex(cislo);
         ++cislo;
     }
 }

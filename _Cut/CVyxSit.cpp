@@ -668,14 +668,20 @@ void CVyxSit::RegenerujSit(uint32_t volby)
         pryc[i] = smazan;
         if (m_Potomci.size() + (smazan ? 1 : 0) >= pred)
             continue;
-        // Others went with it: the connections joined at its points. Named, not lost silently.
+        // Others went with it: the connections joined at its points (with the route, or with
+        // a point its repair removed while the route stays). Named, not lost silently, and
+        // what went only: a route that stays is not reported deleted.
         for (std::size_t j = 0; j < nazvy.size(); ++j) {
             if (pryc[j] || NajdiPotomka(nazvy[j]))
                 continue;
             pryc[j] = true;
-            TiskniNaPrikazovyRadek(FormatujZpravu(L"\nTrasa %ls neměla dva různé lomové body a byla vymazána; s ní byla "
-                                                  L"vymazána napojená přípojka: %ls",
-                                                  nazvy[i].c_str(), nazvy[j].c_str()));
+            if (smazan)
+                TiskniNaPrikazovyRadek(FormatujZpravu(L"\nTrasa %ls neměla dva různé lomové body a byla vymazána; s ní "
+                                                      L"byla vymazána napojená přípojka: %ls",
+                                                      nazvy[i].c_str(), nazvy[j].c_str()));
+            else
+                TiskniNaPrikazovyRadek(FormatujZpravu(L"\nPři opravě trasy %ls byla vymazána napojená přípojka: %ls",
+                                                      nazvy[i].c_str(), nazvy[j].c_str()));
         }
     }
     if (volby & 0x4)

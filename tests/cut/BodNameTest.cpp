@@ -1,5 +1,9 @@
 // Break-point names and numbering, and the order numbers that key the plan labels.
 #include "BodyFixture.h"
+#include "FakeHlavniDialog.h"
+
+#include <functional>
+#include <set>
 
 using namespace bodytest;
 
@@ -192,4 +196,54 @@ TEST_F(BodName, OrderNumbersWrapAndNeverRepeat)
     const uint64_t id = c->GetId();
     EXPECT_EQ(uint16_t(id >> 48), uint16_t(int16_t(-127)));
     EXPECT_EQ(uint16_t((id >> 32) & 0xFFFF), t->GetCisloTrasy());
+}
+
+// A renumbering after an earlier one that started at a later point, after a name cleared, or
+// beside a point the user named like an automatic one: no two points of the route share a
+// name, and the names the user gave stay. A number fixed as one renumbering's start stayed
+// through every later one, and the count ran into it.
+TEST_F(BodName, NamesNeverRepeatThroughLaterRenumberings)
+{
+    struct Pripad {
+        const char* co;
+        std::function<void(CVyxTrasa*)> kroky;
+        std::vector<std::wstring> jmena;
+    };
+    modeltest::FakeHlavniDialog dialog;
+    const std::wstring x = L"X";
+    dialog.odpovedJmeno = &x;
+    const Pripad pripady[] = {
+        {"renumbered from the third point, then the second removed",
+         [](CVyxTrasa* t) {
+             t->PrecislujLomy(bod(t, 2));
+             ASSERT_TRUE(t->OdstranLom(bod(t, 1)));
+         },
+         {L"Ša0", L"Ša1", L"Ša2"}},
+        {"a point inserted by stationing named X, then its name cleared",
+         [this](CVyxTrasa* t) {
+             t->VlozLomNaStaniceni(bod(t, 0), 5.0);
+             ASSERT_EQ(bod(t, 1)->GetJmeno(), L"X");
+             prompter->answer(ui::IdNo, false, L"Zadat lomový bod beze jména?");
+             bod(t, 1)->SetName(L"");
+         },
+         {L"Ša0", L"Ša1", L"Ša2", L"Ša3", L"Ša4"}},
+        {"a point the user named as a later one is named automatically",
+         [](CVyxTrasa* t) {
+             bod(t, 1)->SetName(L"Ša3");
+             t->PrecislujLomy();
+         },
+         {L"Ša0", L"Ša3", L"Ša2", L"Ša4"}},
+    };
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* t = sLomy(trasa(sit(1, 0, L"Síť " + std::to_wstring(++n)), L"A"),
+                             {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+        t->PrecislujLomy();
+        p.kroky(t);
+        EXPECT_EQ(nazvyLomu(t), p.jmena);
+        const std::vector<std::wstring> jmena = nazvyLomu(t);
+        EXPECT_EQ(std::set<std::wstring>(jmena.begin(), jmena.end()).size(), jmena.size());
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    }
 }

@@ -628,6 +628,40 @@ TEST_F(MainDlg, NewNetworkAndNewRoutePickedInTheDrawing)
     });
 }
 
+// A new route given up ("Zadej body", Esc at the first prompt, "Vymazat") leaves the saved
+// project saved: its marks are what they were, so "Konec" asks nothing and the crossings do
+// not count as stale. It stayed marked changed (0x101). A project changed before keeps its
+// marks too.
+TEST_F(MainDlg, ANewRouteGivenUpLeavesTheMarksAsTheyWere)
+{
+    CVyxSit* s = kanalizace();
+    dialogy[CVxcDlgNovaTrasa::IDD] = [](ui::Dialog& d) {
+        QTest::mouseClick(d.control<QAbstractButton>(CVxcDlgNovaTrasa::IDC_ZADEJ_BODY), Qt::LeftButton);
+    };
+    const std::wstring vzdatSe = L"Pro trasu nebyly zadány žádné body";
+    for (const uint32_t predtim : {0u, uint32_t(ZMENA_HODNOTY)}) {
+        SCOPED_TRACE(predtim);
+        projekt().ClearModified(0xFFFFFFFF);
+        s->ClearModified(0xFFFFFFFF);
+        s->SetModified(predtim);
+        const uint32_t sit = s->GetZmeny(), cely = projekt().GetZmeny();
+        spustVC([&](M& d) {
+            klikniVeStromu(d, s);
+            vstup().cancel();
+            prompter.answer(4, false, vzdatSe);
+            klikni(d, M::IDC_NOVA_TRASA);
+            EXPECT_EQ(s->GetPotomci().size(), 2u);
+            EXPECT_EQ(s->GetZmeny(), sit);
+            EXPECT_EQ(projekt().GetZmeny(), cely);
+            EXPECT_EQ(d.TextPanelu(2), predtim ? L"Neuloženo" : L"Uloženo");
+            if (predtim)
+                prompter.answer(4, false, kOtazkaUlozit);
+            klikni(d, M::IDC_KONEC);
+        });
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    }
+}
+
 // "Vyber...." builds routes from lines of the drawing: the first route built is the one
 // the dialog described (its name, break prefix, description and SO text), the next one
 // takes the network's next name.
