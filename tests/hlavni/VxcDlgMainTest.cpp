@@ -1179,7 +1179,8 @@ TEST_F(MainDlg, TheHandOverHidesASubDialogAndTheReturnGivesItBackFirst)
         pod.show();
         QCoreApplication::processEvents();
         QWidget* zakazany = d.control(M::IDC_UKAZ_V_REZU);
-        const bool zakazanyPovolen = zakazany && zakazany->isEnabled();
+        ASSERT_NE(zakazany, nullptr);
+        const bool zakazanyPovolen = zakazany->isEnabled();
 
         ZapamatovaneVysky = {11.0, 22.0};
         d.GoToEditor(&pod);
@@ -1196,9 +1197,7 @@ TEST_F(MainDlg, TheHandOverHidesASubDialogAndTheReturnGivesItBackFirst)
             EXPECT_TRUE(w->isEnabled());
         }
         EXPECT_FALSE(tlacitko->isEnabled());
-        if (zakazany) {
-            EXPECT_EQ(zakazany->isEnabled(), zakazanyPovolen);
-        }
+        EXPECT_EQ(zakazany->isEnabled(), zakazanyPovolen);
         EXPECT_TRUE(pod.hasFocus() || pod.isAncestorOf(QApplication::focusWidget()));
         EXPECT_EQ(ZapamatovaneVysky[0], 11.0);
         EXPECT_EQ(ZapamatovaneVysky[1], 22.0);

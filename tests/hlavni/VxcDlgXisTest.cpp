@@ -17,6 +17,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <functional>
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -395,12 +396,20 @@ TEST_F(CrossingsPageTest, ASegmentDeletedOnTheExistingNetworksPageLeavesNoRow)
         klikniVeStromu(d, kan);
         QCoreApplication::processEvents();
         EXPECT_EQ(obrys(s).find(L"Plynovod"), std::wstring::npos);
-        const unsigned r45 = radek(s, v45);
-        if (r45 != 0) {
-            s.StromCtrl().Expand(r45, TVE_EXPAND);
-            for (unsigned k = s.StromCtrl().GetChildItem(r45); k != 0; k = s.StromCtrl().GetNextSiblingItem(k))
-                EXPECT_NE(textBunky(s, k, X::SL_KRIZENI), L"Plynovod STL");
-        }
+        // Every row expanded: the water main's crossing is listed, none of the gas line.
+        const CTreeListCtrl& strom = s.StromCtrl();
+        int krizeni = 0;
+        std::function<void(unsigned)> projdi = [&](unsigned p) {
+            for (; p != 0; p = strom.GetNextSiblingItem(p)) {
+                strom.Expand(p, TVE_EXPAND);
+                const std::wstring nazev = textBunky(s, p, X::SL_KRIZENI);
+                EXPECT_NE(nazev, L"Plynovod STL");
+                krizeni += nazev.empty() ? 0 : 1;
+                projdi(strom.GetChildItem(p));
+            }
+        };
+        projdi(strom.GetRootItem());
+        EXPECT_GT(krizeni, 0);
         s.Strom()->Viewport()->repaint();
         zavri(d);
     });

@@ -705,14 +705,18 @@ TEST_F(ProfilePageTest, PlacementAndAutomaticDatum)
         EXPECT_LT(rez.m_dSR, 249.2);
         EXPECT_EQ(std::stod(text(s, R::IDC_SR)), std::round(rez.m_dSR * 1000) / 1000);
 
-        // The project row: everything off but "Generuj umístění..".
+        // The project row: everything off but "Generuj umístění..", which a click runs.
         klikniVeStromu(d, &projekt());
         QCoreApplication::processEvents();
-        if (s.AktualniRez() == nullptr) {
-            EXPECT_FALSE(povoleno(s, R::IDC_AUTO_SR));
-            EXPECT_FALSE(povoleno(s, R::IDC_VYKRESLI));
-            EXPECT_TRUE(povoleno(s, R::IDC_GENERUJ));
-        }
+        ASSERT_EQ(s.AktualniRez(), nullptr);
+        for (int id : {int(R::IDC_AUTO_SR), int(R::IDC_VYKRESLI), int(R::IDC_PICK), int(R::IDC_RESETUJ),
+                       int(R::IDC_AUTOMATICKY), int(R::IDC_X)})
+            EXPECT_FALSE(povoleno(s, id)) << id;
+        EXPECT_TRUE(povoleno(s, R::IDC_GENERUJ));
+        vstup().point(2000, -4000);
+        klikni(s, R::IDC_GENERUJ);
+        EXPECT_EQ(projekt().GetBodRezu().x, 2000);
+        EXPECT_EQ(projekt().GetBodRezu().y, -4000);
         zavri(d);
     });
 }
