@@ -8,6 +8,7 @@
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxRezVykres.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
@@ -1071,6 +1072,9 @@ void CVxcDlgPrip::OnVykresliRez()
     g_PosledniOdpoved = 0;
     if (!PripravVykres())
         return;
+    // One action: its answers "pro všechny" hold for its own questions, the crossing
+    // routes it redraws are its own.
+    const VykresleniRezu akce;
     if (objekt->JeDruhu(0xF4)) {
         CVyxTrasa* trasa = objekt->GetTrasa();
         if (trasa) {

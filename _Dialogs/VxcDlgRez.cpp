@@ -975,7 +975,7 @@ void CVxcDlgRez::OnVykresli()
     g_PosledniOdpoved = 0;
     if (!PripravVykres())
         return;
-    ZahajVykresleniRezu();
+    const VykresleniRezu akce;
     if (auto* trasa = dynamic_cast<CVyxTrasa*>(vlastnik)) {
         trasa->VykresliRez(0, 1);
         if (trasa->IsRezVykreslen() && g_pSettings && (g_pSettings->Glob_prepinace & PREP_ZOOMUJ_NA_REZ))

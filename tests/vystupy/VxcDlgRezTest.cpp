@@ -1083,6 +1083,36 @@ TEST_F(ProfilePageTest, ATypedPlacementIsWhereTheProfileIsDrawn)
     });
 }
 
+// "Již více nezobrazovat" ticked on "Nelze vykreslit řez …" holds for the whole drawing of
+// the network, also after the placement question of another route came between; the next
+// drawing asks again.
+TEST_F(ProfilePageTest, ATickedWarningHoldsForTheWholeNetworkDrawing)
+{
+    constexpr int OK = 1, ANO = 2;
+    pripravVykres();
+    trasa(kan, L"Stoka C", {{0, 100}, {60, 100}});
+    vysky(b, 250.0);
+    b->GetRez().m_dSR = 240.0;
+    ASSERT_EQ(b->GetRez().m_bUmisteniZname, 0);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, kan);
+        prompter.answer(OK, true, L"Nelze vykreslit řez Stoka A12");
+        prompter.answer(ANO, false, L"Není definován vkládací bod pro řez Stoka B");
+        klikni(s, R::IDC_VYKRESLI);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        ASSERT_EQ(prompter.asked().size(), 2u) << "Stoka C asked about again";
+        EXPECT_TRUE(b->IsRezVykreslen());
+        // The next drawing asks again.
+        prompter.answer(OK, false, L"Nelze vykreslit řez Stoka A12");
+        prompter.answer(OK, false, L"Nelze vykreslit řez Stoka C");
+        klikni(s, R::IDC_VYKRESLI);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(prompter.asked().size(), 4u);
+        zavri(d);
+    });
+}
+
 // The placement that drawing or "Resetuj" made is what the page shows afterwards, so that
 // leaving the tab keeps it: a route without an insertion point, drawn with "Ano", stands
 // beside the route before it and stays there when the tab is left and it is drawn again;
