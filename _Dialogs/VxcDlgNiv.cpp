@@ -875,7 +875,7 @@ void CVxcDlgNiv::OnSetInfoStromu(NmHdr& hlavicka)
     case 2:
     case 3:
         // A typed height is the height: the added constant is for drawing texts (Space).
-        if (bod->NastavTerenZTextu(sloupec - 2, text, 4, 0))
+        if (ZadejTerenZTextu(*bod, sloupec - 2, text, 0))
             PrekresliStrom();
         break;
     case 8:

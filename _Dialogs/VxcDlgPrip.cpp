@@ -582,7 +582,7 @@ void CVxcDlgPrip::OnSetInfoStromu(NmHdr& hlavicka)
     case 2:
     case 3:
         // A typed height is the height: the added constant is for drawing texts (Space).
-        if (bod->NastavTerenZTextu(sloupec - 2, text, 4, 0))
+        if (ZadejTerenZTextu(*bod, sloupec - 2, text, 0))
             PrekresliStrom();
         break;
     case 4:
