@@ -1013,6 +1013,27 @@ TEST_F(Terrain3DDialogTest, HtuDialogAnsweredEveryWay)
              EXPECT_TRUE(h.isVisible());
          },
          ui::ResultCancel, 500, 1, 0},
+        // A refused pick from the drop-down leaves the button as it was: its label and its
+        // click replace only the unset heights, as Enter does.
+        {"a click after a refused Nahradit všechny", [&](CVxcDlgHtuZTer& h) {
+             napis(h, QStringLiteral("12.5"));
+             prompter.answer(ui::IdOk, false, L"Zadejte celé číslo.");
+             nabidka(h, QStringLiteral("Nahradit všechny"));
+             EXPECT_EQ(prompter.pendingAnswers(), 0u);
+             EXPECT_EQ(h.TlacitkoOk()->text(), QStringLiteral("Nahradit jen nezadané"));
+             napis(h, QStringLiteral("300"));
+             klikni(h, ui::IdOk);
+         },
+         ui::ResultOk, 300, 1, 0},
+        {"Enter after a refused Nahradit všechny", [&](CVxcDlgHtuZTer& h) {
+             napis(h, QStringLiteral("12.5"));
+             prompter.answer(ui::IdOk, false, L"Zadejte celé číslo.");
+             nabidka(h, QStringLiteral("Nahradit všechny"));
+             EXPECT_EQ(prompter.pendingAnswers(), 0u);
+             napis(h, QStringLiteral("300"));
+             QTest::keyClick(h.control(CVxcDlgHtuZTer::IDC_HLOUBKA), Qt::Key_Return);
+         },
+         ui::ResultOk, 300, 1, 0},
         {"the largest whole depth taken", [&](CVxcDlgHtuZTer& h) {
              napis(h, QStringLiteral("2147483647"));
              klikni(h, ui::IdOk);
