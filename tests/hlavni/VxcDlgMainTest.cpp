@@ -1716,6 +1716,9 @@ TEST_F(MainDlg, TheIntegrityDialogRunsTheChosenRepairsAndKeepsTheSelection)
         klikni(d, M::IDC_REGENERUJ);
         EXPECT_EQ(s->NajdiPotomka(L"Stoka C"), nullptr);
         EXPECT_LT(projekt().GetTereny().size(), terenu);
+        // The count of deleted points on the one line of its pane.
+        EXPECT_EQ(d.TextPanelu(1).rfind(L"Bylo vymazáno ", 0), 0u) << os::toUtf8(d.TextPanelu(1));
+        EXPECT_EQ(d.TextPanelu(1).find(L'\n'), std::wstring::npos);
         // What it mended is offered for saving.
         EXPECT_TRUE(projekt().MaNeulozeneZmeny());
         EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");
