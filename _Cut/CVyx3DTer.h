@@ -265,8 +265,11 @@ public:
     // backup base of the new name, "<folder>/BAK/<name>_bak") as "..._bak1.vxt".
     void UlozPodNovymNazvem(const std::filesystem::path& stary, const std::function<std::wstring()>& zalohy);
     // Replaces the list with the project's file (true) or a file the user picks (false).
-    // A file that cannot be read whole leaves the list as it was.
+    // A file that cannot be read whole leaves the list as it was; one other than the
+    // project's own marks the list changed.
     bool NactiSoubor(bool zProjektu);
+    // The file is the project's own terrain file (its links followed).
+    bool JeSouborProjektu(const std::filesystem::path& soubor) const;
     void Vymaz();
     void Serialize(os::Archive& ar);
 

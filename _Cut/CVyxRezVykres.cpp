@@ -52,11 +52,12 @@ namespace {
 
 constexpr const wchar_t* WEB = L"www.pilverando.cz";
 
-// The answers of the profile's own questions within one drawing action. The word of the
-// message boxes is shared with every other question of the plug-in: an answer counts only
-// while the word still holds the answer the profile's own question got.
+// The answers of the profile's own questions. Within a drawing action they hold for the
+// rest of it; outside one the word of the message boxes, shared with every other question
+// of the plug-in, must still hold the answer the profile's own question got.
 bool s_bAnoVsemUmisteni = false;
 bool s_bNezobrazovatChyby = false;
+bool s_bVAkci = false;
 std::unordered_set<CVyxTrasa*> s_KrizeneTrasy;
 
 std::wstring fmtVykresu(const wchar_t* format, double hodnota)
@@ -72,13 +73,14 @@ std::wstring fmtVykresu(const wchar_t* format, double hodnota)
 // nezobrazovat" that one of these messages got.
 void zpravaNelze(const CVyxTrasa& trasa, const wchar_t* text)
 {
-    if (s_bNezobrazovatChyby && (g_PosledniOdpoved & 0x80))
+    if (s_bNezobrazovatChyby && (s_bVAkci || (g_PosledniOdpoved & 0x80)))
         return;
     const std::wstring hlavni = L"Nelze vykreslit řez " + trasa.GetNazev();
     const uint32_t odpoved = ZpravaTaskDialog(nullptr, hlavni.c_str(), text, 0x1, true, IKONA_VAROVANI, nullptr,
                                               TITULEK_VYXCUT, L"Již více nezobrazovat");
     s_bNezobrazovatChyby = (odpoved & 0x80) != 0;
-    s_bAnoVsemUmisteni = false;
+    if (!s_bVAkci)
+        s_bAnoVsemUmisteni = false;
 }
 
 // References of the wanted definitions in the walked space: (definition, reference).
@@ -220,6 +222,15 @@ void ZahajVykresleniRezu()
     g_PosledniOdpoved = 0;
     s_bAnoVsemUmisteni = false;
     s_bNezobrazovatChyby = false;
+    s_bVAkci = true;
+    s_KrizeneTrasy.clear();
+}
+
+void UkonciVykresleniRezu()
+{
+    s_bAnoVsemUmisteni = false;
+    s_bNezobrazovatChyby = false;
+    s_bVAkci = false;
     s_KrizeneTrasy.clear();
 }
 
@@ -289,7 +300,7 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
     // Insertion point.
     if (!rez.m_bUmisteniZname) {
         bool automaticky = rez.m_bAutomatickeUmisteni != 0;
-        if (!automaticky && s_bAnoVsemUmisteni && (g_PosledniOdpoved & 0x40))
+        if (!automaticky && s_bAnoVsemUmisteni && (s_bVAkci || (g_PosledniOdpoved & 0x40)))
             automaticky = true;
         if (!automaticky) {
             const std::wstring hlavni = L"Není definován vkládací bod pro řez " + GetNazev();

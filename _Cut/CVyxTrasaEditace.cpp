@@ -326,7 +326,7 @@ bool CVyxTrasa::VlozLomVRezu(CVyxLomBod*& posledni)
     bool vlozeno = false;
     for (;;) {
         double staniceni = 0.0;
-        const int stav = ZadejStaniceniVRezu(staniceni, L"/nZadej polohu nového lomového bodu <Enter - zadat vzdáleností>: ");
+        const int stav = ZadejStaniceniVRezu(staniceni, L"\nZadej polohu nového lomového bodu <Enter - zadat vzdáleností>: ");
         if (stav == int(host::Result::None))
             // The page refreshes on a true answer: insertions of this run count too.
             return VlozLomStanicenim(posledni) || vlozeno;
@@ -430,7 +430,7 @@ bool CVyxTrasa::VlozLomStanicenim(CVyxLomBod*& posledni)
 bool CVyxTrasa::VlozLomNivelety(double& staniceni)
 {
     double s = 0.0;
-    if (ZadejStaniceniVRezu(s, L"/nZadej polohu nového lomu nivelety: ") != int(host::Result::Normal))
+    if (ZadejStaniceniVRezu(s, L"\nZadej polohu nového lomu nivelety: ") != int(host::Result::Normal))
         return false;
     const Misto pred = LomPredStanicenim(*this, s);
     CVyxLomBod* predchozi = pred != m_Lomy.end() ? *pred : nullptr;

@@ -30,6 +30,10 @@ bool NastavNiveletuZTextu(CVyxLomBod& bod, const std::wstring& text, bool surova
 bool NastavSpadisteZTextu(CVyxLomBod& bod, const std::wstring& text, bool surova);
 // The grade level as "%.2f", empty when it is not set.
 std::wstring TextNivelety(const CVyxLomBod& bod, bool surova);
+// A terrain height typed into a cell (or taken from a drawing text) with the height
+// addend `doplnek`: the height the point shows typed again becomes the user's own, a fixed
+// height its neighbours follow, and is a change to save as any other. True on a change.
+bool ZadejTerenZTextu(CVyxBod& bod, int vrstva, const std::wstring& text, int doplnek);
 
 // The name a row shows in its first column: the object's whole name (a terrain point, which
 // has none of its own, its order in the section); the cell cuts a long one for display.

@@ -512,8 +512,18 @@ void CVxcDlgMain::NastavStavUlozeni(bool ulozeno)
 
 void CVxcDlgMain::NastavTextStavu(const std::wstring& text)
 {
+    // The pane holds one line: a message's line breaks (the command line's leading "\n")
+    // would push its text out of sight. Those at the ends go, inner ones become blanks.
+    QString radek = QString::fromStdWString(text);
+    radek.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    radek.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    while (radek.startsWith(QLatin1Char('\n')))
+        radek.remove(0, 1);
+    while (radek.endsWith(QLatin1Char('\n')))
+        radek.chop(1);
+    radek.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (m_pPanely[1])
-        m_pPanely[1]->setText(QString::fromStdWString(text));
+        m_pPanely[1]->setText(radek);
 }
 
 std::wstring CVxcDlgMain::TextPanelu(int panel) const

@@ -875,7 +875,7 @@ void CVxcDlgNiv::OnSetInfoStromu(NmHdr& hlavicka)
     case 2:
     case 3:
         // A typed height is the height: the added constant is for drawing texts (Space).
-        if (bod->NastavTerenZTextu(sloupec - 2, text, 4, 0))
+        if (ZadejTerenZTextu(*bod, sloupec - 2, text, 0))
             PrekresliStrom();
         break;
     case 8:
@@ -1904,7 +1904,7 @@ void CVxcDlgNiv::OnVykresliRez()
     CVyxObj* objekt = nullptr;
     GetItemObject(polozka, objekt);
     // One batch: the answers "pro všechny" of this drawing decide only its own questions.
-    ZahajVykresleniRezu();
+    const VykresleniRezu akce;
     if (!PripravVykres())
         return;
     CVyxTrasa* trasa = TrasaObjektu(objekt);
@@ -1938,7 +1938,7 @@ void CVxcDlgNiv::OnSmazRez()
         return;
     CVyxObj* objekt = nullptr;
     GetItemObject(polozka, objekt);
-    ZahajVykresleniRezu();
+    const VykresleniRezu akce;
     if (CVyxTrasa* trasa = TrasaObjektu(objekt))
         trasa->SmazRez();
     else if (auto* kontejner = dynamic_cast<CVyxBaseCont*>(objekt))
@@ -2091,7 +2091,7 @@ void CVxcDlgNiv::OnSpadVRezu()
     if (dlg.DoModal() != ui::ResultOk)
         return;
     if (niv::NastavSklon(*trasa, navrh, dlg.m_dSpad, dlg.m_bSpadiste)) {
-        ZahajVykresleniRezu();
+        const VykresleniRezu akce;
         if (!(trasa->GetRez().m_uPriznaky & 0x8000u))
             trasa->VykresliRez(1, 1);
         if (host::Host* h = host::Host::instanceOrNull())

@@ -8,6 +8,7 @@
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxRezVykres.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
@@ -581,7 +582,7 @@ void CVxcDlgPrip::OnSetInfoStromu(NmHdr& hlavicka)
     case 2:
     case 3:
         // A typed height is the height: the added constant is for drawing texts (Space).
-        if (bod->NastavTerenZTextu(sloupec - 2, text, 4, 0))
+        if (ZadejTerenZTextu(*bod, sloupec - 2, text, 0))
             PrekresliStrom();
         break;
     case 4:
@@ -1071,6 +1072,9 @@ void CVxcDlgPrip::OnVykresliRez()
     g_PosledniOdpoved = 0;
     if (!PripravVykres())
         return;
+    // One action: its answers "pro všechny" hold for its own questions, the crossing
+    // routes it redraws are its own.
+    const VykresleniRezu akce;
     if (objekt->JeDruhu(0xF4)) {
         CVyxTrasa* trasa = objekt->GetTrasa();
         if (trasa) {

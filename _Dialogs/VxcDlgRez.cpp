@@ -463,8 +463,15 @@ bool CVxcDlgRez::initDialog()
 
 void CVxcDlgRez::Povol(int id, bool povolit)
 {
-    if (QWidget* w = control(id))
-        w->setEnabled(povolit);
+    QWidget* w = control(id);
+    if (!w)
+        return;
+    w->setEnabled(povolit);
+    // A control enabled inside a disabled group box would stay grey: the boxes around it
+    // are enabled too (their other controls keep their own disabled state).
+    if (povolit)
+        for (QWidget* rodic = w->parentWidget(); rodic && rodic != this; rodic = rodic->parentWidget())
+            rodic->setEnabled(true);
 }
 
 void CVxcDlgRez::Zobraz(int id, bool zobrazit)
@@ -968,7 +975,7 @@ void CVxcDlgRez::OnVykresli()
     g_PosledniOdpoved = 0;
     if (!PripravVykres())
         return;
-    ZahajVykresleniRezu();
+    const VykresleniRezu akce;
     if (auto* trasa = dynamic_cast<CVyxTrasa*>(vlastnik)) {
         trasa->VykresliRez(0, 1);
         if (trasa->IsRezVykreslen() && g_pSettings && (g_pSettings->Glob_prepinace & PREP_ZOOMUJ_NA_REZ))

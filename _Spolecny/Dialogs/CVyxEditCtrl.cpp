@@ -242,6 +242,9 @@ std::wstring CCheckedEdit::BudouciText(const std::wstring& vkladany) const
 
 bool CCheckedEdit::Vloz(std::wstring znaky, bool psany)
 {
+    // A read-only box takes nothing, however it comes (insert() would take it).
+    if (isReadOnly())
+        return false;
     if (m_pFiltr)
         for (wchar_t& c : znaky)
             m_pFiltr(c);
@@ -287,7 +290,7 @@ void CCheckedEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (!tisknutelny(event)) {
+    if (isReadOnly() || !tisknutelny(event)) {
         QLineEdit::keyPressEvent(event);
         return;
     }

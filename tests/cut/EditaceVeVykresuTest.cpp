@@ -570,7 +570,7 @@ TEST_F(EditaceVeVykresu, BreakPointsInsertedInTheDrawnProfile)
     ASSERT_NE(posledni, nullptr);
     EXPECT_NEAR(posledni->GetStaniceni(), 7.0, 1e-9);
     EXPECT_EQ(a->GetLomy().size(), 4u);
-    EXPECT_EQ(pocetVyzev(L"/nZadej polohu nového lomového bodu <Enter - zadat vzdáleností>: "), 3u);
+    EXPECT_EQ(pocetVyzev(L"\nZadej polohu nového lomového bodu <Enter - zadat vzdáleností>: "), 3u);
 }
 
 TEST_F(EditaceVeVykresu, GradeLineBreakSnapsToNearbyPoints)
@@ -593,4 +593,6 @@ TEST_F(EditaceVeVykresu, GradeLineBreakSnapsToNearbyPoints)
     double staniceni = -1;
     EXPECT_FALSE(a->VlozLomNivelety(staniceni));
     EXPECT_EQ(staniceni, -1);
+    // Each pick asked on a line of its own.
+    EXPECT_EQ(pocetVyzev(L"\nZadej polohu nového lomu nivelety: "), std::size(pripady) + 1);
 }

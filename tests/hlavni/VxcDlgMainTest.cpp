@@ -1219,7 +1219,8 @@ TEST_F(MainDlg, TheHandOverHidesASubDialogAndTheReturnGivesItBackFirst)
         pod.show();
         QCoreApplication::processEvents();
         QWidget* zakazany = d.control(M::IDC_UKAZ_V_REZU);
-        const bool zakazanyPovolen = zakazany && zakazany->isEnabled();
+        ASSERT_NE(zakazany, nullptr);
+        const bool zakazanyPovolen = zakazany->isEnabled();
 
         ZapamatovaneVysky = {11.0, 22.0};
         d.GoToEditor(&pod);
@@ -1236,9 +1237,7 @@ TEST_F(MainDlg, TheHandOverHidesASubDialogAndTheReturnGivesItBackFirst)
             EXPECT_TRUE(w->isEnabled());
         }
         EXPECT_FALSE(tlacitko->isEnabled());
-        if (zakazany) {
-            EXPECT_EQ(zakazany->isEnabled(), zakazanyPovolen);
-        }
+        EXPECT_EQ(zakazany->isEnabled(), zakazanyPovolen);
         EXPECT_TRUE(pod.hasFocus() || pod.isAncestorOf(QApplication::focusWidget()));
         EXPECT_EQ(ZapamatovaneVysky[0], 11.0);
         EXPECT_EQ(ZapamatovaneVysky[1], 22.0);
@@ -1778,6 +1777,9 @@ TEST_F(MainDlg, TheIntegrityDialogRunsTheChosenRepairsAndKeepsTheSelection)
         klikni(d, M::IDC_REGENERUJ);
         EXPECT_EQ(s->NajdiPotomka(L"Stoka C"), nullptr);
         EXPECT_LT(projekt().GetTereny().size(), terenu);
+        // The count of deleted points on the one line of its pane.
+        EXPECT_EQ(d.TextPanelu(1).rfind(L"Bylo vymazáno ", 0), 0u) << os::toUtf8(d.TextPanelu(1));
+        EXPECT_EQ(d.TextPanelu(1).find(L'\n'), std::wstring::npos);
         // What it mended is offered for saving.
         EXPECT_TRUE(projekt().MaNeulozeneZmeny());
         EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");

@@ -209,6 +209,36 @@ TEST_F(ConnectionsPageTest, ConnectionsHangUnderTheirMainRouteInTheOrderOfTheirJ
     });
 }
 
+// The connection's values at its joint and its end are shown only: a click into one, a
+// height typed and Enter leave it as it was, so nothing typed is silently dropped.
+TEST_F(ConnectionsPageTest, TheShownValuesOfTheConnectionTakeNoTyping)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 7", lom(a, 1), {{40, 0}, {40, -6}, {46, -14}}, 249.95, 252.40);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c);
+        for (int id : {int(P::IDC_SPAD), int(P::IDC_TEREN_NAPOJENI), int(P::IDC_KRYTI_NAPOJENI),
+                       int(P::IDC_NIVELETA_NAPOJENI), int(P::IDC_PREVYSENI), int(P::IDC_TEREN_KONCE),
+                       int(P::IDC_KRYTI_KONCE), int(P::IDC_NIVELETA_KONCE)}) {
+            SCOPED_TRACE(id);
+            auto* e = s.control<QLineEdit>(id);
+            ASSERT_NE(e, nullptr);
+            ASSERT_TRUE(e->isEnabled() && e->isVisible());
+            const QString pred = e->text();
+            QTest::mouseClick(e, Qt::LeftButton);
+            ASSERT_TRUE(e->hasFocus());
+            QTest::keyClick(e, Qt::Key_End);
+            vxtest::typeText(e, QStringLiteral("255"));
+            QTest::keyClick(e, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(e->text(), pred);
+        }
+        EXPECT_FALSE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
 TEST_F(ConnectionsPageTest, TheSelectedConnectionsHeightsAtItsJointAndItsEnd)
 {
     CVyxPripojka* c = napoj(L"Přípojka 7", lom(a, 1), {{40, 0}, {40, -6}, {46, -14}}, 249.95, 252.40);

@@ -487,6 +487,57 @@ TEST_F(TerrainsPageTest, HeightsCopiedBetweenPtAndUt)
     });
 }
 
+// "UT->PT" with "Všechny" over a network or the project copies where its question says: in
+// the kinds that the main dialog's filter shows. A hidden connection (or route) keeps its
+// own PT.
+TEST_F(TerrainsPageTest, CopyingOverAScopeChangesOnlyWhatTheFilterShows)
+{
+    CVyxPripojka* p = pripojka(kan, L"Přípojka 1", lom(a, 1), {{40, 0}, {40, 10}});
+    CVyxLomBod* konec = p->GetPosledniBod();
+    struct Pripad {
+        const char* co;
+        int skryty;              // the filter's box unticked
+        CVyxObj* rozsah;
+        const wchar_t* obsah;    // the question's text up to the layers
+        bool menitTrasu, menitPripojku;
+    };
+    const Pripad pripady[] = {
+        {"the network, routes shown", CVxcDlgMain::IDC_PRIPOJKY, kan, L"Pro všechny trasy aktuální sítě", true, false},
+        {"the project, routes shown", CVxcDlgMain::IDC_PRIPOJKY, &projekt(), L"Pro všechny trasy celého projektu", true,
+         false},
+        {"the network, connections shown", CVxcDlgMain::IDC_TRASY, kan, L"Pro všechny přípojky aktuální sítě", false,
+         true},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        for (const Pripad& c : pripady) {
+            SCOPED_TRACE(c.co);
+            for (CVyxBod* b : {static_cast<CVyxBod*>(lom(a, 3)), static_cast<CVyxBod*>(konec)}) {
+                b->NastavTeren(0, 251.0, TER_UZIVATEL);
+                b->NastavTeren(1, 249.0, TER_UZIVATEL);
+            }
+            if (!(d.FiltrDruhu() & ccTrasa))
+                klikni(d, CVxcDlgMain::IDC_TRASY);
+            if (!(d.FiltrDruhu() & ccPripojka))
+                klikni(d, CVxcDlgMain::IDC_PRIPOJKY);
+            klikni(d, c.skryty);
+            ASSERT_EQ(d.FiltrDruhu() & (ccTrasa | ccPripojka), c.skryty == CVxcDlgMain::IDC_TRASY ? ccPripojka : ccTrasa);
+            CVxcDlgTer& s = otevri(d, c.rozsah);
+            klikniNaRadek(s, c.rozsah);
+            ASSERT_EQ(s.VybranyObjekt(), c.rozsah);
+            prompter.answer(2, false, L"Nastavit hodnoty PT z UT pro všechny nebo jen pro nezadané?");
+            for (QAction* akce : s.Kopirovani()->menu()->actions())
+                if (akce->text() == QStringLiteral("UT->PT"))
+                    akce->trigger();
+            ASSERT_EQ(prompter.pendingAnswers(), 0u);
+            EXPECT_EQ(prompter.asked().back().text,
+                      std::wstring(c.obsah) + L" budou všechny(nebo všechny nezadané) hodnoty PT nastaveny na hodnoty UT");
+            EXPECT_EQ(vyska(lom(a, 3), 0), c.menitTrasu ? 249.0 : 251.0);
+            EXPECT_EQ(vyska(konec, 0), c.menitPripojku ? 249.0 : 251.0);
+        }
+        zavri(d);
+    });
+}
+
 // After "PT->UT" with "Všechny" the UT column shows the copied heights at once, on the
 // screen as a fresh paint of the page shows them, without a click on any row.
 TEST_F(TerrainsPageTest, CopiedHeightsShowInTheirColumnAtOnce)

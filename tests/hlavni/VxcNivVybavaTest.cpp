@@ -794,6 +794,27 @@ TEST_F(NivVybavaTest, ObjectSetThroughItsDialogAndItsEndPointsNamed)
     EXPECT_EQ(std::wstring(lom(t, 2)->GetName()), za);
 }
 
+// The object's "Terén" and "Krytí" boxes at both ends are shown only: typing and Enter
+// leave them as they were, so nothing typed is silently dropped at OK.
+TEST_F(NivVybavaTest, TheObjectsTerrainAndCoverBoxesTakeNoTyping)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90});
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.0 - b->GetStaniceni() / 100.0, false, false, true);
+    spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+        for (int id : {int(CVxcDlgDefinujObjekt::IDC_TEREN1), int(CVxcDlgDefinujObjekt::IDC_KRYTI1),
+                       int(CVxcDlgDefinujObjekt::IDC_TEREN2), int(CVxcDlgDefinujObjekt::IDC_KRYTI2)}) {
+            SCOPED_TRACE(id);
+            const QString pred = text(d, id);
+            zadej(d, id, QStringLiteral("255"));
+            EXPECT_EQ(text(d, id), pred);
+            EXPECT_TRUE(otevreny(d));
+        }
+        klik(d, ui::ResultCancel);
+    });
+}
+
 TEST_F(NivVybavaTest, ObjectRefusedOrCancelledLeavesNoObject)
 {
     CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
