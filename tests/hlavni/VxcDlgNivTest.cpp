@@ -895,6 +895,50 @@ TEST_F(GradeLinePageTest, SpaceWithoutAHeightChangesNothing)
     });
 }
 
+// Space on a mouth's level cell takes a text that equals the mouth's own old stored level but
+// not the level it reads from its recipient: the question is asked; "Ano" moves the main
+// route, "Ne" leaves the project as it was, unmarked.
+TEST_F(GradeLinePageTest, SpaceOnAMouthsLevelComparesWithTheMainRoute)
+{
+    kan->SetTypNivelety(NIVELETA_DNO);
+    CVyxTrasa* dd = trasa(kan, L"Stoka D", {{40, 0}, {40, -30}});
+    ASSERT_TRUE(lom(a, 1)->PridejOdbocku(lom(dd, 0)));
+    struct Pripad {
+        const char* nazev;
+        int odpoved;
+        double hlavni;
+        bool zmeneno;
+    };
+    const Pripad pripady[] = {
+        {"Ano", ui::IdYes, 250.0, true},
+        {"Ne", ui::IdNo, 251.0, false},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.nazev);
+            // The mouth's own stored copy is stale: the main route has moved since.
+            lom(dd, 0)->NastavUlozeneVysky(250.0, N);
+            lom(a, 1)->NastavUlozeneVysky(251.0, N);
+            ASSERT_EQ(lom(dd, 0)->GetNiveleta(true), 251.0);
+            projekt().ClearModified(0xFFFFFFFF);
+            klikniNaRadek(s, dd);
+            klikniNaBunku(s, lom(dd, 0), 4);
+            ASSERT_EQ(s.VybranyObjekt(), lom(dd, 0));
+            vstup().pick(text(L"250.00", 41, 1));
+            prompter.answer(p.odpoved, false, L"Upravit výšku mateřské trasy?");
+            QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Space);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(vstup().empty());
+            EXPECT_EQ(prompter.pendingAnswers(), 0u) << "the question was not asked";
+            EXPECT_DOUBLE_EQ(lom(a, 1)->GetNiveleta(true), p.hlavni);
+            EXPECT_DOUBLE_EQ(lom(dd, 0)->GetNiveleta(true), p.hlavni);
+            EXPECT_EQ(projekt().IsModified(), p.zmeneno);
+        }
+        zavri(d);
+    });
+}
+
 // ">>" shows the info window at the page's right edge, as tall as the page, and turns into
 // "<<"; a second click hides it; Esc in the window closes it and the button offers it again.
 TEST_F(GradeLinePageTest, InfoWindowBesideThePage)
