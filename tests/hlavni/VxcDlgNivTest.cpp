@@ -1395,6 +1395,45 @@ TEST_F(GradeLinePageTest, AGroupTerrainHeightIsKeptAndItsNeighboursFollow)
     });
 }
 
+// A typed UT height emptied, in the pair's group edit or in its cell: the point follows its
+// neighbours again, and so does the terrain point whose height was derived from it.
+TEST_F(GradeLinePageTest, AnEmptiedTerrainHeightTakesWhatItAnchoredAlong)
+{
+    CVyxTerBod* t20 = nullptr;
+    ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(20, 0), t20, TYP_BODU_UZIVATEL, true));
+    t20->SetVPasech(true);
+    struct Pripad {
+        const char* nazev;
+        std::function<void(CVxcDlgNiv&)> vymaz;
+    };
+    const Pripad pripady[] = {
+        {"the pair's group edit", [&](CVxcDlgNiv& s) {
+             klikniNaRadek(s, lom(a, 1));
+             ASSERT_EQ(s.Lom2(), lom(a, 1));
+             napis(s, DlgNiv::IDC_TEREN2, QString());
+         }},
+        {"the UT cell", [&](CVxcDlgNiv& s) { napisDoBunky(s, lom(a, 1), 3, QString()); }},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.nazev);
+            lom(a, 1)->NastavTeren(1, 256.0, TER_UZIVATEL);
+            a->InterpolujVsechnyTereny();
+            ASSERT_NEAR(t20->GetVyskaTerenu(1), 254.35, 1e-9);
+            projekt().ClearModified(0xFFFFFFFF);
+            p.vymaz(s);
+            EXPECT_NEAR(lom(a, 1)->GetVyskaTerenu(1), 252.3, 1e-9);
+            EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(1), TER_INTERPOLACE);
+            EXPECT_NEAR(t20->GetVyskaTerenu(1), 252.5, 1e-9);
+            EXPECT_EQ(t20->GetPriznakTerenu(1), TER_INTERPOLACE);
+            EXPECT_EQ(textBunky(s, s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(t20)), 3), L"252.50");
+            EXPECT_TRUE(projekt().IsModified());
+        }
+        zavri(d);
+    });
+}
+
 // A height typed into a terrain cell is the height typed: the added constant is for heights
 // taken from drawing texts (Space), as on the terrains page.
 TEST_F(GradeLinePageTest, ATypedTerrainHeightGetsNoAddedConstant)
