@@ -304,18 +304,21 @@ void CVyxTrasa::VymazVyskyTerenu(int vrstva, int32_t maska)
     if (vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
         return;
     bool zmena = false;
+    bool kotvy = false;
     kazdyBod(m_Lomy, [&](CVyxBod* bod) {
         CVyxTer* ter = bod->GetTer();
         if (ter && (ter->GetPriznak(vrstva) & maska)) {
+            kotvy = kotvy || ter->IsPevna(vrstva);
             ter->SetVyska(vrstva, NEZADANO, TER_ZADNA);
             zmena = true;
         }
     });
-    if (zmena) {
+    if (zmena)
         SetModified(ZMENA_HODNOTY);
-        // What the cleared heights anchored follows what is left.
+    // What cleared fixed heights anchored follows what is left (cleared derived heights
+    // stay cleared).
+    if (kotvy)
         PrepocitejTereny(vrstva);
-    }
 }
 
 void CVyxTrasa::VymazPridaneBody(int32_t puvod)
