@@ -226,7 +226,8 @@ public:
 
     std::size_t GetPocet() const override { return m_Vrstevnice.size(); }
     int NactiEntity(int& vybrano) override;
-    double VyskaVBode(const cad::Point2d&) override { return 0.0; }
+    // No data: no height anywhere (0.0 would be one, and win over a terrain after it).
+    double VyskaVBode(const cad::Point2d&) override { return BEZ_VYSKY; }
     std::size_t RezTerenem(const cad::Point2d&, const cad::Point2d&, KontejnerRezu&) override { return 0; }
     void ZobrazEntity(const std::vector<const VyxFace*>*) const override {}
     void OdeberEntity(const std::vector<const VyxFace*>*) override {}

@@ -666,7 +666,10 @@ CVyxMaterial* CVyxCut::DefaultMaterial(int32_t druh, int32_t podtyp)
             }
             return vybrany;
         }
-        // A cancelled chooser adds the missing material as "Ne" does.
+        // A cancelled chooser adds the missing material as "Ne" does, unless its editor
+        // added that name meanwhile.
+        if (CVyxMaterial* m = m_Materialy.NajdiMaterial(jmeno))
+            return m;
     }
     CVyxMaterial* novy = nullptr;
     if (!m_Materialy.PridejMaterial(jmeno, novy) || !novy)

@@ -817,8 +817,40 @@ void CVyxLomBod::ZrusSpadiste()
 bool CVyxLomBod::NastavNiveletu(double hodnota, bool interpolovat, bool drzetSpadisteNaMiste, bool surova)
 {
     const double nova = NaDno(*this, hodnota, surova);
-    if (nova == m_dNiveleta)
+    CVyxLomBod* materska = nullptr;
+    bool napojeniVUseku = false;
+    if ((m_uPriznaky & LOM_USTI) && m_pRecipient) {
+        materska = m_pRecipient;
+    } else if (m_uPriznaky & LOM_USTI_PRIPOJKY) {
+        const CVyxPripojka* pripojka = GetPripojka();
+        CVyxBod* napojeni = pripojka ? pripojka->GetBodNapojeni() : nullptr;
+        if (napojeni && napojeni->JeDruhu(ccLomBod))
+            materska = static_cast<CVyxLomBod*>(napojeni);
+        else if (napojeni)
+            napojeniVUseku = true;
+    }
+    // A mouth's own stored level is a stale copy: the level it reads is its main point's,
+    // and a value equal to the copy may still differ from that.
+    if (materska && nova != NEZADANO) {
+        if (std::fabs(nova - materska->GetNiveleta(true)) < 0.00001)
+            return false;
+    } else if (nova == m_dNiveleta) {
         return false;
+    }
+    if (napojeniVUseku && nova != NEZADANO) {
+        ui::messageBox(nullptr, L"Nelze editovat výšku napojení přípojky v trase !!!", L"VyxCut pro BricsCad",
+                       ui::Buttons::Ok, ui::Icon::Question);
+        return false;
+    }
+    if (materska && nova != NEZADANO) {
+        const int odpoved = ui::messageBox(nullptr,
+                                           L"Upravit výšku mateřské trasy?\n(v opačném případě bude založeno "
+                                           L"spadiště nebo upraveno převýšení odbočky)",
+                                           L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Question);
+        // "Ne" leaves everything as it was: nothing to mark.
+        if (odpoved != ui::IdYes)
+            return false;
+    }
     SetModified(ZMENA_BODU_NIVELETA);
     if (nova == NEZADANO) {
         if (m_dSpadiste != NEZADANO) {
@@ -838,35 +870,11 @@ bool CVyxLomBod::NastavNiveletu(double hodnota, bool interpolovat, bool drzetSpa
     const double horni = m_dSpadiste != NEZADANO ? m_dSpadiste : stara;
     const double vyskaSpadu = (horni != NEZADANO && stara != NEZADANO) ? horni - stara : 0.0;
 
-    CVyxLomBod* materska = nullptr;
-    bool napojeniVUseku = false;
-    if ((m_uPriznaky & LOM_USTI) && m_pRecipient) {
-        materska = m_pRecipient;
-    } else if (m_uPriznaky & LOM_USTI_PRIPOJKY) {
-        const CVyxPripojka* pripojka = GetPripojka();
-        CVyxBod* napojeni = pripojka ? pripojka->GetBodNapojeni() : nullptr;
-        if (napojeni && napojeni->JeDruhu(ccLomBod))
-            materska = static_cast<CVyxLomBod*>(napojeni);
-        else if (napojeni)
-            napojeniVUseku = true;
-    }
     if (materska) {
-        if (std::fabs(nova - materska->GetNiveleta(true)) < 0.00001)
-            return false;
-        const int odpoved = ui::messageBox(nullptr,
-                                           L"Upravit výšku mateřské trasy?\n(v opačném případě bude založeno "
-                                           L"spadiště nebo upraveno převýšení odbočky)",
-                                           L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Question);
-        if (odpoved != ui::IdYes)
-            return false;
         materska->NastavNiveletu(nova, false, false, true);
         // The main point moved a held drop here already, with the joints along this point's
         // section: they are on the line from the drop as it is now.
         stareSpadiste = m_dSpadiste;
-    } else if (napojeniVUseku) {
-        ui::messageBox(nullptr, L"Nelze editovat výšku napojení přípojky v trase !!!", L"VyxCut pro BricsCad",
-                       ui::Buttons::Ok, ui::Icon::Question);
-        return false;
     } else {
         m_dNiveleta = nova;
     }

@@ -237,6 +237,10 @@ public:
     // "Pro trasu není vykreslen řez, nejprve vykreslete řez!" and forgets the drawn mark.
     void UkazVRezu(bool zoom, int hodnota) override;                      // slot 18
     void InterpolujTereny(int vrstva) override;                           // slot 33
+    // InterpolujTereny, then a derived height outside every stretch between two anchors
+    // (fixed points, and the first break point while its height is an interpolated one) is
+    // none: the anchor it came from went.
+    void PrepocitejTereny(int vrstva) override;
     // The row of manhole diagrams of a sewer route, 20 apart; the point goes 20 down.
     void VykresliSachtoveHodiny(cad::BlockTableRecord* zaznam, cad::Point3d& bod) override;  // slot 34
     void VymazPridaneBody(int32_t puvod) override;                        // slot 36
@@ -267,7 +271,8 @@ public:
     void NastavObsypUseku(CVyxLomBod* od, CVyxLomBod* po, class CVyxUlozeni* obsyp);
 
     void InterpolujVsechnyTereny();
-    // Clears the layer's height wherever its origin flag has a bit of the mask.
+    // Clears the layer's height wherever its origin flag has a bit of the mask; the heights
+    // derived from the cleared ones follow (PrepocitejTereny).
     void VymazVyskyTerenu(int vrstva, int32_t maska);
 
     // A temporary polyline through the break points with markers; colour -1 by kind.

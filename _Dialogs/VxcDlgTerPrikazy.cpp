@@ -328,9 +328,10 @@ void CVxcDlgTer::OnVymaz()
     if (!vsechny)
         StromCtrl().DeleteItem(polozka);
     const bool smazano = usek->SmazBod(ter);
+    // The heights the point anchored follow what is left.
     if (smazano && trasa)
         for (int v = 0; v < 4; ++v)
-            trasa->InterpolujTereny(v);
+            trasa->PrepocitejTereny(v);
     if (vsechny)
         ObnovVsechnyStromy(lom);
     if (!smazano)
@@ -657,7 +658,7 @@ void CVxcDlgTer::SmazPridaneBody(int32_t typ)
         SmazBodyVrstvy smaz(vrstva);
         kontejner->ProjdiUseky(smaz);
         for (int v = 0; v < 4; ++v)
-            kontejner->InterpolujTereny(v);
+            kontejner->PrepocitejTereny(v);
     } else {
         kontejner->VymazPridaneBody(typ);
     }

@@ -1090,6 +1090,105 @@ TEST_F(TerrainsPageTest, ClearingHeightsNeedsAYes)
     });
 }
 
+// Commands that take fixed PT heights away, by clearing them or with their points: the
+// heights derived from them follow what anchors them now, and a height left with an anchor
+// on one side only is none.
+TEST_F(TerrainsPageTest, HeightsDerivedFromAFixedHeightThatGoesFollow)
+{
+    const std::wstring otazka =
+        L"Opravdu vymazat všechny zadané hodnoty výšek pro: PŮVODNÍ TERÉN (PT)\npro aktuální trasu: Stoka A?";
+    struct Vyska {
+        double vyska;
+        int32_t priznak;
+    };
+    const Vyska nic{NEZADANO, TER_ZADNA};
+    struct Pripad {
+        const char* nazev;
+        // PT of the break points 0 to 3, of the user point at 20 and of a generated one at 60
+        // (none: no such point).
+        Vyska lomy[4];
+        Vyska uzivatelsky;
+        Vyska vygenerovany;
+        std::function<void(CVxcDlgTer&)> prikaz;
+        Vyska lom1, lom2;
+    };
+    CVyxTerBod* generovany = nullptr;
+    const Pripad pripady[] = {
+        {"Vymaž hodnoty, Autom. 3D terénů",
+         {{250, TER_UZIVATEL}, {254, TER_3D}, nic, {253, TER_UZIVATEL}}, nic, {NEZADANO, -1},
+         [&](CVxcDlgTer& s) {
+             prompter.answer(ui::IdYes, false, otazka);
+             menu(s, lom(a, 1), DlgTer::ID_VYMAZ_HODNOTY_3D, 2);
+         },
+         {251, TER_INTERPOLACE}, {252, TER_INTERPOLACE}},
+        {"Vymaž hodnoty, Uživatelských terénů",
+         {{250, TER_UZIVATEL}, {254, TER_3D}, nic, {253, TER_UZIVATEL}}, nic, {NEZADANO, -1},
+         [&](CVxcDlgTer& s) {
+             prompter.answer(ui::IdYes, false, otazka);
+             menu(s, lom(a, 1), DlgTer::ID_VYMAZ_HODNOTY_UZIVATELE, 2);
+         },
+         {254, TER_3D}, nic},
+        {"Vymaž ter. body, 3D Terénů, Všechny", {nic, nic, nic, {253, TER_UZIVATEL}}, nic, {260, TER_3D},
+         [&](CVxcDlgTer& s) {
+             prompter.answer(2, false, L"či pro všechny terény?");
+             menu(s, lom(a, 1), DlgTer::ID_VYMAZ_BODY_3D, 2);
+         },
+         nic, nic},
+        {"Vymaž ter. body, 3D Terénů, PT", {nic, nic, nic, {253, TER_UZIVATEL}}, nic, {260, TER_3D},
+         [&](CVxcDlgTer& s) {
+             prompter.answer(4, false, L"či pro všechny terény?");
+             menu(s, lom(a, 1), DlgTer::ID_VYMAZ_BODY_3D, 2);
+         },
+         nic, nic},
+        // The user point is the first fixed one: it goes last, with the point.
+        {"Vymaž on the point", {nic, nic, nic, {253, TER_UZIVATEL}}, {260, TER_UZIVATEL}, {NEZADANO, -1},
+         [&](CVxcDlgTer& s) {
+             klikniNaRadek(s, ter);
+             klikni(s, DlgTer::IDC_VYMAZ);
+         },
+         nic, nic},
+        {"Vymaž ter. body, Uživatelských terénů", {nic, nic, nic, {253, TER_UZIVATEL}}, {260, TER_UZIVATEL},
+         {NEZADANO, -1},
+         [&](CVxcDlgTer& s) {
+             prompter.answer(2, false, L"Stoka A");
+             menu(s, lom(a, 1), DlgTer::ID_VYMAZ_BODY_UZIVATELE, 1);
+         },
+         nic, nic},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        CVyxUsek* prvni = lom(a, 0)->GetVlastniUsek();
+        if (prvni->GetPocetBodu() == 0) {
+            CVyxTerBod* novy = nullptr;
+            ASSERT_TRUE(prvni->PridejTerBod({20, 0}, novy, TYP_BODU_UZIVATEL, true));
+            ter = novy;
+        }
+        generovany = nullptr;
+        if (p.vygenerovany.priznak >= 0) {
+            ASSERT_TRUE(lom(a, 1)->GetVlastniUsek()->PridejTerBod({60, 0}, generovany, TYP_BODU_3D, false));
+        }
+        for (std::size_t i = 0; i < 4; ++i)
+            lom(a, i)->NastavTeren(0, p.lomy[i].vyska, p.lomy[i].priznak);
+        ter->NastavTeren(0, p.uzivatelsky.vyska, p.uzivatelsky.priznak);
+        if (generovany)
+            generovany->NastavTeren(0, p.vygenerovany.vyska, p.vygenerovany.priznak);
+        a->InterpolujTereny(0);
+        // Heights derived from the fixed ones before the command.
+        ASSERT_NE(lom(a, 2)->GetVyskaTerenu(0), NEZADANO);
+        projekt().ClearModified(0xFFFFFFFF);
+        spustVC([&](CVxcDlgMain& d) {
+            CVxcDlgTer& s = otevri(d, kan);
+            p.prikaz(s);
+            EXPECT_EQ(prompter.pendingAnswers(), 0u);
+            EXPECT_EQ(vyska(lom(a, 1), 0), p.lom1.vyska);
+            EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(0), p.lom1.priznak);
+            EXPECT_EQ(vyska(lom(a, 2), 0), p.lom2.vyska);
+            EXPECT_EQ(lom(a, 2)->GetPriznakTerenu(0), p.lom2.priznak);
+            zavri(d);
+        });
+    }
+}
+
 // Generation over a 3D terrain: the work is the triangles times the container's section
 // count (here 2 + 1 + 2 = 5). Above 20000 a progress window runs, and once it is closed
 // the information message says that show all terrain points was turned off; 20000 is not

@@ -5,6 +5,7 @@
 // afterwards the model (segments, nodes, links, depths, flags, change marks).
 #include "StrankyFixture.h"
 
+#include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Dialogs/VxcDlgPopisXis.h"
 #include "_Dialogs/VxcDlgXisEx.h"
@@ -359,6 +360,44 @@ TEST_F(ExistingNetworksPageTest, SegmentsPickedPointByPoint)
         EXPECT_TRUE(s.isVisible());
         EXPECT_EQ(radky(s).size(), 3u);
         EXPECT_EQ(radky(s)[0].substr(0, 5), L"30.00");
+        zavri(d);
+    });
+}
+
+// "Hloubka dna:" emptied, then segments added: they have no depth, the list shows none, and
+// under a terrain they give no level.
+TEST_F(ExistingNetworksPageTest, SegmentsAddedWithoutADepthHaveNoLevel)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, voda);
+        napisAEnter(s, E::IDC_HLOUBKA_SITE, QString());
+        ASSERT_EQ(voda->GetHloubka(), NEZADANO);
+        vstup().point(0, 100).point(30, 100).enter();
+        klikni(s, E::IDC_PRIDEJ);
+        ASSERT_EQ(voda->GetUseky().size(), 1u);
+        CVyxXUsek* u = *voda->GetUseky().begin();
+        EXPECT_EQ(u->GetHloubka(), NEZADANO);
+        ASSERT_EQ(s.Useky()->topLevelItemCount(), 1);
+        EXPECT_EQ(s.Useky()->topLevelItem(0)->text(2), QString());
+        CVyxTer teren(&projekt(), {15, 100});
+        teren.SetVyska(0, 252.0, TER_UZIVATEL);
+        EXPECT_EQ(u->GetVyska(teren), NEZADANO);
+        zavri(d);
+    });
+}
+
+// A network without a material shown on the page keeps no size: the combos show the first
+// material of the list, whose sizes are not the network's, and nothing is marked.
+TEST_F(ExistingNetworksPageTest, ANetworkWithoutMaterialShownKeepsNoSize)
+{
+    voda->PriradMaterial(nullptr);
+    voda->PriradProfil(nullptr);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        otevri(d, voda);
+        EXPECT_EQ(voda->GetMaterial(), nullptr);
+        EXPECT_EQ(voda->GetProfil(), nullptr);
+        EXPECT_FALSE(projekt().IsModified());
         zavri(d);
     });
 }

@@ -191,6 +191,34 @@ TEST_F(NivVybavaTest, BulkChangeOpenedTakesTheSizeTheCombosSettleOnUnmarked)
     EXPECT_FALSE(zmeneno());
 }
 
+// A target without a material: opening the dialog and OK leave it as it was, without the
+// size of whatever material the combo shows first.
+TEST_F(NivVybavaTest, BulkChangeOpenedOnATargetWithoutMaterialLeavesIt)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 35, 70});
+    CVyxUsek* usek = lom(t, 1)->GetVlastniUsek();
+    usek->PriradMaterial(nullptr);
+    usek->PriradProfil(nullptr);
+    t->PriradMaterial(nullptr);
+    t->PriradProfil(nullptr);
+    struct Pripad {
+        const char* nazev;
+        CVyxBaseUsek* cil;
+        CVyxLomBod* lom;
+    };
+    const Pripad pripady[] = {{"a section", usek, lom(t, 1)}, {"a route", t, nullptr}};
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        projekt->ClearModified(0xFFFFFFFF);
+        spust([&] { return vybava::HromadnaZmena(nullptr, p.lom ? static_cast<CVyxObj*>(p.lom) : t, p.lom); },
+              [&](ui::Dialog& d) { klik(d, ui::ResultOk); });
+        EXPECT_EQ(p.cil->GetMaterial(), nullptr);
+        EXPECT_EQ(p.cil->GetProfil(), nullptr);
+        EXPECT_FALSE(zmeneno());
+    }
+}
+
 TEST_F(NivVybavaTest, NetworkTargetChangesOnlyTheConnections)
 {
     CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
