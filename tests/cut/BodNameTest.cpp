@@ -1,6 +1,8 @@
 // Break-point names and numbering, and the order numbers that key the plan labels.
 #include "BodyFixture.h"
 
+#include <set>
+
 using namespace bodytest;
 
 namespace {
@@ -192,4 +194,31 @@ TEST_F(BodName, OrderNumbersWrapAndNeverRepeat)
     const uint64_t id = c->GetId();
     EXPECT_EQ(uint16_t(id >> 48), uint16_t(int16_t(-127)));
     EXPECT_EQ(uint16_t((id >> 32) & 0xFFFF), t->GetCisloTrasy());
+}
+
+// Past the counter's 256 values every point still gets a number of its own (the counter
+// gave up after 255 tries, and on a 300-point route only 256 keys were distinct), and the
+// file keeps it.
+TEST_F(BodName, OrderNumbersStayDistinctPastTheCountersValues)
+{
+    CVyxTrasa* t = trasa(sit(8, 0, L"Síť"), L"A");
+    for (int i = 0; i < 300; ++i)
+        t->PridejLom(cad::Point2d(10.0 * i, 0.0));
+    auto klice = [](CVyxTrasa* trasa) {
+        std::set<uint64_t> v;
+        for (const CVyxLomBod* bod : trasa->GetLomy())
+            v.insert(bod->GetId());
+        return v;
+    };
+    const std::set<uint64_t> pred = klice(t);
+    EXPECT_EQ(pred.size(), 300u);
+
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    auto* nacteny = dynamic_cast<CVyxSit*>(projekt->NajdiPotomka(L"Síť"));
+    ASSERT_NE(nacteny, nullptr);
+    auto* nova = dynamic_cast<CVyxTrasa*>(nacteny->NajdiPotomka(L"A"));
+    ASSERT_NE(nova, nullptr);
+    EXPECT_EQ(klice(nova), pred);
+    nova->PridejLom(cad::Point2d(3000.0, 0.0));
+    EXPECT_EQ(klice(nova).size(), 301u);
 }
