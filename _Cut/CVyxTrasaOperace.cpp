@@ -100,6 +100,25 @@ void vymenTerenyTrasy(CVyxTrasa* trasa, const std::vector<CVyxLomBod*>& body)
                                               trasa->GetName(), ponechane.c_str()));
 }
 
+// The side routes' mouths and the connections joined at the point read its level, where
+// their pipes start: when the level changes from `stara` to `nova`, each without a drop of
+// its own keeps its pipe's start as its drop.
+void zachovejNapojene(CVyxLomBod* bod, double stara, double nova)
+{
+    if (stara == nova || stara == NEZADANO || nova == NEZADANO)
+        return;
+    std::vector<CVyxLomBod*> usti;
+    for (CVyxLomBod* odbocka : bod->GetOdbocky())
+        if (odbocka && odbocka != bod && odbocka->GetRecipient() == bod)
+            usti.push_back(odbocka);
+    for (CVyxPripojka* pripojka : bod->GetPripojky())
+        if (pripojka && !pripojka->GetLomy().empty() && pripojka->GetBodNapojeni() == bod)
+            usti.push_back(pripojka->PrvniLomBod());
+    for (CVyxLomBod* u : usti)
+        if (!u->MaPriznak(LOM_SPADISTE))
+            u->NastavUlozeneVysky(nova, stara);
+}
+
 // Every pipe keeps the levels at its two ends. At an inner point the incoming pipe ends at
 // the level and the outgoing one starts at the drop: reversed, the two pipes change sides,
 // and so do level and drop. The new end's pipe ends where the old start's pipe started
@@ -112,12 +131,15 @@ void obratVysky(const std::vector<CVyxLomBod*>& body)
         CVyxLomBod* bod = body[i];
         const double niveleta = bod->GetUlozenaNiveleta();
         const double spadiste = bod->MaPriznak(LOM_SPADISTE) ? bod->GetSpadiste(true) : NEZADANO;
-        if (i == 0)
+        if (i == 0) {
             bod->NastavUlozeneVysky(niveleta, NEZADANO);
-        else if (i + 1 == n)
+        } else if (i + 1 == n) {
+            zachovejNapojene(bod, niveleta, spadiste);
             bod->NastavUlozeneVysky(spadiste != NEZADANO ? spadiste : niveleta, NEZADANO);
-        else if (spadiste != NEZADANO && niveleta != NEZADANO)
+        } else if (spadiste != NEZADANO && niveleta != NEZADANO) {
+            zachovejNapojene(bod, niveleta, spadiste);
             bod->NastavUlozeneVysky(spadiste, niveleta);
+        }
     }
 }
 

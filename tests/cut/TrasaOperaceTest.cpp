@@ -178,16 +178,27 @@ TEST_F(TrasaOperaceTest, ReversingAFreeRouteTurnsEverythingThatHasADirection)
 // ends at the level and the outgoing one starts at the drop; reversed, the two pipes
 // change sides, and kept with the point the pipe (30,0)-(70,0) had 201.0 at the drop
 // point before and 201.5 after. At the ends: the pipe from a start with a drop ends at
-// that drop, and the new start leaves at the level the pipe ended at.
+// that drop, and the new start leaves at the level the pipe ended at. A side route or a
+// connection joined where the level changes reads the level: its pipe keeps its start.
 TEST_F(TrasaOperaceTest, ReversingKeepsTheLevelsOfEveryPipe)
 {
     CVyxSit* s = stoky();
     CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {30, 0}, {70, 0}, {100, 0}});
+    CVyxTrasa* naZacatku = sLomy(trasa(s, L"Stoka B"), {{0, 0}, {0, -30}});
+    CVyxTrasa* uSpadiste = sLomy(trasa(s, L"Stoka C"), {{70, 0}, {70, 30}});
+    CVyxPripojka* pripojkaSpadiste = pripojka(s, L"Přípojka 1");
+    sLomy(pripojkaSpadiste, {{70, 0}, {80, 10}});
+    ASSERT_TRUE(bod(t, 0)->PridejOdbocku(bod(naZacatku, 0)));
+    ASSERT_TRUE(bod(t, 2)->PridejOdbocku(bod(uSpadiste, 0)));
+    bod(t, 2)->PridejPripojku(pripojkaSpadiste);
+    ASSERT_EQ(pripojkaSpadiste->GetBodNapojeni(), bod(t, 2));
     // A drop at the start, as a split leaves one at the new route's start.
     bod(t, 0)->NastavUlozeneVysky(200.0, 199.7);
     bod(t, 1)->NastavUlozeneVysky(200.5, NEZADANO);
     bod(t, 2)->NastavUlozeneVysky(201.0, 201.5);
     bod(t, 3)->NastavUlozeneVysky(202.0, NEZADANO);
+    for (CVyxTrasa* jina : {naZacatku, uSpadiste, static_cast<CVyxTrasa*>(pripojkaSpadiste)})
+        bod(jina, 1)->NastavUlozeneVysky(203.0, NEZADANO);
     ASSERT_TRUE(bod(t, 0)->MaPriznak(LOM_SPADISTE));
     ASSERT_TRUE(bod(t, 2)->MaPriznak(LOM_SPADISTE));
     struct Trubka {
@@ -215,13 +226,22 @@ TEST_F(TrasaOperaceTest, ReversingKeepsTheLevelsOfEveryPipe)
         return v;
     };
     const std::vector<Trubka> pred = trubky(t);
+    std::vector<Trubka> jine;
+    for (CVyxTrasa* jina : {naZacatku, uSpadiste, static_cast<CVyxTrasa*>(pripojkaSpadiste)})
+        jine.push_back(trubky(jina).at(0));
+    auto stejneJine = [&] {
+        return trubky(naZacatku).at(0) == jine[0] && trubky(uSpadiste).at(0) == jine[1] &&
+               trubky(pripojkaSpadiste).at(0) == jine[2];
+    };
 
     ASSERT_TRUE(t->ObratStoku());
     EXPECT_TRUE(trubky(t) == obracene(pred));
+    EXPECT_TRUE(stejneJine());
     EXPECT_FALSE(t->GetPosledniBod()->MaPriznak(LOM_SPADISTE)) << "a route's end has no drop";
     EXPECT_EQ(t->GetPosledniBod()->GetSpadiste(true), NEZADANO);
     ASSERT_TRUE(t->ObratStoku());
     EXPECT_TRUE(trubky(t) == pred);
+    EXPECT_TRUE(stejneJine());
 }
 
 // A reversal exchanges the heights of a point with those of its second terrain point at
