@@ -325,6 +325,17 @@ int16_t CVyxTrasa::VolnePoradi()
     return dalsiVolnePoradi(*this, pouzita);
 }
 
+void CVyxTrasa::OdstranOpakovanaPoradi()
+{
+    std::set<int16_t> cisla;
+    std::vector<CVyxLomBod*> opakovane;
+    for (CVyxLomBod* bod : m_Lomy)
+        if (bod && !cisla.insert(bod->GetPoradi()).second)
+            opakovane.push_back(bod);
+    if (!opakovane.empty())
+        PridelPoradi(opakovane);
+}
+
 void CVyxTrasa::PridelPoradi(const std::vector<CVyxLomBod*>& body)
 {
     const std::set<const CVyxLomBod*> nove(body.begin(), body.end());
@@ -814,16 +825,6 @@ void CVyxTrasa::Serialize(os::Archive& ar)
     } else {
         m_iPocitadloLomu = static_cast<int8_t>(ar.readByte());
         m_uCisloTrasy = ar.readWordUnsigned();
-        // A file saved while points moved into a route kept their old numbers may hold two
-        // points of one number, which share their plan labels: the later ones take free
-        // numbers, as a point joining the route does now.
-        std::set<int16_t> cisla;
-        std::vector<CVyxLomBod*> opakovane;
-        for (CVyxLomBod* bod : m_Lomy)
-            if (!cisla.insert(bod->GetPoradi()).second)
-                opakovane.push_back(bod);
-        if (!opakovane.empty())
-            PridelPoradi(opakovane);
     }
     if (m_iTypPopisu == -1)
         NastavTypPopisu();

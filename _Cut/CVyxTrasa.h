@@ -224,6 +224,10 @@ public:
     // no other point of the route holds (they come from another route, whose numbers
     // repeat this one's).
     void PridelPoradi(const std::vector<CVyxLomBod*>& body);
+    // After a read: of points that share an order number (a file saved while points moved
+    // into a route kept their old numbers), the first keeps it, the later ones take free
+    // numbers.
+    void OdstranOpakovanaPoradi();
     int8_t GetPocitadloLomu() const { return m_iPocitadloLomu; }
     void SetPocitadloLomu(int8_t hodnota) { m_iPocitadloLomu = hodnota; }
     bool IsRezVykreslen() const { return m_bRezVykreslen; }
