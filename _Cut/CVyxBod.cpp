@@ -594,10 +594,24 @@ int CVyxBod::PrevezmiUdajeUzivatele(CVyxBod& jiny, std::vector<std::wstring>& za
     }
 
     if (jiny.m_pKovani) {
-        if (!m_pKovani)
+        if (!m_pKovani) {
             m_pKovani = std::exchange(jiny.m_pKovani, nullptr);
-        else if (!(*m_pKovani == *jiny.m_pKovani))
-            zahozene.push_back(L"armatura");
+        } else {
+            // Gate valves lie on the pipes beside the point: both points' stay (a join's
+            // second route's start has the one after it, the joint the one before it).
+            CVyxKovani& vlastni = *m_pKovani;
+            const CVyxKovani& druhe = *jiny.m_pKovani;
+            vlastni.m_bSoupePred = vlastni.m_bSoupePred || druhe.m_bSoupePred;
+            vlastni.m_bSoupeZa = vlastni.m_bSoupeZa || druhe.m_bSoupeZa;
+            const bool maArmaturu = druhe.m_nArmatura != ARMATURA_NIC || !druhe.m_strPopis.empty();
+            if (vlastni.m_nArmatura == ARMATURA_NIC && vlastni.m_strPopis.empty()) {
+                vlastni.m_nArmatura = druhe.m_nArmatura;
+                vlastni.m_strPopis = druhe.m_strPopis;
+                vlastni.m_bDalsi = vlastni.m_bDalsi || druhe.m_bDalsi;
+            } else if (maArmaturu && (druhe.m_nArmatura != vlastni.m_nArmatura || druhe.m_strPopis != vlastni.m_strPopis)) {
+                zahozene.push_back(L"armatura");
+            }
+        }
     }
 
     if (CVyxDruhyTerBod* druhy = jiny.m_pDruhyTerBod) {

@@ -197,8 +197,8 @@ public:
     // heights typed in its own terrain record, its note, fittings and second terrain point,
     // each taken where this point has none of it (a second terrain point only by a point
     // that may have one: not a route's end). What this point has its own of stays, and the
-    // other's is named in `zahozene` (for the command line). The layers whose typed height
-    // this point took come back as bits 1 << layer.
+    // other's is named in `zahozene` (for the command line); the gate valves of both stay.
+    // The layers whose typed height this point took come back as bits 1 << layer.
     int PrevezmiUdajeUzivatele(CVyxBod& jiny, std::vector<std::wstring>& zahozene);
     // Another point merges into this one and the caller deletes it afterwards: its
     // connections, casings and crossings, and what the user made at it

@@ -189,16 +189,7 @@ CVyxLomBod::CVyxLomBod(const cad::Point2d& poloha, CVyxTrasa* trasa) : CVyxBod(p
         return;
     // The order number keys the point's plan labels: after the 8-bit counter wraps it must
     // still not repeat the number of another point of the route.
-    auto pouzito = [trasa](int8_t hodnota) {
-        for (const CVyxLomBod* bod : trasa->GetLomy())
-            if (bod && bod->GetPoradi() == hodnota)
-                return true;
-        return false;
-    };
-    int8_t hodnota = trasa->DalsiPocitadloLomu();
-    for (int pokus = 0; pokus < 255 && pouzito(hodnota); ++pokus)
-        hodnota = trasa->DalsiPocitadloLomu();
-    m_nPoradi = hodnota;
+    m_nPoradi = trasa->VolnePoradi();
 
     const int32_t* typ = trasa->GetTypSite();
     if (typ && (*typ & 0x7) && trasa->GetPodtypSite() == 0)

@@ -199,6 +199,24 @@ bool CtiOznaceniPopisu(const cad::Object* popis, int16_t& druh, uint64_t& klic)
     return true;
 }
 
+bool PrepisKlicPopisu(cad::Object* popis, uint64_t klic)
+{
+    if (!popis)
+        return false;
+    // The items the reading takes: the first 1070 item and the two 1071 items behind it.
+    cad::ItemList rb = popis->xdata(VYXU_APLIKACE);
+    for (std::size_t i = 0; i < rb.size(); ++i) {
+        if (rb[i].code != 1070)
+            continue;
+        if (i + 2 >= rb.size() || rb[i + 1].code != 1071 || rb[i + 2].code != 1071)
+            return false;
+        rb[i + 1] = cad::Item::integer(1071, DolniPolovinaKlice(klic));
+        rb[i + 2] = cad::Item::integer(1071, HorniPolovinaKlice(klic));
+        return popis->setXdata(VYXU_APLIKACE, std::move(rb)) == cad::Status::Success;
+    }
+    return false;
+}
+
 std::map<uint64_t, cad::ObjectId>* MapyPopisu::Mapa(int16_t druh)
 {
     switch (druh) {
@@ -221,7 +239,6 @@ cad::ObjectId MapyPopisu::Najdi(int16_t druh, uint64_t klic) const
 
 namespace VyxCut {
 
-namespace {
 // Labels are block references, texts, mtexts and multileaders (and what derives from them:
 // attributes and their definitions). The kind's name first: the walk meets every entity
 // of the drawing, and a cast that fails costs far more than comparing it.
@@ -240,7 +257,6 @@ bool JeDruhPopisu(const cad::Object* o)
         return dynamic_cast<const cad::Multileader*>(o) != nullptr;
     return false;
 }
-} // namespace
 
 int CNajdiBlokyPopisu::operator()(cad::ObjectId idEntity)
 {
@@ -285,6 +301,42 @@ int CVymazBlokyPopisu::operator()(cad::ObjectId idEntity)
 }
 
 } // namespace VyxCut
+
+void PreznacPopisy(const std::map<uint64_t, uint64_t>& lomy, const std::map<uint64_t, uint64_t>& useky)
+{
+    host::Host* h = host::Host::instanceOrNull();
+    host::Document* dokument = h ? h->documents().current() : nullptr;
+    if ((lomy.empty() && useky.empty()) || !dokument || !dokument->hasDatabase())
+        return;
+    cad::Database& db = dokument->database();
+    const auto* model = dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()));
+    if (!model)
+        return;
+    // Read first, then rewritten: a key may be another label's old one.
+    std::vector<std::pair<cad::ObjectId, uint64_t>> zmeny;
+    for (cad::ObjectId id : model->entityIds()) {
+        const cad::Object* nahled = db.peek(id);
+        if (id.isErased() || !VyxCut::JeDruhPopisu(nahled))
+            continue;
+        int16_t druh = 0;
+        uint64_t klic = 0;
+        if (!CtiOznaceniPopisu(nahled, druh, klic))
+            continue;
+        const std::map<uint64_t, uint64_t>* mapa =
+            druh == POPIS_USEKU ? &useky : (druh == POPIS_LOMU_BLOK || druh == POPIS_LOMU_MLEADER) ? &lomy : nullptr;
+        if (!mapa)
+            continue;
+        if (auto it = mapa->find(klic); it != mapa->end() && it->second != klic)
+            zmeny.emplace_back(id, it->second);
+    }
+    for (const auto& [id, klic] : zmeny) {
+        cad::Object* popis = nullptr;
+        if (db.open(id, cad::OpenMode::Write, popis) != cad::Status::Success || !popis)
+            continue;
+        PrepisKlicPopisu(popis, klic);
+        popis->close();
+    }
+}
 
 // ---------------------------------------------------------------------------------------
 // Plan and 3D geometry

@@ -32,6 +32,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -291,6 +292,60 @@ int8_t CVyxTrasa::DalsiPocitadloLomu()
 {
     m_iPocitadloLomu = static_cast<int8_t>(static_cast<uint8_t>(m_iPocitadloLomu) + 1u);
     return m_iPocitadloLomu;
+}
+
+namespace {
+
+// Order numbers in use, one bit per 16-bit value.
+using PouzitaPoradi = std::vector<bool>;
+
+int16_t dalsiVolnePoradi(CVyxTrasa& trasa, PouzitaPoradi& pouzita)
+{
+    auto volne = [&pouzita](int16_t poradi) { return !pouzita[uint16_t(poradi)]; };
+    int16_t poradi = trasa.DalsiPocitadloLomu();
+    for (int pokus = 0; pokus < 255 && !volne(poradi); ++pokus)
+        poradi = trasa.DalsiPocitadloLomu();
+    // The counter's 256 values are all held (a long route): a number beyond them, which
+    // the point's record and the labels' keys hold as well.
+    for (uint32_t hodnota = 0x80; !volne(poradi) && hodnota < 0xFF80; ++hodnota)
+        if (volne(int16_t(uint16_t(hodnota))))
+            poradi = int16_t(uint16_t(hodnota));
+    pouzita[uint16_t(poradi)] = true;
+    return poradi;
+}
+
+} // namespace
+
+int16_t CVyxTrasa::VolnePoradi()
+{
+    PouzitaPoradi pouzita(0x10000, false);
+    for (const CVyxLomBod* bod : m_Lomy)
+        if (bod)
+            pouzita[uint16_t(bod->GetPoradi())] = true;
+    return dalsiVolnePoradi(*this, pouzita);
+}
+
+void CVyxTrasa::OdstranOpakovanaPoradi()
+{
+    std::set<int16_t> cisla;
+    std::vector<CVyxLomBod*> opakovane;
+    for (CVyxLomBod* bod : m_Lomy)
+        if (bod && !cisla.insert(bod->GetPoradi()).second)
+            opakovane.push_back(bod);
+    if (!opakovane.empty())
+        PridelPoradi(opakovane);
+}
+
+void CVyxTrasa::PridelPoradi(const std::vector<CVyxLomBod*>& body)
+{
+    const std::set<const CVyxLomBod*> nove(body.begin(), body.end());
+    PouzitaPoradi pouzita(0x10000, false);
+    for (const CVyxLomBod* bod : m_Lomy)
+        if (bod && !nove.count(bod))
+            pouzita[uint16_t(bod->GetPoradi())] = true;
+    for (CVyxLomBod* bod : body)
+        if (bod)
+            bod->SetPoradi(dalsiVolnePoradi(*this, pouzita));
 }
 
 CVyxLomBod* CVyxTrasa::PrvniLomBod() const

@@ -217,6 +217,17 @@ public:
     // Increments the signed 8-bit break-point counter (127 is followed by -128) and
     // answers the new value; a new break point keeps it as its order number.
     int8_t DalsiPocitadloLomu();
+    // An order number no break point of the route holds: the counter's next value that is
+    // free, and once all 256 of its values are held, the first free one beyond them.
+    int16_t VolnePoradi();
+    // The points, already in the route's list and in its order, take order numbers that
+    // no other point of the route holds (they come from another route, whose numbers
+    // repeat this one's).
+    void PridelPoradi(const std::vector<CVyxLomBod*>& body);
+    // After a read: of points that share an order number (a file saved while points moved
+    // into a route kept their old numbers), the first keeps it, the later ones take free
+    // numbers.
+    void OdstranOpakovanaPoradi();
     int8_t GetPocitadloLomu() const { return m_iPocitadloLomu; }
     void SetPocitadloLomu(int8_t hodnota) { m_iPocitadloLomu = hodnota; }
     bool IsRezVykreslen() const { return m_bRezVykreslen; }

@@ -247,3 +247,51 @@ TEST_F(BodName, NamesNeverRepeatThroughLaterRenumberings)
         EXPECT_EQ(prompter->pendingAnswers(), 0u);
     }
 }
+
+// Past the counter's 256 values every point still gets a number of its own (the counter
+// gave up after 255 tries, and on a 300-point route only 256 keys were distinct), and the
+// file keeps it.
+TEST_F(BodName, OrderNumbersStayDistinctPastTheCountersValues)
+{
+    CVyxTrasa* t = trasa(sit(8, 0, L"Síť"), L"A");
+    for (int i = 0; i < 300; ++i)
+        t->PridejLom(cad::Point2d(10.0 * i, 0.0));
+    auto klice = [](CVyxTrasa* trasa) {
+        std::set<uint64_t> v;
+        for (const CVyxLomBod* bod : trasa->GetLomy())
+            v.insert(bod->GetId());
+        return v;
+    };
+    const std::set<uint64_t> pred = klice(t);
+    EXPECT_EQ(pred.size(), 300u);
+
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    auto* nacteny = dynamic_cast<CVyxSit*>(projekt->NajdiPotomka(L"Síť"));
+    ASSERT_NE(nacteny, nullptr);
+    auto* nova = dynamic_cast<CVyxTrasa*>(nacteny->NajdiPotomka(L"A"));
+    ASSERT_NE(nova, nullptr);
+    EXPECT_EQ(klice(nova), pred);
+    nova->PridejLom(cad::Point2d(3000.0, 0.0));
+    EXPECT_EQ(klice(nova).size(), 301u);
+}
+
+// A file saved while a join or a split left two points of a route with one number opens
+// with a number of its own for the later one: the first keeps its number and its labels.
+TEST_F(BodName, AFileWithRepeatedOrderNumbersOpensWithDistinctOnes)
+{
+    CVyxTrasa* t = sLomy(trasa(sit(8, 0, L"Síť"), L"A"), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+    bod(t, 2)->SetPoradi(bod(t, 1)->GetPoradi());
+    bod(t, 3)->SetPoradi(bod(t, 1)->GetPoradi());
+    const int16_t prvni = bod(t, 1)->GetPoradi();
+
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    auto* nacteny = dynamic_cast<CVyxSit*>(projekt->NajdiPotomka(L"Síť"));
+    ASSERT_NE(nacteny, nullptr);
+    auto* nova = dynamic_cast<CVyxTrasa*>(nacteny->NajdiPotomka(L"A"));
+    ASSERT_NE(nova, nullptr);
+    std::set<int16_t> cisla;
+    for (const CVyxLomBod* b : nova->GetLomy())
+        cisla.insert(b->GetPoradi());
+    EXPECT_EQ(cisla.size(), 4u);
+    EXPECT_EQ(bod(nova, 1)->GetPoradi(), prvni);
+}

@@ -541,6 +541,105 @@ TEST_F(SituaceTest, LabelsFollowModelChanges)
     EXPECT_EQ(stitky(POPIS_TRASY, klicTrasy(a)).size(), 1u);
 }
 
+// Sections keep their labels through a reversal. A section label is keyed by its
+// section's start point, and a reversal hands every section to its other end: relabelled,
+// each section's text went to its neighbour's label (the 40 m section's label read
+// "Kamenina - 30.0 m") and the new start got a second label for its section.
+TEST_F(SituaceTest, SectionsKeepTheirLabelsThroughAReversal)
+{
+    popis(*a, 0x8 | 0x20, -1);
+    auto popisyUseku = [&] {
+        std::map<cad::ObjectId, std::wstring> v;
+        for (const Stitek& st : stitky())
+            if (st.druh == POPIS_USEKU && a->IsOwnId(st.klic))
+                v[st.id] = atribut(st.id, L"CUT_POPIS_TR");
+        return v;
+    };
+    const auto pred = popisyUseku();
+    ASSERT_EQ(pred.size(), 3u);
+    const cad::ObjectId pvc40 = stitky(POPIS_USEKU, bod(a, 2)->GetId()).at(0).id;
+    ASSERT_EQ(pred.at(pvc40), L"PVC - 40.0 m");
+
+    ASSERT_TRUE(a->ObratStoku());
+    popis(*a, 0x8 | 0x20, -1);
+    EXPECT_EQ(popisyUseku(), pred);
+    // The 40 m section starts at the old end now, and its label went with it.
+    const auto naZacatku = stitky(POPIS_USEKU, bod(a, 0)->GetId());
+    ASSERT_EQ(naZacatku.size(), 1u);
+    EXPECT_EQ(naZacatku[0].id, pvc40);
+    // Reversed back, each label is its section's again.
+    ASSERT_TRUE(a->ObratStoku());
+    popis(*a, 0x8 | 0x20, -1);
+    EXPECT_EQ(popisyUseku(), pred);
+    const auto zpet = stitky(POPIS_USEKU, bod(a, 2)->GetId());
+    ASSERT_EQ(zpet.size(), 1u);
+    EXPECT_EQ(zpet[0].id, pvc40);
+}
+
+// Points that move into another route keep their labels and get none of another point:
+// joined, the points of C kept C's order numbers, which A's points hold too, so the label
+// at A's second point read C's point's name and C's points got no labels of their own;
+// split off again, they go on with the same labels. A section keeps its label when it
+// passes to the joint or to the new route's start.
+TEST_F(SituaceTest, PointsMovedByAJoinOrASplitKeepTheirOwnLabels)
+{
+    CVyxTrasa* c = trasa(stoka, L"Stoka C", {{100, 0}, {130, 0}, {160, 0}});
+    const int32_t priznaky = 0x1 | 0x8 | 0x20;
+    popis(*stoka, priznaky, -1);
+    auto lomy = [&](CVyxTrasa* t) {
+        std::vector<cad::ObjectId> v;
+        for (CVyxLomBod* b : t->GetLomy())
+            for (const Stitek& st : stitky(POPIS_LOMU_BLOK, b->GetId()))
+                v.push_back(st.id);
+        return v;
+    };
+    auto useky = [&](CVyxTrasa* t) {
+        std::vector<cad::ObjectId> v;
+        for (CVyxLomBod* b : t->GetLomy())
+            for (const Stitek& st : stitky(POPIS_USEKU, b->GetId()))
+                v.push_back(st.id);
+        return v;
+    };
+    // Every point of the route has one label, with its own name.
+    auto ocekavejVlastni = [&](CVyxTrasa* t) {
+        for (CVyxLomBod* b : t->GetLomy()) {
+            if (b->MaPriznak(LOM_USTI))
+                continue;
+            const auto s = stitky(POPIS_LOMU_BLOK, b->GetId());
+            ASSERT_EQ(s.size(), 1u) << b->GetName();
+            EXPECT_EQ(atribut(s[0].id, L"OZNS"), b->GetName());
+        }
+    };
+    const std::vector<cad::ObjectId> lomyA = lomy(a), lomyC = lomy(c), usekyA = useky(a), usekyC = useky(c);
+    ASSERT_EQ(lomyC.size(), 3u);
+    ASSERT_EQ(usekyC.size(), 2u);
+    const std::size_t pocet = stitky().size();
+
+    ASSERT_TRUE(SpojTrasy(a, c));
+    ASSERT_EQ(a->GetLomy().size(), 6u);
+    popis(*stoka, priznaky, -1);
+    ocekavejVlastni(a);
+    // A's labels, then those of C's points after its first, which the joint replaced.
+    std::vector<cad::ObjectId> ocekavane = lomyA;
+    ocekavane.insert(ocekavane.end(), lomyC.begin() + 1, lomyC.end());
+    EXPECT_EQ(lomy(a), ocekavane);
+    ocekavane = usekyA;
+    ocekavane.insert(ocekavane.end(), usekyC.begin(), usekyC.end());
+    EXPECT_EQ(useky(a), ocekavane);
+    EXPECT_EQ(stitky().size(), pocet) << "no label was added";
+
+    CVyxTrasa* n = a->RozdelTrasu(bod(a, 3), true);
+    ASSERT_NE(n, nullptr);
+    popis(*stoka, priznaky, -1);
+    ocekavejVlastni(a);
+    ocekavejVlastni(n);
+    EXPECT_EQ(lomy(a), lomyA);
+    EXPECT_EQ(useky(a), usekyA);
+    EXPECT_EQ(lomy(n), std::vector<cad::ObjectId>(lomyC.begin() + 1, lomyC.end()));
+    EXPECT_EQ(useky(n), usekyC);
+    EXPECT_EQ(stitky().size(), pocet);
+}
+
 // A break point without a level (A's third) or without a terrain height shows an empty
 // text where the label would print the "not set" value -1000.00; a drop shows only with
 // switch 4.
