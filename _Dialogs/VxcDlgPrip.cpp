@@ -8,6 +8,7 @@
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxRezVykres.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
@@ -1068,7 +1069,9 @@ void CVxcDlgPrip::OnVykresliRez()
     CVyxObj* objekt = VybranyObjekt();
     if (!objekt)
         return;
-    g_PosledniOdpoved = 0;
+    // A drawing of its own: the answers and the crossing routes of an earlier one (a route
+    // since deleted among them) do not carry over.
+    ZahajVykresleniRezu();
     if (!PripravVykres())
         return;
     if (objekt->JeDruhu(0xF4)) {
