@@ -261,7 +261,9 @@ TEST_F(PresunBodu, EndsOfTheRouteTrimOrKeepTheirSection)
 // the section that goes.
 TEST_F(PresunBodu, ConnectionsWhereTheRouteNoLongerRunsGoToTheBreakPoint)
 {
-    // A connection joined at t4 (or t16) and a casing from there to t8 (or t12).
+    // A connection joined at t4 (or t16) and a casing from there to t8 (or t12); where the
+    // point is removed, the casing reaches over the break point that stays (to t12 or from
+    // t8), so that it keeps its length when its end merges into that point.
     struct Pripad {
         const char* nazev;
         bool naZacatku;   // joint and casing on the first section
@@ -282,7 +284,10 @@ TEST_F(PresunBodu, ConnectionsWhereTheRouteNoLongerRunsGoToTheBreakPoint)
         CVyxPripojka* pr = pripojka(s, L"P1");
         sLomy(pr, {{kloub->GetPoloha().x, 0}, {kloub->GetPoloha().x, -10}});
         kloub->PridejPripojku(pr);
-        CVyxChranicka* chranicka = p.naZacatku ? a->VytvorChranicku(t4, t8) : a->VytvorChranicku(t12, t16);
+        const bool odstraneni = p.lom() == a1;
+        CVyxChranicka* chranicka = p.naZacatku ? a->VytvorChranicku(t4, odstraneni ? t12 : t8)
+                                               : a->VytvorChranicku(odstraneni ? t8 : t12, t16);
+        ASSERT_NE(chranicka, nullptr);
         projekt->ClearModified(0xFFFFFFFF);
         host.commandLine().clear();
 
