@@ -127,6 +127,21 @@ void smazReferenci(cad::ObjectId id)
     r->close();
 }
 
+// A definition erased only when no sheet (layout) and no other block shows it: model
+// space alone is searched for the profile's references, and a copy the user placed on a
+// sheet would be left without its block, in the drawing and in the saved file.
+void smazDefiniciBezReferenci(cad::ObjectId id)
+{
+    std::vector<cad::ObjectId> jinde;
+    CVyxCmd::CNajdiBlokRefs fce;
+    fce.m_idBloku = id;
+    fce.m_pNalezene = &jinde;
+    ProjdiVsechnyBloky(fce, PROJDI_LAYOUTY | PROJDI_BLOKY, false);
+    if (!jinde.empty())
+        return;
+    smazDefinici(id);
+}
+
 // The block-reference ids of a definition in model space.
 std::vector<cad::ObjectId> referenceDefinice(cad::ObjectId definice)
 {
@@ -291,7 +306,7 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
     InterpolujNiveletu();
     // A datum left at 0.00 would put the picture kilometres above its bands: the route
     // takes the automatic datum, and the user is told.
-    if (rez.m_dSR == 0.0 && rez.m_LomySR.empty() && AutoSR())
+    if (rez.m_dSR == 0.0 && !rez.MaZlomySRDo(GetKonecneStaniceni()) && AutoSR())
         if (host::Host* h = host::Host::instanceOrNull())
             h->commandLine().print(
                 FormatujZpravu(L"\nSrovnávací rovina trasy %ls nebyla zadána, nastavena automaticky na %.2f m n.m.",
@@ -366,7 +381,7 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
             const bool maPar =
                 std::any_of(seznam.begin(), seznam.end(), [id](const auto& par) { return par.first == id; });
             if (!maPar)
-                smazDefinici(id);
+                smazDefiniciBezReferenci(id);
         }
         if (seznam.size() == 1) {
             vysledekDef = seznam[0].first;
@@ -412,7 +427,7 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
                 const bool pouzita =
                     std::any_of(zbyle.begin(), zbyle.end(), [id](const auto& par) { return par.first == id; });
                 if (!pouzita)
-                    smazDefinici(id);
+                    smazDefiniciBezReferenci(id);
             }
         }
     }
@@ -602,7 +617,8 @@ void CVyxTrasa::VykresliVyskovePasy(cad::BlockTableRecord* blok)
     CVyxRez& rez = m_Rez;
     const int n = PasyPod(rez);
     const double y0 = 20.0 + 5.0 * n + (rez.m_dSR - rez.GetSR(0.0)) * 1000.0 / rez.m_iMeritkoY;
-    if (!rez.m_LomySR.empty()) {
+    // A change left beyond the end (the route shortened) changes no datum the profile shows.
+    if (rez.MaZlomySRDo(GetKonecneStaniceni())) {
         Text(blok, 0.0, y0, L"SROVNÁVACÍ ROVINA [m n.m.]", POPISY_MALE, false, 2.4, VLEVO, SVISLE_STRED);
     } else {
         Text(blok, 0.0, y0, fmtVykresu(L"SROVNÁVACÍ ROVINA %.2f m n.m.", rez.m_dSR), POPISY_MALE, false, 2.4, VLEVO,
@@ -1074,6 +1090,10 @@ void CVyxTrasa::VykresliChranicky(cad::BlockTableRecord* blok)
         if (odtok(a) == NEZADANO || b->GetNiveleta(true) == NEZADANO)
             continue;
         const double sA = a->GetStaniceni(), sB = b->GetStaniceni();
+        // A casing of no length (both ends at one place) has nothing to draw: drawn, it
+        // was a stray label of 0.0 m, or with datum changes the drawing stopped.
+        if (a == b || std::fabs(sB - sA) < 1e-6)
+            continue;
         const double dnoA = odtok(a) - (dc - dA) / 2.0;
         const double dnoB = b->GetNiveleta(true) - (dc - dB) / 2.0;
         const double vyska = dc * 1000.0 / rez.m_iMeritkoY;
@@ -1082,7 +1102,7 @@ void CVyxTrasa::VykresliChranicky(cad::BlockTableRecord* blok)
         for (const auto& [st, zmena] : rez.m_LomySR)
             if (st >= sA && st < sB)
                 stanice.push_back(st);
-        if (!rez.m_LomySR.empty() && sB <= sA)
+        if (rez.MaZlomySRDo(GetKonecneStaniceni()) && sB <= sA)
             VYX_THROW("Předchozí staničení při vykreslování řezu je menší, než aktuální, což je blbost neb řez je "
                       "kreslen od konce");
         auto dno = [&](double s) { return sB > sA ? dnoB + (dnoA - dnoB) * (sB - s) / (sB - sA) : dnoA; };

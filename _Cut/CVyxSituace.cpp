@@ -25,6 +25,7 @@
 
 #include "cad/Database.h"
 #include "cad/Entities.h"
+#include "cad/Geometry.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 #include "host/Host.h"
@@ -370,6 +371,10 @@ void CVyxTrasa::Vykresli3D(CVyxTrans& transakce)
     if (!predchozi->HasNiveleta())
         VYX_THROW("Lom nemá niveletu, nelze vykreslit");
     auto sachta = [&](CVyxLomBod* bod) {
+        // A mouth shares the manhole of the point it joins, which draws it: drawn by both,
+        // the network's model held two solids in one place.
+        if (bod->GetNositelSachty() != bod)
+            return;
         if (std::unique_ptr<cad::Solid3d> teleso = VytvorSachtu3D(*bod))
             PridejEntitu(transakce, std::move(teleso), hladina);
     };
@@ -651,16 +656,28 @@ void CVyxLomBod::AktualizujPopisLomu(uint64_t, cad::ObjectId idPopisu, int32_t p
     cad::Database* db = idPopisu.database();
     if (!trasa || !db)
         VYX_THROW("Nelze otevřít existující referenci popisu lomu (gravitační trasa)");
+    // A point that became a mouth since it was labelled loses its label: the recipient's
+    // own label stands there.
+    const bool bezPopisu = !m_bPopisovat || MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY);
+    const cad::Point3d poloha = Bod3(GetPoloha());
+    // A point moved since it was labelled takes its label along, as the user placed it
+    // around the point.
+    auto posun = [&](cad::Entity* e, const cad::Point3d& kotva) {
+        if (!kotva.isEqualTo(poloha, cad::Tolerance(1e-9)))
+            e->transformBy(cad::Matrix3d::translation(poloha - kotva));
+    };
     if (trasa->GetTypPopisu() == 1) {
         cad::Multileader* m = nullptr;
         if (db->open(idPopisu, cad::OpenMode::Write, m) != cad::Status::Success || !m)
             VYX_THROW("Nelze otevřít existující referenci popisu lomu (tlaková trasa)");
-        if (!m_bPopisovat) {
+        if (bezPopisu) {
             m->erase();
             m->close();
             return;
         }
         const cad::Status s = m->setContents(TextPopisuLomu(priznaky));
+        if (cad::Point3d sipka; m->firstVertex(sipka) == cad::Status::Success)
+            posun(m, sipka);
         m->close();
         if (s != cad::Status::Success)
             VYX_THROW("Nelze aktualizovat text popisu lomu (tlaková trasa)");
@@ -669,11 +686,12 @@ void CVyxLomBod::AktualizujPopisLomu(uint64_t, cad::ObjectId idPopisu, int32_t p
     cad::BlockReference* r = nullptr;
     if (db->open(idPopisu, cad::OpenMode::Write, r) != cad::Status::Success || !r)
         VYX_THROW("Nelze otevřít existující referenci popisu lomu (gravitační trasa)");
-    if (!m_bPopisovat) {
+    if (bezPopisu) {
         r->erase();
         r->close();
         return;
     }
+    posun(r, r->position());
     auto nastav = [&](const wchar_t* tag, const std::wstring& text) {
         cad::Attribute* a = nullptr;
         if (OtevriAtributProZapis(r, a, tag) && a) {
@@ -838,9 +856,23 @@ void CVyxTrasa::PopisVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& pop
         for (std::size_t i = 0; i < popsane.size(); ++i)
             cteni[popsane[i]] = vybrane[i];
     }
+    // A label of the other style at a point: the route's style was switched since. One
+    // label a point, so the old one goes, as it would when the point's label is switched off.
+    const int16_t druhJiny = druhLomu == POPIS_LOMU_MLEADER ? POPIS_LOMU_BLOK : POPIS_LOMU_MLEADER;
     for (CVyxLomBod* bod : m_Lomy) {
         const uint64_t klic = bod->GetId();
         if (priznaky & 0x7) {
+            if (const cad::ObjectId stary = popisy.Najdi(druhJiny, klic); !stary.isNull()) {
+                cad::Entity* e = nullptr;
+                cad::Database* db = stary.database();
+                if (!db || db->open(stary, cad::OpenMode::Write, e) != cad::Status::Success || !e)
+                    VYX_THROW(druhJiny == POPIS_LOMU_MLEADER
+                                  ? "Nelze otevřít existující referenci popisu lomu (tlaková trasa)"
+                                  : "Nelze otevřít existující referenci popisu lomu (gravitační trasa)");
+                e->erase();
+                e->close();
+                popisy.Mapa(druhJiny)->erase(klic);
+            }
             const cad::ObjectId id = popisy.Najdi(druhLomu, klic);
             if (!id.isNull()) {
                 bod->AktualizujPopisLomu(klic, id, priznaky, popisy.sirky);

@@ -1069,7 +1069,9 @@ void CVxcDlgPrip::OnVykresliRez()
     CVyxObj* objekt = VybranyObjekt();
     if (!objekt)
         return;
-    g_PosledniOdpoved = 0;
+    // A drawing of its own: the answers and the crossing routes of an earlier one (a route
+    // since deleted among them) do not carry over.
+    ZahajVykresleniRezu();
     if (!PripravVykres())
         return;
     // One action: its answers "pro všechny" hold for its own questions, the crossing

@@ -261,7 +261,9 @@ TEST_F(PresunBodu, EndsOfTheRouteTrimOrKeepTheirSection)
 // the section that goes.
 TEST_F(PresunBodu, ConnectionsWhereTheRouteNoLongerRunsGoToTheBreakPoint)
 {
-    // A connection joined at t4 (or t16) and a casing from there to t8 (or t12).
+    // A connection joined at t4 (or t16) and a casing from there to t8 (or t12); where the
+    // point is removed, the casing reaches over the break point that stays (to t12 or from
+    // t8), so that it keeps its length when its end merges into that point.
     struct Pripad {
         const char* nazev;
         bool naZacatku;   // joint and casing on the first section
@@ -282,7 +284,10 @@ TEST_F(PresunBodu, ConnectionsWhereTheRouteNoLongerRunsGoToTheBreakPoint)
         CVyxPripojka* pr = pripojka(s, L"P1");
         sLomy(pr, {{kloub->GetPoloha().x, 0}, {kloub->GetPoloha().x, -10}});
         kloub->PridejPripojku(pr);
-        CVyxChranicka* chranicka = p.naZacatku ? a->VytvorChranicku(t4, t8) : a->VytvorChranicku(t12, t16);
+        const bool odstraneni = p.lom() == a1;
+        CVyxChranicka* chranicka = p.naZacatku ? a->VytvorChranicku(t4, odstraneni ? t12 : t8)
+                                               : a->VytvorChranicku(odstraneni ? t8 : t12, t16);
+        ASSERT_NE(chranicka, nullptr);
         projekt->ClearModified(0xFFFFFFFF);
         host.commandLine().clear();
 
@@ -643,6 +648,46 @@ TEST_F(UzelTrasy, RemovalWithConnections)
     EXPECT_TRUE(h->OdstranLom(h1));
     EXPECT_EQ(s->NajdiPotomka(L"P1"), nullptr);
     EXPECT_EQ(h->GetLomy().size(), 2u);
+}
+
+// A casing whose two ends merge into one break point has no length: it goes with a word on
+// the command line, and no point keeps it. A casing that keeps its length stays.
+TEST_F(PresunBodu, ACasingWhoseEndsMergeIntoOnePointGoesWithAWord)
+{
+    struct Pripad {
+        const char* nazev;
+        std::function<CVyxChranicka*()> chranicka;
+        std::function<void()> zmena;
+        std::function<CVyxLomBod*()> lom;   // the point both ends merge into
+        bool naPrvnim;                       // the casing that stays: on the first section
+    };
+    const Pripad pripady[] = {
+        {"the last point removed", [&] { return a->VytvorChranicku(t12, t16); },
+         [&] { EXPECT_TRUE(a->OdstranLom(a2)); }, [&] { return a1; }, true},
+        {"the first point removed", [&] { return a->VytvorChranicku(t4, t8); },
+         [&] { EXPECT_TRUE(a->OdstranLom(a0)); }, [&] { return a1; }, false},
+        {"the end moved onto the casing's start", [&] { return a->VytvorChranicku(t16, a2); },
+         [&] { EXPECT_TRUE(a2->Posun({16, 0})); }, [&] { return a2; }, true},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        SetUp();
+        ASSERT_NE(p.chranicka(), nullptr);
+        // One on the section that stays, which keeps its length.
+        CVyxChranicka* zustava = p.naPrvnim ? a->VytvorChranicku(t4, t8) : a->VytvorChranicku(t12, t16);
+        ASSERT_NE(zustava, nullptr);
+        host.commandLine().clear();
+        p.zmena();
+        EXPECT_TRUE(prompter->asked().empty());
+        CVyxLomBod* lom = p.lom();
+        EXPECT_EQ(a->GetChranicky(), std::vector<CVyxChranicka*>{zustava});
+        EXPECT_TRUE(lom->GetChranicky().empty());
+        const std::wstring radek = host.commandLine().text();
+        EXPECT_NE(radek.find(L"Chránička chr. trasy A má po sloučení bodů oba konce v lomovém bodě " +
+                             std::wstring(lom->GetName()) + L", nemá délku a byla vymazána."),
+                  std::wstring::npos)
+            << os::toUtf8(radek);
+    }
 }
 
 TEST_F(PresunBodu, RemovingTheLastPointMakesThePreviousTheEnd)

@@ -13,6 +13,7 @@
 #include "_Dialogs/OtevriCsv.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgFmtTblPrip.h"
+#include "_Dialogs/VxcDlgNiv.h"
 #include "_Dialogs/VxcDlgNovaTrasa.h"
 #include "_Dialogs/VxcDlgPrejmenujPripojky.h"
 #include "_Dialogs/VxcDlgVyska.h"
@@ -1270,6 +1271,81 @@ TEST_F(ConnectionsPageTest, AConnectionsProfileIsDrawnWhereTheViewThenShows)
         cad::Point2d(rez.XStaniceni(st, true), rez.YVysky(lom(c, 1)->GetNiveleta(true), st, true)),
         pohled.pixelsPerUnit() * 10, QSize(1400, 900));
     EXPECT_TRUE(render::savePng(render::renderToImage(doc().database(), detail, volby), slozka / "rez_pripojky_lom.png", &chyba)) << chyba;
+}
+
+// "Vykresli řez" starts a drawing of its own: with "Překreslovat křížení" a connection's
+// profile redraws the drawn routes its own crossings meet, not those an earlier drawing met.
+// Přípojka 1 crosses the water main drawn on the grade-line page: drawing it redraws the
+// main; drawing Přípojka 2, which crosses nothing, then leaves the main alone; the main
+// deleted in the project tree, drawing Přípojka 1 again draws it alone (the page called the
+// deleted main).
+TEST_F(ConnectionsPageTest, DrawingAProfileRedrawsOnlyTheRoutesItsOwnCrossingsMeet)
+{
+    CVyxPripojka* c1 = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -20}}, 249.90, 252.40);
+    CVyxPripojka* c2 = napoj(L"Přípojka 2", lom(a, 0), {{0, 0}, {0, -8}}, 249.95, 252.50);
+    auto* voda = sit(L"Vodovod", SIT_VODA);
+    CVyxTrasa* rad = trasa(voda, L"Řad 1", {{30, -10}, {50, -10}});
+    for (CVyxLomBod* l : rad->GetLomy()) {
+        l->NastavUlozeneVysky(251.0, NEZADANO);
+        l->NastavTeren(1, 252.5, 4);
+        if (CVyxUsek* u = l->GetVlastniUsek()) {
+            u->PriradMaterial(material);
+            u->PriradProfil(dn150);
+        }
+    }
+    umistiRez(*a);
+    double y = 1500;
+    for (CVyxTrasa* t : {static_cast<CVyxTrasa*>(c1), static_cast<CVyxTrasa*>(c2), rad}) {
+        if (t != rad) {
+            lom(t, 0)->NastavTeren(1, 252.30, 4);
+            static_cast<CVyxPripojka*>(t)->RegenerujNiveletuPripojky(false);
+            t->GetRez().m_uPriznaky |= 0x200;
+        }
+        CVyxRez& rez = t->GetRez();
+        rez.m_bUmisteniZname = 1;
+        rez.m_ZakladniBod = cad::Point2d(0, y);
+        rez.m_iMeritkoX = 500;
+        rez.m_iMeritkoY = 100;
+        rez.m_dSR = 245.0;
+        y += 500;
+    }
+    constexpr int ZALOZKA_NIVELETY = 2;
+    spustVC([&](CVxcDlgMain& d) {
+        klikniVeStromu(d, rad);
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier,
+                          d.Zalozky()->ObdelnikZalozky(ZALOZKA_NIVELETY).center());
+        QCoreApplication::processEvents();
+        auto& niveleta = static_cast<CVyxTabsTreeDialog&>(*d.Zalozky()->GetPage(ZALOZKA_NIVELETY));
+        klikniNaRadek(niveleta, rad);
+        klikni(niveleta, CVxcDlgNiv::IDC_VYKRESLI);
+        ASSERT_TRUE(rad->IsRezVykreslen());
+        const int radPoprve = rad->GetPriponaBloku();
+
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c1);
+        klikni(s, P::IDC_VYKRESLI_REZ);
+        ASSERT_TRUE(c1->IsRezVykreslen());
+        EXPECT_EQ(rad->GetPriponaBloku(), radPoprve + 1) << "the main Přípojka 1 crosses was redrawn";
+
+        klikniNaRadek(s, c2);
+        klikni(s, P::IDC_VYKRESLI_REZ);
+        ASSERT_TRUE(c2->IsRezVykreslen());
+        EXPECT_EQ(rad->GetPriponaBloku(), radPoprve + 1) << "Přípojka 2 crosses nothing: the main stays as it was";
+
+        klikniVeStromu(d, rad);
+        prompter.answer(ui::IdYes, false, L"Opravdu smazat celou trasu");
+        klikni(d, CVxcDlgMain::IDC_VYMAZ);
+        ASSERT_EQ(voda->NajdiPotomka(L"Řad 1"), nullptr);
+
+        klikniVeStromu(d, spl);
+        const int predtim = c1->GetPriponaBloku();
+        klikniNaRadek(s, c1);
+        klikni(s, P::IDC_VYKRESLI_REZ);
+        EXPECT_EQ(c1->GetPriponaBloku(), predtim + 1);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_TRUE(d.isVisible());
+        zavri(d);
+    });
 }
 
 // After "Přejmenovat" both trees paint the new names at once: what they show then is what
