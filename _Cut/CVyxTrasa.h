@@ -308,8 +308,10 @@ public:
     // route, or null.
     CVyxTrasa* RozdelTrasu(CVyxLomBod* bod, bool dany);
     // Offers the routes of the network sharing an end point with this one in the route
-    // picker and joins the chosen one; true when two routes were joined.
-    bool VyberASpojTrasy();
+    // picker and joins the chosen one; true when two routes were joined. One of the two is
+    // deleted (this one when the chosen route leads into it): `zbyla` gets the route left.
+    // A service connection joins nothing (false, nothing asked).
+    bool VyberASpojTrasy(CVyxTrasa** zbyla = nullptr);
     // --- end of reversing, splitting and joining ---
 
     // --- Profile drawing (CVyxRezVykres.cpp) ---
@@ -432,8 +434,9 @@ private:
 
 // Joins B onto A where their ends meet (B reversed or the roles swapped first when needed):
 // B's points, links, connections, casings and interval lists go to A and B is deleted.
-// False when the ends don't meet or B cannot be reversed.
-bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b);
+// False when the ends don't meet or B cannot be reversed. `zbyla` gets the route left (A,
+// or B when the roles were swapped), untouched on false.
+bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla = nullptr);
 
 // The drawing's preparation before output, installed by the module (its settings object
 // keeps the ids); without one the drawing counts as prepared.
