@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <unordered_set>
 #include "support/BuildPaths.h"
 
 using namespace hlavnitest;
@@ -409,6 +410,51 @@ TEST_F(RoutesPageTest, TheFilterAsksTheEditModeOnceAndStornoKeepsEverything)
         EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
         EXPECT_EQ(a->GetPopis(), L"");
         EXPECT_EQ(d.Vyber().Aktualni(), a);
+        zavri(d);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// Two routes selected in the project tree, a description typed in the edit mode, a click
+// on a third route: the page is asked once, before anything is deselected. "Storno" keeps
+// both routes selected in the tree and in the dialog, and the typed text; "Ne" lets the
+// third route alone be selected.
+TEST_F(RoutesPageTest, AClickOnAThirdRouteAsksOnceAndStornoKeepsTheTwoSelected)
+{
+    CVyxTrasa* c = trasa(kan, L"Stoka C", {{0, 100}, {10, 100}});
+    spustVC([&](CVxcDlgMain& d) {
+        klikniVeStromu(d, a);
+        klikniVeStromu(d, b, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        CVxcDlgTrs& s = stranka(d);
+        klikniNaRadek(s, a);
+        klikni(s, DlgTrs::IDC_EDIT);
+        ASSERT_EQ(s.UpravovanaTrasa(), a);
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Hlavní stoka"));
+        auto vybranoVeStromu = [&](const CVyxObj* o) {
+            return (d.StromCtrl().GetItemState(polozkaStromu(d, o), TVIS_SELECTED) & TVIS_SELECTED) != 0;
+        };
+
+        prompter.answer(ui::IdCancel, false, L"Uložit změny?");
+        klikniVeStromu(d, c);
+        EXPECT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(d.Vyber().m_Vybrane, (std::unordered_set<CVyxObj*>{a, b}));
+        EXPECT_TRUE(vybranoVeStromu(a));
+        EXPECT_TRUE(vybranoVeStromu(b));
+        EXPECT_FALSE(vybranoVeStromu(c));
+        EXPECT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
+
+        prompter.answer(ui::IdNo, false, L"Uložit změny?");
+        klikniVeStromu(d, c);
+        EXPECT_EQ(prompter.asked().size(), 2u);
+        EXPECT_EQ(d.Vyber().m_Vybrane, (std::unordered_set<CVyxObj*>{c}));
+        EXPECT_EQ(d.Vyber().Aktualni(), c);
+        EXPECT_FALSE(vybranoVeStromu(a));
+        EXPECT_FALSE(vybranoVeStromu(b));
+        EXPECT_TRUE(vybranoVeStromu(c));
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(a->GetPopis(), L"");
         zavri(d);
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
