@@ -71,7 +71,9 @@ public:
     static constexpr uint8_t VERZE = 6;
 
     // A new route of the new-route dialog, of splitting and of automatic building: the
-    // network's next route number, the given subtype, texts and profile settings.
+    // network's next route number, the given subtype, texts and profile settings. A
+    // break-name prefix that cannot name every number of the renumbering is refused
+    // (CVyxException with ChybaPredponyLomu) before the network gives a number.
     CVyxTrasa(CVyxSit* sit, const std::wstring& nazev, const std::wstring& predponaLomu, int32_t podtyp,
               const CVyxRez& rez, const std::wstring& popis, const std::wstring& so);
     // A new connection (or imported route): the network's subtype, profile settings and
@@ -152,8 +154,9 @@ public:
     // Whether break names of the prefix fit their field with every number the renumbering
     // gives (three digits at most).
     static bool PredponaPojmenujeLomy(const std::wstring& predpona);
-    // The refusal of such a prefix for this route.
+    // The refusal of such a prefix for this route, or for a route of the name.
     std::wstring ChybaPredponyLomu(const std::wstring& predpona) const;
+    static std::wstring ChybaPredponyLomu(const std::wstring& predpona, const std::wstring& nazevTrasy);
     void NastavPopis(const std::wstring& popis);
     void NastavSO(const std::wstring& so);
     int32_t GetPriponaBloku() const { return m_iPriponaBloku; }
