@@ -333,6 +333,9 @@ public:
     // False when there is no drawn reference or the user cancels the drawing; a moved
     // reference is asked about (take its place as the insertion point, move it back).
     bool KontrolujPolohuRezu(cad::BlockReference*& reference);
+    // The same, telling the two refusals apart.
+    enum class StavRezu { VPoradku, Nevykreslen, Zruseno };
+    StavRezu OverPolohuRezu(cad::BlockReference*& reference);
     void ZoomujNaRez();
     // Where the drawn profile stands: its reference's position (the user may have moved
     // it), else the insertion point.
