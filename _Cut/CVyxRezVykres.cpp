@@ -1275,14 +1275,19 @@ bool CVyxTrasa::GetRozsahTerenu(double& nejnizsi, double& nejvyssi) const
 
 bool CVyxTrasa::KontrolujPolohuRezu(cad::BlockReference*& reference)
 {
+    return OverPolohuRezu(reference) == StavRezu::VPoradku;
+}
+
+CVyxTrasa::StavRezu CVyxTrasa::OverPolohuRezu(cad::BlockReference*& reference)
+{
     if (!OtevriReferenciRezu(reference, false))
-        return false;
+        return StavRezu::Nevykreslen;
     cad::Point2d vlozeni = m_Rez.m_ZakladniBod;
     const cad::Point3d poloha = reference->position();
     const double tolerance = g_pSettings ? g_pSettings->m_Tol.equalPoint : 0.04;
     if (cad::Point2d(poloha.x, poloha.y).distanceTo(vlozeni) <= tolerance) {
         reference->close();
-        return true;
+        return StavRezu::VPoradku;
     }
     ui::Question q;
     q.kind = ui::Question::Kind::TaskDialog;
@@ -1308,12 +1313,12 @@ bool CVyxTrasa::KontrolujPolohuRezu(cad::BlockReference*& reference)
         break;
     case 8:
         reference->close();
-        return false;
+        return StavRezu::Zruseno;
     default:
         break;
     }
     reference->close();
-    return true;
+    return StavRezu::VPoradku;
 }
 
 void CVyxTrasa::UkazUsekTabulky(int pas, double staniceni)

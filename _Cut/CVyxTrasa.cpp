@@ -93,6 +93,10 @@ CVyxTrasa::CVyxTrasa(CVyxSit* sit, const std::wstring& nazev, const std::wstring
       m_Rez(this, rez),
       m_Seznamy(VytvorSeznamyUseku(this, true))
 {
+    // Taken, such a prefix failed the renumbering at the hundred and first point entered,
+    // and the command ended with a route of unnamed points.
+    if (!PredponaPojmenujeLomy(predponaLomu))
+        VYX_THROW(os::toUtf8(ChybaPredponyLomu(predponaLomu, nazev)));
     if (sit)
         m_uCisloTrasy = static_cast<uint16_t>(sit->DalsiCisloTrasy());
     NastavVychoziMaterial();
@@ -684,9 +688,14 @@ bool CVyxTrasa::PredponaPojmenujeLomy(const std::wstring& predpona)
 
 std::wstring CVyxTrasa::ChybaPredponyLomu(const std::wstring& predpona) const
 {
+    return ChybaPredponyLomu(predpona, GetNazev());
+}
+
+std::wstring CVyxTrasa::ChybaPredponyLomu(const std::wstring& predpona, const std::wstring& nazevTrasy)
+{
     return FormatujZpravu(L"Předpona lomů %ls je pro trasu %ls příliš dlouhá: název lomu i s číslem smí mít "
                           L"nejvýše %i znaků, předpona tedy nejvýše %i",
-                          predpona.c_str(), GetNazev().c_str(), int(MAX_JMENO_LOMU), int(MAX_JMENO_LOMU) - 3);
+                          predpona.c_str(), nazevTrasy.c_str(), int(MAX_JMENO_LOMU), int(MAX_JMENO_LOMU) - 3);
 }
 
 void CVyxTrasa::NastavNazevLomu(const std::wstring& predpona)

@@ -71,7 +71,9 @@ public:
     static constexpr uint8_t VERZE = 6;
 
     // A new route of the new-route dialog, of splitting and of automatic building: the
-    // network's next route number, the given subtype, texts and profile settings.
+    // network's next route number, the given subtype, texts and profile settings. A
+    // break-name prefix that cannot name every number of the renumbering is refused
+    // (CVyxException with ChybaPredponyLomu) before the network gives a number.
     CVyxTrasa(CVyxSit* sit, const std::wstring& nazev, const std::wstring& predponaLomu, int32_t podtyp,
               const CVyxRez& rez, const std::wstring& popis, const std::wstring& so);
     // A new connection (or imported route): the network's subtype, profile settings and
@@ -152,8 +154,9 @@ public:
     // Whether break names of the prefix fit their field with every number the renumbering
     // gives (three digits at most).
     static bool PredponaPojmenujeLomy(const std::wstring& predpona);
-    // The refusal of such a prefix for this route.
+    // The refusal of such a prefix for this route, or for a route of the name.
     std::wstring ChybaPredponyLomu(const std::wstring& predpona) const;
+    static std::wstring ChybaPredponyLomu(const std::wstring& predpona, const std::wstring& nazevTrasy);
     void NastavPopis(const std::wstring& popis);
     void NastavSO(const std::wstring& so);
     int32_t GetPriponaBloku() const { return m_iPriponaBloku; }
@@ -324,8 +327,10 @@ public:
     // route, or null.
     CVyxTrasa* RozdelTrasu(CVyxLomBod* bod, bool dany);
     // Offers the routes of the network sharing an end point with this one in the route
-    // picker and joins the chosen one; true when two routes were joined.
-    bool VyberASpojTrasy();
+    // picker and joins the chosen one; true when two routes were joined. One of the two is
+    // deleted (this one when the chosen route leads into it): `zbyla` gets the route left.
+    // A service connection joins nothing (false, nothing asked).
+    bool VyberASpojTrasy(CVyxTrasa** zbyla = nullptr);
     // --- end of reversing, splitting and joining ---
 
     // --- Profile drawing (CVyxRezVykres.cpp) ---
@@ -344,6 +349,9 @@ public:
     // False when there is no drawn reference or the user cancels the drawing; a moved
     // reference is asked about (take its place as the insertion point, move it back).
     bool KontrolujPolohuRezu(cad::BlockReference*& reference);
+    // The same, telling the two refusals apart.
+    enum class StavRezu { VPoradku, Nevykreslen, Zruseno };
+    StavRezu OverPolohuRezu(cad::BlockReference*& reference);
     void ZoomujNaRez();
     // Where the drawn profile stands: its reference's position (the user may have moved
     // it), else the insertion point.
@@ -448,8 +456,9 @@ private:
 
 // Joins B onto A where their ends meet (B reversed or the roles swapped first when needed):
 // B's points, links, connections, casings and interval lists go to A and B is deleted.
-// False when the ends don't meet or B cannot be reversed.
-bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b);
+// False when the ends don't meet or B cannot be reversed. `zbyla` gets the route left (A,
+// or B when the roles were swapped), untouched on false.
+bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla = nullptr);
 
 // The drawing's preparation before output, installed by the module (its settings object
 // keeps the ids); without one the drawing counts as prepared.

@@ -671,10 +671,12 @@ CVyxTrasa* CVyxTrasa::RozdelTrasu(CVyxLomBod* bod, bool dany)
     return nova;
 }
 
-bool CVyxTrasa::VyberASpojTrasy()
+bool CVyxTrasa::VyberASpojTrasy(CVyxTrasa** zbyla)
 {
     CVyxSit* sit = GetSitTrasy();
-    if (!sit || m_Lomy.empty())
+    // A connection joined onto a main route would take its points, and the connections
+    // joined to that route would hang on a connection.
+    if (!sit || m_Lomy.empty() || JeDruhu(ccPripojka))
         return false;
     const cad::Point2d prvni = PrvniLomBod()->GetPoloha();
     const cad::Point2d posledni = GetPosledniBod()->GetPoloha();
@@ -701,10 +703,10 @@ bool CVyxTrasa::VyberASpojTrasy()
         return false;
     if (std::find(kandidati.begin(), kandidati.end(), vybrana) == kandidati.end())
         return false;
-    return SpojTrasy(this, vybrana);
+    return SpojTrasy(this, vybrana, zbyla);
 }
 
-bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
+bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla)
 {
     auto chyba = [] {
         ui::messageBox(nullptr, L"Nestandardní chyba při spojování stok - proveďte regeneraci dat", TITULEK_VYXCUT,
@@ -828,6 +830,8 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
         if (vrstvy & (1 << vrstva))
             p->InterpolateTerrainAround(vrstva);
     a->SetModified(ZMENA_STRUKTURA);
+    if (zbyla)
+        *zbyla = a;
     // Once B and its first point are gone and the change is marked: a renumbering that fails
     // (a prefix too long from an older file) left B empty in the network and its first point
     // lost.

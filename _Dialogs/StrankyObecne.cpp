@@ -85,6 +85,13 @@ void KopirujDoBunky(wchar_t* buffer, int velikost, const std::wstring& text)
     buffer[zobrazeny.size()] = 0;
 }
 
+int MezTextu(bool ukladani, const std::wstring& ulozeny, const std::wstring& vPoli, int mez)
+{
+    if (!ukladani)
+        return std::max(mez, static_cast<int>(ulozeny.size()));
+    return vPoli == ulozeny ? 0 : mez;
+}
+
 std::wstring formatuj(const wchar_t* format, double hodnota)
 {
     wchar_t buffer[64];

@@ -43,6 +43,12 @@ std::wstring NazevDoBunky(const CVyxObj& objekt);
 // does not fit (or is longer than the cells show) is cut and ends with "...".
 void KopirujDoBunky(wchar_t* buffer, int velikost, const std::wstring& text);
 
+// The length limit of a text field's data exchange where the stored text may be longer
+// than a typed one may be (a file of another program, a rename elsewhere). Loading, the
+// stored text is shown whole; saving, a text left as it is stored passes, a text the user
+// typed keeps `mez`. Cut to the limit, an untouched field was written back shorter.
+int MezTextu(bool ukladani, const std::wstring& ulozeny, const std::wstring& vPoli, int mez);
+
 // A number in a cell's printf format (one double).
 std::wstring formatuj(const wchar_t* format, double hodnota);
 // A height as "%.2f", empty when it is not set.

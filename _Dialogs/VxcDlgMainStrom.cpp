@@ -810,10 +810,12 @@ void CVxcDlgMain::OnSpoj()
     if (!objekt || objekt->GetDruh() != ccTrasa)
         return;
     auto* trasa = static_cast<CVyxTrasa*>(objekt);
-    // The joined route goes: the trees let go of their pointers first.
+    // The joined route goes, the selected one too when the chosen route leads into it: the
+    // trees let go of their pointers first, and the route left becomes current.
     ui::send(this, WWVC_CLEAR_TREES);
-    if (trasa->VyberASpojTrasy())
-        NastavAktualniObjekt(trasa, true);
+    CVyxTrasa* zbyla = nullptr;
+    if (trasa->VyberASpojTrasy(&zbyla) && zbyla)
+        NastavAktualniObjekt(zbyla, true);
     else
         NaplnStrom();
 }

@@ -1877,8 +1877,13 @@ void CVxcDlgNiv::hideEvent(QHideEvent* event)
 bool CVxcDlgNiv::ProfilVykreslen(CVyxTrasa* trasa)
 {
     cad::BlockReference* reference = nullptr;
-    if (trasa->KontrolujPolohuRezu(reference))
+    const CVyxTrasa::StavRezu poloha = trasa->OverPolohuRezu(reference);
+    if (poloha == CVyxTrasa::StavRezu::VPoradku)
         return true;
+    // "Zrušit vykreslování" to the question about a moved profile stops the command; the
+    // profile stands in the drawing, and nothing may call it not drawn.
+    if (poloha == CVyxTrasa::StavRezu::Zruseno)
+        return false;
     ui::messageBox(this, kNeniRez, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Information);
     trasa->SetRezVykreslen(false);
     NastavOvladace(VybranyObjekt());

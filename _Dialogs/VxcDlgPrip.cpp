@@ -1130,11 +1130,19 @@ void CVxcDlgPrip::OnExport(int prikaz)
     ExportujCsv();
 }
 
+uint32_t CVxcDlgPrip::SloupceTabulky()
+{
+    return g_pSettings && g_pSettings->m_SloupceTabulkyPripojek ? *g_pSettings->m_SloupceTabulkyPripojek
+                                                                  : VYCHOZI_SLOUPCE;
+}
+
 void CVxcDlgPrip::OnFormat()
 {
-    CVxcDlgFmtTblPrip dlg(m_uSloupceTabulky, this);
-    if (dlg.runModal() == ui::ResultOk)
-        m_uSloupceTabulky = dlg.m_uSloupce;
+    CVxcDlgFmtTblPrip dlg(SloupceTabulky(), this);
+    // Kept by the page, the choice went with the page at the end of VC, and the next
+    // export wrote the columns the user had removed.
+    if (dlg.runModal() == ui::ResultOk && g_pSettings)
+        g_pSettings->m_SloupceTabulkyPripojek = dlg.m_uSloupce;
 }
 
 void CVxcDlgPrip::ExportujCsv()
@@ -1148,7 +1156,7 @@ void CVxcDlgPrip::ExportujCsv()
         return;
     try {
         std::unique_ptr<CVyxCsvVystup> csv = OtevriCsv(L"Přípojky", sit->GetNazev());
-        TabulkaDoCsv(*sit, csv->Proud(), m_uSloupceTabulky);
+        TabulkaDoCsv(*sit, csv->Proud(), SloupceTabulky());
         csv->Zavri();
         m_strPosledniCsv = csv->Cesta();
     } catch (const std::exception&) {

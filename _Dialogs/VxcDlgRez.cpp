@@ -548,8 +548,18 @@ bool CVxcDlgRez::UlozOvladace()
 
 void CVxcDlgRez::exchangeData(ui::DataExchange& dx)
 {
-    dx.text(IDC_POPIS, m_strPopis, CVxcDlgTrs::MAX_POPIS);
-    dx.text(IDC_SO, m_strSO, CVxcDlgTrs::MAX_SO);
+    // A description or SO text longer than the edits take (another program's file) is shown
+    // whole and written back as it is while the user leaves it alone.
+    auto textPole = [this](int id) {
+        auto* e = control<QLineEdit>(id);
+        return e ? e->text().toStdWString() : std::wstring();
+    };
+    const auto* trasaRezu = dynamic_cast<const CVyxTrasa*>(vlastnikRezu(m_pRez));
+    const bool ukladani = dx.saving();
+    const std::wstring& popis = ukladani && trasaRezu ? trasaRezu->GetPopis() : m_strPopis;
+    const std::wstring& so = ukladani && trasaRezu ? trasaRezu->GetSO() : m_strSO;
+    dx.text(IDC_POPIS, m_strPopis, MezTextu(ukladani, popis, textPole(IDC_POPIS), CVxcDlgTrs::MAX_POPIS));
+    dx.text(IDC_SO, m_strSO, MezTextu(ukladani, so, textPole(IDC_SO), CVxcDlgTrs::MAX_SO));
     if (!dx.saving())
         dx.text(IDC_PREDPONA, m_strPredpona);
     for (const VolbaRezu& v : kKopie) {

@@ -63,6 +63,12 @@ public:
     const std::wstring& TextBalonku() const { return m_strTextBalonku; }
     const std::wstring& TitulekBalonku() const { return m_strTitulekBalonku; }
     int MaxDelka() const { return m_nMaxDelka; }
+    // Another length limit (-1 none); the text is judged again.
+    void NastavMaxDelku(int maxDelka)
+    {
+        m_nMaxDelka = maxDelka;
+        CheckText();
+    }
     bool PrazdnyPovolen() const { return m_bPrazdnyPovolen; }
     void NastavPrazdnyPovolen(bool povolen) { m_bPrazdnyPovolen = povolen; }
     const std::wstring& PosuzovanyText() const { return m_strPosuzovany; }

@@ -225,6 +225,17 @@ TEST_F(Route, APrefixTooLongForTheBreakNamesIsRefused)
     bod(t, 0)->SetName(L"abcdefgh997");
     t->PrecislujLomy();
     EXPECT_EQ(jmenaLomu(*t), (std::vector<std::wstring>{L"abcdefgh997", L"abcdefgh998", L"abcdefgh999"}));
+
+    // A new route is not made with such a prefix (its hundred and first point could not be
+    // named): the network gives no route number for it.
+    const int16_t cislo = s->GetPosledniCisloTrasy();
+    EXPECT_EQ(zpravaVyjimky([&] { delete new CVyxTrasa(s, L"Řad V1", L"Vodovod1.", 0, s->GetRez(), L"", L""); }),
+              "Předpona lomů Vodovod1. je pro trasu Řad V1 příliš dlouhá: název lomu i s číslem smí mít nejvýše 11 "
+              "znaků, předpona tedy nejvýše 8");
+    EXPECT_EQ(s->GetPosledniCisloTrasy(), cislo);
+    auto* v1 = new CVyxTrasa(s, L"Řad V1", L"Vodovod.", 0, s->GetRez(), L"", L"");
+    EXPECT_EQ(v1->GetCisloTrasy(), uint16_t(cislo + 1));
+    delete v1;
 }
 
 // A prefix too long that came from an older file fails the renumbering: the names stay as

@@ -873,6 +873,12 @@ TEST_F(TrasaOperaceTest, ChoosingTheRouteToJoinInThePicker)
     EXPECT_TRUE(dialog.volani.empty());
 
     CVyxTrasa* b = sLomy(trasa(s, L"Stoka B"), {{50, 0}, {100, 0}});
+    // A service connection that ends where the routes meet joins nothing: no picker, no
+    // question, the routes stay.
+    EXPECT_FALSE(p->VyberASpojTrasy());
+    EXPECT_TRUE(dialog.volani.empty());
+    EXPECT_EQ(prompter->asked().size(), 1u);
+    EXPECT_EQ(s->GetPocet(), 4);
     // Cancel: nothing joined.
     EXPECT_FALSE(a->VyberASpojTrasy());
     EXPECT_EQ(dialog.volani, std::vector<std::wstring>{L"vyber trasy"});

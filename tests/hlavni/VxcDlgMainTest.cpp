@@ -1905,6 +1905,39 @@ TEST_F(MainDlg, ReverseJoinAndDeleteARoute)
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
+// "Spojit dvě trasy" on Stoka B, picking Stoka A that ends where B starts: A continues with
+// B's points and B goes. A, the route that is left, is current and selected, and the
+// display filter "Konec" keeps is the one the user had.
+TEST_F(MainDlg, AJoinThatRemovesTheSelectedRouteMakesTheRouteLeftCurrent)
+{
+    CVyxSit* s = kanalizace();
+    CVyxTrasa* a = trasa(s, L"Stoka A");
+    projekt().ClearModified(0xFFFFFFFF);
+    dialogy[CVxcDlgVyberTrasu::IDD] = [](ui::Dialog& v) {
+        auto& vyber = static_cast<CVxcDlgVyberTrasu&>(v);
+        QTreeWidgetItem* radek = vyber.Seznam()->topLevelItem(0);
+        ASSERT_NE(radek, nullptr);
+        EXPECT_EQ(radek->text(0), QStringLiteral("Stoka A"));
+        QTest::mouseClick(vyber.Seznam()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          vyber.Seznam()->visualItemRect(radek).center());
+        QTest::mouseClick(v.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+    };
+    spustVC([&](M& d) {
+        klikniVeStromu(d, trasa(s, L"Stoka B"));
+        klikni(d, M::IDC_SPOJ);
+        EXPECT_EQ(trasa(s, L"Stoka B"), nullptr);
+        EXPECT_EQ(a->GetLomy().size(), 3u);
+        EXPECT_EQ(d.Vyber().Aktualni(), a);
+        EXPECT_EQ(d.Vyber().m_Vybrane, (std::unordered_set<CVyxObj*>{a}));
+        EXPECT_EQ(d.StromCtrl().GetSelectedItem(), polozkaStromu(d, a));
+        EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Kanalizace splašková\n    Stoka A\n");
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(userValue(frametest::kDialogy, L"Main_DispStatus"), os::RegValue::dword(0x14));
+}
+
 TEST_F(MainDlg, DeletingSeveralRoutesDeletesEachOnce)
 {
     CVyxSit* s = kanalizace();

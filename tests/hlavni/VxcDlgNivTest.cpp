@@ -1781,3 +1781,39 @@ TEST_F(GradeLinePageTest, AfterDrawingARoutesCommandsInTheProfileAreOffered)
         zavri(d);
     });
 }
+
+// A profile the user moved away from its place: "Přidej" and "Spád v řezu" ask about it,
+// and "Zrušit vykreslování" stops the command there. The profile stands in the drawing, so
+// nothing says it is not drawn, and its commands stay offered.
+TEST_F(GradeLinePageTest, ZrusitVykreslovaniOfAMovedProfileStopsTheCommandAndKeepsTheProfile)
+{
+    umistiRez(*a);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikni(s, DlgNiv::IDC_VYKRESLI);
+        ASSERT_TRUE(a->IsRezVykreslen());
+        cad::BlockReference* reference = nullptr;
+        ASSERT_TRUE(a->OtevriReferenciRezu(reference, false));
+        reference->setPosition({300, 1000, 0});
+        reference->close();
+        klikniNaRadek(s, lom(a, 1));
+        const std::size_t lomu = a->GetLomy().size();
+        projekt().ClearModified(0xFFFFFFFF);
+        for (int id : {int(DlgNiv::IDC_PRIDEJ), int(DlgNiv::IDC_SPAD_V_REZU)}) {
+            SCOPED_TRACE(id);
+            prompter.answer(8, false, L"Řez není umístěn v přednastaveném bodě");
+            klikni(s, id);
+            EXPECT_EQ(prompter.pendingAnswers(), 0u);
+            EXPECT_EQ(prompter.asked().back().instruction, L"Řez není umístěn v přednastaveném bodě");
+            EXPECT_TRUE(a->IsRezVykreslen());
+            EXPECT_TRUE(povoleno(s, DlgNiv::IDC_PRIDEJ));
+            EXPECT_TRUE(povoleno(s, DlgNiv::IDC_SPAD_V_REZU));
+            EXPECT_TRUE(povoleno(s, DlgNiv::IDC_UKAZ_REZ));
+        }
+        EXPECT_EQ(a->GetLomy().size(), lomu);
+        EXPECT_FALSE(projekt().IsModified());
+        EXPECT_TRUE(vstup().empty());
+        zavri(d);
+    });
+}

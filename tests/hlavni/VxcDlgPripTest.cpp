@@ -656,6 +656,24 @@ TEST_F(ConnectionsPageTest, TheTableFormatDialogChoosesTheColumns)
                                                   "P\xF8\xEDpojka 1;10;5;249,8;252;249,85;2,15\r\n"));
         zavri(d);
     });
+    // The choice holds while the program runs: the next VC writes the same columns, and
+    // "Formát..." opens on them.
+    fs::remove(souborCsv());
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c1);
+        klikni(s, P::IDC_EXPORT);
+        EXPECT_EQ(bajty(souborCsv()), std::string("N\xE1zev p\xF8\xEDpojky;D\xE9lka;Sp\xE1" "d;Niveleta stoky;UT;Dno;Hloubka\r\n"
+                                                  "P\xF8\xEDpojka 1;10;5;249,8;252;249,85;2,15\r\n"));
+        using F = CVxcDlgFmtTblPrip;
+        dialogy[F::IDD] = [&](ui::Dialog& dlg) {
+            EXPECT_FALSE(dlg.control<QCheckBox>(F::IDC_MATERIAL)->isChecked());
+            EXPECT_TRUE(dlg.control<QCheckBox>(F::IDC_SPAD)->isChecked());
+            klikni(dlg, ui::ResultCancel);
+        };
+        klikni(s, P::IDC_FORMAT);
+        zavri(d);
+    });
 }
 
 TEST_F(ConnectionsPageTest, AFailedWriteIsReportedAndTheLocaleComesBack)

@@ -926,6 +926,31 @@ TEST_F(ProfilePageTest, ValuesShownRoundedAreNotTakenBack)
     EXPECT_EQ(rez.m_dSR, 241.23456);
 }
 
+// A description and SO text longer than the edits take (a file of another program) are
+// shown whole, and the page only looked at and left, or left after an option ticked,
+// writes them back as they were; nothing is marked for them.
+TEST_F(ProfilePageTest, ALongDescriptionAndSOTextAreKeptWhenLeftAlone)
+{
+    const std::wstring popis = L"Dešťová stoka v ulici Nádražní od Komenského až k výusti do Bečvy";
+    const std::wstring so = L"SO 302 - Dešťová kanalizace";
+    a->NastavPopis(popis);
+    a->NastavSO(so);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        EXPECT_EQ(text(s, R::IDC_POPIS), popis);
+        EXPECT_EQ(text(s, R::IDC_SO), so);
+        opust(d);
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        otevri(d, a);
+        klikni(s, 1069);
+        opust(d);
+        zavri(d);
+    });
+    EXPECT_EQ(a->GetPopis(), popis);
+    EXPECT_EQ(a->GetSO(), so);
+}
+
 // The breaks dialog over values with more decimals than it shows: a cell of the list
 // opened and left as it was, and the base level's edit clicked into and left by OK,
 // change nothing (the shown texts are rounded), and nothing is marked changed.
