@@ -257,14 +257,12 @@ public:
     void SetProjekt(CVyxCut* projekt) { m_pProjekt = projekt; }
     CVyxCut* GetProjekt() const { return m_pProjekt; }
 
+    // The list record's version; from 2 on the file ends with its checksum (CVyxArchiv.h).
+    static constexpr uint8_t VERZE = 2;
+    static constexpr uint8_t VERZE_SE_SOUCTEM = 2;
+
     // Saves into the project's file through a temporary file renamed over it.
     void UlozSoubor(bool tichy);
-    // After the project was saved under a new name (its folder and name already the new
-    // ones): its terrains go with it, those in memory when they were loaded in this run,
-    // else the file of its old name `stary` (its links followed) as it is; another
-    // project's terrain file found under the new name goes to the backups (`zalohy`: the
-    // backup base of the new name, "<folder>/BAK/<name>_bak") as "..._bak1.vxt".
-    void UlozPodNovymNazvem(const std::filesystem::path& stary, const std::function<std::wstring()>& zalohy);
     // Replaces the list with the project's file (true) or a file the user picks (false).
     // A file that cannot be read whole leaves the list as it was; one other than the
     // project's own marks the list changed.
@@ -300,6 +298,7 @@ public:
 
 private:
     bool NactiZeSouboru(const std::filesystem::path& soubor);
+    void nactiSeznam(os::Archive& ar, bool sePlatnymSouctem);
 
     CVyxCut* m_pProjekt;
     Mapa m_Tereny;
@@ -307,6 +306,12 @@ private:
     uint8_t m_bNacteno = 0;
     uint8_t m_Obsazeno[POCET_VRSTEV] = {0, 0, 0, 0};
 };
+
+// The terrain file `soubor` (as the project names it) cannot be written, and why ("" when
+// not known): "Nelze otevřít soubor 3d terénů pro zápis".
+void NelzeZapsatSoubor3dTerenu(const std::filesystem::path& soubor, const std::string& duvod);
+// What a failed save of the terrain file `soubor` shows; called inside a catch block.
+void UkazChybuZapisuTerenu(const std::filesystem::path& soubor);
 
 // A new terrain of the kind (1 triangles, 0 contour lines) with layer 0 and the defaults;
 // another kind throws "Chybně nastavený typ 3d terénu, spusťte regeneraci".

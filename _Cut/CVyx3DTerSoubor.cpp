@@ -39,15 +39,9 @@ namespace {
 const char* const kVyssiVerzeTerenu = "Nelze načíst, soubor terénů byl uložen vyšší verzí programu, aktualizujte program";
 const char* const kVyssiVerze = "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program";
 
-// The terrain file `soubor` (as the project names it) cannot be written, and why.
 void nelzeOtevritProZapis(const fs::path& soubor, const std::string& duvod)
 {
-    const std::wstring bezPripony = os::wideFromPath(fs::path(soubor).replace_extension());
-    std::wstring text =
-        L"Soubor 3d terénů je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " + bezPripony + L".vxt";
-    if (!duvod.empty())
-        text += L"\nDůvod: " + os::fromUtf8(duvod);
-    ZpravaTaskDialog(nullptr, L"Nelze otevřít soubor 3d terénů pro zápis", text.c_str(), 0x1, false, IKONA_VAROVANI);
+    Ter3D::NelzeZapsatSoubor3dTerenu(soubor, duvod);
 }
 
 std::string duvodTerenu(int chyba)
@@ -60,9 +54,55 @@ void chybaSouboruTerenu(const std::wstring& text)
     ui::messageBox(nullptr, text, L"Neočekávaná výjimka", ui::Buttons::Ok, ui::Icon::Error);
 }
 
-// What a failed save of `soubor` shows: a file error with its reason, the others by the
-// exception report.
 void ukazChybuZapisuTerenu(const fs::path& soubor)
+{
+    Ter3D::UkazChybuZapisuTerenu(soubor);
+}
+
+// What a failed load of `soubor` shows. Whatever the file's bytes make the reader meet (an
+// early end, a value no save writes, a sum that fails) is the file's damage, naming the
+// file; a record version above the reader's comes here only from a file whose sum holds,
+// a later program's. A read error of the disk says why; memory running out is what it is.
+void ukazChybuCteniTerenu(const fs::path& soubor)
+{
+    try {
+        throw;
+    } catch (const CVyxException& e) {
+        const std::string zprava = e.Zprava();
+        if (zprava == kVyssiVerzeTerenu || zprava == kVyssiVerze)
+            UkazVyjimku(e);
+        else
+            ui::messageBox(nullptr,
+                           L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka\nSoubor: " +
+                               os::wideFromPath(soubor),
+                           L"Nedefinovaná výjimka", ui::Buttons::Ok, ui::Icon::Error);
+    } catch (const os::FileError& e) {
+        chybaSouboruTerenu(L"Nelze číst ze souboru " + os::wideFromPath(soubor) + L"\nDůvod: " +
+                     os::fromUtf8(os::failureReason(e.code())));
+    } catch (const std::bad_alloc&) {
+        chybaSouboruTerenu(L"Nelze otevřít soubor");
+    } catch (...) {
+        ui::messageBox(nullptr,
+                       L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka\nSoubor: " + os::wideFromPath(soubor),
+                       L"Nedefinovaná výjimka", ui::Buttons::Ok, ui::Icon::Error);
+    }
+}
+
+} // namespace
+
+namespace Ter3D {
+
+void NelzeZapsatSoubor3dTerenu(const fs::path& soubor, const std::string& duvod)
+{
+    const std::wstring bezPripony = os::wideFromPath(fs::path(soubor).replace_extension());
+    std::wstring text =
+        L"Soubor 3d terénů je otevřen jiným uživatelem nebo umístění neumožňuje zápis\nSoubor: " + bezPripony + L".vxt";
+    if (!duvod.empty())
+        text += L"\nDůvod: " + os::fromUtf8(duvod);
+    ZpravaTaskDialog(nullptr, L"Nelze otevřít soubor 3d terénů pro zápis", text.c_str(), 0x1, false, IKONA_VAROVANI);
+}
+
+void UkazChybuZapisuTerenu(const fs::path& soubor)
 {
     try {
         throw;
@@ -77,30 +117,6 @@ void ukazChybuZapisuTerenu(const fs::path& soubor)
         UkazVyjimku(e);
     }
 }
-
-// What a failed load of `soubor` shows: a file that ends early or holds what no save
-// writes is damaged, a file error says why, the others go to the exception report.
-void ukazChybuCteniTerenu(const fs::path& soubor)
-{
-    try {
-        throw;
-    } catch (const os::FileError& e) {
-        chybaSouboruTerenu(L"Nelze číst ze souboru " + os::wideFromPath(soubor) + L"\nDůvod: " +
-                     os::fromUtf8(os::failureReason(e.code())));
-    } catch (const os::ArchiveError&) {
-        ui::messageBox(nullptr,
-                       L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka\nSoubor: " + os::wideFromPath(soubor),
-                       L"Nedefinovaná výjimka", ui::Buttons::Ok, ui::Icon::Error);
-    } catch (const std::bad_alloc&) {
-        chybaSouboruTerenu(L"Nelze otevřít soubor");
-    } catch (const std::exception& e) {
-        UkazVyjimku(e);
-    }
-}
-
-} // namespace
-
-namespace Ter3D {
 
 // ---------------------------------------------------------------------------------------
 // Records
@@ -294,16 +310,37 @@ double Tereny3d::VyskaVrstvy(int vrstva, const cad::Point2d& bod) const
 void Tereny3d::Serialize(os::Archive& ar)
 {
     if (ar.isStoring()) {
-        ar.writeByte(1);
+        ar.writeByte(VERZE);
         ar.writeCount(m_Tereny.size());
         for (const auto& [nazev, teren] : m_Tereny) {
             ar.writeByte(static_cast<uint8_t>(teren->GetDruh()));
             teren->Serialize(ar);
         }
+        ZapisSoucet(ar);
         return;
     }
-    if (JeVyssiVerze(ar.readByte(), 1))
+    // A file whose sum fails is damaged before anything of it is read; a record version above
+    // the reader's is a later program's only in a file whose sum holds (the files before the
+    // sum never held one), in any other it is damage.
+    const SoucetSouboru soucet = OverSoucet(ar);
+    if (soucet == SoucetSouboru::Neplati)
+        throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "the checksum does not hold");
+    try {
+        nactiSeznam(ar, soucet == SoucetSouboru::Plati);
+    } catch (const CVyxException& e) {
+        if (soucet != SoucetSouboru::Plati && (e.Zprava() == kVyssiVerzeTerenu || e.Zprava() == kVyssiVerze))
+            throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "a version above the reader's without a sum");
+        throw;
+    }
+}
+
+void Tereny3d::nactiSeznam(os::Archive& ar, bool sePlatnymSouctem)
+{
+    const uint8_t verze = ar.readByte();
+    if (JeVyssiVerze(verze, VERZE))
         VYX_THROW(kVyssiVerzeTerenu);
+    if (verze >= VERZE_SE_SOUCTEM && !sePlatnymSouctem)
+        throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "no checksum at the end");
     const uint64_t pocet = ar.readCount();
     for (uint64_t i = 0; i < pocet; ++i) {
         std::unique_ptr<Base3dTer> teren = VytvorTeren(ar.readByte(), this, L"");
@@ -312,6 +349,8 @@ void Tereny3d::Serialize(os::Archive& ar)
             ui::messageBox(nullptr, L"Nelze načíst 3D terén - identické terény, proveďte regeneraci dat",
                            TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
     }
+    if (verze >= VERZE_SE_SOUCTEM)
+        PrectiSoucet(ar);
     // The list is the whole file: bytes after its last terrain (the zeros a crash leaves on
     // some file systems read as an empty list) mean a damaged file.
     OverKonecSouboru(ar);
@@ -360,8 +399,8 @@ void Tereny3d::UlozSoubor(bool tichy)
             ar.close();
         }
         os::syncFile(docasny.path());
-        if (::rename(docasny.path().c_str(), cil.c_str()) != 0) {
-            nelzeOtevritProZapis(soubor, duvodTerenu(errno));
+        if (const int chyba = os::nameOperations().rename(docasny.path(), cil)) {
+            nelzeOtevritProZapis(soubor, duvodTerenu(chyba));
             return;
         }
         docasny.placed();
@@ -375,66 +414,6 @@ void Tereny3d::UlozSoubor(bool tichy)
         m_pProjekt->ClearModified(ZMENA_3D_TERENU);
 }
 
-void Tereny3d::UlozPodNovymNazvem(const fs::path& stary, const std::function<std::wstring()>& zalohy)
-{
-    fs::path soubor, novy;
-    try {
-        soubor = DejSoubor(true);
-        novy = os::linkTarget(soubor);
-    } catch (const std::exception& e) {
-        UkazVyjimku(e);
-        return;
-    }
-    std::error_code ec;
-    const bool svuj = !stary.empty() && fs::equivalent(novy, stary, ec) && !ec;
-    // A terrain file of another project under the new name is not taken for this one's:
-    // it goes to the backups beside that project's file saved over (where the backups
-    // cannot take it, it goes), so the next open finds only this project's terrains.
-    if (!svuj && os::pathKind(novy) != os::PathKind::NotFound) {
-        int chyba = EIO;
-        try {
-            const fs::path zaloha = os::pathFromWide(zalohy() + L"1.vxt");
-            chyba = os::nameOperations().rename(novy, zaloha);
-        } catch (const std::exception&) {
-        }
-        if (chyba != 0)
-            os::removeFileQuietly(novy);
-    }
-    // Loaded in this run (or made here), the terrains in memory are the project's.
-    if (m_bNacteno || !m_Tereny.empty()) {
-        UlozSoubor(true);
-        return;
-    }
-    // Not loaded: they are in the file of the project's old name, taken along as it is.
-    if (svuj || stary.empty() || os::pathKind(stary) != os::PathKind::Regular)
-        return;
-    try {
-        if (const std::string proc = os::whyNotReplaceable(novy, "soubor 3d terénů"); !proc.empty()) {
-            nelzeOtevritProZapis(soubor, proc);
-            return;
-        }
-        os::removeAbandonedSaves(novy);
-        os::SaveTemporary docasny(novy, os::temporaryModeFor(novy));
-        if (!docasny.made()) {
-            nelzeOtevritProZapis(soubor, os::folderFailureReason(docasny.error(), novy.parent_path()));
-            return;
-        }
-        if (!fs::copy_file(stary, docasny.path(), fs::copy_options::overwrite_existing, ec)) {
-            nelzeOtevritProZapis(soubor, duvodTerenu(ec.value() ? ec.value() : EIO));
-            return;
-        }
-        os::syncFile(docasny.path());
-        if (const int chyba = os::nameOperations().rename(docasny.path(), novy)) {
-            nelzeOtevritProZapis(soubor, duvodTerenu(chyba));
-            return;
-        }
-        docasny.placed();
-        os::syncFolder(novy.parent_path());
-    } catch (...) {
-        ukazChybuZapisuTerenu(soubor);
-    }
-}
-
 bool Tereny3d::NactiSoubor(bool zProjektu)
 {
     fs::path soubor;
@@ -445,8 +424,9 @@ bool Tereny3d::NactiSoubor(bool zProjektu)
                 return false;
         } else {
             std::wstring adresar, vybrany;
+            // The data folder is only where the dialog starts.
             if (const CVyxCut* projekt = m_pProjekt ? m_pProjekt : g_pProject)
-                DejDatovyAdresar(*projekt, adresar, true, false);
+                adresar = SlozkaDialogu(*projekt, false);
             if (!BrowseFileToOpen(vybrany, 2, adresar.empty() ? nullptr : adresar.c_str()))
                 return false;
             soubor = os::pathFromWide(vybrany);

@@ -16,16 +16,19 @@
 #include "_Spolecny/CVyxAc.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxPredpony.h"
+#include "_Spolecny/Dialogs/KontrolyTextu.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include "host/Host.h"
+#include "os/FileSave.h"
 #include "os/Files.h"
 #include "os/Paths.h"
 #include "os/Text.h"
 #include "ui/Prompter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -239,9 +242,38 @@ std::wstring DejAdresarVykresu()
     if (CtiSystemovouPromennou(L"DWGTITLED") == 0)
         return DejAdresarDokumentu();
     const std::wstring adresar = CtiSystemovouPromennouText(L"DWGPREFIX");
-    if (JeAdresarZapisovatelny(bezKoncovehoOddelovace(adresar)))
-        return SOddelovacemNaKonci(adresar);
+    const std::filesystem::path slozka = bezKoncovehoOddelovace(adresar);
+    int chyba = 0;
+    if (!adresar.empty() && os::pathKind(slozka) == os::PathKind::Directory) {
+        if (ZkusZapsatDoAdresare(slozka, chyba))
+            return SOddelovacemNaKonci(adresar);
+        // A folder that is not for writing says so; any other failure (a full disk, a used-up
+        // quota, a disk error) gives its own reason.
+        if (chyba != EACCES && chyba != EPERM && chyba != EROFS)
+            VYX_THROW("Výkres je uložen v adresářové cestě, která není určena pro čtení\nDůvod: " +
+                      os::folderFailureReason(chyba, slozka));
+    }
     VYX_THROW("Výkres je uložen v adresářové cestě, která není určena pro čtení");
+}
+
+bool JePlatnyNazevProjektu(const std::wstring& nazev)
+{
+    return IsPortableFileName(nazev, MAX_BAJTU_NAZVU_PROJEKTU);
+}
+
+std::wstring SlozkaDialogu(const CVyxCut& projekt, bool zalozit)
+{
+    try {
+        std::wstring adresar;
+        DejDatovyAdresar(projekt, adresar, true, zalozit);
+        return adresar;
+    } catch (const std::exception&) {
+    }
+    try {
+        return DejAdresarDokumentu();
+    } catch (const std::exception&) {
+        return std::wstring();
+    }
 }
 
 void DejDatovyAdresar(const CVyxCut& projekt, std::wstring& vystup, bool slozkaPouze, bool zalozit)

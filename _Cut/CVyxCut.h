@@ -11,6 +11,7 @@
 #include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxTer.h"
+#include "_Spolecny/CVyxArchiv.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "os/FileSave.h"
 
@@ -259,7 +260,11 @@ public:
     // byte before the sum: a record version above the reader's is a later program's only
     // in a file whose sum holds, else the file is damaged.
     static constexpr uint8_t VERZE = 9;
-    static constexpr std::string_view ZNACKA_SOUCTU = "VyxCRC32";
+    static constexpr uint8_t VERZE_SE_SOUCTEM = 9;
+    static constexpr std::string_view ZNACKA_SOUCTU = ::ZNACKA_SOUCTU;
+    // A recovery copy (the edits the project file did not take as the program ended) holds
+    // in the second spare string this mark followed by the project file's full name.
+    static constexpr std::wstring_view ZNACKA_OBNOVY = L"VyxObnova:";
     // The whole project as one stream. Storing numbers the points (g_pointIds keeps that
     // numbering) and writes everything in name and point order; a project without a
     // designed network throws "Nejsou zadána žádná data, není co ukládat". Loading reads the
@@ -300,7 +305,7 @@ private:
     void VymazXSite();
     // Reading the project file: the whole stream, the point list with the designed
     // networks, the existing networks, and the steps that complete a load.
-    void NactiSoubor(os::Archive& ar);
+    void NactiSoubor(os::Archive& ar, bool sePlatnymSouctem);
     void NactiBodyASite(os::Archive& ar);
     void NactiXSite(os::Archive& ar);
     void DokonciNacteni();
@@ -386,8 +391,8 @@ private:
     // Saving elsewhere after the file `odmitnuty` refused the save: a free name beside
     // the project is proposed.
     bool UlozJinam(const std::filesystem::path& odmitnuty);
-    // The project file as this program last read or wrote it.
-    void ZapamatujVerzi(const std::filesystem::path& soubor);
+    // The project file as this program last read or wrote it, with the CRC-32 of its bytes.
+    void ZapamatujVerzi(const std::filesystem::path& soubor, std::optional<uint32_t> soucet);
     bool m_bUkladaniPozastaveno = false;
     bool m_bUlozeniOdmitnuto = false;
     bool m_bUkladaniNaKonci = false;
@@ -395,6 +400,7 @@ private:
     // wrote: that file (its links followed) and its version.
     std::filesystem::path m_VidenySoubor;
     std::optional<os::FileVersion> m_Videny;
+    std::optional<uint32_t> m_VidenySoucet;
     int m_nPraceSeSouborem = 0;
     Ter3D::Tereny3d m_Tereny3d{this};
 };
@@ -402,6 +408,17 @@ private:
 // Whether the file `soubor` ends with the project file's checksum (CVyxCut::ZNACKA_SOUCTU)
 // and the sum holds: a file a program of version 9 or later wrote whole.
 bool MaSouborProjektuPlatnySoucet(const std::filesystem::path& soubor);
+
+// Whether a name can be the project's: the name of its files ("<name>.vxc", its backups
+// and temporary files beside them), so no separator, no "..", none of the characters a file
+// name cannot carry, and short enough for the longest of those names.
+inline constexpr std::size_t MAX_BAJTU_NAZVU_PROJEKTU = 255 - 21;
+bool JePlatnyNazevProjektu(const std::wstring& nazev);
+
+// Where the project's file dialogs start: the data folder (made when `zalozit`), else, where
+// that cannot be had (a drawing in a folder that cannot be written), the Documents folder;
+// empty when neither can be had.
+std::wstring SlozkaDialogu(const CVyxCut& projekt, bool zalozit);
 
 // The folder in which the current drawing's data may be written, ending with a separator:
 // the drawing's folder when it is a writable folder; for a drawing never saved the

@@ -22,11 +22,7 @@
 #include "os/Archive.h"
 #include "ui/Prompter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -369,37 +365,65 @@ void CVyxCut::Serialize(os::Archive& ar)
         ar.writeDouble(m_dUlozena4);
         ar.writeDword(uint32_t(m_iUlozena5));
         ar.writeDouble(m_dVyskaZTI);
-        ar.writeBytes(ZNACKA_SOUCTU);
-        ar.writeDword(ar.storedChecksum());
+        ZapisSoucet(ar);
         return;
     }
-    NactiSoubor(ar);
+    // A file whose sum fails is refused before anything of it is taken. A record version
+    // above the reader's is a later program's only in a file whose sum holds (no program
+    // before the sum wrote a version this reader does not know): in any other it is damage.
+    const SoucetSouboru soucet = OverSoucet(ar);
+    if (soucet == SoucetSouboru::Neplati)
+        poskozeny("the checksum does not hold");
+    try {
+        NactiSoubor(ar, soucet == SoucetSouboru::Plati);
+    } catch (const CVyxException& e) {
+        if (soucet != SoucetSouboru::Plati && e.Zprava() == TEXT_VYSSI_VERZE)
+            poskozeny("a record version above the reader's in a file without its sum");
+        throw;
+    }
 }
 
-void CVyxCut::NactiSoubor(os::Archive& ar)
+void CVyxCut::NactiSoubor(os::Archive& ar, bool sePlatnymSouctem)
 {
     CVyxHlavniDialog& dialog = HlavniDialog();
     const bool slucovani = m_bRezimSlucovani;
 
-    // A merge adds the file's data; the project keeps what is its own.
+    // A merge adds the file's data; the project keeps what is its own. A file refused at
+    // its version leaves even the base record's fields as they were.
     const std::wstring nazev = m_strNazev;
     const bool rozbaleny = m_bRozbaleny;
     const int8_t typPopisu = m_iTypPopisu;
-    CVyxBaseCont::Serialize(ar);
-    if (slucovani) {
+    auto vratZaklad = [&] {
         m_strNazev = nazev;
         m_bRozbaleny = rozbaleny;
         m_iTypPopisu = typPopisu;
+    };
+    // The materials are taken only once the version says the file may be read.
+    CVyxSezMaterialu::NacteneMaterialy materialy;
+    uint8_t verze = 0;
+    try {
+        CVyxBaseCont::Serialize(ar);
+        if (slucovani)
+            vratZaklad();
+        krok();
+        materialy = m_Materialy.NactiSeznam(ar, true);
+        verze = ar.readByte();
+        const bool vyssi = JeVyssiVerze(verze, VERZE);
+        if (vyssi && sePlatnymSouctem)
+            VYX_THROW(TEXT_VYSSI_VERZE);
+        if (vyssi || (verze >= VERZE_SE_SOUCTEM && !sePlatnymSouctem))
+            poskozeny(vyssi ? "a version above the reader's in a file without its sum" : "no checksum at the end");
+    } catch (...) {
+        vratZaklad();
+        throw;
     }
-    krok();
-    m_Materialy.Serialize(ar, true);
+    m_Materialy.SlucSeznam(std::move(materialy), true);
     krok();
     if (CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance()) {
         nastaveni->ZapomenOdpoved(VAROVANI_TERENY);
         nastaveni->ZapomenOdpoved(VAROVANI_LOMY);
     }
 
-    const uint8_t verze = NactiVerzi(ar, VERZE);
     std::wstring jmeno = ar.readString();
     std::wstring cesta = ar.readString();
     std::wstring rezerva1 = ar.readString();
@@ -501,11 +525,8 @@ void CVyxCut::NactiSoubor(os::Archive& ar)
         if (!slucovani)
             m_dVyskaZTI = vyska;
     }
-    if (verze >= 9) {
-        if (ar.readBytes(ZNACKA_SOUCTU.size()) != ZNACKA_SOUCTU)
-            poskozeny("no checksum after the last value");
-        ar.readDword();
-    }
+    if (verze >= VERZE_SE_SOUCTEM)
+        PrectiSoucet(ar);
     OverKonecSouboru(ar);
     DokonciNacteni();
     // Only a project read whole may change the user's catalogue file.
@@ -695,36 +716,10 @@ void CVyxCut::DokonciNacteni()
 
 bool MaSouborProjektuPlatnySoucet(const std::filesystem::path& soubor)
 {
-    // Summed as it is read, the last bytes kept: the mark and the sum end the file.
-    const std::size_t paticka = CVyxCut::ZNACKA_SOUCTU.size() + 4;
-    const int fd = ::open(soubor.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    try {
+        os::Archive ar(soubor, os::Archive::Mode::Load);
+        return OverSoucet(ar) == SoucetSouboru::Plati;
+    } catch (const os::FileError&) {
         return false;
-    uint32_t soucet = 0;
-    std::string konec;
-    std::vector<char> blok(1 << 16);
-    bool chyba = false;
-    for (;;) {
-        const ssize_t n = ::read(fd, blok.data(), blok.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            chyba = n < 0;
-            break;
-        }
-        konec.append(blok.data(), std::size_t(n));
-        if (konec.size() > paticka) {
-            const std::size_t secist = konec.size() - paticka;
-            soucet = os::crc32(soucet, std::string_view(konec.data(), secist));
-            konec.erase(0, secist);
-        }
     }
-    ::close(fd);
-    if (chyba || konec.size() != paticka || konec.compare(0, CVyxCut::ZNACKA_SOUCTU.size(), CVyxCut::ZNACKA_SOUCTU) != 0)
-        return false;
-    // The mark is summed with the data; the sum itself is not.
-    soucet = os::crc32(soucet, std::string_view(konec.data(), CVyxCut::ZNACKA_SOUCTU.size()));
-    const auto* b = reinterpret_cast<const unsigned char*>(konec.data() + CVyxCut::ZNACKA_SOUCTU.size());
-    const uint32_t ulozeny = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    return soucet == ulozeny;
 }

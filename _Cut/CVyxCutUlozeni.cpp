@@ -46,6 +46,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -298,38 +299,80 @@ void ukazChybuZapisu(const std::wstring& soubor)
     }
 }
 
-// What a failed read of `soubor` shows. A record version above the reader's is a later
-// program's only in a file whose checksum holds; in any other file it is damage.
+// What a failed read of `soubor` shows. Every failure that the file's bytes bring (its sum,
+// a short or damaged record, a value no save writes) is the file's damage, naming the file,
+// whatever the reader met: no internal text with a source line is shown for bad input. A
+// record version above the reader's comes here only from a file whose sum holds, a later
+// program's; a read error of the disk and memory running out are what they are.
 void ukazChybuCteni(const fs::path& soubor)
 {
+    auto poskozeny = [&] {
+        zpravaChyba(L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka\nSoubor: " + os::wideFromPath(soubor),
+                    L"Nedefinovaná výjimka");
+    };
     try {
         throw;
     } catch (const CVyxException& e) {
-        if (e.Zprava() == TEXT_VYSSI_VERZE && !MaSouborProjektuPlatnySoucet(soubor))
-            zpravaChyba(L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka", L"Nedefinovaná výjimka");
-        else
+        if (e.Zprava() == TEXT_VYSSI_VERZE && MaSouborProjektuPlatnySoucet(soubor))
             UkazVyjimku(e);
-    } catch (const os::FileError&) {
-        zpravaChyba(L"Nelze otevřít soubor", L"Neočekávaná výjimka");
-    } catch (const os::ArchiveError&) {
-        zpravaChyba(L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka", L"Nedefinovaná výjimka");
-    } catch (const std::exception& e) {
+        else
+            poskozeny();
+    } catch (const os::FileError& e) {
+        zpravaChyba(L"Nelze číst ze souboru " + os::wideFromPath(soubor) + L"\nDůvod: " +
+                        os::fromUtf8(os::failureReason(e.code())),
+                    L"Neočekávaná výjimka");
+    } catch (const std::bad_alloc& e) {
         UkazVyjimku(e);
     } catch (...) {
-        // The terrain record's plain text error and anything else a damaged file raises.
-        zpravaChyba(L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka", L"Nedefinovaná výjimka");
+        poskozeny();
     }
 }
 
-// Writes the project into the temporary file and puts it on the disk.
-void zapisDocasny(CVyxCut& projekt, const os::SaveTemporary& docasny)
+// A recovery copy is opened (`kopie`, holding the project `projekt` whose own file is
+// `vlastni`): the user learns what it is; true when he saves it back over that file (the
+// default).
+bool nabidnoutZpet(const fs::path& kopie, const std::wstring& projekt, const fs::path& vlastni)
 {
+    const std::wstring v = os::wideFromPath(vlastni);
+    ui::Question q;
+    q.title = TITULEK_VYXCUT;
+    q.icon = ui::Icon::Warning;
+    q.instruction = L"Otevřený soubor je kopie rozpracovaného projektu";
+    q.text = L"Soubor " + os::wideFromPath(kopie) + L" je kopie rozpracovaného projektu " + projekt +
+             L", kterou program uložil, když projekt nešlo uložit do jeho souboru " + v +
+             L".\nUložit projekt zpět do souboru " + v + L"? Dosavadní obsah souboru zůstane mezi zálohami.";
+    q.buttons = {{ui::IdYes, L"Uložit zpět"}, {ui::IdNo, L"Ponechat kopii"}};
+    q.defaultButton = ui::IdYes;
+    return ui::prompter().ask(q).button == ui::IdYes;
+}
+
+// Writes the project into the temporary file and puts it on the disk; the CRC-32 of the
+// whole file.
+uint32_t zapisDocasny(CVyxCut& projekt, const os::SaveTemporary& docasny)
+{
+    uint32_t soucet = 0;
     {
         os::Archive ar(docasny.path(), docasny.descriptor());
         projekt.Serialize(ar);
+        soucet = ar.storedChecksum();
         ar.close();
     }
     os::syncFile(docasny.path());
+    return soucet;
+}
+
+// The CRC-32 of the whole file; nullopt when it cannot be read.
+std::optional<uint32_t> soucetSouboru(const fs::path& soubor)
+{
+    try {
+        os::Archive ar(soubor, os::Archive::Mode::Load);
+        const std::optional<uint64_t> velikost = ar.loadSize();
+        if (!velikost)
+            return std::nullopt;
+        return ar.loadedChecksum(*velikost);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 // The project file's path for messages; "" when even that cannot be had.
@@ -347,7 +390,13 @@ std::wstring souborProjektu(const CVyxCut& projekt)
 // made before it, so a refused save leaves every file as it was.
 class Retez {
 public:
-    Retez(const fs::path& soubor, const std::wstring& zalohy) : m_Soubor(soubor), m_Zalohy(zalohy) {}
+    // The chain of the file `soubor` in `zalohy` ("<folder>/BAK/<name>_bak") with the
+    // extension of its kind (".vxc", ".vxt"). A quiet chain shows no message: the caller
+    // learns why a step would be refused (Duvod) and decides.
+    Retez(const fs::path& soubor, const std::wstring& zalohy, const wchar_t* pripona = L".vxc", bool tichy = false)
+        : m_Soubor(soubor), m_Zalohy(zalohy), m_Pripona(pripona), m_bTichy(tichy)
+    {
+    }
     ~Retez() { Vrat(); }
 
     // Plans the steps and checks each; false, with the message shown, when one would be
@@ -433,6 +482,10 @@ public:
         slozkaNaDisk(zaloha(1).parent_path());
     }
 
+    fs::path zaloha(int n) const { return cesta(m_Zalohy + std::to_wstring(n) + m_Pripona); }
+    // Why the last step planned or made was refused ("" when none was).
+    const std::string& Duvod() const { return m_Duvod; }
+
 private:
     enum class Druh {
         Smazani,  // a second name of the project file goes
@@ -444,8 +497,6 @@ private:
         Druh druh;
         int n;
     };
-
-    fs::path zaloha(int n) const { return cesta(m_Zalohy + std::to_wstring(n) + L".vxc"); }
 
     // Whether something is there under the name; where that cannot be seen (a folder that
     // may not be searched) it counts as there, and the check of its move says why.
@@ -496,8 +547,11 @@ private:
     }
 
     // The message of a step that cannot be made, with the reason.
-    void ukazChybu(const Krok& k, const std::string& proc) const
+    void ukazChybu(const Krok& k, const std::string& proc)
     {
+        m_Duvod = proc;
+        if (m_bTichy)
+            return;
         const std::wstring z = os::wideFromPath(zaloha(k.n));
         const std::wstring d = L"\nDůvod: " + os::fromUtf8(proc);
         switch (k.druh) {
@@ -510,6 +564,9 @@ private:
 
     fs::path m_Soubor;
     std::wstring m_Zalohy;
+    const wchar_t* m_Pripona;
+    bool m_bTichy;
+    std::string m_Duvod;
     std::vector<Krok> m_Plan;
     std::vector<Krok> m_Hotove;
     std::unique_ptr<os::SaveTemporary> m_Odlozena;
@@ -549,6 +606,49 @@ bool ulozitBezZamku(const fs::path& soubor, const std::wstring& nazev)
 constexpr int kZnovu = 10;
 constexpr int kJinam = 11;
 
+// The 3D terrains of a project saved under a chosen name. They are written under a
+// temporary name of their own before anything moves (Zapis); under the project file's
+// turn, right before the project file takes its place, another project's terrain file of
+// the new name goes to that name's backups, taking the chain as the project files do (where
+// the backups cannot take it, it stays beside under a free name, and the user is told),
+// so that the name is free (Uvolni); the terrains take it right after the project file
+// (Umisti). At every moment the name holds the other project with its terrains or without
+// them, or this project with its terrains (without them only for the time of one rename);
+// another project's terrains are never removed.
+class TerenyPodNovymNazvem {
+public:
+    // `novy`: the terrain file of the new name as the project names it; `zalohy`: the backup
+    // base of the new name, made ready when first needed.
+    TerenyPodNovymNazvem(const fs::path& novy, std::function<std::wstring()> zalohy);
+    ~TerenyPodNovymNazvem();
+    // Writes the terrains in memory when they were loaded (or made) in this run, else a copy
+    // of the file of the old name `stary` (its links followed; empty: none); nothing for a
+    // project without terrains. False, with the message shown, when they cannot be written.
+    bool Zapis(Ter3D::Tereny3d& tereny, const fs::path& stary);
+    // False, with the message shown and nothing moved, when the name cannot be freed.
+    bool Uvolni();
+    void Umisti();
+    // The project file could not take its place: the other project's file goes back.
+    void Vrat();
+    // After the save: the flags of the terrains written, and what the user is to know.
+    void Dokonci(Ter3D::Tereny3d& tereny);
+
+private:
+    enum class Stav { Nic, VZalohach, Stranou };
+    fs::path m_Zobrazeny; // in messages
+    fs::path m_Novy;      // its links followed
+    std::function<std::wstring()> m_Zalohy;
+    std::unique_ptr<os::SaveTemporary> m_Docasny;
+    std::unique_ptr<Retez> m_Retez;
+    Stav m_Stav = Stav::Nic;
+    fs::path m_Stranou;
+    std::string m_Duvod;
+    bool m_bSvuj = false;
+    bool m_bZPameti = false;
+    bool m_bUmisteno = false;
+    bool m_bZapsano = false;
+};
+
 // The file a save replaces, and what the save knows of it.
 struct Cil {
     fs::path soubor;       // its links followed
@@ -557,9 +657,14 @@ struct Cil {
     // The backup base ("<folder>/BAK/<name>_bak"), made ready when first needed;
     // std::filesystem::filesystem_error when the folder cannot be made.
     std::function<std::wstring()> zalohy;
-    // The version of the file this program last read or wrote (chose, for a chosen name).
+    // The version of the file this program last read or wrote (chose, for a chosen name),
+    // and the CRC-32 of its bytes when known.
     std::optional<os::FileVersion> videny;
+    std::optional<uint32_t> videnySoucet;
     bool naKonci = false;  // the program ends (or the project is emptied) after the save
+    // What goes with the file and takes its place with it (a save under a chosen name: the
+    // project's terrains); none for a save of the project file.
+    TerenyPodNovymNazvem* tereny = nullptr;
 };
 
 // Another program has held a lock on the project file for the whole wait: the user learns
@@ -581,11 +686,18 @@ int obsazeno(const Cil& cil)
 
 // Without locks, whether the file is no longer (or never was) the version this program
 // last read or wrote: another program saved it meanwhile. A file that is gone replaces
-// nothing.
+// nothing. Where only the time of the last write or the file's identity differs (a touch,
+// a sync tool, the same bytes on a file system mounted again), the bytes decide.
 bool zmenenJinym(const Cil& cil)
 {
     const std::optional<os::FileVersion> ted = os::fileVersion(cil.soubor);
-    return ted && (!cil.videny || *ted != *cil.videny);
+    if (!ted)
+        return false;
+    if (!cil.videny)
+        return true;
+    if (*ted == *cil.videny)
+        return false;
+    return ted->size != cil.videny->size || !cil.videnySoucet || soucetSouboru(cil.soubor) != cil.videnySoucet;
 }
 
 // The file holds a version this program has not seen and no lock keeps the other program
@@ -641,11 +753,17 @@ VysledekRetezu doRetezu(const Cil& cil, os::SaveTemporary& docasny)
         }
         // None: the new file becomes it, unless another save was first (its file then
         // gets a backup like any other).
+        if (cil.tereny && !cil.tereny->Uvolni())
+            return VysledekRetezu::Neulozeno;
         const int chyba = operace.link(docasny.path(), cil.soubor);
         if (chyba == 0) {
             slozkaNaDisk(cil.soubor.parent_path());
+            if (cil.tereny)
+                cil.tereny->Umisti();
             return VysledekRetezu::Ulozeno;
         }
+        if (cil.tereny)
+            cil.tereny->Vrat();
         if (chyba == EEXIST)
             continue;
         // A file system without second names: renamed into place.
@@ -679,9 +797,14 @@ VysledekRetezu doRetezu(const Cil& cil, os::SaveTemporary& docasny)
         return zmenenoJinym(cil) == kJinam ? VysledekRetezu::Jinam : VysledekRetezu::Neulozeno;
     }
 
+    // What goes with the file frees its name first.
+    if (cil.tereny && !cil.tereny->Uvolni())
+        return VysledekRetezu::Neulozeno;
     // The new file takes the file's place in one step; when it cannot, the backups go
     // back to where they were.
     if (const int chyba = operace.rename(docasny.path(), cil.soubor)) {
+        if (cil.tereny)
+            cil.tereny->Vrat();
         retez.Vrat();
         nelzeZapsat(cil.nazev, cil.ulozeni, duvod(chyba));
         return VysledekRetezu::Neulozeno;
@@ -689,6 +812,8 @@ VysledekRetezu doRetezu(const Cil& cil, os::SaveTemporary& docasny)
     docasny.placed();
     retez.Potvrd();
     slozkaNaDisk(cil.soubor.parent_path());
+    if (cil.tereny)
+        cil.tereny->Umisti();
     return VysledekRetezu::Ulozeno;
 }
 
@@ -724,6 +849,170 @@ bool tentyzSoubor(const fs::path& a, const fs::path& b)
 {
     std::error_code ec;
     return fs::equivalent(a, b, ec) && !ec;
+}
+
+TerenyPodNovymNazvem::TerenyPodNovymNazvem(const fs::path& novy, std::function<std::wstring()> zalohy)
+    : m_Zobrazeny(novy), m_Novy(os::linkTarget(novy)), m_Zalohy(std::move(zalohy))
+{
+}
+
+TerenyPodNovymNazvem::~TerenyPodNovymNazvem()
+{
+    // A save that did not get as far as the project file's rename leaves the other
+    // project's file where it was.
+    if (!m_bUmisteno)
+        Vrat();
+}
+
+bool TerenyPodNovymNazvem::Zapis(Ter3D::Tereny3d& tereny, const fs::path& stary)
+{
+    const bool svuj = !stary.empty() && tentyzSoubor(m_Novy, stary);
+    m_bSvuj = svuj;
+    m_bZPameti = tereny.IsNacteno() || tereny.GetPocet() > 0;
+    const bool kopie = !m_bZPameti && !svuj && !stary.empty() && os::pathKind(stary) == os::PathKind::Regular;
+    if (!(m_bZPameti && tereny.GetPocet() > 0) && !kopie)
+        return true;
+    try {
+        if (svuj) {
+            if (const std::string proc = os::whyNotReplaceable(m_Novy, "soubor 3d terénů"); !proc.empty()) {
+                Ter3D::NelzeZapsatSoubor3dTerenu(m_Zobrazeny, proc);
+                return false;
+            }
+        }
+        os::removeAbandonedSaves(m_Novy);
+        m_Docasny = std::make_unique<os::SaveTemporary>(m_Novy, os::temporaryModeFor(m_Novy));
+        if (!m_Docasny->made()) {
+            Ter3D::NelzeZapsatSoubor3dTerenu(m_Zobrazeny,
+                                             os::folderFailureReason(m_Docasny->error(), m_Novy.parent_path()));
+            m_Docasny.reset();
+            return false;
+        }
+        if (m_bZPameti) {
+            os::takePermissionsOf(m_Novy, m_Docasny->path());
+            os::Archive ar(m_Docasny->path(), m_Docasny->descriptor());
+            tereny.Serialize(ar);
+            ar.close();
+        } else {
+            // The copy takes the old file's permission bits.
+            std::error_code ec;
+            if (!fs::copy_file(stary, m_Docasny->path(), fs::copy_options::overwrite_existing, ec)) {
+                Ter3D::NelzeZapsatSoubor3dTerenu(m_Zobrazeny, duvod(ec.value() ? ec.value() : EIO));
+                m_Docasny.reset();
+                return false;
+            }
+        }
+        os::syncFile(m_Docasny->path());
+    } catch (...) {
+        m_Docasny.reset();
+        Ter3D::UkazChybuZapisuTerenu(m_Zobrazeny);
+        return false;
+    }
+    return true;
+}
+
+bool TerenyPodNovymNazvem::Uvolni()
+{
+    // The project's own file (the old name chosen again) is replaced by the terrains
+    // written, as any save of it replaces it; none there leaves nothing to free.
+    struct stat st {};
+    if (m_Stav != Stav::Nic || m_bSvuj || ::lstat(m_Novy.c_str(), &st) != 0)
+        return true;
+    os::NameOperations& operace = os::nameOperations();
+    std::string proc;
+    try {
+        auto retez = std::make_unique<Retez>(m_Novy, m_Zalohy(), L".vxt", true);
+        os::removeAbandonedSaves(retez->zaloha(1));
+        os::removeAbandonedSaves(retez->zaloha(kPocetZaloh));
+        if (retez->Priprav() && retez->Proved()) {
+            const int chyba = operace.unlink(m_Novy);
+            if (chyba == 0) {
+                slozkaNaDisk(m_Novy.parent_path());
+                m_Retez = std::move(retez);
+                m_Stav = Stav::VZalohach;
+                return true;
+            }
+            retez->Vrat();
+            proc = duvod(chyba);
+        } else {
+            proc = retez->Duvod();
+        }
+    } catch (const fs::filesystem_error& e) {
+        proc = os::folderFailureReason(e.code().value(), e.path1().parent_path());
+    }
+    // Where the backups cannot take it, it stays beside under a free name.
+    const fs::path slozka = m_Novy.parent_path();
+    const std::wstring slozkaText = SOddelovacemNaKonci(os::wideFromPath(slozka));
+    int chyba = EEXIST;
+    for (int pokus = 0; pokus < 100 && chyba == EEXIST; ++pokus) {
+        const fs::path volny = os::joinPath(slozka, volnyNazev(slozkaText, os::stemOf(m_Novy)) + L".vxt");
+        chyba = operace.link(m_Novy, volny);
+        if (chyba == 0) {
+            chyba = operace.unlink(m_Novy);
+            if (chyba != 0)
+                operace.unlink(volny);
+        } else if (chyba != EEXIST && !existuje(volny)) {
+            chyba = operace.rename(m_Novy, volny);
+        }
+        if (chyba == 0) {
+            slozkaNaDisk(slozka);
+            m_Stranou = volny;
+            m_Duvod = proc;
+            m_Stav = Stav::Stranou;
+            return true;
+        }
+    }
+    zpravaChyba(L"Soubor 3D terénů " + os::wideFromPath(m_Zobrazeny) +
+                L" jiného projektu nelze přesunout mezi zálohy ani ponechat pod jiným názvem.\nDůvod: " +
+                os::fromUtf8(proc.empty() ? duvod(chyba) : proc) + L"\nProjekt nebyl uložen.");
+    return false;
+}
+
+void TerenyPodNovymNazvem::Umisti()
+{
+    m_bUmisteno = true;
+    if (m_Retez)
+        m_Retez->Potvrd();
+    if (!m_Docasny)
+        return;
+    if (const int chyba = os::nameOperations().rename(m_Docasny->path(), m_Novy)) {
+        Ter3D::NelzeZapsatSoubor3dTerenu(m_Zobrazeny, duvod(chyba));
+        m_Docasny.reset();
+        return;
+    }
+    m_Docasny->placed();
+    m_Docasny.reset();
+    slozkaNaDisk(m_Novy.parent_path());
+    m_bZapsano = true;
+}
+
+void TerenyPodNovymNazvem::Vrat()
+{
+    os::NameOperations& operace = os::nameOperations();
+    if (m_Stav == Stav::VZalohach && m_Retez) {
+        if (operace.link(m_Retez->zaloha(1), m_Novy) != 0)
+            operace.rename(m_Retez->zaloha(1), m_Novy);
+        m_Retez->Vrat();
+        m_Retez.reset();
+    } else if (m_Stav == Stav::Stranou) {
+        if (operace.link(m_Stranou, m_Novy) == 0)
+            operace.unlink(m_Stranou);
+        else
+            operace.rename(m_Stranou, m_Novy);
+    }
+    m_Stav = Stav::Nic;
+}
+
+void TerenyPodNovymNazvem::Dokonci(Ter3D::Tereny3d& tereny)
+{
+    if (m_bZapsano && m_bZPameti) {
+        tereny.SetZmeneno(false);
+        if (CVyxCut* projekt = tereny.GetProjekt())
+            projekt->ClearModified(Ter3D::ZMENA_3D_TERENU);
+    }
+    if (m_Stav == Stav::Stranou)
+        zpravaVarovani(L"Soubor 3D terénů " + os::wideFromPath(m_Zobrazeny) +
+                       L" jiného projektu nelze přesunout mezi zálohy.\nDůvod: " + os::fromUtf8(m_Duvod) +
+                       L"\nSoubor je ponechán pod názvem " + os::wideFromPath(m_Stranou) + L".");
 }
 
 // Marks an open or a save of the project under way for its lifetime.
@@ -793,6 +1082,7 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
         // The new file first, whole and on the disk. Until it has the project file's
         // permissions only its owner may read it.
         os::SaveTemporary docasny(soubor, os::temporaryModeFor(soubor));
+        uint32_t soucet = 0;
         {
             Progres progres;
             if (!docasny.made()) {
@@ -801,15 +1091,17 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
                 return false;
             }
             os::takePermissionsOf(soubor, docasny.path());
-            zapisDocasny(*this, docasny);
+            soucet = zapisDocasny(*this, docasny);
         }
 
         Cil cil;
         cil.soubor = soubor;
         cil.nazev = nazev;
         cil.zalohy = [zalohy] { return zalohy; };
-        if (m_VidenySoubor.lexically_normal() == soubor.lexically_normal())
+        if (m_VidenySoubor.lexically_normal() == soubor.lexically_normal()) {
             cil.videny = m_Videny;
+            cil.videnySoucet = m_VidenySoucet;
+        }
         cil.naKonci = m_bUkladaniNaKonci;
         const VysledekRetezu vysledek = doRetezu(cil, docasny);
         if (vysledek == VysledekRetezu::Jinam)
@@ -817,7 +1109,7 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
         else if (vysledek != VysledekRetezu::Ulozeno)
             return false;
         else
-            ZapamatujVerzi(soubor);
+            ZapamatujVerzi(soubor, soucet);
     } catch (...) {
         ukazChybuZapisu(nazev);
         return false;
@@ -835,10 +1127,11 @@ bool CVyxCut::SaveToFile(bool varovatPrazdny)
     return true;
 }
 
-void CVyxCut::ZapamatujVerzi(const fs::path& soubor)
+void CVyxCut::ZapamatujVerzi(const fs::path& soubor, std::optional<uint32_t> soucet)
 {
     m_VidenySoubor = soubor;
     m_Videny = os::fileVersion(soubor);
+    m_VidenySoucet = soucet;
 }
 
 bool CVyxCut::UlozitBezDotazu()
@@ -853,11 +1146,16 @@ std::wstring CVyxCut::ZvolSouborProUlozeni(const std::wstring& nazev, const std:
     ui::FileRequest dialog;
     dialog.mode = ui::FileRequest::Mode::Save;
     SetupFileDialog(1, dialog, L"Zadej soubor pro uložení");
+    dialog.strictType = true;
     dialog.fileName = nazev;
     if (!slozka.empty())
         dialog.folder = cesta(slozka);
     const auto vybrany = ui::prompter().chooseFile(dialog);
-    return vybrany ? os::wideFromPath(*vybrany) : std::wstring();
+    if (!vybrany)
+        return std::wstring();
+    // Strict file types: a name that does not end in ".vxc" gets it, also one holding a
+    // dot ("Kanalizace ul. Husova", "Stoka 1.5"), which the dialogs take for an extension.
+    return os::wideFromPath(ui::withDefaultSuffix(dialog, *vybrany));
 }
 
 bool CVyxCut::SaveAs()
@@ -867,12 +1165,7 @@ bool CVyxCut::SaveAs()
 
 bool CVyxCut::UlozJinam(const fs::path& odmitnuty)
 {
-    std::wstring adresar;
-    try {
-        DejDatovyAdresar(*this, adresar, true, false);
-    } catch (const std::exception&) {
-        // The save reports a folder that cannot be had.
-    }
+    const std::wstring adresar = SlozkaDialogu(*this, false);
     return UlozPodNazvem(adresar.empty() ? std::wstring() : volnyNazev(adresar, GetNazev()), odmitnuty);
 }
 
@@ -883,11 +1176,11 @@ bool CVyxCut::UlozPodNazvem(const std::wstring& navrh, const fs::path& odmitnuty
         return false;
     std::wstring nazev;
     fs::path jinam;
-    fs::path staryTeren;
-    std::function<std::wstring()> zalohyCile;
+    std::unique_ptr<TerenyPodNovymNazvem> tereny;
     try {
-        std::wstring adresar;
-        DejDatovyAdresar(*this, adresar, true, true);
+        // The data folder is only where the dialog starts: one that cannot be had (a drawing
+        // in a folder that cannot be written) starts it in Documents.
+        const std::wstring adresar = SlozkaDialogu(*this, true);
         fs::path cil, soubor;
         for (;;) {
             const std::wstring zvoleny = ZvolSouborProUlozeni(navrh.empty() ? GetNazev() : navrh, adresar);
@@ -902,16 +1195,18 @@ bool CVyxCut::UlozPodNazvem(const std::wstring& navrh, const fs::path& odmitnuty
             zpravaVarovani(L"Do souboru " + os::wideFromPath(cil) +
                            L" nelze projekt uložit, tento soubor uložení odmítl.\nZvolte jiný soubor.");
         }
-        nazev = os::wideFromPath(fs::path(cil).replace_extension()) + L".vxc";
+        nazev = os::wideFromPath(cil);
         if (const std::string proc = os::whyNotReplaceable(soubor, kSouborProjektu); !proc.empty()) {
             nelzeZapsat(nazev, false, proc);
             return false;
         }
         // A file there keeps its backups as any project file: its folder "BAK" is made
-        // ready before anything is written.
+        // ready before anything is written. The project's name is the file's without ".vxc".
         const std::wstring slozkaCile = SOddelovacemNaKonci(os::wideFromPath(cil.parent_path()));
         const std::wstring nazevCile = os::stemOf(cil);
-        zalohyCile = [slozkaCile, nazevCile] { return pripravZalohy(slozkaCile, nazevCile); };
+        const std::function<std::wstring()> zalohyCile = [slozkaCile, nazevCile] {
+            return pripravZalohy(slozkaCile, nazevCile);
+        };
         std::wstring zalohy;
         if (existuje(soubor)) {
             try {
@@ -940,10 +1235,12 @@ bool CVyxCut::UlozPodNazvem(const std::wstring& navrh, const fs::path& odmitnuty
         } vratNazev{*this, GetNazev()};
         // The terrains are the project's own: they go with it under the new name, from
         // their file under the old one.
+        fs::path staryTeren;
         try {
             staryTeren = os::linkTarget(m_Tereny3d.DejSoubor(false));
         } catch (const std::exception&) {
         }
+        uint32_t soucet = 0;
         {
             Progres progres;
             if (!docasny.made()) {
@@ -955,7 +1252,12 @@ bool CVyxCut::UlozPodNazvem(const std::wstring& navrh, const fs::path& odmitnuty
             // else, before anything is written into it.
             os::takePermissionsOf(soubor, docasny.path());
             SetName(nazevCile);
-            zapisDocasny(*this, docasny);
+            soucet = zapisDocasny(*this, docasny);
+            // The terrains written beside it before anything moves.
+            tereny = std::make_unique<TerenyPodNovymNazvem>(
+                os::joinPath(cil.parent_path(), nazevCile + L".vxt"), zalohyCile);
+            if (!tereny->Zapis(m_Tereny3d, staryTeren))
+                return false;
         }
         Cil c;
         c.soubor = soubor;
@@ -965,13 +1267,14 @@ bool CVyxCut::UlozPodNazvem(const std::wstring& navrh, const fs::path& odmitnuty
         // The file the user chose, as it was then, is the one he lets this save replace.
         c.videny = zvolena;
         c.naKonci = m_bUkladaniNaKonci;
+        c.tereny = tereny.get();
         const VysledekRetezu vysledek = doRetezu(c, docasny);
         if (vysledek == VysledekRetezu::Jinam) {
             jinam = soubor;
         } else if (vysledek != VysledekRetezu::Ulozeno) {
             return false;
         } else {
-            ZapamatujVerzi(soubor);
+            ZapamatujVerzi(soubor, soucet);
             ClearModified(ZMENY_K_ULOZENI);
             ukazUlozeno();
             SetDatovyAdresar(slozkaCile);
@@ -981,10 +1284,12 @@ bool CVyxCut::UlozPodNazvem(const std::wstring& navrh, const fs::path& odmitnuty
         ukazChybuZapisu(nazev);
         return false;
     }
-    if (!jinam.empty())
+    if (!jinam.empty()) {
+        tereny.reset();
         return UlozJinam(jinam);
+    }
     m_bUkladaniPozastaveno = false;
-    m_Tereny3d.UlozPodNovymNazvem(staryTeren, zalohyCile);
+    tereny->Dokonci(m_Tereny3d);
     return true;
 }
 
@@ -1013,6 +1318,18 @@ void CVyxCut::UlozPredKoncem()
         explicit NaKonci(bool& p) : priznak(p) { priznak = true; }
         ~NaKonci() { priznak = false; }
     } naKonci(m_bUkladaniNaKonci);
+    // What the file cannot take (existing networks alone, said once; no network at all,
+    // nothing to lose) asks for nothing again, as after "Ne": the unload that follows a quit
+    // would ask falsely about a critical error. The terrains' changes are still saved.
+    if (GetPotomci().empty()) {
+        if (IsModified() && !GetXSite().empty())
+            zpravaVarovani(L"Projekt obsahuje jen stávající sítě, bez navržené sítě jej nelze "
+                           L"uložit.\nStávající sítě nebudou uloženy.");
+        ClearModified(ZMENY_K_ULOZENI);
+        if (m_Tereny3d.IsZmeneno())
+            m_Tereny3d.UlozSoubor(true);
+        return;
+    }
     UlozVcetneTerenu();
     // The edits of this run are not left in memory alone: when the project file did not
     // take them (a lock, another program's version, a refusal), they go to a file of
@@ -1023,6 +1340,17 @@ void CVyxCut::UlozPredKoncem()
 
 void CVyxCut::UlozObnovu()
 {
+    // The copy names the project's own file: opened later, it offers to go back there.
+    struct Znacka {
+        std::wstring& rezerva;
+        std::wstring puvodni;
+        Znacka(std::wstring& r, const std::wstring& soubor) : rezerva(r), puvodni(r)
+        {
+            if (!soubor.empty())
+                rezerva = std::wstring(ZNACKA_OBNOVY) + soubor;
+        }
+        ~Znacka() { rezerva = puvodni; }
+    } znacka(m_strRezerva2, souborProjektu(*this));
     std::vector<std::wstring> slozky;
     try {
         std::wstring adresar;
@@ -1075,9 +1403,8 @@ bool CVyxCut::LoadFromFile(bool slucovat)
     m_bRezimSlucovani = slucovat;
     std::wstring vybrany;
     try {
-        std::wstring adresar;
-        DejDatovyAdresar(*this, adresar, true, false);
-        if (!BrowseFileToOpen(vybrany, 1, adresar.c_str()))
+        // The data folder is only where the dialog starts.
+        if (!BrowseFileToOpen(vybrany, 1, SlozkaDialogu(*this, false).c_str()))
             return false;
     } catch (const std::exception& e) {
         UkazVyjimku(e);
@@ -1087,6 +1414,7 @@ bool CVyxCut::LoadFromFile(bool slucovat)
     // The version read: taken before the reading, so that a file replaced meanwhile is
     // not taken for the one read.
     std::optional<os::FileVersion> cteny = os::fileVersion(soubor);
+    std::optional<uint32_t> ctenySoucet = soucetSouboru(soubor);
 
     std::unique_ptr<os::Archive> ar;
     try {
@@ -1099,6 +1427,7 @@ bool CVyxCut::LoadFromFile(bool slucovat)
     }
 
     CVyxHlavniDialog& dialog = HlavniDialog();
+    fs::path zpet;
     {
         Progres progres;
         try {
@@ -1111,6 +1440,7 @@ bool CVyxCut::LoadFromFile(bool slucovat)
                 if (os::fileVersion(soubor) != cteny) {
                     ar.reset();
                     cteny = os::fileVersion(soubor);
+                    ctenySoucet = soucetSouboru(soubor);
                     ar = std::make_unique<os::Archive>(soubor, os::Archive::Mode::Load);
                 }
             }
@@ -1135,8 +1465,28 @@ bool CVyxCut::LoadFromFile(bool slucovat)
         if (!slucovat) {
             ClearModified(ZMENY_K_ULOZENI);
             ukazUlozeno();
+            SetDatovyAdresar(SOddelovacemNaKonci(os::wideFromPath(soubor.parent_path())));
+            m_bUkladaniPozastaveno = false;
+            m_VidenySoubor = os::linkTarget(soubor);
+            m_Videny = cteny;
+            m_VidenySoucet = ctenySoucet;
+            // A recovery copy names the project's own file; the mark goes with the open.
+            fs::path vlastni;
+            if (m_strRezerva2.starts_with(ZNACKA_OBNOVY)) {
+                vlastni = cesta(m_strRezerva2.substr(ZNACKA_OBNOVY.size()));
+                m_strRezerva2.clear();
+            }
             const std::wstring nazevSouboru = os::stemOf(soubor);
-            if (GetNazev() != nazevSouboru) {
+            if (!JePlatnyNazevProjektu(GetNazev())) {
+                // The name is the name of the project's files: one that is no file name (a
+                // separator, "..", nothing) would lead every save out of the data folder.
+                zpravaVarovani(L"Název projektu \"" + GetNazev() + L"\" ze souboru " + vybrany +
+                               L" nelze použít jako název souboru.\nProjekt dostal název podle souboru: " +
+                               nazevSouboru + L".");
+                SetName(nazevSouboru);
+            } else if (!vlastni.empty() && !tentyzSoubor(vlastni, soubor) && nabidnoutZpet(soubor, GetNazev(), vlastni)) {
+                zpet = vlastni;
+            } else if (GetNazev() != nazevSouboru) {
                 const std::wstring obsah = L"Název datového souboru: " + nazevSouboru +
                                            L", neodpovídá názvu projektu: " + GetNazev() +
                                            L".\nV případě uložení bude projekt uložen pod názevm projektu!!!";
@@ -1146,14 +1496,19 @@ bool CVyxCut::LoadFromFile(bool slucovat)
                 if ((odpoved & 0x7F) == 0x2)
                     SetName(nazevSouboru);
             }
-            SetDatovyAdresar(SOddelovacemNaKonci(os::wideFromPath(soubor.parent_path())));
-            m_bUkladaniPozastaveno = false;
-            m_VidenySoubor = os::linkTarget(soubor);
-            m_Videny = cteny;
         }
     }
     if (dialog.Existuje())
         dialog.ProjektResetovan();
+    if (!zpet.empty()) {
+        // Back to the project's own file, with its turn and its backups, as its save. The
+        // user agreed to replace the file as it is now.
+        SetName(os::stemOf(zpet));
+        SetDatovyAdresar(SOddelovacemNaKonci(os::wideFromPath(zpet.parent_path())));
+        ZapamatujVerzi(os::linkTarget(zpet), soucetSouboru(zpet));
+        SetModified(ZMENA_NAZVY);
+        SaveToFile(true);
+    }
     return true;
 }
 

@@ -475,7 +475,7 @@ void CVxcDlgMain::exchangeData(ui::DataExchange& dx)
 
 bool CVxcDlgMain::JePlatnyNazevProjektu(const std::wstring& nazev)
 {
-    return IsPortableFileName(nazev, MAX_BAJTU_NAZVU_PROJEKTU);
+    return ::JePlatnyNazevProjektu(nazev);
 }
 
 bool CVxcDlgMain::OnNazevProjektu()

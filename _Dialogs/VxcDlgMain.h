@@ -86,11 +86,8 @@ public:
     static constexpr int KONTEXT_NAPOVEDY = 10;
     // Display filter when the registry holds none: routes and service connections.
     static constexpr uint32_t VYCHOZI_FILTR = 0x14;
-    // The project's name is the name of its files: "<name>.vxc", "<name>.vxt", the backups
-    // "<name>_bak6.vxc" and a save's temporary files beside them ("<name>_bak6.vxc.<pid>.tmp",
-    // 21 bytes more than the name), each within the file systems' 255 bytes of a name.
+    // The project's name is the name of its files (::JePlatnyNazevProjektu).
     static constexpr int MAX_NAZEV_PROJEKTU = 100;
-    static constexpr std::size_t MAX_BAJTU_NAZVU_PROJEKTU = 255 - 21;
     static bool JePlatnyNazevProjektu(const std::wstring& nazev);
 
     CVxcDlgMain();

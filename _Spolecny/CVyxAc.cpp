@@ -106,6 +106,12 @@ std::wstring DejAdresarDokumentu()
 
 bool ZkusZapsatDoAdresare(const std::filesystem::path& cesta)
 {
+    int chyba = 0;
+    return ZkusZapsatDoAdresare(cesta, chyba);
+}
+
+bool ZkusZapsatDoAdresare(const std::filesystem::path& cesta, int& chyba)
+{
     // Created exclusively: a user's own file of the test name, or a link in its place, is
     // neither truncated nor removed; the folder is then tried under a name of its own.
     const std::filesystem::path test = cesta / TESTOVACI_SOUBOR;
@@ -116,12 +122,17 @@ bool ZkusZapsatDoAdresare(const std::filesystem::path& cesta)
         fd = ::mkostemp(vzor.data(), O_CLOEXEC);
         vytvoreny = vzor;
     }
-    if (fd < 0)
+    if (fd < 0) {
+        chyba = errno;
         return false;
-    const bool zapsano = ::write(fd, "test", 4) == 4;
+    }
+    // Failures of the write, the close or the removal do not count: a folder where the file
+    // could be made is one to write in, and the save gives the real reason of what fails.
+    [[maybe_unused]] const ssize_t zapsano = ::write(fd, "test", 4);
     ::close(fd);
     os::removeFileQuietly(vytvoreny); // a test file that stays is not reported
-    return zapsano;
+    chyba = 0;
+    return true;
 }
 
 bool JeAdresarZapisovatelny(const std::filesystem::path& cesta)

@@ -32,10 +32,13 @@ cad::Vector3d UcsNaWcsVektor(const cad::Vector3d& vektor);
 // windows documents path" when there is none.
 std::wstring DejAdresarDokumentu();
 // Whether the path is an existing folder (not a link) in which a test file can be
-// written. A status error other than "not found" throws std::filesystem::filesystem_error.
+// created. A status error other than "not found" throws std::filesystem::filesystem_error.
 bool JeAdresarZapisovatelny(const std::filesystem::path& cesta);
-// Whether a test file can be created and written in the folder; it is removed at once.
+// Whether a test file can be created in the folder (its content is written, but only the
+// creation decides: a full disk or a used-up quota is for the save itself to report); it
+// is removed at once. `chyba` takes the errno of a creation that failed.
 bool ZkusZapsatDoAdresare(const std::filesystem::path& cesta);
+bool ZkusZapsatDoAdresare(const std::filesystem::path& cesta, int& chyba);
 inline constexpr const char* TESTOVACI_SOUBOR = "__arx_write_test.tmp";
 
 // The working locale: what the system's file readers and writers format and parse numbers

@@ -2,7 +2,9 @@
 
 #include "_Spolecny/CVyxFunkce.h"
 
+#include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
@@ -108,4 +110,32 @@ void OverKonecSouboru(os::Archive& ar)
         return;
     ar.readByte();
     throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "bytes after the last record");
+}
+
+SoucetSouboru OverSoucet(os::Archive& ar)
+{
+    const std::size_t paticka = ZNACKA_SOUCTU.size() + 4;
+    const std::optional<std::uint64_t> velikost = ar.loadSize();
+    if (!velikost || *velikost < paticka)
+        return SoucetSouboru::Chybi;
+    const std::string konec = ar.loadedBytes(*velikost - paticka, paticka);
+    if (konec.size() != paticka || konec.compare(0, ZNACKA_SOUCTU.size(), ZNACKA_SOUCTU) != 0)
+        return SoucetSouboru::Chybi;
+    const auto* b = reinterpret_cast<const unsigned char*>(konec.data() + ZNACKA_SOUCTU.size());
+    const std::uint32_t ulozeny =
+        std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+    return ar.loadedChecksum(*velikost - 4) == ulozeny ? SoucetSouboru::Plati : SoucetSouboru::Neplati;
+}
+
+void ZapisSoucet(os::Archive& ar)
+{
+    ar.writeBytes(ZNACKA_SOUCTU);
+    ar.writeDword(ar.storedChecksum());
+}
+
+void PrectiSoucet(os::Archive& ar)
+{
+    if (ar.readBytes(ZNACKA_SOUCTU.size()) != ZNACKA_SOUCTU)
+        throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "no checksum after the last record");
+    ar.readDword();
 }

@@ -5,6 +5,7 @@
 #include "os/Archive.h"
 
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 
 // An enumeration is stored as one byte and read back zero-extended (0xFF gives 255).
@@ -45,3 +46,21 @@ inline constexpr int ROZPETI_VYSSICH_VERZI = 16;
 // crash left reads as a short empty list) makes the file damaged, os::ArchiveError with
 // the bad format cause. Consumes that byte.
 void OverKonecSouboru(os::Archive& ar);
+
+// Files that end with their checksum (the project file from version 9, the terrain file
+// from version 2): after the last record the mark "VyxCRC32" and the CRC-32 of every byte
+// before the sum, the mark included.
+inline constexpr std::string_view ZNACKA_SOUCTU = "VyxCRC32";
+enum class SoucetSouboru {
+    Plati,   // the file ends with the mark and a sum that holds: written whole
+    Neplati, // it ends with the mark, and the sum does not hold: damaged
+    Chybi,   // no mark at the end (a file of an earlier version, or one cut short)
+};
+// How the bytes a loading archive holds end, seen before any record is read (the read
+// position does not move). A stream of unknown length has no sum to be seen.
+SoucetSouboru OverSoucet(os::Archive& ar);
+// Writes the mark and the sum of every byte stored before it.
+void ZapisSoucet(os::Archive& ar);
+// Reads the mark and the sum after the last record (the sum was checked before by
+// OverSoucet); os::ArchiveError with the bad format cause when the mark is not there.
+void PrectiSoucet(os::Archive& ar);

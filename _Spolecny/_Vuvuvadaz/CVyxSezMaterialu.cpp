@@ -357,10 +357,12 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
         return;
     }
 
+    SlucSeznam(NactiSeznam(ar, jenPouzite), jenPouzite);
+}
+
+CVyxSezMaterialu::NacteneMaterialy CVyxSezMaterialu::NactiSeznam(os::Archive& ar, bool jenPouzite)
+{
     zapomenOdpoved(ZPRAVA_CHYBNA_HODNOTA);
-    zapomenOdpoved(ZPRAVA_PREPSAT_MATERIAL);
-    m_bZmenenoProjektem = false;
-    ResetujId();
     const uint8_t verze = ar.readByte();
     if (JeVyssiVerze(verze, VERZE))
         VYX_THROW(VYSSI_VERZE);
@@ -370,16 +372,16 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
     // The end marker ends a counted list too, before its count is reached. Every record
     // takes at least one byte, so a damaged count ends at the end of the file.
     // Whether the names come in order is seen as they are read, while each is at hand.
-    std::vector<std::unique_ptr<CVyxMaterial>> prichozi;
-    bool vPoradi = true;
+    NacteneMaterialy nactene;
+    std::vector<std::unique_ptr<CVyxMaterial>>& prichozi = nactene.materialy;
     for (uint64_t i = 0; verze >= 2 || i < pocet; ++i) {
         auto material = std::make_unique<CVyxMaterial>(nullptr);
         material->Serialize(ar, jenPouzite);
         if (material->GetId() == -1)
             break;
-        if (vPoradi && !prichozi.empty() &&
+        if (nactene.vPoradi && !prichozi.empty() &&
             !PorovnaniNazvuMaterialu()(prichozi.back()->GetName(), material->GetName()))
-            vPoradi = false;
+            nactene.vPoradi = false;
         prichozi.push_back(std::move(material));
     }
     if (verze <= 2)
@@ -388,7 +390,16 @@ void CVyxSezMaterialu::Serialize(os::Archive& ar, bool jenPouzite)
     // A catalogue file is this one record; a project's list is followed by the project.
     if (!jenPouzite)
         OverKonecSouboru(ar);
+    return nactene;
+}
 
+void CVyxSezMaterialu::SlucSeznam(NacteneMaterialy nactene, bool jenPouzite)
+{
+    zapomenOdpoved(ZPRAVA_PREPSAT_MATERIAL);
+    m_bZmenenoProjektem = false;
+    ResetujId();
+    std::vector<std::unique_ptr<CVyxMaterial>>& prichozi = nactene.materialy;
+    const bool vPoradi = nactene.vPoradi;
     zkusSloucit(m_Materialy, prichozi, vPoradi, jenPouzite);
     bool zmeneno = false;
     if (vPoradi && m_Materialy.empty()) {

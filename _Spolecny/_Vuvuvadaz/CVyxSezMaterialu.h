@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace os {
 class Archive;
@@ -53,6 +55,15 @@ public:
     // Writes the user file when the last project list read changed the catalogue (as
     // UlozKatalog); true when there was nothing to write.
     bool UlozZmenyZProjektu();
+    // Loading a project's list in two steps, for a reader that decides after the list
+    // whether to take the file: the records read (the catalogue does not change), then
+    // their merge as Serialize merges them.
+    struct NacteneMaterialy {
+        std::vector<std::unique_ptr<CVyxMaterial>> materialy;
+        bool vPoradi = true;
+    };
+    NacteneMaterialy NactiSeznam(os::Archive& ar, bool jenPouzite);
+    void SlucSeznam(NacteneMaterialy nactene, bool jenPouzite);
 
     bool PridejMaterial(const std::wstring& nazev, CVyxMaterial*& material);
     bool VytvorMaterial(const std::wstring& nazev, uint64_t filtr, int32_t typPopisu, CVyxMaterial** material = nullptr);

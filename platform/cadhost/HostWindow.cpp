@@ -457,6 +457,7 @@ bool HostWindow::saveAs()
     request.typeName = kDrawingType;
     request.pattern = L"*.dxf";
     request.defaultSuffix = L"dxf";
+    request.strictType = true;
     request.fileName = doc->fileName();
     request.folder = drawingFolder();
     auto file = ui::prompter().chooseFile(request);

@@ -224,6 +224,63 @@ std::uint32_t Archive::storedChecksum() const
     return crc32(writtenChecksum_, std::string_view(buffer_.get(), bufEnd_));
 }
 
+std::optional<std::uint64_t> Archive::loadSize() const
+{
+    mustLoad();
+    if (inMemory_)
+        return memory_.size();
+    if (fileSize_ == std::numeric_limits<std::uint64_t>::max())
+        return std::nullopt;
+    return fileSize_;
+}
+
+std::string Archive::loadedBytes(std::uint64_t offset, std::size_t count) const
+{
+    mustLoad();
+    if (inMemory_) {
+        if (offset >= memory_.size())
+            return {};
+        return memory_.substr(static_cast<std::size_t>(offset), count);
+    }
+    std::string bytes(count, '\0');
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd_, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throwErrno(path_, "read");
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+std::uint32_t Archive::loadedChecksum(std::uint64_t count) const
+{
+    mustLoad();
+    if (inMemory_)
+        return crc32(0, std::string_view(memory_).substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(count, memory_.size()))));
+    std::uint32_t crc = 0;
+    std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(BufferSize);
+    std::uint64_t offset = 0;
+    while (offset < count) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(BufferSize, count - offset));
+        const ssize_t n = ::pread(fd_, block.get(), want, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throwErrno(path_, "read");
+        if (n == 0)
+            break;
+        crc = crc32(crc, std::string_view(block.get(), static_cast<std::size_t>(n)));
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return crc;
+}
+
 void Archive::writeOut(const char* data, std::size_t n)
 {
     const std::uint32_t checksum = crc32(writtenChecksum_, std::string_view(data, n));

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -82,6 +83,13 @@ public:
     std::uint64_t position() const { return position_; }
     // The CRC-32 (crc32 below) of every byte a storing archive has taken so far.
     std::uint32_t storedChecksum() const;
+    // What a loading archive holds in all, seen without moving its read position (a file
+    // check before its records are read): the number of bytes (nullopt for a stream whose
+    // size is unknown, a pipe), `count` of them from `offset` (fewer at the end), and the
+    // CRC-32 of the first `count`. FileError when the file cannot be read.
+    std::optional<std::uint64_t> loadSize() const;
+    std::string loadedBytes(std::uint64_t offset, std::size_t count) const;
+    std::uint32_t loadedChecksum(std::uint64_t count) const;
 
     void writeByte(std::uint8_t v);
     void writeBool(bool v);

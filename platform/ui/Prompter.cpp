@@ -37,6 +37,33 @@ QMessageBox::Icon qtIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// A file dialog whose save takes its file type strictly: a name that does not end in the
+// type's extension gets it before the dialog accepts, so that the dialog's own question
+// about replacing a file asks about the file that will be written.
+class StrictTypeDialog : public QFileDialog {
+public:
+    StrictTypeDialog(const FileRequest& request, const QString& title)
+        : QFileDialog(nullptr, title), request_(request)
+    {
+    }
+    void accept() override
+    {
+        if (request_.strictType && acceptMode() == QFileDialog::AcceptSave) {
+            const QStringList files = selectedFiles();
+            if (!files.isEmpty()) {
+                const std::filesystem::path chosen = os::pathFromUtf8(files.front().toStdString());
+                const std::filesystem::path typed = withDefaultSuffix(request_, chosen);
+                if (typed != chosen)
+                    selectFile(QString::fromStdString(os::utf8FromPath(typed)));
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    FileRequest request_;
+};
+
 class QtPrompter : public Prompter {
 public:
     Answer ask(const Question& q) override
@@ -93,7 +120,7 @@ public:
     std::optional<std::filesystem::path> chooseFile(const FileRequest& r) override
     {
         const OpenQuestion open;
-        QFileDialog dlg(nullptr, toQString(r.title));
+        StrictTypeDialog dlg(r, toQString(r.title));
         dlg.setAcceptMode(r.mode == FileRequest::Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dlg.setFileMode(r.mode == FileRequest::Mode::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (const std::wstring filter = fileFilter(r); !filter.empty())
@@ -111,7 +138,7 @@ public:
             details->header()->hideSection(kFileTypeColumn);
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return std::nullopt;
-        return os::pathFromUtf8(dlg.selectedFiles().front().toStdString());
+        return withDefaultSuffix(r, os::pathFromUtf8(dlg.selectedFiles().front().toStdString()));
     }
 
     // A grid of the 255 colour indices; a click chooses, Esc cancels.
@@ -171,6 +198,20 @@ std::wstring fileFilter(const FileRequest& request)
     if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0)
         return name;
     return name + L" " + tail;
+}
+
+std::filesystem::path withDefaultSuffix(const FileRequest& request, const std::filesystem::path& chosen)
+{
+    if (request.mode != FileRequest::Mode::Save || !request.strictType || request.defaultSuffix.empty() ||
+        !chosen.has_filename())
+        return chosen;
+    const std::wstring name = os::wideFromPath(chosen.filename());
+    const std::wstring ending = L"." + request.defaultSuffix;
+    if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+        return chosen;
+    std::filesystem::path withSuffix = chosen;
+    withSuffix.replace_filename(os::pathFromWide(name + ending));
+    return withSuffix;
 }
 
 std::string Question::describe() const
@@ -319,8 +360,10 @@ std::optional<std::filesystem::path> ScriptedPrompter::chooseFile(const FileRequ
         std::filesystem::path name = os::pathFromWide(r.fileName);
         if (!name.has_extension() && !r.defaultSuffix.empty())
             name = os::pathFromWide(r.fileName + L"." + r.defaultSuffix);
-        return r.folder / name;
+        return withDefaultSuffix(r, r.folder / name);
     }
+    if (f)
+        return withDefaultSuffix(r, *f);
     return f;
 }
 

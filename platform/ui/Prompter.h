@@ -66,11 +66,18 @@ struct FileRequest {
     std::filesystem::path folder; // empty: where the system decides
     bool fileSystemOnly = true;
     std::wstring fileName;        // proposed name of a file to save; empty: none
+    // Strict file types: a file to save whose name does not end in "." + defaultSuffix gets
+    // it, also a name holding a dot ("ul. Husova", "1.5"), which a dialog's default suffix
+    // would take for an extension of its own.
+    bool strictType = false;
 };
 
 // The file dialog's filter: "name (pattern)", the pattern once even when the name
 // already ends with it; empty without a name.
 std::wstring fileFilter(const FileRequest& request);
+// The chosen file as the request has it saved: with strict types in a save, the name
+// followed by "." + defaultSuffix unless it ends so; else as chosen.
+std::filesystem::path withDefaultSuffix(const FileRequest& request, const std::filesystem::path& chosen);
 
 // A balloon that was shown; the prompter records them so tests can see them.
 struct BalloonNote {

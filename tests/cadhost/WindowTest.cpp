@@ -1096,6 +1096,40 @@ TEST_F(HostWindowTest, FileDialogsAreCzechAndNameTheDrawingTypeOnce)
               QStringLiteral("Soubor %1 již existuje.\nChcete jej nahradit?"));
 }
 
+// A name with a dot typed into the real save dialog ("ul.", "č.", "1.5", common in Czech)
+// gets the drawing's extension as any other name: the dialog's own default suffix is added
+// only to a name without a dot, and the drawing went into a file no open dialog lists.
+TEST_F(HostWindowTest, ANameWithADotTypedInTheSaveDialogGetsTheDrawingExtension)
+{
+    vxtest::TempDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(os::utf8FromPath(settings.path())));
+    struct Restore {
+        ~Restore()
+        {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        }
+    } restore;
+    // "ul." and "1.5" in one name: each dot would be taken for an extension's.
+    const QString typed = QStringLiteral("Stoka ul. Husova 1.5");
+    whenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, typed);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    ASSERT_TRUE(window->saveAs());
+    const std::filesystem::path saved = os::joinPath(documents.path(), typed.toStdWString() + L".dxf");
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    EXPECT_FALSE(std::filesystem::exists(os::joinPath(documents.path(), typed.toStdWString())));
+    EXPECT_EQ(host.documents().currentDocument().path(), saved);
+}
+
 // The snap switch looks as a toggle button does: pressed while the snaps are on, raised
 // while they are off, as the style draws a checkable button of the same size.
 TEST_F(HostWindowTest, TheSnapSwitchIsPressedWhileSnapsAreOn)

@@ -434,6 +434,16 @@ protected:
     std::vector<std::unique_ptr<CVyxCut>> dalsi;
 };
 
+// The stream's sum made to hold again after a change of its bytes: the reader's checks
+// behind the sum are then what the bytes meet.
+std::string sPlatnymSouctem(std::string s)
+{
+    const std::size_t paticka = CVyxCut::ZNACKA_SOUCTU.size() + 4;
+    if (s.size() < paticka || s.compare(s.size() - paticka, CVyxCut::ZNACKA_SOUCTU.size(), CVyxCut::ZNACKA_SOUCTU) != 0)
+        return s;
+    return s.substr(0, s.size() - 4) + Zaznam().dw(os::crc32(0, std::string_view(s).substr(0, s.size() - 4))).data();
+}
+
 std::string vrstvyBajty(std::initializer_list<int> vrstvy)
 {
     Zaznam z;
@@ -588,21 +598,35 @@ TEST_F(ProjektSouborTest, AddConstantZeroTurnsTheSwitchOff)
     (void)data;
 }
 
-TEST_F(ProjektSouborTest, NewerProjectVersionIsRefusedAfterBaseAndMaterials)
+// A later program's file (its sum holds) is refused at the project record's version, with
+// nothing of it taken: the base record's name goes back, the materials are not merged.
+// Without its sum the same file is damaged.
+TEST_F(ProjektSouborTest, NewerProjectVersionIsRefusedAndNothingOfItIsTaken)
 {
     malyProjekt();
     projekt->SetName(L"Budoucí");
     const Kusy k = (uloz(*projekt), kusy(*projekt));
     std::string s = stream(*projekt, k, 9, vrstvyBajty({0}));
     s[k.zaklad.size() + k.materialy.size()] = 10;
-    CVyxCut* cil = novyProjekt();
-    cil->GetSeznamLozi().Vymaz();
-    EXPECT_EQ(zpravaVyjimky([&] { nacti(*cil, s); }),
-              "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program");
-    // The base record was taken in, nothing after the version.
-    EXPECT_EQ(cil->GetNazev(), L"Budoucí");
-    EXPECT_EQ(cil->GetSeznamLozi().GetPocet(), 0u);
-    EXPECT_TRUE(cil->GetPotomci().empty());
+    const std::string sSouctem = sPlatnymSouctem(s);
+    for (const bool platny : {true, false}) {
+        SCOPED_TRACE(platny ? "the sum holds" : "the sum fails");
+        const std::string& bajty = platny ? sSouctem : s;
+        CVyxCut* cil = novyProjekt();
+        cil->SetName(L"Vlastní");
+        cil->GetSeznamLozi().Vymaz();
+        const std::size_t materialu = cil->GetMaterialy().GetPocet();
+        if (platny) {
+            EXPECT_EQ(zpravaVyjimky([&] { nacti(*cil, bajty); }),
+                      "Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program");
+        } else {
+            EXPECT_THROW(nacti(*cil, bajty), os::ArchiveError);
+        }
+        EXPECT_EQ(cil->GetNazev(), L"Vlastní");
+        EXPECT_EQ(cil->GetMaterialy().GetPocet(), materialu);
+        EXPECT_EQ(cil->GetSeznamLozi().GetPocet(), 0u);
+        EXPECT_TRUE(cil->GetPotomci().empty());
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -746,7 +770,8 @@ TEST_F(ProjektSouborTest, RichProjectReadFromAFileInPiecesWritesTheSameBytes)
 TEST_F(ProjektSouborTest, TruncatedFilesFailWithAnErrorAndLeaveNothingDangling)
 {
     bohatyProjekt();
-    const std::string soubor = uloz(*projekt);
+    // A file of version 8: without a sum the reader reads as far as the cut.
+    const std::string soubor = stream(*projekt, (uloz(*projekt), kusy(*projekt)), 8, vrstvyBajty({0, 2}));
     ASSERT_GT(soubor.size(), 200u);
     // Every cut: an archive error or the model's exception with a message; the project
     // left behind can be described and written or refused whole.
@@ -794,6 +819,7 @@ TEST_F(ProjektSouborTest, DamagedPointListsFail)
         SCOPED_TRACE(p.co);
         std::string s = data;
         s.replace(zacatekBodu + p.posun, p.nove.size(), p.nove);
+        s = sPlatnymSouctem(s);
         CVyxCut* cil = novyProjekt();
         if (p.zprava) {
             EXPECT_EQ(zpravaVyjimky([&] { nacti(*cil, s); }), p.zprava);
@@ -835,6 +861,7 @@ TEST_F(ProjektSouborTest, MissingIndexAfterOneSidedBranchLinksDeletesThePointsSa
         SCOPED_TRACE(p.co);
         std::string s = data;
         s.replace(zacatekBodu + kde, odkazy.size(), p.odkazy);
+        s = sPlatnymSouctem(s);
         ulozArtefakt(p.soubor, s);
         CVyxCut* cil = novyProjekt();
         EXPECT_EQ(zpravaVyjimky([&] { nacti(*cil, s); }), "Index nenalezen v mapě bodů");
@@ -869,6 +896,7 @@ TEST_F(ProjektSouborTest, OneSidedBranchLinksAreDroppedWhenTheFileOpens)
         SCOPED_TRACE(p.co);
         std::string s = data;
         s.replace(kde, odkazy.size(), p.odkazy);
+        s = sPlatnymSouctem(s);
         CVyxCut* cil = novyProjekt();
         nacti(*cil, s);
         ASSERT_EQ(cil->GetPotomci().size(), 1u);
@@ -900,6 +928,7 @@ TEST_F(ProjektSouborTest, TerrainPointListedByTwoSectionsMakesTheFileDamaged)
     ASSERT_EQ(kde, data.rfind(seznam));
     std::string s = data;
     s.replace(kde, seznam.size(), Zaznam().qw(1).dw(prvni->GetIndexUlozeni()).data());
+    s = sPlatnymSouctem(s);
     ulozArtefakt("teren_ve_dvou_usecich.vxc", s);
     CVyxCut* cil = novyProjekt();
     EXPECT_THROW(nacti(*cil, s), os::ArchiveError);
@@ -967,6 +996,7 @@ TEST_F(ProjektSouborTest, TerrainPointOffItsSectionInTheFileIsDroppedWhenTheFile
     int mist = 0;
     for (std::size_t i = data.find(stara); i != std::string::npos; i = data.find(stara, i + 16), ++mist)
         data.replace(i, 16, nova);
+    data = sPlatnymSouctem(data);
     ASSERT_EQ(mist, 2);
 
     ui::ScriptedPrompter odpovedi([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });

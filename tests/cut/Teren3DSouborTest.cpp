@@ -42,6 +42,14 @@ Zaznam& nazev(Zaznam& z, const std::u16string& t)
     return z;
 }
 
+// A list record of version 2 as the file ends: the mark and the CRC-32 of every byte before
+// the sum.
+std::string sSouctem(const std::string& data)
+{
+    const std::string s = data + "VyxCRC32";
+    return s + Zaznam().dw(os::crc32(0, s)).data();
+}
+
 class Teren3DSouborTest : public SouborTest {
 protected:
     Ter3D::Tereny3d& tereny() { return projekt->GetTereny3d(); }
@@ -87,7 +95,7 @@ TEST_F(Teren3DSouborTest, TheFileHoldsTheListRecordByteForByte)
     ASSERT_TRUE(tereny().Vloz(v));
 
     Zaznam z;
-    z.b(1).qw(2);
+    z.b(2).qw(2);
     // "T1": kind 1, base record version 2 with the second parameter first, triangle part.
     z.b(1).b(2);
     nazev(z, u"T1").b(1).d(0.1).d(0.04);
@@ -96,10 +104,12 @@ TEST_F(Teren3DSouborTest, TheFileHoldsTheListRecordByteForByte)
     z.b(0).b(2);
     nazev(z, u"V").b(2).d(0.25).d(0.5);
     z.b(1);
-    EXPECT_EQ(obrazSeznamu(), z.data());
+    // Version 2 ends with the mark "VyxCRC32" and the CRC-32 of every byte before the sum.
+    const std::string bajty = sSouctem(z.data());
+    EXPECT_EQ(obrazSeznamu(), bajty);
 
     tereny().UlozSoubor(true);
-    EXPECT_EQ(cti(vxt()), z.data());
+    EXPECT_EQ(cti(vxt()), bajty);
     EXPECT_FALSE(tereny().IsZmeneno());
     EXPECT_TRUE(docasne().empty());
 
@@ -188,11 +198,19 @@ TEST_F(Teren3DSouborTest, DamagedOrNewerFilesAreRefusedAndTheListStays)
     dobry.b(1).qw(1).b(1);
     for (int i = 0; i < 9; ++i)
         dobry.d(i);
+    // A file of version 1 (no sum), and the same list as version 2 with its sum.
     const std::string d = dobry.data();
     auto zmen = [&](std::size_t pozice, int bajt) {
         std::string s = d;
         s[pozice] = char(bajt);
         return s;
+    };
+    // A later program's file: the list of version 2 whole, its sum holding.
+    auto vyssi = [&](std::size_t pozice, int bajt) {
+        std::string s = d;
+        s[0] = 2;
+        s[pozice] = char(bajt);
+        return sSouctem(s);
     };
     const std::size_t zakladTerenu = 1 + 8 + 1;          // the terrain's base version
     const std::size_t castTrojuhelniku = zakladTerenu + 1 + 4 + 2 + 1 + 16;
@@ -210,19 +228,34 @@ TEST_F(Teren3DSouborTest, DamagedOrNewerFilesAreRefusedAndTheListStays)
     const std::wstring poskozeny =
         L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka\nSoubor: " + os::wideFromPath(vxt());
     const Pripad pripady[] = {
-        {"list of version 2", zmen(0, 2),
+        // A version above the reader's in a file whose sum holds: a later program wrote it.
+        {"list of version 3", vyssi(0, 3),
          L"Nelze načíst, soubor terénů byl uložen vyšší verzí programu, aktualizujte program"},
-        {"list of version 17", zmen(0, 17),
+        {"list of version 18", vyssi(0, 18),
          L"Nelze načíst, soubor terénů byl uložen vyšší verzí programu, aktualizujte program"},
-        {"kind byte 2", zmen(9, 2), L"Chybně nastavený typ 3d terénu, spusťte regeneraci"},
-        {"base record of version 3", zmen(zakladTerenu, 3),
+        {"base record of version 3", vyssi(zakladTerenu, 3),
          L"Nelze načíst, soubor terénů byl uložen vyšší verzí programu, aktualizujte program"},
-        {"triangle part of version 2", zmen(castTrojuhelniku, 2),
+        {"triangle part of version 2", vyssi(castTrojuhelniku, 2),
          L"Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program"},
-        {"triangle of version 2", zmen(castTrojuhelniku + 9, 2),
+        {"triangle of version 2", vyssi(castTrojuhelniku + 9, 2),
          L"Nelze načíst, soubor byl uložen vyšší verzí programu, aktualizujte program"},
+        // In a file without a sum (or whose sum fails) no later program wrote it: damage.
+        {"list of version 2 without its sum", zmen(0, 2), poskozeny},
+        {"list of version 3 without a sum", zmen(0, 3), poskozeny},
+        {"base record of version 3 without a sum", zmen(zakladTerenu, 3), poskozeny},
+        {"triangle of version 2 without a sum", zmen(castTrojuhelniku + 9, 2), poskozeny},
+        {"list of version 3 whose sum fails",
+         [&] {
+             std::string s = vyssi(0, 3);
+             s[s.size() - 1] = char(s[s.size() - 1] ^ 1);
+             return s;
+         }(),
+         poskozeny},
+        // A failure inside the file is its damage, whatever the reader met there.
+        {"kind byte 2", zmen(9, 2), poskozeny},
+        {"kind byte 2 in a file whose sum holds", vyssi(9, 2), poskozeny},
         // Versions no program writes: junk, not a newer file.
-        {"list of version 18", zmen(0, 18), poskozeny},
+        {"list of version 19", vyssi(0, 19), poskozeny},
         {"bytes 0xFF", std::string(4096, '\xFF'), poskozeny},
         {"random bytes", std::string("\xC3\x17\x8A\x05\xF0\x41\x9E\x22\x6B\xD4\x5D\x90", 12), poskozeny},
         {"triangle of version 0xFF", zmen(castTrojuhelniku + 9, 0xFF), poskozeny},
@@ -251,10 +284,37 @@ TEST_F(Teren3DSouborTest, DamagedOrNewerFilesAreRefusedAndTheListStays)
         EXPECT_TRUE(tereny().IsNacteno()) << p.popis;
         EXPECT_TRUE(tereny().IsZmeneno()) << p.popis;
     }
-    // The good file replaces the list.
-    ASSERT_TRUE(nactiBajty(d));
-    EXPECT_EQ(tereny().GetPocet(), 1u);
-    EXPECT_NE(tereny().Najdi(L"X"), nullptr);
+    // The good file replaces the list, of version 1 and of version 2 with its sum.
+    for (const std::string& dobre : {d, vyssi(0, 2)}) {
+        ASSERT_TRUE(nactiBajty(dobre));
+        EXPECT_EQ(tereny().GetPocet(), 1u);
+        EXPECT_NE(tereny().Najdi(L"X"), nullptr);
+    }
+}
+
+// One byte changed anywhere in a saved terrain file (the list, a terrain's record, a vertex,
+// the mark, the sum) is damage: the load is refused and the terrains in memory stay.
+TEST_F(Teren3DSouborTest, OneByteChangedAnywhereInASavedFileIsRefused)
+{
+    pridejTeren(L"Svah", 1, 100.0);
+    pridejTeren(L"Údolí", 2, 80.0);
+    tereny().UlozSoubor(true);
+    const std::string dobry = cti(vxt());
+    const std::string vPameti = obrazSeznamu();
+    const std::wstring poskozeny =
+        L"Nelze číst ze souboru\npoškozený soubor nebo nulová délka\nSoubor: " + os::wideFromPath(vxt());
+    for (std::size_t pozice : {std::size_t(0), std::size_t(9), std::size_t(11), dobry.size() / 3, dobry.size() / 2,
+                               dobry.size() - 20, dobry.size() - 12, dobry.size() - 1}) {
+        SCOPED_TRACE(pozice);
+        std::string s = dobry;
+        s[pozice] = char(s[pozice] ^ 0x10);
+        prompter->answer(ui::IdOk, false, L"poškozený soubor");
+        EXPECT_FALSE(nactiBajty(s));
+        EXPECT_EQ(posledni(), L"Nedefinovaná výjimka||" + poskozeny);
+        EXPECT_EQ(obrazSeznamu(), vPameti);
+    }
+    ASSERT_TRUE(nactiBajty(dobry));
+    EXPECT_EQ(obrazSeznamu(), vPameti);
 }
 
 TEST_F(Teren3DSouborTest, TwoTerrainsOfOneNameLoadTheFirstAndWarnOnce)

@@ -20,6 +20,16 @@ namespace {
 
 class UkladaniTest : public SouborTest {};
 
+// A saved file damaged after its last value with the sum made to hold again (a byte before
+// the mark): the reader takes everything up to the mark and fails there.
+std::string poskozenyZaPoslednimUdajem(const std::string& dobry)
+{
+    const std::size_t paticka = CVyxCut::ZNACKA_SOUCTU.size() + 4;
+    std::string s = dobry.substr(0, dobry.size() - paticka) + '\0' + std::string(CVyxCut::ZNACKA_SOUCTU);
+    const uint32_t soucet = os::crc32(0, s);
+    return s + std::string{char(soucet), char(soucet >> 8), char(soucet >> 16), char(soucet >> 24)};
+}
+
 // ---------------------------------------------------------------------------------------
 // Saving with backups
 
@@ -492,8 +502,8 @@ TEST_F(UkladaniTest, AfterAFailedOpenClosingDoesNotOverwriteTheDamagedFileUnaske
     ASSERT_TRUE(projekt->SaveToFile(false));
     const fs::path otevreny = soubor();
     const std::string dobry = cti(otevreny);
-    // Cut in the last values: the networks are read, the file is not.
-    const std::string poskozeny = dobry.substr(0, dobry.size() - 4);
+    // Damaged after the last values: the networks are read, the file is not.
+    const std::string poskozeny = poskozenyZaPoslednimUdajem(dobry);
     zapis(otevreny, poskozeny);
     prompter->chooseFile(otevreny);
     prompter->answer(ui::IdOk, false, L"poškozený soubor");
@@ -543,21 +553,25 @@ TEST_F(UkladaniTest, TheCatalogueTakesAProjectsMaterialOnlyFromAFileReadWhole)
     const fs::path uzivatelsky = os::joinPath(os::pathFromWide(katalog.data), L"Vuvuvadaz/Potrubi_2026.vxp");
     const std::string puvodni = cti(uzivatelsky);
 
+    // A file refused at its sum is refused before its materials are merged: no question.
     const struct {
         const char* co;
         std::string bajty;
         bool otevreno;
+        bool dotaz;
     } pripady[] = {
-        {"utržený", dobry.substr(0, dobry.size() - 4), false},
-        {"bajt za projektem", dobry + '\0', false},
-        {"celý", dobry, true},
+        {"utržený", dobry.substr(0, dobry.size() - 4), false, false},
+        {"bajt za projektem", dobry + '\0', false, false},
+        {"poškozený za posledním údajem", poskozenyZaPoslednimUdajem(dobry), false, true},
+        {"celý", dobry, true, true},
     };
     for (const auto& p : pripady) {
         SCOPED_TRACE(p.co);
         zapis(soubor(), p.bajty);
         projekt->ClearModified(0xFFFFFFFF);
         prompter->chooseFile(soubor());
-        prompter->answer(0x2, false, L"Přepsat materiál");
+        if (p.dotaz)
+            prompter->answer(0x2, false, L"Přepsat materiál");
         if (!p.otevreno)
             prompter->answer(ui::IdOk, false, L"poškozený soubor");
         EXPECT_EQ(projekt->LoadFromFile(false), p.otevreno);

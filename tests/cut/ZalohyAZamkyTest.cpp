@@ -179,7 +179,10 @@ TEST_F(ZalohyTest, AtTheEndALockedProjectFileLeavesTheEditsInAFileBesideIt)
     maly();
     zapis(soubor(), "předchozí");
     const fs::path zamceny = soubor();
+    // The copy is the project, naming in its second spare string the file it belongs to.
+    projekt->m_strRezerva2 = std::wstring(CVyxCut::ZNACKA_OBNOVY) + os::wideFromPath(zamceny);
     const std::string ulozeny = obraz();
+    projekt->m_strRezerva2.clear();
     vxtest::LockingProcess drzitel(zamceny, F_OFD_SETLK, F_WRLCK);
     ASSERT_TRUE(drzitel.locked());
 

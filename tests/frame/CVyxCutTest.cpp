@@ -174,9 +174,10 @@ TEST_F(CVyxCutTest, CriticalQuestionAndTheAnswerYes)
     project.SetModified(0x4);
     project.NabidniUlozeni(true);
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
-    // "Yes" saves; a project without networks has nothing to save and says nothing more.
+    // "Yes" saves; a project without networks has nothing to save and says nothing more,
+    // and nothing asks about it again.
     EXPECT_EQ(prompter.asked().size(), 1u);
-    EXPECT_TRUE(project.IsModified());
+    EXPECT_FALSE(project.IsModified());
 }
 
 TEST_F(CVyxCutTest, DeletingAModifiedProjectAsksOnceAndNeverThrows)

@@ -1,10 +1,14 @@
 #include "FuzzSupport.h"
 
+#include "os/Archive.h"
 #include "os/Paths.h"
 #include "os/Registry.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
@@ -25,6 +29,16 @@ void removeRegistryFolder()
 }
 
 } // namespace
+
+void sPlatnymSouctem(std::string& soubor)
+{
+    constexpr std::string_view znacka = "VyxCRC32";
+    if (soubor.size() < znacka.size() + 4 || soubor.compare(soubor.size() - 12, znacka.size(), znacka) != 0)
+        return;
+    const std::uint32_t soucet = os::crc32(0, std::string_view(soubor).substr(0, soubor.size() - 4));
+    for (std::size_t i = 0; i < 4; ++i)
+        soubor[soubor.size() - 4 + i] = static_cast<char>((soucet >> (8 * i)) & 0xFF);
+}
 
 void privateRegistry()
 {

@@ -1,6 +1,8 @@
 // The project file as a whole (CVyxCut::Serialize in _Cut/CVyxCutSoubor.cpp, with every
 // record it holds). The first byte's bit 0 chooses a merge into a project that holds a
-// network and an existing network of its own; the rest is the file. Any bytes load or
+// network and an existing network of its own; the rest is the file. A file that ends with
+// its checksum gets the sum of its bytes as they came, so that the mutations reach the
+// records behind the check; bit 1 leaves the sum as it came, for the check itself. Any bytes load or
 // fail with an archive error, the system's exception with a message, or a terrain
 // record's plain-text error. A loaded project is written and read back twice; the
 // second and the third write agree.
@@ -96,10 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
     }};
     const bool slucovani = (data[0] & 1) != 0;
+    std::string soubor(vxfuzz::bytes(data + 1, size - 1));
+    if ((data[0] & 2) == 0)
+        vxfuzz::sPlatnymSouctem(soubor);
     g_svet->vyprazdni();
     if (slucovani)
         g_svet->naplnProMerge();
-    const bool nacteno = g_svet->nacti(vxfuzz::bytes(data + 1, size - 1), slucovani);
+    const bool nacteno = g_svet->nacti(soubor, slucovani);
     // Whatever was read stays a model that can be written or refused whole.
     std::string prvni;
     try {

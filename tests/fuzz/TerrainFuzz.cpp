@@ -1,5 +1,6 @@
 // The 3D-terrain file "*.vxt" (Ter3D::Tereny3d::Serialize with the terrain and triangle
-// records, _Cut/CVyx3DTerSoubor.cpp). Any bytes load or fail with an archive error or the
+// records, _Cut/CVyx3DTerSoubor.cpp). A file that ends with its checksum gets the sum of its
+// bytes as they came, so that the mutations reach the records behind the check. Any bytes load or fail with an archive error or the
 // system's exception with a message. A loaded list is written, read into a new list and
 // written the same again; every triangle terrain answers heights and sections through its
 // grid index exactly as the walk over every triangle does.
@@ -93,7 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
     }};
     Ter3D::Tereny3d seznam(svet.projekt.get());
-    os::Archive ar(os::Archive::Mode::Load, std::string(vxfuzz::bytes(data, size)));
+    std::string soubor(vxfuzz::bytes(data, size));
+    vxfuzz::sPlatnymSouctem(soubor);
+    os::Archive ar(os::Archive::Mode::Load, soubor);
     try {
         seznam.Serialize(ar);
     } catch (const os::ArchiveError&) {

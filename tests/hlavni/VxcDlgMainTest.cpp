@@ -24,6 +24,7 @@
 
 #include "cad/Database.h"
 #include "cad/Entities.h"
+#include "os/Archive.h"
 #include "ui/Help.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
+#include <cstdint>
 #include <limits>
 #include <list>
 #include <set>
@@ -1035,8 +1037,12 @@ TEST_F(MainDlg, KonecClosesWithTheDefaultAnswersAfterAFailedOpen)
     ASSERT_TRUE(projekt().SaveToFile(false));
     const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
     const std::string cely = vxtest::readFile(soubor);
-    // Read to its end, where its last bytes are missing.
-    const std::string zkraceny = cely.substr(0, cely.size() - 16);
+    // Read to its end, where a byte stands before the mark of its sum, which holds: the
+    // networks are read, the file is not.
+    const std::size_t paticka = CVyxCut::ZNACKA_SOUCTU.size() + 4;
+    std::string zkraceny = cely.substr(0, cely.size() - paticka) + '\0' + std::string(CVyxCut::ZNACKA_SOUCTU);
+    const uint32_t soucet = os::crc32(0, zkraceny);
+    zkraceny += std::string{char(soucet), char(soucet >> 8), char(soucet >> 16), char(soucet >> 24)};
     const fs::path poskozeny = os::joinPath(slozka, L"Poškozený.vxc");
     vxtest::writeFile(poskozeny, zkraceny);
     spustVC([&](M& d) {
