@@ -1,0 +1,99 @@
+// The dialog walk: VC's main dialog driven at random through its widgets over a realistic
+// project, with the model's and the dialog's invariants checked after every step, over a
+// fixed set of seeds; and the shrunk sequences of the faults it found, each kept as a
+// regression.
+//
+// By hand: VYX_WALK_SEED (the first seed), VYX_WALK_SEEDS (how many) and VYX_WALK_STEPS
+// (steps per seed) replace the fixed set.
+#include "ProchazkaDialogu.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using walk::Krok;
+using walk::Nalez;
+
+uint64_t Promenna(const char* nazev, uint64_t vychozi)
+{
+    const char* v = std::getenv(nazev);
+    return v && *v ? std::strtoull(v, nullptr, 0) : vychozi;
+}
+
+// Every replay runs in a child process (the child makes the QApplication).
+void OcekavejBezNalezu(const std::vector<Krok>& kroky)
+{
+    const Nalez n = walkdlg::PrehrajOddelene(kroky);
+    EXPECT_TRUE(n.Nic()) << walk::Popis(n);
+}
+
+// A sequence given by hand (VYX_WALK_REPLAY="step:seed,step:seed,..."), with VYX_WALK_LOG=1
+// (what each step did and met) or 2 (and the model after it).
+TEST(WalkDlg, Replay)
+{
+    const char* v = std::getenv("VYX_WALK_REPLAY");
+    if (!v || !*v)
+        GTEST_SKIP() << "VYX_WALK_REPLAY not set";
+    std::vector<Krok> kroky;
+    std::string text = v;
+    std::size_t od = 0;
+    while (od < text.size()) {
+        std::size_t konec = text.find(',', od);
+        if (konec == std::string::npos)
+            konec = text.size();
+        const std::string kus = text.substr(od, konec - od);
+        const std::size_t dvojtecka = kus.rfind(':');
+        kroky.push_back({kus.substr(0, dvojtecka), std::strtoull(kus.c_str() + dvojtecka + 1, nullptr, 0)});
+        od = konec + 1;
+    }
+    OcekavejBezNalezu(kroky);
+}
+
+// The walks of the suite: a fixed set of seeds, each of the same length.
+#ifdef VYX_WALK_SANITIZED
+constexpr uint64_t kSeminkaSady = 3;
+#else
+constexpr uint64_t kSeminkaSady = 6;
+#endif
+
+TEST(WalkDlg, EveryStepKeepsTheDialogAndTheModelWhole)
+{
+    const uint64_t prvni = Promenna("VYX_WALK_SEED", 1);
+    const uint64_t semen = Promenna("VYX_WALK_SEEDS", kSeminkaSady);
+    const std::size_t kroku = std::size_t(Promenna("VYX_WALK_STEPS", 60));
+    const auto zacatek = std::chrono::steady_clock::now();
+    std::size_t celkem = 0;
+    for (uint64_t semeno = prvni; semeno < prvni + semen; ++semeno) {
+        const std::vector<Krok> kroky = walkdlg::KrokyProchazky(semeno, kroku);
+        const Nalez n = walkdlg::PrehrajOddelene(kroky);
+        celkem += n.Nic() ? kroky.size() : n.krok;
+        if (n.Nic())
+            continue;
+        if (std::getenv("VYX_WALK_NOSHRINK")) {
+            ADD_FAILURE() << "seed " << semeno << ", " << walk::Popis(n);
+            continue;
+        }
+        const std::vector<Krok> kratke = walkdlg::Zkrat(kroky, n);
+        const Nalez posledni = walkdlg::PrehrajOddelene(kratke);
+        ADD_FAILURE() << "seed " << semeno << ", " << walk::Popis(n) << "\n\nshrunk to " << kratke.size()
+                      << " steps: " << walk::Popis(posledni) << "\n\n"
+                      << walkdlg::JakoTest(kratke, posledni);
+    }
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - zacatek).count();
+    std::printf("[walk dlg] seeds %llu..%llu, %zu steps, %.1f s\n", static_cast<unsigned long long>(prvni),
+                static_cast<unsigned long long>(prvni + semen - 1), celkem, s);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The faults the walk found, each as its shrunk sequence.
+
+namespace {
+
+} // namespace
