@@ -52,6 +52,15 @@ bool OkBezZmenyNicNemeni(const Udalost& u)
     return dialogy.count(u.idDialogu) != 0;
 }
 
+// The regeneration with the area ("Mimo oblast") stops when a terrain record outside the
+// area is first used by a terrain point of a section, not a break point, and VC reports the
+// stop as an exception of a command: that is the program's own answer, not a fault the
+// walk looks for.
+bool ZamernaVyjimka(const std::wstring& text)
+{
+    return text.find(L"Nalezen nesmyslný TerBod, což anačí nekonzistenci dat") != std::wstring::npos;
+}
+
 std::string RozdilStavu(const Stav& pred, const Stav& po)
 {
     if (pred.model != po.model)
@@ -85,7 +94,7 @@ public:
     Nalez PoKroku(std::size_t i, const std::string& nazev, CVxcDlgMain* d)
     {
         std::vector<std::string> chyby;
-        if (!m_Svet.VyjimkaVC().empty())
+        if (!m_Svet.VyjimkaVC().empty() && !ZamernaVyjimka(m_Svet.VyjimkaVC()))
             chyby.push_back("[vyjimka] VC ended with an exception: " + U(m_Svet.VyjimkaVC()));
         for (std::string& c : walk::ZkontrolujModel(m_Svet.Projekt(), &m_Svet.m_UrovneNaSklonu))
             chyby.push_back(std::move(c));
@@ -346,7 +355,7 @@ Nalez Prehraj(const std::vector<Krok>& kroky)
             break;
         if (ceka) {
             std::vector<std::string> chyby = kontrola.PoZavreni();
-            if (!svet.VyjimkaVC().empty())
+            if (!svet.VyjimkaVC().empty() && !ZamernaVyjimka(svet.VyjimkaVC()))
                 chyby.insert(chyby.begin(), "[vyjimka] VC ended with an exception: " + U(svet.VyjimkaVC()));
             if (!chyby.empty()) {
                 nalez = walk::Najdi(std::move(chyby), i, kroky[i].operace);

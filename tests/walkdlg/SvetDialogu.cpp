@@ -207,6 +207,8 @@ void SvetDialogu::ZacniKrokDialogu(uint64_t semeno)
     m_strVyjimkaVC.clear();
     m_nPrikaz = 0;
     m_strAkce.clear();
+    m_bVyberPredKrokem = m_pHlavni != nullptr;
+    m_VyberPredKrokem = m_bVyberPredKrokem ? ZachytVyber() : std::vector<std::wstring>{};
 }
 
 Stav SvetDialogu::Zachyt()
@@ -223,7 +225,20 @@ Stav SvetDialogu::Zachyt()
     for (const auto& [nazev, x] : p.GetXSite())
         znacky(x, L"xsit " + x->GetNazev());
     s.znacky.push_back(std::wstring(L"3D terény změněny: ") + (p.GetTereny3d().IsZmeneno() ? L"ano" : L"ne"));
+    s.vyber = ZachytVyber();
+    return s;
+}
+
+std::vector<std::wstring> SvetDialogu::ZachytVyber()
+{
+    std::vector<std::wstring> vyber;
     if (CVxcDlgMain* d = m_pHlavni) {
+        // A command that deletes or joins empties the trees before its picks and questions
+        // (they must not show what may go) and fills them again at its end: the selection
+        // is then the one the step started with.
+        if (d->StromCtrl().GetCount() == 0 && m_bVyberPredKrokem)
+            return m_VyberPredKrokem;
+        CVyxCut& p = Projekt();
         const walk::MistaObjektu mista = walk::NajdiMista(p);
         const CTreeListCtrl& strom = d->StromCtrl();
         auto objekt = [&strom](unsigned polozka) {
@@ -234,19 +249,19 @@ Stav SvetDialogu::Zachyt()
             vybrane.push_back(mista.Jmeno(objekt(r)));
         std::sort(vybrane.begin(), vybrane.end());
         for (const std::wstring& v : vybrane)
-            s.vyber.push_back(L"strom: " + v);
-        s.vyber.push_back(L"strom, kurzor: " + mista.Jmeno(objekt(strom.GetSelectedItem())));
+            vyber.push_back(L"strom: " + v);
+        vyber.push_back(L"strom, kurzor: " + mista.Jmeno(objekt(strom.GetSelectedItem())));
         std::vector<std::wstring> dialog;
         for (CVyxObj* o : d->Vyber().m_Vybrane)
             dialog.push_back(mista.Jmeno(o));
         std::sort(dialog.begin(), dialog.end());
         for (const std::wstring& v : dialog)
-            s.vyber.push_back(L"dialog: " + v);
-        s.vyber.push_back(L"dialog, aktuální: " + mista.Jmeno(d->Vyber().m_pAktualni[0]) + L", " +
+            vyber.push_back(L"dialog: " + v);
+        vyber.push_back(L"dialog, aktuální: " + mista.Jmeno(d->Vyber().m_pAktualni[0]) + L", " +
                           mista.Jmeno(d->Vyber().m_pAktualni[1]));
-        s.vyber.push_back(L"filtr: " + std::to_wstring(d->FiltrDruhu()));
+        vyber.push_back(L"filtr: " + std::to_wstring(d->FiltrDruhu()));
     }
-    return s;
+    return vyber;
 }
 
 ui::Answer SvetDialogu::Odpovez(const ui::Question& q)

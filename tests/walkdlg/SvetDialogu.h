@@ -93,6 +93,8 @@ public:
 
     // The state now (the selection from the main dialog while it is open).
     Stav Zachyt();
+    // The selection of the tree and of the dialog now, with the display filter.
+    std::vector<std::wstring> ZachytVyber();
 
     ui::Answer Odpovez(const ui::Question& otazka) override;
     void Bublina(const ui::BalloonNote& bublina) override;
@@ -117,6 +119,8 @@ private:
     std::vector<Udalost> m_Udalosti;
     std::vector<std::wstring> m_Vnitrni;
     std::wstring m_strVyjimkaVC;
+    std::vector<std::wstring> m_VyberPredKrokem;
+    bool m_bVyberPredKrokem = false;
     std::map<fs::path, std::size_t> m_Soubory;
 };
 

@@ -96,4 +96,56 @@ TEST(WalkDlg, EveryStepKeepsTheDialogAndTheModelWhole)
 
 namespace {
 
+// "Nová trasa" from the tree's menu, an option clicked, Esc: the network's route counter was
+// already moved on, without a mark.
+TEST(WalkDlgRegression, TheNewRouteDialogLeftWithEscKeepsTheRouteCounter)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x7a0809320cf474a1ull},
+    });
+}
+
+// "Nový..." over a project holding only an existing network, the save answered: the box
+// saying there is nothing to save showed the source file and line of the throw.
+TEST(WalkDlgRegression, NothingToSaveIsSaidWithoutAPlaceInTheSources)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x7434a0016d0a1191ull},
+        {"zalozka", 0xd2552b34ba3bdf19ull},
+        {"menu stromu", 0x00e1511e0fecf086ull},
+        {"menu stromu", 0x7c602250eb011151ull},
+    });
+}
+
+// "Spojit dvě trasy" given up in its route choice: the trees are empty while the command
+// runs and filled again after it, with the selection the step started with.
+TEST(WalkDlgRegression, AJoinGivenUpInItsRouteChoiceKeepsTheSelection)
+{
+    OcekavejBezNalezu({
+        {"filtr", 0xb896aaefcb895655ull},
+        {"menu stromu", 0xcafca7b36d21513full},
+        {"menu stromu", 0x36c6b669dc2bee32ull},
+        {"tlacitko dialogu", 0xa8003c5d73f16545ull},
+    });
+}
+
+// The plan page's "4.ter" with the project shown: the column is not kept by the file, as the
+// page's folder declares.
+TEST(WalkDlgRegression, TheProjectsFourthTerrainColumnIsNotKeptBySaving)
+{
+    OcekavejBezNalezu({
+        {"zalozka", 0x18ff5e86030c9980ull},
+        {"tlacitko stranky", 0xd0fd80572cb76e8dull},
+    });
+}
+
+// "Reg" with an area that leaves a section's terrain point outside: the regeneration stops
+// with its own message and VC reports it.
+TEST(WalkDlgRegression, ARegenerationStoppedAtATerrainPointOutsideTheArea)
+{
+    OcekavejBezNalezu({
+        {"tlacitko dialogu", 0x72a3b03b4dac3e22ull},
+    });
+}
+
 } // namespace
