@@ -139,6 +139,15 @@ TEST(WalkDlgRegression, TheProjectsFourthTerrainColumnIsNotKeptBySaving)
     });
 }
 
+// "Obrátit" from the routes page's menu on a connection's row: the connection was reversed
+// and started away from its joint.
+TEST(WalkDlgRegression, ObratitOnAConnectionsRowKeepsItOnItsJoint)
+{
+    OcekavejBezNalezu({
+        {"menu radku", 0x86eca9ece497fc84ull},
+    });
+}
+
 // "Reg" with an area that leaves a section's terrain point outside: the regeneration stops
 // with its own message and VC reports it.
 TEST(WalkDlgRegression, ARegenerationStoppedAtATerrainPointOutsideTheArea)
