@@ -148,6 +148,18 @@ TEST(WalkDlgRegression, ObratitOnAConnectionsRowKeepsItOnItsJoint)
     });
 }
 
+// A backup file opened from the tree's menu, "Ano" to taking its name: the project counted
+// as saved while its file held the old name.
+TEST(WalkDlgRegression, AProjectRenamedAfterItsFileAtTheOpenIsNotSaved)
+{
+    OcekavejBezNalezu({
+        {"zalozka", 0x4d7e1247cf34c049ull},
+        {"tlacitko stranky", 0x53d4e3a5886076b7ull},
+        {"konec", 0xb305bb4e2cb333c0ull},
+        {"menu stromu", 0x28a5aebd5dca2a17ull},
+    });
+}
+
 // "Reg" with an area that leaves a section's terrain point outside: the regeneration stops
 // with its own message and VC reports it.
 TEST(WalkDlgRegression, ARegenerationStoppedAtATerrainPointOutsideTheArea)
