@@ -1493,8 +1493,11 @@ bool CVyxCut::LoadFromFile(bool slucovat)
                 const uint32_t odpoved = ZpravaTaskDialog(
                     nullptr, L"Název datového souboru neodpovídá názvu projektu, upravit název projektu?",
                     obsah.c_str(), 0x2 | 0x4, false, IKONA_VAROVANI, nullptr, TITULEK_VYXCUT);
-                if ((odpoved & 0x7F) == 0x2)
+                // The file holds the old name: the new one is a change to save.
+                if ((odpoved & 0x7F) == 0x2) {
                     SetName(nazevSouboru);
+                    SetModified(ZMENA_NAZVY);
+                }
             }
         }
     }

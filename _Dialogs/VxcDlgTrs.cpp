@@ -556,13 +556,14 @@ void CVxcDlgTrs::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
         case IDC_VYMAZ:
         case IDC_POSUN:
         case IDC_VLOZ:
-        case ID_OBRAT:
         case IDC_ROZDEL:
         case IDC_PRECISLUJ:
             a->setEnabled(trasa);
             break;
+        case ID_OBRAT:
         case ID_SPOJ: {
-            // Main routes are joined; a connection's rows offer no join.
+            // Main routes are reversed and joined; a connection's rows offer neither (it
+            // starts at its joint).
             const CVyxTrasa* jejiTrasa = trasa ? TrasaObjektu(objekt) : nullptr;
             a->setEnabled(jejiTrasa && jejiTrasa->GetDruh() == ccTrasa);
             break;
@@ -1018,7 +1019,9 @@ void CVxcDlgTrs::OnAddArc()
 void CVxcDlgTrs::OnReverse()
 {
     CVyxTrasa* trasa = TrasaObjektu(VybranyObjekt());
-    if (!trasa)
+    // Main routes only, as in the project tree: a connection reversed would start away
+    // from its joint.
+    if (!trasa || trasa->GetDruh() != ccTrasa)
         return;
     if (trasa->ObratStoku())
         ZmenaModelu(nullptr);

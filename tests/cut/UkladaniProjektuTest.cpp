@@ -305,7 +305,8 @@ TEST_F(UkladaniTest, OpeningTheProjectsOwnFileAfterSavingItsEditsReadsThem)
 }
 
 // The file Site.vxc holds the project Area: asked; "Ne" keeps Area, and the next save
-// writes Area.vxc into the folder of Site.vxc. "Ano" takes the file's name.
+// writes Area.vxc into the folder of Site.vxc. "Ano" takes the file's name, which the file
+// does not hold yet: the project is not saved, so closing offers to save the new name.
 TEST_F(UkladaniTest, AFileNamedOtherwiseThanItsProjectAsksWhichNameToKeep)
 {
     projekt->SetName(L"Area");
@@ -330,6 +331,7 @@ TEST_F(UkladaniTest, AFileNamedOtherwiseThanItsProjectAsksWhichNameToKeep)
                           L"projekt uložen pod názevm projektu!!!");
         EXPECT_EQ(projekt->GetNazev(), p.nazev);
         EXPECT_EQ(projekt->DejSouborProjektu(), os::wideFromPath(jinam) + L"/" + p.nazev + L".vxc");
+        EXPECT_EQ(projekt->MaNeulozeneZmeny(), p.odpoved == ui::IdYes);
     }
     projekt->SetName(L"Area");
     projekt->SetModified(ZMENA_STRUKTURA);

@@ -1609,6 +1609,46 @@ TEST_F(RoutesPageTest, SpojitIsNotOfferedForAServiceConnection)
     });
 }
 
+// "Obrátit" on a connection's row: a connection starts at its joint, reversed it would
+// start at its far end. Main routes only, as in the project tree.
+TEST_F(RoutesPageTest, ObratitIsNotOfferedForAServiceConnection)
+{
+    CVyxPripojka* p = pripojka(kan, L"Přípojka 1", lom(a, 1), {{30, 0}, {30, -10}, {35, -20}});
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        for (const CVyxObj* radek : {static_cast<const CVyxObj*>(p), static_cast<const CVyxObj*>(p->GetPosledniBod())})
+            EXPECT_FALSE(povolenoVMenu(s, radek, DlgTrs::ID_OBRAT)) << os::toUtf8(radek->GetName());
+        EXPECT_TRUE(povolenoVMenu(s, b, DlgTrs::ID_OBRAT));
+        // A click on the entry where it stands, grey or not, as a person clicks.
+        const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(p));
+        ASSERT_NE(radek, 0u);
+        Rect r;
+        r.left = static_cast<int>(radek);
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 1, &r));
+        const QPoint bod(r.left + 3, (r.top + r.bottom) / 2);
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier, bod);
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::RightButton, Qt::NoModifier, bod);
+        QCoreApplication::processEvents();
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        QAction* obratit = nullptr;
+        for (QAction* akce : popup->actions())
+            if (akce->data().toInt() == DlgTrs::ID_OBRAT)
+                obratit = akce;
+        ASSERT_NE(obratit, nullptr);
+        QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(obratit).center());
+        QCoreApplication::processEvents();
+        if (QWidget* zbyle = QApplication::activePopupWidget())
+            zbyle->close();
+        ASSERT_EQ(p->GetBodNapojeni(), lom(a, 1));
+        EXPECT_TRUE(p->GetLomy().front()->GetPoloha().distanceTo(lom(a, 1)->GetPoloha()) < 1e-9);
+        EXPECT_EQ(p->GetLomy().back()->GetPoloha().x, 35.0);
+        EXPECT_FALSE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
 // "Edituj..." on a route whose description and SO text are longer than the edits take (a
 // file of another program): both are shown whole; a field the user did not touch is
 // written back as it was, and leaving with nothing typed asks nothing. A text the user

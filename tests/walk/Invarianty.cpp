@@ -6,6 +6,7 @@
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxKovani.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPodobjekty.h"
@@ -500,6 +501,12 @@ class CtenyProjekt {
 public:
     explicit CtenyProjekt(Svet& svet) : m_Svet(svet)
     {
+        if (svet.m_bCteniBezDialogu) {
+            m_pDialog = &HlavniDialog();
+            NastavHlavniDialog(nullptr);
+            if (m_pDialog == &HlavniDialog())
+                m_pDialog = nullptr;
+        }
         m_pPuvodni = g_pProject;
         ui::ScriptedPrompter tichy([](const ui::Question& q) {
             return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
@@ -515,6 +522,8 @@ public:
         m_pProjekt.reset();
         g_pProject = m_pPuvodni;
         m_Svet.Host().commandLine().takeNew();
+        if (m_Svet.m_bCteniBezDialogu)
+            NastavHlavniDialog(m_pDialog);
     }
     // The read's failure, or empty. `opravit` false: the read alone, without the regeneration
     // and the crossings that the settings run after an open.
@@ -552,6 +561,7 @@ public:
 
 private:
     Svet& m_Svet;
+    CVyxHlavniDialog* m_pDialog = nullptr;
     CVyxCut* m_pPuvodni = nullptr;
     std::unique_ptr<CVyxCut> m_pProjekt;
     std::vector<std::wstring> m_Otazky;

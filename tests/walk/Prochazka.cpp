@@ -1,18 +1,10 @@
 #include "Prochazka.h"
 
-#include "Invarianty.h"
-#include "Operace.h"
-#include "Svet.h"
-#include "Vypis.h"
-
-#include "_Spolecny/CVyxFunkce.h"
-
-#include "os/Text.h"
-
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -32,25 +24,54 @@ uint64_t Michej(uint64_t x)
     return x ^ (x >> 31);
 }
 
-// The walk chooses the file operations less often: they are slow and their use is checked
-// after every step anyway.
-std::size_t VyberOperaci(uint64_t h)
+std::size_t VyberOperaci(uint64_t h, const VahyOperaci& operace)
 {
-    const auto& seznam = SeznamOperaci();
-    std::vector<std::size_t> vahy;
     std::size_t soucet = 0;
-    for (const Operace& o : seznam) {
-        const std::size_t v = (o.druh & (OP_SOUBOR | OP_ULOZI)) ? 1 : 3;
-        vahy.push_back(v);
-        soucet += v;
-    }
+    for (const auto& [nazev, vaha] : operace)
+        soucet += vaha;
+    if (soucet == 0)
+        return 0;
     std::size_t r = std::size_t(h % soucet);
-    for (std::size_t i = 0; i < vahy.size(); ++i) {
-        if (r < vahy[i])
+    for (std::size_t i = 0; i < operace.size(); ++i) {
+        if (r < operace[i].second)
             return i;
-        r -= vahy[i];
+        r -= operace[i].second;
     }
     return 0;
+}
+
+// The pipe to the parent while this process is the child of a replay; -1 otherwise.
+int g_nRouraKRodici = -1;
+
+std::string Zprava(const Nalez& n)
+{
+    return n.druh + '\x1F' + std::to_string(n.krok) + '\x1F' + n.operace + '\x1F' + n.text;
+}
+
+void Zapis(int fd, const std::string& zprava)
+{
+    std::size_t zapsano = 0;
+    while (zapsano < zprava.size()) {
+        const ssize_t w = write(fd, zprava.data() + zapsano, zprava.size() - zapsano);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            break;
+        zapsano += std::size_t(w);
+    }
+}
+
+} // namespace
+
+std::vector<Krok> KrokyProchazky(uint64_t semeno, std::size_t pocet, const VahyOperaci& operace)
+{
+    std::vector<Krok> v;
+    v.reserve(pocet);
+    for (std::size_t i = 0; i < pocet; ++i) {
+        const uint64_t h = Michej(Michej(semeno) + i);
+        v.push_back({operace[VyberOperaci(h, operace)].first, Michej(h ^ 0x5DEECE66Dull)});
+    }
+    return v;
 }
 
 Nalez Najdi(std::vector<std::string> chyby, std::size_t krok, const std::string& operace)
@@ -70,116 +91,40 @@ Nalez Najdi(std::vector<std::string> chyby, std::size_t krok, const std::string&
     return n;
 }
 
-// What the pages do with an exception of an operation: the box shows it; the walk keeps
-// its text as the step's word.
-std::string ProvedKrok(Svet& svet, const Operace& o)
+void NahlasHned(const Nalez& nalez)
 {
-    try {
-        o.proved(svet);
-    } catch (const CVyxException& e) {
-        svet.m_Slova.otazky.push_back(L"výjimka|" + os::fromUtf8(e.what()));
-    } catch (const CVyxEasyExcept& e) {
-        svet.m_Slova.otazky.push_back(std::wstring(L"výjimka|") + e.GetText());
-    } catch (const std::exception& e) {
-        return std::string("[vyjimka] ") + o.nazev + " threw " + typeid(e).name() + ": " + e.what();
-    } catch (...) {
-        return std::string("[vyjimka] ") + o.nazev + " threw something unknown";
-    }
-    return {};
+    if (g_nRouraKRodici < 0 || nalez.Nic())
+        return;
+    std::fflush(nullptr);
+    Zapis(g_nRouraKRodici, Zprava(nalez));
+    close(g_nRouraKRodici);
+    _exit(0);
 }
 
-} // namespace
-
-std::vector<Krok> KrokyProchazky(uint64_t semeno, std::size_t pocet)
-{
-    std::vector<Krok> v;
-    v.reserve(pocet);
-    for (std::size_t i = 0; i < pocet; ++i) {
-        const uint64_t h = Michej(Michej(semeno) + i);
-        v.push_back({SeznamOperaci()[VyberOperaci(h)].nazev, Michej(h ^ 0x5DEECE66Dull)});
-    }
-    return v;
-}
-
-Nalez Prehraj(const std::vector<Krok>& kroky)
-{
-    Svet svet;
-    svet.PostavProjekt();
-    if (Nalez n = Najdi(ZkontrolujModel(svet.Projekt()), 0, "start"); !n.Nic())
-        return n;
-    for (std::size_t i = 0; i < kroky.size(); ++i) {
-        const int index = NajdiOperaci(kroky[i].operace);
-        if (index < 0)
-            return Najdi({"[?] unknown operation " + kroky[i].operace}, i, kroky[i].operace);
-        const Operace& o = SeznamOperaci()[std::size_t(index)];
-        svet.ZacniKrok(kroky[i].semeno);
-        const Pocty pred = Spocitej(svet.Projekt());
-        const std::size_t ulozeno = svet.Ulozene().size();
-        std::vector<std::string> chyby;
-        if (std::string v = ProvedKrok(svet, o); !v.empty())
-            chyby.push_back(v);
-        const Slova& slova = svet.SlovaKroku();
-        if (std::getenv("VYX_WALK_LOG")) {
-            std::printf("--- step %zu %s: %s\n", i, o.nazev, os::toUtf8(slova.radek).c_str());
-            for (const std::wstring& q : slova.otazky)
-                std::printf("    ? %s\n", os::toUtf8(q).c_str());
-            if (std::string(std::getenv("VYX_WALK_LOG")) == "2")
-                for (const std::wstring& r : Vypis(svet.Projekt(), true))
-                    std::printf("    %s\n", os::toUtf8(r).c_str());
-        }
-        for (std::string& c : ZkontrolujModel(svet.Projekt(), &svet.m_UrovneNaSklonu))
-            chyby.push_back(std::move(c));
-        if (std::string c = ZkontrolujVystup(svet.m_Vystup); !c.empty())
-            chyby.push_back(std::move(c));
-        if (!(o.druh & (OP_MAZE | OP_SOUBOR))) {
-            const std::string ubylo = Spocitej(svet.Projekt()).Ubylo(pred);
-            if (!ubylo.empty() && slova.Zadne())
-                chyby.push_back("[beze slova] " + std::string(o.nazev) + " lost without a word: " + ubylo);
-        }
-        if (chyby.empty())
-            for (std::string& c : ZkontrolujZapis(svet))
-                chyby.push_back(std::move(c));
-        if (chyby.empty())
-            for (std::string& c : ZkontrolujZnacky(svet))
-                chyby.push_back(std::move(c));
-        if (chyby.empty() && svet.Ulozene().size() > ulozeno)
-            for (std::string& c : ZkontrolujSoubor(svet, svet.Ulozene().back()))
-                chyby.push_back(std::move(c));
-        if (Nalez n = Najdi(std::move(chyby), i, o.nazev); !n.Nic())
-            return n;
-    }
-    return {};
-}
-
-Nalez PrehrajOddelene(const std::vector<Krok>& kroky)
+Nalez PrehrajOddelene(const std::vector<Krok>& kroky, const Prehravac& prehraj)
 {
     int roura[2];
     if (pipe(roura) != 0)
-        return Prehraj(kroky);
+        return prehraj(kroky);
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid < 0) {
         close(roura[0]);
         close(roura[1]);
-        return Prehraj(kroky);
+        return prehraj(kroky);
     }
     if (pid == 0) {
         close(roura[0]);
+        g_nRouraKRodici = roura[1];
         Nalez n;
         try {
-            n = Prehraj(kroky);
+            n = prehraj(kroky);
         } catch (const std::exception& e) {
             n.druh = "[vyjimka]";
             n.text = std::string("the walk itself threw: ") + e.what();
         }
-        const std::string zprava = n.druh + '\x1F' + std::to_string(n.krok) + '\x1F' + n.operace + '\x1F' + n.text;
-        std::size_t zapsano = 0;
-        while (zapsano < zprava.size()) {
-            const ssize_t w = write(roura[1], zprava.data() + zapsano, zprava.size() - zapsano);
-            if (w <= 0)
-                break;
-            zapsano += std::size_t(w);
-        }
+        std::fflush(nullptr);
+        Zapis(roura[1], Zprava(n));
         close(roura[1]);
         _exit(0);
     }
@@ -243,12 +188,12 @@ std::string Podpis(const Nalez& n)
 
 } // namespace
 
-std::vector<Krok> Zkrat(std::vector<Krok> kroky, const Nalez& nalez)
+std::vector<Krok> Zkrat(std::vector<Krok> kroky, const Nalez& nalez, const Prehravac& prehraj)
 {
     if (!nalez.Nic() && nalez.druh != "[pad]" && nalez.krok + 1 < kroky.size())
         kroky.resize(nalez.krok + 1);
-    auto selze = [&nalez](const std::vector<Krok>& v) {
-        const Nalez n = PrehrajOddelene(v);
+    auto selze = [&](const std::vector<Krok>& v) {
+        const Nalez n = PrehrajOddelene(v, prehraj);
         return n.druh == nalez.druh && Podpis(n) == Podpis(nalez);
     };
     std::size_t kus = std::max<std::size_t>(1, kroky.size() / 2);
@@ -273,11 +218,11 @@ std::vector<Krok> Zkrat(std::vector<Krok> kroky, const Nalez& nalez)
     return kroky;
 }
 
-std::string JakoTest(const std::vector<Krok>& kroky, const Nalez& nalez)
+std::string JakoTest(const std::vector<Krok>& kroky, const Nalez& nalez, const char* sada, const char* funkce)
 {
     std::ostringstream s;
     s << "// " << nalez.druh << " after \"" << nalez.operace << "\"\n";
-    s << "TEST(WalkRegression, Name)\n{\n    OcekavejBezNalezu({\n";
+    s << "TEST(" << sada << ", Name)\n{\n    " << funkce << "({\n";
     for (const Krok& k : kroky) {
         char semeno[32];
         std::snprintf(semeno, sizeof semeno, "0x%016llxull", static_cast<unsigned long long>(k.semeno));

@@ -1,5 +1,6 @@
-// The walk: a sequence of steps, each an operation with its own seed, replayed in a fresh
-// world with the invariants checked after every step; a failing sequence shrunk by
+// What every walk shares: a sequence of steps, each an operation with its own seed, replayed
+// in a fresh world with the invariants checked after every step (the walk's own replayer);
+// the replay in a child process, so that a crash is a finding; a failing sequence shrunk by
 // dropping steps and printed as a regression test.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace walk {
@@ -24,20 +26,32 @@ struct Nalez {
     bool Nic() const { return druh.empty(); }
 };
 
-// The steps of a walk: step i's operation and seed come from the walk's seed and i alone.
-std::vector<Krok> KrokyProchazky(uint64_t semeno, std::size_t pocet);
-
 // Replays the steps in a fresh world and checks after each; the first finding, or none.
-Nalez Prehraj(const std::vector<Krok>& kroky);
-// The same in a child process, so that a crash is a finding ("[pad]") and not the end of
+using Prehravac = std::function<Nalez(const std::vector<Krok>&)>;
+
+// The operations a walk chooses from, with their weights.
+using VahyOperaci = std::vector<std::pair<std::string, std::size_t>>;
+
+// The steps of a walk: step i's operation and seed come from the walk's seed and i alone.
+std::vector<Krok> KrokyProchazky(uint64_t semeno, std::size_t pocet, const VahyOperaci& operace);
+
+// The findings of a step as one finding: its kind from the first, the first six texts.
+Nalez Najdi(std::vector<std::string> chyby, std::size_t krok, const std::string& operace);
+
+// The replay in a child process, so that a crash is a finding ("[pad]") and not the end of
 // the test.
-Nalez PrehrajOddelene(const std::vector<Krok>& kroky);
+Nalez PrehrajOddelene(const std::vector<Krok>& kroky, const Prehravac& prehraj);
+// In the child of PrehrajOddelene: the finding goes to the parent at once and the child ends
+// there, so that nothing after it (the teardown of a broken state) can turn it into a crash.
+// Elsewhere it does nothing.
+void NahlasHned(const Nalez& nalez);
 
 // The shortest sequence found that still fails with the same kind of finding.
-std::vector<Krok> Zkrat(std::vector<Krok> kroky, const Nalez& nalez);
+std::vector<Krok> Zkrat(std::vector<Krok> kroky, const Nalez& nalez, const Prehravac& prehraj);
 
-// The sequence as a test to paste among the regressions.
-std::string JakoTest(const std::vector<Krok>& kroky, const Nalez& nalez);
+// The sequence as a test to paste among the regressions (`sada`: the test suite's name,
+// `funkce`: the helper that replays it).
+std::string JakoTest(const std::vector<Krok>& kroky, const Nalez& nalez, const char* sada, const char* funkce);
 
 // The finding as a line for the failure message.
 std::string Popis(const Nalez& nalez);

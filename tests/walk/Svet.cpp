@@ -132,6 +132,7 @@ cad::Point2d NahodnyVstup::ZajimavyBod()
 
 std::optional<host::Answer> NahodnyVstup::next(const host::InputRequest& r)
 {
+    m_Svet.Pozadavek(r);
     Nahoda& n = m_Svet.N();
     if (m_nZbyva-- <= 0)
         return host::Answer::cancel();
@@ -182,17 +183,7 @@ NahodnyPrompter::NahodnyPrompter(Svet& svet) : m_Svet(svet)
 
 NahodnyPrompter::~NahodnyPrompter() { ui::setPrompter(nullptr); }
 
-ui::Answer NahodnyPrompter::ask(const ui::Question& q)
-{
-    m_Svet.m_Slova.otazky.push_back(q.title + L"|" + q.instruction + L"|" + q.text);
-    std::vector<ui::Button> tlacitka = q.buttons;
-    if (tlacitka.empty())
-        tlacitka = ui::standardButtons(ui::Buttons::Ok);
-    ui::Answer a;
-    a.button = m_Svet.N().Vyber(tlacitka).id;
-    a.verified = !q.verificationText.empty() && m_Svet.N().Mince(0.2);
-    return a;
-}
+ui::Answer NahodnyPrompter::ask(const ui::Question& q) { return m_Svet.Odpovez(q); }
 
 std::optional<std::filesystem::path> NahodnyPrompter::chooseFile(const ui::FileRequest& r)
 {
@@ -217,10 +208,7 @@ std::optional<std::filesystem::path> NahodnyPrompter::chooseFile(const ui::FileR
 
 std::optional<int> NahodnyPrompter::chooseColourIndex(int) { return int(1 + m_Svet.N().Index(255)); }
 
-void NahodnyPrompter::noteBalloon(const ui::BalloonNote& note)
-{
-    m_Svet.m_Slova.otazky.push_back(L"bublina|" + note.title + L"|" + note.text);
-}
+void NahodnyPrompter::noteBalloon(const ui::BalloonNote& note) { m_Svet.Bublina(note); }
 
 bool NahodnyDialog::ZadejJmeno(std::wstring& jmeno, const std::wstring& titulek, const std::wstring&,
                                const std::wstring&, bool& zaskrtnuto)
@@ -256,7 +244,7 @@ bool NahodnyDialog::OtevriVyberTrasy(const std::vector<CVyxTrasa*>& kandidati, C
 // ---------------------------------------------------------------------------------------
 // The world
 
-Svet::Svet()
+Svet::Svet(bool sModulem)
 {
     const Instalace& instalace = DejInstalaci();
     m_Registr.setMachineValue(L"Software\\Pilverando\\VyxCut\\", L"InstallPath", os::RegValue::string(instalace.vyxcut));
@@ -271,10 +259,13 @@ Svet::Svet()
     fs::copy_file(instalace.cut, m_SouborCut);
 
     m_pHost = std::make_unique<host::Host>(vxtest::memoryHostOptions());
-    m_pNastaveni = std::make_unique<CVyxNastav>();
-    g_pSettings = m_pNastaveni.get();
+    if (!sModulem) {
+        m_pNastaveni = std::make_unique<CVyxNastav>();
+        g_pSettings = m_pNastaveni.get();
+    }
     m_pPrompter = std::make_unique<NahodnyPrompter>(*this);
-    m_pDialog = std::make_unique<NahodnyDialog>(*this);
+    if (!sModulem)
+        m_pDialog = std::make_unique<NahodnyDialog>(*this);
     m_pHost->editor().setInput(&m_Vstup);
 
     // Network ids from a counter: a replay meets the same ids.
@@ -283,8 +274,18 @@ Svet::Svet()
 
     m_pHost->documents().currentDocument().setPath(os::joinPath(m_Slozka, L"Výkres sítí.dxf"), true);
     m_Vstup.Zacni(0);
-    m_pProjekt = std::make_unique<CVyxCut>();
-    g_pProject = m_pProjekt.get();
+    if (!sModulem) {
+        m_pVlastniProjekt = std::make_unique<CVyxCut>();
+        g_pProject = m_pVlastniProjekt.get();
+        PripojProjekt(g_pProject);
+    }
+}
+
+void Svet::PripojProjekt(CVyxCut* projekt)
+{
+    m_pProjekt = projekt;
+    if (!projekt)
+        return;
     PripravVykres();
     m_pProjekt->VymazProjekt();
     m_pProjekt->InitFromDrawing();
@@ -303,16 +304,35 @@ Svet::~Svet()
         m_pProjekt->ClearModified(0xFFFFFFFF);
         m_pProjekt->GetTereny3d().SetZmeneno(false);
     }
-    m_pProjekt.reset();
-    g_pProject = nullptr;
+    m_pProjekt = nullptr;
+    if (m_pVlastniProjekt) {
+        m_pVlastniProjekt.reset();
+        g_pProject = nullptr;
+    }
     m_pHost->editor().setInput(nullptr);
     m_pDialog.reset();
     m_pPrompter.reset();
-    g_pSettings = nullptr;
-    m_pNastaveni.reset();
+    if (m_pNastaveni) {
+        g_pSettings = nullptr;
+        m_pNastaveni.reset();
+    }
     m_pHost.reset();
     DejZdrojIdSite() = {};
 }
+
+ui::Answer Svet::Odpovez(const ui::Question& q)
+{
+    m_Slova.otazky.push_back(q.title + L"|" + q.instruction + L"|" + q.text);
+    std::vector<ui::Button> tlacitka = q.buttons;
+    if (tlacitka.empty())
+        tlacitka = ui::standardButtons(ui::Buttons::Ok);
+    ui::Answer a;
+    a.button = m_Nahoda.Vyber(tlacitka).id;
+    a.verified = !q.verificationText.empty() && m_Nahoda.Mince(0.2);
+    return a;
+}
+
+void Svet::Bublina(const ui::BalloonNote& note) { m_Slova.otazky.push_back(L"bublina|" + note.title + L"|" + note.text); }
 
 void Svet::ZacniKrok(uint64_t semeno)
 {

@@ -120,13 +120,27 @@ private:
 
 class Svet {
 public:
-    Svet();
-    ~Svet();
+    // `sModulem` false: the world holds its own settings, project and a main dialog of the
+    // model's own (the operation walk). True: the VyxCut module makes the settings and the
+    // project (the dialog walk starts it), and PripojProjekt hands the project over.
+    explicit Svet(bool sModulem = false);
+    virtual ~Svet();
     Svet(const Svet&) = delete;
     Svet& operator=(const Svet&) = delete;
 
     // The project of the walk's start, built through the model's own functions.
     void PostavProjekt();
+    // The module's project becomes the world's (a drawing bound to it, as VC meets it);
+    // null lets it go before the module deletes it.
+    void PripojProjekt(CVyxCut* projekt);
+
+    // A question of the step: answered with one of its buttons chosen by the step's random
+    // numbers; the text is kept among the step's words.
+    virtual ui::Answer Odpovez(const ui::Question& otazka);
+    // A balloon shown: kept among the step's words.
+    virtual void Bublina(const ui::BalloonNote& bublina);
+    // A prompt of the editor, before it is answered.
+    virtual void Pozadavek(const host::InputRequest& /*pozadavek*/) {}
 
     // Before a step: its random numbers, its budget of answers, its words emptied.
     void ZacniKrok(uint64_t semeno);
@@ -160,6 +174,9 @@ public:
     // (empty after a new project).
     fs::path m_Vybrany;
     fs::path m_Otevreny;
+    // The reads of the file checks run with the model's empty main dialog: a main dialog on
+    // screen would take the read project's reset and current objects for its own.
+    bool m_bCteniBezDialogu = false;
 
 private:
     vxtest::ScopedRegistry m_Registr;
@@ -172,7 +189,8 @@ private:
     NahodnyVstup m_Vstup{*this};
     std::unique_ptr<NahodnyPrompter> m_pPrompter;
     std::unique_ptr<NahodnyDialog> m_pDialog;
-    std::unique_ptr<CVyxCut> m_pProjekt;
+    std::unique_ptr<CVyxCut> m_pVlastniProjekt;
+    CVyxCut* m_pProjekt = nullptr;
     std::vector<fs::path> m_Ulozene;
     int64_t m_nIdSite = 0;
 };

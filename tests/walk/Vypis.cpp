@@ -107,7 +107,9 @@ private:
     void Projekt()
     {
         CVyxCut& p = m_Projekt;
-        m_Radky.push_back(L"projekt " + p.GetNazev() + L" " + std::to_wstring(p.m_uUlozena1) + L"," +
+        // The coordinate-table columns of the project: the file holds one byte, the plan page's
+        // "4.ter" (0x100) is not kept past a save (_Dialogs/README.md).
+        m_Radky.push_back(L"projekt " + p.GetNazev() + L" " + std::to_wstring(p.m_uUlozena1 & 0xFFu) + L"," +
                           std::to_wstring(p.m_uUlozena2) + L"," + std::to_wstring(p.m_iUlozena3) + L"," +
                           C(p.m_dUlozena4) + L"," + std::to_wstring(p.m_iUlozena5) + L"," + p.m_strRezerva1 + L"," +
                           p.m_strRezerva2 + L" bodRezu" + Bod2(p.GetBodRezu()) + L" pricitat" +

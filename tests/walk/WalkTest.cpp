@@ -4,7 +4,7 @@
 //
 // By hand: VYX_WALK_SEED (the first seed), VYX_WALK_SEEDS (how many) and VYX_WALK_STEPS
 // (steps per seed) replace the fixed set.
-#include "Prochazka.h"
+#include "ProchazkaModelu.h"
 
 #include <gtest/gtest.h>
 

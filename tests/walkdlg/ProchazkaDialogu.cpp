@@ -1,0 +1,395 @@
+#include "ProchazkaDialogu.h"
+
+#include "Akce.h"
+#include "Invarianty.h"
+#include "Kroky.h"
+#include "SvetDialogu.h"
+#include "Vypis.h"
+
+#include "_Base/CVyxNastav.h"
+#include "_Base/VyxGlobals.h"
+#include "_Controls/CVyxTabCtrl.h"
+#include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxRezVykres.h"
+#include "_Dialogs/CVyxTabsDialog.h"
+#include "_Dialogs/VxcDlgMain.h"
+#include "_Dialogs/VxcDlgTbl.h"
+#include "_Dialogs/VxcDlgXisEx.h"
+#include "_Spolecny/CVyxRegistry.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListMessages.h"
+#include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
+
+#include "os/Registry.h"
+#include "os/Text.h"
+
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <typeinfo>
+
+using namespace treelist;
+using walk::Krok;
+using walk::Nalez;
+
+namespace walkdlg {
+
+namespace {
+
+std::string U(const std::wstring& s) { return os::toUtf8(s); }
+
+// The dialogs whose OK without a change changes nothing: they edit what exists (a network's
+// parameters, the settings, a point's manhole, fittings or heights, tables), where OK in the
+// others makes something (a network, a route, a regeneration, an object).
+bool OkBezZmenyNicNemeni(const Udalost& u)
+{
+    static const std::set<unsigned> dialogy = {120, 123, 124, 125, 128, 129, 132, 134, 135, 527};
+    if (u.idDialogu == 115)
+        return u.text.find(L"Oprav") != std::wstring::npos;
+    return dialogy.count(u.idDialogu) != 0;
+}
+
+// The regeneration with the area ("Mimo oblast") stops when a terrain record outside the
+// area is first used by a terrain point of a section, not a break point, and VC reports the
+// stop as an exception of a command: that is the program's own answer, not a fault the
+// walk looks for.
+bool ZamernaVyjimka(const std::wstring& text)
+{
+    return text.find(L"Nalezen nesmyslný TerBod, což anačí nekonzistenci dat") != std::wstring::npos;
+}
+
+std::string RozdilStavu(const Stav& pred, const Stav& po)
+{
+    if (pred.model != po.model)
+        return "the model: " + walk::Rozdil(pred.model, po.model, "before", "after ");
+    if (pred.znacky != po.znacky)
+        return "the change marks: " + walk::Rozdil(pred.znacky, po.znacky, "before", "after ");
+    if (pred.vyber != po.vyber)
+        return "the selection: " + walk::Rozdil(pred.vyber, po.vyber, "before", "after ");
+    return {};
+}
+
+// The rows of a tree-list: what each carries.
+void PolozkyStromu(TreeListWidget* t, const std::function<void(unsigned, const void*)>& f)
+{
+    std::function<void(unsigned)> projdi = [&](unsigned p) {
+        for (; p != 0; p = static_cast<unsigned>(t->Send(TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LParam>(p)))) {
+            f(p, reinterpret_cast<const void*>(t->Send(TLM_GETITEMDATA, 0, static_cast<LParam>(p))));
+            projdi(static_cast<unsigned>(t->Send(TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LParam>(p))));
+        }
+    };
+    projdi(static_cast<unsigned>(t->Send(TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+}
+
+class Kontrola {
+public:
+    explicit Kontrola(SvetDialogu& svet) : m_Svet(svet) {}
+
+    void PredKrokem() { m_Pocty = walk::Spocitej(m_Svet.Projekt()); }
+
+    // Everything after a step; `d` the main dialog open now (null when VC did not open it again).
+    Nalez PoKroku(std::size_t i, const std::string& nazev, CVxcDlgMain* d)
+    {
+        std::vector<std::string> chyby;
+        if (!m_Svet.VyjimkaVC().empty() && !ZamernaVyjimka(m_Svet.VyjimkaVC()))
+            chyby.push_back("[vyjimka] VC ended with an exception: " + U(m_Svet.VyjimkaVC()));
+        for (std::string& c : walk::ZkontrolujModel(m_Svet.Projekt(), &m_Svet.m_UrovneNaSklonu))
+            chyby.push_back(std::move(c));
+        if (d)
+            Dialog(*d, chyby);
+        Udalosti(chyby);
+        Preskoc(chyby);
+        if (chyby.empty())
+            Soubory(chyby);
+        Preskoc(chyby);
+        return walk::Najdi(std::move(chyby), i, nazev);
+    }
+
+    // After VC ended with the step: the settings the dialog wrote.
+    std::vector<std::string> PoZavreni()
+    {
+        std::vector<std::string> chyby;
+        os::RegValue v;
+        const std::wstring klic = std::wstring(REG_KLIC_VYXCUT) + L"Dialogy";
+        if (os::Registry::getValue(os::Hive::CurrentUser, klic, L"Main_DispStatus", v) == os::Registry::Ok &&
+            v.data.size() == 4) {
+            const uint32_t filtr = uint32_t(uint8_t(v.data[0])) | uint32_t(uint8_t(v.data[1])) << 8 |
+                                   uint32_t(uint8_t(v.data[2])) << 16 | uint32_t(uint8_t(v.data[3])) << 24;
+            // Kind bits only (the kinds of the model's objects), and routes or connections shown.
+            if ((filtr & ~0x7FFFu) != 0 || (filtr & (ccTrasa | ccPripojka)) == 0)
+                chyby.push_back("[nastaveni] the display filter written at the end is " + std::to_string(filtr));
+        }
+        if (g_pSettings && (g_pSettings->m_nAktualniStranka < 0 ||
+                            g_pSettings->m_nAktualniStranka >= CVyxTabCtrl::POCET_STRANEK))
+            chyby.push_back("[nastaveni] the page kept at the end is " + std::to_string(g_pSettings->m_nAktualniStranka));
+        return chyby;
+    }
+
+private:
+    // By hand, VYX_WALK_PRESKOCIT="[vnitrni],[storno]" passes over findings of those kinds (to
+    // see what a walk finds beyond a fault known already).
+    static void Preskoc(std::vector<std::string>& chyby)
+    {
+        const char* v = std::getenv("VYX_WALK_PRESKOCIT");
+        if (!v || !*v)
+            return;
+        const std::string druhy = v;
+        std::erase_if(chyby, [&druhy](const std::string& c) {
+            const std::size_t konec = c.find(']');
+            return konec != std::string::npos && druhy.find(c.substr(0, konec + 1)) != std::string::npos;
+        });
+    }
+
+public:
+    // VYX_WALK_LOG=1: what the step did and met; 2: and the model after it.
+    void Zaznam(std::size_t i, const std::string& nazev)
+    {
+        const char* log = std::getenv("VYX_WALK_LOG");
+        if (!log)
+            return;
+        const walk::Slova& slova = m_Svet.SlovaKroku();
+        std::printf("--- step %zu %s: %s [%d] %s\n", i, nazev.c_str(), U(m_Svet.m_strAkce).c_str(), m_Svet.m_nPrikaz,
+                    U(slova.radek).c_str());
+        for (const std::wstring& q : slova.otazky)
+            std::printf("    ? %s\n", U(q).c_str());
+        if (std::string(log) == "2")
+            for (const std::wstring& r : walk::Vypis(m_Svet.Projekt(), true))
+                std::printf("    %s\n", U(r).c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    void Dialog(CVxcDlgMain& d, std::vector<std::string>& chyby)
+    {
+        CVyxCut& p = m_Svet.Projekt();
+        const walk::MistaObjektu mista = walk::NajdiMista(p);
+        auto drzi = [&](const void* o, const std::string& kdo) {
+            if (!mista.Drzi(o))
+                chyby.push_back("[vazby] " + kdo + " holds an object the project does not hold");
+        };
+        const CVxcVyberObjektu& vyber = d.Vyber();
+        drzi(vyber.m_pAktualni[0], "the dialog's current designed object");
+        drzi(vyber.m_pAktualni[1], "the dialog's current existing network");
+        for (CVyxObj* o : vyber.m_Vybrane)
+            drzi(o, "the dialog's selection");
+        PolozkyStromu(d.Strom(), [&](unsigned, const void* o) { drzi(o, "a row of the project tree"); });
+        if (CVyxTabCtrl* z = d.Zalozky(); z && z->JsouVytvorene())
+            for (int i = 0; i < CVyxTabCtrl::POCET_STRANEK; ++i) {
+                CVyxTabsDialog* s = z->GetPage(i);
+                if (!s)
+                    continue;
+                const std::string kdo = "page " + std::to_string(i) + " (" + s->metaObject()->className() + ")";
+                if (auto* ts = dynamic_cast<CVyxTabsTreeDialog*>(s))
+                    for (CVyxObj* o : ts->Objekty())
+                        drzi(o, kdo + "'s roots");
+                // The tables page's part lists carry stations of the route's lists.
+                if (!dynamic_cast<CVxcDlgTbl*>(s))
+                    for (TreeListWidget* t : s->findChildren<TreeListWidget*>())
+                        PolozkyStromu(t, [&](unsigned, const void* o) {
+                            drzi(o, "a row of list " + std::to_string(ui::controlId(t)) + " of " + kdo);
+                        });
+                if (auto* xis = dynamic_cast<CVxcDlgXisEx*>(s))
+                    for (QTreeWidget* seznam : xis->findChildren<QTreeWidget*>())
+                        for (int r = 0; r < seznam->topLevelItemCount(); ++r)
+                            drzi(CVxcDlgXisEx::UsekRadku(seznam->topLevelItem(r)), "a segment row of " + kdo);
+            }
+        for (CVyxTrasa* t : KrizeneTrasyRezu())
+            drzi(t, "the set of routes crossing the drawn profiles");
+        if (!chyby.empty())
+            return;
+
+        // The tree's selection is the dialog's; the current object is one of it, or none.
+        if (vyber.m_uRezim == CVxcVyberObjektu::NAVRHOVANE) {
+            const CTreeListCtrl& strom = d.StromCtrl();
+            std::set<const void*> vStromu;
+            for (unsigned r = strom.GetNextItem(TVI_ROOT, TVGN_NEXTSELECTED); r != 0;
+                 r = strom.GetNextItem(r, TVGN_NEXTSELECTED))
+                vStromu.insert(reinterpret_cast<const void*>(strom.SendMessage(TLM_GETITEMDATA, 0, r)));
+            const std::set<const void*> vDialogu(vyber.m_Vybrane.begin(), vyber.m_Vybrane.end());
+            auto jmena = [&](const std::set<const void*>& m) {
+                std::string s;
+                for (const void* o : m)
+                    s += (s.empty() ? "" : ", ") + U(mista.Jmeno(o));
+                return "{" + s + "}";
+            };
+            if (vStromu != vDialogu)
+                chyby.push_back("[vyber] the tree shows " + jmena(vStromu) + " selected, the dialog holds " +
+                                jmena(vDialogu));
+            else if (vyber.m_pAktualni[0] && !vDialogu.count(vyber.m_pAktualni[0]))
+                chyby.push_back("[vyber] the current object " + U(mista.Jmeno(vyber.m_pAktualni[0])) +
+                                " is not among the selected " + jmena(vDialogu));
+        }
+        // "Uloženo" exactly when the project counts as saved.
+        if (d.isVisible()) {
+            const std::wstring stav = d.TextPanelu(2);
+            const std::wstring ma = p.MaNeulozeneZmeny() ? L"Neuloženo" : L"Uloženo";
+            if (stav != ma)
+                chyby.push_back("[stav] the status pane says \"" + U(stav) + "\" where the project is " + U(ma));
+        }
+    }
+
+    void Udalosti(std::vector<std::string>& chyby)
+    {
+        const std::vector<Udalost>& u = m_Svet.Udalosti();
+        for (const std::wstring& t : m_Svet.VnitrniTexty())
+            chyby.push_back("[vnitrni] a box shows a place in the sources: " + U(t));
+        for (std::size_t e = 0; e < u.size(); ++e) {
+            if (u[e].uroven != 0)
+                continue;
+            bool dalsi = false;
+            for (std::size_t f = e + 1; f < u.size(); ++f)
+                dalsi = dalsi || u[f].uroven == 0;
+            // A question that lets the user stop what he did ("Storno", "Zrušit") comes once
+            // for one action; questions about each of several objects offer no such button.
+            if (u[e].druh == Udalost::Druh::Otazka && u[e].lzeZrusit)
+                for (std::size_t f = e + 1; f < u.size(); ++f)
+                    if (u[f].uroven == 0 && u[f].druh == Udalost::Druh::Otazka && u[f].text == u[e].text) {
+                        chyby.push_back("[dvakrat] one step asks twice: " + U(u[e].text));
+                        break;
+                    }
+            if (dalsi || !u[e].pred)
+                continue;
+            const bool zruseni = u[e].zruseni;
+            const bool ok = u[e].okBezZmeny && OkBezZmenyNicNemeni(u[e]);
+            if (!zruseni && !ok)
+                continue;
+            const std::string rozdil = RozdilStavu(*u[e].pred, m_Svet.Zachyt());
+            if (rozdil.empty())
+                continue;
+            const std::string co = u[e].druh == Udalost::Druh::Otazka ? "the question " : "the dialog ";
+            chyby.push_back(std::string(zruseni ? "[storno] " : "[ok] ") + co + U(u[e].text) + " left with " +
+                            U(u[e].odpoved) + " changed " + rozdil);
+        }
+        // What the user made goes only with a word (a question, a balloon, the command line).
+        // (A new project and an open replace the project by nature.)
+        const walk::Pocty po = walk::Spocitej(m_Svet.Projekt());
+        const std::string ubylo = po.Ubylo(m_Pocty);
+        const bool nahrazuje = m_Svet.m_nPrikaz == CVxcDlgMain::IDC_NOVY || m_Svet.m_nPrikaz == CVxcDlgMain::IDC_OTEVRI;
+        if (!ubylo.empty() && !nahrazuje && m_Svet.SlovaKroku().Zadne())
+            chyby.push_back("[beze slova] lost without a word: " + ubylo);
+    }
+
+    void Soubory(std::vector<std::string>& chyby)
+    {
+        CVyxCut& p = m_Svet.Projekt();
+        if (m_Svet.m_nPrikaz == CVxcDlgMain::IDC_NOVY)
+            m_Svet.m_Otevreny.clear();
+        if (m_Svet.m_nPrikaz == CVxcDlgMain::IDC_OTEVRI && !m_Svet.m_Vybrany.empty() && !p.MaNeulozeneZmeny())
+            m_Svet.m_Otevreny = m_Svet.m_Vybrany;
+        for (std::string& c : walk::ZkontrolujZapis(m_Svet))
+            chyby.push_back(std::move(c));
+        if (chyby.empty())
+            for (std::string& c : walk::ZkontrolujZnacky(m_Svet))
+                chyby.push_back(std::move(c));
+        if (chyby.empty())
+            for (const fs::path& f : m_Svet.NoveUlozene())
+                for (std::string& c : walk::ZkontrolujSoubor(m_Svet, f))
+                    chyby.push_back(std::move(c));
+    }
+
+    SvetDialogu& m_Svet;
+    walk::Pocty m_Pocty;
+};
+
+} // namespace
+
+std::vector<Krok> KrokyProchazky(uint64_t semeno, std::size_t pocet)
+{
+    return walk::KrokyProchazky(semeno, pocet, VahyKroku());
+}
+
+Nalez Prehraj(const std::vector<Krok>& kroky)
+{
+    ZajistiAplikaci();
+    SvetDialogu svet;
+    svet.PostavProjektDialogu();
+    if (Nalez n = walk::Najdi(walk::ZkontrolujModel(svet.Projekt()), 0, "start"); !n.Nic())
+        return n;
+    Kontrola kontrola(svet);
+    std::size_t i = 0;
+    // Step i ended the dialog: it is checked once VC has opened the dialog again.
+    bool ceka = false;
+    int bezDialogu = 0;
+    Nalez nalez;
+    while (nalez.Nic() && i < kroky.size()) {
+        const bool otevren = svet.SpustVC([&](CVxcDlgMain& d) {
+            if (ceka) {
+                ceka = false;
+                nalez = kontrola.PoKroku(i, kroky[i].operace, &d);
+                if (!nalez.Nic())
+                    return;
+                ++i;
+            }
+            while (i < kroky.size()) {
+                const int index = NajdiKrok(kroky[i].operace);
+                if (index < 0) {
+                    nalez = walk::Najdi({"[?] unknown step " + kroky[i].operace}, i, kroky[i].operace);
+                    return;
+                }
+                svet.ZacniKrokDialogu(kroky[i].semeno);
+                kontrola.PredKrokem();
+                try {
+                    SeznamKroku()[std::size_t(index)].proved(svet, d);
+                } catch (const std::exception& e) {
+                    nalez = walk::Najdi({std::string("[vyjimka] the step threw ") + typeid(e).name() + ": " + e.what()},
+                                        i, kroky[i].operace);
+                    return;
+                }
+                Dokonci();
+                kontrola.Zaznam(i, kroky[i].operace);
+                if (svet.HlavniSkoncil()) {
+                    ceka = true;
+                    return;
+                }
+                nalez = kontrola.PoKroku(i, kroky[i].operace, &d);
+                if (!nalez.Nic())
+                    return;
+                ++i;
+            }
+        });
+        walk::NahlasHned(nalez);
+        if (!nalez.Nic())
+            break;
+        if (ceka) {
+            std::vector<std::string> chyby = kontrola.PoZavreni();
+            if (!svet.VyjimkaVC().empty() && !ZamernaVyjimka(svet.VyjimkaVC()))
+                chyby.insert(chyby.begin(), "[vyjimka] VC ended with an exception: " + U(svet.VyjimkaVC()));
+            if (!chyby.empty()) {
+                nalez = walk::Najdi(std::move(chyby), i, kroky[i].operace);
+                walk::NahlasHned(nalez);
+                break;
+            }
+        }
+        if (otevren) {
+            bezDialogu = 0;
+        } else if (++bezDialogu > 1) {
+            nalez = walk::Najdi({"[vc] VC opens no dialog: " + U(svet.SlovaKroku().radek)}, i,
+                                i < kroky.size() ? kroky[i].operace : "");
+            break;
+        }
+    }
+    if (nalez.Nic() && ceka)
+        nalez = kontrola.PoKroku(i, kroky[i].operace, nullptr);
+    walk::NahlasHned(nalez);
+    return nalez;
+}
+
+Nalez PrehrajOddelene(const std::vector<Krok>& kroky)
+{
+    return walk::PrehrajOddelene(kroky, [](const std::vector<Krok>& k) { return Prehraj(k); });
+}
+
+std::vector<Krok> Zkrat(std::vector<Krok> kroky, const Nalez& nalez)
+{
+    return walk::Zkrat(std::move(kroky), nalez, [](const std::vector<Krok>& k) { return Prehraj(k); });
+}
+
+std::string JakoTest(const std::vector<Krok>& kroky, const Nalez& nalez)
+{
+    return walk::JakoTest(kroky, nalez, "WalkDlgRegression", "OcekavejBezNalezu");
+}
+
+} // namespace walkdlg

@@ -1,0 +1,172 @@
+// The dialog walk: VC's main dialog driven at random through its widgets over a realistic
+// project, with the model's and the dialog's invariants checked after every step, over a
+// fixed set of seeds; and the shrunk sequences of the faults it found, each kept as a
+// regression.
+//
+// By hand: VYX_WALK_SEED (the first seed), VYX_WALK_SEEDS (how many) and VYX_WALK_STEPS
+// (steps per seed) replace the fixed set.
+#include "ProchazkaDialogu.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using walk::Krok;
+using walk::Nalez;
+
+uint64_t Promenna(const char* nazev, uint64_t vychozi)
+{
+    const char* v = std::getenv(nazev);
+    return v && *v ? std::strtoull(v, nullptr, 0) : vychozi;
+}
+
+// Every replay runs in a child process (the child makes the QApplication).
+void OcekavejBezNalezu(const std::vector<Krok>& kroky)
+{
+    const Nalez n = walkdlg::PrehrajOddelene(kroky);
+    EXPECT_TRUE(n.Nic()) << walk::Popis(n);
+}
+
+// A sequence given by hand (VYX_WALK_REPLAY="step:seed,step:seed,..."), with VYX_WALK_LOG=1
+// (what each step did and met) or 2 (and the model after it).
+TEST(WalkDlg, Replay)
+{
+    const char* v = std::getenv("VYX_WALK_REPLAY");
+    if (!v || !*v)
+        GTEST_SKIP() << "VYX_WALK_REPLAY not set";
+    std::vector<Krok> kroky;
+    std::string text = v;
+    std::size_t od = 0;
+    while (od < text.size()) {
+        std::size_t konec = text.find(',', od);
+        if (konec == std::string::npos)
+            konec = text.size();
+        const std::string kus = text.substr(od, konec - od);
+        const std::size_t dvojtecka = kus.rfind(':');
+        kroky.push_back({kus.substr(0, dvojtecka), std::strtoull(kus.c_str() + dvojtecka + 1, nullptr, 0)});
+        od = konec + 1;
+    }
+    OcekavejBezNalezu(kroky);
+}
+
+// The walks of the suite: a fixed set of seeds, each of the same length.
+#ifdef VYX_WALK_SANITIZED
+constexpr uint64_t kSeminkaSady = 3;
+#else
+constexpr uint64_t kSeminkaSady = 6;
+#endif
+
+TEST(WalkDlg, EveryStepKeepsTheDialogAndTheModelWhole)
+{
+    const uint64_t prvni = Promenna("VYX_WALK_SEED", 1);
+    const uint64_t semen = Promenna("VYX_WALK_SEEDS", kSeminkaSady);
+    const std::size_t kroku = std::size_t(Promenna("VYX_WALK_STEPS", 60));
+    const auto zacatek = std::chrono::steady_clock::now();
+    std::size_t celkem = 0;
+    for (uint64_t semeno = prvni; semeno < prvni + semen; ++semeno) {
+        const std::vector<Krok> kroky = walkdlg::KrokyProchazky(semeno, kroku);
+        const Nalez n = walkdlg::PrehrajOddelene(kroky);
+        celkem += n.Nic() ? kroky.size() : n.krok;
+        if (n.Nic())
+            continue;
+        if (std::getenv("VYX_WALK_NOSHRINK")) {
+            ADD_FAILURE() << "seed " << semeno << ", " << walk::Popis(n);
+            continue;
+        }
+        const std::vector<Krok> kratke = walkdlg::Zkrat(kroky, n);
+        const Nalez posledni = walkdlg::PrehrajOddelene(kratke);
+        ADD_FAILURE() << "seed " << semeno << ", " << walk::Popis(n) << "\n\nshrunk to " << kratke.size()
+                      << " steps: " << walk::Popis(posledni) << "\n\n"
+                      << walkdlg::JakoTest(kratke, posledni);
+    }
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - zacatek).count();
+    std::printf("[walk dlg] seeds %llu..%llu, %zu steps, %.1f s\n", static_cast<unsigned long long>(prvni),
+                static_cast<unsigned long long>(prvni + semen - 1), celkem, s);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The faults the walk found, each as its shrunk sequence.
+
+namespace {
+
+// "Nová trasa" from the tree's menu, an option clicked, Esc: the network's route counter was
+// already moved on, without a mark.
+TEST(WalkDlgRegression, TheNewRouteDialogLeftWithEscKeepsTheRouteCounter)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x7a0809320cf474a1ull},
+    });
+}
+
+// "Nový..." over a project holding only an existing network, the save answered: the box
+// saying there is nothing to save showed the source file and line of the throw.
+TEST(WalkDlgRegression, NothingToSaveIsSaidWithoutAPlaceInTheSources)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x7434a0016d0a1191ull},
+        {"zalozka", 0xd2552b34ba3bdf19ull},
+        {"menu stromu", 0x00e1511e0fecf086ull},
+        {"menu stromu", 0x7c602250eb011151ull},
+    });
+}
+
+// "Spojit dvě trasy" given up in its route choice: the trees are empty while the command
+// runs and filled again after it, with the selection the step started with.
+TEST(WalkDlgRegression, AJoinGivenUpInItsRouteChoiceKeepsTheSelection)
+{
+    OcekavejBezNalezu({
+        {"filtr", 0xb896aaefcb895655ull},
+        {"menu stromu", 0xcafca7b36d21513full},
+        {"menu stromu", 0x36c6b669dc2bee32ull},
+        {"tlacitko dialogu", 0xa8003c5d73f16545ull},
+    });
+}
+
+// The plan page's "4.ter" with the project shown: the column is not kept by the file, as the
+// page's folder declares.
+TEST(WalkDlgRegression, TheProjectsFourthTerrainColumnIsNotKeptBySaving)
+{
+    OcekavejBezNalezu({
+        {"zalozka", 0x18ff5e86030c9980ull},
+        {"tlacitko stranky", 0xd0fd80572cb76e8dull},
+    });
+}
+
+// "Obrátit" from the routes page's menu on a connection's row: the connection was reversed
+// and started away from its joint.
+TEST(WalkDlgRegression, ObratitOnAConnectionsRowKeepsItOnItsJoint)
+{
+    OcekavejBezNalezu({
+        {"menu radku", 0x86eca9ece497fc84ull},
+    });
+}
+
+// A backup file opened from the tree's menu, "Ano" to taking its name: the project counted
+// as saved while its file held the old name.
+TEST(WalkDlgRegression, AProjectRenamedAfterItsFileAtTheOpenIsNotSaved)
+{
+    OcekavejBezNalezu({
+        {"zalozka", 0x4d7e1247cf34c049ull},
+        {"tlacitko stranky", 0x53d4e3a5886076b7ull},
+        {"konec", 0xb305bb4e2cb333c0ull},
+        {"menu stromu", 0x28a5aebd5dca2a17ull},
+    });
+}
+
+// "Reg" with an area that leaves a section's terrain point outside: the regeneration stops
+// with its own message and VC reports it.
+TEST(WalkDlgRegression, ARegenerationStoppedAtATerrainPointOutsideTheArea)
+{
+    OcekavejBezNalezu({
+        {"tlacitko dialogu", 0x72a3b03b4dac3e22ull},
+    });
+}
+
+} // namespace
