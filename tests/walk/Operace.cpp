@@ -564,7 +564,9 @@ void Teren(Svet& s)
     if (!b)
         return;
     static const std::vector<std::wstring> texty = {L"", L"250.4", L"12.5", L"251", L"249.995", L"0"};
-    b->NastavTerenZTextu(int(s.N().Index(4)), s.N().Vyber(texty), 4, 0);
+    const int vrstva = int(s.N().Index(4));
+    s.m_ZmenyTerenu.push_back({b->GetTer(), nullptr, vrstva});
+    b->NastavTerenZTextu(vrstva, s.N().Vyber(texty), 4, 0);
 }
 
 void InterpolujTereny(Svet& s)

@@ -129,6 +129,8 @@ Nalez Prehraj(const std::vector<Krok>& kroky)
         }
         for (std::string& c : ZkontrolujModel(svet.Projekt(), &svet.m_UrovneNaSklonu))
             chyby.push_back(std::move(c));
+        for (std::string& c : ZkontrolujInterpolaci(svet.Projekt(), svet.m_ZmenyTerenu))
+            chyby.push_back(std::move(c));
         if (std::string c = ZkontrolujVystup(svet.m_Vystup); !c.empty())
             chyby.push_back(std::move(c));
         if (!(o.druh & (OP_MAZE | OP_SOUBOR))) {

@@ -320,6 +320,7 @@ void Svet::ZacniKrok(uint64_t semeno)
     m_Vstup.Zacni(int(4 + m_Nahoda.Index(14)));
     m_Slova = {};
     m_Vystup.clear();
+    m_ZmenyTerenu.clear();
     m_pHost->commandLine().takeNew();
 }
 
