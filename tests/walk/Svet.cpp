@@ -321,6 +321,7 @@ void Svet::ZacniKrok(uint64_t semeno)
     m_Slova = {};
     m_Vystup.clear();
     m_ZmenyTerenu.clear();
+    m_Nalezy.clear();
     m_pHost->commandLine().takeNew();
 }
 
